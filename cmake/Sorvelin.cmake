@@ -1,0 +1,63 @@
+# sorvelin_area(<name> <dir> [DEPS <targets>...] [LIBS <system libs>...])
+#
+# One static library per area from every .cpp under <dir>, except tests (*_test.cpp),
+# benchmarks (*_benchmark.cpp), fuzz targets (*_fuzz.cpp) and testing/ folders.
+# Files named *_avx2.cpp / *_avx512.cpp get their instruction-set flags.
+# The area's tests form one test binary, its benchmarks one benchmark binary, and each
+# fuzz target its own binary.
+function(sorvelin_area name dir)
+  cmake_parse_arguments(A "" "" "DEPS;LIBS" ${ARGN})
+  set(target sorvelin_${name})
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  set(srcs ${all})
+  list(FILTER srcs EXCLUDE REGEX "_(test|benchmark|fuzz)\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "/testing/")
+  if(NOT srcs)
+    # An area without code yet: an interface target keeps its dependants linking.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${A_DEPS} ${A_LIBS})
+    return()
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${A_DEPS} ${A_LIBS})
+  foreach(src IN LISTS srcs)
+    if(src MATCHES "_avx2\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
+    elseif(src MATCHES "_avx512\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512vl;-mavx512dq;-mavx512bw;-mavx2;-mfma")
+    endif()
+  endforeach()
+
+  set(tests ${all})
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  if(tests AND SORVELIN_TESTS)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${target} sorvelin_testmain sorvelin_testsupport GTest::gtest)
+    if(SORVELIN_SANITIZE STREQUAL "thread")
+      # Under ThreadSanitizer only the threaded suites run (suite names containing "Threads").
+      add_test(NAME ${name}_threads COMMAND ${name}_tests --gtest_filter=*Threads*)
+    else()
+      gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    endif()
+  endif()
+
+  set(benches ${all})
+  list(FILTER benches INCLUDE REGEX "_benchmark\\.cpp$")
+  if(benches AND SORVELIN_BENCHMARKS)
+    add_executable(${name}_benchmarks ${benches})
+    target_link_libraries(${name}_benchmarks PRIVATE ${target} sorvelin_testsupport benchmark::benchmark_main)
+  endif()
+
+  set(fuzzers ${all})
+  list(FILTER fuzzers INCLUDE REGEX "_fuzz\\.cpp$")
+  if(fuzzers AND SORVELIN_FUZZERS)
+    foreach(f IN LISTS fuzzers)
+      get_filename_component(fname ${f} NAME_WE)
+      add_executable(${fname} ${f})
+      target_link_libraries(${fname} PRIVATE ${target})
+      target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
+    endforeach()
+  endif()
+endfunction()

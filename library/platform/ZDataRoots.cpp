@@ -1,0 +1,61 @@
+#include "library/platform/ZDataRoots.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<ZDataRoots*> g_roots{nullptr};
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string HomeFolder() {
+  std::string home = Env("HOME");
+  if (!home.empty()) return home;
+  if (const passwd* pw = getpwuid(getuid())) {
+    if (pw->pw_dir) return pw->pw_dir;
+  }
+  return "/tmp";
+}
+
+class EnvironmentRoots final : public ZDataRoots {
+public:
+  std::string UserRoot() override {
+    std::string over = Env("SORVELIN_USER_DATA");
+    if (!over.empty()) return WithoutTrailingSlash(over);
+    std::string base = Env("XDG_DATA_HOME");
+    if (base.empty() || base[0] != '/') base = HomeFolder() + "/.local/share";
+    return WithoutTrailingSlash(base) + "/" + kVendorFolder;
+  }
+  std::string GlobalRoot() override {
+    std::string over = Env("SORVELIN_GLOBAL_DATA");
+    if (!over.empty()) return WithoutTrailingSlash(over);
+    return std::string("/usr/local/share/") + kVendorFolder;
+  }
+};
+
+EnvironmentRoots g_environmentRoots;
+
+ZDataRoots& Current() {
+  ZDataRoots* roots = g_roots.load(std::memory_order_acquire);
+  return roots ? *roots : g_environmentRoots;
+}
+
+} // namespace
+
+std::string ZDataRoots::User() { return Current().UserRoot(); }
+std::string ZDataRoots::Global() { return Current().GlobalRoot(); }
+
+ZDataRoots* ZDataRoots::Install(ZDataRoots* roots) {
+  return g_roots.exchange(roots, std::memory_order_acq_rel);
+}

@@ -1,0 +1,51 @@
+// ZTestEnvironment.h
+//
+// Test stand-ins for the platform services: a settable clock, a report recorder and a
+// temporary folder. Each installs itself on construction and restores the previous
+// service on destruction.
+#pragma once
+
+#include "library/platform/ZClock.h"
+#include "library/platform/ZReportSink.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ZFakeClock final : public ZClock {
+public:
+  explicit ZFakeClock(int64_t start = 0);
+  ~ZFakeClock() override;
+  int64_t Milliseconds() override;
+  void Advance(int64_t ms);
+  void Set(int64_t ms);
+
+private:
+  int64_t now_;
+  ZClock* previous_;
+};
+
+class ZReportRecorder final : public ZReportSink {
+public:
+  ZReportRecorder();
+  ~ZReportRecorder() override;
+  void Report(std::u16string_view text) override;
+  std::vector<std::u16string> Reports() const;
+  size_t Count() const;
+
+private:
+  mutable std::mutex mutex_;
+  std::vector<std::u16string> reports_;
+  ZReportSink* previous_;
+};
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ZTempFolder {
+public:
+  ZTempFolder();
+  ~ZTempFolder();
+  const std::string& Path() const { return path_; }
+
+private:
+  std::string path_;
+};
