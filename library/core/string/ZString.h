@@ -1,0 +1,33 @@
+// ZString.h
+//
+// The framework's general text type: UTF-16 with 59 units inline (see ZStringT.h for the
+// storage kinds). Literals are borrowed, texts under 60 units never allocate, longer ones
+// share a reference-counted block until changed.
+//
+//   ZString name("Delay");
+//   name.Append(" Time");                 // now private inline UTF-16
+//   ZString s; s.FromDouble(2.5, 0);      // "2"
+#pragma once
+
+#include "library/core/string/ZStringT.h"
+
+class ZString : public ZStringT<60> {
+public:
+  using ZStringT<60>::ZStringT;
+  using ZStringT<60>::operator=;
+  ZString() = default;
+  ZString(const ZStringT<60>& other) : ZStringT<60>(other) {}
+  ZString(const ZString&) = default;
+  ZString(ZString&&) noexcept = default;
+  ZString& operator=(const ZString&) = default;
+  ZString& operator=(ZString&&) noexcept = default;
+
+  // Shorthands for the number conversions, returning new strings.
+  static ZString Int(int64_t value, int radix = 10, int minDigits = 0, char16_t fill = u' ');
+  static ZString Double(double value, int decimals);
+};
+
+template <int N>
+bool operator==(const ZStringT<N>& a, const char* b) {
+  return a == ZStringT<N>(b);
+}

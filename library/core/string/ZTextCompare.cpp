@@ -1,0 +1,130 @@
+#include "library/core/string/ZTextCompare.h"
+
+namespace {
+
+inline char16_t Unit(const char* p, int64_t i) { return char16_t(static_cast<unsigned char>(p[i])); }
+inline char16_t Unit(const char16_t* p, int64_t i) { return p[i]; }
+
+inline char16_t FoldCase(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+inline char16_t FoldNoCase(char16_t c) { return FoldCase(RemoveAccent(c)); }
+
+template <bool kNoCase, class A, class B>
+int32_t CompareKernel(const A* a, const B* b, int64_t count) {
+  for (int64_t i = 0; i < count; ++i) {
+    char16_t ca = RemoveAccent(Unit(a, i));
+    char16_t cb = RemoveAccent(Unit(b, i));
+    if (kNoCase) {
+      ca = FoldCase(ca);
+      cb = FoldCase(cb);
+    }
+    if (ca != cb) return int32_t(ca) - int32_t(cb);
+    if (ca == 0) return 0;
+  }
+  return 0;
+}
+
+inline bool IsNumberChar(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'; }
+
+template <class A, class B>
+int32_t NaturalKernel(const A* a, const B* b, int64_t count) {
+  int64_t p = 0, q = 0;
+  while (count > 0) {
+    if (IsNumberChar(Unit(a, p)) && IsNumberChar(Unit(b, q))) {
+      // Wrapping arithmetic: the value of an over-long run is what the 64-bit sum gives.
+      uint64_t va = 0, vb = 0;
+      int64_t i = p, j = q;
+      while (i - p < count && IsNumberChar(Unit(a, i))) va = va * 10 + uint64_t(int64_t(Unit(a, i++)) - '0');
+      while (j - q < count && IsNumberChar(Unit(b, j))) vb = vb * 10 + uint64_t(int64_t(Unit(b, j++)) - '0');
+      if (va != vb) return int64_t(va) < int64_t(vb) ? -1 : 1;
+      char16_t x = Unit(a, i), y = Unit(b, j);
+      if (x == 0) return -int32_t(y);
+      if (y == 0) return 1;
+      if (x <= 32) ++i;
+      if (y <= 32) ++j;
+      int64_t advance = (i - p) < (j - q) ? (i - p) : (j - q);
+      count -= advance;
+      p = i;
+      q = j;
+      continue;
+    }
+    for (;;) {
+      char16_t ca = FoldNoCase(Unit(a, p));
+      char16_t cb = FoldNoCase(Unit(b, q));
+      if (ca != cb) return int32_t(ca) - int32_t(cb);
+      if (ca == 0) return 0;
+      ++p;
+      ++q;
+      if (--count <= 0) return 0;
+      if (ca <= 32) break;
+    }
+  }
+  return 0;
+}
+
+// Calls f with the text pointers of two strings from their start indexes.
+template <class F>
+int32_t WithTexts(const ZString& a, int32_t startA, const ZString& b, int32_t startB, F f) {
+  if (startA < 0) startA = 0;
+  if (startA > a.Length()) startA = a.Length();
+  if (startB < 0) startB = 0;
+  if (startB > b.Length()) startB = b.Length();
+  if (a.IsAnsi()) {
+    if (b.IsAnsi()) return f(a.AnsiText() + startA, b.AnsiText() + startB);
+    return f(a.AnsiText() + startA, b.WideText() + startB);
+  }
+  if (b.IsAnsi()) return f(a.WideText() + startA, b.AnsiText() + startB);
+  return f(a.WideText() + startA, b.WideText() + startB);
+}
+
+} // namespace
+
+char16_t RemoveAccent(char16_t c) {
+  if (c < 0xC0) return c;
+  int lo = 0, hi = kAccentTableSize - 1;
+  while (lo <= hi) {
+    int mid = (lo + hi) >> 1;
+    uint16_t key = kAccentTable[mid][0];
+    if (key == c) return char16_t(kAccentTable[mid][1]);
+    if (key < c) lo = mid + 1;
+    else hi = mid - 1;
+  }
+  return c;
+}
+
+int32_t CompareNoCase88(const char* a, const char* b, int32_t count) { return CompareKernel<true>(a, b, count); }
+int32_t CompareNoCase816(const char* a, const char16_t* b, int32_t count) { return CompareKernel<true>(a, b, count); }
+int32_t CompareNoCase168(const char16_t* a, const char* b, int32_t count) { return CompareKernel<true>(a, b, count); }
+int32_t CompareNoCase1616(const char16_t* a, const char16_t* b, int32_t count) {
+  return CompareKernel<true>(a, b, count);
+}
+
+int32_t CompareTextNoCase(const ZString& a, int32_t startA, const ZString& b, int32_t startB, int32_t count) {
+  return WithTexts(a, startA, b, startB, [count](auto* x, auto* y) { return CompareKernel<true>(x, y, count); });
+}
+
+int32_t CompareTextNoCase(const ZString& a, const ZString& b) { return CompareTextNoCase(a, 0, b, 0, INT32_MAX); }
+
+int32_t CompareText(const ZString& a, int32_t startA, const ZString& b, int32_t startB, int32_t count) {
+  return WithTexts(a, startA, b, startB, [count](auto* x, auto* y) { return CompareKernel<false>(x, y, count); });
+}
+
+int32_t CompareText(const ZString& a, const ZString& b) { return CompareText(a, 0, b, 0, INT32_MAX); }
+
+int32_t CompareNatural88(const char* a, const char* b, int32_t count) { return NaturalKernel(a, b, count); }
+int32_t CompareNatural816(const char* a, const char16_t* b, int32_t count) { return NaturalKernel(a, b, count); }
+int32_t CompareNatural168(const char16_t* a, const char* b, int32_t count) { return NaturalKernel(a, b, count); }
+int32_t CompareNatural1616(const char16_t* a, const char16_t* b, int32_t count) { return NaturalKernel(a, b, count); }
+
+int32_t CompareTextNatural(const ZString& a, const ZString& b) {
+  return WithTexts(a, 0, b, 0, [](auto* x, auto* y) { return NaturalKernel(x, y, INT32_MAX); });
+}
+
+ZString ConcatWithDash(const ZString& a, const ZString& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  ZString result(a);
+  int32_t n = a.Length();
+  if (!(n >= 2 && a.At(n - 2) == u'-' && a.At(n - 1) == u' ')) result.Append(" - ");
+  result.Append(b);
+  return result;
+}

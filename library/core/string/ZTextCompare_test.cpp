@@ -1,0 +1,95 @@
+#include "library/core/string/ZTextCompare.h"
+#include "library/core/string/testing/ZStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(ZTextCompare, AccentTableIsSortedWithTheDefinedPairs) {
+  ASSERT_EQ(kAccentTableSize, 988);
+  for (int i = 1; i < kAccentTableSize; ++i) ASSERT_LT(kAccentTable[i - 1][0], kAccentTable[i][0]);
+  EXPECT_EQ(kAccentTable[0][0], 0xC0);
+  EXPECT_LE(kAccentTable[kAccentTableSize - 1][0], 0xFB4E);
+}
+
+TEST(ZTextCompare, RemoveAccent) {
+  struct Case {
+    char16_t in, out;
+  } cases[] = {
+      {u'\u00e9', u'e'}, {u'\u00c5', u'A'}, {u'\u00c6', u'\u00c6'}, {u'\u1e08', u'C'},
+      {u'\u0154', u'R'}, {u'\u2260', u'='}, {u'\u03ac', u'\u03b1'}, {u'\u0419', u'\u0418'},
+      {u'a', u'a'},      {u'\u00bf', u'\u00bf'}, {u'\u0344', u'\u0344'}, {u'\uac00', u'\uac00'},
+      {u'\u1b06', u'\u1b06'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RemoveAccent(c.in), c.out) << int(c.in);
+}
+
+TEST(ZTextCompare, NoCaseAndCaseComparisons) {
+  EXPECT_EQ(CompareTextNoCase(ZString("Eq"), ZString(u"\u00e9Q")), 0);
+  EXPECT_NE(CompareText(ZString("Eq"), ZString(u"\u00e9Q")), 0);
+  EXPECT_LT(CompareTextNoCase(ZString("abc"), ZString("abcd")), 0);
+  EXPECT_GT(CompareTextNoCase(ZString("abcd"), ZString("abc")), 0);
+  EXPECT_EQ(CompareTextNoCase(ZString("xxHello"), 2, ZString("HELLOyy"), 0, 5), 0);
+  EXPECT_EQ(CompareText(ZString("same"), ZString(u"same")), 0);
+  // 8-bit Latin-1 bytes fold like their UTF-16 characters.
+  EXPECT_EQ(CompareTextNoCase(ZString("\xc0pfel"), ZString("apfel")), 0);
+}
+
+TEST(ZTextCompare, KernelsForEveryWidthPair) {
+  EXPECT_EQ(CompareNoCase88("\xc1" "bc", "abc", INT32_MAX), 0);
+  EXPECT_EQ(CompareNoCase816("ABC", u"abc", INT32_MAX), 0);
+  EXPECT_EQ(CompareNoCase168(u"\u00e0bc", "ABC", INT32_MAX), 0);
+  EXPECT_EQ(CompareNoCase1616(u"abx", u"aby", 2), 0);
+  EXPECT_LT(CompareNoCase1616(u"abx", u"aby", 3), 0);
+}
+
+TEST(ZTextCompare, NaturalOrder) {
+  struct Case {
+    const char* a;
+    const char16_t* b;
+    int sign;
+  } cases[] = {
+      {"Preset 9", u"Preset 10", -1},
+      {"Preset 10", u"Preset 9", 1},
+      {"a 10 b", u"a 10 b", 0},
+      {"file 2", u"File 3", -1},
+      {"x 5", u"x 5y", -1},
+      {"x 5y", u"x 5", 1},
+      {"10", u"9", 1},
+      {"Preset9", u"Preset10", 1}, // no white space before the digits: characters compare
+      {"abc", u"ABD", -1},
+      {"", u"", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Sign(CompareTextNatural(ZString(c.a), ZString(c.b))), c.sign) << c.a;
+    EXPECT_EQ(Sign(CompareTextNatural(ZString(c.a), ZString(c.a))), 0) << c.a;
+  }
+  EXPECT_LT(CompareNatural88("Preset 9", "Preset 10", INT32_MAX), 0);
+  EXPECT_LT(CompareNatural1616(u"Preset 9", u"Preset 10", INT32_MAX), 0);
+  EXPECT_LT(CompareNatural168(u"Preset 9", "Preset 10", INT32_MAX), 0);
+}
+
+TEST(ZTextCompare, NaturalOrderSurvivesLongDigitRuns) {
+  // 40 digits overflow any integer: the comparison must still end without fault.
+  ZString a("n 9999999999999999999999999999999999999999 a");
+  ZString b("n 9999999999999999999999999999999999999999 b");
+  EXPECT_LT(CompareTextNatural(a, b), 0);
+}
+
+TEST(ZTextCompare, ConcatWithDash) {
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* expected;
+  } cases[] = {
+      {"Delay", "Time", "Delay - Time"},
+      {"Delay - ", "Time", "Delay - Time"},
+      {"", "Time", "Time"},
+      {"Delay", "", "Delay"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ConcatWithDash(c.a, c.b), c.expected);
+}
+
+} // namespace
