@@ -1,5 +1,6 @@
 #include "library/core/string/ZException.h"
 
+#include "library/core/string/ZFormatter.h"
 #include "library/platform/ZReportSink.h"
 
 #include <string>
@@ -8,6 +9,11 @@ ZException::ZException(const ZString& context, const ZString& message, int32_t c
     : context(context), message(message), code(code) {}
 
 ZException::ZException(const ZString& message, int32_t code) : message(message), code(code) {}
+
+ZException::ZException(const ZString& context, const ZFormatter& message, int32_t code)
+    : context(context), message(message.GetResult()), code(code) {}
+
+ZException::ZException(const ZFormatter& message, int32_t code) : message(message.GetResult()), code(code) {}
 
 ZException::~ZException() = default;
 
@@ -22,7 +28,5 @@ void ZReport(const ZString& text) {
 }
 
 void ZReportSystemException(const char* label) {
-  ZString text("SYSTEM EXCEPTION! ");
-  text.Append(ZString(label));
-  ZReport(text);
+  ZReport(Format("SYSTEM EXCEPTION! {0}").Arg(label).GetResult());
 }

@@ -6,6 +6,7 @@
 // "SYSTEM EXCEPTION! <label>" through the report sink, then returns a default result.
 //
 //   throw ZException("Index out of range.");
+//   throw ZException(Format("Could not open file \"{0}\".").Arg(path), ZException::kCannotOpen);
 //   int r = ZGuard("VST Plugin main", 0, [&] { return CreateInstance(); });
 #pragma once
 
@@ -13,6 +14,8 @@
 
 #include <cstdint>
 #include <utility>
+
+class ZFormatter;
 
 class ZException {
 public:
@@ -31,6 +34,9 @@ public:
   ZException(const ZString& context, const ZString& message, int32_t code = kGeneral);
   // Empty context: what the framework's own throw sites use.
   explicit ZException(const ZString& message, int32_t code = kGeneral);
+  // The message is a copy of the formatter's result.
+  ZException(const ZString& context, const ZFormatter& message, int32_t code = kGeneral);
+  explicit ZException(const ZFormatter& message, int32_t code = kGeneral);
   ZException(const ZException&) = default;
   ZException& operator=(const ZException&) = default;
   virtual ~ZException();
