@@ -20,6 +20,3 @@ public:
   // Installs `sink` (null restores the standard-error sink) and returns the previous one.
   static ZReportSink* Install(ZReportSink* sink);
 };
-
-// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-std::string ZPlatformUtf16ToUtf8(std::u16string_view text);

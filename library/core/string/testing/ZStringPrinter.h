@@ -4,7 +4,7 @@
 #include "library/core/string/ZString.h"
 #include "library/core/string/ZShortString.h"
 #include "library/core/string/ZTinyString.h"
-#include "library/platform/ZReportSink.h"
+#include "library/platform/ZPlatformText.h"
 
 #include <ostream>
 #include <string>
