@@ -1,0 +1,31 @@
+// ZByteScrambler.h
+//
+// The byte scrambler kernel: XOR with a running one-byte key that advances once per byte.
+// Applying it twice from the same starting key restores the bytes, so one routine serves
+// both directions; the key is carried between calls so blocks form one sequence.
+// Called through a kernel pointer that resolves the processor variant on first use.
+// Real-time safe, never allocates.
+//
+//   uint8_t key = kScrambleSeed;
+//   ScrambleBytes(block, n, &key);
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+using ZScrambleBytesFn = int (*)(uint8_t* data, int length, uint8_t* key);
+
+// The key every scrambled sequence starts from.
+inline constexpr uint8_t kScrambleSeed = 0x5A;
+
+// Current variant of the kernel; starts at a resolver.
+extern std::atomic<ZScrambleBytesFn> g_ScrambleBytes;
+
+// Scrambles data[0 .. length-1] in place, advances *key; returns length. Nothing happens
+// for length 0 or less.
+inline int ScrambleBytes(uint8_t* data, int length, uint8_t* key) {
+  return g_ScrambleBytes.load(std::memory_order_relaxed)(data, length, key);
+}
+
+// The portable reference variant.
+int ScrambleBytesScalar(uint8_t* data, int length, uint8_t* key);

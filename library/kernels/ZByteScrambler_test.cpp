@@ -1,0 +1,58 @@
+#include "library/kernels/ZByteScrambler.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Bytes(int n) {
+  std::vector<uint8_t> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) v[size_t(i)] = uint8_t(i * 37 + 11);
+  return v;
+}
+
+TEST(ZByteScrambler, TwicePassesRestoreAndAgreeOnKey) {
+  std::vector<uint8_t> original = Bytes(101), data = original;
+  uint8_t k1 = kScrambleSeed, k2 = kScrambleSeed;
+  EXPECT_EQ(ScrambleBytes(data.data(), 101, &k1), 101);
+  EXPECT_NE(data, original);
+  ScrambleBytes(data.data(), 101, &k2);
+  EXPECT_EQ(data, original);
+  EXPECT_EQ(k1, k2);
+}
+
+TEST(ZByteScrambler, SplitCallsContinueTheSequence) {
+  std::vector<uint8_t> whole = Bytes(10), split = whole;
+  uint8_t a = 7, b = 7;
+  ScrambleBytes(whole.data(), 10, &a);
+  ScrambleBytes(split.data(), 3, &b);
+  ScrambleBytes(split.data() + 3, 7, &b);
+  EXPECT_EQ(whole, split);
+  EXPECT_EQ(a, b);
+}
+
+TEST(ZByteScrambler, EmptyBlockChangesNothing) {
+  uint8_t byte = 42, key = 9;
+  EXPECT_EQ(ScrambleBytes(&byte, 0, &key), 0);
+  EXPECT_EQ(ScrambleBytes(&byte, -5, &key), -5);
+  EXPECT_EQ(byte, 42);
+  EXPECT_EQ(key, 9);
+}
+
+TEST(ZByteScramblerThreads, FirstCallsRacedFromManyThreads) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([] {
+      std::vector<uint8_t> d = Bytes(64), copy = d;
+      uint8_t k1 = kScrambleSeed, k2 = kScrambleSeed;
+      ScrambleBytes(d.data(), 64, &k1);
+      ScrambleBytes(d.data(), 64, &k2);
+      EXPECT_EQ(d, copy);
+    });
+  }
+  for (auto& t : threads) t.join();
+}
+
+} // namespace
