@@ -6,6 +6,12 @@
 
 namespace {
 
+// The point of the Bezier curve at parameter t.
+ZPointF CurveAt(ZPointF p0, ZPointF p1, ZPointF p2, double t) {
+  double a = (1 - t) * (1 - t), b = 2 * t * (1 - t), c = t * t;
+  return {a * p0.x + b * p1.x + c * p2.x, a * p0.y + b * p1.y + c * p2.y};
+}
+
 TEST(ZQuadBezierSegment, EvenlySpacedControlPointsGiveAPolynomialInX) {
   ZQuadBezierSegment s;
   s.Set({0, 0}, {0.5, 0}, {1, 1});
@@ -19,9 +25,8 @@ TEST(ZQuadBezierSegment, EvenlySpacedControlPointsGiveAPolynomialInX) {
   s.Set(p0, p1, p2);
   ASSERT_EQ(s.plain, 1);
   for (double t = 0; t <= 1; t += 0.125) {
-    double x = (1 - t) * (1 - t) * p0.x + 2 * t * (1 - t) * p1.x + t * t * p2.x;
-    double y = (1 - t) * (1 - t) * p0.y + 2 * t * (1 - t) * p1.y + t * t * p2.y;
-    EXPECT_NEAR((s.A * x + s.B) * x + s.C, y, 1e-12) << t;
+    ZPointF p = CurveAt(p0, p1, p2, t);
+    EXPECT_NEAR((s.A * p.x + s.B) * p.x + s.C, p.y, 1e-12) << t;
   }
 }
 
@@ -35,14 +40,13 @@ TEST(ZQuadBezierSegment, CurvedXIsSolvedForT) {
   EXPECT_DOUBLE_EQ(s.K, 9);
   EXPECT_DOUBLE_EQ(s.t0, 1.5);
   for (double t = 0; t <= 1; t += 0.125) {
-    double x = (1 - t) * (1 - t) * p0.x + 2 * t * (1 - t) * p1.x + t * t * p2.x;
-    double y = (1 - t) * (1 - t) * p0.y + 2 * t * (1 - t) * p1.y + t * t * p2.y;
+    ZPointF p = CurveAt(p0, p1, p2, t);
     // One of the two roots is the parameter inside [0, 1].
-    double r = std::sqrt(s.K + s.M * x) * s.S;
+    double r = std::sqrt(s.K + s.M * p.x) * s.S;
     double ta = s.t0 + r, tb = s.t0 - r;
     double solved = (ta >= -1e-9 && ta <= 1 + 1e-9) ? ta : tb;
     EXPECT_NEAR(solved, t, 1e-9);
-    EXPECT_NEAR((s.A * solved + s.B) * solved + s.C, y, 1e-9);
+    EXPECT_NEAR((s.A * solved + s.B) * solved + s.C, p.y, 1e-9);
   }
 }
 
