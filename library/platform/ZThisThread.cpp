@@ -4,10 +4,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-uint32_t ZThisThread::Id() {
-  // The system call is made once per thread.
-  thread_local uint32_t id = uint32_t(syscall(SYS_gettid));
-  return id;
+constinit thread_local uint32_t zthread_detail::currentId = 0;
+
+uint32_t zthread_detail::FetchId() {
+  currentId = uint32_t(syscall(SYS_gettid));
+  return currentId;
 }
 
 void ZThisThread::Yield() { sched_yield(); }

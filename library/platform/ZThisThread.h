@@ -9,11 +9,20 @@
 
 #include <cstdint>
 
+namespace zthread_detail {
+// The calling thread's id once asked for, 0 before.
+extern constinit thread_local uint32_t currentId;
+uint32_t FetchId();
+} // namespace zthread_detail
+
 class ZThisThread {
 public:
   // The kernel's id of the calling thread; never 0, the same for the thread's whole life.
-  // Never blocks or allocates after the thread's first call.
-  static uint32_t Id();
+  // Never blocks or allocates.
+  static uint32_t Id() {
+    uint32_t id = zthread_detail::currentId;
+    return id != 0 ? id : zthread_detail::FetchId();
+  }
   // Lets another ready thread run.
   static void Yield();
   // A hint inside a spin loop that the thread is waiting (x86 PAUSE).

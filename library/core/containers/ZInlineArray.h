@@ -110,15 +110,17 @@ public:
       T* block;
       if (IsInline()) {
         block = static_cast<T*>(ZArrayStorage::Reallocate(H, nullptr, 0, Bytes(n)));
-        std::memcpy(static_cast<void*>(block), inline_.Get(), Bytes(capacity_));
+        if constexpr (N > 0) std::memcpy(static_cast<void*>(block), inline_.Get(), Bytes(capacity_));
       } else {
         block = static_cast<T*>(ZArrayStorage::Reallocate(H, heap_, Bytes(capacity_), Bytes(n)));
       }
       heap_ = block;
-    } else if (capacity_ > N) {
-      std::memcpy(static_cast<void*>(inline_.Get()), heap_, Bytes(n));
-      ZArrayStorage::Free(H, heap_);
-      heap_ = nullptr;
+    } else if constexpr (N > 0) {
+      if (capacity_ > N) {
+        std::memcpy(static_cast<void*>(inline_.Get()), heap_, Bytes(n));
+        ZArrayStorage::Free(H, heap_);
+        heap_ = nullptr;
+      }
     }
     capacity_ = n;
     if (count_ > n) count_ = n;

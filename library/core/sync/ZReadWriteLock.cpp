@@ -48,26 +48,30 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
     recursion_.fetch_add(1, kRelaxed);
     return true;
   }
-  waitingWriters_.fetch_add(1);
   auto poll = [&] {
     if (owner_.load(kRelaxed) != 0) return false;
     std::lock_guard<std::mutex> lock(inner_);
     return ReadersAdmitWriter(me);
   };
   auto ready = [&] { return owner_.load(kRelaxed) == 0 && ReadersAdmitWriter(me); };
+  // Counted as waiting from the first refusal on; a writer admitted at once is never seen
+  // waiting by anyone who looks under the inner lock.
+  bool counted = false;
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(inner_);
       if (owner_.load(kRelaxed) == 0 && ReadersAdmitWriter(me)) {
-        waitingWriters_.fetch_sub(1);
+        if (counted) waitingWriters_.fetch_sub(1);
         recursion_.exchange(1);
         owner_.store(me, kRelaxed);
         return true;
       }
       if (!wait) {
-        waitingWriters_.fetch_sub(1);
+        if (counted) waitingWriters_.fetch_sub(1);
         return false;
       }
+      if (!counted) waitingWriters_.fetch_add(1);
+      counted = true;
     }
     WaitRound(spin, poll, ready);
   }
@@ -76,7 +80,7 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
 bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
   if (owner_.load(kRelaxed) == me) {
     std::lock_guard<std::mutex> lock(inner_);
-    AddSharedHold(me);
+    AddSharedHold(me, FindReader(me));
     return true;
   }
   // While waiting, every other run of eight polls lets this reader past waiting writers.
@@ -94,10 +98,12 @@ bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(inner_);
-      if (owner_.load(kRelaxed) == 0 &&
-          (waitingWriters_.load(kRelaxed) == 0 || FindReader(me) >= 0 || (waiting && inWindow()))) {
-        AddSharedHold(me);
-        return true;
+      if (owner_.load(kRelaxed) == 0) {
+        int32_t at = FindReader(me);
+        if (waitingWriters_.load(kRelaxed) == 0 || at >= 0 || (waiting && inWindow())) {
+          AddSharedHold(me, at);
+          return true;
+        }
       }
       if (!wait) return false;
     }
@@ -108,17 +114,21 @@ bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
 
 void ZReadWriteLock::Unlock(bool exclusive) {
   uint32_t me = ZThisThread::Id();
-  std::lock_guard<std::mutex> lock(inner_);
   if (exclusive) {
     // Only the owner gives back exclusive holds: a stray unlock from another thread must
-    // not end the owner's hold.
+    // not end the owner's hold. Only the owner changes the count while it owns the lock.
     if (owner_.load(kRelaxed) != me) return;
-    if (recursion_.fetch_sub(1) - 1 <= 0) {
-      owner_.store(0, kRelaxed);
-      NotifyChange();
+    if (recursion_.load(kRelaxed) > 1) {
+      recursion_.fetch_sub(1, kRelaxed);
+      return;
     }
+    std::lock_guard<std::mutex> lock(inner_);
+    recursion_.store(0);
+    owner_.store(0, kRelaxed);
+    NotifyChange();
     return;
   }
+  std::lock_guard<std::mutex> lock(inner_);
   int32_t at = FindReader(me);
   if (at < 0) return;
   if (--readers_[at].holds > 0) return;
@@ -138,8 +148,7 @@ bool ZReadWriteLock::ReadersAdmitWriter(uint32_t me) const {
   return n == 0 || (n == 1 && readers_[0].thread == me);
 }
 
-void ZReadWriteLock::AddSharedHold(uint32_t me) {
-  int32_t at = FindReader(me);
+void ZReadWriteLock::AddSharedHold(uint32_t me, int32_t at) {
   if (at >= 0) ++readers_[at].holds;
   else readers_.Append(ZReaderEntry{me, 1});
 }

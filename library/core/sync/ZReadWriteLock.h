@@ -59,7 +59,8 @@ private:
   // Under inner_:
   int32_t FindReader(uint32_t thread) const;
   bool ReadersAdmitWriter(uint32_t me) const;
-  void AddSharedHold(uint32_t me);
+  // `at`: the caller's reader entry, or -1.
+  void AddSharedHold(uint32_t me, int32_t at);
   void NotifyChange();
   // One round of waiting: polls until `poll` says the lock is worth trying, or, after the
   // spinning steps, sleeps until `ready` (tested under inner_) holds.
