@@ -36,7 +36,7 @@ public:
     int32_t target = ZArrayStorage::ShrinkTarget(n, buffers_.Capacity(), decltype(buffers_)::kThreshold);
     if (n > buffers_.Count()) {
       if (buffers_.Capacity() < target) buffers_.SetCapacity(target);
-      while (buffers_.Count() < n) buffers_.Append(Buffer());
+      while (buffers_.Count() < n) buffers_.Emplace();
       return;
     }
     while (buffers_.Count() > n) {

@@ -16,6 +16,7 @@
 #include "library/core/containers/ZInlineArray.h"
 
 #include <type_traits>
+#include <utility>
 
 template <class R>
 class ZOwnedArray {
@@ -29,7 +30,7 @@ public:
   ZOwnedArray& operator=(ZOwnedArray&& other) noexcept {
     if (this != &other) {
       Clear(false, true);
-      items_ = static_cast<ZInlineArray<R*, 0>&&>(other.items_);
+      items_ = std::move(other.items_);
     }
     return *this;
   }

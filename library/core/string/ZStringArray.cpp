@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
+// Sorts keep their scratch on the stack below 1,600 elements of this size.
+static_assert(sizeof(ZString) == 128);
+
 namespace {
 
 // The length of the common prefix of two texts, unit by unit.

@@ -105,6 +105,26 @@ TEST(ZReadWriteLockThreads, WaitingWriterKeepsNewReadersOutButNotExistingOnes) {
   EXPECT_EQ(lock.WaitingWriters(), 0);
 }
 
+TEST(ZReadWriteLockThreads, WaitingReaderGetsPastAWaitingWriterInItsTurn) {
+  ZReadWriteLock lock;
+  ASSERT_TRUE(lock.Lock(true, kShared));
+  std::thread writer([&] {
+    lock.Lock(true, kExclusive);
+    lock.Unlock(kExclusive);
+  });
+  while (lock.WaitingWriters() == 0) std::this_thread::yield();
+  // Refused at once, but a reader that waits is let in while the writer still waits.
+  EXPECT_TRUE(OnOtherThread([&] {
+    bool in = lock.Lock(true, kShared);
+    bool writerStillWaits = lock.WaitingWriters() == 1 && lock.Owner() == 0;
+    lock.Unlock(kShared);
+    return in && writerStillWaits;
+  }));
+  lock.Unlock(kShared);
+  writer.join();
+  EXPECT_EQ(lock.Owner(), 0u);
+}
+
 TEST(ZReadWriteLockThreads, UnlocksOfHoldsTheCallerDoesNotHaveChangeNothing) {
   ZReadWriteLock lock;
   ASSERT_TRUE(lock.Lock(true, kExclusive));
