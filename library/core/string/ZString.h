@@ -11,6 +11,9 @@
 
 #include "library/core/string/ZStringT.h"
 
+class ZBuffer;
+class ZStringArray;
+
 class ZString : public ZStringT<60> {
 public:
   using ZStringT<60>::ZStringT;
@@ -25,6 +28,16 @@ public:
   // Shorthands for the number conversions, returning new strings.
   static ZString Int(int64_t value, int radix = 10, int minDigits = 0, char16_t fill = u' ');
   static ZString Double(double value, int decimals);
+
+  // Appends the pieces between `separator`s to `into`; an empty piece before the first
+  // or between two separators is appended as `filler`, nothing after a final separator.
+  void Split(char16_t separator, ZStringArray& into, const ZString& filler) const;
+  // The text as 8-bit bytes (a borrowed view of an 8-bit literal; a copy otherwise, with
+  // characters above 255 reduced to their base letter) or as UTF-16 units (a borrowed
+  // view of UTF-16 storage; a copy otherwise), plus a terminator when asked. Views stay
+  // valid while the string is neither changed nor destroyed.
+  ZBuffer ToAnsiBuffer(bool terminate) const;
+  ZBuffer ToUTF16Buffer(bool terminate) const;
 };
 
 template <int N>

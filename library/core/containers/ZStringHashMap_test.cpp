@@ -1,0 +1,160 @@
+#include "library/core/containers/ZSortedBucket.h"
+#include "library/core/containers/ZStringHashMap.h"
+#include "library/core/containers/ZStringMap.h"
+#include "library/core/string/ZTextCompare.h"
+#include "library/core/string/testing/ZStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Named {
+  explicit Named(int id, int* deleted = nullptr) : id(id), deleted(deleted) {}
+  ~Named() {
+    if (deleted) ++*deleted;
+  }
+  int id;
+  int* deleted;
+};
+
+TEST(ZStringHashMap, BucketsAreMadeByTheFirstSet) {
+  ZStringHashMap<Named> map;
+  EXPECT_EQ(map.Find("anything"), nullptr);
+  EXPECT_EQ(map.BucketCount(), 0);
+  Named a(1);
+  map.Set("Delay", &a);
+  EXPECT_EQ(map.BucketCount(), 32);
+  EXPECT_EQ(map.Table().BucketCapacity(), 32);
+  EXPECT_EQ(map.Table().Mask(), 31u);
+  EXPECT_EQ(map.Count(), 1);
+}
+
+TEST(ZStringHashMap, KeysDifferingInCaseShareAnEntryButSetNeverReplaces) {
+  ZStringHashMap<Named> map;
+  Named a(1), b(2);
+  map.Set("Chorus", &a);
+  EXPECT_EQ(map.Find("CHORUS"), &a);
+  EXPECT_EQ(map.Find(ZString(u"chorus")), &a);
+  EXPECT_EQ(map.Table().BucketOf("chorus"), map.Table().BucketOf("ChOrUs"));
+  map.Set("chorus", &b);
+  EXPECT_EQ(map.Count(), 2);
+  Named* found = map.Find("Chorus");
+  EXPECT_TRUE(found == &a || found == &b);
+  EXPECT_EQ(map.Find("Choru"), nullptr);
+}
+
+TEST(ZStringHashMap, LatinOneLiteralAndUtf16KeyFindEachOther) {
+  ZStringHashMap<Named> map;
+  Named a(1);
+  map.Set("Pr\xe9r\xe9glage", &a);  // 8-bit Latin-1 literal
+  EXPECT_EQ(map.Find(ZString(u"pr\u00e9r\u00e9glage")), &a);
+}
+
+TEST(ZStringHashMap, RemoveDeletesUnlessKeptAndIgnoresAbsentKeys) {
+  int deleted = 0;
+  ZStringHashMap<Named> map;
+  map.Set("one", new Named(1, &deleted));
+  Named* two = new Named(2, &deleted);
+  map.Set("two", two);
+  map.Remove("three", false);
+  EXPECT_EQ(map.Count(), 2);
+  map.Remove("ONE", false);
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(map.Find("one"), nullptr);
+  map.Remove("two", true);
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(map.Count(), 0);
+  delete two;
+}
+
+TEST(ZStringHashMap, ClearBucketDeletesItsObjects) {
+  int deleted = 0;
+  ZStringHashMap<Named> map;
+  map.Set("picture", new Named(1, &deleted));
+  int32_t bucket = map.Table().BucketOf("picture");
+  map.ClearBucket(bucket, false, true);
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(map.Count(), 0);
+  EXPECT_EQ(map.Find("picture"), nullptr);
+}
+
+// Keys of one bucket, more than the linear walk handles.
+std::vector<ZString> KeysOfBucketZero(int count) {
+  ZStringMap probe;
+  probe.Set("x", "x");
+  std::vector<ZString> keys;
+  for (int i = 0; int(keys.size()) < count; ++i) {
+    ZString key("Key ");
+    key.Append(ZString::Int(i));
+    if (probe.Table().BucketOf(key) == 0) keys.push_back(key);
+  }
+  return keys;
+}
+
+TEST(ZStringHashMap, FullBucketStaysSortedWhateverTheInsertOrder) {
+  std::vector<ZString> keys = KeysOfBucketZero(20);
+  std::mt19937 random(3);
+  std::shuffle(keys.begin(), keys.end(), random);
+  ZStringHashMap<Named> map;
+  std::vector<Named> values;
+  values.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    values.emplace_back(int(i));
+    map.Set(keys[i], &values.back());
+  }
+  const auto& bucket = map.Table().GetBucket(0);
+  ASSERT_EQ(bucket.Count(), 20);
+  for (int32_t i = 1; i < bucket.Count(); ++i) {
+    EXPECT_LT(CompareTextNoCase(bucket[i - 1].key, bucket[i].key), 0) << i;
+  }
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(map.Find(keys[i]), &values[i]);
+}
+
+TEST(ZSortedBucket, InsertPlaceByLinearWalkAndByBinarySearch) {
+  struct Bucket {
+    std::vector<int> keys;
+    int32_t Count() const { return int32_t(keys.size()); }
+    int operator[](int32_t i) const { return keys[size_t(i)]; }
+  };
+  auto compare = [](int entry, int key) { return entry < key ? -1 : entry > key ? 1 : 0; };
+  struct Case {
+    std::vector<int> keys;
+    int key;
+    int32_t at;
+  } cases[] = {
+      {{}, 5, 0},
+      {{1, 3, 5}, 3, 1},                     // before the first equal key
+      {{1, 3, 5}, 9, 3},
+      {{1, 2, 3, 4, 5, 6, 7}, 4, 3},         // seven entries: still the walk
+      {{1, 2, 3, 4, 5, 6, 7, 8}, 9, 8},      // appended after the last key
+      {{1, 2, 3, 4, 5, 6, 7, 8}, 8, 8},      // appended after an equal last key
+      {{1, 2, 3, 4, 5, 6, 7, 8}, 1, 0},      // first key equal: goes first
+      {{1, 2, 3, 4, 5, 6, 7, 9}, 8, 7},
+      {{0, 2, 4, 6, 8, 10, 12, 14, 16}, 5, 3},
+      {{0, 2, 4, 6, 8, 10, 12, 14, 16}, 8, 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZSortedInsertIndex(Bucket{c.keys}, c.key, compare), c.at) << c.keys.size() << " " << c.key;
+  }
+}
+
+TEST(ZStringMap, FindGivesTheStoredTextAndClearReleasesIt) {
+  ZStringMap map;
+  map.Set("Cancel", ZString(u"Abbrechen, a translation long enough for a shared heap block."));
+  ZString* text = map.Find("CANCEL");
+  ASSERT_NE(text, nullptr);
+  int32_t length = text->Length();
+  text->Append("!");
+  EXPECT_EQ(map.Find("cancel")->Length(), length + 1);
+  map.Remove("nothing");
+  EXPECT_EQ(map.Count(), 1);
+  map.Clear();  // the sanitizer build reports the value's block if it leaks
+  EXPECT_EQ(map.Find("Cancel"), nullptr);
+  EXPECT_EQ(map.BucketCount(), 0);
+}
+
+} // namespace

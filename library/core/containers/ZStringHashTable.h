@@ -1,0 +1,68 @@
+// ZStringHashTable.h
+//
+// The storage behind ZStringHashMap and ZStringMap: 32 buckets, created by the first
+// insert, each a sorted array of {key, value} entries with four inline. Keys compare
+// without regard to case and accents; the bucket is the key's case-insensitive hash AND
+// 31. Equal keys may stand side by side: inserting never replaces.
+//
+// Use the typed maps; this class is their common part. Not synchronised; lookups never
+// allocate or throw, inserts may allocate.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+#include "library/core/string/ZString.h"
+
+#include <cstdint>
+
+template <class V>
+class ZStringHashTable {
+public:
+  struct Entry {
+    ZString key;
+    V value;
+  };
+  using Bucket = ZInlineArray<Entry, 4, ZArrayHeap::kMalloc>;
+  static constexpr int32_t kBuckets = 32;
+
+  ZStringHashTable() = default;
+  // Releases the keys (and texts held as values); pointer values are not touched.
+  ~ZStringHashTable();
+  ZStringHashTable(const ZStringHashTable&) = delete;
+  ZStringHashTable& operator=(const ZStringHashTable&) = delete;
+
+  int32_t Count() const { return count_; }
+  int32_t BucketCount() const { return buckets_.Count(); }
+  int32_t BucketCapacity() const { return buckets_.Capacity(); }
+  uint32_t Mask() const { return mask_; }
+  const Bucket& GetBucket(int32_t i) const { return buckets_[i]; }
+  // The bucket a key belongs to once the buckets exist.
+  int32_t BucketOf(const ZString& key) const;
+
+  // The value of an entry whose key equals `key`; null when absent or without buckets.
+  V* Find(const ZString& key);
+  // Inserts a new entry at its sorted place in the key's bucket, creating the buckets
+  // first when there are none; returns its index in the bucket.
+  int32_t Insert(const ZString& key, const V& value);
+  int32_t InsertIntoBucket(int32_t bucket, const ZString& key, const V& value);
+  // Removes one entry with the key: its value is moved to *taken and the bucket shrinks.
+  // False (nothing changed) when the key is absent.
+  bool Remove(const ZString& key, V* taken);
+  // Drops every entry: keys (and texts held as values) are released unless keepEntries;
+  // pointer values are never touched. With releaseStorage the bucket array is freed too.
+  // Bucket count and element count end at 0.
+  void Clear(bool keepEntries, bool releaseStorage);
+  // Drops the entries of one bucket; unless keep, each key is released and `destroy` is
+  // called on each value. With releaseStorage the bucket's heap storage is freed.
+  void ClearBucket(int32_t bucket, bool keep, bool releaseStorage, void (*destroy)(V&));
+
+private:
+  void CreateBuckets();
+  void DestroyEntries(Bucket& bucket);
+
+  ZInlineArray<Bucket, 0, ZArrayHeap::kMalloc> buckets_;
+  uint32_t mask_ = 0;
+  int32_t count_ = 0;
+};
+
+extern template class ZStringHashTable<void*>;
+extern template class ZStringHashTable<ZString>;

@@ -1,0 +1,179 @@
+#include "library/core/sync/ZReadWriteLock.h"
+
+#include "library/platform/ZThisThread.h"
+
+namespace {
+
+constexpr auto kRelaxed = std::memory_order_relaxed;
+
+// Polls per step and pauses before each poll.
+struct SpinStep {
+  int polls;
+  int pauses;
+};
+constexpr SpinStep kSteps[] = {{64, 0}, {256, 1}, {256, 4}};
+constexpr SpinStep kLastSpinningStep = {256, 16};
+
+} // namespace
+
+bool ZReadWriteLock::Lock(bool wait, bool exclusive, bool spin) {
+  uint32_t me = ZThisThread::Id();
+  return exclusive ? LockExclusive(me, wait, spin) : LockShared(me, wait, spin);
+}
+
+template <class Poll, class Ready>
+void ZReadWriteLock::WaitRound(bool spin, Poll& poll, Ready& ready) {
+  auto run = [&](SpinStep step) {
+    for (int i = 0; i < step.polls; ++i) {
+      for (int p = 0; p < step.pauses; ++p) ZThisThread::Pause();
+      if (poll()) return true;
+    }
+    return false;
+  };
+  for (SpinStep step : kSteps) {
+    if (run(step)) return;
+  }
+  if (spin) {
+    run(kLastSpinningStep);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(inner_);
+  ++sleepers_;
+  changed_.wait(lock, ready);
+  --sleepers_;
+}
+
+bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
+  if (owner_.load(kRelaxed) == me) {
+    recursion_.fetch_add(1, kRelaxed);
+    return true;
+  }
+  auto poll = [&] {
+    if (owner_.load(kRelaxed) != 0) return false;
+    std::lock_guard<std::mutex> lock(inner_);
+    return ReadersAdmitWriter(me);
+  };
+  auto ready = [&] { return owner_.load(kRelaxed) == 0 && ReadersAdmitWriter(me); };
+  // Counted as waiting from the first refusal on; a writer admitted at once is never seen
+  // waiting by anyone who looks under the inner lock.
+  bool counted = false;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(inner_);
+      if (owner_.load(kRelaxed) == 0 && ReadersAdmitWriter(me)) {
+        if (counted) waitingWriters_.fetch_sub(1);
+        recursion_.exchange(1);
+        owner_.store(me, kRelaxed);
+        return true;
+      }
+      if (!wait) {
+        if (counted) waitingWriters_.fetch_sub(1);
+        return false;
+      }
+      if (!counted) waitingWriters_.fetch_add(1);
+      counted = true;
+    }
+    WaitRound(spin, poll, ready);
+  }
+}
+
+bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
+  if (owner_.load(kRelaxed) == me) {
+    std::lock_guard<std::mutex> lock(inner_);
+    AddSharedHold(me, FindReader(me));
+    return true;
+  }
+  // While waiting, every other run of eight polls lets this reader past waiting writers.
+  uint32_t polls = 0;
+  bool waiting = false;
+  auto inWindow = [&] { return polls % 16 >= 8; };
+  auto poll = [&] {
+    ++polls;
+    if (owner_.load(kRelaxed) != 0) return false;
+    if (waitingWriters_.load(kRelaxed) == 0 || inWindow()) return true;
+    std::lock_guard<std::mutex> lock(inner_);
+    return FindReader(me) >= 0;
+  };
+  auto ready = [&] { return owner_.load(kRelaxed) == 0; };
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(inner_);
+      if (owner_.load(kRelaxed) == 0) {
+        int32_t at = FindReader(me);
+        if (waitingWriters_.load(kRelaxed) == 0 || at >= 0 || (waiting && inWindow())) {
+          AddSharedHold(me, at);
+          return true;
+        }
+      }
+      if (!wait) return false;
+    }
+    waiting = true;
+    WaitRound(spin, poll, ready);
+  }
+}
+
+void ZReadWriteLock::Unlock(bool exclusive) {
+  uint32_t me = ZThisThread::Id();
+  if (exclusive) {
+    // Only the owner gives back exclusive holds: a stray unlock from another thread must
+    // not end the owner's hold. Only the owner changes the count while it owns the lock.
+    if (owner_.load(kRelaxed) != me) return;
+    if (recursion_.load(kRelaxed) > 1) {
+      recursion_.fetch_sub(1, kRelaxed);
+      return;
+    }
+    std::lock_guard<std::mutex> lock(inner_);
+    recursion_.store(0);
+    owner_.store(0, kRelaxed);
+    NotifyChange();
+    return;
+  }
+  std::lock_guard<std::mutex> lock(inner_);
+  int32_t at = FindReader(me);
+  if (at < 0) return;
+  if (--readers_[at].holds > 0) return;
+  readers_.RemoveAt(at, true);
+  NotifyChange();
+}
+
+int32_t ZReadWriteLock::FindReader(uint32_t thread) const {
+  for (int32_t i = 0; i < readers_.Count(); ++i) {
+    if (readers_[i].thread == thread) return i;
+  }
+  return -1;
+}
+
+bool ZReadWriteLock::ReadersAdmitWriter(uint32_t me) const {
+  int32_t n = readers_.Count();
+  return n == 0 || (n == 1 && readers_[0].thread == me);
+}
+
+void ZReadWriteLock::AddSharedHold(uint32_t me, int32_t at) {
+  if (at >= 0) ++readers_[at].holds;
+  else readers_.Append(ZReaderEntry{me, 1});
+}
+
+void ZReadWriteLock::NotifyChange() {
+  if (sleepers_ > 0) changed_.notify_all();
+}
+
+int32_t ZReadWriteLock::ReaderThreads() const {
+  std::lock_guard<std::mutex> lock(inner_);
+  return readers_.Count();
+}
+
+int32_t ZReadWriteLock::ReaderTableCapacity() const {
+  std::lock_guard<std::mutex> lock(inner_);
+  return readers_.Capacity();
+}
+
+bool ZReadWriteLock::ReaderTableIsInline() const {
+  std::lock_guard<std::mutex> lock(inner_);
+  return readers_.IsInline();
+}
+
+int32_t ZReadWriteLock::SharedHolds() const {
+  std::lock_guard<std::mutex> lock(inner_);
+  int32_t at = FindReader(ZThisThread::Id());
+  return at < 0 ? 0 : readers_[at].holds;
+}

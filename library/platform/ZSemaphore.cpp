@@ -1,0 +1,33 @@
+#include "library/platform/ZSemaphore.h"
+
+ZSemaphore::ZSemaphore(int32_t initial, int32_t maximum)
+    : count_(initial < 0 ? 0 : initial), maximum_(maximum < 1 ? 1 : maximum) {
+  if (count_ > maximum_) count_ = maximum_;
+}
+
+bool ZSemaphore::Acquire(bool wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!wait) {
+    if (count_ == 0) return false;
+  } else {
+    available_.wait(lock, [this] { return count_ > 0; });
+  }
+  --count_;
+  return true;
+}
+
+bool ZSemaphore::Release(int32_t count) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count <= 0 || count > maximum_ - count_) return false;
+    count_ += count;
+  }
+  if (count == 1) available_.notify_one();
+  else available_.notify_all();
+  return true;
+}
+
+int32_t ZSemaphore::Count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return count_;
+}
