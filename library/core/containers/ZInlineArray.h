@@ -85,9 +85,13 @@ public:
   bool IsInline() const noexcept { return capacity_ >= 1 && capacity_ <= N; }
 
   // The first element; null exactly when the capacity is 0.
-  T* Items() noexcept { return capacity_ == 0 ? nullptr : capacity_ <= N ? inline_.Get() : heap_; }
+  T* Items() noexcept {
+    if constexpr (N == 0) return capacity_ == 0 ? nullptr : heap_;
+    else return capacity_ == 0 ? nullptr : capacity_ <= N ? inline_.Get() : heap_;
+  }
   const T* Items() const noexcept {
-    return capacity_ == 0 ? nullptr : capacity_ <= N ? inline_.Get() : heap_;
+    if constexpr (N == 0) return capacity_ == 0 ? nullptr : heap_;
+    else return capacity_ == 0 ? nullptr : capacity_ <= N ? inline_.Get() : heap_;
   }
   // Unchecked element access.
   T& operator[](int32_t i) noexcept { return Items()[i]; }

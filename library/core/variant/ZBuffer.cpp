@@ -60,6 +60,13 @@ void ZBuffer::Free() {
   borrowed_ = false;
 }
 
+void ZBuffer::Adopt(void* data, int32_t size, bool borrowed) {
+  Free();
+  data_ = static_cast<uint8_t*>(data);
+  size_ = size < 0 ? 0 : size;
+  borrowed_ = borrowed;
+}
+
 void ZBuffer::Attach(void* data, int32_t size) {
   if (size < 0) throw std::length_error("negative buffer size");
   if (!borrowed_ && data_ != data) std::free(data_);

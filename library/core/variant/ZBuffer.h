@@ -33,6 +33,9 @@ public:
   void Free();
   // Frees an owned block, then refers to the caller's block without owning it.
   void Attach(void* data, int32_t size);
+  // Takes over a C-heap block: owned (freed by this buffer) unless `borrowed`. An owned
+  // block held before is freed first.
+  void Adopt(void* data, int32_t size, bool borrowed);
   // Changes the size of an owned block, keeping the bytes up to the smaller size. A
   // borrowed block is copied into an owned one first and never touched.
   void Resize(int32_t size);

@@ -59,7 +59,7 @@ private:
   int64_t position_ = 0;
   bool finished_ = false;
   uint8_t scrambleState_ = 0;
-  uint8_t in_[4096];
+  uint8_t in_[16384];
   uint8_t out_[4096];
   bool owns_ = false;
   bool scramble_ = false;
