@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -206,6 +207,22 @@ TEST_F(ZFileStreamTest, CreatedFileReplacesOldOnlyWhenClosed) {
   chmod(path.c_str(), 0444);
   ZFileStream(Z(path), ZFileStream::kReadWrite | ZFileStream::kCreate).Write("x", 1);
   EXPECT_EQ(ReadFile(path), "x");
+}
+
+// Where the folder takes no new names, a writable file is rewritten in place.
+TEST_F(ZFileStreamTest, CreatedFileInLockedFolderIsRewrittenInPlace) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+  std::filesystem::create_directory(P("locked"));
+  WriteFile(P("locked/f"), "old");
+  chmod(P("locked").c_str(), 0555);
+  {
+    ZFileStream stream(Z(P("locked/f")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    stream.Write("new", 3);
+  }
+  ZException e = Catch([&] { ZFileStream(Z(P("locked/g")), ZFileStream::kReadWrite | ZFileStream::kCreate); });
+  chmod(P("locked").c_str(), 0755);
+  EXPECT_EQ(ReadFile(P("locked/f")), "new");
+  EXPECT_EQ(e.GetCode(), 257);
 }
 
 TEST_F(ZFileStreamTest, FilesOver4GiBReportFullSize) {
