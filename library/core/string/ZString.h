@@ -25,6 +25,8 @@ public:
   // Shorthands for the number conversions, returning new strings.
   static ZString Int(int64_t value, int radix = 10, int minDigits = 0, char16_t fill = u' ');
   static ZString Double(double value, int decimals);
+  // Sets the decimal text of the integer.
+  ZString& SetInt(int32_t value);
 };
 
 template <int N>
