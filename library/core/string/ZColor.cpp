@@ -36,16 +36,16 @@ struct CategoryRule {
 };
 
 const CategoryRule kWholeNames[] = {
-    {"Dynamics", ZColor(127, 93, 0)},     {"Distortion", ZColor(127, 0, 0)},  {"Modulation", ZColor(0, 73, 127)},
-    {"Stereo", ZColor(0, 127, 125)},      {"Spectral", ZColor(127, 0, 50)},   {"Special", ZColor(127, 0, 0)},
-    {"Synthesis", ZColor(127, 42, 110)},  {"Instrument", ZColor(127, 42, 110)}, {"Studio", ZColor(0, 73, 127)},
+    {"Dynamics", ZColor(127, 93, 0)},    {"Distortion", ZColor(127, 0, 0)},    {"Modulation", ZColor(0, 73, 127)},
+    {"Stereo", ZColor(0, 127, 125)},     {"Spectral", ZColor(127, 0, 50)},     {"Special", ZColor(127, 0, 0)},
+    {"Synthesis", ZColor(127, 42, 110)}, {"Instrument", ZColor(127, 42, 110)}, {"Studio", ZColor(0, 73, 127)},
     {"Guitar", ZColor(127, 0, 0)},
 };
 
 const CategoryRule kContainedWords[] = {
-    {"Reverb", ZColor(114, 127, 0)},     {"Delay", ZColor(114, 127, 0)},  {"EQ", ZColor(0, 127, 27)},
-    {"Generator", ZColor(127, 42, 110)}, {"Filter", ZColor(0, 127, 27)},  {"Saturation", ZColor(127, 0, 0)},
-    {"Limit", ZColor(127, 0, 0)},        {"Time", ZColor(127, 42, 110)},  {"Pitch", ZColor(127, 0, 50)},
+    {"Reverb", ZColor(114, 127, 0)},     {"Delay", ZColor(114, 127, 0)}, {"EQ", ZColor(0, 127, 27)},
+    {"Generator", ZColor(127, 42, 110)}, {"Filter", ZColor(0, 127, 27)}, {"Saturation", ZColor(127, 0, 0)},
+    {"Limit", ZColor(127, 0, 0)},        {"Time", ZColor(127, 42, 110)}, {"Pitch", ZColor(127, 0, 50)},
     {"FX", ZColor(127, 0, 0)},
 };
 
@@ -79,9 +79,12 @@ void ZColor::GetHSV(uint8_t& hue, uint8_t& saturation, uint8_t& value) const {
   saturation = uint8_t((max - min) * 255 / max);
   const int32_t d = (max - min) * 6;
   int32_t h;
-  if (max == r) h = (g - b) * 255 / d;
-  else if (max == g) h = (b - r) * 255 / d + 85;
-  else h = (r - g) * 255 / d - 86;
+  if (max == r)
+    h = (g - b) * 255 / d;
+  else if (max == g)
+    h = (b - r) * 255 / d + 85;
+  else
+    h = (r - g) * 255 / d - 86;
   hue = uint8_t(h & 0xFF);
 }
 

@@ -91,7 +91,7 @@ TEST(ZColor, CategoryColors) {
   } cases[] = {
       {"Dynamics", ZColor(127, 93, 0)},
       {"dynamics", ZColor(127, 93, 0)},
-      {"DYN\xc3\x81MICS", ZColor(127, 93, 0)}, // accents ignored (UTF-8 written, decoded below)
+      {"DYN\xc3\x81MICS", ZColor(127, 93, 0)}, // accents ignored
       {"Modulation", ZColor(0, 73, 127)},
       {"Reverb Hall", reverb},
       {"hall reverb", reverb},
@@ -102,10 +102,7 @@ TEST(ZColor, CategoryColors) {
       {"Chorus", kDefaultCategoryColor},
       {"", kDefaultCategoryColor},
   };
-  for (const auto& c : cases) {
-    const std::u16string units = ZPlatformUtf8ToUtf16(c.name);
-    EXPECT_EQ(GetCategoryColor(ZString(units.data(), int32_t(units.size()))), c.color) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(GetCategoryColor(ZStringOfUtf8(c.name)), c.color) << c.name;
   EXPECT_EQ(kDefaultCategoryColor, ZColor(79, 108, 127, 255));
 }
 

@@ -79,8 +79,10 @@ ZString FormatMilliseconds(int32_t milliseconds, bool exact) {
 ZString FormatTimeAsDistance(double seconds) {
   const double metres = seconds * 330.0;
   ZString number;
-  if (metres > 10.0) number.SetInt(RoundToInt(metres));
-  else number = ZString::Double(metres, metres > 1.0 ? 1 : 2);
+  if (metres > 10.0)
+    number.SetInt(RoundToInt(metres));
+  else
+    number = ZString::Double(metres, metres > 1.0 ? 1 : 2);
   return WithUnit(number, " m");
 }
 
@@ -149,9 +151,5 @@ ZString FormatPanorama(double position) {
 
 ZString FormatPhase(double cycles) {
   if (std::fabs(cycles) < 1e-10) return Format("0{0} (0%)").Arg(kDegreeSign).GetResult();
-  return Format("{0}{1} ({2.1}%)")
-      .Arg(RoundToInt(cycles * 360.0))
-      .Arg(kDegreeSign)
-      .Arg(cycles * 100.0)
-      .GetResult();
+  return Format("{0}{1} ({2.1}%)").Arg(RoundToInt(cycles * 360.0)).Arg(kDegreeSign).Arg(cycles * 100.0).GetResult();
 }

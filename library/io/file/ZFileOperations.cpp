@@ -85,9 +85,7 @@ void CopyTree(const ZString& source, const ZString& target, const ZString& outer
 
 } // namespace
 
-bool ZFile::Exists(const ZString& path) {
-  return path.IsEmpty() || KindOf(path, false) != ZPlatformFileKind::kNone;
-}
+bool ZFile::Exists(const ZString& path) { return path.IsEmpty() || KindOf(path, false) != ZPlatformFileKind::kNone; }
 
 bool ZFile::DirectoryExists(const ZString& path) {
   if (path.IsEmpty() || IsBareDrive(path)) return true;
@@ -179,8 +177,10 @@ void ZFile::ForEachEntry(const ZFileWalk& walk) {
 }
 
 void ZFile::DeleteEntry(const ZString& path, intptr_t, uint8_t isFolder) {
-  if (isFolder) RemoveDirectory(path);
-  else DeleteFile(path);
+  if (isFolder)
+    RemoveDirectory(path);
+  else
+    DeleteFile(path);
 }
 
 void ZFile::DeleteFileOrDirectory(const ZString& path) { ForEachEntry(ZFileWalk{path, &ZFile::DeleteEntry, 0, false}); }

@@ -38,8 +38,7 @@ ZFileStream::ZFileStream(const ZString& path, uint8_t flags) { Open(path, flags)
 ZFileStream::~ZFileStream() {
   try {
     Close();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void ZFileStream::Open(const ZString& path, uint8_t flags) {
@@ -58,7 +57,8 @@ void ZFileStream::Open(const ZString& path, uint8_t flags) {
   }
   if (fd < 0) {
     const ZString error = GetCRTErrorText();
-    throw ZException(Format((flags & kCreate) ? kCreateText : kOpenText).Arg(name_).Arg(error), ZException::kCannotOpen);
+    throw ZException(Format((flags & kCreate) ? kCreateText : kOpenText).Arg(name_).Arg(error),
+                     ZException::kCannotOpen);
   }
   fd_ = fd;
   writable_ = (flags & kReadWrite) != 0;

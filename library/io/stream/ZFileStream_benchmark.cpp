@@ -2,7 +2,7 @@
 // fread on the same file; and small 16-byte reads, where the stream's buffer matters.
 #include "library/io/stream/ZFileStream.h"
 
-#include "library/platform/ZPlatformText.h"
+#include "library/core/string/testing/ZStringPrinter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
 #include <benchmark/benchmark.h>
@@ -28,19 +28,13 @@ const std::string& TestFile() {
   return path;
 }
 
-ZString PathOf(const std::string& utf8) {
-  const std::u16string units = ZPlatformUtf8ToUtf16(utf8);
-  return ZString(units.data(), int32_t(units.size()));
-}
-
 void ReadWithStream(benchmark::State& state) {
-  const ZString path = PathOf(TestFile());
+  const ZString path = ZStringOfUtf8(TestFile());
   const int32_t piece = int32_t(state.range(0));
   std::vector<char> buffer(static_cast<size_t>(piece));
   for (auto _ : state) {
     ZFileStream stream(path, ZFileStream::kRead);
-    while (stream.Read(buffer.data(), piece) == piece) {
-    }
+    while (stream.Read(buffer.data(), piece) == piece) {}
     benchmark::DoNotOptimize(buffer.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
@@ -53,8 +47,7 @@ void ReadWithFread(benchmark::State& state) {
   std::vector<char> buffer(piece);
   for (auto _ : state) {
     FILE* f = fopen(path.c_str(), "rb");
-    while (fread(buffer.data(), 1, piece, f) == piece) {
-    }
+    while (fread(buffer.data(), 1, piece, f) == piece) {}
     fclose(f);
     benchmark::DoNotOptimize(buffer.data());
   }

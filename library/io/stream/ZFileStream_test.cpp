@@ -2,52 +2,25 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/io/file/testing/ZFileTesting.h"
 #include "library/io/stream/ZConsoleStream.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-ZString Z(const std::string& utf8) {
-  const std::u16string units = ZPlatformUtf8ToUtf16(utf8);
-  return ZString(units.data(), int32_t(units.size()));
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 size_t EntryCount(const std::string& folder) {
   size_t n = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
   return n;
-}
-
-ZException Catch(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const ZException& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no exception";
-  return ZException("none");
 }
 
 class ZFileStreamTest : public ::testing::Test {
@@ -59,12 +32,13 @@ protected:
 TEST_F(ZFileStreamTest, MissingFileNamesPathAndSystemText) {
   const std::string path = P("missing.bin");
   ZFileStream stream;
-  ZException e = Catch([&] { stream.Open(Z(path), ZFileStream::kRead); });
+  ZException e = CatchZException([&] { stream.Open(ZStringOfUtf8(path), ZFileStream::kRead); });
   EXPECT_EQ(e.GetCode(), 257);
   EXPECT_EQ(e.GetMessage(),
-            Z("File \"" + path + "\" could not be opened. Make sure that it exists.\nError: \"No such file or directory\"."));
+            ZStringOfUtf8("File \"" + path +
+                          "\" could not be opened. Make sure that it exists.\nError: \"No such file or directory\"."));
   EXPECT_FALSE(stream.IsOpen());
-  EXPECT_EQ(stream.GetName(), Z(path));
+  EXPECT_EQ(stream.GetName(), ZStringOfUtf8(path));
 }
 
 TEST_F(ZFileStreamTest, OpenFailures) {
@@ -86,16 +60,17 @@ TEST_F(ZFileStreamTest, OpenFailures) {
        "could not be created. Make sure there is no write-protected file already existing.", "Invalid argument"},
   };
   for (const Case& c : cases) {
-    ZException e = Catch([&] { ZFileStream(Z(c.path), c.flags); });
+    ZException e = CatchZException([&] { ZFileStream(ZStringOfUtf8(c.path), c.flags); });
     EXPECT_EQ(e.GetCode(), 257) << c.path;
-    EXPECT_EQ(e.GetMessage(), Z("File \"" + c.path + "\" " + c.text + "\nError: \"" + c.error + "\".")) << c.path;
+    EXPECT_EQ(e.GetMessage(), ZStringOfUtf8("File \"" + c.path + "\" " + c.text + "\nError: \"" + c.error + "\"."))
+        << c.path;
   }
   EXPECT_EQ(EntryCount(folder_.Path()), 1u) << "nothing but the folder sub";
 }
 
 TEST_F(ZFileStreamTest, ClosedStreamServicesThrow) {
   ZFileStream stream;
-  ZException empty = Catch([&] { stream.Open("", ZFileStream::kRead); });
+  ZException empty = CatchZException([&] { stream.Open("", ZFileStream::kRead); });
   EXPECT_EQ(empty.GetCode(), 0);
   EXPECT_EQ(empty.GetMessage(), "Empty filename cannot be created. This is an internal error.");
   char byte = 0;
@@ -105,7 +80,7 @@ TEST_F(ZFileStreamTest, ClosedStreamServicesThrow) {
       [&] { stream.Truncate(); },     [&] { stream.GetSize(); },
   };
   for (const auto& service : services) {
-    ZException e = Catch(service);
+    ZException e = CatchZException(service);
     EXPECT_EQ(e.GetCode(), 258);
     EXPECT_EQ(e.GetMessage(), "File stream is not initialized.");
   }
@@ -114,8 +89,8 @@ TEST_F(ZFileStreamTest, ClosedStreamServicesThrow) {
 }
 
 TEST_F(ZFileStreamTest, EmptyPathReopensStoredPath) {
-  WriteFile(P("a.txt"), "abc");
-  ZFileStream stream(Z(P("a.txt")), ZFileStream::kRead);
+  WriteFileBytes(P("a.txt"), "abc");
+  ZFileStream stream(ZStringOfUtf8(P("a.txt")), ZFileStream::kRead);
   stream.Close();
   EXPECT_FALSE(stream.IsOpen());
   stream.Open("", ZFileStream::kRead);
@@ -125,7 +100,7 @@ TEST_F(ZFileStreamTest, EmptyPathReopensStoredPath) {
 }
 
 TEST_F(ZFileStreamTest, SizePositionEndAndTruncate) {
-  ZFileStream stream(Z(P("t.bin")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+  ZFileStream stream(ZStringOfUtf8(P("t.bin")), ZFileStream::kReadWrite | ZFileStream::kCreate);
   EXPECT_TRUE(stream.IsEnd());
   stream.Write("0123456789", 10);
   EXPECT_TRUE(stream.IsEnd()) << "measured against the size at open";
@@ -142,9 +117,9 @@ TEST_F(ZFileStreamTest, SizePositionEndAndTruncate) {
   stream.Seek(6, ZStream::kBegin);
   stream.Truncate(); // grows
   stream.Close();
-  EXPECT_EQ(ReadFile(P("t.bin")), std::string("0123\0\0", 6));
+  EXPECT_EQ(ReadFileBytes(P("t.bin")), std::string("0123\0\0", 6));
 
-  ZFileStream reader(Z(P("t.bin")), ZFileStream::kRead);
+  ZFileStream reader(ZStringOfUtf8(P("t.bin")), ZFileStream::kRead);
   EXPECT_FALSE(reader.IsEnd());
   reader.Seek(-2, ZStream::kEnd);
   EXPECT_EQ(reader.GetPosition(), 4);
@@ -153,22 +128,23 @@ TEST_F(ZFileStreamTest, SizePositionEndAndTruncate) {
 }
 
 TEST_F(ZFileStreamTest, IoErrorsCarryPathAndSystemText) {
-  WriteFile(P("r.bin"), "data");
+  WriteFileBytes(P("r.bin"), "data");
   const std::string path = P("r.bin");
-  ZFileStream reader(Z(path), ZFileStream::kRead);
+  ZFileStream reader(ZStringOfUtf8(path), ZFileStream::kRead);
   struct Case {
     std::function<void()> call;
     std::string message;
   } cases[] = {
       {[&] { reader.Write("x", 1); }, "Error writing to file \"" + path + "\", error \"Bad file descriptor\"."},
-      {[&] { reader.Seek(-1, ZStream::kBegin); }, "Error performing seek \"" + path + "\", error \"Invalid argument\"."},
+      {[&] { reader.Seek(-1, ZStream::kBegin); },
+       "Error performing seek \"" + path + "\", error \"Invalid argument\"."},
       {[&] { reader.Seek(0, 3); }, "Error performing seek \"" + path + "\", error \"Invalid argument\"."},
       {[&] { reader.Seek(-5, ZStream::kEnd); }, "Error performing seek \"" + path + "\", error \"Invalid argument\"."},
   };
   for (const Case& c : cases) {
-    ZException e = Catch(c.call);
+    ZException e = CatchZException(c.call);
     EXPECT_EQ(e.GetCode(), 256);
-    EXPECT_EQ(e.GetMessage(), Z(c.message));
+    EXPECT_EQ(e.GetMessage(), ZStringOfUtf8(c.message));
   }
 }
 
@@ -176,7 +152,7 @@ TEST_F(ZFileStreamTest, WriteErrorSurfacesAtFlush) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   ZFileStream full("/dev/full", ZFileStream::kReadWrite);
   full.Write("0123456789", 10);
-  ZException e = Catch([&] { full.Flush(); });
+  ZException e = CatchZException([&] { full.Flush(); });
   EXPECT_EQ(e.GetCode(), 256);
   EXPECT_EQ(e.GetMessage(), "Error writing to file \"/dev/full\", error \"No space left on device\".");
   full.Close();
@@ -184,55 +160,55 @@ TEST_F(ZFileStreamTest, WriteErrorSurfacesAtFlush) {
 
 TEST_F(ZFileStreamTest, CreatedFileReplacesOldOnlyWhenClosed) {
   const std::string path = P("preset.xml");
-  WriteFile(path, "old");
-  ZFileStream stream(Z(path), ZFileStream::kReadWrite | ZFileStream::kCreate);
+  WriteFileBytes(path, "old");
+  ZFileStream stream(ZStringOfUtf8(path), ZFileStream::kReadWrite | ZFileStream::kCreate);
   stream.Write("new!", 4);
   stream.Flush();
-  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(ReadFileBytes(path), "old");
   stream.Close();
-  EXPECT_EQ(ReadFile(path), "new!");
+  EXPECT_EQ(ReadFileBytes(path), "new!");
   EXPECT_EQ(EntryCount(folder_.Path()), 1u);
 
   // A save abandoned by an exception keeps the old file and leaves nothing behind.
   try {
-    ZFileStream partial(Z(path), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    ZFileStream partial(ZStringOfUtf8(path), ZFileStream::kReadWrite | ZFileStream::kCreate);
     partial.Write("part", 4);
     throw ZException("serializer failed");
-  } catch (const ZException&) {
-  }
-  EXPECT_EQ(ReadFile(path), "new!");
+  } catch (const ZException&) {}
+  EXPECT_EQ(ReadFileBytes(path), "new!");
   EXPECT_EQ(EntryCount(folder_.Path()), 1u);
 
   // A read-only file is replaced like any other.
   chmod(path.c_str(), 0444);
-  ZFileStream(Z(path), ZFileStream::kReadWrite | ZFileStream::kCreate).Write("x", 1);
-  EXPECT_EQ(ReadFile(path), "x");
+  ZFileStream(ZStringOfUtf8(path), ZFileStream::kReadWrite | ZFileStream::kCreate).Write("x", 1);
+  EXPECT_EQ(ReadFileBytes(path), "x");
 }
 
 // Where the folder takes no new names, a writable file is rewritten in place.
 TEST_F(ZFileStreamTest, CreatedFileInLockedFolderIsRewrittenInPlace) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
   std::filesystem::create_directory(P("locked"));
-  WriteFile(P("locked/f"), "old");
+  WriteFileBytes(P("locked/f"), "old");
   chmod(P("locked").c_str(), 0555);
   {
-    ZFileStream stream(Z(P("locked/f")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    ZFileStream stream(ZStringOfUtf8(P("locked/f")), ZFileStream::kReadWrite | ZFileStream::kCreate);
     stream.Write("new", 3);
   }
-  ZException e = Catch([&] { ZFileStream(Z(P("locked/g")), ZFileStream::kReadWrite | ZFileStream::kCreate); });
+  ZException e = CatchZException(
+      [&] { ZFileStream(ZStringOfUtf8(P("locked/g")), ZFileStream::kReadWrite | ZFileStream::kCreate); });
   chmod(P("locked").c_str(), 0755);
-  EXPECT_EQ(ReadFile(P("locked/f")), "new");
+  EXPECT_EQ(ReadFileBytes(P("locked/f")), "new");
   EXPECT_EQ(e.GetCode(), 257);
 }
 
 TEST_F(ZFileStreamTest, FilesOver4GiBReportFullSize) {
   const int64_t offset = int64_t(5) << 30;
   {
-    ZFileStream out(Z(P("sparse.bin")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    ZFileStream out(ZStringOfUtf8(P("sparse.bin")), ZFileStream::kReadWrite | ZFileStream::kCreate);
     out.Seek(offset, ZStream::kBegin);
     out.Write("z", 1);
   }
-  ZFileStream in(Z(P("sparse.bin")), ZFileStream::kRead);
+  ZFileStream in(ZStringOfUtf8(P("sparse.bin")), ZFileStream::kRead);
   EXPECT_EQ(in.GetSize(), offset + 1);
   in.Seek(offset, ZStream::kBegin);
   EXPECT_EQ(in.GetPosition(), offset);
@@ -248,7 +224,7 @@ TEST_F(ZFileStreamTest, MatchesByteModelUnderMixedOperations) {
   std::mt19937 random(7);
   std::vector<uint8_t> model;
   int64_t position = 0;
-  ZFileStream stream(Z(P("model.bin")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+  ZFileStream stream(ZStringOfUtf8(P("model.bin")), ZFileStream::kReadWrite | ZFileStream::kCreate);
   auto size = [&](int max) { return random() % 8 == 0 ? int(20000 + random() % 30000) : int(1 + random() % max); };
   std::vector<uint8_t> bytes(60000), got(60000);
   for (int step = 0; step < 3000; ++step) {
@@ -295,7 +271,7 @@ TEST_F(ZFileStreamTest, MatchesByteModelUnderMixedOperations) {
     ASSERT_EQ(stream.GetPosition(), position) << step;
   }
   stream.Close();
-  const std::string written = ReadFile(P("model.bin"));
+  const std::string written = ReadFileBytes(P("model.bin"));
   ASSERT_EQ(written.size(), model.size());
   EXPECT_TRUE(std::equal(model.begin(), model.end(), reinterpret_cast<const uint8_t*>(written.data())));
 }
@@ -307,7 +283,8 @@ TEST(ZConsoleStream, LinesEndInOneLineFeed) {
   console.WriteLine("caf\xe9");
   console.Write("ab", 2);
   console.Flush();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\xc3\x9c" "ber\ncaf\xc3\xa9\nab");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\xc3\x9c"
+                                                    "ber\ncaf\xc3\xa9\nab");
 }
 
 } // namespace
