@@ -38,6 +38,13 @@ constexpr int32_t kCopyPiece = 65536;
 
 bool IsBareDrive(const ZString& path) { return path.Length() == 2 && path.At(1) == u':'; }
 
+// A trailing "/" would make the system look through a link, so walks start without it.
+ZString WithoutTrailingSlashes(const ZString& path) {
+  int32_t length = path.Length();
+  while (length > 1 && path.At(length - 1) == u'/') --length;
+  return length == path.Length() ? path : path.Mid(0, length);
+}
+
 ZPlatformFileKind KindOf(const ZString& path, bool followLinks) {
   return ZPlatformGetFileKind(PathUnits(path), followLinks);
 }
@@ -157,23 +164,24 @@ void ZFile::RenameFile(const ZString& oldPath, const ZString& newPath) {
 
 void ZFile::ForEachEntry(const ZFileWalk& walk) {
   if (walk.path.IsEmpty() || !walk.callback) return;
+  const ZString path = WithoutTrailingSlashes(walk.path);
   // The entry itself is looked at, so a link to a folder is reported, never entered.
-  if (KindOf(walk.path, false) != ZPlatformFileKind::kDirectory) {
-    walk.callback(walk.path, walk.user, 0);
+  if (KindOf(path, false) != ZPlatformFileKind::kDirectory) {
+    walk.callback(path, walk.user, 0);
     return;
   }
   // A folder that cannot be read lists as empty; removing it then reports why.
   std::vector<ZPlatformDirectoryEntry> entries;
-  ZPlatformListDirectory(PathUnits(walk.path), entries);
+  ZPlatformListDirectory(PathUnits(path), entries);
   for (const ZPlatformDirectoryEntry& entry : entries) {
-    const ZString full = CombinePath(walk.path, PathFromUnits(entry.name));
+    const ZString full = CombinePath(path, PathFromUnits(entry.name));
     if (entry.kind == ZPlatformFileKind::kDirectory) {
       ForEachEntry(ZFileWalk{full, walk.callback, walk.user, false});
     } else {
       walk.callback(full, walk.user, 0);
     }
   }
-  if (!walk.skipTopFolder) walk.callback(walk.path, walk.user, 1);
+  if (!walk.skipTopFolder) walk.callback(path, walk.user, 1);
 }
 
 void ZFile::DeleteEntry(const ZString& path, intptr_t, uint8_t isFolder) {
@@ -201,4 +209,6 @@ void ZFile::CopyFile(const ZString& source, const ZString& target) {
   in.Close();
 }
 
-void ZFile::CopyFileOrDirectory(const ZString& source, const ZString& target) { CopyTree(source, target, target); }
+void ZFile::CopyFileOrDirectory(const ZString& source, const ZString& target) {
+  CopyTree(WithoutTrailingSlashes(source), target, target);
+}

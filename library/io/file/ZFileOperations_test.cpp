@@ -120,9 +120,12 @@ TEST_F(ZFileOperationsTest, DeleteTreeLeavesLinkTargetsAlone) {
   EXPECT_FALSE(fs::exists(P("tree")));
   EXPECT_EQ(ReadFileBytes(P("outside/keep.txt")), "keep");
 
-  // A link given as the path itself goes, its target stays.
+  // A link given as the path itself goes, its target stays, also when written with "/".
   fs::create_directory_symlink(P("outside"), P("top"));
   ZFile::DeleteFileOrDirectory(ZStringOfUtf8(P("top")));
+  EXPECT_FALSE(fs::is_symlink(P("top")));
+  fs::create_directory_symlink(P("outside"), P("top"));
+  ZFile::DeleteFileOrDirectory(ZStringOfUtf8(P("top") + "//"));
   EXPECT_FALSE(fs::is_symlink(P("top")));
   EXPECT_EQ(ReadFileBytes(P("outside/keep.txt")), "keep");
 }
