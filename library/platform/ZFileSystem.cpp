@@ -46,17 +46,25 @@ int SystemOrigin(int origin) {
 
 int OpenSystemPath(const std::string& path, int flags) {
   int fd;
+  // Without O_NONBLOCK opening a pipe for reading would wait for a writer.
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return -1;
-  // A folder opens for reading on this system, but it is no file.
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  // A folder opens for reading on this system, but it is no file.
+  if (S_ISDIR(st.st_mode)) {
     ::close(fd);
     errno = EISDIR;
     return -1;
   }
+  if (!S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

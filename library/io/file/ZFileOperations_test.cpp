@@ -244,6 +244,8 @@ TEST_F(ZFileOperationsTest, FileSize) {
   EXPECT_EQ(ZFile::GetFileSize(ZStringOfUtf8(P("huge"))), (int64_t(5) << 30) + 3);
   EXPECT_EQ(ZFile::GetFileSize(ZStringOfUtf8(P("missing"))), -1);
   EXPECT_EQ(ZFile::GetFileSize(ZStringOfUtf8(P("dir"))), -1);
+  ASSERT_EQ(mkfifo(P("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(ZFile::GetFileSize(ZStringOfUtf8(P("pipe"))), -1) << "and no wait for a writer";
 }
 
 TEST_F(ZFileOperationsTest, FileTimesAreUtc) {

@@ -67,7 +67,17 @@ void ZFileStream::Open(const ZString& path, uint8_t flags) {
   readPos_ = readEnd_ = writeLength_ = 0;
   temporary_ = std::move(temporary);
   exceptionsAtOpen_ = std::uncaught_exceptions();
-  sizeAtOpen_ = GetSize();
+  try {
+    sizeAtOpen_ = GetSize();
+  } catch (const ZException&) {
+    // A file that cannot be measured (a pipe) is not kept open; a created one is dropped.
+    failed_ = true;
+    try {
+      Close();
+    } catch (const ZException&) {
+    }
+    throw;
+  }
 }
 
 void ZFileStream::Close() {

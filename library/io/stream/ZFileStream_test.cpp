@@ -68,6 +68,16 @@ TEST_F(ZFileStreamTest, OpenFailures) {
   EXPECT_EQ(EntryCount(folder_.Path()), 1u) << "nothing but the folder sub";
 }
 
+// A pipe has no size: the open fails with the seek error and leaves the stream closed.
+TEST_F(ZFileStreamTest, UnmeasurableFileIsNotKeptOpen) {
+  ASSERT_EQ(mkfifo(P("pipe").c_str(), 0600), 0);
+  ZFileStream stream;
+  ZException e = CatchZException([&] { stream.Open(ZStringOfUtf8(P("pipe")), ZFileStream::kReadWrite); });
+  EXPECT_EQ(e.GetCode(), 256);
+  EXPECT_EQ(e.GetMessage(), ZStringOfUtf8("Error performing seek \"" + P("pipe") + "\", error \"Illegal seek\"."));
+  EXPECT_FALSE(stream.IsOpen());
+}
+
 TEST_F(ZFileStreamTest, ClosedStreamServicesThrow) {
   ZFileStream stream;
   ZException empty = CatchZException([&] { stream.Open("", ZFileStream::kRead); });
