@@ -38,6 +38,8 @@ public:
   // valid while the string is neither changed nor destroyed.
   ZBuffer ToAnsiBuffer(bool terminate) const;
   ZBuffer ToUTF16Buffer(bool terminate) const;
+  // Sets the decimal text of the integer.
+  ZString& SetInt(int32_t value);
 };
 
 template <int N>
