@@ -1,9 +1,9 @@
 #include "library/platform/ZDataRoots.h"
 
+#include "library/platform/ZUserFolders.h"
+
 #include <atomic>
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,22 +19,13 @@ std::string WithoutTrailingSlash(std::string path) {
   return path;
 }
 
-std::string HomeFolder() {
-  std::string home = Env("HOME");
-  if (!home.empty()) return home;
-  if (const passwd* pw = getpwuid(getuid())) {
-    if (pw->pw_dir) return pw->pw_dir;
-  }
-  return "/tmp";
-}
-
 class EnvironmentRoots final : public ZDataRoots {
 public:
   std::string UserRoot() override {
     std::string over = Env("SORVELIN_USER_DATA");
     if (!over.empty()) return WithoutTrailingSlash(over);
     std::string base = Env("XDG_DATA_HOME");
-    if (base.empty() || base[0] != '/') base = HomeFolder() + "/.local/share";
+    if (base.empty() || base[0] != '/') base = ZPlatformHomeFolder() + "/.local/share";
     return WithoutTrailingSlash(base) + "/" + kVendorFolder;
   }
   std::string GlobalRoot() override {

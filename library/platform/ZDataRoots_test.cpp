@@ -1,5 +1,7 @@
 #include "library/platform/ZDataRoots.h"
 
+#include "library/platform/testing/ZTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,45 +9,23 @@
 
 namespace {
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      had_ = true;
-      old_ = old;
-    }
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had_) setenv(name_, old_.c_str(), 1);
-    else unsetenv(name_);
-  }
-
-private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
-
 TEST(ZDataRoots, EnvironmentOverridesReplaceRoots) {
-  ScopedEnv user("SORVELIN_USER_DATA", "/tmp/u-root/");
-  ScopedEnv global("SORVELIN_GLOBAL_DATA", "/tmp/g-root");
+  ZScopedEnvironment user("SORVELIN_USER_DATA", "/tmp/u-root/");
+  ZScopedEnvironment global("SORVELIN_GLOBAL_DATA", "/tmp/g-root");
   EXPECT_EQ(ZDataRoots::User(), "/tmp/u-root");
   EXPECT_EQ(ZDataRoots::Global(), "/tmp/g-root");
 }
 
 TEST(ZDataRoots, DefaultsFollowXdgAndVendorFolder) {
-  ScopedEnv user("SORVELIN_USER_DATA", nullptr);
-  ScopedEnv global("SORVELIN_GLOBAL_DATA", nullptr);
+  ZScopedEnvironment user("SORVELIN_USER_DATA", nullptr);
+  ZScopedEnvironment global("SORVELIN_GLOBAL_DATA", nullptr);
   {
-    ScopedEnv xdg("XDG_DATA_HOME", "/data/home");
+    ZScopedEnvironment xdg("XDG_DATA_HOME", "/data/home");
     EXPECT_EQ(ZDataRoots::User(), "/data/home/VeltraneDigital");
   }
   {
-    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-    ScopedEnv home("HOME", "/home/someone");
+    ZScopedEnvironment xdg("XDG_DATA_HOME", nullptr);
+    ZScopedEnvironment home("HOME", "/home/someone");
     EXPECT_EQ(ZDataRoots::User(), "/home/someone/.local/share/VeltraneDigital");
   }
   EXPECT_EQ(ZDataRoots::Global(), "/usr/local/share/VeltraneDigital");

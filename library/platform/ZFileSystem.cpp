@@ -15,21 +15,7 @@
 namespace {
 
 // UTF-8 form of a path for the system; false (EINVAL) for text that names no file.
-bool ToSystemPath(std::u16string_view path, std::string& out) {
-  for (size_t i = 0; i < path.size(); ++i) {
-    const char16_t c = path[i];
-    const bool high = c >= 0xD800 && c < 0xDC00;
-    const bool low = c >= 0xDC00 && c < 0xE000;
-    const bool pairedHigh = high && i + 1 < path.size() && path[i + 1] >= 0xDC00 && path[i + 1] < 0xE000;
-    if (c == 0 || low || (high && !pairedHigh)) {
-      errno = EINVAL;
-      return false;
-    }
-    if (pairedHigh) ++i;
-  }
-  out = ZPlatformUtf16ToUtf8(path);
-  return true;
-}
+bool ToSystemPath(std::u16string_view path, std::string& out) { return ZPlatformToSystemText(path, out); }
 
 int SystemOrigin(int origin) {
   switch (origin) {

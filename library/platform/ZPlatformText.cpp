@@ -1,5 +1,7 @@
 #include "library/platform/ZPlatformText.h"
 
+#include <cerrno>
+
 namespace {
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -85,4 +87,20 @@ std::u16string ZPlatformUtf8ToUtf16(std::string_view text) {
     }
   }
   return out;
+}
+
+bool ZPlatformToSystemText(std::u16string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    const bool high = c >= 0xD800 && c < 0xDC00;
+    const bool low = c >= 0xDC00 && c < 0xE000;
+    const bool pairedHigh = high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+    if (c == 0 || low || (high && !pairedHigh)) {
+      errno = EINVAL;
+      return false;
+    }
+    if (pairedHigh) ++i;
+  }
+  out = ZPlatformUtf16ToUtf8(text);
+  return true;
 }

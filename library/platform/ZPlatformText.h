@@ -9,3 +9,7 @@
 
 std::string ZPlatformUtf16ToUtf8(std::u16string_view text);
 std::u16string ZPlatformUtf8ToUtf16(std::string_view text);
+// The strict form for texts handed to the system (paths, program arguments): false, with
+// errno EINVAL, when the text holds a zero unit or an unpaired surrogate, which no system
+// text can carry unaltered.
+bool ZPlatformToSystemText(std::u16string_view text, std::string& out);

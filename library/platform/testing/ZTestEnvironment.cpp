@@ -10,6 +10,20 @@ int64_t ZFakeClock::Milliseconds() { return now_; }
 void ZFakeClock::Advance(int64_t ms) { now_ += ms; }
 void ZFakeClock::Set(int64_t ms) { now_ = ms; }
 
+ZScopedEnvironment::ZScopedEnvironment(const char* name, const char* value) : name_(name) {
+  if (const char* old = std::getenv(name)) {
+    had_ = true;
+    old_ = old;
+  }
+  if (value) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
+ZScopedEnvironment::~ZScopedEnvironment() {
+  if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+  else unsetenv(name_.c_str());
+}
+
 ZReportRecorder::ZReportRecorder() : previous_(ZReportSink::Install(this)) {}
 ZReportRecorder::~ZReportRecorder() { ZReportSink::Install(previous_); }
 

@@ -1,7 +1,7 @@
 // ZTestEnvironment.h
 //
-// Test stand-ins for the platform services: a settable clock, a report recorder and a
-// temporary folder. Each installs itself on construction and restores the previous
+// Test stand-ins for the platform services: a settable clock, a report recorder, a
+// temporary folder and a scoped environment variable. Each installs itself on construction and restores the previous
 // service on destruction.
 #pragma once
 
@@ -37,6 +37,20 @@ private:
   mutable std::mutex mutex_;
   std::vector<std::u16string> reports_;
   ZReportSink* previous_;
+};
+
+// Sets (or, with null, removes) an environment variable for one scope.
+class ZScopedEnvironment {
+public:
+  ZScopedEnvironment(const char* name, const char* value);
+  ~ZScopedEnvironment();
+  ZScopedEnvironment(const ZScopedEnvironment&) = delete;
+  ZScopedEnvironment& operator=(const ZScopedEnvironment&) = delete;
+
+private:
+  std::string name_;
+  bool had_ = false;
+  std::string old_;
 };
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
