@@ -61,6 +61,36 @@ int32_t NaturalKernel(const A* a, const B* b, int64_t count) {
   return 0;
 }
 
+inline bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Every run of digits is a number, compared by its digits (leading zeros aside), so no
+// run is too long to compare.
+template <class A, class B>
+int32_t FileNameKernel(const A* a, const B* b) {
+  int64_t p = 0, q = 0;
+  for (;;) {
+    if (IsDigit(Unit(a, p)) && IsDigit(Unit(b, q))) {
+      while (Unit(a, p) == u'0') ++p;
+      while (Unit(b, q) == u'0') ++q;
+      int64_t endA = p, endB = q;
+      while (IsDigit(Unit(a, endA))) ++endA;
+      while (IsDigit(Unit(b, endB))) ++endB;
+      if (endA - p != endB - q) return endA - p < endB - q ? -1 : 1;
+      for (; p < endA; ++p, ++q) {
+        if (Unit(a, p) != Unit(b, q)) return Unit(a, p) < Unit(b, q) ? -1 : 1;
+      }
+      q = endB;
+      continue;
+    }
+    const char16_t ca = FoldNoCase(Unit(a, p));
+    const char16_t cb = FoldNoCase(Unit(b, q));
+    if (ca != cb) return int32_t(ca) - int32_t(cb);
+    if (ca == 0) return 0;
+    ++p;
+    ++q;
+  }
+}
+
 // Calls f with the text pointers of two strings from their start indexes.
 template <class F>
 int32_t WithTexts(const ZString& a, int32_t startA, const ZString& b, int32_t startB, F f) {
@@ -117,6 +147,10 @@ int32_t CompareNatural1616(const char16_t* a, const char16_t* b, int32_t count) 
 
 int32_t CompareTextNatural(const ZString& a, const ZString& b) {
   return WithTexts(a, 0, b, 0, [](auto* x, auto* y) { return NaturalKernel(x, y, INT32_MAX); });
+}
+
+int32_t CompareFileNamesNatural(const ZString& a, const ZString& b) {
+  return WithTexts(a, 0, b, 0, [](auto* x, auto* y) { return FileNameKernel(x, y); });
 }
 
 ZString ConcatWithDash(const ZString& a, const ZString& b) {

@@ -45,6 +45,10 @@ int32_t CompareNatural168(const char16_t* a, const char* b, int32_t count);
 int32_t CompareNatural1616(const char16_t* a, const char16_t* b, int32_t count);
 // Natural order of two whole strings, picking the kernel by their storage.
 int32_t CompareTextNatural(const ZString& a, const ZString& b);
+// The order of file listings: every run of digits, wherever it stands, compares as a
+// number ("file2" before "file10", "take 007" equal to "take 7" in value); everything
+// else as CompareNoCase.
+int32_t CompareFileNamesNatural(const ZString& a, const ZString& b);
 
 // "a - b"; a alone when b is empty, b alone when a is empty, no second hyphen when a
 // already ends in "- ".

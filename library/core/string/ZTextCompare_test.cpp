@@ -78,6 +78,30 @@ TEST(ZTextCompare, NaturalOrderSurvivesLongDigitRuns) {
   EXPECT_LT(CompareTextNatural(a, b), 0);
 }
 
+TEST(ZTextCompare, FileNameOrder) {
+  struct Case {
+    const char* a;
+    const char16_t* b;
+    int sign;
+  } cases[] = {
+      {"file2.txt", u"file10.txt", -1},
+      {"File10.txt", u"file9.txt", 1},
+      {"take 007", u"take 7", 0},
+      {"take 007a", u"take 7b", -1},
+      {"a-2", u"a-10", -1},
+      {"v1.10", u"v1.9", 1},
+      {"n99999999999999999999999999", u"n100000000000000000000000000", -1},
+      {"x5", u"x5y", -1},
+      {"b", u"B1.txt", -1},
+      {"\xc9t\xe9", u"ete", 0},
+      {"", u"", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Sign(CompareFileNamesNatural(ZString(c.a), ZString(c.b))), c.sign) << c.a;
+    EXPECT_EQ(Sign(CompareFileNamesNatural(ZString(c.b), ZString(c.a))), -c.sign) << c.a;
+  }
+}
+
 TEST(ZTextCompare, ConcatWithDash) {
   struct Case {
     const char* a;

@@ -20,7 +20,11 @@
 
 #include <cstdint>
 
+class ZFileFolderFilter;
+class ZFileTypeList;
+class ZStringArray;
 struct ZDateTime;
+struct ZFileIcon;
 
 // Called for each entry of a walk: the path, the walk's user word, and 1 for a folder
 // (reported after everything inside it) or 0 for anything else.
@@ -32,6 +36,22 @@ struct ZFileWalk {
   intptr_t user = 0;
   // The folder the walk starts at is not reported itself.
   bool skipTopFolder = false;
+};
+
+// How ZFile::ExecuteFile starts something.
+struct ZExecuteFileInfo {
+  // A program (a name without "/" is looked up on PATH), a document or folder, or an
+  // "http:", "https:" or "mailto:" address.
+  ZString file;
+  // The program's arguments, or null for none. Documents and addresses take none.
+  const ZStringArray* arguments = nullptr;
+  // The started program's current directory (only the child's changes); empty for the
+  // caller's. A relative document path is found in it.
+  ZString workingFolder;
+  // Wait until the started program ends and return its exit code.
+  bool wait = false;
+  // Skip starting the file as a program: open it with the preferred application at once.
+  bool shellOnly = false;
 };
 
 class ZFile {
@@ -86,4 +106,42 @@ public:
   static void ForEachEntry(const ZFileWalk& walk);
   // The callback of DeleteFileOrDirectory: RemoveDirectory for a folder, else DeleteFile.
   static void DeleteEntry(const ZString& path, intptr_t user, uint8_t isFolder);
+
+  // Appends the names below `folder`, each `prefix` joined with the entry's name: folders
+  // when includeFolders, files (through the filter) when includeFiles, and with recurse
+  // everything below the sub-folders too, each folder's contents right after it. Links
+  // are listed, never walked into. The folder filter, when given, may skip a folder and
+  // everything in it. Never throws: a folder that cannot be listed just adds nothing.
+  static void GetFileListRecursed(bool includeFolders, bool includeFiles, const ZString& folder,
+                                  const ZString& prefix, bool recurse, ZStringArray& out,
+                                  const ZFileTypeList* filter = nullptr,
+                                  const ZFileFolderFilter* folderFilter = nullptr);
+  // Lists `path` (made absolute) into `out` and sorts all of `out` in natural order
+  // ("file2" before "file10"), folders and files together. The names are relative to
+  // `base`, or full paths when `base` is empty. A path naming a file appends that one
+  // name when files are asked for and it passes the filter, and sorts nothing. An empty
+  // path lists the drives and the user's standard folders.
+  static void GetFileList(bool includeFolders, bool includeFiles, const ZString& base, const ZString& path,
+                          bool recurse, ZStringArray& out, const ZFileTypeList* filter = nullptr,
+                          const ZFileFolderFilter* folderFilter = nullptr);
+  // True when the file browser hides the entry `name` of `folder`: names starting with
+  // "." (and the empty name); nothing in the drive list (an empty folder).
+  static bool IsHiddenEntry(const ZString& folder, const ZString& name);
+
+  // Starts a program, or opens a document, folder or address with the user's preferred
+  // application (see ZExecuteFileInfo). Returns the exit code when waiting, otherwise 0
+  // or more once started. Throws "Could not execute file \"{0}\"." with the reason.
+  static int32_t ExecuteFile(const ZExecuteFileInfo& info);
+  // Opens an "http:", "https:" or "mailto:" address, or an existing file or folder, with
+  // the user's preferred application. An empty address does nothing. Never throws.
+  static void ExecuteWWW(const ZString& address);
+  // Opens a new mail to `address` in the user's mail program, with a subject line unless
+  // the subject is empty. Both are percent-encoded into the "mailto:" address. Never throws.
+  static void ExecuteMail(const ZString& address, const ZString& subject);
+
+  // The icon the file browser shows for a folder or file: a ".directoryicon" picture in
+  // the folder or a folder above it, a user folder's own icon, or a folder, audio, image,
+  // text or plain file icon. The record lives until the program ends. GUI thread only;
+  // throws when a ".directoryicon" is no PNG picture.
+  static const ZFileIcon* GetIcon(const ZString& path);
 };

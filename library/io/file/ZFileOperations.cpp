@@ -2,11 +2,11 @@
 // the tree walk.
 #include "library/io/file/ZFile.h"
 
-#include "library/core/module/ZSystemServices.h"
 #include "library/core/string/ZDateTime.h"
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/io/file/ZFileError.h"
 #include "library/io/file/ZPathUnits.h"
 #include "library/io/stream/ZFileStream.h"
 #include "library/platform/ZFileSystem.h"
@@ -20,21 +20,6 @@ namespace {
 // Seconds from 0001-01-01 to 1970-01-01.
 constexpr int64_t kUnixEpochSeconds = 62135596800;
 constexpr int32_t kCopyPiece = 65536;
-
-// The operation's text with the paths, then the system's description of the failure.
-// Called straight after the failing call, before anything can change the error.
-[[noreturn]] void ThrowFileError(const char* text, const ZString& path, const ZString* second = nullptr) {
-  const ZString description = GetLastErrorDescription();
-  ZFormatter formatter = Format(text);
-  formatter.Arg(path);
-  if (second) formatter.Arg(*second);
-  ZString message = formatter.GetResult();
-  if (!description.IsEmpty()) {
-    message.Append(" ");
-    message.Append(description);
-  }
-  throw ZException(message);
-}
 
 bool IsBareDrive(const ZString& path) { return path.Length() == 2 && path.At(1) == u':'; }
 

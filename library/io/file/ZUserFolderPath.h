@@ -1,0 +1,18 @@
+// ZUserFolderPath.h
+//
+// The user's standard folders as the file listing and the icons use them, in the
+// framework's normal path form. The numbers are those of the system folder table, so the
+// data-folder table can take over answering them.
+//
+//   ZString home = GetUserFolderPath(ZUserFolder::kHome);
+//
+// Any thread; allocates; never throws.
+#pragma once
+
+#include "library/core/string/ZString.h"
+
+#include <cstdint>
+
+enum class ZUserFolder : int32_t { kHome = 2, kDocuments = 4, kDesktop = 12, kDownloads = 16 };
+
+ZString GetUserFolderPath(ZUserFolder folder);
