@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,23 @@ TEST(ZProcess, FailuresToStartReportTheReason) {
   start.workingFolder = u"/no/such/folder";
   EXPECT_EQ(ZProcess::Run(start), -1);
   EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(ZProcessThreads, ConcurrentStartsKeepTheirOwnExitCodes) {
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < 5; ++i) {
+        ZProcessStart detached;
+        detached.program = u"true";
+        if (ZProcess::Run(detached) != 0) ++wrong;
+        if (RunShell("exit " + std::to_string(10 * t + i)) != 10 * t + i) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(ZProcess, InstalledLauncherReceivesTheStarts) {

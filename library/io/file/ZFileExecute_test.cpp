@@ -79,8 +79,10 @@ TEST(ZFileExecute, MailFieldsArePercentEncoded) {
   } cases[] = {
       {u"ann@example.org", u"Hello World", "xdg-open|mailto:ann@example.org?subject=Hello%20World"},
       {u"ann@example.org", u"", "xdg-open|mailto:ann@example.org"},
-      {u"a+b@example.org", u"x&attach=/etc/passwd?", "xdg-open|mailto:a%2Bb@example.org?subject=x%26attach%3D%2Fetc%2Fpasswd%3F"},
-      {u"ann@example.org?cc=eve@example.org", u"Caf\u00e9", "xdg-open|mailto:ann@example.org%3Fcc%3Deve@example.org?subject=Caf%C3%A9"},
+      {u"a+b@example.org", u"x&attach=/etc/passwd?",
+       "xdg-open|mailto:a%2Bb@example.org?subject=x%26attach%3D%2Fetc%2Fpasswd%3F"},
+      {u"ann@example.org?cc=eve@example.org", u"Caf\u00e9",
+       "xdg-open|mailto:ann@example.org%3Fcc%3Deve@example.org?subject=Caf%C3%A9"},
   };
   for (const Case& c : cases) {
     recorder.starts.clear();
