@@ -36,6 +36,8 @@ class ZUtf8Decoder {
 public:
   int32_t Put(uint8_t byte, char16_t* out);
   void Reset() { pending_ = 0; }
+  // True between the lead byte of a sequence and its last continuation byte.
+  bool IsInSequence() const { return pending_ > 0; }
 
 private:
   uint32_t value_ = 0;
