@@ -17,8 +17,7 @@ TEST(ZUtf8Codec, Decode) {
     std::string bytes;
     std::u16string text;
   } cases[] = {
-      {"\xe2\x82\xac", u"\u20ac"},
-      {"\xf0\x9f\x8e\xb5", u"\xD83C\xDFB5"},
+      // The decoding rules themselves are tested with ZUtf8Encoding.
       {"\xef\xbb\xbf\x41", u"A"},
       {"\xc3\x41", u"\x0001"},
       {std::string("\x41\x00\x42", 3), u"A"},
