@@ -34,10 +34,20 @@ private:
 // out (0, 1 or 2); a zero byte reports `ended`.
 class ZUtf8Decoder {
 public:
-  int32_t Put(uint8_t byte, char16_t* out);
+  int32_t Put(uint8_t byte, char16_t* out) {
+    if (pending_ == 0 && byte < 0x80) {
+      out[0] = char16_t(byte);
+      return 1;
+    }
+    return PutSlow(byte, out);
+  }
   void Reset() { pending_ = 0; }
+  // True between the lead byte of a sequence and its last continuation byte.
+  bool IsInSequence() const { return pending_ > 0; }
 
 private:
+  int32_t PutSlow(uint8_t byte, char16_t* out);
+
   uint32_t value_ = 0;
   int32_t pending_ = 0;
 };

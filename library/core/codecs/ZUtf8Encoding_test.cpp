@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,29 @@ TEST(ZUtf8Encoding, DecodesLeniently) {
       {"\r\n", u"\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), ZString(c.text.c_str())) << c.bytes;
+}
+
+// The block decoder takes runs of ASCII and whole sequences at once; it must agree with
+// feeding the bytes one at a time, wherever runs, sequences, zeros and breaks fall.
+TEST(ZUtf8Encoding, BlockDecoderAgreesWithByteDecoder) {
+  const std::string pieces[] = {"a",    "0123456789abcdef", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\xb5",
+                                "\xef\xbb\xbf", "\x80", "\xc3", "\xe2\x82", "\xf7\xbf\xbf\xbf", "\xff",
+                                "\r\n", std::string(1, '\0')};
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    int count = int(random() % 40);
+    for (int i = 0; i < count; ++i) bytes += pieces[random() % std::size(pieces)];
+    std::u16string expected;
+    ZUtf8Decoder decoder;
+    for (unsigned char b : bytes) {
+      if (b == 0) break;
+      char16_t units[2];
+      int32_t n = decoder.Put(b, units);
+      expected.append(units, size_t(n));
+    }
+    ASSERT_EQ(Decode(bytes), ZString(expected.data(), int32_t(expected.size()))) << round;
+  }
 }
 
 TEST(ZUtf8Encoding, RoundTripOfEveryBmpCharacter) {
