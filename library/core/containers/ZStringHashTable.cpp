@@ -45,7 +45,7 @@ int32_t ZStringHashTable<V>::InsertIntoBucket(int32_t bucket, const ZString& key
   if (buckets_.Count() == 0) CreateBuckets();
   Bucket& into = buckets_[int32_t(uint32_t(bucket) & mask_)];
   int32_t at = ZSortedInsertIndex(into, key, CompareKey<Entry>);
-  into.EmplaceAt(at, key, value);
+  into.EmplaceAt(at, Entry{key, value});
   ++count_;
   return at;
 }

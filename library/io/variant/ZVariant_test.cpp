@@ -14,39 +14,23 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
-ZVariant Int64(int64_t v) {
-  ZVariant r;
-  r.SetInt64(v);
-  return r;
+template <auto kSet, class T>
+ZVariant Holding(T value) {
+  ZVariant v;
+  (v.*kSet)(value);
+  return v;
 }
-ZVariant Int32(int32_t v) {
-  ZVariant r;
-  r.SetInt32(v);
-  return r;
-}
-ZVariant Int16(int16_t v) {
-  ZVariant r;
-  r.SetInt16(v);
-  return r;
-}
-ZVariant Int8(int8_t v) {
-  ZVariant r;
-  r.SetInt8(v);
-  return r;
-}
-ZVariant Float(float v) {
-  ZVariant r;
-  r.SetFloat(v);
-  return r;
-}
-ZVariant Double(double v) {
-  ZVariant r;
-  r.SetDouble(v);
-  return r;
-}
+const auto Int64 = Holding<&ZVariant::SetInt64, int64_t>;
+const auto Int32 = Holding<&ZVariant::SetInt32, int32_t>;
+const auto Int16 = Holding<&ZVariant::SetInt16, int16_t>;
+const auto Int8 = Holding<&ZVariant::SetInt8, int8_t>;
+const auto Float = Holding<&ZVariant::SetFloat, float>;
+const auto Double = Holding<&ZVariant::SetDouble, double>;
 ZVariant Text(const ZString& s) { return ZVariant::FromString(s); }
 ZVariant Block(const std::string& bytes, bool compress = false) {
   ZVariant r;
@@ -390,6 +374,27 @@ TEST(ZVariant, FormatterAndStringTakeTheTextForm) {
   ZString t("old");
   t.AssignFromVariant(Float(0.1f));
   EXPECT_EQ(t, "0.100000");
+}
+
+// Block descriptors come from one process-wide pool that every thread shares.
+TEST(ZVariantThreads, BlockVariantsOnManyThreads) {
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &failures] {
+      const std::string mine(size_t(10 + t), char('a' + t));
+      for (int i = 0; i < 2000; ++i) {
+        ZVariant v = Block(mine, i % 50 == 0);
+        ZVariant copy(v);
+        v.Clear();
+        ZVectorStream out;
+        copy.ReadBufferToStream(out, false, true, kAll);
+        if (out.Text() != mine) ++failures[size_t(t)];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int f : failures) EXPECT_EQ(f, 0);
 }
 
 } // namespace
