@@ -100,3 +100,8 @@ void ZDateTime::SetSeconds(int64_t seconds) {
   date.month = uint8_t(month);
   date.day = uint8_t(dayOfYear - table[month - 1] + 1);
 }
+
+int32_t ZDateTime::Compare(const ZDateTime& other) const {
+  const int64_t a = GetMicroseconds(), b = other.GetMicroseconds();
+  return a < b ? -1 : a > b ? 1 : 0;
+}

@@ -50,4 +50,6 @@ struct ZDateTime {
   int64_t GetMicroseconds() const;
   // Sets date and time from seconds since 0001-01-01 00:00:00 (0 and above).
   void SetSeconds(int64_t seconds);
+  // -1 when this value is earlier than `other`, 0 when equal, 1 when later.
+  int32_t Compare(const ZDateTime& other) const;
 };

@@ -87,4 +87,14 @@ TEST(ZDateTime, EveryDayRoundTrips) {
   }
 }
 
+TEST(ZDateTime, CompareOrdersByTime) {
+  const ZDateTime early = Make(2000, 2, 28, 23, 59, 59), late = Make(2000, 3, 1);
+  EXPECT_EQ(early.Compare(late), -1);
+  EXPECT_EQ(late.Compare(early), 1);
+  EXPECT_EQ(late.Compare(Make(2000, 3, 1)), 0);
+  ZDateTime later = late;
+  later.time.microseconds = 1;
+  EXPECT_EQ(late.Compare(later), -1);
+}
+
 } // namespace

@@ -42,6 +42,8 @@ public:
   // Assigns the variant's text form. Defined with ZVariant (io area), so only code that
   // links the io area can call it.
   void AssignFromVariant(const ZVariant& value);
+  // Sets the decimal text of the integer.
+  ZString& SetInt(int32_t value);
 };
 
 template <int N>

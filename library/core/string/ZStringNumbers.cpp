@@ -85,6 +85,11 @@ ZString ZString::Int(int64_t value, int radix, int minDigits, char16_t fill) {
   return s;
 }
 
+ZString& ZString::SetInt(int32_t value) {
+  FromInt64(value, 10, 0, u' ');
+  return *this;
+}
+
 ZString ZString::Double(double value, int decimals) {
   ZString s;
   s.FromDouble(value, decimals);

@@ -4,13 +4,35 @@
 // as separator, absolute (a leading "/"; drive-letter "C:" and network "\\server" forms
 // are still recognised as text), no trailing "/" except the root "/" itself.
 //
-// The path-text operations below never touch the disk, apart from GetCurrentDirectory.
+// The path-text operations never touch the disk, apart from GetCurrentDirectory. The
+// file and folder operations throw ZException with the operation's text, the path, and
+// the system's description of the error; recursive ones never follow symbolic links.
 //
 //   ZFile::CombinePath("/home/u/a", "../x")          // "/home/u/x"
 //   ZFile::GetRelativePath("/a/b/c", "/a/x/y")         // "../../b/c"
+//   ZFile::CreatePath("/home/u/.local/share/x/y");     // every missing folder
+//   ZFile::DeleteFileOrDirectory("/home/u/tmp/old");   // a link inside goes, not its target
+//
+// Any thread; they allocate; none is for the audio thread.
 #pragma once
 
 #include "library/core/string/ZString.h"
+
+#include <cstdint>
+
+struct ZDateTime;
+
+// Called for each entry of a walk: the path, the walk's user word, and 1 for a folder
+// (reported after everything inside it) or 0 for anything else.
+using ZFileEntryCallback = void (*)(const ZString& path, intptr_t user, uint8_t isFolder);
+
+struct ZFileWalk {
+  ZString path;
+  ZFileEntryCallback callback = nullptr;
+  intptr_t user = 0;
+  // The folder the walk starts at is not reported itself.
+  bool skipTopFolder = false;
+};
 
 class ZFile {
 public:
@@ -29,4 +51,39 @@ public:
   static ZString GetFileNameWithoutExtension(const ZString& path);
   // `path` relative to the folder `base` (letter case and accents ignored).
   static ZString GetRelativePath(const ZString& path, const ZString& base);
+
+  // Queries; an empty path exists and is a folder, a bare drive ("C:") is a folder.
+  // A symbolic link counts as existing even when it points nowhere; the folder and file
+  // tests look at what it points at.
+  static bool Exists(const ZString& path);
+  static bool DirectoryExists(const ZString& path);
+  static bool IsFile(const ZString& path);
+  // True for an empty path and for an existing folder.
+  static bool IsDirectoryAvailable(const ZString& path);
+  // Size in bytes; -1 when the file cannot be opened.
+  static int64_t GetFileSize(const ZString& path);
+  // Fills each time not null (UTC, whole seconds). Throws when the entry cannot be read.
+  static void GetFileTimes(const ZString& path, ZDateTime* creation, ZDateTime* lastWrite, ZDateTime* lastAccess);
+
+  // Creates one folder unless it exists.
+  static void CreateDirectory(const ZString& path);
+  // Creates every missing folder along the path.
+  static void CreatePath(const ZString& path);
+  // Deletes a file (read-only ones too) or a link.
+  static void DeleteFile(const ZString& path);
+  // Removes an empty folder.
+  static void RemoveDirectory(const ZString& path);
+  // Renames a file or folder; never replaces an existing entry. Identical texts do nothing.
+  static void RenameFile(const ZString& oldPath, const ZString& newPath);
+  // Deletes a file, or a folder with everything below it.
+  static void DeleteFileOrDirectory(const ZString& path);
+  // Copies one file's bytes, replacing the target only once the copy is complete.
+  static void CopyFile(const ZString& source, const ZString& target);
+  // Copies a file or a folder tree (links are copied as links).
+  static void CopyFileOrDirectory(const ZString& source, const ZString& target);
+  // Reports every entry of a tree to the walk's callback, depth first, each folder after
+  // its contents. A path that is no folder is reported once with 0.
+  static void ForEachEntry(const ZFileWalk& walk);
+  // The callback of DeleteFileOrDirectory: RemoveDirectory for a folder, else DeleteFile.
+  static void DeleteEntry(const ZString& path, intptr_t user, uint8_t isFolder);
 };

@@ -1,4 +1,4 @@
-// Test helpers: print family strings in test failures as UTF-8.
+// Test helpers: print family strings in test failures as UTF-8, and make strings from UTF-8.
 #pragma once
 
 #include "library/core/string/ZString.h"
@@ -14,6 +14,12 @@ std::string Utf8Of(const ZStringT<N>& s) {
   std::u16string wide;
   for (int32_t i = 0; i < s.Length(); ++i) wide += s.At(i);
   return ZPlatformUtf16ToUtf8(wide);
+}
+
+// A string holding the UTF-8 text's units.
+inline ZString ZStringOfUtf8(const std::string& utf8) {
+  const std::u16string units = ZPlatformUtf8ToUtf16(utf8);
+  return ZString(units.data(), int32_t(units.size()));
 }
 
 inline void PrintTo(const ZString& s, std::ostream* os) { *os << '"' << Utf8Of(s) << '"'; }

@@ -1,0 +1,60 @@
+// ZColor.h
+//
+// The framework's 32-bit colour: blue, green, red, alpha in memory, so the value read as
+// a little-endian word is 0xAARRGGBB. Its text form is eight hexadecimal digits RRGGBBAA;
+// six digits read as an opaque colour. HSV forms in bytes (hue 0-255 for the full circle:
+// red 0, green 85, blue 170) and in floats (hue 0 to below 1).
+//
+//   ZColor orange(255, 128, 0);
+//   orange.ToString();                       // "FF8000FF"
+//   ZColor::FromString("ff8000") == orange   // true
+//   GetCategoryColor("Stereo Delay");        // the delay colour
+//
+// A plain value; ToString and GetCategoryColor allocate, nothing throws.
+#pragma once
+
+#include "library/core/string/ZString.h"
+
+#include <cstdint>
+
+struct ZColor {
+  uint8_t blue = 0;
+  uint8_t green = 0;
+  uint8_t red = 0;
+  uint8_t alpha = 0;
+
+  constexpr ZColor() = default;
+  constexpr ZColor(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) : blue(b), green(g), red(r), alpha(a) {}
+
+  // The colour as the word 0xAARRGGBB and back.
+  constexpr uint32_t GetValue() const {
+    return uint32_t(alpha) << 24 | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+  }
+  static constexpr ZColor FromValue(uint32_t argb) {
+    return ZColor(uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
+  }
+
+  // "RRGGBBAA", upper-case.
+  ZString ToString() const;
+  // Hexadecimal digits from the start of the text up to the first other character (only
+  // the last eight count). A text of exactly 8 characters is RRGGBBAA, any other length
+  // RRGGBB with alpha 255. No "#" prefix.
+  static ZColor FromString(const ZString& text);
+
+  void GetHSV(uint8_t& hue, uint8_t& saturation, uint8_t& value) const;
+  // Alpha stays.
+  void SetHSV(uint8_t hue, uint8_t saturation, uint8_t value);
+  // Alpha stays; a hue outside 0 to below 1 leaves the colour unchanged.
+  void SetHSVFloat(float hue, float saturation, float value);
+
+  constexpr bool operator==(const ZColor&) const = default;
+};
+
+// The colour the interface gives a module or parameter category: whole names first
+// ("Dynamics", "Modulation", ... letter case and accents ignored), then names containing
+// a word ("Reverb", "Delay", "EQ", ...), else kDefaultCategoryColor.
+ZColor GetCategoryColor(const ZString& name);
+
+// What GetCategoryColor gives an unknown name; callers test for it to read the name as a
+// colour text instead.
+inline constexpr ZColor kDefaultCategoryColor(79, 108, 127);

@@ -1,0 +1,300 @@
+#include "library/io/stream/ZFileStream.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/io/file/testing/ZFileTesting.h"
+#include "library/io/stream/ZConsoleStream.h"
+#include "library/platform/testing/ZTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+size_t EntryCount(const std::string& folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+class ZFileStreamTest : public ::testing::Test {
+protected:
+  std::string P(const std::string& name) const { return folder_.Path() + "/" + name; }
+  ZTempFolder folder_;
+};
+
+TEST_F(ZFileStreamTest, MissingFileNamesPathAndSystemText) {
+  const std::string path = P("missing.bin");
+  ZFileStream stream;
+  ZException e = CatchZException([&] { stream.Open(ZStringOfUtf8(path), ZFileStream::kRead); });
+  EXPECT_EQ(e.GetCode(), 257);
+  EXPECT_EQ(e.GetMessage(),
+            ZStringOfUtf8("File \"" + path +
+                          "\" could not be opened. Make sure that it exists.\nError: \"No such file or directory\"."));
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_EQ(stream.GetName(), ZStringOfUtf8(path));
+}
+
+TEST_F(ZFileStreamTest, OpenFailures) {
+  std::filesystem::create_directory(P("sub"));
+  struct Case {
+    std::string path;
+    uint8_t flags;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {P("nofolder/new.bin"), 6, "could not be created. Make sure there is no write-protected file already existing.",
+       "No such file or directory"},
+      {P("sub"), 1, "could not be opened. Make sure that it exists.", "Is a directory"},
+      {P("sub"), 6, "could not be created. Make sure there is no write-protected file already existing.",
+       "Is a directory"},
+      {P("sub"), 0, "could not be opened. Make sure that it exists.", "Invalid argument"},
+      // A zero inside a path is refused, never taken as the end of the path.
+      {P("a") + std::string(1, '\0') + "b", 6,
+       "could not be created. Make sure there is no write-protected file already existing.", "Invalid argument"},
+  };
+  for (const Case& c : cases) {
+    ZException e = CatchZException([&] { ZFileStream(ZStringOfUtf8(c.path), c.flags); });
+    EXPECT_EQ(e.GetCode(), 257) << c.path;
+    EXPECT_EQ(e.GetMessage(), ZStringOfUtf8("File \"" + c.path + "\" " + c.text + "\nError: \"" + c.error + "\"."))
+        << c.path;
+  }
+  EXPECT_EQ(EntryCount(folder_.Path()), 1u) << "nothing but the folder sub";
+}
+
+// A pipe has no size: the open fails with the seek error and leaves the stream closed.
+TEST_F(ZFileStreamTest, UnmeasurableFileIsNotKeptOpen) {
+  ASSERT_EQ(mkfifo(P("pipe").c_str(), 0600), 0);
+  ZFileStream stream;
+  ZException e = CatchZException([&] { stream.Open(ZStringOfUtf8(P("pipe")), ZFileStream::kReadWrite); });
+  EXPECT_EQ(e.GetCode(), 256);
+  EXPECT_EQ(e.GetMessage(), ZStringOfUtf8("Error performing seek \"" + P("pipe") + "\", error \"Illegal seek\"."));
+  EXPECT_FALSE(stream.IsOpen());
+}
+
+TEST_F(ZFileStreamTest, ClosedStreamServicesThrow) {
+  ZFileStream stream;
+  ZException empty = CatchZException([&] { stream.Open("", ZFileStream::kRead); });
+  EXPECT_EQ(empty.GetCode(), 0);
+  EXPECT_EQ(empty.GetMessage(), "Empty filename cannot be created. This is an internal error.");
+  char byte = 0;
+  const std::function<void()> services[] = {
+      [&] { stream.Read(&byte, 1); }, [&] { stream.Write(&byte, 1); }, [&] { stream.Seek(0, 0); },
+      [&] { stream.GetPosition(); },  [&] { stream.Flush(); },         [&] { stream.IsEnd(); },
+      [&] { stream.Truncate(); },     [&] { stream.GetSize(); },
+  };
+  for (const auto& service : services) {
+    ZException e = CatchZException(service);
+    EXPECT_EQ(e.GetCode(), 258);
+    EXPECT_EQ(e.GetMessage(), "File stream is not initialized.");
+  }
+  EXPECT_FALSE(stream.IsOpen());
+  stream.Close();
+}
+
+TEST_F(ZFileStreamTest, EmptyPathReopensStoredPath) {
+  WriteFileBytes(P("a.txt"), "abc");
+  ZFileStream stream(ZStringOfUtf8(P("a.txt")), ZFileStream::kRead);
+  stream.Close();
+  EXPECT_FALSE(stream.IsOpen());
+  stream.Open("", ZFileStream::kRead);
+  char text[4] = {};
+  EXPECT_EQ(stream.Read(text, 4), 3);
+  EXPECT_STREQ(text, "abc");
+}
+
+TEST_F(ZFileStreamTest, SizePositionEndAndTruncate) {
+  ZFileStream stream(ZStringOfUtf8(P("t.bin")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+  EXPECT_TRUE(stream.IsEnd());
+  stream.Write("0123456789", 10);
+  EXPECT_TRUE(stream.IsEnd()) << "measured against the size at open";
+  stream.Seek(4, ZStream::kBegin);
+  EXPECT_EQ(stream.GetSize(), 10);
+  EXPECT_EQ(stream.GetPosition(), 4) << "GetSize keeps the position";
+  EXPECT_TRUE(stream.IsEnd());
+  stream.Truncate();
+  EXPECT_EQ(stream.GetSize(), 4);
+  stream.Seek(0, ZStream::kBegin);
+  char text[8] = {};
+  EXPECT_EQ(stream.Read(text, 8), 4);
+  EXPECT_STREQ(text, "0123");
+  stream.Seek(6, ZStream::kBegin);
+  stream.Truncate(); // grows
+  stream.Close();
+  EXPECT_EQ(ReadFileBytes(P("t.bin")), std::string("0123\0\0", 6));
+
+  ZFileStream reader(ZStringOfUtf8(P("t.bin")), ZFileStream::kRead);
+  EXPECT_FALSE(reader.IsEnd());
+  reader.Seek(-2, ZStream::kEnd);
+  EXPECT_EQ(reader.GetPosition(), 4);
+  reader.Seek(2, ZStream::kCurrent);
+  EXPECT_TRUE(reader.IsEnd());
+}
+
+TEST_F(ZFileStreamTest, IoErrorsCarryPathAndSystemText) {
+  WriteFileBytes(P("r.bin"), "data");
+  const std::string path = P("r.bin");
+  ZFileStream reader(ZStringOfUtf8(path), ZFileStream::kRead);
+  struct Case {
+    std::function<void()> call;
+    std::string message;
+  } cases[] = {
+      {[&] { reader.Write("x", 1); }, "Error writing to file \"" + path + "\", error \"Bad file descriptor\"."},
+      {[&] { reader.Seek(-1, ZStream::kBegin); },
+       "Error performing seek \"" + path + "\", error \"Invalid argument\"."},
+      {[&] { reader.Seek(0, 3); }, "Error performing seek \"" + path + "\", error \"Invalid argument\"."},
+      {[&] { reader.Seek(-5, ZStream::kEnd); }, "Error performing seek \"" + path + "\", error \"Invalid argument\"."},
+  };
+  for (const Case& c : cases) {
+    ZException e = CatchZException(c.call);
+    EXPECT_EQ(e.GetCode(), 256);
+    EXPECT_EQ(e.GetMessage(), ZStringOfUtf8(c.message));
+  }
+}
+
+TEST_F(ZFileStreamTest, WriteErrorSurfacesAtFlush) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ZFileStream full("/dev/full", ZFileStream::kReadWrite);
+  full.Write("0123456789", 10);
+  ZException e = CatchZException([&] { full.Flush(); });
+  EXPECT_EQ(e.GetCode(), 256);
+  EXPECT_EQ(e.GetMessage(), "Error writing to file \"/dev/full\", error \"No space left on device\".");
+  full.Close();
+}
+
+TEST_F(ZFileStreamTest, CreatedFileReplacesOldOnlyWhenClosed) {
+  const std::string path = P("preset.xml");
+  WriteFileBytes(path, "old");
+  ZFileStream stream(ZStringOfUtf8(path), ZFileStream::kReadWrite | ZFileStream::kCreate);
+  stream.Write("new!", 4);
+  stream.Flush();
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  stream.Close();
+  EXPECT_EQ(ReadFileBytes(path), "new!");
+  EXPECT_EQ(EntryCount(folder_.Path()), 1u);
+
+  // A save abandoned by an exception keeps the old file and leaves nothing behind.
+  try {
+    ZFileStream partial(ZStringOfUtf8(path), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    partial.Write("part", 4);
+    throw ZException("serializer failed");
+  } catch (const ZException&) {}
+  EXPECT_EQ(ReadFileBytes(path), "new!");
+  EXPECT_EQ(EntryCount(folder_.Path()), 1u);
+
+  // A read-only file is replaced like any other.
+  chmod(path.c_str(), 0444);
+  ZFileStream(ZStringOfUtf8(path), ZFileStream::kReadWrite | ZFileStream::kCreate).Write("x", 1);
+  EXPECT_EQ(ReadFileBytes(path), "x");
+}
+
+// Where the folder takes no new names, a writable file is rewritten in place.
+TEST_F(ZFileStreamTest, CreatedFileInLockedFolderIsRewrittenInPlace) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+  std::filesystem::create_directory(P("locked"));
+  WriteFileBytes(P("locked/f"), "old");
+  chmod(P("locked").c_str(), 0555);
+  {
+    ZFileStream stream(ZStringOfUtf8(P("locked/f")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    stream.Write("new", 3);
+  }
+  ZException e = CatchZException(
+      [&] { ZFileStream(ZStringOfUtf8(P("locked/g")), ZFileStream::kReadWrite | ZFileStream::kCreate); });
+  chmod(P("locked").c_str(), 0755);
+  EXPECT_EQ(ReadFileBytes(P("locked/f")), "new");
+  EXPECT_EQ(e.GetCode(), 257);
+}
+
+TEST_F(ZFileStreamTest, FilesOver4GiBReportFullSize) {
+  const int64_t offset = int64_t(5) << 30;
+  {
+    ZFileStream out(ZStringOfUtf8(P("sparse.bin")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    out.Seek(offset, ZStream::kBegin);
+    out.Write("z", 1);
+  }
+  ZFileStream in(ZStringOfUtf8(P("sparse.bin")), ZFileStream::kRead);
+  EXPECT_EQ(in.GetSize(), offset + 1);
+  in.Seek(offset, ZStream::kBegin);
+  EXPECT_EQ(in.GetPosition(), offset);
+  char c = 0;
+  EXPECT_EQ(in.Read(&c, 1), 1);
+  EXPECT_EQ(c, 'z');
+  EXPECT_TRUE(in.IsEnd());
+}
+
+// Random reads, writes, seeks and truncations against a byte vector: the buffering must
+// never change what a plain file would hold or return.
+TEST_F(ZFileStreamTest, MatchesByteModelUnderMixedOperations) {
+  std::mt19937 random(7);
+  std::vector<uint8_t> model;
+  int64_t position = 0;
+  ZFileStream stream(ZStringOfUtf8(P("model.bin")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+  auto size = [&](int max) { return random() % 8 == 0 ? int(20000 + random() % 30000) : int(1 + random() % max); };
+  std::vector<uint8_t> bytes(60000), got(60000);
+  for (int step = 0; step < 3000; ++step) {
+    switch (random() % 7) {
+    case 0:
+    case 1: {
+      const int n = size(300);
+      for (int i = 0; i < n; ++i) bytes[size_t(i)] = uint8_t(random());
+      stream.Write(bytes.data(), n);
+      if (model.size() < size_t(position + n)) model.resize(size_t(position + n));
+      std::copy(bytes.begin(), bytes.begin() + n, model.begin() + position);
+      position += n;
+      break;
+    }
+    case 2:
+    case 3: {
+      const int n = size(300);
+      const int expected = int(std::clamp<int64_t>(int64_t(model.size()) - position, 0, n));
+      ASSERT_EQ(stream.Read(got.data(), n), expected) << step;
+      ASSERT_TRUE(std::equal(got.begin(), got.begin() + expected, model.begin() + position)) << step;
+      position += expected;
+      break;
+    }
+    case 4:
+      position = int64_t(random() % (model.size() + 100));
+      stream.Seek(position, ZStream::kBegin);
+      break;
+    case 5: {
+      const int64_t delta = int64_t(random() % 400) - 200;
+      if (position + delta < 0) break;
+      stream.Seek(delta, ZStream::kCurrent);
+      position += delta;
+      break;
+    }
+    case 6:
+      if (random() % 4 == 0) {
+        stream.Truncate();
+        model.resize(size_t(position));
+      } else {
+        ASSERT_EQ(stream.GetSize(), int64_t(model.size())) << step;
+      }
+      break;
+    }
+    ASSERT_EQ(stream.GetPosition(), position) << step;
+  }
+  stream.Close();
+  const std::string written = ReadFileBytes(P("model.bin"));
+  ASSERT_EQ(written.size(), model.size());
+  EXPECT_TRUE(std::equal(model.begin(), model.end(), reinterpret_cast<const uint8_t*>(written.data())));
+}
+
+TEST(ZConsoleStream, LinesEndInOneLineFeed) {
+  ZConsoleStream console;
+  testing::internal::CaptureStdout();
+  console.WriteLine(ZString(u"\u00dcber"));
+  console.WriteLine("caf\xe9");
+  console.Write("ab", 2);
+  console.Flush();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\xc3\x9c"
+                                                    "ber\ncaf\xc3\xa9\nab");
+}
+
+} // namespace
