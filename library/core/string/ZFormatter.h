@@ -19,6 +19,8 @@
 #include <concepts>
 #include <cstdint>
 
+class ZVariant;
+
 class ZFormatter {
 public:
   static constexpr int kSlots = 32;
@@ -27,6 +29,9 @@ public:
 
   ZFormatter& Arg(const ZString& text);
   ZFormatter& Arg(const ZShortString& text);
+  // The variant's text form; options ignored. Defined with ZVariant (io area), so only
+  // code that links the io area can call it.
+  ZFormatter& Arg(const ZVariant& value);
   ZFormatter& Arg(const char* text) { return Arg(ZString(text)); }
   ZFormatter& Arg(const char16_t* text) { return Arg(ZString(text)); }
   // One character; the character 0 inserts a blank.

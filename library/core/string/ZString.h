@@ -13,6 +13,7 @@
 
 class ZBuffer;
 class ZStringArray;
+class ZVariant;
 
 class ZString : public ZStringT<60> {
 public:
@@ -38,6 +39,9 @@ public:
   // valid while the string is neither changed nor destroyed.
   ZBuffer ToAnsiBuffer(bool terminate) const;
   ZBuffer ToUTF16Buffer(bool terminate) const;
+  // Assigns the variant's text form. Defined with ZVariant (io area), so only code that
+  // links the io area can call it.
+  void AssignFromVariant(const ZVariant& value);
   // Sets the decimal text of the integer.
   ZString& SetInt(int32_t value);
 };

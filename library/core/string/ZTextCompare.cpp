@@ -128,6 +128,13 @@ int32_t CompareNoCase1616(const char16_t* a, const char16_t* b, int32_t count) {
   return CompareKernel<true>(a, b, count);
 }
 
+int32_t CompareTextRaw88(const char* a, const char* b, int32_t count) { return CompareKernel<false>(a, b, count); }
+int32_t CompareTextRaw816(const char* a, const char16_t* b, int32_t count) { return CompareKernel<false>(a, b, count); }
+int32_t CompareTextRaw168(const char16_t* a, const char* b, int32_t count) { return CompareKernel<false>(a, b, count); }
+int32_t CompareTextRaw1616(const char16_t* a, const char16_t* b, int32_t count) {
+  return CompareKernel<false>(a, b, count);
+}
+
 int32_t CompareTextNoCase(const ZString& a, int32_t startA, const ZString& b, int32_t startB, int32_t count) {
   return WithTexts(a, startA, b, startB, [count](auto* x, auto* y) { return CompareKernel<true>(x, y, count); });
 }

@@ -28,6 +28,14 @@ int32_t CompareNoCase816(const char* a, const char16_t* b, int32_t count);
 int32_t CompareNoCase168(const char16_t* a, const char* b, int32_t count);
 int32_t CompareNoCase1616(const char16_t* a, const char16_t* b, int32_t count);
 
+// Case-sensitive comparison of at most `count` characters of two zero-terminated texts,
+// accents folded: the difference of the first unequal pair, 0 when equal. Orders
+// variant values and file names.
+int32_t CompareTextRaw88(const char* a, const char* b, int32_t count);
+int32_t CompareTextRaw816(const char* a, const char16_t* b, int32_t count);
+int32_t CompareTextRaw168(const char16_t* a, const char* b, int32_t count);
+int32_t CompareTextRaw1616(const char16_t* a, const char16_t* b, int32_t count);
+
 // The same over two strings from start indexes (clamped to the texts).
 int32_t CompareTextNoCase(const ZString& a, int32_t startA, const ZString& b, int32_t startB,
                           int32_t count = INT32_MAX);

@@ -43,6 +43,12 @@ TEST(ZTextCompare, KernelsForEveryWidthPair) {
   EXPECT_EQ(CompareNoCase168(u"\u00e0bc", "ABC", INT32_MAX), 0);
   EXPECT_EQ(CompareNoCase1616(u"abx", u"aby", 2), 0);
   EXPECT_LT(CompareNoCase1616(u"abx", u"aby", 3), 0);
+  // The raw kernels fold accents but keep the case.
+  EXPECT_EQ(CompareTextRaw88("\xc9mile", "Emile", INT32_MAX), 0);
+  EXPECT_EQ(CompareTextRaw816("a", u"B", INT32_MAX), 'a' - 'B');
+  EXPECT_EQ(CompareTextRaw168(u"\u0154x", "Ry", INT32_MAX), 'x' - 'y');
+  EXPECT_EQ(CompareTextRaw1616(u"ab", u"abc", INT32_MAX), -'c');
+  EXPECT_EQ(CompareTextRaw1616(u"abx", u"aby", 2), 0);
 }
 
 TEST(ZTextCompare, NaturalOrder) {
