@@ -159,11 +159,10 @@ void ZStringT<N>::ReleaseBlock() {
 
 template <int N>
 void ZStringT<N>::AssignUnits(const char16_t* units, int32_t count) {
+  // Empty first, so a failing allocation below leaves no stale block behind.
   if (kind_ == kHeap) ReleaseBlock();
-  if (count <= 0) {
-    SetEmpty();
-    return;
-  }
+  SetEmpty();
+  if (count <= 0) return;
   char16_t* to;
   if (count <= kInlineMax) {
     kind_ = kInline;
@@ -181,10 +180,8 @@ void ZStringT<N>::AssignUnits(const char16_t* units, int32_t count) {
 template <int N>
 void ZStringT<N>::AssignBytes(const char* bytes, int32_t count) {
   if (kind_ == kHeap) ReleaseBlock();
-  if (count <= 0) {
-    SetEmpty();
-    return;
-  }
+  SetEmpty();
+  if (count <= 0) return;
   char16_t* to;
   if (count <= kInlineMax) {
     kind_ = kInline;
