@@ -1,0 +1,420 @@
+#include "library/io/xml/ZXMLNode.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
+#include "library/core/string/ZTextCompare.h"
+#include "library/io/stream/ZMemoryStream.h"
+
+#include <cstring>
+#include <new>
+
+// Attribute records.
+
+ZXMLAttribute* ZXMLAttribute::New(const ZHashedString& name, const ZVariant& value) {
+  void* block = ZXMLAttributePool::Allocate();
+  try {
+    ZXMLAttribute* record = new (block) ZXMLAttribute;
+    record->name = name.GetKey();
+    record->value = value;
+    return record;
+  } catch (...) {
+    static_cast<ZXMLAttribute*>(block)->~ZXMLAttribute();
+    ZXMLAttributePool::Release(static_cast<ZXMLAttribute*>(block));
+    throw;
+  }
+}
+
+void ZXMLAttribute::Release(ZXMLAttribute* record) {
+  record->~ZXMLAttribute();
+  ZXMLAttributePool::Release(record);
+}
+
+void ZXMLAttributeList::Append(ZXMLAttribute* record) {
+  record->previous = last_;
+  record->next = nullptr;
+  if (last_) last_->next = record;
+  else first_ = record;
+  last_ = record;
+  ++count_;
+}
+
+void ZXMLAttributeList::Remove(ZXMLAttribute* record, bool keep) {
+  if (record->previous) record->previous->next = record->next;
+  else first_ = record->next;
+  if (record->next) record->next->previous = record->previous;
+  else last_ = record->previous;
+  record->previous = record->next = nullptr;
+  --count_;
+  if (!keep) ZXMLAttribute::Release(record);
+}
+
+void ZXMLAttributeList::Clear(bool keep) {
+  ZXMLAttribute* record = first_;
+  first_ = last_ = nullptr;
+  count_ = 0;
+  while (record) {
+    ZXMLAttribute* next = record->next;
+    if (keep) record->previous = record->next = nullptr;
+    else ZXMLAttribute::Release(record);
+    record = next;
+  }
+}
+
+void ZXMLAttributeList::Assign(const ZXMLAttributeList& other) {
+  if (&other == this) return;
+  Clear(false);
+  for (ZXMLAttribute* a = other.first_; a; a = a->next) Append(ZXMLAttribute::New(a->name, a->value));
+}
+
+void ZXMLAttributeList::TakeAll(ZXMLAttributeList& other) {
+  if (&other == this || !other.first_) return;
+  other.first_->previous = last_;
+  if (last_) last_->next = other.first_;
+  else first_ = other.first_;
+  last_ = other.last_;
+  count_ += other.count_;
+  other.first_ = other.last_ = nullptr;
+  other.count_ = 0;
+}
+
+ZXMLAttribute* ZXMLAttributeList::Find(const ZHashedString& name) const {
+  for (ZXMLAttribute* a = first_; a; a = a->next) {
+    if (a->name.hash == name.hash && ZHashedString::Compare(a->name, name) == 0) return a;
+  }
+  return nullptr;
+}
+
+// Node pool and child lists.
+
+void* AllocateXMLNode() { return ZXMLNodePool::Allocate(); }
+
+void ReleaseXMLNode(void* block) { ZXMLNodePool::Release(static_cast<ZXMLNode*>(block)); }
+
+ZXMLNode* ZXMLNode::NewPooled(const ZString& name) {
+  void* block = AllocateXMLNode();
+  ZXMLNode* node;
+  try {
+    node = new (block) ZXMLNode(name);
+  } catch (...) {
+    ReleaseXMLNode(block);
+    throw;
+  }
+  node->pooled_ = true;
+  return node;
+}
+
+void ZXMLNode::Destroy(ZXMLNode* node) {
+  if (node->pooled_) {
+    node->~ZXMLNode();
+    ReleaseXMLNode(node);
+  } else {
+    delete node;
+  }
+}
+
+void ZXMLNodeList::Append(ZXMLNode* node) {
+  node->previous_ = last_;
+  node->next_ = nullptr;
+  if (last_) last_->next_ = node;
+  else first_ = node;
+  last_ = node;
+  ++count_;
+}
+
+void ZXMLNodeList::Remove(ZXMLNode* node, bool keep) {
+  if (node->previous_) node->previous_->next_ = node->next_;
+  else first_ = node->next_;
+  if (node->next_) node->next_->previous_ = node->previous_;
+  else last_ = node->previous_;
+  node->previous_ = node->next_ = nullptr;
+  --count_;
+  if (!keep) ZXMLNode::Destroy(node);
+}
+
+// Whole nodes.
+
+ZXMLNode::~ZXMLNode() {
+  attributes_.Clear(false);
+  DeleteChildren();
+}
+
+void ZXMLNode::DeleteChildren() {
+  ZXMLNode* child = children_.first_;
+  children_.first_ = children_.last_ = nullptr;
+  children_.count_ = 0;
+  subItemCache_ = nullptr;
+  while (child) {
+    ZXMLNode* next = child->next_;
+    Destroy(child);
+    child = next;
+  }
+}
+
+void ZXMLNode::Clear() {
+  value_.Clear();
+  attributes_.Clear(false);
+  DeleteChildren();
+  attributeCache_ = nullptr;
+  subItemCache_ = nullptr;
+  flags_ &= uint8_t(~(kPresetTree | kTreeMark2));
+}
+
+void ZXMLNode::Delete() {
+  if (parent_) {
+    ZXMLNode* parent = parent_;
+    if (parent->subItemCache_ == this) parent->subItemCache_ = nullptr;
+    parent->children_.Remove(this, true);
+    parent_ = nullptr;
+  }
+  Destroy(this);
+}
+
+void ZXMLNode::AppendChild(ZXMLNode* child) {
+  child->parent_ = this;
+  children_.Append(child);
+}
+
+ZXMLNode& ZXMLNode::Assign(const ZXMLNode& other) {
+  if (&other == this) return *this;
+  Clear();
+  name_ = other.name_;
+  value_ = other.value_;
+  attributes_.Assign(other.attributes_);
+  CopySubitems(other);
+  return *this;
+}
+
+void ZXMLNode::Merge(const ZXMLNode& other) {
+  if (&other == this) return;
+  for (ZXMLAttribute* a = other.attributes_.First(); a; a = a->next) SetAttribute(a->name, a->value);
+  CopySubitems(other);
+}
+
+void ZXMLNode::CopySubitems(const ZXMLNode& other) {
+  // Copy from a snapshot of the count, so copying a node's children into itself ends.
+  ZXMLNode* source = other.children_.first_;
+  for (int32_t n = other.children_.count_; n > 0 && source; --n, source = source->next_) {
+    ZXMLNode* copy = NewPooled(source->name_);
+    AppendChild(copy);
+    copy->value_ = source->value_;
+    copy->attributes_.Assign(source->attributes_);
+    copy->CopySubitems(*source);
+  }
+}
+
+bool ZXMLNode::SameName(const ZString& a, const ZString& b) { return CompareTextNoCase(a, b) == 0; }
+
+int32_t ZXMLNode::Compare(const ZXMLNode& other) const {
+  if (attributes_.Count() != other.attributes_.Count() || children_.count_ != other.children_.count_) return 1;
+  if (int32_t c = CompareTextNoCase(name_, other.name_)) return c;
+  if (int32_t c = value_.Compare(other.value_)) return c;
+  for (ZXMLAttribute* a = attributes_.First(); a; a = a->next) {
+    ZXMLAttribute* match = other.attributes_.Find(a->name);
+    if (!match) return 1;
+    if (int32_t c = a->value.Compare(match->value)) return c;
+  }
+  const ZXMLNode* x = children_.first_;
+  const ZXMLNode* y = other.children_.first_;
+  for (; x && y; x = x->next_, y = y->next_) {
+    if (int32_t c = x->Compare(*y)) return c;
+  }
+  return 0;
+}
+
+// Attributes.
+
+void ZXMLNode::SetAttribute(const ZHashedString& name, const ZVariant& value) {
+  if (ZXMLAttribute* existing = attributes_.Find(name)) {
+    existing->value = value;
+    return;
+  }
+  attributes_.Append(ZXMLAttribute::New(name, value));
+}
+
+bool ZXMLNode::HasAttribute(const ZHashedString& name) {
+  attributeCache_ = attributes_.Find(name);
+  return attributeCache_ != nullptr;
+}
+
+ZVariant& ZXMLNode::GetCachedAttribute() {
+  if (!attributeCache_) {
+    throw ZException("There is no attribute in the cache. Previous call to HasAttribute probably did not succeed.");
+  }
+  return attributeCache_->value;
+}
+
+ZVariant& ZXMLNode::GetRequiredAttribute(const ZHashedString& name) {
+  ZXMLAttribute* found = attributes_.Find(name);
+  if (!found) throw ZException(Format("Could not find required attribute ({0}).").Arg(name.GetKey()));
+  return found->value;
+}
+
+ZString& ZXMLNode::GetAttributeString(ZString& out, const ZHashedString& name, const ZString& fallback) const {
+  if (ZXMLAttribute* found = attributes_.Find(name)) out = found->value.ToString();
+  else out = fallback;
+  return out;
+}
+
+void ZXMLNode::RemoveAttribute(const ZHashedString& name) {
+  ZXMLAttribute* found = attributes_.Find(name);
+  if (!found) return;
+  if (attributeCache_ == found) attributeCache_ = nullptr;
+  attributes_.Remove(found, false);
+}
+
+void ZXMLNode::ClearAttributes(bool keep) {
+  attributeCache_ = nullptr;
+  attributes_.Clear(keep);
+}
+
+// The value as a data block.
+
+void ZXMLNode::SetValueBuffer(const void* data, int32_t size, bool compress) {
+  if (size <= 0) {
+    value_.Clear();
+    return;
+  }
+  value_.SetBuffer(data, size, compress);
+}
+
+void ZXMLNode::ReadValueToStream(ZStream& stream, bool inflate) const {
+  if (value_.IsEmpty()) return;
+  value_.ReadBufferToStream(stream, inflate, true, INT32_MAX);
+  try {
+    stream.Seek(0, ZStream::kBegin);
+  } catch (const ZException&) {
+  }
+}
+
+int32_t ZXMLNode::GetValueBuffer(void* out, int32_t size, bool inflate, int32_t mode) const {
+  if (size < 0) size = 0;
+  if (value_.IsEmpty()) {
+    if (mode != kStrict && size > 0) std::memset(out, 0, size_t(size));
+    return 0;
+  }
+  int32_t got;
+  try {
+    ZMemoryStream block;
+    block.Attach(out, size);
+    got = value_.ReadBufferToStream(block, inflate, true, size);
+  } catch (const ZException&) {
+    if (mode == kStrict) throw;
+    if (size > 0) std::memset(out, 0, size_t(size));
+    return 0;
+  }
+  if (got < size) {
+    if (mode == kStrict) throw ZException("Value doesn't have correct format.");
+    if (mode != kAcceptShort) std::memset(static_cast<uint8_t*>(out) + got, 0, size_t(size - got));
+  }
+  return got;
+}
+
+// Children.
+
+bool ZXMLNode::HasSubItem(const ZString& name) {
+  subItemCache_ = FindSubItem(name);
+  return subItemCache_ != nullptr;
+}
+
+ZXMLNode* ZXMLNode::FindDeep(const ZString& name) const {
+  for (ZXMLNode* c = children_.first_; c; c = c->next_) {
+    if (SameName(c->name_, name)) return c;
+    if (ZXMLNode* found = c->FindDeep(name)) return found;
+  }
+  return nullptr;
+}
+
+bool ZXMLNode::HasSubItemDeep(const ZString& name) {
+  subItemCache_ = FindDeep(name);
+  return subItemCache_ != nullptr;
+}
+
+ZXMLNode* ZXMLNode::GetCachedSubItem() {
+  if (!subItemCache_) {
+    throw ZException("There is no subitem in the cache. Previous call to HasSubItem probably did not succeed.");
+  }
+  return subItemCache_;
+}
+
+ZXMLNode* ZXMLNode::FindSubItem(const ZString& name) const {
+  for (ZXMLNode* c = children_.first_; c; c = c->next_) {
+    if (SameName(c->name_, name)) return c;
+  }
+  return nullptr;
+}
+
+ZXMLNode* ZXMLNode::GetRequiredSubItem(const ZString& name) const {
+  ZXMLNode* found = FindSubItem(name);
+  if (!found) throw ZException(Format("Could not find required subitem ({0}).").Arg(name));
+  return found;
+}
+
+ZXMLNode* ZXMLNode::GetOrAddSubItem(const ZString& name) {
+  if (ZXMLNode* found = FindSubItem(name)) return found;
+  ZXMLNode* child = NewPooled(name);
+  AppendChild(child);
+  return child;
+}
+
+ZXMLNode* ZXMLNode::FindSubItemByAttribute(const ZString& element, const ZString& attribute, const ZVariant& value) {
+  const ZHashedString key(attribute);
+  for (ZXMLNode* c = children_.first_; c; c = c->next_) {
+    if (!SameName(c->name_, element)) continue;
+    c->attributeCache_ = c->attributes_.Find(key);
+    if (c->attributeCache_ && c->attributeCache_->value.Compare(value) == 0) return c;
+  }
+  return nullptr;
+}
+
+ZXMLNode* ZXMLNode::GetOrAddSubItemByAttribute(const ZString& element, const ZString& attribute,
+                                               const ZVariant& value) {
+  if (ZXMLNode* found = FindSubItemByAttribute(element, attribute, value)) return found;
+  ZXMLNode* child = NewPooled(element);
+  AppendChild(child);
+  child->SetAttribute(ZHashedString(attribute), value);
+  return child;
+}
+
+ZXMLNode* ZXMLNode::FindSubItemByValue(const ZString& element, const ZString& text) const {
+  const ZVariant wanted = ZVariant::FromString(text);
+  for (ZXMLNode* c = children_.first_; c; c = c->next_) {
+    if (SameName(c->name_, element) && c->value_.Compare(wanted) == 0) return c;
+  }
+  return nullptr;
+}
+
+void ZXMLNode::RemoveSubItems(const ZString& name) {
+  ZXMLNode* c = children_.first_;
+  while (c) {
+    ZXMLNode* next = c->next_;
+    if (SameName(c->name_, name)) {
+      if (subItemCache_ == c) subItemCache_ = nullptr;
+      children_.Remove(c, false);
+    }
+    c = next;
+  }
+}
+
+int32_t ZXMLNode::CountSubItemsDeep(const ZString& name) const {
+  int32_t count = 0;
+  for (ZXMLNode* c = children_.first_; c; c = c->next_) {
+    if (SameName(c->name_, name)) ++count;
+    count += c->CountSubItemsDeep(name);
+  }
+  return count;
+}
+
+// Iteration.
+
+void ZXMLSubItemIterator::Start(const ZXMLNode* node, const ZString& name) {
+  current_ = node ? node->GetFirstChild() : nullptr;
+  first_ = true;
+  name_ = name;
+}
+
+bool ZXMLSubItemIterator::Next() {
+  if (!first_ && current_) current_ = current_->GetNext();
+  first_ = false;
+  while (current_ && !ZXMLNode::SameName(current_->GetName(), name_)) current_ = current_->GetNext();
+  return current_ != nullptr;
+}

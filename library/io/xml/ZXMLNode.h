@@ -1,0 +1,221 @@
+// ZXMLNode.h
+//
+// The in-memory XML element of every settings tree, preset, definition and saved state:
+// a name, one value (ZVariant), an ordered attribute list and an ordered child list.
+// Element names compare without case (A-Z) and accents; attribute names are hashed keys
+// compared by hash first. Child nodes and attribute records come from process-wide pools,
+// so building and discarding large trees costs no per-node heap traffic.
+//
+// A node is either a root owned by its creator (a local, a member, or `new ZXMLNode`) or
+// a pooled node owned by its parent's child list.
+//
+//   ZXMLNode root("Settings");
+//   ZXMLNode* band = root.GetOrAddSubItem("Band");
+//   band->SetAttribute("Gain", ZVariant::FromString("0.5"));
+//   if (band->HasAttribute("gain")) double g = band->GetCachedAttribute().GetDouble();
+//
+// One tree is used by one thread at a time (its lookup caches included); the pools are
+// shared and locked, so different trees may be built and destroyed on different threads.
+#pragma once
+
+#include "library/core/string/ZHashedString.h"
+#include "library/core/string/ZString.h"
+#include "library/core/variant/ZRecordPool.h"
+#include "library/io/variant/ZVariant.h"
+
+#include <cstdint>
+
+class ZStream;
+class ZXMLNode;
+
+// One attribute record, owned by the list that holds it.
+struct ZXMLAttribute {
+  ZXMLAttribute* previous = nullptr;
+  ZXMLAttribute* next = nullptr;
+  ZHashedString name;
+  ZVariant value;
+
+  // A pooled record holding copies of name and value.
+  static ZXMLAttribute* New(const ZHashedString& name, const ZVariant& value);
+  // Releases the record's contents and returns it to the pool.
+  static void Release(ZXMLAttribute* record);
+};
+
+using ZXMLAttributePool = ZSharedRecordPool<ZXMLAttribute, 1048576>;
+
+class ZXMLAttributeList {
+public:
+  ZXMLAttributeList() = default;
+  ZXMLAttributeList(const ZXMLAttributeList&) = delete;
+  ZXMLAttributeList& operator=(const ZXMLAttributeList&) = delete;
+  ~ZXMLAttributeList() { Clear(false); }
+
+  ZXMLAttribute* First() const { return first_; }
+  ZXMLAttribute* Last() const { return last_; }
+  int32_t Count() const { return count_; }
+
+  void Append(ZXMLAttribute* record);
+  // Unlinks a record; unless keep, releases it to the pool.
+  void Remove(ZXMLAttribute* record, bool keep);
+  // Removes every record; with keep the records are only unlinked.
+  void Clear(bool keep);
+  // Replaces this list's records by copies of other's, in order.
+  void Assign(const ZXMLAttributeList& other);
+  // Moves every record of other, in order, to the end of this list; other ends empty.
+  void TakeAll(ZXMLAttributeList& other);
+  // The first record of that name, or null.
+  ZXMLAttribute* Find(const ZHashedString& name) const;
+
+private:
+  ZXMLAttribute* first_ = nullptr;
+  ZXMLAttribute* last_ = nullptr;
+  int32_t count_ = 0;
+};
+
+class ZXMLNodeList {
+public:
+  ZXMLNode* First() const { return first_; }
+  ZXMLNode* Last() const { return last_; }
+  int32_t Count() const { return count_; }
+
+  void Append(ZXMLNode* node);
+  // Unlinks a node (its sibling links cleared, its parent link untouched); unless keep,
+  // destroys it and returns its block to the pool.
+  void Remove(ZXMLNode* node, bool keep);
+
+private:
+  friend class ZXMLNode;
+  ZXMLNode* first_ = nullptr;
+  ZXMLNode* last_ = nullptr;
+  int32_t count_ = 0;
+};
+
+// Raw node blocks from the process-wide node pool (1 MiB chunks). The caller constructs
+// and destroys the node.
+void* AllocateXMLNode();
+void ReleaseXMLNode(void* block);
+
+class ZXMLNode {
+public:
+  // Marks the code storing or loading a tree sets on its root (bit 0: a preset tree).
+  enum : uint8_t { kPresetTree = 1, kTreeMark2 = 2 };
+  // GetValueBuffer modes.
+  enum : int32_t { kStrict = 0, kAcceptShort = 1, kPad = 2 };
+
+  ZXMLNode() = default;
+  explicit ZXMLNode(const ZString& name) : name_(name) {}
+  ZXMLNode(const ZXMLNode&) = delete;
+  ZXMLNode& operator=(const ZXMLNode&) = delete;
+  ~ZXMLNode();
+
+  // A new pooled node with the given name (no parent yet).
+  static ZXMLNode* NewPooled(const ZString& name);
+
+  const ZString& GetName() const { return name_; }
+  void SetName(const ZString& name) { name_ = name; }
+  ZVariant& GetValue() { return value_; }
+  const ZVariant& GetValue() const { return value_; }
+  void SetValue(const ZVariant& value) { value_ = value; }
+  ZXMLNode* GetParent() const { return parent_; }
+  ZXMLNode* GetPrevious() const { return previous_; }
+  ZXMLNode* GetNext() const { return next_; }
+  ZXMLNode* GetFirstChild() const { return children_.first_; }
+  ZXMLNode* GetLastChild() const { return children_.last_; }
+  int32_t GetChildCount() const { return children_.count_; }
+  ZXMLNodeList& GetChildren() { return children_; }
+  ZXMLAttributeList& GetAttributes() { return attributes_; }
+  const ZXMLAttributeList& GetAttributes() const { return attributes_; }
+  int32_t GetAttributeCount() const { return attributes_.Count(); }
+  uint8_t GetFlags() const { return flags_; }
+  void SetFlags(uint8_t flags) { flags_ = flags; }
+
+  // Empties value, attributes and children, the caches and flag bits 0 and 1; the name
+  // stays.
+  void Clear();
+  // Unlinks the node from its parent and destroys it (a parentless heap root is deleted).
+  void Delete();
+  void DeleteChildren();
+  void ClearSubItems() { DeleteChildren(); }
+  // Makes this node a deep copy of other (name, value, attributes, children).
+  ZXMLNode& Assign(const ZXMLNode& other);
+  // Sets other's attributes on this node and appends deep copies of its children.
+  void Merge(const ZXMLNode& other);
+  // Appends deep copies of other's children.
+  void CopySubitems(const ZXMLNode& other);
+  // 0 when the two trees are equal (attribute order ignored), non-zero otherwise.
+  int32_t Compare(const ZXMLNode& other) const;
+  // Appends a pooled node (taking ownership) as the last child.
+  void AppendChild(ZXMLNode* child);
+
+  // Attributes.
+  void SetAttribute(const ZHashedString& name, const ZVariant& value);
+  bool HasAttribute(const ZHashedString& name);
+  // Throws "There is no attribute in the cache. ..." after a failed HasAttribute.
+  ZVariant& GetCachedAttribute();
+  // Throws "Could not find required attribute ({0})." when missing.
+  ZVariant& GetRequiredAttribute(const ZHashedString& name);
+  ZString& GetAttributeString(ZString& out, const ZHashedString& name, const ZString& fallback) const;
+  void RemoveAttribute(const ZHashedString& name);
+  // With keep the records are only unlinked (their owner takes them).
+  void ClearAttributes(bool keep = false);
+
+  // The value as a data block.
+  void SetValueBuffer(const void* data, int32_t size, bool compress);
+  void ReadValueToStream(ZStream& stream, bool inflate) const;
+  // Reads at most size bytes into out; see the modes above. Returns the bytes read.
+  int32_t GetValueBuffer(void* out, int32_t size, bool inflate, int32_t mode) const;
+
+  // Children by name (first match in child order).
+  bool HasSubItem(const ZString& name);
+  bool HasSubItemDeep(const ZString& name);
+  // Throws "There is no subitem in the cache. ..." after a failed HasSubItem.
+  ZXMLNode* GetCachedSubItem();
+  ZXMLNode* FindSubItem(const ZString& name) const;
+  // Throws "Could not find required subitem ({0})." when missing.
+  ZXMLNode* GetRequiredSubItem(const ZString& name) const;
+  ZXMLNode* GetOrAddSubItem(const ZString& name);
+  ZXMLNode* FindSubItemByAttribute(const ZString& element, const ZString& attribute, const ZVariant& value);
+  ZXMLNode* GetOrAddSubItemByAttribute(const ZString& element, const ZString& attribute, const ZVariant& value);
+  ZXMLNode* FindSubItemByValue(const ZString& element, const ZString& text) const;
+  void RemoveSubItems(const ZString& name);
+  int32_t CountSubItemsDeep(const ZString& name) const;
+
+  // True when two element names are the same (A-Z case and accents ignored).
+  static bool SameName(const ZString& a, const ZString& b);
+
+private:
+  friend class ZXMLNodeList;
+  // Destroys a child node and returns it to wherever it came from.
+  static void Destroy(ZXMLNode* node);
+  ZXMLNode* FindDeep(const ZString& name) const;
+
+  ZXMLNode* previous_ = nullptr;
+  ZXMLNode* next_ = nullptr;
+  ZXMLNode* parent_ = nullptr;
+  ZXMLNodeList children_;
+  ZString name_;
+  ZVariant value_;
+  ZXMLAttributeList attributes_;
+  ZXMLAttribute* attributeCache_ = nullptr;
+  ZXMLNode* subItemCache_ = nullptr;
+  uint8_t flags_ = 0;
+  bool pooled_ = false;
+};
+
+using ZXMLNodePool = ZSharedRecordPool<ZXMLNode, 1048576>;
+
+// Steps through the children of one name:
+//   ZXMLSubItemIterator it;
+//   it.Start(node, "Band");
+//   while (it.Next()) Use(it.Current());
+class ZXMLSubItemIterator {
+public:
+  void Start(const ZXMLNode* node, const ZString& name);
+  bool Next();
+  ZXMLNode* Current() const { return current_; }
+
+private:
+  ZXMLNode* current_ = nullptr;
+  bool first_ = true;
+  ZString name_;
+};
