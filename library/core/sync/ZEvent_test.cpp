@@ -2,9 +2,9 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZCriticalSection.h"
-#include "library/core/sync/ZEventLock.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/platform/ZThisThread.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
@@ -45,16 +45,6 @@ struct Listener : ZEventReceiver {
 struct Counter : ZEventReceiver {
   std::atomic<int> calls{0};
   void OnEvent(const Info&) { calls.fetch_add(1); }
-};
-
-// Turns the event lock on for a test, as framework start-up does.
-class FrameworkRunning {
-public:
-  FrameworkRunning() : previous_(ZEventLock::IsFrameworkRunning()) { ZEventLock::SetFrameworkRunning(true); }
-  ~FrameworkRunning() { ZEventLock::SetFrameworkRunning(previous_); }
-
-private:
-  bool previous_;
 };
 
 TEST(ZEvent, ExecuteLaterCoalescesIntoTheFirstPayload) {
@@ -434,7 +424,7 @@ TEST(ZEvent, ChangeNotificationsReachTheGUIThreadThroughTheGUIQueue) {
 // Threads --------------------------------------------------------------------------------
 
 TEST(ZEventThreads, PostingSubscribingAndPumpingOnManyThreadsAtOnce) {
-  FrameworkRunning running;
+  ZFrameworkRunningScope running;
   ZEventQueue queue;
   Event events[4];
   Counter stable;
@@ -486,7 +476,7 @@ TEST(ZEventThreads, PostingSubscribingAndPumpingOnManyThreadsAtOnce) {
 }
 
 TEST(ZEventThreads, DestroyingAnEventWaitsForItsRunOnAnotherThread) {
-  FrameworkRunning running;
+  ZFrameworkRunningScope running;
   ZEventQueue queue;
   auto event = std::make_unique<Event>();
   Event* raw = event.get();
@@ -516,7 +506,7 @@ TEST(ZEventThreads, DestroyingAnEventWaitsForItsRunOnAnotherThread) {
 }
 
 TEST(ZEventThreads, AnEventDestroyedBeforeThePumpReachesItDoesNotRun) {
-  FrameworkRunning running;
+  ZFrameworkRunningScope running;
   ZEventQueue queue;
   Listener listener;
   std::atomic<int> calls{0};
