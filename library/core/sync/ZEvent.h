@@ -11,8 +11,9 @@
 //   changed.ExecuteImmediately({nullptr, control, 0});
 //   changed.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, control, 0});   // coalesces
 //
-// Any thread may subscribe, post, cancel and destroy. Lists change under the event lock
-// (ZEventLock), which is never held while a handler runs, so a handler may subscribe,
+// Any thread may subscribe, post, cancel and destroy while the framework runs (before
+// start-up and after shut-down the event lock is off: one thread only). Lists change under
+// the event lock (ZEventLock), which is never held while a handler runs, so a handler may subscribe,
 // unsubscribe, post and destroy its event. A run calls the subscribers present when it
 // began that are still subscribed when their turn comes. Handlers' exceptions never leave
 // a run: a ZException is dropped, anything else reported once as "SYSTEM EXCEPTION!".

@@ -247,21 +247,31 @@ TEST_F(ZTaskPoolThreads, ACancelledQueuedTaskNeverRuns) {
 }
 
 TEST_F(ZTaskPoolThreads, CancellingARunningTaskWaitsForItsRunAndDropsItsReRun) {
-  EXPECT_FALSE(pool.Cancel(&gate, 0));  // running, not waiting
-  EXPECT_TRUE(pool.Queue(&gate, 2));    // a re-run request ...
+  gate.open.store(true);
+  gate.Wait();
+  GateTask running;
+  pool.Queue(&running, 0);
+  SpinUntil([&] { return running.started.load(); });
+  EXPECT_TRUE(pool.Queue(&running, 2));  // a re-run request ...
   std::thread opener([&] {
-    SpinUntil([&] { return gate.IsCancelled(); });
-    gate.open.store(true);
+    SpinUntil([&] { return running.IsCancelled(); });
+    running.open.store(true);
   });
-  EXPECT_TRUE(pool.Cancel(&gate, INT32_MAX));  // ... that the cancel drops
+  EXPECT_TRUE(pool.Cancel(&running, INT32_MAX));  // ... that the cancel drops
   opener.join();
-  EXPECT_TRUE(gate.IsIdle());
-  EXPECT_EQ(gate.runs.load(), 1);
-  CountingTask after;  // the worker is free, and the gate did not come back
+  EXPECT_TRUE(running.IsIdle());
+  EXPECT_EQ(running.runs.load(), 1);
+  CountingTask after;  // the worker is free, and the cancelled task did not come back
   pool.Queue(&after, 0);
   after.Wait();
-  EXPECT_EQ(gate.runs.load(), 1);
+  EXPECT_EQ(running.runs.load(), 1);
   EXPECT_EQ(pool.QueuedCount(2), 0);
+}
+
+TEST_F(ZTaskPoolThreads, CancellingARunningTaskWithoutWaitingIsFalse) {
+  EXPECT_FALSE(pool.Cancel(&gate, 0));
+  EXPECT_TRUE(gate.IsCancelled());
+  EXPECT_EQ(gate.GetState(), ZTask::kRunning);  // the run goes on
 }
 
 TEST_F(ZTaskPoolThreads, ZExceptionMessagesOfEveryRunCollectInTheErrorText) {
