@@ -1,0 +1,45 @@
+// ZEventQueue.h
+//
+// The queue of deferred events: an event stands in it once for each payload posted to it,
+// and a pump runs them in posting order on the pumping thread. The process has one GUI
+// queue, pumped by the GUI timer (ZGUIEventPump); code that needs pending GUI work done at
+// once may pump it directly.
+//
+//   event.AppendPendingEvent(&ZEventQueue::GUIQueue(), info);   // any thread
+//   ZEventQueue::GUIQueue().ExecutePendingEvents();             // GUI thread
+//
+// Any thread; every change runs under the event lock (ZEventLock), never held while an
+// event runs. Entries beyond 32 allocate.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+
+#include <cstdint>
+
+class ZEvent;
+
+class ZEventQueue {
+public:
+  ZEventQueue() = default;
+  // Events still standing here forget the payloads they posted to this queue.
+  virtual ~ZEventQueue();
+  ZEventQueue(const ZEventQueue&) = delete;
+  ZEventQueue& operator=(const ZEventQueue&) = delete;
+
+  // Appends one entry for `event`.
+  void Add(ZEvent* event);
+  // Removes every entry of `event`; the capacity stays.
+  void Remove(ZEvent* event);
+  // Runs as many entries as the queue held on entry, oldest first, one pending payload
+  // each; entries added meanwhile wait for the next pump. Handlers' exceptions stay inside.
+  void ExecutePendingEvents();
+
+  int32_t Count() const;
+  int32_t CountOf(const ZEvent* event) const;
+
+  // The process's GUI queue; it lives until the process ends.
+  static ZEventQueue& GUIQueue();
+
+private:
+  ZInlineArray<ZEvent*, 32> entries_;
+};

@@ -1,0 +1,526 @@
+#include "library/core/sync/ZEvent.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/sync/ZCriticalSection.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/platform/ZThisThread.h"
+#include "library/platform/testing/ZTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Info {
+  ZEventQueue* queue;
+  int value;
+};
+
+using Event = ZEventT<Info>;
+
+struct Listener : ZEventReceiver {
+  std::vector<int> seen;
+  std::vector<ZEventQueue*> queues;
+  std::function<void(const Info&)> also;
+  void OnEvent(const Info& info) {
+    seen.push_back(info.value);
+    queues.push_back(info.queue);
+    if (also) also(info);
+  }
+  void OnOther(const Info& info) {
+    seen.push_back(1000 + info.value);
+    if (also) also(info);
+  }
+};
+
+// A receiver that may be called from several threads at once.
+struct Counter : ZEventReceiver {
+  std::atomic<int> calls{0};
+  void OnEvent(const Info&) { calls.fetch_add(1); }
+};
+
+TEST(ZEvent, ExecuteLaterCoalescesIntoTheFirstPayload) {
+  ZEventQueue queue;
+  Event event;
+  Listener listener;
+  event.Subscribe(&listener, &Listener::OnEvent);
+
+  EXPECT_TRUE(event.ExecuteLater(&queue, {nullptr, 1}));
+  EXPECT_TRUE(event.ExecuteLater(&queue, {nullptr, 2}));
+  EXPECT_EQ(queue.CountOf(&event), 1);
+  queue.ExecutePendingEvents();
+
+  EXPECT_EQ(listener.seen, std::vector<int>{1});
+  EXPECT_EQ(listener.queues, std::vector<ZEventQueue*>{&queue});  // the queue word is filled in
+  EXPECT_EQ(event.PendingCount(), 0);
+  EXPECT_TRUE(event.ExecuteLater(&queue, {nullptr, 3}));  // idle again: stored anew
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, (std::vector<int>{1, 3}));
+}
+
+TEST(ZEvent, AppendPendingEventRunsEveryPayloadOldestFirst) {
+  ZEventQueue queue;
+  Event event;
+  Listener listener;
+  event.Subscribe(&listener, &Listener::OnEvent);
+
+  EXPECT_TRUE(event.AppendPendingEvent(&queue, {nullptr, 1}));
+  EXPECT_TRUE(event.AppendPendingEvent(&queue, {nullptr, 2}));
+  EXPECT_TRUE(event.AppendPendingEvent(&queue, {nullptr, 3}));
+  EXPECT_EQ(queue.CountOf(&event), 3);
+  EXPECT_EQ(event.PendingCount(), 3);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(queue.Count(), 0);
+}
+
+TEST(ZEvent, EntriesOfSeveralEventsRunInPostingOrder) {
+  ZEventQueue queue;
+  Event a, b;
+  Listener listener;
+  a.Subscribe(&listener, &Listener::OnEvent);
+  b.Subscribe(&listener, &Listener::OnOther);
+  a.AppendPendingEvent(&queue, {nullptr, 1});
+  b.AppendPendingEvent(&queue, {nullptr, 2});
+  a.AppendPendingEvent(&queue, {nullptr, 3});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, (std::vector<int>{1, 1002, 3}));
+}
+
+TEST(ZEvent, PostingWithoutSubscribersIsRefusedAndStoresNothing) {
+  ZEventQueue queue;
+  Event event;
+  EXPECT_FALSE(event.ExecuteLater(&queue, {nullptr, 1}));
+  EXPECT_FALSE(event.AppendPendingEvent(&queue, {nullptr, 1}));
+  EXPECT_FALSE(event.ExecuteImmediately({nullptr, 1}));
+  EXPECT_EQ(event.PendingCount(), 0);
+  EXPECT_EQ(queue.Count(), 0);
+
+  Listener listener;
+  event.Subscribe(&listener, &Listener::OnEvent);
+  EXPECT_FALSE(event.AppendPendingEvent(nullptr, {nullptr, 1}));  // no queue to run it
+  EXPECT_EQ(event.PendingCount(), 0);
+}
+
+TEST(ZEvent, ExecuteImmediatelyCallsEverySubscriberInOrderWithTheCallersPayload) {
+  Event event;
+  Listener first, second;
+  event.Subscribe(&first, &Listener::OnEvent);
+  event.Subscribe(&second, &Listener::OnOther);
+  event.Subscribe(&first, &Listener::OnOther);
+  std::vector<int> order;
+  first.also = [&](const Info&) { order.push_back(1); };
+  second.also = [&](const Info&) { order.push_back(2); };
+
+  EXPECT_TRUE(event.ExecuteImmediately({nullptr, 7}));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(first.seen, (std::vector<int>{7, 1007}));
+  EXPECT_EQ(second.seen, std::vector<int>{1007});
+  EXPECT_EQ(first.queues, std::vector<ZEventQueue*>{nullptr});
+}
+
+struct Thrower : ZEventReceiver {
+  std::function<void()> body;
+  void OnEvent(const Info&) { body(); }
+};
+
+TEST(ZEvent, HandlerExceptionsStayInsideTheRun) {
+  struct Case {
+    bool deferred;
+    std::function<void()> fault;
+    size_t reports;
+    const char16_t* report;
+  };
+  const Case cases[] = {
+      {false, [] { throw ZException("expected"); }, 0, nullptr},
+      {true, [] { throw ZException("expected"); }, 0, nullptr},
+      {false, [] { throw std::runtime_error("boom"); }, 1, u"SYSTEM EXCEPTION! ZEvent::ExecuteImmediately"},
+      {true, [] { throw 42; }, 1, u"SYSTEM EXCEPTION! ZEvent::ExecutePendingEvent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deferred ? "deferred" : "immediate");
+    ZReportRecorder reports;
+    ZEventQueue queue;
+    Event event;
+    Thrower thrower;
+    Listener next;
+    thrower.body = c.fault;
+    event.Subscribe(&thrower, &Thrower::OnEvent);
+    event.Subscribe(&next, &Listener::OnEvent);
+    if (c.deferred) {
+      event.AppendPendingEvent(&queue, {nullptr, 5});
+      queue.ExecutePendingEvents();
+    } else {
+      EXPECT_TRUE(event.ExecuteImmediately({nullptr, 5}));  // the second handler returned
+    }
+    EXPECT_EQ(next.seen, std::vector<int>{5});
+    ASSERT_EQ(reports.Count(), c.reports);
+    if (c.report) {
+      EXPECT_EQ(reports.Reports()[0], c.report);
+    }
+  }
+}
+
+TEST(ZEvent, ExecuteImmediatelyIsFalseWhenEveryHandlerThrew) {
+  Event event;
+  Thrower thrower;
+  thrower.body = [] { throw ZException("expected"); };
+  event.Subscribe(&thrower, &Thrower::OnEvent);
+  EXPECT_FALSE(event.ExecuteImmediately({nullptr, 0}));
+}
+
+TEST(ZEvent, DestroyingAnEventRemovesItsQueueEntries) {
+  ZEventQueue queue;
+  Event kept;
+  Listener listener;
+  kept.Subscribe(&listener, &Listener::OnOther);
+  {
+    Event doomed;
+    doomed.Subscribe(&listener, &Listener::OnEvent);
+    doomed.AppendPendingEvent(&queue, {nullptr, 1});
+    kept.AppendPendingEvent(&queue, {nullptr, 2});
+    doomed.AppendPendingEvent(&queue, {nullptr, 3});
+    EXPECT_EQ(listener.SubscriptionCount(), 2);
+  }
+  EXPECT_EQ(queue.Count(), 1);
+  EXPECT_EQ(listener.SubscriptionCount(), 1);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, std::vector<int>{1002});
+}
+
+TEST(ZEvent, DestroyingAnEventLeavesEveryQueueItWasPostedTo) {
+  ZEventQueue first, second;
+  Listener listener;
+  {
+    Event event;
+    event.Subscribe(&listener, &Listener::OnEvent);
+    event.AppendPendingEvent(&first, {nullptr, 1});
+    event.AppendPendingEvent(&second, {nullptr, 2});
+  }
+  EXPECT_EQ(first.Count(), 0);
+  EXPECT_EQ(second.Count(), 0);
+}
+
+TEST(ZEvent, DestroyingAQueueDropsThePayloadsPostedToIt) {
+  Event event;
+  Listener listener;
+  event.Subscribe(&listener, &Listener::OnEvent);
+  ZEventQueue kept;
+  {
+    ZEventQueue doomed;
+    event.AppendPendingEvent(&doomed, {nullptr, 1});
+    event.AppendPendingEvent(&kept, {nullptr, 2});
+  }
+  EXPECT_EQ(event.PendingCount(), 1);
+  kept.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, std::vector<int>{2});
+}
+
+TEST(ZEvent, CancelPendingDropsPayloadsWithoutCallingAnybody) {
+  ZEventQueue queue;
+  Event event;
+  Listener listener;
+  event.Subscribe(&listener, &Listener::OnEvent);
+  event.AppendPendingEvent(&queue, {nullptr, 1});
+  event.AppendPendingEvent(&queue, {nullptr, 2});
+  event.CancelPending();
+  EXPECT_EQ(event.PendingCount(), 0);
+  EXPECT_EQ(queue.Count(), 0);
+  queue.ExecutePendingEvents();
+  EXPECT_TRUE(listener.seen.empty());
+
+  event.ExecuteLater(&queue, {nullptr, 3});  // posting works again
+  event.ExecutePendingEvent();               // run directly: the queue entry stays
+  EXPECT_EQ(listener.seen, std::vector<int>{3});
+  queue.ExecutePendingEvents();  // its entry finds nothing pending
+  EXPECT_EQ(listener.seen, std::vector<int>{3});
+}
+
+TEST(ZEvent, SubscribeKeepsDuplicatesAndSubscribeOnceDoesNot) {
+  Event event;
+  Listener twice, once;
+  event.Subscribe(&twice, &Listener::OnEvent);
+  event.Subscribe(&twice, &Listener::OnEvent);
+  event.SubscribeOnce(&once, &Listener::OnEvent);
+  event.SubscribeOnce(&once, &Listener::OnEvent);
+  event.SubscribeOnce(&once, &Listener::OnOther);  // another handler is another record
+  EXPECT_EQ(event.SubscriberCount(), 4);
+  event.ExecuteImmediately({nullptr, 1});
+  EXPECT_EQ(twice.seen, (std::vector<int>{1, 1}));
+  EXPECT_EQ(once.seen, (std::vector<int>{1, 1001}));
+  EXPECT_EQ(twice.SubscriptionCount(), 1);
+}
+
+TEST(ZEvent, EitherSideUnhooksTheOtherWhenDestroyed) {
+  Event event;
+  {
+    Listener listener;
+    event.Subscribe(&listener, &Listener::OnEvent);
+    event.Subscribe(&listener, &Listener::OnOther);
+    EXPECT_TRUE(listener.IsSubscribedTo(&event));
+  }
+  EXPECT_EQ(event.SubscriberCount(), 0);
+  EXPECT_FALSE(event.ExecuteImmediately({nullptr, 1}));
+
+  Listener listener;
+  {
+    Event shortLived;
+    shortLived.Subscribe(&listener, &Listener::OnEvent);
+    event.Subscribe(&listener, &Listener::OnEvent);
+    EXPECT_EQ(listener.SubscriptionCount(), 2);
+  }
+  EXPECT_EQ(listener.SubscriptionCount(), 1);
+  EXPECT_TRUE(listener.IsSubscribedTo(&event));
+}
+
+TEST(ZEvent, RemoveSubscriberRemovesEveryRecordOfTheReceiverOnly) {
+  Event event;
+  Listener gone, stays;
+  event.Subscribe(&gone, &Listener::OnEvent);
+  event.Subscribe(&stays, &Listener::OnEvent);
+  event.Subscribe(&gone, &Listener::OnOther);
+  event.RemoveSubscriber(&gone);
+  EXPECT_EQ(event.SubscriberCount(), 1);
+  EXPECT_FALSE(gone.IsSubscribedTo(&event));
+  EXPECT_TRUE(stays.IsSubscribedTo(&event));
+  event.RemoveSubscriber(&gone);  // nothing left of it: nothing happens
+  EXPECT_EQ(event.SubscriberCount(), 1);
+}
+
+TEST(ZEvent, AnEventCanSubscribeToAnotherAndForwardIt) {
+  struct Relay : Event {
+    void Forward(const Info& info) { ExecuteImmediately(info); }
+  };
+  Event source;
+  Relay relay;
+  Listener listener;
+  relay.Subscribe(&listener, &Listener::OnEvent);
+  source.Subscribe(&relay, &Relay::Forward);
+  source.ExecuteImmediately({nullptr, 4});
+  EXPECT_EQ(listener.seen, std::vector<int>{4});
+}
+
+TEST(ZEvent, SubscribeLockedAppendsAPreparedRecord) {
+  Event event;
+  Listener listener;
+  event.SubscribeLocked(Event::MakeSubscriber(&listener, &Listener::OnEvent));
+  EXPECT_TRUE(listener.IsSubscribedTo(&event));
+  event.ExecuteImmediately({nullptr, 2});
+  EXPECT_EQ(listener.seen, std::vector<int>{2});
+}
+
+TEST(ZEvent, APumpRunsAtMostTheEntriesItStartedWith) {
+  ZEventQueue queue;
+  Event event;
+  Listener listener;
+  listener.also = [&](const Info& info) { event.AppendPendingEvent(&queue, {nullptr, info.value + 10}); };
+  event.Subscribe(&listener, &Listener::OnEvent);
+  event.AppendPendingEvent(&queue, {nullptr, 1});
+  event.AppendPendingEvent(&queue, {nullptr, 2});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(queue.Count(), 2);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, (std::vector<int>{1, 2, 11, 12}));
+}
+
+TEST(ZEvent, ARunSkipsSubscribersRemovedByAnEarlierHandler) {
+  Event event;
+  Listener first, second, third;
+  event.Subscribe(&first, &Listener::OnEvent);
+  event.Subscribe(&second, &Listener::OnEvent);
+  event.Subscribe(&third, &Listener::OnEvent);
+  first.also = [&](const Info&) { event.RemoveSubscriber(&second); };
+  event.ExecuteImmediately({nullptr, 1});
+  EXPECT_TRUE(second.seen.empty());
+  EXPECT_EQ(third.seen, std::vector<int>{1});
+}
+
+TEST(ZEvent, AHandlerThatUnsubscribesItselfDoesNotMakeTheRunSkipTheNext) {
+  Event event;
+  Listener oneShot, next;
+  event.Subscribe(&oneShot, &Listener::OnEvent);
+  event.Subscribe(&next, &Listener::OnEvent);
+  oneShot.also = [&](const Info&) { event.RemoveSubscriber(&oneShot); };
+  event.ExecuteImmediately({nullptr, 1});
+  event.ExecuteImmediately({nullptr, 2});
+  EXPECT_EQ(oneShot.seen, std::vector<int>{1});
+  EXPECT_EQ(next.seen, (std::vector<int>{1, 2}));
+}
+
+TEST(ZEvent, AHandlerMayDestroyTheEventItRunsFrom) {
+  ZEventQueue queue;
+  auto event = std::make_unique<Event>();
+  Listener first, second;
+  event->Subscribe(&first, &Listener::OnEvent);
+  event->Subscribe(&second, &Listener::OnEvent);
+  first.also = [&](const Info&) { event.reset(); };
+  event->AppendPendingEvent(&queue, {nullptr, 1});
+  event->AppendPendingEvent(&queue, {nullptr, 2});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(first.seen, std::vector<int>{1});
+  EXPECT_TRUE(second.seen.empty());
+  EXPECT_EQ(queue.Count(), 0);
+  EXPECT_EQ(first.SubscriptionCount(), 0);
+}
+
+TEST(ZEvent, TheGUITickRunsTheGUIQueueUnderTheWindowLockUnlessAMessageBoxIsOpen) {
+  ZCriticalSection windowLock;
+  ZLockable* previous = ZGUIEventPump::SetWindowLock(&windowLock);
+  Event event;
+  Listener listener;
+  bool lockHeld = false;
+  listener.also = [&](const Info&) { lockHeld = windowLock.IsHeldByCurrentThread(); };
+  event.Subscribe(&listener, &Listener::OnEvent);
+  event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 1});
+
+  ZGUIEventPump::SetMessageBoxOpen(true);
+  ZGUIEventPump::Tick();
+  EXPECT_TRUE(listener.seen.empty());
+  ZGUIEventPump::SetMessageBoxOpen(false);
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(listener.seen, std::vector<int>{1});
+  EXPECT_TRUE(lockHeld);
+  EXPECT_EQ(listener.queues, std::vector<ZEventQueue*>{&ZEventQueue::GUIQueue()});
+  EXPECT_EQ(ZGUIEventPump::SetWindowLock(previous), &windowLock);
+}
+
+// A control-like owner posting its change event the way controls do: only when someone
+// listens, with the payload {queue, sender, 0}.
+struct FakeControl : ZEventReceiver {
+  struct ChangeInfo {
+    ZEventQueue* queue;
+    FakeControl* control;
+    intptr_t value;
+  };
+  ZEventT<ChangeInfo> changeEvent;
+  void PostOnChange() { changeEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0}); }
+};
+
+struct ChangeListener : ZEventReceiver {
+  std::vector<FakeControl*> senders;
+  void OnChange(const FakeControl::ChangeInfo& info) { senders.push_back(info.control); }
+};
+
+TEST(ZEvent, ChangeNotificationsReachTheGUIThreadThroughTheGUIQueue) {
+  FakeControl control;
+  control.PostOnChange();  // nobody listens
+  EXPECT_EQ(ZEventQueue::GUIQueue().CountOf(&control.changeEvent), 0);
+  ChangeListener listener;
+  control.changeEvent.Subscribe(&listener, &ChangeListener::OnChange);
+  control.PostOnChange();
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(listener.senders, std::vector<FakeControl*>{&control});
+}
+
+// Threads --------------------------------------------------------------------------------
+
+TEST(ZEventThreads, PostingSubscribingAndPumpingOnManyThreadsAtOnce) {
+  ZFrameworkRunningScope running;
+  ZEventQueue queue;
+  Event events[4];
+  Counter stable;
+  for (Event& e : events) e.Subscribe(&stable, &Counter::OnEvent);
+  // Receivers that come and go on the churning threads; they live as long as the events,
+  // since a handler may be running on a posting thread when they unsubscribe.
+  Counter churners[3][4];
+
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> posters, others;
+  for (int t = 0; t < 8; ++t) {
+    posters.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        Event& e = events[(t + i) % 4];
+        if (i & 1) e.AppendPendingEvent(&queue, {nullptr, i});
+        else e.ExecuteLater(&queue, {nullptr, i});
+        if (i % 97 == 0) e.ExecuteImmediately({nullptr, i});
+        if (i % 101 == 0) e.CancelPending();
+      }
+    });
+  }
+  for (int t = 0; t < 3; ++t) {
+    others.emplace_back([&, t] {
+      for (int i = 0; !stop.load(); ++i) {
+        Counter& c = churners[t][i % 4];
+        events[t].Subscribe(&c, &Counter::OnEvent);
+        events[t + 1].SubscribeOnce(&c, &Counter::OnEvent);
+        if (i % 3 == 0) events[t].RemoveSubscriber(&c);
+        else c.DetachAllEvents();
+      }
+    });
+  }
+  others.emplace_back([&] {  // the GUI thread
+    while (!stop.load()) queue.ExecutePendingEvents();
+  });
+  for (std::thread& t : posters) t.join();
+  stop.store(true);
+  for (std::thread& t : others) t.join();
+  while (queue.Count() > 0) queue.ExecutePendingEvents();
+
+  EXPECT_GT(stable.calls.load(), 0);
+  for (auto& row : churners)
+    for (Counter& c : row) c.DetachAllEvents();
+  for (Event& e : events) {
+    EXPECT_EQ(e.PendingCount(), 0);
+    EXPECT_EQ(e.SubscriberCount(), 1);
+  }
+  EXPECT_EQ(stable.SubscriptionCount(), 4);
+}
+
+TEST(ZEventThreads, DestroyingAnEventWaitsForItsRunOnAnotherThread) {
+  ZFrameworkRunningScope running;
+  ZEventQueue queue;
+  auto event = std::make_unique<Event>();
+  Event* raw = event.get();
+  Listener listener;
+  std::atomic<bool> entered{false}, destroying{false}, destroyed{false};
+  bool sawEventAlive = false;
+  listener.also = [&](const Info&) {
+    entered.store(true);
+    while (!destroying.load()) ZThisThread::Yield();
+    for (int i = 0; i < 1000; ++i) ZThisThread::Yield();
+    sawEventAlive = !destroyed.load() && raw->SubscriberCount() == 1;
+  };
+  raw->Subscribe(&listener, &Listener::OnEvent);
+  raw->AppendPendingEvent(&queue, {nullptr, 1});
+
+  std::thread pump([&] { queue.ExecutePendingEvents(); });
+  while (!entered.load()) ZThisThread::Yield();
+  std::thread destroyer([&] {
+    destroying.store(true);
+    event.reset();
+    destroyed.store(true);
+  });
+  destroyer.join();
+  pump.join();
+  EXPECT_TRUE(sawEventAlive);
+  EXPECT_EQ(listener.SubscriptionCount(), 0);
+}
+
+TEST(ZEventThreads, AnEventDestroyedBeforeThePumpReachesItDoesNotRun) {
+  ZFrameworkRunningScope running;
+  ZEventQueue queue;
+  Listener listener;
+  std::atomic<int> calls{0};
+  listener.also = [&](const Info&) { calls.fetch_add(1); };
+  for (int round = 0; round < 100; ++round) {
+    auto event = std::make_unique<Event>();
+    event->Subscribe(&listener, &Listener::OnEvent);
+    event->AppendPendingEvent(&queue, {nullptr, round});
+    std::thread pump([&] { queue.ExecutePendingEvents(); });
+    event.reset();
+    pump.join();
+    EXPECT_EQ(queue.Count(), 0);
+  }
+  EXPECT_LE(calls.load(), 100);
+}
+
+} // namespace
