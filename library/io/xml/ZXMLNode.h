@@ -25,7 +25,11 @@
 
 #include <cstdint>
 
+class ZBuffer;
 class ZStream;
+class ZTextWriteContext;
+class ZXMLBinaryWriter;
+class ZXMLEntityTable;
 class ZXMLNode;
 
 // One attribute record, owned by the list that holds it.
@@ -182,6 +186,29 @@ public:
 
   // True when two element names are the same (A-Z case and accents ignored).
   static bool SameName(const ZString& a, const ZString& b);
+
+  // Text XML (ZXMLTextReader.cpp, ZXMLTextWriter.cpp).
+  // Loads text XML, plain or zlib-compressed, into this node.
+  void LoadTextXML(ZStream& stream);
+  // Loads plain text XML from the stream's current position.
+  void ParseTextXML(ZStream& stream);
+  void WriteTextXML(ZStream& stream, bool compress, bool compact) const;
+  void WriteIndentedXML(ZTextWriteContext& context, const ZXMLEntityTable& entities, int32_t depth) const;
+  void WriteCompactXML(ZTextWriteContext& context, const ZXMLEntityTable& entities, int32_t depth) const;
+  void SaveToTextFile(const ZString& path, bool compress) const;
+
+  // The binary form and loading in any form (ZXMLBinary.cpp).
+  void WriteZBX(ZStream& stream, bool compress) const;
+  void WriteZBXElement(ZXMLBinaryWriter& writer, int32_t depth) const;
+  void ReadZBX(ZStream& stream);
+  int32_t ParseZBX(const ZBuffer& block, int32_t offset);
+  void LoadZBX(ZStream& stream);
+  // Reads a tree written in any supported form.
+  void Load(ZStream& stream);
+  void LoadFromFile(const ZString& path);
+  void SaveToFile(const ZString& path, bool compress) const;
+  // "$" and the base64 text of the compressed binary form.
+  ZString& ToBase64Text(ZString& out) const;
 
 private:
   friend class ZXMLNodeList;
