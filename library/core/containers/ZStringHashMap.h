@@ -41,6 +41,9 @@ public:
     table_.ClearBucket(bucket, keep, releaseStorage, [](void*& value) { delete static_cast<T*>(value); });
   }
 
+  // Sizes the buckets for about n entries (see ZStringHashTable::ReserveBuckets).
+  void ReserveBuckets(int32_t n) { table_.ReserveBuckets(n); }
+
   int32_t Count() const { return table_.Count(); }
   int32_t BucketCount() const { return table_.BucketCount(); }
   const ZStringHashTable<void*>& Table() const { return table_; }

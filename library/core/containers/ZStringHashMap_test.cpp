@@ -33,6 +33,27 @@ TEST(ZStringHashMap, BucketsAreMadeByTheFirstSet) {
   EXPECT_EQ(map.Count(), 1);
 }
 
+TEST(ZStringHashMap, ReserveBucketsRoundsUpAndKeepsEveryEntryFindable) {
+  ZStringHashMap<Named> map;
+  map.ReserveBuckets(5);
+  EXPECT_EQ(map.BucketCount(), 8);
+  EXPECT_EQ(map.Table().Mask(), 7u);
+  std::vector<Named> items;
+  for (int i = 0; i < 40; ++i) items.emplace_back(i);
+  for (int i = 0; i < 40; ++i) map.Set(ZString::Int(i), &items[size_t(i)]);
+  // Growing and shrinking both move the entries to the buckets of their hashes.
+  for (int32_t n : {100, 1, 0, 3}) {
+    map.ReserveBuckets(n);
+    EXPECT_EQ(map.BucketCount(), n <= 1 ? 1 : (n == 3 ? 4 : 128));
+    EXPECT_EQ(map.Count(), 40);
+    for (int i = 0; i < 40; ++i) {
+      Named* found = map.Find(ZString::Int(i));
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->id, i);
+    }
+  }
+}
+
 TEST(ZStringHashMap, KeysDifferingInCaseShareAnEntryButSetNeverReplaces) {
   ZStringHashMap<Named> map;
   Named a(1), b(2);

@@ -99,6 +99,23 @@ void ZStringHashTable<V>::ClearBucket(int32_t bucket, bool keep, bool releaseSto
 }
 
 template <class V>
+void ZStringHashTable<V>::ReserveBuckets(int32_t n) {
+  int32_t target = 1;
+  while (target < n && target < (1 << 24)) target <<= 1;
+  if (target == buckets_.Count()) return;
+  ZInlineArray<Bucket, 0, ZArrayHeap::kMalloc> old(std::move(buckets_));
+  buckets_.SetCapacity(target);
+  while (buckets_.Count() < target) buckets_.Emplace();
+  mask_ = uint32_t(target - 1);
+  count_ = 0;
+  for (Bucket& bucket : old) {
+    for (Entry& entry : bucket) InsertIntoBucket(BucketOf(entry.key), entry.key, entry.value);
+    DestroyEntries(bucket);
+    bucket.~Bucket();
+  }
+}
+
+template <class V>
 void ZStringHashTable<V>::CreateBuckets() {
   buckets_.SetCapacity(kBuckets);
   while (buckets_.Count() < kBuckets) buckets_.Emplace();

@@ -54,6 +54,9 @@ public:
   // Drops the entries of one bucket; unless keep, each key is released and `destroy` is
   // called on each value. With releaseStorage the bucket's heap storage is freed.
   void ClearBucket(int32_t bucket, bool keep, bool releaseStorage, void (*destroy)(V&));
+  // Sizes the bucket array for about n entries: n above 2 rounded up to the next power of
+  // two, at least one bucket. Entries already held move to their new buckets.
+  void ReserveBuckets(int32_t n);
 
 private:
   void CreateBuckets();

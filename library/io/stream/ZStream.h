@@ -91,5 +91,12 @@ ZString GetCRTErrorText();
 int32_t EncodeBase64Block(const uint8_t* data, int32_t length, char* out);
 // 0-9, A-F, a-f; anything else throws "Invalid character to be converted to a number.".
 int32_t HexDigitValue(char16_t c);
-// Copies up to count bytes in 64 KB pieces; returns the bytes copied. May allocate.
+// Copies up to count bytes in 64 KB pieces; returns the bytes copied. A short read ends
+// the copy. May allocate.
 int32_t CopyStream(ZStream& source, ZStream& target, int32_t count);
+// Reads until `size` bytes arrived or a read delivers nothing; returns the count.
+int32_t ReadFully(ZStream& stream, void* buffer, int32_t size);
+// Copies until `count` bytes were copied or a read delivers nothing, in 64 KB pieces;
+// returns the bytes copied. Memory targets grow only as bytes arrive, so a count taken
+// from outside data costs no more than the data there is. May allocate.
+int64_t CopyStreamFully(ZStream& source, ZStream& target, int64_t count);

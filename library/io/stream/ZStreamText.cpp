@@ -158,3 +158,27 @@ int32_t CopyStream(ZStream& source, ZStream& target, int32_t count) {
   }
   return total;
 }
+
+int32_t ReadFully(ZStream& stream, void* buffer, int32_t size) {
+  int32_t total = 0;
+  while (total < size) {
+    const int32_t got = stream.Read(static_cast<uint8_t*>(buffer) + total, size - total);
+    if (got <= 0) break;
+    total += got;
+  }
+  return total;
+}
+
+int64_t CopyStreamFully(ZStream& source, ZStream& target, int64_t count) {
+  constexpr int32_t kPiece = 65536;
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[kPiece]);
+  int64_t total = 0;
+  while (total < count) {
+    const int64_t left = count - total;
+    const int32_t got = source.Read(buffer.get(), left < kPiece ? int32_t(left) : kPiece);
+    if (got <= 0) break;
+    target.Write(buffer.get(), got);
+    total += got;
+  }
+  return total;
+}

@@ -205,4 +205,16 @@ TEST(ZStream, CopyStreamInPieces) {
   EXPECT_EQ(CopyStream(limited, part, 30), 30);
 }
 
+TEST(ZStream, FullReadsAndCopiesGoOnAfterShortReads) {
+  // Reads deliver 7 bytes at a time: only the end of the data stops these helpers.
+  ZVectorStream source(std::string(100, 'a') + std::string(100, 'b'), 7);
+  uint8_t head[50];
+  EXPECT_EQ(ReadFully(source, head, 50), 50);
+  ZVectorStream target;
+  EXPECT_EQ(CopyStreamFully(source, target, 100), 100);
+  EXPECT_EQ(target.Text(), std::string(50, 'a') + std::string(50, 'b'));
+  EXPECT_EQ(CopyStreamFully(source, target, int64_t(1) << 40), 50) << "a huge count costs only the data there is";
+  EXPECT_EQ(ReadFully(source, head, 50), 0);
+}
+
 } // namespace

@@ -1,9 +1,11 @@
 #include "library/io/xml/ZXMLBinaryWriter.h"
 
+#include "library/core/codecs/ZUtf8String.h"
 #include "library/core/variant/ZBuffer.h"
 #include "library/io/stream/ZStream.h"
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 ZXMLBinaryWriter::ZXMLBinaryWriter(ZStream* target, int32_t capacity)
@@ -52,7 +54,51 @@ void ZXMLBinaryWriter::PutBytes(const void* bytes, int32_t size) {
   target_->Write(bytes, size);
 }
 
+bool ZXMLBinaryWriter::PutLatin1(const char16_t* units, int32_t count, bool terminate) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (units[i] > 0xFF) return false;
+  }
+  const int32_t total = count + (terminate ? 1 : 0);
+  if (total == 0) return true;
+  uint8_t* to;
+  std::unique_ptr<uint8_t[]> large;
+  if (int64_t(used_) + total < capacity_) {
+    to = area_ + used_;
+  } else if (total < capacity_) {
+    Flush();
+    to = area_;
+  } else {
+    large.reset(new uint8_t[size_t(total)]);
+    to = large.get();
+  }
+  for (int32_t i = 0; i < count; ++i) to[i] = uint8_t(units[i]);
+  if (terminate) to[count] = 0;
+  if (large) {
+    Flush();
+    target_->Write(to, total);
+  } else {
+    used_ = int32_t(to - area_) + total;
+  }
+  return true;
+}
+
 void ZXMLBinaryWriter::WriteAnsi(const ZString& text, bool terminate) {
+  if (text.IsAnsi()) {
+    // The borrowed text is zero-terminated already.
+    PutBytes(text.AnsiText(), text.Length() + (terminate ? 1 : 0));
+    return;
+  }
+  if (PutLatin1(text.WideText(), text.Length(), terminate)) return;
   const ZBuffer bytes = text.ToAnsiBuffer(terminate);
+  PutBytes(bytes.GetData(), bytes.GetSize());
+}
+
+void ZXMLBinaryWriter::WriteName(const ZString& name, bool terminate) {
+  if (name.IsAnsi()) {
+    PutBytes(name.AnsiText(), name.Length() + (terminate ? 1 : 0));
+    return;
+  }
+  if (PutLatin1(name.WideText(), name.Length(), terminate)) return;
+  const ZUtf8String bytes(name, terminate);
   PutBytes(bytes.GetData(), bytes.GetSize());
 }

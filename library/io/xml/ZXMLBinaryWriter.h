@@ -42,6 +42,10 @@ public:
   // as their byte, others as the low byte of their base letter; a zero byte after it
   // when `terminate` is set.
   void WriteAnsi(const ZString& text, bool terminate);
+  // An element name: a borrowed 8-bit text as it is, a text whose units all lie below 256
+  // as one byte each, any other in UTF-8; a zero byte after it when `terminate` is set.
+  // Readers take each byte as one character, so the first two forms read back unchanged.
+  void WriteName(const ZString& name, bool terminate);
   // Writes the bytes held to the target.
   void Flush();
 
@@ -49,6 +53,10 @@ public:
   int32_t GetCapacity() const { return capacity_; }
 
 private:
+  // Writes UTF-16 units that all lie below 256 as one byte each; false (nothing written)
+  // when one does not.
+  bool PutLatin1(const char16_t* units, int32_t count, bool terminate);
+
   ZStream* target_;
   uint8_t* area_;
   int32_t capacity_;
