@@ -2,6 +2,8 @@
 
 #include "library/platform/ZUserFolders.h"
 
+#include "library/platform/ZPlatformText.h"
+
 #include <atomic>
 #include <cstdlib>
 
@@ -9,28 +11,18 @@ namespace {
 
 std::atomic<ZDataRoots*> g_roots{nullptr};
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
-
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 class EnvironmentRoots final : public ZDataRoots {
 public:
   std::string UserRoot() override {
-    std::string over = Env("SORVELIN_USER_DATA");
-    if (!over.empty()) return WithoutTrailingSlash(over);
-    std::string base = Env("XDG_DATA_HOME");
+    std::string over = ZPlatformGetEnv("SORVELIN_USER_DATA");
+    if (!over.empty()) return ZPlatformWithoutTrailingSlash(over);
+    std::string base = ZPlatformGetEnv("XDG_DATA_HOME");
     if (base.empty() || base[0] != '/') base = ZPlatformHomeFolder() + "/.local/share";
-    return WithoutTrailingSlash(base) + "/" + kVendorFolder;
+    return ZPlatformWithoutTrailingSlash(base) + "/" + kVendorFolder;
   }
   std::string GlobalRoot() override {
-    std::string over = Env("SORVELIN_GLOBAL_DATA");
-    if (!over.empty()) return WithoutTrailingSlash(over);
+    std::string over = ZPlatformGetEnv("SORVELIN_GLOBAL_DATA");
+    if (!over.empty()) return ZPlatformWithoutTrailingSlash(over);
     return std::string("/usr/local/share/") + kVendorFolder;
   }
 };

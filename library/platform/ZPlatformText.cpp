@@ -1,5 +1,7 @@
 #include "library/platform/ZPlatformText.h"
 
+#include <cstdlib>
+
 #include <cerrno>
 
 namespace {
@@ -103,4 +105,14 @@ bool ZPlatformToSystemText(std::u16string_view text, std::string& out) {
   }
   out = ZPlatformUtf16ToUtf8(text);
   return true;
+}
+
+std::string ZPlatformGetEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string ZPlatformWithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }

@@ -1,5 +1,7 @@
 #include "library/platform/ZUserFolders.h"
 
+#include "library/platform/ZPlatformText.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -9,16 +11,6 @@
 namespace {
 
 std::atomic<ZUserFolders*> g_folders{nullptr};
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
-
-std::string WithoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
 
 // One line of the user-dirs file: KEY="$HOME/name" or KEY="/absolute", with "\" quoting
 // the next character. Other forms are ignored, as the file's own readers do.
@@ -42,15 +34,15 @@ bool ParseUserDir(const std::string& line, const std::string& key, const std::st
     value += line[i];
   }
   if (i >= line.size()) return false;
-  out = WithoutTrailingSlash(value);
+  out = ZPlatformWithoutTrailingSlash(value);
   return !out.empty();
 }
 
 std::string UserDir(const char* key, const char* fallback) {
   const std::string home = ZPlatformHomeFolder();
-  std::string config = Env("XDG_CONFIG_HOME");
+  std::string config = ZPlatformGetEnv("XDG_CONFIG_HOME");
   if (config.empty() || config[0] != '/') config = home + "/.config";
-  std::ifstream file(WithoutTrailingSlash(config) + "/user-dirs.dirs");
+  std::ifstream file(ZPlatformWithoutTrailingSlash(config) + "/user-dirs.dirs");
   std::string line, found;
   // The last assignment of a key wins, as when the file is sourced by a shell.
   while (std::getline(file, line)) {
@@ -58,7 +50,7 @@ std::string UserDir(const char* key, const char* fallback) {
     if (ParseUserDir(line, key, home, value)) found = value;
   }
   if (!found.empty()) return found;
-  return WithoutTrailingSlash(home) + "/" + fallback;
+  return ZPlatformWithoutTrailingSlash(home) + "/" + fallback;
 }
 
 class SystemFolders final : public ZUserFolders {
@@ -66,7 +58,7 @@ public:
   std::string Path(Folder folder) override {
     switch (folder) {
     case kHome:
-      return WithoutTrailingSlash(ZPlatformHomeFolder());
+      return ZPlatformWithoutTrailingSlash(ZPlatformHomeFolder());
     case kDesktop:
       return UserDir("XDG_DESKTOP_DIR", "Desktop");
     case kDocuments:
@@ -83,7 +75,7 @@ SystemFolders g_systemFolders;
 } // namespace
 
 std::string ZPlatformHomeFolder() {
-  std::string home = Env("HOME");
+  std::string home = ZPlatformGetEnv("HOME");
   if (!home.empty() && home[0] == '/') return home;
   passwd entry;
   passwd* found = nullptr;

@@ -11,27 +11,14 @@
 #include "library/core/string/ZShortString.h"
 
 #include <cstdint>
+#include <type_traits>
 
-// The hash over `length` units (8-bit or UTF-16).
-constexpr uint32_t ZHashUnits(const char* text, int32_t length) {
+// The hash over `length` units (8-bit text read byte for unit, or UTF-16).
+template <class Unit>
+constexpr uint32_t ZHashUnits(const Unit* text, int32_t length) {
   uint32_t h = 0;
   for (int32_t i = 0; i < length; ++i) {
-    uint32_t c = static_cast<unsigned char>(text[i]);
-    if (c >= 'A' && c <= 'Z') c += 32;
-    h += c;
-    h += h << 10;
-    h ^= h >> 6;
-  }
-  h += h << 3;
-  h ^= h >> 11;
-  h += h << 15;
-  return h;
-}
-
-constexpr uint32_t ZHashUnits(const char16_t* text, int32_t length) {
-  uint32_t h = 0;
-  for (int32_t i = 0; i < length; ++i) {
-    uint32_t c = text[i];
+    uint32_t c = uint32_t(static_cast<std::make_unsigned_t<Unit>>(text[i]));
     if (c >= 'A' && c <= 'Z') c += 32;
     h += c;
     h += h << 10;

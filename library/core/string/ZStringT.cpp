@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
@@ -158,7 +159,8 @@ void ZStringT<N>::ReleaseBlock() {
 }
 
 template <int N>
-void ZStringT<N>::AssignUnits(const char16_t* units, int32_t count) {
+template <class Unit>
+void ZStringT<N>::AssignFrom(const Unit* units, int32_t count) {
   // Empty first, so a failing allocation below leaves no stale block behind.
   if (kind_ == kHeap) ReleaseBlock();
   SetEmpty();
@@ -172,28 +174,19 @@ void ZStringT<N>::AssignUnits(const char16_t* units, int32_t count) {
     kind_ = kHeap;
     heap_ = to;
   }
-  std::memcpy(to, units, size_t(count) * 2);
+  for (int32_t i = 0; i < count; ++i) to[i] = char16_t(static_cast<std::make_unsigned_t<Unit>>(units[i]));
   to[count] = 0;
   length_ = count;
 }
 
 template <int N>
+void ZStringT<N>::AssignUnits(const char16_t* units, int32_t count) {
+  AssignFrom(units, count);
+}
+
+template <int N>
 void ZStringT<N>::AssignBytes(const char* bytes, int32_t count) {
-  if (kind_ == kHeap) ReleaseBlock();
-  SetEmpty();
-  if (count <= 0) return;
-  char16_t* to;
-  if (count <= kInlineMax) {
-    kind_ = kInline;
-    to = inline_;
-  } else {
-    to = NewBlock(count);
-    kind_ = kHeap;
-    heap_ = to;
-  }
-  Widen(to, bytes, count);
-  to[count] = 0;
-  length_ = count;
+  AssignFrom(bytes, count);
 }
 
 template <int N>

@@ -142,6 +142,8 @@ private:
   // Replaces the contents with `count` units (8-bit or UTF-16), private storage.
   void AssignUnits(const char16_t* units, int32_t count);
   void AssignBytes(const char* bytes, int32_t count);
+  template <class Unit>
+  void AssignFrom(const Unit* units, int32_t count);
   template <class Keep>
   void KeepIf(Keep keep);
 

@@ -2,6 +2,7 @@
 #include "library/io/stream/ZSizeStream.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/string/testing/ZThrownMessage.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,6 @@
 #include <string>
 
 namespace {
-
-void ExpectThrows(const std::function<void()>& f, const char* message, int32_t code) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected " << message;
-  } catch (const ZException& e) {
-    EXPECT_EQ(e.GetMessage(), message);
-    EXPECT_EQ(e.GetCode(), code) << message;
-  }
-}
 
 std::string Contents(const ZMemoryStream& m) {
   return std::string(reinterpret_cast<const char*>(m.GetData()), size_t(m.GetLength()));
@@ -53,7 +44,7 @@ TEST(ZMemoryStream, SeeksAreClamped) {
     m.Seek(c.offset, c.origin);
     EXPECT_EQ(m.GetPosition(), c.position) << c.offset;
   }
-  ExpectThrows([&] { m.Seek(0, 3); }, "Invalid seek origin.", 2);
+  ZExpectThrows([&] { m.Seek(0, 3); }, "Invalid seek origin.", 2);
 }
 
 TEST(ZMemoryStream, ReadLineKeepsZeroBytes) {
@@ -82,14 +73,14 @@ TEST(ZMemoryStream, ReadLineKeepsZeroBytes) {
   EXPECT_EQ(full.ReadLine(buffer, 3), ZStream::kBufferFull);
   EXPECT_STREQ(buffer, "ab");
   EXPECT_EQ(full.ReadLine(buffer, 1), ZStream::kBufferFull);
-  ExpectThrows([&] { full.ReadLine(buffer, -1); }, "Trying to read a string of negative size.", 0);
+  ZExpectThrows([&] { full.ReadLine(buffer, -1); }, "Trying to read a string of negative size.", 0);
 }
 
 TEST(ZMemoryStream, NegativeSizesAreRefused) {
   ZMemoryStream m;
   char b;
-  ExpectThrows([&] { m.Read(&b, -1); }, "Trying to read a block of negative size.", 0);
-  ExpectThrows([&] { m.Write(&b, -1); }, "Trying to write a block of negative size.", 0);
+  ZExpectThrows([&] { m.Read(&b, -1); }, "Trying to read a block of negative size.", 0);
+  ZExpectThrows([&] { m.Write(&b, -1); }, "Trying to write a block of negative size.", 0);
 }
 
 TEST(ZMemoryStream, AttachBorrowsAndDetachHandsOver) {
@@ -101,7 +92,7 @@ TEST(ZMemoryStream, AttachBorrowsAndDetachHandsOver) {
   EXPECT_EQ(m.Read(out, 8), 8);
   EXPECT_EQ(std::string(out, 8), "borrowed");
   m.Seek(0, ZStream::kBegin);
-  ExpectThrows([&] { m.Write("0123456789", 10); }, "A borrowed memory block cannot grow.", 256);
+  ZExpectThrows([&] { m.Write("0123456789", 10); }, "A borrowed memory block cannot grow.", 256);
   ZBuffer view = m.Detach();
   EXPECT_TRUE(view.IsBorrowed());
   EXPECT_EQ(view.GetData(), reinterpret_cast<const uint8_t*>(kBlock));
@@ -138,7 +129,7 @@ TEST(ZSizeStream, WindowStopsReadsAndWrites) {
   ZMemoryStream sink;
   ZSizeStream limited;
   limited.Open(&sink, 4, false, false);
-  ExpectThrows([&] { limited.Write("abcdef", 6); },
+  ZExpectThrows([&] { limited.Write("abcdef", 6); },
                "The stream cannot be written, because its size is out of range.", 256);
   EXPECT_EQ(Contents(sink), "abcd");
 }
@@ -163,7 +154,7 @@ TEST(ZSizeStream, SeekingRules) {
   char two[2];
   forward.Read(two, 2);
   forward.Seek(2, ZStream::kCurrent); // the offset equals the position: accepted
-  ExpectThrows([&] { forward.Seek(0, ZStream::kBegin); }, "Seeking operation is forbidden for the size-stream.", 256);
+  ZExpectThrows([&] { forward.Seek(0, ZStream::kBegin); }, "Seeking operation is forbidden for the size-stream.", 256);
 }
 
 TEST(ZSizeStream, OwnedStreamGoesWithTheWindow) {

@@ -1,6 +1,7 @@
 #include "library/io/stream/ZStream.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/string/testing/ZThrownMessage.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/stream/testing/ZVectorStream.h"
 
@@ -14,28 +15,19 @@ namespace {
 // A stream offering nothing: every service is the base's.
 class BareStream : public ZStream {};
 
-void ExpectThrows(const std::function<void()>& f, const char* message, int32_t code) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected " << message;
-  } catch (const ZException& e) {
-    EXPECT_EQ(e.GetMessage(), message);
-    EXPECT_EQ(e.GetCode(), code) << message;
-  }
-}
 
 TEST(ZStream, BaseServicesThrowTheirTexts) {
   BareStream s;
   char buffer[4];
-  ExpectThrows([&] { s.ReturnSubstream(); }, "Service \"return substream\" is not implemented.", 1);
-  ExpectThrows([&] { s.Write("x", 1); }, "Service \"write to stream\" is not implemented.", 1);
-  ExpectThrows([&] { s.Read(buffer, 1); }, "Service \"read from stream\" is not implemented.", 1);
-  ExpectThrows([&] { s.GetPosition(); }, "Service \"get stream position\" is not implemented.", 1);
-  ExpectThrows([&] { s.Flush(); }, "Service \"flush stream\" is not implemented.", 1);
-  ExpectThrows([&] { s.IsEnd(); }, "Service \"end of stream test\" is not implemented.", 1);
-  ExpectThrows([&] { s.Truncate(); }, "Service \"truncate stream\" is not implemented.", 1);
-  ExpectThrows([&] { s.GetSize(); }, "Service \"stream size detection\" is not implemented.", 1);
-  ExpectThrows([&] { s.Seek(5, 7); }, "Invalid seek origin.", 2);
+  ZExpectThrows([&] { s.ReturnSubstream(); }, "Service \"return substream\" is not implemented.", 1);
+  ZExpectThrows([&] { s.Write("x", 1); }, "Service \"write to stream\" is not implemented.", 1);
+  ZExpectThrows([&] { s.Read(buffer, 1); }, "Service \"read from stream\" is not implemented.", 1);
+  ZExpectThrows([&] { s.GetPosition(); }, "Service \"get stream position\" is not implemented.", 1);
+  ZExpectThrows([&] { s.Flush(); }, "Service \"flush stream\" is not implemented.", 1);
+  ZExpectThrows([&] { s.IsEnd(); }, "Service \"end of stream test\" is not implemented.", 1);
+  ZExpectThrows([&] { s.Truncate(); }, "Service \"truncate stream\" is not implemented.", 1);
+  ZExpectThrows([&] { s.GetSize(); }, "Service \"stream size detection\" is not implemented.", 1);
+  ZExpectThrows([&] { s.Seek(5, 7); }, "Invalid seek origin.", 2);
   EXPECT_TRUE(s.IsOpen());
 }
 
@@ -85,8 +77,8 @@ TEST(ZStream, BaseSeekIsForwardOnly) {
   EXPECT_EQ(s.GetPosition(), 5);
   s.Seek(-1, ZStream::kEnd);
   EXPECT_EQ(s.GetPosition(), 9);
-  ExpectThrows([&] { s.Seek(-1, ZStream::kCurrent); }, "Service \"backward seek in a stream\" is not implemented.", 1);
-  ExpectThrows([&] { s.Seek(0, ZStream::kBegin); }, "Service \"backward seek in a stream\" is not implemented.", 1);
+  ZExpectThrows([&] { s.Seek(-1, ZStream::kCurrent); }, "Service \"backward seek in a stream\" is not implemented.", 1);
+  ZExpectThrows([&] { s.Seek(0, ZStream::kBegin); }, "Service \"backward seek in a stream\" is not implemented.", 1);
   s.Seek(10, ZStream::kCurrent); // past the end: stops quietly
   EXPECT_EQ(s.GetPosition(), 10);
 }
@@ -182,7 +174,7 @@ TEST(ZStream, WriteBase64) {
 
 TEST(ZStream, HexDigitsRejectOthersAfterEarlierBytes) {
   ZVectorStream s;
-  ExpectThrows([&] { s.WriteHex("61g2"); }, "Invalid character to be converted to a number.", 0);
+  ZExpectThrows([&] { s.WriteHex("61g2"); }, "Invalid character to be converted to a number.", 0);
   EXPECT_EQ(s.Text(), "a");
   EXPECT_EQ(HexDigitValue(u'f'), 15);
   EXPECT_EQ(HexDigitValue(u'B'), 11);

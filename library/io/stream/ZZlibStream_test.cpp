@@ -2,6 +2,7 @@
 #include "library/io/stream/ZBZIP2Stream.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/string/testing/ZThrownMessage.h"
 #include "library/io/stream/testing/ZVectorStream.h"
 
 #include <gtest/gtest.h>
@@ -14,16 +15,6 @@
 #include <string>
 
 namespace {
-
-void ExpectThrows(const std::function<void()>& f, const char* message, int32_t code) {
-  try {
-    f();
-    ADD_FAILURE() << "no exception, expected " << message;
-  } catch (const ZException& e) {
-    EXPECT_EQ(e.GetMessage(), message);
-    EXPECT_EQ(e.GetCode(), code) << message;
-  }
-}
 
 std::string Sample(size_t n) {
   std::mt19937 random(7);
@@ -110,11 +101,11 @@ TEST(ZZlibStream, ScrambledRoundTripIsIndependentOfWriteSizes) {
 
 TEST(ZZlibStream, DamagedInputThrows) {
   std::string packed = Deflate(Sample(5000));
-  ExpectThrows([&] { Inflate(packed.substr(0, packed.size() - 4)); }, "Source compressed stream has invalid content.", 0);
+  ZExpectThrows([&] { Inflate(packed.substr(0, packed.size() - 4)); }, "Source compressed stream has invalid content.", 0);
   std::string flipped = packed;
   flipped[0] ^= 0x10;
-  ExpectThrows([&] { Inflate(flipped); }, "Source compressed stream has invalid content.", 256);
-  ExpectThrows([&] { Inflate(""); }, "Source compressed stream has invalid content.", 0);
+  ZExpectThrows([&] { Inflate(flipped); }, "Source compressed stream has invalid content.", 256);
+  ZExpectThrows([&] { Inflate(""); }, "Source compressed stream has invalid content.", 0);
 }
 
 TEST(ZZlibStream, UnfinishedCompressionCannotBeReopened) {
@@ -122,8 +113,8 @@ TEST(ZZlibStream, UnfinishedCompressionCannotBeReopened) {
   ZZlibStream z;
   z.Open(&out, true, 100);
   z.Write("x", 1);
-  ExpectThrows([&] { z.Open(&out, true, 100); }, "ZLIB stream has not been terminated.", 256);
-  ExpectThrows([&] { z.Close(); }, "ZLIB stream has not been terminated.", 256);
+  ZExpectThrows([&] { z.Open(&out, true, 100); }, "ZLIB stream has not been terminated.", 256);
+  ZExpectThrows([&] { z.Close(); }, "ZLIB stream has not been terminated.", 256);
   z.FinishDeflate();
   z.Open(&out, true, 100); // fine once finished
   z.FinishDeflate();
@@ -138,8 +129,8 @@ TEST(ZZlibStream, SeeksForwardByReadingAndOffersNoSize) {
   char c;
   ASSERT_EQ(z.Read(&c, 1), 1);
   EXPECT_EQ(c, 'a');
-  ExpectThrows([&] { z.Seek(0, ZStream::kBegin); }, "Service \"backward seek in a stream\" is not implemented.", 1);
-  ExpectThrows([&] { z.GetSize(); }, "Service \"stream size detection\" is not implemented.", 1);
+  ZExpectThrows([&] { z.Seek(0, ZStream::kBegin); }, "Service \"backward seek in a stream\" is not implemented.", 1);
+  ZExpectThrows([&] { z.GetSize(); }, "Service \"stream size detection\" is not implemented.", 1);
 }
 
 TEST(ZZlibStream, OutputLimitStopsInflationBombs) {
@@ -149,7 +140,7 @@ TEST(ZZlibStream, OutputLimitStopsInflationBombs) {
   z.Open(&in, false, 100);
   z.SetOutputLimit(100000);
   std::string buffer(65536, '\0');
-  ExpectThrows(
+  ZExpectThrows(
       [&] {
         for (;;) z.Read(buffer.data(), int32_t(buffer.size()));
       },
@@ -207,7 +198,7 @@ TEST(ZBZIP2Stream, RoundTripAndDamage) {
     return result;
   };
   EXPECT_EQ(read(packed), data);
-  ExpectThrows([&] { read(packed.substr(0, packed.size() / 2)); }, "Source compressed stream has invalid content.", 0);
+  ZExpectThrows([&] { read(packed.substr(0, packed.size() / 2)); }, "Source compressed stream has invalid content.", 0);
   std::string damaged = packed;
   damaged[20] ^= 0x55;
   EXPECT_THROW(read(damaged), ZException);
@@ -218,7 +209,7 @@ TEST(ZBZIP2Stream, UnfinishedCompressionCannotBeClosed) {
   ZBZIP2Stream b;
   b.Open(&out, true, 100);
   b.Write("x", 1);
-  ExpectThrows([&] { b.Close(); }, "BZIP2 stream has not been terminated.", 256);
+  ZExpectThrows([&] { b.Close(); }, "BZIP2 stream has not been terminated.", 256);
   b.FinishCompress();
   b.Close();
 }

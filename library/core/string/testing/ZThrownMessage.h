@@ -16,3 +16,18 @@ std::string ZThrownMessage(F&& call) {
   }
   return "<nothing thrown>";
 }
+
+// Expects the call to throw a ZException with exactly this message and code.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+inline void ZExpectThrows(const std::function<void()>& call, const char* message, int32_t code) {
+  try {
+    call();
+    ADD_FAILURE() << "no exception, expected " << message;
+  } catch (const ZException& e) {
+    EXPECT_EQ(Utf8Of(e.GetMessage()), message);
+    EXPECT_EQ(e.GetCode(), code) << message;
+  }
+}
