@@ -48,11 +48,11 @@ Bytes Inflated(const Bytes& compressed) {
   return out;
 }
 
-// Parses a document given as bytes into `node`.
+// Parses the commands of a document given as bytes into `node`.
 void Parse(ZXMLNode& node, const Bytes& bytes) {
   ZBuffer block;
   block.Attach(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
-  node.ParseZBX(block, 0);
+  node.ParseZBX(block, 4);
 }
 
 Bytes Document(const std::string& commands) {
@@ -91,10 +91,12 @@ void BuildRandomTree(ZXMLNode& node, std::mt19937& random, int depth) {
     }
     return v;
   };
+  // Attribute names hold no blanks: the reader drops them.
   static const char16_t* const kNames[] = {u"Band", u"Parameter 1", u"Caf\u00e9", u"x", u"MOD7"};
+  static const char16_t* const kKeys[] = {u"Gain", u"MaxValue", u"Caf\u00e9", u"x", u"#12"};
   if (pick(2) == 0) node.SetValue(value());
   const int attributes = pick(5);
-  for (int i = 0; i < attributes; ++i) node.SetAttribute(ZString(kNames[pick(5)]) , value());
+  for (int i = 0; i < attributes; ++i) node.SetAttribute(ZString(kKeys[pick(5)]), value());
   if (depth <= 0) return;
   const int children = pick(5);
   for (int i = 0; i < children; ++i) {
@@ -154,7 +156,7 @@ TEST(ZXMLBinary, ReadsTheExampleDocumentBack) {
   read.SetAttribute("stale", Int32(1));
   ZBuffer block;
   block.Attach(const_cast<uint8_t*>(bytes.data()), int32_t(bytes.size()));
-  EXPECT_EQ(read.ParseZBX(block, 0), int32_t(bytes.size()));
+  EXPECT_EQ(read.ParseZBX(block, 4), int32_t(bytes.size()));
   EXPECT_EQ(read.Compare(expected), 0);
   EXPECT_EQ(read.GetName(), "a");
   EXPECT_EQ(read.GetFirstChild()->GetParent(), &read);
@@ -169,7 +171,7 @@ TEST(ZXMLBinary, ParsingStopsAtTheFinalTildeAndIgnoresWhatFollows) {
   ZXMLNode node;
   ZBuffer block;
   block.Attach(bytes.data(), int32_t(bytes.size()));
-  EXPECT_EQ(node.ParseZBX(block, 0), end);
+  EXPECT_EQ(node.ParseZBX(block, 4), end);
   EXPECT_EQ(node.GetName(), "a");
 }
 

@@ -1,0 +1,45 @@
+// Arbitrary bytes loaded as a tree in any form (binary, compressed binary, text XML,
+// "$" base64). Damaged input may only end in a ZException, and a failed load leaves the
+// node as it was. A tree that loads must write and load again; texts that do not survive
+// the binary form (names beyond Latin-1, unpaired surrogates) change on the first pass
+// only, so the second pass must give the same tree.
+#include "library/core/string/ZException.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/io/stream/testing/ZBlockStream.h"
+#include "library/io/xml/ZXMLNode.h"
+
+#include <cstdint>
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+void PassThrough(const ZXMLNode& from, ZXMLNode& to, bool compress) {
+  ZMemoryStream out;
+  from.WriteZBX(out, compress);
+  out.Seek(0, ZStream::kBegin);
+  to.Load(out);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ZBlockStream in(data, size);
+  ZXMLNode node("untouched");
+  try {
+    node.Load(in);
+  } catch (const ZException&) {
+    Check(node.GetChildCount() == 0 && node.GetAttributeCount() == 0 && node.GetName() == "untouched");
+    return 0;
+  }
+  // Any failure from here on is a fault: the tree came from a successful load.
+  for (bool compress : {false, true}) {
+    ZXMLNode once, twice;
+    PassThrough(node, once, compress);
+    PassThrough(once, twice, compress);
+    Check(twice.Compare(once) == 0);
+  }
+  return 0;
+}
