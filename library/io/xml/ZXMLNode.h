@@ -26,11 +26,13 @@
 #include <cstdint>
 
 class ZBuffer;
+class ZSearchFilter;
 class ZStream;
 class ZTextWriteContext;
 class ZXMLBinaryWriter;
 class ZXMLEntityTable;
 class ZXMLNode;
+class ZXMLNodeComparer;
 
 // One attribute record, owned by the list that holds it.
 struct ZXMLAttribute {
@@ -86,6 +88,8 @@ public:
   // Unlinks a node (its sibling links cleared, its parent link untouched); unless keep,
   // destroys it and returns its block to the pool.
   void Remove(ZXMLNode* node, bool keep);
+  // Stable sort by `comparer` (ZXMLTreeSearch.cpp), which must be a consistent order.
+  void Sort(const ZXMLNodeComparer& comparer);
 
 private:
   friend class ZXMLNode;
@@ -209,6 +213,19 @@ public:
   void SaveToFile(const ZString& path, bool compress) const;
   // "$" and the base64 text of the compressed binary form.
   ZString& ToBase64Text(ZString& out) const;
+
+  // Search, sorting and random merge over whole trees (ZXMLTreeSearch.cpp).
+  // The number of elements named `element` in the sub-tree below this node whose text
+  // "<key1> <key2>" (attribute texts, empty when missing) passes the filter.
+  int32_t CountMatchingSubItems(const ZString& element, const ZHashedString& key1, const ZHashedString& key2,
+                                const ZSearchFilter& filter) const;
+  // Stable sort of the children by the text of one attribute (missing = empty), without
+  // regard to case and accents.
+  void SortSubItems(const ZHashedString& attribute);
+  // Mixes `other` into this tree at random, drawing from ZRandom; the children of other
+  // that met a child of the same name here are deleted from it. The two trees must not
+  // overlap (merging a node with itself does nothing).
+  void RandomMerge(ZXMLNode& other, bool recursive);
 
 private:
   friend class ZXMLNodeList;
