@@ -13,6 +13,7 @@
 #include "library/io/stream/ZHashStream.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/stream/ZZlibStream.h"
+#include "library/io/stream/testing/ZZlibText.h"
 #include "library/io/thread/ZTaskPool.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -326,15 +327,6 @@ struct HandMade {
   ZResourceIndex index;
 };
 
-std::string Deflated(const std::string& bytes) {
-  ZMemoryStream out;
-  ZZlibStream deflater;
-  deflater.Open(&out, true, 100);
-  deflater.Write(bytes.data(), int32_t(bytes.size()));
-  deflater.FinishDeflate();
-  return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.GetLength()));
-}
-
 TEST(ZLargeResourceLibrary, EntriesMustLieBeforeTheDefinition) {
   struct Case {
     const char* what;
@@ -362,12 +354,12 @@ TEST(ZLargeResourceLibrary, EntriesMustLieBeforeTheDefinition) {
 }
 
 TEST(ZLargeResourceLibrary, CompressedEntryShorterThanItsSizeFails) {
-  HandMade made(Deflated("hello"), 0, 10, 1);
+  HandMade made(ZDeflated("hello"), 0, 10, 1);
   ZStream* entry = made.index.Open("e");
   char buffer[10];
   EXPECT_EQ(ZThrownMessage([&] { entry->Read(buffer, 10); }), "Resource library entry is truncated.");
   // A size below the content ends the entry there.
-  HandMade shorter(Deflated("hello"), 0, 3, 1);
+  HandMade shorter(ZDeflated("hello"), 0, 3, 1);
   EXPECT_EQ(ReadAll(*shorter.index.Open("e")), "hel");
 }
 

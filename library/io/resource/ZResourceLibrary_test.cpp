@@ -3,8 +3,8 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/string/testing/ZThrownMessage.h"
 #include "library/io/stream/ZMemoryStream.h"
-#include "library/io/stream/ZZlibStream.h"
 #include "library/io/stream/testing/ZVectorStream.h"
+#include "library/io/stream/testing/ZZlibText.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +22,6 @@ ZVariant Int(int32_t v) {
   return x;
 }
 
-std::string Deflated(const std::string& bytes) {
-  ZVectorStream out;
-  ZZlibStream deflater;
-  deflater.Open(&out, true, 100);
-  deflater.Write(bytes.data(), int32_t(bytes.size()));
-  deflater.FinishDeflate();
-  return out.Text();
-}
-
 std::string ReadAll(ZStream& stream) {
   std::string text;
   char block[7];
@@ -44,7 +35,7 @@ public:
   LibraryBytes() : definition_("library") { resources_ = definition_.GetOrAddSubItem("resources"); }
 
   ZXMLNode* Add(const char* element, const char* id, const std::string& bytes, bool compress) {
-    const std::string stored = compress ? Deflated(bytes) : bytes;
+    const std::string stored = compress ? ZDeflated(bytes) : bytes;
     ZXMLNode* entry = ZXMLNode::NewPooled(element);
     resources_->AppendChild(entry);
     entry->SetAttribute("id", ZVariant::FromString(id));

@@ -5,8 +5,8 @@
 #include "library/core/variant/ZBuffer.h"
 #include "library/io/stream/ZFileStream.h"
 #include "library/io/stream/ZMemoryStream.h"
-#include "library/io/stream/ZZlibStream.h"
 #include "library/io/stream/testing/ZVectorStream.h"
+#include "library/io/stream/testing/ZZlibText.h"
 #include "library/io/xml/ZGlobalOptions.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -38,14 +38,8 @@ Bytes Written(const ZXMLNode& node, bool compress) {
 }
 
 Bytes Inflated(const Bytes& compressed) {
-  ZMemoryStream in;
-  in.Attach(compressed.data(), int32_t(compressed.size()));
-  ZZlibStream inflater;
-  inflater.Open(&in, false, 100);
-  Bytes out;
-  uint8_t block[4096];
-  for (int32_t got; (got = inflater.Read(block, sizeof(block))) > 0;) out.insert(out.end(), block, block + got);
-  return out;
+  const std::string bytes = ZInflated(std::string(compressed.begin(), compressed.end()));
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 // Parses the commands of a document given as bytes into `node`.
@@ -293,20 +287,30 @@ TEST(ZXMLBinary, LoadZBXReadsFromTheStreamsPositionInBothForms) {
 TEST(ZXMLBinary, DamagedCompressedDocumentReportsTheBinaryError) {
   // The compressed attempt finds the magic and fails later; the plain attempt cannot
   // even find the magic, so the first failure is the one reported.
-  Bytes document = Document("Xa\0Xb\0~"s);
+  const Bytes document = Document("Xa\0Xb\0~"s);
+  const std::string packed = ZDeflated(std::string(document.begin(), document.end()));
   ZMemoryStream compressed;
-  {
-    ZZlibStream deflater;
-    deflater.Open(&compressed, true, 100);
-    deflater.Write(document.data(), int32_t(document.size()));
-    deflater.FinishDeflate();
-  }
-  compressed.Seek(0, ZStream::kBegin);
+  compressed.Attach(packed.data(), int32_t(packed.size()));
   ZXMLNode node;
   EXPECT_EQ(ZThrownMessage([&] { node.LoadZBX(compressed); }), "Unexpected ZBX end.");
 }
 
-// Loading in every form (needs the text XML reader and writer).
+// Loading in every form.
+
+// A memory stream whose reads deliver at most `chunk` bytes, so readers must loop.
+class ChunkedStream : public ZMemoryStream {
+public:
+  ChunkedStream(const std::string& bytes, int32_t chunk) : chunk_(chunk) {
+    Write(bytes.data(), int32_t(bytes.size()));
+    Seek(0, kBegin);
+  }
+  int32_t Read(void* buffer, int32_t size) override {
+    return ZMemoryStream::Read(buffer, chunk_ > 0 && size > chunk_ ? chunk_ : size);
+  }
+
+private:
+  int32_t chunk_;
+};
 
 std::string TextXML(const ZXMLNode& tree, bool compress) {
   ZVectorStream out;
@@ -336,7 +340,7 @@ TEST(ZXMLBinary, LoadReadsEveryForm) {
   tree.GetOrAddSubItem("c")->SetAttribute("text", ZVariant::FromString(ZString(u"x < y & \u00e9")));
   for (int form = 0; form < 5; ++form) {
     for (int32_t chunk : {0, 3}) {
-      ZVectorStream in("junk" + FormOf(tree, form), chunk);
+      ChunkedStream in("junk" + FormOf(tree, form), chunk);
       uint8_t skip[4];
       ASSERT_EQ(in.Read(skip, 4), 4);
       ZXMLNode back("previous");
@@ -363,7 +367,7 @@ TEST(ZXMLBinary, LoadFailsForDataOfNoFormAndKeepsTheTree) {
       {"\0ZBXXa\0/"s, "Incorrect ZBX ending."},
   };
   for (const Case& c : cases) {
-    ZVectorStream in(c.data);
+    ChunkedStream in(c.data, 0);
     ZXMLNode node;
     node.Assign(tree);
     const std::string message = ZThrownMessage([&] { node.Load(in); });

@@ -5,7 +5,6 @@
 // only, so the second pass must give the same tree.
 #include "library/core/string/ZException.h"
 #include "library/io/stream/ZMemoryStream.h"
-#include "library/io/stream/testing/ZBlockStream.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <cstdint>
@@ -26,7 +25,9 @@ void PassThrough(const ZXMLNode& from, ZXMLNode& to, bool compress) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ZBlockStream in(data, size);
+  // Seekable, as the fallbacks between the forms need.
+  ZMemoryStream in;
+  in.Attach(data, int32_t(size));
   ZXMLNode node("untouched");
   try {
     node.Load(in);
