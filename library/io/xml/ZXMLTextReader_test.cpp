@@ -9,8 +9,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -227,6 +230,34 @@ TEST(ZXMLTextReader, StreamFailureIsNotTheEndOfTheDocument) {
   ZXMLNode node;
   node.ParseTextXML(whole);
   EXPECT_EQ(TreeText(node), "a\"some text\"");
+}
+
+// Parses share the node, attribute and buffer pools and the entity entries.
+TEST(ZXMLTextReaderThreads, DocumentsLoadOnSeveralThreads) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>";
+  for (int i = 0; i < 50; ++i) text += "<p id=\"" + std::to_string(i) + "\" n=\"a &amp; b\">text &lt;" + std::to_string(i) + "&gt;</p>";
+  text += "</r>";
+  ZXMLNode expected;
+  LoadText(expected, text);
+  const std::string packed = Compressed(text);
+  std::vector<std::thread> threads;
+  std::atomic<int> mismatches{0};
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        ZXMLNode node;
+        LoadText(node, (t + round) % 2 ? packed : text);
+        ZMemoryStream out;
+        node.WriteTextXML(out, round % 2 == 0, false);
+        out.Seek(0, ZStream::kBegin);
+        ZXMLNode back;
+        back.LoadTextXML(out);
+        if (node.Compare(expected) != 0 || back.Compare(expected) != 0) ++mismatches;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 } // namespace
