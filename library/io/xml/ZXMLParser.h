@@ -5,15 +5,18 @@
 // declaration) in the pieces a ZTextTokenizer cuts, and reports elements and text through
 // two virtual operations. ZXMLTreeBuilder is the subclass that builds a ZXMLNode tree.
 //
-//   class ElementCounter : public ZXMLParser {
+//   class TagCounter : public ZXMLParser {
+//   public:
+//     int tags = 0;
 //     bool OnElement(ZString, ZXMLAttributeList*, uint8_t closing) override {
-//       count += closing ? 0 : 1;
-//       return closing && --open == 0;   // true once the document element closed
+//       tags += closing ? 0 : 1;
+//       return false;                       // a real handler: true once its document closed
 //     }
 //     bool OnText(ZString) override { return false; }
 //   };
 //   ZTextReadContext reader(stream, FindCodec(ZString("utf-8")));
 //   ZTextTokenizer tokenizer(&reader);
+//   TagCounter counter;
 //   counter.Parse(tokenizer);
 //
 // One parse runs on one thread; it allocates (texts, attribute records from the pool).

@@ -32,7 +32,6 @@ public:
 
   // True once the first start tag arrived.
   bool HasElement() const { return started_; }
-  ZXMLNode* GetCurrent() const { return current_; }
 
 private:
   ZXMLNode* target_;
