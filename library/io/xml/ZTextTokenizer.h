@@ -38,6 +38,8 @@ public:
   uint8_t GetClass(char16_t c) const { return c > 255 ? uint8_t(kName) : classes_[c]; }
 
   bool IsEnd() const { return end_; }
+  // The reading context the lines come from (null for a tokenizer without input).
+  ZTextReadContext* GetSource() const { return source_; }
 
   // Passes over blanks. A delimiter comes back as a one-character text and stays unread;
   // otherwise the run of name characters, after which one blank that ended it is passed
