@@ -11,7 +11,6 @@
 
 #include <cstring>
 #include <optional>
-#include <utility>
 
 namespace {
 
@@ -27,20 +26,6 @@ int64_t PositionOf(ZStream& stream) {
     return stream.GetPosition();
   } catch (const ZException&) {
     return 0;
-  }
-}
-
-// Replaces the contents of `to` (name, value, attributes, children) by those of `from`,
-// which is left empty. Loads build into a scratch node and end with this, so a load that
-// fails leaves the target as it was.
-void TakeTree(ZXMLNode& to, ZXMLNode& from) {
-  to.Clear();
-  to.SetName(from.GetName());
-  to.GetValue() = std::move(from.GetValue());
-  to.GetAttributes().TakeAll(from.GetAttributes());
-  while (ZXMLNode* child = from.GetFirstChild()) {
-    from.GetChildren().Remove(child, true);
-    to.AppendChild(child);
   }
 }
 
@@ -208,7 +193,7 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
       break;
     case '~':
       if (!current || current != &loaded) throw ZException("Unexpected ZBX end.");
-      TakeTree(*this, loaded);
+      TakeContents(loaded);
       return at;
     default: throw ZException("Incorrect ZBX command identifier.");
     }
@@ -233,9 +218,8 @@ void ZXMLNode::Load(ZStream& stream) {
   stream.Seek(start, ZStream::kBegin);
   std::optional<ZException> textError;
   try {
-    ZXMLNode loaded;
-    loaded.LoadTextXML(stream);
-    TakeTree(*this, loaded);
+    // Leaves this node as it was when it fails.
+    LoadTextXML(stream);
     return;
   } catch (const ZException& e) {
     textError = e;

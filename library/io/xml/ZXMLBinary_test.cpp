@@ -341,8 +341,7 @@ TEST(ZXMLBinary, LoadReadsEveryForm) {
   for (int form = 0; form < 5; ++form) {
     for (int32_t chunk : {0, 3}) {
       ChunkedStream in("junk" + FormOf(tree, form), chunk);
-      uint8_t skip[4];
-      ASSERT_EQ(in.Read(skip, 4), 4);
+      in.Seek(4, ZStream::kBegin);
       ZXMLNode back("previous");
       back.Load(in);
       EXPECT_EQ(back.Compare(tree), 0) << kForms[form] << " chunk " << chunk;

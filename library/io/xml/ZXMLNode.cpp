@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 // Attribute records.
 
@@ -172,6 +173,20 @@ void ZXMLNode::Delete() {
 void ZXMLNode::AppendChild(ZXMLNode* child) {
   child->parent_ = this;
   children_.Append(child);
+}
+
+void ZXMLNode::TakeContents(ZXMLNode& from) {
+  if (&from == this) return;
+  Clear();
+  name_ = from.name_;
+  value_ = std::move(from.value_);
+  attributes_.TakeAll(from.attributes_);
+  from.attributeCache_ = nullptr;
+  from.subItemCache_ = nullptr;
+  while (ZXMLNode* child = from.children_.first_) {
+    from.children_.Remove(child, true);
+    AppendChild(child);
+  }
 }
 
 ZXMLNode& ZXMLNode::Assign(const ZXMLNode& other) {

@@ -154,6 +154,9 @@ public:
   int32_t Compare(const ZXMLNode& other) const;
   // Appends a pooled node (taking ownership) as the last child.
   void AppendChild(ZXMLNode* child);
+  // Replaces name, value, attributes and children by those of `from`, which is left
+  // without them. Loads build apart and end with this, so a failed load changes nothing.
+  void TakeContents(ZXMLNode& from);
 
   // Attributes.
   void SetAttribute(const ZHashedString& name, const ZVariant& value);

@@ -72,18 +72,6 @@ void ReadToEnd(ZStream& stream) {
   }
 }
 
-// Gives `to` the name, value, attributes and children of `from`.
-void TakeOver(ZXMLNode& to, ZXMLNode& from) {
-  to.Clear();
-  to.SetName(from.GetName());
-  to.GetValue() = std::move(from.GetValue());
-  to.GetAttributes().TakeAll(from.GetAttributes());
-  while (ZXMLNode* child = from.GetFirstChild()) {
-    from.GetChildren().Remove(child, true);
-    to.AppendChild(child);
-  }
-}
-
 } // namespace
 
 void ZXMLNode::LoadTextXML(ZStream& stream) {
@@ -100,7 +88,7 @@ void ZXMLNode::LoadTextXML(ZStream& stream) {
     try {
       loaded.ParseTextXML(*inflater);
       ReadToEnd(*inflater);
-      TakeOver(*this, loaded);
+      TakeContents(loaded);
       return;
     } catch (const ZException&) {
       // A compressed document that fails is damaged: reading its bytes as text would
@@ -138,5 +126,5 @@ void ZXMLNode::ParseTextXML(ZStream& stream) {
       throw ZException("The XML does not contain any elements.");
     }
   }
-  TakeOver(*this, built);
+  TakeContents(built);
 }
