@@ -150,14 +150,15 @@ void ZTaskPool::RunTask(ZTask* task, ZTaskWorker* worker) {
   {
     ZScopedLock hold(lock_);
     worker->current_ = nullptr;
-    task->state_.store(ZTask::kIdle);
-    if (cancelled) task->rerun_ = nullptr;
-    if (ZTask* again = task->rerun_) {
-      task->rerun_ = nullptr;
-      Queue(again, task->rerunPriority_, true);
-    }
+    ZTask* again = cancelled ? nullptr : task->rerun_;
+    const int32_t againPriority = task->rerunPriority_;
+    task->rerun_ = nullptr;
     owed = owedWakeUps_;
     owedWakeUps_ = 0;
+    // The last touch of a task without a re-run: once it reads idle, its owner may
+    // destroy it.
+    task->state_.store(ZTask::kIdle);
+    if (again) Queue(again, againPriority, true);
   }
   for (int32_t i = 0; i < owed; ++i) wakeUp_.Unlock(true);
 }

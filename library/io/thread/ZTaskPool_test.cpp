@@ -325,6 +325,19 @@ TEST(ZTaskPoolWorkersThreads, StopWorkersWaitsForRunningTasksAndJoinsEveryWorker
   EXPECT_EQ(left.runs.load(), 1);
 }
 
+TEST(ZTaskPoolWorkersThreads, ATaskMayBeDestroyedAsSoonAsItReadsIdle) {
+  // The worker must not touch a task once it has marked it idle: its owner may delete it
+  // the moment Wait returns.
+  ZTaskPool pool;
+  pool.SetThreadCount(4);
+  for (int i = 0; i < 2000; ++i) {
+    auto* task = new CountingTask;
+    pool.Queue(task, 2);
+    task->Wait();
+    delete task;
+  }
+}
+
 TEST(ZTaskPoolWorkersThreads, SetThreadCountMinusOneUsesTheDefaultCountOnce) {
   ZTaskPool pool;
   pool.SetThreadCount(-1);
