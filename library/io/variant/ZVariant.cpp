@@ -107,11 +107,13 @@ void PutInteger(ZXMLBinaryWriter& writer, int64_t value) {
   }
 }
 
-bool AllBelow256(const ZShortString& text) {
+// Whether the 's' form (8-bit characters ended by a zero byte) holds the text: no unit
+// above 255 and no zero unit, which would end it early.
+bool FitsEightBitForm(const ZShortString& text) {
   if (text.IsAnsi()) return true;
   const char16_t* units = text.WideText();
   for (int32_t i = 0; i < text.Length(); ++i) {
-    if (units[i] >= 256) return false;
+    if (units[i] >= 256 || units[i] == 0) return false;
   }
   return true;
 }
@@ -423,7 +425,7 @@ void ZVariant::WriteBinary(ZXMLBinaryWriter& writer) const {
   }
   case kText: {
     const ZString text(text_);
-    if (AllBelow256(text_)) {
+    if (FitsEightBitForm(text_)) {
       writer.PutByte('s');
       writer.WriteAnsi(text, true);
       return;

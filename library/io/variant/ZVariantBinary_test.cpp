@@ -106,6 +106,16 @@ TEST(ZVariantBinary, WrittenBytesAndTheTypeReadBack) {
   }
 }
 
+TEST(ZVariantBinary, ATextHoldingAZeroCharacterTakesTheCountedForm) {
+  // In the 8-bit form the zero would end the text and leave its rest to be read as what
+  // follows it. Counted, the value ends at the zero when read and nothing else moves.
+  const Bytes bytes = Written(ZVariant::FromString(ZString(u"a\0b", 3)));
+  EXPECT_EQ(Hex(bytes), "75 03 00 00 00 61 00 62");
+  int32_t end = 0;
+  EXPECT_EQ(Read(bytes, &end).ToString(), "a");
+  EXPECT_EQ(end, int32_t(bytes.size()));
+}
+
 TEST(ZVariantBinary, TextsReadBackAsTheSameCharacters) {
   const ZString texts[] = {ZString(u"\u00e9t\u00e9"), ZString(u"a\u20acb\U0001F600"),
                            ZString("an 8-bit text longer than twenty-three characters"),

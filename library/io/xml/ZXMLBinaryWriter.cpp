@@ -8,6 +8,21 @@
 #include <memory>
 #include <stdexcept>
 
+namespace {
+
+// Names and 8-bit texts end at their first zero byte: a character that would give one
+// (U+0000, or a character whose reduced byte is 0) is written as this instead, so the
+// bytes after it still read as the document they are.
+constexpr uint8_t kZeroStandIn = '?';
+
+void ReplaceZeros(uint8_t* bytes, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (bytes[i] == 0) bytes[i] = kZeroStandIn;
+  }
+}
+
+} // namespace
+
 ZXMLBinaryWriter::ZXMLBinaryWriter(ZStream* target, int32_t capacity)
     : target_(target), area_(nullptr), capacity_(capacity) {
   // Room for the widest number and one more byte.
@@ -71,7 +86,7 @@ bool ZXMLBinaryWriter::PutLatin1(const char16_t* units, int32_t count, bool term
     large.reset(new uint8_t[size_t(total)]);
     to = large.get();
   }
-  for (int32_t i = 0; i < count; ++i) to[i] = uint8_t(units[i]);
+  for (int32_t i = 0; i < count; ++i) to[i] = units[i] ? uint8_t(units[i]) : kZeroStandIn;
   if (terminate) to[count] = 0;
   if (large) {
     Flush();
@@ -89,7 +104,8 @@ void ZXMLBinaryWriter::WriteAnsi(const ZString& text, bool terminate) {
     return;
   }
   if (PutLatin1(text.WideText(), text.Length(), terminate)) return;
-  const ZBuffer bytes = text.ToAnsiBuffer(terminate);
+  ZBuffer bytes = text.ToAnsiBuffer(terminate);
+  ReplaceZeros(bytes.GetData(), text.Length());
   PutBytes(bytes.GetData(), bytes.GetSize());
 }
 
@@ -99,6 +115,7 @@ void ZXMLBinaryWriter::WriteName(const ZString& name, bool terminate) {
     return;
   }
   if (PutLatin1(name.WideText(), name.Length(), terminate)) return;
-  const ZUtf8String bytes(name, terminate);
+  ZUtf8String bytes(name, terminate);
+  ReplaceZeros(bytes.GetData(), bytes.GetSize() - (terminate ? 1 : 0));
   PutBytes(bytes.GetData(), bytes.GetSize());
 }

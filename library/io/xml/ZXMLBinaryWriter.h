@@ -40,11 +40,13 @@ public:
   void PutBytes(const void* bytes, int32_t size);
   // A text as 8-bit characters: a borrowed 8-bit text as it is, UTF-16 units below 256
   // as their byte, others as the low byte of their base letter; a zero byte after it
-  // when `terminate` is set.
+  // when `terminate` is set. A character that would give a zero byte inside the text
+  // (U+0000, or a letter whose low byte is 0) is written as '?'.
   void WriteAnsi(const ZString& text, bool terminate);
   // An element name: a borrowed 8-bit text as it is, a text whose units all lie below 256
   // as one byte each, any other in UTF-8; a zero byte after it when `terminate` is set.
   // Readers take each byte as one character, so the first two forms read back unchanged.
+  // U+0000 inside the name is written as '?'.
   void WriteName(const ZString& name, bool terminate);
   // Writes the bytes held to the target.
   void Flush();

@@ -43,4 +43,27 @@ TEST(ZXMLBinaryWriter, WriteAnsiReducesWideCharactersToBaseLetters) {
   EXPECT_EQ(out.Text(), std::string("\x52\xE9\x2D\0Gain\0", 9));
 }
 
+TEST(ZXMLBinaryWriter, NamesNeverHoldAZeroByteBeforeTheirEnd) {
+  ZVectorStream out;
+  {
+    ZXMLBinaryWriter writer(&out);
+    writer.WriteAnsi(ZString(u"a\u6200b\0c", 5), true);   // low byte 0, and U+0000
+    writer.WriteName(ZString(u"x\0y", 3), true);
+    writer.WriteName(ZString(u"\u20ac\0", 2), true);
+  }
+  EXPECT_EQ(out.Text(), std::string("a?b?c\0x?y\0\xE2\x82\xAC?\0", 15));
+}
+
+TEST(ZXMLBinaryWriter, ElementNamesInLatinOneOrUtf8) {
+  ZVectorStream out;
+  {
+    ZXMLBinaryWriter writer(&out, 16);
+    writer.WriteName(ZString("Band"), true);
+    writer.WriteName(ZString(u"Caf\u00e9"), false);
+    writer.WriteName(ZString(u"\u20ac"), true);
+    writer.WriteName(ZString(std::u16string(40, u'n').c_str()), true);  // longer than the area
+  }
+  EXPECT_EQ(out.Text(), std::string("Band\0Caf\xE9\xE2\x82\xAC\0", 13) + std::string(40, 'n') + std::string(1, '\0'));
+}
+
 } // namespace

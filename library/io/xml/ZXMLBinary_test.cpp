@@ -169,6 +169,23 @@ TEST(ZXMLBinary, ParsingStopsAtTheFinalTildeAndIgnoresWhatFollows) {
   EXPECT_EQ(node.GetName(), "a");
 }
 
+TEST(ZXMLBinary, ZeroCharactersNeverCutTheDocument) {
+  // Read from text XML, names and texts may hold characters that an 8-bit form would turn
+  // into a zero byte; the bytes after them must still read as the same document.
+  ZXMLNode tree(ZString(u"r\0t", 3));
+  tree.SetAttribute(ZString(u"c\u6200r", 3), ZVariant::FromString(ZString(u"a\0Xb\0", 5)));
+  tree.GetOrAddSubItem("child")->SetAttribute("n", ZVariant::FromString("after"));
+  ZXMLNode back;
+  Parse(back, Written(tree, false));
+  EXPECT_EQ(back.GetName(), "r?t");
+  ASSERT_EQ(back.GetAttributeCount(), 1);
+  EXPECT_EQ(back.GetAttributes().First()->name.GetKey(), "c?r");
+  EXPECT_EQ(back.GetAttributes().First()->value.ToString(), "a") << "a text value ends at its zero";
+  ASSERT_EQ(back.GetChildCount(), 1);
+  EXPECT_EQ(back.GetFirstChild()->GetName(), "child");
+  EXPECT_EQ(back.GetFirstChild()->GetAttributeCount(), 1);
+}
+
 TEST(ZXMLBinary, AttributeNamesLoseTheirBlanks) {
   ZXMLNode node;
   Parse(node, Document("Xa\0Aa b\0" "1\x07~"s));

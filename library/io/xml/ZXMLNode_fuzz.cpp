@@ -15,6 +15,20 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// Equal names, values, attributes in order and children in order. (ZXMLNode::Compare
+// ignores attribute order, which a tree with a repeated attribute name defeats.)
+bool Same(const ZXMLNode& a, const ZXMLNode& b) {
+  if (!(a.GetName() == b.GetName()) || a.GetValue().Compare(b.GetValue()) != 0) return false;
+  if (a.GetAttributeCount() != b.GetAttributeCount() || a.GetChildCount() != b.GetChildCount()) return false;
+  for (const ZXMLAttribute *x = a.GetAttributes().First(), *y = b.GetAttributes().First(); x; x = x->next, y = y->next) {
+    if (!(x->name.GetKey() == y->name.GetKey()) || x->value.Compare(y->value) != 0) return false;
+  }
+  for (const ZXMLNode *x = a.GetFirstChild(), *y = b.GetFirstChild(); x; x = x->GetNext(), y = y->GetNext()) {
+    if (!Same(*x, *y)) return false;
+  }
+  return true;
+}
+
 void PassThrough(const ZXMLNode& from, ZXMLNode& to, bool compress) {
   ZMemoryStream out;
   from.WriteZBX(out, compress);
@@ -40,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZXMLNode once, twice;
     PassThrough(node, once, compress);
     PassThrough(once, twice, compress);
-    Check(twice.Compare(once) == 0);
+    Check(Same(twice, once));
   }
   return 0;
 }
