@@ -204,15 +204,29 @@ public:
   void WriteCompactXML(ZTextWriteContext& context, const ZXMLEntityTable& entities, int32_t depth) const;
   void SaveToTextFile(const ZString& path, bool compress) const;
 
-  // The binary form and loading in any form (ZXMLBinary.cpp).
+  // The binary form and loading in any form (ZXMLBinary.cpp). Trees nest at most 1000
+  // levels: deeper ones are neither written nor read. Every read builds apart and takes
+  // the result over only when it is complete, so a failed read leaves the node as it was.
+  // Writes text XML instead while ZGlobalOptions::IsZBXDisabled(); target failures pass on.
   void WriteZBX(ZStream& stream, bool compress) const;
   void WriteZBXElement(ZXMLBinaryWriter& writer, int32_t depth) const;
+  // Throws "Not an ZBX file." without the magic; then the rest of the stream is parsed.
   void ReadZBX(ZStream& stream);
+  // Parses the commands at `offset` (after the magic); returns the offset after the final
+  // '~'. Throws "Incorrect ZBX ending.", "Unexpected ZBX end.", "Incorrect ZBX command
+  // identifier." and the value and name errors of ZVariant and ZBuffer.
   int32_t ParseZBX(const ZBuffer& block, int32_t offset);
+  // Compressed binary form, else plain, from the stream's position.
   void LoadZBX(ZStream& stream);
-  // Reads a tree written in any supported form.
+  // Reads a tree written in any supported form: compressed or plain binary, compressed or
+  // plain text XML, "$" and base64 of any of these. The stream must seek back to where it
+  // stood. Data of no form throws (the binary reader's error when the magic was there,
+  // else the text reader's); an empty stream "Could not read the required data from
+  // stream.".
   void Load(ZStream& stream);
   void LoadFromFile(const ZString& path);
+  // Serialises completely before the file is created, then writes it under a temporary
+  // name renamed over the path: a failure leaves an existing file as it was.
   void SaveToFile(const ZString& path, bool compress) const;
   // "$" and the base64 text of the compressed binary form.
   ZString& ToBase64Text(ZString& out) const;
