@@ -23,7 +23,11 @@ struct Unsigned8 {
 };
 struct Signed16 {
   static constexpr int kBytes = 2;
-  float operator()(const uint8_t* p) const { return float(int16_t(ReadLE16(p))) * k16Bit; }
+  float operator()(const uint8_t* p) const {
+    int16_t v; // the host is little-endian like the data
+    std::memcpy(&v, p, 2);
+    return float(v) * k16Bit;
+  }
 };
 struct Signed24 {
   static constexpr int kBytes = 3;
@@ -34,7 +38,11 @@ struct Signed24 {
 };
 struct Signed32 {
   static constexpr int kBytes = 4;
-  float operator()(const uint8_t* p) const { return float(double(int32_t(ReadLE32(p))) * k32Bit); }
+  float operator()(const uint8_t* p) const {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return float(double(v) * k32Bit);
+  }
 };
 struct Float32 {
   static constexpr int kBytes = 4;
@@ -60,17 +68,63 @@ struct Float64 {
   }
 };
 
-// Channel by channel, so every channel is written front to back.
+// 24-bit values read as 4 bytes where a fourth byte follows (all but the last value).
+struct Signed24Wide {
+  static constexpr int kBytes = 3;
+  float operator()(const uint8_t* p) const {
+    uint32_t u;
+    std::memcpy(&u, p, 4);
+    return float(int32_t(u << 8) >> 8) * k24Bit;
+  }
+};
+
+// One pass over packed mono or stereo frames; the fixed frame size lets the compiler
+// vectorise the loop.
+template <class Convert, int kChannels>
+void DecodePacked(const uint8_t* __restrict bytes, int32_t frames, float* const* out, int32_t offset) {
+  constexpr size_t kStep = size_t(kChannels) * Convert::kBytes;
+  const Convert convert;
+  float* __restrict first = out[0] + offset;
+  if constexpr (kChannels == 1) {
+    for (int32_t f = 0; f < frames; ++f) first[f] = convert(bytes + size_t(f) * kStep);
+  } else {
+    float* __restrict second = out[1] + offset;
+    for (int32_t f = 0; f < frames; ++f) {
+      const uint8_t* p = bytes + size_t(f) * kStep;
+      first[f] = convert(p);
+      second[f] = convert(p + Convert::kBytes);
+    }
+  }
+}
+
+// Channel by channel, so that every channel is written front to back.
 template <class Convert>
-void Decode(const uint8_t* bytes, int32_t frames, int32_t channels, int32_t stride, float* const* out, int32_t offset) {
+void DecodeFrames(const uint8_t* bytes, int32_t frames, int32_t channels, int32_t stride, float* const* out,
+                  int32_t offset) {
+  if (stride == 1) return DecodePacked<Convert, 1>(bytes, frames, out, offset);
+  if (stride == 2 && channels == 2) return DecodePacked<Convert, 2>(bytes, frames, out, offset);
   constexpr int kBytes = Convert::kBytes;
   const Convert convert;
+  const size_t step = size_t(stride) * kBytes;
   for (int32_t c = 0; c < channels; ++c) {
     float* d = out[c] + offset;
     const uint8_t* p = bytes + c * kBytes;
-    const size_t step = size_t(stride) * kBytes;
     for (int32_t f = 0; f < frames; ++f) d[f] = convert(p + size_t(f) * step);
   }
+}
+
+template <class Convert>
+void Decode(const uint8_t* bytes, int32_t frames, int32_t channels, int32_t stride, float* const* out, int32_t offset) {
+  DecodeFrames<Convert>(bytes, frames, channels, stride, out, offset);
+}
+
+// Every frame but the last may read one byte past its values.
+template <>
+void Decode<Signed24>(const uint8_t* bytes, int32_t frames, int32_t channels, int32_t stride, float* const* out,
+                      int32_t offset) {
+  DecodeFrames<Signed24Wide>(bytes, frames - 1, channels, stride, out, offset);
+  const uint8_t* last = bytes + size_t(frames - 1) * size_t(stride) * 3;
+  for (int32_t c = 0; c < channels; ++c) out[c][offset + frames - 1] = Signed24()(last + size_t(c) * 3);
 }
 
 } // namespace

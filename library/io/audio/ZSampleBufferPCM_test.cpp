@@ -12,10 +12,14 @@
 
 namespace {
 
+// The value decoded as the first and as the last of two frames (the last frame of a
+// block may be read differently from the others).
 float DecodeOne(const std::string& bytes, int32_t bits, bool isFloat) {
   ZSampleBuffer b;
-  b.DecodePCM(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()), bits, 1, isFloat, 0, 0);
-  EXPECT_EQ(b.GetLength(), 1);
+  const std::string twice = bytes + bytes;
+  b.DecodePCM(reinterpret_cast<const uint8_t*>(twice.data()), int32_t(twice.size()), bits, 1, isFloat, 0, 0);
+  EXPECT_EQ(b.GetLength(), 2);
+  EXPECT_EQ(b.GetChannel(0)[0], b.GetChannel(0)[1]);
   return b.GetChannel(0)[0];
 }
 
@@ -109,4 +113,42 @@ TEST(ZSampleBufferPCM, AFrameOffsetWritesIntoTheSizedBuffer) {
   EXPECT_EQ(b.GetChannel(0)[2], 32767 * 3.0518509447574615e-05f);
   // Frames that would not fit are refused rather than written past the end.
   EXPECT_THROW(b.DecodePCM(reinterpret_cast<const uint8_t*>(bytes.data()), 4, 16, 1, false, 0, 3), ZException);
+}
+
+// Packed mono and stereo take their own paths; they must agree value for value with the
+// general path that reads the same values out of wider frames.
+TEST(ZSampleBufferPCM, PackedLayoutsMatchTheGeneralPath) {
+  const std::pair<int32_t, bool> depths[] = {{8, false}, {16, false}, {24, false}, {32, false}, {64, false}};
+  for (const auto& [bits, isFloat] : depths) {
+    SCOPED_TRACE(bits);
+    const int32_t width = bits / 8;
+    const int32_t frames = 37;
+    std::string wide, stereo, mono;
+    uint32_t seed = 12345;
+    for (int32_t f = 0; f < frames; ++f) {
+      for (int32_t c = 0; c < 3; ++c) {
+        std::string value;
+        for (int32_t b = 0; b < width; ++b) {
+          seed = seed * 1103515245u + 12345u;
+          value += char(seed >> 24);
+        }
+        wide += value;
+        if (c < 2) stereo += value;
+        if (c == 0) mono += value;
+      }
+    }
+    auto decode = [&](ZSampleBuffer& b, const std::string& bytes, int32_t channels, int32_t skip) {
+      b.DecodePCM(reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()), bits, channels, isFloat, skip, 0);
+      ASSERT_EQ(b.GetLength(), frames);
+    };
+    ZSampleBuffer general, packedStereo, packedMono;
+    decode(general, wide, 2, 1);
+    decode(packedStereo, stereo, 2, 0);
+    decode(packedMono, mono, 1, 0);
+    for (int32_t f = 0; f < frames; ++f) {
+      ASSERT_EQ(packedStereo.GetChannel(0)[f], general.GetChannel(0)[f]) << f;
+      ASSERT_EQ(packedStereo.GetChannel(1)[f], general.GetChannel(1)[f]) << f;
+      ASSERT_EQ(packedMono.GetChannel(0)[f], general.GetChannel(0)[f]) << f;
+    }
+  }
 }
