@@ -70,7 +70,7 @@ struct Float64 {
 
 // 24-bit values read as 4 bytes where a fourth byte follows (all but the last value).
 struct Signed24Wide {
-  static constexpr int kBytes = 3;
+  static constexpr int kBytes = Signed24::kBytes;
   float operator()(const uint8_t* p) const {
     uint32_t u;
     std::memcpy(&u, p, 4);

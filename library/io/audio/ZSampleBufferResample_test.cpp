@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,4 +139,23 @@ TEST(ZSampleBufferResample, BorrowedChannelsAreResampledIntoOwnStorage) {
   EXPECT_EQ(b.GetLength(), 32);
   EXPECT_FLOAT_EQ(b.GetChannel(0)[10], 1.0f);
   EXPECT_EQ(samples[0], 1.0f);
+}
+
+// The kernel table and the kernel pointers are set up on first use, which may happen on
+// several threads at once.
+TEST(ZSampleBufferResampleThreads, FirstUseOnManyThreadsGivesTheSameResults) {
+  constexpr int kThreads = 6;
+  std::vector<std::vector<float>> results(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &results] {
+      ZSampleBuffer b;
+      b.SetSize(1, 2000);
+      for (int i = 0; i < 2000; ++i) b.GetChannel(0)[i] = float(std::sin(i * 0.01));
+      b.Resample(1500, t % 2 == 0, false);
+      results[size_t(t)].assign(b.GetChannel(0), b.GetChannel(0) + 1500);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 2; t < kThreads; ++t) EXPECT_EQ(results[size_t(t)], results[size_t(t % 2)]) << t;
 }
