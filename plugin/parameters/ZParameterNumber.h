@@ -1,0 +1,29 @@
+// ZParameterNumber.h
+//
+// The numeric parameter in decibels: a value -24..24 with the format "{+0.2} dB", drawn
+// from the middle. The gain kind also scales by linear factors and gives the block's
+// gain ramp in linear amplitude.
+//
+//   ZParameterGain output;
+//   double start, step;
+//   if (output.GetGainRamp(n, start, step, 1.0)) VectorRampMultiply(...);
+#pragma once
+
+#include "plugin/parameters/ZValueParameter.h"
+
+class ZParameterNumber : public ZValueParameterT<ZValue> {
+public:
+  ZParameterNumber();
+};
+
+class ZParameterGain : public ZParameterNumber {
+public:
+  // Value number += 20 log10(factor), limited; it becomes the processing number too.
+  bool ApplyGainFactor(double factor) override { return ApplyDecibelGainFactor(factor); }
+  // From 10^(previous/20) to 10^(processing/20) over the block, times scale; true (and
+  // previous := processing) when they differ by 1e-10 or more, else the constant gain
+  // with increment 0.
+  bool GetGainRamp(int32_t length, double& start, double& increment, double scale) override {
+    return GetDecibelGainRamp(length, start, increment, scale);
+  }
+};
