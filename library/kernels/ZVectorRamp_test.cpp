@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +52,26 @@ TEST(ZVectorRamp, InfiniteStepLeavesTheFirstElementAtStart) {
   VectorRamp(out.data(), 3, 2.0, INFINITY);
   EXPECT_EQ(out[0], 2.0f);
   EXPECT_TRUE(std::isinf(out[1]));
+}
+
+} // namespace
+
+namespace {
+
+// The first calls may race to resolve the kernel pointers; every thread gets the same
+// results.
+TEST(ZVectorKernelThreads, FirstUseFromSeveralThreads) {
+  std::vector<std::thread> threads;
+  std::vector<double> next(4);
+  std::vector<std::vector<float>> blocks(4, std::vector<float>(16));
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] { next[size_t(t)] = VectorRamp(blocks[size_t(t)].data(), 16, 0.0, 0.5); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_EQ(next[size_t(t)], 8.0);
+    EXPECT_EQ(blocks[size_t(t)], blocks[0]);
+  }
 }
 
 } // namespace

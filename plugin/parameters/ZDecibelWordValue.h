@@ -8,18 +8,11 @@
 
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueCurves.h"
+#include "plugin/parameters/ZWordValue.h"
 
-class ZDecibelWordValue : public ZFourthRootCurveT<ZValue> {
+class ZDecibelWordValue : public ZWordValueT<ZFourthRootCurveT<ZValue>> {
 public:
   ZDecibelWordValue(const ZValueStorage& storage, double min, double max, const ZString& word);
 
   bool IncrementSteps(int32_t count) override;
-  ZString NormalizedToText(double n) const override;
-  const ZString& GetWord() const { return word_; }
-
-protected:
-  ZString FormatNumber(double x) const override;
-
-private:
-  ZString word_;
 };

@@ -46,11 +46,9 @@ void ZEnumValue::SetText(const ZString& text) {
 }
 
 bool ZEnumValue::ResetToDefault() {
-  const int32_t before = Get();
-  storage_.SetChanged();
-  if (defaultIndex_ != before) storage_.Set(defaultIndex_);
+  const bool differed = storage_.Change(defaultIndex_);
   Clamp();
-  return defaultIndex_ != before;
+  return differed;
 }
 
 void ZEnumValue::LoadAttributes(ZXMLNode& node) { ZValueBase::LoadAttributes(node); }

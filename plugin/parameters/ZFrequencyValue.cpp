@@ -46,17 +46,3 @@ bool ZFrequencyValue::ParseNumber(const ZString& text, double& x) const {
   x = ParseFrequency(text);
   return true;
 }
-
-ZFrequencyWordValue::ZFrequencyWordValue(const ZValueStorage& storage, double min, double max, const ZString& word,
-                                         bool atTop)
-    : ZFrequencyValue(storage, min, max), word_(word), atTop_(atTop) {}
-
-ZString ZFrequencyWordValue::FormatNumber(double x) const {
-  if (atTop_ ? x >= max_ - 1e-10 : x <= min_ + 1e-10) return word_;
-  return ZFrequencyValue::FormatNumber(x);
-}
-
-ZString ZFrequencyWordValue::NormalizedToText(double n) const {
-  if (atTop_ ? n + 1e-10 >= 1.0 : n <= 1e-10) return word_;
-  return ZFrequencyValue::FormatNumber(FromNormalized(n));
-}

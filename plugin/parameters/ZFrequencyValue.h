@@ -12,6 +12,7 @@
 #pragma once
 
 #include "plugin/parameters/ZNormalizedStepValue.h"
+#include "plugin/parameters/ZWordValue.h"
 
 class ZFrequencyValue : public ZNormalizedStepValue {
 public:
@@ -38,18 +39,5 @@ private:
   double logMax_;
 };
 
-// A frequency value that shows `word` at the bottom (or the top) of its range.
-class ZFrequencyWordValue : public ZFrequencyValue {
-public:
-  ZFrequencyWordValue(const ZValueStorage& storage, double min, double max, const ZString& word, bool atTop);
-
-  ZString NormalizedToText(double n) const override;
-  const ZString& GetWord() const { return word_; }
-
-protected:
-  ZString FormatNumber(double x) const override;
-
-private:
-  ZString word_;
-  bool atTop_;
-};
+// A frequency value that shows a word at the bottom (or the top) of its range.
+using ZFrequencyWordValue = ZWordValueT<ZFrequencyValue>;

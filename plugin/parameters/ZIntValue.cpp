@@ -4,6 +4,7 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/kernels/ZVectorArithmetic.h"
+#include "plugin/parameters/ZValueAttributes.h"
 #include "plugin/parameters/ZValue.h"
 
 #include <algorithm>
@@ -18,13 +19,6 @@ int32_t SaturateDouble(double x) {
   if (!(x > double(INT32_MIN))) return INT32_MIN;  // NaN too
   return x < double(INT32_MAX) ? int32_t(x) : INT32_MAX;
 }
-
-bool ReadInt(ZXMLNode& node, const ZHashedString& key, int32_t& out) {
-  if (!node.HasAttribute(key)) return false;
-  out = node.GetCachedAttribute().GetInt32();
-  return true;
-}
-
 } // namespace
 
 const ZValueTypeTag ZIntValue::kTypeTag{"int"};
@@ -41,11 +35,9 @@ void ZIntValue::SetText(const ZString& text) {
 }
 
 bool ZIntValue::ResetToDefault() {
-  const int32_t before = Get();
-  storage_.SetChanged();
-  if (default_ != before) storage_.Set(default_);
+  const bool differed = storage_.Change(default_);
   Clamp();
-  return default_ != before;
+  return differed;
 }
 
 bool ZIntValue::IsDefault() const { return Get() == default_; }
@@ -57,27 +49,9 @@ void ZIntValue::Store(const ZXMLStoreContext& context) {
 
 void ZIntValue::LoadAttributes(ZXMLNode& node) {
   ZValueBase::LoadAttributes(node);
-  ReadInt(node, "min", min_);
-  ReadInt(node, "max", max_);
-  int32_t x = 0;
-  const bool hasDefault = ReadInt(node, "default", x);
-  if (hasDefault) {
-    default_ = x;
-    storage_.Write(x);
-  }
-  if (ReadInt(node, "value", x)) {
-    storage_.Set(x);
-    if (!hasDefault) default_ = x;
-  }
-  int32_t inc = step_, maxInc = maxStep_;
-  const bool hasInc = ReadInt(node, "inc", inc);
-  const bool hasMaxInc = ReadInt(node, "maxinc", maxInc);
-  if (node.HasAttribute("format")) format_ = node.GetCachedAttribute().ToString();
-  RangeChanged();
-  // RangeChanged derives the steps from the range; steps the element names win.
-  if (hasInc) step_ = inc;
-  if (hasMaxInc) maxStep_ = maxInc;
-  else maxStep_ = std::max(maxStep_, step_);
+  LoadValueAttributes(
+      node, storage_, min_, max_, default_, step_, maxStep_, format_, [](const ZVariant& v) { return v.GetInt32(); },
+      [this] { RangeChanged(); });
 }
 
 ZString ZIntValue::FormatNumber(int64_t x) const {
@@ -106,9 +80,7 @@ bool ZIntValue::FromText(const ZString& text) {
 
 bool ZIntValue::WriteNumber(int64_t x) {
   const int32_t before = Get();
-  const int32_t value = Saturate(x);
-  storage_.SetChanged();
-  if (value != before) storage_.Set(value);
+  storage_.Change(Saturate(x));
   Clamp();
   return Get() != before;
 }

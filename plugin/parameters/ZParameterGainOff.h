@@ -7,6 +7,7 @@
 #pragma once
 
 #include "plugin/parameters/ZDecibelWordValue.h"
+#include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZValueParameter.h"
 
 class ZParameterGainOff : public ZValueParameterT<ZDecibelWordValue> {
@@ -14,10 +15,4 @@ public:
   ZParameterGainOff();
 };
 
-class ZParameterGainOffGain : public ZParameterGainOff {
-public:
-  bool ApplyGainFactor(double factor) override { return ApplyDecibelGainFactor(factor); }
-  bool GetGainRamp(int32_t length, double& start, double& increment, double scale) override {
-    return GetDecibelGainRamp(length, start, increment, scale);
-  }
-};
+class ZParameterGainOffGain : public ZDecibelGainT<ZParameterGainOff> {};

@@ -52,7 +52,5 @@ void ZParameterInt::Store(const ZXMLStoreContext& context, bool full) {
   if (context.node->HasAttribute(key)) x = context.node->GetCachedAttribute().GetInt32();
   if (x > value_.GetMax()) x = value_.GetMax();
   if (x < value_.GetMin()) x = value_.GetMin();
-  ZIntValueStorage& storage = value_.GetStorage();
-  storage.SetChanged();
-  if (storage.Get() != x) storage.Set(x);
+  value_.GetStorage().Change(x);
 }

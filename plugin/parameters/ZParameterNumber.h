@@ -16,14 +16,20 @@ public:
   ZParameterNumber();
 };
 
-class ZParameterGain : public ZParameterNumber {
+// The gain operations of the decibel kinds over a value parameter kind.
+template <class Base>
+class ZDecibelGainT : public Base {
 public:
+  using Base::Base;
+
   // Value number += 20 log10(factor), limited; it becomes the processing number too.
-  bool ApplyGainFactor(double factor) override { return ApplyDecibelGainFactor(factor); }
+  bool ApplyGainFactor(double factor) override { return this->ApplyDecibelGainFactor(factor); }
   // From 10^(previous/20) to 10^(processing/20) over the block, times scale; true (and
   // previous := processing) when they differ by 1e-10 or more, else the constant gain
   // with increment 0.
   bool GetGainRamp(int32_t length, double& start, double& increment, double scale) override {
-    return GetDecibelGainRamp(length, start, increment, scale);
+    return this->GetDecibelGainRamp(length, start, increment, scale);
   }
 };
+
+class ZParameterGain : public ZDecibelGainT<ZParameterNumber> {};

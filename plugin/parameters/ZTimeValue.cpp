@@ -16,21 +16,8 @@ bool ZTimeValue::ParseNumber(const ZString& text, double& x) const {
   return true;
 }
 
-ZTimeWordValue::ZTimeWordValue(const ZValueStorage& storage, double min, double max, const ZString& word)
-    : ZTimeValue(storage, min, max), word_(word) {}
-
-ZString ZTimeWordValue::FormatNumber(double x) const {
-  if (x <= min_ + 1e-10) return word_;
-  return ZTimeValue::FormatNumber(x);
-}
-
-ZString ZTimeWordValue::NormalizedToText(double n) const {
-  if (n <= 1e-10) return word_;
-  return ZTimeValue::FormatNumber(FromNormalized(n));
-}
-
 ZTimePeakValue::ZTimePeakValue(const ZValueStorage& storage, double min, double max)
-    : ZSquareRootCurveT<ZTimeWordValue>(storage, min, max, "Peak") {}
+    : ZSquareRootCurveT<ZWordValueT<ZTimeValue>>(storage, min, max, "Peak", false) {}
 
 ZTimeAutoValue::ZTimeAutoValue(const ZValueStorage& storage, double min, double max)
-    : ZTimeWordValue(storage, min, max, "Auto") {}
+    : ZWordValueT<ZTimeValue>(storage, min, max, "Auto", false) {}

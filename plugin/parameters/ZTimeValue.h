@@ -15,6 +15,7 @@
 
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueCurves.h"
+#include "plugin/parameters/ZWordValue.h"
 
 class ZTimeValue : public ZFourthRootCurveT<ZValue> {
 public:
@@ -29,29 +30,14 @@ protected:
   bool ParseNumber(const ZString& text, double& x) const override;
 };
 
-// A time value that shows `word` at the bottom of its range.
-class ZTimeWordValue : public ZTimeValue {
-public:
-  ZTimeWordValue(const ZValueStorage& storage, double min, double max, const ZString& word);
-
-  ZString NormalizedToText(double n) const override;
-  const ZString& GetWord() const { return word_; }
-
-protected:
-  ZString FormatNumber(double x) const override;
-
-private:
-  ZString word_;
-};
-
 // "Peak" at the bottom, square-root scale.
-class ZTimePeakValue : public ZSquareRootCurveT<ZTimeWordValue> {
+class ZTimePeakValue : public ZSquareRootCurveT<ZWordValueT<ZTimeValue>> {
 public:
   ZTimePeakValue(const ZValueStorage& storage, double min, double max);
 };
 
 // "Auto" at the bottom, fourth-root scale.
-class ZTimeAutoValue : public ZTimeWordValue {
+class ZTimeAutoValue : public ZWordValueT<ZTimeValue> {
 public:
   ZTimeAutoValue(const ZValueStorage& storage, double min, double max);
 };

@@ -5,6 +5,7 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/kernels/ZVectorArithmetic.h"
+#include "plugin/parameters/ZValueAttributes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +14,6 @@ namespace {
 
 constexpr double kEqual = 1e-10;
 constexpr double kStepFraction = 0.00025;
-
-// Reads a double attribute when present.
-bool ReadDouble(ZXMLNode& node, const ZHashedString& key, double& out) {
-  if (!node.HasAttribute(key)) return false;
-  out = node.GetCachedAttribute().GetDouble();
-  return true;
-}
-
 } // namespace
 
 const ZValueTypeTag ZValue::kTypeTag{"double"};
@@ -47,11 +40,9 @@ void ZValue::SetText(const ZString& text) {
 }
 
 bool ZValue::ResetToDefault() {
-  const double before = Get();
-  storage_.SetChanged();
-  if (default_ != before) storage_.Set(default_);
+  const bool differed = storage_.Change(default_);
   Clamp();
-  return default_ != before;
+  return differed;
 }
 
 bool ZValue::IsDefault() const { return std::fabs(Get() - default_) < kEqual; }
@@ -63,27 +54,9 @@ void ZValue::Store(const ZXMLStoreContext& context) {
 
 void ZValue::LoadAttributes(ZXMLNode& node) {
   ZValueBase::LoadAttributes(node);
-  ReadDouble(node, "min", min_);
-  ReadDouble(node, "max", max_);
-  double x = 0.0;
-  const bool hasDefault = ReadDouble(node, "default", x);
-  if (hasDefault) {
-    default_ = x;
-    storage_.Write(x);
-  }
-  if (ReadDouble(node, "value", x)) {
-    storage_.Set(x);
-    if (!hasDefault) default_ = x;
-  }
-  double inc = step_, maxInc = maxStep_;
-  const bool hasInc = ReadDouble(node, "inc", inc);
-  const bool hasMaxInc = ReadDouble(node, "maxinc", maxInc);
-  if (node.HasAttribute("format")) format_ = node.GetCachedAttribute().ToString();
-  RangeChanged();
-  // RangeChanged derives the steps from the range; steps the element names win.
-  if (hasInc) step_ = inc;
-  if (hasMaxInc) maxStep_ = maxInc;
-  else maxStep_ = std::max(maxStep_, step_);
+  LoadValueAttributes(
+      node, storage_, min_, max_, default_, step_, maxStep_, format_, [](const ZVariant& v) { return v.GetDouble(); },
+      [this] { RangeChanged(); });
 }
 
 ZString ZValue::FormatNumber(double x) const {
@@ -112,8 +85,7 @@ bool ZValue::FromText(const ZString& text) {
 
 bool ZValue::WriteNumber(double x) {
   const double before = Get();
-  storage_.SetChanged();
-  if (x != before) storage_.Set(x);
+  storage_.Change(x);
   Clamp();
   const double after = Get();
   return after != before && !(std::isnan(after) && std::isnan(before));

@@ -58,9 +58,7 @@ void ZValueParameter::SetBoth(double x) {
   if (x > max) x = max;
   if (!(x >= min)) x = min;
   processing_.Write(x);
-  ZValueStorage& storage = value_->GetStorage();
-  storage.SetChanged();
-  if (storage.Get() != x) storage.Set(x);
+  value_->GetStorage().Change(x);
 }
 
 void ZValueParameter::Store(const ZXMLStoreContext& context, bool full) {

@@ -46,6 +46,13 @@ public:
     *number_ = number;
     changed_ = true;
   }
+  // Sets the changed flag and writes the number when it differs; true when it differed.
+  bool Change(T number) {
+    changed_ = true;
+    if (*number_ == number) return false;
+    *number_ = number;
+    return true;
+  }
   T* Pointer() const { return number_; }
   bool IsOwn() const { return number_ == &own_; }
 

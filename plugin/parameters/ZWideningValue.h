@@ -6,19 +6,10 @@
 //   ZWideningValue width(ZValueStorage(0.0));
 #pragma once
 
-#include "plugin/parameters/ZValue.h"
+#include "plugin/parameters/ZPercentValue.h"
+#include "plugin/parameters/ZWordValue.h"
 
-class ZWideningValue : public ZValue {
+class ZWideningValue : public ZWordValueT<ZPercentValue> {
 public:
   explicit ZWideningValue(const ZValueStorage& storage);
-
-  ZString NormalizedToText(double n) const override;
-  const ZString& GetZeroText() const { return zeroText_; }
-
-protected:
-  ZString FormatNumber(double x) const override;
-  bool ParseNumber(const ZString& text, double& x) const override;
-
-private:
-  ZString zeroText_;
 };
