@@ -1,0 +1,48 @@
+// ZVectorArithmetic.h
+//
+// Element-wise kernels over blocks of floats or doubles: the affine map that turns
+// normalised positions into values (out = in * scale + offset) and the fourth power that
+// the fourth-root value curves use on their way back. Each is called through a kernel
+// pointer resolved on first use; the scalar references below define the results (the
+// product is rounded before the sum; no fused multiply-add).
+//
+//   ScaleAndOffset(block, block, n, float(max - min), float(min));   // in place
+//   FourthPower(positions, positions, n);
+//
+// `out` may be `in`; arrays that overlap at an offset are not supported. A count of 0 or
+// less writes nothing. Real-time safe: no allocation, no lock, any thread.
+#pragma once
+
+#include <atomic>
+
+using ZVectorScaleOffsetFn = void (*)(float* out, const float* in, int count, float scale, float offset);
+using ZVectorScaleOffsetDoubleFn = void (*)(double* out, const double* in, int count, double scale, double offset);
+using ZVectorPow4Fn = void (*)(float* out, const float* in, int count);
+using ZVectorPow4DoubleFn = void (*)(double* out, const double* in, int count);
+
+extern std::atomic<ZVectorScaleOffsetFn> g_VectorScaleOffset;
+extern std::atomic<ZVectorScaleOffsetDoubleFn> g_VectorScaleOffsetDouble;
+extern std::atomic<ZVectorPow4Fn> g_VectorPow4;
+extern std::atomic<ZVectorPow4DoubleFn> g_VectorPow4Double;
+
+// out[i] = in[i] * scale + offset.
+inline void ScaleAndOffset(float* out, const float* in, int count, float scale, float offset) {
+  g_VectorScaleOffset.load(std::memory_order_relaxed)(out, in, count, scale, offset);
+}
+inline void ScaleAndOffset(double* out, const double* in, int count, double scale, double offset) {
+  g_VectorScaleOffsetDouble.load(std::memory_order_relaxed)(out, in, count, scale, offset);
+}
+
+// out[i] = (in[i] * in[i]) * (in[i] * in[i]).
+inline void FourthPower(float* out, const float* in, int count) {
+  g_VectorPow4.load(std::memory_order_relaxed)(out, in, count);
+}
+inline void FourthPower(double* out, const double* in, int count) {
+  g_VectorPow4Double.load(std::memory_order_relaxed)(out, in, count);
+}
+
+// The portable reference variants.
+void ScaleAndOffsetScalar(float* out, const float* in, int count, float scale, float offset);
+void ScaleOffsetDoubleScalar(double* out, const double* in, int count, double scale, double offset);
+void FourthPowerScalar(float* out, const float* in, int count);
+void FourthPowerDoubleScalar(double* out, const double* in, int count);

@@ -1,0 +1,57 @@
+// ZVectorInterpolate.h
+//
+// Reading a float source at evenly spaced fractional positions with 4-point cubic
+// (Catmull-Rom) interpolation, for resampling decoded audio. Positions are stepped in
+// 32.32 fixed point, so long runs accumulate no rounding error.
+//
+//   // out[k] = source at k * 0.5; outputs past length - 2 read as 0
+//   ResampleCubic(out, count, source, frames - 2, 0.0, 0.5);
+//
+// ResampleCubic is called through a kernel pointer resolved on first use. Real-time
+// safe for counts up to 1,024 (longer blocks allocate their position list); any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// A read position: fraction in units of 2^-32, then the whole sample index; read as one
+// signed 64-bit number it is the position times 2^32.
+struct ResamplePosition {
+  uint32_t fraction;
+  int32_t index;
+};
+static_assert(sizeof(ResamplePosition) == 8);
+
+// The source of a cubic read: `samples` points one sample before source sample 0, so
+// samples[k + 1] is source sample k. `contiguous` allows reading four neighbouring
+// positions as one run.
+struct CubicSourceRef {
+  const float* samples;
+  uint8_t contiguous;
+};
+
+// Writes start, start + step, ... into positions[0 .. count-1] and sets *usable to the
+// number of leading positions whose successor is still at or below end (the first one
+// that fails is written but not counted). Returns the position after the last written.
+// count <= 0 writes nothing, sets *usable to count and returns start.
+int64_t FillResamplePositions(ResamplePosition* positions, int count, int64_t start, int64_t step, int64_t end,
+                              int* usable);
+
+// out[i] = Catmull-Rom interpolation of source samples k-1, k, k+1, k+2 at the fraction
+// of positions[i] (k its index).
+void ResampleCubicAtPositions(CubicSourceRef source, float* out, const ResamplePosition* positions, int count);
+
+using ZResampleCubicFn = void (*)(float* out, int count, const float* source, int length, double start, double step);
+
+extern std::atomic<ZResampleCubicFn> g_ResampleCubic;
+
+// out[i] for i < count is the cubic read of source at start + i * step (in samples);
+// output i is read only while start + (i + 1) * step <= length, the rest are 0. Reads
+// source[-1] up to source[length + 1]: callers pass length = frames - 2 and keep one
+// guard sample before the source.
+inline void ResampleCubic(float* out, int count, const float* source, int length, double start, double step) {
+  g_ResampleCubic.load(std::memory_order_relaxed)(out, count, source, length, start, step);
+}
+
+// The portable reference variant.
+void ResampleCubicScalar(float* out, int count, const float* source, int length, double start, double step);

@@ -1,0 +1,34 @@
+// ZVectorRamp.h
+//
+// Ramp kernels: element i of a block gets start + i * step, the ramp carried in double
+// precision (a float block stores each value rounded to float). They render a value that
+// moves linearly across a processing block, such as a parameter's per-sample positions.
+// Each returns the value that would follow the last element (start for no elements).
+// Called through kernel pointers resolved on first use.
+//
+//   double next = FillRamp(positions, n, from, (to - from) / n);
+//
+// The float ramp runs four lanes advanced by 4 * step over whole groups of eight and
+// continues one element at a time from q * step + start; the double ramp runs pairs
+// advanced by 2 * step and continues the same way. Results equal start + i * step up to
+// the rounding of the additions. Real-time safe: no allocation, no lock, any thread.
+#pragma once
+
+#include <atomic>
+
+using ZVectorRampFn = double (*)(float* out, int count, double start, double step);
+using ZVectorRampDoubleFn = double (*)(double* out, int count, double start, double step);
+
+extern std::atomic<ZVectorRampFn> g_VectorRamp;
+extern std::atomic<ZVectorRampDoubleFn> g_VectorRampDouble;
+
+inline double FillRamp(float* out, int count, double start, double step) {
+  return g_VectorRamp.load(std::memory_order_relaxed)(out, count, start, step);
+}
+inline double FillRampDouble(double* out, int count, double start, double step) {
+  return g_VectorRampDouble.load(std::memory_order_relaxed)(out, count, start, step);
+}
+
+// The portable reference variants.
+double FillRampScalar(float* out, int count, double start, double step);
+double FillRampDoubleScalar(double* out, int count, double start, double step);

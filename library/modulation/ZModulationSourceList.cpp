@@ -1,0 +1,26 @@
+#include "library/modulation/ZModulationSourceList.h"
+
+#include "library/core/string/ZTextCompare.h"
+
+int32_t ZModulationSourceList::FindName(const ZString& name) const {
+  const int32_t count = GetSourceCount();
+  for (int32_t i = 0; i < count; ++i) {
+    if (CompareTextNoCase(GetSourceName(i), name) == 0) return i;
+  }
+  return -1;
+}
+
+int32_t ZModulationSourceList::FindByName(const ZString& name) const {
+  const int32_t index = FindName(name);
+  if (index >= 0 || name.Length() <= 5) return index;
+  if (CompareTextNoCase(name, 0, ZString("Note "), 0, 5) != 0) return -1;
+  ZString rest = name.Mid(5, name.Length() - 5);
+  const char16_t first = rest.At(0);
+  if (first >= u'a' && first <= u'z') {
+    const int32_t length = rest.Length();
+    rest.Reserve(length);
+    rest.WritableText()[0] = char16_t(first - u'a' + u'A');
+    rest.SetLength(length);
+  }
+  return FindName(rest);
+}

@@ -1,0 +1,210 @@
+#include "library/modulation/ZParameterModulation.h"
+
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "library/modulation/ZModulationSourceList.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+ZString Text(const char* s) { return ZString(s); }
+
+struct Sources : ZModulationSourceList {
+  std::vector<const char*> names = {"Env 1", "LFO 1", "LFO 2", "Velocity"};
+  std::vector<bool> active = {true, true, false, true};
+  bool driftAllowed = true, driftSuppressed = false;
+
+  int32_t GetSourceCount() const override { return int32_t(names.size()); }
+  ZString GetSourceName(int32_t i) const override {
+    return i >= 0 && i < GetSourceCount() ? ZString(names[size_t(i)]) : ZString();
+  }
+  bool IsSourceActive(int32_t i) const override { return active[size_t(i)]; }
+  bool IsDriftAllowed() const override { return driftAllowed; }
+  bool IsDriftSuppressed() const override { return driftSuppressed; }
+};
+
+ZString Attribute(ZXMLNode& node, const char* name) {
+  if (!node.HasAttribute(ZHashedString(ZString(name)))) return Text("<missing>");
+  return node.GetCachedAttribute().ToString();
+}
+
+TEST(ZParameterModulation, DefaultBlockWritesNothing) {
+  Sources sources;
+  ZParameterModulation block(&sources);
+  ZXMLNode node("MOD#Gain");
+  block.Store({ZXMLStoreContext::kSave, &node});
+  EXPECT_EQ(node.GetAttributeCount(), 0);
+  EXPECT_EQ(node.GetChildCount(), 0);
+}
+
+TEST(ZParameterModulation, SettingsRoundTrip) {
+  Sources sources;
+  ZParameterModulation block(&sources);
+  block.SetEnabled(false);
+  block.SetCircular(true);
+  block.SetDomain(ZParameterModulation::kDomainLinearFrequency);
+  block.SetDepth(-0.5);
+  block.SetDrift(0.25);
+  block.SetSlotCount(2);
+  block.SetChainLength(0, 2);
+  block.SetBipolar(0, true);
+  block.GetSource(0, 0).sourceIndex = 1;
+  block.GetSource(0, 0).amount = -0.75;
+  block.GetSource(0, 1).sourceIndex = 3;
+  block.GetSource(0, 1).operation = ZModulationSource::kMax;
+  block.GetSource(0, 1).invert = true;
+  block.SetChainLength(1, 1);
+  block.GetSource(1, 0).sourceIndex = 2;
+
+  ZXMLNode node("MOD#Gain");
+  block.Store({ZXMLStoreContext::kSave, &node});
+  EXPECT_EQ(Attribute(node, "Enabled"), Text("0"));
+  EXPECT_EQ(Attribute(node, "Domain"), Text("Linear frequency"));
+  EXPECT_EQ(Attribute(node, "Count"), Text("2"));
+  ZXMLNode* slot = node.FindSubItem("R0");
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(Attribute(*slot, "src0"), Text("LFO 1"));
+  EXPECT_EQ(Attribute(*slot, "src1"), Text("Velocity"));
+  EXPECT_EQ(Attribute(*slot, "op1"), Text("Max"));
+  EXPECT_EQ(Attribute(*slot, "op0"), Text("<missing>"));
+  EXPECT_EQ(Attribute(*slot, "x1"), Text("<missing>"));
+
+  ZParameterModulation loaded(&sources);
+  loaded.Store({0, &node});
+  EXPECT_FALSE(loaded.IsEnabled());
+  EXPECT_TRUE(loaded.IsCircular());
+  EXPECT_EQ(loaded.GetDomain(), ZParameterModulation::kDomainLinearFrequency);
+  EXPECT_EQ(loaded.GetDepth(), -0.5);
+  EXPECT_EQ(loaded.GetDrift(), 0.25);
+  EXPECT_EQ(loaded.GetSlotCount(), 2);
+  EXPECT_EQ(loaded.GetChainLength(0), 2);
+  EXPECT_TRUE(loaded.IsBipolar(0));
+  EXPECT_EQ(loaded.GetSource(0, 0).sourceIndex, 1);
+  EXPECT_EQ(loaded.GetSource(0, 0).amount, -0.75);
+  EXPECT_EQ(loaded.GetSource(0, 1).sourceIndex, 3);
+  EXPECT_EQ(loaded.GetSource(0, 1).operation, ZModulationSource::kMax);
+  EXPECT_TRUE(loaded.GetSource(0, 1).invert);
+  EXPECT_EQ(loaded.GetChainLength(1), 1);
+  EXPECT_EQ(loaded.GetSource(1, 0).sourceIndex, 2);
+  EXPECT_EQ(loaded.GetChainLength(2), 0);
+
+  ZXMLNode again("MOD#Gain");
+  loaded.Store({ZXMLStoreContext::kSave, &again});
+  EXPECT_EQ(again.Compare(node), 0);
+}
+
+TEST(ZParameterModulation, DamagedSettingsLoadWithinBounds) {
+  Sources sources;
+  ZParameterModulation block(&sources);
+  block.SetSlotCount(1);
+  block.SetChainLength(0, 3);
+  block.GetSource(0, 2).sourceIndex = 2;
+
+  ZXMLNode node("MOD#Gain");
+  node.SetAttribute("Count", ZVariant::FromString("99"));
+  node.SetAttribute("Depth", ZVariant::FromString("7"));
+  node.SetAttribute("Analog", ZVariant::FromString("nan"));
+  node.SetAttribute("Domain", ZVariant::FromString("Exponential"));
+  ZXMLNode* slot = node.GetOrAddSubItem("R0");
+  slot->SetAttribute("Count", ZVariant::FromString("-3"));
+  ZXMLNode* slot1 = node.GetOrAddSubItem("R1");
+  slot1->SetAttribute("Count", ZVariant::FromString("2x"));
+  slot1->SetAttribute("src0", ZVariant::FromString("Nobody"));
+  slot1->SetAttribute("x0", ZVariant::FromString("-5"));
+  slot1->SetAttribute("x1", ZVariant::FromString("-5"));
+  slot1->SetAttribute("op1", ZVariant::FromString("Divide"));
+
+  block.Store({0, &node});
+  EXPECT_EQ(block.GetSlotCount(), 4);
+  EXPECT_EQ(block.GetDepth(), 1.0);
+  EXPECT_EQ(block.GetDrift(), 0.0);
+  EXPECT_EQ(block.GetDomain(), ZParameterModulation::kDomainOff);
+  EXPECT_EQ(block.GetChainLength(0), 0);
+  EXPECT_EQ(block.GetSource(0, 2).sourceIndex, -1);  // reset beyond the chain
+  EXPECT_EQ(block.GetChainLength(1), 2);
+  EXPECT_EQ(block.GetSource(1, 0).sourceIndex, 0);  // unknown name: the first source
+  EXPECT_EQ(block.GetSource(1, 0).amount, -1.0);
+  EXPECT_EQ(block.GetSource(1, 1).amount, 0.0);
+  EXPECT_EQ(block.GetSource(1, 1).operation, ZModulationSource::kMul);
+  EXPECT_EQ(block.GetSource(1, 1).sourceIndex, 0);  // missing name reads "Env 1"
+}
+
+TEST(ZParameterModulation, SourceNamesWithTheNotePrefix) {
+  Sources sources;
+  EXPECT_EQ(sources.FindByName(Text("lfo 2")), 2);
+  EXPECT_EQ(sources.FindByName(Text("Note velocity")), 3);
+  EXPECT_EQ(sources.FindByName(Text("note Velocity")), 3);
+  EXPECT_EQ(sources.FindByName(Text("Note ")), -1);
+  EXPECT_EQ(sources.FindByName(Text("Note pitch")), -1);
+}
+
+TEST(ZParameterModulation, CurvesSurviveALoadAndASave) {
+  Sources sources;
+  ZXMLNode node("MOD#Gain");
+  node.SetAttribute("Count", ZVariant::FromString("1"));
+  node.SetAttribute("TransformationEnabled", ZVariant::FromString("1"));
+  ZXMLNode* slot = node.GetOrAddSubItem("R0");
+  slot->SetAttribute("Count", ZVariant::FromString("1"));
+  slot->SetAttribute("src0", ZVariant::FromString("LFO 1"));
+  slot->SetAttribute("Enabled", ZVariant::FromString("1"));
+  slot->GetOrAddSubItem("Transformation0")->SetAttribute("Points", ZVariant::FromString("3"));
+  node.GetOrAddSubItem("Transformation")->GetOrAddSubItem("Point")->SetAttribute("x", ZVariant::FromString("0.5"));
+
+  ZParameterModulation block(&sources);
+  block.Store({0, &node});
+  EXPECT_TRUE(block.IsTransformationEnabled());
+  EXPECT_TRUE(block.GetSource(0, 0).transformationEnabled);
+  ASSERT_NE(block.GetSource(0, 0).curve, nullptr);
+
+  ZXMLNode saved("MOD#Gain");
+  block.Store({ZXMLStoreContext::kSave, &saved});
+  EXPECT_EQ(saved.Compare(node), 0);
+
+  // A load without the curves drops them.
+  ZXMLNode plain("MOD#Gain");
+  plain.SetAttribute("Count", ZVariant::FromString("1"));
+  plain.GetOrAddSubItem("R0")->SetAttribute("Count", ZVariant::FromString("1"));
+  block.Store({0, &plain});
+  EXPECT_FALSE(block.IsTransformationEnabled());
+  EXPECT_EQ(block.GetTransformation(), nullptr);
+  EXPECT_EQ(block.GetSource(0, 0).curve, nullptr);
+}
+
+TEST(ZParameterModulation, ActivityTests) {
+  Sources sources;
+  ZParameterModulation block(&sources);
+  EXPECT_TRUE(block.IsIdle());
+  EXPECT_FALSE(block.IsActive());
+
+  block.SetDrift(0.1);
+  EXPECT_TRUE(block.IsDriftActive());
+  EXPECT_FALSE(block.IsIdle());
+  EXPECT_TRUE(block.IsActive());
+  sources.driftSuppressed = true;
+  EXPECT_FALSE(block.IsDriftActive());
+  sources.driftSuppressed = false;
+  sources.driftAllowed = false;
+  EXPECT_FALSE(block.IsDriftActive());
+  sources.driftAllowed = true;
+  block.SetDrift(1e-9);
+  EXPECT_FALSE(block.IsDriftActive());
+
+  block.SetSlotCount(1);
+  block.SetChainLength(0, 1);
+  block.GetSource(0, 0).sourceIndex = 2;  // a disabled modulator
+  EXPECT_TRUE(block.IsIdle());
+  block.GetSource(0, 0).sourceIndex = -1;  // no source at all still counts
+  EXPECT_FALSE(block.IsIdle());
+  block.GetSource(0, 0).sourceIndex = 1;
+  EXPECT_FALSE(block.IsIdle());
+  EXPECT_TRUE(block.IsActive());
+  block.SetEnabled(false);
+  EXPECT_FALSE(block.IsActive());
+}
+
+} // namespace

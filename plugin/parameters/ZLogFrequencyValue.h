@@ -1,0 +1,20 @@
+// ZLogFrequencyValue.h
+//
+// A frequency held as its base-10 logarithm, so the number itself moves evenly in
+// pitch; shown and typed in hertz. A typed frequency of 0 or below reads as the bottom
+// of the range.
+//
+//   ZLogFrequencyValue cutoff(ZValueStorage(3.0), std::log10(20.0), std::log10(20000.0));
+//   cutoff.ToText();                         // "1000 Hz"
+#pragma once
+
+#include "plugin/parameters/ZValue.h"
+
+class ZLogFrequencyValue : public ZValue {
+public:
+  using ZValue::ZValue;
+
+protected:
+  ZString FormatNumber(double x) const override;
+  bool ParseNumber(const ZString& text, double& x) const override;
+};

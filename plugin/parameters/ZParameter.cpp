@@ -1,0 +1,64 @@
+#include "plugin/parameters/ZParameter.h"
+
+#include "library/io/xml/ZPresetObject.h"
+#include "plugin/parameters/ZParameterGroup.h"
+
+ZParameter::~ZParameter() {
+  for (Attachment& slot : attachments_) Release(slot);
+}
+
+void ZParameter::Release(Attachment& slot) {
+  ZPresetObject* object = slot.object;
+  const bool owned = slot.owned;
+  slot = Attachment();
+  if (owned) delete object;
+}
+
+void ZParameter::Register(ZParameterGroup* owner, const ZString& name, const ZString& id, const ZString& help) {
+  if (id == "~") {
+    displayName_ = name;
+    flags_ &= ~kStored;
+  } else if (!name.IsEmpty()) {
+    displayName_ = name;
+    id_ = id.IsEmpty() ? name : id;
+  }
+  help_ = help;
+  if (!owner) return;
+  owner_ = owner;
+  owner->AddParameter(this);
+}
+
+ZString ZParameter::GetDisplayName(bool shortName) const {
+  if (shortName && (flags_ & kHasShortName)) return ZString(shortName_);
+  return ZString(displayName_);
+}
+
+void ZParameter::SetShortName(const ZString& name) {
+  shortName_ = name;
+  flags_ |= kHasShortName;
+}
+
+bool ZParameter::SetAttachment(int32_t key, ZPresetObject* object, bool owned) {
+  if (key == -1) return false;
+  Attachment* target = nullptr;
+  for (Attachment& slot : attachments_) {
+    if (slot.key == key) {
+      target = &slot;
+      break;
+    }
+    if (!target && slot.key == -1) target = &slot;
+  }
+  if (!target) return false;
+  if (target->key == key && target->object != object) Release(*target);
+  target->key = key;
+  target->object = object;
+  target->owned = object && owned;
+  return true;
+}
+
+ZPresetObject* ZParameter::GetAttachment(int32_t key) const {
+  for (const Attachment& slot : attachments_) {
+    if (slot.key == key) return slot.object;
+  }
+  return nullptr;
+}

@@ -1,0 +1,46 @@
+// ZParameterGroup.h
+//
+// The owner group of parameters: a plug-in, a module or a parameter list keeps the
+// parameters registered with it, in registration order, and a parameters-changed mark
+// that parameters set when they change (the next block then refreshes what depends on
+// them). The group does not own its parameters.
+//
+//   ZParameterGroup group;
+//   gain.Register(&group, "Gain", "", "");
+//   group.GetParameterCount();               // 1
+//
+// Registration runs on the thread that builds the plug-in; the mark is a plain flag
+// written by the audio thread and read by the next block.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+#include "library/io/xml/ZPresetObject.h"
+
+#include <cstdint>
+
+class ZParameterBase;
+
+class ZParameterGroup : public ZPresetObject {
+public:
+  // Bit of the change flags: parameters changed since the mark was last cleared.
+  static constexpr uint8_t kParametersChanged = 4;
+
+  ZParameterGroup() = default;
+  ZParameterGroup(const ZParameterGroup&) = delete;
+  ZParameterGroup& operator=(const ZParameterGroup&) = delete;
+
+  // Appends a parameter (capacity grows to the next power of two). May allocate.
+  void AddParameter(ZParameterBase* parameter) { parameters_.Append(parameter); }
+  int32_t GetParameterCount() const { return parameters_.Count(); }
+  ZParameterBase* GetParameter(int32_t i) const { return parameters_[i]; }
+  // Frees the list; the parameters are untouched.
+  virtual void ClearParameterList() { parameters_.Free(); }
+
+  void MarkParametersChanged() { changeFlags_ |= kParametersChanged; }
+  bool HaveParametersChanged() const { return (changeFlags_ & kParametersChanged) != 0; }
+  void ClearParametersChanged() { changeFlags_ &= uint8_t(~kParametersChanged); }
+
+private:
+  ZInlineArray<ZParameterBase*, 0> parameters_;
+  uint8_t changeFlags_ = 0;
+};

@@ -1,0 +1,55 @@
+#include "plugin/parameters/ZParameterSelector.h"
+
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+
+bool ZParameterSelector::SetValueNormalized(double n) {
+  const int32_t index = value_.IndexFromNormalized(n);
+  if (index == value_.Get()) return false;
+  value_.Set(index);
+  PostChange();
+  return true;
+}
+
+int32_t ZParameterSelector::LimitIndex(int32_t index) const {
+  const int32_t count = value_.GetOptionCount();
+  if (index >= count) index = count - 1;
+  return index < 0 ? 0 : index;
+}
+
+void ZParameterSelector::Store(const ZXMLStoreContext& context, bool full) {
+  if (!TakesPartInStore(context)) return;
+  ZXMLNode& node = *context.node;
+  const bool textMode = (selectorOptions_ & kStoreText) != 0;
+  if (context.IsSaving()) {
+    value_.Clamp();
+    if (!full && value_.Get() == value_.GetDefault()) return;
+    ZVariant stored;
+    if (textMode) stored = ZVariant::FromString(value_.ToText());
+    else stored.SetInt32(value_.Get());
+    node.SetAttribute(ZHashedString(GetStoreName(true, full)), stored);
+    return;
+  }
+
+  const bool hashForm = (context.flags & ZXMLStoreContext::kOption) != 0;
+  const ZString name = GetStoreName(hashForm, full);
+  int32_t index = value_.GetDefault();
+  bool read = false;
+  if (textMode) {
+    // Older states keep the text under name + "Enum" and the index under the name.
+    ZString textName = name;
+    if (!hashForm) textName.Append("Enum");
+    if (node.HasAttribute(ZHashedString(textName))) {
+      index = value_.FindOption(node.GetCachedAttribute().ToString());
+      read = true;
+    } else if (hashForm) {
+      read = true;  // missing: the default index
+    }
+  }
+  if (!read) {
+    if (node.HasAttribute(ZHashedString(name))) index = node.GetCachedAttribute().GetInt32();
+    index = LimitIndex(index);
+  }
+  value_.Set(index);
+}
