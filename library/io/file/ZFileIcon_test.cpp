@@ -34,7 +34,8 @@ std::string Png(uint32_t width) {
   AppendBigEndian(ihdr, width);
   AppendBigEndian(ihdr, 1);
   ihdr += std::string("\x08\x00\x00\x00\x00", 5); // 8 bits, grey, deflate, no filter, no interlace
-  const std::string row = std::string(1, '\0') + std::string(width, '\x80');
+  std::string row(width + 1, '\x80');
+  row[0] = '\0';
   uLongf size = compressBound(uLong(row.size()));
   std::string idat(size, '\0');
   compress(reinterpret_cast<Bytef*>(idat.data()), &size, reinterpret_cast<const Bytef*>(row.data()), uLong(row.size()));

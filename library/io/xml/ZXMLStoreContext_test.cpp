@@ -2,7 +2,10 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
+
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,40 @@ TEST(ZXMLStoreContext, ChangedValuesRoundTripWithTheirTypes) {
   EXPECT_EQ(loaded.envelope.attack, 0.2);
   EXPECT_TRUE(loaded.envelope.sustain);
   EXPECT_TRUE(node.HasSubItem("Envelope")) << "a child with content stays after loading";
+}
+
+// The state chunk's path: Store, compressed binary form into memory, Load, Store back.
+TEST(ZXMLStoreContext, StateChunkRoundTripRestoresEveryField) {
+  Settings s;
+  s.Change();
+  ZXMLNode state("Settings");
+  Save(s, state);
+  ZMemoryStream chunk;
+  state.WriteZBX(chunk, true);
+
+  std::vector<uint8_t> inflated(4096);
+  uLongf length = uLongf(inflated.size());
+  ASSERT_EQ(uncompress(inflated.data(), &length, chunk.GetData(), uLong(chunk.GetLength())), Z_OK);
+  ASSERT_GE(length, 4u);
+  EXPECT_EQ(std::vector<uint8_t>(inflated.begin(), inflated.begin() + 4), (std::vector<uint8_t>{0x00, 'Z', 'B', 'X'}));
+
+  chunk.Seek(0, ZStream::kBegin);
+  ZXMLNode restored;
+  restored.Load(chunk);
+  EXPECT_EQ(restored.Compare(state), 0);
+  Settings loaded;
+  Load(loaded, restored);
+  EXPECT_TRUE(loaded.enabled);
+  EXPECT_FALSE(loaded.visible);
+  EXPECT_TRUE(loaded.disableZBX);
+  EXPECT_EQ(loaded.mode, 3);
+  EXPECT_EQ(loaded.steps, 7);
+  EXPECT_EQ(loaded.stamp, int64_t(1) << 40);
+  EXPECT_EQ(loaded.width, 0.25f);
+  EXPECT_EQ(loaded.gain, -6.5);
+  EXPECT_EQ(Utf8Of(loaded.label), "Side");
+  EXPECT_EQ(loaded.envelope.attack, 0.2);
+  EXPECT_TRUE(loaded.envelope.sustain);
 }
 
 TEST(ZXMLStoreContext, LoadingConvertsWhateverTypeWasStored) {
