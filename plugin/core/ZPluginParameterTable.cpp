@@ -209,7 +209,9 @@ void ZPluginParameterTable::Bind(bool report) {
     ZParameterBase* parameter = entry.GetParameter();
     entry.index_.store(i, std::memory_order_release);
     if (parameter->GetOwner() == self) parameter->SetTableIndex(i);
-    parameter->SetFlag(ZParameterBase::kRegistered, true);
+    // Rebuilds find the flag set; leaving it untouched keeps them from racing with
+    // editor changes that read the flags.
+    if (!parameter->HasFlag(ZParameterBase::kRegistered)) parameter->SetFlag(ZParameterBase::kRegistered, true);
     parameter->EditEvent().Subscribe(&entry, &Entry::OnValue);
     parameter->OrderedEvent().Subscribe(&entry, &Entry::OnTouch);
     if (report) parameter->FifthEvent().Subscribe(&entry, &Entry::OnReport);
