@@ -12,14 +12,12 @@
 //
 //   class Echo : public ZAudioPluginBase {
 //   public:
-//     Echo() : ZAudioPluginBase("Echo") {
-//       time.Init(this, "Time", "", "<name>Time</name> of the echo.");
-//       time.SetFlag(ZParameterBase::kHostExposed, true);
-//     }
-//     ZParameterTime time;
+//     Echo() : ZAudioPluginBase("Echo") { gain.Init(this, "Gain", "", "<name>Gain</name> of the echoes."); }
+//     ZParameterNumber gain;
 //   };
 //   echo.PrepareParameters();
-//   echo.GetParameterName(0);                      // "Time"
+//   echo.GetParameterName(0);                      // "Gain"
+//   echo.GetParameterIndexOf(&echo.gain);          // 0
 //
 // Locks, always taken in this order: table, processing, parameter (the capture lock
 // guards editor operations). The table lock guards building, clearing and the name and
