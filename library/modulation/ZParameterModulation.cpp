@@ -205,3 +205,7 @@ void ZParameterModulation::ResetUnusedSources() {
     for (int32_t k = chainLength_[slot]; k < kChainLength; ++k) sources_[slot][k].Reset();
   }
 }
+
+void ZParameterModulation::ApplyToFloatBlock(ZModulationVoice*, float*, int32_t) {}
+
+void ZParameterModulation::ApplyToBlock(ZModulationVoice*, double*, int32_t) {}

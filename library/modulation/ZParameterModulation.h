@@ -27,6 +27,7 @@
 #include <cstdint>
 
 class ZModulationSourceList;
+class ZModulationVoice;
 class ZXMLNode;
 struct ZXMLStoreContext;
 
@@ -79,6 +80,13 @@ public:
   // True when the block moves the parameter in the current block: drift is active, or
   // the block is enabled and not idle.
   bool IsActive() const;
+
+  // Add the block's per-sample modulation for `voice` to `count` normalised positions in
+  // place. The sums are computed from the modulators' block outputs, which arrive with
+  // the modulators; until then a block leaves the positions as they are. Audio thread;
+  // no allocation, no lock.
+  virtual void ApplyToFloatBlock(ZModulationVoice* voice, float* values, int32_t count);
+  virtual void ApplyToBlock(ZModulationVoice* voice, double* values, int32_t count);
 
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }

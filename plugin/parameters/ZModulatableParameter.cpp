@@ -13,8 +13,12 @@ bool ZModulatableParameter::GetGainRamp(int32_t, double& start, double& incremen
 
 void ZModulatableParameter::EnableModulation(ZModulationSourceList* sources) {
   if (modulation_) return;
-  modulation_ = new ZParameterModulation(sources);
+  modulation_ = CreateModulation(sources);
   flags_ |= kModulatable;
+}
+
+ZParameterModulation* ZModulatableParameter::CreateModulation(ZModulationSourceList* sources) {
+  return new ZParameterModulation(sources);
 }
 
 void ZModulatableParameter::StoreModulation(const ZXMLStoreContext& context, bool full) {

@@ -50,6 +50,8 @@ public:
 
 protected:
   ZModulatableParameter() = default;
+  // The block EnableModulation installs; kinds with a block of their own override it.
+  virtual ZParameterModulation* CreateModulation(ZModulationSourceList* sources);
 
 private:
   bool changing_ = false;

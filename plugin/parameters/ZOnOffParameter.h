@@ -49,6 +49,11 @@ protected:
   void StoreState(const ZXMLStoreContext& context, bool full);
   // Runs after a change made by SetValueNormalized, before it returns.
   virtual void StateChanged() {}
+  // Set-up: default and state become `on` (state changed flag set).
+  void StartState(bool on) {
+    default_ = on;
+    state_.Write(on);
+  }
 
   ZBoolStorage state_{false, true};
   bool default_ = false;

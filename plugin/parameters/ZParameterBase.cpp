@@ -17,6 +17,8 @@ bool ZParameterBase::ApplyGainFactor(double) { return false; }
 
 ZString ZParameterBase::GetDisplayName(bool) const { return ZString(); }
 
+ZString ZParameterBase::GetDynamicName(bool) const { return ZString(); }
+
 ZString ZParameterBase::NormalizedToText(double) const { return ZString(); }
 
 void ZParameterBase::Store(const ZXMLStoreContext&, bool) {}

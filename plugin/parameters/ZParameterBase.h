@@ -57,6 +57,7 @@ public:
     kControlEnabled = 0x400,
     kStored = 0x8000,       // cleared for the id "~"
     kStoredInPresets = 0x10000,
+    kPanelCleared = 0x20000,         // cleared by the panel set-ups; read by the editor
     kResend = 0x80000,
     kModulatable = 0x100000,
     kHasShortName = 0x200000,
@@ -103,6 +104,11 @@ public:
   virtual bool ApplyGainFactor(double factor);
   virtual ZParameterModulation* GetModulation() const { return nullptr; }
   virtual ZString GetDisplayName(bool shortName) const;
+  // Whether the parameter names itself to hosts at run time (GetDynamicName) instead of
+  // through its table name; false here.
+  virtual bool HasDynamicName() const { return false; }
+  // The run-time name, in its path form when asked; empty here.
+  virtual ZString GetDynamicName(bool pathForm) const;
   virtual ZString GetText() const { return NormalizedToText(GetAutomationValue()); }
   virtual ZString NormalizedToText(double n) const;
   virtual double TextToNormalized(const ZString& text) const { return text.ToDouble(); }
@@ -132,6 +138,10 @@ public:
   void SetSecondFlags(uint8_t flags) { secondFlags_ = flags; }
   const ZTinyString& GetId() const { return id_; }
   ZParameterGroup* GetOwner() const { return owner_; }
+  void SetOwner(ZParameterGroup* owner) { owner_ = owner; }
+  // The parameter's position in its owner plug-in's table; -1 before the table numbers it.
+  int32_t GetTableIndex() const { return tableIndex_; }
+  void SetTableIndex(int32_t index) { tableIndex_ = index; }
   // The next parameter of a ring of linked parameters (reset together), or null.
   ZParameterBase* GetLink() const { return link_; }
   void SetLink(ZParameterBase* link) { link_ = link; }
@@ -157,6 +167,7 @@ protected:
   bool TakesPartInStore(const ZXMLStoreContext& context) const;
 
   int32_t orderNumber_ = 0;
+  int32_t tableIndex_ = -1;
   uint32_t flags_ = kDefaultFlags;
   uint8_t secondFlags_ = kDefaultSecondFlags;
   ZParameterGroup* owner_ = nullptr;

@@ -8,6 +8,12 @@
 
 #include <cmath>
 
+void ZParameterInt::Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help) {
+  Register(owner, name, id, help);
+  flags_ |= kImmediate;
+  intOptions_ = uint8_t((intOptions_ & 0x80) | 0x20);
+}
+
 bool ZParameterInt::SetValueNormalized(double n) {
   const double min = value_.GetMin(), max = value_.GetMax();
   double x = std::rint(min + (max - min) * n);

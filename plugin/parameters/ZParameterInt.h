@@ -20,6 +20,11 @@ public:
 
   ZParameterInt() = default;
 
+  // Set-up: registers the parameter (ZParameter::Register), sets the immediate flag and
+  // the option byte to 0x20 (top bit kept), so the parameter is not randomised. The
+  // owner sets the value's range, default and number itself. Allocates.
+  void Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help);
+
   int32_t GetType() const override { return 2; }
   ZValueBase* GetValue() override { return &value_; }
   ZIntValue& Value() { return value_; }

@@ -2,10 +2,15 @@
 //
 // A panel: a group item of the parameter list that heads the parameters after it and
 // may carry an on/off state (panel option 0x10, set up with a switch). Its state behaves
-// as a switch's, without the immediate notification.
+// as a switch's, without the immediate notification. In a plug-in's parameter table a
+// top-level panel starts a group of its own, a nested one a group inside the current
+// top-level group, and a panel with both marks ends the grouping; the parameters that
+// follow are named after their group ("Delay - Feedback - Gain").
 //
-//   ZParameterPanel gate;
-//   gate.SetPanelOptions(ZParameterPanel::kHasState);
+//   ZParameterPanel delay, feedback;
+//   delay.Init(this, "Delay", "", "", false);
+//   delay.SetTopLevel(true);
+//   feedback.Init(this, "Feedback", "", "", false);
 #pragma once
 
 #include "plugin/parameters/ZOnOffParameter.h"
@@ -13,9 +18,26 @@
 class ZParameterPanel : public ZOnOffParameter {
 public:
   // Panel option bits.
-  enum : uint8_t { kHasState = 0x10 };
+  enum : uint8_t { kNoGroup = 0x08, kHasState = 0x10, kCollapsed = 0x20 };
+  // Bits of the third panel byte.
+  enum : uint8_t { kTopLevel = 0x08 };
 
   ZParameterPanel() = default;
+
+  // Set-up of a panel without a state: panel bytes 0x50, options (top two bits kept)
+  // and 0, display style 2; registers the item (ZParameter::Register), sets the
+  // immediate flag and the collapsed option from `collapsed`, starts default and state
+  // off and marks the item as not a table item. Allocates.
+  void Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help, bool collapsed);
+  // Set-up of a panel with an on/off state: as Init, but with the state option, default
+  // and state `on`, and the panel stays a table item (its switch is a parameter).
+  void InitWithSwitch(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help, bool collapsed,
+                      bool on);
+
+  bool IsTopLevel() const { return (panelExtra_ & kTopLevel) != 0; }
+  void SetTopLevel(bool on) { panelExtra_ = uint8_t(on ? panelExtra_ | kTopLevel : panelExtra_ & ~kTopLevel); }
+  bool IsNoGroup() const { return (panelOptions_ & kNoGroup) != 0; }
+  void SetNoGroup(bool on) { panelOptions_ = uint8_t(on ? panelOptions_ | kNoGroup : panelOptions_ & ~kNoGroup); }
 
   int32_t GetType() const override { return 7; }
   // Stores the on/off state of a panel that has one.
@@ -29,6 +51,9 @@ public:
   void SetPanelExtra(uint8_t extra) { panelExtra_ = extra; }
 
 private:
+  // The first step of both set-ups, before registering.
+  void ResetPanelBytes();
+
   uint8_t panelFlags_ = 0;
   uint8_t panelOptions_ = 0;
   uint8_t panelExtra_ = 0;

@@ -4,6 +4,16 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 
+void ZParameterSelector::Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help,
+                              int32_t index) {
+  Register(owner, name, id, help);
+  flags_ |= kImmediate;
+  value_.GetStorage().Change(index);
+  value_.Clamp();
+  value_.SetDefault(index);
+  selectorOptions_ = uint8_t((selectorOptions_ & 0xE0) | 0x15);
+}
+
 bool ZParameterSelector::SetValueNormalized(double n) {
   const int32_t index = value_.IndexFromNormalized(n);
   if (index == value_.Get()) return false;

@@ -22,6 +22,12 @@ public:
 
   ZParameterSelector() = default;
 
+  // Set-up, after the owner gave the value its options: registers the parameter
+  // (ZParameter::Register), sets the immediate flag, selects `index` (limited to the
+  // options) and makes it the default index (as given), and sets the option bits to
+  // store the option text. Allocates.
+  void Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help, int32_t index);
+
   int32_t GetType() const override { return 3; }
   ZValueBase* GetValue() override { return &value_; }
   ZEnumValue& Value() { return value_; }

@@ -13,6 +13,13 @@ class ZParameterSwitch : public ZOnOffParameter {
 public:
   ZParameterSwitch() = default;
 
+  // Set-up: registers the parameter (ZParameter::Register), sets the immediate flag,
+  // starts default and state at `on`, sets the switch options (0x8, and 0x1 with `flag`,
+  // else 0x4; the top four bits kept) and the switch mode (1 for momentary kinds such as
+  // "Mute", "Solo" and "Freeze"). Allocates.
+  void Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help, bool on, int32_t mode,
+            bool flag);
+
   int32_t GetType() const override { return 4; }
   void Store(const ZXMLStoreContext& context, bool full) override { StoreState(context, full); }
 

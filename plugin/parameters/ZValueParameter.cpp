@@ -3,7 +3,12 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/kernels/ZVectorArithmetic.h"
+#include "library/kernels/ZVectorRamp.h"
+#include "library/modulation/ZParameterModulation.h"
+#include "plugin/parameters/ZValueCurves.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,7 +20,26 @@ constexpr double kLnPerDecibel = 0.11512925464970228;
 
 double FromDecibels(double decibels) { return std::exp(decibels * kLnPerDecibel); }
 
+void Ramp(float* values, int32_t count, double start, double step) { FillRamp(values, count, start, step); }
+void Ramp(double* values, int32_t count, double start, double step) { FillRampDouble(values, count, start, step); }
+
+void Modulate(ZParameterModulation& block, ZModulationVoice* voice, float* values, int32_t count) {
+  block.ApplyToFloatBlock(voice, values, count);
+}
+void Modulate(ZParameterModulation& block, ZModulationVoice* voice, double* values, int32_t count) {
+  block.ApplyToBlock(voice, values, count);
+}
+
 } // namespace
+
+void ZValueParameter::Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help) {
+  Register(owner, name, id, help);
+  flags_ &= ~kImmediate;
+  kindOptions_ &= uint8_t(~0x7);
+  const double start = value_->GetDefault();
+  previous_ = start;
+  processing_.Write(start);
+}
 
 double ZValueParameter::LinearPosition(double x) const {
   const double min = value_->GetMin(), max = value_->GetMax();
@@ -63,23 +87,66 @@ void ZValueParameter::SetBoth(double x) {
 
 void ZValueParameter::Store(const ZXMLStoreContext& context, bool full) {
   if (!TakesPartInStore(context)) return;
-  if (context.IsSaving()) {
-    if (full || std::fabs(value_->Get() - value_->GetDefault()) >= kEqual) {
-      ZVariant number;
-      number.SetDouble(ToStored(value_->Get()));
-      context.node->SetAttribute(ZHashedString(GetStoreName(true, full)), number);
-    }
-  } else {
-    const ZHashedString key(GetStoreName((context.flags & ZXMLStoreContext::kOption) != 0, full));
-    double x = value_->GetDefault();
-    if (context.node->HasAttribute(key)) {
-      const double stored = FromStored(context.node->GetCachedAttribute().GetDouble());
-      // An unreadable number loads as the default, like a missing one.
-      if (!std::isnan(stored)) x = stored;
-    }
-    SetBoth(x);
-  }
+  if (context.IsSaving()) SaveNumber(context, GetStoreName(true, full), full);
+  else LoadNumber(context, GetStoreName((context.flags & ZXMLStoreContext::kOption) != 0, full));
   StoreModulation(context, full);
+}
+
+void ZValueParameter::StoreAs(const ZXMLStoreContext& context, const ZString& key) {
+  if (context.IsSaving()) SaveNumber(context, key, false);
+  else LoadNumber(context, key);
+}
+
+void ZValueParameter::Store(const ZXMLStoreContext& context) {
+  StoreAs(context, GetId().IsEmpty() ? GetDisplayName(false) : ZString(GetId()));
+}
+
+void ZValueParameter::SaveNumber(const ZXMLStoreContext& context, const ZString& key, bool always) {
+  if (!always && std::fabs(value_->Get() - value_->GetDefault()) < kEqual) return;
+  ZVariant number;
+  number.SetDouble(ToStored(value_->Get()));
+  context.node->SetAttribute(ZHashedString(key), number);
+}
+
+void ZValueParameter::LoadNumber(const ZXMLStoreContext& context, const ZString& key) {
+  const ZHashedString hashed(key);
+  double x = value_->GetDefault();
+  if (context.node->HasAttribute(hashed)) {
+    const double stored = FromStored(context.node->GetCachedAttribute().GetDouble());
+    // An unreadable number loads as the default, like a missing one.
+    if (!std::isnan(stored)) x = stored;
+  }
+  SetBoth(x);
+}
+
+template <class T>
+void ZValueParameter::FillPositions(ZModulationVoice* voice, T* values, int32_t count, double start, double step) {
+  // A modulated parameter that is not changing holds still under its modulation, however
+  // far start and end lie apart.
+  const bool modulated = IsModulated();
+  if (std::fabs(step) >= kEqual && (!modulated || IsChanging())) Ramp(values, count, start, step);
+  else std::fill_n(values, count, T(start));
+  if (modulated && GetModulation()) Modulate(*GetModulation(), voice, values, count);
+}
+
+void ZValueParameter::FillBlock(ZModulationVoice* voice, int32_t count, float* values) {
+  if (count <= 0) return;
+  const double start = value_->CurveToNormalized(LinearPosition(GetBlockStart()));
+  const double end = value_->CurveToNormalized(LinearPosition(GetBlockEnd()));
+  FillPositions(voice, values, count, start, (end - start) / double(count));
+  value_->CurveFromNormalizedBlockFloat(values, count);
+  const double min = value_->GetMin(), max = value_->GetMax();
+  ScaleAndOffset(values, values, count, float(max - min), float(min));
+}
+
+void ZValueParameter::RenderLogarithmic(ZModulationVoice* voice, int32_t count, double* values, double a, double b) {
+  if (count <= 0) return;
+  const double min = value_->GetMin(), span = b - a;
+  auto position = [&](double x) { return span != 0.0 ? (std::log(x > min ? x : min) - a) / span : 0.0; };
+  const double start = position(GetBlockStart()), end = position(GetBlockEnd());
+  FillPositions(voice, values, count, start, (end - start) / double(count));
+  value_->CurveFromNormalizedBlock(values, count);
+  ExponentialBlock(values, count, a, b);
 }
 
 bool ZValueParameter::ApplyDecibelGainFactor(double factor) {

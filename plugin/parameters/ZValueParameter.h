@@ -11,9 +11,14 @@
 //   gain.SetNormalized(0.75);                 // processing number 12 (of -24..24)
 //   gain.GetAutomationValue();                // still the value number's position
 //
-// SetNormalized, GetNormalized, SyncProcessing, ResetPrevious and GetGainRamp run per
-// block on the audio thread and never allocate; texts and Store belong to the GUI and
-// storage paths.
+// A module sets the value's range, default and number, then calls Init once:
+//
+//   delayTime.Value().SetDefault(0.25);
+//   delayTime.Init(this, "Time", "", "<name>Time</name> of the first echo.");
+//
+// SetNormalized, GetNormalized, SyncProcessing, ResetPrevious, GetGainRamp and FillBlock
+// run per block on the audio thread and never allocate; set-up, texts and Store belong
+// to the building, GUI and storage paths.
 #pragma once
 
 #include "plugin/parameters/ZModulatableParameter.h"
@@ -23,8 +28,29 @@
 #include <cmath>
 #include <utility>
 
+class ZModulationVoice;
+
 class ZValueParameter : public ZModulatableParameter {
 public:
+  // The set-up: registers the parameter with its owner group (ZParameter::Register),
+  // clears the immediate flag and the three low kind options, and starts the processing
+  // and the previous processing number at the value's default (processing changed flag
+  // set). The value's own number stays as the module set it. Allocates.
+  void Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help);
+  // The same set-up under the names that kinds with other value layouts use.
+  void InitLargerValue(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help) {
+    Init(owner, name, id, help);
+  }
+  void InitExtendedValue(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help) {
+    Init(owner, name, id, help);
+  }
+  void InitWideValue(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help) {
+    Init(owner, name, id, help);
+  }
+  void InitFrequency(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help) {
+    Init(owner, name, id, help);
+  }
+
   int32_t GetType() const override { return 1; }
   ZValueBase* GetValue() override { return value_; }
   // Processing number := min + (max - min) * curve(n), not limited; then NotifyChanged.
@@ -49,6 +75,22 @@ public:
   // block follows in both directions. Parameters without the stored flag, and those not
   // stored in presets inside a preset tree, do nothing.
   void Store(const ZXMLStoreContext& context, bool full) override;
+  // Keyed storage for settings objects that keep the parameter outside the plug-in
+  // state: saving writes ToStored(value number) as the double attribute `key` unless the
+  // number is at its default (within 1e-10); loading reads FromStored of it (the default
+  // when missing or unreadable), limits it and makes it the value and processing number.
+  // The stored flag, the preset mark and the modulation block play no part.
+  void StoreAs(const ZXMLStoreContext& context, const ZString& key);
+  // StoreAs under the id, or under the display name when the id is empty.
+  void Store(const ZXMLStoreContext& context);
+
+  // The parameter's numbers for the `count` samples of the current block, from the block
+  // fields: the positions of block start and end (limited to the range, through the
+  // value's curve) joined by a ramp, or one constant when the step per sample is below
+  // 1e-10 or a modulated parameter is not changing; a modulated parameter then gets its
+  // modulation added (the voice is handed to the modulation block); last the positions
+  // go back through the curve and the range. Audio thread; no allocation, no lock.
+  void FillBlock(ZModulationVoice* voice, int32_t count, float* values);
 
   // The number written to the store, and back.
   virtual double ToStored(double x) const { return x; }
@@ -69,6 +111,11 @@ protected:
   // x limited to the range becomes the processing number (changed) and the value
   // number (changed flag set).
   void SetBoth(double x);
+  // FillBlock for values on a logarithmic scale from e^a to e^b (a = ln min, b = ln max):
+  // positions (ln max(x, min) - a) / (b - a), neither limited nor curved, filled and
+  // modulated as FillBlock does in double precision, then through the value's curve and
+  // exp(a + (b - a) * position).
+  void RenderLogarithmic(ZModulationVoice* voice, int32_t count, double* values, double a, double b);
 
   // Gain operations of the decibel kinds: the value moves by 20 log10(factor), and the
   // block ramp runs between 10^(previous/20) and 10^(processing/20), times scale.
@@ -85,6 +132,11 @@ protected:
 private:
   template <class Gain>
   bool GainRamp(int32_t length, double& start, double& increment, double scale, Gain gain);
+  // The block positions: ramp or constant, then the modulation of a modulated parameter.
+  template <class T>
+  void FillPositions(ZModulationVoice* voice, T* values, int32_t count, double start, double step);
+  void SaveNumber(const ZXMLStoreContext& context, const ZString& key, bool always);
+  void LoadNumber(const ZXMLStoreContext& context, const ZString& key);
 
   ZValue* value_ = nullptr;
 };
@@ -118,6 +170,12 @@ public:
   }
   double GetNormalized() const override { return LogPosition(this->processing_.Get()); }
   double GetDefaultNormalized() const override { return LogPosition(this->value_.GetDefault()); }
+
+  // FillBlock for the logarithmic frequency scale, in double precision. Audio thread; no
+  // allocation, no lock.
+  void FillBlockLogarithmic(ZModulationVoice* voice, int32_t count, double* values) {
+    this->RenderLogarithmic(voice, count, values, this->value_.GetLogMin(), this->value_.GetLogMax());
+  }
 
 protected:
   using ZValueParameterT<V>::ZValueParameterT;

@@ -5,13 +5,16 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZParameterModulation.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/parameters/ZParameterFrequency.h"
 #include "plugin/parameters/ZParameterFrequencyOff.h"
 #include "plugin/parameters/ZParameterNumber.h"
+#include "plugin/parameters/ZParameterTime.h"
 #include "plugin/parameters/ZParameterVolume.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -197,16 +200,133 @@ TEST(ZValueParameter, SquareRootGainRamp) {
 TEST(ZValueParameter, BlockOperationsAllocateNothing) {
   ZParameterGain p;
   Prepare(p, -6.0);
+  p.EnableModulation(nullptr);
+  float block[64];
   double start = 0.0, step = 0.0;
   p.GetGainRamp(64, start, step, 1.0);  // first use of everything
+  p.SetBlockValues(-6.0, 3.0, true, true);
+  p.FillBlock(nullptr, 64, block);
   ZAllocationCounter counter;
   p.SetNormalized(0.9);
   p.GetGainRamp(64, start, step, 1.0);
   double n = p.GetNormalized();
   p.SyncProcessing();
   p.ResetPrevious();
+  p.FillBlock(nullptr, 64, block);
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_NEAR(n, 0.9, 1e-15);
+}
+
+// A modulation block that moves every position by a fixed amount.
+class ShiftingModulation : public ZParameterModulation {
+public:
+  using ZParameterModulation::ZParameterModulation;
+  double shift = 0.25;
+  void ApplyToFloatBlock(ZModulationVoice*, float* values, int32_t count) override {
+    for (int32_t i = 0; i < count; ++i) values[i] += float(shift);
+  }
+  void ApplyToBlock(ZModulationVoice*, double* values, int32_t count) override {
+    for (int32_t i = 0; i < count; ++i) values[i] += shift;
+  }
+};
+
+template <class Kind>
+class Shifted : public Kind {
+public:
+  using Kind::Kind;
+
+protected:
+  ZParameterModulation* CreateModulation(ZModulationSourceList* sources) override {
+    return new ShiftingModulation(sources);
+  }
+};
+
+std::vector<float> Render(ZValueParameter& p, int32_t count) {
+  std::vector<float> block(size_t(count), -1.0f);
+  p.FillBlock(nullptr, count, block.data());
+  return block;
+}
+
+TEST(ZValueParameter, FillBlockRampsBetweenTheBlockPositions) {
+  // A fourth-root time scale: the ramp runs over positions, not over seconds.
+  ZParameterTime time(0.001, 5.0);
+  auto seconds = [](double position) { return 0.001 + 4.999 * std::pow(position, 4.0); };
+  auto position = [](double x) { return std::pow((x - 0.001) / 4.999, 0.25); };
+
+  time.SetBlockValues(0.1, 2.0, true, false);
+  std::vector<float> block = Render(time, 64);
+  const double p0 = position(0.1), step = (position(2.0) - p0) / 64.0;
+  for (int32_t i = 0; i < 64; ++i) EXPECT_NEAR(block[size_t(i)], seconds(p0 + i * step), 2e-6) << i;
+
+  // Equal ends: one constant, bit for bit. Below the range: from the minimum.
+  time.SetBlockValues(1.0, 1.0, false, false);
+  block = Render(time, 16);
+  for (float v : block) EXPECT_EQ(v, block[0]);
+  EXPECT_NEAR(block[0], 1.0, 1e-6);
+  time.SetBlockValues(0.0, 0.0, false, false);
+  EXPECT_FLOAT_EQ(Render(time, 4)[0], 0.001f);
+}
+
+TEST(ZValueParameter, FillBlockAddsTheModulationOfAModulatedParameter) {
+  Shifted<ZParameterNumber> gain;  // -24..24 dB, linear
+  gain.EnableModulation(nullptr);
+  struct Case {
+    double start, end;
+    bool changing, modulated;
+    std::vector<float> values;
+  };
+  const Case cases[] = {
+      // Modulated and moving: ramp plus modulation.
+      {-24.0, 0.0, true, true, {-12.0f, -6.0f, 0.0f, 6.0f}},
+      // Modulated but not changing: the start plus modulation, however far the end lies.
+      {0.0, 6.0, false, true, {12.0f, 12.0f, 12.0f, 12.0f}},
+      // Not modulated: the block's own ramp, whatever the changing flag says.
+      {-24.0, 0.0, false, false, {-24.0f, -18.0f, -12.0f, -6.0f}},
+  };
+  for (const Case& c : cases) {
+    gain.SetBlockValues(c.start, c.end, c.changing, c.modulated);
+    std::vector<float> block = Render(gain, 4);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(block[i], c.values[i], 1e-5) << c.start << " " << c.modulated << " " << i;
+  }
+}
+
+TEST(ZValueParameter, FillBlockLogarithmicStartsFromTheMinimum) {
+  Shifted<ZParameterFrequency> cutoff;  // 20..20000 Hz
+  cutoff.EnableModulation(nullptr);
+  double block[4];
+  cutoff.SetBlockValues(0.0, 20000.0, true, false);
+  cutoff.FillBlockLogarithmic(nullptr, 4, block);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(block[i], 20.0 * std::pow(1000.0, i / 4.0), 1e-9 * block[i]) << i;
+
+  cutoff.SetBlockValues(20.0, 20.0, false, true);
+  cutoff.FillBlockLogarithmic(nullptr, 4, block);
+  for (double v : block) EXPECT_NEAR(v, 20.0 * std::pow(1000.0, 0.25), 1e-9);
+}
+
+TEST(ZValueParameter, StoreAsKeepsTheNumberUnderItsKey) {
+  ZParameterNumber p;
+  p.Register(nullptr, Text("Gain"), Text("~"), ZString());  // never in the plug-in state
+  ZXMLNode node("Settings");
+  p.Value().Set(1e-11);
+  p.StoreAs({kSave, &node}, Text("OutGain"));
+  EXPECT_EQ(node.GetAttributeCount(), 0);
+  p.Value().Set(6.0);
+  p.Store({kSave, &node});  // no id: the display name
+  EXPECT_EQ(StoredDouble(node, "Gain"), 6.0);
+
+  struct Case {
+    const char* stored;  // null: missing
+    double number;
+  };
+  const Case cases[] = {{"3.5", 3.5}, {nullptr, 0.0}, {"99", 24.0}, {"-99", -24.0}};
+  for (const Case& c : cases) {
+    ZXMLNode loaded("Settings");
+    if (c.stored) loaded.SetAttribute("Key", ZVariant::FromString(c.stored));
+    p.Value().Set(-3.0);
+    p.StoreAs({0, &loaded}, Text("Key"));
+    EXPECT_EQ(p.Value().Get(), c.number) << (c.stored ? c.stored : "missing");
+    EXPECT_EQ(p.GetProcessing(), c.number);
+  }
 }
 
 TEST(ZValueParameter, LogStoredFrequencyTwin) {

@@ -6,9 +6,15 @@
 #include <cstdlib>
 #include <new>
 
-ZStringSet::~ZStringSet() {
+ZStringSet::~ZStringSet() { Clear(); }
+
+void ZStringSet::Clear() {
   for (char* block : blocks_) std::free(block);
+  blocks_.Free();
+  used_ = 0;
 }
+
+char ZStringSet::ToEightBit(char16_t c) { return char(c < 256 ? c : RemoveAccent(c) & 0xFF); }
 
 const char* ZStringSet::Add(const ZString& text) {
   if (text.IsAnsi()) return text.AnsiText();
@@ -26,10 +32,7 @@ const char* ZStringSet::Add(const ZString& text) {
     used_ = 0;
   }
   char* to = blocks_[blocks_.Count() - 1] + used_;
-  for (int32_t i = 0; i < n; ++i) {
-    char16_t c = text.At(i);
-    to[i] = char(c < 256 ? c : RemoveAccent(c) & 0xFF);
-  }
+  for (int32_t i = 0; i < n; ++i) to[i] = ToEightBit(text.At(i));
   to[n] = 0;
   used_ += n + 1;
   return to;

@@ -28,8 +28,13 @@ public:
   // A zero-terminated 8-bit copy of `text` (characters above 255 reduced to the low byte
   // of their base letter). Throws "ZStringSet failure" for 8,192 or more characters.
   const char* Add(const ZString& text);
+  // Frees every block; texts handed out before become invalid.
+  void Clear();
 
   int32_t BlockCount() const { return blocks_.Count(); }
+
+  // The 8-bit form of one character as Add stores it.
+  static char ToEightBit(char16_t c);
 
 private:
   ZInlineArray<char*, 0, ZArrayHeap::kMalloc> blocks_;

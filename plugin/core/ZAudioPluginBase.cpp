@@ -1,0 +1,242 @@
+#include "plugin/core/ZAudioPluginBase.h"
+
+#include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/platform/ZClock.h"
+#include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/ZParameterProvider.h"
+#include "plugin/parameters/ZParameterBase.h"
+#include "plugin/parameters/ZParameterPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Values closer than this are the same to the host and to undo.
+constexpr double kReportStep = 1e-8;
+// Blocks count as running while the latest one began at most this long ago (ms).
+constexpr int64_t kRunningWindow = 1024;
+
+} // namespace
+
+ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
+    : parameterLock_(std::make_unique<ZCriticalSection>()),
+      processingLock_(std::make_unique<ZCriticalSection>()),
+      table_(*this),
+      processingTimeStamp_(ZClock::Now()) {
+  SetIdentity(id, ZString());
+  clearRequest_.Subscribe(this, &ZAudioPluginBase::OnClearRequest);
+  rebuildRequest_.Subscribe(this, &ZAudioPluginBase::OnRebuildRequest);
+}
+
+ZAudioPluginBase::~ZAudioPluginBase() { ClearParameters(); }
+
+void ZAudioPluginBase::SetIdentity(const ZString& id, const ZString& category) {
+  for (ZString& name : names_) name = id;
+  category_ = category;
+}
+
+void ZAudioPluginBase::PrepareParameters() {
+  InitializeParameters(true);
+  ZString signature = GetParameterNamesSignature();
+  ZScopedLock hold(TableLock());
+  namesSignature_ = signature;
+}
+
+void ZAudioPluginBase::DestroyParameters() {
+  ClearParameterList();
+  ClearParameters();
+}
+
+void ZAudioPluginBase::CreateParameters() {
+  AddParameterList(*this, ZString());
+  AddProviderParameters(providers_[0], ZString());
+  AddProviderParameters(providers_[1], ZString());
+}
+
+void ZAudioPluginBase::InitializeParameterTable() { InitializeParameters(true); }
+
+bool ZAudioPluginBase::RenameParameter(ZString&) { return false; }
+
+void ZAudioPluginBase::ParameterValueChanged(int32_t index, double value) {
+  ZScopedLock hold(TableLock());
+  if (ParameterEntry* entry = table_.EntryAt(index)) ReportParameterValue(*entry, value);
+}
+
+void ZAudioPluginBase::ReportParameterValue(ParameterEntry& entry, double value) {
+  ZAudioPluginInterface* host = GetHostInterface();
+  if (!host || automationSuspend_.load(std::memory_order_acquire) > 0) return;
+  const double last = entry.GetLastValue();
+  if (!(std::fabs(value - last) >= kReportStep)) return;
+  const int32_t index = entry.GetIndex();
+  if (index < GetHostParameterCount()) host->SendAutomation(index, value);
+  UndoStore(index, last);
+  entry.SetLastValue(value);
+}
+
+ZAudioPluginBase::ParameterEntry& ZAudioPluginBase::AddEntry(ZParameterBase* parameter, const ZString& group,
+                                                             bool foreign) {
+  ZScopedLock hold(TableLock());
+  ParameterEntry& entry = table_.Append(parameter, ConcatWithDash(group, parameter->GetDisplayName(true)), foreign);
+  if (!parameter->GetOwner()) parameter->SetOwner(this);
+  return entry;
+}
+
+ZAudioPluginBase::ParameterEntry& ZAudioPluginBase::AddParameter(ZParameterBase* parameter, const ZString& group) {
+  return AddEntry(parameter, group, false);
+}
+
+ZAudioPluginBase::ParameterEntry& ZAudioPluginBase::RegisterParameter(ZParameterBase* parameter, const ZString& group,
+                                                                      int32_t order, int32_t hostExposed,
+                                                                      bool keepLarger) {
+  parameter->SetOrderNumber(keepLarger ? std::max(order, parameter->GetOrderNumber()) : order);
+  if (hostExposed == 0 || hostExposed == 1) parameter->SetFlag(ZParameterBase::kHostExposed, hostExposed == 1);
+  return AddParameter(parameter, group);
+}
+
+ZAudioPluginBase::ParameterEntry& ZAudioPluginBase::RegisterForeignParameter(ZParameterBase* parameter,
+                                                                             const ZString& group) {
+  return AddEntry(parameter, group, true);
+}
+
+ZAudioPluginBase::ParameterEntry& ZAudioPluginBase::AddForeignParameter(ParameterEntry& source, const ZString& group) {
+  ZScopedLock hold(TableLock());
+  ZParameterBase* parameter;
+  ZString name;
+  {
+    // The hosted plug-in's table: its lock follows ours (host before module).
+    ZScopedLock other(source.GetOwner().TableLock());
+    parameter = source.GetParameter();
+    name.AssignAnsi(source.GetName());
+  }
+  return table_.Append(parameter, ConcatWithDash(group, name), true);
+}
+
+void ZAudioPluginBase::AddParameterList(ZParameterGroup& list, const ZString& prefix) {
+  ZScopedLock hold(TableLock());
+  ZString outer, current, groupPrefix = prefix;
+  for (int32_t i = 0; i < list.GetParameterCount(); ++i) {
+    ZParameterBase* item = list.GetParameter(i);
+    if (item->GetType() == 7) {
+      const ZParameterPanel& panel = *static_cast<const ZParameterPanel*>(item);
+      const bool noGroup = panel.IsNoGroup(), topLevel = panel.IsTopLevel();
+      if (!noGroup && topLevel) {
+        outer = panel.GetDisplayName(false);
+        current = outer;
+      } else if (!noGroup) {
+        current = ConcatWithDash(outer, panel.GetDisplayName(false));
+      } else if (topLevel) {
+        outer = ZString();
+        current = ZString();
+      }
+      groupPrefix = ConcatWithDash(prefix, current);
+    }
+    const uint32_t kind = item->GetFlags() & (ZParameterBase::kTable | ZParameterBase::kNotTableItem);
+    if (kind == ZParameterBase::kTable) AddParameter(item, groupPrefix);
+  }
+}
+
+void ZAudioPluginBase::AddProviderParameters(const ProviderList& providers, const ZString& prefix) {
+  ZScopedLock hold(TableLock());
+  for (ZParameterProvider* provider : providers) {
+    const int32_t first = table_.Count();
+    provider->AddParameters(*this);
+    if (prefix.IsEmpty()) continue;
+    for (int32_t i = first; i < table_.Count(); ++i) table_.Rename(i, ConcatWithDash(prefix, table_.GetName(i)));
+  }
+}
+
+void ZAudioPluginBase::InitializeParameters(bool finish) {
+  ZScopedLock hold(TableLock());
+  if (!tableBuildingAllowed_ || table_.Count() > 0) return;
+  sharedContext_->parameterTranslationLog = ZString();
+  try {
+    CreateParameters();
+    AdjustParameterFlags();
+  } catch (...) {
+    // A half-listed table would block every later build.
+    ClearParameters();
+    throw;
+  }
+  if (!internal_) table_.MoveHostExposedToFront();
+  DropPendingAutomation();
+  table_.Bind(GetHostInterface() != nullptr);
+  if (finish) ResetModulators();
+  for (int32_t i = 0; i < table_.Count(); ++i) table_.ParameterAt(i)->SyncProcessing();
+}
+
+void ZAudioPluginBase::ClearParameters() {
+  ZScopedLock hold(TableLock());
+  DropPendingAutomation();
+  table_.Clear();
+}
+
+void ZAudioPluginBase::DropPendingAutomation() {
+  ZScopedLock hold(ParameterLock());
+  // The pending and free automation lists join with the scheduling of host changes.
+}
+
+ZString ZAudioPluginBase::GetParameterNamesSignature() {
+  ZScopedLock hold(TableLock());
+  ZString signature;
+  if (internal_ || !GetHostInterface()) return signature;
+  const int32_t n = std::min(GetHostParameterCount(), table_.Count());
+  for (int32_t i = 0; i < n; ++i) signature.Append(table_.GetDisplayName(i, true));
+  if (signature.IsEmpty()) return signature;
+  // The host compares what it was given: the names' 8-bit form.
+  char16_t* units = signature.WritableText();
+  for (int32_t i = 0; i < signature.Length(); ++i) units[i] = uint8_t(ZStringSet::ToEightBit(units[i]));
+  return signature;
+}
+
+void ZAudioPluginBase::CheckParameterNamesChanged(bool force) {
+  ZAudioPluginInterface* host = GetHostInterface();
+  if (!host) return;
+  ZScopedLock hold(TableLock());
+  ZString signature = GetParameterNamesSignature();
+  if (!force && CompareTextNoCase(signature, namesSignature_) == 0) return;
+  host->UpdateParameterNames();
+  namesSignature_ = signature;
+}
+
+void ZAudioPluginBase::TouchAutomation(int32_t, const ZParameterEventWide&) {}
+
+void ZAudioPluginBase::UndoStore(int32_t, double) {}
+
+void ZAudioPluginBase::SetParameterFromController(int32_t index, double value) {
+  const int64_t age = ZClock::Now() - processingTimeStamp_.load(std::memory_order_relaxed);
+  if (age <= kRunningWindow && age >= -kRunningWindow) {
+    SetParameterEdited(controllerDelay_, index, value);
+    return;
+  }
+  CancelScheduledAutomation(index);
+  if (ZParameterBase* parameter = table_.ParameterAt(index)) parameter->SetNormalized(value);
+}
+
+void ZAudioPluginBase::SetParameterEdited(int32_t, int32_t index, double value) {
+  ZScopedLock hold(ParameterLock());
+  ZParameterBase* parameter = table_.ParameterAt(index);
+  if (parameter && std::fabs(parameter->GetNormalized() - value) >= kReportStep) parameter->SetNormalized(value);
+}
+
+void ZAudioPluginBase::CancelScheduledAutomation(int32_t) {
+  ZScopedLock hold(ParameterLock());
+  // Pending automation events join with the scheduling of host changes.
+}
+
+void ZAudioPluginBase::OnClearRequest(const ZPluginRequest&) {
+  ZScopedLock table(TableLock());
+  ZScopedLock processing(ProcessingLock());
+  ZScopedLock parameters(ParameterLock());
+  ClearParameters();
+  ResetArpeggiator();
+}
+
+void ZAudioPluginBase::OnRebuildRequest(const ZPluginRequest&) {
+  if (inSetup_.load(std::memory_order_acquire) || rebuildHold_.load(std::memory_order_acquire)) return;
+  ZScopedLock table(TableLock());
+  ZScopedLock processing(ProcessingLock());
+  ZScopedLock parameters(ParameterLock());
+  InitializeParameterTable();
+}

@@ -1,0 +1,233 @@
+// ZAudioPluginBase.h
+//
+// The lowest layer of every plug-in object (the product, the engine and each effect
+// module): its identity names, its four locks, the link to the host adapter, the
+// automation suspend counter and, above all, its parameter table. Parameters register
+// with the plug-in as their owner group (ZParameter::Register); PrepareParameters then
+// builds the table once: CreateParameters lists the parameters (a panel item names the
+// group of those after it), the host-exposed ones move to the front, and every entry is
+// numbered and subscribed to its parameter's events, so that editor changes reach the
+// host (SendAutomation) and undo. Table positions are the host's, automation's and
+// undo's parameter indexes.
+//
+//   class Echo : public ZAudioPluginBase {
+//   public:
+//     Echo() : ZAudioPluginBase("Echo") { gain.Init(this, "Gain", "", "<name>Gain</name> of the echoes."); }
+//     ZParameterNumber gain;
+//   };
+//   echo.PrepareParameters();
+//   echo.GetParameterName(0);                      // "Gain"
+//   echo.GetParameterIndexOf(&echo.gain);          // 0
+//
+// Locks, always taken in this order: table, processing, parameter (the capture lock
+// guards editor operations). The table lock guards building, clearing and the name and
+// index reads; the deferred clear and rebuild requests take all three. Building
+// allocates and runs on the thread that creates the plug-in or executes its pending
+// events; reads belong to the GUI and host threads, never to the audio thread.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+#include "library/core/string/ZString.h"
+#include "library/core/sync/ZCriticalSection.h"
+#include "library/core/sync/ZEvent.h"
+#include "library/core/sync/ZEventReceiver.h"
+#include "plugin/core/ZPluginParameterTable.h"
+#include "plugin/core/ZSharedProcessingContext.h"
+#include "plugin/parameters/ZParameterGroup.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class ZAudioPluginInterface;
+class ZParameterBase;
+class ZParameterProvider;
+struct ZParameterEventWide;
+
+// The payload of a plug-in's deferred requests: {queue (set when deferred), plug-in, 0}.
+struct ZPluginRequest {
+  ZEventQueue* queue;
+  ZAudioPluginBase* plugin;
+  intptr_t value;
+};
+
+class ZAudioPluginBase : public ZEventReceiver, public ZParameterGroup {
+public:
+  using ParameterEntry = ZPluginParameterTable::Entry;
+  using ProviderList = ZInlineArray<ZParameterProvider*, 0>;
+  static constexpr int32_t kNameFields = 5;
+
+  // Takes `id` as the identity (SetIdentity with an empty category). The table may be
+  // built, nothing is attached.
+  explicit ZAudioPluginBase(const ZString& id);
+  // Clears the table first.
+  ~ZAudioPluginBase() override;
+  ZAudioPluginBase(const ZAudioPluginBase&) = delete;
+  ZAudioPluginBase& operator=(const ZAudioPluginBase&) = delete;
+
+  // Identity: the id goes into all five name fields, the category into its own.
+  void SetIdentity(const ZString& id, const ZString& category);
+  virtual ZString GetPluginName() const { return names_[0]; }
+  const ZString& GetNameField(int32_t i) const { return names_[i]; }
+  void SetNameField(int32_t i, const ZString& name) { names_[i] = name; }
+  const ZString& GetCategory() const { return category_; }
+
+  // Builds the table (InitializeParameters with its finishing step) and keeps the names
+  // signature that CheckParameterNamesChanged compares against.
+  virtual void PrepareParameters();
+  // Frees the own parameter list, then clears the table.
+  virtual void DestroyParameters();
+  // Lists the parameters: the own parameter list without a prefix, then both provider
+  // lists. Plug-ins that host modules, modulators or multiparameters add theirs with
+  // group prefixes. Runs under the table lock.
+  virtual void CreateParameters();
+  // Adjusts parameter flags once the table is filled, before it is ordered; nothing here.
+  virtual void AdjustParameterFlags() {}
+  // The rebuild request's step: InitializeParameters with its finishing step.
+  virtual void InitializeParameterTable();
+  virtual void ResetModulators() {}
+  // Run by the clear request after the table is cleared.
+  virtual void ResetArpeggiator() {}
+  // The number of parameters a host sees: the leading host-exposed entries.
+  virtual int32_t GetHostParameterCount() const { return table_.HostExposedCount(); }
+  // Rewrites an old parameter name to a current one; true when it did. Nothing here.
+  virtual bool RenameParameter(ZString& name);
+  // An editor change of entry `index` (the edit event's handler): with a host adapter
+  // attached and automation not suspended, a value that differs from the entry's last
+  // value by 1e-8 or more goes to the host (host-exposed entries only) and to undo, and
+  // becomes the last value. Takes the table lock.
+  virtual void ParameterValueChanged(int32_t index, double value);
+
+  // Table building; each takes the table lock. AddParameter appends `parameter` named
+  // group - its short display name (characters above 255 become base letters) and makes
+  // the plug-in its owner when it has none. A full name of 8,192 characters or more
+  // throws "ZStringSet failure".
+  ParameterEntry& AddParameter(ZParameterBase* parameter, const ZString& group);
+  // Sets the order number (the larger of the two with keepLarger) and, for hostExposed
+  // 0 or 1, the host-exposed flag (negative: left alone); then AddParameter.
+  ParameterEntry& RegisterParameter(ZParameterBase* parameter, const ZString& group, int32_t order,
+                                    int32_t hostExposed, bool keepLarger);
+  // AddParameter of a parameter that belongs to another plug-in's table.
+  ParameterEntry& RegisterForeignParameter(ZParameterBase* parameter, const ZString& group);
+  // An alias of an entry of a hosted plug-in's table, named group - its name; the
+  // parameter keeps its owner.
+  ParameterEntry& AddForeignParameter(ParameterEntry& source, const ZString& group);
+  // Adds the table items of a parameter list in order, each under the group of the
+  // panels before it: a top-level panel starts a group, a nested one (neither mark) a
+  // group inside it, a panel with both marks ends grouping, one with only the no-group
+  // mark changes nothing. Panels that are not table items are never added.
+  void AddParameterList(ZParameterGroup& list, const ZString& prefix);
+  // Lets each provider add its parameters; with a prefix, their names get it in front.
+  void AddProviderParameters(const ProviderList& providers, const ZString& prefix);
+  // Builds the table unless building is not allowed or the table is not empty:
+  // CreateParameters, AdjustParameterFlags, host-exposed entries to the front (not for
+  // internal plug-ins), pending automation dropped, entries numbered and subscribed,
+  // last values taken, ResetModulators when finishing, then every parameter's
+  // SyncProcessing. When listing fails the partial table is cleared again and the
+  // exception passes on.
+  void InitializeParameters(bool finish);
+  // Drops pending automation, unsubscribes and forgets every entry and frees the names.
+  void ClearParameters();
+
+  // Reads, under the table lock. Out of range: empty texts and -1.
+  int32_t GetParameterCount() const { return table_.Count(); }
+  ZString GetParameterName(int32_t index) { return table_.GetName(index); }
+  // The name into a caller's buffer without allocating (host adapters); bytes copied.
+  int32_t CopyParameterName(int32_t index, char* buffer, int32_t size) { return table_.CopyName(index, buffer, size); }
+  // The name for hosts. Path form: the full name ("Delay - Feedback - Gain"); otherwise
+  // the last part with its group in parentheses ("Gain (Delay - Feedback)"). A parameter
+  // with a dynamic name gives that, joined to a foreign entry's group words.
+  ZString GetParameterDisplayName(int32_t index, bool pathForm) { return table_.GetDisplayName(index, pathForm); }
+  int32_t GetParameterIndexOf(const ZParameterBase* parameter) { return table_.IndexOf(parameter); }
+  // Exact, case-sensitive lookup of a full name.
+  int32_t LookupParameterName(const ZString& name) { return table_.FindName(name); }
+  // The path-form display names of the host-exposed entries run together, in their
+  // 8-bit form; empty for an internal plug-in or one without a host adapter.
+  ZString GetParameterNamesSignature();
+  // Tells the host adapter when the signature changed (ignoring case), or always with
+  // `force`, and keeps the new one.
+  void CheckParameterNamesChanged(bool force);
+
+  ZPluginParameterTable& ParameterTable() { return table_; }
+  ZCriticalSection& TableLock() { return table_.Lock(); }
+  ZLockable& ProcessingLock() { return *processingLock_; }
+  ZLockable& ParameterLock() { return *parameterLock_; }
+  ZCriticalSection& CaptureLock() { return captureLock_; }
+
+  ZAudioPluginInterface* GetHostInterface() const { return hostInterface_.load(std::memory_order_acquire); }
+  void SetHostInterface(ZAudioPluginInterface* host) { hostInterface_.store(host, std::memory_order_release); }
+  // Raised around every send to the host: while above 0, changes are not reported back.
+  std::atomic<int32_t>& AutomationSuspendCounter() { return automationSuspend_; }
+
+  ProviderList& ParameterProviders(int32_t list) { return providers_[list]; }
+  ZSharedProcessingContext& GetSharedContext() { return *sharedContext_; }
+
+  // Internal plug-ins keep their table in registration order and make no signature.
+  bool IsInternal() const { return internal_; }
+  void SetInternal(bool internal) { internal_ = internal; }
+  bool IsTableBuildingAllowed() const { return tableBuildingAllowed_; }
+  void SetTableBuildingAllowed(bool allowed) { tableBuildingAllowed_ = allowed; }
+  // While either is set, rebuild requests are ignored: the plug-in is being set up, or
+  // its parameters are being prepared or its state loaded.
+  void SetInSetup(bool on) { inSetup_.store(on, std::memory_order_release); }
+  void SetRebuildHold(bool on) { rebuildHold_.store(on, std::memory_order_release); }
+  bool IsRebuildHeld() const { return rebuildHold_.load(std::memory_order_acquire); }
+
+  // Deferred requests, run later on the thread that executes pending events (or at once):
+  // clear the table (then ResetArpeggiator), and rebuild it (InitializeParameterTable).
+  ZEventT<ZPluginRequest>& ClearRequest() { return clearRequest_; }
+  ZEventT<ZPluginRequest>& RebuildRequest() { return rebuildRequest_; }
+
+  // Automation entry points of the table's handlers. A touch of entry `index` (the
+  // parameter's sixth event) goes to the host adapter's edit gestures; nothing yet.
+  void TouchAutomation(int32_t index, const ZParameterEventWide& event);
+  // Keeps an undo step returning entry `index` to `oldValue`; nothing yet.
+  void UndoStore(int32_t index, double oldValue);
+  // A change that did not come from the host: while blocks are running (the processing
+  // time stamp lies within 1024 ms of now) it is scheduled at the controller delay,
+  // otherwise pending automation of the entry is cancelled and the processing value set.
+  void SetParameterFromController(int32_t index, double value);
+  // Sets the processing value of entry `index` when it differs by 1e-8 or more, under the
+  // parameter lock (placing it at `offset` inside the next block joins with the block
+  // frame).
+  void SetParameterEdited(int32_t offset, int32_t index, double value);
+  // Drops the pending automation of entry `index`, under the parameter lock.
+  void CancelScheduledAutomation(int32_t index);
+  // The millisecond time of the latest block (ZClock), written by the audio thread.
+  void SetProcessingTimeStamp(int64_t milliseconds) { processingTimeStamp_.store(milliseconds, std::memory_order_relaxed); }
+  int32_t GetControllerDelay() const { return controllerDelay_; }
+  void SetControllerDelay(int32_t samples) { controllerDelay_ = samples; }
+
+private:
+  friend class ZPluginParameterTable;
+  friend class ZPluginParameterTable::Entry;
+
+  // The report handler and the base ParameterValueChanged; the caller holds the table lock.
+  void ReportParameterValue(ParameterEntry& entry, double value);
+  ParameterEntry& AddEntry(ZParameterBase* parameter, const ZString& group, bool foreign);
+  // Moves pending automation events to the free list, under the parameter lock.
+  void DropPendingAutomation();
+  void OnClearRequest(const ZPluginRequest& request);
+  void OnRebuildRequest(const ZPluginRequest& request);
+
+  ZString names_[kNameFields];
+  ZString category_;
+  bool internal_ = false;
+  bool tableBuildingAllowed_ = true;
+  std::atomic<bool> inSetup_{false};
+  std::atomic<bool> rebuildHold_{false};
+  ZSharedProcessingContext ownContext_;
+  ZSharedProcessingContext* sharedContext_ = &ownContext_;
+  std::unique_ptr<ZLockable> parameterLock_;
+  ZCriticalSection captureLock_;
+  std::unique_ptr<ZLockable> processingLock_;
+  std::atomic<ZAudioPluginInterface*> hostInterface_{nullptr};
+  ZEventT<ZPluginRequest> clearRequest_;
+  ZEventT<ZPluginRequest> rebuildRequest_;
+  ZPluginParameterTable table_;
+  ProviderList providers_[2];
+  std::atomic<int32_t> automationSuspend_{0};
+  int32_t controllerDelay_ = 0;
+  std::atomic<int64_t> processingTimeStamp_;
+  ZString namesSignature_;
+};

@@ -1,0 +1,297 @@
+#include "plugin/core/ZPluginParameterTable.h"
+
+#include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/parameters/ZParameterBase.h"
+
+#include <bit>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+uint32_t HashStep(uint32_t h, char byte) {
+  // Bytes count as signed and widen to 16 bits: 0x80..0xFF become 0xFF80..0xFFFF.
+  uint32_t c = uint16_t(int16_t(int8_t(byte)));
+  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+  h += c;
+  h += h << 10;
+  return h ^ (h >> 6);
+}
+
+uint32_t HashFinish(uint32_t h) {
+  h += h << 3;
+  h ^= h >> 11;
+  return h + (h << 15);
+}
+
+// strcmp of a stored name against a text in its 8-bit form.
+int CompareStored(const char* stored, const ZString& text) {
+  const int32_t n = text.Length();
+  for (int32_t i = 0;; ++i) {
+    const int a = uint8_t(stored[i]);
+    const int b = i < n ? uint8_t(ZStringSet::ToEightBit(text.At(i))) : 0;
+    if (a != b || a == 0) return a - b;
+  }
+}
+
+ZString Widened(const char* name) {
+  ZString text;
+  text.AssignAnsi(name);
+  return text;
+}
+
+} // namespace
+
+uint32_t ZPluginParameterTable::NameKey::Hash(const char* name) {
+  uint32_t h = 0;
+  for (; *name; ++name) h = HashStep(h, *name);
+  return HashFinish(h);
+}
+
+uint32_t ZPluginParameterTable::NameKey::Hash(const ZString& name) {
+  uint32_t h = 0;
+  for (int32_t i = 0; i < name.Length(); ++i) h = HashStep(h, ZStringSet::ToEightBit(name.At(i)));
+  return HashFinish(h);
+}
+
+int ZPluginParameterTable::NameKey::Compare(const char* a, const char* b) { return std::strcmp(a, b); }
+
+uint32_t ZPluginParameterTable::IdentityKey::Hash(const ZParameterBase* key) {
+  const uintptr_t k = reinterpret_cast<uintptr_t>(key);
+  return uint32_t(k ^ (k >> 7));
+}
+
+int ZPluginParameterTable::IdentityKey::Compare(const ZParameterBase* a, const ZParameterBase* b) {
+  const uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+  return x < y ? -1 : x > y ? 1 : 0;
+}
+
+ZAudioPluginBase& ZPluginParameterTable::Entry::GetOwner() const { return table_->plugin_; }
+
+bool ZPluginParameterTable::Entry::IsBoundTo(const ZParameterBase* parameter) const {
+  return GetIndex() >= 0 && GetParameter() == parameter;
+}
+
+void ZPluginParameterTable::Entry::Reset() {
+  DetachAllEvents();
+  parameter_.store(nullptr, std::memory_order_release);
+  index_.store(-1, std::memory_order_release);
+  name_ = nullptr;
+  lastValue_ = 0.0;
+  foreign_ = false;
+}
+
+void ZPluginParameterTable::Entry::OnValue(const ZParameterEvent& event) {
+  ZScopedLock hold(table_->lock_);
+  if (!IsBoundTo(event.parameter)) return;
+  table_->plugin_.ParameterValueChanged(GetIndex(), event.parameter->GetAutomationValue());
+}
+
+void ZPluginParameterTable::Entry::OnTouch(const ZParameterEventWide& event) {
+  ZScopedLock hold(table_->lock_);
+  if (!IsBoundTo(event.parameter)) return;
+  table_->plugin_.TouchAutomation(GetIndex(), event);
+}
+
+void ZPluginParameterTable::Entry::OnReport(const ZParameterEvent& event) {
+  ZScopedLock hold(table_->lock_);
+  if (!IsBoundTo(event.parameter)) return;
+  table_->plugin_.ReportParameterValue(*this, event.parameter->GetAutomationValue());
+}
+
+void ZPluginParameterTable::Entry::OnApply(const ZParameterEvent& event) {
+  ZScopedLock hold(table_->lock_);
+  if (!IsBoundTo(event.parameter)) return;
+  table_->plugin_.SetParameterFromController(GetIndex(), event.parameter->GetAutomationValue());
+}
+
+ZPluginParameterTable::ZPluginParameterTable(ZAudioPluginBase& plugin) : plugin_(plugin) {}
+
+ZPluginParameterTable::~ZPluginParameterTable() {
+  for (Entry* block : blocks_) delete[] block;
+}
+
+void ZPluginParameterTable::Locate(int32_t i, int32_t& block, int32_t& offset) {
+  // Block 0 holds 16 entries, block k >= 1 the 16 << (k - 1) from position 16 << (k - 1).
+  const uint32_t q = uint32_t(i) / kFirstBlock;
+  if (q == 0) {
+    block = 0;
+    offset = i;
+    return;
+  }
+  block = int32_t(std::bit_width(q));
+  offset = i - (kFirstBlock << (block - 1));
+}
+
+ZPluginParameterTable::Entry& ZPluginParameterTable::Slot(int32_t i) const {
+  int32_t block, offset;
+  Locate(i, block, offset);
+  return blocks_[block][offset];
+}
+
+ZPluginParameterTable::Entry* ZPluginParameterTable::EntryAt(int32_t i) {
+  if (i < 0 || i >= Count()) return nullptr;
+  return &Slot(i);
+}
+
+ZParameterBase* ZPluginParameterTable::ParameterAt(int32_t i) const {
+  if (i < 0 || i >= Count()) return nullptr;
+  return Slot(i).GetParameter();
+}
+
+void ZPluginParameterTable::DropIndexes() {
+  nameIndex_.Clear();
+  identityIndex_.Clear();
+}
+
+ZPluginParameterTable::Entry& ZPluginParameterTable::Append(ZParameterBase* parameter, const ZString& fullName,
+                                                            bool foreign) {
+  ZScopedLock hold(lock_);
+  const char* name = names_.Add(fullName);
+  const int32_t i = Count();
+  int32_t block, offset;
+  Locate(i, block, offset);
+  if (!blocks_[block]) {
+    Entry* entries = new Entry[size_t(BlockSize(block))];
+    for (int32_t k = 0; k < BlockSize(block); ++k) entries[k].table_ = this;
+    blocks_[block] = entries;
+  }
+  Entry& entry = blocks_[block][offset];
+  entry.parameter_.store(parameter, std::memory_order_release);
+  entry.name_ = name;
+  entry.lastValue_ = 0.0;
+  entry.index_.store(-1, std::memory_order_release);
+  entry.foreign_ = foreign;
+  count_.store(i + 1, std::memory_order_release);
+  DropIndexes();
+  return entry;
+}
+
+void ZPluginParameterTable::Rename(int32_t i, const ZString& fullName) {
+  ZScopedLock hold(lock_);
+  Entry* entry = EntryAt(i);
+  if (!entry) return;
+  entry->name_ = names_.Add(fullName);
+  DropIndexes();
+}
+
+void ZPluginParameterTable::MoveHostExposedToFront() {
+  ZScopedLock hold(lock_);
+  const int32_t n = Count();
+  int32_t front = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    Entry& entry = Slot(i);
+    if (!entry.GetParameter()->HasFlag(ZParameterBase::kHostExposed)) continue;
+    if (front < i) {
+      // Entries are not subscribed yet: exchanging their fields moves the whole record.
+      Entry& other = Slot(front);
+      ZParameterBase* parameter = other.GetParameter();
+      other.parameter_.store(entry.GetParameter(), std::memory_order_release);
+      entry.parameter_.store(parameter, std::memory_order_release);
+      std::swap(other.name_, entry.name_);
+      std::swap(other.lastValue_, entry.lastValue_);
+      std::swap(other.foreign_, entry.foreign_);
+    }
+    ++front;
+  }
+  DropIndexes();
+}
+
+void ZPluginParameterTable::Bind(bool report) {
+  ZScopedLock hold(lock_);
+  ZParameterGroup* self = &plugin_;
+  const int32_t n = Count();
+  int32_t exposed = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    Entry& entry = Slot(i);
+    ZParameterBase* parameter = entry.GetParameter();
+    entry.index_.store(i, std::memory_order_release);
+    if (parameter->GetOwner() == self) parameter->SetTableIndex(i);
+    // Rebuilds find the flag set; leaving it untouched keeps them from racing with
+    // editor changes that read the flags.
+    if (!parameter->HasFlag(ZParameterBase::kRegistered)) parameter->SetFlag(ZParameterBase::kRegistered, true);
+    parameter->EditEvent().Subscribe(&entry, &Entry::OnValue);
+    parameter->OrderedEvent().Subscribe(&entry, &Entry::OnTouch);
+    if (report) parameter->FifthEvent().Subscribe(&entry, &Entry::OnReport);
+    if (!entry.foreign_) parameter->SecondaryChangeEvent().Subscribe(&entry, &Entry::OnApply);
+    if (parameter->HasFlag(ZParameterBase::kHostExposed)) ++exposed;
+  }
+  hostExposed_.store(exposed, std::memory_order_release);
+  for (int32_t i = 0; i < n; ++i) Slot(i).lastValue_ = Slot(i).GetParameter()->GetAutomationValue();
+}
+
+void ZPluginParameterTable::Clear() {
+  ZScopedLock hold(lock_);
+  hostExposed_.store(0, std::memory_order_release);
+  DropIndexes();
+  const int32_t n = Count();
+  count_.store(0, std::memory_order_release);
+  for (int32_t i = 0; i < n; ++i) Slot(i).Reset();
+  names_.Clear();
+}
+
+ZString ZPluginParameterTable::GetName(int32_t i) {
+  ZScopedLock hold(lock_);
+  Entry* entry = EntryAt(i);
+  return entry ? Widened(entry->name_) : ZString();
+}
+
+int32_t ZPluginParameterTable::CopyName(int32_t i, char* buffer, int32_t size) {
+  ZScopedLock hold(lock_);
+  Entry* entry = EntryAt(i);
+  if (!entry || size < 1) return -1;
+  int32_t n = 0;
+  for (; n < size - 1 && entry->name_[n]; ++n) buffer[n] = entry->name_[n];
+  buffer[n] = 0;
+  return n;
+}
+
+ZString ZPluginParameterTable::GetDisplayName(int32_t i, bool pathForm) {
+  ZScopedLock hold(lock_);
+  Entry* entry = EntryAt(i);
+  if (!entry) return ZString();
+  const ZString full = Widened(entry->name_);
+  const ZString dash(" - ");
+  const int32_t last = full.FindLastNoCase(dash, full.Length());
+  const ZParameterBase* parameter = entry->GetParameter();
+  if (parameter->HasDynamicName()) {
+    const ZString text = parameter->GetDynamicName(pathForm);
+    if (!entry->foreign_ || pathForm) return text;
+    if (last < 0) return full;
+    // An alias keeps the hosting plug-in's group words, without their dashes.
+    ZString result = full.Mid(0, last + dash.Length());
+    result.Append(text);
+    result.Replace(dash, ZString(" "), true);
+    return result;
+  }
+  if (pathForm || last < 0) return full;
+  ZString result = full.Mid(last + dash.Length(), full.Length());
+  result.Append(ZString(" ("));
+  result.Append(full.Mid(0, last));
+  result.Append(ZString(")"));
+  return result;
+}
+
+int32_t ZPluginParameterTable::IndexOf(const ZParameterBase* parameter) {
+  ZScopedLock hold(lock_);
+  const int32_t n = Count();
+  if (n == 0) return -1;
+  if (identityIndex_.IsEmpty()) {
+    identityIndex_.Reserve(n);
+    for (int32_t i = 0; i < n; ++i) identityIndex_.Insert(Slot(i).GetParameter(), i);
+  }
+  return identityIndex_.Find(parameter);
+}
+
+int32_t ZPluginParameterTable::FindName(const ZString& name) {
+  ZScopedLock hold(lock_);
+  const int32_t n = Count();
+  if (n == 0) return -1;
+  if (nameIndex_.IsEmpty()) {
+    nameIndex_.Reserve(n);
+    for (int32_t i = 0; i < n; ++i) nameIndex_.Insert(Slot(i).name_, i);
+  }
+  return nameIndex_.Find(NameKey::Hash(name), name, CompareStored);
+}
