@@ -80,6 +80,8 @@ void ZModule::Initialize() {
   ZGuardVoid("ZModule::Initialize", [this] {
     filePath_ = ZFile::GetAbsolutePath(PathFromUnits(ZPlatformUtf8ToUtf16(ZLibraryFile::Path())));
     if (dataFolderName_.IsEmpty()) dataFolderName_ = ZFile::GetFileNameWithoutExtension(filePath_);
+    // Without a file there is no resource file beside it (not ".zrf" in the current folder).
+    if (filePath_.IsEmpty()) return;
     ZResourceLibrary& resources = ZSharedResources::Instance().ResourceLibrary();
     // An empty definition means that no resource block was registered.
     if (resources.GetChildCount() != 0 || resources.GetAttributeCount() != 0) return;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -19,6 +20,8 @@
 #include <xmmintrin.h>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string OneEntryLibrary(const char* id) {
   ZResourceLibraryBytes bytes;
@@ -206,6 +209,18 @@ TEST_F(ZModuleFileTest, AFolderNamedByTheProductIsKept) {
   ZTestModule::dataFolder = "Custom";
   ZModule* module = ZModuleAcquire("Sorvelin");
   EXPECT_EQ(module->GetDataFolderName(), "Custom");
+  ZModuleDecRef(module);
+}
+
+TEST_F(ZModuleFileTest, AnUnknownLibraryFileLooksForNoResourceFile) {
+  Write(".zrf", OneEntryLibrary("Stray"));
+  ZFixedLibraryFile unknown("");
+  const fs::path saved = fs::current_path();
+  fs::current_path(folder.Path());
+  ZModule* module = ZModuleAcquire("Sorvelin");
+  fs::current_path(saved);
+  EXPECT_EQ(module->GetFilePath(), "");
+  EXPECT_EQ(shared.ResourceLibrary().GetEntryCount(), 0);
   ZModuleDecRef(module);
 }
 
