@@ -65,6 +65,12 @@ public:
       return UserDir("XDG_DOCUMENTS_DIR", "Documents");
     case kDownloads:
       return UserDir("XDG_DOWNLOAD_DIR", "Downloads");
+    case kMusic:
+      return UserDir("XDG_MUSIC_DIR", "Music");
+    case kVideos:
+      return UserDir("XDG_VIDEOS_DIR", "Videos");
+    case kPictures:
+      return UserDir("XDG_PICTURES_DIR", "Pictures");
     }
     return std::string();
   }

@@ -1,9 +1,10 @@
 // ZUserFolders.h
 //
-// The user's standard folders that the file browser shows: home, desktop, documents and
-// downloads. Home is $HOME (else the password database); the other three come from the
-// XDG user-dirs file ($XDG_CONFIG_HOME or ~/.config, "user-dirs.dirs") and default to
-// "Desktop", "Documents" and "Downloads" below home. Tests install a provider of their own.
+// The user's standard folders: home, desktop, documents, downloads, music, videos and
+// pictures. Home is $HOME (else the password database); the others come from the XDG
+// user-dirs file ($XDG_CONFIG_HOME or ~/.config, "user-dirs.dirs") and default to
+// "Desktop", "Documents", "Downloads", "Music", "Videos" and "Pictures" below home. Tests
+// install a provider of their own.
 //
 //   std::string docs = ZUserFolders::Get(ZUserFolders::kDocuments);
 //
@@ -14,7 +15,7 @@
 
 class ZUserFolders {
 public:
-  enum Folder { kHome, kDesktop, kDocuments, kDownloads };
+  enum Folder { kHome, kDesktop, kDocuments, kDownloads, kMusic, kVideos, kPictures };
 
   virtual ~ZUserFolders() = default;
   // An absolute UTF-8 path without trailing "/" (the root "/" excepted), or empty.

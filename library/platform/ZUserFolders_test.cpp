@@ -16,6 +16,7 @@ TEST(ZUserFolders, UserDirsFileNamesTheFolders) {
                                                        "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
                                                        "XDG_DOCUMENTS_DIR=\"/data/My \\\"Docs\\\"/\"\n"
                                                        "XDG_DOWNLOAD_DIR=\"relative/ignored\"\n"
+                                                       "XDG_MUSIC_DIR=\"$HOME/Musik\"\n"
                                                        "XDG_DOCUMENTS_DIR_OLD=\"/not/this\"\n";
   ZScopedEnvironment home("HOME", "/home/ann");
   ZScopedEnvironment xdg("XDG_CONFIG_HOME", config.Path().c_str());
@@ -24,6 +25,7 @@ TEST(ZUserFolders, UserDirsFileNamesTheFolders) {
   EXPECT_EQ(ZUserFolders::Get(ZUserFolders::kDocuments), "/data/My \"Docs\"");
   // A value in neither accepted form falls back to the default below home.
   EXPECT_EQ(ZUserFolders::Get(ZUserFolders::kDownloads), "/home/ann/Downloads");
+  EXPECT_EQ(ZUserFolders::Get(ZUserFolders::kMusic), "/home/ann/Musik");
 }
 
 TEST(ZUserFolders, DefaultsWithoutUserDirsFile) {
@@ -34,6 +36,9 @@ TEST(ZUserFolders, DefaultsWithoutUserDirsFile) {
   EXPECT_EQ(ZUserFolders::Get(ZUserFolders::kDesktop), "/home/bob/Desktop");
   EXPECT_EQ(ZUserFolders::Get(ZUserFolders::kDocuments), "/home/bob/Documents");
   EXPECT_EQ(ZUserFolders::Get(ZUserFolders::kDownloads), "/home/bob/Downloads");
+  EXPECT_EQ(ZUserFolders::Get(ZUserFolders::kMusic), "/home/bob/Music");
+  EXPECT_EQ(ZUserFolders::Get(ZUserFolders::kVideos), "/home/bob/Videos");
+  EXPECT_EQ(ZUserFolders::Get(ZUserFolders::kPictures), "/home/bob/Pictures");
 }
 
 TEST(ZUserFolders, InstalledProviderReplacesSystem) {

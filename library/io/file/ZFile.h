@@ -69,6 +69,10 @@ public:
   // Without the ".": "gz" for "archive.tar.gz"; empty when the name has no ".".
   static ZString GetFileExtension(const ZString& path);
   static ZString GetFileNameWithoutExtension(const ZString& path);
+  // The path with its file name's extension replaced by `extension` (given without the
+  // "."), or the extension appended with a "." when the name has none:
+  // "/a/Mod.so" + "zrf" is "/a/Mod.zrf", "/a.b/Mod" + "zrf" is "/a.b/Mod.zrf".
+  static ZString ChangeExtension(const ZString& path, const ZString& extension);
   // `path` relative to the folder `base` (letter case and accents ignored).
   static ZString GetRelativePath(const ZString& path, const ZString& base);
 

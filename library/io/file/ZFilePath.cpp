@@ -117,6 +117,18 @@ ZString ZFile::GetFileNameWithoutExtension(const ZString& path) {
   return dot < 0 ? name : name.Mid(0, dot);
 }
 
+ZString ZFile::ChangeExtension(const ZString& path, const ZString& extension) {
+  // The name starts after the last backslash or, without one, after the last "/".
+  int32_t nameStart = FindLast(path, u'\\');
+  if (nameStart < 0) nameStart = FindLast(path, u'/');
+  ++nameStart;
+  const int32_t dot = FindLast(path, u'.');
+  ZString result = dot >= nameStart ? path.Mid(0, dot + 1) : path;
+  if (dot < nameStart) result.Append(".");
+  result.Append(extension);
+  return result;
+}
+
 ZString ZFile::GetRelativePath(const ZString& path, const ZString& base) {
   if (CompareTextNoCase(path, base) == 0) return ZString();
   if (base.IsEmpty()) return path;

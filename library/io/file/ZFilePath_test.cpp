@@ -87,6 +87,21 @@ TEST(ZFilePath, NameParts) {
   EXPECT_EQ(ZFile::CombineWithFolderOf("/preset.xml", "other.xml"), "/other.xml");
 }
 
+TEST(ZFilePath, ChangeExtension) {
+  const PathCase cases[] = {
+      {"C:/a/Mod.dll", "zrf", "C:/a/Mod.zrf"},
+      {"C:/a.b/Mod", "zrf", "C:/a.b/Mod.zrf"},
+      {"C:/a/Mod.", "zrf", "C:/a/Mod.zrf"},
+      {"/usr/lib/Sorvelin.so", "zrf", "/usr/lib/Sorvelin.zrf"},
+      // A backslash ends the folder part even when a "/" follows it.
+      {"C:\\a.b/Mod", "zrf", "C:\\a.zrf"},
+      {"archive.tar.gz", "", "archive.tar."},
+      {"noext", "txt", "noext.txt"},
+  };
+  for (const PathCase& c : cases) EXPECT_EQ(ZFile::ChangeExtension(c.a, c.b), c.expected) << c.a;
+  EXPECT_EQ(ZFile::ChangeExtension("/a/Mod.so", ZString(u"zrf")), "/a/Mod.zrf");
+}
+
 TEST(ZFilePath, RelativePath) {
   const PathCase cases[] = {
       {"C:/a/b/c", "C:/a/x/y", "../../b/c"},

@@ -15,6 +15,12 @@ ZUserFolders::Folder PlatformFolder(ZUserFolder folder) {
     return ZUserFolders::kDesktop;
   case ZUserFolder::kDownloads:
     return ZUserFolders::kDownloads;
+  case ZUserFolder::kMusic:
+    return ZUserFolders::kMusic;
+  case ZUserFolder::kVideos:
+    return ZUserFolders::kVideos;
+  case ZUserFolder::kPictures:
+    return ZUserFolders::kPictures;
   case ZUserFolder::kHome:
     break;
   }

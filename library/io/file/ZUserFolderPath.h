@@ -13,6 +13,14 @@
 
 #include <cstdint>
 
-enum class ZUserFolder : int32_t { kHome = 2, kDocuments = 4, kDesktop = 12, kDownloads = 16 };
+enum class ZUserFolder : int32_t {
+  kHome = 2,
+  kDocuments = 4,
+  kDesktop = 12,
+  kDownloads = 16,
+  kMusic = 17,
+  kVideos = 18,
+  kPictures = 19,
+};
 
 ZString GetUserFolderPath(ZUserFolder folder);

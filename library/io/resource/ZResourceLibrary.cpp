@@ -3,6 +3,7 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/io/stream/ZFileStream.h"
 
 #include <cstring>
 #include <memory>
@@ -54,14 +55,36 @@ void ZResourceLibrary::Clear() {
   data_.Free();
 }
 
-void ZResourceLibrary::Load(ZStream& stream) {
+// Runs a load from an empty library; a failure leaves the library empty.
+template <class Body>
+void ZResourceLibrary::Replace(Body&& body) {
   Clear();
   try {
-    int32_t header[3];
-    if (ReadFully(stream, header, sizeof(header)) != int32_t(sizeof(header))) ThrowStreamReadError();
-    const int32_t definitionSize = header[1];
-    const int32_t dataSize = header[2];
-    if (definitionSize < 0 || dataSize < 0) throw ZException("Invalid resource library format.");
+    body();
+    BuildEntries();
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+namespace {
+
+// The header: int32 0, definition size, data size.
+void ReadHeader(ZStream& stream, int32_t& definitionSize, int32_t& dataSize) {
+  int32_t header[3];
+  if (ReadFully(stream, header, sizeof(header)) != int32_t(sizeof(header))) ThrowStreamReadError();
+  definitionSize = header[1];
+  dataSize = header[2];
+  if (definitionSize < 0 || dataSize < 0) throw ZException("Invalid resource library format.");
+}
+
+} // namespace
+
+void ZResourceLibrary::Load(ZStream& stream) {
+  Replace([&] {
+    int32_t definitionSize, dataSize;
+    ReadHeader(stream, definitionSize, dataSize);
     ZMemoryStream definition;
     if (CopyStreamFully(stream, definition, definitionSize) != definitionSize) ThrowStreamReadError();
     definition.Seek(0, ZStream::kBegin);
@@ -69,11 +92,28 @@ void ZResourceLibrary::Load(ZStream& stream) {
     ZMemoryStream block;
     if (CopyStreamFully(stream, block, dataSize) != dataSize) ThrowStreamReadError();
     data_ = block.Detach();
-    BuildEntries();
-  } catch (...) {
-    Clear();
-    throw;
-  }
+  });
+}
+
+void ZResourceLibrary::LoadFromMemoryStream(ZMemoryStream& stream) {
+  Replace([&] {
+    int32_t definitionSize, dataSize;
+    ReadHeader(stream, definitionSize, dataSize);
+    const int64_t position = stream.GetPosition();
+    const int64_t remaining = int64_t(stream.GetLength()) - position;
+    if (int64_t(definitionSize) + dataSize > remaining) throw ZException("Invalid resource library format.");
+    const uint8_t* at = stream.GetData() + position;
+    ZMemoryStream definition;
+    definition.Attach(at, definitionSize);
+    ZXMLNode::Load(definition);
+    stream.Seek(definitionSize, ZStream::kCurrent);
+    data_.Attach(const_cast<uint8_t*>(at + definitionSize), dataSize);
+  });
+}
+
+void ZResourceLibrary::LoadFile(const ZString& path) {
+  ZFileStream file(path, ZFileStream::kRead);
+  Load(file);
 }
 
 void ZResourceLibrary::Save(ZStream& stream) const {

@@ -67,9 +67,18 @@ public:
   // reaching outside the data block, and the tree reader's errors; the library is empty
   // after a failure.
   void Load(ZStream& stream);
+  // The same for a stream over one memory block, without copying: from the stream's
+  // position on, the definition is read in place and the data block is borrowed, so the
+  // block must outlive the library (an embedded block does). Sizes reaching beyond the
+  // block throw "Invalid resource library format."; the stream's position is then
+  // unspecified and the library empty.
+  void LoadFromMemoryStream(ZMemoryStream& stream);
+  // Reads the library file at `path` whole (Load). The file stream's open errors pass on.
+  void LoadFile(const ZString& path);
   // Writes the stream form (definition as compressed binary XML).
   void Save(ZStream& stream) const;
-  // Deletes the entries, the definition and the data block.
+  // Deletes the entries and the definition, and frees the data block (a borrowed one is
+  // only forgotten).
   void Clear();
 
   // The first entry of that name (letter case and accents ignored), its memory stream
@@ -84,6 +93,8 @@ public:
 private:
   ZResourceEntry* Find(const ZString& name) const;
   void BuildEntries();
+  template <class Body>
+  void Replace(Body&& body);
 
   ZOwnedArray<ZResourceEntry> entries_;
   ZBuffer data_;

@@ -2,13 +2,17 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/string/testing/ZThrownMessage.h"
+#include "library/io/resource/testing/ZResourceLibraryBytes.h"
+#include "library/io/stream/ZFileStream.h"
 #include "library/io/stream/ZMemoryStream.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 #include "library/io/stream/testing/ZVectorStream.h"
-#include "library/io/stream/testing/ZZlibText.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,11 +20,9 @@ namespace {
 
 using namespace std::string_literals;
 
-ZVariant Int(int32_t v) {
-  ZVariant x;
-  x.SetInt32(v);
-  return x;
-}
+using LibraryBytes = ZResourceLibraryBytes;
+
+ZVariant Int(int32_t v) { return ZResourceLibraryBytes::Int(v); }
 
 std::string ReadAll(ZStream& stream) {
   std::string text;
@@ -28,34 +30,6 @@ std::string ReadAll(ZStream& stream) {
   for (int32_t got; (got = stream.Read(block, sizeof(block))) > 0;) text.append(block, size_t(got));
   return text;
 }
-
-// Builds the stream form by hand: header, compressed binary definition, data block.
-class LibraryBytes {
-public:
-  LibraryBytes() : definition_("library") { resources_ = definition_.GetOrAddSubItem("resources"); }
-
-  ZXMLNode* Add(const char* element, const char* id, const std::string& bytes, bool compress) {
-    const std::string stored = compress ? ZDeflated(bytes) : bytes;
-    ZXMLNode* entry = ZXMLNode::NewPooled(element);
-    resources_->AppendChild(entry);
-    entry->SetAttribute("id", ZVariant::FromString(id));
-    entry->SetAttribute("size", Int(int32_t(stored.size())));
-    entry->SetAttribute("offset", Int(int32_t(data_.size())));
-    if (compress) entry->SetAttribute("compressed", Int(1));
-    data_ += stored;
-    return entry;
-  }
-  std::string Build() const {
-    ZVectorStream definition;
-    definition_.WriteZBX(definition, true);
-    const int32_t header[3] = {0, int32_t(definition.Bytes().size()), int32_t(data_.size())};
-    return std::string(reinterpret_cast<const char*>(header), 12) + definition.Text() + data_;
-  }
-
-  ZXMLNode definition_;
-  ZXMLNode* resources_;
-  std::string data_;
-};
 
 void AddTwoEntries(LibraryBytes& bytes) {
   bytes.Add("resource", "Knob.png", "PNG knob bytes", false);
@@ -199,6 +173,72 @@ TEST(ZResourceLibrary, DamagedLibrariesFailAndLeaveItEmpty) {
     EXPECT_EQ(library.GetChildCount(), 0) << c.what;
     EXPECT_EQ(library.GetData().GetSize(), 0) << c.what;
   }
+}
+
+TEST(ZResourceLibrary, MemoryLoadBorrowsTheBlockFromTheStreamPosition) {
+  const std::string image = "skip" + TwoEntries() + "tail";
+  ZMemoryStream block;
+  block.Attach(image.data(), int32_t(image.size()));
+  block.Seek(4, ZStream::kBegin);
+  ZResourceLibrary library;
+  library.LoadFromMemoryStream(block);
+  ASSERT_EQ(library.GetEntryCount(), 2);
+  EXPECT_TRUE(library.GetData().IsBorrowed());
+  const uint8_t* const data = reinterpret_cast<const uint8_t*>(image.data()) + image.size() - 4 -
+                              library.GetData().GetSize();
+  EXPECT_EQ(library.GetData().GetData(), data) << "the data block is not copied";
+  EXPECT_EQ(block.GetPosition(), int64_t(image.size()) - 4 - library.GetData().GetSize());
+  EXPECT_EQ(ReadAll(library.GetResource("knob.png").GetStream()), "PNG knob bytes");
+  EXPECT_EQ(ReadAll(library.GetResource("help.txt").GetStream()), std::string(3000, 'h') + "end");
+  library.Clear();
+  EXPECT_EQ(image.substr(image.size() - 4), "tail") << "clearing forgets the borrowed block";
+}
+
+TEST(ZResourceLibrary, MemoryLoadRejectsSizesBeyondTheBlock) {
+  constexpr int32_t kKeep = INT32_MIN;
+  struct Case {
+    const char* what;
+    int32_t definitionSize;  // kKeep: as built
+    int32_t dataSize;
+    int32_t cut;             // bytes cut off the end; -1: all but 11
+    const char* message;
+  };
+  const Case cases[] = {
+      {"short header", kKeep, kKeep, -1, "Could not read the required data from stream."},
+      {"definition beyond the block", 1 << 20, kKeep, 0, "Invalid resource library format."},
+      {"sizes whose sum passes 2^31", 0x7FFFFFF0, 0x7FFFFFF0, 0, "Invalid resource library format."},
+      {"negative definition size", -1, kKeep, 0, "Invalid resource library format."},
+      {"block cut short", kKeep, kKeep, 1, "Invalid resource library format."},
+  };
+  for (const Case& c : cases) {
+    std::string image = TwoEntries();
+    int32_t header[3];
+    std::memcpy(header, image.data(), 12);
+    if (c.definitionSize != kKeep) header[1] = c.definitionSize;
+    if (c.dataSize != kKeep) header[2] = c.dataSize;
+    std::memcpy(&image[0], header, 12);
+    image.resize(c.cut < 0 ? 11 : image.size() - size_t(c.cut));
+    ZMemoryStream block;
+    block.Attach(image.data(), int32_t(image.size()));
+    ZResourceLibrary library;
+    LoadFrom(library, TwoEntries());
+    EXPECT_EQ(ZThrownMessage([&] { library.LoadFromMemoryStream(block); }), c.message) << c.what;
+    EXPECT_EQ(library.GetEntryCount(), 0) << c.what;
+    EXPECT_EQ(library.GetChildCount(), 0) << c.what;
+    EXPECT_EQ(library.GetData().GetSize(), 0) << c.what;
+  }
+}
+
+TEST(ZResourceLibrary, LoadFileReadsTheWholeLibrary) {
+  ZTempFolder folder;
+  const std::string path = folder.Path() + "/Mod.zrf";
+  std::ofstream(path, std::ios::binary) << TwoEntries();
+  ZResourceLibrary library;
+  library.LoadFile(ZString(path.c_str()));
+  EXPECT_EQ(library.GetEntryCount(), 2);
+  EXPECT_FALSE(library.GetData().IsBorrowed());
+  EXPECT_EQ(ReadAll(library.GetResource("knob.png").GetStream()), "PNG knob bytes");
+  EXPECT_THROW(library.LoadFile(ZString((folder.Path() + "/missing.zrf").c_str())), ZException);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Test stand-in for the user's standard folders: installs itself, restores on exit.
+// Music, videos and pictures are empty.
 #pragma once
 
 #include "library/platform/ZUserFolders.h"
@@ -11,9 +12,9 @@ public:
       : paths_{std::move(home), std::move(desktop), std::move(documents), std::move(downloads)},
         previous_(ZUserFolders::Install(this)) {}
   ~ZFakeUserFolders() override { ZUserFolders::Install(previous_); }
-  std::string Path(Folder folder) override { return paths_[folder]; }
+  std::string Path(Folder folder) override { return folder <= kDownloads ? paths_[folder] : std::string(); }
 
 private:
-  std::string paths_[4];
+  std::string paths_[kDownloads + 1];
   ZUserFolders* previous_;
 };
