@@ -266,10 +266,9 @@ void ZAudioPluginBase::Setup_Locked() {
   meterDecay_ = std::fabs(fs) >= 1e-10 ? std::exp(-1.0 / fs) : 0.0;
   // Without a rate meters follow the new value at once.
   meterFall_ = std::fabs(fs) >= 1e-10 ? 40.0 / fs : std::numeric_limits<double>::infinity();
-  {
-    ZScopedLock hold(TableLock());
-    for (int32_t i = 0; i < table_.Count(); ++i) table_.ParameterAt(i)->SyncProcessing();
-  }
+  // Without the table lock, which comes before the set-up locks; the table only changes
+  // under those as well.
+  for (int32_t i = 0; i < table_.Count(); ++i) table_.ParameterAt(i)->SyncProcessing();
   for (int32_t i = 0; i < ZParameterGroup::GetParameterCount(); ++i) ZParameterGroup::GetParameter(i)->ResetPrevious();
   DropPendingAutomation();
   MarkParametersChanged();

@@ -20,7 +20,9 @@ namespace {
 
 struct FakeHost : ZAudioPluginInterface {
   std::vector<int32_t> reported;
+  int allAutomation = 0;
   void SendAutomation(int32_t, double) override {}
+  void SendAllAutomation() override { ++allAutomation; }
   void UpdateParameterNames() override {}
   void ReportLatency(int32_t samples) override {
     ZAudioPluginInterface::ReportLatency(samples);
@@ -41,7 +43,9 @@ public:
   int32_t GetLatency() override { return latency; }
   int32_t GetTailLength() override { return tail; }
   void ParametersChanged() override { ++parametersChanged; }
+  bool CanUpdateLatency() override { return canUpdateLatency; }
 
+  bool canUpdateLatency = true;
   int32_t latency = 0;
   int32_t tail = -1;
   int parametersChanged = 0;
@@ -501,6 +505,53 @@ TEST(ZAudioPlugin, AHostedModuleAsksItsParentForADeferredLatencyUpdate) {
   parent.LatencyUpdated();
   EXPECT_EQ(parent.GetLatencyCountdown(), -1);
   RunGUIEvents();
+}
+
+TEST(ZAudioPlugin, DeferredLatencyUpdatesReportOnlyChanges) {
+  TestPlugin plugin;
+  FakeHost host;
+  plugin.SetHostInterface(&host);
+  Prepare(plugin);
+  plugin.SetSampleRate(48000.0);
+  plugin.latency = 40;
+  plugin.SetParametersChanged();  // set-up and report
+  EXPECT_TRUE(plugin.IsInterpolationResetRequested());
+  EXPECT_EQ(host.reported, std::vector<int32_t>{40});
+
+  EXPECT_TRUE(plugin.UpdateLatencyDeferred(true, false));
+  EXPECT_EQ(host.reported.size(), 1u);  // unchanged: nothing told
+  EXPECT_TRUE(plugin.UpdateLatencyDeferred(false, true));
+  EXPECT_EQ(host.reported.size(), 2u);
+
+  plugin.latency = 90;
+  plugin.canUpdateLatency = false;
+  EXPECT_FALSE(plugin.UpdateLatencyDeferred(true, false));
+  EXPECT_EQ(host.reported.size(), 2u);
+  plugin.canUpdateLatency = true;
+  EXPECT_TRUE(plugin.UpdateLatencyDeferred(true, false));
+  EXPECT_EQ(host.reported.back(), 90);
+  EXPECT_EQ(plugin.DryLines()[0].GetRequestedLength(), 90);  // lines rebuilt with the lock
+  RunGUIEvents();
+  plugin.SetHostInterface(nullptr);
+}
+
+TEST(ZAudioPlugin, RebuildingTheStructureSetsUpAndResendsAutomation) {
+  TestPlugin plugin;
+  FakeHost host;
+  plugin.SetHostInterface(&host);
+  plugin.SetSampleRate(48000.0);
+  plugin.RebuildStructure();  // not initialised yet: nothing
+  EXPECT_EQ(host.allAutomation, 0);
+  Prepare(plugin);
+  plugin.SetBypass(true);
+  plugin.RebuildStructure();
+  EXPECT_EQ(host.allAutomation, 1);
+  EXPECT_EQ(host.GetChangedMark(), 2);
+  EXPECT_EQ(plugin.GetModulationRate(), 48000.0);
+  const int32_t bypass = plugin.GetParameterIndexOf(&plugin.Bypass());
+  EXPECT_EQ(plugin.ParameterTable().EntryAt(bypass)->GetLastValue(), 1.0);
+  RunGUIEvents();
+  plugin.SetHostInterface(nullptr);
 }
 
 TEST(ZAudioPluginThreads, SetupNeverRunsInsideABlock) {
