@@ -1,6 +1,7 @@
 #include "plugin/core/ZAudioPluginBase.h"
 
 #include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,9 +27,11 @@ ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
       processingLock_(std::make_unique<ZCriticalSection>()),
       table_(*this),
       processingTimeStamp_(ZClock::Now()) {
+  creationId_ = id;
   SetIdentity(id, ZString());
   clearRequest_.Subscribe(this, &ZAudioPluginBase::OnClearRequest);
   rebuildRequest_.Subscribe(this, &ZAudioPluginBase::OnRebuildRequest);
+  setupGuiRequest_.Subscribe(this, &ZAudioPluginBase::OnSetupGUIRequest);
 }
 
 ZAudioPluginBase::~ZAudioPluginBase() { ClearParameters(); }
@@ -240,3 +244,40 @@ void ZAudioPluginBase::OnRebuildRequest(const ZPluginRequest&) {
   ZScopedLock parameters(ParameterLock());
   InitializeParameterTable();
 }
+
+ZString ZAudioPluginBase::GetInputName(int32_t bus) const {
+  if (inputCount_ == 2) return ZString(bus == 1 ? "Sidechain" : "In");
+  if (inputCount_ == 1) return ZString("In");
+  ZString name("In ");
+  name.Append(ZString::Int(bus + 1));
+  return name;
+}
+
+ZString ZAudioPluginBase::GetOutputName(int32_t bus) const {
+  if (outputCount_ <= 1) return ZString("Out");
+  ZString name("Out ");
+  name.Append(ZString::Int(bus + 1));
+  return name;
+}
+
+void ZAudioPluginBase::Setup_Locked() {
+  hostTime_.ClearToNoValue();
+  const double fs = sampleRate_;
+  meterDecay_ = std::fabs(fs) >= 1e-10 ? std::exp(-1.0 / fs) : 0.0;
+  // Without a rate meters follow the new value at once.
+  meterFall_ = std::fabs(fs) >= 1e-10 ? 40.0 / fs : std::numeric_limits<double>::infinity();
+  // Without the table lock, which comes before the set-up locks; the table only changes
+  // under those as well.
+  for (int32_t i = 0; i < table_.Count(); ++i) table_.ParameterAt(i)->SyncProcessing();
+  for (int32_t i = 0; i < ZParameterGroup::GetParameterCount(); ++i) ZParameterGroup::GetParameter(i)->ResetPrevious();
+  DropPendingAutomation();
+  MarkParametersChanged();
+  setupGuiRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+}
+
+void ZAudioPluginBase::SetupGUI() {
+  // The controls' state and the undo buttons join with the editor.
+  CheckParameterNamesChanged(false);
+}
+
+void ZAudioPluginBase::OnSetupGUIRequest(const ZPluginRequest&) { SetupGUI(); }

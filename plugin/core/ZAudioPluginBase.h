@@ -31,12 +31,14 @@
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventReceiver.h"
+#include "plugin/core/ZPlaybackInfo.h"
 #include "plugin/core/ZPluginParameterTable.h"
 #include "plugin/core/ZSharedProcessingContext.h"
 #include "plugin/parameters/ZParameterGroup.h"
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 class ZAudioPluginInterface;
@@ -148,6 +150,41 @@ public:
   // `force`, and keeps the new one.
   void CheckParameterNamesChanged(bool force);
 
+  // Buses and set-up. Bus names: "In" for one input bus, "In" and "Sidechain" for two,
+  // else "In 1", "In 2" ...; "Out" for one output bus, else "Out 1", "Out 2" ...
+  virtual int32_t GetOutputCount() const { return outputCount_; }
+  virtual ZString GetInputName(int32_t bus) const;
+  virtual ZString GetOutputName(int32_t bus) const;
+  // The end of every set-up, with the processing and parameter locks held: the host's
+  // transport to no-value, meter coefficients from the sample rate, processing numbers
+  // synchronised, pending automation dropped, the parameters-changed mark set and
+  // SetupGUI requested. Allocates nothing.
+  virtual void Setup_Locked();
+  // Runs on the thread that executes pending events: the controls' state, then the
+  // names signature check.
+  virtual void SetupGUI();
+  int32_t GetInputCount() const { return inputCount_; }
+  void SetInputCount(int32_t buses) { inputCount_ = buses < 0 ? 0 : buses; }
+  void SetOutputCount(int32_t buses) { outputCount_ = buses < 0 ? 0 : buses; }
+  // The channels the plug-in's own code handles.
+  int32_t GetChannelCount() const { return channelCount_; }
+  void SetChannelCount(int32_t channels) { channelCount_ = channels < 1 ? 1 : channels; }
+  // Entries per bus in the host's channel pointer lists.
+  int32_t GetChannelStride() const { return channelStride_; }
+  void SetChannelStride(int32_t stride) { channelStride_ = stride < 1 ? 1 : stride; }
+  // The host's sample rate; 0 until the host gives one.
+  double GetSampleRate() const { return sampleRate_; }
+  void SetSampleRate(double rate) { sampleRate_ = rate; }
+  // Per-sample meter coefficients from the last set-up: exp(-1/fs) and 40/fs.
+  double GetMeterDecayFactor() const { return meterDecay_; }
+  double GetMeterFallRate() const { return meterFall_; }
+  // The host's transport as last given; no-value after a set-up.
+  ZPlaybackInfo& HostTime() { return hostTime_; }
+  // The id the plug-in was created with (SetIdentity may rename it later).
+  const ZString& GetCreationId() const { return creationId_; }
+  // Deferred SetupGUI, posted by every set-up.
+  ZEventT<ZPluginRequest>& SetupGUIRequest() { return setupGuiRequest_; }
+
   ZPluginParameterTable& ParameterTable() { return table_; }
   ZCriticalSection& TableLock() { return table_.Lock(); }
   ZLockable& ProcessingLock() { return *processingLock_; }
@@ -209,7 +246,9 @@ private:
   void DropPendingAutomation();
   void OnClearRequest(const ZPluginRequest& request);
   void OnRebuildRequest(const ZPluginRequest& request);
+  void OnSetupGUIRequest(const ZPluginRequest& request);
 
+  ZString creationId_;
   ZString names_[kNameFields];
   ZString category_;
   bool internal_ = false;
@@ -230,4 +269,13 @@ private:
   int32_t controllerDelay_ = 0;
   std::atomic<int64_t> processingTimeStamp_;
   ZString namesSignature_;
+  ZEventT<ZPluginRequest> setupGuiRequest_;
+  ZPlaybackInfo hostTime_;
+  int32_t inputCount_ = 1;
+  int32_t outputCount_ = 1;
+  int32_t channelCount_ = 1;
+  int32_t channelStride_ = 2;
+  double sampleRate_ = 0.0;
+  double meterDecay_ = 0.0;
+  double meterFall_ = std::numeric_limits<double>::infinity();
 };

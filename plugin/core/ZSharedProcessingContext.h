@@ -3,15 +3,21 @@
 // The record that a top-level plug-in owns and its hosted modules share: what belongs to
 // the plug-in tree as a whole rather than to one module. Here: the parameter translation
 // log, one line per stored parameter name that a load had to translate to a current
-// name, shown to the user.
+// name, shown to the user; whether the editor is open; and whether the channel mode
+// works on mid and side signals.
 //
 //   plugin.GetSharedContext().parameterTranslationLog.Append(line);
 //
-// Guarded by the top-level plug-in's table lock.
+// The log is guarded by the top-level plug-in's table lock; the flags are written under
+// its set-up locks and read by its modules' blocks.
 #pragma once
 
 #include "library/core/string/ZString.h"
 
+#include <atomic>
+
 struct ZSharedProcessingContext {
   ZString parameterTranslationLog;
+  std::atomic<bool> editorOpen{false};
+  std::atomic<bool> midSide{false};
 };

@@ -1,0 +1,59 @@
+// ZRingBuffer.h
+//
+// A circular store of float samples: the ring (32-byte-aligned storage whose allocated
+// count may exceed the ring length), the ring length, the length last asked for and the
+// position of the oldest sample. Owners that read and write the ring themselves size it
+// with SetSize; ZDelayLine adds the delay operations over the same record.
+//
+//   ZRingBuffer ring;
+//   ring.SetSize(5);                 // length 5, capacity 8, position 0
+//   ring.Zero();                     // SetSize leaves the content as it was
+//
+// Not synchronised: a ring belongs to one channel of its owner. SetSize may allocate
+// (set-up only); the accessors never do.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+
+#include <cstdint>
+
+struct ZInterpolatedRing;
+
+class ZRingBuffer {
+public:
+  ZRingBuffer() = default;
+  ZRingBuffer(const ZRingBuffer&) = delete;
+  ZRingBuffer& operator=(const ZRingBuffer&) = delete;
+  ZRingBuffer(ZRingBuffer&&) noexcept = default;
+  ZRingBuffer& operator=(ZRingBuffer&&) noexcept = default;
+
+  // Ring length max(1, n), allocated count the same (capacity the power of two not below
+  // it, exactly it below 3: grown when too small, reduced when shrinking), position 0.
+  // The content is kept where it fits (new samples are zero). False, nothing changed,
+  // when n is the current length.
+  bool SetSize(int32_t n);
+  // Zeroes the samples of the ring.
+  void Zero();
+  // Catmull-Rom read at x + the ring's read offset behind its write index (the ring's
+  // position); the ring length must be a power of two. At a whole position it returns
+  // the stored sample exactly.
+  static float ReadCubic(const ZInterpolatedRing& ring, double x);
+
+  // The ring length; 0 until a size is set.
+  int32_t GetLength() const { return delayLength_; }
+  // The length last asked for; 0 or less means no delay.
+  int32_t GetRequestedLength() const { return requestedLength_; }
+  // The position of the oldest sample, 0 <= position < length.
+  int32_t GetPosition() const { return readPosition_; }
+  void SetPosition(int32_t position) { readPosition_ = position; }
+  int32_t GetCapacity() const { return storage_.Capacity(); }
+  int32_t GetAllocatedCount() const { return storage_.Count(); }
+  float* Samples() { return storage_.Items(); }
+  const float* Samples() const { return storage_.Items(); }
+
+protected:
+  ZAlignedArray<float> storage_;
+  int32_t delayLength_ = 0;
+  int32_t requestedLength_ = 0;
+  int32_t readPosition_ = 0;
+};

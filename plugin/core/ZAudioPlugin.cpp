@@ -1,0 +1,539 @@
+#include "plugin/core/ZAudioPlugin.h"
+
+#include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/parameters/ZValue.h"
+#include "plugin/parameters/ZValueParameter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace {
+
+const char* const kOversamplingOptions[ZAudioPlugin::kOversamplingChoices] = {
+    "1x", "2x", "3x", "4x", "5x", "6x", "7x", "8x", "16x", "32x", "64x", "128x", "256x", "512x", "1024x"};
+constexpr int32_t kFactors[ZAudioPlugin::kOversamplingChoices] = {1,  2,  3,   4,   5,   6,   7,   8,
+                                                                  16, 32, 64, 128, 256, 512, 1024};
+
+// Per channel mode: the channels the plug-in's code handles, the bus width, mid/side.
+struct ChannelMode {
+  int32_t channels;
+  int32_t busWidth;
+  bool midSide;
+};
+constexpr ChannelMode kModes[ZAudioPlugin::kModeCount] = {
+    {2, 2, false}, {1, 2, false}, {1, 2, false}, {1, 2, true}, {1, 2, true},   {2, 2, true},  {2, 2, false},
+    {1, 2, false}, {1, 2, false}, {1, 2, true},  {1, 2, true}, {8, 8, false}, {64, 64, false}};
+
+// The limiter's envelope falls with this time constant (seconds) once the peak passed.
+constexpr double kLimiterReleaseSeconds = 0.01;
+
+template <class Line>
+void SizeLines(std::vector<Line>& lines, int32_t count, int32_t length) {
+  lines.resize(size_t(std::max(count, 0)));
+  for (Line& line : lines) line.SetLength(length);
+}
+
+} // namespace
+
+ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
+  oversamplingNormal_.Value().SetOptions(kOversamplingOptions, kOversamplingChoices);
+  oversamplingNormal_.Init(this, ZString("Oversampling (normal)"), ZString("~"), ZString(), 0);
+  oversamplingOffline_.Value().SetOptions(kOversamplingOptions, kOversamplingChoices);
+  oversamplingOffline_.Init(this, ZString("Oversampling (offline)"), ZString("~"), ZString(), 0);
+  highQuality_.Init(this, ZString("HQ oversampling"), ZString("~"), ZString(), false, 0, false);
+  bypass_.Init(this, ZString("Bypass"), ZString("~"), ZString(), false, 0, false);
+  for (ZParameterBase* option : {static_cast<ZParameterBase*>(&oversamplingNormal_),
+                                 static_cast<ZParameterBase*>(&oversamplingOffline_),
+                                 static_cast<ZParameterBase*>(&highQuality_)})
+    option->SetFlag(ZParameterBase::kHostExposed, false);
+
+  // The deferred change runs on the GUI thread after an edit or SetOversamplingFactor,
+  // where a set-up may wait for the locks.
+  oversamplingNormal_.DeferredChangeEvent().Subscribe(this, &ZAudioPlugin::OnOversamplingChanged);
+  highQuality_.DeferredChangeEvent().Subscribe(this, &ZAudioPlugin::OnOversamplingChanged);
+  oversamplingOffline_.DeferredChangeEvent().Subscribe(this, &ZAudioPlugin::OnOfflineOversamplingChanged);
+  latencyChange_.Subscribe(this, &ZAudioPlugin::OnLatencyChange);
+  blockSize_.Subscribe(this, &ZAudioPlugin::OnBlockSize);
+
+  ReadProcessFlagsOnce();
+}
+
+// The table's entries are subscribed to the option parameters, which go before the base.
+ZAudioPlugin::~ZAudioPlugin() { ClearParameters(); }
+
+void ZAudioPlugin::ReadProcessFlagsOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    ZXMLNode root(ZString("Configuration"));
+    LoadPluginConfiguration(root);
+    ZPluginProcessFlags::Get().ReadFrom(root);
+  });
+}
+
+bool ZAudioPlugin::LoadPluginConfiguration(ZXMLNode&) { return false; }
+
+std::unique_ptr<ZPluginOversampler> ZAudioPlugin::MakeOversampler() {
+  return std::make_unique<ZPassThroughOversampler>();
+}
+
+void ZAudioPlugin::PrepareParameters() {
+  SetupParameters();
+  SetupStructures();
+  if (!(capabilities_ & kNoStructures)) {
+    const bool held = IsRebuildHeld();
+    SetRebuildHold(true);
+    try {
+      ZAudioPluginBase::PrepareParameters();
+      StructuresPrepared();
+    } catch (...) {
+      SetRebuildHold(held);
+      throw;
+    }
+    SetRebuildHold(held);
+    if (!held) InitializeParameters(true);
+  }
+  UpdateMaxBlockSize();
+  if (!parent_) undoSuppress_.store(0, std::memory_order_release);
+  initialized_ = true;
+}
+
+void ZAudioPlugin::DestroyParameters() {
+  ResetArpeggiator();
+  ZAudioPluginBase::DestroyParameters();
+}
+
+void ZAudioPlugin::Store(const ZXMLStoreContext&) {}
+
+void ZAudioPlugin::RebuildStructure() {
+  const ZAudioPlugin* top = this;
+  while (top->parent_) top = top->parent_;
+  if (!top->initialized_) return;
+  Setup();
+  SetupGUIRequest().ExecutePendingEvent();
+  if (ZAudioPluginInterface* host = GetHostInterface()) {
+    host->SetChangedMark(2);
+    host->SendAllAutomation();
+  }
+  ZScopedLock hold(TableLock());
+  ZPluginParameterTable& table = ParameterTable();
+  for (int32_t i = 0; i < table.Count(); ++i) table.EntryAt(i)->SetLastValue(table.ParameterAt(i)->GetAutomationValue());
+}
+
+bool ZAudioPlugin::StoreParameterGroup(ZParameterBase*, const ZXMLStoreContext&) { return false; }
+
+void ZAudioPlugin::Setup_Locked() {
+  const double rate = GetSampleRate();
+  if ((capabilities_ & kDefaultOversamplingByRate) && !HasState(kDefaultOversamplingDone)) {
+    SetState(kDefaultOversamplingDone, true);
+    const int32_t index = rate > 80000.0 ? 1 : 0;
+    for (ZParameterSelector* selector : {&oversamplingNormal_, &oversamplingOffline_}) {
+      if (selector->Value().Get() == index) continue;
+      selector->Value().Set(index);
+      selector->Changed(false, true, true);
+    }
+  }
+  UpdateOversampling();
+
+  oversampledRate_ = modulationRate_ = double(factor_) * rate;
+  SetControllerDelay(int32_t(modulationRate_ * 0.02));
+  transport_ = ZPlaybackInfo();
+  transport_.tempo = 120.0;
+  transport_.position = 0.0;
+  transport_.barStart = 0.0;
+  transport_.samplePosition = 0;
+  previousPosition_ = -1.0;
+  lastBlockLength_ = 0;
+  notYetProcessed_ = true;
+
+  SetupChannels();
+  if (!parent_) GetSharedContext().midSide.store(kModes[effectiveMode_].midSide, std::memory_order_release);
+  // The oversampler is configured by the first block; modulators join later.
+  SetupOversampler(false);
+  SetupSafetyLimiter();
+
+  immediateEvents_ = 0;
+  ResetProcessing();
+  ParametersChanged();
+  ClearParametersChanged();
+
+  SetupLatencyLines();
+  if ((capabilities_ & kSleepAsModule) || !parent_) UpdateSleepOption();
+  sleepCountdown_ = kAsleepMark;
+  sleepTailAsked_ = true;
+
+  SetState(kSetupPending | kLayoutPending, false);
+  UpdateMaxBlockSize();
+  ZAudioPluginBase::Setup_Locked();
+  ParametersChangedIfFlagged();
+}
+
+void ZAudioPlugin::SetupChannels() {
+  hostChannelsPerBus_ = std::clamp(hostChannelsPerBus_, 1, maxChannelsPerBus_);
+  const int32_t host = hostChannelsPerBus_;
+  int32_t mode = channelMode_;
+  // The multichannel modes need buses wider than stereo.
+  if (mode >= kModeSurround && maxChannelsPerBus_ < 3) mode = kModeLeftRight;
+  effectiveMode_ = mode;
+  int32_t channels = kModes[mode].channels;
+  int32_t processed = std::min(kModes[mode].busWidth, host);
+  if (mode >= kModeSurround) {
+    if (parent_) {
+      channels = processed = host;
+    } else {
+      channels = mode == kModeAmbisonics ? surround_.GetAmbisonicChannelCount() : 8;
+      processed = std::min(channels, host);
+    }
+  }
+  if (!parent_) SetChannelStride(std::max(2, host));
+
+  enabledChannels_ = processed;
+  if (mode >= kModeSurround) {
+    workingEnables_.Assign(surround_.enables);
+    // Channels without a setting count as on.
+    for (int32_t i = workingEnables_.Count(); i < processed; ++i) workingEnables_.Append(1);
+    int32_t enabled = 0;
+    for (int32_t i = 0; i < processed; ++i) enabled += workingEnables_[i] != 0;
+    if (enabled == 0) {
+      workingEnables_[0] = 1;
+      enabled = 1;
+    }
+    enabledChannels_ = enabled;
+    channels = std::min(channels, enabled);
+  }
+  modeChannels_ = channels;
+  processedChannels_ = processed;
+  SetChannelCount(channels);
+}
+
+void ZAudioPlugin::SetupSafetyLimiter() {
+  limiterEnabled_ = optionLimiter;
+  limiterMix0_ = 1.0;
+  limiterMix1_ = 0.0;
+  limiterAttack_ = 0.0;
+  limiterReleaseMultiplier_ = 0.0;
+  const double rate = GetSampleRate();
+  limiterRelease_ = std::fabs(rate * kLimiterReleaseSeconds) < 1e-10 ? 0.0 : std::exp(-1.0 / (rate * kLimiterReleaseSeconds));
+  // The limiter runs over the processed channels, which may outnumber the plug-in's own.
+  limiterStates_.SetCount(std::max(GetChannelCount(), processedChannels_));
+  for (LimiterState& state : limiterStates_) state = LimiterState();
+}
+
+void ZAudioPlugin::SetupLatencyLines() {
+  int32_t own = 0;
+  const int32_t total = ComputeTotalLatency(own);
+  const int32_t b = std::min(GetInputCount(), GetOutputCount());
+  const int32_t wide = std::max(GetInputCount(), GetOutputCount());
+  const int32_t m = processedChannels_;
+  SizeLines(passThroughLines_, total != 0 ? (hostChannelsPerBus_ - m) * b : 0, total);
+
+  int32_t unprocessed = 0;
+  if (GetInputCount() > 0 && own != 0) {
+    if (modeChannels_ <= 1) unprocessed = 1;
+    else if (effectiveMode_ > 10 && enabledChannels_ != m) unprocessed = m * wide;
+  }
+  SizeLines(unprocessedLines_, unprocessed, own);
+
+  differenceLines_.resize(optionAuditionDifference && own != 0 ? size_t(m) * size_t(std::max(wide, 0)) : 0);
+  for (ZRingBuffer& ring : differenceLines_) {
+    ring.SetSize(own);
+    ring.Zero();
+  }
+  SizeLines(dryLines_, total > 0 ? m * b : 0, total);
+  // The loudness compensation is set up here once it exists.
+  agcEnabled_ = optionAGC;
+}
+
+void ZAudioPlugin::SetParametersChanged() {
+  {
+    ZScopedLock processing(ProcessingLock());
+    ZScopedLock parameters(ParameterLock());
+    UpdateLatency();
+  }
+  interpolationReset_ = true;
+}
+
+void ZAudioPlugin::ProcessBasicPlugin(float**, float**, int32_t) {}
+
+void ZAudioPlugin::CreateParameters() {
+  ZAudioPluginBase::CreateParameters();
+  // The option, modulator, multiparameter and controller parameters join here.
+}
+
+void ZAudioPlugin::HideParametersFromHost() {
+  if (!(capabilities_ & kMultiparametersToHost)) return;
+  ZScopedLock hold(TableLock());
+  ZPluginParameterTable& table = ParameterTable();
+  for (int32_t i = 0; i < table.Count(); ++i) table.ParameterAt(i)->SetFlag(ZParameterBase::kHostExposed, false);
+  // The multiparameters become the host-exposed ones once they exist.
+}
+
+void ZAudioPlugin::SetupParameters() {
+  SetState(kModule, parent_ != nullptr);
+  bypass_.SetFlag(ZParameterBase::kHostExposed, false);
+  if (maxChannelsPerBus_ <= 2) SetCapability(kSurround, false);
+  else if (ZPluginProcessFlags::Get().ambisonics.load(std::memory_order_relaxed) != 0) maxChannelsPerBus_ = 64;
+}
+
+void ZAudioPlugin::SetupStructures() {
+  surround_.Resize(maxChannelsPerBus_);
+  workingEnables_.Assign(surround_.enables);
+  if (capabilities_ & kNoStructures) {
+    if (parent_ && !(parent_->capabilities_ & kModulation)) SetCapability(kModulation, false);
+    return;
+  }
+  // The multiparameter lists, modulators, controllers, arpeggiator and lock list are
+  // made here once they exist; their counts already decide the flags.
+  SetState(kManyMultiparameters, multiparameterCount_ > 15);
+  SetState(kVeryManyMultiparameters, multiparameterCount_ > 31);
+  SetState(kHasModulators, modulatorCount_ > 0);
+  if (GetInputCount() == 1 && modulatorCount_ >= 1 && (capabilities_ & kSideChain) && parent_) {
+    SetInputCount(2);
+    SetState(kSideChainAdded, true);
+  }
+}
+
+void ZAudioPlugin::UpdateSleepOption() {
+  const bool requested = (capabilities_ & kCanSleep) != 0;
+  SetState(kSleepEffective, requested);
+  if (!requested) SetAsleep(false);
+}
+
+void ZAudioPlugin::SetBypass(bool on) {
+  if (bypass_.IsOn() == on) return;
+  bypass_.SetOn(on);
+  bypass_.NotifyChanged();
+  bypass_.PostChange();
+}
+
+void ZAudioPlugin::UpdateOversampling() {
+  int32_t index = oversamplingNormal_.Value().Get();
+  if (IsOffline()) index = std::max(index, oversamplingOffline_.Value().Get());
+  factor_ = kFactors[std::clamp(index, 0, kOversamplingChoices - 1)];
+}
+
+void ZAudioPlugin::AdjustChannelCount(int32_t& count) { count = std::max(count, minChannelCount_); }
+
+void ZAudioPlugin::UpdateMaxBlockSize() {
+  int32_t size = std::max(1, baseBlockLimit_);
+  const int32_t channels = GetChannelCount();
+  if (channels >= 32) size = std::min(size, 128);
+  else if (channels >= 16) size = std::min(size, 256);
+  else if (channels >= 8) size = std::min(size, 512);
+  maxBlockSize_ = size;
+}
+
+void ZAudioPlugin::Setup() {
+  if (GetSampleRate() < 1.0) return;
+  ZScopedLock processing(ProcessingLock());
+  ZScopedLock parameters(ParameterLock());
+  SetInSetup(true);
+  try {
+    Setup_Locked();
+  } catch (...) {
+    SetInSetup(false);
+    throw;
+  }
+  SetInSetup(false);
+}
+
+void ZAudioPlugin::ParentChanged() {
+  if (parent_) parent_->ParentChanged();
+}
+
+double ZAudioPlugin::GetOutputClipLevel() const { return (capabilities_ & kOutputClip) ? outputClipLevel_ : -1.0; }
+
+void ZAudioPlugin::ParametersChangedIfFlagged() {
+  if (!HaveParametersChanged()) return;
+  ClearParametersChanged();
+  ParametersChanged();
+}
+
+void ZAudioPlugin::ForwardToParent(float** channels, int32_t channelCount, int32_t count) {
+  if (!parent_) return;
+  ZLockable& lock = parent_->CaptureLock();
+  if (!lock.Lock(false, true, false)) return;
+  parent_->ForwardToParent(channels, channelCount, count);
+  lock.Unlock(true);
+}
+
+int32_t ZAudioPlugin::ComputeTotalLatency(int32_t& own) {
+  own = GetLatency();
+  if (factor_ < 2) return own / factor_;
+  SetupOversampler(false);
+  return own / factor_ + oversampler_->GetLatency();
+}
+
+int32_t ZAudioPlugin::GetTotalLatency() {
+  int32_t own = 0;
+  return ComputeTotalLatency(own);
+}
+
+int32_t ZAudioPlugin::GetReportedLatency() { return optionEnableLatencyReporting ? GetTotalLatency() : 0; }
+
+int32_t ZAudioPlugin::GetTotalTailLength() {
+  const int32_t tail = GetTailLength();
+  if (tail < 0) return -1;
+  if (factor_ < 2) return tail;
+  SetupOversampler(false);
+  return (tail == 0 ? 0 : tail / factor_) + oversampler_->GetTailLength();
+}
+
+void ZAudioPlugin::UpdateLatency() {
+  Setup();
+  totalLatency_ = GetTotalLatency();
+  ZAudioPluginInterface* host = GetHostInterface();
+  if (host) host->ReportLatency(optionEnableLatencyReporting ? totalLatency_ : 0);
+  LatencyUpdated();
+  if (host) host->SetChangedMark(1);
+  if (parent_) parent_->LatencyChangeEvent().ExecuteImmediately({nullptr, parent_, 1});
+}
+
+bool ZAudioPlugin::UpdateLatencyDeferred(bool lock, bool force) {
+  if (lock && !CanUpdateLatency()) return false;
+  const int32_t total = GetTotalLatency();
+  const bool changed = total != totalLatency_;
+  totalLatency_ = total;
+  if (force || changed) {
+    ZAudioPluginInterface* host = GetHostInterface();
+    if (host) host->ReportLatency(optionEnableLatencyReporting ? total : 0);
+    LatencyUpdated();
+    if (host) host->SetChangedMark(1);
+    if (parent_) parent_->LatencyChangeEvent().ExecuteImmediately({nullptr, parent_, 1});
+  }
+  if (lock) {
+    ZScopedLock processing(ProcessingLock());
+    ZScopedLock parameters(ParameterLock());
+    SetupLatencyLines();
+  }
+  return true;
+}
+
+void ZAudioPlugin::SetOversamplingFactor(int32_t factor) {
+  int32_t index = 0;
+  if (factor >= 2 && factor <= kFactors[kOversamplingChoices - 1]) {
+    while (kFactors[index] < factor) ++index;
+  }
+  ZEnumValue& value = oversamplingNormal_.Value();
+  value.GetStorage().SetChanged();
+  if (value.Get() == index) {
+    value.Clamp();
+    return;
+  }
+  value.Set(index);
+  oversamplingNormal_.Changed(true, false, true);
+}
+
+void ZAudioPlugin::SetupOversampler(bool configure) {
+  if (factor_ < 2) {
+    eventTimeFactor_ = 1;
+    eventTimeOffset_ = 0;
+    return;
+  }
+  if (!oversampler_) oversampler_ = MakeOversampler();
+  if (!configure) return;
+  ZScopedLock hold(ParameterLock());
+  oversampler_->Configure(GetSampleRate(), factor_, highQuality_.IsOn());
+  eventTimeFactor_ = factor_;
+  eventTimeOffset_ = oversampler_->GetLatency() * factor_ / 2;
+  oversampler_->SetChannelCount(processedChannels_ * std::max(GetInputCount(), GetOutputCount()));
+}
+
+void ZAudioPlugin::ConfigureChild(ZAudioPlugin& child, bool setup) {
+  child.maxChannelsPerBus_ = std::min(child.maxChannelsPerBus_, maxChannelsPerBus_);
+  child.SetChannelStride(GetChannelStride());
+  const int32_t channels = std::max(GetChannelCount(), child.minChannelCount_);
+  child.SetChannelCount(channels);
+  child.hostChannelsPerBus_ = channels;
+  child.processedChannels_ = channels;
+  // A module inside an oversampled plug-in runs at the oversampled rate.
+  child.SetSampleRate(modulationRate_);
+  child.modulationRate_ = modulationRate_;
+  child.SetOffline(IsOffline());
+  if (setup) child.Setup();
+}
+
+void ZAudioPlugin::DisableModulationStructures() {
+  controllerCount_ = 0;
+  multiparameterCount_ = 0;
+  SetCapability(kModulation, false);
+}
+
+void ZAudioPlugin::SetParent(ZAudioPlugin* parent) {
+  parent_ = parent;
+  SetState(kModule, parent != nullptr);
+}
+
+void ZAudioPlugin::SetHostChannelsPerBus(int32_t channels) {
+  hostChannelsPerBus_ = std::clamp(channels, 1, maxChannelsPerBus_);
+}
+
+void ZAudioPlugin::SetMaxChannelsPerBus(int32_t channels) {
+  maxChannelsPerBus_ = std::clamp(channels, 1, 64);
+  hostChannelsPerBus_ = std::min(hostChannelsPerBus_, maxChannelsPerBus_);
+}
+
+void ZAudioPlugin::OnOversamplingChanged(const ZParameterEvent&) {
+  if (!IsOffline()) UpdateLatency();
+}
+
+void ZAudioPlugin::OnOfflineOversamplingChanged(const ZParameterEvent&) {
+  if (IsOffline()) UpdateLatency();
+}
+
+void ZAudioPlugin::OnLatencyChange(const ZPluginRequest& request) {
+  latencyCountdown_ = request.value != 0 ? int32_t(std::lround(GetSampleRate() * 0.25)) : 0;
+}
+
+void ZAudioPlugin::OnBlockSize(const ZPluginRequest&) { UpdateMaxBlockSize(); }
+
+namespace {
+
+// r limited to the meter's range becomes its shown and its stored value; the editor
+// hears of it through the deferred change.
+void ShowMeter(ZValueParameter& meter, double r) {
+  ZValue& value = *static_cast<ZValue*>(meter.GetValue());
+  r = std::clamp(r, value.GetMin(), value.GetMax());
+  value.GetStorage().Write(r);
+  ZValueStorage& stored = meter.GetProcessingStorage();
+  if (stored.Get() != r) stored.Set(r);
+  stored.SetChanged();
+  meter.PostChange();
+}
+
+} // namespace
+
+void ZAudioPlugin::DecayMeterExponential(ZValueParameter& meter, double value, int32_t samples) {
+  const double p = meter.GetProcessing();
+  ShowMeter(meter, std::max(p * std::pow(GetMeterDecayFactor(), samples), value));
+}
+
+void ZAudioPlugin::DecayMeterLinear(ZValueParameter& meter, double value, int32_t samples) {
+  const double p = meter.GetProcessing();
+  // Without a sample rate the fall is endless: the meter shows the new value.
+  const double fall = samples > 0 ? double(samples) * GetMeterFallRate() : 0.0;
+  ShowMeter(meter, std::max(p - fall, value));
+}
+
+void ZAudioPlugin::DecayMeterDecibel(ZValueParameter& meter, double value, int32_t samples) {
+  const double p = meter.GetProcessing();
+  const double b = std::exp(p * 0.11512925464970228);
+  const double a = 1.0 - (1.0 - b) * std::pow(GetMeterDecayFactor(), samples);
+  ShowMeter(meter, std::log(std::max(std::min(a, value), 1e-10)) * 8.685889638065037);
+}
+
+bool ZAudioPlugin::IsZDrummer() const { return GetCreationId().Find(ZString("ZDrummer")) >= 0; }
+
+bool ZAudioPlugin::HostIdEquals(const ZString& id) const {
+  return parent_ != nullptr && CompareText(parent_->GetNameField(1), id) == 0;
+}
+
+void ZAudioPlugin::GenerateMIDIEvent(int32_t offset, const uint8_t* bytes) {
+  if (ZAudioPluginInterface* host = GetHostInterface()) host->GenerateMIDIEvent(offset + subBlockStart_, bytes);
+}

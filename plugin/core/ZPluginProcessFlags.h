@@ -1,0 +1,28 @@
+// ZPluginProcessFlags.h
+//
+// Process-wide switches that every plug-in of the library reads: taken once, when the
+// first plug-in is constructed, from the plug-in configuration file ("ACM", "Surround",
+// "Ambisonics", "ConfirmationEnabled", "DefaultColorsByType", "AllowStyleChangeToFit").
+//
+//   if (ZPluginProcessFlags::Get().ambisonics.load()) maxChannels = 64;
+//
+// Any thread; the reads are atomic.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class ZXMLNode;
+
+struct ZPluginProcessFlags {
+  std::atomic<int32_t> acm{0};
+  std::atomic<int32_t> surround{0};
+  std::atomic<int32_t> ambisonics{0};
+  std::atomic<int32_t> confirmationEnabled{1};
+  std::atomic<int32_t> defaultColorsByType{1};
+  std::atomic<int32_t> allowStyleChangeToFit{1};
+
+  static ZPluginProcessFlags& Get();
+  // Takes each flag whose attribute the configuration root has, parsed as a number.
+  void ReadFrom(ZXMLNode& root);
+};
