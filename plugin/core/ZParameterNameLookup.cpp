@@ -8,6 +8,7 @@
 #include "plugin/core/ZAudioPluginBase.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,13 @@ void RenameMultiParameterValue(ZString& name) {
   ZString rest = name.Mid(end, name.Length() - end);
   NumberModulatorParameter(rest);
   name = Joined(name.Mid(0, end), rest);
+}
+
+// The words compared by the similarity search; parentheses separate words.
+void SplitNameWords(ZString name, ZStringArray& into) {
+  name.SubstituteChar(u'(', u' ');
+  name.SubstituteChar(u')', u' ');
+  name.SplitWords(into, true);
 }
 
 } // namespace
@@ -222,16 +230,6 @@ int32_t ZParameterNameLookup::FindContaining(const ZString& name) {
   }
   return -1;
 }
-
-namespace {
-
-void SplitNameWords(ZString name, ZStringArray& into) {
-  name.SubstituteChar(u'(', u' ');
-  name.SubstituteChar(u')', u' ');
-  name.SplitWords(into, true);
-}
-
-} // namespace
 
 int32_t ZParameterNameLookup::FindMostSimilar(const ZString& name) {
   ZStringArray words;

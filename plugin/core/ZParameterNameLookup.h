@@ -5,18 +5,19 @@
 // differ. Three levels: the exact, case-sensitive lookup of the table's name index;
 // GetParameterIndex, which adds the plug-in's rename hook, a "Parameter doesn't exist!"
 // warning and a "Band 1 " retry; and FindParameterByName, which rewrites old naming
-// schemes stage by stage, then searches for a name containing the text and last for the
-// name sharing the most words. Translations made by the later stages are written to the
+// schemes stage by stage, then searches for a name containing the text (ignoring case)
+// and last for the name sharing the most words. Translations made by the later stages are written to the
 // translation log of the plug-in's shared context, one line each.
 //
 //   ZParameterNameWarnings warnings;      // a load: declared before the plug-in's locks
 //   ZString matched;
-//   int32_t i = ZParameterNameLookup(plugin).FindParameterByName("Gain (Left)", &matched);
-//   // the entry "Left Gain"; the missing-name warnings follow when `warnings` ends
+//   int32_t i = ZParameterNameLookup(plugin).FindParameterByName("LFO 3 - Rate", &matched);
+//   // matched: "Modulators - Mod 3 - Rate"; the warnings follow when `warnings` ends
 //
 // Threads: the thread that loads settings (GUI thread or the host's state restore), never
-// the audio thread. Each call takes the plug-in's table lock and allocates; warnings are
-// reported after the lock is released, through the report hook (ZReport).
+// the audio thread. Each call takes the plug-in's table lock, under which the rename hook
+// runs, and allocates; warnings are reported after the lock is released, through the
+// report hook (ZReport).
 #pragma once
 
 #include "library/core/string/ZString.h"
