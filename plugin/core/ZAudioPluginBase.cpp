@@ -37,6 +37,7 @@ void ZAudioPluginBase::SetIdentity(const ZString& id, const ZString& category) {
 
 void ZAudioPluginBase::PrepareParameters() {
   InitializeParameters(true);
+  ReserveEventStorage();
   ZString signature = GetParameterNamesSignature();
   ZScopedLock hold(TableLock());
   namesSignature_ = signature;

@@ -70,7 +70,7 @@ TEST_F(ZAudioPluginBaseAutomation, HostOffsetsBecomeEventTimes) {
     gains.SetParameterFromHost(c.offset, 0, 0.75);
     EXPECT_EQ(PointsOf(gains, 0), (Points{{0, 0.5}, {c.time, 0.75}})) << c.offset;
     EXPECT_EQ(gains.HasUnscheduledEvent(), c.offset == kEnd);
-    EXPECT_EQ(gains.gains[0].GetAutomationValue(), 0.75);
+    EXPECT_DOUBLE_EQ(gains.gains[0].GetAutomationValue(), 0.75);
     EXPECT_EQ(gains.gains[0].GetNormalized(), 0.5);  // until the block runs
   }
 }
@@ -153,7 +153,7 @@ TEST_F(ZAudioPluginBaseAutomation, IndexesOutsideTheHostCountAreIgnored) {
   module.gains[2].SetFlag(ZParameterBase::kHostExposed, false);
   module.PrepareParameters();
   module.SetParameterFromHost(0, 2, 0.9);
-  EXPECT_EQ(module.gains[2].GetAutomationValue(), 0.9);
+  EXPECT_DOUBLE_EQ(module.gains[2].GetAutomationValue(), 0.9);
 }
 
 // An engine listing a hosted module's parameter: host changes go to the module.
@@ -177,7 +177,7 @@ TEST_F(ZAudioPluginBaseAutomation, ChangesOfAHostedModulesParameterAreItsOwn) {
   adapter.LinkPlugin(&engine);
   engine.PrepareParameters();
   engine.SetParameterFromHost(32, 1, 0.8);
-  EXPECT_EQ(module.gains[1].GetAutomationValue(), 0.8);
+  EXPECT_DOUBLE_EQ(module.gains[1].GetAutomationValue(), 0.8);
   EXPECT_EQ(PointsOf(module, 1), (Points{{0, 0.5}, {32, 0.8}}));
   EXPECT_TRUE(engine.PendingAutomation().IsEmpty());
 }
@@ -287,7 +287,7 @@ TEST_F(ZAudioPluginBaseAutomation, TouchesReachTheAdapterAndThePlugin) {
   ZParameterTouchEvent outside{nullptr, ZParameterTouchEvent::kBegin, 0};
   touching.TouchAutomation(9, outside);
   EXPECT_EQ(touching.seen, (std::vector<ZRecordingHost::Call>{{"begin", 1, 0.25}, {"end", 1, 0.25}, {"begin", 9, 0.0}}));
-  EXPECT_EQ(adapter.Calls(), (std::vector<ZRecordingHost::Call>{{"begin", 1, 0.0}, {"end", 1, 0.0}, {"begin", 9, 0.0}}));
+  EXPECT_EQ(adapter.Calls(), (std::vector<ZRecordingHost::Call>{{"begin", 1, 0.0}, {"end", 1, 0.0}}));
 
   // A context click opens the menu without a modifier key, or with one when the option
   // asks for it.

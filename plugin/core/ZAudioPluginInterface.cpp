@@ -21,6 +21,9 @@ void ZAudioPluginInterface::LinkPlugin(ZAudioPluginBase* plugin) {
 }
 
 void ZAudioPluginInterface::TouchAutomation(int32_t index, ZParameterTouchEvent& event) {
+  // The host knows nothing of the parameters it is not shown.
+  ZAudioPluginBase* plugin = GetPlugin();
+  if (plugin && (index < 0 || index >= plugin->GetHostParameterCount())) return;
   if (event.kind == ZParameterTouchEvent::kBegin) BeginTouch(index);
   else if (event.kind == ZParameterTouchEvent::kEnd) EndTouch(index);
 }

@@ -67,7 +67,8 @@ public:
   void LinkPlugin(ZAudioPluginBase* plugin);
   ZAudioPluginBase* GetPlugin() const { return plugin_.load(std::memory_order_acquire); }
 
-  // A touch from the editor: kind 0 begins, kind 3 ends a touch; other kinds nothing.
+  // A touch from the editor: kind 0 begins, kind 3 ends a touch; other kinds, and
+  // indexes outside the plug-in's host-exposed count, nothing.
   virtual void TouchAutomation(int32_t index, ZParameterTouchEvent& event);
   virtual void BeginEdit(int32_t index) = 0;
   virtual void SetParameterAutomated(int32_t index, double value) = 0;

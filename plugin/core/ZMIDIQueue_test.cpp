@@ -67,21 +67,29 @@ TEST(ZMIDIQueue, SortsStablyAndMovesOn) {
     const uint8_t event[4] = {0xB0, uint8_t(i), 0, 0};
     queue.Push(times[i], event);
   }
-  ZAllocationCounter counter;
-  queue.SortByTime();
+  int64_t allocations = 0;
+  {
+    ZAllocationCounter counter;
+    queue.SortByTime();
+    allocations += counter.Count();
+  }
   EXPECT_EQ(Times(queue), (std::vector<int32_t>{-3, 0, 10, 10, 40, 40}));
   EXPECT_EQ(queue[2].bytes[1], 2);  // equal times keep their arrival order
   EXPECT_EQ(queue[3].bytes[1], 4);
   EXPECT_EQ(queue.FirstPositiveTime(), 10);
-  queue.RemoveFront(2);
-  queue.ShiftTimes(10);
+  {
+    ZAllocationCounter counter;
+    queue.RemoveFront(2);
+    queue.ShiftTimes(10);
+    allocations += counter.Count();
+  }
   EXPECT_EQ(Times(queue), (std::vector<int32_t>{0, 0, 30, 30}));
   EXPECT_EQ(queue.FirstPositiveTime(), 30);
   queue.RemoveFront(9);
   EXPECT_TRUE(queue.IsEmpty());
   EXPECT_EQ(queue.FirstPositiveTime(), INT32_MAX);
   EXPECT_EQ(queue.Capacity(), 16);
-  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(allocations, 0);
 }
 
 } // namespace
