@@ -417,7 +417,7 @@ TEST(ZAudioPluginBaseAutomationThreads, ANewerChangeWinsOverAKeptOne) {
 // thread keeps the table lock busy: the last value always arrives.
 TEST(ZAudioPluginBaseAutomationThreads, TheLastHostValueAlwaysArrives) {
   ZFrameworkRunningScope running;
-  ZTestGains plugin(4);
+  ZTestGains plugin(5);
   plugin.PrepareParameters();
   plugin.StartBlocks();
   std::atomic<bool> done{false};
@@ -433,7 +433,7 @@ TEST(ZAudioPluginBaseAutomationThreads, TheLastHostValueAlwaysArrives) {
   std::thread gui([&] {
     while (!done.load()) {
       plugin.GetParameterName(1);
-      plugin.SetParameterFromController(2, 0.1);
+      plugin.SetParameterFromController(4, 0.1);
     }
   });
   constexpr int kValues = 3000;
@@ -446,7 +446,6 @@ TEST(ZAudioPluginBaseAutomationThreads, TheLastHostValueAlwaysArrives) {
   for (int p = 0; p < 4; ++p) {
     const int last = kValues - (kValues - p) % 4;
     EXPECT_DOUBLE_EQ(plugin.gains[size_t(p)].GetAutomationValue(), double(last) / kValues) << p;
-    if (p == 2) continue;  // the GUI thread's controller changes set it too
     EXPECT_NEAR(plugin.gains[size_t(p)].GetNormalized(), double(last) / kValues, 1e-9) << p;
   }
 }
