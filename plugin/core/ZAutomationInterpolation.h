@@ -10,6 +10,7 @@
 // lock from Prepare to Finish (ZAudioPluginBase forwards its InterpolationPrepare,
 // InterpolationProcess and InterpolationFinish here):
 //
+//   plugin.ApplyPendingHostChanges();                      // first, every block
 //   int32_t maximum = currentMaximumSubBlock;              // may be lowered to smartLength
 //   int32_t next = interpolation.Prepare(frames, maximum, smartLength);   // >= 1
 //   for (int32_t left = frames; left > 0;) {
