@@ -281,13 +281,9 @@ public:
   bool IsOffline() const { return HasState(kOffline); }
   void SetOffline(bool on) { SetState(kOffline, on); }
 
-  bool IsAsleep() const { return asleep_.load(std::memory_order_acquire); }
-  void SetAsleep(bool on) { asleep_.store(on, std::memory_order_release); }
   int32_t GetSleepCountdown() const { return sleepCountdown_; }
   bool IsSleepTailAsked() const { return sleepTailAsked_; }
   bool IsInitialized() const { return initialized_; }
-  bool IsNotYetProcessed() const { return notYetProcessed_; }
-  bool IsInterpolationResetRequested() const { return interpolationReset_; }
 
   int32_t GetStoredTotalLatency() const { return totalLatency_; }
   int32_t GetLatencyCountdown() const { return latencyCountdown_; }
@@ -304,8 +300,6 @@ public:
   void SetControllerCount(int32_t count) { controllerCount_ = count < 0 ? 0 : count; }
   std::atomic<int32_t>& UndoSuppressCounter() { return undoSuppress_; }
   int32_t GetMIDIControllerSource(int32_t i) const { return midiSources_[i]; }
-  int32_t GetEventTimeFactor() const { return eventTimeFactor_; }
-  int32_t GetEventTimeOffset() const { return eventTimeOffset_; }
 
   // Latency-aligned lines made by SetupLatencyLines.
   const std::vector<ZDelayLine>& PassThroughLines() const { return passThroughLines_; }
@@ -382,12 +376,9 @@ private:
   int32_t lastBlockLength_ = 0;
   ZPlaybackInfo transport_;
   double previousPosition_ = -1.0;
-  bool notYetProcessed_ = true;
 
   int32_t factor_ = 1;
   std::unique_ptr<ZPluginOversampler> oversampler_;
-  int32_t eventTimeFactor_ = 1;
-  int32_t eventTimeOffset_ = 0;
 
   bool bypassSeen_ = false;
   float bypassFade_ = 0.0f;
@@ -396,7 +387,6 @@ private:
   std::vector<ZRingBuffer> differenceLines_;
   std::vector<ZDelayLine> dryLines_;
 
-  std::atomic<bool> asleep_{true};
   int32_t sleepCountdown_ = 0;
   bool sleepTailAsked_ = false;
 
@@ -421,11 +411,9 @@ private:
   int32_t multiparameterCount_ = 4;
   int32_t modulatorCount_ = 0;
   int32_t controllerCount_ = 0;
-  int32_t immediateEvents_ = 0;
   int32_t subBlockStart_ = 0;
 
   bool initialized_ = false;
-  bool interpolationReset_ = false;
   std::atomic<int32_t> undoSuppress_{0};
   int32_t midiSources_[16] = {1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};
   bool mpe_[16] = {};
