@@ -537,8 +537,15 @@ TEST(ZAudioPlugin, DeferredLatencyUpdatesReportOnlyChanges) {
   plugin.SetHostInterface(nullptr);
 }
 
+// With one host-exposed parameter.
+class GainPlugin : public TestPlugin {
+public:
+  GainPlugin() { gain.Init(this, "Gain", "", ""); }
+  ZParameterNumber gain;
+};
+
 TEST(ZAudioPlugin, RebuildingTheStructureSetsUpAndResendsAutomation) {
-  TestPlugin plugin;
+  GainPlugin plugin;
   FakeHost host;
   plugin.SetHostInterface(&host);
   plugin.SetSampleRate(48000.0);
@@ -549,6 +556,7 @@ TEST(ZAudioPlugin, RebuildingTheStructureSetsUpAndResendsAutomation) {
     // A change the host has not heard of: the rebuild re-sends it.
     ZAutomationSuspend quiet(plugin.AutomationSuspendCounter());
     plugin.SetBypass(true);
+    plugin.gain.SetValueNormalized(0.75);
   }
   plugin.RebuildStructure();
   EXPECT_EQ(host.resent, 1);
