@@ -6,6 +6,7 @@
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZParameterProvider.h"
+#include "plugin/core/ZUndoHistory.h"
 #include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterPanel.h"
 
@@ -26,7 +27,8 @@ ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
     : parameterLock_(std::make_unique<ZCriticalSection>()),
       processingLock_(std::make_unique<ZCriticalSection>()),
       table_(*this),
-      processingTimeStamp_(ZClock::Now()) {
+      processingTimeStamp_(ZClock::Now()),
+      undoHistory_(std::make_unique<ZUndoHistory>()) {
   creationId_ = id;
   SetIdentity(id, ZString());
   clearRequest_.Subscribe(this, &ZAudioPluginBase::OnClearRequest);
@@ -205,8 +207,6 @@ void ZAudioPluginBase::CheckParameterNamesChanged(bool force) {
 }
 
 void ZAudioPluginBase::TouchAutomation(int32_t, const ZParameterEventWide&) {}
-
-void ZAudioPluginBase::UndoStore(int32_t, double) {}
 
 void ZAudioPluginBase::SetParameterFromController(int32_t index, double value) {
   const int64_t age = ZClock::Now() - processingTimeStamp_.load(std::memory_order_relaxed);

@@ -3,8 +3,8 @@
 // The record that a top-level plug-in owns and its hosted modules share: what belongs to
 // the plug-in tree as a whole rather than to one module. Here: the parameter translation
 // log, one line per stored parameter name that a load had to translate to a current
-// name, shown to the user; whether the editor is open; and whether the channel mode
-// works on mid and side signals.
+// name, shown to the user; whether the editor is open; whether the channel mode works on
+// mid and side signals; and the options stored for the tree as a whole.
 //
 //   plugin.GetSharedContext().parameterTranslationLog.Append(line);
 //
@@ -20,4 +20,14 @@ struct ZSharedProcessingContext {
   ZString parameterTranslationLog;
   std::atomic<bool> editorOpen{false};
   std::atomic<bool> midSide{false};
+
+  // Stored options of the tree (the plug-in's global and processing options): the
+  // modulation block limits in samples, the Sinc kernels and LFO phase sync; the state
+  // version of the last load and the warnings collected while loading.
+  int32_t maxLFOBlockSize = 32;
+  int32_t maxLFOBlockSizeOffline = 2048;
+  bool sinc = false;
+  bool synchronizePhase = false;
+  int32_t loadedStateVersion = 0;
+  ZString loadingMessages;
 };
