@@ -249,12 +249,13 @@ public:
   // below; edits of several parameters within 200 ms form one step, a pause of 2 s (or
   // 200 ms before another parameter) starts a new one; at most 32 steps are kept.
   // UndoStore, UndoStoreSettings, Undo and Redo swallow their failures; ApplyUndoStep
-  // lets them pass. Editor thread (settings steps also from state loads).
+  // lets them pass. Editor thread, settings steps and clearing also from state loads on a
+  // host thread: the history is guarded by the table lock.
   void UndoStoreSettings(bool force);
   void Undo();
   void Redo();
-  bool CanUndo() const;
-  bool CanRedo() const;
+  bool CanUndo();
+  bool CanRedo();
   // Sets the plug-in to `step`: parameter values with their host reports, or the
   // snapshot loaded as a preset tree under the table, processing and parameter locks.
   void ApplyUndoStep(ZUndoStep& step);
@@ -262,6 +263,7 @@ public:
   void ForgetPendingUndoStep();
   // Every step deleted, position 0, the pending step forgotten.
   void ClearUndoHistory();
+  // For inspection; the caller holds the table lock while others may use it.
   ZUndoHistory& GetUndoHistory() { return *undoHistory_; }
   // The editor's undo and redo buttons, enabled as undo and redo are possible; null
   // without an editor.

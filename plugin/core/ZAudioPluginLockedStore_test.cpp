@@ -1,5 +1,6 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -111,6 +113,35 @@ TEST(ZAudioPluginLockedStoreThreads, SavingTakesNoLock) {
   EXPECT_TRUE(plugin.StoreLock(Saving(state)));
   EXPECT_TRUE(free);
   EXPECT_FALSE(plugin.IsStoring());
+}
+
+// A host thread loading states while the editor edits and undoes: one lock order, and
+// the undo history is never used by both at once.
+TEST(ZAudioPluginLockedStoreThreads, LoadsRunWhileTheEditorEditsAndUndoes) {
+  ZFrameworkRunningScope running;
+  ZStateTestHost host;
+  ZStateTestPlugin plugin;
+  plugin.SetHostInterface(&host);
+  plugin.Ready();
+  ZXMLNode state(ZString("s"));
+  StateWithA(0.75, state);
+  std::atomic<bool> stop{false};
+  std::thread loader([&] {
+    for (int i = 0; i < 30; ++i) EXPECT_TRUE(plugin.StoreLock(Loading(state), i % 2 == 0, true));
+    stop = true;
+  });
+  for (int i = 0; !stop.load() || i < 30; ++i) {
+    const double n = (i % 10) / 10.0;
+    plugin.b.SetValueNormalized(n);
+    plugin.ParameterValueChanged(plugin.GetParameterIndexOf(&plugin.b), n);
+    if (i % 3 == 0) plugin.Undo();
+    if (i % 5 == 0) plugin.Redo();
+    RunGUIEvents();
+  }
+  loader.join();
+  RunGUIEvents();
+  EXPECT_EQ(plugin.AutomationSuspendCounter().load(), 0);
+  plugin.SetHostInterface(nullptr);
 }
 
 TEST(ZAudioPluginLockedStore, LoadingASettingsStateEmptiesTheUndoHistory) {

@@ -38,8 +38,15 @@ private:
 
 std::atomic<int32_t>& ZAudioPluginBase::ProcessUndoSuppressCounter() { return processUndoSuppress; }
 
-bool ZAudioPluginBase::CanUndo() const { return undoHistory_->CanUndo(); }
-bool ZAudioPluginBase::CanRedo() const { return undoHistory_->CanRedo(); }
+bool ZAudioPluginBase::CanUndo() {
+  ZScopedLock hold(TableLock());
+  return undoHistory_->CanUndo();
+}
+
+bool ZAudioPluginBase::CanRedo() {
+  ZScopedLock hold(TableLock());
+  return undoHistory_->CanRedo();
+}
 
 void ZAudioPluginBase::SetUndoControls(ZControl* undo, ZControl* redo) {
   undoControl_ = undo;
@@ -53,6 +60,7 @@ void ZAudioPluginBase::ForgetPendingUndoStep() {
 }
 
 void ZAudioPluginBase::ClearUndoHistory() {
+  ZScopedLock hold(TableLock());
   undoHistory_->Clear();
   ForgetPendingUndoStep();
   UpdateUndoControls();
@@ -61,6 +69,7 @@ void ZAudioPluginBase::ClearUndoHistory() {
 void ZAudioPluginBase::UndoStore(int32_t index, double oldValue) {
   ZGuardVoid("ZAudioPluginBase::UndoStore", [&] {
     if (undoSuppress_.load() > 0 || processUndoSuppress.load() > 0) return;
+    ZScopedLock hold(TableLock());
     const int64_t now = ZClock::Now();
     bool newStep = true;
     if (pendingUndoStep_) {
@@ -105,12 +114,12 @@ void ZAudioPluginBase::UndoStore(int32_t index, double oldValue) {
 void ZAudioPluginBase::UndoStoreSettings(bool force) {
   ZGuardVoid("ZAudioPluginBase::UndoStoreSettings", [&] {
     if (undoSuppress_.load() > 0 || processUndoSuppress.load() > 0) return;
+    ZScopedLock hold(TableLock());
     auto step = std::make_unique<ZUndoStep>(ZUndoStep::kSettings);
     Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &step->tree});
     undoHistory_->Add(std::move(step), !force, kMaxUndoSteps);
     ForgetPendingUndoStep();
     UpdateUndoControls();
-    ZScopedLock hold(TableLock());
     for (int32_t i = 0; i < table_.Count(); ++i)
       if (ZParameterBase* parameter = table_.ParameterAt(i)) table_.EntryAt(i)->SetLastValue(parameter->GetAutomationValue());
   });
@@ -118,6 +127,7 @@ void ZAudioPluginBase::UndoStoreSettings(bool force) {
 
 void ZAudioPluginBase::Undo() {
   ZGuardVoid("ZAudioPluginBase::Undo", [&] {
+    ZScopedLock hold(TableLock());
     ZUndoHistory& history = *undoHistory_;
     if (!history.CanUndo()) return;
     if (history.Position() == history.Count()) {
@@ -142,6 +152,7 @@ void ZAudioPluginBase::Undo() {
 
 void ZAudioPluginBase::Redo() {
   ZGuardVoid("ZAudioPluginBase::Redo", [&] {
+    ZScopedLock hold(TableLock());
     if (!undoHistory_->CanRedo()) return;
     ApplyUndoStep(undoHistory_->StepForward());
     ForgetPendingUndoStep();
