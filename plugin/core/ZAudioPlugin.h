@@ -6,7 +6,9 @@
 // oversampling"), the channel layout and channel modes, the oversampling factor, the
 // latency bookkeeping and the lines that keep unprocessed and dry signals aligned with
 // it, the safety limiter, sleep on silence, the per-instance options and the surround
-// settings, and the set-up that configures all of them for a sample rate.
+// settings, and the set-up that configures all of them for a sample rate. Its state (the
+// parameters, options and lock list) is saved and loaded through Store; hosts and presets
+// go through StoreLock, which adds the locks, the kept locked values and the undo reset.
 //
 //   class Echo : public ZAudioPlugin {
 //   public:
@@ -19,6 +21,8 @@
 //   echo.SetSampleRate(48000.0);
 //   echo.Setup();                            // buffers sized here, never per block
 //   echo.GetReportedLatency();               // 64
+//   ZXMLStoreTree state("Echosettings");
+//   echo.StoreLock(state);                   // the host's chunk, written as ZBX
 //
 // Threads: construction, PrepareParameters and every set-up run on the thread that
 // creates the plug-in or executes its pending events (GUI); Setup takes the processing

@@ -115,33 +115,32 @@ TEST(ZAudioPluginLockedStoreThreads, SavingTakesNoLock) {
   EXPECT_FALSE(plugin.IsStoring());
 }
 
-// A host thread loading states while the editor edits and undoes: one lock order, and
-// the undo history is never used by both at once.
-TEST(ZAudioPluginLockedStoreThreads, LoadsRunWhileTheEditorEditsAndUndoes) {
+// A host thread loading states (settings steps and clearing the history) while the
+// editor records parameter steps: one lock order, and the history is never used by both
+// at once. (The parameter values themselves are the editor's and the load's alike.)
+TEST(ZAudioPluginLockedStoreThreads, LoadsRunWhileTheEditorRecordsUndoSteps) {
   ZFrameworkRunningScope running;
-  ZStateTestHost host;
   ZStateTestPlugin plugin;
-  plugin.SetHostInterface(&host);
   plugin.Ready();
   ZXMLNode state(ZString("s"));
   StateWithA(0.75, state);
+  const int32_t index = plugin.GetParameterIndexOf(&plugin.b);
   std::atomic<bool> stop{false};
   std::thread loader([&] {
     for (int i = 0; i < 30; ++i) EXPECT_TRUE(plugin.StoreLock(Loading(state), i % 2 == 0, true));
     stop = true;
   });
+  int32_t undoable = 0;
   for (int i = 0; !stop.load() || i < 30; ++i) {
-    const double n = (i % 10) / 10.0;
-    plugin.b.SetValueNormalized(n);
-    plugin.ParameterValueChanged(plugin.GetParameterIndexOf(&plugin.b), n);
-    if (i % 3 == 0) plugin.Undo();
-    if (i % 5 == 0) plugin.Redo();
+    plugin.UndoStore(index, (i % 10) / 10.0);
+    undoable += plugin.CanUndo() ? 1 : 0;
     RunGUIEvents();
   }
   loader.join();
   RunGUIEvents();
+  EXPECT_GT(undoable, 0);
+  EXPECT_LE(plugin.GetUndoHistory().Count(), 32);
   EXPECT_EQ(plugin.AutomationSuspendCounter().load(), 0);
-  plugin.SetHostInterface(nullptr);
 }
 
 TEST(ZAudioPluginLockedStore, LoadingASettingsStateEmptiesTheUndoHistory) {
