@@ -1,10 +1,12 @@
 #include "plugin/core/ZAudioPlugin.h"
 
+#include "library/core/string/ZException.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/ZParameterLock.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
@@ -63,6 +65,7 @@ ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
   oversamplingOffline_.DeferredChangeEvent().Subscribe(this, &ZAudioPlugin::OnOfflineOversamplingChanged);
   latencyChange_.Subscribe(this, &ZAudioPlugin::OnLatencyChange);
   blockSize_.Subscribe(this, &ZAudioPlugin::OnBlockSize);
+  reportRequest_.Subscribe(this, &ZAudioPlugin::OnReportRequest);
 
   ReadProcessFlagsOnce();
 }
@@ -102,16 +105,26 @@ void ZAudioPlugin::PrepareParameters() {
     if (!held) InitializeParameters(true);
   }
   UpdateMaxBlockSize();
-  if (!parent_) undoSuppress_.store(0, std::memory_order_release);
+  if (!parent_) UndoSuppressCounter().store(0, std::memory_order_release);
   initialized_ = true;
 }
 
 void ZAudioPlugin::DestroyParameters() {
   ResetArpeggiator();
   ZAudioPluginBase::DestroyParameters();
+  DestroyPluginWindow();
+  // Leaving the parent's list of module command targets joins with that list.
 }
 
-void ZAudioPlugin::Store(const ZXMLStoreContext&) {}
+void ZAudioPlugin::DestroyPluginWindow() {
+  // A closing editor's buttons are no longer touched by undo.
+  SetUndoControls(nullptr, nullptr);
+  ZGuardVoid("ZAudioPlugin::DestroyPluginWindow", [&] {
+    ZScopedLock hold(CaptureLock());
+    DestroyEditorContents();
+    // The editor root window is deleted here once it exists.
+  });
+}
 
 void ZAudioPlugin::RebuildStructure() {
   const ZAudioPlugin* top = this;
@@ -290,14 +303,21 @@ void ZAudioPlugin::SetupStructures() {
     if (parent_ && !(parent_->capabilities_ & kModulation)) SetCapability(kModulation, false);
     return;
   }
-  // The multiparameter lists, modulators, controllers, arpeggiator and lock list are
-  // made here once they exist; their counts already decide the flags.
+  // The multiparameter lists, modulators, controllers and arpeggiator are made here once
+  // they exist; their counts already decide the flags.
   SetState(kManyMultiparameters, multiparameterCount_ > 15);
   SetState(kVeryManyMultiparameters, multiparameterCount_ > 31);
   SetState(kHasModulators, modulatorCount_ > 0);
   if (GetInputCount() == 1 && modulatorCount_ >= 1 && (capabilities_ & kSideChain) && parent_) {
     SetInputCount(2);
     SetState(kSideChainAdded, true);
+  }
+  constexpr uint32_t kLockBits = kParameterLockList | kParameterLockStore;
+  if ((capabilities_ & kLockBits) == kLockBits) {
+    parameterLock_ = std::make_unique<ZParameterLock>(*this);
+    // Exact full names until the plug-in's name lookup (with old-name translation) joins.
+    parameterLock_->SetNameResolver([this](const ZString& name) { return FindParameterByName(name); });
+    parameterLock_->SetListLoadedHandler([this] { ParameterLockListLoaded(); });
   }
 }
 

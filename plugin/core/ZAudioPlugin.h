@@ -6,7 +6,9 @@
 // oversampling"), the channel layout and channel modes, the oversampling factor, the
 // latency bookkeeping and the lines that keep unprocessed and dry signals aligned with
 // it, the safety limiter, sleep on silence, the per-instance options and the surround
-// settings, and the set-up that configures all of them for a sample rate.
+// settings, and the set-up that configures all of them for a sample rate. Its state (the
+// parameters, options and lock list) is saved and loaded through Store; hosts and presets
+// go through StoreLock, which adds the locks, the kept locked values and the undo reset.
 //
 //   class Echo : public ZAudioPlugin {
 //   public:
@@ -19,6 +21,8 @@
 //   echo.SetSampleRate(48000.0);
 //   echo.Setup();                            // buffers sized here, never per block
 //   echo.GetReportedLatency();               // 64
+//   ZXMLStoreTree state("Echosettings");
+//   echo.StoreLock(state);                   // the host's chunk, written as ZBX
 //
 // Threads: construction, PrepareParameters and every set-up run on the thread that
 // creates the plug-in or executes its pending events (GUI); Setup takes the processing
@@ -27,6 +31,7 @@
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
+#include "library/core/string/ZStringArray.h"
 #include "library/dsp/ZDelayLine.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZPluginOversampler.h"
@@ -36,11 +41,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
 class ZModulatableParameter;
 class ZModulationVoice;
+class ZParameterLock;
 class ZValueParameter;
 class ZXMLNode;
 struct ZXMLStoreContext;
@@ -63,6 +70,20 @@ public:
     kParameterLockList = 0x200,       // with kParameterLockStore: the lock list exists
     kParameterLockStore = 0x400,
     kNoStructures = 0x800,            // no multiparameters, modulators, controllers ...
+    // Which options the plug-in stores, and how it loads.
+    kBypassOption = 0x1000,           // "Bypass" and "SmartBypass"
+    kGainCompensationOption = 0x2000, // "AGC"
+    kLimiterOption = 0x4000,          // "Limiter"
+    kAuditionOption = 0x8000,         // "AuditionDifference"
+    kParallelizationOption = 0x10000, // "Parallelization"
+    kSincOption = 0x20000,            // "Sinc"
+    kPhaseSyncOption = 0x40000,       // "SynchronizePhase"
+    kNoPhaseSyncStore = 0x80000,      // leaves "SynchronizePhase" out all the same
+    kMPEOption = 0x100000,            // "MCmpe1".."MCmpe16"
+    kInstrument = 0x200000,           // an instrument: stores "MIDIThru" with inputs too
+    kStoreLockTop = 0x400000,         // loads lock the top-level plug-in
+    kCompactStore = 0x800000,         // locked stores keep the multiparameters compactly
+    kNoEditorClosingOnLoad = 0x1000000,
   };
   // State bits.
   enum : uint32_t {
@@ -93,20 +114,22 @@ public:
   // against deferred rebuilds meanwhile), the block limit; then the plug-in counts as
   // initialised.
   void PrepareParameters() override;
-  // Teardown before deletion: the arpeggiator, the own list and the table.
+  // Teardown before deletion: the arpeggiator, the own list, the table, then the editor
+  // window. The object can still store its state afterwards.
   void DestroyParameters() override;
   // Called by the next block after parameters changed; nothing here.
   virtual void ParametersChanged() {}
-  // Saves or loads the plug-in's state; the state storage fills this in.
-  virtual void Store(const ZXMLStoreContext& context);
+  // Saves or loads the plug-in's state (ZAudioPluginStore.cpp). A load that fails part-way
+  // still sets the plug-in up, then throws the first failure.
+  void Store(const ZXMLStoreContext& context) override;
   virtual void StoreSettings(const ZXMLStoreContext& context) { Store(context); }
   // For an initialised top-level plug-in: set-up, the pending SetupGUI at once, and
   // every host-exposed value sent to the host and taken as last reported.
   virtual void RebuildStructure();
   // Runs a pending editor resize; the editor joins later.
-  virtual void ApplyPendingEditorResize() {}
-  // The store that locked saves and loads run; the compact store joins later.
-  virtual void StorePreset(const ZXMLStoreContext& context) { Store(context); }
+  void ApplyPendingEditorResize() override {}
+  // The store that locked saves and loads run: StoreCompact with kCompactStore, else Store.
+  virtual void StorePreset(const ZXMLStoreContext& context);
   // Stores one parameter group of the own list; false until the state storage exists.
   virtual bool StoreParameterGroup(ZParameterBase* parameter, const ZXMLStoreContext& context);
   // Editor repaint and relayout; no-ops until the editor exists.
@@ -199,8 +222,84 @@ public:
   virtual void CaptureChannels(float** /*channels*/, int32_t /*channelCount*/, int32_t /*count*/) {}
   // Passes captured channels to the parent when its capture lock is free at once.
   virtual void ForwardToParent(float** channels, int32_t channelCount, int32_t count);
-  // The global options store; the options fill it in.
-  virtual void StoreGlobal(const ZXMLStoreContext& /*context*/) {}
+  // The global options: channel mode (and surround settings), bypass, the option
+  // switches, oversampling and the MIDI controller assignments. Only trees without the
+  // preset mark carry them. A failure ends it silently (others reported) and is rethrown
+  // as a ZException once the rest of the load is done.
+  virtual void StoreGlobal(const ZXMLStoreContext& context);
+
+  // ---- State storage (ZAudioPluginStore.cpp, ZAudioPluginLockedStore.cpp) -----------
+
+  static constexpr int32_t kStateVersion = 66304;
+  // The options that every tree carries: block limits, event timing, MIDI through, Sinc
+  // and phase sync. A preset tree does not load the first two.
+  void StoreProcessingOptions(const ZXMLStoreContext& context);
+  // "MC1".."MC16" (sources 0..150) and, with kMPEOption, "MCmpe1".."MCmpe16".
+  void StoreMIDIControllerAssignments(const ZXMLStoreContext& context);
+  // The reset before a load: target lists emptied, controllers reset.
+  virtual void ResetBeforeLoad(const ZXMLStoreContext& context);
+  // The modulation structures' parts of Store: the multiparameters' and modulators'
+  // settings (pass 0) and targets (pass 1), the controllers and the arpeggiator.
+  // Nothing until those structures exist.
+  virtual void StoreMultiParameters(const ZXMLStoreContext& /*context*/, int32_t /*pass*/) {}
+  virtual void StoreModulators(const ZXMLStoreContext& /*context*/, int32_t /*pass*/) {}
+  virtual void StoreControllers(const ZXMLStoreContext& /*context*/) {}
+  virtual void StoreArp(const ZXMLStoreContext& /*context*/) {}
+
+  // Saves or loads the whole state as hosts and presets do: a load runs under the
+  // (top-level plug-in's, with kStoreLockTop) table, processing and parameter locks,
+  // with automation echoes and undo suppressed, locked parameters kept, the MIDI state
+  // reset, the undo history emptied (clearUndo) and the after-load notifications
+  // (notify). Saving takes no lock. False when the store failed: a failed load puts the
+  // previous state back. Never throws. Host, GUI or state thread, never the audio thread.
+  bool StoreLock(const ZXMLStoreContext& context, bool clearUndo = true, bool notify = true);
+  // StoreLock on a tree whose preset mark is lifted for the call (unless it carries the
+  // randomizer mark): a hosted module inside a preset keeps its global options too.
+  bool StoreLockAsState(const ZXMLStoreContext& context);
+  // "#", the global options (no preset mark), the processing options and the child "MP"
+  // with every multiparameter value as zlib-compressed little-endian doubles. A tree
+  // without "MP" loads through Store. A short block throws "Value doesn't have correct
+  // format." before any value is applied.
+  void StoreCompact(const ZXMLStoreContext& context);
+  // After the outermost load: the resources the load missed, to the report hook.
+  void ReportMissingResources();
+  // Resource loaders add what they could not find during a load.
+  void AddMissingResource(const ZString& name);
+  // Shows the parameter translation log of the last load; nothing until the editor exists.
+  virtual void ShowParameterReplacementLog(bool /*force*/) {}
+  // Run after a load resets the MIDI state; nothing until MIDI receivers exist.
+  virtual void ResetMIDI() {}
+  // The multiparameters as the compact store sees them; the multiparameter lists fill
+  // these in (none here).
+  struct CompactValue {
+    double value = 0.0, min = 0.0, max = 1.0;
+    int32_t mode = 0;
+    bool randomizer = false, storable = true, storableInPresets = true, controlsMPs = false;
+  };
+  virtual int32_t GetCompactValueCount() { return 0; }
+  virtual CompactValue GetCompactValue(int32_t /*i*/) { return CompactValue(); }
+  // Sets multiparameter i to v (already within its range) and resets its value state.
+  virtual void ApplyCompactValue(int32_t /*i*/, double /*v*/) {}
+  // Its value parameter's change notifications and its targets' update.
+  virtual void NotifyCompactValue(int32_t /*i*/) {}
+  virtual void UpdateCompactTargets(int32_t /*i*/) {}
+
+  // The parameter lock list, made by SetupStructures with kParameterLockList and
+  // kParameterLockStore; null otherwise.
+  ZParameterLock* GetParameterLock() const { return parameterLock_.get(); }
+  // Runs when the lock list was loaded as a list preset; nothing until presets exist.
+  virtual void ParameterLockListLoaded() {}
+  bool IsStoring() const { return storing_; }
+  bool IsLoading() const { return loading_; }
+  int32_t GetStoreNesting() const { return storeNesting_.load(); }
+  bool AreModulatorsEnabled() const { return modulatorsEnabled_; }
+  void SetModulatorsEnabled(bool on) { modulatorsEnabled_ = on; }
+
+  // ---- Teardown -------------------------------------------------------------------------
+
+  // Forgets the undo buttons, then, under the capture lock, the editor's contents and
+  // window. Never throws.
+  void DestroyPluginWindow();
 
   // ---- Set-up, latency and oversampling -------------------------------------------------
 
@@ -360,8 +459,10 @@ public:
   void SetModulatorCount(int32_t count) { modulatorCount_ = count < 0 ? 0 : count; }
   int32_t GetControllerCount() const { return controllerCount_; }
   void SetControllerCount(int32_t count) { controllerCount_ = count < 0 ? 0 : count; }
-  std::atomic<int32_t>& UndoSuppressCounter() { return undoSuppress_; }
   int32_t GetMIDIControllerSource(int32_t i) const { return midiSources_[i]; }
+  void SetMIDIControllerSource(int32_t i, int32_t source) { midiSources_[i] = source; }
+  bool GetMPEFlag(int32_t i) const { return mpe_[i]; }
+  void SetMPEFlag(int32_t i, bool on) { mpe_[i] = on; }
 
   // Latency-aligned lines made by SetupLatencyLines.
   const std::vector<ZDelayLine>& PassThroughLines() const { return passThroughLines_; }
@@ -393,6 +494,7 @@ public:
   bool optionParallelization = true;
   bool optionSleepOnSilence = true;
   bool optionSampleAccurateEvents = true;
+  bool optionMIDIThru = false;
 
 protected:
   // Makes the oversampler when the factor first reaches 2.
@@ -412,6 +514,11 @@ private:
   int32_t ComputeTotalLatency(int32_t& own);
   void SetupSafetyLimiter();
   static void ReadProcessFlagsOnce();
+  // Store's steps after the parameters; `failure` keeps the first failure of a section.
+  void StoreStructures(const ZXMLStoreContext& context, std::exception_ptr& failure);
+  bool StoreLockLocked(const ZXMLStoreContext& context, bool clearUndo, bool notify, ZAudioPlugin& top);
+  ZAudioPlugin& TopLevel();
+  void OnReportRequest(const ZPluginRequest& request);
 
   ZParameterSwitch bypass_;
   ZParameterSelector oversamplingNormal_;
@@ -476,11 +583,20 @@ private:
   int32_t subBlockStart_ = 0;
 
   bool initialized_ = false;
-  std::atomic<int32_t> undoSuppress_{0};
   int32_t midiSources_[16] = {1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};
   bool mpe_[16] = {};
   bool agcEnabled_ = false;
 
   ZEventT<ZPluginRequest> latencyChange_;
   ZEventT<ZPluginRequest> blockSize_;
+  ZEventT<ZPluginRequest> reportRequest_;  // posts the missing-resources report
+
+  std::unique_ptr<ZParameterLock> parameterLock_;
+  bool modulatorsEnabled_ = true;
+  bool storing_ = false;
+  bool loading_ = false;
+  std::atomic<int32_t> storeNesting_{0};
+  ZStringArray missingResources_;
+  ZString pendingReport_;
+  std::exception_ptr globalFailure_;  // StoreGlobal's failure, for Store to pass on
 };

@@ -7,6 +7,7 @@
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZParameterNameLookup.h"
 #include "plugin/core/ZParameterProvider.h"
+#include "plugin/core/ZUndoHistory.h"
 #include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterPanel.h"
 
@@ -26,7 +27,8 @@ ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
     : parameterLock_(std::make_unique<ZCriticalSection>()),
       processingLock_(std::make_unique<ZCriticalSection>()),
       table_(*this),
-      processingTimeStamp_(ZClock::Now()) {
+      processingTimeStamp_(ZClock::Now()),
+      undoHistory_(std::make_unique<ZUndoHistory>()) {
   creationId_ = id;
   SetIdentity(id, ZString());
   clearRequest_.Subscribe(this, &ZAudioPluginBase::OnClearRequest);

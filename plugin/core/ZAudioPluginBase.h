@@ -48,6 +48,9 @@
 class ZAudioPluginInterface;
 class ZControl;
 class ZParameterBase;
+class ZUndoHistory;
+class ZUndoStep;
+struct ZXMLStoreContext;
 class ZParameterProvider;
 struct ZParameterEventWide;
 struct ZParameterTouchEvent;
@@ -250,7 +253,7 @@ public:
   // The process-wide option: a context click opens the parameter menu only with a
   // modifier key held (off: only without one).
   static void SetContextMenuNeedsModifier(bool on);
-  // Keeps an undo step returning entry `index` to `oldValue`; nothing yet.
+  // Records that entry `index` had `oldValue` before an edit (see Undo and redo below).
   void UndoStore(int32_t index, double oldValue);
   // Sends every host-exposed parameter with the re-send flag whose value moved away
   // from its last reported value to the host, then ends all touches; without a host
@@ -324,6 +327,42 @@ public:
   int32_t GetControllerDelay() const { return controllerDelay_; }
   void SetControllerDelay(int32_t samples) { controllerDelay_ = samples; }
 
+  // ---- State storage and undo ------------------------------------------------------------
+
+  // Saves or loads the plug-in's whole state (ZAudioPlugin fills it in); nothing here.
+  virtual void Store(const ZXMLStoreContext& /*context*/) {}
+  // Runs an editor resize that waited for a load; nothing here.
+  virtual void ApplyPendingEditorResize() {}
+  // Undo and redo. Steps are recorded only while both suppression counters are 0 or
+  // below; edits of several parameters within 200 ms form one step, a pause of 2 s (or
+  // 200 ms before another parameter) starts a new one; at most 32 steps are kept.
+  // UndoStore, UndoStoreSettings, Undo and Redo swallow their failures; ApplyUndoStep
+  // lets them pass. Editor thread, settings steps and clearing also from state loads on a
+  // host thread: the history is guarded by the table lock.
+  void UndoStoreSettings(bool force);
+  void Undo();
+  void Redo();
+  bool CanUndo();
+  bool CanRedo();
+  // Sets the plug-in to `step`: parameter values with their host reports, or the
+  // snapshot loaded as a preset tree under the table, processing and parameter locks.
+  void ApplyUndoStep(ZUndoStep& step);
+  // The newest parameter step takes no further edits (end of a touch gesture).
+  void ForgetPendingUndoStep();
+  // Every step deleted, position 0, the pending step forgotten.
+  void ClearUndoHistory();
+  // For inspection; the caller holds the table lock while others may use it.
+  ZUndoHistory& GetUndoHistory() { return *undoHistory_; }
+  // The editor's undo and redo buttons, enabled as undo and redo are possible; null
+  // without an editor.
+  void SetUndoControls(ZControl* undo, ZControl* redo);
+  // Brings the buttons' enable state up to date; nothing until the editor exists.
+  virtual void UpdateUndoControls() {}
+  // 1 until PrepareParameters of a top-level plug-in clears it; hosted modules keep it.
+  std::atomic<int32_t>& UndoSuppressCounter() { return undoSuppress_; }
+  // Raised while any plug-in of the process applies a step.
+  static std::atomic<int32_t>& ProcessUndoSuppressCounter();
+
 private:
   friend class ZPluginParameterTable;
   friend class ZPluginParameterTable::Entry;
@@ -385,4 +424,11 @@ private:
   double sampleRate_ = 0.0;
   double meterDecay_ = 0.0;
   double meterFall_ = std::numeric_limits<double>::infinity();
+
+  std::unique_ptr<ZUndoHistory> undoHistory_;
+  ZUndoStep* pendingUndoStep_ = nullptr;
+  int64_t lastUndoEdit_ = 0;
+  ZControl* undoControl_ = nullptr;
+  ZControl* redoControl_ = nullptr;
+  std::atomic<int32_t> undoSuppress_{1};
 };

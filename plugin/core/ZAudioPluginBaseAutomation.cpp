@@ -99,8 +99,6 @@ void ZAudioPluginBase::TouchAutomation(int32_t index, ZParameterTouchEvent& even
   });
 }
 
-void ZAudioPluginBase::UndoStore(int32_t, double) {}
-
 void ZAudioPluginBase::SendAllAutomation() {
   ZGuardVoid("ZAudioPluginInterface::SendAllAutomation", [&] {
     ZAutomationSuspend suspend(automationSuspend_);

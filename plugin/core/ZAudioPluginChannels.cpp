@@ -298,8 +298,8 @@ void ZAudioPlugin::ApplyStereoWidening(ZValueParameter& widening, float* const* 
 
 int32_t ZAudioPlugin::GetModulationChunkLength() {
   const ZSharedProcessingContext& shared = GetSharedContext();
-  int32_t limit = shared.modulationBlockLimit.load(std::memory_order_relaxed);
-  if (IsOffline()) limit = std::min(limit, shared.modulationBlockLimitOffline.load(std::memory_order_relaxed));
+  int32_t limit = shared.maxLFOBlockSize;
+  if (IsOffline()) limit = std::min(limit, shared.maxLFOBlockSizeOffline);
   return std::max(limit, 1);
 }
 

@@ -453,7 +453,7 @@ TEST(ZAudioPluginChannels, PerSampleWideningHoldsEachChunkAtItsFirstValue) {
   for (int32_t n : {12, 2100}) {
     for (int32_t chunk : {4, 100}) {
       Plugin plugin;
-      plugin.GetSharedContext().modulationBlockLimit = chunk;
+      plugin.GetSharedContext().maxLFOBlockSize = chunk;
       ZParameterWidening width;  // -1..2, linear
       width.EnableModulation(nullptr);
       width.SetBlockValues(-1.0, 2.0, true, false);

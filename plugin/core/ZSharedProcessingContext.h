@@ -3,8 +3,9 @@
 // The record that a top-level plug-in owns and its hosted modules share: what belongs to
 // the plug-in tree as a whole rather than to one module. Here: the parameter translation
 // log, one line per stored parameter name that a load had to translate to a current
-// name, shown to the user; whether the editor is open; whether the channel mode works
-// on mid and side signals; whether modules run in parallel; the modulation block limits.
+// name, shown to the user; whether the editor is open; whether the channel mode works on
+// mid and side signals; whether modules run in parallel; and the options stored for the
+// tree as a whole.
 //
 //   plugin.GetSharedContext().parameterTranslationLog.Append(line);
 //
@@ -23,8 +24,14 @@ struct ZSharedProcessingContext {
   std::atomic<bool> midSide{false};
   // Modules run in parallel: the modulated path takes no processing lock.
   std::atomic<bool> parallelModules{false};
-  // The modulation block limits in samples ("MaxLFOBlockSize", "MaxLFOBlockSizeOffline"
-  // while rendering offline).
-  std::atomic<int32_t> modulationBlockLimit{32};
-  std::atomic<int32_t> modulationBlockLimitOffline{2048};
+
+  // Stored options of the tree (the plug-in's global and processing options): the
+  // modulation block limits in samples, the Sinc kernels and LFO phase sync; the state
+  // version of the last load and the warnings collected while loading.
+  int32_t maxLFOBlockSize = 32;
+  int32_t maxLFOBlockSizeOffline = 2048;
+  bool sinc = false;
+  bool synchronizePhase = false;
+  int32_t loadedStateVersion = 0;
+  ZString loadingMessages;
 };

@@ -42,6 +42,7 @@ ZEvent::~ZEvent() {
 void ZEvent::ExecutePendingEvent() {
   ZEventRun run;
   run.Attach(this);
+  run.direct_ = true;
   RunOldestPending(run);
 }
 

@@ -67,6 +67,9 @@ public:
 
   void Attach(ZEvent* event);
   bool EventDestroyed() const { return destroyed_; }
+  // A run outside the queue (ExecutePendingEvent): the payload's queue entry goes too, so
+  // no entry outlives the event.
+  bool IsDirect() const { return direct_; }
 
 private:
   friend class ZEvent;
@@ -74,6 +77,7 @@ private:
   ZEventRun* next_ = nullptr;
   uint32_t thread_ = 0;
   bool destroyed_ = false;
+  bool direct_ = false;
 };
 
 // The part of every event that does not depend on the payload type; queues and receivers
@@ -236,6 +240,9 @@ void ZEventT<P>::RunOldestPending(ZEventRun& run) {
     if (run.EventDestroyed() || pending_.IsEmpty()) return;
     payload = pending_[0];
     pending_.RemoveAt(0);
+    if constexpr (ZDeferrablePayload<P>) {
+      if (run.IsDirect() && payload.queue) payload.queue->RemoveOne(this);
+    }
   }
   CallSubscribers(&payload, "ZEvent::ExecutePendingEvent", run);
 }

@@ -29,6 +29,15 @@ void ZEventQueue::Remove(ZEvent* event) {
   while (entries_.Count() > kept) entries_.RemoveAt(entries_.Count() - 1);
 }
 
+void ZEventQueue::RemoveOne(ZEvent* event) {
+  ZEventLock hold;
+  for (int32_t i = 0; i < entries_.Count(); ++i) {
+    if (entries_[i] != event) continue;
+    entries_.RemoveAt(i);
+    return;
+  }
+}
+
 void ZEventQueue::ExecutePendingEvents() {
   int32_t count;
   {

@@ -30,6 +30,8 @@ public:
   void Add(ZEvent* event);
   // Removes every entry of `event`; the capacity stays.
   void Remove(ZEvent* event);
+  // Removes the first entry of `event`, if any.
+  void RemoveOne(ZEvent* event);
   // Runs as many entries as the queue held on entry, oldest first, one pending payload
   // each; entries added meanwhile wait for the next pump. Handlers' exceptions stay inside.
   void ExecutePendingEvents();

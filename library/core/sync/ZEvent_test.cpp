@@ -238,10 +238,28 @@ TEST(ZEvent, CancelPendingDropsPayloadsWithoutCallingAnybody) {
   EXPECT_TRUE(listener.seen.empty());
 
   event.ExecuteLater(&queue, {nullptr, 3});  // posting works again
-  event.ExecutePendingEvent();               // run directly: the queue entry stays
+  event.ExecutePendingEvent();               // run directly: its queue entry goes too
   EXPECT_EQ(listener.seen, std::vector<int>{3});
-  queue.ExecutePendingEvents();  // its entry finds nothing pending
+  EXPECT_EQ(queue.Count(), 0);
+  queue.ExecutePendingEvents();
   EXPECT_EQ(listener.seen, std::vector<int>{3});
+}
+
+// An event run directly and then destroyed leaves nothing behind for the queue's pump.
+TEST(ZEvent, ARunOutsideTheQueueLeavesNoEntryForADestroyedEvent) {
+  ZEventQueue queue;
+  Listener listener;
+  {
+    Event event;
+    event.Subscribe(&listener, &Listener::OnEvent);
+    event.ExecuteLater(&queue, {nullptr, 1});
+    event.AppendPendingEvent(&queue, {nullptr, 2});
+    event.ExecutePendingEvent();
+    EXPECT_EQ(queue.Count(), 1);
+  }
+  EXPECT_EQ(queue.Count(), 0);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, std::vector<int>{1});
 }
 
 TEST(ZEvent, SubscribeKeepsDuplicatesAndSubscribeOnceDoesNot) {

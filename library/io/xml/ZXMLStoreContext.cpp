@@ -56,6 +56,19 @@ bool ZXMLStoreContext::InPresetTree() const {
   return (root->GetFlags() & ZXMLNode::kPresetTree) != 0;
 }
 
+void ZXMLStoreContext::StoreKeyScheme() {
+  const ZHashedString key("#");
+  if (IsSaving()) {
+    ZVariant one;
+    one.SetInt8(1);
+    node->SetAttribute(key, one);
+    flags |= kOption;
+    return;
+  }
+  const bool shortKeys = node->HasAttribute(key) && (node->GetCachedAttribute().GetInt32() & 1) != 0;
+  flags = uint8_t(shortKeys ? flags | kOption : flags & ~kOption);
+}
+
 void ZXMLStoreContext::Store(const ZHashedString& key, int32_t& field, int32_t fallback) const {
   StoreScalar(*this, key, field, fallback, false, kSetInt32, kGetInt32);
 }

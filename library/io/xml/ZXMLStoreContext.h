@@ -41,6 +41,11 @@ struct ZXMLStoreContext {
   // The context for a child element: flag bits 0 and 1 of this one, and the child.
   ZXMLStoreContext ForChild(ZXMLNode* child) const { return {uint8_t(flags & kInherited), child}; }
 
+  // The key scheme of stored parameters: saving writes "#" = 1 (8-bit) and sets kOption;
+  // loading sets kOption from bit 0 of "#" and clears it when "#" is missing (older
+  // trees, whose parameters are stored as "parameter" + id).
+  void StoreKeyScheme();
+
   // True when the root of the node's tree (reached through the parent links) carries
   // the preset mark: fields that must not travel with presets skip themselves then.
   bool InPresetTree() const;
