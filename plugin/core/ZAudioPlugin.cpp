@@ -154,8 +154,8 @@ void ZAudioPlugin::Setup_Locked() {
 
   SetupChannels();
   if (!parent_) GetSharedContext().midSide.store(kModes[effectiveMode_].midSide, std::memory_order_release);
-  // The oversampler is configured by the first block; modulators join later.
-  SetupOversampler(false);
+  // Configured here, so that no block has to allocate; modulators join later.
+  SetupOversampler(true);
   SetupSafetyLimiter();
 
   immediateEvents_ = 0;
@@ -164,6 +164,7 @@ void ZAudioPlugin::Setup_Locked() {
   ClearParametersChanged();
 
   SetupLatencyLines();
+  SizeBlockBuffers();
   if ((capabilities_ & kSleepAsModule) || !parent_) UpdateSleepOption();
   sleepCountdown_ = kAsleepMark;
   sleepTailAsked_ = true;

@@ -12,13 +12,35 @@
 //
 // Called on the thread that made the change (the GUI thread for editor changes; latency
 // reports come from set-up); an implementation may call back into the plug-in.
+//
+// The adapter also hands the plug-in to the interface, which owns it from then on, and
+// announces the host's layout and streams audio through it:
+//   host.AttachPlugin(new Echo, ZString("Echo"), ZModuleAcquire("Sorvelin"));
+//   host.SetSampleRate(48000.0);
+//   host.SetChannelCounts(2, 2);
+//   host.ApplyChannelCounts(false);           // set-up: allocates, may wait for locks
+//   host.ProcessAudio(inputs, outputs, 512);  // audio thread: no allocation, no waiting
 #pragma once
 
+#include "library/core/string/ZString.h"
+#include "plugin/core/ZPlaybackInfo.h"
+
+#include <atomic>
 #include <cstdint>
+#include <vector>
+
+class ZAudioPlugin;
+class ZModule;
+class ZStream;
+class ZXMLNode;
 
 class ZAudioPluginInterface {
 public:
-  virtual ~ZAudioPluginInterface() = default;
+  ZAudioPluginInterface();
+  // The attached plug-in's DestroyParameters, its deletion, then the module reference.
+  virtual ~ZAudioPluginInterface();
+  ZAudioPluginInterface(const ZAudioPluginInterface&) = delete;
+  ZAudioPluginInterface& operator=(const ZAudioPluginInterface&) = delete;
 
   // Sends an editor change of the host-exposed parameter `index` (a normalised value)
   // to the host as automation.
@@ -38,7 +60,79 @@ public:
   int32_t GetChangedMark() const { return changedMark_; }
   void SetChangedMark(int32_t mark) { changedMark_ = mark; }
 
+  // ---- The plug-in, the host's layout, audio and settings ------------------------------
+
+  // Takes ownership of `plugin` and of one reference of `module` (may be null), points
+  // the plug-in here, runs its PrepareParameters and sets both host channel counts and
+  // its host channels per bus to its maximum channels per bus. A failing initialisation
+  // is reported as a warning; the interface stays usable. Once, before any block.
+  void AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module = nullptr);
+  ZAudioPlugin* GetPlugin() const { return plugin_; }
+  const ZString& GetPluginName() const { return name_; }
+  // The host's product name, as the adapter learned it; DetectHost reads it.
+  void SetHostProductText(const ZString& text) { hostProduct_ = text; }
+  // Sets HostQuirkBitwig when the host's product text begins like "Bitwig" (accents and
+  // case ignored; the whole six letters are needed).
+  void DetectHost();
+  static std::atomic<bool> HostQuirkBitwig;
+
+  // Host announcements, each followed by ApplyChannelCounts. True when something changed.
+  bool SetSampleRate(double rate);
+  bool SetChannelCounts(int32_t inputs, int32_t outputs);
+  bool SetOffline(bool offline);
+  // The second form: a change of the offline state is applied at once.
+  void ChangeOffline(bool offline);
+  // Host channels per bus from the larger count (AdjustChannelCount); unless unchanged
+  // with onlyIfChanged: the plug-in's set-up, its latency recomputed and reported, the
+  // changed mark 1. Also sizes the channel lists. Not on the audio thread.
+  void ApplyChannelCounts(bool onlyIfChanged);
+  // The longest block the host announced; the plug-in is set up for it and longer
+  // blocks are processed in chunks. Not on the audio thread.
+  void SetBlockSize(int32_t frames);
+  int32_t GetInputChannels() const { return inputChannels_; }
+  int32_t GetOutputChannels() const { return outputChannels_; }
+  ZPlaybackInfo& Transport() { return transport_; }
+
+  // The audio entry of every adapter (audio thread): denormals flushed, the host's lists
+  // completed (missing channels read silence, write scratch), broken input channels
+  // silenced, the transport moved back by the reported latency, then the plug-in's
+  // block. A null first output pointer processes nothing. Never allocates or waits.
+  void ProcessAudio(float** inputs, float** outputs, int32_t frames);
+  // Completes `buses` host buses of `hostChannels` channels, starting `offset` samples
+  // in, into the interface's own list for `isInput`; returns it.
+  float** PrepareChannelLists(float** list, int32_t hostChannels, int32_t buses, bool isInput, int32_t offset);
+
+  // The settings root: the plug-in name's ASCII letters and digits, then "settings".
+  ZString GetSettingsRootName() const;
+  // The plug-in's state as ZBX into / out of a stream. Failures are reported as
+  // "Error saving plugin settings for {0}.\n\n{1}" (loading: "Error loading ...") and
+  // return false; a failed load leaves the plug-in as it was up to the failure.
+  bool SaveSettings(ZStream& stream);
+  bool LoadSettings(ZStream& stream);
+
+  // The GUI timer's tick (every 100 ms): a deferred latency update that blocks armed,
+  // then the latency check that the changed mark asks for.
+  void OnTimer();
+
 private:
+  void SizeChannelLists();
+  void RunStore(bool saving, ZXMLNode& root);
+
   int32_t latency_ = 0;
   int32_t changedMark_ = 0;
+
+  ZAudioPlugin* plugin_ = nullptr;
+  ZModule* module_ = nullptr;
+  ZString name_;
+  ZString hostProduct_;
+  int32_t inputChannels_ = 1;
+  int32_t outputChannels_ = 1;
+  int32_t lastLatencySeen_ = 0;
+  int32_t blockSize_ = 2048;
+  ZPlaybackInfo transport_;
+  // Scratch for missing channels (the input one stays silent) and the completed lists.
+  std::vector<float> inputScratch_;
+  std::vector<float> outputScratch_;
+  std::vector<float*> inputList_;
+  std::vector<float*> outputList_;
 };

@@ -20,4 +20,8 @@ struct ZSharedProcessingContext {
   ZString parameterTranslationLog;
   std::atomic<bool> editorOpen{false};
   std::atomic<bool> midSide{false};
+  // Sub-blocks are at most this long while modulators analyse audio or multiparameters
+  // need per-block work ("MaxLFOBlockSize", "MaxLFOBlockSizeOffline").
+  std::atomic<int32_t> maxModulationBlock{256};
+  std::atomic<int32_t> maxModulationBlockOffline{2048};
 };
