@@ -5,6 +5,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/ZParameterNameLookup.h"
 #include "plugin/core/ZParameterProvider.h"
 #include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterPanel.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,12 @@ void ZAudioPluginBase::CreateParameters() {
 void ZAudioPluginBase::InitializeParameterTable() { InitializeParameters(true); }
 
 bool ZAudioPluginBase::RenameParameter(ZString&) { return false; }
+
+int32_t ZAudioPluginBase::GetParameterIndex(const ZString& name) { return ZParameterNameLookup(*this).GetParameterIndex(name); }
+
+int32_t ZAudioPluginBase::FindParameterByName(ZString name, ZString* matchedName) {
+  return ZParameterNameLookup(*this).FindParameterByName(std::move(name), matchedName);
+}
 
 void ZAudioPluginBase::ParameterValueChanged(int32_t index, double value) {
   ZScopedLock hold(TableLock());

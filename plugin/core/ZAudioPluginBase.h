@@ -143,6 +143,15 @@ public:
   int32_t GetParameterIndexOf(const ZParameterBase* parameter) { return table_.IndexOf(parameter); }
   // Exact, case-sensitive lookup of a full name.
   int32_t LookupParameterName(const ZString& name) { return table_.FindName(name); }
+  // Lookups of names that stored settings wrote (ZParameterNameLookup.h): the index of
+  // `name` (0 for an empty name) after the rename hook, a warning and a "Band 1 " retry;
+  // and the translation of an old name, its result's name into `matchedName`. Both -1
+  // when nothing matches. Warnings are reported once the table lock is released.
+  int32_t GetParameterIndex(const ZString& name);
+  int32_t FindParameterByName(ZString name, ZString* matchedName = nullptr);
+  // The plug-in's place in the plug-in tree, named in those warnings: its second name
+  // field; a hosted module puts its host's path and " - " in front.
+  virtual ZString GetModulePath() const { return names_[1]; }
   // The path-form display names of the host-exposed entries run together, in their
   // 8-bit form; empty for an internal plug-in or one without a host adapter.
   ZString GetParameterNamesSignature();

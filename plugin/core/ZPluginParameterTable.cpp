@@ -144,6 +144,7 @@ ZParameterBase* ZPluginParameterTable::ParameterAt(int32_t i) const {
 void ZPluginParameterTable::DropIndexes() {
   nameIndex_.Clear();
   identityIndex_.Clear();
+  wordLists_.clear();
 }
 
 ZPluginParameterTable::Entry& ZPluginParameterTable::Append(ZParameterBase* parameter, const ZString& fullName,

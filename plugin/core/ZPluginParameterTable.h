@@ -24,6 +24,7 @@
 #pragma once
 
 #include "library/core/string/ZString.h"
+#include "library/core/string/ZStringArray.h"
 #include "library/core/string/ZStringSet.h"
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZEventReceiver.h"
@@ -31,6 +32,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class ZAudioPluginBase;
 class ZParameterBase;
@@ -119,6 +121,12 @@ public:
   // The position of the entry named exactly `name` (case-sensitive, after the 8-bit
   // conversion of the name set), -1 when there is none.
   int32_t FindName(const ZString& name);
+  // Whether FindName has built its index since the table last changed.
+  bool HasNameIndex() const { return !nameIndex_.IsEmpty(); }
+  // The entries' names split into words, for the similarity search of the name lookup,
+  // which fills it on first use; emptied with the indexes whenever the table changes.
+  // Under the table lock.
+  std::vector<ZStringArray>& WordLists() { return wordLists_; }
 
   // Name and identity keys of the indexes. The name hash is the one-at-a-time hash of
   // the 8-bit name, bytes read as signed and widened to 16 bits, 'A'-'Z' folded.
@@ -151,4 +159,5 @@ private:
   ZStringSet names_;
   ZParameterIndexT<NameKey> nameIndex_;
   ZParameterIndexT<IdentityKey> identityIndex_;
+  std::vector<ZStringArray> wordLists_;
 };

@@ -33,6 +33,11 @@ public:
   // Appends the pieces between `separator`s to `into`; an empty piece before the first
   // or between two separators is appended as `filler`, nothing after a final separator.
   void Split(char16_t separator, ZStringArray& into, const ZString& filler) const;
+  // Appends the words of the text to `into`: runs of ASCII letters and digits (any other
+  // character separates). With joinNumbers a following run that is all digits joins
+  // the word after one space ("LFO 1 - Rate" gives "LFO 1" and "Rate"; "Band 2nd" stays
+  // two words).
+  void SplitWords(ZStringArray& into, bool joinNumbers) const;
   // The text as 8-bit bytes (a borrowed view of an 8-bit literal; a copy otherwise, with
   // characters above 255 reduced to their base letter) or as UTF-16 units (a borrowed
   // view of UTF-16 storage; a copy otherwise), plus a terminator when asked. Views stay

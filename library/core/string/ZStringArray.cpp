@@ -19,7 +19,36 @@ int32_t CommonPrefix(const ZString& a, const ZString& b) {
   return i;
 }
 
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Word characters are ASCII only: accented letters separate words as punctuation does.
+bool IsWordChar(char16_t c) { return IsDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
 } // namespace
+
+void ZString::SplitWords(ZStringArray& into, bool joinNumbers) const {
+  const int32_t n = Length();
+  int32_t i = 0;
+  for (;;) {
+    while (i < n && !IsWordChar(At(i))) ++i;
+    if (i == n) return;
+    const int32_t start = i;
+    while (i < n && IsWordChar(At(i))) ++i;
+    ZString word = Mid(start, i - start);
+    while (joinNumbers) {
+      int32_t next = i;
+      while (next < n && !IsWordChar(At(next))) ++next;
+      int32_t end = next;
+      while (end < n && IsDigit(At(end))) ++end;
+      // Only a whole run of digits joins: "2nd" is a word of its own.
+      if (end == next || (end < n && IsWordChar(At(end)))) break;
+      word.Append(ZString(" "));
+      word.Append(Mid(next, end - next));
+      i = end;
+    }
+    into.Add(word);
+  }
+}
 
 void ZString::Split(char16_t separator, ZStringArray& into, const ZString& filler) const {
   int32_t n = Length();

@@ -44,6 +44,37 @@ TEST(ZStringSplit, EmptyPiecesBecomeTheFillerExceptAfterTheLastSeparator) {
   EXPECT_EQ(Texts(pieces), (std::vector<std::string>{"été", "hiver"}));
 }
 
+TEST(ZStringSplitWords, RunsOfAsciiAlphanumericsWithNumbersJoinedOnRequest) {
+  struct Case {
+    ZString text;
+    bool join;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"LFO 1 Rate", true, {"LFO 1", "Rate"}},
+      {"LFO 1 Rate", false, {"LFO", "1", "Rate"}},
+      {"Band 2nd Gain", true, {"Band", "2nd", "Gain"}},
+      {"a_b", true, {"a", "b"}},
+      // Separators of any length lie between a word and the numbers it takes.
+      {"Mod 3 - 12 -  Depth", true, {"Mod 3 12", "Depth"}},
+      {"EQ 2 - Gain 7", true, {"EQ 2", "Gain 7"}},
+      // A number that begins the text is a word, and takes the numbers after it.
+      {"12 34x 5", true, {"12", "34x 5"}},
+      {"  ", true, {}},
+      {"", false, {}},
+      // Characters above 127 separate words, in 8-bit and in UTF-16 text alike.
+      {"Caf\xe9 Gain", true, {"Caf", "Gain"}},
+      {u"Gr\u00fc\u00dfe 1 \u4e2d2", true, {"Gr", "e 1 2"}},
+  };
+  for (const Case& c : cases) {
+    ZStringArray words;
+    words.Add("kept");
+    c.text.SplitWords(words, c.join);
+    std::vector<std::string> expected{"kept"};
+    expected.insert(expected.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(Texts(words), expected) << Utf8Of(c.text) << " join " << c.join;
+  }
+}
+
 TEST(ZStringArray, AddGrowsByPowersOfTwoAndDeleteChecksTheIndex) {
   ZStringArray array;
   std::vector<int32_t> capacities;

@@ -1,0 +1,69 @@
+#include "library/kernels/ZVectorChannelPair.h"
+
+#include "library/kernels/ZKernelResolver.h"
+
+std::atomic<ZScaleToPairFn> g_ScaleToPair{ZKernelResolver<ZScaleToPairFn>::Resolve<g_ScaleToPair, ScaleToPairScalar>};
+std::atomic<ZScaleToPairFn> g_AddScaledToPair{
+    ZKernelResolver<ZScaleToPairFn>::Resolve<g_AddScaledToPair, AddScaledToPairScalar>};
+std::atomic<ZProductToPairFn> g_ProductToPair{
+    ZKernelResolver<ZProductToPairFn>::Resolve<g_ProductToPair, ProductToPairScalar>};
+std::atomic<ZProductToPairFn> g_AddProductToPair{
+    ZKernelResolver<ZProductToPairFn>::Resolve<g_AddProductToPair, AddProductToPairScalar>};
+std::atomic<ZConvertPairFn> g_LeftRightToMidSide{
+    ZKernelResolver<ZConvertPairFn>::Resolve<g_LeftRightToMidSide, LeftRightToMidSideScalar>};
+std::atomic<ZConvertPairFn> g_MidSideToLeftRight{
+    ZKernelResolver<ZConvertPairFn>::Resolve<g_MidSideToLeftRight, MidSideToLeftRightScalar>};
+
+namespace {
+
+// Writes or adds p_i = in[i] * gain(i) to both channels. The product is read from the
+// source before either channel is written, so `in` may be one of them.
+template <bool Add, class Gain>
+void SpreadToPair(float* first, float* second, const float* in, int count, Gain gain) {
+  for (int i = 0; i < count; ++i) {
+    const float p = in[i] * gain(i);
+    if constexpr (Add) {
+      first[i] = first[i] + p;
+      second[i] = second[i] + p;
+    } else {
+      first[i] = p;
+      second[i] = p;
+    }
+  }
+}
+
+} // namespace
+
+void ScaleToPairScalar(float* first, float* second, const float* in, int count, float gain) {
+  SpreadToPair<false>(first, second, in, count, [gain](int) { return gain; });
+}
+
+void AddScaledToPairScalar(float* first, float* second, const float* in, int count, float gain) {
+  SpreadToPair<true>(first, second, in, count, [gain](int) { return gain; });
+}
+
+void ProductToPairScalar(float* first, float* second, const float* in, const float* gains, int count) {
+  SpreadToPair<false>(first, second, in, count, [gains](int i) { return gains[i]; });
+}
+
+void AddProductToPairScalar(float* first, float* second, const float* in, const float* gains, int count) {
+  SpreadToPair<true>(first, second, in, count, [gains](int i) { return gains[i]; });
+}
+
+void LeftRightToMidSideScalar(float* mid, float* side, const float* left, const float* right, int count) {
+  for (int i = 0; i < count; ++i) {
+    const float l = left[i], r = right[i];
+    const float sum = l + r;
+    const float difference = l - r;
+    mid[i] = sum * 0.5f;
+    side[i] = difference * 0.5f;
+  }
+}
+
+void MidSideToLeftRightScalar(float* left, float* right, const float* mid, const float* side, int count) {
+  for (int i = 0; i < count; ++i) {
+    const float m = mid[i], s = side[i];
+    left[i] = m + s;
+    right[i] = m - s;
+  }
+}

@@ -1,0 +1,65 @@
+// ZVectorChannelPair.h
+//
+// Kernels over a channel pair: one signal spread onto both channels (scaled by a constant
+// or a per-sample gain, written or added), and the conversion of a pair between
+// left/right and mid/side. Each kernel is called through a kernel pointer resolved on
+// first use; the scalar references below define the results.
+//
+//   ScaleToPair(left, right, rendered, n, gain);
+//   LeftRightToMidSide(left, right, left, right, n);     // in place, and back with
+//   MidSideToLeftRight(left, right, left, right, n);
+//
+// Single precision; the product is formed once per element for both channels (no fused
+// multiply-add). Mid/side is M = (L + R) * 0.5, S = (L - R) * 0.5 and back L = M + S,
+// R = M - S, so a round trip returns the input up to the rounding of the two steps. Every
+// input of an element is read before either output is written, so an output may be any
+// input array of the same call; the two channels of a pair are distinct arrays, and
+// arrays that overlap at an offset are not supported. A count of 0 or less writes
+// nothing. Real-time safe: no allocation, no lock, any thread.
+#pragma once
+
+#include <atomic>
+
+using ZScaleToPairFn = void (*)(float* first, float* second, const float* in, int count, float gain);
+using ZProductToPairFn = void (*)(float* first, float* second, const float* in, const float* gains, int count);
+using ZConvertPairFn = void (*)(float* out0, float* out1, const float* in0, const float* in1, int count);
+
+extern std::atomic<ZScaleToPairFn> g_ScaleToPair;
+extern std::atomic<ZScaleToPairFn> g_AddScaledToPair;
+extern std::atomic<ZProductToPairFn> g_ProductToPair;
+extern std::atomic<ZProductToPairFn> g_AddProductToPair;
+extern std::atomic<ZConvertPairFn> g_LeftRightToMidSide;
+extern std::atomic<ZConvertPairFn> g_MidSideToLeftRight;
+
+// first[i] = second[i] = in[i] * gain.
+inline void ScaleToPair(float* first, float* second, const float* in, int count, float gain) {
+  g_ScaleToPair.load(std::memory_order_relaxed)(first, second, in, count, gain);
+}
+// first[i] += in[i] * gain; second[i] += in[i] * gain.
+inline void AddScaledToPair(float* first, float* second, const float* in, int count, float gain) {
+  g_AddScaledToPair.load(std::memory_order_relaxed)(first, second, in, count, gain);
+}
+// first[i] = second[i] = in[i] * gains[i].
+inline void ProductToPair(float* first, float* second, const float* in, const float* gains, int count) {
+  g_ProductToPair.load(std::memory_order_relaxed)(first, second, in, gains, count);
+}
+// first[i] += in[i] * gains[i]; second[i] += in[i] * gains[i].
+inline void AddProductToPair(float* first, float* second, const float* in, const float* gains, int count) {
+  g_AddProductToPair.load(std::memory_order_relaxed)(first, second, in, gains, count);
+}
+// mid[i] = (left[i] + right[i]) * 0.5; side[i] = (left[i] - right[i]) * 0.5.
+inline void LeftRightToMidSide(float* mid, float* side, const float* left, const float* right, int count) {
+  g_LeftRightToMidSide.load(std::memory_order_relaxed)(mid, side, left, right, count);
+}
+// left[i] = mid[i] + side[i]; right[i] = mid[i] - side[i].
+inline void MidSideToLeftRight(float* left, float* right, const float* mid, const float* side, int count) {
+  g_MidSideToLeftRight.load(std::memory_order_relaxed)(left, right, mid, side, count);
+}
+
+// The portable reference variants.
+void ScaleToPairScalar(float* first, float* second, const float* in, int count, float gain);
+void AddScaledToPairScalar(float* first, float* second, const float* in, int count, float gain);
+void ProductToPairScalar(float* first, float* second, const float* in, const float* gains, int count);
+void AddProductToPairScalar(float* first, float* second, const float* in, const float* gains, int count);
+void LeftRightToMidSideScalar(float* mid, float* side, const float* left, const float* right, int count);
+void MidSideToLeftRightScalar(float* left, float* right, const float* mid, const float* side, int count);

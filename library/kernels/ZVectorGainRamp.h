@@ -1,0 +1,60 @@
+// ZVectorGainRamp.h
+//
+// Gain kernels over blocks of floats: a gain that moves linearly across the block,
+// written or mixed into the destination, a constant gain mixed into the destination, and
+// the ramp that stops at an upper limit (the phase of a sweep that plays once). The plain
+// ramp is `FillRamp` in ZVectorRamp.h. Each kernel is called through a kernel pointer
+// resolved on first use; the scalar references below define the results.
+//
+//   MultiplyByRamp(block, block, n, gainFrom, (gainTo - gainFrom) / n);   // in place
+//   AddScaled(mix, source, n, 0.5f);
+//   double phase = FillRampClamped(phases, n, phase, increment, 1.0);
+//
+// Ramp values are carried in double precision exactly as `FillRamp` carries them (four
+// lanes over whole groups of eight, then one element at a time) and rounded to float for
+// each multiplication; the product is rounded before any addition (no fused
+// multiply-add). No gain or step is special-cased. `out` may be `in`; arrays that
+// overlap at an offset are not supported. A count of 0 or less writes nothing.
+// Real-time safe: no allocation, no lock, any thread.
+#pragma once
+
+#include <atomic>
+
+using ZFillRampClampedFn = double (*)(float* out, int count, double start, double step, double limit);
+using ZMultiplyByRampFn = double (*)(float* out, const float* in, int count, double start, double step);
+using ZAddScaledByRampFn = void (*)(float* out, const float* in, int count, double start, double step);
+using ZAddScaledFn = void (*)(float* out, const float* in, int count, float gain);
+
+extern std::atomic<ZFillRampClampedFn> g_FillRampClamped;
+extern std::atomic<ZMultiplyByRampFn> g_MultiplyByRamp;
+extern std::atomic<ZAddScaledByRampFn> g_AddScaledByRamp;
+extern std::atomic<ZAddScaledFn> g_AddScaled;
+
+// out[i] = float(x(i)) with x(0) = start and x(i + 1) = min(x(i) + step, limit), where a
+// sum that is not below the limit (or NaN) gives the limit; the first element is written
+// unclamped. Returns x(count), or start for count <= 0.
+inline double FillRampClamped(float* out, int count, double start, double step, double limit) {
+  return g_FillRampClamped.load(std::memory_order_relaxed)(out, count, start, step, limit);
+}
+
+// out[i] = float(r(i)) * in[i] with r the ramp of `FillRamp`; returns the ramp value that
+// would follow the last element (start for count <= 0).
+inline double MultiplyByRamp(float* out, const float* in, int count, double start, double step) {
+  return g_MultiplyByRamp.load(std::memory_order_relaxed)(out, in, count, start, step);
+}
+
+// out[i] = out[i] + float(r(i)) * in[i].
+inline void AddScaledByRamp(float* out, const float* in, int count, double start, double step) {
+  g_AddScaledByRamp.load(std::memory_order_relaxed)(out, in, count, start, step);
+}
+
+// out[i] = out[i] + in[i] * gain.
+inline void AddScaled(float* out, const float* in, int count, float gain) {
+  g_AddScaled.load(std::memory_order_relaxed)(out, in, count, gain);
+}
+
+// The portable reference variants.
+double FillRampClampedScalar(float* out, int count, double start, double step, double limit);
+double MultiplyByRampScalar(float* out, const float* in, int count, double start, double step);
+void AddScaledByRampScalar(float* out, const float* in, int count, double start, double step);
+void AddScaledScalar(float* out, const float* in, int count, float gain);

@@ -1,0 +1,110 @@
+#include "library/kernels/ZVectorGainRamp.h"
+
+#include "library/kernels/ZVectorRamp.h"
+#include "library/kernels/testing/ZKernelTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(ZVectorGainRamp, ClampedRamp) {
+  struct Case {
+    double start, step, limit;
+    std::vector<float> expected;
+    double next;
+  } cases[] = {
+      {0.5, 0.25, 1.0, {0.5f, 0.75f, 1.0f, 1.0f}, 1.0},
+      {0.0, 0.25, 2.0, {0.0f, 0.25f, 0.5f}, 0.75},
+      // The first element is written unclamped; the limit takes over after it.
+      {2.0, 0.25, 1.0, {2.0f, 1.0f, 1.0f}, 1.0},
+      // A NaN sum is not below the limit either.
+      {0.25, kNaN, 1.0, {0.25f, 1.0f, 1.0f}, 1.0},
+      {-1.0, -0.5, 1.0, {-1.0f, -1.5f}, -2.0},
+      {0.5, 0.25, 1.0, {}, 0.5},
+  };
+  for (const Case& c : cases) {
+    const int count = int(c.expected.size());
+    std::vector<float> out(size_t(count) + 1, 42.0f);
+    EXPECT_EQ(FillRampClamped(out.data(), count, c.start, c.step, c.limit), c.next) << c.start << " " << c.step;
+    EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + count), c.expected) << c.start << " " << c.step;
+    EXPECT_EQ(out[size_t(count)], 42.0f);
+  }
+  float untouched = 42.0f;
+  EXPECT_EQ(FillRampClamped(&untouched, -2, 0.5, 0.1, 1.0), 0.5);
+  EXPECT_EQ(untouched, 42.0f);
+}
+
+// The gain ramps carry exactly the values of FillRamp (lanes, then tail), so a gain
+// ramp and a filled curve of the same block agree element for element.
+TEST(ZVectorGainRamp, GainRampsUseTheValuesOfFillRamp) {
+  const double start = 0.9, step = -0.0371;
+  for (int count : {1, 5, 8, 13, 16, 29}) {
+    const std::vector<float> in = KernelTestSignal(count, 7);
+    const std::vector<float> base = KernelTestSignal(count, 8);
+    const size_t n = size_t(count);
+    std::vector<float> ramp(n);
+    const double rampNext = FillRamp(ramp.data(), count, start, step);
+
+    std::vector<float> product(n), inPlace = in, sum = base;
+    EXPECT_EQ(MultiplyByRamp(product.data(), in.data(), count, start, step), rampNext) << count;
+    EXPECT_EQ(MultiplyByRamp(inPlace.data(), inPlace.data(), count, start, step), rampNext) << count;
+    AddScaledByRamp(sum.data(), in.data(), count, start, step);
+    for (int i = 0; i < count; ++i) {
+      const size_t k = size_t(i);
+      const float p = ramp[k] * in[k];
+      EXPECT_TRUE(SameFloat(product[k], p)) << count << " " << i;
+      EXPECT_TRUE(SameFloat(inPlace[k], p)) << count << " " << i;
+      EXPECT_TRUE(SameFloat(sum[k], base[k] + p)) << count << " " << i;
+    }
+  }
+}
+
+TEST(ZVectorGainRamp, AddScaledMixesUnderOneGain) {
+  const float gains[] = {0.5f, 0.70710677f, -0.70710677f, 1.0f, 0.0f};
+  for (float gain : gains) {
+    const std::vector<float> in = KernelTestSignal(13, 1);
+    const std::vector<float> base = KernelTestSignal(13, 2);
+    std::vector<float> out = base;
+    AddScaled(out.data(), in.data(), 13, gain);
+    for (size_t i = 0; i < 13; ++i) {
+      const float product = in[i] * gain;
+      EXPECT_TRUE(SameFloat(out[i], base[i] + product)) << gain << " " << i;
+    }
+  }
+  // In place the block adds its own scaled copy.
+  std::vector<float> self = {1.0f, -2.0f, 4.0f};
+  AddScaled(self.data(), self.data(), 3, 0.5f);
+  EXPECT_EQ(self, (std::vector<float>{1.5f, -3.0f, 6.0f}));
+}
+
+TEST(ZVectorGainRamp, NoGainIsSpecialCased) {
+  const float inf = std::numeric_limits<float>::infinity();
+  float out[2] = {1.0f, 1.0f};
+  const float in[2] = {inf, 2.0f};
+  AddScaled(out, in, 2, 0.0f);
+  EXPECT_TRUE(std::isnan(out[0])); // inf * 0
+  EXPECT_EQ(out[1], 1.0f);
+  float product[2];
+  MultiplyByRamp(product, in, 2, 0.0, 0.0);
+  EXPECT_TRUE(std::isnan(product[0]));
+  EXPECT_EQ(product[1], 0.0f);
+}
+
+TEST(ZVectorGainRamp, EmptyCountsWriteNothing) {
+  float out = 42.0f;
+  const float in = 3.0f;
+  for (int count : {0, -3}) {
+    EXPECT_EQ(MultiplyByRamp(&out, &in, count, 0.25, 1.0), 0.25);
+    AddScaledByRamp(&out, &in, count, 0.25, 1.0);
+    AddScaled(&out, &in, count, 2.0f);
+  }
+  EXPECT_EQ(out, 42.0f);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include "library/kernels/ZVectorMaps.h"
+
+#include "library/kernels/testing/ZKernelTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+
+using MapFn = std::function<void(float* out, const float* in, int count)>;
+
+struct NamedMap {
+  const char* name;
+  MapFn map;
+};
+
+const std::vector<NamedMap>& Maps() {
+  static const std::vector<NamedMap> maps = {
+      {"FractionalPart", [](float* o, const float* i, int n) { FractionalPart(o, i, n); }},
+      {"SubtractFromConstant", [](float* o, const float* i, int n) { SubtractFromConstant(o, i, n, 1.0f); }},
+      {"OffsetAndScale", [](float* o, const float* i, int n) { OffsetAndScale(o, i, n, 1.0f, 0.5f); }},
+      {"OffsetScaleAndClamp",
+       [](float* o, const float* i, int n) { OffsetScaleAndClamp(o, i, n, 80.0f, 0.0125f, 0.0f, 1.0f); }},
+      {"NegateInPlace",
+       [](float* o, const float* i, int n) {
+         std::copy(i, i + (n > 0 ? n : 0), o);
+         NegateInPlace(o, n);
+       }},
+  };
+  return maps;
+}
+
+struct MapCase {
+  const char* kernel;
+  float in;
+  float expected;
+};
+
+TEST(ZVectorMaps, SingleValues) {
+  const MapCase cases[] = {
+      {"FractionalPart", 2.75f, 0.75f},
+      {"FractionalPart", -2.75f, 0.25f},
+      {"FractionalPart", -1e-9f, 1.0f}, // 1 - 1e-9 rounds to 1 in float
+      {"FractionalPart", 16777216.0f, 0.0f},
+      {"FractionalPart", -0.0f, 0.0f},
+      {"FractionalPart", kInf, kNaN},
+      {"FractionalPart", kNaN, kNaN},
+      {"SubtractFromConstant", 0.25f, 0.75f},
+      {"SubtractFromConstant", kNaN, kNaN},
+      {"OffsetAndScale", -1.0f, 0.0f},
+      {"OffsetAndScale", 1.0f, 1.0f},
+      {"OffsetAndScale", 0.0f, 0.5f},
+      {"OffsetScaleAndClamp", -80.0f, 0.0f},
+      {"OffsetScaleAndClamp", -40.0f, 0.5f},
+      {"OffsetScaleAndClamp", 0.0f, 1.0f},
+      {"OffsetScaleAndClamp", 6.0f, 1.0f},
+      {"OffsetScaleAndClamp", -200.0f, 0.0f},
+      {"OffsetScaleAndClamp", kNaN, 1.0f}, // a failed comparison picks the bound
+      {"NegateInPlace", 0.0f, -0.0f},
+      {"NegateInPlace", -1.5f, 1.5f},
+      {"NegateInPlace", kInf, -kInf},
+  };
+  for (const MapCase& c : cases) {
+    int found = 0;
+    for (const NamedMap& m : Maps()) {
+      if (std::string_view(m.name) != c.kernel) continue;
+      ++found;
+      float out = 123.0f;
+      m.map(&out, &c.in, 1);
+      EXPECT_TRUE(SameFloat(out, c.expected)) << c.kernel << "(" << c.in << ") gave " << out;
+    }
+    EXPECT_EQ(found, 1) << c.kernel;
+  }
+}
+
+TEST(ZVectorMaps, NegateFlipsOnlyTheSignBitOfANaN) {
+  float a = std::bit_cast<float>(0x7FC01234u);
+  NegateInPlace(&a, 1);
+  EXPECT_EQ(std::bit_cast<uint32_t>(a), 0xFFC01234u);
+}
+
+TEST(ZVectorMaps, ClampWithInvertedBoundsGivesTheLowBound) {
+  const float in[] = {-5.0f, 0.5f, 5.0f, kNaN};
+  float out[4];
+  OffsetScaleAndClamp(out, in, 4, 0.0f, 1.0f, 1.0f, -1.0f);
+  for (float x : out) EXPECT_EQ(x, 1.0f);
+}
+
+// Every element of a longer block, in place or not, equals the same element mapped alone,
+// so no element is lost or computed differently at the end of a block.
+TEST(ZVectorMaps, BlocksMatchSingleElementsInAndOutOfPlace) {
+  for (const NamedMap& m : Maps()) {
+    for (int count : {1, 7, 8, 13, 33}) {
+      std::vector<float> in = KernelTestSignal(count, 3);
+      in[0] = -1e-9f;
+      std::vector<float> out(size_t(count) + 1, 42.0f), inPlace = in;
+      m.map(out.data(), in.data(), count);
+      m.map(inPlace.data(), inPlace.data(), count);
+      EXPECT_EQ(out[size_t(count)], 42.0f) << m.name << ": wrote past the block";
+      for (int i = 0; i < count; ++i) {
+        float single;
+        m.map(&single, &in[size_t(i)], 1);
+        EXPECT_TRUE(SameFloat(out[size_t(i)], single)) << m.name << " count " << count << " element " << i;
+        EXPECT_TRUE(SameFloat(inPlace[size_t(i)], single)) << m.name << " in place, element " << i;
+      }
+    }
+  }
+}
+
+TEST(ZVectorMaps, EmptyCountsWriteNothing) {
+  for (const NamedMap& m : Maps()) {
+    for (int count : {0, -1}) {
+      const float in = 0.3f;
+      float out = 42.0f;
+      m.map(&out, &in, count);
+      EXPECT_EQ(out, 42.0f) << m.name;
+    }
+  }
+}
+
+TEST(ZVectorMaps, AnyAbsAtLeast) {
+  // The silence threshold, as single precision.
+  const float threshold = std::bit_cast<float>(0x322BCC77u);
+  EXPECT_EQ(threshold, 1e-8f);
+  struct Case {
+    std::vector<float> block;
+    float threshold;
+    bool expected;
+  } cases[] = {
+      {{0.0f, 5e-9f, -2e-8f}, threshold, true},
+      {{0.0f, kNaN, 5e-9f}, threshold, false}, // NaN never counts
+      {{kNaN, kNaN}, threshold, false},
+      {{0.0f, -threshold}, threshold, true}, // reaching the threshold is enough
+      {{0.0f, std::nextafter(threshold, 0.0f)}, threshold, false},
+      {{-kInf}, threshold, true},
+      {{1.0f}, kNaN, false},
+      {{}, threshold, false},
+      {{-0.5f}, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AnyAbsAtLeast(c.block.data(), int(c.block.size()), c.threshold), c.expected)
+        << "block of " << c.block.size();
+  }
+  const float loud = 1.0f;
+  EXPECT_FALSE(AnyAbsAtLeast(&loud, 0, threshold));
+  EXPECT_FALSE(AnyAbsAtLeast(&loud, -5, threshold));
+}
+
+TEST(ZVectorMaps, AnyAbsAtLeastFindsALoudSampleAtTheEndOfALongBlock) {
+  std::vector<float> block(1027, 1e-9f);
+  EXPECT_FALSE(AnyAbsAtLeast(block.data(), 1027, 1e-8f));
+  block.back() = -0.5f;
+  EXPECT_TRUE(AnyAbsAtLeast(block.data(), 1027, 1e-8f));
+  EXPECT_FALSE(AnyAbsAtLeast(block.data(), 1026, 1e-8f));
+}
+
+} // namespace

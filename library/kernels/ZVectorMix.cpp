@@ -1,0 +1,82 @@
+#include "library/kernels/ZVectorMix.h"
+
+#include "library/kernels/ZKernelResolver.h"
+#include "library/kernels/ZRampLanes.h"
+
+std::atomic<ZMixTwoFn> g_MixTwo{ZKernelResolver<ZMixTwoFn>::Resolve<g_MixTwo, MixTwoScalar>};
+std::atomic<ZMixTwoInPlaceFn> g_MixTwoInPlace{
+    ZKernelResolver<ZMixTwoInPlaceFn>::Resolve<g_MixTwoInPlace, MixTwoInPlaceScalar>};
+std::atomic<ZAddMixTwoFn> g_AddMixTwo{ZKernelResolver<ZAddMixTwoFn>::Resolve<g_AddMixTwo, AddMixTwoScalar>};
+std::atomic<ZMixTwoPerSampleInPlaceFn> g_MixTwoPerSampleInPlace{
+    ZKernelResolver<ZMixTwoPerSampleInPlaceFn>::Resolve<g_MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceScalar>};
+std::atomic<ZMixTwoRampedFn> g_MixTwoRamped{
+    ZKernelResolver<ZMixTwoRampedFn>::Resolve<g_MixTwoRamped, MixTwoRampedScalar>};
+std::atomic<ZAddMixFourCubicFn> g_AddMixFourCubic{
+    ZKernelResolver<ZAddMixFourCubicFn>::Resolve<g_AddMixFourCubic, AddMixFourCubicScalar>};
+std::atomic<ZAccumulateFn> g_Accumulate{ZKernelResolver<ZAccumulateFn>::Resolve<g_Accumulate, AccumulateScalar>};
+std::atomic<ZAccumulateToDoubleFn> g_AccumulateToDouble{
+    ZKernelResolver<ZAccumulateToDoubleFn>::Resolve<g_AccumulateToDouble, AccumulateToDoubleScalar>};
+
+namespace {
+
+// a * ka + b * kb with both products rounded before the sum.
+inline float Blend(float a, float ka, float b, float kb) {
+  const float pa = a * ka;
+  const float pb = b * kb;
+  return pa + pb;
+}
+
+} // namespace
+
+void MixTwoScalar(float* out, const float* a, const float* b, int count, float ka, float kb) {
+  for (int i = 0; i < count; ++i) out[i] = Blend(a[i], ka, b[i], kb);
+}
+
+void MixTwoInPlaceScalar(float* io, const float* b, int count, float ka, float kb) {
+  for (int i = 0; i < count; ++i) io[i] = Blend(io[i], ka, b[i], kb);
+}
+
+void AddMixTwoScalar(float* acc, const float* a, const float* b, int count, float ka, float kb) {
+  for (int i = 0; i < count; ++i) {
+    const float pair = Blend(a[i], ka, b[i], kb);
+    acc[i] = acc[i] + pair;
+  }
+}
+
+void MixTwoPerSampleInPlaceScalar(float* io, const float* b, int count, const float* wa, const float* wb) {
+  for (int i = 0; i < count; ++i) io[i] = Blend(io[i], wa[i], b[i], wb[i]);
+}
+
+void MixTwoRampedScalar(float* out, const float* a, const float* b, int count, double ga0, double dga, double gb0,
+                        double dgb) {
+  WalkRamps<4>(count, count & ~3, std::array<double, 2>{ga0, gb0}, std::array<double, 2>{dga, dgb},
+               [=](int i, const std::array<double, 2>& g) { out[i] = Blend(float(g[0]), a[i], float(g[1]), b[i]); });
+}
+
+void AddMixFourCubicScalar(float* acc, const float* p0, const float* p1, const float* p2, const float* p3, int count,
+                           float t, float g0, float g1, float g2, float g3) {
+  if (count <= 0) return;
+  const float t2 = t * t;
+  const float t3 = t * t2;
+  const float c0 = (2.0f * t2 - (t + t3)) * g0;
+  const float c1 = (t3 + (1.0f - 2.0f * t2)) * g1;
+  const float c2 = ((t2 + t) - t3) * g2;
+  const float c3 = (t3 - t2) * g3;
+  const int whole = count & ~3;
+  for (int i = 0; i < whole; ++i) {
+    const float sum = Blend(c0, p0[i], c1, p1[i]) + Blend(c2, p2[i], c3, p3[i]);
+    acc[i] = acc[i] + sum;
+  }
+  for (int i = whole; i < count; ++i) {
+    const float sum = Blend(c0, p0[i], c2, p2[i]) + Blend(c1, p1[i], c3, p3[i]);
+    acc[i] = acc[i] + sum;
+  }
+}
+
+void AccumulateScalar(float* acc, const float* in, int count) {
+  for (int i = 0; i < count; ++i) acc[i] = acc[i] + in[i];
+}
+
+void AccumulateToDoubleScalar(double* acc, const float* in, int count) {
+  for (int i = 0; i < count; ++i) acc[i] = acc[i] + double(in[i]);
+}

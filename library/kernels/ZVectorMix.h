@@ -1,0 +1,98 @@
+// ZVectorMix.h
+//
+// Weighted sums of signals: two signals under constant, per-sample or ramped weights
+// (dry/wet blends, cross-fades, morphs), four signals under cubic interpolation weights
+// (between rows of a table of impulse responses), and the plain accumulation of one
+// block into another, in float or into doubles. Each kernel is called through a kernel
+// pointer resolved on first use; the scalar references below define the results.
+//
+//   MixTwo(wet, dry, wet, n, 1.0f - mix, mix);            // out may be a or b
+//   MixTwoInPlace(channel, other, n, x, 1.0f - x);       // note: count before the weights
+//   AccumulateToDouble(values, modulation, n);
+//
+// Single precision unless said otherwise; each product is rounded before it is added
+// (no fused multiply-add). Arrays that overlap at an offset are not supported. A count of
+// 0 or less writes nothing. Real-time safe: no allocation, no lock, any thread.
+#pragma once
+
+#include <atomic>
+
+using ZMixTwoFn = void (*)(float* out, const float* a, const float* b, int count, float ka, float kb);
+using ZMixTwoInPlaceFn = void (*)(float* io, const float* b, int count, float ka, float kb);
+using ZAddMixTwoFn = void (*)(float* acc, const float* a, const float* b, int count, float ka, float kb);
+using ZMixTwoPerSampleInPlaceFn = void (*)(float* io, const float* b, int count, const float* wa, const float* wb);
+using ZMixTwoRampedFn = void (*)(float* out, const float* a, const float* b, int count, double ga0, double dga,
+                                 double gb0, double dgb);
+using ZAddMixFourCubicFn = void (*)(float* acc, const float* p0, const float* p1, const float* p2, const float* p3,
+                                    int count, float t, float g0, float g1, float g2, float g3);
+using ZAccumulateFn = void (*)(float* acc, const float* in, int count);
+using ZAccumulateToDoubleFn = void (*)(double* acc, const float* in, int count);
+
+extern std::atomic<ZMixTwoFn> g_MixTwo;
+extern std::atomic<ZMixTwoInPlaceFn> g_MixTwoInPlace;
+extern std::atomic<ZAddMixTwoFn> g_AddMixTwo;
+extern std::atomic<ZMixTwoPerSampleInPlaceFn> g_MixTwoPerSampleInPlace;
+extern std::atomic<ZMixTwoRampedFn> g_MixTwoRamped;
+extern std::atomic<ZAddMixFourCubicFn> g_AddMixFourCubic;
+extern std::atomic<ZAccumulateFn> g_Accumulate;
+extern std::atomic<ZAccumulateToDoubleFn> g_AccumulateToDouble;
+
+// out[i] = a[i] * ka + b[i] * kb. out may be a or b.
+inline void MixTwo(float* out, const float* a, const float* b, int count, float ka, float kb) {
+  g_MixTwo.load(std::memory_order_relaxed)(out, a, b, count, ka, kb);
+}
+
+// io[i] = io[i] * ka + b[i] * kb.
+inline void MixTwoInPlace(float* io, const float* b, int count, float ka, float kb) {
+  g_MixTwoInPlace.load(std::memory_order_relaxed)(io, b, count, ka, kb);
+}
+
+// acc[i] = acc[i] + (a[i] * ka + b[i] * kb): the pair's sum is rounded before it is added.
+inline void AddMixTwo(float* acc, const float* a, const float* b, int count, float ka, float kb) {
+  g_AddMixTwo.load(std::memory_order_relaxed)(acc, a, b, count, ka, kb);
+}
+
+// io[i] = io[i] * wa[i] + b[i] * wb[i].
+inline void MixTwoPerSampleInPlace(float* io, const float* b, int count, const float* wa, const float* wb) {
+  g_MixTwoPerSampleInPlace.load(std::memory_order_relaxed)(io, b, count, wa, wb);
+}
+
+// out[i] = float(ga(i)) * a[i] + float(gb(i)) * b[i], with ga(i) = ga0 + i * dga and
+// gb(i) = gb0 + i * dgb carried in double (four lanes over whole groups of four, then one
+// element at a time). out may be a or b.
+inline void MixTwoRamped(float* out, const float* a, const float* b, int count, double ga0, double dga,
+                         double gb0, double dgb) {
+  g_MixTwoRamped.load(std::memory_order_relaxed)(out, a, b, count, ga0, dga, gb0, dgb);
+}
+
+// acc[i] = acc[i] + sum of ck * pk[i], with ck = wk(t) * gk and wk the weights of a cubic
+// Hermite curve from p1 (t = 0) to p2 (t = 1) whose tangents are the full central
+// differences p2 - p0 and p3 - p1. At t = 0.5 the weights are (-1/8, 5/8, 5/8, -1/8).
+// Whole groups of four sum the products as (c0p0 + c1p1) + (c2p2 + c3p3), the remaining
+// elements as (c0p0 + c2p2) + (c1p1 + c3p3); the two can differ in the last bit.
+inline void AddMixFourCubic(float* acc, const float* p0, const float* p1, const float* p2, const float* p3, int count,
+                            float t, float g0, float g1, float g2, float g3) {
+  g_AddMixFourCubic.load(std::memory_order_relaxed)(acc, p0, p1, p2, p3, count, t, g0, g1, g2, g3);
+}
+
+// acc[i] = acc[i] + in[i].
+inline void Accumulate(float* acc, const float* in, int count) {
+  g_Accumulate.load(std::memory_order_relaxed)(acc, in, count);
+}
+
+// acc[i] = acc[i] + double(in[i]), added in double precision.
+inline void AccumulateToDouble(double* acc, const float* in, int count) {
+  g_AccumulateToDouble.load(std::memory_order_relaxed)(acc, in, count);
+}
+
+// The portable reference variants.
+void MixTwoScalar(float* out, const float* a, const float* b, int count, float ka, float kb);
+void MixTwoInPlaceScalar(float* io, const float* b, int count, float ka, float kb);
+void AddMixTwoScalar(float* acc, const float* a, const float* b, int count, float ka, float kb);
+void MixTwoPerSampleInPlaceScalar(float* io, const float* b, int count, const float* wa, const float* wb);
+void MixTwoRampedScalar(float* out, const float* a, const float* b, int count, double ga0, double dga, double gb0,
+                        double dgb);
+void AddMixFourCubicScalar(float* acc, const float* p0, const float* p1, const float* p2, const float* p3, int count,
+                           float t, float g0, float g1, float g2, float g3);
+void AccumulateScalar(float* acc, const float* in, int count);
+void AccumulateToDoubleScalar(double* acc, const float* in, int count);

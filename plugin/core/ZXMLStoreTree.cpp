@@ -1,0 +1,5 @@
+#include "plugin/core/ZXMLStoreTree.h"
+
+ZXMLStoreTree::ZXMLStoreTree(const ZString& rootName) : ZXMLStoreContext{kSave, nullptr}, root(rootName) {
+  node = &root;
+}
