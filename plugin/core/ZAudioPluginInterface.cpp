@@ -108,6 +108,7 @@ void ZAudioPluginInterface::ApplyChannelCounts(bool onlyIfChanged) {
   plugin_->SetHostChannelsPerBus(count);
   plugin_->Setup();
   plugin_->UpdateLatencyDeferred(false, true);
+  lastLatencySeen_ = plugin_->GetReportedLatency();
   SizeChannelLists();
   changedMark_ = 1;
 }
@@ -248,7 +249,12 @@ bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
 
 void ZAudioPluginInterface::OnTimer() {
   if (!plugin_) return;
-  plugin_->RunDeferredLatencyUpdate();
+  if (plugin_->RunDeferredLatencyUpdate()) {
+    // Just reported: the check below would only report it once more.
+    lastLatencySeen_ = plugin_->GetReportedLatency();
+    changedMark_ = 0;
+    return;
+  }
   if (changedMark_ == 0) return;
   const int32_t latency = plugin_->GetReportedLatency();
   if (changedMark_ == 1 && latency == lastLatencySeen_) {

@@ -5,6 +5,8 @@
 #include "plugin/core/ZAudioPlugin.h"
 
 #include "library/core/sync/ZScopedLock.h"
+#include "library/kernels/ZVectorChannelPair.h"
+#include "library/kernels/ZVectorConvert.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginProcessFlags.h"
@@ -20,7 +22,7 @@ constexpr double kFadeDone = 0.9999999999;
 constexpr double kLimiterCeiling = 0.9942600727081299;
 constexpr int32_t kNoEvent = std::numeric_limits<int32_t>::max();
 
-// Plain channel loops; the vector kernels take their place.
+// Plain channel loops where the kernel library has no routine.
 bool HasSignal(const float* x, int32_t n, float threshold) {
   for (int32_t i = 0; i < n; ++i)
     if (!(std::fabs(x[i]) <= threshold)) return true;
@@ -30,25 +32,12 @@ void Zero(float* x, int32_t n) { std::memset(x, 0, sizeof(float) * size_t(n)); }
 void Copy(const float* from, float* to, int32_t n) {
   if (from != to) std::memmove(to, from, sizeof(float) * size_t(n));
 }
-// NaN becomes 0, so one broken sample cannot poison a host's mix bus.
-void Clamp(float* x, int32_t n, float low, float high) {
+// NaN becomes 0 (the kernel's clamp gives the bound), so one broken sample cannot
+// poison a host's mix bus with a full-scale burst.
+void ClampToSafety(float* x, int32_t n, float low, float high) {
   for (int32_t i = 0; i < n; ++i) {
     const float v = x[i];
     x[i] = v <= high ? (v >= low ? v : low) : (v > high ? high : 0.0f);
-  }
-}
-void MidSideEncode(float* left, float* right, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    const float l = left[i], r = right[i];
-    left[i] = (l + r) * 0.5f;
-    right[i] = (l - r) * 0.5f;
-  }
-}
-void MidSideDecode(float* left, float* right, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    const float mid = left[i], side = right[i];
-    left[i] = mid + side;
-    right[i] = mid - side;
   }
 }
 void Negate(float* x, int32_t n) {
@@ -190,7 +179,7 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
             ProcessLocked(inputs, outputs, frames, transport);
             for (int32_t b = 0; b < GetOutputCount(); ++b)
               for (int32_t c = 0; c < m; ++c)
-                if (float* out = outputs[b * stride + c]) Clamp(out, frames, -kBrokenInput, kBrokenInput);
+                if (float* out = outputs[b * stride + c]) ClampToSafety(out, frames, -kBrokenInput, kBrokenInput);
             if (maySleep) CheckSleep(inputs, outputs, frames);
           }
         }
@@ -334,7 +323,7 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t f
   const double level = GetOutputClipLevel();
   if (level >= 0.0 && outBuses > 0)
     for (int32_t c = 0; c < m && c < stride; ++c)
-      if (float* out = outputs[c]) Clamp(out, frames, float(-level), float(level));
+      if (float* out = outputs[c]) ::Clamp(out, out, frames, float(-level), float(level));
 }
 
 void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
@@ -615,7 +604,7 @@ void ZAudioPlugin::TransformBefore(float** ins, float** outs, int32_t frames) {
         std::swap(pair[0], pair[1]);
         break;
       case 3: case 4: case 5: case 9: case 10:
-        MidSideEncode(pair[0], pair[1], frames);
+        LeftRightToMidSide(pair[0], pair[1], pair[0], pair[1], frames);
         if (mode == 4 || mode == 10) std::swap(pair[0], pair[1]);
         break;
       case 6:
@@ -657,7 +646,7 @@ void ZAudioPlugin::TransformAfter(float** ins, float** outs, int32_t frames) {
       std::swap(out[0], out[1]);
       if (in) std::swap(in[0], in[1]);
     }
-    if (mode >= 3 && mode != 6 && mode != 7 && mode != 8 && out[0] && out[1]) MidSideDecode(out[0], out[1], frames);
+    if (mode >= 3 && mode != 6 && mode != 7 && mode != 8 && out[0] && out[1]) MidSideToLeftRight(out[0], out[1], out[0], out[1], frames);
   }
 }
 
