@@ -112,8 +112,10 @@ void ZAudioPlugin::SizeBlockBuffers() {
 void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
   if (frames <= 0 || !outputs) return;
   const int32_t prepared = preparedFrames_;
-  if (prepared <= 0) {
-    // Not set up: nothing is sized yet.
+  const size_t stride = size_t(GetChannelStride());
+  if (prepared <= 0 || chunkIn_.size() != size_t(GetInputCount()) * stride ||
+      chunkOut_.size() != size_t(GetOutputCount()) * stride) {
+    // Not set up for this layout: nothing is sized for it.
     PassThrough(inputs, outputs, frames);
     return;
   }
@@ -518,6 +520,8 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
   const int32_t m = processedChannels_;
   if (mode >= kModeSurround && enabledChannels_ < m) {
     // Only the enabled channels reach the plug-in; the others pass.
+    std::fill(compactIn_.begin(), compactIn_.end(), nullptr);
+    std::fill(compactOut_.begin(), compactOut_.end(), nullptr);
     for (int32_t b = 0; b < std::max(inBuses, outBuses); ++b) {
       int32_t k = 0;
       for (int32_t c = 0; c < m && c < stride; ++c) {

@@ -266,7 +266,9 @@ TEST(ZAudioPluginSleep, ANewPluginSleepsThroughSilence) {
   std::fill(rig.outR.begin(), rig.outR.end(), 0.3f);
   rig.FillInput(1e-9f, -1e-9f);  // below the silence threshold
   rig.Run();
+  ZAllocationCounter counter;
   rig.Run();
+  EXPECT_EQ(counter.Count(), 0);
   EXPECT_TRUE(rig.plugin->IsAsleep());
   EXPECT_EQ(rig.plugin->calls, 0);
   EXPECT_EQ(MaxAbs(rig.outL), 0.0f);
@@ -413,6 +415,36 @@ TEST(ZAudioPluginSubBlocks, ChannelModesTransformAroundTheProcessing) {
     EXPECT_EQ(rig.inL[7], 0.5f);
     EXPECT_EQ(rig.inR[7], 0.25f);
   }
+}
+
+TEST(ZAudioPluginSubBlocks, SurroundModeProcessesOnlyEnabledChannelsAndAppliesGains) {
+  ZRecordingPluginInterface host;
+  auto* plugin = new BlockPlugin;
+  plugin->optionSleepOnSilence = false;
+  plugin->gain = 2.0f;
+  host.AttachPlugin(plugin, ZString("Block"));
+  plugin->SetChannelMode(ZAudioPlugin::kModeSurround);
+  plugin->Surround().enables[1] = 0;
+  plugin->Surround().gains[2] = 0.5;
+  host.SetBlockSize(kBlock);
+  host.SetSampleRate(kRate);
+  host.SetChannelCounts(4, 4);
+  host.ApplyChannelCounts(false);
+  ASSERT_EQ(plugin->GetChannelCount(), 3);
+  std::vector<float> in[4], out[4];
+  float* ins[4];
+  float* outs[4];
+  for (int c = 0; c < 4; ++c) {
+    in[c].assign(kBlock, 0.1f * float(c + 1));
+    out[c].assign(kBlock, 0.0f);
+    ins[c] = in[c].data();
+    outs[c] = out[c].data();
+  }
+  for (int i = 0; i < 6; ++i) host.ProcessAudio(ins, outs, kBlock);
+  EXPECT_FLOAT_EQ(out[0][9], 0.2f);
+  EXPECT_FLOAT_EQ(out[1][9], 0.2f);  // disabled: passed through
+  EXPECT_FLOAT_EQ(out[2][9], 0.3f);  // 0.3 x 2 x gain 0.5
+  EXPECT_FLOAT_EQ(out[3][9], 0.8f);
 }
 
 TEST(ZAudioPluginSubBlocks, OversamplingRunsTheDriverAtTheHigherRate) {
