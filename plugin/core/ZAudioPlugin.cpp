@@ -43,6 +43,8 @@ void SizeLines(std::vector<Line>& lines, int32_t count, int32_t length) {
 } // namespace
 
 ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
+  // A new plug-in sleeps until its first block with a signal.
+  SetAsleep(true);
   oversamplingNormal_.Value().SetOptions(kOversamplingOptions, kOversamplingChoices);
   oversamplingNormal_.Init(this, ZString("Oversampling (normal)"), ZString("~"), ZString(), 0);
   oversamplingOffline_.Value().SetOptions(kOversamplingOptions, kOversamplingChoices);
@@ -119,7 +121,7 @@ void ZAudioPlugin::RebuildStructure() {
   SetupGUIRequest().ExecutePendingEvent();
   if (ZAudioPluginInterface* host = GetHostInterface()) {
     host->SetChangedMark(2);
-    host->SendAllAutomation();
+    SendAllAutomation();
   }
   ZScopedLock hold(TableLock());
   ZPluginParameterTable& table = ParameterTable();
@@ -150,7 +152,7 @@ void ZAudioPlugin::Setup_Locked() {
   transport_.samplePosition = 0;
   previousPosition_ = -1.0;
   lastBlockLength_ = 0;
-  notYetProcessed_ = true;
+  SetNotYetProcessed(true);
 
   SetupChannels();
   if (!parent_) GetSharedContext().midSide.store(kModes[effectiveMode_].midSide, std::memory_order_release);
@@ -158,7 +160,7 @@ void ZAudioPlugin::Setup_Locked() {
   SetupOversampler(true);
   SetupSafetyLimiter();
 
-  immediateEvents_ = 0;
+  SetImmediateEvents(0);
   ResetProcessing();
   ParametersChanged();
   ClearParametersChanged();
@@ -257,7 +259,7 @@ void ZAudioPlugin::SetParametersChanged() {
     ZScopedLock parameters(ParameterLock());
     UpdateLatency();
   }
-  interpolationReset_ = true;
+  RequestInterpolationReset();
 }
 
 void ZAudioPlugin::ProcessBasicPlugin(float**, float**, int32_t) {}
@@ -433,16 +435,14 @@ void ZAudioPlugin::SetOversamplingFactor(int32_t factor) {
 
 void ZAudioPlugin::SetupOversampler(bool configure) {
   if (factor_ < 2) {
-    eventTimeFactor_ = 1;
-    eventTimeOffset_ = 0;
+    SetEventTiming(1, 0);
     return;
   }
   if (!oversampler_) oversampler_ = MakeOversampler();
   if (!configure) return;
   ZScopedLock hold(ParameterLock());
   oversampler_->Configure(GetSampleRate(), factor_, highQuality_.IsOn());
-  eventTimeFactor_ = factor_;
-  eventTimeOffset_ = oversampler_->GetLatency() * factor_ / 2;
+  SetEventTiming(factor_, oversampler_->GetLatency() * factor_ / 2);
   oversampler_->SetChannelCount(processedChannels_ * std::max(GetInputCount(), GetOutputCount()));
 }
 

@@ -326,13 +326,9 @@ public:
   bool IsOffline() const { return HasState(kOffline); }
   void SetOffline(bool on) { SetState(kOffline, on); }
 
-  bool IsAsleep() const { return asleep_.load(std::memory_order_acquire); }
-  void SetAsleep(bool on) { asleep_.store(on, std::memory_order_release); }
   int32_t GetSleepCountdown() const { return sleepCountdown_; }
   bool IsSleepTailAsked() const { return sleepTailAsked_; }
   bool IsInitialized() const { return initialized_; }
-  bool IsNotYetProcessed() const { return notYetProcessed_; }
-  bool IsInterpolationResetRequested() const { return interpolationReset_; }
 
   int32_t GetStoredTotalLatency() const { return totalLatency_; }
   int32_t GetLatencyCountdown() const { return latencyCountdown_.load(std::memory_order_acquire); }
@@ -349,8 +345,6 @@ public:
   void SetControllerCount(int32_t count) { controllerCount_ = count < 0 ? 0 : count; }
   std::atomic<int32_t>& UndoSuppressCounter() { return undoSuppress_; }
   int32_t GetMIDIControllerSource(int32_t i) const { return midiSources_[i]; }
-  int32_t GetEventTimeFactor() const { return eventTimeFactor_; }
-  int32_t GetEventTimeOffset() const { return eventTimeOffset_; }
 
   // Latency-aligned lines made by SetupLatencyLines.
   const std::vector<ZDelayLine>& PassThroughLines() const { return passThroughLines_; }
@@ -418,7 +412,7 @@ private:
   void TransformAfter(float** inputs, float** outputs, int32_t frames);
   void SubtractDifference(float** inputs, float** outputs, int32_t frames);
   // Seams to the event queue and the automation interpolation.
-  bool HasQueuedMIDI() const;
+  bool HasQueuedMIDI();
   int32_t SortEventsFirstPosition();
   int32_t InterpolationStart(int32_t frames, int32_t& maximum, int32_t smart);
   int32_t InterpolationStep(int32_t done, int32_t maximum);
@@ -450,12 +444,9 @@ private:
   int32_t lastBlockLength_ = 0;
   ZPlaybackInfo transport_;
   double previousPosition_ = -1.0;
-  bool notYetProcessed_ = true;
 
   int32_t factor_ = 1;
   std::unique_ptr<ZPluginOversampler> oversampler_;
-  int32_t eventTimeFactor_ = 1;
-  int32_t eventTimeOffset_ = 0;
 
   bool bypassSeen_ = false;
   float bypassFade_ = 0.0f;
@@ -464,7 +455,6 @@ private:
   std::vector<ZRingBuffer> differenceLines_;
   std::vector<ZDelayLine> dryLines_;
 
-  std::atomic<bool> asleep_{true};
   int32_t sleepCountdown_ = 0;
   bool sleepTailAsked_ = false;
 
@@ -489,7 +479,6 @@ private:
   int32_t multiparameterCount_ = 4;
   int32_t modulatorCount_ = 0;
   int32_t controllerCount_ = 0;
-  int32_t immediateEvents_ = 0;
   int32_t subBlockStart_ = 0;
 
   // Block buffers, sized by set-up for preparedFrames_ host samples.
@@ -502,7 +491,6 @@ private:
   std::atomic<uint8_t> updateFlags_{0};
 
   bool initialized_ = false;
-  bool interpolationReset_ = false;
   std::atomic<int32_t> undoSuppress_{0};
   int32_t midiSources_[16] = {1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};
   bool mpe_[16] = {};

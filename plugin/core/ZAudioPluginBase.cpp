@@ -19,8 +19,6 @@ namespace {
 
 // Values closer than this are the same to the host and to undo.
 constexpr double kReportStep = 1e-8;
-// Blocks count as running while the latest one began at most this long ago (ms).
-constexpr int64_t kRunningWindow = 1024;
 
 } // namespace
 
@@ -45,6 +43,7 @@ void ZAudioPluginBase::SetIdentity(const ZString& id, const ZString& category) {
 
 void ZAudioPluginBase::PrepareParameters() {
   InitializeParameters(true);
+  ReserveEventStorage();
   ZString signature = GetParameterNamesSignature();
   ZScopedLock hold(TableLock());
   namesSignature_ = signature;
@@ -174,6 +173,7 @@ void ZAudioPluginBase::InitializeParameters(bool finish) {
   if (!internal_) table_.MoveHostExposedToFront();
   DropPendingAutomation();
   table_.Bind(GetHostInterface() != nullptr);
+  ReserveEventStorage();
   if (finish) ResetModulators();
   for (int32_t i = 0; i < table_.Count(); ++i) table_.ParameterAt(i)->SyncProcessing();
 }
@@ -182,11 +182,6 @@ void ZAudioPluginBase::ClearParameters() {
   ZScopedLock hold(TableLock());
   DropPendingAutomation();
   table_.Clear();
-}
-
-void ZAudioPluginBase::DropPendingAutomation() {
-  ZScopedLock hold(ParameterLock());
-  // The pending and free automation lists join with the scheduling of host changes.
 }
 
 ZString ZAudioPluginBase::GetParameterNamesSignature() {
@@ -210,31 +205,6 @@ void ZAudioPluginBase::CheckParameterNamesChanged(bool force) {
   if (!force && CompareTextNoCase(signature, namesSignature_) == 0) return;
   host->UpdateParameterNames();
   namesSignature_ = signature;
-}
-
-void ZAudioPluginBase::TouchAutomation(int32_t, const ZParameterEventWide&) {}
-
-void ZAudioPluginBase::UndoStore(int32_t, double) {}
-
-void ZAudioPluginBase::SetParameterFromController(int32_t index, double value) {
-  const int64_t age = ZClock::Now() - processingTimeStamp_.load(std::memory_order_relaxed);
-  if (age <= kRunningWindow && age >= -kRunningWindow) {
-    SetParameterEdited(controllerDelay_, index, value);
-    return;
-  }
-  CancelScheduledAutomation(index);
-  if (ZParameterBase* parameter = table_.ParameterAt(index)) parameter->SetNormalized(value);
-}
-
-void ZAudioPluginBase::SetParameterEdited(int32_t, int32_t index, double value) {
-  ZScopedLock hold(ParameterLock());
-  ZParameterBase* parameter = table_.ParameterAt(index);
-  if (parameter && std::fabs(parameter->GetNormalized() - value) >= kReportStep) parameter->SetNormalized(value);
-}
-
-void ZAudioPluginBase::CancelScheduledAutomation(int32_t) {
-  ZScopedLock hold(ParameterLock());
-  // Pending automation events join with the scheduling of host changes.
 }
 
 void ZAudioPluginBase::OnClearRequest(const ZPluginRequest&) {

@@ -31,6 +31,10 @@
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventReceiver.h"
+#include "plugin/core/ZAutomationEventList.h"
+#include "plugin/core/ZAutomationInterpolation.h"
+#include "plugin/core/ZMIDIQueue.h"
+#include "plugin/core/ZParameterChangeSlots.h"
 #include "plugin/core/ZPlaybackInfo.h"
 #include "plugin/core/ZPluginParameterTable.h"
 #include "plugin/core/ZSharedProcessingContext.h"
@@ -42,9 +46,11 @@
 #include <memory>
 
 class ZAudioPluginInterface;
+class ZControl;
 class ZParameterBase;
 class ZParameterProvider;
 struct ZParameterEventWide;
+struct ZParameterTouchEvent;
 
 // The payload of a plug-in's deferred requests: {queue (set when deferred), plug-in, 0}.
 struct ZPluginRequest {
@@ -224,21 +230,95 @@ public:
   ZEventT<ZPluginRequest>& ClearRequest() { return clearRequest_; }
   ZEventT<ZPluginRequest>& RebuildRequest() { return rebuildRequest_; }
 
-  // Automation entry points of the table's handlers. A touch of entry `index` (the
-  // parameter's sixth event) goes to the host adapter's edit gestures; nothing yet.
+  // Automation and MIDI scheduling. Host changes, controller changes and MIDI reach the
+  // audio thread through the pending automation events (ZAutomationEventList) and the
+  // MIDI queue; changes that find a lock busy wait in pending slots for the next block.
+  // Nothing here allocates or waits on the audio thread once the table was prepared.
+  //
+  // A touch of entry `index` (the parameter's sixth event, payload {0, parameter, kind
+  // in the low 32 bits of value with the modifier bits in bits 32..39, control in extra}).
   void TouchAutomation(int32_t index, const ZParameterEventWide& event);
+  // Passes the touch to the host adapter, then begin (kind 0) and end (3) go to
+  // OnParameterTouchBegin/End with the parameter's value, and a context click (4) with
+  // the right modifier state to OnParameterContextMenu; kind becomes -1 when that
+  // handled it. Exceptions are reported, never passed on.
+  void TouchAutomation(int32_t index, ZParameterTouchEvent& event);
+  virtual void OnParameterTouchBegin(int32_t, double) {}
+  // Ends the undo gesture of an edit; nothing here.
+  virtual void OnParameterTouchEnd(int32_t, double) {}
+  virtual bool OnParameterContextMenu(int32_t, ZControl*) { return false; }
+  // The process-wide option: a context click opens the parameter menu only with a
+  // modifier key held (off: only without one).
+  static void SetContextMenuNeedsModifier(bool on);
   // Keeps an undo step returning entry `index` to `oldValue`; nothing yet.
   void UndoStore(int32_t index, double oldValue);
+  // Sends every host-exposed parameter with the re-send flag whose value moved away
+  // from its last reported value to the host, then ends all touches; without a host
+  // adapter each one's fifth event runs. GUI thread; takes the table lock.
+  void SendAllAutomation();
+
+  // A host change of host index `index` at sample `offset` of the coming block
+  // (ZAutomationEvent::kEndOfBlock: none). Tries the table and processing locks; a change that
+  // finds one busy is kept and applied by ApplyPendingHostChanges. Sets the value; the
+  // processing value follows at once for immediate-flag parameters and before the
+  // first block, else through SetParameterEdited. Any thread; never waits.
+  void SetParameterFromHost(int32_t offset, int32_t index, double value);
+  // Sets the processing value of entry `index`: at once when offset < 1, sample-accurate
+  // events are off or the plug-in is asleep; otherwise as a point at event time
+  // EventTime(offset) of the entry's pending event (up to 64 points). Tries the
+  // parameter lock; when it is busy the change is kept for the next block.
+  void SetParameterEdited(int32_t offset, int32_t index, double value);
   // A change that did not come from the host: while blocks are running (the processing
   // time stamp lies within 1024 ms of now) it is scheduled at the controller delay,
   // otherwise pending automation of the entry is cancelled and the processing value set.
   void SetParameterFromController(int32_t index, double value);
-  // Sets the processing value of entry `index` when it differs by 1e-8 or more, under the
-  // parameter lock (placing it at `offset` inside the next block joins with the block
-  // frame).
-  void SetParameterEdited(int32_t offset, int32_t index, double value);
-  // Drops the pending automation of entry `index`, under the parameter lock.
+  // Frees the pending automation of entry `index`. Waits for the parameter lock (the
+  // audio thread calls it only inside a block, where it holds that lock).
   void CancelScheduledAutomation(int32_t index);
+  // Applies the changes kept while a lock was busy, each as a change without position.
+  // The block frame calls it at the start of every block, before InterpolationPrepare;
+  // audio thread, never waits (changes that still find a lock busy stay kept).
+  void ApplyPendingHostChanges();
+  // Queues a MIDI event (its first four bytes) at EventTime(offset), first passing it to
+  // the host's MIDI output when MIDI thru is on; nothing while the immediate-events
+  // switch is set. Audio thread (no lock); never allocates (see ZMIDIQueue::Push).
+  void ScheduleMIDIEvent(int32_t offset, const uint8_t* event);
+  ZMIDIQueue& MIDIQueue() { return midiQueue_; }
+
+  // Host sample offsets become event times as offset x factor + time offset (the
+  // oversampling set-up: factor and half its latency x factor; else 1 and 0), saturated
+  // to int32.
+  int32_t EventTime(int32_t offset) const;
+  void SetEventTiming(int32_t factor, int32_t offset) { eventTimeFactor_ = factor; eventTimeOffset_ = offset; }
+  // The pending events, for the sub-block driver's look at the nearest point; under
+  // the parameter lock.
+  const ZAutomationEventList& PendingAutomation() const { return pendingAutomation_; }
+  // Set when a change without position was scheduled; the interpolation clears it.
+  bool HasUnscheduledEvent() const { return unscheduledEvent_.load(std::memory_order_relaxed); }
+  // Sub-block driver entry points; see ZAutomationInterpolation.
+  int32_t InterpolationPrepare(int32_t frames, int32_t& maximum, int32_t smartLength) { return interpolation_.Prepare(frames, maximum, smartLength); }
+  int32_t InterpolationProcess(int32_t done, int32_t maximum) { return interpolation_.Process(done, maximum); }
+  void InterpolationFinish() { interpolation_.Finish(); }
+  void RequestInterpolationReset() { interpolation_.RequestReset(); }
+  // Frees every pending automation event (set-up), under the parameter lock.
+  void DropPendingAutomation();
+  // Makes room off the audio thread: a free automation event per table entry, change
+  // slots for every index and a full MIDI queue. PrepareParameters and every table
+  // build call it.
+  void ReserveEventStorage();
+
+  // Switches read by the scheduling (set by the block frame, set-up and options).
+  void SetSampleAccurateEvents(bool on) { sampleAccurateEvents_.store(on, std::memory_order_relaxed); }
+  void SetAsleep(bool on) { asleep_.store(on, std::memory_order_relaxed); }
+  bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
+  void SetNotYetProcessed(bool on) { notYetProcessed_.store(on, std::memory_order_relaxed); }
+  bool IsNotYetProcessed() const { return notYetProcessed_.load(std::memory_order_relaxed); }
+  int32_t GetEventTimeFactor() const { return eventTimeFactor_; }
+  int32_t GetEventTimeOffset() const { return eventTimeOffset_; }
+  bool IsInterpolationResetRequested() const { return interpolation_.IsResetRequested(); }
+  void SetImmediateEvents(int32_t value) { immediateEvents_.store(value, std::memory_order_relaxed); }
+  int32_t GetImmediateEvents() const { return immediateEvents_.load(std::memory_order_relaxed); }
+  void SetMIDIThru(bool on) { midiThru_.store(on, std::memory_order_relaxed); }
   // The millisecond time of the latest block (ZClock), written by the audio thread.
   void SetProcessingTimeStamp(int64_t milliseconds) { processingTimeStamp_.store(milliseconds, std::memory_order_relaxed); }
   int32_t GetControllerDelay() const { return controllerDelay_; }
@@ -247,12 +327,15 @@ public:
 private:
   friend class ZPluginParameterTable;
   friend class ZPluginParameterTable::Entry;
+  friend class ZAutomationInterpolation;
 
   // The report handler and the base ParameterValueChanged; the caller holds the table lock.
   void ReportParameterValue(ParameterEntry& entry, double value);
   ParameterEntry& AddEntry(ZParameterBase* parameter, const ZString& group, bool foreign);
-  // Moves pending automation events to the free list, under the parameter lock.
-  void DropPendingAutomation();
+  // The host path; `force` applies a kept change whose value is already set.
+  bool ApplyHostChange(int32_t offset, int32_t index, double value, bool force);
+  // SetParameterEdited under the held parameter lock.
+  void ScheduleEdited(int32_t offset, int32_t index, double value);
   void OnClearRequest(const ZPluginRequest& request);
   void OnRebuildRequest(const ZPluginRequest& request);
   void OnSetupGUIRequest(const ZPluginRequest& request);
@@ -277,6 +360,21 @@ private:
   std::atomic<int32_t> automationSuspend_{0};
   int32_t controllerDelay_ = 0;
   std::atomic<int64_t> processingTimeStamp_;
+  // Automation and MIDI scheduling.
+  ZAutomationEventList pendingAutomation_;
+  ZAutomationEventList freeAutomation_;
+  ZAutomationInterpolation interpolation_{*this};
+  ZParameterChangeSlots hostChanges_;    // table or processing lock was busy
+  ZParameterChangeSlots editedChanges_;  // parameter lock was busy
+  ZMIDIQueue midiQueue_;
+  int32_t eventTimeFactor_ = 1;
+  int32_t eventTimeOffset_ = 0;
+  std::atomic<bool> unscheduledEvent_{false};
+  std::atomic<bool> sampleAccurateEvents_{true};
+  std::atomic<bool> asleep_{false};
+  std::atomic<bool> notYetProcessed_{true};
+  std::atomic<int32_t> immediateEvents_{0};
+  std::atomic<bool> midiThru_{false};
   ZString namesSignature_;
   ZEventT<ZPluginRequest> setupGuiRequest_;
   ZPlaybackInfo hostTime_;

@@ -25,7 +25,9 @@ ZString Text(const char* s) { return ZString(s); }
 struct FakeHost : ZAudioPluginInterface {
   std::vector<std::pair<int32_t, double>> sent;
   int nameUpdates = 0;
-  void SendAutomation(int32_t index, double value) override { sent.push_back({index, value}); }
+  void BeginEdit(int32_t) override {}
+  void SetParameterAutomated(int32_t index, double value) override { sent.push_back({index, value}); }
+  void EndEdit(int32_t) override {}
   void UpdateParameterNames() override { ++nameUpdates; }
 };
 
@@ -149,7 +151,7 @@ TEST(ZAudioPluginBase, ValueChangesReachTheHostOnlyWhenTheyMatter) {
     GainsPlugin plugin(2);
     plugin.gains[1].SetFlag(ZParameterBase::kHostExposed, false);
     FakeHost host;
-    if (c.host) plugin.SetHostInterface(&host);
+    if (c.host) host.LinkPlugin(&plugin);
     plugin.PrepareParameters();
     plugin.AutomationSuspendCounter() = c.suspend;
     ASSERT_EQ(plugin.ParameterTable().EntryAt(0)->GetLastValue(), 0.5);  // 0 dB of -24..24
@@ -168,7 +170,7 @@ TEST(ZAudioPluginBase, ValueChangesReachTheHostOnlyWhenTheyMatter) {
 TEST(ZAudioPluginBase, EditorChangesTravelThroughTheParametersEvents) {
   GainsPlugin plugin(2);
   FakeHost host;
-  plugin.SetHostInterface(&host);
+  host.LinkPlugin(&plugin);
   plugin.PrepareParameters();
   ZParameterNumber& gain = plugin.gains[1];
 
@@ -190,7 +192,7 @@ TEST(ZAudioPluginBase, EditorChangesTravelThroughTheParametersEvents) {
 TEST(ZAudioPluginBase, ClearAndRebuildRequests) {
   GainsPlugin plugin(3);
   FakeHost host;
-  plugin.SetHostInterface(&host);
+  host.LinkPlugin(&plugin);
   plugin.PrepareParameters();
 
   plugin.ClearRequest().ExecuteImmediately({nullptr, &plugin, 0});
@@ -386,7 +388,7 @@ TEST(ZAudioPluginBase, ProvidersAddParametersUnderTheirPrefix) {
 TEST(ZAudioPluginBase, HostLearnsOfChangedNames) {
   GainsPlugin plugin(2);
   FakeHost host;
-  plugin.SetHostInterface(&host);
+  host.LinkPlugin(&plugin);
   plugin.PrepareParameters();
   EXPECT_EQ(plugin.GetParameterNamesSignature(), Text("Gain 0Gain 1"));
 
@@ -447,7 +449,9 @@ TEST(ZAudioPluginBaseThreads, ReadsWhileTheTableIsRebuilt) {
 
 struct CountingHost : ZAudioPluginInterface {
   std::atomic<int> sent{0};
-  void SendAutomation(int32_t, double) override { ++sent; }
+  void BeginEdit(int32_t) override {}
+  void SetParameterAutomated(int32_t, double) override { ++sent; }
+  void EndEdit(int32_t) override {}
   void UpdateParameterNames() override {}
 };
 
@@ -457,7 +461,7 @@ TEST(ZAudioPluginBaseThreads, RequestsLoadsEditsAndBlocksShareOneLockOrder) {
   ZFrameworkRunningScope running;
   GainsPlugin plugin(8);
   CountingHost host;
-  plugin.SetHostInterface(&host);
+  host.LinkPlugin(&plugin);
   plugin.PrepareParameters();
   std::atomic<bool> done{false};
   constexpr int kRounds = 200;

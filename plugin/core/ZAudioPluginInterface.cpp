@@ -8,14 +8,108 @@
 #include "library/io/module/ZModule.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/ZClock.h"
 #include "library/platform/ZDenormalGuard.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZAudioPluginBase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>
+
+namespace {
+
+// A touch not refreshed for longer than this (ms) has been let go.
+constexpr int64_t kTouchTimeout = 1000;
+
+} // namespace
+
+void ZAudioPluginInterface::LinkPlugin(ZAudioPluginBase* plugin) {
+  plugin_.store(plugin, std::memory_order_release);
+  if (plugin) plugin->SetHostInterface(this);
+}
+
+void ZAudioPluginInterface::TouchAutomation(int32_t index, ZParameterTouchEvent& event) {
+  // The host knows nothing of the parameters it is not shown.
+  ZAudioPluginBase* plugin = GetPlugin();
+  if (plugin && (index < 0 || index >= plugin->GetHostParameterCount())) return;
+  if (event.kind == ZParameterTouchEvent::kBegin) BeginTouch(index);
+  else if (event.kind == ZParameterTouchEvent::kEnd) EndTouch(index);
+}
+
+void ZAudioPluginInterface::SendAutomation(int32_t index, double value) {
+  ZGuardVoid("ZAudioPluginInterface::SendAutomation", [&] {
+    ZAudioPluginBase* plugin = GetPlugin();
+    if (!plugin || index < 0 || index >= plugin->GetHostParameterCount()) return;
+    ZAutomationSuspend suspend(plugin->AutomationSuspendCounter());
+    BeginTouch(index);
+    SetParameterAutomated(index, value);
+  });
+}
+
+void ZAudioPluginInterface::HostParameterChanged(int32_t offset, int32_t index, double value) {
+  ZAudioPluginBase* plugin = GetPlugin();
+  if (!plugin || std::isnan(value)) return;
+  if (plugin->AutomationSuspendCounter().load() > 0) return;
+  plugin->SetParameterFromHost(offset, index, std::clamp(value, 0.0, 1.0));
+}
+
+void ZAudioPluginInterface::BeginTouch(int32_t index) {
+  ZScopedLock hold(touchLock_);
+  const int64_t now = ZClock::Now();
+  for (Touch& touch : touches_) {
+    if (touch.index != index) continue;
+    touch.time = now;
+    return;
+  }
+  touches_.Append({index, now});
+  BeginEdit(index);
+}
+
+void ZAudioPluginInterface::EndTouch(int32_t index) {
+  ZScopedLock hold(touchLock_);
+  for (int32_t i = 0; i < touches_.Count(); ++i) {
+    if (touches_[i].index != index) continue;
+    EndEdit(index);
+    RemoveTouch(i);
+    return;
+  }
+}
+
+void ZAudioPluginInterface::EndAllTouches() {
+  ZScopedLock hold(touchLock_);
+  // By position: an EndEdit that calls back may add touches.
+  for (int32_t i = 0; i < touches_.Count(); ++i) EndEdit(touches_[i].index);
+  touches_.Forget();
+  if (touches_.Capacity() > kTouchInline) touches_.SetCapacity(kTouchInline);
+}
+
+void ZAudioPluginInterface::EndExpiredTouches() {
+  ZScopedLock hold(touchLock_);
+  if (touches_.IsEmpty()) return;
+  const int64_t now = ZClock::Now();
+  for (int32_t i = 0; i < touches_.Count();) {
+    if (now - touches_[i].time <= kTouchTimeout) {
+      ++i;
+      continue;
+    }
+    EndEdit(touches_[i].index);
+    RemoveTouch(i);
+  }
+}
+
+int32_t ZAudioPluginInterface::GetTouchCount() {
+  ZScopedLock hold(touchLock_);
+  return touches_.Count();
+}
+
+void ZAudioPluginInterface::RemoveTouch(int32_t position) {
+  touches_.RemoveAt(position, false);
+  // Storage never drops below the inline room.
+  if (touches_.Capacity() > kTouchInline) touches_.SetCapacity(std::max(ZArrayStorage::ShrinkTarget(touches_.Count(), touches_.Capacity(), 2), kTouchInline));
+}
 
 std::atomic<bool> ZAudioPluginInterface::HostQuirkBitwig{false};
 
@@ -39,10 +133,11 @@ ZString MessageOf(std::exception_ptr error) {
 ZAudioPluginInterface::ZAudioPluginInterface() = default;
 
 ZAudioPluginInterface::~ZAudioPluginInterface() {
-  if (plugin_) {
-    ZAudioPlugin* plugin = plugin_;
+  if (owned_) {
+    ZAudioPlugin* plugin = owned_;
     ZGuardVoid("ZAudioPluginInterface::~ZAudioPluginInterface", [&] { plugin->DestroyParameters(); });
-    plugin_ = nullptr;
+    LinkPlugin(nullptr);
+    owned_ = nullptr;
     delete plugin;
   }
   ZModuleDecRef(module_);
@@ -50,10 +145,10 @@ ZAudioPluginInterface::~ZAudioPluginInterface() {
 
 void ZAudioPluginInterface::AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module) {
   module_ = module;
-  plugin_ = plugin;
+  owned_ = plugin;
   name_ = name;
   if (!plugin) return;
-  plugin->SetHostInterface(this);
+  LinkPlugin(plugin);
   try {
     plugin->PrepareParameters();
   } catch (...) {
@@ -74,9 +169,9 @@ void ZAudioPluginInterface::DetectHost() {
 }
 
 bool ZAudioPluginInterface::SetSampleRate(double rate) {
-  if (!plugin_ || !std::isfinite(rate) || rate < 0.0) return false;
-  if (std::fabs(rate - plugin_->GetSampleRate()) < 1e-10) return false;
-  plugin_->SetSampleRate(rate);
+  if (!owned_ || !std::isfinite(rate) || rate < 0.0) return false;
+  if (std::fabs(rate - owned_->GetSampleRate()) < 1e-10) return false;
+  owned_->SetSampleRate(rate);
   return true;
 }
 
@@ -90,8 +185,8 @@ bool ZAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
 }
 
 bool ZAudioPluginInterface::SetOffline(bool offline) {
-  if (!plugin_ || plugin_->IsOffline() == offline) return false;
-  plugin_->SetOffline(offline);
+  if (!owned_ || owned_->IsOffline() == offline) return false;
+  owned_->SetOffline(offline);
   return true;
 }
 
@@ -100,32 +195,32 @@ void ZAudioPluginInterface::ChangeOffline(bool offline) {
 }
 
 void ZAudioPluginInterface::ApplyChannelCounts(bool onlyIfChanged) {
-  if (!plugin_) return;
+  if (!owned_) return;
   int32_t count = std::max(inputChannels_, outputChannels_);
-  plugin_->AdjustChannelCount(count);
-  count = std::clamp(count, 1, plugin_->GetMaxChannelsPerBus());
-  if (onlyIfChanged && count == plugin_->GetHostChannelsPerBus()) return;
-  plugin_->SetHostChannelsPerBus(count);
-  plugin_->Setup();
-  plugin_->UpdateLatencyDeferred(false, true);
-  lastLatencySeen_ = plugin_->GetReportedLatency();
+  owned_->AdjustChannelCount(count);
+  count = std::clamp(count, 1, owned_->GetMaxChannelsPerBus());
+  if (onlyIfChanged && count == owned_->GetHostChannelsPerBus()) return;
+  owned_->SetHostChannelsPerBus(count);
+  owned_->Setup();
+  owned_->UpdateLatencyDeferred(false, true);
+  lastLatencySeen_ = owned_->GetReportedLatency();
   SizeChannelLists();
   changedMark_ = 1;
 }
 
 void ZAudioPluginInterface::SetBlockSize(int32_t frames) {
   blockSize_ = std::max(frames, 1);
-  if (!plugin_) return;
-  plugin_->SetPreparedBlockSize(blockSize_);
-  plugin_->Setup();
+  if (!owned_) return;
+  owned_->SetPreparedBlockSize(blockSize_);
+  owned_->Setup();
   SizeChannelLists();
 }
 
 void ZAudioPluginInterface::SizeChannelLists() {
-  if (!plugin_) return;
-  const size_t stride = size_t(plugin_->GetChannelStride());
-  inputList_.assign(size_t(plugin_->GetInputCount()) * stride, nullptr);
-  outputList_.assign(size_t(plugin_->GetOutputCount()) * stride, nullptr);
+  if (!owned_) return;
+  const size_t stride = size_t(owned_->GetChannelStride());
+  inputList_.assign(size_t(owned_->GetInputCount()) * stride, nullptr);
+  outputList_.assign(size_t(owned_->GetOutputCount()) * stride, nullptr);
   inputScratch_.assign(size_t(blockSize_), 0.0f);
   outputScratch_.assign(size_t(blockSize_), 0.0f);
 }
@@ -134,8 +229,8 @@ float** ZAudioPluginInterface::PrepareChannelLists(float** list, int32_t hostCha
                                                    int32_t offset) {
   std::vector<float*>& own = isInput ? inputList_ : outputList_;
   float* scratch = isInput ? inputScratch_.data() : outputScratch_.data();
-  const int32_t stride = plugin_->GetChannelStride();
-  const int32_t n = std::min(plugin_->GetHostChannelsPerBus(), stride);
+  const int32_t stride = owned_->GetChannelStride();
+  const int32_t n = std::min(owned_->GetHostChannelsPerBus(), stride);
   std::fill(own.begin(), own.end(), scratch);
   if (!list || hostChannels <= 0) return own.data();
   const int32_t given = std::min(hostChannels, n);
@@ -154,17 +249,17 @@ float** ZAudioPluginInterface::PrepareChannelLists(float** list, int32_t hostCha
 
 void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t frames) {
   ZDenormalGuard guard;
-  if (!outputs || !outputs[0] || !plugin_ || frames <= 0) return;
-  const int32_t stride = plugin_->GetChannelStride();
-  const int32_t inBuses = plugin_->GetInputCount();
-  const int32_t outBuses = plugin_->GetOutputCount();
+  if (!outputs || !outputs[0] || !owned_ || frames <= 0) return;
+  const int32_t stride = owned_->GetChannelStride();
+  const int32_t inBuses = owned_->GetInputCount();
+  const int32_t outBuses = owned_->GetOutputCount();
   // Lists sized for another layout (a set-up under way on another thread): nothing now.
   if (inputList_.size() != size_t(inBuses) * stride || outputList_.size() != size_t(outBuses) * stride) return;
   const int32_t chunk = int32_t(outputScratch_.size());
   if (chunk <= 0) return;
 
   ZPlaybackInfo transport = transport_;
-  const double rate = plugin_->GetSampleRate();
+  const double rate = owned_->GetSampleRate();
   if (latency_ > 0 && transport.position >= 0.0 && transport.tempo > 0.0 && rate >= 1.0) {
     transport.position -= double(latency_) * transport.tempo / (rate * 60.0);
     if (transport.numerator < 1) transport.numerator = 4;
@@ -172,7 +267,7 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
     transport.barStart = double(whole - whole % transport.numerator);
   }
 
-  const int32_t n = std::min(plugin_->GetHostChannelsPerBus(), stride);
+  const int32_t n = std::min(owned_->GetHostChannelsPerBus(), stride);
   for (int32_t done = 0; done < frames;) {
     const int32_t length = std::min(chunk, frames - done);
     float** ins = inBuses > 0 ? PrepareChannelLists(inputs, inputChannels_, inBuses, true, done) : nullptr;
@@ -188,7 +283,7 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
             break;
           }
       }
-    plugin_->ProcessHostBlock(ins, outs, length, transport);
+    owned_->ProcessHostBlock(ins, outs, length, transport);
     done += length;
     if (transport.samplePosition >= 0) transport.samplePosition += length;
     if (transport.position >= 0.0 && transport.tempo > 0.0 && rate >= 1.0)
@@ -209,19 +304,19 @@ ZString ZAudioPluginInterface::GetSettingsRootName() const {
 void ZAudioPluginInterface::RunStore(bool saving, ZXMLNode& root) {
   ZXMLStoreContext context{saving ? uint8_t(ZXMLStoreContext::kSave) : uint8_t(0), &root};
   if (saving) {
-    plugin_->StorePreset(context);
+    owned_->StorePreset(context);
     return;
   }
   // A load changes what blocks read: table, processing and parameter lock, in that order.
-  ZScopedLock table(plugin_->TableLock());
-  ZScopedLock processing(plugin_->ProcessingLock());
-  ZScopedLock parameters(plugin_->ParameterLock());
-  plugin_->StorePreset(context);
+  ZScopedLock table(owned_->TableLock());
+  ZScopedLock processing(owned_->ProcessingLock());
+  ZScopedLock parameters(owned_->ParameterLock());
+  owned_->StorePreset(context);
 }
 
 bool ZAudioPluginInterface::SaveSettings(ZStream& stream) {
   try {
-    if (!plugin_) throw ZException("No plug-in is attached.");
+    if (!owned_) throw ZException("No plug-in is attached.");
     ZXMLNode root(GetSettingsRootName());
     RunStore(true, root);
     root.WriteZBX(stream, false);
@@ -235,7 +330,7 @@ bool ZAudioPluginInterface::SaveSettings(ZStream& stream) {
 
 bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
   try {
-    if (!plugin_) throw ZException("No plug-in is attached.");
+    if (!owned_) throw ZException("No plug-in is attached.");
     ZXMLNode root;
     root.Load(stream);
     RunStore(false, root);
@@ -248,20 +343,21 @@ bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
 }
 
 void ZAudioPluginInterface::OnTimer() {
-  if (!plugin_) return;
-  if (plugin_->RunDeferredLatencyUpdate()) {
+  EndExpiredTouches();
+  if (!owned_) return;
+  if (owned_->RunDeferredLatencyUpdate()) {
     // Just reported: the check below would only report it once more.
-    lastLatencySeen_ = plugin_->GetReportedLatency();
+    lastLatencySeen_ = owned_->GetReportedLatency();
     changedMark_ = 0;
     return;
   }
   if (changedMark_ == 0) return;
-  const int32_t latency = plugin_->GetReportedLatency();
+  const int32_t latency = owned_->GetReportedLatency();
   if (changedMark_ == 1 && latency == lastLatencySeen_) {
     changedMark_ = 0;
     return;
   }
   lastLatencySeen_ = latency;
-  plugin_->UpdateLatencyDeferred(false, true);
+  owned_->UpdateLatencyDeferred(false, true);
   changedMark_ = 0;
 }

@@ -5,13 +5,21 @@
 // plug-in has no interface of its own.
 //
 //   class TestHost : public ZAudioPluginInterface {
-//     void SendAutomation(int32_t index, double value) override { sent.push_back({index, value}); }
+//     void BeginEdit(int32_t index) override { ... }
+//     void SetParameterAutomated(int32_t index, double value) override { ... }
+//     void EndEdit(int32_t index) override { ... }
 //     void UpdateParameterNames() override {}
 //   };
-//   plugin.SetHostInterface(&host);
+//   host.LinkPlugin(&plugin);
 //
 // Called on the thread that made the change (the GUI thread for editor changes; latency
 // reports come from set-up); an implementation may call back into the plug-in.
+//
+// Edit gestures: the interface keeps the parameters the editor is touching. The first
+// touch of a parameter (a touch-begin or a sent change) opens a begin-edit, later ones
+// refresh its time; an end-touch closes it, and a touch left unrefreshed for more than a
+// second is closed by the 100 ms timer (EndExpiredTouches). The touch lock guards the
+// list and is held while BeginEdit and EndEdit run; it follows the plug-in's table lock.
 //
 // The adapter also hands the plug-in to the interface, which owns it from then on, and
 // announces the host's layout and streams audio through it:
@@ -22,7 +30,9 @@
 //   host.ProcessAudio(inputs, outputs, 512);  // audio thread: no allocation, no waiting
 #pragma once
 
+#include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZString.h"
+#include "library/core/sync/ZCriticalSection.h"
 #include "plugin/core/ZPlaybackInfo.h"
 
 #include <atomic>
@@ -34,40 +44,93 @@ class ZModule;
 class ZStream;
 class ZXMLNode;
 
+class ZAudioPluginBase;
+class ZControl;
+
+// What an editor control tells about a touch of its parameter.
+struct ZParameterTouchEvent {
+  enum : int32_t { kHandled = -1, kBegin = 0, kEnd = 3, kContextClick = 4 };
+  static constexpr uint8_t kModifierMask = 0x70;
+
+  ZControl* control = nullptr;
+  int32_t kind = kBegin;
+  uint8_t modifiers = 0;
+};
+
+// Raises a plug-in's automation suspend counter for its lifetime (changes made then are
+// not reported back); a counter that would end below 0 is reset to 0.
+class ZAutomationSuspend {
+public:
+  explicit ZAutomationSuspend(std::atomic<int32_t>& counter) : counter_(counter) { counter_.fetch_add(1); }
+  ~ZAutomationSuspend() {
+    if (counter_.fetch_sub(1) - 1 < 0) counter_.store(0);
+  }
+  ZAutomationSuspend(const ZAutomationSuspend&) = delete;
+  ZAutomationSuspend& operator=(const ZAutomationSuspend&) = delete;
+
+private:
+  std::atomic<int32_t>& counter_;
+};
+
 class ZAudioPluginInterface {
 public:
   ZAudioPluginInterface();
-  // The attached plug-in's DestroyParameters, its deletion, then the module reference.
+  // An attached plug-in's DestroyParameters, its deletion, then the module reference.
   virtual ~ZAudioPluginInterface();
   ZAudioPluginInterface(const ZAudioPluginInterface&) = delete;
   ZAudioPluginInterface& operator=(const ZAudioPluginInterface&) = delete;
 
-  // Sends an editor change of the host-exposed parameter `index` (a normalised value)
-  // to the host as automation.
-  virtual void SendAutomation(int32_t index, double value) = 0;
+  // The link both ways: this interface serves `plugin`, and the plug-in reports to it.
+  void LinkPlugin(ZAudioPluginBase* plugin);
+  ZAudioPluginBase* GetPlugin() const { return plugin_.load(std::memory_order_acquire); }
+
+  // A touch from the editor: kind 0 begins, kind 3 ends a touch; other kinds, and
+  // indexes outside the plug-in's host-exposed count, nothing.
+  virtual void TouchAutomation(int32_t index, ZParameterTouchEvent& event);
+  virtual void BeginEdit(int32_t index) = 0;
+  virtual void SetParameterAutomated(int32_t index, double value) = 0;
+  // The automate call of a full re-send (SendAllAutomation).
+  virtual void SetParameterAutomatedDirect(int32_t index, double value) { SetParameterAutomated(index, value); }
+  virtual void EndEdit(int32_t index) = 0;
+  // Sends a MIDI event to the host; adapters that can send MIDI replace it.
+  virtual void GenerateMIDIEvent(int32_t, const uint8_t*) {}
   // Tells the host that the names of the host-exposed parameters changed.
   virtual void UpdateParameterNames() = 0;
-  // Sends the current value of every host-exposed parameter; nothing here.
-  virtual void SendAllAutomation() {}
   // The latency in host samples the host should compensate. Adapters call this base
   // first, then tell their host.
   virtual void ReportLatency(int32_t samples) { latency_ = samples; }
-  // A MIDI event for the host's output, `offset` samples into the current block.
-  virtual void GenerateMIDIEvent(int32_t /*offset*/, const uint8_t* /*bytes*/) {}
 
   int32_t GetLatency() const { return latency_; }
   // What changed since the host last asked: 1 latency, 2 structure (parameters).
   int32_t GetChangedMark() const { return changedMark_; }
   void SetChangedMark(int32_t mark) { changedMark_ = mark; }
 
+  // Sends an editor change of the host-exposed parameter `index` (a normalised value) to
+  // the host inside a touch, with the plug-in's automation suspended so that the host's
+  // echo is ignored. Indexes outside the host-exposed count are ignored; exceptions are
+  // reported, never passed on.
+  void SendAutomation(int32_t index, double value);
+  // A parameter change from the host, as adapters deliver it: clamped to 0..1 and
+  // ignored while the plug-in's automation is suspended (the host echoing a sent value).
+  void HostParameterChanged(int32_t offset, int32_t index, double value);
+
+  // Touch bookkeeping, under the touch lock.
+  void BeginTouch(int32_t index);
+  void EndTouch(int32_t index);
+  // Ends every touch in list order and empties the list.
+  void EndAllTouches();
+  // The timer's part: ends the touches not refreshed for more than 1000 ms (ZClock).
+  void EndExpiredTouches();
+  int32_t GetTouchCount();
+
   // ---- The plug-in, the host's layout, audio and settings ------------------------------
 
-  // Takes ownership of `plugin` and of one reference of `module` (may be null), points
+  // Takes ownership of `plugin` and of one reference of `module` (may be null), links
   // the plug-in here, runs its PrepareParameters and sets both host channel counts and
   // its host channels per bus to its maximum channels per bus. A failing initialisation
   // is reported as a warning; the interface stays usable. Once, before any block.
   void AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module = nullptr);
-  ZAudioPlugin* GetPlugin() const { return plugin_; }
+  ZAudioPlugin* GetAudioPlugin() const { return owned_; }
   const ZString& GetPluginName() const { return name_; }
   // The host's product name, as the adapter learned it; DetectHost reads it.
   void SetHostProductText(const ZString& text) { hostProduct_ = text; }
@@ -110,18 +173,29 @@ public:
   bool SaveSettings(ZStream& stream);
   bool LoadSettings(ZStream& stream);
 
-  // The GUI timer's tick (every 100 ms): a deferred latency update that blocks armed,
-  // then the latency check that the changed mark asks for.
+  // The GUI timer's tick (every 100 ms): expired touches end, a deferred latency update
+  // that blocks armed runs, then the latency check that the changed mark asks for.
   void OnTimer();
 
 private:
+  int32_t latency_ = 0;
+  int32_t changedMark_ = 0;
+  struct Touch {
+    int32_t index;
+    int64_t time;
+  };
+  static constexpr int32_t kTouchInline = 16;
+
+  void RemoveTouch(int32_t position);
+
+  std::atomic<ZAudioPluginBase*> plugin_{nullptr};
+  ZCriticalSection touchLock_;
+  ZInlineArray<Touch, kTouchInline> touches_;
+
   void SizeChannelLists();
   void RunStore(bool saving, ZXMLNode& root);
 
-  int32_t latency_ = 0;
-  int32_t changedMark_ = 0;
-
-  ZAudioPlugin* plugin_ = nullptr;
+  ZAudioPlugin* owned_ = nullptr;
   ZModule* module_ = nullptr;
   ZString name_;
   ZString hostProduct_;

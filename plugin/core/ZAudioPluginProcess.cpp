@@ -162,7 +162,9 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
         ZeroProcessedOutputs(outputs, frames, std::max(stride, m));
         TryLock processing(ProcessingLock());
         if (processing.Held()) {
-          // Time keeps running for the transport and the modulation.
+          // Time keeps running for the transport and the modulation; kept host changes
+          // take effect.
+          ApplyPendingHostChanges();
           UpdateTransport(transport);
           lastBlockLength_ = frames;
           PrepareBlock(frames);
@@ -484,7 +486,7 @@ void ZAudioPlugin::PrepareBlock(int32_t) {
 void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t frames) {
   ZPluginProcessFlags::Get().currentTempo.store(transport_.tempo, std::memory_order_relaxed);
   SetProcessingTimeStamp(ZClock::Now());
-  notYetProcessed_ = false;
+  SetNotYetProcessed(false);
 
   const int32_t stride = GetChannelStride();
   const int32_t inBuses = GetInputCount();
@@ -547,7 +549,7 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
   const double startPosition = transport_.position;
   int32_t maximum = currentMaxBlockSize_;
   const int32_t first = std::max(1, InterpolationStart(frames, maximum, smartInterpolationLength_));
-  const int32_t eventPosition = immediateEvents_ ? kNoEvent : SortEventsFirstPosition();
+  const int32_t eventPosition = GetImmediateEvents() ? kNoEvent : SortEventsFirstPosition();
   subBlockStart_ = 0;
   int32_t length = std::min(first, eventPosition);
   if (length >= frames) {
@@ -567,7 +569,7 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
     int32_t next = length;
     while (remaining > 0) {
       length = std::max(1, std::min(next, remaining));
-      if (!immediateEvents_) length = std::max(1, std::min(DispatchEvents(length, true), remaining));
+      if (!GetImmediateEvents()) length = std::max(1, std::min(DispatchEvents(length, true), remaining));
       next = InterpolationStep(length, maximum);
       ProcessAudio(loopIns, loopOuts, length);
       remaining -= length;
@@ -708,16 +710,43 @@ void ZAudioPlugin::ProcessUpdate() {
 }
 
 int32_t ZAudioPlugin::DispatchEvents(int32_t maximum, bool limitByAutomation) {
-  (void)limitByAutomation;
-  // The event queue joins with the automation scheduling.
+  ZMIDIQueue& queue = MIDIQueue();
+  int32_t due = 0;
+  for (; due < queue.Count(); ++due) {
+    const ZMIDIQueueEntry& entry = queue[due];
+    if (entry.time > 0) {
+      maximum = std::min(maximum, entry.time);
+      break;
+    }
+    ReceiveMIDI(entry.bytes);
+  }
+  if (limitByAutomation && due > 0) maximum = std::min(maximum, NearestAutomationPoint());
+  maximum = std::max(maximum, 1);
+  queue.RemoveFront(due);
+  queue.ShiftTimes(maximum);
   return maximum;
 }
 
-// ---- Seams to the event queue and the interpolation -------------------------------------
+// ---- The event queue and the interpolation of the scheduling ----------------------------
 
-bool ZAudioPlugin::HasQueuedMIDI() const { return false; }
-int32_t ZAudioPlugin::SortEventsFirstPosition() { return kNoEvent; }
-int32_t ZAudioPlugin::InterpolationStart(int32_t frames, int32_t& maximum, int32_t) { return std::min(frames, maximum); }
-int32_t ZAudioPlugin::InterpolationStep(int32_t, int32_t maximum) { return maximum; }
-void ZAudioPlugin::InterpolationEnd() {}
-int32_t ZAudioPlugin::NearestAutomationPoint() { return kNoEvent; }
+bool ZAudioPlugin::HasQueuedMIDI() { return !MIDIQueue().IsEmpty(); }
+
+int32_t ZAudioPlugin::SortEventsFirstPosition() {
+  ZMIDIQueue& queue = MIDIQueue();
+  queue.SortByTime();
+  return queue.FirstPositiveTime();
+}
+
+int32_t ZAudioPlugin::InterpolationStart(int32_t frames, int32_t& maximum, int32_t smart) {
+  ApplyPendingHostChanges();
+  return InterpolationPrepare(frames, maximum, smart);
+}
+int32_t ZAudioPlugin::InterpolationStep(int32_t done, int32_t maximum) { return InterpolationProcess(done, maximum); }
+void ZAudioPlugin::InterpolationEnd() { InterpolationFinish(); }
+
+int32_t ZAudioPlugin::NearestAutomationPoint() {
+  int32_t nearest = kNoEvent;
+  for (const ZAutomationEvent* event = PendingAutomation().First(); event; event = event->next)
+    if (event->count >= 2) nearest = std::min(nearest, event->NextTime());
+  return nearest;
+}

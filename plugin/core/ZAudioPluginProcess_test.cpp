@@ -3,7 +3,7 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPluginInterface.h"
-#include "plugin/core/testing/ZRecordingPluginInterface.h"
+#include "plugin/core/testing/ZRecordingHost.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ struct Rig {
   // Applies a changed option or mode through a set-up.
   void Setup() { plugin->Setup(); }
 
-  ZRecordingPluginInterface host;
+  ZRecordingHost host;
   BlockPlugin* plugin;
   std::vector<float> inL, inR, outL, outR;
 };
@@ -418,7 +418,7 @@ TEST(ZAudioPluginSubBlocks, ChannelModesTransformAroundTheProcessing) {
 }
 
 TEST(ZAudioPluginSubBlocks, SurroundModeProcessesOnlyEnabledChannelsAndAppliesGains) {
-  ZRecordingPluginInterface host;
+  ZRecordingHost host;
   auto* plugin = new BlockPlugin;
   plugin->optionSleepOnSilence = false;
   plugin->gain = 2.0f;
@@ -506,13 +506,13 @@ TEST(ZAudioPluginFrame, DeferredLatencyUpdateIsArmedByBlocksAndRunByTheTimer) {
   rig.plugin->latency = 100;
   rig.plugin->LatencyChangeEvent().ExecuteImmediately({nullptr, rig.plugin, 1});
   ASSERT_EQ(rig.plugin->GetLatencyCountdown(), 12000);
-  const size_t reports = rig.host.latencies.size();
+  const int reports = rig.host.Count("latency");
   for (int i = 0; i < 24; ++i) rig.Run();
   EXPECT_TRUE(rig.plugin->IsLatencyUpdateDue());
-  EXPECT_EQ(rig.host.latencies.size(), reports);  // never from the audio thread
+  EXPECT_EQ(rig.host.Count("latency"), reports);  // never from the audio thread
   rig.host.OnTimer();
-  ASSERT_EQ(rig.host.latencies.size(), reports + 1);
-  EXPECT_EQ(rig.host.latencies.back(), 100);
+  ASSERT_EQ(rig.host.Count("latency"), reports + 1);
+  EXPECT_EQ(rig.host.Calls().back().index, 100);
   EXPECT_FALSE(rig.plugin->IsLatencyUpdateDue());
 }
 

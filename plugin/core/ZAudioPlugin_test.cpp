@@ -20,9 +20,11 @@ namespace {
 
 struct FakeHost : ZAudioPluginInterface {
   std::vector<int32_t> reported;
-  int allAutomation = 0;
-  void SendAutomation(int32_t, double) override {}
-  void SendAllAutomation() override { ++allAutomation; }
+  int resent = 0;
+  void BeginEdit(int32_t) override {}
+  void SetParameterAutomated(int32_t, double) override {}
+  void SetParameterAutomatedDirect(int32_t, double) override { ++resent; }
+  void EndEdit(int32_t) override {}
   void UpdateParameterNames() override {}
   void ReportLatency(int32_t samples) override {
     ZAudioPluginInterface::ReportLatency(samples);
@@ -535,17 +537,29 @@ TEST(ZAudioPlugin, DeferredLatencyUpdatesReportOnlyChanges) {
   plugin.SetHostInterface(nullptr);
 }
 
+// With one host-exposed parameter.
+class GainPlugin : public TestPlugin {
+public:
+  GainPlugin() { gain.Init(this, "Gain", "", ""); }
+  ZParameterNumber gain;
+};
+
 TEST(ZAudioPlugin, RebuildingTheStructureSetsUpAndResendsAutomation) {
-  TestPlugin plugin;
+  GainPlugin plugin;
   FakeHost host;
   plugin.SetHostInterface(&host);
   plugin.SetSampleRate(48000.0);
   plugin.RebuildStructure();  // not initialised yet: nothing
-  EXPECT_EQ(host.allAutomation, 0);
+  EXPECT_EQ(host.GetChangedMark(), 0);
   Prepare(plugin);
-  plugin.SetBypass(true);
+  {
+    // A change the host has not heard of: the rebuild re-sends it.
+    ZAutomationSuspend quiet(plugin.AutomationSuspendCounter());
+    plugin.SetBypass(true);
+    plugin.gain.SetValueNormalized(0.75);
+  }
   plugin.RebuildStructure();
-  EXPECT_EQ(host.allAutomation, 1);
+  EXPECT_EQ(host.resent, 1);
   EXPECT_EQ(host.GetChangedMark(), 2);
   EXPECT_EQ(plugin.GetModulationRate(), 48000.0);
   const int32_t bypass = plugin.GetParameterIndexOf(&plugin.Bypass());

@@ -1,0 +1,283 @@
+// The plug-in base's automation and MIDI scheduling: host and controller changes on their
+// way to the processing values, edit gestures, and the MIDI queue.
+
+#include "library/core/string/ZException.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/platform/ZClock.h"
+#include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/parameters/ZParameterBase.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Values closer than this are the same to the host and to the scheduling.
+constexpr double kScheduleStep = 1e-8;
+// Blocks count as running while the latest one began at most this long ago (ms).
+constexpr int64_t kRunningWindow = 1024;
+constexpr int32_t kEndOfBlock = ZAutomationEvent::kEndOfBlock;
+
+std::atomic<bool> contextMenuNeedsModifier{false};
+
+// One hold of a lock that was only tried; released with the guard.
+class TryHold {
+public:
+  TryHold(ZLockable& lock, bool exclusive) : lock_(lock), exclusive_(exclusive), held_(lock.Lock(false, exclusive, false)) {}
+  ~TryHold() {
+    if (held_) lock_.Unlock(exclusive_);
+  }
+  TryHold(const TryHold&) = delete;
+  TryHold& operator=(const TryHold&) = delete;
+  bool Held() const { return held_; }
+
+private:
+  ZLockable& lock_;
+  bool exclusive_;
+  bool held_;
+};
+
+bool Differs(double a, double b) { return std::fabs(a - b) >= kScheduleStep; }
+
+// Puts (time, value) into an event that already has points: a point at the end of the
+// block replaces the rest of the ramp; otherwise later points are dropped and a point at
+// an existing time follows it (a step), unless that was the last point.
+void AddPoint(ZAutomationEvent& event, int32_t time, double value) {
+  if (time == kEndOfBlock) {
+    event.points[1] = {time, value};
+    event.count = 2;
+    return;
+  }
+  int32_t k = 1;
+  while (k < event.count && event.points[k].time < time) ++k;
+  if (k + 1 < event.count && event.points[k].time == time) ++k;
+  if (k >= ZAutomationEvent::kMaxPoints) {
+    event.points[ZAutomationEvent::kMaxPoints - 1] = {time, value};
+    return;
+  }
+  event.count = int8_t(k + 1);
+  event.points[k] = {time, value};
+}
+
+} // namespace
+
+void ZAudioPluginBase::SetContextMenuNeedsModifier(bool on) { contextMenuNeedsModifier.store(on); }
+
+void ZAudioPluginBase::TouchAutomation(int32_t index, const ZParameterEventWide& event) {
+  const uint64_t word = uint64_t(event.value);
+  ZParameterTouchEvent touch;
+  touch.kind = int32_t(uint32_t(word));
+  touch.modifiers = uint8_t(word >> 32);
+  touch.control = reinterpret_cast<ZControl*>(event.extra);
+  TouchAutomation(index, touch);
+}
+
+void ZAudioPluginBase::TouchAutomation(int32_t index, ZParameterTouchEvent& event) {
+  ZGuardVoid("ZAudioPluginBase::Parameter::TouchAutomation", [&] {
+    if (ZAudioPluginInterface* host = GetHostInterface()) host->TouchAutomation(index, event);
+    const ZParameterBase* parameter = table_.ParameterAt(index);
+    const double value = parameter ? parameter->GetAutomationValue() : 0.0;
+    switch (event.kind) {
+    case ZParameterTouchEvent::kBegin:
+      OnParameterTouchBegin(index, value);
+      break;
+    case ZParameterTouchEvent::kEnd:
+      OnParameterTouchEnd(index, value);
+      break;
+    case ZParameterTouchEvent::kContextClick: {
+      const bool modifier = (event.modifiers & ZParameterTouchEvent::kModifierMask) != 0;
+      if (modifier == contextMenuNeedsModifier.load() && OnParameterContextMenu(index, event.control))
+        event.kind = ZParameterTouchEvent::kHandled;
+      break;
+    }
+    default:
+      break;
+    }
+  });
+}
+
+void ZAudioPluginBase::UndoStore(int32_t, double) {}
+
+void ZAudioPluginBase::SendAllAutomation() {
+  ZGuardVoid("ZAudioPluginInterface::SendAllAutomation", [&] {
+    ZAutomationSuspend suspend(automationSuspend_);
+    ZAudioPluginInterface* host = GetHostInterface();
+    ZScopedLock hold(TableLock());
+    const int32_t n = std::min(GetHostParameterCount(), table_.Count());
+    for (int32_t i = 0; i < n; ++i) {
+      ParameterEntry* entry = table_.EntryAt(i);
+      ZParameterBase* parameter = entry->GetParameter();
+      if (!parameter) continue;
+      if (!host) {
+        parameter->FifthEvent().ExecuteImmediately({nullptr, parameter, 0});
+        continue;
+      }
+      if (!parameter->HasFlag(ZParameterBase::kResend)) continue;
+      const double value = parameter->GetAutomationValue();
+      if (!Differs(value, entry->GetLastValue())) continue;
+      host->SetParameterAutomatedDirect(i, value);
+      entry->SetLastValue(value);
+    }
+    if (host) host->EndAllTouches();
+  });
+}
+
+int32_t ZAudioPluginBase::EventTime(int32_t offset) const {
+  const int64_t time = int64_t(offset) * eventTimeFactor_ + eventTimeOffset_;
+  return int32_t(std::clamp<int64_t>(time, INT32_MIN, INT32_MAX));
+}
+
+void ZAudioPluginBase::SetParameterFromHost(int32_t offset, int32_t index, double value) {
+  if (std::isnan(value)) return;
+  value = std::clamp(value, 0.0, 1.0);
+  if (!ApplyHostChange(offset, index, value, false)) hostChanges_.Park(index, value);
+}
+
+bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double value, bool force) {
+  TryHold table(TableLock(), true);
+  if (!table.Held()) return false;
+  TryHold processing(ProcessingLock(), false);
+  if (!processing.Held()) return false;
+  // Under the table lock, so that a kept change is never applied after this newer one. A
+  // kept change being applied leaves the slot alone: it may hold a newer one.
+  if (!force) hostChanges_.Forget(index);
+
+  if (GetHostInterface() && (index < 0 || index >= GetHostParameterCount())) return true;
+  ParameterEntry* entry = table_.EntryAt(index);
+  ZParameterBase* parameter = entry ? entry->GetParameter() : nullptr;
+  if (!parameter) return true;
+  if (entry->IsForeign()) {
+    auto* owner = dynamic_cast<ZAudioPluginBase*>(parameter->GetOwner());
+    if (owner && owner != this) {
+      owner->SetParameterFromHost(offset, parameter->GetTableIndex(), value);
+      return true;
+    }
+  }
+  if (!parameter->SetValueNormalized(value) && !force) return true;
+  if (parameter->HasFlag(ZParameterBase::kImmediate) || notYetProcessed_.load(std::memory_order_relaxed)) {
+    editedChanges_.Forget(index);
+    parameter->SetNormalized(parameter->GetAutomationValue());
+    parameter->PostChange();
+    return true;
+  }
+  SetParameterEdited(offset, index, value);
+  return true;
+}
+
+void ZAudioPluginBase::SetParameterEdited(int32_t offset, int32_t index, double value) {
+  ZGuardVoid("ZAudioPluginBase::SetParameterEdited", [&] {
+    TryHold parameters(ParameterLock(), true);
+    if (!parameters.Held()) {
+      editedChanges_.Park(index, value);
+      return;
+    }
+    editedChanges_.Forget(index);
+    ScheduleEdited(offset, index, value);
+  });
+}
+
+void ZAudioPluginBase::ScheduleEdited(int32_t offset, int32_t index, double value) {
+  ZParameterBase* parameter = table_.ParameterAt(index);
+  if (!parameter) return;
+  if (offset < 1 || !sampleAccurateEvents_.load(std::memory_order_relaxed) || asleep_.load(std::memory_order_relaxed)) {
+    if (Differs(parameter->GetNormalized(), value)) parameter->SetNormalized(value);
+    return;
+  }
+  ZGuardVoid("ScheduleAutomationEvent", [&] {
+    int32_t time = kEndOfBlock;
+    if (offset == kEndOfBlock) unscheduledEvent_.store(true, std::memory_order_relaxed);
+    else time = std::min(EventTime(offset), kEndOfBlock - 1);
+    if (ZAutomationEvent* event = pendingAutomation_.Find(index)) {
+      AddPoint(*event, time, value);
+      return;
+    }
+    const double current = parameter->GetNormalized();
+    if (!Differs(current, value)) return;
+    ZAutomationEvent* event = freeAutomation_.PopFront();
+    if (!event) {
+      // Only a table grown without ReserveEventStorage gets here; allocating on the
+      // audio thread is worse than a change without a ramp.
+      parameter->SetNormalized(value);
+      return;
+    }
+    event->Start(index, current, parameter->HasFlag(ZParameterBase::kSubBlock));
+    event->points[1] = {time, value};
+    event->count = 2;
+    pendingAutomation_.PushFront(event);
+  });
+}
+
+void ZAudioPluginBase::SetParameterFromController(int32_t index, double value) {
+  const int64_t age = ZClock::Now() - processingTimeStamp_.load(std::memory_order_relaxed);
+  if (age <= kRunningWindow && age >= -kRunningWindow) {
+    SetParameterEdited(controllerDelay_, index, value);
+    return;
+  }
+  CancelScheduledAutomation(index);
+  if (ZParameterBase* parameter = table_.ParameterAt(index)) parameter->SetNormalized(value);
+}
+
+void ZAudioPluginBase::CancelScheduledAutomation(int32_t index) {
+  ZScopedLock hold(ParameterLock());
+  editedChanges_.Forget(index);
+  if (ZAutomationEvent* event = pendingAutomation_.Find(index)) {
+    pendingAutomation_.Unlink(event);
+    freeAutomation_.PushFront(event);
+  }
+}
+
+void ZAudioPluginBase::ApplyPendingHostChanges() {
+  // Each kind is taken out only under the lock that its direct path holds while it
+  // forgets the kept change, so a kept change never lands after a newer direct one.
+  if (hostChanges_.HasPending()) {
+    TryHold table(TableLock(), true);
+    TryHold processing(ProcessingLock(), false);
+    if (table.Held() && processing.Held())
+      hostChanges_.Drain([&](int32_t index, double value) { return ApplyHostChange(kEndOfBlock, index, value, true); });
+  }
+  if (editedChanges_.HasPending()) {
+    TryHold parameters(ParameterLock(), true);
+    if (parameters.Held()) editedChanges_.Drain([&](int32_t index, double value) {
+      ScheduleEdited(kEndOfBlock, index, value);
+      return true;
+    });
+  }
+}
+
+void ZAudioPluginBase::DropPendingAutomation() {
+  ZScopedLock hold(ParameterLock());
+  pendingAutomation_.MoveAllTo(freeAutomation_);
+  hostChanges_.ForgetAll();
+  editedChanges_.ForgetAll();
+}
+
+void ZAudioPluginBase::ReserveEventStorage() {
+  const int32_t count = table_.Count();
+  hostChanges_.Reserve(count);
+  editedChanges_.Reserve(count);
+  // Once, before blocks run: the queue takes no lock.
+  if (midiQueue_.Capacity() < ZMIDIQueue::kMaxEntries) midiQueue_.Reserve(ZMIDIQueue::kMaxEntries);
+  int32_t missing;
+  {
+    ZScopedLock hold(ParameterLock());
+    missing = count - pendingAutomation_.Count() - freeAutomation_.Count();
+  }
+  if (missing <= 0) return;
+  // Made outside the lock that blocks wait for, handed over under it.
+  ZAutomationEventList spare;
+  spare.Reserve(missing);
+  ZScopedLock hold(ParameterLock());
+  spare.MoveAllTo(freeAutomation_);
+}
+
+void ZAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t* event) {
+  if (!event || immediateEvents_.load(std::memory_order_relaxed) != 0) return;
+  ZGuardVoid("ScheduleMIDIEvent", [&] {
+    if (midiThru_.load(std::memory_order_relaxed))
+      if (ZAudioPluginInterface* host = GetHostInterface()) host->GenerateMIDIEvent(offset, event);
+    midiQueue_.Push(EventTime(offset), event);
+  });
+}

@@ -1,0 +1,89 @@
+#include "plugin/core/ZParameterChangeSlots.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Block 0 holds 64 slots, block k >= 1 the 64 << (k - 1) from index 64 << (k - 1).
+int32_t BlockOf(int32_t index, int32_t& offset, int32_t first) {
+  const uint32_t q = uint32_t(index) / uint32_t(first);
+  if (q == 0) {
+    offset = index;
+    return 0;
+  }
+  const int32_t block = int32_t(std::bit_width(q));
+  offset = index - (first << (block - 1));
+  return block;
+}
+
+uint64_t Bits(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double Value(uint64_t bits) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+} // namespace
+
+ZParameterChangeSlots::~ZParameterChangeSlots() {
+  for (auto& block : blocks_) delete[] block.load(std::memory_order_relaxed);
+}
+
+void ZParameterChangeSlots::Reserve(int32_t count) {
+  std::lock_guard<std::mutex> hold(growing_);
+  while (Capacity() < count) {
+    int32_t offset;
+    const int32_t block = BlockOf(Capacity(), offset, kFirstBlock);
+    if (block >= kBlocks) return;
+    const int32_t size = block == 0 ? kFirstBlock : kFirstBlock << (block - 1);
+    auto* slots = new std::atomic<uint64_t>[size_t(size)];
+    for (int32_t i = 0; i < size; ++i) slots[i].store(kEmpty, std::memory_order_relaxed);
+    blocks_[block].store(slots, std::memory_order_release);
+    capacity_.store(Capacity() + size, std::memory_order_release);
+  }
+}
+
+std::atomic<uint64_t>* ZParameterChangeSlots::SlotAt(int32_t index) const {
+  if (index < 0 || index >= Capacity()) return nullptr;
+  int32_t offset;
+  const int32_t block = BlockOf(index, offset, kFirstBlock);
+  return &blocks_[block].load(std::memory_order_acquire)[offset];
+}
+
+bool ZParameterChangeSlots::Park(int32_t index, double value) {
+  std::atomic<uint64_t>* slot = SlotAt(index);
+  if (!slot || std::isnan(value)) return false;
+  slot->store(Bits(value), std::memory_order_release);
+  pending_.store(true, std::memory_order_release);
+  return true;
+}
+
+void ZParameterChangeSlots::Forget(int32_t index) {
+  if (std::atomic<uint64_t>* slot = SlotAt(index)) slot->store(kEmpty, std::memory_order_release);
+}
+
+void ZParameterChangeSlots::ForgetAll() {
+  pending_.store(false, std::memory_order_release);
+  const int32_t n = Capacity();
+  for (int32_t i = 0; i < n; ++i) SlotAt(i)->store(kEmpty, std::memory_order_release);
+}
+
+bool ZParameterChangeSlots::Take(int32_t index, double& value) {
+  const uint64_t bits = SlotAt(index)->exchange(kEmpty, std::memory_order_acq_rel);
+  if (bits == kEmpty) return false;
+  value = Value(bits);
+  return true;
+}
+
+void ZParameterChangeSlots::Restore(int32_t index, double value) {
+  uint64_t expected = kEmpty;
+  if (SlotAt(index)->compare_exchange_strong(expected, Bits(value), std::memory_order_acq_rel))
+    pending_.store(true, std::memory_order_release);
+}

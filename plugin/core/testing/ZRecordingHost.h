@@ -1,0 +1,88 @@
+// ZRecordingHost.h
+//
+// Test stand-ins for the automation and block tests: a host adapter that records what
+// the plug-in asks of it (and can echo sent values back the way hosts do), and a plug-in
+// with a row of gain parameters (-24..24 dB, 0 dB = 0.5), all host-exposed.
+//
+//   ZTestGains plugin(3);
+//   ZRecordingHost host;
+//   host.LinkPlugin(&plugin);
+//   plugin.PrepareParameters();
+//   plugin.gains[0].SetValueNormalized(0.75);
+//   host.calls;                                  // what reached the "host"
+#pragma once
+
+#include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/parameters/ZParameterNumber.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ZRecordingHost : public ZAudioPluginInterface {
+public:
+  struct Call {
+    std::string what;  // "begin", "automate", "direct", "end", "midi", "latency"
+    int32_t index;
+    double value;
+    bool operator==(const Call&) const = default;
+  };
+
+  void BeginEdit(int32_t index) override { Record({"begin", index, 0.0}); }
+  void SetParameterAutomated(int32_t index, double value) override {
+    Record({"automate", index, value});
+    // Hosts answer an automated value by setting it back.
+    if (echo) HostParameterChanged(ZAutomationEvent::kEndOfBlock, index, value);
+  }
+  void SetParameterAutomatedDirect(int32_t index, double value) override { Record({"direct", index, value}); }
+  void EndEdit(int32_t index) override { Record({"end", index, 0.0}); }
+  void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes) override { Record({"midi", offset, double(bytes[0])}); }
+  void UpdateParameterNames() override {}
+  void ReportLatency(int32_t samples) override {
+    ZAudioPluginInterface::ReportLatency(samples);
+    Record({"latency", samples, 0.0});
+  }
+
+  std::vector<Call> Calls() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return calls_;
+  }
+  int Count(const std::string& what) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    int n = 0;
+    for (const Call& call : calls_) n += call.what == what;
+    return n;
+  }
+  void Forget() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    calls_.clear();
+  }
+
+  bool echo = false;
+
+private:
+  void Record(const Call& call) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    calls_.push_back(call);
+  }
+
+  std::mutex mutex_;
+  std::vector<Call> calls_;
+};
+
+class ZTestGains : public ZAudioPluginBase {
+public:
+  explicit ZTestGains(int count) : ZAudioPluginBase("Gains"), gains(size_t(count)) {
+    for (int i = 0; i < count; ++i) {
+      ZString name("Gain ");
+      name.Append(ZString::Int(i));
+      gains[size_t(i)].Init(this, name, ZString(), ZString());
+    }
+  }
+  // Blocks have run: host changes inside a block are scheduled, not applied at once.
+  void StartBlocks() { SetNotYetProcessed(false); }
+
+  std::vector<ZParameterNumber> gains;
+};
