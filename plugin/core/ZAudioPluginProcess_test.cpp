@@ -417,6 +417,47 @@ TEST(ZAudioPluginSubBlocks, ChannelModesTransformAroundTheProcessing) {
   }
 }
 
+TEST(ZAudioPluginSubBlocks, MIDIEventsCutTheBlockAndAreDispatchedAtTheirSample) {
+  Rig rig;
+  rig.FillInput(0.1f, 0.1f);
+  const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+  const uint8_t noteOff[4] = {0x80, 60, 0, 0};
+  const uint8_t later[4] = {0xB0, 1, 64, 0};
+  rig.plugin->ScheduleMIDIEvent(100, noteOn);
+  rig.plugin->ScheduleMIDIEvent(600, later);  // beyond this block
+  rig.plugin->ScheduleMIDIEvent(100, noteOff);
+  rig.plugin->subBlockCount = 0;
+  const int64_t start = rig.plugin->frames;
+  rig.Run();
+  ASSERT_EQ(rig.plugin->subBlockCount, 2);
+  EXPECT_EQ(rig.plugin->subBlocks[0], 100);
+  EXPECT_EQ(rig.plugin->subBlocks[1], 412);
+  ASSERT_EQ(rig.plugin->midiCount, 2);
+  EXPECT_EQ(rig.plugin->midiAt[0].at, start + 100);
+  EXPECT_EQ(rig.plugin->midiAt[0].status, 0x90);  // same time: arrival order
+  EXPECT_EQ(rig.plugin->midiAt[1].status, 0x80);
+  EXPECT_EQ(rig.outL[99], 0.1f);
+  EXPECT_EQ(rig.outL[100], 0.1f);
+
+  // The later event stays queued, its time moved on by the block.
+  rig.plugin->subBlockCount = 0;
+  rig.Run();
+  ASSERT_EQ(rig.plugin->subBlockCount, 2);
+  EXPECT_EQ(rig.plugin->subBlocks[0], 88);
+  ASSERT_EQ(rig.plugin->midiCount, 3);
+  EXPECT_EQ(rig.plugin->midiAt[2].at, start + 600);
+}
+
+TEST(ZAudioPluginSubBlocks, AQueuedEventWakesASleepingPlugin) {
+  Rig rig(true);
+  ASSERT_TRUE(rig.plugin->IsAsleep());
+  const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+  rig.plugin->ScheduleMIDIEvent(0, noteOn);
+  rig.Run();
+  EXPECT_FALSE(rig.plugin->IsAsleep());
+  EXPECT_EQ(rig.plugin->midiCount, 1);
+}
+
 TEST(ZAudioPluginSubBlocks, SurroundModeProcessesOnlyEnabledChannelsAndAppliesGains) {
   ZRecordingHost host;
   auto* plugin = new BlockPlugin;
