@@ -554,8 +554,9 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
   int32_t length = std::min(first, eventPosition);
   if (length >= frames) {
     DispatchEvents(frames, false);
-    InterpolationStep(frames, frames);
+    // A sub-block runs with the values at its start; the interpolation then moves on.
     ProcessAudio(subIns, subOuts, frames);
+    InterpolationStep(frames, frames);
   } else {
     float** loopIns = nullptr;
     if (subIns) {
@@ -570,8 +571,8 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
     while (remaining > 0) {
       length = std::max(1, std::min(next, remaining));
       if (!GetImmediateEvents()) length = std::max(1, std::min(DispatchEvents(length, true), remaining));
-      next = InterpolationStep(length, maximum);
       ProcessAudio(loopIns, loopOuts, length);
+      next = InterpolationStep(length, maximum);
       remaining -= length;
       if (remaining <= 0) break;
       transport_.samplePosition += length;

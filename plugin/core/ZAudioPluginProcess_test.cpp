@@ -4,6 +4,8 @@
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/testing/ZRecordingHost.h"
+#include "plugin/parameters/ZParameterNumber.h"
+#include "plugin/parameters/ZValue.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +87,8 @@ protected:
 
 // A stereo host at 48 kHz with 512-frame blocks; sleeping on silence off unless asked.
 struct Rig {
-  explicit Rig(bool sleep = false, int32_t inputs = 2, int32_t outputs = 2) {
-    plugin = new BlockPlugin;
+  explicit Rig(bool sleep = false, int32_t inputs = 2, int32_t outputs = 2, BlockPlugin* made = nullptr) {
+    plugin = made ? made : new BlockPlugin;
     plugin->optionSleepOnSilence = sleep;
     host.AttachPlugin(plugin, ZString("Block"));
     host.SetBlockSize(kBlock);
@@ -113,6 +115,18 @@ struct Rig {
   ZRecordingHost host;
   BlockPlugin* plugin;
   std::vector<float> inL, inR, outL, outR;
+};
+
+// With one host-exposed parameter whose processing value each sub-block records.
+class AutomatedPlugin : public BlockPlugin {
+public:
+  AutomatedPlugin() { level.Init(this, ZString("Level"), ZString(), ZString()); }
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    if (subBlockCount < int32_t(std::size(levels))) levels[subBlockCount] = level.GetNormalized();
+    BlockPlugin::ProcessBasicPlugin(inputs, outputs, count);
+  }
+  ZParameterNumber level;
+  double levels[16] = {};
 };
 
 float MaxAbs(const std::vector<float>& v) {
@@ -446,6 +460,42 @@ TEST(ZAudioPluginSubBlocks, MIDIEventsCutTheBlockAndAreDispatchedAtTheirSample) 
   EXPECT_EQ(rig.plugin->subBlocks[0], 88);
   ASSERT_EQ(rig.plugin->midiCount, 3);
   EXPECT_EQ(rig.plugin->midiAt[2].at, start + 600);
+}
+
+TEST(ZAudioPluginSubBlocks, AutomationPointsCutTheBlock) {
+  auto* plugin = new AutomatedPlugin;
+  Rig rig(false, 2, 2, plugin);
+  rig.FillInput(0.1f, 0.1f);
+  ASSERT_EQ(rig.host.GetPlugin()->GetHostParameterCount(), 1);
+  rig.host.HostParameterChanged(300, 0, 1.0);
+  plugin->subBlockCount = 0;
+  rig.Run();
+  ASSERT_EQ(plugin->subBlockCount, 2);
+  EXPECT_EQ(plugin->subBlocks[0], 300);
+  EXPECT_EQ(plugin->subBlocks[1], 212);
+  EXPECT_DOUBLE_EQ(plugin->levels[0], 0.5);  // each sub-block sees the value at its start
+  EXPECT_DOUBLE_EQ(plugin->levels[1], 1.0);
+  EXPECT_TRUE(plugin->PendingAutomation().IsEmpty());
+}
+
+TEST(ZAudioPluginSubBlocks, SmartAutomationMovesInSteps) {
+  auto* plugin = new AutomatedPlugin;
+  plugin->level.SetFlag(ZParameterBase::kSubBlock, true);
+  Rig rig(false, 2, 2, plugin);
+  rig.FillInput(0.1f, 0.1f);
+  rig.host.HostParameterChanged(0, 0, 0.2);
+  rig.host.HostParameterChanged(1024, 0, 0.8);  // over two blocks of 512
+  plugin->subBlockCount = 0;
+  rig.Run();
+  rig.Run();
+  ASSERT_EQ(plugin->subBlockCount, 4);
+  const double expected[] = {0.2, 0.35, 0.5, 0.65};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(plugin->subBlocks[i], 256) << i;
+    EXPECT_NEAR(plugin->levels[i], expected[i], 1e-12) << i;
+  }
+  EXPECT_NEAR(plugin->level.GetNormalized(), 0.8, 1e-12);
+  EXPECT_TRUE(plugin->PendingAutomation().IsEmpty());
 }
 
 TEST(ZAudioPluginSubBlocks, AQueuedEventWakesASleepingPlugin) {
