@@ -167,6 +167,10 @@ void ZAudioPlugin::Setup_Locked() {
 
   SetupLatencyLines();
   SizeBlockBuffers();
+  passStride_.store(GetChannelStride(), std::memory_order_release);
+  passInBuses_.store(GetInputCount(), std::memory_order_release);
+  passOutBuses_.store(GetOutputCount(), std::memory_order_release);
+  passChannels_.store(std::max(hostChannelsPerBus_, processedChannels_), std::memory_order_release);
   if ((capabilities_ & kSleepAsModule) || !parent_) UpdateSleepOption();
   sleepCountdown_ = kAsleepMark;
   sleepTailAsked_ = true;

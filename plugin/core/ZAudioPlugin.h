@@ -23,7 +23,9 @@
 // Threads: construction, PrepareParameters and every set-up run on the thread that
 // creates the plug-in or executes its pending events (GUI); Setup takes the processing
 // lock, then the parameter lock, waiting, so it never runs inside a block. Set-up
-// allocates; the block path (later) only reads what set-up sized.
+// allocates; the block path (ProcessHostBlock and below, ZAudioPluginProcess.cpp) only
+// uses what set-up sized, tries its locks without waiting and passes the input through
+// when one is busy.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -269,6 +271,8 @@ public:
   int32_t GetLastBlockLength() const { return lastBlockLength_; }
   int32_t GetCurrentMaxBlockSize() const { return currentMaxBlockSize_; }
   int32_t GetSmartInterpolationLength() const { return smartInterpolationLength_; }
+  // The channels per bus a busy block passes through (published by every set-up).
+  int32_t GetPassThroughChannels() const { return passChannels_.load(std::memory_order_acquire); }
   static constexpr float kBrokenInput = 100000.0f;
   static constexpr float kSilence = 1e-8f;
 
@@ -488,6 +492,8 @@ private:
   std::vector<float*> modeIn_, modeOut_, compactIn_, compactOut_, loopIn_, loopOut_;
   std::vector<float> copyData_, modeData_, zeros_, dryScratch_;
   std::atomic<bool> latencyDue_{false};
+  // The layout as the last set-up left it, for blocks that find a set-up running.
+  std::atomic<int32_t> passStride_{2}, passInBuses_{1}, passOutBuses_{1}, passChannels_{2};
   std::atomic<uint8_t> updateFlags_{0};
 
   bool initialized_ = false;

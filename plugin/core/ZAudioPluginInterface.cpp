@@ -155,7 +155,8 @@ void ZAudioPluginInterface::AttachPlugin(ZAudioPlugin* plugin, const ZString& na
     ShowWarningMessage(MessageOf(std::current_exception()));
   }
   const int32_t channels = plugin->GetMaxChannelsPerBus();
-  inputChannels_ = outputChannels_ = channels;
+  inputChannels_.store(channels);
+  outputChannels_.store(channels);
   plugin->SetHostChannelsPerBus(channels);
   plugin->SetPreparedBlockSize(blockSize_);
   SizeChannelLists();
@@ -178,14 +179,15 @@ bool ZAudioPluginInterface::SetSampleRate(double rate) {
 bool ZAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
   inputs = std::max(inputs, 0);
   outputs = std::max(outputs, 0);
-  const bool changed = inputs != inputChannels_ || outputs != outputChannels_;
-  inputChannels_ = inputs;
-  outputChannels_ = outputs;
+  const bool changed = inputs != inputChannels_.load() || outputs != outputChannels_.load();
+  inputChannels_.store(inputs);
+  outputChannels_.store(outputs);
   return changed;
 }
 
 bool ZAudioPluginInterface::SetOffline(bool offline) {
   if (!owned_ || owned_->IsOffline() == offline) return false;
+  ZScopedLock processing(owned_->ProcessingLock());
   owned_->SetOffline(offline);
   return true;
 }
@@ -196,12 +198,16 @@ void ZAudioPluginInterface::ChangeOffline(bool offline) {
 
 void ZAudioPluginInterface::ApplyChannelCounts(bool onlyIfChanged) {
   if (!owned_) return;
-  int32_t count = std::max(inputChannels_, outputChannels_);
+  int32_t count = std::max(inputChannels_.load(), outputChannels_.load());
   owned_->AdjustChannelCount(count);
   count = std::clamp(count, 1, owned_->GetMaxChannelsPerBus());
   if (onlyIfChanged && count == owned_->GetHostChannelsPerBus()) return;
-  owned_->SetHostChannelsPerBus(count);
-  owned_->Setup();
+  {
+    // Blocks read the layout under the processing lock; the set-up takes it again.
+    ZScopedLock processing(owned_->ProcessingLock());
+    owned_->SetHostChannelsPerBus(count);
+    owned_->Setup();
+  }
   owned_->UpdateLatencyDeferred(false, true);
   lastLatencySeen_ = owned_->GetReportedLatency();
   SizeChannelLists();
@@ -218,6 +224,8 @@ void ZAudioPluginInterface::SetBlockSize(int32_t frames) {
 
 void ZAudioPluginInterface::SizeChannelLists() {
   if (!owned_) return;
+  // Blocks read the lists under the processing lock.
+  ZScopedLock processing(owned_->ProcessingLock());
   const size_t stride = size_t(owned_->GetChannelStride());
   inputList_.assign(size_t(owned_->GetInputCount()) * stride, nullptr);
   outputList_.assign(size_t(owned_->GetOutputCount()) * stride, nullptr);
@@ -250,6 +258,17 @@ float** ZAudioPluginInterface::PrepareChannelLists(float** list, int32_t hostCha
 void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t frames) {
   ZDenormalGuard guard;
   if (!outputs || !outputs[0] || !owned_ || frames <= 0) return;
+  // Held through the block (re-entrant for the plug-in's own try): set-up cannot change
+  // the layout or the lists meanwhile.
+  ZLockable& lock = owned_->ProcessingLock();
+  if (!lock.Lock(false, true, false)) {
+    PassThroughBusy(inputs, outputs, frames);
+    return;
+  }
+  struct Release {
+    ZLockable& lock;
+    ~Release() { lock.Unlock(true); }
+  } release{lock};
   const int32_t stride = owned_->GetChannelStride();
   const int32_t inBuses = owned_->GetInputCount();
   const int32_t outBuses = owned_->GetOutputCount();
@@ -270,8 +289,8 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
   const int32_t n = std::min(owned_->GetHostChannelsPerBus(), stride);
   for (int32_t done = 0; done < frames;) {
     const int32_t length = std::min(chunk, frames - done);
-    float** ins = inBuses > 0 ? PrepareChannelLists(inputs, inputChannels_, inBuses, true, done) : nullptr;
-    float** outs = PrepareChannelLists(outputs, outputChannels_, outBuses, false, done);
+    float** ins = inBuses > 0 ? PrepareChannelLists(inputs, GetInputChannels(), inBuses, true, done) : nullptr;
+    float** outs = PrepareChannelLists(outputs, GetOutputChannels(), outBuses, false, done);
     // A broken channel (a sample above 100000, not a number or infinite) is silence.
     for (int32_t b = 0; ins && b < inBuses; ++b)
       for (int32_t c = 0; c < n; ++c) {
@@ -288,6 +307,19 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
     if (transport.samplePosition >= 0) transport.samplePosition += length;
     if (transport.position >= 0.0 && transport.tempo > 0.0 && rate >= 1.0)
       transport.position += double(length) * transport.tempo / (rate * 60.0);
+  }
+}
+
+void ZAudioPluginInterface::PassThroughBusy(float** inputs, float** outputs, int32_t frames) {
+  // The first bus's channels are the first entries whatever the layout.
+  const int32_t given = GetInputChannels();
+  const int32_t channels = std::min(GetOutputChannels(), owned_->GetPassThroughChannels());
+  for (int32_t c = 0; c < channels; ++c) {
+    float* out = outputs[c];
+    if (!out) continue;
+    const float* in = inputs && given > 0 ? inputs[std::min(c, given - 1)] : nullptr;
+    if (!in) std::memset(out, 0, sizeof(float) * size_t(frames));
+    else if (in != out) std::memmove(out, in, sizeof(float) * size_t(frames));
   }
 }
 

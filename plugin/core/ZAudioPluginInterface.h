@@ -152,14 +152,15 @@ public:
   // The longest block the host announced; the plug-in is set up for it and longer
   // blocks are processed in chunks. Not on the audio thread.
   void SetBlockSize(int32_t frames);
-  int32_t GetInputChannels() const { return inputChannels_; }
-  int32_t GetOutputChannels() const { return outputChannels_; }
+  int32_t GetInputChannels() const { return inputChannels_.load(std::memory_order_relaxed); }
+  int32_t GetOutputChannels() const { return outputChannels_.load(std::memory_order_relaxed); }
   ZPlaybackInfo& Transport() { return transport_; }
 
   // The audio entry of every adapter (audio thread): denormals flushed, the host's lists
   // completed (missing channels read silence, write scratch), broken input channels
   // silenced, the transport moved back by the reported latency, then the plug-in's
-  // block. A null first output pointer processes nothing. Never allocates or waits.
+  // block. A null first output pointer processes nothing. Never allocates or waits:
+  // while a set-up holds the plug-in's processing lock the input passes through.
   void ProcessAudio(float** inputs, float** outputs, int32_t frames);
   // Completes `buses` host buses of `hostChannels` channels, starting `offset` samples
   // in, into the interface's own list for `isInput`; returns it.
@@ -178,7 +179,8 @@ public:
   void OnTimer();
 
 private:
-  int32_t latency_ = 0;
+  // Read by the audio thread while set-up reports a new one.
+  std::atomic<int32_t> latency_{0};
   int32_t changedMark_ = 0;
   struct Touch {
     int32_t index;
@@ -193,14 +195,17 @@ private:
   ZInlineArray<Touch, kTouchInline> touches_;
 
   void SizeChannelLists();
+  // A block that finds a set-up running: the first bus's input to its output.
+  void PassThroughBusy(float** inputs, float** outputs, int32_t frames);
   void RunStore(bool saving, ZXMLNode& root);
 
   ZAudioPlugin* owned_ = nullptr;
   ZModule* module_ = nullptr;
   ZString name_;
   ZString hostProduct_;
-  int32_t inputChannels_ = 1;
-  int32_t outputChannels_ = 1;
+  // Read by a busy block's pass-through while the host thread may announce new counts.
+  std::atomic<int32_t> inputChannels_{1};
+  std::atomic<int32_t> outputChannels_{1};
   int32_t lastLatencySeen_ = 0;
   int32_t blockSize_ = 2048;
   ZPlaybackInfo transport_;

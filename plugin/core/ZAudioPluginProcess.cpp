@@ -111,6 +111,13 @@ void ZAudioPlugin::SizeBlockBuffers() {
 
 void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
   if (frames <= 0 || !outputs) return;
+  // Everything set-up sizes is read under the processing lock (re-entrant for the tries
+  // below); a block that finds a set-up running never waits.
+  TryLock processing(ProcessingLock());
+  if (!processing.Held()) {
+    PassThrough(inputs, outputs, frames);
+    return;
+  }
   const int32_t prepared = preparedFrames_;
   const size_t stride = size_t(GetChannelStride());
   if (prepared <= 0 || chunkIn_.size() != size_t(GetInputCount()) * stride ||
@@ -219,11 +226,13 @@ bool ZAudioPlugin::RunDeferredLatencyUpdate() {
 
 void ZAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t frames) {
   if (!outputs || !outputs[0]) return;
-  const int32_t stride = GetChannelStride();
-  const int32_t n = std::max(hostChannelsPerBus_, processedChannels_);
-  const int32_t inBuses = GetInputCount();
-  for (int32_t b = 0; b < GetOutputCount(); ++b)
-    for (int32_t c = 0; c < n && c < stride; ++c) {
+  // The published layout: a set-up may be changing the members meanwhile.
+  const int32_t stride = passStride_.load(std::memory_order_acquire);
+  const int32_t inBuses = passInBuses_.load(std::memory_order_acquire);
+  const int32_t outBuses = passOutBuses_.load(std::memory_order_acquire);
+  const int32_t n = std::min(passChannels_.load(std::memory_order_acquire), stride);
+  for (int32_t b = 0; b < outBuses; ++b)
+    for (int32_t c = 0; c < n; ++c) {
       float* out = outputs[b * stride + c];
       if (!out) continue;
       const float* in = b < inBuses ? Entry(inputs, b * stride + c) : nullptr;

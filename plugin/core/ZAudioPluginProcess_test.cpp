@@ -273,6 +273,31 @@ TEST(ZAudioPluginFrameThreads, BusyLocksPassTheInputThroughWithoutWaiting) {
   }
 }
 
+TEST(ZAudioPluginFrameThreads, SetUpsWhileBlocksRunNeverTearABlock) {
+  Rig rig;
+  rig.plugin->latency = 32;
+  rig.FillInput(0.5f, 0.25f);
+  std::atomic<bool> done{false};
+  std::thread gui([&] {
+    for (int i = 0; i < 40; ++i) {
+      rig.host.SetChannelCounts(i % 2 ? 1 : 2, 2);
+      rig.host.ApplyChannelCounts(false);
+      rig.plugin->OversamplingNormal().Value().Set(i % 3);
+      rig.plugin->Setup();
+    }
+    done = true;
+  });
+  int blocks = 0;
+  while (!done || blocks < 10) {
+    rig.Run(blocks % 2 ? kBlock : 100);
+    // Pass-through, processed or a mono host: the left output is always the left input
+    // (delayed by the latency at most).
+    ASSERT_TRUE(rig.outL[99] == 0.5f || rig.outL[99] == 0.0f) << rig.outL[99];
+    ++blocks;
+  }
+  gui.join();
+}
+
 TEST(ZAudioPluginSleep, ANewPluginSleepsThroughSilence) {
   Rig rig(true);
   EXPECT_TRUE(rig.plugin->IsAsleep());
