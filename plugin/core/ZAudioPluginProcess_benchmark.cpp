@@ -2,7 +2,7 @@
 // an identity plug-in, against a hand-written loop that copies and clamps the same
 // channels; and the sleeping path against a plain silence test and zero fill.
 #include "plugin/core/ZAudioPlugin.h"
-#include "plugin/core/testing/ZRecordingPluginInterface.h"
+#include "plugin/core/testing/ZRecordingHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +42,7 @@ struct Bench {
     float* outs[2] = {outL.data(), outR.data()};
     host.ProcessAudio(ins, outs, kFrames);
   }
-  ZRecordingPluginInterface host;
+  ZRecordingHost host;
   Identity* plugin;
   std::vector<float> inL, inR, outL, outR;
 };
