@@ -579,6 +579,24 @@ TEST(ZAudioPluginSubBlocks, OversamplingRunsTheDriverAtTheHigherRate) {
   EXPECT_EQ(rig.outR[511], rig.inR[511]);
 }
 
+TEST(ZAudioPluginFrame, MutedOrAuditioningTheDifferenceOfAnUnchangedSignalIsSilent) {
+  Rig muted;
+  muted.FillInput(0.5f, 0.25f);
+  muted.plugin->SetState(ZAudioPlugin::kMuted, true);
+  muted.Run();
+  EXPECT_EQ(MaxAbs(muted.outL) + MaxAbs(muted.outR), 0.0f);
+
+  Rig audition;
+  audition.plugin->optionAuditionDifference = true;
+  audition.Setup();
+  audition.FillInput(0.5f, 0.25f);
+  audition.Run();
+  EXPECT_EQ(MaxAbs(audition.outL) + MaxAbs(audition.outR), 0.0f);
+  audition.plugin->gain = 2.0f;
+  audition.Run();
+  EXPECT_EQ(audition.outL[5], 0.5f);  // only what the plug-in changed
+}
+
 TEST(ZAudioPluginFrame, ShortAndOverlongBlocksWithoutAllocation) {
   Rig rig;
   const int32_t longBlock = 5 * kBlock + 37;
