@@ -209,3 +209,5 @@ void ZParameterModulation::ResetUnusedSources() {
 void ZParameterModulation::ApplyToFloatBlock(ZModulationVoice*, float*, int32_t) {}
 
 void ZParameterModulation::ApplyToBlock(ZModulationVoice*, double*, int32_t) {}
+
+double ZParameterModulation::GetBlockAmount(ZModulationVoice*) const { return 0.0; }

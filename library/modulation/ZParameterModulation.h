@@ -87,6 +87,10 @@ public:
   // no allocation, no lock.
   virtual void ApplyToFloatBlock(ZModulationVoice* voice, float* values, int32_t count);
   virtual void ApplyToBlock(ZModulationVoice* voice, double* values, int32_t count);
+  // The block's modulation as one amount for `voice` (added to the normalised position,
+  // or in the frequency domain to the frequency in units of 10 kHz). 0 until the
+  // modulators arrive. Audio thread; no allocation, no lock.
+  virtual double GetBlockAmount(ZModulationVoice* voice) const;
 
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }

@@ -41,6 +41,8 @@
 #include <memory>
 #include <vector>
 
+class ZModulatableParameter;
+class ZModulationVoice;
 class ZValueParameter;
 class ZXMLNode;
 struct ZXMLStoreContext;
@@ -289,6 +291,66 @@ public:
   bool HostIdEquals(const ZString& id) const;
   // A MIDI event for the host's output at `offset` within the current sub-block.
   void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes);
+
+  // ---- Channel buffer operations (ZAudioPluginChannels.cpp) -----------------------------
+  // Over the plug-in's channel count, on lists of channel pointers (a source and its
+  // destination may be the same buffer: in place). Values are ramped over the block from
+  // the value last applied, so that changes never click. Audio thread: no allocation, no
+  // lock, no throw; a count of 0 or less does nothing.
+
+  void CopyChannels(float* const* source, float* const* destination, int32_t count);
+  void CopyChannelsFrom(float* const* source, float* const* destination, int32_t first, int32_t count);
+  void ClearChannels(float* const* channels, int32_t count);
+  // Gains of gain kinds (GetGainRamp with the ramp scale); `add` mixes into the
+  // destination instead of replacing it.
+  void ApplyGainInPlace(ZModulatableParameter& gain, float* const* channels, int32_t count, double rampScale);
+  void ApplyGain(ZModulatableParameter& gain, float* const* source, float* const* destination, int32_t count,
+                 double rampScale, bool add);
+  static void ApplyGainValues(const float* source, float* destination, int32_t count, double start, double step,
+                              bool add);
+  void ApplyGainChannel(ZModulatableParameter& gain, const float* source, float* destination, int32_t count,
+                        double rampScale, bool add);
+  // The gain raised to `exponent`.
+  void ApplyGainPower(ZModulatableParameter& gain, float* const* channels, int32_t count, double rampScale,
+                      double exponent);
+  // Balance -1..1 of a pair (the far channel moves into the near one); the pan-law
+  // parameter (dB, 6 is neutral) sets the level at the extremes.
+  void ApplyBalance(ZValueParameter& balance, const float* leftIn, const float* rightIn, float* leftOut,
+                    float* rightOut, int32_t count, bool add);
+  void ApplyBalanceWithGain(ZValueParameter& balance, ZValueParameter& panLaw, const float* leftIn,
+                            const float* rightIn, float* leftOut, float* rightOut, int32_t count, bool add);
+  // Gain and balance on channels 0 and 1 (panorama + offset); the gain alone on other
+  // channel counts.
+  void ApplyPanorama(ZModulatableParameter& gain, ZValueParameter& panorama, float* const* source,
+                     float* const* destination, int32_t count, double rampScale, double offset, bool add);
+  // Mix 0..1 of dry into wet, the result in the wet list; 1 leaves it untouched.
+  void ApplyMix(ZValueParameter& mix, float* const* dry, float* const* wet, int32_t count, bool equalPower);
+  // Widening -1..1 of channels 0 and 1 in place (0 untouched, -1 mid only, 1 side doubled).
+  void ApplyStereoWidening(ZValueParameter& widening, float* const* channels, int32_t count, bool normalise);
+
+  // The same controls read as modulated parameters: once per block (GetBlockValue), or
+  // per sample (FillBlock) when the parameter is modulated per sample.
+  void ApplyStereoWideningModulated(ZModulationVoice* voice, ZValueParameter& width, float* const* channels,
+                                    int32_t count);
+  void ApplyGainDecibelModulated(ZModulationVoice* voice, ZValueParameter& decibels, float* const* inputs,
+                                 float* const* outputs, int32_t count, float extraGain, int32_t channels);
+  void ApplyVolume(ZModulationVoice* voice, ZValueParameter& volume, float* const* inputs, float* const* outputs,
+                   int32_t count, bool add);
+  void ApplyBalanceWithGainModulated(ZModulationVoice* voice, ZValueParameter& balance, ZValueParameter& gain,
+                                     float* const* inputs, float* const* outputs, int32_t count, bool add);
+  void ApplyVolumePanorama(ZModulationVoice* voice, ZValueParameter& volume, ZValueParameter& panorama,
+                           float* const* inputs, float* const* outputs, int32_t count, bool add);
+  // Samples per chunk of the per-sample modulated widening: the shared context's
+  // modulation block limit (the smaller one offline), at least 1.
+  int32_t GetModulationChunkLength();
+  // The modular engine's call of a hosted module's ProcessModulated: unless modules run in
+  // parallel, a busy processing lock (tried, shared) silences the module's processed
+  // output channels (`outputs` bus after bus by the channel stride) and gives 0; then
+  // under the parameter lock, with `modulatedUsers` raised for a module with modulation,
+  // the result of ProcessModulated; 0 when it throws. Audio thread; never waits for the
+  // processing lock.
+  static int32_t ProcessModulatedLocked(ZAudioPlugin& module, float* const* outputs, int32_t count);
+  std::atomic<int32_t> modulatedUsers{0};
 
   // ---- Members ----------------------------------------------------------------------------
 

@@ -35,6 +35,12 @@ public:
   // the child is removed again when it is left empty. Nothing without a block.
   void StoreModulation(const ZXMLStoreContext& context, bool full);
 
+  // A parameter with a modulation block is modulated per sample unless it is marked
+  // block-rate only (its modulation is then taken once per block).
+  bool IsBlockRateOnly() const { return blockRateOnly_; }
+  void SetBlockRateOnly(bool on) { blockRateOnly_ = on; }
+  bool IsModulatedPerSample() const { return modulation_ != nullptr && !blockRateOnly_; }
+
   // Block fields: the processing number at the start and the end of the current block,
   // whether it moved (by 1e-10 or more) and whether the modulation block contributes.
   bool IsChanging() const { return changing_; }
@@ -56,6 +62,7 @@ protected:
 private:
   bool changing_ = false;
   bool modulated_ = false;
+  bool blockRateOnly_ = false;
   double blockStart_ = 0.0;
   double blockEnd_ = 0.0;
   double limit_ = 1.7e308;

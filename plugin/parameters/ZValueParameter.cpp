@@ -120,23 +120,68 @@ void ZValueParameter::LoadNumber(const ZXMLStoreContext& context, const ZString&
 }
 
 template <class T>
-void ZValueParameter::FillPositions(ZModulationVoice* voice, T* values, int32_t count, double start, double step) {
+void ZValueParameter::FillPositions(ZModulationVoice* voice, T* values, int32_t count, double start, double step,
+                                    int32_t first) {
   // A modulated parameter that is not changing holds still under its modulation, however
   // far start and end lie apart.
   const bool modulated = IsModulated();
-  if (std::fabs(step) >= kEqual && (!modulated || IsChanging())) Ramp(values, count, start, step);
+  // A piece of a longer block starts at its own position, computed rather than summed.
+  if (std::fabs(step) >= kEqual && (!modulated || IsChanging())) Ramp(values, count, start + double(first) * step, step);
   else std::fill_n(values, count, T(start));
   if (modulated && GetModulation()) Modulate(*GetModulation(), voice, values, count);
 }
 
 void ZValueParameter::FillBlock(ZModulationVoice* voice, int32_t count, float* values) {
-  if (count <= 0) return;
+  FillBlock(voice, 0, count, count, values);
+}
+
+void ZValueParameter::FillBlock(ZModulationVoice* voice, int32_t first, int32_t count, int32_t total, float* values) {
+  if (count <= 0 || total <= 0) return;
   const double start = value_->CurveToNormalized(LinearPosition(GetBlockStart()));
   const double end = value_->CurveToNormalized(LinearPosition(GetBlockEnd()));
-  FillPositions(voice, values, count, start, (end - start) / double(count));
+  const double step = (end - start) / double(total);
+  FillPositions(voice, values, count, start, step, first);
   value_->CurveFromNormalizedBlockFloat(values, count);
   const double min = value_->GetMin(), max = value_->GetMax();
   ScaleAndOffset(values, values, count, float(max - min), float(min));
+}
+
+double ZValueParameter::GetBlockValue(ZModulationVoice* voice, int32_t /*length*/) const {
+  const double current = processing_.Get();
+  const ZParameterModulation* block = GetModulation();
+  if (!block || !block->IsActive()) return current;
+  double position = value_->CurveToNormalized(LinearPosition(current));
+  const double amount = block->GetBlockAmount(voice);
+  if (block->GetDomain() == ZParameterModulation::kDomainLinearFrequency) {
+    // Positions span 20 Hz .. 20 kHz logarithmically: f = 20 * 1000^position.
+    const double f = std::clamp(amount * 10000.0 + std::exp(position * 6.907755278982137 + 2.995732273553991), 20.0,
+                                20000.0);
+    position = std::log(f) * 0.14476482730108395 - 0.4336766652213271;
+  } else {
+    position += amount;
+  }
+  if (block->IsCircular()) {
+    position += 10.0;
+    position -= std::floor(position);
+  } else {
+    position = ZLimitUnit(position);
+  }
+  const double min = value_->GetMin(), max = value_->GetMax();
+  return min + (max - min) * value_->CurveFromNormalized(position);
+}
+
+void ZValueParameter::RenderRamp(ZModulationVoice* voice, int32_t count, double* values) {
+  if (count <= 0) return;
+  const double start = value_->CurveToNormalized(LinearPosition(previous_));
+  const double end = value_->CurveToNormalized(LinearPosition(processing_.Get()));
+  const double step = (end - start) / double(count);
+  if (std::fabs(step) >= kEqual) Ramp(values, count, start, step);
+  else std::fill_n(values, count, start);
+  ZParameterModulation* block = GetModulation();
+  if (block && block->IsActive()) block->ApplyToBlock(voice, values, count);
+  value_->CurveFromNormalizedBlock(values, count);
+  const double min = value_->GetMin(), max = value_->GetMax();
+  ScaleAndOffset(values, values, count, max - min, min);
 }
 
 void ZValueParameter::RenderLogarithmic(ZModulationVoice* voice, int32_t count, double* values, double a, double b) {
@@ -144,7 +189,7 @@ void ZValueParameter::RenderLogarithmic(ZModulationVoice* voice, int32_t count, 
   const double min = value_->GetMin(), span = b - a;
   auto position = [&](double x) { return span != 0.0 ? (std::log(x > min ? x : min) - a) / span : 0.0; };
   const double start = position(GetBlockStart()), end = position(GetBlockEnd());
-  FillPositions(voice, values, count, start, (end - start) / double(count));
+  FillPositions(voice, values, count, start, (end - start) / double(count), 0);
   value_->CurveFromNormalizedBlock(values, count);
   ExponentialBlock(values, count, a, b);
 }

@@ -91,6 +91,19 @@ public:
   // modulation added (the voice is handed to the modulation block); last the positions
   // go back through the curve and the range. Audio thread; no allocation, no lock.
   void FillBlock(ZModulationVoice* voice, int32_t count, float* values);
+  // FillBlock for samples first .. first + count - 1 of a block of `total` samples: the
+  // same ramp, cut into pieces that fit a caller's fixed buffer. The modulation block
+  // receives each piece on its own.
+  void FillBlock(ZModulationVoice* voice, int32_t first, int32_t count, int32_t total, float* values);
+  // The value for a whole block: the processing number, moved by the modulation block's
+  // amount for the block when the block is active: in its position (wrapped into 0..1
+  // for circular blocks, else limited), or for the frequency domain as a frequency of
+  // 20 .. 20000 Hz on the 20 Hz .. 20 kHz position scale. Audio thread; no allocation.
+  double GetBlockValue(ZModulationVoice* voice, int32_t length) const;
+  // Numbers from the previous processing number to the processing number over `count`
+  // samples (a constant when the positions differ by less than 1e-10 per sample), with
+  // the block's modulation added while it is active. Audio thread; no allocation.
+  void RenderRamp(ZModulationVoice* voice, int32_t count, double* values);
 
   // The number written to the store, and back.
   virtual double ToStored(double x) const { return x; }
@@ -99,6 +112,8 @@ public:
   double GetProcessing() const { return processing_.Get(); }
   ZValueStorage& GetProcessingStorage() { return processing_; }
   double GetPrevious() const { return previous_; }
+  // The number a block operation last applied, for operations that ramp from it.
+  void SetPrevious(double x) { previous_ = x; }
   uint8_t GetKindOptions() const { return kindOptions_; }
   void SetKindOptions(uint8_t options) { kindOptions_ = options; }
 
@@ -134,7 +149,7 @@ private:
   bool GainRamp(int32_t length, double& start, double& increment, double scale, Gain gain);
   // The block positions: ramp or constant, then the modulation of a modulated parameter.
   template <class T>
-  void FillPositions(ZModulationVoice* voice, T* values, int32_t count, double start, double step);
+  void FillPositions(ZModulationVoice* voice, T* values, int32_t count, double start, double step, int32_t first);
   void SaveNumber(const ZXMLStoreContext& context, const ZString& key, bool always);
   void LoadNumber(const ZXMLStoreContext& context, const ZString& key);
 

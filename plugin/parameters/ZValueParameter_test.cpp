@@ -344,3 +344,13 @@ TEST(ZValueParameter, LogStoredFrequencyTwin) {
 }
 
 } // namespace
+
+TEST(ZValueParameter, FillBlockInPiecesFollowsTheWholeRamp) {
+  ZParameterTime time(0.001, 5.0);
+  time.SetBlockValues(0.1, 2.0, true, false);
+  const std::vector<float> whole = Render(time, 100);
+  std::vector<float> pieces(100, -1.0f);
+  for (int32_t first = 0; first < 100; first += 30)
+    time.FillBlock(nullptr, first, std::min(30, 100 - first), 100, pieces.data() + first);
+  for (size_t i = 0; i < 100; ++i) EXPECT_NEAR(pieces[i], whole[i], 1e-6) << i;
+}
