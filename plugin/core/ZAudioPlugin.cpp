@@ -169,8 +169,8 @@ void ZAudioPlugin::Setup_Locked() {
 
   SetupChannels();
   if (!parent_) GetSharedContext().midSide.store(kModes[effectiveMode_].midSide, std::memory_order_release);
-  // The oversampler is configured by the first block; modulators join later.
-  SetupOversampler(false);
+  // Configured here, so that no block has to allocate; modulators join later.
+  SetupOversampler(true);
   SetupSafetyLimiter();
 
   SetImmediateEvents(0);
@@ -179,6 +179,11 @@ void ZAudioPlugin::Setup_Locked() {
   ClearParametersChanged();
 
   SetupLatencyLines();
+  SizeBlockBuffers();
+  passStride_.store(GetChannelStride(), std::memory_order_release);
+  passInBuses_.store(GetInputCount(), std::memory_order_release);
+  passOutBuses_.store(GetOutputCount(), std::memory_order_release);
+  passChannels_.store(std::max(hostChannelsPerBus_, processedChannels_), std::memory_order_release);
   if ((capabilities_ & kSleepAsModule) || !parent_) UpdateSleepOption();
   sleepCountdown_ = kAsleepMark;
   sleepTailAsked_ = true;

@@ -27,7 +27,9 @@
 // Threads: construction, PrepareParameters and every set-up run on the thread that
 // creates the plug-in or executes its pending events (GUI); Setup takes the processing
 // lock, then the parameter lock, waiting, so it never runs inside a block. Set-up
-// allocates; the block path (later) only reads what set-up sized.
+// allocates; the block path (ProcessHostBlock and below, ZAudioPluginProcess.cpp) only
+// uses what set-up sized, tries its locks without waiting and passes the input through
+// when one is busy.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -142,8 +144,9 @@ public:
   virtual void SetParametersChanged();
   // The plug-in's own audio work for one sub-block; nothing here.
   virtual void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count);
-  // Per-block update (editor values, modulators); nothing here yet.
-  virtual void ProcessUpdate() {}
+  // Per-block update: the editor refresh and repaint that RequestEditorUpdate asked for
+  // (modulators join later). GUI or engine thread.
+  virtual void ProcessUpdate();
   // Own latency in samples at the oversampled rate; 0 here.
   virtual int32_t GetLatency() { return 0; }
   // Own tail in samples at the oversampled rate; -1 is endless.
@@ -198,7 +201,8 @@ public:
   virtual double GetOutputClipLevel() const;
   // Called for channels the channel mode leaves unprocessed; nothing here.
   virtual void ProcessBypassed(float* /*channel*/, int32_t /*count*/, bool /*flag*/) {}
-  virtual void PrepareBlock() {}
+  // Once per block: the current sub-block limit and the smart interpolation length.
+  virtual void PrepareBlock(int32_t frames);
   virtual void BeginBlock(float** /*inputs*/, float** /*outputs*/, int32_t /*count*/) {}
   virtual int32_t GetSleepTail() { return 0; }
   virtual bool CanSleep() { return true; }
@@ -328,6 +332,51 @@ public:
   // For modules that need no modulation structures.
   void DisableModulationStructures();
 
+  // ---- Block processing (audio thread; nothing here allocates, waits or does I/O) ------
+
+  // One block for this plug-in: mute, sleep on silence, the busy path, then the block
+  // under the locks, the output clamp and the sleep decision. A block that finds the
+  // processing or the parameter lock taken passes its input through. Blocks longer than
+  // the prepared size run in chunks; before the first set-up the input passes through.
+  void ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
+  // Transport, bypass state, extra channels, input copies, oversampling, the safety
+  // limiter and the bypass crossfade around the sub-block driver. Both locks held.
+  void ProcessLocked(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
+  // The channel-mode transforms around the sub-blocks, cut at MIDI events and
+  // automation points (at the oversampled rate when oversampling).
+  void ProcessSubBlocks(float** inputs, float** outputs, int32_t frames);
+  // One sub-block: preparation, ParametersChangedIfFlagged, ProcessBasicPlugin, finish.
+  void ProcessAudio(float** inputs, float** outputs, int32_t length);
+  // Sends the due MIDI events to ReceiveMIDI; the length of the next sub-block.
+  int32_t DispatchEvents(int32_t maximum, bool limitByAutomation);
+  // The bypassed output, or the 50 ms crossfade between processed and dry signal.
+  void ProcessBypassFade(float** inputs, float** outputs, int32_t frames, bool useDryLines);
+  // Takes the host's transport; fields it does not give follow from the last block.
+  void UpdateTransport(const ZPlaybackInfo& transport);
+  // After a processed block: true when the plug-in fell or stays asleep.
+  bool CheckSleep(float** inputs, float** outputs, int32_t frames);
+  // The raw MIDI receiver: a dispatched event's four bytes. Nothing here.
+  virtual void ReceiveMIDI(const uint8_t* /*bytes*/) {}
+  // The longest block (host samples) the next set-up sizes its buffers for; longer
+  // blocks are cut into chunks of this size. At least 1; 2048 by default.
+  void SetPreparedBlockSize(int32_t frames) { preparedRequest_ = frames < 1 ? 1 : frames; }
+  int32_t GetPreparedBlockSize() const { return preparedFrames_; }
+  // The deferred latency update that blocks only arm: runs it when due (GUI thread).
+  // True when it ran and reported.
+  bool RunDeferredLatencyUpdate();
+  bool IsLatencyUpdateDue() const { return latencyDue_.load(std::memory_order_acquire); }
+  // Bit 0: refresh the editor's values; bit 1: refresh the editor (ProcessUpdate).
+  void RequestEditorUpdate(uint8_t bits) { updateFlags_.fetch_or(bits, std::memory_order_acq_rel); }
+  bool GetBypassState() const { return bypassSeen_; }
+  float GetBypassFade() const { return bypassFade_; }
+  int32_t GetLastBlockLength() const { return lastBlockLength_; }
+  int32_t GetCurrentMaxBlockSize() const { return currentMaxBlockSize_; }
+  int32_t GetSmartInterpolationLength() const { return smartInterpolationLength_; }
+  // The channels per bus a busy block passes through (published by every set-up).
+  int32_t GetPassThroughChannels() const { return passChannels_.load(std::memory_order_acquire); }
+  static constexpr float kBrokenInput = 100000.0f;
+  static constexpr float kSilence = 1e-8f;
+
   // ---- Meters and identity --------------------------------------------------------------
 
   // Meter updates once per block, n samples after the last: exponential decay of the
@@ -447,7 +496,7 @@ public:
   bool IsInitialized() const { return initialized_; }
 
   int32_t GetStoredTotalLatency() const { return totalLatency_; }
-  int32_t GetLatencyCountdown() const { return latencyCountdown_; }
+  int32_t GetLatencyCountdown() const { return latencyCountdown_.load(std::memory_order_acquire); }
   int32_t GetBaseBlockLimit() const { return baseBlockLimit_; }
   void SetBaseBlockLimit(int32_t limit) { baseBlockLimit_ = limit; }
   int32_t GetMaxBlockSize() const { return maxBlockSize_; }
@@ -520,6 +569,29 @@ private:
   ZAudioPlugin& TopLevel();
   void OnReportRequest(const ZPluginRequest& request);
 
+  // Block processing helpers (ZAudioPluginProcess.cpp, ZAudioPluginSubBlocks.cpp).
+  void SizeBlockBuffers();
+  void ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
+  // The input copied to the output in the processed and extra channels; nothing else.
+  void PassThrough(float** inputs, float** outputs, int32_t frames);
+  void ZeroProcessedOutputs(float** outputs, int32_t frames, int32_t channelsPerBus);
+  void Wake();
+  void ProcessOversampled(float** inputs, float** outputs, int32_t frames);
+  void ApplySafetyLimiter(float** outputs, int32_t frames);
+  void WriteDryLines(float** inputs, int32_t frames);
+  void ProcessAudio_Prepare(float** inputs, int32_t length);
+  void ProcessAudio_Finish(int32_t length);
+  void TransformBefore(float** inputs, float** outputs, int32_t frames);
+  void TransformAfter(float** inputs, float** outputs, int32_t frames);
+  void SubtractDifference(float** inputs, float** outputs, int32_t frames);
+  // Seams to the event queue and the automation interpolation.
+  bool HasQueuedMIDI();
+  int32_t SortEventsFirstPosition();
+  int32_t InterpolationStart(int32_t frames, int32_t& maximum, int32_t smart);
+  int32_t InterpolationStep(int32_t done, int32_t maximum);
+  void InterpolationEnd();
+  int32_t NearestAutomationPoint();
+
   ZParameterSwitch bypass_;
   ZParameterSelector oversamplingNormal_;
   ZParameterSelector oversamplingOffline_;
@@ -560,7 +632,7 @@ private:
   bool sleepTailAsked_ = false;
 
   int32_t totalLatency_ = 0;
-  int32_t latencyCountdown_ = -1;
+  std::atomic<int32_t> latencyCountdown_{-1};
 
   int32_t baseBlockLimit_ = 1024;
   int32_t maxBlockSize_ = 1024;
@@ -581,6 +653,17 @@ private:
   int32_t modulatorCount_ = 0;
   int32_t controllerCount_ = 0;
   int32_t subBlockStart_ = 0;
+
+  // Block buffers, sized by set-up for preparedFrames_ host samples.
+  int32_t preparedRequest_ = 2048;
+  int32_t preparedFrames_ = 0;
+  std::vector<float*> chunkIn_, chunkOut_, copyIn_, overIn_, overOut_;
+  std::vector<float*> modeIn_, modeOut_, compactIn_, compactOut_, loopIn_, loopOut_;
+  std::vector<float> copyData_, modeData_, zeros_, dryScratch_;
+  std::atomic<bool> latencyDue_{false};
+  // The layout as the last set-up left it, for blocks that find a set-up running.
+  std::atomic<int32_t> passStride_{2}, passInBuses_{1}, passOutBuses_{1}, passChannels_{2};
+  std::atomic<uint8_t> updateFlags_{0};
 
   bool initialized_ = false;
   int32_t midiSources_[16] = {1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};

@@ -1,12 +1,23 @@
 #include "plugin/core/ZAudioPluginInterface.h"
 
+#include "library/core/module/ZWarningMessage.h"
 #include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
+#include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/io/module/ZModule.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/ZClock.h"
+#include "library/platform/ZDenormalGuard.h"
+#include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAudioPluginBase.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -98,4 +109,287 @@ void ZAudioPluginInterface::RemoveTouch(int32_t position) {
   touches_.RemoveAt(position, false);
   // Storage never drops below the inline room.
   if (touches_.Capacity() > kTouchInline) touches_.SetCapacity(std::max(ZArrayStorage::ShrinkTarget(touches_.Count(), touches_.Capacity(), 2), kTouchInline));
+}
+
+std::atomic<bool> ZAudioPluginInterface::HostQuirkBitwig{false};
+
+namespace {
+
+// The message of whatever a settings operation threw.
+ZString MessageOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ZException& e) {
+    return e.GetMessage();
+  } catch (const std::exception& e) {
+    return ZString(e.what());
+  } catch (...) {
+  }
+  return ZString("Unknown exception.");
+}
+
+} // namespace
+
+ZAudioPluginInterface::ZAudioPluginInterface() = default;
+
+ZAudioPluginInterface::~ZAudioPluginInterface() {
+  if (owned_) {
+    ZAudioPlugin* plugin = owned_;
+    ZGuardVoid("ZAudioPluginInterface::~ZAudioPluginInterface", [&] { plugin->DestroyParameters(); });
+    LinkPlugin(nullptr);
+    owned_ = nullptr;
+    delete plugin;
+  }
+  ZModuleDecRef(module_);
+}
+
+void ZAudioPluginInterface::AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module) {
+  module_ = module;
+  owned_ = plugin;
+  name_ = name;
+  if (!plugin) return;
+  LinkPlugin(plugin);
+  try {
+    plugin->PrepareParameters();
+  } catch (...) {
+    ShowWarningMessage(MessageOf(std::current_exception()));
+  }
+  const int32_t channels = plugin->GetMaxChannelsPerBus();
+  inputChannels_.store(channels);
+  outputChannels_.store(channels);
+  plugin->SetHostChannelsPerBus(channels);
+  plugin->SetPreparedBlockSize(blockSize_);
+  SizeChannelLists();
+}
+
+void ZAudioPluginInterface::DetectHost() {
+  static const ZString key("Bitwig");
+  if (hostProduct_.GetLength() < key.GetLength()) return;
+  if (CompareTextNoCase(hostProduct_, 0, key, 0, key.GetLength()) == 0)
+    HostQuirkBitwig.store(true, std::memory_order_relaxed);
+}
+
+bool ZAudioPluginInterface::SetSampleRate(double rate) {
+  if (!owned_ || !std::isfinite(rate) || rate < 0.0) return false;
+  if (std::fabs(rate - owned_->GetSampleRate()) < 1e-10) return false;
+  owned_->SetSampleRate(rate);
+  return true;
+}
+
+bool ZAudioPluginInterface::SetChannelCounts(int32_t inputs, int32_t outputs) {
+  inputs = std::max(inputs, 0);
+  outputs = std::max(outputs, 0);
+  const bool changed = inputs != inputChannels_.load() || outputs != outputChannels_.load();
+  inputChannels_.store(inputs);
+  outputChannels_.store(outputs);
+  return changed;
+}
+
+bool ZAudioPluginInterface::SetOffline(bool offline) {
+  if (!owned_ || owned_->IsOffline() == offline) return false;
+  ZScopedLock processing(owned_->ProcessingLock());
+  owned_->SetOffline(offline);
+  return true;
+}
+
+void ZAudioPluginInterface::ChangeOffline(bool offline) {
+  if (SetOffline(offline)) ApplyChannelCounts(false);
+}
+
+void ZAudioPluginInterface::ApplyChannelCounts(bool onlyIfChanged) {
+  if (!owned_) return;
+  int32_t count = std::max(inputChannels_.load(), outputChannels_.load());
+  owned_->AdjustChannelCount(count);
+  count = std::clamp(count, 1, owned_->GetMaxChannelsPerBus());
+  if (onlyIfChanged && count == owned_->GetHostChannelsPerBus()) return;
+  {
+    // Blocks read the layout under the processing lock; the set-up takes it again.
+    ZScopedLock processing(owned_->ProcessingLock());
+    owned_->SetHostChannelsPerBus(count);
+    owned_->Setup();
+  }
+  owned_->UpdateLatencyDeferred(false, true);
+  lastLatencySeen_ = owned_->GetReportedLatency();
+  SizeChannelLists();
+  changedMark_ = 1;
+}
+
+void ZAudioPluginInterface::SetBlockSize(int32_t frames) {
+  blockSize_ = std::max(frames, 1);
+  if (!owned_) return;
+  owned_->SetPreparedBlockSize(blockSize_);
+  owned_->Setup();
+  SizeChannelLists();
+}
+
+void ZAudioPluginInterface::SizeChannelLists() {
+  if (!owned_) return;
+  // Blocks read the lists under the processing lock.
+  ZScopedLock processing(owned_->ProcessingLock());
+  const size_t stride = size_t(owned_->GetChannelStride());
+  inputList_.assign(size_t(owned_->GetInputCount()) * stride, nullptr);
+  outputList_.assign(size_t(owned_->GetOutputCount()) * stride, nullptr);
+  inputScratch_.assign(size_t(blockSize_), 0.0f);
+  outputScratch_.assign(size_t(blockSize_), 0.0f);
+}
+
+float** ZAudioPluginInterface::PrepareChannelLists(float** list, int32_t hostChannels, int32_t buses, bool isInput,
+                                                   int32_t offset) {
+  std::vector<float*>& own = isInput ? inputList_ : outputList_;
+  float* scratch = isInput ? inputScratch_.data() : outputScratch_.data();
+  const int32_t stride = owned_->GetChannelStride();
+  const int32_t n = std::min(owned_->GetHostChannelsPerBus(), stride);
+  std::fill(own.begin(), own.end(), scratch);
+  if (!list || hostChannels <= 0) return own.data();
+  const int32_t given = std::min(hostChannels, n);
+  for (int32_t b = 0; b < buses; ++b) {
+    float** from = list + size_t(b) * stride;
+    float** to = own.data() + size_t(b) * stride;
+    // A bus whose first channel is missing reads silence and writes scratch throughout.
+    if (!from[0]) continue;
+    for (int32_t c = 0; c < given; ++c) to[c] = from[c] ? from[c] + offset : to[c - 1];
+    // A mono input feeds every channel of a wider plug-in; a missing output writes scratch.
+    if (isInput && given < n)
+      for (int32_t c = given; c < n; ++c) to[c] = to[c - 1];
+  }
+  return own.data();
+}
+
+void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t frames) {
+  ZDenormalGuard guard;
+  if (!outputs || !outputs[0] || !owned_ || frames <= 0) return;
+  // Held through the block (re-entrant for the plug-in's own try): set-up cannot change
+  // the layout or the lists meanwhile.
+  ZLockable& lock = owned_->ProcessingLock();
+  if (!lock.Lock(false, true, false)) {
+    PassThroughBusy(inputs, outputs, frames);
+    return;
+  }
+  struct Release {
+    ZLockable& lock;
+    ~Release() { lock.Unlock(true); }
+  } release{lock};
+  const int32_t stride = owned_->GetChannelStride();
+  const int32_t inBuses = owned_->GetInputCount();
+  const int32_t outBuses = owned_->GetOutputCount();
+  // Lists sized for another layout (a set-up under way on another thread): nothing now.
+  if (inputList_.size() != size_t(inBuses) * stride || outputList_.size() != size_t(outBuses) * stride) return;
+  const int32_t chunk = int32_t(outputScratch_.size());
+  if (chunk <= 0) return;
+
+  ZPlaybackInfo transport = transport_;
+  const double rate = owned_->GetSampleRate();
+  if (latency_ > 0 && transport.position >= 0.0 && transport.tempo > 0.0 && rate >= 1.0) {
+    transport.position -= double(latency_) * transport.tempo / (rate * 60.0);
+    if (transport.numerator < 1) transport.numerator = 4;
+    const int64_t whole = int64_t(std::trunc(std::clamp(transport.position, -9.0e15, 9.0e15)));
+    transport.barStart = double(whole - whole % transport.numerator);
+  }
+
+  const int32_t n = std::min(owned_->GetHostChannelsPerBus(), stride);
+  for (int32_t done = 0; done < frames;) {
+    const int32_t length = std::min(chunk, frames - done);
+    float** ins = inBuses > 0 ? PrepareChannelLists(inputs, GetInputChannels(), inBuses, true, done) : nullptr;
+    float** outs = PrepareChannelLists(outputs, GetOutputChannels(), outBuses, false, done);
+    // A broken channel (a sample above 100000, not a number or infinite) is silence.
+    for (int32_t b = 0; ins && b < inBuses; ++b)
+      for (int32_t c = 0; c < n; ++c) {
+        float* in = ins[b * stride + c];
+        if (in == inputScratch_.data()) continue;
+        for (int32_t i = 0; i < length; ++i)
+          if (!(std::fabs(in[i]) <= ZAudioPlugin::kBrokenInput)) {
+            std::memset(in, 0, sizeof(float) * size_t(length));
+            break;
+          }
+      }
+    owned_->ProcessHostBlock(ins, outs, length, transport);
+    done += length;
+    if (transport.samplePosition >= 0) transport.samplePosition += length;
+    if (transport.position >= 0.0 && transport.tempo > 0.0 && rate >= 1.0)
+      transport.position += double(length) * transport.tempo / (rate * 60.0);
+  }
+}
+
+void ZAudioPluginInterface::PassThroughBusy(float** inputs, float** outputs, int32_t frames) {
+  // The first bus's channels are the first entries whatever the layout.
+  const int32_t given = GetInputChannels();
+  const int32_t channels = std::min(GetOutputChannels(), owned_->GetPassThroughChannels());
+  for (int32_t c = 0; c < channels; ++c) {
+    float* out = outputs[c];
+    if (!out) continue;
+    const float* in = inputs && given > 0 ? inputs[std::min(c, given - 1)] : nullptr;
+    if (!in) std::memset(out, 0, sizeof(float) * size_t(frames));
+    else if (in != out) std::memmove(out, in, sizeof(float) * size_t(frames));
+  }
+}
+
+ZString ZAudioPluginInterface::GetSettingsRootName() const {
+  std::u16string kept;
+  for (int32_t i = 0; i < name_.GetLength(); ++i) {
+    const char16_t c = name_.At(i);
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) kept.push_back(c);
+  }
+  kept += u"settings";
+  return ZString(kept.c_str());
+}
+
+void ZAudioPluginInterface::RunStore(bool saving, ZXMLNode& root) {
+  ZXMLStoreContext context{saving ? uint8_t(ZXMLStoreContext::kSave) : uint8_t(0), &root};
+  if (saving) {
+    owned_->StorePreset(context);
+    return;
+  }
+  // A load changes what blocks read: table, processing and parameter lock, in that order.
+  ZScopedLock table(owned_->TableLock());
+  ZScopedLock processing(owned_->ProcessingLock());
+  ZScopedLock parameters(owned_->ParameterLock());
+  owned_->StorePreset(context);
+}
+
+bool ZAudioPluginInterface::SaveSettings(ZStream& stream) {
+  try {
+    if (!owned_) throw ZException("No plug-in is attached.");
+    ZXMLNode root(GetSettingsRootName());
+    RunStore(true, root);
+    root.WriteZBX(stream, false);
+    return true;
+  } catch (...) {
+    ShowWarningMessage(
+        Format("Error saving plugin settings for {0}.\n\n{1}").Arg(name_).Arg(MessageOf(std::current_exception())).GetResult());
+  }
+  return false;
+}
+
+bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
+  try {
+    if (!owned_) throw ZException("No plug-in is attached.");
+    ZXMLNode root;
+    root.Load(stream);
+    RunStore(false, root);
+    return true;
+  } catch (...) {
+    ShowWarningMessage(
+        Format("Error loading plugin settings for {0}.\n\n{1}").Arg(name_).Arg(MessageOf(std::current_exception())).GetResult());
+  }
+  return false;
+}
+
+void ZAudioPluginInterface::OnTimer() {
+  EndExpiredTouches();
+  if (!owned_) return;
+  if (owned_->RunDeferredLatencyUpdate()) {
+    // Just reported: the check below would only report it once more.
+    lastLatencySeen_ = owned_->GetReportedLatency();
+    changedMark_ = 0;
+    return;
+  }
+  if (changedMark_ == 0) return;
+  const int32_t latency = owned_->GetReportedLatency();
+  if (changedMark_ == 1 && latency == lastLatencySeen_) {
+    changedMark_ = 0;
+    return;
+  }
+  lastLatencySeen_ = latency;
+  owned_->UpdateLatencyDeferred(false, true);
+  changedMark_ = 0;
 }

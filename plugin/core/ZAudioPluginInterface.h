@@ -20,13 +20,29 @@
 // refresh its time; an end-touch closes it, and a touch left unrefreshed for more than a
 // second is closed by the 100 ms timer (EndExpiredTouches). The touch lock guards the
 // list and is held while BeginEdit and EndEdit run; it follows the plug-in's table lock.
+//
+// The adapter also hands the plug-in to the interface, which owns it from then on, and
+// announces the host's layout and streams audio through it:
+//   host.AttachPlugin(new Echo, ZString("Echo"), ZModuleAcquire("Sorvelin"));
+//   host.SetSampleRate(48000.0);
+//   host.SetChannelCounts(2, 2);
+//   host.ApplyChannelCounts(false);           // set-up: allocates, may wait for locks
+//   host.ProcessAudio(inputs, outputs, 512);  // audio thread: no allocation, no waiting
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
+#include "library/core/string/ZString.h"
 #include "library/core/sync/ZCriticalSection.h"
+#include "plugin/core/ZPlaybackInfo.h"
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
+
+class ZAudioPlugin;
+class ZModule;
+class ZStream;
+class ZXMLNode;
 
 class ZAudioPluginBase;
 class ZControl;
@@ -58,8 +74,9 @@ private:
 
 class ZAudioPluginInterface {
 public:
-  ZAudioPluginInterface() = default;
-  virtual ~ZAudioPluginInterface() = default;
+  ZAudioPluginInterface();
+  // An attached plug-in's DestroyParameters, its deletion, then the module reference.
+  virtual ~ZAudioPluginInterface();
   ZAudioPluginInterface(const ZAudioPluginInterface&) = delete;
   ZAudioPluginInterface& operator=(const ZAudioPluginInterface&) = delete;
 
@@ -106,8 +123,64 @@ public:
   void EndExpiredTouches();
   int32_t GetTouchCount();
 
+  // ---- The plug-in, the host's layout, audio and settings ------------------------------
+
+  // Takes ownership of `plugin` and of one reference of `module` (may be null), links
+  // the plug-in here, runs its PrepareParameters and sets both host channel counts and
+  // its host channels per bus to its maximum channels per bus. A failing initialisation
+  // is reported as a warning; the interface stays usable. Once, before any block.
+  void AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module = nullptr);
+  ZAudioPlugin* GetAudioPlugin() const { return owned_; }
+  const ZString& GetPluginName() const { return name_; }
+  // The host's product name, as the adapter learned it; DetectHost reads it.
+  void SetHostProductText(const ZString& text) { hostProduct_ = text; }
+  // Sets HostQuirkBitwig when the host's product text begins like "Bitwig" (accents and
+  // case ignored; the whole six letters are needed).
+  void DetectHost();
+  static std::atomic<bool> HostQuirkBitwig;
+
+  // Host announcements, each followed by ApplyChannelCounts. True when something changed.
+  bool SetSampleRate(double rate);
+  bool SetChannelCounts(int32_t inputs, int32_t outputs);
+  bool SetOffline(bool offline);
+  // The second form: a change of the offline state is applied at once.
+  void ChangeOffline(bool offline);
+  // Host channels per bus from the larger count (AdjustChannelCount); unless unchanged
+  // with onlyIfChanged: the plug-in's set-up, its latency recomputed and reported, the
+  // changed mark 1. Also sizes the channel lists. Not on the audio thread.
+  void ApplyChannelCounts(bool onlyIfChanged);
+  // The longest block the host announced; the plug-in is set up for it and longer
+  // blocks are processed in chunks. Not on the audio thread.
+  void SetBlockSize(int32_t frames);
+  int32_t GetInputChannels() const { return inputChannels_.load(std::memory_order_relaxed); }
+  int32_t GetOutputChannels() const { return outputChannels_.load(std::memory_order_relaxed); }
+  ZPlaybackInfo& Transport() { return transport_; }
+
+  // The audio entry of every adapter (audio thread): denormals flushed, the host's lists
+  // completed (missing channels read silence, write scratch), broken input channels
+  // silenced, the transport moved back by the reported latency, then the plug-in's
+  // block. A null first output pointer processes nothing. Never allocates or waits:
+  // while a set-up holds the plug-in's processing lock the input passes through.
+  void ProcessAudio(float** inputs, float** outputs, int32_t frames);
+  // Completes `buses` host buses of `hostChannels` channels, starting `offset` samples
+  // in, into the interface's own list for `isInput`; returns it.
+  float** PrepareChannelLists(float** list, int32_t hostChannels, int32_t buses, bool isInput, int32_t offset);
+
+  // The settings root: the plug-in name's ASCII letters and digits, then "settings".
+  ZString GetSettingsRootName() const;
+  // The plug-in's state as ZBX into / out of a stream. Failures are reported as
+  // "Error saving plugin settings for {0}.\n\n{1}" (loading: "Error loading ...") and
+  // return false; a failed load leaves the plug-in as it was up to the failure.
+  bool SaveSettings(ZStream& stream);
+  bool LoadSettings(ZStream& stream);
+
+  // The GUI timer's tick (every 100 ms): expired touches end, a deferred latency update
+  // that blocks armed runs, then the latency check that the changed mark asks for.
+  void OnTimer();
+
 private:
-  int32_t latency_ = 0;
+  // Read by the audio thread while set-up reports a new one.
+  std::atomic<int32_t> latency_{0};
   int32_t changedMark_ = 0;
   struct Touch {
     int32_t index;
@@ -120,4 +193,25 @@ private:
   std::atomic<ZAudioPluginBase*> plugin_{nullptr};
   ZCriticalSection touchLock_;
   ZInlineArray<Touch, kTouchInline> touches_;
+
+  void SizeChannelLists();
+  // A block that finds a set-up running: the first bus's input to its output.
+  void PassThroughBusy(float** inputs, float** outputs, int32_t frames);
+  void RunStore(bool saving, ZXMLNode& root);
+
+  ZAudioPlugin* owned_ = nullptr;
+  ZModule* module_ = nullptr;
+  ZString name_;
+  ZString hostProduct_;
+  // Read by a busy block's pass-through while the host thread may announce new counts.
+  std::atomic<int32_t> inputChannels_{1};
+  std::atomic<int32_t> outputChannels_{1};
+  int32_t lastLatencySeen_ = 0;
+  int32_t blockSize_ = 2048;
+  ZPlaybackInfo transport_;
+  // Scratch for missing channels (the input one stays silent) and the completed lists.
+  std::vector<float> inputScratch_;
+  std::vector<float> outputScratch_;
+  std::vector<float*> inputList_;
+  std::vector<float*> outputList_;
 };

@@ -1,10 +1,18 @@
 #include "plugin/core/ZAudioPluginInterface.h"
 
+#include "library/core/string/ZException.h"
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -90,6 +98,145 @@ TEST_F(ZAudioPluginInterfaceTest, ASuspendCounterNeverStaysNegative) {
   plugin.AutomationSuspendCounter() = -3;
   { ZAutomationSuspend suspend(plugin.AutomationSuspendCounter()); }
   EXPECT_EQ(plugin.AutomationSuspendCounter().load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class StatePlugin : public ZAudioPlugin {
+public:
+  explicit StatePlugin(bool* destroyed = nullptr) : ZAudioPlugin(ZString("State")), destroyed_(destroyed) {}
+  ~StatePlugin() override {
+    if (destroyed_) *destroyed_ = true;
+  }
+  void SetupParameters() override {
+    ZAudioPlugin::SetupParameters();
+    if (failSetup) throw ZException(ZString("The definition is damaged."));
+  }
+  void StorePreset(const ZXMLStoreContext& context) override {
+    if (context.IsSaving()) {
+      ZVariant value;
+      value.SetDouble(mix);
+      context.node->SetAttribute(ZHashedString("Mix"), value);
+      ++saves;
+    } else {
+      ++loads;
+      if (context.node->HasAttribute(ZHashedString("Mix"))) mix = context.node->GetCachedAttribute().GetDouble();
+    }
+  }
+  void DestroyParameters() override {
+    ++destroyCalls;
+    ZAudioPlugin::DestroyParameters();
+  }
+
+  static inline bool failSetup = false;
+  double mix = 0.25;
+  int saves = 0;
+  int loads = 0;
+  int destroyCalls = 0;
+
+private:
+  bool* destroyed_;
+};
+
+TEST(ZAudioPluginInterface, AttachTakesThePluginAndItsWidestLayout) {
+  bool destroyed = false;
+  {
+    ZRecordingHost host;
+    auto* plugin = new StatePlugin(&destroyed);
+    plugin->SetMaxChannelsPerBus(6);
+    host.AttachPlugin(plugin, ZString("State"));
+    EXPECT_EQ(plugin->GetHostInterface(), &host);
+    EXPECT_TRUE(plugin->IsInitialized());
+    EXPECT_EQ(host.GetInputChannels(), 6);
+    EXPECT_EQ(host.GetOutputChannels(), 6);
+    EXPECT_EQ(plugin->GetHostChannelsPerBus(), 6);
+
+    EXPECT_TRUE(host.SetSampleRate(44100.0));
+    EXPECT_FALSE(host.SetSampleRate(44100.0));
+    EXPECT_TRUE(host.SetChannelCounts(2, 1));
+    EXPECT_FALSE(host.SetChannelCounts(2, 1));
+    host.ApplyChannelCounts(true);
+    EXPECT_EQ(plugin->GetHostChannelsPerBus(), 2);
+    EXPECT_EQ(plugin->GetOversampledRate(), 44100.0);
+    EXPECT_EQ(host.GetChangedMark(), 1);
+
+    EXPECT_TRUE(host.SetOffline(true));
+    EXPECT_FALSE(host.SetOffline(true));
+    EXPECT_TRUE(plugin->IsOffline());
+    EXPECT_FALSE(destroyed);
+  }
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(ZAudioPluginInterface, AFailedInitialisationIsReportedAndLeavesTheInterfaceUsable) {
+  ZReportRecorder reports;
+  StatePlugin::failSetup = true;
+  ZRecordingHost host;
+  host.AttachPlugin(new StatePlugin, ZString("State"));
+  StatePlugin::failSetup = false;
+  ASSERT_EQ(reports.Count(), 1u);
+  EXPECT_NE(reports.Reports()[0].find(u"The definition is damaged."), std::u16string::npos);
+  host.SetSampleRate(48000.0);
+  host.SetChannelCounts(2, 2);
+  host.ApplyChannelCounts(false);
+  float left[64] = {0.5f}, right[64] = {};
+  float* ins[2] = {left, right};
+  float outL[64] = {}, outR[64] = {};
+  float* outs[2] = {outL, outR};
+  host.ProcessAudio(ins, outs, 64);
+  EXPECT_EQ(host.GetAudioPlugin()->GetLastBlockLength(), 64);
+}
+
+TEST(ZAudioPluginInterface, DetectHostNeedsTheWholeSixLetters) {
+  const struct {
+    const char* host;
+    bool quirk;
+  } cases[] = {{"BITWIG Studio 5", true}, {"bitwig", true},  {"Bitw", false},
+               {"", false},               {"Bitwag", false}, {"Reaper", false}};
+  for (const auto& c : cases) {
+    ZAudioPluginInterface::HostQuirkBitwig = false;
+    ZRecordingHost host;
+    host.SetHostProductText(ZString(c.host));
+    host.DetectHost();
+    EXPECT_EQ(ZAudioPluginInterface::HostQuirkBitwig.load(), c.quirk) << c.host;
+  }
+  ZAudioPluginInterface::HostQuirkBitwig = false;
+}
+
+TEST(ZAudioPluginInterface, SettingsGoThroughAZBXTreeNamedAfterThePlugin) {
+  ZRecordingHost host;
+  auto* plugin = new StatePlugin;
+  host.AttachPlugin(plugin, ZString("My Plug 2"));
+  EXPECT_EQ(host.GetSettingsRootName(), ZString("MyPlug2settings"));
+
+  ZMemoryStream stream;
+  ASSERT_TRUE(host.SaveSettings(stream));
+  stream.Seek(0, 0);
+  ZXMLNode tree;
+  tree.Load(stream);
+  EXPECT_EQ(tree.GetName(), ZString("MyPlug2settings"));
+
+  plugin->mix = 0.9;
+  stream.Seek(0, 0);
+  ASSERT_TRUE(host.LoadSettings(stream));
+  EXPECT_EQ(plugin->mix, 0.25);
+}
+
+TEST(ZAudioPluginInterface, AStreamThatIsNoXMLFailsTheLoad) {
+  ZReportRecorder reports;
+  ZRecordingHost host;
+  auto* plugin = new StatePlugin;
+  host.AttachPlugin(plugin, ZString("My Plug 2"));
+  ZMemoryStream stream;
+  const char garbage[] = "\x01\x02 this is not a settings stream";
+  stream.Write(garbage, int32_t(sizeof(garbage)));
+  stream.Seek(0, 0);
+  EXPECT_FALSE(host.LoadSettings(stream));
+  EXPECT_EQ(plugin->loads, 0);
+  ASSERT_EQ(reports.Count(), 1u);
+  EXPECT_EQ(reports.Reports()[0].rfind(u"Error loading plugin settings for My Plug 2.\n\n", 0), 0u);
 }
 
 } // namespace

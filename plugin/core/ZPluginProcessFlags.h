@@ -21,6 +21,10 @@ struct ZPluginProcessFlags {
   std::atomic<int32_t> confirmationEnabled{1};
   std::atomic<int32_t> defaultColorsByType{1};
   std::atomic<int32_t> allowStyleChangeToFit{1};
+  // Not from the configuration file: the global settings' "PluginSleepOnSilence" and the
+  // tempo of the block that ran last (any plug-in).
+  std::atomic<int32_t> sleepOnSilence{1};
+  std::atomic<double> currentTempo{120.0};
 
   static ZPluginProcessFlags& Get();
   // Takes each flag whose attribute the configuration root has, parsed as a number.

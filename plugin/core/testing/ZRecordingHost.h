@@ -1,8 +1,8 @@
 // ZRecordingHost.h
 //
-// Test stand-ins for the automation tests: a host adapter that records what the plug-in
-// asks of it (and can echo sent values back the way hosts do), and a plug-in with a row of
-// gain parameters (-24..24 dB, 0 dB = 0.5), all host-exposed.
+// Test stand-ins for the automation and block tests: a host adapter that records what
+// the plug-in asks of it (and can echo sent values back the way hosts do), and a plug-in
+// with a row of gain parameters (-24..24 dB, 0 dB = 0.5), all host-exposed.
 //
 //   ZTestGains plugin(3);
 //   ZRecordingHost host;
@@ -24,7 +24,7 @@
 class ZRecordingHost : public ZAudioPluginInterface {
 public:
   struct Call {
-    std::string what;  // "begin", "automate", "direct", "end", "midi"
+    std::string what;  // "begin", "automate", "direct", "end", "midi", "latency"
     int32_t index;
     double value;
     bool operator==(const Call&) const = default;
@@ -40,6 +40,10 @@ public:
   void EndEdit(int32_t index) override { Record({"end", index, 0.0}); }
   void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes) override { Record({"midi", offset, double(bytes[0])}); }
   void UpdateParameterNames() override {}
+  void ReportLatency(int32_t samples) override {
+    ZAudioPluginInterface::ReportLatency(samples);
+    Record({"latency", samples, 0.0});
+  }
 
   std::vector<Call> Calls() {
     std::lock_guard<std::mutex> hold(mutex_);

@@ -1,0 +1,762 @@
+// The block path of ZAudioPlugin: the frame around one host block (mute, sleep, busy,
+// bypass, oversampling, limiter), the sub-block driver with its channel-mode transforms
+// and event dispatch, the bypass crossfade, the transport and the sleep decision.
+
+#include "plugin/core/ZAudioPlugin.h"
+
+#include "library/core/sync/ZScopedLock.h"
+#include "library/kernels/ZVectorChannelPair.h"
+#include "library/kernels/ZVectorConvert.h"
+#include "library/platform/ZClock.h"
+#include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/ZPluginProcessFlags.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr double kFadeDone = 0.9999999999;
+constexpr double kLimiterCeiling = 0.9942600727081299;
+constexpr int32_t kNoEvent = std::numeric_limits<int32_t>::max();
+
+// Plain channel loops where the kernel library has no routine.
+bool HasSignal(const float* x, int32_t n, float threshold) {
+  for (int32_t i = 0; i < n; ++i)
+    if (!(std::fabs(x[i]) <= threshold)) return true;
+  return false;
+}
+void Zero(float* x, int32_t n) { std::memset(x, 0, sizeof(float) * size_t(n)); }
+void Copy(const float* from, float* to, int32_t n) {
+  if (from != to) std::memmove(to, from, sizeof(float) * size_t(n));
+}
+// NaN becomes 0 (the kernel's clamp gives the bound), so one broken sample cannot
+// poison a host's mix bus with a full-scale burst.
+void ClampToSafety(float* x, int32_t n, float low, float high) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float v = x[i];
+    x[i] = v <= high ? (v >= low ? v : low) : (v > high ? high : 0.0f);
+  }
+}
+void Negate(float* x, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) x[i] = -x[i];
+}
+void Scale(float* x, int32_t n, double gain) {
+  for (int32_t i = 0; i < n; ++i) x[i] = float(double(x[i]) * gain);
+}
+
+// `from` through `line` into `to`; without a line a copy. A null source gives silence.
+void DelayOrCopy(ZDelayLine* line, const float* from, float* to, int32_t n) {
+  if (!to) return;
+  if (!from) {
+    Zero(to, n);
+    return;
+  }
+  if (line) {
+    if (from == to) line->ProcessInPlace(to, n);
+    else line->Process(from, to, n);
+  } else {
+    Copy(from, to, n);
+  }
+}
+
+// Holds a lock taken without waiting, when it could be taken.
+class TryLock {
+public:
+  explicit TryLock(ZLockable& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
+  ~TryLock() {
+    if (held_) lock_.Unlock(true);
+  }
+  TryLock(const TryLock&) = delete;
+  TryLock& operator=(const TryLock&) = delete;
+  bool Held() const { return held_; }
+
+private:
+  ZLockable& lock_;
+  bool held_;
+};
+
+float* Entry(float** list, int32_t index) { return list ? list[index] : nullptr; }
+
+} // namespace
+
+// ---- Set-up of the block buffers --------------------------------------------------------
+
+void ZAudioPlugin::SizeBlockBuffers() {
+  const int32_t stride = GetChannelStride();
+  const int32_t inBuses = GetInputCount();
+  const int32_t outBuses = GetOutputCount();
+  const int32_t wide = std::max(inBuses, outBuses);
+  const int32_t m = processedChannels_;
+  const size_t frames = size_t(preparedRequest_);
+  const size_t over = frames * size_t(factor_);
+  chunkIn_.assign(size_t(inBuses) * stride, nullptr);
+  chunkOut_.assign(size_t(outBuses) * stride, nullptr);
+  copyIn_.assign(size_t(inBuses) * stride, nullptr);
+  copyData_.assign(size_t(inBuses) * m * frames, 0.0f);
+  overIn_.assign(size_t(wide) * stride, nullptr);
+  overOut_.assign(size_t(wide) * stride, nullptr);
+  for (std::vector<float*>* list : {&modeIn_, &compactIn_, &loopIn_}) list->assign(size_t(wide) * stride, nullptr);
+  for (std::vector<float*>* list : {&modeOut_, &compactOut_, &loopOut_}) list->assign(size_t(wide) * stride, nullptr);
+  modeData_.assign(2 * over, 0.0f);
+  zeros_.assign(over, 0.0f);
+  dryScratch_.assign(frames, 0.0f);
+  if (oversampler_ && factor_ >= 2) oversampler_->SetMaxBlockSize(preparedRequest_);
+  preparedFrames_ = preparedRequest_;
+}
+
+// ---- The frame ----------------------------------------------------------------------------
+
+void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
+  if (frames <= 0 || !outputs) return;
+  // Everything set-up sizes is read under the processing lock (re-entrant for the tries
+  // below); a block that finds a set-up running never waits.
+  TryLock processing(ProcessingLock());
+  if (!processing.Held()) {
+    PassThrough(inputs, outputs, frames);
+    return;
+  }
+  const int32_t prepared = preparedFrames_;
+  const size_t stride = size_t(GetChannelStride());
+  if (prepared <= 0 || chunkIn_.size() != size_t(GetInputCount()) * stride ||
+      chunkOut_.size() != size_t(GetOutputCount()) * stride) {
+    // Not set up for this layout: nothing is sized for it.
+    PassThrough(inputs, outputs, frames);
+    return;
+  }
+  if (frames <= prepared) {
+    ProcessHostChunk(inputs, outputs, frames, transport);
+    return;
+  }
+  const int32_t inEntries = int32_t(chunkIn_.size());
+  const int32_t outEntries = int32_t(chunkOut_.size());
+  ZPlaybackInfo part = transport;
+  for (int32_t done = 0; done < frames;) {
+    const int32_t n = std::min(prepared, frames - done);
+    for (int32_t i = 0; i < inEntries; ++i) chunkIn_[i] = inputs && inputs[i] ? inputs[i] + done : nullptr;
+    for (int32_t i = 0; i < outEntries; ++i) chunkOut_[i] = outputs[i] ? outputs[i] + done : nullptr;
+    ProcessHostChunk(inputs ? chunkIn_.data() : nullptr, chunkOut_.data(), n, part);
+    done += n;
+    // Later chunks start later in the song.
+    if (part.samplePosition >= 0) part.samplePosition += n;
+    if (part.position >= 0.0 && part.tempo > 0.0 && GetSampleRate() >= 1.0)
+      part.position += double(n) * part.tempo / (GetSampleRate() * 60.0);
+  }
+}
+
+void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
+  const int32_t stride = GetChannelStride();
+  const int32_t m = processedChannels_;
+  const bool maySleep = ZPluginProcessFlags::Get().sleepOnSilence.load(std::memory_order_relaxed) != 0 &&
+                        optionSleepOnSilence && HasState(kSleepEffective) &&
+                        ((capabilities_ & kSleepAsModule) || !parent_);
+  try {
+    if (HasState(kMuted)) {
+      ZeroProcessedOutputs(outputs, frames, m);
+    } else {
+      bool stayAsleep = false;
+      if (maySleep && IsAsleep() && !HasQueuedMIDI()) {
+        stayAsleep = true;
+        for (int32_t b = 0; b < GetInputCount() && stayAsleep; ++b)
+          for (int32_t c = 0; c < m && stayAsleep; ++c) {
+            const float* in = Entry(inputs, b * stride + c);
+            if (in && HasSignal(in, frames, kSilence)) stayAsleep = false;
+          }
+      }
+      if (stayAsleep) {
+        ZeroProcessedOutputs(outputs, frames, std::max(stride, m));
+        TryLock processing(ProcessingLock());
+        if (processing.Held()) {
+          // Time keeps running for the transport and the modulation; kept host changes
+          // take effect.
+          ApplyPendingHostChanges();
+          UpdateTransport(transport);
+          lastBlockLength_ = frames;
+          PrepareBlock(frames);
+        }
+      } else {
+        if (IsAsleep()) Wake();
+        TryLock processing(ProcessingLock());
+        if (!processing.Held()) {
+          // A set-up is running: never wait on the audio thread.
+          PassThrough(inputs, outputs, frames);
+        } else {
+          TryLock parameters(ParameterLock());
+          if (!parameters.Held()) {
+            PassThrough(inputs, outputs, frames);
+          } else {
+            ProcessLocked(inputs, outputs, frames, transport);
+            for (int32_t b = 0; b < GetOutputCount(); ++b)
+              for (int32_t c = 0; c < m; ++c)
+                if (float* out = outputs[b * stride + c]) ClampToSafety(out, frames, -kBrokenInput, kBrokenInput);
+            if (maySleep) CheckSleep(inputs, outputs, frames);
+          }
+        }
+      }
+    }
+  } catch (...) {
+    // The block ends; the guards gave the locks back.
+  }
+
+  // The deferred latency update itself allocates and waits: the block only arms it.
+  int32_t countdown = latencyCountdown_.load(std::memory_order_acquire);
+  if (countdown >= 0) {
+    countdown -= frames;
+    if (countdown < 0) {
+      latencyCountdown_.store(-1, std::memory_order_release);
+      latencyDue_.store(true, std::memory_order_release);
+    } else {
+      latencyCountdown_.store(countdown, std::memory_order_release);
+    }
+  }
+}
+
+bool ZAudioPlugin::RunDeferredLatencyUpdate() {
+  if (!latencyDue_.exchange(false, std::memory_order_acq_rel)) return false;
+  if (!UpdateLatencyDeferred(true, false)) {
+    // Refused: it fires again with the next block.
+    latencyCountdown_.store(0, std::memory_order_release);
+    return false;
+  }
+  if (ZAudioPluginInterface* host = GetHostInterface()) host->SetChangedMark(1);
+  return true;
+}
+
+void ZAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t frames) {
+  if (!outputs || !outputs[0]) return;
+  // The published layout: a set-up may be changing the members meanwhile.
+  const int32_t stride = passStride_.load(std::memory_order_acquire);
+  const int32_t inBuses = passInBuses_.load(std::memory_order_acquire);
+  const int32_t outBuses = passOutBuses_.load(std::memory_order_acquire);
+  const int32_t n = std::min(passChannels_.load(std::memory_order_acquire), stride);
+  for (int32_t b = 0; b < outBuses; ++b)
+    for (int32_t c = 0; c < n; ++c) {
+      float* out = outputs[b * stride + c];
+      if (!out) continue;
+      const float* in = b < inBuses ? Entry(inputs, b * stride + c) : nullptr;
+      if (in) Copy(in, out, frames);
+      else Zero(out, frames);
+    }
+}
+
+void ZAudioPlugin::ZeroProcessedOutputs(float** outputs, int32_t frames, int32_t channelsPerBus) {
+  const int32_t stride = GetChannelStride();
+  for (int32_t b = 0; b < GetOutputCount(); ++b)
+    for (int32_t c = 0; c < channelsPerBus && c < stride; ++c)
+      if (float* out = outputs[b * stride + c]) Zero(out, frames);
+}
+
+void ZAudioPlugin::Wake() {
+  SetAsleep(false);
+  SetState(kResetRequested, true);
+  sleepCountdown_ = int32_t(std::lround(2.0 * GetSampleRate()));
+  sleepTailAsked_ = false;
+}
+
+void ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
+  UpdateTransport(transport);
+  lastBlockLength_ = frames;
+
+  const bool bypass = bypass_.IsOn();
+  if (bypass != bypassSeen_) {
+    bypassSeen_ = bypass;
+    bypassFade_ = 0.0f;
+  }
+  if (!optionSmartBypass) bypassFade_ = 1.0f;
+
+  const int32_t stride = GetChannelStride();
+  const int32_t inBuses = GetInputCount();
+  const int32_t outBuses = GetOutputCount();
+  const int32_t common = std::min(inBuses, outBuses);
+  const int32_t n = std::min(hostChannelsPerBus_, stride);
+  const int32_t m = processedChannels_;
+  if (n > m) {
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = m; c < n; ++c) {
+        float* out = outputs[b * stride + c];
+        if (!out) continue;
+        if (b >= common) {
+          Zero(out, frames);
+          continue;
+        }
+        const size_t line = size_t(b) * size_t(n - m) + size_t(c - m);
+        DelayOrCopy(line < passThroughLines_.size() ? &passThroughLines_[line] : nullptr,
+                    Entry(inputs, b * stride + c), out, frames);
+      }
+  }
+
+  if (bypassSeen_ && (!optionSmartBypass || (dryLines_.empty() && bypassFade_ >= kFadeDone))) {
+    ProcessBypassFade(inputs, outputs, frames, true);
+    return;
+  }
+
+  PrepareBlock(frames);
+
+  // The dry signal and the channel-mode transforms must not see the plug-in's output.
+  if (inBuses > 0 && inputs && (inputs[0] == outputs[0] || effectiveMode_ != kModeLeftRight)) {
+    std::copy(inputs, inputs + copyIn_.size(), copyIn_.begin());
+    for (int32_t b = 0; b < inBuses; ++b)
+      for (int32_t c = 0; c < m && c < stride; ++c) {
+        float* copy = copyData_.data() + (size_t(b) * m + c) * size_t(preparedFrames_);
+        if (const float* in = inputs[b * stride + c]) Copy(in, copy, frames);
+        else Zero(copy, frames);
+        copyIn_[b * stride + c] = copy;
+      }
+    inputs = copyIn_.data();
+  }
+
+  if (factor_ < 2 || !oversampler_) ProcessSubBlocks(inputs, outputs, frames);
+  else ProcessOversampled(inputs, outputs, frames);
+
+  if (limiterEnabled_) ApplySafetyLimiter(outputs, frames);
+
+  if (bypassSeen_ || bypassFade_ < kFadeDone) ProcessBypassFade(inputs, outputs, frames, true);
+  else WriteDryLines(inputs, frames);
+}
+
+void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t frames) {
+  const int32_t stride = GetChannelStride();
+  const int32_t inBuses = GetInputCount();
+  const int32_t outBuses = GetOutputCount();
+  const int32_t wide = std::max(inBuses, outBuses);
+  const int32_t m = processedChannels_;
+  for (int32_t b = 0; b < wide; ++b)
+    for (int32_t c = 0; c < m && c < stride; ++c) {
+      const int32_t state = b * m + c;
+      const float* in = b < inBuses ? Entry(inputs, b * stride + c) : nullptr;
+      overIn_[b * stride + c] = oversampler_->Upsample(state, in, frames);
+      overOut_[b * stride + c] = oversampler_->OutputBuffer(state);
+    }
+  ProcessSubBlocks(inBuses > 0 ? overIn_.data() : nullptr, overOut_.data(), frames * factor_);
+  for (int32_t b = 0; b < outBuses; ++b)
+    for (int32_t c = 0; c < m && c < stride; ++c) oversampler_->Downsample(b * m + c, outputs[b * stride + c], frames);
+
+  const double level = GetOutputClipLevel();
+  if (level >= 0.0 && outBuses > 0)
+    for (int32_t c = 0; c < m && c < stride; ++c)
+      if (float* out = outputs[c]) ::Clamp(out, out, frames, float(-level), float(level));
+}
+
+void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
+  if (GetOutputCount() < 1) return;
+  const int32_t channels = std::min(processedChannels_, limiterStates_.Count());
+  for (int32_t c = 0; c < channels && c < GetChannelStride(); ++c) {
+    float* out = outputs[c];
+    if (!out) continue;
+    LimiterState& state = limiterStates_[c];
+    double power = state.power;
+    double envelope = state.envelope;
+    for (int32_t i = 0; i < frames; ++i) {
+      const double x = out[i];
+      power = std::max(x * x * limiterMix0_ + power * limiterMix1_, power * limiterReleaseMultiplier_);
+      const double level = std::sqrt(power);
+      envelope = level + (envelope - level) * (level > envelope ? limiterAttack_ : limiterRelease_);
+      out[i] = float(x * (envelope < kLimiterCeiling ? 1.0 : kLimiterCeiling / envelope));
+    }
+    state.power = power;
+    state.envelope = envelope;
+  }
+}
+
+void ZAudioPlugin::WriteDryLines(float** inputs, int32_t frames) {
+  if (dryLines_.empty()) return;
+  const int32_t stride = GetChannelStride();
+  const int32_t common = std::min(GetInputCount(), GetOutputCount());
+  const int32_t m = processedChannels_;
+  for (int32_t b = 0; b < common; ++b)
+    for (int32_t c = 0; c < m && c < stride; ++c) {
+      const size_t line = size_t(b) * m + c;
+      if (line >= dryLines_.size()) return;
+      // Only the line's content matters here: the delayed samples are dropped.
+      DelayOrCopy(&dryLines_[line], Entry(inputs, b * stride + c), dryScratch_.data(), frames);
+    }
+}
+
+// ---- Bypass, transport and sleep -------------------------------------------------------
+
+void ZAudioPlugin::ProcessBypassFade(float** inputs, float** outputs, int32_t frames, bool useDryLines) {
+  const int32_t stride = GetChannelStride();
+  const int32_t common = std::min(GetInputCount(), GetOutputCount());
+  const int32_t m = processedChannels_;
+  const bool lines = useDryLines && !dryLines_.empty();
+  const bool done = bypassFade_ >= kFadeDone;
+  const double step = GetSampleRate() >= 1.0 ? 20.0 / GetSampleRate() : 1.0;
+  double weight = 0.0;
+  for (int32_t b = 0; b < common; ++b)
+    for (int32_t c = 0; c < m && c < stride; ++c) {
+      float* out = outputs[b * stride + c];
+      if (!out) continue;
+      const size_t index = size_t(b) * m + c;
+      ZDelayLine* line = lines && index < dryLines_.size() ? &dryLines_[index] : nullptr;
+      const float* in = Entry(inputs, b * stride + c);
+      if (done) {
+        DelayOrCopy(line, in, out, frames);
+        continue;
+      }
+      const float* dry = in;
+      if (line || !in) {
+        DelayOrCopy(line, in, dryScratch_.data(), frames);
+        dry = dryScratch_.data();
+      }
+      weight = bypassSeen_ ? 1.0 - bypassFade_ : double(bypassFade_);
+      const double delta = bypassSeen_ ? -step : step;
+      for (int32_t i = 0; i < frames; ++i) {
+        const double d = dry[i];
+        out[i] = float((double(out[i]) - d) * weight + d);
+        weight = std::clamp(weight + delta, 0.0, 1.0);
+      }
+    }
+  if (!done && common > 0 && m > 0) bypassFade_ = float(bypassSeen_ ? 1.0 - weight : weight);
+  for (int32_t b = common; b < GetOutputCount(); ++b)
+    for (int32_t c = 0; c < m && c < stride; ++c)
+      if (float* out = outputs[b * stride + c]) Zero(out, frames);
+}
+
+void ZAudioPlugin::UpdateTransport(const ZPlaybackInfo& t) {
+  ZPlaybackInfo& own = transport_;
+  if (t.tempo >= 0.0) own.tempo = t.tempo;
+  else if (own.tempo < 0.0) own.tempo = 120.0;
+  const int64_t previousSamples = own.samplePosition < 0 ? 0 : own.samplePosition;
+  own.samplePosition = t.samplePosition >= 0 ? t.samplePosition : previousSamples + lastBlockLength_;
+  if (t.position >= 0.0) {
+    own.position = t.position;
+  } else {
+    const double previous = own.position < 0.0 ? 0.0 : own.position;
+    const double rate = GetSampleRate();
+    own.position = previous + (rate >= 1.0 ? own.tempo * lastBlockLength_ / (rate * 60.0) : 0.0);
+  }
+  if (t.numerator > 0) own.numerator = t.numerator;
+  if (t.denominator > 0) own.denominator = t.denominator;
+  if (t.barStart >= 0.0) {
+    own.barStart = t.barStart;
+  } else {
+    if (own.numerator <= 0) own.numerator = 4;
+    const double whole = std::trunc(std::min(own.position, 9.0e15));
+    own.barStart = whole - std::fmod(whole, double(own.numerator));
+  }
+  own.cycleStart = t.cycleStart;
+  own.cycleEnd = t.cycleEnd;
+  const uint8_t wasPlaying = own.flags & ZPlaybackInfo::kPlaying;
+  const uint8_t playing = t.flags & ZPlaybackInfo::kPlaying;
+  uint8_t flags = playing;
+  if ((t.flags & ZPlaybackInfo::kTransportChanged) || playing != wasPlaying) flags |= ZPlaybackInfo::kTransportChanged;
+  if ((t.flags & ZPlaybackInfo::kPositionJumped) || std::fabs(own.position - previousPosition_) > 2.0)
+    flags |= ZPlaybackInfo::kPositionJumped;
+  own.flags = flags;
+  previousPosition_ = own.position;
+}
+
+bool ZAudioPlugin::CheckSleep(float** inputs, float** outputs, int32_t frames) {
+  const int32_t stride = GetChannelStride();
+  const int32_t m = processedChannels_;
+  bool signal = false;
+  for (int32_t b = 0; b < GetOutputCount() && !signal; ++b)
+    for (int32_t c = 0; c < m && c < stride && !signal; ++c)
+      if (const float* out = Entry(outputs, b * stride + c)) signal = HasSignal(out, frames, kSilence);
+  for (int32_t b = 0; b < GetInputCount() && !signal; ++b)
+    for (int32_t c = 0; c < m && c < stride && !signal; ++c)
+      if (const float* in = Entry(inputs, b * stride + c)) signal = HasSignal(in, frames, kSilence);
+  if (signal) {
+    Wake();
+    return false;
+  }
+  if (sleepCountdown_ > 0) sleepCountdown_ -= frames;
+  if (!sleepTailAsked_ && sleepCountdown_ < 1) {
+    sleepTailAsked_ = true;
+    sleepCountdown_ = GetSleepTail();
+  }
+  if (sleepTailAsked_ && sleepCountdown_ < 1) {
+    if (CanSleep()) sleepCountdown_ = kAsleepMark;
+    else if (sleepCountdown_ != kAsleepMark) return false;
+  }
+  if (sleepCountdown_ != kAsleepMark) return false;
+  if (!IsAsleep()) {
+    SetAsleep(true);
+    SetState(kResetRequested, true);
+  }
+  return true;
+}
+
+// ---- The sub-block driver -------------------------------------------------------------
+
+void ZAudioPlugin::PrepareBlock(int32_t) {
+  const ZSharedProcessingContext& shared = GetSharedContext();
+  int32_t limit = shared.modulationBlockLimit.load(std::memory_order_relaxed);
+  if (IsOffline()) limit = std::min(limit, shared.modulationBlockLimitOffline.load(std::memory_order_relaxed));
+  // Modulators that analyse audio and multiparameters with per-block work join later;
+  // until then nothing asks for the shorter modulation blocks.
+  const bool modulationWork = false;
+  currentMaxBlockSize_ = modulationWork && limit < maxBlockSize_ ? limit : maxBlockSize_;
+  smartInterpolationLength_ = std::max(1, std::min(limit, maxBlockSize_));
+}
+
+void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t frames) {
+  ZPluginProcessFlags::Get().currentTempo.store(transport_.tempo, std::memory_order_relaxed);
+  SetProcessingTimeStamp(ZClock::Now());
+  SetNotYetProcessed(false);
+
+  const int32_t stride = GetChannelStride();
+  const int32_t inBuses = GetInputCount();
+  const int32_t outBuses = GetOutputCount();
+  const size_t inEntries = size_t(inBuses) * stride;
+  const size_t outEntries = size_t(outBuses) * stride;
+  // Own lists: the transforms swap pointers, and the caller's lists stay as they were.
+  float** ins = nullptr;
+  if (inBuses > 0 && inputs) {
+    std::copy(inputs, inputs + inEntries, modeIn_.begin());
+    ins = modeIn_.data();
+  }
+  std::copy(outputs, outputs + outEntries, modeOut_.begin());
+  float** outs = modeOut_.data();
+
+  const int32_t mode = effectiveMode_;
+  const bool pairMode = processedChannels_ == 2 && mode >= 1 && mode <= 10;
+  if (ins && pairMode && mode >= 3) {
+    // The transforms work on copies, so the input as it arrived stays for the difference.
+    for (int32_t c = 0; c < 2; ++c) {
+      float* copy = modeData_.data() + size_t(c) * zeros_.size();
+      if (const float* in = ins[c]) Copy(in, copy, frames);
+      else Zero(copy, frames);
+      ins[c] = copy;
+    }
+  }
+
+  BeginBlock(ins, outs, frames);
+  if (pairMode) TransformBefore(ins, outs, frames);
+
+  float** subIns = ins;
+  float** subOuts = outs;
+  const int32_t m = processedChannels_;
+  if (mode >= kModeSurround && enabledChannels_ < m) {
+    // Only the enabled channels reach the plug-in; the others pass.
+    std::fill(compactIn_.begin(), compactIn_.end(), nullptr);
+    std::fill(compactOut_.begin(), compactOut_.end(), nullptr);
+    for (int32_t b = 0; b < std::max(inBuses, outBuses); ++b) {
+      int32_t k = 0;
+      for (int32_t c = 0; c < m && c < stride; ++c) {
+        const int32_t i = b * stride + c;
+        float* in = b < inBuses && ins ? ins[i] : nullptr;
+        float* out = b < outBuses ? outs[i] : nullptr;
+        if (c < workingEnables_.Count() && workingEnables_[c]) {
+          if (b < inBuses) compactIn_[b * stride + k] = in;
+          if (b < outBuses) compactOut_[b * stride + k] = out;
+          ++k;
+        } else if (out) {
+          const size_t line = size_t(b) * m + c;
+          DelayOrCopy(line < unprocessedLines_.size() ? &unprocessedLines_[line] : nullptr, in, out, frames);
+        }
+      }
+    }
+    subIns = ins ? compactIn_.data() : nullptr;
+    subOuts = compactOut_.data();
+  }
+
+  const double tempo = transport_.tempo;
+  const int64_t startSample = transport_.samplePosition;
+  const double startPosition = transport_.position;
+  int32_t maximum = currentMaxBlockSize_;
+  const int32_t first = std::max(1, InterpolationStart(frames, maximum, smartInterpolationLength_));
+  const int32_t eventPosition = GetImmediateEvents() ? kNoEvent : SortEventsFirstPosition();
+  subBlockStart_ = 0;
+  int32_t length = std::min(first, eventPosition);
+  if (length >= frames) {
+    DispatchEvents(frames, false);
+    // A sub-block runs with the values at its start; the interpolation then moves on.
+    ProcessAudio(subIns, subOuts, frames);
+    InterpolationStep(frames, frames);
+  } else {
+    float** loopIns = nullptr;
+    if (subIns) {
+      std::copy(subIns, subIns + inEntries, loopIn_.begin());
+      loopIns = loopIn_.data();
+    }
+    std::copy(subOuts, subOuts + outEntries, loopOut_.begin());
+    float** loopOuts = loopOut_.data();
+    const double rate = modulationRate_ >= 1.0 ? modulationRate_ : 1.0;
+    int32_t remaining = frames;
+    int32_t next = length;
+    while (remaining > 0) {
+      length = std::max(1, std::min(next, remaining));
+      if (!GetImmediateEvents()) length = std::max(1, std::min(DispatchEvents(length, true), remaining));
+      ProcessAudio(loopIns, loopOuts, length);
+      next = InterpolationStep(length, maximum);
+      remaining -= length;
+      if (remaining <= 0) break;
+      transport_.samplePosition += length;
+      subBlockStart_ += length;
+      transport_.position += double(length) * tempo / 60.0 / rate;
+      if (loopIns)
+        for (size_t i = 0; i < inEntries; ++i)
+          if (loopIns[i]) loopIns[i] += length;
+      for (size_t i = 0; i < outEntries; ++i)
+        if (loopOuts[i]) loopOuts[i] += length;
+    }
+  }
+  // The next block's transport starts from the block start.
+  transport_.samplePosition = startSample;
+  transport_.position = startPosition;
+  InterpolationEnd();
+
+  if (pairMode) {
+    TransformAfter(ins, outs, frames);
+  } else if (mode >= kModeSurround) {
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = 0; c < m && c < stride && c < surround_.gains.Count(); ++c)
+        if (float* out = outs[b * stride + c]) Scale(out, frames, surround_.gains[c]);
+  }
+  if (optionAuditionDifference) SubtractDifference(inputs, outputs, frames);
+}
+
+void ZAudioPlugin::TransformBefore(float** ins, float** outs, int32_t frames) {
+  const int32_t stride = GetChannelStride();
+  const int32_t mode = effectiveMode_;
+  for (int32_t b = 0; ins && b < GetInputCount(); ++b) {
+    float** pair = ins + size_t(b) * stride;
+    if (!pair[0] || !pair[1]) continue;
+    switch (mode) {
+      case 2:
+        std::swap(pair[0], pair[1]);
+        break;
+      case 3: case 4: case 5: case 9: case 10:
+        LeftRightToMidSide(pair[0], pair[1], pair[0], pair[1], frames);
+        if (mode == 4 || mode == 10) std::swap(pair[0], pair[1]);
+        break;
+      case 6:
+        Negate(pair[1], frames);
+        break;
+      case 7:
+        Zero(pair[1], frames);
+        break;
+      case 8:
+        std::swap(pair[0], pair[1]);
+        Zero(pair[1], frames);
+        break;
+      default:
+        break;
+    }
+  }
+  if (mode == 2 || mode == 4 || mode == 8 || mode == 10)
+    for (int32_t b = 0; b < GetOutputCount(); ++b) std::swap(outs[size_t(b) * stride], outs[size_t(b) * stride + 1]);
+}
+
+void ZAudioPlugin::TransformAfter(float** ins, float** outs, int32_t frames) {
+  const int32_t stride = GetChannelStride();
+  const int32_t mode = effectiveMode_;
+  for (int32_t b = 0; b < GetOutputCount(); ++b) {
+    float** out = outs + size_t(b) * stride;
+    float** in = ins && b < GetInputCount() ? ins + size_t(b) * stride : nullptr;
+    const bool swapped = mode == 2 || mode == 4 || mode == 8 || mode == 10;
+    if (mode != 5 && mode != 6 && out[1]) {
+      if (mode == 9 || mode == 10) {
+        Zero(out[1], frames);
+      } else {
+        // The channel the mode leaves unprocessed, aligned with the processed one.
+        ZDelayLine* line = b == 0 && !unprocessedLines_.empty() ? &unprocessedLines_[0] : nullptr;
+        DelayOrCopy(line, in ? in[1] : nullptr, out[1], frames);
+      }
+      ProcessBypassed(out[1], frames, true);
+    }
+    if (swapped) {
+      std::swap(out[0], out[1]);
+      if (in) std::swap(in[0], in[1]);
+    }
+    if (mode >= 3 && mode != 6 && mode != 7 && mode != 8 && out[0] && out[1]) MidSideToLeftRight(out[0], out[1], out[0], out[1], frames);
+  }
+}
+
+void ZAudioPlugin::SubtractDifference(float** inputs, float** outputs, int32_t frames) {
+  const int32_t stride = GetChannelStride();
+  const int32_t common = std::min(GetInputCount(), GetOutputCount());
+  const int32_t m = processedChannels_;
+  for (int32_t b = 0; inputs && b < common; ++b)
+    for (int32_t c = 0; c < m && c < stride; ++c) {
+      const float* in = inputs[b * stride + c];
+      float* out = outputs[b * stride + c];
+      if (!in || !out) continue;
+      const size_t index = size_t(b) * m + c;
+      if (index >= differenceLines_.size()) {
+        for (int32_t i = 0; i < frames; ++i) out[i] -= in[i];
+        continue;
+      }
+      ZRingBuffer& ring = differenceLines_[index];
+      float* samples = ring.Samples();
+      const int32_t length = ring.GetLength();
+      int32_t position = ring.GetPosition();
+      for (int32_t i = 0; i < frames; ++i) {
+        const float delayed = samples[position];
+        samples[position] = in[i];
+        if (++position >= length) position = 0;
+        out[i] -= delayed;
+      }
+      ring.SetPosition(position);
+    }
+}
+
+void ZAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t length) {
+  ProcessAudio_Prepare(inputs, length);
+  ParametersChangedIfFlagged();
+  ProcessBasicPlugin(GetInputCount() > 0 ? inputs : nullptr, outputs, length);
+  ProcessAudio_Finish(length);
+}
+
+// Capture buffers, MIDI output lists, modulators, multiparameters, the arpeggiator and
+// the display taps run here once they exist.
+void ZAudioPlugin::ProcessAudio_Prepare(float**, int32_t) {}
+void ZAudioPlugin::ProcessAudio_Finish(int32_t) {}
+
+void ZAudioPlugin::ProcessUpdate() {
+  uint8_t flags = updateFlags_.load(std::memory_order_acquire);
+  if (flags & 2) {
+    updateFlags_.fetch_and(uint8_t(~3), std::memory_order_acq_rel);
+    RefreshEditor();
+    flags = updateFlags_.load(std::memory_order_acquire);
+  }
+  if (flags & 1) {
+    updateFlags_.fetch_and(uint8_t(~1), std::memory_order_acq_rel);
+    RefreshEditorValues();
+  }
+}
+
+int32_t ZAudioPlugin::DispatchEvents(int32_t maximum, bool limitByAutomation) {
+  ZMIDIQueue& queue = MIDIQueue();
+  int32_t due = 0;
+  for (; due < queue.Count(); ++due) {
+    const ZMIDIQueueEntry& entry = queue[due];
+    if (entry.time > 0) {
+      maximum = std::min(maximum, entry.time);
+      break;
+    }
+    ReceiveMIDI(entry.bytes);
+  }
+  if (limitByAutomation && due > 0) maximum = std::min(maximum, NearestAutomationPoint());
+  maximum = std::max(maximum, 1);
+  queue.RemoveFront(due);
+  queue.ShiftTimes(maximum);
+  return maximum;
+}
+
+// ---- The event queue and the interpolation of the scheduling ----------------------------
+
+bool ZAudioPlugin::HasQueuedMIDI() { return !MIDIQueue().IsEmpty(); }
+
+int32_t ZAudioPlugin::SortEventsFirstPosition() {
+  ZMIDIQueue& queue = MIDIQueue();
+  queue.SortByTime();
+  return queue.FirstPositiveTime();
+}
+
+int32_t ZAudioPlugin::InterpolationStart(int32_t frames, int32_t& maximum, int32_t smart) {
+  ApplyPendingHostChanges();
+  return InterpolationPrepare(frames, maximum, smart);
+}
+int32_t ZAudioPlugin::InterpolationStep(int32_t done, int32_t maximum) { return InterpolationProcess(done, maximum); }
+void ZAudioPlugin::InterpolationEnd() { InterpolationFinish(); }
+
+int32_t ZAudioPlugin::NearestAutomationPoint() {
+  int32_t nearest = kNoEvent;
+  for (const ZAutomationEvent* event = PendingAutomation().First(); event; event = event->next)
+    if (event->count >= 2) nearest = std::min(nearest, event->NextTime());
+  return nearest;
+}

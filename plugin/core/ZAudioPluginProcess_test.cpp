@@ -1,0 +1,654 @@
+#include "plugin/core/ZAudioPlugin.h"
+
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/testing/ZRecordingHost.h"
+#include "plugin/parameters/ZParameterNumber.h"
+#include "plugin/parameters/ZValue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 512;
+
+// Counts the conversions, so tests see that the oversampled path ran.
+class CountingOversampler : public ZPassThroughOversampler {
+public:
+  float* Upsample(int32_t channel, const float* input, int32_t frames) override {
+    ++upsampled;
+    return ZPassThroughOversampler::Upsample(channel, input, frames);
+  }
+  int upsampled = 0;
+};
+
+// Processes its own channels: output = input x gain, or a fixed value while `fill` is
+// set; can emit a short tail after its input fell silent.
+class BlockPlugin : public ZAudioPlugin {
+public:
+  BlockPlugin() : ZAudioPlugin(ZString("Block")) {}
+
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    ++calls;
+    frames += count;
+    if (subBlockCount < int32_t(std::size(subBlocks))) subBlocks[subBlockCount++] = count;
+    for (int32_t c = 0; c < GetChannelCount(); ++c) {
+      float* out = outputs[c];
+      const float* in = inputs ? inputs[c] : nullptr;
+      for (int32_t i = 0; i < count; ++i) {
+        float v = useFill ? fill : (in ? in[i] * gain : 0.0f);
+        if (tailLeft > 0 && c == 0) v += 1e-7f;
+        out[i] = v;
+      }
+    }
+    if (tailLeft > 0) tailLeft -= count;
+  }
+  void BeginBlock(float**, float**, int32_t count) override { lastBlockFrames = count; }
+  void ReceiveMIDI(const uint8_t* bytes) override {
+    if (midiCount < int32_t(std::size(midiAt))) midiAt[midiCount++] = {frames, bytes[0]};
+  }
+  int32_t GetLatency() override { return latency; }
+  int32_t GetSleepTail() override { return sleepTail; }
+
+  int calls = 0;
+  int64_t frames = 0;
+  int32_t subBlocks[16] = {};
+  int32_t subBlockCount = 0;
+  int32_t lastBlockFrames = 0;
+  struct Midi {
+    int64_t at;
+    uint8_t status;
+  } midiAt[8] = {};
+  int32_t midiCount = 0;
+  float gain = 1.0f;
+  bool useFill = false;
+  float fill = 0.0f;
+  int32_t tailLeft = 0;
+  int32_t latency = 0;
+  int32_t sleepTail = 0;
+  CountingOversampler* oversampler = nullptr;
+
+protected:
+  std::unique_ptr<ZPluginOversampler> MakeOversampler() override {
+    auto made = std::make_unique<CountingOversampler>();
+    oversampler = made.get();
+    return made;
+  }
+};
+
+// A stereo host at 48 kHz with 512-frame blocks; sleeping on silence off unless asked.
+struct Rig {
+  explicit Rig(bool sleep = false, int32_t inputs = 2, int32_t outputs = 2, BlockPlugin* made = nullptr) {
+    plugin = made ? made : new BlockPlugin;
+    plugin->optionSleepOnSilence = sleep;
+    host.AttachPlugin(plugin, ZString("Block"));
+    host.SetBlockSize(kBlock);
+    host.SetSampleRate(kRate);
+    host.SetChannelCounts(inputs, outputs);
+    host.ApplyChannelCounts(false);
+    for (auto* v : {&inL, &inR, &outL, &outR}) v->assign(kBlock, 0.0f);
+    // A new plug-in fades in from its dry signal over 50 ms; tests start after that.
+    if (!sleep)
+      for (int i = 0; i < 5; ++i) Run();
+  }
+  void Run(int32_t frames = kBlock) {
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    host.ProcessAudio(ins, outs, frames);
+  }
+  void FillInput(float left, float right) {
+    std::fill(inL.begin(), inL.end(), left);
+    std::fill(inR.begin(), inR.end(), right);
+  }
+  // Applies a changed option or mode through a set-up.
+  void Setup() { plugin->Setup(); }
+
+  ZRecordingHost host;
+  BlockPlugin* plugin;
+  std::vector<float> inL, inR, outL, outR;
+};
+
+// With one host-exposed parameter whose processing value each sub-block records.
+class AutomatedPlugin : public BlockPlugin {
+public:
+  AutomatedPlugin() { level.Init(this, ZString("Level"), ZString(), ZString()); }
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    if (subBlockCount < int32_t(std::size(levels))) levels[subBlockCount] = level.GetNormalized();
+    BlockPlugin::ProcessBasicPlugin(inputs, outputs, count);
+  }
+  ZParameterNumber level;
+  double levels[16] = {};
+};
+
+float MaxAbs(const std::vector<float>& v) {
+  float m = 0.0f;
+  for (float x : v) m = std::max(m, std::fabs(x));
+  return m;
+}
+
+TEST(ZAudioPluginFrame, NullFirstOutputPointerProcessesNothing) {
+  Rig rig;
+  rig.FillInput(0.5f, 0.5f);
+  float* ins[2] = {rig.inL.data(), rig.inR.data()};
+  float* outs[2] = {nullptr, rig.outR.data()};
+  std::fill(rig.outR.begin(), rig.outR.end(), 3.0f);
+  const ZPlaybackInfo before = rig.plugin->Transport();
+  const int calls = rig.plugin->calls;
+  const int32_t length = rig.plugin->GetLastBlockLength();
+  rig.host.ProcessAudio(ins, outs, 100);
+  rig.host.ProcessAudio(ins, nullptr, 100);
+  EXPECT_EQ(rig.plugin->calls, calls);
+  EXPECT_EQ(rig.plugin->GetLastBlockLength(), length);
+  EXPECT_EQ(rig.plugin->Transport().samplePosition, before.samplePosition);
+  EXPECT_EQ(rig.outR[0], 3.0f);
+}
+
+TEST(ZAudioPluginFrame, MonoHostInputFeedsBothChannelsAndIgnoresEntriesBeyondTheHostCount) {
+  Rig rig(false, 1, 2);
+  ASSERT_EQ(rig.plugin->GetHostChannelsPerBus(), 2);
+  rig.FillInput(0.25f, 7.0f);  // the second entry lies beyond the host's one channel
+  rig.Run();
+  EXPECT_EQ(rig.outL[100], 0.25f);
+  EXPECT_EQ(rig.outR[100], 0.25f);
+
+  // A missing input channel takes the one before it; a missing output writes scratch.
+  Rig stereo;
+  stereo.FillInput(0.5f, 0.0f);
+  float* ins[2] = {stereo.inL.data(), nullptr};
+  float* outs[2] = {stereo.outL.data(), nullptr};
+  const int calls = stereo.plugin->calls;
+  stereo.host.ProcessAudio(ins, outs, kBlock);
+  EXPECT_EQ(stereo.outL[kBlock - 1], 0.5f);
+  EXPECT_EQ(stereo.plugin->calls, calls + 1);
+}
+
+TEST(ZAudioPluginFrame, BrokenInputChannelsAreSilencedForTheBlock) {
+  struct Case {
+    int32_t index;
+    float value;
+  };
+  const Case cases[] = {{0, 1e6f},
+                        {300, 1e6f},
+                        {511, -1e6f},
+                        {17, std::numeric_limits<float>::quiet_NaN()},
+                        {200, std::numeric_limits<float>::infinity()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    Rig rig;
+    rig.FillInput(0.5f, 0.25f);
+    rig.inL[c.index] = c.value;
+    rig.Run();
+    EXPECT_EQ(MaxAbs(rig.outL), 0.0f);
+    EXPECT_EQ(rig.outR[c.index], 0.25f);
+  }
+  Rig rig;
+  rig.FillInput(0.5f, 0.25f);
+  rig.inL[3] = 99999.0f;  // loud but not broken
+  rig.Run();
+  EXPECT_EQ(rig.outL[3], 99999.0f);
+  EXPECT_EQ(rig.outL[4], 0.5f);
+}
+
+TEST(ZAudioPluginFrame, OutputsAreClampedAndNaNBecomesZero) {
+  const float cases[][2] = {{1e9f, 100000.0f},
+                            {-1e9f, -100000.0f},
+                            {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                            {-std::numeric_limits<float>::infinity(), -100000.0f},
+                            {0.75f, 0.75f}};
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.FillInput(0.5f, 0.5f);
+    rig.plugin->useFill = true;
+    rig.plugin->fill = c[0];
+    rig.Run();
+    EXPECT_EQ(rig.outL[10], c[1]) << c[0];
+    EXPECT_EQ(rig.outR[kBlock - 1], c[1]) << c[0];
+  }
+}
+
+TEST(ZAudioPluginFrame, SafetyLimiterKeepsQuietPeaksAndCatchesFullScale) {
+  for (const double amplitude : {0.99, 1.0}) {
+    Rig rig;
+    rig.plugin->optionLimiter = true;
+    rig.Setup();
+    ASSERT_TRUE(rig.plugin->IsLimiterEnabled());
+    float peak = 0.0f;
+    double worst = 0.0;
+    for (int block = 0; block < 8; ++block) {
+      for (int32_t i = 0; i < kBlock; ++i) {
+        const double t = double(block * kBlock + i);
+        rig.inL[i] = rig.inR[i] = float(amplitude * std::sin(2.0 * M_PI * 441.0 * t / kRate));
+      }
+      rig.Run();
+      for (int32_t i = 0; i < kBlock; ++i) worst = std::max(worst, double(std::fabs(rig.outL[i] - rig.inL[i])));
+      peak = std::max(peak, MaxAbs(rig.outL));
+    }
+    if (amplitude < 1.0) {
+      EXPECT_EQ(worst, 0.0);
+    } else {
+      EXPECT_NEAR(peak, 0.99426, 5e-5);
+    }
+  }
+}
+
+TEST(ZAudioPluginFrameThreads, BusyLocksPassTheInputThroughWithoutWaiting) {
+  for (const bool parameterLock : {false, true}) {
+    Rig rig;
+    rig.plugin->gain = 0.5f;
+    rig.FillInput(0.5f, 0.25f);
+    rig.Run();
+    ASSERT_EQ(rig.outL[0], 0.25f);
+    const int calls = rig.plugin->calls;
+
+    std::atomic<bool> held{false};
+    std::atomic<bool> done{false};
+    ZLockable& lock = parameterLock ? rig.plugin->ParameterLock() : rig.plugin->ProcessingLock();
+    std::thread setup([&] {
+      lock.Lock(true, true, false);
+      held = true;
+      while (!done) std::this_thread::yield();
+      lock.Unlock(true);
+    });
+    while (!held) std::this_thread::yield();
+    rig.Run();
+    rig.Run();
+    done = true;
+    setup.join();
+    EXPECT_EQ(rig.plugin->calls, calls) << parameterLock;
+    EXPECT_EQ(rig.outL[100], 0.5f);
+    EXPECT_EQ(rig.outR[100], 0.25f);
+
+    rig.Run();
+    EXPECT_EQ(rig.plugin->calls, calls + 1);
+    EXPECT_EQ(rig.outL[100], 0.25f);
+  }
+}
+
+TEST(ZAudioPluginFrameThreads, SetUpsWhileBlocksRunNeverTearABlock) {
+  Rig rig;
+  rig.plugin->latency = 32;
+  rig.FillInput(0.5f, 0.25f);
+  std::atomic<bool> done{false};
+  std::thread gui([&] {
+    for (int i = 0; i < 40; ++i) {
+      rig.host.SetChannelCounts(i % 2 ? 1 : 2, 2);
+      rig.host.ApplyChannelCounts(false);
+      rig.plugin->OversamplingNormal().Value().Set(i % 3);
+      rig.plugin->Setup();
+    }
+    done = true;
+  });
+  int blocks = 0;
+  while (!done || blocks < 10) {
+    rig.Run(blocks % 2 ? kBlock : 100);
+    // Pass-through, processed or a mono host: the left output is always the left input
+    // (delayed by the latency at most).
+    ASSERT_TRUE(rig.outL[99] == 0.5f || rig.outL[99] == 0.0f) << rig.outL[99];
+    ++blocks;
+  }
+  gui.join();
+}
+
+TEST(ZAudioPluginSleep, ANewPluginSleepsThroughSilence) {
+  Rig rig(true);
+  EXPECT_TRUE(rig.plugin->IsAsleep());
+  std::fill(rig.outL.begin(), rig.outL.end(), 0.3f);
+  std::fill(rig.outR.begin(), rig.outR.end(), 0.3f);
+  rig.FillInput(1e-9f, -1e-9f);  // below the silence threshold
+  rig.Run();
+  ZAllocationCounter counter;
+  rig.Run();
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_TRUE(rig.plugin->IsAsleep());
+  EXPECT_EQ(rig.plugin->calls, 0);
+  EXPECT_EQ(MaxAbs(rig.outL), 0.0f);
+  EXPECT_EQ(MaxAbs(rig.outR), 0.0f);
+  // Time keeps running while asleep.
+  EXPECT_EQ(rig.plugin->Transport().samplePosition, kBlock);
+
+  rig.inR[200] = 0.01f;
+  rig.Run();
+  EXPECT_FALSE(rig.plugin->IsAsleep());
+  EXPECT_EQ(rig.plugin->calls, 1);
+  EXPECT_EQ(rig.plugin->GetSleepCountdown(), 96000);
+}
+
+TEST(ZAudioPluginSleep, ATailKeepsThePluginAwakeForTwoSecondsPlusItsSleepTail) {
+  Rig rig(true);
+  rig.plugin->sleepTail = 4800;
+  rig.FillInput(0.5f, 0.5f);
+  rig.Run();  // wakes
+  rig.FillInput(0.0f, 0.0f);
+  rig.plugin->tailLeft = 10 * kBlock;  // the output stays above 1e-8 for ten more blocks
+  for (int i = 0; i < 10; ++i) rig.Run();
+  // Two seconds (188 blocks) of silence, then the 4800-sample tail (10 blocks).
+  for (int i = 0; i < 197; ++i) {
+    rig.Run();
+    ASSERT_FALSE(rig.plugin->IsAsleep()) << i;
+  }
+  rig.Run();
+  EXPECT_TRUE(rig.plugin->IsAsleep());
+  const int calls = rig.plugin->calls;
+  rig.Run();
+  EXPECT_EQ(rig.plugin->calls, calls);
+}
+
+TEST(ZAudioPluginBypass, FadesOverFiftyMillisecondsAndRestartsOnEveryToggle) {
+  Rig rig;
+  rig.FillInput(1.0f, 1.0f);
+  rig.plugin->useFill = true;  // processed = 0, dry = 1: the output is the dry weight
+  rig.Run();
+  EXPECT_EQ(rig.outL[0], 0.0f);
+
+  const double step = 20.0 / kRate;
+  rig.plugin->SetBypass(true);
+  rig.Run();
+  EXPECT_EQ(rig.outL[0], 0.0f);
+  EXPECT_NEAR(rig.outL[100], 100 * step, 1e-5);
+  EXPECT_NEAR(rig.outR[kBlock - 1], (kBlock - 1) * step, 1e-5);
+  EXPECT_NEAR(rig.plugin->GetBypassFade(), kBlock * step, 1e-5);
+
+  // Toggled back within 50 ms: the fade starts again from 0, now towards the processed.
+  rig.plugin->SetBypass(false);
+  rig.Run();
+  EXPECT_EQ(rig.outL[0], 1.0f);
+  EXPECT_NEAR(rig.outL[100], 1.0 - 100 * step, 1e-5);
+
+  rig.plugin->SetBypass(true);
+  for (int i = 0; i < 5; ++i) rig.Run();  // 2560 samples > 2400
+  EXPECT_GE(rig.plugin->GetBypassFade(), 0.9999999f);
+  EXPECT_EQ(rig.outL[kBlock - 1], 1.0f);
+  const int calls = rig.plugin->calls;
+  rig.Run();
+  EXPECT_EQ(rig.plugin->calls, calls);  // fully bypassed: no processing
+  EXPECT_EQ(rig.outL[0], 1.0f);
+}
+
+TEST(ZAudioPluginBypass, WithoutSmartBypassTheSwitchCutsAtOnce) {
+  Rig rig;
+  rig.plugin->optionSmartBypass = false;
+  rig.FillInput(1.0f, 0.5f);
+  rig.plugin->useFill = true;
+  rig.Run();
+  rig.plugin->SetBypass(true);
+  const int calls = rig.plugin->calls;
+  rig.Run();
+  EXPECT_EQ(rig.plugin->calls, calls);
+  EXPECT_EQ(rig.outL[0], 1.0f);
+  EXPECT_EQ(rig.outR[0], 0.5f);
+  rig.plugin->SetBypass(false);
+  rig.Run();
+  EXPECT_EQ(rig.outL[0], 0.0f);
+}
+
+TEST(ZAudioPluginTransport, MissingFieldsFollowTheLastBlock) {
+  Rig rig;
+  rig.Setup();  // the transport starts again
+  rig.FillInput(0.1f, 0.1f);
+  ASSERT_LT(rig.host.Transport().tempo, 0.0);
+  const double quarterPerBlock = 120.0 * kBlock / (kRate * 60.0);
+  for (int block = 0; block < 3; ++block) {
+    rig.Run();
+    const ZPlaybackInfo& t = rig.plugin->Transport();
+    EXPECT_EQ(t.tempo, 120.0);
+    EXPECT_EQ(t.samplePosition, int64_t(block) * kBlock);
+    EXPECT_NEAR(t.position, block * quarterPerBlock, 1e-12);
+    EXPECT_EQ(t.numerator, 4);
+  }
+  // A given record is taken; a jump of more than 2 quarter notes is flagged.
+  rig.host.Transport() = ZPlaybackInfo();
+  rig.host.Transport().tempo = 90.0;
+  rig.host.Transport().position = 33.5;
+  rig.host.Transport().flags = ZPlaybackInfo::kPlaying;
+  rig.Run();
+  const ZPlaybackInfo& t = rig.plugin->Transport();
+  EXPECT_EQ(t.tempo, 90.0);
+  EXPECT_EQ(t.barStart, 32.0);
+  EXPECT_EQ(t.flags, ZPlaybackInfo::kPlaying | ZPlaybackInfo::kPositionJumped | ZPlaybackInfo::kTransportChanged);
+}
+
+TEST(ZAudioPluginTransport, ReportedLatencyMovesThePositionBack) {
+  Rig rig;
+  rig.plugin->latency = 512;
+  rig.host.ApplyChannelCounts(false);
+  ASSERT_EQ(rig.host.GetLatency(), 512);
+  rig.host.Transport().tempo = 120.0;
+  rig.host.Transport().position = 10.0;
+  rig.FillInput(0.1f, 0.1f);
+  rig.Run();
+  EXPECT_NEAR(rig.plugin->Transport().position, 10.0 - 0.0213333, 1e-6);
+  EXPECT_EQ(rig.plugin->Transport().barStart, 8.0);
+  EXPECT_EQ(rig.host.Transport().position, 10.0);  // the host's record stays as given
+}
+
+TEST(ZAudioPluginSubBlocks, ChannelModesTransformAroundTheProcessing) {
+  struct Case {
+    int32_t mode;
+    float left;
+    float right;
+  };
+  // Input L 0.5, R 0.25; the plug-in doubles the channels it processes.
+  const Case cases[] = {{0, 1.0f, 0.5f},    {1, 1.0f, 0.25f},    {2, 0.5f, 0.5f},  {3, 0.875f, 0.625f},
+                        {4, 0.625f, 0.125f}, {5, 1.0f, 0.5f},     {6, 1.0f, -0.5f}, {7, 1.0f, 0.0f},
+                        {8, 0.0f, 0.5f},     {9, 0.75f, 0.75f},   {10, 0.25f, -0.25f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Rig rig;
+    rig.plugin->gain = 2.0f;
+    rig.plugin->SetChannelMode(c.mode);
+    rig.Setup();
+    rig.FillInput(0.5f, 0.25f);
+    rig.Run();
+    EXPECT_FLOAT_EQ(rig.outL[7], c.left);
+    EXPECT_FLOAT_EQ(rig.outR[kBlock - 1], c.right);
+    // The transforms work on copies: the host's input is untouched.
+    EXPECT_EQ(rig.inL[7], 0.5f);
+    EXPECT_EQ(rig.inR[7], 0.25f);
+  }
+}
+
+TEST(ZAudioPluginSubBlocks, MIDIEventsCutTheBlockAndAreDispatchedAtTheirSample) {
+  Rig rig;
+  rig.FillInput(0.1f, 0.1f);
+  const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+  const uint8_t noteOff[4] = {0x80, 60, 0, 0};
+  const uint8_t later[4] = {0xB0, 1, 64, 0};
+  rig.plugin->ScheduleMIDIEvent(100, noteOn);
+  rig.plugin->ScheduleMIDIEvent(600, later);  // beyond this block
+  rig.plugin->ScheduleMIDIEvent(100, noteOff);
+  rig.plugin->subBlockCount = 0;
+  const int64_t start = rig.plugin->frames;
+  rig.Run();
+  ASSERT_EQ(rig.plugin->subBlockCount, 2);
+  EXPECT_EQ(rig.plugin->subBlocks[0], 100);
+  EXPECT_EQ(rig.plugin->subBlocks[1], 412);
+  ASSERT_EQ(rig.plugin->midiCount, 2);
+  EXPECT_EQ(rig.plugin->midiAt[0].at, start + 100);
+  EXPECT_EQ(rig.plugin->midiAt[0].status, 0x90);  // same time: arrival order
+  EXPECT_EQ(rig.plugin->midiAt[1].status, 0x80);
+  EXPECT_EQ(rig.outL[99], 0.1f);
+  EXPECT_EQ(rig.outL[100], 0.1f);
+
+  // The later event stays queued, its time moved on by the block.
+  rig.plugin->subBlockCount = 0;
+  rig.Run();
+  ASSERT_EQ(rig.plugin->subBlockCount, 2);
+  EXPECT_EQ(rig.plugin->subBlocks[0], 88);
+  ASSERT_EQ(rig.plugin->midiCount, 3);
+  EXPECT_EQ(rig.plugin->midiAt[2].at, start + 600);
+}
+
+TEST(ZAudioPluginSubBlocks, AutomationPointsCutTheBlock) {
+  auto* plugin = new AutomatedPlugin;
+  Rig rig(false, 2, 2, plugin);
+  rig.FillInput(0.1f, 0.1f);
+  ASSERT_EQ(rig.host.GetPlugin()->GetHostParameterCount(), 1);
+  rig.host.HostParameterChanged(300, 0, 1.0);
+  plugin->subBlockCount = 0;
+  rig.Run();
+  ASSERT_EQ(plugin->subBlockCount, 2);
+  EXPECT_EQ(plugin->subBlocks[0], 300);
+  EXPECT_EQ(plugin->subBlocks[1], 212);
+  EXPECT_DOUBLE_EQ(plugin->levels[0], 0.5);  // each sub-block sees the value at its start
+  EXPECT_DOUBLE_EQ(plugin->levels[1], 1.0);
+  EXPECT_TRUE(plugin->PendingAutomation().IsEmpty());
+}
+
+TEST(ZAudioPluginSubBlocks, SmartAutomationMovesInSteps) {
+  auto* plugin = new AutomatedPlugin;
+  plugin->level.SetFlag(ZParameterBase::kSubBlock, true);
+  plugin->GetSharedContext().modulationBlockLimit = 256;  // the smart length
+  Rig rig(false, 2, 2, plugin);
+  rig.FillInput(0.1f, 0.1f);
+  rig.host.HostParameterChanged(0, 0, 0.2);
+  rig.host.HostParameterChanged(1024, 0, 0.8);  // over two blocks of 512
+  plugin->subBlockCount = 0;
+  rig.Run();
+  rig.Run();
+  ASSERT_EQ(plugin->subBlockCount, 4);
+  const double expected[] = {0.2, 0.35, 0.5, 0.65};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(plugin->subBlocks[i], 256) << i;
+    EXPECT_NEAR(plugin->levels[i], expected[i], 1e-12) << i;
+  }
+  EXPECT_NEAR(plugin->level.GetNormalized(), 0.8, 1e-12);
+  EXPECT_TRUE(plugin->PendingAutomation().IsEmpty());
+}
+
+TEST(ZAudioPluginSubBlocks, AQueuedEventWakesASleepingPlugin) {
+  Rig rig(true);
+  ASSERT_TRUE(rig.plugin->IsAsleep());
+  const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+  rig.plugin->ScheduleMIDIEvent(0, noteOn);
+  rig.Run();
+  EXPECT_FALSE(rig.plugin->IsAsleep());
+  EXPECT_EQ(rig.plugin->midiCount, 1);
+}
+
+TEST(ZAudioPluginSubBlocks, SurroundModeProcessesOnlyEnabledChannelsAndAppliesGains) {
+  ZRecordingHost host;
+  auto* plugin = new BlockPlugin;
+  plugin->optionSleepOnSilence = false;
+  plugin->gain = 2.0f;
+  host.AttachPlugin(plugin, ZString("Block"));
+  plugin->SetChannelMode(ZAudioPlugin::kModeSurround);
+  plugin->Surround().enables[1] = 0;
+  plugin->Surround().gains[2] = 0.5;
+  host.SetBlockSize(kBlock);
+  host.SetSampleRate(kRate);
+  host.SetChannelCounts(4, 4);
+  host.ApplyChannelCounts(false);
+  ASSERT_EQ(plugin->GetChannelCount(), 3);
+  std::vector<float> in[4], out[4];
+  float* ins[4];
+  float* outs[4];
+  for (int c = 0; c < 4; ++c) {
+    in[c].assign(kBlock, 0.1f * float(c + 1));
+    out[c].assign(kBlock, 0.0f);
+    ins[c] = in[c].data();
+    outs[c] = out[c].data();
+  }
+  for (int i = 0; i < 6; ++i) host.ProcessAudio(ins, outs, kBlock);
+  EXPECT_FLOAT_EQ(out[0][9], 0.2f);
+  EXPECT_FLOAT_EQ(out[1][9], 0.2f);  // disabled: passed through
+  EXPECT_FLOAT_EQ(out[2][9], 0.3f);  // 0.3 x 2 x gain 0.5
+  EXPECT_FLOAT_EQ(out[3][9], 0.8f);
+}
+
+TEST(ZAudioPluginSubBlocks, OversamplingRunsTheDriverAtTheHigherRate) {
+  Rig rig;
+  rig.plugin->OversamplingNormal().Value().Set(3);  // 4x
+  rig.Setup();
+  ASSERT_EQ(rig.plugin->GetOversamplingFactor(), 4);
+  ASSERT_NE(rig.plugin->oversampler, nullptr);
+  for (int32_t i = 0; i < kBlock; ++i) rig.inL[i] = rig.inR[i] = float(i) / kBlock;
+  const int64_t frames = rig.plugin->frames;
+  rig.Run();
+  EXPECT_EQ(rig.plugin->lastBlockFrames, 4 * kBlock);
+  EXPECT_EQ(rig.plugin->frames - frames, 4 * kBlock);
+  EXPECT_EQ(rig.plugin->oversampler->upsampled, 2);
+  EXPECT_EQ(rig.outL[300], rig.inL[300]);
+  EXPECT_EQ(rig.outR[511], rig.inR[511]);
+}
+
+TEST(ZAudioPluginFrame, MutedOrAuditioningTheDifferenceOfAnUnchangedSignalIsSilent) {
+  Rig muted;
+  muted.FillInput(0.5f, 0.25f);
+  muted.plugin->SetState(ZAudioPlugin::kMuted, true);
+  muted.Run();
+  EXPECT_EQ(MaxAbs(muted.outL) + MaxAbs(muted.outR), 0.0f);
+
+  Rig audition;
+  audition.plugin->optionAuditionDifference = true;
+  audition.Setup();
+  audition.FillInput(0.5f, 0.25f);
+  audition.Run();
+  EXPECT_EQ(MaxAbs(audition.outL) + MaxAbs(audition.outR), 0.0f);
+  audition.plugin->gain = 2.0f;
+  audition.Run();
+  EXPECT_EQ(audition.outL[5], 0.5f);  // only what the plug-in changed
+}
+
+TEST(ZAudioPluginFrame, ShortAndOverlongBlocksWithoutAllocation) {
+  Rig rig;
+  const int32_t longBlock = 5 * kBlock + 37;
+  std::vector<float> inL(longBlock), inR(longBlock), outL(longBlock), outR(longBlock);
+  for (int32_t i = 0; i < longBlock; ++i) {
+    inL[i] = float(i % 100) / 100.0f;
+    inR[i] = -inL[i];
+  }
+  float* ins[2] = {inL.data(), inR.data()};
+  float* outs[2] = {outL.data(), outR.data()};
+  rig.host.ProcessAudio(ins, outs, longBlock);  // warm-up
+  ZAllocationCounter counter;
+  rig.host.ProcessAudio(ins, outs, longBlock);
+  rig.host.ProcessAudio(ins, outs, 1);
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(outL, inL);
+  EXPECT_EQ(outR, inR);
+  EXPECT_EQ(rig.plugin->GetLastBlockLength(), 1);
+}
+
+TEST(ZAudioPluginFrame, NoAllocationPerBlockAfterWarmUp) {
+  Rig rig(true);
+  rig.plugin->optionLimiter = true;
+  rig.plugin->SetChannelMode(3);
+  rig.plugin->OversamplingNormal().Value().Set(1);
+  rig.plugin->latency = 64;  // dry and unprocessed lines
+  rig.Setup();
+  rig.FillInput(0.5f, 0.25f);
+  rig.Run();
+  rig.plugin->SetBypass(true);
+  ZAllocationCounter counter;
+  for (int i = 0; i < 8; ++i) rig.Run();
+  rig.FillInput(0.0f, 0.0f);
+  for (int i = 0; i < 4; ++i) rig.Run();
+  EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST(ZAudioPluginFrame, DeferredLatencyUpdateIsArmedByBlocksAndRunByTheTimer) {
+  Rig rig;
+  rig.FillInput(0.1f, 0.1f);
+  rig.plugin->latency = 100;
+  rig.plugin->LatencyChangeEvent().ExecuteImmediately({nullptr, rig.plugin, 1});
+  ASSERT_EQ(rig.plugin->GetLatencyCountdown(), 12000);
+  const int reports = rig.host.Count("latency");
+  for (int i = 0; i < 24; ++i) rig.Run();
+  EXPECT_TRUE(rig.plugin->IsLatencyUpdateDue());
+  EXPECT_EQ(rig.host.Count("latency"), reports);  // never from the audio thread
+  rig.host.OnTimer();
+  ASSERT_EQ(rig.host.Count("latency"), reports + 1);
+  EXPECT_EQ(rig.host.Calls().back().index, 100);
+  EXPECT_FALSE(rig.plugin->IsLatencyUpdateDue());
+}
+
+} // namespace
