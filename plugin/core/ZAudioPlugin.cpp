@@ -174,6 +174,9 @@ void ZAudioPlugin::Setup_Locked() {
   SetupSafetyLimiter();
 
   SetImmediateEvents(0);
+  // The scheduling reads the event options from the base.
+  SetSampleAccurateEvents(optionSampleAccurateEvents);
+  SetMIDIThru(optionMIDIThru);
   ResetProcessing();
   ParametersChanged();
   ClearParametersChanged();

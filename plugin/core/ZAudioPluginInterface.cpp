@@ -335,15 +335,8 @@ ZString ZAudioPluginInterface::GetSettingsRootName() const {
 
 void ZAudioPluginInterface::RunStore(bool saving, ZXMLNode& root) {
   ZXMLStoreContext context{saving ? uint8_t(ZXMLStoreContext::kSave) : uint8_t(0), &root};
-  if (saving) {
-    owned_->StorePreset(context);
-    return;
-  }
-  // A load changes what blocks read: table, processing and parameter lock, in that order.
-  ZScopedLock table(owned_->TableLock());
-  ZScopedLock processing(owned_->ProcessingLock());
-  ZScopedLock parameters(owned_->ParameterLock());
-  owned_->StorePreset(context);
+  // StoreLock takes the locks a load needs and puts the previous state back on failure.
+  if (!owned_->StoreLock(context)) throw ZException(saving ? "The plug-in could not store its state." : "The plug-in could not load this state.");
 }
 
 bool ZAudioPluginInterface::SaveSettings(ZStream& stream) {

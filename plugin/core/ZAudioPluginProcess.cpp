@@ -483,8 +483,8 @@ bool ZAudioPlugin::CheckSleep(float** inputs, float** outputs, int32_t frames) {
 
 void ZAudioPlugin::PrepareBlock(int32_t) {
   const ZSharedProcessingContext& shared = GetSharedContext();
-  int32_t limit = shared.modulationBlockLimit.load(std::memory_order_relaxed);
-  if (IsOffline()) limit = std::min(limit, shared.modulationBlockLimitOffline.load(std::memory_order_relaxed));
+  int32_t limit = shared.maxLFOBlockSize;
+  if (IsOffline()) limit = std::min(limit, shared.maxLFOBlockSizeOffline);
   // Modulators that analyse audio and multiparameters with per-block work join later;
   // until then nothing asks for the shorter modulation blocks.
   const bool modulationWork = false;

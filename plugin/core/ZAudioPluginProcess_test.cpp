@@ -506,7 +506,7 @@ TEST(ZAudioPluginSubBlocks, AutomationPointsCutTheBlock) {
 TEST(ZAudioPluginSubBlocks, SmartAutomationMovesInSteps) {
   auto* plugin = new AutomatedPlugin;
   plugin->level.SetFlag(ZParameterBase::kSubBlock, true);
-  plugin->GetSharedContext().modulationBlockLimit = 256;  // the smart length
+  plugin->GetSharedContext().maxLFOBlockSize = 256;  // the smart length
   Rig rig(false, 2, 2, plugin);
   rig.FillInput(0.1f, 0.1f);
   rig.host.HostParameterChanged(0, 0, 0.2);
