@@ -338,6 +338,51 @@ TEST(ZAudioPluginModules, AStructureChangeRebuildsTheTable) {
   EXPECT_EQ(host.AutomationSuspendCounter().load(), 0);
 }
 
+TEST(ZAudioPluginModulesThreads, BlocksNeverSeeAHalfBuiltTable) {
+  ZFrameworkRunningScope running;
+  TestHost host;
+  host.SetHostingFlag(ZAudioPlugin::kHostImportsParameters | ZAudioPlugin::kHostModuleLocks, true);
+  TestModule delay;
+  host.AttachModule(delay, false);
+  // Lingers between the clear and the rebuild, where a block must not get in.
+  struct SlowModulator : ZModulationSourceStandIn {
+    using ZModulationSourceStandIn::ZModulationSourceStandIn;
+    bool RefreshParameters() override {
+      for (int i = 0; i < 2000; ++i) std::this_thread::yield();
+      return false;
+    }
+  };
+  SlowModulator hostLFO(host), moduleLFO(delay);
+  host.ModulationSources(ZAudioPlugin::kModulators).Append(&hostLFO);
+  delay.ModulationSources(ZAudioPlugin::kModulators).Append(&moduleLFO);
+  host.modules = {&delay};
+  host.PrepareParameters();
+  const int32_t hostCount = host.GetParameterCount(), moduleCount = delay.GetParameterCount();
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0}, torn{0};
+  std::thread audio([&] {
+    while (!stop.load()) {
+      // As a block does: try the top-level processing lock, pass through when busy.
+      ZLockable& lock = host.ProcessingLock();
+      if (!lock.Lock(false, true, false)) continue;
+      if (host.GetParameterCount() != hostCount || delay.GetParameterCount() != moduleCount) ++torn;
+      ++blocks;
+      lock.Unlock(true);
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    // A module's rebuild locks the top-level plug-in too.
+    (i % 2 ? static_cast<ZAudioPlugin&>(delay) : static_cast<ZAudioPlugin&>(host)).RebuildParameterTable(false);
+  }
+  stop.store(true);
+  audio.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(host.GetParameterCount(), hostCount);
+  RunGUIEvents();
+  EXPECT_EQ(host.GetParameterCount(), hostCount);
+}
+
 // A sink that records each report and whether the plug-in's table and processing locks
 // were free when it came.
 class LockProbe final : public ZReportSink {
