@@ -6,7 +6,11 @@
 // oversampling"), the channel layout and channel modes, the oversampling factor, the
 // latency bookkeeping and the lines that keep unprocessed and dry signals aligned with
 // it, the safety limiter, sleep on silence, the per-instance options and the surround
-// settings, and the set-up that configures all of them for a sample rate.
+// settings, and the set-up that configures all of them for a sample rate. A plug-in may
+// host others as modules (AttachModule), list their parameters in its own table as
+// prefixed aliases and rebuild that table when its set of parameters changes; its
+// modulation structures find their targets again after every rebuild, and LFOs of a host
+// and its modules can run in phase (SynchronizePluginPhase).
 //
 //   class Echo : public ZAudioPlugin {
 //   public:
