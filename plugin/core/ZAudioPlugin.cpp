@@ -7,6 +7,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZParameterLock.h"
+#include "plugin/core/ZParameterNameLookup.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
@@ -57,6 +58,11 @@ ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
                                  static_cast<ZParameterBase*>(&oversamplingOffline_),
                                  static_cast<ZParameterBase*>(&highQuality_)})
     option->SetFlag(ZParameterBase::kHostExposed, false);
+  // The option parameters enter the table through AddPluginParameters, as the options say.
+  for (ZParameterBase* option : {static_cast<ZParameterBase*>(&oversamplingNormal_),
+                                 static_cast<ZParameterBase*>(&oversamplingOffline_),
+                                 static_cast<ZParameterBase*>(&highQuality_), static_cast<ZParameterBase*>(&bypass_)})
+    option->SetFlag(ZParameterBase::kTable, false);
 
   // The deferred change runs on the GUI thread after an edit or SetOversamplingFactor,
   // where a set-up may wait for the locks.
@@ -89,6 +95,8 @@ std::unique_ptr<ZPluginOversampler> ZAudioPlugin::MakeOversampler() {
 }
 
 void ZAudioPlugin::PrepareParameters() {
+  // Targets looked up while the table is built warn once its lock is released.
+  ZParameterNameWarnings warnings;
   SetupParameters();
   SetupStructures();
   if (!(capabilities_ & kNoStructures)) {
@@ -113,7 +121,7 @@ void ZAudioPlugin::DestroyParameters() {
   ResetArpeggiator();
   ZAudioPluginBase::DestroyParameters();
   DestroyPluginWindow();
-  // Leaving the parent's list of module command targets joins with that list.
+  if (parent_) parent_->RemoveModuleTarget(this);
 }
 
 void ZAudioPlugin::DestroyPluginWindow() {
@@ -286,15 +294,7 @@ void ZAudioPlugin::ProcessBasicPlugin(float**, float**, int32_t) {}
 
 void ZAudioPlugin::CreateParameters() {
   ZAudioPluginBase::CreateParameters();
-  // The option, modulator, multiparameter and controller parameters join here.
-}
-
-void ZAudioPlugin::HideParametersFromHost() {
-  if (!(capabilities_ & kMultiparametersToHost)) return;
-  ZScopedLock hold(TableLock());
-  ZPluginParameterTable& table = ParameterTable();
-  for (int32_t i = 0; i < table.Count(); ++i) table.ParameterAt(i)->SetFlag(ZParameterBase::kHostExposed, false);
-  // The multiparameters become the host-exposed ones once they exist.
+  AddPluginParameters();
 }
 
 void ZAudioPlugin::SetupParameters() {

@@ -9,6 +9,10 @@
 // settings, and the set-up that configures all of them for a sample rate. Its state (the
 // parameters, options and lock list) is saved and loaded through Store; hosts and presets
 // go through StoreLock, which adds the locks, the kept locked values and the undo reset.
+// A plug-in may host others as modules (AttachModule), list their parameters in its own
+// table as prefixed aliases and rebuild that table when its set of parameters changes;
+// its modulation structures find their targets again after every rebuild, and LFOs of a
+// host and its modules can run in phase (SynchronizePluginPhase).
 //
 //   class Echo : public ZAudioPlugin {
 //   public:
@@ -50,6 +54,7 @@
 class ZModulatableParameter;
 class ZModulationVoice;
 class ZParameterLock;
+class ZModulationSource;
 class ZValueParameter;
 class ZXMLNode;
 struct ZXMLStoreContext;
@@ -156,14 +161,15 @@ public:
   // The base listing, then the plug-in's own option, modulator and controller
   // parameters (none until those structures exist).
   void CreateParameters() override;
-  // After a load: lets the modulation lists re-create their per-target parameters; true
-  // when any changed. None exist yet.
-  virtual bool RefreshModulationParameters() { return false; }
+  // Clears the table, then lets every multiparameter list and modulator re-create the
+  // per-target parameters its settings call for; true when any changed (after a load).
+  virtual bool RefreshModulationParameters();
   // With kMultiparametersToHost: no table entry stays host-exposed but the
-  // multiparameters.
+  // multiparameters. Runs once the table is listed, before it is ordered.
   virtual void HideParametersFromHost();
-  // True when a modulation structure targets `parameter`; none exist yet.
-  virtual bool FindModulationSource(ZParameterBase* /*parameter*/) { return false; }
+  // True when `parameter` is a resolved target of a multiparameter list, a modulator,
+  // the parameter lock list, a MIDI controller or a note controller.
+  virtual bool FindModulationSource(ZParameterBase* parameter);
   // Touch and context-menu notifications from the editor; the scheduling fills them in.
   virtual void OnParameterTouchBegin(int32_t /*index*/) {}
   virtual void OnParameterTouchEnd(int32_t /*index*/) {}
@@ -214,8 +220,8 @@ public:
   virtual int32_t ProcessModulated() { return 3; }
   // After a state was loaded; nothing here.
   virtual void SettingsLoaded() {}
-  // The table is rebuilt by the hosted-module machinery; nothing here yet.
-  virtual void ParameterStructureChanged() {}
+  // The set of parameters changed: the table is rebuilt without showing the log.
+  virtual void ParameterStructureChanged() { RebuildParameterTable(false); }
   virtual bool HasEditor() { return false; }
   virtual void CreateEditorWindow() {}
   virtual void UpdateEditorLayout() {}
@@ -269,8 +275,6 @@ public:
   void ReportMissingResources();
   // Resource loaders add what they could not find during a load.
   void AddMissingResource(const ZString& name);
-  // Shows the parameter translation log of the last load; nothing until the editor exists.
-  virtual void ShowParameterReplacementLog(bool /*force*/) {}
   // Run after a load resets the MIDI state; nothing until MIDI receivers exist.
   virtual void ResetMIDI() {}
   // The multiparameters as the compact store sees them; the multiparameter lists fill
@@ -450,6 +454,110 @@ public:
   // processing lock.
   static int32_t ProcessModulatedLocked(ZAudioPlugin& module, float* const* outputs, int32_t count);
   std::atomic<int32_t> modulatedUsers{0};
+  // ---- Hosted modules, table rebuilds, modulation targets, phase synchronisation ---------
+  // (ZAudioPluginModules.cpp, ZAudioPluginModulation.cpp)
+
+  // Hosting bits, set by the plug-in classes before PrepareParameters (AttachModule for
+  // a module). The bits of kCopiedFromHost pass from a host to its modules.
+  enum : uint32_t {
+    kHostModuleLocks = 0x1,              // host: its modules get read-write locks
+    kHostModuleSideChain = 0x2,          // host: modules may keep a second input bus
+    kHostCommandTargets = 0x4,           // host: keeps a list of its modules' command targets
+    kHostImportsParameters = 0x8,        // host: lists its modules' parameters in its table
+    kHostPassesStoreLockMark = 0x10,     // host: its modules get the store-lock mark
+    kModuleSharesContext = 0x20,         // module: takes its host's shared processing context
+    kModuleImportsMultiparameters = 0x40,  // module: its host lists its multiparameters instead
+    kModuleLocks = 0x80,                 // module: runs with read-write locks
+    kStoreLockMark = 0x100,              // loads lock the top-level plug-in
+    kReplacementLog = 0x200,             // may show the parameter replacement log
+    kStoreBypassOption = 0x400,          // "Bypass" is listed in the table
+    kOversamplingParameters = 0x800,     // the three oversampling parameters are listed
+    kSecondMark = 0x1000,                // keeps the oversampling parameters out
+    kStoreOptionBits = 0x1E000,          // the four store-related option bits, among them:
+    kHostNoPhaseSyncStore = 0x2000,      //   "SynchronizePhase" is not stored
+    kCopiedFromHost = kStoreOptionBits | kSecondMark,
+  };
+  // The kinds of modulation structures, in the order the bookkeeping visits them.
+  enum : int32_t {
+    kMultiparameterLists = 0,
+    kModulators,
+    kLockList,
+    kMIDIControllers,
+    kNoteControllers,
+    kSourceKinds,
+  };
+  using SourceList = ZInlineArray<ZModulationSource*, 0>;
+  static constexpr int32_t kMaxControllerParameters = 32;
+  static constexpr int32_t kArpeggiatorOrder = 91100;
+
+  uint32_t GetHostingFlags() const { return hostingFlags_; }
+  void SetHostingFlag(uint32_t bit, bool on) { hostingFlags_ = on ? hostingFlags_ | bit : hostingFlags_ & ~bit; }
+
+  // Attaches a module this plug-in created and hosts: its locks (kHostModuleLocks), its
+  // parent, contexts and marks, one input bus unless modules may have a side-chain,
+  // channel mode 11, its PrepareParameters; then its clear, rebuild and third requests
+  // (and with `forwardFourthRequest` its fourth) reach this plug-in, whose table holds
+  // the module's parameters, and its command target is kept (kHostCommandTargets).
+  // Builds tables and allocates; the creating thread.
+  void AttachModule(ZAudioPlugin& module, bool forwardFourthRequest);
+  // Gives this module read-write parameter and processing locks and marks it.
+  void CreateModuleLocks();
+  // With kHostImportsParameters, while this plug-in lists its table: builds the module's
+  // table and lists each of its entries here as an alias named prefix - name (hide: the
+  // module's parameter is no longer offered to hosts); a module with
+  // kModuleImportsMultiparameters gives its multiparameters and its "Bypass" instead.
+  void ImportModuleParameters(ZAudioPlugin& module, const ZString& prefix, bool hideInModule);
+  // The parameters every plug-in lists after its own: "Bypass", the oversampling
+  // parameters, the modulators' (none of these offered to hosts), the multiparameters',
+  // the controllers' (32 of each at most) and the arpeggiator's (group "Arpeggiator",
+  // order 91100 in the plug-in whose id is "Vexa").
+  void AddPluginParameters();
+  // Clears and rebuilds the table under the top-level plug-in's table, processing and
+  // parameter locks, with automation to the host suspended; with `showLog` the
+  // translation log is emptied first and shown (forced) once the locks are released,
+  // after any missing-name warnings. GUI thread or the pending-events thread.
+  void RebuildParameterTable(bool showLog);
+  // Appends `text` (when given) to the translation log, then shows a non-empty log as
+  // "Parameter replacement log" when forced or allowed unasked, the editor is open and
+  // the plug-in has kReplacementLog; the log is emptied in every case. Takes the table
+  // lock only to take the log; shows it with no lock held.
+  void ShowParameterReplacementLog(bool force, const ZString* text = nullptr);
+  // Whether an editor window or a modulation panel exists; none exist yet.
+  virtual bool HasEditorWindow() const { return false; }
+  // The process-wide GUI option that lets the log show without being asked.
+  static std::atomic<bool>& ReplacementLogUnasked();
+  void AdjustParameterFlags() override { HideParametersFromHost(); }
+  // A hosted module puts its host's path and " - " in front of its own name.
+  ZString GetModulePath() const override;
+  // The hosted modules' command targets, in attaching order.
+  const PluginList& ModuleTargets() const { return moduleTargets_; }
+  // The options object shared with the host (a module's host's, else its own context).
+  ZSharedProcessingContext& GetSharedOptions() { return *sharedOptions_; }
+  // The third and fourth deferred requests, which hosted modules pass to their host.
+  ZEventT<ZPluginRequest>& ThirdRequest() { return thirdRequest_; }
+  ZEventT<ZPluginRequest>& FourthRequest() { return fourthRequest_; }
+
+  // The plug-in's modulation structures by kind, and its arpeggiator (or null). Not
+  // owned here; the structures register themselves.
+  SourceList& ModulationSources(int32_t kind) { return sources_[kind]; }
+  void SetArpeggiatorSource(ZModulationSource* arpeggiator) { arpeggiator_ = arpeggiator; }
+  // Multiparameter lists, modulators and the lock list resolve their targets, then the
+  // MIDI and note controllers theirs.
+  void ResetModulators() override;
+  // One call of a synchronised LFO per block: the first caller of a cycle whose rate
+  // differs from the slot's leads (keeps its rate and phase, gives false); the others
+  // take the slot's rate and, after the cycle's first call, its start phase, giving true
+  // when their own rate differed. False for a slot outside 0..3. Audio thread; no lock,
+  // no allocation.
+  static bool SynchronizeModulatorPhase(ZPhaseSyncSlot* slots, int32_t slot, double& phase, double& rate,
+                                        int32_t length);
+  // The same for a modulation module's LFO in slot 0 with "SynchronizePhase" on, else in
+  // its synchronisation group (none: false, nothing changed). A follower whose rate
+  // differed sets `rateParameter` (when given) to the adopted rate in Hz, limited to its
+  // range, and notifies. Audio thread.
+  bool SynchronizePluginPhase(double& phase, double& rate, int32_t length, ZValueParameter* rateParameter);
+  int32_t GetSyncGroup() const { return syncGroup_; }
+  void SetSyncGroup(int32_t group) { syncGroup_ = group; }
 
   // ---- Members ----------------------------------------------------------------------------
 
@@ -553,6 +661,22 @@ protected:
   static bool LoadPluginConfiguration(ZXMLNode& root);
 
 private:
+  // A module's requests as they reach its host: queued as pending runs of the host's own.
+  void ForwardClearRequest(const ZPluginRequest& request);
+  void ForwardRebuildRequest(const ZPluginRequest& request);
+  void ForwardThirdRequest(const ZPluginRequest& request);
+  void ForwardFourthRequest(const ZPluginRequest& request);
+  void RemoveModuleTarget(ZAudioPlugin* module);
+
+  uint32_t hostingFlags_ = kStoreBypassOption | kOversamplingParameters;
+  ZSharedProcessingContext* sharedOptions_ = &GetSharedContext();
+  PluginList moduleTargets_;
+  ZEventT<ZPluginRequest> thirdRequest_;
+  ZEventT<ZPluginRequest> fourthRequest_;
+  SourceList sources_[kSourceKinds];
+  ZModulationSource* arpeggiator_ = nullptr;
+  int32_t syncGroup_ = -1;
+
   void OnOversamplingChanged(const ZParameterEvent& event);
   void OnOfflineOversamplingChanged(const ZParameterEvent& event);
   void OnLatencyChange(const ZPluginRequest& request);

@@ -219,6 +219,8 @@ void ZAudioPluginBase::OnClearRequest(const ZPluginRequest&) {
 
 void ZAudioPluginBase::OnRebuildRequest(const ZPluginRequest&) {
   if (inSetup_.load(std::memory_order_acquire) || rebuildHold_.load(std::memory_order_acquire)) return;
+  // Targets looked up again by the rebuild warn only once the locks are released.
+  ZParameterNameWarnings warnings;
   ZScopedLock table(TableLock());
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());
@@ -258,6 +260,11 @@ void ZAudioPluginBase::Setup_Locked() {
 void ZAudioPluginBase::SetupGUI() {
   // The controls' state and the undo buttons join with the editor.
   CheckParameterNamesChanged(false);
+}
+
+void ZAudioPluginBase::ReplaceLocks(std::unique_ptr<ZLockable> parameter, std::unique_ptr<ZLockable> processing) {
+  parameterLock_ = std::move(parameter);
+  processingLock_ = std::move(processing);
 }
 
 void ZAudioPluginBase::OnSetupGUIRequest(const ZPluginRequest&) { SetupGUI(); }

@@ -207,6 +207,9 @@ public:
   ZCriticalSection& TableLock() { return table_.Lock(); }
   ZLockable& ProcessingLock() { return *processingLock_; }
   ZLockable& ParameterLock() { return *parameterLock_; }
+  // Puts `parameter` and `processing` in place of the parameter and processing locks,
+  // deleting the old ones (a hosted module's read-write locks). Before any block runs.
+  void ReplaceLocks(std::unique_ptr<ZLockable> parameter, std::unique_ptr<ZLockable> processing);
   ZCriticalSection& CaptureLock() { return captureLock_; }
 
   ZAudioPluginInterface* GetHostInterface() const { return hostInterface_.load(std::memory_order_acquire); }
@@ -216,6 +219,8 @@ public:
 
   ProviderList& ParameterProviders(int32_t list) { return providers_[list]; }
   ZSharedProcessingContext& GetSharedContext() { return *sharedContext_; }
+  // A hosted module takes its host's context, which outlives it.
+  void SetSharedContext(ZSharedProcessingContext& context) { sharedContext_ = &context; }
 
   // Internal plug-ins keep their table in registration order and make no signature.
   bool IsInternal() const { return internal_; }
@@ -225,6 +230,7 @@ public:
   // While either is set, rebuild requests are ignored: the plug-in is being set up, or
   // its parameters are being prepared or its state loaded.
   void SetInSetup(bool on) { inSetup_.store(on, std::memory_order_release); }
+  bool IsInSetup() const { return inSetup_.load(std::memory_order_acquire); }
   void SetRebuildHold(bool on) { rebuildHold_.store(on, std::memory_order_release); }
   bool IsRebuildHeld() const { return rebuildHold_.load(std::memory_order_acquire); }
 

@@ -187,6 +187,8 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
           if (!parameters.Held()) {
             PassThrough(inputs, outputs, frames);
           } else {
+            // A new phase-synchronisation cycle before the tree's modules run.
+            if (!GetParent()) GetSharedContext().StartPhaseCycle();
             ProcessLocked(inputs, outputs, frames, transport);
             for (int32_t b = 0; b < GetOutputCount(); ++b)
               for (int32_t c = 0; c < m; ++c)

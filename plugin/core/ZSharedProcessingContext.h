@@ -4,13 +4,16 @@
 // the plug-in tree as a whole rather than to one module. Here: the parameter translation
 // log, one line per stored parameter name that a load had to translate to a current
 // name, shown to the user; whether the editor is open; whether the channel mode works on
-// mid and side signals; whether modules run in parallel; and the options stored for the
-// tree as a whole.
+// mid and side signals; whether modules run in parallel; the options stored for the
+// tree as a whole; and the four phase-synchronisation slots through which LFOs of the
+// host and its modules run with one rate and start phase ("SynchronizePhase" puts
+// every plug-in in slot 0).
 //
 //   plugin.GetSharedContext().parameterTranslationLog.Append(line);
 //
 // The log is guarded by the top-level plug-in's table lock; the flags are written under
-// its set-up locks and read by its modules' blocks.
+// its set-up locks and read by its modules' blocks. The slots take no lock: their users
+// are the blocks of the host and its modules, and their fields are atomic.
 #pragma once
 
 #include "library/core/string/ZString.h"
@@ -18,7 +21,20 @@
 #include <atomic>
 #include <cstdint>
 
+// One phase-synchronisation slot: the first caller of a cycle whose rate differs leads,
+// the others adopt its rate (cycles per sample) and start phase.
+struct ZPhaseSyncSlot {
+  std::atomic<bool> taken{false};
+  std::atomic<int32_t> useCount{0};
+  std::atomic<int32_t> takeCount{0};
+  std::atomic<double> startPhase{0.0};
+  std::atomic<double> endPhase{0.0};
+  std::atomic<double> rate{0.0};
+};
+
 struct ZSharedProcessingContext {
+  static constexpr int32_t kPhaseSlots = 4;
+
   ZString parameterTranslationLog;
   std::atomic<bool> editorOpen{false};
   std::atomic<bool> midSide{false};
@@ -31,7 +47,16 @@ struct ZSharedProcessingContext {
   int32_t maxLFOBlockSize = 32;
   int32_t maxLFOBlockSizeOffline = 2048;
   bool sinc = false;
-  bool synchronizePhase = false;
   int32_t loadedStateVersion = 0;
   ZString loadingMessages;
+
+  // "SynchronizePhase": every plug-in of the tree synchronises through slot 0.
+  std::atomic<bool> synchronizePhase{false};
+  ZPhaseSyncSlot phaseSlots[kPhaseSlots];
+
+  // Begins a new cycle in every slot: the next caller of each may lead again. The
+  // top-level plug-in calls it once per block, before its modules run.
+  void StartPhaseCycle() {
+    for (ZPhaseSyncSlot& slot : phaseSlots) slot.useCount.store(0, std::memory_order_relaxed);
+  }
 };

@@ -1,0 +1,89 @@
+// Modulation target bookkeeping and phase synchronisation of the plug-in.
+#include "plugin/core/ZAudioPlugin.h"
+
+#include "plugin/core/ZModulationSource.h"
+#include "plugin/parameters/ZValue.h"
+#include "plugin/parameters/ZValueParameter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Rates closer than this are the same rate.
+constexpr double kRateTolerance = 1e-10;
+
+double Fraction(double x) { return x - std::floor(x); }
+
+} // namespace
+
+void ZAudioPlugin::ResetModulators() {
+  for (int32_t kind = 0; kind < kSourceKinds; ++kind) {
+    for (ZModulationSource* source : sources_[kind]) source->ResolveTargets();
+  }
+}
+
+bool ZAudioPlugin::FindModulationSource(ZParameterBase* parameter) {
+  if (!parameter) return false;
+  for (int32_t kind = 0; kind < kSourceKinds; ++kind) {
+    for (ZModulationSource* source : sources_[kind]) {
+      if (source->HasTarget(parameter)) return true;
+    }
+  }
+  return false;
+}
+
+bool ZAudioPlugin::SynchronizeModulatorPhase(ZPhaseSyncSlot* slots, int32_t slot, double& phase, double& rate,
+                                             int32_t length) {
+  if (!slots || slot < 0 || slot >= ZSharedProcessingContext::kPhaseSlots) return false;
+  constexpr auto relaxed = std::memory_order_relaxed;
+  ZPhaseSyncSlot& r = slots[slot];
+  const int32_t uses = r.useCount.load(relaxed);
+  bool mayTake;
+  if (uses == r.takeCount.load(relaxed)) {
+    r.taken.store(false, relaxed);
+    r.takeCount.store(0, relaxed);
+    mayTake = true;
+  } else {
+    mayTake = !r.taken.load(relaxed);
+  }
+  const bool changed = std::fabs(r.rate.load(relaxed) - rate) >= kRateTolerance;
+  bool result;
+  if (changed && mayTake) {
+    r.taken.store(true, relaxed);
+    r.takeCount.store(uses, relaxed);
+    r.rate.store(rate, relaxed);
+    r.startPhase.store(phase, relaxed);
+    r.endPhase.store(Fraction(double(length) * rate + phase), relaxed);
+    result = false;
+  } else {
+    rate = r.rate.load(relaxed);
+    if (uses != 0) {
+      phase = r.startPhase.load(relaxed);
+    } else {
+      r.startPhase.store(phase, relaxed);
+      r.endPhase.store(Fraction(double(length) * rate + phase), relaxed);
+    }
+    result = changed;
+  }
+  r.useCount.store(uses + 1, relaxed);
+  return result;
+}
+
+bool ZAudioPlugin::SynchronizePluginPhase(double& phase, double& rate, int32_t length,
+                                          ZValueParameter* rateParameter) {
+  ZSharedProcessingContext& shared = GetSharedContext();
+  const int32_t slot = shared.synchronizePhase.load(std::memory_order_relaxed) ? 0 : syncGroup_;
+  if (slot < 0) return false;
+  if (!SynchronizeModulatorPhase(shared.phaseSlots, slot, phase, rate, length)) return false;
+  if (!rateParameter) return true;
+  // The module's own rate control shows the rate it now runs at.
+  ZValue& value = *static_cast<ZValue*>(rateParameter->GetValue());
+  const double hertz = std::max(value.GetMin(), std::min(rate * GetSampleRate(), value.GetMax()));
+  rateParameter->GetProcessingStorage().Write(hertz);
+  if (value.Get() != hertz) {
+    value.GetStorage().Write(hertz);
+    rateParameter->Changed(true, false, true);
+  }
+  return true;
+}

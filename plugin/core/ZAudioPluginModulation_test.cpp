@@ -1,0 +1,216 @@
+#include "plugin/core/ZAudioPlugin.h"
+
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/platform/testing/ZTestEnvironment.h"
+#include "plugin/core/testing/ZModulationSourceStandIn.h"
+#include "plugin/parameters/ZParameterNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+void RunGUIEvents() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
+
+class TargetPlugin : public ZAudioPlugin {
+public:
+  TargetPlugin() : ZAudioPlugin(ZString("Echo")) {
+    mix.Init(this, ZString("Delay - Mix"), ZString(), ZString());  // entry 0
+    time.Init(this, ZString("Delay - Time"), ZString(), ZString());
+    leftGain.Init(this, ZString("Left Gain"), ZString(), ZString());
+    output.Init(this, ZString("Output"), ZString(), ZString());
+  }
+  ZParameterNumber mix, time, leftGain, output;
+};
+
+TEST(ZAudioPluginModulation, TargetsAreLookedUpAgainAfterTheTableIsBuilt) {
+  TargetPlugin plugin;
+  ZModulationSourceStandIn list(plugin), lfo(plugin);
+  list.targets.Add(ZString("Delay - Time"));
+  list.targets.Add(ZString());
+  list.targets.Add(ZString("Gain (Left)"));
+  lfo.targets.Add(ZString("Gone Forever"));
+  lfo.targets.Add(ZString("Delay - Time"));
+  ZControllerStandIn cc(plugin, "Output"), note(plugin, ""), lost(plugin, "Nothing Like It");
+  plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&list);
+  plugin.ModulationSources(ZAudioPlugin::kModulators).Append(&lfo);
+  plugin.ModulationSources(ZAudioPlugin::kMIDIControllers).Append(&cc);
+  plugin.ModulationSources(ZAudioPlugin::kNoteControllers).Append(&note);
+  plugin.ModulationSources(ZAudioPlugin::kNoteControllers).Append(&lost);
+  ZReportRecorder recorder;
+  plugin.PrepareParameters();
+
+  ASSERT_EQ(list.targets.Count(), 3);
+  EXPECT_EQ(list.targets.Get(0).index, plugin.GetParameterIndexOf(&plugin.time));
+  EXPECT_EQ(list.targets.Get(1).index, 0);
+  EXPECT_EQ(list.targets.Get(2).index, plugin.GetParameterIndexOf(&plugin.leftGain));
+  // A name that matches nothing drops its link instead of driving a guessed entry.
+  ASSERT_EQ(lfo.targets.Count(), 1);
+  EXPECT_EQ(Utf8Of(lfo.targets.Get(0).parameterName), "Delay - Time");
+  EXPECT_EQ(Utf8Of(plugin.GetSharedContext().parameterTranslationLog), "Gone Forever   >>>>   (removed)\n");
+  EXPECT_EQ(cc.index, plugin.GetParameterIndexOf(&plugin.output));
+  EXPECT_EQ(note.index, -1);
+  EXPECT_EQ(lost.index, -1);
+  // "Gain (Left)" once, "Gone Forever" and "Nothing Like It" twice each.
+  EXPECT_EQ(recorder.Count(), 5u);
+
+  EXPECT_TRUE(plugin.FindModulationSource(&plugin.time));
+  EXPECT_TRUE(plugin.FindModulationSource(&plugin.leftGain));
+  // Only a MIDI controller uses it: it still counts as modulated.
+  EXPECT_TRUE(plugin.FindModulationSource(&plugin.output));
+  // The empty link keeps index 0 but drives nothing.
+  ASSERT_EQ(plugin.GetParameterIndexOf(&plugin.mix), 0);
+  EXPECT_FALSE(plugin.FindModulationSource(&plugin.mix));
+  EXPECT_FALSE(plugin.FindModulationSource(&plugin.Bypass()));
+  EXPECT_FALSE(plugin.FindModulationSource(nullptr));
+}
+
+TEST(ZAudioPluginModulation, IndexesFollowTheEntriesWhenTheTableIsRebuilt) {
+  TargetPlugin plugin;
+  plugin.output.SetFlag(ZParameterBase::kHostExposed, false);
+  ZModulationSourceStandIn lfo(plugin);
+  lfo.targets.Add(ZString("Output"));
+  plugin.ModulationSources(ZAudioPlugin::kModulators).Append(&lfo);
+  plugin.PrepareParameters();
+  const int32_t before = lfo.targets.Get(0).index;
+  // A host-exposed multiparameter moves to the front, taking Output's place.
+  ZModulationSourceStandIn macro(plugin, "Macro");
+  plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&macro);
+  plugin.RebuildParameterTable(false);
+  EXPECT_NE(lfo.targets.Get(0).index, before);
+  EXPECT_EQ(lfo.targets.Get(0).index, plugin.GetParameterIndexOf(&plugin.output));
+  EXPECT_TRUE(plugin.FindModulationSource(&plugin.output));
+}
+
+// An effect module whose LFO synchronises once per block, as the modulation modules do.
+class LFOModule : public ZAudioPlugin {
+public:
+  LFOModule(const char* id, double rate, double phase) : ZAudioPlugin(ZString(id)), rate(rate), phase(phase) {
+    rateParameter.Value().SetRange(0.01, 20.0);
+    rateParameter.Init(this, ZString("Rate"), ZString(), ZString());
+  }
+  void RunBlock(int32_t length) {
+    double r = rate;
+    followed = SynchronizePluginPhase(phase, r, length, &rateParameter);
+    rate = r;
+  }
+  double rate, phase;
+  bool followed = false;
+  ZParameterNumber rateParameter;
+};
+
+struct SyncFixture {
+  explicit SyncFixture(int32_t groupA = 1, int32_t groupB = 1) {
+    host.SetSampleRate(1000.0);
+    for (LFOModule* module : {&a, &b}) {
+      module->SetHostingFlag(ZAudioPlugin::kModuleSharesContext, true);
+      host.AttachModule(*module, false);
+      module->SetSampleRate(1000.0);
+    }
+    a.SetSyncGroup(groupA);
+    b.SetSyncGroup(groupB);
+  }
+  ZPhaseSyncSlot& Slot(int32_t i) { return host.GetSharedContext().phaseSlots[i]; }
+  ZAudioPlugin host{ZString("Host")};
+  LFOModule a{"Chorus", 0.002, 0.25};
+  LFOModule b{"Flanger", 0.005, 0.75};
+};
+
+TEST(ZAudioPluginModulation, TwoModulesOfOneGroupRunWithTheFirstOnesRateAndPhase) {
+  SyncFixture f;
+  f.host.GetSharedContext().StartPhaseCycle();
+  f.a.RunBlock(100);
+  f.b.RunBlock(100);
+  EXPECT_FALSE(f.a.followed);
+  EXPECT_EQ(f.a.rate, 0.002);
+  EXPECT_EQ(f.a.phase, 0.25);
+  EXPECT_TRUE(f.b.followed);
+  EXPECT_EQ(f.b.rate, 0.002);
+  EXPECT_EQ(f.b.phase, 0.25);
+  EXPECT_DOUBLE_EQ(f.Slot(1).endPhase.load(), 0.45);
+  // The follower's rate control shows the adopted rate in Hz.
+  EXPECT_DOUBLE_EQ(f.b.rateParameter.Value().Get(), 2.0);
+  EXPECT_DOUBLE_EQ(f.b.rateParameter.GetProcessing(), 2.0);
+
+  // The next cycle: both at one rate now; the first caller's phase is the cycle's start.
+  f.a.phase = 0.45;
+  f.b.phase = 0.9;
+  f.host.GetSharedContext().StartPhaseCycle();
+  f.a.RunBlock(100);
+  f.b.RunBlock(100);
+  EXPECT_FALSE(f.a.followed);
+  EXPECT_FALSE(f.b.followed);
+  EXPECT_EQ(f.a.phase, 0.45);
+  EXPECT_EQ(f.b.phase, 0.45);
+  EXPECT_DOUBLE_EQ(f.Slot(1).endPhase.load(), 0.65);
+  RunGUIEvents();
+}
+
+TEST(ZAudioPluginModulation, AnAdoptedRateIsLimitedToTheRateControlsRange) {
+  SyncFixture f;
+  f.a.rate = 0.05;  // 50 Hz, above the control's 20 Hz
+  f.host.GetSharedContext().StartPhaseCycle();
+  f.a.RunBlock(64);
+  f.b.RunBlock(64);
+  EXPECT_EQ(f.b.rate, 0.05);
+  EXPECT_DOUBLE_EQ(f.b.rateParameter.Value().Get(), 20.0);
+  RunGUIEvents();
+}
+
+TEST(ZAudioPluginModulation, GroupsAndTheSharedOptionChooseTheSlot) {
+  struct Case {
+    int32_t groupA, groupB;
+    bool synchronizePhase, bFollows;
+  };
+  const Case cases[] = {{1, 1, false, true}, {1, 2, false, false}, {1, 2, true, true}, {-1, -1, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.groupA << " " << c.groupB << " " << c.synchronizePhase);
+    SyncFixture f(c.groupA, c.groupB);
+    f.host.GetSharedContext().synchronizePhase.store(c.synchronizePhase);
+    f.a.RunBlock(32);
+    f.b.RunBlock(32);
+    EXPECT_EQ(f.b.followed, c.bFollows);
+    EXPECT_EQ(f.b.rate, c.bFollows ? 0.002 : 0.005);
+    RunGUIEvents();
+  }
+}
+
+TEST(ZAudioPluginModulation, WithoutAGroupNothingIsSynchronised) {
+  SyncFixture f(-1, -1);
+  const double shown = f.b.rateParameter.Value().Get();
+  f.a.RunBlock(32);
+  f.b.RunBlock(32);
+  EXPECT_FALSE(f.b.followed);
+  EXPECT_EQ(f.b.rate, 0.005);
+  EXPECT_EQ(f.b.phase, 0.75);
+  EXPECT_EQ(f.b.rateParameter.Value().Get(), shown);
+  for (const ZPhaseSyncSlot& slot : f.host.GetSharedContext().phaseSlots) EXPECT_EQ(slot.useCount.load(), 0);
+}
+
+TEST(ZAudioPluginModulation, ModulatorsSynchroniseThroughTheSlotTheyName) {
+  ZSharedProcessingContext shared;
+  double phase = 0.5, rate = 0.01;
+  for (int32_t slot : {-1, 4, 100}) {
+    EXPECT_FALSE(ZAudioPlugin::SynchronizeModulatorPhase(shared.phaseSlots, slot, phase, rate, 10)) << slot;
+  }
+  EXPECT_FALSE(ZAudioPlugin::SynchronizeModulatorPhase(nullptr, 0, phase, rate, 10));
+  EXPECT_EQ(phase, 0.5);
+  EXPECT_EQ(rate, 0.01);
+
+  // Two modulators in slot 3: the second takes the first's rate and start phase.
+  EXPECT_FALSE(ZAudioPlugin::SynchronizeModulatorPhase(shared.phaseSlots, 3, phase, rate, 10));
+  double phase2 = 0.1, rate2 = 0.03;
+  EXPECT_TRUE(ZAudioPlugin::SynchronizeModulatorPhase(shared.phaseSlots, 3, phase2, rate2, 10));
+  EXPECT_EQ(phase2, 0.5);
+  EXPECT_EQ(rate2, 0.01);
+  // A third with the slot's rate follows without a change.
+  double phase3 = 0.7, rate3 = 0.01;
+  EXPECT_FALSE(ZAudioPlugin::SynchronizeModulatorPhase(shared.phaseSlots, 3, phase3, rate3, 10));
+  EXPECT_EQ(phase3, 0.5);
+  EXPECT_EQ(shared.phaseSlots[3].useCount.load(), 3);
+  EXPECT_EQ(shared.phaseSlots[0].useCount.load(), 0);
+}
+
+} // namespace
