@@ -35,6 +35,11 @@ function(sorvelin_area name dir)
   if(tests AND SORVELIN_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${target} sorvelin_testmain sorvelin_testsupport GTest::gtest)
+    # g++ 12 at -O2 reports overlaps and bounds inside libstdc++'s own string and vector
+    # copies that the tests' inlined fixtures cannot reach (the sanitizer build checks them).
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name}_tests PRIVATE -Wno-restrict -Wno-array-bounds)
+    endif()
     if(SORVELIN_SANITIZE STREQUAL "thread")
       # Under ThreadSanitizer only the threaded suites run (suite names containing "Threads").
       add_test(NAME ${name}_threads COMMAND ${name}_tests --gtest_filter=*Threads*)

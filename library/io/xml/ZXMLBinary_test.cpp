@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -50,8 +52,11 @@ void Parse(ZXMLNode& node, const Bytes& bytes) {
 }
 
 Bytes Document(const std::string& commands) {
-  Bytes bytes = {0x00, 'Z', 'B', 'X'};
-  bytes.insert(bytes.end(), commands.begin(), commands.end());
+  Bytes bytes(4 + commands.size());
+  bytes[1] = 'Z';
+  bytes[2] = 'B';
+  bytes[3] = 'X';
+  std::copy(commands.begin(), commands.end(), bytes.begin() + 4);
   return bytes;
 }
 
