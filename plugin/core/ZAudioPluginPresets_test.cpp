@@ -3,6 +3,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/platform/ZUserFolders.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "plugin/core/ZXMLStoreTree.h"
 #include "plugin/core/testing/ZStateTestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,9 @@ TEST_F(Presets, SaveWritesTheFileAndMakesItCurrentAndLoadReadsItBack) {
   definition.controls[1].value = 0.9;
   definition.controls[2].value = 0.9;
   definition.controls[2].locked = true;
+  EXPECT_FALSE(plugin.CanUndo());
   plugin.LoadPluginPreset(ZString());
+  EXPECT_TRUE(plugin.CanUndo());  // the state before the load
   EXPECT_NEAR(definition.controls[0].value, 1.0 / 3.0, 1e-9);
   EXPECT_DOUBLE_EQ(definition.controls[1].value, 0.5);
   EXPECT_DOUBLE_EQ(definition.controls[2].value, 0.9);  // locked: kept
@@ -229,6 +232,58 @@ TEST_F(Presets, FactoryTreeIsCopiedOnFirstUseOnly) {
   fs::remove(Root() + "/Pads/Warm.preset");
   plugin.GetPresetDirectory(ZString(), false);
   EXPECT_FALSE(fs::exists(Root() + "/Pads/Warm.preset"));
+}
+
+TEST_F(Presets, StoreListEntriesOutsidePresetsStayOutOfPresetFiles) {
+  ZStateTestPlugin echo, hidden;
+  echo.Ready();
+  hidden.Ready();
+  int echoLoads = 0, hiddenStores = 0;
+  echo.onControllers = [&](const ZXMLStoreContext& c) { echoLoads += c.IsLoading(); };
+  hidden.onControllers = [&](const ZXMLStoreContext&) { ++hiddenStores; };
+  definition.storeList = {{ZString("Echo"), &echo, true}, {ZString("Hidden"), &hidden, false}};
+
+  plugin.SavePluginPreset(ZString(), ZString("Full"), ZString());
+  ZXMLNode root;
+  root.LoadFromFile(ZStringOfUtf8(Root() + "/Full.preset"));
+  EXPECT_NE(root.FindSubItem(ZString("Echo")), nullptr);
+  EXPECT_EQ(root.FindSubItem(ZString("Hidden")), nullptr);
+  plugin.LoadPluginPreset(ZString());
+  EXPECT_EQ(echoLoads, 1);
+  EXPECT_EQ(hiddenStores, 0);
+
+  // The plug-in's own state keeps every entry.
+  ZXMLStoreTree state("State");
+  plugin.StoreSubObjects(state, definition.storeList);
+  EXPECT_NE(state.root.FindSubItem(ZString("Hidden")), nullptr);
+}
+
+TEST(PresetIds, BadDefinitionsAreRefusedWithoutAddingTheId) {
+  struct Case {
+    const char* name;
+    const char* controls;
+    const char* modules;
+    const char* message;
+  } cases[] = {
+      {nullptr, "1", nullptr, "Could not find required attribute (name)."},
+      {"bass", "1, 4", nullptr, "Invalid user control number in preset ID."},
+      {"bass", "0", nullptr, "Invalid user control number in preset ID."},
+      {"bass", "-2", nullptr, "Invalid user control number in preset ID."},
+      {"bass", "1", "Echo", "Module with id {0} has not been found."},
+      {"a/b", "1", nullptr, "Invalid preset name."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controls);
+    Definition definition(3);
+    ZStateTestPlugin plugin;
+    plugin.SetPluginDefinition(&definition);
+    ZXMLNode* id = definition.root.GetOrAddSubItem(ZString("presetid"));
+    if (c.name) id->SetAttribute(ZString("name"), ZVariant::FromString(ZString(c.name)));
+    if (c.modules) id->SetAttribute(ZString("Modules"), ZVariant::FromString(ZString(c.modules)));
+    id->SetValue(ZVariant::FromString(ZString(c.controls)));
+    EXPECT_EQ(ZThrownMessage([&] { plugin.ReadPresetIds(); }), c.message);
+    EXPECT_EQ(definition.presetIds.Count(), 1);
+  }
 }
 
 }  // namespace
