@@ -258,6 +258,16 @@ TEST_F(Presets, StoreListEntriesOutsidePresetsStayOutOfPresetFiles) {
   EXPECT_NE(state.root.FindSubItem(ZString("Hidden")), nullptr);
 }
 
+TEST_F(Presets, OnlyResetOnPresetAnnouncesChangedParameters) {
+  plugin.SavePluginPreset(ZString(), ZString("Full"), ZString());
+  int before = plugin.parametersChanged;
+  plugin.LoadPluginPreset(ZString());
+  EXPECT_EQ(plugin.parametersChanged, before);
+  definition.resetOnPreset = true;
+  plugin.LoadPluginPreset(ZString());
+  EXPECT_GT(plugin.parametersChanged, before);
+}
+
 TEST(PresetIds, BadDefinitionsAreRefusedWithoutAddingTheId) {
   struct Case {
     const char* name;
