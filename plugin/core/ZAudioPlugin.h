@@ -40,6 +40,7 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/dsp/ZDelayLine.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginOversampler.h"
 #include "plugin/core/ZSurroundSettings.h"
 #include "plugin/parameters/ZParameterSelector.h"
@@ -806,4 +807,35 @@ private:
   ZStringArray missingResources_;
   ZString pendingReport_;
   std::exception_ptr globalFailure_;  // StoreGlobal's failure, for Store to pass on
+
+public:
+  // ---- Plug-in presets (ZAudioPluginPresets.cpp) ------------------------------------
+  // Products built from a definition keep ".preset" files (text XML, root "preset") in
+  // documents / company / product [/ "@" id], the factory tree under the global data
+  // root's "Presets" folder. Folder and preset names never leave the preset directory:
+  // separators, "." and ".." and empty names throw "Invalid preset name.".
+  void SetPluginDefinition(ZPluginDefinition* definition) { presetDefinition_ = definition; }
+  ZPluginDefinition* GetPluginDefinition() const { return presetDefinition_; }
+  void ReadPresetIds();
+  // The user directory is created (filled from the factory tree on first use).
+  ZString GetPresetDirectory(const ZString& id, bool global);
+  ZString GetPresetFilePath(const ZString& folder, const ZString& name, const ZString& id);
+  ZString& GetCurrentPresetName(const ZString& id);
+  void SavePresetToNode(ZXMLNode& node, const ZString& id);
+  void LoadPresetFromNode(ZXMLNode& node, const ZString& id);
+  void SavePluginPreset(const ZString& folder, const ZString& name, const ZString& id);
+  // A missing or unreadable file throws before anything changes.
+  void LoadPluginPreset(const ZString& id);
+  void StepPluginPreset(int32_t direction, const ZString& id);
+  void StoreSubObjects(const ZXMLStoreContext& context, std::vector<ZPluginDefinition::StoreEntry>& list);
+  void StoreSlotValues();
+  void RecallSlotValues(bool notify);
+  void UpdateSlotSwitches();
+  void ToggleSlot();
+  void CopySlot();
+  void RandomizePluginPreset(const ZString& id, bool subtle);
+
+private:
+  ZPluginDefinition& PresetDefinition();
+  ZPluginDefinition* presetDefinition_ = nullptr;
 };
