@@ -7,6 +7,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/kernels/ZVectorChannelPair.h"
 #include "library/kernels/ZVectorConvert.h"
+#include "library/kernels/ZVectorMaps.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginProcessFlags.h"
@@ -22,7 +23,9 @@ constexpr double kFadeDone = 0.9999999999;
 constexpr double kLimiterCeiling = 0.9942600727081299;
 constexpr int32_t kNoEvent = std::numeric_limits<int32_t>::max();
 
-// Plain channel loops where the kernel library has no routine.
+// Plain channel loops where the kernel library has no routine with these rules. The
+// silence test counts NaN as signal (the kernel's level test counts it as silence), so a
+// broken output keeps the plug-in awake until the clamp has cleared it.
 bool HasSignal(const float* x, int32_t n, float threshold) {
   for (int32_t i = 0; i < n; ++i)
     if (!(std::fabs(x[i]) <= threshold)) return true;
@@ -39,9 +42,6 @@ void ClampToSafety(float* x, int32_t n, float low, float high) {
     const float v = x[i];
     x[i] = v <= high ? (v >= low ? v : low) : (v > high ? high : 0.0f);
   }
-}
-void Negate(float* x, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) x[i] = -x[i];
 }
 void Scale(float* x, int32_t n, double gain) {
   for (int32_t i = 0; i < n; ++i) x[i] = float(double(x[i]) * gain);
@@ -626,7 +626,7 @@ void ZAudioPlugin::TransformBefore(float** ins, float** outs, int32_t frames) {
         if (mode == 4 || mode == 10) std::swap(pair[0], pair[1]);
         break;
       case 6:
-        Negate(pair[1], frames);
+        NegateInPlace(pair[1], frames);
         break;
       case 7:
         Zero(pair[1], frames);
