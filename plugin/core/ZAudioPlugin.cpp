@@ -1,14 +1,19 @@
 #include "plugin/core/ZAudioPlugin.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/io/file/ZFile.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZParameterLock.h"
 #include "plugin/core/ZParameterNameLookup.h"
+#include "plugin/core/ZPluginConfiguration.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/parameters/ZParameterPanel.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
 
@@ -41,6 +46,15 @@ template <class Line>
 void SizeLines(std::vector<Line>& lines, int32_t count, int32_t length) {
   lines.resize(size_t(std::max(count, 0)));
   for (Line& line : lines) line.SetLength(length);
+}
+
+// A damaged configuration file must not stop the plug-in; its switches keep their
+// defaults and the user hears of it once.
+void ReportUnreadableConfiguration(const ZString& path, const ZString& message) {
+  ZReport(Format("The plug-in configuration file \"{0}\" could not be read; its settings are ignored.\n\n{1}")
+              .Arg(path)
+              .Arg(message)
+              .GetResult());
 }
 
 } // namespace
@@ -81,14 +95,34 @@ ZAudioPlugin::~ZAudioPlugin() { ClearParameters(); }
 
 void ZAudioPlugin::ReadProcessFlagsOnce() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    ZXMLNode root(ZString("Configuration"));
-    LoadPluginConfiguration(root);
-    ZPluginProcessFlags::Get().ReadFrom(root);
-  });
+  std::call_once(once, [] { ReloadProcessFlags(); });
 }
 
-bool ZAudioPlugin::LoadPluginConfiguration(ZXMLNode&) { return false; }
+void ZAudioPlugin::ReloadProcessFlags() {
+  ZXMLNode root(ZString(ZPluginConfiguration::kRootName));
+  ZPluginProcessFlags& flags = ZPluginProcessFlags::Get();
+  flags.ResetConfiguration();
+  if (LoadPluginConfiguration(root)) flags.ReadFrom(root);
+}
+
+bool ZAudioPlugin::LoadPluginConfiguration(ZXMLNode& root) {
+  root.SetName(ZString(ZPluginConfiguration::kRootName));
+  ZString path;
+  try {
+    path = ZPluginConfiguration().GetPluginConfigurationPath();
+    // Most users have none: a missing file is the normal case and says nothing.
+    if (!ZFile::IsFile(path)) return false;
+    // A failed read leaves the tree as it was.
+    root.LoadFromFile(path);
+    root.SetName(ZString(ZPluginConfiguration::kRootName));
+    return true;
+  } catch (const ZException& e) {
+    ReportUnreadableConfiguration(path, e.GetMessage());
+  } catch (const std::exception& e) {
+    ReportUnreadableConfiguration(path, ZString(e.what()));
+  }
+  return false;
+}
 
 std::unique_ptr<ZPluginOversampler> ZAudioPlugin::MakeOversampler() {
   return std::make_unique<ZPassThroughOversampler>();
@@ -158,7 +192,22 @@ void ZAudioPlugin::OnParameterTouchBegin(int32_t index, double value) {
   parameterTouch_.ExecuteImmediately({index, value});
 }
 
-bool ZAudioPlugin::StoreParameterGroup(ZParameterBase*, const ZXMLStoreContext&) { return false; }
+bool ZAudioPlugin::StoreParameterGroup(ZParameterBase* parameter, const ZXMLStoreContext& in) {
+  ZXMLStoreContext context = in;
+  context.StoreKeyScheme();
+  const int32_t count = ZParameterGroup::GetParameterCount();
+  int32_t first = 0;
+  while (first < count && ZParameterGroup::GetParameter(first) != parameter) ++first;
+  if (!parameter || first == count) return false;
+  parameter->Store(context, false);
+  for (int32_t i = first + 1; i < count; ++i) {
+    ZParameterBase* item = ZParameterGroup::GetParameter(i);
+    // The next top-level panel begins the next group.
+    if (item->GetType() == 7 && static_cast<const ZParameterPanel*>(item)->IsTopLevel()) break;
+    item->Store(context, false);
+  }
+  return true;
+}
 
 void ZAudioPlugin::Setup_Locked() {
   const double rate = GetSampleRate();
@@ -190,6 +239,9 @@ void ZAudioPlugin::Setup_Locked() {
   SetupOversampler(true);
   SetupSafetyLimiter();
 
+  // Queued events were timed for the old rate and factor; receivers forget held notes.
+  ResetMIDI();
+  RequestMIDIQueueClear();
   SetImmediateEvents(0);
   // The scheduling reads the event options from the base.
   SetSampleAccurateEvents(optionSampleAccurateEvents);
@@ -500,6 +552,32 @@ void ZAudioPlugin::DisableModulationStructures() {
   controllerCount_ = 0;
   multiparameterCount_ = 0;
   SetCapability(kModulation, false);
+}
+
+namespace {
+
+// The capability bits whose one place is the hosting word, with their hosting bits.
+constexpr struct {
+  uint32_t capability, hosting;
+} kHostingCapabilities[] = {{ZAudioPlugin::kStoreLockTop, ZAudioPlugin::kStoreLockMark},
+                            {ZAudioPlugin::kNoPhaseSyncStore, ZAudioPlugin::kHostNoPhaseSyncStore}};
+
+} // namespace
+
+uint32_t ZAudioPlugin::GetCapabilities() const {
+  uint32_t bits = capabilities_;
+  for (const auto& pair : kHostingCapabilities)
+    if (hostingFlags_ & pair.hosting) bits |= pair.capability;
+  return bits;
+}
+
+void ZAudioPlugin::SetCapability(uint32_t bits, bool on) {
+  for (const auto& pair : kHostingCapabilities) {
+    if (!(bits & pair.capability)) continue;
+    SetHostingFlag(pair.hosting, on);
+    bits &= ~pair.capability;
+  }
+  capabilities_ = on ? capabilities_ | bits : capabilities_ & ~bits;
 }
 
 void ZAudioPlugin::SetParent(ZAudioPlugin* parent) {

@@ -92,10 +92,10 @@ public:
     kParallelizationOption = 0x10000, // "Parallelization"
     kSincOption = 0x20000,            // "Sinc"
     kPhaseSyncOption = 0x40000,       // "SynchronizePhase"
-    kNoPhaseSyncStore = 0x80000,      // leaves "SynchronizePhase" out all the same
+    kNoPhaseSyncStore = 0x80000,      // leaves "SynchronizePhase" out all the same (kHostNoPhaseSyncStore)
     kMPEOption = 0x100000,            // "MCmpe1".."MCmpe16"
     kInstrument = 0x200000,           // an instrument: stores "MIDIThru" with inputs too
-    kStoreLockTop = 0x400000,         // loads lock the top-level plug-in
+    kStoreLockTop = 0x400000,         // loads lock the top-level plug-in (kStoreLockMark)
     kCompactStore = 0x800000,         // locked stores keep the multiparameters compactly
     kNoEditorClosingOnLoad = 0x1000000,
   };
@@ -144,7 +144,9 @@ public:
   void ApplyPendingEditorResize() override {}
   // The store that locked saves and loads run: StoreCompact with kCompactStore, else Store.
   virtual void StorePreset(const ZXMLStoreContext& context);
-  // Stores one parameter group of the own list; false until the state storage exists.
+  // Saves or loads one group of the own parameter list: the key scheme ("#"), then
+  // `parameter` and the items after it up to the next top-level panel, each through its
+  // Store. False (nothing stored) when `parameter` is not in the own list.
   virtual bool StoreParameterGroup(ZParameterBase* parameter, const ZXMLStoreContext& context);
   // Editor repaint and relayout; no-ops until the editor exists.
   virtual void RefreshEditorValues() {}
@@ -603,8 +605,11 @@ public:
   int32_t GetEffectiveChannelMode() const { return effectiveMode_; }
   int32_t GetEnabledChannelCount() const { return enabledChannels_; }
 
-  uint32_t GetCapabilities() const { return capabilities_; }
-  void SetCapability(uint32_t bit, bool on) { capabilities_ = on ? capabilities_ | bit : capabilities_ & ~bit; }
+  // kStoreLockTop and kNoPhaseSyncStore are kept as kStoreLockMark and
+  // kHostNoPhaseSyncStore of the hosting word (one bit each, which hosts pass to their
+  // modules); both words show them.
+  uint32_t GetCapabilities() const;
+  void SetCapability(uint32_t bits, bool on);
   bool HasState(uint32_t bit) const { return (state_ & bit) != 0; }
   void SetState(uint32_t bit, bool on) { state_ = on ? state_ | bit : state_ & ~bit; }
   bool IsOffline() const { return HasState(kOffline); }
@@ -667,8 +672,9 @@ public:
 protected:
   // Makes the oversampler when the factor first reaches 2.
   virtual std::unique_ptr<ZPluginOversampler> MakeOversampler();
-  // Reads the plug-in configuration file into `root` (named "Configuration"); false,
-  // root left empty, when there is none. The configuration files fill this in.
+  // Reads "ZPluginConfiguration.xml" of the user data folder into `root` (named
+  // "Configuration"); false, root left empty, when there is none or it cannot be read
+  // (a damaged file is reported through the report hook).
   static bool LoadPluginConfiguration(ZXMLNode& root);
 
 private:
@@ -698,6 +704,14 @@ private:
   int32_t ComputeTotalLatency(int32_t& own);
   void SetupSafetyLimiter();
   static void ReadProcessFlagsOnce();
+
+public:
+  // Reads the process-wide switches of the plug-in configuration file again (the first
+  // plug-in of the process does it once): every switch the file does not give, or all
+  // of them when it cannot be read, takes its default. Not on the audio thread.
+  static void ReloadProcessFlags();
+
+private:
   // Store's steps after the parameters; `failure` keeps the first failure of a section.
   void StoreStructures(const ZXMLStoreContext& context, std::exception_ptr& failure);
   bool StoreLockLocked(const ZXMLStoreContext& context, bool clearUndo, bool notify, ZAudioPlugin& top);

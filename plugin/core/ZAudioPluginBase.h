@@ -296,7 +296,17 @@ public:
   // the host's MIDI output when MIDI thru is on; nothing while the immediate-events
   // switch is set. Audio thread (no lock); never allocates (see ZMIDIQueue::Push).
   void ScheduleMIDIEvent(int32_t offset, const uint8_t* event);
-  ZMIDIQueue& MIDIQueue() { return midiQueue_; }
+  // The queue as the audio thread sees it: emptied first when a set-up asked for it.
+  // Audio thread (or while no block can run).
+  ZMIDIQueue& MIDIQueue() {
+    if (midiClearPending_.load(std::memory_order_relaxed) && midiClearPending_.exchange(false, std::memory_order_acquire))
+      midiQueue_.Clear();
+    return midiQueue_;
+  }
+  // Events queued so far were timed for the old rate and oversampling factor: the queue
+  // is emptied before the audio thread next touches it. Any thread; never waits (the
+  // adapters queue MIDI outside the locks a set-up holds).
+  void RequestMIDIQueueClear() { midiClearPending_.store(true, std::memory_order_release); }
 
   // Host sample offsets become event times as offset x factor + time offset (the
   // oversampling set-up: factor and half its latency x factor; else 1 and 0), saturated
@@ -416,6 +426,7 @@ private:
   ZParameterChangeSlots hostChanges_;    // table or processing lock was busy
   ZParameterChangeSlots editedChanges_;  // parameter lock was busy
   ZMIDIQueue midiQueue_;
+  std::atomic<bool> midiClearPending_{false};
   int32_t eventTimeFactor_ = 1;
   int32_t eventTimeOffset_ = 0;
   std::atomic<bool> unscheduledEvent_{false};

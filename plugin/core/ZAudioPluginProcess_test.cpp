@@ -456,6 +456,24 @@ TEST(ZAudioPluginSubBlocks, ChannelModesTransformAroundTheProcessing) {
   }
 }
 
+// Events queued before a set-up were timed for the old rate or factor: none survives it,
+// and events queued after it play as usual.
+TEST(ZAudioPluginSubBlocks, ASetupEmptiesTheMIDIQueue) {
+  Rig rig;
+  const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+  const uint8_t noteOff[4] = {0x80, 60, 0, 0};
+  rig.plugin->ScheduleMIDIEvent(10, noteOn);
+  rig.plugin->ScheduleMIDIEvent(700, noteOn);
+  rig.host.SetSampleRate(96000.0);
+  rig.host.ApplyChannelCounts(false);
+  rig.plugin->ScheduleMIDIEvent(20, noteOff);
+  rig.plugin->midiCount = 0;
+  rig.Run();
+  rig.Run();
+  ASSERT_EQ(rig.plugin->midiCount, 1);
+  EXPECT_EQ(rig.plugin->midiAt[0].status, 0x80);
+}
+
 TEST(ZAudioPluginSubBlocks, MIDIEventsCutTheBlockAndAreDispatchedAtTheirSample) {
   Rig rig;
   rig.FillInput(0.1f, 0.1f);

@@ -204,7 +204,7 @@ void ZAudioPlugin::StoreProcessingOptions(const ZXMLStoreContext& context) {
   const bool module = parent_ != nullptr || HasState(kModule);
   if (!module && (GetInputCount() == 0 || (capabilities_ & kInstrument))) context.Store("MIDIThru", optionMIDIThru, false);
   if (capabilities_ & kSincOption) context.Store("Sinc", shared.sinc, false);
-  if ((capabilities_ & kPhaseSyncOption) && !(capabilities_ & kNoPhaseSyncStore)) {
+  if ((capabilities_ & kPhaseSyncOption) && !(hostingFlags_ & kHostNoPhaseSyncStore)) {
     const ZHashedString key("SynchronizePhase");
     if (context.IsSaving()) {
       ZVariant flag;
