@@ -6,6 +6,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/file/ZFile.h"
+#include "library/io/module/ZModule.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/core/ZAudioPluginInterface.h"
@@ -174,10 +175,9 @@ void ZAudioPlugin::RebuildStructure() {
   if (!top->initialized_) return;
   Setup();
   SetupGUIRequest().ExecutePendingEvent();
-  if (ZAudioPluginInterface* host = GetHostInterface()) {
-    host->SetChangedMark(2);
-    SendAllAutomation();
-  }
+  if (ZAudioPluginInterface* host = GetHostInterface()) host->SetChangedMark(2);
+  // Without a host adapter the parameters' fifth events tell whoever listens.
+  SendAllAutomation();
   ZScopedLock hold(TableLock());
   ZPluginParameterTable& table = ParameterTable();
   for (int32_t i = 0; i < table.Count(); ++i) table.EntryAt(i)->SetLastValue(table.ParameterAt(i)->GetAutomationValue());
@@ -360,9 +360,15 @@ void ZAudioPlugin::CreateParameters() {
 
 void ZAudioPlugin::SetupParameters() {
   SetState(kModule, parent_ != nullptr);
+  // The module object carries the product's name (its data paths and dialogs use it).
+  if (!parent_)
+    if (ZAudioPluginInterface* host = GetHostInterface())
+      if (ZModule* module = host->GetModule()) module->SetDisplayName(GetPluginName());
   bypass_.SetFlag(ZParameterBase::kHostExposed, false);
   if (maxChannelsPerBus_ <= 2) SetCapability(kSurround, false);
   else if (ZPluginProcessFlags::Get().ambisonics.load(std::memory_order_relaxed) != 0) maxChannelsPerBus_ = 64;
+  if (!(capabilities_ & kNoStructures) && !parent_ && configuredMultiparameterCount_ > 0)
+    multiparameterCount_ = configuredMultiparameterCount_;
 }
 
 void ZAudioPlugin::SetupStructures() {

@@ -187,8 +187,10 @@ public:
   // Observers of touch begins and editor changes (payload: entry index and value), run
   // on the thread of the editor change.
   ZEventT<ZParameterTouchPayload>& ParameterTouchEvent() { return parameterTouch_; }
-  // Defines the parameters. Overrides call this first: module marks, Bypass hidden from
-  // the host (it has its own bypass), the surround capability and its channel maximum.
+  // Defines the parameters. Overrides call this first: module marks, the plug-in name
+  // into the module object (top level), Bypass hidden from the host (it has its own
+  // bypass), the surround capability and its channel maximum, and the configured
+  // multiparameter count.
   virtual void SetupParameters();
   // Sizes the surround settings to the channel maximum and counts the modulation
   // structures (the structures themselves join later).
@@ -628,6 +630,10 @@ public:
 
   int32_t GetMultiparameterCount() const { return multiparameterCount_; }
   void SetMultiparameterCount(int32_t count) { multiparameterCount_ = count < 0 ? 0 : count; }
+  // The multiparameter count a top-level plug-in takes in SetupParameters when it is
+  // above 0 (the product's configuration); 0 keeps the class's own count.
+  int32_t GetConfiguredMultiparameterCount() const { return configuredMultiparameterCount_; }
+  void SetConfiguredMultiparameterCount(int32_t count) { configuredMultiparameterCount_ = count; }
   int32_t GetModulatorCount() const { return modulatorCount_; }
   void SetModulatorCount(int32_t count) { modulatorCount_ = count < 0 ? 0 : count; }
   int32_t GetControllerCount() const { return controllerCount_; }
@@ -657,17 +663,18 @@ public:
   ZEventT<ZPluginRequest>& LatencyChangeEvent() { return latencyChange_; }
   ZEventT<ZPluginRequest>& BlockSizeEvent() { return blockSize_; }
 
-  // Per-instance options.
-  bool optionAGC = false;
-  bool optionLimiter = false;
-  bool optionAuditionDifference = false;
-  bool optionSmartBypass = true;
-  bool optionRandomizerCompensation = true;
-  bool optionEnableLatencyReporting = true;
-  bool optionParallelization = true;
-  bool optionSleepOnSilence = true;
-  bool optionSampleAccurateEvents = true;
-  bool optionMIDIThru = false;
+  // Per-instance options. Written by the GUI, state and host threads while blocks run;
+  // the audio thread reads them with relaxed loads.
+  std::atomic<bool> optionAGC{false};
+  std::atomic<bool> optionLimiter{false};
+  std::atomic<bool> optionAuditionDifference{false};
+  std::atomic<bool> optionSmartBypass{true};
+  std::atomic<bool> optionRandomizerCompensation{true};
+  std::atomic<bool> optionEnableLatencyReporting{true};
+  std::atomic<bool> optionParallelization{true};
+  std::atomic<bool> optionSleepOnSilence{true};
+  std::atomic<bool> optionSampleAccurateEvents{true};
+  std::atomic<bool> optionMIDIThru{false};
 
 protected:
   // Makes the oversampler when the factor first reaches 2.
@@ -799,6 +806,7 @@ private:
   ZInlineArray<LimiterState, 0> limiterStates_;
 
   int32_t multiparameterCount_ = 4;
+  int32_t configuredMultiparameterCount_ = 0;
   int32_t modulatorCount_ = 0;
   int32_t controllerCount_ = 0;
   int32_t subBlockStart_ = 0;

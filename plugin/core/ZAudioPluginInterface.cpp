@@ -24,6 +24,13 @@ namespace {
 // A touch not refreshed for longer than this (ms) has been let go.
 constexpr int64_t kTouchTimeout = 1000;
 
+// A sample above 100000 in magnitude, not a number or infinite.
+bool IsBrokenChannel(const float* samples, int32_t frames) {
+  for (int32_t i = 0; i < frames; ++i)
+    if (!(std::fabs(samples[i]) <= ZAudioPlugin::kBrokenInput)) return true;
+  return false;
+}
+
 } // namespace
 
 void ZAudioPluginInterface::LinkPlugin(ZAudioPluginBase* plugin) {
@@ -301,11 +308,7 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
       for (int32_t c = 0; c < n; ++c) {
         float* in = ins[b * stride + c];
         if (in == inputScratch_.data()) continue;
-        for (int32_t i = 0; i < length; ++i)
-          if (!(std::fabs(in[i]) <= ZAudioPlugin::kBrokenInput)) {
-            std::memset(in, 0, sizeof(float) * size_t(length));
-            break;
-          }
+        if (IsBrokenChannel(in, length)) std::memset(in, 0, sizeof(float) * size_t(length));
       }
     owned_->ProcessHostBlock(ins, outs, length, transport);
     done += length;
@@ -316,14 +319,15 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
 }
 
 void ZAudioPluginInterface::PassThroughBusy(float** inputs, float** outputs, int32_t frames) {
-  // The first bus's channels are the first entries whatever the layout.
+  // The first bus's channels are the first entries whatever the layout. The input is
+  // checked as on the processing path: a broken channel passes as silence.
   const int32_t given = GetInputChannels();
   const int32_t channels = std::min(GetOutputChannels(), owned_->GetPassThroughChannels());
   for (int32_t c = 0; c < channels; ++c) {
     float* out = outputs[c];
     if (!out) continue;
     const float* in = inputs && given > 0 ? inputs[std::min(c, given - 1)] : nullptr;
-    if (!in) std::memset(out, 0, sizeof(float) * size_t(frames));
+    if (!in || IsBrokenChannel(in, frames)) std::memset(out, 0, sizeof(float) * size_t(frames));
     else if (in != out) std::memmove(out, in, sizeof(float) * size_t(frames));
   }
 }

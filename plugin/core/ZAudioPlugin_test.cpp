@@ -4,6 +4,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/io/module/ZModule.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -605,6 +606,41 @@ TEST(ZAudioPlugin, RebuildingTheStructureSetsUpAndResendsAutomation) {
   EXPECT_EQ(plugin.ParameterTable().EntryAt(bypass)->GetLastValue(), 1.0);
   RunGUIEvents();
   plugin.SetHostInterface(nullptr);
+}
+
+// Without a host adapter the rebuild still tells every host-exposed parameter's
+// listeners (the fifth event), so displays bound to them follow.
+TEST(ZAudioPlugin, RebuildingWithoutAHostRunsTheFifthEvents) {
+  struct Listener : ZEventReceiver {
+    int count = 0;
+    void On(const ZParameterEvent&) { ++count; }
+  } listener;
+  GainPlugin plugin;
+  plugin.SetSampleRate(48000.0);
+  Prepare(plugin);
+  plugin.gain.FifthEvent().Subscribe(&listener, &Listener::On);
+  plugin.RebuildStructure();
+  EXPECT_EQ(listener.count, 1);
+  RunGUIEvents();
+}
+
+TEST(ZAudioPlugin, ATopLevelPluginNamesItsModuleAndTakesTheConfiguredMultiparameterCount) {
+  FakeHost host;
+  auto* plugin = new TestPlugin("Echo");
+  plugin->SetConfiguredMultiparameterCount(16);
+  ZModule* module = ZModuleAcquire(ZString("ZAudioPluginNamingTest"));
+  host.AttachPlugin(plugin, ZString("Echo"), module);
+  EXPECT_EQ(Utf8Of(module->GetDisplayName()), "Echo");
+  EXPECT_EQ(plugin->GetMultiparameterCount(), 16);
+  EXPECT_TRUE(plugin->HasState(ZAudioPlugin::kManyMultiparameters));
+
+  // A hosted module keeps its class's count.
+  TestPlugin child("Child");
+  child.SetConfiguredMultiparameterCount(32);
+  child.SetParent(plugin);
+  child.PrepareParameters();
+  EXPECT_EQ(child.GetMultiparameterCount(), 4);
+  EXPECT_EQ(Utf8Of(module->GetDisplayName()), "Echo");
 }
 
 TEST(ZAudioPluginThreads, SetupNeverRunsInsideABlock) {

@@ -9,13 +9,15 @@
 //   gain.Register(&group, "Gain", "", "");
 //   group.GetParameterCount();               // 1
 //
-// Registration runs on the thread that builds the plug-in; the mark is a plain flag
-// written by the audio thread and read by the next block.
+// Registration runs on the thread that builds the plug-in; the mark is an atomic flag
+// that any thread sets (a parameter changed in the GUI, by the host or by a block) and
+// the next block reads and clears.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/io/xml/ZPresetObject.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZParameterBase;
@@ -36,11 +38,11 @@ public:
   // Frees the list; the parameters are untouched.
   virtual void ClearParameterList() { parameters_.Free(); }
 
-  void MarkParametersChanged() { changeFlags_ |= kParametersChanged; }
-  bool HaveParametersChanged() const { return (changeFlags_ & kParametersChanged) != 0; }
-  void ClearParametersChanged() { changeFlags_ &= uint8_t(~kParametersChanged); }
+  void MarkParametersChanged() { changeFlags_.fetch_or(kParametersChanged, std::memory_order_relaxed); }
+  bool HaveParametersChanged() const { return (changeFlags_.load(std::memory_order_relaxed) & kParametersChanged) != 0; }
+  void ClearParametersChanged() { changeFlags_.fetch_and(uint8_t(~kParametersChanged), std::memory_order_relaxed); }
 
 private:
   ZInlineArray<ZParameterBase*, 0> parameters_;
-  uint8_t changeFlags_ = 0;
+  std::atomic<uint8_t> changeFlags_{0};
 };
