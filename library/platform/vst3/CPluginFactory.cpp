@@ -30,25 +30,9 @@ bool CPluginFactory::isClassRegistered(const FUID& cid) const {
 }
 
 tresult CPluginFactory::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (IIDEqual(iid, FUnknown::iid) || IIDEqual(iid, IPluginFactory::iid) || IIDEqual(iid, IPluginFactory2::iid)) {
-    addRef();
-    *obj = static_cast<IPluginFactory2*>(this);
-    return kResultOk;
-  }
-  *obj = nullptr;
-  return kNoInterface;
-}
-
-uint32 CPluginFactory::addRef() { return uint32(refCount_.fetch_add(1, std::memory_order_relaxed) + 1); }
-
-uint32 CPluginFactory::release() {
-  int32 count = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) {
-    delete this;
-    return 0;
-  }
-  return uint32(count);
+  if (QueryAs<IPluginFactory>(this, iid, obj)) return kResultOk;
+  if (QueryAs<IPluginFactory2>(this, iid, obj)) return kResultOk;
+  return FObject::queryInterface(iid, obj);
 }
 
 tresult CPluginFactory::getFactoryInfo(PFactoryInfo* info) {

@@ -12,36 +12,34 @@
 // Reference count atomic; register classes before handing the factory out.
 #pragma once
 
-#include "library/platform/vst3/VST3Base.h"
+#include "library/platform/vst3/FObject.h"
 
-#include <atomic>
 #include <vector>
 
 namespace vst3 {
 
-class CPluginFactory : public IPluginFactory2 {
+class CPluginFactory : public FObject, public IPluginFactory2 {
 public:
   // An object with one reference for its creator.
   using CreateFunction = FUnknown* (*)(void* context);
 
   explicit CPluginFactory(const PFactoryInfo& info);
-  virtual ~CPluginFactory();
-  CPluginFactory(const CPluginFactory&) = delete;
-  CPluginFactory& operator=(const CPluginFactory&) = delete;
+  ~CPluginFactory() override;
 
   // False for a null info or function, or a class id registered already.
   bool registerClass(const PClassInfo2* info, CreateFunction createFunction, void* context = nullptr);
   bool registerClass(const PClassInfo* info, CreateFunction createFunction, void* context = nullptr);
   bool isClassRegistered(const FUID& cid) const;
 
-  tresult queryInterface(const TUID iid, void** obj) override;
-  uint32 addRef() override;
-  uint32 release() override;
   tresult getFactoryInfo(PFactoryInfo* info) override;
   int32 countClasses() override;
   tresult getClassInfo(int32 index, PClassInfo* info) override;
   tresult createInstance(FIDString cid, FIDString iid, void** obj) override;
   tresult getClassInfo2(int32 index, PClassInfo2* info) override;
+
+  VST3_OBJECT_METHODS(CPluginFactory, FObject)
+  VST3_REFCOUNT_METHODS(FObject)
+  tresult queryInterface(const TUID iid, void** obj) override;
 
 private:
   struct ClassEntry {
@@ -50,7 +48,6 @@ private:
     void* context;
   };
 
-  std::atomic<int32> refCount_{1};
   PFactoryInfo factoryInfo_;
   std::vector<ClassEntry> classes_;
 };

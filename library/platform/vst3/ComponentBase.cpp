@@ -30,10 +30,4 @@ tresult ComponentBase::disconnect(IConnectionPoint* other) {
 
 tresult ComponentBase::notify(IMessage*) { return kResultFalse; }
 
-tresult ComponentBase::queryInterface(const TUID iid, void** obj) {
-  if (QueryAs<IPluginBase>(this, iid, obj)) return kResultOk;
-  if (QueryAs<IConnectionPoint>(this, iid, obj)) return kResultOk;
-  return FObject::queryInterface(iid, obj);
-}
-
 } // namespace vst3

@@ -37,4 +37,11 @@ protected:
   IPtr<IConnectionPoint> peerConnection_;
 };
 
+// Inline: hosts and the layer query often, and the chain of bases should cost no calls.
+inline tresult ComponentBase::queryInterface(const TUID iid, void** obj) {
+  if (QueryAs<IPluginBase>(this, iid, obj)) return kResultOk;
+  if (QueryAs<IConnectionPoint>(this, iid, obj)) return kResultOk;
+  return FObject::queryInterface(iid, obj);
+}
+
 } // namespace vst3

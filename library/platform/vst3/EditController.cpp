@@ -94,10 +94,4 @@ tresult EditController::restartComponent(int32 flags) {
   return componentHandler_ ? componentHandler_->restartComponent(flags) : kResultFalse;
 }
 
-tresult EditController::queryInterface(const TUID iid, void** obj) {
-  if (QueryAs<IEditController>(this, iid, obj)) return kResultOk;
-  if (QueryAs<IEditController2>(this, iid, obj)) return kResultOk;
-  return ComponentBase::queryInterface(iid, obj);
-}
-
 } // namespace vst3

@@ -68,4 +68,11 @@ protected:
   KnobMode knobMode_ = kCircularMode;
 };
 
+// Inline: hosts and the layer query often, and the chain of bases should cost no calls.
+inline tresult EditController::queryInterface(const TUID iid, void** obj) {
+  if (QueryAs<IEditController>(this, iid, obj)) return kResultOk;
+  if (QueryAs<IEditController2>(this, iid, obj)) return kResultOk;
+  return ComponentBase::queryInterface(iid, obj);
+}
+
 } // namespace vst3

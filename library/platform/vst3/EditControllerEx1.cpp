@@ -33,9 +33,4 @@ tresult EditControllerEx1::getUnitByBus(MediaType, BusDirection, int32, int32, U
 
 tresult EditControllerEx1::setUnitProgramData(int32, int32, IBStream*) { return kResultFalse; }
 
-tresult EditControllerEx1::queryInterface(const TUID iid, void** obj) {
-  if (QueryAs<IUnitInfo>(this, iid, obj)) return kResultOk;
-  return EditController::queryInterface(iid, obj);
-}
-
 } // namespace vst3

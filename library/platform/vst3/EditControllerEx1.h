@@ -36,4 +36,10 @@ protected:
   UnitID selectedUnit_ = kRootUnitId;
 };
 
+// Inline: hosts and the layer query often, and the chain of bases should cost no calls.
+inline tresult EditControllerEx1::queryInterface(const TUID iid, void** obj) {
+  if (QueryAs<IUnitInfo>(this, iid, obj)) return kResultOk;
+  return EditController::queryInterface(iid, obj);
+}
+
 } // namespace vst3

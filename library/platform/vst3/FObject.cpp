@@ -25,27 +25,6 @@ void CopyText8(char8* field, size_t size, const char* text) {
 
 FObject::~FObject() = default;
 
-tresult FObject::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (IIDEqual(iid, FUnknown::iid) || IIDEqual(iid, IDependent::iid)) {
-    addRef();
-    *obj = static_cast<IDependent*>(this);
-    return kResultOk;
-  }
-  *obj = nullptr;
-  return kNoInterface;
-}
-
-uint32 FObject::addRef() { return uint32(refCount_.fetch_add(1, std::memory_order_relaxed) + 1); }
-
-uint32 FObject::release() {
-  int32 count = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (count == 0) {
-    delete this;
-    return 0;
-  }
-  return uint32(count);
-}
 
 void FObject::update(FUnknown*, int32) {}
 

@@ -95,4 +95,27 @@ T* FCast(FObject* obj) {
   return obj && obj->isTypeOf(T::getFClassID(), true) ? static_cast<T*>(obj) : nullptr;
 }
 
+// Inline: hosts and the layer query often, and the chain of bases should cost no calls.
+inline tresult FObject::queryInterface(const TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  if (IIDEqual(iid, FUnknown::iid) || IIDEqual(iid, IDependent::iid)) {
+    addRef();
+    *obj = static_cast<IDependent*>(this);
+    return kResultOk;
+  }
+  *obj = nullptr;
+  return kNoInterface;
+}
+
+inline uint32 FObject::addRef() { return uint32(refCount_.fetch_add(1, std::memory_order_relaxed) + 1); }
+
+inline uint32 FObject::release() {
+  int32 count = refCount_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (count == 0) {
+    delete this;
+    return 0;
+  }
+  return uint32(count);
+}
+
 } // namespace vst3

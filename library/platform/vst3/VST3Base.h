@@ -97,12 +97,14 @@ public:
   static constexpr FUID iid = FUID::FromWords(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
 };
 
-// Answers `I` for `self` when `iid` names it: one reference added, obj set, true.
+// Answers `I` for `self` when `iid` names it: one reference added, obj set, true. The
+// reference goes through Self's own addRef without a virtual call (an object has one
+// count, whichever class asks).
 template <class I, class Self>
 inline bool QueryAs(Self* self, const TUID iid, void** obj) {
   if (!IIDEqual(iid, I::iid) || !obj) return false;
   *obj = static_cast<I*>(self);
-  self->addRef();
+  self->Self::addRef();
   return true;
 }
 

@@ -14,13 +14,17 @@ HostAttributeList::Value* HostAttributeList::find(AttrID id, Value::Kind kind) {
   return it != values_.end() && it->second.kind == kind ? &it->second : nullptr;
 }
 
-tresult HostAttributeList::setInt(AttrID id, int64 value) {
+tresult HostAttributeList::put(AttrID id, Value value) {
   if (!id) return kInvalidArgument;
+  values_[id] = std::move(value);
+  return kResultOk;
+}
+
+tresult HostAttributeList::setInt(AttrID id, int64 value) {
   Value v;
   v.kind = Value::kInt;
   v.integer = value;
-  values_[id] = std::move(v);
-  return kResultOk;
+  return put(id, std::move(v));
 }
 
 tresult HostAttributeList::getInt(AttrID id, int64& value) {
@@ -31,12 +35,10 @@ tresult HostAttributeList::getInt(AttrID id, int64& value) {
 }
 
 tresult HostAttributeList::setFloat(AttrID id, double value) {
-  if (!id) return kInvalidArgument;
   Value v;
   v.kind = Value::kFloat;
   v.number = value;
-  values_[id] = std::move(v);
-  return kResultOk;
+  return put(id, std::move(v));
 }
 
 tresult HostAttributeList::getFloat(AttrID id, double& value) {
@@ -47,12 +49,11 @@ tresult HostAttributeList::getFloat(AttrID id, double& value) {
 }
 
 tresult HostAttributeList::setString(AttrID id, const TChar* string) {
-  if (!id || !string) return kInvalidArgument;
+  if (!string) return kInvalidArgument;
   Value v;
   v.kind = Value::kString;
   v.text = string;
-  values_[id] = std::move(v);
-  return kResultOk;
+  return put(id, std::move(v));
 }
 
 tresult HostAttributeList::getString(AttrID id, TChar* string, uint32 sizeInBytes) {
@@ -67,13 +68,12 @@ tresult HostAttributeList::getString(AttrID id, TChar* string, uint32 sizeInByte
 }
 
 tresult HostAttributeList::setBinary(AttrID id, const void* data, uint32 sizeInBytes) {
-  if (!id || (!data && sizeInBytes)) return kInvalidArgument;
+  if (!data && sizeInBytes) return kInvalidArgument;
   Value v;
   v.kind = Value::kBinary;
   const uint8* p = static_cast<const uint8*>(data);
   v.bytes.assign(p, p + sizeInBytes);
-  values_[id] = std::move(v);
-  return kResultOk;
+  return put(id, std::move(v));
 }
 
 tresult HostAttributeList::getBinary(AttrID id, const void*& data, uint32& sizeInBytes) {

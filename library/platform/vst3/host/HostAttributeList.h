@@ -41,6 +41,7 @@ private:
     std::vector<uint8> bytes;
   };
   Value* find(AttrID id, Value::Kind kind);
+  tresult put(AttrID id, Value value);
   std::map<std::string, Value, std::less<>> values_;
 };
 
