@@ -92,7 +92,8 @@ enum AAX_EViewContainer_Type : int32_t {
 // Modifier bit of the secondary mouse button in parameter mouse events.
 constexpr uint32_t AAX_eModifiers_SecondaryButton = 0x10;
 
-// Host notifications (four-character types).
+// Host notifications (four-character types). The name notifications hand a pointer to
+// an AAX_IString (the new name) as their data.
 constexpr AAX_CTypeID AAX_eNotificationEvent_EnteringOfflineMode = AAX_FourCC('A', 'X', 'o', 'f');
 constexpr AAX_CTypeID AAX_eNotificationEvent_ExitingOfflineMode = AAX_FourCC('A', 'X', 'o', 'x');
 constexpr AAX_CTypeID AAX_eNotificationEvent_TrackNameChanged = AAX_FourCC('A', 'X', 't', 'n');
