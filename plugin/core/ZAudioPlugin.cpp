@@ -87,6 +87,7 @@ ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
   latencyChange_.Subscribe(this, &ZAudioPlugin::OnLatencyChange);
   blockSize_.Subscribe(this, &ZAudioPlugin::OnBlockSize);
   reportRequest_.Subscribe(this, &ZAudioPlugin::OnReportRequest);
+  rateNoticeRequest_.Subscribe(this, &ZAudioPlugin::OnRateNoticeRequest);
 
   ReadProcessFlagsOnce();
 }
@@ -96,14 +97,16 @@ ZAudioPlugin::~ZAudioPlugin() { ClearParameters(); }
 
 void ZAudioPlugin::ReadProcessFlagsOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { ReloadProcessFlags(); });
+  std::call_once(once, [] {
+    ZXMLNode root(ZString(ZPluginConfiguration::kRootName));
+    if (LoadPluginConfiguration(root)) ZPluginProcessFlags::Get().ReadFrom(root);
+  });
 }
 
 void ZAudioPlugin::ReloadProcessFlags() {
+  ZPluginProcessFlags::Get().ResetConfiguration();
   ZXMLNode root(ZString(ZPluginConfiguration::kRootName));
-  ZPluginProcessFlags& flags = ZPluginProcessFlags::Get();
-  flags.ResetConfiguration();
-  if (LoadPluginConfiguration(root)) flags.ReadFrom(root);
+  if (LoadPluginConfiguration(root)) ZPluginProcessFlags::Get().ReadFrom(root);
 }
 
 bool ZAudioPlugin::LoadPluginConfiguration(ZXMLNode& root) {

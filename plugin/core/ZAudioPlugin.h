@@ -156,7 +156,7 @@ public:
   // first.
   void Setup_Locked() override;
   // Under both locks: UpdateLatency (set-up and report), then an interpolation reset.
-  virtual void SetParametersChanged();
+  void SetParametersChanged() override;
   // The plug-in's own audio work for one sub-block; nothing here.
   virtual void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count);
   // Per-block update: the editor refresh and repaint that RequestEditorUpdate asked for
@@ -570,7 +570,8 @@ public:
   // The same for a modulation module's LFO in slot 0 with "SynchronizePhase" on, else in
   // its synchronisation group (none: false, nothing changed). A follower whose rate
   // differed sets `rateParameter` (when given) to the adopted rate in Hz, limited to its
-  // range, and notifies. Audio thread.
+  // range; its change notifications are posted and run later on the thread that executes
+  // pending events. Audio thread: no allocation, no waiting for the plug-in's locks.
   bool SynchronizePluginPhase(double& phase, double& rate, int32_t length, ZValueParameter* rateParameter);
   int32_t GetSyncGroup() const { return syncGroup_; }
   void SetSyncGroup(int32_t group) { syncGroup_ = group; }
@@ -832,6 +833,10 @@ private:
   ZEventT<ZPluginRequest> blockSize_;
   ZEventT<ZPluginRequest> reportRequest_;  // posts the missing-resources report
   ZEventT<ZParameterTouchPayload> parameterTouch_;
+  // The rate control whose adopted rate still has to be notified (phase synchronisation).
+  std::atomic<ZValueParameter*> pendingRateNotice_{nullptr};
+  ZEventT<ZPluginRequest> rateNoticeRequest_;
+  void OnRateNoticeRequest(const ZPluginRequest& request);
 
   std::unique_ptr<ZParameterLock> parameterLock_;
   bool modulatorsEnabled_ = true;

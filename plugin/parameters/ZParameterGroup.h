@@ -15,12 +15,21 @@
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
+#include "library/core/sync/ZEvent.h"
 #include "library/io/xml/ZPresetObject.h"
 
 #include <atomic>
 #include <cstdint>
 
 class ZParameterBase;
+class ZParameterGroup;
+
+// The payload of the group's event: {queue (set when deferred), group, 0}.
+struct ZParameterGroupEvent {
+  ZEventQueue* queue;
+  ZParameterGroup* group;
+  intptr_t value;
+};
 
 class ZParameterGroup : public ZPresetObject {
 public:
@@ -42,7 +51,12 @@ public:
   bool HaveParametersChanged() const { return (changeFlags_.load(std::memory_order_relaxed) & kParametersChanged) != 0; }
   void ClearParametersChanged() { changeFlags_.fetch_and(uint8_t(~kParametersChanged), std::memory_order_relaxed); }
 
+  // The group's own event: a plug-in posts it after every set-up, so that whatever shows
+  // the group's parameters refreshes on the thread that executes pending events.
+  ZEventT<ZParameterGroupEvent>& OwnerEvent() { return ownerEvent_; }
+
 private:
   ZInlineArray<ZParameterBase*, 0> parameters_;
   std::atomic<uint8_t> changeFlags_{0};
+  ZEventT<ZParameterGroupEvent> ownerEvent_;
 };
