@@ -42,6 +42,8 @@ void ZAudioPluginMB::SetDisplayModels() {
 }
 
 void ZAudioPluginMB::SetupCrossover(int32_t kind, bool reset) {
+  // Kinds outside the list: the reserved ones build nothing, like "Serial".
+  kind = kind < kAnalog ? kAnalog : std::min(kind, int32_t(kCrossoverTypes - 1));
   ZMultibandSplitter& splitter = *splitter_;
   const int32_t plugins = GetBandPluginCount();
   const int32_t bands = std::min(bandCount_, std::max(plugins, 1));

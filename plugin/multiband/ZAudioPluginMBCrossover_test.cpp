@@ -2,6 +2,8 @@
 
 #include "plugin/multiband/testing/ZMultibandTestPlugins.h"
 
+#include "library/platform/ZReportSink.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -204,6 +206,30 @@ TEST_F(Crossover, LatencyCompensation) {
     EXPECT_EQ(Lengths(mb->DryDelays()), c.dryLines) << c.latencies[0] << " " << c.latencies[1];
     const int32_t lines = mb->GetInputCount() * mb->GetChannelStride();
     for (const auto& band : mb->BandDelays()) EXPECT_EQ(int32_t(band.size()), lines);
+  }
+}
+
+struct Recorder final : ZReportSink {
+  Recorder() : previous(ZReportSink::Install(this)) {}
+  ~Recorder() override { ZReportSink::Install(previous); }
+  void Report(std::u16string_view text) override { texts.emplace_back(text.begin(), text.end()); }
+  std::vector<std::string> texts;
+  ZReportSink* previous;
+};
+
+TEST_F(Crossover, FailuresGoToTheReportHook) {
+  Prepare(48000.0, ZAudioPluginMB::kDefaultOptions | ZAudioPluginMB::kLatencyCompensation);
+  mb->bands[1]->throwOnLatency = true;
+  Recorder recorder;
+  mb->UpdateModulationBlockSize();
+  EXPECT_EQ(recorder.texts, (std::vector<std::string>{"SYSTEM EXCEPTION! ZAudioPluginMB::InitMultiBandLatencyCompensation"}));
+  // Kinds outside the list build nothing.
+  for (int32_t kind : {-3, 13, 99}) {
+    Build(kind);
+    EXPECT_EQ(mb->GetCrossoverLatency(), 0);
+    const std::vector<std::string> analog = {"delete spectral", "iir", "iir states", "delete fir states"};
+    const std::vector<std::string> serial = {"clear iir states", "delete fir states"};
+    EXPECT_EQ(Splitter().calls, kind < 0 ? analog : serial) << kind;
   }
 }
 

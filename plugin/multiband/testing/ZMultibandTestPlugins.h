@@ -10,6 +10,7 @@
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,15 @@ public:
     gain.Init(this, ZString("Gain"), ZString(), ZString());
     time.Init(this, ZString("Time"), ZString(), ZString());
   }
-  int32_t GetLatency() override { return latency; }
+  int32_t GetLatency() override {
+    if (throwOnLatency) throw std::runtime_error("latency");
+    return latency;
+  }
 
   ZParameterNumber gain;
   ZParameterNumber time;
   int32_t latency = 0;
+  bool throwOnLatency = false;
 };
 
 struct ZRecordingSplitter : ZMultibandSplitter {
