@@ -1,6 +1,8 @@
 #include "library/dsp/ZFFT.h"
 
 #include "library/core/string/ZException.h"
+#include "library/kernels/ZKernelResolver.h"
+#include "library/platform/ZProcessorFeatures.h"
 #include "library/platform/ZRealFFT.h"
 
 #include <cstdlib>
@@ -20,7 +22,9 @@ void ZFFT::SetSize(int32_t size) {
   while ((int32_t(1) << order) < size) ++order;
   ZRealFFTSpec* spec = nullptr;
   try {
-    spec = ZRealFFTSpec::Create(order);
+    // The copy the kernel dispatch would choose (SORVELIN_SIMD and tests cap it).
+    const int32_t level = KernelDispatchLevel() >= kInstructionSetAvx2 ? ZRealFFTSpec::kAvx2 : ZRealFFTSpec::kSse2;
+    spec = ZRealFFTSpec::Create(order, level);
   } catch (const std::bad_alloc&) {
   }
   const int32_t bytes = spec ? spec->WorkBufferBytes() : 0;

@@ -1,6 +1,8 @@
 #include "library/dsp/ZFFT.h"
 
 #include "library/core/string/ZException.h"
+#include "library/kernels/ZKernelResolver.h"
+#include "library/platform/ZRealFFT.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <fftw3.h>
@@ -111,6 +113,18 @@ TEST(ZFFTTest, UnusableSizesThrowAndKeepThePreviousSetUp) {
   fft.Forward(impulse.data());
   EXPECT_EQ(impulse[0], 1.0f);  // still a 256-point transform: flat spectrum
   EXPECT_EQ(impulse[1], 1.0f);
+}
+
+TEST(ZFFTTest, TheCopyFollowsTheKernelDispatchLevel) {
+  ForceKernelLevelForTesting(2);
+  ZFFT fft;
+  fft.SetSize(1024);
+  EXPECT_EQ(fft.Spec->Level(), ZRealFFTSpec::kSse2);
+  ForceKernelLevelForTesting(-1);
+  ZFFT best;
+  best.SetSize(1024);
+  const int32_t expected = KernelDispatchLevel() >= 8 ? ZRealFFTSpec::kAvx2 : ZRealFFTSpec::kSse2;
+  EXPECT_EQ(best.Spec->Level(), std::min(expected, ZRealFFTSpec::MaxLevel()));
 }
 
 TEST(ZFFTTest, ATransformBeforeAnySizeChangesNothing) {

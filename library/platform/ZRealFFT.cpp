@@ -1,10 +1,10 @@
 #include "library/platform/ZRealFFT.h"
 
+#include "library/platform/ZProcessorFeatures.h"
 #include "library/platform/ZRealFFTStages.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -17,18 +17,8 @@ void InverseScalar(const ZRealFFTTables& t, float* data, float* work, float scal
 }
 
 int32_t DetectLevel() {
-  int32_t level = ZRealFFTSpec::kSse2;  // the x86-64 baseline
-  __builtin_cpu_init();
-  // The AVX2 copy uses fused multiply-adds; the builtins include the system's support of
-  // the wider registers.
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) level = ZRealFFTSpec::kAvx2;
-  if (const char* cap = std::getenv("SORVELIN_SIMD")) {
-    int32_t most = level;
-    if (std::strcmp(cap, "sse2") == 0) most = ZRealFFTSpec::kSse2;
-    else if (std::strcmp(cap, "avx2") == 0 || std::strcmp(cap, "avx512") == 0) most = ZRealFFTSpec::kAvx2;
-    if (most < level) level = most;
-  }
-  return level;
+  // The AVX2 copy uses fused multiply-adds: the dispatch level 8 includes them.
+  return DetectInstructionSet() >= kInstructionSetAvx2 ? ZRealFFTSpec::kAvx2 : ZRealFFTSpec::kSse2;
 }
 
 // e^(-2 pi i k / n) in double, rounded to float.

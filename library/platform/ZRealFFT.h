@@ -12,9 +12,9 @@
 //   spec->Inverse(samples, work.data(), 1.0f / 1024);
 //   delete spec;
 //
-// Copies for SSE2 and AVX2 (with FMA) are chosen when the spec is made, from what the
-// processor and the system support, capped by the environment variable SORVELIN_SIMD
-// ("sse2", "avx2", "avx512"). Results of the copies differ only by rounding.
+// Copies for SSE2 and AVX2 (with FMA) are chosen when the spec is made: the level asked for,
+// capped by what the processor and the system support. ZFFT asks for the kernel dispatch
+// level (which SORVELIN_SIMD caps). Results of the copies differ only by rounding.
 //
 // Threads: a spec is read-only after Create; two calls may share it when each has its own
 // work buffer and data.
@@ -38,8 +38,7 @@ public:
   enum : int32_t { kScalar = 0, kSse2 = 1, kAvx2 = 2 };
   static constexpr int32_t kMaxOrder = 24;
 
-  // The best copy this process may use: what the processor and the system support, capped
-  // by SORVELIN_SIMD. Read once.
+  // The best copy the processor and the system support. Read once.
   static int32_t MaxLevel();
 
   // Tables for 2^order points, order 1 to kMaxOrder (anything else: null). `level` caps
