@@ -55,6 +55,7 @@
 #include <vector>
 
 class ZModulatableParameter;
+struct ZModulationContextPart;
 class ZModulationVoice;
 class ZParameterLock;
 class ZModulationSource;
@@ -909,10 +910,26 @@ public:
   // after UpdateMaxBlockSize).
   void SetMaxBlockSize(int32_t size);
 
+  // The modulation-context protocol of the engines (plugin/engine/ZModulationContext.h):
+  // a note is offered to the context's parts (true: the plug-in takes part), four
+  // notifications follow, and every block is prepared. Here: taking part, nothing
+  // notified, and the parameters-changed reaction when its mark is set.
+  virtual bool TriggerModulationContext(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {
+    return true;
+  }
+  virtual void NotifyModulationContext1(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {}
+  virtual void NotifyModulationContext2(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {}
+  virtual void NotifyModulationContext3(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {}
+  virtual void NotifyModulationContext4(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {}
+  virtual void PrepareModulatedBlock(int32_t /*value*/) { ParametersChangedIfFlagged(); }
+
   // ---- MIDI (ZAudioPluginMIDI.cpp) ------------------------------------------------------
   // The plug-in's MIDI part: the root of its receiver tree (locked by the parameter lock),
   // the decoder of the dispatched events and the MIDI output to the host.
   ZMIDIProcessor& MIDIProcessor();
+  // The plug-in's own reaction to a note that its MIDI part booked (counts and held flag
+  // filled in); nothing here. Audio thread, under the parameter lock.
+  virtual void ProcessMIDINote(ZMIDINoteEvent& /*event*/) {}
 
 private:
   // Set-up: the decoder's rate, and its books emptied.

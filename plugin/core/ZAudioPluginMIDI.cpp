@@ -2,7 +2,7 @@
 // its resets, and the output to the host.
 #include "plugin/core/ZAudioPlugin.h"
 
-ZPluginMIDIPart::ZPluginMIDIPart(ZAudioPlugin& plugin) : lock_(plugin), output_(plugin) {
+ZPluginMIDIPart::ZPluginMIDIPart(ZAudioPlugin& plugin) : lock_(plugin), output_(plugin), processor_(plugin) {
   processor_.SetLock(&lock_);
   processor_.SetOutput(&output_);
 }
@@ -12,6 +12,11 @@ bool ZPluginMIDIPart::ParameterLockProxy::Lock(bool wait, bool exclusive, bool s
 }
 
 void ZPluginMIDIPart::ParameterLockProxy::Unlock(bool exclusive) { plugin_.ParameterLock().Unlock(exclusive); }
+
+void ZPluginMIDIPart::Root::ProcessNote(ZMIDINoteEvent& event) {
+  Hold hold(*this);
+  plugin_.ProcessMIDINote(event);
+}
 
 void ZPluginMIDIPart::Output::Send(int32_t offset, const uint8_t* bytes) { plugin_.GenerateMIDIEvent(offset, bytes); }
 

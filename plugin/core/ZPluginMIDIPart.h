@@ -47,7 +47,17 @@ private:
     ZAudioPlugin& plugin_;
   };
 
+  // The root receiver: its own note reaction is the plug-in's.
+  class Root : public ZMIDIProcessor {
+  public:
+    explicit Root(ZAudioPlugin& plugin) : plugin_(plugin) {}
+    void ProcessNote(ZMIDINoteEvent& event) override;
+
+  private:
+    ZAudioPlugin& plugin_;
+  };
+
   ParameterLockProxy lock_;
   Output output_;
-  ZMIDIProcessor processor_;
+  Root processor_;
 };
