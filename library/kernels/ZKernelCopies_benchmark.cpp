@@ -419,7 +419,8 @@ const bool kRegistered = [] {
   for (const Kernel& k : Kernels()) {
     for (const int32_t level : levels) {
       const std::string name = std::string(k.name) + "/" + copyNames[int(KernelCopyForLevel(level))];
-      benchmark::RegisterBenchmark(name.c_str(), [run = k.kernel, level](benchmark::State& s) { Measure(s, run, level); })
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [run = k.kernel, level](benchmark::State& s) { Measure(s, run, level); })
           ->Arg(64)
           ->Arg(kMaxCount);
     }

@@ -87,7 +87,7 @@ ZSIMD_INLINE void Place(const PanIO& c, int i, MixFn&& mix) {
 
 // The matrix is taken by value and kept in registers: a float the outputs might alias
 // would be read again after every store.
-void ApplyFixed(const PanIO c, int count, bool accumulate, const ZPanMatrix m) {
+ZSIMD_INLINE void ApplyFixed(const PanIO c, int count, bool accumulate, const ZPanMatrix m) {
   WithMode(accumulate, c.envelope, [=](auto acc, auto env) {
     const Coefficients<Stream> vector = Broadcast<Stream>(m);
     const Coefficients<One> one = Broadcast<One>(m);
