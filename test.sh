@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test, stage by stage: the sanitizer build with CTest, the ThreadSanitizer
-# build of the threaded suites, each fuzz target briefly and each benchmark once on small
-# inputs. Prints each step's time at the end. Non-zero on failure.
+# build of the threaded suites, each fuzz target briefly, the independent host against
+# the gain test plug-in and each benchmark once on small inputs. Prints each step's time
+# at the end. Non-zero on failure.
 #
 #   ./test.sh               every stage
 #   ./test.sh tsan fuzz     only the named stages
@@ -60,6 +61,18 @@ stage_fuzz() {
   step run tools/setup/run_fuzzers.sh build/fuzz
 }
 
+# The independent host (built with its own script, kept until its sources change) judges
+# the entry points of the gain test plug-in, built in the release configuration.
+stage_plughost() {
+  local plughost=build/plughost/plughost
+  if [ ! -x "$plughost" ] || [ -n "$(find tools/plughost -newer "$plughost" -print -quit)" ]; then
+    step build-host tools/plughost/build.sh build/plughost >/dev/null
+  fi
+  step configure configure build/release -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
+  step build cmake --build build/release -j "$jobs" --target sorvelin_gaintest
+  step run tools/devhost/plughost_checks.sh "$plughost" build/release/SorvelinGainTest.vst3
+}
+
 # Benchmarks of the sanitizer build, once each: they must run, their timing is not judged.
 stage_benchmarks() {
   step configure configure build/test -DSORVELIN_SANITIZE=address
@@ -75,7 +88,7 @@ run_benchmarks() {
   done
 }
 
-all_stages=(test tsan fuzz benchmarks)
+all_stages=(test tsan fuzz plughost benchmarks)
 
 step_times=()
 stage_name=""

@@ -12,11 +12,13 @@ sorvelin_build_packages=(
 )
 
 # Testing (./test.sh adds these): the test and benchmark libraries, clang with libFuzzer,
-# and the locale sources the decimal-comma tests compile a locale from.
+# the locale sources the decimal-comma tests compile a locale from, and what the
+# independent host (tools/plughost) is built from.
 sorvelin_test_packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales
+  juce-modules-source juce-modules-source-data fst-dev libx11-dev
 )
 
 sorvelin_install_packages() {
