@@ -8,17 +8,18 @@
 # Building the product (./run.sh and ./test.sh): the toolchain and the libraries linked.
 sorvelin_build_packages=(
   build-essential cmake ninja-build pkg-config ccache
-  zlib1g-dev libbz2-dev libfreetype-dev libflac-dev libmad0-dev
+  zlib1g-dev libbz2-dev libfreetype-dev libflac-dev libmad0-dev libjpeg62-turbo-dev
 )
 
 # Testing (./test.sh adds these): the test and benchmark libraries, clang with libFuzzer,
-# the locale sources the decimal-comma tests compile a locale from, and what the
-# independent host (tools/plughost) is built from.
+# the locale sources the decimal-comma tests compile a locale from, what the independent
+# host (tools/plughost) is built from, and FFTW (test oracle and benchmark reference).
 sorvelin_test_packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales
   juce-modules-source juce-modules-source-data fst-dev libx11-dev
+  libfftw3-dev
 )
 
 sorvelin_install_packages() {
