@@ -7,7 +7,8 @@
 #   ./test.sh               every stage
 #   ./test.sh tsan fuzz     only the named stages
 #
-# SORVELIN_NO_SKIPS=1 (set by CI) also fails the run when a test skips itself.
+# SORVELIN_CI=1 (set by .ci/run) registers each test binary as one CTest test, which saves
+# a sanitizer process start per test case, and fails the run when a test skips itself.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup/packages.sh
@@ -17,9 +18,16 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 export SORVELIN_BENCHMARK_BRIEF=${SORVELIN_BENCHMARK_BRIEF:-1}
+per_case=ON
+if [ "${SORVELIN_CI:-0}" = 1 ]; then
+  export SORVELIN_NO_SKIPS=1
+  per_case=OFF
+fi
 
 # Every configuration gets the same warnings, as errors.
-configure() { cmake -S . -B "$1" -G Ninja -DSORVELIN_WERROR=ON "${@:2}" >/dev/null; }
+configure() {
+  cmake -S . -B "$1" -G Ninja -DSORVELIN_WERROR=ON -DSORVELIN_CTEST_PER_CASE=$per_case "${@:2}" >/dev/null
+}
 
 # Runs CTest in a build; lists tests that skipped themselves (a failure under SORVELIN_NO_SKIPS).
 run_ctest() {

@@ -11,6 +11,17 @@
 # ThreadSanitizer test binary holds only the test files that declare a threaded suite
 # (a suite name containing "Threads"), and areas without one get no test binary.
 
+# Registers a GoogleTest binary with CTest: each case as its own test (ctest -R picks one),
+# or with SORVELIN_CTEST_PER_CASE off the whole binary as one test. CI takes the latter:
+# every process start costs about half a second of processor time under the sanitizers.
+function(sorvelin_add_gtest target)
+  if(SORVELIN_CTEST_PER_CASE)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  else()
+    add_test(NAME ${target} COMMAND ${target})
+  endif()
+endfunction()
+
 # Fuzz targets of this build, one line each: binary, then the seed folder beside its source.
 set(SORVELIN_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz_targets.txt)
 file(WRITE ${SORVELIN_FUZZ_LIST} "")
@@ -70,7 +81,7 @@ function(sorvelin_area name dir)
       # Only the threaded suites run here; the test main fails a filter that selects nothing.
       add_test(NAME ${name}_threads COMMAND ${name}_tests --gtest_filter=*Threads*.*)
     else()
-      gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+      sorvelin_add_gtest(${name}_tests)
     endif()
   endif()
 
