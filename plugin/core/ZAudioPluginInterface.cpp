@@ -8,6 +8,7 @@
 #include "library/io/module/ZModule.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/kernels/ZVectorSafety.h"
 #include "library/platform/ZClock.h"
 #include "library/platform/ZDenormalGuard.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -296,23 +297,42 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
     const int32_t length = std::min(chunk, frames - done);
     float** ins = inBuses > 0 ? PrepareChannelLists(inputs, GetInputChannels(), inBuses, true, done) : nullptr;
     float** outs = PrepareChannelLists(outputs, GetOutputChannels(), outBuses, false, done);
-    // A broken channel (a sample above 100000, not a number or infinite) is silence.
-    for (int32_t b = 0; ins && b < inBuses; ++b)
-      for (int32_t c = 0; c < n; ++c) {
-        float* in = ins[b * stride + c];
-        if (in == inputScratch_.data()) continue;
-        for (int32_t i = 0; i < length; ++i)
-          if (!(std::fabs(in[i]) <= ZAudioPlugin::kBrokenInput)) {
-            std::memset(in, 0, sizeof(float) * size_t(length));
-            break;
-          }
-      }
-    owned_->ProcessHostBlock(ins, outs, length, transport);
+    // A broken channel (a sample above 100000, not a number or infinite) reads silence;
+    // the host's buffer stays as it is. The same pass tells the plug-in whether the
+    // channels it processes are silent, so a sleeping plug-in need not look again.
+    const bool silent = ins && CheckInputChannels(ins, inBuses, n, length);
+    owned_->ProcessHostBlock(ins, outs, length, transport, silent);
     done += length;
     if (transport.samplePosition >= 0) transport.samplePosition += length;
     if (transport.position >= 0.0 && transport.tempo > 0.0 && rate >= 1.0)
       transport.position += double(length) * transport.tempo / (rate * 60.0);
   }
+}
+
+bool ZAudioPluginInterface::CheckInputChannels(float** ins, int32_t buses, int32_t channels, int32_t length) {
+  float* const silence = inputScratch_.data();
+  const int32_t stride = owned_->GetChannelStride();
+  const int32_t processed = owned_->GetProcessedChannels();
+  bool silent = true;
+  for (int32_t b = 0; b < buses; ++b) {
+    float** bus = ins + size_t(b) * stride;
+    const float* previous = nullptr;
+    for (int32_t c = 0; c < channels; ++c) {
+      float* in = bus[c];
+      if (in == silence) continue;
+      // A mono input feeding several channels is looked at once (its verdict stands).
+      if (in == previous) continue;
+      previous = in;
+      const float peak = PeakMagnitude(in, length);
+      if (!(peak <= ZAudioPlugin::kBrokenInput)) {
+        // Every entry that repeats this channel reads silence too.
+        for (int32_t k = c; k < channels && bus[k] == in; ++k) bus[k] = silence;
+        continue;
+      }
+      if (c < processed && peak > ZAudioPlugin::kSilence) silent = false;
+    }
+  }
+  return silent;
 }
 
 void ZAudioPluginInterface::PassThroughBusy(float** inputs, float** outputs, int32_t frames) {
