@@ -29,16 +29,28 @@ configure() {
   cmake -S . -B "$1" -G Ninja -DSORVELIN_WERROR=ON -DSORVELIN_CTEST_PER_CASE=$per_case "${@:2}" >/dev/null
 }
 
+# What failed, one line each, for the report at the end.
+failures=()
+
 # Runs CTest in a build; lists tests that skipped themselves (a failure under SORVELIN_NO_SKIPS).
 run_ctest() {
-  local log="$1/ctest.log"
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error | tee "$log"
+  local log="$1/ctest.log" status=0
+  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error | tee "$log" || status=1
+  local line
+  while IFS= read -r line; do
+    failures+=("$1: ${line#*- }")
+  done < <(sed -n '/The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true)
+  [ "$status" -eq 0 ] || return 1
   local skipped
   skipped=$(grep -E '\(Skipped\)$' "$log" || true)
   if [ -n "$skipped" ]; then
     echo "Tests skipped in $1:"
     echo "$skipped"
-    [ "${SORVELIN_NO_SKIPS:-0}" = 1 ] && { echo "Skipped tests are failures here." >&2; return 1; }
+    if [ "${SORVELIN_NO_SKIPS:-0}" = 1 ]; then
+      failures+=("$1: tests skipped themselves")
+      echo "Skipped tests are failures here." >&2
+      return 1
+    fi
   fi
   return 0
 }
@@ -87,13 +99,21 @@ stage_benchmarks() {
   step build cmake --build build/test -j "$jobs"
   step run run_benchmarks build/test
 }
+# Every binary runs even after one failed; each failure is named with its exit status.
 run_benchmarks() {
-  local b
+  local b status failed=0
   for b in "$1"/bin/*_benchmarks; do
     [ -x "$b" ] || continue
     echo "-- $b"
-    "$b" --benchmark_min_time=0.001 >/dev/null
+    status=0
+    "$b" --benchmark_min_time=0.001 >/dev/null || status=$?
+    if [ "$status" -ne 0 ]; then
+      echo "FAILED: $b (exit status $status)" >&2
+      failures+=("$b (exit status $status)")
+      failed=1
+    fi
   done
+  return "$failed"
 }
 
 all_stages=(test tsan fuzz plughost benchmarks)
@@ -115,6 +135,10 @@ report() {
   [ ${#step_times[@]} -gt 0 ] && printf '   %s\n' "${step_times[@]}"
   [ -n "$stage_name" ] && echo "   $stage_name ${step_name:-} failed"
   printf '   %-24s %6ds\n' total "$SECONDS"
+  if [ ${#failures[@]} -gt 0 ]; then
+    echo "== failed"
+    printf '   %s\n' "${failures[@]}"
+  fi
   [ "$status" -eq 0 ] && echo "== all tests passed" || echo "== tests failed"
 }
 

@@ -44,6 +44,7 @@ sorvelin_install_packages() {
   "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" </dev/null || return 1
 }
 
+# Parallel jobs: SORVELIN_JOBS when set (a shared machine), else every processor.
 sorvelin_jobs() {
-  nproc 2>/dev/null || echo 2
+  if [ -n "${SORVELIN_JOBS:-}" ]; then echo "$SORVELIN_JOBS"; else nproc 2>/dev/null || echo 2; fi
 }

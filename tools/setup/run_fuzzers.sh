@@ -13,6 +13,10 @@ while IFS=$'\t' read -r binary seeds; do
   corpus=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   echo "-- $name ($runs runs)"
-  "$binary" -runs="$runs" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$corpus.log" || { tail -n 60 "$corpus.log"; exit 1; }
+  "$binary" -runs="$runs" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$corpus.log" || {
+    tail -n 60 "$corpus.log"
+    echo "FAILED: fuzz target $name (log above)" >&2
+    exit 1
+  }
   rm -rf "$corpus" "$corpus.log"
 done <"$list"
