@@ -357,9 +357,7 @@ public:
   // under the locks, the output clamp and the sleep decision. A block that finds the
   // processing or the parameter lock taken passes its input through. Blocks longer than
   // the prepared size run in chunks; before the first set-up the input passes through.
-  // `inputsSilent`: the caller has already found the processed input channels silent.
-  void ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport,
-                        bool inputsSilent = false);
+  void ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
   // Transport, bypass state, extra channels, input copies, oversampling, the safety
   // limiter and the bypass crossfade around the sub-block driver. Both locks held.
   void ProcessLocked(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
@@ -713,8 +711,7 @@ private:
 
   // Block processing helpers (ZAudioPluginProcess.cpp, ZAudioPluginSubBlocks.cpp).
   void SizeBlockBuffers();
-  void ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport,
-                        bool inputsSilent);
+  void ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
   // The input copied to the output in the processed and extra channels; nothing else.
   void PassThrough(float** inputs, float** outputs, int32_t frames);
   void ZeroProcessedOutputs(float** outputs, int32_t frames, int32_t channelsPerBus);

@@ -25,6 +25,22 @@ namespace {
 // A touch not refreshed for longer than this (ms) has been let go.
 constexpr int64_t kTouchTimeout = 1000;
 
+// Points the broken channels of prepared input lists (a sample above 100000, not a number
+// or infinite) at `silence`, one vectorised pass a channel; a mono input feeding several
+// channels is looked at once. The host's buffers are never written.
+void SilenceBrokenChannels(float** ins, int32_t buses, int32_t stride, int32_t channels, int32_t length,
+                           float* silence) {
+  for (int32_t b = 0; b < buses; ++b) {
+    float** bus = ins + size_t(b) * stride;
+    for (int32_t c = 0; c < channels; ++c) {
+      float* in = bus[c];
+      if (in == silence || (c > 0 && in == bus[c - 1])) continue;
+      if (PeakMagnitude(in, length) <= ZAudioPlugin::kBrokenInput) continue;
+      for (int32_t k = c; k < channels && bus[k] == in; ++k) bus[k] = silence;
+    }
+  }
+}
+
 } // namespace
 
 void ZAudioPluginInterface::LinkPlugin(ZAudioPluginBase* plugin) {
@@ -297,42 +313,14 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
     const int32_t length = std::min(chunk, frames - done);
     float** ins = inBuses > 0 ? PrepareChannelLists(inputs, GetInputChannels(), inBuses, true, done) : nullptr;
     float** outs = PrepareChannelLists(outputs, GetOutputChannels(), outBuses, false, done);
-    // A broken channel (a sample above 100000, not a number or infinite) reads silence;
-    // the host's buffer stays as it is. The same pass tells the plug-in whether the
-    // channels it processes are silent, so a sleeping plug-in need not look again.
-    const bool silent = ins && CheckInputChannels(ins, inBuses, n, length);
-    owned_->ProcessHostBlock(ins, outs, length, transport, silent);
+    // A broken channel reads silence for the block; the host's buffer stays as it is.
+    if (ins) SilenceBrokenChannels(ins, inBuses, stride, n, length, inputScratch_.data());
+    owned_->ProcessHostBlock(ins, outs, length, transport);
     done += length;
     if (transport.samplePosition >= 0) transport.samplePosition += length;
     if (transport.position >= 0.0 && transport.tempo > 0.0 && rate >= 1.0)
       transport.position += double(length) * transport.tempo / (rate * 60.0);
   }
-}
-
-bool ZAudioPluginInterface::CheckInputChannels(float** ins, int32_t buses, int32_t channels, int32_t length) {
-  float* const silence = inputScratch_.data();
-  const int32_t stride = owned_->GetChannelStride();
-  const int32_t processed = owned_->GetProcessedChannels();
-  bool silent = true;
-  for (int32_t b = 0; b < buses; ++b) {
-    float** bus = ins + size_t(b) * stride;
-    const float* previous = nullptr;
-    for (int32_t c = 0; c < channels; ++c) {
-      float* in = bus[c];
-      if (in == silence) continue;
-      // A mono input feeding several channels is looked at once (its verdict stands).
-      if (in == previous) continue;
-      previous = in;
-      const float peak = PeakMagnitude(in, length);
-      if (!(peak <= ZAudioPlugin::kBrokenInput)) {
-        // Every entry that repeats this channel reads silence too.
-        for (int32_t k = c; k < channels && bus[k] == in; ++k) bus[k] = silence;
-        continue;
-      }
-      if (c < processed && peak > ZAudioPlugin::kSilence) silent = false;
-    }
-  }
-  return silent;
 }
 
 void ZAudioPluginInterface::PassThroughBusy(float** inputs, float** outputs, int32_t frames) {

@@ -210,9 +210,6 @@ private:
   void SizeChannelLists();
   // A block that finds a set-up running: the first bus's input to its output.
   void PassThroughBusy(float** inputs, float** outputs, int32_t frames);
-  // Points broken input channels of the prepared lists at silence (the host's buffers are
-  // never written); true when the channels the plug-in processes are silent.
-  bool CheckInputChannels(float** ins, int32_t buses, int32_t channels, int32_t length);
   void RunStore(bool saving, ZXMLNode& root);
 
   ZAudioPlugin* owned_ = nullptr;

@@ -103,8 +103,7 @@ void ZAudioPlugin::SizeBlockBuffers() {
 
 // ---- The frame ----------------------------------------------------------------------------
 
-void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport,
-                                    bool inputsSilent) {
+void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
   if (frames <= 0 || !outputs) return;
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits.
@@ -122,7 +121,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
     return;
   }
   if (frames <= prepared) {
-    ProcessHostChunk(inputs, outputs, frames, transport, inputsSilent);
+    ProcessHostChunk(inputs, outputs, frames, transport);
     return;
   }
   const int32_t inEntries = int32_t(chunkIn_.size());
@@ -132,7 +131,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
     const int32_t n = std::min(prepared, frames - done);
     for (int32_t i = 0; i < inEntries; ++i) chunkIn_[i] = inputs && inputs[i] ? inputs[i] + done : nullptr;
     for (int32_t i = 0; i < outEntries; ++i) chunkOut_[i] = outputs[i] ? outputs[i] + done : nullptr;
-    ProcessHostChunk(inputs ? chunkIn_.data() : nullptr, chunkOut_.data(), n, part, inputsSilent);
+    ProcessHostChunk(inputs ? chunkIn_.data() : nullptr, chunkOut_.data(), n, part);
     done += n;
     // Later chunks start later in the song.
     if (part.samplePosition >= 0) part.samplePosition += n;
@@ -141,8 +140,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   }
 }
 
-void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport,
-                                    bool inputsSilent) {
+void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
   const int32_t stride = GetChannelStride();
   const int32_t m = processedChannels_;
   const bool maySleep = ZPluginProcessFlags::Get().sleepOnSilence.load(std::memory_order_relaxed) != 0 &&
@@ -155,7 +153,7 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
       bool stayAsleep = false;
       if (maySleep && IsAsleep() && !HasQueuedMIDI()) {
         stayAsleep = true;
-        for (int32_t b = 0; b < GetInputCount() && stayAsleep && !inputsSilent; ++b)
+        for (int32_t b = 0; b < GetInputCount() && stayAsleep; ++b)
           for (int32_t c = 0; c < m && stayAsleep; ++c) {
             const float* in = Entry(inputs, b * stride + c);
             if (in && HasSignal(in, frames, kSilence)) stayAsleep = false;
