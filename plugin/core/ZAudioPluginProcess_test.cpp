@@ -265,7 +265,7 @@ TEST(ZAudioPluginFrame, SafetyLimiterKeepsQuietPeaksAndCatchesFullScale) {
 
 // The limiter against its recurrence written out per sample (power x^2, level |x|,
 // instant attack, release per sample), over blocks of odd lengths with bursts above the
-// ceiling, different levels per channel, and a NaN in one block.
+// ceiling, different levels per channel, and one block whose broken input is silenced.
 TEST(ZAudioPluginFrame, SafetyLimiterFollowsItsRecurrence) {
   Rig rig;
   rig.plugin->optionLimiter = true;
@@ -282,7 +282,7 @@ TEST(ZAudioPluginFrame, SafetyLimiterFollowsItsRecurrence) {
   int64_t t = 0;
   for (int block = 0; block < int(std::size(lengths)); ++block) {
     const int32_t n = lengths[block];
-    std::vector<float> expectedL(size_t(n)), expectedR(size_t(n));
+    std::vector<float> expectedL(static_cast<size_t>(n)), expectedR(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i, ++t) {
       const double burst = (t / 300) % 3 == 1 ? 1.6 : 0.4;
       rig.inL[size_t(i)] = float(burst * std::sin(0.031 * double(t)));
@@ -292,13 +292,12 @@ TEST(ZAudioPluginFrame, SafetyLimiterFollowsItsRecurrence) {
     rig.Run(n);
     for (int32_t i = 0; i < n; ++i) {
       expectedL[size_t(i)] = expect(0, rig.inL[size_t(i)]);
-      expectedR[size_t(i)] = expect(1, rig.inR[size_t(i)]);
+      // A broken input channel reaches the plug-in (and its limiter) as silence.
+      expectedR[size_t(i)] = expect(1, block == 5 ? 0.0 : rig.inR[size_t(i)]);
     }
     for (int32_t i = 0; i < n; ++i) {
       ASSERT_NEAR(rig.outL[size_t(i)], expectedL[size_t(i)], 1e-6) << block << " " << i;
-      // A NaN leaves the envelope NaN and the clamp makes the channel silent, as before.
-      if (std::isnan(expectedR[size_t(i)])) ASSERT_EQ(rig.outR[size_t(i)], 0.0f) << block << " " << i;
-      else ASSERT_NEAR(rig.outR[size_t(i)], expectedR[size_t(i)], 1e-6) << block << " " << i;
+      ASSERT_NEAR(rig.outR[size_t(i)], expectedR[size_t(i)], 1e-6) << block << " " << i;
     }
   }
 }
