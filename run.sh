@@ -10,7 +10,13 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(sorvelin_jobs)"
-# Renders through the installed plug-in, or the gain test plug-in until there is one.
+# Installs the bundle for VST 3 hosts (a copy renamed into place, so a host never sees
+# half a bundle), then renders the test signal through the installed plug-in.
 plugin="$HOME/.vst3/Sorvelin.vst3"
-[ -d "$plugin" ] || plugin="$build/SorvelinGainTest.vst3"
+mkdir -p "$HOME/.vst3"
+rm -rf "$plugin.new"
+cp -r "$build/Sorvelin.vst3" "$plugin.new"
+rm -rf "$plugin"
+mv "$plugin.new" "$plugin"
+echo "Installed $plugin"
 "$build/bin/devhost" --out "$build/render.wav" "$plugin"

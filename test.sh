@@ -58,7 +58,8 @@ run_ctest() {
 # Stages: one function each, made of timed steps. Add a stage as stage_<name> and list it
 # in all_stages.
 stage_test() {
-  step configure configure build/test -DSORVELIN_SANITIZE=address
+  # With the independent host built (the plughost stage), CTest also runs it on the bundle.
+  step configure configure build/test -DSORVELIN_SANITIZE=address -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
   step build cmake --build build/test -j "$jobs"
   step run run_ctest build/test
 }
@@ -91,6 +92,8 @@ stage_plughost() {
   step configure configure build/release -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
   step build cmake --build build/release -j "$jobs" --target sorvelin_gaintest
   step run tools/devhost/plughost_checks.sh "$plughost" build/release/SorvelinGainTest.vst3
+  step build-bundle cmake --build build/release -j "$jobs" --target sorvelin_bundle
+  step run-bundle tools/bundle/plughost_vst3.sh "$plughost" build/release/Sorvelin.vst3
 }
 
 # Benchmarks of the sanitizer build, once each: they must run, their timing is not judged.

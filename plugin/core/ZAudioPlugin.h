@@ -962,6 +962,19 @@ public:
   // The plug-in's own reaction to a note that its MIDI part booked (counts and held flag
   // filled in); nothing here. Audio thread, under the parameter lock.
   virtual void ProcessMIDINote(ZMIDINoteEvent& /*event*/) {}
+  // Whether the plug-in takes MIDI from its host and sends MIDI to it: the host adapters
+  // show event buses (MIDI nodes) for these. Both off here; set before the adapter's
+  // initialisation.
+  bool HasMIDIInput() const { return midiInputFlag_; }
+  bool HasMIDIOutput() const { return midiOutputFlag_; }
+  void SetMIDIInput(bool on) { midiInputFlag_ = on; }
+  void SetMIDIOutput(bool on) { midiOutputFlag_ = on; }
+  // The name of `key` on `channel` for hosts that show key names; false when the plug-in
+  // names none (channel and key -1 ask whether it names any). None here.
+  virtual bool GetMIDIKeyName(int32_t /*channel*/, int32_t /*key*/, ZString& /*name*/) { return false; }
+  // The host's track name or colour changed (ZAudioPluginInterface::GetHostTrackName);
+  // nothing here.
+  virtual void HostContextChanged() {}
 
 private:
   // Set-up: the decoder's rate, and its books emptied.
@@ -971,5 +984,7 @@ private:
 
   uint8_t pluginFlags_ = 0;
   int32_t indexInParent_ = -1;
+  bool midiInputFlag_ = false;
+  bool midiOutputFlag_ = false;
   ZPluginMIDIPart midiPart_{*this};
 };

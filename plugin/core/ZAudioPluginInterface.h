@@ -151,6 +151,12 @@ public:
   // case ignored; the whole six letters are needed).
   void DetectHost();
   static std::atomic<bool> HostQuirkBitwig;
+  // The host's track the instance sits on, as the adapter learned it: its name and its
+  // colour (the host's 32-bit value). Host thread.
+  const ZString& GetHostTrackName() const { return hostTrackName_; }
+  void SetHostTrackName(const ZString& name) { hostTrackName_ = name; }
+  int32_t GetHostTrackColour() const { return hostTrackColour_; }
+  void SetHostTrackColour(int32_t colour) { hostTrackColour_ = colour; }
 
   // Host announcements, each followed by ApplyChannelCounts. True when something changed.
   bool SetSampleRate(double rate);
@@ -218,6 +224,8 @@ private:
   ZModule* module_ = nullptr;
   ZString name_;
   ZString hostProduct_;
+  ZString hostTrackName_;
+  int32_t hostTrackColour_ = 0;
   // Read by a busy block's pass-through while the host thread may announce new counts.
   std::atomic<int32_t> inputChannels_{1};
   std::atomic<int32_t> outputChannels_{1};

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The independent host (tools/plughost) judges the built bundle Sorvelin.vst3 as a DAW
+# would: its factory and class, parameters, buses and latency, processing, the state and
+# preset round trips, and the stress cases. Non-zero with a message on the first failed
+# check. An instrumented bundle (the sanitizer build) runs with its runtime preloaded.
+#   tools/bundle/plughost_vst3.sh PLUGHOST BUNDLE.vst3
+set -euo pipefail
+plughost=$1
+bundle=${2%/}
+library="$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ -x "$plughost" ] || { echo "plughost check failed: no host at $plughost" >&2; exit 1; }
+[ -f "$library" ] || { echo "plughost check failed: no library at $library" >&2; exit 1; }
+
+# The sanitizer runtimes the library was linked with go first into the host's process.
+preload=$(ldd "$library" | awk '/lib(asan|ubsan)\.so/ {print $3}' | paste -sd: -)
+if [ -n "$preload" ]; then
+  export LD_PRELOAD="$preload"
+  # The host's own allocations at exit are not ours to judge.
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:${ASAN_OPTIONS:-}"
+  # The host's objects carry its own type information: the dynamic-type check cannot
+  # recognise them across the library boundary.
+  printf 'vptr_check:*\n' >"$work/ubsan.supp"
+  export UBSAN_OPTIONS="suppressions=$work/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+fi
+
+fail() { echo "plughost check failed: $*" >&2; exit 1; }
+# The JSON lines of one command (plughost and the plug-in print other noise too).
+json() { "$plughost" "$@" 2>"$work/stderr" | grep '^{' || true; }
+expect() { grep -qF -- "$2" <<<"$1" || fail "$3: no $2 in: ${1:0:800}"; }
+
+info=$(json info "$bundle")
+expect "$info" '"format": "VST3"' "info"
+expect "$info" '"name": "Sorvelin"' "info"
+expect "$info" '"vendor": "VeltraneDigital"' "info"
+expect "$info" '"version": "1.3"' "info"
+expect "$info" '"classes_in_module": 1' "info"
+expect "$info" '"cid": "566544696170726F536F7276536F7276"' "info"
+expect "$info" '"category": "Audio Module Class"' "info"
+expect "$info" '"sub_categories": "Fx"' "info"
+expect "$info" '"sdk_version": "VST 3.6.5"' "info"
+expect "$info" '"cardinality": 2147483647' "info"
+expect "$info" '"class_flags": 0' "info"
+expect "$info" '"latency_samples": 0' "info"
+expect "$info" '"name": "Bypass"' "info"
+expect "$info" '"name": "MIDI CC 0"' "info"
+expect "$info" '"name": "MIDI CC 129"' "info"
+grep -qE '"bypass_param": [0-9]+' <<<"$info" || fail "info: no bypass parameter"
+grep -qE '"flags": 16[,}]' <<<"$info" || fail "info: factory flags are not 16"
+grep -q '"MIDI CC 130"' <<<"$info" && fail "info: more than one channel of controllers"
+
+processed=$(json process "$bundle" --sine 440 --length 2 --out "$work/sine.wav")
+expect "$processed" '"nonfinite": 0' "process"
+peaks=$(grep -oE '"peak": \[[^]]*\]' <<<"$processed" | head -1)
+[ -n "$peaks" ] || fail "process: no peak in ${processed:0:400}"
+awk -v p="$peaks" 'BEGIN {
+  sub(/.*\[/, "", p); sub(/\].*/, "", p); n = split(p, v, ",");
+  if (n < 2) exit 1;
+  for (i = 1; i <= n; ++i) if (v[i] - 0.5 > 1e-6 || 0.5 - v[i] > 1e-6) exit 1 }' ||
+  fail "process: output peaks $peaks, not the input's 0.5"
+
+"$plughost" state-roundtrip "$bundle" --rounds 3 --check-audio >"$work/roundtrip" 2>&1 ||
+  fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -v '"mismatches": 0' | head -3)"
+grep -q '"state_identical": false' "$work/roundtrip" && fail "state-roundtrip: a saved state changed on reload"
+for chunk in state vst3_preset; do
+  grep -q "\"chunk\": \"$chunk\"" "$work/roundtrip" || fail "state-roundtrip: no $chunk rounds"
+done
+
+cases=lifecycle,block-sizes,sample-rates,bad-input,params,state-garbage,out-of-order,concurrent,threads
+"$plughost" stress "$bundle" --cases "$cases" >"$work/stress" 2>&1 ||
+  fail "stress: $(grep '^{' "$work/stress" | grep -v '"status": "pass"' | head -5)"
+echo "plughost: all checks passed on $bundle ($library)"
