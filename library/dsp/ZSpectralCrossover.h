@@ -63,7 +63,7 @@ public:
   // Copies the settings (raising the caller's MaxChannels to at least Channels), sets the
   // processor up, sets the splits and, in transient mode, the detectors.
   void Setup(ZSpectralCrossoverSettings& settings);
-  // The processor's own set-up (after changing its fields directly).
+  // The processor's own set-up stays callable beside the one above.
   using ZSpectralProcessor::Setup;
   // Split edges: each split level +- 6 / |slope| dB.
   void SetSplits(int32_t bandCount, double levelSlope, const double* splitLevels);
