@@ -166,8 +166,9 @@ void ZAudioPluginModular::BuildLocked(bool fullSetup) {
   if (!anyActive) {
     passInput_ = inBuses > 0;
     clearBeforeRoutes_ = false;
+    // Output buses other than a passed bus 0 are silent, not what the host's buffer held.
+    for (int32_t b = 0; b < outBuses; ++b) clearBuses_[size_t(b)] = !(b == 0 && passInput_);
     IncreaseGraphVersion();
-    if (fullSetup) Setup();
     return;
   }
 
@@ -275,7 +276,7 @@ void ZAudioPluginModular::BuildLocked(bool fullSetup) {
         // follows the first; other negative entries mean the module's own row.
         const int32_t e = i < m->inputRows.Count() ? m->inputRows[i] : -1;
         int32_t r = e >= 0 ? e : c;
-        if (e == -1 && i == 1 && m->GetInfo().inputCount == 2) r = previous;
+        if (e < 0 && i > 0 && m->GetInfo().inputCount == 2) r = previous;
         r = std::min(r, channels - 1);
         previous = r;
         const ChannelState& carried = state[size_t(r)];

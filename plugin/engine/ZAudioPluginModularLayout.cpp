@@ -36,7 +36,6 @@ int32_t RequiredInt(ZXMLNode& node, const char* key) { return node.GetRequiredAt
 } // namespace
 
 void ZAudioPluginModular::Store(const ZXMLStoreContext& context) {
-  ResetBeforeLoad(context);
   if (context.IsSaving()) {
     for (int32_t n = 0; n < modularChannels_; ++n) {
       context.StoreChild(OutputKey(n), [&](const ZXMLStoreContext& output) {
@@ -63,6 +62,7 @@ void ZAudioPluginModular::Store(const ZXMLStoreContext& context) {
     return;
   }
 
+  ResetBeforeLoad(context);
   ZXMLNode* settings = context.node;
   const ZString pluginsName("Plugins");
   if (!settings->HasSubItem(pluginsName) && settings->HasSubItem(ZString("band0"))) {

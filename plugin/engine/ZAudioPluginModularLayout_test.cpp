@@ -70,7 +70,14 @@ TEST(ZAudioPluginModularLayout, ALayoutRoundTripKeepsCellsSwitchesAndSettings) {
   Layout loaded;
   const int32_t version = loaded.engine.GetGraphVersion();
   loaded.Load(text);
-  EXPECT_EQ(loaded.engine.GetGraphVersion(), version + 1);  // one build, at the end
+  // Modules are placed without a build each: the layout's build at the end and the
+  // set-up that follows every load are all, whatever the number of modules.
+  const int32_t builds = loaded.engine.GetGraphVersion() - version;
+  Layout single;
+  const int32_t before = single.engine.GetGraphVersion();
+  single.Load("<Vexasettings><Plugins><Plugin X=\"0\" Y=\"0\" Name=\"Delay\"/></Plugins></Vexasettings>");
+  EXPECT_EQ(single.engine.GetGraphVersion() - before, builds);
+  EXPECT_LE(builds, 2);
   Record* d = loaded.engine.GetCell(2, 0);
   Record* r = loaded.engine.GetCell(0, 3);
   ASSERT_NE(d, nullptr);

@@ -180,11 +180,21 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
   ModuleRecord& record = *module;
   ZAudioPlugin& plugin = *record.GetModule();
   const bool bypassed = plugin.Bypass().IsOn();
-  if (bypassed && record.disableWhenBypassed) return;
   const int32_t ins = int32_t(inputRow.size());
   const int32_t outs = int32_t(outputRow.size());
   const int32_t n = context.channelsPerBus;
   const int32_t samples = context.samples;
+  if (bypassed && record.disableWhenBypassed) {
+    // The channel buffers keep what they held; an output bus the module would have
+    // written directly holds only what the host left there, so it is silenced.
+    for (int32_t b = 0; b < outs; ++b)
+      for (int32_t k = 0; k < n && k < context.stride; ++k) {
+        const int32_t at = outputMap[size_t(b * context.stride + k)];
+        if (at >= 0 && context.outputs && context.outputs[at])
+          std::memset(context.outputs[at], 0, sizeof(float) * size_t(samples));
+      }
+    return;
+  }
   ResolveBuses(inputs, inputMap, context.inputs, ins, context, false);
   ResolveBuses(outputs, outputMap, context.outputs, outs, context, true);
   try {

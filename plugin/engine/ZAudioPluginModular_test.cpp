@@ -52,10 +52,14 @@ struct Rig {
     return Place(row, position, [] { return new ZTestModule(ZTestModule::kPassThrough); });
   }
   void Build() { engine.RebuildGraph(true); }
+  // Allocates nothing itself: the pointer lists are made once.
   void Run() {
-    std::vector<float*> ins, outs;
-    for (auto& v : in) ins.push_back(v.data());
-    for (auto& v : out) outs.push_back(v.data());
+    if (ins.size() != in.size() || outs.size() != out.size()) {
+      ins.clear();
+      outs.clear();
+      for (auto& v : in) ins.push_back(v.data());
+      for (auto& v : out) outs.push_back(v.data());
+    }
     engine.ProcessBasicPlugin(engine.GetInputCount() > 0 ? ins.data() : nullptr, outs.data(), kBlock);
   }
   void Fill(int32_t bus, float value) {
@@ -68,6 +72,7 @@ struct Rig {
   ZEngineTestModules modules;
   ZAudioPluginModular engine;
   std::vector<std::vector<float>> in, out;
+  std::vector<float*> ins, outs;
 };
 
 TEST(ZAudioPluginModular, AnEmptyLayoutPassesTheInputs) {
@@ -265,6 +270,60 @@ TEST(ZAudioPluginModular, TheProductBaseForm) {
   product.PrepareParameters();
   ASSERT_EQ(product.InputNames().Count(), 2);
   EXPECT_EQ(product.InputNames()[1], ZString("Sidechain"));
+}
+
+TEST(ZAudioPluginModular, RoutedOutputBusesStartFromSilence) {
+  // Two output buses, latency 0. Channel 1 is read by a later module, so it reaches bus 1
+  // through a route; channel 2 (bus 2 mod 2 = 0) has no bus of its own and is routed too.
+  // Neither bus has a direct writer: what the host's buffers held must not remain.
+  Rig rig(1, 2);
+  rig.Place(1, 0, [] { return new ZTestModule(ZTestModule::kGain, 2.0); });
+  Record* reader = rig.Place(2, 1, [] { return new ZTestModule(ZTestModule::kGain, 3.0); }, "Chorus");
+  reader->inputRows[0] = 1;
+  rig.engine.SetChannelEnabled(0, false);
+  rig.Build();
+  ASSERT_EQ(rig.engine.GetLatency(), 0);
+  EXPECT_EQ(rig.engine.GetRouteCount(), 2);
+  rig.Fill(0, 0.5f);
+  rig.Garbage();
+  rig.Run();
+  EXPECT_EQ(rig.out[2][9], 1.0f);  // bus 1: channel 1
+  EXPECT_EQ(rig.out[3][9], 1.0f);
+  EXPECT_EQ(rig.out[0][9], 3.0f);  // bus 0: channel 2
+}
+
+TEST(ZAudioPluginModular, WithoutActiveRecordsTheOtherOutputBusesAreSilent) {
+  Rig rig(1, 2);
+  rig.Pass(0, 0)->Enabled().SetOn(false);
+  rig.Build();
+  rig.Fill(0, 0.5f);
+  rig.Garbage();
+  rig.Run();
+  EXPECT_EQ(rig.out[0][0], 0.5f);
+  EXPECT_EQ(rig.out[2][0], 0.0f);
+  EXPECT_EQ(rig.out[3][0], 0.0f);
+}
+
+TEST(ZAudioPluginModular, ADisabledWhenBypassedModuleKeepsItsBufferAndSilencesItsBus) {
+  Rig rig;
+  Record* first = rig.Place(0, 0, [] { return new ZTestModule(ZTestModule::kGain, 2.0); });
+  Record* last = rig.Place(0, 1, [] { return new ZTestModule(ZTestModule::kGain, 3.0); }, "Chorus");
+  first->disableWhenBypassed = last->disableWhenBypassed = true;
+  rig.Build();
+  rig.Fill(0, 0.5f);
+  rig.Run();
+  ASSERT_EQ(rig.out[0][0], 3.0f);
+  // The first module stops: its buffer keeps the last block, the second still reads it.
+  first->GetModule()->SetBypass(true);
+  rig.Fill(0, 0.25f);
+  rig.Run();
+  EXPECT_EQ(rig.out[0][0], 3.0f);
+  // The last one writes output bus 0 directly: bypassed, the bus is silent, not stale.
+  last->GetModule()->SetBypass(true);
+  rig.Garbage();
+  rig.Run();
+  EXPECT_EQ(rig.out[0][0], 0.0f);
+  EXPECT_EQ(rig.out[1][0], 0.0f);
 }
 
 TEST(ZAudioPluginModular, BlocksAllocateNothingAfterWarmUp) {
