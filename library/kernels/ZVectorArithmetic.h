@@ -4,7 +4,8 @@
 // normalised positions into values (out = in * scale + offset) and the fourth power that
 // the fourth-root value curves use on their way back. Each is called through a kernel
 // pointer resolved on first use; the scalar references below define the results (the
-// product is rounded before the sum; no fused multiply-add).
+// product is rounded before the sum; no fused multiply-add). The double forms are the
+// value-mapping kernels ScaleOffsetDouble and FourthPowerDouble (ZVectorValueMapping.h).
 //
 //   ScaleAndOffset(block, block, n, float(max - min), float(min));   // in place
 //   FourthPower(positions, positions, n);
@@ -14,18 +15,15 @@
 #pragma once
 
 #include "library/kernels/ZVectorMaps.h"
+#include "library/kernels/ZVectorValueMapping.h"
 
-using ZVectorScaleOffsetDoubleFn = void (*)(double* out, const double* in, int count, double scale, double offset);
 using ZVectorPow4Fn = void (*)(float* out, const float* in, int count);
-using ZVectorPow4DoubleFn = void (*)(double* out, const double* in, int count);
 
-extern ZKernelPointer<ZVectorScaleOffsetDoubleFn> g_ScaleAndOffsetDouble;
 extern ZKernelPointer<ZVectorPow4Fn> g_FourthPower;
-extern ZKernelPointer<ZVectorPow4DoubleFn> g_FourthPowerDouble;
 
 // out[i] = in[i] * scale + offset (the float overload is in ZVectorMaps.h).
 inline void ScaleAndOffset(double* out, const double* in, int count, double scale, double offset) {
-  g_ScaleAndOffsetDouble(out, in, count, scale, offset);
+  ScaleOffsetDouble(out, in, count, scale, offset);
 }
 
 // out[i] = (in[i] * in[i]) * (in[i] * in[i]).
@@ -33,10 +31,8 @@ inline void FourthPower(float* out, const float* in, int count) {
   g_FourthPower(out, in, count);
 }
 inline void FourthPower(double* out, const double* in, int count) {
-  g_FourthPowerDouble(out, in, count);
+  FourthPowerDouble(out, in, count);
 }
 
-// The portable reference variants.
-void ScaleOffsetDoubleScalar(double* out, const double* in, int count, double scale, double offset);
+// The portable reference.
 void FourthPowerScalar(float* out, const float* in, int count);
-void FourthPowerDoubleScalar(double* out, const double* in, int count);
