@@ -277,15 +277,48 @@ ZSIMD_INLINE void ForEachF(int count, Step&& step) {
   for (; i < count; ++i) step(FOne{}, i);
 }
 
-// Ramp positions i·step + start (the product rounded, then the sum, never fused), for the
-// elements a kit handles at i: doubles, or the same rounded to float.
-ZSIMD_INLINE double RampAt(DOne, int i, double start, double step) { return double(i) * step + start; }
-ZSIMD_INLINE DVec::D RampAt(DVec, int i, double start, double step) {
-  return DVec::Add(DVec::Mul(DVec::Index(i), DVec::SetD(step)), DVec::SetD(start));
+// Walks ramp positions i·step + start (the product rounded, then the sum, never fused):
+// step(kit, i, x) gets the positions of the elements the kit handles at i, as doubles
+// (ForEachRampD: DVec, then DOne) or rounded to float (ForEachRampF: FVec, then FOne).
+// The vector paths carry the element indices as doubles (exact), one running index per
+// vector of a group so that no vector waits for the previous one's sum.
+template <int Unroll, class Step>
+ZSIMD_INLINE void ForEachRampD(int count, double start, double step, Step&& fn) {
+  constexpr int W = DVec::W;
+  const DVec::D s = DVec::SetD(start), d = DVec::SetD(step), advance = DVec::SetD(double(Unroll * W));
+  DVec::D index[Unroll];
+  for (int u = 0; u < Unroll; ++u) index[u] = DVec::Index(u * W);
+  int i = 0;
+  for (; i + Unroll * W <= count; i += Unroll * W) {
+    for (int u = 0; u < Unroll; ++u) {
+      fn(DVec{}, i + u * W, DVec::Add(DVec::Mul(index[u], d), s));
+      index[u] = DVec::Add(index[u], advance);
+    }
+  }
+  for (; i + W <= count; i += W) fn(DVec{}, i, DVec::Add(DVec::Mul(DVec::Index(i), d), s));
+  for (; i < count; ++i) fn(DOne{}, i, double(i) * step + start);
 }
-ZSIMD_INLINE float RampAt(FOne, int i, double start, double step) { return float(double(i) * step + start); }
-ZSIMD_INLINE FVec::F RampAt(FVec, int i, double start, double step) {
-  return FVec::ToFloat(RampAt(DVec{}, i, start, step), RampAt(DVec{}, i + DVec::W, start, step));
+
+template <int Unroll, class Step>
+ZSIMD_INLINE void ForEachRampF(int count, double start, double step, Step&& fn) {
+  constexpr int W = FVec::W, H = DVec::W;
+  const DVec::D s = DVec::SetD(start), d = DVec::SetD(step), advance = DVec::SetD(double(Unroll * W));
+  const auto at = [&](DVec::D index) { return DVec::Add(DVec::Mul(index, d), s); };
+  DVec::D low[Unroll], high[Unroll];
+  for (int u = 0; u < Unroll; ++u) {
+    low[u] = DVec::Index(u * W);
+    high[u] = DVec::Index(u * W + H);
+  }
+  int i = 0;
+  for (; i + Unroll * W <= count; i += Unroll * W) {
+    for (int u = 0; u < Unroll; ++u) {
+      fn(FVec{}, i + u * W, FVec::ToFloat(at(low[u]), at(high[u])));
+      low[u] = DVec::Add(low[u], advance);
+      high[u] = DVec::Add(high[u], advance);
+    }
+  }
+  for (; i + W <= count; i += W) fn(FVec{}, i, FVec::ToFloat(at(DVec::Index(i)), at(DVec::Index(i + H))));
+  for (; i < count; ++i) fn(FOne{}, i, float(double(i) * step + start));
 }
 
 } // namespace ZSIMD_NAMESPACE

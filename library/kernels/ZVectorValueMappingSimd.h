@@ -49,15 +49,15 @@ using namespace ZSIMD_NAMESPACE;
 
 double ZSIMD_COPY(FillRampDouble)(double* dst, int32_t count, double start, double step) {
   if (count <= 0) return start;
-  ForEachD<2>(count, [=](auto k, int i) {
+  ForEachRampD<4>(count, start, step, [=](auto k, int i, auto x) {
     using K = decltype(k);
-    K::StoreD(dst + i, RampAt(k, i, start, step));
+    K::StoreD(dst + i, x);
   });
   return double(count) * step + start;
 }
 
 void ZSIMD_COPY(WrapUnitDouble)(double* dst, const double* src, int32_t count) {
-  ForEachD<2>(count, [=](auto k, int i) {
+  ForEachD<4>(count, [=](auto k, int i) {
     using K = decltype(k);
     const typename K::D x = K::LoadD(src + i);
     K::StoreD(dst + i, K::Sub(x, K::Floor(x)));
@@ -65,21 +65,21 @@ void ZSIMD_COPY(WrapUnitDouble)(double* dst, const double* src, int32_t count) {
 }
 
 void ZSIMD_COPY(ClampDouble)(double* dst, const double* src, int32_t count, double lo, double hi) {
-  ForEachD<2>(count, [=](auto k, int i) {
+  ForEachD<4>(count, [=](auto k, int i) {
     using K = decltype(k);
     K::StoreD(dst + i, ClampTo<K>(K::LoadD(src + i), lo, hi));
   });
 }
 
 void ZSIMD_COPY(OffsetScaleDouble)(double* dst, const double* src, int32_t count, double a, double b) {
-  ForEachD<2>(count, [=](auto k, int i) {
+  ForEachD<4>(count, [=](auto k, int i) {
     using K = decltype(k);
     K::StoreD(dst + i, K::Mul(K::Add(K::LoadD(src + i), K::SetD(a)), K::SetD(b)));
   });
 }
 
 void ZSIMD_COPY(ScaleOffsetDouble)(double* dst, const double* src, int32_t count, double a, double b) {
-  ForEachD<2>(count, [=](auto k, int i) {
+  ForEachD<4>(count, [=](auto k, int i) {
     using K = decltype(k);
     K::StoreD(dst + i, K::MulAdd(K::LoadD(src + i), K::SetD(a), K::SetD(b)));
   });
@@ -115,7 +115,7 @@ void ZSIMD_COPY(RotatePairsDouble)(double* dst, const double* src, int32_t count
 }
 
 void ZSIMD_COPY(CubeDouble)(double* dst, const double* src, int32_t count) {
-  ForEachD<2>(count, [=](auto k, int i) {
+  ForEachD<4>(count, [=](auto k, int i) {
     using K = decltype(k);
     const typename K::D x = K::LoadD(src + i);
     K::StoreD(dst + i, K::Mul(K::Mul(x, x), x));
@@ -123,7 +123,7 @@ void ZSIMD_COPY(CubeDouble)(double* dst, const double* src, int32_t count) {
 }
 
 void ZSIMD_COPY(FourthPowerDouble)(double* dst, const double* src, int32_t count) {
-  ForEachD<2>(count, [=](auto k, int i) {
+  ForEachD<4>(count, [=](auto k, int i) {
     using K = decltype(k);
     const typename K::D x = K::LoadD(src + i);
     const typename K::D square = K::Mul(x, x);
