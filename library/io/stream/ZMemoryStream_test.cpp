@@ -91,8 +91,10 @@ TEST(ZMemoryStream, AttachBorrowsAndDetachHandsOver) {
   char out[8];
   EXPECT_EQ(m.Read(out, 8), 8);
   EXPECT_EQ(std::string(out, 8), "borrowed");
-  m.Seek(0, ZStream::kBegin);
-  ZExpectThrows([&] { m.Write("0123456789", 10); }, "A borrowed memory block cannot grow.", 256);
+  char writable[8] = {};
+  ZMemoryStream inPlace;
+  inPlace.Attach(writable, 8);
+  ZExpectThrows([&] { inPlace.Write("0123456789", 10); }, "A borrowed memory block cannot grow.", 256);
   ZBuffer view = m.Detach();
   EXPECT_TRUE(view.IsBorrowed());
   EXPECT_EQ(view.GetData(), reinterpret_cast<const uint8_t*>(kBlock));
