@@ -71,6 +71,15 @@ char16_t ZTextTokenizer::NextNonBlank() {
   }
 }
 
+char16_t ZTextTokenizer::PeekNonBlank() {
+  for (;;) {
+    if (!HaveLine()) return 0;
+    const char16_t c = Current();
+    if (c > 32) return c;
+    ++position_;
+  }
+}
+
 ZString ZTextTokenizer::CollapsedUntil(char16_t delimiter, bool& found) {
   ZString result;
   bool blank = false;  // blanks passed since the last word

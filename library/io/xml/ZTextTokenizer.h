@@ -50,6 +50,8 @@ public:
   char16_t NextDelimiter();
   // Consumes and returns the next character above code 32; 0 at the end of input.
   char16_t NextNonBlank();
+  // The next character above code 32, left unread; 0 at the end of input.
+  char16_t PeekNonBlank();
   // Words up to `delimiter` (consumed), every run of blanks as one space, a leading and a
   // trailing run included. The end of input is no error: what was read comes back.
   ZString ReadTextUntil(char16_t delimiter);

@@ -55,7 +55,9 @@ TEST(ZXMLTextReader, Documents) {
       {"<a>\n  one   two\n\t three  </a>", "a\"one two three\""},
       {"<a>&#10;x&#10;y &#10; z&#10;</a>", "a\"x\\ny \\n z\""},
       {"<a k=\"ab\ncd\" j=\" <&lt;> \"/>", "a[k=abcd,j= <<> ]"},
-      {"<a k='x'/>", "a[k='x']"},
+      {"<a k='x'/>", "a[k=x]"},
+      {"<a k = ' say \"hi\" &amp; &#233; ' j=\"it's\"/>", "a[k= say \"hi\" & \xc3\xa9 ,j=it's]"},
+      {"<a k='ab\ncd'/>", "a[k=abcd]"},
       {"<a k=5/>", "a[k=5]"},
       {"<a k=\"1\" K=\"2\"></a>", "a[k=1,K=2]"},
       {"<  a  k = \"v\"  >< / a >", "a[k=v]"},
@@ -65,7 +67,8 @@ TEST(ZXMLTextReader, Documents) {
       {"<a/>text after the document <", "a"},
       {"<a>x<![CDATA[ <b> &amp;  c ]]></a>", "a\"x <b> &amp; c\""},
       {"<a><![cdata[y]]><![OTHER[z]]></a>", "a\"y\""},
-      {"<a>&AMP; &#13; &#x41; &amp;lt;</a>", "a\"& &#13; &#x41; &lt;\""},
+      {"<a>&AMP; &#233;&#xE9;&#xe9; &#x41; &#100; &amp;lt; &amp;#65;</a>", "a\"& \xc3\xa9\xc3\xa9\xc3\xa9 A d &lt; &#65;\""},
+      {"<a>&#x1F3B9; &#127929;</a>", "a\"\xf0\x9f\x8e\xb9 \xf0\x9f\x8e\xb9\""},
       {"<!DOCTYPE a><!-- a -- comment --><a>x<!--c-->y</a>", "a\"x y\""},
       {"<a>x< >y<=</a>", "a\"x y\""},
       {"<a k==x/>", "a[k=x]"},
@@ -88,6 +91,53 @@ struct FailureCase {
   const char* message;
   int32_t code;
 };
+
+// Documents as Python's xml libraries write them (xml.etree.ElementTree and
+// xml.dom.minidom of Python 3.11), for the tree
+//   <preset name="Crème brûlée" quote="say "hi" & 'bye'" lines="a\nb">
+//     <param id="Gain" value="0.5">Café <ok></param>
+//   </preset>
+TEST(ZXMLTextReader, DocumentsOfOtherTools) {
+  const char* tree = "preset[name=Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e,quote=say \"hi\" & 'bye',lines=a\\nb]"
+                     "(param[id=Gain,value=0.5]\"Caf\xc3\xa9 <ok>\")";
+  const char* documents[] = {
+      // ElementTree.write(encoding="utf-8", xml_declaration=True)
+      "<?xml version='1.0' encoding='utf-8'?>\n<preset name=\"Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\" quote=\"say "
+      "&quot;hi&quot; &amp; 'bye'\" lines=\"a&#10;b\"><param id=\"Gain\" value=\"0.5\">Caf\xc3\xa9 &lt;ok&gt;</param>"
+      "</preset>",
+      // ElementTree.tostring(root): ASCII with character references, no declaration
+      "<preset name=\"Cr&#232;me br&#251;l&#233;e\" quote=\"say &quot;hi&quot; &amp; 'bye'\" lines=\"a&#10;b\">"
+      "<param id=\"Gain\" value=\"0.5\">Caf&#233; &lt;ok&gt;</param></preset>",
+      // minidom's toprettyxml(indent="  ", encoding="utf-8") of a document whose attribute
+      // line feed was written as a reference
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset name=\"Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\" quote=\"say "
+      "&quot;hi&quot; &amp; 'bye'\" lines=\"a&#10;b\">\n  <param id=\"Gain\" value=\"0.5\">Caf\xc3\xa9 &lt;ok&gt;"
+      "</param>\n</preset>\n",
+      // minidom's toxml()
+      "<?xml version=\"1.0\" ?><preset name=\"Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\" quote=\"say &quot;hi&quot; "
+      "&amp; 'bye'\" lines=\"a&#10;b\"><param id=\"Gain\" value=\"0.5\">Caf\xc3\xa9 &lt;ok&gt;</param></preset>",
+  };
+  for (const char* document : documents) {
+    ZXMLNode node;
+    try {
+      LoadText(node, document);
+      EXPECT_EQ(TreeText(node), tree) << document;
+    } catch (const ZException& e) {
+      ADD_FAILURE() << document << ": " << Utf8Of(e.GetMessage());
+    }
+  }
+  // What this system writes of that tree reads back the same, and keeps its own form.
+  ZXMLNode node;
+  LoadText(node, documents[0]);
+  ZMemoryStream written;
+  node.WriteTextXML(written, false, false);
+  const std::string text(reinterpret_cast<const char*>(written.GetData()), size_t(written.GetLength()));
+  EXPECT_EQ(text.substr(0, 38), "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+  EXPECT_NE(text.find("quote=\"say &quot;hi&quot; &amp; &apos;bye&apos;\""), std::string::npos) << text;
+  ZXMLNode back;
+  LoadText(back, text);
+  EXPECT_EQ(TreeText(back), tree);
+}
 
 TEST(ZXMLTextReader, Failures) {
   const FailureCase cases[] = {
