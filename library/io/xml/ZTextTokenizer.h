@@ -16,7 +16,7 @@
 //   if (t.NextDelimiter() == '=') value = t.ReadUntilChar('"', false);
 //
 // Once the input is exhausted the end flag is set and every operation returns its empty
-// result. Does not own the context. One thread at a time; allocates for its results.
+// result. Results are bounded as lines are (ZLineCollector::kMaxUnits). Does not own the context. One thread at a time; allocates for its results.
 #pragma once
 
 #include "library/core/string/ZString.h"
@@ -71,6 +71,9 @@ private:
   bool HaveLine();
   char16_t Current() const { return line_.At(position_); }
   ZString CollapsedUntil(char16_t delimiter, bool& found);
+  // Appends line_[start, end) to result; a result that would pass the longest line throws
+  // "Decompressed data exceeds the allowed size.".
+  void AppendPiece(ZString& result, int32_t start, int32_t end) const;
   [[noreturn]] void ThrowNoEnd();
 
   ZTextReadContext* source_;

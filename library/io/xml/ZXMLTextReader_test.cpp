@@ -4,6 +4,8 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/testing/ZXMLTreeText.h"
+#include "library/core/string/testing/ZThrownMessage.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -308,6 +310,62 @@ TEST(ZXMLTextReaderThreads, DocumentsLoadOnSeveralThreads) {
   }
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(mismatches.load(), 0);
+}
+
+// zlib data of `head` followed by `megabytes` megabytes of the letter x. Each megabyte is
+// compressed after a full flush, which makes every one of them the same bytes: one is
+// made and repeated, and the checksum is combined from the pieces'.
+std::string CompressedRun(const std::string& head, int32_t megabytes) {
+  const std::string run(size_t(1) << 20, 'x');
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  std::vector<char> block(size_t(4) << 20);
+  auto pump = [&](const std::string& data, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(block.data());
+    z.avail_out = uInt(block.size());
+    EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+    EXPECT_EQ(z.avail_in, 0u);
+    return std::string(block.data(), block.size() - z.avail_out);
+  };
+  std::string out = pump(head, Z_FULL_FLUSH);
+  const std::string piece = pump(run, Z_FULL_FLUSH);
+  EXPECT_EQ(pump(run, Z_FULL_FLUSH), piece) << "a megabyte compresses alike after a full flush";
+  for (int32_t i = 0; i < megabytes; ++i) out += piece;
+  out += pump(std::string(), Z_FINISH);
+  deflateEnd(&z);
+  uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(head.data()), uInt(head.size()));
+  const uLong runCheck = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(run.data()), uInt(run.size()));
+  for (int32_t i = 0; i < megabytes; ++i) check = adler32_combine(check, runCheck, z_off_t(run.size()));
+  for (int i = 0; i < 4; ++i) out[out.size() - 4 + size_t(i)] = char((check >> (24 - 8 * i)) & 0xFF);
+  return out;
+}
+
+TEST(ZXMLTextReader, ARepeatedCompressedRunIsValidZlibData) {
+  const std::string packed = CompressedRun("<a>", 3);
+  std::string plain(size_t(4) << 20, '\0');
+  uLongf size = uLongf(plain.size());
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(plain.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                       uLong(packed.size())),
+            Z_OK);
+  plain.resize(size);
+  EXPECT_EQ(plain, "<a>" + std::string(size_t(3) << 20, 'x'));
+}
+
+TEST(ZXMLTextReader, OneHugeLineFailsWithTheCapAndWithinTwiceItsMemory) {
+  // About a megabyte of zlib data: "<a>" and then a gigabyte without a line end.
+  const std::string packed = CompressedRun("<a>", 1024);
+  ASSERT_LT(packed.size(), size_t(2) << 20);
+  ZXMLNode node("kept");
+  ZMemoryStream in;
+  in.Attach(packed.data(), int32_t(packed.size()));
+  ZHeapPeak peak;
+  ZExpectThrows([&] { node.Load(in); }, "Decompressed data exceeds the allowed size.", 256);
+  EXPECT_LT(peak.Bytes(), 2 * kDecodedDataLimit);
+  RecordProperty("PeakBytes", std::to_string(peak.Bytes()));
+  EXPECT_EQ(node.GetName(), "kept");
+  EXPECT_EQ(node.GetChildCount(), 0);
 }
 
 } // namespace
