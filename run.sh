@@ -9,4 +9,7 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(sorvelin_jobs)"
-echo "Release build ready in $build"
+# Renders through the installed plug-in, or the gain test plug-in until there is one.
+plugin="$HOME/.vst3/Sorvelin.vst3"
+[ -d "$plugin" ] || plugin="$build/SorvelinGainTest.vst3"
+"$build/bin/devhost" --out "$build/render.wav" "$plugin"

@@ -31,6 +31,16 @@ else
   echo "== fuzz targets skipped: clang with libFuzzer is not installed"
 fi
 
+stage "real host: plughost against the gain test plug-in"
+sorvelin_install_packages juce-modules-source juce-modules-source-data fst-dev libx11-dev
+plughost=build/plughost/plughost
+if [ ! -x "$plughost" ] || [ -n "$(find tools/plughost -newer "$plughost" -print -quit)" ]; then
+  tools/plughost/build.sh build/plughost >/dev/null
+fi
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF >/dev/null
+cmake --build build/release -j "$jobs" --target sorvelin_gaintest
+tools/devhost/plughost_checks.sh "$plughost" build/release/SorvelinGainTest.vst3
+
 stage "benchmarks (one brief run each, timing not judged)"
 for b in build/test/bin/*_benchmarks; do
   [ -x "$b" ] || continue

@@ -6,15 +6,9 @@ namespace {
 constexpr uint8_t kStepAdd = 0x3B;
 constexpr uint8_t kStepXor = 0xA5;
 
-int Resolve(uint8_t* data, int length, uint8_t* key) {
-  // One variant so far; every thread stores the same value.
-  g_ScrambleBytes.store(ScrambleBytesScalar, std::memory_order_relaxed);
-  return ScrambleBytesScalar(data, length, key);
-}
-
 } // namespace
 
-std::atomic<ZScrambleBytesFn> g_ScrambleBytes{Resolve};
+SORVELIN_KERNEL_POINTER(ZScrambleBytesFn, ScrambleBytes, ScrambleBytesScalar);
 
 int ScrambleBytesScalar(uint8_t* data, int length, uint8_t* key) {
   if (length <= 0) return length;

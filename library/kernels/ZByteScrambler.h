@@ -10,7 +10,8 @@
 //   ScrambleBytes(block, n, &key);
 #pragma once
 
-#include <atomic>
+#include "library/kernels/ZKernelResolver.h"
+
 #include <cstdint>
 
 using ZScrambleBytesFn = int (*)(uint8_t* data, int length, uint8_t* key);
@@ -18,13 +19,12 @@ using ZScrambleBytesFn = int (*)(uint8_t* data, int length, uint8_t* key);
 // The key every scrambled sequence starts from.
 inline constexpr uint8_t kScrambleSeed = 0x5A;
 
-// Current variant of the kernel; starts at a resolver.
-extern std::atomic<ZScrambleBytesFn> g_ScrambleBytes;
+extern ZKernelPointer<ZScrambleBytesFn> g_ScrambleBytes;
 
 // Scrambles data[0 .. length-1] in place, advances *key; returns length. Nothing happens
 // for length 0 or less.
 inline int ScrambleBytes(uint8_t* data, int length, uint8_t* key) {
-  return g_ScrambleBytes.load(std::memory_order_relaxed)(data, length, key);
+  return g_ScrambleBytes(data, length, key);
 }
 
 // The portable reference variant.

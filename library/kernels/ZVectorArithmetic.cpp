@@ -1,14 +1,8 @@
 #include "library/kernels/ZVectorArithmetic.h"
 
-#include "library/kernels/ZKernelResolver.h"
-
-std::atomic<ZVectorScaleOffsetFn> g_VectorScaleOffset{
-    ZKernelResolver<ZVectorScaleOffsetFn>::Resolve<g_VectorScaleOffset, ScaleAndOffsetScalar>};
-std::atomic<ZVectorScaleOffsetDoubleFn> g_VectorScaleOffsetDouble{
-    ZKernelResolver<ZVectorScaleOffsetDoubleFn>::Resolve<g_VectorScaleOffsetDouble, ScaleOffsetDoubleScalar>};
-std::atomic<ZVectorPow4Fn> g_VectorPow4{ZKernelResolver<ZVectorPow4Fn>::Resolve<g_VectorPow4, FourthPowerScalar>};
-std::atomic<ZVectorPow4DoubleFn> g_VectorPow4Double{
-    ZKernelResolver<ZVectorPow4DoubleFn>::Resolve<g_VectorPow4Double, FourthPowerDoubleScalar>};
+SORVELIN_KERNEL_POINTER(ZVectorScaleOffsetDoubleFn, ScaleAndOffsetDouble, ScaleOffsetDoubleScalar);
+SORVELIN_KERNEL_POINTER(ZVectorPow4Fn, FourthPower, FourthPowerScalar);
+SORVELIN_KERNEL_POINTER(ZVectorPow4DoubleFn, FourthPowerDouble, FourthPowerDoubleScalar);
 
 namespace {
 
@@ -29,10 +23,6 @@ void Pow4(T* out, const T* in, int count) {
 }
 
 } // namespace
-
-void ScaleAndOffsetScalar(float* out, const float* in, int count, float scale, float offset) {
-  ScaleOffset(out, in, count, scale, offset);
-}
 
 void ScaleOffsetDoubleScalar(double* out, const double* in, int count, double scale, double offset) {
   ScaleOffset(out, in, count, scale, offset);

@@ -13,36 +13,30 @@
 // less writes nothing. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
-#include <atomic>
+#include "library/kernels/ZVectorMaps.h"
 
-using ZVectorScaleOffsetFn = void (*)(float* out, const float* in, int count, float scale, float offset);
 using ZVectorScaleOffsetDoubleFn = void (*)(double* out, const double* in, int count, double scale, double offset);
 using ZVectorPow4Fn = void (*)(float* out, const float* in, int count);
 using ZVectorPow4DoubleFn = void (*)(double* out, const double* in, int count);
 
-extern std::atomic<ZVectorScaleOffsetFn> g_VectorScaleOffset;
-extern std::atomic<ZVectorScaleOffsetDoubleFn> g_VectorScaleOffsetDouble;
-extern std::atomic<ZVectorPow4Fn> g_VectorPow4;
-extern std::atomic<ZVectorPow4DoubleFn> g_VectorPow4Double;
+extern ZKernelPointer<ZVectorScaleOffsetDoubleFn> g_ScaleAndOffsetDouble;
+extern ZKernelPointer<ZVectorPow4Fn> g_FourthPower;
+extern ZKernelPointer<ZVectorPow4DoubleFn> g_FourthPowerDouble;
 
-// out[i] = in[i] * scale + offset.
-inline void ScaleAndOffset(float* out, const float* in, int count, float scale, float offset) {
-  g_VectorScaleOffset.load(std::memory_order_relaxed)(out, in, count, scale, offset);
-}
+// out[i] = in[i] * scale + offset (the float overload is in ZVectorMaps.h).
 inline void ScaleAndOffset(double* out, const double* in, int count, double scale, double offset) {
-  g_VectorScaleOffsetDouble.load(std::memory_order_relaxed)(out, in, count, scale, offset);
+  g_ScaleAndOffsetDouble(out, in, count, scale, offset);
 }
 
 // out[i] = (in[i] * in[i]) * (in[i] * in[i]).
 inline void FourthPower(float* out, const float* in, int count) {
-  g_VectorPow4.load(std::memory_order_relaxed)(out, in, count);
+  g_FourthPower(out, in, count);
 }
 inline void FourthPower(double* out, const double* in, int count) {
-  g_VectorPow4Double.load(std::memory_order_relaxed)(out, in, count);
+  g_FourthPowerDouble(out, in, count);
 }
 
 // The portable reference variants.
-void ScaleAndOffsetScalar(float* out, const float* in, int count, float scale, float offset);
 void ScaleOffsetDoubleScalar(double* out, const double* in, int count, double scale, double offset);
 void FourthPowerScalar(float* out, const float* in, int count);
 void FourthPowerDoubleScalar(double* out, const double* in, int count);

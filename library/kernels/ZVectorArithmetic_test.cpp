@@ -1,5 +1,7 @@
 #include "library/kernels/ZVectorArithmetic.h"
 
+#include "library/kernels/testing/ZKernelCopyTester.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,14 +22,18 @@ TEST(ZVectorArithmetic, ScaleOffsetMapsPositionsIntoARangeInPlace) {
   EXPECT_EQ(out, (std::vector<double>{20.0, 5015.0, 20000.0}));
 }
 
-TEST(ZVectorArithmetic, ScaleOffsetRoundsTheProductBeforeTheSum) {
-  // 1 + 2^-23 squared needs more than float precision; a fused multiply-add would keep
-  // the 2^-46 term and land one unit higher.
+TEST(ZVectorArithmetic, ScaleOffsetRoundsTheProductBeforeTheSumInTheSse2Copy) {
+  // 1 + 2^-23 squared needs more than float precision; the fused multiply-add of the AVX
+  // copies keeps the 2^-46 term.
   const float x = 1.0f + std::ldexp(1.0f, -23);
-  float out = 0.0f;
-  ScaleAndOffset(&out, &x, 1, x, -1.0f);
-  EXPECT_EQ(out, (x * x) - 1.0f);
-  EXPECT_EQ(out, std::ldexp(1.0f, -22));
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    float block[9];
+    for (float& b : block) b = x;
+    ScaleAndOffset(block, block, 9, x, -1.0f);
+    const float expected = level < kInstructionSetAvx2 ? std::ldexp(1.0f, -22) : std::ldexp(1.0f, -22) + std::ldexp(1.0f, -46);
+    for (float b : block) EXPECT_EQ(b, expected) << level;
+  }
 }
 
 TEST(ZVectorArithmetic, ScaleZeroGivesTheOffsetExceptForInfiniteInput) {

@@ -1,18 +1,12 @@
 #include "library/kernels/ZVectorChannelPair.h"
 
-#include "library/kernels/ZKernelResolver.h"
 
-std::atomic<ZScaleToPairFn> g_ScaleToPair{ZKernelResolver<ZScaleToPairFn>::Resolve<g_ScaleToPair, ScaleToPairScalar>};
-std::atomic<ZScaleToPairFn> g_AddScaledToPair{
-    ZKernelResolver<ZScaleToPairFn>::Resolve<g_AddScaledToPair, AddScaledToPairScalar>};
-std::atomic<ZProductToPairFn> g_ProductToPair{
-    ZKernelResolver<ZProductToPairFn>::Resolve<g_ProductToPair, ProductToPairScalar>};
-std::atomic<ZProductToPairFn> g_AddProductToPair{
-    ZKernelResolver<ZProductToPairFn>::Resolve<g_AddProductToPair, AddProductToPairScalar>};
-std::atomic<ZConvertPairFn> g_LeftRightToMidSide{
-    ZKernelResolver<ZConvertPairFn>::Resolve<g_LeftRightToMidSide, LeftRightToMidSideScalar>};
-std::atomic<ZConvertPairFn> g_MidSideToLeftRight{
-    ZKernelResolver<ZConvertPairFn>::Resolve<g_MidSideToLeftRight, MidSideToLeftRightScalar>};
+SORVELIN_KERNEL_POINTER(ZScaleToPairFn, ScaleToPair, ScaleToPairScalar);
+SORVELIN_KERNEL_POINTER(ZScaleToPairFn, AddScaledToPair, AddScaledToPairScalar);
+SORVELIN_KERNEL_POINTER(ZProductToPairFn, ProductToPair, ProductToPairScalar);
+SORVELIN_KERNEL_POINTER(ZProductToPairFn, AddProductToPair, AddProductToPairScalar);
+SORVELIN_KERNEL_POINTER(ZConvertPairFn, LeftRightToMidSide, LeftRightToMidSideScalar);
+SORVELIN_KERNEL_POINTER(ZConvertPairFn, MidSideToLeftRight, MidSideToLeftRightScalar);
 
 namespace {
 

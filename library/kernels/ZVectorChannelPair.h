@@ -18,42 +18,42 @@
 // nothing. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
-#include <atomic>
+#include "library/kernels/ZKernelResolver.h"
 
 using ZScaleToPairFn = void (*)(float* first, float* second, const float* in, int count, float gain);
 using ZProductToPairFn = void (*)(float* first, float* second, const float* in, const float* gains, int count);
 using ZConvertPairFn = void (*)(float* out0, float* out1, const float* in0, const float* in1, int count);
 
-extern std::atomic<ZScaleToPairFn> g_ScaleToPair;
-extern std::atomic<ZScaleToPairFn> g_AddScaledToPair;
-extern std::atomic<ZProductToPairFn> g_ProductToPair;
-extern std::atomic<ZProductToPairFn> g_AddProductToPair;
-extern std::atomic<ZConvertPairFn> g_LeftRightToMidSide;
-extern std::atomic<ZConvertPairFn> g_MidSideToLeftRight;
+extern ZKernelPointer<ZScaleToPairFn> g_ScaleToPair;
+extern ZKernelPointer<ZScaleToPairFn> g_AddScaledToPair;
+extern ZKernelPointer<ZProductToPairFn> g_ProductToPair;
+extern ZKernelPointer<ZProductToPairFn> g_AddProductToPair;
+extern ZKernelPointer<ZConvertPairFn> g_LeftRightToMidSide;
+extern ZKernelPointer<ZConvertPairFn> g_MidSideToLeftRight;
 
 // first[i] = second[i] = in[i] * gain.
 inline void ScaleToPair(float* first, float* second, const float* in, int count, float gain) {
-  g_ScaleToPair.load(std::memory_order_relaxed)(first, second, in, count, gain);
+  g_ScaleToPair(first, second, in, count, gain);
 }
 // first[i] += in[i] * gain; second[i] += in[i] * gain.
 inline void AddScaledToPair(float* first, float* second, const float* in, int count, float gain) {
-  g_AddScaledToPair.load(std::memory_order_relaxed)(first, second, in, count, gain);
+  g_AddScaledToPair(first, second, in, count, gain);
 }
 // first[i] = second[i] = in[i] * gains[i].
 inline void ProductToPair(float* first, float* second, const float* in, const float* gains, int count) {
-  g_ProductToPair.load(std::memory_order_relaxed)(first, second, in, gains, count);
+  g_ProductToPair(first, second, in, gains, count);
 }
 // first[i] += in[i] * gains[i]; second[i] += in[i] * gains[i].
 inline void AddProductToPair(float* first, float* second, const float* in, const float* gains, int count) {
-  g_AddProductToPair.load(std::memory_order_relaxed)(first, second, in, gains, count);
+  g_AddProductToPair(first, second, in, gains, count);
 }
 // mid[i] = (left[i] + right[i]) * 0.5; side[i] = (left[i] - right[i]) * 0.5.
 inline void LeftRightToMidSide(float* mid, float* side, const float* left, const float* right, int count) {
-  g_LeftRightToMidSide.load(std::memory_order_relaxed)(mid, side, left, right, count);
+  g_LeftRightToMidSide(mid, side, left, right, count);
 }
 // left[i] = mid[i] + side[i]; right[i] = mid[i] - side[i].
 inline void MidSideToLeftRight(float* left, float* right, const float* mid, const float* side, int count) {
-  g_MidSideToLeftRight.load(std::memory_order_relaxed)(left, right, mid, side, count);
+  g_MidSideToLeftRight(left, right, mid, side, count);
 }
 
 // The portable reference variants.

@@ -1,15 +1,11 @@
 #include "library/kernels/ZVectorGainRamp.h"
 
-#include "library/kernels/ZKernelResolver.h"
 #include "library/kernels/ZRampLanes.h"
 
-std::atomic<ZFillRampClampedFn> g_FillRampClamped{
-    ZKernelResolver<ZFillRampClampedFn>::Resolve<g_FillRampClamped, FillRampClampedScalar>};
-std::atomic<ZMultiplyByRampFn> g_MultiplyByRamp{
-    ZKernelResolver<ZMultiplyByRampFn>::Resolve<g_MultiplyByRamp, MultiplyByRampScalar>};
-std::atomic<ZAddScaledByRampFn> g_AddScaledByRamp{
-    ZKernelResolver<ZAddScaledByRampFn>::Resolve<g_AddScaledByRamp, AddScaledByRampScalar>};
-std::atomic<ZAddScaledFn> g_AddScaled{ZKernelResolver<ZAddScaledFn>::Resolve<g_AddScaled, AddScaledScalar>};
+SORVELIN_KERNEL_POINTER(ZFillRampClampedFn, FillRampClamped, FillRampClampedScalar);
+SORVELIN_KERNEL_POINTER(ZMultiplyByRampFn, MultiplyByRamp, MultiplyByRampScalar);
+SORVELIN_KERNEL_POINTER(ZAddScaledByRampFn, AddScaledByRamp, AddScaledByRampScalar);
+SORVELIN_KERNEL_POINTER(ZAddScaledFn, AddScaled, AddScaledScalar);
 
 namespace {
 

@@ -18,39 +18,39 @@
 // Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
-#include <atomic>
+#include "library/kernels/ZKernelResolver.h"
 
 using ZFillRampClampedFn = double (*)(float* out, int count, double start, double step, double limit);
 using ZMultiplyByRampFn = double (*)(float* out, const float* in, int count, double start, double step);
 using ZAddScaledByRampFn = void (*)(float* out, const float* in, int count, double start, double step);
 using ZAddScaledFn = void (*)(float* out, const float* in, int count, float gain);
 
-extern std::atomic<ZFillRampClampedFn> g_FillRampClamped;
-extern std::atomic<ZMultiplyByRampFn> g_MultiplyByRamp;
-extern std::atomic<ZAddScaledByRampFn> g_AddScaledByRamp;
-extern std::atomic<ZAddScaledFn> g_AddScaled;
+extern ZKernelPointer<ZFillRampClampedFn> g_FillRampClamped;
+extern ZKernelPointer<ZMultiplyByRampFn> g_MultiplyByRamp;
+extern ZKernelPointer<ZAddScaledByRampFn> g_AddScaledByRamp;
+extern ZKernelPointer<ZAddScaledFn> g_AddScaled;
 
 // out[i] = float(x(i)) with x(0) = start and x(i + 1) = min(x(i) + step, limit), where a
 // sum that is not below the limit (or NaN) gives the limit; the first element is written
 // unclamped. Returns x(count), or start for count <= 0.
 inline double FillRampClamped(float* out, int count, double start, double step, double limit) {
-  return g_FillRampClamped.load(std::memory_order_relaxed)(out, count, start, step, limit);
+  return g_FillRampClamped(out, count, start, step, limit);
 }
 
 // out[i] = float(r(i)) * in[i] with r the ramp of `FillRamp`; returns the ramp value that
 // would follow the last element (start for count <= 0).
 inline double MultiplyByRamp(float* out, const float* in, int count, double start, double step) {
-  return g_MultiplyByRamp.load(std::memory_order_relaxed)(out, in, count, start, step);
+  return g_MultiplyByRamp(out, in, count, start, step);
 }
 
 // out[i] = out[i] + float(r(i)) * in[i].
 inline void AddScaledByRamp(float* out, const float* in, int count, double start, double step) {
-  g_AddScaledByRamp.load(std::memory_order_relaxed)(out, in, count, start, step);
+  g_AddScaledByRamp(out, in, count, start, step);
 }
 
 // out[i] = out[i] + in[i] * gain.
 inline void AddScaled(float* out, const float* in, int count, float gain) {
-  g_AddScaled.load(std::memory_order_relaxed)(out, in, count, gain);
+  g_AddScaled(out, in, count, gain);
 }
 
 // The portable reference variants.

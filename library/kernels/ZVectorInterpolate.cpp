@@ -8,12 +8,6 @@ namespace {
 constexpr double kFixedOne = 4294967296.0;
 constexpr int kStackPositions = 1024;
 
-void ResolveResampleCubic(float* out, int count, const float* source, int length, double start, double step) {
-  // One variant so far; every thread that resolves stores the same value.
-  g_ResampleCubic.store(ResampleCubicScalar, std::memory_order_relaxed);
-  ResampleCubicScalar(out, count, source, length, start, step);
-}
-
 ResamplePosition FromFixed(int64_t v) {
   return ResamplePosition{uint32_t(uint64_t(v)), int32_t(uint32_t(uint64_t(v) >> 32))};
 }
@@ -27,7 +21,7 @@ float Cubic(float ym1, float y0, float y1, float y2, float t) {
 
 } // namespace
 
-std::atomic<ZResampleCubicFn> g_ResampleCubic{ResolveResampleCubic};
+SORVELIN_KERNEL_POINTER(ZResampleCubicFn, ResampleCubic, ResampleCubicScalar);
 
 int64_t FillResamplePositions(ResamplePosition* positions, int count, int64_t start, int64_t step, int64_t end,
                               int* usable) {

@@ -11,7 +11,8 @@
 // safe for counts up to 1,024 (longer blocks allocate their position list); any thread.
 #pragma once
 
-#include <atomic>
+#include "library/kernels/ZKernelResolver.h"
+
 #include <cstdint>
 
 // A read position: fraction in units of 2^-32, then the whole sample index; read as one
@@ -43,14 +44,14 @@ void ResampleCubicAtPositions(CubicSourceRef source, float* out, const ResampleP
 
 using ZResampleCubicFn = void (*)(float* out, int count, const float* source, int length, double start, double step);
 
-extern std::atomic<ZResampleCubicFn> g_ResampleCubic;
+extern ZKernelPointer<ZResampleCubicFn> g_ResampleCubic;
 
 // out[i] for i < count is the cubic read of source at start + i * step (in samples);
 // output i is read only while start + (i + 1) * step <= length, the rest are 0. Reads
 // source[-1] up to source[length + 1]: callers pass length = frames - 2 and keep one
 // guard sample before the source.
 inline void ResampleCubic(float* out, int count, const float* source, int length, double start, double step) {
-  g_ResampleCubic.load(std::memory_order_relaxed)(out, count, source, length, start, step);
+  g_ResampleCubic(out, count, source, length, start, step);
 }
 
 // The portable reference variant.

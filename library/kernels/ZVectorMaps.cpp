@@ -1,23 +1,22 @@
 #include "library/kernels/ZVectorMaps.h"
 
-#include "library/kernels/ZKernelResolver.h"
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
 
-std::atomic<ZAnyAbsAtLeastFn> g_AnyAbsAtLeast{
-    ZKernelResolver<ZAnyAbsAtLeastFn>::Resolve<g_AnyAbsAtLeast, AnyAbsAtLeastScalar>};
-std::atomic<ZNegateInPlaceFn> g_NegateInPlace{
-    ZKernelResolver<ZNegateInPlaceFn>::Resolve<g_NegateInPlace, NegateInPlaceScalar>};
-std::atomic<ZFractionalPartFn> g_FractionalPart{
-    ZKernelResolver<ZFractionalPartFn>::Resolve<g_FractionalPart, FractionalPartScalar>};
-std::atomic<ZSubtractFromConstantFn> g_SubtractFromConstant{
-    ZKernelResolver<ZSubtractFromConstantFn>::Resolve<g_SubtractFromConstant, SubtractFromConstantScalar>};
-std::atomic<ZOffsetAndScaleFn> g_OffsetAndScale{
-    ZKernelResolver<ZOffsetAndScaleFn>::Resolve<g_OffsetAndScale, OffsetAndScaleScalar>};
-std::atomic<ZOffsetScaleAndClampFn> g_OffsetScaleAndClamp{
-    ZKernelResolver<ZOffsetScaleAndClampFn>::Resolve<g_OffsetScaleAndClamp, OffsetScaleAndClampScalar>};
+SORVELIN_KERNEL_POINTER(ZAnyAbsAtLeastFn, AnyAbsAtLeast, AnyAbsAtLeastSse2, AnyAbsAtLeastAvx2, AnyAbsAtLeastAvx512);
+SORVELIN_KERNEL_POINTER(ZNegateInPlaceFn, NegateInPlace, NegateInPlaceSse2, NegateInPlaceAvx2, NegateInPlaceAvx512);
+SORVELIN_KERNEL_POINTER(ZFractionalPartFn, FractionalPart, FractionalPartSse2, FractionalPartAvx2,
+                        FractionalPartAvx512);
+SORVELIN_KERNEL_POINTER(ZSubtractFromConstantFn, SubtractFromConstant, SubtractFromConstantSse2,
+                        SubtractFromConstantAvx2, SubtractFromConstantAvx512);
+SORVELIN_KERNEL_POINTER(ZClampFn, Clamp, ClampSse2, ClampAvx2, ClampAvx512);
+SORVELIN_KERNEL_POINTER(ZOffsetAndScaleFn, OffsetAndScale, OffsetAndScaleSse2, OffsetAndScaleAvx2,
+                        OffsetAndScaleAvx512);
+SORVELIN_KERNEL_POINTER(ZOffsetScaleAndClampFn, OffsetScaleAndClamp, OffsetScaleAndClampSse2,
+                        OffsetScaleAndClampAvx2, OffsetScaleAndClampAvx512);
+SORVELIN_KERNEL_POINTER(ZScaleAndOffsetFn, ScaleAndOffset, ScaleAndOffsetSse2, ScaleAndOffsetAvx2,
+                        ScaleAndOffsetAvx512);
 
 bool AnyAbsAtLeastScalar(const float* a, int count, float threshold) {
   for (int i = 0; i < count; ++i) {
@@ -41,6 +40,14 @@ void SubtractFromConstantScalar(float* out, const float* in, int count, float c)
   for (int i = 0; i < count; ++i) out[i] = c - in[i];
 }
 
+void ClampScalar(float* out, const float* in, int count, float lo, float hi) {
+  for (int i = 0; i < count; ++i) {
+    float t = in[i];
+    t = t < hi ? t : hi;
+    out[i] = t > lo ? t : lo;
+  }
+}
+
 void OffsetAndScaleScalar(float* out, const float* in, int count, float offset, float scale) {
   for (int i = 0; i < count; ++i) {
     const float sum = in[i] + offset;
@@ -55,5 +62,12 @@ void OffsetScaleAndClampScalar(float* out, const float* in, int count, float off
     float t = sum * scale;
     t = t < hi ? t : hi;
     out[i] = t > lo ? t : lo;
+  }
+}
+
+void ScaleAndOffsetScalar(float* out, const float* in, int count, float scale, float offset) {
+  for (int i = 0; i < count; ++i) {
+    const float product = in[i] * scale;
+    out[i] = product + offset;
   }
 }

@@ -1,5 +1,6 @@
 #include "library/kernels/ZVectorMaps.h"
 
+#include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,43 @@ TEST(ZVectorMaps, AnyAbsAtLeastFindsALoudSampleAtTheEndOfALongBlock) {
   block.back() = -0.5f;
   EXPECT_TRUE(AnyAbsAtLeast(block.data(), 1027, 1e-8f));
   EXPECT_FALSE(AnyAbsAtLeast(block.data(), 1026, 1e-8f));
+}
+
+TEST(ZVectorMaps, CopiesMatchTheReference) {
+  using A = ZKernelArrays;
+  const ZKernelData wide = ZKernelData::Wide;
+  RunKernelCopyTests({
+      KernelCase("AnyAbsAtLeast 1e-8", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), n, 1e-8f); }),
+      KernelCase("AnyAbsAtLeast rare", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), n, 1.9995f); }),
+      KernelCase("AnyAbsAtLeast only infinities", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), n, 1e31f); }, {}, wide),
+      KernelCase("AnyAbsAtLeast NaN threshold", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), n, kNaN); }),
+      KernelCase("NegateInPlace", g_NegateInPlace, NegateInPlaceScalar, [](auto f, A& a, int n) { f(a.F(0), n); },
+                 {}, wide),
+      KernelCase("FractionalPart", g_FractionalPart, FractionalPartScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }, {}, wide),
+      KernelCase("FractionalPart in place", g_FractionalPart, FractionalPartScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n); }, {}, wide),
+      KernelCase("SubtractFromConstant", g_SubtractFromConstant, SubtractFromConstantScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f); }, {}, wide),
+      KernelCase("Clamp", g_Clamp, ClampScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, -1.0f, 1.0f); }, {},
+                 wide),
+      KernelCase("Clamp in place", g_Clamp, ClampScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -100000.0f, 100000.0f); }, {}, wide),
+      KernelCase("Clamp inverted bounds", g_Clamp, ClampScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, -1.0f); }),
+      KernelCase("OffsetAndScale", g_OffsetAndScale, OffsetAndScaleScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, 0.5f); }, {}, wide),
+      KernelCase("OffsetScaleAndClamp", g_OffsetScaleAndClamp, OffsetScaleAndClampScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 80.0f, 0.0125f, 0.0f, 1.0f); }, {}, wide),
+      KernelCase("ScaleAndOffset", g_ScaleAndOffset, ScaleAndOffsetScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 3.0f, 0.5f); }, Fused(8)),
+      KernelCase("ScaleAndOffset in place", g_ScaleAndOffset, ScaleAndOffsetScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -0.7f, 2.0f); }, Fused(4)),
+  });
 }
 
 } // namespace

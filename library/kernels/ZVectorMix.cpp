@@ -1,21 +1,15 @@
 #include "library/kernels/ZVectorMix.h"
 
-#include "library/kernels/ZKernelResolver.h"
 #include "library/kernels/ZRampLanes.h"
 
-std::atomic<ZMixTwoFn> g_MixTwo{ZKernelResolver<ZMixTwoFn>::Resolve<g_MixTwo, MixTwoScalar>};
-std::atomic<ZMixTwoInPlaceFn> g_MixTwoInPlace{
-    ZKernelResolver<ZMixTwoInPlaceFn>::Resolve<g_MixTwoInPlace, MixTwoInPlaceScalar>};
-std::atomic<ZAddMixTwoFn> g_AddMixTwo{ZKernelResolver<ZAddMixTwoFn>::Resolve<g_AddMixTwo, AddMixTwoScalar>};
-std::atomic<ZMixTwoPerSampleInPlaceFn> g_MixTwoPerSampleInPlace{
-    ZKernelResolver<ZMixTwoPerSampleInPlaceFn>::Resolve<g_MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceScalar>};
-std::atomic<ZMixTwoRampedFn> g_MixTwoRamped{
-    ZKernelResolver<ZMixTwoRampedFn>::Resolve<g_MixTwoRamped, MixTwoRampedScalar>};
-std::atomic<ZAddMixFourCubicFn> g_AddMixFourCubic{
-    ZKernelResolver<ZAddMixFourCubicFn>::Resolve<g_AddMixFourCubic, AddMixFourCubicScalar>};
-std::atomic<ZAccumulateFn> g_Accumulate{ZKernelResolver<ZAccumulateFn>::Resolve<g_Accumulate, AccumulateScalar>};
-std::atomic<ZAccumulateToDoubleFn> g_AccumulateToDouble{
-    ZKernelResolver<ZAccumulateToDoubleFn>::Resolve<g_AccumulateToDouble, AccumulateToDoubleScalar>};
+SORVELIN_KERNEL_POINTER(ZMixTwoFn, MixTwo, MixTwoScalar);
+SORVELIN_KERNEL_POINTER(ZMixTwoInPlaceFn, MixTwoInPlace, MixTwoInPlaceScalar);
+SORVELIN_KERNEL_POINTER(ZAddMixTwoFn, AddMixTwo, AddMixTwoScalar);
+SORVELIN_KERNEL_POINTER(ZMixTwoPerSampleInPlaceFn, MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceScalar);
+SORVELIN_KERNEL_POINTER(ZMixTwoRampedFn, MixTwoRamped, MixTwoRampedScalar);
+SORVELIN_KERNEL_POINTER(ZAddMixFourCubicFn, AddMixFourCubic, AddMixFourCubicScalar);
+SORVELIN_KERNEL_POINTER(ZAccumulateFn, Accumulate, AccumulateScalar);
+SORVELIN_KERNEL_POINTER(ZAccumulateToDoubleFn, AccumulateToDouble, AccumulateToDoubleScalar);
 
 namespace {
 

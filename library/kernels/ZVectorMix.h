@@ -15,7 +15,7 @@
 // 0 or less writes nothing. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
-#include <atomic>
+#include "library/kernels/ZKernelResolver.h"
 
 using ZMixTwoFn = void (*)(float* out, const float* a, const float* b, int count, float ka, float kb);
 using ZMixTwoInPlaceFn = void (*)(float* io, const float* b, int count, float ka, float kb);
@@ -28,33 +28,33 @@ using ZAddMixFourCubicFn = void (*)(float* acc, const float* p0, const float* p1
 using ZAccumulateFn = void (*)(float* acc, const float* in, int count);
 using ZAccumulateToDoubleFn = void (*)(double* acc, const float* in, int count);
 
-extern std::atomic<ZMixTwoFn> g_MixTwo;
-extern std::atomic<ZMixTwoInPlaceFn> g_MixTwoInPlace;
-extern std::atomic<ZAddMixTwoFn> g_AddMixTwo;
-extern std::atomic<ZMixTwoPerSampleInPlaceFn> g_MixTwoPerSampleInPlace;
-extern std::atomic<ZMixTwoRampedFn> g_MixTwoRamped;
-extern std::atomic<ZAddMixFourCubicFn> g_AddMixFourCubic;
-extern std::atomic<ZAccumulateFn> g_Accumulate;
-extern std::atomic<ZAccumulateToDoubleFn> g_AccumulateToDouble;
+extern ZKernelPointer<ZMixTwoFn> g_MixTwo;
+extern ZKernelPointer<ZMixTwoInPlaceFn> g_MixTwoInPlace;
+extern ZKernelPointer<ZAddMixTwoFn> g_AddMixTwo;
+extern ZKernelPointer<ZMixTwoPerSampleInPlaceFn> g_MixTwoPerSampleInPlace;
+extern ZKernelPointer<ZMixTwoRampedFn> g_MixTwoRamped;
+extern ZKernelPointer<ZAddMixFourCubicFn> g_AddMixFourCubic;
+extern ZKernelPointer<ZAccumulateFn> g_Accumulate;
+extern ZKernelPointer<ZAccumulateToDoubleFn> g_AccumulateToDouble;
 
 // out[i] = a[i] * ka + b[i] * kb. out may be a or b.
 inline void MixTwo(float* out, const float* a, const float* b, int count, float ka, float kb) {
-  g_MixTwo.load(std::memory_order_relaxed)(out, a, b, count, ka, kb);
+  g_MixTwo(out, a, b, count, ka, kb);
 }
 
 // io[i] = io[i] * ka + b[i] * kb.
 inline void MixTwoInPlace(float* io, const float* b, int count, float ka, float kb) {
-  g_MixTwoInPlace.load(std::memory_order_relaxed)(io, b, count, ka, kb);
+  g_MixTwoInPlace(io, b, count, ka, kb);
 }
 
 // acc[i] = acc[i] + (a[i] * ka + b[i] * kb): the pair's sum is rounded before it is added.
 inline void AddMixTwo(float* acc, const float* a, const float* b, int count, float ka, float kb) {
-  g_AddMixTwo.load(std::memory_order_relaxed)(acc, a, b, count, ka, kb);
+  g_AddMixTwo(acc, a, b, count, ka, kb);
 }
 
 // io[i] = io[i] * wa[i] + b[i] * wb[i].
 inline void MixTwoPerSampleInPlace(float* io, const float* b, int count, const float* wa, const float* wb) {
-  g_MixTwoPerSampleInPlace.load(std::memory_order_relaxed)(io, b, count, wa, wb);
+  g_MixTwoPerSampleInPlace(io, b, count, wa, wb);
 }
 
 // out[i] = float(ga(i)) * a[i] + float(gb(i)) * b[i], with ga(i) = ga0 + i * dga and
@@ -62,7 +62,7 @@ inline void MixTwoPerSampleInPlace(float* io, const float* b, int count, const f
 // element at a time). out may be a or b.
 inline void MixTwoRamped(float* out, const float* a, const float* b, int count, double ga0, double dga,
                          double gb0, double dgb) {
-  g_MixTwoRamped.load(std::memory_order_relaxed)(out, a, b, count, ga0, dga, gb0, dgb);
+  g_MixTwoRamped(out, a, b, count, ga0, dga, gb0, dgb);
 }
 
 // acc[i] = acc[i] + sum of ck * pk[i], with ck = wk(t) * gk and wk the weights of a cubic
@@ -72,17 +72,17 @@ inline void MixTwoRamped(float* out, const float* a, const float* b, int count, 
 // elements as (c0p0 + c2p2) + (c1p1 + c3p3); the two can differ in the last bit.
 inline void AddMixFourCubic(float* acc, const float* p0, const float* p1, const float* p2, const float* p3, int count,
                             float t, float g0, float g1, float g2, float g3) {
-  g_AddMixFourCubic.load(std::memory_order_relaxed)(acc, p0, p1, p2, p3, count, t, g0, g1, g2, g3);
+  g_AddMixFourCubic(acc, p0, p1, p2, p3, count, t, g0, g1, g2, g3);
 }
 
 // acc[i] = acc[i] + in[i].
 inline void Accumulate(float* acc, const float* in, int count) {
-  g_Accumulate.load(std::memory_order_relaxed)(acc, in, count);
+  g_Accumulate(acc, in, count);
 }
 
 // acc[i] = acc[i] + double(in[i]), added in double precision.
 inline void AccumulateToDouble(double* acc, const float* in, int count) {
-  g_AccumulateToDouble.load(std::memory_order_relaxed)(acc, in, count);
+  g_AccumulateToDouble(acc, in, count);
 }
 
 // The portable reference variants.

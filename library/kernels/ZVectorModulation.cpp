@@ -1,20 +1,15 @@
 #include "library/kernels/ZVectorModulation.h"
 
-#include "library/kernels/ZKernelResolver.h"
 
-std::atomic<ZCombineFn> g_CombineMultiply{ZKernelResolver<ZCombineFn>::Resolve<g_CombineMultiply, CombineMultiplyScalar>};
-std::atomic<ZCombineFn> g_CombineAdd{ZKernelResolver<ZCombineFn>::Resolve<g_CombineAdd, CombineAddScalar>};
-std::atomic<ZCombineFn> g_CombineSubtract{ZKernelResolver<ZCombineFn>::Resolve<g_CombineSubtract, CombineSubtractScalar>};
-std::atomic<ZCombineFn> g_CombineMax{ZKernelResolver<ZCombineFn>::Resolve<g_CombineMax, CombineMaxScalar>};
-std::atomic<ZCombineFn> g_CombineMin{ZKernelResolver<ZCombineFn>::Resolve<g_CombineMin, CombineMinScalar>};
-std::atomic<ZCombineConstantFn> g_CombineAddConstant{
-    ZKernelResolver<ZCombineConstantFn>::Resolve<g_CombineAddConstant, CombineAddConstantScalar>};
-std::atomic<ZCombineConstantFn> g_CombineSubtractConstant{
-    ZKernelResolver<ZCombineConstantFn>::Resolve<g_CombineSubtractConstant, CombineSubtractConstantScalar>};
-std::atomic<ZCombineConstantFn> g_CombineMaxConstant{
-    ZKernelResolver<ZCombineConstantFn>::Resolve<g_CombineMaxConstant, CombineMaxConstantScalar>};
-std::atomic<ZCombineConstantFn> g_CombineMinConstant{
-    ZKernelResolver<ZCombineConstantFn>::Resolve<g_CombineMinConstant, CombineMinConstantScalar>};
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMultiply, CombineMultiplyScalar);
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineAdd, CombineAddScalar);
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineSubtract, CombineSubtractScalar);
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMax, CombineMaxScalar);
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMin, CombineMinScalar);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineAddConstant, CombineAddConstantScalar);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineSubtractConstant, CombineSubtractConstantScalar);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMaxConstant, CombineMaxConstantScalar);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMinConstant, CombineMinConstantScalar);
 
 namespace {
 

@@ -17,56 +17,56 @@
 // A count of 0 or less writes nothing. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
-#include <atomic>
+#include "library/kernels/ZKernelResolver.h"
 
 using ZCombineFn = void (*)(float* acc, const float* src, int count, float amount);
 using ZCombineConstantFn = void (*)(float* acc, int count, float value, float amount);
 
-extern std::atomic<ZCombineFn> g_CombineMultiply;
-extern std::atomic<ZCombineFn> g_CombineAdd;
-extern std::atomic<ZCombineFn> g_CombineSubtract;
-extern std::atomic<ZCombineFn> g_CombineMax;
-extern std::atomic<ZCombineFn> g_CombineMin;
-extern std::atomic<ZCombineConstantFn> g_CombineAddConstant;
-extern std::atomic<ZCombineConstantFn> g_CombineSubtractConstant;
-extern std::atomic<ZCombineConstantFn> g_CombineMaxConstant;
-extern std::atomic<ZCombineConstantFn> g_CombineMinConstant;
+extern ZKernelPointer<ZCombineFn> g_CombineMultiply;
+extern ZKernelPointer<ZCombineFn> g_CombineAdd;
+extern ZKernelPointer<ZCombineFn> g_CombineSubtract;
+extern ZKernelPointer<ZCombineFn> g_CombineMax;
+extern ZKernelPointer<ZCombineFn> g_CombineMin;
+extern ZKernelPointer<ZCombineConstantFn> g_CombineAddConstant;
+extern ZKernelPointer<ZCombineConstantFn> g_CombineSubtractConstant;
+extern ZKernelPointer<ZCombineConstantFn> g_CombineMaxConstant;
+extern ZKernelPointer<ZCombineConstantFn> g_CombineMinConstant;
 
 // acc[i] = acc[i] + (src[i] * acc[i] - acc[i]) * amount.
 inline void CombineMultiply(float* acc, const float* src, int count, float amount) {
-  g_CombineMultiply.load(std::memory_order_relaxed)(acc, src, count, amount);
+  g_CombineMultiply(acc, src, count, amount);
 }
 // acc[i] = src[i] * amount + acc[i].
 inline void CombineAdd(float* acc, const float* src, int count, float amount) {
-  g_CombineAdd.load(std::memory_order_relaxed)(acc, src, count, amount);
+  g_CombineAdd(acc, src, count, amount);
 }
 // acc[i] = acc[i] - src[i] * amount.
 inline void CombineSubtract(float* acc, const float* src, int count, float amount) {
-  g_CombineSubtract.load(std::memory_order_relaxed)(acc, src, count, amount);
+  g_CombineSubtract(acc, src, count, amount);
 }
 // acc[i] = acc[i] + (max(src[i], acc[i]) - acc[i]) * amount.
 inline void CombineMax(float* acc, const float* src, int count, float amount) {
-  g_CombineMax.load(std::memory_order_relaxed)(acc, src, count, amount);
+  g_CombineMax(acc, src, count, amount);
 }
 // acc[i] = acc[i] + (min(src[i], acc[i]) - acc[i]) * amount.
 inline void CombineMin(float* acc, const float* src, int count, float amount) {
-  g_CombineMin.load(std::memory_order_relaxed)(acc, src, count, amount);
+  g_CombineMin(acc, src, count, amount);
 }
 // acc[i] = acc[i] + c with c = value * amount formed once.
 inline void CombineAddConstant(float* acc, int count, float value, float amount) {
-  g_CombineAddConstant.load(std::memory_order_relaxed)(acc, count, value, amount);
+  g_CombineAddConstant(acc, count, value, amount);
 }
 // acc[i] = acc[i] - c with c = value * amount formed once.
 inline void CombineSubtractConstant(float* acc, int count, float value, float amount) {
-  g_CombineSubtractConstant.load(std::memory_order_relaxed)(acc, count, value, amount);
+  g_CombineSubtractConstant(acc, count, value, amount);
 }
 // acc[i] = acc[i] + (max(value, acc[i]) - acc[i]) * amount.
 inline void CombineMaxConstant(float* acc, int count, float value, float amount) {
-  g_CombineMaxConstant.load(std::memory_order_relaxed)(acc, count, value, amount);
+  g_CombineMaxConstant(acc, count, value, amount);
 }
 // acc[i] = acc[i] + (min(value, acc[i]) - acc[i]) * amount.
 inline void CombineMinConstant(float* acc, int count, float value, float amount) {
-  g_CombineMinConstant.load(std::memory_order_relaxed)(acc, count, value, amount);
+  g_CombineMinConstant(acc, count, value, amount);
 }
 
 // The portable reference variants.

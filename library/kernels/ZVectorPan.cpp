@@ -1,24 +1,17 @@
 #include "library/kernels/ZVectorPan.h"
 
-#include "library/kernels/ZKernelResolver.h"
 #include "library/kernels/ZRampLanes.h"
 
 #include <cmath>
 #include <type_traits>
 
-std::atomic<ZStereoPanFn> g_StereoPan{ZKernelResolver<ZStereoPanFn>::Resolve<g_StereoPan, StereoPanScalar>};
-std::atomic<ZStereoPanRampFn> g_StereoPanRamp{
-    ZKernelResolver<ZStereoPanRampFn>::Resolve<g_StereoPanRamp, StereoPanRampScalar>};
-std::atomic<ZStereoPanLawFn> g_StereoPanLaw{
-    ZKernelResolver<ZStereoPanLawFn>::Resolve<g_StereoPanLaw, StereoPanLawScalar>};
-std::atomic<ZStereoPanLawRampFn> g_StereoPanLawRamp{
-    ZKernelResolver<ZStereoPanLawRampFn>::Resolve<g_StereoPanLawRamp, StereoPanLawRampScalar>};
-std::atomic<ZStereoPanWidthFn> g_StereoPanWidth{
-    ZKernelResolver<ZStereoPanWidthFn>::Resolve<g_StereoPanWidth, StereoPanWidthScalar>};
-std::atomic<ZStereoWidthFn> g_StereoWidth{
-    ZKernelResolver<ZStereoWidthFn>::Resolve<g_StereoWidth, StereoWidthScalar>};
-std::atomic<ZStereoWidthRampFn> g_StereoWidthRamp{
-    ZKernelResolver<ZStereoWidthRampFn>::Resolve<g_StereoWidthRamp, StereoWidthRampScalar>};
+SORVELIN_KERNEL_POINTER(ZStereoPanFn, StereoPan, StereoPanScalar);
+SORVELIN_KERNEL_POINTER(ZStereoPanRampFn, StereoPanRamp, StereoPanRampScalar);
+SORVELIN_KERNEL_POINTER(ZStereoPanLawFn, StereoPanLaw, StereoPanLawScalar);
+SORVELIN_KERNEL_POINTER(ZStereoPanLawRampFn, StereoPanLawRamp, StereoPanLawRampScalar);
+SORVELIN_KERNEL_POINTER(ZStereoPanWidthFn, StereoPanWidth, StereoPanWidthScalar);
+SORVELIN_KERNEL_POINTER(ZStereoWidthFn, StereoWidth, StereoWidthScalar);
+SORVELIN_KERNEL_POINTER(ZStereoWidthRampFn, StereoWidthRamp, StereoWidthRampScalar);
 
 namespace {
 

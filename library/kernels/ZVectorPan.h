@@ -25,7 +25,7 @@
 // count of 0 or less writes nothing. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
-#include <atomic>
+#include "library/kernels/ZKernelResolver.h"
 
 using ZStereoPanFn = void (*)(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
                               float pan, bool accumulate, const float* envelope);
@@ -43,18 +43,18 @@ using ZStereoWidthFn = void (*)(float* out0, float* out1, const float* in0, cons
 using ZStereoWidthRampFn = void (*)(float* out0, float* out1, const float* in0, const float* in1, int count,
                                     double width, double widthStep, bool normalise);
 
-extern std::atomic<ZStereoPanFn> g_StereoPan;
-extern std::atomic<ZStereoPanRampFn> g_StereoPanRamp;
-extern std::atomic<ZStereoPanLawFn> g_StereoPanLaw;
-extern std::atomic<ZStereoPanLawRampFn> g_StereoPanLawRamp;
-extern std::atomic<ZStereoPanWidthFn> g_StereoPanWidth;
-extern std::atomic<ZStereoWidthFn> g_StereoWidth;
-extern std::atomic<ZStereoWidthRampFn> g_StereoWidthRamp;
+extern ZKernelPointer<ZStereoPanFn> g_StereoPan;
+extern ZKernelPointer<ZStereoPanRampFn> g_StereoPanRamp;
+extern ZKernelPointer<ZStereoPanLawFn> g_StereoPanLaw;
+extern ZKernelPointer<ZStereoPanLawRampFn> g_StereoPanLawRamp;
+extern ZKernelPointer<ZStereoPanWidthFn> g_StereoPanWidth;
+extern ZKernelPointer<ZStereoWidthFn> g_StereoWidth;
+extern ZKernelPointer<ZStereoWidthRampFn> g_StereoWidthRamp;
 
 // The pan matrix with constant gain and pan, formed once per call.
 inline void StereoPan(float* out0, float* out1, const float* in0, const float* in1, int count, float gain, float pan,
                       bool accumulate, const float* envelope) {
-  g_StereoPan.load(std::memory_order_relaxed)(out0, out1, in0, in1, count, gain, pan, accumulate, envelope);
+  g_StereoPan(out0, out1, in0, in1, count, gain, pan, accumulate, envelope);
 }
 
 // The pan matrix with gain + i * gainStep and pan + i * panStep (carried in float: four
@@ -62,7 +62,7 @@ inline void StereoPan(float* out0, float* out1, const float* in0, const float* i
 // follows each element's pan.
 inline void StereoPanRamp(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
                           float gainStep, float pan, float panStep, bool accumulate, const float* envelope) {
-  g_StereoPanRamp.load(std::memory_order_relaxed)(out0, out1, in0, in1, count, gain, gainStep, pan, panStep,
+  g_StereoPanRamp(out0, out1, in0, in1, count, gain, gainStep, pan, panStep,
                                                   accumulate, envelope);
 }
 
@@ -70,7 +70,7 @@ inline void StereoPanRamp(float* out0, float* out1, const float* in0, const floa
 // is sideLevel at either extreme and 1 at the centre.
 inline void StereoPanLaw(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
                          float pan, float sideLevel, bool accumulate, const float* envelope) {
-  g_StereoPanLaw.load(std::memory_order_relaxed)(out0, out1, in0, in1, count, gain, pan, sideLevel, accumulate,
+  g_StereoPanLaw(out0, out1, in0, in1, count, gain, pan, sideLevel, accumulate,
                                                  envelope);
 }
 
@@ -79,14 +79,14 @@ inline void StereoPanLaw(float* out0, float* out1, const float* in0, const float
 inline void StereoPanLawRamp(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
                              float gainStep, float pan, float panStep, float sideLevel, float sideLevelStep,
                              bool accumulate, const float* envelope) {
-  g_StereoPanLawRamp.load(std::memory_order_relaxed)(out0, out1, in0, in1, count, gain, gainStep, pan, panStep,
+  g_StereoPanLawRamp(out0, out1, in0, in1, count, gain, gainStep, pan, panStep,
                                                      sideLevel, sideLevelStep, accumulate, envelope);
 }
 
 // The normalised width matrix followed by the pan matrix, combined once per call.
 inline void StereoPanWidth(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
                            float pan, float width, bool accumulate, const float* envelope) {
-  g_StereoPanWidth.load(std::memory_order_relaxed)(out0, out1, in0, in1, count, gain, pan, width, accumulate,
+  g_StereoPanWidth(out0, out1, in0, in1, count, gain, pan, width, accumulate,
                                                    envelope);
 }
 
@@ -94,7 +94,7 @@ inline void StereoPanWidth(float* out0, float* out1, const float* in0, const flo
 // (nothing at all in place).
 inline void StereoWidth(float* out0, float* out1, const float* in0, const float* in1, int count, float width,
                         bool normalise) {
-  g_StereoWidth.load(std::memory_order_relaxed)(out0, out1, in0, in1, count, width, normalise);
+  g_StereoWidth(out0, out1, in0, in1, count, width, normalise);
 }
 
 // The width matrix with width + i * widthStep carried in double (four lanes over whole
@@ -102,7 +102,7 @@ inline void StereoWidth(float* out0, float* out1, const float* in0, const float*
 // rounded to float; always stored, no shortcut for width 1.
 inline void StereoWidthRamp(float* out0, float* out1, const float* in0, const float* in1, int count, double width,
                             double widthStep, bool normalise) {
-  g_StereoWidthRamp.load(std::memory_order_relaxed)(out0, out1, in0, in1, count, width, widthStep, normalise);
+  g_StereoWidthRamp(out0, out1, in0, in1, count, width, widthStep, normalise);
 }
 
 // The portable reference variants.

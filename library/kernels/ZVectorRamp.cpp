@@ -1,11 +1,9 @@
 #include "library/kernels/ZVectorRamp.h"
 
-#include "library/kernels/ZKernelResolver.h"
 #include "library/kernels/ZRampLanes.h"
 
-std::atomic<ZVectorRampFn> g_VectorRamp{ZKernelResolver<ZVectorRampFn>::Resolve<g_VectorRamp, FillRampScalar>};
-std::atomic<ZVectorRampDoubleFn> g_VectorRampDouble{
-    ZKernelResolver<ZVectorRampDoubleFn>::Resolve<g_VectorRampDouble, FillRampDoubleScalar>};
+SORVELIN_KERNEL_POINTER(ZVectorRampFn, FillRamp, FillRampScalar);
+SORVELIN_KERNEL_POINTER(ZVectorRampDoubleFn, FillRampDouble, FillRampDoubleScalar);
 
 double FillRampScalar(float* out, int count, double start, double step) {
   // Lanes only over whole groups of eight, and only from eight elements on.

@@ -14,19 +14,19 @@
 // the rounding of the additions. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
-#include <atomic>
+#include "library/kernels/ZKernelResolver.h"
 
 using ZVectorRampFn = double (*)(float* out, int count, double start, double step);
 using ZVectorRampDoubleFn = double (*)(double* out, int count, double start, double step);
 
-extern std::atomic<ZVectorRampFn> g_VectorRamp;
-extern std::atomic<ZVectorRampDoubleFn> g_VectorRampDouble;
+extern ZKernelPointer<ZVectorRampFn> g_FillRamp;
+extern ZKernelPointer<ZVectorRampDoubleFn> g_FillRampDouble;
 
 inline double FillRamp(float* out, int count, double start, double step) {
-  return g_VectorRamp.load(std::memory_order_relaxed)(out, count, start, step);
+  return g_FillRamp(out, count, start, step);
 }
 inline double FillRampDouble(double* out, int count, double start, double step) {
-  return g_VectorRampDouble.load(std::memory_order_relaxed)(out, count, start, step);
+  return g_FillRampDouble(out, count, start, step);
 }
 
 // The portable reference variants.

@@ -149,6 +149,15 @@ void ZAudioPlugin::RebuildStructure() {
   for (int32_t i = 0; i < table.Count(); ++i) table.EntryAt(i)->SetLastValue(table.ParameterAt(i)->GetAutomationValue());
 }
 
+void ZAudioPlugin::ParameterValueChanged(int32_t index, double value) {
+  ZAudioPluginBase::ParameterValueChanged(index, value);
+  OnParameterTouchBegin(index, value);
+}
+
+void ZAudioPlugin::OnParameterTouchBegin(int32_t index, double value) {
+  parameterTouch_.ExecuteImmediately({index, value});
+}
+
 bool ZAudioPlugin::StoreParameterGroup(ZParameterBase*, const ZXMLStoreContext&) { return false; }
 
 void ZAudioPlugin::Setup_Locked() {

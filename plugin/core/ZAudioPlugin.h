@@ -60,6 +60,12 @@ class ZValueParameter;
 class ZXMLNode;
 struct ZXMLStoreContext;
 
+// The payload of a plug-in's parameter-touch event.
+struct ZParameterTouchPayload {
+  int32_t index;
+  double value;
+};
+
 class ZAudioPlugin : public ZAudioPluginBase {
 public:
   using PluginList = ZInlineArray<ZAudioPlugin*, 0>;
@@ -171,10 +177,14 @@ public:
   // True when `parameter` is a resolved target of a multiparameter list, a modulator,
   // the parameter lock list, a MIDI controller or a note controller.
   virtual bool FindModulationSource(ZParameterBase* parameter);
-  // Touch and context-menu notifications from the editor; the scheduling fills them in.
-  virtual void OnParameterTouchBegin(int32_t /*index*/) {}
-  virtual void OnParameterTouchEnd(int32_t /*index*/) {}
-  virtual bool OnParameterContextMenu(int32_t /*index*/) { return false; }
+  // An editor change of entry `index`: the base's report to the host and undo, then
+  // OnParameterTouchBegin in every case.
+  void ParameterValueChanged(int32_t index, double value) override;
+  // Runs the parameter-touch event at once with (index, value).
+  void OnParameterTouchBegin(int32_t index, double value) override;
+  // Observers of touch begins and editor changes (payload: entry index and value), run
+  // on the thread of the editor change.
+  ZEventT<ZParameterTouchPayload>& ParameterTouchEvent() { return parameterTouch_; }
   // Defines the parameters. Overrides call this first: module marks, Bypass hidden from
   // the host (it has its own bypass), the surround capability and its channel maximum.
   virtual void SetupParameters();
@@ -798,6 +808,7 @@ private:
   ZEventT<ZPluginRequest> latencyChange_;
   ZEventT<ZPluginRequest> blockSize_;
   ZEventT<ZPluginRequest> reportRequest_;  // posts the missing-resources report
+  ZEventT<ZParameterTouchPayload> parameterTouch_;
 
   std::unique_ptr<ZParameterLock> parameterLock_;
   bool modulatorsEnabled_ = true;

@@ -252,10 +252,14 @@ public:
   // the right modifier state to OnParameterContextMenu; kind becomes -1 when that
   // handled it. Exceptions are reported, never passed on.
   void TouchAutomation(int32_t index, ZParameterTouchEvent& event);
-  virtual void OnParameterTouchBegin(int32_t, double) {}
-  // Ends the undo gesture of an edit; nothing here.
-  virtual void OnParameterTouchEnd(int32_t, double) {}
-  virtual bool OnParameterContextMenu(int32_t, ZControl*) { return false; }
+  // The editor began touching entry `index` (or changed it); nothing here.
+  virtual void OnParameterTouchBegin(int32_t index, double value);
+  // The end of an edit gesture: the pending undo step takes no further edits, so the
+  // next edit opens a new step however soon it follows.
+  virtual void OnParameterTouchEnd(int32_t index, double value);
+  // A context click on a control bound to entry `index`; true when it was handled.
+  // Nothing here (false).
+  virtual bool OnParameterContextMenu(int32_t index, ZControl* control);
   // The process-wide option: a context click opens the parameter menu only with a
   // modifier key held (off: only without one).
   static void SetContextMenuNeedsModifier(bool on);

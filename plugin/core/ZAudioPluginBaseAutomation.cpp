@@ -99,6 +99,12 @@ void ZAudioPluginBase::TouchAutomation(int32_t index, ZParameterTouchEvent& even
   });
 }
 
+void ZAudioPluginBase::OnParameterTouchBegin(int32_t, double) {}
+
+void ZAudioPluginBase::OnParameterTouchEnd(int32_t, double) { ForgetPendingUndoStep(); }
+
+bool ZAudioPluginBase::OnParameterContextMenu(int32_t, ZControl*) { return false; }
+
 void ZAudioPluginBase::SendAllAutomation() {
   ZGuardVoid("ZAudioPluginInterface::SendAllAutomation", [&] {
     ZAutomationSuspend suspend(automationSuspend_);

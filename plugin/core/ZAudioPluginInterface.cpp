@@ -31,6 +31,11 @@ void ZAudioPluginInterface::LinkPlugin(ZAudioPluginBase* plugin) {
   if (plugin) plugin->SetHostInterface(this);
 }
 
+void ZAudioPluginInterface::ReportLatency(int32_t samples) {
+  latency_.store(samples, std::memory_order_release);
+  if (samples != 0) latencyReported_.store(true, std::memory_order_release);
+}
+
 void ZAudioPluginInterface::TouchAutomation(int32_t index, ZParameterTouchEvent& event) {
   // The host knows nothing of the parameters it is not shown.
   ZAudioPluginBase* plugin = GetPlugin();

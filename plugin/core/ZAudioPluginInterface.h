@@ -92,15 +92,26 @@ public:
   // The automate call of a full re-send (SendAllAutomation).
   virtual void SetParameterAutomatedDirect(int32_t index, double value) { SetParameterAutomated(index, value); }
   virtual void EndEdit(int32_t index) = 0;
+  // Sends the bypass state to a host that has its own bypass parameter; nothing here.
+  virtual void SendBypassAutomation(bool /*on*/) {}
   // Sends a MIDI event to the host; adapters that can send MIDI replace it.
   virtual void GenerateMIDIEvent(int32_t, const uint8_t*) {}
+  // The latency in host samples the host should compensate; a nonzero one also marks
+  // that a latency was reported. Adapters call this base first, then tell their host.
+  virtual void ReportLatency(int32_t samples);
   // Tells the host that the names of the host-exposed parameters changed.
   virtual void UpdateParameterNames() = 0;
-  // The latency in host samples the host should compensate. Adapters call this base
-  // first, then tell their host.
-  virtual void ReportLatency(int32_t samples) { latency_ = samples; }
+  // A plug-in preset was loaded into the top-level plug-in; nothing here.
+  virtual void NotifyPresetChanged() {}
+  // The editor asks the host for a new size; true when the host's frame followed.
+  // False here (no host frame).
+  virtual bool ChangeEditorSize(int32_t /*width*/, int32_t /*height*/) { return false; }
 
   int32_t GetLatency() const { return latency_; }
+  // True once a nonzero latency was reported.
+  bool IsLatencyReported() const { return latencyReported_.load(std::memory_order_acquire); }
+  // The adapters' own flag word (editor resizing in progress, ...); 0 at construction.
+  std::atomic<int32_t>& AdapterFlag() { return adapterFlag_; }
   // What changed since the host last asked: 1 latency, 2 structure (parameters).
   int32_t GetChangedMark() const { return changedMark_; }
   void SetChangedMark(int32_t mark) { changedMark_ = mark; }
@@ -181,6 +192,8 @@ public:
 private:
   // Read by the audio thread while set-up reports a new one.
   std::atomic<int32_t> latency_{0};
+  std::atomic<bool> latencyReported_{false};
+  std::atomic<int32_t> adapterFlag_{0};
   int32_t changedMark_ = 0;
   struct Touch {
     int32_t index;

@@ -31,6 +31,22 @@ protected:
   ZRecordingHost host;
 };
 
+// Adapters call the base first: it keeps the latency and remembers that a nonzero one
+// was reported, even after a later 0.
+TEST_F(ZAudioPluginInterfaceTest, OnlyANonzeroLatencyCountsAsReported) {
+  struct Case {
+    int32_t samples;
+    bool reported;
+  };
+  EXPECT_FALSE(host.IsLatencyReported());
+  for (const Case& c : {Case{0, false}, Case{64, true}, Case{0, true}}) {
+    host.ReportLatency(c.samples);
+    EXPECT_EQ(host.GetLatency(), c.samples);
+    EXPECT_EQ(host.IsLatencyReported(), c.reported) << c.samples;
+  }
+  EXPECT_EQ(host.Count("latency"), 3);
+}
+
 TEST_F(ZAudioPluginInterfaceTest, ATouchOpensOneEditUntilItEnds) {
   host.BeginTouch(1);
   clock.Advance(999);

@@ -12,6 +12,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/ZReportSink.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZAudioPluginInterface.h"
 
 #include <algorithm>
 
@@ -268,6 +269,7 @@ void ZAudioPlugin::LoadPresetFromNode(ZXMLNode& node, const ZString& id) {
     if (definition.resetOnPreset) SetParametersChanged();
   }
   SendAllAutomation();
+  if (ZAudioPluginInterface* host = GetHostInterface(); host && !GetParent()) host->NotifyPresetChanged();
 }
 
 void ZAudioPlugin::SavePluginPreset(const ZString& folder, const ZString& name, const ZString& id) {

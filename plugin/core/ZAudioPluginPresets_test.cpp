@@ -4,6 +4,7 @@
 #include "library/platform/ZUserFolders.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZXMLStoreTree.h"
+#include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/core/testing/ZStateTestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,22 @@ TEST_F(Presets, OnlyResetOnPresetAnnouncesChangedParameters) {
   definition.resetOnPreset = true;
   plugin.LoadPluginPreset(ZString());
   EXPECT_GT(plugin.parametersChanged, before);
+}
+
+TEST_F(Presets, ALoadTellsTheHostOnlyForATopLevelPlugin) {
+  plugin.SavePluginPreset(ZString(), ZString("Full"), ZString());
+  ZRecordingHost host;
+  host.LinkPlugin(&plugin);
+  plugin.LoadPluginPreset(ZString());
+  EXPECT_EQ(host.Count("preset"), 1);
+
+  ZStateTestPlugin parent;
+  host.Forget();
+  plugin.SetParent(&parent);
+  plugin.LoadPluginPreset(ZString());
+  EXPECT_EQ(host.Count("preset"), 0);
+  plugin.SetParent(nullptr);
+  plugin.SetHostInterface(nullptr);
 }
 
 TEST(PresetIds, BadDefinitionsAreRefusedWithoutAddingTheId) {

@@ -55,6 +55,7 @@ void ZAudioPluginBase::SetUndoControls(ZControl* undo, ZControl* redo) {
 }
 
 void ZAudioPluginBase::ForgetPendingUndoStep() {
+  ZScopedLock hold(TableLock());
   pendingUndoStep_ = nullptr;
   lastUndoEdit_ = 0;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -122,10 +123,35 @@ TEST(ZAudioPluginUndo, PausesDecideWhereANewStepBegins) {
   for (const Case& c : cases) {
     Fixture f;
     f.Edit(f.plugin.a, 0.2, c.pause);
-    if (c.forget) f.plugin.ForgetPendingUndoStep();
+    // The editor's touch end reaches the plug-in through the table's touch handler.
+    if (c.forget) f.plugin.a.OrderedEvent().ExecuteImmediately({nullptr, &f.plugin.a, ZParameterTouchEvent::kEnd, 0});
     f.Edit(c.otherParameter ? f.plugin.b : f.plugin.a, 0.3);
     EXPECT_EQ(f.History().Count(), c.steps) << c.what;
   }
+}
+
+// Every editor change, reported or not, and every touch begin reach the plug-in's
+// touch observers; a touch end does not.
+TEST(ZAudioPluginUndo, EditsAndTouchBeginsReachTheTouchObservers) {
+  struct Observer : ZEventReceiver {
+    void OnTouch(const ZParameterTouchPayload& p) { seen.push_back(p); }
+    std::vector<ZParameterTouchPayload> seen;
+  } observer;
+  Fixture f;
+  f.plugin.ParameterTouchEvent().Subscribe(&observer, &Observer::OnTouch);
+  const int32_t b = f.plugin.GetParameterIndexOf(&f.plugin.b);
+  f.plugin.b.SetValueNormalized(0.25);
+  f.plugin.b.EditEvent().ExecuteImmediately({nullptr, &f.plugin.b, 0});
+  f.plugin.ParameterValueChanged(b, 0.25);  // no change since the last report: no host call
+  f.plugin.b.OrderedEvent().ExecuteImmediately({nullptr, &f.plugin.b, ZParameterTouchEvent::kBegin, 0});
+  f.plugin.b.OrderedEvent().ExecuteImmediately({nullptr, &f.plugin.b, ZParameterTouchEvent::kEnd, 0});
+  ASSERT_EQ(observer.seen.size(), 3u);
+  for (const ZParameterTouchPayload& p : observer.seen) {
+    EXPECT_EQ(p.index, b);
+    EXPECT_NEAR(p.value, 0.25, 1e-12);
+  }
+  EXPECT_EQ(f.host.sent.size(), 1u);
+  EXPECT_EQ(f.History().Count(), 1);
 }
 
 TEST(ZAudioPluginUndo, The33rdStepDropsTheOldest) {

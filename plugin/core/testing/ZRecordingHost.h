@@ -24,7 +24,9 @@
 class ZRecordingHost : public ZAudioPluginInterface {
 public:
   struct Call {
-    std::string what;  // "begin", "automate", "direct", "end", "midi", "latency"
+    // "begin", "automate", "direct", "end", "midi", "latency", "bypass" (value 0 or 1),
+    // "preset", "resize" (index = width, value = height)
+    std::string what;
     int32_t index;
     double value;
     bool operator==(const Call&) const = default;
@@ -44,6 +46,12 @@ public:
     ZAudioPluginInterface::ReportLatency(samples);
     Record({"latency", samples, 0.0});
   }
+  void SendBypassAutomation(bool on) override { Record({"bypass", 0, on ? 1.0 : 0.0}); }
+  void NotifyPresetChanged() override { Record({"preset", 0, 0.0}); }
+  bool ChangeEditorSize(int32_t width, int32_t height) override {
+    Record({"resize", width, double(height)});
+    return resizes;
+  }
 
   std::vector<Call> Calls() {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -61,6 +69,8 @@ public:
   }
 
   bool echo = false;
+  // What ChangeEditorSize answers: the host's frame followed.
+  bool resizes = true;
 
 private:
   void Record(const Call& call) {

@@ -1,0 +1,296 @@
+// ZSimd.h
+//
+// The vector kit the kernel copies are written with. A family's copies live in one body
+// (ZVectorFooSimd.h) that three translation units compile, each after defining exactly
+// one of ZSIMD_SSE2, ZSIMD_AVX2 or ZSIMD_AVX512:
+//
+//   // ZVectorFoo_avx2.cpp
+//   #define ZSIMD_AVX2 1
+//   #include "library/kernels/ZSimd.h"
+//   #include "library/kernels/ZVectorFooSimd.h"
+//
+// In the body, ZSIMD_COPY(Foo) names the copy (FooSse2, FooAvx2, FooAvx512), and a step
+// is written once as a generic lambda over a kit K: `Vec` handles W floats at a time,
+// `One` a single float with the same operations and the same rounding:
+//
+//   void ZSIMD_COPY(Foo)(float* out, const float* in, int count, float scale) {
+//     ForEach<2>(count, [=](auto k, int i) {
+//       using K = decltype(k);
+//       K::Store(out + i, K::Mul(K::Load(in + i), K::Set(scale)));
+//     });
+//   }
+//
+// Rounding: `MulAdd(a, b, c)` is a * b + c, rounded twice in the SSE2 kit and fused in
+// the AVX kits; every other operation rounds as its scalar form. `Min(a, b)` is a < b ?
+// a : b and `Max(a, b)` a > b ? a : b, so a failed comparison (NaN) gives b, as the
+// processor's own minimum and maximum do. Comparisons are ordered (NaN compares false).
+//
+// Everything here lives in a namespace of its own per instruction set and is always
+// inlined, so no AVX code can be merged into a function the SSE2 path calls. For the same
+// reason a body includes no standard-library template it might instantiate; <cmath>
+// builtins (floor, sqrt, fabs) are fine.
+#pragma once
+
+// g++ 12 reports the deliberately undefined start value of a few AVX-512 intrinsics
+// (_mm512_min_ps and others) as maybe uninitialised once they are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+
+#include <cmath>
+#include <cstdint>
+
+#if defined(ZSIMD_SSE2) + defined(ZSIMD_AVX2) + defined(ZSIMD_AVX512) != 1
+#error "Define exactly one of ZSIMD_SSE2, ZSIMD_AVX2 and ZSIMD_AVX512 before including ZSimd.h"
+#endif
+
+#if defined(ZSIMD_SSE2)
+#define ZSIMD_NAMESPACE zsimd_sse2
+#define ZSIMD_COPY(name) name##Sse2
+#elif defined(ZSIMD_AVX2)
+#define ZSIMD_NAMESPACE zsimd_avx2
+#define ZSIMD_COPY(name) name##Avx2
+#else
+#define ZSIMD_NAMESPACE zsimd_avx512
+#define ZSIMD_COPY(name) name##Avx512
+#endif
+
+#define ZSIMD_INLINE inline __attribute__((always_inline))
+
+namespace ZSIMD_NAMESPACE {
+
+#if defined(ZSIMD_SSE2)
+inline constexpr bool kSse2 = true;
+#else
+inline constexpr bool kSse2 = false;
+#endif
+
+// One float at a time, with the operations of Vec.
+struct One {
+  using F = float;
+  using D = double;
+  using M = bool;
+  static constexpr int W = 1;
+
+  static ZSIMD_INLINE F Load(const float* p) { return *p; }
+  static ZSIMD_INLINE void Store(float* p, F v) { *p = v; }
+  static ZSIMD_INLINE F Set(float x) { return x; }
+  static ZSIMD_INLINE F Add(F a, F b) { return a + b; }
+  static ZSIMD_INLINE F Sub(F a, F b) { return a - b; }
+  static ZSIMD_INLINE F Mul(F a, F b) { return a * b; }
+#if defined(ZSIMD_SSE2)
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return a * b + c; }
+  static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) { return c - a * b; }
+#else
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return __builtin_fmaf(a, b, c); }
+  static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) { return __builtin_fmaf(-a, b, c); }
+#endif
+  static ZSIMD_INLINE F Min(F a, F b) { return a < b ? a : b; }
+  static ZSIMD_INLINE F Max(F a, F b) { return a > b ? a : b; }
+  static ZSIMD_INLINE F Abs(F a) { return __builtin_fabsf(a); }
+  static ZSIMD_INLINE F FlipSign(F a) {
+    return __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, a) ^ 0x80000000u);
+  }
+  static ZSIMD_INLINE F Floor(F a) { return float(__builtin_floor(double(a))); }
+  static ZSIMD_INLINE M Ge(F a, F b) { return a >= b; }
+  static ZSIMD_INLINE F Select(M m, F a, F b) { return m ? a : b; }
+  static ZSIMD_INLINE bool Any(M m) { return m; }
+};
+
+#if defined(ZSIMD_SSE2)
+
+struct Vec {
+  using F = __m128;
+  using D = __m128d;
+  using M = __m128;
+  static constexpr int W = 4;
+
+  static ZSIMD_INLINE F Load(const float* p) { return _mm_loadu_ps(p); }
+  static ZSIMD_INLINE void Store(float* p, F v) { _mm_storeu_ps(p, v); }
+  static ZSIMD_INLINE F Set(float x) { return _mm_set1_ps(x); }
+  static ZSIMD_INLINE F Iota(float first) { return _mm_setr_ps(first, first + 1, first + 2, first + 3); }
+  static ZSIMD_INLINE F Add(F a, F b) { return _mm_add_ps(a, b); }
+  static ZSIMD_INLINE F Sub(F a, F b) { return _mm_sub_ps(a, b); }
+  static ZSIMD_INLINE F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
+  static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) { return _mm_sub_ps(c, _mm_mul_ps(a, b)); }
+  static ZSIMD_INLINE F Min(F a, F b) { return _mm_min_ps(a, b); }
+  static ZSIMD_INLINE F Max(F a, F b) { return _mm_max_ps(a, b); }
+  static ZSIMD_INLINE F Abs(F a) { return _mm_and_ps(a, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))); }
+  static ZSIMD_INLINE F FlipSign(F a) {
+    return _mm_xor_ps(a, _mm_castsi128_ps(_mm_set1_epi32(int32_t(0x80000000u))));
+  }
+  // No rounding instruction before SSE4.1: truncate where the value has a fraction
+  // (|a| < 2^23), step down where truncation went up, and keep the sign so that -0 and
+  // -0.5 floor to -0 and -1; whole numbers, infinities and NaN are their own floor.
+  static ZSIMD_INLINE F Floor(F a) {
+    const F sign = _mm_and_ps(a, _mm_castsi128_ps(_mm_set1_epi32(int32_t(0x80000000u))));
+    F t = _mm_or_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(a)), sign);
+    t = _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, a), _mm_set1_ps(1.0f)));
+    const M small = _mm_cmplt_ps(Abs(a), _mm_set1_ps(8388608.0f));
+    return Select(small, t, a);
+  }
+  static ZSIMD_INLINE M Ge(F a, F b) { return _mm_cmpge_ps(a, b); }
+  static ZSIMD_INLINE F Select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+  static ZSIMD_INLINE bool Any(M m) { return _mm_movemask_ps(m) != 0; }
+
+  static ZSIMD_INLINE D LoadD(const double* p) { return _mm_loadu_pd(p); }
+  static ZSIMD_INLINE void StoreD(double* p, D v) { _mm_storeu_pd(p, v); }
+  static ZSIMD_INLINE D SetD(double x) { return _mm_set1_pd(x); }
+  static ZSIMD_INLINE D IotaD(double first) { return _mm_setr_pd(first, first + 1); }
+  static ZSIMD_INLINE D AddD(D a, D b) { return _mm_add_pd(a, b); }
+  static ZSIMD_INLINE D SubD(D a, D b) { return _mm_sub_pd(a, b); }
+  static ZSIMD_INLINE D MulD(D a, D b) { return _mm_mul_pd(a, b); }
+  static ZSIMD_INLINE D MulAddD(D a, D b, D c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+  static ZSIMD_INLINE D DivD(D a, D b) { return _mm_div_pd(a, b); }
+  static ZSIMD_INLINE D SqrtD(D a) { return _mm_sqrt_pd(a); }
+  // The W / 2 doubles of lo, then those of hi, rounded to float.
+  static ZSIMD_INLINE F ToFloat(D lo, D hi) { return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi)); }
+  static ZSIMD_INLINE D LowToDouble(F a) { return _mm_cvtps_pd(a); }
+  static ZSIMD_INLINE D HighToDouble(F a) { return _mm_cvtps_pd(_mm_movehl_ps(a, a)); }
+};
+
+#elif defined(ZSIMD_AVX2)
+
+struct Vec {
+  using F = __m256;
+  using D = __m256d;
+  using M = __m256;
+  static constexpr int W = 8;
+
+  static ZSIMD_INLINE F Load(const float* p) { return _mm256_loadu_ps(p); }
+  static ZSIMD_INLINE void Store(float* p, F v) { _mm256_storeu_ps(p, v); }
+  static ZSIMD_INLINE F Set(float x) { return _mm256_set1_ps(x); }
+  static ZSIMD_INLINE F Iota(float first) {
+    return _mm256_add_ps(_mm256_set1_ps(first), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  static ZSIMD_INLINE F Add(F a, F b) { return _mm256_add_ps(a, b); }
+  static ZSIMD_INLINE F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
+  static ZSIMD_INLINE F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm256_fmadd_ps(a, b, c); }
+  static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) { return _mm256_fnmadd_ps(a, b, c); }
+  static ZSIMD_INLINE F Min(F a, F b) { return _mm256_min_ps(a, b); }
+  static ZSIMD_INLINE F Max(F a, F b) { return _mm256_max_ps(a, b); }
+  static ZSIMD_INLINE F Abs(F a) { return _mm256_and_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))); }
+  static ZSIMD_INLINE F FlipSign(F a) {
+    return _mm256_xor_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(0x80000000u))));
+  }
+  static ZSIMD_INLINE F Floor(F a) { return _mm256_floor_ps(a); }
+  static ZSIMD_INLINE M Ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+  static ZSIMD_INLINE F Select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
+  static ZSIMD_INLINE bool Any(M m) { return _mm256_movemask_ps(m) != 0; }
+
+  static ZSIMD_INLINE D LoadD(const double* p) { return _mm256_loadu_pd(p); }
+  static ZSIMD_INLINE void StoreD(double* p, D v) { _mm256_storeu_pd(p, v); }
+  static ZSIMD_INLINE D SetD(double x) { return _mm256_set1_pd(x); }
+  static ZSIMD_INLINE D IotaD(double first) { return _mm256_add_pd(_mm256_set1_pd(first), _mm256_setr_pd(0, 1, 2, 3)); }
+  static ZSIMD_INLINE D AddD(D a, D b) { return _mm256_add_pd(a, b); }
+  static ZSIMD_INLINE D SubD(D a, D b) { return _mm256_sub_pd(a, b); }
+  static ZSIMD_INLINE D MulD(D a, D b) { return _mm256_mul_pd(a, b); }
+  static ZSIMD_INLINE D MulAddD(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
+  static ZSIMD_INLINE D DivD(D a, D b) { return _mm256_div_pd(a, b); }
+  static ZSIMD_INLINE D SqrtD(D a) { return _mm256_sqrt_pd(a); }
+  static ZSIMD_INLINE F ToFloat(D lo, D hi) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
+  }
+  static ZSIMD_INLINE D LowToDouble(F a) { return _mm256_cvtps_pd(_mm256_castps256_ps128(a)); }
+  static ZSIMD_INLINE D HighToDouble(F a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }
+};
+
+#else
+
+struct Vec {
+  using F = __m512;
+  using D = __m512d;
+  using M = __mmask16;
+  static constexpr int W = 16;
+
+  static ZSIMD_INLINE F Load(const float* p) { return _mm512_loadu_ps(p); }
+  static ZSIMD_INLINE void Store(float* p, F v) { _mm512_storeu_ps(p, v); }
+  static ZSIMD_INLINE F Set(float x) { return _mm512_set1_ps(x); }
+  static ZSIMD_INLINE F Iota(float first) {
+    return _mm512_add_ps(_mm512_set1_ps(first),
+                         _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  }
+  static ZSIMD_INLINE F Add(F a, F b) { return _mm512_add_ps(a, b); }
+  static ZSIMD_INLINE F Sub(F a, F b) { return _mm512_sub_ps(a, b); }
+  static ZSIMD_INLINE F Mul(F a, F b) { return _mm512_mul_ps(a, b); }
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm512_fmadd_ps(a, b, c); }
+  static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) { return _mm512_fnmadd_ps(a, b, c); }
+  static ZSIMD_INLINE F Min(F a, F b) { return _mm512_min_ps(a, b); }
+  static ZSIMD_INLINE F Max(F a, F b) { return _mm512_max_ps(a, b); }
+  static ZSIMD_INLINE F Abs(F a) { return _mm512_abs_ps(a); }
+  static ZSIMD_INLINE F FlipSign(F a) { return _mm512_xor_ps(a, _mm512_set1_ps(-0.0f)); }
+  static ZSIMD_INLINE F Floor(F a) { return _mm512_roundscale_ps(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+  static ZSIMD_INLINE M Ge(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
+  static ZSIMD_INLINE F Select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
+  static ZSIMD_INLINE bool Any(M m) { return m != 0; }
+
+  static ZSIMD_INLINE D LoadD(const double* p) { return _mm512_loadu_pd(p); }
+  static ZSIMD_INLINE void StoreD(double* p, D v) { _mm512_storeu_pd(p, v); }
+  static ZSIMD_INLINE D SetD(double x) { return _mm512_set1_pd(x); }
+  static ZSIMD_INLINE D IotaD(double first) {
+    return _mm512_add_pd(_mm512_set1_pd(first), _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  static ZSIMD_INLINE D AddD(D a, D b) { return _mm512_add_pd(a, b); }
+  static ZSIMD_INLINE D SubD(D a, D b) { return _mm512_sub_pd(a, b); }
+  static ZSIMD_INLINE D MulD(D a, D b) { return _mm512_mul_pd(a, b); }
+  static ZSIMD_INLINE D MulAddD(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
+  static ZSIMD_INLINE D DivD(D a, D b) { return _mm512_div_pd(a, b); }
+  static ZSIMD_INLINE D SqrtD(D a) { return _mm512_sqrt_pd(a); }
+  static ZSIMD_INLINE F ToFloat(D lo, D hi) {
+    return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(lo)), _mm512_cvtpd_ps(hi), 1);
+  }
+  static ZSIMD_INLINE D LowToDouble(F a) { return _mm512_cvtps_pd(_mm512_castps512_ps256(a)); }
+  static ZSIMD_INLINE D HighToDouble(F a) { return _mm512_cvtps_pd(_mm512_extractf32x8_ps(a, 1)); }
+};
+
+#endif
+
+// step(Vec{}, i) over groups of Unroll vectors, then over single vectors while W
+// elements remain, then step(One{}, i) for each element left.
+template <int Unroll, class Step>
+ZSIMD_INLINE void ForEach(int count, Step&& step) {
+  constexpr int W = Vec::W;
+  int i = 0;
+  for (; i + Unroll * W <= count; i += Unroll * W) {
+    for (int u = 0; u < Unroll; ++u) step(Vec{}, i + u * W);
+  }
+  for (; i + W <= count; i += W) step(Vec{}, i);
+  for (; i < count; ++i) step(One{}, i);
+}
+
+// Lanes running ramp values in double precision: lane j starts at start + j * step (a
+// product, then a sum) and every Advance adds Lanes * step (formed once). Floats(k) rounds
+// lanes k * W .. k * W + W - 1 to float. Lanes is a multiple of W.
+template <int Lanes>
+struct DoubleLanes {
+  static constexpr int kVectors = Lanes / (Vec::W / 2);
+  typename Vec::D lane[kVectors];
+  typename Vec::D advance;
+
+  ZSIMD_INLINE DoubleLanes(double start, double step) {
+    const typename Vec::D s = Vec::SetD(start), d = Vec::SetD(step);
+    for (int v = 0; v < kVectors; ++v) lane[v] = Vec::AddD(Vec::MulD(Vec::IotaD(double(v * (Vec::W / 2))), d), s);
+    advance = Vec::SetD(double(Lanes) * step);
+  }
+  ZSIMD_INLINE typename Vec::F Floats(int k) const { return Vec::ToFloat(lane[2 * k], lane[2 * k + 1]); }
+  ZSIMD_INLINE void Advance() {
+    for (int v = 0; v < kVectors; ++v) lane[v] = Vec::AddD(lane[v], advance);
+  }
+};
+
+// The same in single precision: lane j starts at start + float(j) * step, and every
+// Advance adds float(Lanes) * step.
+struct FloatLanes {
+  typename Vec::F lane;
+  typename Vec::F advance;
+
+  ZSIMD_INLINE FloatLanes(float start, float step)
+      : lane(Vec::Add(Vec::Mul(Vec::Iota(0.0f), Vec::Set(step)), Vec::Set(start))),
+        advance(Vec::Set(float(Vec::W) * step)) {}
+  ZSIMD_INLINE void Advance() { lane = Vec::Add(lane, advance); }
+};
+
+} // namespace ZSIMD_NAMESPACE

@@ -1,0 +1,13 @@
+// ZDevHostFormats.h
+//
+// The two plug-in formats of the development host, each taking over a loaded library.
+// Both throw ZDevHostError when the library's entry points do not give a usable plug-in.
+#pragma once
+
+#include "tools/devhost/ZDevHostLibrary.h"
+#include "tools/devhost/ZDevHostPlugin.h"
+
+#include <memory>
+
+std::unique_ptr<ZDevHostPlugin> ZDevHostLoadVST3(std::unique_ptr<ZDevHostLibrary> library);
+std::unique_ptr<ZDevHostPlugin> ZDevHostLoadVST2(std::unique_ptr<ZDevHostLibrary> library);
