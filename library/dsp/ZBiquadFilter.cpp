@@ -3,6 +3,7 @@
 #include "library/core/string/ZException.h"
 
 #include <cmath>
+#include <cstring>
 
 void (*ZBiquadFilter::PairStateDeleter)(ZFilterPairState*) = nullptr;
 
@@ -43,6 +44,19 @@ void ZBiquadFilter::CopyDesign(const ZBiquadFilter& other) {
   Alpha = other.Alpha;
   Omega = other.Omega;
   Changed = 1;
+}
+
+void ZBiquadFilter::TakeFrom(ZBiquadFilter& other) noexcept {
+  CopyDesign(other);
+  Changed = other.Changed;
+  if (other.BlockMatrices) {
+    std::memcpy(MatrixRoom(), other.BlockMatrices, 24 * sizeof(double));
+    BlockMatrices = MatrixRoom();
+  } else {
+    BlockMatrices = nullptr;
+  }
+  PairState = other.PairState;
+  other.PairState = nullptr;
 }
 
 void ZBiquadFilter::ReleasePairState() noexcept {

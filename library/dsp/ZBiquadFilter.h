@@ -17,6 +17,9 @@
 // fixed zero, 13 its complement (12 + 13 = identity), 14 and 15 first-order bilinear
 // low-pass and high-pass. Types 0 to 5 and 8 to 10 are "two-pole" designs.
 //
+// Records hold a pointer into themselves (BlockMatrices): never relocate them bytewise;
+// their copy and move operations keep it right.
+//
 // Design inputs out of range are mended rather than turned into infinite coefficients:
 // frequencies are limited to 0 .. 0.499 x rate, Q to at least 1e-4, and a rate that is not
 // positive or any argument that is not finite gives a pass-through section (B0 = 1).
@@ -63,6 +66,16 @@ public:
     return *this;
   }
   void CopyDesign(const ZBiquadFilter& other);
+  // A move takes everything: the design, Changed, the computed block matrices (into this
+  // record's own room) and PairState. Containers that relocate records use it.
+  ZBiquadFilter(ZBiquadFilter&& other) noexcept { TakeFrom(other); }
+  ZBiquadFilter& operator=(ZBiquadFilter&& other) noexcept {
+    if (this != &other) {
+      ReleasePairState();
+      TakeFrom(other);
+    }
+    return *this;
+  }
 
   // Stores the inputs and designs the coefficients (frequency in Hz, gain in dB; the gain
   // matters to types 0 to 3 only). Sets Changed. Throws ZException "Invalid filter type."
@@ -102,6 +115,7 @@ public:
   ZFilterPairState* PairState = nullptr; // owned; this stage with the next one
 
 private:
+  void TakeFrom(ZBiquadFilter& other) noexcept;
   void SetCoefficients(double b0, double b1, double b2, double a0, double a1, double a2);
 };
 

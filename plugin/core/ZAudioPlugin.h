@@ -38,6 +38,7 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZStringArray.h"
+#include "library/io/ui/ZContentRef.h"
 #include "library/dsp/ZDelayLine.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZPluginDefinition.h"
@@ -208,7 +209,7 @@ public:
   // channels, 256 from 16, 128 from 32.
   virtual void UpdateMaxBlockSize();
   // Resets the processing state for the modulation rate; overrides call this first.
-  virtual void ResetProcessing() { ResetArpeggiator(); }
+  virtual void ResetProcessing() { ResetState(); }
   // Runs Setup_Locked under the processing and parameter locks; nothing while the
   // sample rate is below 1. Not on the audio thread.
   virtual void Setup();
@@ -849,4 +850,63 @@ public:
 private:
   ZPluginDefinition& PresetDefinition();
   ZPluginDefinition* presetDefinition_ = nullptr;
+
+public:
+  // ---- Engine support (ZAudioPluginEngineSupport.cpp) ---------------------------------
+  // What the module-hosting engine classes forward to their modules, the reports a
+  // hosted module sends its parent, the plug-in's row in lists and menus, and the
+  // messages collected for the user while settings load. Every plug-in has the defaults
+  // below; the engine classes (plugin/engine) override them.
+
+  // Plug-in flag bits: created by an engine catalogue factory for hosting (not for a
+  // host), and the meters a module declares to its host.
+  enum : uint8_t { kHostedModuleFlag = 0x01, kGainReductionMeterFlag = 0x20, kLevelDetectorFlag = 0x40 };
+  uint8_t GetPluginFlags() const { return pluginFlags_; }
+  void SetPluginFlag(uint8_t bit, bool on) { pluginFlags_ = uint8_t(on ? pluginFlags_ | bit : pluginFlags_ & ~bit); }
+  // The module's position in its host's list of hosted modules (-1: none).
+  int32_t GetIndexInParent() const { return indexInParent_; }
+  void SetIndexInParent(int32_t index) { indexInParent_ = index; }
+
+  // For an initialised top-level plug-in: set-up again and the processing numbers taken
+  // from the values.
+  virtual void Reinitialize();
+  // Runs a pending editor update (resize, refresh).
+  virtual void FlushEditorUpdate();
+  // Running state that a reset clears; the arpeggiator's here. ResetProcessing calls it.
+  virtual void ResetState() { ResetArpeggiator(); }
+  virtual bool UpdateMultiParameters() { return false; }
+  // True when a parameter of the own list has the id (case ignored).
+  virtual bool HasParameterId(const ZString& id);
+  // Forgets a cached latency; nothing is cached here.
+  virtual void InvalidateLatency() {}
+  // The status reset: the sleep state restarts (and with `clearing` the plug-in wakes).
+  virtual void ResetStatus(bool clearing);
+  // A hosted module's reports to its host: per channel a gain-reduction curve or a
+  // level-detector signal over `count` samples (null buffers: none). Nothing here.
+  virtual void ReportGainReduction(ZAudioPlugin* /*module*/, float* const* /*buffers*/, int32_t /*count*/,
+                                   int32_t /*channels*/) {}
+  virtual void ReportLevelDetector(ZAudioPlugin* /*module*/, float* const* /*buffers*/, int32_t /*count*/,
+                                   int32_t /*channels*/) {}
+  // An operation an engine passes on to its modules; nothing here.
+  virtual void ForwardToModules(int32_t /*value*/) {}
+  // Editor notifications: nothing without an editor window.
+  virtual void InvalidateEditor() {}
+  virtual void RelayoutEditor() {}
+  // The complete settings (the plug-in's Store here).
+  virtual void StoreComplete(const ZXMLStoreContext& context) { Store(context); }
+  // The plug-in as a row of a list or menu: tag '$', its last identity name (with the
+  // check mark while bypassed); activating the row toggles the bypass.
+  virtual char16_t GetItemTag() const { return u'$'; }
+  virtual ZContentRef GetItemContent();
+  virtual bool ActivateItem();
+  // Appends `text` to the messages for the user (two line feeds between messages); the
+  // first message's title is kept. Set-up and loading threads.
+  void AddMessage(const ZString& text, const ZString& title);
+  // Sets the sub-block limit as it stands (an engine takes the smallest of its modules'
+  // after UpdateMaxBlockSize).
+  void SetMaxBlockSize(int32_t size);
+
+private:
+  uint8_t pluginFlags_ = 0;
+  int32_t indexInParent_ = -1;
 };

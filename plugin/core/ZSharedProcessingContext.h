@@ -49,6 +49,7 @@ struct ZSharedProcessingContext {
   bool sinc = false;
   int32_t loadedStateVersion = 0;
   ZString loadingMessages;
+  ZString loadingMessagesTitle;
 
   // "SynchronizePhase": every plug-in of the tree synchronises through slot 0.
   std::atomic<bool> synchronizePhase{false};

@@ -1,5 +1,7 @@
 #include "plugin/parameters/ZParameter.h"
 
+#include "library/core/string/ZTextCompare.h"
+
 #include "library/io/xml/ZPresetObject.h"
 #include "plugin/parameters/ZParameterGroup.h"
 
@@ -36,6 +38,13 @@ ZString ZParameter::GetDisplayName(bool shortName) const {
 void ZParameter::SetShortName(const ZString& name) {
   shortName_ = name;
   flags_ |= kHasShortName;
+}
+
+void ZParameter::PrefixName(ZString prefix) {
+  const ZString name(displayName_);
+  ZString joined = ConcatWithDash(prefix, name);
+  if (shortName_.IsEmpty() && !name.IsEmpty()) SetShortName(name);
+  displayName_ = joined;
 }
 
 bool ZParameter::SetAttachment(int32_t key, ZPresetObject* object, bool owned) {

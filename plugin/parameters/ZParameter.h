@@ -35,6 +35,11 @@ public:
   void SetDisplayName(const ZString& name) { displayName_ = name; }
   // Sets the short name and the kHasShortName flag.
   void SetShortName(const ZString& name);
+  // Puts `prefix` and " - " in front of the name (ConcatWithDash: no second separator
+  // after a prefix ending in "- ", an empty prefix changes nothing, an empty name becomes
+  // the prefix). A still empty short name first takes the unprefixed name, so repeated
+  // prefixes stack newest first and the short name stays the parameter's own word.
+  void PrefixName(ZString prefix);
 
   // Attaches an object under a key (replacing, and deleting when owned, what the key
   // held); false when all eight slots are taken by other keys.

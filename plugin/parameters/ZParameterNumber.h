@@ -14,6 +14,10 @@
 class ZParameterNumber : public ZValueParameterT<ZValue> {
 public:
   ZParameterNumber();
+  // The second form, from the default value: id "value", 0..1, step 0.00025, maximum
+  // step 0.0025, default 0, format "{0.2}", processing number 0. Nothing is registered.
+  struct PlainValue {};
+  explicit ZParameterNumber(PlainValue);
 };
 
 // The gain operations of the decibel kinds over a value parameter kind.

@@ -27,6 +27,13 @@ void ZParameterPanel::InitWithSwitch(ZParameterGroup* owner, const ZString& name
   StartState(on);
 }
 
+void ZParameterPanel::InitWithoutId(ZParameterGroup* owner, const ZString& name, uint8_t collapsed, uint8_t second) {
+  Init(owner, name, ZString("~"), ZString(), collapsed != 0);
+  panelFlags_ &= uint8_t(~0x10);
+  SetSecondFlags(uint8_t(GetSecondFlags() & ~0x08));
+  panelOptions_ = uint8_t((panelOptions_ & 0xF3) | kNoGroup | ((second & 1) << 2));
+}
+
 void ZParameterPanel::Store(const ZXMLStoreContext& context, bool full) {
   if (panelOptions_ & kHasState) StoreState(context, full);
 }

@@ -33,6 +33,10 @@ public:
   // and state `on`, and the panel stays a table item (its switch is a parameter).
   void InitWithSwitch(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help, bool collapsed,
                       bool on);
+  // A panel with a name and no id (not stored): Init with the id "~", then panel byte
+  // bit 4 and the second flags' bit 3 cleared, the no-group option set and option bit 2
+  // from bit 0 of `second`.
+  void InitWithoutId(ZParameterGroup* owner, const ZString& name, uint8_t collapsed, uint8_t second);
 
   bool IsTopLevel() const { return (panelExtra_ & kTopLevel) != 0; }
   void SetTopLevel(bool on) { panelExtra_ = uint8_t(on ? panelExtra_ | kTopLevel : panelExtra_ & ~kTopLevel); }

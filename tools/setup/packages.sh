@@ -8,6 +8,7 @@ sorvelin_packages=(
   clang libclang-rt-14-dev
   zlib1g-dev libbz2-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev
   libflac-dev libmad0-dev libglew-dev libx11-dev
+  libfftw3-dev
 )
 
 sorvelin_install_packages() {

@@ -10,6 +10,7 @@ struct ZContentRef::Content {
   std::atomic<int32_t> references{1};
   ZString text;
   uint8_t textFlags = 0;
+  uint8_t checkState = 0;
 };
 
 ZContentRef::ZContentRef(const ZContentRef& other) noexcept : content_(other.content_) {
@@ -57,4 +58,19 @@ uint8_t ZContentRef::GetTextFlags() const { return content_ ? content_->textFlag
 
 int32_t ZContentRef::GetReferenceCount() const {
   return content_ ? content_->references.load(std::memory_order_relaxed) : 0;
+}
+
+uint8_t ZContentRef::GetCheckState() const { return content_ ? content_->checkState : 0; }
+
+void ZContentRef::SetCheckState(uint8_t state) {
+  if (!content_) return;
+  if (content_->references.load(std::memory_order_acquire) > 1) {
+    auto copy = std::make_unique<Content>();
+    copy->text = content_->text;
+    copy->textFlags = content_->textFlags;
+    copy->checkState = content_->checkState;
+    Release();
+    content_ = copy.release();
+  }
+  content_->checkState = state;
 }

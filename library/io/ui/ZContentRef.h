@@ -45,6 +45,11 @@ public:
   uint8_t GetTextFlags() const;
   // How many references share the content (0 without one).
   int32_t GetReferenceCount() const;
+  // The check state a row shows (2: the check mark is on); 0 without a content. Setting
+  // it first copies a content that other references share; nothing without a content.
+  enum : uint8_t { kChecked = 2 };
+  uint8_t GetCheckState() const;
+  void SetCheckState(uint8_t state);
 
 private:
   struct Content;

@@ -1,0 +1,78 @@
+// ZCrossoverFilter.h
+//
+// The IIR sections of a multiband crossover: for every split frequency a high-pass, a
+// low-pass and an all-pass chain of up to five biquad sections, designed for one of eight
+// slopes ("6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct" ... "120dB/oct"). Its owners run
+// the chains over their band signals with their own per-channel states.
+//
+//   ZCrossoverFilter crossover;
+//   const double splits[2] = {200.0, 2000.0};
+//   crossover.Setup(3, 48000.0, splits, 4);         // 3 bands, 48 dB/oct
+//   const ZCrossoverSplit& low = crossover.LowPassSplits[0];   // low.SectionCount sections
+//
+// Threads: set up between blocks under the owner's lock. Setup allocates only when a split
+// array must grow or shrink (a change of the band count).
+#pragma once
+
+#include "library/dsp/ZBiquadFilter.h"
+
+#include <cstdint>
+
+// One chain: up to five sections, the first SectionCount of them in use.
+struct ZCrossoverSplit {
+  ZBiquadFilter Sections[5];
+  int32_t SectionCount = 5;
+
+  // Frees the sections' pair states and marks the chain unused (SectionCount 0).
+  void Release() noexcept;
+};
+
+// Elements, capacity and count. Growing: capacity m below 3, else the next power of two;
+// shrinking releases the removed chains and fits the capacity to the count the same way.
+class ZCrossoverSplitArray {
+public:
+  ZCrossoverSplitArray() = default;
+  ~ZCrossoverSplitArray() { Clear(false, true); }
+  ZCrossoverSplitArray(const ZCrossoverSplitArray&) = delete;
+  ZCrossoverSplitArray& operator=(const ZCrossoverSplitArray&) = delete;
+
+  // New elements are fresh chains (sections zeroed, SectionCount 5).
+  void Resize(int32_t count);
+  // Unless keepItems, every chain is released; with freeStorage the storage goes. The
+  // count becomes 0.
+  void Clear(bool keepItems, bool freeStorage) noexcept;
+
+  int32_t Count() const { return count_; }
+  int32_t Capacity() const { return capacity_; }
+  ZCrossoverSplit& operator[](int32_t i) { return items_[i]; }
+  const ZCrossoverSplit& operator[](int32_t i) const { return items_[i]; }
+  // Element i of the storage, also beyond the count (what a shrink left there).
+  const ZCrossoverSplit& Slot(int32_t i) const { return items_[i]; }
+
+private:
+  void Reallocate(int32_t capacity);
+
+  ZCrossoverSplit* items_ = nullptr;
+  int32_t capacity_ = 0;
+  int32_t count_ = 0;
+};
+
+class ZCrossoverFilter {
+public:
+  static constexpr int32_t kSlopeCount = 8;
+  // Names of the slopes, by index.
+  static const char* const kSlopeNames[kSlopeCount];
+
+  // Sizes the arrays (bandCount - 1 splits; the all-pass array one element per band, the
+  // last never designed) and designs every chain at its split frequency. A band count
+  // below 2 designs nothing; a slope outside 0..7 is taken as the nearest.
+  void Setup(int32_t bandCount, double sampleRate, const double* splitFrequencies, int32_t slope);
+  // What the owners' destructors do: every array cleared and freed.
+  void ClearSplits(bool keepItems, bool freeStorage) noexcept;
+
+  int32_t BandCount = 0;
+  ZCrossoverSplitArray HighPassSplits;
+  ZCrossoverSplitArray LowPassSplits;
+  ZCrossoverSplitArray AllPassSplits;
+  int32_t Slope = 0;
+};

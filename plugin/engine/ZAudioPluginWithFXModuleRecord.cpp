@@ -1,0 +1,96 @@
+#include "plugin/engine/ZAudioPluginWithFXModuleRecord.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/engine/ZMeterPeak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct MeterSpec {
+  const char* name;
+  double min, max, start;
+};
+// "Parameter default" ranges are the plain value's 0..1 starting at 0.
+constexpr MeterSpec kMeters[ZAudioPluginWithFX::ModuleRecord::kMeterCount] = {
+    {"Meters - In", 0.0, 1.0, 0.0},        {"Meters - In dB", -80.0, 0.0, -80.0},
+    {"Meters - Out", 0.0, 1.0, 0.0},       {"Meters - Out dB", -80.0, 0.0, -80.0},
+    {"Meters - Gain reduction", -40.0, 0.0, 0.0}, {"Meters - Level detector", 0.0, 1.0, 0.0}};
+
+// 20 log10(max(x, 1e-10)), as ln(x) times 20 / ln 10.
+double Decibels(double peak) { return std::log(std::max(peak, 1e-10)) * 8.685889638065037; }
+
+} // namespace
+
+ZAudioPluginWithFX::ModuleRecord::ModuleRecord(ZAudioPluginWithFX& parent, const ZString& shortName,
+                                               const ZString& fullName, const ZString& name,
+                                               const ZModuleFactory& factory, bool append)
+    : parent_(&parent), shortName_(shortName), fullName_(fullName), name_(name) {
+  enabled_.Init(nullptr, ZString("Enabled"), ZString("~"), ZString(), true, 0, false);
+  for (int32_t i = 0; i < kMeterCount; ++i) {
+    ZValue& value = meters_[i].Value();
+    value.SetRange(kMeters[i].min, kMeters[i].max);
+    value.SetDefault(kMeters[i].start);
+    value.Set(kMeters[i].start);
+    meters_[i].Init(nullptr, ZString(kMeters[i].name), ZString("~"), ZString());
+  }
+
+  if (!factory) throw ZException(Format("Module {0} has no factory.").Arg(name));
+  std::unique_ptr<ZAudioPlugin> module(factory(parent.GetCreationContext()));
+  if (!module) throw ZException(Format("Module {0} could not be created.").Arg(name));
+  // The module shares its host's context: feedback channels, messages, options.
+  module->SetHostingFlag(kModuleSharesContext, true);
+  parent.AttachModule(*module, (parent.engineOptions_ & kAttachOption) != 0);
+  module_ = module.release();
+  if (append) {
+    parent.records_.Append(this);
+    module_->SetIndexInParent(parent.records_.Count() - 1);
+  }
+}
+
+ZAudioPluginWithFX::ModuleRecord::~ModuleRecord() {
+  if (!module_) return;
+  ZGuardVoid("ZAudioPluginWithFX::ModuleRecord::~ModuleRecord", [&] { module_->DestroyParameters(); });
+  delete module_;
+}
+
+void ZAudioPluginWithFX::ModuleRecord::SetupModule() { parent_->ConfigureChild(*module_, true); }
+
+void ZAudioPluginWithFX::ModuleRecord::RegisterParameters(ZAudioPluginWithFX& owner, const ZString& prefix) {
+  if (!owner.IsMetering()) return;
+  for (int32_t i : {kIn, kInDB, kOut, kOutDB}) owner.AddParameter(&meters_[i], prefix);
+  const uint8_t flags = module_->GetPluginFlags();
+  if (flags & kGainReductionMeterFlag) owner.AddParameter(&meters_[kGainReduction], prefix);
+  if (flags & kLevelDetectorFlag) owner.AddParameter(&meters_[kLevelDetector], prefix);
+}
+
+void ZAudioPluginWithFX::ModuleRecord::Rename() {
+  renameFlag_ = true;
+  parent_->InvalidateEditor();
+}
+
+void ZAudioPluginWithFX::ModuleRecord::UpdateLevelMeters(float* const* buffers, int32_t count, int32_t channels,
+                                                         int32_t linear, int32_t decibels) {
+  if (!parent_->IsMetering() || !buffers || !buffers[0]) return;
+  const double peak = count >= 1 ? double(ZMeterPeak(buffers, channels, count)) : 0.0;
+  parent_->DecayMeterExponential(meters_[linear], std::sqrt(peak), count);
+  parent_->DecayMeterLinear(meters_[decibels], Decibels(peak), count);
+}
+
+void ZAudioPluginWithFX::ModuleRecord::UpdateInputMeters(float* const* buffers, int32_t count, int32_t channels) {
+  UpdateLevelMeters(buffers, count, channels, kIn, kInDB);
+}
+
+void ZAudioPluginWithFX::ModuleRecord::UpdateOutputMeters(float* const* buffers, int32_t count, int32_t channels) {
+  UpdateLevelMeters(buffers, count, channels, kOut, kOutDB);
+}
+
+void ZAudioPluginWithFX::ModuleRecord::StoreBase(const ZXMLStoreContext& context) {
+  context.Store("Renamed", renameFlag_, false);
+  context.StoreChild(ZString("PluginSettings"),
+                     [&](const ZXMLStoreContext& settings) { module_->StoreLockAsState(settings); });
+}

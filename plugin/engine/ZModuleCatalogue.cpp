@@ -1,0 +1,90 @@
+// The module catalogue and the alias tables every engine object carries, in their fixed
+// order. Each factory makes its module through the constructor table by catalogue id
+// (the "Ex" entries share the constructor of their base module) and, where the table
+// says, marks it as a hosted module.
+#include "plugin/engine/ZAudioPluginModular.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
+#include "plugin/engine/ZModuleConstructors.h"
+
+#include <memory>
+
+namespace {
+
+struct CatalogueRow {
+  const char* shortName;
+  const char* name;  // empty: the short name
+  const char* longName;  // empty: the name
+  const char* category;
+  int32_t inputs;
+  int32_t outputs;
+  bool hostedFlag;
+  const char* constructor;  // null: the row's own id
+};
+
+constexpr CatalogueRow kCatalogue[] = {
+    {"Dynamics", "", "", "Dynamics", 2, 1, true, nullptr},
+    {"DynEx", "DynamicsEx", "", "Dynamics", 2, 1, false, "Dynamics"},
+    {"DynMB", "DynamicsMB", "", "Dynamics", 2, 1, false, nullptr},
+    {"Chorus", "", "", "Modulation", 1, 1, true, nullptr},
+    {"ChorusMB", "", "", "Modulation", 2, 1, false, nullptr},
+    {"Flanger", "", "", "Modulation", 1, 1, true, nullptr},
+    {"FlangerMB", "", "", "Modulation", 2, 1, false, nullptr},
+    {"Phaser", "", "", "Modulation", 1, 1, true, nullptr},
+    {"PhaserMB", "", "", "Modulation", 2, 1, false, nullptr},
+    {"Rotary", "", "", "Modulation", 1, 1, true, nullptr},
+    {"Delay", "", "", "Reverb & delay", 1, 1, true, nullptr},
+    {"DelayMB", "", "", "Reverb & delay", 2, 1, false, nullptr},
+    {"Reverb", "", "", "Reverb & delay", 1, 1, true, nullptr},
+    {"ReverbEx", "", "", "Reverb & delay", 2, 1, false, "Reverb"},
+    {"LR to MS", "", "", "Stereo", 1, 2, true, nullptr},
+    {"MS to LR", "", "", "Stereo", 2, 1, true, nullptr},
+    {"LR to L&R", "", "", "Stereo", 1, 2, true, nullptr},
+    {"L&R to LR", "", "", "Stereo", 2, 1, true, nullptr},
+    {"Cross", "Crossover", "", "Building blocks", 1, -2, true, nullptr},
+    {"Mixer", "", "", "Building blocks", -1, 1, true, nullptr},
+    {"Ratio", "", "", "Building blocks", 2, 1, true, nullptr},
+    {"RatioMB", "", "", "Building blocks", 2, 1, false, nullptr},
+    {"Modular", "", "", "Modular", 2, 1, true, nullptr},
+    {"Modular16", "", "", "Modular", 2, 1, true, nullptr},
+    {"Modular32", "", "", "Modular", 2, 1, true, nullptr},
+    {"ModularEx", "", "", "Modular", 2, 1, false, nullptr},
+    {"Analyzer", "", "", "Utility", 1, 1, true, nullptr},
+    {"VolPan", "", "Volume & Panorama", "Utility", 1, 1, true, nullptr},
+};
+
+constexpr const char* kModuleAliases[][2] = {
+    {"AutoDynamicEq", "DynamicEq"},     {"ChannelMatrix", "ChannelMtx"},
+    {"FreeformAnalogEq", "FreeformAEq"}, {"NoiseGenerator", "NoiseGen"},
+    {"EqualizerLinearPhase", "EqualizerLP"}, {"AutoEqualizer", "Equalizer"},
+    {"AutoEq", "Equalizer"},            {"AutoEqualizerLinearPhase", "EqualizerLP"},
+    {"AutoEqLP", "EqualizerLP"}};
+
+constexpr const char* kBandModuleAliases[][2] = {{"Limiter", "Saturator"}, {"Filter", "Equalizer"}};
+
+// The factory of one row: the constructor registered for `key`, then the hosted-module
+// mark. A missing constructor throws naming the id.
+ZModuleFactory MakeFactory(const char* id, const char* key, bool hosted) {
+  return [id, key, hosted](const ZCreationContext& context) -> ZAudioPlugin* {
+    ZModuleFactory constructor = ZModuleConstructors::Find(ZString(key));
+    if (!constructor) throw ZException(Format("Module {0} is not available in this build.").Arg(ZString(id)));
+    ZAudioPlugin* module = constructor(context);
+    if (!module) throw ZException(Format("Module {0} could not be created.").Arg(ZString(id)));
+    if (hosted) module->SetPluginFlag(ZAudioPlugin::kHostedModuleFlag, true);
+    return module;
+  };
+}
+
+} // namespace
+
+void ZAudioPluginModular::RegisterCatalogue() {
+  for (const auto& pair : kModuleAliases) ModuleAliases().Set(ZString(pair[0]), ZString(pair[1]));
+  for (const auto& pair : kBandModuleAliases) BandModuleAliases().Set(ZString(pair[0]), ZString(pair[1]));
+  for (const CatalogueRow& row : kCatalogue) {
+    const char* id = *row.name ? row.name : row.shortName;
+    AddCatalogueEntry(std::make_unique<ZModuleInfo>(
+        ZString(row.shortName), ZString(row.name), ZString(row.longName), ZString(row.category),
+        MakeFactory(id, row.constructor ? row.constructor : id, row.hostedFlag), row.inputs, row.outputs, false));
+  }
+}
