@@ -1,6 +1,7 @@
 #include "library/kernels/ZKernelResolver.h"
 
 #include "library/kernels/ZVectorMaps.h"
+#include "library/kernels/ZVectorMix.h"
 #include "library/kernels/ZVectorPan.h"
 #include "library/kernels/ZVectorRamp.h"
 #include "library/kernels/testing/ZKernelCopyTester.h"
@@ -35,10 +36,10 @@ TEST(ZKernelResolver, TheLevelPicksTheCopy) {
   struct Case {
     int32_t level;
     ZClampFn clamp;
-    ZScaleAndOffsetFn scaleAndOffset;
+    ZVectorRampFn fillRamp;
   } cases[] = {
-      {0, ClampSse2, ScaleAndOffsetSse2}, {2, ClampSse2, ScaleAndOffsetSse2},     {6, ClampSse2, ScaleAndOffsetSse2},
-      {7, ClampSse2, ScaleAndOffsetSse2}, {8, ClampAvx2, ScaleAndOffsetAvx2},     {9, ClampAvx512, ScaleAndOffsetAvx512},
+      {0, ClampSse2, FillRampSse2}, {2, ClampSse2, FillRampSse2}, {6, ClampSse2, FillRampSse2},
+      {7, ClampSse2, FillRampSse2}, {8, ClampAvx2, FillRampAvx2}, {9, ClampAvx512, FillRampAvx512},
   };
   for (const Case& c : cases) {
     const ZForcedKernelLevel forced(c.level);
@@ -48,8 +49,8 @@ TEST(ZKernelResolver, TheLevelPicksTheCopy) {
       EXPECT_TRUE(p->HoldsChoiceFor(c.level)) << p->Name() << " at level " << c.level;
     }
     EXPECT_EQ(g_Clamp.Get(), c.clamp) << c.level;
-    EXPECT_EQ(g_ScaleAndOffset.Get(), c.scaleAndOffset) << c.level;
-    EXPECT_EQ(g_AnyAbsAtLeast.Holds(), KernelCopyForLevel(c.level)) << c.level;
+    EXPECT_EQ(g_FillRamp.Get(), c.fillRamp) << c.level;
+    EXPECT_EQ(g_StereoPan.Holds(), KernelCopyForLevel(c.level)) << c.level;
   }
 }
 
@@ -76,9 +77,9 @@ TEST(ZKernelResolver, TheEnvironmentCapsTheLevel) {
     ReloadSimdCapForTesting();
     const ZForcedKernelLevel forced(c.machine);
     g_Clamp.ResolveNow();
-    g_NegateInPlace.ResolveNow();
+    g_MixTwo.ResolveNow();
     EXPECT_EQ(g_Clamp.Holds(), c.copy) << (c.simd ? c.simd : "(unset)") << " on level " << c.machine;
-    EXPECT_EQ(g_NegateInPlace.Holds(), c.copy) << (c.simd ? c.simd : "(unset)") << " on level " << c.machine;
+    EXPECT_EQ(g_MixTwo.Holds(), c.copy) << (c.simd ? c.simd : "(unset)") << " on level " << c.machine;
   }
   ReloadSimdCapForTesting();
 }

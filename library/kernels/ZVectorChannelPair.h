@@ -56,10 +56,23 @@ inline void MidSideToLeftRight(float* left, float* right, const float* mid, cons
   g_MidSideToLeftRight(left, right, mid, side, count);
 }
 
-// The portable reference variants.
+// The written-out references.
 void ScaleToPairScalar(float* first, float* second, const float* in, int count, float gain);
 void AddScaledToPairScalar(float* first, float* second, const float* in, int count, float gain);
 void ProductToPairScalar(float* first, float* second, const float* in, const float* gains, int count);
 void AddProductToPairScalar(float* first, float* second, const float* in, const float* gains, int count);
 void LeftRightToMidSideScalar(float* mid, float* side, const float* left, const float* right, int count);
 void MidSideToLeftRightScalar(float* left, float* right, const float* mid, const float* side, int count);
+
+// The compiled copies (ZVectorChannelPairSimd.h).
+#define ZVECTOR_CHANNEL_PAIR_COPIES(S) \
+  void ScaleToPair##S(float* first, float* second, const float* in, int count, float gain); \
+  void AddScaledToPair##S(float* first, float* second, const float* in, int count, float gain); \
+  void ProductToPair##S(float* first, float* second, const float* in, const float* gains, int count); \
+  void AddProductToPair##S(float* first, float* second, const float* in, const float* gains, int count); \
+  void LeftRightToMidSide##S(float* mid, float* side, const float* left, const float* right, int count); \
+  void MidSideToLeftRight##S(float* left, float* right, const float* mid, const float* side, int count);
+ZVECTOR_CHANNEL_PAIR_COPIES(Sse2)
+ZVECTOR_CHANNEL_PAIR_COPIES(Avx2)
+ZVECTOR_CHANNEL_PAIR_COPIES(Avx512)
+#undef ZVECTOR_CHANNEL_PAIR_COPIES

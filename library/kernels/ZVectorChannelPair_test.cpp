@@ -1,5 +1,6 @@
 #include "library/kernels/ZVectorChannelPair.h"
 
+#include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ TEST(ZVectorChannelPair, SpreadOneSignalOntoBothChannels) {
 
 // Over blocks with a remainder, and with the source passed as the first channel.
 TEST(ZVectorChannelPair, BlocksAndSourceAsOutput) {
+  const ZForcedKernelLevel sse2(kInstructionSetSse2); // the product rounded before the sum
   for (int count : {1, 4, 8, 11, 19}) {
     const size_t n = size_t(count);
     const Floats in = KernelTestSignal(count, 1), gains = KernelTestSignal(count, 2);
@@ -97,6 +99,32 @@ TEST(ZVectorChannelPair, EmptyCountsWriteNothing) {
     EXPECT_EQ(a, 42.0f);
     EXPECT_EQ(b, 42.0f);
   }
+}
+
+TEST(ZVectorChannelPair, CopiesMatchTheReference) {
+  using A = ZKernelArrays;
+  RunKernelCopyTests({
+      KernelCase("ScaleToPair", g_ScaleToPair, ScaleToPairScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.5f); }),
+      KernelCase("ScaleToPair from its first channel", g_ScaleToPair, ScaleToPairScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), n, -0.3f); }),
+      KernelCase("AddScaledToPair", g_AddScaledToPair, AddScaledToPairScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.7f); }, Fused(4)),
+      KernelCase("AddScaledToPair from its second channel", g_AddScaledToPair, AddScaledToPairScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), n, 1.3f); }, Fused(8)),
+      KernelCase("ProductToPair", g_ProductToPair, ProductToPairScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
+      KernelCase("AddProductToPair", g_AddProductToPair, AddProductToPairScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }, Fused(8)),
+      KernelCase("LeftRightToMidSide", g_LeftRightToMidSide, LeftRightToMidSideScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
+      KernelCase("LeftRightToMidSide in place", g_LeftRightToMidSide, LeftRightToMidSideScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n); }),
+      KernelCase("MidSideToLeftRight", g_MidSideToLeftRight, MidSideToLeftRightScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
+      KernelCase("MidSideToLeftRight in place", g_MidSideToLeftRight, MidSideToLeftRightScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n); }),
+  });
 }
 
 } // namespace

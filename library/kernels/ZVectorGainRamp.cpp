@@ -2,10 +2,13 @@
 
 #include "library/kernels/ZRampLanes.h"
 
-SORVELIN_KERNEL_POINTER(ZFillRampClampedFn, FillRampClamped, FillRampClampedScalar);
-SORVELIN_KERNEL_POINTER(ZMultiplyByRampFn, MultiplyByRamp, MultiplyByRampScalar);
-SORVELIN_KERNEL_POINTER(ZAddScaledByRampFn, AddScaledByRamp, AddScaledByRampScalar);
-SORVELIN_KERNEL_POINTER(ZAddScaledFn, AddScaled, AddScaledScalar);
+SORVELIN_KERNEL_POINTER(ZFillRampClampedFn, FillRampClamped, FillRampClampedSse2, FillRampClampedAvx2,
+                        FillRampClampedAvx512);
+SORVELIN_KERNEL_POINTER(ZMultiplyByRampFn, MultiplyByRamp, MultiplyByRampSse2, MultiplyByRampAvx2,
+                        MultiplyByRampAvx512);
+SORVELIN_KERNEL_POINTER(ZAddScaledByRampFn, AddScaledByRamp, AddScaledByRampSse2, AddScaledByRampAvx2,
+                        AddScaledByRampAvx512);
+SORVELIN_KERNEL_POINTER(ZAddScaledFn, AddScaled, AddScaledSse2, AddScaledAvx2, AddScaledAvx512);
 
 namespace {
 

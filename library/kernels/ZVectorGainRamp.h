@@ -4,7 +4,9 @@
 // written or mixed into the destination, a constant gain mixed into the destination, and
 // the ramp that stops at an upper limit (the phase of a sweep that plays once). The plain
 // ramp is `FillRamp` in ZVectorRamp.h. Each kernel is called through a kernel pointer
-// resolved on first use; the scalar references below define the results.
+// (ZKernelResolver.h); the scalar references below define the results. The SSE2 copies
+// equal them bit for bit; the AVX copies carry the ramp in more lanes (see ZVectorRamp.h)
+// and fuse the product into the sum of `AddScaledByRamp` and `AddScaled`.
 //
 //   MultiplyByRamp(block, block, n, gainFrom, (gainTo - gainFrom) / n);   // in place
 //   AddScaled(mix, source, n, 0.5f);
@@ -53,8 +55,19 @@ inline void AddScaled(float* out, const float* in, int count, float gain) {
   g_AddScaled(out, in, count, gain);
 }
 
-// The portable reference variants.
+// The written-out references.
 double FillRampClampedScalar(float* out, int count, double start, double step, double limit);
 double MultiplyByRampScalar(float* out, const float* in, int count, double start, double step);
 void AddScaledByRampScalar(float* out, const float* in, int count, double start, double step);
 void AddScaledScalar(float* out, const float* in, int count, float gain);
+
+// The compiled copies (ZVectorGainRampSimd.h).
+#define ZVECTOR_GAIN_RAMP_COPIES(S)                                                                                \
+  double FillRampClamped##S(float* out, int count, double start, double step, double limit);                       \
+  double MultiplyByRamp##S(float* out, const float* in, int count, double start, double step);                     \
+  void AddScaledByRamp##S(float* out, const float* in, int count, double start, double step);                      \
+  void AddScaled##S(float* out, const float* in, int count, float gain);
+ZVECTOR_GAIN_RAMP_COPIES(Sse2)
+ZVECTOR_GAIN_RAMP_COPIES(Avx2)
+ZVECTOR_GAIN_RAMP_COPIES(Avx512)
+#undef ZVECTOR_GAIN_RAMP_COPIES

@@ -1,6 +1,7 @@
 #include "library/kernels/ZVectorGainRamp.h"
 
 #include "library/kernels/ZVectorRamp.h"
+#include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ TEST(ZVectorGainRamp, ClampedRamp) {
 // The gain ramps carry exactly the values of FillRamp (lanes, then tail), so a gain
 // ramp and a filled curve of the same block agree element for element.
 TEST(ZVectorGainRamp, GainRampsUseTheValuesOfFillRamp) {
+  const ZForcedKernelLevel sse2(kInstructionSetSse2); // rounding as the reference
   const double start = 0.9, step = -0.0371;
   for (int count : {1, 5, 8, 13, 16, 29}) {
     const std::vector<float> in = KernelTestSignal(count, 7);
@@ -66,6 +68,7 @@ TEST(ZVectorGainRamp, GainRampsUseTheValuesOfFillRamp) {
 }
 
 TEST(ZVectorGainRamp, AddScaledMixesUnderOneGain) {
+  const ZForcedKernelLevel sse2(kInstructionSetSse2); // product rounded before the sum
   const float gains[] = {0.5f, 0.70710677f, -0.70710677f, 1.0f, 0.0f};
   for (float gain : gains) {
     const std::vector<float> in = KernelTestSignal(13, 1);
@@ -105,6 +108,40 @@ TEST(ZVectorGainRamp, EmptyCountsWriteNothing) {
     AddScaled(&out, &in, count, 2.0f);
   }
   EXPECT_EQ(out, 42.0f);
+}
+
+TEST(ZVectorGainRamp, ClampedRampExamplesAtEveryLevel) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    std::vector<float> out(4);
+    EXPECT_EQ(FillRampClamped(out.data(), 4, 0.5, 0.25, 1.0), 1.0) << level;
+    EXPECT_EQ(out, (std::vector<float>{0.5f, 0.75f, 1.0f, 1.0f})) << level;
+    EXPECT_EQ(FillRampClamped(out.data(), 4, 2.0, 0.25, 1.0), 1.0) << level;
+    EXPECT_EQ(out, (std::vector<float>{2.0f, 1.0f, 1.0f, 1.0f})) << level;
+  }
+}
+
+TEST(ZVectorGainRamp, CopiesMatchTheReference) {
+  using A = ZKernelArrays;
+  const ZKernelTolerance lastBit{4 * 0x1p-23, 0};
+  RunKernelCopyTests({
+      KernelCase("FillRampClamped", g_FillRampClamped, FillRampClampedScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), n, 0.1, 0.0173, 0.8); }),
+      KernelCase("FillRampClamped from above the limit", g_FillRampClamped, FillRampClampedScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), n, 2.0, -0.01, 1.0); }),
+      KernelCase("MultiplyByRamp", g_MultiplyByRamp, MultiplyByRampScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), a.F(1), n, 0.3, 0.00123); }, lastBit),
+      KernelCase("MultiplyByRamp in place through zero", g_MultiplyByRamp, MultiplyByRampScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), a.F(0), n, -0.25, 1.0 / 128); }),
+      KernelCase("AddScaledByRamp", g_AddScaledByRamp, AddScaledByRampScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.1, -0.00071); }, Fused(8)),
+      KernelCase("AddScaledByRamp in place", g_AddScaledByRamp, AddScaledByRampScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -0.25, 1.0 / 128); }, Fused(16)),
+      KernelCase("AddScaled", g_AddScaled, AddScaledScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.70710677f); }, Fused(4)),
+      KernelCase("AddScaled in place", g_AddScaled, AddScaledScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -1.5f); }, Fused(8)),
+  });
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 #include "library/kernels/ZVectorMix.h"
 
 #include "library/kernels/ZRampLanes.h"
+#include "library/kernels/ZVectorMixWeights.h"
 
-SORVELIN_KERNEL_POINTER(ZMixTwoFn, MixTwo, MixTwoScalar);
-SORVELIN_KERNEL_POINTER(ZMixTwoInPlaceFn, MixTwoInPlace, MixTwoInPlaceScalar);
-SORVELIN_KERNEL_POINTER(ZAddMixTwoFn, AddMixTwo, AddMixTwoScalar);
-SORVELIN_KERNEL_POINTER(ZMixTwoPerSampleInPlaceFn, MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceScalar);
-SORVELIN_KERNEL_POINTER(ZMixTwoRampedFn, MixTwoRamped, MixTwoRampedScalar);
-SORVELIN_KERNEL_POINTER(ZAddMixFourCubicFn, AddMixFourCubic, AddMixFourCubicScalar);
-SORVELIN_KERNEL_POINTER(ZAccumulateFn, Accumulate, AccumulateScalar);
-SORVELIN_KERNEL_POINTER(ZAccumulateToDoubleFn, AccumulateToDouble, AccumulateToDoubleScalar);
+SORVELIN_KERNEL_POINTER(ZMixTwoFn, MixTwo, MixTwoSse2, MixTwoAvx2, MixTwoAvx512);
+SORVELIN_KERNEL_POINTER(ZMixTwoInPlaceFn, MixTwoInPlace, MixTwoInPlaceSse2, MixTwoInPlaceAvx2, MixTwoInPlaceAvx512);
+SORVELIN_KERNEL_POINTER(ZAddMixTwoFn, AddMixTwo, AddMixTwoSse2, AddMixTwoAvx2, AddMixTwoAvx512);
+SORVELIN_KERNEL_POINTER(ZMixTwoPerSampleInPlaceFn, MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceSse2, MixTwoPerSampleInPlaceAvx2, MixTwoPerSampleInPlaceAvx512);
+SORVELIN_KERNEL_POINTER(ZMixTwoRampedFn, MixTwoRamped, MixTwoRampedSse2, MixTwoRampedAvx2, MixTwoRampedAvx512);
+SORVELIN_KERNEL_POINTER(ZAddMixFourCubicFn, AddMixFourCubic, AddMixFourCubicSse2, AddMixFourCubicAvx2, AddMixFourCubicAvx512);
+SORVELIN_KERNEL_POINTER(ZAccumulateFn, Accumulate, AccumulateSse2, AccumulateAvx2, AccumulateAvx512);
+SORVELIN_KERNEL_POINTER(ZAccumulateToDoubleFn, AccumulateToDouble, AccumulateToDoubleSse2, AccumulateToDoubleAvx2, AccumulateToDoubleAvx512);
 
 namespace {
 
@@ -50,12 +51,7 @@ void MixTwoRampedScalar(float* out, const float* a, const float* b, int count, d
 void AddMixFourCubicScalar(float* acc, const float* p0, const float* p1, const float* p2, const float* p3, int count,
                            float t, float g0, float g1, float g2, float g3) {
   if (count <= 0) return;
-  const float t2 = t * t;
-  const float t3 = t * t2;
-  const float c0 = (2.0f * t2 - (t + t3)) * g0;
-  const float c1 = (t3 + (1.0f - 2.0f * t2)) * g1;
-  const float c2 = ((t2 + t) - t3) * g2;
-  const float c3 = (t3 - t2) * g3;
+  const auto [c0, c1, c2, c3] = CubicMixCoefficients(t, g0, g1, g2, g3);
   const int whole = count & ~3;
   for (int i = 0; i < whole; ++i) {
     const float sum = Blend(c0, p0[i], c1, p1[i]) + Blend(c2, p2[i], c3, p3[i]);

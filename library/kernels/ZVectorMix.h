@@ -3,8 +3,8 @@
 // Weighted sums of signals: two signals under constant, per-sample or ramped weights
 // (dry/wet blends, cross-fades, morphs), four signals under cubic interpolation weights
 // (between rows of a table of impulse responses), and the plain accumulation of one
-// block into another, in float or into doubles. Each kernel is called through a kernel
-// pointer resolved on first use; the scalar references below define the results.
+// block into another, in float or into doubles. Each kernel is called through its kernel
+// pointer (ZKernelResolver.h); the scalar references below define the results.
 //
 //   MixTwo(wet, dry, wet, n, 1.0f - mix, mix);            // out may be a or b
 //   MixTwoInPlace(channel, other, n, x, 1.0f - x);       // note: count before the weights
@@ -85,7 +85,7 @@ inline void AccumulateToDouble(double* acc, const float* in, int count) {
   g_AccumulateToDouble(acc, in, count);
 }
 
-// The portable reference variants.
+// The written-out references.
 void MixTwoScalar(float* out, const float* a, const float* b, int count, float ka, float kb);
 void MixTwoInPlaceScalar(float* io, const float* b, int count, float ka, float kb);
 void AddMixTwoScalar(float* acc, const float* a, const float* b, int count, float ka, float kb);
@@ -96,3 +96,18 @@ void AddMixFourCubicScalar(float* acc, const float* p0, const float* p1, const f
                            float t, float g0, float g1, float g2, float g3);
 void AccumulateScalar(float* acc, const float* in, int count);
 void AccumulateToDoubleScalar(double* acc, const float* in, int count);
+
+// The compiled copies (ZVectorMixSimd.h).
+#define ZVECTOR_MIX_COPIES(S) \
+  void MixTwo##S(float* out, const float* a, const float* b, int count, float ka, float kb); \
+  void MixTwoInPlace##S(float* io, const float* b, int count, float ka, float kb); \
+  void AddMixTwo##S(float* acc, const float* a, const float* b, int count, float ka, float kb); \
+  void MixTwoPerSampleInPlace##S(float* io, const float* b, int count, const float* wa, const float* wb); \
+  void MixTwoRamped##S(float* out, const float* a, const float* b, int count, double ga0, double dga, double gb0, double dgb); \
+  void AddMixFourCubic##S(float* acc, const float* p0, const float* p1, const float* p2, const float* p3, int count, float t, float g0, float g1, float g2, float g3); \
+  void Accumulate##S(float* acc, const float* in, int count); \
+  void AccumulateToDouble##S(double* acc, const float* in, int count);
+ZVECTOR_MIX_COPIES(Sse2)
+ZVECTOR_MIX_COPIES(Avx2)
+ZVECTOR_MIX_COPIES(Avx512)
+#undef ZVECTOR_MIX_COPIES

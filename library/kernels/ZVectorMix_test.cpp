@@ -1,5 +1,6 @@
 #include "library/kernels/ZVectorMix.h"
 
+#include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ TEST(ZVectorMix, MixTwoIntoAnyOfItsInputs) {
 // Each two-signal mix over blocks whose length leaves a remainder, element by element
 // against its formula with every product rounded before the sum.
 TEST(ZVectorMix, TwoSignalMixesElementByElement) {
+  const ZForcedKernelLevel sse2(kInstructionSetSse2); // products rounded before the sum
   for (int count : {1, 5, 8, 13, 21}) {
     const size_t n = size_t(count);
     const std::vector<float> a = KernelTestSignal(count, 1), b = KernelTestSignal(count, 2);
@@ -158,6 +160,42 @@ TEST(ZVectorMix, EmptyCountsWriteNothing) {
     EXPECT_EQ(f, 42.0f);
     EXPECT_EQ(d, 42.0);
   }
+}
+
+TEST(ZVectorMix, CopiesMatchTheReference) {
+  using A = ZKernelArrays;
+  RunKernelCopyTests({
+      KernelCase("MixTwo", g_MixTwo, MixTwoScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.25f, 0.75f); }, Fused(4)),
+      KernelCase("MixTwo into b", g_MixTwo, MixTwoScalar,
+                 [](auto f, A& a, int n) { f(a.F(2), a.F(1), a.F(2), n, 0.3f, -1.1f); }, Fused(4)),
+      KernelCase("MixTwo into a", g_MixTwo, MixTwoScalar,
+                 [](auto f, A& a, int n) { f(a.F(1), a.F(1), a.F(2), n, 0.70710677f, 0.70710677f); }, Fused(4)),
+      KernelCase("MixTwoInPlace", g_MixTwoInPlace, MixTwoInPlaceScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.6f, 0.4f); }, Fused(4)),
+      KernelCase("AddMixTwo", g_AddMixTwo, AddMixTwoScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.8f, -0.45f); }, Fused(8)),
+      KernelCase("MixTwoPerSampleInPlace", g_MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, a.F(2), a.F(3)); }, Fused(8)),
+      KernelCase("MixTwoRamped", g_MixTwoRamped, MixTwoRampedScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.9, -0.0007, 0.1, 0.0007); }, Fused(4)),
+      KernelCase("MixTwoRamped into a, exact steps", g_MixTwoRamped, MixTwoRampedScalar,
+                 [](auto f, A& a, int n) { f(a.F(1), a.F(1), a.F(2), n, 1.0, -1.0 / 1024, 0.0, 1.0 / 1024); },
+                 Fused(4)),
+      KernelCase("AddMixFourCubic", g_AddMixFourCubic, AddMixFourCubicScalar,
+                 [](auto f, A& a, int n) {
+                   f(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), n, 0.37f, 0.9f, 1.1f, -0.8f, 0.5f);
+                 },
+                 Fused(16)),
+      KernelCase("AddMixFourCubic at the rows", g_AddMixFourCubic, AddMixFourCubicScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), n, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f); },
+                 Fused(16)),
+      KernelCase("Accumulate", g_Accumulate, AccumulateScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
+      KernelCase("Accumulate onto itself", g_Accumulate, AccumulateScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n); }),
+      KernelCase("AccumulateToDouble", g_AccumulateToDouble, AccumulateToDoubleScalar,
+                 [](auto f, A& a, int n) { f(a.D(0), a.F(1), n); }, {}, ZKernelData::Wide),
+  });
 }
 
 } // namespace

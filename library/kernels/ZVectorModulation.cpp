@@ -1,15 +1,15 @@
 #include "library/kernels/ZVectorModulation.h"
 
 
-SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMultiply, CombineMultiplyScalar);
-SORVELIN_KERNEL_POINTER(ZCombineFn, CombineAdd, CombineAddScalar);
-SORVELIN_KERNEL_POINTER(ZCombineFn, CombineSubtract, CombineSubtractScalar);
-SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMax, CombineMaxScalar);
-SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMin, CombineMinScalar);
-SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineAddConstant, CombineAddConstantScalar);
-SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineSubtractConstant, CombineSubtractConstantScalar);
-SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMaxConstant, CombineMaxConstantScalar);
-SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMinConstant, CombineMinConstantScalar);
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMultiply, CombineMultiplySse2, CombineMultiplyAvx2, CombineMultiplyAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineAdd, CombineAddSse2, CombineAddAvx2, CombineAddAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineSubtract, CombineSubtractSse2, CombineSubtractAvx2, CombineSubtractAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMax, CombineMaxSse2, CombineMaxAvx2, CombineMaxAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMin, CombineMinSse2, CombineMinAvx2, CombineMinAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineAddConstant, CombineAddConstantSse2, CombineAddConstantAvx2, CombineAddConstantAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineSubtractConstant, CombineSubtractConstantSse2, CombineSubtractConstantAvx2, CombineSubtractConstantAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMaxConstant, CombineMaxConstantSse2, CombineMaxConstantAvx2, CombineMaxConstantAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMinConstant, CombineMinConstantSse2, CombineMinConstantAvx2, CombineMinConstantAvx512);
 
 namespace {
 

@@ -69,7 +69,7 @@ inline void CombineMinConstant(float* acc, int count, float value, float amount)
   g_CombineMinConstant(acc, count, value, amount);
 }
 
-// The portable reference variants.
+// The written-out references.
 void CombineMultiplyScalar(float* acc, const float* src, int count, float amount);
 void CombineAddScalar(float* acc, const float* src, int count, float amount);
 void CombineSubtractScalar(float* acc, const float* src, int count, float amount);
@@ -79,3 +79,19 @@ void CombineAddConstantScalar(float* acc, int count, float value, float amount);
 void CombineSubtractConstantScalar(float* acc, int count, float value, float amount);
 void CombineMaxConstantScalar(float* acc, int count, float value, float amount);
 void CombineMinConstantScalar(float* acc, int count, float value, float amount);
+
+// The compiled copies (ZVectorModulationSimd.h).
+#define ZVECTOR_MODULATION_COPIES(S) \
+  void CombineMultiply##S(float* acc, const float* src, int count, float amount); \
+  void CombineAdd##S(float* acc, const float* src, int count, float amount); \
+  void CombineSubtract##S(float* acc, const float* src, int count, float amount); \
+  void CombineMax##S(float* acc, const float* src, int count, float amount); \
+  void CombineMin##S(float* acc, const float* src, int count, float amount); \
+  void CombineAddConstant##S(float* acc, int count, float value, float amount); \
+  void CombineSubtractConstant##S(float* acc, int count, float value, float amount); \
+  void CombineMaxConstant##S(float* acc, int count, float value, float amount); \
+  void CombineMinConstant##S(float* acc, int count, float value, float amount);
+ZVECTOR_MODULATION_COPIES(Sse2)
+ZVECTOR_MODULATION_COPIES(Avx2)
+ZVECTOR_MODULATION_COPIES(Avx512)
+#undef ZVECTOR_MODULATION_COPIES

@@ -1,5 +1,6 @@
 #include "library/kernels/ZVectorModulation.h"
 
+#include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,37 @@ TEST(ZVectorModulation, EmptyCountsWriteNothing) {
     m.combine(&acc, &src, -1, 1.0f);
     EXPECT_EQ(acc, 42.0f) << m.name;
   }
+}
+
+TEST(ZVectorModulation, CopiesMatchTheReference) {
+  using A = ZKernelArrays;
+  const ZKernelTolerance fused = Fused(16);
+  RunKernelCopyTests({
+      KernelCase("CombineMultiply", g_CombineMultiply, CombineMultiplyScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.7f); }, fused),
+      KernelCase("CombineMultiply with itself, negative amount", g_CombineMultiply, CombineMultiplyScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -1.3f); }, fused),
+      KernelCase("CombineAdd", g_CombineAdd, CombineAddScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.45f); },
+                 fused),
+      KernelCase("CombineSubtract", g_CombineSubtract, CombineSubtractScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.5f); }, fused),
+      KernelCase("CombineMax", g_CombineMax, CombineMaxScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.5f); },
+                 fused),
+      KernelCase("CombineMax with itself", g_CombineMax, CombineMaxScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 1.0f); }, fused),
+      KernelCase("CombineMin", g_CombineMin, CombineMinScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, -0.6f); },
+                 fused),
+      KernelCase("CombineAddConstant", g_CombineAddConstant, CombineAddConstantScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), n, 0.5f, -1.0f); }),
+      KernelCase("CombineSubtractConstant", g_CombineSubtractConstant, CombineSubtractConstantScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), n, 0.3f, 0.7f); }),
+      KernelCase("CombineMaxConstant", g_CombineMaxConstant, CombineMaxConstantScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), n, 0.25f, 0.8f); }, fused),
+      KernelCase("CombineMinConstant", g_CombineMinConstant, CombineMinConstantScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), n, 0.25f, 1.0f); }, fused),
+      KernelCase("CombineMinConstant of NaN", g_CombineMinConstant, CombineMinConstantScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), n, std::numeric_limits<float>::quiet_NaN(), 0.5f); }, fused),
+  });
 }
 
 } // namespace

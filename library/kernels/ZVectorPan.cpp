@@ -1,49 +1,29 @@
 #include "library/kernels/ZVectorPan.h"
 
 #include "library/kernels/ZRampLanes.h"
+#include "library/kernels/ZVectorPanMatrix.h"
 
 #include <cmath>
 #include <type_traits>
 
-SORVELIN_KERNEL_POINTER(ZStereoPanFn, StereoPan, StereoPanScalar);
-SORVELIN_KERNEL_POINTER(ZStereoPanRampFn, StereoPanRamp, StereoPanRampScalar);
-SORVELIN_KERNEL_POINTER(ZStereoPanLawFn, StereoPanLaw, StereoPanLawScalar);
-SORVELIN_KERNEL_POINTER(ZStereoPanLawRampFn, StereoPanLawRamp, StereoPanLawRampScalar);
-SORVELIN_KERNEL_POINTER(ZStereoPanWidthFn, StereoPanWidth, StereoPanWidthScalar);
-SORVELIN_KERNEL_POINTER(ZStereoWidthFn, StereoWidth, StereoWidthScalar);
-SORVELIN_KERNEL_POINTER(ZStereoWidthRampFn, StereoWidthRamp, StereoWidthRampScalar);
+SORVELIN_KERNEL_POINTER(ZStereoPanFn, StereoPan, StereoPanSse2, StereoPanAvx2, StereoPanAvx512);
+SORVELIN_KERNEL_POINTER(ZStereoPanRampFn, StereoPanRamp, StereoPanRampSse2, StereoPanRampAvx2, StereoPanRampAvx512);
+SORVELIN_KERNEL_POINTER(ZStereoPanLawFn, StereoPanLaw, StereoPanLawSse2, StereoPanLawAvx2, StereoPanLawAvx512);
+SORVELIN_KERNEL_POINTER(ZStereoPanLawRampFn, StereoPanLawRamp, StereoPanLawRampSse2, StereoPanLawRampAvx2,
+                        StereoPanLawRampAvx512);
+SORVELIN_KERNEL_POINTER(ZStereoPanWidthFn, StereoPanWidth, StereoPanWidthSse2, StereoPanWidthAvx2,
+                        StereoPanWidthAvx512);
+SORVELIN_KERNEL_POINTER(ZStereoWidthFn, StereoWidth, StereoWidthSse2, StereoWidthAvx2, StereoWidthAvx512);
+SORVELIN_KERNEL_POINTER(ZStereoWidthRampFn, StereoWidthRamp, StereoWidthRampSse2, StereoWidthRampAvx2,
+                        StereoWidthRampAvx512);
 
 namespace {
 
-// a_oi: output o from input i.
-struct Matrix {
-  float a00, a01, a10, a11;
-};
+using Matrix = ZPanMatrix;
 
 struct Pair {
   float y0, y1;
 };
-
-// Coefficients are formed first and then applied; the zero ones are applied like the
-// others, so an infinite sample on the silent side still yields NaN.
-Matrix PanMatrix(float gain, float pan) {
-  if (pan >= 0.0f) return {(1.0f - pan) * gain, 0.0f, pan * gain, gain};
-  return {gain, (-gain) * pan, 0.0f, (1.0f + pan) * gain};
-}
-
-Matrix Scaled(const Matrix& m, float s) { return {m.a00 * s, m.a01 * s, m.a10 * s, m.a11 * s}; }
-
-float SideScale(float sideLevel, float pan) { return (sideLevel - 1.0f) * std::fabs(pan) + 1.0f; }
-
-// u and v of the width matrix, as a matrix {u, v, v, u}.
-Matrix WidthMatrix(float width, bool normalise) {
-  // An exact reciprocal square root stands in for the estimate refined by one Newton
-  // step; the two agree to about 1e-6.
-  const float k = normalise ? 0.5f / std::sqrt(width * width * 0.5f + 0.5f) : 0.5f;
-  const float u = k * (1.0f + width);
-  const float v = k * (1.0f - width);
-  return {u, v, v, u};
-}
 
 Pair Apply(const Matrix& m, float x0, float x1) {
   const float p00 = m.a00 * x0, p01 = m.a01 * x1;
@@ -122,7 +102,7 @@ void StereoPanRampScalar(float* out0, float* out1, const float* in0, const float
 void StereoPanLawScalar(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
                         float pan, float sideLevel, bool accumulate, const float* envelope) {
   RunFixed({out0, out1, in0, in1, envelope}, count, accumulate,
-           Scaled(PanMatrix(gain, pan), SideScale(sideLevel, pan)));
+           ScaledMatrix(PanMatrix(gain, pan), SideScale(sideLevel, pan)));
 }
 
 void StereoPanLawRampScalar(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
@@ -144,17 +124,12 @@ void StereoPanLawRampScalar(float* out0, float* out1, const float* in0, const fl
 
 void StereoPanWidthScalar(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
                           float pan, float width, bool accumulate, const float* envelope) {
-  // Width first, then pan: b = a * w, formed once.
-  const Matrix a = PanMatrix(gain, pan);
-  const Matrix w = WidthMatrix(width, true);
-  const float u = w.a00, v = w.a01;
-  const Matrix b{a.a00 * u + a.a01 * v, a.a00 * v + a.a01 * u, a.a10 * u + a.a11 * v, a.a10 * v + a.a11 * u};
-  RunFixed({out0, out1, in0, in1, envelope}, count, accumulate, b);
+  RunFixed({out0, out1, in0, in1, envelope}, count, accumulate, PanWidthMatrix(gain, pan, width));
 }
 
 void StereoWidthScalar(float* out0, float* out1, const float* in0, const float* in1, int count, float width,
                        bool normalise) {
-  if (std::fabs(double(width - 1.0f)) < 1e-10) {
+  if (UnityWidth(width)) {
     if (out0 == in0 && out1 == in1) return;
     // A copy, but element by element with both inputs read first: with crossed arrays
     // (out0 = in1, out1 = in0) two plain copies would lose one channel.

@@ -3,9 +3,12 @@
 // Stereo placement kernels: each mixes an input pair (channel 0 left, channel 1 right)
 // into an output pair through a 2 x 2 matrix built from a gain, a pan position and, in
 // some of them, a pan-law side level or a stereo width; constant or moving linearly
-// across the block. Each kernel is called through a kernel pointer resolved on first use;
+// across the block. Each kernel is called through its kernel pointer (ZKernelResolver.h);
 // the scalar references below define the results (single precision unless said
-// otherwise, no fused multiply-add).
+// otherwise, no fused multiply-add). The SSE2 copies equal them bit for bit; the AVX
+// copies fuse each element's first product into its sum and run one ramp lane per
+// vector element, so a ramped pan may drift from the reference by a few units in the
+// last place over a long block.
 //
 //   StereoPan(left, right, left, right, n, 1.0f, pan, false, nullptr);     // in place
 //   StereoWidth(left, right, left, right, n, widening + 1.0f, true);
@@ -105,7 +108,7 @@ inline void StereoWidthRamp(float* out0, float* out1, const float* in0, const fl
   g_StereoWidthRamp(out0, out1, in0, in1, count, width, widthStep, normalise);
 }
 
-// The portable reference variants.
+// The written-out references.
 void StereoPanScalar(float* out0, float* out1, const float* in0, const float* in1, int count, float gain, float pan,
                      bool accumulate, const float* envelope);
 void StereoPanRampScalar(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
@@ -121,3 +124,25 @@ void StereoWidthScalar(float* out0, float* out1, const float* in0, const float* 
                        bool normalise);
 void StereoWidthRampScalar(float* out0, float* out1, const float* in0, const float* in1, int count, double width,
                            double widthStep, bool normalise);
+
+// The compiled copies (ZVectorPanSimd.h).
+#define ZVECTOR_PAN_COPIES(S)                                                                                      \
+  void StereoPan##S(float* out0, float* out1, const float* in0, const float* in1, int count, float gain, float pan, \
+                    bool accumulate, const float* envelope);                                                       \
+  void StereoPanRamp##S(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,       \
+                        float gainStep, float pan, float panStep, bool accumulate, const float* envelope);         \
+  void StereoPanLaw##S(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,        \
+                       float pan, float sideLevel, bool accumulate, const float* envelope);                        \
+  void StereoPanLawRamp##S(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,    \
+                           float gainStep, float pan, float panStep, float sideLevel, float sideLevelStep,         \
+                           bool accumulate, const float* envelope);                                                \
+  void StereoPanWidth##S(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,      \
+                         float pan, float width, bool accumulate, const float* envelope);                          \
+  void StereoWidth##S(float* out0, float* out1, const float* in0, const float* in1, int count, float width,         \
+                      bool normalise);                                                                             \
+  void StereoWidthRamp##S(float* out0, float* out1, const float* in0, const float* in1, int count, double width,   \
+                          double widthStep, bool normalise);
+ZVECTOR_PAN_COPIES(Sse2)
+ZVECTOR_PAN_COPIES(Avx2)
+ZVECTOR_PAN_COPIES(Avx512)
+#undef ZVECTOR_PAN_COPIES

@@ -1,5 +1,6 @@
 #include "library/kernels/ZVectorPan.h"
 
+#include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,107 @@ TEST(ZVectorPan, WidthRampFollowsEachElementsWidth) {
       }
     }
   }
+}
+
+// Read-only data: a kernel that wrote to it, even the same values, would fault.
+const float kReadOnly0[37] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                              20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37};
+const float kReadOnly1[37] = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15, -16, -17, -18, -19,
+                              -20, -21, -22, -23, -24, -25, -26, -27, -28, -29, -30, -31, -32, -33, -34, -35, -36, -37};
+
+TEST(ZVectorPan, WidthOneInPlaceWritesNothing) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    float* pair0 = const_cast<float*>(kReadOnly0);
+    float* pair1 = const_cast<float*>(kReadOnly1);
+    StereoWidth(pair0, pair1, pair0, pair1, 37, 1.0f, true);
+    StereoWidth(pair0, pair1, pair0, pair1, 37, 1.0f, false);
+    EXPECT_EQ(kReadOnly0[36], 37.0f);
+  }
+}
+
+TEST(ZVectorPan, CopiesMatchTheReference) {
+  using A = ZKernelArrays;
+  // Arrays: 0 and 1 the outputs, 2 and 3 the inputs, 4 the envelope. Values reach 16 with
+  // accumulation; ramps in single precision drift with the number of additions, which
+  // differs between four lanes and one lane per vector element.
+  const ZKernelTolerance fixed = Fused(16);
+  const ZKernelTolerance ramp{Fused(16).absolute, 0x1p-21};
+  RunKernelCopyTests({
+      KernelCase("StereoPan", g_StereoPan, StereoPanScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, -0.3f, false, nullptr); },
+                 fixed),
+      KernelCase("StereoPan accumulated through an envelope", g_StereoPan, StereoPanScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 1.2f, 0.45f, true, a.F(4)); }, fixed),
+      KernelCase("StereoPan in place", g_StereoPan, StereoPanScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.0f, 0.6f, false, nullptr); },
+                 fixed),
+      KernelCase("StereoPan crossed", g_StereoPan, StereoPanScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, 0.9f, -1.0f, false, a.F(4)); },
+                 fixed),
+      KernelCase("StereoPanRamp", g_StereoPanRamp, StereoPanRampScalar,
+                 [](auto f, A& a, int n) {
+                   f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, 0.001f, -0.6f, 0.0013f, false, nullptr);
+                 },
+                 ramp),
+      KernelCase("StereoPanRamp accumulated through an envelope", g_StereoPanRamp, StereoPanRampScalar,
+                 [](auto f, A& a, int n) {
+                   f(a.F(0), a.F(1), a.F(2), a.F(3), n, 1.0f, -0.0005f, 0.5f, -0.001f, true, a.F(4));
+                 },
+                 ramp),
+      KernelCase("StereoPanRamp in place, exact steps", g_StereoPanRamp, StereoPanRampScalar,
+                 [](auto f, A& a, int n) {
+                   f(a.F(0), a.F(1), a.F(0), a.F(1), n, 0.5f, 1.0f / 4096, -0.5f, 1.0f / 1024, false, nullptr);
+                 },
+                 fixed),
+      KernelCase("StereoPanRamp crossed", g_StereoPanRamp, StereoPanRampScalar,
+                 [](auto f, A& a, int n) {
+                   f(a.F(0), a.F(1), a.F(1), a.F(0), n, 0.7f, 0.0f, 0.25f, -0.0011f, true, nullptr);
+                 },
+                 ramp),
+      KernelCase("StereoPanLaw", g_StereoPanLaw, StereoPanLawScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, 0.4f, 0.708f, false, nullptr); },
+                 fixed),
+      KernelCase("StereoPanLaw accumulated through an envelope, in place", g_StereoPanLaw, StereoPanLawScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.1f, -0.7f, 0.501f, true, a.F(4)); },
+                 fixed),
+      KernelCase("StereoPanLawRamp", g_StereoPanLawRamp, StereoPanLawRampScalar,
+                 [](auto f, A& a, int n) {
+                   f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, -0.0002f, 0.6f, -0.0011f, 0.708f, -0.0001f, false,
+                     nullptr);
+                 },
+                 ramp),
+      KernelCase("StereoPanLawRamp accumulated through an envelope, crossed", g_StereoPanLawRamp,
+                 StereoPanLawRampScalar,
+                 [](auto f, A& a, int n) {
+                   f(a.F(0), a.F(1), a.F(1), a.F(0), n, 1.0f, 0.0003f, -0.4f, 0.0009f, 0.501f, 0.0002f, true, a.F(4));
+                 },
+                 ramp),
+      KernelCase("StereoPanWidth", g_StereoPanWidth, StereoPanWidthScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, -0.3f, 1.6f, false, nullptr); },
+                 fixed),
+      KernelCase("StereoPanWidth accumulated through an envelope, in place", g_StereoPanWidth, StereoPanWidthScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.3f, 0.2f, 0.0f, true, a.F(4)); },
+                 fixed),
+      KernelCase("StereoWidth 1 in place", g_StereoWidth, StereoWidthScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.0f, true); }),
+      KernelCase("StereoWidth 1 crossed", g_StereoWidth, StereoWidthScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, 1.0f, false); }),
+      KernelCase("StereoWidth 1", g_StereoWidth, StereoWidthScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 1.0f, true); }),
+      KernelCase("StereoWidth 2 normalised", g_StereoWidth, StereoWidthScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 2.0f, true); }, fixed),
+      KernelCase("StereoWidth 0 in place", g_StereoWidth, StereoWidthScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 0.0f, false); }, fixed),
+      KernelCase("StereoWidth -1 crossed", g_StereoWidth, StereoWidthScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, -1.0f, true); }, fixed),
+      KernelCase("StereoWidthRamp normalised", g_StereoWidthRamp, StereoWidthRampScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.3, 0.002, true); }, fixed),
+      KernelCase("StereoWidthRamp in place", g_StereoWidthRamp, StereoWidthRampScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.7, -0.0031, false); }, fixed),
+      KernelCase("StereoWidthRamp crossed", g_StereoWidthRamp, StereoWidthRampScalar,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, -1.0, 0.001, true); }, fixed),
+  });
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "library/kernels/ZRampLanes.h"
 
-SORVELIN_KERNEL_POINTER(ZVectorRampFn, FillRamp, FillRampScalar);
+SORVELIN_KERNEL_POINTER(ZVectorRampFn, FillRamp, FillRampSse2, FillRampAvx2, FillRampAvx512);
 SORVELIN_KERNEL_POINTER(ZVectorRampDoubleFn, FillRampDouble, FillRampDoubleScalar);
 
 double FillRampScalar(float* out, int count, double start, double step) {

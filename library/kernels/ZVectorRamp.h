@@ -4,14 +4,16 @@
 // precision (a float block stores each value rounded to float). They render a value that
 // moves linearly across a processing block, such as a parameter's per-sample positions.
 // Each returns the value that would follow the last element (start for no elements).
-// Called through kernel pointers resolved on first use.
+// Called through kernel pointers (ZKernelResolver.h).
 //
 //   double next = FillRamp(positions, n, from, (to - from) / n);
 //
 // The float ramp runs four lanes advanced by 4 * step over whole groups of eight and
-// continues one element at a time from q * step + start; the double ramp runs pairs
-// advanced by 2 * step and continues the same way. Results equal start + i * step up to
-// the rounding of the additions. Real-time safe: no allocation, no lock, any thread.
+// continues one element at a time from q * step + start (the SSE2 copy exactly so; the
+// AVX copies run one lane per element of a step of two vectors, which can move a value by
+// one unit in the last place); the double ramp runs pairs advanced by 2 * step and
+// continues the same way. Results equal start + i * step up to the rounding of the
+// additions. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
@@ -29,6 +31,9 @@ inline double FillRampDouble(double* out, int count, double start, double step) 
   return g_FillRampDouble(out, count, start, step);
 }
 
-// The portable reference variants.
+// The written-out references, and the copies of FillRamp (ZVectorGainRampSimd.h).
 double FillRampScalar(float* out, int count, double start, double step);
 double FillRampDoubleScalar(double* out, int count, double start, double step);
+double FillRampSse2(float* out, int count, double start, double step);
+double FillRampAvx2(float* out, int count, double start, double step);
+double FillRampAvx512(float* out, int count, double start, double step);

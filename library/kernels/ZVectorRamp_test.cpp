@@ -1,5 +1,7 @@
 #include "library/kernels/ZVectorRamp.h"
 
+#include "library/kernels/testing/ZKernelCopyTester.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,9 +11,12 @@
 namespace {
 
 TEST(ZVectorRamp, ShortFloatRampAndItsNextValue) {
-  std::vector<float> out(5);
-  EXPECT_EQ(FillRamp(out.data(), 5, 0.0, 0.25), 1.25);
-  EXPECT_EQ(out, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f}));
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    std::vector<float> out(5);
+    EXPECT_EQ(FillRamp(out.data(), 5, 0.0, 0.25), 1.25) << level;
+    EXPECT_EQ(out, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f, 1.0f})) << level;
+  }
 }
 
 TEST(ZVectorRamp, EmptyRampReturnsStart) {
@@ -24,7 +29,9 @@ TEST(ZVectorRamp, EmptyRampReturnsStart) {
 }
 
 TEST(ZVectorRamp, LongFloatRampFollowsLanesThenTail) {
-  // 13 = 8 in four lanes + 5 one at a time from 8 * step + start.
+  // 13 = 8 in four lanes + 5 one at a time from 8 * step + start (the scheme of the
+  // reference and the SSE2 copy).
+  const ZForcedKernelLevel sse2(kInstructionSetSse2);
   const double start = 0.1, step = 0.3;
   std::vector<float> out(13);
   const double next = FillRamp(out.data(), 13, start, step);
@@ -72,6 +79,21 @@ TEST(ZVectorKernelThreads, FirstUseFromSeveralThreads) {
     EXPECT_EQ(next[size_t(t)], 8.0);
     EXPECT_EQ(blocks[size_t(t)], blocks[0]);
   }
+}
+
+TEST(ZVectorRamp, CopiesMatchTheReference) {
+  using A = ZKernelArrays;
+  // One unit in the last place of values up to 4: the AVX copies' lanes round the double
+  // ramp differently in its last bits.
+  const ZKernelTolerance lastBit{4 * 0x1p-23, 0};
+  RunKernelCopyTests({
+      KernelCase("FillRamp", g_FillRamp, FillRampScalar, [](auto f, A& a, int n) { return f(a.F(0), n, 0.3, 0.00123); },
+                 lastBit),
+      KernelCase("FillRamp through zero, exact", g_FillRamp, FillRampScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), n, -0.25, 1.0 / 128); }),
+      KernelCase("FillRamp falling", g_FillRamp, FillRampScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), n, 2.0, -1.0 / 3000); }, lastBit),
+  });
 }
 
 } // namespace

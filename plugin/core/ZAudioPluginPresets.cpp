@@ -378,10 +378,7 @@ void ZAudioPlugin::RecallSlotValues(bool notify) {
 }
 
 void ZAudioPlugin::UpdateSlotSwitches() {
-  ZPluginDefinition& definition = PresetDefinition();
-  definition.switchA = definition.activeSlot == 0 ? 1 : 0;
-  definition.switchB = definition.activeSlot == 1 ? 1 : 0;
-  definition.switchAChanged = definition.switchBChanged = true;
+  PresetDefinition().UpdateSlotSwitches();
 }
 
 void ZAudioPlugin::ToggleSlot() {

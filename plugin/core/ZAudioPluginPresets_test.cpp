@@ -177,8 +177,8 @@ TEST_F(Presets, FirstToggleCopiesAIntoBAndTogglingBackRestoresA) {
   definition.controls[0].value = 0.2;
   plugin.ToggleSlot();
   EXPECT_EQ(definition.activeSlot, 1);
-  EXPECT_EQ(definition.switchA, 0);
-  EXPECT_EQ(definition.switchB, 1);
+  EXPECT_EQ(definition.switchA.Get(), 0);
+  EXPECT_EQ(definition.switchB.Get(), 1);
   EXPECT_DOUBLE_EQ(definition.controls[0].value, 0.2);  // B starts equal to A
   definition.controls[0].value = 0.8;
   plugin.ToggleSlot();

@@ -1,9 +1,44 @@
 #include "plugin/core/ZPluginDefinition.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/io/variant/ZVariant.h"
 
-ZPluginDefinition::ZPluginDefinition() { AddPresetId(ZString()); }
+ZPluginDefinition::ZPluginDefinition() {
+  for (ZByteValue* value : {&switchA, &switchB}) {
+    value->SetRange(0, 1);
+    value->SetDefault(0);
+  }
+  oversampling.SetRange(0, 3);
+  AddPresetId(ZString());
+}
+
+ZPluginDefinition::~ZPluginDefinition() {
+  // The editor's objects go first, last slot first; the rest in reverse member order.
+  editorObjects[1].DeleteAll();
+  editorObjects[0].DeleteAll();
+}
+
+ZPresetControl* ZPluginDefinition::GetUserControl(int32_t index) {
+  if (index < 0 || size_t(index) >= userControls.size()) return nullptr;
+  return userControls[size_t(index)];
+}
+
+ZAudioPlugin* ZPluginDefinition::FindModule(const ZString& id) {
+  throw ZException(Format("Module with id {0} has not been found.").Arg(id));
+}
+
+int32_t ZPluginDefinition::GetRootInt(const ZHashedString& key, int32_t fallback) {
+  ZXMLNode* root = GetRoot();
+  if (root == nullptr || !root->HasAttribute(key)) return fallback;
+  return root->GetCachedAttribute().GetInt32();
+}
+
+void ZPluginDefinition::ConfigureFromRoot() {
+  SizeSlotValues(GetRootInt("publicmulti", 0));
+  oversampling.SetRange(0, ZPowerOfTwoValue::ExponentOf(GetRootInt("maxoversampling", 8)));
+}
 
 void ZPluginDefinition::AddPresetId(const ZString& id) {
   presetIds.Add(id);
@@ -23,4 +58,9 @@ int32_t ZPluginDefinition::GetPresetIdIndex(const ZString& id) const {
 void ZPluginDefinition::SizeSlotValues(int32_t count) {
   if (count < 0) count = 0;
   for (auto& values : slotValues) values.assign(size_t(count), 0.0);
+}
+
+void ZPluginDefinition::UpdateSlotSwitches() {
+  switchA.Set(activeSlot == 0 ? 1 : 0);
+  switchB.Set(activeSlot == 1 ? 1 : 0);
 }

@@ -1,26 +1,35 @@
 // ZPluginDefinition.h
 //
-// What the preset system needs of a definition-driven product: the preset ids and their
-// current presets in the two compare slots, the slot value snapshots, the control groups
-// and module lists of the ids, the store list, and the user controls as presets see them.
-// The product's definition reader fills it; the plug-in (ZAudioPluginPresets.cpp) owns the
-// meaning of the preset members.
+// A definition-driven product as loaded from its embedded definition: the `plugin` tree
+// (this node itself: root attributes and `control` children) followed by the state that
+// belongs to the definition: the current compare slot with the slot value snapshots, the
+// A and B switch values the editor shows, the oversampling exponent, the stored-module
+// list, the preset sections with their control groups and module lists, and the current
+// preset folders and names of both slots. The plug-in (ZAudioPluginPresets.cpp) owns the
+// meaning of the preset members; the product fills the user controls and finds modules.
 //
-//   MyDefinition definition;                 // adds the main id "" with "INIT" in A and B
+//   ZPluginDefinition definition;           // main section "" with "INIT" in A and B
+//   ZMemoryStream in;
+//   in.Attach(data, size);
+//   definition.Load(in);                    // the `plugin` tree becomes this node's own
+//   definition.ConfigureFromRoot();         // slot arrays and oversampling range
 //   plugin.SetPluginDefinition(&definition);
-//   plugin.ReadPresetIds();                  // the "presetid" elements
-//   plugin.SavePluginPreset(ZString("Pads"), ZString("Lead"), ZString());
 //
-// GUI thread (or the thread restoring state). Allocates; GetPresetIdIndex throws.
+// GUI thread (or the thread restoring state); the editor takes `lock` around its access.
+// Allocates; GetPresetIdIndex throws.
 #pragma once
 
+#include "library/core/containers/ZOwnedSlots16.h"
 #include "library/core/string/ZStringArray.h"
+#include "library/core/sync/ZCriticalSection.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "plugin/parameters/ZByteValue.h"
+#include "plugin/parameters/ZPowerOfTwoValue.h"
 
 #include <cstdint>
 #include <vector>
 
 class ZAudioPlugin;
-class ZXMLNode;
 
 // A user control (multiparameter) as presets and compare slots see it.
 class ZPresetControl {
@@ -40,45 +49,76 @@ public:
   virtual void Randomize(bool subtle) = 0;
 };
 
-class ZPluginDefinition {
+class ZPluginDefinition : public ZXMLNode {
 public:
+  // One stored module: its instance name, the hosted module found for it, and whether it
+  // is stored in presets too.
   struct StoreEntry {
     ZString name;
     ZAudioPlugin* object = nullptr;
     bool inPresets = true;
   };
+  // What the editor parks in the definition's two 16-slot tables.
+  class EditorObject {
+  public:
+    virtual ~EditorObject() = default;
+  };
 
+  // Empty tree, slot A current, switch values 0..1, oversampling exponent 0..3, one
+  // unnamed preset section with an empty folder and "INIT" in both slots.
   ZPluginDefinition();
-  virtual ~ZPluginDefinition() = default;
+  virtual ~ZPluginDefinition();
+  ZPluginDefinition(const ZPluginDefinition&) = delete;
+  ZPluginDefinition& operator=(const ZPluginDefinition&) = delete;
 
-  // The definition's root element (never null once the definition is read).
-  virtual ZXMLNode* GetRoot() = 0;
-  virtual int32_t GetUserControlCount() = 0;
-  virtual ZPresetControl* GetUserControl(int32_t index) = 0;
-  // The hosted module with this id; throws "Module with id {0} has not been found.".
-  virtual ZAudioPlugin* FindModule(const ZString& id) = 0;
+  // The definition's `plugin` element: this node.
+  virtual ZXMLNode* GetRoot() { return this; }
+  // The user controls the product registered (publicmulti of them at most).
+  virtual int32_t GetUserControlCount() { return int32_t(userControls.size()); }
+  virtual ZPresetControl* GetUserControl(int32_t index);
+  // The hosted module with this id; the product finds them, the base finds none and throws
+  // "Module with id {0} has not been found.".
+  virtual ZAudioPlugin* FindModule(const ZString& id);
 
-  // Appends an id with an empty folder and "INIT" in both slots.
+  // A decimal integer root attribute, or fallback when it is missing.
+  int32_t GetRootInt(const ZHashedString& key, int32_t fallback);
+  // Sizes both slot arrays to "publicmulti" (default 0) and limits the oversampling
+  // exponent to the one of "maxoversampling" (default 8).
+  void ConfigureFromRoot();
+
+  // Appends a section with an empty folder and "INIT" in both slots.
   void AddPresetId(const ZString& id);
   // Case and accents ignored; throws "Unknown preset ID.".
   int32_t GetPresetIdIndex(const ZString& id) const;
   // Both slot arrays sized to `count` and zeroed.
   void SizeSlotValues(int32_t count);
+  // Switch A on exactly when slot A is current, B when B is (marked changed).
+  void UpdateSlotSwitches();
 
-  ZStringArray presetIds;
-  ZStringArray folders[2];
-  ZStringArray names[2];
+  // Current compare slot: 0 = A, 1 = B.
   uint8_t activeSlot = 0;
-  std::vector<double> slotValues[2];
+  // Set by the first state save or load: both slots hold values.
   bool otherSlotFilled = false;
-  // The state behind the editor's A and B indicators, with their changed flags.
-  int32_t switchA = 1;
-  int32_t switchB = 0;
-  bool switchAChanged = false;
-  bool switchBChanged = false;
-  bool resetOnPreset = false;
-  // Per preset id from index 1 (entry i - 1): the 0-based user controls and the modules.
+  std::vector<double> slotValues[2];
+  // The state behind the editor's A and B buttons.
+  ZByteValue switchA;
+  ZByteValue switchB;
+  // Exponent of the oversampling factor.
+  ZPowerOfTwoValue oversampling;
+  // The modules stored with the product's state ("storemodule").
+  std::vector<StoreEntry> storeList;
+  // Preset section names; entry 0 is the unnamed main section.
+  ZStringArray presetIds;
+  // Per section from index 1 (entry i - 1): the 0-based user controls and the modules.
   std::vector<std::vector<int32_t>> controlGroups;
   std::vector<std::vector<StoreEntry>> moduleLists;
-  std::vector<StoreEntry> storeList;
+  std::vector<ZStringArray> textLists;
+  // Current preset folder and name of each section, per slot.
+  ZStringArray folders[2];
+  ZStringArray names[2];
+  bool resetOnPreset = false;
+  // The product's user controls, in multiparameter order.
+  std::vector<ZPresetControl*> userControls;
+  ZCriticalSection lock;
+  ZOwnedSlots16<EditorObject> editorObjects[2];
 };

@@ -206,3 +206,24 @@ TEST(ZSizeStream, OwnedStreamGoesWithTheWindow) {
 }
 
 } // namespace
+
+TEST(ZMemoryStream, QueriesOnAnAttachedBlock) {
+  const uint8_t block[5] = {1, 2, 3, 4, 5};
+  ZMemoryStream m;
+  m.Attach(block, 5);
+  uint8_t byte = 0;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(m.GetSize(), 5) << i;
+    EXPECT_FALSE(m.IsEnd()) << i;
+    ASSERT_EQ(m.Read(&byte, 1), 1);
+  }
+  EXPECT_TRUE(m.IsEnd());
+  EXPECT_EQ(m.GetSize(), 5);
+  EXPECT_EQ(m.GetPosition(), 5);
+  ZExpectThrows([&] { m.Truncate(); }, "Service \"truncate stream\" is not implemented.", 1);
+
+  ZMemoryStream out;
+  out.WriteText(ZString());
+  out.WriteText(ZString(u"\u00fc").Mid(0, 0));
+  EXPECT_EQ(out.GetLength(), 0);
+}

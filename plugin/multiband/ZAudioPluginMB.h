@@ -1,0 +1,251 @@
+// ZAudioPluginMB.h
+//
+// The base of every multiband effect module: the input is split into up to six bands (by
+// frequency, level, stereo position or spectrum), each band runs through a nested band
+// plug-in, and the bands are summed again. This layer holds the band bookkeeping, the
+// global and per-band parameters, the crossover set-up for the selected kind, the
+// latency compensation between bands, band linking in the editor and the embedded
+// analyzer's display settings. A derived constructor creates the band plug-ins (six in
+// every module of this program) and may change the option word before PrepareParameters.
+//
+//   class Chorus : public ZAudioPluginMB {
+//   public:
+//     Chorus() : ZAudioPluginMB(ZString("ZChorusMB")) {
+//       for (int i = 0; i < 6; ++i) AddBandPlugin(std::make_unique<ChorusBand>());
+//     }
+//   };
+//   chorus.PrepareParameters();            // parameters, three active bands, bands adopted
+//   chorus.ReInitializeCrossover(false, false);
+//
+// Threads: construction, set-up, crossover rebuilds and latency compensation run on the
+// GUI (or set-up) thread; a rebuild holds the processing lock, then the parameter lock,
+// so a block meets the old or the new splitter. Band linking runs on the editing thread,
+// guarded by an atomic so linked edits do not re-enter. Block processing, settings
+// storage and the splitters' signal work belong to the rest of the multiband code.
+#pragma once
+
+#include "library/io/xml/ZXMLNode.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/multiband/ZMultibandSplitter.h"
+#include "plugin/multiband/ZParameterCrossoverLimit.h"
+#include "plugin/parameters/ZParameterNumber.h"
+#include "plugin/parameters/ZParameterPanorama.h"
+#include "plugin/parameters/ZParameterPercent.h"
+#include "plugin/parameters/ZParameterSelector.h"
+#include "plugin/parameters/ZParameterSwitch.h"
+#include "plugin/parameters/ZParameterTime.h"
+#include "plugin/parameters/ZParameterVolume.h"
+#include "plugin/parameters/ZPercentValue.h"
+#include "plugin/parameters/ZPanoramaValue.h"
+#include "plugin/parameters/ZVolumeValue.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZAudioPluginMB : public ZAudioPlugin {
+public:
+  // The option word.
+  enum : uint16_t {
+    kFixedBands = 0x1,           // all bands active, splits evenly spaced, no band rows for hosts
+    kOption2 = 0x4,              // set by the multiband dynamics
+    kDryWetPresent = 0x8,
+    kSeparateDry = 0x10,         // "DryWet2" ("Dry") present, "DryWet" named "Wet"
+    kInputGainPresent = 0x20,
+    kOutputGainPresent = 0x40,
+    kTempGainPresent = 0x80,
+    kOption8 = 0x100,
+    kStoreMBDryWetInput = 0x200,  // "MBDryWetAffectsInputGain" stored
+    kStoreMBDryWetOutput = 0x400, // "MBDryWetAffectsOutputGain" stored
+    kLatencyCompensation = 0x800,
+    kOption12 = 0x1000,          // cleared for a plug-in nested in another
+    kMasterEnabledStored = 0x4000,
+    kDefaultOptions = 0x4168,
+  };
+  // The "Crossover type" options.
+  enum : int32_t {
+    kAnalog = 0,
+    kAnalogLP,
+    kLinearPhase,
+    kHybrid,
+    kLevel,
+    kPanorama,
+    kMidSide,
+    kParallel,
+    kSpectrum,
+    kTonalTransient,
+    kSerial,
+    kCrossoverTypes = 14,
+  };
+  static constexpr int32_t kAnalogModes = 8;
+  static constexpr int32_t kMaxBands = 6;
+  // The level split's floor, and where 20 Hz sits on the log10 scale over 20 Hz .. 20 kHz.
+  static constexpr double kPositionOffset = 0.4336766652213271;
+
+  // The embedded analyzer's settings that the parameter set-up writes.
+  struct AnalyzerSettings {
+    uint8_t options = 0;
+    int32_t inputMode = 2;
+    double floor = 0.0;
+  };
+
+  explicit ZAudioPluginMB(const ZString& id);
+  ~ZAudioPluginMB() override;
+
+  // Band plug-ins, created by the derived constructor before PrepareParameters.
+  void AddBandPlugin(std::unique_ptr<ZAudioPlugin> band);
+  int32_t GetBandPluginCount() const { return int32_t(bandPlugins_.size()); }
+  ZAudioPlugin* GetBandPlugin(int32_t i) const { return bandPlugins_[size_t(i)].get(); }
+
+  // ---- Plug-in operations ----------------------------------------------------------
+  void SetupParameters() override;
+  // The host table: globals, crossover rows, band rows (unless fixed bands), the band
+  // plug-ins' parameters as "Band <n> <name>", then the base's own; see the .cpp.
+  void CreateParameters() override;
+  // Band linking after the base's handling (Alt held in the editor, or linkBands).
+  void ParameterValueChanged(int32_t index, double value) override;
+  void DestroyParameters() override;
+  void AddToList(PluginList& list) override;
+  // False only for a "Band <n> ..." parameter of a band above the active count. Hosts
+  // ask per parameter: the band numbers of the table are kept from its last build, so
+  // the answer takes no lock and no allocation.
+  bool IsParameterActive(int32_t index);
+  // Reads the band numbers of the table's names (after every table build).
+  void UpdateBandNumbers();
+  void ResetModulators() override;
+  // The modulation block-size update's part of this layer.
+  void UpdateModulationBlockSize();
+
+  // ---- Bands -----------------------------------------------------------------------
+  // Default limits for the count, band gains and panoramas to 0, mute and bypass off,
+  // the band plug-ins' settings from bandDefaults when asked; then the active count.
+  void ResetBands(int32_t count, bool loadDefaults);
+  int32_t GetBandCount() const { return bandCount_; }
+  void SetBandCount(int32_t count);
+  int32_t GetDefaultBandCount() const { return defaultBandCount_; }
+  void SetDefaultBandCount(int32_t count) { defaultBandCount_ = count; }
+  uint16_t GetOptions() const { return options_; }
+  void SetOptions(uint16_t options) { options_ = options; }
+  bool HasOption(uint16_t bit) const { return (options_ & bit) != 0; }
+  void SetOutputGainVersion(int32_t mark) { outputGainVersion_ = mark; }
+  bool linkBands = false;
+
+  // ---- Crossover and latency compensation ---------------------------------------------
+  // Takes the processing lock, then the parameter lock, clears the rebuild request and
+  // builds the splitter for "Crossover type" (reserved kinds as "Serial").
+  void ReInitializeCrossover(bool reset, bool fromBlock);
+  void SetupCrossover(int32_t kind, bool reset);
+  // The band and dry delay lines that align bands of different latencies (option bit 11).
+  void InitMultiBandLatencyCompensation();
+  int32_t GetCrossoverKind() const { return crossoverKind_; }
+  int32_t GetCrossoverLatency() const { return crossoverLatency_; }
+  bool IsCrossoverDirty() const { return crossoverDirty_.load(std::memory_order_acquire); }
+  int32_t GetBandMask(int32_t band) const { return bandMasks_[size_t(band)]; }
+  // The splitter implementation (the base's builds nothing).
+  void SetSplitter(std::unique_ptr<ZMultibandSplitter> splitter) { splitter_ = std::move(splitter); }
+  ZMultibandSplitter& Splitter() { return *splitter_; }
+  using DelayLines = std::vector<std::vector<ZDelayLine>>;
+  const DelayLines& BandDelays() const { return bandDelays_; }
+  const DelayLines& DryDelays() const { return dryDelays_; }
+  // The power of two nearest to n (a tie gives the smaller); n below 3 unchanged.
+  static int32_t NearestPowerOfTwo(int32_t n);
+
+  // ---- Parameters -------------------------------------------------------------------
+  ZParameterPercent dryWet{0.0, 1.0};
+  ZParameterPercent dryWet2{0.0, 1.0};
+  // Force the wet amount to 0 or 1 ("DryWet0", "DryWet100").
+  uint8_t dryWet0 = 0;
+  uint8_t dryWet100 = 0;
+  ZParameterGain inputGain;
+  ZParameterGain outputGain;
+  ZParameterGain tempGain;
+  ZParameterSelector crossoverType;
+  ZParameterSelector crossoverAnalogMode;
+  ZParameterPercent crossoverLevelSlope{0.0, 1.0};
+  ZParameterVolume crossoverLevelValue{0.0, 1.0};
+  ZParameterNumber crossoverTone;
+  ZParameterPercent crossoverSmoothing{0.0, 1.0};
+  ZParameterTime crossoverTransientRelease{0.0, 1.0};
+  ZParameterTime crossoverTransientResolution{0.0, 0.2};
+  ZParameterPercent crossoverSpectralResolution{0.0, 1.0};
+
+  ZParameterGain& BandGain(int32_t band) { return *bandGains_[size_t(band)]; }
+  ZParameterPanorama& BandPan(int32_t band) { return *bandPans_[size_t(band)]; }
+  ZParameterSwitch& BandMute(int32_t band) { return *bandMutes_[size_t(band)]; }
+  ZParameterSwitch& BandBypass(int32_t band) { return *bandBypasses_[size_t(band)]; }
+  ZParameterCrossoverLimit& BandLimit(int32_t split) { return *splitParameters_[size_t(split)]; }
+  int32_t GetSplitCount() const { return int32_t(splitParameters_.size()); }
+  // The display models of the limits for the kinds that do not split by frequency.
+  ZVolumeValue& LevelModel() { return levelModel_; }
+  ZPercentValue& ShareModel() { return shareModel_; }
+  ZPanoramaValue& PanoramaModel() { return panoramaModel_; }
+  AnalyzerSettings& Analyzer() { return analyzer_; }
+  ZXMLNode& BandDefaults() { return bandDefaults_; }
+  std::atomic<int32_t>& EditGuard() { return editGuard_; }
+
+protected:
+  // Whether the editor is open and active, and its modifier keys (0x20 Alt); none until
+  // the editor exists.
+  virtual bool IsEditorActive() const { return HasEditorWindow(); }
+  virtual uint8_t GetEditorKeyState() const { return 0; }
+  // Whether the configuration option "ACM" was read and is 0; it is not read here, and
+  // unread counts as not 0.
+  virtual bool IsACMZero() const { return false; }
+
+private:
+  void DefineGlobalParameters();
+  void DefineBandParameters();
+  void AddBandRows();
+  void AddBandPanoramas();
+  void AddBandPluginParameters(int32_t band);
+  bool BandPanoramasFirst() const;
+  void SetDisplayModels();
+  void OnCrossoverTypeChanged(const ZParameterEvent& event);
+  void OnLevelSlopeChanged(const ZParameterEvent& event);
+  void OnCrossoverSettingChanged(const ZParameterEvent& event);
+  void OnSpectralResolutionChanged(const ZParameterEvent& event);
+  void ResizeDelays(DelayLines& delays, int32_t bands, int32_t lines);
+
+  int32_t defaultBandCount_ = 3;
+  uint16_t options_ = kDefaultOptions;
+  // "DryWetAffectsInputGain", "DryWetAffectsInputPan", "MBDryWetAffectsInputGain",
+  // "MBDryWetAffectsOutputGain", then "FilterSideChain" and "MasterEnabled".
+  uint8_t storedOptions_[4] = {1, 1, 0, 1};
+  float outputScale_ = 1.0f;
+  uint32_t colour_ = 0x808080;
+  uint8_t filterSideChain_ = 1;
+  uint8_t masterEnabled_ = 1;
+  ZString masterPrefix_;
+  int32_t outputGainVersion_ = 0;
+  std::vector<std::unique_ptr<ZParameterCrossoverLimit>> splitParameters_;
+  ZVolumeValue levelModel_{ZValueStorage(1.0, true), 0.0, 1.0};
+  ZPercentValue shareModel_{ZValueStorage(0.0, true), 0.0, 1.0};
+  ZPanoramaValue panoramaModel_{ZValueStorage(0.0, true)};
+  std::vector<std::unique_ptr<ZParameterGain>> bandGains_;
+  std::vector<std::unique_ptr<ZParameterPanorama>> bandPans_;
+  std::vector<std::unique_ptr<ZParameterSwitch>> bandMutes_;
+  std::vector<std::unique_ptr<ZParameterSwitch>> bandBypasses_;
+  int32_t bandCount_ = 1;
+  int32_t crossoverKind_ = 0;
+  int32_t crossoverLatency_ = 0;
+  std::atomic<int32_t> editGuard_{0};
+  std::atomic<bool> crossoverDirty_{false};
+  std::vector<int32_t> bandMasks_;
+  // The band number of each table entry ([0]: the entry count; kNoBand: no band name).
+  // Published atomically; earlier arrays stay until destruction, so a reader never meets
+  // a freed one (tables are rebuilt rarely).
+  static constexpr int32_t kNoBand = INT32_MIN;
+  std::atomic<const int32_t*> bandNumbers_{nullptr};
+  std::vector<std::unique_ptr<int32_t[]>> bandNumberTables_;
+  std::unique_ptr<ZMultibandSplitter> splitter_;
+  std::vector<std::unique_ptr<ZAudioPlugin>> bandPlugins_;
+  ZXMLNode bandDefaults_;
+  std::unique_ptr<ZAudioPlugin> masterPlugin_;
+  AnalyzerSettings analyzer_;
+  DelayLines bandDelays_;
+  DelayLines dryDelays_;
+  uint8_t collapsedBandEditor_ = 0;
+  uint8_t collapsedMeters_ = 1;
+};

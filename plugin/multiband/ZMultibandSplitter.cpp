@@ -1,0 +1,3 @@
+#include "plugin/multiband/ZMultibandSplitter.h"
+
+ZMultibandSplitter::~ZMultibandSplitter() = default;
