@@ -232,6 +232,8 @@ TEST(ZTaskPoolWorkersThreads, ATaskWaitingForAnotherRunsWhenThatOneEndsOnAnother
   first.open.store(true);
   ASSERT_TRUE(BecomesIdle(dependent));
   EXPECT_EQ(dependent.runs.load(), 1);
+  // The dependent task may run before the first one's worker is done with it.
+  ASSERT_TRUE(BecomesIdle(first));
 }
 
 TEST(ZTaskPoolWorkersThreads, ATaskThatBecomesReadyIsPickedUpWithoutAnotherQueue) {
