@@ -10,8 +10,9 @@
 //   #include "library/kernels/ZVectorFooSimd.h"
 //
 // In the body, ZSIMD_COPY(Foo) names the copy (FooSse2, FooAvx2, FooAvx512), and a step
-// is written once as a generic lambda over a kit K: `Vec` handles W floats at a time,
-// `One` a single float with the same operations and the same rounding:
+// is written once as a generic lambda over a kit K: `Vec` handles W floats at a time
+// (`Stream`, the kit of ForEach, is Vec except in the AVX-512 copies, which stream in
+// 256-bit vectors), `One` a single float with the same operations and the same rounding:
 //
 //   void ZSIMD_COPY(Foo)(float* out, const float* in, int count, float scale) {
 //     ForEach<2>(count, [=](auto k, int i) {
@@ -151,9 +152,9 @@ struct Vec {
   static ZSIMD_INLINE D HighToDouble(F a) { return _mm_cvtps_pd(_mm_movehl_ps(a, a)); }
 };
 
-#elif defined(ZSIMD_AVX2)
+#else
 
-struct Vec {
+struct Vec256 {
   using F = __m256;
   using D = __m256d;
   using M = __m256;
@@ -198,7 +199,13 @@ struct Vec {
   static ZSIMD_INLINE D HighToDouble(F a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }
 };
 
-#else
+#endif
+
+#if defined(ZSIMD_AVX2)
+
+using Vec = Vec256;
+
+#elif defined(ZSIMD_AVX512)
 
 struct Vec {
   using F = __m512;
@@ -248,16 +255,26 @@ struct Vec {
 
 #endif
 
-// step(Vec{}, i) over groups of Unroll vectors, then over single vectors while W
+// The kit of the element-wise loops. The AVX-512 copies stream through memory in 256-bit
+// vectors: a loop that loads, adds and stores gains nothing from 512-bit ones, which
+// split across cache lines on every unaligned access (and run at half width on some
+// processors); their ramps and pans, which compute more per element, use Vec.
+#if defined(ZSIMD_AVX512)
+using Stream = Vec256;
+#else
+using Stream = Vec;
+#endif
+
+// step(Stream{}, i) over groups of Unroll vectors, then over single vectors while W
 // elements remain, then step(One{}, i) for each element left.
 template <int Unroll, class Step>
 ZSIMD_INLINE void ForEach(int count, Step&& step) {
-  constexpr int W = Vec::W;
+  constexpr int W = Stream::W;
   int i = 0;
   for (; i + Unroll * W <= count; i += Unroll * W) {
-    for (int u = 0; u < Unroll; ++u) step(Vec{}, i + u * W);
+    for (int u = 0; u < Unroll; ++u) step(Stream{}, i + u * W);
   }
-  for (; i + W <= count; i += W) step(Vec{}, i);
+  for (; i + W <= count; i += W) step(Stream{}, i);
   for (; i < count; ++i) step(One{}, i);
 }
 
