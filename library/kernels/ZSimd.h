@@ -40,6 +40,7 @@
 #pragma GCC diagnostic pop
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(ZSIMD_SSE2) + defined(ZSIMD_AVX2) + defined(ZSIMD_AVX512) != 1
@@ -135,6 +136,18 @@ struct Vec {
   static ZSIMD_INLINE M Ge(F a, F b) { return _mm_cmpge_ps(a, b); }
   static ZSIMD_INLINE F Select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
   static ZSIMD_INLINE bool Any(M m) { return _mm_movemask_ps(m) != 0; }
+  // evens = a0 a2 b0 b2, odds = a1 a3 b1 b3 (elements of a, then of b, in order).
+  static ZSIMD_INLINE void EvensOdds(F a, F b, F& evens, F& odds) {
+    evens = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    odds = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  // p[0], p[s], p[2s], p[3s].
+  static ZSIMD_INLINE F LoadStrided(const float* p, ptrdiff_t s) { return _mm_setr_ps(p[0], p[s], p[2 * s], p[3 * s]); }
+  // The inverse: lo = e0 o0 e1 o1, hi = e2 o2 e3 o3.
+  static ZSIMD_INLINE void Zip(F e, F o, F& lo, F& hi) {
+    lo = _mm_unpacklo_ps(e, o);
+    hi = _mm_unpackhi_ps(e, o);
+  }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm_loadu_pd(p); }
   static ZSIMD_INLINE void StoreD(double* p, D v) { _mm_storeu_pd(p, v); }
@@ -181,6 +194,24 @@ struct Vec256 {
   static ZSIMD_INLINE M Ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
   static ZSIMD_INLINE F Select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
   static ZSIMD_INLINE bool Any(M m) { return _mm256_movemask_ps(m) != 0; }
+  // evens = a0 a2 a4 a6 b0 b2 b4 b6, odds the same of the odd elements (in order: the
+  // in-lane shuffle, then the 64-bit blocks put back in order).
+  static ZSIMD_INLINE void EvensOdds(F a, F b, F& evens, F& odds) {
+    const F e = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const F o = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    evens = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(e), _MM_SHUFFLE(3, 1, 2, 0)));
+    odds = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(o), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  // p[0], p[s], .. p[7s].
+  static ZSIMD_INLINE F LoadStrided(const float* p, ptrdiff_t s) {
+    return _mm256_setr_ps(p[0], p[s], p[2 * s], p[3 * s], p[4 * s], p[5 * s], p[6 * s], p[7 * s]);
+  }
+  // The inverse: lo = e0 o0 .. e3 o3, hi = e4 o4 .. e7 o7.
+  static ZSIMD_INLINE void Zip(F e, F o, F& lo, F& hi) {
+    const F l = _mm256_unpacklo_ps(e, o), h = _mm256_unpackhi_ps(e, o);
+    lo = _mm256_permute2f128_ps(l, h, 0x20);
+    hi = _mm256_permute2f128_ps(l, h, 0x31);
+  }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm256_loadu_pd(p); }
   static ZSIMD_INLINE void StoreD(double* p, D v) { _mm256_storeu_pd(p, v); }
