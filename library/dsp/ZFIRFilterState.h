@@ -28,6 +28,20 @@ public:
     ResetPending = 1;
   }
 
+  // Storage for a filter of FFT size N fed blocks of up to `block` samples: after this,
+  // processing never grows the queues or the overlap tail.
+  void Reserve(int32_t fftSize, int32_t block) {
+    const int32_t half = fftSize / 2;
+    InputQueue.Reserve(half + block);
+    OutputQueue.Reserve(half + block);
+    int32_t capacity = half;
+    if (half >= 3) {
+      capacity = 4;
+      while (capacity < half) capacity <<= 1;
+    }
+    if (Overlap.Capacity() < capacity) Overlap.SetCapacity(capacity);
+  }
+
   ZSampleFIFO InputQueue;
   ZSampleFIFO OutputQueue;
   ZAlignedArray<float> Overlap;

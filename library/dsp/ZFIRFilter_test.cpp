@@ -2,6 +2,7 @@
 
 #include "library/dsp/ZFIRFilterState.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,113 @@ TEST(ZFIRFilterStateTest, FirstProcessPrimesTheOutputQueue) {
   s.Reset();
   EXPECT_EQ(s.ResetPending, 1);
   EXPECT_EQ(s.InputQueue.Fill() + s.OutputQueue.Fill(), 0);
+}
+
+// A filter with the given taps, its spectrum prepared.
+void SetKernel(ZFIRFilter& f, const std::vector<float>& taps) {
+  f.SetLength(int32_t(taps.size()));
+  std::copy(taps.begin(), taps.end(), f.Kernel.begin());
+  f.ActiveLength = int32_t(taps.size());
+  f.UpdateSpectrum();
+}
+
+// x through the filter in blocks of `block` samples, from a new state.
+std::vector<float> Filtered(const ZFIRFilter& f, const std::vector<float>& x, int32_t block) {
+  ZFIRFilterState state;
+  std::vector<float> y(x.size());
+  for (size_t at = 0; at < x.size(); at += size_t(block)) {
+    const int32_t n = int32_t(std::min(x.size() - at, size_t(block)));
+    f.Process(state, x.data() + at, y.data() + at, n);
+  }
+  return y;
+}
+
+TEST(ZFIRFilterProcessTest, TwoTapsDelayByOneSample) {
+  ZFIRFilter f;
+  SetKernel(f, {1.0f, 0.0f});
+  ASSERT_EQ(f.FFTSize, 2);
+  const std::vector<float> x = ZTestNoise(50, 3);
+  const std::vector<float> y = Filtered(f, x, 7);
+  EXPECT_EQ(y[0], 0.0f);
+  for (size_t i = 1; i < x.size(); ++i) ASSERT_NEAR(y[i], x[i - 1], 1e-6) << i;
+}
+
+TEST(ZFIRFilterProcessTest, OneTapMultipliesWithoutDelay) {
+  ZFIRFilter f;
+  SetKernel(f, {0.5f});
+  ASSERT_EQ(f.FFTSize, 0);
+  const std::vector<float> x = ZTestNoise(20, 4);
+  const std::vector<float> y = Filtered(f, x, 20);
+  for (size_t i = 0; i < x.size(); ++i) ASSERT_EQ(y[i], 0.5f * x[i]);
+}
+
+// Output = the input convolved with the kernel, FFTSize / 2 samples late, for odd and
+// even lengths, kernels filling their transform exactly and blocks of every shape.
+TEST(ZFIRFilterProcessTest, EqualsDirectConvolutionDelayedByHalfTheTransform) {
+  struct Case {
+    int32_t taps, block;
+  } cases[] = {{2, 1}, {3, 5}, {17, 64}, {100, 37}, {129, 128}, {1025, 300}, {1025, 4096}};
+  for (const Case& c : cases) {
+    ZFIRFilter f;
+    SetKernel(f, ZTestNoise(c.taps, uint32_t(c.taps)));
+    const int32_t B = f.FFTSize / 2;
+    const std::vector<float> x = ZTestNoise(3 * f.FFTSize + 77, 9);
+    const std::vector<float> y = Filtered(f, x, c.block);
+    for (int32_t n = 0; n < int32_t(x.size()); ++n) {
+      double r = 0;
+      for (int32_t i = 0; i < c.taps && i <= n - B; ++i) r += double(f.Kernel[i]) * double(x[size_t(n - B - i)]);
+      ASSERT_NEAR(y[size_t(n)], r, 1e-5) << c.taps << " taps, sample " << n;
+    }
+  }
+}
+
+TEST(ZFIRFilterProcessTest, PrimedQueueThenTheFilteredSignal) {
+  ZFIRFilter f;
+  f.DesignLowPass(10000.0, 48000.0, 1024, 0.0, true);
+  f.UpdateSpectrum();
+  ASSERT_EQ(f.Kernel.Count(), 1025);
+  ASSERT_EQ(f.FFTSize, 2048);
+  std::vector<float> x(3000, 0.0f);
+  x[0] = 1.0f;
+  const std::vector<float> y = Filtered(f, x, 512);
+  for (int i = 0; i < 1024; ++i) ASSERT_EQ(y[size_t(i)], 0.0f) << i;
+  for (int i = 0; i < 1025; ++i) ASSERT_NEAR(y[size_t(1024 + i)], f.Kernel[i], 1e-6) << i;
+  // Blocks of one sample give the same stream as blocks of 4096.
+  const std::vector<float> noise = ZTestNoise(6000, 5);
+  const std::vector<float> a = Filtered(f, noise, 1), b = Filtered(f, noise, 4096);
+  for (size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-6) << i;
+}
+
+TEST(ZFIRFilterProcessTest, ScaleAndResetAndInPlace) {
+  ZFIRFilter f;
+  SetKernel(f, ZTestNoise(31, 8));
+  const std::vector<float> x = ZTestNoise(400, 2);
+  const std::vector<float> plain = Filtered(f, x, 64);
+  f.FFT.Scale = 2.0f;
+  const std::vector<float> doubled = Filtered(f, x, 64);
+  for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(doubled[i], 2.0f * plain[i], 1e-5) << i;
+  f.FFT.Scale = 1.0f;
+  // In place, and a reset state starts over with its zeros.
+  ZFIRFilterState state;
+  std::vector<float> y = x;
+  f.Process(state, y.data(), y.data(), 150);
+  state.Reset();
+  y = x;
+  f.Process(state, y.data(), y.data(), 400);
+  for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(y[i], plain[i], 1e-6) << i;
+}
+
+TEST(ZFIRFilterProcessTest, SteadyBlocksAllocateNothing) {
+  ZFIRFilter f;
+  f.DesignLowPass(2000.0, 48000.0, 2048, 0.0, true);
+  f.UpdateSpectrum();
+  ZFIRFilterState state;
+  const std::vector<float> x = ZTestNoise(512, 1);
+  std::vector<float> y(512);
+  for (int i = 0; i < 16; ++i) f.Process(state, x.data(), y.data(), 512);
+  ZAllocationCounter counter;
+  for (int i = 0; i < 64; ++i) f.Process(state, x.data(), y.data(), 512);
+  EXPECT_EQ(counter.Count(), 0);
 }
 
 } // namespace

@@ -115,3 +115,9 @@ void ZSampleFIFO::Linearize() {
   read_ = 0;
   wrapped_ = false;
 }
+
+void ZSampleFIFO::Reserve(int32_t samples) {
+  if (samples <= ringSize_) return;
+  Linearize();
+  Grow(samples);
+}

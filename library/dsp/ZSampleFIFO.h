@@ -29,6 +29,9 @@ public:
   void Pop(float* destination, int32_t n);
   // Moves the queued samples to slots 0 .. fill - 1.
   void Linearize();
+  // Grows the ring to hold at least `samples` (a power of two), keeping the queue, so
+  // that a queue never longer than that never allocates again.
+  void Reserve(int32_t samples);
   // Empties the queue and keeps the storage.
   void Reset() {
     fill_ = 0;
