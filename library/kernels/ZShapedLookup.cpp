@@ -1,12 +1,18 @@
 #include "library/kernels/ZShapedLookup.h"
 
+#include "library/kernels/ZShapedRead.h"
 #include "library/kernels/ZWaveTableKernels.h"
+
+using namespace zkernels_detail;
 
 void ShapedLookupNotBuilt(WaveTableRef, float*, const float*, const float*, int, int, bool) {}
 
-SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupBend, ShapedLookupNotBuilt);
-SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupPowerCurve, ShapedLookupNotBuilt);
-SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupSqueeze, ShapedLookupNotBuilt);
+SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupBend, ShapedLookupBendSse2, ShapedLookupBendAvx2,
+                        ShapedLookupBendAvx512);
+SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupPowerCurve, ShapedLookupPowerCurveSse2,
+                        ShapedLookupPowerCurveAvx2, ShapedLookupPowerCurveAvx512);
+SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupSqueeze, ShapedLookupSqueezeSse2, ShapedLookupSqueezeAvx2,
+                        ShapedLookupSqueezeAvx512);
 SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupSync, ShapedLookupNotBuilt);
 SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupSyncFaded, ShapedLookupNotBuilt);
 SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupSyncWindowed, ShapedLookupNotBuilt);
@@ -81,4 +87,40 @@ void LookupShaped(WaveTableRef table, int type, float* out, const float* x, cons
     return;
   }
   if (ZKernelPointer<ZShapedLookupFn>* kernel = ShapedLookupPointer(type)) (*kernel)(table, out, x, param, shift, count, cubic);
+}
+
+namespace {
+
+// Warps every position (four per step, then the tail), then looks the warped positions up
+// in place with the reference lookup.
+template <class Warp>
+void WarpThenLookUp(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                    bool cubic, Warp warp) {
+  const int whole = count > 0 ? count - count % 4 : 0;
+  for (int i = 0; i < count; ++i) out[i] = warp(x[i], ShapeParam(param, i, shift), i >= whole);
+  if (cubic) {
+    WaveTableLookupCubicScalar(table, out, out, count);
+  } else {
+    WaveTableLookupLinearScalar(table, out, out, count);
+  }
+}
+
+} // namespace
+
+void ShapedLookupBendScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                            bool cubic) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic,
+                 [](float p, float c, bool tail) { return BendStep(p, c, tail); });
+}
+
+void ShapedLookupPowerCurveScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                                  int count, bool cubic) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](float p, float c, bool tail) {
+    return tail ? PowerCurveTailStep(p, c) : PowerCurveStep(p, c);
+  });
+}
+
+void ShapedLookupSqueezeScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                               int count, bool cubic) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](float p, float c, bool) { return SqueezeStep(p, c); });
 }
