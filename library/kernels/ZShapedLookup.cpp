@@ -1,5 +1,7 @@
 #include "library/kernels/ZShapedLookup.h"
 
+#include <cassert>
+
 #include "library/kernels/ZShapedRead.h"
 #include "library/kernels/ZWaveTableKernels.h"
 
@@ -27,11 +29,16 @@ SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupFoldedBend, ShapedLookupNot
 SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupFoldedPowerCurve, ShapedLookupNotBuilt);
 SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupSplitReverse, ShapedLookupNotBuilt);
 SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupReverseMix, ShapedLookupNotBuilt);
-SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupSplitInvert, ShapedLookupNotBuilt);
-SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupFlipTop, ShapedLookupNotBuilt);
-SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupClipBottom, ShapedLookupNotBuilt);
-SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupGate, ShapedLookupNotBuilt);
-SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupPower, ShapedLookupNotBuilt);
+SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupSplitInvert, ShapedLookupSplitInvertSse2, ShapedLookupSplitInvertAvx2,
+                        ShapedLookupSplitInvertAvx512);
+SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupFlipTop, ShapedLookupFlipTopSse2, ShapedLookupFlipTopAvx2,
+                        ShapedLookupFlipTopAvx512);
+SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupClipBottom, ShapedLookupClipBottomSse2, ShapedLookupClipBottomAvx2,
+                        ShapedLookupClipBottomAvx512);
+SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupGate, ShapedLookupGateSse2, ShapedLookupGateAvx2,
+                        ShapedLookupGateAvx512);
+SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupPower, ShapedLookupPowerSse2, ShapedLookupPowerAvx2,
+                        ShapedLookupPowerAvx512);
 SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupSteps, ShapedLookupNotBuilt);
 SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupShiftedProduct, ShapedLookupNotBuilt);
 SORVELIN_KERNEL_POINTER(ZShapedLookupFn, ShapedLookupReverseProduct, ShapedLookupNotBuilt);
@@ -123,4 +130,53 @@ void ShapedLookupPowerCurveScalar(WaveTableRef table, float* out, const float* x
 void ShapedLookupSqueezeScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
                                int count, bool cubic) {
   WarpThenLookUp(table, out, x, param, shift, count, cubic, [](float p, float c, bool) { return SqueezeStep(p, c); });
+}
+
+namespace {
+
+// Looks the positions up into `out`, then reshapes every value in place (four per step
+// where the Part splits the work, then the tail).
+template <class Shape>
+void LookUpThenShape(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                     bool cubic, Shape shape) {
+  if (cubic) {
+    WaveTableLookupCubicScalar(table, out, x, count);
+  } else {
+    WaveTableLookupLinearScalar(table, out, x, count);
+  }
+  const int whole = count > 0 ? count - count % 4 : 0;
+  for (int i = 0; i < count; ++i) out[i] = shape(out[i], x, ShapeParam(param, i, shift), i, i >= whole);
+}
+
+} // namespace
+
+void ShapedLookupSplitInvertScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                                   int count, bool cubic) {
+  assert(out != x);
+  LookUpThenShape(table, out, x, param, shift, count, cubic,
+                  [](float y, const float* p, float c, int i, bool) { return SplitInvertStep(y, p[i], c); });
+}
+
+void ShapedLookupFlipTopScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                               int count, bool cubic) {
+  LookUpThenShape(table, out, x, param, shift, count, cubic,
+                  [](float y, const float*, float c, int, bool tail) { return FlipTopStep(y, c, tail); });
+}
+
+void ShapedLookupClipBottomScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                                  int count, bool cubic) {
+  LookUpThenShape(table, out, x, param, shift, count, cubic,
+                  [](float y, const float*, float c, int, bool) { return ClipBottomStep(y, c); });
+}
+
+void ShapedLookupGateScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                            bool cubic) {
+  LookUpThenShape(table, out, x, param, shift, count, cubic,
+                  [](float y, const float*, float c, int, bool) { return GateStep(y, c); });
+}
+
+void ShapedLookupPowerScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                             int count, bool cubic) {
+  LookUpThenShape(table, out, x, param, shift, count, cubic,
+                  [](float y, const float*, float c, int, bool tail) { return SignedPowerStep(y, c, tail); });
 }

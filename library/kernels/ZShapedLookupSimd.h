@@ -10,6 +10,8 @@
 #include "library/kernels/ZShapedRead.h"
 #include "library/kernels/ZWaveTableSimd.h"
 
+#include <cassert>
+
 using namespace zkernels_detail;
 
 namespace ZSIMD_NAMESPACE {
@@ -50,6 +52,23 @@ ZSIMD_INLINE SV::F Lanewise(SV::F x, SV::F c, Step step) {
   return SV::Load(xs);
 }
 
+// Looks the positions up into `out`, then reshapes it in place: vector(y, x + i, c, i) per
+// step of W, scalar(y, x[i], c) for the tail.
+template <class VectorShape, class ScalarShape>
+ZSIMD_INLINE void LookUpThenShape(const float* T, float* out, const float* x, const float* param, int shift, int count,
+                                  bool cubic, VectorShape vectorShape, ScalarShape scalarShape) {
+  if (cubic) {
+    WavetableReadCubic(T, out, x, count);
+  } else {
+    LookupLinear(T, out, x, count);
+  }
+  int i = 0;
+  for (; i + SV::W <= count; i += SV::W) SV::Store(out + i, vectorShape(SV::Load(out + i), x + i, Params(param, i, shift)));
+  for (; i < count; ++i) out[i] = scalarShape(out[i], x[i], ShapeParam(param, i, shift));
+}
+
+ZSIMD_INLINE SV::F Level(SV::F c) { return SV::Add(SV::Mul(SV::Set(2.0f), c), SV::Set(-1.0f)); }
+
 } // namespace
 } // namespace ZSIMD_NAMESPACE
 
@@ -86,4 +105,49 @@ void ZSIMD_COPY(ShapedLookupSqueeze)(WaveTableRef table, float* out, const float
         return SV::Select(SV::Ge(d, p), SV::Div(p, d), SV::Set(0.0f));
       },
       [](float p, float c) { return SqueezeStep(p, c); });
+}
+
+void ZSIMD_COPY(ShapedLookupSplitInvert)(WaveTableRef table, float* out, const float* x, const float* param,
+                                         int shift, int count, bool cubic) {
+  assert(out != x);
+  LookUpThenShape(
+      table, out, x, param, shift, count, cubic,
+      [](SV::F y, const float* p, SV::F c) { return SV::Select(SV::Ge(c, SV::Load(p)), y, SV::FlipSign(y)); },
+      [](float y, float p, float c) { return SplitInvertStep(y, p, c); });
+}
+
+void ZSIMD_COPY(ShapedLookupFlipTop)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                                     int count, bool cubic) {
+  LookUpThenShape(
+      table, out, x, param, shift, count, cubic,
+      [](SV::F y, const float*, SV::F c) {
+        const SV::F level = Level(c);
+        return SV::Select(SV::Ge(y, level), SV::Add(SV::Sub(SV::Set(1.0f), y), level), y);
+      },
+      [](float y, float, float c) { return FlipTopStep(y, c, true); });
+}
+
+void ZSIMD_COPY(ShapedLookupClipBottom)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                                        int count, bool cubic) {
+  LookUpThenShape(
+      table, out, x, param, shift, count, cubic, [](SV::F y, const float*, SV::F c) { return SV::Max(Level(c), y); },
+      [](float y, float, float c) { return ClipBottomStep(y, c); });
+}
+
+void ZSIMD_COPY(ShapedLookupGate)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                                  int count, bool cubic) {
+  LookUpThenShape(
+      table, out, x, param, shift, count, cubic,
+      [](SV::F y, const float*, SV::F c) { return SV::Select(SV::Ge(SV::Abs(y), c), y, SV::Set(0.0f)); },
+      [](float y, float, float c) { return GateStep(y, c); });
+}
+
+void ZSIMD_COPY(ShapedLookupPower)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                                   int count, bool cubic) {
+  LookUpThenShape(
+      table, out, x, param, shift, count, cubic,
+      [](SV::F y, const float*, SV::F c) {
+        return Lanewise(y, c, [](float v, float k) { return SignedPowerStep(v, k, false); });
+      },
+      [](float y, float, float c) { return SignedPowerStep(y, c, true); });
 }

@@ -63,5 +63,37 @@ ZSHAPE_INLINE float SqueezeStep(float x, float c) {
   return x <= d ? x / d : 0.0f;
 }
 
+// Type 18: the value's sign flipped where the position lies beyond c (also for NaN).
+ZSHAPE_INLINE float SplitInvertStep(float y, float x, float c) {
+  return c >= x ? y : __builtin_bit_cast(float, __builtin_bit_cast(uint32_t, y) ^ 0x80000000u);
+}
+
+// Type 19: the band from 2c - 1 up mirrored about c. The vector steps form the new value as
+// (1 - y) + (2c - 1), the tail as (c + c) - y.
+ZSHAPE_INLINE float FlipTopStep(float y, float c, bool tail) {
+  const float level = 2.0f * c + -1.0f;
+  if (!(y >= level)) return y;
+  if (tail) return (c + c) - y;
+  return (1.0f - y) + level;
+}
+
+// Type 20: max(2c - 1, y), y when they are equal or either is NaN.
+ZSHAPE_INLINE float ClipBottomStep(float y, float c) {
+  const float level = 2.0f * c + -1.0f;
+  return level > y ? level : y;
+}
+
+// Type 21: y where |y| >= c, else +0 (also for NaN).
+ZSHAPE_INLINE float GateStep(float y, float c) { return __builtin_fabsf(y) >= c ? y : 0.0f; }
+
+// Type 22 (the signed power output shaper): sign(v) |v|^e, e = 2^(log2(20) (2c - 1)); the
+// tail forms the exponent's argument as c * 2 log2(20) - log2(20).
+ZSHAPE_INLINE float SignedPowerStep(float v, float c, bool tail) {
+  const float t = tail ? c * 8.643856048583984f - 4.321928024291992f : 4.321928024291992f * (2.0f * c - 1.0f);
+  const double e = double(exp2f(t));
+  if (v >= 0.0f) return float(pow(double(v), e));
+  return -float(pow(double(-v), e));
+}
+
 } // namespace
 } // namespace zkernels_detail
