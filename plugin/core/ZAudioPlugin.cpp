@@ -208,6 +208,7 @@ void ZAudioPlugin::Setup_Locked() {
   sleepCountdown_ = kAsleepMark;
   sleepTailAsked_ = true;
 
+  SetupMIDI();
   SetState(kSetupPending | kLayoutPending, false);
   UpdateMaxBlockSize();
   ZAudioPluginBase::Setup_Locked();

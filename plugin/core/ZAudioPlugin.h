@@ -42,6 +42,7 @@
 #include "library/dsp/ZDelayLine.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZPluginDefinition.h"
+#include "plugin/core/ZPluginMIDIPart.h"
 #include "plugin/core/ZPluginOversampler.h"
 #include "plugin/core/ZSurroundSettings.h"
 #include "plugin/parameters/ZParameterSelector.h"
@@ -54,6 +55,7 @@
 #include <vector>
 
 class ZModulatableParameter;
+struct ZModulationContextPart;
 class ZModulationVoice;
 class ZParameterLock;
 class ZModulationSource;
@@ -287,8 +289,9 @@ public:
   void ReportMissingResources();
   // Resource loaders add what they could not find during a load.
   void AddMissingResource(const ZString& name);
-  // Run after a load resets the MIDI state; nothing until MIDI receivers exist.
-  virtual void ResetMIDI() {}
+  // Run after a load: the MIDI part's books and pedals are emptied (its enabled
+  // children's too).
+  virtual void ResetMIDI();
   // The multiparameters as the compact store sees them; the multiparameter lists fill
   // these in (none here).
   struct CompactValue {
@@ -371,8 +374,9 @@ public:
   void UpdateTransport(const ZPlaybackInfo& transport);
   // After a processed block: true when the plug-in fell or stays asleep.
   bool CheckSleep(float** inputs, float** outputs, int32_t frames);
-  // The raw MIDI receiver: a dispatched event's four bytes. Nothing here.
-  virtual void ReceiveMIDI(const uint8_t* /*bytes*/) {}
+  // The raw MIDI receiver: a dispatched event's four bytes, decoded by the MIDI part at
+  // the current sub-block's offset.
+  virtual void ReceiveMIDI(const uint8_t* bytes);
   // The longest block (host samples) the next set-up sizes its buffers for; longer
   // blocks are cut into chunks of this size. At least 1; 2048 by default.
   void SetPreparedBlockSize(int32_t frames) { preparedRequest_ = frames < 1 ? 1 : frames; }
@@ -913,7 +917,34 @@ public:
   // after UpdateMaxBlockSize).
   void SetMaxBlockSize(int32_t size);
 
+  // The modulation-context protocol of the engines (plugin/engine/ZModulationContext.h):
+  // a note is offered to the context's parts (true: the plug-in takes part), four
+  // notifications follow, and every block is prepared. Here: taking part, nothing
+  // notified, and the parameters-changed reaction when its mark is set.
+  virtual bool TriggerModulationContext(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {
+    return true;
+  }
+  virtual void NotifyModulationContext1(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {}
+  virtual void NotifyModulationContext2(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {}
+  virtual void NotifyModulationContext3(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {}
+  virtual void NotifyModulationContext4(const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {}
+  virtual void PrepareModulatedBlock(int32_t /*value*/) { ParametersChangedIfFlagged(); }
+
+  // ---- MIDI (ZAudioPluginMIDI.cpp) ------------------------------------------------------
+  // The plug-in's MIDI part: the root of its receiver tree (locked by the parameter lock),
+  // the decoder of the dispatched events and the MIDI output to the host.
+  ZMIDIProcessor& MIDIProcessor();
+  // The plug-in's own reaction to a note that its MIDI part booked (counts and held flag
+  // filled in); nothing here. Audio thread, under the parameter lock.
+  virtual void ProcessMIDINote(ZMIDINoteEvent& /*event*/) {}
+
 private:
+  // Set-up: the decoder's rate, and its books emptied.
+  void SetupMIDI();
+  // Every block: the decoder's transport from the plug-in's.
+  void RefreshMIDITransport();
+
   uint8_t pluginFlags_ = 0;
   int32_t indexInParent_ = -1;
+  ZPluginMIDIPart midiPart_{*this};
 };

@@ -448,6 +448,7 @@ void ZAudioPlugin::UpdateTransport(const ZPlaybackInfo& t) {
     flags |= ZPlaybackInfo::kPositionJumped;
   own.flags = flags;
   previousPosition_ = own.position;
+  RefreshMIDITransport();
 }
 
 bool ZAudioPlugin::CheckSleep(float** inputs, float** outputs, int32_t frames) {

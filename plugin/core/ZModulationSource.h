@@ -45,4 +45,9 @@ public:
   virtual ZParameterBase* GetOwnParameter() { return nullptr; }
   // Offers the multiparameter list's parameter to the host. Nothing here.
   virtual void ExposeToHost() {}
+  // A multiparameter recomputes its value and applies it to its targets (an engine's
+  // bank switch asks for it). Nothing here.
+  virtual void UpdateTargets(bool /*force*/, bool /*notify*/) {}
+  // Whether a multiparameter's "ControlsMPs" setting is on. False here.
+  virtual bool ControlsMultiParameters() const { return false; }
 };

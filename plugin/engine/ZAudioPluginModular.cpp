@@ -1,5 +1,9 @@
 #include "plugin/engine/ZAudioPluginModular.h"
 
+#include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+
+#include <cmath>
+
 #include <algorithm>
 
 ZAudioPluginModular::ZAudioPluginModular(const ZCreationContext& context, bool /*firstSwitch*/, bool nestedForm)
@@ -14,4 +18,16 @@ ZAudioPluginModular::~ZAudioPluginModular() = default;
 
 void ZAudioPluginModular::SetModularChannelCount(int32_t channels) {
   modularChannels_ = std::clamp(channels, 1, kMaxChannels);
+}
+
+bool ZAudioPluginModular::AcceptsNote(int32_t index, const ZMIDINoteEvent& event, ZModulationContextPart*) {
+  auto* record = static_cast<ModuleRecord*>(GetProcessorModule(index));
+  if (!record) return false;
+  if (record->midiChannel != 0 && record->midiChannel != event.channel + 1) return false;
+  if (event.note < record->noteMin || event.note > record->noteMax) return false;
+  const bool sustain = MIDIProcessor().IsSustainDown();
+  if (!(sustain ? record->voiceSustainOn : record->voiceSustainOff)) return false;
+  const double velocity = std::nearbyint(event.value * 127.0);  // the default rounding: half to even
+  if (velocity < record->velocityMin || velocity > record->velocityMax) return false;
+  return !record->GetModule()->Bypass().IsOn();
 }

@@ -18,6 +18,7 @@
 
 class ZAudioPluginModular : public ZAudioPluginModuleHost {
 public:
+  class ModuleRecord;
   static constexpr int32_t kPositionCount = 16;
   static constexpr int32_t kMaxChannels = 64;
 
@@ -34,8 +35,26 @@ public:
   void SetModularChannelCount(int32_t channels);
   bool IsNestedForm() const { return nestedForm_; }
 
+  // The note filter of work item `index` (its record): the record's MIDI channel and note
+  // range, its voice filter against the engine's sustain pedal, its velocity window
+  // (velocity x 127 rounded half to even) and an unbypassed module.
+  bool AcceptsNote(int32_t index, const ZMIDINoteEvent& event, ZModulationContextPart* context) override;
+  // Rebuilds the work list under the root plug-in's locks after a layout change, then
+  // reports a changed latency. Nothing until the grid exists.
+  virtual void RebuildGraphAndReport() {}
+
+  // The trigger rules' memory of the last note-on per note: its velocity and the
+  // millisecond clock at that moment.
+  float GetNoteVelocity(int32_t note) const { return noteVelocities_[note & 127]; }
+  void SetNoteVelocity(int32_t note, float velocity) { noteVelocities_[note & 127] = velocity; }
+  int64_t GetNoteTime(int32_t note) const { return noteTimes_[note & 127]; }
+  void SetNoteTime(int32_t note, int64_t time) { noteTimes_[note & 127] = time; }
+
 private:
   void RegisterCatalogue();
+
+  float noteVelocities_[128] = {};
+  int64_t noteTimes_[128] = {};
 
   int32_t modularChannels_ = 6;
   bool nestedForm_ = false;

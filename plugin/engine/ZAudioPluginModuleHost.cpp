@@ -1,6 +1,10 @@
 #include "plugin/engine/ZAudioPluginModuleHost.h"
 
+#include <algorithm>
+
 #include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "plugin/engine/ZAudioPluginWithFXModuleRecord.h"
 
 ZAudioPluginModuleHost::ZAudioPluginModuleHost(const ZString& id, const ZCreationContext& context)
     : ZAudioPluginWithFX(id, context) {}
@@ -34,4 +38,82 @@ const ZModuleInfo* ZAudioPluginModuleHost::FindModuleInfoOrAlias(const ZString& 
     if (const ZModuleInfo* found = FindModuleInfo(key)) return found;
   }
   return nullptr;
+}
+
+namespace {
+
+// A module's processing lock, tried once; its set-up lock is then taken shared, waiting.
+class ModuleLocks {
+public:
+  explicit ModuleLocks(ZAudioPlugin& module) : module_(module), held_(module.ProcessingLock().Lock(false, true, false)) {
+    if (held_) module_.ParameterLock().Lock(true, false, false);
+  }
+  ~ModuleLocks() {
+    if (!held_) return;
+    module_.ParameterLock().Unlock(false);
+    module_.ProcessingLock().Unlock(true);
+  }
+  ModuleLocks(const ModuleLocks&) = delete;
+  ModuleLocks& operator=(const ModuleLocks&) = delete;
+  bool Held() const { return held_; }
+
+private:
+  ZAudioPlugin& module_;
+  bool held_;
+};
+
+} // namespace
+
+bool ZAudioPluginModuleHost::TriggerModulationContext(const ZMIDINoteEvent& event, ZModulationContextPart* part) {
+  auto* context = static_cast<ZModulationContext*>(part);
+  if (!context || context->graphVersion != GetGraphVersion()) return false;
+  const int32_t n = std::min(GetProcessorCount(), context->count);
+  if (n < 1) return true;
+  for (int32_t i = 0; i < n; ++i) {
+    ModuleRecord* record = GetProcessorModule(i);
+    if (!record) continue;
+    ZAudioPlugin& module = *record->GetModule();
+    ModuleLocks locks(module);
+    if (!locks.Held()) return false;
+    ZModulationContextPart& p = context->Part(i);
+    if (AcceptsNote(i, event, context)) {
+      p.triggered = true;
+      if (!module.TriggerModulationContext(event, &p)) p.triggered = false;
+    } else {
+      p.triggered = false;
+    }
+  }
+  return true;
+}
+
+void ZAudioPluginModuleHost::Notify(int32_t which, const ZMIDINoteEvent& event, ZModulationContextPart* part) {
+  auto* context = static_cast<ZModulationContext*>(part);
+  if (!context || context->graphVersion != GetGraphVersion()) return;
+  const int32_t n = std::min(GetProcessorCount(), context->count);
+  for (int32_t i = 0; i < n; ++i) {
+    ModuleRecord* record = GetProcessorModule(i);
+    if (!record) continue;
+    ZAudioPlugin& module = *record->GetModule();
+    ModuleLocks locks(module);
+    if (!locks.Held()) continue;
+    ZModulationContextPart& p = context->Part(i);
+    if (!p.triggered) continue;
+    switch (which) {
+      case 1: module.NotifyModulationContext1(event, &p); break;
+      case 2: module.NotifyModulationContext2(event, &p); break;
+      case 3: module.NotifyModulationContext3(event, &p); break;
+      default: module.NotifyModulationContext4(event, &p); break;
+    }
+  }
+}
+
+void ZAudioPluginModuleHost::NotifyModulationContext1(const ZMIDINoteEvent& e, ZModulationContextPart* c) { Notify(1, e, c); }
+void ZAudioPluginModuleHost::NotifyModulationContext2(const ZMIDINoteEvent& e, ZModulationContextPart* c) { Notify(2, e, c); }
+void ZAudioPluginModuleHost::NotifyModulationContext3(const ZMIDINoteEvent& e, ZModulationContextPart* c) { Notify(3, e, c); }
+void ZAudioPluginModuleHost::NotifyModulationContext4(const ZMIDINoteEvent& e, ZModulationContextPart* c) { Notify(4, e, c); }
+
+void ZAudioPluginModuleHost::PrepareModulatedBlock(int32_t value) {
+  ParametersChangedIfFlagged();
+  for (int32_t i = 0; i < GetProcessorCount(); ++i)
+    if (ModuleRecord* record = GetProcessorModule(i)) record->GetModule()->PrepareModulatedBlock(value);
 }

@@ -16,6 +16,7 @@
 #include "library/core/containers/ZStringMap.h"
 #include "plugin/engine/ZAudioPluginWithFX.h"
 #include "plugin/engine/ZModuleInfo.h"
+#include "plugin/engine/ZModulationContext.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,6 +47,24 @@ public:
   // The engine's work items as the context protocol sees them: here the records.
   virtual int32_t GetProcessorCount() { return GetRecordCount(); }
   virtual ModuleRecord* GetProcessorModule(int32_t index) { return GetRecord(index); }
+  // Whether work item `index` takes the note; true here.
+  virtual bool AcceptsNote(int32_t /*index*/, const ZMIDINoteEvent& /*event*/, ZModulationContextPart* /*context*/) {
+    return true;
+  }
+
+  // The context protocol passed on to the modules (`context` is this engine's
+  // ZModulationContext). A context of another graph version triggers nothing (false)
+  // and notifies nothing. A module whose processing lock is busy ends the trigger with
+  // false (the parts after it keep their triggered byte) and is skipped by the
+  // notifications; a module's set-up lock is waited for, shared. Never waits for a
+  // processing lock.
+  bool TriggerModulationContext(const ZMIDINoteEvent& event, ZModulationContextPart* context) override;
+  void NotifyModulationContext1(const ZMIDINoteEvent& event, ZModulationContextPart* context) override;
+  void NotifyModulationContext2(const ZMIDINoteEvent& event, ZModulationContextPart* context) override;
+  void NotifyModulationContext3(const ZMIDINoteEvent& event, ZModulationContextPart* context) override;
+  void NotifyModulationContext4(const ZMIDINoteEvent& event, ZModulationContextPart* context) override;
+  // The own parameters-changed reaction, then every work item's module, without locks.
+  void PrepareModulatedBlock(int32_t value) override;
 
 protected:
   ZAudioPluginModuleHost(const ZString& id, const ZCreationContext& context);
@@ -54,6 +73,8 @@ protected:
   void IncreaseGraphVersion() { graphVersion_.fetch_add(1, std::memory_order_acq_rel); }
 
 private:
+  void Notify(int32_t which, const ZMIDINoteEvent& event, ZModulationContextPart* context);
+
   std::vector<std::unique_ptr<ZModuleInfo>> catalogue_;
   ZStringMap moduleAliases_;
   ZStringMap bandModuleAliases_;

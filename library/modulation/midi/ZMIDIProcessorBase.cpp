@@ -1,0 +1,434 @@
+#include "library/modulation/midi/ZMIDIProcessorBase.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/sync/ZLockable.h"
+#include "library/platform/ZThisThread.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+bool ValidChannel(int32_t channel) { return channel >= 0 && channel < ZMIDIProcessorBase::kChannels; }
+bool ValidNote(int32_t note) { return note >= 0 && note < ZMIDIProcessorBase::kNotes; }
+
+// The catch-all of the book operations: reported once, the operation ends.
+template <class Body>
+bool Guarded(const char* label, Body&& body) noexcept {
+  try {
+    body();
+    return true;
+  } catch (...) {
+    try {
+      ZReportSystemException(label);
+    } catch (...) {
+    }
+    return false;
+  }
+}
+
+} // namespace
+
+ZMIDIProcessorBase::ZMIDIProcessorBase() : books_(std::make_unique<Books>()) { Reset(); }
+
+void ZMIDIProcessorBase::Hold::Enter() {
+  const uint32_t self = ZThisThread::Id();
+  if (receiver_.holder_.load(std::memory_order_relaxed) == self) {
+    ++receiver_.holdDepth_;
+    return;
+  }
+  lock_->Lock(true, true, false);
+  receiver_.holder_.store(self, std::memory_order_relaxed);
+  receiver_.holdDepth_ = 1;
+}
+
+void ZMIDIProcessorBase::Hold::Leave() {
+  if (--receiver_.holdDepth_ > 0) return;
+  receiver_.holder_.store(0, std::memory_order_relaxed);
+  lock_->Unlock(true);
+}
+
+ZMIDIProcessorBase::~ZMIDIProcessorBase() = default;
+
+bool ZMIDIProcessorBase::Accepts(const ZMIDIProcessorBase& child, int8_t channel, int32_t note) {
+  if (!child.IsEnabled()) return false;
+  if (!ValidChannel(channel) || !((child.channelMask_ >> channel) & 1u)) return false;
+  return note < 0 || (note >= child.lowestNote_ && note <= child.highestNote_);
+}
+
+void ZMIDIProcessorBase::ClearBooks() {
+  std::memset(books_.get(), 0, sizeof(Books));
+  std::fill(std::begin(deferredTotals_), std::end(deferredTotals_), 0);
+  std::fill(std::begin(heldTotals_), std::end(heldTotals_), 0);
+  std::fill(std::begin(channelHeld_), std::end(channelHeld_), 0);
+  heldTotal_ = 0;
+}
+
+void ZMIDIProcessorBase::Reset() {
+  Hold hold(*this);
+  for (ZMIDIProcessorBase* child : children_)
+    if (child->IsEnabled()) child->Reset();
+  sustainDown_ = false;
+  sostenutoDown_ = false;
+  ClearBooks();
+}
+
+void ZMIDIProcessorBase::ProcessReset() { Reset(); }
+
+void ZMIDIProcessorBase::ResetAll() {
+  Hold hold(*this);
+  for (ZMIDIProcessorBase* child : children_)
+    if (child->IsEnabled()) child->ResetAll();
+  Reset();
+}
+
+void ZMIDIProcessorBase::ProcessNote(ZMIDINoteEvent&) { Hold hold(*this); }
+
+void ZMIDIProcessorBase::ProcessNoteLocked(ZMIDINoteEvent& event) {
+  Hold hold(*this);
+  ProcessNote(event);
+}
+
+void ZMIDIProcessorBase::ProcessNotePerform(ZMIDINoteEvent& event, bool notify) {
+  Hold hold(*this);
+  ForwardNote(event, notify);
+  ProcessNotePerformCore(event, notify);
+}
+
+void ZMIDIProcessorBase::ForwardNote(ZMIDINoteEvent& event, bool) {
+  Hold hold(*this);
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, event.channel, event.note)) continue;
+    if (child->filter_ && !child->filter_->FilterNote(event)) continue;
+    // Each child books its own copy; the counts it writes are its own.
+    ZMIDINoteEvent copy = event;
+    copy.noteCount = copy.channelCount = 0;
+    copy.held = 0;
+    child->ProcessNotePerform(copy, true);
+  }
+}
+
+void ZMIDIProcessorBase::ProcessNotePerformCore(ZMIDINoteEvent& event, bool notify) {
+  Guarded("ZMIDIProcessorBase::ProcessNotePerformCore", [&] {
+    Hold hold(*this);
+    const int32_t c = event.channel;
+    const int32_t n = event.note;
+    if (!ValidChannel(c) || !ValidNote(n)) return;
+    int32_t h = books_->held[n][c];
+    int32_t k = channelHeld_[c];
+    uint8_t held = sustainDown_ ? 1 : 0;
+    if (event.kind != ZMIDINoteEvent::kNoteOff) {
+      ++h;
+      ++k;
+    } else if (sustainDown_) {
+      SetDeferred(c, n, books_->deferred[n][c] + 1);
+      held = 1;
+    } else if (h <= books_->latch[n][c]) {
+      // The sostenuto pedal holds every remaining note-on (or nothing is held at all).
+      held = 1;
+    } else {
+      held = 0;
+      if (h >= 1) {
+        --h;
+        --k;
+      }
+    }
+    h = std::max(h, 0);
+    k = std::max(k, 0);
+    SetHeld(c, n, h);
+    SetChannelHeld(c, k);
+    event.noteCount = h;
+    event.channelCount = k;
+    event.held = held;
+    if (k < h) {
+      ResetAll();
+      return;
+    }
+    if (notify) ProcessNote(event);
+  });
+}
+
+// The totals follow every change of a count, so they always equal the sums over the
+// channels that the books hold.
+void ZMIDIProcessorBase::SetHeld(int32_t channel, int32_t note, int32_t value) {
+  int32_t& h = books_->held[note][channel];
+  heldTotals_[note] += value - h;
+  h = value;
+}
+
+void ZMIDIProcessorBase::SetDeferred(int32_t channel, int32_t note, int32_t value) {
+  int32_t& d = books_->deferred[note][channel];
+  deferredTotals_[note] += value - d;
+  d = value;
+}
+
+void ZMIDIProcessorBase::SetChannelHeld(int32_t channel, int32_t value) {
+  heldTotal_ += value - channelHeld_[channel];
+  channelHeld_[channel] = value;
+}
+
+void ZMIDIProcessorBase::ReleaseOne(int32_t channel, int32_t note) {
+  SetHeld(channel, note, std::max(books_->held[note][channel] - 1, 0));
+  SetChannelHeld(channel, std::max(channelHeld_[channel] - 1, 0));
+}
+
+void ZMIDIProcessorBase::EmitNoteOff(int32_t offset, double time, int32_t channel, int32_t note) {
+  ZMIDINoteEvent off;
+  off.offset = offset;
+  off.time = time;
+  off.channel = int8_t(channel);
+  off.note = int8_t(note);
+  off.kind = ZMIDINoteEvent::kNoteOff;
+  off.value = 0.0;
+  off.noteCount = books_->held[note][channel];
+  off.channelCount = channelHeld_[channel];
+  off.held = 0;
+  ProcessNoteLocked(off);
+}
+
+void ZMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double time) {
+  Guarded("ZMIDIProcessorBase::ProcessAllNotesOff", [&] {
+    Hold hold(*this);
+    for (ZMIDIProcessorBase* child : children_) child->ProcessAllNotesOff(offset, time);
+    for (int32_t c = 0; c < kChannels; ++c) {
+      for (int32_t n = 0; n < kNotes; ++n) {
+        SetDeferred(c, n, 0);
+        books_->latch[n][c] = 0;
+        while (books_->held[n][c] > 0) {
+          if (channelHeld_[c] < 1) {
+            ResetAll();
+            return;
+          }
+          ReleaseOne(c, n);
+          EmitNoteOff(offset, time, c, n);
+        }
+      }
+    }
+    for (int32_t c = 0; c < kChannels; ++c) SetChannelHeld(c, 0);
+    Reset();
+  });
+}
+
+void ZMIDIProcessorBase::ProcessSustainPedal(int32_t offset, double time, int8_t channel, bool down, double value) {
+  Hold hold(*this);
+  ForwardSustain(offset, time, channel, down, value);
+  ProcessSustain(offset, time, channel, down, value);
+}
+
+void ZMIDIProcessorBase::ForwardSustain(int32_t offset, double time, int8_t channel, bool down, double value) {
+  Hold hold(*this);
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, channel, -1)) continue;
+    if (child->filter_ && !child->filter_->FilterSustain(offset, time, channel, down, value)) continue;
+    child->ProcessSustainPedal(offset, time, channel, down, value);
+  }
+}
+
+void ZMIDIProcessorBase::ProcessSustain(int32_t offset, double time, int8_t, bool down, double) {
+  Guarded("ZMIDIProcessorBase::ProcessSustain", [&] {
+    Hold hold(*this);
+    sustainDown_ = down && sustainEnabled_;
+    if (sustainDown_) return;
+    // One pedal for all channels: its release lets every held-back note-off through.
+    for (int32_t c = 0; c < kChannels; ++c) {
+      for (int32_t n = 0; n < kNotes; ++n) {
+        const int32_t d = books_->deferred[n][c];
+        if (d <= 0) continue;
+        int32_t m = d - books_->latch[n][c];
+        SetDeferred(c, n, 0);
+        for (; m > 0; --m) {
+          ReleaseOne(c, n);
+          EmitNoteOff(offset, time, c, n);
+        }
+      }
+    }
+  });
+}
+
+void ZMIDIProcessorBase::ProcessSostenutoPedal(int32_t offset, double time, int8_t channel, bool down,
+                                               double value) {
+  Hold hold(*this);
+  ForwardSostenuto(offset, time, channel, down, value);
+  ProcessSostenuto(offset, time, channel, down, value);
+}
+
+void ZMIDIProcessorBase::ForwardSostenuto(int32_t offset, double time, int8_t channel, bool down, double value) {
+  Hold hold(*this);
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, channel, -1)) continue;
+    if (child->filter_ && !child->filter_->FilterSostenuto(offset, time, channel, down, value)) continue;
+    child->ProcessSostenutoPedal(offset, time, channel, down, value);
+  }
+}
+
+void ZMIDIProcessorBase::ProcessSostenuto(int32_t offset, double time, int8_t channel, bool down, double) {
+  Guarded("ZMIDIProcessorBase::ProcessSostenuto", [&] {
+    Hold hold(*this);
+    sostenutoDown_ = down && sostenutoEnabled_;
+    if (sostenutoDown_) {
+      if (ValidChannel(channel))
+        for (int32_t n = 0; n < kNotes; ++n) books_->latch[n][channel] = books_->held[n][channel];
+      return;
+    }
+    for (int32_t c = 0; c < kChannels; ++c) {
+      for (int32_t n = 0; n < kNotes; ++n) {
+        int32_t& l = books_->latch[n][c];
+        if (l <= 0) continue;
+        // The latched note-ons that the sustain pedal does not also hold back.
+        int32_t m = l - books_->deferred[n][c];
+        l = 0;
+        for (; m > 0; --m) {
+          ReleaseOne(c, n);
+          EmitNoteOff(offset, time, c, n);
+        }
+      }
+    }
+  });
+}
+
+void ZMIDIProcessorBase::ProcessMonoMode(int32_t offset, double time, int8_t channel) {
+  Hold hold(*this);
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, channel, -1)) continue;
+    if (child->filter_ && !child->filter_->FilterMonoMode(offset, time, channel)) continue;
+    child->ProcessMonoMode(offset, time, channel);
+  }
+  ProcessAllNotesOff(offset, time);
+}
+
+void ZMIDIProcessorBase::ProcessAftertouch(ZMIDINoteEvent& event) {
+  Hold hold(*this);
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, event.channel, event.note)) continue;
+    if (child->filter_ && !child->filter_->FilterAftertouch(event)) continue;
+    child->ProcessAftertouch(event);
+  }
+}
+
+void ZMIDIProcessorBase::ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program) {
+  Hold hold(*this);
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, channel, -1)) continue;
+    if (child->filter_ && !child->filter_->FilterProgramChange(offset, time, channel, program)) continue;
+    child->ProcessProgramChange(offset, time, channel, program);
+  }
+}
+
+void ZMIDIProcessorBase::ProcessVolume(int32_t offset, double time, int8_t channel, double value) {
+  Hold hold(*this);
+  volume_ = value;
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, channel, -1)) continue;
+    if (child->filter_ && !child->filter_->FilterVolume(offset, time, channel, value)) continue;
+    child->ProcessVolume(offset, time, channel, value);
+  }
+}
+
+void ZMIDIProcessorBase::ProcessPanorama(int32_t offset, double time, int8_t channel, double value) {
+  Hold hold(*this);
+  panorama_ = value;
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, channel, -1)) continue;
+    if (child->filter_ && !child->filter_->FilterPanorama(offset, time, channel, value)) continue;
+    child->ProcessPanorama(offset, time, channel, value);
+  }
+}
+
+void ZMIDIProcessorBase::ProcessPitchBend(int32_t offset, double time, int8_t channel, double value) {
+  Hold hold(*this);
+  pitchBend_ = value;
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, channel, -1)) continue;
+    if (child->filter_ && !child->filter_->FilterPitchBend(offset, time, channel, value)) continue;
+    child->ProcessPitchBend(offset, time, channel, value);
+  }
+}
+
+bool ZMIDIProcessorBase::ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller,
+                                               double value) {
+  bool handled = false;
+  const bool ok = Guarded("ZMIDIProcessorBase::ProcessMIDIController", [&] {
+    Hold hold(*this);
+    for (ZMIDIProcessorBase* child : children_) {
+      if (!Accepts(*child, channel, -1)) continue;
+      if (child->filter_ && !child->filter_->FilterController(offset, time, channel, controller, value)) continue;
+      handled = child->ProcessMIDIController(offset, time, channel, controller, value) || handled;
+    }
+    switch (controller) {
+      case 7:
+        ProcessVolume(offset, time, channel, value);
+        handled = true;
+        break;
+      case 10:
+        ProcessPanorama(offset, time, channel, std::clamp(2.0 * value - 1.0, -1.0, 1.0));
+        handled = true;
+        break;
+      case 64:
+        ProcessSustainPedal(offset, time, channel, pedalThreshold_ <= value, value);
+        handled = true;
+        break;
+      case 66:
+        ProcessSostenutoPedal(offset, time, channel, pedalThreshold_ <= value, value);
+        handled = true;
+        break;
+      case 123:
+        ProcessAllNotesOff(offset, time);
+        handled = true;
+        break;
+      case 126:
+        ProcessMonoMode(offset, time, channel);
+        handled = true;
+        break;
+      default:
+        break;
+    }
+  });
+  return ok && handled;
+}
+
+void ZMIDIProcessorBase::AddChild(ZMIDIProcessorBase* child) {
+  if (!child || child == this) return;
+  Hold hold(*this);
+  for (ZMIDIProcessorBase* present : children_)
+    if (present == child) return;
+  children_.Append(child);
+}
+
+void ZMIDIProcessorBase::RemoveChild(ZMIDIProcessorBase* child) {
+  Hold hold(*this);
+  for (int32_t i = 0; i < children_.Count(); ++i) {
+    if (children_[i] != child) continue;
+    children_.RemoveAt(i, true);
+    return;
+  }
+}
+
+int32_t ZMIDIProcessorBase::GetHeldCount(int32_t channel, int32_t note) const {
+  return ValidChannel(channel) && ValidNote(note) ? books_->held[note][channel] : 0;
+}
+
+int32_t ZMIDIProcessorBase::GetDeferredCount(int32_t channel, int32_t note) const {
+  return ValidChannel(channel) && ValidNote(note) ? books_->deferred[note][channel] : 0;
+}
+
+int32_t ZMIDIProcessorBase::GetLatchCount(int32_t channel, int32_t note) const {
+  return ValidChannel(channel) && ValidNote(note) ? books_->latch[note][channel] : 0;
+}
+
+int32_t ZMIDIProcessorBase::GetChannelHeldCount(int32_t channel) const {
+  return ValidChannel(channel) ? channelHeld_[channel] : 0;
+}
+
+int32_t ZMIDIProcessorBase::GetHeldNoteTotal(int32_t note) const { return ValidNote(note) ? heldTotals_[note] : 0; }
+
+int32_t ZMIDIProcessorBase::GetDeferredNoteTotal(int32_t note) const {
+  return ValidNote(note) ? deferredTotals_[note] : 0;
+}
+
+int32_t ZMIDIProcessorBase::GetBankSelect(int32_t channel) const {
+  return ValidChannel(channel) ? bankSelect_[channel] : 0;
+}
+
+void ZMIDIProcessorBase::SetBankSelect(int32_t channel, int32_t value) {
+  if (ValidChannel(channel)) bankSelect_[channel] = value;
+}

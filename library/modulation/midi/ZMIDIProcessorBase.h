@@ -1,0 +1,226 @@
+// ZMIDIProcessorBase.h
+//
+// The MIDI receiver: every plug-in, modulator and arpeggiator has one. Receivers form a
+// tree: a receiver forwards each event to the children that accept it (enabled, the
+// event's channel in their mask, a note in their range, their filter agreeing) before it
+// does its own part. Beside dispatch it keeps note books per channel and note: note-ons
+// held, note-offs held back by the sustain pedal, notes the sostenuto pedal latched. It
+// turns pedal releases and all-notes-off into the note-offs the pedals held back, and
+// tells every note on its way to ProcessNote how many notes are held on its note and
+// channel and whether a pedal holds it.
+//
+//   ZMIDIProcessorBase root, child;
+//   root.AddChild(&child);
+//   ZMIDINoteEvent on{0, 0.0, 0, 60, ZMIDINoteEvent::kNoteOn, 1.0};
+//   root.ProcessNotePerform(on, true);        // child and root count one held note 60
+//
+// Threads: the thread that delivers MIDI (the audio thread in a block). The receiver's
+// lock, when set, is taken waiting and must be re-entrant; locks are taken from the root
+// downwards. Nothing allocates after construction except AddChild.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+#include "library/core/string/ZString.h"
+#include "library/modulation/midi/ZMIDIFilter.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class ZLockable;
+
+// One note or pressure event. Producers leave the last three fields 0; the note
+// bookkeeping fills them.
+struct ZMIDINoteEvent {
+  enum : uint8_t { kNoteOff = 0, kNoteOn = 1, kPressure = 2 };
+
+  int32_t offset = 0;    // samples into the current block
+  double time = 0.0;     // beats on the host's timeline
+  int8_t channel = 0;    // 0..15
+  int8_t note = 0;       // 0..127; -1 for channel pressure
+  uint8_t kind = kNoteOff;
+  double value = 0.0;    // velocity or pressure, 0..1
+  int32_t noteCount = 0;     // note-ons of this note held on the channel afterwards
+  int32_t channelCount = 0;  // notes held on the channel afterwards
+  uint8_t held = 0;          // a pedal holds the note
+};
+
+class ZMIDIProcessorBase {
+public:
+  static constexpr int32_t kChannels = 16;
+  static constexpr int32_t kNotes = 128;
+
+  // Empty books, pedals up, every channel and note accepted, enabled, no children, no
+  // filter, no lock.
+  ZMIDIProcessorBase();
+  virtual ~ZMIDIProcessorBase();
+  ZMIDIProcessorBase(const ZMIDIProcessorBase&) = delete;
+  ZMIDIProcessorBase& operator=(const ZMIDIProcessorBase&) = delete;
+
+  // ---- Receiver operations, each under the receiver's lock ------------------------------
+
+  // Every enabled child's Reset, then the pedals up and the books emptied.
+  virtual void Reset();
+  // The receiver's own reaction to a note after the bookkeeping; nothing here.
+  virtual void ProcessNote(ZMIDINoteEvent& event);
+  // ProcessNote under the lock: the note-offs that pedals and all-notes-off emit.
+  virtual void ProcessNoteLocked(ZMIDINoteEvent& event);
+  // Every incoming note: forwarded to the children, then booked (and with `notify`
+  // handed to ProcessNote).
+  virtual void ProcessNotePerform(ZMIDINoteEvent& event, bool notify);
+  // Every child's (untested), then a note-off for every held note, counts to 0, Reset.
+  virtual void ProcessAllNotesOff(int32_t offset, double time);
+  virtual void ProcessSustainPedal(int32_t offset, double time, int8_t channel, bool down, double value);
+  virtual void ProcessSostenutoPedal(int32_t offset, double time, int8_t channel, bool down, double value);
+  // Every enabled child's ResetAll, then the own Reset: the recovery of broken books.
+  virtual void ResetAll();
+  // Forwarded, then the own all-notes-off.
+  virtual void ProcessMonoMode(int32_t offset, double time, int8_t channel);
+  virtual void ProcessAftertouch(ZMIDINoteEvent& event);
+  virtual void ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program);
+  // The value is kept (volume 0..1, panorama and pitch bend -1..1), then forwarded.
+  virtual void ProcessVolume(int32_t offset, double time, int8_t channel, double value);
+  virtual void ProcessPanorama(int32_t offset, double time, int8_t channel, double value);
+  virtual void ProcessPitchBend(int32_t offset, double time, int8_t channel, double value);
+  // Forwarded (true when a child handled it), then 7 volume, 10 panorama, 64 sustain, 66
+  // sostenuto (down at the pedal threshold or above), 123 all notes off and 126 mono
+  // mode, which are handled (true).
+  virtual bool ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller, double value);
+
+  // ---- Bookkeeping and forwarding -------------------------------------------------------
+
+  // The note books of one note event; an inconsistent book runs ResetAll and drops it.
+  void ProcessNotePerformCore(ZMIDINoteEvent& event, bool notify);
+  void ProcessSustain(int32_t offset, double time, int8_t channel, bool down, double value);
+  void ProcessSostenuto(int32_t offset, double time, int8_t channel, bool down, double value);
+  void ForwardNote(ZMIDINoteEvent& event, bool notify);
+  void ForwardSustain(int32_t offset, double time, int8_t channel, bool down, double value);
+  void ForwardSostenuto(int32_t offset, double time, int8_t channel, bool down, double value);
+  // Reset under the lock (children first): the forwarding form of the reset.
+  void ProcessReset();
+
+  // ---- The tree and the settings (owners; not on the audio thread) ----------------------
+
+  void AddChild(ZMIDIProcessorBase* child);
+  void RemoveChild(ZMIDIProcessorBase* child);
+  int32_t GetChildCount() const { return children_.Count(); }
+  ZMIDIProcessorBase* GetChild(int32_t i) const { return children_[i]; }
+  // Whether a parent forwards to this receiver: the own flag, or one the owner keeps.
+  bool IsEnabled() const { return *enabled_; }
+  void SetEnabled(bool on) { ownEnabled_ = on; }
+  void BindEnabledFlag(const bool* flag) { enabled_ = flag ? flag : &ownEnabled_; }
+  uint32_t GetChannelMask() const { return channelMask_; }
+  void SetChannelMask(uint32_t mask) { channelMask_ = mask; }
+  int32_t GetLowestNote() const { return lowestNote_; }
+  int32_t GetHighestNote() const { return highestNote_; }
+  void SetNoteRange(int32_t lowest, int32_t highest) {
+    lowestNote_ = int8_t(lowest < 0 ? 0 : lowest > 127 ? 127 : lowest);
+    highestNote_ = int8_t(highest < 0 ? 0 : highest > 127 ? 127 : highest);
+  }
+  void SetSustainEnabled(bool on) { sustainEnabled_ = on; }
+  void SetSostenutoEnabled(bool on) { sostenutoEnabled_ = on; }
+  ZMIDIFilter* GetFilter() const { return filter_; }
+  void SetFilter(ZMIDIFilter* filter) { filter_ = filter; }
+  ZLockable* GetLock() const { return lock_; }
+  void SetLock(ZLockable* lock) { lock_ = lock; }
+  const ZString& GetName() const { return name_; }
+  void SetName(const ZString& name) { name_ = name; }
+  double GetPedalThreshold() const { return pedalThreshold_; }
+
+  // ---- State ----------------------------------------------------------------------------
+
+  double GetVolume() const { return volume_; }
+  double GetPanorama() const { return panorama_; }
+  double GetPitchBend() const { return pitchBend_; }
+  bool IsSustainDown() const { return sustainDown_; }
+  bool IsSostenutoDown() const { return sostenutoDown_; }
+  // Books; 0 for a channel or note out of range.
+  int32_t GetHeldCount(int32_t channel, int32_t note) const;
+  int32_t GetDeferredCount(int32_t channel, int32_t note) const;
+  int32_t GetLatchCount(int32_t channel, int32_t note) const;
+  int32_t GetChannelHeldCount(int32_t channel) const;
+  int32_t GetHeldTotal() const { return heldTotal_; }
+  int32_t GetHeldNoteTotal(int32_t note) const;
+  int32_t GetDeferredNoteTotal(int32_t note) const;
+  int32_t GetBankSelect(int32_t channel) const;
+  void SetBankSelect(int32_t channel, int32_t value);
+
+protected:
+  // Holds the receiver's lock for a scope. The operations nest (a pedal release emits
+  // note-offs that take the lock again), so a thread that holds it already only counts
+  // the nesting instead of entering the lock once more.
+  class Hold {
+  public:
+    explicit Hold(ZMIDIProcessorBase& receiver) : receiver_(receiver), lock_(receiver.lock_) {
+      if (lock_) Enter();
+    }
+    ~Hold() {
+      if (lock_) Leave();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+  private:
+    void Enter();
+    void Leave();
+
+    ZMIDIProcessorBase& receiver_;
+    ZLockable* lock_;
+  };
+
+  // Whether a child takes an event of `channel` (and `note`, -1: no note test).
+  static bool Accepts(const ZMIDIProcessorBase& child, int8_t channel, int32_t note);
+  // Count changes that keep the per-note totals and the held total in step.
+  void SetHeld(int32_t channel, int32_t note, int32_t value);
+  void SetDeferred(int32_t channel, int32_t note, int32_t value);
+  void SetChannelHeld(int32_t channel, int32_t value);
+  // One note-on of (channel, note) ends: both counts drop by one, never below 0.
+  void ReleaseOne(int32_t channel, int32_t note);
+  // A note-off emitted by the books (pedal release, all notes off).
+  void EmitNoteOff(int32_t offset, double time, int32_t channel, int32_t note);
+
+  // Sets a channel's held count alone, as only a fault would (tests of the repair path).
+  void ForceChannelHeldCount(int32_t channel, int32_t value) { SetChannelHeld(channel & 15, value); }
+
+  // The pending 14-bit controller of the decoder.
+  int8_t pendingController_ = -1;
+  int8_t pendingValue_ = 0;
+
+private:
+  // Indexed [note][channel]: a note's counts over the channels share one cache line,
+  // so the per-note totals read three lines.
+  struct Books {
+    int32_t deferred[kNotes][kChannels];
+    int32_t latch[kNotes][kChannels];
+    int32_t held[kNotes][kChannels];
+  };
+  void ClearBooks();
+
+  bool ownEnabled_ = true;
+  const bool* enabled_ = &ownEnabled_;
+  ZString name_;
+  double volume_ = 0.5;
+  double panorama_ = 0.0;
+  double pitchBend_ = 0.0;
+  ZInlineArray<ZMIDIProcessorBase*, 4> children_;
+  uint32_t channelMask_ = 0xFFFFFFFFu;
+  int8_t lowestNote_ = 0;
+  int8_t highestNote_ = 127;
+  bool sustainEnabled_ = true;
+  bool sostenutoEnabled_ = true;
+  double pedalThreshold_ = 0.5;
+  bool sustainDown_ = false;
+  bool sostenutoDown_ = false;
+  // All sixteen channels' books exist from construction, so no note ever allocates.
+  std::unique_ptr<Books> books_;
+  int32_t deferredTotals_[kNotes] = {};
+  int32_t heldTotals_[kNotes] = {};
+  int32_t channelHeld_[kChannels] = {};
+  int32_t heldTotal_ = 0;
+  int32_t bankSelect_[kChannels] = {};
+  ZMIDIFilter* filter_ = nullptr;
+  ZLockable* lock_ = nullptr;
+  // The thread holding the lock through Hold (0: none) and its nesting depth.
+  std::atomic<uint32_t> holder_{0};
+  int32_t holdDepth_ = 0;
+};

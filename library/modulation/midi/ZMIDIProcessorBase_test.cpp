@@ -1,0 +1,296 @@
+// The receiver tree: note books, pedals, all notes off and forwarding to children.
+#include "library/core/sync/ZCriticalSection.h"
+#include "library/modulation/midi/ZMIDIProcessorBase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A receiver that records what reaches its own operations.
+class Probe : public ZMIDIProcessorBase {
+public:
+  void ProcessNote(ZMIDINoteEvent& e) override { notes.push_back(e); }
+  void ProcessVolume(int32_t o, double t, int8_t c, double v) override {
+    log += "volume ";
+    ZMIDIProcessorBase::ProcessVolume(o, t, c, v);
+  }
+  void ProcessPanorama(int32_t o, double t, int8_t c, double v) override {
+    log += "panorama ";
+    ZMIDIProcessorBase::ProcessPanorama(o, t, c, v);
+  }
+  void ProcessSustainPedal(int32_t o, double t, int8_t c, bool d, double v) override {
+    log += "sustain ";
+    ZMIDIProcessorBase::ProcessSustainPedal(o, t, c, d, v);
+  }
+  void ProcessSostenutoPedal(int32_t o, double t, int8_t c, bool d, double v) override {
+    log += "sostenuto ";
+    ZMIDIProcessorBase::ProcessSostenutoPedal(o, t, c, d, v);
+  }
+  void ProcessAllNotesOff(int32_t o, double t) override {
+    log += "alloff ";
+    ZMIDIProcessorBase::ProcessAllNotesOff(o, t);
+  }
+  void ProcessMonoMode(int32_t o, double t, int8_t c) override {
+    log += "mono ";
+    ZMIDIProcessorBase::ProcessMonoMode(o, t, c);
+  }
+  bool ProcessMIDIController(int32_t o, double t, int8_t c, int8_t n, double v) override {
+    log += "cc" + std::to_string(n) + " ";
+    return ZMIDIProcessorBase::ProcessMIDIController(o, t, c, n, v);
+  }
+  void Reset() override {
+    ++resets;
+    ZMIDIProcessorBase::Reset();
+  }
+  void ProcessProgramChange(int32_t, double, int8_t, int8_t program) override { programs.push_back(program); }
+
+  // Breaks the books on purpose: more held notes than the channel count says.
+  void Corrupt(int32_t channel) { ForceBooks(channel); }
+
+  std::vector<ZMIDINoteEvent> notes;
+  std::vector<int> programs;
+  std::string log;
+  int resets = 0;
+
+private:
+  void ForceBooks(int32_t channel);
+};
+
+void Probe::ForceBooks(int32_t channel) {
+  // Note 72 held twice, then the channel count alone drops (only a fault gets there).
+  ZMIDINoteEvent on{0, 0.0, int8_t(channel), 72, ZMIDINoteEvent::kNoteOn, 1.0};
+  ProcessNotePerformCore(on, false);
+  ProcessNotePerformCore(on, false);
+  ForceChannelHeldCount(channel, 0);
+}
+
+ZMIDINoteEvent Note(int32_t note, bool on, int32_t channel = 0, double velocity = 0.8) {
+  ZMIDINoteEvent e;
+  e.channel = int8_t(channel);
+  e.note = int8_t(note);
+  e.kind = on ? ZMIDINoteEvent::kNoteOn : ZMIDINoteEvent::kNoteOff;
+  e.value = velocity;
+  return e;
+}
+
+void Play(ZMIDIProcessorBase& r, int32_t note, bool on, int32_t channel = 0) {
+  ZMIDINoteEvent e = Note(note, on, channel);
+  r.ProcessNotePerform(e, true);
+}
+
+TEST(ZMIDIProcessorBase, TwoNoteOnsNeedTwoNoteOffs) {
+  Probe r;
+  Play(r, 60, true);
+  Play(r, 60, true);
+  Play(r, 60, false);
+  ASSERT_EQ(r.notes.size(), 3u);
+  EXPECT_EQ(r.notes[1].noteCount, 2);
+  EXPECT_EQ(r.notes[2].noteCount, 1);
+  EXPECT_EQ(r.notes[2].channelCount, 1);
+  EXPECT_EQ(r.notes[2].held, 0);
+  Play(r, 60, false);
+  EXPECT_EQ(r.GetHeldCount(0, 60), 0);
+  EXPECT_EQ(r.GetHeldTotal(), 0);
+}
+
+TEST(ZMIDIProcessorBase, ANoteOffOfANoteNotHeldPassesAsHeld) {
+  Probe r;
+  Play(r, 64, false);
+  ASSERT_EQ(r.notes.size(), 1u);
+  EXPECT_EQ(r.notes[0].noteCount, 0);
+  EXPECT_EQ(r.notes[0].channelCount, 0);
+  EXPECT_EQ(r.notes[0].held, 1);
+  // Unbalanced note-offs never drive a count below 0.
+  Play(r, 64, false);
+  Play(r, 64, true);
+  EXPECT_EQ(r.GetHeldCount(0, 64), 1);
+}
+
+TEST(ZMIDIProcessorBase, TheSustainPedalHoldsBackNoteOffsUntilItsRelease) {
+  Probe r;
+  r.ProcessMIDIController(0, 0.0, 0, 64, 0.5);  // exactly the threshold: down
+  EXPECT_TRUE(r.IsSustainDown());
+  Play(r, 60, true);
+  Play(r, 60, false);
+  ASSERT_EQ(r.notes.size(), 2u);
+  EXPECT_EQ(r.notes[1].held, 1);
+  EXPECT_EQ(r.GetHeldCount(0, 60), 1);
+  EXPECT_EQ(r.GetDeferredNoteTotal(60), 1);
+  r.ProcessMIDIController(123, 0.0, 0, 64, 0.49);
+  ASSERT_EQ(r.notes.size(), 3u);
+  const ZMIDINoteEvent& released = r.notes[2];
+  EXPECT_EQ(released.kind, ZMIDINoteEvent::kNoteOff);
+  EXPECT_EQ(released.note, 60);
+  EXPECT_EQ(released.value, 0.0);
+  EXPECT_EQ(released.held, 0);
+  EXPECT_EQ(released.offset, 123);
+  EXPECT_EQ(r.GetHeldCount(0, 60), 0);
+  EXPECT_EQ(r.GetDeferredCount(0, 60), 0);
+}
+
+TEST(ZMIDIProcessorBase, SostenutoLatchesHeldNotesUntilItsRelease) {
+  Probe r;
+  Play(r, 60, true);
+  r.ProcessSostenutoPedal(0, 0.0, 0, true, 1.0);
+  Play(r, 62, true);  // played after the pedal: not latched
+  Play(r, 60, false);
+  Play(r, 62, false);
+  ASSERT_EQ(r.notes.size(), 4u);
+  EXPECT_EQ(r.notes[2].held, 1);  // the latched key's own note-off
+  EXPECT_EQ(r.notes[3].held, 0);
+  r.ProcessSostenutoPedal(0, 0.0, 0, false, 0.0);
+  ASSERT_EQ(r.notes.size(), 5u);
+  EXPECT_EQ(r.notes[4].note, 60);
+  EXPECT_EQ(r.notes[4].held, 0);
+  EXPECT_EQ(r.GetChannelHeldCount(0), 0);
+}
+
+TEST(ZMIDIProcessorBase, ANoteLatchedWhileTheSustainIsDownSoundsUntilTheSostenutoRelease) {
+  Probe r;
+  Play(r, 60, true);
+  r.ProcessSostenutoPedal(0, 0.0, 0, true, 1.0);
+  r.ProcessSustainPedal(0, 0.0, 0, true, 1.0);
+  Play(r, 60, false);
+  r.ProcessSustainPedal(0, 0.0, 0, false, 0.0);
+  EXPECT_EQ(r.notes.size(), 2u);  // the sustain release emits nothing
+  EXPECT_EQ(r.GetHeldCount(0, 60), 1);
+  r.ProcessSostenutoPedal(0, 0.0, 0, false, 0.0);
+  ASSERT_EQ(r.notes.size(), 3u);
+  EXPECT_EQ(r.notes[2].kind, ZMIDINoteEvent::kNoteOff);
+  EXPECT_EQ(r.GetHeldCount(0, 60), 0);
+}
+
+TEST(ZMIDIProcessorBase, AllNotesOffReleasesEveryHeldNote) {
+  Probe r;
+  Play(r, 60, true, 0);
+  Play(r, 64, true, 0);
+  Play(r, 67, true, 5);
+  r.notes.clear();
+  r.ProcessMIDIController(10, 1.5, 0, 123, 1.0);
+  ASSERT_EQ(r.notes.size(), 3u);
+  for (const ZMIDINoteEvent& e : r.notes) {
+    EXPECT_EQ(e.kind, ZMIDINoteEvent::kNoteOff);
+    EXPECT_EQ(e.noteCount, 0);
+    EXPECT_EQ(e.held, 0);
+    EXPECT_EQ(e.time, 1.5);
+  }
+  EXPECT_EQ(r.notes[2].channel, 5);
+  for (int32_t c = 0; c < 16; ++c) EXPECT_EQ(r.GetChannelHeldCount(c), 0);
+  EXPECT_EQ(r.GetHeldTotal(), 0);
+}
+
+TEST(ZMIDIProcessorBase, AnInconsistentBookResetsEverythingAndDropsTheEvent) {
+  Probe r;
+  Probe child;
+  r.AddChild(&child);
+  r.Corrupt(2);
+  r.notes.clear();
+  const int resets = child.resets;
+  Play(r, 72, true, 2);
+  EXPECT_TRUE(r.notes.empty());
+  EXPECT_GT(child.resets, resets);
+  EXPECT_EQ(r.GetHeldCount(2, 72), 0);
+  EXPECT_EQ(r.GetHeldTotal(), 0);
+}
+
+TEST(ZMIDIProcessorBase, ChildrenGetWhatTheirFlagMaskRangeAndFilterAccept) {
+  struct NoHighNotes : ZMIDIFilter {
+    bool FilterNote(ZMIDINoteEvent& e) override { return e.note < 80; }
+  } filter;
+  Probe root, all, masked, ranged, filtered, disabled;
+  for (Probe* p : {&all, &masked, &ranged, &filtered, &disabled}) root.AddChild(p);
+  masked.SetChannelMask(1u << 3);
+  ranged.SetNoteRange(60, 70);
+  filtered.SetFilter(&filter);
+  bool off = false;
+  disabled.BindEnabledFlag(&off);
+
+  Play(root, 65, true, 3);
+  Play(root, 90, true, 0);
+  EXPECT_EQ(all.notes.size(), 2u);
+  EXPECT_EQ(masked.notes.size(), 1u);
+  EXPECT_EQ(ranged.notes.size(), 1u);
+  EXPECT_EQ(filtered.notes.size(), 1u);
+  EXPECT_TRUE(disabled.notes.empty());
+  // Each child keeps its own books.
+  EXPECT_EQ(all.GetHeldCount(0, 90), 1);
+  EXPECT_EQ(ranged.GetHeldCount(0, 90), 0);
+
+  // All notes off reaches every child without any test.
+  root.ProcessAllNotesOff(0, 0.0);
+  EXPECT_NE(disabled.log.find("alloff"), std::string::npos);
+  EXPECT_NE(masked.log.find("alloff"), std::string::npos);
+  EXPECT_EQ(all.GetHeldTotal(), 0);
+}
+
+TEST(ZMIDIProcessorBase, ChildrenSeeTheSixControllersRawAndDerived) {
+  Probe root, child;
+  root.AddChild(&child);
+  Play(root, 60, true);
+  for (int8_t cc : {7, 10, 64, 66, 123, 126}) root.ProcessMIDIController(0, 0.0, 0, cc, 1.0);
+  EXPECT_EQ(child.log,
+            "cc7 volume volume cc10 panorama panorama cc64 sustain sustain cc66 sostenuto sostenuto "
+            "cc123 alloff alloff cc126 mono alloff mono alloff alloff ");
+  // The same end state as the parent's.
+  EXPECT_EQ(child.GetVolume(), root.GetVolume());
+  EXPECT_EQ(child.GetPanorama(), 1.0);
+  EXPECT_EQ(child.IsSustainDown(), root.IsSustainDown());
+  EXPECT_EQ(child.GetHeldTotal(), 0);
+  EXPECT_EQ(root.GetHeldTotal(), 0);
+}
+
+// The forwarding defaults of the receivers that hosted modules sit behind.
+TEST(ZMIDIProcessorBase, ForwardingFollowsEnabledFlagsMasksAndFilters) {
+  struct NoSostenuto : ZMIDIFilter {
+    bool FilterSostenuto(int32_t, double, int8_t, bool, double) override { return false; }
+  } filter;
+  Probe root, unmasked, disabled, filtered;
+  for (Probe* p : {&unmasked, &disabled, &filtered}) root.AddChild(p);
+  unmasked.SetChannelMask(0xFFFFu & ~(1u << 5));
+  disabled.SetEnabled(false);
+  filtered.SetFilter(&filter);
+
+  root.ProcessVolume(0, 0.0, 5, 0.25);
+  EXPECT_EQ(unmasked.log.find("volume"), std::string::npos);
+  EXPECT_EQ(root.GetVolume(), 0.25);
+  const int before = unmasked.resets;
+  root.ProcessReset();
+  EXPECT_EQ(unmasked.resets, before + 1);
+  EXPECT_EQ(disabled.resets, 0);
+
+  root.ProcessSostenutoPedal(0, 0.0, 0, true, 1.0);
+  EXPECT_EQ(filtered.log.find("sostenuto"), std::string::npos);
+  EXPECT_TRUE(root.IsSostenutoDown());
+  EXPECT_NE(unmasked.log.find("sostenuto"), std::string::npos);
+  EXPECT_TRUE(disabled.log.empty());
+
+  Probe alone;
+  Play(alone, 50, true);
+  alone.ProcessMonoMode(0, 0.0, 0);
+  EXPECT_EQ(alone.GetHeldTotal(), 0);
+  ASSERT_EQ(alone.notes.size(), 2u);
+  EXPECT_EQ(alone.notes[1].kind, ZMIDINoteEvent::kNoteOff);
+
+  Probe lonely;
+  lonely.ProcessVolume(0, 0.0, 0, 0.75);
+  EXPECT_EQ(lonely.GetVolume(), 0.75);
+}
+
+TEST(ZMIDIProcessorBase, TheLockIsReentrantThroughTheNestedOperations) {
+  ZCriticalSection lock;
+  Probe root, child;
+  root.SetLock(&lock);
+  child.SetLock(&lock);
+  root.AddChild(&child);
+  Play(root, 60, true);
+  root.ProcessMIDIController(0, 0.0, 0, 64, 1.0);
+  Play(root, 60, false);
+  root.ProcessMIDIController(0, 0.0, 0, 64, 0.0);
+  EXPECT_EQ(child.GetHeldTotal(), 0);
+  EXPECT_EQ(child.notes.size(), 3u);
+}
+
+} // namespace
