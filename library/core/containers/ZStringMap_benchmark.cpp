@@ -34,7 +34,9 @@ void BM_ZStringMapFindAliases(benchmark::State& state) {
   std::vector<ZString> probes;
   for (const auto& pair : kAliases) {
     map.Set(ZString(pair[0]), ZString(pair[1]));
-    probes.emplace_back(Upper(pair[0]).c_str());
+    ZString probe;  // a plain char* constructor would borrow the temporary
+    probe.AssignAnsi(Upper(pair[0]).c_str());
+    probes.push_back(probe);
   }
   for (auto _ : state) {
     for (const ZString& probe : probes) benchmark::DoNotOptimize(map.Find(probe));
