@@ -1,5 +1,6 @@
 // Random attribute sets into the delay's Store, then the parameters-changed hook: no
 // crash, and every parameter and the processing state stay in range.
+#include "library/core/string/ZException.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -64,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       i += 4;
     } else {
       const size_t length = std::min<size_t>(kind >> 2, size - i);
-      value = ZVariant::FromString(ZString(reinterpret_cast<const char*>(data + i), int32_t(length)));
+      const std::u16string units(data + i, data + i + length);
+      value = ZVariant::FromString(ZString(units.data(), int32_t(length)));
       i += length;
     }
     node.SetAttribute(ZHashedString(key), value);
