@@ -2,6 +2,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/modulation/ZParameterModulation.h"
+#include "modules/delay/ZDelayTapKernels.h"
 #include "plugin/engine/ZModuleConstructors.h"
 
 #include <cmath>
@@ -14,6 +15,8 @@ ZDelay::ZTap::ZTap()
 ZDelay::ZDelay(const ZString& creationId)
     : ZAudioPlugin(creationId), Dry(0.0, 1.0), Resonance(0.0, 1.0), Saturation(0.0, 1.0) {
   SetIdentity(ZString("ZDelay"), ZString("Delay"));
+  // The kernel table is built on first use; make that here, never on an audio thread.
+  ZDelayTapKernels::Get(0);
 }
 
 ZDelay::~ZDelay() = default;
@@ -29,6 +32,7 @@ void ZDelay::RegisterModule() { ZModuleConstructors::Register(ZString("Delay"), 
 void ZDelay::ResetProcessing() {
   ZAudioPlugin::ResetProcessing();
   ProcessState.Reset(*this);
+  PrepareTapInputs();
   for (auto& total : syncedTotal_) total.store(0, std::memory_order_relaxed);
 }
 

@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class ZDelay : public ZAudioPlugin {
 public:
@@ -107,6 +108,14 @@ public:
   void ResetProcessing() override;
   // 2 x (both taps' main and shuffle lines of channel 0) + 8 samples.
   int32_t GetSleepTail() override;
+  // One block: the dry signal, the input band-pass, then each tap that is on through the
+  // one kernel its options select. Blocks longer than the prepared tap-input buffers run in
+  // pieces. Audio thread; no allocation, no lock.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // The table index of the kernel tap `tap` ran in the last block, -1 when it ran none.
+  int32_t GetLastTapKernel(int32_t tap) const { return lastTapKernel_[tap]; }
+  // Samples the tap-input buffers hold per channel (longer blocks run in pieces).
+  int32_t GetTapInputCapacity() const { return tapInputCapacity_; }
 
   // Engine support: constructs a ZProcessState in `memory` (when given) and returns its
   // size; resets such a state with this delay's channel count and rate (true).
@@ -149,6 +158,11 @@ public:
   ZProcessState ProcessState;
 
 private:
+  // Per-channel tap-input buffers for the block size the plug-in is prepared for.
+  void PrepareTapInputs();
+  void ProcessPiece(float** inputs, float** outputs, int32_t count);
+  void ProcessTap(int32_t t, float* const* inputs, float** outputs, int32_t count, double saturation,
+                  double saturationStep, bool saturated, bool ready);
   void OnSetDelayBySync(const ZParameterEvent& event);
   // The synced length in samples (half the cycle, at most 10 s) or 0 when the tap's sync
   // gives none at this tempo.
@@ -160,6 +174,14 @@ private:
   std::atomic<int32_t> syncedTotal_[kTaps] = {};
   std::atomic<double> publishedTempo_{-1.0};
   ZModulationStatus modulationStatus_[kModulatedParameters];
+  // The taps' input when it is filtered, or a copy when outputs overwrite the inputs.
+  std::vector<float> tapInputData_;
+  std::vector<float*> tapInputs_;
+  int32_t tapInputCapacity_ = 0;
+  // Channel lists of one piece of an over-long block.
+  std::vector<float*> pieceInputs_;
+  std::vector<float*> pieceOutputs_;
+  int32_t lastTapKernel_[kTaps] = {-1, -1};
 };
 
 // The catalogue constructor of "Delay": a new ZDelay marked as a hosted module.
