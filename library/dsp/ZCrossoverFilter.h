@@ -2,21 +2,33 @@
 //
 // The IIR sections of a multiband crossover: for every split frequency a high-pass, a
 // low-pass and an all-pass chain of up to five biquad sections, designed for one of eight
-// slopes ("6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct" ... "120dB/oct"). Its owners run
-// the chains over their band signals with their own per-channel states.
+// slopes ("6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct" ... "120dB/oct"), and the band
+// chains that filter one band out of a signal with a per-channel ZCrossoverState.
 //
 //   ZCrossoverFilter crossover;
 //   const double splits[2] = {200.0, 2000.0};
 //   crossover.Setup(3, 48000.0, splits, 4);         // 3 bands, 48 dB/oct
-//   const ZCrossoverSplit& low = crossover.LowPassSplits[0];   // low.SectionCount sections
+//   crossover.ProcessBand(state, 1, in, mid, n);    // 200 Hz .. 2 kHz
+//
+// Band a of n, for slopes 2 and above (Linkwitz-Riley: high- and low-pass chains of
+// slopes 3 and above run twice, each pass with its own memory):
+//   AP(0) ... AP(a - 2) x HP(a - 1) x LP(a) ... LP(n - 2)
+// where the all-passes give the band the phase turn of the split points below it that it
+// does not pass, so the bands sum to an all-pass. Slope 2 negates the odd bands (its
+// adjacent bands would otherwise sum to a notch). Slopes 0 and 1 (first order):
+//   HP(0) ... HP(a - 1) x LP(a).
 //
 // Threads: set up between blocks under the owner's lock. Setup allocates only when a split
-// array must grow or shrink (a change of the band count).
+// array must grow or shrink (a change of the band count). The band chains run on the
+// processing thread without a lock and allocate only when a state meets a new band count
+// above six bands.
 #pragma once
 
 #include "library/dsp/ZBiquadFilter.h"
 
 #include <cstdint>
+
+class ZCrossoverState;
 
 // One chain: up to five sections, the first SectionCount of them in use.
 struct ZCrossoverSplit {
@@ -69,6 +81,16 @@ public:
   void Setup(int32_t bandCount, double sampleRate, const double* splitFrequencies, int32_t slope);
   // What the owners' destructors do: every array cleared and freed.
   void ClearSplits(bool keepItems, bool freeStorage) noexcept;
+
+  // Filters band `band` of `length` samples from input to output (they may be the same
+  // buffer) through its chain with all-pass compensation, laying the state out for the
+  // band count first. A band outside 0 .. BandCount - 1, a crossover with one band or
+  // split arrays that do not match the band count copy the input. Slopes above 7 run as 7.
+  void ProcessBand(ZCrossoverState& state, int32_t band, const float* input, float* output, int32_t length);
+  // The same chain without the compensating all-passes (the same magnitude response);
+  // slopes 0 and 1 have none, so there it is ProcessBand.
+  void ProcessBandUncompensated(ZCrossoverState& state, int32_t band, const float* input, float* output,
+                                int32_t length);
 
   int32_t BandCount = 0;
   ZCrossoverSplitArray HighPassSplits;

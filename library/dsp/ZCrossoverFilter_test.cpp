@@ -1,4 +1,5 @@
 #include "library/dsp/ZCrossoverFilter.h"
+#include "library/dsp/testing/ZDspTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +9,8 @@
 
 namespace {
 
-std::vector<double> Filter(const ZCrossoverSplit& chain, const std::vector<double>& x) {
-  std::vector<double> y = x;
-  for (int32_t s = 0; s < chain.SectionCount; ++s) {
-    const ZBiquadFilter& f = chain.Sections[s];
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (double& v : y) {
-      const double out = f.B0 * v + f.B1 * x1 + f.B2 * x2 + f.C1 * y1 + f.C2 * y2;
-      x2 = x1, x1 = v, y2 = y1, y1 = out;
-      v = out;
-    }
-  }
+std::vector<double> Filter(const ZCrossoverSplit& chain, std::vector<double> y) {
+  ZTestFilterChain(chain, y);
   return y;
 }
 

@@ -66,13 +66,19 @@ void ZDelayLine::Process(const float* input, float* output, int32_t count) {
     ProcessInPlace(output, count);
     return;
   }
-  // Pieces of at most one ring length: each reads what entered before the piece.
-  for (int32_t done = 0; done < count;) {
-    const int32_t n = std::min(count - done, delayLength_);
-    ReadRing(output + done, n);
-    WriteRing(input + done, n);
-    done += n;
+  const int32_t L = delayLength_;
+  if (count <= L) {
+    ReadRing(output, count);
+    WriteRing(input, count);
+    return;
   }
+  // Longer than the ring: the ring gives the first L samples, the input itself the rest,
+  // and the ring keeps the last L inputs, the oldest at the position the per-sample
+  // delay would have reached.
+  ReadRing(output, L);
+  std::memcpy(output + L, input, size_t(count - L) * sizeof(float));
+  readPosition_ = int32_t((int64_t(readPosition_) + count) % L);
+  WriteRing(input + (count - L), L);
 }
 
 void ZDelayLine::ProcessInPlace(float* buffer, int32_t count) {

@@ -4,6 +4,7 @@
 #include "library/kernels/ZKernelResolver.h"
 #include "library/platform/ZRealFFT.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "library/dsp/testing/ZDspTestSignals.h"
 
 #include <fftw3.h>
 #include <gtest/gtest.h>
@@ -14,14 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<float> Noise(int n, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-  std::vector<float> v(static_cast<size_t>(n));
-  for (float& x : v) x = d(random);
-  return v;
-}
 
 // FFTW's double-precision r2c of x in the packed layout, and its c2r (N x the signal).
 std::vector<double> Reference(const std::vector<float>& x, bool inverse) {
@@ -65,12 +58,12 @@ TEST(ZFFTTest, TransformsEqualFFTWForEverySizeAndScaleAsAsked) {
     fft.SetSize(n);
     ASSERT_EQ(fft.Size, n);
     ASSERT_EQ(fft.Order, order);
-    const std::vector<float> x = Noise(n, uint32_t(order));
+    const std::vector<float> x = ZTestNoise(n, uint32_t(order));
     std::vector<float> data = x;
     fft.Forward(data.data());
     ExpectClose(data, Reference(x, false), 1.0, "forward");
 
-    const std::vector<float> spectrum = Noise(n, uint32_t(order + 50));
+    const std::vector<float> spectrum = ZTestNoise(n, uint32_t(order + 50));
     const std::vector<double> signal = Reference(spectrum, true);
     for (uint8_t normalize : {1, 0}) {
       fft.NormalizeInverse = normalize;
@@ -91,7 +84,7 @@ TEST(ZFFTTest, SameSizeKeepsTheSetUpAndTransformsDoNotAllocate) {
   fft.SetSize(4096);
   EXPECT_EQ(fft.Spec, spec);
   EXPECT_EQ(fft.WorkBuffer, work);
-  std::vector<float> data = Noise(4096, 1);
+  std::vector<float> data = ZTestNoise(4096, 1);
   ZAllocationCounter counter;
   fft.Forward(data.data());
   fft.Inverse(data.data());

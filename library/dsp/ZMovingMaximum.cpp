@@ -45,7 +45,48 @@ void ZMovingMaximum::SetLength(int32_t length, bool reset) {
 void ZMovingMaximum::Restart() {
   std::memset(values_.Items(), 0, size_t(length_) * sizeof(float));
   indices_[0] = 0;
-  queueHead_ = 1;
-  queueTail_ = 0;
+  dequeCount_ = 1;
+  dequeHead_ = 0;
   maximum_ = kFloor;
+}
+
+void ZMovingMaximum::Process(float* samples, int32_t count) {
+  const int32_t n = length_;
+  if (count <= 0 || n <= 0) return;
+  float* values = values_.Items();
+  int32_t* deque = indices_.Items();
+  int32_t position = position_, head = dequeHead_, size = dequeCount_;
+  float last = maximum_;
+  for (int32_t i = 0; i < count; ++i) {
+    const float v = samples[i];
+    const int32_t w = position;
+    values[w] = v;
+    if (++position == n) position = 0;
+    if (last > v) {
+      last = v;
+    } else {
+      // The back entry is the previous sample (at most v): drop it and every smaller one.
+      if (size > 0) --size;
+      while (size > 0) {
+        int32_t back = head + size - 1;
+        if (back >= n) back -= n;
+        if (values[deque[back]] > v) break;
+        --size;
+      }
+      last = v;
+    }
+    if (size > 0 && deque[head] == w) {
+      if (++head == n) head = 0;
+      --size;
+    }
+    int32_t at = head + size;
+    if (at >= n) at -= n;
+    deque[at] = w;
+    ++size;
+    samples[i] = values[deque[head]];
+  }
+  position_ = position;
+  dequeHead_ = head;
+  dequeCount_ = size;
+  maximum_ = last;
 }

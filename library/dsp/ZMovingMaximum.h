@@ -1,15 +1,17 @@
 // ZMovingMaximum.h
 //
 // The window of a moving maximum: the largest sample over the last `length` samples, kept
-// as a ring of values and a queue of candidate indices. The level detector owns one and
-// sizes it when its window changes; this class manages the window and its storage.
+// as a ring of values and a deque of candidate indices whose values strictly decrease from
+// front to back, so the front is the maximum (amortised constant work per sample). The
+// level detector owns one for its sliding hold.
 //
 //   ZMovingMaximum peak;          // one-sample window
-//   peak.SetLength(480, false);   // buffers of 512 entries, running maximum restarted
+//   peak.SetLength(480, false);   // buffers of 512 entries, window restarted
 //   peak.SetLength(480, true);    // same length: only restarts
+//   peak.Process(block, frames);  // in place: the maximum of the last 480 inputs
 //
 // Not synchronised: the owner sizes it during set-up. SetLength allocates when the window
-// outgrows its storage.
+// outgrows its storage; Process never allocates.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -34,13 +36,16 @@ public:
   // Frees the value buffer alone: what a detector whose construction failed half-way gives
   // back.
   void ReleasePartial() noexcept;
+  // In place: samples[i] becomes the maximum of the last N inputs up to samples[i].
+  void Process(float* samples, int32_t count);
 
   int32_t GetLength() const { return length_; }
   int32_t GetWritePosition() const { return position_; }
   float& RunningMaximum() { return maximum_; }
   float GetRunningMaximum() const { return maximum_; }
-  int32_t GetQueueHead() const { return queueHead_; }
-  int32_t GetQueueTail() const { return queueTail_; }
+  // Entries in the deque, and the ring index of its front entry.
+  int32_t GetDequeCount() const { return dequeCount_; }
+  int32_t GetDequeHead() const { return dequeHead_; }
   ZAlignedArray<float>& Values() { return values_; }
   ZAlignedArray<int32_t>& Indices() { return indices_; }
 
@@ -50,8 +55,8 @@ private:
   int32_t length_ = 0;
   int32_t position_ = 0;
   ZAlignedArray<float> values_;
-  float maximum_ = kFloor;
-  int32_t queueHead_ = 1;
-  int32_t queueTail_ = 0;
+  float maximum_ = kFloor;  // the previous input ("last value")
+  int32_t dequeCount_ = 1;
+  int32_t dequeHead_ = 0;
   ZAlignedArray<int32_t> indices_;
 };

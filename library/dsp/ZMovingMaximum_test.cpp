@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 TEST(ZMovingMaximum, ShortLengthsGiveOneSampleWindow) {
@@ -45,8 +49,8 @@ TEST(ZMovingMaximum, SameLengthRestartsOnlyWhenAsked) {
   EXPECT_EQ(double(m.GetRunningMaximum()), -3.3999999521443642e+38);
   EXPECT_EQ(m.Values()[7], 0.0f);
   EXPECT_EQ(m.Indices()[0], 0);
-  EXPECT_EQ(m.GetQueueHead(), 1);
-  EXPECT_EQ(m.GetQueueTail(), 0);
+  EXPECT_EQ(m.GetDequeCount(), 1);
+  EXPECT_EQ(m.GetDequeHead(), 0);
   EXPECT_EQ(m.GetWritePosition(), 0);
 
   // A new length within the same capacity keeps the storage.
@@ -59,6 +63,50 @@ TEST(ZMovingMaximum, PartialReleaseFreesTheValues) {
   m.ReleasePartial();
   EXPECT_EQ(m.Values().Capacity(), 0);
   EXPECT_EQ(m.Values().Count(), 0);
+}
+
+std::vector<float> Windowed(int32_t length, std::vector<float> x) {
+  ZMovingMaximum m(length);
+  m.Process(x.data(), int32_t(x.size()));
+  return x;
+}
+
+TEST(ZMovingMaximum, MaximumOfTheLastSamples) {
+  EXPECT_EQ(Windowed(2, {3, 1, 4, 1, 5}), (std::vector<float>{3, 3, 4, 4, 5}));
+  EXPECT_EQ(Windowed(3, {1, 5, 2, 2, 1, 0}), (std::vector<float>{1, 5, 5, 5, 2, 2}));
+  EXPECT_EQ(Windowed(1, {2, -1, 3}), (std::vector<float>{2, -1, 3}));
+  // Negative input after a restart: the zeroed window does not count.
+  EXPECT_EQ(Windowed(4, {-3, -5, -4}), (std::vector<float>{-3, -3, -3}));
+}
+
+TEST(ZMovingMaximum, ConstantInputKeepsOneEntry) {
+  ZMovingMaximum m(16);
+  std::vector<float> x(100, 0.5f);
+  m.Process(x.data(), 100);
+  EXPECT_EQ(m.GetDequeCount(), 1);
+  EXPECT_EQ(x.back(), 0.5f);
+}
+
+TEST(ZMovingMaximum, RandomInputEqualsAWindowScan) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> pick(0, 4), block(1, 70);
+  for (int32_t n = 1; n <= 64; ++n) {
+    std::vector<float> x(600);
+    // Runs of repeated values make ties that the deque must handle.
+    for (size_t i = 0; i < x.size(); ++i) x[i] = i > 0 && pick(random) == 0 ? x[i - 1] : value(random);
+    ZMovingMaximum m(n);
+    std::vector<float> y = x;
+    for (size_t at = 0; at < y.size();) {
+      const int32_t count = std::min(int32_t(y.size() - at), block(random));
+      m.Process(y.data() + at, count);
+      at += size_t(count);
+    }
+    for (size_t i = 0; i < x.size(); ++i) {
+      const size_t from = i + 1 >= size_t(n) ? i + 1 - size_t(n) : 0;
+      ASSERT_EQ(y[i], *std::max_element(x.begin() + long(from), x.begin() + long(i) + 1)) << n << " " << i;
+    }
+  }
 }
 
 } // namespace

@@ -34,6 +34,13 @@ public:
   bool SetSize(int32_t n);
   // Zeroes the samples of the ring.
   void Zero();
+  // Frees the storage; length, requested length and position become 0.
+  void Release() noexcept {
+    storage_.Free();
+    delayLength_ = 0;
+    requestedLength_ = 0;
+    readPosition_ = 0;
+  }
   // Catmull-Rom read at x + the ring's read offset behind its write index (the ring's
   // position); the ring length must be a power of two. At a whole position it returns
   // the stored sample exactly.

@@ -7,10 +7,10 @@
 // races the first detection may store the SSE2 copy while another stores a faster one,
 // and every copy computes the same results up to the last bits.
 //
-// The level comes from DetectInstructionSet (library/platform/ZProcessorFeatures.h):
-// above 8 the AVX-512 copy, 8 the AVX2 copy, anything lower the SSE2 copy. The
-// environment variable SORVELIN_SIMD ("sse2", "avx2" or "avx512") caps it; it is read
-// once, and any other value caps nothing. Tests may force a level.
+// The level comes from DispatchLevel (library/platform/ZProcessorFeatures.h): above 8 the
+// AVX-512 copy, 8 the AVX2 copy, anything lower the SSE2 copy. The environment variable
+// SORVELIN_SIMD ("sse2", "avx2" or "avx512") caps it; it is read once, and any other
+// value caps nothing. Tests may force a level.
 //
 // Adding a kernel family (one header, a reference, three copies, one comparison test):
 //   ZVectorFoo.h           `using ZFooFn = void (*)(float* out, const float* in, int count);`
@@ -40,18 +40,14 @@
 // Which compiled copy of a kernel a pointer holds.
 enum class ZKernelCopy : int8_t { Resolver = -1, Sse2 = 0, Avx2 = 1, Avx512 = 2 };
 
-// The level the resolvers choose by: the detected level (or the one a test forced),
-// capped by SORVELIN_SIMD.
+// The level the resolvers choose by: DispatchLevel(), the detected level (or the one a
+// test forced) capped by SORVELIN_SIMD.
 int32_t KernelDispatchLevel();
 
 // The copy a resolver picks at `level`.
 constexpr ZKernelCopy KernelCopyForLevel(int32_t level) {
   return level > 8 ? ZKernelCopy::Avx512 : level == 8 ? ZKernelCopy::Avx2 : ZKernelCopy::Sse2;
 }
-
-// The cap a SORVELIN_SIMD value sets: "sse2" 2, "avx2" 8, "avx512" 9 (any case); null,
-// empty or anything else 9 (no cap).
-int32_t SimdCapFromText(const char* text);
 
 // Test and benchmark hooks. ForceKernelLevelForTesting makes the resolvers use `level`
 // instead of the detected one (-1 returns to detection) and puts every kernel pointer

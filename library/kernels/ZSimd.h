@@ -10,8 +10,9 @@
 //   #include "library/kernels/ZVectorFooSimd.h"
 //
 // In the body, ZSIMD_COPY(Foo) names the copy (FooSse2, FooAvx2, FooAvx512), and a step
-// is written once as a generic lambda over a kit K: `Vec` handles W floats at a time,
-// `One` a single float with the same operations and the same rounding:
+// is written once as a generic lambda over a kit K: `Vec` handles W floats at a time
+// (`Stream`, the kit of ForEach, is Vec except in the AVX-512 copies, which stream in
+// 256-bit vectors), `One` a single float with the same operations and the same rounding:
 //
 //   void ZSIMD_COPY(Foo)(float* out, const float* in, int count, float scale) {
 //     ForEach<2>(count, [=](auto k, int i) {
@@ -39,6 +40,7 @@
 #pragma GCC diagnostic pop
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(ZSIMD_SSE2) + defined(ZSIMD_AVX2) + defined(ZSIMD_AVX512) != 1
@@ -134,6 +136,18 @@ struct Vec {
   static ZSIMD_INLINE M Ge(F a, F b) { return _mm_cmpge_ps(a, b); }
   static ZSIMD_INLINE F Select(M m, F a, F b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
   static ZSIMD_INLINE bool Any(M m) { return _mm_movemask_ps(m) != 0; }
+  // evens = a0 a2 b0 b2, odds = a1 a3 b1 b3 (elements of a, then of b, in order).
+  static ZSIMD_INLINE void EvensOdds(F a, F b, F& evens, F& odds) {
+    evens = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    odds = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  // p[0], p[s], p[2s], p[3s].
+  static ZSIMD_INLINE F LoadStrided(const float* p, ptrdiff_t s) { return _mm_setr_ps(p[0], p[s], p[2 * s], p[3 * s]); }
+  // The inverse: lo = e0 o0 e1 o1, hi = e2 o2 e3 o3.
+  static ZSIMD_INLINE void Zip(F e, F o, F& lo, F& hi) {
+    lo = _mm_unpacklo_ps(e, o);
+    hi = _mm_unpackhi_ps(e, o);
+  }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm_loadu_pd(p); }
   static ZSIMD_INLINE void StoreD(double* p, D v) { _mm_storeu_pd(p, v); }
@@ -151,9 +165,9 @@ struct Vec {
   static ZSIMD_INLINE D HighToDouble(F a) { return _mm_cvtps_pd(_mm_movehl_ps(a, a)); }
 };
 
-#elif defined(ZSIMD_AVX2)
+#else
 
-struct Vec {
+struct Vec256 {
   using F = __m256;
   using D = __m256d;
   using M = __m256;
@@ -180,6 +194,24 @@ struct Vec {
   static ZSIMD_INLINE M Ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
   static ZSIMD_INLINE F Select(M m, F a, F b) { return _mm256_blendv_ps(b, a, m); }
   static ZSIMD_INLINE bool Any(M m) { return _mm256_movemask_ps(m) != 0; }
+  // evens = a0 a2 a4 a6 b0 b2 b4 b6, odds the same of the odd elements (in order: the
+  // in-lane shuffle, then the 64-bit blocks put back in order).
+  static ZSIMD_INLINE void EvensOdds(F a, F b, F& evens, F& odds) {
+    const F e = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const F o = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    evens = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(e), _MM_SHUFFLE(3, 1, 2, 0)));
+    odds = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(o), _MM_SHUFFLE(3, 1, 2, 0)));
+  }
+  // p[0], p[s], .. p[7s].
+  static ZSIMD_INLINE F LoadStrided(const float* p, ptrdiff_t s) {
+    return _mm256_setr_ps(p[0], p[s], p[2 * s], p[3 * s], p[4 * s], p[5 * s], p[6 * s], p[7 * s]);
+  }
+  // The inverse: lo = e0 o0 .. e3 o3, hi = e4 o4 .. e7 o7.
+  static ZSIMD_INLINE void Zip(F e, F o, F& lo, F& hi) {
+    const F l = _mm256_unpacklo_ps(e, o), h = _mm256_unpackhi_ps(e, o);
+    lo = _mm256_permute2f128_ps(l, h, 0x20);
+    hi = _mm256_permute2f128_ps(l, h, 0x31);
+  }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm256_loadu_pd(p); }
   static ZSIMD_INLINE void StoreD(double* p, D v) { _mm256_storeu_pd(p, v); }
@@ -198,7 +230,13 @@ struct Vec {
   static ZSIMD_INLINE D HighToDouble(F a) { return _mm256_cvtps_pd(_mm256_extractf128_ps(a, 1)); }
 };
 
-#else
+#endif
+
+#if defined(ZSIMD_AVX2)
+
+using Vec = Vec256;
+
+#elif defined(ZSIMD_AVX512)
 
 struct Vec {
   using F = __m512;
@@ -248,16 +286,26 @@ struct Vec {
 
 #endif
 
-// step(Vec{}, i) over groups of Unroll vectors, then over single vectors while W
+// The kit of the element-wise loops. The AVX-512 copies stream through memory in 256-bit
+// vectors: a loop that loads, adds and stores gains nothing from 512-bit ones, which
+// split across cache lines on every unaligned access (and run at half width on some
+// processors); their ramps and pans, which compute more per element, use Vec.
+#if defined(ZSIMD_AVX512)
+using Stream = Vec256;
+#else
+using Stream = Vec;
+#endif
+
+// step(Stream{}, i) over groups of Unroll vectors, then over single vectors while W
 // elements remain, then step(One{}, i) for each element left.
 template <int Unroll, class Step>
 ZSIMD_INLINE void ForEach(int count, Step&& step) {
-  constexpr int W = Vec::W;
+  constexpr int W = Stream::W;
   int i = 0;
   for (; i + Unroll * W <= count; i += Unroll * W) {
-    for (int u = 0; u < Unroll; ++u) step(Vec{}, i + u * W);
+    for (int u = 0; u < Unroll; ++u) step(Stream{}, i + u * W);
   }
-  for (; i + W <= count; i += W) step(Vec{}, i);
+  for (; i + W <= count; i += W) step(Stream{}, i);
   for (; i < count; ++i) step(One{}, i);
 }
 

@@ -1,7 +1,6 @@
 #include "library/kernels/ZVectorArithmetic.h"
 
 SORVELIN_KERNEL_POINTER(ZVectorScaleOffsetDoubleFn, ScaleAndOffsetDouble, ScaleOffsetDoubleScalar);
-SORVELIN_KERNEL_POINTER(ZVectorPow4Fn, FourthPower, FourthPowerScalar);
 SORVELIN_KERNEL_POINTER(ZVectorPow4DoubleFn, FourthPowerDouble, FourthPowerDoubleScalar);
 
 namespace {
@@ -27,7 +26,5 @@ void Pow4(T* out, const T* in, int count) {
 void ScaleOffsetDoubleScalar(double* out, const double* in, int count, double scale, double offset) {
   ScaleOffset(out, in, count, scale, offset);
 }
-
-void FourthPowerScalar(float* out, const float* in, int count) { Pow4(out, in, count); }
 
 void FourthPowerDoubleScalar(double* out, const double* in, int count) { Pow4(out, in, count); }

@@ -14,13 +14,12 @@
 #pragma once
 
 #include "library/kernels/ZVectorMaps.h"
+#include "library/kernels/ZVectorProducts.h"
 
 using ZVectorScaleOffsetDoubleFn = void (*)(double* out, const double* in, int count, double scale, double offset);
-using ZVectorPow4Fn = void (*)(float* out, const float* in, int count);
 using ZVectorPow4DoubleFn = void (*)(double* out, const double* in, int count);
 
 extern ZKernelPointer<ZVectorScaleOffsetDoubleFn> g_ScaleAndOffsetDouble;
-extern ZKernelPointer<ZVectorPow4Fn> g_FourthPower;
 extern ZKernelPointer<ZVectorPow4DoubleFn> g_FourthPowerDouble;
 
 // out[i] = in[i] * scale + offset (the float overload is in ZVectorMaps.h).
@@ -28,15 +27,11 @@ inline void ScaleAndOffset(double* out, const double* in, int count, double scal
   g_ScaleAndOffsetDouble(out, in, count, scale, offset);
 }
 
-// out[i] = (in[i] * in[i]) * (in[i] * in[i]).
-inline void FourthPower(float* out, const float* in, int count) {
-  g_FourthPower(out, in, count);
-}
+// out[i] = (in[i] * in[i]) * (in[i] * in[i]) (the float overload is in ZVectorProducts.h).
 inline void FourthPower(double* out, const double* in, int count) {
   g_FourthPowerDouble(out, in, count);
 }
 
 // The portable reference variants.
 void ScaleOffsetDoubleScalar(double* out, const double* in, int count, double scale, double offset);
-void FourthPowerScalar(float* out, const float* in, int count);
 void FourthPowerDoubleScalar(double* out, const double* in, int count);

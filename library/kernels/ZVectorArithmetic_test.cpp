@@ -31,7 +31,8 @@ TEST(ZVectorArithmetic, ScaleOffsetRoundsTheProductBeforeTheSumInTheSse2Copy) {
     float block[9];
     for (float& b : block) b = x;
     ScaleAndOffset(block, block, 9, x, -1.0f);
-    const float expected = level < kInstructionSetAvx2 ? std::ldexp(1.0f, -22) : std::ldexp(1.0f, -22) + std::ldexp(1.0f, -46);
+    const float rounded = std::ldexp(1.0f, -22), fused = rounded + std::ldexp(1.0f, -46);
+    const float expected = level < kInstructionSetAvx2 ? rounded : fused;
     for (float b : block) EXPECT_EQ(b, expected) << level;
   }
 }

@@ -2,11 +2,15 @@
 
 
 SORVELIN_KERNEL_POINTER(ZScaleToPairFn, ScaleToPair, ScaleToPairSse2, ScaleToPairAvx2, ScaleToPairAvx512);
-SORVELIN_KERNEL_POINTER(ZScaleToPairFn, AddScaledToPair, AddScaledToPairSse2, AddScaledToPairAvx2, AddScaledToPairAvx512);
+SORVELIN_KERNEL_POINTER(ZScaleToPairFn, AddScaledToPair, AddScaledToPairSse2,
+                        AddScaledToPairAvx2, AddScaledToPairAvx512);
 SORVELIN_KERNEL_POINTER(ZProductToPairFn, ProductToPair, ProductToPairSse2, ProductToPairAvx2, ProductToPairAvx512);
-SORVELIN_KERNEL_POINTER(ZProductToPairFn, AddProductToPair, AddProductToPairSse2, AddProductToPairAvx2, AddProductToPairAvx512);
-SORVELIN_KERNEL_POINTER(ZConvertPairFn, LeftRightToMidSide, LeftRightToMidSideSse2, LeftRightToMidSideAvx2, LeftRightToMidSideAvx512);
-SORVELIN_KERNEL_POINTER(ZConvertPairFn, MidSideToLeftRight, MidSideToLeftRightSse2, MidSideToLeftRightAvx2, MidSideToLeftRightAvx512);
+SORVELIN_KERNEL_POINTER(ZProductToPairFn, AddProductToPair, AddProductToPairSse2,
+                        AddProductToPairAvx2, AddProductToPairAvx512);
+SORVELIN_KERNEL_POINTER(ZConvertPairFn, LeftRightToMidSide, LeftRightToMidSideSse2,
+                        LeftRightToMidSideAvx2, LeftRightToMidSideAvx512);
+SORVELIN_KERNEL_POINTER(ZConvertPairFn, MidSideToLeftRight, MidSideToLeftRightSse2,
+                        MidSideToLeftRightAvx2, MidSideToLeftRightAvx512);
 
 namespace {
 

@@ -65,12 +65,12 @@ void LeftRightToMidSideScalar(float* mid, float* side, const float* left, const 
 void MidSideToLeftRightScalar(float* left, float* right, const float* mid, const float* side, int count);
 
 // The compiled copies (ZVectorChannelPairSimd.h).
-#define ZVECTOR_CHANNEL_PAIR_COPIES(S) \
-  void ScaleToPair##S(float* first, float* second, const float* in, int count, float gain); \
-  void AddScaledToPair##S(float* first, float* second, const float* in, int count, float gain); \
-  void ProductToPair##S(float* first, float* second, const float* in, const float* gains, int count); \
-  void AddProductToPair##S(float* first, float* second, const float* in, const float* gains, int count); \
-  void LeftRightToMidSide##S(float* mid, float* side, const float* left, const float* right, int count); \
+#define ZVECTOR_CHANNEL_PAIR_COPIES(S)                                                                               \
+  void ScaleToPair##S(float* first, float* second, const float* in, int count, float gain);                          \
+  void AddScaledToPair##S(float* first, float* second, const float* in, int count, float gain);                      \
+  void ProductToPair##S(float* first, float* second, const float* in, const float* gains, int count);                \
+  void AddProductToPair##S(float* first, float* second, const float* in, const float* gains, int count);             \
+  void LeftRightToMidSide##S(float* mid, float* side, const float* left, const float* right, int count);             \
   void MidSideToLeftRight##S(float* left, float* right, const float* mid, const float* side, int count);
 ZVECTOR_CHANNEL_PAIR_COPIES(Sse2)
 ZVECTOR_CHANNEL_PAIR_COPIES(Avx2)

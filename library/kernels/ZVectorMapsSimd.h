@@ -24,7 +24,8 @@ bool ZSIMD_COPY(AnyAbsAtLeast)(const float* a, int count, float threshold) {
   const int whole = count - count % (2 * Vec::W);
   for (int i = 0; i < whole && !found; i += 2 * Vec::W) {
     const Vec::F t = Vec::Set(threshold);
-    found = Vec::Any(Vec::Ge(Vec::Abs(Vec::Load(a + i)), t)) || Vec::Any(Vec::Ge(Vec::Abs(Vec::Load(a + i + Vec::W)), t));
+    found = Vec::Any(Vec::Ge(Vec::Abs(Vec::Load(a + i)), t)) ||
+            Vec::Any(Vec::Ge(Vec::Abs(Vec::Load(a + i + Vec::W)), t));
   }
   for (int i = whole > 0 ? whole : 0; i < count && !found; ++i) found = One::Abs(a[i]) >= threshold;
   return found;

@@ -6,11 +6,14 @@
 SORVELIN_KERNEL_POINTER(ZMixTwoFn, MixTwo, MixTwoSse2, MixTwoAvx2, MixTwoAvx512);
 SORVELIN_KERNEL_POINTER(ZMixTwoInPlaceFn, MixTwoInPlace, MixTwoInPlaceSse2, MixTwoInPlaceAvx2, MixTwoInPlaceAvx512);
 SORVELIN_KERNEL_POINTER(ZAddMixTwoFn, AddMixTwo, AddMixTwoSse2, AddMixTwoAvx2, AddMixTwoAvx512);
-SORVELIN_KERNEL_POINTER(ZMixTwoPerSampleInPlaceFn, MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceSse2, MixTwoPerSampleInPlaceAvx2, MixTwoPerSampleInPlaceAvx512);
+SORVELIN_KERNEL_POINTER(ZMixTwoPerSampleInPlaceFn, MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceSse2,
+                        MixTwoPerSampleInPlaceAvx2, MixTwoPerSampleInPlaceAvx512);
 SORVELIN_KERNEL_POINTER(ZMixTwoRampedFn, MixTwoRamped, MixTwoRampedSse2, MixTwoRampedAvx2, MixTwoRampedAvx512);
-SORVELIN_KERNEL_POINTER(ZAddMixFourCubicFn, AddMixFourCubic, AddMixFourCubicSse2, AddMixFourCubicAvx2, AddMixFourCubicAvx512);
+SORVELIN_KERNEL_POINTER(ZAddMixFourCubicFn, AddMixFourCubic, AddMixFourCubicSse2,
+                        AddMixFourCubicAvx2, AddMixFourCubicAvx512);
 SORVELIN_KERNEL_POINTER(ZAccumulateFn, Accumulate, AccumulateSse2, AccumulateAvx2, AccumulateAvx512);
-SORVELIN_KERNEL_POINTER(ZAccumulateToDoubleFn, AccumulateToDouble, AccumulateToDoubleSse2, AccumulateToDoubleAvx2, AccumulateToDoubleAvx512);
+SORVELIN_KERNEL_POINTER(ZAccumulateToDoubleFn, AccumulateToDouble, AccumulateToDoubleSse2,
+                        AccumulateToDoubleAvx2, AccumulateToDoubleAvx512);
 
 namespace {
 

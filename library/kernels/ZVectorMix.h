@@ -98,14 +98,16 @@ void AccumulateScalar(float* acc, const float* in, int count);
 void AccumulateToDoubleScalar(double* acc, const float* in, int count);
 
 // The compiled copies (ZVectorMixSimd.h).
-#define ZVECTOR_MIX_COPIES(S) \
-  void MixTwo##S(float* out, const float* a, const float* b, int count, float ka, float kb); \
-  void MixTwoInPlace##S(float* io, const float* b, int count, float ka, float kb); \
-  void AddMixTwo##S(float* acc, const float* a, const float* b, int count, float ka, float kb); \
-  void MixTwoPerSampleInPlace##S(float* io, const float* b, int count, const float* wa, const float* wb); \
-  void MixTwoRamped##S(float* out, const float* a, const float* b, int count, double ga0, double dga, double gb0, double dgb); \
-  void AddMixFourCubic##S(float* acc, const float* p0, const float* p1, const float* p2, const float* p3, int count, float t, float g0, float g1, float g2, float g3); \
-  void Accumulate##S(float* acc, const float* in, int count); \
+#define ZVECTOR_MIX_COPIES(S)                                                                                        \
+  void MixTwo##S(float* out, const float* a, const float* b, int count, float ka, float kb);                         \
+  void MixTwoInPlace##S(float* io, const float* b, int count, float ka, float kb);                                   \
+  void AddMixTwo##S(float* acc, const float* a, const float* b, int count, float ka, float kb);                      \
+  void MixTwoPerSampleInPlace##S(float* io, const float* b, int count, const float* wa, const float* wb);            \
+  void MixTwoRamped##S(float* out, const float* a, const float* b, int count, double ga0, double dga,                \
+                       double gb0, double dgb);                                                                      \
+  void AddMixFourCubic##S(float* acc, const float* p0, const float* p1, const float* p2, const float* p3,            \
+                          int count, float t, float g0, float g1, float g2, float g3);                               \
+  void Accumulate##S(float* acc, const float* in, int count);                                                        \
   void AccumulateToDouble##S(double* acc, const float* in, int count);
 ZVECTOR_MIX_COPIES(Sse2)
 ZVECTOR_MIX_COPIES(Avx2)

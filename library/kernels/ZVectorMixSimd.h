@@ -50,17 +50,21 @@ void ZSIMD_COPY(MixTwoPerSampleInPlace)(float* io, const float* b, int count, co
   });
 }
 
-// Both gains carried in double: one lane per element of a vector over whole vectors
-// (four lanes, as the reference, in the SSE2 copy), then one element at a time from
-// g0 + whole * dg.
+// Both gains carried in double: four lanes over groups of four in the SSE2 copy (the
+// reference's scheme), one lane per element of a group of two vectors in the AVX copies;
+// then one element at a time from g0 + whole * dg.
 void ZSIMD_COPY(MixTwoRamped)(float* out, const float* a, const float* b, int count, double ga0, double dga,
                               double gb0, double dgb) {
   if (count <= 0) return;
-  const int whole = count - count % Vec::W;
+  constexpr int kGroup = kSse2 ? Vec::W : 2 * Vec::W;
+  const int whole = count - count % kGroup;
   if (whole > 0) {
-    DoubleLanes<Vec::W> ga(ga0, dga), gb(gb0, dgb);
-    for (int i = 0; i < whole; i += Vec::W) {
-      Vec::Store(out + i, Blend<Vec>(ga.Floats(0), Vec::Load(a + i), gb.Floats(0), Vec::Load(b + i)));
+    DoubleLanes<kGroup> ga(ga0, dga), gb(gb0, dgb);
+    for (int i = 0; i < whole; i += kGroup) {
+      for (int v = 0; v < kGroup / Vec::W; ++v) {
+        const int j = i + v * Vec::W;
+        Vec::Store(out + j, Blend<Vec>(ga.Floats(v), Vec::Load(a + j), gb.Floats(v), Vec::Load(b + j)));
+      }
       ga.Advance();
       gb.Advance();
     }
@@ -97,12 +101,13 @@ void ZSIMD_COPY(Accumulate)(float* acc, const float* in, int count) {
 }
 
 void ZSIMD_COPY(AccumulateToDouble)(double* acc, const float* in, int count) {
-  constexpr int half = Vec::W / 2;
+  using S = Stream;
+  constexpr int half = S::W / 2;
   int i = 0;
-  for (; i + Vec::W <= count; i += Vec::W) {
-    const Vec::F x = Vec::Load(in + i);
-    Vec::StoreD(acc + i, Vec::AddD(Vec::LoadD(acc + i), Vec::LowToDouble(x)));
-    Vec::StoreD(acc + i + half, Vec::AddD(Vec::LoadD(acc + i + half), Vec::HighToDouble(x)));
+  for (; i + S::W <= count; i += S::W) {
+    const S::F x = S::Load(in + i);
+    S::StoreD(acc + i, S::AddD(S::LoadD(acc + i), S::LowToDouble(x)));
+    S::StoreD(acc + i + half, S::AddD(S::LoadD(acc + i + half), S::HighToDouble(x)));
   }
   for (; i < count; ++i) acc[i] = acc[i] + double(in[i]);
 }

@@ -188,7 +188,9 @@ TEST(ZVectorMix, CopiesMatchTheReference) {
                  },
                  Fused(16)),
       KernelCase("AddMixFourCubic at the rows", g_AddMixFourCubic, AddMixFourCubicScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), n, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f); },
+                 [](auto f, A& a, int n) {
+                   f(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), n, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+                 },
                  Fused(16)),
       KernelCase("Accumulate", g_Accumulate, AccumulateScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
       KernelCase("Accumulate onto itself", g_Accumulate, AccumulateScalar,

@@ -6,10 +6,14 @@ SORVELIN_KERNEL_POINTER(ZCombineFn, CombineAdd, CombineAddSse2, CombineAddAvx2, 
 SORVELIN_KERNEL_POINTER(ZCombineFn, CombineSubtract, CombineSubtractSse2, CombineSubtractAvx2, CombineSubtractAvx512);
 SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMax, CombineMaxSse2, CombineMaxAvx2, CombineMaxAvx512);
 SORVELIN_KERNEL_POINTER(ZCombineFn, CombineMin, CombineMinSse2, CombineMinAvx2, CombineMinAvx512);
-SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineAddConstant, CombineAddConstantSse2, CombineAddConstantAvx2, CombineAddConstantAvx512);
-SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineSubtractConstant, CombineSubtractConstantSse2, CombineSubtractConstantAvx2, CombineSubtractConstantAvx512);
-SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMaxConstant, CombineMaxConstantSse2, CombineMaxConstantAvx2, CombineMaxConstantAvx512);
-SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMinConstant, CombineMinConstantSse2, CombineMinConstantAvx2, CombineMinConstantAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineAddConstant, CombineAddConstantSse2,
+                        CombineAddConstantAvx2, CombineAddConstantAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineSubtractConstant, CombineSubtractConstantSse2,
+                        CombineSubtractConstantAvx2, CombineSubtractConstantAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMaxConstant, CombineMaxConstantSse2,
+                        CombineMaxConstantAvx2, CombineMaxConstantAvx512);
+SORVELIN_KERNEL_POINTER(ZCombineConstantFn, CombineMinConstant, CombineMinConstantSse2,
+                        CombineMinConstantAvx2, CombineMinConstantAvx512);
 
 namespace {
 

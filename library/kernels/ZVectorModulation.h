@@ -81,15 +81,15 @@ void CombineMaxConstantScalar(float* acc, int count, float value, float amount);
 void CombineMinConstantScalar(float* acc, int count, float value, float amount);
 
 // The compiled copies (ZVectorModulationSimd.h).
-#define ZVECTOR_MODULATION_COPIES(S) \
-  void CombineMultiply##S(float* acc, const float* src, int count, float amount); \
-  void CombineAdd##S(float* acc, const float* src, int count, float amount); \
-  void CombineSubtract##S(float* acc, const float* src, int count, float amount); \
-  void CombineMax##S(float* acc, const float* src, int count, float amount); \
-  void CombineMin##S(float* acc, const float* src, int count, float amount); \
-  void CombineAddConstant##S(float* acc, int count, float value, float amount); \
-  void CombineSubtractConstant##S(float* acc, int count, float value, float amount); \
-  void CombineMaxConstant##S(float* acc, int count, float value, float amount); \
+#define ZVECTOR_MODULATION_COPIES(S)                                                                                 \
+  void CombineMultiply##S(float* acc, const float* src, int count, float amount);                                    \
+  void CombineAdd##S(float* acc, const float* src, int count, float amount);                                         \
+  void CombineSubtract##S(float* acc, const float* src, int count, float amount);                                    \
+  void CombineMax##S(float* acc, const float* src, int count, float amount);                                         \
+  void CombineMin##S(float* acc, const float* src, int count, float amount);                                         \
+  void CombineAddConstant##S(float* acc, int count, float value, float amount);                                      \
+  void CombineSubtractConstant##S(float* acc, int count, float value, float amount);                                 \
+  void CombineMaxConstant##S(float* acc, int count, float value, float amount);                                      \
   void CombineMinConstant##S(float* acc, int count, float value, float amount);
 ZVECTOR_MODULATION_COPIES(Sse2)
 ZVECTOR_MODULATION_COPIES(Avx2)

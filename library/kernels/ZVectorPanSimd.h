@@ -85,11 +85,18 @@ ZSIMD_INLINE void Place(const PanIO& c, int i, MixFn&& mix) {
   K::Store(c.out1 + i, y.y1);
 }
 
-void ApplyFixed(const PanIO& c, int count, bool accumulate, const ZPanMatrix& m) {
-  WithMode(accumulate, c.envelope, [&](auto acc, auto env) {
-    ForEach<1>(count, [&](auto k, int i) {
+// The matrix is taken by value and kept in registers: a float the outputs might alias
+// would be read again after every store.
+ZSIMD_INLINE void ApplyFixed(const PanIO c, int count, bool accumulate, const ZPanMatrix m) {
+  WithMode(accumulate, c.envelope, [=](auto acc, auto env) {
+    const Coefficients<Stream> vector = Broadcast<Stream>(m);
+    const Coefficients<One> one = Broadcast<One>(m);
+    ForEach<2>(count, [=](auto k, int i) {
       using K = decltype(k);
-      const Coefficients<K> a = Broadcast<K>(m);
+      const Coefficients<K>& a = [&]() -> const Coefficients<K>& {
+        if constexpr (K::W == 1) return one;
+        else return vector;
+      }();
       Place<decltype(acc)::value, decltype(env)::value, K>(
           c, i, [&](typename K::F x0, typename K::F x1) { return Mix<K>(a, x0, x1); });
     });

@@ -1,6 +1,8 @@
 #include "library/platform/ZProcessorFeatures.h"
 
 #include <cpuid.h>
+#include <cstdlib>
+#include <strings.h>
 
 namespace {
 
@@ -44,6 +46,17 @@ union ZMachineHolder {
 constinit ZMachineHolder g_Machine;
 constinit std::atomic<int32_t> g_InstructionSet{-1};
 
+constexpr int32_t kNoCap = 9;
+constexpr int32_t kCapUnread = -2;
+constinit std::atomic<int32_t> g_ForcedLevel{-1};
+constinit std::atomic<int32_t> g_SimdCap{kCapUnread};
+
+int32_t ReadSimdCap() {
+  const int32_t cap = SimdCapFromText(std::getenv("SORVELIN_SIMD"));
+  g_SimdCap.store(cap, std::memory_order_relaxed);
+  return cap;
+}
+
 } // namespace
 
 ZProcessorFeatures& ZProcessorFeatures::Machine() { return g_Machine.cpu; }
@@ -85,3 +98,23 @@ int32_t DetectInstructionSet(ZProcessorFeatures& cpu, std::atomic<int32_t>& cach
 }
 
 int32_t DetectInstructionSet() { return DetectInstructionSet(ZProcessorFeatures::Machine(), g_InstructionSet); }
+
+int32_t SimdCapFromText(const char* text) {
+  if (!text) return kNoCap;
+  if (strcasecmp(text, "sse2") == 0) return 2;
+  if (strcasecmp(text, "avx2") == 0) return 8;
+  if (strcasecmp(text, "avx512") == 0) return 9;
+  return kNoCap;
+}
+
+int32_t DispatchLevel() {
+  const int32_t forced = g_ForcedLevel.load(std::memory_order_relaxed);
+  const int32_t level = forced >= 0 ? forced : DetectInstructionSet();
+  int32_t cap = g_SimdCap.load(std::memory_order_relaxed);
+  if (cap == kCapUnread) cap = ReadSimdCap();
+  return level < cap ? level : cap;
+}
+
+void SetForcedDispatchLevel(int32_t level) { g_ForcedLevel.store(level < 0 ? -1 : level, std::memory_order_relaxed); }
+
+void RereadSimdCap() { ReadSimdCap(); }

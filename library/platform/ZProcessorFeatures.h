@@ -51,3 +51,16 @@ int32_t DetectInstructionSet(ZProcessorFeatures& cpu, std::atomic<int32_t>& cach
 
 // The level of this machine, detected once per process.
 int32_t DetectInstructionSet();
+
+// The level every choice of a processor-specific copy goes by: the detected level (or the
+// one a test forced), capped by the environment variable SORVELIN_SIMD, read once:
+// "sse2" caps at 2, "avx2" at 8, "avx512" at 9 (any case); any other value caps nothing.
+// The vector kernels choose through it (library/kernels/ZKernelResolver.h).
+int32_t DispatchLevel();
+int32_t SimdCapFromText(const char* text);
+
+// Test and benchmark hooks: use `level` instead of the detected one (-1 returns to
+// detection), and read SORVELIN_SIMD again. Copies already chosen stay chosen; the kernel
+// pointers have their own hooks that also reset them.
+void SetForcedDispatchLevel(int32_t level);
+void RereadSimdCap();

@@ -101,6 +101,15 @@ TEST(ZProcessorFeatures, CacheOnlyRisesWhileDetecting) {
   }
 }
 
+TEST(ZProcessorFeatures, SimdCapFromText) {
+  const struct {
+    const char* text;
+    int32_t cap;
+  } cases[] = {{"sse2", 2}, {"SSE2", 2}, {"avx2", 8}, {"avx512", 9}, {"Avx512", 9},
+               {nullptr, 9}, {"", 9},   {"avx", 9},   {"sse2 ", 9}, {"neon", 9}};
+  for (const auto& c : cases) EXPECT_EQ(SimdCapFromText(c.text), c.cap) << (c.text ? c.text : "(null)");
+}
+
 // The compiler's own processor model reads the same flags and OS state.
 TEST(ZProcessorFeatures, ThisMachineAgreesWithTheCompilersModel) {
   const int32_t level = DetectInstructionSet();

@@ -6,6 +6,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/ZFilteringOversampler.h"
 #include "plugin/core/ZParameterLock.h"
 #include "plugin/core/ZParameterNameLookup.h"
 #include "plugin/core/ZPluginProcessFlags.h"
@@ -91,7 +92,7 @@ void ZAudioPlugin::ReadProcessFlagsOnce() {
 bool ZAudioPlugin::LoadPluginConfiguration(ZXMLNode&) { return false; }
 
 std::unique_ptr<ZPluginOversampler> ZAudioPlugin::MakeOversampler() {
-  return std::make_unique<ZPassThroughOversampler>();
+  return std::make_unique<ZFilteringOversampler>();
 }
 
 void ZAudioPlugin::PrepareParameters() {
@@ -287,8 +288,12 @@ void ZAudioPlugin::SetupLatencyLines() {
     ring.Zero();
   }
   SizeLines(dryLines_, total > 0 ? m * b : 0, total);
-  // The loudness compensation is set up here once it exists.
+  // The input measurement waits for the plug-in's whole latency, reported or not.
   agcEnabled_ = optionAGC;
+  if (agcEnabled_) {
+    loudness_.DelayLength = total;
+    loudness_.Setup(m, GetSampleRate());
+  }
 }
 
 void ZAudioPlugin::SetParametersChanged() {

@@ -40,6 +40,7 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/io/ui/ZContentRef.h"
 #include "library/dsp/ZDelayLine.h"
+#include "library/dsp/ZLoudnessCompensation.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginMIDIPart.h"
@@ -588,6 +589,8 @@ public:
   void SetParent(ZAudioPlugin* parent);
   // The oversampler, or null before the factor first reached 2.
   ZPluginOversampler* GetOversampler() const { return oversampler_.get(); }
+  // The loudness compensation that "AGC" switches on.
+  const ZLoudnessCompensation& Loudness() const { return loudness_; }
   int32_t GetOversamplingFactor() const { return factor_; }
   double GetOversampledRate() const { return oversampledRate_; }
   double GetModulationRate() const { return modulationRate_; }
@@ -809,6 +812,8 @@ private:
   int32_t midiSources_[16] = {1, 2, 11, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135, 135};
   bool mpe_[16] = {};
   bool agcEnabled_ = false;
+  // Runs while "AGC" is on: set up with the latency lines, measured around every block.
+  ZLoudnessCompensation loudness_;
 
   ZEventT<ZPluginRequest> latencyChange_;
   ZEventT<ZPluginRequest> blockSize_;

@@ -309,8 +309,13 @@ void ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t frames
     inputs = copyIn_.data();
   }
 
+  if (agcEnabled_) {
+    if (inBuses > 0) loudness_.MeasureInput(inputs, frames, std::min(m, stride));
+    else loudness_.UseReferenceInput();
+  }
   if (factor_ < 2 || !oversampler_) ProcessSubBlocks(inputs, outputs, frames);
   else ProcessOversampled(inputs, outputs, frames);
+  if (agcEnabled_ && outBuses > 0) loudness_.ProcessOutput(outputs, frames, std::min(m, stride));
 
   if (limiterEnabled_) ApplySafetyLimiter(outputs, frames);
 

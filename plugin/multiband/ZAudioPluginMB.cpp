@@ -73,8 +73,8 @@ ZAudioPluginMB::~ZAudioPluginMB() {
     ClearParameters();
     masterPlugin_.reset();
     bandPlugins_.clear();
-    dryDelays_.clear();
-    bandDelays_.clear();
+    dryDelays_.Truncate(0);
+    bandDelays_.Truncate(0);
     bandDefaults_.Clear();
     splitter_.reset();
     ClearParameterList();

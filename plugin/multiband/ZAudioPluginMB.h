@@ -24,6 +24,7 @@
 // storage and the splitters' signal work belong to the rest of the multiband code.
 #pragma once
 
+#include "library/dsp/ZDelayLineArray.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/multiband/ZMultibandSplitter.h"
@@ -146,7 +147,7 @@ public:
   // The splitter implementation (the base's builds nothing).
   void SetSplitter(std::unique_ptr<ZMultibandSplitter> splitter) { splitter_ = std::move(splitter); }
   ZMultibandSplitter& Splitter() { return *splitter_; }
-  using DelayLines = std::vector<std::vector<ZDelayLine>>;
+  using DelayLines = ZDelayLineArrayList;
   const DelayLines& BandDelays() const { return bandDelays_; }
   const DelayLines& DryDelays() const { return dryDelays_; }
   // The power of two nearest to n (a tie gives the smaller); n below 3 unchanged.

@@ -37,7 +37,7 @@ void ZAudioPluginMB::SetDisplayModels() {
   }
   for (auto& limit : splitParameters_) {
     ZScopedLock hold(limit->Lock());
-    limit->SetDisplayModel(model);
+    limit->SetLink(model);
   }
 }
 
@@ -142,8 +142,8 @@ void ZAudioPluginMB::SetupCrossover(int32_t kind, bool reset) {
 }
 
 void ZAudioPluginMB::ResizeDelays(DelayLines& delays, int32_t bands, int32_t lines) {
-  delays.resize(size_t(bands));
-  for (auto& band : delays) band.resize(size_t(lines));
+  delays.SetCount(bands, true);
+  for (ZDelayLineArray& band : delays) band.SetCount(lines, true);
 }
 
 void ZAudioPluginMB::InitMultiBandLatencyCompensation() {
@@ -159,16 +159,16 @@ void ZAudioPluginMB::InitMultiBandLatencyCompensation() {
     const int32_t lines = std::max(1, GetInputCount()) * std::max(1, GetChannelStride());
     const int32_t low = *std::min_element(latency.begin(), latency.end());
     const int32_t high = *std::max_element(latency.begin(), latency.end());
-    if (low == high) bandDelays_.clear();
+    if (low == high) bandDelays_.Truncate(0);
     else ResizeDelays(bandDelays_, bands, lines);
     const bool dry = (low != 0 || high != 0) && HasOption(kDryWetPresent);
     if (dry) ResizeDelays(dryDelays_, bands, lines);
-    else dryDelays_.clear();
+    else dryDelays_.Truncate(0);
     if (!dry && low == high) return;
     for (int32_t b = 0; b < bands; ++b) {
       for (int32_t n = 0; n < lines; ++n) {
-        if (low != high) bandDelays_[size_t(b)][size_t(n)].SetLength(high - latency[size_t(b)]);
-        if (dry) dryDelays_[size_t(b)][size_t(n)].SetLength(latency[size_t(b)]);
+        if (low != high) bandDelays_[b][n].SetLength(high - latency[size_t(b)]);
+        if (dry) dryDelays_[b][n].SetLength(latency[size_t(b)]);
       }
     }
   } catch (...) {

@@ -106,7 +106,7 @@ TEST_F(Crossover, LevelSplitsInDecibels) {
   EXPECT_NEAR(Splitter().levels[0], -40.0, 1e-9);
   EXPECT_NEAR(Splitter().levels[1], 0.0, 1e-9);
   EXPECT_EQ(mb->GetCrossoverKind(), ZAudioPluginMB::kLevel);
-  EXPECT_EQ(mb->BandLimit(0).GetDisplayModel(), &mb->LevelModel());
+  EXPECT_EQ(mb->BandLimit(0).GetLink(), &mb->LevelModel());
 }
 
 TEST_F(Crossover, DisplayModelsByKind) {
@@ -120,7 +120,7 @@ TEST_F(Crossover, DisplayModelsByKind) {
                         {9, &mb->ShareModel()}, {10, &mb->ShareModel()}};
   for (const Case& c : cases) {
     Build(c.kind);
-    for (int j = 0; j < mb->GetSplitCount(); ++j) EXPECT_EQ(mb->BandLimit(j).GetDisplayModel(), c.model) << c.kind;
+    for (int j = 0; j < mb->GetSplitCount(); ++j) EXPECT_EQ(mb->BandLimit(j).GetLink(), c.model) << c.kind;
   }
 }
 
@@ -176,7 +176,7 @@ TEST_F(Crossover, SettingChangesRequestARebuild) {
 // Band lines as lengths per band (first line of each band), or empty.
 std::vector<int32_t> Lengths(const ZAudioPluginMB::DelayLines& delays) {
   std::vector<int32_t> out;
-  for (const auto& band : delays) out.push_back(band.empty() ? -1 : band[0].GetRequestedLength());
+  for (const auto& band : delays) out.push_back(band.Count() == 0 ? -1 : band[0].GetRequestedLength());
   return out;
 }
 
@@ -205,7 +205,7 @@ TEST_F(Crossover, LatencyCompensation) {
     EXPECT_EQ(Lengths(mb->BandDelays()), c.bandLines) << c.latencies[0] << " " << c.latencies[1];
     EXPECT_EQ(Lengths(mb->DryDelays()), c.dryLines) << c.latencies[0] << " " << c.latencies[1];
     const int32_t lines = mb->GetInputCount() * mb->GetChannelStride();
-    for (const auto& band : mb->BandDelays()) EXPECT_EQ(int32_t(band.size()), lines);
+    for (const auto& band : mb->BandDelays()) EXPECT_EQ(band.Count(), lines);
   }
 }
 

@@ -1,0 +1,73 @@
+#include "library/dsp/ZMovingAverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+void ZMovingAverage::SetLength(double length) {
+  // Truncated toward zero; NaN and lengths beyond 2^30 are limited.
+  const double limited = std::isnan(length) ? 1.0 : std::clamp(length, 1.0, double(1 << 30));
+  const int32_t n = int32_t(limited);
+  if (n == window_.Count()) return;
+  int32_t capacity = n;
+  if (n > 8) {
+    capacity = 16;
+    while (capacity < n) capacity <<= 1;
+  }
+  // Growing only enlarges a storage that is too small; shrinking takes the exact size.
+  if (n > window_.Count() ? window_.Capacity() < capacity : window_.Capacity() != capacity) {
+    window_.Free();
+    window_.SetCapacity(capacity);
+  }
+  window_.SetCount(n);
+  reciprocal_ = 1.0 / double(n);
+  Reset();
+}
+
+void ZMovingAverage::Reset() {
+  position_ = 0;
+  sum_ = 0.0;
+  if (window_.Count() > 0) std::memset(window_.Items(), 0, size_t(window_.Count()) * sizeof(float));
+}
+
+void ZMovingAverage::Feed(const float* samples, int32_t count) {
+  const int32_t n = window_.Count();
+  if (count <= 0 || n <= 0) return;
+  float* w = window_.Items();
+  if (count < n) {
+    int32_t p = position_;
+    double sum = sum_;
+    for (int32_t i = 0; i < count; ++i) {
+      sum += double(samples[i]) - double(w[p]);
+      w[p] = samples[i];
+      if (++p == n) p = 0;
+    }
+    position_ = p;
+    sum_ = sum;
+    return;
+  }
+  std::memcpy(w, samples + (count - n), size_t(n) * sizeof(float));
+  double sum = 0.0;
+  for (int32_t i = 0; i < n; ++i) sum += double(w[i]);
+  sum_ = sum;
+  position_ = 0;
+}
+
+void ZMovingAverage::Process(const float* input, float* output, int32_t count) {
+  const int32_t n = window_.Count();
+  if (count <= 0 || n <= 0) return;
+  float* w = window_.Items();
+  int32_t p = position_;
+  double sum = sum_;
+  for (int32_t i = 0; i < count; ++i) {
+    const float x = input[i];
+    sum = double(x) + (sum - double(w[p]));
+    w[p] = x;
+    output[i] = float(sum);
+    if (++p == n) p = 0;
+  }
+  position_ = p;
+  sum_ = sum;
+  const float scale = float(reciprocal_);
+  for (int32_t i = 0; i < count; ++i) output[i] = std::max(output[i] * scale, 0.0f);
+}

@@ -1,0 +1,76 @@
+#include "library/dsp/ZMovingAverage.h"
+
+#include "library/dsp/ZLevelDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+TEST(ZMovingAverage, MeanOfTheLastSamples) {
+  ZMovingAverage m;
+  m.SetLength(4.0);
+  std::vector<float> x{1, 1, 1, 1, 0};
+  m.Process(x.data(), x.data(), 5);
+  EXPECT_EQ(x, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f, 0.75f}));
+  // Rounding never leaves a negative mean: -0.1 + 0.1 may sum to a tiny negative.
+  std::vector<float> y{-0.1f, 0.1f, 0.0f, 0.0f, 0.0f, 0.0f};
+  m.Reset();
+  m.Process(y.data(), y.data(), 6);
+  for (float v : y) EXPECT_GE(v, 0.0f);
+}
+
+TEST(ZMovingAverage, LengthsAndCapacities) {
+  struct Case {
+    double length;
+    int32_t n, capacity;
+  } cases[] = {{0.9, 1, 1}, {-3.0, 1, 1}, {4.7, 4, 4}, {8.0, 8, 8}, {9.0, 9, 16}, {100.0, 100, 128}, {20.0, 20, 32}};
+  ZMovingAverage m;
+  for (const Case& c : cases) {
+    m.SetLength(c.length);
+    EXPECT_EQ(m.GetLength(), c.n) << c.length;
+    EXPECT_EQ(m.GetCapacity(), c.capacity) << c.length;
+    EXPECT_DOUBLE_EQ(m.GetReciprocalLength(), 1.0 / c.n);
+  }
+}
+
+TEST(ZMovingAverage, AnUnchangedLengthKeepsTheWindow) {
+  ZMovingAverage m;
+  m.SetLength(3.0);
+  const float x[2] = {3, 3};
+  m.Feed(x, 2);
+  m.SetLength(3.5);
+  EXPECT_DOUBLE_EQ(m.GetMean(), 2.0);
+  m.SetLength(5.0);
+  EXPECT_EQ(m.GetMean(), 0.0);
+}
+
+TEST(ZMovingAverage, FeedKeepsTheLastValuesOfALongBlock) {
+  ZMovingAverage m;
+  m.SetLength(3.0);
+  const float a[2] = {7, 8};
+  m.Feed(a, 2);  // shorter than the window: replaces the oldest values
+  EXPECT_DOUBLE_EQ(m.GetSum(), 15.0);
+  const float b[5] = {1, 2, 3, 4, 5};
+  m.Feed(b, 5);
+  EXPECT_EQ(std::vector<float>(m.Values(), m.Values() + 3), (std::vector<float>{3, 4, 5}));
+  EXPECT_DOUBLE_EQ(m.GetSum(), 12.0);
+  EXPECT_EQ(m.GetPosition(), 0);
+  // The window goes on from there: 6 replaces the oldest (3).
+  float c[1] = {6};
+  m.Process(c, c, 1);
+  EXPECT_FLOAT_EQ(c[0], 5.0f);
+}
+
+TEST(ZLevelDetectorTest, NewChannelHasOneSampleWindows) {
+  ZLevelDetector d;
+  EXPECT_EQ(d.SettleReference, -1.0);
+  EXPECT_EQ(d.RMSWindow.GetLength(), 1);
+  EXPECT_EQ(d.HoldWindow.GetLength(), 1);
+  EXPECT_EQ(d.HoldWindow.GetRunningMaximum(), ZMovingMaximum::kFloor);
+  EXPECT_EQ(d.Envelope, 0.0);
+  EXPECT_EQ(d.Detector, nullptr);
+}
+
+} // namespace
