@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Main job: installs what is missing, builds the release library and runs it.
+# Main job: installs what is missing, builds the release configuration and renders a test
+# signal through the plug-in with the development host.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup/packages.sh
-sorvelin_install_packages "${sorvelin_packages[@]}"
+sorvelin_install_packages "${sorvelin_build_packages[@]}"
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -1,50 +1,156 @@
 #!/usr/bin/env bash
-# Runs every test: the sanitizer build with CTest, the ThreadSanitizer build of the
-# threaded tests, each fuzz target briefly and each benchmark once. Non-zero on failure.
+# Runs every test, stage by stage: the sanitizer build with CTest, the ThreadSanitizer
+# build of the threaded suites, each fuzz target briefly, the independent host against
+# the gain test plug-in and each benchmark once on small inputs. Prints each step's time
+# at the end. Non-zero on failure.
+#
+#   ./test.sh               every stage
+#   ./test.sh tsan fuzz     only the named stages
+#
+# SORVELIN_CI=1 (set by .ci/run) registers each test binary as one CTest test, which saves
+# a sanitizer process start per test case, and fails the run when a test skips itself.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup/packages.sh
-sorvelin_install_packages "${sorvelin_packages[@]}"
+sorvelin_install_packages "${sorvelin_build_packages[@]}" "${sorvelin_test_packages[@]}"
 jobs=$(sorvelin_jobs)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-stage() { echo "== [$(date +%H:%M:%S), ${SECONDS}s] $*"; }
-
-stage "sanitizer build (address, undefined)"
-cmake -S . -B build/test -G Ninja -DSORVELIN_SANITIZE=address -DSORVELIN_WERROR=ON >/dev/null
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test -j "$jobs" --output-on-failure --no-tests=error
-
-stage "thread sanitizer build (threaded tests)"
-cmake -S . -B build/tsan -G Ninja -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF >/dev/null
-cmake --build build/tsan -j "$jobs"
-ctest --test-dir build/tsan -j "$jobs" --output-on-failure
-
-if command -v clang++ >/dev/null 2>&1 && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  stage "fuzz targets"
-  cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DSORVELIN_FUZZERS=ON -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF >/dev/null
-  cmake --build build/fuzz -j "$jobs"
-  tools/setup/run_fuzzers.sh build/fuzz
-else
-  echo "== fuzz targets skipped: clang with libFuzzer is not installed"
+export SORVELIN_BENCHMARK_BRIEF=${SORVELIN_BENCHMARK_BRIEF:-1}
+per_case=ON
+if [ "${SORVELIN_CI:-0}" = 1 ]; then
+  export SORVELIN_NO_SKIPS=1
+  per_case=OFF
 fi
 
-stage "real host: plughost against the gain test plug-in"
-sorvelin_install_packages juce-modules-source juce-modules-source-data fst-dev libx11-dev
-plughost=build/plughost/plughost
-if [ ! -x "$plughost" ] || [ -n "$(find tools/plughost -newer "$plughost" -print -quit)" ]; then
-  tools/plughost/build.sh build/plughost >/dev/null
-fi
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF >/dev/null
-cmake --build build/release -j "$jobs" --target sorvelin_gaintest
-tools/devhost/plughost_checks.sh "$plughost" build/release/SorvelinGainTest.vst3
+# Every configuration gets the same warnings, as errors.
+configure() {
+  cmake -S . -B "$1" -G Ninja -DSORVELIN_WERROR=ON -DSORVELIN_CTEST_PER_CASE=$per_case "${@:2}" >/dev/null
+}
 
-stage "benchmarks (one brief run each, timing not judged)"
-for b in build/test/bin/*_benchmarks; do
-  [ -x "$b" ] || continue
-  echo "-- $b"
-  "$b" --benchmark_min_time=0.001 >/dev/null
+# What failed, one line each, for the report at the end.
+failures=()
+
+# Runs CTest in a build; lists tests that skipped themselves (a failure under SORVELIN_NO_SKIPS).
+run_ctest() {
+  local log="$1/ctest.log" status=0
+  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error | tee "$log" || status=1
+  local line
+  while IFS= read -r line; do
+    failures+=("$1: ${line#*- }")
+  done < <(sed -n '/The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true)
+  [ "$status" -eq 0 ] || return 1
+  local skipped
+  skipped=$(grep -E '\(Skipped\)$' "$log" || true)
+  if [ -n "$skipped" ]; then
+    echo "Tests skipped in $1:"
+    echo "$skipped"
+    if [ "${SORVELIN_NO_SKIPS:-0}" = 1 ]; then
+      failures+=("$1: tests skipped themselves")
+      echo "Skipped tests are failures here." >&2
+      return 1
+    fi
+  fi
+  return 0
+}
+
+# Stages: one function each, made of timed steps. Add a stage as stage_<name> and list it
+# in all_stages.
+stage_test() {
+  step configure configure build/test -DSORVELIN_SANITIZE=address
+  step build cmake --build build/test -j "$jobs"
+  step run run_ctest build/test
+}
+
+stage_tsan() {
+  step configure configure build/tsan -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF
+  step build cmake --build build/tsan -j "$jobs"
+  step run run_ctest build/tsan
+}
+
+stage_fuzz() {
+  if ! command -v clang++ >/dev/null 2>&1 ||
+    ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+    echo "Fuzz targets need clang with libFuzzer, which is not installed." >&2
+    return 1
+  fi
+  step configure configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DSORVELIN_FUZZERS=ON -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
+  step build cmake --build build/fuzz -j "$jobs"
+  step run tools/setup/run_fuzzers.sh build/fuzz
+}
+
+# The independent host (built with its own script, kept until its sources change) judges
+# the entry points of the gain test plug-in, built in the release configuration.
+stage_plughost() {
+  local plughost=build/plughost/plughost
+  if [ ! -x "$plughost" ] || [ -n "$(find tools/plughost -newer "$plughost" -print -quit)" ]; then
+    step build-host tools/plughost/build.sh build/plughost >/dev/null
+  fi
+  step configure configure build/release -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
+  step build cmake --build build/release -j "$jobs" --target sorvelin_gaintest
+  step run tools/devhost/plughost_checks.sh "$plughost" build/release/SorvelinGainTest.vst3
+}
+
+# Benchmarks of the sanitizer build, once each: they must run, their timing is not judged.
+stage_benchmarks() {
+  step configure configure build/test -DSORVELIN_SANITIZE=address
+  step build cmake --build build/test -j "$jobs"
+  step run run_benchmarks build/test
+}
+# Every binary runs even after one failed; each failure is named with its exit status.
+run_benchmarks() {
+  local b status failed=0
+  for b in "$1"/bin/*_benchmarks; do
+    [ -x "$b" ] || continue
+    echo "-- $b"
+    status=0
+    "$b" --benchmark_min_time=0.001 >/dev/null || status=$?
+    if [ "$status" -ne 0 ]; then
+      echo "FAILED: $b (exit status $status)" >&2
+      failures+=("$b (exit status $status)")
+      failed=1
+    fi
+  done
+  return "$failed"
+}
+
+all_stages=(test tsan fuzz plughost benchmarks)
+
+step_times=()
+stage_name=""
+step_name=""
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  step_name=$name
+  "$@"
+  step_times+=("$(printf '%-24s %6ds' "$stage_name $name" $((SECONDS - start)))")
+  step_name=""
+}
+report() {
+  local status=$?
+  echo "== step times"
+  [ ${#step_times[@]} -gt 0 ] && printf '   %s\n' "${step_times[@]}"
+  [ -n "$stage_name" ] && echo "   $stage_name ${step_name:-} failed"
+  printf '   %-24s %6ds\n' total "$SECONDS"
+  if [ ${#failures[@]} -gt 0 ]; then
+    echo "== failed"
+    printf '   %s\n' "${failures[@]}"
+  fi
+  [ "$status" -eq 0 ] && echo "== all tests passed" || echo "== tests failed"
+}
+
+stages=("${all_stages[@]}")
+[ $# -gt 0 ] && stages=("$@")
+for s in "${stages[@]}"; do
+  declare -F "stage_$s" >/dev/null || { echo "Unknown stage '$s'; stages: ${all_stages[*]}" >&2; exit 2; }
 done
-stage "all tests passed"
+trap report EXIT
+for s in "${stages[@]}"; do
+  echo "== [$(date +%H:%M:%S), ${SECONDS}s] $s"
+  stage_name=$s
+  "stage_$s"
+  stage_name=""
+done

@@ -5,6 +5,27 @@
 # Files named *_avx2.cpp / *_avx512.cpp get their instruction-set flags.
 # The area's tests form one test binary, its benchmarks one benchmark binary, and each
 # fuzz target its own binary.
+#
+# The ThreadSanitizer and fuzz builds compile only what they run: there the area
+# libraries leave the default target (they are built when a binary links them), the
+# ThreadSanitizer test binary holds only the test files that declare a threaded suite
+# (a suite name containing "Threads"), and areas without one get no test binary.
+
+# Registers a GoogleTest binary with CTest: each case as its own test (ctest -R picks one),
+# or with SORVELIN_CTEST_PER_CASE off the whole binary as one test. CI takes the latter:
+# every process start costs about half a second of processor time under the sanitizers.
+function(sorvelin_add_gtest target)
+  if(SORVELIN_CTEST_PER_CASE)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  else()
+    add_test(NAME ${target} COMMAND ${target})
+  endif()
+endfunction()
+
+# Fuzz targets of this build, one line each: binary, then the seed folder beside its source.
+set(SORVELIN_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz_targets.txt)
+file(WRITE ${SORVELIN_FUZZ_LIST} "")
+
 function(sorvelin_area name dir)
   cmake_parse_arguments(A "" "" "DEPS;LIBS" ${ARGN})
   set(target sorvelin_${name})
@@ -20,6 +41,9 @@ function(sorvelin_area name dir)
     return()
   endif()
   add_library(${target} STATIC ${srcs})
+  if(SORVELIN_SANITIZE STREQUAL "thread" OR SORVELIN_FUZZERS)
+    set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${A_DEPS} ${A_LIBS})
   foreach(src IN LISTS srcs)
@@ -32,6 +56,19 @@ function(sorvelin_area name dir)
 
   set(tests ${all})
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  if(SORVELIN_SANITIZE STREQUAL "thread")
+    set(threaded "")
+    foreach(t IN LISTS tests)
+      file(STRINGS ${t} declared REGEX
+        "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*[A-Za-z0-9_]*Threads[A-Za-z0-9_]*[ \t]*,")
+      if(declared)
+        list(APPEND threaded ${t})
+      endif()
+    endforeach()
+    # A threaded suite added to a test file reconfigures this build.
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tests})
+    set(tests ${threaded})
+  endif()
   if(tests AND SORVELIN_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${target} sorvelin_testmain sorvelin_testsupport GTest::gtest)
@@ -41,10 +78,10 @@ function(sorvelin_area name dir)
       target_compile_options(${name}_tests PRIVATE -Wno-restrict -Wno-array-bounds)
     endif()
     if(SORVELIN_SANITIZE STREQUAL "thread")
-      # Under ThreadSanitizer only the threaded suites run (suite names containing "Threads").
-      add_test(NAME ${name}_threads COMMAND ${name}_tests --gtest_filter=*Threads*)
+      # Only the threaded suites run here; the test main fails a filter that selects nothing.
+      add_test(NAME ${name}_threads COMMAND ${name}_tests --gtest_filter=*Threads*.*)
     else()
-      gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+      sorvelin_add_gtest(${name}_tests)
     endif()
   endif()
 
@@ -63,6 +100,8 @@ function(sorvelin_area name dir)
       add_executable(${fname} ${f})
       target_link_libraries(${fname} PRIVATE ${target})
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
+      get_filename_component(fdir ${f} DIRECTORY)
+      file(APPEND ${SORVELIN_FUZZ_LIST} "${CMAKE_BINARY_DIR}/bin/${fname}\t${fdir}/${fname}_corpus\n")
     endforeach()
   endif()
 endfunction()

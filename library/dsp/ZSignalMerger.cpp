@@ -18,8 +18,11 @@ constexpr double kConvolutionSeconds = 0.0045351473922902496;
 
 enum Mode : int32_t { kMix, kFM, kFMAbs, kRing, kShift, kMax, kConvolution, kSync };
 
-// The four-point Catmull-Rom read of a power-of-two ring at x behind its write index.
-float ReadRing(const ZInterpolatedRing& ring, double x) { return ZRingBuffer::ReadCubic(ring, x); }
+// The interpolated read of a power-of-two ring at x behind its write index: sinc with the
+// "Sinc" option, else the four-point Catmull-Rom cubic.
+float ReadRing(const ZInterpolatedRing& ring, double x) {
+  return ring.sinc ? ZInterpolatedRing::ReadSinc(ring, x) : ZRingBuffer::ReadCubic(ring, x);
+}
 
 // Writes one sample at the ring's write index and advances it.
 void WriteRing(ZInterpolatedRing& ring, float v) {
@@ -223,7 +226,7 @@ void ZSignalMerger::Combine(int32_t c, float* x, const float* y, float* out, int
         lastInput = x[i];
         lastAccumulated = y[i];
         WriteRing(s.delay, x[i]);
-        out[i] = ReadRing(s.delay, readDelay);
+        out[i] = ZRingBuffer::ReadCubic(s.delay, readDelay);  // the cubic, also with sinc
       }
       s.sinceCrossing = counter, s.readDelay = readDelay;
       s.lastInput = lastInput, s.lastAccumulated = lastAccumulated;

@@ -33,11 +33,16 @@
 #pragma once
 
 // g++ 12 reports the deliberately undefined start value of a few AVX-512 intrinsics
-// (_mm512_min_ps and others) as maybe uninitialised once they are inlined.
+// (_mm512_min_ps and others) as maybe uninitialised once they are inlined (clang has no
+// such warning and would report the unknown name).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <cmath>
 #include <cstddef>

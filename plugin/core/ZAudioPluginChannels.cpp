@@ -261,15 +261,29 @@ void ZAudioPlugin::ApplyMix(ZValueParameter& mix, float* const* dry, float* cons
       return;
     }
     // Equal power: the weights are the sine and cosine of a ramped angle, built in
-    // stack pieces.
-    float wetWeights[kPiece], dryWeights[kPiece];
+    // stack pieces. Eight lanes rotate by eight steps at a time instead of taking a sine
+    // and cosine per sample; in double precision the drift over any block stays far
+    // below the float weights' own rounding.
+    constexpr int32_t kLanes = 8;
+    const double delta = step * kHalfPi;
+    double sine[kLanes], cosine[kLanes];
+    for (int32_t j = 0; j < kLanes; ++j) {
+      const double angle = u * kHalfPi + double(j) * delta;
+      sine[j] = std::sin(angle);
+      cosine[j] = std::cos(angle);
+    }
+    const double turnSine = std::sin(double(kLanes) * delta), turnCosine = std::cos(double(kLanes) * delta);
+    float wetWeights[kPiece + kLanes], dryWeights[kPiece + kLanes];
     for (int32_t first = 0; first < count; first += kPiece) {
       const int32_t n = std::min(kPiece, count - first);
-      for (int32_t i = 0; i < n; ++i) {
-        const double angle = u * kHalfPi + double(first + i) * step * kHalfPi;
-        wetWeights[i] = float(std::sin(angle));
-        dryWeights[i] = float(std::cos(angle));
-      }
+      for (int32_t i = 0; i < n; i += kLanes)
+        for (int32_t j = 0; j < kLanes; ++j) {
+          wetWeights[i + j] = float(sine[j]);
+          dryWeights[i + j] = float(cosine[j]);
+          const double turned = sine[j] * turnCosine + cosine[j] * turnSine;
+          cosine[j] = cosine[j] * turnCosine - sine[j] * turnSine;
+          sine[j] = turned;
+        }
       for (int32_t c = 0; c < channels; ++c) MixTwoPerSampleInPlace(wet[c] + first, dry[c] + first, n, wetWeights, dryWeights);
     }
     return;

@@ -301,6 +301,27 @@ TEST(ZAudioPluginChannels, MixBlendsDryIntoWet) {
   }
 }
 
+TEST(ZAudioPluginChannels, EqualPowerMixRampStaysOnItsSineAndCosineOverLongBlocks) {
+  // Lengths across the stack pieces and off the lanes; ramps up, down and tiny.
+  struct Case {
+    double from, to;
+    int32_t count;
+  };
+  const Case cases[] = {{0.0, 1.0, 4096}, {1.0, 0.0, 3001}, {0.2, 0.8, 1025}, {0.5, 0.5000001, 77}, {0.9, 0.1, 9}};
+  Plugin plugin;
+  for (const Case& c : cases) {
+    ZParameterPercent mix(0.0, 1.0);
+    Set(mix, c.from, c.to);
+    Buffers dry(2, c.count, 1.0f), wet(2, c.count, 0.0f);
+    plugin.ApplyMix(mix, *dry, *wet, c.count, true);
+    const double step = (c.to - c.from) / c.count;
+    for (int32_t i = 0; i < c.count; ++i) {
+      const double angle = (c.from + i * step) * M_PI / 2;
+      ASSERT_NEAR(wet.at(0, i), std::cos(angle), 1e-6) << c.from << "->" << c.to << " " << i;
+    }
+  }
+}
+
 TEST(ZAudioPluginChannels, WideningMovesSideAndMid) {
   struct Case {
     int32_t channels;

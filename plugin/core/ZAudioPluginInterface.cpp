@@ -8,6 +8,7 @@
 #include "library/io/module/ZModule.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/kernels/ZVectorSafety.h"
 #include "library/platform/ZClock.h"
 #include "library/platform/ZDenormalGuard.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -23,6 +24,22 @@ namespace {
 
 // A touch not refreshed for longer than this (ms) has been let go.
 constexpr int64_t kTouchTimeout = 1000;
+
+// Points the broken channels of prepared input lists (a sample above 100000, not a number
+// or infinite) at `silence`, one vectorised pass a channel; a mono input feeding several
+// channels is looked at once. The host's buffers are never written.
+void SilenceBrokenChannels(float** ins, int32_t buses, int32_t stride, int32_t channels, int32_t length,
+                           float* silence) {
+  for (int32_t b = 0; b < buses; ++b) {
+    float** bus = ins + size_t(b) * stride;
+    for (int32_t c = 0; c < channels; ++c) {
+      float* in = bus[c];
+      if (in == silence || (c > 0 && in == bus[c - 1])) continue;
+      if (PeakMagnitude(in, length) <= ZAudioPlugin::kBrokenInput) continue;
+      for (int32_t k = c; k < channels && bus[k] == in; ++k) bus[k] = silence;
+    }
+  }
+}
 
 } // namespace
 
@@ -296,17 +313,8 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
     const int32_t length = std::min(chunk, frames - done);
     float** ins = inBuses > 0 ? PrepareChannelLists(inputs, GetInputChannels(), inBuses, true, done) : nullptr;
     float** outs = PrepareChannelLists(outputs, GetOutputChannels(), outBuses, false, done);
-    // A broken channel (a sample above 100000, not a number or infinite) is silence.
-    for (int32_t b = 0; ins && b < inBuses; ++b)
-      for (int32_t c = 0; c < n; ++c) {
-        float* in = ins[b * stride + c];
-        if (in == inputScratch_.data()) continue;
-        for (int32_t i = 0; i < length; ++i)
-          if (!(std::fabs(in[i]) <= ZAudioPlugin::kBrokenInput)) {
-            std::memset(in, 0, sizeof(float) * size_t(length));
-            break;
-          }
-      }
+    // A broken channel reads silence for the block; the host's buffer stays as it is.
+    if (ins) SilenceBrokenChannels(ins, inBuses, stride, n, length, inputScratch_.data());
     owned_->ProcessHostBlock(ins, outs, length, transport);
     done += length;
     if (transport.samplePosition >= 0) transport.samplePosition += length;

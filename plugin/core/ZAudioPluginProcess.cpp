@@ -8,6 +8,7 @@
 #include "library/kernels/ZVectorChannelPair.h"
 #include "library/kernels/ZVectorConvert.h"
 #include "library/kernels/ZVectorMaps.h"
+#include "library/kernels/ZVectorSafety.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginProcessFlags.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 
 namespace {
@@ -23,25 +25,17 @@ constexpr double kFadeDone = 0.9999999999;
 constexpr double kLimiterCeiling = 0.9942600727081299;
 constexpr int32_t kNoEvent = std::numeric_limits<int32_t>::max();
 
-// Plain channel loops where the kernel library has no routine with these rules. The
-// silence test counts NaN as signal (the kernel's level test counts it as silence), so a
-// broken output keeps the plug-in awake until the clamp has cleared it.
+// The silence test counts NaN as signal (the level test of the maps counts it as
+// silence), so a broken output keeps the plug-in awake until the clamp has cleared it.
+// Pieces of 64 samples: a live signal is found without reading the whole block.
 bool HasSignal(const float* x, int32_t n, float threshold) {
-  for (int32_t i = 0; i < n; ++i)
-    if (!(std::fabs(x[i]) <= threshold)) return true;
+  for (int32_t i = 0; i < n; i += 64)
+    if (!(PeakMagnitude(x + i, std::min<int32_t>(64, n - i)) <= threshold)) return true;
   return false;
 }
 void Zero(float* x, int32_t n) { std::memset(x, 0, sizeof(float) * size_t(n)); }
 void Copy(const float* from, float* to, int32_t n) {
   if (from != to) std::memmove(to, from, sizeof(float) * size_t(n));
-}
-// NaN becomes 0 (the kernel's clamp gives the bound), so one broken sample cannot
-// poison a host's mix bus with a full-scale burst.
-void ClampToSafety(float* x, int32_t n, float low, float high) {
-  for (int32_t i = 0; i < n; ++i) {
-    const float v = x[i];
-    x[i] = v <= high ? (v >= low ? v : low) : (v > high ? high : 0.0f);
-  }
 }
 void Scale(float* x, int32_t n, double gain) {
   for (int32_t i = 0; i < n; ++i) x[i] = float(double(x[i]) * gain);
@@ -190,9 +184,11 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
             // A new phase-synchronisation cycle before the tree's modules run.
             if (!GetParent()) GetSharedContext().StartPhaseCycle();
             ProcessLocked(inputs, outputs, frames, transport);
+            // NaN becomes 0 rather than the bound, so one broken sample cannot poison a
+            // host's mix bus with a full-scale burst.
             for (int32_t b = 0; b < GetOutputCount(); ++b)
               for (int32_t c = 0; c < m; ++c)
-                if (float* out = outputs[b * stride + c]) ClampToSafety(out, frames, -kBrokenInput, kBrokenInput);
+                if (float* out = outputs[b * stride + c]) ClampToSafety(out, out, frames, kBrokenInput);
             if (maySleep) CheckSleep(inputs, outputs, frames);
           }
         }
@@ -346,13 +342,110 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t f
       if (float* out = outputs[c]) ::Clamp(out, out, frames, float(-level), float(level));
 }
 
+namespace {
+
+// The limiter's envelope as a peak follower (the configuration every set-up makes: power
+// = x^2, level = |x|, instant attack) over two channels at once, one per lane: each
+// sample maps the envelope e to max(a, R e + (1 - R) a) with a = |x|, so four samples
+// compose into max(A, R^4 e + B) with A and B independent of e. The prefix maps give
+// all four envelopes from the group's first one, and the loop-carried work is one
+// multiply, add and maximum per four samples. Gains are computed only for groups where
+// an envelope reaches the ceiling. Results equal the per-sample recurrence up to the
+// rounding of the regrouped sums (far below 1e-6).
+void LimitPairPeakFollower(float* left, float* right, int32_t frames, double release, double& envLeft,
+                           double& envRight) {
+  const __m128d r1 = _mm_set1_pd(release);
+  const __m128d r2 = _mm_mul_pd(r1, r1);
+  const __m128d r3 = _mm_mul_pd(r2, r1);
+  const __m128d r4 = _mm_mul_pd(r2, r2);
+  const __m128d attackShare = _mm_set1_pd(1.0 - release);
+  const __m128d ceiling = _mm_set1_pd(kLimiterCeiling);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+  __m128d e = _mm_setr_pd(envLeft, envRight);
+  int32_t i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    // (l0 r0 l1 r1) and (l2 r2 l3 r3), widened to pairs of doubles.
+    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    const __m128 lo = _mm_unpacklo_ps(l, r), hi = _mm_unpackhi_ps(l, r);
+    const __m128d x0 = _mm_cvtps_pd(lo), x1 = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
+    const __m128d x2 = _mm_cvtps_pd(hi), x3 = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
+    const __m128d a0 = _mm_and_pd(x0, magnitude), a1 = _mm_and_pd(x1, magnitude);
+    const __m128d a2 = _mm_and_pd(x2, magnitude), a3 = _mm_and_pd(x3, magnitude);
+    const __m128d t0 = _mm_mul_pd(a0, attackShare), t1 = _mm_mul_pd(a1, attackShare);
+    const __m128d t2 = _mm_mul_pd(a2, attackShare), t3 = _mm_mul_pd(a3, attackShare);
+    // Prefix maps: after sample k, e_k = max(A_k, R^(k+1) e + B_k).
+    const __m128d A0 = a0, B0 = t0;
+    const __m128d A1 = _mm_max_pd(a1, _mm_add_pd(_mm_mul_pd(r1, A0), t1));
+    const __m128d B1 = _mm_add_pd(_mm_mul_pd(r1, B0), t1);
+    const __m128d A2 = _mm_max_pd(a2, _mm_add_pd(_mm_mul_pd(r1, A1), t2));
+    const __m128d B2 = _mm_add_pd(_mm_mul_pd(r1, B1), t2);
+    const __m128d A3 = _mm_max_pd(a3, _mm_add_pd(_mm_mul_pd(r1, A2), t3));
+    const __m128d B3 = _mm_add_pd(_mm_mul_pd(r1, B2), t3);
+    const __m128d e0 = _mm_max_pd(A0, _mm_add_pd(_mm_mul_pd(r1, e), B0));
+    const __m128d e1 = _mm_max_pd(A1, _mm_add_pd(_mm_mul_pd(r2, e), B1));
+    const __m128d e2 = _mm_max_pd(A2, _mm_add_pd(_mm_mul_pd(r3, e), B2));
+    const __m128d e3 = _mm_max_pd(A3, _mm_add_pd(_mm_mul_pd(r4, e), B3));
+    e = e3;
+    const __m128d loud = _mm_or_pd(_mm_or_pd(_mm_cmpge_pd(e0, ceiling), _mm_cmpge_pd(e1, ceiling)),
+                                   _mm_or_pd(_mm_cmpge_pd(e2, ceiling), _mm_cmpge_pd(e3, ceiling)));
+    if (_mm_movemask_pd(loud) == 0) continue;
+    const __m128d ek[4] = {e0, e1, e2, e3};
+    const __m128d xk[4] = {x0, x1, x2, x3};
+    for (int k = 0; k < 4; ++k) {
+      const __m128d limited = _mm_mul_pd(xk[k], _mm_div_pd(ceiling, ek[k]));
+      const __m128d y = _mm_or_pd(_mm_and_pd(_mm_cmpge_pd(ek[k], ceiling), limited),
+                                  _mm_andnot_pd(_mm_cmpge_pd(ek[k], ceiling), xk[k]));
+      alignas(16) double lanes[2];
+      _mm_store_pd(lanes, y);
+      left[i + k] = float(lanes[0]);
+      right[i + k] = float(lanes[1]);
+    }
+  }
+  alignas(16) double env[2];
+  _mm_store_pd(env, e);
+  envLeft = env[0];
+  envRight = env[1];
+  // The last few samples one by one, as the recurrence is written.
+  for (; i < frames; ++i) {
+    double* state[2] = {&envLeft, &envRight};
+    float* out[2] = {left, right};
+    for (int c = 0; c < 2; ++c) {
+      const double x = out[c][i];
+      const double level = std::fabs(x);
+      double& envelope = *state[c];
+      envelope = level + (envelope - level) * (level > envelope ? 0.0 : release);
+      out[c][i] = float(x * (envelope < kLimiterCeiling ? 1.0 : kLimiterCeiling / envelope));
+    }
+  }
+}
+
+} // namespace
+
 void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
   if (GetOutputCount() < 1) return;
-  const int32_t channels = std::min(processedChannels_, limiterStates_.Count());
-  for (int32_t c = 0; c < channels && c < GetChannelStride(); ++c) {
+  const int32_t channels = std::min({processedChannels_, limiterStates_.Count(), GetChannelStride()});
+  const bool peakFollower = limiterMix0_ == 1.0 && limiterMix1_ == 0.0 && limiterAttack_ == 0.0 &&
+                            limiterReleaseMultiplier_ == 0.0 && limiterRelease_ >= 0.0 && limiterRelease_ < 1.0;
+  for (int32_t c = 0; c < channels; ++c) {
     float* out = outputs[c];
     if (!out) continue;
     LimiterState& state = limiterStates_[c];
+    // Pairs of finite channels with finite envelopes take the fast path; anything else
+    // (a NaN or infinity anywhere) keeps the recurrence exactly as written below.
+    if (peakFollower && c + 1 < channels && outputs[c + 1] && std::isfinite(state.envelope) &&
+        std::isfinite(limiterStates_[c + 1].envelope) && std::isfinite(PeakMagnitude(out, frames)) &&
+        std::isfinite(PeakMagnitude(outputs[c + 1], frames))) {
+      LimiterState& next = limiterStates_[c + 1];
+      if (frames > 0) {
+        // The power is the square of the last sample as it came in.
+        const double lastLeft = out[frames - 1], lastRight = outputs[c + 1][frames - 1];
+        state.power = lastLeft * lastLeft;
+        next.power = lastRight * lastRight;
+      }
+      LimitPairPeakFollower(out, outputs[c + 1], frames, limiterRelease_, state.envelope, next.envelope);
+      ++c;
+      continue;
+    }
     double power = state.power;
     double envelope = state.envelope;
     for (int32_t i = 0; i < frames; ++i) {

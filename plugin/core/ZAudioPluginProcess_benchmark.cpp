@@ -24,9 +24,10 @@ public:
 };
 
 struct Bench {
-  explicit Bench(bool sleep) {
+  explicit Bench(bool sleep, bool limiter = false, float amplitude = 1.0f) {
     plugin = new Identity;
     plugin->optionSleepOnSilence = sleep;
+    plugin->optionLimiter = limiter;
     host.AttachPlugin(plugin, ZString("Identity"));
     host.SetBlockSize(kFrames);
     host.SetSampleRate(48000.0);
@@ -34,7 +35,7 @@ struct Bench {
     host.ApplyChannelCounts(false);
     for (auto* v : {&inL, &inR, &outL, &outR}) v->assign(kFrames, 0.0f);
     if (!sleep)
-      for (int32_t i = 0; i < kFrames; ++i) inL[i] = inR[i] = float(std::sin(i * 0.05));
+      for (int32_t i = 0; i < kFrames; ++i) inL[i] = inR[i] = amplitude * float(std::sin(i * 0.05));
     for (int i = 0; i < 8; ++i) Run();  // past the start-up fade
   }
   void Run() {
@@ -56,6 +57,19 @@ void BM_FrameIdentityStereo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_FrameIdentityStereo);
+
+// With the safety limiter: a signal that stays below its ceiling (0), and one at 1.2
+// times full scale that it keeps limiting (1).
+void BM_FrameIdentityLimiterStereo(benchmark::State& state) {
+  Bench bench(false, true, state.range(0) ? 1.2f : 0.5f);
+  if (!bench.plugin->IsLimiterEnabled()) state.SkipWithError("the limiter is off");
+  for (auto _ : state) {
+    bench.Run();
+    benchmark::DoNotOptimize(bench.outL.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_FrameIdentityLimiterStereo)->Arg(0)->Arg(1);
 
 void BM_PlainCopyAndClampStereo(benchmark::State& state) {
   Bench bench(false);

@@ -189,6 +189,29 @@ TEST(ZAudioPluginFrame, BrokenInputChannelsAreSilencedForTheBlock) {
     rig.Run();
     EXPECT_EQ(MaxAbs(rig.outL), 0.0f);
     EXPECT_EQ(rig.outR[c.index], 0.25f);
+    // The host's own buffer is left as it was.
+    if (std::isnan(c.value)) EXPECT_TRUE(std::isnan(rig.inL[c.index]));
+    else EXPECT_EQ(rig.inL[c.index], c.value);
+    EXPECT_EQ(rig.inL[c.index == 0 ? 1 : 0], 0.5f);
+  }
+  // Processing in place: the broken channel's output is silence, the other passes.
+  {
+    Rig rig;
+    rig.FillInput(0.5f, 0.25f);
+    rig.inL[40] = std::numeric_limits<float>::quiet_NaN();
+    float* ins[2] = {rig.inL.data(), rig.inR.data()};
+    rig.host.ProcessAudio(ins, ins, kBlock);
+    EXPECT_EQ(MaxAbs(rig.inL), 0.0f);
+    EXPECT_EQ(rig.inR[40], 0.25f);
+  }
+  // A mono input feeding both channels is silenced in both.
+  {
+    Rig rig(false, 1, 2);
+    rig.FillInput(0.5f, 0.0f);
+    rig.inL[7] = 1e7f;
+    rig.Run();
+    EXPECT_EQ(MaxAbs(rig.outL), 0.0f);
+    EXPECT_EQ(MaxAbs(rig.outR), 0.0f);
   }
   Rig rig;
   rig.FillInput(0.5f, 0.25f);
@@ -236,6 +259,45 @@ TEST(ZAudioPluginFrame, SafetyLimiterKeepsQuietPeaksAndCatchesFullScale) {
       EXPECT_EQ(worst, 0.0);
     } else {
       EXPECT_NEAR(peak, 0.99426, 5e-5);
+    }
+  }
+}
+
+// The limiter against its recurrence written out per sample (power x^2, level |x|,
+// instant attack, release per sample), over blocks of odd lengths with bursts above the
+// ceiling, different levels per channel, and one block whose broken input is silenced.
+TEST(ZAudioPluginFrame, SafetyLimiterFollowsItsRecurrence) {
+  Rig rig;
+  rig.plugin->optionLimiter = true;
+  rig.Setup();
+  ASSERT_TRUE(rig.plugin->IsLimiterEnabled());
+  const double release = rig.plugin->GetLimiterRelease();
+  double envelope[2] = {rig.plugin->LimiterStates()[0].envelope, rig.plugin->LimiterStates()[1].envelope};
+  auto expect = [&](int c, double x) {
+    const double level = std::fabs(x);
+    envelope[c] = level + (envelope[c] - level) * (level > envelope[c] ? 0.0 : release);
+    return float(x * (envelope[c] < 0.9942600727081299 ? 1.0 : 0.9942600727081299 / envelope[c]));
+  };
+  const int32_t lengths[] = {512, 37, 3, 256, 511, 1, 512, 64};
+  int64_t t = 0;
+  for (int block = 0; block < int(std::size(lengths)); ++block) {
+    const int32_t n = lengths[block];
+    std::vector<float> expectedL(static_cast<size_t>(n)), expectedR(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i, ++t) {
+      const double burst = (t / 300) % 3 == 1 ? 1.6 : 0.4;
+      rig.inL[size_t(i)] = float(burst * std::sin(0.031 * double(t)));
+      rig.inR[size_t(i)] = float(0.7 * burst * std::cos(0.017 * double(t)));
+      if (block == 5) rig.inR[size_t(i)] = std::numeric_limits<float>::quiet_NaN();
+    }
+    rig.Run(n);
+    for (int32_t i = 0; i < n; ++i) {
+      expectedL[size_t(i)] = expect(0, rig.inL[size_t(i)]);
+      // A broken input channel reaches the plug-in (and its limiter) as silence.
+      expectedR[size_t(i)] = expect(1, block == 5 ? 0.0 : rig.inR[size_t(i)]);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_NEAR(rig.outL[size_t(i)], expectedL[size_t(i)], 1e-6) << block << " " << i;
+      ASSERT_NEAR(rig.outR[size_t(i)], expectedR[size_t(i)], 1e-6) << block << " " << i;
     }
   }
 }

@@ -108,10 +108,11 @@ ZFormatter::ZFormatter(const ZString& format) {
       slot.width = p.width;
       slot.fill = p.fill;
       slot.decimals = p.decimals;
-      for (int k = 0; k < kSlots; ++k) {
+      if (slotCount_ < p.number + 1) slotCount_ = p.number + 1;
+      // Slots past the highest number seen are unused (position -1).
+      for (int k = 0; k < slotCount_; ++k) {
         if (k != p.number && slots_[k].position == slot.position) ++slot.ties;
       }
-      if (slotCount_ < p.number + 1) slotCount_ = p.number + 1;
     }
   }
   flush();
@@ -124,7 +125,7 @@ void ZFormatter::Insert(const ZString& text) {
     const int32_t at = filled.position;
     result_.Insert(at, text);
     const int32_t length = text.Length();
-    for (int k = next_ + 1; k < kSlots; ++k) {
+    for (int k = next_ + 1; k < slotCount_; ++k) {
       Slot& s = slots_[k];
       if (s.position > at || (s.position == at && s.ties > filled.ties)) s.position += length;
     }

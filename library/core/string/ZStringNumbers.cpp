@@ -29,10 +29,18 @@ ZStringT<N>& ZStringT<N>::FromInt64(int64_t value, int radix, int minDigits, cha
   int32_t end = int32_t(sizeof(buffer) / sizeof(buffer[0]));
   int32_t pos = end;
   uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
-  do {
-    buffer[--pos] = char16_t(kDigits[magnitude % unsigned(radix)]);
-    magnitude /= unsigned(radix);
-  } while (magnitude);
+  if (radix == 10) {
+    // A constant divisor: the division becomes a multiplication.
+    do {
+      buffer[--pos] = char16_t(u'0' + magnitude % 10u);
+      magnitude /= 10u;
+    } while (magnitude);
+  } else {
+    do {
+      buffer[--pos] = char16_t(kDigits[magnitude % unsigned(radix)]);
+      magnitude /= unsigned(radix);
+    } while (magnitude);
+  }
   while (end - pos < minDigits) buffer[--pos] = fill;
   if (value < 0) buffer[--pos] = u'-';
   AssignUnits(buffer + pos, end - pos);

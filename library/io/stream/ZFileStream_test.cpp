@@ -8,10 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
+#include <pwd.h>
 #include <random>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -195,20 +201,85 @@ TEST_F(ZFileStreamTest, CreatedFileReplacesOldOnlyWhenClosed) {
 }
 
 // Where the folder takes no new names, a writable file is rewritten in place.
-TEST_F(ZFileStreamTest, CreatedFileInLockedFolderIsRewrittenInPlace) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
-  std::filesystem::create_directory(P("locked"));
-  WriteFileBytes(P("locked/f"), "old");
-  chmod(P("locked").c_str(), 0555);
-  {
-    ZFileStream stream(ZStringOfUtf8(P("locked/f")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+struct LockedFolderOutcome {
+  std::string rewritten;  // the file's bytes after the rewrite
+  std::string error;      // what the rewrite threw, if anything
+  int refusedCode = 0;    // the code of the refused new name, 0 when none was thrown
+};
+
+LockedFolderOutcome RunLockedFolderCase(const std::string& folder) {
+  const std::string locked = folder + "/locked";
+  std::filesystem::create_directory(locked);
+  WriteFileBytes(locked + "/f", "old");
+  chmod(locked.c_str(), 0555);
+  LockedFolderOutcome outcome;
+  try {
+    ZFileStream stream(ZStringOfUtf8(locked + "/f"), ZFileStream::kReadWrite | ZFileStream::kCreate);
     stream.Write("new", 3);
+  } catch (const ZException& e) {
+    outcome.error = Utf8Of(e.GetMessage());
   }
-  ZException e = CatchZException(
-      [&] { ZFileStream(ZStringOfUtf8(P("locked/g")), ZFileStream::kReadWrite | ZFileStream::kCreate); });
-  chmod(P("locked").c_str(), 0755);
-  EXPECT_EQ(ReadFileBytes(P("locked/f")), "new");
-  EXPECT_EQ(e.GetCode(), 257);
+  try {
+    ZFileStream(ZStringOfUtf8(locked + "/g"), ZFileStream::kReadWrite | ZFileStream::kCreate);
+  } catch (const ZException& e) {
+    outcome.refusedCode = e.GetCode();
+  }
+  chmod(locked.c_str(), 0755);
+  outcome.rewritten = ReadFileBytes(locked + "/f");
+  return outcome;
+}
+
+// Permissions do not bind the super-user, so as root the case runs in a child process that
+// has handed the folder to an unprivileged user and become that user.
+LockedFolderOutcome RunLockedFolderCaseUnprivileged(const std::string& folder) {
+  if (geteuid() != 0) return RunLockedFolderCase(folder);
+  const passwd* nobody = getpwnam("nobody");
+  const uid_t uid = nobody ? nobody->pw_uid : 65534;
+  const gid_t gid = nobody ? nobody->pw_gid : 65534;
+  int channel[2];
+  if (pipe(channel) != 0) return {"", "pipe failed", 0};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    LockedFolderOutcome outcome;
+    if (chown(folder.c_str(), uid, gid) != 0 || setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 ||
+        geteuid() == 0) {
+      outcome.error = "could not become an unprivileged user";
+    } else {
+      outcome = RunLockedFolderCase(folder);
+    }
+    const std::string message =
+        std::to_string(outcome.refusedCode) + "\n" + outcome.error + "\n" + outcome.rewritten;
+    const bool sent = write(channel[1], message.data(), message.size()) == ssize_t(message.size());
+    _exit(sent ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string message;
+  char buffer[256];
+  for (ssize_t n; (n = read(channel[0], buffer, sizeof(buffer))) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    message.append(buffer, size_t(n));
+  }
+  close(channel[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return {"", "the unprivileged child failed", 0};
+  }
+  LockedFolderOutcome outcome;
+  const size_t first = message.find('\n');
+  const size_t second = message.find('\n', first + 1);
+  outcome.refusedCode = std::atoi(message.substr(0, first).c_str());
+  outcome.error = message.substr(first + 1, second - first - 1);
+  outcome.rewritten = message.substr(second + 1);
+  return outcome;
+}
+
+TEST_F(ZFileStreamTest, CreatedFileInLockedFolderIsRewrittenInPlace) {
+  const LockedFolderOutcome outcome = RunLockedFolderCaseUnprivileged(folder_.Path());
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.rewritten, "new");
+  EXPECT_EQ(outcome.refusedCode, 257);
 }
 
 TEST_F(ZFileStreamTest, FilesOver4GiBReportFullSize) {

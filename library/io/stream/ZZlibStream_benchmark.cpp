@@ -3,6 +3,7 @@
 #include "library/io/stream/ZBZIP2Stream.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/stream/ZZlibStream.h"
+#include "library/platform/testing/ZBenchmarkSize.h"
 
 #include <benchmark/benchmark.h>
 #include <bzlib.h>
@@ -17,10 +18,11 @@ namespace {
 // Text-like data that compresses about as well as presets and state chunks do.
 const std::vector<uint8_t>& Input() {
   static const std::vector<uint8_t> data = [] {
+    const size_t bytes = ZBenchmarkSize(size_t(64) << 20, size_t(1) << 20);
     std::vector<uint8_t> v;
     std::mt19937 random(1);
     const char* words[] = {"<Parameter id=\"", "value=\"0.", "\" />\n", "Delay", "Feedback", "Filter", "1234", "\t"};
-    while (v.size() < (size_t(64) << 20)) {
+    while (v.size() < bytes) {
       const char* w = words[random() % 8];
       while (*w) v.push_back(uint8_t(*w++));
       v.push_back(uint8_t('0' + random() % 10));
@@ -93,7 +95,7 @@ void BM_ZlibUncompress(benchmark::State& state) {
 BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMillisecond);
 
 // bzip2 is slow: 8 MB of the same data keeps one iteration short.
-constexpr int32_t kBzipBytes = 8 << 20;
+const int32_t kBzipBytes = ZBenchmarkSize(8 << 20, 256 << 10);
 
 void BM_ZBZIP2StreamCompress(benchmark::State& state) {
   const auto& in = Input();

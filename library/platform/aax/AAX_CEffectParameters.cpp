@@ -162,9 +162,10 @@ namespace {
 
 template <class T>
 void Append(std::vector<unsigned char>& out, T value) {
-  unsigned char bytes[sizeof(T)];
-  std::memcpy(bytes, &value, sizeof(T));
-  out.insert(out.end(), bytes, bytes + sizeof(T));
+  // Grown, then copied: g++ 12 at -O3 misreads an insert of a byte range here as an overflow.
+  const size_t at = out.size();
+  out.resize(at + sizeof(T));
+  std::memcpy(out.data() + at, &value, sizeof(T));
 }
 
 // Reads a T at `at` when the data holds one; advances.
