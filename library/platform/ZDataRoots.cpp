@@ -10,6 +10,7 @@
 namespace {
 
 std::atomic<ZDataRoots*> g_roots{nullptr};
+std::atomic<uint32_t> g_generation{0};
 
 class EnvironmentRoots final : public ZDataRoots {
 public:
@@ -40,5 +41,11 @@ std::string ZDataRoots::User() { return Current().UserRoot(); }
 std::string ZDataRoots::Global() { return Current().GlobalRoot(); }
 
 ZDataRoots* ZDataRoots::Install(ZDataRoots* roots) {
-  return g_roots.exchange(roots, std::memory_order_acq_rel);
+  ZDataRoots* previous = g_roots.exchange(roots, std::memory_order_acq_rel);
+  NoteChange();
+  return previous;
 }
+
+uint32_t ZDataRoots::Generation() { return g_generation.load(std::memory_order_acquire); }
+
+void ZDataRoots::NoteChange() { g_generation.fetch_add(1, std::memory_order_acq_rel); }

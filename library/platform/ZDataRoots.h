@@ -6,6 +6,7 @@
 // temporary folders or install a provider of their own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class ZDataRoots {
@@ -22,4 +23,10 @@ public:
   static std::string Global();
   // Installs `roots` (null restores the environment-based provider); returns the previous.
   static ZDataRoots* Install(ZDataRoots* roots);
+
+  // A number that changes whenever the folders may have changed: a provider of data roots
+  // or user folders installed, or (in tests) the environment they read changed. Folder
+  // tables filled once per process refill when it moves; it never moves in a host.
+  static uint32_t Generation();
+  static void NoteChange();
 };

@@ -184,8 +184,62 @@ int ZPlatformFileCreateBeside(std::u16string_view path, std::u16string& created)
     return -1;
   }
   const int fd = CreateBeside(system, temp);
-  if (fd >= 0) created = ZPlatformUtf8ToUtf16(temp);
+  if (fd < 0) return -1;
+  created = ZPlatformUtf8ToUtf16(temp);
+  if (::stat(system.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // Owner first: changing it clears set-id bits, which the mode then restores. Only the
+    // super-user may give a file away; a member of the file's group may still keep that.
+    if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, uid_t(-1), st.st_gid) != 0) {
+      // Another user's group: the new file is the saver's, as any new file would be.
+    }
+    if (fchmod(fd, st.st_mode & 07777) != 0) {
+      // Not expected for a file we own; it keeps the usual permissions then.
+    }
+  }
   return fd;
+}
+
+bool ZPlatformResolveSaveTarget(std::u16string_view path, std::u16string& target) {
+  std::string system;
+  if (!ToSystemPath(path, system)) return false;
+  struct stat st;
+  if (::lstat(system.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    target.assign(path);
+    return true;
+  }
+  std::unique_ptr<char, void (*)(void*)> resolved(realpath(system.c_str(), nullptr), free);
+  if (!resolved) return false;
+  target = ZPlatformUtf8ToUtf16(resolved.get());
+  return true;
+}
+
+bool ZPlatformReplaceFile(std::u16string_view temporary, std::u16string_view target) {
+  std::string from, to;
+  if (!ToSystemPath(temporary, from) || !ToSystemPath(target, to)) return false;
+  struct stat st;
+  if (::lstat(to.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink < 2) {
+    return RenameSystemPath(from, to, true) == 0;
+  }
+  // A rename would give this name a new file and leave the other links with the old one.
+  const int in = OpenSystemPath(from, O_RDONLY);
+  if (in < 0) return false;
+  const int out = OpenSystemPath(to, O_WRONLY | O_TRUNC);
+  bool ok = out >= 0;
+  std::unique_ptr<char[]> buffer(ok ? new char[65536] : nullptr);
+  while (ok) {
+    const int64_t n = ZPlatformFileRead(in, buffer.get(), 65536);
+    if (n == 0) break;
+    ok = n > 0 && WriteAll(out, buffer.get(), n);
+  }
+  int error = errno;
+  if (out >= 0 && !ZPlatformFileClose(out) && ok) {
+    ok = false;
+    error = errno;
+  }
+  ::close(in);
+  if (ok) ::unlink(from.c_str());
+  errno = error;
+  return ok;
 }
 
 int64_t ZPlatformFileRead(int fd, void* buffer, int64_t size) {

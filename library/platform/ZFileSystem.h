@@ -33,9 +33,20 @@ enum class ZPlatformOpenMode {
 // Opens a file; a folder fails with EISDIR.
 int ZPlatformFileOpen(std::u16string_view path, ZPlatformOpenMode mode);
 // Creates a new empty file under a unique hidden name in the folder of `path` (the file
-// itself need not exist), opened for reading and writing with the usual permissions.
-// Its path goes to `created`. Fails with EISDIR when `path` names a folder.
+// itself need not exist), opened for reading and writing. A file already at `path` lends
+// it its mode and, where the system permits, its owner and group; otherwise it gets the
+// usual permissions. Its path goes to `created`. Fails with EISDIR when `path` names a
+// folder.
 int ZPlatformFileCreateBeside(std::u16string_view path, std::u16string& created);
+// The file a save to `path` must replace: `path` itself, or, when it is a symbolic link,
+// the absolute path of the file it leads to (links followed to the end), so that the
+// link stays and its file gets the new contents. False for a dangling link or a loop
+// (errno ENOENT or ELOOP).
+bool ZPlatformResolveSaveTarget(std::u16string_view path, std::u16string& target);
+// Puts the finished file `temporary` in the place of `target`. Normally a rename over it;
+// a target with further hard links is rewritten in place from the temporary file (which
+// is then removed), so every link sees the new contents. On failure `temporary` stays.
+bool ZPlatformReplaceFile(std::u16string_view temporary, std::u16string_view target);
 // One read of up to `size` bytes: the count, 0 at the end, -1 on failure.
 int64_t ZPlatformFileRead(int fd, void* buffer, int64_t size);
 // One write of up to `size` bytes: the count taken, -1 on failure.

@@ -1,5 +1,7 @@
 #include "library/platform/ZSemaphore.h"
 
+#include <chrono>
+
 ZSemaphore::ZSemaphore(int32_t initial, int32_t maximum)
     : count_(initial < 0 ? 0 : initial), maximum_(maximum < 1 ? 1 : maximum) {
   if (count_ > maximum_) count_ = maximum_;
@@ -12,6 +14,14 @@ bool ZSemaphore::Acquire(bool wait) {
   } else {
     available_.wait(lock, [this] { return count_ > 0; });
   }
+  --count_;
+  return true;
+}
+
+bool ZSemaphore::AcquireFor(int32_t milliseconds) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const auto limit = std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds);
+  if (!available_.wait_for(lock, limit, [this] { return count_ > 0; })) return false;
   --count_;
   return true;
 }

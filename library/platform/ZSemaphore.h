@@ -1,8 +1,8 @@
 // ZSemaphore.h
 //
 // A counting semaphore with a maximum count: the stand-in for a system semaphore handle.
-// Waiting either blocks without limit or does not block at all; a release that would pass
-// the maximum fails and changes nothing.
+// Waiting blocks without limit, for a time or not at all; a release that would pass the
+// maximum fails and changes nothing.
 //
 //   ZSemaphore work(0, 65535);
 //   work.Release();            // producer
@@ -21,6 +21,8 @@ public:
 
   // Takes one count; with wait false returns false at once when none is there.
   bool Acquire(bool wait);
+  // Takes one count, waiting at most about `milliseconds`; false when none came.
+  bool AcquireFor(int32_t milliseconds);
   // Adds `count` counts; false (nothing added) when the maximum would be passed or the
   // count is not positive.
   bool Release(int32_t count = 1);

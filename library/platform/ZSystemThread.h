@@ -1,8 +1,11 @@
 // ZSystemThread.h
 //
 // A system thread that is created suspended: it exists from CreateSuspended on but calls
-// its entry point only after Resume. The stand-in for a thread handle. A priority value is
-// kept for the owner to read back; it changes nothing in the scheduling on this system.
+// its entry point only after Resume. The stand-in for a thread handle. Priorities take
+// the framework's values (-15 idle to 15 time critical) and reach the scheduler: a nice
+// value relative to the one the thread started with (idle: the lowest there is), and for
+// time critical the round-robin real-time policy. Lowering needs no privilege; the system
+// may refuse a raise.
 //
 //   ZSystemThread* thread = ZSystemThread::CreateSuspended(&Entry, argument);  // null: failed
 //   thread->Resume();
@@ -44,8 +47,20 @@ public:
   // True on the thread itself.
   bool IsCallingThread() const;
 
-  void SetPriority(int32_t value) { priority_.store(value); }
+  // Applies a priority value (-15, -2, -1, 0, 1, 2 or 15; others take the nearest level)
+  // to this thread, never to the caller's. False, with the system's error code, when the
+  // system refuses (a raise without the privilege for it); the thread then keeps its
+  // priority. A thread that has ended takes the value without a system call.
+  bool SetPriority(int32_t value);
+  // The value last applied (0 at creation).
   int32_t Priority() const { return priority_.load(); }
+  // The kernel's id of the thread (as ZThisThread::Id gives it on the thread itself).
+  int32_t SystemId() const;
+  // The nice value the thread started with, inherited from its creator.
+  int32_t BaseNiceValue() const;
+  // The nice value a priority value gives a thread that started with `base`; time
+  // critical gives the base (its scheduling is real-time instead).
+  static int32_t NiceValueFor(int32_t value, int32_t base);
 
   // Suspends the calling thread for about `milliseconds`.
   static void Sleep(int32_t milliseconds);
@@ -54,13 +69,21 @@ private:
   ZSystemThread(Entry entry, void* argument) : entry_(entry), argument_(argument) {}
   void Body();
 
+  // Under gate_: waits until the thread has told its id and starting nice value.
+  void WaitUntilKnown(std::unique_lock<std::mutex>& hold) const;
+
   Entry entry_;
   void* argument_;
   std::thread thread_;
   mutable std::mutex gate_;
   std::condition_variable opened_;
+  mutable std::condition_variable known_;
   bool resumed_ = false;    // under gate_
   bool abandoned_ = false;  // under gate_
+  bool realTime_ = false;   // under gate_: the real-time policy was set
+  bool running_ = true;     // under gate_: false once Body is about to return
+  int32_t systemId_ = 0;    // under gate_, set by the thread first thing
+  int32_t baseNice_ = 0;    // under gate_
   std::atomic<bool> ended_{false};
   std::atomic<int32_t> exitCode_{0};
   std::atomic<int32_t> priority_{0};

@@ -1,5 +1,7 @@
 #include "library/platform/ZUserFolders.h"
 
+#include "library/platform/ZDataRoots.h"
+
 #include "library/platform/ZPlatformText.h"
 
 #include <atomic>
@@ -99,5 +101,7 @@ std::string ZUserFolders::Get(Folder folder) {
 }
 
 ZUserFolders* ZUserFolders::Install(ZUserFolders* folders) {
-  return g_folders.exchange(folders, std::memory_order_acq_rel);
+  ZUserFolders* previous = g_folders.exchange(folders, std::memory_order_acq_rel);
+  ZDataRoots::NoteChange();
+  return previous;
 }

@@ -1,8 +1,9 @@
 // ZMergeSort.h
 //
 // The stable bottom-up merge sort behind every framework sort. Elements are moved as raw
-// bytes. The scratch block lives on the stack while it is below 200 KiB and on the heap
-// above, so sorting the small arrays of editors and shapes never allocates.
+// bytes. Scratch of up to 4 KiB lives on the stack; larger scratch is borrowed from the
+// scratch-buffer pool, so the sort is safe on the small stacks of host GUI and audio
+// threads and, once the pool holds a block of the size, does not allocate.
 //
 //   // rightFirst(left, right): true when the right element must go before the left one.
 //   ZMergeSort(values, count, [](double l, double r) { return l - r > 1e-10; });
@@ -10,13 +11,15 @@
 // The comparison must not throw; if it does, the array still holds every element once.
 #pragma once
 
+#include "library/core/containers/ZTempBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-inline constexpr size_t kMergeSortStackBytes = 204800;
+inline constexpr size_t kMergeSortStackBytes = 4096;
 
 namespace zmergesort_detail {
 
@@ -51,15 +54,19 @@ template <class T, class RightFirst>
 void ZMergeSort(T* items, int32_t count, RightFirst rightFirst) {
   static_assert(alignof(T) <= 16, "scratch alignment");
   if (count < 2) return;
-  size_t bytes = size_t(count) * sizeof(T);
+  const size_t bytes = size_t(count) * sizeof(T);
+  alignas(16) unsigned char local[kMergeSortStackBytes];
+  ZTempBuffer pooled;
   void* heap = nullptr;
-  void* scratch;
-  if (bytes < kMergeSortStackBytes) {
-    scratch = __builtin_alloca(bytes);
-  } else {
-    heap = std::malloc(bytes);
-    if (!heap) throw std::bad_alloc();
-    scratch = heap;
+  void* scratch = local;
+  if (bytes > kMergeSortStackBytes) {
+    if (bytes <= size_t(INT32_MAX)) {
+      scratch = pooled.Acquire(int32_t(bytes))->data;
+    } else {
+      heap = std::malloc(bytes);
+      if (!heap) throw std::bad_alloc();
+      scratch = heap;
+    }
   }
   T* current = items;
   try {

@@ -4,6 +4,7 @@
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstring>
@@ -52,17 +53,44 @@ TEST(ZMergeSort, StableLikeTheStandardSortOnRandomKeys) {
   }
 }
 
-TEST(ZMergeSort, ScratchComesFromTheHeapFrom200KiBOn) {
-  for (int32_t n : {25599, 25600}) {
+TEST(ZMergeSort, SmallSortsUseTheStackAndLargeOnesAPooledBlock) {
+  for (int32_t n : {512, 513, 25600}) {
     ZDoubleArray values;
     values.SetCount(n);
-    for (int32_t i = 0; i < n; ++i) values[i] = double(n - i);
-    ZAllocationCounter counter;
-    values.Sort();
-    EXPECT_EQ(counter.Count(), n < 25600 ? 0 : 1) << n;
-    EXPECT_EQ(values[0], 1.0);
-    EXPECT_EQ(values[n - 1], double(n));
+    for (int32_t round = 0; round < 2; ++round) {
+      for (int32_t i = 0; i < n; ++i) values[i] = double(n - i);
+      ZAllocationCounter counter;
+      values.Sort();
+      // 4 KiB of scratch on the stack; above, the pool's block is reused from the second sort.
+      if (n <= 512 || round == 1) {
+        EXPECT_EQ(counter.Count(), 0) << n;
+      }
+      EXPECT_EQ(values[0], 1.0);
+      EXPECT_EQ(values[n - 1], double(n));
+    }
   }
+}
+
+// Sorts 25,000 doubles (200,000 bytes of scratch) on a thread with a 128 KiB stack, as a
+// host's GUI or audio thread may have: scratch on the stack would overflow it.
+void* SortOnSmallStack(void* argument) {
+  auto* values = static_cast<ZDoubleArray*>(argument);
+  values->Sort();
+  return nullptr;
+}
+
+TEST(ZMergeSort, LargeSortsRunOnThreadsWithSmallStacks) {
+  ZDoubleArray values;
+  values.SetCount(25000);
+  for (int32_t i = 0; i < 25000; ++i) values[i] = double((i * 7919) % 25000);
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 128 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, &SortOnSmallStack, &values), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  for (int32_t i = 0; i < 25000; ++i) ASSERT_EQ(values[i], double(i));
 }
 
 TEST(ZMergeSort, AThrowingComparisonLeavesEveryElementOnce) {

@@ -43,6 +43,11 @@ public:
 
   // Sizes the buckets for about n entries (see ZStringHashTable::ReserveBuckets).
   void ReserveBuckets(int32_t n) { table_.ReserveBuckets(n); }
+  // Drops the buckets from `start` on, their objects untouched (see
+  // ZStringHashTable::TruncateBuckets); TruncateBuckets(0, false) empties the map and
+  // frees its storage.
+  void TruncateBuckets(int32_t start, bool keep) { table_.TruncateBuckets(start, keep); }
+  void ShrinkBuckets() { table_.ShrinkBuckets(); }
 
   int32_t Count() const { return table_.Count(); }
   int32_t BucketCount() const { return table_.BucketCount(); }

@@ -54,6 +54,37 @@ TEST(ZStringHashMap, ReserveBucketsRoundsUpAndKeepsEveryEntryFindable) {
   }
 }
 
+TEST(ZStringHashMap, TruncateBucketsDropsBucketsAndShrinksTheirRoom) {
+  int deleted = 0;
+  std::vector<Named> items;
+  items.reserve(40);
+  for (int i = 0; i < 40; ++i) items.emplace_back(i, &deleted);
+  ZStringHashMap<Named> map;
+  for (int i = 0; i < 40; ++i) map.Set(ZString::Int(i), &items[size_t(i)]);
+  map.TruncateBuckets(33, false);
+  EXPECT_EQ(map.BucketCount(), 32) << "a start beyond the buckets changes nothing";
+  EXPECT_EQ(map.Count(), 40);
+  map.TruncateBuckets(0, false);
+  EXPECT_EQ(map.BucketCount(), 0);
+  EXPECT_EQ(map.Table().BucketCapacity(), 0);
+  EXPECT_EQ(map.Count(), 0);
+  EXPECT_EQ(map.Find("1"), nullptr);
+  EXPECT_EQ(deleted, 0) << "the objects are not the map's to delete";
+  map.Set("again", &items[0]);
+  EXPECT_EQ(map.BucketCount(), 32) << "the next Set makes the buckets again";
+
+  // Cutting an empty map down: room follows the count, rounded up to a power of two.
+  ZStringHashMap<Named> sized;
+  sized.ReserveBuckets(64);
+  for (const auto& [start, room] : std::vector<std::pair<int32_t, int32_t>>{{40, 64}, {5, 8}, {2, 2}, {1, 1}}) {
+    sized.TruncateBuckets(start, false);
+    EXPECT_EQ(sized.BucketCount(), start);
+    EXPECT_EQ(sized.Table().BucketCapacity(), room) << start;
+  }
+  sized.TruncateBuckets(-3, false);
+  EXPECT_EQ(sized.Table().BucketCapacity(), 0);
+}
+
 TEST(ZStringHashMap, KeysDifferingInCaseShareAnEntryButSetNeverReplaces) {
   ZStringHashMap<Named> map;
   Named a(1), b(2);

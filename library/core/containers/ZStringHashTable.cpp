@@ -116,6 +116,38 @@ void ZStringHashTable<V>::ReserveBuckets(int32_t n) {
 }
 
 template <class V>
+void ZStringHashTable<V>::TruncateBuckets(int32_t start, bool keep) {
+  if (start < 0) start = 0;
+  if (start > buckets_.Count()) return;
+  while (buckets_.Count() > start) {
+    Bucket& bucket = buckets_[buckets_.Count() - 1];
+    count_ -= bucket.Count();
+    if (!keep) {
+      DestroyEntries(bucket);
+      bucket.~Bucket();
+    }
+    buckets_.RemoveAt(buckets_.Count() - 1);
+  }
+  uint32_t reach = 1;
+  while (reach * 2 <= uint32_t(start)) reach *= 2;
+  mask_ = start == 0 ? 0 : reach - 1;
+  if (start == 0) count_ = 0;
+  ShrinkBuckets();
+}
+
+template <class V>
+void ZStringHashTable<V>::ShrinkBuckets() {
+  const int32_t count = buckets_.Count();
+  int32_t target = count;
+  if (target > 2) {
+    target = 1;
+    while (target < count) target <<= 1;
+  }
+  if (target == buckets_.Capacity()) return;
+  buckets_.SetCapacity(target);
+}
+
+template <class V>
 void ZStringHashTable<V>::CreateBuckets() {
   buckets_.SetCapacity(kBuckets);
   while (buckets_.Count() < kBuckets) buckets_.Emplace();

@@ -57,6 +57,15 @@ public:
   // Sizes the bucket array for about n entries: n above 2 rounded up to the next power of
   // two, at least one bucket. Entries already held move to their new buckets.
   void ReserveBuckets(int32_t n);
+  // Drops the buckets from `start` on (a negative start counts as 0; one beyond the bucket
+  // count changes nothing): unless keep, their keys (and texts held as values) are
+  // released and their storage freed; pointer values are never touched. The bucket count
+  // becomes start, then ShrinkBuckets runs. Entries of kept buckets are not redistributed:
+  // meant for emptying a table (start 0) or cutting an empty one down.
+  void TruncateBuckets(int32_t start, bool keep);
+  // Gives back bucket-array room beyond the bucket count (rounded up to a power of two
+  // above 2); a count of 0 frees the array.
+  void ShrinkBuckets();
 
 private:
   void CreateBuckets();

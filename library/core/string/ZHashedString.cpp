@@ -3,7 +3,9 @@
 #include "library/core/string/ZTextCompare.h"
 
 int32_t ZHashedString::Compare(const ZHashedString& a, const ZHashedString& b) {
-  if (a.hash != b.hash) return int32_t(a.hash - b.hash);
+  // The hashes order first, compared as unsigned numbers: their wrapped difference would
+  // give no consistent order (a < b, b < c and c < a at once).
+  if (a.hash != b.hash) return a.hash < b.hash ? -1 : 1;
   const ZShortString& x = a.key;
   const ZShortString& y = b.key;
   if (x.IsAnsi()) {

@@ -61,7 +61,8 @@ public:
   constexpr uint32_t GetHash() const { return hash; }
   const ZShortString& GetKey() const { return key; }
 
-  // Hash difference first; equal hashes compare the texts without case and accents.
+  // Orders by hash first (-1 or 1, the hashes read as unsigned numbers); equal hashes
+  // compare the texts without case and accents. A consistent order for sorting.
   static int32_t Compare(const ZHashedString& a, const ZHashedString& b);
   bool operator==(const ZHashedString& other) const { return Compare(*this, other) == 0; }
 

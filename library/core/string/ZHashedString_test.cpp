@@ -38,6 +38,25 @@ TEST(ZHashedString, CompareByHashThenText) {
   EXPECT_TRUE(key == ZHashedString("TEXT"));
 }
 
+TEST(ZHashedString, CompareIsAConsistentOrderOverTheWholeHashRange) {
+  // Hashes near 0, near 2^31 and near 2^32: a wrapped difference of two of them has the
+  // wrong sign, which makes the order cyclic.
+  ZHashedString keys[3];
+  const uint32_t hashes[] = {0x00000010u, 0x80000000u, 0xFFFFFFF0u};
+  for (int i = 0; i < 3; ++i) {
+    keys[i].hash = hashes[i];
+    keys[i].key = ZShortString("k");
+  }
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const int32_t c = ZHashedString::Compare(keys[i], keys[j]);
+      EXPECT_EQ(c < 0, i < j) << i << " " << j;
+      EXPECT_EQ(c == 0, i == j) << i << " " << j;
+      EXPECT_EQ(c, -ZHashedString::Compare(keys[j], keys[i])) << i << " " << j;
+    }
+  }
+}
+
 TEST(ZShortString, InlineLimitAndCrossCopies) {
   ZShortString s(std::u16string(23, u'a').c_str());
   EXPECT_EQ(s.GetKind(), ZShortString::kInline);

@@ -1,8 +1,8 @@
 // ZUserFolderPath.h
 //
 // The user's standard folders as the file listing and the icons use them, in the
-// framework's normal path form. The numbers are those of the system folder table, so the
-// data-folder table can take over answering them.
+// framework's normal path form: entries of the system folder table (ZSystemFolderPath),
+// read once per process.
 //
 //   ZString home = GetUserFolderPath(ZUserFolder::kHome);
 //

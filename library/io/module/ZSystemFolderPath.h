@@ -8,8 +8,9 @@
 //
 //   ZString user = GetSystemFolderPath(kSystemFolderUserData);
 //
-// Any thread. The answers follow the platform's providers (environment, installed test
-// providers) at each call, so nothing is cached. Allocates.
+// Any thread. The table is filled once per process, on first use: the environment, the
+// user-dirs file and the providers are read then and never again (an installed provider
+// or a test's environment change refills it, see ZDataRoots::Generation). Allocates.
 #pragma once
 
 #include "library/core/string/ZString.h"
@@ -45,3 +46,5 @@ enum : int32_t {
 // The folder of the table entry `index`. Throws ZException "Index out of range." (code 2)
 // outside 0 to 21, and for index 21 the errors of creating the folder.
 ZString GetSystemFolderPath(int32_t index);
+// Makes the next request fill the table again. For tests.
+void ResetSystemFolderTable();

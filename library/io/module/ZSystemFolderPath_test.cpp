@@ -2,13 +2,17 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/file/testing/ZFakeUserFolders.h"
+#include "library/io/file/ZUserFolderPath.h"
 #include "library/io/file/testing/ZFileTesting.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,52 @@ TEST(ZSystemFolderPath, AnOwnTemporaryFolderThatCannotBeMadeThrows) {
   WriteFileBytes(data.Path() + "/file", "x");
   ZScopedEnvironment user("SORVELIN_USER_DATA", (data.Path() + "/file/u").c_str());
   EXPECT_THROW(GetSystemFolderPath(kSystemFolderOwnTemp), ZException);
+}
+
+TEST(ZSystemFolderPath, TheTableIsReadOnceAndAgainOnlyAfterAReset) {
+  ZTempFolder data;
+  const std::string first = data.Path() + "/first", second = data.Path() + "/second";
+  ZScopedEnvironment user("SORVELIN_USER_DATA", first.c_str());
+  ZScopedEnvironment home("HOME", data.Path().c_str());
+  ZScopedEnvironment config("XDG_CONFIG_HOME", data.Path().c_str());
+  WriteFileBytes(data.Path() + "/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs1\"\n");
+  EXPECT_EQ(GetSystemFolderPath(kSystemFolderUserData), Text(first));
+  EXPECT_EQ(GetSystemFolderPath(kSystemFolderDocuments), Text(data.Path() + "/Docs1"));
+
+  // Changes behind the framework's back are not looked at again: the environment and the
+  // user-dirs file were read when the table was filled.
+  setenv("SORVELIN_USER_DATA", second.c_str(), 1);
+  WriteFileBytes(data.Path() + "/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs2\"\n");
+  EXPECT_EQ(GetSystemFolderPath(kSystemFolderUserData), Text(first));
+  EXPECT_EQ(GetSystemFolderPath(kSystemFolderOwnTemp), Text(first + "/!temp"));
+  EXPECT_EQ(GetUserFolderPath(ZUserFolder::kDocuments), Text(data.Path() + "/Docs1"));
+
+  ResetSystemFolderTable();
+  EXPECT_EQ(GetSystemFolderPath(kSystemFolderUserData), Text(second));
+  EXPECT_EQ(GetSystemFolderPath(kSystemFolderSharedDocuments), Text(data.Path() + "/Docs2"));
+}
+
+TEST(ZSystemFolderPathThreads, ThreadsAskingAtOnceSeeOneCompleteTable) {
+  ZTempFolder data;
+  ZScopedEnvironment user("SORVELIN_USER_DATA", (data.Path() + "/u").c_str());
+  ZScopedEnvironment global("SORVELIN_GLOBAL_DATA", (data.Path() + "/g").c_str());
+  std::vector<ZString> expected;
+  for (int32_t i = 0; i < kSystemFolderCount; ++i) expected.push_back(GetSystemFolderPath(i));
+  for (int round = 0; round < 20; ++round) {
+    ResetSystemFolderTable();
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(8, 0);
+    for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([&, t] {
+        for (int32_t i = 0; i < kSystemFolderCount; ++i) {
+          const int32_t index = (i + t) % kSystemFolderCount;
+          if (!(GetSystemFolderPath(index) == expected[size_t(index)])) ++mismatches[size_t(t)];
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[size_t(t)], 0) << "round " << round << " thread " << t;
+  }
 }
 
 } // namespace

@@ -41,6 +41,8 @@ void ZResourceIndex::Close() {
 
 void ZResourceIndex::Clear() {
   Close();
-  map_.Clear();
+  // Empties the index and gives back its bucket array, so a large library's index does
+  // not keep its room after the library is gone.
+  map_.TruncateBuckets(0, false);
   library_ = nullptr;
 }

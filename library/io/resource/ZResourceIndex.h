@@ -44,6 +44,9 @@ public:
   void Clear();
 
   int32_t Count() const { return map_.Count(); }
+  // The index's buckets: the entry count rounded up to a power of two once built.
+  int32_t BucketCount() const { return map_.BucketCount(); }
+  int32_t BucketCapacity() const { return map_.Table().BucketCapacity(); }
 
 private:
   ZLargeResourceLibrary* library_ = nullptr;

@@ -123,6 +123,30 @@ protected:
   ZTempFolder folder_;
 };
 
+TEST_F(ZResourceLibraryWriterTest, TheIndexTakesAPowerOfTwoBucketsAndGivesThemBackWhenCleared) {
+  ZResourceIndex index;
+  for (int count : {5, 2, 9}) {
+    MemoryOpener opener;
+    FillContents(opener, count, 3);
+    ZXMLNode root;
+    BuildDefinition(root, opener);
+    Write("lib.zrf", root, opener, 0);
+    ZLargeResourceLibrary library;
+    library.Open(ZStringOfUtf8(P("lib.zrf")));
+    index.Build(library);
+    const int32_t buckets = count == 5 ? 8 : count == 2 ? 2 : 16;
+    EXPECT_EQ(index.BucketCount(), buckets) << count;
+    EXPECT_EQ(index.BucketCapacity(), buckets) << count;
+    EXPECT_EQ(index.Count(), count);
+    EXPECT_EQ(ReadAll(*index.Open("Entry 1")), "small entry 1");
+    index.Clear();
+    EXPECT_EQ(index.Count(), 0);
+    EXPECT_EQ(index.BucketCount(), 0);
+    EXPECT_EQ(index.BucketCapacity(), 0) << "the bucket array is given back";
+    EXPECT_EQ(index.Find("Entry 1"), nullptr);
+  }
+}
+
 TEST_F(ZResourceLibraryWriterTest, LibrariesReadBackForEveryFlagSet) {
   MemoryOpener opener;
   FillContents(opener, 8, 7);

@@ -194,6 +194,19 @@ TEST(ZResourceLibrary, MemoryLoadBorrowsTheBlockFromTheStreamPosition) {
   EXPECT_EQ(image.substr(image.size() - 4), "tail") << "clearing forgets the borrowed block";
 }
 
+TEST(ZResourceLibrary, EntriesOfAConstantBlockAreReadOnly) {
+  // An embedded resource lies in read-only memory: a write through its entry would crash.
+  const std::string image = TwoEntries();
+  ZMemoryStream block;
+  block.Attach(static_cast<const void*>(image.data()), int32_t(image.size()));
+  ZResourceLibrary library;
+  library.LoadFromMemoryStream(block);
+  ZMemoryStream& knob = library.GetResource("knob.png").GetMemoryStream();
+  ZExpectThrows([&] { knob.Write("XXXX", 4); }, "Service \"write to stream\" is not implemented.", 256);
+  EXPECT_EQ(ReadAll(library.GetResource("knob.png").GetMemoryStream()), "PNG knob bytes");
+  EXPECT_EQ(image, TwoEntries()) << "the constant block is untouched";
+}
+
 TEST(ZResourceLibrary, MemoryLoadRejectsSizesBeyondTheBlock) {
   constexpr int32_t kKeep = INT32_MIN;
   struct Case {

@@ -108,7 +108,7 @@ int32_t ZBZIP2Stream::Read(void* buffer, int32_t size) {
     const int result = BZ2_bzDecompress(state_);
     const int32_t delivered = size - int32_t(state_->avail_out);
     if (position_ + delivered > outputLimit_) {
-      throw ZException("Decompressed data exceeds the allowed size.", ZException::kInvalidData);
+      ThrowDecodedDataLimit();
     }
     if (result == BZ_STREAM_END) {
       position_ += delivered;

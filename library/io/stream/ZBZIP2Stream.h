@@ -11,7 +11,7 @@
 
 class ZBZIP2Stream : public ZStream {
 public:
-  static constexpr int64_t kDefaultOutputLimit = int64_t(256) << 20;
+  static constexpr int64_t kDefaultOutputLimit = kDecodedDataLimit;
 
   ZBZIP2Stream() = default;
   ~ZBZIP2Stream() override;

@@ -20,13 +20,15 @@ const char* const kSeekText = "Error performing seek \"{0}\", error \"{1}\".";
 const char* const kReadText = "Error reading from file \"{0}\", error \"{1}\".";
 const char* const kWriteText = "Error writing to file \"{0}\", error \"{1}\".";
 
-// A new file is written beside its path and renamed into place on close. Where the
-// folder takes no new names but the file itself may be written, it is rewritten in place.
-int OpenCreated(const std::u16string& path, std::u16string& temporary) {
-  const int fd = ZPlatformFileCreateBeside(path, temporary);
+// A new file is written beside the file it replaces and renamed into place on close. A
+// symbolic link stays: the file it leads to is the one replaced. Where the folder takes
+// no new names but the file itself may be written, it is rewritten in place.
+int OpenCreated(const std::u16string& path, std::u16string& target, std::u16string& temporary) {
+  if (!ZPlatformResolveSaveTarget(path, target)) return -1;
+  const int fd = ZPlatformFileCreateBeside(target, temporary);
   if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
   temporary.clear();
-  return ZPlatformFileOpen(path, ZPlatformOpenMode::kCreate);
+  return ZPlatformFileOpen(target, ZPlatformOpenMode::kCreate);
 }
 
 } // namespace
@@ -38,7 +40,14 @@ ZFileStream::ZFileStream(const ZString& path, uint8_t flags) { Open(path, flags)
 ZFileStream::~ZFileStream() {
   try {
     Close();
-  } catch (...) {}
+  } catch (const ZException& e) {
+    // Nobody is left to catch it: a save that did not take place must still be seen.
+    try {
+      ZReport(e.GetMessage());
+    } catch (...) {
+    }
+  } catch (...) {
+  }
 }
 
 void ZFileStream::Open(const ZString& path, uint8_t flags) {
@@ -46,10 +55,11 @@ void ZFileStream::Open(const ZString& path, uint8_t flags) {
   if (!path.IsEmpty()) name_ = path;
   if (name_.IsEmpty()) throw ZException("Empty filename cannot be created. This is an internal error.");
   const std::u16string units = PathUnits(name_);
-  std::u16string temporary;
+  std::u16string temporary, target;
   int fd = -1;
   if (flags & kReadWrite) {
-    fd = (flags & kCreate) ? OpenCreated(units, temporary) : ZPlatformFileOpen(units, ZPlatformOpenMode::kReadWrite);
+    fd = (flags & kCreate) ? OpenCreated(units, target, temporary)
+                           : ZPlatformFileOpen(units, ZPlatformOpenMode::kReadWrite);
   } else if (flags & kRead) {
     fd = ZPlatformFileOpen(units, ZPlatformOpenMode::kRead);
   } else {
@@ -66,6 +76,7 @@ void ZFileStream::Open(const ZString& path, uint8_t flags) {
   filePosition_ = 0;
   readPos_ = readEnd_ = writeLength_ = 0;
   temporary_ = std::move(temporary);
+  target_ = std::move(target);
   exceptionsAtOpen_ = std::uncaught_exceptions();
   try {
     sizeAtOpen_ = GetSize();
@@ -100,7 +111,7 @@ void ZFileStream::Close() {
   const std::u16string temporary = std::move(temporary_);
   temporary_.clear();
   if (!temporary.empty()) {
-    if (ok && !discard && !ZPlatformRename(temporary, PathUnits(name_), true)) {
+    if (ok && !discard && !ZPlatformReplaceFile(temporary, target_)) {
       ok = false;
       error = GetCRTErrorText();
     }

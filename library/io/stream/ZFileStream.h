@@ -6,7 +6,9 @@
 //
 // A file created with flag 6 is written under a temporary name in the same folder and
 // renamed over the path when the stream is closed, so a save that fails (a write error,
-// or an exception that unwinds past the stream) leaves the old file as it was.
+// or an exception that unwinds past the stream) leaves the old file as it was. A saved
+// file keeps what the user had: its mode (and owner where permitted), a symbolic link
+// (the file it leads to gets the new contents) and its hard links.
 //
 //   ZFileStream out("/home/u/preset.xml", ZFileStream::kReadWrite | ZFileStream::kCreate);
 //   out.Write(data, size);
@@ -31,7 +33,7 @@ public:
   ZFileStream();
   // Opens at once; an open failure passes to the caller.
   ZFileStream(const ZString& path, uint8_t flags);
-  // Closes; a write error at this point is dropped (call Close to see it).
+  // Closes; a write error at this point goes to the report sink (call Close to handle it).
   ~ZFileStream() override;
 
   // (Re)opens: closes first, then opens `path`, or the stored path when `path` is empty.
@@ -80,8 +82,10 @@ private:
   int32_t readEnd_ = 0;
   int32_t writeLength_ = 0;
   std::unique_ptr<uint8_t[]> buffer_;
-  // A created file's temporary path (UTF-16), empty otherwise.
+  // A created file's temporary path and the file it replaces on close (UTF-16), empty
+  // otherwise.
   std::u16string temporary_;
+  std::u16string target_;
   // Exceptions in flight when the stream was opened; more at destruction means unwinding.
   int exceptionsAtOpen_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "library/io/file/testing/ZFileTesting.h"
 #include "library/io/stream/ZConsoleStream.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "library/platform/testing/ZWithoutPrivileges.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,136 @@ TEST_F(ZFileStreamTest, CreatedFileReplacesOldOnlyWhenClosed) {
   chmod(path.c_str(), 0444);
   ZFileStream(ZStringOfUtf8(path), ZFileStream::kReadWrite | ZFileStream::kCreate).Write("x", 1);
   EXPECT_EQ(ReadFileBytes(path), "x");
+}
+
+void Save(const std::string& path, const std::string& bytes) {
+  ZFileStream stream(ZStringOfUtf8(path), ZFileStream::kReadWrite | ZFileStream::kCreate);
+  stream.Write(bytes.data(), int32_t(bytes.size()));
+  stream.Close();
+}
+
+struct stat StatOf(const std::string& path, bool followLinks = true) {
+  struct stat st {};
+  EXPECT_EQ(followLinks ? stat(path.c_str(), &st) : lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+TEST_F(ZFileStreamTest, SavingKeepsTheModeAndOwnerOfTheFile) {
+  const struct {
+    mode_t mode;
+  } cases[] = {{0600}, {0640}, {0444}, {0755}, {02750}};
+  for (const auto& c : cases) {
+    const std::string path = P("kept.xml");
+    WriteFileBytes(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    Save(path, "new");
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_EQ(StatOf(path).st_mode & 07777, c.mode) << std::oct << c.mode;
+    std::filesystem::remove(path);
+  }
+  // A new file gets the usual permissions.
+  Save(P("fresh.xml"), "x");
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(StatOf(P("fresh.xml")).st_mode & 0777, 0666 & ~mask);
+
+  if (geteuid() != 0) return;  // only the super-user may hand a file to someone else
+  WriteFileBytes(P("theirs.xml"), "old");
+  ASSERT_EQ(chown(P("theirs.xml").c_str(), 4321, 4322), 0);
+  Save(P("theirs.xml"), "new");
+  EXPECT_EQ(StatOf(P("theirs.xml")).st_uid, 4321u);
+  EXPECT_EQ(StatOf(P("theirs.xml")).st_gid, 4322u);
+}
+
+TEST_F(ZFileStreamTest, SavingThroughASymbolicLinkReplacesTheFileItLeadsTo) {
+  std::filesystem::create_directory(P("real"));
+  WriteFileBytes(P("real/preset.xml"), "old");
+  std::filesystem::create_symlink("real/preset.xml", P("near.xml"));
+  std::filesystem::create_symlink(P("near.xml"), P("far.xml"));  // a link to a link
+  for (const char* link : {"near.xml", "far.xml"}) {
+    Save(P(link), std::string("saved through ") + link);
+    EXPECT_TRUE(S_ISLNK(StatOf(P(link), false).st_mode)) << link << " stays a link";
+    EXPECT_EQ(ReadFileBytes(P("real/preset.xml")), std::string("saved through ") + link);
+    EXPECT_EQ(EntryCount(P("real")), 1u) << "no temporary file is left beside the file";
+    EXPECT_EQ(EntryCount(folder_.Path()), 3u);
+  }
+}
+
+TEST_F(ZFileStreamTest, SavingKeepsHardLinks) {
+  WriteFileBytes(P("a.xml"), "old contents");
+  std::filesystem::create_hard_link(P("a.xml"), P("b.xml"));
+  const ino_t inode = StatOf(P("a.xml")).st_ino;
+  Save(P("a.xml"), "new");
+  EXPECT_EQ(ReadFileBytes(P("b.xml")), "new") << "the other link sees the save";
+  EXPECT_EQ(StatOf(P("a.xml")).st_ino, inode);
+  EXPECT_EQ(StatOf(P("b.xml")).st_nlink, 2u);
+  EXPECT_EQ(EntryCount(folder_.Path()), 2u);
+
+  // A save that is abandoned leaves both links as they were.
+  try {
+    ZFileStream partial(ZStringOfUtf8(P("b.xml")), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    partial.Write("part", 4);
+    throw ZException("serializer failed");
+  } catch (const ZException&) {
+  }
+  EXPECT_EQ(ReadFileBytes(P("a.xml")), "new");
+  EXPECT_EQ(EntryCount(folder_.Path()), 2u);
+}
+
+TEST_F(ZFileStreamTest, ADanglingLinkAsTargetFailsCleanly) {
+  std::filesystem::create_symlink("missing/preset.xml", P("dangling.xml"));
+  const std::string path = P("dangling.xml");
+  ZException e = CatchZException([&] { Save(path, "new"); });
+  EXPECT_EQ(e.GetCode(), 257);
+  EXPECT_EQ(e.GetMessage(), ZStringOfUtf8("File \"" + path +
+                                          "\" could not be created. Make sure there is no write-protected file "
+                                          "already existing.\nError: \"No such file or directory\"."));
+  EXPECT_TRUE(S_ISLNK(StatOf(path, false).st_mode));
+  EXPECT_EQ(EntryCount(folder_.Path()), 1u);
+}
+
+TEST_F(ZFileStreamTest, ASaveIntoAFolderWithoutWritePermissionFailsAndKeepsTheOldFile) {
+  std::filesystem::create_directory(P("locked"));
+  const std::string path = P("locked/preset.xml");
+  WriteFileBytes(path, "old");
+  chmod(path.c_str(), 0444);
+  chmod(P("locked").c_str(), 0555);
+  ZException e("none");
+  // As the super-user, on a thread without its privileges.
+  ASSERT_TRUE(ZRunWithoutPrivileges([&] { e = CatchZException([&] { Save(path, "new"); }); }));
+  chmod(P("locked").c_str(), 0755);
+  EXPECT_EQ(e.GetCode(), 257);
+  EXPECT_EQ(e.GetMessage(), ZStringOfUtf8("File \"" + path +
+                                          "\" could not be created. Make sure there is no write-protected file "
+                                          "already existing.\nError: \"Permission denied\"."));
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(EntryCount(P("locked")), 1u);
+}
+
+TEST_F(ZFileStreamTest, AFailedCloseOnDestructionIsReported) {
+  ZReportRecorder reports;
+  if (std::filesystem::exists("/dev/full")) {
+    {
+      ZFileStream full("/dev/full", ZFileStream::kReadWrite);
+      full.Write("0123456789", 10);
+    }
+    ASSERT_EQ(reports.Count(), 1u);
+    EXPECT_EQ(reports.Reports()[0], u"Error writing to file \"/dev/full\", error \"No space left on device\".");
+  }
+  // The rename into place fails: a folder has taken the file's name meanwhile.
+  const std::string path = P("taken.xml");
+  WriteFileBytes(path, "old");
+  {
+    ZFileStream stream(ZStringOfUtf8(path), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    stream.Write("new", 3);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    WriteFileBytes(path + "/inside", "x");
+  }
+  ASSERT_EQ(reports.Count(), std::filesystem::exists("/dev/full") ? 2u : 1u);
+  EXPECT_NE(reports.Reports().back().find(u"Error writing to file"), std::u16string::npos);
+  EXPECT_EQ(ReadFileBytes(path + "/inside"), "x");
+  EXPECT_EQ(EntryCount(folder_.Path()), 1u) << "the temporary file is removed";
 }
 
 // Where the folder takes no new names, a writable file is rewritten in place.

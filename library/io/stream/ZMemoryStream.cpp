@@ -1,6 +1,7 @@
 #include "library/io/stream/ZMemoryStream.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,9 @@ ZMemoryStream::~ZMemoryStream() { Clear(); }
 void ZMemoryStream::Write(const void* data, int32_t size) {
   if (size < 0) throw ZException("Trying to write a block of negative size.");
   if (size == 0) return;
+  if (readOnly_) {
+    throw ZException(Format("Service \"{0}\" is not implemented.").Arg("write to stream"), ZException::kInvalidData);
+  }
   const int64_t end = int64_t(position_) + size;
   if (end > INT32_MAX) throw ZException("The memory stream cannot grow beyond 2 GiB.", ZException::kInvalidData);
   const int32_t needed = end > length_ ? int32_t(end) : length_;
@@ -89,12 +93,18 @@ void ZMemoryStream::Seek(int64_t offset, int32_t origin) {
   position_ = int32_t(target < 0 ? 0 : (target > length_ ? length_ : target));
 }
 
-void ZMemoryStream::Attach(const void* data, int32_t size) {
+void ZMemoryStream::Attach(void* data, int32_t size) {
   Clear();
-  data_ = static_cast<uint8_t*>(const_cast<void*>(data));
+  data_ = static_cast<uint8_t*>(data);
   borrowed_ = true;
   capacity_ = length_ = size < 0 ? 0 : size;
   position_ = 0;
+}
+
+void ZMemoryStream::Attach(const void* data, int32_t size) {
+  // The pointer is kept without its const only to share the field; Write refuses.
+  Attach(const_cast<void*>(data), size);
+  readOnly_ = true;
 }
 
 void ZMemoryStream::AttachBuffer(const ZBuffer& buffer) { Attach(buffer.GetData(), buffer.GetSize()); }
@@ -103,6 +113,7 @@ void ZMemoryStream::Clear() {
   if (!borrowed_) std::free(data_);
   data_ = nullptr;
   borrowed_ = false;
+  readOnly_ = false;
   capacity_ = length_ = position_ = 0;
 }
 
@@ -118,6 +129,7 @@ ZBuffer ZMemoryStream::Detach() {
   if (data_) result.Adopt(data_, length_, borrowed_);
   data_ = nullptr;
   borrowed_ = false;
+  readOnly_ = false;
   capacity_ = length_ = position_ = 0;
   return result;
 }

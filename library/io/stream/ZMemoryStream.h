@@ -3,7 +3,8 @@
 // A growable byte block with a read/write position. Documents are built in one before
 // they are copied out, state chunks are serialised into one, and readers are pointed at
 // blocks that already lie in memory (Attach) without copying them. A borrowed block is
-// never grown, reallocated or freed: a write past its end throws.
+// never grown, reallocated or freed: a write past its end throws. A constant block (an
+// embedded resource, a caller's const bytes) is attached read-only: every write throws.
 //
 //   ZMemoryStream m;
 //   m.Write("abc", 3);
@@ -34,7 +35,10 @@ public:
   bool IsEnd() override { return position_ >= length_; }
   int64_t GetSize() override { return length_; }
 
-  // Points the stream at the caller's block without copying (borrowed, position 0).
+  // Points the stream at the caller's block without copying (borrowed, position 0). A
+  // writable block may be written in place up to its size; a constant one is read-only:
+  // Write throws "Service \"write to stream\" is not implemented." (code 256).
+  void Attach(void* data, int32_t size);
   void Attach(const void* data, int32_t size);
   void AttachBuffer(const ZBuffer& buffer);
   // Frees an owned block, forgets a borrowed one; empty afterwards.
@@ -46,11 +50,13 @@ public:
   int32_t GetLength() const { return length_; }
   int32_t GetCapacity() const { return capacity_; }
   bool IsBorrowed() const { return borrowed_; }
+  bool IsReadOnly() const { return readOnly_; }
 
 private:
   uint8_t* data_ = nullptr;
   int32_t capacity_ = 0;
   bool borrowed_ = false;
+  bool readOnly_ = false;
   int32_t length_ = 0;
   int32_t position_ = 0;
 };

@@ -91,8 +91,10 @@ TEST(ZMemoryStream, AttachBorrowsAndDetachHandsOver) {
   char out[8];
   EXPECT_EQ(m.Read(out, 8), 8);
   EXPECT_EQ(std::string(out, 8), "borrowed");
-  m.Seek(0, ZStream::kBegin);
-  ZExpectThrows([&] { m.Write("0123456789", 10); }, "A borrowed memory block cannot grow.", 256);
+  char writable[8] = {};
+  ZMemoryStream inPlace;
+  inPlace.Attach(writable, 8);
+  ZExpectThrows([&] { inPlace.Write("0123456789", 10); }, "A borrowed memory block cannot grow.", 256);
   ZBuffer view = m.Detach();
   EXPECT_TRUE(view.IsBorrowed());
   EXPECT_EQ(view.GetData(), reinterpret_cast<const uint8_t*>(kBlock));
@@ -112,6 +114,35 @@ TEST(ZMemoryStream, AttachBorrowsAndDetachHandsOver) {
   EXPECT_EQ(reader.GetSize(), 9);
   reader.Clear();
   EXPECT_EQ(buffer.GetData()[0], 'z') << "clearing a borrowed view leaves the block alone";
+}
+
+TEST(ZMemoryStream, AConstantBlockIsReadOnlyAndAWritableOneIsWrittenInPlace) {
+  static const char kConstant[] = "constant";
+  ZMemoryStream reader;
+  reader.Attach(kConstant, 8);
+  EXPECT_TRUE(reader.IsReadOnly());
+  ZExpectThrows([&] { reader.Write("x", 1); }, "Service \"write to stream\" is not implemented.", 256);
+  ZExpectThrows([&] { reader.WriteZeros(1); }, "Service \"write to stream\" is not implemented.", 256);
+  EXPECT_EQ(reader.GetPosition(), 0);
+  char out[8];
+  EXPECT_EQ(reader.Read(out, 8), 8);
+
+  char writable[4] = {'a', 'b', 'c', 'd'};
+  ZMemoryStream view;
+  view.Attach(writable, 4);
+  EXPECT_FALSE(view.IsReadOnly());
+  view.Seek(1, ZStream::kBegin);
+  view.Write("XY", 2);
+  EXPECT_EQ(std::string(writable, 4), "aXYd");
+
+  // Attaching again, clearing or detaching ends the read-only state with the block.
+  reader.Attach(writable, 4);
+  EXPECT_FALSE(reader.IsReadOnly());
+  reader.Attach(kConstant, 8);
+  reader.Clear();
+  EXPECT_FALSE(reader.IsReadOnly());
+  reader.Write("owned", 5);
+  EXPECT_EQ(Contents(reader), "owned");
 }
 
 TEST(ZSizeStream, WindowStopsReadsAndWrites) {

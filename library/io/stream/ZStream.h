@@ -80,6 +80,13 @@ protected:
   ZString name_;
 };
 
+// The most decoded data one read of outside input may produce: what a decompressing
+// stream delivers in total, and the storage of one decoded text line (two bytes a unit).
+inline constexpr int64_t kDecodedDataLimit = int64_t(256) << 20;
+// Throws "Decompressed data exceeds the allowed size." (code 256), the failure of input
+// that would pass kDecodedDataLimit.
+[[noreturn]] void ThrowDecodedDataLimit();
+
 // Throws "Could not read the required data from stream." (code 256).
 [[noreturn]] void ThrowStreamReadError();
 // Throws "No more data in source stream." (code 256).

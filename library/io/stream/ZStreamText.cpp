@@ -29,6 +29,10 @@ constexpr Base64Table kDecode;
 
 } // namespace
 
+void ThrowDecodedDataLimit() {
+  throw ZException("Decompressed data exceeds the allowed size.", ZException::kInvalidData);
+}
+
 void ThrowStreamReadError() {
   throw ZException("Could not read the required data from stream.", ZException::kInvalidData);
 }

@@ -109,7 +109,7 @@ int32_t ZZlibStream::Read(void* buffer, int32_t size) {
     const int result = inflate(state_, Z_SYNC_FLUSH);
     const int32_t delivered = size - int32_t(state_->avail_out);
     if (position_ + delivered > outputLimit_) {
-      throw ZException("Decompressed data exceeds the allowed size.", ZException::kInvalidData);
+      ThrowDecodedDataLimit();
     }
     if (result == Z_STREAM_END) {
       position_ += delivered;

@@ -22,7 +22,7 @@ struct z_stream_s;
 
 class ZZlibStream : public ZStream {
 public:
-  static constexpr int64_t kDefaultOutputLimit = int64_t(256) << 20;
+  static constexpr int64_t kDefaultOutputLimit = kDecodedDataLimit;
 
   ZZlibStream() = default;
   ~ZZlibStream() override;

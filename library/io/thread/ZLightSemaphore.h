@@ -26,6 +26,9 @@ public:
   // counting as a waiter, so the next Unlock still reaches the system semaphore and no
   // unit is lost.
   bool Lock(bool wait, bool exclusive = true, bool spin = false) override;
+  // Takes a unit, waiting at most about `milliseconds`. A wait that ends without one
+  // leaves no trace: the next Unlock goes to a waiter or counts as a free unit.
+  bool LockFor(int32_t milliseconds);
   // Gives a unit back; wakes one waiter when there is one.
   void Unlock(bool exclusive = true) override;
 

@@ -109,9 +109,9 @@ void ZTaskPool::UnqueueAll() {
   }
 }
 
-ZTask* ZTaskPool::TakeNext(ZTaskWorker* worker) {
+ZTask* ZTaskPool::TakeNext(ZTaskWorker* worker, bool woken, bool& waiting) {
   ZScopedLock hold(lock_);
-  bool waiting = false;
+  waiting = false;
   for (int32_t p = kPriorityCount - 1; p >= 0; --p) {
     TaskList& list = lists_[p];
     for (ZTask* task = list.first; task; task = task->next_) {
@@ -125,7 +125,9 @@ ZTask* ZTaskPool::TakeNext(ZTaskWorker* worker) {
       return task;
     }
   }
-  if (waiting) ++owedWakeUps_;
+  // A wake-up spent on tasks that are not ready is given back when a run ends, as that
+  // may have made them ready. The worker also looks again by itself (ZTaskWorker::Run).
+  if (waiting && woken) ++owedWakeUps_;
   return nullptr;
 }
 
@@ -183,7 +185,14 @@ void ZTaskPool::SetThreadCount(int32_t count) {
     }
     worker.release();
   }
-  for (ZTaskWorker* worker : workers_) worker->SetPriority(workerPriority_);
+  // The pool works whatever its priority: where the system refuses a raise (no privilege
+  // for it, as for most hosts) the workers run at their creator's level.
+  for (ZTaskWorker* worker : workers_) {
+    try {
+      worker->SetPriority(workerPriority_);
+    } catch (const ZException&) {
+    }
+  }
 }
 
 int32_t ZTaskPool::GetThreadCount() const {
@@ -196,7 +205,15 @@ void ZTaskPool::SetWorkerPriority(int32_t index) {
     throw ZException(Format("Thread priority {0} is out of range.").Arg(index), ZException::kInvalidArgument);
   ZScopedLock control(control_);
   workerPriority_ = index;
-  for (ZTaskWorker* worker : workers_) worker->SetPriority(index);
+  bool refused = false;
+  for (ZTaskWorker* worker : workers_) {
+    try {
+      worker->SetPriority(index);
+    } catch (const ZException&) {
+      refused = true;
+    }
+  }
+  if (refused) throw ZException("Could not set thread priority.");
 }
 
 int32_t ZTaskPool::GetWorkerPriority() const {

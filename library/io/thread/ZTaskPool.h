@@ -46,11 +46,13 @@ public:
 
   // Replaces the workers by `count` new ones (negative: DefaultThreadCount of the
   // hardware); the same count as now does nothing. Throws ZException "Could not create
-  // system thread." when a worker cannot start.
+  // system thread." when a worker cannot start. The new workers get the worker priority
+  // where the system allows it, else run at the caller's level.
   void SetThreadCount(int32_t count);
   int32_t GetThreadCount() const;
   // The priority index (0 to 6) of every worker, now and later. Throws ZException (code 2)
-  // outside that range.
+  // outside that range, and "Could not set thread priority." when the system refuses it
+  // for a worker running now (the index still holds for later workers).
   void SetWorkerPriority(int32_t index);
   int32_t GetWorkerPriority() const;
   // Asks every worker to stop, wakes them, waits for them and deletes them. Queued tasks
@@ -78,7 +80,9 @@ private:
   void Unlink(TaskList& list, ZTask* task);
   void UnqueueAll();
   // The worker loop's steps.
-  ZTask* TakeNext(ZTaskWorker* worker);
+  // The next ready task, or null; `waiting` tells whether tasks that are not ready were
+  // passed over, `woken` whether the worker spent a wake-up to look.
+  ZTask* TakeNext(ZTaskWorker* worker, bool woken, bool& waiting);
   void RunTask(ZTask* task, ZTaskWorker* worker);
   // Under control_.
   void StopWorkersLocked();

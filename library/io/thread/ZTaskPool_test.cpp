@@ -5,10 +5,13 @@
 #include "library/io/thread/ZTask.h"
 #include "library/platform/ZThisThread.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "library/platform/testing/ZWithoutPrivileges.h"
+#include "library/core/string/testing/ZThrownMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/resource.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -229,6 +232,23 @@ TEST(ZTaskPoolWorkersThreads, ATaskWaitingForAnotherRunsWhenThatOneEndsOnAnother
   first.open.store(true);
   ASSERT_TRUE(BecomesIdle(dependent));
   EXPECT_EQ(dependent.runs.load(), 1);
+  // The dependent task may run before the first one's worker is done with it.
+  ASSERT_TRUE(BecomesIdle(first));
+}
+
+TEST(ZTaskPoolWorkersThreads, ATaskThatBecomesReadyIsPickedUpWithoutAnotherQueue) {
+  for (int32_t workers : {1, 3}) {
+    ZTaskPool pool;
+    pool.SetThreadCount(workers);
+    CountingTask task;
+    task.ready.store(false);
+    pool.Queue(&task, 2);
+    // Every wake-up there was has been spent on the task that is not ready.
+    SpinUntil([&] { return task.readyChecks.load() > 0; });
+    std::thread([&] { task.ready.store(true); }).join();
+    ASSERT_TRUE(BecomesIdle(task)) << workers;
+    EXPECT_EQ(task.runs.load(), 1);
+  }
 }
 
 TEST_F(ZTaskPoolThreads, ACancelledQueuedTaskNeverRuns) {
@@ -345,10 +365,10 @@ TEST(ZTaskPoolWorkersThreads, SetThreadCountMinusOneUsesTheDefaultCountOnce) {
   EXPECT_EQ(pool.GetThreadCount(), expected);
   pool.SetThreadCount(-1);
   EXPECT_EQ(pool.GetThreadCount(), expected);
-  pool.SetWorkerPriority(5);
+  pool.SetWorkerPriority(2);
   pool.SetThreadCount(2);
   EXPECT_EQ(pool.GetThreadCount(), 2);
-  EXPECT_EQ(pool.GetWorkerPriority(), 5);
+  EXPECT_EQ(pool.GetWorkerPriority(), 2);
 }
 
 TEST(ZTaskPoolWorkersThreads, ManyThreadsQueueCancelAndWaitAtOnce) {
@@ -370,6 +390,48 @@ TEST(ZTaskPoolWorkersThreads, ManyThreadsQueueCancelAndWaitAtOnce) {
   for (std::thread& t : threads) t.join();
   EXPECT_GT(executed.load(), 0);
   for (int p = 0; p < ZTaskPool::kPriorityCount; ++p) EXPECT_EQ(pool.QueuedCount(p), 0);
+}
+
+// Reads the nice value of the worker that runs it.
+class NiceProbe : public ZTask {
+public:
+  std::atomic<int> nice{100};
+  void Execute() override { nice.store(getpriority(PRIO_PROCESS, 0)); }
+};
+
+TEST(ZTaskPoolPriorities, WorkersRunAtTheWorkerPriority) {
+  const int base = getpriority(PRIO_PROCESS, 0);
+  ZTaskPool pool;
+  pool.SetWorkerPriority(1);
+  pool.SetThreadCount(2);
+  NiceProbe probe;
+  pool.Queue(&probe, 2);
+  probe.Wait();
+  EXPECT_EQ(probe.nice.load(), base + 10 > 19 ? 19 : base + 10) << "new workers take it";
+  pool.SetWorkerPriority(0);
+  for (int i = 0; i < 8; ++i) {
+    pool.Queue(&probe, 2);
+    probe.Wait();
+    EXPECT_EQ(probe.nice.load(), 19) << "running workers take it";
+  }
+}
+
+TEST(ZTaskPoolPriorities, APoolWhoseRaiseIsRefusedStillWorks) {
+  ASSERT_TRUE(ZRunWithoutPrivileges([] {
+    const int base = getpriority(PRIO_PROCESS, 0);
+    ZTaskPool pool;
+    pool.SetWorkerPriority(5);  // the registry's second pool asks for this
+    pool.SetThreadCount(2);
+    NiceProbe probe;
+    pool.Queue(&probe, 2);
+    probe.Wait();
+    if (probe.nice.load() != base) return;  // the limits allowed the raise after all
+    EXPECT_EQ(ZThrownMessage([&] { pool.SetWorkerPriority(4); }), "Could not set thread priority.");
+    EXPECT_EQ(pool.GetWorkerPriority(), 4);
+    pool.Queue(&probe, 2);
+    probe.Wait();
+    EXPECT_EQ(probe.nice.load(), base);
+  }));
 }
 
 } // namespace

@@ -37,6 +37,8 @@ void ZThread::Create() {
   if (handle_) return;
   handle_ = ZSystemThread::CreateSuspended(&ZThreadStart, this);
   if (!handle_) throw ZException("Could not create system thread.");
+  // A thread made again for a new run takes the level set before; where the system now
+  // refuses it (another creator, less privilege) it runs at its creator's.
   if (priority_ >= 0) handle_->SetPriority(kSystemPriorities[priority_]);
 }
 
@@ -82,8 +84,8 @@ void ZThread::SetPriority(int32_t index) {
     throw ZException(Format("Thread priority {0} is out of range.").Arg(index), ZException::kInvalidArgument);
   ZScopedLock hold(lock_);
   Create();
+  if (!handle_->SetPriority(kSystemPriorities[index])) throw ZException("Could not set thread priority.");
   priority_ = index;
-  handle_->SetPriority(kSystemPriorities[index]);
 }
 
 int32_t ZThread::GetPriority() const {
@@ -94,6 +96,11 @@ int32_t ZThread::GetPriority() const {
 int32_t ZThread::GetSystemPriority() const {
   ZScopedLock hold(lock_);
   return handle_ ? handle_->Priority() : 0;
+}
+
+int32_t ZThread::GetSystemThreadId() const {
+  ZScopedLock hold(lock_);
+  return handle_ ? handle_->SystemId() : 0;
 }
 
 bool ZThread::HasSystemThread() const {

@@ -61,13 +61,18 @@ public:
   // Waits for the thread to end and lets the system thread go: exit code not running,
   // stop requests 0.
   void Join();
-  // One of the seven levels, 0 (idle) to 6 (time critical); creates the thread when
-  // needed. Throws ZException (code 2) for an index outside 0 to 6.
+  // One of the seven levels, 0 (idle) to 6 (time critical), applied to this thread's
+  // scheduling (see ZSystemThread); creates the thread when needed. Throws ZException
+  // (code 2) for an index outside 0 to 6, and "Could not set thread priority." (code 0)
+  // when the system refuses, for a raise without the privilege for it; the level then
+  // stays as it was.
   void SetPriority(int32_t index);
   // The index last set, -1 when none was.
   int32_t GetPriority() const;
   // The system thread's priority value (-15 to 15); 0 without a system thread.
   int32_t GetSystemPriority() const;
+  // The kernel's id of the system thread; 0 without one.
+  int32_t GetSystemThreadId() const;
 
   void RequestStop() { stopRequests_.fetch_add(1); }
   bool IsStopRequested() const { return stopRequests_.load() > 0; }

@@ -5,10 +5,18 @@
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/platform/ZThisThread.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "library/platform/testing/ZWithoutPrivileges.h"
+#include "library/core/string/testing/ZThrownMessage.h"
+#include "library/io/file/testing/ZFileTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <thread>
 #include <functional>
 #include <stdexcept>
 
@@ -24,16 +32,71 @@ void WaitUntilEnded(const ZThread& thread) {
 
 TEST(ZThread, ANullThreadProcedureReturnsZero) { EXPECT_EQ(ZThreadProc(nullptr), 0); }
 
-TEST(ZThread, PrioritiesMapToTheSystemLevelsAndOthersAreRefused) {
+// The scheduler's view of a thread.
+int NiceOf(int32_t tid) {
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, id_t(tid));
+  EXPECT_EQ(errno, 0);
+  return nice;
+}
+int PolicyOf(int32_t tid) { return sched_getscheduler(pid_t(tid)); }
+
+// Whether threads made by the calling thread may raise their priority: probed on a
+// thread of its own, which ends with whatever it changed.
+bool CanRaiseNice() {
+  bool can = false;
+  std::thread([&] {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    can = nice > -20 && setpriority(PRIO_PROCESS, 0, nice - 1) == 0;
+  }).join();
+  return can;
+}
+bool CanUseRealTime() {
+  bool can = false;
+  std::thread([&] {
+    sched_param parameters{};
+    parameters.sched_priority = sched_get_priority_min(SCHED_RR);
+    can = pthread_setschedparam(pthread_self(), SCHED_RR, &parameters) == 0;
+  }).join();
+  return can;
+}
+
+TEST(ZThreadPriorities, LevelsReachTheSchedulerAndOthersAreRefused) {
   const int32_t systemValues[] = {-15, -2, -1, 0, 1, 2, 15};
-  ZThread thread([] { return 0; });
-  EXPECT_EQ(thread.GetPriority(), -1);
-  for (int32_t index = 0; index < ZThread::kPriorityCount; ++index) {
-    thread.SetPriority(index);
-    EXPECT_EQ(thread.GetPriority(), index);
-    EXPECT_EQ(thread.GetSystemPriority(), systemValues[index]);
+  const int base = NiceOf(int32_t(ZThisThread::Id()));  // new threads start with their creator's
+  const int clamp19 = base + 10 > 19 ? 19 : base + 10;
+  const struct {
+    int32_t index;
+    int nice;
+  } cases[] = {
+      {0, 19},
+      {1, clamp19},
+      {2, base + 5 > 19 ? 19 : base + 5},
+      {3, base},
+      {4, base - 5 < -20 ? -20 : base - 5},
+      {5, base - 10 < -20 ? -20 : base - 10},
+      {6, base},
+  };
+  const bool raise = CanRaiseNice(), realTime = CanUseRealTime();
+  for (const auto& c : cases) {
+    ZThread thread([] { return 0; });
+    EXPECT_EQ(thread.GetPriority(), -1);
+    const bool allowed = c.index <= 3 || (c.index == 6 ? realTime : raise);
+    if (!allowed) {
+      EXPECT_EQ(ZThrownMessage([&] { thread.SetPriority(c.index); }), "Could not set thread priority.") << c.index;
+      continue;
+    }
+    thread.SetPriority(c.index);
+    EXPECT_TRUE(thread.HasSystemThread()) << "created, never started";
+    EXPECT_EQ(thread.GetPriority(), c.index);
+    EXPECT_EQ(thread.GetSystemPriority(), systemValues[c.index]);
+    const int32_t tid = thread.GetSystemThreadId();
+    EXPECT_EQ(NiceOf(tid), c.nice) << c.index;
+    EXPECT_EQ(PolicyOf(tid), c.index == 6 ? SCHED_RR : SCHED_OTHER) << c.index;
   }
-  EXPECT_TRUE(thread.HasSystemThread());  // created, never started
+  ZThread thread([] { return 0; });
+  thread.SetPriority(2);
   for (int32_t bad : {-1, 7}) {
     try {
       thread.SetPriority(bad);
@@ -42,7 +105,49 @@ TEST(ZThread, PrioritiesMapToTheSystemLevelsAndOthersAreRefused) {
       EXPECT_EQ(e.GetCode(), ZException::kInvalidArgument);
     }
   }
-  EXPECT_EQ(thread.GetPriority(), 6);
+  EXPECT_EQ(thread.GetPriority(), 2);
+}
+
+TEST(ZThreadPriorities, ARunningThreadIsChangedAndTheCallerIsNot) {
+  const int32_t me = int32_t(ZThisThread::Id());
+  const int before = NiceOf(me);
+  std::atomic<bool> release{false};
+  std::atomic<int> seen{100};
+  ZThread thread([&] {
+    while (!release.load()) ZThisThread::Yield();
+    seen.store(getpriority(PRIO_PROCESS, 0));
+    return 0;
+  });
+  thread.Start();
+  thread.SetPriority(1);
+  release.store(true);
+  thread.Join();
+  EXPECT_EQ(seen.load(), before + 10 > 19 ? 19 : before + 10) << "the thread runs at the level set";
+  EXPECT_EQ(NiceOf(me), before) << "the calling thread keeps its own";
+}
+
+TEST(ZThreadPriorities, ARaiseTheSystemRefusesThrowsAndChangesNothing) {
+  // As an ordinary user: on a thread without the super-user's privileges.
+  ASSERT_TRUE(ZRunWithoutPrivileges([] {
+    if (CanRaiseNice()) GTEST_SKIP() << "the resource limits allow raising priorities";
+    ZThread thread([] { return 0; });
+    thread.SetPriority(2);
+    const int32_t tid = thread.GetSystemThreadId();
+    const int lowered = NiceOf(tid);
+    for (int32_t index : {5, 4, 3}) {
+      const ZException e = CatchZException([&] { thread.SetPriority(index); });
+      EXPECT_EQ(e.GetMessage(), "Could not set thread priority.") << index;
+      EXPECT_EQ(e.GetCode(), 0);
+      EXPECT_EQ(thread.GetPriority(), 2);
+      EXPECT_EQ(NiceOf(tid), lowered);
+    }
+    if (!CanUseRealTime()) {
+      EXPECT_EQ(ZThrownMessage([&] { thread.SetPriority(6); }), "Could not set thread priority.");
+      EXPECT_EQ(PolicyOf(tid), SCHED_OTHER);
+    }
+    thread.SetPriority(0);  // lowering needs no privilege
+    EXPECT_EQ(NiceOf(tid), 19);
+  }));
 }
 
 class Watcher : public ZEventReceiver {

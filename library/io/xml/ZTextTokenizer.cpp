@@ -1,7 +1,9 @@
 #include "library/io/xml/ZTextTokenizer.h"
 
 #include "library/core/string/ZException.h"
+#include "library/io/codec/ZLineCollector.h"
 #include "library/io/codec/ZTextReadContext.h"
+#include "library/io/stream/ZStream.h"
 
 #include <cstring>
 
@@ -71,6 +73,36 @@ char16_t ZTextTokenizer::NextNonBlank() {
   }
 }
 
+char16_t ZTextTokenizer::PeekNonBlank() {
+  for (;;) {
+    if (!HaveLine()) return 0;
+    const char16_t c = Current();
+    if (c > 32) return c;
+    ++position_;
+  }
+}
+
+void ZTextTokenizer::AppendPiece(ZString& result, int32_t start, int32_t end) const {
+  const int32_t count = end - start;
+  if (count <= 0) return;
+  // A whole line becomes the result without a copy (the block is shared); otherwise the
+  // units go straight from the line, without a copy in between.
+  if (result.IsEmpty() && start == 0 && end == line_.Length()) {
+    result = line_;
+    return;
+  }
+  const int32_t at = result.Length();
+  if (count > ZLineCollector::kMaxUnits - at) ThrowDecodedDataLimit();
+  result.Reserve(at + count);
+  char16_t* to = result.WritableText() + at;
+  if (line_.IsAnsi()) {
+    for (int32_t i = 0; i < count; ++i) to[i] = line_.At(start + i);
+  } else {
+    std::memcpy(to, line_.WideText() + start, size_t(count) * sizeof(char16_t));
+  }
+  result.SetLength(at + count);
+}
+
 ZString ZTextTokenizer::CollapsedUntil(char16_t delimiter, bool& found) {
   ZString result;
   bool blank = false;  // blanks passed since the last word
@@ -96,7 +128,7 @@ ZString ZTextTokenizer::CollapsedUntil(char16_t delimiter, bool& found) {
       if (c <= 32 || c == delimiter) break;
       ++position_;
     }
-    result.Append(line_.Mid(start, position_ - start));
+    AppendPiece(result, start, position_);
     // A word cut by the line end is followed by a blank.
     blank = position_ >= length;
   }
@@ -122,7 +154,7 @@ ZString ZTextTokenizer::ReadUntilChar(char16_t delimiter, bool collapse) {
     const int32_t start = position_;
     const int32_t length = line_.Length();
     while (position_ < length && Current() != delimiter) ++position_;
-    result.Append(line_.Mid(start, position_ - start));
+    AppendPiece(result, start, position_);
     if (position_ < length) {
       ++position_;
       return result;
@@ -152,6 +184,7 @@ ZString ZTextTokenizer::ReadUntilString(const ZString& terminator) {
       position_ = start + at + terminator.Length();
       return result;
     }
+    if (word.Length() >= ZLineCollector::kMaxUnits - result.Length()) ThrowDecodedDataLimit();
     if (!result.IsEmpty()) result.Append(ZString(" "));
     result.Append(word);
   }

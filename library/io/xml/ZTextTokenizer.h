@@ -16,7 +16,7 @@
 //   if (t.NextDelimiter() == '=') value = t.ReadUntilChar('"', false);
 //
 // Once the input is exhausted the end flag is set and every operation returns its empty
-// result. Does not own the context. One thread at a time; allocates for its results.
+// result. Results are bounded as lines are (ZLineCollector::kMaxUnits). Does not own the context. One thread at a time; allocates for its results.
 #pragma once
 
 #include "library/core/string/ZString.h"
@@ -50,6 +50,8 @@ public:
   char16_t NextDelimiter();
   // Consumes and returns the next character above code 32; 0 at the end of input.
   char16_t NextNonBlank();
+  // The next character above code 32, left unread; 0 at the end of input.
+  char16_t PeekNonBlank();
   // Words up to `delimiter` (consumed), every run of blanks as one space, a leading and a
   // trailing run included. The end of input is no error: what was read comes back.
   ZString ReadTextUntil(char16_t delimiter);
@@ -69,6 +71,9 @@ private:
   bool HaveLine();
   char16_t Current() const { return line_.At(position_); }
   ZString CollapsedUntil(char16_t delimiter, bool& found);
+  // Appends line_[start, end) to result; a result that would pass the longest line throws
+  // "Decompressed data exceeds the allowed size.".
+  void AppendPiece(ZString& result, int32_t start, int32_t end) const;
   [[noreturn]] void ThrowNoEnd();
 
   ZTextReadContext* source_;

@@ -85,6 +85,8 @@ void ZXMLNode::WriteZBX(ZStream& stream, bool compress) const {
     deflater.Close();
     return;
   }
+  // Checked before anything is written, so the target gets no partial document.
+  if (GetDepth(kMaxDepth) > kMaxDepth) ThrowTooDeep();
   ZXMLBinaryWriter writer(&stream, ZXMLBinaryWriter::kDefaultCapacity);
   writer.PutBytes(kMagic, 4);
   WriteZBXElement(writer, 0);

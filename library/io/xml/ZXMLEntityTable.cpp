@@ -63,6 +63,32 @@ int32_t FindEncodable(const ZString& text, int32_t from) {
   return from;
 }
 
+// A numeric character reference at `p` ("&#" digits ";" or "&#x" hex digits ";"): its
+// length, with the character in `code`; 0 when there is none there or it names no
+// character a document may hold.
+int32_t CharacterReference(const ZString& text, int32_t p, uint32_t& code) {
+  const int32_t length = text.Length();
+  if (p + 3 >= length || text.At(p + 1) != u'#') return 0;
+  const bool hex = text.At(p + 2) == u'x';
+  int32_t i = p + (hex ? 3 : 2);
+  const int32_t first = i;
+  code = 0;
+  for (; i < length; ++i) {
+    const char16_t c = text.At(i);
+    uint32_t digit;
+    if (c >= u'0' && c <= u'9') digit = c - u'0';
+    else if (hex && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
+    else if (hex && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
+    else break;
+    code = code * (hex ? 16 : 10) + digit;
+    if (code > 0x10FFFF) return 0;
+  }
+  if (i == first || i >= length || text.At(i) != u';') return 0;
+  const bool allowed = code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+                       (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+  return allowed ? i + 1 - p : 0;
+}
+
 } // namespace
 
 struct ZXMLEntityTable::Lookup {
@@ -109,7 +135,7 @@ ZString ZXMLEntityTable::Encode(ZString text) const {
   return out;
 }
 
-ZString ZXMLEntityTable::Decode(ZString text) const {
+ZString ZXMLEntityTable::Decode(ZString text, bool characterReferences) const {
   const int32_t length = text.Length();
   int32_t p = 0;
   while (p < length && text.At(p) != u'&') ++p;
@@ -122,6 +148,19 @@ ZString ZXMLEntityTable::Decode(ZString text) const {
       char16_t c = text.At(p);
       const Entry* match = nullptr;
       int32_t nameLength = 0;
+      if (c == u'&' && characterReferences) {
+        uint32_t code;
+        if (const int32_t taken = CharacterReference(text, p, code)) {
+          if (code < 0x10000) {
+            writer.Put(char16_t(code));
+          } else {
+            writer.Put(char16_t(0xD800 + ((code - 0x10000) >> 10)));
+            writer.Put(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
+          }
+          p += taken;
+          continue;
+        }
+      }
       if (c == u'&') {
         for (int32_t i = 0; i < count_ && !match; ++i) {
           nameLength = int32_t(std::strlen(entries_[i].name));

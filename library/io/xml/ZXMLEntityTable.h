@@ -41,7 +41,10 @@ public:
   // Replaces each "&" + name + one more character (normally ";") by the entry's character;
   // names match without regard to case and accents, in table order. An inserted "&" is
   // not decoded again ("&amp;lt;" gives "&lt;"); unknown references stay as they are.
-  ZString Decode(ZString text) const;
+  // With `characterReferences` (text XML documents) a complete numeric reference
+  // ("&#233;", "&#xE9;") of a character XML allows is replaced by that character first;
+  // others fall to the table as before.
+  ZString Decode(ZString text, bool characterReferences = false) const;
 
   int32_t GetCount() const { return count_; }
   const Entry* GetEntries() const { return entries_; }

@@ -65,6 +65,27 @@ TEST(ZXMLEntityTable, Decode) {
   for (const Case& c : cases) EXPECT_EQ(table.Decode(Text(c.in)), Text(c.out)) << Utf8Of(Text(c.in));
 }
 
+TEST(ZXMLEntityTable, DecodeWithCharacterReferences) {
+  struct Case {
+    std::u16string in, out;
+  } cases[] = {
+      {u"&#233;&#xE9;&#xe9;", u"\u00e9\u00e9\u00e9"},
+      {u"&#13;&#9;&#x41;", u"\r\tA"},
+      {u"&#100;", u"d"},                      // not the line feed's "#10" and one more
+      {u"&#10;&#10x", u"\n\n"},              // the table's form still holds
+      {u"&#x1F3B9;", u"\U0001F3B9"},
+      {u"&#1114111;", u"\U0010FFFF"},
+      {u"&#1114112;", u"&#1114112;"},         // beyond the last character
+      {u"&#99999999999999999999;", u"&#99999999999999999999;"},
+      {u"&#0;&#1;&#xD800;&#xFFFE;", u"&#0;&#1;&#xD800;&#xFFFE;"},  // not characters a document may hold
+      {u"&#X41;&#;&#x;&#65", u"&#X41;&#;&#x;&#65"},
+      {u"&amp;#65;", u"&#65;"},               // decoded once only
+  };
+  ZXMLEntityTable table;
+  for (const Case& c : cases) EXPECT_EQ(table.Decode(Text(c.in), true), Text(c.out)) << Utf8Of(Text(c.in));
+  EXPECT_EQ(table.Decode(Text(u"&#233;")), Text(u"&#233;")) << "off unless asked for";
+}
+
 TEST(ZXMLEntityTable, UnchangedTextsAreNotCopied) {
   ZXMLEntityTable table;
   ZString borrowed("no references here");

@@ -140,14 +140,41 @@ ZXMLNode::~ZXMLNode() {
 }
 
 void ZXMLNode::DeleteChildren() {
-  ZXMLNode* child = children_.first_;
+  ZXMLNode* pending = children_.first_;  // chained through next_
   children_.first_ = children_.last_ = nullptr;
   children_.count_ = 0;
   subItemCache_ = nullptr;
-  while (child) {
-    ZXMLNode* next = child->next_;
-    Destroy(child);
-    child = next;
+  while (ZXMLNode* node = pending) {
+    pending = node->next_;
+    // Its children join the chain first, so destroying a node never recurses: trees of
+    // any depth built through the API go without exhausting the stack.
+    if (ZXMLNode* first = node->children_.first_) {
+      node->children_.last_->next_ = pending;
+      pending = first;
+      node->children_.first_ = node->children_.last_ = nullptr;
+      node->children_.count_ = 0;
+    }
+    Destroy(node);
+  }
+}
+
+int32_t ZXMLNode::GetDepth(int32_t limit) const {
+  int32_t depth = 1;
+  int32_t deepest = 1;
+  const ZXMLNode* node = this;
+  for (;;) {
+    if (const ZXMLNode* child = node->children_.first_) {
+      node = child;
+      if (++depth > deepest) deepest = depth;
+      if (deepest > limit) return deepest;
+      continue;
+    }
+    while (node != this && !node->next_) {
+      node = node->parent_;
+      --depth;
+    }
+    if (node == this) return deepest;
+    node = node->next_;
   }
 }
 

@@ -130,6 +130,9 @@ public:
   ZXMLNode* GetFirstChild() const { return children_.first_; }
   ZXMLNode* GetLastChild() const { return children_.last_; }
   int32_t GetChildCount() const { return children_.count_; }
+  // Levels of the tree below and including this node (1: no children), found without
+  // recursion; the count stops as soon as it passes `limit`.
+  int32_t GetDepth(int32_t limit = INT32_MAX) const;
   ZXMLNodeList& GetChildren() { return children_; }
   ZXMLAttributeList& GetAttributes() { return attributes_; }
   const ZXMLAttributeList& GetAttributes() const { return attributes_; }
@@ -199,6 +202,8 @@ public:
   void LoadTextXML(ZStream& stream);
   // Loads plain text XML from the stream's current position.
   void ParseTextXML(ZStream& stream);
+  // Refuses, before writing anything, trees deeper than the reader accepts (1000 levels):
+  // "Elements are nested more than 1000 levels deep.".
   void WriteTextXML(ZStream& stream, bool compress, bool compact) const;
   void WriteIndentedXML(ZTextWriteContext& context, const ZXMLEntityTable& entities, int32_t depth) const;
   void WriteCompactXML(ZTextWriteContext& context, const ZXMLEntityTable& entities, int32_t depth) const;
@@ -208,6 +213,7 @@ public:
   // levels: deeper ones are neither written nor read. Every read builds apart and takes
   // the result over only when it is complete, so a failed read leaves the node as it was.
   // Writes text XML instead while ZGlobalOptions::IsZBXDisabled(); target failures pass on.
+  // Either way a tree too deep is refused before anything is written.
   void WriteZBX(ZStream& stream, bool compress) const;
   void WriteZBXElement(ZXMLBinaryWriter& writer, int32_t depth) const;
   // Throws "Not an ZBX file." without the magic; then the rest of the stream is parsed.

@@ -69,7 +69,7 @@ private:
 bool ParseRun::Run() {
   int32_t constructs = 0;
   for (;;) {
-    ZString text = entities_.Decode(t_.ReadTextUntil(u'<'));
+    ZString text = entities_.Decode(t_.ReadTextUntil(u'<'), true);
     if (!text.IsEmpty() && handler_.OnText(text)) return constructs > 0;
     if (t_.IsEnd()) {
       // A document cut off inside an element is damaged, not a shorter document.
@@ -127,12 +127,18 @@ bool ParseRun::StartTag() {
     }
     const char16_t equals = t_.NextDelimiter();
     if (equals != u'=') ThrowInvalid("Invalid character found where attribute was expected. '{0}'", equals);
-    ZString value = entities_.Decode(AttributeValue());
+    ZString value = entities_.Decode(AttributeValue(), true);
     pending_.Append(ZXMLAttribute::New(ZHashedString(key), ZVariant::FromString(value)));
   }
 }
 
 ZString ParseRun::AttributeValue() {
+  // Values between single quotes, as other tools write them (the XML declaration of many
+  // among them included), are read like those between double quotes.
+  if (t_.PeekNonBlank() == u'\'') {
+    t_.NextNonBlank();
+    return t_.ReadUntilChar(u'\'', false);
+  }
   // NextToken shows a delimiter without consuming it.
   ZString token = t_.NextToken();
   if (!IsDelimiter(token)) return token;

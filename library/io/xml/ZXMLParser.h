@@ -2,7 +2,8 @@
 //
 // The text XML parser: recognises the markup of the framework's XML dialect (elements
 // with attributes, text, comments, CDATA sections, declarations and the encoding
-// declaration) in the pieces a ZTextTokenizer cuts, and reports elements and text through
+// declaration; attribute values between double or single quotes; the six entity
+// references and numeric character references) in the pieces a ZTextTokenizer cuts, and reports elements and text through
 // two virtual operations. ZXMLTreeBuilder is the subclass that builds a ZXMLNode tree.
 //
 //   class TagCounter : public ZXMLParser {

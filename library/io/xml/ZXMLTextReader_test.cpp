@@ -4,6 +4,8 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/testing/ZXMLTreeText.h"
+#include "library/core/string/testing/ZThrownMessage.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -55,7 +57,9 @@ TEST(ZXMLTextReader, Documents) {
       {"<a>\n  one   two\n\t three  </a>", "a\"one two three\""},
       {"<a>&#10;x&#10;y &#10; z&#10;</a>", "a\"x\\ny \\n z\""},
       {"<a k=\"ab\ncd\" j=\" <&lt;> \"/>", "a[k=abcd,j= <<> ]"},
-      {"<a k='x'/>", "a[k='x']"},
+      {"<a k='x'/>", "a[k=x]"},
+      {"<a k = ' say \"hi\" &amp; &#233; ' j=\"it's\"/>", "a[k= say \"hi\" & \xc3\xa9 ,j=it's]"},
+      {"<a k='ab\ncd'/>", "a[k=abcd]"},
       {"<a k=5/>", "a[k=5]"},
       {"<a k=\"1\" K=\"2\"></a>", "a[k=1,K=2]"},
       {"<  a  k = \"v\"  >< / a >", "a[k=v]"},
@@ -65,7 +69,8 @@ TEST(ZXMLTextReader, Documents) {
       {"<a/>text after the document <", "a"},
       {"<a>x<![CDATA[ <b> &amp;  c ]]></a>", "a\"x <b> &amp; c\""},
       {"<a><![cdata[y]]><![OTHER[z]]></a>", "a\"y\""},
-      {"<a>&AMP; &#13; &#x41; &amp;lt;</a>", "a\"& &#13; &#x41; &lt;\""},
+      {"<a>&AMP; &#233;&#xE9;&#xe9; &#x41; &#100; &amp;lt; &amp;#65;</a>", "a\"& \xc3\xa9\xc3\xa9\xc3\xa9 A d &lt; &#65;\""},
+      {"<a>&#x1F3B9; &#127929;</a>", "a\"\xf0\x9f\x8e\xb9 \xf0\x9f\x8e\xb9\""},
       {"<!DOCTYPE a><!-- a -- comment --><a>x<!--c-->y</a>", "a\"x y\""},
       {"<a>x< >y<=</a>", "a\"x y\""},
       {"<a k==x/>", "a[k=x]"},
@@ -88,6 +93,53 @@ struct FailureCase {
   const char* message;
   int32_t code;
 };
+
+// Documents as Python's xml libraries write them (xml.etree.ElementTree and
+// xml.dom.minidom of Python 3.11), for the tree
+//   <preset name="Crème brûlée" quote="say "hi" & 'bye'" lines="a\nb">
+//     <param id="Gain" value="0.5">Café <ok></param>
+//   </preset>
+TEST(ZXMLTextReader, DocumentsOfOtherTools) {
+  const char* tree = "preset[name=Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e,quote=say \"hi\" & 'bye',lines=a\\nb]"
+                     "(param[id=Gain,value=0.5]\"Caf\xc3\xa9 <ok>\")";
+  const char* documents[] = {
+      // ElementTree.write(encoding="utf-8", xml_declaration=True)
+      "<?xml version='1.0' encoding='utf-8'?>\n<preset name=\"Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\" quote=\"say "
+      "&quot;hi&quot; &amp; 'bye'\" lines=\"a&#10;b\"><param id=\"Gain\" value=\"0.5\">Caf\xc3\xa9 &lt;ok&gt;</param>"
+      "</preset>",
+      // ElementTree.tostring(root): ASCII with character references, no declaration
+      "<preset name=\"Cr&#232;me br&#251;l&#233;e\" quote=\"say &quot;hi&quot; &amp; 'bye'\" lines=\"a&#10;b\">"
+      "<param id=\"Gain\" value=\"0.5\">Caf&#233; &lt;ok&gt;</param></preset>",
+      // minidom's toprettyxml(indent="  ", encoding="utf-8") of a document whose attribute
+      // line feed was written as a reference
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<preset name=\"Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\" quote=\"say "
+      "&quot;hi&quot; &amp; 'bye'\" lines=\"a&#10;b\">\n  <param id=\"Gain\" value=\"0.5\">Caf\xc3\xa9 &lt;ok&gt;"
+      "</param>\n</preset>\n",
+      // minidom's toxml()
+      "<?xml version=\"1.0\" ?><preset name=\"Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\" quote=\"say &quot;hi&quot; "
+      "&amp; 'bye'\" lines=\"a&#10;b\"><param id=\"Gain\" value=\"0.5\">Caf\xc3\xa9 &lt;ok&gt;</param></preset>",
+  };
+  for (const char* document : documents) {
+    ZXMLNode node;
+    try {
+      LoadText(node, document);
+      EXPECT_EQ(TreeText(node), tree) << document;
+    } catch (const ZException& e) {
+      ADD_FAILURE() << document << ": " << Utf8Of(e.GetMessage());
+    }
+  }
+  // What this system writes of that tree reads back the same, and keeps its own form.
+  ZXMLNode node;
+  LoadText(node, documents[0]);
+  ZMemoryStream written;
+  node.WriteTextXML(written, false, false);
+  const std::string text(reinterpret_cast<const char*>(written.GetData()), size_t(written.GetLength()));
+  EXPECT_EQ(text.substr(0, 38), "<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+  EXPECT_NE(text.find("quote=\"say &quot;hi&quot; &amp; &apos;bye&apos;\""), std::string::npos) << text;
+  ZXMLNode back;
+  LoadText(back, text);
+  EXPECT_EQ(TreeText(back), tree);
+}
 
 TEST(ZXMLTextReader, Failures) {
   const FailureCase cases[] = {
@@ -258,6 +310,62 @@ TEST(ZXMLTextReaderThreads, DocumentsLoadOnSeveralThreads) {
   }
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(mismatches.load(), 0);
+}
+
+// zlib data of `head` followed by `megabytes` megabytes of the letter x. Each megabyte is
+// compressed after a full flush, which makes every one of them the same bytes: one is
+// made and repeated, and the checksum is combined from the pieces'.
+std::string CompressedRun(const std::string& head, int32_t megabytes) {
+  const std::string run(size_t(1) << 20, 'x');
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  std::vector<char> block(size_t(4) << 20);
+  auto pump = [&](const std::string& data, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = uInt(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(block.data());
+    z.avail_out = uInt(block.size());
+    EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+    EXPECT_EQ(z.avail_in, 0u);
+    return std::string(block.data(), block.size() - z.avail_out);
+  };
+  std::string out = pump(head, Z_FULL_FLUSH);
+  const std::string piece = pump(run, Z_FULL_FLUSH);
+  EXPECT_EQ(pump(run, Z_FULL_FLUSH), piece) << "a megabyte compresses alike after a full flush";
+  for (int32_t i = 0; i < megabytes; ++i) out += piece;
+  out += pump(std::string(), Z_FINISH);
+  deflateEnd(&z);
+  uLong check = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(head.data()), uInt(head.size()));
+  const uLong runCheck = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(run.data()), uInt(run.size()));
+  for (int32_t i = 0; i < megabytes; ++i) check = adler32_combine(check, runCheck, z_off_t(run.size()));
+  for (int i = 0; i < 4; ++i) out[out.size() - 4 + size_t(i)] = char((check >> (24 - 8 * i)) & 0xFF);
+  return out;
+}
+
+TEST(ZXMLTextReader, ARepeatedCompressedRunIsValidZlibData) {
+  const std::string packed = CompressedRun("<a>", 3);
+  std::string plain(size_t(4) << 20, '\0');
+  uLongf size = uLongf(plain.size());
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(plain.data()), &size, reinterpret_cast<const Bytef*>(packed.data()),
+                       uLong(packed.size())),
+            Z_OK);
+  plain.resize(size);
+  EXPECT_EQ(plain, "<a>" + std::string(size_t(3) << 20, 'x'));
+}
+
+TEST(ZXMLTextReader, OneHugeLineFailsWithTheCapAndWithinTwiceItsMemory) {
+  // About a megabyte of zlib data: "<a>" and then a gigabyte without a line end.
+  const std::string packed = CompressedRun("<a>", 1024);
+  ASSERT_LT(packed.size(), size_t(2) << 20);
+  ZXMLNode node("kept");
+  ZMemoryStream in;
+  in.Attach(packed.data(), int32_t(packed.size()));
+  ZHeapPeak peak;
+  ZExpectThrows([&] { node.Load(in); }, "Decompressed data exceeds the allowed size.", 256);
+  EXPECT_LT(peak.Bytes(), 2 * kDecodedDataLimit);
+  RecordProperty("PeakBytes", std::to_string(peak.Bytes()));
+  EXPECT_EQ(node.GetName(), "kept");
+  EXPECT_EQ(node.GetChildCount(), 0);
 }
 
 } // namespace

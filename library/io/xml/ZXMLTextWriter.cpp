@@ -1,12 +1,14 @@
 // Writing a node tree as text XML: the indented layout for plain output, the compact
 // layout inside a zlib stream.
 #include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
 #include "library/io/codec/ZTextCodec.h"
 #include "library/io/codec/ZTextWriteContext.h"
 #include "library/io/stream/ZFileStream.h"
 #include "library/io/stream/ZZlibStream.h"
 #include "library/io/xml/ZXMLEntityTable.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLParser.h"
 
 #include <memory>
 
@@ -74,7 +76,19 @@ void WriteNameAndAttributes(ZTextWriteContext& context, const ZXMLEntityTable& e
 
 } // namespace
 
+namespace {
+
+// The reader refuses documents nested deeper than this; the writer refuses to make them,
+// and checks before it writes anything (the writing itself recurses once a level).
+void CheckWritableDepth(const ZXMLNode& node) {
+  if (node.GetDepth(ZXMLParser::kMaxDepth) <= ZXMLParser::kMaxDepth) return;
+  throw ZException(Format("Elements are nested more than {0} levels deep.").Arg(ZXMLParser::kMaxDepth));
+}
+
+} // namespace
+
 void ZXMLNode::WriteTextXML(ZStream& stream, bool compress, bool compact) const {
+  CheckWritableDepth(*this);
   if (compress) {
     auto deflater = std::make_unique<ZZlibStream>();
     deflater->Open(&stream, true, 100);
@@ -152,6 +166,8 @@ void ZXMLNode::WriteCompactXML(ZTextWriteContext& context, const ZXMLEntityTable
 }
 
 void ZXMLNode::SaveToTextFile(const ZString& path, bool compress) const {
+  // Refused before the file is touched, so the old file stays.
+  CheckWritableDepth(*this);
   ZFileStream file(path, ZFileStream::kReadWrite | ZFileStream::kCreate);
   WriteTextXML(file, compress, false);
   file.Close();

@@ -2,6 +2,9 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/string/testing/ZThrownMessage.h"
+#include "library/io/file/testing/ZFileTesting.h"
+#include "library/io/xml/ZGlobalOptions.h"
 #include "library/io/stream/ZFileStream.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/testing/ZXMLTreeText.h"
@@ -246,6 +249,78 @@ TEST(ZXMLTextWriter, SavedFilesLoadBack) {
     back.LoadTextXML(file);
     EXPECT_EQ(back.Compare(tree), 0) << compress;
   }
+}
+
+// A chain of `levels` elements, the document element included; returns its deepest one.
+ZXMLNode* Chain(ZXMLNode& root, int32_t levels) {
+  ZXMLNode* deepest = &root;
+  for (int32_t i = 1; i < levels; ++i) {
+    ZXMLNode* child = ZXMLNode::NewPooled("n");
+    deepest->AppendChild(child);
+    deepest = child;
+  }
+  return deepest;
+}
+
+TEST(ZXMLTextWriter, TreesDeeperThanTheReaderTakesAreRefusedBeforeWriting) {
+  ZXMLNode root("n");
+  Chain(root, 1000);
+  for (bool compress : {false, true}) {
+    ZXMLNode back;
+    LoadText(back, Written(root, compress));
+    EXPECT_EQ(back.GetDepth(), 1000) << "the reader takes what the writer writes";
+  }
+  ZXMLNode deeper("n");
+  Chain(deeper, 1001);
+  const char* message = "Elements are nested more than 1000 levels deep.";
+  for (bool compress : {false, true}) {
+    for (bool compact : {false, true}) {
+      ZMemoryStream out;
+      EXPECT_EQ(ZThrownMessage([&] { deeper.WriteTextXML(out, compress, compact); }), message);
+      EXPECT_EQ(out.GetLength(), 0) << "nothing is written";
+    }
+  }
+  // With "DisableZBX" the binary writers hand over to text and refuse the same trees.
+  ZGlobalOptions::SetZBXDisabled(true);
+  ZMemoryStream chunk;
+  const std::string viaZBX = ZThrownMessage([&] { deeper.WriteZBX(chunk, true); });
+  ZGlobalOptions::SetZBXDisabled(false);
+  EXPECT_EQ(viaZBX, message);
+  EXPECT_EQ(chunk.GetLength(), 0);
+}
+
+TEST(ZXMLTextWriter, AHundredThousandLevelTreeIsRefusedAndFreedWithoutExhaustingTheStack) {
+  ZTempFolder folder;
+  const std::string path = folder.Path() + "/state.xml";
+  WriteFileBytes(path, "old");
+  {
+    ZXMLNode root("n");
+    Chain(root, 100000);
+    EXPECT_EQ(root.GetDepth(), 100000);
+    ZMemoryStream out;
+    EXPECT_EQ(ZThrownMessage([&] { root.WriteTextXML(out, false, false); }),
+              "Elements are nested more than 1000 levels deep.");
+    EXPECT_EQ(ZThrownMessage([&] { root.SaveToTextFile(ZStringOfUtf8(path), true); }),
+              "Elements are nested more than 1000 levels deep.");
+    ZGlobalOptions::SetZBXDisabled(true);
+    const std::string viaSave = ZThrownMessage([&] { root.SaveToFile(ZStringOfUtf8(path), false); });
+    ZGlobalOptions::SetZBXDisabled(false);
+    EXPECT_EQ(viaSave, "Elements are nested more than 1000 levels deep.");
+    EXPECT_EQ(ZThrownMessage([&] { root.SaveToFile(ZStringOfUtf8(path), true); }), "ZBX nesting exceeds 1000 levels.");
+  }
+  EXPECT_EQ(ReadFileBytes(path), "old") << "a refused save keeps the old file";
+}
+
+TEST(ZXMLNode, DepthCountsTheDeepestBranch) {
+  ZXMLNode root("r");
+  EXPECT_EQ(root.GetDepth(), 1);
+  ZXMLNode* a = ZXMLNode::NewPooled("a");
+  root.AppendChild(a);
+  Chain(*a, 3);
+  root.AppendChild(ZXMLNode::NewPooled("b"));
+  EXPECT_EQ(root.GetDepth(), 4);
+  EXPECT_EQ(a->GetDepth(), 3);
+  EXPECT_EQ(root.GetDepth(2), 3) << "stops once past the limit";
 }
 
 } // namespace

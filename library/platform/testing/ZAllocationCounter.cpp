@@ -2,10 +2,24 @@
 
 #include <cstddef>
 
+#include <atomic>
+#include <malloc.h>
+
 namespace {
 // Plain thread-local integer: initialised statically, so touching it inside malloc
 // never allocates.
 thread_local int64_t t_allocations = 0;
+
+// Process-wide heap bytes held now and the most held since the last reset.
+constinit std::atomic<int64_t> g_live{0};
+constinit std::atomic<int64_t> g_peak{0};
+
+void AddLive(int64_t bytes) {
+  const int64_t now = g_live.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+  int64_t peak = g_peak.load(std::memory_order_relaxed);
+  while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+}
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -21,9 +35,16 @@ thread_local int64_t t_allocations = 0;
 // Sanitizers own malloc; they offer hooks that see every allocation, operator new included.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                         void (*free_hook)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 namespace {
-void OnMalloc(const volatile void*, size_t) { ++t_allocations; }
-void OnFree(const volatile void*) {}
+void OnMalloc(const volatile void*, size_t size) {
+  ++t_allocations;
+  AddLive(int64_t(size));
+}
+// Runs before the block is released, while its size can still be asked for.
+void OnFree(const volatile void* p) {
+  if (p) AddLive(-int64_t(__sanitizer_get_allocated_size(p)));
+}
 struct HookInstaller {
   HookInstaller() { __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree); }
 } g_hookInstaller;
@@ -40,30 +61,40 @@ void* __libc_realloc(void*, size_t);
 void* __libc_memalign(size_t, size_t);
 void __libc_free(void*);
 
+static void* Counted(void* p) {
+  if (p) AddLive(int64_t(malloc_usable_size(p)));
+  return p;
+}
 void* malloc(size_t size) {
   ++t_allocations;
-  return __libc_malloc(size);
+  return Counted(__libc_malloc(size));
 }
 void* calloc(size_t n, size_t size) {
   ++t_allocations;
-  return __libc_calloc(n, size);
+  return Counted(__libc_calloc(n, size));
 }
 void* realloc(void* p, size_t size) {
   ++t_allocations;
-  return __libc_realloc(p, size);
+  const int64_t old = p ? int64_t(malloc_usable_size(p)) : 0;
+  void* q = __libc_realloc(p, size);
+  if (q || size == 0) AddLive(-old);
+  return Counted(q);
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+  if (p) AddLive(-int64_t(malloc_usable_size(p)));
+  __libc_free(p);
+}
 void* memalign(size_t alignment, size_t size) {
   ++t_allocations;
-  return __libc_memalign(alignment, size);
+  return Counted(__libc_memalign(alignment, size));
 }
 void* aligned_alloc(size_t alignment, size_t size) {
   ++t_allocations;
-  return __libc_memalign(alignment, size);
+  return Counted(__libc_memalign(alignment, size));
 }
 int posix_memalign(void** out, size_t alignment, size_t size) {
   ++t_allocations;
-  void* p = __libc_memalign(alignment, size);
+  void* p = Counted(__libc_memalign(alignment, size));
   if (!p) return 12; // ENOMEM
   *out = p;
   return 0;
@@ -79,3 +110,14 @@ int64_t ZAllocationCounter::Count() const { return t_allocations - start_; }
 void ZAllocationCounter::Reset() { start_ = t_allocations; }
 
 int64_t ZAllocationCounter::ThreadTotal() { return t_allocations; }
+
+ZHeapPeak::ZHeapPeak() { Reset(); }
+
+void ZHeapPeak::Reset() {
+  start_ = g_live.load(std::memory_order_relaxed);
+  g_peak.store(start_, std::memory_order_relaxed);
+}
+
+int64_t ZHeapPeak::Bytes() const { return g_peak.load(std::memory_order_relaxed) - start_; }
+
+int64_t ZHeapPeak::LiveBytes() { return g_live.load(std::memory_order_relaxed); }

@@ -23,3 +23,22 @@ public:
 private:
   int64_t start_;
 };
+
+// The most heap memory the whole process held at once, counted from construction (or the
+// last Reset) over what it held then. Sees every thread.
+//
+//   ZHeapPeak peak;
+//   LoadDocument(stream);
+//   EXPECT_LT(peak.Bytes(), 512 << 20);
+class ZHeapPeak {
+public:
+  ZHeapPeak();
+  int64_t Bytes() const;
+  void Reset();
+
+  // Heap bytes held now.
+  static int64_t LiveBytes();
+
+private:
+  int64_t start_;
+};

@@ -1,5 +1,7 @@
 #include "library/platform/testing/ZTestEnvironment.h"
 
+#include "library/platform/ZDataRoots.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -17,11 +19,13 @@ ZScopedEnvironment::ZScopedEnvironment(const char* name, const char* value) : na
   }
   if (value) setenv(name, value, 1);
   else unsetenv(name);
+  ZDataRoots::NoteChange();
 }
 
 ZScopedEnvironment::~ZScopedEnvironment() {
   if (had_) setenv(name_.c_str(), old_.c_str(), 1);
   else unsetenv(name_.c_str());
+  ZDataRoots::NoteChange();
 }
 
 ZReportRecorder::ZReportRecorder() : previous_(ZReportSink::Install(this)) {}

@@ -39,7 +39,8 @@ private:
   ZReportSink* previous_;
 };
 
-// Sets (or, with null, removes) an environment variable for one scope.
+// Sets (or, with null, removes) an environment variable for one scope. Folder tables
+// that read the environment once are told to read it again.
 class ZScopedEnvironment {
 public:
   ZScopedEnvironment(const char* name, const char* value);
