@@ -1,0 +1,282 @@
+#include "library/kernels/ZShapedLookup.h"
+#include "library/kernels/ZWaveTableKernels.h"
+
+#include "library/kernels/testing/ZKernelCopyTester.h"
+#include "library/kernels/testing/ZKernelTestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Floats = std::vector<float>;
+using Doubles = std::vector<double>;
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// A period with uneven steps, so that a wrong point or fraction shows.
+void FillShape(WaveTable& t) {
+  for (int k = 0; k < kWaveTablePoints; ++k)
+    t.data[k] = float(std::sin(2 * M_PI * k / kWaveTablePoints) + 0.25 * std::sin(6 * M_PI * k / kWaveTablePoints));
+}
+
+WaveTable& Wrapped() {
+  static WaveTable* table = [] {
+    auto* t = new WaveTable;
+    FillShape(*t);
+    t->WriteWrappedGuards();
+    return t;
+  }();
+  return *table;
+}
+
+class ZWaveTableAtEveryLevel : public ::testing::TestWithParam<int32_t> {
+protected:
+  void SetUp() override {
+    if (DetectInstructionSet() < GetParam()) GTEST_SKIP() << "processor lacks level " << GetParam();
+    ForceKernelLevelForTesting(GetParam());
+  }
+  void TearDown() override { ForceKernelLevelForTesting(-1); }
+};
+
+Floats Look(bool cubic, const Floats& x) {
+  Floats out(x.size(), 99.0f);
+  if (cubic) WaveTableLookupCubic(Wrapped().data, out.data(), x.data(), int(x.size()));
+  else WaveTableLookupLinear(Wrapped().data, out.data(), x.data(), int(x.size()));
+  return out;
+}
+
+TEST_P(ZWaveTableAtEveryLevel, LookupsHitTablePointsAndWrap) {
+  const float* T = Wrapped().data;
+  for (bool cubic : {false, true}) {
+    // 37 positions: vector steps and a tail at every level.
+    Floats x;
+    for (int k : {0, 1, 2, 100, 2048, 4095, 4096, 4097, 8000, 8189, 8190, 8191}) x.push_back(float(k) / 8192.0f);
+    const size_t points = x.size();
+    x.insert(x.end(), {0.5f, 1.0f, 1.25f, 3.0f, 0.0f});
+    while (x.size() < 37) x.push_back(x[x.size() % points]);
+    const Floats out = Look(cubic, x);
+    for (size_t i = 0; i < points; ++i) EXPECT_EQ(out[i], T[int(x[i] * 8192.0f)]) << cubic << " " << i;
+    for (size_t i = points + 5; i < 37; ++i) EXPECT_EQ(out[i], out[i % points]) << cubic << " " << i;
+    EXPECT_EQ(out[points], T[4096]);
+    EXPECT_EQ(out[points + 1], T[0]);
+    EXPECT_EQ(out[points + 2], T[2048]);
+    EXPECT_EQ(out[points + 3], T[0]);
+
+    // The same positions one at a time (the tail) and in place.
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(Look(cubic, {x[i]})[0], out[i]) << cubic << " " << i;
+    Floats inPlace = x;
+    if (cubic) WaveTableLookupCubic(T, inPlace.data(), inPlace.data(), int(x.size()));
+    else WaveTableLookupLinear(T, inPlace.data(), inPlace.data(), int(x.size()));
+    EXPECT_EQ(inPlace, out);
+
+    // NaN reads the start of the table and gives NaN.
+    EXPECT_TRUE(std::isnan(Look(cubic, {kNaN})[0]));
+    EXPECT_TRUE(std::isnan(Look(cubic, Floats(9, kNaN))[3]));
+  }
+  // A negative position extrapolates from T[0] with a negative fraction, in both paths.
+  const float expected = (T[1] - T[0]) * -0.25f + T[0];
+  EXPECT_FLOAT_EQ(Look(false, {-0.25f / 8192})[0], expected);
+  EXPECT_FLOAT_EQ(Look(false, Floats(16, -0.25f / 8192))[5], expected);
+
+  // With wrapped guards a count of 5 gives the body's value in the tail.
+  const Floats five = {0.3f, 0.7f, 0.999f, 0.0001f, 0.3f};
+  for (bool cubic : {false, true}) {
+    const Floats out = Look(cubic, five);
+    EXPECT_NEAR(out[4], out[0], 2e-7f) << cubic;
+  }
+
+  Doubles wide(37);
+  Floats narrow(37);
+  const Floats x = KernelTestSignal(37, 4);
+  WaveTableLookupLinearToDouble(T, wide.data(), x.data(), 37);
+  WaveTableLookupLinear(T, narrow.data(), x.data(), 37);
+  for (size_t i = 0; i < 37; ++i) EXPECT_EQ(wide[i], double(narrow[i])) << i;
+}
+
+TEST_P(ZWaveTableAtEveryLevel, ShapedFrameDispatchesTypeZeroAndIgnoresOthers) {
+  const float* T = Wrapped().data;
+  const Floats x = KernelTestSignal(21, 8);
+  Floats out(21, 5.0f), linear(21), cubic(21);
+  WaveTableLookupLinear(T, linear.data(), x.data(), 21);
+  WaveTableLookupCubic(T, cubic.data(), x.data(), 21);
+  LookupShaped(T, 0, out.data(), x.data(), nullptr, 7, 21, false); // param and shift unused
+  EXPECT_EQ(out, linear);
+  LookupShaped(T, 0, out.data(), x.data(), nullptr, 0, 21, true);
+  EXPECT_EQ(out, cubic);
+  for (int type : {30, -1, 1000}) {
+    Floats untouched(21, 5.0f);
+    LookupShaped(T, type, untouched.data(), x.data(), x.data(), 0, 21, false);
+    EXPECT_EQ(untouched, Floats(21, 5.0f)) << type;
+  }
+  for (int type = 1; type < kShapedLookupTypes; ++type) EXPECT_NE(ShapedLookupPointer(type), nullptr) << type;
+  EXPECT_EQ(ShapedLookupPointer(0), nullptr);
+}
+
+// A table whose points are their own indices shows which point and fraction are read.
+struct RampTable {
+  WaveTable t;
+  RampTable() {
+    for (int k = -1; k <= kWaveTablePoints + 1; ++k) t.data[k] = float(k);
+  }
+};
+
+TEST_P(ZWaveTableAtEveryLevel, OscillatorAccumulatorReadsPointAndFraction) {
+  const RampTable ramp;
+  const float* T = ramp.t.data;
+  EXPECT_EQ(WaveTablePhaseToFixed(0.25), (1u << 30) - 1);
+  for (double increment : {0.25, 1.25}) {
+    Floats out(4);
+    WaveTableOscillatorLinear(T, out.data(), 0.25, increment, 4);
+    const int n[] = {2047, 4095, 6143, 8191};
+    for (int i = 0; i < 4; ++i) {
+      const float f = 1.0f - float(i + 1) * 0x1p-19f;
+      EXPECT_EQ(out[size_t(i)], 1.0f * f + float(n[i])) << increment << " " << i;
+    }
+  }
+  // A phase of 3.5 starts like 0.5, for every reader.
+  Floats a(9), b(9);
+  WaveTableOscillatorCubic(Wrapped().data, a.data(), 3.5, 0.01, 9);
+  WaveTableOscillatorCubic(Wrapped().data, b.data(), 0.5, 0.01, 9);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(WaveTableOscillatorLinear(T, a.data(), 3.5, 0.125, 9), WaveTableOscillatorLinear(T, b.data(), 0.5, 0.125, 9));
+  EXPECT_EQ(a, b);
+
+  // count 0: the direct readers return P * K, the phase ramp P rounded to float, the double
+  // oscillator its argument.
+  const uint32_t P = WaveTablePhaseToFixed(3.7);
+  EXPECT_EQ(WaveTableOscillatorLinear(T, nullptr, 3.7, 0.1, 0), double(P) * (0x1p-32 + 0x1p-64));
+  EXPECT_EQ(WaveTableOscillatorCubic(T, nullptr, 3.7, 0.1, 0), double(P) * (0x1p-32 + 0x1p-64));
+  EXPECT_EQ(FillPhaseRamp(nullptr, 3.7, 0.1, 0), double(float(P)) * 0x1p-32);
+  EXPECT_EQ(WaveTableOscillatorLinearToDouble(T, nullptr, 3.5, 0.1, -1), 3.5);
+}
+
+TEST_P(ZWaveTableAtEveryLevel, PhaseRampWrapsAndRounds) {
+  Floats out(6, 9.0f);
+  const double next = FillPhaseRamp(out.data(), 0.5, 0.75, 6);
+  EXPECT_EQ(out, (Floats{0.5f, 0.25f, 1.0f, 0.75f, 0.5f, 0.25f}));
+  EXPECT_EQ(next, double(float(WaveTablePhaseToFixed(0.5) + 6u * WaveTablePhaseToFixed(0.75))) * 0x1p-32);
+  // Every position of a longer ramp is the float nearest P * K.
+  Floats ramp(45);
+  FillPhaseRamp(ramp.data(), 0.1, 0.377, 45);
+  uint32_t p = WaveTablePhaseToFixed(0.1);
+  for (size_t i = 0; i < 45; ++i, p += WaveTablePhaseToFixed(0.377))
+    EXPECT_EQ(ramp[i], float(double(p) * (0x1p-32 + 0x1p-64))) << i;
+  // A ramp that ends at 2^32 - 128 or above returns exactly 1.0; the next starts at 0.
+  EXPECT_EQ(FillPhaseRamp(out.data(), 1.0 - 1e-9, 0.0, 1), 1.0);
+}
+
+TEST_P(ZWaveTableAtEveryLevel, DoubleOscillatorCarriesItsPhaseInBlocksOf256) {
+  const float* T = Wrapped().data;
+  Doubles one(512), two(512);
+  const double end = WaveTableOscillatorLinearToDouble(T, one.data(), 0.3, 0.00123, 512);
+  const double half = WaveTableOscillatorLinearToDouble(T, two.data(), 0.3, 0.00123, 256);
+  EXPECT_EQ(WaveTableOscillatorLinearToDouble(T, two.data() + 256, half, 0.00123, 256), end);
+  EXPECT_EQ(one, two);
+  // Each value is the float lookup of its position.
+  Floats positions(256), values(256);
+  FillPhaseRamp(positions.data(), 0.3, 0.00123, 256);
+  WaveTableLookupLinear(T, values.data(), positions.data(), 256);
+  for (size_t i = 0; i < 256; ++i) ASSERT_EQ(one[i], double(values[i])) << i;
+}
+
+TEST_P(ZWaveTableAtEveryLevel, CubicOscillatorBodyAndTailAgreeOnlyWithWrappedGuards) {
+  WaveTable edge;
+  FillShape(edge);
+  edge.WriteEdgeGuards();
+  for (int n : {0, 1, 2, 100, 4096, 8189, 8190, 8191}) {
+    const double phase = (double(n) + 0.375) / 8192.0;
+    Floats body(16), tail(1);
+    for (const WaveTable* table : {&Wrapped(), &edge}) {
+      WaveTableOscillatorCubic(table->data, body.data(), phase, 0.0, 16); // every element in a vector step
+      WaveTableOscillatorCubic(table->data, tail.data(), phase, 0.0, 1);
+      const bool differs = table == &edge && (n == 0 || n == 8190 || n == 8191);
+      if (differs) EXPECT_GT(std::fabs(body[3] - tail[0]), 1e-5f) << n;
+      else EXPECT_NEAR(body[3], tail[0], 4e-7f) << n;
+    }
+  }
+}
+
+TEST_P(ZWaveTableAtEveryLevel, SingleShotRunsOnceAndHolds) {
+  const float* T = Wrapped().data;
+  const float at05 = Look(false, {0.5f})[0], at075 = Look(false, {0.75f})[0];
+  Floats out(4);
+  EXPECT_EQ(WaveTableSingleShotLinear(T, out.data(), 0.5, 0.25, 4, 1.0), 1.0);
+  EXPECT_EQ(out, (Floats{at05, at075, T[0], T[0]}));
+  const double last = 0.9998779296875;
+  EXPECT_EQ(WaveTableSingleShotLinear(T, out.data(), 0.5, 0.25, 4, last), last);
+  EXPECT_EQ(out, (Floats{at05, at075, T[8191], T[8191]}));
+
+  struct Case {
+    double phase, increment, limit, result;
+  };
+  const double nearLimit = 0.8 - 5e-11;
+  for (const Case& c : {Case{nearLimit, 0.1, 0.8, nearLimit}, Case{0.95, 0.1, 0.8, 0.8}, Case{0.3, 5e-11, 0.8, 0.3},
+                        Case{0.3, 0.0, 0.8, 0.3}, Case{double(kNaN), 0.1, 0.8, 0.8}}) {
+    Floats held(7, 9.0f);
+    EXPECT_EQ(WaveTableSingleShotLinear(T, held.data(), c.phase, c.increment, 7, c.limit), c.result) << c.phase;
+    EXPECT_EQ(held, Floats(7, Look(false, {float(c.result)})[0])) << c.phase;
+  }
+  float untouched = 3.0f;
+  EXPECT_EQ(WaveTableSingleShotLinear(T, &untouched, 0.9, 0.1, 0, 0.5), 0.5);
+  EXPECT_EQ(untouched, 3.0f);
+
+  // The double variant widens the float results; a long sweep equals shorter calls.
+  const int total = 100000;
+  Floats whole(total), parts(total);
+  Doubles wide(total);
+  const double increment = 1.0 / 120000;
+  const double endWhole = WaveTableSingleShotLinear(T, whole.data(), 0.05, increment, total, 1.0);
+  EXPECT_EQ(WaveTableSingleShotLinearToDouble(T, wide.data(), 0.05, increment, total, 1.0), endWhole);
+  double phase = 0.05;
+  for (int at = 0, n = 4096; at < total; at += n) phase = WaveTableSingleShotLinear(T, parts.data() + at, phase, increment, n < total - at ? n : total - at, 1.0);
+  EXPECT_EQ(phase, endWhole);
+  for (size_t i = 0; i < size_t(total); ++i) {
+    ASSERT_EQ(parts[i], whole[i]) << i;
+    ASSERT_EQ(wide[i], double(whole[i])) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ZWaveTableAtEveryLevel,
+                         ::testing::Values(kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512));
+
+TEST(ZWaveTableKernels, CopiesMatchTheReference) {
+  using A = ZKernelArrays;
+  const ZKernelTolerance fused{4e-7, 0};
+  RunKernelCopyTests({
+      KernelCase("WaveTableLookupLinear", g_WaveTableLookupLinear, WaveTableLookupLinearScalar,
+                 [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(1), n); }, fused),
+      KernelCase("WaveTableLookupLinear in place", g_WaveTableLookupLinear, WaveTableLookupLinearScalar,
+                 [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(0), n); }, fused),
+      KernelCase("WaveTableLookupLinearToDouble", g_WaveTableLookupLinearToDouble, WaveTableLookupLinearToDoubleScalar,
+                 [](auto f, A& a, int n) { f(Wrapped().data, a.D(0), a.F(1), n); }, fused),
+      KernelCase("WaveTableLookupCubic", g_WaveTableLookupCubic, WaveTableLookupCubicScalar,
+                 [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(1), n); }, ZKernelTolerance{2e-6, 0}),
+      KernelCase("WaveTableLookupCubic in place", g_WaveTableLookupCubic, WaveTableLookupCubicScalar,
+                 [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(0), n); }, ZKernelTolerance{2e-6, 0}),
+      KernelCase("FillPhaseRamp", g_FillPhaseRamp, FillPhaseRampScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), 0.73, 0.0123, n); }),
+      KernelCase("FillPhaseRamp wrapping", g_FillPhaseRamp, FillPhaseRampScalar,
+                 [](auto f, A& a, int n) { return f(a.F(0), -2.25, 3.61, n); }),
+      KernelCase("WaveTableOscillatorLinear", g_WaveTableOscillatorLinear, WaveTableOscillatorLinearScalar,
+                 [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.9, 0.0071, n); }, fused),
+      KernelCase("WaveTableOscillatorCubic", g_WaveTableOscillatorCubic, WaveTableOscillatorCubicScalar,
+                 [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.99, 0.0071, n); },
+                 ZKernelTolerance{2e-6, 0}),
+      KernelCase("WaveTableOscillatorLinearToDouble", g_WaveTableOscillatorLinearToDouble,
+                 WaveTableOscillatorLinearToDoubleScalar,
+                 [](auto f, A& a, int n) { return f(Wrapped().data, a.D(0), 0.4, 0.0031, n); }, fused),
+      KernelCase("WaveTableSingleShotLinear", g_WaveTableSingleShotLinear, WaveTableSingleShotLinearScalar,
+                 [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.2, 0.0017, n, 1.0); }, fused),
+      KernelCase("WaveTableSingleShotLinear holding", g_WaveTableSingleShotLinear, WaveTableSingleShotLinearScalar,
+                 [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.7, 0.0, n, 0.9998779296875); }, fused),
+      KernelCase("WaveTableSingleShotLinearToDouble", g_WaveTableSingleShotLinearToDouble,
+                 WaveTableSingleShotLinearToDoubleScalar,
+                 [](auto f, A& a, int n) { return f(Wrapped().data, a.D(0), 0.5, 0.0009, n, 0.75); }, fused),
+  });
+}
+
+} // namespace

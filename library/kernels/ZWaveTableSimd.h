@@ -1,0 +1,188 @@
+// ZWaveTableSimd.h
+//
+// The vector steps of the wavetable kernels for one instruction set (see ZSimd.h): the
+// integer lanes of indices and accumulators, table gathers, and the lookups, cubic read
+// and phase ramp as inline routines that every wavetable kernel of the same copy calls
+// directly (the lookups here, the shaped lookups later). Include after ZSimd.h.
+#pragma once
+
+#include "library/kernels/ZWaveTableRead.h"
+
+#include <cstdint>
+
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+#if defined(ZSIMD_SSE2)
+using WV = Vec;
+struct IV {
+  using I = __m128i;
+  static ZSIMD_INLINE I Set(uint32_t k) { return _mm_set1_epi32(int32_t(k)); }
+  static ZSIMD_INLINE I Lanes(uint32_t p, uint32_t d) {
+    return _mm_setr_epi32(int32_t(p), int32_t(p + d), int32_t(p + 2 * d), int32_t(p + 3 * d));
+  }
+  static ZSIMD_INLINE I Add(I a, I b) { return _mm_add_epi32(a, b); }
+  static ZSIMD_INLINE I And(I a, uint32_t m) { return _mm_and_si128(a, Set(m)); }
+  static ZSIMD_INLINE I ShiftRight(I a, int n) { return _mm_srli_epi32(a, n); }
+  static ZSIMD_INLINE I Trunc(__m128 t) { return _mm_cvttps_epi32(t); }
+  static ZSIMD_INLINE __m128 ToFloat(I a) { return _mm_cvtepi32_ps(a); }
+  static ZSIMD_INLINE __m128 Gather(const float* T, I k) {
+    // Indices through general registers (no store and reload), points paired by unpacks.
+    const int64_t lo = _mm_cvtsi128_si64(k), hi = _mm_cvtsi128_si64(_mm_unpackhi_epi64(k, k));
+    const __m128 a = _mm_load_ss(T + int32_t(lo)), b = _mm_load_ss(T + int32_t(lo >> 32));
+    const __m128 c = _mm_load_ss(T + int32_t(hi)), d = _mm_load_ss(T + int32_t(hi >> 32));
+    return _mm_movelh_ps(_mm_unpacklo_ps(a, b), _mm_unpacklo_ps(c, d));
+  }
+  // The float nearest P * K in each lane (P unsigned).
+  static ZSIMD_INLINE __m128 Positions(I P) {
+    const I s = _mm_xor_si128(P, Set(0x80000000u));
+    const __m128d bias = _mm_set1_pd(2147483648.0), k = _mm_set1_pd(zkernels_detail::kPhaseToPosition);
+    const __m128d lo = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(s), bias), k);
+    const __m128d hi = _mm_mul_pd(_mm_add_pd(_mm_cvtepi32_pd(_mm_srli_si128(s, 8)), bias), k);
+    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+  }
+};
+#else
+using WV = Vec256;
+struct IV {
+  using I = __m256i;
+  static ZSIMD_INLINE I Set(uint32_t k) { return _mm256_set1_epi32(int32_t(k)); }
+  static ZSIMD_INLINE I Lanes(uint32_t p, uint32_t d) {
+    return _mm256_add_epi32(Set(p), _mm256_mullo_epi32(Set(d), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  }
+  static ZSIMD_INLINE I Add(I a, I b) { return _mm256_add_epi32(a, b); }
+  static ZSIMD_INLINE I And(I a, uint32_t m) { return _mm256_and_si256(a, Set(m)); }
+  static ZSIMD_INLINE I ShiftRight(I a, int n) { return _mm256_srli_epi32(a, n); }
+  static ZSIMD_INLINE I Trunc(__m256 t) { return _mm256_cvttps_epi32(t); }
+  static ZSIMD_INLINE __m256 ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
+  static ZSIMD_INLINE __m256 Gather(const float* T, I k) { return _mm256_i32gather_ps(T, k, 4); }
+  static ZSIMD_INLINE __m256 Positions(I P) {
+    const I s = _mm256_xor_si256(P, Set(0x80000000u));
+    const __m256d bias = _mm256_set1_pd(2147483648.0), k = _mm256_set1_pd(zkernels_detail::kPhaseToPosition);
+    const __m256d lo = _mm256_mul_pd(_mm256_add_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), bias), k);
+    const __m256d hi = _mm256_mul_pd(_mm256_add_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), bias), k);
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
+  }
+};
+#endif
+
+constexpr int kWaveW = WV::W;
+
+// (y1 - y0) f + y0.
+ZSIMD_INLINE WV::F Linear(WV::F y0, WV::F y1, WV::F f) { return WV::MulAdd(WV::Sub(y1, y0), f, y0); }
+
+// Catmull-Rom, the four-wide grouping.
+ZSIMD_INLINE WV::F Cubic(WV::F ym1, WV::F y0, WV::F y1, WV::F y2, WV::F f, WV::F halfF) {
+  using K = WV;
+  const K::F A = K::Add(K::Sub(K::Mul(K::Set(3.0f), K::Sub(y0, y1)), ym1), y2);
+  const K::F B = K::Add(K::Mul(K::MulAdd(K::Set(5.0f), y0, y2), K::Set(-0.5f)), K::MulAdd(K::Set(2.0f), y1, ym1));
+  const K::F C = K::Mul(K::Set(0.5f), K::Sub(y1, ym1));
+  K::F s = K::MulAdd(halfF, A, B);
+  s = K::MulAdd(s, f, C);
+  return K::MulAdd(s, f, y0);
+}
+
+// The four points around each lane's index n, wrapped into the table: T[(n - 1) & M],
+// T[n & M], T[(n + 1) & M], T[(n + 2) & M].
+ZSIMD_INLINE void CubicPoints(const float* T, IV::I n, WV::F& ym1, WV::F& y0, WV::F& y1, WV::F& y2) {
+  const IV::I k = IV::And(n, kWaveTableMask);
+#if !defined(ZSIMD_SSE2)
+  // Away from the ends the four points are adjacent: one 4-float load per lane and a
+  // transpose instead of four gathers (which are slow on some processors).
+  const __m256i inside = _mm256_and_si256(_mm256_cmpgt_epi32(k, IV::Set(0)), _mm256_cmpgt_epi32(IV::Set(8190), k));
+  if (_mm256_movemask_epi8(inside) == -1) {
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), k);
+    __m256 r[4];
+    for (int j = 0; j < 4; ++j)
+      r[j] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(T + at[j] - 1)), _mm_loadu_ps(T + at[j + 4] - 1), 1);
+    const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpacklo_ps(r[2], r[3]);
+    const __m256 t2 = _mm256_unpackhi_ps(r[0], r[1]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    ym1 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    y0 = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    y1 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    y2 = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    return;
+  }
+#endif
+  ym1 = IV::Gather(T, IV::And(IV::Add(n, IV::Set(0xFFFFFFFFu)), kWaveTableMask));
+  y0 = IV::Gather(T, k);
+  y1 = IV::Gather(T, IV::And(IV::Add(n, IV::Set(1)), kWaveTableMask));
+  y2 = IV::Gather(T, IV::And(IV::Add(n, IV::Set(2)), kWaveTableMask));
+}
+
+// The linear read of W positions (indices wrapped).
+ZSIMD_INLINE WV::F LinearStep(const float* T, WV::F x) {
+  const WV::F t = WV::Mul(x, WV::Set(8192.0f));
+  const IV::I i0 = IV::Trunc(t);
+  const WV::F f = WV::Sub(t, IV::ToFloat(i0));
+  const WV::F y0 = IV::Gather(T, IV::And(i0, kWaveTableMask));
+  const WV::F y1 = IV::Gather(T, IV::And(IV::Add(i0, IV::Set(1)), kWaveTableMask));
+  return Linear(y0, y1, f);
+}
+
+// The linear lookup: W per step while W remain, then the tail. Out is float or double.
+template <class Out>
+ZSIMD_INLINE void LookupLinear(const float* T, Out* out, const float* x, int count) {
+  int i = 0;
+#if defined(ZSIMD_SSE2)
+  // Without a gather instruction, four scalar reads beat assembling vectors (measured 2x):
+  // the same operations element by element, so the results are the vector step's.
+  for (; i + kWaveW <= count; i += kWaveW) {
+    float v[4];
+    for (int j = 0; j < 4; ++j) {
+      const float t = x[i + j] * 8192.0f;
+      const int32_t i0 = _mm_cvtt_ss2si(_mm_set_ss(t));
+      const float f = t - float(i0);
+      const float y0 = T[i0 & kWaveTableMask], y1 = T[int32_t(uint32_t(i0) + 1u) & kWaveTableMask];
+      const float d = y1 - y0;
+      const float p = d * f;
+      v[j] = p + y0;
+    }
+    for (int j = 0; j < 4; ++j) out[i + j] = v[j];
+  }
+#endif
+  for (; i + kWaveW <= count; i += kWaveW) {
+    const WV::F v = LinearStep(T, WV::Load(x + i));
+    if constexpr (sizeof(Out) == sizeof(float)) {
+      WV::Store(out + i, v);
+    } else {
+      WV::StoreD(out + i, WV::LowToDouble(v));
+      WV::StoreD(out + i + kWaveW / 2, WV::HighToDouble(v));
+    }
+  }
+  for (; i < count; ++i) out[i] = zkernels_detail::LinearTail(T, x[i]);
+}
+
+// The cubic read (the wavetable's cubic sub-kernel): W per step with wrapped indices,
+// then the tail through the guard points.
+ZSIMD_INLINE void WavetableReadCubic(const float* T, float* out, const float* x, int count) {
+  int i = 0;
+  for (; i + kWaveW <= count; i += kWaveW) {
+    const WV::F t = WV::Mul(WV::Load(x + i), WV::Set(8192.0f));
+    const IV::I i0 = IV::Trunc(t);
+    const WV::F f = WV::Sub(t, IV::ToFloat(i0));
+    WV::F ym1, y0, y1, y2;
+    CubicPoints(T, i0, ym1, y0, y1, y2);
+    WV::Store(out + i, Cubic(ym1, y0, y1, y2, f, WV::Mul(WV::Set(0.5f), f)));
+  }
+  for (; i < count; ++i) out[i] = zkernels_detail::CubicTail(T, x[i]);
+}
+
+// out[i] = the position of P + i D; returns the accumulator after the block.
+ZSIMD_INLINE uint32_t PhaseRamp(float* out, uint32_t P, uint32_t D, int count) {
+  int i = 0;
+  if (count >= kWaveW) {
+    IV::I lanes = IV::Lanes(P, D);
+    const IV::I step = IV::Set(uint32_t(kWaveW) * D);
+    for (; i + kWaveW <= count; i += kWaveW) {
+      WV::Store(out + i, IV::Positions(lanes));
+      lanes = IV::Add(lanes, step);
+    }
+  }
+  for (; i < count; ++i) out[i] = zkernels_detail::PhasePosition(P + uint32_t(i) * D);
+  return P + uint32_t(count) * D;
+}
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
