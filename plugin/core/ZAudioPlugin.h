@@ -496,6 +496,7 @@ public:
     kSecondMark = 0x1000,                // keeps the oversampling parameters out
     kStoreOptionBits = 0x1E000,          // the four store-related option bits, among them:
     kHostNoPhaseSyncStore = 0x2000,      //   "SynchronizePhase" is not stored
+    kReceivesMIDI = 0x20000,             // takes MIDI input from its host
     kCopiedFromHost = kStoreOptionBits | kSecondMark,
   };
   // The kinds of modulation structures, in the order the bookkeeping visits them.

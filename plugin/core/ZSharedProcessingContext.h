@@ -17,9 +17,11 @@
 #pragma once
 
 #include "library/core/string/ZString.h"
+#include "plugin/core/ZFeedbackChannels.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // One phase-synchronisation slot: the first caller of a cycle whose rate differs leads,
 // the others adopt its rate (cycles per sample) and start phase.
@@ -50,6 +52,9 @@ struct ZSharedProcessingContext {
   int32_t loadedStateVersion = 0;
   ZString loadingMessages;
   ZString loadingMessagesTitle;
+  // The tree's 16 feedback channels: made by an engine's first set-up, written by its
+  // work items, read by feedback inputs and modulators.
+  std::unique_ptr<ZFeedbackChannels> feedbackChannels;
 
   // "SynchronizePhase": every plug-in of the tree synchronises through slot 0.
   std::atomic<bool> synchronizePhase{false};

@@ -11,10 +11,29 @@ ZAudioPluginModular::ZAudioPluginModular(const ZCreationContext& context, bool /
   // Metering is the engine variants' choice; the attachment flag stays off here.
   SetEngineOption(kMeteringOption, false);
   SetEngineOption(kAttachOption, false);
+  // The grid routes two inputs into modules that take a side-chain.
+  SetHostingFlag(kHostModuleSideChain, true);
+  // The engine takes MIDI for its modules' note filters and trigger rules.
+  SetHostingFlag(kReceivesMIDI, true);
   RegisterCatalogue();
 }
 
-ZAudioPluginModular::~ZAudioPluginModular() = default;
+ZAudioPluginModular::ZAudioPluginModular(const ZCreationContext& context, const Configuration& configuration)
+    : ZAudioPluginModular(context, true, true) {
+  SetIdentity(ZString("Vexa"), ZString());
+  SetModularChannelCount(configuration.channels);
+  SetNameField(1, ZString("VexaCreative"));
+  SetEngineOption(kMeteringOption, true);
+  inputNames_.Add(ZString("Input"));
+  SetInputCount(1);
+  if (configuration.sideChain) {
+    inputNames_.Add(ZString("Side-chain"));
+    SetInputCount(2);
+  }
+}
+
+// The work items go first: they point at the records, which the bases delete.
+ZAudioPluginModular::~ZAudioPluginModular() { DeleteProcessors(); }
 
 void ZAudioPluginModular::SetModularChannelCount(int32_t channels) {
   modularChannels_ = std::clamp(channels, 1, kMaxChannels);

@@ -1,47 +1,130 @@
 // ZAudioPluginModular.h
 //
 // The modular engine: a plug-in that hosts effect modules from its catalogue in a grid
-// of one row per modular channel and 16 positions, and runs them as one effect. The
-// catalogue constructor fills the 28 catalogue entries and the alias tables; the engine
-// variants (ZVexaPlugin and the configuration forms) build on it.
+// of one row per modular channel (a signal path carrying one bus of audio channels) and
+// 16 positions, and runs them as one effect. The graph build turns the grid into a flat
+// list of work items with every buffer pointer resolved, the channels' latencies aligned
+// per position and the routes to the output buses; a block only runs that list. The
+// layout (which module sits in which cell, each record's settings and the output
+// switches) is stored with the plug-in's settings.
 //
-//   ZAudioPluginModular engine(context, true, false);
-//   engine.GetCatalogueCount();                  // 28
-//   engine.FindModuleInfo("VolPan")->longName;   // "Volume & Panorama"
+//   ZAudioPluginModular engine(context, ZAudioPluginModular::Configuration{6, false});
+//   engine.CreateModule({0, 0}, *engine.FindModuleInfo("Delay"), true);   // GUI thread
+//   engine.ProcessBasicPlugin(inputs, outputs, 512);                       // audio thread
 //
-// Construction allocates and runs before the plug-in reaches a host; it takes no lock.
+// Threads: layout changes, loads and graph builds run on the GUI or loading thread and
+// take the root plug-in's processing lock, then its parameter lock (waiting); a second
+// build that finds one running is skipped. A block runs under those locks (taken by the
+// block frame without waiting) and allocates nothing.
 #pragma once
 
+#include "library/core/containers/ZInlineArray.h"
+#include "library/core/string/ZStringArray.h"
 #include "plugin/engine/ZAudioPluginModuleHost.h"
+#include "plugin/engine/ZRowLatencyStage.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 class ZAudioPluginModular : public ZAudioPluginModuleHost {
 public:
   class ModuleRecord;
+  class Processor;
   static constexpr int32_t kPositionCount = 16;
   static constexpr int32_t kMaxChannels = 64;
+  static constexpr int32_t kFeedbackChannels = 16;
+
+  // A grid cell: row (modular channel) and position.
+  struct Cell {
+    int32_t row = 0;
+    int32_t position = 0;
+  };
+  // The configuration forms: an engine of `channels` modular channels with one named
+  // input ("Input"), or with the side-chain input ("Side-chain") too.
+  struct Configuration {
+    int32_t channels = 6;
+    bool sideChain = false;
+  };
+  // Adds the source channel's buffer (on one side) to the output bus of the destination.
+  struct OutputRoute {
+    int32_t source = 0;
+    int32_t side = 0;
+    int32_t destination = 0;
+  };
 
   // The catalogue constructor: the basic construction, the nine module-id aliases and
   // the two band-module aliases, then the 28 catalogue entries in their fixed order. The
   // nested-form switch picks what the three nested-engine entries create; the first
   // switch does not change the catalogue.
   ZAudioPluginModular(const ZCreationContext& context, bool firstSwitch, bool nestedForm);
+  // The configuration constructor and its side-chain form (what the nested-form catalogue
+  // entries create): id "Vexa", second name "VexaCreative", metering on.
+  ZAudioPluginModular(const ZCreationContext& context, const Configuration& configuration);
   ~ZAudioPluginModular() override;
+
+  // ---- Plug-in operations -------------------------------------------------------------
+
+  // The teardown: the base's, then every record and the graph.
+  void DestroyParameters() override;
+  // The layout and the framework's settings (ZAudioPluginModularLayout.cpp).
+  void Store(const ZXMLStoreContext& context) override;
+  // The base set-up (modules configured), the 16 feedback channels, the channel buffers
+  // sized for the longest block, then a graph build without module set-ups.
+  void Setup_Locked() override;
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // The framework's update only, guarded ("ZAudioPluginModular::ProcessUpdate").
+  void ProcessUpdate() override;
+  int32_t GetLatency() override { return latency_; }
+  // The base parameters, then the output switches and the grid sized to the channels.
+  void SetupParameters() override;
+  // A latency refresh rebuilds the graph under the locks first; false (refused, tried
+  // again later) while the processing lock is busy.
+  bool CanUpdateLatency() override;
+  void ForwardToModules(int32_t value) override;
+  int32_t GetProcessorCount() override { return int32_t(processors_.size()); }
+  ZAudioPluginWithFX::ModuleRecord* GetProcessorModule(int32_t index) override;
+  // The note filter of work item `index` (its record): the record's MIDI channel and note
+  // range, its voice filter against the engine's sustain pedal, its velocity window
+  // (velocity x 127 rounded half to even) and an unbypassed module.
+  bool AcceptsNote(int32_t index, const ZMIDINoteEvent& event, ZModulationContextPart* context) override;
+
+  // ---- Grid and graph -------------------------------------------------------------------
+
+  // The record whose full name is `id` (case ignored); throws "Module with id {0} has not
+  // been found." when none is.
+  ModuleRecord& FindModule(const ZString& id);
+  // The graph build (see the header comment); skipped while another one runs.
+  void RebuildGraph(bool fullSetup);
+  // RebuildGraph(true) under the root plug-in's locks, then a changed latency reported.
+  virtual void RebuildGraphAndReport();
+  // Deletes every work item, route and record; every cell empty.
+  void ClearGraph();
+  // Places a new record of `info` (named uniquely after its long name) in `cell`,
+  // replacing the cell's record. With `notify`: an undo step first, then the graph
+  // rebuilt and reported, the parameter table rebuilt and the root set up again. Null
+  // for a cell outside the grid.
+  ModuleRecord* CreateModule(Cell cell, const ZModuleInfo& info, bool notify);
+  ModuleRecord* GetCell(int32_t row, int32_t position) const;
 
   // The number of modular channels (6, 16 or 32; at most 64, channel sets being 64-bit
   // masks).
   int32_t GetModularChannelCount() const { return modularChannels_; }
   void SetModularChannelCount(int32_t channels);
   bool IsNestedForm() const { return nestedForm_; }
-
-  // The note filter of work item `index` (its record): the record's MIDI channel and note
-  // range, its voice filter against the engine's sustain pedal, its velocity window
-  // (velocity x 127 rounded half to even) and an unbypassed module.
-  bool AcceptsNote(int32_t index, const ZMIDINoteEvent& event, ZModulationContextPart* context) override;
-  // Rebuilds the work list under the root plug-in's locks after a layout change, then
-  // reports a changed latency. Nothing until the grid exists.
-  virtual void RebuildGraphAndReport() {}
+  bool IsChannelEnabled(int32_t channel) const;
+  void SetChannelEnabled(int32_t channel, bool on);
+  ZStringArray& InputNames() { return inputNames_; }
+  int32_t GetRouteCount() const { return int32_t(routes_.size()); }
+  const OutputRoute& GetRoute(int32_t i) const { return routes_[size_t(i)]; }
+  Processor* GetProcessor(int32_t i) const { return processors_[size_t(i)]; }
+  bool IsInputPassed() const { return passInput_; }
+  bool ClearsBeforeRoutes() const { return clearBeforeRoutes_; }
+  uint64_t GetNeededMask(int32_t position) const { return needed_[position]; }
+  // The channel buffer of `channel`, audio channel `audio`, on `side`.
+  float* ChannelBuffer(int32_t channel, int32_t audio, int32_t side);
+  int32_t GetChannelBufferCapacity() const { return bufferCapacity_; }
 
   // The trigger rules' memory of the last note-on per note: its velocity and the
   // millisecond clock at that moment.
@@ -50,12 +133,47 @@ public:
   int64_t GetNoteTime(int32_t note) const { return noteTimes_[note & 127]; }
   void SetNoteTime(int32_t note, int64_t time) { noteTimes_[note & 127] = time; }
 
+protected:
+  ZStringArray inputNames_;
+
 private:
+  friend class Processor;
+
   void RegisterCatalogue();
+  void DeleteProcessors();
+  ZAudioPlugin& Root();
+  // The input bus that a channel's initial source carries.
+  int32_t InputBusOfSource(int32_t source) const;
+  void BuildLocked(bool fullSetup);
+  void SizeChannelBuffers();
+  void SizeFeedbackChannels();
 
   float noteVelocities_[128] = {};
   int64_t noteTimes_[128] = {};
 
   int32_t modularChannels_ = 6;
   bool nestedForm_ = false;
+
+  int32_t latency_ = 0;
+  bool clearBeforeRoutes_ = false;
+  bool passInput_ = false;
+  std::vector<Processor*> processors_;
+  std::vector<OutputRoute> routes_;
+  // Output buses that no producer writes directly: cleared before the routes add to them.
+  std::vector<uint8_t> clearBuses_;
+  // One buffer pair per channel and audio channel: element channel x rowWidth + audio.
+  struct BufferPair {
+    ZAlignedArray<float> side[2];
+  };
+  std::vector<BufferPair> buffers_;
+  int32_t rowWidth_ = 0;
+  int32_t bufferCapacity_ = 0;
+  std::vector<std::array<ModuleRecord*, kPositionCount>> grid_;
+  uint64_t needed_[kPositionCount + 1] = {};
+  uint64_t steal_[kPositionCount + 1] = {};
+  uint64_t written_[kPositionCount + 1] = {};
+  std::atomic<int32_t> rebuilding_{0};
+  std::vector<uint8_t> channelEnabled_;
+  // The second output slot of a mono engine's stereo module: discarded.
+  std::vector<float> monoScratch_;
 };

@@ -453,13 +453,16 @@ public:
 
 struct ContextRig {
   explicit ContextRig(int32_t records) {
-    for (int32_t i = 0; i < records; ++i) {
-      e.modules.Set("Delay", [this](const ZCreationContext&) -> ZAudioPlugin* {
-        modules.push_back(new ContextModule);
-        return modules.back();
-      });
-      e.Add("Delay");
-    }
+    e.modules.Set("Delay", [this](const ZCreationContext&) -> ZAudioPlugin* {
+      modules.push_back(new ContextModule);
+      return modules.back();
+    });
+    e.engine.SetSampleRate(48000.0);
+    e.engine.PrepareParameters();
+    e.engine.Setup();
+    // One record per row at the first position: one work item each, in row order.
+    for (int32_t i = 0; i < records; ++i) e.engine.CreateModule({i, 0}, *e.engine.FindModuleInfo(ZString("Delay")), false);
+    e.engine.RebuildGraph(true);
     context.graphVersion = e.engine.GetGraphVersion();
     context.count = records;
     for (int32_t i = 0; i < records; ++i) pointers.push_back(&parts[i]);

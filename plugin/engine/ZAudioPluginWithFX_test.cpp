@@ -5,7 +5,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZTestEnvironment.h"
-#include "plugin/engine/ZAudioPluginModular.h"
+#include "plugin/engine/ZAudioPluginModuleHost.h"
 #include "plugin/engine/ZAudioPluginWithFXModuleRecord.h"
 #include "plugin/engine/testing/ZEngineTestModules.h"
 
@@ -19,8 +19,15 @@ namespace {
 
 using Record = ZAudioPluginWithFX::ModuleRecord;
 
+// The hosting base on its own: records added by hand, no grid (the modular engine builds
+// its graph over records of its own kind).
+class Host : public ZAudioPluginModuleHost {
+public:
+  explicit Host(const ZCreationContext& context) : ZAudioPluginModuleHost(ZString("Vexa"), context) {}
+};
+
 struct Engine {
-  Engine() : engine(ZCreationContext{nullptr, ZString("Test"), ZString()}, true, false) {
+  Engine() : engine(ZCreationContext{nullptr, ZString("Test"), ZString()}) {
     engine.SetSampleRate(48000.0);
   }
   ~Engine() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
@@ -36,7 +43,7 @@ struct Engine {
     engine.Setup();
   }
 
-  ZAudioPluginModular engine;
+  Host engine;
 };
 
 double MeterValue(Record& record, int32_t which) { return record.Meter(which).Value().Get(); }

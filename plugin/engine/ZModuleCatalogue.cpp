@@ -7,6 +7,7 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "plugin/engine/ZModuleConstructors.h"
+#include "plugin/engine/ZVexaPlugin.h"
 
 #include <memory>
 
@@ -63,13 +64,35 @@ constexpr const char* kModuleAliases[][2] = {
 
 constexpr const char* kBandModuleAliases[][2] = {{"Limiter", "Saturator"}, {"Filter", "Equalizer"}};
 
-// The factory of one row: the constructor registered for `key`, then the hosted-module
-// mark. A missing constructor throws naming the id.
-ZModuleFactory MakeFactory(const char* id, const char* key, bool hosted) {
-  return [id, key, hosted](const ZCreationContext& context) -> ZAudioPlugin* {
+// The nested engines the engine library makes itself: with the nested-form switch the
+// side-chain configuration form, else the engine plug-in class.
+using BuiltIn = ZAudioPlugin* (*)(const ZCreationContext& context, bool nested);
+template <int32_t Channels>
+ZAudioPlugin* NestedEngine(const ZCreationContext& context, bool nested) {
+  if (nested) return new ZAudioPluginModular(context, ZAudioPluginModular::Configuration{Channels, true});
+  return new ZVexaPlugin(context, true, Channels);
+}
+ZAudioPlugin* EngineModule(const ZCreationContext& context, bool) { return new ZVexaPlugin(context, true, 6); }
+
+BuiltIn BuiltInOf(const char* id) {
+  const ZString name(id);
+  if (name == "Modular") return &NestedEngine<6>;
+  if (name == "Modular16") return &NestedEngine<16>;
+  if (name == "Modular32") return &NestedEngine<32>;
+  if (name == "ModularEx") return &EngineModule;
+  return nullptr;
+}
+
+// The factory of one row: the constructor registered for `key` (else the engine's own
+// for the nested engines), then the hosted-module mark. A missing constructor throws
+// naming the id.
+ZModuleFactory MakeFactory(const char* id, const char* key, bool hosted, bool nested) {
+  return [id, key, hosted, nested](const ZCreationContext& context) -> ZAudioPlugin* {
     ZModuleFactory constructor = ZModuleConstructors::Find(ZString(key));
-    if (!constructor) throw ZException(Format("Module {0} is not available in this build.").Arg(ZString(id)));
-    ZAudioPlugin* module = constructor(context);
+    ZAudioPlugin* module = nullptr;
+    if (constructor) module = constructor(context);
+    else if (BuiltIn builtIn = BuiltInOf(id)) module = builtIn(context, nested);
+    else throw ZException(Format("Module {0} is not available in this build.").Arg(ZString(id)));
     if (!module) throw ZException(Format("Module {0} could not be created.").Arg(ZString(id)));
     if (hosted) module->SetPluginFlag(ZAudioPlugin::kHostedModuleFlag, true);
     return module;
@@ -85,6 +108,7 @@ void ZAudioPluginModular::RegisterCatalogue() {
     const char* id = *row.name ? row.name : row.shortName;
     AddCatalogueEntry(std::make_unique<ZModuleInfo>(
         ZString(row.shortName), ZString(row.name), ZString(row.longName), ZString(row.category),
-        MakeFactory(id, row.constructor ? row.constructor : id, row.hostedFlag), row.inputs, row.outputs, false));
+        MakeFactory(id, row.constructor ? row.constructor : id, row.hostedFlag, IsNestedForm()), row.inputs,
+        row.outputs, false));
   }
 }

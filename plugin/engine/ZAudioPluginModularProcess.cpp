@@ -1,0 +1,239 @@
+// The modular engine's set-up of its buffers and its block processing: the work items in
+// order, then the output routes.
+#include "plugin/engine/ZAudioPluginModular.h"
+
+#include "library/core/string/ZException.h"
+#include "plugin/core/ZFeedbackChannels.h"
+#include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+#include "plugin/engine/ZAudioPluginModularProcessor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void Copy(const float* from, float* to, int32_t n) {
+  if (!to) return;
+  if (!from) std::memset(to, 0, sizeof(float) * size_t(n));
+  else if (from != to) std::memmove(to, from, sizeof(float) * size_t(n));
+}
+
+void Clear(float* to, int32_t n) {
+  if (to) std::memset(to, 0, sizeof(float) * size_t(n));
+}
+
+int32_t PowerOfTwoAtLeast(int32_t n) {
+  int32_t p = 1;
+  while (p < n && p < (1 << 30)) p <<= 1;
+  return p;
+}
+
+} // namespace
+
+// ---- Set-up --------------------------------------------------------------------------
+
+float* ZAudioPluginModular::ChannelBuffer(int32_t channel, int32_t audio, int32_t side) {
+  const size_t index = size_t(channel) * size_t(rowWidth_) + size_t(audio);
+  if (channel < 0 || audio < 0 || audio >= rowWidth_ || index >= buffers_.size()) return nullptr;
+  return buffers_[index].side[side & 1].Items();
+}
+
+void ZAudioPluginModular::SizeChannelBuffers() {
+  const int32_t n = std::max(GetChannelCount(), 1);
+  const int32_t width = std::max(GetChannelStride(), std::max(2, n));
+  // Every sub-block fits: the longest the block frame hands over is its prepared size at
+  // the processing rate.
+  const int32_t longest = std::max({1024, GetMaxBlockSize(), GetPreparedBlockSize() * GetOversamplingFactor()});
+  const int32_t capacity = PowerOfTwoAtLeast(longest);
+  const size_t elements = size_t(modularChannels_) * size_t(width);
+  if (width != rowWidth_) buffers_.clear();
+  buffers_.resize(elements);
+  for (BufferPair& pair : buffers_)
+    for (ZAlignedArray<float>& side : pair.side) {
+      if (side.Count() < capacity) side.SetCount(capacity);
+      std::fill(side.begin(), side.end(), 0.0f);
+    }
+  rowWidth_ = width;
+  bufferCapacity_ = capacity;
+  monoScratch_.assign(size_t(capacity), 0.0f);
+}
+
+void ZAudioPluginModular::SizeFeedbackChannels() {
+  ZSharedProcessingContext& shared = GetSharedContext();
+  if (!shared.feedbackChannels) return;
+  const int32_t n = std::max(std::max(GetChannelCount(), 1), 2);
+  shared.feedbackChannels->Reserve(n, bufferCapacity_);
+}
+
+void ZAudioPluginModular::Setup_Locked() {
+  ZAudioPluginWithFX::Setup_Locked();
+  ZSharedProcessingContext& shared = GetSharedContext();
+  if (!shared.feedbackChannels) shared.feedbackChannels = std::make_unique<ZFeedbackChannels>();
+  SizeChannelBuffers();
+  SizeFeedbackChannels();
+  shared.feedbackChannels->ResetLengths();
+  RebuildGraph(false);
+}
+
+void ZAudioPluginModular::SetupParameters() {
+  ZAudioPluginModuleHost::SetupParameters();
+  channelEnabled_.resize(size_t(modularChannels_), 1);
+  grid_.resize(size_t(modularChannels_));
+}
+
+void ZAudioPluginModular::DestroyParameters() {
+  // The work items point at the records that the base's teardown deletes.
+  DeleteProcessors();
+  routes_.clear();
+  ZAudioPluginModuleHost::DestroyParameters();
+  ClearGraph();
+}
+
+bool ZAudioPluginModular::IsChannelEnabled(int32_t channel) const {
+  return channel >= 0 && channel < int32_t(channelEnabled_.size()) ? channelEnabled_[size_t(channel)] != 0 : true;
+}
+
+void ZAudioPluginModular::SetChannelEnabled(int32_t channel, bool on) {
+  if (channel >= 0 && channel < int32_t(channelEnabled_.size())) channelEnabled_[size_t(channel)] = on;
+}
+
+void ZAudioPluginModular::ProcessUpdate() {
+  ZGuardVoid("ZAudioPluginModular::ProcessUpdate", [&] { ZAudioPlugin::ProcessUpdate(); });
+}
+
+void ZAudioPluginModular::ForwardToModules(int32_t value) {
+  for (Processor* item : processors_) item->module->GetModule()->ForwardToModules(value);
+}
+
+// ---- Blocks ---------------------------------------------------------------------------
+
+void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t samples) {
+  const int32_t n = std::max(GetChannelCount(), 1);
+  const int32_t stride = GetChannelStride();
+  const int32_t inBuses = inputs ? GetInputCount() : 0;
+  const int32_t outBuses = GetOutputCount();
+  auto input = [&](int32_t bus, int32_t k) { return bus < inBuses ? inputs[bus * stride + k] : nullptr; };
+  auto copyBus = [&](int32_t from, int32_t to) {
+    for (int32_t k = 0; k < n && k < stride; ++k) Copy(input(from, k), outputs[to * stride + k], samples);
+  };
+  auto clearBus = [&](int32_t b) {
+    for (int32_t k = 0; k < n && k < stride; ++k) Clear(outputs[b * stride + k], samples);
+  };
+
+  // Without records, or with a block the buffers cannot hold: the inputs pass.
+  if (records_.IsEmpty() || samples > bufferCapacity_) {
+    for (int32_t b = 0; b < outBuses; ++b) {
+      if (b < inBuses) copyBus(b, b);
+      else clearBus(b);
+    }
+    return;
+  }
+  if (passInput_) {
+    if (outBuses > 0) copyBus(0, 0);
+  } else if (processors_.empty()) {
+    for (int32_t b = 0; b < outBuses; ++b) clearBus(b);
+    return;
+  }
+  const ZModularBlockContext context{this, inputs, outputs, samples, n, stride, 0};
+  for (Processor* item : processors_) item->Process(context);
+  for (int32_t b = 0; b < outBuses && b < int32_t(clearBuses_.size()); ++b)
+    if (clearBuses_[size_t(b)]) clearBus(b);
+  if (outBuses <= 0) return;
+  for (const OutputRoute& route : routes_) {
+    const int32_t bus = route.destination % outBuses;
+    for (int32_t k = 0; k < n && k < stride; ++k) {
+      float* out = outputs[bus * stride + k];
+      const float* from = ChannelBuffer(route.source, k, route.side);
+      if (!out || !from) continue;
+      for (int32_t i = 0; i < samples; ++i) out[i] += from[i];
+    }
+  }
+}
+
+void ZAudioPluginModular::Processor::ResolveBuses(std::vector<float*>& slots, const std::vector<int32_t>& map,
+                                                  float** list, int32_t buses, const ZModularBlockContext& context,
+                                                  bool output) {
+  const int32_t n = context.channelsPerBus;
+  const int32_t stride = context.stride;
+  for (int32_t b = 0; b < buses; ++b) {
+    const size_t base = size_t(b) * size_t(stride);
+    if (n == 1) {
+      if (map[base] >= 0) {
+        float* p = list ? list[map[base]] : nullptr;
+        slots[base] = p;
+        // A stereo module in a mono engine writes its second channel into scratch.
+        if (stride > 1)
+          slots[base + 1] = output && module->GetModule()->GetChannelCount() >= 2 ? owner->monoScratch_.data() : p;
+      } else if (stride > 1) {
+        slots[base + 1] = slots[base];
+      }
+    } else if (map[base] >= 0) {
+      for (int32_t k = 0; k < n && k < stride; ++k) {
+        const int32_t at = map[base + size_t(k)];
+        slots[base + size_t(k)] = list && at >= 0 ? list[at] : nullptr;
+      }
+    }
+  }
+}
+
+void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context) {
+  ModuleRecord& record = *module;
+  ZAudioPlugin& plugin = *record.GetModule();
+  const bool bypassed = plugin.Bypass().IsOn();
+  const int32_t ins = int32_t(inputRow.size());
+  const int32_t outs = int32_t(outputRow.size());
+  const int32_t n = context.channelsPerBus;
+  const int32_t samples = context.samples;
+  if (bypassed && record.disableWhenBypassed) {
+    // The channel buffers keep what they held; an output bus the module would have
+    // written directly holds only what the host left there, so it is silenced.
+    for (int32_t b = 0; b < outs; ++b)
+      for (int32_t k = 0; k < n && k < context.stride; ++k) {
+        const int32_t at = outputMap[size_t(b * context.stride + k)];
+        if (at >= 0 && context.outputs && context.outputs[at])
+          std::memset(context.outputs[at], 0, sizeof(float) * size_t(samples));
+      }
+    return;
+  }
+  ResolveBuses(inputs, inputMap, context.inputs, ins, context, false);
+  ResolveBuses(outputs, outputMap, context.outputs, outs, context, true);
+  try {
+    if (!bypassed && ins > 0) record.UpdateInputMeters(inputs.data(), samples, n);
+    plugin.ProcessHostBlock(ins > 0 ? inputs.data() : nullptr, outputs.data(), samples, owner->Transport());
+    if (record.mute)
+      for (int32_t b = 0; b < outs; ++b)
+        for (int32_t k = 0; k < n && k < context.stride; ++k)
+          if (float* out = outputs[size_t(b * context.stride + k)]) std::memset(out, 0, sizeof(float) * size_t(samples));
+    if (!bypassed && outs > 0) record.UpdateOutputMeters(outputs.data(), samples, n);
+  } catch (const ZException&) {
+  } catch (...) {
+    try {
+      ZReportSystemException("ZAudioPluginModular::Processor::Process plugin");
+    } catch (...) {
+    }
+  }
+  SendFeedback(context);
+  if (latencyStage) latencyStage->Process(context);
+}
+
+void ZAudioPluginModular::Processor::SendFeedback(const ZModularBlockContext& context) {
+  const int32_t f = module->feedbackChannel;
+  ZFeedbackChannels* channels = owner->GetSharedContext().feedbackChannels.get();
+  if (f < 0 || f >= kFeedbackChannels || !channels || outputRow.empty()) return;
+  const int32_t n = context.channelsPerBus;
+  const int32_t samples = context.samples;
+  ZFeedbackChannel& channel = channels->channels[f];
+  bool setUp;
+  if (!channel.Prepare(samples, n, setUp)) return;
+  const float gain = float(module->feedbackGain);
+  for (int32_t k = 0; k < n && k < context.stride; ++k) {
+    const float* out = outputs[size_t(k)];
+    float* to = channel.Buffer(k);
+    if (!out || !to) continue;
+    if (setUp) {
+      for (int32_t i = 0; i < samples; ++i) to[i] = out[i] * gain;
+    } else {
+      for (int32_t i = 0; i < samples; ++i) to[i] += out[i] * gain;
+    }
+  }
+}

@@ -1,0 +1,50 @@
+// ZAudioPluginModularProcessor.h
+//
+// One work item of the modular engine: a module record with every buffer pointer
+// resolved by the graph build. The build stores pointers into the engine's channel
+// buffers once; only the host's block pointers, which change every block, are looked up
+// per block through the maps. After the module ran, the item sends its first output bus
+// to its feedback channel and runs its position's latency stage.
+//
+//   for (Processor* item : processors) item->Process(context);   // the engine's block
+//
+// Made and deleted only by the graph build (and ClearGraph, and the engine's
+// destructor); Process runs on the audio thread and never allocates.
+#pragma once
+
+#include "plugin/engine/ZAudioPluginModular.h"
+#include "plugin/engine/ZRowLatencyStage.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZAudioPluginModular::Processor {
+public:
+  Processor(ZAudioPluginModular& owner, ModuleRecord& record) : owner(&owner), module(&record) {}
+  Processor(const Processor&) = delete;
+  Processor& operator=(const Processor&) = delete;
+
+  // Runs the item: nothing for a bypassed module whose record disables it then; else the
+  // pointers resolved, the meters, the module's block (a failure is reported as
+  // "SYSTEM EXCEPTION! ZAudioPluginModular::Processor::Process plugin" and dropped), the
+  // mute, the feedback send and the latency stage.
+  void Process(const ZModularBlockContext& context);
+
+  ZAudioPluginModular* owner;
+  ModuleRecord* module;
+  // Per pointer slot (bus x stride + audio channel): the pointer the module gets, and the
+  // block list index it is taken from (-1: the stored internal pointer).
+  std::vector<float*> inputs;
+  std::vector<float*> outputs;
+  std::vector<int32_t> inputMap;
+  std::vector<int32_t> outputMap;
+  // Per bus: the buffer row (channel x row width) and side read or written.
+  std::vector<int32_t> inputRow, inputSide, outputRow, outputSide;
+  std::unique_ptr<ZRowLatencyStage> latencyStage;
+
+private:
+  void ResolveBuses(std::vector<float*>& slots, const std::vector<int32_t>& map, float** list, int32_t buses,
+                    const ZModularBlockContext& context, bool output);
+  void SendFeedback(const ZModularBlockContext& context);
+};
