@@ -2,9 +2,10 @@
 //
 // Element-wise kernels over blocks of floats or doubles: the affine map that turns
 // normalised positions into values (out = in * scale + offset) and the fourth power that
-// the fourth-root value curves use on their way back. Each is called through a kernel
-// pointer resolved on first use; the scalar references below define the results (the
-// product is rounded before the sum; no fused multiply-add).
+// the fourth-root value curves use on their way back. The double forms are the
+// value-mapping kernels ScaleOffsetDouble and FourthPowerDouble (ZVectorValueMapping.h);
+// the float forms are in ZVectorMaps.h and ZVectorProducts.h. Each is called through a
+// kernel pointer resolved on first use.
 //
 //   ScaleAndOffset(block, block, n, float(max - min), float(min));   // in place
 //   FourthPower(positions, positions, n);
@@ -15,23 +16,14 @@
 
 #include "library/kernels/ZVectorMaps.h"
 #include "library/kernels/ZVectorProducts.h"
-
-using ZVectorScaleOffsetDoubleFn = void (*)(double* out, const double* in, int count, double scale, double offset);
-using ZVectorPow4DoubleFn = void (*)(double* out, const double* in, int count);
-
-extern ZKernelPointer<ZVectorScaleOffsetDoubleFn> g_ScaleAndOffsetDouble;
-extern ZKernelPointer<ZVectorPow4DoubleFn> g_FourthPowerDouble;
+#include "library/kernels/ZVectorValueMapping.h"
 
 // out[i] = in[i] * scale + offset (the float overload is in ZVectorMaps.h).
 inline void ScaleAndOffset(double* out, const double* in, int count, double scale, double offset) {
-  g_ScaleAndOffsetDouble(out, in, count, scale, offset);
+  ScaleOffsetDouble(out, in, count, scale, offset);
 }
 
 // out[i] = (in[i] * in[i]) * (in[i] * in[i]) (the float overload is in ZVectorProducts.h).
 inline void FourthPower(double* out, const double* in, int count) {
-  g_FourthPowerDouble(out, in, count);
+  FourthPowerDouble(out, in, count);
 }
-
-// The portable reference variants.
-void ScaleOffsetDoubleScalar(double* out, const double* in, int count, double scale, double offset);
-void FourthPowerDoubleScalar(double* out, const double* in, int count);

@@ -11,29 +11,24 @@
 // The float ramp runs four lanes advanced by 4 * step over whole groups of eight and
 // continues one element at a time from q * step + start (the SSE2 copy exactly so; the
 // AVX copies run one lane per element of a step of two vectors, which can move a value by
-// one unit in the last place); the double ramp runs pairs advanced by 2 * step and
-// continues the same way. Results equal start + i * step up to the rounding of the
-// additions. Real-time safe: no allocation, no lock, any thread.
+// one unit in the last place). Results equal start + i * step up to the rounding of the
+// additions. The double ramp, FillRampDouble, is a value-mapping kernel
+// (ZVectorValueMapping.h). Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
+#include "library/kernels/ZVectorValueMapping.h"
 
 using ZVectorRampFn = double (*)(float* out, int count, double start, double step);
-using ZVectorRampDoubleFn = double (*)(double* out, int count, double start, double step);
 
 extern ZKernelPointer<ZVectorRampFn> g_FillRamp;
-extern ZKernelPointer<ZVectorRampDoubleFn> g_FillRampDouble;
 
 inline double FillRamp(float* out, int count, double start, double step) {
   return g_FillRamp(out, count, start, step);
 }
-inline double FillRampDouble(double* out, int count, double start, double step) {
-  return g_FillRampDouble(out, count, start, step);
-}
 
 // The written-out references, and the copies of FillRamp (ZVectorGainRampSimd.h).
 double FillRampScalar(float* out, int count, double start, double step);
-double FillRampDoubleScalar(double* out, int count, double start, double step);
 double FillRampSse2(float* out, int count, double start, double step);
 double FillRampAvx2(float* out, int count, double start, double step);
 double FillRampAvx512(float* out, int count, double start, double step);

@@ -58,7 +58,7 @@ inline ZKernelTolerance Fused(double magnitude) { return {magnitude * 0x1p-21, 0
 class ZKernelArrays {
 public:
   static constexpr int kFloatArrays = 6;
-  static constexpr int kDoubleArrays = 1;
+  static constexpr int kDoubleArrays = 2;
   static constexpr int kGuard = 32;
 
   float* F(int k) { return floats_[size_t(k)].data() + Offset(k); }

@@ -1,0 +1,184 @@
+// ZCurvePeriodicSimd.h
+//
+// The one body of the SSE2, AVX2 and AVX-512 copies of the power and periodic curve
+// segment kernels (power, power pair, stairs, pulse, saw, triangle, sine), compiled once
+// per instruction set by ZCurvePeriodic_sse2.cpp, _avx2.cpp and _avx512.cpp. pow and sin
+// are the library's, one lane at a time.
+#include "library/kernels/ZCurveFormsSimd.h"
+#include "library/kernels/ZCurveSegmentKernels.h"
+
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+// t = (x + offset)·scale; g = max(1 - t^p, 0) (NaN counts as 0); (1 - g^q)·range + base.
+template <class K, class V>
+ZSIMD_INLINE V PowerAtD(V x, V offset, V scale, V base, V range, V p, V q) {
+  const V one = K::SetD(1.0);
+  const V t = K::Mul(K::Add(x, offset), scale);
+  const V g = K::Max(K::Sub(one, K::Pow(t, p)), K::SetD(0.0));
+  return K::MulAdd(K::Sub(one, K::Pow(g, q)), range, base);
+}
+
+ZSIMD_INLINE auto PowerD(const ZPowerSegment* s) {
+  return [b = *s](auto k, auto x) {
+    using K = decltype(k);
+    return PowerAtD<K>(x, K::SetD(b.offset), K::SetD(b.scale), K::SetD(b.base), K::SetD(b.range), K::SetD(b.p),
+                       K::SetD(b.q));
+  };
+}
+
+// Single precision; each power is pow of the widened float operands, rounded to float.
+ZSIMD_INLINE auto PowerS(const ZPowerSegment* s) {
+  return [offset = float(s->offset), scale = float(s->scale), base = float(s->base), range = float(s->range),
+          p = float(s->p), q = float(s->q)](auto k, auto x) {
+    using K = decltype(k);
+    const auto one = K::Set(1.0f);
+    const auto t = K::Mul(K::Add(x, K::Set(offset)), K::Set(scale));
+    const auto g = K::Max(K::Sub(one, K::PowD(t, K::Set(p))), K::Set(0.0f));
+    return K::MulAdd(K::Sub(one, K::PowD(g, K::Set(q))), K::Set(range), K::Set(base));
+  };
+}
+
+// Each lane takes the first block below split, the second from split on (and for NaN).
+ZSIMD_INLINE auto PowerPair(const ZPowerPairSegment* s) {
+  return [a = s->first, b = s->second, split = s->split](auto k, auto x) {
+    using K = decltype(k);
+    const auto first = K::Lt(x, K::SetD(split));
+    const auto pick = [&](double fa, double fb) { return K::Select(first, K::SetD(fa), K::SetD(fb)); };
+    return PowerAtD<K>(x, pick(a.offset, b.offset), pick(a.scale, b.scale), pick(a.base, b.base),
+                       pick(a.range, b.range), pick(a.p, b.p), pick(a.q, b.q));
+  };
+}
+
+// Stairs: trunc((x - x0)·steps per unit)·step height + y0. The product and the sum stay
+// apart in every copy: the step index may be as large as 2^31.
+ZSIMD_INLINE auto StairsD(const ZStairsSegment* s) {
+  return [x0 = s->x0, y0 = s->y0, rate = s->stepsPerUnit, height = s->stepHeight](auto k, auto x) {
+    using K = decltype(k);
+    const auto steps = K::TruncInt(K::Mul(K::Sub(x, K::SetD(x0)), K::SetD(rate)));
+    return K::Add(K::Mul(steps, K::SetD(height)), K::SetD(y0));
+  };
+}
+ZSIMD_INLINE auto StairsS(const ZStairsSegment* s) {
+  return [x0 = float(s->x0), y0 = float(s->y0), rate = float(s->stepsPerUnit),
+          height = float(s->stepHeight)](auto k, auto x) {
+    using K = decltype(k);
+    const auto steps = K::TruncInt(K::Mul(K::Sub(x, K::Set(x0)), K::Set(rate)));
+    return K::Add(K::Mul(steps, K::Set(height)), K::Set(y0));
+  };
+}
+
+// Pulse: value A where the truncated half-period index is even, B where it is odd.
+ZSIMD_INLINE auto PulseD(const ZPulseSegment* s) {
+  return [x0 = s->x0, a = s->valueA, b = s->valueB, rate = s->halvesPerUnit](auto k, auto x) {
+    using K = decltype(k);
+    return K::Select(K::OddInt(K::Mul(K::Sub(x, K::SetD(x0)), K::SetD(rate))), K::SetD(b), K::SetD(a));
+  };
+}
+ZSIMD_INLINE auto PulseS(const ZPulseSegment* s) {
+  return [x0 = float(s->x0), a = float(s->valueA), b = float(s->valueB), rate = float(s->halvesPerUnit)](auto k,
+                                                                                                        auto x) {
+    using K = decltype(k);
+    return K::Select(K::OddInt(K::Mul(K::Sub(x, K::Set(x0)), K::Set(rate))), K::Set(b), K::Set(a));
+  };
+}
+
+// Saw: frac((x - x0)·cycles per unit)·range + base.
+ZSIMD_INLINE auto SawD(const ZSawSegment* s) {
+  return [x0 = s->x0, base = s->base, range = s->range, rate = s->cyclesPerUnit](auto k, auto x) {
+    using K = decltype(k);
+    const auto f = K::Mul(K::Sub(x, K::SetD(x0)), K::SetD(rate));
+    return K::MulAdd(K::Sub(f, K::Floor(f)), K::SetD(range), K::SetD(base));
+  };
+}
+ZSIMD_INLINE auto SawS(const ZSawSegment* s) {
+  return [x0 = float(s->x0), base = float(s->base), range = float(s->range), rate = float(s->cyclesPerUnit)](
+             auto k, auto x) {
+    using K = decltype(k);
+    const auto f = K::Mul(K::Sub(x, K::Set(x0)), K::Set(rate));
+    return K::MulAdd(K::Sub(f, K::Floor(f)), K::Set(range), K::Set(base));
+  };
+}
+
+// Triangle: with r = frac((x - x0)·cycles per unit), (1 - |2·r - 1|)·range + base.
+ZSIMD_INLINE auto TriangleD(const ZTriangleSegment* s) {
+  return [x0 = s->x0, base = s->base, range = s->range, rate = s->cyclesPerUnit](auto k, auto x) {
+    using K = decltype(k);
+    const auto one = K::SetD(1.0);
+    const auto f = K::Mul(K::Sub(x, K::SetD(x0)), K::SetD(rate));
+    const auto r = K::Sub(f, K::Floor(f));
+    const auto fold = K::Sub(one, K::Abs(K::Sub(K::Mul(K::SetD(2.0), r), one)));
+    return K::MulAdd(fold, K::SetD(range), K::SetD(base));
+  };
+}
+ZSIMD_INLINE auto TriangleS(const ZTriangleSegment* s) {
+  return [x0 = float(s->x0), base = float(s->base), range = float(s->range), rate = float(s->cyclesPerUnit)](
+             auto k, auto x) {
+    using K = decltype(k);
+    const auto one = K::Set(1.0f);
+    const auto f = K::Mul(K::Sub(x, K::Set(x0)), K::Set(rate));
+    const auto r = K::Sub(f, K::Floor(f));
+    const auto fold = K::Sub(one, K::Abs(K::Sub(K::Mul(K::Set(2.0f), r), one)));
+    return K::MulAdd(fold, K::Set(range), K::Set(base));
+  };
+}
+
+// Sine: sin((x - x0)·angular rate - pi/2)·amplitude + centre; the float forms subtract
+// pi/2 rounded to float and take the sine in double of the float angle.
+ZSIMD_INLINE auto SineD(const ZSineSegment* s) {
+  return [x0 = s->x0, centre = s->centre, amplitude = s->amplitude, rate = s->angularRate](auto k, auto x) {
+    using K = decltype(k);
+    const auto angle = K::Sub(K::Mul(K::Sub(x, K::SetD(x0)), K::SetD(rate)), K::SetD(1.5707963267948966));
+    return K::MulAdd(K::Sin(angle), K::SetD(amplitude), K::SetD(centre));
+  };
+}
+ZSIMD_INLINE auto SineS(const ZSineSegment* s) {
+  return [x0 = float(s->x0), centre = float(s->centre), amplitude = float(s->amplitude),
+          rate = float(s->angularRate)](auto k, auto x) {
+    using K = decltype(k);
+    const auto angle = K::Sub(K::Mul(K::Sub(x, K::Set(x0)), K::Set(rate)), K::Set(1.5707964f));
+    return K::MulAdd(K::SinD(angle), K::Set(amplitude), K::Set(centre));
+  };
+}
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
+
+using namespace ZSIMD_NAMESPACE;
+
+// The four forms of a family: held ramps or plain ones, single or double float forms.
+#define ZCURVE_FORMS(Family, Block, rampFloatForm, rampDoubleForm, atFloatForm, FloatEval, DoubleEval)                        \
+  void ZSIMD_COPY(Segment##Family##RampFloat)(const Block* block, float* out, double start, double step,           \
+                                              int32_t count) {                                                     \
+    rampFloatForm(out, count, start, step, FloatEval(block));                                                          \
+  }                                                                                                                \
+  void ZSIMD_COPY(Segment##Family##RampDouble)(const Block* block, double* out, double start, double step,         \
+                                               int32_t count) {                                                    \
+    rampDoubleForm(out, count, start, step, DoubleEval(block));                                                        \
+  }                                                                                                                \
+  void ZSIMD_COPY(Segment##Family##AtFloat)(const Block* block, float* out, const float* positions,                \
+                                            int32_t count) {                                                       \
+    atFloatForm(out, positions, count, FloatEval(block));                                                              \
+  }                                                                                                                \
+  void ZSIMD_COPY(Segment##Family##AtDouble)(const Block* block, double* out, const double* positions,            \
+                                             int32_t count) {                                                      \
+    AtDoubleD(out, positions, count, DoubleEval(block));                                                           \
+  }
+
+ZCURVE_FORMS(Power, ZPowerSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, PowerS, PowerD)
+ZCURVE_FORMS(Stairs, ZStairsSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, StairsS, StairsD)
+ZCURVE_FORMS(Pulse, ZPulseSegment, RampFloatS, RampDoubleD, AtFloatS, PulseS, PulseD)
+ZCURVE_FORMS(Saw, ZSawSegment, RampFloatS, RampDoubleD, AtFloatS, SawS, SawD)
+ZCURVE_FORMS(Triangle, ZTriangleSegment, RampFloatS, RampDoubleD, AtFloatS, TriangleS, TriangleD)
+ZCURVE_FORMS(Sine, ZSineSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, SineS, SineD)
+#undef ZCURVE_FORMS
+
+// The power pair evaluates in double in both forms.
+void ZSIMD_COPY(SegmentPowerPairAtFloat)(const ZPowerPairSegment* block, float* out, const float* positions,
+                                         int32_t count) {
+  AtFloatD(out, positions, count, PowerPair(block));
+}
+void ZSIMD_COPY(SegmentPowerPairAtDouble)(const ZPowerPairSegment* block, double* out, const double* positions,
+                                          int32_t count) {
+  AtDoubleD(out, positions, count, PowerPair(block));
+}

@@ -1,0 +1,4 @@
+#define ZSIMD_AVX2 1
+#include "library/kernels/ZSimd.h"
+#include "library/kernels/ZSimdDouble.h"
+#include "library/kernels/ZCurvePolynomialSimd.h"

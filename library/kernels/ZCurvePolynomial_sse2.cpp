@@ -1,0 +1,4 @@
+#define ZSIMD_SSE2 1
+#include "library/kernels/ZSimd.h"
+#include "library/kernels/ZSimdDouble.h"
+#include "library/kernels/ZCurvePolynomialSimd.h"

@@ -1,0 +1,489 @@
+#include "library/kernels/ZCurveSegmentKernels.h"
+
+#include "library/kernels/testing/ZKernelCopyTester.h"
+#include "library/kernels/testing/ZKernelTestData.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kPi = 3.141592653589793;
+
+template <class Check>
+void AtEveryLevel(Check&& check) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    SCOPED_TRACE(testing::Message() << "level " << level);
+    check();
+  }
+}
+
+// A few units in the last place of a double of magnitude m (the AVX copies fuse).
+ZKernelTolerance FusedDouble(double magnitude) { return {magnitude * 0x1p-48, 0}; }
+
+// The block of the quadratic Bezier from (x0, y0) over (xc, yc) to (x1, y1), solved for t.
+ZQuadBezierSegment BezierBlock(double x0, double y0, double xc, double yc, double x1, double y1) {
+  ZQuadBezierSegment b;
+  b.M = x0 - 2 * xc + x1;
+  b.K = xc * xc - x0 * x1;
+  b.S = 1 / b.M;
+  b.t0 = (x0 - xc) / b.M;
+  b.A = y0 - 2 * yc + y1;
+  b.B = 2 * (yc - y0);
+  b.C = y0;
+  b.plain = 0;
+  return b;
+}
+
+// Evaluates a block at single positions through the At forms of both precisions.
+template <class Block>
+double AtDouble(void (*kernel)(const Block*, double*, const double*, int32_t), const Block& b, double x) {
+  double out = 0;
+  kernel(&b, &out, &x, 1);
+  return out;
+}
+template <class Block>
+float AtFloat(void (*kernel)(const Block*, float*, const float*, int32_t), const Block& b, float x) {
+  float out = 0;
+  kernel(&b, &out, &x, 1);
+  return out;
+}
+
+TEST(ZCurveSegmentKernels, LinearRampIsExactOnRepresentableSteps) {
+  AtEveryLevel([] {
+    const ZLinearSegment line{1.0, 2.0};
+    std::vector<float> out(7, 42.0f);
+    SegmentLinearRampFloat(&line, out.data(), 0.0, 0.5, 6);
+    EXPECT_EQ(out, (std::vector<float>{1, 2, 3, 4, 5, 6, 42}));
+    std::vector<double> d(6);
+    SegmentLinearRampDouble(&line, d.data(), 0.0, 0.5, 6);
+    EXPECT_EQ(d, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  });
+}
+
+TEST(ZCurveSegmentKernels, SingleArithmeticFormsUseFloatCoefficients) {
+  AtEveryLevel([] {
+    // Slope 0.1 multiplies by float(0.1), not by 0.1.
+    const ZLinearSegment line{0.0, 0.1};
+    std::vector<float> x = KernelTestSignal(13, 4), out(13);
+    SegmentLinearAtFloat(&line, out.data(), x.data(), 13);
+    for (size_t i = 0; i < 13; ++i) EXPECT_TRUE(SameFloat(out[i], x[i] * 0.1f)) << i;
+
+    const ZQuadraticSegment quad{0.1, 0.2, 0.3};
+    SegmentQuadraticAtFloat(&quad, out.data(), x.data(), 13);
+    const bool fused = KernelCopyForLevel(KernelDispatchLevel()) != ZKernelCopy::Sse2;
+    int differFromDouble = 0;
+    for (size_t i = 0; i < 13; ++i) {
+      const float single = (0.1f * x[i] + 0.2f) * x[i] + 0.3f;
+      if (fused) {
+        EXPECT_NEAR(out[i], single, 1e-6) << i;
+      } else {
+        EXPECT_TRUE(SameFloat(out[i], single)) << i;
+      }
+      differFromDouble += out[i] != float((0.1 * double(x[i]) + 0.2) * double(x[i]) + 0.3);
+    }
+    EXPECT_GT(differFromDouble, 0);
+  });
+}
+
+TEST(ZCurveSegmentKernels, RampTailPositionIsFormedDirectly) {
+  // Count 5: one group of four and a tail output whose position is start + 4·step, not a
+  // running sum. The quadratic y = x shows the float-rounded position itself.
+  AtEveryLevel([] {
+    const ZQuadraticSegment identity{0.0, 1.0, 0.0};
+    const double start = 0.1, step = 0.7;
+    for (int count : {1, 3, 5, 9, 37}) {
+      std::vector<float> f(static_cast<size_t>(count));
+      std::vector<double> d(static_cast<size_t>(count));
+      SegmentQuadraticRampFloat(&identity, f.data(), start, step, count);
+      SegmentQuadraticRampDouble(&identity, d.data(), start, step, count);
+      for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(f[size_t(i)], float(double(i) * step + start)) << count << " " << i;
+        EXPECT_EQ(d[size_t(i)], double(i) * step + start) << count << " " << i;
+      }
+    }
+  });
+}
+
+TEST(ZCurveSegmentKernels, BezierRadicandBelowZeroGivesTheStartOfTheCurve) {
+  const ZQuadBezierSegment b = BezierBlock(0.1, 0.2, 0.9, 0.7, 0.6, 1.0);
+  // The radicand M·x + K is zero where x(t) turns back, at x = -K / M; just past it the
+  // rounding leaves a tiny negative value, and far past it a large one. Both give t0.
+  const double turn = -b.K / b.M;
+  const double atT0 = (b.A * b.t0 + b.B) * b.t0 + b.C;
+  double beyond = turn;
+  while (!(b.M * beyond + b.K < 0.0)) beyond = std::nextafter(beyond, b.M > 0 ? -10.0 : 10.0);
+  ASSERT_GT(b.M * beyond + b.K, -1e-15);
+  // A radicand of even 1e-17 would move t by 3e-9 and y by far more than these bounds.
+  AtEveryLevel([&] {
+    for (double x : {beyond, turn - 5 * b.M, kNaN}) {
+      EXPECT_NEAR(AtDouble(SegmentQuadBezierAtDouble, b, x), atT0, 1e-15) << x;
+      if (!std::isnan(x) && x != beyond) {
+        EXPECT_NEAR(AtFloat(SegmentQuadBezierAtFloat, b, float(x)), atT0, 1e-7) << x;
+      }
+    }
+    EXPECT_NEAR(AtFloat(SegmentQuadBezierAtFloat, b, float(kNaN)), atT0, 1e-7);
+  });
+}
+
+TEST(ZCurveSegmentKernels, BezierFollowsItsControlPoints) {
+  const ZQuadBezierSegment b = BezierBlock(0.0, 0.0, 0.25, 1.0, 1.0, 0.0);
+  AtEveryLevel([&] {
+    // t = 0.5 lies at x = 0.375 with y = 0.5; the ends at their points.
+    EXPECT_NEAR(AtDouble(SegmentQuadBezierAtDouble, b, 0.375), 0.5, 1e-12);
+    EXPECT_NEAR(AtDouble(SegmentQuadBezierAtDouble, b, 0.0), 0.0, 1e-12);
+    EXPECT_NEAR(AtDouble(SegmentQuadBezierAtDouble, b, 1.0), 0.0, 1e-12);
+  });
+}
+
+TEST(ZCurveSegmentKernels, PlainBezierRunsThroughTheQuadraticKernels) {
+  // A Bezier whose x runs linearly in t holds y = x² as a plain quadratic.
+  ZQuadBezierSegment b;
+  b.A = 1.0;
+  b.plain = 1;
+  b.M = b.S = b.K = b.t0 = kNaN; // not read
+  const ZQuadraticSegment q = PlainQuadratic(b);
+  AtEveryLevel([&] {
+    std::vector<double> out(5);
+    SegmentQuadraticRampDouble(&q, out.data(), 0.0, 0.25, 5);
+    EXPECT_EQ(out, (std::vector<double>{0.0, 0.0625, 0.25, 0.5625, 1.0}));
+  });
+}
+
+TEST(ZCurveSegmentKernels, PairFamiliesTakeTheSecondBlockFromSplitOn) {
+  ZQuarticPairSegment quartics;
+  quartics.first.c0 = 1.0;
+  quartics.second.c0 = 2.0;
+  quartics.split = 0.5;
+  ZPowerPairSegment powers;
+  powers.first = {0.0, 1.0, 10.0, 0.0, 1.0, 1.0};
+  powers.second = {0.0, 1.0, 20.0, 0.0, 1.0, 1.0};
+  powers.split = 0.5;
+  const double below = std::nextafter(0.5, 0.0);
+  AtEveryLevel([&] {
+    EXPECT_EQ(AtDouble(SegmentQuarticPairAtDouble, quartics, 0.5), 2.0);
+    EXPECT_EQ(AtDouble(SegmentQuarticPairAtDouble, quartics, below), 1.0);
+    EXPECT_EQ(AtFloat(SegmentQuarticPairAtFloat, quartics, 0.5f), 2.0f);
+    EXPECT_EQ(AtFloat(SegmentQuarticPairAtFloat, quartics, std::nextafter(0.5f, 0.0f)), 1.0f);
+    EXPECT_EQ(AtDouble(SegmentPowerPairAtDouble, powers, 0.5), 20.0);
+    EXPECT_EQ(AtDouble(SegmentPowerPairAtDouble, powers, below), 10.0);
+    EXPECT_EQ(AtFloat(SegmentPowerPairAtFloat, powers, 0.5f), 20.0f);
+  });
+}
+
+TEST(ZCurveSegmentKernels, PowerCurve) {
+  // From x0 = 2 to x1 = 6, from 1 to 5.
+  const ZPowerSegment line{-2.0, 0.25, 1.0, 4.0, 1.0, 1.0};
+  const ZPowerSegment curved{-2.0, 0.25, 1.0, 4.0, 2.7, 1 / 2.7};
+  AtEveryLevel([&] {
+    for (double x : {2.0, 3.0, 4.0, 5.5, 6.0}) {
+      EXPECT_NEAR(AtDouble(SegmentPowerAtDouble, line, x), x - 1.0, 1e-15) << x;
+      EXPECT_NEAR(AtFloat(SegmentPowerAtFloat, line, float(x)), float(x - 1.0), 1e-6) << x;
+    }
+    for (const ZPowerSegment& p : {line, curved}) {
+      EXPECT_EQ(AtDouble(SegmentPowerAtDouble, p, 2.0), 1.0);
+      EXPECT_EQ(AtFloat(SegmentPowerAtFloat, p, 2.0f), 1.0f);
+      for (double x : {6.0, 7.0, 1e9, kNaN}) {
+        EXPECT_EQ(AtDouble(SegmentPowerAtDouble, p, x), 5.0) << x;
+        EXPECT_EQ(AtFloat(SegmentPowerAtFloat, p, float(x)), 5.0f) << x;
+      }
+    }
+  });
+}
+
+TEST(ZCurveSegmentKernels, HeldRampsStayAtStartWhileOthersAdvance) {
+  const ZPowerSegment power{-2.0, 0.25, 1.0, 4.0, 2.0, 0.5};
+  const ZStairsSegment stairs{3.0, 0.0, 1e-12, 1e12, 1.0};
+  const ZSineSegment sine{0.0, 0.0, 1.0, 1e12};
+  const ZSawSegment saw{0.0, 0.0, 1.0, 1e10};
+  const ZTriangleSegment triangle{0.0, 0.0, 1.0, 1e10};
+  const ZPulseSegment pulse{-5e-12, 1.0, 2.0, 1e-11, 1e11}; // half a period early
+  constexpr int n = 21;
+  const double start = 3.0, step = 1e-11;
+  AtEveryLevel([&] {
+    auto held = [](const std::vector<double>& v) {
+      for (double x : v) {
+        if (!(x == v[0])) return false;
+      }
+      return true;
+    };
+    std::vector<double> d(n);
+    std::vector<float> f(n);
+    SegmentPowerRampDouble(&power, d.data(), start, step, n);
+    EXPECT_TRUE(held(d));
+    EXPECT_EQ(d[0], AtDouble(SegmentPowerAtDouble, power, start));
+    SegmentStairsRampDouble(&stairs, d.data(), start, step, n);
+    EXPECT_TRUE(held(d));
+    SegmentSineRampDouble(&sine, d.data(), start, step, n);
+    EXPECT_TRUE(held(d));
+    SegmentStairsRampFloat(&stairs, f.data(), start, step, n);
+    EXPECT_TRUE(held(std::vector<double>(f.begin(), f.end())));
+    EXPECT_EQ(f[0], AtFloat(SegmentStairsAtFloat, stairs, 3.0f));
+    SegmentPowerRampFloat(&power, f.data(), start, step, n);
+    EXPECT_TRUE(held(std::vector<double>(f.begin(), f.end())));
+    SegmentSineRampFloat(&sine, f.data(), start, step, n);
+    EXPECT_TRUE(held(std::vector<double>(f.begin(), f.end())));
+
+    // Saw and triangle advance by 0.1 of a cycle per step, the pulse by a whole half.
+    SegmentSawRampDouble(&saw, d.data(), start, step, n);
+    EXPECT_FALSE(held(d));
+    EXPECT_NEAR(d[1] - d[0], 0.1, 1e-4);
+    SegmentTriangleRampDouble(&triangle, d.data(), start, step, n);
+    EXPECT_FALSE(held(d));
+    SegmentPulseRampDouble(&pulse, d.data(), 0.0, step, n);
+    EXPECT_EQ(d[0], 1.0);
+    EXPECT_EQ(d[1], 2.0);
+    EXPECT_EQ(d[2], 1.0);
+  });
+}
+
+TEST(ZCurveSegmentKernels, StairsTruncateTowardZero) {
+  // Steps of 0.25 starting at x0 = 1, each 0.5 high, from y0 = 3.
+  const ZStairsSegment stairs{1.0, 3.0, 0.25, 4.0, 0.5};
+  struct Case {
+    double x;
+    double y;
+    bool alsoFloat; // the position survives rounding to float
+  } cases[] = {
+      {1.0, 3.0, true}, {1.2, 3.0, true}, {0.8, 3.0, true}, {0.75 + 1e-12, 3.0, false}, // (x - x0)·4 in (-1, 1)
+      {1.25, 3.5, true}, {1.5, 4.0, true}, {std::nextafter(1.5, 0.0), 3.5, false}, // changes exactly at a step
+      {0.75, 2.5, true}, {0.5, 2.0, true},
+  };
+  AtEveryLevel([&] {
+    for (const Case& c : cases) {
+      EXPECT_EQ(AtDouble(SegmentStairsAtDouble, stairs, c.x), c.y) << c.x;
+      if (c.alsoFloat) {
+        EXPECT_EQ(AtFloat(SegmentStairsAtFloat, stairs, float(c.x)), float(c.y)) << c.x;
+      }
+    }
+  });
+}
+
+TEST(ZCurveSegmentKernels, PulseParityFollowsTheTruncatedIndex) {
+  const ZPulseSegment pulse{0.0, 10.0, 20.0, 1.0, 1.0};
+  struct Case {
+    double x;
+    double y;
+  } cases[] = {{0.0, 10}, {0.5, 10}, {1.0, 20}, {1.5, 20}, {2.0, 10}, {-0.5, 10}, {-1.0, 20}, {-1.5, 20}, {-2.0, 10}};
+  AtEveryLevel([&] {
+    for (const Case& c : cases) {
+      EXPECT_EQ(AtDouble(SegmentPulseAtDouble, pulse, c.x), c.y) << c.x;
+      EXPECT_EQ(AtFloat(SegmentPulseAtFloat, pulse, float(c.x)), float(c.y)) << c.x;
+    }
+  });
+}
+
+TEST(ZCurveSegmentKernels, PositionsBeyondTheIntRangeTruncateToTheProcessorsValue) {
+  // 0x80000000 (-2^31, even) in every copy: the stairs step down 2^31 steps, the pulse
+  // gives value A; NaN positions alike.
+  const ZStairsSegment stairs{0.0, 1.0, 1.0, 1.0, 0.5};
+  const ZPulseSegment pulse{0.0, 10.0, 20.0, 1.0, 1.0};
+  AtEveryLevel([&] {
+    for (double x : {3e9, -3e9, 1e300, kNaN}) {
+      EXPECT_EQ(AtDouble(SegmentStairsAtDouble, stairs, x), -1073741824.0 + 1.0) << x;
+      EXPECT_EQ(AtFloat(SegmentStairsAtFloat, stairs, float(x)), -1073741824.0f) << x;
+      EXPECT_EQ(AtDouble(SegmentPulseAtDouble, pulse, x), 10.0) << x;
+      EXPECT_EQ(AtFloat(SegmentPulseAtFloat, pulse, float(x)), 10.0f) << x;
+    }
+    // The largest odd index still in range.
+    EXPECT_EQ(AtDouble(SegmentPulseAtDouble, pulse, 2147483647.5), 20.0);
+  });
+}
+
+TEST(ZCurveSegmentKernels, SawTriangleAndSineShapes) {
+  const ZSawSegment saw{1.0, 2.0, 3.0, 2.0};
+  const ZTriangleSegment triangle{1.0, 2.0, 3.0, 2.0};
+  const ZSineSegment sine{1.0, 2.0, 3.0, 2 * kPi};
+  AtEveryLevel([&] {
+    // Just below x0 the fraction is close to 1.
+    EXPECT_NEAR(AtDouble(SegmentSawAtDouble, saw, 1.0 - 1e-9), 5.0, 1e-8);
+    EXPECT_NEAR(AtFloat(SegmentSawAtFloat, saw, std::nextafter(1.0f, 0.0f)), 5.0f, 1e-6);
+    EXPECT_EQ(AtDouble(SegmentSawAtDouble, saw, 1.25), 3.5);
+    // r = 0 gives base, r = 0.5 base + range.
+    EXPECT_EQ(AtDouble(SegmentTriangleAtDouble, triangle, 1.0), 2.0);
+    EXPECT_EQ(AtDouble(SegmentTriangleAtDouble, triangle, 1.25), 5.0);
+    EXPECT_EQ(AtFloat(SegmentTriangleAtFloat, triangle, 1.25f), 5.0f);
+    EXPECT_EQ(AtDouble(SegmentTriangleAtDouble, triangle, 1.125), 3.5);
+    // x0 gives centre - amplitude in both precisions; half a cycle on, centre + amplitude.
+    EXPECT_EQ(AtDouble(SegmentSineAtDouble, sine, 1.0), -1.0);
+    EXPECT_EQ(AtFloat(SegmentSineAtFloat, sine, 1.0f), -1.0f);
+    EXPECT_NEAR(AtDouble(SegmentSineAtDouble, sine, 1.5), 5.0, 1e-14);
+  });
+}
+
+// Every kernel pointer of the 48 is registered under its own name.
+TEST(ZCurveSegmentKernels, AllFortyEightKernelsAreRegistered) {
+  std::set<std::string> names;
+  for (ZKernelPointerBase* p = ZKernelPointerBase::First(); p != nullptr; p = p->Next()) {
+    const std::string name = p->Name();
+    if (name.rfind("Segment", 0) == 0) names.insert(name);
+  }
+  std::set<std::string> expected;
+  const char* families[] = {"Linear", "Quadratic", "QuadBezier", "Cubic", "Quartic",
+                            "Power", "Stairs", "Pulse", "Saw", "Triangle", "Sine"};
+  for (const char* f : families) {
+    for (const char* form : {"RampFloat", "RampDouble", "AtFloat", "AtDouble"})
+      expected.insert(std::string("Segment") + f + form);
+  }
+  for (const char* f : {"QuarticPair", "PowerPair"}) {
+    expected.insert(std::string("Segment") + f + "AtFloat");
+    expected.insert(std::string("Segment") + f + "AtDouble");
+  }
+  EXPECT_EQ(expected.size(), 48u);
+  EXPECT_EQ(names, expected);
+}
+
+// Blocks for the copy comparison: coefficients of order 1, so that values stay below 100
+// over the test positions (-2..2) and the ramps (-1.3 + i·0.0037, up to about 2.5).
+const ZLinearSegment kLinear{0.3, -1.7};
+const ZQuadraticSegment kQuadratic{1.3, -0.7, 0.4};
+const ZQuadBezierSegment kBezier = BezierBlock(-1.5, 0.2, 0.4, 1.9, 2.0, -0.8);
+const ZCubicSegment kCubic{0.7, -1.1, 0.3, 0.9};
+const ZQuarticSegment kQuartic{0.5, 0.9, -0.4, 1.2, -0.3, 0.1};
+const ZQuarticPairSegment kQuarticPair{{0.5, 0.9, -0.4, 1.2, -0.3, 0.1}, {-0.2, -0.6, 0.3, 0.2, 1.1, -0.5}, 0.25};
+const ZPowerSegment kPower{1.5, 0.3, -0.5, 2.0, 2.3, 1 / 2.3};
+const ZPowerPairSegment kPowerPair{{1.5, 0.6, -0.5, 1.0, 2.3, 1 / 2.3}, {-0.25, 0.6, 0.5, 1.0, 0.4, 2.5}, 0.25};
+const ZStairsSegment kStairs{-0.3, 0.5, 0.15, 1 / 0.15, 0.35};
+const ZPulseSegment kPulse{-0.3, 0.25, -1.5, 0.1, 10.0};
+const ZSawSegment kSaw{0.2, -1.0, 2.5, 3.3};
+const ZTriangleSegment kTriangle{0.2, -1.0, 2.5, 3.3};
+const ZSineSegment kSine{0.2, 0.5, 1.5, 7.1};
+const ZStairsSegment kStairsHuge{0.0, 0.5, 5e-10, 2e9, 0.25}; // truncations beyond the int32 range
+const ZPulseSegment kPulseHuge{0.0, 0.25, -1.5, 5e-10, 2e9};
+
+constexpr double kStart = -1.3, kStep = 0.0037;
+
+template <class Block>
+void AddRampCases(std::vector<ZKernelCase>& cases, const std::string& name, const Block& block,
+                  ZKernelPointer<ZSegmentRampFloatFn<Block>>& rampFloat, ZSegmentRampFloatFn<Block> rampFloatRef,
+                  ZKernelPointer<ZSegmentRampDoubleFn<Block>>& rampDouble, ZSegmentRampDoubleFn<Block> rampDoubleRef,
+                  ZKernelTolerance floatTolerance, ZKernelTolerance doubleTolerance) {
+  const Block* b = &block;
+  cases.push_back(KernelCase(name + " ramp float", rampFloat, rampFloatRef,
+                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), kStart, kStep, n); }, floatTolerance));
+  cases.push_back(KernelCase(name + " ramp double", rampDouble, rampDoubleRef,
+                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(0), kStart, kStep, n); },
+                             doubleTolerance));
+  cases.push_back(KernelCase(name + " ramp double, tiny step", rampDouble, rampDoubleRef,
+                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(1), 0.3, 1e-11, n); }, doubleTolerance));
+}
+
+template <class Block>
+void AddAtCases(std::vector<ZKernelCase>& cases, const std::string& name, const Block& block,
+                ZKernelPointer<ZSegmentAtFloatFn<Block>>& atFloat, ZSegmentAtFloatFn<Block> atFloatRef,
+                ZKernelPointer<ZSegmentAtDoubleFn<Block>>& atDouble, ZSegmentAtDoubleFn<Block> atDoubleRef,
+                ZKernelTolerance floatTolerance, ZKernelTolerance doubleTolerance,
+                ZKernelData data = ZKernelData::Signal) {
+  const Block* b = &block;
+  cases.push_back(KernelCase(name + " at float", atFloat, atFloatRef,
+                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), a.F(1), n); }, floatTolerance, data));
+  cases.push_back(KernelCase(name + " at float, in place", atFloat, atFloatRef,
+                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(2), a.F(2), n); }, floatTolerance, data));
+  cases.push_back(KernelCase(name + " at double", atDouble, atDoubleRef,
+                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(0), a.D(1), n); }, doubleTolerance,
+                             data));
+  cases.push_back(KernelCase(name + " at double, in place", atDouble, atDoubleRef,
+                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(1), a.D(1), n); }, doubleTolerance,
+                             data));
+}
+
+#define ZCURVE_RAMPS(Family, block, ft, dt)                                                                        \
+  AddRampCases(cases, #Family, block, g_Segment##Family##RampFloat, Segment##Family##RampFloatScalar,             \
+               g_Segment##Family##RampDouble, Segment##Family##RampDoubleScalar, ft, dt)
+#define ZCURVE_ATS(Family, block, ft, dt, ...)                                                                     \
+  AddAtCases(cases, #Family, block, g_Segment##Family##AtFloat, Segment##Family##AtFloatScalar,                   \
+             g_Segment##Family##AtDouble, Segment##Family##AtDoubleScalar, ft, dt, ##__VA_ARGS__)
+
+TEST(ZCurveSegmentKernels, CopiesMatchTheReference) {
+  const ZKernelTolerance f100 = Fused(100), d100 = FusedDouble(100), exact{};
+  std::vector<ZKernelCase> cases;
+  ZCURVE_RAMPS(Linear, kLinear, exact, exact);
+  ZCURVE_ATS(Linear, kLinear, Fused(10), FusedDouble(10));
+  ZCURVE_RAMPS(Quadratic, kQuadratic, f100, d100);
+  ZCURVE_ATS(Quadratic, kQuadratic, f100, d100);
+  ZCURVE_RAMPS(QuadBezier, kBezier, f100, d100);
+  ZCURVE_ATS(QuadBezier, kBezier, f100, d100);
+  ZCURVE_RAMPS(Cubic, kCubic, f100, d100);
+  ZCURVE_ATS(Cubic, kCubic, f100, d100);
+  ZCURVE_RAMPS(Quartic, kQuartic, f100, d100);
+  ZCURVE_ATS(Quartic, kQuartic, f100, d100);
+  ZCURVE_ATS(QuarticPair, kQuarticPair, f100, d100);
+  ZCURVE_RAMPS(Power, kPower, Fused(10), FusedDouble(10));
+  ZCURVE_ATS(Power, kPower, Fused(10), FusedDouble(10));
+  ZCURVE_ATS(PowerPair, kPowerPair, Fused(10), FusedDouble(10));
+  ZCURVE_RAMPS(Stairs, kStairs, exact, exact);
+  ZCURVE_ATS(Stairs, kStairs, exact, exact, ZKernelData::Wide);
+  ZCURVE_ATS(Stairs, kStairsHuge, exact, exact);
+  ZCURVE_RAMPS(Pulse, kPulse, exact, exact);
+  ZCURVE_ATS(Pulse, kPulse, exact, exact, ZKernelData::Wide);
+  ZCURVE_ATS(Pulse, kPulseHuge, exact, exact);
+  ZCURVE_RAMPS(Saw, kSaw, Fused(10), FusedDouble(10));
+  ZCURVE_ATS(Saw, kSaw, Fused(10), FusedDouble(10), ZKernelData::Wide);
+  ZCURVE_RAMPS(Triangle, kTriangle, Fused(10), FusedDouble(10));
+  ZCURVE_ATS(Triangle, kTriangle, Fused(10), FusedDouble(10), ZKernelData::Wide);
+  ZCURVE_RAMPS(Sine, kSine, Fused(10), FusedDouble(10));
+  ZCURVE_ATS(Sine, kSine, Fused(10), FusedDouble(10));
+  RunKernelCopyTests(cases);
+}
+
+// No kernel allocates, also not the ones that call pow or sin lane by lane, and the
+// first call through a pointer (the resolver) allocates nothing either.
+TEST(ZCurveSegmentKernels, KernelsNeverAllocate) {
+  constexpr int n = 1031;
+  const std::vector<float> fp = KernelTestSignal(n, 9);
+  const std::vector<double> dp(fp.begin(), fp.end());
+  std::vector<float> f(n);
+  std::vector<double> d(n);
+#define ZCURVE_CALL_RAMPS(Family, block)                                                                           \
+  Segment##Family##RampFloat(&block, f.data(), kStart, kStep, n);                                                  \
+  Segment##Family##RampDouble(&block, d.data(), kStart, kStep, n)
+#define ZCURVE_CALL_ATS(Family, block)                                                                             \
+  Segment##Family##AtFloat(&block, f.data(), fp.data(), n);                                                        \
+  Segment##Family##AtDouble(&block, d.data(), dp.data(), n)
+  auto all = [&] {
+    ZCURVE_CALL_RAMPS(Linear, kLinear);
+    ZCURVE_CALL_ATS(Linear, kLinear);
+    ZCURVE_CALL_RAMPS(Quadratic, kQuadratic);
+    ZCURVE_CALL_ATS(Quadratic, kQuadratic);
+    ZCURVE_CALL_RAMPS(QuadBezier, kBezier);
+    ZCURVE_CALL_ATS(QuadBezier, kBezier);
+    ZCURVE_CALL_RAMPS(Cubic, kCubic);
+    ZCURVE_CALL_ATS(Cubic, kCubic);
+    ZCURVE_CALL_RAMPS(Quartic, kQuartic);
+    ZCURVE_CALL_ATS(Quartic, kQuartic);
+    ZCURVE_CALL_ATS(QuarticPair, kQuarticPair);
+    ZCURVE_CALL_RAMPS(Power, kPower);
+    ZCURVE_CALL_ATS(Power, kPower);
+    ZCURVE_CALL_ATS(PowerPair, kPowerPair);
+    ZCURVE_CALL_RAMPS(Stairs, kStairs);
+    ZCURVE_CALL_ATS(Stairs, kStairs);
+    ZCURVE_CALL_RAMPS(Pulse, kPulse);
+    ZCURVE_CALL_ATS(Pulse, kPulse);
+    ZCURVE_CALL_RAMPS(Saw, kSaw);
+    ZCURVE_CALL_ATS(Saw, kSaw);
+    ZCURVE_CALL_RAMPS(Triangle, kTriangle);
+    ZCURVE_CALL_ATS(Triangle, kTriangle);
+    ZCURVE_CALL_RAMPS(Sine, kSine);
+    ZCURVE_CALL_ATS(Sine, kSine);
+  };
+#undef ZCURVE_CALL_ATS
+#undef ZCURVE_CALL_RAMPS
+  AtEveryLevel([&] {
+    ZAllocationCounter counter;
+    all();
+    all();
+    EXPECT_EQ(counter.Count(), 0);
+  });
+}
+
+} // namespace

@@ -1,0 +1,4 @@
+#define ZSIMD_AVX512 1
+#include "library/kernels/ZSimd.h"
+#include "library/kernels/ZSimdDouble.h"
+#include "library/kernels/ZVectorValueMappingSimd.h"
