@@ -35,6 +35,14 @@ public:
   // output[i] = the mean of the last N inputs up to input[i], never below 0 (input and
   // output may be the same buffer).
   void Process(const float* input, float* output, int32_t count);
+  // One sample into the window (replacing the oldest); returns the new running sum.
+  double Push(float x) {
+    float* w = window_.Items();
+    sum_ += double(x) - double(w[position_]);
+    w[position_] = x;
+    if (++position_ == window_.Count()) position_ = 0;
+    return sum_;
+  }
   // Gives back the window's heap storage (length 0); position and sum stay.
   void FreeBuffer() noexcept { window_.Free(); }
 

@@ -1,0 +1,200 @@
+#include "library/dsp/ZDynamicsDetector.h"
+
+#include "library/platform/testing/ZAllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kRate = 48000.0;
+
+ZDynamicsDetectorSettings Settings() {
+  ZDynamicsDetectorSettings s;
+  s.SampleRate = kRate;
+  return s;
+}
+
+// A prepared channel of a detector set up from s.
+struct Rig {
+  explicit Rig(const ZDynamicsDetectorSettings& s) {
+    detector.Setup(s);
+    detector.PrepareChannel(channel);
+  }
+  std::vector<float> Run(std::vector<float> power) {
+    detector.Process(channel, power.data(), int32_t(power.size()));
+    return power;
+  }
+  ZDynamicsDetector detector;
+  ZLevelDetector channel;
+};
+
+TEST(ZDynamicsDetectorTest, ZeroTimesFollowAtOnce) {
+  ZDynamicsDetectorSettings s = Settings();
+  s.Attack = 0.0;
+  s.Release = 0.0;
+  s.ReleaseMode = 1;  // "Slow": linear release
+  Rig rig(s);
+  const std::vector<float> y = rig.Run({0.25f, 1.0f, 0.04f, 0.0f});
+  EXPECT_EQ(y, (std::vector<float>{0.5f, 1.0f, 0.2f, 0.0f}));
+}
+
+TEST(ZDynamicsDetectorTest, LogarithmicReleaseDecaysTowardsTheFloorOfItsLogarithm) {
+  ZDynamicsDetectorSettings s = Settings();
+  s.Release = 0.0001;  // "Fast": logarithmic release
+  Rig rig(s);
+  rig.Run({1.0f});
+  const std::vector<float> y = rig.Run(std::vector<float>(4000, 0.0f));
+  EXPECT_GT(y.back(), 0.0f);
+  EXPECT_NEAR(std::log(double(y.back())), std::log(1e-15), 1e-3);
+}
+
+TEST(ZDynamicsDetectorTest, HoldLengthsChooseTheHold) {
+  struct Case {
+    double holdSamples;
+    bool trueHold;
+    int32_t length;
+    bool sliding;
+  } cases[] = {{1.4, true, 1, false}, {2.5, true, 2, true}, {2.5, false, 2, false}, {3.5, true, 4, true}};
+  for (const Case& c : cases) {
+    ZDynamicsDetectorSettings s = Settings();
+    s.PeakHold = c.holdSamples / kRate;
+    s.TrueHold = c.trueHold;
+    s.Attack = 0.0, s.Release = 0.0, s.ReleaseMode = 1;
+    Rig rig(s);
+    EXPECT_EQ(rig.detector.HoldLength, c.length) << c.holdSamples;
+    EXPECT_EQ(rig.detector.SlidingHold, c.sliding) << c.holdSamples;
+    const std::vector<float> y = rig.Run({1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    if (c.sliding) {
+      // The maximum of hold length + 1 values, then nothing.
+      for (int32_t i = 0; i <= c.length; ++i) EXPECT_EQ(y[size_t(i)], 1.0f) << i;
+      EXPECT_EQ(y[size_t(c.length + 1)], 0.0f);
+    } else {
+      // A decaying hold of the power: exp(-1 / t) per sample, then the square root.
+      const double decay = std::exp(-1.0 / c.holdSamples);
+      EXPECT_FLOAT_EQ(y[1], float(std::sqrt(decay)));
+      EXPECT_FLOAT_EQ(y[2], float(std::sqrt(decay * decay)));
+    }
+  }
+}
+
+TEST(ZDynamicsDetectorTest, FloorWinsOverTheLimit) {
+  ZDynamicsDetectorSettings s = Settings();
+  s.FloorLevel = 0.5;
+  s.LimitLevel = true;
+  s.Attack = 0.0;
+  Rig rig(s);
+  const std::vector<float> y = rig.Run({4.0f, 0.0f, 0.0f, 0.01f});
+  EXPECT_EQ(y[0], 2.0f);
+  for (float v : y) EXPECT_GE(v, 0.5f);
+  // Without a floor the limit holds the envelope at 1.
+  s.FloorLevel = 0.0;
+  Rig limited(s);
+  EXPECT_EQ(limited.Run({4.0f})[0], 1.0f);
+}
+
+TEST(ZDynamicsDetectorTest, ReleaseTimeUpdatesEverySixteenSamples) {
+  for (int32_t mode = 1; mode <= 5; ++mode) {
+    ZDynamicsDetectorSettings s = Settings();
+    s.ReleaseTimeMode = mode;
+    s.Attack = 0.0;
+    Rig rig(s);
+    ZDynamicsDetector::Reset(rig.channel);
+    rig.detector.PrepareChannel(rig.channel);
+    EXPECT_EQ(rig.channel.ReleaseCoefficient, 0.0);
+    std::vector<float> x(32, 0.0f);
+    x[0] = 1.0f;
+    const std::vector<float> y = rig.Run(x);
+    // Coefficient 0 (instant) for the first 16 samples, the computed one from the 17th.
+    for (int i = 1; i < 16; ++i) EXPECT_EQ(y[size_t(i)], y[1]) << mode << " " << i;
+    EXPECT_LT(y[1], 1e-6f) << mode;
+    EXPECT_GT(rig.channel.ReleaseCoefficient, 0.0) << mode;
+  }
+}
+
+TEST(ZDynamicsDetectorTest, AutomaticReleaseShortensBelowTheThreshold) {
+  ZDynamicsDetectorSettings s = Settings();
+  s.ReleaseTimeMode = 1;
+  s.Release = 0.5, s.ReleaseMin = 0.05, s.Threshold = 0.3, s.AutoReleaseSpeed = 1000.0;
+  Rig rig(s);
+  rig.channel.AdaptiveReleaseTime = 0.5 * kRate;
+  rig.Run(std::vector<float>(16 * 2000, 0.01f));
+  EXPECT_DOUBLE_EQ(rig.channel.AdaptiveReleaseTime, 0.05 * kRate);
+  rig.Run(std::vector<float>(16 * 20000, 1.0f));
+  EXPECT_DOUBLE_EQ(rig.channel.AdaptiveReleaseTime, 0.5 * kRate);
+}
+
+TEST(ZDynamicsDetectorTest, OptoAndLinearTwoAboveTheThreshold) {
+  struct Case {
+    int32_t mode;
+    double threshold, envelope, seconds;
+  } cases[] = {
+      {5, 0.3, 1.2, 0.0001},  // below the minimum release, bounded below
+      {4, 0.3, 1.2, 0.01 + 0.9 * (0.5 - 0.01) / 0.7},  // above Release
+      {5, 0.0, 0.5, 0.5 + 0.5 * (0.01 - 0.5)},  // threshold 0: from zero, no lower bound
+  };
+  for (const Case& c : cases) {
+    ZDynamicsDetectorSettings s = Settings();
+    s.ReleaseTimeMode = c.mode;
+    s.Threshold = c.threshold;
+    s.Release = 0.5, s.ReleaseMin = 0.01;
+    ZDynamicsDetector d;
+    d.Setup(s);
+    ZLevelDetector channel;
+    channel.UpdateCounter = 15;
+    const double cr = d.UpdateReleaseTime(d, channel, c.envelope, 0.0);
+    EXPECT_NEAR(-1.0 / std::log(cr) / kRate, c.seconds, 1e-9) << c.mode << " " << c.threshold;
+  }
+}
+
+TEST(ZDynamicsDetectorTest, ModesOutsideTheTablesActAsDefaults) {
+  ZDynamicsDetectorSettings bad = Settings(), fast = Settings();
+  bad.AttackMode = 9, bad.ReleaseMode = -1, bad.ReleaseTimeMode = 7;
+  Rig a(bad), b(fast);
+  EXPECT_EQ(a.detector.AttackStep, b.detector.AttackStep);
+  EXPECT_EQ(a.detector.ReleaseStep, b.detector.ReleaseStep);
+  EXPECT_EQ(a.detector.ReleaseTimeMode, 0);
+  const std::vector<float> x = {0.5f, 0.9f, 0.1f, 0.0f, 0.3f};
+  EXPECT_EQ(a.Run(x), b.Run(x));
+}
+
+TEST(ZDynamicsDetectorTest, NegativeTimesNeverDiverge) {
+  ZDynamicsDetectorSettings s = Settings();
+  s.Attack = -1.0, s.Release = -0.5, s.RMSLength = -0.01, s.PeakHold = -1.0;
+  EXPECT_EQ(ZDynamicsDetector::Coefficient(-5.0), 0.0);
+  EXPECT_EQ(ZDynamicsDetector::Coefficient(NAN), 0.0);
+  for (int32_t mode = 0; mode < 8; ++mode) {
+    s.AttackMode = s.ReleaseMode = mode;
+    Rig rig(s);
+    std::vector<float> x(300);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = float((i * 37) % 11) / 10.0f;
+    for (float v : rig.Run(x)) ASSERT_TRUE(std::isfinite(v) && v <= 1.1f) << mode;
+  }
+}
+
+TEST(ZDynamicsDetectorTest, RMSWindowsAndNoAllocation) {
+  ZDynamicsDetectorSettings s = Settings();
+  s.RMSLength = 4.0 / kRate;
+  s.Attack = 0.0, s.Release = 0.0, s.ReleaseMode = 1;
+  Rig rig(s);
+  EXPECT_EQ(rig.channel.RMSWindow.GetLength(), 4);
+  const std::vector<float> y = rig.Run({1.0f, 1.0f, 1.0f, 1.0f, 0.0f});
+  EXPECT_FLOAT_EQ(y[0], 0.5f);   // sqrt(0.25)
+  EXPECT_FLOAT_EQ(y[3], 1.0f);
+  EXPECT_FLOAT_EQ(y[4], std::sqrt(0.75f));
+  // One-pole RMS: g = exp(-1 / 4).
+  s.TrueRMS = false;
+  Rig pole(s);
+  const double g = std::exp(-0.25);
+  EXPECT_FLOAT_EQ(pole.Run({1.0f})[0], float(std::sqrt(1.0 - g)));
+  std::vector<float> block(2048, 0.3f);
+  pole.Run(block);
+  ZAllocationCounter counter;
+  pole.detector.Process(pole.channel, block.data(), 2048);
+  rig.detector.Process(rig.channel, block.data(), 2048);
+  EXPECT_EQ(counter.Count(), 0);
+}
+
+} // namespace
