@@ -896,8 +896,15 @@ public:
   // below; the engine classes (plugin/engine) override them.
 
   // Plug-in flag bits: created by an engine catalogue factory for hosting (not for a
-  // host), and the meters a module declares to its host.
-  enum : uint8_t { kHostedModuleFlag = 0x01, kGainReductionMeterFlag = 0x20, kLevelDetectorFlag = 0x40 };
+  // host); driven through ProcessModulated with per-sample parameter curves (module
+  // parameter set-ups then give their modulatable parameters a modulation block); and the
+  // meters a module declares to its host.
+  enum : uint8_t {
+    kHostedModuleFlag = 0x01,
+    kModulationFlag = 0x02,
+    kGainReductionMeterFlag = 0x20,
+    kLevelDetectorFlag = 0x40,
+  };
   uint8_t GetPluginFlags() const { return pluginFlags_; }
   void SetPluginFlag(uint8_t bit, bool on) { pluginFlags_ = uint8_t(on ? pluginFlags_ | bit : pluginFlags_ & ~bit); }
   // The module's position in its host's list of hosted modules (-1: none).
