@@ -1,7 +1,8 @@
-// Random attribute sets for the detector settings: each record is a key byte, a length
-// byte and that many bytes of text. The settings load them, the detector is set up from
-// them and runs one block of power values; the envelope must stay finite.
+// Random attribute sets for the detector settings and the side-chain filter: each record
+// is a key byte, a length byte and that many bytes of text. Both load them, the filter
+// and the detector are set up from them and run one block; the envelope must stay finite.
 #include "library/dsp/ZDynamicsDetector.h"
+#include "library/dsp/ZSideChainFilter.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -14,7 +15,10 @@ namespace {
 
 const char* const kKeys[] = {"Attack",   "Release",   "ReleaseMin", "AutoReleaseSpeed", "Threshold",
                              "RMSLength", "PeakHold", "TrueRMS",    "TrueHold",         "LimitLevel",
-                             "ReleaseTimeMode", "AttackMode", "ReleaseMode"};
+                             "ReleaseTimeMode", "AttackMode", "ReleaseMode", "EnabledSideChain",
+                             "SideChainMinF", "SideChainMaxF", "SideChainResonance", "SideChainMaxQ",
+                             "SideChainGain", "DynamicsPsychoAcousticPrefiltering",
+                             "DynamicsPsychoAcousticPrefilteringITU1770", "ThreePhaseFiltering"};
 
 } // namespace
 
@@ -42,8 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   detector.Setup(settings);
   ZLevelDetector channel;
   detector.PrepareChannel(channel);
+  ZSideChainFilter filter;
+  filter.Store({0, &node}, true);
+  filter.SetSampleRate(settings.SampleRate);
+  ZSideChainChannel sideChain{};
   float block[256];
-  for (int i = 0; i < 256; ++i) block[i] = size > 0 ? float(data[size_t(i) % size]) / 64.0f : 0.0f;
+  for (int i = 0; i < 256; ++i) block[i] = size > 0 ? float(data[size_t(i) % size]) / 64.0f - 2.0f : 0.0f;
+  filter.Process(sideChain, block, block, 256, true);
+  for (float& v : block) {
+    // Unstable range filters (absurd Q values) settle at the cascade's limit: finite.
+    if (!std::isfinite(v)) std::abort();
+    v *= v;
+  }
   detector.Process(channel, block, 256);
   for (float v : block) {
     if (!std::isfinite(v)) std::abort();

@@ -31,4 +31,8 @@ struct ZInterpolatedRing {
     ringSize = double(ring.GetLength());
     readOffset = ringSize - double(points) + double(points / 2);
   }
+
+  // The windowed-sinc read over 39 points at x plus the read offset. Stand-in until the
+  // flanger's sinc kernel exists: the four-point cubic read at the same position.
+  static float ReadSinc(const ZInterpolatedRing& line, double x) { return ZRingBuffer::ReadCubic(line, x); }
 };

@@ -24,3 +24,4 @@ double ZLogStoredT<Base>::FromStored(double x) const {
 
 template class ZLogStoredT<ZParameterFrequencyLowOff>;
 template class ZLogStoredT<ZParameterFrequencyHighOff>;
+template class ZLogStoredT<ZParameterFrequency>;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "plugin/parameters/ZFrequencyValue.h"
+#include "plugin/parameters/ZParameterFrequency.h"
 #include "plugin/parameters/ZValueParameter.h"
 
 class ZParameterFrequencyLowOff : public ZLogarithmicParameterT<ZFrequencyWordValue> {
@@ -33,6 +34,9 @@ public:
 
 using ZParameterFrequencyLowOffLog = ZLogStoredT<ZParameterFrequencyLowOff>;
 using ZParameterFrequencyHighOffLog = ZLogStoredT<ZParameterFrequencyHighOff>;
+// The modules' frequency parameter: no word, log10 in the store.
+using ZParameterFrequencyLog = ZLogStoredT<ZParameterFrequency>;
 
 extern template class ZLogStoredT<ZParameterFrequencyLowOff>;
 extern template class ZLogStoredT<ZParameterFrequencyHighOff>;
+extern template class ZLogStoredT<ZParameterFrequency>;

@@ -1,0 +1,226 @@
+#include "library/dsp/ZSideChainFilter.h"
+
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kPiece = 1024;
+constexpr float kHalfRoot2 = 0.70710677f;
+constexpr float kQuarterRoot2 = 0.35355338f;
+
+// The psychoacoustic prefilter: type, log10 of the frequency, Q, gain in dB.
+struct PrefilterSection {
+  int32_t type;
+  double logFrequency, q, gain;
+} const kPrefilter[4] = {
+    {ZBiquadFilter::kHighPass, 1.973123, 0.273167, 0.0},
+    {ZBiquadFilter::kLowShelf, 1.347759, 0.457839, -17.494531},
+    {ZBiquadFilter::kPeak, 3.137128, 2.248291, -3.0},
+    {ZBiquadFilter::kHighShelf, 3.805944, 0.41, 13.152},
+};
+
+const double kNetworkRow0[8][2] = {{11629.519168, 0.089854}, {14284.124297, 0.186869}, {13678.52373, 0.282245},
+                                   {16529.744963, 0.106929}, {10391.091572, 0.365443}, {15265.468762, 0.432385},
+                                   {72.411621, 0.289566},    {222.787805, 0.342432}};
+
+void MakePassThrough(ZBiquadFilter& f) {
+  f.B0 = 1.0;
+  f.B1 = f.B2 = f.C1 = f.C2 = 0.0;
+}
+
+void StoreSwitch(const ZXMLStoreContext& context, const ZHashedString& key, bool& field) {
+  if (context.IsSaving()) {
+    if (!field) return;
+    ZVariant value;
+    value.SetBool(true);
+    context.node->SetAttribute(key, value);
+    return;
+  }
+  field = context.node->HasAttribute(key) ? context.node->GetCachedAttribute().GetBool() : false;
+}
+
+// Loaded values outside [lowest, highest] are brought into it; values that are not finite
+// take the default.
+void StoreAmount(const ZXMLStoreContext& context, const ZHashedString& key, double& field, double fallback,
+                 double lowest, double highest) {
+  if (context.IsSaving()) {
+    if (std::fabs(field - fallback) < 1e-10) return;
+    ZVariant value;
+    value.SetDouble(field);
+    context.node->SetAttribute(key, value);
+    return;
+  }
+  field = context.node->HasAttribute(key) ? context.node->GetCachedAttribute().GetDouble() : fallback;
+  field = std::isfinite(field) ? std::clamp(field, lowest, highest) : fallback;
+}
+
+// One chain of four sections of the phase network (sections first, first + 2, ...).
+void RunChain(ZBiquadFilter* network, BiquadState* states, int32_t first, const float* in, float* out, int32_t n) {
+  ZBiquadFilter* stages[4] = {&network[first], &network[first + 2], &network[first + 4], &network[first + 6]};
+  BiquadState* histories[4] = {&states[first], &states[first + 2], &states[first + 4], &states[first + 6]};
+  ProcessFilterCascadeIndirect(stages, histories, 4, in, out, n, true);
+}
+
+} // namespace
+
+void ZAllPassNetwork::Design(ZBiquadFilter* sections, int32_t row) {
+  (void)row;  // only row 0 is used by this build
+  for (int32_t i = 0; i < 8; ++i)
+    sections[i].Setup(ZBiquadFilter::kAllPass, kNetworkRow0[i][0], 44100.0, kNetworkRow0[i][1], 0.0);
+}
+
+ZSideChainEqualizer::ZSideChainEqualizer() = default;
+ZSideChainEqualizer::~ZSideChainEqualizer() = default;
+
+void ZSideChainEqualizer::Store(const ZXMLStoreContext& context) {
+  if (!context.node) return;
+  if (context.IsSaving()) {
+    if (stored_) context.node->Assign(*stored_);
+    return;
+  }
+  auto copy = std::make_unique<ZXMLNode>(ZString("SideChainEq"));
+  copy->Assign(*context.node);
+  stored_ = std::move(copy);
+}
+
+void ZSideChainEqualizer::Process(const float* in, float* out, int32_t count) const {
+  if (in != out && count > 0) std::memmove(out, in, size_t(count) * sizeof(float));
+}
+
+ZSideChainFilter::ZSideChainFilter() {
+  SetDefaults();
+  SampleRate = 0.0;
+}
+
+ZSideChainFilter::~ZSideChainFilter() = default;
+
+void ZSideChainFilter::SetDefaults() {
+  EnabledSideChain = false;
+  SideChainMinF = 20.0;
+  SideChainMaxF = 20000.0;
+  SideChainResonance = 0.7071067811865476;
+  SideChainMaxQ = 0.5;
+  SideChainGain = 1.0;
+  DynamicsPsychoAcousticPrefiltering = false;
+  DynamicsPsychoAcousticPrefilteringITU1770 = false;
+  ThreePhaseFiltering = false;
+  SideChainEqEnabled = false;
+}
+
+void ZSideChainFilter::Store(const ZXMLStoreContext& context, bool range) {
+  if (!context.node) return;
+  StoreSwitch(context, "EnabledSideChain", EnabledSideChain);
+  if (range) {
+    StoreAmount(context, "SideChainMinF", SideChainMinF, 20.0, 1.0, 1e6);
+    StoreAmount(context, "SideChainMaxF", SideChainMaxF, 20000.0, 1.0, 1e6);
+    StoreAmount(context, "SideChainResonance", SideChainResonance, 0.7071067811865476, 0.01, 100.0);
+    StoreAmount(context, "SideChainMaxQ", SideChainMaxQ, 0.5, 0.01, 100.0);
+    StoreAmount(context, "SideChainGain", SideChainGain, 1.0, 0.0, 1000.0);
+  }
+  StoreSwitch(context, "DynamicsPsychoAcousticPrefiltering", DynamicsPsychoAcousticPrefiltering);
+  StoreSwitch(context, "DynamicsPsychoAcousticPrefilteringITU1770", DynamicsPsychoAcousticPrefilteringITU1770);
+  StoreSwitch(context, "ThreePhaseFiltering", ThreePhaseFiltering);
+  StoreSwitch(context, "SideChainEqEnabled", SideChainEqEnabled);
+  if (SideChainEqEnabled) {
+    ZXMLNode* child = context.node->GetOrAddSubItem(ZString("SideChainEq"));
+    Equalizer.Store(context.ForChild(child));
+  }
+}
+
+void ZSideChainFilter::SetSampleRate(double R) {
+  SampleRate = R;
+  if (!(R >= 1.0)) return;
+  for (int32_t i = 0; i < 4; ++i) {
+    const PrefilterSection& p = kPrefilter[i];
+    const double frequency = std::pow(10.0, p.logFrequency);
+    if (frequency > 0.5 * R) MakePassThrough(Prefilter[i]);
+    else Prefilter[i].Setup(p.type, frequency, R, p.q, p.gain);
+  }
+  PrefilterCount = 4;
+  KWeighting[0].Setup(ZBiquadFilter::kHighShelf, 1501.5, R, 0.7072, 4.0);
+  KWeighting[1].Setup(ZBiquadFilter::kHighPass, 38.05, R, 0.5, 0.0);
+  for (double* b : {&KWeighting[1].B0, &KWeighting[1].B1, &KWeighting[1].B2}) *b *= 1.0049859725991726;
+  KWeightingCount = 2;
+  ZAllPassNetwork::Design(PhaseNetwork, 0);
+  Equalizer.SampleRate = R;
+  Equalizer.Changed = true;
+  UpdateRangeFilters(R);
+}
+
+void ZSideChainFilter::UpdateRangeFilters(double R) {
+  SampleRate = R;
+  LowPassActive = HighPassActive = false;
+  if (!EnabledSideChain) return;
+  if (std::fabs(SideChainMaxF - 20000.0) >= 1.0 && SideChainMaxF <= 0.499 * R) {
+    LowPassActive = true;
+    LowPassSection.Setup(ZBiquadFilter::kLowPass, SideChainMaxF, R, SideChainResonance, 0.0);
+  }
+  if (std::fabs(20.0 - SideChainMinF) >= 1.0 && SideChainMinF <= 0.499 * R) {
+    HighPassActive = true;
+    HighPassSection.Setup(ZBiquadFilter::kHighPass, SideChainMinF, R, SideChainMaxQ, 0.0);
+  }
+}
+
+void ZSideChainFilter::ResetChannel(ZSideChainChannel& channel) const { channel = ZSideChainChannel{}; }
+
+bool ZSideChainFilter::IsActive() const {
+  return DynamicsPsychoAcousticPrefiltering || DynamicsPsychoAcousticPrefilteringITU1770 || ThreePhaseFiltering ||
+         LowPassActive || HighPassActive || SideChainEqEnabled || std::fabs(SideChainGain - 1.0) >= 1e-10;
+}
+
+void ZSideChainFilter::Process(ZSideChainChannel& channel, const float* in, float* out, int32_t n,
+                               bool allowThreePhase) {
+  if (n <= 0) return;
+  if (Equalizer.Changed) Equalizer.Changed = false;  // the stand-in has no filters to update
+  for (int32_t done = 0; done < n; done += kPiece)
+    ProcessPiece(channel, in + done, out + done, std::min(kPiece, n - done), allowThreePhase);
+}
+
+void ZSideChainFilter::ProcessPiece(ZSideChainChannel& channel, const float* in, float* out, int32_t n,
+                                    bool allowThreePhase) {
+  const float* current = in;
+  if (DynamicsPsychoAcousticPrefiltering) {
+    ProcessFilterCascade(Prefilter, channel.Prefilter, PrefilterCount, current, out, n, true);
+    current = out;
+  }
+  if (DynamicsPsychoAcousticPrefilteringITU1770) {
+    ProcessFilterCascade(KWeighting, channel.KWeighting, KWeightingCount, current, out, n, true);
+    current = out;
+  }
+  if (LowPassActive) {
+    ProcessFilterCascade(&LowPassSection, &channel.LowPass, 1, current, out, n, true);
+    current = out;
+  }
+  if (HighPassActive) {
+    ProcessFilterCascade(&HighPassSection, &channel.HighPass, 1, current, out, n, true);
+    current = out;
+  }
+  if (SideChainEqEnabled) {
+    Equalizer.Process(current, out, n);
+    current = out;
+  }
+  if (allowThreePhase && ThreePhaseFiltering) {
+    alignas(32) float a[kPiece];
+    alignas(32) float b[kPiece];
+    RunChain(PhaseNetwork, channel.PhaseNetwork, 1, current, a, n);  // chain A: sections 2, 4, 6, 8
+    RunChain(PhaseNetwork, channel.PhaseNetwork, 0, current, b, n);  // chain B: sections 1, 3, 5, 7
+    for (int32_t i = 0; i < n; ++i) {
+      const float sum = std::fabs(kHalfRoot2 * b[i] + kHalfRoot2 * a[i]);
+      const float difference = std::fabs(kHalfRoot2 * b[i] + -kHalfRoot2 * a[i]);
+      out[i] = (((sum + difference) + std::fabs(b[i])) + std::fabs(a[i])) * kQuarterRoot2;
+    }
+    current = out;
+  }
+  if (std::fabs(SideChainGain - 1.0) >= 1e-10) {
+    const float gain = float(SideChainGain);
+    for (int32_t i = 0; i < n; ++i) out[i] = current[i] * gain;
+  } else if (current != out) {
+    std::memmove(out, current, size_t(n) * sizeof(float));
+  }
+}

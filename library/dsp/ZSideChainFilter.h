@@ -1,0 +1,108 @@
+// ZSideChainFilter.h
+//
+// Shapes what a level detector listens to, channel by channel: a four-section
+// psychoacoustic prefilter, the K-weighting prefilter, a low-pass and a high-pass range
+// filter, the side-chain equaliser, a phase-network rectifier ("three-phase filtering")
+// and a final gain, in that order. Each stage has its own switch; what is off costs
+// nothing, and with everything off IsActive is false and Process copies.
+//
+//   ZSideChainFilter filter;
+//   filter.ThreePhaseFiltering = true;
+//   filter.SetSampleRate(48000.0);           // designs every section
+//   ZSideChainChannel channel;               // one per channel, zeroed
+//   filter.Process(channel, in, out, n, true);
+//
+// Threads: designed, stored and processed from one thread at a time; Process never
+// allocates (scratch on the stack, in pieces of 1024 samples) and takes no lock.
+#pragma once
+
+#include "library/core/sync/ZEventReceiver.h"
+#include "library/dsp/ZBiquadFilter.h"
+#include "library/dsp/ZFilterCascade.h"
+
+#include <cstdint>
+#include <memory>
+
+class ZXMLNode;
+struct ZXMLStoreContext;
+
+// The eight all-pass sections of a phase network, designed from a row of (frequency, Q)
+// pairs at a fixed 44.1 kHz.
+struct ZAllPassNetwork {
+  // Row 0 is the side-chain rectifier's network.
+  static void Design(ZBiquadFilter* sections, int32_t row);
+};
+
+// The side-chain equaliser's stage. The band equaliser is not part of this build: this
+// stand-in passes the signal unchanged and keeps its stored element as it was loaded, so
+// a state round trip loses nothing.
+class ZSideChainEqualizer {
+public:
+  ZSideChainEqualizer();
+  ~ZSideChainEqualizer();
+  // Keeps a copy of the element on load, writes it back on save.
+  void Store(const ZXMLStoreContext& context);
+  void Process(const float* in, float* out, int32_t count) const;
+  double SampleRate = 0.0;
+  bool Changed = false;
+
+private:
+  std::unique_ptr<ZXMLNode> stored_;
+};
+
+// The state of one channel: range filters, prefilter, K-weighting and phase network.
+struct ZSideChainChannel {
+  BiquadState LowPass;
+  BiquadState HighPass;
+  BiquadState Prefilter[4];
+  BiquadState KWeighting[2];
+  BiquadState PhaseNetwork[8];
+};
+
+class ZSideChainFilter : public ZEventReceiver {
+public:
+  ZSideChainFilter();
+  ~ZSideChainFilter() override;
+
+  // The stored settings' defaults; the equaliser is left alone.
+  void SetDefaults();
+  // Saves or loads the switches, and with `range` the range filters and the gain; the
+  // equaliser's element "SideChainEq" while it is enabled. Loaded settings take effect at
+  // the next SetSampleRate or UpdateRangeFilters.
+  void Store(const ZXMLStoreContext& context, bool range);
+  // Designs every section for the rate (nothing below 1 Hz).
+  void SetSampleRate(double sampleRate);
+  // Designs or disables only the two range filters.
+  void UpdateRangeFilters(double sampleRate);
+  void ResetChannel(ZSideChainChannel& channel) const;
+  // True when any stage or the gain would change the signal.
+  bool IsActive() const;
+  // Filters n samples of in into out (they may be the same buffer).
+  void Process(ZSideChainChannel& channel, const float* in, float* out, int32_t n, bool allowThreePhase);
+
+  bool EnabledSideChain = false;
+  double SideChainMinF = 20.0;
+  double SideChainMaxF = 20000.0;
+  double SideChainResonance = 0.7071067811865476;
+  double SideChainMaxQ = 0.5;
+  double SideChainGain = 1.0;
+  bool DynamicsPsychoAcousticPrefiltering = false;
+  bool DynamicsPsychoAcousticPrefilteringITU1770 = false;
+  bool ThreePhaseFiltering = false;
+  bool SideChainEqEnabled = false;
+  ZSideChainEqualizer Equalizer;
+
+  double SampleRate = 0.0;
+  ZBiquadFilter LowPassSection;
+  ZBiquadFilter HighPassSection;
+  bool LowPassActive = false;
+  bool HighPassActive = false;
+  ZBiquadFilter Prefilter[4];
+  int32_t PrefilterCount = 4;
+  ZBiquadFilter KWeighting[2];
+  int32_t KWeightingCount = 2;
+  ZBiquadFilter PhaseNetwork[8];
+
+private:
+  void ProcessPiece(ZSideChainChannel& channel, const float* in, float* out, int32_t n, bool allowThreePhase);
+};
