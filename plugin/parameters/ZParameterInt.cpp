@@ -44,6 +44,22 @@ void ZParameterInt::Randomize() {
   value_.GetStorage().Write(int32_t(int64_t(value_.GetMin()) + int64_t(r % uint64_t(span))));
 }
 
+void ZParameterInt::StoreValue(const ZXMLStoreContext& context, const ZString& key, int32_t fallback) {
+  ZXMLNode& node = *context.node;
+  const ZHashedString hashed(key);
+  if (context.IsSaving()) {
+    if (value_.Get() == fallback) {
+      node.RemoveAttribute(hashed);
+      return;
+    }
+    ZVariant number;
+    number.SetInt32(value_.Get());
+    node.SetAttribute(hashed, number);
+    return;
+  }
+  value_.GetStorage().Write(node.HasAttribute(hashed) ? node.GetCachedAttribute().GetInt32() : fallback);
+}
+
 void ZParameterInt::Store(const ZXMLStoreContext& context, bool full) {
   if (!TakesPartInStore(context)) return;
   if (context.IsSaving()) {

@@ -44,6 +44,10 @@ public:
   double TextToNormalized(const ZString& text) const override { return value_.TextToNormalized(text); }
   // As the value kinds, with an int32 attribute.
   void Store(const ZXMLStoreContext& context, bool full) override;
+  // Keyed storage with a caller's default: saving writes the value as a 32-bit integer
+  // unless it equals `fallback` (a stale attribute goes); loading writes the stored
+  // value, or `fallback` when the key is missing, without a range check or notification.
+  void StoreValue(const ZXMLStoreContext& context, const ZString& key, int32_t fallback);
 
   uint8_t GetIntOptions() const { return intOptions_; }
   void SetIntOptions(uint8_t options) { intOptions_ = options; }

@@ -22,6 +22,29 @@ bool ZParameterSelector::SetValueNormalized(double n) {
   return true;
 }
 
+void ZParameterSelector::StoreAs(const ZXMLStoreContext& context, const ZString& key) {
+  ZXMLNode& node = *context.node;
+  const ZHashedString hashed(key);
+  const bool textMode = (selectorOptions_ & kStoreText) != 0;
+  if (context.IsSaving()) {
+    if (value_.Get() == value_.GetDefault()) {
+      node.RemoveAttribute(hashed);
+      return;
+    }
+    ZVariant stored;
+    if (textMode) stored = ZVariant::FromString(value_.ToText());
+    else stored.SetInt32(value_.Get());
+    node.SetAttribute(hashed, stored);
+    return;
+  }
+  int32_t index = value_.GetDefault();
+  if (node.HasAttribute(hashed)) {
+    if (textMode) index = value_.FindOption(node.GetCachedAttribute().ToString());
+    else index = node.GetCachedAttribute().GetInt32();
+  }
+  value_.Set(LimitIndex(index));
+}
+
 int32_t ZParameterSelector::LimitIndex(int32_t index) const {
   const int32_t count = value_.GetOptionCount();
   if (index >= count) index = count - 1;

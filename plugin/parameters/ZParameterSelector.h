@@ -48,6 +48,11 @@ public:
   void Store(const ZXMLStoreContext& context, bool full) override;
 
   int32_t FindOption(const ZString& text) const { return value_.FindOption(text); }
+  // Keyed storage with the selector's own default: saving writes the option text (store-
+  // as-text flag) or the index unless it is the default option (a stale attribute goes);
+  // loading reads the text (an unknown one gives option 0) or the index held within the
+  // options, the default index when the key is missing.
+  void StoreAs(const ZXMLStoreContext& context, const ZString& key);
   uint8_t GetSelectorOptions() const { return selectorOptions_; }
   void SetSelectorOptions(uint8_t options) { selectorOptions_ = options; }
 

@@ -1,5 +1,9 @@
 #include "plugin/parameters/ZParameterSwitch.h"
 
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+
 void ZParameterSwitch::Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help, bool on,
                             int32_t mode, bool flag) {
   Register(owner, name, id, help);
@@ -7,4 +11,20 @@ void ZParameterSwitch::Init(ZParameterGroup* owner, const ZString& name, const Z
   StartState(on);
   switchOptions_ = uint8_t((switchOptions_ & 0xF0) | 0x8 | (flag ? 0x1 : 0x4));
   switchMode_ = mode;
+}
+
+void ZParameterSwitch::StoreValue(const ZXMLStoreContext& context, const ZString& key, bool fallback) {
+  ZXMLNode& node = *context.node;
+  const ZHashedString hashed(key);
+  if (context.IsSaving()) {
+    if (IsOn() == fallback) {
+      node.RemoveAttribute(hashed);
+      return;
+    }
+    ZVariant state;
+    state.SetBool(IsOn());
+    node.SetAttribute(hashed, state);
+    return;
+  }
+  GetState().Write(node.HasAttribute(hashed) ? node.GetCachedAttribute().GetBool() : fallback);
 }

@@ -22,6 +22,10 @@ public:
 
   int32_t GetType() const override { return 4; }
   void Store(const ZXMLStoreContext& context, bool full) override { StoreState(context, full); }
+  // Keyed storage with a caller's default: saving writes the state as an 8-bit 0 or 1
+  // unless it equals `fallback` (a stale attribute goes); loading takes the stored state,
+  // or `fallback` when the key is missing, without notifying.
+  void StoreValue(const ZXMLStoreContext& context, const ZString& key, bool fallback);
 
   uint8_t GetSwitchOptions() const { return switchOptions_; }
   void SetSwitchOptions(uint8_t options) { switchOptions_ = options; }

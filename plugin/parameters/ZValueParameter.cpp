@@ -97,6 +97,26 @@ void ZValueParameter::StoreAs(const ZXMLStoreContext& context, const ZString& ke
   else LoadNumber(context, key);
 }
 
+void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback) {
+  const ZHashedString hashed(key);
+  if (context.IsSaving()) {
+    if (std::fabs(value_->Get() - fallback) < kEqual) {
+      context.node->RemoveAttribute(hashed);
+      return;
+    }
+    ZVariant number;
+    number.SetDouble(ToStored(value_->Get()));
+    context.node->SetAttribute(hashed, number);
+    return;
+  }
+  double x = fallback;
+  if (context.node->HasAttribute(hashed)) {
+    const double stored = FromStored(context.node->GetCachedAttribute().GetDouble());
+    if (!std::isnan(stored)) x = stored;
+  }
+  SetBoth(x);
+}
+
 void ZValueParameter::Store(const ZXMLStoreContext& context) {
   StoreAs(context, GetId().IsEmpty() ? GetDisplayName(false) : ZString(GetId()));
 }

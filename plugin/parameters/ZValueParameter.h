@@ -81,6 +81,12 @@ public:
   // when missing or unreadable), limits it and makes it the value and processing number.
   // The stored flag, the preset mark and the modulation block play no part.
   void StoreAs(const ZXMLStoreContext& context, const ZString& key);
+  // Keyed storage with a caller's default: saving writes ToStored(value number) as a
+  // double unless it is within 1e-10 of `fallback` (a stale attribute goes); loading takes
+  // FromStored of the attribute (`fallback` when missing or unreadable), held within the
+  // range (a reversed range gives its minimum), as value and processing number, without
+  // notifying.
+  void StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback);
   // StoreAs under the id, or under the display name when the id is empty.
   void Store(const ZXMLStoreContext& context);
 
