@@ -60,6 +60,47 @@ extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSelfMixTwice;             /
 extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSelfModulate;             // 28
 extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSelfModulateTwice;        // 29
 
+// The written-out references of the built types (four elements per step, then the tail).
+void ShapedLookupBendScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                            bool cubic);
+void ShapedLookupPowerCurveScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                                  int count, bool cubic);
+void ShapedLookupSqueezeScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+                               int count, bool cubic);
+void ShapedLookupSplitInvertScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                                bool cubic);
+void ShapedLookupFlipTopScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                                bool cubic);
+void ShapedLookupClipBottomScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                                bool cubic);
+void ShapedLookupGateScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                                bool cubic);
+void ShapedLookupPowerScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                                bool cubic);
+
+// The compiled copies (ZShapedLookupSimd.h).
+#define ZSHAPED_LOOKUP_COPIES(S)                                                                                 \
+  void ShapedLookupBend##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,        \
+                        int count, bool cubic);                                                                  \
+  void ShapedLookupPowerCurve##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,  \
+                        int count, bool cubic);                                                                  \
+  void ShapedLookupSqueeze##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,     \
+                        int count, bool cubic);                                                                  \
+  void ShapedLookupSplitInvert##S(WaveTableRef table, float* out, const float* x, const float* param, int shift, \
+                        int count, bool cubic);                                                                  \
+  void ShapedLookupFlipTop##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,     \
+                        int count, bool cubic);                                                                  \
+  void ShapedLookupClipBottom##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,  \
+                        int count, bool cubic);                                                                  \
+  void ShapedLookupGate##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,        \
+                        int count, bool cubic);                                                                  \
+  void ShapedLookupPower##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,       \
+                        int count, bool cubic);
+ZSHAPED_LOOKUP_COPIES(Sse2)
+ZSHAPED_LOOKUP_COPIES(Avx2)
+ZSHAPED_LOOKUP_COPIES(Avx512)
+#undef ZSHAPED_LOOKUP_COPIES
+
 // Until a type's shape is built, its pointer holds this: it writes nothing.
 void ShapedLookupNotBuilt(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
                           bool cubic);

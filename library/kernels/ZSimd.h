@@ -86,6 +86,7 @@ struct One {
   static ZSIMD_INLINE F Add(F a, F b) { return a + b; }
   static ZSIMD_INLINE F Sub(F a, F b) { return a - b; }
   static ZSIMD_INLINE F Mul(F a, F b) { return a * b; }
+  static ZSIMD_INLINE F Div(F a, F b) { return a / b; }
 #if defined(ZSIMD_SSE2)
   static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return a * b + c; }
   static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) { return c - a * b; }
@@ -120,6 +121,7 @@ struct Vec {
   static ZSIMD_INLINE F Add(F a, F b) { return _mm_add_ps(a, b); }
   static ZSIMD_INLINE F Sub(F a, F b) { return _mm_sub_ps(a, b); }
   static ZSIMD_INLINE F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+  static ZSIMD_INLINE F Div(F a, F b) { return _mm_div_ps(a, b); }
   static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
   static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) { return _mm_sub_ps(c, _mm_mul_ps(a, b)); }
   static ZSIMD_INLINE F Min(F a, F b) { return _mm_min_ps(a, b); }
@@ -187,6 +189,7 @@ struct Vec256 {
   static ZSIMD_INLINE F Add(F a, F b) { return _mm256_add_ps(a, b); }
   static ZSIMD_INLINE F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
   static ZSIMD_INLINE F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+  static ZSIMD_INLINE F Div(F a, F b) { return _mm256_div_ps(a, b); }
   static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm256_fmadd_ps(a, b, c); }
   static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) { return _mm256_fnmadd_ps(a, b, c); }
   static ZSIMD_INLINE F Min(F a, F b) { return _mm256_min_ps(a, b); }
@@ -259,6 +262,7 @@ struct Vec {
   static ZSIMD_INLINE F Add(F a, F b) { return _mm512_add_ps(a, b); }
   static ZSIMD_INLINE F Sub(F a, F b) { return _mm512_sub_ps(a, b); }
   static ZSIMD_INLINE F Mul(F a, F b) { return _mm512_mul_ps(a, b); }
+  static ZSIMD_INLINE F Div(F a, F b) { return _mm512_div_ps(a, b); }
   static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm512_fmadd_ps(a, b, c); }
   static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) { return _mm512_fnmadd_ps(a, b, c); }
   static ZSIMD_INLINE F Min(F a, F b) { return _mm512_min_ps(a, b); }

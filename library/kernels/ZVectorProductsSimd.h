@@ -70,28 +70,41 @@ void ZSIMD_COPY(AddScaledProduct)(float* acc, const float* a, const float* b, in
   });
 }
 
-void ZSIMD_COPY(ConjugateProduct)(float* out, const float* x, const float* y, int pairs) {
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+// W pairs: split into real and imaginary vectors, four rounded products, zipped back.
+ZSIMD_INLINE void ConjugatePairs(float* out, const float* x, const float* y) {
   using V = Stream;
+  V::F xr, xi, yr, yi;
+  V::EvensOdds(V::Load(x), V::Load(x + V::W), xr, xi);
+  V::EvensOdds(V::Load(y), V::Load(y + V::W), yr, yi);
+  const V::F re = V::Add(V::Mul(xr, yr), V::Mul(xi, yi));
+  const V::F im = V::Sub(V::Mul(xi, yr), V::Mul(xr, yi));
+  V::F lo, hi;
+  V::Zip(re, im, lo, hi);
+  V::Store(out, lo);
+  V::Store(out + V::W, hi);
+}
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
+
+void ZSIMD_COPY(ConjugateProduct)(float* out, const float* x, const float* y, int pairs) {
+  constexpr int W = Stream::W;
   int m = 0;
-  // W pairs per step: split into real and imaginary vectors, then zip back.
-  for (; m + V::W <= pairs; m += V::W) {
-    const float* xp = x + 2 * m;
-    const float* yp = y + 2 * m;
-    V::F xr, xi, yr, yi;
-    V::EvensOdds(V::Load(xp), V::Load(xp + V::W), xr, xi);
-    V::EvensOdds(V::Load(yp), V::Load(yp + V::W), yr, yi);
-    const V::F re = V::Add(V::Mul(xr, yr), V::Mul(xi, yi));
-    const V::F im = V::Sub(V::Mul(xi, yr), V::Mul(xr, yi));
-    V::F lo, hi;
-    V::Zip(re, im, lo, hi);
-    V::Store(out + 2 * m, lo);
-    V::Store(out + 2 * m + V::W, hi);
-  }
-  for (; m < pairs; ++m) {
-    const float xr = x[2 * m], xi = x[2 * m + 1], yr = y[2 * m], yi = y[2 * m + 1];
-    const float rr = xr * yr, ii = xi * yi, ir = xi * yr, ri = xr * yi;
-    out[2 * m] = rr + ii;
-    out[2 * m + 1] = ir - ri;
+  for (; m + W <= pairs; m += W) ConjugatePairs(out + 2 * m, x + 2 * m, y + 2 * m);
+  if (m < pairs) {
+    // The last pairs through the same vector step on copies: a scalar loop here is
+    // vectorised by the compiler into a fused multiply-add/subtract.
+    const int n = 2 * (pairs - m);
+    float xs[2 * W] = {}, ys[2 * W] = {}, os[2 * W];
+    for (int i = 0; i < n; ++i) {
+      xs[i] = x[2 * m + i];
+      ys[i] = y[2 * m + i];
+    }
+    ConjugatePairs(os, xs, ys);
+    for (int i = 0; i < n; ++i) out[2 * m + i] = os[i];
   }
 }
 

@@ -5,6 +5,14 @@
 // (see ZSimd.h).
 #include "library/kernels/ZVectorSafety.h"
 
+// g++ 12 at -O3 reports the deliberately undefined start value inside the AVX-512 minimum
+// and maximum intrinsics once they are inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 using namespace ZSIMD_NAMESPACE;
 
 float ZSIMD_COPY(PeakMagnitude)(const float* a, int count) {
@@ -46,3 +54,7 @@ void ZSIMD_COPY(ClampToSafety)(float* out, const float* in, int count, float lim
     K::Store(out + i, K::Select(K::Ge(K::Abs(v), K::Set(0.0f)), clamped, K::Set(0.0f)));
   });
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
