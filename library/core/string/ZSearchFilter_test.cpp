@@ -28,6 +28,9 @@ TEST(ZSearchFilter, ParseSplitsAlternativesAndTerms) {
       {"&", {1}},              // a query of blanks: one empty term
       {"|lead", {1}},          // an empty alternative is dropped
       {"bass||lead|", {1, 1}},
+      {"a|", {1}},
+      {"a||b", {1, 1}},       // the empty alternative gives no row
+      {"piano&soft|bass", {2, 1}},
   };
   ZSearchFilter filter;
   for (const Case& c : cases) {
@@ -53,6 +56,15 @@ TEST(ZSearchFilter, MatchesWhenAllTermsOfOneAlternativeOccur) {
       {"bass&lead", u"bass", false},
       {"resonance", u"R\u00c9SONANCE sweep", true},  // accents and case folded
       {"|lead", u"Pad", false},
+      {"piano&soft|bass", u"Soft Grand PIANO", true},
+      {"piano&soft|bass", u"Bass", true},
+      {"piano&soft|bass", u"Piano", false},
+      {"piano&soft|bass", u"soft pad", false},
+      {"a||b", u"xbx", true},
+      {"a||b", u"xyz", false},
+      {"a&&b", u"ab", true},
+      {"creme", u"Cr\u00e8me", true},
+      {"creme", u"CR\u00c8ME", true},
   };
   ZSearchFilter filter;
   for (const Case& c : cases) {

@@ -49,6 +49,12 @@ public:
   void AssignFromVariant(const ZVariant& value);
   // Sets the decimal text of the integer.
   ZString& SetInt(int32_t value);
+
+  // The form of a preset name: blanks around the text removed, a first letter a..z made
+  // capital, and, when the first letter or digit after it is a capital or a digit (a
+  // word written in capitals, "WARM STRINGS"), every later A..Z made small. Only ASCII
+  // letters change: "Warm STRINGS" stays, "X2 BASS" gives "X2 bass".
+  static ZString Capitalize(ZString text);
 };
 
 template <int N>
