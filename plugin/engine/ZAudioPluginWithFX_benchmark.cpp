@@ -1,7 +1,7 @@
 // A record's input meters over a stereo 512-sample block against a plain scalar loop
 // that finds the same peak; and the allocation check after warm-up.
 #include "library/platform/testing/ZAllocationCounter.h"
-#include "plugin/engine/ZAudioPluginModular.h"
+#include "plugin/engine/ZAudioPluginModuleHost.h"
 #include "plugin/engine/ZAudioPluginWithFXModuleRecord.h"
 #include "plugin/engine/testing/ZEngineTestModules.h"
 
@@ -20,8 +20,14 @@ std::vector<float> Signal(double phase) {
   return x;
 }
 
+// The hosting base on its own, with a record added by hand.
+class Host : public ZAudioPluginModuleHost {
+public:
+  explicit Host(const ZCreationContext& context) : ZAudioPluginModuleHost(ZString("Vexa"), context) {}
+};
+
 void BM_RecordUpdateInputMeters(benchmark::State& state) {
-  ZAudioPluginModular engine(ZCreationContext{}, true, false);
+  Host engine(ZCreationContext{});
   engine.SetEngineOption(ZAudioPluginWithFX::kMeteringOption, true);
   engine.SetSampleRate(48000.0);
   auto* record = new ZAudioPluginWithFX::ModuleRecord(
