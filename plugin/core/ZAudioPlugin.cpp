@@ -1,15 +1,21 @@
 #include "plugin/core/ZAudioPlugin.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/io/file/ZFile.h"
+#include "library/io/module/ZModule.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZFilteringOversampler.h"
 #include "plugin/core/ZParameterLock.h"
 #include "plugin/core/ZParameterNameLookup.h"
+#include "plugin/core/ZPluginConfiguration.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/parameters/ZParameterPanel.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
 
@@ -44,6 +50,15 @@ void SizeLines(std::vector<Line>& lines, int32_t count, int32_t length) {
   for (Line& line : lines) line.SetLength(length);
 }
 
+// A damaged configuration file must not stop the plug-in; its switches keep their
+// defaults and the user hears of it once.
+void ReportUnreadableConfiguration(const ZString& path, const ZString& message) {
+  ZReport(Format("The plug-in configuration file \"{0}\" could not be read; its settings are ignored.\n\n{1}")
+              .Arg(path)
+              .Arg(message)
+              .GetResult());
+}
+
 } // namespace
 
 ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
@@ -73,6 +88,7 @@ ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
   latencyChange_.Subscribe(this, &ZAudioPlugin::OnLatencyChange);
   blockSize_.Subscribe(this, &ZAudioPlugin::OnBlockSize);
   reportRequest_.Subscribe(this, &ZAudioPlugin::OnReportRequest);
+  rateNoticeRequest_.Subscribe(this, &ZAudioPlugin::OnRateNoticeRequest);
 
   ReadProcessFlagsOnce();
 }
@@ -83,13 +99,35 @@ ZAudioPlugin::~ZAudioPlugin() { ClearParameters(); }
 void ZAudioPlugin::ReadProcessFlagsOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
-    ZXMLNode root(ZString("Configuration"));
-    LoadPluginConfiguration(root);
-    ZPluginProcessFlags::Get().ReadFrom(root);
+    ZXMLNode root(ZString(ZPluginConfiguration::kRootName));
+    if (LoadPluginConfiguration(root)) ZPluginProcessFlags::Get().ReadFrom(root);
   });
 }
 
-bool ZAudioPlugin::LoadPluginConfiguration(ZXMLNode&) { return false; }
+void ZAudioPlugin::ReloadProcessFlags() {
+  ZPluginProcessFlags::Get().ResetConfiguration();
+  ZXMLNode root(ZString(ZPluginConfiguration::kRootName));
+  if (LoadPluginConfiguration(root)) ZPluginProcessFlags::Get().ReadFrom(root);
+}
+
+bool ZAudioPlugin::LoadPluginConfiguration(ZXMLNode& root) {
+  root.SetName(ZString(ZPluginConfiguration::kRootName));
+  ZString path;
+  try {
+    path = ZPluginConfiguration().GetPluginConfigurationPath();
+    // Most users have none: a missing file is the normal case and says nothing.
+    if (!ZFile::IsFile(path)) return false;
+    // A failed read leaves the tree as it was.
+    root.LoadFromFile(path);
+    root.SetName(ZString(ZPluginConfiguration::kRootName));
+    return true;
+  } catch (const ZException& e) {
+    ReportUnreadableConfiguration(path, e.GetMessage());
+  } catch (const std::exception& e) {
+    ReportUnreadableConfiguration(path, ZString(e.what()));
+  }
+  return false;
+}
 
 std::unique_ptr<ZPluginOversampler> ZAudioPlugin::MakeOversampler() {
   return std::make_unique<ZFilteringOversampler>();
@@ -141,10 +179,9 @@ void ZAudioPlugin::RebuildStructure() {
   if (!top->initialized_) return;
   Setup();
   SetupGUIRequest().ExecutePendingEvent();
-  if (ZAudioPluginInterface* host = GetHostInterface()) {
-    host->SetChangedMark(2);
-    SendAllAutomation();
-  }
+  if (ZAudioPluginInterface* host = GetHostInterface()) host->SetChangedMark(2);
+  // Without a host adapter the parameters' fifth events tell whoever listens.
+  SendAllAutomation();
   ZScopedLock hold(TableLock());
   ZPluginParameterTable& table = ParameterTable();
   for (int32_t i = 0; i < table.Count(); ++i) table.EntryAt(i)->SetLastValue(table.ParameterAt(i)->GetAutomationValue());
@@ -159,7 +196,22 @@ void ZAudioPlugin::OnParameterTouchBegin(int32_t index, double value) {
   parameterTouch_.ExecuteImmediately({index, value});
 }
 
-bool ZAudioPlugin::StoreParameterGroup(ZParameterBase*, const ZXMLStoreContext&) { return false; }
+bool ZAudioPlugin::StoreParameterGroup(ZParameterBase* parameter, const ZXMLStoreContext& in) {
+  ZXMLStoreContext context = in;
+  context.StoreKeyScheme();
+  const int32_t count = ZParameterGroup::GetParameterCount();
+  int32_t first = 0;
+  while (first < count && ZParameterGroup::GetParameter(first) != parameter) ++first;
+  if (!parameter || first == count) return false;
+  parameter->Store(context, false);
+  for (int32_t i = first + 1; i < count; ++i) {
+    ZParameterBase* item = ZParameterGroup::GetParameter(i);
+    // The next top-level panel begins the next group.
+    if (item->GetType() == 7 && static_cast<const ZParameterPanel*>(item)->IsTopLevel()) break;
+    item->Store(context, false);
+  }
+  return true;
+}
 
 void ZAudioPlugin::Setup_Locked() {
   const double rate = GetSampleRate();
@@ -191,6 +243,9 @@ void ZAudioPlugin::Setup_Locked() {
   SetupOversampler(true);
   SetupSafetyLimiter();
 
+  // Queued events were timed for the old rate and factor; receivers forget held notes.
+  ResetMIDI();
+  RequestMIDIQueueClear();
   SetImmediateEvents(0);
   // The scheduling reads the event options from the base.
   SetSampleAccurateEvents(optionSampleAccurateEvents);
@@ -314,9 +369,15 @@ void ZAudioPlugin::CreateParameters() {
 
 void ZAudioPlugin::SetupParameters() {
   SetState(kModule, parent_ != nullptr);
+  // The module object carries the product's name (its data paths and dialogs use it).
+  if (!parent_)
+    if (ZAudioPluginInterface* host = GetHostInterface())
+      if (ZModule* module = host->GetModule()) module->SetDisplayName(GetPluginName());
   bypass_.SetFlag(ZParameterBase::kHostExposed, false);
   if (maxChannelsPerBus_ <= 2) SetCapability(kSurround, false);
   else if (ZPluginProcessFlags::Get().ambisonics.load(std::memory_order_relaxed) != 0) maxChannelsPerBus_ = 64;
+  if (!(capabilities_ & kNoStructures) && !parent_ && configuredMultiparameterCount_ > 0)
+    multiparameterCount_ = configuredMultiparameterCount_;
 }
 
 void ZAudioPlugin::SetupStructures() {
@@ -506,6 +567,32 @@ void ZAudioPlugin::DisableModulationStructures() {
   controllerCount_ = 0;
   multiparameterCount_ = 0;
   SetCapability(kModulation, false);
+}
+
+namespace {
+
+// The capability bits whose one place is the hosting word, with their hosting bits.
+constexpr struct {
+  uint32_t capability, hosting;
+} kHostingCapabilities[] = {{ZAudioPlugin::kStoreLockTop, ZAudioPlugin::kStoreLockMark},
+                            {ZAudioPlugin::kNoPhaseSyncStore, ZAudioPlugin::kHostNoPhaseSyncStore}};
+
+} // namespace
+
+uint32_t ZAudioPlugin::GetCapabilities() const {
+  uint32_t bits = capabilities_;
+  for (const auto& pair : kHostingCapabilities)
+    if (hostingFlags_ & pair.hosting) bits |= pair.capability;
+  return bits;
+}
+
+void ZAudioPlugin::SetCapability(uint32_t bits, bool on) {
+  for (const auto& pair : kHostingCapabilities) {
+    if (!(bits & pair.capability)) continue;
+    SetHostingFlag(pair.hosting, on);
+    bits &= ~pair.capability;
+  }
+  capabilities_ = on ? capabilities_ | bits : capabilities_ & ~bits;
 }
 
 void ZAudioPlugin::SetParent(ZAudioPlugin* parent) {

@@ -96,10 +96,10 @@ public:
     kParallelizationOption = 0x10000, // "Parallelization"
     kSincOption = 0x20000,            // "Sinc"
     kPhaseSyncOption = 0x40000,       // "SynchronizePhase"
-    kNoPhaseSyncStore = 0x80000,      // leaves "SynchronizePhase" out all the same
+    kNoPhaseSyncStore = 0x80000,      // leaves "SynchronizePhase" out all the same (kHostNoPhaseSyncStore)
     kMPEOption = 0x100000,            // "MCmpe1".."MCmpe16"
     kInstrument = 0x200000,           // an instrument: stores "MIDIThru" with inputs too
-    kStoreLockTop = 0x400000,         // loads lock the top-level plug-in
+    kStoreLockTop = 0x400000,         // loads lock the top-level plug-in (kStoreLockMark)
     kCompactStore = 0x800000,         // locked stores keep the multiparameters compactly
     kNoEditorClosingOnLoad = 0x1000000,
   };
@@ -148,7 +148,9 @@ public:
   void ApplyPendingEditorResize() override {}
   // The store that locked saves and loads run: StoreCompact with kCompactStore, else Store.
   virtual void StorePreset(const ZXMLStoreContext& context);
-  // Stores one parameter group of the own list; false until the state storage exists.
+  // Saves or loads one group of the own parameter list: the key scheme ("#"), then
+  // `parameter` and the items after it up to the next top-level panel, each through its
+  // Store. False (nothing stored) when `parameter` is not in the own list.
   virtual bool StoreParameterGroup(ZParameterBase* parameter, const ZXMLStoreContext& context);
   // Editor repaint and relayout; no-ops until the editor exists.
   virtual void RefreshEditorValues() {}
@@ -157,7 +159,7 @@ public:
   // first.
   void Setup_Locked() override;
   // Under both locks: UpdateLatency (set-up and report), then an interpolation reset.
-  virtual void SetParametersChanged();
+  void SetParametersChanged() override;
   // The plug-in's own audio work for one sub-block; nothing here.
   virtual void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count);
   // Per-block update: the editor refresh and repaint that RequestEditorUpdate asked for
@@ -189,8 +191,10 @@ public:
   // Observers of touch begins and editor changes (payload: entry index and value), run
   // on the thread of the editor change.
   ZEventT<ZParameterTouchPayload>& ParameterTouchEvent() { return parameterTouch_; }
-  // Defines the parameters. Overrides call this first: module marks, Bypass hidden from
-  // the host (it has its own bypass), the surround capability and its channel maximum.
+  // Defines the parameters. Overrides call this first: module marks, the plug-in name
+  // into the module object (top level), Bypass hidden from the host (it has its own
+  // bypass), the surround capability and its channel maximum, and the configured
+  // multiparameter count.
   virtual void SetupParameters();
   // Sizes the surround settings to the channel maximum and counts the modulation
   // structures (the structures themselves join later).
@@ -572,7 +576,8 @@ public:
   // The same for a modulation module's LFO in slot 0 with "SynchronizePhase" on, else in
   // its synchronisation group (none: false, nothing changed). A follower whose rate
   // differed sets `rateParameter` (when given) to the adopted rate in Hz, limited to its
-  // range, and notifies. Audio thread.
+  // range; its change notifications are posted and run later on the thread that executes
+  // pending events. Audio thread: no allocation, no waiting for the plug-in's locks.
   bool SynchronizePluginPhase(double& phase, double& rate, int32_t length, ZValueParameter* rateParameter);
   int32_t GetSyncGroup() const { return syncGroup_; }
   void SetSyncGroup(int32_t group) { syncGroup_ = group; }
@@ -612,8 +617,11 @@ public:
   int32_t GetEffectiveChannelMode() const { return effectiveMode_; }
   int32_t GetEnabledChannelCount() const { return enabledChannels_; }
 
-  uint32_t GetCapabilities() const { return capabilities_; }
-  void SetCapability(uint32_t bit, bool on) { capabilities_ = on ? capabilities_ | bit : capabilities_ & ~bit; }
+  // kStoreLockTop and kNoPhaseSyncStore are kept as kStoreLockMark and
+  // kHostNoPhaseSyncStore of the hosting word (one bit each, which hosts pass to their
+  // modules); both words show them.
+  uint32_t GetCapabilities() const;
+  void SetCapability(uint32_t bits, bool on);
   bool HasState(uint32_t bit) const { return (state_ & bit) != 0; }
   void SetState(uint32_t bit, bool on) { state_ = on ? state_ | bit : state_ & ~bit; }
   bool IsOffline() const { return HasState(kOffline); }
@@ -632,6 +640,10 @@ public:
 
   int32_t GetMultiparameterCount() const { return multiparameterCount_; }
   void SetMultiparameterCount(int32_t count) { multiparameterCount_ = count < 0 ? 0 : count; }
+  // The multiparameter count a top-level plug-in takes in SetupParameters when it is
+  // above 0 (the product's configuration); 0 keeps the class's own count.
+  int32_t GetConfiguredMultiparameterCount() const { return configuredMultiparameterCount_; }
+  void SetConfiguredMultiparameterCount(int32_t count) { configuredMultiparameterCount_ = count; }
   int32_t GetModulatorCount() const { return modulatorCount_; }
   void SetModulatorCount(int32_t count) { modulatorCount_ = count < 0 ? 0 : count; }
   int32_t GetControllerCount() const { return controllerCount_; }
@@ -661,23 +673,25 @@ public:
   ZEventT<ZPluginRequest>& LatencyChangeEvent() { return latencyChange_; }
   ZEventT<ZPluginRequest>& BlockSizeEvent() { return blockSize_; }
 
-  // Per-instance options.
-  bool optionAGC = false;
-  bool optionLimiter = false;
-  bool optionAuditionDifference = false;
-  bool optionSmartBypass = true;
-  bool optionRandomizerCompensation = true;
-  bool optionEnableLatencyReporting = true;
-  bool optionParallelization = true;
-  bool optionSleepOnSilence = true;
-  bool optionSampleAccurateEvents = true;
-  bool optionMIDIThru = false;
+  // Per-instance options. Written by the GUI, state and host threads while blocks run;
+  // the audio thread reads them with relaxed loads.
+  std::atomic<bool> optionAGC{false};
+  std::atomic<bool> optionLimiter{false};
+  std::atomic<bool> optionAuditionDifference{false};
+  std::atomic<bool> optionSmartBypass{true};
+  std::atomic<bool> optionRandomizerCompensation{true};
+  std::atomic<bool> optionEnableLatencyReporting{true};
+  std::atomic<bool> optionParallelization{true};
+  std::atomic<bool> optionSleepOnSilence{true};
+  std::atomic<bool> optionSampleAccurateEvents{true};
+  std::atomic<bool> optionMIDIThru{false};
 
 protected:
   // Makes the oversampler when the factor first reaches 2.
   virtual std::unique_ptr<ZPluginOversampler> MakeOversampler();
-  // Reads the plug-in configuration file into `root` (named "Configuration"); false,
-  // root left empty, when there is none. The configuration files fill this in.
+  // Reads "ZPluginConfiguration.xml" of the user data folder into `root` (named
+  // "Configuration"); false, root left empty, when there is none or it cannot be read
+  // (a damaged file is reported through the report hook).
   static bool LoadPluginConfiguration(ZXMLNode& root);
 
 private:
@@ -707,6 +721,14 @@ private:
   int32_t ComputeTotalLatency(int32_t& own);
   void SetupSafetyLimiter();
   static void ReadProcessFlagsOnce();
+
+public:
+  // Reads the process-wide switches of the plug-in configuration file again (the first
+  // plug-in of the process does it once): every switch the file does not give, or all
+  // of them when it cannot be read, takes its default. Not on the audio thread.
+  static void ReloadProcessFlags();
+
+private:
   // Store's steps after the parameters; `failure` keeps the first failure of a section.
   void StoreStructures(const ZXMLStoreContext& context, std::exception_ptr& failure);
   bool StoreLockLocked(const ZXMLStoreContext& context, bool clearUndo, bool notify, ZAudioPlugin& top);
@@ -794,6 +816,7 @@ private:
   ZInlineArray<LimiterState, 0> limiterStates_;
 
   int32_t multiparameterCount_ = 4;
+  int32_t configuredMultiparameterCount_ = 0;
   int32_t modulatorCount_ = 0;
   int32_t controllerCount_ = 0;
   int32_t subBlockStart_ = 0;
@@ -820,6 +843,10 @@ private:
   ZEventT<ZPluginRequest> blockSize_;
   ZEventT<ZPluginRequest> reportRequest_;  // posts the missing-resources report
   ZEventT<ZParameterTouchPayload> parameterTouch_;
+  // The rate control whose adopted rate still has to be notified (phase synchronisation).
+  std::atomic<ZValueParameter*> pendingRateNotice_{nullptr};
+  ZEventT<ZPluginRequest> rateNoticeRequest_;
+  void OnRateNoticeRequest(const ZPluginRequest& request);
 
   std::unique_ptr<ZParameterLock> parameterLock_;
   bool modulatorsEnabled_ = true;

@@ -34,6 +34,9 @@ ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
   clearRequest_.Subscribe(this, &ZAudioPluginBase::OnClearRequest);
   rebuildRequest_.Subscribe(this, &ZAudioPluginBase::OnRebuildRequest);
   setupGuiRequest_.Subscribe(this, &ZAudioPluginBase::OnSetupGUIRequest);
+  setupGuiDoneRequest_.Subscribe(this, &ZAudioPluginBase::OnSetupGUIDoneRequest);
+  parametersChangedRequest_.Subscribe(this, &ZAudioPluginBase::OnParametersChangedRequest);
+  midiNotificationRequest_.Subscribe(this, &ZAudioPluginBase::OnMIDINotificationRequest);
 }
 
 ZAudioPluginBase::~ZAudioPluginBase() { ClearParameters(); }
@@ -255,11 +258,44 @@ void ZAudioPluginBase::Setup_Locked() {
   DropPendingAutomation();
   MarkParametersChanged();
   setupGuiRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  OwnerEvent().ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
 }
 
 void ZAudioPluginBase::SetupGUI() {
   // The controls' state and the undo buttons join with the editor.
+  SetupGUIDone();
   CheckParameterNamesChanged(false);
+}
+
+void ZAudioPluginBase::OnSetupGUIDoneRequest(const ZPluginRequest&) { SetupGUIDone(); }
+
+void ZAudioPluginBase::OnParametersChangedRequest(const ZPluginRequest&) { SetParametersChanged(); }
+
+void ZAudioPluginBase::PostMIDINotification(uint8_t channel, uint8_t number) {
+  if (!midiNotification_.load(std::memory_order_relaxed)) return;
+  const uint32_t write = midiNotificationWrite_.load(std::memory_order_relaxed);
+  const uint32_t read = midiNotificationRead_.load(std::memory_order_acquire);
+  if (write - read >= kMIDINotificationRing) return;
+  midiNotificationWords_[write % kMIDINotificationRing] = uint16_t((channel << 8) | number);
+  midiNotificationWrite_.store(write + 1, std::memory_order_release);
+  // One posted request reads every word kept until it runs.
+  if (!midiNotificationPosted_.exchange(true, std::memory_order_acq_rel))
+    midiNotificationRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, -1});
+}
+
+void ZAudioPluginBase::OnMIDINotificationRequest(const ZPluginRequest& request) {
+  if (request.value >= 0) {
+    MIDINotification(int32_t(request.value & 0xFF), int32_t(request.value >> 8));
+    return;
+  }
+  // Cleared first: a word kept from now on posts the request again.
+  midiNotificationPosted_.store(false, std::memory_order_release);
+  const uint32_t write = midiNotificationWrite_.load(std::memory_order_acquire);
+  for (uint32_t read = midiNotificationRead_.load(std::memory_order_relaxed); read != write;) {
+    const uint16_t word = midiNotificationWords_[read % kMIDINotificationRing];
+    midiNotificationRead_.store(++read, std::memory_order_release);
+    MIDINotification(word & 0xFF, word >> 8);
+  }
 }
 
 void ZAudioPluginBase::ReplaceLocks(std::unique_ptr<ZLockable> parameter, std::unique_ptr<ZLockable> processing) {

@@ -178,9 +178,26 @@ public:
   // synchronised, pending automation dropped, the parameters-changed mark set and
   // SetupGUI requested. Allocates nothing.
   virtual void Setup_Locked();
-  // Runs on the thread that executes pending events: the controls' state, then the
-  // names signature check.
+  // Runs on the thread that executes pending events: the controls' state, the
+  // notification below, then the names signature check.
   virtual void SetupGUI();
+  // The notification that SetupGUI ends its controls' part with (also its own deferred
+  // request); nothing here.
+  virtual void SetupGUIDone() {}
+  // Parameters changed as a whole: an interpolation reset here; plug-ins also set up
+  // again (ZAudioPlugin). Also the deferred ParametersChangedRequest.
+  virtual void SetParametersChanged() { RequestInterpolationReset(); }
+  // A MIDI event of `channel` and `number` (a controller, a note) that an editor wants to
+  // hear of, on the thread that executes pending events; nothing here.
+  virtual void MIDINotification(int32_t /*number*/, int32_t /*channel*/) {}
+  // While set, PostMIDINotification hands MIDI events to MIDINotification.
+  void SetMIDINotification(bool on) { midiNotification_.store(on, std::memory_order_relaxed); }
+  bool IsMIDINotificationOn() const { return midiNotification_.load(std::memory_order_relaxed); }
+  // Audio thread, from the MIDI receiver: with the notification on, keeps the word
+  // (channel << 8) | number and posts the MIDI notification request. Never allocates;
+  // the event lock is taken only to post (once until the request ran). Up to 256 words
+  // wait; later ones are dropped until the request ran.
+  void PostMIDINotification(uint8_t channel, uint8_t number);
   int32_t GetInputCount() const { return inputCount_; }
   void SetInputCount(int32_t buses) { inputCount_ = buses < 0 ? 0 : buses; }
   void SetOutputCount(int32_t buses) { outputCount_ = buses < 0 ? 0 : buses; }
@@ -202,6 +219,12 @@ public:
   const ZString& GetCreationId() const { return creationId_; }
   // Deferred SetupGUI, posted by every set-up.
   ZEventT<ZPluginRequest>& SetupGUIRequest() { return setupGuiRequest_; }
+  // The further deferred requests: SetupGUIDone, SetParametersChanged, and the MIDI
+  // notification (payload value (channel << 8) | number; negative: the words kept by
+  // PostMIDINotification).
+  ZEventT<ZPluginRequest>& SetupGUIDoneRequest() { return setupGuiDoneRequest_; }
+  ZEventT<ZPluginRequest>& ParametersChangedRequest() { return parametersChangedRequest_; }
+  ZEventT<ZPluginRequest>& MIDINotificationRequest() { return midiNotificationRequest_; }
 
   ZPluginParameterTable& ParameterTable() { return table_; }
   ZCriticalSection& TableLock() { return table_.Lock(); }
@@ -296,7 +319,17 @@ public:
   // the host's MIDI output when MIDI thru is on; nothing while the immediate-events
   // switch is set. Audio thread (no lock); never allocates (see ZMIDIQueue::Push).
   void ScheduleMIDIEvent(int32_t offset, const uint8_t* event);
-  ZMIDIQueue& MIDIQueue() { return midiQueue_; }
+  // The queue as the audio thread sees it: emptied first when a set-up asked for it.
+  // Audio thread (or while no block can run).
+  ZMIDIQueue& MIDIQueue() {
+    if (midiClearPending_.load(std::memory_order_relaxed) && midiClearPending_.exchange(false, std::memory_order_acquire))
+      midiQueue_.Clear();
+    return midiQueue_;
+  }
+  // Events queued so far were timed for the old rate and oversampling factor: the queue
+  // is emptied before the audio thread next touches it. Any thread; never waits (the
+  // adapters queue MIDI outside the locks a set-up holds).
+  void RequestMIDIQueueClear() { midiClearPending_.store(true, std::memory_order_release); }
 
   // Host sample offsets become event times as offset x factor + time offset (the
   // oversampling set-up: factor and half its latency x factor; else 1 and 0), saturated
@@ -388,6 +421,9 @@ private:
   void OnClearRequest(const ZPluginRequest& request);
   void OnRebuildRequest(const ZPluginRequest& request);
   void OnSetupGUIRequest(const ZPluginRequest& request);
+  void OnSetupGUIDoneRequest(const ZPluginRequest& request);
+  void OnParametersChangedRequest(const ZPluginRequest& request);
+  void OnMIDINotificationRequest(const ZPluginRequest& request);
 
   ZString creationId_;
   ZString names_[kNameFields];
@@ -416,6 +452,7 @@ private:
   ZParameterChangeSlots hostChanges_;    // table or processing lock was busy
   ZParameterChangeSlots editedChanges_;  // parameter lock was busy
   ZMIDIQueue midiQueue_;
+  std::atomic<bool> midiClearPending_{false};
   int32_t eventTimeFactor_ = 1;
   int32_t eventTimeOffset_ = 0;
   std::atomic<bool> unscheduledEvent_{false};
@@ -426,6 +463,17 @@ private:
   std::atomic<bool> midiThru_{false};
   ZString namesSignature_;
   ZEventT<ZPluginRequest> setupGuiRequest_;
+  ZEventT<ZPluginRequest> setupGuiDoneRequest_;
+  ZEventT<ZPluginRequest> parametersChangedRequest_;
+  ZEventT<ZPluginRequest> midiNotificationRequest_;
+  std::atomic<bool> midiNotification_{false};
+  // MIDI notification words from the audio thread to the pending-events thread (one
+  // writer, one reader).
+  static constexpr uint32_t kMIDINotificationRing = 256;
+  uint16_t midiNotificationWords_[kMIDINotificationRing] = {};
+  std::atomic<uint32_t> midiNotificationWrite_{0};
+  std::atomic<uint32_t> midiNotificationRead_{0};
+  std::atomic<bool> midiNotificationPosted_{false};
   ZPlaybackInfo hostTime_;
   int32_t inputCount_ = 1;
   int32_t outputCount_ = 1;

@@ -282,6 +282,6 @@ void ZAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t* event) {
   ZGuardVoid("ScheduleMIDIEvent", [&] {
     if (midiThru_.load(std::memory_order_relaxed))
       if (ZAudioPluginInterface* host = GetHostInterface()) host->GenerateMIDIEvent(offset, event);
-    midiQueue_.Push(EventTime(offset), event);
+    MIDIQueue().Push(EventTime(offset), event);
   });
 }

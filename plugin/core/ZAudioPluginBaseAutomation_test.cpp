@@ -2,6 +2,7 @@
 
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 
 #include <gtest/gtest.h>
@@ -334,38 +335,7 @@ TEST_F(ZAudioPluginBaseAutomation, SendAllAutomationResendsWhatMoved) {
   EXPECT_EQ(reported, 2);
 }
 
-// Holds a lock on a thread of its own until released, as a busy host or GUI thread would.
-class LockHolder {
-public:
-  explicit LockHolder(ZLockable& lock) : thread_([this, &lock] {
-    lock.Lock(true, true, false);
-    {
-      std::unique_lock<std::mutex> hold(mutex_);
-      held_ = true;
-      changed_.notify_all();
-      changed_.wait(hold, [this] { return release_; });
-    }
-    lock.Unlock(true);
-  }) {
-    std::unique_lock<std::mutex> hold(mutex_);
-    changed_.wait(hold, [this] { return held_; });
-  }
-  ~LockHolder() { Release(); }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      release_ = true;
-      changed_.notify_all();
-    }
-    if (thread_.joinable()) thread_.join();
-  }
-
-private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool held_ = false, release_ = false;
-  std::thread thread_;
-};
+using LockHolder = ZLockHolder;
 
 TEST(ZAudioPluginBaseAutomationThreads, HostChangesMeetingABusyLockAreKeptForTheNextBlock) {
   ZFrameworkRunningScope running;

@@ -41,6 +41,11 @@ void SilenceBrokenChannels(float** ins, int32_t buses, int32_t stride, int32_t c
   }
 }
 
+// A sample above 100000 in magnitude, not a number or infinite.
+bool IsBrokenChannel(const float* samples, int32_t frames) {
+  return !(PeakMagnitude(samples, frames) <= ZAudioPlugin::kBrokenInput);
+}
+
 } // namespace
 
 void ZAudioPluginInterface::LinkPlugin(ZAudioPluginBase* plugin) {
@@ -324,14 +329,15 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
 }
 
 void ZAudioPluginInterface::PassThroughBusy(float** inputs, float** outputs, int32_t frames) {
-  // The first bus's channels are the first entries whatever the layout.
+  // The first bus's channels are the first entries whatever the layout. The input is
+  // checked as on the processing path: a broken channel passes as silence.
   const int32_t given = GetInputChannels();
   const int32_t channels = std::min(GetOutputChannels(), owned_->GetPassThroughChannels());
   for (int32_t c = 0; c < channels; ++c) {
     float* out = outputs[c];
     if (!out) continue;
     const float* in = inputs && given > 0 ? inputs[std::min(c, given - 1)] : nullptr;
-    if (!in) std::memset(out, 0, sizeof(float) * size_t(frames));
+    if (!in || IsBrokenChannel(in, frames)) std::memset(out, 0, sizeof(float) * size_t(frames));
     else if (in != out) std::memmove(out, in, sizeof(float) * size_t(frames));
   }
 }

@@ -142,6 +142,8 @@ public:
   // is reported as a warning; the interface stays usable. Once, before any block.
   void AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module = nullptr);
   ZAudioPlugin* GetAudioPlugin() const { return owned_; }
+  // The module reference taken over by AttachPlugin (null when none was given).
+  ZModule* GetModule() const { return module_; }
   const ZString& GetPluginName() const { return name_; }
   // The host's product name, as the adapter learned it; DetectHost reads it.
   void SetHostProductText(const ZString& text) { hostProduct_ = text; }

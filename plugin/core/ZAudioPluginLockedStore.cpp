@@ -56,7 +56,7 @@ bool ZAudioPlugin::StoreLock(const ZXMLStoreContext& context, bool clearUndo, bo
       ZScopedLock hold(top.CaptureLock());
       top.missingResources_.Clear();
     }
-    ZAudioPlugin& owner = (capabilities_ & kStoreLockTop) ? top : *this;
+    ZAudioPlugin& owner = (hostingFlags_ & kStoreLockMark) ? top : *this;
     {
       // The table lock is taken for every load: the load rebuilds the table, and the
       // table lock always comes before the other two.

@@ -1,6 +1,8 @@
 // Modulation target bookkeeping and phase synchronisation of the plug-in.
 #include "plugin/core/ZAudioPlugin.h"
 
+#include "library/core/sync/ZEventQueue.h"
+
 #include "plugin/core/ZModulationSource.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
@@ -77,13 +79,23 @@ bool ZAudioPlugin::SynchronizePluginPhase(double& phase, double& rate, int32_t l
   if (slot < 0) return false;
   if (!SynchronizeModulatorPhase(shared.phaseSlots, slot, phase, rate, length)) return false;
   if (!rateParameter) return true;
-  // The module's own rate control shows the rate it now runs at.
+  // The module's own rate control shows the rate it now runs at. Both numbers are
+  // single atomic stores; the change notifications reach the table (host automation,
+  // undo), which waits for locks and allocates, so they run later on the thread that
+  // executes pending events.
   ZValue& value = *static_cast<ZValue*>(rateParameter->GetValue());
   const double hertz = std::max(value.GetMin(), std::min(rate * GetSampleRate(), value.GetMax()));
   rateParameter->GetProcessingStorage().Write(hertz);
   if (value.Get() != hertz) {
     value.GetStorage().Write(hertz);
-    rateParameter->Changed(true, false, true);
+    if (pendingRateNotice_.exchange(rateParameter, std::memory_order_acq_rel) == nullptr)
+      rateNoticeRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
   }
   return true;
+}
+
+void ZAudioPlugin::OnRateNoticeRequest(const ZPluginRequest&) {
+  // Notified as any change of the rate control: the table's handlers, then the GUI.
+  if (ZValueParameter* parameter = pendingRateNotice_.exchange(nullptr, std::memory_order_acq_rel))
+    parameter->Changed(true, false, true);
 }

@@ -3,10 +3,15 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/core/testing/ZModulationSourceStandIn.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 #include <cmath>
 
@@ -146,6 +151,43 @@ TEST(ZAudioPluginModulation, TwoModulesOfOneGroupRunWithTheFirstOnesRateAndPhase
   EXPECT_EQ(f.b.phase, 0.45);
   EXPECT_DOUBLE_EQ(f.Slot(1).endPhase.load(), 0.65);
   RunGUIEvents();
+}
+
+// The follower's rate control changes on the audio thread; its notifications go through
+// the table (which waits for the table lock) and are therefore posted: a block never
+// waits for a held table lock and allocates nothing, and the notification arrives with
+// the next pump of pending events.
+TEST(ZAudioPluginModulationThreads, AnAdoptedRateNeverWaitsOrAllocatesOnTheAudioThread) {
+  struct Listener : ZEventReceiver {
+    int edits = 0;
+    void OnEdit(const ZParameterEvent&) { ++edits; }
+  } listener;
+  SyncFixture f;
+  f.b.rateParameter.EditEvent().Subscribe(&listener, &Listener::OnEdit);
+  RunGUIEvents();
+  int64_t allocations = -1;
+  {
+    ZLockHolder gui(f.b.TableLock());
+    auto block = std::async(std::launch::async, [&] {
+      ZAllocationCounter counter;
+      f.a.RunBlock(100);
+      f.b.RunBlock(100);
+      allocations = counter.Count();
+    });
+    const bool finished = block.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    gui.Release();
+    block.wait();
+    ASSERT_TRUE(finished) << "the block waited for the table lock";
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_TRUE(f.b.followed);
+  EXPECT_DOUBLE_EQ(f.b.rateParameter.Value().Get(), 2.0);
+  EXPECT_DOUBLE_EQ(f.b.rateParameter.GetProcessing(), 2.0);
+  EXPECT_EQ(listener.edits, 0);
+  RunGUIEvents();
+  EXPECT_EQ(listener.edits, 1);
+  RunGUIEvents();
+  EXPECT_EQ(listener.edits, 1);
 }
 
 TEST(ZAudioPluginModulation, AnAdoptedRateIsLimitedToTheRateControlsRange) {

@@ -5,7 +5,10 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/core/ZXMLStoreTree.h"
 #include "plugin/core/testing/ZModulationSourceStandIn.h"
+#include "plugin/core/testing/ZStateTestPlugin.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +79,49 @@ TEST(ZAudioPluginModules, AttachingAdaptsTheModuleToItsHost) {
     EXPECT_GE(module.LookupParameterName(ZString("Gain")), 0);
     EXPECT_EQ(Utf8Of(module.GetModulePath()), "Host - Delay");
   }
+}
+
+// The store-lock mark and the no-phase-sync-store bit that a host passes on are read
+// where the module's store needs them: its load locks the top-level plug-in, and its
+// state leaves "SynchronizePhase" out.
+TEST(ZAudioPluginModules, TheHostsStoreBitsReachTheModulesLockedStore) {
+  for (bool passes : {false, true}) {
+    SCOPED_TRACE(passes);
+    ZStateTestPlugin host;
+    host.SetHostingFlag(ZAudioPlugin::kHostPassesStoreLockMark, passes);
+    host.SetHostingFlag(ZAudioPlugin::kHostNoPhaseSyncStore, passes);
+    host.PrepareParameters();
+    ZStateTestPlugin module(ZAudioPlugin::kPhaseSyncOption);
+    host.AttachModule(module, false);
+    EXPECT_EQ((module.GetCapabilities() & ZAudioPlugin::kStoreLockTop) != 0, passes);
+
+    ZXMLStoreTree state("State");
+    EXPECT_TRUE(module.StoreLock(state));
+    EXPECT_EQ(state.root.HasAttribute(ZString("SynchronizePhase")), !passes);
+
+    bool hostBusy = false;
+    module.onControllers = [&](const ZXMLStoreContext& context) {
+      if (!context.IsLoading()) return;
+      std::thread([&] {
+        ZLockable& lock = host.ProcessingLock();
+        hostBusy = !lock.Lock(false, true, false);
+        if (!hostBusy) lock.Unlock(true);
+      }).join();
+    };
+    EXPECT_TRUE(module.StoreLock(ZXMLStoreContext{0, &state.root}));
+    EXPECT_EQ(hostBusy, passes);
+    module.onControllers = nullptr;
+  }
+}
+
+// One bit in one word: setting the capability and setting the hosting bit are the same.
+TEST(ZAudioPluginModules, StoreCapabilitiesAndHostingBitsAreOneBitEach) {
+  ZStateTestPlugin plugin(ZAudioPlugin::kStoreLockTop | ZAudioPlugin::kNoPhaseSyncStore | ZAudioPlugin::kSincOption);
+  EXPECT_TRUE(plugin.GetHostingFlags() & ZAudioPlugin::kStoreLockMark);
+  EXPECT_TRUE(plugin.GetHostingFlags() & ZAudioPlugin::kHostNoPhaseSyncStore);
+  plugin.SetHostingFlag(ZAudioPlugin::kStoreLockMark | ZAudioPlugin::kHostNoPhaseSyncStore, false);
+  EXPECT_EQ(plugin.GetCapabilities() & (ZAudioPlugin::kStoreLockTop | ZAudioPlugin::kNoPhaseSyncStore), 0u);
+  EXPECT_TRUE(plugin.GetCapabilities() & ZAudioPlugin::kSincOption);
 }
 
 TEST(ZAudioPluginModules, ContextsMarksAndOptionBitsComeFromTheHost) {

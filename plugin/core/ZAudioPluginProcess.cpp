@@ -144,7 +144,7 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
   const int32_t stride = GetChannelStride();
   const int32_t m = processedChannels_;
   const bool maySleep = ZPluginProcessFlags::Get().sleepOnSilence.load(std::memory_order_relaxed) != 0 &&
-                        optionSleepOnSilence && HasState(kSleepEffective) &&
+                        optionSleepOnSilence.load(std::memory_order_relaxed) && HasState(kSleepEffective) &&
                         ((capabilities_ & kSleepAsModule) || !parent_);
   try {
     if (HasState(kMuted)) {
@@ -262,7 +262,7 @@ void ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t frames
     bypassSeen_ = bypass;
     bypassFade_ = 0.0f;
   }
-  if (!optionSmartBypass) bypassFade_ = 1.0f;
+  if (!optionSmartBypass.load(std::memory_order_relaxed)) bypassFade_ = 1.0f;
 
   const int32_t stride = GetChannelStride();
   const int32_t inBuses = GetInputCount();
@@ -285,7 +285,7 @@ void ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t frames
       }
   }
 
-  if (bypassSeen_ && (!optionSmartBypass || (dryLines_.empty() && bypassFade_ >= kFadeDone))) {
+  if (bypassSeen_ && (!optionSmartBypass.load(std::memory_order_relaxed) || (dryLines_.empty() && bypassFade_ >= kFadeDone))) {
     ProcessBypassFade(inputs, outputs, frames, true);
     return;
   }
@@ -707,7 +707,7 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
       for (int32_t c = 0; c < m && c < stride && c < surround_.gains.Count(); ++c)
         if (float* out = outs[b * stride + c]) Scale(out, frames, surround_.gains[c]);
   }
-  if (optionAuditionDifference) SubtractDifference(inputs, outputs, frames);
+  if (optionAuditionDifference.load(std::memory_order_relaxed)) SubtractDifference(inputs, outputs, frames);
 }
 
 void ZAudioPlugin::TransformBefore(float** ins, float** outs, int32_t frames) {

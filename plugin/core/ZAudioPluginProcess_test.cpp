@@ -3,6 +3,7 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZValue.h"
@@ -335,6 +336,39 @@ TEST(ZAudioPluginFrameThreads, BusyLocksPassTheInputThroughWithoutWaiting) {
   }
 }
 
+// A block that meets a set-up holding the processing lock passes its input through, but
+// only sanitised input: a broken channel reaches the host as silence.
+TEST(ZAudioPluginFrameThreads, TheBusyPathPassesOnlySanitisedInput) {
+  struct Case {
+    const char* what;
+    float left, right;
+    float outLeft, outRight;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {{"NaN", nan, 0.25f, 0.0f, 0.25f},
+                        {"1e6", 0.5f, 1e6f, 0.5f, 0.0f},
+                        {"infinite", -std::numeric_limits<float>::infinity(), 1e6f, 0.0f, 0.0f},
+                        {"at the limit", 100000.0f, -0.5f, 100000.0f, -0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.FillInput(0.1f, 0.1f);
+    rig.inL[300] = c.left;
+    rig.inR[300] = c.right;
+    const int calls = rig.plugin->calls;
+    {
+      ZLockHolder setup(rig.plugin->ProcessingLock());
+      rig.Run();
+    }
+    EXPECT_EQ(rig.plugin->calls, calls);
+    const float left = c.outLeft == 0.0f ? 0.0f : 0.1f, right = c.outRight == 0.0f ? 0.0f : 0.1f;
+    EXPECT_EQ(rig.outL[0], left);
+    EXPECT_EQ(rig.outR[0], right);
+    EXPECT_EQ(rig.outL[300], c.outLeft);
+    EXPECT_EQ(rig.outR[300], c.outRight);
+  }
+}
+
 TEST(ZAudioPluginFrameThreads, SetUpsWhileBlocksRunNeverTearABlock) {
   Rig rig;
   rig.plugin->latency = 32;
@@ -516,6 +550,24 @@ TEST(ZAudioPluginSubBlocks, ChannelModesTransformAroundTheProcessing) {
     EXPECT_EQ(rig.inL[7], 0.5f);
     EXPECT_EQ(rig.inR[7], 0.25f);
   }
+}
+
+// Events queued before a set-up were timed for the old rate or factor: none survives it,
+// and events queued after it play as usual.
+TEST(ZAudioPluginSubBlocks, ASetupEmptiesTheMIDIQueue) {
+  Rig rig;
+  const uint8_t noteOn[4] = {0x90, 60, 100, 0};
+  const uint8_t noteOff[4] = {0x80, 60, 0, 0};
+  rig.plugin->ScheduleMIDIEvent(10, noteOn);
+  rig.plugin->ScheduleMIDIEvent(700, noteOn);
+  rig.host.SetSampleRate(96000.0);
+  rig.host.ApplyChannelCounts(false);
+  rig.plugin->ScheduleMIDIEvent(20, noteOff);
+  rig.plugin->midiCount = 0;
+  rig.Run();
+  rig.Run();
+  ASSERT_EQ(rig.plugin->midiCount, 1);
+  EXPECT_EQ(rig.plugin->midiAt[0].status, 0x80);
 }
 
 TEST(ZAudioPluginSubBlocks, MIDIEventsCutTheBlockAndAreDispatchedAtTheirSample) {
@@ -711,6 +763,33 @@ TEST(ZAudioPluginFrame, DeferredLatencyUpdateIsArmedByBlocksAndRunByTheTimer) {
   ASSERT_EQ(rig.host.Count("latency"), reports + 1);
   EXPECT_EQ(rig.host.Calls().back().index, 100);
   EXPECT_FALSE(rig.plugin->IsLatencyUpdateDue());
+}
+
+} // namespace
+
+namespace {
+
+// The options and the Bypass switch change on the GUI thread while blocks run: every
+// value the audio thread reads of them is an atomic (ThreadSanitizer stays quiet).
+TEST(ZAudioPluginOptionsThreads, OptionsAndBypassToggleWhileBlocksRun) {
+  Rig rig;
+  rig.FillInput(0.25f, 0.25f);
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    while (!done.load()) rig.Run();
+  });
+  for (int i = 0; i < 400; ++i) {
+    const bool on = (i & 1) != 0;
+    rig.plugin->optionSmartBypass = !on;
+    rig.plugin->optionAuditionDifference = on;
+    rig.plugin->optionSleepOnSilence = on;
+    rig.plugin->optionLimiter = on;
+    rig.plugin->SetBypass(on);
+    if (i % 50 == 0) std::this_thread::yield();
+  }
+  done = true;
+  audio.join();
+  EXPECT_TRUE(rig.plugin->Bypass().IsOn());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "plugin/parameters/ZParameterBase.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -58,6 +59,13 @@ void GuardSection(const char* label, std::exception_ptr& failure, F&& section) {
       failure = std::make_exception_ptr(ZException(message));
     }
   }
+}
+
+// An option the audio thread reads: stored through a plain copy.
+void StoreOption(const ZXMLStoreContext& context, const char* key, std::atomic<bool>& option, bool fallback) {
+  bool value = option.load(std::memory_order_relaxed);
+  context.Store(ZHashedString(key), value, fallback);
+  if (context.IsLoading()) option.store(value, std::memory_order_relaxed);
 }
 
 void StoreSelectorFactor(const ZXMLStoreContext& context, const char* key, ZParameterSelector& selector) {
@@ -170,17 +178,17 @@ void ZAudioPlugin::StoreGlobal(const ZXMLStoreContext& context) {
       bool on = bypass_.IsOn();
       context.Store("Bypass", on, false);
       if (context.IsLoading()) SetBypass(on);
-      context.Store("SmartBypass", optionSmartBypass, true);
+      StoreOption(context, "SmartBypass", optionSmartBypass, true);
     }
     ZSharedProcessingContext& shared = GetSharedContext();
     context.StoreUnlessDefault("MaxLFOBlockSizeOffline", shared.maxLFOBlockSizeOffline, 2048);
     shared.maxLFOBlockSizeOffline = std::clamp(shared.maxLFOBlockSizeOffline, 1, kMaxLFOBlockLimit);
-    context.Store("RandomizerCompensation", optionRandomizerCompensation, true);
-    if (capabilities_ & kGainCompensationOption) context.Store("AGC", optionAGC, false);
-    if (capabilities_ & kLimiterOption) context.Store("Limiter", optionLimiter, false);
-    if (capabilities_ & kAuditionOption) context.Store("AuditionDifference", optionAuditionDifference, false);
-    context.Store("EnableLatencyReporting", optionEnableLatencyReporting, true);
-    context.Store("SleepOnSilence", optionSleepOnSilence, true);
+    StoreOption(context, "RandomizerCompensation", optionRandomizerCompensation, true);
+    if (capabilities_ & kGainCompensationOption) StoreOption(context, "AGC", optionAGC, false);
+    if (capabilities_ & kLimiterOption) StoreOption(context, "Limiter", optionLimiter, false);
+    if (capabilities_ & kAuditionOption) StoreOption(context, "AuditionDifference", optionAuditionDifference, false);
+    StoreOption(context, "EnableLatencyReporting", optionEnableLatencyReporting, true);
+    StoreOption(context, "SleepOnSilence", optionSleepOnSilence, true);
     StoreSelectorFactor(context, "Upsampling", oversamplingNormal_);
     StoreSelectorFactor(context, "UpsamplingOffline", oversamplingOffline_);
     bool hq = highQuality_.IsOn();
@@ -198,13 +206,13 @@ void ZAudioPlugin::StoreProcessingOptions(const ZXMLStoreContext& context) {
   if (!(context.IsLoading() && context.InPresetTree())) {
     context.StoreUnlessDefault("MaxLFOBlockSize", shared.maxLFOBlockSize, 256);
     shared.maxLFOBlockSize = std::clamp(shared.maxLFOBlockSize, 1, kMaxLFOBlockLimit);
-    if (capabilities_ & kParallelizationOption) context.Store("Parallelization", optionParallelization, false);
+    if (capabilities_ & kParallelizationOption) StoreOption(context, "Parallelization", optionParallelization, false);
   }
-  context.Store("SampleAccurateEvents", optionSampleAccurateEvents, true);
+  StoreOption(context, "SampleAccurateEvents", optionSampleAccurateEvents, true);
   const bool module = parent_ != nullptr || HasState(kModule);
-  if (!module && (GetInputCount() == 0 || (capabilities_ & kInstrument))) context.Store("MIDIThru", optionMIDIThru, false);
+  if (!module && (GetInputCount() == 0 || (capabilities_ & kInstrument))) StoreOption(context, "MIDIThru", optionMIDIThru, false);
   if (capabilities_ & kSincOption) context.Store("Sinc", shared.sinc, false);
-  if ((capabilities_ & kPhaseSyncOption) && !(capabilities_ & kNoPhaseSyncStore)) {
+  if ((capabilities_ & kPhaseSyncOption) && !(hostingFlags_ & kHostNoPhaseSyncStore)) {
     const ZHashedString key("SynchronizePhase");
     if (context.IsSaving()) {
       ZVariant flag;

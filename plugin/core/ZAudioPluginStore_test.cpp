@@ -6,6 +6,8 @@
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZParameterLock.h"
 #include "plugin/core/testing/ZStateTestPlugin.h"
+#include "plugin/parameters/ZParameterNumber.h"
+#include "plugin/parameters/ZParameterPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,50 @@ TEST(ZAudioPluginStore, ADefaultStereoPluginWritesOnlyTheOptionsThatDifferFromTh
     EXPECT_EQ(attributes.at("HQUpsampling").second, "0");
     EXPECT_EQ(attributes.at("MaxLFOBlockSize").second, "32");
   }
+}
+
+// Two top-level groups of the own list: "Delay" (Time, Mix) and "Reverb" (Size).
+class GroupedPlugin : public ZAudioPlugin {
+public:
+  GroupedPlugin() : ZAudioPlugin(ZString("Grouped")) {}
+  void SetupParameters() override {
+    ZAudioPlugin::SetupParameters();
+    delay.Init(this, ZString("Delay"), ZString(), ZString(), false);
+    delay.SetTopLevel(true);
+    time.Init(this, ZString("Time"), ZString("T"), ZString());
+    mix.Init(this, ZString("Mix"), ZString("M"), ZString());
+    reverb.Init(this, ZString("Reverb"), ZString(), ZString(), false);
+    reverb.SetTopLevel(true);
+    size.Init(this, ZString("Size"), ZString("S"), ZString());
+  }
+  ZParameterPanel delay, reverb;
+  ZParameterNumber time, mix, size;
+};
+
+TEST(ZAudioPluginStore, AParameterGroupStoresItsItemsUpToTheNextTopLevelPanel) {
+  GroupedPlugin plugin;
+  plugin.PrepareParameters();
+  for (ZParameterNumber* p : {&plugin.time, &plugin.mix, &plugin.size}) p->SetValueNormalized(0.25);
+  ZXMLNode group(ZString("Group"));
+  EXPECT_TRUE(plugin.StoreParameterGroup(&plugin.delay, Saving(group)));
+  const auto attributes = Attributes(group);
+  EXPECT_TRUE(attributes.count("#"));
+  EXPECT_TRUE(attributes.count("#T"));
+  EXPECT_TRUE(attributes.count("#M"));
+  EXPECT_FALSE(attributes.count("#S"));
+
+  // Loading a group from its second item on leaves the first and the next group alone.
+  for (ZParameterNumber* p : {&plugin.time, &plugin.mix, &plugin.size}) p->SetValueNormalized(0.75);
+  SetInt(group, "#S", 0);
+  EXPECT_TRUE(plugin.StoreParameterGroup(&plugin.mix, Loading(group)));
+  EXPECT_NEAR(plugin.mix.GetAutomationValue(), 0.25, 1e-9);
+  EXPECT_NEAR(plugin.time.GetAutomationValue(), 0.75, 1e-9);
+  EXPECT_NEAR(plugin.size.GetAutomationValue(), 0.75, 1e-9);
+
+  ZParameterNumber stranger;
+  EXPECT_FALSE(plugin.StoreParameterGroup(&stranger, Saving(group)));
+  EXPECT_FALSE(plugin.StoreParameterGroup(nullptr, Saving(group)));
+  plugin.DestroyParameters();
 }
 
 TEST(ZAudioPluginStore, TheNoStructuresMarkLeavesOutTheVersion) {

@@ -4,13 +4,16 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/io/module/ZModule.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -401,6 +404,43 @@ TEST(ZAudioPlugin, SurroundCapabilityAndAmbisonicsMaximum) {
   EXPECT_EQ(wide.Surround().gains.Capacity(), 64);
 }
 
+// "ZPluginConfiguration.xml" in the user data folder sets the process-wide switches; a
+// missing file leaves the defaults quietly, a damaged one leaves them and says so once.
+TEST(ZAudioPlugin, TheConfigurationFileSetsTheProcessSwitches) {
+  struct Case {
+    const char* what;
+    const char* contents;  // null: no file
+    int32_t ambisonics, acm, confirmation;
+    size_t reports;
+  };
+  const Case cases[] = {
+      {"switches on", "<Configuration Ambisonics=\"1\" ACM=\"2\" ConfirmationEnabled=\"0\"/>", 1, 2, 0, 0},
+      {"no file", nullptr, 0, 0, 1, 0},
+      {"damaged", "<Configuration Ambisonics=\"1\"", 0, 0, 1, 1},
+      {"not XML", "\x01\x02garbage", 0, 0, 1, 1},
+  };
+  ZPluginProcessFlags& flags = ZPluginProcessFlags::Get();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZTempFolder folder;
+    ZScopedEnvironment user("SORVELIN_USER_DATA", folder.Path().c_str());
+    if (c.contents) std::ofstream(folder.Path() + "/ZPluginConfiguration.xml") << c.contents;
+    flags.ambisonics.store(7);  // left over from an earlier read: a reload forgets it
+    ZReportRecorder reports;
+    ZAudioPlugin::ReloadProcessFlags();
+    EXPECT_EQ(flags.ambisonics.load(), c.ambisonics);
+    EXPECT_EQ(flags.acm.load(), c.acm);
+    EXPECT_EQ(flags.confirmationEnabled.load(), c.confirmation);
+    EXPECT_EQ(reports.Count(), c.reports);
+    if (c.ambisonics) {
+      TestPlugin wide;
+      Prepare(wide, 8);
+      EXPECT_EQ(wide.GetMaxChannelsPerBus(), 64);
+    }
+  }
+  ZAudioPlugin::ReloadProcessFlags();  // back to this process's own (empty) data folder
+}
+
 TEST(ZAudioPlugin, ConfiguredModulesRunAtTheOversampledRate) {
   TestPlugin parent, child;
   Prepare(parent);
@@ -566,6 +606,41 @@ TEST(ZAudioPlugin, RebuildingTheStructureSetsUpAndResendsAutomation) {
   EXPECT_EQ(plugin.ParameterTable().EntryAt(bypass)->GetLastValue(), 1.0);
   RunGUIEvents();
   plugin.SetHostInterface(nullptr);
+}
+
+// Without a host adapter the rebuild still tells every host-exposed parameter's
+// listeners (the fifth event), so displays bound to them follow.
+TEST(ZAudioPlugin, RebuildingWithoutAHostRunsTheFifthEvents) {
+  struct Listener : ZEventReceiver {
+    int count = 0;
+    void On(const ZParameterEvent&) { ++count; }
+  } listener;
+  GainPlugin plugin;
+  plugin.SetSampleRate(48000.0);
+  Prepare(plugin);
+  plugin.gain.FifthEvent().Subscribe(&listener, &Listener::On);
+  plugin.RebuildStructure();
+  EXPECT_EQ(listener.count, 1);
+  RunGUIEvents();
+}
+
+TEST(ZAudioPlugin, ATopLevelPluginNamesItsModuleAndTakesTheConfiguredMultiparameterCount) {
+  FakeHost host;
+  auto* plugin = new TestPlugin("Echo");
+  plugin->SetConfiguredMultiparameterCount(16);
+  ZModule* module = ZModuleAcquire(ZString("ZAudioPluginNamingTest"));
+  host.AttachPlugin(plugin, ZString("Echo"), module);
+  EXPECT_EQ(Utf8Of(module->GetDisplayName()), "Echo");
+  EXPECT_EQ(plugin->GetMultiparameterCount(), 16);
+  EXPECT_TRUE(plugin->HasState(ZAudioPlugin::kManyMultiparameters));
+
+  // A hosted module keeps its class's count.
+  TestPlugin child("Child");
+  child.SetConfiguredMultiparameterCount(32);
+  child.SetParent(plugin);
+  child.PrepareParameters();
+  EXPECT_EQ(child.GetMultiparameterCount(), 4);
+  EXPECT_EQ(Utf8Of(module->GetDisplayName()), "Echo");
 }
 
 TEST(ZAudioPluginThreads, SetupNeverRunsInsideABlock) {

@@ -28,3 +28,12 @@ void ZPluginProcessFlags::ReadFrom(ZXMLNode& root) {
     key.flag->store(std::isfinite(value) && std::fabs(value) < 2e9 ? int32_t(value) : 0, std::memory_order_relaxed);
   }
 }
+
+void ZPluginProcessFlags::ResetConfiguration() {
+  acm.store(0, std::memory_order_relaxed);
+  surround.store(0, std::memory_order_relaxed);
+  ambisonics.store(0, std::memory_order_relaxed);
+  confirmationEnabled.store(1, std::memory_order_relaxed);
+  defaultColorsByType.store(1, std::memory_order_relaxed);
+  allowStyleChangeToFit.store(1, std::memory_order_relaxed);
+}

@@ -29,4 +29,6 @@ struct ZPluginProcessFlags {
   static ZPluginProcessFlags& Get();
   // Takes each flag whose attribute the configuration root has, parsed as a number.
   void ReadFrom(ZXMLNode& root);
+  // The six configuration flags back at their defaults (the others are left alone).
+  void ResetConfiguration();
 };

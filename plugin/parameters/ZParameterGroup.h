@@ -9,16 +9,27 @@
 //   gain.Register(&group, "Gain", "", "");
 //   group.GetParameterCount();               // 1
 //
-// Registration runs on the thread that builds the plug-in; the mark is a plain flag
-// written by the audio thread and read by the next block.
+// Registration runs on the thread that builds the plug-in; the mark is an atomic flag
+// that any thread sets (a parameter changed in the GUI, by the host or by a block) and
+// the next block reads and clears.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
+#include "library/core/sync/ZEvent.h"
 #include "library/io/xml/ZPresetObject.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZParameterBase;
+class ZParameterGroup;
+
+// The payload of the group's event: {queue (set when deferred), group, 0}.
+struct ZParameterGroupEvent {
+  ZEventQueue* queue;
+  ZParameterGroup* group;
+  intptr_t value;
+};
 
 class ZParameterGroup : public ZPresetObject {
 public:
@@ -36,11 +47,16 @@ public:
   // Frees the list; the parameters are untouched.
   virtual void ClearParameterList() { parameters_.Free(); }
 
-  void MarkParametersChanged() { changeFlags_ |= kParametersChanged; }
-  bool HaveParametersChanged() const { return (changeFlags_ & kParametersChanged) != 0; }
-  void ClearParametersChanged() { changeFlags_ &= uint8_t(~kParametersChanged); }
+  void MarkParametersChanged() { changeFlags_.fetch_or(kParametersChanged, std::memory_order_relaxed); }
+  bool HaveParametersChanged() const { return (changeFlags_.load(std::memory_order_relaxed) & kParametersChanged) != 0; }
+  void ClearParametersChanged() { changeFlags_.fetch_and(uint8_t(~kParametersChanged), std::memory_order_relaxed); }
+
+  // The group's own event: a plug-in posts it after every set-up, so that whatever shows
+  // the group's parameters refreshes on the thread that executes pending events.
+  ZEventT<ZParameterGroupEvent>& OwnerEvent() { return ownerEvent_; }
 
 private:
   ZInlineArray<ZParameterBase*, 0> parameters_;
-  uint8_t changeFlags_ = 0;
+  std::atomic<uint8_t> changeFlags_{0};
+  ZEventT<ZParameterGroupEvent> ownerEvent_;
 };

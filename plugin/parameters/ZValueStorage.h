@@ -12,9 +12,12 @@
 //
 // Copying a record binds the copy the same way: a record that holds its own number gives
 // the copy its own number (same contents); a record bound outside keeps pointing there.
-// Not synchronised: each write is a single store of the number.
+// Reads and writes through the record are single relaxed atomic accesses of the number,
+// so the audio thread may read a value (a switch, an option) that the GUI or a host
+// thread writes; nothing orders them with other memory. The changed flag is plain.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 template <class T>
@@ -30,27 +33,27 @@ public:
   }
 
   ZValueStorageT(const ZValueStorageT& source)
-      : own_(*source.number_), number_(source.IsOwn() ? &own_ : source.number_), changed_(source.changed_) {}
+      : own_(source.Get()), number_(source.IsOwn() ? &own_ : source.number_), changed_(source.changed_) {}
   ZValueStorageT& operator=(const ZValueStorageT& source) {
     if (this == &source) return *this;
-    own_ = *source.number_;
+    own_ = source.Get();
     number_ = source.IsOwn() ? &own_ : source.number_;
     changed_ = source.changed_;
     return *this;
   }
 
-  T Get() const { return *number_; }
-  void Set(T number) { *number_ = number; }
+  T Get() const { return std::atomic_ref<T>(*number_).load(std::memory_order_relaxed); }
+  void Set(T number) { std::atomic_ref<T>(*number_).store(number, std::memory_order_relaxed); }
   // Writes the number and sets the changed flag.
   void Write(T number) {
-    *number_ = number;
+    Set(number);
     changed_ = true;
   }
   // Sets the changed flag and writes the number when it differs; true when it differed.
   bool Change(T number) {
     changed_ = true;
-    if (*number_ == number) return false;
-    *number_ = number;
+    if (Get() == number) return false;
+    Set(number);
     return true;
   }
   T* Pointer() const { return number_; }

@@ -1,8 +1,10 @@
 // ZResampleSincTable.h
 //
-// The high-quality resampler's kernel: one side of a Kaiser-windowed sinc lowpass with
-// cutoff fc = 0.8314723729548406, sampled at 128 phases per input sample over 19.25
-// samples. Entry j is h(j / 128) with h(t) = fc * sinc(fc * t) * w(t); the last entry is 0.
+// The high-quality resampler's kernel: one side of a windowed sinc lowpass with cutoff
+// fc = 0.8314723729548406, sampled at 128 phases per input sample over 19.25 samples.
+// Entry j is h(j / 128) with h(t) = fc * sinc(fc * t) * w(t); the last entry is 0. The
+// window w keeps the kernel's established rows exactly and is Kaiser-shaped between
+// them.
 //
 //   const double* T = ResampleSincTable();
 //   double tap = T[j * kResampleSincPhases + d];

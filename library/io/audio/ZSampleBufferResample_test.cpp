@@ -32,14 +32,26 @@ TEST(ZSampleBufferResample, TheKernelTableKeepsItsValues) {
       {256, -0.13174368939679199},   {512, -0.05514659544968109}, {1024, 0.014894145069194628},
       {2048, -0.0002483677962776488}, {2432, -5.614079862114045e-06}, {2463, 0.0},
   };
-  for (const auto& [j, value] : rows) EXPECT_NEAR(T[j], value, 1e-5) << j;
-  // The window's own values, where the sinc factor is known.
-  const std::pair<double, double> window[] = {{3.125, 0.88069}, {6.25, 0.59551},   {9.375, 0.29865},
-                                              {12.5, 0.10257},  {15.625, 0.019874}, {18.75, 0.00089637}};
+  for (const auto& [j, value] : rows) EXPECT_NEAR(T[j], value, 1e-12) << j;
+  // The window's own values: the table divided by its sinc factor.
+  const std::pair<double, double> window[] = {{0.5, 0.99677},  {3.125, 0.88069},  {6.25, 0.59551},
+                                              {9.375, 0.29865}, {12.5, 0.10257},   {15.625, 0.019874},
+                                              {18.75, 0.00089637}};
   const double fc = 0.8314723729548406;
   for (const auto& [t, w] : window) {
     const double x = std::numbers::pi * fc * t;
-    EXPECT_NEAR(T[int(t * 128)], fc * std::sin(x) / x * w, 1e-5) << t;
+    EXPECT_NEAR(T[int(t * 128)] / (fc * std::sin(x) / x), w, 1e-5) << t;
+  }
+  // A smooth kernel: between the rows the window keeps falling, and no step between
+  // neighbouring entries is large.
+  for (int j = 1; j < 2464; ++j) {
+    const double t0 = (j - 1) / 128.0, t1 = j / 128.0;
+    const double s0 = t0 == 0.0 ? 1.0 : std::sin(std::numbers::pi * fc * t0) / (std::numbers::pi * fc * t0);
+    const double s1 = std::sin(std::numbers::pi * fc * t1) / (std::numbers::pi * fc * t1);
+    if (std::fabs(s0) > 1e-3 && std::fabs(s1) > 1e-3 && j < 2463) {
+      ASSERT_LE(T[j] / (fc * s1), T[j - 1] / (fc * s0) + 1e-12) << j;
+    }
+    ASSERT_LT(std::fabs(T[j] - T[j - 1]), 0.01) << j;
   }
 }
 
@@ -63,6 +75,8 @@ TEST(ZSampleBufferResample, HalvingAConstantStaysFlatAwayFromTheEnds) {
   ASSERT_EQ(b.GetChannelCount(), 2);
   for (int32_t c = 0; c < 2; ++c) {
     for (int32_t k = 10; k < 2490; ++k) ASSERT_NEAR(b.GetChannel(c)[k], 1.0f, 2e-5) << k;
+    // Every output lies on a whole input position: the kernel's sum over whole distances.
+    EXPECT_EQ(b.GetChannel(c)[1250], 1.0000126f);
     // The zeros before the input leave output 0 with half the kernel: (1 + T[0]) / 2.
     EXPECT_NEAR(b.GetChannel(c)[0], (1.0 + 0.8314723729548406) / 2, 1e-4);
   }

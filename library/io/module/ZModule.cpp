@@ -76,6 +76,16 @@ ZModule::~ZModule() {
 
 void ZModule::SetName(const ZString& name) { name_ = name; }
 
+void ZModule::SetDisplayName(const ZString& name) {
+  ZScopedLock hold(ModuleLock());
+  displayName_ = name;
+}
+
+ZString ZModule::GetDisplayName() const {
+  ZScopedLock hold(ModuleLock());
+  return displayName_;
+}
+
 void ZModule::Initialize() {
   ZGuardVoid("ZModule::Initialize", [this] {
     filePath_ = ZFile::GetAbsolutePath(PathFromUnits(ZPlatformUtf8ToUtf16(ZLibraryFile::Path())));

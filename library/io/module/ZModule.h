@@ -46,6 +46,10 @@ public:
   virtual void Initialize();
 
   const ZString& GetName() const { return name_; }
+  // The product name the top-level plug-in gives the module (empty until then). Any
+  // thread: guarded by the module lock.
+  void SetDisplayName(const ZString& name);
+  ZString GetDisplayName() const;
   const ZString& GetFilePath() const { return filePath_; }
   const ZString& GetDataFolderName() const { return dataFolderName_; }
   // The thread that constructed the module.
@@ -92,6 +96,7 @@ private:
   ZString name_;
   ZString filePath_;
   ZString dataFolderName_;
+  ZString displayName_;
   uint32_t mainThreadId_ = 0;
   ZConsoleStream console_;
   // What the constructor started, so that the destructor ends exactly that.

@@ -1,0 +1,177 @@
+#include "library/modulation/ZMeters.h"
+
+#include "library/core/sync/ZScopedLock.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kEqual = 1e-10;
+// The analysis length near 85 ms of signal (4096 samples at 48 kHz).
+constexpr double kAnalysisSeconds = 0.0853333333333333;
+
+// Children of meters and graphs: named after the item, with its kind's suffix.
+void StoreItem(const ZXMLStoreContext& context, ZMeterItem& item, const char* suffix, bool takeDefaults) {
+  ZString name = item.GetName();
+  name.Append(suffix);
+  if (context.IsLoading() && !context.node->FindSubItem(name)) {
+    if (takeDefaults) item.TakeDefaults();
+    return;
+  }
+  context.StoreChild(name, [&](const ZXMLStoreContext& child) { item.Store(child); });
+}
+
+} // namespace
+
+ZMeters::ZMeters() : kept_(ZString("Meters")) {}
+
+ZMeters::~ZMeters() {
+  for (ItemList* list : {&sources_, &meters_, &graphs_}) {
+    for (ZMeterItem* item : *list) delete item;
+    list->Free();
+  }
+}
+
+void ZMeters::Append(ItemList& list, ZMeterItem* item) {
+  if (!item) return;
+  ZScopedLock hold(listLock_);
+  list.Append(item);
+  item->owner = this;
+}
+
+void ZMeters::AddSource(ZMeterItem* item) { Append(sources_, item); }
+
+void ZMeters::AddMeter(ZMeterItem* item) {
+  Append(meters_, item);
+  if (item) item->SetBlockLength(blockLength_, sampleRate_);
+}
+
+void ZMeters::AddTimeGraph(ZMeterItem* item) { Append(graphs_, item); }
+
+void ZMeters::StoreDoubleArray(const ZXMLStoreContext& context, const char* name, int32_t start, double* values,
+                               double fallback) {
+  for (int32_t i = 0; i < kGuides; ++i) {
+    ZString key(name);
+    key.Append(ZString::Int(start + i));
+    if (context.IsSaving()) {
+      if (std::fabs(values[i] - fallback) < kEqual) continue;
+      ZVariant v;
+      v.SetDouble(values[i]);
+      context.node->SetAttribute(ZHashedString(key), v);
+    } else if (ZXMLNode* child = context.node->FindSubItem(key)) {
+      values[i] = child->GetRequiredAttribute(ZHashedString("value")).GetDouble();
+    } else if (context.node->HasAttribute(ZHashedString(key))) {
+      values[i] = context.node->GetCachedAttribute().GetDouble();
+    } else {
+      values[i] = fallback;
+    }
+  }
+}
+
+void ZMeters::Store(const ZXMLStoreContext& context) {
+  if (!host_) {
+    // Kept as they came until a modulator takes the set over.
+    if (context.IsLoading()) {
+      kept_.Merge(*context.node);
+      loaded_ = true;
+    } else {
+      context.node->Merge(kept_);
+    }
+    return;
+  }
+  context.StoreUnlessDefault("SecondsPerPixel", secondsPerPixel_, kDefaultSecondsPerPixel);
+  if (capabilities_ & kStoresDetection) context.Store("DetectSecondsPerPixel", detectSecondsPerPixel_, false);
+  if (capabilities_ & kStoresTempoSync) context.StoreUnlessDefault("TempoSyncValue", tempoSyncValue_, 0);
+  if (window_ && (options_ & kStoresMode)) {
+    const ZHashedString key("Mode");
+    if (context.IsSaving()) {
+      if (*mode_ != 0) {
+        ZVariant v;
+        v.SetInt8(int8_t(*mode_));
+        context.node->SetAttribute(key, v);
+      }
+    } else {
+      *mode_ = context.node->HasAttribute(key) ? uint8_t(context.node->GetCachedAttribute().GetInt32()) : 0;
+    }
+  }
+  context.Store("Enabled", enabled_, true);
+  if (offersTimeGraphStatic_) context.Store("TimeGraphStatic", timeGraphStatic_, true);
+  context.Store("ProcessHiddenGraphs", processHiddenGraphs_, false);
+  StoreDoubleArray(context, "Guide", 0, guides_, 1.0);
+  for (ZMeterItem* meter : meters_) StoreItem(context, *meter, "M", false);
+  for (ZMeterItem* graph : graphs_) StoreItem(context, *graph, "T", true);
+}
+
+void ZMeters::SetSampleRate(double rate) {
+  sampleRate_ = rate;
+  samplesPerPixel_ = std::max(int32_t(std::nearbyint(secondsPerPixel_ * rate)), 1);
+  if (rate >= 1.0) {
+    for (const ItemList* list : {&sources_, &meters_, &graphs_})
+      for (ZMeterItem* item : *list) item->SetSampleRate(rate);
+  }
+  ConfigureAnalyser();
+  RepaintViews();
+}
+
+void ZMeters::SetBlock(int32_t count, double rate) {
+  blockLength_ = std::min(count, maxBlockCount_);
+  blockPosition_ = std::max(std::min(blockPosition_, count - maxBlockCount_), 0);
+  SetSampleRate(rate);
+}
+
+void ZMeters::ConfigureAnalyser() {
+  if (!(capabilities_ & kStoresDetection) || !analyser_) return;
+  analyser_->SetParameters(0.001, 0.8, 0.75, 20.0);
+  if (sampleRate_ < 1.0) return;
+  const int32_t n = int32_t(std::nearbyint(kAnalysisSeconds * sampleRate_));
+  int32_t p = 1;
+  while (p < n && p < (1 << 30)) p <<= 1;
+  if (n < 3) p = n;
+  const int32_t length = std::abs(n - p) < std::abs(p / 2 - n) ? p : p / 2;
+  analysisLength_ = length;
+  analyser_->Setup(0.8, sampleRate_, length);
+  analyser_->Clear();
+}
+
+void ZMeters::Reset() {
+  {
+    ZScopedLock hold(listLock_);
+    for (ZMeterItem* item : sources_) item->Reset();
+    for (ZMeterItem* item : meters_) item->Reset();
+  }
+  RepaintViews();
+}
+
+bool ZMeters::IsIdle() const {
+  return !host_ || suspended_ || !enabled_ || (!graphsVisible_ && !detached_);
+}
+
+void ZMeters::ProcessUpdate() {
+  if (sampleRate_ < 1.0) return;
+  if (window_) graphsVisible_ = window_->IsShown();
+  if (IsIdle()) return;
+  if (!window_ || *mode_ != 0)
+    for (ZMeterItem* graph : graphs_) graph->Update();
+  if (!window_ || *mode_ == 0) UpdateOwnGraph();
+  RepaintViews();
+}
+
+bool ZMeters::ShouldProcessMeter(const ZMeterItem& meter) const {
+  if (IsIdle() || (window_ && *mode_ != 0)) return false;
+  return meter.IsActive();
+}
+
+bool ZMeters::ShouldProcessGraph(const ZMeterItem& graph) const {
+  if (IsIdle()) return false;
+  if (processHiddenGraphs_) return true;
+  if (*mode_ != 0 || !window_) return graph.IsActive() && graph.IsSecondActive();
+  return false;
+}
+
+void ZMeters::RepaintViews() {
+  for (ZMeterView* view : views_)
+    if (view) view->Repaint();
+}

@@ -1,0 +1,143 @@
+#include "library/modulation/ZMeters.h"
+
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+ZXMLStoreContext Saving(ZXMLNode& node) { return {ZXMLStoreContext::kSave, &node}; }
+ZXMLStoreContext Loading(ZXMLNode& node) { return {0, &node}; }
+
+struct Item : ZMeterItem {
+  explicit Item(int* deleted = nullptr, const char* name = "Peak") : deleted(deleted), name(name) {}
+  ~Item() override {
+    if (deleted) ++*deleted;
+  }
+  ZString GetName() const override { return ZString(name); }
+  void SetSampleRate(double r) override { rate = r; }
+  void Reset() override { ++resets; }
+  void Store(const ZXMLStoreContext& context) override { context.StoreUnlessDefault("Hold", hold, 0.0); }
+  void TakeDefaults() override { hold = -1.0; }
+  int* deleted;
+  const char* name;
+  double rate = 0.0, hold = 0.0;
+  int resets = 0;
+};
+
+struct Analyser : ZMeterAnalyser {
+  void SetParameters(double, double, double, double) override {}
+  void Setup(double, double, int32_t length) override { lengths.push_back(length); }
+  void Clear() override {}
+  std::vector<int32_t> lengths;
+};
+
+const int kHost = 0;
+
+TEST(ZMeters, TheTimeBaseAndTheAnalysisLengthFollowTheRate) {
+  struct Case {
+    double rate;
+    int32_t samplesPerPixel, analysisLength;
+    double itemRate;
+  };
+  const Case cases[] = {{48000.0, 240, 4096, 48000.0}, {44100.0, 220, 4096, 44100.0}, {96000.0, 480, 8192, 96000.0},
+                        {0.5, 1, 0, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    ZMeters meters;
+    meters.SetCapabilities(ZMeters::kStoresDetection);
+    auto analyser = std::make_unique<Analyser>();
+    Analyser* seen = analyser.get();
+    meters.SetAnalyser(std::move(analyser));
+    auto* meter = new Item;
+    meters.AddMeter(meter);
+    meters.SetSampleRate(c.rate);
+    EXPECT_EQ(meters.GetSamplesPerPixel(), c.samplesPerPixel);
+    EXPECT_EQ(meters.GetAnalysisLength(), c.analysisLength);
+    EXPECT_EQ(meter->rate, c.itemRate);
+    EXPECT_EQ(seen->lengths.size(), c.analysisLength ? 1u : 0u);
+  }
+}
+
+TEST(ZMeters, SettingsWithoutAHostAreWrittenBackAsTheyCame) {
+  ZXMLNode in(ZString("Meters2"));
+  ZVariant v;
+  v.SetDouble(0.02);
+  in.SetAttribute(ZHashedString("SecondsPerPixel"), v);
+  in.SetAttribute(ZHashedString("Unknown"), ZVariant::FromString(ZString("kept")));
+  in.GetOrAddSubItem(ZString("PeakM"))->SetAttribute(ZHashedString("Hold"), v);
+  ZMeters meters;
+  meters.Store(Loading(in));
+  EXPECT_TRUE(meters.HasLoadedSettings());
+  EXPECT_EQ(meters.GetSecondsPerPixel(), ZMeters::kDefaultSecondsPerPixel);
+  ZXMLNode out(ZString("Meters2"));
+  meters.Store(Saving(out));
+  EXPECT_EQ(out.Compare(in), 0);
+}
+
+TEST(ZMeters, AHostedSetStoresOnlyWhatDiffersAndItsItems) {
+  int deleted = 0;
+  {
+    ZMeters meters;
+    meters.SetHost(&kHost);
+    auto* meter = new Item(&deleted);
+    auto* graph = new Item(&deleted, "Scope");
+    meters.AddMeter(meter);
+    meters.AddTimeGraph(graph);
+    meters.AddSource(new Item(&deleted));
+    ZXMLNode out(ZString("Meters2"));
+    meters.Store(Saving(out));
+    EXPECT_EQ(out.GetAttributeCount(), 0) << "everything at its default";
+    EXPECT_EQ(out.GetChildCount(), 0) << "items without settings leave no element";
+
+    meters.SetEnabled(false);
+    meters.SetGuide(2, 0.5);
+    meter->hold = 3.0;
+    meters.Store(Saving(out));
+    EXPECT_TRUE(out.HasAttribute(ZHashedString("Enabled")));
+    EXPECT_TRUE(out.HasAttribute(ZHashedString("Guide2")));
+    EXPECT_FALSE(out.HasAttribute(ZHashedString("Guide0")));
+    EXPECT_NE(out.FindSubItem(ZString("PeakM")), nullptr);
+
+    // Only "Enabled" = false: every other key at its default; a graph without its
+    // element takes its defaults.
+    ZXMLNode in(ZString("Meters2"));
+    ZVariant off;
+    off.SetBool(false);
+    in.SetAttribute(ZHashedString("Enabled"), off);
+    meters.SetEnabled(true);
+    meters.SetSecondsPerPixel(0.1);
+    meters.Store(Loading(in));
+    EXPECT_FALSE(meters.IsEnabled());
+    EXPECT_EQ(meters.GetSecondsPerPixel(), ZMeters::kDefaultSecondsPerPixel);
+    EXPECT_EQ(meters.GetGuide(2), 1.0);
+    EXPECT_EQ(graph->hold, -1.0);
+
+    meters.Reset();
+    EXPECT_EQ(meter->resets, 1);
+    EXPECT_EQ(graph->resets, 0);
+  }
+  EXPECT_EQ(deleted, 3);
+}
+
+TEST(ZMeters, GuidesReadFromChildrenAttributesOrDefaults) {
+  ZXMLNode node(ZString("M"));
+  ZVariant v;
+  v.SetDouble(0.25);
+  node.GetOrAddSubItem(ZString("Guide1"))->SetAttribute(ZHashedString("value"), v);
+  v.SetDouble(0.75);
+  node.SetAttribute(ZHashedString("Guide2"), v);
+  double guides[4] = {9, 9, 9, 9};
+  ZMeters::StoreDoubleArray(Loading(node), "Guide", 0, guides, 1.0);
+  EXPECT_EQ(guides[0], 1.0);
+  EXPECT_EQ(guides[1], 0.25);
+  EXPECT_EQ(guides[2], 0.75);
+  EXPECT_EQ(guides[3], 1.0);
+}
+
+} // namespace
