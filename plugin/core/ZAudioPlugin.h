@@ -59,7 +59,7 @@ class ZModulatableParameter;
 struct ZModulationContextPart;
 class ZModulationVoice;
 class ZParameterLock;
-class ZModulationSource;
+class ZModulationStructure;
 class ZValueParameter;
 class ZXMLNode;
 struct ZXMLStoreContext;
@@ -508,7 +508,7 @@ public:
     kNoteControllers,
     kSourceKinds,
   };
-  using SourceList = ZInlineArray<ZModulationSource*, 0>;
+  using SourceList = ZInlineArray<ZModulationStructure*, 0>;
   static constexpr int32_t kMaxControllerParameters = 32;
   static constexpr int32_t kArpeggiatorOrder = 91100;
 
@@ -562,7 +562,7 @@ public:
   // The plug-in's modulation structures by kind, and its arpeggiator (or null). Not
   // owned here; the structures register themselves.
   SourceList& ModulationSources(int32_t kind) { return sources_[kind]; }
-  void SetArpeggiatorSource(ZModulationSource* arpeggiator) { arpeggiator_ = arpeggiator; }
+  void SetArpeggiatorSource(ZModulationStructure* arpeggiator) { arpeggiator_ = arpeggiator; }
   // Multiparameter lists, modulators and the lock list resolve their targets, then the
   // MIDI and note controllers theirs.
   void ResetModulators() override;
@@ -708,7 +708,7 @@ private:
   ZEventT<ZPluginRequest> thirdRequest_;
   ZEventT<ZPluginRequest> fourthRequest_;
   SourceList sources_[kSourceKinds];
-  ZModulationSource* arpeggiator_ = nullptr;
+  ZModulationStructure* arpeggiator_ = nullptr;
   int32_t syncGroup_ = -1;
 
   void OnOversamplingChanged(const ZParameterEvent& event);
