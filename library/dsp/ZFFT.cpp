@@ -9,7 +9,7 @@
 #include <new>
 
 ZFFT::~ZFFT() {
-  delete Spec;
+  delete Plan;
   std::free(WorkBuffer);
 }
 
@@ -20,22 +20,22 @@ void ZFFT::SetSize(int32_t size) {
   }
   int32_t order = 0;
   while ((int32_t(1) << order) < size) ++order;
-  ZRealFFTSpec* spec = nullptr;
+  ZRealFFTPlan* plan = nullptr;
   try {
     // The copy the kernel dispatch would choose (SORVELIN_SIMD and tests cap it).
-    const int32_t level = KernelDispatchLevel() >= kInstructionSetAvx2 ? ZRealFFTSpec::kAvx2 : ZRealFFTSpec::kSse2;
-    spec = ZRealFFTSpec::Create(order, level);
+    const int32_t level = KernelDispatchLevel() >= kInstructionSetAvx2 ? ZRealFFTPlan::kAvx2 : ZRealFFTPlan::kSse2;
+    plan = ZRealFFTPlan::Create(order, level);
   } catch (const std::bad_alloc&) {
   }
-  const int32_t bytes = spec ? spec->WorkBufferBytes() : 0;
-  float* work = spec ? static_cast<float*>(std::aligned_alloc(64, (size_t(bytes) + 63) & ~size_t(63))) : nullptr;
+  const int32_t bytes = plan ? plan->WorkBufferBytes() : 0;
+  float* work = plan ? static_cast<float*>(std::aligned_alloc(64, (size_t(bytes) + 63) & ~size_t(63))) : nullptr;
   if (!work) {
-    delete spec;
+    delete plan;
     throw ZException("Not enough memory for an FFT.", ZException::kGeneral);
   }
-  delete Spec;
+  delete Plan;
   std::free(WorkBuffer);
-  Spec = spec;
+  Plan = plan;
   WorkBuffer = work;
   WorkBufferSize = bytes;
   Size = size;
@@ -43,9 +43,9 @@ void ZFFT::SetSize(int32_t size) {
 }
 
 void ZFFT::Forward(float* data) const {
-  if (Spec) Spec->Forward(data, WorkBuffer);
+  if (Plan) Plan->Forward(data, WorkBuffer);
 }
 
 void ZFFT::Inverse(float* data) const {
-  if (Spec) Spec->Inverse(data, WorkBuffer, NormalizeInverse ? 1.0f / float(Size) : 1.0f);
+  if (Plan) Plan->Inverse(data, WorkBuffer, NormalizeInverse ? 1.0f / float(Size) : 1.0f);
 }

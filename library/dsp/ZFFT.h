@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-class ZRealFFTSpec;
+class ZRealFFTPlan;
 
 class ZFFT {
 public:
@@ -41,5 +41,5 @@ public:
   float Scale = 1.0f;           // owners multiply inverse results by it
   float* WorkBuffer = nullptr;
   int32_t WorkBufferSize = 0;   // bytes
-  ZRealFFTSpec* Spec = nullptr;
+  ZRealFFTPlan* Plan = nullptr;
 };

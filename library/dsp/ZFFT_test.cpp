@@ -78,11 +78,11 @@ TEST(ZFFTTest, TransformsEqualFFTWForEverySizeAndScaleAsAsked) {
 TEST(ZFFTTest, SameSizeKeepsTheSetUpAndTransformsDoNotAllocate) {
   ZFFT fft;
   fft.SetSize(4096);
-  const ZRealFFTSpec* spec = fft.Spec;
+  const ZRealFFTPlan* plan = fft.Plan;
   const float* work = fft.WorkBuffer;
   EXPECT_GT(fft.WorkBufferSize, 0);
   fft.SetSize(4096);
-  EXPECT_EQ(fft.Spec, spec);
+  EXPECT_EQ(fft.Plan, plan);
   EXPECT_EQ(fft.WorkBuffer, work);
   std::vector<float> data = ZTestNoise(4096, 1);
   ZAllocationCounter counter;
@@ -94,12 +94,12 @@ TEST(ZFFTTest, SameSizeKeepsTheSetUpAndTransformsDoNotAllocate) {
 TEST(ZFFTTest, UnusableSizesThrowAndKeepThePreviousSetUp) {
   ZFFT fft;
   fft.SetSize(256);
-  const ZRealFFTSpec* spec = fft.Spec;
+  const ZRealFFTPlan* plan = fft.Plan;
   for (int32_t size : {1000, 0, 1, -8, 3, 1 << 25, INT32_MIN}) {
     EXPECT_THROW(fft.SetSize(size), ZException) << size;
     EXPECT_EQ(fft.Size, 256);
     EXPECT_EQ(fft.Order, 8);
-    EXPECT_EQ(fft.Spec, spec);
+    EXPECT_EQ(fft.Plan, plan);
   }
   std::vector<float> impulse(256, 0.0f);
   impulse[0] = 1.0f;
@@ -112,12 +112,12 @@ TEST(ZFFTTest, TheCopyFollowsTheKernelDispatchLevel) {
   ForceKernelLevelForTesting(2);
   ZFFT fft;
   fft.SetSize(1024);
-  EXPECT_EQ(fft.Spec->Level(), ZRealFFTSpec::kSse2);
+  EXPECT_EQ(fft.Plan->Level(), ZRealFFTPlan::kSse2);
   ForceKernelLevelForTesting(-1);
   ZFFT best;
   best.SetSize(1024);
-  const int32_t expected = KernelDispatchLevel() >= 8 ? ZRealFFTSpec::kAvx2 : ZRealFFTSpec::kSse2;
-  EXPECT_EQ(best.Spec->Level(), std::min(expected, ZRealFFTSpec::MaxLevel()));
+  const int32_t expected = KernelDispatchLevel() >= 8 ? ZRealFFTPlan::kAvx2 : ZRealFFTPlan::kSse2;
+  EXPECT_EQ(best.Plan->Level(), std::min(expected, ZRealFFTPlan::MaxLevel()));
 }
 
 TEST(ZFFTTest, ATransformBeforeAnySizeChangesNothing) {

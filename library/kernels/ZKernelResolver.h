@@ -17,7 +17,7 @@
 //                          `extern ZKernelPointer<ZFooFn> g_Foo;`
 //                          `inline void Foo(float* o, const float* i, int n) { g_Foo(o, i, n); }`
 //                          and the declarations of FooScalar, FooSse2, FooAvx2, FooAvx512.
-//   ZVectorFoo.cpp         FooScalar, the written-out reference (plain loops, the Part's
+//   ZVectorFoo.cpp         FooScalar, the written-out reference (plain loops, the documented
 //                          rounding order), and the pointer:
 //                          `SORVELIN_KERNEL_POINTER(ZFooFn, Foo, FooSse2, FooAvx2, FooAvx512);`
 //   ZVectorFooSimd.h       the one body of the copies, written with the kits of ZSimd.h
@@ -26,7 +26,7 @@
 //                          three lines each: define the instruction set, include ZSimd.h,
 //                          include ZVectorFooSimd.h (the _avx2/_avx512 suffixes get their
 //                          compiler flags from cmake/Sorvelin.cmake).
-//   ZVectorFoo_test.cpp    the Part's examples, and one ZKernelCopyTester table that runs
+//   ZVectorFoo_test.cpp    the documented examples, and one ZKernelCopyTester table that runs
 //                          every copy the machine has against FooScalar.
 // A kernel without SIMD copies yet names one function for every level:
 //   `SORVELIN_KERNEL_POINTER(ZBarFn, Bar, BarScalar);`

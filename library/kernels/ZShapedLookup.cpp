@@ -135,7 +135,7 @@ void ShapedLookupSqueezeScalar(WaveTableRef table, float* out, const float* x, c
 namespace {
 
 // Looks the positions up into `out`, then reshapes every value in place (four per step
-// where the Part splits the work, then the tail).
+// where the reference splits the work, then the tail).
 template <class Shape>
 void LookUpThenShape(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
                      bool cubic, Shape shape) {

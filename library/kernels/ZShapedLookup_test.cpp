@@ -147,7 +147,7 @@ float OutputShaped(int type, float y, float c, float x = 0.3f, int count = 1) {
   return out[0];
 }
 
-// The output shapers at the Parts' values, in the tail (count 1) and the vector steps (count 16).
+// The output shapers at their documented values, in the tail (count 1) and the vector steps (count 16).
 TEST_P(ZShapedLookupAtEveryLevel, OutputShapersBendTheValues) {
   for (int count : {1, 16}) {
     // 18: the sign flips where the position lies beyond c; +0 becomes -0.

@@ -99,7 +99,7 @@ inline double WaveTableSingleShotLinearToDouble(WaveTableRef table, double* out,
 // The accumulator value of a phase (exposed for tests and the shaped lookups' callers).
 uint32_t WaveTablePhaseToFixed(double phase);
 
-// The written-out references (four elements per step where the Parts split the work).
+// The written-out references (four elements per step where the vector copies split the work).
 void WaveTableLookupLinearScalar(WaveTableRef table, float* out, const float* x, int count);
 void WaveTableLookupLinearToDoubleScalar(WaveTableRef table, double* out, const float* x, int count);
 void WaveTableLookupCubicScalar(WaveTableRef table, float* out, const float* x, int count);

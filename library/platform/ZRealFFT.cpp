@@ -18,7 +18,7 @@ void InverseScalar(const ZRealFFTTables& t, float* data, float* work, float scal
 
 int32_t DetectLevel() {
   // The AVX2 copy uses fused multiply-adds: the dispatch level 8 includes them.
-  return DetectInstructionSet() >= kInstructionSetAvx2 ? ZRealFFTSpec::kAvx2 : ZRealFFTSpec::kSse2;
+  return DetectInstructionSet() >= kInstructionSetAvx2 ? ZRealFFTPlan::kAvx2 : ZRealFFTPlan::kSse2;
 }
 
 // e^(-2 pi i k / n) in double, rounded to float.
@@ -30,12 +30,12 @@ void Twiddle(int64_t k, int64_t n, float& re, float& im) {
 
 } // namespace
 
-int32_t ZRealFFTSpec::MaxLevel() {
+int32_t ZRealFFTPlan::MaxLevel() {
   static const int32_t level = DetectLevel();
   return level;
 }
 
-ZRealFFTSpec* ZRealFFTSpec::Create(int32_t order, int32_t level) {
+ZRealFFTPlan* ZRealFFTPlan::Create(int32_t order, int32_t level) {
   if (order < 1 || order > kMaxOrder) return nullptr;
   if (level < 0 || level > MaxLevel()) level = MaxLevel();
   const int32_t m = int32_t(1) << (order - 1);
@@ -56,39 +56,39 @@ ZRealFFTSpec* ZRealFFTSpec::Create(int32_t order, int32_t level) {
   float* u = memory + 6 * size_t(quarter);
   for (int32_t k = 0; k <= h; ++k) Twiddle(k, 2 * int64_t(m), u[k], u[h + 1 + k]);
 
-  ZRealFFTSpec* spec = new (std::nothrow) ZRealFFTSpec;
-  if (!spec) {
+  ZRealFFTPlan* plan = new (std::nothrow) ZRealFFTPlan;
+  if (!plan) {
     std::free(memory);
     throw std::bad_alloc();
   }
-  spec->m_ = m;
-  spec->level_ = level;
-  spec->memory_ = memory;
-  spec->tables_.m = m;
-  spec->tables_.quarter = quarter;
-  spec->tables_.twiddles = w;
-  spec->tables_.untangle = u;
+  plan->m_ = m;
+  plan->level_ = level;
+  plan->memory_ = memory;
+  plan->tables_.m = m;
+  plan->tables_.quarter = quarter;
+  plan->tables_.twiddles = w;
+  plan->tables_.untangle = u;
   switch (level) {
     case kAvx2:
-      spec->forward_ = ZRealFFTForwardAvx2();
-      spec->inverse_ = ZRealFFTInverseAvx2();
+      plan->forward_ = ZRealFFTForwardAvx2();
+      plan->inverse_ = ZRealFFTInverseAvx2();
       break;
     case kSse2:
-      spec->forward_ = ZRealFFTForwardSse2();
-      spec->inverse_ = ZRealFFTInverseSse2();
+      plan->forward_ = ZRealFFTForwardSse2();
+      plan->inverse_ = ZRealFFTInverseSse2();
       break;
     default:
-      spec->forward_ = ForwardScalar;
-      spec->inverse_ = InverseScalar;
+      plan->forward_ = ForwardScalar;
+      plan->inverse_ = InverseScalar;
       break;
   }
-  return spec;
+  return plan;
 }
 
-ZRealFFTSpec::~ZRealFFTSpec() { std::free(memory_); }
+ZRealFFTPlan::~ZRealFFTPlan() { std::free(memory_); }
 
-int32_t ZRealFFTSpec::WorkBufferBytes() const { return 4 * m_ * int32_t(sizeof(float)); }
+int32_t ZRealFFTPlan::WorkBufferBytes() const { return 4 * m_ * int32_t(sizeof(float)); }
 
-void ZRealFFTSpec::Forward(float* data, float* work) const { forward_(tables_, data, work); }
+void ZRealFFTPlan::Forward(float* data, float* work) const { forward_(tables_, data, work); }
 
-void ZRealFFTSpec::Inverse(float* data, float* work, float scale) const { inverse_(tables_, data, work, scale); }
+void ZRealFFTPlan::Inverse(float* data, float* work, float scale) const { inverse_(tables_, data, work, scale); }

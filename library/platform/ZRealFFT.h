@@ -3,26 +3,26 @@
 // Real FFT of a power-of-two size with the packed spectrum layout: R(0) and R(N/2) first,
 // then Re(k), Im(k) for k = 1 .. N/2 - 1. The forward transform is unscaled; the inverse
 // multiplies by the scale it is given (1 gives N times the signal back, 1/N the signal).
-// A spec holds every table of one size; the transforms run in place and use a caller's
+// A plan holds every table of one size; the transforms run in place and use a caller's
 // work buffer of WorkBufferBytes(), so they never allocate.
 //
-//   ZRealFFTSpec* spec = ZRealFFTSpec::Create(10);          // 1024 points, set-up thread
-//   std::vector<float> work(spec->WorkBufferBytes() / sizeof(float));
-//   spec->Forward(samples, work.data());                     // samples now hold the spectrum
-//   spec->Inverse(samples, work.data(), 1.0f / 1024);
-//   delete spec;
+//   ZRealFFTPlan* plan = ZRealFFTPlan::Create(10);          // 1024 points, set-up thread
+//   std::vector<float> work(plan->WorkBufferBytes() / sizeof(float));
+//   plan->Forward(samples, work.data());                     // samples now hold the spectrum
+//   plan->Inverse(samples, work.data(), 1.0f / 1024);
+//   delete plan;
 //
-// Copies for SSE2 and AVX2 (with FMA) are chosen when the spec is made: the level asked for,
+// Copies for SSE2 and AVX2 (with FMA) are chosen when the plan is made: the level asked for,
 // capped by what the processor and the system support. ZFFT asks for the kernel dispatch
 // level (which SORVELIN_SIMD caps). Results of the copies differ only by rounding.
 //
-// Threads: a spec is read-only after Create; two calls may share it when each has its own
+// Threads: a plan is read-only after Create; two calls may share it when each has its own
 // work buffer and data.
 #pragma once
 
 #include <cstdint>
 
-// What the transform kernels read of a spec.
+// What the transform kernels read of a plan.
 struct ZRealFFTTables {
   int32_t m = 0;                    // complex points, N / 2
   int32_t quarter = 0;              // max(1, m / 4): length of each twiddle array
@@ -33,7 +33,7 @@ struct ZRealFFTTables {
 using ZRealFFTForwardFn = void (*)(const ZRealFFTTables& t, float* data, float* work);
 using ZRealFFTInverseFn = void (*)(const ZRealFFTTables& t, float* data, float* work, float scale);
 
-class ZRealFFTSpec {
+class ZRealFFTPlan {
 public:
   enum : int32_t { kScalar = 0, kSse2 = 1, kAvx2 = 2 };
   static constexpr int32_t kMaxOrder = 24;
@@ -44,10 +44,10 @@ public:
   // Tables for 2^order points, order 1 to kMaxOrder (anything else: null). `level` caps
   // the copy (default: MaxLevel()); small sizes take a narrower copy. Throws
   // std::bad_alloc when the heap fails.
-  static ZRealFFTSpec* Create(int32_t order, int32_t level = -1);
-  ~ZRealFFTSpec();
-  ZRealFFTSpec(const ZRealFFTSpec&) = delete;
-  ZRealFFTSpec& operator=(const ZRealFFTSpec&) = delete;
+  static ZRealFFTPlan* Create(int32_t order, int32_t level = -1);
+  ~ZRealFFTPlan();
+  ZRealFFTPlan(const ZRealFFTPlan&) = delete;
+  ZRealFFTPlan& operator=(const ZRealFFTPlan&) = delete;
 
   int32_t Size() const { return 2 * m_; }
   int32_t Level() const { return level_; }
@@ -60,7 +60,7 @@ public:
   void Inverse(float* data, float* work, float scale) const;
 
 private:
-  ZRealFFTSpec() = default;
+  ZRealFFTPlan() = default;
 
   int32_t m_ = 0;
   int32_t level_ = kScalar;

@@ -23,21 +23,21 @@ std::vector<float> Input(int n) {
 
 void OwnFFT(benchmark::State& state, bool inverse, int32_t level) {
   const int order = int(state.range(0)), n = 1 << order;
-  std::unique_ptr<ZRealFFTSpec> spec(ZRealFFTSpec::Create(order, level));
-  std::vector<float> source = Input(n), data(size_t(n) + 0, 0.0f), work(size_t(spec->WorkBufferBytes()) / 4);
+  std::unique_ptr<ZRealFFTPlan> plan(ZRealFFTPlan::Create(order, level));
+  std::vector<float> source = Input(n), data(size_t(n) + 0, 0.0f), work(size_t(plan->WorkBufferBytes()) / 4);
   for (auto _ : state) {
     std::memcpy(data.data(), source.data(), size_t(n) * sizeof(float));
-    if (inverse) spec->Inverse(data.data(), work.data(), 1.0f / float(n));
-    else spec->Forward(data.data(), work.data());
+    if (inverse) plan->Inverse(data.data(), work.data(), 1.0f / float(n));
+    else plan->Forward(data.data(), work.data());
     benchmark::DoNotOptimize(data.data());
     benchmark::ClobberMemory();
   }
-  state.SetLabel(spec->Level() == ZRealFFTSpec::kAvx2 ? "avx2" : spec->Level() == ZRealFFTSpec::kSse2 ? "sse2" : "scalar");
+  state.SetLabel(plan->Level() == ZRealFFTPlan::kAvx2 ? "avx2" : plan->Level() == ZRealFFTPlan::kSse2 ? "sse2" : "scalar");
 }
 
 void BM_OwnForward(benchmark::State& state) { OwnFFT(state, false, -1); }
 void BM_OwnInverse(benchmark::State& state) { OwnFFT(state, true, -1); }
-void BM_OwnForwardSse2(benchmark::State& state) { OwnFFT(state, false, ZRealFFTSpec::kSse2); }
+void BM_OwnForwardSse2(benchmark::State& state) { OwnFFT(state, false, ZRealFFTPlan::kSse2); }
 BENCHMARK(BM_OwnForward)->Arg(10)->Arg(12)->Arg(14);
 BENCHMARK(BM_OwnInverse)->Arg(10)->Arg(12)->Arg(14);
 BENCHMARK(BM_OwnForwardSse2)->Arg(10)->Arg(12)->Arg(14);

@@ -62,19 +62,19 @@ std::vector<float> Noise(int n, uint32_t seed) {
 }
 
 TEST(ZRealFFTTest, EveryCopyMatchesFFTWForEverySize) {
-  for (int32_t level = ZRealFFTSpec::kScalar; level <= ZRealFFTSpec::MaxLevel(); ++level) {
+  for (int32_t level = ZRealFFTPlan::kScalar; level <= ZRealFFTPlan::MaxLevel(); ++level) {
     for (int32_t order = 1; order <= 16; ++order) {
       const int n = 1 << order;
-      std::unique_ptr<ZRealFFTSpec> spec(ZRealFFTSpec::Create(order, level));
-      ASSERT_NE(spec, nullptr);
-      ASSERT_EQ(spec->Size(), n);
-      ASSERT_LE(spec->Level(), level);
-      std::vector<float> work(size_t(spec->WorkBufferBytes()) / sizeof(float));
+      std::unique_ptr<ZRealFFTPlan> plan(ZRealFFTPlan::Create(order, level));
+      ASSERT_NE(plan, nullptr);
+      ASSERT_EQ(plan->Size(), n);
+      ASSERT_LE(plan->Level(), level);
+      std::vector<float> work(size_t(plan->WorkBufferBytes()) / sizeof(float));
       Oracle oracle(n);
 
       const std::vector<float> x = Noise(n, uint32_t(order));
       std::vector<float> data = x;
-      spec->Forward(data.data(), work.data());
+      plan->Forward(data.data(), work.data());
       const std::vector<double> want = oracle.Forward(x);
       const double tolerance = 1e-6 * LargestMagnitude(want);
       for (int i = 0; i < n; ++i) {
@@ -83,7 +83,7 @@ TEST(ZRealFFTTest, EveryCopyMatchesFFTWForEverySize) {
 
       std::vector<float> spectrum = Noise(n, uint32_t(order) + 100);
       std::vector<float> back = spectrum;
-      spec->Inverse(back.data(), work.data(), 1.0f);
+      plan->Inverse(back.data(), work.data(), 1.0f);
       const std::vector<double> signal = oracle.Inverse(spectrum);
       const double inverseTolerance = 1e-6 * LargestMagnitude(signal);
       for (int i = 0; i < n; ++i) {
@@ -94,19 +94,19 @@ TEST(ZRealFFTTest, EveryCopyMatchesFFTWForEverySize) {
 }
 
 TEST(ZRealFFTTest, InverseScaleRestoresTheSignal) {
-  std::unique_ptr<ZRealFFTSpec> spec(ZRealFFTSpec::Create(12));
-  std::vector<float> work(size_t(spec->WorkBufferBytes()) / sizeof(float));
+  std::unique_ptr<ZRealFFTPlan> plan(ZRealFFTPlan::Create(12));
+  std::vector<float> work(size_t(plan->WorkBufferBytes()) / sizeof(float));
   const std::vector<float> x = Noise(4096, 9);
   std::vector<float> data = x;
-  spec->Forward(data.data(), work.data());
-  spec->Inverse(data.data(), work.data(), 1.0f / 4096);
+  plan->Forward(data.data(), work.data());
+  plan->Inverse(data.data(), work.data(), 1.0f / 4096);
   for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(data[i], x[i], 2e-6);
 }
 
-TEST(ZRealFFTTest, OrdersOutsideTheRangeMakeNoSpec) {
-  EXPECT_EQ(ZRealFFTSpec::Create(0), nullptr);
-  EXPECT_EQ(ZRealFFTSpec::Create(-3), nullptr);
-  EXPECT_EQ(ZRealFFTSpec::Create(ZRealFFTSpec::kMaxOrder + 1), nullptr);
+TEST(ZRealFFTTest, OrdersOutsideTheRangeMakeNoPlan) {
+  EXPECT_EQ(ZRealFFTPlan::Create(0), nullptr);
+  EXPECT_EQ(ZRealFFTPlan::Create(-3), nullptr);
+  EXPECT_EQ(ZRealFFTPlan::Create(ZRealFFTPlan::kMaxOrder + 1), nullptr);
 }
 
 } // namespace

@@ -99,14 +99,14 @@ ZAudioPlugin::~ZAudioPlugin() { ClearParameters(); }
 void ZAudioPlugin::ReadProcessFlagsOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
-    ZXMLNode root(ZString(ZPluginConfiguration::kRootName));
+    ZXMLNode root{ZString(ZPluginConfiguration::kRootName)};
     if (LoadPluginConfiguration(root)) ZPluginProcessFlags::Get().ReadFrom(root);
   });
 }
 
 void ZAudioPlugin::ReloadProcessFlags() {
   ZPluginProcessFlags::Get().ResetConfiguration();
-  ZXMLNode root(ZString(ZPluginConfiguration::kRootName));
+  ZXMLNode root{ZString(ZPluginConfiguration::kRootName)};
   if (LoadPluginConfiguration(root)) ZPluginProcessFlags::Get().ReadFrom(root);
 }
 

@@ -59,7 +59,7 @@ class ZModulatableParameter;
 struct ZModulationContextPart;
 class ZModulationVoice;
 class ZParameterLock;
-class ZModulationSource;
+class ZModulationStructure;
 class ZValueParameter;
 class ZXMLNode;
 struct ZXMLStoreContext;
@@ -508,7 +508,7 @@ public:
     kNoteControllers,
     kSourceKinds,
   };
-  using SourceList = ZInlineArray<ZModulationSource*, 0>;
+  using SourceList = ZInlineArray<ZModulationStructure*, 0>;
   static constexpr int32_t kMaxControllerParameters = 32;
   static constexpr int32_t kArpeggiatorOrder = 91100;
 
@@ -562,7 +562,7 @@ public:
   // The plug-in's modulation structures by kind, and its arpeggiator (or null). Not
   // owned here; the structures register themselves.
   SourceList& ModulationSources(int32_t kind) { return sources_[kind]; }
-  void SetArpeggiatorSource(ZModulationSource* arpeggiator) { arpeggiator_ = arpeggiator; }
+  void SetArpeggiatorSource(ZModulationStructure* arpeggiator) { arpeggiator_ = arpeggiator; }
   // Multiparameter lists, modulators and the lock list resolve their targets, then the
   // MIDI and note controllers theirs.
   void ResetModulators() override;
@@ -708,7 +708,7 @@ private:
   ZEventT<ZPluginRequest> thirdRequest_;
   ZEventT<ZPluginRequest> fourthRequest_;
   SourceList sources_[kSourceKinds];
-  ZModulationSource* arpeggiator_ = nullptr;
+  ZModulationStructure* arpeggiator_ = nullptr;
   int32_t syncGroup_ = -1;
 
   void OnOversamplingChanged(const ZParameterEvent& event);
@@ -896,8 +896,15 @@ public:
   // below; the engine classes (plugin/engine) override them.
 
   // Plug-in flag bits: created by an engine catalogue factory for hosting (not for a
-  // host), and the meters a module declares to its host.
-  enum : uint8_t { kHostedModuleFlag = 0x01, kGainReductionMeterFlag = 0x20, kLevelDetectorFlag = 0x40 };
+  // host); driven through ProcessModulated with per-sample parameter curves (module
+  // parameter set-ups then give their modulatable parameters a modulation block); and the
+  // meters a module declares to its host.
+  enum : uint8_t {
+    kHostedModuleFlag = 0x01,
+    kModulationFlag = 0x02,
+    kGainReductionMeterFlag = 0x20,
+    kLevelDetectorFlag = 0x40,
+  };
   uint8_t GetPluginFlags() const { return pluginFlags_; }
   void SetPluginFlag(uint8_t bit, bool on) { pluginFlags_ = uint8_t(on ? pluginFlags_ | bit : pluginFlags_ & ~bit); }
   // The module's position in its host's list of hosted modules (-1: none).

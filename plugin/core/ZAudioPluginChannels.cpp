@@ -138,6 +138,8 @@ void ZAudioPlugin::ApplyGainValues(const float* source, float* destination, int3
     return;
   }
   if (moving) MultiplyByRamp(destination, source, count, g, d);
+  // A gain of 0 writes silence, also where the source holds no numbers.
+  else if (std::fabs(g) < kMoving) std::fill(destination, destination + count, 0.0f);
   else if (std::fabs(g - 1.0) >= kMoving) Scale(destination, source, count, g);
   else Copy(destination, source, count);
 }

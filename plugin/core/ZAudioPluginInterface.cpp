@@ -25,11 +25,6 @@ namespace {
 // A touch not refreshed for longer than this (ms) has been let go.
 constexpr int64_t kTouchTimeout = 1000;
 
-// A sample above 100000 in magnitude, not a number or infinite (the same test as below).
-bool IsBrokenChannel(const float* samples, int32_t frames) {
-  return !(PeakMagnitude(samples, frames) <= ZAudioPlugin::kBrokenInput);
-}
-
 // Points the broken channels of prepared input lists (a sample above 100000, not a number
 // or infinite) at `silence`, one vectorised pass a channel; a mono input feeding several
 // channels is looked at once. The host's buffers are never written.
@@ -44,6 +39,11 @@ void SilenceBrokenChannels(float** ins, int32_t buses, int32_t stride, int32_t c
       for (int32_t k = c; k < channels && bus[k] == in; ++k) bus[k] = silence;
     }
   }
+}
+
+// A sample above 100000 in magnitude, not a number or infinite.
+bool IsBrokenChannel(const float* samples, int32_t frames) {
+  return !(PeakMagnitude(samples, frames) <= ZAudioPlugin::kBrokenInput);
 }
 
 } // namespace

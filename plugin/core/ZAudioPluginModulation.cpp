@@ -3,7 +3,7 @@
 
 #include "library/core/sync/ZEventQueue.h"
 
-#include "plugin/core/ZModulationSource.h"
+#include "plugin/core/ZModulationStructure.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
 
@@ -21,14 +21,14 @@ double Fraction(double x) { return x - std::floor(x); }
 
 void ZAudioPlugin::ResetModulators() {
   for (int32_t kind = 0; kind < kSourceKinds; ++kind) {
-    for (ZModulationSource* source : sources_[kind]) source->ResolveTargets();
+    for (ZModulationStructure* source : sources_[kind]) source->ResolveTargets();
   }
 }
 
 bool ZAudioPlugin::FindModulationSource(ZParameterBase* parameter) {
   if (!parameter) return false;
   for (int32_t kind = 0; kind < kSourceKinds; ++kind) {
-    for (ZModulationSource* source : sources_[kind]) {
+    for (ZModulationStructure* source : sources_[kind]) {
       if (source->HasTarget(parameter)) return true;
     }
   }

@@ -5,7 +5,7 @@
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/testing/ZLockHolder.h"
-#include "plugin/core/testing/ZModulationSourceStandIn.h"
+#include "plugin/core/testing/ZModulationStructureStandIn.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ public:
 
 TEST(ZAudioPluginModulation, TargetsAreLookedUpAgainAfterTheTableIsBuilt) {
   TargetPlugin plugin;
-  ZModulationSourceStandIn list(plugin), lfo(plugin);
+  ZModulationStructureStandIn list(plugin), lfo(plugin);
   list.targets.Add(ZString("Delay - Time"));
   list.targets.Add(ZString());
   list.targets.Add(ZString("Gain (Left)"));
@@ -75,13 +75,13 @@ TEST(ZAudioPluginModulation, TargetsAreLookedUpAgainAfterTheTableIsBuilt) {
 TEST(ZAudioPluginModulation, IndexesFollowTheEntriesWhenTheTableIsRebuilt) {
   TargetPlugin plugin;
   plugin.output.SetFlag(ZParameterBase::kHostExposed, false);
-  ZModulationSourceStandIn lfo(plugin);
+  ZModulationStructureStandIn lfo(plugin);
   lfo.targets.Add(ZString("Output"));
   plugin.ModulationSources(ZAudioPlugin::kModulators).Append(&lfo);
   plugin.PrepareParameters();
   const int32_t before = lfo.targets.Get(0).index;
   // A host-exposed multiparameter moves to the front, taking Output's place.
-  ZModulationSourceStandIn macro(plugin, "Macro");
+  ZModulationStructureStandIn macro(plugin, "Macro");
   plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&macro);
   plugin.RebuildParameterTable(false);
   EXPECT_NE(lfo.targets.Get(0).index, before);

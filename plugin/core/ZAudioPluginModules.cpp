@@ -7,7 +7,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZReadWriteLock.h"
 #include "library/core/sync/ZScopedLock.h"
-#include "plugin/core/ZModulationSource.h"
+#include "plugin/core/ZModulationStructure.h"
 #include "plugin/core/ZParameterNameLookup.h"
 
 namespace {
@@ -61,7 +61,7 @@ void ZAudioPlugin::ImportModuleParameters(ZAudioPlugin& module, const ZString& p
   // Host before module, as in AddForeignParameter.
   ZScopedLock table(TableLock());
   if (module.hostingFlags_ & kModuleImportsMultiparameters) {
-    for (ZModulationSource* list : module.sources_[kMultiparameterLists]) {
+    for (ZModulationStructure* list : module.sources_[kMultiparameterLists]) {
       ZParameterBase* parameter = list->GetOwnParameter();
       if (!parameter) continue;
       RegisterForeignParameter(parameter, prefix);
@@ -90,11 +90,11 @@ void ZAudioPlugin::AddPluginParameters() {
     AddParameter(&oversamplingOffline_, none);
     AddParameter(&highQuality_, none);
   }
-  for (ZModulationSource* modulator : sources_[kModulators]) modulator->AddParameters(*this, none, 0);
+  for (ZModulationStructure* modulator : sources_[kModulators]) modulator->AddParameters(*this, none, 0);
   // Options and modulators are the plug-in's business, not the host's.
   for (int32_t i = first; i < table.Count(); ++i) table.ParameterAt(i)->SetFlag(ZParameterBase::kHostExposed, false);
 
-  for (ZModulationSource* list : sources_[kMultiparameterLists]) list->AddParameters(*this, none, 0);
+  for (ZModulationStructure* list : sources_[kMultiparameterLists]) list->AddParameters(*this, none, 0);
   for (int32_t kind : {int32_t(kMIDIControllers), int32_t(kNoteControllers)}) {
     const int32_t count = std::min(sources_[kind].Count(), kMaxControllerParameters);
     for (int32_t i = 0; i < count; ++i) sources_[kind][i]->AddParameters(*this, none, 0);
@@ -110,14 +110,14 @@ void ZAudioPlugin::HideParametersFromHost() {
   ZScopedLock hold(TableLock());
   ZPluginParameterTable& table = ParameterTable();
   for (int32_t i = 0; i < table.Count(); ++i) table.ParameterAt(i)->SetFlag(ZParameterBase::kHostExposed, false);
-  for (ZModulationSource* list : sources_[kMultiparameterLists]) list->ExposeToHost();
+  for (ZModulationStructure* list : sources_[kMultiparameterLists]) list->ExposeToHost();
 }
 
 bool ZAudioPlugin::RefreshModulationParameters() {
   ClearParameters();
   bool changed = false;
   for (int32_t kind : {int32_t(kMultiparameterLists), int32_t(kModulators)}) {
-    for (ZModulationSource* source : sources_[kind]) changed |= source->RefreshParameters();
+    for (ZModulationStructure* source : sources_[kind]) changed |= source->RefreshParameters();
   }
   return changed;
 }

@@ -7,7 +7,7 @@
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/core/ZXMLStoreTree.h"
-#include "plugin/core/testing/ZModulationSourceStandIn.h"
+#include "plugin/core/testing/ZModulationStructureStandIn.h"
 #include "plugin/core/testing/ZStateTestPlugin.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
@@ -189,7 +189,7 @@ TEST(ZAudioPluginModules, AModuleMayOfferItsMultiparametersInsteadOfItsTable) {
   host.SetHostingFlag(ZAudioPlugin::kHostImportsParameters, true);
   host.hide = true;
   TestModule delay;
-  ZModulationSourceStandIn macro(delay, "Macro 1");
+  ZModulationStructureStandIn macro(delay, "Macro 1");
   delay.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&macro);
   delay.SetHostingFlag(ZAudioPlugin::kModuleImportsMultiparameters, true);
   host.AttachModule(delay, false);
@@ -302,7 +302,7 @@ TEST(ZAudioPluginModules, OptionAndModulatorParametersAreNeverOfferedToHosts) {
     TestModule plugin;
     plugin.SetHostingFlag(~0u, false);
     plugin.SetHostingFlag(c.flags, true);
-    ZModulationSourceStandIn lfo(plugin, "LFO Rate"), macro(plugin, "Macro");
+    ZModulationStructureStandIn lfo(plugin, "LFO Rate"), macro(plugin, "Macro");
     plugin.ModulationSources(ZAudioPlugin::kModulators).Append(&lfo);
     plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&macro);
     plugin.HighQualityOversampling().SetFlag(ZParameterBase::kHostExposed, true);
@@ -324,11 +324,11 @@ TEST(ZAudioPluginModules, OptionAndModulatorParametersAreNeverOfferedToHosts) {
 
 TEST(ZAudioPluginModules, EachKindOfControllerListsAtMost32) {
   TestModule plugin;
-  std::vector<std::unique_ptr<ZModulationSourceStandIn>> controllers;
+  std::vector<std::unique_ptr<ZModulationStructureStandIn>> controllers;
   for (int32_t kind : {int32_t(ZAudioPlugin::kMIDIControllers), int32_t(ZAudioPlugin::kNoteControllers)}) {
     for (int i = 0; i < 33; ++i) {
       const std::string name = (kind == ZAudioPlugin::kMIDIControllers ? "CC " : "Note ") + std::to_string(i);
-      controllers.push_back(std::make_unique<ZModulationSourceStandIn>(plugin, name.c_str()));
+      controllers.push_back(std::make_unique<ZModulationStructureStandIn>(plugin, name.c_str()));
       plugin.ModulationSources(kind).Append(controllers.back().get());
     }
   }
@@ -348,7 +348,7 @@ TEST(ZAudioPluginModules, ArpeggiatorParametersAreOrderedFirstOnlyInTheEngine) {
   for (const Case& c : cases) {
     ZAudioPlugin plugin{ZString(c.id)};
     // Stands in for the arpeggiator, through the same listing.
-    ZModulationSourceStandIn arpeggiator(plugin, "Rate");
+    ZModulationStructureStandIn arpeggiator(plugin, "Rate");
     arpeggiator.parameter.SetOrderNumber(7);
     plugin.SetArpeggiatorSource(&arpeggiator);
     plugin.PrepareParameters();
@@ -361,7 +361,7 @@ TEST(ZAudioPluginModules, OnlyMultiparametersStayVisibleWhenThePluginAsksForIt) 
   for (bool hide : {false, true}) {
     TestModule plugin;
     plugin.SetCapability(ZAudioPlugin::kMultiparametersToHost, hide);
-    ZModulationSourceStandIn macro(plugin, "Macro");
+    ZModulationStructureStandIn macro(plugin, "Macro");
     macro.parameter.SetFlag(ZParameterBase::kHostExposed, false);
     plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&macro);
     plugin.PrepareParameters();
@@ -376,7 +376,7 @@ TEST(ZAudioPluginModules, OnlyMultiparametersStayVisibleWhenThePluginAsksForIt) 
 TEST(ZAudioPluginModules, AStructureChangeRebuildsTheTable) {
   TestHost host;
   host.PrepareParameters();
-  ZModulationSourceStandIn lfo(host, "LFO Depth");
+  ZModulationStructureStandIn lfo(host, "LFO Depth");
   host.ModulationSources(ZAudioPlugin::kModulators).Append(&lfo);
   EXPECT_LT(host.LookupParameterName(ZString("LFO Depth")), 0);
   host.ParameterStructureChanged();
@@ -391,8 +391,8 @@ TEST(ZAudioPluginModulesThreads, BlocksNeverSeeAHalfBuiltTable) {
   TestModule delay;
   host.AttachModule(delay, false);
   // Lingers between the clear and the rebuild, where a block must not get in.
-  struct SlowModulator : ZModulationSourceStandIn {
-    using ZModulationSourceStandIn::ZModulationSourceStandIn;
+  struct SlowModulator : ZModulationStructureStandIn {
+    using ZModulationStructureStandIn::ZModulationStructureStandIn;
     bool RefreshParameters() override {
       for (int i = 0; i < 2000; ++i) std::this_thread::yield();
       return false;
@@ -472,7 +472,7 @@ struct LogFixture {
   }
   TestHost host;
   ZParameterNumber damping;
-  ZModulationSourceStandIn macro{host};
+  ZModulationStructureStandIn macro{host};
 };
 
 TEST(ZAudioPluginModulesThreads, TheRebuildShowsItsLogOnceTheLocksAreReleased) {

@@ -9,7 +9,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/ZClock.h"
-#include "plugin/core/ZModulationSource.h"
+#include "plugin/core/ZModulationStructure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int32_t kMaxBanks = 64;
-constexpr int32_t kFeedbackChannels = 16;
 const char* const kVelocityNames[] = {"Note-on velocity", "Constant", "Length"};
 
 ZHashedString Key(const char* prefix, int32_t index) {
@@ -187,7 +186,7 @@ void ZAudioPluginModular::ModuleRecord::SwitchBank() {
   for (int32_t i = 0; i < numbers.Count(); ++i) {
     const double m = std::trunc(numbers[i].ToDouble());
     if (m < 1 || m > count) continue;
-    ZModulationSource* multiparameter = lists[int32_t(m) - 1];
+    ZModulationStructure* multiparameter = lists[int32_t(m) - 1];
     if (!multiparameter->ControlsMultiParameters()) multiparameter->UpdateTargets(true, true);
   }
 }

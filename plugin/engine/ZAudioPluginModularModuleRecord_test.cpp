@@ -8,7 +8,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/ZClock.h"
 #include "library/platform/testing/ZTestEnvironment.h"
-#include "plugin/core/ZModulationSource.h"
+#include "plugin/core/ZModulationStructure.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/testing/ZEngineTestModules.h"
@@ -156,7 +156,7 @@ TEST(ZModularModuleRecord, BankUpdateRootOverridesTheLevel) {
 }
 
 // A multiparameter stand-in that counts its target updates.
-struct CountingMultiparameter : ZModulationSource {
+struct CountingMultiparameter : ZModulationStructure {
   void ResolveTargets() override {}
   bool HasTarget(const ZParameterBase*) override { return false; }
   void UpdateTargets(bool, bool) override { ++updates; }

@@ -11,12 +11,12 @@
 
 namespace {
 
-struct MeterSpec {
+struct MeterRow {
   const char* name;
   double min, max, start;
 };
 // "Parameter default" ranges are the plain value's 0..1 starting at 0.
-constexpr MeterSpec kMeters[ZAudioPluginWithFX::ModuleRecord::kMeterCount] = {
+constexpr MeterRow kMeters[ZAudioPluginWithFX::ModuleRecord::kMeterCount] = {
     {"Meters - In", 0.0, 1.0, 0.0},        {"Meters - In dB", -80.0, 0.0, -80.0},
     {"Meters - Out", 0.0, 1.0, 0.0},       {"Meters - Out dB", -80.0, 0.0, -80.0},
     {"Meters - Gain reduction", -40.0, 0.0, 0.0}, {"Meters - Level detector", 0.0, 1.0, 0.0}};

@@ -95,12 +95,12 @@ int Definition(const std::string& input, const std::string& output) {
 
 // A picture of the skin: name, size, type, frame height and the number of states stacked
 // vertically.
-struct PictureSpec {
+struct PictureLayout {
   const char* name;
   int32_t width, height, type, frameHeight, states;
 };
 
-const PictureSpec kPictures[] = {
+const PictureLayout kPictures[] = {
     {"A", 20, 60, 0, 0, 1},
     {"B", 20, 60, 0, 0, 1},
     {"Bypass", 86, 172, 0, 0, 2},
@@ -165,24 +165,24 @@ struct Canvas {
 };
 
 // Each state: a translucent panel, a frame, and its number in the middle.
-Canvas Draw(const PictureSpec& spec) {
-  Canvas canvas{spec.width, spec.height, std::vector<uint8_t>(size_t(spec.width) * size_t(spec.height) * 4)};
-  const int32_t stateHeight = spec.height / spec.states;
-  const bool opaque = spec.type == 1;
-  for (int32_t s = 0; s < spec.states; ++s) {
+Canvas Draw(const PictureLayout& layout) {
+  Canvas canvas{layout.width, layout.height, std::vector<uint8_t>(size_t(layout.width) * size_t(layout.height) * 4)};
+  const int32_t stateHeight = layout.height / layout.states;
+  const bool opaque = layout.type == 1;
+  for (int32_t s = 0; s < layout.states; ++s) {
     const int32_t top = s * stateHeight;
-    const uint8_t shade = uint8_t(40 + 150 * s / (spec.states > 1 ? spec.states - 1 : 1));
-    canvas.Fill(0, top, spec.width, stateHeight, (opaque ? 0xFF000000u : 0x60000000u) | 0x0C1B24u);
-    const int32_t border = std::max(1, std::min(spec.width, stateHeight) / 40);
+    const uint8_t shade = uint8_t(40 + 150 * s / (layout.states > 1 ? layout.states - 1 : 1));
+    canvas.Fill(0, top, layout.width, stateHeight, (opaque ? 0xFF000000u : 0x60000000u) | 0x0C1B24u);
+    const int32_t border = std::max(1, std::min(layout.width, stateHeight) / 40);
     const uint32_t frame = 0xFF000000u | uint32_t(shade) << 16 | 0x9B54u;
-    canvas.Fill(0, top, spec.width, border, frame);
-    canvas.Fill(0, top + stateHeight - border, spec.width, border, frame);
+    canvas.Fill(0, top, layout.width, border, frame);
+    canvas.Fill(0, top + stateHeight - border, layout.width, border, frame);
     canvas.Fill(0, top, border, stateHeight, frame);
-    canvas.Fill(spec.width - border, top, border, stateHeight, frame);
+    canvas.Fill(layout.width - border, top, border, stateHeight, frame);
     const std::string number = std::to_string(s);
     const int32_t digits = int32_t(number.size());
-    const int32_t scale = std::max(1, std::min((spec.width - 4 * border) / (4 * digits), (stateHeight - 4 * border) / 6));
-    const int32_t x0 = (spec.width - (4 * digits - 1) * scale) / 2;
+    const int32_t scale = std::max(1, std::min((layout.width - 4 * border) / (4 * digits), (stateHeight - 4 * border) / 6));
+    const int32_t x0 = (layout.width - (4 * digits - 1) * scale) / 2;
     const int32_t y0 = top + (stateHeight - 5 * scale) / 2;
     for (int32_t d = 0; d < digits; ++d)
       for (int32_t row = 0; row < 5; ++row)
@@ -199,14 +199,14 @@ int Pictures(const std::string& output) {
       << "#include \"product/ZSkinPictures.h\"\n\nnamespace {\n\n";
   std::vector<size_t> sizes;
   for (size_t i = 0; i < std::size(kPictures); ++i) {
-    const PictureSpec& spec = kPictures[i];
-    const Canvas canvas = Draw(spec);
+    const PictureLayout& layout = kPictures[i];
+    const Canvas canvas = Draw(layout);
     std::vector<uint8_t> bytes;
-    if (spec.type == 0) bytes = ZIMGWriter::Pixels(spec.width, spec.height, canvas.pixels.data());
-    else if (spec.type == 1) bytes = ZIMGWriter::JPEG(spec.width, spec.height, canvas.pixels.data(), 75);
-    else bytes = ZIMGWriter::JPEGWithAlpha(spec.width, spec.height, spec.frameHeight, canvas.pixels.data(), 75);
+    if (layout.type == 0) bytes = ZIMGWriter::Pixels(layout.width, layout.height, canvas.pixels.data());
+    else if (layout.type == 1) bytes = ZIMGWriter::JPEG(layout.width, layout.height, canvas.pixels.data(), 75);
+    else bytes = ZIMGWriter::JPEGWithAlpha(layout.width, layout.height, layout.frameHeight, canvas.pixels.data(), 75);
     sizes.push_back(bytes.size());
-    out << "// " << spec.name << "\nconst char kPicture" << i << "[] =\n";
+    out << "// " << layout.name << "\nconst char kPicture" << i << "[] =\n";
     WriteLiteral(out, bytes.data(), bytes.size());
     out << ";\n\n";
   }

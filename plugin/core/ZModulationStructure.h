@@ -1,4 +1,4 @@
-// ZModulationSource.h
+// ZModulationStructure.h
 //
 // What the plug-in core asks of each structure that drives parameters it addresses by
 // table index but stores by name: multiparameter lists, modulators, the parameter lock
@@ -7,7 +7,7 @@
 // them: listing their parameters when the table is built, looking their targets up again
 // after it was rebuilt, and telling whether a parameter is a target of any of them.
 //
-//   class Follower : public ZModulationSource {
+//   class Follower : public ZModulationStructure {
 //     void ResolveTargets() override { targets.ResolveTargets(); }
 //     bool HasTarget(const ZParameterBase* p) override { return targets.HasTarget(p); }
 //     ZModulationTargetList targets{plugin};
@@ -24,9 +24,9 @@ class ZAudioPlugin;
 class ZParameterBase;
 class ZString;
 
-class ZModulationSource {
+class ZModulationStructure {
 public:
-  virtual ~ZModulationSource() = default;
+  virtual ~ZModulationStructure() = default;
 
   // Looks every target up again by its stored name in its owner's table.
   virtual void ResolveTargets() = 0;

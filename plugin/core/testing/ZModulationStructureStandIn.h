@@ -1,22 +1,22 @@
-// ZModulationSourceStandIn.h
+// ZModulationStructureStandIn.h
 //
 // Test stand-ins for the plug-in's modulation structures: a list or modulator with
 // target links and, when named, one parameter of its own; and a controller with a single
 // stored name that resolves to -1 when empty or unknown.
 //
-//   ZModulationSourceStandIn lfo(plugin, "Rate");
+//   ZModulationStructureStandIn lfo(plugin, "Rate");
 //   lfo.targets.Add(ZString("Delay - Time"));
 //   plugin.ModulationSources(ZAudioPlugin::kModulators).Append(&lfo);
 #pragma once
 
 #include "plugin/core/ZAudioPlugin.h"
-#include "plugin/core/ZModulationSource.h"
+#include "plugin/core/ZModulationStructure.h"
 #include "plugin/core/ZModulationTargetList.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
-class ZModulationSourceStandIn : public ZModulationSource {
+class ZModulationStructureStandIn : public ZModulationStructure {
 public:
-  explicit ZModulationSourceStandIn(ZAudioPluginBase& owner, const char* parameterName = nullptr)
+  explicit ZModulationStructureStandIn(ZAudioPluginBase& owner, const char* parameterName = nullptr)
       : targets(owner), hasParameter_(parameterName != nullptr) {
     if (!hasParameter_) return;
     ZString name;
@@ -41,7 +41,7 @@ private:
   bool hasParameter_;
 };
 
-class ZControllerStandIn : public ZModulationSource {
+class ZControllerStandIn : public ZModulationStructure {
 public:
   ZControllerStandIn(ZAudioPluginBase& owner, const char* parameterName) : owner_(owner) {
     name.AssignAnsi(parameterName);

@@ -1,0 +1,188 @@
+// ZDelay.h
+//
+// The delay band core: a complete plug-in object running two delay taps over the
+// channels of one band. It is the catalogue's module "Delay" and, six times over, the
+// band cores of the multiband delay. Each tap has its level, time, offset, mode, shuffle,
+// freeze, silence and algorithm parameters and a tempo-sync block; the band has its dry
+// level, serial/parallel mode and a band-pass (input or feedback filter) with saturation.
+// All processing state lives in `ProcessState`.
+//
+//   ZDelay::RegisterModule();                      // start-up: catalogue id "Delay"
+//   ZDelay* delay = new ZDelay();                  // or CreateDelayModule(context)
+//   delay->PrepareParameters();                    // SetupParameters: 7 + 2 x 13 + sync
+//   delay->SetSampleRate(48000.0);
+//   delay->Setup();                                // ResetProcessing, ParametersChanged
+//   delay->Taps[1].Panel.SetOn(true);              // tap 2 on
+//
+// Threads: construction, parameter set-up, Setup (and with it ResetProcessing, which
+// reserves every delay line) and Store run on the building, GUI or state thread and
+// allocate. ParametersChanged and block processing run on the audio thread, one after the
+// other, and never allocate. SetDelayFromSync runs on whatever thread changed the switch
+// and touches no processing state.
+#pragma once
+
+#include "modules/delay/ZDelayProcessState.h"
+#include "modules/delay/ZParameterTimeLinear.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/engine/ZCreationContext.h"
+#include "plugin/modulation/ZTempoSync.h"
+#include "plugin/parameters/ZParameterFrequencyOff.h"
+#include "plugin/parameters/ZParameterPanel.h"
+#include "plugin/parameters/ZParameterPanorama.h"
+#include "plugin/parameters/ZParameterPercent.h"
+#include "plugin/parameters/ZParameterSelector.h"
+#include "plugin/parameters/ZParameterSwitch.h"
+#include "plugin/parameters/ZParameterTime.h"
+#include "plugin/parameters/ZParameterVolume.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class ZDelay : public ZAudioPlugin {
+public:
+  using ZProcessState = ZDelayProcessState;
+  static constexpr int32_t kTaps = 2;
+  // Option indexes of the selectors.
+  enum : int32_t { kParallel = 0, kSerial = 1 };
+  enum : int32_t { kInputFilter = 0, kFeedbackFilter = 1 };
+  enum : int32_t { kTape = 0, kModern = 1 };
+  enum : int32_t { kDefault = 0, kClassic = 1, kPingPong = 2 };
+  // The Delay parameter's range ends at 10 s; synced lengths are held to it too.
+  static constexpr double kMaxDelaySeconds = 10.0;
+
+  // One tap's parameter group.
+  class ZTap {
+  public:
+    ZTap();
+    ZTap(const ZTap&) = delete;
+    ZTap& operator=(const ZTap&) = delete;
+
+    ZParameterPanel Panel;          // "tap": its switch is the tap's on state
+    ZParameterVolumeGain Feedback;  // value v, loop gain v squared
+    ZParameterVolumeGain Gain;      // value v, echo gain v squared
+    ZParameterPanorama Panorama;
+    ZParameterTime Delay;           // seconds, fourth-root scale
+    ZParameterTimeLinear LeftOffset;
+    ZParameterTimeLinear RightOffset;
+    ZParameterSelector Mode;
+    ZParameterPercent Shuffle;      // -2 .. 2
+    ZParameterSwitch Freeze;
+    ZParameterSwitch Silence;
+    ZParameterSelector Algorithm;
+    ZParameterSwitch SyncToDelay;   // "X": writes the synced length into Delay
+  };
+
+  // The status that UpdateModulationState keeps for each parameter with a modulation
+  // block (Dry, MinFrequency, MaxFrequency, Resonance, Saturation, then per tap Feedback,
+  // Gain, Panorama, Delay).
+  struct ZModulationStatus {
+    double previous = 0.0;
+    double current = 0.0;
+    uint8_t changed = 0;
+    uint8_t modulated = 0;
+    uint8_t idle = 1;
+    uint8_t steady = 1;
+  };
+  static constexpr int32_t kModulatedParameters = 5 + 4 * kTaps;
+
+  // `creationId` is the id the object is created under: band cores of the multiband
+  // delay pass "ZDelayMB" (their Dry starts at 0). Identity "ZDelay", category "Delay".
+  explicit ZDelay(const ZString& creationId = ZString("ZDelay"));
+  ~ZDelay() override;
+
+  // Registers CreateDelayModule as the catalogue constructor "Delay". Start-up code of
+  // whatever links the delay calls it once.
+  static void RegisterModule();
+
+  // The parameters: the base's, 7 globals, 13 per tap, then each tap's sync block.
+  void SetupParameters() override;
+  // Sync rates; without ModulationFlag also the tap switches, offset lines and the
+  // band-pass. Audio thread (or the set-up); no allocation.
+  void ParametersChanged() override;
+  // The base's store; loading converts "parameterclassicmode", "parameterclassicmode1"
+  // and "parameterserialmode".
+  void Store(const ZXMLStoreContext& context) override;
+  // The base's reset, then ProcessState.Reset. Set-up thread; throws ZException when the
+  // line memory cannot be had.
+  void ResetProcessing() override;
+  // 2 x (both taps' main and shuffle lines of channel 0) + 8 samples.
+  int32_t GetSleepTail() override;
+  // One block: the dry signal, the input band-pass, then each tap that is on through the
+  // one kernel its options select. Blocks longer than the prepared tap-input buffers run in
+  // pieces. Audio thread; no allocation, no lock.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // The table index of the kernel tap `tap` ran in the last block, -1 when it ran none.
+  int32_t GetLastTapKernel(int32_t tap) const { return lastTapKernel_[tap]; }
+  // Samples the tap-input buffers hold per channel (longer blocks run in pieces).
+  int32_t GetTapInputCapacity() const { return tapInputCapacity_; }
+
+  // Engine support: constructs a ZProcessState in `memory` (when given) and returns its
+  // size; resets such a state with this delay's channel count and rate (true).
+  int32_t CreateProcessState(void* memory);
+  bool ResetProcessState(ZProcessState& state);
+  // Before a block: ParametersChanged when marked, then the modulation status of every
+  // parameter with a modulation block. Audio thread; no allocation.
+  void UpdateModulationState(int32_t ignored);
+  const ZModulationStatus& GetModulationStatus(int32_t i) const { return modulationStatus_[i]; }
+
+  // Tap `tap`'s tempo sync: option bits 2, 8 and 0x10, suffix "1" or "2", Setup with
+  // this delay, panel marks as the tap panel's. Part of SetupParameters.
+  void SetupTapSync(int32_t tap);
+  // Writes tap `tap`'s synced length into its Delay parameter (seconds, within 0 .. 10 s)
+  // and announces it. Without ModulationFlag the length is the one the audio thread last
+  // gave the tap's lines from the sync block; with it, the synced length is computed.
+  // Nothing when the tap is not synced, no usable tempo is known or the length is below
+  // 2. Any thread; reads only atomics and the parameters.
+  void SetDelayFromSync(int32_t tap);
+  // The block's length step of a tap: half the synced cycle (at most 10 s) while sync is
+  // on and gives at least 2 samples, else Delay x rate (below 2: 1); sets the lines
+  // (SetTapLength) and publishes the synced total for SetDelayFromSync. Returns the
+  // length. Audio thread; no allocation.
+  int32_t UpdateTapLength(int32_t tap);
+
+  // The host tempo in beats per minute (the outermost plug-in's transport): negative
+  // before any transport was seen.
+  double GetHostTempo() const;
+  bool HasModulationFlag() const { return (GetPluginFlags() & kModulationFlag) != 0; }
+
+  ZParameterSelector DelayMode;
+  ZParameterSelector FilterMode;
+  ZParameterVolumeGain Dry;
+  ZParameterFrequencyLowOff MinFrequency;
+  ZParameterFrequencyHighOff MaxFrequency;
+  ZParameterPercent Resonance;
+  ZParameterPercent Saturation;
+  ZTap Taps[kTaps];
+  ZTempoSync TapSync[kTaps];
+  ZProcessState ProcessState;
+
+private:
+  // Per-channel tap-input buffers for the block size the plug-in is prepared for.
+  void PrepareTapInputs();
+  void ProcessPiece(float** inputs, float** outputs, int32_t count);
+  void ProcessTap(int32_t t, float* const* inputs, float** outputs, int32_t count, double saturation,
+                  double saturationStep, bool saturated, bool ready);
+  void OnSetDelayBySync(const ZParameterEvent& event);
+  // The synced length in samples (half the cycle, at most 10 s) or 0 when the tap's sync
+  // gives none at this tempo.
+  int32_t SyncedTapLength(int32_t tap, double tempo) const;
+  ZValueParameter* ModulatedParameter(int32_t i);
+
+  // Per tap: the total line length the audio thread last set from the sync block (0 when
+  // the length came from Delay), and the tempo it used.
+  std::atomic<int32_t> syncedTotal_[kTaps] = {};
+  std::atomic<double> publishedTempo_{-1.0};
+  ZModulationStatus modulationStatus_[kModulatedParameters];
+  // The taps' input when it is filtered, or a copy when outputs overwrite the inputs.
+  std::vector<float> tapInputData_;
+  std::vector<float*> tapInputs_;
+  int32_t tapInputCapacity_ = 0;
+  // Channel lists of one piece of an over-long block.
+  std::vector<float*> pieceInputs_;
+  std::vector<float*> pieceOutputs_;
+  int32_t lastTapKernel_[kTaps] = {-1, -1};
+};
+
+// The catalogue constructor of "Delay": a new ZDelay marked as a hosted module.
+ZAudioPlugin* CreateDelayModule(const ZCreationContext& context);

@@ -1,0 +1,107 @@
+// What the delay does with its parameters outside the sample loops: the parameters-changed
+// hook (sync rates, tap switches, offsets, band-pass), the stored state with its retired
+// keys, the tap lengths of a block and "Set delay by sync".
+#include "modules/delay/ZDelay.h"
+
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/parameters/ZIntValue.h"
+
+#include <algorithm>
+#include <cmath>
+
+void ZDelay::ParametersChanged() {
+  for (ZTempoSync& sync : TapSync) sync.Update();
+  // The modulated block processor brings taps, offsets and band-pass up to date itself.
+  if (HasModulationFlag()) return;
+  ZProcessState& s = ProcessState;
+  s.UpdateTaps(*this);
+
+  const double r = Resonance.GetProcessing();
+  const double high = MaxFrequency.GetProcessing();
+  const double low = MinFrequency.GetProcessing();
+  const double fs = GetSampleRate();
+  // A frequency that is not a finite number switches its half off.
+  s.LowPassActive = (std::isfinite(high) && high <= 0.499 * fs && high <= 19999.0) ? 1 : 0;
+  s.HighPassActive = (std::isfinite(low) && low <= 0.499 * fs && low >= 21.0) ? 1 : 0;
+  const int32_t mode = FilterMode.Value().Get();
+  if (mode == kInputFilter) s.FilterInFeedback = 0;
+  else if (mode == kFeedbackFilter) s.FilterInFeedback = 1;
+  if (!s.LowPassActive && !s.HighPassActive) {
+    s.FilterInFeedback = 0;
+    return;
+  }
+  const double q = double(float(0.8 * r + 0.1));
+  if (s.LowPassActive) s.InputLowPass.Setup(ZBiquadFilter::kLowPass, high, fs, q, 0.0);
+  if (s.HighPassActive) s.InputHighPass.Setup(ZBiquadFilter::kHighPass, low, fs, q, 0.0);
+}
+
+void ZDelay::Store(const ZXMLStoreContext& context) {
+  ZAudioPlugin::Store(context);
+  if (context.IsSaving()) return;
+  ZXMLNode& node = *context.node;
+  // Retired keys of older states win over the current ones.
+  if (node.HasAttribute(ZHashedString("parameterclassicmode"))) {
+    Taps[0].Mode.Value().Set(node.GetCachedAttribute().GetInt32());
+    ZString text;
+    node.GetAttributeString(text, ZHashedString("parameterclassicmode1"), ZString());
+    Taps[1].Mode.Value().Set(ZIntValue::ParseInteger(text));
+  }
+  if (node.HasAttribute(ZHashedString("parameterserialmode")))
+    DelayMode.Value().Set(node.GetCachedAttribute().GetInt32());
+}
+
+int32_t ZDelay::SyncedTapLength(int32_t tap, double tempo) const {
+  const double rate = GetSampleRate();
+  const int32_t cycle = TapSync[tap].GetSamplesPerCycle(&tempo, rate);
+  if (cycle < 2) return 0;
+  // Half the cycle, held to the longest Delay the lines are reserved for.
+  const double longest = std::floor(kMaxDelaySeconds * rate);
+  return int32_t(std::min(double(cycle / 2), longest));
+}
+
+int32_t ZDelay::UpdateTapLength(int32_t tap) {
+  const double tempo = GetHostTempo();
+  publishedTempo_.store(tempo, std::memory_order_relaxed);
+  const int32_t synced = SyncedTapLength(tap, tempo);
+  int32_t length = synced;
+  if (length < 1) {
+    const double rate = GetSampleRate();
+    const double x = std::trunc(std::min(Taps[tap].Delay.GetProcessing(), kMaxDelaySeconds) * rate);
+    length = x >= 2.0 ? int32_t(x) : 1;
+  }
+  ProcessState.SetTapLength(*this, Taps[tap].Algorithm.Value().Get(), tap, length);
+  syncedTotal_[tap].store(synced >= 1 ? ProcessState.TotalTapLength(tap) : 0, std::memory_order_release);
+  return length;
+}
+
+void ZDelay::SetDelayFromSync(int32_t tap) {
+  const double rate = GetSampleRate();
+  if (!(rate >= 1.0)) return;
+  int64_t total;
+  if (HasModulationFlag()) {
+    // The length the modulated processor gives the lines, computed without touching them.
+    const int32_t length = SyncedTapLength(tap, publishedTempo_.load(std::memory_order_relaxed));
+    if (length < 2) return;
+    total = length;
+    const double q = Taps[tap].Shuffle.GetProcessing();
+    if (std::fabs(q) >= 1e-5) {
+      int32_t main, shuffle;
+      ZProcessState::ShuffleSplit(q, length, main, shuffle);
+      total = int64_t(main) + shuffle;
+    }
+  } else {
+    total = syncedTotal_[tap].load(std::memory_order_acquire);
+    if (total < 2) return;
+  }
+  ZValue& delay = Taps[tap].Delay.Value();
+  const double seconds = std::clamp(double(total) / rate, delay.GetMin(), delay.GetMax());
+  delay.Set(seconds);
+  Taps[tap].Delay.Changed(true, false, true);
+}
+
+void ZDelay::OnSetDelayBySync(const ZParameterEvent& event) {
+  for (int32_t t = 0; t < kTaps; ++t)
+    if (event.parameter == &Taps[t].SyncToDelay && Taps[t].SyncToDelay.IsOn()) SetDelayFromSync(t);
+}

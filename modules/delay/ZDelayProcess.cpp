@@ -1,0 +1,222 @@
+// The delay's block processor: the dry signal, the input band-pass, and per tap the length
+// update, the level ramps, the freeze and silence control and the one kernel the tap's
+// options select.
+#include "modules/delay/ZDelay.h"
+
+#include "modules/delay/ZDelayTapKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kMoving = 1e-10;
+constexpr int32_t kMinimumTapInput = 4096;
+
+// One biquad section over a block of floats, its history in four doubles; every output is
+// held within +-100000 (a result that is not a number gives +100000 and never reaches the
+// history). in and out may be the same buffer.
+void Biquad(const ZBiquadFilter& f, ZDelayFilterState& state, const float* in, float* out, int32_t count) {
+  double y1 = state.y1, x1 = state.x1, y2 = state.y2, x2 = state.x2;
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = in[i];
+    double y = f.B0 * x + f.C1 * y1 + f.B1 * x1 + f.C2 * y2 + f.B2 * x2;
+    y = y < 100000.0 ? y : 100000.0;
+    y = y > -100000.0 ? y : -100000.0;
+    out[i] = float(y);
+    y2 = y1;
+    x2 = x1;
+    y1 = y;
+    x1 = x;
+  }
+  state = {y1, x1, y2, x2};
+}
+
+// A level value's block ramp: from the previously applied value to the current one when
+// they differ by 1e-10 or more (which then becomes the applied value), else constant.
+struct Ramp {
+  double start;
+  double delta;
+  bool changed;
+};
+
+Ramp TakeRamp(ZValueParameter& parameter) {
+  const double current = parameter.GetProcessing();
+  const double previous = parameter.GetPrevious();
+  if (std::fabs(current - previous) >= kMoving) {
+    parameter.SetPrevious(current);
+    return {previous, current - previous, true};
+  }
+  return {current, 0.0, false};
+}
+
+// Fades the samples about to be read out over at most n samples and clears the rest of
+// the ring, so that the echo on its way dies within 10 ms when Silence comes on.
+void FadeAndClear(ZVariableDelayLine& line, int32_t n) {
+  const int32_t size = line.Size;
+  if (size <= 0 || !line.Buffer) return;
+  const int32_t mask = size - 1;
+  const int32_t r = line.ReadIndex;
+  const int32_t m = std::min(n, size);
+  for (int32_t i = 0; i < m; ++i) {
+    float& v = line.Buffer[(r + i) & mask];
+    v = v * float(1.0 - double(i) / double(m));
+  }
+  if (size > n)
+    for (int32_t i = m; i < size; ++i) line.Buffer[(r + i) & mask] = 0.0f;
+}
+
+} // namespace
+
+void ZDelay::PrepareTapInputs() {
+  const int32_t channels = std::max(GetChannelCount(), 0);
+  const int32_t longest = std::max({GetPreparedBlockSize(), GetMaxBlockSize(), GetCurrentMaxBlockSize(), 1}) *
+                          std::max(GetOversamplingFactor(), 1);
+  // Whole multiples of 8 floats keep every channel's buffer 32-byte aligned.
+  const int32_t capacity = (std::max(longest, kMinimumTapInput) + 7) & ~7;
+  tapInputData_.assign(size_t(channels) * size_t(capacity) + 8, 0.0f);
+  float* base = tapInputData_.data();
+  base += (8 - (reinterpret_cast<uintptr_t>(base) / sizeof(float)) % 8) % 8;
+  tapInputs_.resize(size_t(channels));
+  for (int32_t c = 0; c < channels; ++c) tapInputs_[size_t(c)] = base + size_t(c) * size_t(capacity);
+  pieceInputs_.assign(size_t(channels), nullptr);
+  pieceOutputs_.assign(size_t(channels), nullptr);
+  tapInputCapacity_ = capacity;
+}
+
+void ZDelay::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  const int32_t channels = GetChannelCount();
+  const int32_t capacity = tapInputCapacity_;
+  if (count <= capacity || channels <= 0 || pieceInputs_.size() < size_t(channels)) {
+    ProcessPiece(inputs, outputs, count);
+    return;
+  }
+  // Longer than the buffers were prepared for: consecutive pieces, each a block of its own.
+  for (int32_t done = 0; done < count; done += capacity) {
+    const int32_t length = std::min(capacity, count - done);
+    for (int32_t c = 0; c < channels; ++c) {
+      pieceInputs_[size_t(c)] = inputs[c] + done;
+      pieceOutputs_[size_t(c)] = outputs[c] + done;
+    }
+    ProcessPiece(pieceInputs_.data(), pieceOutputs_.data(), length);
+  }
+}
+
+void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
+  const int32_t channels = GetChannelCount();
+  ZProcessState& s = ProcessState;
+  // Lines, states and buffers are sized for this channel count (not before the first reset).
+  const bool ready = channels > 0 && s.GetChannelCount() == channels && tapInputs_.size() == size_t(channels) &&
+                     count <= tapInputCapacity_;
+
+  // The taps' input, taken before the dry signal can overwrite shared buffers.
+  float* const* tapInput = inputs;
+  if (ready && count > 0) {
+    if (!s.FilterInFeedback && (s.HighPassActive || s.LowPassActive)) {
+      for (int32_t c = 0; c < channels; ++c) {
+        const float* source = inputs[c];
+        float* buffer = tapInputs_[size_t(c)];
+        if (s.LowPassActive) {
+          Biquad(s.InputLowPass, s.LowPassStates[c], source, buffer, count);
+          source = buffer;
+        }
+        if (s.HighPassActive) Biquad(s.InputHighPass, s.HighPassStates[c], source, buffer, count);
+      }
+      tapInput = tapInputs_.data();
+    } else {
+      bool shared = false;
+      for (int32_t c = 0; c < channels && !shared; ++c)
+        for (int32_t d = 0; d < channels; ++d) shared = shared || inputs[c] == outputs[d];
+      if (shared) {
+        for (int32_t c = 0; c < channels; ++c)
+          std::memcpy(tapInputs_[size_t(c)], inputs[c], sizeof(float) * size_t(count));
+        tapInput = tapInputs_.data();
+      }
+    }
+  }
+
+  ApplyGain(Dry, inputs, outputs, count, 1.0, false);
+
+  // The saturation amount of the block, shared by both taps.
+  const double current = Saturation.GetProcessing();
+  const double previous = Saturation.GetPrevious();
+  double saturation = current, saturationStep = 0.0;
+  const bool moving = std::fabs(current - previous) >= kMoving;
+  if (moving) {
+    saturation = previous;
+    saturationStep = count > 0 ? (current - previous) / double(count) : 0.0;
+    Saturation.SetPrevious(current);
+  }
+  const bool saturated = moving || !(saturation <= 1e-8);
+
+  int32_t processed = 0;
+  for (int32_t t = 0; t < kTaps; ++t) {
+    lastTapKernel_[t] = -1;
+    if (!s.TapOn[t]) continue;
+    // Serial: the second processed tap delays the dry signal plus the first tap's echoes.
+    float* const* in = (DelayMode.Value().Get() != kParallel && processed > 0) ? outputs : tapInput;
+    ProcessTap(t, in, outputs, count, saturation, saturationStep, saturated, ready);
+    ++processed;
+  }
+}
+
+void ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, int32_t count, double saturation,
+                        double saturationStep, bool saturated, bool ready) {
+  ZProcessState& s = ProcessState;
+  ZTap& tap = Taps[t];
+  const double rate = GetSampleRate();
+  const int32_t channels = GetChannelCount();
+  UpdateTapLength(t);
+
+  const Ramp feedback = TakeRamp(tap.Feedback);
+  const Ramp panorama = TakeRamp(tap.Panorama);
+  const Ramp gain = TakeRamp(tap.Gain);
+  const double perSample = count > 0 ? 1.0 / double(count) : 0.0;
+
+  // Freeze: fade in from 0 when switched on (also when switched on again during a fade-out),
+  // fade out when switched off, inactive once the fade has come back to 0.
+  if (tap.Freeze.IsOn()) {
+    if (!s.FreezeActive[t]) {
+      s.FreezeActive[t] = 1;
+      s.FreezeFade[t] = 0.0f;
+      s.FreezeFadeStep[t] = float(100.0 / rate);
+    } else if (s.FreezeFadeStep[t] < 0.0f) {
+      s.FreezeFadeStep[t] = float(100.0 / rate);
+    }
+  } else if (s.FreezeActive[t]) {
+    if (double(s.FreezeFade[t]) - 1e-10 > 0.0) s.FreezeFadeStep[t] = float(-100.0 / rate);
+    else s.FreezeActive[t] = 0;
+  }
+
+  // Silence coming on: the echo on its way fades over at most 10 ms, the rest goes.
+  const bool silence = tap.Silence.IsOn();
+  if (silence && !s.SilenceWasOn[t] && ready) {
+    const int32_t fade = std::min(count, int32_t(std::rint(0.01 * rate)));
+    for (int32_t c = 0; c < channels; ++c) FadeAndClear(s.Lines[t][c], fade);
+  }
+  s.SilenceWasOn[t] = silence ? 1 : 0;
+
+  const double g0 = gain.start, f0 = feedback.start;
+  const double gainStep = ((g0 + gain.delta) * (g0 + gain.delta) - g0 * g0) * perSample;
+  const double feedbackStep = ((f0 + feedback.delta) * (f0 + feedback.delta) - f0 * f0) * perSample;
+
+  ZDelayTapOptions o;
+  o.smoothed = feedback.changed || panorama.changed || gain.changed;
+  o.mode = tap.Mode.Value().Get();
+  o.offsetA = s.OffsetLines[t][0].Length >= 1;
+  o.offsetB = s.OffsetLines[t][1].Length >= 1;
+  if (s.FilterInFeedback && s.HighPassActive) o.filter = s.LowPassActive ? o.kBandpass : o.kHighpass;
+  else if (s.FilterInFeedback && s.LowPassActive) o.filter = o.kLowpass;
+  else o.filter = o.kNoFilter;
+  o.saturation = saturated;
+  o.variant = silence ? o.kSilence : s.FreezeActive[t] ? o.kFreeze : o.kPlain;
+  o.modern = tap.Algorithm.Value().Get() != kTape;
+  const int32_t index = ZDelayTapKernels::Index(o);
+  const ZDelayTapKernel kernel = ZDelayTapKernels::Get(index);
+  if (!kernel) return;
+  lastTapKernel_[t] = index;
+  if (!ready) return;
+  kernel(*this, s, panorama.start, panorama.delta * perSample, g0 * g0, gainStep, saturation, saturationStep, f0 * f0,
+         feedbackStep, t, inputs, outputs, 0, count);
+}

@@ -1,0 +1,173 @@
+#include "modules/delay/ZDelayProcessState.h"
+
+#include "library/core/string/ZException.h"
+#include "modules/delay/ZDelay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The shuffle curve: the main line's share of twice the tap length.
+constexpr double kC0 = 0.49810248175;
+constexpr double kC1 = 0.184239104497;
+constexpr double kC2 = 0.000395986136018;
+constexpr double kC3 = -0.0148099425142;
+constexpr double kShuffleOff = 1e-5;
+
+// Empties a line: no length, storage (and reserve) kept.
+void Empty(ZVariableDelayLine& line) { line.SetLengthTape(0); }
+
+void SetLength(ZVariableDelayLine& line, int32_t algorithm, int32_t length) {
+  if (algorithm == ZDelay::kTape) line.SetLengthTape(length);
+  else line.SetLengthModern(length);
+}
+
+int32_t Samples(double seconds, double rate) {
+  const double x = std::rint(seconds * rate);
+  if (!(x > 0.0)) return 0;
+  return x >= double(INT32_MAX - 2) ? INT32_MAX - 2 : int32_t(x);
+}
+
+} // namespace
+
+ZDelayProcessState::ZDelayProcessState() { Saturator.Setup(0); }
+
+ZDelayProcessState::~ZDelayProcessState() {
+  for (int32_t t = kTaps - 1; t >= 0; --t) {
+    FreeLines(ShuffleLines[t]);
+    FreeLines(Lines[t]);
+  }
+}
+
+void ZDelayProcessState::FreeLines(LineArray& lines) {
+  for (ZVariableDelayLine& line : lines) line.~ZVariableDelayLine();
+  lines.Free();
+}
+
+void ZDelayProcessState::SizeLines(LineArray& lines, int32_t n) {
+  if (lines.Count() > n) {
+    for (int32_t i = n; i < lines.Count(); ++i) lines[i].~ZVariableDelayLine();
+    lines.SetCapacity(ZArrayStorage::ShrinkTarget(n, lines.Capacity(), LineArray::kThreshold));
+    return;
+  }
+  while (lines.Count() < n) lines.Emplace();
+}
+
+template <class Array>
+void ZDelayProcessState::SizeAndZero(Array& states, int32_t n) {
+  states.SetCount(n);
+  for (auto& state : states) state = typename Array::Element();
+}
+
+void ZDelayProcessState::Reset(ZDelay& owner) {
+  const int32_t n = std::max(owner.GetChannelCount(), 0);
+  const double rate = owner.GetSampleRate();
+  const int32_t transition = int32_t(std::rint(kTransitionSeconds * rate));
+
+  for (int32_t t = 0; t < kTaps; ++t) TapOn[t] = OffsetsSet[t] = 0;
+  Saturator.Setup(4, 0.0, true, false);
+  Saturator.EvenHarmonics = 0.7f;
+
+  try {
+    for (int32_t t = 0; t < kTaps; ++t) {
+      for (ZVariableDelayLine& line : OffsetLines[t]) {
+        Empty(line);
+        if (rate >= 1.0) line.Reserve(Samples(kOffsetReserveSeconds, rate) + 2);
+      }
+      SizeLines(Lines[t], n);
+      SizeLines(ShuffleLines[t], n);
+      SizeAndZero(SaturatorStates[t], n);
+      SizeAndZero(ShuffleSaturatorStates[t], n);
+    }
+    SizeAndZero(HighPassStates, n);
+    SizeAndZero(LowPassStates, n);
+    // The longest main or shuffle line: a 10 s tap split 3 : 1.
+    const int32_t longest = Samples(kLineReserveSeconds, rate) + 2;
+    for (int32_t t = 0; t < kTaps; ++t) {
+      SizeAndZero(FeedbackHighPassStates[t], n);
+      SizeAndZero(FeedbackLowPassStates[t], n);
+      SizeAndZero(ShuffleHighPassStates[t], n);
+      SizeAndZero(ShuffleLowPassStates[t], n);
+      for (int32_t c = 0; c < n; ++c) {
+        for (ZVariableDelayLine* line : {&Lines[t][c], &ShuffleLines[t][c]}) {
+          Empty(*line);
+          line->TransitionLength = transition;
+          if (rate >= 1.0) line->Reserve(longest);
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    throw ZException("Not enough memory for the delay lines.");
+  }
+  ChannelCount = n;
+}
+
+void ZDelayProcessState::UpdateTaps(ZDelay& owner) {
+  const int32_t n = owner.GetChannelCount();
+  const int32_t lines = std::min(n, ChannelCount);
+  auto emptyTap = [&](int32_t t) {
+    for (int32_t c = 0; c < lines; ++c) {
+      Empty(Lines[t][c]);
+      Empty(ShuffleLines[t][c]);
+    }
+  };
+  for (int32_t t = 0; t < kTaps; ++t) {
+    ZDelay::ZTap& tap = owner.Taps[t];
+    TapOn[t] = tap.Panel.IsOn() ? 1 : 0;
+    if (n < 1) continue;
+    if (!TapOn[t]) emptyTap(t);
+    if (n != 2) continue;
+    // A positive offset delays its own channel; a negative one delays the other.
+    const double rate = owner.GetSampleRate();
+    const double left = std::rint(tap.LeftOffset.GetProcessing() * rate);
+    const double right = std::rint(rate * tap.RightOffset.GetProcessing());
+    OffsetsSet[t] = 1;
+    const double leftLength = std::max(0.0, left + std::max(0.0, -right));
+    const double rightLength = std::max(0.0, right + std::max(0.0, -left));
+    auto toLength = [](double x) { return x >= double(INT32_MAX) ? INT32_MAX : int32_t(x); };
+    OffsetLines[t][0].SetLengthTape(toLength(leftLength));
+    OffsetLines[t][1].SetLengthTape(toLength(rightLength));
+  }
+}
+
+void ZDelayProcessState::ShuffleSplit(double q, int32_t length, int32_t& main, int32_t& shuffle) {
+  const int64_t total = 2 * int64_t(length);
+  const double s = (kC1 * q + kC0) + (kC3 * q + kC2) * (q * q);
+  const double b = std::rint(s * double(total));
+  int64_t first = b >= double(INT32_MAX) ? INT32_MAX : b <= double(INT32_MIN) ? INT32_MIN : int64_t(b);
+  if (first < 2) first = 1;
+  int64_t second = total - first;
+  if (second < 2) second = 1;
+  main = int32_t(first);
+  shuffle = int32_t(std::min<int64_t>(second, INT32_MAX));
+}
+
+void ZDelayProcessState::SetTapLength(ZDelay& owner, int32_t algorithm, int32_t tap, int32_t length) {
+  const double q = owner.Taps[tap].Shuffle.GetProcessing();
+  const int32_t n = std::min(owner.GetChannelCount(), ChannelCount);
+  if (!(std::fabs(q) >= kShuffleOff)) {
+    ShuffleActive[tap] = 0;
+    if (n < 1) return;
+    const int32_t len = length < 2 ? 1 : length;
+    for (int32_t c = 0; c < n; ++c) SetLength(Lines[tap][c], algorithm, len);
+    return;
+  }
+  ShuffleActive[tap] = 1;
+  if (n < 1) return;
+  int32_t main, shuffle;
+  ShuffleSplit(q, length, main, shuffle);
+  for (int32_t c = 0; c < n; ++c) {
+    SetLength(Lines[tap][c], algorithm, main);
+    SetLength(ShuffleLines[tap][c], algorithm, shuffle);
+  }
+}
+
+int32_t ZDelayProcessState::TotalTapLength(int32_t tap) const {
+  int64_t total = 0;
+  if (Lines[tap].Count() > 0) total += Lines[tap][0].Length;
+  if (ShuffleActive[tap] && ShuffleLines[tap].Count() > 0) total += ShuffleLines[tap][0].Length;
+  return total > INT32_MAX ? INT32_MAX : int32_t(total);
+}

@@ -1,0 +1,123 @@
+// ZDelayProcessState.h
+//
+// Everything the delay processes with, in one object apart from its parameters: per tap
+// the main and shuffle lines (one per channel), the left and right offset lines, the
+// filter and saturator histories of the feedback path, the freeze and silence state and
+// the tap switches; the input band-pass sections with their histories and flags. The
+// delay owns one (ZDelay::ProcessState) and an engine may build further copies in its
+// own memory. The tap kernels work on it directly.
+//
+//   ZDelay::ZProcessState& s = delay.ProcessState;
+//   s.Reset(delay);                           // set-up: sized, reserved, emptied
+//   s.SetTapLength(delay, ZDelay::kTape, 0, 4800);
+//   s.Lines[0][0].Length;                     // 4800
+//
+// Threads: Reset runs at set-up (it allocates and may throw ZException); UpdateTaps and
+// SetTapLength run on the audio thread between blocks and never allocate once Reset has
+// reserved the lines. The object takes no lock.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+#include "library/dsp/ZBiquadFilter.h"
+#include "library/dsp/ZSaturator.h"
+#include "library/dsp/ZVariableDelayLine.h"
+
+#include <cstdint>
+
+class ZDelay;
+
+// The history of one filter section for one channel, as the kernels run it:
+// y = B0·x + B1·x1 + B2·x2 + C1·y1 + C2·y2.
+struct ZDelayFilterState {
+  double y1 = 0.0;
+  double x1 = 0.0;
+  double y2 = 0.0;
+  double x2 = 0.0;
+};
+
+class ZDelayProcessState {
+public:
+  static constexpr int32_t kTaps = 2;
+  // Longest offset the reserve covers, in seconds (the offsets' range is -0.1 .. 0.1 s,
+  // and a negative offset of one side adds to the other's).
+  static constexpr double kOffsetReserveSeconds = 0.2;
+  // Longest line the reserve covers, in seconds: a 10 s tap split about 3 : 1 by Shuffle
+  // (the shuffle curve gives the longer line at most 0.750312 of twice the tap length).
+  static constexpr double kLineReserveSeconds = 0.7504 * 2.0 * 10.0;
+  // The Modern crossfade after a reset, in seconds.
+  static constexpr double kTransitionSeconds = 0.05;
+
+  using LineArray = ZInlineArray<ZVariableDelayLine, 2>;
+  using FilterStateArray = ZInlineArray<ZDelayFilterState, 2, ZArrayHeap::kAligned>;
+  using SaturatorStateArray = ZInlineArray<ZSaturatorState, 2, ZArrayHeap::kAligned>;
+
+  // Empty: no lines, no states, offset lines new, saturator type 0 at amount 0.
+  ZDelayProcessState();
+  virtual ~ZDelayProcessState();
+  ZDelayProcessState(const ZDelayProcessState&) = delete;
+  ZDelayProcessState& operator=(const ZDelayProcessState&) = delete;
+  // The processing-state base's second operation; nothing to do.
+  virtual void Refresh() {}
+
+  // Sizes every array to the owner's channel count, reserves every line for the longest
+  // length the parameters allow at the owner's rate, empties the lines (Modern crossfade
+  // rint(0.05 x rate) for main and shuffle lines), zeroes the histories, sets the
+  // saturator up (tanh, EvenHarmonics 0.7) and clears TapOn and OffsetsSet. Freeze and
+  // silence fields stay. Set-up thread; throws ZException when memory cannot be had.
+  void Reset(ZDelay& owner);
+  // Copies the tap switches, empties the lines of a tap that is off (storage kept) and,
+  // for two channels, sets the offset lines from the taps' offsets. Audio thread between
+  // blocks; no allocation.
+  void UpdateTaps(ZDelay& owner);
+  // Gives tap `tap`'s main lines (and, while its Shuffle is active, its shuffle lines) the
+  // length `length` (below 2: 1), split by the Shuffle curve; Tape or Modern setters by
+  // `algorithm`. Audio thread; no allocation inside the reserve.
+  void SetTapLength(ZDelay& owner, int32_t algorithm, int32_t tap, int32_t length);
+
+  // Channel 0's main line plus, while Shuffle is active, its shuffle line: the length the
+  // tap's echoes take together. 0 without lines.
+  int32_t TotalTapLength(int32_t tap) const;
+  // The channel count the arrays were last sized for.
+  int32_t GetChannelCount() const { return ChannelCount; }
+
+  // The split of a shuffled tap of length L: the main line's share b = rint(s(q) x 2L)
+  // (below 2: 1), the shuffle line's a = 2L - b (below 2: 1).
+  static void ShuffleSplit(double q, int32_t length, int32_t& main, int32_t& shuffle);
+
+  uint8_t TapOn[kTaps] = {};
+  uint8_t OffsetsSet[kTaps] = {};
+  uint8_t ShuffleActive[kTaps] = {};
+  LineArray Lines[kTaps];
+  LineArray ShuffleLines[kTaps];
+  // Per tap: the left (0) and right (1) offset line.
+  ZVariableDelayLine OffsetLines[kTaps][2];
+  ZBiquadFilter InputHighPass;
+  ZBiquadFilter InputLowPass;
+  uint8_t HighPassActive = 0;
+  uint8_t LowPassActive = 0;
+  uint8_t FilterInFeedback = 0;
+  // The input band-pass's histories.
+  FilterStateArray HighPassStates;
+  FilterStateArray LowPassStates;
+  // The feedback filter's histories, per tap, for values written into the main lines and
+  // into the shuffle lines.
+  FilterStateArray FeedbackHighPassStates[kTaps];
+  FilterStateArray FeedbackLowPassStates[kTaps];
+  FilterStateArray ShuffleHighPassStates[kTaps];
+  FilterStateArray ShuffleLowPassStates[kTaps];
+  uint8_t FreezeActive[kTaps] = {};
+  uint8_t SilenceWasOn[kTaps] = {};
+  float FreezeFade[kTaps] = {};
+  float FreezeFadeStep[kTaps] = {};
+  ZSaturator Saturator;
+  SaturatorStateArray SaturatorStates[kTaps];
+  SaturatorStateArray ShuffleSaturatorStates[kTaps];
+  int32_t ChannelCount = 0;
+
+private:
+  // Lines to exactly n (new lines empty; lines beyond n freed and dropped).
+  static void SizeLines(LineArray& lines, int32_t n);
+  template <class Array>
+  static void SizeAndZero(Array& states, int32_t n);
+  static void FreeLines(LineArray& lines);
+};

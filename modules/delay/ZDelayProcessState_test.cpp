@@ -1,0 +1,237 @@
+#include "modules/delay/ZDelayProcessState.h"
+
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "modules/delay/ZDelay.h"
+#include "modules/delay/testing/ZDelayTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using State = ZDelay::ZProcessState;
+
+TEST(ZDelayTapLength, ShuffleSplitsTwiceTheLengthBetweenMainAndShuffleLines) {
+  struct Case {
+    double shuffle;
+    int32_t length;
+    int32_t main, second;  // second -1: the shuffle lines keep what they had
+    bool active;
+  };
+  const Case cases[] = {
+      {0.5, 1000, 1177, 823, true},   {-1.0, 1000, 658, 1342, true}, {1.0, 1000, 1336, 664, true},
+      {2.0, 1000, 1499, 501, true},   {-2.0, 1000, 499, 1501, true}, {0.0, 1000, 1000, -1, false},
+      {0.0, 0, 1, -1, false},         {0.0, -5, 1, -1, false},       {0.5, 1, 1, 1, true},
+      {0.00001, 1000, 996, 1004, true}, {0.0000099, 1000, 1000, -1, false}, {-0.00001, 1000, 996, 1004, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shuffle);
+    SCOPED_TRACE(c.length);
+    ZDelayTestRig rig;
+    State& s = rig->ProcessState;
+    s.ShuffleLines[0][0].SetLengthTape(77);
+    s.ShuffleLines[0][1].SetLengthTape(77);
+    ZDelayTestRig::Set(rig->Taps[0].Shuffle, c.shuffle);
+    s.SetTapLength(*rig, ZDelay::kTape, 0, c.length);
+    EXPECT_EQ(s.ShuffleActive[0], c.active ? 1 : 0);
+    for (int32_t ch = 0; ch < 2; ++ch) {
+      EXPECT_EQ(s.Lines[0][ch].Length, c.main);
+      EXPECT_EQ(s.ShuffleLines[0][ch].Length, c.second < 0 ? 77 : c.second);
+    }
+    EXPECT_EQ(s.Lines[1][0].Length, 0);  // the other tap untouched
+  }
+}
+
+TEST(ZDelayTapLength, AlgorithmPicksTheSetter) {
+  ZDelayTestRig rig;
+  State& s = rig->ProcessState;
+  s.SetTapLength(*rig, ZDelay::kModern, 1, 500);
+  EXPECT_EQ(s.Lines[1][0].Mode, ZVariableDelayLine::kModern);
+  s.SetTapLength(*rig, ZDelay::kTape, 1, 500);
+  EXPECT_EQ(s.Lines[1][0].Mode, ZVariableDelayLine::kTape);
+}
+
+TEST(ZDelayTapLength, WithoutChannelsOnlyTheFlagChanges) {
+  ZDelay delay;  // never reset: no lines
+  delay.PrepareParameters();
+  ZDelayTestRig::Set(delay.Taps[0].Shuffle, 1.0);
+  delay.ProcessState.SetTapLength(delay, ZDelay::kTape, 0, 1000);
+  EXPECT_EQ(delay.ProcessState.ShuffleActive[0], 1);
+  EXPECT_EQ(delay.ProcessState.Lines[0].Count(), 0);
+}
+
+TEST(ZDelayUpdateTaps, StereoOffsetsDelayTheirOwnSideOrTheOther) {
+  struct Case {
+    double left, right;
+    int32_t leftLine, rightLine;
+  };
+  const Case cases[] = {{0.002, -0.001, 132, 0}, {0.001, 0.0, 44, 0},   {-0.001, 0.0, 0, 44},
+                        {-0.001, 0.002, 0, 132}, {0.0, 0.0, 0, 0},      {0.1, -0.1, 8820, 0},
+                        {std::nan(""), 0.001, 0, 44}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    ZDelayTestRig rig(44100.0);
+    ZDelayTestRig::Set(rig->Taps[1].LeftOffset, c.left);
+    rig->Taps[1].LeftOffset.GetProcessingStorage().Write(c.left);
+    ZDelayTestRig::Set(rig->Taps[1].RightOffset, c.right);
+    rig->ProcessState.UpdateTaps(*rig);
+    EXPECT_EQ(rig->ProcessState.OffsetsSet[1], 1);
+    EXPECT_EQ(rig->ProcessState.OffsetLines[1][0].Length, c.leftLine);
+    EXPECT_EQ(rig->ProcessState.OffsetLines[1][1].Length, c.rightLine);
+  }
+}
+
+TEST(ZDelayUpdateTaps, OffsetsActOnStereoOnly) {
+  for (int32_t channels : {1, 6}) {
+    ZDelayTestRig rig(44100.0, channels);
+    ZDelayTestRig::Set(rig->Taps[0].LeftOffset, 0.002);
+    rig->ProcessState.OffsetLines[0][1].SetLengthTape(5);
+    rig->ProcessState.UpdateTaps(*rig);
+    EXPECT_EQ(rig->ProcessState.OffsetsSet[0], 0) << channels;
+    EXPECT_EQ(rig->ProcessState.OffsetLines[0][0].Length, 0) << channels;
+    EXPECT_EQ(rig->ProcessState.OffsetLines[0][1].Length, 5) << channels;
+  }
+}
+
+TEST(ZDelayUpdateTaps, ATapSwitchedOffIsEmptiedButKeepsItsStorage) {
+  for (int32_t channels : {2, 3}) {
+    ZDelayTestRig rig(44100.0, channels);
+    State& s = rig->ProcessState;
+    ZDelayTestRig::Set(rig->Taps[0].Shuffle, 0.5);
+    s.SetTapLength(*rig, ZDelay::kTape, 0, 3000);
+    const float* storage = s.Lines[0][channels - 1].Buffer;
+    ASSERT_NE(storage, nullptr);
+    rig->Taps[0].Panel.SetOn(false);
+    s.UpdateTaps(*rig);
+    EXPECT_EQ(s.TapOn[0], 0);
+    for (int32_t c = 0; c < channels; ++c) {
+      EXPECT_EQ(s.Lines[0][c].Length, 0);
+      EXPECT_EQ(s.ShuffleLines[0][c].Length, 0);
+    }
+    EXPECT_EQ(s.Lines[0][channels - 1].Buffer, storage);
+    rig->Taps[1].Panel.SetOn(true);
+    s.UpdateTaps(*rig);
+    EXPECT_EQ(s.TapOn[1], 1);
+  }
+}
+
+TEST(ZDelayReset, SizesEmptiesAndKeepsFreezeAndSilence) {
+  ZDelayTestRig rig(96000.0);
+  State& s = rig->ProcessState;
+  s.SetTapLength(*rig, ZDelay::kModern, 0, 4000);
+  s.FeedbackLowPassStates[1][1].y1 = 3.0;
+  s.SaturatorStates[0][0].LastRatio = 2.0;
+  s.FreezeActive[1] = 1;
+  s.FreezeFade[1] = 0.5f;
+  s.FreezeFadeStep[1] = -0.25f;
+  s.SilenceWasOn[0] = 1;
+  rig->ProcessState.OffsetLines[0][0].SetLengthTape(10);
+  rig->ResetProcessing();
+  for (int32_t t = 0; t < 2; ++t) {
+    EXPECT_EQ(s.TapOn[t], 0);
+    EXPECT_EQ(s.OffsetsSet[t], 0);
+    for (auto* lines : {&s.Lines[t], &s.ShuffleLines[t]}) {
+      ASSERT_EQ(lines->Count(), 2);
+      for (const ZVariableDelayLine& line : *lines) {
+        EXPECT_EQ(line.Length, 0);
+        EXPECT_EQ(line.TransitionLength, 4800);
+      }
+    }
+    for (auto* a : {&s.FeedbackHighPassStates[t], &s.FeedbackLowPassStates[t], &s.ShuffleHighPassStates[t],
+                    &s.ShuffleLowPassStates[t]}) {
+      ASSERT_EQ(a->Count(), 2);
+      for (const ZDelayFilterState& f : *a) EXPECT_EQ(f.y1, 0.0);
+    }
+    EXPECT_EQ(s.SaturatorStates[t].Count(), 2);
+    EXPECT_EQ(s.ShuffleSaturatorStates[t].Count(), 2);
+    EXPECT_EQ(s.OffsetLines[t][0].Length, 0);
+    EXPECT_EQ(s.OffsetLines[t][0].TransitionLength, 1024);
+  }
+  EXPECT_EQ(s.SaturatorStates[0][0].LastRatio, 0.0);
+  EXPECT_EQ(s.HighPassStates.Count(), 2);
+  EXPECT_EQ(s.LowPassStates.Count(), 2);
+  EXPECT_EQ(s.FreezeActive[1], 1);
+  EXPECT_EQ(s.FreezeFade[1], 0.5f);
+  EXPECT_EQ(s.FreezeFadeStep[1], -0.25f);
+  EXPECT_EQ(s.SilenceWasOn[0], 1);
+  EXPECT_EQ(s.Saturator.Type, 4);
+  EXPECT_EQ(s.Saturator.EvenHarmonics, 0.7f);
+
+  ZDelayTestRig low(22050.0);
+  EXPECT_EQ(low->ProcessState.Lines[1][1].TransitionLength, 1102);  // 1102.5, half to even
+}
+
+TEST(ZDelayReset, FewerChannelsMoveTheStorageBackInside) {
+  ZDelayTestRig rig(48000.0, 6);
+  State& s = rig->ProcessState;
+  EXPECT_EQ(s.Lines[0].Count(), 6);
+  EXPECT_EQ(s.Lines[0].Capacity(), 8);
+  EXPECT_FALSE(s.Lines[0].IsInline());
+  rig.SetChannels(2);
+  for (int32_t t = 0; t < 2; ++t) {
+    for (auto* lines : {&s.Lines[t], &s.ShuffleLines[t]}) {
+      EXPECT_EQ(lines->Count(), 2);
+      EXPECT_EQ(lines->Capacity(), 2);
+      EXPECT_TRUE(lines->IsInline());
+    }
+    EXPECT_TRUE(s.FeedbackHighPassStates[t].IsInline());
+  }
+  EXPECT_TRUE(s.HighPassStates.IsInline());
+}
+
+TEST(ZDelayReset, ReservesEveryLineForTheLongestLength) {
+  ZDelayTestRig rig(48000.0);
+  const State& s = rig->ProcessState;
+  for (int32_t t = 0; t < 2; ++t) {
+    EXPECT_GE(s.Lines[t][0].MaxLength(), 720000);
+    EXPECT_GE(s.ShuffleLines[t][1].MaxLength(), 720000);
+    EXPECT_GE(s.OffsetLines[t][0].MaxLength(), 9600);
+  }
+}
+
+TEST(ZDelayReset, LineChangesAfterTheResetNeverAllocate) {
+  ZDelayTestRig rig(48000.0);
+  ZDelay& d = *rig;
+  State& s = d.ProcessState;
+  ZDelayTestRig::Set(d.Taps[0].Shuffle, -2.0);
+  ZDelayTestRig::Set(d.Taps[0].LeftOffset, 0.1);
+  ZDelayTestRig::Set(d.Taps[0].RightOffset, -0.1);
+  ZAllocationCounter counter;
+  for (int32_t length : {480000, 10, 480000, 3}) {
+    s.SetTapLength(d, ZDelay::kTape, 0, length);
+    s.SetTapLength(d, ZDelay::kModern, 1, length);
+    s.UpdateTaps(d);
+    d.Taps[0].Panel.SetOn(!d.Taps[0].Panel.IsOn());
+  }
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(s.OffsetLines[0][0].Length, 9600);
+}
+
+TEST(ZDelaySilenceTail, TwiceTheLinesPlusEight) {
+  ZDelayTestRig rig;
+  ZDelay& d = *rig;
+  EXPECT_EQ(d.GetSleepTail(), 8);
+  d.ProcessState.SetTapLength(d, ZDelay::kTape, 0, 750);
+  d.ProcessState.SetTapLength(d, ZDelay::kTape, 1, 250);
+  EXPECT_EQ(d.GetSleepTail(), 2008);
+  ZDelayTestRig::Set(d.Taps[0].Shuffle, 0.5);
+  d.ProcessState.SetTapLength(d, ZDelay::kTape, 0, 600);
+  d.ProcessState.Lines[1][0].SetLengthTape(0);
+  EXPECT_EQ(d.GetSleepTail(), 2408);
+}
+
+TEST(ZDelayProcessStateCopies, MadeInCallerMemoryAndResetLikeTheOwn) {
+  ZDelayTestRig rig(44100.0);
+  EXPECT_EQ(rig->CreateProcessState(nullptr), int32_t(sizeof(State)));
+  alignas(State) unsigned char memory[sizeof(State)];
+  ASSERT_EQ(rig->CreateProcessState(memory), int32_t(sizeof(State)));
+  State& copy = *reinterpret_cast<State*>(memory);
+  EXPECT_EQ(copy.Lines[0].Count(), 0);
+  EXPECT_TRUE(rig->ResetProcessState(copy));
+  EXPECT_EQ(copy.Lines[1].Count(), 2);
+  EXPECT_EQ(copy.Lines[1][0].TransitionLength, 2205);
+  copy.~State();
+}
+
+} // namespace

@@ -1,0 +1,377 @@
+#include "modules/delay/ZDelay.h"
+
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "modules/delay/ZDelayTapKernels.h"
+#include "modules/delay/testing/ZDelayTapReference.h"
+#include "modules/delay/testing/ZDelayTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using State = ZDelay::ZProcessState;
+namespace K = ZDelayTapKernels;
+
+// Channel buffers of a run, input and output apart or shared.
+struct Signal {
+  Signal(int32_t channels, int32_t frames) : data(size_t(channels) * 2, std::vector<float>(size_t(frames))) {}
+  void Noise(uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (size_t c = 0; c < data.size() / 2; ++c)
+      for (float& v : data[c]) v = sample(random);
+  }
+  float* In(int32_t c) { return data[size_t(c)].data(); }
+  float* Out(int32_t c) { return data[data.size() / 2 + size_t(c)].data(); }
+  std::vector<std::vector<float>> data;
+};
+
+// Runs `frames` samples through the delay in host blocks of `block`, apart or in place.
+void Feed(ZDelay& d, Signal& signal, int32_t from, int32_t frames, int32_t block, bool inPlace = false) {
+  const int32_t channels = d.GetChannelCount();
+  std::vector<float*> in(size_t(channels), nullptr), out(size_t(channels), nullptr);
+  for (int32_t done = from; done < from + frames; done += block) {
+    const int32_t n = std::min(block, from + frames - done);
+    for (int32_t c = 0; c < channels; ++c) {
+      out[size_t(c)] = signal.Out(c) + done;
+      in[size_t(c)] = inPlace ? out[size_t(c)] : signal.In(c) + done;
+      if (inPlace) std::memcpy(out[size_t(c)], signal.In(c) + done, sizeof(float) * size_t(n));
+    }
+    d.ProcessBasicPlugin(in.data(), out.data(), n);
+  }
+}
+
+// A value already applied by earlier blocks: no ramp in the next one.
+template <class P>
+void SetSteady(P& parameter, double x) {
+  ZDelayTestRig::Set(parameter, x);
+  parameter.SetPrevious(x);
+}
+
+std::string KernelName(const ZDelay& d, int32_t tap) { return K::Name(d.GetLastTapKernel(tap)); }
+
+TEST(ZDelayProcess, HostBlockSizeDoesNotChangeTheResult) {
+  // 28672 is a multiple of 7, 64 and 4096: the delay change lands on a block border in
+  // every run, and its glide, the Modern crossfade and the freeze fade cross many borders.
+  constexpr int32_t kHalf = 28672;
+  std::vector<float> reference[2];
+  for (int32_t block : {4096, 1, 7, 64}) {
+    SCOPED_TRACE(block);
+    ZDelayTestRig rig(48000.0, 2);
+    ZDelay& d = *rig;
+    d.Taps[1].Panel.SetOn(true);
+    ZDelayTestRig::Set(d.Taps[0].Delay, 0.1);
+    ZDelayTestRig::Set(d.Taps[0].Shuffle, 0.5);
+    ZDelayTestRig::Set(d.Taps[1].Delay, 0.05);
+    d.Taps[1].Algorithm.Value().Set(ZDelay::kModern);
+    d.Taps[1].Mode.Value().Set(ZDelay::kPingPong);
+    d.Taps[0].Freeze.SetOn(true);
+    ZDelayTestRig::Set(d.Taps[0].LeftOffset, 0.001);
+    ZDelayTestRig::Set(d.Saturation, 0.3);
+    ZDelayTestRig::Set(d.MinFrequency, 200.0);
+    ZDelayTestRig::Set(d.MaxFrequency, 5000.0);
+    d.FilterMode.Value().Set(ZDelay::kFeedbackFilter);
+    d.ParametersChanged();
+    Signal signal(2, 2 * kHalf);
+    signal.Noise(5);
+    Feed(d, signal, 0, 100, 100);  // the first block takes every ramp to its value
+    Feed(d, signal, 100, kHalf - 100, block);
+    ZDelayTestRig::Set(d.Taps[0].Delay, 0.125);
+    ZDelayTestRig::Set(d.Taps[1].Delay, 0.07);
+    d.Taps[0].Freeze.SetOn(false);
+    Feed(d, signal, kHalf, kHalf, block);
+    for (int32_t c = 0; c < 2; ++c) {
+      std::vector<float> out(signal.Out(c), signal.Out(c) + 2 * kHalf);
+      if (reference[c].empty()) reference[c] = out;
+      else EXPECT_EQ(std::memcmp(out.data(), reference[c].data(), sizeof(float) * out.size()), 0) << c;
+    }
+  }
+}
+
+TEST(ZDelayProcess, KernelSelection) {
+  ZDelayTestRig rig(48000.0, 2);
+  ZDelay& d = *rig;
+  Signal signal(2, 64);
+  Feed(d, signal, 0, 64, 64);
+  EXPECT_EQ(KernelName(d, 0), "ZDelay::ProcessTap_Steady_Classic_A0B0_NoFilter_NoSaturation");  // the defaults
+  EXPECT_EQ(d.GetLastTapKernel(1), -1);                                                        // tap 2 off
+
+  d.Taps[0].Mode.Value().Set(ZDelay::kDefault);
+  d.FilterMode.Value().Set(ZDelay::kFeedbackFilter);
+  ZDelayTestRig::Set(d.MaxFrequency, 5000.0);
+  ZDelayTestRig::Set(d.Saturation, 0.3);
+  d.Saturation.SetPrevious(0.0);
+  d.Taps[0].Algorithm.Value().Set(ZDelay::kModern);
+  d.Taps[0].Freeze.SetOn(true);
+  d.ParametersChanged();
+  Feed(d, signal, 0, 64, 64);  // the saturation glides in this block
+  Feed(d, signal, 0, 64, 64);
+  EXPECT_EQ(KernelName(d, 0), "ZDelay::ProcessTap_Steady_Default_A0B0_Lowpass_Saturation_Freeze_Modern");
+  d.Taps[0].Silence.SetOn(true);  // Silence beats Freeze
+  Feed(d, signal, 0, 64, 64);
+  EXPECT_EQ(KernelName(d, 0), "ZDelay::ProcessTap_Steady_Default_A0B0_Lowpass_Saturation_Silence_Modern");
+  d.FilterMode.Value().Set(ZDelay::kInputFilter);
+  d.ParametersChanged();
+  Feed(d, signal, 0, 64, 64);
+  EXPECT_EQ(KernelName(d, 0), "ZDelay::ProcessTap_Steady_Default_A0B0_NoFilter_Saturation_Silence_Modern");
+
+  ZDelayTestRig::Set(d.Saturation, 1e-8);
+  d.Saturation.SetPrevious(0.3);
+  Feed(d, signal, 0, 64, 64);  // gliding down: with saturation
+  EXPECT_EQ(KernelName(d, 0), "ZDelay::ProcessTap_Steady_Default_A0B0_NoFilter_Saturation_Silence_Modern");
+  Feed(d, signal, 0, 64, 64);  // 1e-8, steady: none
+  EXPECT_EQ(KernelName(d, 0), "ZDelay::ProcessTap_Steady_Default_A0B0_NoFilter_NoSaturation_Silence_Modern");
+  ZDelayTestRig::Set(d.Saturation, 0.0);
+  Feed(d, signal, 0, 64, 64);
+  Feed(d, signal, 0, 64, 64);
+  d.Saturation.SetPrevious(1e-9);  // 0, gliding: with saturation
+  Feed(d, signal, 0, 64, 64);
+  EXPECT_EQ(KernelName(d, 0), "ZDelay::ProcessTap_Steady_Default_A0B0_NoFilter_Saturation_Silence_Modern");
+}
+
+TEST(ZDelayProcess, LevelChangesRampTheSquaresOverTheBlock) {
+  // Two delays in the same state: one processes, the other runs the reference with the
+  // arguments the block must pass (Feedback 0.3 to 0.5 over 64 samples: smoothed, squared
+  // start 0.09, step 0.0025).
+  ZDelayTestRig a(48000.0, 1), b(48000.0, 1);
+  Signal sa(1, 256), sb(1, 256);
+  sa.Noise(3);
+  sb.Noise(3);
+  for (ZDelayTestRig* rig : {&a, &b}) {
+    ZDelayTestRig::Set((*rig)->Dry, 0.0);
+    ZDelayTestRig::Set((*rig)->Taps[0].Delay, 10.0 / 48000.0);
+    ZDelayTestRig::Set((*rig)->Taps[0].Feedback, 0.3);
+    Feed(**rig, rig == &a ? sa : sb, 0, 128, 64);
+    ZDelayTestRig::Set((*rig)->Taps[0].Feedback, 0.5);
+    (*rig)->Taps[0].Feedback.SetPrevious(0.3);  // applied so far
+  }
+  Feed(*a, sa, 128, 64, 64);
+  EXPECT_EQ(KernelName(*a, 0), "ZDelay::ProcessTap_Smoothed_Classic_A0B0_NoFilter_NoSaturation");
+  EXPECT_EQ(a->Taps[0].Feedback.GetPrevious(), 0.5);
+  ZDelayTapOptions o = K::Options(a->GetLastTapKernel(0));
+  float* in[1] = {sb.In(0) + 128};
+  float* out[1] = {sb.Out(0) + 128};
+  b->UpdateTapLength(0);
+  std::memset(out[0], 0, sizeof(float) * 64);
+  const double g = b->Taps[0].Gain.GetProcessing();
+  ZDelayTapReference::Run(o, *b, b->ProcessState, 0.0, 0.0, g * g, 0.0, 0.0, 0.0, 0.3 * 0.3,
+                          (0.5 * 0.5 - 0.3 * 0.3) / 64.0, 0, in, out, 0, 64);
+  EXPECT_EQ(std::memcmp(sa.Out(0) + 128, sb.Out(0) + 128, sizeof(float) * 64), 0);
+  Feed(*a, sa, 192, 64, 64);
+  EXPECT_EQ(KernelName(*a, 0), "ZDelay::ProcessTap_Steady_Classic_A0B0_NoFilter_NoSaturation");
+  // A change below 1e-10 stays steady and is not taken as applied.
+  ZDelayTestRig::Set(a->Taps[0].Feedback, 0.5 + 5e-11);
+  a->Taps[0].Feedback.SetPrevious(0.5);
+  Feed(*a, sa, 192, 64, 64);
+  EXPECT_EQ(KernelName(*a, 0), "ZDelay::ProcessTap_Steady_Classic_A0B0_NoFilter_NoSaturation");
+  EXPECT_EQ(a->Taps[0].Feedback.GetPrevious(), 0.5);
+}
+
+TEST(ZDelayProcess, DryWetAndSerial) {
+  constexpr int32_t kFrames = 200, kDelay = 50;
+  auto prepare = [](ZDelayTestRig& rig) {
+    ZDelayTestRig::Set(rig->Taps[0].Delay, kDelay / 48000.0);
+    ZDelayTestRig::Set(rig->Taps[1].Delay, kDelay / 48000.0);
+    for (ZDelay::ZTap& tap : rig->Taps) {
+      SetSteady(tap.Feedback, 0.0);
+      SetSteady(tap.Gain, std::sqrt(0.5));  // echo at unity on its own side
+      SetSteady(tap.Panorama, 0.0);
+    }
+    SetSteady(rig->Dry, 1.0);
+  };
+  // Dry 0 in place, one tap: the echo of the unscaled input.
+  {
+    ZDelayTestRig rig(48000.0, 2);
+    prepare(rig);
+    SetSteady(rig->Dry, 0.0);
+    Signal s(2, kFrames);
+    s.In(0)[3] = 1.0f;
+    s.In(1)[4] = -0.5f;
+    Feed(*rig, s, 0, kFrames, kFrames, true);
+    EXPECT_EQ(s.Out(0)[3], 0.0f);
+    EXPECT_FLOAT_EQ(s.Out(0)[3 + kDelay], 1.0f);
+    EXPECT_FLOAT_EQ(s.Out(1)[4 + kDelay], -0.5f);
+  }
+  // Both taps off: the input times Dry squared, also at 0.
+  for (double dry : {0.0, 0.5}) {
+    ZDelayTestRig rig(48000.0, 2);
+    rig->Taps[0].Panel.SetOn(false);
+    rig->ParametersChanged();
+    SetSteady(rig->Dry, dry);
+    Signal s(2, kFrames);
+    s.Noise(9);
+    for (int32_t c = 0; c < 2; ++c) std::fill(s.Out(c), s.Out(c) + kFrames, 7.0f);
+    Feed(*rig, s, 0, kFrames, kFrames);
+    for (int32_t i = 0; i < kFrames; ++i) ASSERT_FLOAT_EQ(s.Out(1)[i], float(s.In(1)[i] * dry * dry)) << i;
+  }
+  // Serial: tap 2 delays the dry signal plus tap 1's echo; parallel: the input only.
+  for (int32_t mode : {ZDelay::kParallel, ZDelay::kSerial}) {
+    ZDelayTestRig rig(48000.0, 2);
+    prepare(rig);
+    rig->Taps[1].Panel.SetOn(true);
+    rig->DelayMode.Value().Set(mode);
+    rig->ParametersChanged();
+    Signal s(2, kFrames);
+    s.In(0)[0] = 1.0f;
+    Feed(*rig, s, 0, kFrames, kFrames);
+    EXPECT_FLOAT_EQ(s.Out(0)[kDelay], 2.0f);  // both taps' first echo
+    EXPECT_FLOAT_EQ(s.Out(0)[2 * kDelay], mode == ZDelay::kSerial ? 1.0f : 0.0f);
+  }
+}
+
+TEST(ZDelayProcess, ModernCrossfadeRunsAcrossBlocks) {
+  ZDelayTestRig rig(48000.0, 2);
+  ZDelay& d = *rig;
+  d.Taps[0].Algorithm.Value().Set(ZDelay::kModern);
+  ZDelayTestRig::Set(d.Taps[0].Delay, 0.01);
+  Signal s(2, 64);
+  Feed(d, s, 0, 64, 64);
+  ZVariableDelayLine& line = d.ProcessState.Lines[0][0];
+  line.Speed = 123.0;  // never written by a Modern kernel
+  ZDelayTestRig::Set(d.Taps[0].Delay, 0.02);
+  Feed(d, s, 0, 64, 64);
+  EXPECT_EQ(line.Counter, 2400 - 64);  // the fade started at this block with weight 1
+  EXPECT_DOUBLE_EQ(line.Position, 1.0 / 2400.0);
+  ZDelayTestRig::Set(d.Taps[0].Delay, 0.03);  // pending until the fade ends
+  for (int32_t i = 0; i < 36; ++i) Feed(d, s, 0, 64, 64);
+  EXPECT_EQ(line.Counter, 2400 - 37 * 64);
+  EXPECT_EQ(line.Length, 960);
+  EXPECT_EQ(line.TargetLength, 1440);
+  Feed(d, s, 0, 64, 64);  // ends 32 samples in; the pending length starts at once
+  EXPECT_EQ(line.Length, 1440);
+  EXPECT_EQ(line.Counter, 2400 - 32);
+  EXPECT_EQ(line.Speed, 123.0);
+}
+
+TEST(ZDelayProcess, SilenceFadesTheEchoOnItsWay) {
+  ZDelayTestRig rig(44100.0, 1);
+  ZDelay& d = *rig;
+  SetSteady(d.Dry, 0.0);
+  SetSteady(d.Taps[0].Gain, 1.0);
+  ZDelayTestRig::Set(d.Taps[0].Delay, 2000.0 / 44100.0);
+  Signal s(1, 1024);
+  Feed(d, s, 0, 1024, 1024);
+  ZVariableDelayLine& line = d.ProcessState.Lines[0][0];
+  ZVariableDelayLine& shuffle = d.ProcessState.ShuffleLines[0][0];
+  shuffle.SetLengthTape(100);
+  std::fill(shuffle.Buffer, shuffle.Buffer + shuffle.Size, 0.5f);
+  std::fill(line.Buffer, line.Buffer + line.Size, 1.0f);
+  d.Taps[0].Silence.SetOn(true);
+  Feed(d, s, 0, 1024, 1024);
+  for (int32_t i = 0; i < 441; ++i) ASSERT_FLOAT_EQ(s.Out(0)[i], float(1.0 - i / 441.0)) << i;
+  for (int32_t i = 441; i < 1024; ++i) ASSERT_EQ(s.Out(0)[i], 0.0f) << i;
+  for (int32_t i = 0; i < line.Size; ++i) ASSERT_EQ(line.Buffer[i], 0.0f) << i;
+  EXPECT_EQ(shuffle.Buffer[0], 0.5f);
+  // Held: no second clear (the line's content plays out).
+  std::fill(line.Buffer, line.Buffer + line.Size, 1.0f);
+  Feed(d, s, 0, 1024, 1024);
+  EXPECT_EQ(s.Out(0)[500], 1.0f);
+  // Off, then on in a block of no samples: the whole line goes at once.
+  d.Taps[0].Silence.SetOn(false);
+  Feed(d, s, 0, 64, 64);
+  std::fill(line.Buffer, line.Buffer + line.Size, 1.0f);
+  d.Taps[0].Silence.SetOn(true);
+  float* io[1] = {s.Out(0)};
+  d.ProcessBasicPlugin(io, io, 0);
+  for (int32_t i = 0; i < line.Size; ++i) ASSERT_EQ(line.Buffer[i], 0.0f) << i;
+}
+
+TEST(ZDelayProcess, FreezeFadeStateMachine) {
+  ZDelayTestRig rig(48000.0, 2);
+  ZDelay& d = *rig;
+  State& s = d.ProcessState;
+  Signal sig(2, 64);
+  d.Taps[0].Freeze.SetOn(true);
+  Feed(d, sig, 0, 64, 64);
+  EXPECT_EQ(s.FreezeActive[0], 1);
+  EXPECT_EQ(s.FreezeFadeStep[0], float(100.0 / 48000.0));
+  float expected = 0.0f;
+  for (int32_t i = 0; i < 64; ++i) expected = std::max(std::min(expected + s.FreezeFadeStep[0], 1.0f), 0.0f);
+  EXPECT_EQ(s.FreezeFade[0], expected);
+  d.Taps[0].Freeze.SetOn(false);
+  Feed(d, sig, 0, 16, 16);
+  EXPECT_EQ(s.FreezeFadeStep[0], float(-100.0 / 48000.0));
+  d.Taps[0].Freeze.SetOn(true);  // on again while fading out: the fade-in restarts at once
+  Feed(d, sig, 0, 16, 16);
+  EXPECT_EQ(s.FreezeFadeStep[0], float(100.0 / 48000.0));
+  d.Taps[0].Freeze.SetOn(false);
+  for (int32_t guard = 0; guard < 100 && s.FreezeActive[0] && s.FreezeFade[0] > 0.0f; ++guard)
+    Feed(d, sig, 0, 16, 16);
+  EXPECT_EQ(s.FreezeFade[0], 0.0f);
+  EXPECT_EQ(s.FreezeActive[0], 1);  // the block that reached 0 still ran the fade
+  Feed(d, sig, 0, 64, 64);
+  EXPECT_EQ(s.FreezeActive[0], 0);
+  EXPECT_EQ(KernelName(d, 0), "ZDelay::ProcessTap_Steady_Classic_A0B0_NoFilter_NoSaturation");
+}
+
+TEST(ZDelayProcess, BadInputNeverBreaksTheState) {
+  ZDelayTestRig rig(48000.0, 2);
+  ZDelay& d = *rig;
+  d.Taps[1].Panel.SetOn(true);
+  ZDelayTestRig::Set(d.Taps[0].Delay, 0.0);  // one sample
+  ZDelayTestRig::Set(d.Taps[1].Delay, 0.01);
+  d.TapSync[1].Panel.SetOn(true);
+  ZPlaybackInfo transport;
+  transport.tempo = 0.0;  // no usable tempo: Delay decides
+  d.UpdateTransport(transport);
+  d.FilterMode.Value().Set(ZDelay::kFeedbackFilter);
+  ZDelayTestRig::Set(d.MinFrequency, 300.0);
+  d.ParametersChanged();
+  const int32_t frames = d.GetTapInputCapacity() * 2 + 5;  // an oversized block runs in pieces
+  Signal s(2, frames);
+  s.Noise(1);
+  s.In(0)[10] = std::numeric_limits<float>::quiet_NaN();
+  s.In(1)[11] = std::numeric_limits<float>::infinity();
+  float* empty[2] = {s.Out(0), s.Out(1)};
+  d.ProcessBasicPlugin(empty, empty, 0);
+  // Keep the dry path out of the picture: only the taps' results are checked.
+  SetSteady(d.Dry, 0.0);
+  Feed(d, s, 0, frames, frames);
+  EXPECT_EQ(d.ProcessState.Lines[0][0].Length, 1);
+  EXPECT_EQ(d.ProcessState.Lines[1][0].Length, 480);
+  for (int32_t t = 0; t < 2; ++t)
+    for (int32_t c = 0; c < 2; ++c) {
+      const ZVariableDelayLine& line = d.ProcessState.Lines[t][c];
+      for (int32_t i = 0; i < line.Size; ++i) ASSERT_TRUE(std::isfinite(line.Buffer[i])) << t << c << i;
+      ASSERT_TRUE(std::isfinite(d.ProcessState.FeedbackHighPassStates[t][c].y1));
+    }
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < frames; ++i) ASSERT_TRUE(std::isfinite(s.Out(c)[i])) << c << " " << i;
+}
+
+TEST(ZDelayProcess, NoAllocationPerBlockAfterWarmUp) {
+  ZDelayTestRig rig(48000.0, 2);
+  ZDelay& d = *rig;
+  d.Taps[1].Panel.SetOn(true);
+  d.Taps[1].Algorithm.Value().Set(ZDelay::kModern);
+  ZDelayTestRig::Set(d.Taps[0].Shuffle, 0.5);
+  ZDelayTestRig::Set(d.MinFrequency, 300.0);
+  d.ParametersChanged();
+  Signal s(2, 64);
+  s.Noise(2);
+  Feed(d, s, 0, 64, 64);
+  int64_t allocations = 0;
+  for (int32_t i = 0; i < 200; ++i) {
+    ZDelayTestRig::Set(d.Taps[0].Delay, 0.05 + 0.001 * (i % 7));
+    ZDelayTestRig::Set(d.Taps[1].Delay, 2.0 + 0.5 * (i % 3));
+    ZDelayTestRig::Set(d.Taps[0].Feedback, 0.3 + 0.01 * (i % 5));
+    d.Taps[0].Feedback.SetPrevious(0.3);
+    d.Taps[0].Freeze.SetOn(i % 40 < 20);
+    d.Taps[1].Silence.SetOn(i % 30 < 10);
+    float* in[2] = {s.In(0), s.In(1)};
+    float* out[2] = {s.Out(0), s.Out(1)};
+    ZAllocationCounter counter;  // the blocks only, not the parameter changes
+    d.ProcessBasicPlugin(in, out, 64);
+    allocations += counter.Count();
+  }
+  EXPECT_EQ(allocations, 0);
+}
+
+} // namespace
