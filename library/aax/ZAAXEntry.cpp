@@ -32,7 +32,7 @@ constexpr int32_t kNormalRows = 9;
 int32_t FirstRow(int32_t minimum) {
   if (minimum <= 1) return 0;
   if (minimum == 2) return 1;
-  if (minimum <= 8) return minimum - 1;
+  if (minimum <= 8) return minimum;
   return kNormalRows;
 }
 
