@@ -10,6 +10,8 @@
 
 #include "library/core/string/ZString.h"
 
+#include <cstdint>
+
 class ZValue;
 
 class ZLevelGraphItem {
@@ -26,6 +28,13 @@ public:
 
   ZValue* GetItemValue() const { return value_; }
   void SetItemValue(ZValue* value) { value_ = value; }
+
+  // The label and the drawing settings the owner gives (line kind 1 unless set, and a
+  // marker byte: 1 for a lower line, 0xFF for an upper one).
+  ZString Label;
+  int32_t Setting = 1;
+  double Level = 0.0;
+  uint8_t Marker = 0;
 
 private:
   ZValue* value_;
