@@ -1,5 +1,7 @@
 #include "plugin/analysis/ZSpectrumAccumulator.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -21,6 +23,22 @@ void ScaledCopy(ZFloatArray& destination, const ZFloatArray& source, int32_t bin
   float* d = destination.Items();
   const float* s = source.Items();
   for (int32_t i = 0; i < bins; ++i) d[i] = s[i] * scale;
+}
+
+// The largest of n values (n >= 1); NaN values are passed over unless all are NaN.
+float Loudest(const float* s, int32_t n) {
+  int32_t i = 0;
+  float loudest = s[0];
+  if (n >= 4) {
+    __m128 m = _mm_loadu_ps(s);
+    for (i = 4; i + 4 <= n; i += 4) m = _mm_max_ps(_mm_loadu_ps(s + i), m);
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, m);
+    loudest = lanes[0];
+    for (int32_t k = 1; k < 4; ++k) loudest = lanes[k] > loudest ? lanes[k] : loudest;
+  }
+  for (; i < n; ++i) loudest = s[i] > loudest ? s[i] : loudest;
+  return loudest;
 }
 
 void MaxInto(float* curve, const float* s, int32_t n) {
@@ -104,8 +122,7 @@ void ZSpectrumLongAverage::Accumulate(const ZFloatArray& spectrum) {
   const int32_t n = Taken(spectrum, bins_);
   if (n <= 0) return;
   const float* s = spectrum.Items();
-  float loudest = s[0];
-  for (int32_t i = 1; i < n; ++i) loudest = s[i] > loudest ? s[i] : loudest;
+  const float loudest = Loudest(s, n);
   // Also skips a frame that is NaN throughout: the comparison is false.
   if (!(loudest >= kSignalFloor)) return;
   float* sum = Sum.Items();
