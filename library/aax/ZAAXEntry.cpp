@@ -5,7 +5,7 @@
 #include "library/aax/ZAAXEntry.h"
 
 #include "library/aax/ZAAXGUI.h"
-#include "library/aax/ZAAXGuard.h"
+#include "library/core/string/ZGuardReport.h"
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 #include "library/io/module/ZModule.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -141,7 +141,7 @@ void DescribeEffect(AAX_IEffectDescriptor& descriptor, const ZAAXPluginInformati
 
 AAX_EXPORT AAX_Result GetEffectDescriptions(AAX_ICollection* collection) {
   if (!collection) return AAX_ERROR_NULL_OBJECT;
-  return ZAAXGuard("AAX Plugin main", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
+  return ZGuardReport("AAX Plugin main", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
     AAX_IEffectDescriptor* descriptor = collection->NewDescriptor();
     if (!descriptor) return AAX_Result(AAX_ERROR_NULL_OBJECT);
     ZAAXPluginInformation info;
@@ -158,7 +158,7 @@ AAX_EXPORT AAX_Result GetEffectDescriptions(AAX_ICollection* collection) {
 AAX_EXPORT void ZAAXDispatchGetPluginInformation(const char* id, const char* text, ZAAXPluginInformation* info) {
   if (!info) return;
   std::memset(info, 0, sizeof(*info));
-  ZAAXGuardVoid("AAX Plugin main", [&] {
+  ZGuardReportVoid("AAX Plugin main", [&] {
     const ZString name = TextOf(id);
     ModuleReference module{ZModuleAcquire(name)};
     std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(ZCreationContext{module.module, name, TextOf(text)}));
@@ -178,7 +178,7 @@ AAX_EXPORT void ZAAXDispatchGetPluginInformation(const char* id, const char* tex
 }
 
 AAX_EXPORT AAX_CEffectParameters* ZAAXDispatchCreateInstance(const char* id, const char* text) {
-  return ZAAXGuard("AAX Plugin main", static_cast<AAX_CEffectParameters*>(nullptr), [&]() -> AAX_CEffectParameters* {
+  return ZGuardReport("AAX Plugin main", static_cast<AAX_CEffectParameters*>(nullptr), [&]() -> AAX_CEffectParameters* {
     const ZString name = TextOf(id);
     ModuleReference module{ZModuleAcquire(name)};
     std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(ZCreationContext{module.module, name, TextOf(text)}));
@@ -190,7 +190,7 @@ AAX_EXPORT AAX_CEffectParameters* ZAAXDispatchCreateInstance(const char* id, con
 }
 
 AAX_EXPORT AAX_CEffectGUI* ZAAXDispatchCreateGUI(const char* id) {
-  return ZAAXGuard("ZAAXGUI::Create", static_cast<AAX_CEffectGUI*>(nullptr), [&]() -> AAX_CEffectGUI* {
+  return ZGuardReport("ZAAXGUI::Create", static_cast<AAX_CEffectGUI*>(nullptr), [&]() -> AAX_CEffectGUI* {
     ModuleReference module{ZModuleAcquire(TextOf(id))};
     return new ZAAXGUI(module.Release());
   });

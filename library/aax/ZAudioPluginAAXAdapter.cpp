@@ -6,10 +6,9 @@
 // ZAudioPluginAAXAdapterChunks.cpp.
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 
-#include "library/aax/ZAAXGUI.h"
-#include "library/aax/ZAAXGuard.h"
-#include "library/core/sync/ZScopedLock.h"
+#include "library/core/string/ZGuardReport.h"
 #include "library/core/variant/ZBuffer.h"
+#include "plugin/analysis/ZTriedLock.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAutomationEventList.h"
 #include "plugin/parameters/ZParameterBase.h"
@@ -21,22 +20,6 @@
 #include <cstring>
 
 namespace {
-
-// Holds a lock only when it was free at once.
-class TryLock {
-public:
-  explicit TryLock(ZLockable& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
-  ~TryLock() {
-    if (held_) lock_.Unlock(true);
-  }
-  TryLock(const TryLock&) = delete;
-  TryLock& operator=(const TryLock&) = delete;
-  explicit operator bool() const { return held_; }
-
-private:
-  ZLockable& lock_;
-  bool held_;
-};
 
 // The 8-bit form of a text (characters above 255 become their base letter).
 void SetText(AAX_IString* out, const ZString& text) {
@@ -61,14 +44,14 @@ constexpr AAX_Result kFailed = AAX_ERROR_NULL_OBJECT;
 
 ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter(ZAudioPlugin* plugin, const ZString& name, ZModule* module) {
   AttachPlugin(plugin, name, module);
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter", [&] {
     AAX_CEffectParameters::GetNumberOfChunks(&baseChunkCount_);
     SetHostProductText(ZString("ProTools"));
     SetSampleRate(44100.0);
     ApplyChannelCounts(false);
   });
   ready_.store(true, std::memory_order_release);
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter", [&] { DetectHost(); });
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter", [&] { DetectHost(); });
 }
 
 ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() {
@@ -103,8 +86,8 @@ bool ZAudioPluginAAXAdapter::IsValidIndex(int32_t index) const {
 double ZAudioPluginAAXAdapter::ReadValue(int32_t index) const {
   ZAudioPlugin* plugin = GetAudioPlugin();
   if (!plugin) return 0.0;
-  TryLock hold(plugin->TableLock());
-  if (!hold || !IsValidIndex(index)) return 0.0;
+  ZTriedLock hold(plugin->TableLock());
+  if (!hold.Held() || !IsValidIndex(index)) return 0.0;
   ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
   return parameter ? parameter->GetAutomationValue() : 0.0;
 }
@@ -117,8 +100,8 @@ void ZAudioPluginAAXAdapter::AddHostParameter(int32_t index) {
   double value = 0.0;
   int32_t steps = 0;
   {
-    TryLock hold(plugin->TableLock());
-    ZParameterBase* parameter = hold && IsValidIndex(index) ? plugin->ParameterTable().ParameterAt(index) : nullptr;
+    ZTriedLock hold(plugin->TableLock());
+    ZParameterBase* parameter = hold.Held() && IsValidIndex(index) ? plugin->ParameterTable().ParameterAt(index) : nullptr;
     if (parameter) {
       name = plugin->GetParameterDisplayName(index, false);
       value = parameter->GetAutomationValue();
@@ -145,8 +128,8 @@ AAX_Result ZAudioPluginAAXAdapter::NameOfLength(AAX_CParamID id, AAX_IString* na
   ZString full;
   if (plugin) {
     const int32_t index = IndexOf(id);
-    TryLock hold(plugin->TableLock());
-    if (hold && IsValidIndex(index)) full = plugin->GetParameterDisplayName(index, false);
+    ZTriedLock hold(plugin->TableLock());
+    if (hold.Held() && IsValidIndex(index)) full = plugin->GetParameterDisplayName(index, false);
   }
   ZString shortened;
   // INTERIM until the shared name shortening lands: a plain cut.
@@ -157,7 +140,7 @@ AAX_Result ZAudioPluginAAXAdapter::NameOfLength(AAX_CParamID id, AAX_IString* na
 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterName(AAX_CParamID id, AAX_IString* name) const {
   if (!name) return AAX_ERROR_NULL_OBJECT;
-  return ZAAXGuard("ZAudioPluginAAXAdapter::GetParameterName", kFailed, [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterName", kFailed, [&] {
     if (IsBypass(id)) {
       name->Set("Master Bypass");
       return AAX_Result(AAX_SUCCESS);
@@ -168,7 +151,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterName(AAX_CParamID id, AAX_IString
 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(AAX_CParamID id, AAX_IString* name, int32_t length) const {
   if (!name) return AAX_ERROR_NULL_OBJECT;
-  return ZAAXGuard("ZAudioPluginAAXAdapter::GetParameterNameOfLength", kFailed, [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterNameOfLength", kFailed, [&] {
     if (IsBypass(id)) {
       name->Set(length > 12 ? "Master Bypass" : length >= 8 ? "Mast Byp" : length >= 6 ? "MstByp" : "MByp");
       return AAX_Result(AAX_SUCCESS);
@@ -179,7 +162,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(AAX_CParamID id, AAX
 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue(AAX_CParamID id, double* value) const {
   if (!value) return AAX_ERROR_NULL_OBJECT;
-  return ZAAXGuard("ZAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue", kFailed, [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue", kFailed, [&] {
     // The present value, which is also what the host parameter was made with.
     *value = IsBypass(id) ? 0.0 : ReadValue(IndexOf(id));
     return AAX_Result(AAX_SUCCESS);
@@ -188,7 +171,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue(AAX_CParam
 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(AAX_CParamID id, double* value) const {
   if (!value) return AAX_ERROR_NULL_OBJECT;
-  return ZAAXGuard("ZAudioPluginAAXAdapter::GetParameterNormalizedValue", kFailed, [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterNormalizedValue", kFailed, [&] {
     if (IsBypass(id)) return AAX_CEffectParameters::GetParameterNormalizedValue(id, value);
     *value = ReadValue(IndexOf(id));
     return AAX_Result(AAX_SUCCESS);
@@ -198,7 +181,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(AAX_CParamID id, 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(AAX_CParamID id, double value, AAX_IString* text,
                                                                int32_t maxLength) const {
   if (!text) return AAX_ERROR_NULL_OBJECT;
-  return ZAAXGuard("ZAudioPluginAAXAdapter::GetParameterStringFromValue", kFailed, [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterStringFromValue", kFailed, [&] {
     if (IsBypass(id)) {
       text->Set(value != 0.0 ? (maxLength >= 8 ? "Bypassed" : "Byp") : "Off");
       return AAX_Result(AAX_SUCCESS);
@@ -206,8 +189,8 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(AAX_CParamID id, 
     ZString shown;
     if (ZAudioPlugin* plugin = GetAudioPlugin()) {
       const int32_t index = IndexOf(id);
-      TryLock hold(plugin->TableLock());
-      ZParameterBase* parameter = hold && IsValidIndex(index) ? plugin->ParameterTable().ParameterAt(index) : nullptr;
+      ZTriedLock hold(plugin->TableLock());
+      ZParameterBase* parameter = hold.Held() && IsValidIndex(index) ? plugin->ParameterTable().ParameterAt(index) : nullptr;
       if (parameter) shown = parameter->NormalizedToText(value);
     }
     if (maxLength >= 0 && shown.GetLength() > maxLength) shown = shown.Mid(0, maxLength);
@@ -217,7 +200,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(AAX_CParamID id, 
 }
 
 AAX_Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(AAX_CParamID id, double value) {
-  return ZAAXGuard("ZAudioPluginAAXAdapter::SetParameterNormalizedValue", kFailed, [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::SetParameterNormalizedValue", kFailed, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (IsBypass(id)) {
       if (plugin) plugin->SetBypass(value >= 0.5);
@@ -232,7 +215,7 @@ AAX_Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(AAX_CParamID id, 
 }
 
 AAX_Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(AAX_CParamID id, double delta) {
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
     if (IsBypass(id) || std::isnan(delta)) return;
     const int32_t index = IndexOf(id);
     const double value = std::clamp(ReadValue(index) + delta, 0.0, 1.0);
@@ -259,7 +242,7 @@ void ZAudioPluginAAXAdapter::ApplyFromHost(AAX_CParamID id, double value) {
 
 AAX_Result ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue(AAX_CParamID id, double value, int32_t source) {
   const AAX_Result result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
-  return ZAAXGuard("ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue", result, [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue", result, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     // The host's echo of a value the plug-in is sending: not applied back to it.
     if (!plugin || plugin->AutomationSuspendCounter().load() > 0) return AAX_Result(AAX_SUCCESS);
@@ -271,7 +254,7 @@ AAX_Result ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue(AAX_CParamID i
 // ---- The plug-in's reports to the host -------------------------------------------------
 
 void ZAudioPluginAAXAdapter::BeginEdit(int32_t index) {
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::BeginEdit", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::BeginEdit", [&] {
     char id[16];
     IdOf(index, id);
     TouchParameter(id);
@@ -279,7 +262,7 @@ void ZAudioPluginAAXAdapter::BeginEdit(int32_t index) {
 }
 
 void ZAudioPluginAAXAdapter::SetParameterAutomated(int32_t index, double value) {
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::AutomateParameter", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::AutomateParameter", [&] {
     char id[16];
     IdOf(index, id);
     AAX_CEffectParameters::SetParameterNormalizedValue(id, value);
@@ -287,7 +270,7 @@ void ZAudioPluginAAXAdapter::SetParameterAutomated(int32_t index, double value) 
 }
 
 void ZAudioPluginAAXAdapter::EndEdit(int32_t index) {
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::EndEdit", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::EndEdit", [&] {
     char id[16];
     IdOf(index, id);
     ReleaseParameter(id);
@@ -297,7 +280,7 @@ void ZAudioPluginAAXAdapter::EndEdit(int32_t index) {
 void ZAudioPluginAAXAdapter::SendBypassAutomation(bool on) {
   ZAudioPlugin* plugin = GetAudioPlugin();
   if (!plugin) return;
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::SendBypassAutomation", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::SendBypassAutomation", [&] {
     // The host answers with an update, which the raised counter keeps from coming back.
     ZAutomationSuspend suspend(plugin->AutomationSuspendCounter());
     AAX_CEffectParameters::SetParameterNormalizedValue(kBypassId, on ? 1.0 : 0.0);
@@ -307,7 +290,7 @@ void ZAudioPluginAAXAdapter::SendBypassAutomation(bool on) {
 void ZAudioPluginAAXAdapter::TouchAutomation(int32_t index, ZParameterTouchEvent& event) {
   // Gestures go to the host through the editor view; without one nothing happens.
   if (!view_) return;
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::TouchAutomation",
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::TouchAutomation",
                 [&] { ZAudioPluginInterface::TouchAutomation(index, event); });
 }
 

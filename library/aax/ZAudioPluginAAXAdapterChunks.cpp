@@ -5,7 +5,7 @@
 // GetChunk that follows, so the host receives exactly the size it was told.
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 
-#include "library/aax/ZAAXGuard.h"
+#include "library/core/string/ZGuardReport.h"
 
 #include <cstring>
 
@@ -39,7 +39,7 @@ void ZAudioPluginAAXAdapter::SerialiseState() const {
 AAX_Result ZAudioPluginAAXAdapter::GetChunkSize(AAX_CTypeID id, uint32_t* size) const {
   if (id != kStateChunkID) return AAX_CEffectParameters::GetChunkSize(id, size);
   if (!size) return AAX_ERROR_NULL_OBJECT;
-  return ZAAXGuard("ZAudioPluginAAXAdapter::GetChunkSize", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::GetChunkSize", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
     SerialiseState();
     chunkCached_ = true;
     *size = uint32_t(chunkCache_.GetLength());
@@ -50,7 +50,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetChunkSize(AAX_CTypeID id, uint32_t* size) 
 AAX_Result ZAudioPluginAAXAdapter::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) const {
   if (id != kStateChunkID) return AAX_CEffectParameters::GetChunk(id, chunk);
   if (!chunk) return AAX_ERROR_NULL_OBJECT;
-  return ZAAXGuard("ZAudioPluginAAXAdapter::GetChunk", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::GetChunk", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
     struct Forget {
       const ZAudioPluginAAXAdapter& self;
       ~Forget() {
@@ -72,7 +72,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* ch
 AAX_Result ZAudioPluginAAXAdapter::SetChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk) {
   if (id != kStateChunkID) return AAX_CEffectParameters::SetChunk(id, chunk);
   if (!chunk) return AAX_ERROR_NULL_OBJECT;
-  return ZAAXGuard("ZAudioPluginAAXAdapter::SetChunk", AAX_Result(AAX_ERROR_INCORRECT_CHUNK_SIZE), [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::SetChunk", AAX_Result(AAX_ERROR_INCORRECT_CHUNK_SIZE), [&] {
     if (chunk->fSize <= 0) return AAX_Result(AAX_ERROR_INCORRECT_CHUNK_SIZE);
     ZMemoryStream data;
     data.Attach(static_cast<const void*>(chunk->fData), chunk->fSize);

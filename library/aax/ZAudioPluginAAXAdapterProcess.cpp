@@ -6,7 +6,7 @@
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 
 #include "library/aax/ZAAXEntry.h"
-#include "library/aax/ZAAXGuard.h"
+#include "library/core/string/ZGuardReport.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/aax/AAX_CString.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -31,7 +31,7 @@ T* Field(const void* context, AAX_CFieldIndex k) {
 // ---- Initialisation ----------------------------------------------------------------------
 
 AAX_Result ZAudioPluginAAXAdapter::EffectInit() {
-  return ZAAXGuard("ZAudioPluginAAXAdapter::EffectInit", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
+  return ZGuardReport("ZAudioPluginAAXAdapter::EffectInit", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
     float rate = 0.0f;
     if (Controller() && Controller()->GetSampleRate(&rate) == AAX_SUCCESS && rate > 0.0f) SetSampleRate(rate);
     ApplyChannelCounts(false);
@@ -53,7 +53,7 @@ AAX_Result ZAudioPluginAAXAdapter::EffectInit() {
 }
 
 void ZAudioPluginAAXAdapter::PreparePlugin() {
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::PreparePlugin", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::PreparePlugin", [&] {
     AAX_EStemFormat in = AAX_eStemFormat_None, out = AAX_eStemFormat_None;
     if (AAX_IController* controller = Controller()) {
       if (controller->GetInputStemFormat(&in) != AAX_SUCCESS) in = AAX_eStemFormat_None;
@@ -82,7 +82,7 @@ AAX_Result ZAudioPluginAAXAdapter::ResetFieldData(AAX_CFieldIndex field, void* d
 
 AAX_EXPORT void ZAAXProcessCallback(void* const first[], const void* end) {
   if (!first || !end) return;
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::ZAAXProcessCallback", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::ZAAXProcessCallback", [&] {
     for (void* const* it = first; it < static_cast<void* const*>(end); ++it) {
       const void* context = *it;
       if (!context) continue;
@@ -95,7 +95,7 @@ AAX_EXPORT void ZAAXProcessCallback(void* const first[], const void* end) {
 
 void ZAudioPluginAAXAdapter::Process(const void* context) {
   if (!context) return;
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::Process", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::Process", [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     const int32_t* length = Field<const int32_t>(context, kFieldBufferLength);
     if (!plugin || !length) return;
@@ -161,7 +161,8 @@ void ZAudioPluginAAXAdapter::FreeMIDIQueue() {
 
 void ZAudioPluginAAXAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* bytes) {
   if (!bytes) return;
-  try {
+  // A framework exception is dropped; any other is reported. The queue keeps what it had.
+  ZGuardVoid("ZAudioPluginAAXAdapter::GenerateMIDIEvent", [&] {
     ZScopedLock hold(midiOutLock_);
     const int32_t count = midiOut_.count;
     // The next 2^k - 1 at or above the count: capacities go 1, 2, 4, 8, ...
@@ -184,29 +185,15 @@ void ZAudioPluginAAXAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* by
     packet.mLength = 4;
     std::memcpy(packet.mData, bytes, 4);
     midiOut_.count = count + 1;
-  } catch (const ZException&) {
-  } catch (...) {
-    try {
-      ZReportSystemException("ZAudioPluginAAXAdapter::GenerateMIDIEvent");
-    } catch (...) {
-    }
-  }
+  });
 }
 
 // ---- Transport ---------------------------------------------------------------------------
 
 void ZAudioPluginAAXAdapter::GetPlaybackInfo() {
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::GetPlaybackInfo", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::GetPlaybackInfo", [&] {
     ZPlaybackInfo& t = ZAudioPluginInterface::Transport();
-    t.tempo = -1.0;
-    t.position = -1.0;
-    t.barStart = -1.0;
-    t.samplePosition = -1;
-    t.numerator = 4;
-    t.denominator = 4;
-    t.cycleStart = -1.0;
-    t.cycleEnd = -1.0;
-    t.flags = uint8_t(t.flags & ~7);
+    t.ClearToNoValue();
     AAX_ITransport* transport = AAX_CEffectParameters::Transport();
     if (!transport) return;
 
@@ -243,14 +230,14 @@ void ZAudioPluginAAXAdapter::GetPlaybackInfo() {
 // ---- Reports and notifications -----------------------------------------------------------
 
 void ZAudioPluginAAXAdapter::ReportLatency(int32_t samples) {
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::ReportLatency", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::ReportLatency", [&] {
     ZAudioPluginInterface::ReportLatency(samples);
     if (IsReady() && Controller()) Controller()->SetSignalLatency(samples);
   });
 }
 
 AAX_Result ZAudioPluginAAXAdapter::NotificationReceived(AAX_CTypeID type, const void* data, uint32_t size) {
-  ZAAXGuardVoid("ZAudioPluginAAXAdapter::NotificationReceived", [&] {
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::NotificationReceived", [&] {
     if (type == AAX_eNotificationEvent_EnteringOfflineMode || type == AAX_eNotificationEvent_ExitingOfflineMode) {
       ChangeOffline(type == AAX_eNotificationEvent_EnteringOfflineMode);
       return;

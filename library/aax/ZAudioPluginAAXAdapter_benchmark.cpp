@@ -5,6 +5,7 @@
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 #include "library/platform/aax/testing/ZFakeAAXHost.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <benchmark/benchmark.h>
@@ -29,26 +30,17 @@ public:
   ZParameterGain gain;
 };
 
-class DirectHost : public ZAudioPluginInterface {
-public:
-  void BeginEdit(int32_t) override {}
-  void SetParameterAutomated(int32_t, double) override {}
-  void EndEdit(int32_t) override {}
-  void UpdateParameterNames() override {}
-};
-
+// Stereo in and out, kFrames each, in one block of memory.
 struct Buffers {
-  Buffers() {
+  Buffers() : samples(4 * kFrames, 0.25f) {
     for (int c = 0; c < 2; ++c) {
-      in[c].assign(kFrames, 0.25f);
-      out[c].assign(kFrames, 0.0f);
-      inPointers[c] = in[c].data();
-      outPointers[c] = out[c].data();
+      in[c] = samples.data() + c * kFrames;
+      out[c] = samples.data() + (2 + c) * kFrames;
     }
   }
-  std::vector<float> in[2], out[2];
-  float* inPointers[2];
-  float* outPointers[2];
+  std::vector<float> samples;
+  float* in[2];
+  float* out[2];
 };
 
 void AdapterProcess(benchmark::State& state) {
@@ -60,8 +52,7 @@ void AdapterProcess(benchmark::State& state) {
   adapter->ResetFieldData(ZAudioPluginAAXAdapter::kFieldPrivateData, &privateData, sizeof(privateData));
   Buffers buffers;
   int32_t frames = kFrames;
-  void* fields[8] = {buffers.inPointers, nullptr, buffers.outPointers, &frames, nullptr, nullptr, nullptr,
-                     &privateData};
+  void* fields[8] = {buffers.in, nullptr, buffers.out, &frames, nullptr, nullptr, nullptr, &privateData};
   void* contexts[1] = {fields};
   for (auto _ : state) {
     ZAAXProcessCallback(contexts, contexts + 1);
@@ -71,7 +62,7 @@ void AdapterProcess(benchmark::State& state) {
 }
 
 void DirectProcess(benchmark::State& state) {
-  DirectHost host;
+  ZRecordingHost host;
   host.AttachPlugin(new GainPlugin, ZString("Gain"), nullptr);
   host.SetSampleRate(48000.0);
   host.SetChannelCounts(2, 2);
@@ -85,7 +76,7 @@ void DirectProcess(benchmark::State& state) {
     t.barStart = 0.0;
     t.samplePosition = 0;
     t.flags = ZPlaybackInfo::kPlaying;
-    host.ProcessAudio(buffers.inPointers, buffers.outPointers, kFrames);
+    host.ProcessAudio(buffers.in, buffers.out, kFrames);
     benchmark::DoNotOptimize(buffers.out[0][0]);
   }
 }
