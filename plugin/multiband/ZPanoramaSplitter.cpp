@@ -15,6 +15,9 @@ void ZPanoramaSplitter::Setup(int32_t n, const double* s, bool midSide) {
       PreviousA[k] = WeightsA[k];
       PreviousB[k] = WeightsB[k];
     }
+  } else {
+    // A new band layout jumps: no band glides from weights of another layout.
+    for (uint8_t& flag : RampFlags) flag = 0;
   }
   BandCount = n;
   MidSide = midSide;
