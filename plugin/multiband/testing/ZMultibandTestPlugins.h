@@ -18,7 +18,8 @@
 
 class ZTestBandPlugin : public ZAudioPlugin {
 public:
-  ZTestBandPlugin() : ZAudioPlugin(ZString("TestBand")) {}
+  // No bypass fade: the first block is already the processed signal.
+  ZTestBandPlugin() : ZAudioPlugin(ZString("TestBand")) { optionSmartBypass = false; }
   ~ZTestBandPlugin() override { DestroyParameters(); }
   void SetupParameters() override {
     ZAudioPlugin::SetupParameters();
