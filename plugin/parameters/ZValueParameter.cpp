@@ -54,10 +54,12 @@ void ZValueParameter::SetNormalized(double n) {
 }
 
 bool ZValueParameter::SetValueNormalized(double n) {
-  const bool changed = value_->SetNormalized(n);
+  const bool changed = SetNormalizedQuiet(n);
   PostChange();
   return changed;
 }
+
+bool ZValueParameter::SetNormalizedQuiet(double n) { return value_->SetNormalized(n); }
 
 double ZValueParameter::GetNormalized() const { return value_->CurveToNormalized(LinearPosition(processing_.Get())); }
 

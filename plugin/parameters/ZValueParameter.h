@@ -57,6 +57,8 @@ public:
   void SetNormalized(double n) override;
   // Value number := the value's number at n (limited), then PostChange.
   bool SetValueNormalized(double n) override;
+  // Value number := the value's number at n (limited), nothing posted.
+  bool SetNormalizedQuiet(double n) override;
   // The position of the processing number.
   double GetNormalized() const override;
   // The position of the value number (0 for a zero-width range).
