@@ -110,7 +110,7 @@ void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZString&
   double x = fallback;
   if (context.node->HasAttribute(hashed)) {
     const double stored = FromStored(context.node->GetCachedAttribute().GetDouble());
-    if (!std::isnan(stored)) x = stored;
+    if (std::isfinite(stored)) x = stored;
   }
   SetBoth(x);
 }

@@ -85,7 +85,7 @@ public:
   void StoreAs(const ZXMLStoreContext& context, const ZString& key);
   // Keyed storage with a caller's default: saving writes ToStored(value number) as a
   // double unless it is within 1e-10 of `fallback` (a stale attribute goes); loading takes
-  // FromStored of the attribute (`fallback` when missing or unreadable), held within the
+  // FromStored of the attribute (`fallback` when missing, unreadable or not finite), held within the
   // range (a reversed range gives its minimum), as value and processing number, without
   // notifying.
   void StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback);
