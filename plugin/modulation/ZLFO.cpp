@@ -1,7 +1,9 @@
 #include "plugin/modulation/ZLFO.h"
 
+#include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZSharedResources.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZSharedProcessingContext.h"
 
 #include <algorithm>
 
@@ -93,6 +95,14 @@ bool ZLFO::RebuildLinks() {
   const bool links = ZParameterList::RebuildLinks();
   const bool shape = Shape.UpdateGeneratorSet();
   return links || shape;
+}
+
+bool ZLFO::LoadPreset(ZXMLNode& preset, ZControl* parent) {
+  if (owner_) {
+    ZScopedLock hold(owner_->TableLock());
+    owner_->GetSharedContext().parameterTranslationLog = ZString();
+  }
+  return ZParameterList::LoadPreset(preset, parent);
 }
 
 void ZLFO::Retrigger() {

@@ -58,6 +58,10 @@ public:
   // The target list's exposed parameters, then the shape block's generator set; true
   // when either changed.
   bool RebuildLinks() override;
+  // Loads the targets of a list preset: the plug-in's replacement log is emptied first,
+  // so the report after the load (with no lock held) tells only of this preset's names.
+  // False, the targets as before, when the preset cannot be read.
+  bool LoadPreset(ZXMLNode& preset, ZControl* parent) override;
   // Restarts the oscillator at the retrigger phase while the modulator is on and not
   // suspended.
   void Retrigger() override;

@@ -11,7 +11,15 @@
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 
+#include "library/io/variant/ZVariant.h"
+#include "library/modulation/ZPointArray.h"
+#include "library/platform/ZReportSink.h"
+#include "library/platform/testing/ZTestEnvironment.h"
+#include "plugin/parameters/ZParameterNumber.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <memory>
 #include <stdexcept>
@@ -281,6 +289,89 @@ TEST(ZLFO, SavingStoresNothingWhenTheBaseSaveFails) {
   EXPECT_EQ(preset.GetChildCount(), 0);
   EXPECT_TRUE(lfo.SavePreset(preset, 0, nullptr, true, ZString()));
   EXPECT_EQ(preset.GetChildCount(), 1);
+}
+
+// Records reports and whether the plug-in's parameter lock was free while each was made.
+class LockProbe final : public ZReportSink {
+public:
+  explicit LockProbe(ZAudioPlugin& plugin) : plugin_(plugin), previous_(ZReportSink::Install(this)) {}
+  ~LockProbe() override { ZReportSink::Install(previous_); }
+  void Report(std::u16string_view text) override {
+    bool free = false;
+    std::thread([&] {
+      free = plugin_.ParameterLock().Lock(false, true, false);
+      if (free) plugin_.ParameterLock().Unlock(true);
+    }).join();
+    if (!free) ++heldReports;
+    reports.push_back(Utf8Of(ZString(std::u16string(text).c_str())));
+  }
+  std::vector<std::string> reports;
+  int heldReports = 0;
+
+private:
+  ZAudioPlugin& plugin_;
+  ZReportSink* previous_;
+};
+
+class EditorPlugin : public Plugin {
+public:
+  EditorPlugin() {
+    damping.Init(this, Text("Feedback Tone Damping"), ZString(), ZString());
+    SetHostingFlag(kReplacementLog, true);
+    GetSharedContext().editorOpen.store(true);
+    PrepareParameters();
+  }
+  bool HasEditorWindow() const override { return true; }
+  ZParameterNumber damping;
+};
+
+ZXMLNode* AddLinkElement(ZXMLNode& parent, const char* name) {
+  ZXMLNode* child = ZXMLNode::NewPooled(ZString("Parameter"));
+  parent.AppendChild(child);
+  child->SetAttribute("ParameterName", ZVariant::FromString(name));
+  return child;
+}
+
+TEST(ZLFO, APresetWithMissingTargetsReportsItsLogOnceUnlocked) {
+  EditorPlugin plugin;
+  ZLFO lfo(&plugin);
+  plugin.GetSharedContext().parameterTranslationLog = Text("stale   >>>>   old\n");
+  ZXMLNode preset(Text("preset"));
+  AddLinkElement(preset, "damping");
+  ZAudioPlugin::ReplacementLogUnasked().store(true);
+  LockProbe probe(plugin);
+  const bool loaded = lfo.LoadPreset(preset, nullptr);
+  ZAudioPlugin::ReplacementLogUnasked().store(false);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(lfo.GetLinkCount(), 1);
+  std::vector<std::string> logs;
+  for (const std::string& r : probe.reports) {
+    if (r.rfind("Parameter replacement log", 0) == 0) logs.push_back(r);
+  }
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("damping   >>>>   Feedback Tone Damping"), std::string::npos);
+  EXPECT_EQ(logs[0].find("stale"), std::string::npos) << "the log starts empty";
+  EXPECT_EQ(probe.heldReports, 0);
+}
+
+TEST(ZLFO, AnUnreadablePresetKeepsTheTargetsAndTheLocksFree) {
+  Plugin plugin;
+  ZLFO lfo(&plugin);
+  lfo.AddLink(Text("Kept"));
+  ZXMLNode preset(Text("preset"));
+  ZXMLNode* bad = AddLinkElement(preset, "Gain");
+  bad->SetAttribute("ShapeEnabled", ZVariant::FromString("1"));
+  ZXMLNode* shape = bad->GetOrAddSubItem(ZString("Shape"));
+  for (int32_t i = 0; i <= ZPointArray::kMaxStoredPoints; ++i) shape->AppendChild(ZXMLNode::NewPooled(ZString("Point")));
+  ZReportRecorder quiet;
+  EXPECT_FALSE(lfo.LoadPreset(preset, nullptr));
+  EXPECT_EQ(lfo.GetLinkCount(), 1);
+  bool free = false;
+  std::thread([&] {
+    free = plugin.ParameterLock().Lock(false, true, false);
+    if (free) plugin.ParameterLock().Unlock(true);
+  }).join();
+  EXPECT_TRUE(free);
 }
 
 TEST(ZLFO, PluginCreatesTheModulatorsItsDefinitionAsksFor) {
