@@ -1,6 +1,8 @@
 // Construction, parameters, the host table, band activity and band linking of the
 // multiband base. The crossover and latency compensation are in ZAudioPluginMBCrossover.cpp.
 #include "plugin/multiband/ZAudioPluginMB.h"
+#include "plugin/multiband/ZMultibandCrossover.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
@@ -65,7 +67,8 @@ bool ParseBandNumber(const ZString& name, int64_t& number) { return ParseBandNum
 
 } // namespace
 
-ZAudioPluginMB::ZAudioPluginMB(const ZString& id) : ZAudioPlugin(id), splitter_(std::make_unique<ZMultibandSplitter>()) {}
+ZAudioPluginMB::ZAudioPluginMB(const ZString& id) : ZAudioPlugin(id), crossover_(std::make_unique<ZMultibandCrossover>()),
+      crossoverAnalyzer_(std::make_unique<ZSpectrumAnalyzer>()) {}
 
 ZAudioPluginMB::~ZAudioPluginMB() {
   // Any failure while tearing down is reported, never thrown out of a destructor.
@@ -76,7 +79,8 @@ ZAudioPluginMB::~ZAudioPluginMB() {
     dryDelays_.Truncate(0);
     bandDelays_.Truncate(0);
     bandDefaults_.Clear();
-    splitter_.reset();
+    crossover_.reset();
+    crossoverAnalyzer_.reset();
     ClearParameterList();
     bandMasks_.clear();
     splitParameters_.clear();
