@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-ZLFO::ZLFO(ZAudioPluginBase* owner) : ZParameterList(owner, kModulatorList) {
-  ZLFO::Reset();
+ZLFO::ZLFO(ZAudioPluginBase* owner) : ZLFOTargetList(owner, kModulatorList) {
+  ZLFO::SetupParameters();
   TempoSync.Flags |= ZTempoSync::kCount;
   TempoSync.Setup(nullptr);
   TempoSync.Update();
@@ -30,7 +30,7 @@ ZLFO::~ZLFO() = default;
 
 bool ZLFO::HasInputBus() const { return owner_ && owner_->GetInputCount() > 0; }
 
-void ZLFO::Reset() {
+void ZLFO::SetupParameters() {
   ZParameterList::Reset();
 
   Enabled.Init(nullptr, ZString("Enabled"), ZString(), ZString(), false, 0, false);

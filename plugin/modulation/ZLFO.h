@@ -36,25 +36,35 @@
 
 class ZAudioPluginBase;
 
-class ZLFO : public ZParameterList, public ZMIDIRetrigger {
+// The modulator's target list: its list reset is the modulator's parameter set-up. A
+// class of its own, so that the set-up overrides the list's Reset and never the MIDI
+// receiver's (a MIDI reset must not re-register the modulator and drop its targets).
+class ZLFOTargetList : public ZParameterList {
+public:
+  using ZParameterList::ZParameterList;
+  void Reset() override { SetupParameters(); }
+  virtual void SetupParameters() = 0;
+};
+
+class ZLFO : public ZLFOTargetList, public ZMIDIRetrigger {
 public:
   // The kinds (Mode).
   enum : int32_t { kShape = 0, kFollower, kEnvelope, kRandomizer, kPitch };
   // ParameterOrderBase of modulators at or above the plug-in's second modulator count.
   static constexpr int32_t kLateOrderBase = 90000;
 
-  // Builds every member with its defaults, runs the parameter set-up (Reset), sets the
+  // Builds every member with its defaults, runs the parameter set-up, sets the
   // tempo-sync block's count bit and sets it up, and watches the detector times.
   explicit ZLFO(ZAudioPluginBase* owner);
   // Members go in reverse order; the detector, when there is one, between TempoSync and
   // "Transient modulation".
   ~ZLFO() override;
 
-  // The modulator's parameter set-up: deletes every target, then (re)registers every
-  // parameter with its default, kind Shape. The follower block, "Pitch modulation",
-  // "Transient modulation", the envelope's audio-trigger parameters and the pitch block
-  // only on a plug-in with an input bus.
-  void Reset() override;
+  // The modulator's parameter set-up (the list's Reset): deletes every target, then
+  // (re)registers every parameter with its default, kind Shape. The follower block,
+  // "Pitch modulation", "Transient modulation", the envelope's audio-trigger parameters
+  // and the pitch block only on a plug-in with an input bus.
+  void SetupParameters() override;
   // The target list's exposed parameters, then the shape block's generator set; true
   // when either changed.
   bool RebuildLinks() override;

@@ -138,7 +138,7 @@ TEST(ZLFO, SetupResetsTheKindKeepsTheDetectorAndDropsTheTargets) {
   lfo.AddLink(Text("Nor this"));
   lfo.Follower.LevelMin.Value().Set(-10.0);
 
-  lfo.Reset();
+  lfo.SetupParameters();
   EXPECT_EQ(lfo.Mode, ZLFO::kShape);
   EXPECT_EQ(lfo.Detector.get(), detector);
   EXPECT_FALSE(detector->EnabledSideChain);
@@ -153,6 +153,25 @@ TEST(ZLFO, SetupResetsTheKindKeepsTheDetectorAndDropsTheTargets) {
     shape.EnsureDetector();
     EXPECT_EQ(shape.Detector, nullptr);
   }
+}
+
+TEST(ZLFO, AMIDIResetLeavesTheSettingsAndTargets) {
+  Plugin plugin(1);
+  ZLFO lfo(&plugin);
+  plugin.MIDIProcessor().AddChild(&lfo);
+  lfo.AddLink(Text("Somewhere"));
+  lfo.Mode = ZLFO::kFollower;
+  lfo.Frequency.Value().Set(5.0);
+  static_cast<ZParameterList&>(lfo).Reset();
+  EXPECT_EQ(lfo.GetLinkCount(), 0) << "the list's reset is the set-up";
+  lfo.AddLink(Text("Somewhere"));
+  lfo.Mode = ZLFO::kFollower;
+  lfo.Frequency.Value().Set(5.0);
+  plugin.ResetMIDI();
+  plugin.MIDIProcessor().RemoveChild(&lfo);
+  EXPECT_EQ(lfo.GetLinkCount(), 1);
+  EXPECT_EQ(lfo.Mode, ZLFO::kFollower);
+  EXPECT_EQ(lfo.Frequency.Value().Get(), 5.0);
 }
 
 TEST(ZLFO, DetectorTimesRaiseTheirFlags) {
