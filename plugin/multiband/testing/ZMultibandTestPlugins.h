@@ -10,6 +10,7 @@
 #include "plugin/multiband/ZAudioPluginMB.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "library/core/string/ZException.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,10 @@ public:
   int32_t GetLatency() override {
     if (throwOnLatency) throw std::runtime_error("latency");
     return latency;
+  }
+  void Store(const ZXMLStoreContext& context) override {
+    if (throwOnLoad && context.IsLoading()) throw ZException(ZString("test"), ZString("band load failed"), 0);
+    ZAudioPlugin::Store(context);
   }
   int32_t GetTailLength() override { return tail; }
   int32_t GetSleepTail() override { return sleepTail; }
@@ -69,6 +74,7 @@ public:
   int64_t blocks = 0;
   bool throwOnLatency = false;
   bool throwInBlock = false;
+  bool throwOnLoad = false;
   std::vector<float> rings[kRings] = {std::vector<float>(8192), std::vector<float>(8192), std::vector<float>(8192),
                                       std::vector<float>(8192), std::vector<float>(8192), std::vector<float>(8192),
                                       std::vector<float>(8192), std::vector<float>(8192)};
