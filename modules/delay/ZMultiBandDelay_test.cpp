@@ -77,7 +77,7 @@ struct Renderer {
 // One band, wet 1, dry 0 and 0 dB: the band core alone, bit for bit.
 TEST(ZMultiBandDelay, OneBandIsTheLoneDelay) {
   ZMultiBandDelay mb;
-  // The frame's own start-up fade would come on top of the band core's.
+  // Both frames without their start-up fade.
   mb.optionSmartBypass = false;
   mb.PrepareParameters();
   mb.SetBandCount(1);
@@ -86,10 +86,17 @@ TEST(ZMultiBandDelay, OneBandIsTheLoneDelay) {
   mb.SetSampleRate(48000.0);
   mb.Setup();
   ZDelay lone(Text("ZDelayMB"));
+  lone.optionSmartBypass = false;
   lone.PrepareParameters();
   lone.SetSampleRate(48000.0);
   lone.Setup();
   ASSERT_EQ(lone.Dry.Value().Get(), 0.0);
+  // Echoes 10 ms apart, within the rendered time.
+  for (ZDelay* d : {&lone, static_cast<ZDelay*>(mb.GetBandPlugin(0))}) {
+    d->Taps[0].Delay.Value().Set(0.01);
+    d->Taps[0].Delay.SyncProcessing();
+    d->Taps[0].Delay.NotifyChanged();
+  }
   const std::vector<float> a = Renderer(64).Run(mb, 40);
   const std::vector<float> b = Renderer(64).Run(lone, 40);
   ASSERT_EQ(a.size(), b.size());

@@ -227,6 +227,11 @@ public:
   // serial chain, where the result stays for the next band).
   void ProcessBand(const ZMultiBandBlockGains& gains, int32_t band, float** inputs, float** outputs, float** sums,
                    int32_t count);
+  // One block of a hosted band module: its preparation, its parameter changes and its
+  // block processing under its own processing lock (tried: while busy the outputs carry
+  // its input), outputs silent while it is off and limited to +-100000. A ZException ends
+  // the module's block; other exceptions reach the caller.
+  static void ProcessHosted(ZAudioPlugin& module, float** inputs, float** outputs, int32_t count);
   // Set before every block: two input buses and someone reads the side chain.
   bool IsSideChainInUse() const { return sideChainInUse_; }
   void SetSideChainInUse(bool on) { sideChainInUse_ = on; }

@@ -44,7 +44,7 @@ public:
     ++blocks;
     inputPeak = 0.0f;
     for (int32_t i = 0; inputs && inputs[0] && i < count; ++i) inputPeak = std::max(inputPeak, std::fabs(inputs[0][i]));
-    if (throwInBlock) throw ZException(ZString("test"), ZString("band failed"), 0);
+    if (throwInBlock) throw std::runtime_error("band failed");
     const int32_t stride = GetChannelStride();
     for (int32_t b = 0; b < GetOutputCount(); ++b)
       for (int32_t c = 0; c < GetProcessedChannels() && c < stride; ++c) {
