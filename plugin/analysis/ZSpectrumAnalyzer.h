@@ -39,7 +39,7 @@
 #include <vector>
 
 class ZLockable;
-class ZXMLStoreContext;
+struct ZXMLStoreContext;
 
 class ZSpectrumAnalyzer {
 public:
