@@ -16,43 +16,58 @@ using namespace zbiquad;
 namespace ZSIMD_NAMESPACE {
 namespace {
 
-inline double Widen(float x) { return double(x); }
-inline double Widen(double x) { return x; }
-template <class T>
-inline T Narrow(double y) {
-  return T(y);
-}
-
 #if defined(ZSIMD_SSE2)
 
 // Two outputs per step, the second straight from the history so that the two do not wait
 // for each other: y[n+1] = b0 x[n+1] + (a1 b0 + b1) x[n] + (a1 a1 + a2) y1 + (a1 b1 + b2) x1
 // + a1 a2 y2 + a1 b2 x2. The feedback terms are added last, off the feed-forward work. A
-// step whose first output needs the limit is redone one sample at a time.
+// step with an output beyond the limit is redone one sample at a time.
+ZSIMD_INLINE __m128d Load2(const double* p) { return _mm_loadu_pd(p); }
+ZSIMD_INLINE __m128d Load2(const float* p) {
+  return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+}
+ZSIMD_INLINE void Store2(double* p, __m128d v) { _mm_storeu_pd(p, v); }
+ZSIMD_INLINE void Store2(float* p, __m128d v) { _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(_mm_cvtpd_ps(v))); }
+
 template <class T>
 ZSIMD_INLINE void SectionPairs(ZBiquadFilter* stage, BiquadState* state, const T* in, T* out, int count) {
   if (count <= 0) return;
   const Coefficients c = Coefficients::Of(*stage);
-  const double wx0 = c.a1 * c.b0 + c.b1, wy1 = c.a1 * c.a1 + c.a2, wx1 = c.a1 * c.b1 + c.b2, wy2 = c.a1 * c.a2,
-               wx2 = c.a1 * c.b2;
+  // Lane 0 computes y[n], lane 1 y[n+1]; the weights of each lane's terms:
+  // x[n], x[n+1] by b0; x1, x[n] by b1, a1 b0 + b1; x2, x1 by b2, a1 b1 + b2; x2 by a1 b2;
+  // y1 by a1, a1 a1 + a2; y2 by a2, a1 a2.
+  const __m128d w0 = _mm_set1_pd(c.b0), w1 = _mm_set_pd(c.a1 * c.b0 + c.b1, c.b1),
+                w2 = _mm_set_pd(c.a1 * c.b1 + c.b2, c.b2), w3 = _mm_set_pd(c.a1 * c.b2, 0.0),
+                wy1 = _mm_set_pd(c.a1 * c.a1 + c.a2, c.a1), wy2 = _mm_set_pd(c.a1 * c.a2, c.a2);
+  const __m128d limit = _mm_set1_pd(kSectionLimit), sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
   History h = History::Of(*state);
+  __m128d p = _mm_set_pd(h.x1, h.x2);  // the previous pair of inputs: x2, x1
+  __m128d y = _mm_set_pd(h.y1, h.y2);
   int i = 0;
   for (; i + 2 <= count; i += 2) {
-    const double x0 = Widen(in[i]), x1 = Widen(in[i + 1]);
-    const double fa = c.b0 * x0 + c.b1 * h.x1 + c.b2 * h.x2;
-    const double fb = c.b0 * x1 + wx0 * x0 + wx1 * h.x1 + wx2 * h.x2;
-    const double ya = fa + (c.a1 * h.y1 + c.a2 * h.y2);
-    const double yb = fb + (wy1 * h.y1 + wy2 * h.y2);
-    if (InsideLimit(ya) && InsideLimit(yb)) [[likely]] {
-      h.x2 = x0, h.x1 = x1, h.y2 = ya, h.y1 = yb;
-      out[i] = Narrow<T>(ya);
-      out[i + 1] = Narrow<T>(yb);
-    } else {
-      out[i] = Narrow<T>(c.Step(h, x0));
-      out[i + 1] = Narrow<T>(c.Step(h, x1));
+    const __m128d x = Load2(in + i);
+    const __m128d f = _mm_add_pd(_mm_add_pd(_mm_mul_pd(w0, x), _mm_mul_pd(w1, _mm_shuffle_pd(p, x, 1))),
+                                 _mm_add_pd(_mm_mul_pd(w2, p), _mm_mul_pd(w3, _mm_unpacklo_pd(zero, p))));
+    __m128d next = _mm_add_pd(f, _mm_add_pd(_mm_mul_pd(wy1, _mm_unpackhi_pd(y, y)), _mm_mul_pd(wy2, _mm_unpacklo_pd(y, y))));
+    if (_mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, next), limit)) != 3) [[unlikely]] {
+      // The first output needs the limit: the second must follow from the limited one.
+      alignas(16) double xs[2], ys[2];
+      _mm_store_pd(xs, x);
+      History s{_mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), _mm_cvtsd_f64(_mm_unpackhi_pd(p, p)), _mm_cvtsd_f64(y),
+                _mm_cvtsd_f64(p)};
+      ys[0] = c.Step(s, xs[0]);
+      ys[1] = c.Step(s, xs[1]);
+      next = _mm_load_pd(ys);
     }
+    Store2(out + i, next);
+    p = x;
+    y = next;
   }
-  if (i < count) out[i] = Narrow<T>(c.Step(h, Widen(in[i])));
+  if (i > 0) {
+    h = History{_mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), _mm_cvtsd_f64(_mm_unpackhi_pd(p, p)), _mm_cvtsd_f64(y),
+                _mm_cvtsd_f64(p)};
+  }
+  if (i < count) out[i] = T(c.Step(h, double(in[i])));
   h.Store(*state);
 }
 
