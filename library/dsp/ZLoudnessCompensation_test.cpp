@@ -1,5 +1,6 @@
 #include "library/dsp/ZLoudnessCompensation.h"
 
+#include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,10 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kRate = 48000.0;
 
 std::vector<float> Sine(int n, float amplitude, double frequency = 1000.0) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) v[size_t(i)] = amplitude * float(std::sin(2.0 * kPi * frequency * i / kRate));
-  return v;
+  return ZTestSine(frequency, kRate, n, amplitude);
 }
 
 // One mono block: input measured, output scaled in place.

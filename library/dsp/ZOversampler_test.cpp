@@ -1,5 +1,6 @@
 #include "library/dsp/ZOversampler.h"
 
+#include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
-
-std::vector<float> Sine(double frequency, double rate, int n) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) v[size_t(i)] = float(std::sin(2.0 * kPi * frequency * i / rate));
-  return v;
-}
 
 // Up, an identity "plug-in", down, in blocks; returns the host-rate output.
 std::vector<float> RoundTrip(ZOversampler& os, const std::vector<float>& x, int block) {
@@ -99,7 +92,7 @@ TEST(ZOversamplerTest, LinearPhaseRoundTripIsADelayByTheLatency) {
   ZOversampler os;
   os.Configure(96000.0, 2, true);
   const int latency = os.GetLatency();
-  const std::vector<float> x = Sine(1000.0, 96000.0, 12000);
+  const std::vector<float> x = ZTestSine(1000.0, 96000.0, 12000);
   for (int block : {512, 77}) {
     const std::vector<float> y = RoundTrip(os, x, block);
     for (size_t i = size_t(latency) + 2048; i < x.size(); ++i)
@@ -110,7 +103,7 @@ TEST(ZOversamplerTest, LinearPhaseRoundTripIsADelayByTheLatency) {
 TEST(ZOversamplerTest, IIRRoundTripKeepsThePassBand) {
   ZOversampler os;
   os.Configure(48000.0, 4, false);
-  const std::vector<float> y = RoundTrip(os, Sine(1000.0, 48000.0, 9600), 256);
+  const std::vector<float> y = RoundTrip(os, ZTestSine(1000.0, 48000.0, 9600), 256);
   float peak = 0.0f;
   for (size_t i = 4800; i < y.size(); ++i) peak = std::max(peak, std::fabs(y[i]));
   EXPECT_NEAR(peak, 1.0f, 0.01f);
@@ -123,7 +116,7 @@ TEST(ZOversamplerTest, NullInputLeavesTheHistoriesAndZeroesTheBuffers) {
     ZOversamplerChannel channel;
     os.Reserve(channel, 64);
     os.ResetChannel(channel);
-    const std::vector<float> x = Sine(3000.0, 44100.0, 64);
+    const std::vector<float> x = ZTestSine(3000.0, 44100.0, 64);
     os.Upsample(channel, x.data(), 64);
     const BiquadState history = channel.UpHistory[3];
     const int32_t queued = channel.UpState.InputQueue.Fill();
@@ -148,7 +141,7 @@ TEST(ZOversamplerTest, DownsampleAccumulatesAndZeroBlocksDoNothing) {
   os.Configure(48000.0, 2, false);
   ZOversamplerChannel a, b;
   for (ZOversamplerChannel* c : {&a, &b}) os.Reserve(*c, 32);
-  const std::vector<float> x = Sine(500.0, 48000.0, 32);
+  const std::vector<float> x = ZTestSine(500.0, 48000.0, 32);
   std::vector<float> plain(32), summed(32, 0.5f);
   for (ZOversamplerChannel* c : {&a, &b}) {
     os.Upsample(*c, x.data(), 32);
@@ -172,7 +165,7 @@ TEST(ZOversamplerTest, SteadyBlocksAllocateNothing) {
     ZOversamplerChannel channel;
     os.Reserve(channel, 512);
     os.ResetChannel(channel);
-    const std::vector<float> x = Sine(440.0, 48000.0, 512);
+    const std::vector<float> x = ZTestSine(440.0, 48000.0, 512);
     std::vector<float> y(512);
     ZAllocationCounter counter;
     for (int i = 0; i < 20; ++i) {

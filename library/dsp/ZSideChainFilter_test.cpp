@@ -3,6 +3,7 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -12,20 +13,12 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-std::vector<float> Sine(double frequency, double rate, int n) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) v[size_t(i)] = float(std::sin(2.0 * kPi * frequency * i / rate));
-  return v;
-}
-
 TEST(ZSideChainFilterTest, DefaultsAreInactiveAndCopy) {
   ZSideChainFilter f;
   f.SetSampleRate(48000.0);
   EXPECT_FALSE(f.IsActive());
   ZSideChainChannel channel{};
-  const std::vector<float> x = Sine(500.0, 48000.0, 100);
+  const std::vector<float> x = ZTestSine(500.0, 48000.0, 100);
   std::vector<float> y(100);
   f.Process(channel, x.data(), y.data(), 100, true);
   EXPECT_EQ(y, x);
@@ -73,7 +66,7 @@ TEST(ZSideChainFilterTest, ThreePhaseRectifierIsNearlyFlat) {
   f.SetSampleRate(44100.0);
   for (double frequency : {100.0, 1000.0, 5000.0, 15000.0}) {
     ZSideChainChannel channel{};
-    const std::vector<float> x = Sine(frequency, 44100.0, 22050);
+    const std::vector<float> x = ZTestSine(frequency, 44100.0, 22050);
     std::vector<float> y(x.size());
     f.Process(channel, x.data(), y.data(), int32_t(x.size()), true);
     float low = 10.0f, high = 0.0f;
@@ -93,7 +86,7 @@ TEST(ZSideChainFilterTest, ZeroGainIsActiveAndSilent) {
   f.SetSampleRate(48000.0);
   EXPECT_TRUE(f.IsActive());
   ZSideChainChannel channel{};
-  std::vector<float> x = Sine(300.0, 48000.0, 3000);
+  std::vector<float> x = ZTestSine(300.0, 48000.0, 3000);
   f.Process(channel, x.data(), x.data(), 3000, true);
   for (float v : x) ASSERT_EQ(v, 0.0f);
 }
@@ -152,7 +145,7 @@ TEST(ZSideChainFilterTest, EveryStageOnLongBlocksWithoutAllocation) {
   f.SideChainGain = 0.5;
   f.SetSampleRate(48000.0);
   ZSideChainChannel a{}, b{};
-  const std::vector<float> x = Sine(700.0, 48000.0, 2500);
+  const std::vector<float> x = ZTestSine(700.0, 48000.0, 2500);
   std::vector<float> whole(x.size()), pieces(x.size());
   ZAllocationCounter counter;
   f.Process(a, x.data(), whole.data(), 2500, true);

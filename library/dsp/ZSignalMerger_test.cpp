@@ -1,5 +1,6 @@
 #include "library/dsp/ZSignalMerger.h"
 
+#include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kRate = 44100.0;
 
 std::vector<float> Sine(double frequency, int n, float amplitude = 1.0f) {
-  std::vector<float> v(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) v[size_t(i)] = amplitude * float(std::sin(2.0 * kPi * frequency * i / kRate));
-  return v;
+  return ZTestSine(frequency, kRate, n, amplitude);
 }
 
 // Magnitude of the Hann-windowed signal at one frequency.

@@ -3,7 +3,7 @@
 // the same formula compiled with the baseline flags. Names read
 // "<kernel>/<copy or Loop>/<count>"; ratios come from one run. The pointer benchmarks
 // compare a call through a resolved pointer with a direct call of the same copy at 8
-// elements. Every benchmark reports the heap allocations its loop made ("allocations").
+// elements. Every benchmark reports the heap allocations its loop made ("allocs").
 #include "library/kernels/ZVectorChannelPair.h"
 #include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZVectorMaps.h"
@@ -11,9 +11,8 @@
 #include "library/kernels/ZVectorModulation.h"
 #include "library/kernels/ZVectorPan.h"
 #include "library/kernels/ZVectorRamp.h"
+#include "library/kernels/testing/ZKernelBenchmark.h"
 #include "library/kernels/testing/ZKernelTestData.h"
-#include "library/platform/ZProcessorFeatures.h"
-#include "library/platform/testing/ZAllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,14 +39,6 @@ struct Arrays {
 
 using Run = std::function<void(Arrays&, int)>;
 
-// A parameter the naive loops cannot fold into a constant, as the kernels cannot: the
-// compiler does not know g_Zero, but loads it once (no float store can change an int).
-int g_Zero = 0;
-template <class T>
-T P(T x) {
-  return x + T(g_Zero);
-}
-
 struct Kernel {
   const char* name;
   Run kernel;
@@ -67,7 +58,7 @@ std::vector<Kernel> Kernels() {
       {"AnyAbsAtLeast", [](Arrays& a, int n) { benchmark::DoNotOptimize(AnyAbsAtLeast(a.F(0), n, 3.0f)); },
        [](Arrays& a, int n) {
          bool found = false;
-         for (int i = 0; i < n && !found; ++i) found = std::fabs(a.F(0)[i]) >= P(3.0f);
+         for (int i = 0; i < n && !found; ++i) found = std::fabs(a.F(0)[i]) >= Opaque(3.0f);
          benchmark::DoNotOptimize(found);
        }},
       {"NegateInPlace", [](Arrays& a, int n) { NegateInPlace(a.F(0), n); },
@@ -83,71 +74,71 @@ std::vector<Kernel> Kernels() {
       {"SubtractFromConstant", [](Arrays& a, int n) { SubtractFromConstant(a.F(0), a.F(1), n, 1.0f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = P(1.0f) - x[i];
+         for (int i = 0; i < n; ++i) o[i] = Opaque(1.0f) - x[i];
        }},
       {"Clamp", [](Arrays& a, int n) { Clamp(a.F(0), a.F(1), n, -1.0f, 1.0f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
          for (int i = 0; i < n; ++i) {
-           const float t = x[i] < P(1.0f) ? x[i] : P(1.0f);
-           o[i] = t > P(-1.0f) ? t : P(-1.0f);
+           const float t = x[i] < Opaque(1.0f) ? x[i] : Opaque(1.0f);
+           o[i] = t > Opaque(-1.0f) ? t : Opaque(-1.0f);
          }
        }},
       {"OffsetAndScale", [](Arrays& a, int n) { OffsetAndScale(a.F(0), a.F(1), n, 1.0f, 0.5f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = (x[i] + P(1.0f)) * P(0.5f);
+         for (int i = 0; i < n; ++i) o[i] = (x[i] + Opaque(1.0f)) * Opaque(0.5f);
        }},
       {"OffsetScaleAndClamp",
        [](Arrays& a, int n) { OffsetScaleAndClamp(a.F(0), a.F(1), n, 80.0f, 0.0125f, 0.0f, 1.0f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
          for (int i = 0; i < n; ++i) {
-           float t = (x[i] + P(80.0f)) * P(0.0125f);
-           t = t < P(1.0f) ? t : P(1.0f);
-           o[i] = t > P(0.0f) ? t : P(0.0f);
+           float t = (x[i] + Opaque(80.0f)) * Opaque(0.0125f);
+           t = t < Opaque(1.0f) ? t : Opaque(1.0f);
+           o[i] = t > Opaque(0.0f) ? t : Opaque(0.0f);
          }
        }},
       {"ScaleAndOffset", [](Arrays& a, int n) { ScaleAndOffset(a.F(0), a.F(1), n, 3.0f, 0.5f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = x[i] * P(3.0f) + P(0.5f);
+         for (int i = 0; i < n; ++i) o[i] = x[i] * Opaque(3.0f) + Opaque(0.5f);
        }},
       {"FillRamp", [](Arrays& a, int n) { benchmark::DoNotOptimize(FillRamp(a.F(0), n, 0.25, 0.001)); },
        [](Arrays& a, int n) {
          float* o = a.F(0);
-         for (int i = 0; i < n; ++i) o[i] = float(P(0.25) + i * P(0.001));
+         for (int i = 0; i < n; ++i) o[i] = float(Opaque(0.25) + i * Opaque(0.001));
        }},
       {"FillRampClamped",
        [](Arrays& a, int n) { benchmark::DoNotOptimize(FillRampClamped(a.F(0), n, 0.25, 0.001, 0.9)); },
        [](Arrays& a, int n) {
          float* o = a.F(0);
-         double x = P(0.25);
+         double x = Opaque(0.25);
          for (int i = 0; i < n; ++i) {
            o[i] = float(x);
-           x = x + P(0.001) < P(0.9) ? x + P(0.001) : P(0.9);
+           x = x + Opaque(0.001) < Opaque(0.9) ? x + Opaque(0.001) : Opaque(0.9);
          }
          benchmark::DoNotOptimize(x);
        }},
       {"MultiplyByRamp", [](Arrays& a, int n) { MultiplyByRamp(a.F(0), a.F(1), n, 1.0, -0.0009); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = float(P(1.0) + i * P(-0.0009)) * x[i];
+         for (int i = 0; i < n; ++i) o[i] = float(Opaque(1.0) + i * Opaque(-0.0009)) * x[i];
        }},
       {"AddScaledByRamp", [](Arrays& a, int n) { AddScaledByRamp(a.F(0), a.F(1), n, 1.0, -0.0009); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] += float(P(1.0) + i * P(-0.0009)) * x[i];
+         for (int i = 0; i < n; ++i) o[i] += float(Opaque(1.0) + i * Opaque(-0.0009)) * x[i];
        }},
       {"AddScaled", [](Arrays& a, int n) { AddScaled(a.F(0), a.F(1), n, 0.70710677f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] += x[i] * P(0.70710677f);
+         for (int i = 0; i < n; ++i) o[i] += x[i] * Opaque(0.70710677f);
        }},
       {"StereoPan",
        [](Arrays& a, int n) { StereoPan(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.9f, -0.3f, false, nullptr); },
        [](Arrays& a, int n) {
-         const Matrix m = NaivePan(P(0.9f), P(-0.3f));
+         const Matrix m = NaivePan(Opaque(0.9f), Opaque(-0.3f));
          float *o0 = a.F(0), *o1 = a.F(1), *x0 = a.F(2), *x1 = a.F(3);
          for (int i = 0; i < n; ++i) {
            o0[i] = m.a00 * x0[i] + m.a01 * x1[i];
@@ -161,7 +152,7 @@ std::vector<Kernel> Kernels() {
        [](Arrays& a, int n) {
          float *o0 = a.F(0), *o1 = a.F(1), *x0 = a.F(2), *x1 = a.F(3);
          for (int i = 0; i < n; ++i) {
-           const Matrix m = NaivePan(P(0.9f) + float(i) * P(0.0001f), P(-0.5f) + float(i) * P(0.001f));
+           const Matrix m = NaivePan(Opaque(0.9f) + float(i) * Opaque(0.0001f), Opaque(-0.5f) + float(i) * Opaque(0.001f));
            o0[i] = m.a00 * x0[i] + m.a01 * x1[i];
            o1[i] = m.a10 * x0[i] + m.a11 * x1[i];
          }
@@ -169,8 +160,8 @@ std::vector<Kernel> Kernels() {
       {"StereoPanLaw",
        [](Arrays& a, int n) { StereoPanLaw(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.9f, 0.4f, 0.708f, false, nullptr); },
        [](Arrays& a, int n) {
-         const Matrix p = NaivePan(P(0.9f), P(0.4f));
-         const float s = (P(0.708f) - 1) * P(0.4f) + 1;
+         const Matrix p = NaivePan(Opaque(0.9f), Opaque(0.4f));
+         const float s = (Opaque(0.708f) - 1) * Opaque(0.4f) + 1;
          const Matrix m{p.a00 * s, p.a01 * s, p.a10 * s, p.a11 * s};
          float *o0 = a.F(0), *o1 = a.F(1), *x0 = a.F(2), *x1 = a.F(3);
          for (int i = 0; i < n; ++i) {
@@ -186,9 +177,9 @@ std::vector<Kernel> Kernels() {
        [](Arrays& a, int n) {
          float *o0 = a.F(0), *o1 = a.F(1), *x0 = a.F(2), *x1 = a.F(3);
          for (int i = 0; i < n; ++i) {
-           const float p = P(-0.5f) + float(i) * P(0.001f);
-           const Matrix m = NaivePan(P(0.9f) + float(i) * P(0.0001f), p);
-           const float s = (P(0.708f) + float(i) * P(-0.0001f) - 1) * std::fabs(p) + 1;
+           const float p = Opaque(-0.5f) + float(i) * Opaque(0.001f);
+           const Matrix m = NaivePan(Opaque(0.9f) + float(i) * Opaque(0.0001f), p);
+           const float s = (Opaque(0.708f) + float(i) * Opaque(-0.0001f) - 1) * std::fabs(p) + 1;
            o0[i] = s * (m.a00 * x0[i] + m.a01 * x1[i]);
            o1[i] = s * (m.a10 * x0[i] + m.a11 * x1[i]);
          }
@@ -196,8 +187,8 @@ std::vector<Kernel> Kernels() {
       {"StereoPanWidth",
        [](Arrays& a, int n) { StereoPanWidth(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.9f, -0.3f, 1.6f, false, nullptr); },
        [](Arrays& a, int n) {
-         const Matrix p = NaivePan(P(0.9f), P(-0.3f));
-         const float k = P(0.5f) / std::sqrt((1 + P(1.6f) * P(1.6f)) / 2), u = k * P(2.6f), v = k * P(-0.6f);
+         const Matrix p = NaivePan(Opaque(0.9f), Opaque(-0.3f));
+         const float k = Opaque(0.5f) / std::sqrt((1 + Opaque(1.6f) * Opaque(1.6f)) / 2), u = k * Opaque(2.6f), v = k * Opaque(-0.6f);
          const Matrix m{p.a00 * u + p.a01 * v, p.a00 * v + p.a01 * u, p.a10 * u + p.a11 * v, p.a10 * v + p.a11 * u};
          float *o0 = a.F(0), *o1 = a.F(1), *x0 = a.F(2), *x1 = a.F(3);
          for (int i = 0; i < n; ++i) {
@@ -207,7 +198,7 @@ std::vector<Kernel> Kernels() {
        }},
       {"StereoWidth", [](Arrays& a, int n) { StereoWidth(a.F(0), a.F(1), a.F(2), a.F(3), n, 1.5f, true); },
        [](Arrays& a, int n) {
-         const float k = P(0.5f) / std::sqrt((1 + P(1.5f) * P(1.5f)) / 2), u = k * P(2.5f), v = k * P(-0.5f);
+         const float k = Opaque(0.5f) / std::sqrt((1 + Opaque(1.5f) * Opaque(1.5f)) / 2), u = k * Opaque(2.5f), v = k * Opaque(-0.5f);
          float *o0 = a.F(0), *o1 = a.F(1), *x0 = a.F(2), *x1 = a.F(3);
          for (int i = 0; i < n; ++i) {
            o0[i] = u * x0[i] + v * x1[i];
@@ -219,8 +210,8 @@ std::vector<Kernel> Kernels() {
        [](Arrays& a, int n) {
          float *o0 = a.F(0), *o1 = a.F(1), *x0 = a.F(2), *x1 = a.F(3);
          for (int i = 0; i < n; ++i) {
-           const double w = P(0.5) + i * P(0.001);
-           const double k = float(P(0.5) / std::sqrt(w * w * P(0.5) + P(0.5)));
+           const double w = Opaque(0.5) + i * Opaque(0.001);
+           const double k = float(Opaque(0.5) / std::sqrt(w * w * Opaque(0.5) + Opaque(0.5)));
            const float u = float((w + 1) * k), v = float((1 - w) * k);
            o0[i] = u * x0[i] + v * x1[i];
            o1[i] = v * x0[i] + u * x1[i];
@@ -229,17 +220,17 @@ std::vector<Kernel> Kernels() {
       {"MixTwo", [](Arrays& a, int n) { MixTwo(a.F(0), a.F(1), a.F(2), n, 0.3f, 0.7f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1), *y = a.F(2);
-         for (int i = 0; i < n; ++i) o[i] = x[i] * P(0.3f) + y[i] * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = x[i] * Opaque(0.3f) + y[i] * Opaque(0.7f);
        }},
       {"MixTwoInPlace", [](Arrays& a, int n) { MixTwoInPlace(a.F(0), a.F(1), n, 0.3f, 0.7f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *y = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = o[i] * P(0.3f) + y[i] * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = o[i] * Opaque(0.3f) + y[i] * Opaque(0.7f);
        }},
       {"AddMixTwo", [](Arrays& a, int n) { AddMixTwo(a.F(0), a.F(1), a.F(2), n, 0.3f, 0.7f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1), *y = a.F(2);
-         for (int i = 0; i < n; ++i) o[i] += x[i] * P(0.3f) + y[i] * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] += x[i] * Opaque(0.3f) + y[i] * Opaque(0.7f);
        }},
       {"MixTwoPerSampleInPlace", [](Arrays& a, int n) { MixTwoPerSampleInPlace(a.F(0), a.F(1), n, a.F(4), a.F(5)); },
        [](Arrays& a, int n) {
@@ -249,12 +240,12 @@ std::vector<Kernel> Kernels() {
       {"MixTwoRamped", [](Arrays& a, int n) { MixTwoRamped(a.F(0), a.F(1), a.F(2), n, 1.0, -0.0009, 0.0, 0.0009); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1), *y = a.F(2);
-         for (int i = 0; i < n; ++i) o[i] = float(P(1.0) + i * P(-0.0009)) * x[i] + float(i * P(0.0009)) * y[i];
+         for (int i = 0; i < n; ++i) o[i] = float(Opaque(1.0) + i * Opaque(-0.0009)) * x[i] + float(i * Opaque(0.0009)) * y[i];
        }},
       {"AddMixFourCubic",
        [](Arrays& a, int n) { AddMixFourCubic(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), n, 0.37f, 1, 1, 1, 1); },
        [](Arrays& a, int n) {
-         const float t = P(0.37f), t2 = t * t, t3 = t2 * t;
+         const float t = Opaque(0.37f), t2 = t * t, t3 = t2 * t;
          const float c0 = 2 * t2 - t - t3, c1 = t3 - 2 * t2 + 1, c2 = t2 + t - t3, c3 = t3 - t2;
          float *o = a.F(0), *p0 = a.F(1), *p1 = a.F(2), *p2 = a.F(3), *p3 = a.F(4);
          for (int i = 0; i < n; ++i) o[i] += c0 * p0[i] + c1 * p1[i] + c2 * p2[i] + c3 * p3[i];
@@ -273,58 +264,58 @@ std::vector<Kernel> Kernels() {
       {"CombineMultiply", [](Arrays& a, int n) { CombineMultiply(a.F(0), a.F(1), n, 0.7f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *s = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = o[i] + (s[i] * o[i] - o[i]) * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = o[i] + (s[i] * o[i] - o[i]) * Opaque(0.7f);
        }},
       {"CombineAdd", [](Arrays& a, int n) { CombineAdd(a.F(0), a.F(1), n, 0.7f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *s = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = s[i] * P(0.7f) + o[i];
+         for (int i = 0; i < n; ++i) o[i] = s[i] * Opaque(0.7f) + o[i];
        }},
       {"CombineSubtract", [](Arrays& a, int n) { CombineSubtract(a.F(0), a.F(1), n, 0.7f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *s = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = o[i] - s[i] * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = o[i] - s[i] * Opaque(0.7f);
        }},
       {"CombineMax", [](Arrays& a, int n) { CombineMax(a.F(0), a.F(1), n, 0.7f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *s = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = o[i] + ((s[i] > o[i] ? s[i] : o[i]) - o[i]) * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = o[i] + ((s[i] > o[i] ? s[i] : o[i]) - o[i]) * Opaque(0.7f);
        }},
       {"CombineMin", [](Arrays& a, int n) { CombineMin(a.F(0), a.F(1), n, 0.7f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *s = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = o[i] + ((s[i] < o[i] ? s[i] : o[i]) - o[i]) * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = o[i] + ((s[i] < o[i] ? s[i] : o[i]) - o[i]) * Opaque(0.7f);
        }},
       {"CombineAddConstant", [](Arrays& a, int n) { CombineAddConstant(a.F(0), n, 0.5f, 0.7f); },
        [](Arrays& a, int n) {
          float* o = a.F(0);
-         for (int i = 0; i < n; ++i) o[i] = o[i] + P(0.5f) * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = o[i] + Opaque(0.5f) * Opaque(0.7f);
        }},
       {"CombineSubtractConstant", [](Arrays& a, int n) { CombineSubtractConstant(a.F(0), n, 0.5f, 0.7f); },
        [](Arrays& a, int n) {
          float* o = a.F(0);
-         for (int i = 0; i < n; ++i) o[i] = o[i] - P(0.5f) * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = o[i] - Opaque(0.5f) * Opaque(0.7f);
        }},
       {"CombineMaxConstant", [](Arrays& a, int n) { CombineMaxConstant(a.F(0), n, 0.5f, 0.7f); },
        [](Arrays& a, int n) {
          float* o = a.F(0);
-         for (int i = 0; i < n; ++i) o[i] = o[i] + ((P(0.5f) > o[i] ? P(0.5f) : o[i]) - o[i]) * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = o[i] + ((Opaque(0.5f) > o[i] ? Opaque(0.5f) : o[i]) - o[i]) * Opaque(0.7f);
        }},
       {"CombineMinConstant", [](Arrays& a, int n) { CombineMinConstant(a.F(0), n, 0.5f, 0.7f); },
        [](Arrays& a, int n) {
          float* o = a.F(0);
-         for (int i = 0; i < n; ++i) o[i] = o[i] + ((P(0.5f) < o[i] ? P(0.5f) : o[i]) - o[i]) * P(0.7f);
+         for (int i = 0; i < n; ++i) o[i] = o[i] + ((Opaque(0.5f) < o[i] ? Opaque(0.5f) : o[i]) - o[i]) * Opaque(0.7f);
        }},
       {"ScaleToPair", [](Arrays& a, int n) { ScaleToPair(a.F(0), a.F(1), a.F(2), n, 0.5f); },
        [](Arrays& a, int n) {
          float *o0 = a.F(0), *o1 = a.F(1), *x = a.F(2);
-         for (int i = 0; i < n; ++i) o0[i] = o1[i] = x[i] * P(0.5f);
+         for (int i = 0; i < n; ++i) o0[i] = o1[i] = x[i] * Opaque(0.5f);
        }},
       {"AddScaledToPair", [](Arrays& a, int n) { AddScaledToPair(a.F(0), a.F(1), a.F(2), n, 0.5f); },
        [](Arrays& a, int n) {
          float *o0 = a.F(0), *o1 = a.F(1), *x = a.F(2);
          for (int i = 0; i < n; ++i) {
-           const float p = x[i] * P(0.5f);
+           const float p = x[i] * Opaque(0.5f);
            o0[i] += p;
            o1[i] += p;
          }
@@ -347,7 +338,7 @@ std::vector<Kernel> Kernels() {
        [](Arrays& a, int n) {
          float *l = a.F(0), *r = a.F(1);
          for (int i = 0; i < n; ++i) {
-           const float m = (l[i] + r[i]) * P(0.5f), s = (l[i] - r[i]) * P(0.5f);
+           const float m = (l[i] + r[i]) * Opaque(0.5f), s = (l[i] - r[i]) * Opaque(0.5f);
            l[i] = m;
            r[i] = s;
          }
@@ -362,22 +353,6 @@ std::vector<Kernel> Kernels() {
          }
        }},
   };
-}
-
-// Runs `run` over fresh arrays; level >= 0 forces the kernels' level first.
-void Measure(benchmark::State& state, const Run& run, int32_t level) {
-  if (level >= 0) ForceKernelLevelForTesting(level);
-  Arrays arrays;
-  const int count = int(state.range(0));
-  run(arrays, count); // resolves the pointer outside the timed loop
-  ZAllocationCounter allocations;
-  for (auto _ : state) {
-    run(arrays, count);
-    benchmark::ClobberMemory();
-  }
-  state.counters["allocations"] = double(allocations.Count());
-  state.SetItemsProcessed(int64_t(state.iterations()) * count);
-  if (level >= 0) ForceKernelLevelForTesting(-1);
 }
 
 // A call through a resolved pointer against a direct call of the copy it holds.
@@ -410,25 +385,9 @@ void RegisterPointerCall(const char* name, ZKernelPointer<Fn>& pointer, Call cal
 }
 
 const bool kRegistered = [] {
-  benchmark::DoNotOptimize(g_Zero);
-  const char* copyNames[] = {"Sse2", "Avx2", "Avx512"};
-  const int32_t machine = DetectInstructionSet();
-  std::vector<int32_t> levels{kInstructionSetSse2};
-  if (machine >= kInstructionSetAvx2) levels.push_back(kInstructionSetAvx2);
-  if (machine >= kInstructionSetAvx512) levels.push_back(kInstructionSetAvx512);
-  for (const Kernel& k : Kernels()) {
-    for (const int32_t level : levels) {
-      const std::string name = std::string(k.name) + "/" + copyNames[int(KernelCopyForLevel(level))];
-      benchmark::RegisterBenchmark(name.c_str(),
-                                   [run = k.kernel, level](benchmark::State& s) { Measure(s, run, level); })
-          ->Arg(64)
-          ->Arg(kMaxCount);
-    }
-    benchmark::RegisterBenchmark((std::string(k.name) + "/Loop").c_str(),
-                                 [run = k.loop](benchmark::State& s) { Measure(s, run, -1); })
-        ->Arg(64)
-        ->Arg(kMaxCount);
-  }
+  std::vector<ZKernelBenchmarkCase<Arrays>> cases;
+  for (const Kernel& k : Kernels()) cases.push_back({k.name, {64, kMaxCount}, k.kernel, k.loop});
+  RegisterKernelCases(cases);
   RegisterPointerCall<ClampSse2, ClampAvx2, ClampAvx512>(
       "Clamp", g_Clamp, [](auto f, Arrays& a) { f(a.F(0), a.F(1), 8, -1.0f, 1.0f); });
   RegisterPointerCall<MixTwoSse2, MixTwoAvx2, MixTwoAvx512>(

@@ -3,14 +3,13 @@
 // naive loop of the same formula compiled with the build's flags (a double-precision
 // loop for the FIR, a pow per element for the geometric scale). Names read
 // "<kernel>/<copy or Loop>/<count>"; the moving average runs at windows 3 and 255 over
-// 1024 points. Every benchmark reports the heap allocations its loop made.
+// 1024 points. Every benchmark reports the heap allocations its loop made ("allocs").
 #include "library/kernels/ZVectorConvolve.h"
 #include "library/kernels/ZVectorGather.h"
 #include "library/kernels/ZVectorProducts.h"
 #include "library/kernels/ZVectorSpectrum.h"
+#include "library/kernels/testing/ZKernelBenchmark.h"
 #include "library/kernels/testing/ZKernelTestData.h"
-#include "library/platform/ZProcessorFeatures.h"
-#include "library/platform/testing/ZAllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,25 +33,13 @@ struct Arrays {
 
 using Run = std::function<void(Arrays&, int)>;
 
-// Parameters the loops cannot fold into constants, as the kernels cannot.
-int g_Zero = 0;
-template <class T>
-T P(T x) {
-  return x + T(g_Zero);
-}
-
-struct Kernel {
-  std::string name;
-  std::vector<int> counts;
-  Run kernel;
-  Run loop;
-};
+using Kernel = ZKernelBenchmarkCase<Arrays>;
 
 template <bool Add>
 Run GatherLoop(int stride) {
   return [stride](Arrays& a, int n) {
     float *o = a.F(0), *x = a.F(1);
-    const int s = P(stride);
+    const int s = Opaque(stride);
     for (int i = 0; i < n; ++i) o[i] = Add ? o[i] + x[i * s] : x[i * s];
   };
 }
@@ -62,12 +49,12 @@ std::vector<Kernel> Kernels() {
       {"ScaledProduct", {64, 1024}, [](Arrays& a, int n) { ScaledProduct(a.F(0), a.F(1), a.F(2), n, 0.5f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1), *y = a.F(2);
-         for (int i = 0; i < n; ++i) o[i] = (x[i] * P(0.5f)) * y[i];
+         for (int i = 0; i < n; ++i) o[i] = (x[i] * Opaque(0.5f)) * y[i];
        }},
       {"AddScaledProduct", {64, 1024}, [](Arrays& a, int n) { AddScaledProduct(a.F(0), a.F(1), a.F(1), n, 0.5f); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = o[i] + (x[i] * P(0.5f)) * x[i];
+         for (int i = 0; i < n; ++i) o[i] = o[i] + (x[i] * Opaque(0.5f)) * x[i];
        }},
       {"ConjugateProduct", {64, 512}, [](Arrays& a, int n) { ConjugateProduct(a.F(0), a.F(1), a.F(2), n); },
        [](Arrays& a, int n) {
@@ -108,7 +95,7 @@ std::vector<Kernel> Kernels() {
        [](Arrays& a, int n) {
          const float *x = a.F(1) + kHistory, *h = a.F(2);
          float* o = a.F(0);
-         const int taps = P(256);
+         const int taps = Opaque(256);
          for (int i = 0; i < n; ++i) {
            double s = o[i];
            for (int t = 0; t < taps; ++t) s += double(h[t]) * double(x[i - t]);
@@ -118,7 +105,7 @@ std::vector<Kernel> Kernels() {
       {"ScaleGeometric", {1024}, [](Arrays& a, int n) { ScaleGeometric(a.F(0), a.F(1), n, 1.0007); },
        [](Arrays& a, int n) {
          float *o = a.F(0), *x = a.F(1);
-         for (int i = 0; i < n; ++i) o[i] = float(double(x[i]) * std::pow(P(1.0007), double(i)));
+         for (int i = 0; i < n; ++i) o[i] = float(double(x[i]) * std::pow(Opaque(1.0007), double(i)));
        }},
   };
   for (int window : {3, 255}) {
@@ -136,7 +123,7 @@ std::vector<Kernel> Kernels() {
                    float* o = a.F(0);
                    for (int i = 0; i < n; ++i) {
                      float s = 0;
-                     for (int c = 0; c < P(channels); ++c) s += list[c][i] * list[c][i];
+                     for (int c = 0; c < Opaque(channels); ++c) s += list[c][i] * list[c][i];
                      o[i] = s;
                    }
                  }});
@@ -152,42 +139,6 @@ std::vector<Kernel> Kernels() {
   return k;
 }
 
-// Runs `run` over fresh arrays; level >= 0 forces the kernels' level first.
-void Measure(benchmark::State& state, const Run& run, int32_t level) {
-  if (level >= 0) ForceKernelLevelForTesting(level);
-  Arrays arrays;
-  const int count = int(state.range(0));
-  run(arrays, count); // resolves the pointer outside the timed loop
-  ZAllocationCounter allocations;
-  for (auto _ : state) {
-    run(arrays, count);
-    benchmark::ClobberMemory();
-  }
-  state.counters["allocations"] = double(allocations.Count());
-  state.SetItemsProcessed(int64_t(state.iterations()) * count);
-  if (level >= 0) ForceKernelLevelForTesting(-1);
-}
-
-const bool kRegistered = [] {
-  benchmark::DoNotOptimize(g_Zero);
-  const char* copyNames[] = {"Sse2", "Avx2", "Avx512"};
-  const int32_t machine = DetectInstructionSet();
-  std::vector<int32_t> levels{kInstructionSetSse2};
-  if (machine >= kInstructionSetAvx2) levels.push_back(kInstructionSetAvx2);
-  if (machine >= kInstructionSetAvx512) levels.push_back(kInstructionSetAvx512);
-  for (const Kernel& k : Kernels()) {
-    for (const int32_t level : levels) {
-      const std::string name = k.name + "/" + copyNames[int(KernelCopyForLevel(level))];
-      auto* b = benchmark::RegisterBenchmark(name.c_str(),
-                                             [run = k.kernel, level](benchmark::State& s) { Measure(s, run, level); });
-      for (int n : k.counts) b->Arg(n);
-    }
-    if (!k.loop) continue;
-    auto* b = benchmark::RegisterBenchmark((k.name + "/Loop").c_str(),
-                                           [run = k.loop](benchmark::State& s) { Measure(s, run, -1); });
-    for (int n : k.counts) b->Arg(n);
-  }
-  return true;
-}();
+const bool kRegistered = (RegisterKernelCases(Kernels()), true);
 
 } // namespace

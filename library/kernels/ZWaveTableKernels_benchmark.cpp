@@ -2,12 +2,11 @@
 // pointer), beside their references: a naive lookup loop of the same formula, and for
 // the oscillator a scalar loop with a double phase, fmod and a float index per sample.
 // Names read "<kernel>/<copy or Loop>/<count>". Every benchmark reports the heap
-// allocations its loop made.
+// allocations its loop made ("allocs").
 #include "library/kernels/ZShapedLookup.h"
 #include "library/kernels/ZWaveTableKernels.h"
+#include "library/kernels/testing/ZKernelBenchmark.h"
 #include "library/kernels/testing/ZKernelTestData.h"
-#include "library/platform/ZProcessorFeatures.h"
-#include "library/platform/testing/ZAllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,12 +34,7 @@ using Run = std::function<void(Arrays&, int)>;
 
 double g_Increment = 0.00731; // opaque to the compiler, as to the kernels
 
-struct Kernel {
-  std::string name;
-  int count;
-  Run kernel;
-  Run loop;
-};
+using Kernel = ZKernelBenchmarkCase<Arrays>;
 
 // The naive linear read the shaped loops end with.
 float Read(const float* T, float p) {
@@ -64,21 +58,21 @@ Run Shaped(int type) {
 
 std::vector<Kernel> Kernels() {
   return {
-      {"ShapedLookupBend", 1024, Shaped(1), ShapedLoop([](float x, float c) {
+      {"ShapedLookupBend", {1024}, Shaped(1), ShapedLoop([](float x, float c) {
          const float d = c * 0.98f + 0.01f;
          return x <= d ? 0.5f * x / d : 0.5f + 0.5f * (x - d) / (1.0f - d);
        })},
-      {"ShapedLookupPowerCurve", 1024, Shaped(2), ShapedLoop([](float x, float c) {
+      {"ShapedLookupPowerCurve", {1024}, Shaped(2), ShapedLoop([](float x, float c) {
          const double k = double(exp2f(3.0f * std::fabs(2.0f * c - 1.0f)));
          if (c >= 0.5f) return float(std::pow(double(x), k));
          const float v = 1.0f - float(std::pow(double(1.0f - x), k));
          return v > 0.0f ? v : 0.0f;
        })},
-      {"ShapedLookupSqueeze", 1024, Shaped(3), ShapedLoop([](float x, float c) {
+      {"ShapedLookupSqueeze", {1024}, Shaped(3), ShapedLoop([](float x, float c) {
          const float d = c * 0.99f + 0.01f;
          return x <= d ? x / d : 0.0f;
        })},
-      {"WaveTableLookupLinear", 1024,
+      {"WaveTableLookupLinear", {1024},
        [](Arrays& a, int n) { WaveTableLookupLinear(a.table.data, a.out.data(), a.x.data(), n); },
        [](Arrays& a, int n) {
          const float* T = a.table.data;
@@ -90,9 +84,9 @@ std::vector<Kernel> Kernels() {
            a.out[size_t(i)] = (y1 - y0) * f + y0;
          }
        }},
-      {"WaveTableLookupCubic", 1024,
+      {"WaveTableLookupCubic", {1024},
        [](Arrays& a, int n) { WaveTableLookupCubic(a.table.data, a.out.data(), a.x.data(), n); }, nullptr},
-      {"WaveTableOscillatorLinear", 256,
+      {"WaveTableOscillatorLinear", {256},
        [](Arrays& a, int n) {
          benchmark::DoNotOptimize(WaveTableOscillatorLinear(a.table.data, a.out.data(), 0.1, g_Increment, n));
        },
@@ -108,19 +102,19 @@ std::vector<Kernel> Kernels() {
          }
          benchmark::DoNotOptimize(phase);
        }},
-      {"WaveTableOscillatorCubic", 1024,
+      {"WaveTableOscillatorCubic", {1024},
        [](Arrays& a, int n) {
          benchmark::DoNotOptimize(WaveTableOscillatorCubic(a.table.data, a.out.data(), 0.1, g_Increment, n));
        },
        nullptr},
-      {"WaveTableOscillatorLinearToDouble", 1024,
+      {"WaveTableOscillatorLinearToDouble", {1024},
        [](Arrays& a, int n) {
          benchmark::DoNotOptimize(WaveTableOscillatorLinearToDouble(a.table.data, a.wide.data(), 0.1, g_Increment, n));
        },
        nullptr},
-      {"FillPhaseRamp", 1024,
+      {"FillPhaseRamp", {1024},
        [](Arrays& a, int n) { benchmark::DoNotOptimize(FillPhaseRamp(a.out.data(), 0.1, g_Increment, n)); }, nullptr},
-      {"WaveTableSingleShotLinear", 1024,
+      {"WaveTableSingleShotLinear", {1024},
        [](Arrays& a, int n) {
          benchmark::DoNotOptimize(WaveTableSingleShotLinear(a.table.data, a.out.data(), 0.1, 1e-4, n, 1.0));
        },
@@ -128,40 +122,9 @@ std::vector<Kernel> Kernels() {
   };
 }
 
-void Measure(benchmark::State& state, const Run& run, int32_t level) {
-  if (level >= 0) ForceKernelLevelForTesting(level);
-  Arrays arrays;
-  const int count = int(state.range(0));
-  run(arrays, count);
-  ZAllocationCounter allocations;
-  for (auto _ : state) {
-    run(arrays, count);
-    benchmark::ClobberMemory();
-  }
-  state.counters["allocations"] = double(allocations.Count());
-  state.SetItemsProcessed(int64_t(state.iterations()) * count);
-  if (level >= 0) ForceKernelLevelForTesting(-1);
-}
-
 const bool kRegistered = [] {
   benchmark::DoNotOptimize(g_Increment);
-  const char* copyNames[] = {"Sse2", "Avx2", "Avx512"};
-  const int32_t machine = DetectInstructionSet();
-  std::vector<int32_t> levels{kInstructionSetSse2};
-  if (machine >= kInstructionSetAvx2) levels.push_back(kInstructionSetAvx2);
-  if (machine >= kInstructionSetAvx512) levels.push_back(kInstructionSetAvx512);
-  for (const Kernel& k : Kernels()) {
-    for (const int32_t level : levels) {
-      benchmark::RegisterBenchmark((k.name + "/" + copyNames[int(KernelCopyForLevel(level))]).c_str(),
-                                   [run = k.kernel, level](benchmark::State& s) { Measure(s, run, level); })
-          ->Arg(k.count);
-    }
-    if (k.loop) {
-      benchmark::RegisterBenchmark((k.name + "/Loop").c_str(),
-                                   [run = k.loop](benchmark::State& s) { Measure(s, run, -1); })
-          ->Arg(k.count);
-    }
-  }
+  RegisterKernelCases(Kernels());
   return true;
 }();
 

@@ -3,12 +3,14 @@
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLKeyedSave.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZPointArray.h"
 
 #include <cmath>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -38,35 +40,18 @@ double ReadDouble(const ZXMLNode* node, const ZHashedString& key, double fallbac
   return Read(node, key, v) ? v.GetDouble() : fallback;
 }
 
-// Writes a double unless it is within 1e-10 of its default; a stale attribute goes.
-void SaveDouble(ZXMLNode* node, const ZHashedString& key, double value, double fallback) {
-  if (std::fabs(value - fallback) < kEqual) {
-    node->RemoveAttribute(key);
-    return;
-  }
-  ZVariant v;
-  v.SetDouble(value);
-  node->SetAttribute(key, v);
-}
-
-void SaveInt(ZXMLNode* node, const ZHashedString& key, int32_t value, int32_t fallback) {
-  if (value == fallback) {
-    node->RemoveAttribute(key);
-    return;
-  }
-  ZVariant v;
-  v.SetInt32(value);
-  node->SetAttribute(key, v);
-}
-
-void SaveBool(ZXMLNode* node, const ZHashedString& key, bool value, bool fallback) {
-  if (value == fallback) {
-    node->RemoveAttribute(key);
-    return;
-  }
-  ZVariant v;
-  v.SetBool(value);
-  node->SetAttribute(key, v);
+// Writes a double, an int32 or an 8-bit boolean unless it equals its default (a double
+// within 1e-10); a stale attribute goes.
+template <class T>
+void Save(ZXMLNode* node, const ZHashedString& key, T value, T fallback) {
+  bool atDefault;
+  if constexpr (std::is_floating_point_v<T>) atDefault = std::fabs(value - fallback) < kEqual;
+  else atDefault = value == fallback;
+  SaveUnlessDefault(*node, key, atDefault, [&](ZVariant& v) {
+    if constexpr (std::is_same_v<T, bool>) v.SetBool(value);
+    else if constexpr (std::is_same_v<T, double>) v.SetDouble(value);
+    else v.SetInt32(value);
+  });
 }
 
 void SaveText(ZXMLNode* node, const ZHashedString& key, const char* text) {
@@ -123,10 +108,10 @@ void StoreShapePoint(ZShapePoint& point, const ZXMLStoreContext& context) {
   const bool lockSides = (point.Flags & ZShapePoint::kLockSides) != 0;
   if (context.IsSaving()) {
     if (lockSides) point.SmoothX2 = point.SmoothX1;
-    SaveDouble(node, "x", point.X, 0.0);
-    SaveDouble(node, "y", point.Y, 0.0);
-    SaveDouble(node, "c", point.Curvature, 0.0);
-    SaveDouble(node, "cx", point.CurvatureX, 0.0);
+    Save(node, "x", point.X, 0.0);
+    Save(node, "y", point.Y, 0.0);
+    Save(node, "c", point.Curvature, 0.0);
+    Save(node, "cx", point.CurvatureX, 0.0);
     const int32_t defaultType = Small(point.Curvature) ? 1 : 2;
     if (point.Type != defaultType && point.Type >= 0 && point.Type < ZShapePointTypes::kCount) {
       SaveText(node, "Type", ZShapePointTypes::kNames[point.Type]);
@@ -138,8 +123,8 @@ void StoreShapePoint(ZShapePoint& point, const ZXMLStoreContext& context) {
     node->SetAttribute("FlagsB", flags);
     if (point.SmoothingType == 1) SaveText(node, "SmoothingType", ZShapePointTypes::kSmoothingNames[1]);
     else node->RemoveAttribute("SmoothingType");
-    SaveDouble(node, "SmoothX1", point.SmoothX1, 0.0);
-    if (!lockSides) SaveDouble(node, "SmoothX2", point.SmoothX2, 0.0);
+    Save(node, "SmoothX1", point.SmoothX1, 0.0);
+    if (!lockSides) Save(node, "SmoothX2", point.SmoothX2, 0.0);
     else node->RemoveAttribute("SmoothX2");
     return;
   }
@@ -209,7 +194,7 @@ void ZPointArray::Store(const ZXMLStoreContext& context, bool refresh) {
   ZXMLNode* node = context.node;
   ZScopedLock hold(Lock, true, context.IsLoading());
   if (context.IsSaving()) {
-    SaveBool(node, "Assignable", Assignable, true);
+    Save(node, "Assignable", Assignable, true);
     node->RemoveSubItems("Point");
     if (Count() == 2 && !(EnvelopeFlags & kStoreRanges) && !DrawingMode && !SnapToGridX && !SnapToGridY &&
         OverrideUnitsX == 0 && OverrideUnitsY == 0) {
@@ -234,16 +219,16 @@ void ZPointArray::Store(const ZXMLStoreContext& context, bool refresh) {
       }
     }
     node->RemoveAttribute("ENVPRESET");
-    SaveBool(node, "DrawingMode", DrawingMode, false);
-    SaveBool(node, "SnapToGridX", SnapToGridX, false);
-    SaveBool(node, "SnapToGridY", SnapToGridY, false);
-    SaveInt(node, "OverrideUnitsX", OverrideUnitsX, 0);
-    SaveInt(node, "OverrideUnitsY", OverrideUnitsY, 0);
+    Save(node, "DrawingMode", DrawingMode, false);
+    Save(node, "SnapToGridX", SnapToGridX, false);
+    Save(node, "SnapToGridY", SnapToGridY, false);
+    Save(node, "OverrideUnitsX", OverrideUnitsX, 0);
+    Save(node, "OverrideUnitsY", OverrideUnitsY, 0);
     if (EnvelopeFlags & kStoreRanges) {
-      SaveDouble(node, "MinX", MinX, 0.0);
-      SaveDouble(node, "MinY", MinY, 0.0);
-      SaveDouble(node, "MaxX", MaxX, 1.0);
-      SaveDouble(node, "MaxY", MaxY, 1.0);
+      Save(node, "MinX", MinX, 0.0);
+      Save(node, "MinY", MinY, 0.0);
+      Save(node, "MaxX", MaxX, 1.0);
+      Save(node, "MaxY", MaxY, 1.0);
     }
     StorePoints(context, "Point", true);
     return;

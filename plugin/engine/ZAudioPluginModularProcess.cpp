@@ -3,6 +3,7 @@
 #include "plugin/engine/ZAudioPluginModular.h"
 
 #include "library/core/string/ZException.h"
+#include "library/kernels/ZVectorMix.h"
 #include "plugin/core/ZFeedbackChannels.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
@@ -144,8 +145,7 @@ void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     for (int32_t k = 0; k < n && k < stride; ++k) {
       float* out = outputs[bus * stride + k];
       const float* from = ChannelBuffer(route.source, k, route.side);
-      if (!out || !from) continue;
-      for (int32_t i = 0; i < samples; ++i) out[i] += from[i];
+      if (out && from) Accumulate(out, from, samples);
     }
   }
 }

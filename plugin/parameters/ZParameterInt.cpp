@@ -2,6 +2,7 @@
 
 #include "library/core/math/ZRandom.h"
 #include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLKeyedSave.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/parameters/ZValue.h"
@@ -48,13 +49,7 @@ void ZParameterInt::StoreValue(const ZXMLStoreContext& context, const ZString& k
   ZXMLNode& node = *context.node;
   const ZHashedString hashed(key);
   if (context.IsSaving()) {
-    if (value_.Get() == fallback) {
-      node.RemoveAttribute(hashed);
-      return;
-    }
-    ZVariant number;
-    number.SetInt32(value_.Get());
-    node.SetAttribute(hashed, number);
+    SaveUnlessDefault(node, hashed, value_.Get() == fallback, [&](ZVariant& v) { v.SetInt32(value_.Get()); });
     return;
   }
   value_.GetStorage().Write(node.HasAttribute(hashed) ? node.GetCachedAttribute().GetInt32() : fallback);

@@ -1,6 +1,7 @@
 #include "plugin/parameters/ZParameterSelector.h"
 
 #include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLKeyedSave.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 
@@ -27,14 +28,10 @@ void ZParameterSelector::StoreAs(const ZXMLStoreContext& context, const ZString&
   const ZHashedString hashed(key);
   const bool textMode = (selectorOptions_ & kStoreText) != 0;
   if (context.IsSaving()) {
-    if (value_.Get() == value_.GetDefault()) {
-      node.RemoveAttribute(hashed);
-      return;
-    }
-    ZVariant stored;
-    if (textMode) stored = ZVariant::FromString(value_.ToText());
-    else stored.SetInt32(value_.Get());
-    node.SetAttribute(hashed, stored);
+    SaveUnlessDefault(node, hashed, value_.Get() == value_.GetDefault(), [&](ZVariant& v) {
+      if (textMode) v = ZVariant::FromString(value_.ToText());
+      else v.SetInt32(value_.Get());
+    });
     return;
   }
   int32_t index = value_.GetDefault();

@@ -1,6 +1,7 @@
 #include "plugin/parameters/ZParameterSwitch.h"
 
 #include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLKeyedSave.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 
@@ -17,13 +18,7 @@ void ZParameterSwitch::StoreValue(const ZXMLStoreContext& context, const ZString
   ZXMLNode& node = *context.node;
   const ZHashedString hashed(key);
   if (context.IsSaving()) {
-    if (IsOn() == fallback) {
-      node.RemoveAttribute(hashed);
-      return;
-    }
-    ZVariant state;
-    state.SetBool(IsOn());
-    node.SetAttribute(hashed, state);
+    SaveUnlessDefault(node, hashed, IsOn() == fallback, [&](ZVariant& v) { v.SetBool(IsOn()); });
     return;
   }
   GetState().Write(node.HasAttribute(hashed) ? node.GetCachedAttribute().GetBool() : fallback);

@@ -1,6 +1,7 @@
 #include "plugin/parameters/ZValueParameter.h"
 
 #include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLKeyedSave.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/kernels/ZVectorArithmetic.h"
@@ -100,13 +101,8 @@ void ZValueParameter::StoreAs(const ZXMLStoreContext& context, const ZString& ke
 void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback) {
   const ZHashedString hashed(key);
   if (context.IsSaving()) {
-    if (std::fabs(value_->Get() - fallback) < kEqual) {
-      context.node->RemoveAttribute(hashed);
-      return;
-    }
-    ZVariant number;
-    number.SetDouble(ToStored(value_->Get()));
-    context.node->SetAttribute(hashed, number);
+    SaveUnlessDefault(*context.node, hashed, std::fabs(value_->Get() - fallback) < kEqual,
+                      [&](ZVariant& v) { v.SetDouble(ToStored(value_->Get())); });
     return;
   }
   double x = fallback;

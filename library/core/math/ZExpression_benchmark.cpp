@@ -18,16 +18,22 @@ struct Bound {
   double& X() { return variables.GetBinding(0).value; }
 };
 
-void RunCompiled(benchmark::State& state, const char* text) {
-  Bound bound;
-  auto tree = ZExpression::Compile(ZString(text), bound.variables);
+// Sweeps x over [0, 1] and measures `evaluate` on each value.
+template <class Evaluate>
+void Sweep(benchmark::State& state, Bound& bound, Evaluate evaluate) {
   double x = 0;
   for (auto _ : state) {
     x += 0.001;
     if (x > 1) x = 0;
     bound.X() = x;
-    benchmark::DoNotOptimize(tree->Evaluate(bound.variables));
+    benchmark::DoNotOptimize(evaluate(bound.variables));
   }
+}
+
+void RunCompiled(benchmark::State& state, const char* text) {
+  Bound bound;
+  auto tree = ZExpression::Compile(ZString(text), bound.variables);
+  Sweep(state, bound, [&](const ZExpressionVariables& v) { return tree->Evaluate(v); });
 }
 
 void BM_ExpressionLimit(benchmark::State& state) { RunCompiled(state, "limit(x*p1+mp2,0,1)"); }
@@ -35,15 +41,10 @@ BENCHMARK(BM_ExpressionLimit);
 
 void BM_CppLimit(benchmark::State& state) {
   Bound bound;
-  double x = 0;
-  for (auto _ : state) {
-    x += 0.001;
-    if (x > 1) x = 0;
-    bound.X() = x;
-    const ZExpressionVariables& v = bound.variables;
+  Sweep(state, bound, [](const ZExpressionVariables& v) {
     const double y = v.Read(0) * v.Read(1) + v.Read(2);
-    benchmark::DoNotOptimize(std::max(std::min(1.0, y), 0.0));
-  }
+    return std::max(std::min(1.0, y), 0.0);
+  });
 }
 BENCHMARK(BM_CppLimit);
 
@@ -52,14 +53,10 @@ BENCHMARK(BM_ExpressionSine);
 
 void BM_CppSine(benchmark::State& state) {
   Bound bound;
-  double x = 0;
-  for (auto _ : state) {
-    x += 0.001;
-    if (x > 1) x = 0;
-    bound.X() = x;
-    const double v = bound.variables.Read(0);
-    benchmark::DoNotOptimize(v * 2 + std::sin(v));
-  }
+  Sweep(state, bound, [](const ZExpressionVariables& v) {
+    const double x = v.Read(0);
+    return x * 2 + std::sin(x);
+  });
 }
 BENCHMARK(BM_CppSine);
 

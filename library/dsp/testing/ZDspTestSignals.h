@@ -3,6 +3,7 @@
 
 #include "library/dsp/ZCrossoverFilter.h"
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -13,6 +14,14 @@ inline std::vector<float> ZTestNoise(int n, uint32_t seed) {
   std::uniform_real_distribution<float> d(-1.0f, 1.0f);
   std::vector<float> v(static_cast<size_t>(n));
   for (float& x : v) x = d(random);
+  return v;
+}
+
+// n samples of amplitude x sin(2 pi frequency i / rate).
+inline std::vector<float> ZTestSine(double frequency, double rate, int n, float amplitude = 1.0f) {
+  std::vector<float> v(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    v[size_t(i)] = amplitude * float(std::sin(2.0 * 3.141592653589793 * frequency * i / rate));
   return v;
 }
 
