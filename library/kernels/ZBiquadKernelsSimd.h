@@ -23,11 +23,17 @@ namespace {
 // + a1 a2 y2 + a1 b2 x2. The feedback terms are added last, off the feed-forward work. A
 // step with an output beyond the limit is redone one sample at a time.
 ZSIMD_INLINE __m128d Load2(const double* p) { return _mm_loadu_pd(p); }
+// Two floats move as one 8-byte unit (memcpy: the floats need not be 8-byte aligned).
 ZSIMD_INLINE __m128d Load2(const float* p) {
-  return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+  double pair;
+  std::memcpy(&pair, p, sizeof pair);
+  return _mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(pair)));
 }
 ZSIMD_INLINE void Store2(double* p, __m128d v) { _mm_storeu_pd(p, v); }
-ZSIMD_INLINE void Store2(float* p, __m128d v) { _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(_mm_cvtpd_ps(v))); }
+ZSIMD_INLINE void Store2(float* p, __m128d v) {
+  const double pair = _mm_cvtsd_f64(_mm_castps_pd(_mm_cvtpd_ps(v)));
+  std::memcpy(p, &pair, sizeof pair);
+}
 
 template <class T>
 ZSIMD_INLINE void SectionPairs(ZBiquadFilter* stage, BiquadState* state, const T* in, T* out, int count) {
