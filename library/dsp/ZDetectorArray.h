@@ -67,6 +67,17 @@ public:
     if (target != capacity_) SetCapacity(target);
   }
 
+  // Count 0 with the capacity kept; unless `keep`, every record is torn down first.
+  void DropAll(bool keep) {
+    if (!keep) {
+      for (int32_t i = 0; i < count_; ++i) {
+        Items()[i].TearDown();
+        Items()[i].~R();
+      }
+    }
+    count_ = 0;
+  }
+
   // Makes room for exactly `capacity` records, moving them between the inline room and the
   // heap as needed; records beyond it are dropped as they are.
   void SetCapacity(int32_t capacity) {

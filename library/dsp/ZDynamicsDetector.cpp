@@ -49,10 +49,17 @@ double ZDynamicsDetector::Coefficient(double t) {
 
 ZDynamicsDetector::ZDynamicsDetector() { ResetShapes(); }
 
-void ZDynamicsDetector::ResetShapes() {}
-
-double ZDynamicsDetector::AttackShapeAt(double) const { return 1.0; }
-double ZDynamicsDetector::ReleaseShapeAt(double) const { return 1.0; }
+void ZDynamicsDetector::ResetShapes() {
+  for (ZPointArray* shape : {&AttackShape, &ReleaseShape}) {
+    shape->Clear();
+    shape->StepStamp();
+    shape->MinX = 0.0;
+    shape->MaxX = 4.0;
+    shape->SetLine(1.0, 1.0);
+  }
+  AttackEvaluator.Build(AttackShape, false, true);
+  ReleaseEvaluator.Build(ReleaseShape, false, true);
+}
 
 void ZDynamicsDetector::Setup(const ZDynamicsDetectorSettings& s) {
   const double R = s.SampleRate;
@@ -80,8 +87,11 @@ void ZDynamicsDetector::Setup(const ZDynamicsDetectorSettings& s) {
   SlidingHold = HoldLength >= 2 && s.TrueHold;
   LimitLevel = s.LimitLevel;
 
-  const ModeSteps& attack = kModes[ValidMode(s.AttackMode)];
-  const ModeSteps& release = kModes[ValidMode(s.ReleaseMode)];
+  const int32_t attackMode = ValidMode(s.AttackMode), releaseMode = ValidMode(s.ReleaseMode);
+  if (attackMode >= 6) AttackEvaluator.Build(AttackShape, false, true);
+  if (releaseMode >= 6) ReleaseEvaluator.Build(ReleaseShape, false, true);
+  const ModeSteps& attack = kModes[attackMode];
+  const ModeSteps& release = kModes[releaseMode];
   AttackStep = attack.attack;
   AttackStepLogarithmic = attack.attackLog;
   ReleaseStep = release.release;

@@ -19,6 +19,8 @@
 
 #include "library/dsp/ZDynamicsDetectorSettings.h"
 #include "library/dsp/ZLevelDetector.h"
+#include "library/modulation/ZPointArray.h"
+#include "library/modulation/ZPointArrayEvaluator.h"
 
 #include <cstdint>
 
@@ -35,11 +37,13 @@ public:
   ZDynamicsDetector(const ZDynamicsDetector&) = delete;
   ZDynamicsDetector& operator=(const ZDynamicsDetector&) = delete;
 
-  // Flat attack and release shapes (the custom modes then behave as the linear step).
+  // Flat attack and release shapes at 1 over 0..4 (the custom modes then behave as the
+  // linear step). Allocates: set-up only.
   void ResetShapes();
   // Derives every coefficient and chooses the steps from the settings. Attack or release
   // modes outside 0..7 act as 3 ("Fast"), release-time modes outside 0..5 as 0
-  // ("Manual").
+  // ("Manual"). The custom modes rebuild their shape's evaluator (allocates; a shape with
+  // an unknown point type throws "Invalid control point type.").
   void Setup(const ZDynamicsDetectorSettings& settings);
   // Binds a channel to the detector and sizes its windows (may allocate when a window
   // grows).
@@ -80,10 +84,18 @@ public:
   static double ReleaseTimeLinear(const ZDynamicsDetector&, ZLevelDetector&, double e, double cr);
   static double ReleaseTimeLinearFromZero(const ZDynamicsDetector&, ZLevelDetector&, double e, double cr);
 
-  // The user-drawn rate curves of the custom modes at distance d. Flat at 1 until the
-  // point-array shapes are wired in.
-  double AttackShapeAt(double d) const;
-  double ReleaseShapeAt(double d) const;
+  // The user-drawn rate curves of the custom modes at distance d, through the evaluators
+  // built by the last Setup (the search starts at the segment found last).
+  double AttackShapeAt(double d) const { return AttackEvaluator.GetValue(d); }
+  double ReleaseShapeAt(double d) const { return ReleaseEvaluator.GetValue(d); }
+
+  // The custom modes' rate curves (x: distance between target and envelope, y: rate
+  // factor), edited and stored by the owner; Setup takes them over.
+  ZPointArray AttackShape;
+  ZPointArray ReleaseShape;
+  // The lookup cache lives in the evaluators, shared by the channels processed in turn.
+  mutable ZPointArrayEvaluator AttackEvaluator;
+  mutable ZPointArrayEvaluator ReleaseEvaluator;
 
   double SampleRate = 0.0;
   bool TrueRMS = true;

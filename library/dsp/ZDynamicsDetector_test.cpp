@@ -1,9 +1,11 @@
 #include "library/dsp/ZDynamicsDetector.h"
 
+#include "library/core/string/ZException.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -172,6 +174,54 @@ TEST(ZDynamicsDetectorTest, NegativeTimesNeverDiverge) {
     for (size_t i = 0; i < x.size(); ++i) x[i] = float((i * 37) % 11) / 10.0f;
     for (float v : rig.Run(x)) ASSERT_TRUE(std::isfinite(v) && v <= 1.1f) << mode;
   }
+}
+
+// A drawn rate curve: s(d) = d / 2 over 0..4 (two points of a straight line).
+void DrawRamp(ZPointArray& shape) {
+  shape.Clear();
+  shape.MinX = 0.0, shape.MaxX = 4.0, shape.MaxY = 2.0;
+  shape.Append(new ZShapePoint(0.0, 0.0, 0.0));
+  shape.Append(new ZShapePoint(4.0, 2.0, 0.0));
+  shape.StepStamp();
+}
+
+TEST(ZDynamicsDetectorTest, CustomModesFollowTheirDrawnShapes) {
+  ZDynamicsDetectorSettings s = Settings();
+  s.Attack = 0.001, s.Release = 0.002;
+  s.AttackMode = 6, s.ReleaseMode = 7;
+  const double ca = std::exp(-1.0 / (0.001 * kRate)), cr = std::exp(-1.0 / (0.002 * kRate));
+
+  // The default shapes are flat at 1: the custom attack is the linear one-pole.
+  Rig flat(s);
+  EXPECT_EQ(flat.detector.AttackShape.Count(), 2);
+  EXPECT_EQ(flat.detector.AttackShape.MaxX, 4.0);
+  EXPECT_FLOAT_EQ(flat.Run({1.0f})[0], float(1.0 - ca + 1e-10 * (1.0 - ca)));
+
+  // Drawn shapes take effect at the next Setup; the lookup walks both ways.
+  ZDynamicsDetector& d = flat.detector;
+  DrawRamp(d.AttackShape);
+  DrawRamp(d.ReleaseShape);
+  d.Setup(s);
+  ZDynamicsDetector::Reset(flat.channel);
+  d.PrepareChannel(flat.channel);
+  const std::vector<float> y = flat.Run({4.0f, 4.0f, 0.0f});  // target 2, then 0
+  double e = 0.0;
+  for (int i = 0; i < 2; ++i) {
+    const double dist = 2.0 - e, k = std::min(1.0, ((dist / 2) * (dist / 2) + 1e-10) * (1.0 - ca));
+    e += k * dist;
+    EXPECT_NEAR(y[size_t(i)], e, 1e-6) << i;
+  }
+  // Logarithmic release with rate k from the release shape at distance e - 0.
+  const double k = std::min(1.0, ((e / 2) * (e / 2) + 1e-10) * (1.0 - cr));
+  const double L = std::log(e + 1e-15) + (std::log(double(float(1e-15))) - std::log(e + 1e-15)) * k;
+  EXPECT_NEAR(y[2], std::exp(L), 1e-6);
+
+  // A shape with a point type no evaluator knows is refused at Setup.
+  d.AttackShape[0].Type = 40;
+  d.AttackShape.StepStamp();
+  EXPECT_THROW(d.Setup(s), ZException);
+  d.ResetShapes();
+  EXPECT_NO_THROW(d.Setup(s));
 }
 
 TEST(ZDynamicsDetectorTest, RMSWindowsAndNoAllocation) {

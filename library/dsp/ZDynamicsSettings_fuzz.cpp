@@ -1,7 +1,10 @@
-// Random attribute sets for the detector settings and the side-chain filter: each record
-// is a key byte, a length byte and that many bytes of text. Both load them, the filter
-// and the detector are set up from them and run one block; the envelope must stay finite.
+// Random attribute sets for the detector settings, the side-chain filter and the dynamics
+// block's options: each record is a key byte, a length byte and that many bytes of text.
+// All load them, the filter and the detector are set up from them and run one block, then
+// the dynamics block runs one stereo block in place; every output must stay finite.
+#include "library/dsp/ZDynamicsBlock.h"
 #include "library/dsp/ZDynamicsDetector.h"
+#include "library/dsp/ZDynamicsTransferCurve.h"
 #include "library/dsp/ZSideChainFilter.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -18,7 +21,9 @@ const char* const kKeys[] = {"Attack",   "Release",   "ReleaseMin", "AutoRelease
                              "ReleaseTimeMode", "AttackMode", "ReleaseMode", "EnabledSideChain",
                              "SideChainMinF", "SideChainMaxF", "SideChainResonance", "SideChainMaxQ",
                              "SideChainGain", "DynamicsPsychoAcousticPrefiltering",
-                             "DynamicsPsychoAcousticPrefilteringITU1770", "ThreePhaseFiltering"};
+                             "DynamicsPsychoAcousticPrefilteringITU1770", "ThreePhaseFiltering",
+                             "LinkChannels", "SideChainPlay", "SideChainSecondaryChannel",
+                             "LookAheadDelay", "SuperFastAttack", "SideChainEqEnabled"};
 
 } // namespace
 
@@ -64,5 +69,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   ZXMLNode saved("Advanced");
   settings.Store({ZXMLStoreContext::kSave, &saved});
+
+  ZDynamicsBlock dynamics;
+  dynamics.StoreOptions({0, &node});
+  dynamics.SetSampleRate(settings.SampleRate);
+  ZDetectorChannelArray channels;
+  channels.Resize(2);
+  for (int32_t c = 0; c < 2; ++c) dynamics.ResetChannel(channels[c]);
+  ZDynamicsBlockSettings s;
+  static_cast<ZDynamicsDetectorSettings&>(s) = settings;
+  s.CurveDomain = size > 0 ? data[0] % 3 : 1;
+  ZDynamicsSection section{size > 1 ? double(data[1]) / 255.0 : 0.5, size > 2 ? 1.0 + data[2] / 8.0 : 4.0, 0.0, 96.0,
+                           size > 3 ? (data[3] & 1) != 0 : true};
+  BuildDynamicsCurve(&section, 1, 0.0, nullptr, s.Curve, true);
+  dynamics.KeepLevel = dynamics.KeepGain = true;
+  dynamics.ApplySettings(s);
+  for (int32_t c = 0; c < 2; ++c) dynamics.ConfigureChannel(channels[c]);
+  float left[256], right[256];
+  for (int i = 0; i < 256; ++i) {
+    left[i] = size > 0 ? float(data[size_t(i) % size]) / 128.0f - 1.0f : 0.0f;
+    right[i] = -left[i] * 0.5f;
+  }
+  float* io[2] = {left, right};
+  dynamics.Process(io, io, io, 256, 2, channels.Items(), false);
+  for (int i = 0; i < 256; ++i) {
+    if (!std::isfinite(left[i]) || !std::isfinite(right[i])) std::abort();
+  }
+  dynamics.ProcessSilence(256, 2, channels.Items());
   return 0;
 }

@@ -1,0 +1,186 @@
+// ZSpectrumAnalyzer.h
+//
+// The spectrum analyzer embedded in multiband plug-ins and effect modules: its settings,
+// the two main traces (plus traces other owners register), and the signal side that turns
+// audio blocks into averaged, peak and held spectra. Blocks are decimated for rates above
+// 100 kHz, cut into overlapping frames of N samples and, with multi-resolution on,
+// analysed at five rates at once (each stage at half the rate of the one above), each
+// stage serving a fifth of the 1024 display points.
+//
+//   ZSpectrumAnalyzer analyzer;
+//   analyzer.Lock = &pluginLock;                       // optional: the owner's lock
+//   analyzer.Flags |= ZSpectrumAnalyzer::kSourceInput;
+//   analyzer.Setup(48000.0, true);                     // set-up thread: allocates
+//   analyzer.FeedInput(inputs, inputs, frames, 2);     // audio thread: no allocation
+//   ... process ...
+//   analyzer.FeedOutput(outputs, frames, 2);
+//
+// Threads: Setup, ApplySettings and ConfigureTrace run on the set-up thread and wait for
+// the analyzer's and the traces' locks. The feeding operations run on the audio thread and
+// only try those locks: a busy lock skips that block's analysis (a display misses a block,
+// the audio never waits), and a trace that is not configured for the current frame size
+// is skipped. The display side reads a trace under the trace's lock.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+#include "library/core/sync/ZCriticalSection.h"
+#include "library/dsp/ZBiquadFilter.h"
+#include "library/dsp/ZFFT.h"
+#include "library/dsp/ZSignalWindow.h"
+#include "plugin/analysis/ZFrequencyBinMap.h"
+#include "plugin/analysis/ZSpectrumAccumulator.h"
+#include "plugin/analysis/ZSpectrumTrace.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class ZLockable;
+class ZXMLStoreContext;
+
+class ZSpectrumAnalyzer {
+public:
+  // Flags: what the owner can offer as a source, and which display axes show levels.
+  enum : uint8_t {
+    kSourceSideChain = 0x02,
+    kSourceInput = 0x04,
+    kLevelsOnY = 0x10,
+    kLevelsOnX = 0x20,
+  };
+  // AnalyzerChannelMode values.
+  enum : int32_t { kLeft = 0, kRight = 1, kMonoMix = 2, kBothChannels = 3 };
+
+  static constexpr int32_t kPointCount = 1024;
+  static constexpr int32_t kStageCount = ZSpectrumTrace::kStageCount;
+  static constexpr int32_t kDefaultFFTSize = 2048;
+  static constexpr int32_t kMinFFTSizePow = 1;
+  static constexpr int32_t kMaxFFTSizePow = 24;  // the FFT's limit
+  static constexpr double kTopFrequency = 20000.0;
+  // Rates above this are refused like rates below 1: no host runs near it, and the
+  // decimation of a nonsense rate would size its scratch by the rate.
+  static constexpr double kMaxSampleRate = 10.0e6;
+  // Longest moving-average history in frames, whatever time and frame rate ask for.
+  static constexpr int32_t kMaxHistory = 1024;
+
+  // A trace that another owner registered, analysed with one accumulator kind (all four
+  // when Kind is negative). Not owned.
+  struct AdditionalTrace {
+    ZSpectrumTrace* Trace = nullptr;
+    int32_t Kind = -1;
+  };
+
+  ZSpectrumAnalyzer();
+  ~ZSpectrumAnalyzer();
+  ZSpectrumAnalyzer(const ZSpectrumAnalyzer&) = delete;
+  ZSpectrumAnalyzer& operator=(const ZSpectrumAnalyzer&) = delete;
+
+  // ---- Set-up (set-up thread; allocates; waits for the locks) --------------------------
+  // Under the analyzer's lock: nothing for a rate below 1 (or above kMaxSampleRate);
+  // otherwise the channel mode and window type, SetupAnalysis with N = 2048 under
+  // "SuperResolution", else 2^"FFTSizePow" (2048 when that is out of range), top 20 kHz and
+  // "TimeResolution", then ApplySettings. The traces are configured again whenever N or the
+  // rate changed, so none is left sized for another frame length.
+  void Setup(double sampleRate, bool reconfigure);
+  // Decimation, anti-alias and stage filters, FFT size, window length, scratch buffers and
+  // the point maps. N must be a power of two the FFT takes (else 2048).
+  void SetupAnalysis(double sampleRate, int32_t fftSize, int32_t topHz, double timeResolution);
+  // Brings the traces in line with the settings (reconfigure: configure and reset them).
+  void ApplySettings(bool reconfigure);
+  // Stores or loads the settings. Not yet written: the analysis piece brings it.
+  void Store(ZXMLStoreContext& context);
+
+  // Creates and deletes accumulators and sizes the stages for the current N and rate.
+  // Nothing before SetupAnalysis. Under the trace's lock, waiting.
+  void ConfigureTrace(ZSpectrumTrace& trace, const ZSpectrumTraceSettings& settings);
+  // Resets every accumulator of the trace's stages in use. Under the trace's lock, waiting.
+  void ResetTrace(ZSpectrumTrace& trace);
+  // Registration of further traces (set-up thread, under the analyzer's lock).
+  void AddTrace(ZSpectrumTrace* trace, int32_t kind);
+  void RemoveTrace(ZSpectrumTrace* trace);
+
+  // ---- Signal side (audio thread; no allocation, no waiting) ---------------------------
+  // The block before processing: input and side-chain channels by the routing code.
+  void FeedInput(const float* const* inputs, const float* const* sideChain, int32_t count, int32_t channels);
+  // The block after processing: the output channels.
+  void FeedOutput(const float* const* outputs, int32_t count, int32_t channels);
+  // One block into trace `index` (-1: the main trace, or both in two-channel mode).
+  void AddSamples(const float* const* channels, int32_t count, int32_t channelCount, int32_t index);
+  // Appends samples to a trace, analysing every full frame.
+  void FeedTrace(ZSpectrumTrace& trace, const float* samples, int32_t count);
+  // Analyses the full frame of stage s (and feeds stage s + 1 first).
+  void ProcessFrame(ZSpectrumTrace& trace, int32_t stage);
+  // Magnitudes of a packed FFT output, peak emphasis, logarithm, accumulation.
+  void AnalyseFrame(ZSpectrumTrace& trace, float* fft, int32_t stage);
+
+  // The routing code of "Source" for the capability flags: -1 without capabilities.
+  int32_t GetRoutingCode() const;
+  // The FFT size in use (0 before SetupAnalysis).
+  int32_t GetFFTSize() const { return FFT.Size; }
+  // The window length W in use.
+  int32_t GetWindowLength() const { return Window.Size; }
+
+  // ---- Settings (stored by Store) ------------------------------------------------------
+  bool Enabled = true;
+  int32_t Source = 3;
+  bool SuperResolution = false;
+  int32_t OverlapPow = 2;
+  int32_t FFTSizePow = 12;
+  int32_t WindowType = 2;  // Hann
+  double TimeResolution = 0.0;
+  double AverageLength = 0.3;
+  bool LogAveraging = true;
+  int32_t AnalyzerChannelMode = kMonoMix;
+  std::atomic<bool> EnableWhenHidden{false};
+  double PeakDetection = 0.0;
+  double PeakDetectionThreshold = -40.0;
+  double Depth = 1.0;
+  float Alpha = 0.75f;
+  bool RainbowEnabled = true;
+  float RainbowAlpha = 0.6f;
+  int32_t ResolutiondB = -60;
+  bool ComparisonEnable = false;
+  bool SonogramEnabled = false;
+  std::atomic<bool> Freeze{false};
+
+  // ---- Owner and display state ---------------------------------------------------------
+  bool DisplayFlag = true;  // the owner's second enable switch
+  // Applied forms of the two "Enabled" settings, read by the feeding operations.
+  std::atomic<bool> SpectrumActive{false};
+  std::atomic<bool> SonogramActive{false};
+  std::atomic<int32_t> DisplayCount{0};
+  // Which accumulator kinds the displays draw (set by the display side), and the kinds
+  // the main traces were last configured with.
+  bool KindsShown[ZSpectrumAccumulator::kKindCount] = {true, false, false, false};
+  bool KindsInUse[ZSpectrumAccumulator::kKindCount] = {};
+  uint8_t Flags = kLevelsOnY;
+  ZLockable* Lock;  // the analyzer lock: OwnLock unless the owner points it at its own
+  ZCriticalSection OwnLock;
+  ZCriticalSection InputLock;
+
+  // ---- Engine state --------------------------------------------------------------------
+  double SampleRate = 0.0;
+  int32_t Decimation = 1;
+  double AnalysisRate = 0.0;
+  int32_t ChannelMode = kMonoMix;  // the channel mode in use
+  ZBiquadFilter AntiAlias[ZSpectrumTrace::kDecimatorStages];
+  int32_t AntiAliasCount = 0;
+  ZBiquadFilter StageDecimator[ZSpectrumTrace::kDecimatorStages];
+  int32_t StageDecimatorCount = 0;
+  ZFloatArray DecimationScratch;
+  ZFloatArray StageScratch;
+  ZFFT FFT;
+  ZSignalWindow Window;
+  float WindowNormalization = 0.0f;
+  ZFloatArray FrameScratch;
+  ZFloatArray Spectrum;
+  ZFrequencyBinMap PointMap;
+  int32_t StageFirst[kStageCount] = {};
+  int32_t StageLast[kStageCount] = {};
+  ZFrequencyBinMap StageMaps[kStageCount];
+  ZSpectrumTrace Traces[2];
+  std::vector<AdditionalTrace> AdditionalTraces;
+
+private:
+  void Append(ZSpectrumTrace& trace, const float* samples, int32_t count);
+  void AddMonoMix(const float* const* channels, int32_t count, int32_t channelCount, ZSpectrumTrace& trace);
+};

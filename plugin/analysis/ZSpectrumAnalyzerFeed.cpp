@@ -1,0 +1,45 @@
+// What ZSpectrumAnalyzer takes of a block before and after its owner processes it, by
+// "Source" and the owner's capabilities. Audio thread: an idle analyzer costs two flag
+// tests; a busy analyzer lock skips the block.
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
+
+#include "plugin/analysis/ZTriedLock.h"
+
+void ZSpectrumAnalyzer::FeedInput(const float* const* inputs, const float* const* sideChain, int32_t count,
+                                  int32_t channels) {
+  const bool hidden = EnableWhenHidden.load(std::memory_order_relaxed);
+  if (!SpectrumActive.load(std::memory_order_relaxed) && !SonogramActive.load(std::memory_order_relaxed) && !hidden)
+    return;
+  if (!hidden && (DisplayCount.load(std::memory_order_relaxed) <= 0 || Freeze.load(std::memory_order_relaxed)))
+    return;
+  ZTriedLock hold(Lock ? *Lock : OwnLock);
+  if (!hold.Held()) return;
+  switch (GetRoutingCode()) {
+    case 0: AddSamples(inputs, count, channels, -1); break;
+    case 2: AddSamples(sideChain, count, channels, -1); break;
+    case 3: AddSamples(inputs, count, channels, 0); break;
+    case 4:
+      AddSamples(inputs, count, channels, 0);
+      AddSamples(sideChain, count, channels, 1);
+      break;
+    case 5: AddSamples(sideChain, count, channels, 1); break;
+    default: break;  // 1: the output only; -1: no capabilities; above 5: nothing
+  }
+}
+
+void ZSpectrumAnalyzer::FeedOutput(const float* const* outputs, int32_t count, int32_t channels) {
+  // Unlike the input, "EnableWhenHidden" alone does not let the output through.
+  if (!SpectrumActive.load(std::memory_order_relaxed) && !SonogramActive.load(std::memory_order_relaxed)) return;
+  if (!EnableWhenHidden.load(std::memory_order_relaxed) &&
+      (DisplayCount.load(std::memory_order_relaxed) <= 0 || Freeze.load(std::memory_order_relaxed)))
+    return;
+  ZTriedLock hold(Lock ? *Lock : OwnLock);
+  if (!hold.Held()) return;
+  switch (GetRoutingCode()) {
+    case -1:
+    case 1: AddSamples(outputs, count, channels, -1); break;
+    case 3: AddSamples(outputs, count, channels, 1); break;
+    case 5: AddSamples(outputs, count, channels, 0); break;
+    default: break;
+  }
+}
