@@ -181,6 +181,18 @@ TEST(ZBiquadKernelsTest, UnstableStageSettlesAtTheLimitAndNaNInputsRecover) {
     EXPECT_FLOAT_EQ(out[12], 50000.0f);
     for (int i = 13; i < 40; ++i) EXPECT_LT(out[size_t(i)], out[size_t(i - 1)]);
     EXPECT_FALSE(std::isnan(hn.y1) || std::isnan(hn.y2));
+
+    // A NaN coefficient: every output at the limit, no NaN in the output history.
+    ZBiquadFilter broken;
+    broken.B0 = 1.0;
+    broken.B1 = std::nan("");
+    const std::vector<float> noise = Noise(37, 2);
+    std::vector<float> held(37);
+    BiquadState hb;
+    BiquadFloat(&broken, &hb, noise.data(), held.data(), 37);
+    for (const float v : held) EXPECT_EQ(v, 100000.0f) << level;
+    EXPECT_EQ(hb.y1, kLimit);
+    EXPECT_EQ(hb.y2, kLimit);
   }
 }
 
