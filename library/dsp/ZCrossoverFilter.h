@@ -91,6 +91,14 @@ public:
   // slopes 0 and 1 have none, so there it is ProcessBand.
   void ProcessBandUncompensated(ZCrossoverState& state, int32_t band, const float* input, float* output,
                                 int32_t length);
+  // ProcessBand computed band after band: every all-pass and every cumulative high-pass
+  // runs once per block and channel, the partial result carried in the state's residual
+  // buffer. Valid only when a block asks for bands 0 .. n - 1 in ascending order (from
+  // band 2 on for slopes 2 and above) with the same input and state; input and output may
+  // be the same buffer only for the last band. The residual grows to `length` samples
+  // (allocating) unless ReserveResidual made room beforehand.
+  void ProcessBandSequential(ZCrossoverState& state, int32_t band, const float* input, float* output,
+                             int32_t length);
 
   int32_t BandCount = 0;
   ZCrossoverSplitArray HighPassSplits;

@@ -95,3 +95,52 @@ void ZCrossoverFilter::ProcessBandUncompensated(ZCrossoverState& state, int32_t 
                                                 float* output, int32_t length) {
   Chain(*this, state, band, input, output, length, Compensation::kWithout);
 }
+
+void ZCrossoverFilter::ProcessBandSequential(ZCrossoverState& state, int32_t a, const float* input, float* output,
+                                             int32_t length) {
+  if (length <= 0) return;
+  const int32_t slope = Slope < 0 ? 0 : Slope > 7 ? 7 : Slope;
+  if (!Representable(*this, a, slope)) {
+    if (input != output) std::memmove(output, input, size_t(length) * sizeof(float));
+    return;
+  }
+  const int32_t n = BandCount;
+  state.SetBandCount(n);
+  // Grown only: a shorter block keeps the storage.
+  if (state.Residual.Count() < length) state.Residual.SetCount(length);
+  float* residual = state.Residual.Items();
+
+  if (slope < 2) {
+    // The high-passes accumulate in the residual from band to band.
+    const float* r = input;
+    if (a >= 1) {
+      StageList high(a == 1 ? input : residual, residual, length);
+      high.Add(HighPassSplits[a - 1], state.Record(a - 1, 0, 0));
+      high.Flush();
+      r = residual;
+    }
+    StageList low(r, output, length);
+    if (a < n - 1) low.Add(LowPassSplits[a], state.Record(a, 2, 0));
+    low.Flush();
+    return;
+  }
+
+  // The all-passes of the splits below the band accumulate in the residual.
+  if (a >= 2) {
+    StageList all(a == 2 ? input : residual, residual, length);
+    all.Add(AllPassSplits[a - 2], state.Record(a, 1, a - 2));
+    all.Flush();
+  }
+  const bool twice = slope >= 3;
+  StageList list(a >= 2 ? residual : input, output, length);
+  if (a > 0) {
+    list.Add(HighPassSplits[a - 1], state.Record(a, 0, 0));
+    if (twice) list.Add(HighPassSplits[a - 1], state.Record(a, 0, 1));
+  }
+  for (int32_t e = a; e <= n - 2; ++e) {
+    list.Add(LowPassSplits[e], state.Record(a, 2, e));
+    if (twice) list.Add(LowPassSplits[e], state.Record(a, 3, e));
+  }
+  list.Flush();
+  if (slope == 2 && (a & 1)) NegateInPlace(output, length);
+}

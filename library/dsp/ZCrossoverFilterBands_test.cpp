@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -225,6 +226,59 @@ TEST(ZCrossoverFilterBandsTest, SixBandsFitInsideTheState) {
   c.ProcessBand(state, 0, x.data(), y.data(), 512);
   EXPECT_FALSE(state.UsesHeap());
   EXPECT_EQ(state.RecordCapacity(), 16);
+}
+
+
+// The sequential form against ProcessBand, every slope and band count, over two blocks
+// of different lengths so that the carried memories and the residual's reuse count.
+TEST(ZCrossoverFilterBandsTest, SequentialBandsEqualTheBandChains) {
+  const std::vector<float> x = ZTestNoise(1100, 11);
+  for (int32_t slope = 0; slope < 8; ++slope) {
+    for (int32_t n = 1; n <= 6; ++n) {
+      ZCrossoverFilter c;
+      c.Setup(n, kRate, kSplits, slope);
+      ZCrossoverState sequential;
+      std::unique_ptr<ZCrossoverState[]> own(new ZCrossoverState[size_t(n)]);
+      std::vector<float> y(x.size()), reference(x.size());
+      for (int32_t start : {0, 600}) {
+        const int32_t length = start == 0 ? 600 : 500;
+        for (int32_t a = 0; a < n; ++a) {
+          c.ProcessBandSequential(sequential, a, x.data() + start, y.data() + start, length);
+          c.ProcessBand(own[a], a, x.data() + start, reference.data() + start, length);
+          for (int32_t i = start; i < start + length; ++i)
+            ASSERT_NEAR(y[size_t(i)], reference[size_t(i)], 1e-6) << slope << " " << n << " " << a << " " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(ZCrossoverFilterBandsTest, SequentialFirstOrderBandsSumToTheInput) {
+  const std::vector<float> x = ZTestNoise(512, 12);
+  for (int32_t slope : {0, 1}) {
+    ZCrossoverFilter c;
+    c.Setup(2, kRate, kSplits + 1, slope);
+    ZCrossoverState state;
+    std::vector<float> low(512), high(512);
+    c.ProcessBandSequential(state, 0, x.data(), low.data(), 512);
+    c.ProcessBandSequential(state, 1, x.data(), high.data(), 512);
+    for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(low[i] + high[i], x[i], 1e-6) << slope << " " << i;
+  }
+}
+
+TEST(ZCrossoverFilterBandsTest, SequentialResidualOnlyGrows) {
+  const std::vector<float> x = ZTestNoise(1024, 13);
+  std::vector<float> y(1024);
+  ZCrossoverFilter c;
+  c.Setup(4, kRate, kSplits, 3);
+  ZCrossoverState state;
+  for (int32_t a = 0; a < 4; ++a) c.ProcessBandSequential(state, a, x.data(), y.data(), 1000);
+  EXPECT_EQ(state.Residual.Capacity(), 1024);
+  ZAllocationCounter counter;
+  for (int32_t length : {64, 1000, 1}) {
+    for (int32_t a = 0; a < 4; ++a) c.ProcessBandSequential(state, a, x.data(), y.data(), length);
+  }
+  EXPECT_EQ(counter.Count(), 0);
 }
 
 } // namespace

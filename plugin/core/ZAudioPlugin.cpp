@@ -397,11 +397,11 @@ void ZAudioPlugin::SetupStructures() {
     SetState(kSideChainAdded, true);
   }
   constexpr uint32_t kLockBits = kParameterLockList | kParameterLockStore;
-  if ((capabilities_ & kLockBits) == kLockBits) {
+  if ((capabilities_ & kLockBits) == kLockBits && !parameterLock_) {
     parameterLock_ = std::make_unique<ZParameterLock>(*this);
-    // Exact full names until the plug-in's name lookup (with old-name translation) joins.
-    parameterLock_->SetNameResolver([this](const ZString& name) { return FindParameterByName(name); });
     parameterLock_->SetListLoadedHandler([this] { ParameterLockListLoaded(); });
+    // Its links are re-bound after every table rebuild like every other list's.
+    ModulationSources(kLockList).Append(parameterLock_.get());
   }
 }
 

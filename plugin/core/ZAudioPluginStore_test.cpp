@@ -6,6 +6,7 @@
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZParameterLock.h"
 #include "plugin/core/testing/ZStateTestPlugin.h"
+#include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZParameterPanel.h"
 
@@ -292,7 +293,7 @@ TEST(ZAudioPluginStore, AnEnabledLockKeepsALockedParameterAcrossALoadWithinItsRa
   ZStateTestPlugin plugin(ZAudioPlugin::kParameterLockList | ZAudioPlugin::kParameterLockStore);
   plugin.Ready();
   ZParameterLock& lock = *plugin.GetParameterLock();
-  lock.AddTarget(ZString("A")).upperLimit = 0.6;
+  lock.AddTarget(ZString("A")).Value.Value().SetRange(0.0, 0.6);
   lock.SetEnabled(true);
   plugin.a.SetValueNormalized(0.9);
   plugin.b.SetValueNormalized(0.9);

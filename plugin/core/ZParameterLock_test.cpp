@@ -8,12 +8,14 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -60,8 +62,8 @@ TEST(ZParameterLock, AnEnabledLockKeepsLockedValuesAcrossALoad) {
   Gains plugin;
   ZParameterLock lock(plugin);
   lock.AddTarget("Gain 0");
-  lock.AddTarget("Gain 2").enabled = false;  // listed but switched off: loads like the rest
-  lock.AddTarget("No such gain");            // never bound: skipped
+  lock.AddTarget("Gain 2").ParameterEnabled = false;  // listed but switched off: loads like the rest
+  lock.AddTarget("No such knob");            // never bound: skipped
   lock.SetEnabled(true);
   ZXMLNode state("Gains");
   plugin.SaveAt({0.9, 0.9, 0.9}, state);
@@ -82,9 +84,8 @@ TEST(ZParameterLock, KeptValuesAreLimitedToTheEntrysRange) {
   Gains plugin;
   ZParameterLock lock(plugin);
   for (const char* name : {"Gain 0", "Gain 1", "Gain 2"}) {
-    ZParameterLock::Entry& entry = lock.AddTarget(name);
-    entry.lowerLimit = 0.2;
-    entry.upperLimit = 0.6;
+    ZTargetParameter& entry = lock.AddTarget(name);
+    entry.Value.Value().SetRange(0.2, 0.6);
   }
   lock.SetEnabled(true);
   ZXMLNode state("Gains");
@@ -99,7 +100,7 @@ TEST(ZParameterLock, KeptValuesAreLimitedToTheEntrysRange) {
   EXPECT_NEAR(plugin.gains[1].GetAutomationValue(), 0.2, 1e-12);
   EXPECT_NEAR(plugin.gains[2].GetAutomationValue(), 0.4, 1e-12);
   ZScopedLock hold(lock.GetListLock());
-  EXPECT_TRUE(lock.GetEntry(0)->valueChanged);
+  EXPECT_TRUE(lock.GetEntry(0)->Value.Value().GetStorage().IsChanged());
 }
 
 // Capture/Restore sequences around loads that set every gain to 0.9; the first gain is
@@ -150,17 +151,17 @@ TEST(ZParameterLock, OnlyTheOutermostEnabledPairActs) {
 TEST(ZParameterLock, StoreRoundTrip) {
   Gains plugin;
   ZParameterLock lock(plugin);
-  ZParameterLock::Entry& first = lock.AddTarget("Gain 2");
-  first.name = ZString("Kept");
-  first.value = 0.3;
-  first.invert = true;
-  ZParameterLock::Entry& second = lock.AddTarget("Gain 0");
-  second.enabled = false;
-  second.rangeMode = 1;
-  second.range = 0.4;
-  second.expression = ZString("x*x");
-  second.expressionEnabled = true;
-  lock.AddTarget("Gain 1").value = 0.5;  // every setting at its stored default
+  ZTargetParameter& first = lock.AddTarget("Gain 2");
+  first.Name = ZString("Kept");
+  first.Value.SetNormalizedQuiet(0.3);
+  first.Invert = true;
+  ZTargetParameter& second = lock.AddTarget("Gain 0");
+  second.ParameterEnabled = false;
+  second.RangeMode = 1;
+  second.Range.SetNormalizedQuiet(0.4);
+  second.ParameterExpression = ZString("x*x");
+  second.ParameterExpressionEnabled = true;
+  lock.AddTarget("Gain 1").Value.SetNormalizedQuiet(0.5);  // every setting at its stored default
   lock.SetEnabled(true);
 
   ZXMLNode element("ParamLock");
@@ -180,6 +181,7 @@ TEST(ZParameterLock, StoreRoundTrip) {
   EXPECT_EQ(Attribute(*b, "ParameterExpression"), "x*x");
   // Defaults are left out, apart from the two keys that are always written.
   EXPECT_EQ(c->GetAttributeCount(), 2);
+  EXPECT_EQ(Attribute(*c, "FullRange"), "4");
   EXPECT_EQ(Attribute(*c, "ParameterName"), "Gain 1");
 
   ZParameterLock loaded(plugin);
@@ -191,20 +193,20 @@ TEST(ZParameterLock, StoreRoundTrip) {
   EXPECT_FALSE(loaded.IsSuspended());
   ASSERT_EQ(loaded.GetEntryCount(), 3);
   ZScopedLock hold(loaded.GetListLock());
-  const ZParameterLock::Entry& x = *loaded.GetEntry(0);
-  const ZParameterLock::Entry& y = *loaded.GetEntry(1);
-  EXPECT_EQ(x.targetIndex, 2);
-  EXPECT_EQ(Utf8Of(x.name), "Kept");
-  EXPECT_DOUBLE_EQ(x.value, 0.3);
-  EXPECT_TRUE(x.invert);
-  EXPECT_EQ(x.rangeMode, 4);
-  EXPECT_FALSE(y.enabled);
-  EXPECT_EQ(y.targetIndex, 0);
-  EXPECT_EQ(y.rangeMode, 1);
-  EXPECT_DOUBLE_EQ(y.range, 0.4);
-  EXPECT_EQ(Utf8Of(y.expression), "x*x");
-  EXPECT_TRUE(y.expressionEnabled);
-  EXPECT_EQ(loaded.GetEntry(2)->targetIndex, 1);
+  const ZTargetParameter& x = *loaded.GetEntry(0);
+  const ZTargetParameter& y = *loaded.GetEntry(1);
+  EXPECT_EQ(x.TargetIndex, 2);
+  EXPECT_EQ(Utf8Of(x.Name), "Kept");
+  EXPECT_DOUBLE_EQ(x.Value.Value().Get(), 0.3);
+  EXPECT_TRUE(x.Invert);
+  EXPECT_EQ(x.RangeMode, 4);
+  EXPECT_FALSE(y.ParameterEnabled);
+  EXPECT_EQ(y.TargetIndex, 0);
+  EXPECT_EQ(y.RangeMode, 1);
+  EXPECT_DOUBLE_EQ(y.Range.Value().Get(), 0.4);
+  EXPECT_EQ(Utf8Of(y.ParameterExpression), "x*x");
+  EXPECT_TRUE(y.ParameterExpressionEnabled);
+  EXPECT_EQ(loaded.GetEntry(2)->TargetIndex, 1);
 
   ZXMLNode again("ParamLock");
   loaded.Store(Saving(again));
@@ -260,10 +262,10 @@ TEST(ZParameterLock, PresetLoadsRebindButKeepTheList) {
   EXPECT_TRUE(lock.IsEnabled());
   ASSERT_EQ(lock.GetEntryCount(), 2);
   ZScopedLock hold(lock.GetListLock());
-  EXPECT_EQ(Utf8Of(lock.GetEntry(0)->parameterName), "Gain 1");
-  EXPECT_EQ(lock.GetEntry(0)->targetIndex, moved);
-  EXPECT_FALSE(lock.GetEntry(1)->enabled) << "an entry without a name is switched off";
-  EXPECT_EQ(lock.GetEntry(1)->targetIndex, 0);
+  EXPECT_EQ(Utf8Of(lock.GetEntry(0)->ParameterName), "Gain 1");
+  EXPECT_EQ(lock.GetEntry(0)->TargetIndex, moved);
+  EXPECT_FALSE(lock.GetEntry(1)->ParameterEnabled) << "an entry without a name is switched off";
+  EXPECT_EQ(lock.GetEntry(1)->TargetIndex, 0);
 }
 
 TEST(ZParameterLock, DamagedEntriesLoadWithDefaultsAndNeverReachATarget) {
@@ -276,7 +278,7 @@ TEST(ZParameterLock, DamagedEntriesLoadWithDefaultsAndNeverReachATarget) {
     int32_t index;
     double value;
   } cases[] = {
-      {"unknown name", {{"ParameterName", "Gain 7"}}, true, -1, 0.5},
+      {"unknown name", {{"ParameterName", "Volume 7"}}, true, -1, 0.5},
       {"no name", {{"Value", "0.1"}}, false, 0, 0.0},
       {"empty name", {{"ParameterName", ""}, {"Invert", "1"}}, false, 0, 0.0},
       {"value above the range", {{"ParameterName", "Gain 0"}, {"Value", "7"}}, true, 0, 1.0},
@@ -296,21 +298,22 @@ TEST(ZParameterLock, DamagedEntriesLoadWithDefaultsAndNeverReachATarget) {
     lock.Store(Loading(element));
     ASSERT_EQ(lock.GetEntryCount(), 1);
     ZScopedLock hold(lock.GetListLock());
-    const ZParameterLock::Entry& entry = *lock.GetEntry(0);
-    EXPECT_EQ(entry.enabled, c.enabled);
-    EXPECT_EQ(entry.targetIndex, c.index);
+    const ZTargetParameter& entry = *lock.GetEntry(0);
+    const double value = entry.Value.Value().Get();
+    EXPECT_EQ(entry.ParameterEnabled, c.enabled);
+    EXPECT_EQ(entry.TargetIndex, c.index);
     if (std::string(c.label) != "value text") {
-      EXPECT_DOUBLE_EQ(entry.value, c.value);
+      EXPECT_DOUBLE_EQ(value, c.value);
     }
-    EXPECT_GE(entry.value, 0.0);
-    EXPECT_LE(entry.value, 1.0);
+    EXPECT_GE(value, 0.0);
+    EXPECT_LE(value, 1.0);
   }
 
   // Entries outside the table are written again and skipped by Capture and Restore.
   plugin.Set({0.25, 0.25, 0.25});
   ZXMLNode element("ParamLock");
   element.AppendChild(ZXMLNode::NewPooled("Parameter"));
-  element.GetFirstChild()->SetAttribute("ParameterName", ZVariant::FromString("Gain 7"));
+  element.GetFirstChild()->SetAttribute("ParameterName", ZVariant::FromString("Volume 7"));
   lock.Store(Loading(element));
   lock.SetEnabled(true);
   lock.Capture();
@@ -319,7 +322,7 @@ TEST(ZParameterLock, DamagedEntriesLoadWithDefaultsAndNeverReachATarget) {
   for (auto& gain : plugin.gains) EXPECT_NEAR(gain.GetAutomationValue(), 0.5, 1e-12);
   ZXMLNode again("ParamLock");
   lock.Store(Saving(again));
-  EXPECT_EQ(Attribute(*again.GetFirstChild(), "ParameterName"), "Gain 7");
+  EXPECT_EQ(Attribute(*again.GetFirstChild(), "ParameterName"), "Volume 7");
 }
 
 TEST(ZParameterLock, AFailedLoadChangesNothing) {
@@ -333,28 +336,34 @@ TEST(ZParameterLock, AFailedLoadChangesNothing) {
   ZXMLNode element("ParamLock");
   element.AppendChild(ZXMLNode::NewPooled("Parameter"));
   element.GetFirstChild()->SetAttribute("ParameterName", ZVariant::FromString("Gain 1"));
-  element.AppendChild(ZXMLNode::NewPooled("Parameter"));
-  element.GetLastChild()->SetAttribute("ParameterName", ZVariant::FromString("Broken"));
-  lock.SetNameResolver([](const ZString& name) -> int32_t {
-    if (name == ZString("Broken")) throw ZException("Lookup failed.");
-    return 1;
-  });
+  // An entry whose shape holds more points than a stored envelope may.
+  ZXMLNode* broken = ZXMLNode::NewPooled("Parameter");
+  element.AppendChild(broken);
+  broken->SetAttribute("ParameterName", ZVariant::FromString("Gain 2"));
+  broken->SetAttribute("ShapeEnabled", ZVariant::FromString("1"));
+  ZXMLNode* shape = broken->GetOrAddSubItem("Shape");
+  for (int32_t i = 0; i <= ZPointArray::kMaxStoredPoints; ++i) shape->AppendChild(ZXMLNode::NewPooled("Point"));
 
   EXPECT_THROW(lock.Store(Loading(element)), ZException);
   EXPECT_TRUE(lock.IsEnabled());
   ASSERT_EQ(lock.GetEntryCount(), 1);
 
-  // A list preset reports anything but a ZException and still ends normally.
-  lock.SetNameResolver([](const ZString&) -> int32_t { throw std::runtime_error("boom"); });
-  EXPECT_TRUE(lock.LoadPreset(element, nullptr));
+  // A list preset that cannot be read fails, reported, with the plug-in unlocked.
+  EXPECT_FALSE(lock.LoadPreset(element, nullptr));
   EXPECT_EQ(loadedCalls, 1);
   ASSERT_EQ(lock.GetEntryCount(), 1);
   {
     ZScopedLock hold(lock.GetListLock());
-    EXPECT_EQ(Utf8Of(lock.GetEntry(0)->parameterName), "Gain 0");
+    EXPECT_EQ(Utf8Of(lock.GetEntry(0)->ParameterName), "Gain 0");
   }
   ASSERT_EQ(reports.Count(), 1u);
-  EXPECT_EQ(reports.Reports()[0], u"SYSTEM EXCEPTION! LoadPreset");
+  EXPECT_EQ(reports.Reports()[0], u"LoadPreset: The envelope holds too many points.");
+  bool unlocked = false;
+  std::thread([&] {
+    unlocked = plugin.ParameterLock().Lock(false, true, false);
+    if (unlocked) plugin.ParameterLock().Unlock(true);
+  }).join();
+  EXPECT_TRUE(unlocked);
 }
 
 TEST(ZParameterLock, ListPresetsCarryOnlyTheEntries) {
@@ -375,8 +384,8 @@ TEST(ZParameterLock, ListPresetsCarryOnlyTheEntries) {
   EXPECT_FALSE(other.IsSuspended());
   ASSERT_EQ(other.GetEntryCount(), 2);
   ZScopedLock hold(other.GetListLock());
-  EXPECT_EQ(other.GetEntry(0)->targetIndex, 2);
-  EXPECT_EQ(other.GetEntry(1)->targetIndex, 0);
+  EXPECT_EQ(other.GetEntry(0)->TargetIndex, 2);
+  EXPECT_EQ(other.GetEntry(1)->TargetIndex, 0);
 }
 
 TEST(ZParameterLock, ClearEmptiesAndDisables) {

@@ -1,6 +1,7 @@
 // Construction, parameters, the host table, band activity and band linking of the
 // multiband base. The crossover and latency compensation are in ZAudioPluginMBCrossover.cpp.
 #include "plugin/multiband/ZAudioPluginMB.h"
+#include "plugin/multiband/ZMultibandCrossover.h"
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
@@ -65,7 +66,7 @@ bool ParseBandNumber(const ZString& name, int64_t& number) { return ParseBandNum
 
 } // namespace
 
-ZAudioPluginMB::ZAudioPluginMB(const ZString& id) : ZAudioPlugin(id), splitter_(std::make_unique<ZMultibandSplitter>()) {}
+ZAudioPluginMB::ZAudioPluginMB(const ZString& id) : ZAudioPlugin(id), crossover_(std::make_unique<ZMultibandCrossover>()) {}
 
 ZAudioPluginMB::~ZAudioPluginMB() {
   // Any failure while tearing down is reported, never thrown out of a destructor.
@@ -76,7 +77,7 @@ ZAudioPluginMB::~ZAudioPluginMB() {
     dryDelays_.Truncate(0);
     bandDelays_.Truncate(0);
     bandDefaults_.Clear();
-    splitter_.reset();
+    crossover_.reset();
     ClearParameterList();
     bandMasks_.clear();
     splitParameters_.clear();

@@ -27,7 +27,7 @@
 #include "library/dsp/ZDelayLineArray.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "plugin/core/ZAudioPlugin.h"
-#include "plugin/multiband/ZMultibandSplitter.h"
+#include "plugin/multiband/ZMultiBandBlockGains.h"
 #include "plugin/multiband/ZParameterCrossoverLimit.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZParameterPanorama.h"
@@ -45,6 +45,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+struct ZMultibandCrossover;
 
 class ZAudioPluginMB : public ZAudioPlugin {
 public:
@@ -82,6 +84,8 @@ public:
   };
   static constexpr int32_t kAnalogModes = 8;
   static constexpr int32_t kMaxBands = 6;
+  // The most splits a crossover builds (band plug-ins beyond 65 stay unsplit).
+  static constexpr int32_t kMaxSplits = 64;
   // The level split's floor, and where 20 Hz sits on the log10 scale over 20 Hz .. 20 kHz.
   static constexpr double kPositionOffset = 0.4336766652213271;
 
@@ -134,31 +138,74 @@ public:
   bool linkBands = false;
 
   // ---- Crossover and latency compensation ---------------------------------------------
-  // Takes the processing lock, then the parameter lock, clears the rebuild request and
-  // builds the splitter for "Crossover type" (reserved kinds as "Serial").
+  // Takes the processing lock, then the parameter lock (both re-entered when a block of
+  // this thread holds them), clears the rebuild request and builds the splitter for
+  // "Crossover type" (reserved kinds as "Serial"). A failure is reported as "SYSTEM
+  // EXCEPTION! ZAudioPluginMB::ReInitializeCrossover" and leaves the crossover as far as
+  // it was built. From a block (a moved limit or setting) it allocates nothing while the
+  // band count and the filter sizes stay.
   void ReInitializeCrossover(bool reset, bool fromBlock);
-  void SetupCrossover(int32_t kind, bool reset);
+  // Builds the crossover of `kind` from the band count, the limits and the slope; with
+  // reset every filter memory starts from zero.
+  virtual void SetupCrossover(int32_t kind, bool reset);
   // The band and dry delay lines that align bands of different latencies (option bit 11).
   void InitMultiBandLatencyCompensation();
   int32_t GetCrossoverKind() const { return crossoverKind_; }
   int32_t GetCrossoverLatency() const { return crossoverLatency_; }
   bool IsCrossoverDirty() const { return crossoverDirty_.load(std::memory_order_acquire); }
   int32_t GetBandMask(int32_t band) const { return bandMasks_[size_t(band)]; }
-  // The splitter implementation (the base's builds nothing).
-  void SetSplitter(std::unique_ptr<ZMultibandSplitter> splitter) { splitter_ = std::move(splitter); }
-  ZMultibandSplitter& Splitter() { return *splitter_; }
+  // The splitters and their channel memories.
+  ZMultibandCrossover& Crossover() { return *crossover_; }
   using DelayLines = ZDelayLineArrayList;
   const DelayLines& BandDelays() const { return bandDelays_; }
   const DelayLines& DryDelays() const { return dryDelays_; }
   // The power of two nearest to n (a tie gives the smaller); n below 3 unchanged.
   static int32_t NearestPowerOfTwo(int32_t n);
 
+  // ---- Block path (ZAudioPluginMBBand.cpp) -------------------------------------------
+  // Audio thread, under the locks the block holds; nothing allocates once the set-up has
+  // sized the crossover memories and the delay lines.
+  //
+  // The block's input gain (with the temporary gain) and dry/wet amounts, taking the
+  // parameters' ramps; outputStart and outputEnd receive the output gain (output scale x
+  // output gain / temporary gain).
+  void PrepareBlockGains(ZMultiBandBlockGains& gains, int32_t count, double& outputStart, double& outputEnd);
+  // Band k's input for one block from `source` (channel lists of the input buses): the
+  // split gain, the crossover in use, the alignment delay and the band panorama. Within a
+  // block the bands go in ascending order (the IIR and spectral splits carry over).
+  // `levels` (dB per sample) is read by "Level" only.
+  void SplitBand(const ZMultiBandBlockGains& gains, int32_t band, float** source, float** bandInputs, int32_t count,
+                 const float* levels);
+  // Runs band module k from `inputs` into `outputs`, mixes its dry signal, honours its
+  // Bypass and Mute and adds the result into `sums` (the same list as `outputs` in a
+  // serial chain, where the result stays for the next band).
+  void ProcessBand(const ZMultiBandBlockGains& gains, int32_t band, float** inputs, float** outputs, float** sums,
+                   int32_t count);
+  // Set before every block: two input buses and someone reads the side chain.
+  bool IsSideChainInUse() const { return sideChainInUse_; }
+  void SetSideChainInUse(bool on) { sideChainInUse_ = on; }
+  // Bands in use: the band count within 1 .. band plug-ins.
+  int32_t GetActiveBandCount() const;
+
   // ---- Parameters -------------------------------------------------------------------
   ZParameterPercent dryWet{0.0, 1.0};
   ZParameterPercent dryWet2{0.0, 1.0};
-  // Force the wet amount to 0 or 1 ("DryWet0", "DryWet100").
+  // Pins: the wet amount held at 0 or 1 ("DryWet0", "DryWet100"), the dry amount held at
+  // 0 or 1 ("DryWet20", "DryWet2100").
   uint8_t dryWet0 = 0;
   uint8_t dryWet100 = 0;
+  uint8_t dryWet20 = 0;
+  uint8_t dryWet2100 = 0;
+  // Stored settings: how the dry/wet amount acts on the input gain, the band panoramas and
+  // the output gain; whether a side chain is split like the main input.
+  bool dryWetAffectsInputGain = true;
+  bool dryWetAffectsInputPan = true;
+  bool mbDryWetAffectsInputGain = false;
+  bool mbDryWetAffectsOutputGain = true;
+  bool filterSideChain = true;
+  bool masterEnabled = true;
+  // Factor on the output gain.
+  float outputScale = 1.0f;
   ZParameterGain inputGain;
   ZParameterGain outputGain;
   ZParameterGain tempGain;
@@ -208,16 +255,15 @@ private:
   void OnCrossoverSettingChanged(const ZParameterEvent& event);
   void OnSpectralResolutionChanged(const ZParameterEvent& event);
   void ResizeDelays(DelayLines& delays, int32_t bands, int32_t lines);
+  // The longest block the plug-in processes at once: what block-path buffers are sized for.
+  int32_t GetBlockCapacity() const;
+  void MixBandDry(const ZMultiBandBlockGains& gains, int32_t band, float** inputs, float** outputs, int32_t count);
+  void SetupIIRStates(int32_t slots, bool reset);
+  void SetupFIRStates(int32_t slots, int32_t bands, bool reset);
 
   int32_t defaultBandCount_ = 3;
   uint16_t options_ = kDefaultOptions;
-  // "DryWetAffectsInputGain", "DryWetAffectsInputPan", "MBDryWetAffectsInputGain",
-  // "MBDryWetAffectsOutputGain", then "FilterSideChain" and "MasterEnabled".
-  uint8_t storedOptions_[4] = {1, 1, 0, 1};
-  float outputScale_ = 1.0f;
   uint32_t colour_ = 0x808080;
-  uint8_t filterSideChain_ = 1;
-  uint8_t masterEnabled_ = 1;
   ZString masterPrefix_;
   int32_t outputGainVersion_ = 0;
   std::vector<std::unique_ptr<ZParameterCrossoverLimit>> splitParameters_;
@@ -233,6 +279,7 @@ private:
   int32_t crossoverLatency_ = 0;
   std::atomic<int32_t> editGuard_{0};
   std::atomic<bool> crossoverDirty_{false};
+  bool sideChainInUse_ = false;
   std::vector<int32_t> bandMasks_;
   // The band number of each table entry ([0]: the entry count; kNoBand: no band name).
   // Published atomically; earlier arrays stay until destruction, so a reader never meets
@@ -240,7 +287,7 @@ private:
   static constexpr int32_t kNoBand = INT32_MIN;
   std::atomic<const int32_t*> bandNumbers_{nullptr};
   std::vector<std::unique_ptr<int32_t[]>> bandNumberTables_;
-  std::unique_ptr<ZMultibandSplitter> splitter_;
+  std::unique_ptr<ZMultibandCrossover> crossover_;
   std::vector<std::unique_ptr<ZAudioPlugin>> bandPlugins_;
   ZXMLNode bandDefaults_;
   std::unique_ptr<ZAudioPlugin> masterPlugin_;

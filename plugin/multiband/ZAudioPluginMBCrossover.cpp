@@ -1,6 +1,7 @@
 // The multiband base's crossover set-up for each kind and the latency compensation
 // between bands.
 #include "plugin/multiband/ZAudioPluginMB.h"
+#include "plugin/multiband/ZMultibandCrossover.h"
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
@@ -16,11 +17,15 @@ int32_t ZAudioPluginMB::NearestPowerOfTwo(int32_t n) {
 }
 
 void ZAudioPluginMB::ReInitializeCrossover(bool reset, bool /*fromBlock*/) {
-  // Processing, then parameter lock: a block meets the old or the new splitter.
-  ZScopedLock processing(ProcessingLock());
-  ZScopedLock parameters(ParameterLock());
-  crossoverDirty_.store(false, std::memory_order_release);
-  SetupCrossover(std::min(crossoverType.Value().Get(), int32_t(kSerial)), reset);
+  try {
+    // Processing, then parameter lock: a block meets the old or the new splitter.
+    ZScopedLock processing(ProcessingLock());
+    ZScopedLock parameters(ParameterLock());
+    crossoverDirty_.store(false, std::memory_order_release);
+    SetupCrossover(std::min(crossoverType.Value().Get(), int32_t(kSerial)), reset);
+  } catch (...) {
+    ZReportSystemException("ZAudioPluginMB::ReInitializeCrossover");
+  }
 }
 
 void ZAudioPluginMB::SetDisplayModels() {
@@ -36,23 +41,55 @@ void ZAudioPluginMB::SetDisplayModels() {
     default: break;  // shown as frequencies
   }
   for (auto& limit : splitParameters_) {
+    // "Level" rebuilds in every block: an unchanged link takes no lock.
+    if (limit->GetLink() == model) continue;
     ZScopedLock hold(limit->Lock());
     limit->SetLink(model);
   }
 }
 
+int32_t ZAudioPluginMB::GetBlockCapacity() const {
+  return std::max({GetMaxBlockSize(), GetPreparedBlockSize(), 1});
+}
+
+void ZAudioPluginMB::SetupIIRStates(int32_t slots, bool reset) {
+  ZMultibandCrossover& x = *crossover_;
+  x.IIRStates.SetCount(slots, true);
+  const int32_t block = GetBlockCapacity();
+  for (ZCrossoverState* state : x.IIRStates) {
+    if (reset) state->Clear();
+    // The sequential split's residual, sized here rather than in a block.
+    if (state->Residual.Count() < block) state->Residual.SetCount(block);
+  }
+}
+
+void ZAudioPluginMB::SetupFIRStates(int32_t slots, int32_t bands, bool reset) {
+  ZMultibandCrossover& x = *crossover_;
+  x.FIRStates.SetCount(slots, true);
+  const int32_t block = GetBlockCapacity();
+  const int32_t size = x.FIR->Filters.Count() > 0 ? x.FIR->Filters[0]->FFTSize : 0;
+  for (ZFIRFilterStateArray* states : x.FIRStates) {
+    states->SetCount(bands, true);
+    for (ZFIRFilterState* state : *states) {
+      if (reset) state->Reset();
+      state->Reserve(size, block);
+    }
+  }
+}
+
 void ZAudioPluginMB::SetupCrossover(int32_t kind, bool reset) {
-  // Kinds outside the list: the reserved ones build nothing, like "Serial".
-  kind = kind < kAnalog ? kAnalog : std::min(kind, int32_t(kCrossoverTypes - 1));
-  ZMultibandSplitter& splitter = *splitter_;
+  // Reserved kinds (and anything above) build nothing, like "Serial"; negative ones as
+  // "Analog".
+  kind = kind < kAnalog ? kAnalog : std::min(kind, int32_t(kSerial));
+  ZMultibandCrossover& x = *crossover_;
   const int32_t plugins = GetBandPluginCount();
-  const int32_t bands = std::min(bandCount_, std::max(plugins, 1));
+  const int32_t bands = std::min({bandCount_, std::max(plugins, 1), kMaxSplits + 1});
   if (bandMasks_.size() < size_t(std::max(plugins, 1))) bandMasks_.resize(size_t(std::max(plugins, 1)), -1);
   if (bands < 2) {
     bandMasks_[0] = -1;
-    splitter.ClearIIRStates();
-    splitter.DeleteFIRStates();
-    splitter.DeleteSpectral();
+    x.IIRStates.Truncate(0);
+    x.FIRStates.Truncate(0);
+    x.Spectral.Truncate(0);
     crossoverLatency_ = 0;
     crossoverKind_ = kind;
     SetDisplayModels();
@@ -60,81 +97,87 @@ void ZAudioPluginMB::SetupCrossover(int32_t kind, bool reset) {
   }
   const int32_t prefix = plugins >= 32 ? 0 : int32_t(uint32_t(-1) << plugins);
   for (int32_t i = 0; i < bands; ++i) bandMasks_[size_t(i)] = prefix | int32_t(1u << i);
-  std::vector<double> x;
-  for (int32_t j = 0; j + 1 < bands && j < GetSplitCount(); ++j)
-    x.push_back(std::clamp(BandLimit(j).Value().Get(), ZParameterCrossoverLimit::kMinimum,
-                           ZParameterCrossoverLimit::kMaximum));
-  const int32_t channelStates = GetInputCount() * GetChannelStride();
+  // The limits as stored (log10 Hz), limited to the range; missing ones at the top.
+  double limits[kMaxSplits];
+  const int32_t splits = bands - 1;
+  for (int32_t j = 0; j < splits; ++j) {
+    const double v = j < GetSplitCount() ? BandLimit(j).Value().Get() : ZParameterCrossoverLimit::kMaximum;
+    limits[j] = std::clamp(v, ZParameterCrossoverLimit::kMinimum, ZParameterCrossoverLimit::kMaximum);
+  }
+  const int32_t slots = std::max(GetInputCount(), 1) * std::max(GetChannelStride(), 1);
   const double rate = GetSampleRate() > 0.0 ? GetSampleRate() : 44100.0;
-  const double s = crossoverLevelSlope.Value().Get();
-  const double slope = 10.0 * s * s * s + 0.1;
+  const double v = crossoverLevelSlope.Value().Get();
+  const double slope = 10.0 * v * v * v + 0.1;
 
   int32_t effective = kind;
   if (kind > kHybrid) {
-    splitter.ClearIIRStates();
-    splitter.DeleteFIRStates();
-    if (kind <= kParallel) splitter.DeleteSpectral();
-    std::vector<double> positions, levels;
-    for (double v : x) {
-      const double p = v / 3.0 - kPositionOffset;
-      positions.push_back(p);
-      levels.push_back(10.0 * std::log10(std::max(p * p, 0.0001)));
+    x.IIRStates.Truncate(0);
+    x.FIRStates.Truncate(0);
+    if (kind <= kParallel || kind == kSerial) x.Spectral.Truncate(0);
+    // Positions on the log axis of 20 Hz .. 20 kHz (0 .. 1), and as levels in dB.
+    double positions[kMaxSplits], levels[kMaxSplits];
+    for (int32_t j = 0; j < splits; ++j) {
+      const double p = limits[j] / 3.0 - kPositionOffset;
+      positions[j] = p;
+      levels[j] = 10.0 * std::log10(std::max(p * p, 0.0001));
     }
-    if (kind == kParallel || kind >= kSerial) {
-      crossoverLatency_ = 0;
-    } else if (kind == kLevel) {
-      crossoverLatency_ = 0;
-      splitter.SetupLevel(levels, slope);
+    crossoverLatency_ = 0;
+    if (kind == kLevel) {
+      x.Level.SetSplits(bands, slope, levels);
     } else if (kind == kPanorama || kind == kMidSide) {
-      crossoverLatency_ = 0;
-      splitter.SetupStereo(bands, positions, kind == kMidSide, reset);
-    } else {  // kSpectrum, kTonalTransient
+      if (reset) x.Panorama.Reset();
+      x.Panorama.Setup(bands, positions, kind == kMidSide);
+    } else if (kind == kSpectrum || kind == kTonalTransient) {
       const double r = crossoverSpectralResolution.Value().Get();
       const double m = crossoverSmoothing.Value().Get();
-      ZMultibandSplitter::SpectralSettings settings;
-      settings.bandCount = bands;
+      ZSpectralCrossoverSettings settings;
+      settings.Mode = kind - kSpectrum;
+      settings.Channels = std::max(1, std::min(GetProcessedChannels(), GetChannelStride()));
+      settings.MaxChannels = std::max(1, GetChannelStride());
       const int32_t k = int32_t(std::lround(4.0 * r));
-      settings.transformSize = NearestPowerOfTwo(int32_t(std::lround(rate / 48000.0 * std::ldexp(1.0, 9 + k))));
-      settings.mode = kind - kSpectrum;
-      settings.channels = GetChannelStride();
-      settings.slots = GetChannelStride();
-      settings.sampleRate = rate;
-      settings.splits = levels;
-      settings.slope = slope;
-      settings.tone = crossoverTone.Value().Get();
-      settings.smoothing = int32_t(std::lround(m * m * 0.25 * settings.transformSize));
-      settings.transientResolution = crossoverTransientResolution.Value().Get();
-      settings.transientRelease = crossoverTransientRelease.Value().Get();
-      settings.overlap = r * 0.3 + 0.6;
-      crossoverLatency_ = 0;
-      for (int32_t bus = 0; bus < std::max(GetInputCount(), 1); ++bus) {
-        const int32_t latency = splitter.SetupSpectral(bus, settings);
-        if (bus == 0) crossoverLatency_ = latency;
+      settings.FFTSize = NearestPowerOfTwo(int32_t(std::lround(rate / 48000.0 * std::ldexp(1.0, 9 + k))));
+      settings.BandCount = bands;
+      settings.SampleRate = rate;
+      settings.Overlap = r * 0.3 + 0.6;
+      settings.SplitLevels.SetCount(splits);
+      for (int32_t j = 0; j < splits; ++j) settings.SplitLevels[j] = levels[j];
+      settings.LevelSlope = slope;
+      settings.Tilt = crossoverTone.Value().Get();
+      settings.SmoothingWidth = int32_t(std::lround(m * m * 0.25 * settings.FFTSize));
+      settings.TransientResolution = crossoverTransientResolution.Value().Get();
+      settings.TransientRelease = crossoverTransientRelease.Value().Get();
+      settings.BlockSize = GetBlockCapacity();
+      const int32_t buses = std::max(GetInputCount(), 1);
+      x.Spectral.SetCount(buses, true);
+      for (int32_t bus = 0; bus < buses; ++bus) {
+        x.Spectral[bus]->Setup(settings);
+        if (reset) x.Spectral[bus]->Reset();
       }
+      crossoverLatency_ = x.Spectral[0]->Settings().FFTSize;
     }
   } else {
-    splitter.DeleteSpectral();
-    std::vector<double> frequencies;
-    for (double v : x) frequencies.push_back(std::clamp(std::pow(10.0, v), 20.0, 20000.0));
-    const int32_t mode = crossoverAnalogMode.Value().Get();
-    if (kind == kAnalogLP) effective = mode > 1 ? kAnalogLP : kAnalog;
+    x.Spectral.Truncate(0);
+    double frequencies[kMaxSplits];
+    for (int32_t j = 0; j < splits; ++j) frequencies[j] = std::clamp(std::pow(10.0, limits[j]), 20.0, 20000.0);
+    const int32_t mode = std::clamp(crossoverAnalogMode.Value().Get(), 0, kAnalogModes - 1);
+    if (kind == kAnalogLP && mode < 2) effective = kAnalog;  // first-order slopes stay IIR
+    if (effective != kLinearPhase && effective != kHybrid) x.IIR.Setup(bands, rate, frequencies, mode);
     if (effective == kAnalog) {
       crossoverLatency_ = 0;
-      splitter.SetupIIR(bands, rate, frequencies, mode);
-      splitter.SizeIIRStates(channelStates, reset);
-      splitter.DeleteFIRStates();
+      SetupIIRStates(slots, reset);
+      x.FIRStates.Truncate(0);
     } else {
-      int32_t length;
+      if (!x.FIR) x.FIR = std::make_unique<ZFIRCrossover>();
       if (effective == kAnalogLP) {
-        // The IIR design is the model the phase correction is made from.
-        splitter.SetupIIR(bands, rate, frequencies, mode);
-        length = NearestPowerOfTwo(int32_t(std::lround((std::max(mode, 4) * 2048.0 - 6144.0) * rate / 48000.0)));
+        const int32_t b = int32_t(std::lround((std::max(mode, 4) * 2048.0 - 6144.0) * rate / 48000.0));
+        x.FIR->SetupFromAnalog(bands, x.IIR, NearestPowerOfTwo(b));
       } else {
-        length = NearestPowerOfTwo(int32_t(std::lround(0.042666666666666665 * rate)));
+        const int32_t length = NearestPowerOfTwo(int32_t(std::lround(0.042666666666666665 * rate)));
+        x.FIR->SetupLinearPhase(bands, rate, frequencies, length, effective == kHybrid);
       }
-      crossoverLatency_ = std::max(0, splitter.SetupFIR(effective, bands, frequencies, rate, length));
-      splitter.ClearIIRStates();
-      splitter.SizeFIRStates(channelStates, reset);
+      crossoverLatency_ = x.FIR->GetLatency();
+      x.IIRStates.Truncate(0);
+      SetupFIRStates(slots, bands, reset);
     }
   }
   crossoverKind_ = effective;

@@ -1,13 +1,18 @@
 #include "plugin/multiband/ZAudioPluginMB.h"
+#include "plugin/multiband/ZMultibandCrossover.h"
 
 #include "plugin/multiband/testing/ZMultibandTestPlugins.h"
 
+#include "library/core/sync/ZLockable.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/platform/ZReportSink.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -19,10 +24,11 @@ protected:
     mb->PrepareParameters();
     mb->SetSampleRate(rate);
   }
-  ZRecordingSplitter& Splitter() { return *mb->splitter; }
-  void Build(int32_t kind) {
-    Splitter().calls.clear();
-    mb->SetupCrossover(kind, true);
+  ZMultibandCrossover& X() { return mb->Crossover(); }
+  void Build(int32_t kind) { mb->SetupCrossover(kind, true); }
+  void SetSplits(double low, double high) {
+    mb->BandLimit(0).Value().Set(std::log10(low));
+    mb->BandLimit(1).Value().Set(std::log10(high));
   }
   std::unique_ptr<ZTestMultiband> mb;
 };
@@ -35,46 +41,53 @@ TEST(ZAudioPluginMBStatic, NearestPowerOfTwo) {
   for (const Case& c : cases) EXPECT_EQ(ZAudioPluginMB::NearestPowerOfTwo(c.n), c.result) << c.n;
 }
 
-TEST_F(Crossover, LinearPhaseLengthFollowsTheRate) {
-  for (auto [rate, length] : {std::pair{44100.0, 2048}, std::pair{96000.0, 4096}, std::pair{48000.0, 2048}}) {
-    Prepare(rate);
-    Splitter().firLatency = 1024;
-    Build(ZAudioPluginMB::kLinearPhase);
-    EXPECT_EQ(Splitter().firKind, ZAudioPluginMB::kLinearPhase) << rate;
-    EXPECT_EQ(Splitter().firLength, length) << rate;
-    EXPECT_EQ(mb->GetCrossoverLatency(), 1024);
-    EXPECT_EQ(mb->GetCrossoverKind(), ZAudioPluginMB::kLinearPhase);
-    ASSERT_EQ(Splitter().frequencies.size(), 2u);
-    EXPECT_NEAR(Splitter().frequencies[0], 200.0, 1e-9);
-    EXPECT_NEAR(Splitter().frequencies[1], 2000.0, 1e-9);
-  }
-}
-
-TEST_F(Crossover, AnalogLPIsPhaseCorrectedAboveTheFirstTwoModes) {
-  Prepare(48000.0);
+// The FIR lengths and latencies at 96 kHz, by type and slope.
+TEST_F(Crossover, FIRLengthsAndLatencies) {
   struct Case {
-    int32_t mode, kind, firLength;
+    int32_t kind, mode, kernel, fft, latency, kindInUse;
   };
-  // Length (max(mode, 4) x 2048 - 6144) at 48 kHz, to the nearest power of two.
-  const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 2048}, {3, 1, 2048}, {5, 1, 4096}, {7, 1, 8192}};
+  const Case cases[] = {
+      {ZAudioPluginMB::kLinearPhase, 3, 4096, 8192, 6144, ZAudioPluginMB::kLinearPhase},
+      {ZAudioPluginMB::kHybrid, 3, 4096, 8192, 6144, ZAudioPluginMB::kHybrid},
+      {ZAudioPluginMB::kAnalogLP, 2, 4096, 8192, 6144, ZAudioPluginMB::kAnalogLP},    // "12dB/oct"
+      {ZAudioPluginMB::kAnalogLP, 7, 16384, 32768, 24576, ZAudioPluginMB::kAnalogLP}, // "120dB/oct"
+      {ZAudioPluginMB::kAnalogLP, 0, 0, 0, 0, ZAudioPluginMB::kAnalog},              // "6dB/oct A"
+      {ZAudioPluginMB::kAnalogLP, 1, 0, 0, 0, ZAudioPluginMB::kAnalog},              // "6dB/oct B"
+  };
   for (const Case& c : cases) {
+    Prepare(96000.0);
     mb->crossoverAnalogMode.Value().Set(c.mode);
-    Splitter().firLength = 0;
-    Build(ZAudioPluginMB::kAnalogLP);
-    EXPECT_EQ(mb->GetCrossoverKind(), c.kind) << c.mode;
-    EXPECT_EQ(Splitter().firLength, c.firLength) << c.mode;
-    EXPECT_EQ(Splitter().iirMode, c.mode) << "the IIR design comes first";
+    Build(c.kind);
+    EXPECT_EQ(mb->GetCrossoverKind(), c.kindInUse) << c.kind << " " << c.mode;
+    EXPECT_EQ(mb->GetCrossoverLatency(), c.latency) << c.kind << " " << c.mode;
+    if (c.kernel == 0) {
+      EXPECT_EQ(X().IIRStates.Count(), mb->GetInputCount() * mb->GetChannelStride());
+      EXPECT_EQ(X().FIRStates.Count(), 0);
+      continue;
+    }
+    ASSERT_TRUE(X().FIR);
+    ASSERT_EQ(X().FIR->Filters.Count(), 3);
+    for (int32_t band = 0; band < 3; ++band) {
+      EXPECT_EQ(X().FIR->Filters[band]->Kernel.Count(), c.kernel) << c.kind << " " << band;
+      EXPECT_EQ(X().FIR->Filters[band]->FFTSize, c.fft) << c.kind << " " << band;
+    }
+    EXPECT_EQ(X().IIRStates.Count(), 0);
+    ASSERT_EQ(X().FIRStates.Count(), mb->GetInputCount() * mb->GetChannelStride());
+    EXPECT_EQ(X().FIRStates[0]->Count(), 3);
   }
 }
 
-TEST_F(Crossover, AnalogDesignsTheIIRSplitter) {
+TEST_F(Crossover, AnalogDesignsTheIIRSplitterAtTheLimits) {
   Prepare(48000.0);
   mb->BandLimit(0).Value().Set(0.5);  // below the range: limited to 20 Hz
+  mb->BandLimit(1).Value().Set(std::log10(2000.0));
+  mb->crossoverAnalogMode.Value().Set(4);
   Build(ZAudioPluginMB::kAnalog);
-  EXPECT_EQ(Splitter().calls, (std::vector<std::string>{"delete spectral", "iir", "iir states", "delete fir states"}));
-  EXPECT_EQ(Splitter().iirBands, 3);
-  EXPECT_NEAR(Splitter().frequencies[0], 20.0, 1e-9);
-  EXPECT_EQ(Splitter().states, mb->GetInputCount() * mb->GetChannelStride());
+  EXPECT_EQ(X().IIR.BandCount, 3);
+  EXPECT_EQ(X().IIR.Slope, 4);
+  EXPECT_NEAR(X().IIR.LowPassSplits[0].Sections[0].Frequency, 20.0, 1e-9);
+  EXPECT_NEAR(X().IIR.LowPassSplits[1].Sections[0].Frequency, 2000.0, 1e-6);
+  EXPECT_EQ(X().IIRStates.Count(), mb->GetInputCount() * mb->GetChannelStride());
   EXPECT_EQ(mb->GetCrossoverLatency(), 0);
 }
 
@@ -82,31 +95,44 @@ TEST_F(Crossover, SpectrumTransformAndSettings) {
   Prepare(48000.0);
   mb->crossoverSpectralResolution.Value().Set(0.5);
   mb->crossoverSmoothing.Value().Set(0.5);
-  Splitter().spectralLatency = 3072;
   Build(ZAudioPluginMB::kSpectrum);
-  const auto& s = Splitter().spectral;
-  EXPECT_EQ(s.transformSize, 2048);
-  EXPECT_EQ(s.smoothing, 128);  // 0.5^2 x 0.25 x 2048
-  EXPECT_DOUBLE_EQ(s.overlap, 0.75);
-  EXPECT_EQ(s.mode, 0);
-  EXPECT_EQ(mb->GetCrossoverLatency(), 3072);
+  ASSERT_EQ(X().Spectral.Count(), std::max(mb->GetInputCount(), 1));
+  const ZSpectralCrossoverSettings& s = X().Spectral[0]->Settings();
+  EXPECT_EQ(s.FFTSize, 2048);
+  EXPECT_EQ(s.SmoothingWidth, 128);  // 0.5^2 x 0.25 x 2048
+  EXPECT_DOUBLE_EQ(s.Overlap, 0.75);
+  EXPECT_EQ(s.Mode, 0);
+  EXPECT_EQ(s.BandCount, 3);
+  EXPECT_EQ(mb->GetCrossoverLatency(), 2048);
   Prepare(96000.0);
   mb->crossoverSpectralResolution.Value().Set(1.0);
   Build(ZAudioPluginMB::kTonalTransient);
-  EXPECT_EQ(Splitter().spectral.transformSize, 16384);
-  EXPECT_EQ(Splitter().spectral.mode, 1);
+  EXPECT_EQ(X().Spectral[0]->Settings().FFTSize, 16384);
+  EXPECT_EQ(X().Spectral[0]->Settings().Mode, 1);
+  EXPECT_EQ(mb->GetCrossoverLatency(), 16384);
 }
 
 TEST_F(Crossover, LevelSplitsInDecibels) {
   Prepare(48000.0);
   mb->BandLimit(0).Value().Set(ZParameterCrossoverLimit::kMinimum);
   mb->BandLimit(1).Value().Set(ZParameterCrossoverLimit::kMaximum);
+  mb->crossoverLevelSlope.Value().Set(0.0);  // slope 0.1 dB per dB: edges 60 dB away
   Build(ZAudioPluginMB::kLevel);
-  ASSERT_EQ(Splitter().levels.size(), 2u);
-  EXPECT_NEAR(Splitter().levels[0], -40.0, 1e-9);
-  EXPECT_NEAR(Splitter().levels[1], 0.0, 1e-9);
+  ASSERT_EQ(X().Level.UpperEdges.Count(), 2);
+  EXPECT_NEAR(X().Level.LowerEdges[0], -40.0 - 60.0, 1e-9);
+  EXPECT_NEAR(X().Level.UpperEdges[1], 0.0 + 60.0, 1e-9);
   EXPECT_EQ(mb->GetCrossoverKind(), ZAudioPluginMB::kLevel);
   EXPECT_EQ(mb->BandLimit(0).GetLink(), &mb->LevelModel());
+}
+
+TEST_F(Crossover, StereoSplitPositions) {
+  Prepare(48000.0);
+  SetSplits(20.0 * std::pow(1000.0, 0.25), 20.0 * std::pow(1000.0, 0.75));
+  Build(ZAudioPluginMB::kMidSide);
+  ASSERT_EQ(X().Panorama.BandCount, 3);
+  EXPECT_TRUE(X().Panorama.MidSide);
+  EXPECT_NEAR(X().Panorama.WeightsA[0], 0.25, 1e-9);
+  EXPECT_NEAR(X().Panorama.WeightsB[2], 0.25, 1e-9);
 }
 
 TEST_F(Crossover, DisplayModelsByKind) {
@@ -128,25 +154,24 @@ TEST_F(Crossover, ReservedTypesBuildSerial) {
   Prepare(48000.0);
   for (int32_t index : {10, 11, 12, 13}) {
     mb->crossoverType.Value().Set(index);
-    Splitter().calls.clear();
     mb->ReInitializeCrossover(false, false);
     EXPECT_EQ(mb->GetCrossoverKind(), ZAudioPluginMB::kSerial) << index;
     EXPECT_EQ(mb->GetCrossoverLatency(), 0);
-    EXPECT_EQ(Splitter().calls, (std::vector<std::string>{"clear iir states", "delete fir states"})) << index;
+    EXPECT_EQ(X().IIRStates.Count(), 0) << index;
     EXPECT_FALSE(mb->IsCrossoverDirty());
   }
 }
 
 TEST_F(Crossover, BandMasksAndTooFewBands) {
   Prepare(48000.0);
-  Splitter().firLatency = 900;
   Build(ZAudioPluginMB::kLinearPhase);
+  EXPECT_EQ(mb->GetCrossoverLatency(), 3072);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(mb->GetBandMask(i), (-1 << 6) | (1 << i)) << i;
   mb->SetBandCount(1);
   Build(ZAudioPluginMB::kLinearPhase);
   EXPECT_EQ(mb->GetBandMask(0), -1);
   EXPECT_EQ(mb->GetCrossoverLatency(), 0);
-  EXPECT_EQ(Splitter().calls, (std::vector<std::string>{"clear iir states", "delete fir states", "delete spectral"}));
+  EXPECT_EQ(X().FIRStates.Count(), 0);
   // A module without band plug-ins builds nothing either.
   ZTestMultiband empty(ZAudioPluginMB::kDefaultOptions, 0);
   empty.PrepareParameters();
@@ -223,14 +248,71 @@ TEST_F(Crossover, FailuresGoToTheReportHook) {
   Recorder recorder;
   mb->UpdateModulationBlockSize();
   EXPECT_EQ(recorder.texts, (std::vector<std::string>{"SYSTEM EXCEPTION! ZAudioPluginMB::InitMultiBandLatencyCompensation"}));
-  // Kinds outside the list build nothing.
+  // Kinds below the list build "Analog", above it "Serial".
   for (int32_t kind : {-3, 13, 99}) {
     Build(kind);
     EXPECT_EQ(mb->GetCrossoverLatency(), 0);
-    const std::vector<std::string> analog = {"delete spectral", "iir", "iir states", "delete fir states"};
-    const std::vector<std::string> serial = {"clear iir states", "delete fir states"};
-    EXPECT_EQ(Splitter().calls, kind < 0 ? analog : serial) << kind;
+    EXPECT_EQ(mb->GetCrossoverKind(), kind < 0 ? ZAudioPluginMB::kAnalog : ZAudioPluginMB::kSerial) << kind;
   }
+}
+
+
+// A moved limit rebuilds at the next block start, inside the block's locks, with every
+// container, kernel and transform keeping its size.
+TEST_F(Crossover, LimitChangeRebuildsInABlockWithoutAllocating) {
+  for (int32_t kind : {ZAudioPluginMB::kAnalog, ZAudioPluginMB::kLinearPhase, ZAudioPluginMB::kAnalogLP}) {
+    Prepare(48000.0);
+    mb->crossoverType.Value().Set(kind);
+    mb->ReInitializeCrossover(true, false);
+    mb->BandLimit(0).Value().Set(std::log10(300.0));
+    mb->BandLimit(0).NotifyChanged();
+    ASSERT_TRUE(mb->IsCrossoverDirty());
+    ZScopedLock processing(mb->ProcessingLock());
+    ZScopedLock parameters(mb->ParameterLock());
+    ZAllocationCounter counter;
+    mb->ReInitializeCrossover(false, true);
+    EXPECT_EQ(counter.Count(), 0) << kind;
+    EXPECT_FALSE(mb->IsCrossoverDirty());
+    if (kind == ZAudioPluginMB::kAnalog) {
+      EXPECT_NEAR(X().IIR.LowPassSplits[0].Sections[0].Frequency, 300.0, 1e-6);
+    }
+  }
+}
+
+TEST_F(Crossover, AFailedSetUpIsReportedAndFreesTheLocks) {
+  Prepare(48000.0);
+  mb->throwInSetupCrossover = true;
+  Recorder recorder;
+  mb->ReInitializeCrossover(false, false);
+  ASSERT_EQ(recorder.texts.size(), 1u);
+  EXPECT_EQ(recorder.texts[0].rfind("SYSTEM EXCEPTION! ZAudioPluginMB::ReInitializeCrossover", 0), 0u) << recorder.texts[0];
+  // Another thread takes both locks at once.
+  bool free = false;
+  std::thread([&] {
+    const bool processing = mb->ProcessingLock().Lock(false, true, false);
+    const bool parameters = mb->ParameterLock().Lock(false, true, false);
+    free = processing && parameters;
+    if (parameters) mb->ParameterLock().Unlock(true);
+    if (processing) mb->ProcessingLock().Unlock(true);
+  }).join();
+  EXPECT_TRUE(free);
+}
+
+TEST_F(Crossover, BadSettingsAreLimited) {
+  Prepare(48000.0);
+  // A slope index beyond the list runs as the steepest.
+  mb->crossoverAnalogMode.Value().GetStorage().Change(42);
+  Build(ZAudioPluginMB::kAnalog);
+  EXPECT_EQ(X().IIR.Slope, 7);
+  mb->crossoverAnalogMode.Value().GetStorage().Change(-5);
+  Build(ZAudioPluginMB::kAnalogLP);
+  EXPECT_EQ(mb->GetCrossoverKind(), ZAudioPluginMB::kAnalog);
+  EXPECT_EQ(X().IIR.Slope, 0);
+  // A band count of 0 acts as 1.
+  mb->SetBandCount(0);
+  EXPECT_EQ(mb->GetActiveBandCount(), 1);
+  Build(ZAudioPluginMB::kAnalog);
+  EXPECT_EQ(mb->GetCrossoverLatency(), 0);
 }
 
 } // namespace

@@ -8,7 +8,14 @@ ZString ZLogFrequencyValue::FormatNumber(double x) const { return FormatFrequenc
 
 bool ZLogFrequencyValue::ParseNumber(const ZString& text, double& x) const {
   const double hertz = ParseFrequency(text);
-  // No logarithm for 0 or below: the bottom of the range.
-  x = hertz > 0.0 ? std::log10(hertz) : min_;
+  // No logarithm for 0 or below (or NaN): the text is not read.
+  if (!(hertz > 0.0)) return false;
+  x = std::log10(hertz);
+  return true;
+}
+
+bool ZLogFrequencyValue::SetFromSeconds(double seconds) {
+  if (!(seconds - 1e-10 > 0.0)) return false;
+  WriteNumber(std::log10(1.0 / seconds));
   return true;
 }

@@ -15,11 +15,16 @@ bool ZOnOffParameter::SetOn(bool on) {
 }
 
 bool ZOnOffParameter::SetValueNormalized(double n) {
+  if (!SetNormalizedQuiet(n)) return false;
+  PostChange();
+  StateChanged();
+  return true;
+}
+
+bool ZOnOffParameter::SetNormalizedQuiet(double n) {
   const bool on = n >= 0.5;
   if (on == state_.Get()) return false;
   state_.Write(on);
-  PostChange();
-  StateChanged();
   return true;
 }
 

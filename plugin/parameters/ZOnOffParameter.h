@@ -20,6 +20,8 @@ public:
 
   // On for n >= 0.5; false when that is the state already.
   bool SetValueNormalized(double n) override;
+  // The state alone, without posting or StateChanged.
+  bool SetNormalizedQuiet(double n) override;
   double GetNormalized() const override { return GetAutomationValue(); }
   double GetAutomationValue() const override { return state_.Get() ? 1.0 : 0.0; }
   double GetDefaultNormalized() const override { return default_ ? 1.0 : 0.0; }

@@ -13,6 +13,8 @@ void ZParameterBase::SetNormalized(double) { NotifyChanged(); }
 
 bool ZParameterBase::SetValueNormalized(double) { return PostChange(); }
 
+bool ZParameterBase::SetNormalizedQuiet(double) { return false; }
+
 bool ZParameterBase::ApplyGainFactor(double) { return false; }
 
 ZString ZParameterBase::GetDisplayName(bool) const { return ZString(); }

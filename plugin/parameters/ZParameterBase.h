@@ -87,6 +87,10 @@ public:
   // GUI side: sets the value from a normalised position and posts the change; true when
   // the value changed.
   virtual bool SetValueNormalized(double n);
+  // A controller's first step: sets the value from a normalised position without any
+  // notification; true when the stored value changed (the caller then runs
+  // SetNormalized so the change is announced). False here. Audio thread; no allocation.
+  virtual bool SetNormalizedQuiet(double n);
   // The position of the processing number (here GetAutomationValue).
   virtual double GetNormalized() const { return GetAutomationValue(); }
   // The position of the value number, the one reported to hosts.

@@ -16,6 +16,12 @@ void ZParameterInt::Init(ZParameterGroup* owner, const ZString& name, const ZStr
 }
 
 bool ZParameterInt::SetValueNormalized(double n) {
+  if (!SetNormalizedQuiet(n)) return false;
+  PostChange();
+  return true;
+}
+
+bool ZParameterInt::SetNormalizedQuiet(double n) {
   const double min = value_.GetMin(), max = value_.GetMax();
   double x = std::rint(min + (max - min) * n);
   if (x > max) x = max;
@@ -23,7 +29,6 @@ bool ZParameterInt::SetValueNormalized(double n) {
   const int32_t v = int32_t(x);
   if (v == value_.Get()) return false;
   value_.GetStorage().Write(v);
-  PostChange();
   return true;
 }
 

@@ -32,6 +32,7 @@ public:
 
   // rint(min + (max - min) * n) limited to the range; false when it is the number.
   bool SetValueNormalized(double n) override;
+  bool SetNormalizedQuiet(double n) override;
   double GetNormalized() const override { return GetAutomationValue(); }
   double GetAutomationValue() const override;
   double GetDefaultNormalized() const override;

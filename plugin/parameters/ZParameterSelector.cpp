@@ -16,10 +16,15 @@ void ZParameterSelector::Init(ZParameterGroup* owner, const ZString& name, const
 }
 
 bool ZParameterSelector::SetValueNormalized(double n) {
+  if (!SetNormalizedQuiet(n)) return false;
+  PostChange();
+  return true;
+}
+
+bool ZParameterSelector::SetNormalizedQuiet(double n) {
   const int32_t index = value_.IndexFromNormalized(n);
   if (index == value_.Get()) return false;
   value_.Set(index);
-  PostChange();
   return true;
 }
 

@@ -34,6 +34,7 @@ public:
   const ZEnumValue& Value() const { return value_; }
 
   bool SetValueNormalized(double n) override;
+  bool SetNormalizedQuiet(double n) override;
   double GetNormalized() const override { return GetAutomationValue(); }
   double GetAutomationValue() const override { return value_.NormalizedFromIndex(value_.Get()); }
   double GetDefaultNormalized() const override { return value_.NormalizedFromIndex(value_.GetDefault()); }

@@ -86,8 +86,7 @@ TEST(ZValueKinds, TypedTexts) {
       {"panorama words", [] { return std::make_unique<ZPanoramaValue>(Own(0.0)); }, "50% left", 0.5},
       {"phase", [] { return std::make_unique<ZPhaseValue>(Own(0.0), 0.0, 1.0); }, "90", 0.25},
       {"log frequency", [] { return std::make_unique<ZLogFrequencyValue>(Own(2.0), 1.0, 4.5); }, "1 kHz", 3.0},
-      {"log frequency zero", [] { return std::make_unique<ZLogFrequencyValue>(Own(2.0), 1.0, 4.5); }, "0", 1.0},
-      {"log frequency negative", [] { return std::make_unique<ZLogFrequencyValue>(Own(2.0), 1.0, 4.5); }, "-5 Hz", 1.0},
+      // Texts of no positive frequency: see the modulator kinds' tests (position 0, value kept).
       {"widening", [] { return std::make_unique<ZWideningValue>(Own(0.0)); }, "150", 1.5},
   };
   for (const Case& c : cases) {

@@ -55,10 +55,12 @@ void ZValueParameter::SetNormalized(double n) {
 }
 
 bool ZValueParameter::SetValueNormalized(double n) {
-  const bool changed = value_->SetNormalized(n);
+  const bool changed = SetNormalizedQuiet(n);
   PostChange();
   return changed;
 }
+
+bool ZValueParameter::SetNormalizedQuiet(double n) { return value_->SetNormalized(n); }
 
 double ZValueParameter::GetNormalized() const { return value_->CurveToNormalized(LinearPosition(processing_.Get())); }
 
@@ -108,7 +110,7 @@ void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZString&
   double x = fallback;
   if (context.node->HasAttribute(hashed)) {
     const double stored = FromStored(context.node->GetCachedAttribute().GetDouble());
-    if (!std::isnan(stored)) x = stored;
+    if (std::isfinite(stored)) x = stored;
   }
   SetBoth(x);
 }

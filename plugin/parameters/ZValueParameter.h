@@ -57,6 +57,8 @@ public:
   void SetNormalized(double n) override;
   // Value number := the value's number at n (limited), then PostChange.
   bool SetValueNormalized(double n) override;
+  // Value number := the value's number at n (limited), nothing posted.
+  bool SetNormalizedQuiet(double n) override;
   // The position of the processing number.
   double GetNormalized() const override;
   // The position of the value number (0 for a zero-width range).
@@ -83,7 +85,7 @@ public:
   void StoreAs(const ZXMLStoreContext& context, const ZString& key);
   // Keyed storage with a caller's default: saving writes ToStored(value number) as a
   // double unless it is within 1e-10 of `fallback` (a stale attribute goes); loading takes
-  // FromStored of the attribute (`fallback` when missing or unreadable), held within the
+  // FromStored of the attribute (`fallback` when missing, unreadable or not finite), held within the
   // range (a reversed range gives its minimum), as value and processing number, without
   // notifying.
   void StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback);

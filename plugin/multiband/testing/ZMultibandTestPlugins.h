@@ -1,13 +1,15 @@
 // ZMultibandTestPlugins.h
 //
 // Test doubles of the multiband base: a band plug-in with two numbers ("Gain", "Time")
-// and a settable latency, a splitter that records what it was asked, and a six-band
-// module with an injected editor state.
+// that passes its input on times a factor and delayed by its settable latency, counting
+// its blocks; and a six-band module with an injected editor state and an injectable
+// crossover set-up failure.
 #pragma once
 
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/multiband/ZAudioPluginMB.h"
 #include "plugin/parameters/ZParameterNumber.h"
+#include "library/core/string/ZException.h"
 
 #include <memory>
 #include <stdexcept>
@@ -16,7 +18,8 @@
 
 class ZTestBandPlugin : public ZAudioPlugin {
 public:
-  ZTestBandPlugin() : ZAudioPlugin(ZString("TestBand")) {}
+  // No bypass fade: the first block is already the processed signal.
+  ZTestBandPlugin() : ZAudioPlugin(ZString("TestBand")) { optionSmartBypass = false; }
   ~ZTestBandPlugin() override { DestroyParameters(); }
   void SetupParameters() override {
     ZAudioPlugin::SetupParameters();
@@ -27,60 +30,40 @@ public:
     if (throwOnLatency) throw std::runtime_error("latency");
     return latency;
   }
+  // output = factor x input `latency` samples earlier, through rings made at construction.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    ++blocks;
+    if (throwInBlock) throw ZException(ZString("test"), ZString("band failed"), 0);
+    const int32_t stride = GetChannelStride();
+    for (int32_t b = 0; b < GetOutputCount(); ++b)
+      for (int32_t c = 0; c < GetProcessedChannels() && c < stride; ++c) {
+        const int32_t slot = b * stride + c;
+        const float* in = inputs && b < GetInputCount() ? inputs[slot] : nullptr;
+        float* out = outputs[slot];
+        std::vector<float>& ring = rings[size_t(slot) % kRings];
+        for (int32_t i = 0; i < count; ++i) {
+          const float x = in ? in[i] : 0.0f;
+          const size_t w = (position + size_t(i)) % ring.size();
+          const size_t r = (w + ring.size() - size_t(latency)) % ring.size();
+          ring[w] = x;
+          out[i] = factor * ring[r];
+        }
+      }
+    position += size_t(count);
+  }
 
+  static constexpr size_t kRings = 8;
   ZParameterNumber gain;
   ZParameterNumber time;
   int32_t latency = 0;
+  float factor = 1.0f;
+  int64_t blocks = 0;
   bool throwOnLatency = false;
-};
-
-struct ZRecordingSplitter : ZMultibandSplitter {
-  std::vector<std::string> calls;
-  std::vector<double> frequencies, levels, positions;
-  int32_t iirBands = 0, iirMode = -1, firKind = -1, firLength = 0, states = 0;
-  double rate = 0.0;
-  SpectralSettings spectral;
-  int32_t firLatency = 0, spectralLatency = 0;
-
-  void SetupIIR(int32_t bands, double sampleRate, const std::vector<double>& f, int32_t mode) override {
-    calls.push_back("iir");
-    iirBands = bands;
-    rate = sampleRate;
-    frequencies = f;
-    iirMode = mode;
-  }
-  void SizeIIRStates(int32_t count, bool) override {
-    calls.push_back("iir states");
-    states = count;
-  }
-  void ClearIIRStates() override { calls.push_back("clear iir states"); }
-  int32_t SetupFIR(int32_t kind, int32_t, const std::vector<double>& f, double sampleRate, int32_t length) override {
-    calls.push_back("fir");
-    firKind = kind;
-    firLength = length;
-    frequencies = f;
-    rate = sampleRate;
-    return firLatency;
-  }
-  void SizeFIRStates(int32_t count, bool) override {
-    calls.push_back("fir states");
-    states = count;
-  }
-  void DeleteFIRStates() override { calls.push_back("delete fir states"); }
-  void SetupLevel(const std::vector<double>& splits, double) override {
-    calls.push_back("level");
-    levels = splits;
-  }
-  void SetupStereo(int32_t, const std::vector<double>& p, bool midSide, bool) override {
-    calls.push_back(midSide ? "mid/side" : "panorama");
-    positions = p;
-  }
-  int32_t SetupSpectral(int32_t, const SpectralSettings& settings) override {
-    calls.push_back("spectral");
-    spectral = settings;
-    return spectralLatency;
-  }
-  void DeleteSpectral() override { calls.push_back("delete spectral"); }
+  bool throwInBlock = false;
+  std::vector<float> rings[kRings] = {std::vector<float>(8192), std::vector<float>(8192), std::vector<float>(8192),
+                                      std::vector<float>(8192), std::vector<float>(8192), std::vector<float>(8192),
+                                      std::vector<float>(8192), std::vector<float>(8192)};
+  size_t position = 0;
 };
 
 class ZTestMultiband : public ZAudioPluginMB {
@@ -92,12 +75,13 @@ public:
       this->bands.push_back(band.get());
       AddBandPlugin(std::move(band));
     }
-    auto recording = std::make_unique<ZRecordingSplitter>();
-    splitter = recording.get();
-    SetSplitter(std::move(recording));
   }
   ~ZTestMultiband() override { DestroyParameters(); }
 
+  void SetupCrossover(int32_t kind, bool reset) override {
+    if (throwInSetupCrossover) throw ZException(ZString("test"), ZString("set-up failed"), 0);
+    ZAudioPluginMB::SetupCrossover(kind, reset);
+  }
   bool IsEditorActive() const override { return editorActive; }
   uint8_t GetEditorKeyState() const override { return keyState; }
 
@@ -115,7 +99,7 @@ public:
   int32_t IndexOf(const char* name) { return LookupParameterName(ZString(name)); }
 
   std::vector<ZTestBandPlugin*> bands;
-  ZRecordingSplitter* splitter = nullptr;
+  bool throwInSetupCrossover = false;
   bool editorActive = false;
   uint8_t keyState = 0;
 };

@@ -1,0 +1,244 @@
+#include "plugin/modulation/ZParameterList.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "library/modulation/ZLinkExpression.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/modulation/ZTargetParameter.h"
+
+#include <utility>
+
+namespace {
+
+bool LinkSwitchOn() { return (ZPluginProcessFlags::Get().acm.load(std::memory_order_relaxed) & 0xff) != 0; }
+
+const char* const kPartNames[ZParameterLink::kParts] = {"Value", "MaxValue", "Range"};
+
+} // namespace
+
+ZParameterList::ZParameterList(ZAudioPluginBase* owner, ListKind kind)
+    : owner_(owner), kind_(kind), plugin_(dynamic_cast<ZAudioPlugin*>(owner)) {
+  ZParameterList::RebuildLinks();
+}
+
+ZParameterList::~ZParameterList() {
+  exposed_.reset();
+  links_.clear();
+}
+
+ZTargetParameter* ZParameterList::GetLink(int32_t i) const {
+  if (i < 0 || size_t(i) >= links_.size()) return nullptr;
+  return links_[size_t(i)].get();
+}
+
+ZTargetParameter& ZParameterList::AddLink(const ZString& parameterName) {
+  auto link = std::make_unique<ZTargetParameter>(owner_);
+  link->ParameterName = parameterName;
+  link->ResolveTarget();
+  ZScopedLock hold(listLock_);
+  link->Bind(owner_, &listLock_);
+  links_.push_back(std::move(link));
+  return *links_.back();
+}
+
+void ZParameterList::RemoveLink(int32_t i) {
+  ZScopedLock hold(listLock_);
+  if (i < 0 || size_t(i) >= links_.size()) return;
+  links_.erase(links_.begin() + i);
+}
+
+void ZParameterList::Reset() {
+  LinkArray old;
+  {
+    ZScopedLock hold(listLock_);
+    old.swap(links_);
+  }
+}
+
+void ZParameterList::BindLinks() {
+  ZScopedLock hold(listLock_);
+  for (auto& link : links_) link->Bind(owner_, &listLock_);
+}
+
+bool ZParameterList::RebuildLinks() {
+  const bool wanted = ParameterRangesEnabled.load() || LinkSwitchOn();
+  if (wanted == (exposed_ != nullptr)) return false;
+  if (!wanted) {
+    ZScopedLock hold(listLock_);
+    exposed_.reset();
+    return true;
+  }
+  auto block = std::make_unique<ZParameterLinkTarget[]>(kExposedCount);
+  for (int32_t i = 0; i < kExposedLinks; ++i) {
+    ZString prefix("Parameter ");
+    prefix.Append(ZString::Int(i + 1));
+    prefix.Append(" ");
+    for (int32_t j = 0; j < ZParameterLink::kParts; ++j) {
+      ZParameterLinkTarget& p = block[size_t(i * ZParameterLink::kParts + j)];
+      ZString name(prefix);
+      name.Append(kPartNames[j]);
+      p.Setup(this, i, j, &listLock_, name);
+      if (i >= 4) {
+        p.SetOrderNumber(kLateOrder);
+        p.SetFlag(ZParameterBase::kHostExposed, false);
+      }
+    }
+  }
+  ZScopedLock hold(listLock_);
+  exposed_ = std::move(block);
+  return true;
+}
+
+ZParameterLinkTarget* ZParameterList::GetExposedParameter(int32_t index, int32_t part) const {
+  if (!exposed_ || index < 0 || index >= kExposedLinks || part < 0 || part >= ZParameterLink::kParts) return nullptr;
+  return &exposed_[size_t(index * ZParameterLink::kParts + part)];
+}
+
+void ZParameterList::AddParameters(ZAudioPlugin& plugin, const ZString& group, int32_t) {
+  if (!exposed_) return;
+  for (int32_t i = 0; i < kExposedCount; ++i) plugin.AddParameter(&exposed_[size_t(i)], group);
+}
+
+void ZParameterList::StoreLink(ZTargetParameter& link, const ZXMLStoreContext& context) {
+  if (kind_ == kModulatorList) {
+    link.StoreWithBackup(context);
+    return;
+  }
+  link.Store(context);
+}
+
+ZParameterList::LinkArray ZParameterList::ReadLinks(const ZXMLStoreContext& context, const ZString& element) {
+  LinkArray loaded;
+  for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
+    if (!ZXMLNode::SameName(child->GetName(), element)) continue;
+    auto link = std::make_unique<ZTargetParameter>(owner_);
+    StoreLink(*link, context.ForChild(child));
+    loaded.push_back(std::move(link));
+  }
+  return loaded;
+}
+
+void ZParameterList::ReplaceLinks(LinkArray& links) {
+  {
+    ZScopedLock hold(listLock_);
+    links_.swap(links);
+  }
+  BindLinks();
+}
+
+void ZParameterList::StoreTargetList(const ZXMLStoreContext& context, const ZString& element) {
+  if (context.IsLoading()) {
+    // Read apart and without the list lock: the name lookups take the table lock, which
+    // comes first, and a damaged element leaves the current links in place.
+    LinkArray loaded = ReadLinks(context, element);
+    ReplaceLinks(loaded);
+    return;
+  }
+  ZScopedLock hold(listLock_);
+  for (auto& link : links_) {
+    ZXMLNode* child = ZXMLNode::NewPooled(element);
+    context.node->AppendChild(child);
+    StoreLink(*link, context.ForChild(child));
+  }
+}
+
+void ZParameterList::StoreTargets(const ZXMLStoreContext& context) { StoreTargetList(context, ZString("Parameter")); }
+
+void ZParameterList::FillReferences() {
+  const int32_t count = int32_t(links_.size());
+  for (auto& link : links_) {
+    if (!link->ParameterEnabled || !link->ParameterExpressionEnabled) continue;
+    std::unique_lock<std::mutex> hold(link->GetLock(), std::try_to_lock);
+    if (!hold.owns_lock() || !link->HasActiveExpression()) continue;
+    ZLinkExpression& expression = *link->GetExpression();
+    for (int32_t r = 0; r < expression.GetReferenceCount(); ++r) {
+      ZLinkExpression::Reference& ref = expression.GetReference(r);
+      double value = 0.0;
+      if (ref.multiparameter) {
+        if (plugin_) {
+          auto& sources = plugin_->ModulationSources(ZAudioPlugin::kMultiparameterLists);
+          if (ref.index >= 0 && ref.index < sources.Count()) {
+            if (ZParameterBase* own = sources[ref.index]->GetOwnParameter()) value = own->GetAutomationValue();
+          }
+        }
+      } else if (ref.index >= 0 && ref.index < count) {
+        if (ZParameterBase* target = links_[size_t(ref.index)]->GetTarget()) value = target->GetAutomationValue();
+      }
+      ref.value = value;
+    }
+  }
+}
+
+bool ZParameterList::ApplyValue(double v) {
+  if (links_.empty()) return true;
+  FillReferences();
+  const ZTargetParameter& first = *links_.front();
+  bool complete = true;
+  for (auto& link : links_) {
+    const ZTargetParameter& source = link->UseFirstRange ? first : *link;
+    if (!link->Apply(v, source)) complete = false;
+  }
+  return complete;
+}
+
+void ZParameterList::ResolveTargets() {
+  std::vector<ZString> names;
+  {
+    ZScopedLock hold(listLock_);
+    names.reserve(links_.size());
+    for (const auto& link : links_) names.push_back(link->ParameterName);
+  }
+  // Looked up without the list lock (the lookups take the table lock); a link renamed
+  // meanwhile keeps its index.
+  std::vector<int32_t> indexes;
+  indexes.reserve(names.size());
+  for (const ZString& name : names) indexes.push_back(name.IsEmpty() || !owner_ ? 0 : owner_->FindParameterByName(name));
+  ZScopedLock hold(listLock_);
+  for (size_t i = 0; i < names.size() && i < links_.size(); ++i) {
+    ZTargetParameter& link = *links_[i];
+    if (!(link.ParameterName == names[i])) continue;
+    if (names[i].IsEmpty()) link.ParameterEnabled = false;
+    link.TargetIndex = indexes[i];
+  }
+}
+
+bool ZParameterList::HasTarget(const ZParameterBase* parameter) {
+  if (!parameter) return false;
+  ZScopedLock hold(listLock_);
+  for (const auto& link : links_) {
+    if (link->ParameterName.IsEmpty()) continue;
+    if (link->GetTarget() == parameter) return true;
+  }
+  return false;
+}
+
+bool ZParameterList::SavePreset(ZXMLNode& preset, int32_t index, ZControl* owner, bool silent, const ZString& name) {
+  if (!ZPresetObject::SavePreset(preset, index, owner, silent, name)) return false;
+  StoreTargets(ZXMLStoreContext{ZXMLStoreContext::kSave, &preset});
+  return true;
+}
+
+bool ZParameterList::LoadPreset(ZXMLNode& preset, ZControl*) {
+  bool loaded = false;
+  try {
+    LinkArray links = ReadLinks(ZXMLStoreContext{0, &preset}, ZString("Parameter"));
+    if (owner_) {
+      ZScopedLock plugin(owner_->ParameterLock());
+      ReplaceLinks(links);
+    } else {
+      ReplaceLinks(links);
+    }
+    loaded = true;
+  } catch (const ZException& e) {
+    ZString text("LoadPreset: ");
+    text.Append(e.GetMessage());
+    ZReport(text);
+  } catch (...) {
+    ZReportSystemException("LoadPreset");
+  }
+  if (plugin_) plugin_->ShowParameterReplacementLog(false);
+  return loaded;
+}

@@ -1,0 +1,269 @@
+#include "plugin/modulation/ZParameterList.h"
+
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/modulation/ZTargetParameter.h"
+#include "plugin/parameters/ZParameterNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class Targets : public ZAudioPluginBase {
+public:
+  Targets() : ZAudioPluginBase("Targets"), targets(4) {
+    for (int i = 0; i < 4; ++i) {
+      ZString name("Target ");
+      name.Append(ZString::Int(i));
+      targets[size_t(i)].Init(this, name, ZString(), ZString());
+    }
+    PrepareParameters();
+  }
+  std::vector<ZParameterNumber> targets{};
+};
+
+std::string Attribute(const ZXMLNode& node, const char* key) {
+  ZString text;
+  if (!node.GetAttributes().Find(key)) return "<none>";
+  node.GetAttributeString(text, key, ZString());
+  return Utf8Of(text);
+}
+
+ZXMLNode* AddLinkElement(ZXMLNode& parent, const char* element, const char* name) {
+  ZXMLNode* child = ZXMLNode::NewPooled(ZString(element));
+  parent.AppendChild(child);
+  child->SetAttribute("ParameterName", ZVariant::FromString(name));
+  return child;
+}
+
+std::vector<std::string> LinkNames(ZParameterList& list) {
+  ZScopedLock hold(list.GetListLock());
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < list.GetLinkCount(); ++i) names.push_back(Utf8Of(list.GetLink(i)->ParameterName));
+  return names;
+}
+
+// A "Parameter" element whose shape the envelope store refuses: loading it throws.
+void AddRefusedLink(ZXMLNode& parent) {
+  ZXMLNode* bad = AddLinkElement(parent, "Parameter", "Target 0");
+  bad->SetAttribute("ShapeEnabled", ZVariant::FromString("1"));
+  ZXMLNode* shape = bad->GetOrAddSubItem(ZString("Shape"));
+  for (int32_t i = 0; i <= ZPointArray::kMaxStoredPoints; ++i) shape->AppendChild(ZXMLNode::NewPooled(ZString("Point")));
+}
+
+struct Counter : ZEventReceiver {
+  void On(const ZParameterEvent&) { ++count; }
+  int count = 0;
+};
+
+TEST(ZParameterList, RebuildLinksCreatesTheExposedBlockOnRequest) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+  EXPECT_FALSE(list.RebuildLinks()) << "ranges off";
+  EXPECT_FALSE(list.HasExposedParameters());
+
+  list.ParameterRangesEnabled = true;
+  ASSERT_TRUE(list.RebuildLinks());
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < ZParameterList::kExposedLinks; ++i) {
+    for (int32_t j = 0; j < ZParameterLink::kParts; ++j) {
+      ZParameterLinkTarget* p = list.GetExposedParameter(i, j);
+      ASSERT_NE(p, nullptr);
+      names.push_back(Utf8Of(p->GetDisplayName(false)));
+      EXPECT_EQ(p->GetOrderNumber(), i >= 4 ? 120000 : 0) << names.back();
+      EXPECT_EQ(p->HasFlag(ZParameterBase::kHostExposed), i < 4) << names.back();
+    }
+  }
+  ASSERT_EQ(names.size(), 24u);
+  EXPECT_EQ(names[0], "Parameter 1 Value");
+  EXPECT_EQ(names[1], "Parameter 1 MaxValue");
+  EXPECT_EQ(names[2], "Parameter 1 Range");
+  EXPECT_EQ(names[3], "Parameter 2 Value");
+  EXPECT_EQ(names[23], "Parameter 8 Range");
+  EXPECT_FALSE(list.RebuildLinks()) << "a second rebuild changes nothing";
+
+  list.ParameterRangesEnabled = false;
+  EXPECT_TRUE(list.RebuildLinks());
+  EXPECT_FALSE(list.HasExposedParameters());
+}
+
+TEST(ZParameterList, TheConfigurationSwitchKeepsTheBlock) {
+  Targets plugin;
+  ZPluginProcessFlags::Get().acm = 1;
+  ZParameterList list(&plugin, ZParameterList::kModulatorList);
+  const bool created = list.HasExposedParameters();
+  const bool rebuilt = list.RebuildLinks();
+  ZPluginProcessFlags::Get().ResetConfiguration();
+  EXPECT_TRUE(created) << "the constructor follows the option";
+  EXPECT_FALSE(rebuilt) << "ranges off, the table stays";
+}
+
+TEST(ZParameterList, ProxiesForwardToTheLinksParameters) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+  for (const char* name : {"Target 0", "Target 1", "Target 2"}) list.AddLink(name);
+  list.ParameterRangesEnabled = true;
+  list.RebuildLinks();
+
+  ZParameterLinkTarget& missing = *list.GetExposedParameter(4, ZParameterLink::kValue);
+  EXPECT_EQ(missing.GetAutomationValue(), 0.0);
+  EXPECT_EQ(missing.GetDefaultNormalized(), 0.5);
+  EXPECT_FALSE(missing.SetValueNormalized(0.7)) << "writes without a link go nowhere";
+  EXPECT_EQ(missing.GetAutomationValue(), 0.0);
+
+  ZParameterLinkTarget& range = *list.GetExposedParameter(0, ZParameterLink::kRange);
+  Counter counter;
+  range.ImmediateChangeEvent().Subscribe(&counter, &Counter::On);
+  // As the host applies a change: the value, then the processing number.
+  EXPECT_TRUE(range.SetValueNormalized(0.3));
+  range.SetNormalized(range.GetAutomationValue());
+  EXPECT_DOUBLE_EQ(list.GetLink(0)->Range.Value().Get(), 0.3);
+  EXPECT_DOUBLE_EQ(range.GetAutomationValue(), 0.3);
+  EXPECT_EQ(counter.count, 1) << "the proxy's own change event fires";
+  EXPECT_DOUBLE_EQ(list.GetExposedParameter(2, ZParameterLink::kMaxValue)->GetAutomationValue(), 1.0);
+}
+
+// Re-enters the proxy from the target's notification on the same thread, and reads it
+// from a second thread while the forwarded call is still running.
+struct Reentry : ZEventReceiver {
+  void On(const ZParameterEvent&) {
+    sameThread = proxy->GetAutomationValue();
+    other = std::thread([this] { otherThread = proxy->GetAutomationValue(); });
+  }
+  ZParameterLink* proxy = nullptr;
+  double sameThread = -1, otherThread = -1;
+  std::thread other;
+};
+
+TEST(ZParameterListThreads, ReentryGetsTheDefaultOnlyOnItsOwnThread) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+  list.AddLink("Target 0");
+  list.ParameterRangesEnabled = true;
+  list.RebuildLinks();
+  ZParameterLink& value = *list.GetExposedParameter(0, ZParameterLink::kValue);
+  Reentry reentry;
+  reentry.proxy = &value;
+  list.GetLink(0)->Value.ImmediateChangeEvent().Subscribe(&reentry, &Reentry::On);
+  value.SetValueNormalized(0.6);
+  value.SetNormalized(0.6);
+  reentry.other.join();
+  EXPECT_EQ(reentry.sameThread, 0.0) << "a cycle on one thread is broken with the default";
+  EXPECT_DOUBLE_EQ(reentry.otherThread, 0.6) << "another thread waits and reads the real value";
+}
+
+TEST(ZParameterList, ApplyValueUsesTheFirstRangeAndReferences) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+  ZTargetParameter& first = list.AddLink("Target 0");
+  first.Value.SetNormalizedQuiet(0.2);
+  first.MaxValue.SetNormalizedQuiet(0.6);
+  ZTargetParameter& second = list.AddLink("Target 1");
+  second.UseFirstRange = true;
+  second.Invert = true;
+  second.Value.SetNormalizedQuiet(0.9);  // not used: the first link's range applies
+  ZTargetParameter& third = list.AddLink("Target 2");
+  third.ParameterExpressionEnabled = true;
+  third.ParameterExpression = ZString("p1");  // the first link's target as it stood before the update
+  third.CompileExpression(false);
+  third.Value.SetNormalizedQuiet(0.0);
+  plugin.targets[0].SetNormalizedQuiet(0.75);
+
+  ZScopedLock hold(list.GetListLock());
+  ASSERT_TRUE(list.ApplyValue(0.0));
+  EXPECT_NEAR(plugin.targets[0].GetAutomationValue(), 0.2, 1e-12);
+  EXPECT_NEAR(plugin.targets[1].GetAutomationValue(), 0.6, 1e-12) << "the first range, reversed";
+  EXPECT_NEAR(plugin.targets[2].GetAutomationValue(), 0.75, 1e-12) << "references are read before any write";
+  ZAllocationCounter counter;
+  for (int i = 0; i < 10; ++i) list.ApplyValue(i * 0.1);
+  EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST(ZParameterList, SavingWritesOneChildPerLinkInOrder) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kLockList);
+  ZXMLNode empty("List");
+  list.StoreTargets(ZXMLStoreContext{ZXMLStoreContext::kSave, &empty});
+  EXPECT_EQ(empty.GetChildCount(), 0);
+
+  for (const char* name : {"Target 2", "Target 0", "Target 1"}) list.AddLink(name);
+  ZXMLNode saved("List");
+  list.StoreTargets(ZXMLStoreContext{ZXMLStoreContext::kSave, &saved});
+  std::vector<std::string> names;
+  for (ZXMLNode* c = saved.GetFirstChild(); c; c = c->GetNext()) {
+    EXPECT_EQ(Utf8Of(c->GetName()), "Parameter");
+    names.push_back(Attribute(*c, "ParameterName"));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Target 2", "Target 0", "Target 1"}));
+}
+
+TEST(ZParameterList, LoadingReplacesEveryLinkInDocumentOrder) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kModulatorList);
+  list.AddLink("Target 3");
+  ZXMLNode element("List");
+  AddLinkElement(element, "Parameter", "Target 1");
+  AddLinkElement(element, "Other", "Target 3");
+  AddLinkElement(element, "parameter", "Target 0");
+  list.StoreTargets(ZXMLStoreContext{0, &element});
+  EXPECT_EQ(LinkNames(list), (std::vector<std::string>{"Target 1", "Target 0"}));
+  EXPECT_EQ(list.GetLink(1)->TargetIndex, 0);
+  EXPECT_EQ(list.GetLink(0)->Value.GetLock(), &list.GetListLock()) << "loaded links are bound to the list";
+
+  ZXMLNode none("List");
+  list.StoreTargets(ZXMLStoreContext{0, &none});
+  EXPECT_EQ(list.GetLinkCount(), 0);
+}
+
+TEST(ZParameterList, AFailedLoadKeepsThePreviousLinksAndFreesTheLock) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kModulatorList);
+  list.AddLink("Target 3");
+  ZXMLNode element("List");
+  AddLinkElement(element, "Parameter", "Target 1");
+  AddRefusedLink(element);
+  EXPECT_ANY_THROW(list.StoreTargets(ZXMLStoreContext{0, &element}));
+  EXPECT_EQ(LinkNames(list), (std::vector<std::string>{"Target 3"}));
+  bool free = false;
+  std::thread([&] {
+    free = list.GetListLock().Lock(false);
+    if (free) list.GetListLock().Unlock();
+  }).join();
+  EXPECT_TRUE(free);
+
+  ZXMLNode preset("preset");
+  AddRefusedLink(preset);
+  EXPECT_FALSE(list.LoadPreset(preset, nullptr)) << "a preset that cannot be read is a failure";
+  EXPECT_EQ(LinkNames(list), (std::vector<std::string>{"Target 3"}));
+  bool pluginFree = false;
+  std::thread([&] {
+    pluginFree = plugin.ParameterLock().Lock(false, true, false);
+    if (pluginFree) plugin.ParameterLock().Unlock(true);
+  }).join();
+  EXPECT_TRUE(pluginFree);
+}
+
+TEST(ZParameterList, TargetsAreResolvedAgainAndFound) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+  ZTargetParameter& link = list.AddLink("Target 2");
+  list.AddLink("No such target");
+  EXPECT_TRUE(list.HasTarget(&plugin.targets[2]));
+  EXPECT_FALSE(list.HasTarget(&plugin.targets[0]));
+  link.TargetIndex = 0;  // as if the table had moved
+  list.ResolveTargets();
+  EXPECT_EQ(link.TargetIndex, 2);
+  EXPECT_LT(list.GetLink(1)->TargetIndex, 0);
+}
+
+} // namespace

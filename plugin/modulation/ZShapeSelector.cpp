@@ -1,0 +1,108 @@
+#include "plugin/modulation/ZShapeSelector.h"
+
+#include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/parameters/ZParameterGroup.h"
+
+namespace {
+
+const char* const kTransformationNames[ZShapeGeneratorParameters::kTransformations] = {"Phase", "Skew", "Full skew",
+                                                                                       "Halve", "Custom sample"};
+const char* const kPostNames[ZShapeGeneratorParameters::kPostValues] = {
+    "Scale", "Offset", "Harmonicity", "Slope", "Fullness", "Fundamental minimum", "Sample ratio", "Sharpen",
+    "Noise", "Clean", "Compress", "Harmonize"};
+
+ZString Numbered(const char* word, int32_t n) {
+  ZString name(word);
+  name.Append(ZString(" "));
+  name.Append(ZString::Int(n));
+  return name;
+}
+
+// Names a member (key "~": shown, never stored with the state) and makes the setting its
+// value and processing number.
+template <class P>
+void NameAndBind(P& parameter, const ZString& name, double* setting) {
+  parameter.Init(nullptr, name, ZString("~"), ZString());
+  if (!setting) return;
+  parameter.Value().GetStorage() = ZValueStorage::Bind(setting, true);
+  parameter.GetProcessingStorage() = ZValueStorage::Bind(setting, true);
+  parameter.Clamp();
+  parameter.ResetPrevious();
+}
+
+} // namespace
+
+ZShapeGeneratorParameters::ZShapeGeneratorParameters(ZSignalGenerator* generator) {
+  ZSignalGenerator::ShapeSettings* s = generator ? &generator->Settings : nullptr;
+  for (int32_t i = 0; i < kSteps; ++i) NameAndBind(StepValues[i], Numbered("Value", i + 1), s ? &s->StepValues[i] : nullptr);
+  for (int32_t i = 0; i < kSteps; ++i) {
+    ZParameterSelector& shape = StepShapes[i];
+    shape.Value().SetOptions(ZSignalGenerator::kStepShapeNames, ZSignalGenerator::kStepShapeCount);
+    shape.Init(nullptr, Numbered("Shape", i + 1), ZString("~"), ZString(), 0);
+    if (s) {
+      shape.Value().GetStorage() = ZIntValueStorage::Bind(&s->StepShapes[i], true);
+      shape.Clamp();
+    }
+  }
+  Transformations[kTransformations - 1].Value().SetRange(0.0, 1.0);
+  for (int32_t i = 0; i < kTransformations; ++i) {
+    NameAndBind(Transformations[i], ZString(kTransformationNames[i]), s ? &s->Transformations[i] : nullptr);
+  }
+  Invert.Init(nullptr, ZString("Invert"), ZString("~"), ZString(), false, 0, false);
+  if (s) Invert.BindState(ZBoolStorage::Bind(&s->Invert, true));
+  for (int32_t i = 0; i < kFewHarmonics; ++i) NameAndBind(Levels[i], Numbered("Level", i + 1), s ? &s->Levels[i] : nullptr);
+  for (int32_t i = 0; i < kFewHarmonics; ++i) NameAndBind(Phases[i], Numbered("Phase", i + 1), s ? &s->Phases[i] : nullptr);
+  PostValues[0].Value().SetRange(0.0, 10.0);
+  for (int32_t i : {4, 5, 6, 8, 9, 10, 11}) PostValues[i].Value().SetRange(0.0, 1.0);
+  for (int32_t i = 0; i < kPostValues; ++i) NameAndBind(PostValues[i], ZString(kPostNames[i]), s ? &s->Post[i] : nullptr);
+  for (int32_t i = 0; i < kHarmonics; ++i) {
+    HarmonicLevels[i].Init(nullptr, Numbered("Level", i + 1), ZString("~"), ZString());
+    if (s) HarmonicLevels[i].Bind(&s->HarmonicLevels[i]);
+  }
+  for (int32_t i = 0; i < kHarmonics; ++i) {
+    HarmonicPhases[i].Init(nullptr, Numbered("Phase", i + 1), ZString("~"), ZString());
+    if (s) HarmonicPhases[i].Bind(&s->HarmonicPhases[i]);
+  }
+}
+
+// Members are destroyed in reverse declaration order: the float phases and levels from
+// the last to the first, the post-processing values, the harmonic phases and levels, the
+// automations, "Invert", the transformations, the step shapes and the step values.
+ZShapeGeneratorParameters::~ZShapeGeneratorParameters() = default;
+
+ZShapeSelector::ZShapeSelector() { Constructed = 1; }
+
+ZShapeSelector::~ZShapeSelector() {
+  GeneratorSet.reset();
+  StepSequence.reset();
+}
+
+void ZShapeSelector::Setup(ZParameterGroup* owner, ZSignalGenerator* generator) {
+  Owner = owner;
+  Generator = generator;
+  ShapeParameter.Init(owner, ZString("Shape"), ZString(), ZString());
+  CustomMorph.Init(owner, ZString("Custom morph"), ZString(), ZString());
+  StepSequencer.Init(owner, ZString("Step sequencer"), ZString(), ZString());
+  Smoothness.Init(owner, ZString("Smoothness"), ZString(), ZString());
+  if (generator) {
+    ZSignalGenerator::ShapeSettings& s = generator->Settings;
+    ShapeParameter.Bind(generator, &s.Shape);
+    CustomMorph.Bind(generator, &s.Morph);
+    StepSequencer.Bind(generator, &s.StepSequencer);
+    Smoothness.Bind(generator, &s.Smoothness);
+  }
+  UpdateGeneratorSet();
+}
+
+bool ZShapeSelector::IsGeneratorSetNeeded() const {
+  if (!Generator) return false;
+  return Generator->Assignable || ZPluginProcessFlags::Get().acm.load() != 0;
+}
+
+bool ZShapeSelector::UpdateGeneratorSet() {
+  const bool needed = IsGeneratorSetNeeded();
+  if (needed && !GeneratorSet) GeneratorSet = std::make_unique<ZShapeGeneratorParameters>(Generator);
+  else if (!needed && GeneratorSet) GeneratorSet.reset();
+  else if (!needed) return false;
+  return true;
+}

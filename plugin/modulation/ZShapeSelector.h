@@ -1,0 +1,123 @@
+// ZShapeSelector.h
+//
+// A modulator's shape block: the four parameters that pick and shape the waveform of its
+// signal generator ("Shape", "Custom morph", "Step sequencer", "Smoothness") and, while
+// the generator's settings are to be exposed ("Assignable" on, or the process-wide "ACM"
+// option), the large set of generator parameters: 32 step values and shapes, the shape
+// transformations, three point-curve automations, 7 harmonic levels and phases, the
+// post-processing values and the 64 float harmonic levels and phases.
+//
+//   ZShapeSelector shape;
+//   shape.Setup(&plugin, &generator);         // binds the four, builds the set if needed
+//   generator.Assignable = false;
+//   shape.UpdateGeneratorSet();               // the set goes
+//
+// Set-up and UpdateGeneratorSet allocate and run on the thread that builds or edits the
+// plug-in, never on the audio thread.
+#pragma once
+
+#include "library/core/string/ZString.h"
+#include "library/core/sync/ZEventReceiver.h"
+#include "plugin/modulation/ZParameterFloat.h"
+#include "plugin/modulation/ZParameterShape.h"
+#include "plugin/modulation/ZShapeAutomation.h"
+#include "plugin/modulation/ZSignalGenerator.h"
+#include "plugin/parameters/ZParameterPercent.h"
+#include "plugin/parameters/ZParameterSelector.h"
+#include "plugin/parameters/ZParameterSwitch.h"
+
+#include <cstdint>
+#include <memory>
+
+class ZParameterGroup;
+class ZSignalGenerator;
+
+// The generator parameters of a shape block, members in construction order.
+class ZShapeGeneratorParameters {
+public:
+  static constexpr int32_t kSteps = 32;
+  static constexpr int32_t kTransformations = 5;
+  static constexpr int32_t kAutomations = 3;
+  static constexpr int32_t kFewHarmonics = 7;
+  static constexpr int32_t kPostValues = 12;
+  static constexpr int32_t kHarmonics = 64;
+
+  // A percent parameter built with its range.
+  template <int Min, int Max>
+  class Percent : public ZParameterPercent {
+  public:
+    Percent() : ZParameterPercent(double(Min), double(Max)) {}
+  };
+  using Bipolar = Percent<-1, 1>;
+  using Unipolar = Percent<0, 1>;
+
+  // Builds every member and, with a generator, names them and binds them to its edited
+  // settings ("Value 1".."Value 32", "Shape 1".."Shape 32", the transformations,
+  // "Invert", the levels, phases and post-processing values; the 64 float "Level n" and
+  // "Phase n"). Nothing is added to a parameter group.
+  explicit ZShapeGeneratorParameters(ZSignalGenerator* generator = nullptr);
+  // Members go in exact reverse order.
+  ~ZShapeGeneratorParameters();
+  ZShapeGeneratorParameters(const ZShapeGeneratorParameters&) = delete;
+  ZShapeGeneratorParameters& operator=(const ZShapeGeneratorParameters&) = delete;
+
+  Bipolar StepValues[kSteps];
+  ZParameterSelector StepShapes[kSteps];
+  // Phase, Skew, Full skew, Halve (-1..1), Custom sample (0..1).
+  Bipolar Transformations[kTransformations];
+  ZParameterSwitch Invert;
+  ZShapeAutomation Automations[kAutomations];
+  Bipolar Levels[kFewHarmonics];
+  Unipolar Phases[kFewHarmonics];
+  // Scale (0..10), Offset, Harmonicity, Slope (-1..1), Fullness, Fundamental minimum,
+  // Sample ratio, Sharpen (-1..1), Noise, Clean, Compress, Harmonize.
+  Bipolar PostValues[kPostValues];
+  ZParameterFloat HarmonicLevels[kHarmonics];
+  ZParameterFloat HarmonicPhases[kHarmonics];
+};
+
+class ZShapeSelector : public ZEventReceiver {
+public:
+  // Option bits.
+  enum : uint8_t { kPostValues = 0x1 };
+
+  // The four parameters built unbound ("Shape" 5, the three percentages 0 in 0..1),
+  // no step sequence, no generator set, the low four option bits set.
+  ZShapeSelector();
+  // Deletes the generator set and the step sequence when present, then the four
+  // parameters in reverse order.
+  ~ZShapeSelector() override;
+  ZShapeSelector(const ZShapeSelector&) = delete;
+  ZShapeSelector& operator=(const ZShapeSelector&) = delete;
+
+  // Registers the four parameters with `owner` under their names (empty keys), binds
+  // them to the generator's edited settings, then runs UpdateGeneratorSet. Allocates.
+  void Setup(ZParameterGroup* owner, ZSignalGenerator* generator);
+  // Creates the generator set when the generator's "Assignable" or the process-wide
+  // "ACM" option asks for it and it is missing; deletes it when neither asks. False only
+  // when the set neither exists nor is needed.
+  bool UpdateGeneratorSet();
+  bool IsGeneratorSetNeeded() const;
+
+  // The base order number the owner's set-up gives.
+  int32_t SetupNumber = 0;
+  ZParameterGroup* Owner = nullptr;
+  ZSignalGenerator* Generator = nullptr;
+  // Sections the owner's configuration exposes: step sequence, first point curve, second
+  // (and third) point curve, 7 harmonics, 64 harmonics.
+  uint8_t SectionFlags[5] = {};
+  ZString GroupText;
+  uint8_t Options = 0x0F;
+  ZParameterGeneratorShape ShapeParameter;
+  ZParameterGeneratorPercent CustomMorph;
+  ZParameterGeneratorPercent StepSequencer;
+  ZParameterGeneratorPercent Smoothness;
+  // The step sequence: 64 step values and shapes, created on demand.
+  struct StepEntries {
+    double Values[ZSignalGenerator::kSteps] = {};
+    int32_t Shapes[ZSignalGenerator::kSteps] = {};
+  };
+  std::unique_ptr<StepEntries> StepSequence;
+  std::unique_ptr<ZShapeGeneratorParameters> GeneratorSet;
+  uint8_t Constructed = 0;
+};

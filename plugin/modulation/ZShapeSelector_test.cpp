@@ -1,0 +1,172 @@
+// The shape block: its fixed parameters, when the generator set exists, what the set
+// holds and binds, and the order in which everything is destroyed.
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/io/xml/ZPresetObject.h"
+#include "library/modulation/ZPointArray.h"
+#include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/modulation/ZShapeSelector.h"
+#include "plugin/modulation/ZSignalGenerator.h"
+#include "plugin/parameters/ZParameterGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+ZString Text(const char* s) { return ZStringOfUtf8(s); }
+
+// Logs a name when the parameter it is attached to (owned) goes.
+class Witness : public ZPresetObject {
+public:
+  Witness(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+  ~Witness() override { log_->push_back(name_); }
+
+private:
+  std::vector<std::string>* log_;
+  std::string name_;
+};
+
+void Watch(ZParameter& p, std::vector<std::string>& log, const char* name) {
+  p.SetAttachment(7, new Witness(&log, name), true);
+}
+
+class AcmOff : public ::testing::Test {
+protected:
+  void SetUp() override { ZPluginProcessFlags::Get().acm.store(0); }
+  void TearDown() override { ZPluginProcessFlags::Get().acm.store(0); }
+};
+
+using ZShapeSelectorTest = AcmOff;
+
+TEST_F(ZShapeSelectorTest, FreshBlockHasOnlyItsFixedPart) {
+  std::vector<std::string> log;
+  {
+    ZShapeSelector shape;
+    EXPECT_EQ(shape.Options, 0x0F);
+    EXPECT_EQ(shape.Constructed, 1);
+    EXPECT_EQ(shape.ShapeParameter.Value().Get(), 5.0);
+    EXPECT_EQ(shape.CustomMorph.Value().GetMax(), 1.0);
+    EXPECT_DOUBLE_EQ(shape.Smoothness.Value().GetMaxStep(), 0.0025);
+    EXPECT_EQ(shape.GeneratorSet, nullptr);
+    EXPECT_EQ(shape.StepSequence, nullptr);
+    EXPECT_FALSE(shape.UpdateGeneratorSet()) << "no generator: the set is neither there nor needed";
+    Watch(shape.ShapeParameter, log, "Shape");
+    Watch(shape.CustomMorph, log, "Custom morph");
+    Watch(shape.StepSequencer, log, "Step sequencer");
+    Watch(shape.Smoothness, log, "Smoothness");
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"Smoothness", "Step sequencer", "Custom morph", "Shape"}));
+}
+
+TEST_F(ZShapeSelectorTest, SetupBindsTheFourToTheGenerator) {
+  ZSignalGenerator generator;
+  generator.Settings.Shape = 11.0;
+  ZParameterGroup group;
+  ZShapeSelector shape;
+  shape.Setup(&group, &generator);
+  ASSERT_EQ(group.GetParameterCount(), 4);
+  EXPECT_EQ(group.GetParameter(1)->GetDisplayName(false), Text("Custom morph"));
+  EXPECT_EQ(shape.ShapeParameter.Value().Get(), 11.0) << "the generator's setting wins";
+  EXPECT_EQ(shape.ShapeParameter.GetGenerator(), &generator);
+  shape.Smoothness.SetNormalized(0.5);
+  EXPECT_EQ(generator.Settings.Smoothness, 0.5);
+  EXPECT_EQ(generator.RegenerateRequest, 1);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
+TEST_F(ZShapeSelectorTest, AssignableDecidesWhetherTheSetExists) {
+  ZSignalGenerator generator;
+  ZShapeSelector shape;
+  shape.Setup(nullptr, &generator);
+  ASSERT_NE(shape.GeneratorSet, nullptr) << "a fresh generator is assignable";
+
+  generator.Assignable = false;
+  EXPECT_TRUE(shape.UpdateGeneratorSet());
+  EXPECT_EQ(shape.GeneratorSet, nullptr);
+  EXPECT_FALSE(shape.UpdateGeneratorSet());
+
+  ZPluginProcessFlags::Get().acm.store(1);
+  EXPECT_TRUE(shape.UpdateGeneratorSet());
+  EXPECT_NE(shape.GeneratorSet, nullptr) << "the process-wide option keeps the set";
+  ZPluginProcessFlags::Get().acm.store(0);
+  EXPECT_TRUE(shape.UpdateGeneratorSet());
+  EXPECT_EQ(shape.GeneratorSet, nullptr);
+
+  generator.Assignable = true;
+  EXPECT_TRUE(shape.UpdateGeneratorSet());
+  ZShapeGeneratorParameters* set = shape.GeneratorSet.get();
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->StepValues[0].GetDisplayName(false), Text("Value 1"));
+  EXPECT_EQ(set->StepValues[31].GetDisplayName(false), Text("Value 32"));
+  EXPECT_EQ(set->StepShapes[31].GetDisplayName(false), Text("Shape 32"));
+  EXPECT_EQ(set->Transformations[2].GetDisplayName(false), Text("Full skew"));
+  EXPECT_EQ(set->Transformations[4].Value().GetMin(), 0.0);
+  EXPECT_EQ(set->Transformations[0].Value().GetMin(), -1.0);
+  EXPECT_EQ(set->PostValues[0].Value().GetMax(), 10.0);
+  EXPECT_EQ(set->PostValues[11].GetDisplayName(false), Text("Harmonize"));
+  EXPECT_EQ(set->HarmonicLevels[0].GetDisplayName(false), Text("Level 1"));
+  EXPECT_EQ(set->HarmonicPhases[63].GetDisplayName(false), Text("Phase 64"));
+  EXPECT_EQ(set->HarmonicLevels[63].Value().GetStorage().Pointer(), &generator.Settings.HarmonicLevels[63]);
+  EXPECT_EQ(set->HarmonicPhases[0].Value().GetStorage().Pointer(), &generator.Settings.HarmonicPhases[0]);
+  EXPECT_EQ(set->StepValues[3].Value().GetStorage().Pointer(), &generator.Settings.StepValues[3]);
+  EXPECT_FALSE(set->StepValues[3].HasFlag(ZParameterBase::kStored));
+
+  set->HarmonicLevels[5].SetNormalized(0.5);
+  EXPECT_EQ(generator.Settings.HarmonicLevels[5], 0.5f);
+  set->Invert.SetOn(true);
+  EXPECT_TRUE(generator.Settings.Invert);
+}
+
+TEST_F(ZShapeSelectorTest, GeneratorSetGoesInReverseOrder) {
+  ZSignalGenerator generator;
+  std::vector<std::string> log;
+  {
+    ZShapeSelector shape;
+    shape.Setup(nullptr, &generator);
+    ZShapeGeneratorParameters& set = *shape.GeneratorSet;
+    Watch(set.StepValues[0], log, "value 1");
+    Watch(set.StepValues[31], log, "value 32");
+    Watch(set.StepShapes[0], log, "shape 1");
+    Watch(set.Transformations[4], log, "custom sample");
+    Watch(set.Invert, log, "invert");
+    auto* point = new ZParameterPercent(0.0, 1.0);
+    Watch(*point, log, "point of curve 1");
+    set.Automations[0].AddPointParameter(point);
+    point = new ZParameterPercent(0.0, 1.0);
+    Watch(*point, log, "point of curve 3");
+    set.Automations[2].AddPointParameter(point);
+    Watch(set.Levels[0], log, "level 1");
+    Watch(set.Phases[6], log, "phase 7");
+    Watch(set.PostValues[11], log, "harmonize");
+    Watch(set.HarmonicLevels[0], log, "float level 1");
+    Watch(set.HarmonicLevels[63], log, "float level 64");
+    Watch(set.HarmonicPhases[0], log, "float phase 1");
+    Watch(set.HarmonicPhases[63], log, "float phase 64");
+    Watch(shape.Smoothness, log, "Smoothness");
+    Watch(shape.ShapeParameter, log, "Shape");
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"float phase 64", "float phase 1", "float level 64", "float level 1",
+                                           "harmonize", "phase 7", "level 1", "point of curve 3", "point of curve 1",
+                                           "invert", "custom sample", "shape 1", "value 32", "value 1", "Smoothness",
+                                           "Shape"}));
+}
+
+TEST(ZShapeAutomation, SnapshotKeepsAtMostThirtyTwoPoints) {
+  ZShapeAutomation automation;
+  automation.Name = Text("Curve 1");
+  ZPointArray curve;
+  for (int32_t i = 0; i < 40; ++i) curve.Append(new ZShapePoint(i / 40.0, 0.5, 0.0));
+  automation.Snapshot(curve);
+  EXPECT_EQ(automation.GetSnapshotCount(), 32);
+  EXPECT_EQ(automation.GetSnapshotPoint(31).X, 31 / 40.0);
+  ZPointArray few;
+  few.Append(new ZShapePoint(0.25, 1.0, 0.0));
+  automation.Snapshot(few);
+  EXPECT_EQ(automation.GetSnapshotCount(), 1);
+  EXPECT_EQ(automation.GetPointParameterCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "plugin/modulation/ZTargetParameter.h"
+
+#include "library/core/string/ZTextCompare.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "library/modulation/ZLinkExpression.h"
+#include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/parameters/ZParameterBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kEqual = 1e-10;
+
+// Limited to 0..1; a value that is not a number becomes 0, so nothing undefined reaches
+// a target.
+double Unit(double x) {
+  if (!(x >= 0.0)) return 0.0;
+  return x > 1.0 ? 1.0 : x;
+}
+
+bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, ZString("x")) == 0; }
+
+} // namespace
+
+ZTargetParameter::ZTargetParameter(ZAudioPluginBase* owner)
+    : Value(ZString("Value"), 0.0), MaxValue(ZString("MaxValue"), 1.0), Range(0.0, 1.0),
+      ParameterExpression("x"), owner_(owner) {
+  Range.Register(nullptr, ZString("Range"), ZString("Range"), ZString());
+  Range.Value().SetDefault(1.0);
+  Range.Value().Set(1.0);
+  Range.SyncProcessing();
+  Shape.SetLine(0.0, 1.0);
+  Evaluator.Build(Shape, false, true);
+  std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
+  Value.Bind(owner, &TargetIndex, nullptr);
+  MaxValue.Bind(owner, &TargetIndex, nullptr);
+}
+
+ZTargetParameter::~ZTargetParameter() = default;
+
+void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
+  owner_ = owner;
+  Value.Bind(owner, &TargetIndex, listLock);
+  MaxValue.Bind(owner, &TargetIndex, nullptr);
+}
+
+ZParameterBase* ZTargetParameter::GetTarget() const {
+  if (!owner_ || TargetIndex < 0 || TargetIndex >= owner_->GetParameterCount()) return nullptr;
+  return owner_->ParameterTable().ParameterAt(TargetIndex);
+}
+
+bool ZTargetParameter::ResolveTarget() {
+  if (ParameterName.IsEmpty()) {
+    ParameterEnabled = false;
+    TargetIndex = 0;
+    return false;
+  }
+  TargetIndex = owner_ ? owner_->FindParameterByName(ParameterName) : -1;
+  return true;
+}
+
+void ZTargetParameter::CompileExpression(bool lockHeld) {
+  std::unique_lock<std::mutex> hold(lock_, std::defer_lock);
+  if (!lockHeld) hold.lock();
+  if (!expression_) {
+    expression_ = std::make_unique<ZLinkExpression>();
+    expression_->Compile(ParameterExpression);
+    return;
+  }
+  expression_->CompileIfChanged(ParameterExpression);
+}
+
+bool ZTargetParameter::HasActiveExpression() const {
+  return ParameterExpressionEnabled && expression_ && !expression_->IsIdentity();
+}
+
+void ZTargetParameter::Store(const ZXMLStoreContext& c) {
+  c.Store("ParameterEnabled", ParameterEnabled, true);
+  c.Store("ParameterName", ParameterName, ZString());
+  if (c.IsLoading() && !ResolveTarget()) return;
+  if (c.IsLoading() || !Name.IsEmpty()) c.Store("Name", Name, ZString());
+  Value.StoreValue(c, ZString("Value"), 0.5);
+  MaxValue.StoreValue(c, ZString("MaxValue"), 1.0);
+  Range.StoreValue(c, ZString("Range"), 1.0);
+  c.Store("FullRange", RangeMode, 0);
+  c.Store("Invert", Invert);
+  c.Store("UseFirstRange", UseFirstRange);
+  c.Store("ParameterExpressionEnabled", ParameterExpressionEnabled);
+  c.Store("ParameterExpressionPostProcess", ParameterExpressionPostProcess);
+  if (c.IsLoading() || !IsIdentityText(ParameterExpression)) {
+    c.Store("ParameterExpression", ParameterExpression, ZString("x"));
+  }
+
+  const ZString shapeName("Shape");
+  if (c.IsSaving()) {
+    c.Store("ShapeEnabled", ShapeEnabled);
+    if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(shapeName)), false);
+  } else if (ZXMLNode* child = c.node->FindSubItem(shapeName)) {
+    c.Store("ShapeEnabled", ShapeEnabled);
+    if (ShapeEnabled) {
+      Shape.Store(c.ForChild(child), true);
+      Evaluator.Build(Shape, false, true);
+    }
+  }
+  if (c.IsLoading() && ParameterExpressionEnabled) CompileExpression(false);
+}
+
+void ZTargetParameter::StoreWithBackup(const ZXMLStoreContext& c) {
+  Store(c);
+  if (c.IsLoading() && ParameterName.IsEmpty()) return;
+  if (c.IsSaving()) {
+    if (std::fabs(1.0 + ValueBackup) < kEqual) {
+      c.node->RemoveAttribute("ValueBackup");
+      return;
+    }
+    c.Store("ValueBackup", ValueBackup, -1.0);
+    return;
+  }
+  c.Store("ValueBackup", ValueBackup, -1.0);
+}
+
+bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) {
+  if (ShapeEnabled) v = Evaluator.GetValue(v);
+  const bool post = ParameterExpressionPostProcess;
+  std::unique_lock<std::mutex> hold(lock_, std::defer_lock);
+  if (ParameterExpressionEnabled) {
+    // The editor may be compiling; the caller keeps its update pending instead of waiting.
+    if (!hold.try_lock()) return false;
+    if (!HasActiveExpression()) hold.unlock();
+  }
+  if (!post) {
+    if (hold.owns_lock()) v = expression_->Evaluate(v);
+    v = Unit(v);
+  }
+
+  double d = 2.0 * v - 1.0;
+  if (Invert) d = -d;
+  const double u = d * 0.5 + 0.5;
+  const double c = source.Value.Value().Get();
+  const double r = source.Range.Value().Get();
+  double x;
+  switch (source.RangeMode) {
+    case kSymmetric:
+      x = c + std::min(std::min(c, 1.0 - c), r * 0.5) * d;
+      break;
+    case kSymmetricShifted: {
+      const double h = r * 0.5;
+      x = std::max(h, std::min(c, 1.0 - h)) + h * d;
+      break;
+    }
+    case kUpwards:
+      x = c + std::min(r, 1.0 - c) * u;
+      break;
+    case kDownwards:
+      x = c - std::min(r, c) * u;
+      break;
+    case kValueToMaxValue:
+      x = c + (source.MaxValue.Value().Get() - c) * u;
+      break;
+    default:
+      x = c;
+      break;
+  }
+  x = Unit(x);
+  if (post && hold.owns_lock()) x = Unit(expression_->Evaluate(x));
+  t = x;
+  return true;
+}
+
+bool ZTargetParameter::Apply(double v, const ZTargetParameter& source) {
+  if (!ParameterEnabled) return true;
+  double t = 0.0;
+  if (!Map(v, source, t)) return false;
+  ZParameterBase* target = GetTarget();
+  if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
+  return true;
+}

@@ -1,0 +1,119 @@
+// ZTargetParameter.h
+//
+// One link from a controlling object (a multiparameter, a modulator, the parameter lock)
+// to one parameter of the plug-in: the target's stored name and table index, how a
+// controller value 0..1 is spread over the target's normalised range (Value, MaxValue,
+// Range and the range mode), Invert, an optional shape curve and an optional expression,
+// and one stored target value per bank for the Banks mode.
+//
+//   ZTargetParameter link(&plugin);
+//   link.ParameterName = "Delay - Time";
+//   link.ResolveTarget();                     // index from the name
+//   link.Value.SetNormalizedQuiet(0.9);       // range mode 0 around 0.9 ...
+//   link.Range.SetNormalizedQuiet(1.0);
+//   link.RangeMode = 0;
+//   link.Apply(1.0, link);                    // ... sets the target to 1.0
+//
+// A link belongs to its list (ZParameterList), whose lock guards it. Store and
+// CompileExpression allocate and run on the loading, saving or editor thread; Map and
+// Apply never allocate and only try the link's own lock (audio thread).
+#pragma once
+
+#include "library/core/string/ZString.h"
+#include "library/modulation/ZPointArray.h"
+#include "library/modulation/ZPointArrayEvaluator.h"
+#include "plugin/modulation/ZTargetValueParameter.h"
+#include "plugin/parameters/ZParameterPercent.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class ZAudioPluginBase;
+class ZLinkExpression;
+class ZLockable;
+class ZParameterBase;
+struct ZXMLStoreContext;
+
+class ZTargetParameter {
+public:
+  // Bank values of a link: one per bank (at most 128) and one more.
+  static constexpr int32_t kBankValueCount = 129;
+  // Range modes ("FullRange").
+  enum : int32_t {
+    kSymmetric = 0,       // around Value, narrowed to stay inside 0..1
+    kSymmetricShifted,    // around Value, the centre moved so the full width fits
+    kUpwards,             // from Value up by Range
+    kDownwards,           // from Value down by Range
+    kValueToMaxValue,     // from Value to MaxValue
+  };
+
+  // A link of `owner`'s table with the construction defaults: index 0, Value 0,
+  // MaxValue 1, Range 1, range mode 4, enabled, a straight-line shape, expression "x".
+  explicit ZTargetParameter(ZAudioPluginBase* owner);
+  ~ZTargetParameter();
+  ZTargetParameter(const ZTargetParameter&) = delete;
+  ZTargetParameter& operator=(const ZTargetParameter&) = delete;
+
+  // Saves or loads the link's own keys in the context's element (see the .cpp). Loading
+  // resolves the target; an empty "ParameterName" disables the link and reads no more.
+  void Store(const ZXMLStoreContext& context);
+  // Store, then "ValueBackup" (left out at -1; missing loads -1).
+  void StoreWithBackup(const ZXMLStoreContext& context);
+
+  // An empty name: disabled, index 0, false. Otherwise the index of the name in the
+  // owner's table (-1 when nothing matches), true. Takes the owner's table lock.
+  bool ResolveTarget();
+  // Compiles ParameterExpression unless the compiled text is the same (letter case
+  // ignored). A text the evaluator refuses leaves the identity. Takes the link lock
+  // unless `lockHeld`.
+  void CompileExpression(bool lockHeld);
+
+  // Gives the link its owner and list lock (the lock of Value's text operations).
+  void Bind(ZAudioPluginBase* owner, ZLockable* listLock);
+  ZAudioPluginBase* GetOwner() const { return owner_; }
+  // The parameter at the target index, or null outside the owner's table.
+  ZParameterBase* GetTarget() const;
+
+  // The target value for controller value v: shape, expression before or after the
+  // range, the range of `source` (this link, or the list's first for UseFirstRange) with
+  // this link's Invert, limited to 0..1. False, t untouched, when the expression's lock
+  // was busy. No allocation.
+  bool Map(double v, const ZTargetParameter& source, double& t);
+  // Map, then the target's quiet setter and, when that changed it, SetNormalized. A
+  // disabled link or one without a valid target does nothing. False only when the
+  // expression's lock was busy.
+  bool Apply(double v, const ZTargetParameter& source);
+
+  // The compiled expression (null before the first compilation) and its lock, for the
+  // list's filling of reference values.
+  ZLinkExpression* GetExpression() const { return expression_.get(); }
+  std::mutex& GetLock() { return lock_; }
+  // True when an enabled, compiled expression other than "x" applies.
+  bool HasActiveExpression() const;
+
+  int32_t TargetIndex = 0;
+  ZString ParameterName;
+  ZString Name;
+  ZTargetValueParameter Value;
+  ZTargetValueParameter MaxValue;
+  ZParameterPercent Range;
+  int32_t RangeMode = kValueToMaxValue;
+  bool Invert = false;
+  bool UseFirstRange = false;
+  bool ParameterEnabled = true;
+  bool ShapeEnabled = false;
+  ZPointArray Shape;
+  ZPointArrayEvaluator Evaluator;
+  double ValueBackup = -1.0;
+  ZString ParameterExpression;
+  bool ParameterExpressionEnabled = false;
+  bool ParameterExpressionPostProcess = false;
+  double BankValues[kBankValueCount];
+  bool Interpolate = true;
+
+private:
+  ZAudioPluginBase* owner_;
+  std::unique_ptr<ZLinkExpression> expression_;
+  std::mutex lock_;
+};

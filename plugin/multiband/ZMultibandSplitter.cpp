@@ -1,3 +1,0 @@
-#include "plugin/multiband/ZMultibandSplitter.h"
-
-ZMultibandSplitter::~ZMultibandSplitter() = default;
