@@ -97,6 +97,11 @@ public:
   // band 2 on for slopes 2 and above) with the same input and state; input and output may
   // be the same buffer only for the last band. The residual grows to `length` samples
   // (allocating) unless ReserveResidual made room beforehand.
+  // The all-pass sections of every split, in ascending order, with the histories of grid
+  // band `band`: a signal that passes no band keeps the phase of the summed bands. Slopes
+  // 0 and 1 have no all-passes (a copy); a band outside 0 .. BandCount - 1 leaves the
+  // samples as they are.
+  void ProcessAllPass(ZCrossoverState& state, int32_t band, const float* input, float* output, int32_t length);
   void ProcessBandSequential(ZCrossoverState& state, int32_t band, const float* input, float* output,
                              int32_t length);
 

@@ -144,3 +144,20 @@ void ZCrossoverFilter::ProcessBandSequential(ZCrossoverState& state, int32_t a, 
   list.Flush();
   if (slope == 2 && (a & 1)) NegateInPlace(output, length);
 }
+
+void ZCrossoverFilter::ProcessAllPass(ZCrossoverState& state, int32_t a, const float* input, float* output,
+                                      int32_t length) {
+  if (length <= 0) return;
+  const int32_t slope = Slope < 0 ? 0 : Slope > 7 ? 7 : Slope;
+  const int32_t n = BandCount;
+  const bool usable = slope >= 2 && a >= 0 && a < n && n <= ZCrossoverState::kMaxBands &&
+                      AllPassSplits.Count() >= n - 1;
+  if (!usable) {
+    if (input != output) std::memmove(output, input, size_t(length) * sizeof(float));
+    return;
+  }
+  state.SetBandCount(n);
+  StageList list(input, output, length);
+  for (int32_t j = 0; j + 1 < n; ++j) list.Add(AllPassSplits[j], state.Record(a, 1, j));
+  list.Flush();
+}

@@ -281,4 +281,30 @@ TEST(ZCrossoverFilterBandsTest, SequentialResidualOnlyGrows) {
   EXPECT_EQ(counter.Count(), 0);
 }
 
+
+// The bypass path: every split's all-pass in ascending order; nothing without all-passes
+// or for a band outside the crossover.
+TEST(ZCrossoverFilterBandsTest, AllPassesOfEverySplit) {
+  const std::vector<float> x = ZTestNoise(700, 14);
+  ZCrossoverFilter c;
+  c.Setup(3, kRate, kSplits, 3);
+  ZCrossoverState state;
+  std::vector<float> y(x);
+  c.ProcessAllPass(state, 1, y.data(), y.data(), 700);
+  std::vector<double> reference(x.begin(), x.end());
+  ZTestFilterChain(c.AllPassSplits[0], reference);
+  ZTestFilterChain(c.AllPassSplits[1], reference);
+  for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(y[i], reference[i], 1e-5) << i;
+  for (int32_t slope : {0, 1}) {
+    c.Setup(3, kRate, kSplits, slope);
+    std::vector<float> same(x);
+    c.ProcessAllPass(state, 1, same.data(), same.data(), 700);
+    EXPECT_EQ(same, x) << slope;
+  }
+  c.Setup(3, kRate, kSplits, 3);
+  std::vector<float> outside(x);
+  c.ProcessAllPass(state, 3, outside.data(), outside.data(), 700);
+  EXPECT_EQ(outside, x);
+}
+
 } // namespace

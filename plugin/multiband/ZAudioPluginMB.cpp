@@ -2,6 +2,7 @@
 // multiband base. The crossover and latency compensation are in ZAudioPluginMBCrossover.cpp.
 #include "plugin/multiband/ZAudioPluginMB.h"
 #include "plugin/multiband/ZMultibandCrossover.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
@@ -66,7 +67,8 @@ bool ParseBandNumber(const ZString& name, int64_t& number) { return ParseBandNum
 
 } // namespace
 
-ZAudioPluginMB::ZAudioPluginMB(const ZString& id) : ZAudioPlugin(id), crossover_(std::make_unique<ZMultibandCrossover>()) {}
+ZAudioPluginMB::ZAudioPluginMB(const ZString& id) : ZAudioPlugin(id), crossover_(std::make_unique<ZMultibandCrossover>()),
+      crossoverAnalyzer_(std::make_unique<ZSpectrumAnalyzer>()) {}
 
 ZAudioPluginMB::~ZAudioPluginMB() {
   // Any failure while tearing down is reported, never thrown out of a destructor.
@@ -78,6 +80,7 @@ ZAudioPluginMB::~ZAudioPluginMB() {
     bandDelays_.Truncate(0);
     bandDefaults_.Clear();
     crossover_.reset();
+    crossoverAnalyzer_.reset();
     ClearParameterList();
     bandMasks_.clear();
     splitParameters_.clear();

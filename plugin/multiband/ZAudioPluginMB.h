@@ -47,6 +47,7 @@
 #include <vector>
 
 struct ZMultibandCrossover;
+class ZSpectrumAnalyzer;
 
 class ZAudioPluginMB : public ZAudioPlugin {
 public:
@@ -162,6 +163,38 @@ public:
   // The power of two nearest to n (a tie gives the smaller); n below 3 unchanged.
   static int32_t NearestPowerOfTwo(int32_t n);
 
+  // ---- In the plug-in core's frame (ZAudioPluginMBProcess.cpp) -----------------------
+  // One block over all bands: the crossover rebuilt when asked, the analyzer fed, the
+  // gains, the bands (one band straight into the outputs, a serial chain, or split and
+  // summed), the output gain. A failure is reported as "SYSTEM EXCEPTION!
+  // ZAudioPluginMB::ProcessBasicPlugin" and the block's outputs carry its input. Audio
+  // thread; allocates nothing.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // The base set-up, every band module set up (also beyond the band count), the crossover
+  // rebuilt with reset, delay lines and filter memories silent, the analyzer set up.
+  void Setup_Locked() override;
+  void SetupGUI() override;
+  // The processing block size: at most every band module's block size limit.
+  void UpdateMaxBlockSize() override;
+  // Latency and silence tail: the bands' sum ("Serial") or largest, plus the crossover's.
+  int32_t GetLatency() override;
+  int32_t GetSleepTail() override;
+  // -1 when a band's is endless; else the bands' sum or largest plus the crossover's ringing.
+  int32_t GetTailLength() override;
+  // May sleep only when every band in use may.
+  void UpdateSleepOption() override;
+  float GetInputGain() const;
+  float GetOutputGain() const;
+  // Only while the editor is shown.
+  void ProcessUpdate() override;
+  // "Analog" only: the unprocessed channel of a pair gets the all-passes of every split.
+  void ProcessBypassed(float* samples, int32_t count, bool flag) override;
+  // Latency compensation and the side-chain-in-use flag, before every block.
+  void PrepareBlock(int32_t frames) override;
+  ZSpectrumAnalyzer& CrossoverAnalyzer();
+  // The block's level curve in dB from "CrossoverLevelValue" (taking its ramp).
+  void FillLevelCurve(float* curve, int32_t count);
+
   // ---- Block path (ZAudioPluginMBBand.cpp) -------------------------------------------
   // Audio thread, under the locks the block holds; nothing allocates once the set-up has
   // sized the crossover memories and the delay lines.
@@ -257,6 +290,7 @@ private:
   void ResizeDelays(DelayLines& delays, int32_t bands, int32_t lines);
   // The longest block the plug-in processes at once: what block-path buffers are sized for.
   int32_t GetBlockCapacity() const;
+  int32_t CombineBands(int32_t (*of)(ZAudioPlugin&));
   void MixBandDry(const ZMultiBandBlockGains& gains, int32_t band, float** inputs, float** outputs, int32_t count);
   void SetupIIRStates(int32_t slots, bool reset);
   void SetupFIRStates(int32_t slots, int32_t bands, bool reset);
@@ -288,6 +322,7 @@ private:
   std::atomic<const int32_t*> bandNumbers_{nullptr};
   std::vector<std::unique_ptr<int32_t[]>> bandNumberTables_;
   std::unique_ptr<ZMultibandCrossover> crossover_;
+  std::unique_ptr<ZSpectrumAnalyzer> crossoverAnalyzer_;
   std::vector<std::unique_ptr<ZAudioPlugin>> bandPlugins_;
   ZXMLNode bandDefaults_;
   std::unique_ptr<ZAudioPlugin> masterPlugin_;

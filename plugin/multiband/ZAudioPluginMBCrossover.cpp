@@ -192,16 +192,17 @@ void ZAudioPluginMB::ResizeDelays(DelayLines& delays, int32_t bands, int32_t lin
 void ZAudioPluginMB::InitMultiBandLatencyCompensation() {
   if (!HasOption(kLatencyCompensation)) return;
   try {
-    const int32_t bands = std::min(bandCount_, GetBandPluginCount());
+    // Runs before every block: nothing here allocates unless a latency grew.
+    const int32_t bands = std::min({bandCount_, GetBandPluginCount(), kMaxSplits + 1});
     if (bands < 1) return;
-    std::vector<int32_t> latency(size_t(bands), 0);
+    int32_t latency[kMaxSplits + 1];
     for (int32_t b = 0; b < bands; ++b) {
       // A band plug-in reporting a negative latency counts as none.
-      if (!BandBypass(b).IsOn()) latency[size_t(b)] = std::max(0, bandPlugins_[size_t(b)]->GetTotalLatency());
+      latency[b] = BandBypass(b).IsOn() ? 0 : std::max(0, bandPlugins_[size_t(b)]->GetTotalLatency());
     }
     const int32_t lines = std::max(1, GetInputCount()) * std::max(1, GetChannelStride());
-    const int32_t low = *std::min_element(latency.begin(), latency.end());
-    const int32_t high = *std::max_element(latency.begin(), latency.end());
+    const int32_t low = *std::min_element(latency, latency + bands);
+    const int32_t high = *std::max_element(latency, latency + bands);
     if (low == high) bandDelays_.Truncate(0);
     else ResizeDelays(bandDelays_, bands, lines);
     const bool dry = (low != 0 || high != 0) && HasOption(kDryWetPresent);
@@ -210,8 +211,8 @@ void ZAudioPluginMB::InitMultiBandLatencyCompensation() {
     if (!dry && low == high) return;
     for (int32_t b = 0; b < bands; ++b) {
       for (int32_t n = 0; n < lines; ++n) {
-        if (low != high) bandDelays_[b][n].SetLength(high - latency[size_t(b)]);
-        if (dry) dryDelays_[b][n].SetLength(latency[size_t(b)]);
+        if (low != high) bandDelays_[b][n].SetLength(high - latency[b]);
+        if (dry) dryDelays_[b][n].SetLength(latency[b]);
       }
     }
   } catch (...) {

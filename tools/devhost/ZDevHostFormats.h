@@ -1,6 +1,6 @@
 // ZDevHostFormats.h
 //
-// The two plug-in formats of the development host, each taking over a loaded library.
+// The plug-in formats of the development host, each taking over a loaded library.
 // Both throw ZDevHostError when the library's entry points do not give a usable plug-in.
 #pragma once
 
@@ -11,3 +11,5 @@
 
 std::unique_ptr<ZDevHostPlugin> ZDevHostLoadVST3(std::unique_ptr<ZDevHostLibrary> library);
 std::unique_ptr<ZDevHostPlugin> ZDevHostLoadVST2(std::unique_ptr<ZDevHostLibrary> library);
+// AAX through the fake AAX host: "GetEffectDescriptions", then the stereo configuration.
+std::unique_ptr<ZDevHostPlugin> ZDevHostLoadAAX(std::unique_ptr<ZDevHostLibrary> library);

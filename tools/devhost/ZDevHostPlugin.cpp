@@ -46,5 +46,6 @@ std::unique_ptr<ZDevHostPlugin> ZDevHostPlugin::Load(const std::string& path, ZD
       throw ZDevHostError(module + " has no VST 3 or VST 2.4 entry point (GetPluginFactory, VSTPluginMain)");
   }
   if (format == ZDevHostFormat::kVST3) return ZDevHostLoadVST3(std::move(library));
+  if (format == ZDevHostFormat::kAAX) return ZDevHostLoadAAX(std::move(library));
   return ZDevHostLoadVST2(std::move(library));
 }

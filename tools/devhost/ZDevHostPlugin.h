@@ -22,7 +22,8 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-enum class ZDevHostFormat { kAuto, kVST3, kVST2 };
+// kAAX is never chosen by kAuto: it drives the library through the fake AAX host.
+enum class ZDevHostFormat { kAuto, kVST3, kVST2, kAAX };
 
 // The transport the host plays: a steady tempo, 4/4, playing from sample 0.
 struct ZDevHostTransport {
@@ -38,7 +39,7 @@ class ZDevHostPlugin {
 public:
   virtual ~ZDevHostPlugin() = default;
 
-  // "VST3" or "VST2".
+  // "VST3", "VST2" or "AAX".
   virtual const char* Format() const = 0;
   virtual std::string Name() const = 0;
   // Sets rate and block size, asks for stereo main buses and starts processing.

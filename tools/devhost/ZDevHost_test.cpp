@@ -125,6 +125,7 @@ TEST(ZDevHost, RefusesBrokenPluginsWithAMessage) {
       {kNoEntry, ZDevHostFormat::kAuto, nullptr, "has no VST 3 or VST 2.4 entry point"},
       {kNoEntry, ZDevHostFormat::kVST3, nullptr, "has no VST 3 entry point GetPluginFactory"},
       {kNoEntry, ZDevHostFormat::kVST2, nullptr, "has no VST 2.4 entry point VSTPluginMain"},
+      {kNoEntry, ZDevHostFormat::kAAX, nullptr, "has no AAX entry point GetEffectDescriptions"},
       {kFaulty, ZDevHostFormat::kAuto, nullptr, "GetPluginFactory returned no factory"},
       {kFaulty, ZDevHostFormat::kAuto, "entry", "ModuleEntry refused to start"},
       {kFaulty, ZDevHostFormat::kVST2, nullptr, "VSTPluginMain returned no effect"},

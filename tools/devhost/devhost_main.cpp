@@ -1,7 +1,7 @@
-// devhost: renders audio through a VST 3 bundle or a VST 2.4 library and prints one
-// summary line.
+// devhost: renders audio through a VST 3 bundle, a VST 2.4 library or (through the fake
+// AAX host) an AAX entry and prints one summary line.
 //
-//   devhost [--format vst3|vst2] [--in FILE] [--out FILE.wav] [--seconds S]
+//   devhost [--format vst3|vst2|aax] [--in FILE] [--out FILE.wav] [--seconds S]
 //           [--set NAME=VALUE]... PLUGIN
 //
 // Exit status: 0 done, 1 the plug-in or a file failed, 2 usage.
@@ -16,7 +16,7 @@ namespace {
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "devhost: %s\nusage: devhost [--format vst3|vst2] [--in FILE] [--out FILE.wav] [--seconds S] "
+               "devhost: %s\nusage: devhost [--format vst3|vst2|aax] [--in FILE] [--out FILE.wav] [--seconds S] "
                "[--set NAME=VALUE]... PLUGIN\n",
                why);
   return 2;
@@ -41,8 +41,10 @@ int main(int argc, char** argv) {
         options.format = ZDevHostFormat::kVST3;
       else if (f == "vst2")
         options.format = ZDevHostFormat::kVST2;
+      else if (f == "aax")
+        options.format = ZDevHostFormat::kAAX;
       else
-        return Usage("the format is vst3 or vst2");
+        return Usage("the format is vst3, vst2 or aax");
     } else if (arg == "--in" && hasValue) {
       options.input = argv[++i];
     } else if (arg == "--out" && hasValue) {

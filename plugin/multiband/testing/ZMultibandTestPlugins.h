@@ -11,6 +11,8 @@
 #include "plugin/parameters/ZParameterNumber.h"
 #include "library/core/string/ZException.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,9 +32,13 @@ public:
     if (throwOnLatency) throw std::runtime_error("latency");
     return latency;
   }
+  int32_t GetTailLength() override { return tail; }
+  int32_t GetSleepTail() override { return sleepTail; }
   // output = factor x input `latency` samples earlier, through rings made at construction.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
     ++blocks;
+    inputPeak = 0.0f;
+    for (int32_t i = 0; inputs && inputs[0] && i < count; ++i) inputPeak = std::max(inputPeak, std::fabs(inputs[0][i]));
     if (throwInBlock) throw ZException(ZString("test"), ZString("band failed"), 0);
     const int32_t stride = GetChannelStride();
     for (int32_t b = 0; b < GetOutputCount(); ++b)
@@ -56,7 +62,10 @@ public:
   ZParameterNumber gain;
   ZParameterNumber time;
   int32_t latency = 0;
+  int32_t tail = 0;
+  int32_t sleepTail = 0;
   float factor = 1.0f;
+  float inputPeak = 0.0f;
   int64_t blocks = 0;
   bool throwOnLatency = false;
   bool throwInBlock = false;

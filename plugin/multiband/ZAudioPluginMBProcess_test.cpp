@@ -1,0 +1,242 @@
+// The multiband base in the plug-in core's frame: block processing over all bands, the
+// set-up and the queries for the whole, and the preparation around every block.
+#include "plugin/multiband/ZAudioPluginMB.h"
+#include "plugin/multiband/ZMultibandCrossover.h"
+
+#include "plugin/multiband/testing/ZMultibandTestPlugins.h"
+
+#include "library/dsp/testing/ZDspTestSignals.h"
+#include "library/platform/ZReportSink.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFrames = 256;
+
+struct Recorder final : ZReportSink {
+  Recorder() : previous(ZReportSink::Install(this)) {}
+  ~Recorder() override { ZReportSink::Install(previous); }
+  void Report(std::u16string_view text) override { texts.emplace_back(text.begin(), text.end()); }
+  std::vector<std::string> texts;
+  ZReportSink* previous;
+};
+
+class Frame : public ::testing::Test {
+protected:
+  void Prepare(int32_t kind, int32_t bands, uint16_t options = ZAudioPluginMB::kDefaultOptions) {
+    mb = std::make_unique<ZTestMultiband>(options);
+    mb->PrepareParameters();
+    mb->SetSampleRate(48000.0);
+    mb->SetBandCount(bands);
+    mb->crossoverType.Value().Set(kind);
+    mb->Setup();
+    ASSERT_EQ(mb->GetCrossoverKind(), kind);
+    stride = mb->GetChannelStride();
+    for (int32_t c = 0; c < stride; ++c) {
+      input[c].assign(kFrames, 0.0f);
+      output[c].assign(kFrames, 0.0f);
+      for (int32_t i = 0; i < kFrames; ++i) input[c][size_t(i)] = float(0.25 * std::sin(0.03 * i + c));
+      in[c] = input[c].data();
+      out[c] = output[c].data();
+    }
+  }
+  void Run() { mb->ProcessBasicPlugin(in, out, kFrames); }
+  float In(int32_t c, int32_t i) const { return input[c][size_t(i)]; }
+  float Out(int32_t c, int32_t i) const { return output[c][size_t(i)]; }
+  static void Settle(ZValueParameter& p, double x) {
+    p.GetProcessingStorage().Write(x);
+    p.SetPrevious(x);
+  }
+
+  std::unique_ptr<ZTestMultiband> mb;
+  std::vector<float> input[8], output[8];
+  float* in[8] = {};
+  float* out[8] = {};
+  int32_t stride = 2;
+};
+
+TEST_F(Frame, ParallelBandsAddUp) {
+  Prepare(ZAudioPluginMB::kParallel, 3);
+  Run();
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(Out(c, i), 3.0f * In(c, i), 1e-6) << c << " " << i;
+}
+
+TEST_F(Frame, OneBandWritesTheOutputs) {
+  Prepare(ZAudioPluginMB::kAnalog, 1);
+  mb->bands[0]->factor = 2.0f;
+  Run();
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(Out(c, i), 2.0f * In(c, i), 1e-6);
+}
+
+TEST_F(Frame, TempGainRaisesTheBandsAndLowersTheSum) {
+  Prepare(ZAudioPluginMB::kParallel, 2, ZAudioPluginMB::kDefaultOptions | ZAudioPluginMB::kTempGainPresent);
+  Settle(mb->tempGain, 6.0);
+  Run();
+  float peak = 0.0f;
+  for (int32_t i = 0; i < kFrames; ++i) peak = std::max(peak, std::fabs(In(0, i)));
+  EXPECT_NEAR(mb->bands[0]->inputPeak, peak * std::pow(10.0f, 0.3f), 1e-5);
+  // Two bands of 2x each, lowered by 6 dB: twice the input.
+  for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(Out(0, i), 2.0f * In(0, i), 1e-5);
+}
+
+TEST_F(Frame, LevelCurveInDecibels) {
+  Prepare(ZAudioPluginMB::kLevel, 2);
+  float curve[4];
+  // The value is a volume (its gain is the square): 0.5 is -12 dB, 0.01 and below -80 dB.
+  const std::pair<double, float> cases[] = {{0.0, -80.0f}, {0.005, -80.0f}, {1.0, 0.0f}, {0.5, -12.0412f}};
+  for (auto [value, db] : cases) {
+    Settle(mb->crossoverLevelValue, value);
+    mb->FillLevelCurve(curve, 4);
+    for (float v : curve) EXPECT_NEAR(v, db, 1e-3) << value;
+  }
+}
+
+// A failure in the block: reported, the outputs carry the input, the next block runs.
+TEST_F(Frame, AFailedBlockPassesTheInput) {
+  Prepare(ZAudioPluginMB::kLevel, 2);
+  mb->bands[0]->factor = 3.0f;
+  mb->throwInSetupCrossover = true;
+  Recorder recorder;
+  Run();
+  ASSERT_EQ(recorder.texts.size(), 1u);
+  EXPECT_EQ(recorder.texts[0].rfind("SYSTEM EXCEPTION! ZAudioPluginMB::ProcessBasicPlugin", 0), 0u);
+  for (int32_t i = 0; i < kFrames; ++i) ASSERT_EQ(Out(0, i), In(0, i));
+  mb->throwInSetupCrossover = false;
+  mb->crossoverType.Value().Set(ZAudioPluginMB::kParallel);
+  mb->ReInitializeCrossover(false, false);
+  Run();
+  for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(Out(0, i), 4.0f * In(0, i), 1e-6);
+}
+
+TEST_F(Frame, OutputGainActsOnTheWetShare) {
+  Prepare(ZAudioPluginMB::kParallel, 2);
+  Settle(mb->outputGain, -6.0);
+  Settle(mb->dryWet, 0.0);
+  Run();  // at wet 0 the output gain is neutral
+  for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(Out(0, i), 2.0f * In(0, i), 1e-6);
+  mb->mbDryWetAffectsOutputGain = false;
+  Run();
+  const float g = float(std::exp(-6.0 * 0.11512925464970228));
+  for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(Out(0, i), 2.0f * g * In(0, i), 1e-6);
+}
+
+TEST_F(Frame, BlocksAllocateNothing) {
+  for (int32_t kind : {ZAudioPluginMB::kAnalog, ZAudioPluginMB::kLinearPhase, ZAudioPluginMB::kLevel,
+                       ZAudioPluginMB::kSerial}) {
+    Prepare(kind, 3);
+    Run();
+    mb->BandLimit(0).Value().Set(2.5);
+    mb->BandLimit(0).NotifyChanged();
+    ZAllocationCounter counter;
+    for (int32_t block = 0; block < 3; ++block) {
+      mb->PrepareBlock(kFrames);
+      Run();
+    }
+    EXPECT_EQ(counter.Count(), 0) << kind;
+  }
+}
+
+TEST_F(Frame, LatencyOfTheBands) {
+  struct Case {
+    int32_t kind, expected;
+  };
+  for (const Case& c : {Case{ZAudioPluginMB::kSerial, 60}, Case{ZAudioPluginMB::kParallel, 30}}) {
+    Prepare(c.kind, 3);
+    for (int32_t b = 0; b < 3; ++b) mb->bands[size_t(b)]->latency = 10 * (b + 1);
+    mb->bands[3]->latency = 1000;  // beyond the band count
+    EXPECT_EQ(mb->GetLatency(), c.expected);
+    for (int32_t b = 0; b < 3; ++b) mb->bands[size_t(b)]->sleepTail = 5 * (b + 1);
+    EXPECT_EQ(mb->GetSleepTail(), c.expected / 2);
+  }
+  Prepare(ZAudioPluginMB::kLinearPhase, 3);
+  mb->bands[1]->latency = 30;
+  EXPECT_EQ(mb->GetLatency(), 30 + 3072);
+}
+
+TEST_F(Frame, TailOfTheBands) {
+  struct Case {
+    int32_t kind, bands, expected;
+  };
+  const Case cases[] = {{ZAudioPluginMB::kAnalog, 2, 4096},       {ZAudioPluginMB::kLinearPhase, 2, 2 * 3072},
+                        {ZAudioPluginMB::kSpectrum, 2, 2 * 2048},  {ZAudioPluginMB::kAnalog, 1, 0},
+                        {ZAudioPluginMB::kParallel, 2, 0}};
+  for (const Case& c : cases) {
+    Prepare(c.kind, c.bands);
+    EXPECT_EQ(mb->GetTailLength(), c.expected) << c.kind << " " << c.bands;
+  }
+  Prepare(ZAudioPluginMB::kParallel, 3);
+  mb->bands[1]->tail = -1;
+  EXPECT_EQ(mb->GetTailLength(), -1);
+}
+
+TEST_F(Frame, SetUpOfTheBands) {
+  Prepare(ZAudioPluginMB::kAnalog, 2);
+  // Every band module is set up, also beyond the band count.
+  for (ZTestBandPlugin* band : mb->bands) EXPECT_GT(band->GetPreparedBlockSize(), 0);
+  // The block size: the smallest limit of the bands in use, at least 1.
+  mb->bands[1]->SetBaseBlockLimit(300);
+  mb->bands[4]->SetBaseBlockLimit(10);
+  mb->UpdateMaxBlockSize();
+  EXPECT_EQ(mb->GetMaxBlockSize(), 300);
+  mb->bands[0]->SetBaseBlockLimit(0);
+  mb->UpdateMaxBlockSize();
+  EXPECT_EQ(mb->GetMaxBlockSize(), 1);
+  // Sleep only when every band in use may.
+  mb->UpdateSleepOption();
+  EXPECT_TRUE(mb->HasState(ZAudioPlugin::kSleepEffective));
+  mb->bands[1]->SetCapability(ZAudioPlugin::kCanSleep, false);
+  mb->UpdateSleepOption();
+  EXPECT_FALSE(mb->HasState(ZAudioPlugin::kSleepEffective));
+}
+
+// The unprocessed channel of a pair: the all-passes of every split, "Analog" only.
+TEST_F(Frame, BypassedChannelKeepsThePhaseOfTheBands) {
+  Prepare(ZAudioPluginMB::kAnalog, 3);
+  const std::vector<float> x = ZTestNoise(kFrames, 3);
+  std::vector<float> y(x);
+  mb->ProcessBypassed(y.data(), kFrames, true);
+  std::vector<double> reference(x.begin(), x.end());
+  ZCrossoverFilter& iir = mb->Crossover().IIR;
+  ASSERT_EQ(iir.AllPassSplits[0].SectionCount, 1);
+  ZTestFilterChain(iir.AllPassSplits[0], reference);
+  ZTestFilterChain(iir.AllPassSplits[1], reference);
+  for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(y[size_t(i)], reference[size_t(i)], 1e-5) << i;
+  struct Case {
+    int32_t kind, bands, mode;
+  };
+  for (const Case& c : {Case{ZAudioPluginMB::kAnalog, 1, 3}, Case{ZAudioPluginMB::kParallel, 3, 3},
+                        Case{ZAudioPluginMB::kAnalog, 3, 0}, Case{ZAudioPluginMB::kAnalog, 3, 1}}) {
+    Prepare(c.kind, c.bands);
+    mb->crossoverAnalogMode.Value().Set(c.mode);
+    mb->ReInitializeCrossover(false, false);
+    std::vector<float> same(x);
+    mb->ProcessBypassed(same.data(), kFrames, true);
+    EXPECT_EQ(same, x) << c.kind << " " << c.bands << " " << c.mode;
+  }
+}
+
+TEST_F(Frame, SideChainInUseOnlyWithTwoInputsAndAReader) {
+  Prepare(ZAudioPluginMB::kAnalog, 2);
+  mb->bands[0]->SetInputCount(2);
+  mb->PrepareBlock(kFrames);
+  EXPECT_FALSE(mb->IsSideChainInUse()) << "one input bus";
+  mb->SetInputCount(2);
+  mb->bands[0]->SetInputCount(1);
+  mb->bands[3]->SetInputCount(2);  // beyond the band count
+  mb->PrepareBlock(kFrames);
+  EXPECT_FALSE(mb->IsSideChainInUse());
+  mb->bands[1]->SetInputCount(2);
+  mb->PrepareBlock(kFrames);
+  EXPECT_TRUE(mb->IsSideChainInUse());
+}
+
+} // namespace
