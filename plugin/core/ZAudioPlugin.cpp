@@ -15,6 +15,7 @@
 #include "plugin/core/ZParameterNameLookup.h"
 #include "plugin/core/ZPluginConfiguration.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/modulation/ZLFO.h"
 #include "plugin/parameters/ZParameterPanel.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
@@ -94,7 +95,35 @@ ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
 }
 
 // The table's entries are subscribed to the option parameters, which go before the base.
-ZAudioPlugin::~ZAudioPlugin() { ClearParameters(); }
+ZAudioPlugin::~ZAudioPlugin() {
+  DestroyModulators();
+  ClearParameters();
+}
+
+void ZAudioPlugin::CreateModulators() {
+  if (!lfos_.empty()) return;
+  lfos_.reserve(size_t(modulatorCount_));
+  for (int32_t i = 0; i < modulatorCount_; ++i) {
+    lfos_.push_back(std::make_unique<ZLFO>(this));
+    ZLFO& lfo = *lfos_.back();
+    sources_[kModulators].Append(&lfo);
+    MIDIProcessor().AddChild(&lfo);
+    lfo.Index = i;
+    if (i >= secondModulatorCount_) lfo.ParameterOrderBase = ZLFO::kLateOrderBase;
+    lfo.SetupParameterBlocks();
+  }
+}
+
+void ZAudioPlugin::DestroyModulators() {
+  for (auto& lfo : lfos_) {
+    MIDIProcessor().RemoveChild(lfo.get());
+    SourceList& list = sources_[kModulators];
+    for (int32_t i = list.Count() - 1; i >= 0; --i) {
+      if (list[i] == static_cast<ZModulationStructure*>(lfo.get())) list.RemoveAt(i);
+    }
+  }
+  lfos_.clear();
+}
 
 void ZAudioPlugin::ReadProcessFlagsOnce() {
   static std::once_flag once;
@@ -387,6 +416,11 @@ void ZAudioPlugin::SetupStructures() {
     if (parent_ && !(parent_->capabilities_ & kModulation)) SetCapability(kModulation, false);
     return;
   }
+  // A plug-in built from a definition makes the modulators it asks for ("mod", none when
+  // absent); a count beyond any product's is taken as damaged and limited.
+  if (ZPluginDefinition* definition = GetPluginDefinition()) {
+    SetModulatorCount(std::min(definition->GetRootInt("mod", 0), kMaxModulators));
+  }
   // The multiparameter lists, modulators, controllers and arpeggiator are made here once
   // they exist; their counts already decide the flags.
   SetState(kManyMultiparameters, multiparameterCount_ > 15);
@@ -403,6 +437,7 @@ void ZAudioPlugin::SetupStructures() {
     // Its links are re-bound after every table rebuild like every other list's.
     ModulationSources(kLockList).Append(parameterLock_.get());
   }
+  CreateModulators();
 }
 
 void ZAudioPlugin::UpdateSleepOption() {

@@ -58,6 +58,7 @@
 class ZModulatableParameter;
 struct ZModulationContextPart;
 class ZModulationVoice;
+class ZLFO;
 class ZParameterLock;
 class ZModulationStructure;
 class ZValueParameter;
@@ -646,6 +647,15 @@ public:
   void SetConfiguredMultiparameterCount(int32_t count) { configuredMultiparameterCount_ = count; }
   int32_t GetModulatorCount() const { return modulatorCount_; }
   void SetModulatorCount(int32_t count) { modulatorCount_ = count < 0 ? 0 : count; }
+  // The modulators SetupStructures made (as many as the definition's "mod" asks for, or
+  // the plug-in's own count without a definition), numbered from 0.
+  int32_t GetLFOCount() const { return int32_t(lfos_.size()); }
+  ZLFO* GetLFO(int32_t i) const { return lfos_[size_t(i)].get(); }
+  // Modulators numbered at or above this count take their parameters' order numbers from
+  // 90000 on; the largest int32 unless a plug-in lowers it.
+  static constexpr int32_t kMaxModulators = 256;
+  int32_t GetSecondModulatorCount() const { return secondModulatorCount_; }
+  void SetSecondModulatorCount(int32_t count) { secondModulatorCount_ = count; }
   int32_t GetControllerCount() const { return controllerCount_; }
   void SetControllerCount(int32_t count) { controllerCount_ = count < 0 ? 0 : count; }
   int32_t GetMIDIControllerSource(int32_t i) const { return midiSources_[i]; }
@@ -818,6 +828,12 @@ private:
   int32_t multiparameterCount_ = 4;
   int32_t configuredMultiparameterCount_ = 0;
   int32_t modulatorCount_ = 0;
+  int32_t secondModulatorCount_ = INT32_MAX;
+  std::vector<std::unique_ptr<ZLFO>> lfos_;
+  // Makes the modulators once (numbered, in the modulator list and among the MIDI part's
+  // children); DestroyModulators takes them out again and deletes them.
+  void CreateModulators();
+  void DestroyModulators();
   int32_t controllerCount_ = 0;
   int32_t subBlockStart_ = 0;
 
