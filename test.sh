@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test, stage by stage: the sanitizer build with CTest, the ThreadSanitizer
 # build of the threaded suites, each fuzz target briefly, the independent host against
-# the gain test plug-in and each benchmark once on small inputs. Prints each step's time
-# at the end. Non-zero on failure.
+# the gain test plug-in and the bundle of the optimised build, and each benchmark of that
+# build once on small inputs. Prints each step's wall and processor time at the end.
+# Non-zero on failure.
 #
 #   ./test.sh               every stage
 #   ./test.sh tsan fuzz     only the named stages
@@ -59,7 +60,9 @@ run_ctest() {
 # in all_stages.
 stage_test() {
   # With the independent host built (the plughost stage), CTest also runs it on the bundle.
-  step configure configure build/test -DSORVELIN_SANITIZE=address -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
+  # The benchmarks are built and run by the optimised build (stage benchmarks).
+  step configure configure build/test -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
+    -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
   step build cmake --build build/test -j "$jobs"
   step run run_ctest build/test
 }
@@ -82,25 +85,34 @@ stage_fuzz() {
   step run tools/setup/run_fuzzers.sh build/fuzz
 }
 
+# One optimised build serves the plughost and benchmarks stages: the libraries are compiled
+# once for both. Its own folder, so ./run.sh's build/release keeps its options.
+optimised=build/optimised
+configure_optimised() {
+  configure "$optimised" -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=ON
+}
+
 # The independent host (built with its own script, kept until its sources change) judges
-# the entry points of the gain test plug-in, built in the release configuration.
+# the entry points of the gain test plug-in and of the bundle, both optimised.
 stage_plughost() {
   local plughost=build/plughost/plughost
   if [ ! -x "$plughost" ] || [ -n "$(find tools/plughost -newer "$plughost" -print -quit)" ]; then
     step build-host tools/plughost/build.sh build/plughost >/dev/null
   fi
-  step configure configure build/release -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
-  step build cmake --build build/release -j "$jobs" --target sorvelin_gaintest
-  step run tools/devhost/plughost_checks.sh "$plughost" build/release/SorvelinGainTest.vst3
-  step build-bundle cmake --build build/release -j "$jobs" --target sorvelin_bundle
-  step run-bundle tools/bundle/plughost_vst3.sh "$plughost" build/release/Sorvelin.vst3
+  step configure configure_optimised
+  step build cmake --build "$optimised" -j "$jobs" --target sorvelin_gaintest
+  step run tools/devhost/plughost_checks.sh "$plughost" "$optimised/SorvelinGainTest.vst3"
+  step build-bundle cmake --build "$optimised" -j "$jobs" --target sorvelin_bundle
+  step run-bundle tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3"
 }
 
-# Benchmarks of the sanitizer build, once each: they must run, their timing is not judged.
+# Each benchmark once, on small inputs: it must run, its timing is not judged here. The
+# optimised build compiles them for less than the sanitizer build did, and runs them faster;
+# the code they measure is checked under the sanitizers by the tests.
 stage_benchmarks() {
-  step configure configure build/test -DSORVELIN_SANITIZE=address
-  step build cmake --build build/test -j "$jobs"
-  step run run_benchmarks build/test
+  step configure configure_optimised
+  step build cmake --build "$optimised" -j "$jobs" --target sorvelin_benchmarks
+  step run run_benchmarks "$optimised"
 }
 # Every binary runs even after one failed; each failure is named with its exit status.
 run_benchmarks() {
@@ -121,23 +133,36 @@ run_benchmarks() {
 
 all_stages=(test tsan fuzz plughost benchmarks)
 
+# Processor time (user + system, clock ticks) of this shell's finished child processes:
+# what a step cost whatever else the machine was running.
+child_ticks() {
+  local stat
+  read -r stat </proc/$$/stat
+  local fields=(${stat##*) })
+  echo $((fields[13] + fields[14]))
+}
+ticks_per_second=$(getconf CLK_TCK)
+seconds() { printf '%d.%d' $(($1 / ticks_per_second)) $(($1 * 10 / ticks_per_second % 10)); }
+
 step_times=()
 stage_name=""
 step_name=""
 step() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS ticks
+  ticks=$(child_ticks)
   shift
   step_name=$name
   "$@"
-  step_times+=("$(printf '%-24s %6ds' "$stage_name $name" $((SECONDS - start)))")
+  ticks=$(($(child_ticks) - ticks))
+  step_times+=("$(printf '%-24s %6ds %9ss' "$stage_name $name" $((SECONDS - start)) "$(seconds $ticks)")")
   step_name=""
 }
 report() {
   local status=$?
-  echo "== step times"
+  echo "== step times (wall, processor)"
   [ ${#step_times[@]} -gt 0 ] && printf '   %s\n' "${step_times[@]}"
   [ -n "$stage_name" ] && echo "   $stage_name ${step_name:-} failed"
-  printf '   %-24s %6ds\n' total "$SECONDS"
+  printf '   %-24s %6ds %9ss\n' total "$SECONDS" "$(seconds $(($(child_ticks) - start_ticks)))"
   if [ ${#failures[@]} -gt 0 ]; then
     echo "== failed"
     printf '   %s\n' "${failures[@]}"
@@ -150,6 +175,7 @@ stages=("${all_stages[@]}")
 for s in "${stages[@]}"; do
   declare -F "stage_$s" >/dev/null || { echo "Unknown stage '$s'; stages: ${all_stages[*]}" >&2; exit 2; }
 done
+start_ticks=$(child_ticks)
 trap report EXIT
 for s in "${stages[@]}"; do
   echo "== [$(date +%H:%M:%S), ${SECONDS}s] $s"
