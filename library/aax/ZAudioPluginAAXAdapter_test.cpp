@@ -254,6 +254,10 @@ TEST(ZAudioPluginAAXAdapter, InitialisationTakesTheHostRateStemsAndReportsTheLat
   ASSERT_FALSE(rig.controller.latencies.empty());
   EXPECT_EQ(rig.controller.latencies.back(), rig.plugin->GetReportedLatency());
   EXPECT_EQ(rig.controller.latencies.back(), 64);
+  // Later reports reach the host too.
+  rig.plugin->latency = 128;
+  rig.plugin->UpdateLatency();
+  EXPECT_EQ(rig.controller.latencies.back(), 128);
   // The bypass is the dispatcher's packet for field 4.
   rig.adapter->GenerateCoefficients();
   ASSERT_FALSE(rig.controller.packets.empty());

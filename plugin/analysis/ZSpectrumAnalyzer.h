@@ -36,7 +36,7 @@
 #include <vector>
 
 class ZLockable;
-class ZXMLStoreContext;
+struct ZXMLStoreContext;
 
 class ZSpectrumAnalyzer {
 public:

@@ -130,6 +130,18 @@ void ZAudioPluginMB::SetupParameters() {
     first.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &bandDefaults_});
   }
   bandMasks_.assign(size_t(std::max(bands, 1)), -1);
+  // The multiband settings store these under their own keys (and only the active bands'):
+  // the base's generic store leaves them alone.
+  for (ZParameterBase* p : std::initializer_list<ZParameterBase*>{
+           &dryWet, &dryWet2, &inputGain, &outputGain, &tempGain, &crossoverLevelSlope, &crossoverLevelValue,
+           &crossoverTone, &crossoverSmoothing, &crossoverTransientRelease, &crossoverTransientResolution,
+           &crossoverSpectralResolution})
+    p->SetFlag(ZParameterBase::kStored, false);
+  for (auto& limit : splitParameters_) limit->SetFlag(ZParameterBase::kStored, false);
+  for (size_t i = 0; i < bandGains_.size(); ++i)
+    for (ZParameterBase* p : std::initializer_list<ZParameterBase*>{bandGains_[i].get(), bandPans_[i].get(),
+                                                                   bandMutes_[i].get(), bandBypasses_[i].get()})
+      p->SetFlag(ZParameterBase::kStored, false);
 
   // Keep bits 0, 3, 6 and 7, add 2 and 5, and 1 with a side-chain bus.
   analyzer_.options = uint8_t((analyzer_.options & 0xC9) | 0x24 | (GetInputCount() >= 2 ? 0x02 : 0));

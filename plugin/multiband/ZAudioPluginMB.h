@@ -192,6 +192,19 @@ public:
   // Latency compensation and the side-chain-in-use flag, before every block.
   void PrepareBlock(int32_t frames) override;
   ZSpectrumAnalyzer& CrossoverAnalyzer();
+
+  // ---- Settings (ZAudioPluginMBStore.cpp) ---------------------------------------------
+  // Saves or loads the multiband settings, every active band module's complete state in
+  // "band<i>", then the base's. Loading also reads the older layouts ("Disabled" as
+  // "Parallel", the four crossover switches, a single band's settings in the element
+  // itself). A failure anywhere, band modules included, is a ZException (others become
+  // "SYSTEM EXCEPTION! ZAudioPluginMB::Store"), so the state store restores the
+  // previous state. The caller's element is never changed by a load.
+  void Store(const ZXMLStoreContext& context) override;
+  // "BandCount", the split parameters and the band parameters of the active bands.
+  void StoreBandCount(const ZXMLStoreContext& context);
+  // A band module's complete state through its own state store; throws when it fails.
+  static void StoreHostedModule(ZAudioPlugin& module, const ZXMLStoreContext& context);
   // The block's level curve in dB from "CrossoverLevelValue" (taking its ramp).
   void FillLevelCurve(float* curve, int32_t count);
 
@@ -214,6 +227,11 @@ public:
   // serial chain, where the result stays for the next band).
   void ProcessBand(const ZMultiBandBlockGains& gains, int32_t band, float** inputs, float** outputs, float** sums,
                    int32_t count);
+  // One block of a hosted band module: its preparation, its parameter changes and its
+  // block processing under its own processing lock (tried: while busy the outputs carry
+  // its input), outputs silent while it is off and limited to +-100000. A ZException ends
+  // the module's block; other exceptions reach the caller.
+  static void ProcessHosted(ZAudioPlugin& module, float** inputs, float** outputs, int32_t count);
   // Set before every block: two input buses and someone reads the side chain.
   bool IsSideChainInUse() const { return sideChainInUse_; }
   void SetSideChainInUse(bool on) { sideChainInUse_ = on; }
@@ -290,6 +308,7 @@ private:
   void ResizeDelays(DelayLines& delays, int32_t bands, int32_t lines);
   // The longest block the plug-in processes at once: what block-path buffers are sized for.
   int32_t GetBlockCapacity() const;
+  void StoreMultiband(const ZXMLStoreContext& context);
   int32_t CombineBands(int32_t (*of)(ZAudioPlugin&));
   void MixBandDry(const ZMultiBandBlockGains& gains, int32_t band, float** inputs, float** outputs, int32_t count);
   void SetupIIRStates(int32_t slots, bool reset);

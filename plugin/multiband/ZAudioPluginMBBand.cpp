@@ -9,6 +9,9 @@
 #include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZVectorMaps.h"
 #include "library/kernels/ZVectorMix.h"
+#include "library/kernels/ZVectorSafety.h"
+#include "library/core/string/ZException.h"
+#include "library/core/sync/ZLockable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -323,6 +326,42 @@ void ZAudioPluginMB::MixBandDry(const ZMultiBandBlockGains& g, int32_t k, float*
     }
 }
 
+void ZAudioPluginMB::ProcessHosted(ZAudioPlugin& module, float** in, float** out, int32_t count) {
+  const int32_t stride = module.GetChannelStride();
+  const int32_t channels = std::min(module.GetProcessedChannels(), stride);
+  const int32_t outBuses = module.GetOutputCount();
+  auto each = [&](auto&& f) {
+    for (int32_t b = 0; b < outBuses; ++b)
+      for (int32_t c = 0; c < channels; ++c)
+        if (float* o = out[b * stride + c]) f(b < module.GetInputCount() && in ? in[b * stride + c] : nullptr, o);
+  };
+  // The outputs are always written: silence while the module is off.
+  if (module.HasState(kMuted)) {
+    each([&](const float*, float* o) { std::memset(o, 0, size_t(count) * sizeof(float)); });
+    return;
+  }
+  ZLockable& lock = module.ProcessingLock();
+  if (!lock.Lock(false, true, false)) {
+    // Its set-up is running: its input, never a wait on the audio thread.
+    each([&](const float* i, float* o) {
+      if (i) CopySamples(i, o, count);
+      else std::memset(o, 0, size_t(count) * sizeof(float));
+    });
+    return;
+  }
+  struct Release {
+    ZLockable& lock;
+    ~Release() { lock.Unlock(true); }
+  } release{lock};
+  try {
+    module.PrepareBlock(count);
+    module.ProcessAudio(in, out, count);
+  } catch (const ZException&) {
+    // The framework's failures end the module's block; anything else is the block's.
+  }
+  each([&](const float*, float* o) { ClampToSafety(o, o, count, 100000.0f); });
+}
+
 void ZAudioPluginMB::ProcessBand(const ZMultiBandBlockGains& gains, int32_t k, float** in, float** out, float** sums,
                                  int32_t count) {
   if (count <= 0 || k < 0 || k >= GetBandPluginCount()) return;
@@ -338,9 +377,7 @@ void ZAudioPluginMB::ProcessBand(const ZMultiBandBlockGains& gains, int32_t k, f
   };
 
   if (!bypass) {
-    // The module's outputs are always written: silence while it is off or asleep, its
-    // input while its locks are busy; its own faults end only its block.
-    bandPlugins_[size_t(k)]->ProcessHostBlock(in, out, count, Transport());
+    ProcessHosted(*bandPlugins_[size_t(k)], in, out, count);
     if (HasOption(kDryWetPresent)) MixBandDry(gains, k, in, out, count);
   } else if (serial) {
     each([&](const float* i, float* o, int32_t) { CopySamples(i, o, count); });

@@ -70,17 +70,25 @@ void ZAudioPluginMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t
     // 4. Channel lists on the stack, sample buffers from the pool.
     const int32_t n = GetActiveBandCount();
     const int32_t kind = crossoverKind_;
-    float* bandInputs[kMaxEntries] = {};
-    float* bandOutputs[kMaxEntries] = {};
-    float* sums[kMaxEntries] = {};
-    const int32_t buffers = outBuses * channels + inBuses * channels + (n != 1 ? outBuses * channels : 0);
+    // Only the entries of the buses in use are set (null beyond the processed channels).
+    float* bandInputs[kMaxEntries];
+    float* bandOutputs[kMaxEntries];
+    float* sums[kMaxEntries];
+    const int32_t entries = std::max(inBuses, outBuses) * stride;
+    std::fill(bandInputs, bandInputs + entries, nullptr);
+    std::fill(bandOutputs, bandOutputs + entries, nullptr);
+    std::fill(sums, sums + entries, nullptr);
+    // One band writes into the outputs and needs no sums.
+    const int32_t buffers = inBuses * channels + (n != 1 ? 2 * outBuses * channels : 0);
     ZTempBuffer scratch(buffers * count * int32_t(sizeof(float)));
     float* next = scratch.As<float>();
-    for (int32_t b = 0; b < outBuses; ++b)
-      for (int32_t c = 0; c < channels; ++c, next += count) {
-        sums[b * stride + c] = next;
-        std::memset(next, 0, size_t(count) * sizeof(float));
-      }
+    if (n != 1) {
+      for (int32_t b = 0; b < outBuses; ++b)
+        for (int32_t c = 0; c < channels; ++c, next += count) {
+          sums[b * stride + c] = next;
+          std::memset(next, 0, size_t(count) * sizeof(float));
+        }
+    }
     for (int32_t b = 0; b < inBuses; ++b)
       for (int32_t c = 0; c < channels; ++c, next += count) bandInputs[b * stride + c] = next;
     if (n != 1) {

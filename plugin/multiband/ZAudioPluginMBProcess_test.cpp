@@ -117,6 +117,18 @@ TEST_F(Frame, AFailedBlockPassesTheInput) {
   for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(Out(0, i), 4.0f * In(0, i), 1e-6);
 }
 
+TEST_F(Frame, AFailingBandPassesTheInputForItsBlock) {
+  Prepare(ZAudioPluginMB::kParallel, 2);
+  mb->bands[1]->throwInBlock = true;
+  Recorder recorder;
+  Run();
+  EXPECT_EQ(recorder.texts.size(), 1u);
+  for (int32_t i = 0; i < kFrames; ++i) ASSERT_EQ(Out(1, i), In(1, i));
+  mb->bands[1]->throwInBlock = false;
+  Run();
+  for (int32_t i = 0; i < kFrames; ++i) ASSERT_NEAR(Out(1, i), 2.0f * In(1, i), 1e-6);
+}
+
 TEST_F(Frame, OutputGainActsOnTheWetShare) {
   Prepare(ZAudioPluginMB::kParallel, 2);
   Settle(mb->outputGain, -6.0);

@@ -83,7 +83,9 @@ TEST(ZAudioPluginMB, CrossoverSelectorsAreNotStoredGenerically) {
   ASSERT_TRUE(mb.StoreLock(state));
   std::vector<std::string> keys;
   for (const ZXMLAttribute* a = state.root.GetAttributes().First(); a; a = a->next) keys.push_back(Utf8Of(a->name.GetKey()));
-  EXPECT_NE(std::find(keys.begin(), keys.end(), "#CrossoverLevelSlope"), keys.end()) << "others are stored";
+  // The multiband settings store the crossover parameters under their own ids.
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "CrossoverLevelSlope"), keys.end());
+  EXPECT_EQ(std::find(keys.begin(), keys.end(), "#CrossoverLevelSlope"), keys.end());
   for (const std::string& key : keys) {
     EXPECT_EQ(key.find('~'), std::string::npos) << key;
     EXPECT_EQ(key.find("Crossover type"), std::string::npos) << key;

@@ -2,7 +2,8 @@
 
 #include "library/aax/ZAAXEntry.h"
 
-ZAAXProbePlugin::ZAAXProbePlugin(Options options) : ZAudioPlugin(ZString("Probe")), options_(options) {
+ZAAXProbePlugin::ZAAXProbePlugin(Options options)
+    : ZAudioPlugin(ZString("Probe")), latency(options.latency), options_(options) {
   SetMaxChannelsPerBus(2);
   SetInputCount(options.inputBuses);
   SetMIDIInput(true);

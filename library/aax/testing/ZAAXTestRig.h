@@ -36,7 +36,7 @@ public:
   void SetupParameters() override;
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   void ReceiveMIDI(const uint8_t* bytes) override;
-  int32_t GetLatency() override { return options_.latency; }
+  int32_t GetLatency() override { return latency; }
   void HostContextChanged() override { ++contextChanges; }
 
   static constexpr int32_t kMaxLevels = 16;
@@ -48,6 +48,8 @@ public:
   // Messages the plug-in sends to its host in each block.
   std::vector<std::array<uint8_t, 4>> send;
   int32_t contextChanges = 0;
+  // What GetLatency answers (the options' value at first).
+  int32_t latency = 0;
   int64_t frames = 0;
 
 private:

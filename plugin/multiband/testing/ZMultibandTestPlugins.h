@@ -10,6 +10,7 @@
 #include "plugin/multiband/ZAudioPluginMB.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "library/core/string/ZException.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,10 @@ public:
     if (throwOnLatency) throw std::runtime_error("latency");
     return latency;
   }
+  void Store(const ZXMLStoreContext& context) override {
+    if (throwOnLoad && context.IsLoading()) throw ZException(ZString("test"), ZString("band load failed"), 0);
+    ZAudioPlugin::Store(context);
+  }
   int32_t GetTailLength() override { return tail; }
   int32_t GetSleepTail() override { return sleepTail; }
   // output = factor x input `latency` samples earlier, through rings made at construction.
@@ -39,7 +44,7 @@ public:
     ++blocks;
     inputPeak = 0.0f;
     for (int32_t i = 0; inputs && inputs[0] && i < count; ++i) inputPeak = std::max(inputPeak, std::fabs(inputs[0][i]));
-    if (throwInBlock) throw ZException(ZString("test"), ZString("band failed"), 0);
+    if (throwInBlock) throw std::runtime_error("band failed");
     const int32_t stride = GetChannelStride();
     for (int32_t b = 0; b < GetOutputCount(); ++b)
       for (int32_t c = 0; c < GetProcessedChannels() && c < stride; ++c) {
@@ -69,6 +74,7 @@ public:
   int64_t blocks = 0;
   bool throwOnLatency = false;
   bool throwInBlock = false;
+  bool throwOnLoad = false;
   std::vector<float> rings[kRings] = {std::vector<float>(8192), std::vector<float>(8192), std::vector<float>(8192),
                                       std::vector<float>(8192), std::vector<float>(8192), std::vector<float>(8192),
                                       std::vector<float>(8192), std::vector<float>(8192)};
