@@ -154,9 +154,13 @@ void ZSpectrumPeakDecay::Reset(bool) { std::fill(Curve.begin(), Curve.end(), kNo
 void ZSpectrumPeakDecay::Accumulate(const ZFloatArray& spectrum) {
   const int32_t n = Taken(spectrum, bins_);
   float* curve = Curve.Items();
+  const float* s = spectrum.Items();
   const float step = DecayStep;
-  for (int32_t i = 0; i < n; ++i) curve[i] += step;
-  MaxInto(curve, spectrum.Items(), n);
+  // Falls first, then meets the frame: one pass.
+  for (int32_t i = 0; i < n; ++i) {
+    const float fallen = curve[i] + step;
+    curve[i] = fallen > s[i] ? fallen : s[i];
+  }
 }
 
 void ZSpectrumPeakDecay::Output(ZFloatArray& destination) const { ScaledCopy(destination, Curve, bins_, 1.0f); }

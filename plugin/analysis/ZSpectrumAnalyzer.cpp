@@ -34,7 +34,15 @@ bool IsFFTSize(int32_t n) { return n >= 2 && n <= ZFFT::kMaxSize && (n & (n - 1)
 
 } // namespace
 
-ZSpectrumAnalyzer::ZSpectrumAnalyzer() : Lock(&OwnLock) {}
+ZSpectrumAnalyzer::ZSpectrumAnalyzer() : Lock(&OwnLock) {
+  Prefiltering.MinX = 1.3010299956639813;  // log10 20
+  Prefiltering.MaxX = 4.301029995663981;   // log10 20000
+  Prefiltering.MinY = -80.0;
+  Prefiltering.MaxY = 20.0;
+  Prefiltering.SetLine(0.0, 0.0);
+  PrefilterGains.SetCount(kPointCount);
+  std::fill(PrefilterGains.begin(), PrefilterGains.end(), 1.0f);
+}
 
 ZSpectrumAnalyzer::~ZSpectrumAnalyzer() = default;
 
@@ -150,53 +158,18 @@ void ZSpectrumAnalyzer::ResetTrace(ZSpectrumTrace& trace) {
       if (a) a->Reset(trace.LogDomain);
 }
 
-void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
-  if (SampleRate < 1.0) return;
-  const bool active = Enabled && DisplayFlag;
-  if (reconfigure) {
-    ZScopedLock hold(Lock ? Lock : &OwnLock);
-    // Taken modulo 32 into 0..31 (negative stored values too): the overlap stays below 1.
-    const int32_t pow = ((OverlapPow % 32) + 32) % 32;
-    ZSpectrumTraceSettings settings;
-    settings.AveragingTime = AverageLength;
-    settings.Overlap = 1.0 - 1.0 / double(uint32_t(1) << pow);
-    settings.MultiResolution = SuperResolution;
-    settings.LogDomain = LogAveraging;
-    for (int32_t k = 0; k < ZSpectrumAccumulator::kKindCount; ++k) {
-      settings.Kinds[k] = active && KindsShown[k];
-      KindsInUse[k] = settings.Kinds[k];
-    }
-    ChannelMode = AnalyzerChannelMode;
-    // The sonogram draws the moving average.
-    if (SonogramEnabled) settings.Kinds[ZSpectrumAccumulator::kAverage] = true;
-    if (SonogramEnabled || EnableWhenHidden || active) {
-      for (ZSpectrumTrace& trace : Traces) {
-        ConfigureTrace(trace, settings);
-        ResetTrace(trace);
-      }
-    }
-    for (const AdditionalTrace& extra : AdditionalTraces) {
-      if (!extra.Trace) continue;
-      ZSpectrumTraceSettings own = settings;
-      for (int32_t k = 0; k < ZSpectrumAccumulator::kKindCount; ++k) own.Kinds[k] = extra.Kind < 0 || extra.Kind == k;
-      ConfigureTrace(*extra.Trace, own);
-    }
-  }
-  SpectrumActive = active;
-  SonogramActive = SonogramEnabled;
-}
-
 void ZSpectrumAnalyzer::Store(ZXMLStoreContext&) {}
 
-void ZSpectrumAnalyzer::AddTrace(ZSpectrumTrace* trace, int32_t kind) {
+void ZSpectrumAnalyzer::AddTrace(ZSpectrumTrace* trace, int32_t kind, ZAnalyzerCurveItem* item) {
   if (!trace) return;
   ZScopedLock hold(Lock ? Lock : &OwnLock);
   for (AdditionalTrace& extra : AdditionalTraces)
     if (extra.Trace == trace) {
       extra.Kind = kind;
+      extra.Item = item;
       return;
     }
-  AdditionalTraces.push_back({trace, kind});
+  AdditionalTraces.push_back({trace, kind, item});
 }
 
 void ZSpectrumAnalyzer::RemoveTrace(ZSpectrumTrace* trace) {

@@ -27,7 +27,10 @@
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/dsp/ZFFT.h"
 #include "library/dsp/ZSignalWindow.h"
+#include "library/modulation/ZPointArray.h"
+#include "plugin/analysis/ZAnalyzerDisplay.h"
 #include "plugin/analysis/ZFrequencyBinMap.h"
+#include "plugin/analysis/ZGraphScale.h"
 #include "plugin/analysis/ZSpectrumAccumulator.h"
 #include "plugin/analysis/ZSpectrumTrace.h"
 
@@ -67,6 +70,7 @@ public:
   struct AdditionalTrace {
     ZSpectrumTrace* Trace = nullptr;
     int32_t Kind = -1;
+    ZAnalyzerCurveItem* Item = nullptr;  // its graph item, when it has one
   };
 
   ZSpectrumAnalyzer();
@@ -84,8 +88,19 @@ public:
   // Decimation, anti-alias and stage filters, FFT size, window length, scratch buffers and
   // the point maps. N must be a power of two the FFT takes (else 2048).
   void SetupAnalysis(double sampleRate, int32_t fftSize, int32_t topHz, double timeResolution);
-  // Brings the traces in line with the settings (reconfigure: configure and reset them).
+  // Brings the engine and the display records in line with the settings: the prefilter
+  // gains, then (reconfigure) the traces and the curve items' visibility under the
+  // analyzer's lock, then UpdateGraphItems. Nothing before the first set-up.
   void ApplySettings(bool reconfigure);
+  // Copies the display settings into the curve items and the level axes of the attached
+  // displays.
+  void UpdateGraphItems();
+  // The source code of "Source" for the capability flags (1 without capabilities): below 3
+  // one signal is analysed.
+  int32_t GetSourceCode() const;
+  // Graph displays that show this analyzer (GUI thread); the count gates the feeding.
+  void AttachDisplay(ZAnalyzerGraphDisplay* display);
+  void DetachDisplay(ZAnalyzerGraphDisplay* display);
   // Stores or loads the settings. Not yet written: the analysis piece brings it.
   void Store(ZXMLStoreContext& context);
 
@@ -95,7 +110,7 @@ public:
   // Resets every accumulator of the trace's stages in use. Under the trace's lock, waiting.
   void ResetTrace(ZSpectrumTrace& trace);
   // Registration of further traces (set-up thread, under the analyzer's lock).
-  void AddTrace(ZSpectrumTrace* trace, int32_t kind);
+  void AddTrace(ZSpectrumTrace* trace, int32_t kind, ZAnalyzerCurveItem* item = nullptr);
   void RemoveTrace(ZSpectrumTrace* trace);
 
   // ---- Signal side (audio thread; no allocation, no waiting) ---------------------------
@@ -133,6 +148,7 @@ public:
   std::atomic<bool> EnableWhenHidden{false};
   double PeakDetection = 0.0;
   double PeakDetectionThreshold = -40.0;
+  ZPointArray Prefiltering;  // dB over log10 of 20 Hz .. 20 kHz; flat at 0 by default
   double Depth = 1.0;
   float Alpha = 0.75f;
   bool RainbowEnabled = true;
@@ -153,6 +169,19 @@ public:
   bool KindsShown[ZSpectrumAccumulator::kKindCount] = {true, false, false, false};
   bool KindsInUse[ZSpectrumAccumulator::kKindCount] = {};
   uint8_t Flags = kLevelsOnY;
+  // Linear gains per display point from the prefilter curve, and whether they apply.
+  ZFloatArray PrefilterGains;
+  bool PrefilterActive = false;
+  // Per kind: its display record and its two curve items (2k: trace 0, 2k + 1: trace 1).
+  ZAnalyzerDisplayRecord DisplayRecords[ZSpectrumAccumulator::kKindCount];
+  ZAnalyzerCurveItem CurveItems[2 * ZSpectrumAccumulator::kKindCount];
+  ZAnalyzerCurveItem ComparisonItem;
+  ZSonogramItem SonogramItem;
+  std::vector<ZAnalyzerGraphDisplay*> GraphDisplays;
+  // The level axes' shared ticks and how often they were built.
+  ZGraphScale LevelTicks;
+  int32_t LevelTickBuilds = 0;
+  double Ranges[2] = {0.0, 1.0};  // handed to every attached display
   ZLockable* Lock;  // the analyzer lock: OwnLock unless the owner points it at its own
   ZCriticalSection OwnLock;
   ZCriticalSection InputLock;
@@ -181,6 +210,10 @@ public:
   std::vector<AdditionalTrace> AdditionalTraces;
 
 private:
+  void UpdatePrefilter();
   void Append(ZSpectrumTrace& trace, const float* samples, int32_t count);
   void AddMonoMix(const float* const* channels, int32_t count, int32_t channelCount, ZSpectrumTrace& trace);
+
+  bool levelTicksBuilt_ = false;
+  int32_t levelTicksRange_ = 0;
 };

@@ -285,6 +285,7 @@ void ZAudioPlugin::Setup_Locked() {
 
   SetupLatencyLines();
   SizeBlockBuffers();
+  SizeGainCurves();
   passStride_.store(GetChannelStride(), std::memory_order_release);
   passInBuses_.store(GetInputCount(), std::memory_order_release);
   passOutBuses_.store(GetOutputCount(), std::memory_order_release);

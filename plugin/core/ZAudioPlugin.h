@@ -683,6 +683,34 @@ public:
   ZEventT<ZPluginRequest>& LatencyChangeEvent() { return latencyChange_; }
   ZEventT<ZPluginRequest>& BlockSizeEvent() { return blockSize_; }
 
+  // ---- Gain-curve chain (ZAudioPluginGainCurve.cpp) -------------------------------------
+  // Per-sample gain factors of each channel (1: no change) collected from hosted modules
+  // and passed up to the hosting plug-in, block by block. kGainCurveChain switches the
+  // chain on (its buffers are sized at set-up); kGainCurveReport makes the plug-in report
+  // its own buffers at the end of its processing.
+  enum : uint8_t { kGainCurveChain = 0x01, kGainCurveReport = 0x02 };
+  uint8_t GetGainCurveOptions() const { return gainCurveOptions_; }
+  void SetGainCurveOptions(uint8_t options) { gainCurveOptions_ = options; }
+  // One buffer per processed channel for the prepared block size while the chain is on,
+  // none otherwise. Set-up thread; allocates.
+  void SizeGainCurves();
+  int32_t GetGainCurveCount() const { return int32_t(gainCurvePointers_.size()); }
+  float* GetGainCurve(int32_t channel) const { return gainCurvePointers_[size_t(channel)]; }
+  int32_t GetGainCurveCapacity(int32_t channel) const { return gainCurves_[size_t(channel)].Count(); }
+  float* const* GetGainCurves() { return gainCurvePointers_.data(); }
+  // A hosted module's band in the multiband plug-in that hosts it (0 otherwise).
+  int32_t GetBandIndex() const { return bandIndex_; }
+  void SetBandIndex(int32_t band) { bandIndex_ = band; }
+  // A module's curves (null: none, or a null channel: absent) into this plug-in's buffers:
+  // copied when the module's Bypass is off, 1.0 otherwise, stopping at a buffer smaller
+  // than the block; then reported to the hosting plug-in. Audio thread; no allocation.
+  virtual void ReportGainCurve(ZAudioPlugin* reporter, float* const* curves, int32_t frames, int32_t channels);
+  // Passes this block's merged curves on; nothing here. Audio thread.
+  virtual void ForwardGainCurve(int32_t /*channels*/, int32_t /*frames*/) {}
+  // The block finish's share: the plug-in's own report when asked, then, for a hosted
+  // module, ForwardGainCurve while the plug-in lock is free at once (busy: not this block).
+  void FinishGainCurve(int32_t frames);
+
   // Per-instance options. Written by the GUI, state and host threads while blocks run;
   // the audio thread reads them with relaxed loads.
   std::atomic<bool> optionAGC{false};
@@ -777,6 +805,10 @@ private:
 
   ZAudioPlugin* parent_ = nullptr;
   uint32_t capabilities_ = kCanSleep;
+  uint8_t gainCurveOptions_ = 0;
+  int32_t bandIndex_ = 0;
+  std::vector<ZAlignedArray<float>> gainCurves_;
+  std::vector<float*> gainCurvePointers_;
   uint32_t state_ = 0;
 
   int32_t hostChannelsPerBus_ = 2;

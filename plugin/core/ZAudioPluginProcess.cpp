@@ -805,7 +805,7 @@ void ZAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t length)
 // Capture buffers, MIDI output lists, modulators, multiparameters, the arpeggiator and
 // the display taps run here once they exist.
 void ZAudioPlugin::ProcessAudio_Prepare(float**, int32_t) {}
-void ZAudioPlugin::ProcessAudio_Finish(int32_t) {}
+void ZAudioPlugin::ProcessAudio_Finish(int32_t length) { FinishGainCurve(length); }
 
 void ZAudioPlugin::ProcessUpdate() {
   uint8_t flags = updateFlags_.load(std::memory_order_acquire);

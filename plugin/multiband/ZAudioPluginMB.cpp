@@ -94,7 +94,9 @@ ZAudioPluginMB::~ZAudioPluginMB() {
 }
 
 void ZAudioPluginMB::AddBandPlugin(std::unique_ptr<ZAudioPlugin> band) {
-  if (band) bandPlugins_.push_back(std::move(band));
+  if (!band) return;
+  band->SetBandIndex(int32_t(bandPlugins_.size()));
+  bandPlugins_.push_back(std::move(band));
 }
 
 void ZAudioPluginMB::SetBandCount(int32_t count) {

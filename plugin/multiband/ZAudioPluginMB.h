@@ -124,6 +124,14 @@ public:
   // The modulation block-size update's part of this layer.
   void UpdateModulationBlockSize();
 
+  // ---- Gain-curve chain (ZAudioPluginMBGainCurve.cpp) ---------------------------------
+  // Merges the band modules' curves: band 0's report starts the block's curve (1.0 for a
+  // muted band 0 or a bypassed module), every other band lowers it sample by sample.
+  // Reports of bands at or beyond the band count change nothing. Audio thread.
+  void ReportGainCurve(ZAudioPlugin* reporter, float* const* curves, int32_t frames, int32_t channels) override;
+  // Applies the dry/wet amount (x d + 1 - d) and reports to the hosting plug-in.
+  void ForwardGainCurve(int32_t channels, int32_t frames) override;
+
   // ---- Bands -----------------------------------------------------------------------
   // Default limits for the count, band gains and panoramas to 0, mute and bypass off,
   // the band plug-ins' settings from bandDefaults when asked; then the active count.
