@@ -16,6 +16,7 @@
 #include "plugin/core/ZPluginConfiguration.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZLFO.h"
+#include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/parameters/ZParameterPanel.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
@@ -295,6 +296,8 @@ void ZAudioPlugin::Setup_Locked() {
   sleepTailAsked_ = true;
 
   SetupMIDI();
+  ZMultiParameter::CheckTimedWork(*this);
+  for (const auto& multi : multiParameters_) multi->ResetRuntime();
   SetState(kSetupPending | kLayoutPending, false);
   UpdateMaxBlockSize();
   ZAudioPluginBase::Setup_Locked();
@@ -437,6 +440,10 @@ void ZAudioPlugin::SetupStructures() {
     parameterLock_->SetListLoadedHandler([this] { ParameterLockListLoaded(); });
     // Its links are re-bound after every table rebuild like every other list's.
     ModulationSources(kLockList).Append(parameterLock_.get());
+  }
+  while (int32_t(multiParameters_.size()) < multiparameterCount_) {
+    multiParameters_.push_back(std::make_unique<ZMultiParameter>(this, int32_t(multiParameters_.size())));
+    ModulationSources(kMultiparameterLists).Append(multiParameters_.back().get());
   }
   CreateModulators();
 }

@@ -56,6 +56,7 @@
 #include <vector>
 
 class ZModulatableParameter;
+class ZMultiParameter;
 struct ZModulationContextPart;
 class ZModulationVoice;
 class ZLFO;
@@ -639,6 +640,23 @@ public:
   int32_t GetMaxBlockSize() const { return maxBlockSize_; }
   void SetOutputClipLevel(double level) { outputClipLevel_ = level; }
 
+  // The multiparameter objects SetupStructures made (the configured count; none with
+  // kNoStructures), numbered from 0; null outside.
+  int32_t GetMultiParameterObjectCount() const { return int32_t(multiParameters_.size()); }
+  ZMultiParameter* GetMultiParameter(int32_t i) const {
+    return i >= 0 && size_t(i) < multiParameters_.size() ? multiParameters_[size_t(i)].get() : nullptr;
+  }
+  // Some multiparameter glides, switches, triggers or meters (ZMultiParameter::
+  // CheckTimedWork); and this block's run flags (CheckMultiParameters).
+  std::atomic<bool> MultiParametersTimed{false};
+  bool RunMultiParameterTransitions = false;
+  bool RunMultiParameterMeters = false;
+  // The multiparameters' part of the per-block modulation check: the two run flags.
+  // Audio thread, under the parameter lock; no allocation.
+  void CheckMultiParameters();
+  // The meters' read-back, then the glides and transitions, of one block of `length`
+  // samples at the processing rate. Audio thread, under the parameter lock.
+  void ProcessMultiParameters(int32_t length);
   int32_t GetMultiparameterCount() const { return multiparameterCount_; }
   void SetMultiparameterCount(int32_t count) { multiparameterCount_ = count < 0 ? 0 : count; }
   // The multiparameter count a top-level plug-in takes in SetupParameters when it is
@@ -897,6 +915,7 @@ private:
   void OnRateNoticeRequest(const ZPluginRequest& request);
 
   std::unique_ptr<ZParameterLock> parameterLock_;
+  std::vector<std::unique_ptr<ZMultiParameter>> multiParameters_;
   bool modulatorsEnabled_ = true;
   bool storing_ = false;
   bool loading_ = false;

@@ -189,6 +189,7 @@ TEST(ZAudioPluginModules, AModuleMayOfferItsMultiparametersInsteadOfItsTable) {
   host.SetHostingFlag(ZAudioPlugin::kHostImportsParameters, true);
   host.hide = true;
   TestModule delay;
+  delay.SetMultiparameterCount(0);  // the stand-in is its only multiparameter list
   ZModulationStructureStandIn macro(delay, "Macro 1");
   delay.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&macro);
   delay.SetHostingFlag(ZAudioPlugin::kModuleImportsMultiparameters, true);

@@ -169,6 +169,9 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
           UpdateTransport(transport);
           lastBlockLength_ = frames;
           PrepareBlock(frames);
+          // Glides and transitions keep their time while the plug-in sleeps.
+          TryLock parameters(ParameterLock());
+          if (parameters.Held()) ProcessMultiParameters(frames * factor_);
         }
       } else {
         if (IsAsleep()) Wake();
@@ -586,9 +589,9 @@ void ZAudioPlugin::PrepareBlock(int32_t) {
   const ZSharedProcessingContext& shared = GetSharedContext();
   int32_t limit = shared.maxLFOBlockSize;
   if (IsOffline()) limit = std::min(limit, shared.maxLFOBlockSizeOffline);
-  // Modulators that analyse audio and multiparameters with per-block work join later;
-  // until then nothing asks for the shorter modulation blocks.
-  const bool modulationWork = false;
+  // Multiparameters with per-block work ask for the shorter modulation blocks (modulators
+  // that analyse audio join later).
+  const bool modulationWork = MultiParametersTimed.load(std::memory_order_relaxed);
   currentMaxBlockSize_ = modulationWork && limit < maxBlockSize_ ? limit : maxBlockSize_;
   smartInterpolationLength_ = std::max(1, std::min(limit, maxBlockSize_));
 }
@@ -802,9 +805,9 @@ void ZAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t length)
   ProcessAudio_Finish(length);
 }
 
-// Capture buffers, MIDI output lists, modulators, multiparameters, the arpeggiator and
-// the display taps run here once they exist.
-void ZAudioPlugin::ProcessAudio_Prepare(float**, int32_t) {}
+// Capture buffers, MIDI output lists, modulators, the arpeggiator and the display taps
+// run here once they exist; the multiparameters come after the modulators.
+void ZAudioPlugin::ProcessAudio_Prepare(float**, int32_t length) { ProcessMultiParameters(length); }
 void ZAudioPlugin::ProcessAudio_Finish(int32_t length) { FinishGainCurve(length); }
 
 void ZAudioPlugin::ProcessUpdate() {

@@ -46,8 +46,8 @@ public:
   // Offers the multiparameter list's parameter to the host. Nothing here.
   virtual void ExposeToHost() {}
   // A multiparameter recomputes its value and applies it to its targets (an engine's
-  // bank switch asks for it). Nothing here.
-  virtual void UpdateTargets(bool /*force*/, bool /*notify*/) {}
+  // bank switch asks for it); true when it ran. Nothing here.
+  virtual bool UpdateTargets(bool /*notify*/, bool /*force*/) { return false; }
   // Whether a multiparameter's "ControlsMPs" setting is on. False here.
   virtual bool ControlsMultiParameters() const { return false; }
 };

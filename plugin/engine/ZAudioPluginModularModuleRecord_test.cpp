@@ -159,7 +159,10 @@ TEST(ZModularModuleRecord, BankUpdateRootOverridesTheLevel) {
 struct CountingMultiparameter : ZModulationStructure {
   void ResolveTargets() override {}
   bool HasTarget(const ZParameterBase*) override { return false; }
-  void UpdateTargets(bool, bool) override { ++updates; }
+  bool UpdateTargets(bool, bool) override {
+    ++updates;
+    return true;
+  }
   bool ControlsMultiParameters() const override { return controls; }
   int updates = 0;
   bool controls = false;

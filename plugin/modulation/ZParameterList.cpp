@@ -8,6 +8,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZTargetParameter.h"
+#include "plugin/parameters/ZOnOffParameter.h"
 
 #include <utility>
 
@@ -146,6 +147,15 @@ void ZParameterList::StoreTargetList(const ZXMLStoreContext& context, const ZStr
 }
 
 void ZParameterList::StoreTargets(const ZXMLStoreContext& context) { StoreTargetList(context, ZString("Parameter")); }
+
+void ZParameterList::StoreListPreset(const ZXMLStoreContext& context, ZOnOffParameter* enabled) {
+  context.StoreChild(ZString("ParameterListPreset"), [&](ZXMLStoreContext& sub) {
+    bool on = enabled && enabled->IsOn();
+    sub.Store("Enabled", on);
+    StoreTargets(sub);
+    if (sub.IsLoading() && enabled) enabled->GetState().Write(on);
+  });
+}
 
 void ZParameterList::FillReferences() {
   const int32_t count = int32_t(links_.size());

@@ -34,6 +34,7 @@
 
 class ZAudioPlugin;
 class ZAudioPluginBase;
+class ZOnOffParameter;
 class ZParameterList;
 class ZTargetParameter;
 struct ZXMLStoreContext;
@@ -93,6 +94,12 @@ public:
   void StoreTargets(const ZXMLStoreContext& context);
   // The same for children named `element`, each link stored by the list's kind.
   void StoreTargetList(const ZXMLStoreContext& context, const ZString& element);
+
+  // A modulator's list preset in its element: the child "ParameterListPreset" with
+  // "Enabled" (the switch's state, written only when on, missing loads off, set without
+  // notification; no switch counts as off) and the links; the child is removed when it
+  // is left empty. A failed load keeps links and switch.
+  void StoreListPreset(const ZXMLStoreContext& context, ZOnOffParameter* enabled);
 
   // Maps controller value v onto every enabled link's target: first the expressions'
   // reference values, then each link in order. False when a link's expression lock was

@@ -10,6 +10,7 @@
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
+#include "plugin/parameters/ZParameterSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,43 @@ TEST(ZParameterList, AFailedLoadKeepsThePreviousLinksAndFreesTheLock) {
     if (pluginFree) plugin.ParameterLock().Unlock(true);
   }).join();
   EXPECT_TRUE(pluginFree);
+}
+
+TEST(ZParameterList, ModulatorListPresetsKeepStateLinksAndBackups) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kModulatorList);
+  ZParameterSwitch enabled;
+  enabled.SetOn(true);
+  for (const char* name : {"Target 2", "Target 0", "Target 1"}) list.AddLink(name);
+  list.GetLink(1)->ValueBackup = 0.0;
+  ZXMLNode lfo("LFO0");
+  list.StoreListPreset(ZXMLStoreContext{ZXMLStoreContext::kSave, &lfo}, &enabled);
+  ZXMLNode* preset = lfo.FindSubItem(ZString("ParameterListPreset"));
+  ASSERT_NE(preset, nullptr);
+  EXPECT_EQ(Attribute(*preset, "Enabled"), "1");
+  ASSERT_EQ(preset->GetChildCount(), 3);
+  EXPECT_EQ(Attribute(*preset->GetFirstChild(), "ValueBackup"), "<none>") << "a backup of -1 writes nothing";
+  EXPECT_EQ(Attribute(*preset->GetFirstChild()->GetNext(), "ValueBackup"), "0");
+
+  ZParameterList other(&plugin, ZParameterList::kModulatorList);
+  ZParameterSwitch otherEnabled;
+  Counter counter;
+  otherEnabled.ImmediateChangeEvent().Subscribe(&counter, &Counter::On);
+  other.StoreListPreset(ZXMLStoreContext{0, &lfo}, &otherEnabled);
+  EXPECT_TRUE(otherEnabled.IsOn());
+  EXPECT_EQ(counter.count, 0) << "the state is set without notification";
+  EXPECT_EQ(LinkNames(other), (std::vector<std::string>{"Target 2", "Target 0", "Target 1"}));
+  EXPECT_DOUBLE_EQ(other.GetLink(1)->ValueBackup, 0.0);
+  EXPECT_DOUBLE_EQ(other.GetLink(0)->ValueBackup, -1.0);
+
+  preset->RemoveAttribute("Enabled");
+  other.StoreListPreset(ZXMLStoreContext{0, &lfo}, &otherEnabled);
+  EXPECT_FALSE(otherEnabled.IsOn()) << "no Enabled loads off";
+
+  ZParameterList idle(&plugin, ZParameterList::kModulatorList);
+  ZXMLNode empty("LFO1");
+  idle.StoreListPreset(ZXMLStoreContext{ZXMLStoreContext::kSave, &empty}, &otherEnabled);
+  EXPECT_EQ(empty.GetChildCount(), 0) << "an off modulator without links leaves no element";
 }
 
 TEST(ZParameterList, TargetsAreResolvedAgainAndFound) {

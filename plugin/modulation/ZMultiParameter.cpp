@@ -1,0 +1,617 @@
+#include "plugin/modulation/ZMultiParameter.h"
+
+#include "library/core/math/ZRandom.h"
+#include "library/core/string/ZException.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/modulation/ZLinkExpression.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/modulation/ZTargetParameter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kEqual = 1e-10;
+
+double Unit(double x) {
+  if (!(x >= 0.0)) return 0.0;
+  return x > 1.0 ? 1.0 : x;
+}
+
+// A per-thread mark: the address of a thread-local byte.
+uintptr_t ThreadMark() {
+  thread_local char mark;
+  return reinterpret_cast<uintptr_t>(&mark);
+}
+
+// One draw of the process-wide generator as a fraction; the all-ones draw gives 0.
+double RandomUnit() {
+  const uint32_t r = ZRandom::Next32();
+  return r == 0xFFFFFFFFu ? 0.0 : r / 4294967296.0;
+}
+
+// Takes a lock without waiting when `tryOnly`, else waiting; releases what it took.
+class Hold {
+public:
+  Hold(ZLockable& lock, bool tryOnly) : lock_(lock), held_(lock.Lock(!tryOnly, true, false)) {}
+  ~Hold() {
+    if (held_) lock_.Unlock(true);
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+  bool Held() const { return held_; }
+
+private:
+  ZLockable& lock_;
+  bool held_;
+};
+
+} // namespace
+
+ZMultiParameter::ZMultiParameter(ZAudioPlugin* owner, int32_t number)
+    : ZParameterList(owner, kMultiParameterList), Value(*this), Speed(0.0, 10.0), SwitchTime(0.0, 60.0),
+      plugin_(owner), number_(number) {
+  Reset();
+  Value.ImmediateChangeEvent().Subscribe(this, &ZMultiParameter::OnValueChanged);
+  Enabled.ImmediateChangeEvent().Subscribe(this, &ZMultiParameter::OnTimedSettingChanged);
+  Speed.ImmediateChangeEvent().Subscribe(this, &ZMultiParameter::OnTimedSettingChanged);
+  SwitchTime.ImmediateChangeEvent().Subscribe(this, &ZMultiParameter::OnTimedSettingChanged);
+  // The base built its exposed block before this object existed (the process-wide option).
+  if (HasExposedParameters()) {
+    for (int32_t i = 0; i < kExposedCount; ++i) {
+      GetExposedParameter(i / ZParameterLink::kParts, i % ZParameterLink::kParts)
+          ->ImmediateChangeEvent()
+          .Subscribe(this, &ZMultiParameter::OnExposedChanged);
+    }
+  }
+}
+
+ZMultiParameter::~ZMultiParameter() = default;
+
+// ---- The object ------------------------------------------------------------------------
+
+void ZMultiParameter::Reset() {
+  ZParameterList::Reset();
+  Enabled.Init(nullptr, ZString("Enabled"), ZString("Enabled"), ZString(), true, 0, false);
+  Visible.Init(nullptr, ZString("Visible"), ZString("Visible"), ZString(), true, 0, false);
+  Value.Register(nullptr, ZString("Value"), ZString("Value"), ZString());
+  Value.Value().SetRange(0.0, 1.0);
+  Value.Value().SetDefault(0.5);
+  Value.Write(0.5);
+  UpdateValueName();
+  Speed.Register(nullptr, ZString("Speed"), ZString("Speed"), ZString());
+  Speed.Value().SetDefault(0.0);
+  Speed.Value().Set(0.0);
+  Speed.SyncProcessing();
+  SwitchTime.Register(nullptr, ZString("Switch time"), ZString("Switch time"), ZString());
+  SwitchTime.Value().SetDefault(0.0);
+  SwitchTime.Value().Set(0.0);
+  SwitchTime.SyncProcessing();
+  StepCount.Init(nullptr, ZString("Step count"), ZString("Step count"), ZString());
+  StepCount.Value().SetRange(1, 1000);
+  StepCount.Value().SetDefault(1);
+  StepCount.Value().Set(1);
+
+  Mode = kNormal;
+  Randomizer = ActLikeRandomizer = XYPad4Banks = false;
+  XYRatioPower = 3.0;
+  BankValuePower = 1.0;
+  ValueMode = 0;
+  MinIsOff = MaxIsOff = OriginIsOff = false;
+  VMExpression = ZString();
+  VMExpressionToValue = ZString();
+  TransitionRunning = false;
+  TransitionPosition = 0.0;
+  TransitionDirection = 0.0;
+  TriggerMemory = 0.0;
+  SmoothedValue = 0.5;
+
+  BankNames.clear();
+  BankCheckNames.clear();
+  BankCount = 4;
+  ResizeBankNames();
+  CyclicMode = false;
+
+  Name = Group = Info = ZString();
+  EditorMode = PanelType = 0;
+  GUISameRow = GUISeparateCollapse = GUICollapsed = false;
+  GUIResizable = true;
+  GUIResizableY = false;
+  GUIShowName = true;
+  GUIAllowSteppedContinous = GUIFineControl = GUIAdvanced = false;
+  GUIRandomizable = MachineLearningEnable = true;
+  GUIFuncDisabled = false;
+  Storable = StorableInPresets = true;
+  ControlsMPs = false;
+  GenerateDoc = true;
+  GUIColor = GUIGroupColor = 0x00808080;
+  GUISelectedTab = 0;
+
+  ZValue& value = Value.Value();
+  double step = (value.GetMax() - value.GetMin()) * 0.00025;
+  if (!(step > 0.0)) step = 1.0;
+  value.SetSteps(step, 10.0 * step);
+  value.SetStepCount(StepCount.Value().Get());
+}
+
+void ZMultiParameter::UpdateValueName() {
+  ZString id("Param ");
+  id.Append(ZString::Int(number_ + 1));
+  Value.Register(nullptr, ZString("Value"), id, ZString());
+}
+
+void ZMultiParameter::ResizeBankNames() {
+  BankCount = std::clamp(BankCount, 1, kMaxBanks);
+  BankNames.resize(size_t(BankCount));
+  BankCheckNames.resize(size_t(BankCount));
+}
+
+void ZMultiParameter::SetBankCount(int32_t count) {
+  BankCount = count;
+  ResizeBankNames();
+}
+
+void ZMultiParameter::BindLinks() {
+  ZParameterList::BindLinks();
+  ZScopedLock hold(listLock_);
+  uint8_t bits = 0;
+  if (Mode == kTrigger && Randomizer) {
+    bits = 2;
+  } else {
+    for (const auto& link : links_) {
+      if (!link->ParameterEnabled) continue;
+      if (const auto* target = dynamic_cast<const ZParameter*>(link->GetTarget())) bits |= target->GetOptionBits() & 3;
+    }
+  }
+  Value.SetOptionBits(uint8_t((Value.GetOptionBits() & ~3) | bits));
+}
+
+bool ZMultiParameter::RebuildLinks() {
+  const bool created = !HasExposedParameters();
+  const bool changed = ZParameterList::RebuildLinks();
+  if (changed && created && HasExposedParameters()) {
+    for (int32_t i = 0; i < kExposedCount; ++i) {
+      GetExposedParameter(i / ZParameterLink::kParts, i % ZParameterLink::kParts)
+          ->ImmediateChangeEvent()
+          .Subscribe(this, &ZMultiParameter::OnExposedChanged);
+    }
+  }
+  return changed;
+}
+
+bool ZMultiParameter::IsUsed() const {
+  if (EditorMode == kSpacerEditorMode || Mode == kMeter || !Name.IsEmpty()) return true;
+  {
+    std::lock_guard<std::mutex> hold(dependantsLock_);
+    if (!dependants_.empty()) return true;
+  }
+  ZScopedLock hold(listLock_);
+  for (const auto& link : links_) {
+    if (link->ParameterEnabled) return true;
+  }
+  return false;
+}
+
+bool ZMultiParameter::AddDependant(int32_t number) {
+  std::lock_guard<std::mutex> hold(dependantsLock_);
+  if (std::find(dependants_.begin(), dependants_.end(), number) != dependants_.end()) return false;
+  dependants_.push_back(number);
+  return true;
+}
+
+void ZMultiParameter::RemoveDependant(int32_t number) {
+  std::lock_guard<std::mutex> hold(dependantsLock_);
+  auto it = std::find(dependants_.begin(), dependants_.end(), number);
+  if (it == dependants_.end()) return;
+  *it = dependants_.back();
+  dependants_.pop_back();
+}
+
+void ZMultiParameter::RemoveDependantAt(int32_t index) {
+  std::lock_guard<std::mutex> hold(dependantsLock_);
+  if (index < 0 || size_t(index) >= dependants_.size()) throw ZException("Index out of range.");
+  dependants_[size_t(index)] = dependants_.back();
+  dependants_.pop_back();
+}
+
+void ZMultiParameter::ClearDependants() {
+  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::vector<int32_t>().swap(dependants_);
+}
+
+std::vector<int32_t> ZMultiParameter::GetDependants() const {
+  std::lock_guard<std::mutex> hold(dependantsLock_);
+  return dependants_;
+}
+
+void ZMultiParameter::OnValueChanged(const ZParameterEvent&) { UpdateTargets(false, false); }
+
+void ZMultiParameter::OnExposedChanged(const ZParameterEvent&) { UpdateTargets(false, false); }
+
+void ZMultiParameter::OnTimedSettingChanged(const ZParameterEvent&) {
+  if (plugin_) CheckTimedWork(*plugin_);
+}
+
+ZMultiParameter* ZMultiParameter::Neighbour(int32_t number) const {
+  if (!plugin_ || number < 0) return nullptr;
+  return plugin_->GetMultiParameter(number);
+}
+
+double ZMultiParameter::ProcessingRate() const {
+  const double rate = plugin_ ? plugin_->GetModulationRate() : 0.0;
+  return rate > 0.0 ? rate : 44100.0;
+}
+
+// ---- Update ----------------------------------------------------------------------------
+
+bool ZMultiParameter::UpdateTargets(bool notify, bool force) { return Update(notify, force, false); }
+
+bool ZMultiParameter::Acquire() {
+  const uintptr_t me = ThreadMark();
+  uintptr_t expected = 0;
+  if (updating_.compare_exchange_strong(expected, me, std::memory_order_acq_rel)) return true;
+  // Re-entry on this thread ends here.
+  if (expected == me) return false;
+  // Another thread's update runs: it repeats once for this change. Should it have ended
+  // meanwhile, this thread runs the update itself.
+  updatePending_.store(true, std::memory_order_release);
+  expected = 0;
+  return updating_.compare_exchange_strong(expected, me, std::memory_order_acq_rel);
+}
+
+bool ZMultiParameter::Update(bool notify, bool force, bool audio) {
+  if (!Acquire()) return false;
+  bool ran = false;
+  for (;;) {
+    updatePending_.store(false, std::memory_order_release);
+    try {
+      ran |= RunUpdate(notify, force, audio);
+    } catch (...) {
+      updating_.store(0, std::memory_order_release);
+      throw;
+    }
+    updating_.store(0, std::memory_order_release);
+    if (!updatePending_.load(std::memory_order_acquire)) break;
+    uintptr_t expected = 0;
+    if (!updating_.compare_exchange_strong(expected, ThreadMark(), std::memory_order_acq_rel)) break;
+    notify = force = false;
+  }
+  return ran;
+}
+
+bool ZMultiParameter::RunUpdate(bool notify, bool force, bool audio) {
+  const int32_t mode = Mode.load(std::memory_order_relaxed);
+  if (mode == kMeter || mode < 0 || mode >= kModeCount) return false;
+  if (!GUIFuncDisabled && !Enabled.IsOn()) return false;
+
+  ZMultiParameter* previous = Neighbour(number_ - 1);
+  if (previous && previous->Mode == kBanks && previous->BankCount >= 3 && previous->XYPad4Banks) {
+    // The Y axis of an XY pad: the pad's X multiparameter maps both.
+    previous->Update(false, force, audio);
+    SmoothedValue.store(Value.GetProcessing(), std::memory_order_relaxed);
+  } else {
+    double v = 0.0;
+    if (mode == kNormal || mode == kBanks) {
+      const double c = Value.GetProcessing();
+      const double smoothed = SmoothedValue.load(std::memory_order_relaxed);
+      if (!force && std::fabs(smoothed - c) >= kEqual && Speed.Value().Get() > kEqual) {
+        v = smoothed;
+      } else {
+        SmoothedValue.store(c, std::memory_order_relaxed);
+        v = c;
+      }
+    } else if (mode == kSwitch) {
+      v = SwitchTime.Value().Get() > kEqual ? TransitionPosition.load(std::memory_order_relaxed) : Value.Value().Get();
+    } else {
+      v = TransitionPosition.load(std::memory_order_relaxed);
+    }
+    const int32_t steps = StepCount.Value().Get();
+    if (steps >= 2) v = std::nearbyint(v * (steps - 1)) / (steps - 1);
+    if (!MapTargets(Unit(v), force, audio)) {
+      // The block path found the list busy: the next block tries again.
+      retryPending_.store(true, std::memory_order_relaxed);
+      return true;
+    }
+    retryPending_.store(false, std::memory_order_relaxed);
+  }
+  if (notify) Value.Changed(true, false, false);
+  Value.PostChange();
+  if (audio) {
+    // No copy on the audio thread: the list is walked under its lock, when free.
+    std::unique_lock<std::mutex> hold(dependantsLock_, std::try_to_lock);
+    if (hold.owns_lock()) {
+      for (int32_t number : dependants_) {
+        if (ZMultiParameter* dependant = Neighbour(number)) dependant->Update(false, false, true);
+      }
+    }
+  } else {
+    for (int32_t number : GetDependants()) {
+      if (ZMultiParameter* dependant = Neighbour(number)) dependant->UpdateTargets(false, false);
+    }
+  }
+  return true;
+}
+
+bool ZMultiParameter::MapTargets(double v, bool, bool audio) {
+  // The plug-in lock: the block path holds it already.
+  ZLockable* parameterLock = (!audio && owner_) ? &owner_->ParameterLock() : nullptr;
+  if (parameterLock && !parameterLock->Lock(true, true, false)) return false;
+  struct Release {
+    ZLockable* lock;
+    ~Release() {
+      if (lock) lock->Unlock(true);
+    }
+  } releasePlugin{parameterLock};
+  Hold list(listLock_, audio);
+  if (!list.Held()) return false;
+  if (links_.empty()) return true;
+
+  const int32_t mode = Mode.load(std::memory_order_relaxed);
+  if (mode == kBanks) {
+    ZMultiParameter* next = Neighbour(number_ + 1);
+    if (BankCount >= 3 && XYPad4Banks && next) {
+      double weights[kMaxBanks];
+      const double x = Value.GetProcessing();
+      const double y = 1.0 - next->Value.GetProcessing();
+      ComputeXYBankWeights(BankCount, x, y, XYRatioPower, weights);
+      for (auto& link : links_) {
+        if (!link->ParameterEnabled) continue;
+        double t = 0.0;
+        for (int32_t k = 0; k < BankCount; ++k) t += weights[k] * link->BankValues[k];
+        if (std::fabs(BankValuePower - 1.0) >= kEqual) t = std::pow(t, BankValuePower);
+        if (link->ShapeEnabled) t = link->Evaluator.GetValue(t);
+        ZParameterBase* target = link->GetTarget();
+        if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
+      }
+      return true;
+    }
+    for (auto& link : links_) {
+      if (!link->ParameterEnabled) continue;
+      const double t = GetLinkBankValue(*link, v);
+      ZParameterBase* target = link->GetTarget();
+      if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
+    }
+    return true;
+  }
+
+  if (mode == kTrigger && Randomizer) {
+    const double p = TriggerMemory.exchange(v, std::memory_order_relaxed);
+    if (ZAudioPluginBase::ProcessUndoSuppressCounter().load() > 0 || p > 0.5 || v <= 0.5) return true;
+    FillReferences();
+    bool complete = true;
+    const ZTargetParameter& first = *links_.front();
+    for (auto& link : links_) {
+      if (!link->ParameterEnabled) continue;
+      if (!link->Apply(RandomUnit(), link->UseFirstRange ? first : *link)) complete = false;
+    }
+    return complete || !audio;
+  }
+  return ApplyValue(v) || !audio;
+}
+
+double ZMultiParameter::GetLinkBankValue(ZTargetParameter& link, double x) const {
+  const double p = x * (CyclicMode ? BankCount : BankCount - 1);
+  const int32_t lower = int32_t(p);
+  return InterpolateBankValue(link, lower, p - lower, int32_t(std::nearbyint(p)));
+}
+
+double ZMultiParameter::InterpolateBankValue(ZTargetParameter& link, int32_t lower, double fraction,
+                                             int32_t nearest) const {
+  const int32_t n = std::max(1, BankCount);
+  auto bank = [&](int32_t k) {
+    if (CyclicMode) k = ((k % n) + n) % n;
+    return link.BankValues[std::clamp(k, 0, ZTargetParameter::kBankValueCount - 1)];
+  };
+  const bool interpolate =
+      link.Interpolate && (!GUIAllowSteppedContinous || StepCount.Value().Get() >= 2);
+  double value = interpolate ? bank(lower) + (bank(lower + 1) - bank(lower)) * fraction : bank(nearest);
+  if (std::fabs(BankValuePower - 1.0) >= kEqual) value = std::pow(value, BankValuePower);
+  if (link.ShapeEnabled) value = link.Evaluator.GetValue(value);
+  return value;
+}
+
+void ZMultiParameter::ComputeXYBankWeights(int32_t count, double x, double y, double exponent, double* weights) {
+  if (count <= 0) return;
+  if (count == 4) {
+    weights[0] = (1 - x) * (1 - y);
+    weights[1] = x * (1 - y);
+    weights[2] = (1 - x) * y;
+    weights[3] = x * y;
+    return;
+  }
+  constexpr double kPi = 3.14159265358979323846;
+  double sum = 0.0;
+  for (int32_t k = 0; k < count; ++k) {
+    const double angle = 2.0 * kPi * k / count;
+    const double bx = 0.5 + 0.5 * std::cos(angle), by = 0.5 + 0.5 * std::sin(angle);
+    double d = std::hypot(x - bx, y - by);
+    d = std::max(std::pow(d, exponent), 1e-10);
+    weights[k] = 1.0 / d;
+    sum += weights[k];
+  }
+  sum = std::max(sum, 1e-10);
+  for (int32_t k = 0; k < count; ++k) weights[k] /= sum;
+}
+
+// ---- Timed work ------------------------------------------------------------------------
+
+void ZMultiParameter::CheckTimedWork(ZAudioPlugin& plugin) {
+  bool timed = false;
+  for (int32_t i = 0; i < plugin.GetMultiParameterObjectCount() && !timed; ++i) {
+    ZMultiParameter& m = *plugin.GetMultiParameter(i);
+    if (m.GetLinkCount() == 0) continue;
+    switch (m.Mode.load(std::memory_order_relaxed)) {
+      case kNormal:
+      case kBanks:
+        timed = m.Speed.Value().Get() > kEqual;
+        break;
+      case kSwitch:
+        timed = m.SwitchTime.Value().Get() > kEqual;
+        break;
+      case kTrigger:
+      case kMeter:
+        timed = true;
+        break;
+      default:
+        break;
+    }
+  }
+  plugin.MultiParametersTimed.store(timed, std::memory_order_release);
+}
+
+bool ZMultiParameter::CheckTransition() {
+  const int32_t mode = Mode.load(std::memory_order_relaxed);
+  const double applied = Value.GetProcessing();
+  if (mode == kSwitch || mode == kTrigger) {
+    const bool running = TransitionRunning.load(std::memory_order_relaxed);
+    const bool stateOn = running ? TransitionDirection.load(std::memory_order_relaxed) > 0
+                                 : TransitionPosition.load(std::memory_order_relaxed) >= 0.5;
+    if (stateOn != (applied >= 0.5)) {
+      TransitionRunning.store(true, std::memory_order_relaxed);
+      const bool up = Value.Value().Get() >= 0.5;
+      TransitionDirection.store(up ? 1.0 : -1.0, std::memory_order_relaxed);
+      Value.Write(up ? Value.Value().GetMax() : Value.Value().GetMin());
+    }
+    return TransitionRunning.load(std::memory_order_relaxed);
+  }
+  if (mode == kNormal || mode == kBanks) {
+    return std::fabs(SmoothedValue.load(std::memory_order_relaxed) - applied) >= kEqual ||
+           retryPending_.load(std::memory_order_relaxed);
+  }
+  return false;
+}
+
+void ZMultiParameter::ProcessBlock(int32_t samples) {
+  const int32_t mode = Mode.load(std::memory_order_relaxed);
+  if (mode == kMeter) return;
+  if (TransitionRunning.load(std::memory_order_relaxed)) {
+    // The editor may be replacing links: the transition waits for the next block then.
+    Hold list(listLock_, true);
+    if (!list.Held()) return;
+    const double time = std::max(ProcessingRate() * SwitchTime.Value().Get(), 1e-10);
+    double position = TransitionPosition.load(std::memory_order_relaxed);
+    const double direction = TransitionDirection.load(std::memory_order_relaxed);
+    position += samples * direction / time;
+    if (!(position >= 0.0)) {
+      position = 0.0;
+      TransitionRunning.store(false, std::memory_order_relaxed);
+    } else if (position > 1.0) {
+      position = 1.0;
+      if (mode == kTrigger) {
+        TransitionDirection.store(-1.0, std::memory_order_relaxed);
+        Value.Write(Value.Value().GetMin());
+      } else {
+        TransitionRunning.store(false, std::memory_order_relaxed);
+      }
+    }
+    TransitionPosition.store(position, std::memory_order_relaxed);
+  } else {
+    if (mode != kNormal && mode != kBanks) return;
+    const double applied = Value.GetProcessing();
+    const double smoothed = SmoothedValue.load(std::memory_order_relaxed);
+    const bool pending = retryPending_.load(std::memory_order_relaxed);
+    if (std::fabs(smoothed - applied) < kEqual && !pending) return;
+    const double speed = Speed.Value().Get();
+    if (speed > kEqual) {
+      const double step = samples / (speed * ProcessingRate());
+      SmoothedValue.store(smoothed + std::clamp(applied - smoothed, -step, step), std::memory_order_relaxed);
+    }
+  }
+  if (!Update(false, false, true)) Value.PostChange();
+}
+
+void ZMultiParameter::ProcessMeter(int32_t) {
+  if (Mode.load(std::memory_order_relaxed) != kMeter) return;
+  Hold list(listLock_, true);
+  if (!list.Held()) return;
+  ZTargetParameter* link = nullptr;
+  for (auto& l : links_) {
+    if (l->ParameterEnabled) {
+      link = l.get();
+      break;
+    }
+  }
+  if (!link) return;
+  std::unique_lock<std::mutex> hold(link->GetLock(), std::try_to_lock);
+  if (!hold.owns_lock()) return;
+  const bool usable = link->HasActiveExpression();
+  if (usable) {
+    ZLinkExpression& expression = *link->GetExpression();
+    for (int32_t r = 0; r < expression.GetReferenceCount(); ++r) {
+      ZLinkExpression::Reference& ref = expression.GetReference(r);
+      double value = 0.0;
+      if (ref.multiparameter) {
+        if (ZMultiParameter* m = Neighbour(ref.index)) value = m->Value.Value().Get();
+      } else if (ref.index >= 0 && ref.index < int32_t(links_.size())) {
+        if (ZParameterBase* target = links_[size_t(ref.index)]->GetTarget()) value = target->GetAutomationValue();
+      }
+      ref.value = value;
+    }
+  }
+  const ZParameterBase* target = link->GetTarget();
+  double t = target ? target->GetAutomationValue() : 0.0;
+  if (usable && !link->ParameterExpressionPostProcess) t = Unit(link->GetExpression()->Evaluate(t));
+  const double a = link->Value.GetProcessing(), b = link->MaxValue.GetProcessing();
+  double v = std::fabs(b - a) < kEqual ? 0.0 : Unit((t - a) / (b - a));
+  if (usable && link->ParameterExpressionPostProcess) v = Unit(link->GetExpression()->Evaluate(v));
+  Value.Write(v);
+  Value.PostChange();
+}
+
+void ZMultiParameter::Randomize(bool relative) {
+  if (!GUIRandomizable) return;
+  const double u = RandomUnit();
+  const double value = relative ? Unit(Value.GetProcessing() + (0.2 * u - 0.1)) : u;
+  Value.Write(value);
+  ResetRuntime();
+  Value.Changed(true, false, true);
+  UpdateTargets(true, true);
+}
+
+void ZMultiParameter::ResetRuntime() {
+  const double applied = Value.GetProcessing();
+  SmoothedValue.store(applied, std::memory_order_relaxed);
+  TransitionRunning.store(false, std::memory_order_relaxed);
+  TransitionPosition.store(applied >= 0.5 ? 1.0 : 0.0, std::memory_order_relaxed);
+  ZValue& value = Value.Value();
+  double step = (value.GetMax() - value.GetMin()) * (GUIFineControl ? 2.5e-5 : 2.5e-4);
+  if (!(step > 0.0)) step = 1.0;
+  value.SetSteps(step, 10.0 * step);
+  value.SetStepCount(StepCount.Value().Get());
+}
+
+// ---- Value snapshots -------------------------------------------------------------------
+
+double ZMultiParameter::GetSnapshotPosition() const {
+  const ZValue& value = Value.Value();
+  double p = value.GetMax() == value.GetMin() ? 0.0 : value.ValueToNormalized(value.Get());
+  const int32_t steps = StepCount.Value().Get();
+  if (steps >= 3) p = std::nearbyint(p * (steps - 1)) / (steps - 1);
+  return p;
+}
+
+void ZMultiParameter::StoreValueSnapshot(ZXMLNode& element, bool preset) {
+  if (!(preset ? StorableInPresets : Storable)) return;
+  ZString text;
+  text.FromDouble(GetSnapshotPosition(), 10);
+  element.SetAttribute(ZHashedString(ZString::Int(number_ + 1)), ZVariant::FromString(text));
+}
+
+void ZMultiParameter::LoadValueSnapshot(ZXMLNode& element, double* positions, bool preset) {
+  if (EditorLock && EditorLock->load()) return;
+  if (!(preset ? StorableInPresets : Storable)) return;
+  const ZHashedString key(ZString::Int(number_ + 1));
+  if (element.HasAttribute(key)) {
+    double v = element.GetCachedAttribute().GetDouble();
+    if (!std::isfinite(v)) v = 0.0;
+    Value.SetNormalized(v);
+    Value.SetNormalizedQuiet(v);
+  } else {
+    Value.Write(Value.Value().GetDefault());
+  }
+  if (positions) positions[number_] = GetSnapshotPosition();
+  if (!(Mode == kTrigger && Randomizer)) UpdateTargets(false, true);
+}

@@ -1,0 +1,189 @@
+// ZMultiParameter.h
+//
+// One macro control of the plug-in: a parameter list whose links drive engine parameters,
+// with six parameters of its own (Enabled, Visible, Value, Speed, Switch time, Step count)
+// and its definition (name, mode, banks, editor layout). Its Value is mapped onto the
+// targets by UpdateTargets, by mode: Normal (with a glide at Speed), Switch and Trigger
+// (timed transitions over Switch time), Banks (stored target values per bank, or an XY
+// pad with the next multiparameter) and Meter (the Value follows a target instead).
+//
+//   ZMultiParameter& macro = *plugin.GetMultiParameter(0);
+//   macro.AddLink("Delay - Time");
+//   macro.Value.SetNormalizedQuiet(0.7);      // editor
+//   macro.Value.SetNormalized(0.7);           // host: the change event updates the targets
+//   plugin.ProcessHostBlock(...);             // glides and transitions move per block
+//
+// Threads: UpdateTargets runs on whatever thread changed the Value (host, GUI, audio),
+// guarded per thread against re-entry; an update asked for while another thread's runs is
+// repeated by that thread once. The block operations (CheckTransition, ProcessBlock,
+// ProcessMeter) run on the audio thread under the plug-in's parameter lock, never wait for
+// the list lock and never allocate. Reset, storage and links allocate (GUI and loading
+// threads).
+#pragma once
+
+#include "plugin/modulation/ZParameterList.h"
+#include "plugin/modulation/ZParameterMulti.h"
+#include "plugin/parameters/ZParameterIntOff.h"
+#include "plugin/parameters/ZParameterSwitch.h"
+#include "plugin/parameters/ZParameterTime.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class ZAudioPlugin;
+class ZXMLNode;
+
+class ZMultiParameter : public ZParameterList {
+public:
+  enum Mode : int32_t { kNormal = 0, kSwitch, kTrigger, kBanks, kMeter, kModeCount };
+  static constexpr int32_t kMaxBanks = 128;
+  static constexpr int32_t kSpacerEditorMode = 22;
+
+  // Multiparameter `number` (0-based) of `owner`, reset.
+  ZMultiParameter(ZAudioPlugin* owner, int32_t number);
+  ~ZMultiParameter() override;
+
+  int32_t GetNumber() const { return number_; }
+  ZAudioPlugin* GetPlugin() const { return plugin_; }
+
+  // ---- The object ----------------------------------------------------------------------
+
+  // Deletes the links and puts every setting back to the reset state (Value 0.5, Normal
+  // mode, 4 banks without names ...).
+  void Reset() override;
+  // The links get the owner and the list lock; the Value's option bits 0 and 1 follow the
+  // enabled links' targets (a randomizing Trigger sets bit 1 alone).
+  void BindLinks() override;
+  // The base's rebuild; a new exposed block updates the targets on every change.
+  bool RebuildLinks() override;
+  // Used: a spacer, Meter mode, a name, dependants, or an enabled link.
+  bool IsUsed() const;
+  // The Value's id "Param " + number + 1.
+  void UpdateValueName();
+  // Both bank-name lists sized to BankCount (1..128).
+  void ResizeBankNames();
+  void SetBankCount(int32_t count);
+  int32_t GetBankCount() const { return BankCount; }
+  // Adds a dependant number once; false when it was listed.
+  bool AddDependant(int32_t number);
+  // Removes the first entry of `number` (the last entry takes its place).
+  void RemoveDependant(int32_t number);
+  // Removes entry `index` (the last entry takes its place); "Index out of range." outside.
+  void RemoveDependantAt(int32_t index);
+  void ClearDependants();
+  std::vector<int32_t> GetDependants() const;
+
+  // ---- Update and block processing -----------------------------------------------------
+
+  // Maps the Value onto the targets by mode (see the .cpp); true when it ran.
+  bool UpdateTargets(bool notify, bool force) override;
+  // The glide, transition and meter flags of the plug-in: MultiParametersTimed from
+  // every multiparameter of `plugin`.
+  static void CheckTimedWork(ZAudioPlugin& plugin);
+  // Starts a Switch or Trigger transition when the Value crossed 0.5 against the current
+  // state; true when ProcessBlock has work in this block.
+  bool CheckTransition();
+  // Moves the glide or transition by `samples` at the plug-in's processing rate and
+  // applies it.
+  void ProcessBlock(int32_t samples);
+  // Meter mode: the Value follows the first enabled link's target.
+  void ProcessMeter(int32_t samples);
+  // A random Value (relative: at most 10 % either way), applied at once; only with
+  // GUIRandomizable.
+  void Randomize(bool relative);
+  // The runtime state from the current Value (no glide, no transition) and the Value's
+  // steps from its range and Step count.
+  void ResetRuntime();
+
+  // Banks: a link's value at controller value x; and between bank `lower` and the next
+  // with weight `fraction`, or bank `nearest`.
+  double GetLinkBankValue(ZTargetParameter& link, double x) const;
+  double InterpolateBankValue(ZTargetParameter& link, int32_t lower, double fraction, int32_t nearest) const;
+  // XY pad weights of `count` banks at (x, y): bilinear for 4 (corners (0,0), (1,0),
+  // (0,1), (1,1)); otherwise banks evenly on the circle inside the unit square, weighted
+  // by inverse distance raised to `exponent` and normalised.
+  static void ComputeXYBankWeights(int32_t count, double x, double y, double exponent, double* weights);
+
+  // ---- Value snapshots -----------------------------------------------------------------
+
+  // The Value's position as attribute number + 1 of `element` (ten significant digits),
+  // quantised to Step count; only when Storable (StorableInPresets for presets).
+  void StoreValueSnapshot(ZXMLNode& element, bool preset);
+  // Reads it back (the default without the attribute), writes its position into
+  // positions[number] when given, and applies it at once unless a randomizing Trigger.
+  void LoadValueSnapshot(ZXMLNode& element, double* positions, bool preset);
+  // The Value's position quantised to its steps.
+  double GetSnapshotPosition() const;
+
+  // ZModulationStructure.
+  ZParameterBase* GetOwnParameter() override { return &Value; }
+  bool ControlsMultiParameters() const override { return ControlsMPs; }
+
+  // ---- Definition --------------------------------------------------------------------
+  ZString Name, Group, Info;
+  int32_t EditorMode = 0;
+  int32_t PanelType = 0;
+  bool GUISameRow = false, GUISeparateCollapse = false, GUICollapsed = false;
+  bool GUIResizable = true, GUIResizableY = false, GUIShowName = true;
+  bool GUIAllowSteppedContinous = false, GUIFineControl = false, GUIAdvanced = false;
+  bool GUIRandomizable = true, MachineLearningEnable = true, GUIFuncDisabled = false;
+  bool Storable = true, StorableInPresets = true, ControlsMPs = false, GenerateDoc = true;
+  uint32_t GUIColor = 0x00808080, GUIGroupColor = 0x00808080;
+  int32_t GUISelectedTab = 0;
+  int32_t ValueMode = 0;
+  bool MinIsOff = false, MaxIsOff = false, OriginIsOff = false;
+  ZString VMExpression, VMExpressionToValue;
+  std::atomic<int32_t> Mode{kNormal};
+  bool Randomizer = false, ActLikeRandomizer = false, XYPad4Banks = false;
+  double XYRatioPower = 3.0;
+  double BankValuePower = 1.0;
+  bool CyclicMode = false;
+  int32_t BankCount = 4;
+  std::vector<ZString> BankNames, BankCheckNames;
+  // The editor points this at another multiparameter's LockByte; snapshots skip the
+  // multiparameter while it is set.
+  const std::atomic<bool>* EditorLock = nullptr;
+  std::atomic<bool> LockByte{false};
+
+  // ---- Runtime -----------------------------------------------------------------------
+  std::atomic<double> SmoothedValue{0.5};
+  std::atomic<bool> TransitionRunning{false};
+  std::atomic<double> TransitionPosition{0.0};
+  std::atomic<double> TransitionDirection{0.0};
+  std::atomic<double> TriggerMemory{0.0};
+
+  // ---- Own parameters ----------------------------------------------------------------
+  ZParameterSwitch Enabled;
+  ZParameterSwitch Visible;
+  ZParameterMulti Value;
+  ZParameterTime Speed;
+  ZParameterTime SwitchTime;
+  ZParameterIntOff StepCount;
+
+private:
+  // The update body; `audio`: on the block path (the parameter lock is held; a busy list
+  // lock leaves the update pending).
+  bool Update(bool notify, bool force, bool audio);
+  // The update guard for this thread; false on re-entry or while another thread's
+  // update runs (which then repeats once).
+  bool Acquire();
+  bool RunUpdate(bool notify, bool force, bool audio);
+  bool MapTargets(double v, bool force, bool audio);
+  void OnValueChanged(const ZParameterEvent& event);
+  void OnTimedSettingChanged(const ZParameterEvent& event);
+  void OnExposedChanged(const ZParameterEvent& event);
+  double ProcessingRate() const;
+  ZMultiParameter* Neighbour(int32_t number) const;
+
+  ZAudioPlugin* plugin_;
+  int32_t number_;
+  std::vector<int32_t> dependants_;
+  mutable std::mutex dependantsLock_;
+  // The thread inside UpdateTargets (0: none), and a request from another thread.
+  std::atomic<uintptr_t> updating_{0};
+  std::atomic<bool> updatePending_{false};
+  // The block path found the list lock busy: the next block updates again.
+  std::atomic<bool> retryPending_{false};
+};

@@ -1,0 +1,574 @@
+#include "plugin/modulation/ZMultiParameter.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZPlaybackInfo.h"
+#include "plugin/modulation/ZTargetParameter.h"
+#include "plugin/parameters/ZParameterNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// A plug-in with `count` multiparameters and 8 plain 0..1 targets "T0" ... "T7".
+class Macros : public ZAudioPlugin {
+public:
+  explicit Macros(int32_t count = 4) : ZAudioPlugin(ZString("Macros")) { SetMultiparameterCount(count); }
+  ~Macros() override { DestroyParameters(); }
+  void SetupParameters() override {
+    ZAudioPlugin::SetupParameters();
+    for (int32_t i = 0; i < 8; ++i) {
+      ZString name("T");
+      name.Append(ZString::Int(i));
+      targets[size_t(i)].Init(this, name, ZString(), ZString());
+    }
+  }
+  void Ready() {
+    PrepareParameters();
+    SetSampleRate(48000.0);
+    Setup();
+  }
+  ZMultiParameter& M(int32_t i) { return *GetMultiParameter(i); }
+  double T(int32_t i) const { return targets[size_t(i)].GetAutomationValue(); }
+  std::vector<ZParameterNumber> targets = std::vector<ZParameterNumber>(8);
+};
+
+// A link from Value 0 to MaxValue 1 (the target follows the controller value).
+ZTargetParameter& Follow(ZMultiParameter& m, const char* target) {
+  ZTargetParameter& link = m.AddLink(ZString(target));
+  link.Value.SetNormalizedQuiet(0.0);
+  link.MaxValue.SetNormalizedQuiet(1.0);
+  return link;
+}
+
+// As a host sets a parameter: the value, then the processing number (which updates).
+void HostSet(ZMultiParameter& m, double v) {
+  m.Value.SetNormalizedQuiet(v);
+  m.Value.SetNormalized(v);
+}
+
+std::string Attribute(const ZXMLNode& node, const char* key) {
+  ZString text;
+  if (!node.GetAttributes().Find(key)) return "<none>";
+  node.GetAttributeString(text, key, ZString());
+  return Utf8Of(text);
+}
+
+TEST(ZMultiParameter, AFreshMultiparameterIsUnusedUntilLinkedOrNamed) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  EXPECT_EQ(m.GetLinkCount(), 0);
+  EXPECT_EQ(m.BankCount, 4);
+  EXPECT_DOUBLE_EQ(m.Value.Value().Get(), 0.5);
+  EXPECT_EQ(m.StepCount.Value().Get(), 1);
+  EXPECT_EQ(Utf8Of(m.StepCount.GetText()), "Off");
+  EXPECT_EQ(m.Mode.load(), ZMultiParameter::kNormal);
+  EXPECT_EQ(Utf8Of(ZString(m.Value.GetId())), "Param 1");
+  EXPECT_EQ(Utf8Of(ZString(plugin.M(2).Value.GetId())), "Param 3");
+  EXPECT_FALSE(m.IsUsed());
+
+  ZTargetParameter& link = m.AddLink(ZString("T0"));
+  link.ParameterEnabled = false;
+  EXPECT_FALSE(m.IsUsed()) << "a disabled link does not count";
+  link.ParameterEnabled = true;
+  EXPECT_TRUE(m.IsUsed());
+
+  ZMultiParameter& named = plugin.M(1);
+  named.Name = ZString("Drive");
+  EXPECT_TRUE(named.IsUsed());
+  ZMultiParameter& meter = plugin.M(2);
+  meter.Mode = ZMultiParameter::kMeter;
+  EXPECT_TRUE(meter.IsUsed());
+  ZMultiParameter& spacer = plugin.M(3);
+  spacer.EditorMode = ZMultiParameter::kSpacerEditorMode;
+  EXPECT_TRUE(spacer.IsUsed());
+
+  EXPECT_TRUE(plugin.M(3).AddDependant(1));
+  EXPECT_FALSE(plugin.M(3).AddDependant(1));
+  EXPECT_EQ(plugin.M(3).GetDependants(), (std::vector<int32_t>{1}));
+
+  m.SetBankCount(3);
+  m.BankNames[1] = ZString("Mid");
+  m.Reset();
+  EXPECT_EQ(m.GetLinkCount(), 0);
+  EXPECT_EQ(m.BankCount, 4);
+  ASSERT_EQ(m.BankNames.size(), 4u);
+  for (const ZString& name : m.BankNames) EXPECT_TRUE(name.IsEmpty());
+}
+
+TEST(ZMultiParameter, HostStepsAndNames) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  const struct {
+    const char* what;
+    int32_t mode, steps, editorMode, banks;
+    bool cyclic;
+    int32_t expected;
+  } cases[] = {
+      {"Switch whatever Step count", ZMultiParameter::kSwitch, 7, 0, 4, false, 2},
+      {"Trigger", ZMultiParameter::kTrigger, 1, 0, 4, false, 2},
+      {"Step count 2 is continuous", ZMultiParameter::kNormal, 2, 0, 4, false, 0},
+      {"Step count 3", ZMultiParameter::kNormal, 3, 0, 4, false, 3},
+      {"a cyclic bank selector", ZMultiParameter::kBanks, 1, 14, 4, true, 5},
+      {"a bank selector", ZMultiParameter::kBanks, 1, 14, 4, false, 4},
+      {"banks shown as a knob", ZMultiParameter::kBanks, 1, 0, 4, false, 0},
+  };
+  for (const auto& c : cases) {
+    m.Mode = c.mode;
+    m.StepCount.Value().Set(c.steps);
+    m.EditorMode = c.editorMode;
+    m.SetBankCount(c.banks);
+    m.CyclicMode = c.cyclic;
+    EXPECT_EQ(m.Value.GetItemCount(), c.expected) << c.what;
+  }
+
+  m.Name = ZString("*Hidden");
+  m.Group = ZString("Filters");
+  EXPECT_TRUE(m.Value.HasDynamicName());
+  EXPECT_EQ(Utf8Of(m.Value.GetDynamicName(false)), "");
+  EXPECT_EQ(Utf8Of(m.Value.GetDynamicName(true)), "Filters -> *Hidden");
+  m.Name = ZString("Drive");
+  EXPECT_EQ(Utf8Of(m.Value.GetDynamicName(false)), "Drive (Filters)");
+}
+
+TEST(ZMultiParameter, UpdatesQuantiseToStepCount) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  m.StepCount.Value().Set(5);
+  const struct {
+    double value, expected;
+  } cases[] = {{0.3, 0.25}, {0.375, 0.5}, {0.6, 0.5}, {1.0, 1.0}};
+  for (const auto& c : cases) {
+    HostSet(m, c.value);
+    EXPECT_NEAR(plugin.T(0), c.expected, 1e-12) << c.value;
+  }
+  m.StepCount.Value().Set(2);
+  HostSet(m, 0.4);
+  EXPECT_NEAR(plugin.T(0), 0.0, 1e-12) << "two steps still quantise the update";
+}
+
+TEST(ZMultiParameter, AGlidingUpdateAppliesTheSmoothedValueUnlessForced) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  m.Speed.Value().Set(0.2);
+  m.UpdateTargets(false, true);
+  EXPECT_NEAR(plugin.T(0), 0.5, 1e-12);
+  HostSet(m, 0.9);
+  EXPECT_NEAR(plugin.T(0), 0.5, 1e-12) << "an unforced update applies SmoothedValue";
+  EXPECT_TRUE(m.UpdateTargets(false, true));
+  EXPECT_NEAR(plugin.T(0), 0.9, 1e-12) << "a forced one the new value";
+}
+
+TEST(ZMultiParameter, ATriggerRandomizerFiresOnlyOnRisingCrossings) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  Follow(m, "T1");
+  m.Mode = ZMultiParameter::kTrigger;
+  m.Randomizer = true;
+  const struct {
+    double position;
+    bool fires;
+  } steps[] = {{0.2, false}, {0.7, true}, {0.9, false}, {0.3, false}, {0.6, true}};
+  for (const auto& s : steps) {
+    const double before0 = plugin.T(0), before1 = plugin.T(1);
+    m.TransitionPosition = s.position;
+    m.UpdateTargets(false, false);
+    const bool changed = plugin.T(0) != before0 || plugin.T(1) != before1;
+    EXPECT_EQ(changed, s.fires) << s.position;
+  }
+  EXPECT_NE(plugin.T(0), plugin.T(1)) << "each link draws its own value";
+
+  m.TransitionPosition = 0.1;
+  m.UpdateTargets(false, false);
+  ZAudioPluginBase::ProcessUndoSuppressCounter()++;
+  const double before = plugin.T(0);
+  m.TransitionPosition = 0.8;
+  m.UpdateTargets(false, false);
+  ZAudioPluginBase::ProcessUndoSuppressCounter()--;
+  EXPECT_EQ(plugin.T(0), before) << "nothing is randomised while an undo step is applied";
+  EXPECT_DOUBLE_EQ(m.TriggerMemory.load(), 0.8) << "but the memory follows";
+}
+
+struct ValueEvents : ZEventReceiver {
+  void On(const ZParameterEvent&) { ++count; }
+  int count = 0;
+};
+
+TEST(ZMultiParameter, MeterModeAndADisabledMultiparameterDoNothing) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  plugin.targets[0].SetNormalizedQuiet(0.1);
+  ValueEvents events;
+  m.Value.ImmediateChangeEvent().Subscribe(&events, &ValueEvents::On);
+  m.Mode = ZMultiParameter::kMeter;
+  EXPECT_FALSE(m.UpdateTargets(true, true));
+  m.Mode = ZMultiParameter::kNormal;
+  m.Enabled.SetOn(false);
+  EXPECT_FALSE(m.UpdateTargets(true, true));
+  EXPECT_EQ(events.count, 0);
+  EXPECT_NEAR(plugin.T(0), 0.1, 1e-12);
+  m.GUIFuncDisabled = true;
+  EXPECT_TRUE(m.UpdateTargets(false, true)) << "without an enable function it is always active";
+  EXPECT_NEAR(plugin.T(0), 0.5, 1e-12);
+}
+
+TEST(ZMultiParameter, MultiparametersReadingEachOtherUpdateOnceAndStop) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& a = plugin.M(0);
+  ZMultiParameter& b = plugin.M(1);
+  for (auto [m, target, text] : {std::tuple{&a, "T0", "mp2"}, std::tuple{&b, "T1", "mp1"}}) {
+    ZTargetParameter& link = Follow(*m, target);
+    link.ParameterExpressionEnabled = true;
+    link.ParameterExpression = ZString(text);
+    link.CompileExpression(false);
+  }
+  a.AddDependant(1);
+  b.AddDependant(0);
+  HostSet(b, 0.2);
+  HostSet(a, 0.7);
+  EXPECT_NEAR(plugin.T(1), 0.7, 1e-12) << "b follows a through its dependant update";
+  EXPECT_NEAR(plugin.T(0), 0.2, 1e-12);
+}
+
+TEST(ZMultiParameter, BanksPickStoredValues) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  m.Mode = ZMultiParameter::kBanks;
+  ZTargetParameter& link = m.AddLink(ZString("T0"));
+  const double banks[] = {0.1, 0.2, 0.3, 0.4};
+  for (int k = 0; k < 4; ++k) link.BankValues[k] = banks[k];
+  HostSet(m, 1.0);
+  EXPECT_NEAR(plugin.T(0), 0.4, 1e-12) << "value 1 applies bank 3";
+  m.CyclicMode = true;
+  m.UpdateTargets(false, true);
+  EXPECT_NEAR(plugin.T(0), 0.1, 1e-12) << "cyclic: value 1 wraps to bank 0";
+  m.CyclicMode = false;
+  HostSet(m, 0.5);
+  EXPECT_NEAR(plugin.T(0), 0.25, 1e-12) << "between banks 1 and 2";
+  link.Interpolate = false;
+  m.UpdateTargets(false, true);
+  EXPECT_NEAR(plugin.T(0), 0.3, 1e-12) << "the nearest bank (1.5 to even)";
+}
+
+TEST(ZMultiParameter, AnXYPadMapsThroughItsXMultiparameter) {
+  double w[4];
+  ZMultiParameter::ComputeXYBankWeights(4, 0.25, 0.6, 3.0, w);
+  EXPECT_NEAR(w[0], 0.75 * 0.4, 1e-12);
+  EXPECT_NEAR(w[1], 0.25 * 0.4, 1e-12);
+  EXPECT_NEAR(w[2], 0.75 * 0.6, 1e-12);
+  EXPECT_NEAR(w[3], 0.25 * 0.6, 1e-12);
+  double five[5];
+  ZMultiParameter::ComputeXYBankWeights(5, 0.3, 0.7, 2.0, five);
+  double sum = 0;
+  for (double x : five) sum += x;
+  EXPECT_NEAR(sum, 1.0, 1e-12);
+
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& x = plugin.M(0);
+  ZMultiParameter& y = plugin.M(1);
+  x.Mode = ZMultiParameter::kBanks;
+  x.XYPad4Banks = true;
+  ZTargetParameter& link = x.AddLink(ZString("T0"));
+  const double banks[] = {0.0, 1.0, 0.5, 0.25};
+  for (int k = 0; k < 4; ++k) link.BankValues[k] = banks[k];
+  Follow(y, "T1");
+  plugin.targets[1].SetNormalizedQuiet(0.9);
+  HostSet(x, 1.0);
+  HostSet(y, 1.0);  // y = 1 - 1 = 0: banks 0 and 1 only
+  EXPECT_NEAR(plugin.T(0), 1.0, 1e-12);
+  HostSet(y, 0.0);  // y = 1: banks 2 and 3
+  EXPECT_NEAR(plugin.T(0), 0.25, 1e-12) << "moving Y re-maps X's links";
+  EXPECT_NEAR(plugin.T(1), 0.9, 1e-12) << "Y never writes its own links";
+}
+
+TEST(ZMultiParameterThreads, TwoThreadsSettingOneMultiparameterEndAtTheLastValue) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  auto run = [&m](double base) {
+    for (int i = 0; i < 200; ++i) HostSet(m, base + (i % 10) * 0.01);
+  };
+  std::thread a(run, 0.1), b(run, 0.6);
+  a.join();
+  b.join();
+  HostSet(m, 0.42);
+  EXPECT_NEAR(plugin.T(0), 0.42, 1e-12);
+  EXPECT_NEAR(m.Value.GetProcessing(), plugin.T(0), 1e-12);
+}
+
+// ---- Block processing ------------------------------------------------------------------
+
+TEST(ZMultiParameter, GlidesMoveBlockByBlockWithoutOvershoot) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  HostSet(m, 0.0);
+  m.UpdateTargets(false, true);
+  ZMultiParameter::CheckTimedWork(plugin);
+  EXPECT_FALSE(plugin.MultiParametersTimed.load()) << "Speed 0";
+  HostSet(m, 0.6);
+  EXPECT_NEAR(plugin.T(0), 0.6, 1e-12) << "Speed 0 applies a change at once";
+
+  HostSet(m, 0.0);
+  m.Speed.Value().Set(0.2);
+  m.Speed.SyncProcessing();
+  m.Speed.NotifyChanged();  // the setting's change re-checks the timed work
+  EXPECT_TRUE(plugin.MultiParametersTimed.load());
+  HostSet(m, 1.0);
+  // 480 samples at 48 kHz: 1/20 of the 0.2 s glide per block.
+  for (int block = 1; block <= 20; ++block) {
+    plugin.ProcessMultiParameters(480);
+    EXPECT_LE(plugin.T(0), 1.0);
+    if (block < 20) {
+      EXPECT_NEAR(plugin.T(0), block * 0.05, 1e-9) << block;
+    }
+  }
+  EXPECT_DOUBLE_EQ(plugin.T(0), 1.0);
+  plugin.ProcessMultiParameters(480);
+  EXPECT_FALSE(plugin.RunMultiParameterTransitions) << "the glide has ended";
+}
+
+TEST(ZMultiParameter, ASwitchMovesItsPositionOverTheSwitchTime) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  m.Mode = ZMultiParameter::kSwitch;
+  m.SwitchTime.Value().Set(1.0);
+  HostSet(m, 0.0);
+  m.ResetRuntime();
+  ZMultiParameter::CheckTimedWork(plugin);
+  HostSet(m, 0.7);
+  plugin.ProcessMultiParameters(4800);
+  EXPECT_DOUBLE_EQ(m.Value.GetProcessing(), 1.0) << "the value snaps to 1";
+  EXPECT_NEAR(m.TransitionPosition.load(), 0.1, 1e-12);
+  EXPECT_NEAR(plugin.T(0), 0.1, 1e-12);
+  for (int i = 0; i < 10; ++i) plugin.ProcessMultiParameters(4800);
+  EXPECT_DOUBLE_EQ(m.TransitionPosition.load(), 1.0);
+  EXPECT_FALSE(m.TransitionRunning.load());
+  HostSet(m, 0.2);
+  plugin.ProcessMultiParameters(4800);
+  EXPECT_DOUBLE_EQ(m.Value.GetProcessing(), 0.0) << "and back to 0";
+  EXPECT_NEAR(m.TransitionPosition.load(), 0.9, 1e-12);
+}
+
+TEST(ZMultiParameter, ATriggerRisesResetsItsValueFallsBackAndEnds) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  m.Mode = ZMultiParameter::kTrigger;
+  m.SwitchTime.Value().Set(0.1);
+  HostSet(m, 0.0);
+  m.ResetRuntime();
+  ZMultiParameter::CheckTimedWork(plugin);
+  HostSet(m, 1.0);
+  // A third of the 0.1 s per block: up in 3 blocks, down in 3 more.
+  std::vector<double> positions;
+  double valueAtTop = -1;
+  for (int i = 0; i < 10; ++i) {
+    plugin.ProcessMultiParameters(1600);
+    positions.push_back(m.TransitionPosition.load());
+    const bool falling = positions.size() >= 2 && positions.back() < positions[positions.size() - 2];
+    if (falling && valueAtTop < 0) valueAtTop = m.Value.GetProcessing();
+  }
+  EXPECT_NEAR(positions[0], 1.0 / 3.0, 1e-12);
+  EXPECT_NEAR(positions[1], 2.0 / 3.0, 1e-12);
+  EXPECT_DOUBLE_EQ(valueAtTop, 0.0) << "the value is back at its minimum on the way down";
+  size_t top = 0;
+  while (top + 1 < positions.size() && positions[top + 1] >= positions[top]) ++top;
+  EXPECT_DOUBLE_EQ(positions[top], 1.0);
+  for (size_t i = top + 1; i < positions.size(); ++i) EXPECT_LE(positions[i], positions[i - 1]) << i;
+  EXPECT_DOUBLE_EQ(positions.back(), 0.0);
+  EXPECT_FALSE(m.TransitionRunning.load()) << "and the transition ended";
+  EXPECT_DOUBLE_EQ(plugin.T(0), 0.0);
+}
+
+TEST(ZMultiParameter, AZeroSwitchTimeEndsATransitionWithinOneBlock) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  m.Mode = ZMultiParameter::kSwitch;
+  HostSet(m, 0.0);
+  m.ResetRuntime();
+  plugin.MultiParametersTimed = true;  // as when another multiparameter glides
+  HostSet(m, 1.0);
+  plugin.ProcessMultiParameters(64);
+  EXPECT_FALSE(m.TransitionRunning.load());
+  EXPECT_DOUBLE_EQ(m.TransitionPosition.load(), 1.0);
+  EXPECT_NEAR(plugin.T(0), 1.0, 1e-12);
+}
+
+TEST(ZMultiParameter, AMeterShowsItsTargetWithinTheLinksRange) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  ZTargetParameter& link = m.AddLink(ZString("T0"));
+  link.Value.SetNormalizedQuiet(0.2);
+  link.Value.SyncProcessing();
+  link.MaxValue.SetNormalizedQuiet(0.6);
+  link.MaxValue.SyncProcessing();
+  m.Mode = ZMultiParameter::kMeter;
+  ZMultiParameter::CheckTimedWork(plugin);
+  const struct {
+    double target, shown;
+  } cases[] = {{0.4, 0.5}, {0.1, 0.0}, {0.9, 1.0}};
+  for (const auto& c : cases) {
+    plugin.targets[0].SetNormalizedQuiet(c.target);
+    plugin.ProcessMultiParameters(64);
+    EXPECT_NEAR(m.Value.GetProcessing(), c.shown, 1e-12) << c.target;
+  }
+}
+
+TEST(ZMultiParameter, RandomizingStaysInRangeAndResetRuntimeFollowsTheValue) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  for (int i = 0; i < 50; ++i) {
+    HostSet(m, 0.95);
+    m.Randomize(true);
+    EXPECT_LE(m.Value.GetProcessing(), 1.0);
+    EXPECT_GE(m.Value.GetProcessing(), 0.85 - 1e-12);
+    EXPECT_NEAR(plugin.T(0), m.Value.GetProcessing(), 1e-12);
+  }
+  m.GUIRandomizable = false;
+  HostSet(m, 0.3);
+  m.Randomize(false);
+  EXPECT_DOUBLE_EQ(m.Value.GetProcessing(), 0.3);
+
+  HostSet(m, 0.5);
+  m.ResetRuntime();
+  EXPECT_DOUBLE_EQ(m.TransitionPosition.load(), 1.0) << "exactly 0.5 counts as on";
+  EXPECT_FALSE(m.TransitionRunning.load());
+}
+
+TEST(ZMultiParameter, BadValuesNeverReachATarget) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  ZTargetParameter& link = Follow(m, "T0");
+  m.Value.SetNormalized(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(plugin.T(0), 0.0) << "NaN is clamped before it reaches the target";
+  link.TargetIndex = 999;
+  HostSet(m, 0.8);
+  EXPECT_EQ(plugin.T(0), 0.0) << "an index outside the table is skipped";
+}
+
+TEST(ZMultiParameter, ManyMultiparametersRunBlocksWithoutAllocating) {
+  Macros plugin(45);
+  plugin.Ready();
+  ZAudioPluginBase::ProcessUndoSuppressCounter();
+  plugin.ProcessMultiParameters(64);
+  EXPECT_FALSE(plugin.RunMultiParameterTransitions) << "no timed work: the loops are skipped";
+  for (int32_t i = 0; i < 8; ++i) {
+    ZMultiParameter& m = plugin.M(i);
+    for (int32_t k = 0; k < 8; ++k) Follow(m, k % 2 ? "T1" : "T0").Value.SetNormalizedQuiet(0.1 * k);
+    m.Speed.Value().Set(0.5);
+  }
+  ZMultiParameter::CheckTimedWork(plugin);
+  ASSERT_TRUE(plugin.MultiParametersTimed.load());
+  ZScopedLock parameters(plugin.ParameterLock());
+  plugin.ProcessMultiParameters(64);
+  ZAllocationCounter counter;
+  for (int block = 0; block < 1000; ++block) {
+    if (block % 100 == 0) {
+      for (int32_t i = 0; i < 8; ++i) HostSet(plugin.M(i), (block / 100) % 2 ? 0.9 : 0.1);
+    }
+    plugin.ProcessMultiParameters(64);
+  }
+  EXPECT_EQ(counter.Count(), 0);
+}
+
+// ---- Snapshots -------------------------------------------------------------------------
+
+TEST(ZMultiParameter, ValueSnapshotsWriteAndReadPositions) {
+  Macros plugin;
+  plugin.Ready();
+  ZXMLNode snapshot("MP");
+  HostSet(plugin.M(2), 0.5);
+  plugin.M(2).StoreValueSnapshot(snapshot, false);
+  EXPECT_EQ(Attribute(snapshot, "3"), "0.5");
+  HostSet(plugin.M(0), 1.0 / 3.0);
+  plugin.M(0).StoreValueSnapshot(snapshot, false);
+  EXPECT_EQ(Attribute(snapshot, "1"), "0.3333333333");
+  plugin.M(1).StepCount.Value().Set(5);
+  HostSet(plugin.M(1), 0.3);
+  plugin.M(1).StoreValueSnapshot(snapshot, false);
+  EXPECT_EQ(Attribute(snapshot, "2"), "0.25");
+
+  plugin.M(3).Storable = false;
+  plugin.M(3).StoreValueSnapshot(snapshot, false);
+  EXPECT_EQ(Attribute(snapshot, "4"), "<none>") << "Storable off keeps it out of state snapshots";
+  plugin.M(3).StoreValueSnapshot(snapshot, true);
+  EXPECT_EQ(Attribute(snapshot, "4"), "0.5") << "StorableInPresets decides for presets";
+
+  Follow(plugin.M(0), "T0");
+  HostSet(plugin.M(0), 0.9);
+  double positions[4] = {-1, -1, -1, -1};
+  plugin.M(0).LoadValueSnapshot(snapshot, positions, false);
+  EXPECT_NEAR(plugin.M(0).Value.GetProcessing(), 1.0 / 3.0, 1e-9);
+  EXPECT_NEAR(plugin.T(0), 1.0 / 3.0, 1e-9) << "applied at once";
+  EXPECT_NEAR(positions[0], 1.0 / 3.0, 1e-9);
+  ZXMLNode empty("MP");
+  plugin.M(0).LoadValueSnapshot(empty, nullptr, false);
+  EXPECT_DOUBLE_EQ(plugin.M(0).Value.GetProcessing(), 0.5) << "a missing attribute loads the default";
+
+  ZMultiParameter& trigger = plugin.M(1);
+  Follow(trigger, "T1");
+  trigger.Mode = ZMultiParameter::kTrigger;
+  trigger.Randomizer = true;
+  const double before = plugin.T(1);
+  ZXMLNode on("MP");
+  on.SetAttribute("2", ZVariant::FromString("1"));
+  trigger.LoadValueSnapshot(on, nullptr, false);
+  EXPECT_DOUBLE_EQ(trigger.Value.Value().Get(), 1.0);
+  EXPECT_EQ(plugin.T(1), before) << "a randomizing trigger loads without updating its targets";
+}
+
+TEST(ZMultiParameter, DependantsAreRemovedBySwapping) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  for (int32_t n : {4, 7, 9}) m.AddDependant(n);
+  m.RemoveDependantAt(0);
+  EXPECT_EQ(m.GetDependants(), (std::vector<int32_t>{9, 7}));
+  try {
+    m.RemoveDependantAt(2);
+    FAIL() << "no throw";
+  } catch (const ZException& e) {
+    EXPECT_EQ(Utf8Of(e.GetMessage()), "Index out of range.");
+  }
+  m.ClearDependants();
+  EXPECT_TRUE(m.GetDependants().empty());
+}
+
+} // namespace
