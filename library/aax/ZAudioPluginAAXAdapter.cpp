@@ -132,8 +132,7 @@ AAX_Result ZAudioPluginAAXAdapter::NameOfLength(AAX_CParamID id, AAX_IString* na
     if (hold.Held() && IsValidIndex(index)) full = plugin->GetParameterDisplayName(index, false);
   }
   ZString shortened;
-  // INTERIM until the shared name shortening lands: a plain cut.
-  shortened = length >= 0 && full.GetLength() > length ? full.Mid(0, length) : full;
+  full.Abbreviate(shortened, length);
   SetText(name, shortened);
   return AAX_SUCCESS;
 }

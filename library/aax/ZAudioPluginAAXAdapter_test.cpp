@@ -106,7 +106,7 @@ TEST(ZAudioPluginAAXAdapter, BypassNamesAndTextsByLength) {
   EXPECT_EQ(Text(*rig.adapter, "MasterBypassID", 0.0, 2), "Off");
 }
 
-TEST(ZAudioPluginAAXAdapter, DISABLED_ParameterNamesAreShortenedToTheHostLength) {
+TEST(ZAudioPluginAAXAdapter, ParameterNamesAreShortenedToTheHostLength) {
   ZAAXTestRig rig;
   const std::string id = std::to_string(rig.plugin->GetParameterIndexOf(&rig.plugin->toggle));
   EXPECT_EQ(Name(*rig.adapter, id.c_str(), 32), "Feedback Gain");

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-void (*ZBiquadFilter::PairStateDeleter)(ZFilterPairState*) = nullptr;
-
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
@@ -57,16 +55,6 @@ void ZBiquadFilter::TakeFrom(ZBiquadFilter& other) noexcept {
   }
   PairState = other.PairState;
   other.PairState = nullptr;
-}
-
-void ZBiquadFilter::ReleasePairState() noexcept {
-  if (PairState && PairStateDeleter) PairStateDeleter(PairState);
-  PairState = nullptr;
-}
-
-double* ZBiquadFilter::MatrixRoom() {
-  const uintptr_t at = (reinterpret_cast<uintptr_t>(MatrixArea) + 31) & ~uintptr_t(31);
-  return reinterpret_cast<double*>(at);
 }
 
 void ZBiquadFilter::SetCoefficients(double b0, double b1, double b2, double a0, double a1, double a2) {

@@ -31,6 +31,9 @@
 #include <cstdint>
 
 struct ZFilterPairState;
+struct BiquadState;
+// The kernel library frees pair states (library/kernels/ZBiquadKernels.h).
+void DestroyFilterPairState(ZFilterPairState* pair) noexcept;
 
 class ZBiquadFilter {
 public:
@@ -87,12 +90,27 @@ public:
   void ComputeTwoPole(double amplitude);
 
   // Frees PairState (a cascade's destructor does it for every stage).
-  void ReleasePairState() noexcept;
+  void ReleasePairState() noexcept {
+    if (PairState) {
+      if (PairStateDeleter) PairStateDeleter(PairState);
+      else DestroyFilterPairState(PairState);
+    }
+    PairState = nullptr;
+  }
   // The 32-byte aligned block-matrix room inside the record.
-  double* MatrixRoom();
+  double* MatrixRoom() {
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(MatrixArea) + 31) & ~uintptr_t(31);
+    return reinterpret_cast<double*>(at);
+  }
 
-  // Who frees pair states: the kernel library that creates them registers its deleter.
-  static void (*PairStateDeleter)(ZFilterPairState*);
+  // Called on the first stage of a pair: the pair's state with this stage and `next`,
+  // created (zeroed, with both histories zeroed) on first use and recombined after either
+  // stage was redesigned; otherwise returned as it is. The histories may be null. Defined
+  // by the kernel library. Allocates only when the pair has no state yet.
+  ZFilterPairState* GetBlockMatrices(ZBiquadFilter* next, BiquadState* firstHistory, BiquadState* nextHistory);
+
+  // Test hook: frees pair states instead of the kernel library when set.
+  static inline void (*PairStateDeleter)(ZFilterPairState*) = nullptr;
 
   double Gain = 0.0;        // dB; written only by the two-pole types
   double Frequency = 0.0;   // Hz, as designed (limited)

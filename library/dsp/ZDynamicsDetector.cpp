@@ -1,5 +1,7 @@
 #include "library/dsp/ZDynamicsDetector.h"
 
+#include "library/kernels/ZBiquadKernels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -180,7 +182,7 @@ void ZDynamicsDetector::Process(ZLevelDetector& channel, float* x, int32_t n) co
   } else if (TrueRMS) {
     channel.RMSWindow.Process(x, x, n);
   } else {
-    for (int32_t i = 0; i < n; ++i) x[i] = float(P = RMSInputWeight * double(x[i]) + RMSFeedback * P);
+    P = OnePoleFloat(x, x, n, RMSInputWeight, RMSFeedback, P);
   }
   channel.PreStageValue = P;
   for (int32_t i = 0; i < n; ++i) x[i] = std::sqrt(std::max(x[i], 0.0f));

@@ -40,6 +40,8 @@ void ZOversampler::Design() {
     }
     StageCount = kStages;
     Cascade.Stages[0].PairedProcessing = 1;
+    // The pair states now, so that the audio thread never allocates them.
+    PrepareFilterPairs(Cascade.Stages, kStages);
     return;
   }
   const int64_t c = std::llrint(R * kKernelSeconds);  // ties to even

@@ -23,6 +23,8 @@
 // Setup reads the global option and never allocates; processing never allocates.
 #pragma once
 
+#include "library/kernels/ZSaturatorKernels.h"
+
 #include <cstdint>
 
 // Per channel and stream; only the anti-aliased curves read or write it.
@@ -34,11 +36,10 @@ struct ZSaturatorState {
 
 class ZSaturator {
 public:
-  using SampleFn = float (*)(const ZSaturator* saturator, ZSaturatorState* state, float x);
-  using BlockFn = void (*)(const ZSaturator* saturator, ZSaturatorState* state, const float* input, float* output,
-                           int32_t count);
+  using SampleFn = SaturatorSampleFunction;
+  using BlockFn = SaturatorKernel;
 
-  ZSaturator();
+  ZSaturator() = default;
 
   // Chooses the curve, its constants and functions. Returns at once when nothing that
   // matters changed (type, effective anti-aliasing, normalisation, threshold). The
@@ -61,6 +62,6 @@ public:
   float InputScale = 0.0f;     // drive x the type's input constant
   float CurveScale = 0.0f;     // (1 - threshold) x the type's output constant
   float FoldDrive = 0.0f;      // min(drive, 100000): the folding types with a threshold
-  SampleFn SampleFunction;
-  BlockFn BlockKernel;
+  SampleFn SampleFunction = SaturatePassThroughSample;
+  BlockFn BlockKernel = SaturatePassThrough;  // SelectSaturatorKernel's choice
 };

@@ -5,6 +5,8 @@
 
 #include "modules/delay/ZDelayTapKernels.h"
 
+#include "library/kernels/ZBiquadKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,23 +16,12 @@ namespace {
 constexpr double kMoving = 1e-10;
 constexpr int32_t kMinimumTapInput = 4096;
 
-// One biquad section over a block of floats, its history in four doubles; every output is
-// held within +-100000 (a result that is not a number gives +100000 and never reaches the
-// history). in and out may be the same buffer.
-void Biquad(const ZBiquadFilter& f, ZDelayFilterState& state, const float* in, float* out, int32_t count) {
-  double y1 = state.y1, x1 = state.x1, y2 = state.y2, x2 = state.x2;
-  for (int32_t i = 0; i < count; ++i) {
-    const double x = in[i];
-    double y = f.B0 * x + f.C1 * y1 + f.B1 * x1 + f.C2 * y2 + f.B2 * x2;
-    y = y < 100000.0 ? y : 100000.0;
-    y = y > -100000.0 ? y : -100000.0;
-    out[i] = float(y);
-    y2 = y1;
-    x2 = x1;
-    y1 = y;
-    x1 = x;
-  }
-  state = {y1, x1, y2, x2};
+// One biquad section over a block of floats through the filter kernel, its history in the
+// state's four doubles (the same order as the kernel's). in and out may be the same buffer.
+void Biquad(ZBiquadFilter& f, ZDelayFilterState& state, const float* in, float* out, int32_t count) {
+  BiquadState h{state.y1, state.x1, state.y2, state.x2};
+  BiquadFloat(&f, &h, in, out, count);
+  state = {h.y1, h.x1, h.y2, h.x2};
 }
 
 // A level value's block ramp: from the previously applied value to the current one when

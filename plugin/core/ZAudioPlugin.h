@@ -239,6 +239,16 @@ public:
   virtual void ParametersChangedIfFlagged();
   // The engine's modulated processing; 3 = this plug-in has none.
   virtual int32_t ProcessModulated() { return 3; }
+  // The modulation context's form of a block (plugin/engine/ZModulationContext.h): this
+  // plug-in's part of the context, built by BuildModulationContext; 3 = not handled.
+  virtual int32_t ProcessModulatedContext(int32_t /*count*/, ZModulationContextPart* /*context*/, float** /*inputs*/,
+                                          float** /*outputs*/, int32_t /*samples*/, bool /*useContextBuffers*/) {
+    return 3;
+  }
+  // The bytes this plug-in's part of a modulation context takes; with a buffer of at least
+  // that many bytes (`capacity`) the part is also built in it. 0 here: the engine gives the
+  // plug-in a default part.
+  virtual int32_t BuildModulationContext(void* /*buffer*/, int32_t /*capacity*/) { return 0; }
   // After a state was loaded; nothing here.
   virtual void SettingsLoaded() {}
   // The set of parameters changed: the table is rebuilt without showing the log.
@@ -476,6 +486,9 @@ public:
   // the result of ProcessModulated; 0 when it throws. Audio thread; never waits for the
   // processing lock.
   static int32_t ProcessModulatedLocked(ZAudioPlugin& module, float* const* outputs, int32_t count);
+  // The same wrapper around the context form of ProcessModulated.
+  static int32_t ProcessModulatedContextLocked(ZAudioPlugin& module, int32_t contextCount, ZModulationContextPart* context,
+                                        float** inputs, float** outputs, int32_t count, bool useContextBuffers);
   std::atomic<int32_t> modulatedUsers{0};
   // ---- Hosted modules, table rebuilds, modulation targets, phase synchronisation ---------
   // (ZAudioPluginModules.cpp, ZAudioPluginModulation.cpp)

@@ -459,7 +459,11 @@ void ZAudioPlugin::ApplyVolumePanorama(ZModulationVoice* voice, ZValueParameter&
   }
 }
 
-int32_t ZAudioPlugin::ProcessModulatedLocked(ZAudioPlugin& module, float* const* outputs, int32_t count) {
+namespace {
+
+// The locks and the user count around one modulated call of a hosted module.
+template <class Call>
+int32_t CallModulatedLocked(ZAudioPlugin& module, float* const* outputs, int32_t count, Call call) {
   // Gives back in every case what the call took.
   struct Holds {
     ZLockable* processing = nullptr;
@@ -483,14 +487,27 @@ int32_t ZAudioPlugin::ProcessModulatedLocked(ZAudioPlugin& module, float* const*
     }
     holds.processing = &module.ProcessingLock();
   }
-  if ((module.GetCapabilities() & kModulation) != 0) {
+  if ((module.GetCapabilities() & ZAudioPlugin::kModulation) != 0) {
     module.modulatedUsers.fetch_add(1, std::memory_order_acq_rel);
     holds.users = &module.modulatedUsers;
   }
   try {
     ZScopedLock parameters(module.ParameterLock());
-    return module.ProcessModulated();
+    return call();
   } catch (...) {
     return 0;
   }
+}
+
+} // namespace
+
+int32_t ZAudioPlugin::ProcessModulatedLocked(ZAudioPlugin& module, float* const* outputs, int32_t count) {
+  return CallModulatedLocked(module, outputs, count, [&] { return module.ProcessModulated(); });
+}
+
+int32_t ZAudioPlugin::ProcessModulatedContextLocked(ZAudioPlugin& module, int32_t contextCount, ZModulationContextPart* context,
+                                             float** inputs, float** outputs, int32_t count, bool useContextBuffers) {
+  return CallModulatedLocked(module, outputs, count, [&] {
+    return module.ProcessModulatedContext(contextCount, context, inputs, outputs, count, useContextBuffers);
+  });
 }

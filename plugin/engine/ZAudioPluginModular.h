@@ -90,6 +90,25 @@ public:
   // (velocity x 127 rounded half to even) and an unbypassed module.
   bool AcceptsNote(int32_t index, const ZMIDINoteEvent& event, ZModulationContextPart* context) override;
 
+  // ---- Modulation context (ZAudioPluginModularContext.cpp) ------------------------------
+
+  // The bytes of this engine's modulation context: its header, the table of parts and one
+  // part per work item, each as large as its hosted module asks (at least a default part),
+  // every piece aligned to alignof(std::max_align_t). Given a buffer so aligned of at
+  // least that `capacity`, the context is built in it (a smaller one builds nothing): each
+  // part under its module's locks, a default part {module, triggered} for a module that
+  // asks for none or whose processing lock is busy (the context is then stale). The
+  // context is a ZModulationContextPart: its owner destroys it with its virtual
+  // destructor, which destroys the parts and the context's buffers, then frees the buffer.
+  int32_t BuildModulationContext(void* buffer, int32_t capacity) override;
+  // One block through the context: 3 (not handled) for a context of another graph version
+  // or engine, or when a hosted module answers 3. Triggered parts run their module's
+  // context form; untriggered ones and bypassed modules pass their inputs. With
+  // `useContextBuffers` the engine's channel buffers are left alone: the context gets its
+  // own on first use (allocates once). No feedback, meters or latency stages.
+  int32_t ProcessModulatedContext(int32_t count, ZModulationContextPart* context, float** inputs, float** outputs,
+                           int32_t samples, bool useContextBuffers) override;
+
   // ---- Grid and graph -------------------------------------------------------------------
 
   // The record whose full name is `id` (case ignored); throws "Module with id {0} has not
@@ -138,6 +157,7 @@ protected:
 
 private:
   friend class Processor;
+  struct Context;
 
   void RegisterCatalogue();
   void DeleteProcessors();

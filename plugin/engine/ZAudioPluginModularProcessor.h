@@ -30,6 +30,10 @@ public:
   // "SYSTEM EXCEPTION! ZAudioPluginModular::Processor::Process plugin" and dropped), the
   // mute, the feedback send and the latency stage.
   void Process(const ZModularBlockContext& context);
+  // The context form: the module's part `part`; internal buffers from `pairs` (null: the
+  // engine's own). Returns the module's answer (3: not handled) or 0.
+  int32_t ProcessContext(const ZModularBlockContext& context, ZModulationContextPart& part,
+                         std::vector<BufferPair>* pairs, int32_t count, bool useContextBuffers);
 
   ZAudioPluginModular* owner;
   ModuleRecord* module;
@@ -47,4 +51,6 @@ private:
   void ResolveBuses(std::vector<float*>& slots, const std::vector<int32_t>& map, float** list, int32_t buses,
                     const ZModularBlockContext& context, bool output);
   void SendFeedback(const ZModularBlockContext& context);
+  // Points the internal buffer slots at `pairs` (the engine's or a context's).
+  void Rebind(std::vector<BufferPair>& pairs);
 };

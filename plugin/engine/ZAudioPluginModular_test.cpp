@@ -8,12 +8,14 @@
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
+#include "plugin/engine/ZModulationContext.h"
 #include "plugin/engine/ZVexaPlugin.h"
 #include "plugin/engine/testing/ZEngineTestModules.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -416,6 +418,182 @@ TEST(ZRowLatencyStage, AChannelCarryingAnInputBusIsFedFromIt) {
   EXPECT_EQ(left[0], 0.0f);  // one sample late
   EXPECT_EQ(left[1], 2.0f);
   EXPECT_EQ(right[1], 3.0f);
+}
+
+// ---- Modulation context ------------------------------------------------------------------
+
+// A part of a module's own, counting its destruction.
+struct OwnPart : ZModulationContextPart {
+  ~OwnPart() override { ++*destroyed; }
+  int32_t marker = 77;
+  int32_t* destroyed = nullptr;
+};
+
+// A module whose context form multiplies by `factor` (its block form passes), answering
+// `answer`; with `ownPart` it builds an OwnPart.
+class ContextModule : public ZTestModule {
+public:
+  explicit ContextModule(float f) : factor(f) {}
+  int32_t ProcessModulatedContext(int32_t, ZModulationContextPart* part, float** inputs, float** outputs, int32_t samples,
+                           bool) override {
+    ++contextBlocks;
+    lastPart = part;
+    if (answer == 3) return 3;
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < samples; ++i) outputs[c][i] = (inputs && inputs[c] ? inputs[c][i] : 0.0f) * factor;
+    return answer;
+  }
+  int32_t BuildModulationContext(void* buffer, int32_t capacity) override {
+    if (!ownPart) return 0;
+    if (buffer && capacity >= int32_t(sizeof(OwnPart))) (new (buffer) OwnPart())->destroyed = &destroyed;
+    return int32_t(sizeof(OwnPart));
+  }
+  float factor;
+  int32_t answer = 0;
+  bool ownPart = false;
+  int32_t contextBlocks = 0;
+  int32_t destroyed = 0;
+  ZModulationContextPart* lastPart = nullptr;
+};
+
+// An engine's context in an aligned buffer of the size it asks for; destroyed through its
+// virtual destructor.
+struct BuiltContext {
+  explicit BuiltContext(ZAudioPluginModular& engine) {
+    size = engine.BuildModulationContext(nullptr, 0);
+    storage.resize(size_t(size) / sizeof(std::max_align_t) + 1);
+    // A buffer one byte too small builds nothing and gets the size again.
+    EXPECT_EQ(engine.BuildModulationContext(storage.data(), size - 1), size);
+    EXPECT_EQ(engine.BuildModulationContext(storage.data(), size), size);
+    context = static_cast<ZModulationContext*>(reinterpret_cast<ZModulationContextPart*>(storage.data()));
+  }
+  ~BuiltContext() { context->~ZModulationContextPart(); }
+  int32_t Run(Rig& rig, bool contextBuffers) {
+    rig.ins.clear();
+    rig.outs.clear();
+    for (auto& v : rig.in) rig.ins.push_back(v.data());
+    for (auto& v : rig.out) rig.outs.push_back(v.data());
+    return rig.engine.ProcessModulatedContext(1, context, rig.ins.data(), rig.outs.data(), kBlock, contextBuffers);
+  }
+  int32_t size = 0;
+  std::vector<std::max_align_t> storage;
+  ZModulationContext* context = nullptr;
+};
+
+struct ContextRig : Rig {
+  ContextRig() {
+    first = Place(0, 0, [this] { return a = new ContextModule(2.0f); });
+    second = Place(0, 1, [this] { return b = new ContextModule(3.0f); }, "Chorus");
+    Build();
+  }
+  Record* first = nullptr;
+  Record* second = nullptr;
+  ContextModule* a = nullptr;
+  ContextModule* b = nullptr;
+};
+
+TEST(ZAudioPluginModularContext, TriggeredPartsRunTheirModulesOthersPass) {
+  ContextRig rig;
+  BuiltContext built(rig.engine);
+  ASSERT_EQ(built.context->count, 2);
+  EXPECT_EQ(built.context->module, &rig.engine);
+  EXPECT_EQ(built.context->Part(0).module, rig.a);
+  EXPECT_EQ(built.context->Part(1).module, rig.b);
+  struct Case {
+    bool triggerA, triggerB, muteA, bypassB;
+    float out;
+  } cases[] = {
+      {true, true, false, false, 0.5f * 2 * 3},
+      {true, false, false, false, 0.5f * 2},   // the untriggered one passes
+      {false, false, false, false, 0.5f},
+      {true, true, true, false, 0.0f},         // a muted module clears after its call
+      {true, true, false, true, 0.5f * 2},     // a bypassed module passes
+  };
+  for (const Case& c : cases) {
+    built.context->Part(0).triggered = c.triggerA;
+    built.context->Part(1).triggered = c.triggerB;
+    rig.first->mute = c.muteA;
+    rig.b->SetBypass(c.bypassB);
+    rig.Fill(0, 0.5f);
+    rig.Garbage();
+    EXPECT_EQ(built.Run(rig, false), 0);
+    EXPECT_EQ(rig.out[0][kBlock - 1], c.out) << c.triggerA << c.triggerB << c.muteA << c.bypassB;
+    EXPECT_EQ(rig.out[1][0], c.out);
+  }
+  EXPECT_EQ(rig.a->lastPart, &built.context->Part(0));
+}
+
+TEST(ZAudioPluginModularContext, ContextBuffersLeaveTheEnginesOwnAlone) {
+  ContextRig rig;
+  rig.Fill(0, 0.25f);
+  rig.Run();  // the block form passes: the channel buffers hold 0.25
+  std::vector<float> before;
+  for (int32_t side : {0, 1}) before.push_back(rig.engine.ChannelBuffer(0, 0, side)[5]);
+  BuiltContext built(rig.engine);
+  built.context->Part(0).triggered = built.context->Part(1).triggered = true;
+  rig.Fill(0, 0.5f);
+  EXPECT_EQ(built.Run(rig, true), 0);
+  EXPECT_EQ(rig.out[0][5], 3.0f);
+  for (int32_t side : {0, 1}) EXPECT_EQ(rig.engine.ChannelBuffer(0, 0, side)[5], before[size_t(side)]) << side;
+  // The block form still runs on its own buffers afterwards.
+  rig.Fill(0, 0.125f);
+  rig.Run();
+  EXPECT_EQ(rig.out[0][5], 0.125f);
+  // Without context buffers the engine's are used.
+  rig.Fill(0, 0.5f);
+  built.Run(rig, false);
+  EXPECT_TRUE(rig.engine.ChannelBuffer(0, 0, 0)[5] == 1.0f || rig.engine.ChannelBuffer(0, 0, 1)[5] == 1.0f);
+}
+
+TEST(ZAudioPluginModularContext, NotHandledAnswers) {
+  ContextRig rig;
+  BuiltContext built(rig.engine);
+  built.context->Part(0).triggered = built.context->Part(1).triggered = true;
+  rig.b->answer = 3;
+  EXPECT_EQ(built.Run(rig, false), 3);
+  rig.b->answer = 0;
+  EXPECT_EQ(built.Run(rig, false), 0);
+  // A rebuilt graph makes the context stale; a context of another engine is refused.
+  rig.Build();
+  EXPECT_EQ(built.Run(rig, false), 3);
+  Rig other;
+  other.Run();  // the pointer lists
+  EXPECT_EQ(other.engine.ProcessModulatedContext(1, built.context, other.ins.data(), other.outs.data(), kBlock, false), 3);
+  EXPECT_EQ(other.engine.ProcessModulatedContext(1, nullptr, other.ins.data(), other.outs.data(), kBlock, false), 3);
+}
+
+TEST(ZAudioPluginModularContext, WithoutWorkItemsTheInputsPass) {
+  Rig rig(2, 3);
+  BuiltContext built(rig.engine);
+  EXPECT_EQ(built.context->count, 0);
+  rig.Fill(0, 0.25f);
+  rig.Fill(1, 0.75f);
+  rig.Garbage();
+  EXPECT_EQ(built.Run(rig, true), 0);
+  EXPECT_EQ(rig.out[0][3], 0.25f);
+  EXPECT_EQ(rig.out[3][3], 0.75f);
+  EXPECT_EQ(rig.out[4][3], 0.0f);
+}
+
+TEST(ZAudioPluginModularContext, ModulesBuildTheirOwnPartsAndTheContextDestroysThem) {
+  ContextRig rig;
+  rig.a->ownPart = true;
+  int32_t destroyed = 0;
+  {
+    BuiltContext built(rig.engine);
+    EXPECT_EQ(built.size, rig.engine.BuildModulationContext(nullptr, 0));
+    auto* own = dynamic_cast<OwnPart*>(&built.context->Part(0));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->marker, 77);
+    EXPECT_EQ(own->module, rig.a);
+    EXPECT_EQ(dynamic_cast<OwnPart*>(&built.context->Part(1)), nullptr);
+    own->triggered = true;
+    built.Run(rig, true);
+    EXPECT_EQ(rig.a->lastPart, own);
+    destroyed = rig.a->destroyed;
+  }
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(rig.a->destroyed, 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "plugin/engine/ZAudioPluginModuleHost.h"
+#include "plugin/engine/ZModuleLocks.h"
 
 #include <algorithm>
 
@@ -40,29 +41,6 @@ const ZModuleInfo* ZAudioPluginModuleHost::FindModuleInfoOrAlias(const ZString& 
   return nullptr;
 }
 
-namespace {
-
-// A module's processing lock, tried once; its set-up lock is then taken shared, waiting.
-class ModuleLocks {
-public:
-  explicit ModuleLocks(ZAudioPlugin& module) : module_(module), held_(module.ProcessingLock().Lock(false, true, false)) {
-    if (held_) module_.ParameterLock().Lock(true, false, false);
-  }
-  ~ModuleLocks() {
-    if (!held_) return;
-    module_.ParameterLock().Unlock(false);
-    module_.ProcessingLock().Unlock(true);
-  }
-  ModuleLocks(const ModuleLocks&) = delete;
-  ModuleLocks& operator=(const ModuleLocks&) = delete;
-  bool Held() const { return held_; }
-
-private:
-  ZAudioPlugin& module_;
-  bool held_;
-};
-
-} // namespace
 
 bool ZAudioPluginModuleHost::TriggerModulationContext(const ZMIDINoteEvent& event, ZModulationContextPart* part) {
   auto* context = static_cast<ZModulationContext*>(part);
@@ -73,7 +51,7 @@ bool ZAudioPluginModuleHost::TriggerModulationContext(const ZMIDINoteEvent& even
     ModuleRecord* record = GetProcessorModule(i);
     if (!record) continue;
     ZAudioPlugin& module = *record->GetModule();
-    ModuleLocks locks(module);
+    ZModuleLocks locks(module);
     if (!locks.Held()) return false;
     ZModulationContextPart& p = context->Part(i);
     if (AcceptsNote(i, event, context)) {
@@ -94,7 +72,7 @@ void ZAudioPluginModuleHost::Notify(int32_t which, const ZMIDINoteEvent& event, 
     ModuleRecord* record = GetProcessorModule(i);
     if (!record) continue;
     ZAudioPlugin& module = *record->GetModule();
-    ModuleLocks locks(module);
+    ZModuleLocks locks(module);
     if (!locks.Held()) continue;
     ZModulationContextPart& p = context->Part(i);
     if (!p.triggered) continue;

@@ -23,32 +23,32 @@ void ZADSRParameters::Register(ZEnvelopeBinding& binding, ZADSRParameters* owner
   binding.Parameter().Init(block->Group, name, key, ZString());
 }
 
-void ZADSRParameters::InitRangedParameter(ZEnvelopeBinding& binding, const ZEnvelopeParameterSpec& spec) {
+void ZADSRParameters::InitRangedParameter(ZEnvelopeBinding& binding, const ZEnvelopeParameterInit& init) {
   ZValue& value = binding.BoundValue();
-  value.SetRange(std::min(spec.BoundA, spec.BoundB), std::max(spec.BoundA, spec.BoundB));
-  InitParameter(binding, spec);
+  value.SetRange(std::min(init.BoundA, init.BoundB), std::max(init.BoundA, init.BoundB));
+  InitParameter(binding, init);
 }
 
-void ZADSRParameters::InitParameter(ZEnvelopeBinding& binding, const ZEnvelopeParameterSpec& spec) {
+void ZADSRParameters::InitParameter(ZEnvelopeBinding& binding, const ZEnvelopeParameterInit& init) {
   ZValue& value = binding.BoundValue();
-  ZADSRParameters* block = spec.Owner ? spec.Owner : this;
+  ZADSRParameters* block = init.Owner ? init.Owner : this;
   binding.SetEnvelope(block->Envelope);
   // The envelope's present setting is the default; without a setting the parameter's
   // own number is.
-  const double d = spec.Settings ? *spec.Settings : value.Get();
+  const double d = init.Settings ? *init.Settings : value.Get();
   value.SetDefault(d);
   value.GetStorage().Change(d);
-  Register(binding, block, spec.Name, spec.Key);
-  Bind(binding, spec);
+  Register(binding, block, init.Name, init.Key);
+  Bind(binding, init);
 }
 
-void ZADSRParameters::Bind(ZEnvelopeBinding& binding, const ZEnvelopeParameterSpec& spec) {
+void ZADSRParameters::Bind(ZEnvelopeBinding& binding, const ZEnvelopeParameterInit& init) {
   ZValueParameter& p = binding.Parameter();
-  if (spec.Settings) binding.BoundValue().GetStorage() = ZValueStorage::Bind(spec.Settings, true);
+  if (init.Settings) binding.BoundValue().GetStorage() = ZValueStorage::Bind(init.Settings, true);
   ZValueStorage& target = p.GetProcessingStorage();
-  if (spec.Working) target = ZValueStorage::Bind(spec.Working, true);
+  if (init.Working) target = ZValueStorage::Bind(init.Working, true);
   else if (!target.IsOwn()) target = ZValueStorage(target.Get(), true);
-  if (spec.StageEvent) binding.SubscribeStageEvent(*spec.StageEvent);
+  if (init.StageEvent) binding.SubscribeStageEvent(*init.StageEvent);
   p.ImmediateChangeEvent().SubscribeOnce(this, &ZADSRParameters::ForwardChange);
 }
 

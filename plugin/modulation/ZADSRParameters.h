@@ -25,7 +25,7 @@ class ZADSRParameters;
 class ZParameterGroup;
 
 // How one parameter is bound by the set-up operations.
-struct ZEnvelopeParameterSpec {
+struct ZEnvelopeParameterInit {
   ZADSRParameters* Owner = nullptr;
   ZString Name;
   // "~" registers the name only; empty means the name.
@@ -57,12 +57,12 @@ public:
   ZADSRParameters& operator=(const ZADSRParameters&) = delete;
 
   // Binds a time, shape or rate: range and steps from the bounds, then as InitParameter.
-  void InitRangedParameter(ZEnvelopeBinding& parameter, const ZEnvelopeParameterSpec& spec);
+  void InitRangedParameter(ZEnvelopeBinding& parameter, const ZEnvelopeParameterInit& init);
   // Binds a level or a percentage, keeping its range: the envelope's setting becomes
   // the default and the number, the parameter registers with the owner's group, its
   // value reads the settings value and its processing number the working value (its own
   // numbers where those are null), and the change subscriptions are made.
-  void InitParameter(ZEnvelopeBinding& parameter, const ZEnvelopeParameterSpec& spec);
+  void InitParameter(ZEnvelopeBinding& parameter, const ZEnvelopeParameterInit& init);
   // A placeholder: knows the envelope and registers; no binding, no subscription.
   void InitReservedParameter(ZEnvelopeBinding& parameter, ZADSRParameters* owner, const ZString& name,
                              const ZString& key);
@@ -102,6 +102,6 @@ public:
   ZParameterEnvelopePercent Placeholders[kPlaceholderCount];
 
 private:
-  void Bind(ZEnvelopeBinding& binding, const ZEnvelopeParameterSpec& spec);
+  void Bind(ZEnvelopeBinding& binding, const ZEnvelopeParameterInit& init);
   void Register(ZEnvelopeBinding& binding, ZADSRParameters* owner, const ZString& name, const ZString& key);
 };

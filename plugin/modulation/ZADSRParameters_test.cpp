@@ -15,7 +15,7 @@ struct Envelope {
     block.Envelope = &adsr;
     block.Group = &group;
   }
-  ZEnvelopeParameterSpec Spec(const char* name, int32_t setting, double a = 0.0, double b = 10.0) {
+  ZEnvelopeParameterInit InitFor(const char* name, int32_t setting, double a = 0.0, double b = 10.0) {
     return {&block, Text(name), ZString(), a, b, &adsr.Stored[setting], &adsr.Active[setting],
             &adsr.ChangeEvents[setting]};
   }
@@ -35,7 +35,7 @@ public:
 TEST(ZADSRParameters, RangedSetupBindsSettingsAndWorkingValues) {
   Envelope e;
   e.adsr.Stored[ZADSRSettings::kAttack] = 0.02;
-  e.block.InitRangedParameter(e.block.Attack, e.Spec("Attack", ZADSRSettings::kAttack, 10.0, 0.0));
+  e.block.InitRangedParameter(e.block.Attack, e.InitFor("Attack", ZADSRSettings::kAttack, 10.0, 0.0));
   ZParameterEnvelopeTime& attack = e.block.Attack;
   EXPECT_EQ(attack.Value().GetMin(), 0.0);
   EXPECT_EQ(attack.Value().GetMax(), 10.0);
@@ -59,9 +59,9 @@ TEST(ZADSRParameters, RangedSetupBindsSettingsAndWorkingValues) {
 
 TEST(ZADSRParameters, NullPointersKeepTheParametersOwnNumbers) {
   Envelope e;
-  ZEnvelopeParameterSpec spec{&e.block, Text("Smoothing"), ZString(), 0, 0, nullptr, nullptr, nullptr};
+  ZEnvelopeParameterInit init{&e.block, Text("Smoothing"), ZString(), 0, 0, nullptr, nullptr, nullptr};
   e.block.Smoothing.Value().Set(0.3);
-  e.block.InitParameter(e.block.Smoothing, spec);
+  e.block.InitParameter(e.block.Smoothing, init);
   ZParameterEnvelopePercent& p = e.block.Smoothing;
   EXPECT_TRUE(p.Value().GetStorage().IsOwn());
   EXPECT_TRUE(p.GetProcessingStorage().IsOwn());
@@ -70,13 +70,13 @@ TEST(ZADSRParameters, NullPointersKeepTheParametersOwnNumbers) {
 
   // A second set-up without a working value changes nothing; one bound earlier goes back
   // to the parameter's own target.
-  e.block.InitParameter(p, spec);
+  e.block.InitParameter(p, init);
   EXPECT_TRUE(p.GetProcessingStorage().IsOwn());
-  spec.Working = &e.adsr.Active[ZADSRSettings::kSmoothing];
-  e.block.InitParameter(p, spec);
+  init.Working = &e.adsr.Active[ZADSRSettings::kSmoothing];
+  e.block.InitParameter(p, init);
   EXPECT_FALSE(p.GetProcessingStorage().IsOwn());
-  spec.Working = nullptr;
-  e.block.InitParameter(p, spec);
+  init.Working = nullptr;
+  e.block.InitParameter(p, init);
   EXPECT_TRUE(p.GetProcessingStorage().IsOwn());
 }
 
@@ -100,7 +100,7 @@ TEST(ZADSRParameters, ApplyingAnyStageMakesEverySettingWorking) {
   for (int32_t stage = 0; stage < ZADSRParameters::kStageCount; ++stage) {
     Envelope e;
     ZEnvelopeBinding& b = e.block.Stage(stage);
-    e.block.InitParameter(b, e.Spec("Stage", stage));
+    e.block.InitParameter(b, e.InitFor("Stage", stage));
     for (int32_t i = 0; i < ZADSRSettings::kCount; ++i) e.adsr.Stored[i] = 0.125 * (i + 1);
     b.Parameter().SyncProcessing();
     for (int32_t i = 0; i < ZADSRSettings::kCount; ++i) EXPECT_EQ(e.adsr.Active[i], e.adsr.Stored[i]) << stage;
@@ -111,7 +111,7 @@ TEST(ZADSRParameters, ChangesTravelBothWays) {
   Envelope e;
   Counter counter;
   e.adsr.ChangeEvents[ZADSRParameters::kGeneralEvent].Subscribe(&counter, &Counter::OnChange);
-  e.block.InitRangedParameter(e.block.Decay, e.Spec("Decay", ZADSRSettings::kDecay));
+  e.block.InitRangedParameter(e.block.Decay, e.InitFor("Decay", ZADSRSettings::kDecay));
   e.block.Decay.EditEvent().Subscribe(&counter, &Counter::OnEdit);
 
   e.block.Decay.SetNormalized(0.25);
@@ -121,7 +121,7 @@ TEST(ZADSRParameters, ChangesTravelBothWays) {
   e.adsr.ChangeEvents[ZADSRSettings::kDecay].ExecuteImmediately({nullptr, &e.adsr});
   EXPECT_EQ(counter.edits, 1);
   // A second set-up does not subscribe twice.
-  e.block.InitRangedParameter(e.block.Decay, e.Spec("Decay", ZADSRSettings::kDecay));
+  e.block.InitRangedParameter(e.block.Decay, e.InitFor("Decay", ZADSRSettings::kDecay));
   e.adsr.ChangeEvents[ZADSRSettings::kDecay].ExecuteImmediately({nullptr, &e.adsr});
   EXPECT_EQ(counter.edits, 2);
   ZEventQueue::GUIQueue().ExecutePendingEvents();

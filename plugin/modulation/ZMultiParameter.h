@@ -106,6 +106,16 @@ public:
   // by inverse distance raised to `exponent` and normalised.
   static void ComputeXYBankWeights(int32_t count, double x, double y, double exponent, double* weights);
 
+  // ---- Definition storage (ZMultiParameterStore.cpp) ------------------------------------
+
+  // Saves or loads the definition keys ("Name", "Mode", "ValueMode", editor settings,
+  // banks ...) on the multiparameter's element. Names, modes and flags load their
+  // defaults when missing; BankCount is held to 1..128.
+  void StoreDefinition(const ZXMLStoreContext& context);
+  // Whether a missing "GUISameRow" loads as set (and a missing "GUISize" as clear): the
+  // plug-in's compact layout option.
+  bool CompactMultiParameterLayout = false;
+
   // ---- Value snapshots -----------------------------------------------------------------
 
   // The Value's position as attribute number + 1 of `element` (ten significant digits),
@@ -161,6 +171,12 @@ public:
   ZParameterTime Speed;
   ZParameterTime SwitchTime;
   ZParameterIntOff StepCount;
+
+protected:
+  // A link with its bank values: in Banks and Meter mode "Interpolate", "ExtRes" and the
+  // element's value block of BankCount doubles (older floats widened, a short block padded
+  // with zeros, values limited to 0..1); in other modes the bank values are reset to 0.5.
+  void StoreLink(ZTargetParameter& link, const ZXMLStoreContext& context) override;
 
 private:
   // The update body; `audio`: on the block path (the parameter lock is held; a busy list

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -306,18 +307,24 @@ TEST(ZMultiParameter, AnXYPadMapsThroughItsXMultiparameter) {
   EXPECT_NEAR(plugin.T(1), 0.9, 1e-12) << "Y never writes its own links";
 }
 
-TEST(ZMultiParameterThreads, TwoThreadsSettingOneMultiparameterEndAtTheLastValue) {
+// One thread sets the Value (its change event updates the targets) while another runs
+// updates of the same multiparameter: the guard keeps them apart, nothing deadlocks, and
+// the last value set is the one the target ends at. (Two threads writing one parameter's
+// value at once is outside the parameter model's contract.)
+TEST(ZMultiParameterThreads, ConcurrentUpdatesEndAtTheLastValue) {
   Macros plugin;
   plugin.Ready();
   ZMultiParameter& m = plugin.M(0);
   Follow(m, "T0");
-  auto run = [&m](double base) {
-    for (int i = 0; i < 200; ++i) HostSet(m, base + (i % 10) * 0.01);
-  };
-  std::thread a(run, 0.1), b(run, 0.6);
-  a.join();
-  b.join();
+  std::atomic<bool> done{false};
+  std::thread updater([&] {
+    while (!done.load()) m.UpdateTargets(false, false);
+  });
+  for (int i = 0; i < 400; ++i) HostSet(m, (i % 10) * 0.1);
   HostSet(m, 0.42);
+  done = true;
+  updater.join();
+  m.UpdateTargets(false, false);
   EXPECT_NEAR(plugin.T(0), 0.42, 1e-12);
   EXPECT_NEAR(m.Value.GetProcessing(), plugin.T(0), 1e-12);
 }

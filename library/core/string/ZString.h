@@ -38,6 +38,16 @@ public:
   // the word after one space ("LFO 1 - Rate" gives "LFO 1" and "Rate"; "Band 2nd" stays
   // two words).
   void SplitWords(ZStringArray& into, bool joinNumbers) const;
+  // Appends the words of the text to `words`, a word ending at any code up to 32 (bytes
+  // 0x80..0xFF of 8-bit texts are letters). A whitespace character that does not end a
+  // word appends `filler`: a leading or doubled blank gives one, a final one none.
+  void SplitAtWhitespace(ZStringArray& words, const ZString& filler) const;
+  // Sets `out` to the text shortened to at most maxLength characters for a host's name
+  // field: unchanged when it fits; otherwise the words run together with a capital first
+  // letter a..z and all cut to the same length, the longest that fits; when even one
+  // letter a word is too long, the first letters cut to maxLength (none when negative).
+  // "Feedback Gain" at 8 gives "FeedGain", at 4 "FeGa". Allocates.
+  void Abbreviate(ZString& out, int32_t maxLength) const;
   // The text as 8-bit bytes (a borrowed view of an 8-bit literal; a copy otherwise, with
   // characters above 255 reduced to their base letter) or as UTF-16 units (a borrowed
   // view of UTF-16 storage; a copy otherwise), plus a terminator when asked. Views stay

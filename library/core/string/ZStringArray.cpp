@@ -96,6 +96,27 @@ void ZStringArray::Clear() {
   items_.Free();
 }
 
+void ZStringArray::Concatenate(ZString& out) const {
+  // Copied through a fixed staging block: one append per 255 units, not per character.
+  constexpr int32_t kStage = 255;
+  char16_t stage[kStage];
+  int32_t staged = 0;
+  ZString result;
+  auto flush = [&] {
+    if (staged == 0) return;
+    result.Append(ZString(stage, staged));
+    staged = 0;
+  };
+  for (const ZString& text : items_) {
+    for (int32_t i = 0; i < text.Length(); ++i) {
+      stage[staged++] = text.At(i);
+      if (staged == kStage) flush();
+    }
+  }
+  flush();
+  out = std::move(result);
+}
+
 ZString ZStringArray::Join(const ZString& separator) const {
   int32_t n = Count();
   if (n == 0) return ZString();

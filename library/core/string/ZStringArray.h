@@ -48,6 +48,8 @@ public:
 
   // The elements joined by `separator`; empty for an empty array.
   ZString Join(const ZString& separator) const;
+  // Sets `out` to all elements run together without a separator.
+  void Concatenate(ZString& out) const;
 
   // Stable sorts: ascending without regard to case and accents, or by `compare`. Below
   // 1,600 elements the scratch space is on the stack.

@@ -1,0 +1,353 @@
+// ZBiquadKernelsSimd.h
+//
+// The one body of the SSE2, AVX2 and AVX-512 copies of the section kernels of
+// ZBiquadKernels.h and the cascade kernels of ZFilterCascadeKernels.h, compiled once per
+// instruction set by ZBiquadKernels_sse2.cpp, _avx2.cpp and _avx512.cpp (see ZSimd.h).
+// The SSE2 copies run two samples per step; the AVX copies four per step from the block
+// matrices (the AVX-512 copy is the AVX2 body compiled with its wider instruction set).
+#include "library/kernels/ZBiquadKernels.h"
+#include "library/kernels/ZBiquadStep.h"
+#include "library/kernels/ZFilterCascadeKernels.h"
+
+#include <cstring>
+
+using namespace zbiquad;
+
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+#if defined(ZSIMD_SSE2)
+
+// Two outputs per step, the second straight from the history so that the two do not wait
+// for each other: y[n+1] = b0 x[n+1] + (a1 b0 + b1) x[n] + (a1 a1 + a2) y1 + (a1 b1 + b2) x1
+// + a1 a2 y2 + a1 b2 x2. The feedback terms are added last, off the feed-forward work. A
+// step with an output beyond the limit is redone one sample at a time.
+ZSIMD_INLINE __m128d Load2(const double* p) { return _mm_loadu_pd(p); }
+// Two floats move as one 8-byte unit (memcpy: the floats need not be 8-byte aligned).
+ZSIMD_INLINE __m128d Load2(const float* p) {
+  double pair;
+  std::memcpy(&pair, p, sizeof pair);
+  return _mm_cvtps_pd(_mm_castpd_ps(_mm_set_sd(pair)));
+}
+ZSIMD_INLINE void Store2(double* p, __m128d v) { _mm_storeu_pd(p, v); }
+ZSIMD_INLINE void Store2(float* p, __m128d v) {
+  const double pair = _mm_cvtsd_f64(_mm_castps_pd(_mm_cvtpd_ps(v)));
+  std::memcpy(p, &pair, sizeof pair);
+}
+
+template <class T>
+ZSIMD_INLINE void SectionPairs(ZBiquadFilter* stage, BiquadState* state, const T* in, T* out, int count) {
+  if (count <= 0) return;
+  const Coefficients c = Coefficients::Of(*stage);
+  // Lane 0 computes y[n], lane 1 y[n+1]; the weights of each lane's terms:
+  // x[n], x[n+1] by b0; x1, x[n] by b1, a1 b0 + b1; x2, x1 by b2, a1 b1 + b2; x2 by a1 b2;
+  // y1 by a1, a1 a1 + a2; y2 by a2, a1 a2.
+  const __m128d w0 = _mm_set1_pd(c.b0), w1 = _mm_set_pd(c.a1 * c.b0 + c.b1, c.b1),
+                w2 = _mm_set_pd(c.a1 * c.b1 + c.b2, c.b2), w3 = _mm_set_pd(c.a1 * c.b2, 0.0),
+                wy1 = _mm_set_pd(c.a1 * c.a1 + c.a2, c.a1), wy2 = _mm_set_pd(c.a1 * c.a2, c.a2);
+  const __m128d limit = _mm_set1_pd(kSectionLimit), sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
+  History h = History::Of(*state);
+  __m128d p = _mm_set_pd(h.x1, h.x2);  // the previous pair of inputs: x2, x1
+  __m128d y = _mm_set_pd(h.y1, h.y2);
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const __m128d x = Load2(in + i);
+    const __m128d f = _mm_add_pd(_mm_add_pd(_mm_mul_pd(w0, x), _mm_mul_pd(w1, _mm_shuffle_pd(p, x, 1))),
+                                 _mm_add_pd(_mm_mul_pd(w2, p), _mm_mul_pd(w3, _mm_unpacklo_pd(zero, p))));
+    __m128d next = _mm_add_pd(f, _mm_add_pd(_mm_mul_pd(wy1, _mm_unpackhi_pd(y, y)), _mm_mul_pd(wy2, _mm_unpacklo_pd(y, y))));
+    if (_mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(sign, next), limit)) != 3) [[unlikely]] {
+      // The first output needs the limit: the second must follow from the limited one.
+      alignas(16) double xs[2], ys[2];
+      _mm_store_pd(xs, x);
+      History s{_mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), _mm_cvtsd_f64(_mm_unpackhi_pd(p, p)), _mm_cvtsd_f64(y),
+                _mm_cvtsd_f64(p)};
+      ys[0] = c.Step(s, xs[0]);
+      ys[1] = c.Step(s, xs[1]);
+      next = _mm_load_pd(ys);
+    }
+    Store2(out + i, next);
+    p = x;
+    y = next;
+  }
+  if (i > 0) {
+    h = History{_mm_cvtsd_f64(_mm_unpackhi_pd(y, y)), _mm_cvtsd_f64(_mm_unpackhi_pd(p, p)), _mm_cvtsd_f64(y),
+                _mm_cvtsd_f64(p)};
+  }
+  if (i < count) out[i] = T(c.Step(h, double(in[i])));
+  h.Store(*state);
+}
+
+#else
+
+ZSIMD_INLINE __m256d Broadcast0(__m256d v) { return _mm256_permute4x64_pd(v, 0x00); }
+ZSIMD_INLINE __m256d Broadcast1(__m256d v) { return _mm256_permute4x64_pd(v, 0x55); }
+ZSIMD_INLINE __m256d Broadcast2(__m256d v) { return _mm256_permute4x64_pd(v, 0xAA); }
+ZSIMD_INLINE __m256d Broadcast3(__m256d v) { return _mm256_permute4x64_pd(v, 0xFF); }
+ZSIMD_INLINE double Lane(__m256d v, int k) {
+  alignas(32) double a[4];
+  _mm256_store_pd(a, v);
+  return a[k];
+}
+// All four lanes within +-limit (false for NaN).
+ZSIMD_INLINE bool InsideLimit4(__m256d y) {
+  const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), y);
+  return _mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(kSectionLimit), _CMP_LE_OQ)) == 0xF;
+}
+
+ZSIMD_INLINE __m256d Load4(const double* p) { return _mm256_loadu_pd(p); }
+ZSIMD_INLINE __m256d Load4(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+ZSIMD_INLINE void Store4(double* p, __m256d v) { _mm256_storeu_pd(p, v); }
+ZSIMD_INLINE void Store4(float* p, __m256d v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+
+// Four outputs per step from the stage's block matrix: the feed-forward sums u[n..n+3]
+// first, then y = (matrix u part) + y2 column x y2 + y1 column x y1. n is a multiple of 4.
+// A block with an output beyond the limit is redone one sample at a time.
+template <class T>
+ZSIMD_INLINE void SectionBlocks(ZBiquadFilter* stage, History& h, const T* in, T* out, int n) {
+  if (std::atomic_ref<uint8_t>(stage->Changed).load(std::memory_order_acquire) != 0 ||
+      std::atomic_ref<double*>(stage->BlockMatrices).load(std::memory_order_acquire) == nullptr)
+    BuildBiquadBlockMatrixScalar(stage);
+  const Coefficients c = Coefficients::Of(*stage);
+  const double* m = stage->BlockMatrices;
+  const __m256d my2 = _mm256_load_pd(m), my1 = _mm256_load_pd(m + 4), mu0 = _mm256_load_pd(m + 8),
+                mu1 = _mm256_load_pd(m + 12), mu2 = _mm256_load_pd(m + 16), mu3 = _mm256_load_pd(m + 20);
+  const __m256d b0 = _mm256_set1_pd(c.b0), b1 = _mm256_set1_pd(c.b1), b2 = _mm256_set1_pd(c.b2);
+  __m256d prev = _mm256_set_pd(h.x1, h.x2, 0.0, 0.0);  // lane 3: x[n-1], lane 2: x[n-2]
+  __m256d y = _mm256_set_pd(h.y1, h.y2, 0.0, 0.0);
+  for (int i = 0; i < n; i += 4) {
+    const __m256d x = Load4(in + i);
+    const __m256d xm2 = _mm256_permute2f128_pd(prev, x, 0x21);  // x[n-2] .. x[n+1]
+    const __m256d xm1 = _mm256_shuffle_pd(xm2, x, 5);           // x[n-1] .. x[n+2]
+    const __m256d u = _mm256_fmadd_pd(b2, xm2, _mm256_fmadd_pd(b1, xm1, _mm256_mul_pd(b0, x)));
+    const __m256d fa = _mm256_fmadd_pd(mu1, Broadcast1(u), _mm256_mul_pd(mu0, Broadcast0(u)));
+    const __m256d fb = _mm256_fmadd_pd(mu3, Broadcast3(u), _mm256_mul_pd(mu2, Broadcast2(u)));
+    __m256d next = _mm256_fmadd_pd(my1, Broadcast3(y), _mm256_fmadd_pd(my2, Broadcast2(y), _mm256_add_pd(fa, fb)));
+    if (!InsideLimit4(next)) [[unlikely]] {
+      alignas(32) double xs[4], ys[4];
+      _mm256_store_pd(xs, x);
+      History s{Lane(y, 3), Lane(prev, 3), Lane(y, 2), Lane(prev, 2)};
+      for (int k = 0; k < 4; ++k) ys[k] = c.Step(s, xs[k]);
+      next = _mm256_load_pd(ys);
+    }
+    Store4(out + i, next);
+    prev = x;
+    y = next;
+  }
+  if (n > 0) h = History{Lane(y, 3), Lane(prev, 3), Lane(y, 2), Lane(prev, 2)};
+}
+
+#endif
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
+
+using namespace ZSIMD_NAMESPACE;
+
+// The copy's own entry points, also called directly by its cascade.
+void ZSIMD_COPY(BiquadFloat)(ZBiquadFilter* stage, BiquadState* state, const float* in, float* out, int count) {
+#if defined(ZSIMD_SSE2)
+  SectionPairs(stage, state, in, out, count);
+#else
+  if (count <= 0) return;
+  History h = History::Of(*state);
+  int i = 0;
+  if (count >= 8) {
+    i = count & ~3;
+    SectionBlocks(stage, h, in, out, i);
+  }
+  const Coefficients c = Coefficients::Of(*stage);
+  for (; i < count; ++i) out[i] = float(c.Step(h, double(in[i])));
+  h.Store(*state);
+#endif
+}
+
+void ZSIMD_COPY(BiquadDouble)(ZBiquadFilter* stage, BiquadState* state, const double* in, double* out, int count) {
+#if defined(ZSIMD_SSE2)
+  SectionPairs(stage, state, in, out, count);
+#else
+  if (count <= 0) return;
+  History h = History::Of(*state);
+  const int blocks = count & ~3;
+  SectionBlocks(stage, h, in, out, blocks);
+  const Coefficients c = Coefficients::Of(*stage);
+  for (int i = blocks; i < count; ++i) out[i] = c.Step(h, in[i]);
+  h.Store(*state);
+#endif
+}
+
+void ZSIMD_COPY(BiquadPairDouble)(ZFilterPairState* pair, double* history8, double* signal, int count) {
+  if (count <= 0) return;
+  const PairCoefficients c = PairCoefficients::Of(*pair);
+  PairHistory h = PairHistory::Of(history8);
+  int i = 0;
+#if !defined(ZSIMD_SSE2)
+  if (std::atomic_ref<uint8_t>(pair->Stale).load(std::memory_order_acquire) != 0) {
+    pair->Lock.Lock();
+    if (std::atomic_ref<uint8_t>(pair->Stale).load(std::memory_order_relaxed) != 0)
+      BuildBiquadPairBlockMatrixScalar(pair);
+    pair->Lock.Unlock();
+  }
+  const double* m = pair->Matrix;
+  __m256d col[12];
+  for (int k = 0; k < 12; ++k) col[k] = _mm256_load_pd(m + 4 * k);
+  // Broadcasts of x[n-1] .. x[n-4] and the last outputs (lane 3: y[n-1]).
+  __m256d p1 = _mm256_set1_pd(h.x[0]), p2 = _mm256_set1_pd(h.x[1]), p3 = _mm256_set1_pd(h.x[2]),
+          p4 = _mm256_set1_pd(h.x[3]);
+  __m256d y = _mm256_set_pd(h.y[0], h.y[1], h.y[2], h.y[3]);
+  const int blocks = count & ~3;
+  for (; i < blocks; i += 4) {
+    const __m256d x = _mm256_loadu_pd(signal + i);
+    const __m256d x0 = Broadcast0(x), x1 = Broadcast1(x), x2 = Broadcast2(x), x3 = Broadcast3(x);
+    const __m256d fa = _mm256_fmadd_pd(col[5], x1, _mm256_mul_pd(col[4], x0));
+    const __m256d fb = _mm256_fmadd_pd(col[7], x3, _mm256_mul_pd(col[6], x2));
+    const __m256d fc = _mm256_fmadd_pd(col[1], p2, _mm256_mul_pd(col[0], p1));
+    const __m256d fd = _mm256_fmadd_pd(col[3], p4, _mm256_mul_pd(col[2], p3));
+    const __m256d f = _mm256_add_pd(_mm256_add_pd(fa, fb), _mm256_add_pd(fc, fd));
+    const __m256d ta = _mm256_fmadd_pd(col[8], Broadcast3(y), _mm256_fmadd_pd(col[9], Broadcast2(y), f));
+    const __m256d tb = _mm256_fmadd_pd(col[11], Broadcast0(y), _mm256_mul_pd(col[10], Broadcast1(y)));
+    __m256d next = _mm256_add_pd(ta, tb);
+    if (!InsideLimit4(next)) [[unlikely]] {
+      alignas(32) double xs[4], ys[4];
+      _mm256_store_pd(xs, x);
+      PairHistory s{{_mm256_cvtsd_f64(p1), _mm256_cvtsd_f64(p2), _mm256_cvtsd_f64(p3), _mm256_cvtsd_f64(p4)},
+                    {Lane(y, 3), Lane(y, 2), Lane(y, 1), Lane(y, 0)}};
+      for (int k = 0; k < 4; ++k) ys[k] = c.Step(s, xs[k]);
+      next = _mm256_load_pd(ys);
+    }
+    _mm256_storeu_pd(signal + i, next);
+    p1 = x3, p2 = x2, p3 = x1, p4 = x0;
+    y = next;
+  }
+  if (blocks > 0) {
+    h = PairHistory{{_mm256_cvtsd_f64(p1), _mm256_cvtsd_f64(p2), _mm256_cvtsd_f64(p3), _mm256_cvtsd_f64(p4)},
+                    {Lane(y, 3), Lane(y, 2), Lane(y, 1), Lane(y, 0)}};
+  }
+#endif
+  for (; i < count; ++i) signal[i] = c.Step(h, signal[i]);
+  h.Store(history8);
+}
+
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+constexpr int kChunk = 256;
+
+// One unit of the per-sample path: a lone stage or a pair, its coefficients and history
+// in registers for the length of the call.
+struct Unit {
+  bool pair;
+  Coefficients c;
+  History h;
+  PairCoefficients pc;
+  PairHistory ph;
+  double Step(double x) { return pair ? pc.Step(ph, x) : c.Step(h, x); }
+};
+
+// Up to four stages side by side, sample by sample, the intermediate values in double.
+template <class StageAt, class HistoryAt>
+void SampleGroup(StageAt stage, HistoryAt history, int first, int stages, bool pairs, const float* in, float* out,
+                 int count) {
+  Unit units[4];
+  int unitCount = 0;
+  for (int s = first; s < first + stages;) {
+    Unit& u = units[unitCount++];
+    u.pair = pairs && s + 1 < first + stages;
+    if (u.pair) {
+      ZBiquadFilter& a = stage(s);
+      BiquadState& ha = history(s);
+      BiquadState& hb = history(s + 1);
+      u.pc = PairCoefficients::Of(*a.GetBlockMatrices(&stage(s + 1), &ha, &hb));
+      u.ph = PairHistory{{ha.x1, ha.x2, hb.x1, hb.x2}, {ha.y1, ha.y2, hb.y1, hb.y2}};
+      s += 2;
+    } else {
+      u.c = Coefficients::Of(stage(s));
+      u.h = History::Of(history(s));
+      s += 1;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    double v = double(in[i]);
+    for (int k = 0; k < unitCount; ++k) v = units[k].Step(v);
+    out[i] = float(v);
+  }
+  for (int s = first, k = 0; k < unitCount; ++k) {
+    const Unit& u = units[k];
+    if (u.pair) {
+      BiquadState& ha = history(s);
+      BiquadState& hb = history(s + 1);
+      ha.x1 = u.ph.x[0], ha.x2 = u.ph.x[1], hb.x1 = u.ph.x[2], hb.x2 = u.ph.x[3];
+      ha.y1 = u.ph.y[0], ha.y2 = u.ph.y[1], hb.y1 = u.ph.y[2], hb.y2 = u.ph.y[3];
+      s += 2;
+    } else {
+      u.h.Store(history(s));
+      s += 1;
+    }
+  }
+}
+
+template <class StageAt, class HistoryAt>
+void CascadeSamples(StageAt stage, HistoryAt history, int stageCount, const float* in, float* out, int count,
+                    bool pairs) {
+  if (count <= 0 || stageCount <= 0) return;
+  if (stageCount == 1) {
+    ZSIMD_COPY(BiquadFloat)(&stage(0), &history(0), in, out, count);
+    return;
+  }
+  for (int s = 0; s < stageCount; s += 4) {
+    const int n = stageCount - s < 4 ? stageCount - s : 4;
+    SampleGroup(stage, history, s, n, pairs, s == 0 ? in : out, out, count);
+  }
+}
+
+template <class StageAt, class HistoryAt>
+void Cascade(StageAt stage, HistoryAt history, int stageCount, const float* in, float* out, int count,
+             bool allowPairs) {
+  if (count <= 0) return;
+  if (stageCount <= 0) {
+    if (in != out) std::memmove(out, in, size_t(count) * sizeof(float));
+    return;
+  }
+  const bool pairs = allowPairs && stage(0).PairedProcessing != 0;
+  int done = 0;
+  if (count >= 8) {
+    const int m = count & ~3;
+    alignas(32) double chunk[kChunk];
+    for (; done < m;) {
+      const int n = m - done < kChunk ? m - done : kChunk;
+      for (int i = 0; i < n; ++i) chunk[i] = double(in[done + i]);
+      int s = 0;
+      if (pairs) {
+        for (; s + 1 < stageCount; s += 2) {
+          BiquadState& ha = history(s);
+          BiquadState& hb = history(s + 1);
+          ZFilterPairState* pair = stage(s).GetBlockMatrices(&stage(s + 1), &ha, &hb);
+          double h8[8] = {ha.x1, ha.x2, hb.x1, hb.x2, ha.y1, ha.y2, hb.y1, hb.y2};
+          ZSIMD_COPY(BiquadPairDouble)(pair, h8, chunk, n);
+          ha.x1 = h8[0], ha.x2 = h8[1], hb.x1 = h8[2], hb.x2 = h8[3];
+          ha.y1 = h8[4], ha.y2 = h8[5], hb.y1 = h8[6], hb.y2 = h8[7];
+        }
+      }
+      for (; s < stageCount; ++s) ZSIMD_COPY(BiquadDouble)(&stage(s), &history(s), chunk, chunk, n);
+      for (int i = 0; i < n; ++i) out[done + i] = float(chunk[i]);
+      done += n;
+    }
+  }
+  if (done < count) CascadeSamples(stage, history, stageCount, in + done, out + done, count - done, pairs);
+}
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
+
+int ZSIMD_COPY(ProcessFilterCascade)(ZBiquadFilter* stages, BiquadState* histories, int stageCount, const float* in,
+                                     float* out, int count, bool allowPairs) {
+  Cascade([stages](int s) -> ZBiquadFilter& { return stages[s]; },
+          [histories](int s) -> BiquadState& { return histories[s]; }, stageCount, in, out, count, allowPairs);
+  return 0;
+}
+
+int ZSIMD_COPY(ProcessFilterCascadeIndirect)(ZBiquadFilter** stages, BiquadState** histories, int stageCount,
+                                             const float* in, float* out, int count, bool allowPairs) {
+  Cascade([stages](int s) -> ZBiquadFilter& { return *stages[s]; },
+          [histories](int s) -> BiquadState& { return *histories[s]; }, stageCount, in, out, count, allowPairs);
+  return 0;
+}

@@ -1,0 +1,475 @@
+#include "library/kernels/ZBiquadKernels.h"
+
+#include "library/dsp/ZBiquadFilter.h"
+#include "library/kernels/ZFilterCascadeKernels.h"
+#include "library/kernels/testing/ZKernelCopyTester.h"
+#include "library/platform/ZDenormalGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr double kLimit = 100000.0;
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// A stage with poles of radius 0.3 to 0.95 and feed-forward weights in -1..1.
+void RandomStable(ZBiquadFilter& f, std::mt19937& random) {
+  std::uniform_real_distribution<double> radius(0.3, 0.95), angle(0.0, 3.14159), weight(-1.0, 1.0);
+  const double r = radius(random), t = angle(random);
+  f.B0 = weight(random);
+  f.B1 = weight(random);
+  f.B2 = weight(random);
+  f.C1 = 2.0 * r * std::cos(t);
+  f.C2 = -r * r;
+  f.Changed = 1;
+}
+
+std::vector<float> Noise(int n, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+  std::vector<float> v(size_t(n > 0 ? n : 0));
+  for (float& x : v) x = d(random);
+  return v;
+}
+
+// The equation as written, one sample at a time in double, limited.
+double Reference(const ZBiquadFilter& f, BiquadState& h, double x) {
+  double y = f.B0 * x + f.C1 * h.y1 + f.B1 * h.x1 + f.C2 * h.y2 + f.B2 * h.x2;
+  y = y < kLimit ? y : kLimit;  // NaN fails the test: +limit
+  y = y > -kLimit ? y : -kLimit;
+  h.y2 = h.y1, h.x2 = h.x1, h.y1 = y, h.x1 = x;
+  return y;
+}
+
+void ExpectRelative(double got, double want, double tolerance, const char* what) {
+  EXPECT_LE(std::fabs(got - want), tolerance * std::max(1.0, std::fabs(want))) << what << ": " << got << " vs " << want;
+}
+
+void ExpectHistory(const BiquadState& got, const BiquadState& want, double tolerance) {
+  ExpectRelative(got.y1, want.y1, tolerance, "y1");
+  ExpectRelative(got.y2, want.y2, tolerance, "y2");
+  EXPECT_EQ(got.x1, want.x1);
+  EXPECT_EQ(got.x2, want.x2);
+}
+
+// Every composition of n into call lengths, as a bit mask of cut points.
+std::vector<int> Split(int n, unsigned cuts) {
+  std::vector<int> parts;
+  int length = 1;
+  for (int i = 1; i < n; ++i, ++length) {
+    if (cuts & (1u << (i - 1))) {
+      parts.push_back(length);
+      length = 0;
+    }
+  }
+  parts.push_back(length);
+  return parts;
+}
+
+TEST(ZBiquadKernelsTest, SectionsEqualTheSequentialEquationForEverySplitAtEveryLevel) {
+  ZDenormalGuard guard;
+  std::mt19937 random(11);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (int trial = 0; trial < 3; ++trial) {
+      ZBiquadFilter f;
+      RandomStable(f, random);
+      for (int n = 1; n <= 13; ++n) {
+        const std::vector<float> x = Noise(n, uint32_t(n * 7 + trial));
+        BiquadState start{0.25, -0.5, 0.125, 0.75};
+        BiquadState want = start;
+        std::vector<double> r(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) r[size_t(i)] = Reference(f, want, x[size_t(i)]);
+        for (unsigned cuts = 0; cuts < (1u << (n - 1)); ++cuts) {
+          BiquadState hf = start, hd = start;
+          std::vector<float> yf(static_cast<size_t>(n));
+          std::vector<double> xd(x.begin(), x.end()), yd(static_cast<size_t>(n));
+          int at = 0;
+          for (const int part : Split(n, cuts)) {
+            BiquadFloat(&f, &hf, x.data() + at, yf.data() + at, part);
+            BiquadDouble(&f, &hd, xd.data() + at, yd.data() + at, part);
+            at += part;
+          }
+          for (int i = 0; i < n; ++i) {
+            ExpectRelative(yd[size_t(i)], r[size_t(i)], 1e-12, "double output");
+            EXPECT_NEAR(yf[size_t(i)], float(r[size_t(i)]), 1e-6 * std::max(1.0, std::fabs(r[size_t(i)])));
+          }
+          ExpectHistory(hf, want, 1e-12);
+          ExpectHistory(hd, want, 1e-12);
+          if (HasFailure()) FAIL() << "level " << level << ", count " << n << ", cuts " << cuts;
+        }
+      }
+    }
+  }
+}
+
+TEST(ZBiquadKernelsTest, LongBlocksInPlaceEqualTheReferenceAtEveryLevel) {
+  // Counts around the block and chunk sizes, in place, with the odd tail.
+  ZDenormalGuard guard;
+  std::mt19937 random(5);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const int n : {8, 12, 13, 255, 256, 257, 1031}) {
+      ZBiquadFilter f;
+      RandomStable(f, random);
+      const std::vector<float> x = Noise(n, uint32_t(n));
+      BiquadState want, got;
+      std::vector<float> y = x;
+      BiquadFloat(&f, &got, y.data(), y.data(), n);
+      for (int i = 0; i < n; ++i) {
+        const double r = Reference(f, want, x[size_t(i)]);
+        ASSERT_NEAR(y[size_t(i)], float(r), 1e-6) << level << " " << n << " " << i;
+      }
+      ExpectHistory(got, want, 1e-9);
+    }
+  }
+}
+
+TEST(ZBiquadKernelsTest, IdentityStagePassesTheInputAndRecordsTheHistory) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    ZBiquadFilter f;
+    f.B0 = 1.0;
+    const std::vector<float> x = Noise(21, 3);
+    std::vector<float> y(21);
+    BiquadState h;
+    BiquadFloat(&f, &h, x.data(), y.data(), 21);
+    EXPECT_EQ(y, x) << level;
+    EXPECT_EQ(h.x1, x[20]);
+    EXPECT_EQ(h.x2, x[19]);
+    EXPECT_EQ(h.y1, x[20]);
+    EXPECT_EQ(h.y2, x[19]);
+  }
+}
+
+TEST(ZBiquadKernelsTest, UnstableStageSettlesAtTheLimitAndNaNInputsRecover) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    ZBiquadFilter grow;
+    grow.B0 = 1.0;
+    grow.C1 = 1.9;
+    grow.C2 = 0.5;
+    std::vector<float> x(300, 1.0f), y(300);
+    BiquadState h;
+    BiquadFloat(&grow, &h, x.data(), y.data(), 300);
+    EXPECT_EQ(y[299], 100000.0f) << level;
+    EXPECT_EQ(h.y1, kLimit);
+    EXPECT_EQ(h.y2, kLimit);
+    std::vector<double> xd(300, -1.0), yd(300);
+    BiquadState hd;
+    BiquadDouble(&grow, &hd, xd.data(), yd.data(), 300);
+    EXPECT_EQ(yd[299], -kLimit);
+    EXPECT_EQ(hd.y1, -kLimit);
+
+    // A decaying stage fed one NaN: it and the two samples after it (while the NaN is in
+    // x1 and x2) give +limit; then the output decays from the limit, never NaN.
+    ZBiquadFilter decay;
+    decay.B0 = 0.5;
+    decay.B1 = 0.25;
+    decay.B2 = 0.125;
+    decay.C1 = 0.5;
+    std::vector<float> in(40, 0.0f), out(40);
+    in[9] = kNaN;
+    BiquadState hn;
+    BiquadFloat(&decay, &hn, in.data(), out.data(), 40);
+    for (int i = 9; i < 12; ++i) EXPECT_EQ(out[size_t(i)], 100000.0f) << level << " " << i;
+    EXPECT_FLOAT_EQ(out[12], 50000.0f);
+    for (int i = 13; i < 40; ++i) EXPECT_LT(out[size_t(i)], out[size_t(i - 1)]);
+    EXPECT_FALSE(std::isnan(hn.y1) || std::isnan(hn.y2));
+
+    // A NaN coefficient: every output at the limit, no NaN in the output history.
+    ZBiquadFilter broken;
+    broken.B0 = 1.0;
+    broken.B1 = std::nan("");
+    const std::vector<float> noise = Noise(37, 2);
+    std::vector<float> held(37);
+    BiquadState hb;
+    BiquadFloat(&broken, &hb, noise.data(), held.data(), 37);
+    for (const float v : held) EXPECT_EQ(v, 100000.0f) << level;
+    EXPECT_EQ(hb.y1, kLimit);
+    EXPECT_EQ(hb.y2, kLimit);
+  }
+}
+
+TEST(ZBiquadKernelsTest, SoftClipCurveMeetsItsLine) {
+  EXPECT_NEAR(SoftClipCurve(2.65), 0.9902065, 5e-8);
+  EXPECT_NEAR(SoftClipCurve(std::nextafter(2.65, 0.0)), 0.9902065, 5e-8);
+  EXPECT_NEAR(SoftClipCurve(1.0), 0.7618539, 5e-8);
+  EXPECT_NEAR(SoftClipCurve(5.0), 1.0293177, 5e-8);
+  EXPECT_EQ(SoftClipCurve(0.0), 0.0);
+}
+
+TEST(ZBiquadKernelsTest, SaturatedSectionClipsOnlyTheFedBackValue) {
+  std::mt19937 random(2);
+  ZBiquadFilter f;
+  RandomStable(f, random);
+  std::vector<float> x = Noise(64, 9);
+  for (float& v : x) v *= 4.0f;
+  std::vector<float> plain(64), saturated(64);
+  BiquadState hp, hs;
+  BiquadFloat(&f, &hp, x.data(), plain.data(), 64);
+  EXPECT_EQ(BiquadFloatSaturated(&f, &hs, x.data(), saturated.data(), 64, 0.0), 64);
+  for (int i = 0; i < 64; ++i) EXPECT_NEAR(saturated[size_t(i)], plain[size_t(i)], 1e-5) << i;
+  ExpectHistory(hs, hp, 1e-9);
+
+  // Amount 1: the output is the limited linear value of the clipped history.
+  ZBiquadFilter hold;
+  hold.B0 = 1.0;
+  hold.C1 = 1.0;
+  BiquadState h;
+  const float in[3] = {3.0f, 0.0f, -10.0f};
+  float out[3];
+  BiquadFloatSaturated(&hold, &h, in, out, 3, 1.0);
+  EXPECT_EQ(out[0], 3.0f);  // not SoftClipCurve(3)
+  EXPECT_FLOAT_EQ(out[1], float(SoftClipCurve(3.0)));
+  EXPECT_FLOAT_EQ(out[2], float(SoftClipCurve(SoftClipCurve(3.0)) - 10.0));
+  EXPECT_DOUBLE_EQ(h.y1, -SoftClipCurve(10.0 - SoftClipCurve(SoftClipCurve(3.0))));
+  EXPECT_EQ(h.x1, -10.0);
+  EXPECT_EQ(BiquadFloatSaturated(&hold, &h, in, out, 0, 1.0), 0);
+}
+
+TEST(ZBiquadKernelsTest, OnePoleFollowsItsRecursion) {
+  const std::vector<float> x = Noise(11, 4);
+  std::vector<float> y(11), r(11);
+  const double last = OnePoleFloat(y.data(), x.data(), 11, 0.3, 0.7, 0.5);
+  const double want = OnePoleFloatScalar(r.data(), x.data(), 11, 0.3, 0.7, 0.5);
+  EXPECT_NEAR(last, want, 1e-14);
+  for (int i = 0; i < 11; ++i) EXPECT_NEAR(y[size_t(i)], r[size_t(i)], 1e-7);
+  EXPECT_EQ(OnePoleFloat(y.data(), x.data(), 0, 0.3, 0.7, 0.5), 0.5);
+  EXPECT_EQ(OnePoleFloat(y.data(), x.data(), -4, 0.3, 0.7, -2.0), -2.0);
+}
+
+// The two stages one after the other, in double.
+void Series(const ZBiquadFilter& a, const ZBiquadFilter& b, std::vector<double>& v) {
+  BiquadState ha, hb;
+  for (double& x : v) x = Reference(b, hb, Reference(a, ha, x));
+}
+
+TEST(ZBiquadKernelsTest, PairEqualsItsStagesInSeriesAtEveryLevel) {
+  std::mt19937 random(8);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (int trial = 0; trial < 4; ++trial) {
+      ZBiquadFilter a, b;
+      RandomStable(a, random);
+      RandomStable(b, random);
+      BiquadState ha{1, 1, 1, 1}, hb{2, 2, 2, 2};
+      ZFilterPairState* pair = a.GetBlockMatrices(&b, &ha, &hb);
+      ASSERT_NE(pair, nullptr);
+      EXPECT_EQ(a.PairState, pair);
+      for (const double v : {ha.y1, ha.x1, ha.y2, ha.x2, hb.y1, hb.x1, hb.y2, hb.x2}) EXPECT_EQ(v, 0.0);
+      for (const int n : {1, 3, 8, 12, 13, 257}) {
+        const std::vector<float> x = Noise(n, uint32_t(n + trial));
+        std::vector<double> want(x.begin(), x.end()), got(x.begin(), x.end()), scalar(x.begin(), x.end());
+        Series(a, b, want);
+        double h8[8] = {}, s8[8] = {};
+        BiquadPairDouble(pair, h8, got.data(), n);
+        BiquadPairDoubleScalar(pair, s8, scalar.data(), n);
+        for (int i = 0; i < n; ++i) {
+          ExpectRelative(got[size_t(i)], want[size_t(i)], 1e-9, "pair vs series");
+          ExpectRelative(got[size_t(i)], scalar[size_t(i)], 1e-9, "block vs sample form");
+        }
+        for (int k = 0; k < 8; ++k) ExpectRelative(h8[k], s8[k], 1e-9, "pair history");
+        if (HasFailure()) FAIL() << "level " << level << ", count " << n;
+      }
+    }
+  }
+}
+
+TEST(ZBiquadKernelsTest, BlockMatricesAreCachedUntilAStageIsRedesigned) {
+  std::mt19937 random(6);
+  ZBiquadFilter a, b;
+  RandomStable(a, random);
+  RandomStable(b, random);
+  BiquadState ha, hb;
+  ZFilterPairState* pair = a.GetBlockMatrices(&b, &ha, &hb);
+  EXPECT_EQ(a.Changed, 0);
+  EXPECT_EQ(b.Changed, 0);
+  ASSERT_NE(a.BlockMatrices, nullptr);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a.BlockMatrices) % 32, 0u);
+  EXPECT_EQ(pair->Stale, 1);
+  const double b0 = pair->B0;
+
+  // Unchanged: the same pointer, nothing touched (histories, flags, coefficients).
+  ha = {1, 2, 3, 4};
+  pair->B0 = 42.0;  // a recombination would overwrite it
+  EXPECT_EQ(a.GetBlockMatrices(&b, &ha, &hb), pair);
+  EXPECT_EQ(ha.y1, 1.0);
+  EXPECT_EQ(pair->B0, 42.0);
+  pair->B0 = b0;
+
+  // Redesigning the second stage rebuilds only its matrix and recombines the pair.
+  a.BlockMatrices[0] = 7.0;  // a rebuild of the first stage's matrix would overwrite it
+  b.C1 = 0.1;
+  b.C2 = -0.2;
+  b.Changed = 1;
+  EXPECT_EQ(a.GetBlockMatrices(&b, &ha, &hb), pair);
+  EXPECT_EQ(a.BlockMatrices[0], 7.0);
+  EXPECT_EQ(b.Changed, 0);
+  EXPECT_DOUBLE_EQ(b.BlockMatrices[4], 0.1);  // y1 column: a1
+  EXPECT_DOUBLE_EQ(pair->A1, a.C1 + 0.1);
+  EXPECT_EQ(ha.y1, 1.0);
+}
+
+TEST(ZBiquadKernelsTest, StageBlockMatrixIsTheFeedbackImpulseResponse) {
+  ZBiquadFilter f;
+  f.C1 = 0.5;
+  f.C2 = -0.25;
+  BuildBiquadBlockMatrix(&f);
+  // h = 1, 0.5, 0, -0.125, -0.0625
+  const double want[24] = {-0.25, -0.125, 0, 0.03125, 0.5, 0, -0.125, -0.0625, 1, 0.5, 0, -0.125,
+                           0,     1,      0.5, 0,     0,   0, 1,      0.5,     0, 0,   0, 1};
+  for (int i = 0; i < 24; ++i) EXPECT_DOUBLE_EQ(f.BlockMatrices[i], want[i]) << i;
+}
+
+TEST(ZBiquadKernelsTest, UnstablePairSettlesAtTheLimit) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    ZBiquadFilter a, b;
+    // One growing stage, one decaying: at a constant the pair's feedback sums to 1.25.
+    a.B0 = b.B0 = 1.0;
+    a.C1 = 1.5;
+    b.C1 = 0.5;
+    ZFilterPairState* pair = a.GetBlockMatrices(&b, nullptr, nullptr);
+    std::vector<double> v(200, 1.0);
+    double h8[8] = {};
+    BiquadPairDouble(pair, h8, v.data(), 200);
+    EXPECT_EQ(v[199], kLimit) << level;
+    EXPECT_EQ(h8[4], kLimit);
+    EXPECT_EQ(h8[7], kLimit);
+  }
+}
+
+// ---- Cascades
+
+struct Chain {
+  explicit Chain(int n, uint32_t seed, bool pairs) : stages(static_cast<size_t>(n)) {
+    std::mt19937 random(seed);
+    for (ZBiquadFilter& f : stages) RandomStable(f, random);
+    if (n > 0) stages[0].PairedProcessing = pairs;
+  }
+  std::vector<ZBiquadFilter> stages;
+};
+
+// The stages one after the other over the whole block, in double.
+std::vector<float> CascadeReference(const ZBiquadFilter* stages, int count, const std::vector<float>& x) {
+  std::vector<double> v(x.begin(), x.end());
+  for (int k = 0; k < count; ++k) {
+    BiquadState h;
+    for (double& s : v) s = Reference(stages[k], h, s);
+  }
+  return std::vector<float>(v.begin(), v.end());
+}
+
+TEST(ZFilterCascadeKernelsTest, AnySplitAndEitherModeGiveTheSeriesOfStages) {
+  ZDenormalGuard guard;
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const int stageCount : {2, 3, 5, 10}) {
+      for (const bool pairs : {false, true}) {
+        Chain c(stageCount, uint32_t(stageCount), pairs);
+        const std::vector<float> x = Noise(600, 1);
+        const std::vector<float> want = CascadeReference(c.stages.data(), int(c.stages.size()), x);
+        for (const int split : {7, 8, 9, 13, 600}) {
+          std::vector<BiquadState> h(static_cast<size_t>(stageCount));
+          std::vector<float> y = x;
+          for (int at = 0; at < 600; at += split) {
+            const int n = std::min(split, 600 - at);
+            ProcessFilterCascade(c.stages.data(), h.data(), stageCount, y.data() + at, y.data() + at, n, true);
+          }
+          for (int i = 0; i < 600; ++i)
+            ASSERT_NEAR(y[size_t(i)], want[size_t(i)], 2e-5 * std::max(1.0f, std::fabs(want[size_t(i)])))
+                << "level " << level << ", stages " << stageCount << ", pairs " << pairs << ", split " << split
+                << ", sample " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(ZFilterCascadeKernelsTest, OneStageIsTheSectionAndIndirectIsContiguous) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    Chain one(1, 4, true);
+    const std::vector<float> x = Noise(5, 2);
+    std::vector<float> a(5), b(5);
+    BiquadState ha{0.1, 0.2, 0.3, 0.4}, hb = ha;
+    ProcessFilterCascade(one.stages.data(), &ha, 1, x.data(), a.data(), 5, true);
+    BiquadFloat(&one.stages[0], &hb, x.data(), b.data(), 5);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(ha.y1, hb.y1);
+
+    for (const bool pairs : {false, true}) {
+      Chain c(5, 9, pairs), d(5, 9, pairs);
+      std::vector<BiquadState> hc(5), hd(5);
+      std::vector<ZBiquadFilter*> sp;
+      std::vector<BiquadState*> hp;
+      for (int s = 0; s < 5; ++s) sp.push_back(&d.stages[size_t(s)]), hp.push_back(&hd[size_t(s)]);
+      const std::vector<float> in = Noise(263, 5);
+      std::vector<float> yc(263), yd(263);
+      for (int at = 0; at < 263; at += 131) {
+        const int n = std::min(131, 263 - at);
+        ProcessFilterCascade(c.stages.data(), hc.data(), 5, in.data() + at, yc.data() + at, n, true);
+        ProcessFilterCascadeIndirect(sp.data(), hp.data(), 5, in.data() + at, yd.data() + at, n, true);
+      }
+      EXPECT_EQ(yc, yd) << level << " " << pairs;
+      for (int s = 0; s < 5; ++s) EXPECT_EQ(hc[size_t(s)].y1, hd[size_t(s)].y1);
+    }
+  }
+}
+
+TEST(ZFilterCascadeKernelsTest, PairModeRunsAnOddLastStageAloneAndZeroesHistoriesOnFirstUse) {
+  Chain c(3, 12, true);
+  std::vector<BiquadState> h(3, BiquadState{5, 5, 5, 5});
+  const std::vector<float> x = Noise(7, 3);
+  std::vector<float> y(7);
+  ProcessFilterCascade(c.stages.data(), h.data(), 3, x.data(), y.data(), 7, true);
+  ASSERT_NE(c.stages[0].PairState, nullptr);
+  EXPECT_EQ(c.stages[1].PairState, nullptr);  // the third stage is no pair's first
+  // The pair started from zero; the lone third stage kept its history.
+  BiquadState first, second, third{5, 5, 5, 5};
+  for (int i = 0; i < 7; ++i) {
+    const double v = Reference(c.stages[1], second, Reference(c.stages[0], first, x[size_t(i)]));
+    EXPECT_NEAR(y[size_t(i)], Reference(c.stages[2], third, v), 1e-5) << i;
+  }
+  EXPECT_NEAR(h[2].y1, third.y1, 1e-9);
+}
+
+TEST(ZFilterCascadeKernelsTest, NoStageCopiesAndNoCountDoesNothing) {
+  const std::vector<float> x = {1, 2, 3};
+  std::vector<float> y(3, 9.0f);
+  ProcessFilterCascade(nullptr, nullptr, 0, x.data(), y.data(), 3, true);
+  EXPECT_EQ(y, x);
+  ProcessFilterCascade(nullptr, nullptr, 0, y.data(), y.data(), 3, true);
+  EXPECT_EQ(y, x);
+  Chain c(2, 1, false);
+  BiquadState h[2] = {{1, 1, 1, 1}, {2, 2, 2, 2}};
+  ProcessFilterCascade(c.stages.data(), h, 2, x.data(), y.data(), 0, true);
+  ProcessFilterCascade(c.stages.data(), h, 2, x.data(), y.data(), -5, true);
+  EXPECT_EQ(h[0].y1, 1.0);
+  EXPECT_EQ(h[1].x2, 2.0);
+  EXPECT_EQ(y, x);
+}
+
+TEST(ZFilterCascadeKernelsTest, PreparedPairsKeepTheHistoriesAndAllocateNothingLater) {
+  Chain c(4, 3, true);
+  PrepareFilterPairs(c.stages.data(), 4);
+  ZFilterPairState* first = c.stages[0].PairState;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(c.stages[2].PairState, nullptr);
+  EXPECT_EQ(first->Stale, 0);
+  std::vector<BiquadState> h(4);
+  const std::vector<float> x = Noise(100, 8);
+  std::vector<float> y(100);
+  ProcessFilterCascade(c.stages.data(), h.data(), 4, x.data(), y.data(), 100, true);
+  EXPECT_EQ(c.stages[0].PairState, first);
+  const std::vector<float> want = CascadeReference(c.stages.data(), int(c.stages.size()), x);
+  for (int i = 0; i < 100; ++i) EXPECT_NEAR(y[size_t(i)], want[size_t(i)], 2e-5) << i;
+}
+
+} // namespace
