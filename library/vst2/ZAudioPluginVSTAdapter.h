@@ -67,6 +67,9 @@ public:
   // New host channel counts, applied at the next resume or sample rate. A missing
   // arrangement keeps that direction's count. False for more channels than the buses hold.
   bool setSpeakerArrangement(vst2::VstSpeakerArrangement* input, vst2::VstSpeakerArrangement* output) override;
+  // The current counts as the adapter's own records; false unless the plug-in has one
+  // input and one output bus (a host reads further buses from the pins).
+  bool getSpeakerArrangement(vst2::VstSpeakerArrangement** input, vst2::VstSpeakerArrangement** output) override;
   bool getInputProperties(vst2::int32 index, vst2::VstPinProperties* properties) override;
   bool getOutputProperties(vst2::int32 index, vst2::VstPinProperties* properties) override;
 
@@ -129,6 +132,8 @@ private:
   ZCriticalSection incomingLock_;
   std::vector<vst2::VstMidiEvent> incoming_;
   std::vector<vst2::VstMidiEvent> delivering_;
+  vst2::VstSpeakerArrangement inputArrangement_{};
+  vst2::VstSpeakerArrangement outputArrangement_{};
   int32_t inputChannelCount_ = 0;
   int32_t outputChannelCount_ = 0;
   bool fullLayout_ = true;

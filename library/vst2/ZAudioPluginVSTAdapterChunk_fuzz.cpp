@@ -2,7 +2,6 @@
 // leak, and a chunk that is refused leaves the saved state exactly as it was.
 #include "library/platform/ZReportSink.h"
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
-#include "product/ZInterimPlugin.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +21,9 @@ ZAudioPluginVSTAdapter* Adapter() {
   static ZAudioPluginVSTAdapter* adapter = [] {
     static Silent silent;
     ZReportSink::Install(&silent);
-    auto* a = new ZAudioPluginVSTAdapter(&NoHost, kSorvelinUniqueId);
-    a->Attach(new ZInterimPlugin, ZString("Sorvelin"), nullptr);
+    // The product as a host gets it.
+    ZAudioPluginVSTAdapter* a = ZAudioPluginVSTAdapter::CreateInstance("Sorvelin", "", kSorvelinUniqueId, &NoHost);
+    if (!a) __builtin_trap();
     return a;
   }();
   return adapter;

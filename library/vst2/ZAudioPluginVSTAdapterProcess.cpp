@@ -254,6 +254,43 @@ bool ZAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* input,
   });
 }
 
+namespace {
+
+constexpr int32_t kSpeakerSlots = int32_t(sizeof(VstSpeakerArrangement::speakers) / sizeof(VstSpeakerProperties));
+
+// `channels` channels (at most kSpeakerSlots): mono and stereo by their types and
+// speakers, others user defined.
+void DescribeArrangement(VstSpeakerArrangement& arrangement, int32_t channels) {
+  std::memset(&arrangement, 0, sizeof(arrangement));
+  arrangement.numChannels = channels;
+  arrangement.type = channels == 1 ? kSpeakerArrMono : channels == 2 ? kSpeakerArrStereo : kSpeakerArrUserDefined;
+  // Speaker types: 0 mono, 1 left, 2 right.
+  if (channels == 1) std::strcpy(arrangement.speakers[0].name, "M");
+  if (channels == 2) {
+    std::strcpy(arrangement.speakers[0].name, "L");
+    arrangement.speakers[0].type = 1;
+    std::strcpy(arrangement.speakers[1].name, "R");
+    arrangement.speakers[1].type = 2;
+  }
+}
+
+} // namespace
+
+bool ZAudioPluginVSTAdapter::getSpeakerArrangement(VstSpeakerArrangement** input, VstSpeakerArrangement** output) {
+  if (!input || !output) return false;
+  return ZVST2Guard("ZAudioPluginVSTAdapter::getSpeakerArrangement", false, [&] {
+    ZAudioPlugin* plugin = GetAudioPlugin();
+    if (!plugin || plugin->GetInputCount() != 1 || plugin->GetOutputCount() != 1) return false;
+    // The record holds no more speakers.
+    if (inputChannelCount_ > kSpeakerSlots || outputChannelCount_ > kSpeakerSlots) return false;
+    DescribeArrangement(inputArrangement_, inputChannelCount_);
+    DescribeArrangement(outputArrangement_, outputChannelCount_);
+    *input = &inputArrangement_;
+    *output = &outputArrangement_;
+    return true;
+  });
+}
+
 bool ZAudioPluginVSTAdapter::GetPinProperties(bool input, int32 index, VstPinProperties* properties) {
   if (!properties) return false;
   return ZVST2Guard(input ? "ZAudioPluginVSTAdapter::getInputProperties" : "ZAudioPluginVSTAdapter::getOutputProperties",

@@ -99,10 +99,12 @@ public:
 
   void SetupParameters() override {
     ZAudioPlugin::SetupParameters();
+    // Own store ids: names that differ only by a digit would share one.
+    const char* const ids[3] = {"LevelA", "LevelB", "LevelC"};
     for (int i = 0; i < 3; ++i) {
       ZString name("Level ");
       name.Append(ZString::Int(i));
-      levels[i].Init(this, name, ZString(), ZString());
+      levels[i].Init(this, name, ZString(ids[i]), ZString());
     }
     levels[3].Init(this, ZString("Feedback Filter Resonance Amount"), ZString("Resonance"), ZString());
   }
@@ -115,7 +117,8 @@ public:
     for (int32_t c = 0; c < 2 && c < GetChannelCount(); ++c) firstInput[c] = inputs ? inputs[c][0] : -1.0f;
     for (int32_t c = 0; c < GetChannelCount(); ++c)
       for (int32_t i = 0; i < count; ++i) outputs[c][i] = inputs ? inputs[c][i] : 0.0f;
-    if (sendNote) {
+    // Once a host block: automation splits a block into several calls.
+    if (sendNote && frames % kBlock == 0) {
       const uint8_t on[4] = {0x91, 60, 100, 0};
       GetHostInterface()->GenerateMIDIEvent(5, on);
     }
@@ -264,6 +267,10 @@ TEST(ZAudioPluginVSTAdapter, PinsAreNamedByBusAndChannel) {
     EXPECT_EQ(std::string(pin.label), outputs[size_t(i)]);
   }
   VstPinProperties pin{};
+  // Several buses: the host reads them from the pins, not from one arrangement.
+  VstSpeakerArrangement* input = nullptr;
+  VstSpeakerArrangement* output = nullptr;
+  EXPECT_EQ(rig.Dispatch(effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), &output), 0);
   EXPECT_EQ(rig.Dispatch(effGetInputProperties, 4, 0, &pin), 0);
   EXPECT_EQ(rig.Dispatch(effGetInputProperties, -1, 0, &pin), 0);
   EXPECT_EQ(rig.Dispatch(effGetOutputProperties, 1 << 30, 0, &pin), 0);
@@ -300,6 +307,22 @@ TEST(ZAudioPluginVSTAdapter, OfflineRenderingIsNeverAllowedToOneHost) {
 
 TEST(ZAudioPluginVSTAdapter, SpeakerArrangementsWithinTheBuses) {
   Rig rig;
+  // The host reads the current arrangements back from the effect's own records.
+  auto current = [&rig](int32& in, int32& out, int32& inType) {
+    VstSpeakerArrangement* input = nullptr;
+    VstSpeakerArrangement* output = nullptr;
+    if (rig.Dispatch(effGetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), &output) != 1) return false;
+    in = input->numChannels;
+    out = output->numChannels;
+    inType = input->type;
+    return true;
+  };
+  int32 in = 0, out = 0, inType = 0;
+  ASSERT_TRUE(current(in, out, inType));
+  EXPECT_EQ(in, 2);
+  EXPECT_EQ(out, 2);
+  EXPECT_EQ(inType, kSpeakerArrStereo);
+  EXPECT_EQ(rig.Dispatch(effGetSpeakerArrangement, 0, 0, nullptr), 0);
   VstSpeakerArrangement three{}, mono{}, stereo{};
   three.numChannels = 3;
   mono.numChannels = 1;
@@ -313,6 +336,10 @@ TEST(ZAudioPluginVSTAdapter, SpeakerArrangementsWithinTheBuses) {
   EXPECT_EQ(rig.adapter->GetInputChannelCount(), 1);
   EXPECT_EQ(rig.adapter->GetOutputChannelCount(), 2);
   EXPECT_FALSE(rig.adapter->IsFullLayout());
+  ASSERT_TRUE(current(in, out, inType));
+  EXPECT_EQ(in, 1);
+  EXPECT_EQ(out, 2);
+  EXPECT_EQ(inType, kSpeakerArrMono);
   EXPECT_EQ(rig.Dispatch(effSetSpeakerArrangement, 0, 0, nullptr), 1);
   EXPECT_EQ(rig.Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&stereo), &stereo), 1);
   EXPECT_TRUE(rig.adapter->IsFullLayout());
@@ -322,18 +349,24 @@ TEST(ZAudioPluginVSTAdapter, SpeakerArrangementsWithinTheBuses) {
 
 // ---- Audio, transport and MIDI -------------------------------------------------------
 
-TEST(ZAudioPluginVSTAdapter, AMonoHostFeedsBothChannelsOfAStereoBus) {
-  Rig rig;
-  VstSpeakerArrangement mono{};
-  mono.numChannels = 1;
-  ASSERT_EQ(rig.Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&mono), &mono), 1);
-  rig.Dispatch(effMainsChanged, 0, 1);
-  rig.inPointers[1] = nullptr;  // a mono host gives one channel
-  rig.outPointers[1] = nullptr;
-  rig.Process();
-  EXPECT_EQ(rig.plugin->firstInput[0], 0.25f);
-  EXPECT_EQ(rig.plugin->firstInput[1], 0.25f);
-  EXPECT_EQ(rig.out[0][kBlock - 1], 0.25f);
+TEST(ZAudioPluginVSTAdapter, AMonoHostFeedsEveryChannelThePluginRuns) {
+  // A plug-in that may run mono follows the host (one channel per bus); one that needs
+  // two channels gets the single host input on both.
+  for (int32_t minChannels : {1, 2}) {
+    auto* probe = new ProbePlugin;
+    probe->SetMinChannelCount(minChannels);
+    Rig rig(probe);
+    VstSpeakerArrangement mono{};
+    mono.numChannels = 1;
+    ASSERT_EQ(rig.Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&mono), &mono), 1);
+    rig.Dispatch(effMainsChanged, 0, 1);
+    rig.inPointers[1] = nullptr;  // a mono host gives one channel
+    rig.outPointers[1] = nullptr;
+    rig.Process();
+    ASSERT_EQ(rig.plugin->GetHostChannelsPerBus(), minChannels);
+    for (int32_t c = 0; c < minChannels; ++c) EXPECT_EQ(rig.plugin->firstInput[c], 0.25f) << minChannels;
+    EXPECT_EQ(rig.out[0][kBlock - 1], 0.25f) << minChannels;
+  }
 }
 
 TEST(ZAudioPluginVSTAdapter, ASideChainWithoutHostChannelsReadsSilence) {
@@ -721,7 +754,8 @@ TEST(ZAudioPluginVSTAdapter, AFailingAttachLeavesNothingBehind) {
 // The library as a host loads it: the three entry names and the dispatch export.
 TEST(ZAudioPluginVSTAdapter, TheLibraryExportsOneEntryUnderThreeNames) {
   const std::string path = std::string(SORVELIN_BUNDLE) + "/Contents/x86_64-linux/Sorvelin.so";
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept loaded: the library's process-wide objects stay owned by its globals.
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   ASSERT_NE(library, nullptr) << dlerror();
   auto entry = reinterpret_cast<VSTPluginMainProc>(dlsym(library, "VSTPluginMain"));
   ASSERT_NE(entry, nullptr);

@@ -46,9 +46,12 @@ expect "$info" '"can_replacing": true' "info"
 expect "$info" '"program_chunks": true' "info"
 expect "$info" '"can_double_replacing": false' "info"
 expect "$info" '"has_editor": false' "info"
-expect "$info" '"vendor": "VeltraneDigital"' "info"
-expect "$info" '"effect": "Sorvelin"' "info"
-expect "$info" '"product": "Sorvelin"' "info"
+expect_re "$info" '"version": 1[,}]' "info"
+expect "$info" '"vendor_string": "VeltraneDigital"' "info"
+expect "$info" '"effect_name": "Sorvelin"' "info"
+expect "$info" '"product_string": "Sorvelin"' "info"
+# One stereo bus each way, read from the effect's arrangements.
+expect "$info" '"default_layout": "[Stereo] -> [Stereo]"' "info"
 expect_re "$info" '"receiveVstMidiEvent": 1[,}]' "info"
 expect_re "$info" '"bypass": -1[,}]' "info"
 # The effect announces exactly the parameters the plug-in shows its hosts.
@@ -66,6 +69,10 @@ awk -v p="$peaks" 'BEGIN {
   if (n < 2) exit 1;
   for (i = 1; i <= n; ++i) if (v[i] - 0.5 > 1e-6 || 0.5 - v[i] > 1e-6) exit 1 }' ||
   fail "process: output peaks $peaks, not the input's 0.5"
+# A mono host on the stereo bus.
+processed=$(json process "$library" --format vst2 --layout mono --sine 440 --length 1 --out "$work/mono.wav")
+expect "$processed" '"layout": "mono"' "process (mono)"
+expect "$processed" '"peak": [0.5]' "process (mono)"
 
 "$plughost" state-roundtrip "$library" --format vst2 --rounds 3 --check-audio >"$work/roundtrip" 2>&1 ||
   fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -v '"mismatches": 0' | head -3)"
