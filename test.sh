@@ -104,6 +104,7 @@ stage_plughost() {
   step run tools/devhost/plughost_checks.sh "$plughost" "$optimised/SorvelinGainTest.vst3"
   step build-bundle cmake --build "$optimised" -j "$jobs" --target sorvelin_bundle
   step run-bundle tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3"
+  step run-bundle-vst2 tools/bundle/plughost_vst2.sh "$plughost" "$optimised/Sorvelin.vst3"
 }
 
 # Each benchmark once, on small inputs: it must run, its timing is not judged here. The
