@@ -82,7 +82,7 @@ function(sorvelin_area name dir)
     endif()
     # In the sanitizer builds the test files are the harness, not the code under test (the
     # libraries they link keep -O1 and the instrumentation): unoptimised, they compile in
-    # about 40 % less time, and the test run is short either way.
+    # about half the time, and the test run stays short.
     if(SORVELIN_SANITIZE)
       target_compile_options(${name}_tests PRIVATE -O0)
     endif()
