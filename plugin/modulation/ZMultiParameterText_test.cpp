@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -335,6 +336,22 @@ TEST(ZValueModeExpression, ToValueExpressions) {
   EXPECT_EQ(direct.GetPlaceholderCount(), 2);
   direct.ClearPlaceholders(true);
   EXPECT_EQ(direct.GetPlaceholderCount(), 0);
+}
+
+TEST(ZMultiParameterTextThreads, ExpressionTextsAndParsingFromTwoThreads) {
+  Fixture f;
+  ZMultiParameter& m = f.M();
+  m.ValueMode = ZMultiParameter::kValueExpression;
+  m.VMExpression = ZString("{x*100;1}%");
+  m.VMExpressionToValue = ZString("x/100");
+  int formatted = 0, parsed = 0;
+  std::thread display([&] {
+    for (int i = 0; i < 2000; ++i) formatted += m.GetValueText(0.5) == ZString("50.0%");
+  });
+  for (int i = 0; i < 2000; ++i) parsed += m.GetValueFromText(ZString("30")) == 0.3;
+  display.join();
+  EXPECT_EQ(formatted, 2000);
+  EXPECT_EQ(parsed, 2000);
 }
 
 } // namespace
