@@ -257,6 +257,20 @@ TEST(ZMultiParameterText, TheValueParameterAndItsValueUseTheTexts) {
   EXPECT_EQ(Utf8Of(m.Value.GetText()), "Mid");
 }
 
+TEST(ZMultiParameterText, ValueTextsChooseTheDedicatedEditor) {
+  using Editor = ZMultiValue::DedicatedEditor;
+  const std::pair<const char*, Editor> cases[] = {
+      {"440 Hz", Editor::kFrequencyControl}, {"12 Hz", Editor::kNone},
+      {"1.5 kHz", Editor::kFrequencyControl}, {"250 ms", Editor::kNoteToFrequencyPanel},
+      {"5 MS", Editor::kNoteToFrequencyPanel}, {"Dark", Editor::kNone}, {"-40 hz", Editor::kNone},
+  };
+  for (const auto& [name, editor] : cases) {
+    Fixture f;
+    ZMultiParameter& m = f.Banks({name}, kByName);
+    EXPECT_EQ(m.Value.Value().GetDedicatedEditor(), editor) << name;
+  }
+}
+
 TEST(ZMultiParameterText, InvertCurveFindsThePosition) {
   ZPointArray line;
   line.SetLine(1.0, 0.0);
