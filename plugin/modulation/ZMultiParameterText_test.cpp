@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -256,6 +257,20 @@ TEST(ZMultiParameterText, TheValueParameterAndItsValueUseTheTexts) {
   EXPECT_EQ(Utf8Of(m.Value.GetText()), "Mid");
 }
 
+TEST(ZMultiParameterText, ValueTextsChooseTheDedicatedEditor) {
+  using Editor = ZMultiValue::DedicatedEditor;
+  const std::pair<const char*, Editor> cases[] = {
+      {"440 Hz", Editor::kFrequencyControl}, {"12 Hz", Editor::kNone},
+      {"1.5 kHz", Editor::kFrequencyControl}, {"250 ms", Editor::kNoteToFrequencyPanel},
+      {"5 MS", Editor::kNoteToFrequencyPanel}, {"Dark", Editor::kNone}, {"-40 hz", Editor::kNone},
+  };
+  for (const auto& [name, editor] : cases) {
+    Fixture f;
+    ZMultiParameter& m = f.Banks({name}, kByName);
+    EXPECT_EQ(m.Value.Value().GetDedicatedEditor(), editor) << name;
+  }
+}
+
 TEST(ZMultiParameterText, InvertCurveFindsThePosition) {
   ZPointArray line;
   line.SetLine(1.0, 0.0);
@@ -335,6 +350,22 @@ TEST(ZValueModeExpression, ToValueExpressions) {
   EXPECT_EQ(direct.GetPlaceholderCount(), 2);
   direct.ClearPlaceholders(true);
   EXPECT_EQ(direct.GetPlaceholderCount(), 0);
+}
+
+TEST(ZMultiParameterTextThreads, ExpressionTextsAndParsingFromTwoThreads) {
+  Fixture f;
+  ZMultiParameter& m = f.M();
+  m.ValueMode = ZMultiParameter::kValueExpression;
+  m.VMExpression = ZString("{x*100;1}%");
+  m.VMExpressionToValue = ZString("x/100");
+  int formatted = 0, parsed = 0;
+  std::thread display([&] {
+    for (int i = 0; i < 2000; ++i) formatted += m.GetValueText(0.5) == ZString("50.0%");
+  });
+  for (int i = 0; i < 2000; ++i) parsed += m.GetValueFromText(ZString("30")) == 0.3;
+  display.join();
+  EXPECT_EQ(formatted, 2000);
+  EXPECT_EQ(parsed, 2000);
 }
 
 } // namespace
