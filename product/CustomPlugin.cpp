@@ -93,6 +93,9 @@ void CustomPlugin::Control::Randomize(bool subtle) { multi_.Randomize(subtle); }
 CustomPlugin::CustomPlugin(const ZCreationContext& context) : ZVexaPlugin(context) {
   ceiling_ = nullptr;
   SetIdentity(ZString("Sorvelin"), ZString());
+  // The engine passes host MIDI on to its modules and the multiparameters' MIDI
+  // assignments: hosts give it an event input.
+  SetMIDIInput(true);
   definition_ = std::make_unique<ProductDefinition>(*this);
   definition_->UpdateSlotSwitches();
   // The loader builds apart: a damaged block throws and leaves the empty definition.

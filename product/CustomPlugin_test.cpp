@@ -100,6 +100,7 @@ TEST(CustomPlugin, TheEmbeddedDefinitionGivesTheProductsCountsAndBuses) {
   EXPECT_EQ(p.GetMultiParameterObjectCount(), 45);
   EXPECT_EQ(p.GetLFOCount(), 1);
   EXPECT_EQ(p.GetControllerCount(), 0);
+  EXPECT_TRUE(p.HasMIDIInput());
   EXPECT_EQ(p.GetInputCount(), 1);
   EXPECT_EQ(p.GetMinChannelCount(), 1);
   EXPECT_EQ(p.GetMaxChannelsPerBus(), 2);
