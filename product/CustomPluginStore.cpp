@@ -3,7 +3,6 @@
 // public multiparameter values ("a" and "b", little-endian doubles).
 #include "product/CustomPlugin.h"
 
-#include "library/core/string/ZFormatter.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -32,13 +31,13 @@ bool PositiveInteger(const ZString& text, int32_t& value) {
   return true;
 }
 
-// Width and height as "{0},{1}" or, failing that, "{0};{1}".
+// Width and height as "{0},{1}" or, failing that, "{0};{1}": two positive integers.
 bool ReadEditorSize(const ZString& text, int32_t& width, int32_t& height) {
-  for (const char* format : {"{0},{1}", "{0};{1}"}) {
-    ZFormatScanner scan{ZString(format), text};
+  for (char16_t separator : {u',', u';'}) {
+    const int32_t at = text.Find(ZString(separator == u',' ? "," : ";"));
+    if (at < 0) continue;
     int32_t w = 0, h = 0;
-    if (scan.GetSlotCount() >= 2 && PositiveInteger(scan.GetCaptured(0), w) &&
-        PositiveInteger(scan.GetCaptured(1), h)) {
+    if (PositiveInteger(text.Mid(0, at), w) && PositiveInteger(text.Mid(at + 1, text.Length() - at - 1), h)) {
       width = w;
       height = h;
       return true;
@@ -48,8 +47,7 @@ bool ReadEditorSize(const ZString& text, int32_t& width, int32_t& height) {
 }
 
 // A text key: written only when not empty (case ignored), missing loads as empty.
-void StoreText(const ZXMLStoreContext& c, const ZString& key, ZString& text) {
-  const ZHashedString hashed(key);
+void StoreText(const ZXMLStoreContext& c, const ZHashedString& hashed, ZString& text) {
   if (c.IsSaving()) {
     if (!text.IsEmpty()) c.node->SetAttribute(hashed, ZVariant::FromString(text));
     else c.node->RemoveAttribute(hashed);
@@ -87,10 +85,10 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
 
   if (resizable_) {
     if (c.IsSaving()) {
-      node.SetAttribute("EditorSize2", ZVariant::FromString(Format("{0},{1}")
-                                                                 .ArgInt64(editorWidth_)
-                                                                 .ArgInt64(editorHeight_)
-                                                                 .GetResult()));
+      ZString size = ZString::Int(editorWidth_);
+      size.Append(ZString(","));
+      size.Append(ZString::Int(editorHeight_));
+      node.SetAttribute("EditorSize2", ZVariant::FromString(size));
     } else if (node.HasAttribute("EditorSize2")) {
       ZString text;
       node.GetCachedAttribute().GetString(text);
@@ -100,19 +98,19 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
   }
 
   const bool folders = RootInt("presetfolders", 1) != 0;
+  static const char* const kSuffixes[4] = {"PresetFolderA", "PresetFolderB", "PresetNameA", "PresetNameB"};
   for (int32_t i = 0; i < definition.presetIds.Count(); ++i) {
-    const ZString prefix = i == 0 ? ZString() : definition.presetIds[i];
-    auto key = [&](const char* suffix) {
-      ZString k(prefix);
-      k.Append(ZString(suffix));
-      return k;
-    };
-    if (folders) {
-      StoreText(c, key("PresetFolderA"), definition.folders[0][i]);
-      StoreText(c, key("PresetFolderB"), definition.folders[1][i]);
+    ZString* texts[4] = {&definition.folders[0][i], &definition.folders[1][i], &definition.names[0][i],
+                         &definition.names[1][i]};
+    for (int32_t k = folders ? 0 : 2; k < 4; ++k) {
+      if (i == 0) {
+        StoreText(c, ZHashedString(kSuffixes[k]), *texts[k]);
+        continue;
+      }
+      ZString key(definition.presetIds[i]);
+      key.Append(ZString(kSuffixes[k]));
+      StoreText(c, ZHashedString(key), *texts[k]);
     }
-    StoreText(c, key("PresetNameA"), definition.names[0][i]);
-    StoreText(c, key("PresetNameB"), definition.names[1][i]);
   }
 
   StoreSubObjects(c, definition.storeList);
