@@ -250,6 +250,13 @@ TEST(CustomPlugin, LatencyReportingFollowsTheDefinitionWhenGiven) {
   }
 }
 
+TEST(CustomPlugin, TheCeilingParameterIsFoundByName) {
+  const std::vector<uint8_t> bytes = EditedDefinition([](ZXMLNode& r) { SetText(r, "CeilingParam", "Bypass"); });
+  ZProductDocuments::Replace replaced(ZProductDocuments::kDefinition, bytes.data(), int32_t(bytes.size()));
+  Attached a;
+  EXPECT_EQ(a.plugin->GetCeilingParameter(), &a.plugin->Bypass());
+}
+
 TEST(CustomPlugin, AFixedSizeEditorStoresNoSize) {
   const std::vector<uint8_t> bytes = EditedDefinition([](ZXMLNode& r) { SetText(r, "resizable", "0"); });
   ZProductDocuments::Replace replaced(ZProductDocuments::kDefinition, bytes.data(), int32_t(bytes.size()));
