@@ -6,8 +6,8 @@
 #include "plugin/analysis/ZTriedLock.h"
 
 #include "library/core/containers/ZTempBuffer.h"
-
-#include <emmintrin.h>
+#include "library/kernels/ZFilterPairChain.h"
+#include "library/kernels/ZVectorSpectrumLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,63 +15,33 @@
 
 namespace {
 
-// out[k] = |packed pair k| x scale for `pairs` pairs (re, im).
-void Magnitudes(const float* packed, float* out, int32_t pairs, float scale) {
-  int32_t k = 0;
-  const __m128 factor = _mm_set1_ps(scale);
-  for (; k + 4 <= pairs; k += 4) {
-    const __m128 a = _mm_loadu_ps(packed + 2 * k);
-    const __m128 b = _mm_loadu_ps(packed + 2 * k + 4);
-    const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128 m = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
-    _mm_storeu_ps(out + k, _mm_mul_ps(m, factor));
+// The four sections of a decimator (set up as two pairs) over a block: the pairs side by
+// side through BiquadTwoPairsDouble, the histories in the cascade kernel's pair layout,
+// so both ways of running them share the states.
+void Decimate(ZBiquadFilter* stages, BiquadState* states, int32_t stageCount, const float* in, float* out,
+              int32_t count) {
+  if (stageCount != 4 || !stages[0].PairedProcessing) {
+    ProcessFilterCascade(stages, states, stageCount, in, out, count, true);
+    return;
   }
-  for (; k < pairs; ++k) {
-    const float re = packed[2 * k], im = packed[2 * k + 1];
-    out[k] = std::sqrt(re * re + im * im) * scale;
+  ZFilterPairState* first = stages[0].GetBlockMatrices(&stages[1], &states[0], &states[1]);
+  ZFilterPairState* second = stages[2].GetBlockMatrices(&stages[3], &states[2], &states[3]);
+  BiquadState &s0 = states[0], &s1 = states[1], &s2 = states[2], &s3 = states[3];
+  double h1[8] = {s0.x1, s0.x2, s1.x1, s1.x2, s0.y1, s0.y2, s1.y1, s1.y2};
+  double h2[8] = {s2.x1, s2.x2, s3.x1, s3.x2, s2.y1, s2.y2, s3.y1, s3.y2};
+  constexpr int32_t kChunk = 256;
+  alignas(32) double chunk[kChunk];
+  for (int32_t done = 0; done < count;) {
+    const int32_t n = std::min(kChunk, count - done);
+    for (int32_t i = 0; i < n; ++i) chunk[i] = double(in[done + i]);
+    BiquadTwoPairsDouble(first, h1, second, h2, chunk, n);
+    for (int32_t i = 0; i < n; ++i) out[done + i] = float(chunk[i]);
+    done += n;
   }
-}
-
-// x = ln(max(x, floor)) with a NaN taken as the floor; within a few units in the last
-// place of the exact logarithm for positive normal input. `floor` must be a positive
-// normal number.
-void LogFloored(float* x, int32_t n, float floor) {
-  const __m128 lowest = _mm_set1_ps(floor);
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 half = _mm_set1_ps(0.5f);
-  const __m128 sqrtHalf = _mm_set1_ps(0.707106781186547524f);
-  const __m128i mantissaMask = _mm_set1_epi32(0x007FFFFF);
-  const __m128i halfBits = _mm_set1_epi32(0x3F000000);
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    __m128 v = _mm_max_ps(_mm_loadu_ps(x + i), lowest);  // NaN -> floor
-    const __m128i bits = _mm_castps_si128(v);
-    // v = m x 2^e with m in [0.5, 1).
-    __m128 e = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(126)));
-    v = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, mantissaMask), halfBits));
-    // Below sqrt(1/2): use 2m - 1 and e - 1, so the polynomial's argument stays small.
-    const __m128 low = _mm_cmplt_ps(v, sqrtHalf);
-    e = _mm_sub_ps(e, _mm_and_ps(one, low));
-    v = _mm_add_ps(_mm_sub_ps(v, one), _mm_and_ps(v, low));
-    const __m128 z = _mm_mul_ps(v, v);
-    __m128 y = _mm_set1_ps(7.0376836292e-2f);
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(-1.1514610310e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(1.1676998740e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(-1.2420140846e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(1.4249322787e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(-1.6668057665e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(2.0000714765e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(-2.4999993993e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(3.3333331174e-1f));
-    y = _mm_mul_ps(_mm_mul_ps(y, v), z);
-    y = _mm_add_ps(y, _mm_mul_ps(e, _mm_set1_ps(-2.12194440e-4f)));
-    y = _mm_sub_ps(y, _mm_mul_ps(z, half));
-    v = _mm_add_ps(v, y);
-    v = _mm_add_ps(v, _mm_mul_ps(e, _mm_set1_ps(0.693359375f)));
-    _mm_storeu_ps(x + i, v);
-  }
-  for (; i < n; ++i) x[i] = std::log(x[i] > floor ? x[i] : floor);
+  s0.x1 = h1[0], s0.x2 = h1[1], s1.x1 = h1[2], s1.x2 = h1[3], s0.y1 = h1[4], s0.y2 = h1[5], s1.y1 = h1[6];
+  s1.y2 = h1[7];
+  s2.x1 = h2[0], s2.x2 = h2[1], s3.x1 = h2[2], s3.x2 = h2[3], s2.y1 = h2[4], s2.y2 = h2[5], s3.y1 = h2[6];
+  s3.y2 = h2[7];
 }
 
 // Lowers every bin that is not a strict local peak above the threshold by the factor
@@ -162,7 +132,7 @@ void ZSpectrumAnalyzer::FeedTrace(ZSpectrumTrace& trace, const float* samples, i
   float* scratch = DecimationScratch.Items();
   while (count > 0) {
     const int32_t take = std::min(count, chunkMax);
-    ProcessFilterCascade(AntiAlias, trace.AntiAliasStates, AntiAliasCount, samples, scratch, take, true);
+    Decimate(AntiAlias, trace.AntiAliasStates, AntiAliasCount, samples, scratch, take);
     const int32_t kept = take / d;
     for (int32_t j = 1; j < kept; ++j) scratch[j] = scratch[j * d];
     Append(trace, scratch, kept);
@@ -203,8 +173,7 @@ void ZSpectrumAnalyzer::ProcessFrame(ZSpectrumTrace& trace, int32_t s) {
     while (remaining > 0) {
       const int32_t chunk = std::min(remaining, n - next.Fill);
       if (chunk <= 0) break;
-      ProcessFilterCascade(StageDecimator, stage.DecimatorStates, StageDecimatorCount, source, scratch, 2 * chunk,
-                           true);
+      Decimate(StageDecimator, stage.DecimatorStates, StageDecimatorCount, source, scratch, 2 * chunk);
       float* out = next.Frame.Items() + next.Fill;
       for (int32_t j = 0; j < chunk; ++j) out[j] = scratch[2 * j];
       next.Fill += chunk;
@@ -235,7 +204,7 @@ void ZSpectrumAnalyzer::AnalyseFrame(ZSpectrumTrace& trace, float* fft, int32_t 
   if (!fft || bins < 1 || Spectrum.Count() != bins || s < 0 || s >= kStageCount) return;
   fft[1] = 0.0f;  // the Nyquist value shares the DC pair
   float* spectrum = Spectrum.Items();
-  Magnitudes(fft, spectrum, bins, WindowNormalization);
+  PackedMagnitudes(fft, spectrum, bins, WindowNormalization);
   if (PeakDetection > 1e-10) EmphasisePeaks(spectrum, bins, n, PeakDetection, PeakDetectionThreshold);
   if (trace.LogDomain) LogFloored(spectrum, bins, 1e-10f);
   for (ZSpectrumAccumulator* a : trace.Stages[s].Accumulators)

@@ -68,6 +68,10 @@ public:
   // ignored). A text the evaluator refuses leaves the identity. Takes the link lock
   // unless `lockHeld`.
   void CompileExpression(bool lockHeld);
+  // Enters (add) or removes multiparameter `owner` as a dependant of every multiparameter
+  // the compiled expression reads (mpN) and of the multiparameter whose Value is the
+  // target, so those updates reach the owner. Takes the table lock, then the link lock.
+  void RegisterDependencies(int32_t owner, bool add);
 
   // Gives the link its owner and list lock (the lock of Value's text operations).
   void Bind(ZAudioPluginBase* owner, ZLockable* listLock);
@@ -80,6 +84,9 @@ public:
   // this link's Invert, limited to 0..1. False, t untouched, when the expression's lock
   // was busy. No allocation.
   bool Map(double v, const ZTargetParameter& source, double& t);
+  // The range step of Map: v (0..1, after shape and expression) spread over the range of
+  // `source` by its range mode, negated by `invert`, limited to 0..1.
+  static double MapRange(double v, bool invert, const ZTargetParameter& source);
   // Map, then the target's quiet setter and, when that changed it, SetNormalized. A
   // disabled link or one without a valid target does nothing. False only when the
   // expression's lock was busy.
