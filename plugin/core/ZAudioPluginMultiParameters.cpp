@@ -81,14 +81,13 @@ void ZAudioPlugin::StoreMultiParameters(const ZXMLStoreContext& context, int32_t
           m.StoreValueSnapshot(*c.node, preset);
           return;
         }
-        // Without a snapshot (older states) the definition's "Value" stays.
-        const ZHashedString key(ZString::Int(m.GetNumber() + 1));
-        if (!c.node->HasAttribute(key)) return;
         // The snapshot keeps ten digits, the definition the whole value: when they
-        // agree the whole value is applied, so a state loads and saves unchanged.
-        double v = c.node->GetCachedAttribute().GetDouble();
+        // agree, or a state has no snapshot (older states), the definition's value is
+        // applied, so a state loads and saves unchanged.
+        const ZHashedString key(ZString::Int(m.GetNumber() + 1));
         const ZValue& value = m.Value.Value();
         const double exact = value.ValueToNormalized(value.Get());
+        double v = c.node->HasAttribute(key) ? c.node->GetCachedAttribute().GetDouble() : exact;
         if (std::fabs(v - exact) < kSnapshotTolerance) v = exact;
         ZXMLNode snapshot(c.node->GetName());
         ZVariant position;
