@@ -109,7 +109,15 @@ PlainElement Flatten(const ZXMLNode& node) {
 void Write(const PlainElement& element, ZXMLNode& node) {
   for (const auto& [key, value] : element.attributes) node.SetAttribute(key, value);
   if (!element.block.empty()) node.SetValueBuffer(element.block.data(), int32_t(element.block.size()), false);
-  for (const PlainElement& child : element.children) Write(child, *node.GetOrAddSubItem(child.name));
+  // The numbered elements are looked up as a store does; links are new children each.
+  for (const PlainElement& child : element.children) {
+    ZXMLNode* sub = element.name == ZString("MultiParameters") ? node.GetOrAddSubItem(child.name) : nullptr;
+    if (!sub) {
+      sub = ZXMLNode::NewPooled(child.name);
+      node.AppendChild(sub);
+    }
+    Write(child, *sub);
+  }
 }
 
 double Read(const PlainElement& element, ZXMLNode& node) {

@@ -306,3 +306,29 @@ TEST(ZAudioPluginMultiParameters, ADamagedTreeLoadsWithinLimits) {
 }
 
 } // namespace
+
+namespace {
+
+// Element names are matched as a lookup by name matches them: without regard to case, the
+// first of two alike, and only in the form they are written (no leading zeros).
+TEST(ZAudioPluginMultiParameters, NumberedElementsAreFoundByName) {
+  ZXMLNode state(ZString("S"));
+  ZXMLNode& multis = *state.GetOrAddSubItem(ZString("MultiParameters"));
+  const std::pair<const char*, const char*> elements[] = {
+      {"multiparameter1", "lower"}, {"MultiParameter1", "second"}, {"MultiParameter02", "zero"},
+      {"MultiParameters3", "plural"}, {"MultiParameter3", "three"}, {"MultiParameter99", "beyond"}};
+  for (const auto& [name, text] : elements) {
+    ZXMLNode* child = ZXMLNode::NewPooled(ZString(name));
+    child->SetAttribute("Name", ZVariant::FromString(ZString(text)));
+    multis.AppendChild(child);
+  }
+  Macros plugin(4, 2);
+  plugin.Ready();
+  ASSERT_TRUE(plugin.StoreLock(Loading(state)));
+  EXPECT_TRUE(plugin.M(0).Name.IsEmpty());
+  EXPECT_EQ(Utf8Of(plugin.M(1).Name), "lower");
+  EXPECT_TRUE(plugin.M(2).Name.IsEmpty());
+  EXPECT_EQ(Utf8Of(plugin.M(3).Name), "three");
+}
+
+} // namespace
