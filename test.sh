@@ -94,6 +94,7 @@ stage_plughost() {
   step run tools/devhost/plughost_checks.sh "$plughost" build/release/SorvelinGainTest.vst3
   step build-bundle cmake --build build/release -j "$jobs" --target sorvelin_bundle
   step run-bundle tools/bundle/plughost_vst3.sh "$plughost" build/release/Sorvelin.vst3
+  step run-bundle-vst2 tools/bundle/plughost_vst2.sh "$plughost" build/release/Sorvelin.vst3
 }
 
 # Benchmarks of the sanitizer build, once each: they must run, their timing is not judged.

@@ -3,14 +3,8 @@
 ZLFOEnvelope::ZLFOEnvelope() {
   EnvelopeState.Reset();
   ADSRParameters.Envelope = &ADSR;
-  ThresholdOnLine.Label = ZString("On");
-  ThresholdOnLine.SetItemValue(&ThresholdOn.Value());
-  ThresholdOnLine.Setting = 2;
-  ThresholdOnLine.Marker = 1;
-  ThresholdOffLine.Label = ZString("Off");
-  ThresholdOffLine.SetItemValue(&ThresholdOff.Value());
-  ThresholdOffLine.Setting = 2;
-  ThresholdOffLine.Marker = 0xFF;
+  ThresholdOnLine.BindLine("On", &ThresholdOn.Value(), false);
+  ThresholdOffLine.BindLine("Off", &ThresholdOff.Value(), true);
 }
 
 ZLFOEnvelope::~ZLFOEnvelope() = default;
@@ -66,21 +60,11 @@ void ZLFOEnvelope::SetupParameters(const ZLFOHelpTexts& help, bool inputBus) {
                            "note-offs. RMS is used to smooth the input. The longer the window, the longer interval "
                            "it takes and the longer delay it exhibits. If it is too short, unpredictable behaviour "
                            "can be expected."));
-    LFOSetupDefault(BandPassMin, 20.0, "Bandpass min",
-                    ZString("<name>Minimum</name> defines the high-pass filter cut-off frequency. The bandpass is "
-                            "disabled if both frequencies are set to their limits, thus from 20Hz to 20kHz."));
-    BandPassMin.SetShortName(ZString("Min"));
-    LFOSetModulationOption(BandPassMin);
-    LFOSetupDefault(BandPassMax, 20000.0, "Bandpass max",
-                    ZString("<name>Maximum</name> defines the low-pass filter cut-off frequency.The bandpass is "
-                            "disabled if both frequencies are set to their limits, thus from 20Hz to 20kHz."));
-    BandPassMax.SetShortName(ZString("Max"));
-    LFOSetModulationOption(BandPassMax);
-    BandPassMax.Value().SetOrigin(1.0);
-    LFOSetupNumber(BandPassQ, 0.05, 10.0, 0.7071067811865476, "Bandpass Q",
-                   ZString("<name>Q</name> defines the bandwidth for the high-pass and low-pass filters."));
-    BandPassQ.SetShortName(ZString("Q"));
-    LFOSetModulationOption(BandPassQ);
+    LFOSetupBandPass(BandPassMin, BandPassMax, BandPassQ,
+                     "<name>Minimum</name> defines the high-pass filter cut-off frequency. The bandpass is "
+                     "disabled if both frequencies are set to their limits, thus from 20Hz to 20kHz.",
+                     "<name>Maximum</name> defines the low-pass filter cut-off frequency.The bandpass is disabled "
+                     "if both frequencies are set to their limits, thus from 20Hz to 20kHz.");
   }
   Project = false;
   LFOSetupNumber(PhaseShift, 0.0, 1.0, 0.75, "Phase", ZString(ZLFOHelpTexts::kPhase));

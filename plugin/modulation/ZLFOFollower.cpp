@@ -16,14 +16,23 @@ ZBandwidthValue::ZBandwidthValue(const ZValueStorage& storage, double min, doubl
 }
 
 ZLFOFollower::ZLFOFollower() {
-  LevelMinLine.Label = ZString("Level Min");
-  LevelMinLine.SetItemValue(&LevelMin.Value());
-  LevelMinLine.Setting = 2;
-  LevelMinLine.Marker = 1;
-  LevelMaxLine.Label = ZString("Level Max");
-  LevelMaxLine.SetItemValue(&LevelMax.Value());
-  LevelMaxLine.Setting = 2;
-  LevelMaxLine.Marker = 0xFF;
+  LevelMinLine.BindLine("Level Min", &LevelMin.Value(), false);
+  LevelMaxLine.BindLine("Level Max", &LevelMax.Value(), true);
+}
+
+void LFOSetupBandPass(ZParameterFrequencyLowOff& min, ZParameterFrequencyHighOff& max, ZParameterBandwidth& q,
+                      const char* minHelp, const char* maxHelp) {
+  LFOSetupDefault(min, 20.0, "Bandpass min", ZString(minHelp));
+  min.SetShortName(ZString("Min"));
+  LFOSetModulationOption(min);
+  LFOSetupDefault(max, 20000.0, "Bandpass max", ZString(maxHelp));
+  max.SetShortName(ZString("Max"));
+  LFOSetModulationOption(max);
+  max.Value().SetOrigin(1.0);
+  LFOSetupNumber(q, 0.05, 10.0, 0.7071067811865476, "Bandpass Q",
+                 ZString("<name>Q</name> defines the bandwidth for the high-pass and low-pass filters."));
+  q.SetShortName(ZString("Q"));
+  LFOSetModulationOption(q);
 }
 
 ZLFOFollower::~ZLFOFollower() = default;
@@ -68,21 +77,9 @@ void ZLFOFollower::SetupParameters(const ZLFOHelpTexts& help) {
                          "used to drive the level follower. In this mode however each input sample is treated as 0 "
                          "or 1, depending on whether it is below or above the threshold. As a result you can get "
                          "very fast and sharp transitions."));
-  LFOSetupDefault(BandPassMin, 20.0, "Bandpass min",
-                  ZString("<name>Minimum</name> defines the high-pass filter cut-off frequency. The band-pass is "
-                          "disabled if both the minimum and maximum frequencies are set to their limits, thus from "
-                          "20Hz to 20kHz."));
-  BandPassMin.SetShortName(ZString("Min"));
-  LFOSetModulationOption(BandPassMin);
-  LFOSetupDefault(BandPassMax, 20000.0, "Bandpass max",
-                  ZString("<name>Maximum</name> defines the low-pass filter cut-off frequency. The band-pass is "
-                          "disabled if both the minimum and maximum frequencies are set to their limits, thus from "
-                          "20Hz to 20kHz."));
-  BandPassMax.SetShortName(ZString("Max"));
-  LFOSetModulationOption(BandPassMax);
-  BandPassMax.Value().SetOrigin(1.0);
-  LFOSetupNumber(BandPassQ, 0.05, 10.0, 0.7071067811865476, "Bandpass Q",
-                 ZString("<name>Q</name> defines the bandwidth for the high-pass and low-pass filters."));
-  BandPassQ.SetShortName(ZString("Q"));
-  LFOSetModulationOption(BandPassQ);
+  LFOSetupBandPass(BandPassMin, BandPassMax, BandPassQ,
+                   "<name>Minimum</name> defines the high-pass filter cut-off frequency. The band-pass is disabled "
+                   "if both the minimum and maximum frequencies are set to their limits, thus from 20Hz to 20kHz.",
+                   "<name>Maximum</name> defines the low-pass filter cut-off frequency. The band-pass is disabled "
+                   "if both the minimum and maximum frequencies are set to their limits, thus from 20Hz to 20kHz.");
 }

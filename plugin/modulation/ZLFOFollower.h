@@ -40,6 +40,12 @@ public:
   ZParameterBandwidth() : ZValueParameterT<ZBandwidthValue>(0.0, 1.0) {}
 };
 
+// The band-pass trio of the follower and the envelope detector: "Bandpass min" (20 Hz,
+// "Off"), "Bandpass max" (20 kHz, "Off"), "Bandpass Q" (0.05 .. 10, 0.7071), short names
+// "Min", "Max", "Q", modulation option bit 0 set.
+void LFOSetupBandPass(ZParameterFrequencyLowOff& min, ZParameterFrequencyHighOff& max, ZParameterBandwidth& q,
+                      const char* minHelp, const char* maxHelp);
+
 class ZLFOFollower {
 public:
   enum : int32_t { kLogarithmicMode = 2 };

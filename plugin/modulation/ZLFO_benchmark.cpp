@@ -29,9 +29,8 @@ public:
   }
 };
 
-void BM_NoteToEightModulators(benchmark::State& state) {
-  Plugin plugin;
-  ZMIDIProcessor& root = plugin.MIDIProcessor();
+// Note on and off through `root`, once to warm up, then timed with the allocations.
+void RunNotes(benchmark::State& state, ZMIDIProcessor& root) {
   root.ProcessMIDIEvent(0, kNoteOn);
   root.ProcessMIDIEvent(0, kNoteOff);
   ZAllocationCounter allocations;
@@ -41,6 +40,11 @@ void BM_NoteToEightModulators(benchmark::State& state) {
   }
   state.counters["allocations"] = double(allocations.Count());
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_NoteToEightModulators(benchmark::State& state) {
+  Plugin plugin;
+  RunNotes(state, plugin.MIDIProcessor());
 }
 BENCHMARK(BM_NoteToEightModulators);
 
@@ -53,15 +57,7 @@ void BM_NoteToEightBareReceivers(benchmark::State& state) {
     children.push_back(std::make_unique<ZMIDIProcessorBase>());
     root.AddChild(children.back().get());
   }
-  root.ProcessMIDIEvent(0, kNoteOn);
-  root.ProcessMIDIEvent(0, kNoteOff);
-  ZAllocationCounter allocations;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(root.ProcessMIDIEvent(0, kNoteOn));
-    benchmark::DoNotOptimize(root.ProcessMIDIEvent(0, kNoteOff));
-  }
-  state.counters["allocations"] = double(allocations.Count());
-  state.SetItemsProcessed(state.iterations());
+  RunNotes(state, root);
 }
 BENCHMARK(BM_NoteToEightBareReceivers);
 

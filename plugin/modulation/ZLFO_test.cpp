@@ -10,6 +10,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/modulation/testing/ZDestructionWitness.h"
 
 #include "library/io/variant/ZVariant.h"
 #include "library/modulation/ZPointArray.h"
@@ -214,17 +215,6 @@ TEST(ZLFO, RetriggerHookFollowsEnabledAndSuspended) {
   EXPECT_EQ(lfo.LFOPhase, 0.25);
 }
 
-// Logs a name when the parameter it is attached to goes.
-class Witness : public ZPresetObject {
-public:
-  Witness(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
-  ~Witness() override { log_->push_back(name_); }
-
-private:
-  std::vector<std::string>* log_;
-  std::string name_;
-};
-
 class WitnessDetector : public ZLFODetector {
 public:
   explicit WitnessDetector(std::vector<std::string>* log) : log_(log) {}
@@ -250,7 +240,7 @@ void WatchMembers(ZLFO& lfo, std::vector<std::string>& log) {
                  {&lfo.TransientModulation, "Transient modulation"},
                  {&lfo.TempoSync.Length, "TempoSync"},
                  {&lfo.MIDIResetParameter, "MIDI reset parameter"}};
-  for (const auto& m : members) m.parameter->SetAttachment(7, new Witness(&log, m.name), true);
+  for (const auto& m : members) WatchDestruction(*m.parameter, log, m.name);
 }
 
 TEST(ZLFO, DestructionRunsInReverseOrder) {

@@ -28,6 +28,14 @@ public:
 
   ZValue* GetItemValue() const { return value_; }
   void SetItemValue(ZValue* value) { value_ = value; }
+  // A detector graph's threshold line: labelled, bound to `value`, line kind 2, marker 1
+  // for the lower line and 0xFF for the upper one.
+  void BindLine(const char* label, ZValue* value, bool upper) {
+    Label = ZString(label);
+    value_ = value;
+    Setting = 2;
+    Marker = upper ? 0xFF : 1;
+  }
 
   // The label and the drawing settings the owner gives (line kind 1 unless set, and a
   // marker byte: 1 for a lower line, 0xFF for an upper one).

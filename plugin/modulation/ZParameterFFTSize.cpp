@@ -21,16 +21,5 @@ ZString ZParameterFFTSize::NormalizedToText(double n) const {
 }
 
 double ZParameterFFTSize::TextToNormalized(const ZString& text) const {
-  int32_t i = 0;
-  bool negative = false;
-  if (i < text.Length() && text[i] == u'-') {
-    negative = true;
-    ++i;
-  }
-  int64_t n = 0;
-  for (; i < text.Length() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    n = std::min<int64_t>(n * 10 + (text[i] - u'0'), INT32_MAX);
-  }
-  if (negative) n = -n;
-  return Value().ValueToNormalized(ZPowerOfTwoValue::ExponentOf(n));
+  return Value().ValueToNormalized(ZPowerOfTwoValue::ExponentOf(ZPowerOfTwoValue::ParseDigits(text)));
 }

@@ -6,6 +6,7 @@
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZShapeSelector.h"
 #include "plugin/modulation/ZSignalGenerator.h"
+#include "plugin/modulation/testing/ZDestructionWitness.h"
 #include "plugin/parameters/ZParameterGroup.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,7 @@ namespace {
 
 ZString Text(const char* s) { return ZStringOfUtf8(s); }
 
-// Logs a name when the parameter it is attached to (owned) goes.
-class Witness : public ZPresetObject {
-public:
-  Witness(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
-  ~Witness() override { log_->push_back(name_); }
-
-private:
-  std::vector<std::string>* log_;
-  std::string name_;
-};
-
-void Watch(ZParameter& p, std::vector<std::string>& log, const char* name) {
-  p.SetAttachment(7, new Witness(&log, name), true);
-}
+void Watch(ZParameter& p, std::vector<std::string>& log, const char* name) { WatchDestruction(p, log, name); }
 
 class AcmOff : public ::testing::Test {
 protected:

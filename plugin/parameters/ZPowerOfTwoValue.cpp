@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// An optional "-" and the decimal digits after it (saturating); anything after is ignored.
-int64_t ParseDigits(const ZString& text) {
+int64_t ZPowerOfTwoValue::ParseDigits(const ZString& text) {
   int32_t i = 0;
   bool negative = false;
   if (i < text.Length() && text[i] == u'-') {
@@ -17,8 +14,6 @@ int64_t ParseDigits(const ZString& text) {
   for (; i < text.Length() && text[i] >= u'0' && text[i] <= u'9'; ++i) n = std::min<int64_t>(n * 10 + (text[i] - u'0'), INT32_MAX);
   return negative ? -n : n;
 }
-
-} // namespace
 
 int32_t ZPowerOfTwoValue::ExponentOf(int64_t n) {
   if (n < 2) return 0;

@@ -29,6 +29,9 @@ public:
 
   // floor(log2(n)) for n of 2 or more, else 0: halve while above 3, counting.
   static int32_t ExponentOf(int64_t n);
+  // An optional "-" and the decimal digits after it, saturating at the int32 limits;
+  // anything after them is ignored (0 without digits).
+  static int64_t ParseDigits(const ZString& text);
 
 private:
   ZString PowerText(int64_t exponent) const;

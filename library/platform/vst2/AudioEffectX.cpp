@@ -21,6 +21,12 @@ VstIntPtr AudioEffectX::dispatcher(int32 opcode, int32 index, VstIntPtr value, v
                                  static_cast<VstSpeakerArrangement*>(ptr))
                ? 1
                : 0;
+  case effGetSpeakerArrangement: {
+    // The host passes where to write the input arrangement's address in `value`.
+    auto** input = reinterpret_cast<VstSpeakerArrangement**>(value);
+    auto** output = static_cast<VstSpeakerArrangement**>(ptr);
+    return input && output && getSpeakerArrangement(input, output) ? 1 : 0;
+  }
   case effGetEffectName: return ptr && getEffectName(static_cast<char*>(ptr)) ? 1 : 0;
   case effGetVendorString: return ptr && getVendorString(static_cast<char*>(ptr)) ? 1 : 0;
   case effGetProductString: return ptr && getProductString(static_cast<char*>(ptr)) ? 1 : 0;
@@ -48,6 +54,8 @@ bool AudioEffectX::getInputProperties(int32, VstPinProperties*) { return false; 
 bool AudioEffectX::getOutputProperties(int32, VstPinProperties*) { return false; }
 
 bool AudioEffectX::setSpeakerArrangement(VstSpeakerArrangement*, VstSpeakerArrangement*) { return false; }
+
+bool AudioEffectX::getSpeakerArrangement(VstSpeakerArrangement**, VstSpeakerArrangement**) { return false; }
 
 bool AudioEffectX::getEffectName(char*) { return false; }
 

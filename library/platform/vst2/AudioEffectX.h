@@ -17,13 +17,15 @@ public:
 
   VstIntPtr dispatcher(int32 opcode, int32 index, VstIntPtr value, void* ptr, float opt) override;
 
-  // Defaults: 0, true, false, false, false, false, false, false, 0, 0, 0, by the synth
+  // Defaults: 0, true, false, false, false, false, false, false, false, 0, 0, 0, by the synth
   // flag, false, kVstAutomationUnsupported.
   virtual int32 processEvents(VstEvents* events);
   virtual bool canParameterBeAutomated(int32 index);
   virtual bool getInputProperties(int32 index, VstPinProperties* properties);
   virtual bool getOutputProperties(int32 index, VstPinProperties* properties);
   virtual bool setSpeakerArrangement(VstSpeakerArrangement* pluginInput, VstSpeakerArrangement* pluginOutput);
+  // Points both at the effect's own records of its current arrangements.
+  virtual bool getSpeakerArrangement(VstSpeakerArrangement** pluginInput, VstSpeakerArrangement** pluginOutput);
   virtual bool getEffectName(char* name);
   virtual bool getVendorString(char* text);
   virtual bool getProductString(char* text);

@@ -110,6 +110,7 @@ enum AEffectOpcodes : int32 {
   effEditKeyUp = 60,
   effSetEditKnobMode = 61,
   effGetMidiKeyName = 66,
+  effGetSpeakerArrangement = 69,
 };
 
 // Opcodes the plug-in sends to the host callback.

@@ -1,0 +1,132 @@
+// ZAudioPluginVSTAdapter.cpp
+//
+// The effect object: creation through the product factory, construction of the effect
+// record for the host, and destruction. Audio and MIDI are in
+// ZAudioPluginVSTAdapterProcess.cpp, parameters, program, state and names in
+// ZAudioPluginVSTAdapterParameters.cpp.
+#include "library/vst2/ZAudioPluginVSTAdapter.h"
+
+#include "library/core/module/ZWarningMessage.h"
+#include "library/core/string/ZException.h"
+#include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/io/module/ZModule.h"
+#include "library/vst2/ZVST2Guard.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZPluginProcessFlags.h"
+#include "product/ZPluginFactory.h"
+
+#include <cstring>
+
+using namespace vst2;
+
+ZAudioPluginVSTAdapter* ZAudioPluginVSTAdapter::CreateInstance(const char* name, const char* second, int32_t uniqueId,
+                                                               audioMasterCallback host) {
+  ZModule* module = nullptr;
+  ZAudioPlugin* plugin = nullptr;
+  ZAudioPluginVSTAdapter* adapter = nullptr;
+  try {
+    ZString instanceName;
+    instanceName.AssignAnsi(name ? name : "");
+    ZString secondText;
+    secondText.AssignAnsi(second ? second : "");
+    module = ZModuleAcquire(instanceName);
+    ZCreationContext context{module, instanceName, secondText};
+    plugin = CreatePluginInstance(context);
+    adapter = new ZAudioPluginVSTAdapter(host, uniqueId);
+    // From here the adapter owns both, even when attaching fails part-way.
+    ZAudioPlugin* owned = plugin;
+    ZModule* reference = module;
+    plugin = nullptr;
+    module = nullptr;
+    adapter->Attach(owned, instanceName, reference);
+    return adapter;
+  } catch (const ZException& e) {
+    // A half-configured effect would mislead the host: no effect at all.
+    try {
+      ShowWarningMessage(e.GetMessage());
+    } catch (...) {
+    }
+  } catch (...) {
+  }
+  delete adapter;
+  delete plugin;
+  ZModuleDecRef(module);
+  try {
+    ZReportSystemException("VST Plugin main");
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(audioMasterCallback host, int32_t uniqueId)
+    : AudioEffectX(host, 1, 0) {
+  setUniqueID(uniqueId);
+  ReserveMIDILists();
+}
+
+ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() = default;
+
+void ZAudioPluginVSTAdapter::SetHostName(const char* text) {
+  ZString name;
+  name.AssignAnsi(text);
+  SetHostProductText(name);
+  // Renders offline badly: that host never gets offline processing.
+  offlineAllowed_ = CompareTextNoCase(name, ZString("Dream II")) != 0;
+}
+
+void ZAudioPluginVSTAdapter::Attach(ZAudioPlugin* plugin, const ZString& name, ZModule* module) {
+  AttachPlugin(plugin, name, module);
+  if (!plugin) return;
+  {
+    ZScopedLock hold(plugin->TableLock());
+    numParams = plugin->GetHostParameterCount();
+    cEffect.numParams = numParams;
+  }
+  const int32_t hostVersion = getMasterVersion();
+  char product[256];
+  std::memset(product, 0, sizeof(product));
+  callHost(audioMasterGetProductString, 0, 0, product);
+  product[sizeof(product) - 1] = 0;
+  SetHostName(product);
+
+  // Hosts before 2.3 and every host without the multichannel modes get stereo buses.
+  const int32_t inputBuses = plugin->GetInputCount();
+  const int32_t outputBuses = plugin->GetOutputCount();
+  if (hostVersion <= 2299 && inputBuses > 0) plugin->SetMaxChannelsPerBus(2);
+  const ZPluginProcessFlags& flags = ZPluginProcessFlags::Get();
+  if (flags.surround.load() == 0 && flags.ambisonics.load() == 0) plugin->SetMaxChannelsPerBus(2);
+  const int32_t channels = plugin->GetMaxChannelsPerBus();
+
+  auto pinNames = [channels](std::vector<ZString>& pins, int32_t buses, auto busName) {
+    pins.clear();
+    for (int32_t b = 0; b < buses; ++b) {
+      ZString base = busName(b);
+      const int32_t n = base.Length();
+      const bool numbered = n > 0 && base.At(n - 1) >= u'0' && base.At(n - 1) <= u'9';
+      base.Append(ZString(numbered ? " ch " : " "));
+      for (int32_t k = 1; k <= channels; ++k) {
+        ZString pin = base;
+        pin.Append(ZString::Int(k));
+        pins.push_back(pin);
+      }
+    }
+  };
+  pinNames(inputPins_, inputBuses, [plugin](int32_t b) { return plugin->GetInputName(b); });
+  pinNames(outputPins_, outputBuses, [plugin](int32_t b) { return plugin->GetOutputName(b); });
+
+  inputChannelCount_ = channels * inputBuses;
+  outputChannelCount_ = channels * outputBuses;
+  fullLayout_ = true;
+  SetChannelCounts(channels, channels);
+  plugin->SetHostChannelsPerBus(channels);
+  // Very old hosts expect stereo inputs.
+  setNumInputs(hostVersion <= 99 ? (inputChannelCount_ >= 3 ? inputChannelCount_ : 2) : inputChannelCount_);
+  setNumOutputs(outputChannelCount_);
+  canProcessReplacing(true);
+  programsAreChunks(true);
+  isSynth(plugin->HasMIDIInput() && (channels == 0 || inputBuses == 0));
+  ReportLatency(plugin->GetReportedLatency());
+  suspend();
+  DetectHost();
+}

@@ -1,0 +1,341 @@
+// ZAudioPluginVSTAdapterProcess.cpp
+//
+// The effect's audio path: one processReplacing call reads the host's transport, hands
+// the MIDI that arrived since the last block to the plug-in, maps the host's flat
+// channel arrays onto the plug-in's buses and sends the plug-in's MIDI to the host
+// afterwards. Also the host's rate, resume, speaker arrangements and pin descriptions.
+#include "library/vst2/ZAudioPluginVSTAdapter.h"
+
+#include "library/core/sync/ZScopedLock.h"
+#include "library/vst2/ZVST2Guard.h"
+#include "library/vst2/ZVST2Text.h"
+#include "plugin/core/ZAudioPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <thread>
+
+using namespace vst2;
+
+namespace {
+
+// Transport, automation, musical position, tempo, bars, cycle and signature; no
+// nanoseconds, SMPTE or clock.
+constexpr int32 kTimeRequest = 0x3ec7;
+
+// Holds a lock only when it was free at once.
+class TryLock {
+public:
+  explicit TryLock(ZLockable& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
+  ~TryLock() {
+    if (held_) lock_.Unlock(true);
+  }
+  TryLock(const TryLock&) = delete;
+  TryLock& operator=(const TryLock&) = delete;
+  explicit operator bool() const { return held_; }
+
+private:
+  ZLockable& lock_;
+  bool held_;
+};
+
+} // namespace
+
+void ZAudioPluginVSTAdapter::ReserveMIDILists() {
+  {
+    ZScopedLock hold(incomingLock_);
+    incoming_.reserve(kMIDICapacity);
+    delivering_.reserve(kMIDICapacity);
+  }
+  ZScopedLock hold(outgoingLock_);
+  outgoing_.reserve(kMIDICapacity);
+  sending_.reserve(kMIDICapacity);
+  // Header (count and reserved word) and one pointer per event.
+  eventBlock_.assign(2 + kMIDICapacity, 0);
+}
+
+bool ZAudioPluginVSTAdapter::IsOfflineLevel() {
+  return offlineAllowed_ && getCurrentProcessLevel() == kVstProcessLevelOffline;
+}
+
+void ZAudioPluginVSTAdapter::ReadTransport() {
+  ZPlaybackInfo& t = Transport();
+  t.tempo = -1.0;
+  t.position = -1.0;
+  t.barStart = -1.0;
+  t.samplePosition = -1;
+  t.numerator = 4;
+  t.denominator = 4;
+  t.cycleStart = -1.0;
+  t.cycleEnd = -1.0;
+  t.flags = uint8_t(t.flags & ~7);
+  const bool offline = GetAudioPlugin() && GetAudioPlugin()->IsOffline();
+  const VstTimeInfo* info = getTimeInfo(kTimeRequest);
+  if (!info) return;
+  // Offline renders from the start report position 0 before they really play.
+  if (!(offline && info->samplePos <= 1e-10) && std::isfinite(info->samplePos))
+    t.samplePosition = int64_t(std::llround(std::clamp(info->samplePos, -9.0e18, 9.0e18)));
+  if ((info->flags & kVstTempoValid) && info->tempo > 1.0) t.tempo = info->tempo;
+  if ((info->flags & kVstPpqPosValid) && !(offline && info->ppqPos <= 1e-10)) t.position = info->ppqPos;
+  int32_t denominator = 4;
+  if ((info->flags & kVstTimeSigValid) && info->timeSigNumerator > 0 && info->timeSigDenominator > 0) {
+    t.numerator = info->timeSigNumerator;
+    t.denominator = info->timeSigDenominator;
+    denominator = info->timeSigDenominator;
+  }
+  if ((info->flags & kVstBarsValid) && std::isfinite(info->barStartPos)) {
+    // The bar start on the meter's grid: eighths for x/8, sixteenths for x/16.
+    const int32_t quarter = denominator / 4;
+    const double q = quarter >= 2 ? double(quarter) : 1.0;
+    t.barStart = std::nearbyint(info->barStartPos * q) / q;
+  }
+  if (info->cycleEndPos - 1e-10 > info->cycleStartPos) {
+    t.cycleStart = info->cycleStartPos;
+    t.cycleEnd = info->cycleEndPos;
+  }
+  if (offline || (info->flags & kVstTransportPlaying)) t.flags |= ZPlaybackInfo::kPlaying;
+}
+
+void ZAudioPluginVSTAdapter::DeliverMIDIInput() {
+  {
+    // Busy: processEvents is appending; the events wait for the next block.
+    TryLock hold(incomingLock_);
+    if (!hold || incoming_.empty()) return;
+    incoming_.swap(delivering_);
+  }
+  if (ZAudioPlugin* plugin = GetAudioPlugin()) {
+    for (const VstMidiEvent& e : delivering_) {
+      const uint8_t message[4] = {uint8_t(e.midiData[0]), uint8_t(e.midiData[1]), uint8_t(e.midiData[2]),
+                                  uint8_t(e.midiData[3])};
+      plugin->ScheduleMIDIEvent(e.deltaFrames, message);
+    }
+  }
+  delivering_.clear();
+}
+
+void ZAudioPluginVSTAdapter::SendMIDIOutput() {
+  {
+    // Busy: the plug-in is queueing from another thread; they leave after the next block.
+    TryLock hold(outgoingLock_);
+    if (!hold || outgoing_.empty()) return;
+    outgoing_.swap(sending_);
+  }
+  const int32_t count = std::min(int32_t(sending_.size()), kMIDICapacity);
+  auto* block = reinterpret_cast<unsigned char*>(eventBlock_.data());
+  const int32 number = count;
+  const VstIntPtr reserved = 0;
+  std::memcpy(block + offsetof(VstEvents, numEvents), &number, sizeof(number));
+  std::memcpy(block + offsetof(VstEvents, reserved), &reserved, sizeof(reserved));
+  auto** slots = reinterpret_cast<VstEvent**>(block + offsetof(VstEvents, events));
+  for (int32_t i = 0; i < count; ++i) slots[i] = reinterpret_cast<VstEvent*>(&sending_[size_t(i)]);
+  sendVstEventsToHost(reinterpret_cast<VstEvents*>(block));
+  sending_.clear();
+}
+
+void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
+  if (!inputs || !outputs) return;
+  ZVST2Guard("ZAudioPluginVSTAdapter::processReplacing", [&] {
+    ZAudioPlugin* plugin = GetAudioPlugin();
+    if (!plugin) return;
+    // A change of the host's process level sets the plug-in up again (rare: the start
+    // or end of an offline render).
+    ChangeOffline(IsOfflineLevel());
+    ReadTransport();
+    DeliverMIDIInput();
+
+    const int32_t n = plugin->GetChannelStride();
+    const int32_t h = plugin->GetHostChannelsPerBus();
+    const int32_t inBuses = plugin->GetInputCount();
+    const int32_t outBuses = plugin->GetOutputCount();
+    if (fullLayout_ && (n == h || (inBuses == 1 && outBuses == 1))) {
+      ProcessAudio(inBuses > 0 ? inputs : nullptr, outputs, sampleFrames);
+    } else if (int64_t(n) * inBuses <= kMaxChannelPointers && int64_t(n) * outBuses <= kMaxChannelPointers) {
+      float* ins[kMaxChannelPointers];
+      float* outs[kMaxChannelPointers];
+      // The host's flat list onto buses of n slots: the first h from the host, the rest
+      // repeating the last one; a bus whose first host channel is missing gets none.
+      auto map = [n, h](float** to, int32_t buses, float** from, int32_t count) {
+        const int32_t taken = std::min(h, n);
+        int32_t k = 0;
+        for (int32_t b = 0; b < buses; ++b) {
+          float** bus = to + size_t(b) * size_t(n);
+          if (k >= count || !from[k]) {
+            std::fill(bus, bus + n, nullptr);
+            k += h;
+            continue;
+          }
+          for (int32_t s = 0; s < taken; ++s, ++k) bus[s] = from[std::min(k, count - 1)];
+          for (int32_t s = taken; s < n; ++s) bus[s] = bus[taken - 1];
+        }
+      };
+      // Never beyond what the host announced, whatever it asked for since.
+      map(ins, inBuses, inputs, std::min(inputChannelCount_, cEffect.numInputs));
+      map(outs, outBuses, outputs, std::min(outputChannelCount_, cEffect.numOutputs));
+      ProcessAudio(inBuses > 0 ? ins : nullptr, outs, sampleFrames);
+    }
+    SendMIDIOutput();
+  });
+}
+
+int32 ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
+  if (!events || events->numEvents <= 0) return 1;
+  ZVST2Guard("ZAudioPluginVSTAdapter::processEvents", [&] {
+    const int32_t count = events->numEvents;
+    VstEvent* const* list = reinterpret_cast<VstEvent* const*>(reinterpret_cast<const unsigned char*>(events) +
+                                                                offsetof(VstEvents, events));
+    // The other holder only swaps two lists: a short spin, never a sleep.
+    while (!incomingLock_.Lock(false, true, false)) std::this_thread::yield();
+    for (int32_t i = 0; i < count; ++i) {
+      const VstEvent* e = list[i];
+      if (!e || e->type != kVstMidiType) continue;
+      // The list was reserved: a full list drops what does not fit.
+      if (incoming_.size() >= incoming_.capacity()) break;
+      VstMidiEvent copy;
+      std::memcpy(&copy, e, sizeof(copy));
+      incoming_.push_back(copy);
+    }
+    incomingLock_.Unlock(true);
+  });
+  return 1;
+}
+
+void ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* bytes) {
+  if (!bytes) return;
+  VstMidiEvent e;
+  std::memset(&e, 0, sizeof(e));
+  e.type = kVstMidiType;
+  e.byteSize = int32(sizeof(VstMidiEvent));
+  e.deltaFrames = offset;
+  std::memcpy(e.midiData, bytes, 4);
+  TryLock hold(outgoingLock_);
+  if (!hold || outgoing_.size() >= outgoing_.capacity()) return;
+  outgoing_.push_back(e);
+}
+
+void ZAudioPluginVSTAdapter::setSampleRate(float rate) {
+  AudioEffectX::setSampleRate(rate);
+  ZVST2Guard("ZAudioPluginVSTAdapter::setSampleRate", [&] {
+    SetOffline(IsOfflineLevel());
+    if (!(rate > 100.0f)) return;
+    SetSampleRate(double(rate));
+    ApplyChannelCounts(false);
+  });
+}
+
+void ZAudioPluginVSTAdapter::resume() {
+  ZVST2Guard("ZAudioPluginVSTAdapter::resume", [&] {
+    char request[] = "receiveVstMidiEvent";
+    if ((cEffect.flags & effFlagsIsSynth) || canDo(request) == 1) wantEvents(1);
+    ReserveMIDILists();
+    SetOffline(IsOfflineLevel());
+    ApplyChannelCounts(false);
+  });
+}
+
+bool ZAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) {
+  return ZVST2Guard("ZAudioPluginVSTAdapter::setSpeakerArrangement", false, [&] {
+    ZAudioPlugin* plugin = GetAudioPlugin();
+    if (!plugin) return false;
+    const int32_t m = plugin->GetMaxChannelsPerBus();
+    const int64_t inputLimit = int64_t(m) * plugin->GetInputCount();
+    const int64_t outputLimit = int64_t(m) * plugin->GetOutputCount();
+    if (input && (input->numChannels < 0 || input->numChannels > inputLimit)) return false;
+    if (output && (output->numChannels < 0 || output->numChannels > outputLimit)) return false;
+    // A missing arrangement keeps that direction as it is.
+    if (input) inputChannelCount_ = plugin->GetInputCount() > 0 ? input->numChannels : 0;
+    if (output) outputChannelCount_ = output->numChannels;
+    const int32_t inChannels = plugin->GetInputCount() > 0 ? std::min(inputChannelCount_, m) : 0;
+    const int32_t outChannels = std::max(std::min(outputChannelCount_, m), 1);
+    fullLayout_ = inputChannelCount_ == inputLimit && outputChannelCount_ == outputLimit;
+    SetChannelCounts(inChannels, outChannels);
+    return true;
+  });
+}
+
+namespace {
+
+constexpr int32_t kSpeakerSlots = int32_t(sizeof(VstSpeakerArrangement::speakers) / sizeof(VstSpeakerProperties));
+
+// `channels` channels (at most kSpeakerSlots): mono and stereo by their types and
+// speakers, others user defined.
+void DescribeArrangement(VstSpeakerArrangement& arrangement, int32_t channels) {
+  std::memset(&arrangement, 0, sizeof(arrangement));
+  arrangement.numChannels = channels;
+  arrangement.type = channels == 1 ? kSpeakerArrMono : channels == 2 ? kSpeakerArrStereo : kSpeakerArrUserDefined;
+  // Speaker types: 0 mono, 1 left, 2 right.
+  if (channels == 1) std::strcpy(arrangement.speakers[0].name, "M");
+  if (channels == 2) {
+    std::strcpy(arrangement.speakers[0].name, "L");
+    arrangement.speakers[0].type = 1;
+    std::strcpy(arrangement.speakers[1].name, "R");
+    arrangement.speakers[1].type = 2;
+  }
+}
+
+} // namespace
+
+bool ZAudioPluginVSTAdapter::getSpeakerArrangement(VstSpeakerArrangement** input, VstSpeakerArrangement** output) {
+  if (!input || !output) return false;
+  return ZVST2Guard("ZAudioPluginVSTAdapter::getSpeakerArrangement", false, [&] {
+    ZAudioPlugin* plugin = GetAudioPlugin();
+    if (!plugin || plugin->GetInputCount() != 1 || plugin->GetOutputCount() != 1) return false;
+    // The record holds no more speakers.
+    if (inputChannelCount_ > kSpeakerSlots || outputChannelCount_ > kSpeakerSlots) return false;
+    DescribeArrangement(inputArrangement_, inputChannelCount_);
+    DescribeArrangement(outputArrangement_, outputChannelCount_);
+    *input = &inputArrangement_;
+    *output = &outputArrangement_;
+    return true;
+  });
+}
+
+bool ZAudioPluginVSTAdapter::GetPinProperties(bool input, int32 index, VstPinProperties* properties) {
+  if (!properties) return false;
+  return ZVST2Guard(input ? "ZAudioPluginVSTAdapter::getInputProperties" : "ZAudioPluginVSTAdapter::getOutputProperties",
+                    false, [&] {
+    ZAudioPlugin* plugin = GetAudioPlugin();
+    if (!plugin) return false;
+    const int32_t m = plugin->GetMaxChannelsPerBus();
+    const std::vector<ZString>& pins = input ? inputPins_ : outputPins_;
+    const int64_t limit = int64_t(m) * (input ? plugin->GetInputCount() : plugin->GetOutputCount());
+    if (index < 0 || index >= limit || size_t(index) >= pins.size()) return false;
+    CopyHostText(pins[size_t(index)], properties->label, kPinLabelLength);
+    switch (m) {
+    case 1:
+      properties->flags = kVstPinIsActive;
+      properties->arrangementType = kSpeakerArrMono;
+      break;
+    case 2:
+      properties->flags = kVstPinIsActive | kVstPinIsStereo;
+      properties->arrangementType = kSpeakerArrStereo;
+      break;
+    case 8:
+      properties->flags = kVstPinIsActive | kVstPinUseSpeaker;
+      properties->arrangementType = kSpeakerArrEightChannels;
+      break;
+    default:
+      properties->flags = kVstPinIsActive | kVstPinUseSpeaker;
+      properties->arrangementType = kSpeakerArrUserDefined;
+      break;
+    }
+    return true;
+  });
+}
+
+bool ZAudioPluginVSTAdapter::getInputProperties(int32 index, VstPinProperties* properties) {
+  return GetPinProperties(true, index, properties);
+}
+
+bool ZAudioPluginVSTAdapter::getOutputProperties(int32 index, VstPinProperties* properties) {
+  return GetPinProperties(false, index, properties);
+}
+
+void ZAudioPluginVSTAdapter::ReportLatency(int32_t samples) {
+  ZAudioPluginInterface::ReportLatency(samples);
+  // Hosts re-read the delay when told; unchanged delays need no notice.
+  if (cEffect.initialDelay == samples) return;
+  setInitialDelay(samples);
+  ioChanged();
+}

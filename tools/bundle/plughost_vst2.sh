@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The independent host (tools/plughost) judges the bundle's Sorvelin.so as a VST 2.4
+# effect, as a DAW would load it: the effect record and its answers, processing, the
+# state chunk and the fxp program round trips, and the stress cases. Non-zero with a
+# message on the first failed check. An instrumented library (the sanitizer build) runs
+# with its runtime preloaded.
+#   tools/bundle/plughost_vst2.sh PLUGHOST BUNDLE.vst3
+set -euo pipefail
+plughost=$1
+bundle=${2%/}
+library="$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+[ -x "$plughost" ] || { echo "plughost check failed: no host at $plughost" >&2; exit 1; }
+[ -f "$library" ] || { echo "plughost check failed: no library at $library" >&2; exit 1; }
+
+# The sanitizer runtimes the library was linked with go first into the host's process.
+preload=$(ldd "$library" | awk '/lib(asan|ubsan)\.so/ {print $3}' | paste -sd: -)
+if [ -n "$preload" ]; then
+  export LD_PRELOAD="$preload"
+  # The host's own allocations at exit are not ours to judge.
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:${ASAN_OPTIONS:-}"
+  # The host's objects carry its own type information: the dynamic-type check cannot
+  # recognise them across the library boundary.
+  printf 'vptr_check:*\n' >"$work/ubsan.supp"
+  export UBSAN_OPTIONS="suppressions=$work/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+fi
+
+fail() { echo "plughost check failed: $*" >&2; exit 1; }
+# The JSON lines of one command (plughost and the plug-in print other noise too).
+json() { "$plughost" "$@" 2>"$work/stderr" | grep '^{' || true; }
+expect() { grep -qF -- "$2" <<<"$1" || fail "$3: no $2 in: ${1:0:800}"; }
+expect_re() { grep -qE -- "$2" <<<"$1" || fail "$3: no /$2/ in: ${1:0:800}"; }
+
+info=$(json info "$library" --format vst2)
+expect "$info" '"format": "VST"' "info"
+expect "$info" '"magic_ok": true' "info"
+expect "$info" '"unique_id_4cc": "Sorv"' "info"
+expect_re "$info" '"num_programs": 1[,}]' "info"
+expect_re "$info" '"num_inputs": 2[,}]' "info"
+expect_re "$info" '"num_outputs": 2[,}]' "info"
+expect_re "$info" '"initial_delay": 0[,}]' "info"
+expect_re "$info" '"vendor_version": 66304[,}]' "info"
+expect_re "$info" '"vst_version": 2400[,}]' "info"
+expect "$info" '"can_replacing": true' "info"
+expect "$info" '"program_chunks": true' "info"
+expect "$info" '"can_double_replacing": false' "info"
+expect "$info" '"has_editor": false' "info"
+expect_re "$info" '"version": 1[,}]' "info"
+expect "$info" '"vendor_string": "VeltraneDigital"' "info"
+expect "$info" '"effect_name": "Sorvelin"' "info"
+expect "$info" '"product_string": "Sorvelin"' "info"
+# One stereo bus each way, read from the effect's arrangements.
+expect "$info" '"default_layout": "[Stereo] -> [Stereo]"' "info"
+expect_re "$info" '"receiveVstMidiEvent": 1[,}]' "info"
+expect_re "$info" '"bypass": -1[,}]' "info"
+# The effect announces exactly the parameters the plug-in shows its hosts.
+count=$(grep -oE '"num_params": [0-9]+' <<<"$info" | head -1 | grep -oE '[0-9]+$')
+[ -n "$count" ] && [ "$count" -gt 0 ] || fail "info: no parameters"
+listed=$(grep -oE '"index": [0-9]+, "id": "[0-9]+"' <<<"$info" | wc -l)
+[ "$listed" -eq "$count" ] || fail "info: $listed parameters listed, $count announced"
+
+processed=$(json process "$library" --format vst2 --sine 440 --length 2 --out "$work/sine.wav")
+expect "$processed" '"nonfinite": 0' "process"
+peaks=$(grep -oE '"peak": \[[^]]*\]' <<<"$processed" | head -1)
+[ -n "$peaks" ] || fail "process: no peak in ${processed:0:400}"
+awk -v p="$peaks" 'BEGIN {
+  sub(/.*\[/, "", p); sub(/\].*/, "", p); n = split(p, v, ",");
+  if (n < 2) exit 1;
+  for (i = 1; i <= n; ++i) if (v[i] - 0.5 > 1e-6 || 0.5 - v[i] > 1e-6) exit 1 }' ||
+  fail "process: output peaks $peaks, not the input's 0.5"
+# A mono host on the stereo bus.
+processed=$(json process "$library" --format vst2 --layout mono --sine 440 --length 1 --out "$work/mono.wav")
+expect "$processed" '"layout": "mono"' "process (mono)"
+expect "$processed" '"peak": [0.5]' "process (mono)"
+
+"$plughost" state-roundtrip "$library" --format vst2 --rounds 3 --check-audio >"$work/roundtrip" 2>&1 ||
+  fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -v '"mismatches": 0' | head -3)"
+grep -q '"state_identical": false' "$work/roundtrip" && fail "state-roundtrip: a saved state changed on reload"
+for chunk in state program_state; do
+  grep -q "\"chunk\": \"$chunk\"" "$work/roundtrip" || fail "state-roundtrip: no $chunk rounds"
+done
+
+cases=lifecycle,block-sizes,sample-rates,bad-input,params,state-garbage,out-of-order,concurrent,threads
+"$plughost" stress "$library" --format vst2 --cases "$cases" >"$work/stress" 2>&1 ||
+  fail "stress: $(grep '^{' "$work/stress" | grep -v '"status": "pass"' | head -5)"
+echo "plughost: all checks passed on $library as VST 2.4"
