@@ -104,6 +104,11 @@ public:
   void ProcessAllPass(ZCrossoverState& state, int32_t band, const float* input, float* output, int32_t length);
   void ProcessBandSequential(ZCrossoverState& state, int32_t band, const float* input, float* output,
                              int32_t length);
+  // ProcessBandSequential for the two channels of a pair at once, each with its own
+  // state (the same rules per channel); the stages run through the stereo cascade kernel.
+  void ProcessBandSequentialStereo(ZCrossoverState& left, ZCrossoverState& right, int32_t band,
+                                   const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                                   int32_t length);
 
   int32_t BandCount = 0;
   ZCrossoverSplitArray HighPassSplits;

@@ -1,6 +1,7 @@
 // The band chains of the IIR crossover.
 #include "library/dsp/ZCrossoverFilter.h"
 #include "library/dsp/ZCrossoverState.h"
+#include "library/kernels/ZFilterCascadeStereo.h"
 #include "library/kernels/ZVectorMaps.h"
 
 #include <cstring>
@@ -96,6 +97,135 @@ void ZCrossoverFilter::ProcessBandUncompensated(ZCrossoverState& state, int32_t 
   Chain(*this, state, band, input, output, length, Compensation::kWithout);
 }
 
+namespace {
+
+// Where a sequential step reads from or writes to.
+enum class Place { kInput, kResidual, kOutput };
+
+// One channel of a sequential split: its state, signals and residual.
+struct MonoBand {
+  ZCrossoverState& state;
+  const float* input;
+  float* output;
+  int32_t length;
+
+  void Prepare(int32_t n) {
+    state.SetBandCount(n);
+    // Grown only: a shorter block keeps the storage.
+    if (state.Residual.Count() < length) state.Residual.SetCount(length);
+  }
+  const float* From(Place p) { return p == Place::kInput ? input : p == Place::kResidual ? state.Residual.Items() : output; }
+  float* To(Place p) { return p == Place::kResidual ? state.Residual.Items() : output; }
+
+  struct List {
+    StageList list;
+    ZCrossoverState& state;
+    void Add(ZCrossoverSplit& chain, int32_t band, int32_t group, int32_t index) {
+      list.Add(chain, state.Record(band, group, index));
+    }
+    void Flush() { list.Flush(); }
+  };
+  List Stages(Place from, Place to) { return List{StageList(From(from), To(to), length), state}; }
+  void Negate() { NegateInPlace(output, length); }
+};
+
+// The two channels of a pair side by side (ZFilterCascadeStereo.h).
+struct StereoBand {
+  MonoBand left, right;
+
+  void Prepare(int32_t n) {
+    left.Prepare(n);
+    right.Prepare(n);
+  }
+
+  class List {
+  public:
+    static constexpr int kRoom = ZCrossoverState::kInlineRecords;
+    List(StereoBand& b, Place from, Place to)
+        : b_(b), inLeft_(b.left.From(from)), inRight_(b.right.From(from)), outLeft_(b.left.To(to)),
+          outRight_(b.right.To(to)) {}
+    void Add(ZCrossoverSplit& chain, int32_t band, int32_t group, int32_t index) {
+      ZCrossoverStateRecord& l = b_.left.state.Record(band, group, index);
+      ZCrossoverStateRecord& r = b_.right.state.Record(band, group, index);
+      const int32_t n = chain.SectionCount < 5 ? chain.SectionCount : 5;
+      for (int32_t s = 0; s < n; ++s) {
+        if (count_ == kRoom) Flush();
+        stages_[count_] = &chain.Sections[s];
+        left_[count_] = &l.Stages[s];
+        right_[count_] = &r.Stages[s];
+        ++count_;
+      }
+    }
+    void Flush() {
+      ProcessFilterCascadeStereo(stages_, left_, right_, count_, inLeft_, inRight_, outLeft_, outRight_,
+                                 b_.left.length);
+      inLeft_ = outLeft_;
+      inRight_ = outRight_;
+      count_ = 0;
+    }
+
+  private:
+    StereoBand& b_;
+    ZBiquadFilter* stages_[kRoom];
+    BiquadState* left_[kRoom];
+    BiquadState* right_[kRoom];
+    int count_ = 0;
+    const float* inLeft_;
+    const float* inRight_;
+    float* outLeft_;
+    float* outRight_;
+  };
+  List Stages(Place from, Place to) { return List(*this, from, to); }
+  void Negate() {
+    left.Negate();
+    right.Negate();
+  }
+};
+
+// ProcessBand computed band after band: the running signal below the band carried in the
+// residual.
+template <class Band>
+void Sequential(ZCrossoverFilter& c, Band& io, int32_t a) {
+  const int32_t slope = c.Slope < 0 ? 0 : c.Slope > 7 ? 7 : c.Slope;
+  const int32_t n = c.BandCount;
+  io.Prepare(n);
+  if (slope < 2) {
+    // The high-passes accumulate in the residual from band to band.
+    Place r = Place::kInput;
+    if (a >= 1) {
+      auto high = io.Stages(a == 1 ? Place::kInput : Place::kResidual, Place::kResidual);
+      high.Add(c.HighPassSplits[a - 1], a - 1, 0, 0);
+      high.Flush();
+      r = Place::kResidual;
+    }
+    auto low = io.Stages(r, Place::kOutput);
+    if (a < n - 1) low.Add(c.LowPassSplits[a], a, 2, 0);
+    low.Flush();
+    return;
+  }
+
+  // The all-passes of the splits below the band accumulate in the residual.
+  if (a >= 2) {
+    auto all = io.Stages(a == 2 ? Place::kInput : Place::kResidual, Place::kResidual);
+    all.Add(c.AllPassSplits[a - 2], a, 1, a - 2);
+    all.Flush();
+  }
+  const bool twice = slope >= 3;
+  auto list = io.Stages(a >= 2 ? Place::kResidual : Place::kInput, Place::kOutput);
+  if (a > 0) {
+    list.Add(c.HighPassSplits[a - 1], a, 0, 0);
+    if (twice) list.Add(c.HighPassSplits[a - 1], a, 0, 1);
+  }
+  for (int32_t e = a; e <= n - 2; ++e) {
+    list.Add(c.LowPassSplits[e], a, 2, e);
+    if (twice) list.Add(c.LowPassSplits[e], a, 3, e);
+  }
+  list.Flush();
+  if (slope == 2 && (a & 1)) io.Negate();
+}
+
+} // namespace
+
 void ZCrossoverFilter::ProcessBandSequential(ZCrossoverState& state, int32_t a, const float* input, float* output,
                                              int32_t length) {
   if (length <= 0) return;
@@ -104,45 +234,22 @@ void ZCrossoverFilter::ProcessBandSequential(ZCrossoverState& state, int32_t a, 
     if (input != output) std::memmove(output, input, size_t(length) * sizeof(float));
     return;
   }
-  const int32_t n = BandCount;
-  state.SetBandCount(n);
-  // Grown only: a shorter block keeps the storage.
-  if (state.Residual.Count() < length) state.Residual.SetCount(length);
-  float* residual = state.Residual.Items();
+  MonoBand band{state, input, output, length};
+  Sequential(*this, band, a);
+}
 
-  if (slope < 2) {
-    // The high-passes accumulate in the residual from band to band.
-    const float* r = input;
-    if (a >= 1) {
-      StageList high(a == 1 ? input : residual, residual, length);
-      high.Add(HighPassSplits[a - 1], state.Record(a - 1, 0, 0));
-      high.Flush();
-      r = residual;
-    }
-    StageList low(r, output, length);
-    if (a < n - 1) low.Add(LowPassSplits[a], state.Record(a, 2, 0));
-    low.Flush();
+void ZCrossoverFilter::ProcessBandSequentialStereo(ZCrossoverState& left, ZCrossoverState& right, int32_t a,
+                                                   const float* inLeft, const float* inRight, float* outLeft,
+                                                   float* outRight, int32_t length) {
+  if (length <= 0) return;
+  const int32_t slope = Slope < 0 ? 0 : Slope > 7 ? 7 : Slope;
+  if (!Representable(*this, a, slope)) {
+    if (inLeft != outLeft) std::memmove(outLeft, inLeft, size_t(length) * sizeof(float));
+    if (inRight != outRight) std::memmove(outRight, inRight, size_t(length) * sizeof(float));
     return;
   }
-
-  // The all-passes of the splits below the band accumulate in the residual.
-  if (a >= 2) {
-    StageList all(a == 2 ? input : residual, residual, length);
-    all.Add(AllPassSplits[a - 2], state.Record(a, 1, a - 2));
-    all.Flush();
-  }
-  const bool twice = slope >= 3;
-  StageList list(a >= 2 ? residual : input, output, length);
-  if (a > 0) {
-    list.Add(HighPassSplits[a - 1], state.Record(a, 0, 0));
-    if (twice) list.Add(HighPassSplits[a - 1], state.Record(a, 0, 1));
-  }
-  for (int32_t e = a; e <= n - 2; ++e) {
-    list.Add(LowPassSplits[e], state.Record(a, 2, e));
-    if (twice) list.Add(LowPassSplits[e], state.Record(a, 3, e));
-  }
-  list.Flush();
-  if (slope == 2 && (a & 1)) NegateInPlace(output, length);
+  StereoBand band{{left, inLeft, outLeft, length}, {right, inRight, outRight, length}};
+  Sequential(*this, band, a);
 }
 
 void ZCrossoverFilter::ProcessAllPass(ZCrossoverState& state, int32_t a, const float* input, float* output,

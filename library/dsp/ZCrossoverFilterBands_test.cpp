@@ -231,22 +231,29 @@ TEST(ZCrossoverFilterBandsTest, SixBandsFitInsideTheState) {
 
 // The sequential form against ProcessBand, every slope and band count, over two blocks
 // of different lengths so that the carried memories and the residual's reuse count.
+// One channel, and a pair through the stereo form (the second channel another signal).
 TEST(ZCrossoverFilterBandsTest, SequentialBandsEqualTheBandChains) {
-  const std::vector<float> x = ZTestNoise(1100, 11);
+  const std::vector<float> x = ZTestNoise(1100, 11), x2 = ZTestNoise(1100, 21);
   for (int32_t slope = 0; slope < 8; ++slope) {
     for (int32_t n = 1; n <= 6; ++n) {
       ZCrossoverFilter c;
       c.Setup(n, kRate, kSplits, slope);
-      ZCrossoverState sequential;
-      std::unique_ptr<ZCrossoverState[]> own(new ZCrossoverState[size_t(n)]);
-      std::vector<float> y(x.size()), reference(x.size());
+      ZCrossoverState sequential, left, right;
+      std::unique_ptr<ZCrossoverState[]> own(new ZCrossoverState[size_t(2 * n)]);
+      std::vector<float> y(x.size()), reference(x.size()), sl(x.size()), sr(x.size()), reference2(x.size());
       for (int32_t start : {0, 600}) {
         const int32_t length = start == 0 ? 600 : 500;
         for (int32_t a = 0; a < n; ++a) {
           c.ProcessBandSequential(sequential, a, x.data() + start, y.data() + start, length);
+          c.ProcessBandSequentialStereo(left, right, a, x.data() + start, x2.data() + start, sl.data() + start,
+                                        sr.data() + start, length);
           c.ProcessBand(own[a], a, x.data() + start, reference.data() + start, length);
-          for (int32_t i = start; i < start + length; ++i)
+          c.ProcessBand(own[n + a], a, x2.data() + start, reference2.data() + start, length);
+          for (int32_t i = start; i < start + length; ++i) {
             ASSERT_NEAR(y[size_t(i)], reference[size_t(i)], 1e-6) << slope << " " << n << " " << a << " " << i;
+            ASSERT_NEAR(sl[size_t(i)], reference[size_t(i)], 1e-6) << slope << " " << n << " " << a << " " << i;
+            ASSERT_NEAR(sr[size_t(i)], reference2[size_t(i)], 1e-6) << slope << " " << n << " " << a << " " << i;
+          }
         }
       }
     }

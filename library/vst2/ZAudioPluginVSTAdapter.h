@@ -23,6 +23,7 @@
 #include "library/platform/vst2/AudioEffectX.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -124,6 +125,10 @@ private:
   void SetHostName(const char* text);
 
   ZMemoryStream chunk_;
+  // Set under the list's lock when it holds events: a block with nothing to move takes
+  // neither lock.
+  std::atomic<bool> outgoingPending_{false};
+  std::atomic<bool> incomingPending_{false};
   ZCriticalSection outgoingLock_;
   std::vector<vst2::VstMidiEvent> outgoing_;
   std::vector<vst2::VstMidiEvent> sending_;

@@ -101,9 +101,11 @@ void ZAudioPluginVSTAdapter::ReadTransport() {
 void ZAudioPluginVSTAdapter::DeliverMIDIInput() {
   {
     // Busy: processEvents is appending; the events wait for the next block.
+    if (!incomingPending_.load(std::memory_order_acquire)) return;
     TryLock hold(incomingLock_);
     if (!hold || incoming_.empty()) return;
     incoming_.swap(delivering_);
+    incomingPending_.store(false, std::memory_order_relaxed);
   }
   if (ZAudioPlugin* plugin = GetAudioPlugin()) {
     for (const VstMidiEvent& e : delivering_) {
@@ -118,9 +120,11 @@ void ZAudioPluginVSTAdapter::DeliverMIDIInput() {
 void ZAudioPluginVSTAdapter::SendMIDIOutput() {
   {
     // Busy: the plug-in is queueing from another thread; they leave after the next block.
+    if (!outgoingPending_.load(std::memory_order_acquire)) return;
     TryLock hold(outgoingLock_);
     if (!hold || outgoing_.empty()) return;
     outgoing_.swap(sending_);
+    outgoingPending_.store(false, std::memory_order_relaxed);
   }
   const int32_t count = std::min(int32_t(sending_.size()), kMIDICapacity);
   auto* block = reinterpret_cast<unsigned char*>(eventBlock_.data());
@@ -195,6 +199,7 @@ int32 ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
       VstMidiEvent copy;
       std::memcpy(&copy, e, sizeof(copy));
       incoming_.push_back(copy);
+      incomingPending_.store(true, std::memory_order_release);
     }
     incomingLock_.Unlock(true);
   });
@@ -212,6 +217,7 @@ void ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* by
   TryLock hold(outgoingLock_);
   if (!hold || outgoing_.size() >= outgoing_.capacity()) return;
   outgoing_.push_back(e);
+  outgoingPending_.store(true, std::memory_order_release);
 }
 
 void ZAudioPluginVSTAdapter::setSampleRate(float rate) {

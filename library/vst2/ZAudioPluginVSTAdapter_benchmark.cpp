@@ -1,6 +1,7 @@
 // The effect's processReplacing against the plug-in's own block entry: a stereo gain
 // plug-in, 64 samples a block, with the host's time information and one MIDI event a
-// block. The reference calls ZAudioPluginInterface::ProcessAudio directly.
+// block. The reference calls ZAudioPluginInterface::ProcessAudio directly with the same
+// transport and MIDI.
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -100,7 +101,13 @@ void DirectProcess(benchmark::State& state) {
   host.ApplyChannelCounts(false);
   Buffers buffers;
   const uint8_t message[4] = {0xB0, 7, 100, 0};
+  ZPlaybackInfo& transport = host.Transport();
+  transport.tempo = 120.0;
+  transport.position = 0.0;
+  transport.flags |= ZPlaybackInfo::kPlaying;
   for (auto _ : state) {
+    // The transport the effect reads from the host's time information.
+    transport.position += 0.05;
     plugin->ScheduleMIDIEvent(7, message);
     host.ProcessAudio(buffers.inPointers, buffers.outPointers, kFrames);
     benchmark::DoNotOptimize(buffers.out[0][0]);

@@ -6,73 +6,13 @@
 #include "plugin/analysis/ZTriedLock.h"
 
 #include "library/core/containers/ZTempBuffer.h"
-
-#include <emmintrin.h>
+#include "library/kernels/ZVectorSpectrumLevels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-// out[k] = |packed pair k| x scale for `pairs` pairs (re, im).
-void Magnitudes(const float* packed, float* out, int32_t pairs, float scale) {
-  int32_t k = 0;
-  const __m128 factor = _mm_set1_ps(scale);
-  for (; k + 4 <= pairs; k += 4) {
-    const __m128 a = _mm_loadu_ps(packed + 2 * k);
-    const __m128 b = _mm_loadu_ps(packed + 2 * k + 4);
-    const __m128 re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128 m = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im)));
-    _mm_storeu_ps(out + k, _mm_mul_ps(m, factor));
-  }
-  for (; k < pairs; ++k) {
-    const float re = packed[2 * k], im = packed[2 * k + 1];
-    out[k] = std::sqrt(re * re + im * im) * scale;
-  }
-}
-
-// x = ln(max(x, floor)) with a NaN taken as the floor; within a few units in the last
-// place of the exact logarithm for positive normal input. `floor` must be a positive
-// normal number.
-void LogFloored(float* x, int32_t n, float floor) {
-  const __m128 lowest = _mm_set1_ps(floor);
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 half = _mm_set1_ps(0.5f);
-  const __m128 sqrtHalf = _mm_set1_ps(0.707106781186547524f);
-  const __m128i mantissaMask = _mm_set1_epi32(0x007FFFFF);
-  const __m128i halfBits = _mm_set1_epi32(0x3F000000);
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    __m128 v = _mm_max_ps(_mm_loadu_ps(x + i), lowest);  // NaN -> floor
-    const __m128i bits = _mm_castps_si128(v);
-    // v = m x 2^e with m in [0.5, 1).
-    __m128 e = _mm_cvtepi32_ps(_mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(126)));
-    v = _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(bits, mantissaMask), halfBits));
-    // Below sqrt(1/2): use 2m - 1 and e - 1, so the polynomial's argument stays small.
-    const __m128 low = _mm_cmplt_ps(v, sqrtHalf);
-    e = _mm_sub_ps(e, _mm_and_ps(one, low));
-    v = _mm_add_ps(_mm_sub_ps(v, one), _mm_and_ps(v, low));
-    const __m128 z = _mm_mul_ps(v, v);
-    __m128 y = _mm_set1_ps(7.0376836292e-2f);
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(-1.1514610310e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(1.1676998740e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(-1.2420140846e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(1.4249322787e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(-1.6668057665e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(2.0000714765e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(-2.4999993993e-1f));
-    y = _mm_add_ps(_mm_mul_ps(y, v), _mm_set1_ps(3.3333331174e-1f));
-    y = _mm_mul_ps(_mm_mul_ps(y, v), z);
-    y = _mm_add_ps(y, _mm_mul_ps(e, _mm_set1_ps(-2.12194440e-4f)));
-    y = _mm_sub_ps(y, _mm_mul_ps(z, half));
-    v = _mm_add_ps(v, y);
-    v = _mm_add_ps(v, _mm_mul_ps(e, _mm_set1_ps(0.693359375f)));
-    _mm_storeu_ps(x + i, v);
-  }
-  for (; i < n; ++i) x[i] = std::log(x[i] > floor ? x[i] : floor);
-}
 
 // Lowers every bin that is not a strict local peak above the threshold by the factor
 // 10^(-6 x amount).
@@ -235,7 +175,7 @@ void ZSpectrumAnalyzer::AnalyseFrame(ZSpectrumTrace& trace, float* fft, int32_t 
   if (!fft || bins < 1 || Spectrum.Count() != bins || s < 0 || s >= kStageCount) return;
   fft[1] = 0.0f;  // the Nyquist value shares the DC pair
   float* spectrum = Spectrum.Items();
-  Magnitudes(fft, spectrum, bins, WindowNormalization);
+  PackedMagnitudes(fft, spectrum, bins, WindowNormalization);
   if (PeakDetection > 1e-10) EmphasisePeaks(spectrum, bins, n, PeakDetection, PeakDetectionThreshold);
   if (trace.LogDomain) LogFloored(spectrum, bins, 1e-10f);
   for (ZSpectrumAccumulator* a : trace.Stages[s].Accumulators)

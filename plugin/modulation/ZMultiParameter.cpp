@@ -7,7 +7,10 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/modulation/ZLinkExpression.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/modulation/ZMultiParameterChoiceValue.h"
+#include "plugin/modulation/ZMultiParameterText.h"
 #include "plugin/modulation/ZTargetParameter.h"
+#include "plugin/modulation/ZValueModeExpression.h"
 
 #include <algorithm>
 #include <cmath>
@@ -398,8 +401,8 @@ double ZMultiParameter::GetLinkBankValue(ZTargetParameter& link, double x) const
   return InterpolateBankValue(link, lower, p - lower, int32_t(std::nearbyint(p)));
 }
 
-double ZMultiParameter::InterpolateBankValue(ZTargetParameter& link, int32_t lower, double fraction,
-                                             int32_t nearest) const {
+double ZMultiParameter::RawBankValue(const ZTargetParameter& link, int32_t lower, double fraction,
+                                     int32_t nearest) const {
   const int32_t n = std::max(1, BankCount);
   auto bank = [&](int32_t k) {
     if (CyclicMode) k = ((k % n) + n) % n;
@@ -409,8 +412,21 @@ double ZMultiParameter::InterpolateBankValue(ZTargetParameter& link, int32_t low
       link.Interpolate && (!GUIAllowSteppedContinous || StepCount.Value().Get() >= 2);
   double value = interpolate ? bank(lower) + (bank(lower + 1) - bank(lower)) * fraction : bank(nearest);
   if (std::fabs(BankValuePower - 1.0) >= kEqual) value = std::pow(value, BankValuePower);
-  if (link.ShapeEnabled) value = link.Evaluator.GetValue(value);
   return value;
+}
+
+double ZMultiParameter::InterpolateBankValue(ZTargetParameter& link, int32_t lower, double fraction,
+                                             int32_t nearest) const {
+  const double value = RawBankValue(link, lower, fraction, nearest);
+  return link.ShapeEnabled ? link.Evaluator.GetValue(value) : value;
+}
+
+double ZMultiParameter::BankValueAt(const ZTargetParameter& link, double x) const {
+  const double p = x * (CyclicMode ? BankCount : BankCount - 1);
+  const int32_t lower = int32_t(p);
+  const double value = RawBankValue(link, lower, p - lower, int32_t(std::nearbyint(p)));
+  // Texts leave the shape's search cursor to the update.
+  return link.ShapeEnabled ? ShapeValueAt(link.Evaluator, value) : value;
 }
 
 void ZMultiParameter::ComputeXYBankWeights(int32_t count, double x, double y, double exponent, double* weights) {

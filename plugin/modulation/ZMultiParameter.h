@@ -29,11 +29,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class ZAudioPlugin;
 class ZXMLNode;
+class ZMultiParameterChoiceValue;
+class ZValueModeExpression;
 
 class ZMultiParameter : public ZParameterList {
 public:
@@ -127,6 +130,39 @@ public:
   // The Value's position quantised to its steps.
   double GetSnapshotPosition() const;
 
+  // ---- Value texts (ZMultiParameterText.cpp) and editor support --------------------------
+  // (ZMultiParameterEditor.cpp)
+
+  // "ValueMode": how the Value reads as text. Bank modes (3 to 8) apply in Banks mode only.
+  enum ValueModeIndex : int32_t {
+    kValuePercents = 0,
+    kValuePercentsSigned,
+    kValueByFirstParameter,
+    kValueByBankName,
+    kValueByBankNamesWithPercents,
+    kValueByBankNameInterpolated,
+    kValueByBankNameInterpolatedLog,
+    kValueByBankNumber,
+    kValueByBankNumberAndName,
+    kValueExpression,
+  };
+  // The text of normalised value x by ValueMode ("Off" by MinIsOff/MaxIsOff/OriginIsOff),
+  // and the value of a typed text. Re-entered through a link (a target leading back
+  // here) they give the plain percentage and 0. GUI and host threads; allocate.
+  ZString GetValueText(double x) const;
+  double GetValueFromText(const ZString& text) const;
+  // The value the first link passes its target at x (shape and range, no expression);
+  // x itself in Banks mode. Needs at least one link.
+  double GetFirstLinkValue(double x) const;
+  // False in Switch and Trigger mode and for a bank choice editor (modes 9 to 15) in Banks
+  // mode: the editor then binds a discrete control to GetChoiceValue.
+  bool HasContinuousControl() const;
+  // The choice value of a discrete control, with one entry per step or bank; built on
+  // the first call and kept. GUI thread.
+  ZMultiParameterChoiceValue& GetChoiceValue();
+  // Group without everything up to its first "#".
+  ZString GetGroupDisplayName() const;
+
   // ZModulationStructure.
   ZParameterBase* GetOwnParameter() override { return &Value; }
   bool ControlsMultiParameters() const override { return ControlsMPs; }
@@ -202,4 +238,12 @@ private:
   std::atomic<bool> updatePending_{false};
   // The block path found the list lock busy: the next block updates again.
   std::atomic<bool> retryPending_{false};
+  // Value texts: the re-entry guards of GetValueText and GetValueFromText, the value-mode
+  // expression (made on first use) and the editor's choice value.
+  double BankValueAt(const ZTargetParameter& link, double x) const;
+  double RawBankValue(const ZTargetParameter& link, int32_t lower, double fraction, int32_t nearest) const;
+  mutable std::atomic<int32_t> textGuard_{0};
+  mutable std::atomic<int32_t> parseGuard_{0};
+  mutable std::unique_ptr<ZValueModeExpression> valueModeExpression_;
+  std::unique_ptr<ZMultiParameterChoiceValue> choiceValue_;
 };

@@ -4,7 +4,12 @@
 
 #include <cmath>
 
-ZParameterMulti::ZParameterMulti(ZMultiParameter& owner) : ZParameterNumber(PlainValue{}), owner_(owner) {
+ZParameterMulti::ZParameterMulti(ZMultiParameter& owner) : ZValueParameterT<ZMultiValue>(0.0, 1.0, owner), owner_(owner) {
+  value_.SetId(ZString("value"));
+  value_.SetSteps(0.00025, 0.0025);
+  value_.SetFormat(ZString("{0.2}"));
+  processing_.Write(0.0);
+  previous_ = 0.0;
   value_.SetDefault(0.5);
   SetBoth(0.5);
 }
@@ -65,6 +70,6 @@ ZString ZParameterMulti::GetDynamicName(bool grouped) const {
 }
 
 ZString ZParameterMulti::GetDisplayName(bool shortName) const {
-  if (owner_.Name.IsEmpty()) return ZParameterNumber::GetDisplayName(shortName);
+  if (owner_.Name.IsEmpty()) return ZValueParameterT<ZMultiValue>::GetDisplayName(shortName);
   return GetDynamicName(!shortName);
 }

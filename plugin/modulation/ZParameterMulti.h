@@ -1,7 +1,7 @@
 // ZParameterMulti.h
 //
 // The kind of a multiparameter's Value parameter: a 0..1 number that answers its name,
-// help, host steps and texts by asking its multiparameter. Its quiet setter also moves
+// help, host steps and texts (through its ZMultiValue) by asking its multiparameter. Its quiet setter also moves
 // the transition position of a Switch multiparameter without a switch time, and the host
 // sees its value quantised to the steps it reports.
 //
@@ -12,11 +12,12 @@
 // belong to the GUI and host threads.
 #pragma once
 
-#include "plugin/parameters/ZParameterNumber.h"
+#include "plugin/modulation/ZMultiValue.h"
+#include "plugin/parameters/ZValueParameter.h"
 
 class ZMultiParameter;
 
-class ZParameterMulti : public ZParameterNumber {
+class ZParameterMulti : public ZValueParameterT<ZMultiValue> {
 public:
   explicit ZParameterMulti(ZMultiParameter& owner);
 

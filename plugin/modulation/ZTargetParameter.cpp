@@ -122,22 +122,9 @@ void ZTargetParameter::StoreWithBackup(const ZXMLStoreContext& c) {
   c.Store("ValueBackup", ValueBackup, -1.0);
 }
 
-bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) {
-  if (ShapeEnabled) v = Evaluator.GetValue(v);
-  const bool post = ParameterExpressionPostProcess;
-  std::unique_lock<std::mutex> hold(lock_, std::defer_lock);
-  if (ParameterExpressionEnabled) {
-    // The editor may be compiling; the caller keeps its update pending instead of waiting.
-    if (!hold.try_lock()) return false;
-    if (!HasActiveExpression()) hold.unlock();
-  }
-  if (!post) {
-    if (hold.owns_lock()) v = expression_->Evaluate(v);
-    v = Unit(v);
-  }
-
+double ZTargetParameter::MapRange(double v, bool invert, const ZTargetParameter& source) {
   double d = 2.0 * v - 1.0;
-  if (Invert) d = -d;
+  if (invert) d = -d;
   const double u = d * 0.5 + 0.5;
   const double c = source.Value.Value().Get();
   const double r = source.Range.Value().Get();
@@ -164,7 +151,24 @@ bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) 
       x = c;
       break;
   }
-  x = Unit(x);
+  return Unit(x);
+}
+
+bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) {
+  if (ShapeEnabled) v = Evaluator.GetValue(v);
+  const bool post = ParameterExpressionPostProcess;
+  std::unique_lock<std::mutex> hold(lock_, std::defer_lock);
+  if (ParameterExpressionEnabled) {
+    // The editor may be compiling; the caller keeps its update pending instead of waiting.
+    if (!hold.try_lock()) return false;
+    if (!HasActiveExpression()) hold.unlock();
+  }
+  if (!post) {
+    if (hold.owns_lock()) v = expression_->Evaluate(v);
+    v = Unit(v);
+  }
+
+  double x = MapRange(v, Invert, source);
   if (post && hold.owns_lock()) x = Unit(expression_->Evaluate(x));
   t = x;
   return true;

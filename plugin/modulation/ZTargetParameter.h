@@ -80,6 +80,9 @@ public:
   // this link's Invert, limited to 0..1. False, t untouched, when the expression's lock
   // was busy. No allocation.
   bool Map(double v, const ZTargetParameter& source, double& t);
+  // The range step of Map: v (0..1, after shape and expression) spread over the range of
+  // `source` by its range mode, negated by `invert`, limited to 0..1.
+  static double MapRange(double v, bool invert, const ZTargetParameter& source);
   // Map, then the target's quiet setter and, when that changed it, SetNormalized. A
   // disabled link or one without a valid target does nothing. False only when the
   // expression's lock was busy.

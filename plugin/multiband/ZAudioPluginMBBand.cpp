@@ -237,8 +237,20 @@ void ZAudioPluginMB::SplitBand(const ZMultiBandBlockGains& gains, int32_t k, flo
       for (int32_t c = 0; c < channels; ++c) {
         float* dst = at(bandInputs, bus, c);
         const int32_t slot = bus * stride + c;
-        if (splitBus(bus) && slot < x.IIRStates.Count()) x.IIR.ProcessBandSequential(*x.IIRStates[slot], k, at(source, bus, c), dst, count);
-        else CopySamples(at(source, bus, c), dst, count);
+        if (!splitBus(bus) || slot >= x.IIRStates.Count()) {
+          CopySamples(at(source, bus, c), dst, count);
+        } else if (c + 1 < channels && slot + 1 < x.IIRStates.Count()) {
+          // A pair of channels side by side through the same stages.
+          float* dst2 = at(bandInputs, bus, c + 1);
+          x.IIR.ProcessBandSequentialStereo(*x.IIRStates[slot], *x.IIRStates[slot + 1], k, at(source, bus, c),
+                                            at(source, bus, c + 1), dst, dst2, count);
+          ZApplySplitGain(dst2, dst2, count, gain, step);
+          ZApplySplitGain(dst, dst, count, gain, step);
+          ++c;
+          continue;
+        } else {
+          x.IIR.ProcessBandSequential(*x.IIRStates[slot], k, at(source, bus, c), dst, count);
+        }
         ZApplySplitGain(dst, dst, count, gain, step);
       }
     if (!sideChainInUse_) copyBusZero();

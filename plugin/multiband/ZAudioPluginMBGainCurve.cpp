@@ -3,16 +3,14 @@
 // applied, the result reported to the hosting plug-in. Audio thread; no allocation.
 #include "plugin/multiband/ZAudioPluginMB.h"
 
+#include "library/kernels/ZVectorMinimum.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
 void FillOnes(float* buffer, int32_t frames) { std::fill(buffer, buffer + frames, 1.0f); }
-
-void MinimumInto(float* buffer, const float* curve, int32_t frames) {
-  for (int32_t i = 0; i < frames; ++i) buffer[i] = curve[i] < buffer[i] ? curve[i] : buffer[i];
-}
 
 } // namespace
 
@@ -36,7 +34,7 @@ void ZAudioPluginMB::ReportGainCurve(ZAudioPlugin* reporter, float* const* curve
       if (!curve) FillOnes(buffer, frames);
       else if (curve != buffer) std::memcpy(buffer, curve, size_t(frames) * sizeof(float));
     } else if (curve) {
-      MinimumInto(buffer, curve, frames);
+      MinimumInPlace(buffer, curve, frames);
     }
   }
 }

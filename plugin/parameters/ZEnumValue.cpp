@@ -16,11 +16,12 @@ void ZEnumValue::SetOptions(const char* const* options, int32_t count) {
 }
 
 ZString ZEnumValue::GetOption(int32_t i) const {
-  if (i < 0 || i >= count_) return ZString();
+  if (!options_ || i < 0 || i >= count_) return ZString();
   return ZString(options_[i]);
 }
 
 int32_t ZEnumValue::FindOption(const ZString& text) const {
+  if (!options_) return -1;
   for (int32_t i = 0; i < count_; ++i) {
     if (CompareTextNoCase(ZString(options_[i]), text) == 0) return i;
   }

@@ -70,6 +70,14 @@ public:
   // Writes the index (changed flag set) and limits it; true when the index changed.
   bool Set(int32_t index);
 
+protected:
+  // For kinds that keep their options themselves (and override every text operation):
+  // `count` options without a text table.
+  void SetOptionCount(int32_t count) {
+    options_ = nullptr;
+    count_ = count > 0 ? count : 0;
+  }
+
 private:
   const char* const* options_ = nullptr;
   int32_t count_ = 0;

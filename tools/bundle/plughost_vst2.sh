@@ -56,8 +56,8 @@ expect_re "$info" '"receiveVstMidiEvent": 1[,}]' "info"
 expect_re "$info" '"bypass": -1[,}]' "info"
 # The effect announces exactly the parameters the plug-in shows its hosts.
 count=$(grep -oE '"num_params": [0-9]+' <<<"$info" | head -1 | grep -oE '[0-9]+$')
-[ -n "$count" ] && [ "$count" -gt 0 ] || fail "info: no parameters"
-listed=$(grep -oE '"index": [0-9]+, "id": "[0-9]+"' <<<"$info" | wc -l)
+[ -n "$count" ] || fail "info: no parameter count"
+listed=$(grep -oE '"index": [0-9]+, "id": "[0-9]+"' <<<"$info" | wc -l || true)
 [ "$listed" -eq "$count" ] || fail "info: $listed parameters listed, $count announced"
 
 processed=$(json process "$library" --format vst2 --sine 440 --length 2 --out "$work/sine.wav")

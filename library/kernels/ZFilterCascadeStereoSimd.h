@@ -1,0 +1,303 @@
+// ZFilterCascadeStereoSimd.h
+//
+// The one body of the SSE2, AVX2 and AVX-512 copies of ZFilterCascadeStereo.h. A chunk
+// passes from group to group of stages through two stack buffers (left and right
+// interleaved), so a group whose stretch needs the limit is redone from its own input by
+// the reference step.
+// SSE2 and AVX2: groups of four stages run sample by sample, lane 0 the left channel,
+// lane 1 the right, every output history in a register; each output is
+// y = a1 y1 + (b0 x + (b1 x1 + b2 x2 + a2 y2)), so only the last step waits for the
+// stage's own last output.
+// AVX-512: groups of up to eight stages as a wave through one or two 8-lane vectors
+// (StereoWave).
+#include "library/dsp/ZBiquadFilter.h"
+#include "library/kernels/ZBiquadStep.h"
+#include "library/kernels/ZFilterCascadeStereo.h"
+
+#include <cstring>
+
+using namespace zbiquad;
+
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+constexpr int kStereoChunk = 128;
+#if defined(ZSIMD_AVX512)
+constexpr int kStereoGroup = 8;
+#else
+constexpr int kStereoGroup = 4;
+#endif
+
+#if defined(ZSIMD_SSE2)
+ZSIMD_INLINE __m128d MulAdd2(__m128d a, __m128d b, __m128d c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+#else
+ZSIMD_INLINE __m128d MulAdd2(__m128d a, __m128d b, __m128d c) { return _mm_fmadd_pd(a, b, c); }
+#endif
+
+ZSIMD_INLINE __m128d Both(const BiquadState& l, const BiquadState& r, double BiquadState::*field) {
+  return _mm_set_pd(r.*field, l.*field);
+}
+ZSIMD_INLINE double Low(__m128d v) { return _mm_cvtsd_f64(v); }
+ZSIMD_INLINE double High(__m128d v) { return _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)); }
+
+struct StereoWeights {
+  __m128d b0, a1, b1, a2, b2;
+};
+
+// A stage's inputs are its predecessor's outputs in both channels' histories.
+bool Chained(BiquadState* const* left, BiquadState* const* right, int stageCount) {
+  for (int s = 1; s < stageCount; ++s) {
+    if (left[s]->x1 != left[s - 1]->y1 || left[s]->x2 != left[s - 1]->y2) return false;
+    if (right[s]->x1 != right[s - 1]->y1 || right[s]->x2 != right[s - 1]->y2) return false;
+  }
+  return true;
+}
+
+#if !defined(ZSIMD_AVX512)
+// Stages first .. first + G - 1 over n interleaved samples from src to dst. False, with
+// the histories untouched, when an output left the limit or turned NaN.
+template <int G>
+bool StereoGroup(ZBiquadFilter* const* stages, BiquadState* const* left, BiquadState* const* right, int first,
+                 const double* src, double* dst, int n) {
+  StereoWeights w[G];
+  __m128d y1[G], y2[G];
+#pragma GCC unroll 8
+  for (int k = 0; k < G; ++k) {
+    const ZBiquadFilter& f = *stages[first + k];
+    w[k] = {_mm_set1_pd(f.B0), _mm_set1_pd(f.C1), _mm_set1_pd(f.B1), _mm_set1_pd(f.C2), _mm_set1_pd(f.B2)};
+    y1[k] = Both(*left[first + k], *right[first + k], &BiquadState::y1);
+    y2[k] = Both(*left[first + k], *right[first + k], &BiquadState::y2);
+  }
+  __m128d x1 = Both(*left[first], *right[first], &BiquadState::x1);
+  __m128d x2 = Both(*left[first], *right[first], &BiquadState::x2);
+  __m128d high = _mm_setzero_pd(), low = _mm_setzero_pd();
+  for (int i = 0; i < n; ++i) {
+    const __m128d x = _mm_load_pd(src + 2 * i);
+    __m128d v = x, in1 = x1, in2 = x2;
+#pragma GCC unroll 8
+    for (int k = 0; k < G; ++k) {
+      const __m128d o1 = y1[k], o2 = y2[k];
+      const __m128d early = MulAdd2(w[k].b2, in2, MulAdd2(w[k].b1, in1, _mm_mul_pd(w[k].a2, o2)));
+      const __m128d y = MulAdd2(w[k].a1, o1, MulAdd2(w[k].b0, v, early));
+      y2[k] = o1;
+      y1[k] = y;
+      in1 = o1;
+      in2 = o2;
+      v = y;
+    }
+    _mm_store_pd(dst + 2 * i, v);
+    // The sample's extremes as a tree, so the running ones wait for one step per sample.
+    __m128d most[G], least[G];
+#pragma GCC unroll 8
+    for (int k = 0; k < G; ++k) most[k] = least[k] = y1[k];
+#pragma GCC unroll 8
+    for (int span = 1; span < G; span *= 2) {
+#pragma GCC unroll 8
+      for (int k = 0; k + span < G; k += 2 * span) {
+        most[k] = _mm_max_pd(most[k], most[k + span]);
+        least[k] = _mm_min_pd(least[k], least[k + span]);
+      }
+    }
+    high = _mm_max_pd(high, most[0]);
+    low = _mm_min_pd(low, least[0]);
+    x2 = x1;
+    x1 = x;
+  }
+  // A NaN output stays in its stage's history (every later output multiplies it).
+  __m128d bad = _mm_or_pd(_mm_cmpgt_pd(high, _mm_set1_pd(kSectionLimit)),
+                          _mm_cmplt_pd(low, _mm_set1_pd(-kSectionLimit)));
+#pragma GCC unroll 8
+  for (int k = 0; k < G; ++k) bad = _mm_or_pd(bad, _mm_cmpunord_pd(y1[k], y2[k]));
+  if (_mm_movemask_pd(bad) != 0) return false;
+#pragma GCC unroll 8
+  for (int k = 0; k < G; ++k) {
+    BiquadState& l = *left[first + k];
+    BiquadState& r = *right[first + k];
+    l.y1 = Low(y1[k]), l.y2 = Low(y2[k]), r.y1 = High(y1[k]), r.y2 = High(y2[k]);
+    const __m128d p1 = k == 0 ? x1 : y1[k > 0 ? k - 1 : 0], p2 = k == 0 ? x2 : y2[k > 0 ? k - 1 : 0];
+    l.x1 = Low(p1), l.x2 = Low(p2), r.x1 = High(p1), r.x2 = High(p2);
+  }
+  return true;
+}
+#endif
+
+// The same stretch by the reference step, channel by channel.
+void StereoGroupReference(ZBiquadFilter* const* stages, BiquadState* const* left, BiquadState* const* right,
+                          int first, int g, const double* src, double* dst, int n) {
+  BiquadState* const* histories[2] = {left, right};
+  for (int c = 0; c < 2; ++c) {
+    for (int k = 0; k < g; ++k) {
+      const Coefficients w = Coefficients::Of(*stages[first + k]);
+      History h = History::Of(*histories[c][first + k]);
+      const double* from = k == 0 ? src : dst;
+      for (int i = 0; i < n; ++i) dst[2 * i + c] = w.Step(h, from[2 * i + c]);
+      h.Store(*histories[c][first + k]);
+    }
+  }
+}
+
+#if defined(ZSIMD_AVX512)
+
+// The stages of a group four to a vector (W vectors), stage j in lanes 2j (left) and
+// 2j + 1 (right) of its vector, each stage one sample behind its predecessor: step i runs
+// sample i - j in stage j and moves every stage's output one stage up. A group of fewer
+// stages is filled with pass-through stages (y = x exactly). Per step each vector waits
+// for its a1 product or its lane move, then one product: P = b0 V + (a1 P1 + early); the
+// vectors' chains run side by side.
+template <int W, bool kEdge>
+ZSIMD_INLINE void WaveStep(const __m512d (*w)[5], __m512d* p1, __m512d* p2, __m512d* v1, __m512d* v2,
+                           __m512d& high, __m512d& low, __m512d x, const __mmask8* active) {
+  const __m512i up = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 9, 8);
+  const __m512i carry = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 15, 14);
+  __m512d v[W];
+  v[0] = _mm512_permutex2var_pd(p1[0], up, x);
+#pragma GCC unroll 2
+  for (int r = 1; r < W; ++r) v[r] = _mm512_permutex2var_pd(p1[r], carry, p1[r - 1]);
+#pragma GCC unroll 2
+  for (int r = 0; r < W; ++r) {
+    // The last inputs arrive one lane move after the last outputs: their product goes last.
+    const __m512d early = _mm512_fmadd_pd(w[r][2], v1[r], _mm512_fmadd_pd(w[r][3], p2[r], _mm512_mul_pd(w[r][4], v2[r])));
+    const __m512d p = _mm512_fmadd_pd(w[r][0], v[r], _mm512_fmadd_pd(w[r][1], p1[r], early));
+    if constexpr (kEdge) {
+      p2[r] = _mm512_mask_mov_pd(p2[r], active[r], p1[r]);
+      p1[r] = _mm512_mask_mov_pd(p1[r], active[r], p);
+      v2[r] = _mm512_mask_mov_pd(v2[r], active[r], v1[r]);
+      v1[r] = _mm512_mask_mov_pd(v1[r], active[r], v[r]);
+    } else {
+      p2[r] = p1[r];
+      p1[r] = p;
+      v2[r] = v1[r];
+      v1[r] = v[r];
+    }
+    high = _mm512_max_pd(high, p1[r]);
+    low = _mm512_min_pd(low, p1[r]);
+  }
+}
+
+template <int W>
+bool StereoWave(ZBiquadFilter* const* stages, BiquadState* const* left, BiquadState* const* right, int first, int g,
+                const double* src, double* dst, int n) {
+  constexpr int kLanes = 4 * W;
+  alignas(64) double weights[W][5][8], histories[W][4][8];
+  for (int j = 0; j < kLanes; ++j) {
+    const bool real = j < g;
+    const ZBiquadFilter* f = real ? stages[first + j] : nullptr;
+    const double c[5] = {real ? f->B0 : 1.0, real ? f->C1 : 0.0, real ? f->B1 : 0.0, real ? f->C2 : 0.0,
+                         real ? f->B2 : 0.0};
+    const int r = j / 4, lane = 2 * (j % 4);
+    for (int k = 0; k < 5; ++k) weights[r][k][lane] = weights[r][k][lane + 1] = c[k];
+    const BiquadState zero{};
+    const BiquadState& l = real ? *left[first + j] : zero;
+    const BiquadState& q = real ? *right[first + j] : zero;
+    histories[r][0][lane] = l.y1, histories[r][0][lane + 1] = q.y1;
+    histories[r][1][lane] = l.y2, histories[r][1][lane + 1] = q.y2;
+    histories[r][2][lane] = l.x1, histories[r][2][lane + 1] = q.x1;
+    histories[r][3][lane] = l.x2, histories[r][3][lane + 1] = q.x2;
+  }
+  __m512d w[W][5], p1[W], p2[W], v1[W], v2[W];
+  for (int r = 0; r < W; ++r) {
+    for (int k = 0; k < 5; ++k) w[r][k] = _mm512_load_pd(weights[r][k]);
+    p1[r] = _mm512_load_pd(histories[r][0]);
+    p2[r] = _mm512_load_pd(histories[r][1]);
+    v1[r] = _mm512_load_pd(histories[r][2]);
+    v2[r] = _mm512_load_pd(histories[r][3]);
+  }
+  __m512d high = _mm512_setzero_pd(), low = _mm512_setzero_pd();
+  constexpr int kDelay = kLanes - 1;
+  const int steps = n + kDelay;
+  for (int i = 0; i < steps; ++i) {
+    const __m512d x = _mm512_castpd128_pd512(i < n ? _mm_load_pd(src + 2 * i) : _mm_setzero_pd());
+    if (i >= kDelay && i < n) {
+      WaveStep<W, false>(w, p1, p2, v1, v2, high, low, x, nullptr);
+    } else {
+      // Stage j runs samples 0 .. n - 1 at steps j .. j + n - 1.
+      __mmask8 active[W] = {};
+      for (int j = 0; j < kLanes; ++j)
+        if (i - j >= 0 && i - j < n) active[j / 4] = __mmask8(active[j / 4] | (3u << (2 * (j % 4))));
+      WaveStep<W, true>(w, p1, p2, v1, v2, high, low, x, active);
+    }
+    if (i >= kDelay) _mm_store_pd(dst + 2 * (i - kDelay), _mm512_extractf64x2_pd(p1[W - 1], 3));
+  }
+  __mmask8 bad = _mm512_cmp_pd_mask(high, _mm512_set1_pd(kSectionLimit), _CMP_GT_OQ) |
+                 _mm512_cmp_pd_mask(low, _mm512_set1_pd(-kSectionLimit), _CMP_LT_OQ);
+  for (int r = 0; r < W; ++r) bad = __mmask8(bad | _mm512_cmp_pd_mask(p1[r], p2[r], _CMP_UNORD_Q));
+  if (bad != 0) return false;
+  for (int r = 0; r < W; ++r) {
+    _mm512_store_pd(histories[r][0], p1[r]);
+    _mm512_store_pd(histories[r][1], p2[r]);
+    _mm512_store_pd(histories[r][2], v1[r]);
+    _mm512_store_pd(histories[r][3], v2[r]);
+  }
+  for (int j = 0; j < g; ++j) {
+    BiquadState& l = *left[first + j];
+    BiquadState& q = *right[first + j];
+    const int r = j / 4, lane = 2 * (j % 4);
+    l.y1 = histories[r][0][lane], q.y1 = histories[r][0][lane + 1];
+    l.y2 = histories[r][1][lane], q.y2 = histories[r][1][lane + 1];
+    l.x1 = histories[r][2][lane], q.x1 = histories[r][2][lane + 1];
+    l.x2 = histories[r][3][lane], q.x2 = histories[r][3][lane + 1];
+  }
+  return true;
+}
+
+#endif
+
+bool StereoGroupAny(int g, ZBiquadFilter* const* stages, BiquadState* const* left, BiquadState* const* right,
+                    int first, const double* src, double* dst, int n) {
+#if defined(ZSIMD_AVX512)
+  return g > 4 ? StereoWave<2>(stages, left, right, first, g, src, dst, n)
+               : StereoWave<1>(stages, left, right, first, g, src, dst, n);
+#else
+  switch (g) {
+    case 1: return StereoGroup<1>(stages, left, right, first, src, dst, n);
+    case 2: return StereoGroup<2>(stages, left, right, first, src, dst, n);
+    case 3: return StereoGroup<3>(stages, left, right, first, src, dst, n);
+    case 4: return StereoGroup<4>(stages, left, right, first, src, dst, n);
+    default: return false;
+  }
+#endif
+}
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
+
+int ZSIMD_COPY(ProcessFilterCascadeStereo)(ZBiquadFilter* const* stages, BiquadState* const* left,
+                                           BiquadState* const* right, int stageCount, const float* inLeft,
+                                           const float* inRight, float* outLeft, float* outRight, int count) {
+  using namespace ZSIMD_NAMESPACE;
+  if (count <= 0) return 0;
+  if (stageCount <= 0) {
+    return ProcessFilterCascadeStereoScalar(stages, left, right, stageCount, inLeft, inRight, outLeft, outRight,
+                                            count);
+  }
+  int done = 0;
+  if (!Chained(left, right, stageCount)) {
+    // Two samples through the reference make every stage's inputs its predecessor's outputs.
+    done = count < 2 ? count : 2;
+    ProcessFilterCascadeStereoScalar(stages, left, right, stageCount, inLeft, inRight, outLeft, outRight, done);
+  }
+  alignas(16) double a[2 * kStereoChunk], b[2 * kStereoChunk];
+  while (done < count) {
+    const int n = count - done < kStereoChunk ? count - done : kStereoChunk;
+    for (int i = 0; i < n; ++i) {
+      a[2 * i] = double(inLeft[done + i]);
+      a[2 * i + 1] = double(inRight[done + i]);
+    }
+    double* src = a;
+    double* dst = b;
+    for (int first = 0; first < stageCount; first += kStereoGroup) {
+      const int g = stageCount - first < kStereoGroup ? stageCount - first : kStereoGroup;
+      if (!StereoGroupAny(g, stages, left, right, first, src, dst, n))
+        StereoGroupReference(stages, left, right, first, g, src, dst, n);
+      double* t = src;
+      src = dst;
+      dst = t;
+    }
+    for (int i = 0; i < n; ++i) {
+      outLeft[done + i] = float(src[2 * i]);
+      outRight[done + i] = float(src[2 * i + 1]);
+    }
+    done += n;
+  }
+  return 0;
+}
