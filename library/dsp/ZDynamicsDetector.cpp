@@ -1,9 +1,14 @@
 #include "library/dsp/ZDynamicsDetector.h"
 
 #include "library/kernels/ZBiquadKernels.h"
+#include "library/kernels/ZVectorExp.h"
+#include "library/kernels/ZVectorSpectrumLevels.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -40,6 +45,28 @@ bool UpdateDue(ZLevelDetector& channel) {
   if (++channel.UpdateCounter < 16) return false;
   channel.UpdateCounter = 0;
   return true;
+}
+
+// out[k] = c out[k - 1] + (1 - c) in[k] for k in from .. to - 1, starting from l (also
+// into copy when kCopy). Four at a time from the last one, so the chain is one product
+// and one sum per four samples.
+template <bool kCopy>
+void Recursion(double c, const float* in, double l, double* out, double* copy, int32_t from, int32_t to) {
+  const double w = 1.0 - c, c2 = c * c, c3 = c2 * c, c4 = c2 * c2;
+  int32_t k = from;
+  for (; k + 4 <= to; k += 4) {
+    const double a0 = w * double(in[k]), a1 = w * double(in[k + 1]), a2 = w * double(in[k + 2]),
+                 a3 = w * double(in[k + 3]);
+    const double b1 = c * a0 + a1, b2 = c * b1 + a2, b3 = c * b2 + a3;
+    const double y0 = c * l + a0, y1 = c2 * l + b1, y2 = c3 * l + b2, y3 = c4 * l + b3;
+    out[k] = y0, out[k + 1] = y1, out[k + 2] = y2, out[k + 3] = y3;
+    if constexpr (kCopy) copy[k] = y0, copy[k + 1] = y1, copy[k + 2] = y2, copy[k + 3] = y3;
+    l = y3;
+  }
+  for (; k < to; ++k) {
+    out[k] = l = c * l + w * double(in[k]);
+    if constexpr (kCopy) copy[k] = l;
+  }
 }
 
 } // namespace
@@ -185,7 +212,10 @@ void ZDynamicsDetector::Process(ZLevelDetector& channel, float* x, int32_t n) co
     P = OnePoleFloat(x, x, n, RMSInputWeight, RMSFeedback, P);
   }
   channel.PreStageValue = P;
-  for (int32_t i = 0; i < n; ++i) x[i] = std::sqrt(std::max(x[i], 0.0f));
+  // sqrt(max(x, 0)) with a NaN kept (the maximum's second operand wins on NaN).
+  int32_t r = 0;
+  for (; r + 4 <= n; r += 4) _mm_storeu_ps(x + r, _mm_sqrt_ps(_mm_max_ps(_mm_setzero_ps(), _mm_loadu_ps(x + r))));
+  for (; r < n; ++r) x[r] = std::sqrt(std::max(x[r], 0.0f));
 
   // 2. Sliding hold.
   if (SlidingHold) channel.HoldWindow.Process(x, n);
@@ -201,6 +231,10 @@ void ZDynamicsDetector::Process(ZLevelDetector& channel, float* x, int32_t n) co
   bool stale = true;
   const bool bounded = FloorLevel > 1e-5;
   float peak = 0.0f;
+  if (ReleaseStep == &StepLog && !AttackStepLogarithmic && !UpdateReleaseTime && !bounded && !LimitLevel) {
+    LogReleaseEnvelope(x, n, cr, ca, e, peak);
+    n = 0;
+  }
   for (int32_t i = 0; i < n; ++i) {
     const double target = x[i];
     const bool release = e >= target;
@@ -221,6 +255,110 @@ void ZDynamicsDetector::Process(ZLevelDetector& channel, float* x, int32_t n) co
   channel.Envelope = e;
   channel.ReleaseCoefficient = cr;
   channel.BlockPeak = peak;
+}
+
+void ZDynamicsDetector::LogReleaseEnvelope(float* x, int32_t n, double cr, double ca, double& envelope,
+                                           float& blockPeak) const {
+  // The release runs as long as the envelope stays at or above the target, and within a
+  // run its logarithm L follows the targets' logarithms alone: L is computed ahead for a
+  // stretch and its exponentials taken as one block; the stretch ends at the first
+  // sample that attacks. A linear attack runs ahead the same way until the first sample
+  // that releases. A stretch grows while whole stretches hold and falls back after a
+  // break, so a signal that crosses its envelope often wastes little.
+  constexpr int32_t kPiece = 64;
+  double e = envelope, L = 0.0;
+  bool stale = true;
+  float peak = blockPeak;
+  int32_t stretch = 8, rise = 8;
+  const bool linearAttack = AttackStep == &StepLinear;
+  alignas(32) float lambda[kPiece];
+  alignas(32) double logs[kPiece], levels[kPiece];
+  for (int32_t start = 0; start < n; start += kPiece) {
+    float* xs = x + start;
+    const int32_t m = std::min(kPiece, n - start);
+    // The largest target tells whether one is infinite (a NaN target always attacks).
+    const __m128 tiny = _mm_set1_ps(float(kTiny));
+    __m128 largest = _mm_setzero_ps();
+    int32_t j = 0;
+    for (; j + 4 <= m; j += 4) {
+      const __m128 v = _mm_loadu_ps(xs + j);
+      _mm_store_ps(lambda + j, _mm_add_ps(v, tiny));
+      largest = _mm_max_ps(v, largest);
+    }
+    bool infinite = _mm_movemask_ps(_mm_cmpgt_ps(largest, _mm_set1_ps(std::numeric_limits<float>::max()))) != 0;
+    for (; j < m; ++j) {
+      lambda[j] = xs[j] + float(kTiny);
+      infinite = infinite || xs[j] > std::numeric_limits<float>::max();
+    }
+    if (infinite) [[unlikely]] {
+      // An infinite target: the steps one sample at a time, as written.
+      for (j = 0; j < m; ++j) {
+        const double target = xs[j];
+        if (e >= target) {
+          const double logTarget = double(std::log(xs[j] + float(kTiny)));
+          if (stale) L = std::log(e + kTiny), stale = false;
+          e = StepLog(*this, e, target, cr, logTarget, L);
+        } else {
+          e = AttackStep(*this, e, target, ca, 0.0, L);
+          stale = true;
+        }
+        xs[j] = float(e);
+      }
+      continue;
+    }
+    LogFloored(lambda, m, float(kTiny));
+    j = 0;
+    while (j < m) {
+      const double target = xs[j];
+      if (!(e >= target)) {
+        if (!linearAttack) {
+          e = AttackStep(*this, e, target, ca, 0.0, L);
+          stale = true;
+          xs[j] = float(e);
+          ++j;
+          continue;
+        }
+        // An attack stretch: e_k = ca e_(k-1) + (1 - ca) x_k while the envelope stays
+        // below the target.
+        const int32_t end = std::min(m, j + rise);
+        Recursion<false>(ca, xs, e, levels, nullptr, j, end);
+        int32_t k = j;
+        do {
+          e = levels[k];
+          xs[k] = float(e);
+          ++k;
+        } while (k < end && !(e >= double(xs[k])));
+        rise = k == end ? std::min(2 * rise, kPiece) : 8;
+        stale = true;
+        j = k;
+        continue;
+      }
+      if (stale) L = std::log(e + kTiny), stale = false;
+      const int32_t end = std::min(m, j + stretch);
+      // L_k = cr L_(k-1) + (1 - cr) lambda_k: the logarithmic step.
+      Recursion<true>(cr, lambda, L, logs, levels, j, end);
+      ExpInPlace(levels + j, end - j);
+      int32_t k = j;
+      do {
+        e = levels[k];
+        L = logs[k];
+        xs[k] = float(e);
+        ++k;
+      } while (k < end && e >= double(xs[k]));
+      stretch = k == end ? std::min(2 * stretch, kPiece) : 8;
+      j = k;
+    }
+  }
+  // The block's peak as the sample-by-sample maximum gives it (a NaN never wins).
+  __m128 most = _mm_set1_ps(peak);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) most = _mm_max_ps(_mm_loadu_ps(x + i), most);
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, most);
+  for (const float v : lanes) peak = std::max(peak, v);
+  for (; i < n; ++i) peak = std::max(peak, x[i]);
+  envelope = e;
+  blockPeak = peak;
 }
 
 // ---- Steps ------------------------------------------------------------------------------

@@ -50,6 +50,10 @@ public:
   void PrepareChannel(ZLevelDetector& channel) const;
   // Replaces n power values by the envelope and updates the channel.
   void Process(ZLevelDetector& channel, float* x, int32_t n) const;
+  // Process's attack and release for a logarithmic release with a linear-domain attack,
+  // a fixed release coefficient and no floor or limit: the targets' logarithms and the
+  // release's exponentials taken block-wise (the same steps in the same order).
+  void LogReleaseEnvelope(float* x, int32_t n, double cr, double ca, double& envelope, float& peak) const;
   // Clears a channel: values 0, settle reference -1, windows cleared; the coefficients
   // are 0 (instant) until PrepareChannel runs again.
   static void Reset(ZLevelDetector& channel);

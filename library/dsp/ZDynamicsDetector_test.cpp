@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -51,6 +52,58 @@ TEST(ZDynamicsDetectorTest, LogarithmicReleaseDecaysTowardsTheFloorOfItsLogarith
   const std::vector<float> y = rig.Run(std::vector<float>(4000, 0.0f));
   EXPECT_GT(y.back(), 0.0f);
   EXPECT_NEAR(std::log(double(y.back())), std::log(1e-15), 1e-3);
+}
+
+// "Fast" with a manual release runs its attack and release stretch-wise: the same
+// envelope as the steps one sample at a time (linear attack, logarithmic release), over
+// blocks longer and shorter than a stretch, bursts, silence, a NaN-free jump to a huge
+// value and an infinity (which makes the envelope NaN, as the steps do).
+TEST(ZDynamicsDetectorTest, StretchWiseFastModeFollowsTheSteps) {
+  ZDynamicsDetectorSettings s = Settings();
+  s.Attack = 0.0005;
+  s.Release = 0.003;
+  Rig rig(s);
+  const double ca = rig.detector.AttackCoefficient, cr = rig.detector.ManualReleaseCoefficient;
+  std::vector<float> power;
+  for (int i = 0; i < 3000; ++i) {
+    const double a = std::sin(0.013 * i) * (i % 700 < 350 ? 1.0 : 0.05);
+    power.push_back(float(a * a * (i % 37 == 0 ? 4.0 : 1.0)));
+  }
+  for (int i = 1200; i < 1500; ++i) power[size_t(i)] = 0.0f;
+  power[1700] = 1e30f;
+  power[2990] = std::numeric_limits<float>::infinity();
+  double e = 0.0, L = 0.0;
+  bool stale = true;
+  std::vector<float> want;
+  for (const float p : power) {
+    const float t = std::sqrt(std::max(p, 0.0f));
+    if (e >= double(t)) {
+      if (stale) L = std::log(e + 1e-15), stale = false;
+      const double lambda = double(std::log(t + float(1e-15)));
+      L = lambda + (L - lambda) * cr;
+      e = std::exp(L);
+    } else {
+      e = (e - double(t)) * ca + double(t);
+      stale = true;
+    }
+    want.push_back(float(e));
+  }
+  std::vector<float> got;
+  for (size_t at = 0; at < power.size();) {
+    const size_t n = std::min<size_t>(at % 3 == 0 ? 1000 : 7, power.size() - at);
+    const std::vector<float> y = rig.Run(std::vector<float>(power.begin() + long(at), power.begin() + long(at + n)));
+    EXPECT_EQ(rig.channel.BlockPeak, *std::max_element(y.begin(), y.end()));
+    got.insert(got.end(), y.begin(), y.end());
+    at += n;
+  }
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (!std::isfinite(want[i])) {
+      EXPECT_EQ(std::isnan(got[i]), std::isnan(want[i])) << i;
+      continue;
+    }
+    ASSERT_NEAR(got[i], want[i], 1e-5 * std::fabs(want[i]) + 1e-30) << i;
+  }
 }
 
 TEST(ZDynamicsDetectorTest, HoldLengthsChooseTheHold) {

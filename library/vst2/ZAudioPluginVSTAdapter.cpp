@@ -11,7 +11,6 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZModule.h"
-#include "library/vst2/ZVST2Guard.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "product/ZPluginFactory.h"

@@ -6,8 +6,9 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
-#include "library/vst2/ZVST2Guard.h"
+#include "library/core/string/ZGuardReport.h"
 #include "library/vst2/ZVST2Text.h"
+#include "library/vst2/ZVST2TryLock.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAutomationEventList.h"
 #include "plugin/parameters/ZParameterBase.h"
@@ -20,29 +21,13 @@ namespace {
 
 constexpr const char* kVendor = "VeltraneDigital";
 
-// Holds a lock only when it was free at once.
-class TryLock {
-public:
-  explicit TryLock(ZLockable& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
-  ~TryLock() {
-    if (held_) lock_.Unlock(true);
-  }
-  TryLock(const TryLock&) = delete;
-  TryLock& operator=(const TryLock&) = delete;
-  explicit operator bool() const { return held_; }
-
-private:
-  ZLockable& lock_;
-  bool held_;
-};
-
 enum class Read { kName, kDisplay, kLabel };
 
 // A host read of parameter `index` under the tried table lock: empty when the lock is
 // busy or the index outside the host-exposed parameters.
 ZString ReadText(ZAudioPlugin* plugin, int32 index, Read what) {
   if (!plugin || index < 0) return ZString();
-  TryLock hold(plugin->TableLock());
+  ZVST2TryLock hold(plugin->TableLock());
   if (!hold || index >= plugin->GetHostParameterCount()) return ZString();
   ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
   if (!parameter) return ZString();
@@ -68,17 +53,17 @@ ZString CurrentPresetName(ZAudioPlugin* plugin) {
 } // namespace
 
 void ZAudioPluginVSTAdapter::setParameter(int32 index, float value) {
-  ZVST2Guard("ZAudioPluginVSTAdapter::setParameter", [&] {
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::setParameter", [&] {
     // Ignored while the plug-in's automation is suspended: the host echoing a sent value.
     HostParameterChanged(ZAutomationEvent::kEndOfBlock, index, double(value));
   });
 }
 
 float ZAudioPluginVSTAdapter::getParameter(int32 index) {
-  return ZVST2Guard("ZAudioPluginVSTAdapter::getParameter", 0.0f, [&] {
+  return ZGuardReport("ZAudioPluginVSTAdapter::getParameter", 0.0f, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin || index < 0) return 0.0f;
-    TryLock hold(plugin->TableLock());
+    ZVST2TryLock hold(plugin->TableLock());
     if (!hold || index >= plugin->GetHostParameterCount()) return 0.0f;
     ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
     return parameter ? float(parameter->GetAutomationValue()) : 0.0f;
@@ -87,7 +72,7 @@ float ZAudioPluginVSTAdapter::getParameter(int32 index) {
 
 void ZAudioPluginVSTAdapter::getParameterName(int32 index, char* text) {
   if (!text) return;
-  ZVST2Guard("ZAudioPluginVSTAdapter::getParameterName", [&] {
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::getParameterName", [&] {
     ZString shortened;
     ReadText(GetAudioPlugin(), index, Read::kName).Abbreviate(shortened, kParameterTextLength);
     CopyHostText(shortened, text, kParameterTextLength);
@@ -96,18 +81,18 @@ void ZAudioPluginVSTAdapter::getParameterName(int32 index, char* text) {
 
 void ZAudioPluginVSTAdapter::getParameterDisplay(int32 index, char* text) {
   if (!text) return;
-  ZVST2Guard("ZAudioPluginVSTAdapter::getParameterDisplay",
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::getParameterDisplay",
              [&] { CopyHostText(ReadText(GetAudioPlugin(), index, Read::kDisplay), text, kParameterTextLength); });
 }
 
 void ZAudioPluginVSTAdapter::getParameterLabel(int32 index, char* text) {
   if (!text) return;
-  ZVST2Guard("ZAudioPluginVSTAdapter::getParameterLabel",
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::getParameterLabel",
              [&] { CopyHostText(ReadText(GetAudioPlugin(), index, Read::kLabel), text, kParameterTextLength); });
 }
 
 int32 ZAudioPluginVSTAdapter::getAutomationState() {
-  return ZVST2Guard("ZAudioPluginVSTAdapter::getAutomationState", int32(kVstAutomationUnsupported), [&] {
+  return ZGuardReport("ZAudioPluginVSTAdapter::getAutomationState", int32(kVstAutomationUnsupported), [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return int32(kVstAutomationUnsupported);
     ZScopedLock hold(plugin->TableLock());
@@ -119,7 +104,7 @@ void ZAudioPluginVSTAdapter::setProgram(int32) {}
 
 void ZAudioPluginVSTAdapter::getProgramName(char* name) {
   if (!name) return;
-  ZVST2Guard("ZAudioPluginVSTAdapter::getProgramName", [&] {
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::getProgramName", [&] {
     ZString text = CurrentPresetName(GetAudioPlugin());
     // A preset inside folders carries them before a "~".
     int32_t last = -1;
@@ -132,7 +117,7 @@ void ZAudioPluginVSTAdapter::getProgramName(char* name) {
 
 int32 ZAudioPluginVSTAdapter::getChunk(void** data, bool) {
   if (!data) return 0;
-  return ZVST2Guard("ZAudioPluginVSTAdapter::getChunk", int32(0), [&] {
+  return ZGuardReport("ZAudioPluginVSTAdapter::getChunk", int32(0), [&] {
     chunk_.Clear();
     // A failure is reported there; the host gets what was written.
     SaveSettings(chunk_);
@@ -143,7 +128,7 @@ int32 ZAudioPluginVSTAdapter::getChunk(void** data, bool) {
 
 int32 ZAudioPluginVSTAdapter::setChunk(void* data, int32 byteSize, bool) {
   if (!data || byteSize <= 0) return 0;
-  return ZVST2Guard("ZAudioPluginVSTAdapter::setChunk", int32(0), [&] {
+  return ZGuardReport("ZAudioPluginVSTAdapter::setChunk", int32(0), [&] {
     ZMemoryStream stream;
     stream.Attach(static_cast<const void*>(data), byteSize);
     return int32(LoadSettings(stream) ? 1 : 0);
@@ -152,7 +137,7 @@ int32 ZAudioPluginVSTAdapter::setChunk(void* data, int32 byteSize, bool) {
 
 bool ZAudioPluginVSTAdapter::getEffectName(char* name) {
   if (!name) return false;
-  return ZVST2Guard("ZAudioPluginVSTAdapter::getEffectName", false, [&] {
+  return ZGuardReport("ZAudioPluginVSTAdapter::getEffectName", false, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     CopyHostText(plugin ? plugin->GetPluginName() : ZString(), name, kEffectNameLength);
     return true;
@@ -161,7 +146,7 @@ bool ZAudioPluginVSTAdapter::getEffectName(char* name) {
 
 bool ZAudioPluginVSTAdapter::getProductString(char* text) {
   if (!text) return false;
-  return ZVST2Guard("ZAudioPluginVSTAdapter::getProductString", false, [&] {
+  return ZGuardReport("ZAudioPluginVSTAdapter::getProductString", false, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     CopyHostText(plugin ? plugin->GetPluginName() : ZString(), text, kProductTextLength);
     return true;
@@ -196,7 +181,7 @@ int32 ZAudioPluginVSTAdapter::canDo(char* text) {
 
 bool ZAudioPluginVSTAdapter::getMidiKeyName(int32 channel, MidiKeyName* keyName) {
   if (!keyName) return false;
-  return ZVST2Guard("ZAudioPluginVSTAdapter::getMidiKeyName", false, [&] {
+  return ZGuardReport("ZAudioPluginVSTAdapter::getMidiKeyName", false, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     ZString name;
     if (!plugin || !plugin->GetMIDIKeyName(channel, keyName->thisKeyNumber, name)) return false;
@@ -211,15 +196,15 @@ bool ZAudioPluginVSTAdapter::getMidiKeyName(int32 channel, MidiKeyName* keyName)
 // ---- The plug-in's reports to the host -----------------------------------------------
 
 void ZAudioPluginVSTAdapter::BeginEdit(int32_t index) {
-  ZVST2Guard("ZAudioPluginVSTAdapter::BeginEdit", [&] { beginEdit(index); });
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::BeginEdit", [&] { beginEdit(index); });
 }
 
 void ZAudioPluginVSTAdapter::EndEdit(int32_t index) {
-  ZVST2Guard("ZAudioPluginVSTAdapter::EndEdit", [&] { endEdit(index); });
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::EndEdit", [&] { endEdit(index); });
 }
 
 void ZAudioPluginVSTAdapter::SetParameterAutomated(int32_t index, double value) {
-  ZVST2Guard("ZAudioPluginVSTAdapter::SetParameterAutomated", [&] {
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::SetParameterAutomated", [&] {
     ZAudioPluginBase* plugin = GetPlugin();
     if (!plugin) return;
     // The host's echo through setParameter finds the counter raised and is ignored.
@@ -229,9 +214,9 @@ void ZAudioPluginVSTAdapter::SetParameterAutomated(int32_t index, double value) 
 }
 
 void ZAudioPluginVSTAdapter::UpdateParameterNames() {
-  ZVST2Guard("ZAudioPluginVSTAdapter::UpdateParameterNames", [&] { updateDisplay(); });
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::UpdateParameterNames", [&] { updateDisplay(); });
 }
 
 void ZAudioPluginVSTAdapter::NotifyPresetChanged() {
-  ZVST2Guard("ZAudioPluginVSTAdapter::NotifyPresetChanged", [&] { updateDisplay(); });
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::NotifyPresetChanged", [&] { updateDisplay(); });
 }

@@ -7,8 +7,9 @@
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
 
 #include "library/core/sync/ZScopedLock.h"
-#include "library/vst2/ZVST2Guard.h"
+#include "library/core/string/ZGuardReport.h"
 #include "library/vst2/ZVST2Text.h"
+#include "library/vst2/ZVST2TryLock.h"
 #include "plugin/core/ZAudioPlugin.h"
 
 #include <algorithm>
@@ -24,22 +25,6 @@ namespace {
 // Transport, automation, musical position, tempo, bars, cycle and signature; no
 // nanoseconds, SMPTE or clock.
 constexpr int32 kTimeRequest = 0x3ec7;
-
-// Holds a lock only when it was free at once.
-class TryLock {
-public:
-  explicit TryLock(ZLockable& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
-  ~TryLock() {
-    if (held_) lock_.Unlock(true);
-  }
-  TryLock(const TryLock&) = delete;
-  TryLock& operator=(const TryLock&) = delete;
-  explicit operator bool() const { return held_; }
-
-private:
-  ZLockable& lock_;
-  bool held_;
-};
 
 } // namespace
 
@@ -102,7 +87,7 @@ void ZAudioPluginVSTAdapter::DeliverMIDIInput() {
   {
     // Busy: processEvents is appending; the events wait for the next block.
     if (!incomingPending_.load(std::memory_order_acquire)) return;
-    TryLock hold(incomingLock_);
+    ZVST2TryLock hold(incomingLock_);
     if (!hold || incoming_.empty()) return;
     incoming_.swap(delivering_);
     incomingPending_.store(false, std::memory_order_relaxed);
@@ -121,7 +106,7 @@ void ZAudioPluginVSTAdapter::SendMIDIOutput() {
   {
     // Busy: the plug-in is queueing from another thread; they leave after the next block.
     if (!outgoingPending_.load(std::memory_order_acquire)) return;
-    TryLock hold(outgoingLock_);
+    ZVST2TryLock hold(outgoingLock_);
     if (!hold || outgoing_.empty()) return;
     outgoing_.swap(sending_);
     outgoingPending_.store(false, std::memory_order_relaxed);
@@ -140,7 +125,7 @@ void ZAudioPluginVSTAdapter::SendMIDIOutput() {
 
 void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
   if (!inputs || !outputs) return;
-  ZVST2Guard("ZAudioPluginVSTAdapter::processReplacing", [&] {
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::processReplacing", [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return;
     // A change of the host's process level sets the plug-in up again (rare: the start
@@ -185,7 +170,7 @@ void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
 
 int32 ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
   if (!events || events->numEvents <= 0) return 1;
-  ZVST2Guard("ZAudioPluginVSTAdapter::processEvents", [&] {
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::processEvents", [&] {
     const int32_t count = events->numEvents;
     VstEvent* const* list = reinterpret_cast<VstEvent* const*>(reinterpret_cast<const unsigned char*>(events) +
                                                                 offsetof(VstEvents, events));
@@ -214,7 +199,7 @@ void ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* by
   e.byteSize = int32(sizeof(VstMidiEvent));
   e.deltaFrames = offset;
   std::memcpy(e.midiData, bytes, 4);
-  TryLock hold(outgoingLock_);
+  ZVST2TryLock hold(outgoingLock_);
   if (!hold || outgoing_.size() >= outgoing_.capacity()) return;
   outgoing_.push_back(e);
   outgoingPending_.store(true, std::memory_order_release);
@@ -222,7 +207,7 @@ void ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* by
 
 void ZAudioPluginVSTAdapter::setSampleRate(float rate) {
   AudioEffectX::setSampleRate(rate);
-  ZVST2Guard("ZAudioPluginVSTAdapter::setSampleRate", [&] {
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::setSampleRate", [&] {
     SetOffline(IsOfflineLevel());
     if (!(rate > 100.0f)) return;
     SetSampleRate(double(rate));
@@ -231,7 +216,7 @@ void ZAudioPluginVSTAdapter::setSampleRate(float rate) {
 }
 
 void ZAudioPluginVSTAdapter::resume() {
-  ZVST2Guard("ZAudioPluginVSTAdapter::resume", [&] {
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::resume", [&] {
     char request[] = "receiveVstMidiEvent";
     if ((cEffect.flags & effFlagsIsSynth) || canDo(request) == 1) wantEvents(1);
     ReserveMIDILists();
@@ -241,7 +226,7 @@ void ZAudioPluginVSTAdapter::resume() {
 }
 
 bool ZAudioPluginVSTAdapter::setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) {
-  return ZVST2Guard("ZAudioPluginVSTAdapter::setSpeakerArrangement", false, [&] {
+  return ZGuardReport("ZAudioPluginVSTAdapter::setSpeakerArrangement", false, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return false;
     const int32_t m = plugin->GetMaxChannelsPerBus();
@@ -284,7 +269,7 @@ void DescribeArrangement(VstSpeakerArrangement& arrangement, int32_t channels) {
 
 bool ZAudioPluginVSTAdapter::getSpeakerArrangement(VstSpeakerArrangement** input, VstSpeakerArrangement** output) {
   if (!input || !output) return false;
-  return ZVST2Guard("ZAudioPluginVSTAdapter::getSpeakerArrangement", false, [&] {
+  return ZGuardReport("ZAudioPluginVSTAdapter::getSpeakerArrangement", false, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin || plugin->GetInputCount() != 1 || plugin->GetOutputCount() != 1) return false;
     // The record holds no more speakers.
@@ -299,7 +284,7 @@ bool ZAudioPluginVSTAdapter::getSpeakerArrangement(VstSpeakerArrangement** input
 
 bool ZAudioPluginVSTAdapter::GetPinProperties(bool input, int32 index, VstPinProperties* properties) {
   if (!properties) return false;
-  return ZVST2Guard(input ? "ZAudioPluginVSTAdapter::getInputProperties" : "ZAudioPluginVSTAdapter::getOutputProperties",
+  return ZGuardReport(input ? "ZAudioPluginVSTAdapter::getInputProperties" : "ZAudioPluginVSTAdapter::getOutputProperties",
                     false, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return false;

@@ -1,6 +1,7 @@
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
 #include "library/core/sync/ZScopedLock.h"
+#include "library/kernels/ZBiquadKernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,10 @@ void ZSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_
     for (int32_t i = 0; i < ZSpectrumTrace::kDecimatorStages; ++i)
       AntiAlias[i].Setup(ZBiquadFilter::kLowPass, 24900.0, double(float(sampleRate)), kButterworthQ[i], 0.0);
     AntiAliasCount = ZSpectrumTrace::kDecimatorStages;
+    // Two fourth-order sections run faster than four second-order ones; the pair states
+    // are made here, so the audio thread never allocates them.
+    AntiAlias[0].PairedProcessing = 1;
+    PrepareFilterPairs(AntiAlias, AntiAliasCount);
     DecimationScratch.SetCount(std::max(kDecimationChunk, Decimation));
   } else {
     AntiAliasCount = 0;
@@ -105,6 +110,8 @@ void ZSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_
   for (int32_t i = 0; i < ZSpectrumTrace::kDecimatorStages; ++i)
     StageDecimator[i].Setup(ZBiquadFilter::kLowPass, 1.0, 4.0, kButterworthQ[i], 0.0);
   StageDecimatorCount = ZSpectrumTrace::kDecimatorStages;
+  StageDecimator[0].PairedProcessing = 1;
+  PrepareFilterPairs(StageDecimator, StageDecimatorCount);
 
   const float* f = PointMap.PointFrequencies.Items();
   for (int32_t s = 0; s < kStageCount; ++s) {

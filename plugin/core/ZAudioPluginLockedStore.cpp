@@ -59,7 +59,10 @@ bool ZAudioPlugin::StoreLock(const ZXMLStoreContext& context, bool clearUndo, bo
     ZAudioPlugin& owner = (hostingFlags_ & kStoreLockMark) ? top : *this;
     {
       // The table lock is taken for every load: the load rebuilds the table, and the
-      // table lock always comes before the other two.
+      // table lock always comes before the other two. A module's load takes its top
+      // plug-in's table first (it clears the top's undo history), the order in which the
+      // top's rebuild reaches the module tables.
+      ZScopedLock topTable(top.TableLock());
       ZScopedLock table(owner.TableLock());
       ZScopedLock processing(owner.ProcessingLock());
       ZScopedLock parameters(owner.ParameterLock());

@@ -153,7 +153,8 @@ void ZAudioPlugin::RebuildParameterTable(bool showLog) {
 void ZAudioPlugin::ShowParameterReplacementLog(bool force, const ZString* text) {
   ZString log;
   {
-    ZScopedLock hold(TableLock());
+    // The log is shared by the top plug-in and its modules: the top's table lock guards it.
+    ZScopedLock hold(TopLevel().TableLock());
     ZString& kept = GetSharedContext().parameterTranslationLog;
     if (text) kept.Append(*text);
     log = kept;

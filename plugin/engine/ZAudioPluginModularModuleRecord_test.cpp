@@ -2,10 +2,12 @@
 // trigger rules in front of the hosted module.
 #include "library/core/math/ZRandom.h"
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventLock.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/core/ZXMLStoreTree.h"
 #include "library/platform/ZClock.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZModulationStructure.h"
@@ -532,6 +534,36 @@ TEST(ZAudioPluginModuleHostContextThreads, ABusyModuleStopsTheTriggerAndLaterPar
   EXPECT_EQ(rig.modules[0]->notifications, 1);
   release = true;
   holder.join();
+}
+
+// A hosted module's state load (module table, then the engine's for its undo history) and
+// the engine's table rebuild (engine table, then each module's) meet on two threads; both
+// take the engine's table first, so neither waits on the other for good (ThreadSanitizer
+// reports any inversion of the two).
+TEST(ZModularModuleRecordThreads, ModuleLoadsAndEngineRebuildsTakeTheTablesInOneOrder) {
+  // Two threads use the event queue: its lock is on while the framework runs.
+  struct Running {
+    Running() { ZEventLock::SetFrameworkRunning(true); }
+    ~Running() { ZEventLock::SetFrameworkRunning(false); }
+  } running;
+  Engine e;
+  Record* r = e.Add("Delay");
+  ZAudioPlugin& module = *r->GetModule();
+  ZXMLStoreTree state("State");
+  ASSERT_TRUE(module.StoreLock(state));
+  std::atomic<bool> done{false};
+  std::thread loader([&] {
+    for (int i = 0; i < 40; ++i) {
+      module.StoreLock(ZXMLStoreContext{0, &state.root});
+      e.engine.ClearRequest().AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, &e.engine, 0});
+      e.engine.RebuildRequest().AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, &e.engine, 0});
+    }
+    done = true;
+  });
+  while (!done) ZEventQueue::GUIQueue().ExecutePendingEvents();
+  loader.join();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_GT(e.engine.GetParameterCount(), 0);
 }
 
 TEST(ZAudioPluginModuleHostLookup, NamesIdsAndAliases) {

@@ -245,5 +245,8 @@ private:
   mutable std::atomic<int32_t> textGuard_{0};
   mutable std::atomic<int32_t> parseGuard_{0};
   mutable std::unique_ptr<ZValueModeExpression> valueModeExpression_;
+  // Formatting and parsing share the expression object; they may come from the GUI and a
+  // host thread at once (never from the audio thread).
+  mutable std::mutex valueModeExpressionLock_;
   std::unique_ptr<ZMultiParameterChoiceValue> choiceValue_;
 };

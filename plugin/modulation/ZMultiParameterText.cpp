@@ -237,9 +237,11 @@ ZString ZMultiParameter::GetValueText(double x) const {
       text.Append(nearestName());
       return text;
     }
-    case kValueExpression:
+    case kValueExpression: {
+      std::lock_guard<std::mutex> hold(valueModeExpressionLock_);
       if (!valueModeExpression_) valueModeExpression_ = std::make_unique<ZValueModeExpression>();
       return valueModeExpression_->Format(*this, x);
+    }
     default: return FormatPercent(x);
   }
 }
@@ -309,9 +311,11 @@ double ZMultiParameter::GetValueFromText(const ZString& text) const {
   }
 
   switch (ValueMode) {
-    case kValueExpression:
+    case kValueExpression: {
+      std::lock_guard<std::mutex> hold(valueModeExpressionLock_);
       if (!valueModeExpression_) valueModeExpression_ = std::make_unique<ZValueModeExpression>();
       return valueModeExpression_->Parse(*this, text);
+    }
     case kValueByFirstParameter: {
       if (links_.empty()) break;
       const double y = targetPosition(*links_.front());

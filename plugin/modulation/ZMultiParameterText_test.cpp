@@ -1,5 +1,6 @@
 #include "plugin/modulation/ZMultiParameterText.h"
 
+#include "library/core/string/ZValueTexts.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/modulation/ZMultiParameter.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -75,6 +77,8 @@ TEST(ZMultiParameterText, BankTexts) {
       {{"-6 dB", "+6 dB"}, kInterpolated, false, 0.25, "-3.00 dB"},
       {{"1000 ms", "3000 ms"}, kInterpolated, false, 0.5, "2000 ms"},
       {{"Soft", "1000 Hz"}, kInterpolated, false, 0.4, "Soft"},
+      // A decimal comma ends the number part: the unit is ",5 kHz".
+      {{"1,5 kHz", "2,5 kHz"}, kInterpolated, false, 0.5, "2.00,5 kHz"},
       {{"A", "B", "C", "D"}, kNumber, false, 0.5, "2.50"},
       // p = 1.5 rounds to the even bank 2.
       {{"A", "B", "C", "D"}, kNumberAndName, false, 0.5, "2.50 C"},
@@ -256,6 +260,20 @@ TEST(ZMultiParameterText, TheValueParameterAndItsValueUseTheTexts) {
   EXPECT_EQ(Utf8Of(m.Value.GetText()), "Mid");
 }
 
+TEST(ZMultiParameterText, ValueTextsChooseTheDedicatedEditor) {
+  using Editor = ZMultiValue::DedicatedEditor;
+  const std::pair<const char*, Editor> cases[] = {
+      {"440 Hz", Editor::kFrequencyControl}, {"12 Hz", Editor::kNone},
+      {"1.5 kHz", Editor::kFrequencyControl}, {"250 ms", Editor::kNoteToFrequencyPanel},
+      {"5 MS", Editor::kNoteToFrequencyPanel}, {"Dark", Editor::kNone}, {"-40 hz", Editor::kNone},
+  };
+  for (const auto& [name, editor] : cases) {
+    Fixture f;
+    ZMultiParameter& m = f.Banks({name}, kByName);
+    EXPECT_EQ(m.Value.Value().GetDedicatedEditor(), editor) << name;
+  }
+}
+
 TEST(ZMultiParameterText, InvertCurveFindsThePosition) {
   ZPointArray line;
   line.SetLine(1.0, 0.0);
@@ -279,6 +297,7 @@ struct ExpressionCase {
 TEST(ZValueModeExpression, Templates) {
   const std::vector<ExpressionCase> cases = {
       {"{x*100;1}%", 0.5, "50.0%"},
+      {"Delay {x*1000;0} ms", 0.25, "Delay 250 ms"},
       {"{x;}", 0.7, "1"},
       {"{x;12}", 0.123456789012, "0.123456789"},
       {"{x;-3}", 0.7, "1"},
@@ -317,12 +336,25 @@ TEST(ZValueModeExpression, ACompileFailureShowsItsMessageUntilTheTemplateChanges
   EXPECT_EQ(Text(m, 0.25), "0.50");
 }
 
+TEST(ZValueModeExpression, SRIsTheProcessingRate) {
+  Fixture f;
+  f.macros.SetSampleRate(48000.0);
+  f.macros.Setup();
+  ZMultiParameter& m = f.M();
+  m.ValueMode = ZMultiParameter::kValueExpression;
+  m.VMExpression = ZString("{SR/2;frequency}");
+  EXPECT_EQ(m.GetValueText(0.5), FormatFrequency(f.macros.GetModulationRate() / 2));
+  EXPECT_GE(f.macros.GetModulationRate(), 48000.0);
+}
+
 TEST(ZValueModeExpression, ToValueExpressions) {
   Fixture f;
   ZMultiParameter& m = f.M();
   m.ValueMode = ZMultiParameter::kValueExpression;
   EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("0.3")), 0.3);
   EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("7")), 7.0);
+  m.VMExpressionToValue = ZString("x/1000");
+  EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("250")), 0.25);
   m.VMExpressionToValue = ZString("x/100");
   EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("25 %")), 0.25);
   EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("250")), 1.0);  // limited
@@ -335,6 +367,24 @@ TEST(ZValueModeExpression, ToValueExpressions) {
   EXPECT_EQ(direct.GetPlaceholderCount(), 2);
   direct.ClearPlaceholders(true);
   EXPECT_EQ(direct.GetPlaceholderCount(), 0);
+}
+
+TEST(ZMultiParameterTextThreads, ExpressionTextsAndParsingFromTwoThreads) {
+  Fixture f;
+  ZMultiParameter& m = f.M();
+  m.ValueMode = ZMultiParameter::kValueExpression;
+  m.VMExpression = ZString("{x*100;1}%");
+  m.VMExpressionToValue = ZString("x/1000");
+  EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("250")), 0.25);
+  m.VMExpressionToValue = ZString("x/100");
+  int formatted = 0, parsed = 0;
+  std::thread display([&] {
+    for (int i = 0; i < 2000; ++i) formatted += m.GetValueText(0.5) == ZString("50.0%");
+  });
+  for (int i = 0; i < 2000; ++i) parsed += m.GetValueFromText(ZString("30")) == 0.3;
+  display.join();
+  EXPECT_EQ(formatted, 2000);
+  EXPECT_EQ(parsed, 2000);
 }
 
 } // namespace

@@ -28,6 +28,13 @@ public:
   ZString NormalizedToText(double n) const override;
   double TextToNormalized(const ZString& text) const override;
 
+  // The dedicated editor the current text asks for (its unit is the part after the last
+  // blank, any case): the note/frequency panel for a time in "ms" (texts longer than
+  // three characters), the 20 Hz..20 kHz frequency control for "kHz" or for "Hz" from
+  // 20 on; none otherwise. The editor's OpenEditor creates it.
+  enum class DedicatedEditor { kNone, kNoteToFrequencyPanel, kFrequencyControl };
+  DedicatedEditor GetDedicatedEditor() const;
+
 private:
   const ZMultiParameter& owner_;
 };
