@@ -282,7 +282,13 @@ public:
   // The modulation structures' parts of Store: the multiparameters' and modulators'
   // settings (pass 0) and targets (pass 1), the controllers and the arpeggiator.
   // Nothing until those structures exist.
-  virtual void StoreMultiParameters(const ZXMLStoreContext& /*context*/, int32_t /*pass*/) {}
+  // Multiparameters (ZAudioPluginMultiParameters.cpp): "MultiParameters" with one child
+  // "MultiParameter" + index per used multiparameter: pass 0 the definitions (a
+  // multiparameter without element is reset), pass 1 the links and the value snapshot;
+  // then the dependants are rebuilt. An empty "MultiParameters" is removed after saving.
+  virtual void StoreMultiParameters(const ZXMLStoreContext& context, int32_t pass);
+  // Every multiparameter's dependants from its links' expressions and targets.
+  void RebuildMultiParameterDependants();
   virtual void StoreModulators(const ZXMLStoreContext& /*context*/, int32_t /*pass*/) {}
   virtual void StoreControllers(const ZXMLStoreContext& /*context*/) {}
   virtual void StoreArp(const ZXMLStoreContext& /*context*/) {}
@@ -670,6 +676,18 @@ public:
   // The meters' read-back, then the glides and transitions, of one block of `length`
   // samples at the processing rate. Audio thread, under the parameter lock.
   void ProcessMultiParameters(int32_t length);
+  // How the multiparameters enter the parameter table (ZMultiParameter::
+  // RegisterParameters): those below the low-order count put their Value first (order
+  // -2, -1 in a hosted module); from the first raised index on, a positive raised order
+  // is their base; the high base makes it 30 instead of 3; with register-all the exposed
+  // link parameters, Switch time, Speed and Step count are listed too, else only Value,
+  // Enabled and Visible. The compact layout is the default of "GUISameRow".
+  int32_t LowOrderMultiParameterCount = 0;
+  int32_t RaisedMultiParameterOrder = 0;
+  int32_t FirstRaisedMultiParameter = 0;
+  bool HighBaseMultiParameterOrder = false;
+  bool RegisterAllMultiParameterParameters = false;
+  bool CompactMultiParameterLayout = false;
   int32_t GetMultiparameterCount() const { return multiparameterCount_; }
   void SetMultiparameterCount(int32_t count) { multiparameterCount_ = count < 0 ? 0 : count; }
   // The multiparameter count a top-level plug-in takes in SetupParameters when it is

@@ -74,6 +74,7 @@ TEST(ZAudioPluginModulation, TargetsAreLookedUpAgainAfterTheTableIsBuilt) {
 
 TEST(ZAudioPluginModulation, IndexesFollowTheEntriesWhenTheTableIsRebuilt) {
   TargetPlugin plugin;
+  plugin.SetMultiparameterCount(0);  // the stand-in is the one multiparameter list
   plugin.output.SetFlag(ZParameterBase::kHostExposed, false);
   ZModulationStructureStandIn lfo(plugin);
   lfo.targets.Add(ZString("Output"));

@@ -154,6 +154,10 @@ TEST(ZAudioPluginModules, ImportedParametersAreAliasesNamedWithThePrefix) {
     host.SetHostingFlag(ZAudioPlugin::kHostImportsParameters, true);
     host.hide = hide;
     TestModule delay("Delay"), chorus("Chorus");
+    // Only the modules' own tables count here.
+    for (ZAudioPlugin* plugin : {static_cast<ZAudioPlugin*>(&host), static_cast<ZAudioPlugin*>(&delay),
+                                 static_cast<ZAudioPlugin*>(&chorus)})
+      plugin->SetMultiparameterCount(0);
     host.AttachModule(delay, false);
     host.AttachModule(chorus, false);
     host.modules = {&delay, &chorus};
@@ -301,6 +305,7 @@ TEST(ZAudioPluginModules, OptionAndModulatorParametersAreNeverOfferedToHosts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     TestModule plugin;
+    plugin.SetMultiparameterCount(0);  // the stand-in is the one multiparameter list
     plugin.SetHostingFlag(~0u, false);
     plugin.SetHostingFlag(c.flags, true);
     ZModulationStructureStandIn lfo(plugin, "LFO Rate"), macro(plugin, "Macro");
@@ -361,6 +366,7 @@ TEST(ZAudioPluginModules, ArpeggiatorParametersAreOrderedFirstOnlyInTheEngine) {
 TEST(ZAudioPluginModules, OnlyMultiparametersStayVisibleWhenThePluginAsksForIt) {
   for (bool hide : {false, true}) {
     TestModule plugin;
+    plugin.SetMultiparameterCount(0);  // the stand-in is the one multiparameter list
     plugin.SetCapability(ZAudioPlugin::kMultiparametersToHost, hide);
     ZModulationStructureStandIn macro(plugin, "Macro");
     macro.parameter.SetFlag(ZParameterBase::kHostExposed, false);

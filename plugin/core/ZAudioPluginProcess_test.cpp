@@ -121,7 +121,10 @@ struct Rig {
 // With one host-exposed parameter whose processing value each sub-block records.
 class AutomatedPlugin : public BlockPlugin {
 public:
-  AutomatedPlugin() { level.Init(this, ZString("Level"), ZString(), ZString()); }
+  AutomatedPlugin() {
+    level.Init(this, ZString("Level"), ZString(), ZString());
+    SetMultiparameterCount(0);  // Level is the one host parameter
+  }
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
     if (subBlockCount < int32_t(std::size(levels))) levels[subBlockCount] = level.GetNormalized();
     BlockPlugin::ProcessBasicPlugin(inputs, outputs, count);

@@ -7,6 +7,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/core/ZParameterLock.h"
+#include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/parameters/ZParameterBase.h"
 
 #include <algorithm>
@@ -152,8 +153,9 @@ void ZAudioPlugin::StoreStructures(const ZXMLStoreContext& context, std::excepti
 }
 
 void ZAudioPlugin::ResetBeforeLoad(const ZXMLStoreContext&) {
-  // The multiparameters' and modulators' target lists are emptied and the MIDI and note
-  // controllers reset here once they exist.
+  // A load never merges with the links it finds. The modulators' target lists are
+  // emptied and the MIDI and note controllers reset here once they exist.
+  for (const auto& multi : multiParameters_) multi->ZParameterList::Reset();
 }
 
 void ZAudioPlugin::StoreGlobal(const ZXMLStoreContext& context) {

@@ -106,7 +106,7 @@ TEST(ZAudioPlugin, OptionParametersAreInTheTableButNeitherStoredNorShownToHosts)
     EXPECT_FALSE(parameter->HasFlag(ZParameterBase::kHostExposed)) << name;
     EXPECT_FALSE(parameter->HasFlag(ZParameterBase::kStored)) << name;
   }
-  EXPECT_EQ(plugin.GetHostParameterCount(), 0);
+  EXPECT_EQ(plugin.GetHostParameterCount(), plugin.GetMultiParameterObjectCount()) << "the multiparameters' values alone";
   EXPECT_EQ(plugin.OversamplingNormal().GetItemCount(), 15);
   EXPECT_EQ(Utf8Of(plugin.OversamplingNormal().Value().GetOption(14)), "1024x");
 }

@@ -143,7 +143,8 @@ void ZMultiParameter::Reset() {
 void ZMultiParameter::UpdateValueName() {
   ZString id("Param ");
   id.Append(ZString::Int(number_ + 1));
-  Value.Register(nullptr, ZString("Value"), id, ZString());
+  // Registered by its id alone: the table lists an unnamed multiparameter as "Param n".
+  Value.Register(nullptr, id, id, ZString());
 }
 
 void ZMultiParameter::ResizeBankNames() {
@@ -620,14 +621,23 @@ void ZMultiParameter::LoadValueSnapshot(ZXMLNode& element, double* positions, bo
   if (EditorLock && EditorLock->load()) return;
   if (!(preset ? StorableInPresets : Storable)) return;
   const ZHashedString key(ZString::Int(number_ + 1));
+  // A randomizing Trigger must not fire on a load: its change event would update the
+  // targets, so it takes the value without one (the editor still hears of it).
+  const bool randomizing = Mode == kTrigger && Randomizer;
   if (element.HasAttribute(key)) {
     double v = element.GetCachedAttribute().GetDouble();
     if (!std::isfinite(v)) v = 0.0;
-    Value.SetNormalized(v);
-    Value.SetNormalizedQuiet(v);
+    if (randomizing) {
+      Value.SetNormalizedQuiet(v);
+      Value.Write(Value.Value().Get());
+      Value.PostChange();
+    } else {
+      Value.SetNormalized(v);
+      Value.SetNormalizedQuiet(v);
+    }
   } else {
     Value.Write(Value.Value().GetDefault());
   }
   if (positions) positions[number_] = GetSnapshotPosition();
-  if (!(Mode == kTrigger && Randomizer)) UpdateTargets(false, true);
+  if (!randomizing) UpdateTargets(false, true);
 }

@@ -114,10 +114,21 @@ public:
   // Saves or loads the definition keys ("Name", "Mode", "ValueMode", editor settings,
   // banks ...) on the multiparameter's element. Names, modes and flags load their
   // defaults when missing; BankCount is held to 1..128.
+  // A missing "GUISameRow" loads as the plug-in's CompactMultiParameterLayout (and a
+  // missing "GUISize" as its opposite).
   void StoreDefinition(const ZXMLStoreContext& context);
-  // Whether a missing "GUISameRow" loads as set (and a missing "GUISize" as clear): the
-  // plug-in's compact layout option.
-  bool CompactMultiParameterLayout = false;
+
+  // ---- Registration and help (ZMultiParameterRegister.cpp) -----------------------------
+
+  // Enters the own parameters into the plug-in's table with their order numbers: Value
+  // (no group), then under "MultiParameters - Param n" Enabled and Visible, and with the
+  // plug-in's register-all option the exposed link parameters, Switch time, Speed and
+  // Step count. Table-building thread, under the table lock.
+  void RegisterParameters();
+  // The Info text as editor help: "#" + id is a shared text, mark-up stays as it is,
+  // otherwise line feeds become "<p>"; the "Order" editor modes keep only the mark-up
+  // from the first "<" on (nothing without one).
+  ZString GetHelpText() const;
 
   // ---- Value snapshots -----------------------------------------------------------------
 
@@ -164,6 +175,8 @@ public:
   ZString GetGroupDisplayName() const;
 
   // ZModulationStructure.
+  void AddParameters(ZAudioPlugin& plugin, const ZString& group, int32_t order) override;
+  void ExposeToHost() override;
   ZParameterBase* GetOwnParameter() override { return &Value; }
   bool ControlsMultiParameters() const override { return ControlsMPs; }
 

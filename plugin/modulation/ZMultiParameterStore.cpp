@@ -138,7 +138,7 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   static ZStringSwitch<33> editorModes(kEditorModeNames);
   static ZStringSwitch<19> panelTypes(kPanelTypeNames);
   ZXMLNode& node = *c.node;
-  const bool compact = CompactMultiParameterLayout;
+  const bool compact = plugin_ && plugin_->CompactMultiParameterLayout;
 
   StoreText(c, "Name", Name);
   StoreSwitch(c, "GUIEnabled", Enabled, true);

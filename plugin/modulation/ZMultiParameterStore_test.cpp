@@ -58,7 +58,7 @@ TEST(ZMultiParameterStore, EveryDefaultSavesFourAttributes) {
   for (bool compact : {false, true}) {
     Plugin p;
     ZMultiParameter& m = p.macros.M(0);
-    m.CompactMultiParameterLayout = compact;
+    p.macros.CompactMultiParameterLayout = compact;
     m.Speed.Value().Set(0.2);
     m.ParameterRangesEnabled = true;
     m.GUISameRow = compact;
@@ -116,7 +116,7 @@ TEST(ZMultiParameterStore, LegacyEditorModes) {
   for (const auto& c : cases) {
     Plugin p;
     ZMultiParameter& m = p.macros.M(0);
-    m.CompactMultiParameterLayout = c.compact;
+    p.macros.CompactMultiParameterLayout = c.compact;
     ZXMLNode element("MultiParameter0");
     for (const auto& [key, text] : c.attributes) Set(element, key, text);
     m.StoreDefinition(Loading(element));

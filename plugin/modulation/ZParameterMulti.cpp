@@ -44,7 +44,7 @@ int32_t ZParameterMulti::GetItemCount() const {
   return steps >= 3 ? steps : 0;
 }
 
-ZString ZParameterMulti::GetHelpText() const { return owner_.Info; }
+ZString ZParameterMulti::GetHelpText() const { return owner_.GetHelpText(); }
 
 bool ZParameterMulti::HasDynamicName() const { return !owner_.Name.IsEmpty(); }
 

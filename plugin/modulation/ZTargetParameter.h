@@ -68,6 +68,10 @@ public:
   // ignored). A text the evaluator refuses leaves the identity. Takes the link lock
   // unless `lockHeld`.
   void CompileExpression(bool lockHeld);
+  // Enters (add) or removes multiparameter `owner` as a dependant of every multiparameter
+  // the compiled expression reads (mpN) and of the multiparameter whose Value is the
+  // target, so those updates reach the owner. Takes the table lock, then the link lock.
+  void RegisterDependencies(int32_t owner, bool add);
 
   // Gives the link its owner and list lock (the lock of Value's text operations).
   void Bind(ZAudioPluginBase* owner, ZLockable* listLock);

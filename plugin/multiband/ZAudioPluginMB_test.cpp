@@ -164,6 +164,9 @@ TEST(ZAudioPluginMB, FixedBandsSpreadTheSplitsAndHideTheBands) {
 
 TEST(ZAudioPluginMB, HostTableOrder) {
   ZTestMultiband mb;
+  // The multiband's own parameters and its bands'.
+  mb.SetMultiparameterCount(0);
+  for (ZTestBandPlugin* band : mb.bands) band->SetMultiparameterCount(0);
   mb.PrepareParameters();
   std::vector<std::string> expected = {"Dry/Wet", "Input", "Output", "Crossover type", "Crossover analog mode",
                                        "Level slope", "Level", "Tone", "Smoothing", "Transient release",
