@@ -2,7 +2,7 @@
 // a load that fails leaves the saved state exactly as it was.
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 #include "library/platform/ZReportSink.h"
-#include "product/ZInterimPlugin.h"
+#include "product/ZPluginFactory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +19,7 @@ ZAudioPluginAAXAdapter* Adapter() {
   static ZAudioPluginAAXAdapter* adapter = [] {
     static Silent silent;
     ZReportSink::Install(&silent);
-    return new ZAudioPluginAAXAdapter(new ZInterimPlugin, ZString("Sorvelin"), nullptr);
+    return new ZAudioPluginAAXAdapter(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}), ZString("Sorvelin"), nullptr);
   }();
   return adapter;
 }

@@ -4,12 +4,13 @@
 // passes from group to group of stages through two stack buffers (left and right
 // interleaved), so a group whose stretch needs the limit is redone from its own input by
 // the reference step.
-// SSE2 and AVX2: groups of four stages run sample by sample, lane 0 the left channel,
+// SSE2: groups of four stages run sample by sample, lane 0 the left channel,
 // lane 1 the right, every output history in a register; each output is
 // y = a1 y1 + (b0 x + (b1 x1 + b2 x2 + a2 y2)), so only the last step waits for the
 // stage's own last output.
-// AVX-512: groups of up to eight stages as a wave through one or two 8-lane vectors
-// (StereoWave).
+// AVX2 and AVX-512: groups of stages as a wave, each stage one sample behind the one
+// before: four stages through two 4-lane vectors (StereoHalfWave), up to eight through
+// one or two 8-lane vectors (StereoWave).
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/kernels/ZBiquadStep.h"
 #include "library/kernels/ZFilterCascadeStereo.h"
@@ -53,7 +54,7 @@ bool Chained(BiquadState* const* left, BiquadState* const* right, int stageCount
   return true;
 }
 
-#if !defined(ZSIMD_AVX512)
+#if defined(ZSIMD_SSE2)
 // Stages first .. first + G - 1 over n interleaved samples from src to dst. False, with
 // the histories untouched, when an output left the limit or turned NaN.
 template <int G>
@@ -240,6 +241,112 @@ bool StereoWave(ZBiquadFilter* const* stages, BiquadState* const* left, BiquadSt
   return true;
 }
 
+#elif defined(ZSIMD_AVX2)
+
+// The AVX2 form of the wave: two stages to a 4-lane vector (stage 2r + h in lanes 2h and
+// 2h + 1 of vector r), the lane move a swap of 128-bit halves, inactive lanes kept by
+// blends at the edges of the stretch.
+template <int W, bool kEdge>
+ZSIMD_INLINE void HalfWaveStep(const __m256d (*w)[5], __m256d* p1, __m256d* p2, __m256d* v1, __m256d* v2,
+                               __m256d& high, __m256d& low, __m256d x, const __m256d* active) {
+  __m256d v[W];
+  v[0] = _mm256_permute2f128_pd(x, p1[0], 0x20);
+#pragma GCC unroll 4
+  for (int r = 1; r < W; ++r) v[r] = _mm256_permute2f128_pd(p1[r - 1], p1[r], 0x21);
+#pragma GCC unroll 4
+  for (int r = 0; r < W; ++r) {
+    const __m256d early =
+        _mm256_fmadd_pd(w[r][2], v1[r], _mm256_fmadd_pd(w[r][3], p2[r], _mm256_mul_pd(w[r][4], v2[r])));
+    const __m256d p = _mm256_fmadd_pd(w[r][0], v[r], _mm256_fmadd_pd(w[r][1], p1[r], early));
+    if constexpr (kEdge) {
+      p2[r] = _mm256_blendv_pd(p2[r], p1[r], active[r]);
+      p1[r] = _mm256_blendv_pd(p1[r], p, active[r]);
+      v2[r] = _mm256_blendv_pd(v2[r], v1[r], active[r]);
+      v1[r] = _mm256_blendv_pd(v1[r], v[r], active[r]);
+    } else {
+      p2[r] = p1[r];
+      p1[r] = p;
+      v2[r] = v1[r];
+      v1[r] = v[r];
+    }
+    high = _mm256_max_pd(high, p1[r]);
+    low = _mm256_min_pd(low, p1[r]);
+  }
+}
+
+template <int W>
+bool StereoHalfWave(ZBiquadFilter* const* stages, BiquadState* const* left, BiquadState* const* right, int first,
+                    int g, const double* src, double* dst, int n) {
+  constexpr int kStages = 2 * W;
+  alignas(32) double weights[W][5][4], histories[W][4][4];
+  for (int j = 0; j < kStages; ++j) {
+    const bool real = j < g;
+    const ZBiquadFilter* f = real ? stages[first + j] : nullptr;
+    const double c[5] = {real ? f->B0 : 1.0, real ? f->C1 : 0.0, real ? f->B1 : 0.0, real ? f->C2 : 0.0,
+                         real ? f->B2 : 0.0};
+    const int r = j / 2, lane = 2 * (j % 2);
+    for (int k = 0; k < 5; ++k) weights[r][k][lane] = weights[r][k][lane + 1] = c[k];
+    const BiquadState zero{};
+    const BiquadState& l = real ? *left[first + j] : zero;
+    const BiquadState& q = real ? *right[first + j] : zero;
+    histories[r][0][lane] = l.y1, histories[r][0][lane + 1] = q.y1;
+    histories[r][1][lane] = l.y2, histories[r][1][lane + 1] = q.y2;
+    histories[r][2][lane] = l.x1, histories[r][2][lane + 1] = q.x1;
+    histories[r][3][lane] = l.x2, histories[r][3][lane + 1] = q.x2;
+  }
+  __m256d w[W][5], p1[W], p2[W], v1[W], v2[W];
+  for (int r = 0; r < W; ++r) {
+    for (int k = 0; k < 5; ++k) w[r][k] = _mm256_load_pd(weights[r][k]);
+    p1[r] = _mm256_load_pd(histories[r][0]);
+    p2[r] = _mm256_load_pd(histories[r][1]);
+    v1[r] = _mm256_load_pd(histories[r][2]);
+    v2[r] = _mm256_load_pd(histories[r][3]);
+  }
+  __m256d high = _mm256_setzero_pd(), low = _mm256_setzero_pd();
+  constexpr int kDelay = kStages - 1;
+  const int steps = n + kDelay;
+  const __m256d lowHalf = _mm256_castsi256_pd(_mm256_set_epi64x(0, 0, -1, -1));
+  const __m256d highHalf = _mm256_castsi256_pd(_mm256_set_epi64x(-1, -1, 0, 0));
+  for (int i = 0; i < steps; ++i) {
+    const __m256d x = _mm256_castpd128_pd256(i < n ? _mm_load_pd(src + 2 * i) : _mm_setzero_pd());
+    if (i >= kDelay && i < n) {
+      HalfWaveStep<W, false>(w, p1, p2, v1, v2, high, low, x, nullptr);
+    } else {
+      // Stage j runs samples 0 .. n - 1 at steps j .. j + n - 1.
+      __m256d active[W];
+      for (int r = 0; r < W; ++r) {
+        active[r] = _mm256_setzero_pd();
+        for (int h = 0; h < 2; ++h) {
+          const int j = 2 * r + h;
+          if (i - j >= 0 && i - j < n) active[r] = _mm256_or_pd(active[r], h == 0 ? lowHalf : highHalf);
+        }
+      }
+      HalfWaveStep<W, true>(w, p1, p2, v1, v2, high, low, x, active);
+    }
+    if (i >= kDelay) _mm_store_pd(dst + 2 * (i - kDelay), _mm256_extractf128_pd(p1[W - 1], 1));
+  }
+  __m256d bad = _mm256_or_pd(_mm256_cmp_pd(high, _mm256_set1_pd(kSectionLimit), _CMP_GT_OQ),
+                             _mm256_cmp_pd(low, _mm256_set1_pd(-kSectionLimit), _CMP_LT_OQ));
+  for (int r = 0; r < W; ++r) bad = _mm256_or_pd(bad, _mm256_cmp_pd(p1[r], p2[r], _CMP_UNORD_Q));
+  if (_mm256_movemask_pd(bad) != 0) return false;
+  for (int r = 0; r < W; ++r) {
+    _mm256_store_pd(histories[r][0], p1[r]);
+    _mm256_store_pd(histories[r][1], p2[r]);
+    _mm256_store_pd(histories[r][2], v1[r]);
+    _mm256_store_pd(histories[r][3], v2[r]);
+  }
+  for (int j = 0; j < g; ++j) {
+    BiquadState& l = *left[first + j];
+    BiquadState& q = *right[first + j];
+    const int r = j / 2, lane = 2 * (j % 2);
+    l.y1 = histories[r][0][lane], q.y1 = histories[r][0][lane + 1];
+    l.y2 = histories[r][1][lane], q.y2 = histories[r][1][lane + 1];
+    l.x1 = histories[r][2][lane], q.x1 = histories[r][2][lane + 1];
+    l.x2 = histories[r][3][lane], q.x2 = histories[r][3][lane + 1];
+  }
+  return true;
+}
+
 #endif
 
 bool StereoGroupAny(int g, ZBiquadFilter* const* stages, BiquadState* const* left, BiquadState* const* right,
@@ -247,6 +354,9 @@ bool StereoGroupAny(int g, ZBiquadFilter* const* stages, BiquadState* const* lef
 #if defined(ZSIMD_AVX512)
   return g > 4 ? StereoWave<2>(stages, left, right, first, g, src, dst, n)
                : StereoWave<1>(stages, left, right, first, g, src, dst, n);
+#elif defined(ZSIMD_AVX2)
+  return g > 2 ? StereoHalfWave<2>(stages, left, right, first, g, src, dst, n)
+               : StereoHalfWave<1>(stages, left, right, first, g, src, dst, n);
 #else
   switch (g) {
     case 1: return StereoGroup<1>(stages, left, right, first, src, dst, n);

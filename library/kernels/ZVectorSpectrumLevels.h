@@ -12,7 +12,9 @@
 // the value into mantissa and exponent and evaluates a polynomial in float: within a
 // few units in the last place of the exact logarithm for positive normal values
 // (infinity gives about 88.7, the logarithm of the largest float); `floor` must be a
-// positive normal number. Every copy equals its reference bit for bit. `x` and `out`
+// positive normal number. The SSE2 copies equal their references bit for bit, and so do
+// the AVX copies of PackedMagnitudes; the AVX copies of LogFloored fuse the polynomial's
+// products (within a unit or two of the reference). `x` and `out`
 // may not overlap `packed`. A count of 0 or less writes nothing. Real-time safe.
 #pragma once
 

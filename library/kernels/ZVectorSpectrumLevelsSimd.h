@@ -19,6 +19,7 @@ struct Lanes {
   static ZSIMD_INLINE F Add(F a, F b) { return _mm_add_ps(a, b); }
   static ZSIMD_INLINE F Sub(F a, F b) { return _mm_sub_ps(a, b); }
   static ZSIMD_INLINE F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm_add_ps(_mm_mul_ps(a, b), c); }
   static ZSIMD_INLINE F Max(F a, F b) { return _mm_max_ps(a, b); }
   static ZSIMD_INLINE F Sqrt(F a) { return _mm_sqrt_ps(a); }
   static ZSIMD_INLINE F Less(F a, F b) { return _mm_cmplt_ps(a, b); }
@@ -50,6 +51,7 @@ struct Lanes {
   static ZSIMD_INLINE F Add(F a, F b) { return _mm256_add_ps(a, b); }
   static ZSIMD_INLINE F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
   static ZSIMD_INLINE F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm256_fmadd_ps(a, b, c); }
   static ZSIMD_INLINE F Max(F a, F b) { return _mm256_max_ps(a, b); }
   static ZSIMD_INLINE F Sqrt(F a) { return _mm256_sqrt_ps(a); }
   static ZSIMD_INLINE F Less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
@@ -108,14 +110,14 @@ void ZSIMD_COPY(LogFloored)(float* x, int count, float floor) {
     v = K::Add(K::Sub(v, one), K::And(v, low));
     const K::F z = K::Mul(v, v);
     K::F y = K::Set(7.0376836292e-2f);
-    y = K::Add(K::Mul(y, v), K::Set(-1.1514610310e-1f));
-    y = K::Add(K::Mul(y, v), K::Set(1.1676998740e-1f));
-    y = K::Add(K::Mul(y, v), K::Set(-1.2420140846e-1f));
-    y = K::Add(K::Mul(y, v), K::Set(1.4249322787e-1f));
-    y = K::Add(K::Mul(y, v), K::Set(-1.6668057665e-1f));
-    y = K::Add(K::Mul(y, v), K::Set(2.0000714765e-1f));
-    y = K::Add(K::Mul(y, v), K::Set(-2.4999993993e-1f));
-    y = K::Add(K::Mul(y, v), K::Set(3.3333331174e-1f));
+    y = K::MulAdd(y, v, K::Set(-1.1514610310e-1f));
+    y = K::MulAdd(y, v, K::Set(1.1676998740e-1f));
+    y = K::MulAdd(y, v, K::Set(-1.2420140846e-1f));
+    y = K::MulAdd(y, v, K::Set(1.4249322787e-1f));
+    y = K::MulAdd(y, v, K::Set(-1.6668057665e-1f));
+    y = K::MulAdd(y, v, K::Set(2.0000714765e-1f));
+    y = K::MulAdd(y, v, K::Set(-2.4999993993e-1f));
+    y = K::MulAdd(y, v, K::Set(3.3333331174e-1f));
     y = K::Mul(K::Mul(y, v), z);
     y = K::Add(y, K::Mul(e, K::Set(-2.12194440e-4f)));
     y = K::Sub(y, K::Mul(z, half));

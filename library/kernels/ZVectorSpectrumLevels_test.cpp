@@ -24,13 +24,16 @@ TEST(ZVectorSpectrumLevels, LogFollowsTheLogarithmAndFloorsTheRest) {
   for (float v = 1.1e-10f; v < 1e30f; v *= 1.37f) x.push_back(v);
   const size_t values = x.size();
   x.insert(x.end(), {std::numeric_limits<float>::quiet_NaN(), 0.0f, -3.0f, 1e-20f});
-  std::vector<float> y = x;
-  LogFloored(y.data(), int(y.size()), 1e-10f);
-  for (size_t i = 0; i < values; ++i) {
-    const double want = std::log(double(x[i]));
-    EXPECT_NEAR(y[i], want, 4.0 * std::fabs(want) * 0x1p-24 + 1e-7) << x[i];
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    std::vector<float> y = x;
+    LogFloored(y.data(), int(y.size()), 1e-10f);
+    for (size_t i = 0; i < values; ++i) {
+      const double want = std::log(double(x[i]));
+      EXPECT_NEAR(y[i], want, 4.0 * std::fabs(want) * 0x1p-24 + 1e-7) << level << " " << x[i];
+    }
+    for (size_t i = values; i < y.size(); ++i) EXPECT_FLOAT_EQ(y[i], -23.02585f) << level << " " << i;
   }
-  for (size_t i = values; i < y.size(); ++i) EXPECT_FLOAT_EQ(y[i], -23.02585f) << i;
 }
 
 TEST(ZVectorSpectrumLevels, CopiesMatchTheReference) {
@@ -38,9 +41,11 @@ TEST(ZVectorSpectrumLevels, CopiesMatchTheReference) {
   RunKernelCopyTests({
       KernelCase("PackedMagnitudes", g_PackedMagnitudes, PackedMagnitudesScalar,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(1), n / 2, 0.37f); }),
-      KernelCase("LogFloored", g_LogFloored, LogFlooredScalar, [](auto f, A& a, int n) { f(a.F(0), n, 1e-10f); }),
+      // Results up to ln(2^128) = 88.7: a few units in the last place of that.
+      KernelCase("LogFloored", g_LogFloored, LogFlooredScalar, [](auto f, A& a, int n) { f(a.F(0), n, 1e-10f); },
+                 Fused(100)),
       KernelCase("LogFloored, floor 0.5", g_LogFloored, LogFlooredScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), n, 0.5f); }),
+                 [](auto f, A& a, int n) { f(a.F(0), n, 0.5f); }, Fused(100)),
   });
 }
 

@@ -4,7 +4,7 @@
 #include "library/platform/ZReportSink.h"
 #include "library/platform/vst3/host/MemoryStream.h"
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
-#include "product/ZInterimPlugin.h"
+#include "product/ZPluginFactory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@ ZAudioPluginVST3Adapter* Adapter() {
   static ZAudioPluginVST3Adapter* adapter = [] {
     static Silent silent;
     ZReportSink::Install(&silent);
-    auto* a = new ZAudioPluginVST3Adapter(new ZInterimPlugin, ZString("Sorvelin"), nullptr);
+    auto* a = new ZAudioPluginVST3Adapter(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}), ZString("Sorvelin"), nullptr);
     a->initialize(nullptr);
     return a;
   }();

@@ -1,5 +1,7 @@
 #include "plugin/analysis/ZSpectrumAccumulator.h"
 
+#include "library/kernels/ZVectorSpectrumAccumulate.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -39,10 +41,6 @@ float Loudest(const float* s, int32_t n) {
   }
   for (; i < n; ++i) loudest = s[i] > loudest ? s[i] : loudest;
   return loudest;
-}
-
-void MaxInto(float* curve, const float* s, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) curve[i] = curve[i] > s[i] ? curve[i] : s[i];
 }
 
 } // namespace
@@ -87,10 +85,7 @@ void ZSpectrumAverage::Accumulate(const ZFloatArray& spectrum) {
   const float* s = spectrum.Items();
   // The replaced frame leaves the sum before the new one enters, in that order, so a ring
   // of one holds exactly the last frame.
-  for (int32_t i = 0; i < n; ++i) {
-    sum[i] = (sum[i] - old[i]) + s[i];
-    old[i] = s[i];
-  }
+  ReplaceInRunningSum(sum, old, s, n);
   RingIndex = (RingIndex + 1) % int32_t(History.size());
   Filled = std::min(Filled + 1, int32_t(History.size()));
 }
@@ -126,7 +121,7 @@ void ZSpectrumLongAverage::Accumulate(const ZFloatArray& spectrum) {
   // Also skips a frame that is NaN throughout: the comparison is false.
   if (!(loudest >= kSignalFloor)) return;
   float* sum = Sum.Items();
-  for (int32_t i = 0; i < n; ++i) sum[i] += s[i];
+  AddInPlace(sum, s, n);
   ++FrameCount;
 }
 
@@ -157,10 +152,7 @@ void ZSpectrumPeakDecay::Accumulate(const ZFloatArray& spectrum) {
   const float* s = spectrum.Items();
   const float step = DecayStep;
   // Falls first, then meets the frame: one pass.
-  for (int32_t i = 0; i < n; ++i) {
-    const float fallen = curve[i] + step;
-    curve[i] = fallen > s[i] ? fallen : s[i];
-  }
+  DecayedMaximum(curve, s, n, step);
 }
 
 void ZSpectrumPeakDecay::Output(ZFloatArray& destination) const { ScaledCopy(destination, Curve, bins_, 1.0f); }
@@ -177,7 +169,7 @@ void ZSpectrumMaxHold::Resize(int32_t, int32_t fftSize, double) {
 void ZSpectrumMaxHold::Reset(bool) { std::fill(Curve.begin(), Curve.end(), kNoPeak); }
 
 void ZSpectrumMaxHold::Accumulate(const ZFloatArray& spectrum) {
-  MaxInto(Curve.Items(), spectrum.Items(), Taken(spectrum, bins_));
+  MaximumInPlace(Curve.Items(), spectrum.Items(), Taken(spectrum, bins_));
 }
 
 void ZSpectrumMaxHold::Output(ZFloatArray& destination) const { ScaledCopy(destination, Curve, bins_, 1.0f); }

@@ -6,6 +6,7 @@
 #include "plugin/analysis/ZTriedLock.h"
 
 #include "library/core/containers/ZTempBuffer.h"
+#include "library/kernels/ZFilterPairChain.h"
 #include "library/kernels/ZVectorSpectrumLevels.h"
 
 #include <algorithm>
@@ -13,6 +14,35 @@
 #include <cstring>
 
 namespace {
+
+// The four sections of a decimator (set up as two pairs) over a block: the pairs side by
+// side through BiquadTwoPairsDouble, the histories in the cascade kernel's pair layout,
+// so both ways of running them share the states.
+void Decimate(ZBiquadFilter* stages, BiquadState* states, int32_t stageCount, const float* in, float* out,
+              int32_t count) {
+  if (stageCount != 4 || !stages[0].PairedProcessing) {
+    ProcessFilterCascade(stages, states, stageCount, in, out, count, true);
+    return;
+  }
+  ZFilterPairState* first = stages[0].GetBlockMatrices(&stages[1], &states[0], &states[1]);
+  ZFilterPairState* second = stages[2].GetBlockMatrices(&stages[3], &states[2], &states[3]);
+  BiquadState &s0 = states[0], &s1 = states[1], &s2 = states[2], &s3 = states[3];
+  double h1[8] = {s0.x1, s0.x2, s1.x1, s1.x2, s0.y1, s0.y2, s1.y1, s1.y2};
+  double h2[8] = {s2.x1, s2.x2, s3.x1, s3.x2, s2.y1, s2.y2, s3.y1, s3.y2};
+  constexpr int32_t kChunk = 256;
+  alignas(32) double chunk[kChunk];
+  for (int32_t done = 0; done < count;) {
+    const int32_t n = std::min(kChunk, count - done);
+    for (int32_t i = 0; i < n; ++i) chunk[i] = double(in[done + i]);
+    BiquadTwoPairsDouble(first, h1, second, h2, chunk, n);
+    for (int32_t i = 0; i < n; ++i) out[done + i] = float(chunk[i]);
+    done += n;
+  }
+  s0.x1 = h1[0], s0.x2 = h1[1], s1.x1 = h1[2], s1.x2 = h1[3], s0.y1 = h1[4], s0.y2 = h1[5], s1.y1 = h1[6];
+  s1.y2 = h1[7];
+  s2.x1 = h2[0], s2.x2 = h2[1], s3.x1 = h2[2], s3.x2 = h2[3], s2.y1 = h2[4], s2.y2 = h2[5], s3.y1 = h2[6];
+  s3.y2 = h2[7];
+}
 
 // Lowers every bin that is not a strict local peak above the threshold by the factor
 // 10^(-6 x amount).
@@ -102,7 +132,7 @@ void ZSpectrumAnalyzer::FeedTrace(ZSpectrumTrace& trace, const float* samples, i
   float* scratch = DecimationScratch.Items();
   while (count > 0) {
     const int32_t take = std::min(count, chunkMax);
-    ProcessFilterCascade(AntiAlias, trace.AntiAliasStates, AntiAliasCount, samples, scratch, take, true);
+    Decimate(AntiAlias, trace.AntiAliasStates, AntiAliasCount, samples, scratch, take);
     const int32_t kept = take / d;
     for (int32_t j = 1; j < kept; ++j) scratch[j] = scratch[j * d];
     Append(trace, scratch, kept);
@@ -143,8 +173,7 @@ void ZSpectrumAnalyzer::ProcessFrame(ZSpectrumTrace& trace, int32_t s) {
     while (remaining > 0) {
       const int32_t chunk = std::min(remaining, n - next.Fill);
       if (chunk <= 0) break;
-      ProcessFilterCascade(StageDecimator, stage.DecimatorStates, StageDecimatorCount, source, scratch, 2 * chunk,
-                           true);
+      Decimate(StageDecimator, stage.DecimatorStates, StageDecimatorCount, source, scratch, 2 * chunk);
       float* out = next.Frame.Items() + next.Fill;
       for (int32_t j = 0; j < chunk; ++j) out[j] = scratch[2 * j];
       next.Fill += chunk;

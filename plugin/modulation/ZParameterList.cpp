@@ -51,6 +51,16 @@ void ZParameterList::RemoveLink(int32_t i) {
   links_.erase(links_.begin() + i);
 }
 
+void ZParameterList::ClearTargets() {
+  {
+    ZScopedLock hold(listLock_);
+    // Each slot is emptied as its link goes, so nothing reads a deleted link meanwhile.
+    for (auto& link : links_) link.reset();
+    links_.clear();
+  }
+  changed_.ExecuteImmediately(ZParameterListEvent{this});
+}
+
 void ZParameterList::Reset() {
   LinkArray old;
   {

@@ -79,6 +79,9 @@ public:
 
   // Deletes every link.
   virtual void Reset();
+  // Deletes every link under the list lock, then raises the change event once (for the
+  // owner's refresh), the lock released.
+  void ClearTargets();
   // Under the list lock: every link gets the owner and the list lock.
   virtual void BindLinks();
   // Creates the exposed block when wanted (ParameterRangesEnabled or "ACM") and missing,

@@ -10,11 +10,14 @@
 //   value.NormalizedToText(0.5);              // the target's text at 0.5
 //
 // The text operations take the bound lock (the owning list's), waiting: GUI and host
-// threads only. Everything else is the numeric parameter's.
+// threads only. A conversion asked while one of the same parameter runs (a target whose
+// text leads back here) answers "" or 0 instead of recursing. Everything else is the
+// numeric parameter's.
 #pragma once
 
 #include "plugin/parameters/ZParameterNumber.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZAudioPluginBase;
@@ -41,6 +44,18 @@ public:
   ZParameterBase* GetTargetParameter() const;
   ZLockable* GetLock() const { return lock_; }
 
+  // The default a link was last reset to: what its store leaves out and a tree without
+  // the attribute gives (limited to the range).
+  double GetKeptDefault() const { return keptDefault_; }
+  // Kept default := default.
+  void KeepDefault() { keptDefault_ = value_.GetDefault(); }
+  // Value := default (changed), and kept default := default.
+  void ResetToDefault();
+  // The stored and preset marks decide as for every parameter; saving leaves the
+  // value out within 1e-10 of the kept default unless `full`, loading takes it limited
+  // to the range. The modulation block follows.
+  void Store(const ZXMLStoreContext& context, bool full) override;
+
 private:
   // The target whose texts stand in for this parameter's, or null.
   ZParameterBase* TextTarget() const;
@@ -48,4 +63,7 @@ private:
   ZAudioPluginBase* owner_ = nullptr;
   const int32_t* targetIndex_ = nullptr;
   ZLockable* lock_ = nullptr;
+  double keptDefault_ = 0.0;
+  // Set while a text conversion of this parameter runs.
+  mutable std::atomic<int32_t> converting_{0};
 };

@@ -3,6 +3,9 @@
 //   productdata definition <definition.xml> <out.cpp>
 //     Reads the text XML definition with the framework's reader, checks its shape and
 //     writes it as zlib-compressed ZBX, embedded as kEmbeddedDefinition.
+//   productdata configuration <configuration.xml> <out.cpp>
+//     The same for the engine configuration (root "Vexasettings" with a "Plugins" layout),
+//     embedded as ZProductConfiguration.
 //   productdata pictures <out.cpp>
 //     Draws the skin pictures (placeholder artwork: a frame and the state number in each
 //     state) and writes them as ZIMG in each picture's type, embedded as kSkinPictures.
@@ -89,6 +92,26 @@ int Definition(const std::string& input, const std::string& output) {
       << "const uint8_t* const ZProductDefinition::kData = reinterpret_cast<const uint8_t*>(\n";
   WriteLiteral(out, packed.GetData(), size_t(packed.GetLength()));
   out << ");\nconst int32_t ZProductDefinition::kSize = " << packed.GetLength() << ";\n";
+  WriteFile(output, out.str());
+  return 0;
+}
+
+int Configuration(const std::string& input, const std::string& output) {
+  ZXMLNode root;
+  const std::u16string wide = ZPlatformUtf8ToUtf16(input);
+  root.LoadFromFile(ZString(wide.data(), int32_t(wide.size())));
+  if (!ZXMLNode::SameName(root.GetName(), ZString("Vexasettings")))
+    throw std::runtime_error("the root element is not Vexasettings");
+  if (!root.HasSubItem(ZString("Plugins"))) throw std::runtime_error("no Plugins layout");
+  ZMemoryStream packed;
+  root.WriteZBX(packed, true);
+  std::ostringstream out;
+  out << "// Made by tools/productdata from product/configuration: " << packed.GetLength()
+      << " bytes of compressed ZBX.\n"
+      << "#include \"product/ZProductDocuments.h\"\n\n"
+      << "const uint8_t* const ZProductConfiguration::kData = reinterpret_cast<const uint8_t*>(\n";
+  WriteLiteral(out, packed.GetData(), size_t(packed.GetLength()));
+  out << ");\nconst int32_t ZProductConfiguration::kSize = " << packed.GetLength() << ";\n";
   WriteFile(output, out.str());
   return 0;
 }
@@ -224,8 +247,10 @@ int Pictures(const std::string& output) {
 int main(int argc, char** argv) {
   try {
     if (argc == 4 && std::strcmp(argv[1], "definition") == 0) return Definition(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "configuration") == 0) return Configuration(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "pictures") == 0) return Pictures(argv[2]);
-    std::cerr << "usage: productdata definition <definition.xml> <out.cpp> | pictures <out.cpp>\n";
+    std::cerr << "usage: productdata definition <definition.xml> <out.cpp> | configuration <configuration.xml> "
+                 "<out.cpp> | pictures <out.cpp>\n";
     return 2;
   } catch (const ZException& e) {
     std::cerr << "productdata: " << Utf8(e.GetMessage()) << "\n";

@@ -1,0 +1,287 @@
+// The product plug-in's construction and initialisation, and the factory every host
+// adapter calls (CreatePluginInstance).
+#include "product/CustomPlugin.h"
+
+#include "library/core/module/ZWarningMessage.h"
+#include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/parameters/ZModulatableParameter.h"
+#include "product/CustomPluginParts.h"
+#include "product/ZPluginFactory.h"
+#include "product/ZProductDefinition.h"
+#include "product/ZProductDocuments.h"
+#include "product/ZProductModule.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The first module acquisition of the process makes the product's module object.
+const bool g_moduleFactoryInstalled = (ZProductModule::Install(), true);
+
+int32_t AttributeInt(ZXMLNode& node, const char* key, int32_t fallback) {
+  const ZHashedString hashed(key);
+  if (!node.HasAttribute(hashed)) return fallback;
+  return node.GetCachedAttribute().GetInt32();
+}
+
+// One piece of the ignore list: an optional "-", then decimal digits up to the first
+// other character; an empty piece is 0.
+int64_t LeadingInteger(const ZString& piece) {
+  int32_t i = 0;
+  const int32_t n = piece.Length();
+  while (i < n && piece.At(i) == u' ') ++i;
+  bool negative = false;
+  if (i < n && piece.At(i) == u'-') {
+    negative = true;
+    ++i;
+  }
+  int64_t value = 0;
+  for (; i < n && piece.At(i) >= u'0' && piece.At(i) <= u'9'; ++i) {
+    value = value * 10 + (piece.At(i) - u'0');
+    if (value > INT32_MAX) break;  // far outside any multiparameter count
+  }
+  return negative ? -value : value;
+}
+
+} // namespace
+
+// ---- The definition and its user controls ----------------------------------------------
+
+CustomPlugin::ProductDefinition::ProductDefinition(CustomPlugin& plugin) : plugin_(plugin) {}
+
+ZAudioPlugin* CustomPlugin::ProductDefinition::FindModule(const ZString& id) {
+  return plugin_.ZAudioPluginModular::FindModule(id).GetModule();
+}
+
+CustomPlugin::Control::Control(ZMultiParameter& multi) : multi_(multi) {}
+
+bool CustomPlugin::Control::InPresets() const { return multi_.Storable && multi_.StorableInPresets; }
+bool CustomPlugin::Control::InCompare() const { return multi_.Storable; }
+
+bool CustomPlugin::Control::IsLocked() const {
+  return multi_.LockByte.load() || (multi_.EditorLock && multi_.EditorLock->load());
+}
+
+double CustomPlugin::Control::GetPresetPosition() const { return multi_.GetSnapshotPosition(); }
+
+void CustomPlugin::Control::SetPresetPosition(double position) {
+  multi_.Value.SetValueNormalized(std::clamp(position, 0.0, 1.0));
+}
+
+void CustomPlugin::Control::SetToDefault() { multi_.Value.SetValueNormalized(multi_.Value.GetDefaultNormalized()); }
+
+double CustomPlugin::Control::GetValueNumber() const { return multi_.Value.Value().Get(); }
+
+void CustomPlugin::Control::RecallValue(double value, bool notify) {
+  if (!(value == value)) value = multi_.Value.Value().GetDefault();
+  multi_.Value.Write(value);
+  multi_.ResetRuntime();
+  multi_.UpdateTargets(notify, true);
+}
+
+void CustomPlugin::Control::Randomize(bool subtle) { multi_.Randomize(subtle); }
+
+// ---- Construction ------------------------------------------------------------------------
+
+CustomPlugin::CustomPlugin(const ZCreationContext& context) : ZVexaPlugin(context) {
+  ceiling_ = nullptr;
+  SetIdentity(ZString("Sorvelin"), ZString());
+  // The engine passes host MIDI on to its modules and the multiparameters' MIDI
+  // assignments: hosts give it an event input.
+  SetMIDIInput(true);
+  definition_ = std::make_unique<ProductDefinition>(*this);
+  definition_->UpdateSlotSwitches();
+  // The loader builds apart: a damaged block throws and leaves the empty definition.
+  ZProductDefinition::Load(*definition_);
+  SetPluginDefinition(definition_.get());
+  shapeOptions_.Load(Root());
+}
+
+CustomPlugin::~CustomPlugin() {
+  // The definition's user controls and stored modules point into this plug-in: they go
+  // before the engine's parts, and the base forgets the definition before it goes.
+  if (IsInitialized()) DestroyParameters();
+  SetPluginDefinition(nullptr);
+  definition_->userControls.clear();
+  definition_->storeList.clear();
+}
+
+ZPluginDefinition& CustomPlugin::Definition() { return *definition_; }
+
+ZXMLNode& CustomPlugin::Root() { return *definition_->GetRoot(); }
+
+int32_t CustomPlugin::RootInt(const char* key, int32_t fallback) { return AttributeInt(Root(), key, fallback); }
+
+void ZShapeAutomationOptions::Load(ZXMLNode& root) {
+  modularExMods = AttributeInt(root, "ModularExMods", 0);
+  modularExMPs = AttributeInt(root, "ModularExMPs", 0);
+}
+
+// ---- Set-up ------------------------------------------------------------------------------
+
+void CustomPlugin::SetupParameters() {
+  // Attached inside another product: the counts its options give nested engines.
+  if (auto* host = dynamic_cast<CustomPlugin*>(GetParent())) {
+    SetModulatorCount(host->shapeOptions_.modularExMods);
+    SetMultiparameterCount(host->shapeOptions_.modularExMPs);
+  }
+  // The engine's own set-up; the engine plug-in's count adoption is not wanted here.
+  ZAudioPluginModular::SetupParameters();
+  SetMinChannelCount(1);
+  SetMaxChannelsPerBus(2);
+  SetCapability(kMultiparametersToHost, true);
+
+  SetMultiparameterCount(RootInt("multi", 0));
+  SetModulatorCount(RootInt("mod", 0));
+  SetControllerCount(RootInt("midi", 0));
+  definition_->resetOnPreset = RootInt("resetonpreset", 0) != 0;
+  SetInputCount(RootInt("sidechain", 0) != 0 ? 2 : 1);
+
+  definition_->ConfigureFromRoot();
+  resizable_ = RootInt("resizable", 1) != 0;
+  const int32_t smart = RootInt("smartinterpolation", 32);
+  GetSharedContext().maxLFOBlockSize = smart;
+  GetSharedContext().maxLFOBlockSizeOffline = smart;
+}
+
+void CustomPlugin::SetupStructures() {
+  ZVexaPlugin::SetupStructures();
+  ApplyIgnoreList();
+}
+
+void CustomPlugin::ApplyIgnoreList() {
+  ZXMLNode* list = Root().FindSubItem(ZString("ignoremultiparameters"));
+  if (!list) return;
+  const int32_t count = GetMultiParameterObjectCount();
+  for (int32_t i = 0; i < count; ++i) GetMultiParameter(i)->Storable = true;
+  ZString text;
+  list->GetValue().GetString(text);
+  int32_t start = 0;
+  while (true) {
+    int32_t comma = start;
+    while (comma < text.Length() && text.At(comma) != u',') ++comma;
+    const int64_t n = LeadingInteger(text.Mid(start, comma - start));
+    if (n < 1 || n > count) throw ZException(ZString("Incorrect ignore multiparameters settings."));
+    ZMultiParameter* multi = GetMultiParameter(int32_t(n - 1));
+    multi->Storable = false;
+    multi->StorableInPresets = false;
+    if (comma >= text.Length()) break;
+    start = comma + 1;
+  }
+}
+
+void CustomPlugin::HideParametersFromHost() {
+  ZVexaPlugin::HideParametersFromHost();
+  const int32_t published = RootInt("publicmulti", 0);
+  for (int32_t i = std::max(published, 0); i < GetMultiParameterObjectCount(); ++i)
+    GetMultiParameter(i)->Value.SetFlag(ZParameterBase::kHostExposed, false);
+}
+
+void CustomPlugin::BindUserControls() {
+  definition_->userControls.clear();
+  controls_.clear();
+  const int32_t count = std::min(RootInt("publicmulti", 0), GetMultiParameterObjectCount());
+  for (int32_t i = 0; i < count; ++i) {
+    controls_.push_back(std::make_unique<Control>(*GetMultiParameter(i)));
+    definition_->userControls.push_back(controls_.back().get());
+  }
+}
+
+// ---- Initialisation ---------------------------------------------------------------------
+
+void CustomPlugin::PrepareParameters() {
+  ZVexaPlugin::PrepareParameters();
+
+  // Table rebuilds wait until the configuration is in; one rebuild follows, also after
+  // a failure (which then passes on).
+  const bool held = IsRebuildHeld();
+  SetRebuildHold(true);
+  try {
+    LoadConfiguration();
+  } catch (...) {
+    SetRebuildHold(held);
+    if (!held) {
+      try {
+        InitializeParameters(true);
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  SetRebuildHold(held);
+  if (!held) InitializeParameters(true);
+
+  // Looked up in the table the rebuild made.
+  ZXMLNode& root = Root();
+  if (root.HasAttribute(ZHashedString("CeilingParam"))) {
+    ZString name;
+    root.GetCachedAttribute().GetString(name);
+    const int32_t index = GetParameterIndex(name);
+    if (index < 0) throw ZException(ZString("Ceiling parameter has not been found."));
+    ceiling_ = ParameterTable().ParameterAt(index);
+  }
+}
+
+void CustomPlugin::LoadConfiguration() {
+  {
+    const ZProductDocument document = ZProductDocuments::Configuration();
+    ZMemoryStream in;
+    in.Attach(document.data, document.size);
+    ZXMLNode configuration;
+    configuration.Load(in);
+    ZAudioPluginModular::Store(ZXMLStoreContext{0, &configuration});
+  }
+  // The configuration's multiparameter definitions carry their own storable flags.
+  ApplyIgnoreList();
+  BindUserControls();
+  SetBypass(false);
+
+  ZXMLNode& root = Root();
+  if (root.HasAttribute(ZHashedString("latencyreporting")))
+    optionEnableLatencyReporting.store(root.GetCachedAttribute().GetInt32() != 0);
+
+  definition_->storeList.clear();
+  for (ZXMLNode* child = root.GetFirstChild(); child; child = child->GetNext()) {
+    if (!ZXMLNode::SameName(child->GetName(), ZString("storemodule"))) continue;
+    ZPluginDefinition::StoreEntry entry;
+    child->GetAttributeString(entry.name, ZHashedString("id"), ZString());
+    entry.object = ZAudioPluginModular::FindModule(entry.name).GetModule();
+    entry.inPresets = AttributeInt(*child, "presets", 1) != 0;
+    definition_->storeList.push_back(entry);
+  }
+
+  ReadPresetIds();
+}
+
+double CustomPlugin::GetCeiling() {
+  if (auto* parameter = dynamic_cast<ZModulatableParameter*>(ceiling_)) {
+    double start = 0.0, increment = 0.0;
+    parameter->GetGainRamp(1, start, increment, 1.0);
+    return start;
+  }
+  return GetOutputClipLevel();
+}
+
+void CustomPlugin::StoreComplete(const ZXMLStoreContext& context) { ZAudioPluginModular::Store(context); }
+
+// ---- The factory ---------------------------------------------------------------------------
+
+ZAudioPlugin* CreatePluginInstance(const ZCreationContext& context) {
+  (void)g_moduleFactoryInstalled;
+  try {
+    return new CustomPlugin(context);
+  } catch (const ZException& failure) {
+    ShowWarningMessage(Format("Could not create plugin {0}.\n\nError: {1}")
+                           .Arg(context.instanceName)
+                           .Arg(failure.GetMessage())
+                           .GetResult());
+    throw;
+  }
+}

@@ -1,0 +1,99 @@
+// CustomPlugin.h
+//
+// The product plug-in: the engine plug-in (ZVexaPlugin) made concrete by the two embedded
+// documents. The product definition gives its counts and switches ("multi", "mod",
+// "midi", "sidechain", "publicmulti", "maxoversampling", "resizable", ...), the engine
+// configuration its module graph and multiparameters. Hosts see only the first
+// "publicmulti" multiparameters. Its state is compact (CustomPluginStore.cpp): bypass,
+// oversampling, the A/B compare with both slots of public multiparameter values, the
+// editor size, the preset folders and names, and the modules the definition lists as
+// stored.
+//
+//   ZCreationContext context{ZModuleAcquire("Sorvelin"), ZString("Sorvelin"), ZString()};
+//   std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(context));
+//   plugin->PrepareParameters();              // loads the engine configuration
+//
+// Threads: construction, PrepareParameters and Store run on the thread that creates the
+// plug-in or restores its state (host or GUI); blocks are the engine's.
+#pragma once
+
+#include "plugin/engine/ZVexaPlugin.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZParameterBase;
+class ZPluginDefinition;
+class ZXMLNode;
+
+// The shape-automation options of the definition's root. The product sets none of them;
+// only the two counts a nested modular engine takes are kept.
+struct ZShapeAutomationOptions {
+  int32_t modularExMods = 0;  // "ModularExMods"
+  int32_t modularExMPs = 0;   // "ModularExMPs"
+  void Load(ZXMLNode& root);
+};
+
+class CustomPlugin : public ZVexaPlugin {
+public:
+  // Loads the embedded product definition (a damaged one throws, nothing left behind).
+  explicit CustomPlugin(const ZCreationContext& context);
+  ~CustomPlugin() override;
+
+  // The base initialisation, then the engine configuration, the latency-reporting
+  // switch, the stored modules, the ceiling parameter and the preset sections. Throws
+  // "Module with id {0} has not been found.", "Ceiling parameter has not been found.".
+  void PrepareParameters() override;
+  // The compact state (CustomPluginStore.cpp).
+  void Store(const ZXMLStoreContext& context) override;
+  // The engine's full state: module layout and framework settings.
+  void StoreComplete(const ZXMLStoreContext& context) override;
+  // Only multiparameters 1 .. "publicmulti" stay published.
+  void HideParametersFromHost() override;
+  void SetupParameters() override;
+  // The base structures, then the "ignoremultiparameters" list ("Incorrect ignore
+  // multiparameters settings." for a number outside 1 .. the count).
+  void SetupStructures() override;
+  // No editor until the editor exists.
+  bool HasEditor() override { return false; }
+
+  // The output ceiling: the ceiling parameter's linear gain, else the base's clip level.
+  double GetCeiling();
+  ZParameterBase* GetCeilingParameter() const { return ceiling_; }
+
+  // Writes or reads slot `slot`'s values as the binary value of the child `name`.
+  void StoreSlot(const ZXMLStoreContext& context, const ZString& name, int32_t slot);
+
+  // The editor size in unscaled pixels, stored as "EditorSize2" while resizable.
+  int32_t GetEditorWidth() const { return editorWidth_; }
+  int32_t GetEditorHeight() const { return editorHeight_; }
+  void SetEditorSize(int32_t width, int32_t height) {
+    editorWidth_ = width;
+    editorHeight_ = height;
+  }
+  bool IsEditorResizable() const { return resizable_; }
+  const ZShapeAutomationOptions& ShapeAutomation() const { return shapeOptions_; }
+  ZPluginDefinition& Definition();
+
+private:
+  class ProductDefinition;
+  class Control;
+
+  // Steps of PrepareParameters after the base's, with table rebuilds held.
+  void LoadConfiguration();
+  ZXMLNode& Root();
+  int32_t RootInt(const char* key, int32_t fallback);
+  // Marks the multiparameters the "ignoremultiparameters" child names as not stored.
+  void ApplyIgnoreList();
+  // The user controls of the compare slots and presets: the public multiparameters.
+  void BindUserControls();
+
+  ZParameterBase* ceiling_ = nullptr;
+  std::unique_ptr<ProductDefinition> definition_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  ZShapeAutomationOptions shapeOptions_;
+  int32_t editorWidth_ = 0;
+  int32_t editorHeight_ = 0;
+  bool resizable_ = true;
+};

@@ -1,0 +1,153 @@
+// The product's compact state: bypass, oversampling, the A/B compare, the editor size,
+// the preset folders and names of both slots, the stored modules and the two slots of
+// public multiparameter values ("a" and "b", little-endian doubles).
+#include "product/CustomPlugin.h"
+
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "product/CustomPluginParts.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A positive decimal integer (surrounding blanks allowed); false for anything else.
+bool PositiveInteger(const ZString& text, int32_t& value) {
+  int32_t i = 0, n = text.Length();
+  while (i < n && text.At(i) == u' ') ++i;
+  while (n > i && text.At(n - 1) == u' ') --n;
+  if (i >= n) return false;
+  int64_t v = 0;
+  for (; i < n; ++i) {
+    const char16_t c = text.At(i);
+    if (c < u'0' || c > u'9') return false;
+    v = v * 10 + (c - u'0');
+    if (v > INT32_MAX) return false;
+  }
+  if (v <= 0) return false;
+  value = int32_t(v);
+  return true;
+}
+
+// Width and height as "{0},{1}" or, failing that, "{0};{1}": two positive integers.
+bool ReadEditorSize(const ZString& text, int32_t& width, int32_t& height) {
+  for (char16_t separator : {u',', u';'}) {
+    const int32_t at = text.Find(ZString(separator == u',' ? "," : ";"));
+    if (at < 0) continue;
+    int32_t w = 0, h = 0;
+    if (PositiveInteger(text.Mid(0, at), w) && PositiveInteger(text.Mid(at + 1, text.Length() - at - 1), h)) {
+      width = w;
+      height = h;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A text key: written only when not empty (case ignored), missing loads as empty.
+void StoreText(const ZXMLStoreContext& c, const ZHashedString& hashed, ZString& text) {
+  if (c.IsSaving()) {
+    if (!text.IsEmpty()) c.node->SetAttribute(hashed, ZVariant::FromString(text));
+    else c.node->RemoveAttribute(hashed);
+    return;
+  }
+  text = ZString();
+  if (c.node->HasAttribute(hashed)) c.node->GetCachedAttribute().GetString(text);
+}
+
+} // namespace
+
+void CustomPlugin::Store(const ZXMLStoreContext& c) {
+  ZPluginDefinition& definition = *definition_;
+  ZXMLNode& node = *c.node;
+
+  bool bypass = Bypass().IsOn();
+  c.Store("Bypass", bypass, false);
+  if (c.IsLoading()) SetBypass(bypass);
+
+  int32_t exponent = int32_t(definition.oversampling.Get());
+  if (c.IsSaving()) {
+    if (exponent != 0) c.Store("Oversampling", exponent, 0);
+    else node.RemoveAttribute("Oversampling");
+  } else {
+    c.Store("Oversampling", exponent, 0);
+    definition.oversampling.Set(exponent);
+    definition.oversampling.Clamp();
+  }
+  SetOversamplingFactor(1 << std::clamp(int32_t(definition.oversampling.Get()), 0, 30));
+
+  bool slotB = (definition.activeSlot & 1) != 0;
+  c.Store("AB", slotB, false);
+  if (c.IsLoading()) definition.activeSlot = slotB ? 1 : 0;
+  definition.UpdateSlotSwitches();
+
+  if (resizable_) {
+    if (c.IsSaving()) {
+      ZString size = ZString::Int(editorWidth_);
+      size.Append(ZString(","));
+      size.Append(ZString::Int(editorHeight_));
+      node.SetAttribute("EditorSize2", ZVariant::FromString(size));
+    } else if (node.HasAttribute("EditorSize2")) {
+      ZString text;
+      node.GetCachedAttribute().GetString(text);
+      // A size that is not two positive integers keeps the current one.
+      ReadEditorSize(text, editorWidth_, editorHeight_);
+    }
+  }
+
+  const bool folders = RootInt("presetfolders", 1) != 0;
+  static const char* const kSuffixes[4] = {"PresetFolderA", "PresetFolderB", "PresetNameA", "PresetNameB"};
+  for (int32_t i = 0; i < definition.presetIds.Count(); ++i) {
+    ZString* texts[4] = {&definition.folders[0][i], &definition.folders[1][i], &definition.names[0][i],
+                         &definition.names[1][i]};
+    for (int32_t k = folders ? 0 : 2; k < 4; ++k) {
+      if (i == 0) {
+        StoreText(c, ZHashedString(kSuffixes[k]), *texts[k]);
+        continue;
+      }
+      ZString key(definition.presetIds[i]);
+      key.Append(ZString(kSuffixes[k]));
+      StoreText(c, ZHashedString(key), *texts[k]);
+    }
+  }
+
+  StoreSubObjects(c, definition.storeList);
+
+  if (c.IsSaving()) StoreSlotValues();
+  StoreSlot(c, ZString("a"), 0);
+  StoreSlot(c, ZString("b"), 1);
+  if (c.IsLoading()) RecallSlotValues(false);
+  definition.otherSlotFilled = true;
+}
+
+void CustomPlugin::StoreSlot(const ZXMLStoreContext& c, const ZString& name, int32_t slot) {
+  std::vector<double>& values = definition_->slotValues[slot & 1];
+  const int32_t count = int32_t(values.size());
+  if (c.IsSaving()) {
+    ZXMLNode* child = c.node->GetOrAddSubItem(name);
+    std::vector<uint8_t> bytes(size_t(count) * 8);
+    for (int32_t k = 0; k < count; ++k) {
+      uint64_t bits;
+      std::memcpy(&bits, &values[size_t(k)], 8);
+      for (int b = 0; b < 8; ++b) bytes[size_t(k) * 8 + size_t(b)] = uint8_t(bits >> (8 * b));
+    }
+    child->SetValueBuffer(bytes.data(), int32_t(bytes.size()), false);
+    return;
+  }
+  ZXMLNode* child = c.node->FindSubItem(name);
+  std::vector<uint8_t> bytes(size_t(count) * 8);
+  const int32_t read = count == 0 || !child ? 0 : child->GetValueBuffer(bytes.data(), count * 8, false, ZXMLNode::kAcceptShort);
+  const int32_t whole = std::clamp(read, 0, count * 8) / 8;
+  for (int32_t k = 0; k < count; ++k) {
+    if (k < whole) {
+      uint64_t bits = 0;
+      for (int b = 0; b < 8; ++b) bits |= uint64_t(bytes[size_t(k) * 8 + size_t(b)]) << (8 * b);
+      std::memcpy(&values[size_t(k)], &bits, 8);
+    } else if (ZPresetControl* control = definition_->GetUserControl(k)) {
+      // Missing values: what the multiparameter holds now.
+      values[size_t(k)] = control->GetValueNumber();
+    }
+  }
+}

@@ -1,0 +1,24 @@
+#include "product/ZProductModule.h"
+
+#include <mutex>
+
+std::atomic<bool> ZProductModule::controlMark_{false};
+
+ZProductModule::ZProductModule() = default;
+ZProductModule::~ZProductModule() = default;
+
+void ZProductModule::Initialize() { ZModule::Initialize(); }
+
+int32_t ZProductModule::SetUp() {
+  skinKey_ = ZString("DudIduvevi");
+  optionWord_ = 0;
+  controlMark_.store(true, std::memory_order_release);
+  return 0;
+}
+
+ZModule* ZProductModule::Create() { return new ZProductModule; }
+
+void ZProductModule::Install() {
+  static std::once_flag once;
+  std::call_once(once, [] { ZModule::SetProductFactory(&ZProductModule::Create); });
+}

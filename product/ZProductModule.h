@@ -1,0 +1,42 @@
+// ZProductModule.h
+//
+// The product's module object: created once per process by the first module acquisition
+// (ZModuleAcquire through the factory this class installs) and deleted with the last
+// reference. Until the window system exists it is a plain module whose GUI start does
+// nothing.
+//
+//   ZModule* module = ZModuleAcquire("Sorvelin");   // a ZProductModule named "Sorvelin"
+//
+// Construction and Initialize run under the registry's module lock (any thread).
+#pragma once
+
+#include "library/io/module/ZModule.h"
+
+#include <atomic>
+#include <cstdint>
+
+class ZProductModule : public ZModule {
+public:
+  ZProductModule();
+  ~ZProductModule() override;
+
+  // The framework's start for this module (resource file, data folder).
+  void Initialize() override;
+  // The start-up of the module's controls: its skin key text and a cleared option word,
+  // and the process-wide mark that controls created from now on copy. Returns 0.
+  int32_t SetUp();
+
+  const ZString& GetSkinKey() const { return skinKey_; }
+  uint16_t GetOptionWord() const { return optionWord_; }
+  static bool ControlMark() { return controlMark_.load(std::memory_order_acquire); }
+
+  // The module factory ZModule::SetProductFactory takes.
+  static ZModule* Create();
+  // Installs Create as the process's module factory (once; later calls do nothing).
+  static void Install();
+
+private:
+  ZString skinKey_;
+  uint16_t optionWord_ = 1;
+  static std::atomic<bool> controlMark_;
+};
