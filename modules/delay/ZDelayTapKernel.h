@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace ZDelayTapKernelDetail {
 
@@ -61,9 +63,54 @@ struct Matrix {
   }
 };
 
+// A line reached through its record: every read and write goes through the record's
+// fields, so glides and crossfades (which may swap the storage) are followed.
+struct LineAccess {
+  explicit LineAccess(Line& l) : line(l) {}
+  float ReadTape() { return line.ReadTape(); }
+  float ReadModern() { return line.ReadModern(); }
+  void Write(float v) { line.Write(v); }
+  void EndModernSample() { line.EndModernSample(); }
+  void Commit() {}
+  Line& line;
+};
+
+// A steady line (no glide, no crossfade for the whole call) with its ring in locals. The
+// record's int fields would otherwise be reloaded after every index store (they may alias),
+// which costs the steady loop most of its time. Reads and writes are those of the record's
+// own steady path; Commit stores the indexes back.
+struct RingAccess {
+  explicit RingAccess(Line& l)
+      : buffer(l.Buffer), mask(size_t(uint32_t(l.Size - 1))), read(size_t(uint32_t(l.ReadIndex))),
+        write(size_t(uint32_t(l.WriteIndex))), line(l) {}
+  float ReadTape() {
+    const float v = buffer[read];
+    read = (read + 1) & mask;
+    return v;
+  }
+  float ReadModern() { return ReadTape(); }
+  void Write(float v) {
+    buffer[write] = v;
+    write = (write + 1) & mask;
+  }
+  void EndModernSample() {}
+  void Commit() {
+    line.ReadIndex = int32_t(read);
+    line.WriteIndex = int32_t(write);
+  }
+  // Unsigned and pointer-wide: the masked index needs no sign extension per access.
+  float* buffer;
+  size_t mask, read, write;
+  Line& line;
+};
+
+// True when the line neither glides nor crossfades: its steps stay straight for the call.
+inline bool Steady(const Line& l) { return l.Counter <= 0; }
+
 // One line the tap writes, with the records its value chain uses.
+template <class L>
 struct Slot {
-  Line* line;
+  L* line;
   ZDelayFilterState* high;
   ZDelayFilterState* low;
   ZSaturatorState* saturator;
@@ -104,14 +151,17 @@ template <class Opt>
 struct TapLoops {
   const Opt& opt;
 
-  float Read(Line& line) const { return opt.modern ? line.ReadModern() : line.ReadTape(); }
-  void Store(Line& line, float v) const {
+  template <class L>
+  float Read(L& line) const { return opt.modern ? line.ReadModern() : line.ReadTape(); }
+  template <class L>
+  void Store(L& line, float v) const {
     line.Write(v);
     if (opt.modern) line.EndModernSample();
   }
 
   // Filter and saturator on a value formed in double; the result widened back to double.
-  double Stages(State& s, const Slot& slot, float amount, double z) const {
+  template <class S>
+  double Stages(State& s, const S& slot, float amount, double z) const {
     if (opt.high) z = Section(s.InputHighPass, *slot.high, z);
     if (opt.low) z = Section(s.InputLowPass, *slot.low, z);
     if (opt.saturation) {
@@ -123,7 +173,8 @@ struct TapLoops {
 
   // A value formed in double (Classic and PingPong first lines). `own` is the echo this
   // line gave in this sample, `level` the freeze level.
-  void WriteValue(State& s, const Slot& slot, double z, float own, float level, float amount) const {
+  template <class S>
+  void WriteValue(State& s, const S& slot, double z, float own, float level, float amount) const {
     if (opt.silence) {
       if (opt.stages) Stages(s, slot, amount, z);  // the states follow the would-be signal
       Store(*slot.line, 0.0f);
@@ -136,7 +187,8 @@ struct TapLoops {
   }
 
   // A value "x times feedback" (Default first lines and every shuffle line), x a float.
-  void WriteProduct(State& s, const Slot& slot, float x, double feedback, float own, float level,
+  template <class S>
+  void WriteProduct(State& s, const S& slot, float x, double feedback, float own, float level,
                     float amount) const {
     if (opt.freeze && !opt.stages)
       Store(*slot.line, float(double(x) * (double(1.0f - level) * feedback) + double(own * level)));
@@ -148,24 +200,22 @@ struct TapLoops {
     return opt.freeze ? std::max(std::min(level + step, 1.0f), 0.0f) : level;
   }
 
-  // Both channels in one pass.
-  template <bool Shuffle>
+  // Both channels in one pass. L: LineAccess (any line) or RingAccess (steady lines only).
+  template <bool Shuffle, class L = LineAccess>
   float Stereo(State& s, double pan, double panStep, double gain, double gainStep, double saturation,
                       double saturationStep, double feedback, double feedbackStep, int32_t tap, float* const* inputs,
                       float* const* outputs, int32_t start, int32_t count, float level, float step) const {
-    const Slot t0{&s.Lines[tap][0], &s.FeedbackHighPassStates[tap][0], &s.FeedbackLowPassStates[tap][0],
-                  Shuffle ? &s.ShuffleSaturatorStates[tap][0] : &s.SaturatorStates[tap][0]};
-    const Slot t1{&s.Lines[tap][1], &s.FeedbackHighPassStates[tap][1], &s.FeedbackLowPassStates[tap][1],
-                  Shuffle ? &s.ShuffleSaturatorStates[tap][1] : &s.SaturatorStates[tap][1]};
-    Slot s0{}, s1{};
-    if constexpr (Shuffle) {
-      s0 = {&s.ShuffleLines[tap][0], &s.ShuffleHighPassStates[tap][0], &s.ShuffleLowPassStates[tap][0],
-            &s.SaturatorStates[tap][0]};
-      s1 = {&s.ShuffleLines[tap][1], &s.ShuffleHighPassStates[tap][1], &s.ShuffleLowPassStates[tap][1],
-            &s.SaturatorStates[tap][1]};
-    }
-    Line& left = s.OffsetLines[tap][0];
-    Line& right = s.OffsetLines[tap][1];
+    L line0(s.Lines[tap][0]), line1(s.Lines[tap][1]);
+    L left(s.OffsetLines[tap][0]), right(s.OffsetLines[tap][1]);
+    L shuffle0(s.ShuffleLines[tap][0]), shuffle1(s.ShuffleLines[tap][1]);
+    const Slot<L> t0{&line0, &s.FeedbackHighPassStates[tap][0], &s.FeedbackLowPassStates[tap][0],
+                     Shuffle ? &s.ShuffleSaturatorStates[tap][0] : &s.SaturatorStates[tap][0]};
+    const Slot<L> t1{&line1, &s.FeedbackHighPassStates[tap][1], &s.FeedbackLowPassStates[tap][1],
+                     Shuffle ? &s.ShuffleSaturatorStates[tap][1] : &s.SaturatorStates[tap][1]};
+    const Slot<L> s0{&shuffle0, &s.ShuffleHighPassStates[tap][0], &s.ShuffleLowPassStates[tap][0],
+                     &s.SaturatorStates[tap][0]};
+    const Slot<L> s1{&shuffle1, &s.ShuffleHighPassStates[tap][1], &s.ShuffleLowPassStates[tap][1],
+                     &s.SaturatorStates[tap][1]};
     const float* in0 = inputs[0];
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
@@ -240,6 +290,14 @@ struct TapLoops {
         m.Set(pan, gain);
       }
     }
+    line0.Commit();
+    line1.Commit();
+    if (opt.offsetA) left.Commit();
+    if (opt.offsetB) right.Commit();
+    if (Shuffle) {
+      shuffle0.Commit();
+      shuffle1.Commit();
+    }
     return level;
   }
 
@@ -251,12 +309,11 @@ struct TapLoops {
                           float step) const {
     float level = level0;
     for (int32_t c = 0; c < channels; ++c) {
-      const Slot t{&s.Lines[tap][c], &s.FeedbackHighPassStates[tap][c], &s.FeedbackLowPassStates[tap][c],
-                   Shuffle ? &s.ShuffleSaturatorStates[tap][c] : &s.SaturatorStates[tap][c]};
-      Slot u{};
-      if constexpr (Shuffle)
-        u = {&s.ShuffleLines[tap][c], &s.ShuffleHighPassStates[tap][c], &s.ShuffleLowPassStates[tap][c],
-             &s.SaturatorStates[tap][c]};
+      LineAccess line(s.Lines[tap][c]), shuffle(s.ShuffleLines[tap][c]);
+      const Slot<LineAccess> t{&line, &s.FeedbackHighPassStates[tap][c], &s.FeedbackLowPassStates[tap][c],
+                               Shuffle ? &s.ShuffleSaturatorStates[tap][c] : &s.SaturatorStates[tap][c]};
+      const Slot<LineAccess> u{&shuffle, &s.ShuffleHighPassStates[tap][c], &s.ShuffleLowPassStates[tap][c],
+                               &s.SaturatorStates[tap][c]};
       const float* in = inputs[c];
       float* out = outputs[c];
       double gain = gain0, feedback = feedback0, saturation = saturation0;
@@ -302,14 +359,16 @@ template <bool Smoothed, int32_t Mode, bool OffsetA, bool OffsetB, int32_t Filte
 struct TapKernel {
   using Options = Fixed<Smoothed, Mode, OffsetA, OffsetB, Filter, Saturation, Variant, Modern>;
 
-  // The member: its own loop for a stereo tap without Shuffle (the common case and the
-  // product's), the shared routine otherwise.
+  // The member: its own loop for a stereo tap without Shuffle whose lines are steady (the
+  // common case and the product's), the shared routine otherwise (a glide or crossfade
+  // lasts a fraction of a second; keeping one loop per member keeps the family's size).
   static void Run(ZDelay& core, ZDelayProcessState& s, double pan, double panStep, double gain, double gainStep,
                   double saturation, double saturationStep, double feedback, double feedbackStep, int32_t tap,
                   float* const* inputs, float* const* outputs, int32_t start, int32_t count) {
     const int32_t channels = core.GetChannelCount();
     if (channels <= 0 || count <= 0) return;
-    if (channels != 2 || s.ShuffleActive[tap]) {
+    if (channels != 2 || s.ShuffleActive[tap] || !Steady(s.Lines[tap][0]) || !Steady(s.Lines[tap][1]) ||
+        (OffsetA && !Steady(s.OffsetLines[tap][0])) || (OffsetB && !Steady(s.OffsetLines[tap][1]))) {
       ZDelayTapOptions o;
       o.smoothed = Smoothed;
       o.mode = Mode;
@@ -327,7 +386,7 @@ struct TapKernel {
     const TapLoops<Options> loops{kOptions};
     if (!Smoothed) panStep = gainStep = feedbackStep = 0.0;
     if (!Saturation) saturation = saturationStep = 0.0;
-    const float reached = loops.template Stereo<false>(s, pan, panStep, gain, gainStep, saturation, saturationStep,
+    const float reached = loops.template Stereo<false, RingAccess>(s, pan, panStep, gain, gainStep, saturation, saturationStep,
                                                        feedback, feedbackStep, tap, inputs, outputs, start, count,
                                                        s.FreezeFade[tap], s.FreezeFadeStep[tap]);
     if (Variant == O::kFreeze) s.FreezeFade[tap] = reached;

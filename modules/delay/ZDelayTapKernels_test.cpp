@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -372,6 +373,458 @@ TEST(ZDelayTapKernels, StereoShuffleBandpassUpdatesEightRecordsPerSample) {
                   &s.ShuffleLowPassStates[0]})
     for (const ZDelayFilterState& record : *a) updated += record.x1 != 0.125 && record.x2 == 0.125;
   EXPECT_EQ(updated, 8);
+}
+
+// ---- Named cases of the family ------------------------------------------------------------------
+
+// Channel buffers for kernel calls.
+struct Frames {
+  Frames(int32_t channels, int32_t frames) : data(size_t(channels), std::vector<float>(size_t(frames), 0.0f)) {
+    for (auto& v : data) pointers.push_back(v.data());
+  }
+  std::vector<float>& operator[](int32_t c) { return data[size_t(c)]; }
+  float** At(int32_t frame) {
+    shifted.clear();
+    for (auto& v : data) shifted.push_back(v.data() + frame);
+    return shifted.data();
+  }
+  std::vector<std::vector<float>> data;
+  std::vector<float*> pointers, shifted;
+};
+
+O Options(int32_t mode, int32_t filter = O::kNoFilter, bool saturation = false, int32_t variant = O::kPlain,
+          bool modern = false) {
+  O o;
+  o.mode = mode;
+  o.filter = filter;
+  o.saturation = saturation;
+  o.variant = variant;
+  o.modern = modern;
+  return o;
+}
+
+// Runs a steady member over `frames` frames in calls of at most `block`.
+void RunSteady(const O& o, ZDelay& d, double pan, double gain, double feedback, Frames& in, Frames& out,
+               int32_t frames, int32_t block = 64, double saturation = 0.0) {
+  for (int32_t done = 0; done < frames; done += block)
+    K::Select(o)(d, d.ProcessState, pan, 0.0, gain, 0.0, saturation, 0.0, feedback, 0.0, 0, in.At(done),
+                 out.At(done), 0, std::min(block, frames - done));
+}
+
+// The frames of a channel that are not zero.
+std::vector<int32_t> Echoes(const std::vector<float>& v, int32_t from = 0) {
+  std::vector<int32_t> at;
+  for (size_t i = size_t(from); i < v.size(); ++i)
+    if (v[i] != 0.0f) at.push_back(int32_t(i));
+  return at;
+}
+
+// What a line received over the last `count` writes, oldest first.
+std::vector<float> Stored(const ZVariableDelayLine& line, int32_t count) {
+  std::vector<float> v;
+  for (int32_t i = count; i > 0; --i) v.push_back(line.Buffer[(line.WriteIndex - i) & (line.Size - 1)]);
+  return v;
+}
+
+TEST(ZDelayTapFamily, ClassicImpulseEchoes) {
+  constexpr int32_t kFrames = 400;
+  {  // Feedback 0: one echo at the input's level, nothing after it.
+    ZDelayTestRig rig(8000.0, 2);
+    for (int32_t c = 0; c < 2; ++c) rig->ProcessState.Lines[0][c].SetLengthTape(40);
+    Frames in(2, kFrames), out(2, kFrames);
+    in[0][0] = 0.75f;
+    RunSteady(Options(O::kClassic), *rig, 0.0, 0.5, 0.0, in, out, kFrames);
+    EXPECT_EQ(Echoes(out[0]), std::vector<int32_t>{40});
+    EXPECT_EQ(out[0][40], 0.75f);
+    EXPECT_TRUE(Echoes(out[1]).empty());
+  }
+  {  // Shuffle D1 30, D2 50, f 0.5: D1, D1 + D2, 2 D1 + D2 at 1, f, f^2.
+    ZDelayTestRig rig(8000.0, 2);
+    State& s = rig->ProcessState;
+    s.ShuffleActive[0] = 1;
+    for (int32_t c = 0; c < 2; ++c) {
+      s.Lines[0][c].SetLengthTape(30);
+      s.ShuffleLines[0][c].SetLengthTape(50);
+    }
+    Frames in(2, 160), out(2, 160);
+    in[0][0] = 1.0f;
+    RunSteady(Options(O::kClassic), *rig, 0.0, 0.5, 0.5, in, out, 160);
+    EXPECT_EQ(Echoes(out[0]), (std::vector<int32_t>{30, 80, 110}));
+    EXPECT_EQ(out[0][30], 1.0f);
+    EXPECT_EQ(out[0][80], 0.5f);
+    EXPECT_EQ(out[0][110], 0.25f);
+    EXPECT_TRUE(Echoes(out[1]).empty());
+  }
+  {  // Pan +1: 2 x gain x (L + R) on the right only.
+    ZDelayTestRig rig(8000.0, 2);
+    for (int32_t c = 0; c < 2; ++c) rig->ProcessState.Lines[0][c].SetLengthTape(40);
+    Frames in(2, kFrames), out(2, kFrames);
+    in[0][0] = 1.0f;
+    in[1][0] = 0.5f;
+    RunSteady(Options(O::kClassic), *rig, 1.0, 0.25, 0.0, in, out, kFrames);
+    EXPECT_TRUE(Echoes(out[0]).empty());
+    EXPECT_EQ(Echoes(out[1]), std::vector<int32_t>{40});
+    EXPECT_EQ(out[1][40], 2.0f * 0.25f * (1.0f + 0.5f));
+  }
+}
+
+TEST(ZDelayTapFamily, FeedbackFilterDesignAndHighPassResponseAt44k) {
+  ZDelayTestRig rig(44100.0, 2);
+  ZDelay& d = *rig;
+  State& s = d.ProcessState;
+  ZDelayTestRig::Set(d.MinFrequency, 1000.0);
+  ZDelayTestRig::Set(d.Resonance, 0.5);
+  d.FilterMode.Value().Set(ZDelay::kFeedbackFilter);
+  d.ParametersChanged();
+  ASSERT_TRUE(s.HighPassActive && s.FilterInFeedback && !s.LowPassActive);
+  const ZBiquadFilter& h = s.InputHighPass;
+  EXPECT_NEAR(h.B0, 0.87122477, 5e-9);
+  EXPECT_NEAR(h.B2, 0.87122477, 5e-9);
+  EXPECT_NEAR(h.B1, -1.74244954, 5e-9);
+  EXPECT_NEAR(h.C1, 1.73357688, 5e-9);
+  EXPECT_NEAR(h.C2, -0.75132220, 5e-9);
+
+  // Feedback 0, zero states: the left line stores the high-pass's impulse response.
+  for (int32_t c = 0; c < 2; ++c) {
+    s.Lines[0][c].SetLengthTape(0);
+    s.Lines[0][c].SetLengthTape(100);
+  }
+  Frames in(2, 5), out(2, 5);
+  in[0][0] = 1.0f;
+  RunSteady(Options(O::kClassic, O::kHighpass), d, 0.0, 0.5, 0.0, in, out, 5);
+  const std::vector<float> stored = Stored(s.Lines[0][0], 5);
+  const float expected[] = {0.8712248f, -0.2321144f, -0.1857339f, -0.1475913f, -0.1163149f};
+  for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(stored[size_t(i)], expected[i], 1e-7) << i;
+
+  ZDelayTestRig::Set(d.MaxFrequency, 1000.0);
+  d.ParametersChanged();
+  ASSERT_TRUE(s.LowPassActive);
+  EXPECT_NEAR(s.InputLowPass.B0, 0.00443633, 5e-9);
+  EXPECT_NEAR(s.InputLowPass.B1, 0.00887266, 5e-9);
+}
+
+TEST(ZDelayTapFamily, SaturationAtFullAmountAndItsRamp) {
+  {  // Amount 1: the values the lines store.
+    const float values[] = {0.25f, -0.5f, 2.0f, 0.5f, 1.0f, -1.0f, -2.0f};
+    const float expected[] = {0.7749146f, -0.7967604f, 1.7f, 1.0444078f, 1.0f, -1.0f, -0.3f};
+    ZDelayTestRig rig(8000.0, 1);
+    rig->ProcessState.Lines[0][0].SetLengthTape(16);
+    Frames in(1, 7), out(1, 7);
+    std::copy(std::begin(values), std::end(values), in[0].begin());
+    RunSteady(Options(O::kClassic, O::kNoFilter, true), *rig, 0.0, 0.5, 0.0, in, out, 7, 64, 1.0);
+    const std::vector<float> stored = Stored(rig->ProcessState.Lines[0][0], 7);
+    for (int32_t i = 0; i < 7; ++i) EXPECT_NEAR(stored[size_t(i)], expected[i], 2e-6) << values[i];
+  }
+  {  // Through the block processor: 0 to 0.5 over 256 frames uses k / 512, the next block 0.5.
+    ZDelayTestRig rig(48000.0, 2);
+    ZDelay& d = *rig;
+    ZDelayTestRig::Set(d.Taps[0].Delay, 0.1);
+    d.ParametersChanged();
+    Frames in(2, 256), out(2, 256);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> sample(-1.5f, 1.5f);
+    d.ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), 64);  // lengths set, lines empty
+    ZDelayTestRig::Set(d.Saturation, 0.5);
+    d.Saturation.SetPrevious(0.0);
+    for (int32_t block = 0; block < 2; ++block) {
+      for (int32_t c = 0; c < 2; ++c)
+        for (float& v : in[c]) v = sample(random);
+      d.ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), 256);
+      EXPECT_TRUE(K::Options(d.GetLastTapKernel(0)).saturation);
+      ZSaturator& saturator = d.ProcessState.Saturator;
+      for (int32_t c = 0; c < 2; ++c) {
+        const std::vector<float> stored = Stored(d.ProcessState.Lines[0][c], 256);
+        for (int32_t k = 0; k < 256; ++k) {
+          ZSaturatorState state{};
+          saturator.Amount = block == 0 ? float(double(k) / 512.0) : 0.5f;
+          const float want = saturator.SampleFunction(&saturator, &state, in[c][size_t(k)]);
+          ASSERT_EQ(stored[size_t(k)], want) << "block " << block << " channel " << c << " frame " << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(ZDelayTapFamily, SaturationAtAmountZeroEqualsTheMemberWithout) {
+  constexpr int32_t kCount = 150;
+  Twin twin(2);
+  for (bool shuffle : {false, true})
+    for (int32_t filter : {O::kNoFilter, O::kLowpass})
+      for (int32_t variant : {O::kPlain, O::kSilence})
+        for (bool modern : {false, true}) {
+          O with = Options(O::kClassic, filter, true, variant, modern);
+          O without = Options(O::kClassic, filter, false, variant, modern);
+          SCOPED_TRACE(K::Name(K::Index(with)));
+          SCOPED_TRACE(shuffle);
+          twin.Prepare(with, shuffle, 11);
+          Buffers a(2, kCount, 4), b(2, kCount, 4);
+          K::Select(with)(twin[0], twin[0].ProcessState, 0.2, 0, 0.5, 0, 0.0, 0.0, 0.6, 0, 0, a.inPointers.data(),
+                          a.outPointers.data(), 0, kCount);
+          K::Select(without)(twin[1], twin[1].ProcessState, 0.2, 0, 0.5, 0, 0.0, 0.0, 0.6, 0, 0,
+                             b.inPointers.data(), b.outPointers.data(), 0, kCount);
+          for (int32_t c = 0; c < 2; ++c) {
+            EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
+            for (auto lines : {&State::Lines, &State::ShuffleLines}) {
+              const ZVariableDelayLine& p = (twin[0].ProcessState.*lines)[0][c];
+              const ZVariableDelayLine& q = (twin[1].ProcessState.*lines)[0][c];
+              ASSERT_EQ(p.Size, q.Size);
+              EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
+            }
+          }
+        }
+}
+
+// Two delays with the same steady lines (lengths 37 and up, rings of 64), histories and
+// offset lines.
+void SteadyTwins(ZDelay& a, ZDelay& b, bool modern, bool shuffle, uint32_t seed) {
+  for (ZDelay* d : {&a, &b}) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    State& s = d->ProcessState;
+    s.InputHighPass.Setup(ZBiquadFilter::kHighPass, 300.0, 8000.0, 0.9, 0.0);
+    s.InputLowPass.Setup(ZBiquadFilter::kLowPass, 1500.0, 8000.0, 0.7, 0.0);
+    s.ShuffleActive[0] = shuffle ? 1 : 0;
+    for (int32_t c = 0; c < d->GetChannelCount(); ++c) {
+      int32_t length = 37 + 5 * c;
+      for (ZVariableDelayLine* line : {&s.Lines[0][c], &s.ShuffleLines[0][c]}) {
+        line->SetLengthTape(0);
+        if (modern) line->SetLengthModern(length);
+        else line->SetLengthTape(length);
+        for (int32_t i = 0; i < line->Size; ++i) line->Buffer[i] = sample(random);
+        length += 3;
+      }
+      for (auto* states : {&s.FeedbackHighPassStates[0], &s.FeedbackLowPassStates[0], &s.ShuffleHighPassStates[0],
+                           &s.ShuffleLowPassStates[0]})
+        (*states)[c] = {sample(random) * 0.1, sample(random) * 0.1, sample(random) * 0.1, sample(random) * 0.1};
+    }
+    for (ZVariableDelayLine& line : s.OffsetLines[0]) {
+      line.SetLengthTape(7);
+      for (int32_t i = 0; i < line.Size; ++i) line.Buffer[i] = sample(random);
+    }
+  }
+}
+
+TEST(ZDelayTapFamily, SilenceMembersPlayOutAndKeepTheStatesGoing) {
+  constexpr int32_t kCount = 30;
+  for (bool shuffle : {false, true})
+    for (bool modern : {false, true})
+      for (int32_t filter : {O::kNoFilter, O::kHighpass, O::kBandpass})
+        for (int32_t mode : {O::kDefault, O::kClassic, O::kPingPong}) {
+          O plain = Options(mode, filter, true, O::kPlain, modern);
+          plain.offsetB = true;
+          O silence = plain;
+          silence.variant = O::kSilence;
+          SCOPED_TRACE(K::Name(K::Index(silence)));
+          SCOPED_TRACE(shuffle);
+          ZDelayTestRig ra(8000.0, 2), rb(8000.0, 2);
+          SteadyTwins(*ra, *rb, modern, shuffle, 21);
+          Buffers a(2, kCount, 8), b(2, kCount, 8);
+          K::Select(silence)(*ra, ra->ProcessState, -0.3, 0, 0.5, 0, 0.4, 0, 0.7, 0, 0, a.inPointers.data(),
+                             a.outPointers.data(), 0, kCount);
+          K::Select(plain)(*rb, rb->ProcessState, -0.3, 0, 0.5, 0, 0.4, 0, 0.7, 0, 0, b.inPointers.data(),
+                           b.outPointers.data(), 0, kCount);
+          const State& x = ra->ProcessState;
+          const State& y = rb->ProcessState;
+          for (int32_t c = 0; c < 2; ++c) {
+            EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
+            EXPECT_EQ(Stored(x.Lines[0][c], kCount), std::vector<float>(kCount, 0.0f));
+            if (shuffle) {
+              EXPECT_EQ(Stored(x.ShuffleLines[0][c], kCount), std::vector<float>(kCount, 0.0f));
+            }
+            for (auto m : {&State::FeedbackHighPassStates, &State::FeedbackLowPassStates,
+                           &State::ShuffleHighPassStates, &State::ShuffleLowPassStates})
+              EXPECT_EQ(std::memcmp(&(x.*m)[0][c], &(y.*m)[0][c], sizeof(ZDelayFilterState)), 0);
+            for (auto m : {&State::SaturatorStates, &State::ShuffleSaturatorStates})
+              EXPECT_EQ(std::memcmp(&(x.*m)[0][c], &(y.*m)[0][c], sizeof(ZSaturatorState)), 0);
+          }
+          // The right offset line kept taking the input.
+          const ZVariableDelayLine& p = x.OffsetLines[0][1];
+          const ZVariableDelayLine& q = y.OffsetLines[0][1];
+          EXPECT_EQ(p.WriteIndex, q.WriteIndex);
+          EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
+          EXPECT_EQ(Stored(p, 7), std::vector<float>(b.in[1].end() - 7, b.in[1].end()));
+          if (HasFailure()) return;
+        }
+}
+
+TEST(ZDelayTapFamily, FreezeFadeAt32k) {
+  const float step = float(100.0 / 32000.0);
+  {  // The level of frame n is the float sum of n steps, 1 from frame 320 on, never above.
+    ZDelayTestRig rig(32000.0, 2);
+    State& s = rig->ProcessState;
+    for (int32_t c = 0; c < 2; ++c) s.Lines[0][c].SetLengthTape(1000);
+    s.FreezeFade[0] = 0.0f;
+    s.FreezeFadeStep[0] = step;
+    Frames in(2, 400), out(2, 400);
+    for (int32_t c = 0; c < 2; ++c) std::fill(in[c].begin(), in[c].end(), 1.0f);
+    RunSteady(Options(O::kClassic, O::kNoFilter, false, O::kFreeze), *rig, 0.0, 0.5, 0.0, in, out, 400);
+    const std::vector<float> stored = Stored(s.Lines[0][0], 400);
+    float level = 0.0f;
+    int32_t full = -1;
+    for (int32_t n = 0; n < 400; ++n) {
+      if (level == 1.0f && full < 0) full = n;
+      ASSERT_EQ(stored[size_t(n)], 1.0f - level) << n;  // input 1, echo 0: (1 - level) x 1
+      level = std::max(std::min(level + step, 1.0f), 0.0f);
+    }
+    EXPECT_EQ(full, 320);
+    EXPECT_EQ(s.FreezeFade[0], 1.0f);
+  }
+  {  // Three channels x 100 frames store the level after 100 steps, not 300.
+    ZDelayTestRig rig(32000.0, 3);
+    State& s = rig->ProcessState;
+    for (int32_t c = 0; c < 3; ++c) s.Lines[0][c].SetLengthTape(500);
+    s.FreezeFade[0] = 0.0f;
+    s.FreezeFadeStep[0] = step;
+    Frames in(3, 100), out(3, 100);
+    RunSteady(Options(O::kClassic, O::kNoFilter, false, O::kFreeze), *rig, 0.0, 0.5, 0.3, in, out, 100, 100);
+    float level = 0.0f;
+    for (int32_t n = 0; n < 100; ++n) level = std::min(level + step, 1.0f);
+    EXPECT_EQ(s.FreezeFade[0], level);
+  }
+}
+
+TEST(ZDelayTapFamily, FullyFrozenStereoRepeatsWithEachLinesPeriod) {
+  constexpr int32_t kRate = 32000, kFrames = 10 * kRate;
+  const int32_t period[2] = {4801, 3000};
+  ZDelayTestRig rig(double(kRate), 2);
+  State& s = rig->ProcessState;
+  std::mt19937 random(9);
+  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+  for (int32_t c = 0; c < 2; ++c) {
+    s.Lines[0][c].SetLengthTape(period[c]);
+    for (int32_t i = 0; i < s.Lines[0][c].Size; ++i) s.Lines[0][c].Buffer[i] = sample(random);
+  }
+  s.FreezeFade[0] = 1.0f;
+  s.FreezeFadeStep[0] = float(100.0 / kRate);
+  Frames in(2, kFrames), out(2, kFrames);
+  for (int32_t c = 0; c < 2; ++c)
+    for (float& v : in[c]) v = sample(random);
+  RunSteady(Options(O::kClassic, O::kNoFilter, false, O::kFreeze), *rig, 0.0, 0.5, 0.5, in, out, kFrames);
+  for (int32_t c = 0; c < 2; ++c) {
+    const std::vector<float>& v = out[c];
+    EXPECT_EQ(std::memcmp(v.data() + period[c], v.data(), sizeof(float) * size_t(kFrames - period[c])), 0) << c;
+    EXPECT_NE(v[0], 0.0f);
+  }
+}
+
+TEST(ZDelayTapFamily, RightOffsetThroughTheBlockProcessor) {
+  for (double feedback : {0.0, 0.7071067811865476}) {
+    SCOPED_TRACE(feedback);
+    ZDelayTestRig rig(48000.0, 2);
+    ZDelay& d = *rig;
+    ZDelayTestRig::Set(d.Taps[0].Delay, 0.01);  // 480 frames
+    ZDelayTestRig::Set(d.Taps[0].LeftOffset, -0.005);
+    ZDelayTestRig::Set(d.Taps[0].RightOffset, 0.002);
+    ZDelayTestRig::Set(d.Taps[0].Feedback, feedback);
+    d.Taps[0].Feedback.SetPrevious(feedback);
+    d.ParametersChanged();
+    constexpr int32_t kFrames = 2432;  // four echoes on each side with feedback
+    Frames in(2, kFrames), out(2, kFrames);
+    in[0][64] = in[1][64] = 1.0f;
+    for (int32_t done = 0; done < kFrames; done += 64) {
+      d.ProcessBasicPlugin(in.At(done), out.At(done), 64);
+      EXPECT_STREQ(K::Name(d.GetLastTapKernel(0)), "ZDelay::ProcessTap_Steady_Classic_A0B1_NoFilter_NoSaturation");
+    }
+    const std::vector<int32_t> left = Echoes(out[0], 65), right = Echoes(out[1], 65);
+    ASSERT_EQ(left.size(), feedback > 0.0 ? 4u : 1u);
+    ASSERT_EQ(left.size(), right.size());
+    EXPECT_EQ(left[0], 64 + 480);
+    for (size_t e = 0; e < left.size(); ++e) {
+      EXPECT_EQ(right[e], left[e] + 336) << e;
+      EXPECT_EQ(out[1][size_t(right[e])], out[0][size_t(left[e])]) << e;
+    }
+  }
+}
+
+TEST(ZDelayTapFamily, ModernMembersReadTheOffsetLineAsTape) {
+  constexpr int32_t kCount = 64;
+  ZDelayTestRig ra(8000.0, 2), rb(8000.0, 2);
+  SteadyTwins(*ra, *rb, false, false, 5);
+  for (ZDelay* d : {&*ra, &*rb}) {
+    d->ProcessState.OffsetLines[0][1].SetLengthTape(20);  // a glide from 7 to 20
+    ASSERT_GT(d->ProcessState.OffsetLines[0][1].Counter, 0);
+  }
+  O tape = Options(O::kClassic);
+  tape.offsetB = true;
+  O modern = tape;
+  modern.modern = true;
+  Buffers a(2, kCount, 2), b(2, kCount, 2);
+  K::Select(modern)(*ra, ra->ProcessState, 0.1, 0, 0.5, 0, 0, 0, 0.3, 0, 0, a.inPointers.data(),
+                    a.outPointers.data(), 0, kCount);
+  K::Select(tape)(*rb, rb->ProcessState, 0.1, 0, 0.5, 0, 0, 0, 0.3, 0, 0, b.inPointers.data(), b.outPointers.data(),
+                  0, kCount);
+  for (int32_t c = 0; c < 2; ++c)
+    EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
+  const ZVariableDelayLine& p = ra->ProcessState.OffsetLines[0][1];
+  const ZVariableDelayLine& q = rb->ProcessState.OffsetLines[0][1];
+  EXPECT_EQ(p.Counter, q.Counter);
+  EXPECT_EQ(std::memcmp(&p.Position, &q.Position, sizeof(double)), 0);
+}
+
+TEST(ZDelayTapFamily, MonoLeavesTheOffsetLineAlone) {
+  constexpr int32_t kCount = 40;
+  ZDelayTestRig ra(8000.0, 1), rb(8000.0, 1);
+  SteadyTwins(*ra, *rb, false, false, 6);
+  const ZVariableDelayLine& line = ra->ProcessState.OffsetLines[0][1];
+  const std::vector<float> before(line.Buffer, line.Buffer + line.Size);
+  const int32_t write = line.WriteIndex, read = line.ReadIndex;
+  O with = Options(O::kClassic, O::kLowpass);
+  with.offsetB = true;
+  const O without = Options(O::kClassic, O::kLowpass);
+  Buffers a(1, kCount, 3), b(1, kCount, 3);
+  K::Select(with)(*ra, ra->ProcessState, 0, 0, 0.5, 0, 0, 0, 0.3, 0, 0, a.inPointers.data(), a.outPointers.data(), 0,
+                  kCount);
+  K::Select(without)(*rb, rb->ProcessState, 0, 0, 0.5, 0, 0, 0, 0.3, 0, 0, b.inPointers.data(),
+                     b.outPointers.data(), 0, kCount);
+  EXPECT_EQ(std::memcmp(a.out[0].data(), b.out[0].data(), sizeof(float) * kCount), 0);
+  EXPECT_EQ(line.WriteIndex, write);
+  EXPECT_EQ(line.ReadIndex, read);
+  EXPECT_EQ(std::vector<float>(line.Buffer, line.Buffer + line.Size), before);
+}
+
+TEST(ZDelayTapFamily, SmoothedStepsRestartPerChannel) {
+  constexpr int32_t kStart = 2, kCount = 6;
+  ZDelayTestRig rig(8000.0, 3);
+  State& s = rig->ProcessState;
+  for (int32_t c = 0; c < 3; ++c) {
+    s.Lines[0][c].SetLengthTape(8);
+    std::fill(s.Lines[0][c].Buffer, s.Lines[0][c].Buffer + s.Lines[0][c].Size, 1.0f);  // every echo 1
+  }
+  O o = Options(O::kClassic);
+  o.smoothed = true;
+  Frames in(3, kStart + kCount), out(3, kStart + kCount);
+  const double gain = 0.3, gainStep = 0.001, feedback = 0.2, feedbackStep = -0.0007;
+  K::Select(o)(*rig, s, 0.0, 0.0, gain, gainStep, 0, 0, feedback, feedbackStep, 0, in.pointers.data(),
+               out.pointers.data(), kStart, kCount);
+  for (int32_t c = 0; c < 3; ++c) {
+    const std::vector<float> stored = Stored(s.Lines[0][c], kCount);
+    double g = gain, f = feedback;
+    for (int32_t k = 0; k < kCount; ++k) {
+      EXPECT_EQ(out[c][size_t(kStart + k)], float(g)) << c << " " << k;  // echo 1 x gain of frame k
+      EXPECT_EQ(stored[size_t(k)], float(f)) << c << " " << k;            // input 0 + echo 1 x feedback
+      g += gainStep;
+      f += feedbackStep;
+    }
+  }
+}
+
+TEST(ZDelayTapFamily, PingPongEchoesAlternateSides) {
+  for (bool smoothed : {false, true}) {
+    ZDelayTestRig rig(8000.0, 2);
+    for (int32_t c = 0; c < 2; ++c) rig->ProcessState.Lines[0][c].SetLengthTape(40);
+    O o = Options(O::kPingPong);
+    o.smoothed = smoothed;
+    Frames in(2, 200), out(2, 200);
+    in[0][0] = 1.0f;
+    for (int32_t done = 0; done < 200; done += 50)
+      K::Select(o)(*rig, rig->ProcessState, 0.0, 0.0, 0.5, 0.0, 0, 0, 0.5, 0.0, 0, in.At(done), out.At(done), 0, 50);
+    EXPECT_EQ(Echoes(out[0]), (std::vector<int32_t>{40, 120}));
+    EXPECT_EQ(Echoes(out[1]), (std::vector<int32_t>{80, 160}));
+    EXPECT_EQ(out[0][40], 1.0f);
+    EXPECT_EQ(out[1][80], 0.5f);
+    EXPECT_EQ(out[0][120], 0.25f);
+    EXPECT_EQ(out[1][160], 0.125f);
+  }
 }
 
 } // namespace
