@@ -2,6 +2,8 @@
 
 #include "library/platform/ZVectorPrimitives.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -66,9 +68,26 @@ void ZMovingAverage::Process(const float* input, float* output, int32_t count) {
     const float* in = input + i;
     float* out = output + i;
     float* ring = w + p;
-    for (int32_t k = 0; k < run; ++k) {
+    // Four samples a step: the differences to the replaced values are summed as a prefix
+    // inside the step, so the running sum waits for one addition per four samples.
+    __m128d total = _mm_set1_pd(sum);
+    int32_t k = 0;
+    for (; k + 4 <= run; k += 4) {
+      const __m128 x = _mm_loadu_ps(in + k), old = _mm_loadu_ps(ring + k);
+      __m128d d01 = _mm_sub_pd(_mm_cvtps_pd(x), _mm_cvtps_pd(old));
+      __m128d d23 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), _mm_cvtps_pd(_mm_movehl_ps(old, old)));
+      d01 = _mm_add_pd(d01, _mm_unpacklo_pd(_mm_setzero_pd(), d01));
+      d23 = _mm_add_pd(d23, _mm_unpacklo_pd(_mm_setzero_pd(), d23));
+      d23 = _mm_add_pd(d23, _mm_unpackhi_pd(d01, d01));
+      _mm_storeu_ps(ring + k, x);
+      const __m128d r01 = _mm_add_pd(total, d01), r23 = _mm_add_pd(total, d23);
+      _mm_storeu_ps(out + k, _mm_movelh_ps(_mm_cvtpd_ps(r01), _mm_cvtpd_ps(r23)));
+      total = _mm_unpackhi_pd(r23, r23);
+    }
+    sum = _mm_cvtsd_f64(total);
+    for (; k < run; ++k) {
       const float x = in[k];
-      sum = double(x) + (sum - double(ring[k]));
+      sum += double(x) - double(ring[k]);
       ring[k] = x;
       out[k] = float(sum);
     }

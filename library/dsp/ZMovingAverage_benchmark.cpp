@@ -1,5 +1,5 @@
 // The moving average over a window of 100 on 1024-sample blocks of power values, against
-// a plain running-sum loop with the same double sum, float mean and clamp at 0.
+// a plain running-sum loop (double sum, float mean, clamp at 0).
 #include "library/dsp/ZMovingAverage.h"
 
 #include <benchmark/benchmark.h>
@@ -44,7 +44,7 @@ void BM_ScalarRunningSum1024(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kFrames; ++i) {
       const float x = in[size_t(i)];
-      sum = double(x) + (sum - double(ring[size_t(position)]));
+      sum += double(x) - double(ring[size_t(position)]);
       ring[size_t(position)] = x;
       out[size_t(i)] = std::max(float(sum * inv), 0.0f);
       if (++position == kWindow) position = 0;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -89,6 +90,29 @@ TEST(ZMovingAverage, ProcessOverRingWrapsAndEdgeCounts) {
   a.Process(block.data(), block.data(), 23);
   for (int32_t i = 0; i < 23; ++i) b.Process(&single[size_t(i)], &single[size_t(i)], 1);
   EXPECT_EQ(block, single);
+}
+
+TEST(ZMovingAverage, ProcessInBlocksFollowsTheExactMean) {
+  // Four samples a step and the one-by-one tail, across ring wraps, against the mean of
+  // the window computed afresh.
+  ZMovingAverage m;
+  m.SetLength(37.0);
+  std::vector<float> x(1000);
+  uint32_t state = 12345;
+  for (float& v : x) {
+    state = state * 1664525u + 1013904223u;
+    v = float(state >> 8) / float(1 << 24);
+  }
+  std::vector<float> out(x.size());
+  for (size_t done = 0, block = 1; done < x.size(); done += block, block = block % 13 + 3) {
+    const size_t n = std::min(block, x.size() - done);
+    m.Process(x.data() + done, out.data() + done, int32_t(n));
+  }
+  for (size_t i = 0; i < x.size(); ++i) {
+    double sum = 0.0;
+    for (size_t j = i >= 36 ? i - 36 : 0; j <= i; ++j) sum += x[j];
+    ASSERT_NEAR(out[i], sum / 37.0, 2e-6) << i;
+  }
 }
 
 TEST(ZMovingAverage, ANegativeRunningSumGivesZero) {
