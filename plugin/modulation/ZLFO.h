@@ -85,6 +85,12 @@ public:
   void SetupParameterBlocks();
   bool HasInputBus() const;
 
+  // The (re)initialisation for the owner's rate, channels and prepared block (under the
+  // plug-in's set-up lock): phase 1, levels 0, the analysis (SetupAnalysis), the meters
+  // and the envelope generator at the rate, the envelope idle, the change requests
+  // cleared, the randomizer's clock cleared and its seeds and note value drawn.
+  void Setup();
+
   // Input analysis (audio thread unless said otherwise).
   //
   // Set-up for a rate, channel count and longest block (set-up thread): for a kind that

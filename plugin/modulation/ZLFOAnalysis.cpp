@@ -2,6 +2,7 @@
 // the pitch and the transients of the level.
 #include "plugin/modulation/ZLFO.h"
 
+#include "library/core/math/ZRandom.h"
 #include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZVectorMaps.h"
 #include "library/kernels/ZVectorProducts.h"
@@ -24,6 +25,32 @@ int32_t PreparedFramesOf(const ZAudioPluginBase* owner) {
 }
 
 } // namespace
+
+void ZLFO::Setup() {
+  LFOPhase = 1.0;
+  FollowerLevel = 0.0;
+  EnvelopeLevel = 0.0;
+  const double rate = owner_ ? owner_->GetSampleRate() : 0.0;
+  if (HasInputBus()) {
+    SetupAnalysis(rate, owner_->GetChannelCount(), PreparedFramesOf(owner_));
+    for (ZMeters* meters : {&Follower.Meters2, &Envelope.Meters2}) {
+      meters->SetSampleRate(rate);
+      meters->Reset();
+    }
+  }
+  Envelope.ADSR.SetSampleRate(rate);
+  Envelope.EnvelopeState.Reset();
+  Envelope.GateCount = 0;
+  Envelope.TriggerPrevious = Envelope.Trigger.IsOn();
+  SetupDetector();
+  FollowerDetectorChanged = false;
+  EnvelopeDetectorChanged = false;
+  Randomizer.RandomClock = 0.0;
+  const uint32_t seed = ZRandom::Next32();
+  for (uint64_t& s : Randomizer.RandomSeeds) s = seed == 0xFFFFFFFFu ? 0 : seed;
+  const uint32_t value = ZRandom::Next32();
+  Randomizer.RandomValue = value == 0xFFFFFFFFu ? 0.0 : double(value) / 4294967296.0;
+}
 
 void ZLFO::SetupAnalysis(double sampleRate, int32_t channels, int32_t maxFrames) {
   if (!HasInputBus()) return;

@@ -3,6 +3,7 @@
 // records, the pitch window and mapping, and the audio thread's allocations.
 #include "plugin/modulation/ZLFO.h"
 
+#include "library/core/math/ZRandom.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPlugin.h"
 
@@ -365,6 +366,35 @@ TEST(ZLFOAnalysis, NoAllocationOnTheAudioThreadAfterSetup) {
     rig.lfo.TrackPitch(channels, frames, false);
   }
   EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST(ZLFOSetup, ResetsPhaseLevelsEnvelopeAndSeeds) {
+  Plugin plugin;
+  plugin.SetSampleRate(48000.0);
+  ZLFO lfo(&plugin);
+  lfo.Mode = ZLFO::kPitch;
+  lfo.LFOPhase = 7.5;
+  lfo.FollowerLevel = lfo.EnvelopeLevel = 0.4;
+  lfo.Envelope.GateCount = 3;
+  lfo.Envelope.EnvelopeState.Released = true;
+  lfo.FollowerDetectorChanged = lfo.EnvelopeDetectorChanged = true;
+  lfo.Randomizer.RandomClock = 9.0;
+  lfo.Setup();
+  EXPECT_EQ(lfo.LFOPhase, 1.0);
+  EXPECT_EQ(lfo.FollowerLevel, 0.0);
+  EXPECT_EQ(lfo.EnvelopeLevel, 0.0);
+  EXPECT_EQ(lfo.Envelope.GateCount, 0);
+  EXPECT_FALSE(lfo.Envelope.EnvelopeState.Released);
+  EXPECT_FALSE(lfo.FollowerDetectorChanged || lfo.EnvelopeDetectorChanged);
+  EXPECT_EQ(lfo.Randomizer.RandomClock, 0.0);
+  // The last two draws: the seed, then the note value (the generator's step reversed).
+  const uint64_t last = ZRandom::GetState();
+  const uint64_t previous = ((last - ZRandom::kIncrement) * 0xDFE05BCB1365ULL) & ZRandom::kMask;
+  for (uint64_t s : lfo.Randomizer.RandomSeeds) EXPECT_EQ(s, uint64_t(previous >> 16));
+  EXPECT_DOUBLE_EQ(lfo.Randomizer.RandomValue, double(uint32_t(last >> 16)) / 4294967296.0);
+  ASSERT_NE(lfo.Detector, nullptr);
+  EXPECT_EQ(lfo.Pitch.DetectorFor(12).FrameSize, 4096);  // the default size at 48 kHz
+  EXPECT_EQ(lfo.Pitch.AutoTune.SampleRate, 48000.0);
 }
 
 } // namespace
