@@ -33,10 +33,9 @@ bool ZDelayLine::SetLength(int32_t n) {
 void ZDelayLine::Linearize() {
   const int32_t p = readPosition_, length = delayLength_;
   if (p <= 0) return;
-  if (storage_.Count() < length + p) storage_.SetCount(length + p);
+  // In place: a length change on the audio thread needs no room beyond the ring.
   float* ring = storage_.Items();
-  std::memcpy(ring + length, ring, size_t(p) * sizeof(float));
-  std::memmove(ring, ring + p, size_t(length) * sizeof(float));
+  std::rotate(ring, ring + p, ring + length);
   readPosition_ = 0;
 }
 

@@ -69,7 +69,7 @@ void ZLoudnessCompensation::Measure(const float* const* channels, int32_t count,
       }
     }
     for (int32_t i = 0; i < n; ++i) acc[i] *= scale;
-    average.Feed(acc, n);
+    average.Push(acc, n);
   }
 }
 

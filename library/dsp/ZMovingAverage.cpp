@@ -1,5 +1,9 @@
 #include "library/dsp/ZMovingAverage.h"
 
+#include "library/platform/ZVectorPrimitives.h"
+
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,7 +34,7 @@ void ZMovingAverage::Reset() {
   if (window_.Count() > 0) std::memset(window_.Items(), 0, size_t(window_.Count()) * sizeof(float));
 }
 
-void ZMovingAverage::Feed(const float* samples, int32_t count) {
+void ZMovingAverage::Push(const float* samples, int32_t count) {
   const int32_t n = window_.Count();
   if (count <= 0 || n <= 0) return;
   float* w = window_.Items();
@@ -47,9 +51,8 @@ void ZMovingAverage::Feed(const float* samples, int32_t count) {
     return;
   }
   std::memcpy(w, samples + (count - n), size_t(n) * sizeof(float));
-  double sum = 0.0;
-  for (int32_t i = 0; i < n; ++i) sum += double(w[i]);
-  sum_ = sum;
+  // Recomputed: drops the drift the running sum collected.
+  sum_ = double(VectorSumAccurate(w, n));
   position_ = 0;
 }
 
@@ -59,15 +62,42 @@ void ZMovingAverage::Process(const float* input, float* output, int32_t count) {
   float* w = window_.Items();
   int32_t p = position_;
   double sum = sum_;
-  for (int32_t i = 0; i < count; ++i) {
-    const float x = input[i];
-    sum = double(x) + (sum - double(w[p]));
-    w[p] = x;
-    output[i] = float(sum);
-    if (++p == n) p = 0;
+  // Runs up to the end of the ring: no wrap test per sample.
+  for (int32_t i = 0; i < count;) {
+    const int32_t run = std::min(count - i, n - p);
+    const float* in = input + i;
+    float* out = output + i;
+    float* ring = w + p;
+    // Four samples a step: the differences to the replaced values are summed as a prefix
+    // inside the step, so the running sum waits for one addition per four samples.
+    __m128d total = _mm_set1_pd(sum);
+    int32_t k = 0;
+    for (; k + 4 <= run; k += 4) {
+      const __m128 x = _mm_loadu_ps(in + k), old = _mm_loadu_ps(ring + k);
+      __m128d d01 = _mm_sub_pd(_mm_cvtps_pd(x), _mm_cvtps_pd(old));
+      __m128d d23 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), _mm_cvtps_pd(_mm_movehl_ps(old, old)));
+      d01 = _mm_add_pd(d01, _mm_unpacklo_pd(_mm_setzero_pd(), d01));
+      d23 = _mm_add_pd(d23, _mm_unpacklo_pd(_mm_setzero_pd(), d23));
+      d23 = _mm_add_pd(d23, _mm_unpackhi_pd(d01, d01));
+      _mm_storeu_ps(ring + k, x);
+      const __m128d r01 = _mm_add_pd(total, d01), r23 = _mm_add_pd(total, d23);
+      _mm_storeu_ps(out + k, _mm_movelh_ps(_mm_cvtpd_ps(r01), _mm_cvtpd_ps(r23)));
+      total = _mm_unpackhi_pd(r23, r23);
+    }
+    sum = _mm_cvtsd_f64(total);
+    for (; k < run; ++k) {
+      const float x = in[k];
+      sum += double(x) - double(ring[k]);
+      ring[k] = x;
+      out[k] = float(sum);
+    }
+    i += run;
+    p += run;
+    if (p == n) p = 0;
   }
   position_ = p;
   sum_ = sum;
-  const float scale = float(reciprocal_);
-  for (int32_t i = 0; i < count; ++i) output[i] = std::max(output[i] * scale, 0.0f);
+  // Rounding of the running sum must never give a negative mean.
+  VectorMultiplyConstantInPlace(output, count, float(reciprocal_));
+  VectorThresholdLowerInPlace(output, count, 0.0f);
 }

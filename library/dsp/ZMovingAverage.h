@@ -7,10 +7,10 @@
 //   ZMovingAverage mean;
 //   mean.SetLength(0.4 * rate);            // window of 0.4 s, cleared
 //   mean.Process(power, power, frames);    // in place: the mean of the last N values
-//   mean.Feed(block, frames);              // or only push a block into the window
+//   mean.Push(block, frames);              // or only push a block into the window
 //
 // Not synchronised: one window per channel. SetLength allocates when the window outgrows
-// its storage (set-up); Reset, Feed and Process never allocate.
+// its storage (set-up); Reset, Push and Process never allocate.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -31,7 +31,7 @@ public:
   void Reset();
   // Pushes a block into the window without output. A block at least as long as the window
   // leaves exactly its last N values in it (the sum recomputed).
-  void Feed(const float* samples, int32_t count);
+  void Push(const float* samples, int32_t count);
   // output[i] = the mean of the last N inputs up to input[i], never below 0 (input and
   // output may be the same buffer).
   void Process(const float* input, float* output, int32_t count);

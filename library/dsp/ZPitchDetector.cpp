@@ -337,17 +337,18 @@ ZPitchDetector::ZPitchDetector() { Overlap = 0.5; }
 
 void ZPitchDetector::Setup() {
   ZSpectralAnalyzer::Setup();
-  if (Core.SampleRate >= 1.0) {
-    Core.Setup(Overlap, Core.SampleRate, FrameSize);
-    ZSpectralAnalyzer::Reset();
-  } else {
-    Core.Setup(Overlap, Core.SampleRate, FrameSize);
-  }
+  if (!(Core.SampleRate >= 1.0)) return;
+  Core.Setup(Overlap, Core.SampleRate, FrameSize);
+  ZSpectralAnalyzer::Reset();
 }
 
-void ZPitchDetector::ProcessFrame(int32_t n, const float* samples) { Core.ProcessFrame(n, samples); }
+// Frames of a size the core was not set up for (no rate yet) are not analysed.
+void ZPitchDetector::ProcessFrame(int32_t n, const float* samples) {
+  if (Core.FrameSize == n) Core.ProcessFrame(n, samples);
+}
 
 void ZPitchDetector::ProcessSpectrum(int32_t n, const float* spectrum) {
+  if (Core.FrameSize != n) return;
   const int32_t high = Core.HarmonicsToVerify >= 2 ? n / 2 : Core.HighestBin;
   Core.AnalyzeSpectrum(spectrum, Core.LowestBin, high);
   Core.Detect();

@@ -113,6 +113,24 @@ TEST(ZPitchDetectorTest, RatesBelowOneHertzLeaveTheSettings) {
   EXPECT_EQ(core.HighestBin, 511);
 }
 
+TEST(ZPitchDetectorTest, SetupBelowOneHertzRunsOnlyTheAnalyserSetup) {
+  ZPitchDetector d;
+  d.FrameSize = 1024;
+  d.Core.SampleRate = 0.5;
+  d.Setup();
+  EXPECT_EQ(d.FFT.Size, 1024);           // the analyser is sized
+  EXPECT_EQ(d.Core.FrameSize, 0);        // the core is not
+  EXPECT_EQ(d.Core.Magnitudes.Count(), 0);
+  // Frames of the unprepared core are not analysed (and never read its arrays).
+  const std::vector<float> tone = Tone(220.0, 4096);
+  d.Process(tone.data(), int32_t(tone.size()));
+  EXPECT_EQ(d.Core.DetectedFrequency, -1.0);
+  d.Core.SampleRate = kRate;
+  d.Setup();
+  EXPECT_EQ(d.Core.FrameSize, 1024);
+  EXPECT_EQ(d.Core.Magnitudes.Count(), 512);
+}
+
 TEST(ZPitchDetectorTest, LevelGateAndHarmonicVerification) {
   Rig gated;
   gated.d.Core.LevelThreshold = 10.0;

@@ -9,8 +9,8 @@
 // y = a1 y1 + (b0 x + (b1 x1 + b2 x2 + a2 y2)), so only the last step waits for the
 // stage's own last output.
 // AVX2 and AVX-512: groups of stages as a wave, each stage one sample behind the one
-// before: four stages through two 4-lane vectors (StereoHalfWave), up to eight through
-// one or two 8-lane vectors (StereoWave).
+// before: up to eight stages through one to four 4-lane vectors (StereoHalfWave, AVX2)
+// or one or two 8-lane vectors (StereoWave, AVX-512).
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/kernels/ZBiquadStep.h"
 #include "library/kernels/ZFilterCascadeStereo.h"
@@ -23,10 +23,10 @@ namespace ZSIMD_NAMESPACE {
 namespace {
 
 constexpr int kStereoChunk = 128;
-#if defined(ZSIMD_AVX512)
-constexpr int kStereoGroup = 8;
-#else
+#if defined(ZSIMD_SSE2)
 constexpr int kStereoGroup = 4;
+#else
+constexpr int kStereoGroup = 8;
 #endif
 
 #if defined(ZSIMD_SSE2)
@@ -355,8 +355,12 @@ bool StereoGroupAny(int g, ZBiquadFilter* const* stages, BiquadState* const* lef
   return g > 4 ? StereoWave<2>(stages, left, right, first, g, src, dst, n)
                : StereoWave<1>(stages, left, right, first, g, src, dst, n);
 #elif defined(ZSIMD_AVX2)
-  return g > 2 ? StereoHalfWave<2>(stages, left, right, first, g, src, dst, n)
-               : StereoHalfWave<1>(stages, left, right, first, g, src, dst, n);
+  switch ((g + 1) / 2) {
+    case 1: return StereoHalfWave<1>(stages, left, right, first, g, src, dst, n);
+    case 2: return StereoHalfWave<2>(stages, left, right, first, g, src, dst, n);
+    case 3: return StereoHalfWave<3>(stages, left, right, first, g, src, dst, n);
+    default: return StereoHalfWave<4>(stages, left, right, first, g, src, dst, n);
+  }
 #else
   switch (g) {
     case 1: return StereoGroup<1>(stages, left, right, first, src, dst, n);

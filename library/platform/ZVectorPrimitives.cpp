@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstring>
 
 void VectorSquare(float* out, const float* in, int count) {
@@ -76,4 +77,55 @@ void VectorThresholdLowerInPlace(float* a, int count, float level) {
   for (; i < count; ++i) {
     if (a[i] < level) a[i] = level;
   }
+}
+
+void VectorFill(float* out, int count, float value) {
+  const __m128 v = _mm_set1_ps(value);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) _mm_storeu_ps(out + i, v);
+  for (; i < count; ++i) out[i] = value;
+}
+
+void VectorMinMax(const float* in, int count, float& minimum, float& maximum) {
+  int i = 0;
+  while (i < count && std::isnan(in[i])) ++i;
+  if (i >= count) {
+    minimum = maximum = 0.0f;
+    return;
+  }
+  // min/max take the second operand when either is NaN: the running value stays.
+  __m128 lo = _mm_set1_ps(in[i]), hi = lo;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 x = _mm_loadu_ps(in + i);
+    lo = _mm_min_ps(x, lo);
+    hi = _mm_max_ps(x, hi);
+  }
+  float l[4], h[4];
+  _mm_storeu_ps(l, lo);
+  _mm_storeu_ps(h, hi);
+  float mn = l[0], mx = h[0];
+  for (int k = 1; k < 4; ++k) {
+    mn = l[k] < mn ? l[k] : mn;
+    mx = h[k] > mx ? h[k] : mx;
+  }
+  for (; i < count; ++i) {
+    if (in[i] < mn) mn = in[i];
+    if (in[i] > mx) mx = in[i];
+  }
+  minimum = mn;
+  maximum = mx;
+}
+
+void VectorSqrtInPlace(float* a, int count) {
+  int i = 0;
+  for (; i + 4 <= count; i += 4) _mm_storeu_ps(a + i, _mm_sqrt_ps(_mm_loadu_ps(a + i)));
+  for (; i < count; ++i) a[i] = std::sqrt(a[i]);
+}
+
+void VectorLnInPlace(float* a, int count) {
+  for (int i = 0; i < count; ++i) a[i] = float(std::log(double(a[i])));
+}
+
+void VectorExpInPlace(float* a, int count) {
+  for (int i = 0; i < count; ++i) a[i] = float(std::exp(double(a[i])));
 }

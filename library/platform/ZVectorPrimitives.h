@@ -26,3 +26,14 @@ void VectorCopy(float* out, const float* in, int count);
 float VectorSumAccurate(const float* in, int count);
 // a[i] = level where a[i] < level; NaN stays NaN.
 void VectorThresholdLowerInPlace(float* a, int count, float level);
+// out[i] = value.
+void VectorFill(float* out, int count, float value);
+// The smallest and the largest element (NaN elements are skipped); both 0 for an empty
+// block.
+void VectorMinMax(const float* in, int count, float& minimum, float& maximum);
+// a[i] = sqrt(a[i]) (NaN below 0).
+void VectorSqrtInPlace(float* a, int count);
+// a[i] = ln(a[i]) and a[i] = exp(a[i]), each evaluated in double precision and rounded
+// once.
+void VectorLnInPlace(float* a, int count);
+void VectorExpInPlace(float* a, int count);

@@ -108,4 +108,44 @@ TEST(ZVectorPrimitives, CopyMovesOverlappingBlocks) {
   EXPECT_EQ(a[0], 2.0f);
 }
 
+TEST(ZVectorPrimitives, MinMaxSkipsNaNAndAnEmptyBlockGivesZero) {
+  struct Case {
+    Floats in;
+    float lo, hi;
+  } cases[] = {
+      {{}, 0.0f, 0.0f},
+      {{kNaN, kNaN}, 0.0f, 0.0f},
+      {{0.5f}, 0.5f, 0.5f},
+      {{kNaN, 3.0f, -2.0f, kNaN, 7.0f, 1.0f, 0.0f, -9.0f, 4.0f, kNaN, 2.0f}, -9.0f, 7.0f},
+      {{1, 2, 3, 4, 5, 6, 7, 8, -kInf}, -kInf, 8.0f},
+  };
+  for (const Case& c : cases) {
+    float lo = 99.0f, hi = 99.0f;
+    VectorMinMax(c.in.data(), int(c.in.size()), lo, hi);
+    EXPECT_EQ(lo, c.lo) << c.in.size();
+    EXPECT_EQ(hi, c.hi) << c.in.size();
+  }
+}
+
+TEST(ZVectorPrimitives, FillSqrtLnAndExpMatchTheElementFormula) {
+  for (int count : {0, 3, 4, 9}) {
+    Floats fill(size_t(count) + 1, 5.0f);
+    VectorFill(fill.data(), count, -0.25f);
+    for (int i = 0; i < count; ++i) EXPECT_EQ(fill[size_t(i)], -0.25f);
+    EXPECT_EQ(fill[size_t(count)], 5.0f);  // nothing past the block
+
+    Floats x(static_cast<size_t>(count)), root, ln, ex;
+    for (int i = 0; i < count; ++i) x[size_t(i)] = 0.1f + 1.7f * float(i);
+    root = ln = ex = x;
+    VectorSqrtInPlace(root.data(), count);
+    VectorLnInPlace(ln.data(), count);
+    VectorExpInPlace(ex.data(), count);
+    for (size_t i = 0; i < size_t(count); ++i) {
+      EXPECT_EQ(root[i], std::sqrt(x[i]));
+      EXPECT_EQ(ln[i], float(std::log(double(x[i]))));
+      EXPECT_EQ(ex[i], float(std::exp(double(x[i]))));
+    }
+  }
+}
+
 } // namespace

@@ -7,11 +7,11 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
-#include "plugin/core/ZStoreNumberedItems.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/modulation/ZTargetParameter.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 void ZAudioPlugin::CheckMultiParameters() {
@@ -44,14 +44,72 @@ namespace {
 // Half a unit in the tenth digit of a snapshot, and some.
 constexpr double kSnapshotTolerance = 1e-10;
 
+// The children "MultiParameter" + index of `node` by index, found in one pass: the first
+// child in document order whose name matches (without regard to case and accents), as a
+// lookup by name finds it, without a name comparison per child and index.
+std::vector<ZXMLNode*> NumberedChildren(const ZXMLNode& node, const ZString& prefix, int32_t count) {
+  std::vector<ZXMLNode*> found(size_t(count), nullptr);
+  const int32_t length = prefix.Length();
+  for (ZXMLNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
+    const ZString& name = child->GetName();
+    if (name.Length() <= length || !ZXMLNode::SameName(name.Mid(0, length), prefix)) continue;
+    // Decimal without sign or leading zeros, as the names are written.
+    int64_t index = 0;
+    bool digits = name.Length() - length <= 9 && !(name.At(length) == u'0' && name.Length() - length > 1);
+    for (int32_t i = length; digits && i < name.Length(); ++i) {
+      const char16_t c = name.At(i);
+      digits = c >= u'0' && c <= u'9';
+      index = index * 10 + (c - u'0');
+    }
+    if (digits) {
+      if (index < count && !found[size_t(index)]) found[size_t(index)] = child;
+      continue;
+    }
+    // Other characters that still match a written name (letters that fold to digits).
+    for (int32_t i = 0; i < count; ++i) {
+      if (found[size_t(i)]) continue;
+      ZString numbered(prefix);
+      numbered.Append(ZString::Int(i));
+      if (ZXMLNode::SameName(name, numbered)) {
+        found[size_t(i)] = child;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// StoreNumberedItems over the multiparameters, with the children found in one pass.
+template <class Store>
+void StoreNumbered(const ZXMLStoreContext& parent, const std::vector<std::unique_ptr<ZMultiParameter>>& items,
+                   Store&& store) {
+  const ZString prefix("MultiParameter");
+  const int32_t count = int32_t(items.size());
+  std::vector<ZXMLNode*> children = NumberedChildren(*parent.node, prefix, count);
+  for (int32_t i = 0; i < count; ++i) {
+    ZMultiParameter& item = *items[size_t(i)];
+    ZXMLNode* child = children[size_t(i)];
+    if (parent.IsSaving()) {
+      if (!item.IsUsed()) continue;
+      if (!child) {
+        ZString name(prefix);
+        name.Append(ZString::Int(i));
+        child = ZXMLNode::NewPooled(name);
+        parent.node->AppendChild(child);
+      }
+      store(item, ZXMLStoreContext{ZXMLStoreContext::kSave, child});
+    } else if (child) {
+      store(item, parent.ForChild(child));
+    } else {
+      item.Reset();
+    }
+  }
+}
+
 } // namespace
 
 void ZAudioPlugin::StoreMultiParameters(const ZXMLStoreContext& context, int32_t pass) {
-  const int32_t count = int32_t(multiParameters_.size());
-  if (count == 0) return;
-  std::vector<ZMultiParameter*> items;
-  items.reserve(size_t(count));
-  for (const auto& multi : multiParameters_) items.push_back(multi.get());
+  if (multiParameters_.empty()) return;
 
   // Saving writes only what is in use; dependants count as use, so they are brought up to
   // date with the links first and a save never depends on the last load.
@@ -63,40 +121,33 @@ void ZAudioPlugin::StoreMultiParameters(const ZXMLStoreContext& context, int32_t
   ZXMLNode* node = context.IsSaving() ? context.node->GetOrAddSubItem(element) : context.node->FindSubItem(element);
   if (!node) node = &none;
   const ZXMLStoreContext sub = context.ForChild(node);
-  const auto used = [](ZMultiParameter& m) { return m.IsUsed(); };
-  const auto reset = [](ZMultiParameter& m) { m.Reset(); };
 
   if (pass == 0) {
-    StoreNumberedItems(
-        sub, items.data(), count, "MultiParameter",
-        [](ZMultiParameter& m, const ZXMLStoreContext& c) { m.StoreDefinition(c); }, used, reset);
+    StoreNumbered(sub, multiParameters_, [](ZMultiParameter& m, const ZXMLStoreContext& c) { m.StoreDefinition(c); });
     return;
   }
   const bool preset = context.InPresetTree();
-  StoreNumberedItems(
-      sub, items.data(), count, "MultiParameter",
-      [preset](ZMultiParameter& m, const ZXMLStoreContext& c) {
+  StoreNumbered(
+      sub, multiParameters_, [preset](ZMultiParameter& m, const ZXMLStoreContext& c) {
         m.StoreTargets(c);
         if (c.IsSaving()) {
           m.StoreValueSnapshot(*c.node, preset);
           return;
         }
-        // Without a snapshot (older states) the definition's "Value" stays.
-        const ZHashedString key(ZString::Int(m.GetNumber() + 1));
-        if (!c.node->HasAttribute(key)) return;
         // The snapshot keeps ten digits, the definition the whole value: when they
-        // agree the whole value is applied, so a state loads and saves unchanged.
-        double v = c.node->GetCachedAttribute().GetDouble();
+        // agree, or a state has no snapshot (older states), the definition's value is
+        // applied, so a state loads and saves unchanged.
+        const ZHashedString key(ZString::Int(m.GetNumber() + 1));
         const ZValue& value = m.Value.Value();
         const double exact = value.ValueToNormalized(value.Get());
+        double v = c.node->HasAttribute(key) ? c.node->GetCachedAttribute().GetDouble() : exact;
         if (std::fabs(v - exact) < kSnapshotTolerance) v = exact;
         ZXMLNode snapshot(c.node->GetName());
         ZVariant position;
         position.SetDouble(v);
         snapshot.SetAttribute(key, position);
         m.LoadValueSnapshot(snapshot, nullptr, preset);
-      },
-      used, reset);
+      });
   if (context.IsSaving() && node->GetChildCount() == 0 && node->GetAttributeCount() == 0) node->Delete();
   RebuildMultiParameterDependants();
 }
@@ -112,4 +163,39 @@ void ZAudioPlugin::RebuildMultiParameterDependants() {
       if (link->ParameterExpressionEnabled) link->RegisterDependencies(multi->GetNumber(), true);
     }
   }
+}
+
+// ---- The compact store's view --------------------------------------------------------------
+
+int32_t ZAudioPlugin::GetCompactValueCount() { return int32_t(multiParameters_.size()); }
+
+ZAudioPlugin::CompactValue ZAudioPlugin::GetCompactValue(int32_t i) {
+  CompactValue c;
+  const ZMultiParameter* m = GetMultiParameter(i);
+  if (!m) return c;
+  const ZValue& value = m->Value.Value();
+  c.value = value.Get();
+  c.min = value.GetMin();
+  c.max = value.GetMax();
+  c.mode = m->Mode.load();
+  c.randomizer = m->Randomizer;
+  c.storable = m->Storable;
+  c.storableInPresets = m->StorableInPresets;
+  c.controlsMPs = m->ControlsMPs;
+  return c;
+}
+
+void ZAudioPlugin::ApplyCompactValue(int32_t i, double v) {
+  if (ZMultiParameter* m = GetMultiParameter(i)) {
+    m->Value.Write(v);
+    m->ResetRuntime();
+  }
+}
+
+void ZAudioPlugin::NotifyCompactValue(int32_t i) {
+  if (ZMultiParameter* m = GetMultiParameter(i)) m->Value.Changed(true, false, true);
+}
+
+void ZAudioPlugin::UpdateCompactTargets(int32_t i) {
+  if (ZMultiParameter* m = GetMultiParameter(i)) m->UpdateTargets(false, true);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,108 @@ TEST(ZAudioPluginMultiParameters, NonStorableValuesStayOutOfTheSnapshot) {
   ASSERT_NE(element, nullptr);
   EXPECT_EQ(Attribute(*element, "1"), "<none>");
   EXPECT_EQ(Attribute(*element, "Storable"), "0");
+}
+
+} // namespace
+
+namespace {
+
+// Damaged definitions and links load within the multiparameters' limits and save a state
+// that reloads the same.
+TEST(ZAudioPluginMultiParameters, ADamagedTreeLoadsWithinLimits) {
+  const char* text =
+      "<S><MultiParameters>"
+      "<MultiParameter0 Mode=\"Banks\" BankCount=\"100000\" GUIColor=\"zz12\" Value=\"nan\" StepCount=\"-3\">"
+      "<Parameter ParameterName=\"T1\" ExtRes=\"1\" Value=\"inf\" FullRange=\"99\"/>"
+      "<Parameter ParameterName=\"No such target\" Interpolate=\"0\"/></MultiParameter0>"
+      "<MultiParameter1 Mode=\"Meter\" BankCount=\"-5\" GUIEditorMode2=\"Nothing like it\">"
+      "<Parameter ParameterName=\"Param 1\" ParameterExpressionEnabled=\"1\" ParameterExpression=\"mp2*mp1+(((\"/>"
+      "</MultiParameter1>"
+      "<MultiParameter2 Mode=\"Sideways\" Name=\"  spaced  \" 3=\"2.5\"/>"
+      "<MultiParameter45 Name=\"beyond\"/>"
+      "</MultiParameters></S>";
+  ZMemoryStream in;
+  in.Write(text, int32_t(std::strlen(text)));
+  in.Seek(0, 0);
+  ZXMLNode state;
+  state.Load(in);
+  Macros plugin(45, 8);
+  plugin.Ready();
+  ASSERT_TRUE(plugin.StoreLock(Loading(state)));
+  EXPECT_EQ(plugin.M(0).BankCount, ZMultiParameter::kMaxBanks);
+  EXPECT_EQ(plugin.M(1).BankCount, 1);
+  EXPECT_EQ(plugin.M(2).Mode.load(), ZMultiParameter::kNormal);
+  EXPECT_EQ(Utf8Of(plugin.M(2).Name), "spaced");
+  EXPECT_DOUBLE_EQ(plugin.M(2).Value.Value().Get(), 1.0) << "a snapshot above the range is limited";
+  for (int32_t i = 0; i < 3; ++i) {
+    const double v = plugin.M(i).Value.Value().Get();
+    EXPECT_TRUE(v >= 0.0 && v <= 1.0) << i;
+  }
+  EXPECT_EQ(plugin.M(0).GetLinkCount(), 2);
+  EXPECT_EQ(plugin.M(0).GetDependants(), std::vector<int32_t>{1}) << "multiparameter 1 drives Param 1";
+
+  const std::vector<uint8_t> saved = Chunk(plugin);
+  Macros second(45, 8);
+  second.Ready();
+  ASSERT_TRUE(LoadChunk(second, saved));
+  EXPECT_EQ(Chunk(second), saved);
+}
+
+} // namespace
+
+namespace {
+
+// Element names are matched as a lookup by name matches them: without regard to case, the
+// first of two alike, and only in the form they are written (no leading zeros).
+TEST(ZAudioPluginMultiParameters, NumberedElementsAreFoundByName) {
+  ZXMLNode state(ZString("S"));
+  ZXMLNode& multis = *state.GetOrAddSubItem(ZString("MultiParameters"));
+  const std::pair<const char*, const char*> elements[] = {
+      {"multiparameter1", "lower"}, {"MultiParameter1", "second"}, {"MultiParameter02", "zero"},
+      {"MultiParameters3", "plural"}, {"MultiParameter3", "three"}, {"MultiParameter99", "beyond"}};
+  for (const auto& [name, text] : elements) {
+    ZXMLNode* child = ZXMLNode::NewPooled(ZString(name));
+    child->SetAttribute("Name", ZVariant::FromString(ZString(text)));
+    multis.AppendChild(child);
+  }
+  Macros plugin(4, 2);
+  plugin.Ready();
+  ASSERT_TRUE(plugin.StoreLock(Loading(state)));
+  EXPECT_TRUE(plugin.M(0).Name.IsEmpty());
+  EXPECT_EQ(Utf8Of(plugin.M(1).Name), "lower");
+  EXPECT_TRUE(plugin.M(2).Name.IsEmpty());
+  EXPECT_EQ(Utf8Of(plugin.M(3).Name), "three");
+}
+
+} // namespace
+
+namespace {
+
+// A compact store keeps the multiparameters' values and applies them to the targets.
+TEST(ZAudioPluginMultiParameters, TheCompactStoreCarriesTheMultiparameterValues) {
+  Macros plugin(3, 3);
+  plugin.SetCapability(ZAudioPlugin::kCompactStore, true);
+  plugin.Ready();
+  Follow(plugin.M(0), ZString("T0"));
+  plugin.M(0).Value.Write(0.8);
+  plugin.M(1).Value.Write(0.3);
+  ZXMLNode state(ZString("S"));
+  ASSERT_TRUE(plugin.StoreLock(Saving(state)));
+  ASSERT_NE(state.FindSubItem(ZString("MP")), nullptr);
+
+  Macros other(3, 3);
+  other.SetCapability(ZAudioPlugin::kCompactStore, true);
+  other.Ready();
+  Follow(other.M(0), ZString("T0"));
+  ZMultiParameter& trigger = other.M(2);
+  trigger.Mode = ZMultiParameter::kTrigger;
+  trigger.Randomizer = true;
+  trigger.Value.Write(0.9);
+  ASSERT_TRUE(other.StoreLock(Loading(state)));
+  EXPECT_DOUBLE_EQ(other.M(0).Value.Value().Get(), 0.8);
+  EXPECT_DOUBLE_EQ(other.M(1).Value.Value().Get(), 0.3);
+  EXPECT_NEAR(other.T(0), 0.8, 1e-9) << "the targets follow";
+  EXPECT_DOUBLE_EQ(trigger.Value.Value().Get(), 0.9) << "a randomizing trigger keeps its value";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZSharedResources.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZPluginParameterTable.h"
+#include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/core/ZSharedProcessingContext.h"
 
 #include <algorithm>
@@ -127,7 +129,26 @@ void ZLFO::SetupParameterBlocks() {
   Suspended = false;
 }
 
-void ZLFO::OnEnabledChange(const ZParameterEvent& /*change*/) { EnabledPrevious = Enabled.IsOn(); }
+void ZLFO::OnEnabledChange(const ZParameterEvent& /*change*/) {
+  const bool on = Enabled.IsOn();
+  if (on == EnabledPrevious) return;
+  EnabledPrevious = on;
+  if (!RestoreWhenDisabled || !owner_) return;
+  // Switched on: remember every target's value; switched off: give it back to the
+  // enabled targets that have one.
+  ZScopedLock hold(GetListLock());
+  ZPluginParameterTable& table = owner_->ParameterTable();
+  for (int32_t i = 0; i < GetLinkCount(); ++i) {
+    ZTargetParameter* link = GetLink(i);
+    if (!link) continue;
+    ZParameterBase* target = table.ParameterAt(link->TargetIndex);
+    if (on) {
+      link->ValueBackup = target ? target->GetAutomationValue() : 0.0;
+    } else if (link->ParameterEnabled && link->ValueBackup >= 0.0 && target) {
+      if (target->SetNormalizedQuiet(link->ValueBackup)) target->SetNormalized(link->ValueBackup);
+    }
+  }
+}
 
 void ZLFO::OnFollowerDetectorChange(const ZParameterEvent& /*change*/) { FollowerDetectorChanged = true; }
 

@@ -85,6 +85,43 @@ public:
   void SetupParameterBlocks();
   bool HasInputBus() const;
 
+  // The (re)initialisation for the owner's rate, channels and prepared block (under the
+  // plug-in's set-up lock): phase 1, levels 0, the analysis (SetupAnalysis), the meters
+  // and the envelope generator at the rate, the envelope idle, the change requests
+  // cleared, the randomizer's clock cleared and its seeds and note value drawn.
+  void Setup();
+
+  // Input analysis (audio thread unless said otherwise).
+  //
+  // Set-up for a rate, channel count and longest block (set-up thread): for a kind that
+  // analyses its input, the detector (created when missing) with every buffer sized,
+  // SetupDetector, the follower's delay reserved for its longest time, the pitch detectors
+  // of every FFT size and auto-tune's rate; PitchValue 0. A rate below 1 skips the
+  // detector and pitch set-up.
+  void SetupAnalysis(double sampleRate, int32_t channels, int32_t maxFrames);
+  // The detector's times from the Envelope block (kind Envelope) or the Follower block,
+  // the delay (the follower's; none for the envelope), the band-pass and the channel
+  // records. Only with an input bus; creates the detector for the kinds that need one.
+  void SetupDetector();
+  // One block of input channels to the per-sample level (band-pass, mean power over the
+  // channels, maximiser, pitch and transient blending, detector, delay); FollowerLevel
+  // becomes its last sample. Null for 0 frames, without a detector and in direct mode,
+  // where FollowerLevel is the block's mid-range. At most the prepared block is analysed.
+  float* AnalyzeLevel(const float* const* channels, int32_t frames, int32_t channelCount, bool direct, bool maximize,
+                      double bandPassMin, double bandPassMax, double bandPassQ);
+  // Blends the detected pitch and the transient signal into the level, in place; true
+  // when a transient variant ran.
+  bool ModulateLevel(const float* const* channels, int32_t frames, float* level);
+  // Feeds the first channel to the pitch detector and maps the pitch, shifted and
+  // optionally auto-tuned: bipolar (-1..1, logarithmic) for the Pitch kind, 0..1 (linear)
+  // for modulation. While no pitch is detected, the previous value (PitchValue).
+  double TrackPitch(const float* const* channels, int32_t frames, bool forModulation);
+  // The randomizer's value for a block with the shape value s; values[0..63] get one
+  // value per target with eachTarget (target i takes values[i % 64]).
+  double ProcessRandomizer(double s, int32_t frames, int32_t targetCount, bool eachTarget, double* values);
+  // The oscillator table read at position x (linear, single precision, periodic).
+  double ShapeAt(double x) const;
+
   ZParameterSwitch Enabled;
   bool EnabledPrevious = false;
   bool Suspended = false;

@@ -1,5 +1,9 @@
 #include "plugin/modulation/ZLFOPitch.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 // An integer parameter: range before registration, the default after it.
@@ -21,7 +25,46 @@ ZPitchShiftParameters::ZPitchShiftParameters() {
 
 ZLFOPitch::ZLFOPitch() { PitchDetectionMode.Value().SetOptions(kDetectionModes, 3); }
 
-ZLFOPitch::~ZLFOPitch() { PitchDetector.reset(); }
+ZLFOPitch::~ZLFOPitch() {
+  PitchDetector = nullptr;
+  Extra.reset();
+  for (auto& detector : Detectors) detector.reset();
+}
+
+int32_t ZLFOPitch::WindowSize(double sampleRate, int32_t n) {
+  const double raw = std::rint(double(n) * sampleRate * 2.0833333333333333e-05);
+  // Rates and sizes no host gives are kept inside the FFT's range.
+  const int32_t l = int32_t(std::clamp(std::isfinite(raw) ? raw : 0.0, 0.0, double(ZFFT::kMaxSize)));
+  if (l < 3) return l;
+  int32_t p = 2;
+  while (p < l) p <<= 1;
+  return std::abs(p - l) < std::abs(p / 2 - l) ? p : p / 2;
+}
+
+ZPitchDetector& ZLFOPitch::DetectorFor(int32_t exponent) {
+  if (exponent >= kMinFFTSize && exponent <= kMaxFFTSize) {
+    auto& slot = Detectors[exponent - kMinFFTSize];
+    if (!slot) slot = std::make_unique<ZPitchDetector>();
+    return *slot;
+  }
+  // An exponent outside the prepared sizes (a changed range) shares one detector.
+  if (!Extra) Extra = std::make_unique<ZPitchDetector>();
+  return *Extra;
+}
+
+void ZLFOPitch::PrepareDetectors(double sampleRate) {
+  if (!(sampleRate >= 1.0)) return;
+  const double overlap = 0.995 - 0.295 * (1.0 - Accuracy.GetProcessing()) * (1.0 - Accuracy.GetProcessing());
+  for (int32_t e = kMinFFTSize; e <= kMaxFFTSize; ++e) {
+    ZPitchDetector& d = DetectorFor(e);
+    const int32_t w = WindowSize(sampleRate, 1 << e);
+    d.FrameSize = w >= 2 ? w : 0;
+    d.Overlap = overlap;
+    d.Core.SampleRate = sampleRate;
+    d.Setup();
+  }
+  PitchDetector = nullptr;  // the next block takes the detector of its size
+}
 
 void ZLFOPitch::SetupParameters() {
   LFOSetupNumber(LFOModulation, 0.0, 1.0, 0.0, "LFO modulation",

@@ -13,6 +13,7 @@
 // builds the plug-in.
 #pragma once
 
+#include "library/dsp/ZPitchCorrector.h"
 #include "library/dsp/ZPitchDetector.h"
 #include "plugin/modulation/ZGainValue.h"
 #include "plugin/modulation/ZLFOParameterSetup.h"
@@ -38,11 +39,6 @@ public:
   ZParameterInt ShiftOctaves;
   ZParameterInt ShiftSemitones;
   ZParameterBipolar ShiftCents;
-};
-
-// Auto-tune's note set: the twelve notes of the octave it may snap to (all by default).
-struct ZNoteQuantizer {
-  bool Notes[12] = {true, true, true, true, true, true, true, true, true, true, true, true};
 };
 
 class ZLFOPitch {
@@ -73,8 +69,23 @@ public:
   ZParameterPercent AutoTuneSpeed{0.0, 1.0};
   ZParameterPercent AutoTuneDepth{0.0, 1.0};
   ZPitchShiftParameters Shift;
-  // Created by the pitch tracking on first use.
-  std::unique_ptr<ZPitchDetector> PitchDetector;
-  ZNoteQuantizer Quantizer;
+  // The analysis sizes the detectors are prepared for ("FFT size" 2^8 .. 2^14).
+  static constexpr int32_t kMinFFTSize = 8;
+  static constexpr int32_t kMaxFFTSize = 14;
+  // The analysis window for 2^exponent points at 48 kHz, scaled to the rate: the power of
+  // two nearest to rint(n x rate / 48000) (that length itself below 3).
+  static int32_t WindowSize(double sampleRate, int32_t n);
+  // The detector for an exponent: the prepared one, else a new one (allocates).
+  ZPitchDetector& DetectorFor(int32_t exponent);
+  // Sets a detector up for every FFT size at the rate (set-up thread), so that a size
+  // change between blocks only switches detectors. Nothing below a rate of 1.
+  void PrepareDetectors(double sampleRate);
+
+  // The detector in use (one of Detectors, or Extra); null until the first use.
+  ZPitchDetector* PitchDetector = nullptr;
+  std::unique_ptr<ZPitchDetector> Detectors[kMaxFFTSize - kMinFFTSize + 1];
+  std::unique_ptr<ZPitchDetector> Extra;
+  // Auto-tune: pulls the pitch toward the nearest allowed note.
+  ZPitchCorrector AutoTune;
   double PitchValue = 0.0;
 };

@@ -23,8 +23,17 @@ public:
   ZLFORandomizer(const ZLFORandomizer&) = delete;
   ZLFORandomizer& operator=(const ZLFORandomizer&) = delete;
 
+  enum : int32_t { kSmooth = 0, kSteps, kChangeOnNote };
+  // The per-target values of one block.
+  static constexpr int32_t kMaxCurves = 64;
+
   // Registers the five parameters in order and sets the plain settings.
   void SetupParameters();
+  // The random level 0..1 of a step key (a fixed 16-bit hash).
+  static double Hash(uint64_t key) {
+    const uint64_t p = key * 0x7F902C850237D73DULL;
+    return double((p ^ (p >> 19) ^ (p >> 37)) & 0xFFFF) * 1.5259021896696422e-05;
+  }
 
   ZParameterPercent LFOModulation{0.0, 1.0};
   ZParameterPercent Speed{0.0, 1.0};
