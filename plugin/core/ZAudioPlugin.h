@@ -315,20 +315,19 @@ public:
   // Run after a load: the MIDI part's books and pedals are emptied (its enabled
   // children's too).
   virtual void ResetMIDI();
-  // The multiparameters as the compact store sees them; the multiparameter lists fill
-  // these in (none here).
+  // The multiparameters as the compact store sees them (ZAudioPluginMultiParameters.cpp).
   struct CompactValue {
     double value = 0.0, min = 0.0, max = 1.0;
     int32_t mode = 0;
     bool randomizer = false, storable = true, storableInPresets = true, controlsMPs = false;
   };
-  virtual int32_t GetCompactValueCount() { return 0; }
-  virtual CompactValue GetCompactValue(int32_t /*i*/) { return CompactValue(); }
+  virtual int32_t GetCompactValueCount();
+  virtual CompactValue GetCompactValue(int32_t i);
   // Sets multiparameter i to v (already within its range) and resets its value state.
-  virtual void ApplyCompactValue(int32_t /*i*/, double /*v*/) {}
+  virtual void ApplyCompactValue(int32_t i, double v);
   // Its value parameter's change notifications and its targets' update.
-  virtual void NotifyCompactValue(int32_t /*i*/) {}
-  virtual void UpdateCompactTargets(int32_t /*i*/) {}
+  virtual void NotifyCompactValue(int32_t i);
+  virtual void UpdateCompactTargets(int32_t i);
 
   // The parameter lock list, made by SetupStructures with kParameterLockList and
   // kParameterLockStore; null otherwise.

@@ -164,3 +164,38 @@ void ZAudioPlugin::RebuildMultiParameterDependants() {
     }
   }
 }
+
+// ---- The compact store's view --------------------------------------------------------------
+
+int32_t ZAudioPlugin::GetCompactValueCount() { return int32_t(multiParameters_.size()); }
+
+ZAudioPlugin::CompactValue ZAudioPlugin::GetCompactValue(int32_t i) {
+  CompactValue c;
+  const ZMultiParameter* m = GetMultiParameter(i);
+  if (!m) return c;
+  const ZValue& value = m->Value.Value();
+  c.value = value.Get();
+  c.min = value.GetMin();
+  c.max = value.GetMax();
+  c.mode = m->Mode.load();
+  c.randomizer = m->Randomizer;
+  c.storable = m->Storable;
+  c.storableInPresets = m->StorableInPresets;
+  c.controlsMPs = m->ControlsMPs;
+  return c;
+}
+
+void ZAudioPlugin::ApplyCompactValue(int32_t i, double v) {
+  if (ZMultiParameter* m = GetMultiParameter(i)) {
+    m->Value.Write(v);
+    m->ResetRuntime();
+  }
+}
+
+void ZAudioPlugin::NotifyCompactValue(int32_t i) {
+  if (ZMultiParameter* m = GetMultiParameter(i)) m->Value.Changed(true, false, true);
+}
+
+void ZAudioPlugin::UpdateCompactTargets(int32_t i) {
+  if (ZMultiParameter* m = GetMultiParameter(i)) m->UpdateTargets(false, true);
+}

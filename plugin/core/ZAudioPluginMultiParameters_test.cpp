@@ -332,3 +332,34 @@ TEST(ZAudioPluginMultiParameters, NumberedElementsAreFoundByName) {
 }
 
 } // namespace
+
+namespace {
+
+// A compact store keeps the multiparameters' values and applies them to the targets.
+TEST(ZAudioPluginMultiParameters, TheCompactStoreCarriesTheMultiparameterValues) {
+  Macros plugin(3, 3);
+  plugin.SetCapability(ZAudioPlugin::kCompactStore, true);
+  plugin.Ready();
+  Follow(plugin.M(0), ZString("T0"));
+  plugin.M(0).Value.Write(0.8);
+  plugin.M(1).Value.Write(0.3);
+  ZXMLNode state(ZString("S"));
+  ASSERT_TRUE(plugin.StoreLock(Saving(state)));
+  ASSERT_NE(state.FindSubItem(ZString("MP")), nullptr);
+
+  Macros other(3, 3);
+  other.SetCapability(ZAudioPlugin::kCompactStore, true);
+  other.Ready();
+  Follow(other.M(0), ZString("T0"));
+  ZMultiParameter& trigger = other.M(2);
+  trigger.Mode = ZMultiParameter::kTrigger;
+  trigger.Randomizer = true;
+  trigger.Value.Write(0.9);
+  ASSERT_TRUE(other.StoreLock(Loading(state)));
+  EXPECT_DOUBLE_EQ(other.M(0).Value.Value().Get(), 0.8);
+  EXPECT_DOUBLE_EQ(other.M(1).Value.Value().Get(), 0.3);
+  EXPECT_NEAR(other.T(0), 0.8, 1e-9) << "the targets follow";
+  EXPECT_DOUBLE_EQ(trigger.Value.Value().Get(), 0.9) << "a randomizing trigger keeps its value";
+}
+
+} // namespace

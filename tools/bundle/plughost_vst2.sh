@@ -59,6 +59,11 @@ count=$(grep -oE '"num_params": [0-9]+' <<<"$info" | head -1 | grep -oE '[0-9]+$
 [ -n "$count" ] || fail "info: no parameter count"
 listed=$(grep -oE '"index": [0-9]+, "id": "[0-9]+"' <<<"$info" | wc -l || true)
 [ "$listed" -eq "$count" ] || fail "info: $listed parameters listed, $count announced"
+# The product's multiparameters, names shortened to the 24 characters VST 2.4 hosts get.
+expect_re "$info" '"num_params": 43[,}]' "info"
+for name in "Dry (Global)" "Time (Delay 1)" "FeedbackFilter(Delay1)" "Dispersion (Delay 2)" "Output" "Ducking D2 Time"; do
+  expect "$info" "\"name\": \"$name\"" "info"
+done
 
 processed=$(json process "$library" --format vst2 --sine 440 --length 2 --out "$work/sine.wav")
 expect "$processed" '"nonfinite": 0' "process"
