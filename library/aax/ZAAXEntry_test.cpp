@@ -206,11 +206,15 @@ TEST(ZAAXEntry, CreationCallbacksMakeAdaptersAndViewsHoldingOneModuleReference) 
   int32_t published = 0;
   adapter->GetNumberOfParameters(&published);
   EXPECT_EQ(published, count + 1);
+  // The product publishes 43 of its 45 multiparameters (the two meters stay inside).
+  EXPECT_EQ(count, 43);
   AAX_CString name;
   for (int32_t i = 0; i < count; ++i) {
     ASSERT_EQ(adapter->GetParameterName(std::to_string(i).c_str(), &name), AAX_SUCCESS);
     EXPECT_FALSE(name.StdString().empty()) << i;
   }
+  ASSERT_EQ(adapter->GetParameterName("0", &name), AAX_SUCCESS);
+  EXPECT_EQ(name.StdString(), "Dry (Global)");
 
   std::unique_ptr<AAX_CEffectGUI> gui(createGUI());
   ASSERT_NE(dynamic_cast<ZAAXGUI*>(gui.get()), nullptr);
