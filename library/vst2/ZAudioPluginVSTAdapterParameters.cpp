@@ -8,7 +8,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/string/ZGuardReport.h"
 #include "library/vst2/ZVST2Text.h"
-#include "library/vst2/ZVST2TryLock.h"
+#include "library/core/sync/ZTryLock.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAutomationEventList.h"
 #include "plugin/parameters/ZParameterBase.h"
@@ -27,7 +27,7 @@ enum class Read { kName, kDisplay, kLabel };
 // busy or the index outside the host-exposed parameters.
 ZString ReadText(ZAudioPlugin* plugin, int32 index, Read what) {
   if (!plugin || index < 0) return ZString();
-  ZVST2TryLock hold(plugin->TableLock());
+  ZTryLock hold(plugin->TableLock());
   if (!hold || index >= plugin->GetHostParameterCount()) return ZString();
   ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
   if (!parameter) return ZString();
@@ -63,7 +63,7 @@ float ZAudioPluginVSTAdapter::getParameter(int32 index) {
   return ZGuardReport("ZAudioPluginVSTAdapter::getParameter", 0.0f, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin || index < 0) return 0.0f;
-    ZVST2TryLock hold(plugin->TableLock());
+    ZTryLock hold(plugin->TableLock());
     if (!hold || index >= plugin->GetHostParameterCount()) return 0.0f;
     ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
     return parameter ? float(parameter->GetAutomationValue()) : 0.0f;

@@ -9,7 +9,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/string/ZGuardReport.h"
 #include "library/vst2/ZVST2Text.h"
-#include "library/vst2/ZVST2TryLock.h"
+#include "library/core/sync/ZTryLock.h"
 #include "plugin/core/ZAudioPlugin.h"
 
 #include <algorithm>
@@ -47,15 +47,10 @@ bool ZAudioPluginVSTAdapter::IsOfflineLevel() {
 
 void ZAudioPluginVSTAdapter::ReadTransport() {
   ZPlaybackInfo& t = Transport();
-  t.tempo = -1.0;
-  t.position = -1.0;
-  t.barStart = -1.0;
-  t.samplePosition = -1;
-  t.numerator = 4;
-  t.denominator = 4;
-  t.cycleStart = -1.0;
-  t.cycleEnd = -1.0;
-  t.flags = uint8_t(t.flags & ~7);
+  // Nothing known until the host says; the flags above the three transport bits stay.
+  const uint8_t kept = uint8_t(t.flags & ~7);
+  t.ClearToNoValue();
+  t.flags = kept;
   const bool offline = GetAudioPlugin() && GetAudioPlugin()->IsOffline();
   const VstTimeInfo* info = getTimeInfo(kTimeRequest);
   if (!info) return;
@@ -87,7 +82,7 @@ void ZAudioPluginVSTAdapter::DeliverMIDIInput() {
   {
     // Busy: processEvents is appending; the events wait for the next block.
     if (!incomingPending_.load(std::memory_order_acquire)) return;
-    ZVST2TryLock hold(incomingLock_);
+    ZTryLock hold(incomingLock_);
     if (!hold || incoming_.empty()) return;
     incoming_.swap(delivering_);
     incomingPending_.store(false, std::memory_order_relaxed);
@@ -106,7 +101,7 @@ void ZAudioPluginVSTAdapter::SendMIDIOutput() {
   {
     // Busy: the plug-in is queueing from another thread; they leave after the next block.
     if (!outgoingPending_.load(std::memory_order_acquire)) return;
-    ZVST2TryLock hold(outgoingLock_);
+    ZTryLock hold(outgoingLock_);
     if (!hold || outgoing_.empty()) return;
     outgoing_.swap(sending_);
     outgoingPending_.store(false, std::memory_order_relaxed);
@@ -199,7 +194,7 @@ void ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* by
   e.byteSize = int32(sizeof(VstMidiEvent));
   e.deltaFrames = offset;
   std::memcpy(e.midiData, bytes, 4);
-  ZVST2TryLock hold(outgoingLock_);
+  ZTryLock hold(outgoingLock_);
   if (!hold || outgoing_.size() >= outgoing_.capacity()) return;
   outgoing_.push_back(e);
   outgoingPending_.store(true, std::memory_order_release);

@@ -7,6 +7,7 @@
 
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/core/sync/ZTryLock.h"
 #include "library/platform/vst3/UString128.h"
 #include "library/vst3/ZVST3Guard.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -33,28 +34,12 @@ int32_t StepsOf(const ZParameterBase& parameter) {
   return items < 2 ? 0 : items - 1;
 }
 
-// Holds a lock only when it was free at once.
-class TryLock {
-public:
-  explicit TryLock(ZLockable& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
-  ~TryLock() {
-    if (held_) lock_.Unlock(true);
-  }
-  TryLock(const TryLock&) = delete;
-  TryLock& operator=(const TryLock&) = delete;
-  explicit operator bool() const { return held_; }
-
-private:
-  ZLockable& lock_;
-  bool held_;
-};
-
 } // namespace
 
 bool ZAudioPluginVST3Adapter::ReadParameterInfo(int32_t index, ZString& title, int32_t& steps, double& defaultValue) {
   ZAudioPlugin* plugin = GetAudioPlugin();
   if (!plugin) return false;
-  TryLock hold(plugin->TableLock());
+  ZTryLock hold(plugin->TableLock());
   if (!hold) return false;
   ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
   if (!parameter) return false;
@@ -116,7 +101,7 @@ ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
     }
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return 0.0;
-    TryLock hold(plugin->TableLock());
+    ZTryLock hold(plugin->TableLock());
     if (!hold || int32_t(id) >= plugin->GetHostParameterCount()) return 0.0;
     ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(int32_t(id));
     return parameter ? parameter->GetAutomationValue() : 0.0;
@@ -144,7 +129,7 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
     } else if (id >= kMIDIControllerBase) {
       text.FromDouble(value, 4);
     } else if (ZAudioPlugin* plugin = GetAudioPlugin()) {
-      TryLock hold(plugin->TableLock());
+      ZTryLock hold(plugin->TableLock());
       ZParameterBase* parameter =
           hold && int32_t(id) < plugin->GetHostParameterCount() ? plugin->ParameterTable().ParameterAt(int32_t(id)) : nullptr;
       if (parameter) text = parameter->NormalizedToText(value);
@@ -160,7 +145,7 @@ tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
   return ZVST3Guard("ZAudioPluginVST3Adapter::getParamValueByString", tresult(kResultFalse), [&]() -> tresult {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin || id >= kMIDIControllerBase) return kResultOk;
-    TryLock hold(plugin->TableLock());
+    ZTryLock hold(plugin->TableLock());
     if (!hold || int32_t(id) >= plugin->GetHostParameterCount()) return kResultOk;
     if (ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(int32_t(id))) {
       const double v = parameter->TextToNormalized(ZString(string));

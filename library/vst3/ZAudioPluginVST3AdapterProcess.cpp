@@ -73,15 +73,10 @@ void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, d
 
 void ZAudioPluginVST3Adapter::TransportFromContext(const ProcessContext* context) {
   ZPlaybackInfo& t = Transport();
-  t.tempo = -1.0;
-  t.position = -1.0;
-  t.barStart = -1.0;
-  t.samplePosition = -1;
-  t.numerator = 4;
-  t.denominator = 4;
-  t.cycleStart = -1.0;
-  t.cycleEnd = -1.0;
-  t.flags = uint8_t(t.flags & ~7);
+  // Nothing known until the host says; the flags above the three transport bits stay.
+  const uint8_t kept = uint8_t(t.flags & ~7);
+  t.ClearToNoValue();
+  t.flags = kept;
   if (!context) return;
   const uint32_t state = context->state;
   t.samplePosition = context->projectTimeSamples;

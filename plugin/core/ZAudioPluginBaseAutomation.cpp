@@ -3,6 +3,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/core/sync/ZTryLock.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZAudioPluginInterface.h"
@@ -22,23 +23,6 @@ constexpr int64_t kRunningWindow = 1024;
 constexpr int32_t kEndOfBlock = ZAutomationEvent::kEndOfBlock;
 
 std::atomic<bool> contextMenuNeedsModifier{false};
-
-// One hold of a lock that was only tried; released with the guard.
-class TryHold {
-public:
-  TryHold(ZLockable& lock, bool exclusive) : lock_(lock), exclusive_(exclusive), held_(lock.Lock(false, exclusive, false)) {}
-  ~TryHold() {
-    if (held_) lock_.Unlock(exclusive_);
-  }
-  TryHold(const TryHold&) = delete;
-  TryHold& operator=(const TryHold&) = delete;
-  bool Held() const { return held_; }
-
-private:
-  ZLockable& lock_;
-  bool exclusive_;
-  bool held_;
-};
 
 bool Differs(double a, double b) { return std::fabs(a - b) >= kScheduleStep; }
 
@@ -141,9 +125,9 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t offset, int32_t index, doubl
 }
 
 bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double value, bool force) {
-  TryHold table(TableLock(), true);
+  ZTryLock table(TableLock(), true);
   if (!table.Held()) return false;
-  TryHold processing(ProcessingLock(), false);
+  ZTryLock processing(ProcessingLock(), false);
   if (!processing.Held()) return false;
   // Under the table lock, so that a kept change is never applied after this newer one. A
   // kept change being applied leaves the slot alone: it may hold a newer one.
@@ -173,7 +157,7 @@ bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double val
 
 void ZAudioPluginBase::SetParameterEdited(int32_t offset, int32_t index, double value) {
   ZGuardVoid("ZAudioPluginBase::SetParameterEdited", [&] {
-    TryHold parameters(ParameterLock(), true);
+    ZTryLock parameters(ParameterLock(), true);
     if (!parameters.Held()) {
       editedChanges_.Park(index, value);
       return;
@@ -237,13 +221,13 @@ void ZAudioPluginBase::ApplyPendingHostChanges() {
   // Each kind is taken out only under the lock that its direct path holds while it
   // forgets the kept change, so a kept change never lands after a newer direct one.
   if (hostChanges_.HasPending()) {
-    TryHold table(TableLock(), true);
-    TryHold processing(ProcessingLock(), false);
+    ZTryLock table(TableLock(), true);
+    ZTryLock processing(ProcessingLock(), false);
     if (table.Held() && processing.Held())
       hostChanges_.Drain([&](int32_t index, double value) { return ApplyHostChange(kEndOfBlock, index, value, true); });
   }
   if (editedChanges_.HasPending()) {
-    TryHold parameters(ParameterLock(), true);
+    ZTryLock parameters(ParameterLock(), true);
     if (parameters.Held()) editedChanges_.Drain([&](int32_t index, double value) {
       ScheduleEdited(kEndOfBlock, index, value);
       return true;

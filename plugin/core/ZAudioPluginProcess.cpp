@@ -5,6 +5,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 
 #include "library/core/sync/ZScopedLock.h"
+#include "library/core/sync/ZTryLock.h"
 #include "library/kernels/ZVectorChannelPair.h"
 #include "library/kernels/ZVectorConvert.h"
 #include "library/kernels/ZVectorMaps.h"
@@ -56,22 +57,6 @@ void DelayOrCopy(ZDelayLine* line, const float* from, float* to, int32_t n) {
   }
 }
 
-// Holds a lock taken without waiting, when it could be taken.
-class TryLock {
-public:
-  explicit TryLock(ZLockable& lock) : lock_(lock), held_(lock.Lock(false, true, false)) {}
-  ~TryLock() {
-    if (held_) lock_.Unlock(true);
-  }
-  TryLock(const TryLock&) = delete;
-  TryLock& operator=(const TryLock&) = delete;
-  bool Held() const { return held_; }
-
-private:
-  ZLockable& lock_;
-  bool held_;
-};
-
 float* Entry(float** list, int32_t index) { return list ? list[index] : nullptr; }
 
 } // namespace
@@ -107,7 +92,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   if (frames <= 0 || !outputs) return;
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits.
-  TryLock processing(ProcessingLock());
+  ZTryLock processing(ProcessingLock());
   if (!processing.Held()) {
     PassThrough(inputs, outputs, frames);
     return;
@@ -161,7 +146,7 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
       }
       if (stayAsleep) {
         ZeroProcessedOutputs(outputs, frames, std::max(stride, m));
-        TryLock processing(ProcessingLock());
+        ZTryLock processing(ProcessingLock());
         if (processing.Held()) {
           // Time keeps running for the transport and the modulation; kept host changes
           // take effect.
@@ -170,17 +155,17 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
           lastBlockLength_ = frames;
           PrepareBlock(frames);
           // Glides and transitions keep their time while the plug-in sleeps.
-          TryLock parameters(ParameterLock());
+          ZTryLock parameters(ParameterLock());
           if (parameters.Held()) ProcessMultiParameters(frames * factor_);
         }
       } else {
         if (IsAsleep()) Wake();
-        TryLock processing(ProcessingLock());
+        ZTryLock processing(ProcessingLock());
         if (!processing.Held()) {
           // A set-up is running: never wait on the audio thread.
           PassThrough(inputs, outputs, frames);
         } else {
-          TryLock parameters(ParameterLock());
+          ZTryLock parameters(ParameterLock());
           if (!parameters.Held()) {
             PassThrough(inputs, outputs, frames);
           } else {
