@@ -18,22 +18,22 @@ const char* const kFormatNames[] = {"",     "percents",  "volume", "panorama", "
 enum : int32_t { kNumber = 0, kPercents, kVolume, kPanorama, kTime, kPhase, kFrequency, kNote, kCents, kNoteAndCents };
 enum : int32_t { kX = 0, kSR = 1 };
 
-bool IsDecimalsSpecification(const ZString& spec) {
-  for (int32_t i = 0; i < spec.Length(); ++i) {
-    const char16_t c = spec.At(i);
+bool IsDecimalCount(const ZString& suffix) {
+  for (int32_t i = 0; i < suffix.Length(); ++i) {
+    const char16_t c = suffix.At(i);
     if (c != u'-' && (c < u'0' || c > u'9')) return false;
   }
   return true;
 }
 
 // An optional "-" and the digits after it; nothing reads as 0.
-int32_t LeadingInteger(const ZString& spec) {
+int32_t LeadingInteger(const ZString& suffix) {
   int32_t i = 0;
-  const bool negative = spec.Length() > 0 && spec.At(0) == u'-';
+  const bool negative = suffix.Length() > 0 && suffix.At(0) == u'-';
   if (negative) ++i;
   int64_t value = 0;
-  for (; i < spec.Length() && spec.At(i) >= u'0' && spec.At(i) <= u'9'; ++i) {
-    value = std::min<int64_t>(value * 10 + (spec.At(i) - u'0'), 1000);
+  for (; i < suffix.Length() && suffix.At(i) >= u'0' && suffix.At(i) <= u'9'; ++i) {
+    value = std::min<int64_t>(value * 10 + (suffix.At(i) - u'0'), 1000);
   }
   return int32_t(negative ? -value : value);
 }
@@ -69,13 +69,13 @@ void ZValueModeExpression::ParseTemplate(const ZString& text) {
       int32_t decimals = 2, format = kNumber;
       const int32_t semicolon = body.FindExact(ZString(";"));
       if (semicolon >= 0) {
-        const ZString spec = body.Mid(semicolon + 1, body.Length() - semicolon - 1);
+        const ZString suffix = body.Mid(semicolon + 1, body.Length() - semicolon - 1);
         body = body.Mid(0, semicolon);
-        if (IsDecimalsSpecification(spec)) {
-          decimals = std::clamp(LeadingInteger(spec), 0, 10);
+        if (IsDecimalCount(suffix)) {
+          decimals = std::clamp(LeadingInteger(suffix), 0, 10);
         } else {
           static ZStringSwitch<10> formats(kFormatNames);
-          format = std::max(formats.Find(spec), 0);
+          format = std::max(formats.Find(suffix), 0);
         }
       }
       placeholders_.push_back(Placeholder{ZExpression::Compile(body, variables_), open, decimals, format});
