@@ -137,6 +137,46 @@ void StereoGroupReference(ZBiquadFilter* const* stages, BiquadState* const* left
   }
 }
 
+#if defined(ZSIMD_AVX2) || defined(ZSIMD_AVX512)
+// The wave forms' lane tables: stage j of a group sits in vector j / kPerVector, the left
+// channel in lane 2 (j % kPerVector) and the right one in the lane after; the stages from
+// g on pass their input through (weights 1, 0, 0, 0, 0, zero histories).
+template <int W, int kPerVector>
+void PackStereoStages(ZBiquadFilter* const* stages, BiquadState* const* left, BiquadState* const* right, int first,
+                      int g, double (*weights)[5][2 * kPerVector], double (*histories)[4][2 * kPerVector]) {
+  for (int j = 0; j < W * kPerVector; ++j) {
+    const bool real = j < g;
+    const ZBiquadFilter* f = real ? stages[first + j] : nullptr;
+    const double c[5] = {real ? f->B0 : 1.0, real ? f->C1 : 0.0, real ? f->B1 : 0.0, real ? f->C2 : 0.0,
+                         real ? f->B2 : 0.0};
+    const int r = j / kPerVector, lane = 2 * (j % kPerVector);
+    for (int k = 0; k < 5; ++k) weights[r][k][lane] = weights[r][k][lane + 1] = c[k];
+    const BiquadState zero{};
+    const BiquadState& l = real ? *left[first + j] : zero;
+    const BiquadState& q = real ? *right[first + j] : zero;
+    histories[r][0][lane] = l.y1, histories[r][0][lane + 1] = q.y1;
+    histories[r][1][lane] = l.y2, histories[r][1][lane + 1] = q.y2;
+    histories[r][2][lane] = l.x1, histories[r][2][lane + 1] = q.x1;
+    histories[r][3][lane] = l.x2, histories[r][3][lane + 1] = q.x2;
+  }
+}
+
+// The histories of the group's g real stages back from the lane tables.
+template <int kPerVector>
+void UnpackStereoStages(BiquadState* const* left, BiquadState* const* right, int first, int g,
+                        const double (*histories)[4][2 * kPerVector]) {
+  for (int j = 0; j < g; ++j) {
+    BiquadState& l = *left[first + j];
+    BiquadState& q = *right[first + j];
+    const int r = j / kPerVector, lane = 2 * (j % kPerVector);
+    l.y1 = histories[r][0][lane], q.y1 = histories[r][0][lane + 1];
+    l.y2 = histories[r][1][lane], q.y2 = histories[r][1][lane + 1];
+    l.x1 = histories[r][2][lane], q.x1 = histories[r][2][lane + 1];
+    l.x2 = histories[r][3][lane], q.x2 = histories[r][3][lane + 1];
+  }
+}
+#endif
+
 #if defined(ZSIMD_AVX512)
 
 // The stages of a group four to a vector (W vectors), stage j in lanes 2j (left) and
@@ -180,21 +220,7 @@ bool StereoWave(ZBiquadFilter* const* stages, BiquadState* const* left, BiquadSt
                 const double* src, double* dst, int n) {
   constexpr int kLanes = 4 * W;
   alignas(64) double weights[W][5][8], histories[W][4][8];
-  for (int j = 0; j < kLanes; ++j) {
-    const bool real = j < g;
-    const ZBiquadFilter* f = real ? stages[first + j] : nullptr;
-    const double c[5] = {real ? f->B0 : 1.0, real ? f->C1 : 0.0, real ? f->B1 : 0.0, real ? f->C2 : 0.0,
-                         real ? f->B2 : 0.0};
-    const int r = j / 4, lane = 2 * (j % 4);
-    for (int k = 0; k < 5; ++k) weights[r][k][lane] = weights[r][k][lane + 1] = c[k];
-    const BiquadState zero{};
-    const BiquadState& l = real ? *left[first + j] : zero;
-    const BiquadState& q = real ? *right[first + j] : zero;
-    histories[r][0][lane] = l.y1, histories[r][0][lane + 1] = q.y1;
-    histories[r][1][lane] = l.y2, histories[r][1][lane + 1] = q.y2;
-    histories[r][2][lane] = l.x1, histories[r][2][lane + 1] = q.x1;
-    histories[r][3][lane] = l.x2, histories[r][3][lane + 1] = q.x2;
-  }
+  PackStereoStages<W, 4>(stages, left, right, first, g, weights, histories);
   __m512d w[W][5], p1[W], p2[W], v1[W], v2[W];
   for (int r = 0; r < W; ++r) {
     for (int k = 0; k < 5; ++k) w[r][k] = _mm512_load_pd(weights[r][k]);
@@ -229,15 +255,7 @@ bool StereoWave(ZBiquadFilter* const* stages, BiquadState* const* left, BiquadSt
     _mm512_store_pd(histories[r][2], v1[r]);
     _mm512_store_pd(histories[r][3], v2[r]);
   }
-  for (int j = 0; j < g; ++j) {
-    BiquadState& l = *left[first + j];
-    BiquadState& q = *right[first + j];
-    const int r = j / 4, lane = 2 * (j % 4);
-    l.y1 = histories[r][0][lane], q.y1 = histories[r][0][lane + 1];
-    l.y2 = histories[r][1][lane], q.y2 = histories[r][1][lane + 1];
-    l.x1 = histories[r][2][lane], q.x1 = histories[r][2][lane + 1];
-    l.x2 = histories[r][3][lane], q.x2 = histories[r][3][lane + 1];
-  }
+  UnpackStereoStages<4>(left, right, first, g, histories);
   return true;
 }
 
@@ -279,21 +297,7 @@ bool StereoHalfWave(ZBiquadFilter* const* stages, BiquadState* const* left, Biqu
                     int g, const double* src, double* dst, int n) {
   constexpr int kStages = 2 * W;
   alignas(32) double weights[W][5][4], histories[W][4][4];
-  for (int j = 0; j < kStages; ++j) {
-    const bool real = j < g;
-    const ZBiquadFilter* f = real ? stages[first + j] : nullptr;
-    const double c[5] = {real ? f->B0 : 1.0, real ? f->C1 : 0.0, real ? f->B1 : 0.0, real ? f->C2 : 0.0,
-                         real ? f->B2 : 0.0};
-    const int r = j / 2, lane = 2 * (j % 2);
-    for (int k = 0; k < 5; ++k) weights[r][k][lane] = weights[r][k][lane + 1] = c[k];
-    const BiquadState zero{};
-    const BiquadState& l = real ? *left[first + j] : zero;
-    const BiquadState& q = real ? *right[first + j] : zero;
-    histories[r][0][lane] = l.y1, histories[r][0][lane + 1] = q.y1;
-    histories[r][1][lane] = l.y2, histories[r][1][lane + 1] = q.y2;
-    histories[r][2][lane] = l.x1, histories[r][2][lane + 1] = q.x1;
-    histories[r][3][lane] = l.x2, histories[r][3][lane + 1] = q.x2;
-  }
+  PackStereoStages<W, 2>(stages, left, right, first, g, weights, histories);
   __m256d w[W][5], p1[W], p2[W], v1[W], v2[W];
   for (int r = 0; r < W; ++r) {
     for (int k = 0; k < 5; ++k) w[r][k] = _mm256_load_pd(weights[r][k]);
@@ -335,15 +339,7 @@ bool StereoHalfWave(ZBiquadFilter* const* stages, BiquadState* const* left, Biqu
     _mm256_store_pd(histories[r][2], v1[r]);
     _mm256_store_pd(histories[r][3], v2[r]);
   }
-  for (int j = 0; j < g; ++j) {
-    BiquadState& l = *left[first + j];
-    BiquadState& q = *right[first + j];
-    const int r = j / 2, lane = 2 * (j % 2);
-    l.y1 = histories[r][0][lane], q.y1 = histories[r][0][lane + 1];
-    l.y2 = histories[r][1][lane], q.y2 = histories[r][1][lane + 1];
-    l.x1 = histories[r][2][lane], q.x1 = histories[r][2][lane + 1];
-    l.x2 = histories[r][3][lane], q.x2 = histories[r][3][lane + 1];
-  }
+  UnpackStereoStages<2>(left, right, first, g, histories);
   return true;
 }
 
