@@ -1,27 +1,11 @@
-// Arbitrary bytes loaded as a plug-in's state, the way a host hands a chunk back: the
-// bytes become a tree (any form), the tree goes through the locked store. A chunk that
-// does not load must leave the plug-in's state exactly as it was; one that loads must
-// save a state that loads into a second plug-in and saves the same again.
-#include "library/core/string/ZException.h"
-#include "library/core/sync/ZEventQueue.h"
-#include "library/io/stream/ZMemoryStream.h"
-#include "library/io/xml/ZXMLNode.h"
-#include "library/io/xml/ZXMLStoreContext.h"
-#include "library/platform/ZReportSink.h"
+// Arbitrary bytes loaded as a plug-in's state, the way a host hands a chunk back, into a
+// test plug-in with every store option on (checks in ZStateChunkFuzz.h).
+#include "plugin/core/testing/ZStateChunkFuzz.h"
 #include "plugin/core/testing/ZStateTestPlugin.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace {
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-struct Silent : ZReportSink {
-  void Report(std::u16string_view) override {}
-};
 
 constexpr uint32_t kBits = ZAudioPlugin::kParameterLockList | ZAudioPlugin::kParameterLockStore |
                            ZAudioPlugin::kBypassOption | ZAudioPlugin::kLimiterOption | ZAudioPlugin::kPhaseSyncOption |
@@ -33,45 +17,10 @@ ZStateTestPlugin& Make() {
   return *plugin;
 }
 
-std::vector<uint8_t> Chunk(ZStateTestPlugin& plugin) {
-  ZXMLNode state(ZString("Statesettings"));
-  Check(plugin.StoreLock(ZXMLStoreContext{ZXMLStoreContext::kSave, &state}));
-  ZMemoryStream out;
-  state.WriteZBX(out, false);
-  return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
-}
-
-bool Load(ZStateTestPlugin& plugin, const uint8_t* data, size_t size) {
-  ZMemoryStream in;
-  in.Attach(data, int32_t(size));
-  ZXMLNode state;
-  try {
-    state.Load(in);
-  } catch (const ZException&) {
-    return false;
-  }
-  return plugin.StoreLock(ZXMLStoreContext{0, &state});
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Silent silent;
-  static ZReportSink* installed = ZReportSink::Install(&silent);
-  (void)installed;
   static ZStateTestPlugin& plugin = Make();
   static ZStateTestPlugin& second = Make();
-
-  const std::vector<uint8_t> before = Chunk(plugin);
-  const bool loaded = Load(plugin, data, size);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
-  const std::vector<uint8_t> after = Chunk(plugin);
-  if (!loaded) {
-    Check(after == before);
-    return 0;
-  }
-  Check(Load(second, after.data(), after.size()));
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
-  Check(Chunk(second) == after);
-  return 0;
+  return FuzzStateChunk(plugin, second, "Statesettings", data, size);
 }
