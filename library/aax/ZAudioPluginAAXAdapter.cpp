@@ -8,7 +8,7 @@
 
 #include "library/core/string/ZGuardReport.h"
 #include "library/core/variant/ZBuffer.h"
-#include "plugin/analysis/ZTriedLock.h"
+#include "library/core/sync/ZTryLock.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAutomationEventList.h"
 #include "plugin/parameters/ZParameterBase.h"
@@ -86,7 +86,7 @@ bool ZAudioPluginAAXAdapter::IsValidIndex(int32_t index) const {
 double ZAudioPluginAAXAdapter::ReadValue(int32_t index) const {
   ZAudioPlugin* plugin = GetAudioPlugin();
   if (!plugin) return 0.0;
-  ZTriedLock hold(plugin->TableLock());
+  ZTryLock hold(plugin->TableLock());
   if (!hold.Held() || !IsValidIndex(index)) return 0.0;
   ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
   return parameter ? parameter->GetAutomationValue() : 0.0;
@@ -100,7 +100,7 @@ void ZAudioPluginAAXAdapter::AddHostParameter(int32_t index) {
   double value = 0.0;
   int32_t steps = 0;
   {
-    ZTriedLock hold(plugin->TableLock());
+    ZTryLock hold(plugin->TableLock());
     ZParameterBase* parameter = hold.Held() && IsValidIndex(index) ? plugin->ParameterTable().ParameterAt(index) : nullptr;
     if (parameter) {
       name = plugin->GetParameterDisplayName(index, false);
@@ -128,7 +128,7 @@ AAX_Result ZAudioPluginAAXAdapter::NameOfLength(AAX_CParamID id, AAX_IString* na
   ZString full;
   if (plugin) {
     const int32_t index = IndexOf(id);
-    ZTriedLock hold(plugin->TableLock());
+    ZTryLock hold(plugin->TableLock());
     if (hold.Held() && IsValidIndex(index)) full = plugin->GetParameterDisplayName(index, false);
   }
   ZString shortened;
@@ -188,7 +188,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(AAX_CParamID id, 
     ZString shown;
     if (ZAudioPlugin* plugin = GetAudioPlugin()) {
       const int32_t index = IndexOf(id);
-      ZTriedLock hold(plugin->TableLock());
+      ZTryLock hold(plugin->TableLock());
       ZParameterBase* parameter = hold.Held() && IsValidIndex(index) ? plugin->ParameterTable().ParameterAt(index) : nullptr;
       if (parameter) shown = parameter->NormalizedToText(value);
     }

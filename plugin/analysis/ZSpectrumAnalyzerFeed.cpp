@@ -3,7 +3,7 @@
 // tests; a busy analyzer lock skips the block.
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
-#include "plugin/analysis/ZTriedLock.h"
+#include "library/core/sync/ZTryLock.h"
 
 void ZSpectrumAnalyzer::FeedInput(const float* const* inputs, const float* const* sideChain, int32_t count,
                                   int32_t channels) {
@@ -12,7 +12,7 @@ void ZSpectrumAnalyzer::FeedInput(const float* const* inputs, const float* const
     return;
   if (!hidden && (DisplayCount.load(std::memory_order_relaxed) <= 0 || Freeze.load(std::memory_order_relaxed)))
     return;
-  ZTriedLock hold(Lock ? *Lock : OwnLock);
+  ZTryLock hold(Lock ? *Lock : OwnLock);
   if (!hold.Held()) return;
   switch (GetRoutingCode()) {
     case 0: AddSamples(inputs, count, channels, -1); break;
@@ -33,7 +33,7 @@ void ZSpectrumAnalyzer::FeedOutput(const float* const* outputs, int32_t count, i
   if (!EnableWhenHidden.load(std::memory_order_relaxed) &&
       (DisplayCount.load(std::memory_order_relaxed) <= 0 || Freeze.load(std::memory_order_relaxed)))
     return;
-  ZTriedLock hold(Lock ? *Lock : OwnLock);
+  ZTryLock hold(Lock ? *Lock : OwnLock);
   if (!hold.Held()) return;
   switch (GetRoutingCode()) {
     case -1:

@@ -3,7 +3,7 @@
 // above 1024 samples borrow pooled scratch), and locks are only tried.
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
-#include "plugin/analysis/ZTriedLock.h"
+#include "library/core/sync/ZTryLock.h"
 
 #include "library/core/containers/ZTempBuffer.h"
 #include "library/kernels/ZFilterPairChain.h"
@@ -75,7 +75,7 @@ void ZSpectrumAnalyzer::AddSamples(const float* const* channels, int32_t count, 
     FeedTrace(trace, channels[0], count);
     return;
   }
-  ZTriedLock hold(InputLock);
+  ZTryLock hold(InputLock);
   if (!hold.Held()) return;
   switch (ChannelMode) {
     case kLeft: FeedTrace(trace, channels[0], count); break;
@@ -118,7 +118,7 @@ void ZSpectrumAnalyzer::AddMonoMix(const float* const* channels, int32_t count, 
 
 void ZSpectrumAnalyzer::FeedTrace(ZSpectrumTrace& trace, const float* samples, int32_t count) {
   if (!samples || count <= 0) return;
-  ZTriedLock hold(trace);
+  ZTryLock hold(trace);
   if (!hold.Held() || !trace.IsReady(FFT.Size)) return;
   if (Decimation <= 1 || AntiAliasCount <= 0) {
     Append(trace, samples, count);
@@ -157,7 +157,7 @@ void ZSpectrumAnalyzer::Append(ZSpectrumTrace& trace, const float* samples, int3
 
 void ZSpectrumAnalyzer::ProcessFrame(ZSpectrumTrace& trace, int32_t s) {
   if (s < 0 || s >= kStageCount) return;
-  ZTriedLock hold(trace);  // re-entered when recursing into the next stage
+  ZTryLock hold(trace);  // re-entered when recursing into the next stage
   const int32_t n = FFT.Size;
   ZSpectrumTrace::Stage& stage = trace.Stages[s];
   if (!hold.Held() || n < 2 || stage.Frame.Count() != n || FrameScratch.Count() != n) return;
