@@ -3,6 +3,7 @@
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/kernels/ZFilterCascadeKernels.h"
 #include "library/kernels/testing/ZKernelCopyTester.h"
+#include "library/kernels/testing/ZRandomBiquad.h"
 #include "library/platform/ZDenormalGuard.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,6 @@ namespace {
 
 constexpr double kLimit = 100000.0;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-// A stage with poles of radius 0.3 to 0.95 and feed-forward weights in -1..1.
-void RandomStable(ZBiquadFilter& f, std::mt19937& random) {
-  std::uniform_real_distribution<double> radius(0.3, 0.95), angle(0.0, 3.14159), weight(-1.0, 1.0);
-  const double r = radius(random), t = angle(random);
-  f.B0 = weight(random);
-  f.B1 = weight(random);
-  f.B2 = weight(random);
-  f.C1 = 2.0 * r * std::cos(t);
-  f.C2 = -r * r;
-  f.Changed = 1;
-}
 
 std::vector<float> Noise(int n, uint32_t seed) {
   std::mt19937 random(seed);

@@ -3,6 +3,7 @@
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/kernels/testing/ZKernelLevels.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/kernels/testing/ZRandomBiquad.h"
 #include "library/platform/ZDenormalGuard.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-// A stage with poles of radius 0.3 to 0.95 and feed-forward weights in -1..1.
-void RandomStable(ZBiquadFilter& f, std::mt19937& random) {
-  std::uniform_real_distribution<double> radius(0.3, 0.95), angle(0.0, 3.14159), weight(-1.0, 1.0);
-  const double r = radius(random), t = angle(random);
-  f.B0 = weight(random);
-  f.B1 = weight(random);
-  f.B2 = weight(random);
-  f.C1 = 2.0 * r * std::cos(t);
-  f.C2 = -r * r;
-  f.Changed = 1;
-}
 
 struct TwoPairs {
   explicit TwoPairs(uint32_t seed) {
