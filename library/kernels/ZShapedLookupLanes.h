@@ -49,6 +49,20 @@ ZSIMD_INLINE void EachLane(int count, Step step) {
   for (; i < count; ++i) step(ShapeOne{}, i);
 }
 
+// step(K{}, i, tail) over every element: K = SV while W elements remain, then ShapeOne for
+// the tail. Steps that call the library lane by lane (`perLane`) run in the SSE2 copy as a
+// scalar loop instead (no vector to assemble from lanes), the first count - count % 4
+// elements in the four-wide form.
+template <bool perLane = false, class Step>
+ZSIMD_INLINE void EachElement(int count, Step step) {
+  if constexpr (perLane && kSse2) {
+    const int whole = count > 0 ? count - count % 4 : 0;
+    for (int i = 0; i < count; ++i) step(ShapeOne{}, i, i >= whole);
+  } else {
+    EachLane(count, [&](auto k, int i) { step(k, i, decltype(k)::W == 1); });
+  }
+}
+
 // f(x, c) of one element applied to every lane of K (the library calls go lane by lane).
 template <class K, class Step>
 ZSIMD_INLINE typename K::F PerLane(typename K::F x, typename K::F c, Step f) {
@@ -63,7 +77,9 @@ ZSIMD_INLINE typename K::F PerLane(typename K::F x, typename K::F c, Step f) {
   }
 }
 
-ZSIMD_INLINE void LookUp(const float* T, float* out, const float* x, int count, bool cubic) {
+// One out-of-line copy per translation unit: every kernel of the copy calls it once or a few
+// times per array, and inlining both reads into each would multiply the compile time.
+[[gnu::noinline]] void LookUp(const float* T, float* out, const float* x, int count, bool cubic) {
   if (cubic) {
     WavetableReadCubic(T, out, x, count);
   } else {
@@ -72,37 +88,36 @@ ZSIMD_INLINE void LookUp(const float* T, float* out, const float* x, int count, 
 }
 
 // out = warp(K, x, c, tail), then looked up in place.
-template <class Warp>
+template <bool perLane = false, class Warp>
 ZSIMD_INLINE void WarpThenLookUp(const float* T, float* out, const float* x, const float* param, int shift, int count,
                                  bool cubic, Warp warp) {
-  EachLane(count, [&](auto k, int i) {
+  EachElement<perLane>(count, [&](auto k, int i, bool tail) {
     using K = decltype(k);
-    K::Store(out + i, warp(k, K::Load(x + i), ParamsAt<K>(param, i, shift), K::W == 1));
+    K::Store(out + i, warp(k, K::Load(x + i), ParamsAt<K>(param, i, shift), tail));
   });
   LookUp(T, out, out, count, cubic);
 }
 
-// The same, then every value times window(x[i]) (one element at a time).
+// The same, then every value times window(K, x[i]).
 template <class Warp, class Window>
 ZSIMD_INLINE void WarpLookUpAndWindow(const float* T, float* out, const float* x, const float* param, int shift,
                                       int count, bool cubic, Warp warp, Window window) {
   assert(out != x);
   WarpThenLookUp(T, out, x, param, shift, count, cubic, warp);
-  EachLane(count, [&](auto k, int i) {
+  EachElement<true>(count, [&](auto k, int i, bool) {
     using K = decltype(k);
-    const typename K::F p = K::Load(x + i);
-    K::Store(out + i, K::Mul(PerLane<K>(p, p, [=](float v, float) { return window(v); }), K::Load(out + i)));
+    K::Store(out + i, K::Mul(window(k, K::Load(x + i)), K::Load(out + i)));
   });
 }
 
 // out = L(x), then out = shape(K, y, x, c, tail) in place.
-template <class Shape>
+template <bool perLane = false, class Shape>
 ZSIMD_INLINE void LookUpThenShape(const float* T, float* out, const float* x, const float* param, int shift, int count,
                                   bool cubic, Shape shape) {
   LookUp(T, out, x, count, cubic);
-  EachLane(count, [&](auto k, int i) {
+  EachElement<perLane>(count, [&](auto k, int i, bool tail) {
     using K = decltype(k);
-    K::Store(out + i, shape(k, K::Load(out + i), K::Load(x + i), ParamsAt<K>(param, i, shift), K::W == 1));
+    K::Store(out + i, shape(k, K::Load(out + i), K::Load(x + i), ParamsAt<K>(param, i, shift), tail));
   });
 }
 

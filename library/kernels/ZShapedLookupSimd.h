@@ -9,8 +9,79 @@
 #include "library/kernels/ZShapedLookup.h"
 #include "library/kernels/ZShapedLookupLanes.h"
 
+#if !defined(ZSIMD_SSE2)
+#include "library/kernels/ZShapedLookupVectorMath.h"
+#endif
+
 using namespace zkernels_detail;
 using namespace ZSIMD_NAMESPACE;
+
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+// The steps that call the library: the SSE2 copies (and every tail) lane by lane, the AVX
+// copies through the vector forms of ZShapedLookupVectorMath.h.
+template <class K, bool clampUpper>
+ZSIMD_INLINE typename K::F PowerCurveAt(typename K::F p, typename K::F c, bool tail) {
+  if constexpr (K::W == 1 || kSse2) {
+    return PerLane<K>(p, c, [tail](float a, float b) { return PowerCurveOf(a, b, tail, clampUpper); });
+  } else {
+    return PowerCurveVector<clampUpper>(p, c);
+  }
+}
+
+template <class K>
+ZSIMD_INLINE typename K::F SCurveAt(typename K::F x, typename K::F c) {
+  if constexpr (K::W == 1 || kSse2) {
+    return PerLane<K>(x, c, [](float a, float b) { return PhaseBendSymmetric(a, b); });
+  } else {
+    return SCurveVector(x, c);
+  }
+}
+
+template <class K>
+ZSIMD_INLINE typename K::F SignedPowerAt(typename K::F v, typename K::F c, bool tail) {
+  if constexpr (K::W == 1 || kSse2) {
+    return PerLane<K>(v, c, [tail](float a, float b) { return SignedPowerStep(a, b, tail); });
+  } else {
+    return SignedPowerVector(v, c);
+  }
+}
+
+// The windows of types 5, 6, 9 and 10 (Tukey when `tukey`, else Hann).
+template <class K, bool tukey>
+ZSIMD_INLINE typename K::F WindowAt(typename K::F x) {
+#if !defined(ZSIMD_SSE2)
+  if constexpr (K::W != 1) {
+    const SV::F angle = tukey ? SV::Mul(SV::Select(SV::Lt(x, SV::Set(0.5f)), x, SV::Sub(x, SV::Set(0.5f))), SV::Set(kFourPi))
+                              : SV::Mul(x, SV::Set(kTwoPi));
+    SV::F cosine;
+    if (SinCosFloat<true>(angle, cosine)) {
+      const SV::F w = SV::Sub(SV::Set(0.5f), SV::Mul(cosine, SV::Set(0.5f)));
+      if (!tukey) return w;
+      const SV::F outer = _mm256_cmp_ps(SV::Abs(SV::Sub(x, SV::Set(0.5f))), SV::Set(0.25f), _CMP_GT_OQ);
+      return SV::Select(outer, w, SV::Set(1.0f));
+    }
+  }
+#endif
+  return PerLane<K>(x, x, [](float v, float) { return tukey ? TukeyWindow(v) : HannWindow(v); });
+}
+
+// Type 7's sine, sin(2 pi x (c 15 + 1)).
+template <class K>
+ZSIMD_INLINE typename K::F RingSineAt(typename K::F x, typename K::F c) {
+#if !defined(ZSIMD_SSE2)
+  if constexpr (K::W != 1) {
+    const SV::F angle = SV::Mul(SV::Mul(x, SV::Set(kTwoPi)), SV::Add(SV::Mul(c, SV::Set(15.0f)), SV::Set(1.0f)));
+    SV::F sine;
+    if (SinCosFloat<false>(angle, sine)) return sine;
+  }
+#endif
+  return PerLane<K>(x, c, [](float a, float b) { return RingSine(a, b); });
+}
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
 
 #define ZSHAPED_COPY(Name)                                                                                       \
   void ZSIMD_COPY(ShapedLookup##Name)(WaveTableRef table, float* out, const float* x, const float* param,        \
@@ -23,8 +94,8 @@ ZSHAPED_COPY(Bend) {
 }
 
 ZSHAPED_COPY(PowerCurve) {
-  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
-    return PerLane<decltype(k)>(p, c, [tail](float a, float b) { return tail ? PowerCurveTailStep(a, b) : PowerCurveStep(a, b); });
+  WarpThenLookUp<true>(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
+    return PowerCurveAt<decltype(k), false>(p, c, tail);
   });
 }
 
@@ -44,20 +115,20 @@ ZSHAPED_COPY(Sync) {
 ZSHAPED_COPY(SyncFaded) {
   WarpLookUpAndWindow(
       table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool) { return SyncWarp<decltype(k)>(p, c); },
-      [](float v) { return TukeyWindow(v); });
+      [](auto k, auto p) { return WindowAt<decltype(k), true>(p); });
 }
 
 ZSHAPED_COPY(SyncWindowed) {
   WarpLookUpAndWindow(
       table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool) { return SyncWarp<decltype(k)>(p, c); },
-      [](float v) { return HannWindow(v); });
+      [](auto k, auto p) { return WindowAt<decltype(k), false>(p); });
 }
 
 ZSHAPED_COPY(Ring) {
   assert(out != x);
-  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto p, auto c, bool) {
+  LookUpThenShape<true>(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto p, auto c, bool) {
     using K = decltype(k);
-    return K::Mul(PerLane<K>(p, c, [](float a, float b) { return RingSine(a, b); }), y);
+    return K::Mul(RingSineAt<K>(p, c), y);
   });
 }
 
@@ -69,18 +140,18 @@ ZSHAPED_COPY(SyncQuadratic) {
 ZSHAPED_COPY(SyncQuadraticFaded) {
   WarpLookUpAndWindow(
       table, out, x, param, shift, count, cubic,
-      [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); }, [](float v) { return TukeyWindow(v); });
+      [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); }, [](auto k, auto p) { return WindowAt<decltype(k), true>(p); });
 }
 
 ZSHAPED_COPY(SyncQuadraticWindowed) {
   WarpLookUpAndWindow(
       table, out, x, param, shift, count, cubic,
-      [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); }, [](float v) { return HannWindow(v); });
+      [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); }, [](auto k, auto p) { return WindowAt<decltype(k), false>(p); });
 }
 
 ZSHAPED_COPY(SCurve) {
-  WarpThenLookUp(table, out, x, param, shift, count, cubic,
-                 [](auto k, auto p, auto c, bool) { return PerLane<decltype(k)>(p, c, [](float a, float b) { return PhaseBendSymmetric(a, b); }); });
+  WarpThenLookUp<true>(table, out, x, param, shift, count, cubic,
+                 [](auto k, auto p, auto c, bool) { return SCurveAt<decltype(k)>(p, c); });
 }
 
 ZSHAPED_COPY(PhaseOffset) {
@@ -102,8 +173,9 @@ ZSHAPED_COPY(FoldedBend) {
 }
 
 ZSHAPED_COPY(FoldedPowerCurve) {
-  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
-    return PerLane<decltype(k)>(p, c, [tail](float a, float b) { return PhaseBendMirrored(a, b, tail); });
+  WarpThenLookUp<true>(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
+    using K = decltype(k);
+    return PowerCurveAt<K, true>(Fold<K>(p), c, tail);
   });
 }
 
@@ -156,7 +228,9 @@ ZSHAPED_COPY(Gate) {
 }
 
 ZSHAPED_COPY(Power) {
-  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool tail) {
-    return PerLane<decltype(k)>(y, c, [tail](float v, float b) { return SignedPowerStep(v, b, tail); });
+  LookUpThenShape<true>(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool tail) {
+    return SignedPowerAt<decltype(k)>(y, c, tail);
   });
 }
+
+#undef ZSHAPED_COPY

@@ -1,9 +1,9 @@
 // ZShapedLookupTwiceSimd.h
 //
 // The one body of the SSE2, AVX2 and AVX-512 copies of the shaped lookups that read the
-// table twice or more per element (ZShapedLookup.h: types 17 and 24 to 29), compiled
-// once per instruction set (see ZSimd.h). Types 17, 24 and 25 work in blocks of 256 with
-// two scratch blocks on the stack, types 26 and 27 look the whole count up first and
+// table twice or more per element (ZShapedLookup.h: types 17 and 24 to 29), compiled in
+// the translation units of ZShapedLookupSimd.h. Types 17, 24 and 25 work in blocks of 256
+// with two scratch blocks on the stack, types 26 and 27 look the whole count up first and
 // then work in such blocks, types 28 and 29 work in `out`.
 #include "library/kernels/ZShapedLookup.h"
 #include "library/kernels/ZShapedLookupLanes.h"
@@ -117,3 +117,5 @@ ZSHAPED_COPY(SelfModulateTwice) {
   SelfModulate(table, out, x, param, shift, count, cubic, 2,
                [](auto k, auto c) { return SelfModulateTwiceDepth<decltype(k)>(c); });
 }
+
+#undef ZSHAPED_COPY

@@ -1,3 +1,4 @@
 #define ZSIMD_AVX2 1
 #include "library/kernels/ZSimd.h"
 #include "library/kernels/ZShapedLookupSimd.h"
+#include "library/kernels/ZShapedLookupTwiceSimd.h"

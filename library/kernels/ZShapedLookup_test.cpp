@@ -379,6 +379,64 @@ TEST(ZShapedRead, PhaseShapersMeetTheEdgesOfThePeriod) {
   }
 }
 
+// The AVX copies take vector forms of exp, exp2, pow, cos and sin: over dense ordinary
+// inputs (every step on the vector path) they stay within a unit or two in the last place
+// of the references, which call the library. Constant tables (every lookup exact) show the
+// windows, the sine and the signed power alone; the position table shows the warps.
+TEST_P(ZShapedLookupAtEveryLevel, VectorFormsOfTheLibraryFunctionsStayClose) {
+  const int count = 4096;
+  Floats x(count), c(count);
+  for (int i = 0; i < count; ++i) {
+    x[size_t(i)] = (float(i) + 0.5f) / float(count);
+    c[size_t(i)] = float((i * 37) % count) / float(count - 1);
+  }
+  const Constant one(1.0f), part(0.7f);
+  struct Case {
+    int type;
+    ZShapedLookupFn reference;
+    const WaveTable& table;
+    double absolute, relative;
+  };
+  const Case cases[] = {{2, ShapedLookupPowerCurveScalar, Positions(), 3e-7, 0},
+                        {5, ShapedLookupSyncFadedScalar, one.t, 2e-7, 0},
+                        {6, ShapedLookupSyncWindowedScalar, one.t, 2e-7, 0},
+                        {7, ShapedLookupRingScalar, one.t, 2e-7, 0},
+                        {9, ShapedLookupSyncQuadraticFadedScalar, one.t, 2e-7, 0},
+                        {10, ShapedLookupSyncQuadraticWindowedScalar, one.t, 2e-7, 0},
+                        {11, ShapedLookupSCurveScalar, Positions(), 3e-7, 0},
+                        {15, ShapedLookupFoldedPowerCurveScalar, Positions(), 3e-7, 0},
+                        {22, ShapedLookupPowerScalar, part.t, 0, 2.5e-7}};
+  for (const Case& k : cases) {
+    Floats got(count), expected(count);
+    LookupShaped(k.table.data, k.type, got.data(), x.data(), c.data(), 0, count, false);
+    k.reference(k.table.data, expected.data(), x.data(), c.data(), 0, count, false);
+    for (size_t i = 0; i < size_t(count); ++i) {
+      if (&k.table == &Positions() && expected[i] > 8191.0f / 8192) continue; // the wrap interval
+      EXPECT_NEAR(got[i], expected[i], k.absolute + k.relative * std::fabs(expected[i])) << k.type << " " << i;
+    }
+  }
+}
+
+// Positions and parameters far outside their ranges (NaN, infinities, huge and negative
+// values) still read only the table: the sanitizer build checks every read.
+TEST_P(ZShapedLookupAtEveryLevel, WildInputsStayInsideTheTable) {
+  const Floats wild = {NAN, INFINITY, -INFINITY, 1e30f, -1e30f, -3.7f, 5e5f, -0.0f, 2.5f, -1e-40f, 17.3f, -255.9f};
+  Floats x(37), c(37);
+  for (size_t i = 0; i < x.size(); ++i) {
+    x[i] = wild[i % wild.size()];
+    c[i] = wild[(i * 5 + 3) % wild.size()];
+  }
+  for (int type = 1; type < kShapedLookupTypes; ++type) {
+    for (bool cubic : {false, true}) {
+      for (int shift : {0, 30}) {
+        Floats out(x.size() + 4, 99.0f);
+        LookupShaped(Shape().data, type, out.data(), x.data(), c.data(), shift, int(x.size()), cubic);
+        for (size_t i = x.size(); i < out.size(); ++i) EXPECT_EQ(out[i], 99.0f) << type; // nothing past count
+      }
+    }
+  }
+}
+
 // Aliasing outside the contract is caught in debug builds.
 TEST(ZShapedLookupDeathTest, AliasingOutsideTheContractAsserts) {
   Floats a(8, 0.25f), b(8, 0.5f);

@@ -31,27 +31,32 @@ inline bool ParamApart(const float* out, const float* param, int shift, int coun
   return p + params * sizeof(float) <= o || o + uintptr_t(count) * sizeof(float) <= p;
 }
 
-// Type 2's warp (the power-curve phase shaper), the four-wide form: the exponent
-// 2^(3 |2c - 1|) from the single-precision exp2, the power in double.
-ZSHAPE_INLINE float PowerCurveStep(float x, float c) {
+// The power curve on u with k = 2^(3 |2c - 1|) (the exponent from the single-precision
+// exp2, the power in double): u^k for c >= 0.5 (clamped to 1 when clampUpper, NaN giving
+// 1), max(1 - (1 - u)^k, 0) below. The four-wide form passes 3 (2c - 1) (or 3 (1 - 2c)) to
+// exp2, the one-at-a-time form c 6 - 3 (or 3 - c 6).
+ZSHAPE_INLINE float PowerCurveOf(float u, float c, bool tail, bool clampUpper) {
   const bool upper = c >= 0.5f;
-  const float twice = 2.0f * c;
-  const float e = upper ? twice - 1.0f : 1.0f - twice;
-  const double k = double(exp2f(3.0f * e));
-  if (upper) return float(pow(double(x), k));
-  const float v = 1.0f - float(pow(double(1.0f - x), k));
+  float t;
+  if (tail) {
+    const float six = c * 6.0f;
+    t = upper ? six - 3.0f : 3.0f - six;
+  } else {
+    const float twice = 2.0f * c;
+    t = 3.0f * (upper ? twice - 1.0f : 1.0f - twice);
+  }
+  const double k = double(exp2f(t));
+  if (upper) {
+    const float v = float(pow(double(u), k));
+    return clampUpper && !(v < 1.0f) ? 1.0f : v;
+  }
+  const float v = 1.0f - float(pow(double(1.0f - u), k));
   return v > 0.0f ? v : 0.0f;
 }
 
-// The one-at-a-time form, which passes 6c - 3 (or 3 - 6c) to exp2 directly.
-ZSHAPE_INLINE float PowerCurveTailStep(float x, float c) {
-  const bool upper = c >= 0.5f;
-  const float six = c * 6.0f;
-  const double k = double(exp2f(upper ? six - 3.0f : 3.0f - six));
-  if (upper) return float(pow(double(x), k));
-  const float v = 1.0f - float(pow(double(1.0f - x), k));
-  return v > 0.0f ? v : 0.0f;
-}
+// Type 2's warp (the power-curve phase shaper), the four-wide and the one-at-a-time form.
+ZSHAPE_INLINE float PowerCurveStep(float x, float c) { return PowerCurveOf(x, c, false, false); }
+ZSHAPE_INLINE float PowerCurveTailStep(float x, float c) { return PowerCurveOf(x, c, true, false); }
 
 // Type 3's warp: x / d up to d = 0.99 c + 0.01, then 0 (also for NaN).
 ZSHAPE_INLINE float SqueezeStep(float x, float c) {
@@ -247,27 +252,8 @@ ZSHAPE_INLINE float PhaseBendSymmetric(float x, float c) {
 ZSHAPE_INLINE float PhaseWidthMirrored(float x, float c, bool tail) { return Bend<ShapeOne>(Fold<ShapeOne>(x), c, tail); }
 
 // Type 15's warp: the power curve of type 2 on the folded position, its upper branch
-// clamped to 1 (NaN gives 1, and 0 in the lower branch). The tail passes c 6 - 3 (or
-// 3 - c 6) to exp2 directly.
-ZSHAPE_INLINE float PhaseBendMirrored(float x, float c, bool tail) {
-  const float u = Fold<ShapeOne>(x);
-  const bool upper = c >= 0.5f;
-  float t;
-  if (tail) {
-    const float six = c * 6.0f;
-    t = upper ? six - 3.0f : 3.0f - six;
-  } else {
-    const float twice = 2.0f * c;
-    t = 3.0f * (upper ? twice - 1.0f : 1.0f - twice);
-  }
-  const double m = double(exp2f(t));
-  if (upper) {
-    const float v = float(pow(double(u), m));
-    return v < 1.0f ? v : 1.0f;
-  }
-  const float v = 1.0f - float(pow(double(1.0f - u), m));
-  return v > 0.0f ? v : 0.0f;
-}
+// clamped to 1.
+ZSHAPE_INLINE float PhaseBendMirrored(float x, float c, bool tail) { return PowerCurveOf(Fold<ShapeOne>(x), c, tail, true); }
 
 } // namespace
 } // namespace zkernels_detail

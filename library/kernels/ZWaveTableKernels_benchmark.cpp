@@ -3,7 +3,6 @@
 // the oscillator a scalar loop with a double phase, fmod and a float index per sample.
 // Names read "<kernel>/<copy or Loop>/<count>". Every benchmark reports the heap
 // allocations its loop made ("allocs").
-#include "library/kernels/ZShapedLookup.h"
 #include "library/kernels/ZWaveTableKernels.h"
 #include "library/kernels/testing/ZKernelBenchmark.h"
 #include "library/kernels/testing/ZKernelTestData.h"
@@ -36,42 +35,8 @@ double g_Increment = 0.00731; // opaque to the compiler, as to the kernels
 
 using Kernel = ZKernelBenchmarkCase<Arrays>;
 
-// The naive linear read the shaped loops end with.
-float Read(const float* T, float p) {
-  const float t = p * 8192.0f;
-  const int k = int(t);
-  const float f = t - float(k);
-  const float y0 = T[k & 8191], y1 = T[(k + 1) & 8191];
-  return (y1 - y0) * f + y0;
-}
-
-template <class Warp>
-Run ShapedLoop(Warp warp) {
-  return [warp](Arrays& a, int n) {
-    for (int i = 0; i < n; ++i) a.out[size_t(i)] = Read(a.table.data, warp(a.x[size_t(i)], a.param[size_t(i)]));
-  };
-}
-
-Run Shaped(int type) {
-  return [type](Arrays& a, int n) { LookupShaped(a.table.data, type, a.out.data(), a.x.data(), a.param.data(), 0, n, false); };
-}
-
 std::vector<Kernel> Kernels() {
   return {
-      {"ShapedLookupBend", {1024}, Shaped(1), ShapedLoop([](float x, float c) {
-         const float d = c * 0.98f + 0.01f;
-         return x <= d ? 0.5f * x / d : 0.5f + 0.5f * (x - d) / (1.0f - d);
-       })},
-      {"ShapedLookupPowerCurve", {1024}, Shaped(2), ShapedLoop([](float x, float c) {
-         const double k = double(exp2f(3.0f * std::fabs(2.0f * c - 1.0f)));
-         if (c >= 0.5f) return float(std::pow(double(x), k));
-         const float v = 1.0f - float(std::pow(double(1.0f - x), k));
-         return v > 0.0f ? v : 0.0f;
-       })},
-      {"ShapedLookupSqueeze", {1024}, Shaped(3), ShapedLoop([](float x, float c) {
-         const float d = c * 0.99f + 0.01f;
-         return x <= d ? x / d : 0.0f;
-       })},
       {"WaveTableLookupLinear", {1024},
        [](Arrays& a, int n) { WaveTableLookupLinear(a.table.data, a.out.data(), a.x.data(), n); },
        [](Arrays& a, int n) {
