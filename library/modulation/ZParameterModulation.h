@@ -187,7 +187,8 @@ private:
   void ResetUnusedSources();
   bool IsSumActive() const { return enabled_ && slotCount_ >= 1; }
   bool IsActiveSource(int32_t index) const;
-  void FillPiece(ZModulationVoice& voice, float* out, int32_t count, int32_t position) const;
+  int32_t SumSlots(ZModulationVoice& voice, int32_t position, int32_t constantOver, double& sum) const;
+  bool ModulatePiece(ZModulationVoice& voice, float* out, int32_t count, int32_t position, double& constant) const;
   int32_t FillSlot(ZModulationVoice& voice, int32_t slot, float* buffer, float* scratch, int32_t count,
                    int32_t position) const;
   void AddDrift(ZModulationVoice& voice, float* out, int32_t count) const;

@@ -130,30 +130,49 @@ void ZParameterModulation::ApplyCurve(float* values, int32_t count) const {
               [&](ZPointArrayEvaluator& e) { e.ProcessBlock(values, values, count); });
 }
 
+// The slots' sum at `position`, before the output curve and Depth: 1 with `sum` set, 0
+// when a counted slot has no source (no modulation at all), -1 when `constantOver` > 0
+// and a source read changes within that many samples. With `constantOver` > 0 this is the
+// block form, where a chained gap ends its chain; the scalar form gives no modulation.
+int32_t ZParameterModulation::SumSlots(ZModulationVoice& voice, int32_t position, int32_t constantOver,
+                                       double& sum) const {
+  auto read = [&](const ZModulationSource& r, double& value) {
+    void* state = voice.GetSourceState(r.sourceIndex);
+    if (constantOver > 0 && !sourceList_->IsConstantOverBlock(r.sourceIndex, voice, state, constantOver)) return false;
+    value = r.Shape(sourceList_->GetValue(r.sourceIndex, voice, state, target_, position, 1));
+    return true;
+  };
+  sum = 0.0;
+  for (int32_t slot = 0; slot < slotCount_; ++slot) {
+    const ZModulationSource& first = sources_[slot][0];
+    if (first.sourceIndex < 0) return 0;
+    if (!IsActiveSource(first.sourceIndex)) continue;
+    double v;
+    if (!read(first, v)) return -1;
+    double o = (bipolar_[slot] ? 2.0 * v - 1.0 : v) * first.amount;
+    for (int32_t k = 1; k < chainLength_[slot]; ++k) {
+      const ZModulationSource& r = sources_[slot][k];
+      if (r.sourceIndex < 0) {
+        if (constantOver > 0) break;
+        return 0;
+      }
+      if (!IsActiveSource(r.sourceIndex)) continue;
+      double s;
+      if (!read(r, s)) return -1;
+      o = Combine(r.operation, o, s, r.amount);
+    }
+    sum += o;
+  }
+  return 1;
+}
+
 double ZParameterModulation::GetModulation(ZModulationVoice* voice, int32_t position) const {
   if (!voice) return 0.0;
   const bool sum = IsSumActive(), drift = IsDriftActive();
   if (!sum && !drift) return 0.0;
   double total = 0.0;
   if (sum) {
-    for (int32_t slot = 0; slot < slotCount_; ++slot) {
-      const ZModulationSource& first = sources_[slot][0];
-      if (first.sourceIndex < 0) return 0.0;
-      if (!IsActiveSource(first.sourceIndex)) continue;
-      auto read = [&](const ZModulationSource& r) {
-        void* state = voice->GetSourceState(r.sourceIndex);
-        return r.Shape(sourceList_->GetValue(r.sourceIndex, *voice, state, target_, position, 1));
-      };
-      const double v = read(first);
-      double o = (bipolar_[slot] ? 2.0 * v - 1.0 : v) * first.amount;
-      for (int32_t k = 1; k < chainLength_[slot]; ++k) {
-        const ZModulationSource& r = sources_[slot][k];
-        if (r.sourceIndex < 0) return 0.0;
-        if (!IsActiveSource(r.sourceIndex)) continue;
-        o = Combine(r.operation, o, read(r), r.amount);
-      }
-      total += o;
-    }
+    if (SumSlots(*voice, position, 0, total) == 0) return 0.0;
     total = ApplyCurve(total) * depth_;
   }
   if (drift) total += drift_ * 2.0 * sourceList_->GetDriftScale() * (voice->NextRandom() - 0.5);
@@ -197,12 +216,25 @@ int32_t ZParameterModulation::FillSlot(ZModulationVoice& voice, int32_t slot, fl
   return 1;
 }
 
-void ZParameterModulation::FillPiece(ZModulationVoice& voice, float* out, int32_t n, int32_t position) const {
+// Fills `out` with the modulation of one piece, or returns true with `constant` set (and
+// `out` left alone) when it is one number over the piece: no drift, and only sources that
+// hold still.
+bool ZParameterModulation::ModulatePiece(ZModulationVoice& voice, float* out, int32_t n, int32_t position,
+                                         double& constant) const {
   const bool sum = IsSumActive(), drift = IsDriftActive();
   if (!sum) {
+    constant = 0.0;
+    if (!drift) return true;
     std::fill_n(out, n, 0.0f);
-    if (drift) AddDrift(voice, out, n);
-    return;
+    AddDrift(voice, out, n);
+    return false;
+  }
+  if (!drift) {
+    const int32_t found = SumSlots(voice, position + n, n, constant);
+    if (found >= 0) {
+      constant = found == 0 ? 0.0 : ApplyCurve(constant) * depth_;
+      return true;
+    }
   }
   float slotBuffer[kPiece];
   float scratch[kPiece];
@@ -211,7 +243,7 @@ void ZParameterModulation::FillPiece(ZModulationVoice& voice, float* out, int32_
     const int32_t filled = FillSlot(voice, slot, buffer, scratch, n, position);
     if (filled < 0) {
       std::fill_n(out, n, 0.0f);
-      return;
+      return false;
     }
     if (filled == 0) {
       if (slot == 0) std::fill_n(out, n, 0.0f);
@@ -222,6 +254,7 @@ void ZParameterModulation::FillPiece(ZModulationVoice& voice, float* out, int32_
   ApplyCurve(out, n);
   ScaleAndOffset(out, out, n, float(depth_), 0.0f);
   if (drift) AddDrift(voice, out, n);
+  return false;
 }
 
 void ZParameterModulation::AddDrift(ZModulationVoice& voice, float* out, int32_t n) const {
@@ -278,7 +311,8 @@ void ZParameterModulation::FillModulation(ZModulationVoice* voice, float* out, i
   for (int32_t done = 0; done < count; done += kPiece) {
     const int32_t n = std::min(kPiece, count - done);
     voice->SetPosition(base + done);
-    FillPiece(*voice, out + done, n, base + done);
+    double constant;
+    if (ModulatePiece(*voice, out + done, n, base + done, constant)) std::fill_n(out + done, n, float(constant));
   }
   voice->SetPosition(base);
 }
@@ -298,9 +332,16 @@ void ZParameterModulation::ApplyToBlock(ZModulationVoice* voice, double* values,
     const int32_t n = std::min(kPiece, count - done);
     double* v = values + done;
     voice->SetPosition(base + done);
-    FillPiece(*voice, amounts, n, base + done);
+    double constant;
+    const bool still = ModulatePiece(*voice, amounts, n, base + done, constant);
     if (domain_ == kDomainLinearFrequency) {
-      for (int32_t i = 0; i < n; ++i) v[i] = MoveFrequency(v[i], amounts[i]);
+      if (still) {
+        for (int32_t i = 0; i < n; ++i) v[i] = MoveFrequency(v[i], constant);
+      } else {
+        for (int32_t i = 0; i < n; ++i) v[i] = MoveFrequency(v[i], amounts[i]);
+      }
+    } else if (still) {
+      OffsetScaleDouble(v, v, n, constant, 1.0);
     } else {
       AccumulateToDouble(v, amounts, n);
     }
@@ -320,9 +361,16 @@ void ZParameterModulation::ApplyToFloatBlock(ZModulationVoice* voice, float* val
     const int32_t n = std::min(kPiece, count - done);
     float* v = values + done;
     voice->SetPosition(base + done);
-    FillPiece(*voice, amounts, n, base + done);
+    double constant;
+    const bool still = ModulatePiece(*voice, amounts, n, base + done, constant);
     if (domain_ == kDomainLinearFrequency) {
-      for (int32_t i = 0; i < n; ++i) v[i] = float(MoveFrequency(v[i], amounts[i]));
+      if (still) {
+        for (int32_t i = 0; i < n; ++i) v[i] = float(MoveFrequency(v[i], constant));
+      } else {
+        for (int32_t i = 0; i < n; ++i) v[i] = float(MoveFrequency(v[i], amounts[i]));
+      }
+    } else if (still) {
+      OffsetAndScale(v, v, n, float(constant), 1.0f);
     } else {
       CombineAdd(v, amounts, n, 1.0f);
     }

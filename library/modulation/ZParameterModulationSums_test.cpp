@@ -79,14 +79,18 @@ float Filled(const ZParameterModulation& block, ZModulationVoice& voice, int32_t
   return out.back();
 }
 
-// The sum in both forms, with the sources as constants and as block outputs (a tiny slope
-// makes them non-constant without changing their value).
+// The sum in both forms, with the sources as constants, as block outputs (a tiny slope
+// makes them non-constant without changing their value) and mixed either way.
 void ExpectSum(Sources& sources, const ZParameterModulation& block, double expected, const char* what) {
-  for (bool rendered : {false, true}) {
-    for (auto& s : sources.sources) s.slope = rendered ? 1e-30 : 0.0;
+  const char* modes[] = {" (constant)", " (rendered)", " (even ones rendered)", " (odd ones rendered)"};
+  for (int32_t mode = 0; mode < 4; ++mode) {
+    for (size_t i = 0; i < sources.sources.size(); ++i) {
+      const bool rendered = mode == 1 || (mode == 2 && i % 2 == 0) || (mode == 3 && i % 2 == 1);
+      sources.sources[i].slope = rendered ? 1e-30 : 0.0;
+    }
     Voice voice;
     EXPECT_NEAR(block.GetModulation(&voice, 0), expected, 1e-12) << what;
-    EXPECT_NEAR(Filled(block, voice), expected, 1e-6) << what << (rendered ? " (rendered)" : " (constant)");
+    EXPECT_NEAR(Filled(block, voice), expected, 1e-6) << what << modes[mode];
   }
 }
 
