@@ -9,12 +9,13 @@
 //   ApplySpectralTilt(bins, bins, count, 4.5, sampleRate);
 //
 // Per bin: f = float(i x rate / (40 count)), f = max(f, 1), p = float(ln f x k),
-// gain = float(exp p), dst = gain x src, with ln and exp in double. The SSE2 copy calls
-// the library's ln and exp per bin and equals the reference bit for bit; the AVX copies
-// evaluate both as vector polynomials in double and round where the reference does, so
-// they give its gain except where the rounding of p falls the other way: then the gain
-// differs by at most |p| x 2^-23 relative (a few float ulps). dst may be src. A count of
-// 0 or less does nothing. Real-time safe.
+// gain = float(exp p), dst = gain x src, with ln and exp evaluated in double by the
+// library's own series (ZSpectralTiltGain.h: within a unit or two of the last double
+// place, so p and the gain are almost always the correctly rounded floats). The SSE2 copy
+// runs those series two bins per vector and equals the reference bit for bit; the AVX
+// copies fuse their multiply-adds, which can move the rounding of p by one float place:
+// the gain then differs by at most about |p| x 2^-24 relative. dst may be src. A count
+// of 0 or less does nothing. Real-time safe.
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"

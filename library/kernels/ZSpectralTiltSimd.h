@@ -2,61 +2,87 @@
 //
 // The one body of the SSE2, AVX2 and AVX-512 copies of ZSpectralTilt.h (see ZSimd.h).
 // Every copy forms the W frequency ratios of a step in double lanes, rounds them to float
-// and clamps them at 1 as the reference does. The SSE2 copy then takes ln and exp per
-// lane from the library (the reference's own calls); the AVX copies evaluate them in
-// double lanes:
-//   ln f = e ln 2 + ln m with f = 2^e m, m in [sqrt(1/2), sqrt(2)), and
-//   ln m = 2 atanh(s), s = (m - 1) / (m + 1), by its series to s^17 (|s| < 0.172, so the
-//   first term left out is below 2^-52 of the sum);
-//   exp p = 2^n e^r with r = p - n ln 2 (ln 2 in two parts), e^r by the series to r^13
-//   that ZVectorExp.h uses; p is clamped to +-200 first, which still gives the float
-//   infinity and zero, and NaN is passed through.
+// and clamps them at 1 as the reference does, then runs the gain of ZSpectralTiltGain.h
+// over double lanes: the SSE2 kit rounds every operation as the reference does, the AVX
+// kits fuse the multiply-adds.
 #include "library/kernels/ZSpectralTilt.h"
-#include "library/kernels/ZVectorExp.h"
+#include "library/kernels/ZSpectralTiltGain.h"
 
 namespace ZSIMD_NAMESPACE {
 namespace {
 
-#if !defined(ZSIMD_SSE2)
-
-#if defined(ZSIMD_AVX2)
-// Double lanes of half a float vector.
+#if defined(ZSIMD_SSE2)
+struct TD {
+  using D = __m128d;
+  using I = __m128i;
+  static ZSIMD_INLINE D Set(double x) { return _mm_set1_pd(x); }
+  static ZSIMD_INLINE D Sub(D a, D b) { return _mm_sub_pd(a, b); }
+  static ZSIMD_INLINE D Mul(D a, D b) { return _mm_mul_pd(a, b); }
+  static ZSIMD_INLINE D MulAdd(D a, D b, D c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+  static ZSIMD_INLINE D NegMulAdd(D a, D b, D c) { return _mm_sub_pd(c, _mm_mul_pd(a, b)); }
+  static ZSIMD_INLINE D Select(D m, D a, D b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
+  static ZSIMD_INLINE D Clamp(D a, double lo, double hi) {
+    return _mm_min_pd(_mm_max_pd(a, _mm_set1_pd(lo)), _mm_set1_pd(hi));
+  }
+  // a where a is NaN, else b; a where a is +inf, else b.
+  static ZSIMD_INLINE D NaNOr(D a, D b) { return Select(_mm_cmpunord_pd(a, a), a, b); }
+  static ZSIMD_INLINE D InfOr(D a, D b) { return Select(_mm_cmpeq_pd(a, _mm_set1_pd(__builtin_inf())), a, b); }
+  // f = 2^e m, m in [1, 2), for positive finite normal f (the biased exponent as the low
+  // bits of 2^52 gives it as a double exactly), and the table row of m's top 7 bits.
+  static ZSIMD_INLINE void LogParts(D f, const zkernels_detail::ZTiltTables& T, D& e, D& m, D& inverse, D& lnC) {
+    const I bits = _mm_castpd_si128(f);
+    m = _mm_castsi128_pd(_mm_or_si128(_mm_and_si128(bits, _mm_set1_epi64x(0x000FFFFFFFFFFFFFll)),
+                                      _mm_set1_epi64x(0x3FF0000000000000ll)));
+    const I biased = _mm_or_si128(_mm_srli_epi64(bits, 52), _mm_castpd_si128(_mm_set1_pd(0x1p52)));
+    e = _mm_sub_pd(_mm_castsi128_pd(biased), _mm_set1_pd(0x1p52 + 1023.0));
+    const I j = _mm_and_si128(_mm_srli_epi64(bits, 45), _mm_set1_epi64x(127));
+    const D row0 = _mm_load_pd(T.log[_mm_cvtsi128_si64(j)]);
+    const D row1 = _mm_load_pd(T.log[_mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j))]);
+    inverse = _mm_unpacklo_pd(row0, row1);
+    lnC = _mm_unpackhi_pd(row0, row1);
+  }
+  // 2^(j / 128) and 2^q for n = q 128 + j, n the integer t holds above the shifter.
+  static ZSIMD_INLINE void ExpParts(D t, D shifter, const zkernels_detail::ZTiltTables& T, D& step, D& scale) {
+    const I n = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(shifter));
+    const I j = _mm_and_si128(n, _mm_set1_epi64x(127));
+    step = _mm_loadh_pd(_mm_load_sd(T.pow2 + _mm_cvtsi128_si64(j)), T.pow2 + _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j)));
+    const I biased = _mm_srli_epi64(_mm_add_epi64(n, _mm_set1_epi64x(zkernels_detail::kExponentBias)), 7);
+    scale = _mm_castsi128_pd(_mm_slli_epi64(biased, 52));
+  }
+  static ZSIMD_INLINE D ToFloatAndBack(D a) { return _mm_cvtps_pd(_mm_cvtpd_ps(a)); }
+};
+#elif defined(ZSIMD_AVX2)
 struct TD {
   using D = __m256d;
   using I = __m256i;
   static ZSIMD_INLINE D Set(double x) { return _mm256_set1_pd(x); }
-  static ZSIMD_INLINE D Add(D a, D b) { return _mm256_add_pd(a, b); }
   static ZSIMD_INLINE D Sub(D a, D b) { return _mm256_sub_pd(a, b); }
   static ZSIMD_INLINE D Mul(D a, D b) { return _mm256_mul_pd(a, b); }
-  static ZSIMD_INLINE D Div(D a, D b) { return _mm256_div_pd(a, b); }
   static ZSIMD_INLINE D MulAdd(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
   static ZSIMD_INLINE D NegMulAdd(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }
   static ZSIMD_INLINE D Clamp(D a, double lo, double hi) {
     return _mm256_min_pd(_mm256_max_pd(a, _mm256_set1_pd(lo)), _mm256_set1_pd(hi));
   }
-  // a where a is NaN, else b.
   static ZSIMD_INLINE D NaNOr(D a, D b) { return _mm256_blendv_pd(b, a, _mm256_cmp_pd(a, a, _CMP_UNORD_Q)); }
-  // +inf where a is +inf, else b.
   static ZSIMD_INLINE D InfOr(D a, D b) {
     return _mm256_blendv_pd(b, a, _mm256_cmp_pd(a, _mm256_set1_pd(__builtin_inf()), _CMP_EQ_OQ));
   }
-  // a = 2^e m with m in [sqrt(1/2), sqrt(2)), for positive finite normal a.
-  static ZSIMD_INLINE void Split(D a, D& e, D& m) {
-    const I bits = _mm256_castpd_si256(a);
-    const I mantissa = _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x(0x000FFFFFFFFFFFFFll)),
-                                       _mm256_set1_epi64x(0x3FF0000000000000ll));
-    // The biased exponent as the low bits of 2^52 gives it as a double exactly.
+  static ZSIMD_INLINE void LogParts(D f, const zkernels_detail::ZTiltTables& T, D& e, D& m, D& inverse, D& lnC) {
+    const I bits = _mm256_castpd_si256(f);
+    m = _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x(0x000FFFFFFFFFFFFFll)),
+                                            _mm256_set1_epi64x(0x3FF0000000000000ll)));
     const I biased = _mm256_or_si256(_mm256_srli_epi64(bits, 52), _mm256_castpd_si256(_mm256_set1_pd(0x1p52)));
-    D x = _mm256_castsi256_pd(mantissa);
-    D k = _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(0x1p52 + 1023.0));
-    const D high = _mm256_cmp_pd(x, _mm256_set1_pd(1.4142135623730951), _CMP_GE_OQ);
-    x = _mm256_blendv_pd(x, _mm256_mul_pd(x, _mm256_set1_pd(0.5)), high);
-    k = _mm256_add_pd(k, _mm256_and_pd(high, _mm256_set1_pd(1.0)));
-    e = k, m = x;
+    e = _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(0x1p52 + 1023.0));
+    // Row j starts 2 j doubles in.
+    const I at = _mm256_and_si256(_mm256_srli_epi64(bits, 44), _mm256_set1_epi64x(254));
+    inverse = _mm256_i64gather_pd(&T.log[0][0], at, 8);
+    lnC = _mm256_i64gather_pd(&T.log[0][1], at, 8);
   }
-  static ZSIMD_INLINE D PowerOfTwo(D t, D shifter) {
-    const I k = _mm256_sub_epi64(_mm256_castpd_si256(t), _mm256_castpd_si256(shifter));
-    return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi64(k, _mm256_set1_epi64x(1023)), 52));
+  static ZSIMD_INLINE void ExpParts(D t, D shifter, const zkernels_detail::ZTiltTables& T, D& step, D& scale) {
+    const I n = _mm256_sub_epi64(_mm256_castpd_si256(t), _mm256_castpd_si256(shifter));
+    step = _mm256_i64gather_pd(T.pow2, _mm256_and_si256(n, _mm256_set1_epi64x(127)), 8);
+    const I biased = _mm256_srli_epi64(_mm256_add_epi64(n, _mm256_set1_epi64x(zkernels_detail::kExponentBias)), 7);
+    scale = _mm256_castsi256_pd(_mm256_slli_epi64(biased, 52));
   }
   static ZSIMD_INLINE D ToFloatAndBack(D a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
 };
@@ -65,10 +91,8 @@ struct TD {
   using D = __m512d;
   using I = __m512i;
   static ZSIMD_INLINE D Set(double x) { return _mm512_set1_pd(x); }
-  static ZSIMD_INLINE D Add(D a, D b) { return _mm512_add_pd(a, b); }
   static ZSIMD_INLINE D Sub(D a, D b) { return _mm512_sub_pd(a, b); }
   static ZSIMD_INLINE D Mul(D a, D b) { return _mm512_mul_pd(a, b); }
-  static ZSIMD_INLINE D Div(D a, D b) { return _mm512_div_pd(a, b); }
   static ZSIMD_INLINE D MulAdd(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
   static ZSIMD_INLINE D NegMulAdd(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }
   static ZSIMD_INLINE D Clamp(D a, double lo, double hi) {
@@ -78,54 +102,23 @@ struct TD {
   static ZSIMD_INLINE D InfOr(D a, D b) {
     return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(a, _mm512_set1_pd(__builtin_inf()), _CMP_EQ_OQ), b, a);
   }
-  static ZSIMD_INLINE void Split(D a, D& e, D& m) {
-    D x = _mm512_getmant_pd(a, _MM_MANT_NORM_1_2, _MM_MANT_SIGN_zero);
-    D k = _mm512_getexp_pd(a);
-    const __mmask8 high = _mm512_cmp_pd_mask(x, _mm512_set1_pd(1.4142135623730951), _CMP_GE_OQ);
-    x = _mm512_mask_mul_pd(x, high, x, _mm512_set1_pd(0.5));
-    k = _mm512_mask_add_pd(k, high, k, _mm512_set1_pd(1.0));
-    e = k, m = x;
+  static ZSIMD_INLINE void LogParts(D f, const zkernels_detail::ZTiltTables& T, D& e, D& m, D& inverse, D& lnC) {
+    const I bits = _mm512_castpd_si512(f);
+    m = _mm512_castsi512_pd(_mm512_or_si512(_mm512_and_si512(bits, _mm512_set1_epi64(0x000FFFFFFFFFFFFFll)),
+                                            _mm512_set1_epi64(0x3FF0000000000000ll)));
+    e = _mm512_sub_pd(_mm512_cvtepi64_pd(_mm512_srli_epi64(bits, 52)), _mm512_set1_pd(1023.0));
+    const I at = _mm512_and_si512(_mm512_srli_epi64(bits, 44), _mm512_set1_epi64(254));
+    inverse = _mm512_i64gather_pd(at, &T.log[0][0], 8);
+    lnC = _mm512_i64gather_pd(at, &T.log[0][1], 8);
   }
-  static ZSIMD_INLINE D PowerOfTwo(D t, D shifter) {
-    const I k = _mm512_sub_epi64(_mm512_castpd_si512(t), _mm512_castpd_si512(shifter));
-    return _mm512_castsi512_pd(_mm512_slli_epi64(_mm512_add_epi64(k, _mm512_set1_epi64(1023)), 52));
+  static ZSIMD_INLINE void ExpParts(D t, D shifter, const zkernels_detail::ZTiltTables& T, D& step, D& scale) {
+    const I n = _mm512_sub_epi64(_mm512_castpd_si512(t), _mm512_castpd_si512(shifter));
+    step = _mm512_i64gather_pd(_mm512_and_si512(n, _mm512_set1_epi64(127)), T.pow2, 8);
+    const I biased = _mm512_srli_epi64(_mm512_add_epi64(n, _mm512_set1_epi64(zkernels_detail::kExponentBias)), 7);
+    scale = _mm512_castsi512_pd(_mm512_slli_epi64(biased, 52));
   }
   static ZSIMD_INLINE D ToFloatAndBack(D a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
 };
-#endif
-
-// 2 / (2j + 1) for j = 8 .. 0: ln m = s (2 + s^2 (2/3 + s^2 (2/5 + ...))).
-constexpr double kAtanhSeries[9] = {2.0 / 17, 2.0 / 15, 2.0 / 13, 2.0 / 11, 2.0 / 9, 2.0 / 7, 2.0 / 5, 2.0 / 3, 2.0};
-
-// The gains of clamped ratios f (at least 1) for the float-rounded exponent k.
-ZSIMD_INLINE TD::D Gains(TD::D f, TD::D k) {
-  using namespace zexp;
-  using K = TD;
-  K::D e, m;
-  K::Split(f, e, m);
-  const K::D s = K::Div(K::Sub(m, K::Set(1.0)), K::Add(m, K::Set(1.0)));
-  const K::D s2 = K::Mul(s, s);
-  K::D series = K::Set(kAtanhSeries[0]);
-  for (int j = 1; j < 9; ++j) series = K::MulAdd(series, s2, K::Set(kAtanhSeries[j]));
-  // kLn2High has few enough bits that e x kLn2High is exact.
-  K::D ln = K::MulAdd(e, K::Set(kLn2High), K::MulAdd(e, K::Set(kLn2Low), K::Mul(series, s)));
-  ln = K::InfOr(f, ln);
-  // p rounded to float, as the reference rounds it.
-  const K::D p = K::ToFloatAndBack(K::Mul(ln, k));
-  const K::D v = K::Clamp(p, -200.0, 200.0);
-  const K::D shifter = K::Set(kShifter);
-  const K::D t = K::MulAdd(v, K::Set(kLog2e), shifter);
-  const K::D n = K::Sub(t, shifter);
-  const K::D r = K::NegMulAdd(n, K::Set(kLn2Low), K::NegMulAdd(n, K::Set(kLn2High), v));
-  const K::D r2 = K::Mul(r, r);
-  K::D even = K::Set(kEven[0]), odd = K::Set(kOdd[0]);
-  for (int j = 1; j < 7; ++j) {
-    even = K::MulAdd(even, r2, K::Set(kEven[j]));
-    odd = K::MulAdd(odd, r2, K::Set(kOdd[j]));
-  }
-  return K::NaNOr(p, K::Mul(K::MulAdd(odd, r, even), K::PowerOfTwo(t, shifter)));
-}
-
 #endif
 
 } // namespace
@@ -133,28 +126,21 @@ ZSIMD_INLINE TD::D Gains(TD::D f, TD::D k) {
 
 void ZSIMD_COPY(ApplySpectralTilt)(float* dst, const float* src, int count, double tilt, double rate) {
   using namespace ZSIMD_NAMESPACE;
+  using zkernels_detail::TiltGain;
   if (count <= 0) return;
   using K = Vec;
   const float k = float(tilt * zkernels_detail::kTiltExponentPerDecibel);
   const double scale = rate / (40.0 * double(count));
   const K::D scaleD = K::SetD(scale);
+  const TD::D kD = TD::Set(double(k));
+  const zkernels_detail::ZTiltTables& tables = zkernels_detail::TiltTables();
   int i = 0;
   for (; i + K::W <= count; i += K::W) {
     const K::D lo = K::MulD(K::IotaD(double(i)), scaleD);
     const K::D hi = K::MulD(K::IotaD(double(i + K::W / 2)), scaleD);
     const K::F f = K::Max(K::ToFloat(lo, hi), K::Set(1.0f));
-#if defined(ZSIMD_SSE2)
-    alignas(16) float g[4];
-    _mm_store_ps(g, f);
-    for (float& x : g) {
-      const float p = float(std::log(double(x)) * double(k));
-      x = float(std::exp(double(p)));
-    }
-    const K::F gain = _mm_load_ps(g);
-#else
-    const TD::D kD = TD::Set(double(k));
-    const K::F gain = K::ToFloat(Gains(K::LowToDouble(f), kD), Gains(K::HighToDouble(f), kD));
-#endif
+    const K::F gain = K::ToFloat(TiltGain<TD>(K::LowToDouble(f), kD, tables),
+                                 TiltGain<TD>(K::HighToDouble(f), kD, tables));
     K::Store(dst + i, K::Mul(gain, K::Load(src + i)));
   }
   for (; i < count; ++i) dst[i] = zkernels_detail::SpectralTiltGain(double(i) * scale, k) * src[i];

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -48,16 +50,27 @@ TEST(ZSpectralTilt, ZeroTiltLeavesEveryBin) {
   }
 }
 
-// The AVX copies' own ln and exp give the reference's gain except where the rounding of
-// ln f x k to float goes the other way; that is rare and moves the gain by a few ulps.
-TEST(ZSpectralTilt, VectorGainsStayWithinTheirBound) {
+// The library's ln and exp against the standard ones: the reference and every copy give
+// the gain float(exp(float(ln f x k))) except where a rounding to float falls the other
+// way; that is rare and moves the gain by a few ulps.
+TEST(ZSpectralTilt, GainsFollowTheStandardLnAndExp) {
   const int n = 1 << 16;
+  const double rate = 192000.0, scale = rate / (40.0 * n);
   for (const double tilt : {6.0, -12.0, 1.5, 24.0, -0.25}) {
-    std::vector<float> expected(size_t(n), 1.0f);
-    ApplySpectralTiltScalar(expected.data(), expected.data(), n, tilt, 192000.0);
+    const float k = float(tilt * 0.16609640474436813);
+    std::vector<float> expected(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const float f = std::max(float(double(i) * scale), 1.0f);
+      expected[size_t(i)] = float(std::exp(double(float(std::log(double(f)) * double(k)))));
+    }
+    std::vector<float> reference(size_t(n), 1.0f);
+    ApplySpectralTiltScalar(reference.data(), reference.data(), n, tilt, rate);
+    std::vector<std::pair<int32_t, std::vector<float>>> runs{{0, reference}};
     for (const int32_t level : KernelLevelsOnThisMachine()) {
       const ZForcedKernelLevel forced(level);
-      const std::vector<float> got = Gains(n, tilt, 192000.0);
+      runs.emplace_back(level, Gains(n, tilt, rate));
+    }
+    for (const auto& [level, got] : runs) {
       int differing = 0;
       for (size_t i = 0; i < size_t(n); ++i) {
         const double g = expected[i];
