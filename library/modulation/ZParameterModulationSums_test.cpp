@@ -201,8 +201,18 @@ TEST(ZParameterModulationSums, CurvesShapeTheSum) {
   block.SetTransformationEnabled(true);
   block.GetTransformation().SetLine(0.0, -1.0);  // -x
   ExpectSum(sources, block, -0.75, "output curve");
+}
 
-  // An editor holding a curve's lock leaves the curve out instead of waiting.
+TEST(ZParameterModulationThreads, ACurveLockedByAnEditorIsLeftOutWithoutWaiting) {
+  Sources sources;
+  sources.sources[0].value = 0.25;
+  ZParameterModulation block(&sources);
+  OneSlot(block);
+  ZModulationSource& source = block.GetSource(0, 0);
+  source.CreateTransformation();
+  source.curve->SetLine(1.0, 0.0);  // 1 - x
+  source.transformationEnabled = true;
+  block.PrepareCurves();
   std::atomic<bool> held{false}, done{false};
   std::thread editor([&] {
     source.lock->Lock(true);
@@ -212,11 +222,14 @@ TEST(ZParameterModulationSums, CurvesShapeTheSum) {
   });
   while (!held) std::this_thread::yield();
   Voice voice;
-  EXPECT_NEAR(block.GetModulation(&voice, 0), -0.25, 1e-12);
-  EXPECT_NEAR(Filled(block, voice), -0.25, 1e-6);
+  EXPECT_NEAR(block.GetModulation(&voice, 0), 0.25, 1e-12);
+  EXPECT_NEAR(Filled(block, voice), 0.25, 1e-6);
+  sources.sources[0].slope = 1e-30;  // the block form
+  EXPECT_NEAR(Filled(block, voice), 0.25, 1e-6);
   done = true;
   editor.join();
-  EXPECT_NEAR(block.GetModulation(&voice, 0), -0.75, 1e-12);
+  EXPECT_NEAR(block.GetModulation(&voice, 0), 0.75, 1e-12);
+  EXPECT_NEAR(Filled(block, voice), 0.75, 1e-6);
 }
 
 TEST(ZParameterModulationSums, ApplyMovesPositions) {
