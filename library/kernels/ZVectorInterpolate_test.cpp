@@ -1,10 +1,13 @@
 #include "library/kernels/ZVectorInterpolate.h"
+#include "library/kernels/ZWaveTableKernels.h"
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -200,4 +203,33 @@ TEST(ZVectorInterpolate, PositionsCountOnlyWhileTheirSuccessorFits) {
   // A position past the 64-bit range fails the end test rather than wrapping below it.
   EXPECT_EQ(FillResamplePositions(p, 4, INT64_MAX - 1, 2, INT64_MAX - 1, &usable), INT64_MAX);
   EXPECT_EQ(usable, 0);
+}
+
+// The wavetable's cubic read keeps to T[-1] .. T[8193] for any phase: a heap table of
+// exactly that size (the sanitizer build reports a read past either end), phases that
+// are negative, far out of range, infinite or NaN, through the vector steps and the tail
+// at every level; the vector steps of a phase of exactly 1.0 read T[0].
+TEST(ZVectorInterpolate, WavetableCubicReadStaysInsideItsTable) {
+  const std::unique_ptr<float[]> points(new float[kWaveTablePoints + 3]);
+  float* const T = points.get() + 1;
+  for (int k = 0; k < kWaveTablePoints; ++k) T[k] = float(k % 97) * 0.01f;
+  WriteWrappedGuards(T);
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> x = {-0.25f, -1e-9f,  -3e9f, 2147483648.0f, 1e30f, -1e30f, inf,   -inf,
+                                std::numeric_limits<float>::quiet_NaN(), 0.99999994f, -0.99999994f, 8191.5f,
+                                1.0f,   1.0f,    1.0f,  1.0f,           1.0f,  1.0f,   1.0f,  1.0f,
+                                1.0f,   1.0f,    1.0f,  1.0f,           1.0f,  1.0f,   1.0f,  1.0f};
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (int n = 1; n <= int(x.size()); ++n) {
+      std::vector<float> out(static_cast<size_t>(n));
+      WaveTableLookupCubic(T, out.data(), x.data(), n);
+    }
+    std::vector<float> out(x.size());
+    WaveTableLookupCubic(T, out.data(), x.data(), int(x.size()));
+    for (size_t i = 12; i < x.size(); ++i) EXPECT_EQ(out[i], T[0]) << level << " " << i;
+    float one = 0.0f;
+    WaveTableLookupCubic(T, &one, x.data() + 12, 1);
+    EXPECT_EQ(one, T[0]) << level;
+  }
 }
