@@ -45,7 +45,8 @@ struct TD {
   static ZSIMD_INLINE void ExpParts(D t, D shifter, const zkernels_detail::ZTiltTables& T, D& step, D& scale) {
     const I n = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(shifter));
     const I j = _mm_and_si128(n, _mm_set1_epi64x(127));
-    step = _mm_loadh_pd(_mm_load_sd(T.pow2 + _mm_cvtsi128_si64(j)), T.pow2 + _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j)));
+    const double* row = T.pow2;
+    step = _mm_loadh_pd(_mm_load_sd(row + _mm_cvtsi128_si64(j)), row + _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j)));
     const I biased = _mm_srli_epi64(_mm_add_epi64(n, _mm_set1_epi64x(zkernels_detail::kExponentBias)), 7);
     scale = _mm_castsi128_pd(_mm_slli_epi64(biased, 52));
   }

@@ -95,6 +95,26 @@ TEST(ZVectorInterpolate, ZeroStepRepeatsTheStartBelowTheLength) {
   }
 }
 
+// Positions that would read before the guard sample, or from nowhere, give silence, and
+// so do positions (or successors) beyond the 64-bit range.
+TEST(ZVectorInterpolate, BadStartsAndStepsGiveSilence) {
+  Source s(12);
+  for (int i = 0; i < 12; ++i) s.data()[i] = 1.0f + float(i);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double start, step;
+  } cases[] = {{-0.5, 1.0}, {-1e300, 1.0}, {2.0, -0.25}, {nan, 1.0}, {2.0, nan}, {inf, 1.0}, {2.0, inf}, {1e300, 0.0}};
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const auto& c : cases) {
+      std::vector<float> out(40, 3.0f);
+      ResampleCubic(out.data(), 40, s.data(), 10, c.start, c.step);
+      for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0.0f) << level << " " << c.start << " " << c.step << " " << i;
+    }
+  }
+}
+
 // Each copy of the position reader against the reference, over position lists that mix
 // runs of consecutive indices (the contiguous loads) with repeated, skipping and
 // backward ones (the per-lane loads), and fractions of 0 (the source sample itself).
