@@ -14,6 +14,8 @@
 namespace {
 
 constexpr double kTiny = 1e-10;
+// Sample positions within this of a whole sample count as that sample.
+constexpr double kSampleTolerance = 1e-6;
 const char* const kRateNames[ZArp::kRates] = {"1/4x",  "1/4x T",  "1/8x",  "1/8x T",  "1/16x",
                                               "1/16x T", "1/32x", "1/32x T", "1/64x", "1/64x T"};
 
@@ -310,7 +312,8 @@ void ZArp::ProcessNote(ZMIDINoteEvent& event) {
         velocities_[n] = event.value;
         ++held_[n];
         newNote_ = true;
-      } else if (event.kind == ZMIDINoteEvent::kNoteOff) {
+      } else if (event.kind == ZMIDINoteEvent::kNoteOff && !event.held) {
+        // A note-off a pedal holds back comes again when the pedal lets it go.
         held_[n] = std::max(held_[n] - 1, 0);
       }
       return;
@@ -436,7 +439,9 @@ void ZArp::ProcessBlock(int32_t L) {
       nextStep_ = (shuffling ? u1 : u) / h;
     }
     const double T = nextStep_;
-    const double late = std::trunc((T - P) * S);
+    // Positions add up block lengths in beats: a step a rounding error before a whole
+    // sample lands on that sample.
+    const double late = std::trunc((T - P) * S + kSampleTolerance);
     const int32_t o = late > 0.0 ? int32_t(std::min(late, 2147483647.0)) : 0;
     if (o >= L) break;
     // Modulators that follow the pattern restart with its first step.
@@ -468,7 +473,7 @@ void ZArp::ProcessBlock(int32_t L) {
       const int32_t A = std::min(N, sequence), B = std::min(2 * N - 2, sequence), B2 = std::min(2 * N, sequence);
       const int32_t R2 = std::min(N, 2) - 1;
       const double D = (next - T) * noteLength * Fl;
-      const double gapSamples = std::trunc(D * S);
+      const double gapSamples = std::trunc(D * S + kSampleTolerance);
       const int32_t G = int32_t(std::clamp(gapSamples, 3.0, 1e9)) - 2;
       for (int32_t r = 0; r < ZArpMatrices::kNoteRows; ++r) {
         if (!bank->Notes[r * ZArpMatrices::kSteps + k]) continue;

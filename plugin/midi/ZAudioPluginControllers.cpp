@@ -303,7 +303,16 @@ void ZAudioPlugin::ProcessPitchBend(int32_t offset, double time, int8_t channel,
 
 bool ZAudioPlugin::ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller,
                                          double value) {
-  MIDIProcessor().ZMIDIProcessorBase::ProcessMIDIController(offset, time, channel, controller, value);
+  ZMIDIProcessor& root = MIDIProcessor();
+  if (controller == 64 && arp_ && arp_->Enabled.IsOn() && arp_->Channel.Value().Get() <= 0) {
+    // The pedal the arpeggiator takes: the children hear it up, as from the pedal path.
+    ZGuardVoid("ZAudioPlugin::ProcessMIDIController", [&] {
+      root.ForwardController(offset, time, channel, controller, 0.0);
+      ProcessSustainPedal(offset, time, channel, root.GetPedalThreshold() <= value, value);
+    });
+  } else {
+    root.ZMIDIProcessorBase::ProcessMIDIController(offset, time, channel, controller, value);
+  }
   ZGuardVoid("ZAudioPlugin::ProcessMIDIController", [&] { DispatchControllers(controller, value, channel, true); });
   return true;
 }
