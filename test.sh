@@ -94,10 +94,19 @@ configure_optimised() {
 
 # The independent host (built with its own script, kept until its sources change) judges
 # the entry points of the gain test plug-in and of the bundle, both optimised.
+# The host's own script configures a plain CMake build; CMake takes the compiler launcher
+# from the environment, so a rebuilt host (a fresh clone) is served by the shared ccache.
+build_host() {
+  if command -v ccache >/dev/null; then
+    CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache tools/plughost/build.sh build/plughost >/dev/null
+  else
+    tools/plughost/build.sh build/plughost >/dev/null
+  fi
+}
 stage_plughost() {
   local plughost=build/plughost/plughost
   if [ ! -x "$plughost" ] || [ -n "$(find tools/plughost -newer "$plughost" -print -quit)" ]; then
-    step build-host tools/plughost/build.sh build/plughost >/dev/null
+    step build-host build_host
   fi
   step configure configure_optimised
   step build cmake --build "$optimised" -j "$jobs" --target sorvelin_gaintest

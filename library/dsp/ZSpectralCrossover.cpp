@@ -1,6 +1,7 @@
 #include "library/dsp/ZSpectralCrossover.h"
 
 #include "library/core/containers/ZTempBuffer.h"
+#include "library/kernels/ZSpectralTilt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,10 +167,7 @@ void ZSpectralCrossover::ProcessFrame(float** inputSpectra, float** outputSpectr
       phase[k] = std::atan2(in[2 * k + 1], in[2 * k]);
     }
     for (int32_t k = 0; k < M; ++k) V[k] = float(A[k] * level);
-    if (std::fabs(tilt) >= 1e-10) {
-      const double exponent = tilt * 0.16609640474436813, binHz = settings_.SampleRate / double(n);
-      for (int32_t k = 0; k < M; ++k) V[k] *= float(std::pow(std::max(1.0, double(k) * binHz / 20.0), exponent));
-    }
+    if (std::fabs(tilt) >= 1e-10) ApplySpectralTilt(V, V, M, tilt, settings_.SampleRate);
     if (w > 1) {
       // Centred windows of w bins (one more after the bin for even w); outside bins are 0.
       const int32_t before = (w - 1) / 2;

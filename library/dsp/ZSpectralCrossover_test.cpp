@@ -130,6 +130,13 @@ TEST(ZSpectralCrossoverTest, SmoothingAndTiltShapeTheMeasure) {
   const std::vector<double> g = BandGains(x, -40.0 + 20.0 * std::log10(3.0));
   EXPECT_NEAR(g[0], -6.0, 1e-3);
   EXPECT_NEAR(g[1], -6.0, 1e-3);
+  // Tilted by 3 dB per octave above 20 Hz: bin 3 (8268.75 Hz) measures 26.1 dB louder.
+  s.SmoothingWidth = 0;
+  s.Tilt = 3.0;
+  x.Setup(s);
+  const std::vector<double> t = BandGains(x, -40.0 - 3.0 * std::log2(3 * 44100.0 / kN / 20.0));
+  EXPECT_NEAR(t[0], -6.0, 1e-3);
+  EXPECT_NEAR(t[1], -6.0, 1e-3);
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // The byte scrambler kernel: XOR with a running one-byte key that advances once per byte.
 // Applying it twice from the same starting key restores the bytes, so one routine serves
 // both directions; the key is carried between calls so blocks form one sequence.
-// Called through a kernel pointer that resolves the processor variant on first use.
-// Real-time safe, never allocates.
+// Called through a kernel pointer that resolves the processor variant on first use; the
+// SSE2, AVX2 and AVX-512 copies XOR whole vectors with the key sequence and equal the
+// reference byte for byte. Real-time safe, never allocates.
 //
 //   uint8_t key = kScrambleSeed;
 //   ScrambleBytes(block, n, &key);
@@ -27,5 +28,19 @@ inline int ScrambleBytes(uint8_t* data, int length, uint8_t* key) {
   return g_ScrambleBytes(data, length, key);
 }
 
-// The portable reference variant.
+// The portable reference variant, and the copies.
 int ScrambleBytesScalar(uint8_t* data, int length, uint8_t* key);
+int ScrambleBytesSse2(uint8_t* data, int length, uint8_t* key);
+int ScrambleBytesAvx2(uint8_t* data, int length, uint8_t* key);
+int ScrambleBytesAvx512(uint8_t* data, int length, uint8_t* key);
+
+namespace zkernels_detail {
+// The key sequence repeats after kScramblePeriod bytes from any starting key (every cycle
+// of the key step has a length dividing it).
+inline constexpr int kScramblePeriod = 128;
+
+// The keys of the next kScramblePeriod bytes from `key` (key itself first), and the key
+// after `length` more bytes.
+const uint8_t* ScrambleKeys(uint8_t key);
+uint8_t ScrambleKeyAfter(uint8_t key, int length);
+} // namespace zkernels_detail

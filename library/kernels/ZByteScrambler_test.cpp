@@ -1,5 +1,7 @@
 #include "library/kernels/ZByteScrambler.h"
 
+#include "library/kernels/testing/ZKernelLevels.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -39,6 +41,31 @@ TEST(ZByteScrambler, EmptyBlockChangesNothing) {
   EXPECT_EQ(ScrambleBytes(&byte, -5, &key), -5);
   EXPECT_EQ(byte, 42);
   EXPECT_EQ(key, 9);
+}
+
+// Every copy against the reference, through the kernel pointer at each level: lengths
+// around the vector widths and the 128-byte key period, every starting key, and bytes
+// after the block untouched.
+TEST(ZByteScrambler, CopiesMatchTheReference) {
+  std::vector<int> lengths;
+  for (int n = 0; n <= 130; ++n) lengths.push_back(n);
+  for (int n : {191, 192, 193, 255, 256, 257, 1000, 4099}) lengths.push_back(n);
+  const std::vector<uint8_t> original = Bytes(4099 + 8);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (int start = 0; start < 256; ++start) {
+      for (const int n : lengths) {
+        if (n > 300 && start % 17 != 0) continue;
+        std::vector<uint8_t> expected(original.begin(), original.begin() + n + 8), got = expected;
+        uint8_t k1 = uint8_t(start), k2 = uint8_t(start);
+        ScrambleBytesScalar(expected.data() + 3, n, &k1);
+        ASSERT_EQ(ScrambleBytes(got.data() + 3, n, &k2), n);
+        ASSERT_EQ(got, expected) << "level " << level << " key " << start << " length " << n;
+        ASSERT_EQ(k2, k1) << "level " << level << " key " << start << " length " << n;
+      }
+    }
+    EXPECT_TRUE(g_ScrambleBytes.HoldsChoiceFor(KernelDispatchLevel()));
+  }
 }
 
 TEST(ZByteScramblerThreads, FirstCallsRacedFromManyThreads) {

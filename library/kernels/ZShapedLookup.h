@@ -10,7 +10,12 @@
 //
 // The shaped kernels read the table only through the copy's linear lookup or its cubic
 // read (`cubic`), over whole arrays. `out` receives count elements; x and param are read.
-// A type outside 0..29 writes nothing. Real-time safe: no allocation, no lock, any thread.
+// A type outside 0..29 writes nothing. Real-time safe: no allocation, no lock, any thread
+// (types 17 and 24 to 27 keep two blocks of 256 floats on the stack).
+//
+// Aliasing: `out` may be `x`, except for types 5, 6, 7, 9, 10 and 18, which read x again
+// after writing `out`; for types 24 to 29 `param` must not overlap `out`, which they write
+// before reading the parameters. Debug builds assert both.
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
@@ -29,78 +34,25 @@ ZKernelPointer<ZShapedLookupFn>* ShapedLookupPointer(int type);
 void LookupShaped(WaveTableRef table, int type, float* out, const float* x, const float* param, int shift, int count,
                   bool cubic);
 
-// The types' pointers, in type order.
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupBend;                     // 1
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupPowerCurve;               // 2
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSqueeze;                  // 3
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSync;                     // 4
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSyncFaded;                // 5
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSyncWindowed;             // 6
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupRing;                     // 7
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSyncQuadratic;            // 8
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSyncQuadraticFaded;       // 9
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSyncQuadraticWindowed;    // 10
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSCurve;                   // 11
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupPhaseOffset;              // 12
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupTwoCycleSplit;            // 13
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupFoldedBend;               // 14
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupFoldedPowerCurve;         // 15
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSplitReverse;             // 16
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupReverseMix;               // 17
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSplitInvert;              // 18
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupFlipTop;                  // 19
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupClipBottom;               // 20
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupGate;                     // 21
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupPower;                    // 22
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSteps;                    // 23
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupShiftedProduct;           // 24
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupReverseProduct;           // 25
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSelfMix;                  // 26
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSelfMixTwice;             // 27
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSelfModulate;             // 28
-extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookupSelfModulateTwice;        // 29
+// The types in type order (1 .. 29), for the declarations below.
+#define ZSHAPED_LOOKUP_TYPES(X)                                                                                  \
+  X(Bend) X(PowerCurve) X(Squeeze) X(Sync) X(SyncFaded) X(SyncWindowed) X(Ring) X(SyncQuadratic)                 \
+  X(SyncQuadraticFaded) X(SyncQuadraticWindowed) X(SCurve) X(PhaseOffset) X(TwoCycleSplit) X(FoldedBend)         \
+  X(FoldedPowerCurve) X(SplitReverse) X(ReverseMix) X(SplitInvert) X(FlipTop) X(ClipBottom) X(Gate) X(Power)     \
+  X(Steps) X(ShiftedProduct) X(ReverseProduct) X(SelfMix) X(SelfMixTwice) X(SelfModulate) X(SelfModulateTwice)
 
-// The written-out references of the built types (four elements per step, then the tail).
-void ShapedLookupBendScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
-                            bool cubic);
-void ShapedLookupPowerCurveScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
+// Per type: its pointer g_ShapedLookup<Name>, its written-out reference
+// ShapedLookup<Name>Scalar (four elements per step, then the tail, as the copies split the
+// work) and its compiled copies ShapedLookup<Name>Sse2, ..Avx2, ..Avx512.
+#define ZSHAPED_LOOKUP_DECLARE(Name)                                                                             \
+  extern ZKernelPointer<ZShapedLookupFn> g_ShapedLookup##Name;                                                   \
+  void ShapedLookup##Name##Scalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,  \
+                                  int count, bool cubic);                                                        \
+  void ShapedLookup##Name##Sse2(WaveTableRef table, float* out, const float* x, const float* param, int shift,    \
+                                int count, bool cubic);                                                          \
+  void ShapedLookup##Name##Avx2(WaveTableRef table, float* out, const float* x, const float* param, int shift,    \
+                                int count, bool cubic);                                                          \
+  void ShapedLookup##Name##Avx512(WaveTableRef table, float* out, const float* x, const float* param, int shift,  \
                                   int count, bool cubic);
-void ShapedLookupSqueezeScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift,
-                               int count, bool cubic);
-void ShapedLookupSplitInvertScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
-                                bool cubic);
-void ShapedLookupFlipTopScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
-                                bool cubic);
-void ShapedLookupClipBottomScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
-                                bool cubic);
-void ShapedLookupGateScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
-                                bool cubic);
-void ShapedLookupPowerScalar(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
-                                bool cubic);
-
-// The compiled copies (ZShapedLookupSimd.h).
-#define ZSHAPED_LOOKUP_COPIES(S)                                                                                 \
-  void ShapedLookupBend##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,        \
-                        int count, bool cubic);                                                                  \
-  void ShapedLookupPowerCurve##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,  \
-                        int count, bool cubic);                                                                  \
-  void ShapedLookupSqueeze##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,     \
-                        int count, bool cubic);                                                                  \
-  void ShapedLookupSplitInvert##S(WaveTableRef table, float* out, const float* x, const float* param, int shift, \
-                        int count, bool cubic);                                                                  \
-  void ShapedLookupFlipTop##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,     \
-                        int count, bool cubic);                                                                  \
-  void ShapedLookupClipBottom##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,  \
-                        int count, bool cubic);                                                                  \
-  void ShapedLookupGate##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,        \
-                        int count, bool cubic);                                                                  \
-  void ShapedLookupPower##S(WaveTableRef table, float* out, const float* x, const float* param, int shift,       \
-                        int count, bool cubic);
-ZSHAPED_LOOKUP_COPIES(Sse2)
-ZSHAPED_LOOKUP_COPIES(Avx2)
-ZSHAPED_LOOKUP_COPIES(Avx512)
-#undef ZSHAPED_LOOKUP_COPIES
-
-// Until a type's shape is built, its pointer holds this: it writes nothing.
-void ShapedLookupNotBuilt(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
-                          bool cubic);
+ZSHAPED_LOOKUP_TYPES(ZSHAPED_LOOKUP_DECLARE)
+#undef ZSHAPED_LOOKUP_DECLARE

@@ -1,153 +1,162 @@
 // ZShapedLookupSimd.h
 //
-// The one body of the SSE2, AVX2 and AVX-512 copies of the shaped lookups of
-// ZShapedLookup.h, compiled once per instruction set (see ZSimd.h). Each kernel warps
-// the positions into `out` (a vector of W per step, then one at a time) and looks them up
-// in place with the same copy's linear lookup or cubic read. Quotients are exact
+// The one body of the SSE2, AVX2 and AVX-512 copies of the shaped lookups that read the
+// table once per element (ZShapedLookup.h: types 1 to 16 and 18 to 23), compiled once per
+// instruction set (see ZSimd.h). The warps write the positions into `out` and look them up
+// in place; the output shapers look `x` up and reshape the values. Quotients are exact
 // divisions in every copy (a reciprocal estimate differs between processor makes); the
-// power curves call exp2f and pow per lane.
+// library functions (exp, exp2f, pow, cos, sin) are called lane by lane.
 #include "library/kernels/ZShapedLookup.h"
-#include "library/kernels/ZShapedRead.h"
-#include "library/kernels/ZWaveTableSimd.h"
-
-#include <cassert>
+#include "library/kernels/ZShapedLookupLanes.h"
 
 using namespace zkernels_detail;
-
-namespace ZSIMD_NAMESPACE {
-namespace {
-
-using SV = WV; // the wavetable kernels' vector width
-
-// The parameters of elements i .. i + W - 1.
-ZSIMD_INLINE SV::F Params(const float* param, int i, int shift) {
-  if ((shift & 31) == 0) return SV::Load(param + i);
-  alignas(64) float lanes[SV::W];
-  for (int j = 0; j < SV::W; ++j) lanes[j] = ShapeParam(param, i + j, shift);
-  return SV::Load(lanes);
-}
-
-// Warps every position with vector(x, c) per step of W and scalar(x, c) for the tail,
-// then looks `out` up in place.
-template <class VectorWarp, class ScalarWarp>
-ZSIMD_INLINE void WarpThenLookUp(const float* T, float* out, const float* x, const float* param, int shift, int count,
-                                 bool cubic, VectorWarp vectorWarp, ScalarWarp scalarWarp) {
-  int i = 0;
-  for (; i + SV::W <= count; i += SV::W) SV::Store(out + i, vectorWarp(SV::Load(x + i), Params(param, i, shift)));
-  for (; i < count; ++i) out[i] = scalarWarp(x[i], ShapeParam(param, i, shift));
-  if (cubic) {
-    WavetableReadCubic(T, out, out, count);
-  } else {
-    LookupLinear(T, out, out, count);
-  }
-}
-
-// A scalar formula over the lanes of a vector.
-template <class Step>
-ZSIMD_INLINE SV::F Lanewise(SV::F x, SV::F c, Step step) {
-  alignas(64) float xs[SV::W], cs[SV::W];
-  SV::Store(xs, x);
-  SV::Store(cs, c);
-  for (int j = 0; j < SV::W; ++j) xs[j] = step(xs[j], cs[j]);
-  return SV::Load(xs);
-}
-
-// Looks the positions up into `out`, then reshapes it in place: vector(y, x + i, c, i) per
-// step of W, scalar(y, x[i], c) for the tail.
-template <class VectorShape, class ScalarShape>
-ZSIMD_INLINE void LookUpThenShape(const float* T, float* out, const float* x, const float* param, int shift, int count,
-                                  bool cubic, VectorShape vectorShape, ScalarShape scalarShape) {
-  if (cubic) {
-    WavetableReadCubic(T, out, x, count);
-  } else {
-    LookupLinear(T, out, x, count);
-  }
-  int i = 0;
-  for (; i + SV::W <= count; i += SV::W) SV::Store(out + i, vectorShape(SV::Load(out + i), x + i, Params(param, i, shift)));
-  for (; i < count; ++i) out[i] = scalarShape(out[i], x[i], ShapeParam(param, i, shift));
-}
-
-ZSIMD_INLINE SV::F Level(SV::F c) { return SV::Add(SV::Mul(SV::Set(2.0f), c), SV::Set(-1.0f)); }
-
-} // namespace
-} // namespace ZSIMD_NAMESPACE
-
 using namespace ZSIMD_NAMESPACE;
 
-void ZSIMD_COPY(ShapedLookupBend)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
-                                  int count, bool cubic) {
-  WarpThenLookUp(
-      table, out, x, param, shift, count, cubic,
-      [](SV::F p, SV::F c) {
-        const SV::F d = SV::Add(SV::Mul(c, SV::Set(0.98f)), SV::Set(0.01f));
-        const SV::F below = SV::Div(SV::Mul(SV::Set(0.5f), p), d);
-        const SV::F above =
-            SV::Add(SV::Set(0.5f), SV::Div(SV::Mul(SV::Set(0.5f), SV::Sub(p, d)), SV::Sub(SV::Set(1.0f), d)));
-        return SV::Select(SV::Ge(d, p), below, above);
-      },
-      [](float p, float c) { return BendStep(p, c, true); });
+#define ZSHAPED_COPY(Name)                                                                                       \
+  void ZSIMD_COPY(ShapedLookup##Name)(WaveTableRef table, float* out, const float* x, const float* param,        \
+                                      int shift, int count, bool cubic)
+
+ZSHAPED_COPY(Bend) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
+    return Bend<decltype(k)>(p, c, tail);
+  });
 }
 
-void ZSIMD_COPY(ShapedLookupPowerCurve)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
-                                        int count, bool cubic) {
-  WarpThenLookUp(
-      table, out, x, param, shift, count, cubic,
-      [](SV::F p, SV::F c) { return Lanewise(p, c, [](float a, float b) { return PowerCurveStep(a, b); }); },
-      [](float p, float c) { return PowerCurveTailStep(p, c); });
+ZSHAPED_COPY(PowerCurve) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
+    return PerLane<decltype(k)>(p, c, [tail](float a, float b) { return tail ? PowerCurveTailStep(a, b) : PowerCurveStep(a, b); });
+  });
 }
 
-void ZSIMD_COPY(ShapedLookupSqueeze)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
-                                     int count, bool cubic) {
-  WarpThenLookUp(
-      table, out, x, param, shift, count, cubic,
-      [](SV::F p, SV::F c) {
-        const SV::F d = SV::Add(SV::Mul(c, SV::Set(0.99f)), SV::Set(0.01f));
-        return SV::Select(SV::Ge(d, p), SV::Div(p, d), SV::Set(0.0f));
-      },
-      [](float p, float c) { return SqueezeStep(p, c); });
+ZSHAPED_COPY(Squeeze) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool) {
+    using K = decltype(k);
+    const auto d = K::Add(K::Mul(c, K::Set(0.99f)), K::Set(0.01f));
+    return K::Select(K::Ge(d, p), K::Div(p, d), K::Set(0.0f));
+  });
 }
 
-void ZSIMD_COPY(ShapedLookupSplitInvert)(WaveTableRef table, float* out, const float* x, const float* param,
-                                         int shift, int count, bool cubic) {
+ZSHAPED_COPY(Sync) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic,
+                 [](auto k, auto p, auto c, bool) { return SyncWarp<decltype(k)>(p, c); });
+}
+
+ZSHAPED_COPY(SyncFaded) {
+  WarpLookUpAndWindow(
+      table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool) { return SyncWarp<decltype(k)>(p, c); },
+      [](float v) { return TukeyWindow(v); });
+}
+
+ZSHAPED_COPY(SyncWindowed) {
+  WarpLookUpAndWindow(
+      table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool) { return SyncWarp<decltype(k)>(p, c); },
+      [](float v) { return HannWindow(v); });
+}
+
+ZSHAPED_COPY(Ring) {
   assert(out != x);
-  LookUpThenShape(
-      table, out, x, param, shift, count, cubic,
-      [](SV::F y, const float* p, SV::F c) { return SV::Select(SV::Ge(c, SV::Load(p)), y, SV::FlipSign(y)); },
-      [](float y, float p, float c) { return SplitInvertStep(y, p, c); });
+  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto p, auto c, bool) {
+    using K = decltype(k);
+    return K::Mul(PerLane<K>(p, c, [](float a, float b) { return RingSine(a, b); }), y);
+  });
 }
 
-void ZSIMD_COPY(ShapedLookupFlipTop)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
-                                     int count, bool cubic) {
-  LookUpThenShape(
-      table, out, x, param, shift, count, cubic,
-      [](SV::F y, const float*, SV::F c) {
-        const SV::F level = Level(c);
-        return SV::Select(SV::Ge(y, level), SV::Add(SV::Sub(SV::Set(1.0f), y), level), y);
-      },
-      [](float y, float, float c) { return FlipTopStep(y, c, true); });
+ZSHAPED_COPY(SyncQuadratic) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic,
+                 [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); });
 }
 
-void ZSIMD_COPY(ShapedLookupClipBottom)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
-                                        int count, bool cubic) {
-  LookUpThenShape(
-      table, out, x, param, shift, count, cubic, [](SV::F y, const float*, SV::F c) { return SV::Max(Level(c), y); },
-      [](float y, float, float c) { return ClipBottomStep(y, c); });
+ZSHAPED_COPY(SyncQuadraticFaded) {
+  WarpLookUpAndWindow(
+      table, out, x, param, shift, count, cubic,
+      [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); }, [](float v) { return TukeyWindow(v); });
 }
 
-void ZSIMD_COPY(ShapedLookupGate)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
-                                  int count, bool cubic) {
-  LookUpThenShape(
+ZSHAPED_COPY(SyncQuadraticWindowed) {
+  WarpLookUpAndWindow(
       table, out, x, param, shift, count, cubic,
-      [](SV::F y, const float*, SV::F c) { return SV::Select(SV::Ge(SV::Abs(y), c), y, SV::Set(0.0f)); },
-      [](float y, float, float c) { return GateStep(y, c); });
+      [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); }, [](float v) { return HannWindow(v); });
 }
 
-void ZSIMD_COPY(ShapedLookupPower)(WaveTableRef table, float* out, const float* x, const float* param, int shift,
-                                   int count, bool cubic) {
-  LookUpThenShape(
-      table, out, x, param, shift, count, cubic,
-      [](SV::F y, const float*, SV::F c) {
-        return Lanewise(y, c, [](float v, float k) { return SignedPowerStep(v, k, false); });
-      },
-      [](float y, float, float c) { return SignedPowerStep(y, c, true); });
+ZSHAPED_COPY(SCurve) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic,
+                 [](auto k, auto p, auto c, bool) { return PerLane<decltype(k)>(p, c, [](float a, float b) { return PhaseBendSymmetric(a, b); }); });
+}
+
+ZSHAPED_COPY(PhaseOffset) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic,
+                 [](auto k, auto p, auto c, bool) { return decltype(k)::Add(p, c); });
+}
+
+ZSHAPED_COPY(TwoCycleSplit) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
+    return TwoCycleSplitWarp<decltype(k)>(p, c, tail);
+  });
+}
+
+ZSHAPED_COPY(FoldedBend) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
+    using K = decltype(k);
+    return Bend<K>(Fold<K>(p), c, tail);
+  });
+}
+
+ZSHAPED_COPY(FoldedPowerCurve) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
+    return PerLane<decltype(k)>(p, c, [tail](float a, float b) { return PhaseBendMirrored(a, b, tail); });
+  });
+}
+
+ZSHAPED_COPY(SplitReverse) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic,
+                 [](auto k, auto p, auto c, bool) { return SplitReverseWarp<decltype(k)>(p, c); });
+}
+
+ZSHAPED_COPY(Steps) {
+  WarpThenLookUp(table, out, x, param, shift, count, cubic,
+                 [](auto k, auto p, auto c, bool) { return StepsWarp<decltype(k)>(p, c); });
+}
+
+ZSHAPED_COPY(SplitInvert) {
+  assert(out != x);
+  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto p, auto c, bool) {
+    using K = decltype(k);
+    if constexpr (K::W == 1) {
+      return SplitInvertStep(y, p, c);
+    } else {
+      return K::Select(K::Ge(c, p), y, K::FlipSign(y));
+    }
+  });
+}
+
+ZSHAPED_COPY(FlipTop) {
+  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool tail) {
+    using K = decltype(k);
+    if constexpr (K::W == 1) {
+      return FlipTopStep(y, c, tail);
+    } else {
+      const auto level = K::Add(K::Mul(K::Set(2.0f), c), K::Set(-1.0f));
+      return K::Select(K::Ge(y, level), K::Add(K::Sub(K::Set(1.0f), y), level), y);
+    }
+  });
+}
+
+ZSHAPED_COPY(ClipBottom) {
+  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool) {
+    using K = decltype(k);
+    return K::Max(K::Add(K::Mul(K::Set(2.0f), c), K::Set(-1.0f)), y);
+  });
+}
+
+ZSHAPED_COPY(Gate) {
+  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool) {
+    using K = decltype(k);
+    return K::Select(K::Ge(K::Abs(y), c), y, K::Set(0.0f));
+  });
+}
+
+ZSHAPED_COPY(Power) {
+  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool tail) {
+    return PerLane<decltype(k)>(y, c, [tail](float v, float b) { return SignedPowerStep(v, b, tail); });
+  });
 }

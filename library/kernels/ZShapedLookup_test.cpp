@@ -1,4 +1,5 @@
 #include "library/kernels/ZShapedLookup.h"
+#include "library/kernels/ZShapedRead.h"
 #include "library/kernels/ZWaveTableKernels.h"
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -35,6 +37,11 @@ WaveTable& Shape() {
     return t;
   }();
   return *table;
+}
+
+// Types that read x again after writing `out` (so `out` must not be `x`).
+bool ReadsPositionsAgain(int type) {
+  return type == 5 || type == 6 || type == 7 || type == 9 || type == 10 || type == 18;
 }
 
 class ZShapedLookupAtEveryLevel : public ::testing::TestWithParam<int32_t> {
@@ -92,7 +99,7 @@ TEST_P(ZShapedLookupAtEveryLevel, IdentitySettingsGiveThePlainLookup) {
   for (bool cubic : {false, true}) {
     Floats plain(positions.size());
     LookupShaped(Shape().data, 0, plain.data(), positions.data(), nullptr, 0, int(positions.size()), cubic);
-    for (auto [type, c] : {std::pair{1, 0.5f}, std::pair{2, 0.5f}, std::pair{3, 1.0f}}) {
+    for (auto [type, c] : {std::pair{1, 0.5f}, std::pair{2, 0.5f}, std::pair{3, 1.0f}, std::pair{11, 0.5f}}) {
       const Floats shaped = Shaped(type, Shape(), positions, c, cubic);
       for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(shaped[i], plain[i], 1e-5) << type << " " << cubic << " " << i;
     }
@@ -108,18 +115,20 @@ TEST_P(ZShapedLookupAtEveryLevel, ParametersTailsAndInPlace) {
   const Floats shared = {0.2f, 0.9f, 0.5f, 0.35f, 0.6f, 0.05f, 0.75f, 0.4f, 1.0f, 0.0f};
   Floats each(count);
   for (int i = 0; i < count; ++i) each[size_t(i)] = shared[size_t(i >> 2)];
-  for (int type : {1, 2, 3, 18, 19, 20, 21, 22}) {
+  for (int type = 1; type < kShapedLookupTypes; ++type) {
+    // Positions past 1 (the sync family, type 28) read with less precision in the body.
+    const double tolerance = (type >= 4 && type <= 10) || type == 28 ? 2e-4 : 1e-5;
     Floats a(count), b(count);
     LookupShaped(Shape().data, type, a.data(), positions.data(), each.data(), 0, count, false);
     LookupShaped(Shape().data, type, b.data(), positions.data(), shared.data(), 2 + 32, count, false);
-    for (int i = 0; i < count; ++i) EXPECT_NEAR(a[size_t(i)], b[size_t(i)], 1e-5) << type << " " << i;
+    for (int i = 0; i < count; ++i) EXPECT_NEAR(a[size_t(i)], b[size_t(i)], tolerance) << type << " " << i;
     // Counts 1 to 3 run only the tail, 4 only vector steps at level 2.
     for (int n : {1, 2, 3, 4}) {
       Floats part(size_t(n), 99.0f);
       LookupShaped(Shape().data, type, part.data(), positions.data(), each.data(), 0, n, false);
-      for (int i = 0; i < n; ++i) EXPECT_NEAR(part[size_t(i)], a[size_t(i)], 1e-5) << type << " " << n;
+      for (int i = 0; i < n; ++i) EXPECT_NEAR(part[size_t(i)], a[size_t(i)], tolerance) << type << " " << n;
     }
-    if (type != 18) { // type 18 reads the positions again after writing
+    if (!ReadsPositionsAgain(type)) {
       Floats inPlace = positions;
       LookupShaped(Shape().data, type, inPlace.data(), inPlace.data(), each.data(), 0, count, false);
       EXPECT_EQ(inPlace, a) << type;
@@ -184,8 +193,220 @@ TEST_P(ZShapedLookupAtEveryLevel, OutputShapersBendTheValues) {
   EXPECT_EQ(split, plain);
 }
 
+double Fraction(double p) { return p - std::floor(p); }
+
+// Compares a reading of the position table with the position it should have read, unless
+// that lies in the last interval, which interpolates back to T[0] = 0.
+void ExpectPosition(float got, double position, const std::string& what, double tolerance = 2e-5) {
+  const double p = Fraction(position);
+  if (p < 8191.0 / 8192) {
+    EXPECT_NEAR(got, p, tolerance) << what;
+  }
+}
+
+// Types 4 to 10 over positions that take vector steps and the tail: the table m times per
+// period (or at the rising rate of the quadratic warp), windowed or ring-modulated.
+TEST_P(ZShapedLookupAtEveryLevel, SyncFamilyPlaysTheTableSeveralTimes) {
+  const Floats x = {0.0f, 0.03f, 0.1f, 0.2f, 0.25f, 0.3f, 0.5f, 0.62f, 0.75f, 0.8f, 0.93f, 0.97f, 0.41f, 1.0f};
+  const auto tukey = [](double p) { return p < 0.25 || p > 0.75 ? 0.5 - 0.5 * std::cos(4 * M_PI * p) : 1.0; };
+  const auto hann = [](double p) { return 0.5 - 0.5 * std::cos(2 * M_PI * p); };
+  for (float c : {0.0f, 0.3f, 1.0f}) {
+    Floats out[11];
+    for (int type = 4; type <= 10; ++type) out[type] = Shaped(type, Positions(), x, c);
+    const double m = double(c * 15.0f + 1.0f);
+    for (size_t i = 0; i < x.size(); ++i) {
+      const double p = x[i], sync = Fraction(m * p), quadratic = Fraction(p + 15.0 * c * p * p);
+      const std::string at = std::to_string(c) + " " + std::to_string(p);
+      ExpectPosition(out[4][i], m * p, "4 " + at);
+      ExpectPosition(out[8][i], p + 15.0 * c * p * p, "8 " + at);
+      if (sync < 8191.0 / 8192) {
+        EXPECT_NEAR(out[5][i], sync * tukey(p), 2e-5) << "5 " << at;
+        EXPECT_NEAR(out[6][i], sync * hann(p), 2e-5) << "6 " << at;
+      }
+      if (quadratic < 8191.0 / 8192) {
+        EXPECT_NEAR(out[9][i], quadratic * tukey(p), 2e-5) << "9 " << at;
+        EXPECT_NEAR(out[10][i], quadratic * hann(p), 2e-5) << "10 " << at;
+      }
+      if (p < 1) {
+        EXPECT_NEAR(out[7][i], p * std::sin(2 * M_PI * p * m), 2e-5) << "7 " << at;
+      }
+    }
+  }
+  // The window is 1 at exactly 0.25 and 0.75 and 0 at 0, in the tail and in vector steps.
+  for (int count : {1, 16}) {
+    for (int type : {5, 9}) {
+      EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, 0.25f, count), 0.7f) << type << " " << count;
+      EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, 0.75f, count), 0.7f) << type << " " << count;
+    }
+    for (int type : {5, 6, 7, 9, 10}) EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, 0.0f, count), 0.0f) << type;
+  }
+}
+
+// Types 11 to 16: the S-curve, offset, two-cycle split, folds and split reverse, read back
+// through the position table.
+TEST_P(ZShapedLookupAtEveryLevel, WarpsOfTypes11To16FollowTheirCurves) {
+  const Floats x = {0.05f, 0.1f, 0.2f, 0.3f, 0.45f, 0.55f, 0.6f, 0.7f, 0.8f, 0.9f, 0.95f, 0.35f, 0.65f};
+  for (float c : {0.1f, 0.5f, 0.8f}) {
+    Floats out[17];
+    for (int type = 11; type <= 16; ++type) out[type] = Shaped(type, Positions(), x, c);
+    const double s = std::exp(8.0 * c - 4), k = double(c * 0.98f + 0.01f);
+    const double m = std::exp2(3.0 * std::fabs(2.0 * c - 1.0));
+    for (size_t i = 0; i < x.size(); ++i) {
+      const double p = x[i], u = std::fabs(2 * p - 1);
+      const std::string at = std::to_string(c) + " " + std::to_string(p);
+      ExpectPosition(out[11][i], p <= 0.5 ? 0.5 * std::pow(2 * p, s) : 1 - 0.5 * std::pow(2 - 2 * p, s), "11 " + at);
+      ExpectPosition(out[12][i], p + c, "12 " + at);
+      ExpectPosition(out[13][i], p < k ? p / k : (p - 1) / (1 - k) + 1, "13 " + at);
+      ExpectPosition(out[14][i], u <= k ? 0.5 * u / k : 0.5 + 0.5 * (u - k) / (1 - k), "14 " + at);
+      ExpectPosition(out[15][i], c >= 0.5f ? std::pow(u, m) : 1 - std::pow(1 - u, m), "15 " + at);
+      ExpectPosition(out[16][i], p < c ? p : 1 - p, "16 " + at);
+    }
+  }
+  for (float c : {0.0f, 0.3f, 1.0f}) {
+    EXPECT_EQ(Shaped(11, Positions(), {0.5f}, c)[0], 0.5f) << c;           // the S-curve's centre
+    EXPECT_NEAR(Shaped(16, Positions(), {0.3f}, 0.3f)[0], 0.7f, 1e-6) << c; // x = c reads 1 - c
+  }
+}
+
+// Type 17 blends the reading toward the mirrored one; type 23 holds the position on steps.
+TEST_P(ZShapedLookupAtEveryLevel, ReverseMixAndSteps) {
+  EXPECT_NEAR(Shaped(17, Positions(), {0.25f}, 0.0f)[0], 0.25f, 1e-6);
+  EXPECT_NEAR(Shaped(17, Positions(), {0.25f}, 0.5f)[0], 0.5f, 1e-6);
+  EXPECT_NEAR(Shaped(17, Positions(), {0.25f}, 1.0f)[0], 0.75f, 1e-6);
+  // 600 elements with their own parameters cross two block boundaries (256, 256, 88).
+  const int count = 600;
+  Floats positions = KernelTestSignal(count, 9), params(count), mirrored(count);
+  for (int i = 0; i < count; ++i) {
+    positions[size_t(i)] = std::fabs(positions[size_t(i)]) * 0.5f;
+    mirrored[size_t(i)] = std::max(1.0f - positions[size_t(i)], 0.0f);
+    params[size_t(i)] = float(i) / float(count - 1);
+  }
+  for (bool cubic : {false, true}) {
+    Floats mix(count), y(count), r(count);
+    LookupShaped(Shape().data, 17, mix.data(), positions.data(), params.data(), 0, count, cubic);
+    LookupShaped(Shape().data, 0, y.data(), positions.data(), nullptr, 0, count, cubic);
+    LookupShaped(Shape().data, 0, r.data(), mirrored.data(), nullptr, 0, count, cubic);
+    for (size_t i = 0; i < size_t(count); ++i)
+      EXPECT_NEAR(mix[i], y[i] + (r[i] - y[i]) * params[i], 1e-6) << cubic << " " << i;
+  }
+  // Steps of 1/N, N = 100 c^2 + 2: 2 at c = 0, 27 at c = 0.5, 102 at c = 1; the floor
+  // takes a slightly negative position one step down.
+  const Floats x = {0.3f, 0.49f, 0.5f, 0.7f, 0.995f, -0.001f};
+  const Floats two = Shaped(23, Positions(), x, 0.0f);
+  EXPECT_EQ(two, (Floats{0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f}));
+  EXPECT_NEAR(Shaped(23, Positions(), x, 0.5f)[2], 13.0 / 27, 1e-6);
+  EXPECT_NEAR(Shaped(23, Positions(), x, 1.0f)[4], 101.0 / 102, 1e-6);
+  EXPECT_NEAR(Shaped(23, Positions(), x, 1.0f)[2], 0.5, 1e-6);
+}
+
+Floats Plain(const WaveTable& table, const Floats& x, bool cubic = false) {
+  Floats out(x.size());
+  LookupShaped(table.data, 0, out.data(), x.data(), nullptr, 0, int(x.size()), cubic);
+  return out;
+}
+
+// Types 24 to 29 read the table again at positions made from a reading.
+TEST_P(ZShapedLookupAtEveryLevel, ProductsAndSelfModulation) {
+  Floats x = KernelTestSignal(13, 11);
+  for (float& p : x) p = std::fabs(p) * 0.5f;
+  const auto unit = [](float v) { return std::max(std::min(v * 0.5f + 0.5f, 1.0f), 0.0f); };
+  const auto span = [](float v, float k) { return (std::max(std::min(v, 1.0f), -1.0f) + 1.0f) * k; };
+  const auto map = [](const Floats& v, auto f) {
+    Floats r(v);
+    for (float& e : r) e = f(e);
+    return r;
+  };
+  for (bool cubic : {false, true}) {
+    const Floats y = Plain(Shape(), x, cubic);
+    const Floats self = Plain(Shape(), map(y, unit), cubic);
+    const Floats mirror = Plain(Shape(), map(x, [](float p) { return std::max(1.0f - p, 0.0f); }), cubic);
+    const Floats shifted = Plain(Shape(), map(x, [](float p) { return p + 0.25f; }), cubic);
+    const auto span1 = [&](float v) { return span(v, 1.0f); }; // type 29's depth at c = 0.5
+    const Floats twice = Plain(Shape(), map(Plain(Shape(), map(y, span1), cubic), span1), cubic);
+    const Floats p24 = Shaped(24, Shape(), x, 0.0f, cubic), p24q = Shaped(24, Shape(), x, 0.25f, cubic);
+    const Floats p25 = Shaped(25, Shape(), x, 1.0f, cubic), p26 = Shaped(26, Shape(), x, 1.0f, cubic);
+    const Floats p27 = Shaped(27, Shape(), x, 1.0f, cubic), p28 = Shaped(28, Shape(), x, 0.0f, cubic);
+    const Floats p29 = Shaped(29, Shape(), x, 0.5f, cubic);
+    const Floats selfTwice = Plain(Shape(), map(self, unit), cubic);
+    for (size_t i = 0; i < x.size(); ++i) {
+      EXPECT_EQ(p24[i], y[i] * y[i]) << cubic << " " << i;
+      EXPECT_NEAR(p24q[i], y[i] * shifted[i], 1e-6) << cubic << " " << i;
+      EXPECT_NEAR(p25[i], y[i] * mirror[i], 1e-6) << cubic << " " << i;
+      EXPECT_NEAR(p26[i], self[i], 1e-6) << cubic << " " << i;
+      EXPECT_NEAR(p27[i], selfTwice[i], 1e-6) << cubic << " " << i;
+      EXPECT_NEAR(p28[i], p26[i], 1e-5) << cubic << " " << i; // g(v, 0.5) is u(v) up to rounding
+      EXPECT_NEAR(p29[i], twice[i], 1e-5) << cubic << " " << i;
+    }
+    for (int type : {25, 26, 27}) EXPECT_EQ(Shaped(type, Shape(), x, 0.0f, cubic), y) << type << " " << cubic;
+  }
+  // A NaN reading (the point at position 0.5): 26 and 27 return it, 28 reads L(2k).
+  static WaveTable* holed = [] {
+    auto* t = new WaveTable;
+    for (int k = 0; k < kWaveTablePoints; ++k) t->data[k] = float(k) / kWaveTablePoints;
+    t->data[kWaveTablePoints / 2] = NAN;
+    t->WriteWrappedGuards();
+    return t;
+  }();
+  EXPECT_TRUE(std::isnan(Shaped(26, *holed, {0.5f}, 0.3f)[0]));
+  EXPECT_TRUE(std::isnan(Shaped(27, *holed, {0.5f}, 0.3f)[0]));
+  const float k = 0.3f * 0.3f * 8.0f + 0.5f;
+  EXPECT_NEAR(Shaped(28, *holed, {0.5f}, 0.3f)[0], Fraction(2.0 * k), 1e-6);
+}
+
+// Where a warp ends on position 1 or 0 the table reads the same point, so the phase
+// shapers of types 11, 13, 14 and 15 are checked there directly, in both paths.
+TEST(ZShapedRead, PhaseShapersMeetTheEdgesOfThePeriod) {
+  using namespace zkernels_detail;
+  for (bool tail : {false, true}) {
+    for (float c : {0.0f, 0.3f, 0.5f, 0.7f, 1.0f}) {
+      EXPECT_EQ(PhaseBendSymmetric(0.0f, c), 0.0f) << c;
+      EXPECT_EQ(PhaseBendSymmetric(0.5f, c), 0.5f) << c;
+      EXPECT_EQ(PhaseBendSymmetric(1.0f, c), 1.0f) << c;
+      for (float edge : {0.0f, 1.0f}) {
+        EXPECT_NEAR(PhaseWidthMirrored(edge, c, tail), 1.0f, 1e-7) << c << " " << tail;
+        EXPECT_EQ(PhaseBendMirrored(edge, c, tail), 1.0f) << c << " " << tail;
+      }
+      EXPECT_EQ(PhaseWidthMirrored(0.5f, c, tail), 0.0f) << c;
+      EXPECT_EQ(PhaseBendMirrored(0.5f, c, tail), 0.0f) << c;
+      const float k = c * 0.98f + 0.01f; // type 13's split takes the second branch at x = k
+      EXPECT_EQ(TwoCycleSplitWarp<ShapeOne>(k, c, tail), 0.0f) << c;
+      EXPECT_NEAR(TwoCycleSplitWarp<ShapeOne>(1.0f, c, tail), 1.0f, 1e-7) << c;
+    }
+    for (float x : {0.1f, 0.3f, 0.8f}) { // c = 0.5 leaves the fold itself
+      EXPECT_NEAR(PhaseWidthMirrored(x, 0.5f, tail), std::fabs(2 * x - 1), 1e-7) << x;
+      EXPECT_EQ(PhaseBendMirrored(x, 0.5f, tail), std::fabs((x + x) - 1)) << x;
+    }
+  }
+}
+
+// Aliasing outside the contract is caught in debug builds.
+TEST(ZShapedLookupDeathTest, AliasingOutsideTheContractAsserts) {
+  Floats a(8, 0.25f), b(8, 0.5f);
+  for (int type : {5, 6, 7, 9, 10, 18})
+    EXPECT_DEBUG_DEATH(LookupShaped(Shape().data, type, a.data(), a.data(), b.data(), 0, 8, false), "") << type;
+  for (int type = 24; type <= 29; ++type)
+    EXPECT_DEBUG_DEATH(LookupShaped(Shape().data, type, a.data(), b.data(), a.data() + 4, 0, 8, false), "") << type;
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, ZShapedLookupAtEveryLevel,
                          ::testing::Values(kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512));
+
+// How far an AVX copy may stray: its lookups fuse and split body and tail at 8 elements,
+// and positions past 1 (up to 17) read with less precision in the body than in the tail.
+// Self-modulation amplifies a reading's last bits by the depth times the table's slope
+// (about 16 per period here) on every further read: 8.5 x 16 for type 28, (2.5 x 16)^2
+// for type 29.
+double CopyTolerance(const ZKernelPointer<ZShapedLookupFn>& p) {
+  if (&p == &g_ShapedLookupPower) return 5e-4; // powers reach 190 (1.3^20)
+  if (&p == &g_ShapedLookupSelfModulate) return 5e-4;
+  if (&p == &g_ShapedLookupSelfModulateTwice) return 5e-3;
+  for (auto* far : {&g_ShapedLookupSync, &g_ShapedLookupSyncFaded, &g_ShapedLookupSyncWindowed,
+                    &g_ShapedLookupSyncQuadratic, &g_ShapedLookupSyncQuadraticFaded,
+                    &g_ShapedLookupSyncQuadraticWindowed, &g_ShapedLookupShiftedProduct, &g_ShapedLookupPhaseOffset}) {
+    if (&p == far) return 2e-4;
+  }
+  return 2e-5;
+}
 
 TEST(ZShapedLookup, CopiesMatchTheReference) {
   using A = ZKernelArrays;
@@ -194,14 +415,9 @@ TEST(ZShapedLookup, CopiesMatchTheReference) {
     ZKernelPointer<ZShapedLookupFn>& pointer;
     ZShapedLookupFn reference;
   };
-  const Type types[] = {{"Bend", g_ShapedLookupBend, ShapedLookupBendScalar},
-                        {"PowerCurve", g_ShapedLookupPowerCurve, ShapedLookupPowerCurveScalar},
-                        {"Squeeze", g_ShapedLookupSqueeze, ShapedLookupSqueezeScalar},
-                        {"SplitInvert", g_ShapedLookupSplitInvert, ShapedLookupSplitInvertScalar},
-                        {"FlipTop", g_ShapedLookupFlipTop, ShapedLookupFlipTopScalar},
-                        {"ClipBottom", g_ShapedLookupClipBottom, ShapedLookupClipBottomScalar},
-                        {"Gate", g_ShapedLookupGate, ShapedLookupGateScalar},
-                        {"Power", g_ShapedLookupPower, ShapedLookupPowerScalar}};
+#define ZSHAPED_TYPE_CASE(Name) Type{#Name, g_ShapedLookup##Name, ShapedLookup##Name##Scalar},
+  const Type types[] = {ZSHAPED_LOOKUP_TYPES(ZSHAPED_TYPE_CASE)};
+#undef ZSHAPED_TYPE_CASE
   std::vector<ZKernelCase> cases;
   for (const Type& t : types) {
     for (bool cubic : {false, true}) {
@@ -218,8 +434,7 @@ TEST(ZShapedLookup, CopiesMatchTheReference) {
               }
               f(Shape().data, a.F(0), a.F(1), a.F(2), shift, n, cubic);
             },
-            // Type 22's powers reach 190 (1.3^20): the same relative error is larger there.
-            ZKernelTolerance{&t.pointer == &g_ShapedLookupPower ? 5e-4 : 2e-5, 0}));
+            ZKernelTolerance{CopyTolerance(t.pointer), 0}));
       }
     }
   }

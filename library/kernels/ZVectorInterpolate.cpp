@@ -1,27 +1,32 @@
 #include "library/kernels/ZVectorInterpolate.h"
 
+#include "library/kernels/ZVectorInterpolateStep.h"
+
+#include <cassert>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 constexpr double kFixedOne = 4294967296.0;
-constexpr int kStackPositions = 1024;
+// Positions made per pass: a stack buffer, so that no count allocates.
+constexpr int kPositionsPerPass = 1024;
 
 ResamplePosition FromFixed(int64_t v) {
   return ResamplePosition{uint32_t(uint64_t(v)), int32_t(uint32_t(uint64_t(v) >> 32))};
 }
 
-float Cubic(float ym1, float y0, float y1, float y2, float t) {
-  const float a = 3.0f * (y0 - y1) - ym1 + y2;
-  const float b = ym1 + 2.0f * y1 - (5.0f * y0 + y2) / 2.0f;
-  const float c = (y1 - ym1) / 2.0f;
-  return ((t / 2.0f * a + b) * t + c) * t + y0;
+// x * 2^32 truncated toward zero; saturates where the product leaves the 64-bit range
+// (NaN gives the lowest value).
+int64_t ToFixed(double x) {
+  const double v = x * kFixedOne;
+  if (v >= 9223372036854775807.0) return INT64_MAX;
+  if (!(v > -9223372036854775808.0)) return INT64_MIN;
+  return int64_t(v);
 }
 
 } // namespace
 
-SORVELIN_KERNEL_POINTER(ZResampleCubicFn, ResampleCubic, ResampleCubicScalar);
+SORVELIN_KERNEL_POINTER(ZResampleCubicFn, ResampleCubic, ResampleCubicSse2, ResampleCubicAvx2, ResampleCubicAvx512);
 
 int64_t FillResamplePositions(ResamplePosition* positions, int count, int64_t start, int64_t step, int64_t end,
                               int* usable) {
@@ -29,43 +34,62 @@ int64_t FillResamplePositions(ResamplePosition* positions, int count, int64_t st
     *usable = count;
     return start;
   }
-  int64_t p = start;
-  for (int i = 0;; ++i) {
-    positions[i] = FromFixed(p);
-    // Wrapping addition: a position past the 64-bit range simply fails the end test.
-    p = int64_t(uint64_t(p) + uint64_t(step));
-    if (p > end) {
-      *usable = i;
-      return p;
-    }
-    if (i + 1 == count) {
-      *usable = count;
-      return p;
-    }
+  // Position i counts while position i + 1 = start + (i + 1) step is at or below end, up
+  // to the first that fails; the positions are monotonic, so that count has a closed
+  // form. Exact 128-bit arithmetic: a position past the 64-bit range fails (or, below
+  // it, passes) the end test instead of wrapping around.
+  using Wide = __int128;
+  int fit;
+  if (step > 0) {
+    const Wide room = (Wide(end) - Wide(start)) / Wide(step);
+    fit = room < 0 ? 0 : room < count ? int(room) : count;
+  } else {
+    fit = Wide(start) + Wide(step) <= Wide(end) ? count : 0;
   }
+  *usable = fit;
+  // The usable positions and the first one that fails. With a step of 0 or more every
+  // written position lies between start and end; a negative step (which no resampler
+  // passes) wraps as two's complement past the 64-bit range.
+  const int written = fit < count ? fit + 1 : count;
+  static_assert(sizeof(ResamplePosition) == sizeof(int64_t));
+  for (int i = 0; i < written; ++i) {
+    const uint64_t p = uint64_t(start) + uint64_t(i) * uint64_t(step);
+    positions[i] = FromFixed(int64_t(p));
+  }
+  const Wide next = Wide(start) + Wide(written) * Wide(step);
+  return next > Wide(INT64_MAX) ? INT64_MAX : next < Wide(INT64_MIN) ? INT64_MIN : int64_t(next);
 }
 
 void ResampleCubicAtPositions(CubicSourceRef source, float* out, const ResamplePosition* positions, int count) {
-  const float* s = source.samples;
-  for (int i = 0; i < count; ++i) {
-    const int64_t k = positions[i].index;
-    const float t = float(double(positions[i].fraction) * (1.0 / kFixedOne));
-    out[i] = Cubic(s[k], s[k + 1], s[k + 2], s[k + 3], t);
+  for (int i = 0; i < count; ++i) out[i] = zkernels_detail::ResampleAt(source.samples, positions[i]);
+}
+
+void ResampleCubicWith(ZResampleCubicAtPositionsFn at, float* out, int count, const float* source, int length,
+                       double start, double step) {
+  if (count <= 0) return;
+  assert(start >= 0.0 && step >= 0.0 && "positions below 0 would read before the guard sample");
+  alignas(32) ResamplePosition positions[kPositionsPerPass];
+  const int64_t d = ToFixed(step);
+  // A position counts while the next one is at or below the length, so with any positive
+  // step its index stays below the length and the reads end at source[length + 1]. A
+  // zero step never moves on: it must stay below the length itself.
+  const int64_t end = ToFixed(double(length)) - (d == 0 ? 1 : 0);
+  int64_t p = ToFixed(start);
+  // Each pass continues from the position the last one returned, and a pass counts its
+  // last position only when the next one still fits: passes give the positions of one
+  // long list.
+  int done = 0;
+  while (done < count) {
+    const int n = count - done < kPositionsPerPass ? count - done : kPositionsPerPass;
+    int usable = 0;
+    p = FillResamplePositions(positions, n, p, d, end, &usable);
+    at(CubicSourceRef{source - 1, 1}, out + done, positions, usable);
+    done += usable;
+    if (usable < n) break;
   }
+  if (done < count) std::memset(out + done, 0, size_t(count - done) * sizeof(float));
 }
 
 void ResampleCubicScalar(float* out, int count, const float* source, int length, double start, double step) {
-  if (count <= 0) return;
-  ResamplePosition onStack[kStackPositions];
-  std::unique_ptr<ResamplePosition[]> onHeap;
-  ResamplePosition* positions = onStack;
-  if (count > kStackPositions) {
-    onHeap.reset(new ResamplePosition[size_t(count)]);
-    positions = onHeap.get();
-  }
-  int usable = 0;
-  FillResamplePositions(positions, count, int64_t(start * kFixedOne), int64_t(step * kFixedOne),
-                        int64_t(double(length) * kFixedOne), &usable);
-  ResampleCubicAtPositions(CubicSourceRef{source - 1, 1}, out, positions, usable);
-  if (usable < count) std::memset(out + usable, 0, size_t(count - usable) * sizeof(float));
+  ResampleCubicWith(ResampleCubicAtPositions, out, count, source, length, start, step);
 }

@@ -7,8 +7,9 @@
 //   // out[k] = source at k * 0.5; outputs past length - 2 read as 0
 //   ResampleCubic(out, count, source, frames - 2, 0.0, 0.5);
 //
-// ResampleCubic is called through a kernel pointer resolved on first use. Real-time
-// safe for counts up to 1,024 (longer blocks allocate their position list); any thread.
+// ResampleCubic is called through a kernel pointer resolved on first use; its copies
+// (SSE2, AVX2, AVX-512) equal the reference bit for bit. Positions are made 1,024 at a
+// time on the stack, so no count allocates. Real-time safe; any thread.
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
@@ -39,8 +40,14 @@ int64_t FillResamplePositions(ResamplePosition* positions, int count, int64_t st
                               int* usable);
 
 // out[i] = Catmull-Rom interpolation of source samples k-1, k, k+1, k+2 at the fraction
-// of positions[i] (k its index).
+// of positions[i] (k its index). Any list of positions; `out` must not overlap it. The
+// reference; each copy of ResampleCubic calls its own.
 void ResampleCubicAtPositions(CubicSourceRef source, float* out, const ResamplePosition* positions, int count);
+void ResampleCubicAtPositionsSse2(CubicSourceRef source, float* out, const ResamplePosition* positions, int count);
+void ResampleCubicAtPositionsAvx2(CubicSourceRef source, float* out, const ResamplePosition* positions, int count);
+void ResampleCubicAtPositionsAvx512(CubicSourceRef source, float* out, const ResamplePosition* positions,
+                                    int count);
+using ZResampleCubicAtPositionsFn = void (*)(CubicSourceRef, float*, const ResamplePosition*, int);
 
 using ZResampleCubicFn = void (*)(float* out, int count, const float* source, int length, double start, double step);
 
@@ -49,10 +56,18 @@ extern ZKernelPointer<ZResampleCubicFn> g_ResampleCubic;
 // out[i] for i < count is the cubic read of source at start + i * step (in samples);
 // output i is read only while start + (i + 1) * step <= length, the rest are 0. Reads
 // source[-1] up to source[length + 1]: callers pass length = frames - 2 and keep one
-// guard sample before the source.
+// guard sample before the source. start and step must be at least 0 (asserted), so that
+// nothing before source[-1] is read.
 inline void ResampleCubic(float* out, int count, const float* source, int length, double start, double step) {
   g_ResampleCubic(out, count, source, length, start, step);
 }
 
-// The portable reference variant.
+// The portable reference variant, and the copies.
 void ResampleCubicScalar(float* out, int count, const float* source, int length, double start, double step);
+void ResampleCubicSse2(float* out, int count, const float* source, int length, double start, double step);
+void ResampleCubicAvx2(float* out, int count, const float* source, int length, double start, double step);
+void ResampleCubicAvx512(float* out, int count, const float* source, int length, double start, double step);
+
+// What every copy of ResampleCubic does around its own position reader `at`.
+void ResampleCubicWith(ZResampleCubicAtPositionsFn at, float* out, int count, const float* source, int length,
+                       double start, double step);

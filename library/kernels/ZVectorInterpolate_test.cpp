@@ -1,5 +1,8 @@
 #include "library/kernels/ZVectorInterpolate.h"
 
+#include "library/kernels/testing/ZKernelCopyTester.h"
+#include "library/kernels/testing/ZKernelTestData.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -51,6 +54,136 @@ TEST(ZVectorInterpolate, LongBlocksMatchStackSizedOnes) {
   for (size_t i = 0; i < 1024; ++i) ASSERT_EQ(a[i], b[i]) << i;
 }
 
+// Outputs past the first pass of positions continue the same fixed-point sequence and stop
+// where the next position leaves the source.
+TEST(ZVectorInterpolate, PassesContinueOnePositionSequence) {
+  Source s(2600);
+  for (int i = 0; i < 2600; ++i) s.data()[i] = float((i * 53) % 97) * 0.02f - 1.0f;
+  const int64_t one = int64_t(1) << 32, start = one, step = 3 * one / 4, length = 2500;
+  std::vector<float> out(3500, 7.0f);
+  ResampleCubic(out.data(), 3500, s.data(), int(length), 1.0, 0.75);
+  for (int i = 0; i < 3500; ++i) {
+    const int64_t p = start + i * step;
+    float expected = 0.0f;
+    if (p + step <= length * one) {
+      const ResamplePosition at{uint32_t(p), int32_t(p >> 32)};
+      ResampleCubicAtPositions(CubicSourceRef{s.data() - 1, 1}, &expected, &at, 1);
+    }
+    ASSERT_EQ(out[size_t(i)], expected) << i;
+  }
+  EXPECT_NE(out[3331], 0.0f);  // 1 + 3332 * 0.75 = 2500 still fits
+}
+
+TEST(ZVectorInterpolate, ZeroStepRepeatsTheStartBelowTheLength) {
+  Source s(12);
+  for (int i = 0; i < 12; ++i) s.data()[i] = float(i % 5) - 1.5f;
+  std::vector<float> out(40, 3.0f);
+  ResampleCubic(out.data(), 40, s.data(), 10, 2.25, 0.0);
+  float first = 0.0f;
+  const ResamplePosition at{1u << 30, 2};
+  ResampleCubicAtPositions(CubicSourceRef{s.data() - 1, 1}, &first, &at, 1);
+  for (float v : out) EXPECT_EQ(v, first);
+  ResampleCubic(out.data(), 40, s.data(), 10, 9.75, 0.0);
+  EXPECT_NE(out[39], 0.0f);
+  // At the length itself the read would reach source[length + 2], past the data.
+  for (const double start : {10.0, 10.5}) {
+    ResampleCubic(out.data(), 40, s.data(), 10, start, 0.0);
+    for (float v : out) EXPECT_EQ(v, 0.0f);
+  }
+}
+
+// Each copy of the position reader against the reference, over position lists that mix
+// runs of consecutive indices (the contiguous loads) with repeated, skipping and
+// backward ones (the per-lane loads), and fractions of 0 (the source sample itself).
+TEST(ZVectorInterpolate, PositionReadersMatchTheReference) {
+  const std::vector<float> src = KernelTestSignal(700, 5);
+  std::vector<ResamplePosition> at;
+  uint32_t h = 99;
+  for (int i = 0; i < 517; ++i) {
+    h = h * 1664525u + 1013904223u;
+    const int group = (i / 16) % 4;
+    const int32_t k = group == 0 ? 100 + i : group == 1 ? int32_t(h >> 23) % 590 : group == 2 ? 300 - i / 3 : 250;
+    at.push_back(ResamplePosition{(i % 7 == 0) ? 0u : h, k});
+  }
+  std::vector<float> expected(at.size());
+  ResampleCubicAtPositions(CubicSourceRef{src.data(), 1}, expected.data(), at.data(), int(at.size()));
+  for (size_t i = 0; i < at.size(); ++i) {
+    if (at[i].fraction == 0) {
+      ASSERT_EQ(expected[i], src[size_t(at[i].index) + 1]) << i;
+    }
+  }
+  const struct {
+    int32_t level;
+    ZResampleCubicAtPositionsFn fn;
+  } copies[] = {{kInstructionSetSse2, ResampleCubicAtPositionsSse2},
+                {kInstructionSetAvx2, ResampleCubicAtPositionsAvx2},
+                {kInstructionSetAvx512, ResampleCubicAtPositionsAvx512}};
+  for (const auto& copy : copies) {
+    if (DetectInstructionSet() < copy.level) continue;
+    for (const uint8_t contiguous : {uint8_t(0), uint8_t(1)}) {
+      for (const int n : {0, 3, 5, 16, 31, 517}) {
+        std::vector<float> out(size_t(n) + 1, 42.0f);
+        copy.fn(CubicSourceRef{src.data(), contiguous}, out.data(), at.data(), n);
+        for (int i = 0; i < n; ++i)
+          ASSERT_TRUE(SameFloat(out[size_t(i)], expected[size_t(i)])) << copy.level << " " << n << " " << i;
+        ASSERT_EQ(out[size_t(n)], 42.0f);
+      }
+    }
+  }
+}
+
+// Array 1 is the source, with its guard sample in front and length = count - 3, so the
+// highest read, source[length + 1], is the array's last element.
+TEST(ZVectorInterpolate, CopiesMatchTheReference) {
+  using A = ZKernelArrays;
+  std::vector<ZKernelCase> cases;
+  for (const double step : {1.0, 0.5, 0.91875, 1.0884353741496597, 2.75, 1e-3, 0.0}) {
+    cases.push_back(KernelCase("ResampleCubic step " + std::to_string(step), g_ResampleCubic, ResampleCubicScalar,
+                               [step](auto f, A& a, int n) { f(a.F(0), n, a.F(1) + 1, n - 3, 1.0, step); }));
+  }
+  cases.push_back(KernelCase("ResampleCubic from 0.3", g_ResampleCubic, ResampleCubicScalar,
+                             [](auto f, A& a, int n) { f(a.F(0), n, a.F(1) + 1, n - 3, 0.3, 0.7); }));
+  RunKernelCopyTests(cases);
+}
+
+// The definition stepped one position at a time, in exact arithmetic.
+TEST(ZVectorInterpolate, PositionCountsFollowTheirDefinition) {
+  const int64_t one = int64_t(1) << 32;
+  const struct {
+    int count;
+    int64_t start, step, end;
+  } cases[] = {
+      {8, 0, one, 5 * one},          {8, one / 3, one / 3, one},     {8, 0, one / 2, 100 * one},
+      {8, 6 * one, one, 5 * one},    {8, 5 * one, 0, 5 * one},       {8, 5 * one + 1, 0, 5 * one},
+      {8, 0, -one, 5 * one},         {8, 5 * one, one, 5 * one},     {3, 0, 7, 21},
+      {3, 0, 7, 20},                 {5, INT64_MIN, INT64_MAX, 0},   {5, -3 * one, one, -one},
+      {1, 0, one, 0},                {2, 0, 3 * one, 3 * one},
+  };
+  for (const auto& c : cases) {
+    int expectedUsable = c.count;
+    __int128 p = c.start;
+    std::vector<int64_t> expected;
+    for (int i = 0; i < c.count; ++i) {
+      expected.push_back(int64_t(p));
+      p += c.step;
+      if (p > c.end) {
+        expectedUsable = i;
+        break;
+      }
+    }
+    const int64_t expectedNext = p > INT64_MAX ? INT64_MAX : p < INT64_MIN ? INT64_MIN : int64_t(p);
+    std::vector<ResamplePosition> got(size_t(c.count) + 1, ResamplePosition{7, 7});
+    int usable = -1;
+    EXPECT_EQ(FillResamplePositions(got.data(), c.count, c.start, c.step, c.end, &usable), expectedNext) << c.start;
+    EXPECT_EQ(usable, expectedUsable) << c.start << " " << c.step << " " << c.end;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(got[i].fraction, uint32_t(uint64_t(expected[i])));
+      EXPECT_EQ(got[i].index, int32_t(expected[i] >> 32));
+    }
+    EXPECT_EQ(got[expected.size()].index, 7);  // nothing after the first failing position
+  }
+}
+
 TEST(ZVectorInterpolate, PositionsCountOnlyWhileTheirSuccessorFits) {
   ResamplePosition p[4];
   int usable = -1;
@@ -61,5 +194,10 @@ TEST(ZVectorInterpolate, PositionsCountOnlyWhileTheirSuccessorFits) {
   EXPECT_EQ(p[1].fraction, 1u << 31);
   EXPECT_EQ(p[2].index, 1);
   EXPECT_EQ(FillResamplePositions(p, 0, 5, 1, 10, &usable), 5);
+  EXPECT_EQ(usable, 0);
+  EXPECT_EQ(FillResamplePositions(p, -2, 5, 1, 10, &usable), 5);
+  EXPECT_EQ(usable, -2);
+  // A position past the 64-bit range fails the end test rather than wrapping below it.
+  EXPECT_EQ(FillResamplePositions(p, 4, INT64_MAX - 1, 2, INT64_MAX - 1, &usable), INT64_MAX);
   EXPECT_EQ(usable, 0);
 }

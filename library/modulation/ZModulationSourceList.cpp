@@ -2,6 +2,22 @@
 
 #include "library/core/string/ZTextCompare.h"
 
+#include <algorithm>
+
+bool ZModulationSourceList::IsConstantOverBlock(int32_t, ZModulationVoice&, void*, int32_t) const { return true; }
+
+double ZModulationSourceList::GetValue(int32_t, ZModulationVoice&, void*, const ZParameterBase*, int32_t,
+                                       int32_t) const {
+  return 0.0;
+}
+
+void ZModulationSourceList::RenderBlock(int32_t, ZModulationVoice&, void*, const ZParameterBase*, int32_t,
+                                        float* out, int32_t length) const {
+  if (length > 0) std::fill_n(out, length, 0.0f);
+}
+
+bool ZModulationSourceList::IsOutputCurrent(int32_t, ZModulationVoice&) const { return false; }
+
 int32_t ZModulationSourceList::FindName(const ZString& name) const {
   const int32_t count = GetSourceCount();
   for (int32_t i = 0; i < count; ++i) {

@@ -1,12 +1,18 @@
 #include "library/modulation/ZParameterModulation.h"
 
 #include "library/core/containers/ZStringSwitch.h"
+#include "library/core/string/ZException.h"
+#include "library/core/sync/ZCriticalSection.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZModulationSourceList.h"
+#include "library/modulation/ZPointArray.h"
+#include "library/modulation/ZPointArrayEvaluator.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -35,27 +41,31 @@ ZString Indexed(const char* prefix, int32_t index) {
   return name;
 }
 
-// A stored curve travels as a copy of its element: saved into `child`, or read from it.
-void KeepCurve(ZXMLNode*& held, ZXMLNode& child, bool saving) {
-  if (saving) {
-    if (!held) return;
-    const ZString name = child.GetName();
-    child.Assign(*held);
-    child.SetName(name);
-    return;
-  }
-  if (!held) held = new ZXMLNode;
-  held->Assign(child);
-}
-
-void DropCurve(ZXMLNode*& held) {
-  delete held;
-  held = nullptr;
+// A curve with the line from (0, 0) to (1, 1) over Y -1..1, guarded by `lock`.
+void ResetLine(ZPointArray& curve, ZCriticalSection* lock) {
+  curve.Lock = lock;
+  curve.MinY = -1.0;
+  curve.MaxY = 1.0;
+  curve.SetLine(0.0, 1.0);
 }
 
 } // namespace
 
-ZModulationSource::~ZModulationSource() { delete curve; }
+ZModulationSource::ZModulationSource() : lock(new ZCriticalSection) {}
+
+ZModulationSource::~ZModulationSource() {
+  DeleteTransformation();
+  delete lock;
+}
+
+void ZModulationSource::DeleteTransformation() {
+  ZScopedLock hold(*lock);
+  delete prepared;
+  prepared = nullptr;
+  delete curve;
+  curve = nullptr;
+  brokenStamp = -1;
+}
 
 void ZModulationSource::Reset() {
   sourceIndex = -1;
@@ -63,12 +73,46 @@ void ZModulationSource::Reset() {
   operation = kMul;
   amount = 1.0;
   transformationEnabled = false;
-  DropCurve(curve);
+  if (curve) DeleteTransformation();
 }
 
-ZParameterModulation::ZParameterModulation(ZModulationSourceList* sources) : sourceList_(sources) {}
+void ZModulationSource::CreateTransformation() {
+  if (curve) return;
+  auto points = std::make_unique<ZPointArray>();
+  auto built = std::make_unique<ZPointArrayEvaluator>();
+  ResetLine(*points, lock);
+  ZScopedLock hold(*lock);
+  curve = points.release();
+  prepared = built.release();
+}
 
-ZParameterModulation::~ZParameterModulation() { delete transformation_; }
+void ZModulationSource::PrepareCurve() {
+  ZScopedLock hold(*lock);
+  if (!curve || !prepared) return;
+  brokenStamp = -1;
+  try {
+    prepared->Build(*curve, false, false);
+  } catch (const ZException&) {
+    brokenStamp = curve->ChangeStamp;
+  }
+}
+
+ZParameterModulation::ZParameterModulation(ZModulationSourceList* sources) : sourceList_(sources) {
+  auto lock = std::make_unique<ZCriticalSection>();
+  auto points = std::make_unique<ZPointArray>();
+  auto built = std::make_unique<ZPointArrayEvaluator>();
+  ResetLine(*points, lock.get());
+  built->Build(*points, false, true);
+  lock_ = lock.release();
+  transformation_ = points.release();
+  prepared_ = built.release();
+}
+
+ZParameterModulation::~ZParameterModulation() {
+  delete prepared_;
+  delete transformation_;
+  delete lock_;
+}
 
 void ZParameterModulation::SetSlotCount(int32_t count) { slotCount_ = LimitCount(count); }
 
@@ -124,12 +168,35 @@ void ZParameterModulation::Store(const ZXMLStoreContext& c) {
   c.Store("TransformationEnabled", transformationEnabled_);
   if (transformationEnabled_) {
     ZXMLStoreContext child = c.OpenChild("Transformation");
-    KeepCurve(transformation_, *child.node, c.IsSaving());
+    transformation_->Store(child, true);
     ZXMLStoreContext::CloseChild(child);
+    if (transformation_->Count() == 0) {
+      ZScopedLock hold(*lock_);
+      transformation_->SetLine(0.0, 1.0);
+    }
   } else if (c.IsLoading()) {
-    DropCurve(transformation_);
+    ZScopedLock hold(*lock_);
+    transformation_->SetLine(0.0, 1.0);
   }
-  if (c.IsLoading()) ResetUnusedSources();
+  if (c.IsLoading()) {
+    ResetUnusedSources();
+    PrepareCurves();
+  }
+}
+
+void ZParameterModulation::PrepareCurves() {
+  {
+    ZScopedLock hold(*lock_);
+    brokenStamp_ = -1;
+    try {
+      prepared_->Build(*transformation_, false, false);
+    } catch (const ZException&) {
+      brokenStamp_ = transformation_->ChangeStamp;
+    }
+  }
+  for (auto& slot : sources_) {
+    for (ZModulationSource& source : slot) source.PrepareCurve();
+  }
 }
 
 void ZParameterModulation::StoreSlot(const ZXMLStoreContext& c, int32_t slot) {
@@ -154,7 +221,7 @@ void ZParameterModulation::StoreSlot(const ZXMLStoreContext& c, int32_t slot) {
       // A name that is not in the list selects the first source.
       source.sourceIndex = index >= 1 ? index : 0;
     }
-    StoreSourceCurve(*slotNode, source, k, saving);
+    StoreSourceCurve(sc, source, k);
     StoreLimited(sc, Indexed("x", k), source.amount, 1.0, AmountMinimum(k), 1.0);
 
     const ZHashedString opKey(Indexed("op", k));
@@ -174,29 +241,32 @@ void ZParameterModulation::StoreSlot(const ZXMLStoreContext& c, int32_t slot) {
   }
 }
 
-void ZParameterModulation::StoreSourceCurve(ZXMLNode& slotNode, ZModulationSource& source, int32_t index,
-                                            bool saving) {
+void ZParameterModulation::StoreSourceCurve(const ZXMLStoreContext& sc, ZModulationSource& source, int32_t index) {
+  ZXMLNode& slotNode = *sc.node;
   const ZString name = Indexed("Transformation", index);
-  if (saving) {
+  if (sc.IsSaving()) {
     // The one "Enabled" of a slot says whether its sources' curves apply.
     if (!source.curve) return;
+    ZScopedLock hold(*source.lock, true, false);
     ZXMLNode* child = slotNode.GetOrAddSubItem(name);
     if (source.transformationEnabled) {
       ZVariant on;
       on.SetBool(true);
       slotNode.SetAttribute("Enabled", on);
     }
-    KeepCurve(source.curve, *child, true);
+    source.curve->Store(sc.ForChild(child), true);
     return;
   }
   if (!slotNode.HasSubItem(name)) {
     source.transformationEnabled = false;
-    DropCurve(source.curve);
+    source.DeleteTransformation();
     return;
   }
   ZXMLNode* child = slotNode.GetCachedSubItem();
   source.transformationEnabled = slotNode.HasAttribute("Enabled") && slotNode.GetCachedAttribute().GetBool();
-  KeepCurve(source.curve, *child, false);
+  source.CreateTransformation();
+  ZScopedLock hold(*source.lock);
+  source.curve->Store(sc.ForChild(child), true);
 }
 
 void ZParameterModulation::ResetUnusedSources() {
@@ -205,9 +275,3 @@ void ZParameterModulation::ResetUnusedSources() {
     for (int32_t k = chainLength_[slot]; k < kChainLength; ++k) sources_[slot][k].Reset();
   }
 }
-
-void ZParameterModulation::ApplyToFloatBlock(ZModulationVoice*, float*, int32_t) {}
-
-void ZParameterModulation::ApplyToBlock(ZModulationVoice*, double*, int32_t) {}
-
-double ZParameterModulation::GetBlockAmount(ZModulationVoice*) const { return 0.0; }

@@ -6,29 +6,36 @@
 // Depth, an Analog drift amount, an optional output curve, a circular flag for phase-like
 // parameters and a frequency domain for frequency parameters.
 //
-// This is the block's settings model with its storage and its activity tests; the
-// modulation sums that run per block and the editor's curve objects join it with the
-// modulators. Until then a curve is kept as the element it was read from, so stored
-// curves survive a load and a save.
+// The block holds the settings with their storage and evaluates the modulation: the sum
+// of the slots read from the modulators through a ZModulationVoice, shaped by the curves,
+// scaled by Depth, plus the analog drift; then moves a parameter's normalised positions
+// by it (wrapped or limited into 0..1).
 //
 //   ZParameterModulation block(&plugin.Sources());
 //   block.SetSlotCount(1);
 //   block.SetChainLength(0, 1);
 //   block.GetSource(0, 0).sourceIndex = 2;
+//   block.PrepareCurves();                         // after settings change
+//   block.ApplyToBlock(&voice, positions, n);      // audio thread
 //   ZXMLStoreContext save{ZXMLStoreContext::kSave, child};
 //   block.Store(save);
 //
 // Settings change and are stored on the host's or the GUI thread under the owner's
-// locks; the activity tests may run on the audio thread (no allocation, no lock).
+// locks; the evaluations run on the audio thread: they never wait for a lock (a curve
+// being edited leaves that block unshaped) and allocate only when a voice has to grow
+// beyond what it reserved. Evaluations work in pieces of at most kPiece samples.
 #pragma once
 
 #include "library/io/xml/ZPresetObject.h"
 
 #include <cstdint>
 
+class ZCriticalSection;
 class ZModulationSourceList;
 class ZModulationVoice;
-class ZXMLNode;
+class ZParameterBase;
+class ZPointArray;
+class ZPointArrayEvaluator;
 struct ZXMLStoreContext;
 
 // One source of a slot's chain.
@@ -41,22 +48,47 @@ struct ZModulationSource {
   int32_t operation = kMul;
   double amount = 1.0;      // -1..1 for the first source of a slot, 0..1 for the others
   bool transformationEnabled = false;
-  // The source's curve as stored (owned), or null.
-  ZXMLNode* curve = nullptr;
+  // The source's curve (owned, Y range -1..1) or null, and its built form; both are
+  // created and deleted together under `lock`.
+  ZPointArray* curve = nullptr;
+  ZPointArrayEvaluator* prepared = nullptr;
+  ZCriticalSection* lock;
+  // The change stamp of points that could not be built (the curve is skipped until they
+  // change), or -1.
+  mutable int32_t brokenStamp = -1;
 
-  ZModulationSource() = default;
+  ZModulationSource();
   ZModulationSource(const ZModulationSource&) = delete;
   ZModulationSource& operator=(const ZModulationSource&) = delete;
   ~ZModulationSource();
 
   // Back to the defaults (no source, amount 1, no curve).
   void Reset();
+  // Gives the source a curve (the line from (0, 0) to (1, 1)) when it has none.
+  // Allocates; not for the audio thread.
+  void CreateTransformation();
+  // Deletes the curve (waits for its lock).
+  void DeleteTransformation();
+  // Brings the built curve up to date with its points (after a load or an edit). May
+  // allocate; not for the audio thread.
+  void PrepareCurve();
+
+  // A modulator value as this source passes it on: 1 - x when inverted, then through
+  // the curve when the transformation is on (unless the curve is locked by an editor).
+  // Audio thread.
+  double Shape(double x) const;
+  // The same over a block; `out` may be `in`.
+  void ShapeBlock(float* out, const float* in, int32_t count) const;
+  // True when ShapeBlock changes anything.
+  bool ShapesValues() const { return invert || (transformationEnabled && curve); }
 };
 
 class ZParameterModulation : public ZPresetObject {
 public:
   static constexpr int32_t kSlots = 4;
   static constexpr int32_t kChainLength = 4;
+  // The longest piece evaluated at once (scratch buffers live on the stack).
+  static constexpr int32_t kPiece = 1024;
   enum Domain : int32_t { kDomainOff = 0, kDomainLinearFrequency = 1 };
 
   // `sources` may be null (no source names to store or find); it must outlive the block.
@@ -67,9 +99,16 @@ public:
 
   // Saves the settings into the context's node, or loads them from it. Defaults are not
   // written; missing attributes load as defaults; counts read from outside are limited
-  // to 0..4. Saving allocates attributes and child elements; may throw what the XML
-  // operations throw.
+  // to 0..4. A load ends by preparing the curves. Saving allocates attributes and child
+  // elements; may throw what the XML operations throw.
   void Store(const ZXMLStoreContext& context);
+  // Builds every curve from its points; call after editing a curve. Not for the audio
+  // thread.
+  void PrepareCurves();
+
+  // The parameter the block modulates (passed to the modulators), or null.
+  const ZParameterBase* GetTarget() const { return target_; }
+  void SetTarget(const ZParameterBase* target) { target_ = target; }
 
   // Drift is allowed by the plug-in, not suppressed now, and the Analog drift amount is
   // above 1e-8.
@@ -81,15 +120,30 @@ public:
   // the block is enabled and not idle.
   bool IsActive() const;
 
-  // Add the block's per-sample modulation for `voice` to `count` normalised positions in
-  // place. The sums are computed from the modulators' block outputs, which arrive with
-  // the modulators; until then a block leaves the positions as they are. Audio thread;
-  // no allocation, no lock.
+  // ---- Evaluation (audio thread). A null voice gives no modulation. Positions are
+  // sample positions in the processing block; the block forms start at the voice's
+  // position. ----
+
+  // The modulation at `position`: the slots' sum (enabled block with slots), shaped,
+  // times Depth, plus white drift (drawn anew each call, also for a disabled block).
+  double GetModulation(ZModulationVoice* voice, int32_t position) const;
+  // The modulation of `count` samples into `out`, with smooth drift.
+  void FillModulation(ZModulationVoice* voice, float* out, int32_t count) const;
+  // The amounts as the parameter kinds ask for them: the same two sums.
+  double GetAmount(ZModulationVoice* voice, int32_t position) const { return GetModulation(voice, position); }
+  void GetAmounts(ZModulationVoice* voice, float* amounts, int32_t count) const {
+    FillModulation(voice, amounts, count);
+  }
+  // x moved by the modulation at `position`: added, or in the frequency domain added in
+  // units of 10 kHz to 20 * 1000^x Hz (limited to 20 Hz .. 20 kHz) and mapped back; then
+  // wrapped into [0, 1) when circular, else limited to 0..1.
+  double ApplyToNormalized(double x, ZModulationVoice* voice, int32_t position) const;
+  // The same for `count` normalised positions in place, with the block's per-sample
+  // modulation; nothing for a disabled block or one without slots or drift.
   virtual void ApplyToFloatBlock(ZModulationVoice* voice, float* values, int32_t count);
   virtual void ApplyToBlock(ZModulationVoice* voice, double* values, int32_t count);
-  // The block's modulation as one amount for `voice` (added to the normalised position,
-  // or in the frequency domain to the frequency in units of 10 kHz). 0 until the
-  // modulators arrive. Audio thread; no allocation, no lock.
+  // The block's modulation as one amount for `voice` at its position (added to the
+  // normalised position, or in the frequency domain to the frequency in units of 10 kHz).
   virtual double GetBlockAmount(ZModulationVoice* voice) const;
 
   bool IsEnabled() const { return enabled_; }
@@ -121,17 +175,28 @@ public:
 
   bool IsTransformationEnabled() const { return transformationEnabled_; }
   void SetTransformationEnabled(bool enabled) { transformationEnabled_ = enabled; }
-  // The output curve as stored, or null for the straight line.
-  const ZXMLNode* GetTransformation() const { return transformation_; }
+  // The output curve (Y range -1..1, the line from (0, 0) to (1, 1) by default); call
+  // PrepareCurves after editing it.
+  ZPointArray& GetTransformation() const { return *transformation_; }
 
   ZModulationSourceList* GetSourceList() const { return sourceList_; }
 
 private:
   void StoreSlot(const ZXMLStoreContext& context, int32_t slot);
-  void StoreSourceCurve(ZXMLNode& slotNode, ZModulationSource& source, int32_t index, bool saving);
+  void StoreSourceCurve(const ZXMLStoreContext& slotContext, ZModulationSource& source, int32_t index);
   void ResetUnusedSources();
+  bool IsSumActive() const { return enabled_ && slotCount_ >= 1; }
+  bool IsActiveSource(int32_t index) const;
+  int32_t SumSlots(ZModulationVoice& voice, int32_t position, int32_t constantOver, double& sum) const;
+  bool ModulatePiece(ZModulationVoice& voice, float* out, int32_t count, int32_t position, double& constant) const;
+  int32_t FillSlot(ZModulationVoice& voice, int32_t slot, float* buffer, float* scratch, int32_t count,
+                   int32_t position) const;
+  void AddDrift(ZModulationVoice& voice, float* out, int32_t count) const;
+  void ApplyCurve(float* values, int32_t count) const;
+  double ApplyCurve(double x) const;
 
   ZModulationSourceList* sourceList_;
+  const ZParameterBase* target_ = nullptr;
   bool enabled_ = true;
   bool circular_ = false;
   int32_t domain_ = kDomainOff;
@@ -143,5 +208,8 @@ private:
   double drift_ = 0.0;
   double driftDefault_ = 0.0;
   bool transformationEnabled_ = false;
-  ZXMLNode* transformation_ = nullptr;
+  ZCriticalSection* lock_;
+  ZPointArray* transformation_;
+  ZPointArrayEvaluator* prepared_;
+  mutable int32_t brokenStamp_ = -1;
 };

@@ -5,6 +5,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZModulationSourceList.h"
+#include "library/modulation/ZPointArray.h"
 
 #include <gtest/gtest.h>
 
@@ -145,34 +146,58 @@ TEST(ZParameterModulation, SourceNamesWithTheNotePrefix) {
 
 TEST(ZParameterModulation, CurvesSurviveALoadAndASave) {
   Sources sources;
-  ZXMLNode node("MOD#Gain");
-  node.SetAttribute("Count", ZVariant::FromString("1"));
-  node.SetAttribute("TransformationEnabled", ZVariant::FromString("1"));
-  ZXMLNode* slot = node.GetOrAddSubItem("R0");
-  slot->SetAttribute("Count", ZVariant::FromString("1"));
-  slot->SetAttribute("src0", ZVariant::FromString("LFO 1"));
-  slot->SetAttribute("Enabled", ZVariant::FromString("1"));
-  slot->GetOrAddSubItem("Transformation0")->SetAttribute("Points", ZVariant::FromString("3"));
-  node.GetOrAddSubItem("Transformation")->GetOrAddSubItem("Point")->SetAttribute("x", ZVariant::FromString("0.5"));
-
   ZParameterModulation block(&sources);
-  block.Store({0, &node});
-  EXPECT_TRUE(block.IsTransformationEnabled());
-  EXPECT_TRUE(block.GetSource(0, 0).transformationEnabled);
-  ASSERT_NE(block.GetSource(0, 0).curve, nullptr);
+  block.SetSlotCount(1);
+  block.SetChainLength(0, 2);
+  block.GetSource(0, 0).sourceIndex = 1;
+  block.GetSource(0, 1).sourceIndex = 2;
+  ZModulationSource& first = block.GetSource(0, 0);
+  first.CreateTransformation();
+  first.curve->SetLine(1.0, -0.5);
+  first.transformationEnabled = true;
+  block.GetSource(0, 1).CreateTransformation();  // a curve that is off
+  block.SetTransformationEnabled(true);
+  block.GetTransformation().Insert(new ZShapePoint(0.5, 0.75, 0.0));
+  block.GetTransformation().Refresh();
 
   ZXMLNode saved("MOD#Gain");
   block.Store({ZXMLStoreContext::kSave, &saved});
-  EXPECT_EQ(saved.Compare(node), 0);
+  ZXMLNode* slot = saved.FindSubItem("R0");
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(Attribute(*slot, "Enabled"), Text("1"));
+  EXPECT_NE(slot->FindSubItem("Transformation0"), nullptr);
+  EXPECT_NE(slot->FindSubItem("Transformation1"), nullptr);
+  ASSERT_NE(saved.FindSubItem("Transformation"), nullptr);
 
-  // A load without the curves drops them.
+  ZParameterModulation loaded(&sources);
+  loaded.Store({0, &saved});
+  EXPECT_TRUE(loaded.IsTransformationEnabled());
+  ASSERT_NE(loaded.GetSource(0, 0).curve, nullptr);
+  EXPECT_NEAR(loaded.GetSource(0, 0).Shape(0.0), 1.0, 1e-12);
+  EXPECT_NEAR(loaded.GetSource(0, 0).Shape(1.0), -0.5, 1e-12);
+  // One "Enabled" per slot: the second source's curve comes back on as well.
+  EXPECT_TRUE(loaded.GetSource(0, 1).transformationEnabled);
+  EXPECT_EQ(loaded.GetTransformation().Count(), 3);
+  ZXMLNode again("MOD#Gain");
+  loaded.Store({ZXMLStoreContext::kSave, &again});
+  EXPECT_EQ(again.Compare(saved), 0);
+
+  // A load without the curves drops them and puts the output curve back to its line.
   ZXMLNode plain("MOD#Gain");
   plain.SetAttribute("Count", ZVariant::FromString("1"));
   plain.GetOrAddSubItem("R0")->SetAttribute("Count", ZVariant::FromString("1"));
-  block.Store({0, &plain});
-  EXPECT_FALSE(block.IsTransformationEnabled());
-  EXPECT_EQ(block.GetTransformation(), nullptr);
-  EXPECT_EQ(block.GetSource(0, 0).curve, nullptr);
+  loaded.Store({0, &plain});
+  EXPECT_FALSE(loaded.IsTransformationEnabled());
+  EXPECT_EQ(loaded.GetTransformation().Count(), 2);
+  EXPECT_EQ(loaded.GetSource(0, 0).curve, nullptr);
+  EXPECT_EQ(loaded.GetSource(0, 1).curve, nullptr);
+
+  // "TransformationEnabled" with an empty curve gives the line.
+  ZXMLNode empty("MOD#Gain");
+  empty.SetAttribute("TransformationEnabled", ZVariant::FromString("1"));
+  loaded.Store({0, &empty});
+  EXPECT_TRUE(loaded.IsTransformationEnabled());
+  EXPECT_EQ(loaded.GetTransformation().Count(), 2);
 }
 
 TEST(ZParameterModulation, ActivityTests) {

@@ -14,6 +14,7 @@ bool ZModulatableParameter::GetGainRamp(int32_t, double& start, double& incremen
 void ZModulatableParameter::EnableModulation(ZModulationSourceList* sources) {
   if (modulation_) return;
   modulation_ = CreateModulation(sources);
+  modulation_->SetTarget(this);
   flags_ |= kModulatable;
 }
 

@@ -6,6 +6,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/kernels/ZVectorArithmetic.h"
 #include "library/kernels/ZVectorRamp.h"
+#include "library/modulation/ZModulationVoice.h"
 #include "library/modulation/ZParameterModulation.h"
 #include "plugin/parameters/ZValueCurves.h"
 
@@ -146,7 +147,13 @@ void ZValueParameter::FillPositions(ZModulationVoice* voice, T* values, int32_t 
   // A piece of a longer block starts at its own position, computed rather than summed.
   if (std::fabs(step) >= kEqual && (!modulated || IsChanging())) Ramp(values, count, start + double(first) * step, step);
   else std::fill_n(values, count, T(start));
-  if (modulated && GetModulation()) Modulate(*GetModulation(), voice, values, count);
+  if (modulated && GetModulation()) {
+    // A piece of a block reads the modulators at its own sample positions.
+    const int32_t base = voice ? voice->GetPosition() : 0;
+    if (voice) voice->SetPosition(base + first);
+    Modulate(*GetModulation(), voice, values, count);
+    if (voice) voice->SetPosition(base);
+  }
 }
 
 void ZValueParameter::FillBlock(ZModulationVoice* voice, int32_t count, float* values) {
