@@ -1,6 +1,7 @@
 // Where the plug-in's MIDI goes: the arpeggiator in front of the plug-in's own note
 // handling, the channel rules of the controllers, the note sources, and pitch bend into
 // the note controllers.
+#include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/midi/testing/ZMIDITestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,35 @@ TEST(ZAudioPluginMIDIDispatch, PitchBendRemapsPitchModesWhileANoteIsHeld) {
   EXPECT_NEAR(rig.plugin.T(0), 0.25, kEps);  // nothing held
   EXPECT_EQ(rig.plugin.GetHeldNoteCounter(), 0);
   (void)velocity;
+}
+
+TEST(ZAudioPluginMIDIDispatch, ControllersAndTheArpeggiatorAllocateNothingAfterSetUp) {
+  ZMIDITestPlugin plugin(128, true);
+  plugin.Ready();
+  ZMIDIProcessorBase modulator;
+  plugin.MIDIProcessor().AddChild(&modulator);
+  plugin.ControllersEnabled = plugin.NoteControllersEnabled = true;
+  plugin.Assign(3, 0, 1).Trigger = true;
+  plugin.Assign(9, 1, ZMIDIController::kNoteOnOff).Trigger = true;
+  plugin.AssignNote(5, 2, ZMIDINoteController::kLogarithmic);
+  ZArp& arp = *plugin.GetArp();
+  arp.Enabled.SetValueNormalized(1.0);
+  arp.Channel.Value().Set(2);
+  arp.Rate.Value().Set(8);
+  auto round = [&] {
+    for (int i = 0; i < 50; ++i) {
+      plugin.Send(0xB0, 1, uint8_t(i * 5 & 127));
+      plugin.Send(uint8_t(0x90 | (i & 3)), uint8_t(40 + i), 100);
+      plugin.Send(0xE0, 0, uint8_t(i));
+      plugin.ProcessArpeggiator(64);
+      plugin.Send(uint8_t(0x80 | (i & 3)), uint8_t(40 + i), 0);
+      plugin.DispatchEvents(512, false);
+    }
+  };
+  round();
+  ZAllocationCounter allocations;
+  round();
+  EXPECT_EQ(allocations.Count(), 0);
 }
 
 } // namespace
