@@ -14,7 +14,9 @@ struct BV {
   using V = __m128i;
   static constexpr int W = 16;
   static ZSIMD_INLINE V Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
-  static ZSIMD_INLINE void Xor(uint8_t* p, V k) { _mm_storeu_si128(reinterpret_cast<V*>(p), _mm_xor_si128(Load(p), k)); }
+  static ZSIMD_INLINE void Xor(uint8_t* p, V k) {
+    _mm_storeu_si128(reinterpret_cast<V*>(p), _mm_xor_si128(Load(p), k));
+  }
 };
 #elif defined(ZSIMD_AVX2)
 struct BV {

@@ -42,8 +42,9 @@ constexpr double kLn2StepLow = zexp::kLn2Low / 128.0;
 // by 7 gives the biased exponent of 2^q.
 constexpr int64_t kExponentBias = 1023 * 128;
 
-// The gains (unrounded) of clamped ratios f for the float-rounded exponent k.
-template <class K>
+// The gains (unrounded) of clamped ratios f for the float-rounded exponent k. Without
+// kChecked, f must be finite and |ln f x k| below 200 (no clamp, infinity or NaN).
+template <class K, bool kChecked = true>
 inline __attribute__((always_inline)) typename K::D TiltGain(typename K::D f, typename K::D k,
                                                               const ZTiltTables& tables) {
   using D = typename K::D;
@@ -54,9 +55,10 @@ inline __attribute__((always_inline)) typename K::D TiltGain(typename K::D f, ty
   for (int j = 1; j < 7; ++j) series = K::MulAdd(series, r, K::Set(kLogSeries[j]));
   // kLn2High has few enough bits that e x kLn2High is exact.
   D ln = K::MulAdd(e, K::Set(zexp::kLn2High), K::MulAdd(e, K::Set(zexp::kLn2Low), K::MulAdd(series, r, lnC)));
-  ln = K::InfOr(f, ln);
+  if constexpr (kChecked) ln = K::InfOr(f, ln);
   const D p = K::ToFloatAndBack(K::Mul(ln, k));
-  const D v = K::Clamp(p, -200.0, 200.0);
+  D v = p;
+  if constexpr (kChecked) v = K::Clamp(p, -200.0, 200.0);
   const D shifter = K::Set(zexp::kShifter);
   const D t = K::MulAdd(v, K::Set(kStepsPerLn2), shifter);
   const D n = K::Sub(t, shifter);
@@ -65,7 +67,9 @@ inline __attribute__((always_inline)) typename K::D TiltGain(typename K::D f, ty
   for (int j = 1; j < 6; ++j) exp = K::MulAdd(exp, x, K::Set(kExpSeries[j]));
   D step, scale;
   K::ExpParts(t, shifter, tables, step, scale);
-  return K::NaNOr(p, K::Mul(K::Mul(step, exp), scale));
+  const D gain = K::Mul(K::Mul(step, exp), scale);
+  if constexpr (kChecked) return K::NaNOr(p, gain);
+  return gain;
 }
 
 // One double at a time, every operation rounded on its own.

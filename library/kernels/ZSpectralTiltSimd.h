@@ -45,7 +45,8 @@ struct TD {
   static ZSIMD_INLINE void ExpParts(D t, D shifter, const zkernels_detail::ZTiltTables& T, D& step, D& scale) {
     const I n = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(shifter));
     const I j = _mm_and_si128(n, _mm_set1_epi64x(127));
-    step = _mm_loadh_pd(_mm_load_sd(T.pow2 + _mm_cvtsi128_si64(j)), T.pow2 + _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j)));
+    const double* row = T.pow2;
+    step = _mm_loadh_pd(_mm_load_sd(row + _mm_cvtsi128_si64(j)), row + _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j)));
     const I biased = _mm_srli_epi64(_mm_add_epi64(n, _mm_set1_epi64x(zkernels_detail::kExponentBias)), 7);
     scale = _mm_castsi128_pd(_mm_slli_epi64(biased, 52));
   }
@@ -124,13 +125,12 @@ struct TD {
 } // namespace
 } // namespace ZSIMD_NAMESPACE
 
-void ZSIMD_COPY(ApplySpectralTilt)(float* dst, const float* src, int count, double tilt, double rate) {
-  using namespace ZSIMD_NAMESPACE;
-  using zkernels_detail::TiltGain;
-  if (count <= 0) return;
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+template <bool kChecked>
+ZSIMD_INLINE int TiltSteps(float* dst, const float* src, int count, float k, double scale) {
   using K = Vec;
-  const float k = float(tilt * zkernels_detail::kTiltExponentPerDecibel);
-  const double scale = rate / (40.0 * double(count));
   const K::D scaleD = K::SetD(scale);
   const TD::D kD = TD::Set(double(k));
   const zkernels_detail::ZTiltTables& tables = zkernels_detail::TiltTables();
@@ -139,9 +139,26 @@ void ZSIMD_COPY(ApplySpectralTilt)(float* dst, const float* src, int count, doub
     const K::D lo = K::MulD(K::IotaD(double(i)), scaleD);
     const K::D hi = K::MulD(K::IotaD(double(i + K::W / 2)), scaleD);
     const K::F f = K::Max(K::ToFloat(lo, hi), K::Set(1.0f));
-    const K::F gain = K::ToFloat(TiltGain<TD>(K::LowToDouble(f), kD, tables),
-                                 TiltGain<TD>(K::HighToDouble(f), kD, tables));
+    const K::F gain = K::ToFloat(zkernels_detail::TiltGain<TD, kChecked>(K::LowToDouble(f), kD, tables),
+                                 zkernels_detail::TiltGain<TD, kChecked>(K::HighToDouble(f), kD, tables));
     K::Store(dst + i, K::Mul(gain, K::Load(src + i)));
   }
+  return i;
+}
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
+
+void ZSIMD_COPY(ApplySpectralTilt)(float* dst, const float* src, int count, double tilt, double rate) {
+  using namespace ZSIMD_NAMESPACE;
+  if (count <= 0) return;
+  const float k = float(tilt * zkernels_detail::kTiltExponentPerDecibel);
+  const double scale = rate / (40.0 * double(count));
+  // Every ratio below count x scale: where that keeps |p| under 200 with a finite
+  // exponent, the steps need no clamp and meet no infinity or NaN.
+  const double top = double(count) * scale;
+  const bool plain = __builtin_isfinite(k) && top < 1e38 &&
+                     __builtin_fabs(double(k)) * __builtin_log(top > 1.0 ? top : 1.0) < 199.0;
+  int i = plain ? TiltSteps<false>(dst, src, count, k, scale) : TiltSteps<true>(dst, src, count, k, scale);
   for (; i < count; ++i) dst[i] = zkernels_detail::SpectralTiltGain(double(i) * scale, k) * src[i];
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,14 @@ TEST(ZSpectralTilt, CopiesMatchTheReference) {
     cases.push_back(KernelCase("ApplySpectralTilt " + std::to_string(tilt), g_ApplySpectralTilt,
                                ApplySpectralTiltScalar,
                                [tilt](auto f, A& a, int n) { f(a.F(0), a.F(1), n, tilt, 44100.0); }, Fused(80.0)));
+  }
+  // Exponents that need the clamp, or give infinities and NaN.
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const auto& [tilt, rate] : std::vector<std::pair<double, double>>{
+           {-1e3, 44100.0}, {inf, 44100.0}, {std::nan(""), 44100.0}, {0.1, inf}, {-3.0, 1e300}}) {
+    cases.push_back(KernelCase("ApplySpectralTilt " + std::to_string(tilt) + " at " + std::to_string(rate),
+                               g_ApplySpectralTilt, ApplySpectralTiltScalar,
+                               [tilt, rate](auto f, A& a, int n) { f(a.F(0), a.F(1), n, tilt, rate); }, Fused(80.0)));
   }
   cases.push_back(KernelCase("ApplySpectralTilt in place", g_ApplySpectralTilt, ApplySpectralTiltScalar,
                              [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 2.0, 96000.0); }, Fused(80.0)));

@@ -2,7 +2,6 @@
 
 #include "library/kernels/ZVectorInterpolateStep.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace {
@@ -67,7 +66,11 @@ void ResampleCubicAtPositions(CubicSourceRef source, float* out, const ResampleP
 void ResampleCubicWith(ZResampleCubicAtPositionsFn at, float* out, int count, const float* source, int length,
                        double start, double step) {
   if (count <= 0) return;
-  assert(start >= 0.0 && step >= 0.0 && "positions below 0 would read before the guard sample");
+  // A negative or NaN start or step would read before the guard sample: silence instead.
+  if (!(start >= 0.0 && step >= 0.0)) {
+    std::memset(out, 0, size_t(count) * sizeof(float));
+    return;
+  }
   alignas(32) ResamplePosition positions[kPositionsPerPass];
   const int64_t d = ToFixed(step);
   // A position counts while the next one is at or below the length, so with any positive

@@ -56,8 +56,8 @@ extern ZKernelPointer<ZResampleCubicFn> g_ResampleCubic;
 // out[i] for i < count is the cubic read of source at start + i * step (in samples);
 // output i is read only while start + (i + 1) * step <= length, the rest are 0. Reads
 // source[-1] up to source[length + 1]: callers pass length = frames - 2 and keep one
-// guard sample before the source. start and step must be at least 0 (asserted), so that
-// nothing before source[-1] is read.
+// guard sample before the source. A start or step below 0 (or NaN), which would read
+// before source[-1], gives silence.
 inline void ResampleCubic(float* out, int count, const float* source, int length, double start, double step) {
   g_ResampleCubic(out, count, source, length, start, step);
 }

@@ -1,10 +1,13 @@
 #include "library/kernels/ZVectorInterpolate.h"
+#include "library/kernels/ZWaveTableKernels.h"
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -89,6 +92,26 @@ TEST(ZVectorInterpolate, ZeroStepRepeatsTheStartBelowTheLength) {
   for (const double start : {10.0, 10.5}) {
     ResampleCubic(out.data(), 40, s.data(), 10, start, 0.0);
     for (float v : out) EXPECT_EQ(v, 0.0f);
+  }
+}
+
+// Positions that would read before the guard sample, or from nowhere, give silence, and
+// so do positions (or successors) beyond the 64-bit range.
+TEST(ZVectorInterpolate, BadStartsAndStepsGiveSilence) {
+  Source s(12);
+  for (int i = 0; i < 12; ++i) s.data()[i] = 1.0f + float(i);
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double start, step;
+  } cases[] = {{-0.5, 1.0}, {-1e300, 1.0}, {2.0, -0.25}, {nan, 1.0}, {2.0, nan}, {inf, 1.0}, {2.0, inf}, {1e300, 0.0}};
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const auto& c : cases) {
+      std::vector<float> out(40, 3.0f);
+      ResampleCubic(out.data(), 40, s.data(), 10, c.start, c.step);
+      for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0.0f) << level << " " << c.start << " " << c.step << " " << i;
+    }
   }
 }
 
@@ -200,4 +223,33 @@ TEST(ZVectorInterpolate, PositionsCountOnlyWhileTheirSuccessorFits) {
   // A position past the 64-bit range fails the end test rather than wrapping below it.
   EXPECT_EQ(FillResamplePositions(p, 4, INT64_MAX - 1, 2, INT64_MAX - 1, &usable), INT64_MAX);
   EXPECT_EQ(usable, 0);
+}
+
+// The wavetable's cubic read keeps to T[-1] .. T[8193] for any phase: a heap table of
+// exactly that size (the sanitizer build reports a read past either end), phases that
+// are negative, far out of range, infinite or NaN, through the vector steps and the tail
+// at every level; the vector steps of a phase of exactly 1.0 read T[0].
+TEST(ZVectorInterpolate, WavetableCubicReadStaysInsideItsTable) {
+  const std::unique_ptr<float[]> points(new float[kWaveTablePoints + 3]);
+  float* const T = points.get() + 1;
+  for (int k = 0; k < kWaveTablePoints; ++k) T[k] = float(k % 97) * 0.01f;
+  WriteWrappedGuards(T);
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> x = {-0.25f, -1e-9f,  -3e9f, 2147483648.0f, 1e30f, -1e30f, inf,   -inf,
+                                std::numeric_limits<float>::quiet_NaN(), 0.99999994f, -0.99999994f, 8191.5f,
+                                1.0f,   1.0f,    1.0f,  1.0f,           1.0f,  1.0f,   1.0f,  1.0f,
+                                1.0f,   1.0f,    1.0f,  1.0f,           1.0f,  1.0f,   1.0f,  1.0f};
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (int n = 1; n <= int(x.size()); ++n) {
+      std::vector<float> out(static_cast<size_t>(n));
+      WaveTableLookupCubic(T, out.data(), x.data(), n);
+    }
+    std::vector<float> out(x.size());
+    WaveTableLookupCubic(T, out.data(), x.data(), int(x.size()));
+    for (size_t i = 12; i < x.size(); ++i) EXPECT_EQ(out[i], T[0]) << level << " " << i;
+    float one = 0.0f;
+    WaveTableLookupCubic(T, &one, x.data() + 12, 1);
+    EXPECT_EQ(one, T[0]) << level;
+  }
 }
