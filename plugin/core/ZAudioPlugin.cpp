@@ -15,6 +15,9 @@
 #include "plugin/core/ZParameterNameLookup.h"
 #include "plugin/core/ZPluginConfiguration.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/midi/ZArp.h"
+#include "plugin/midi/ZMIDIController.h"
+#include "plugin/midi/ZMIDINoteController.h"
 #include "plugin/modulation/ZLFO.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/parameters/ZParameterPanel.h"
@@ -98,6 +101,7 @@ ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
 // The table's entries are subscribed to the option parameters, which go before the base.
 ZAudioPlugin::~ZAudioPlugin() {
   DestroyModulators();
+  DestroyMIDIStructures();
   ClearParameters();
 }
 
@@ -446,6 +450,7 @@ void ZAudioPlugin::SetupStructures() {
     ModulationSources(kMultiparameterLists).Append(multiParameters_.back().get());
   }
   CreateModulators();
+  CreateMIDIStructures();
 }
 
 void ZAudioPlugin::UpdateSleepOption() {

@@ -55,6 +55,9 @@
 #include <memory>
 #include <vector>
 
+class ZArp;
+class ZMIDIController;
+class ZMIDINoteController;
 class ZModulatableParameter;
 class ZMultiParameter;
 struct ZModulationContextPart;
@@ -171,8 +174,8 @@ public:
   virtual int32_t GetLatency() { return 0; }
   // Own tail in samples at the oversampled rate; -1 is endless.
   virtual int32_t GetTailLength() { return -1; }
-  // Nothing to reset without an arpeggiator.
-  void ResetArpeggiator() override {}
+  // The arpeggiator's running state back to the start (when the plug-in has one).
+  void ResetArpeggiator() override;
   // The base listing, then the plug-in's own option, modulator and controller
   // parameters (none until those structures exist).
   void CreateParameters() override;
@@ -290,8 +293,11 @@ public:
   // Every multiparameter's dependants from its links' expressions and targets.
   void RebuildMultiParameterDependants();
   virtual void StoreModulators(const ZXMLStoreContext& /*context*/, int32_t /*pass*/) {}
-  virtual void StoreControllers(const ZXMLStoreContext& /*context*/) {}
-  virtual void StoreArp(const ZXMLStoreContext& /*context*/) {}
+  // The controllers' switches and lists ("Controllers", "NoteControllers"); a preset
+  // tree leaves the MIDI controllers alone with DoNotLoadFromPresets (plugin/midi).
+  virtual void StoreControllers(const ZXMLStoreContext& context);
+  // The arpeggiator's settings in the child "Arp" (plugin/midi).
+  virtual void StoreArp(const ZXMLStoreContext& context);
 
   // Saves or loads the whole state as hosts and presets do: a load runs under the
   // (top-level plug-in's, with kStoreLockTop) table, processing and parameter locks,
@@ -1081,7 +1087,59 @@ public:
   // nothing here.
   virtual void HostContextChanged() {}
 
+  // ---- MIDI controllers, note controllers, arpeggiator (plugin/midi) ------------------
+  // The plug-in's N MIDI and N note controllers (N: GetControllerCount, made by
+  // SetupStructures) and its arpeggiator (kArpeggiator), each null outside.
+  int32_t GetMIDIControllerCount() const { return int32_t(midiControllers_.size()); }
+  ZMIDIController* GetMIDIController(int32_t i) const;
+  ZMIDINoteController* GetNoteController(int32_t i) const;
+  ZArp* GetArp() const { return arp_.get(); }
+  // MIDI controllers react at all (a loaded state without the key turns them on), note
+  // controllers react, a preset leaves the MIDI controllers alone, a controller on every
+  // channel follows only the channel of the last note-on.
+  bool ControllersEnabled = false;
+  bool NoteControllersEnabled = false;
+  bool DoNotLoadFromPresets = false;
+  bool SingleChannel = true;
+  // One source value x (0..1) of an event on `channel` into controller `c`: its target
+  // set (toggled, triggered or spread over its range) and reported. `source` is the
+  // event's controller number, 128..134 for the special sources.
+  void ApplyMIDIController(ZMIDIController& c, double x, int32_t channel, int32_t source);
+  // The dispatch of the MIDI part's receiver operations (ZAudioPluginMIDIDispatch.cpp):
+  // controllers, note controllers and the arpeggiator. Audio thread, under the lock.
+  virtual void ProcessNote(ZMIDINoteEvent& event);
+  virtual void ProcessNotePerform(ZMIDINoteEvent& event, bool notify);
+  virtual void ProcessSustainPedal(int32_t offset, double time, int8_t channel, bool down, double value);
+  virtual void ProcessAftertouch(ZMIDINoteEvent& event);
+  virtual void ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program);
+  virtual void ProcessPitchBend(int32_t offset, double time, int8_t channel, double value);
+  virtual bool ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller, double value);
+  // The channel of the last note-on (-1: none since set-up), the last note a pitch note
+  // controller mapped, the notes held while note controllers are on.
+  int32_t GetLastNoteChannel() const { return lastNoteChannel_; }
+  int32_t GetHeldNoteCounter() const { return heldNotes_; }
+  // Before a load: every controller reset, but the MIDI controllers when a preset is
+  // loaded with DoNotLoadFromPresets.
+  void ResetControllersBeforeLoad(const ZXMLStoreContext& context);
+  // The arpeggiator's block (after the multiparameters), also while the plug-in sleeps.
+  void ProcessArpeggiator(int32_t length);
+
 private:
+  std::vector<std::unique_ptr<ZMIDIController>> midiControllers_;
+  std::vector<std::unique_ptr<ZMIDINoteController>> noteControllers_;
+  std::unique_ptr<ZArp> arp_;
+  int32_t lastNoteChannel_ = -1;
+  int8_t lastNote_ = 0;
+  int32_t heldNotes_ = 0;
+  // SetupStructures' part: the controllers and the arpeggiator, made once.
+  void CreateMIDIStructures();
+  void DestroyMIDIStructures();
+  // The controllers whose effective source is `source`, channel rules applied.
+  void DispatchControllers(int32_t source, double value, int32_t channel, bool singleChannelRule);
+  // A trigger release of a special source, queued as a marked entry (never MIDI bytes):
+  // true when `bytes` is one, and the release ran.
+  bool ReleaseSpecialSource(const uint8_t* bytes);
+
   // Set-up: the decoder's rate, and its books emptied.
   void SetupMIDI();
   // Every block: the decoder's transport from the plug-in's.

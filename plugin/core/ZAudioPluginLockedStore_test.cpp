@@ -55,8 +55,8 @@ TEST(ZAudioPluginLockedStoreThreads, AFailedLoadReleasesEverythingAndKeepsThePre
     const char16_t* report;
   };
   const Case cases[] = {
-      {"ZException in an unguarded step", true, false, nullptr},
-      {"other failure in an unguarded step", true, true, u"SYSTEM EXCEPTION! StoreLock"},
+      {"ZException in the controllers' section", true, false, nullptr},
+      {"other failure in the controllers' section", true, true, u"SYSTEM EXCEPTION! ZAudioPlugin::StoreControllers"},
       {"ZException in a guarded section", false, false, nullptr},
       {"other failure in a guarded section", false, true, u"SYSTEM EXCEPTION! ZAudioPlugin::StoreArp"},
   };

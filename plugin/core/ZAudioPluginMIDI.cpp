@@ -15,7 +15,31 @@ void ZPluginMIDIPart::ParameterLockProxy::Unlock(bool exclusive) { plugin_.Param
 
 void ZPluginMIDIPart::Root::ProcessNote(ZMIDINoteEvent& event) {
   Hold hold(*this);
-  plugin_.ProcessMIDINote(event);
+  plugin_.ProcessNote(event);
+}
+
+void ZPluginMIDIPart::Root::ProcessNotePerform(ZMIDINoteEvent& event, bool notify) {
+  plugin_.ProcessNotePerform(event, notify);
+}
+
+void ZPluginMIDIPart::Root::ProcessSustainPedal(int32_t offset, double time, int8_t channel, bool down,
+                                                double value) {
+  plugin_.ProcessSustainPedal(offset, time, channel, down, value);
+}
+
+void ZPluginMIDIPart::Root::ProcessAftertouch(ZMIDINoteEvent& event) { plugin_.ProcessAftertouch(event); }
+
+void ZPluginMIDIPart::Root::ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program) {
+  plugin_.ProcessProgramChange(offset, time, channel, program);
+}
+
+void ZPluginMIDIPart::Root::ProcessPitchBend(int32_t offset, double time, int8_t channel, double value) {
+  plugin_.ProcessPitchBend(offset, time, channel, value);
+}
+
+bool ZPluginMIDIPart::Root::ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller,
+                                                  double value) {
+  return plugin_.ProcessMIDIController(offset, time, channel, controller, value);
 }
 
 void ZPluginMIDIPart::Output::Send(int32_t offset, const uint8_t* bytes) { plugin_.GenerateMIDIEvent(offset, bytes); }
@@ -31,6 +55,8 @@ void ZAudioPlugin::SetupMIDI() {
   // Block offsets count at the processing rate (oversampled when oversampling).
   midi.SetSampleRate(oversampledRate_ >= 1.0 ? oversampledRate_ : GetSampleRate());
   midi.Reset();
+  lastNoteChannel_ = -1;
+  heldNotes_ = 0;
 }
 
 void ZAudioPlugin::RefreshMIDITransport() {

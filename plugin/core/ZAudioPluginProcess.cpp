@@ -156,7 +156,10 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
           PrepareBlock(frames);
           // Glides and transitions keep their time while the plug-in sleeps.
           ZTryLock parameters(ParameterLock());
-          if (parameters.Held()) ProcessMultiParameters(frames * factor_);
+          if (parameters.Held()) {
+            ProcessMultiParameters(frames * factor_);
+            ProcessArpeggiator(frames * factor_);
+          }
         }
       } else {
         if (IsAsleep()) Wake();
@@ -792,7 +795,10 @@ void ZAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t length)
 
 // Capture buffers, MIDI output lists, modulators, the arpeggiator and the display taps
 // run here once they exist; the multiparameters come after the modulators.
-void ZAudioPlugin::ProcessAudio_Prepare(float**, int32_t length) { ProcessMultiParameters(length); }
+void ZAudioPlugin::ProcessAudio_Prepare(float**, int32_t length) {
+  ProcessMultiParameters(length);
+  ProcessArpeggiator(length);
+}
 void ZAudioPlugin::ProcessAudio_Finish(int32_t length) { FinishGainCurve(length); }
 
 void ZAudioPlugin::ProcessUpdate() {
@@ -817,7 +823,7 @@ int32_t ZAudioPlugin::DispatchEvents(int32_t maximum, bool limitByAutomation) {
       maximum = std::min(maximum, entry.time);
       break;
     }
-    ReceiveMIDI(entry.bytes);
+    if (!ReleaseSpecialSource(entry.bytes)) ReceiveMIDI(entry.bytes);
   }
   if (limitByAutomation && due > 0) maximum = std::min(maximum, NearestAutomationPoint());
   maximum = std::max(maximum, 1);

@@ -145,17 +145,18 @@ void ZAudioPlugin::StoreStructures(const ZXMLStoreContext& context, std::excepti
   }
   GuardSection("ZAudioPlugin::StoreMultiParameters parameters", failure, [&] { StoreMultiParameters(context, 1); });
   GuardSection("ZAudioPlugin::StoreLFO parameters", failure, [&] { StoreModulators(context, 1); });
-  StoreControllers(context);
+  GuardSection("ZAudioPlugin::StoreControllers", failure, [&] { StoreControllers(context); });
   GuardSection("ZAudioPlugin::StoreArp", failure, [&] { StoreArp(context); });
   if (parameterLock_) {
     GuardSection("ZAudioPlugin::StoreParamLock", failure, [&] { parameterLock_->StoreInPluginElement(context); });
   }
 }
 
-void ZAudioPlugin::ResetBeforeLoad(const ZXMLStoreContext&) {
+void ZAudioPlugin::ResetBeforeLoad(const ZXMLStoreContext& context) {
   // A load never merges with the links it finds. The modulators' target lists are
-  // emptied and the MIDI and note controllers reset here once they exist.
+  // emptied here once they exist.
   for (const auto& multi : multiParameters_) multi->ZParameterList::Reset();
+  ResetControllersBeforeLoad(context);
 }
 
 void ZAudioPlugin::StoreGlobal(const ZXMLStoreContext& context) {

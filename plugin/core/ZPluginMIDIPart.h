@@ -47,11 +47,19 @@ private:
     ZAudioPlugin& plugin_;
   };
 
-  // The root receiver: its own note reaction is the plug-in's.
+  // The root receiver: its own note reaction and the dispatch to controllers, note
+  // controllers and the arpeggiator are the plug-in's (each of these operations calls the
+  // plug-in's, whose default is the receiver's own).
   class Root : public ZMIDIProcessor {
   public:
     explicit Root(ZAudioPlugin& plugin) : plugin_(plugin) {}
     void ProcessNote(ZMIDINoteEvent& event) override;
+    void ProcessNotePerform(ZMIDINoteEvent& event, bool notify) override;
+    void ProcessSustainPedal(int32_t offset, double time, int8_t channel, bool down, double value) override;
+    void ProcessAftertouch(ZMIDINoteEvent& event) override;
+    void ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program) override;
+    void ProcessPitchBend(int32_t offset, double time, int8_t channel, double value) override;
+    bool ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller, double value) override;
 
   private:
     ZAudioPlugin& plugin_;

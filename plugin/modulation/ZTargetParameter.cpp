@@ -123,13 +123,16 @@ void ZTargetParameter::StoreWithBackup(const ZXMLStoreContext& c) {
 }
 
 double ZTargetParameter::MapRange(double v, bool invert, const ZTargetParameter& source) {
+  return MapRangeValues(v, invert, source.RangeMode, source.Value.Value().Get(), source.MaxValue.Value().Get(),
+                        source.Range.Value().Get());
+}
+
+double ZTargetParameter::MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
   double d = 2.0 * v - 1.0;
   if (invert) d = -d;
   const double u = d * 0.5 + 0.5;
-  const double c = source.Value.Value().Get();
-  const double r = source.Range.Value().Get();
   double x;
-  switch (source.RangeMode) {
+  switch (mode) {
     case kSymmetric:
       x = c + std::min(std::min(c, 1.0 - c), r * 0.5) * d;
       break;
@@ -145,7 +148,7 @@ double ZTargetParameter::MapRange(double v, bool invert, const ZTargetParameter&
       x = c - std::min(r, c) * u;
       break;
     case kValueToMaxValue:
-      x = c + (source.MaxValue.Value().Get() - c) * u;
+      x = c + (maxValue - c) * u;
       break;
     default:
       x = c;

@@ -87,6 +87,8 @@ public:
   // The range step of Map: v (0..1, after shape and expression) spread over the range of
   // `source` by its range mode, negated by `invert`, limited to 0..1.
   static double MapRange(double v, bool invert, const ZTargetParameter& source);
+  // The same over plain numbers (MIDI controllers keep their own Value and Range).
+  static double MapRangeValues(double v, bool invert, int32_t mode, double value, double maxValue, double range);
   // Map, then the target's quiet setter and, when that changed it, SetNormalized. A
   // disabled link or one without a valid target does nothing. False only when the
   // expression's lock was busy.

@@ -349,11 +349,7 @@ bool ZMIDIProcessorBase::ProcessMIDIController(int32_t offset, double time, int8
   bool handled = false;
   const bool ok = Guarded("ZMIDIProcessorBase::ProcessMIDIController", [&] {
     Hold hold(*this);
-    for (ZMIDIProcessorBase* child : children_) {
-      if (!Accepts(*child, channel, -1)) continue;
-      if (child->filter_ && !child->filter_->FilterController(offset, time, channel, controller, value)) continue;
-      handled = child->ProcessMIDIController(offset, time, channel, controller, value) || handled;
-    }
+    handled = ForwardController(offset, time, channel, controller, value);
     switch (controller) {
       case 7:
         ProcessVolume(offset, time, channel, value);
@@ -384,6 +380,18 @@ bool ZMIDIProcessorBase::ProcessMIDIController(int32_t offset, double time, int8
     }
   });
   return ok && handled;
+}
+
+bool ZMIDIProcessorBase::ForwardController(int32_t offset, double time, int8_t channel, int8_t controller,
+                                           double value) {
+  Hold hold(*this);
+  bool handled = false;
+  for (ZMIDIProcessorBase* child : children_) {
+    if (!Accepts(*child, channel, -1)) continue;
+    if (child->filter_ && !child->filter_->FilterController(offset, time, channel, controller, value)) continue;
+    handled = child->ProcessMIDIController(offset, time, channel, controller, value) || handled;
+  }
+  return handled;
 }
 
 void ZMIDIProcessorBase::AddChild(ZMIDIProcessorBase* child) {

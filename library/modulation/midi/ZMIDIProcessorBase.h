@@ -96,6 +96,8 @@ public:
   void ForwardNote(ZMIDINoteEvent& event, bool notify);
   void ForwardSustain(int32_t offset, double time, int8_t channel, bool down, double value);
   void ForwardSostenuto(int32_t offset, double time, int8_t channel, bool down, double value);
+  // A controller to every accepting child; true when one handled it.
+  bool ForwardController(int32_t offset, double time, int8_t channel, int8_t controller, double value);
   // Reset under the lock (children first): the forwarding form of the reset.
   void ProcessReset();
 

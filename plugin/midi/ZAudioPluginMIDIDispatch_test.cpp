@@ -1,0 +1,179 @@
+// Where the plug-in's MIDI goes: the arpeggiator in front of the plug-in's own note
+// handling, the channel rules of the controllers, the note sources, and pitch bend into
+// the note controllers.
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/midi/testing/ZMIDITestPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+struct Rig {
+  explicit Rig(bool arpeggiator = false) : plugin(2, arpeggiator) {
+    plugin.Ready();
+    plugin.MIDIProcessor().AddChild(&child);
+    plugin.ControllersEnabled = true;
+    plugin.NoteControllersEnabled = true;
+    ZPlaybackInfo info;
+    info.tempo = 120.0;
+    plugin.UpdateTransport(info);
+  }
+  ZMIDITestPlugin plugin;
+  ZMIDIRecordingChild child;
+};
+
+TEST(ZAudioPluginMIDIDispatch, TheArpeggiatorSwallowsPlayedNotesUnlessItPassesThemOn) {
+  for (int32_t channel : {0, 1}) {
+    Rig rig(true);
+    ZArp& arp = *rig.plugin.GetArp();
+    arp.Enabled.SetValueNormalized(1.0);
+    arp.Channel.Value().Set(channel);
+    ZMIDINoteController& key = rig.plugin.AssignNote(0, 0, ZMIDINoteController::kKeyInOctave);
+    rig.plugin.SetT(0, 0.5);
+    rig.plugin.Send(0x90, 71, 100);  // B: position 1 in its octave
+    EXPECT_EQ(arp.GetHeldCount(71), 1) << channel;
+    if (channel == 0) {
+      EXPECT_TRUE(rig.child.notes.empty());
+      EXPECT_NEAR(rig.plugin.T(0), 0.5, kEps);
+    } else {
+      ASSERT_EQ(rig.child.notes.size(), 1u);
+      EXPECT_NEAR(rig.plugin.T(0), 1.0, kEps);
+    }
+    // The arpeggiator's own note reaches both, on its channel.
+    rig.child.notes.clear();
+    rig.plugin.SetT(0, 0.5);
+    key.Channel = 0;
+    arp.Process(64);
+    ASSERT_FALSE(rig.child.notes.empty()) << channel;
+    EXPECT_EQ(rig.child.notes[0].note, 71);
+    EXPECT_EQ(rig.child.notes[0].channel, channel == 0 ? 0 : channel - 1);
+    EXPECT_NEAR(rig.plugin.T(0), 1.0, kEps);
+  }
+  // Switched off: the default path.
+  Rig rig(true);
+  rig.plugin.Send(0x90, 60, 100);
+  EXPECT_EQ(rig.child.notes.size(), 1u);
+  EXPECT_EQ(rig.plugin.GetArp()->GetHeldCount(60), 0);
+}
+
+TEST(ZAudioPluginMIDIDispatch, ModulatorsNeverSeeThePedalTheArpeggiatorTakes) {
+  Rig rig(true);
+  ZArp& arp = *rig.plugin.GetArp();
+  arp.Enabled.SetValueNormalized(1.0);
+  rig.plugin.Send(0xB0, 64, 127);
+  EXPECT_TRUE(arp.Receiver().IsSustainDown());
+  EXPECT_TRUE(rig.plugin.MIDIProcessor().IsSustainDown());
+  ASSERT_FALSE(rig.child.pedals.empty());
+  for (bool down : rig.child.pedals) EXPECT_FALSE(down);
+  EXPECT_FALSE(rig.child.IsSustainDown());
+  // The pedal holds the arpeggiator's notes.
+  rig.plugin.Send(0x90, 60, 100);
+  rig.plugin.Send(0x80, 60, 0);
+  EXPECT_EQ(arp.GetHeldCount(60), 1);
+  rig.plugin.Send(0xB0, 64, 0);
+  EXPECT_EQ(arp.GetHeldCount(60), 0);
+}
+
+TEST(ZAudioPluginMIDIDispatch, SingleChannelFollowsTheLastNoteOn) {
+  Rig rig;
+  ZMIDIController& any = rig.plugin.Assign(0, 0, 7);
+  ZMIDIController& fourth = rig.plugin.Assign(1, 1, 7);
+  fourth.Channel = 4;
+  rig.plugin.SetT(0, 0.5);
+  rig.plugin.SetT(1, 0.5);
+  // Before any note-on every channel passes.
+  rig.plugin.Send(0xB5, 7, 127);
+  EXPECT_NEAR(rig.plugin.T(0), 1.0, kEps);
+  rig.plugin.Send(0x92, 60, 100);
+  rig.plugin.Send(0xB3, 7, 1);
+  EXPECT_NEAR(rig.plugin.T(0), 1.0, kEps);
+  EXPECT_NEAR(rig.plugin.T(1), 0.0, kEps);
+  rig.plugin.Send(0xB2, 7, 1);
+  EXPECT_NEAR(rig.plugin.T(0), 0.0, kEps);
+  rig.plugin.SingleChannel = false;
+  rig.plugin.Send(0xB3, 7, 127);
+  EXPECT_NEAR(rig.plugin.T(0), 1.0, kEps);
+  (void)any;
+}
+
+TEST(ZAudioPluginMIDIDispatch, NoteSourcesAndMainSlots) {
+  Rig rig;
+  rig.plugin.Assign(0, 0, ZMIDIController::kNoteOnOff);
+  ZMIDIController& index = rig.plugin.Assign(1, 1, ZMIDIController::kNoteIndexOn);
+  rig.plugin.Send(0x95, 127, 64);
+  EXPECT_NEAR(rig.plugin.T(0), 1.0, kEps);
+  EXPECT_NEAR(rig.plugin.T(1), 1.0, kEps);
+  rig.plugin.Send(0x85, 0, 0);
+  EXPECT_NEAR(rig.plugin.T(0), 0.0, kEps);
+  EXPECT_NEAR(rig.plugin.T(1), 1.0, kEps);  // note-ons only
+  // "Main 3" stands for the controller its slot holds.
+  index.Controller.Value().Set(ZMIDIController::kFirstMain + 2);
+  rig.plugin.SetMIDIControllerSource(2, 12);
+  rig.plugin.Send(0xB5, 11, 1);
+  EXPECT_NEAR(rig.plugin.T(1), 1.0, kEps);
+  rig.plugin.Send(0xB5, 12, 1);
+  EXPECT_NEAR(rig.plugin.T(1), 0.0, kEps);
+  // Disabled controllers hear nothing.
+  rig.plugin.ControllersEnabled = false;
+  rig.plugin.Send(0xB5, 12, 127);
+  EXPECT_NEAR(rig.plugin.T(1), 0.0, kEps);
+}
+
+TEST(ZAudioPluginMIDIDispatch, PitchBendRemapsPitchModesWhileANoteIsHeld) {
+  Rig rig;
+  ZMIDINoteController& pitch = rig.plugin.AssignNote(0, 0, ZMIDINoteController::kLogarithmic);
+  ZMIDINoteController& velocity = rig.plugin.AssignNote(1, 1, ZMIDINoteController::kVelocity);
+  rig.plugin.Assign(0, 2, ZMIDIController::kPitchBend);
+  rig.plugin.Send(0xE0, 0, 64);  // centre: nothing held yet
+  EXPECT_NEAR(rig.plugin.T(0), 0.5, kEps);
+  EXPECT_NEAR(rig.plugin.T(2), 0.5, kEps);
+  rig.plugin.Send(0x90, 69, 127);
+  const double held = rig.plugin.T(0);
+  rig.plugin.SetT(1, 0.3);
+  rig.plugin.Send(0xE0, 0x7F, 0x7F);  // full bend up: a semitone
+  double y = 0.0;
+  ASSERT_TRUE(pitch.MapNote(69, 8191.0 / 8192.0, y));
+  EXPECT_NEAR(rig.plugin.T(0), y, kEps);
+  EXPECT_GT(rig.plugin.T(0), held);
+  EXPECT_NEAR(rig.plugin.T(1), 0.3, kEps);  // velocity mode ignores bends
+  EXPECT_NEAR(rig.plugin.T(2), 1.0, 1e-3);
+  rig.plugin.Send(0x80, 69, 0);
+  rig.plugin.SetT(0, 0.25);
+  rig.plugin.Send(0xE0, 0, 0);
+  EXPECT_NEAR(rig.plugin.T(0), 0.25, kEps);  // nothing held
+  EXPECT_EQ(rig.plugin.GetHeldNoteCounter(), 0);
+  (void)velocity;
+}
+
+TEST(ZAudioPluginMIDIDispatch, ControllersAndTheArpeggiatorAllocateNothingAfterSetUp) {
+  ZMIDITestPlugin plugin(128, true);
+  plugin.Ready();
+  ZMIDIProcessorBase modulator;
+  plugin.MIDIProcessor().AddChild(&modulator);
+  plugin.ControllersEnabled = plugin.NoteControllersEnabled = true;
+  plugin.Assign(3, 0, 1).Trigger = true;
+  plugin.Assign(9, 1, ZMIDIController::kNoteOnOff).Trigger = true;
+  plugin.AssignNote(5, 2, ZMIDINoteController::kLogarithmic);
+  ZArp& arp = *plugin.GetArp();
+  arp.Enabled.SetValueNormalized(1.0);
+  arp.Channel.Value().Set(2);
+  arp.Rate.Value().Set(8);
+  auto round = [&] {
+    for (int i = 0; i < 50; ++i) {
+      plugin.Send(0xB0, 1, uint8_t(i * 5 & 127));
+      plugin.Send(uint8_t(0x90 | (i & 3)), uint8_t(40 + i), 100);
+      plugin.Send(0xE0, 0, uint8_t(i));
+      plugin.ProcessArpeggiator(64);
+      plugin.Send(uint8_t(0x80 | (i & 3)), uint8_t(40 + i), 0);
+      plugin.DispatchEvents(512, false);
+    }
+  };
+  round();
+  ZAllocationCounter allocations;
+  round();
+  EXPECT_EQ(allocations.Count(), 0);
+}
+
+} // namespace
