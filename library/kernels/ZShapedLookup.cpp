@@ -141,7 +141,7 @@ ZSHAPED_REFERENCE(PowerCurve) {
 }
 
 ZSHAPED_REFERENCE(Squeeze) {
-  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](float p, float c, bool) { return SqueezeStep(p, c); });
+  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](float p, float c, bool) { return Squeeze<K>(p, c); });
 }
 
 ZSHAPED_REFERENCE(Sync) {
@@ -225,11 +225,11 @@ ZSHAPED_REFERENCE(FlipTop) {
 }
 
 ZSHAPED_REFERENCE(ClipBottom) {
-  LookUpThenShape(table, out, x, param, shift, count, cubic, [](float y, float, float c, bool) { return ClipBottomStep(y, c); });
+  LookUpThenShape(table, out, x, param, shift, count, cubic, [](float y, float, float c, bool) { return ClipBottom<K>(y, c); });
 }
 
 ZSHAPED_REFERENCE(Gate) {
-  LookUpThenShape(table, out, x, param, shift, count, cubic, [](float y, float, float c, bool) { return GateStep(y, c); });
+  LookUpThenShape(table, out, x, param, shift, count, cubic, [](float y, float, float c, bool) { return Gate<K>(y, c); });
 }
 
 ZSHAPED_REFERENCE(Power) {

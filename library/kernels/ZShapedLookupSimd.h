@@ -100,11 +100,8 @@ ZSHAPED_COPY(PowerCurve) {
 }
 
 ZSHAPED_COPY(Squeeze) {
-  WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool) {
-    using K = decltype(k);
-    const auto d = K::Add(K::Mul(c, K::Set(0.99f)), K::Set(0.01f));
-    return K::Select(K::Ge(d, p), K::Div(p, d), K::Set(0.0f));
-  });
+  WarpThenLookUp(table, out, x, param, shift, count, cubic,
+                 [](auto k, auto p, auto c, bool) { return Squeeze<decltype(k)>(p, c); });
 }
 
 ZSHAPED_COPY(Sync) {
@@ -214,17 +211,13 @@ ZSHAPED_COPY(FlipTop) {
 }
 
 ZSHAPED_COPY(ClipBottom) {
-  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool) {
-    using K = decltype(k);
-    return K::Max(K::Add(K::Mul(K::Set(2.0f), c), K::Set(-1.0f)), y);
-  });
+  LookUpThenShape(table, out, x, param, shift, count, cubic,
+                  [](auto k, auto y, auto, auto c, bool) { return ClipBottom<decltype(k)>(y, c); });
 }
 
 ZSHAPED_COPY(Gate) {
-  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool) {
-    using K = decltype(k);
-    return K::Select(K::Ge(K::Abs(y), c), y, K::Set(0.0f));
-  });
+  LookUpThenShape(table, out, x, param, shift, count, cubic,
+                  [](auto k, auto y, auto, auto c, bool) { return Gate<decltype(k)>(y, c); });
 }
 
 ZSHAPED_COPY(Power) {

@@ -58,11 +58,12 @@ ZSHAPE_INLINE float PowerCurveOf(float u, float c, bool tail, bool clampUpper) {
 ZSHAPE_INLINE float PowerCurveStep(float x, float c) { return PowerCurveOf(x, c, false, false); }
 ZSHAPE_INLINE float PowerCurveTailStep(float x, float c) { return PowerCurveOf(x, c, true, false); }
 
-// Type 3's warp: x / d up to d = 0.99 c + 0.01, then 0 (also for NaN).
-ZSHAPE_INLINE float SqueezeStep(float x, float c) {
-  const float scaled = c * 0.99f;
-  const float d = scaled + 0.01f;
-  return x <= d ? x / d : 0.0f;
+// Type 3's warp: x / d up to d = 0.99 c + 0.01, then 0 (also for NaN). Over a kit K
+// (ShapeOne or a copy's vector, see below).
+template <class K>
+ZSHAPE_INLINE typename K::F Squeeze(typename K::F x, typename K::F c) {
+  const typename K::F d = K::Add(K::Mul(c, K::Set(0.99f)), K::Set(0.01f));
+  return K::Select(K::Ge(d, x), K::Div(x, d), K::Set(0.0f));
 }
 
 // Type 18: the value's sign flipped where the position lies beyond c (also for NaN).
@@ -80,13 +81,16 @@ ZSHAPE_INLINE float FlipTopStep(float y, float c, bool tail) {
 }
 
 // Type 20: max(2c - 1, y), y when they are equal or either is NaN.
-ZSHAPE_INLINE float ClipBottomStep(float y, float c) {
-  const float level = 2.0f * c + -1.0f;
-  return level > y ? level : y;
+template <class K>
+ZSHAPE_INLINE typename K::F ClipBottom(typename K::F y, typename K::F c) {
+  return K::Max(K::Add(K::Mul(K::Set(2.0f), c), K::Set(-1.0f)), y);
 }
 
 // Type 21: y where |y| >= c, else +0 (also for NaN).
-ZSHAPE_INLINE float GateStep(float y, float c) { return __builtin_fabsf(y) >= c ? y : 0.0f; }
+template <class K>
+ZSHAPE_INLINE typename K::F Gate(typename K::F y, typename K::F c) {
+  return K::Select(K::Ge(K::Abs(y), c), y, K::Set(0.0f));
+}
 
 // Type 22 (the signed power output shaper): sign(v) |v|^e, e = 2^(log2(20) (2c - 1)); the
 // tail forms the exponent's argument as c * 2 log2(20) - log2(20).
