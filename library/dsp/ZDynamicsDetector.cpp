@@ -13,6 +13,9 @@
 namespace {
 
 constexpr double kTiny = 1e-15;
+// A margin between a logarithmic envelope and a target's float logarithm that settles
+// the comparison of the two values without the exponential.
+constexpr double kCertainRelease = 1e-4;
 
 struct ModeSteps {
   ZDynamicsDetector::Step attack;
@@ -337,14 +340,20 @@ void ZDynamicsDetector::LogReleaseEnvelope(float* x, int32_t n, double cr, doubl
       const int32_t end = std::min(m, j + stretch);
       // L_k = cr L_(k-1) + (1 - cr) lambda_k: the logarithmic step.
       Recursion<true>(cr, lambda, L, logs, levels, j, end);
-      ExpInPlace(levels + j, end - j);
+      // Where L_k exceeds the next target's logarithm by a clear margin (far beyond the
+      // float logarithm's error) the next sample releases too; the exponentials are taken
+      // up to the first sample where that is not certain, and only there is e compared.
       int32_t k = j;
-      do {
-        e = levels[k];
-        L = logs[k];
-        xs[k] = float(e);
-        ++k;
-      } while (k < end && e >= double(xs[k]));
+      for (;;) {
+        int32_t last = k;
+        while (last + 1 < end && logs[last] - double(lambda[last + 1]) > kCertainRelease && xs[last + 1] == xs[last + 1])
+          ++last;
+        ExpInPlace(levels + k, last + 1 - k);
+        for (; k <= last; ++k) xs[k] = float(levels[k]);
+        e = levels[last];
+        L = logs[last];
+        if (k >= end || !(e >= double(xs[k]))) break;
+      }
       stretch = k == end ? std::min(2 * stretch, kPiece) : 8;
       j = k;
     }

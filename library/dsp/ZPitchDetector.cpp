@@ -1,6 +1,9 @@
 #include "library/dsp/ZPitchDetector.h"
 
 #include "library/core/containers/ZTempBuffer.h"
+#include "library/kernels/ZVectorSpectrumLevels.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +28,41 @@ int32_t ArgMax(const T* v, int32_t from, int32_t to) {
   for (int32_t i = from + 1; i < to; ++i)
     if (v[i] > v[best]) best = i;
   return best;
+}
+
+// Indices of the first smallest and the first largest of v[from .. to - 1] (to > from),
+// as a scan with strict comparisons finds them: the two values four lanes at a time,
+// then their first places. A NaN takes the scan itself.
+void FirstExtremes(const float* v, int32_t from, int32_t to, int32_t& lo, int32_t& hi) {
+  __m128 low = _mm_set1_ps(v[from]), high = low, unordered = _mm_cmpunord_ps(low, low);
+  int32_t k = from;
+  for (; k + 4 <= to; k += 4) {
+    const __m128 x = _mm_loadu_ps(v + k);
+    low = _mm_min_ps(low, x);
+    high = _mm_max_ps(high, x);
+    unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(x, x));
+  }
+  alignas(16) float lows[4], highs[4];
+  _mm_store_ps(lows, low);
+  _mm_store_ps(highs, high);
+  float smallest = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
+  float largest = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
+  bool nan = _mm_movemask_ps(unordered) != 0;
+  for (; k < to; ++k) {
+    smallest = std::min(smallest, v[k]);
+    largest = std::max(largest, v[k]);
+    nan = nan || v[k] != v[k];
+  }
+  lo = hi = from;
+  if (nan) [[unlikely]] {
+    for (k = from + 1; k < to; ++k) {
+      if (v[k] < v[lo]) lo = k;
+      if (v[k] > v[hi]) hi = k;
+    }
+    return;
+  }
+  while (v[lo] != smallest) ++lo;
+  while (v[hi] != largest) ++hi;
 }
 
 } // namespace
@@ -56,11 +94,11 @@ void ZPitchDetectorCore::Setup(double overlap, double sampleRate, int32_t n) {
   DetectedFrequency = -1.0;
   CandidateFrequency = 0.0;
   StabilityCountdown = 0;
-  // The autocorrelation's transform and scratch block, so frames never allocate.
+  // The autocorrelation's transforms and scratch block, so frames never allocate.
   const int32_t P = AutocorrelationSize(n);
-  if (P >= 2) {
-    AutocorrelationFFT.SetSize(P);
-    ZTempBuffer warm(P * int32_t(sizeof(float)));
+  if (P >= 4) {
+    PrepareAutocorrelation(P);
+    ZTempBuffer warm(2 * P * int32_t(sizeof(float)));
   }
   if (sampleRate >= 1.0) {
     UpdateFrameCount();
@@ -100,7 +138,7 @@ void ZPitchDetectorCore::SetFrequencyRange() {
 void ZPitchDetectorCore::ProcessFrame(int32_t n, const float* frame) {
   AutocorrelationValid = HighestFrequency < 5001.0;
   if (!AutocorrelationValid) return;
-  const int32_t lag = EstimatePeriod(n, frame, &BinEstimate, AutocorrelationFFT);
+  const int32_t lag = EstimatePeriod(n, frame, &BinEstimate);
   if (BinEstimate >= 1 && BinEstimate < Frequencies.Count() && Frequencies[BinEstimate] >= 500.0) {
     AutocorrelationValid = false;
     BinEstimate = -1;
@@ -109,27 +147,72 @@ void ZPitchDetectorCore::ProcessFrame(int32_t n, const float* frame) {
   AutocorrelationValid = lag > 0;
 }
 
-int32_t ZPitchDetectorCore::EstimatePeriod(int32_t n, const float* frame, int32_t* binEstimate, ZFFT& fft) {
+void ZPitchDetectorCore::PrepareAutocorrelation(int32_t P) {
+  const int32_t m = P / 2;
+  AutocorrelationFFT.SetSize(P);
+  CosineFFT.SetSize(m);
+  CosineTwiddles.SetCount((m / 2 + 1) + (m + 1));
+  float* c = CosineTwiddles.Items();
+  float* sn = c + (m / 2 + 1);
+  for (int32_t j = 0; j <= m / 2; ++j) c[j] = float(std::cos(kPi * double(j) / double(m)));
+  for (int32_t j = 0; j <= m; ++j) sn[j] = float(std::sin(kPi * double(j) / double(m)));
+}
+
+void ZPitchDetectorCore::Autocorrelation(int32_t n, const float* frame, float* work, float* out) const {
+  const int32_t P = AutocorrelationFFT.Size, m = P / 2;
+  float* s = work;
+  float* y = work + P;
+  std::memcpy(s, frame, size_t(n) * sizeof(float));
+  std::fill(s + n, s + P, 0.0f);
+  AutocorrelationFFT.Forward(s);
+  // The power spectrum Y(0 .. m).
+  y[0] = s[0] * s[0];
+  y[m] = s[1] * s[1];
+  for (int32_t k = 1; k < m; ++k) y[k] = s[2 * k] * s[2 * k] + s[2 * k + 1] * s[2 * k + 1];
+  // c(l) = (Y(0) + (-1)^l Y(m)) / 2 + sum over 0 < k < m of Y(k) cos(pi k l / m) is the
+  // inverse transform (times 2 / P). Folded into z of m points, the real FFT of z gives
+  // the even c(l) as its real parts, the odd ones as a running sum of its imaginary
+  // parts from c(1) = (Y(0) - Y(m)) / 2 + sum over 0 < k < m / 2 of (Y(k) - Y(m - k)) cos(pi k / m).
+  const float* cosine = CosineTwiddles.Items();
+  const float* sine = cosine + (m / 2 + 1);
+  double sums[4] = {0.5 * (double(y[0]) - double(y[m])), 0.0, 0.0, 0.0};
+  for (int32_t j = 1; j < m / 2; ++j) sums[j & 3] += double(cosine[j] * (y[j] - y[m - j]));
+  const double first = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  float* z = s;
+  z[0] = 0.5f * (y[0] + y[m]);
+  for (int32_t j = 1; j < m; ++j) z[j] = 0.5f * (y[j] + y[m - j]) - sine[j] * (y[j] - y[m - j]);
+  CosineFFT.Forward(z);
+  // The running sum of z(3), z(5), ..., z(m - 1): in blocks of 8 whose short chains
+  // overlap, then the blocks' offsets (in y's place, no longer needed).
+  const int32_t count = m / 2 - 1;
+  double* run = reinterpret_cast<double*>(y);
+  for (int32_t b = 0; b < count; b += 8) {
+    const int32_t e = std::min(b + 8, count);
+    double sum = 0.0;
+    for (int32_t i = b; i < e; ++i) run[i] = sum += double(z[2 * i + 3]);
+  }
+  z[1] = float(first);
+  double offset = first;
+  for (int32_t b = 0; b < count; b += 8) {
+    const int32_t e = std::min(b + 8, count);
+    for (int32_t i = b; i < e; ++i) z[2 * i + 3] = float(offset - run[i]);
+    offset -= run[e - 1];
+  }
+  float scale = AutocorrelationFFT.NormalizeInverse ? 2.0f / float(P) : 2.0f;
+  if (std::fabs(double(AutocorrelationFFT.Scale) - 1.0) >= 1e-10) scale *= AutocorrelationFFT.Scale;
+  for (int32_t i = 0; i < n; ++i) out[i] = z[i] * scale;
+}
+
+int32_t ZPitchDetectorCore::EstimatePeriod(int32_t n, const float* frame, int32_t* binEstimate) {
   const int32_t P = AutocorrelationSize(n);
-  if (n < 2 || P < 2) {
+  if (n < 2 || P < 4) {
     *binEstimate = -1;
     return -1;
   }
-  ZTempBuffer scratch(P * int32_t(sizeof(float)));
+  if (AutocorrelationFFT.Size != P || CosineFFT.Size != P / 2) PrepareAutocorrelation(P);
+  ZTempBuffer scratch(2 * P * int32_t(sizeof(float)));
   float* s = scratch.As<float>();
-  std::memcpy(s, frame, size_t(n) * sizeof(float));
-  std::fill(s + n, s + P, 0.0f);
-  if (fft.Size != P) fft.SetSize(P);
-  fft.Forward(s);
-  s[0] *= s[0];
-  s[1] *= s[1];
-  for (int32_t k = 2; k < P; k += 2) {
-    s[k] = s[k] * s[k] + s[k + 1] * s[k + 1];
-    s[k + 1] = 0.0f;
-  }
-  fft.Inverse(s);
-  if (std::fabs(double(fft.Scale) - 1.0) >= 1e-10)
-    for (int32_t i = 0; i < P; ++i) s[i] *= fft.Scale;
+  Autocorrelation(n, frame, s, s);
   if (s[0] <= 1e-5f) {
     *binEstimate = -1;
     return -1;
@@ -142,11 +225,8 @@ int32_t ZPitchDetectorCore::EstimatePeriod(int32_t n, const float* frame, int32_
   if (start >= n) {
     lag = start - 1;
   } else {
-    int32_t lo = start, hi = start;
-    for (int32_t k = start + 1; k < n; ++k) {
-      if (s[k] < s[lo]) lo = k;
-      if (s[k] > s[hi]) hi = k;
-    }
+    int32_t lo, hi;
+    FirstExtremes(s, start, n, lo, hi);
     lag = std::fabs(s[lo]) < std::fabs(s[hi]) ? hi : lo;
   }
   *binEstimate = lag > 0 ? n / lag : -1;
@@ -168,8 +248,7 @@ void ZPitchDetectorCore::AnalyzeSpectrum(const float* spectrum, int32_t low, int
     const double w = d > 0.0 ? -2.0 * kPi * double(turns) : 2.0 * kPi * double(turns);
     Frequencies[i] = HopPhase != 0.0 ? ((d + w) / HopPhase + double(i)) * BinWidth : 0.0;
   }
-  for (int32_t k = 0; k < M; ++k)
-    mag[k] = std::sqrt(spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1]);
+  PackedMagnitudes(spectrum, mag, M, 1.0f);
   float most = 0.0f;
   for (int32_t k = 0; k < M; ++k) most = std::max(most, mag[k]);
   MaximumMagnitude = most;

@@ -42,7 +42,13 @@ public:
   // Level gate, peak search, range, stability and acceptance.
   void Detect();
 
-  int32_t EstimatePeriod(int32_t n, const float* frame, int32_t* binEstimate, ZFFT& fft);
+  int32_t EstimatePeriod(int32_t n, const float* frame, int32_t* binEstimate);
+  // The frame's linear autocorrelation for lags 0 .. n - 1 into out (n values, may be
+  // work), scaled as the inverse of AutocorrelationFFT scales; work holds twice
+  // AutocorrelationFFT.Size floats. Both transforms are sized for the frame.
+  // The power spectrum is real and even, so the way back is a cosine transform run
+  // through a real FFT of half the size.
+  void Autocorrelation(int32_t n, const float* frame, float* work, float* out) const;
   int32_t RefinePeak(int32_t low, int32_t high);
   int32_t FindProductPeak();
   void AcceptPeak(int32_t bin);
@@ -60,6 +66,9 @@ public:
   double BinPeriod = 0.0;
   int32_t BinEstimate = 0;
   ZFFT AutocorrelationFFT;
+  ZFFT CosineFFT;                      // half of AutocorrelationFFT's size
+  ZAlignedArray<float> CosineTwiddles; // cos(pi j / m) for j <= m / 2, then sin(pi j / m) for j <= m
+                                       // (m = CosineFFT.Size)
   bool AutocorrelationValid = false;
   ZAlignedArray<float> Magnitudes;
   ZAlignedArray<float> Phases;
@@ -84,6 +93,8 @@ public:
   int32_t ProductStages = 0;
 
 private:
+  // Both transforms and the cosine table for P points (allocates).
+  void PrepareAutocorrelation(int32_t P);
   // Hill climb from i inside (low, hi).
   int32_t Climb(int32_t i, int32_t low, int32_t hi) const;
 };

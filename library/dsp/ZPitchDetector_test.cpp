@@ -49,6 +49,31 @@ TEST(ZPitchDetectorTest, SineIsDetectedByEveryMethod) {
   EXPECT_FALSE(wide.d.Core.AutocorrelationValid);
 }
 
+// The autocorrelation against the direct sums, for power-of-two frames, a frame of
+// another size (transform of the next power of two) and the smallest frame.
+TEST(ZPitchDetectorTest, AutocorrelationEqualsTheDirectSums) {
+  for (const int32_t n : {2, 4, 100, 2048}) {
+    ZPitchDetectorCore core;
+    core.Setup(0.5, kRate, n);
+    std::vector<float> frame(static_cast<size_t>(n));
+    uint32_t state = 7;
+    for (float& v : frame) {
+      state = state * 1664525u + 1013904223u;
+      v = float(int32_t(state >> 8) - (1 << 23)) / float(1 << 23);
+    }
+    std::vector<float> work(static_cast<size_t>(2 * core.AutocorrelationFFT.Size));
+    std::vector<float> out(static_cast<size_t>(n));
+    core.Autocorrelation(n, frame.data(), work.data(), out.data());
+    double zeroLag = 0.0;
+    for (const float v : frame) zeroLag += double(v) * double(v);
+    for (int32_t lag = 0; lag < n; ++lag) {
+      double sum = 0.0;
+      for (int32_t j = 0; j + lag < n; ++j) sum += double(frame[size_t(j)]) * double(frame[size_t(j + lag)]);
+      ASSERT_NEAR(out[size_t(lag)], sum, 2e-6 * zeroLag) << n << " lag " << lag;
+    }
+  }
+}
+
 TEST(ZPitchDetectorTest, SilenceKeepsTheLastValueAndNothingAllocates) {
   Rig rig;
   ASSERT_GT(rig.Feed(Tone(220.0, 22050)), 0.0);

@@ -14,17 +14,16 @@ void ExpInPlaceScalar(double* x, int count) {
       x[i] = std::exp(v);
       continue;
     }
-    const double t = v * kLog2e + kShifter;
-    const double k = t - kShifter;
-    const double r = (v - k * kLn2High) - k * kLn2Low;
+    const double t = v * kStepsPerLn2 + kShifter;
+    const double n = t - kShifter;
+    const double r = (v - n * kStepHigh) - n * kStepLow;
     const double r2 = r * r;
-    double even = kEven[0], odd = kOdd[0];
-    for (int j = 1; j < 7; ++j) {
-      even = even * r2 + kEven[j];
-      odd = odd * r2 + kOdd[j];
-    }
-    const double p = odd * r + even;
-    const int64_t exponent = std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kShifter);
-    x[i] = p * std::bit_cast<double>(uint64_t(exponent + 1023) << 52);
+    double h = kSeries[0];
+    for (int j = 1; j < 4; ++j) h = h * r + kSeries[j];
+    const double q = h * r2 + r;
+    const int64_t steps = std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kShifter);
+    const double step = kPow2Steps[steps & (kSteps - 1)];
+    const uint64_t biased = uint64_t(steps + kStepBias) >> 6;
+    x[i] = (step * q + step) * std::bit_cast<double>(biased << 52);
   }
 }

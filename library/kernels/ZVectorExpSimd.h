@@ -24,9 +24,14 @@ struct ExpLanes {
     const D magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
     return _mm_movemask_pd(_mm_cmple_pd(magnitude, limit)) == 3;
   }
-  static ZSIMD_INLINE D PowerOfTwo(D t, D shifter) {
-    const I k = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(shifter));
-    return _mm_castsi128_pd(_mm_slli_epi64(_mm_add_epi64(k, _mm_set1_epi64x(1023)), 52));
+  // 2^(j / 64) from the table and 2^q, for n = t - shifter = 64 q + j.
+  static ZSIMD_INLINE void Parts(D t, D shifter, D& step, D& scale) {
+    const I n = _mm_sub_epi64(_mm_castpd_si128(t), _mm_castpd_si128(shifter));
+    const I j = _mm_and_si128(n, _mm_set1_epi64x(zexp::kSteps - 1));
+    const double* row = zexp::kPow2Steps;
+    step = _mm_loadh_pd(_mm_load_sd(row + _mm_cvtsi128_si64(j)), row + _mm_cvtsi128_si64(_mm_unpackhi_epi64(j, j)));
+    const I biased = _mm_srli_epi64(_mm_add_epi64(n, _mm_set1_epi64x(zexp::kStepBias)), 6);
+    scale = _mm_castsi128_pd(_mm_slli_epi64(biased, 52));
   }
 };
 #else
@@ -45,9 +50,11 @@ struct ExpLanes {
     const D magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v);
     return _mm256_movemask_pd(_mm256_cmp_pd(magnitude, limit, _CMP_LE_OQ)) == 0xF;
   }
-  static ZSIMD_INLINE D PowerOfTwo(D t, D shifter) {
-    const I k = _mm256_sub_epi64(_mm256_castpd_si256(t), _mm256_castpd_si256(shifter));
-    return _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_add_epi64(k, _mm256_set1_epi64x(1023)), 52));
+  static ZSIMD_INLINE void Parts(D t, D shifter, D& step, D& scale) {
+    const I n = _mm256_sub_epi64(_mm256_castpd_si256(t), _mm256_castpd_si256(shifter));
+    step = _mm256_i64gather_pd(zexp::kPow2Steps, _mm256_and_si256(n, _mm256_set1_epi64x(zexp::kSteps - 1)), 8);
+    const I biased = _mm256_srli_epi64(_mm256_add_epi64(n, _mm256_set1_epi64x(zexp::kStepBias)), 6);
+    scale = _mm256_castsi256_pd(_mm256_slli_epi64(biased, 52));
   }
 };
 #endif
@@ -59,8 +66,8 @@ void ZSIMD_COPY(ExpInPlace)(double* x, int count) {
   using namespace ZSIMD_NAMESPACE;
   using namespace zexp;
   using K = ExpLanes;
-  const K::D limit = K::Set(kLimit), log2e = K::Set(kLog2e), shifter = K::Set(kShifter), high = K::Set(kLn2High),
-             low = K::Set(kLn2Low);
+  const K::D limit = K::Set(kLimit), perLn2 = K::Set(kStepsPerLn2), shifter = K::Set(kShifter),
+             high = K::Set(kStepHigh), low = K::Set(kStepLow);
   int i = 0;
   for (; i + K::W <= count; i += K::W) {
     const K::D v = K::Load(x + i);
@@ -68,17 +75,16 @@ void ZSIMD_COPY(ExpInPlace)(double* x, int count) {
       ExpInPlaceScalar(x + i, K::W);
       continue;
     }
-    const K::D t = K::MulAdd(v, log2e, shifter);
-    const K::D k = K::Sub(t, shifter);
-    const K::D r = K::NegMulAdd(k, low, K::NegMulAdd(k, high, v));
+    const K::D t = K::MulAdd(v, perLn2, shifter);
+    const K::D n = K::Sub(t, shifter);
+    const K::D r = K::NegMulAdd(n, low, K::NegMulAdd(n, high, v));
     const K::D r2 = K::Mul(r, r);
-    K::D even = K::Set(kEven[0]), odd = K::Set(kOdd[0]);
-    for (int j = 1; j < 7; ++j) {
-      even = K::MulAdd(even, r2, K::Set(kEven[j]));
-      odd = K::MulAdd(odd, r2, K::Set(kOdd[j]));
-    }
-    const K::D p = K::MulAdd(odd, r, even);
-    K::Store(x + i, K::Mul(p, K::PowerOfTwo(t, shifter)));
+    K::D h = K::Set(kSeries[0]);
+    for (int j = 1; j < 4; ++j) h = K::MulAdd(h, r, K::Set(kSeries[j]));
+    const K::D q = K::MulAdd(h, r2, r);
+    K::D step, scale;
+    K::Parts(t, shifter, step, scale);
+    K::Store(x + i, K::Mul(K::MulAdd(step, q, step), scale));
   }
   if (i < count) ExpInPlaceScalar(x + i, count - i);
 }
