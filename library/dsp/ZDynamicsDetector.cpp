@@ -72,6 +72,22 @@ void Recursion(double c, const float* in, double l, double* out, double* copy, i
   }
 }
 
+
+// The last index from `from` on, below `end`, up to which every next sample certainly
+// releases: logs[i] exceeds lambda[i + 1] (a finite target's float logarithm) by the
+// margin. Two at a time.
+int32_t CertainReleases(const double* logs, const float* lambda, int32_t from, int32_t end) {
+  const __m128d margin = _mm_set1_pd(kCertainRelease);
+  int32_t last = from;
+  for (; last + 2 < end; last += 2) {
+    const __m128 next = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lambda + last + 1)));
+    const __m128d gap = _mm_sub_pd(_mm_loadu_pd(logs + last), _mm_cvtps_pd(next));
+    const int certain = _mm_movemask_pd(_mm_cmpgt_pd(gap, margin));
+    if (certain != 3) return last + (certain & 1);
+  }
+  while (last + 1 < end && logs[last] - double(lambda[last + 1]) > kCertainRelease) ++last;
+  return last;
+}
 } // namespace
 
 double ZDynamicsDetector::Coefficient(double t) {
@@ -279,22 +295,24 @@ void ZDynamicsDetector::LogReleaseEnvelope(float* x, int32_t n, double cr, doubl
   for (int32_t start = 0; start < n; start += kPiece) {
     float* xs = x + start;
     const int32_t m = std::min(kPiece, n - start);
-    // The largest target tells whether one is infinite (a NaN target always attacks).
+    // The largest target tells whether one is infinite; NaN targets are noted too.
     const __m128 tiny = _mm_set1_ps(float(kTiny));
-    __m128 largest = _mm_setzero_ps();
+    __m128 largest = _mm_setzero_ps(), unordered = _mm_setzero_ps();
     int32_t j = 0;
     for (; j + 4 <= m; j += 4) {
       const __m128 v = _mm_loadu_ps(xs + j);
       _mm_store_ps(lambda + j, _mm_add_ps(v, tiny));
       largest = _mm_max_ps(v, largest);
+      unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(v, v));
     }
-    bool infinite = _mm_movemask_ps(_mm_cmpgt_ps(largest, _mm_set1_ps(std::numeric_limits<float>::max()))) != 0;
+    bool unusual = _mm_movemask_ps(_mm_or_ps(unordered, _mm_cmpgt_ps(largest, _mm_set1_ps(std::numeric_limits<float>::max())))) != 0;
     for (; j < m; ++j) {
       lambda[j] = xs[j] + float(kTiny);
-      infinite = infinite || xs[j] > std::numeric_limits<float>::max();
+      unusual = unusual || !(xs[j] <= std::numeric_limits<float>::max());
     }
-    if (infinite) [[unlikely]] {
-      // An infinite target: the steps one sample at a time, as written.
+    if (unusual) [[unlikely]] {
+      // An infinite or NaN target: the steps one sample at a time, as written (a NaN
+      // target attacks).
       for (j = 0; j < m; ++j) {
         const double target = xs[j];
         if (e >= target) {
@@ -309,7 +327,8 @@ void ZDynamicsDetector::LogReleaseEnvelope(float* x, int32_t n, double cr, doubl
       }
       continue;
     }
-    LogFloored(lambda, m, float(kTiny));
+    // The targets' logarithms are taken as release stretches reach them (attacks need none).
+    int32_t logged = 0;
     j = 0;
     while (j < m) {
       const double target = xs[j];
@@ -338,6 +357,11 @@ void ZDynamicsDetector::LogReleaseEnvelope(float* x, int32_t n, double cr, doubl
       }
       if (stale) L = std::log(e + kTiny), stale = false;
       const int32_t end = std::min(m, j + stretch);
+      if (logged < end) {
+        const int32_t from = std::max(logged, j);
+        LogFloored(lambda + from, end - from, float(kTiny));
+        logged = end;
+      }
       // L_k = cr L_(k-1) + (1 - cr) lambda_k: the logarithmic step.
       Recursion<true>(cr, lambda, L, logs, levels, j, end);
       // Where L_k exceeds the next target's logarithm by a clear margin (far beyond the
@@ -345,9 +369,7 @@ void ZDynamicsDetector::LogReleaseEnvelope(float* x, int32_t n, double cr, doubl
       // up to the first sample where that is not certain, and only there is e compared.
       int32_t k = j;
       for (;;) {
-        int32_t last = k;
-        while (last + 1 < end && logs[last] - double(lambda[last + 1]) > kCertainRelease && xs[last + 1] == xs[last + 1])
-          ++last;
+        int32_t last = CertainReleases(logs, lambda, k, end);
         ExpInPlace(levels + k, last + 1 - k);
         for (; k <= last; ++k) xs[k] = float(levels[k]);
         e = levels[last];
