@@ -175,28 +175,38 @@ void ZPitchDetectorCore::Autocorrelation(int32_t n, const float* frame, float* w
   // parts from c(1) = (Y(0) - Y(m)) / 2 + sum over 0 < k < m / 2 of (Y(k) - Y(m - k)) cos(pi k / m).
   const float* cosine = CosineTwiddles.Items();
   const float* sine = cosine + (m / 2 + 1);
-  double sums[4] = {0.5 * (double(y[0]) - double(y[m])), 0.0, 0.0, 0.0};
-  for (int32_t j = 1; j < m / 2; ++j) sums[j & 3] += double(cosine[j] * (y[j] - y[m - j]));
-  const double first = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+  double s0 = 0.5 * (double(y[0]) - double(y[m])), s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  int32_t j = 1;
+  for (; j + 4 <= m / 2; j += 4) {
+    s0 += double(cosine[j] * (y[j] - y[m - j]));
+    s1 += double(cosine[j + 1] * (y[j + 1] - y[m - j - 1]));
+    s2 += double(cosine[j + 2] * (y[j + 2] - y[m - j - 2]));
+    s3 += double(cosine[j + 3] * (y[j + 3] - y[m - j - 3]));
+  }
+  for (; j < m / 2; ++j) s0 += double(cosine[j] * (y[j] - y[m - j]));
+  const double first = (s0 + s1) + (s2 + s3);
   float* z = s;
   z[0] = 0.5f * (y[0] + y[m]);
-  for (int32_t j = 1; j < m; ++j) z[j] = 0.5f * (y[j] + y[m - j]) - sine[j] * (y[j] - y[m - j]);
+  for (j = 1; j < m; ++j) z[j] = 0.5f * (y[j] + y[m - j]) - sine[j] * (y[j] - y[m - j]);
   CosineFFT.Forward(z);
-  // The running sum of z(3), z(5), ..., z(m - 1): in blocks of 8 whose short chains
-  // overlap, then the blocks' offsets (in y's place, no longer needed).
-  const int32_t count = m / 2 - 1;
+  // The running sum of z(3), z(5), ..., z(m - 1) as four quarters side by side (four
+  // independent chains), then each quarter's offset (the sums in y's place, no longer
+  // needed).
+  const int32_t count = m / 2 - 1, q = count / 4;
   double* run = reinterpret_cast<double*>(y);
-  for (int32_t b = 0; b < count; b += 8) {
-    const int32_t e = std::min(b + 8, count);
-    double sum = 0.0;
-    for (int32_t i = b; i < e; ++i) run[i] = sum += double(z[2 * i + 3]);
+  double t0 = 0.0, t1 = 0.0, t2 = 0.0, t3 = 0.0;
+  for (int32_t i = 0; i < q; ++i) {
+    run[i] = t0 += double(z[2 * i + 3]);
+    run[q + i] = t1 += double(z[2 * (q + i) + 3]);
+    run[2 * q + i] = t2 += double(z[2 * (2 * q + i) + 3]);
+    run[3 * q + i] = t3 += double(z[2 * (3 * q + i) + 3]);
   }
+  for (int32_t i = 4 * q; i < count; ++i) run[i] = t3 += double(z[2 * i + 3]);
   z[1] = float(first);
-  double offset = first;
-  for (int32_t b = 0; b < count; b += 8) {
-    const int32_t e = std::min(b + 8, count);
-    for (int32_t i = b; i < e; ++i) z[2 * i + 3] = float(offset - run[i]);
-    offset -= run[e - 1];
+  const double offsets[4] = {first, first - t0, first - t0 - t1, first - t0 - t1 - t2};
+  for (int32_t g = 0; g < 4; ++g) {
+    const int32_t from = g * q, to = g == 3 ? count : from + q;
+    for (int32_t i = from; i < to; ++i) z[2 * i + 3] = float(offsets[g] - run[i]);
   }
   float scale = AutocorrelationFFT.NormalizeInverse ? 2.0f / float(P) : 2.0f;
   if (std::fabs(double(AutocorrelationFFT.Scale) - 1.0) >= 1e-10) scale *= AutocorrelationFFT.Scale;
@@ -249,8 +259,14 @@ void ZPitchDetectorCore::AnalyzeSpectrum(const float* spectrum, int32_t low, int
     Frequencies[i] = HopPhase != 0.0 ? ((d + w) / HopPhase + double(i)) * BinWidth : 0.0;
   }
   PackedMagnitudes(spectrum, mag, M, 1.0f);
-  float most = 0.0f;
-  for (int32_t k = 0; k < M; ++k) most = std::max(most, mag[k]);
+  // The largest magnitude (a NaN never wins), four lanes at a time.
+  __m128 lanes = _mm_setzero_ps();
+  int32_t k = 0;
+  for (; k + 4 <= M; k += 4) lanes = _mm_max_ps(_mm_loadu_ps(mag + k), lanes);
+  alignas(16) float four[4];
+  _mm_store_ps(four, lanes);
+  float most = std::max(std::max(four[0], four[1]), std::max(four[2], four[3]));
+  for (; k < M; ++k) most = std::max(most, mag[k]);
   MaximumMagnitude = most;
   if (ProductStages <= 0) return;
   float* work = ProductWork.Items();
