@@ -31,6 +31,37 @@ void BindNumber(ZValue& value, double& slot) {
   storage = ZValueStorage::Bind(&slot, storage.IsChanged());
 }
 
+// The range step, inlined into the per-link paths.
+[[gnu::always_inline]] inline double RangeStep(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
+  double d = 2.0 * v - 1.0;
+  if (invert) d = -d;
+  const double u = d * 0.5 + 0.5;
+  double x;
+  switch (mode) {
+    case ZTargetParameter::kSymmetric:
+      x = c + std::min(std::min(c, 1.0 - c), r * 0.5) * d;
+      break;
+    case ZTargetParameter::kSymmetricShifted: {
+      const double h = r * 0.5;
+      x = std::max(h, std::min(c, 1.0 - h)) + h * d;
+      break;
+    }
+    case ZTargetParameter::kUpwards:
+      x = c + std::min(r, 1.0 - c) * u;
+      break;
+    case ZTargetParameter::kDownwards:
+      x = c - std::min(r, c) * u;
+      break;
+    case ZTargetParameter::kValueToMaxValue:
+      x = c + (maxValue - c) * u;
+      break;
+    default:
+      x = c;
+      break;
+  }
+  return Unit(x);
+}
+
 } // namespace
 
 ZTargetParameter::ZTargetParameter(ZAudioPluginBase* owner)
@@ -138,37 +169,11 @@ double ZTargetParameter::MapRange(double v, bool invert, const ZTargetParameter&
   auto number = [&](int32_t i) {
     return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
   };
-  return MapRangeValues(v, invert, source.RangeMode, number(0), number(1), number(2));
+  return RangeStep(v, invert, source.RangeMode, number(0), number(1), number(2));
 }
 
 double ZTargetParameter::MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
-  double d = 2.0 * v - 1.0;
-  if (invert) d = -d;
-  const double u = d * 0.5 + 0.5;
-  double x;
-  switch (mode) {
-    case kSymmetric:
-      x = c + std::min(std::min(c, 1.0 - c), r * 0.5) * d;
-      break;
-    case kSymmetricShifted: {
-      const double h = r * 0.5;
-      x = std::max(h, std::min(c, 1.0 - h)) + h * d;
-      break;
-    }
-    case kUpwards:
-      x = c + std::min(r, 1.0 - c) * u;
-      break;
-    case kDownwards:
-      x = c - std::min(r, c) * u;
-      break;
-    case kValueToMaxValue:
-      x = c + (maxValue - c) * u;
-      break;
-    default:
-      x = c;
-      break;
-  }
-  return Unit(x);
+  return RangeStep(v, invert, mode, c, maxValue, r);
 }
 
 bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) {
