@@ -20,10 +20,33 @@ uint32_t HashPrefix(int32_t length, int32_t prefix, At at) {
   return h;
 }
 
+inline char16_t Unit(const char* p, int32_t i) { return char16_t(static_cast<unsigned char>(p[i])); }
+inline char16_t Unit(const char16_t* p, int32_t i) { return p[i]; }
+inline char16_t FoldedUnit(char16_t c) {
+  c = RemoveAccent(c);
+  return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// The first m units of `text` equal those of `name` without regard to case and accents
+// (CompareTextNoCase over a known length).
+template <class Text>
+bool EqualFolded(const Text* text, const char* name, int32_t m) {
+  for (int32_t i = 0; i < m; ++i) {
+    const char16_t a = Unit(text, i), b = Unit(name, i);
+    if (a != b && FoldedUnit(a) != FoldedUnit(b)) return false;
+  }
+  return true;
+}
+
 } // namespace
 
 uint32_t ZStringSwitchCore::Hash(const ZString& text, int32_t prefix) {
-  return HashPrefix(text.Length(), prefix, [&](int32_t i) { return text.At(i); });
+  if (text.IsAnsi()) {
+    const char* units = text.AnsiText();
+    return HashPrefix(text.Length(), prefix, [&](int32_t i) { return char16_t(static_cast<unsigned char>(units[i])); });
+  }
+  const char16_t* units = text.WideText();
+  return HashPrefix(text.Length(), prefix, [&](int32_t i) { return units[i]; });
 }
 
 uint32_t ZStringSwitchCore::Hash(const char* text, int32_t prefix) {
@@ -31,11 +54,12 @@ uint32_t ZStringSwitchCore::Hash(const char* text, int32_t prefix) {
                     [&](int32_t i) { return char16_t(static_cast<unsigned char>(text[i])); });
 }
 
-int32_t ZStringSwitchCore::Build(const char* const* names, int32_t n, int32_t* slot, int32_t* next) {
+int32_t ZStringSwitchCore::Build(const char* const* names, int32_t n, int32_t* slot, int32_t* next,
+                                 int32_t* lengths) {
   int32_t longest = 0;
   for (int32_t k = 0; k < n; ++k) {
-    int32_t length = int32_t(std::strlen(names[k]));
-    if (length > longest) longest = length;
+    lengths[k] = int32_t(std::strlen(names[k]));
+    if (lengths[k] > longest) longest = lengths[k];
   }
 
   // 1. The prefix length: fewest empty slots, weighted by the longest chain.
@@ -83,12 +107,18 @@ int32_t ZStringSwitchCore::Build(const char* const* names, int32_t n, int32_t* s
   return chosen;
 }
 
-int32_t ZStringSwitchCore::Find(const char* const* names, int32_t n, const int32_t* slot, const int32_t* next,
-                                int32_t prefix, const ZString& text) {
+int32_t ZStringSwitchCore::Find(const char* const* names, const int32_t* lengths, int32_t n, const int32_t* slot,
+                                const int32_t* next, int32_t prefix, const ZString& text) {
   int32_t s = int32_t(Hash(text, prefix) % uint32_t(n));
+  const int32_t length = text.Length();
   while (s != n) {
-    int32_t k = slot[s];
-    if (CompareTextNoCase(text, ZString(names[k])) == 0) return k;
+    const int32_t k = slot[s];
+    // Folding keeps one unit per unit, so only a text of the name's length can match,
+    // or a longer one that a zero unit ends there, as the comparison stops at a zero.
+    const int32_t m = lengths[k];
+    if ((length == m || (length > m && text.At(m) == 0)) &&
+        (text.IsAnsi() ? EqualFolded(text.AnsiText(), names[k], m) : EqualFolded(text.WideText(), names[k], m)))
+      return k;
     s = next[s];
   }
   return -1;

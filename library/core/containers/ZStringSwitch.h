@@ -16,6 +16,7 @@
 
 #include "library/core/string/ZString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -24,11 +25,11 @@ struct ZStringSwitchCore {
   // Hash of the first `prefix` characters (A-Z folded, each reduced to a signed byte).
   static uint32_t Hash(const ZString& text, int32_t prefix);
   static uint32_t Hash(const char* text, int32_t prefix);
-  // Chooses the prefix length and places the names in `slot` and `next` (n ends a chain);
-  // returns the prefix length.
-  static int32_t Build(const char* const* names, int32_t n, int32_t* slot, int32_t* next);
-  static int32_t Find(const char* const* names, int32_t n, const int32_t* slot, const int32_t* next,
-                      int32_t prefix, const ZString& text);
+  // Chooses the prefix length, places the names in `slot` and `next` (n ends a chain) and
+  // notes each name's length; returns the prefix length.
+  static int32_t Build(const char* const* names, int32_t n, int32_t* slot, int32_t* next, int32_t* lengths);
+  static int32_t Find(const char* const* names, const int32_t* lengths, int32_t n, const int32_t* slot,
+                      const int32_t* next, int32_t prefix, const ZString& text);
 };
 
 template <int N>
@@ -44,7 +45,7 @@ public:
   // The index of the name equal to `text` without regard to case and accents, or -1.
   int32_t Find(const ZString& text) {
     EnsureBuilt();
-    return ZStringSwitchCore::Find(names_, N, slot_, next_, prefix_, text);
+    return ZStringSwitchCore::Find(names_, lengths_, N, slot_, next_, prefix_, text);
   }
 
   // The table as built (for diagnostics and tests).
@@ -62,15 +63,22 @@ public:
   }
 
 private:
+  // The flag spares every later lookup the cost of call_once.
   void EnsureBuilt() {
-    std::call_once(built_, [this] { prefix_ = ZStringSwitchCore::Build(names_, N, slot_, next_); });
+    if (built_.load(std::memory_order_acquire)) return;
+    std::call_once(once_, [this] {
+      prefix_ = ZStringSwitchCore::Build(names_, N, slot_, next_, lengths_);
+      built_.store(true, std::memory_order_release);
+    });
   }
 
   const char* const* names_;
   int32_t slot_[N] = {};
   int32_t next_[N] = {};
+  int32_t lengths_[N] = {};
   int32_t prefix_ = 0;
-  std::once_flag built_;
+  std::atomic<bool> built_{false};
+  std::once_flag once_;
 };
 
 using ZNameTable2 = ZStringSwitch<2>;

@@ -184,18 +184,6 @@ constexpr ZExpressionOperator kOperators[ZExpression::kOperatorCount] = {
     Function2("pow", FnPower),
 };
 
-// A child's value without a call for the leaves.
-inline double Operand(const ZExpressionNode* node, const ZExpressionVariables& variables) {
-  switch (node->GetKind()) {
-    case ZExpressionNode::kConstant:
-      return static_cast<const ZExpressionConstant*>(node)->GetValue();
-    case ZExpressionNode::kVariable:
-      return variables.Read(static_cast<const ZExpressionVariable*>(node)->GetIndex());
-    default:
-      return node->Evaluate(variables);
-  }
-}
-
 struct NamedConstant {
   const char* name;
   double value;
@@ -261,7 +249,7 @@ int32_t ZExpressionVariables::Find(const ZString& name) const {
 ZExpressionNode::~ZExpressionNode() = default;
 
 ZExpressionOperation::ZExpressionOperation(int32_t code)
-    : ZExpressionNode(kOperation, 1), operator_(&kOperators[code]), code_(code) {}
+    : ZExpressionNode(kOperation, 1), operator_(&kOperators[code]), evaluator_(nullptr), code_(code) {}
 
 ZExpressionOperation::~ZExpressionOperation() {
   for (ZExpressionNode* child : children_) delete child;
@@ -269,57 +257,207 @@ ZExpressionOperation::~ZExpressionOperation() {
 
 // Children are evaluated from the last to the first, every one of them (nothing
 // short-circuits); the common operations are computed in place, the rest through the
-// table.
-double ZExpressionUnary::Evaluate(const ZExpressionVariables& variables) const {
-  const double a = Operand(children_[0], variables);
-  if (GetCode() == kNegate) return -a;
-  return GetOperator().function1(&a);
-}
+// table. Each node's evaluator is an instance of the templates below for its operator
+// and its operands' kinds.
+double ZExpressionUnary::Evaluate(const ZExpressionVariables& variables) const { return EvaluateOperation(variables); }
+double ZExpressionBinary::Evaluate(const ZExpressionVariables& variables) const { return EvaluateOperation(variables); }
+double ZExpressionTernary::Evaluate(const ZExpressionVariables& variables) const { return EvaluateOperation(variables); }
 
-double ZExpressionBinary::Evaluate(const ZExpressionVariables& variables) const {
-  const double b = Operand(children_[1], variables);
-  const double a = Operand(children_[0], variables);
-  switch (GetCode()) {
-    case kAdd:
-      return a + b;
-    case kSubtract:
-      return a - b;
-    case kMultiply:
-      return a * b;
-    case kDivide:
-      return Divide(a, b);
-    case kMax:
-      return Larger(a, b);
-    case kMin:
-      return Smaller(a, b);
-    case kEqual:
-      return Truth(std::fabs(a - b) < kEpsilon);
-    case kNotEqual:
-      return Truth(std::fabs(a - b) >= kEpsilon);
-    case kLess:
-      return Truth(a < b - kEpsilon);
-    case kLessEqual:
-      return Truth(a <= b + kEpsilon);
-    case kGreater:
-      return Truth(b < a - kEpsilon);
-    case kGreaterEqual:
-      return Truth(b <= a + kEpsilon);
-    default:
-      return GetOperator().function2(&a, &b);
+namespace {
+
+using Evaluator = double (*)(const ZExpressionOperation& node, const ZExpressionVariables& variables);
+
+// Operand kinds as the evaluators know them: a constant, a variable, another operation.
+enum OperandKind : int32_t { kConstantOperand = 0, kVariableOperand = 1, kOperationOperand = 2 };
+// The code of the evaluators that call the operator table.
+constexpr int32_t kTableCode = -1;
+
+template <int32_t K>
+inline double Read(const ZExpressionNode* node, const ZExpressionVariables& variables) {
+  if constexpr (K == kConstantOperand) {
+    return static_cast<const ZExpressionConstant*>(node)->GetValue();
+  } else if constexpr (K == kVariableOperand) {
+    return variables.Read(static_cast<const ZExpressionVariable*>(node)->GetIndex());
+  } else {
+    return static_cast<const ZExpressionOperation*>(node)->EvaluateOperation(variables);
   }
 }
 
-double ZExpressionTernary::Evaluate(const ZExpressionVariables& variables) const {
-  const double c = Operand(children_[2], variables);
-  const double b = Operand(children_[1], variables);
-  const double a = Operand(children_[0], variables);
-  switch (GetCode()) {
-    case kLimit:
-      return Limit(a, b, c);
-    case kConditional:
-      return Conditional(a, b, c);
+template <int32_t Code>
+inline double Apply1(const ZExpressionOperation& node, double a) {
+  if constexpr (Code == kNegate) return -a;
+  else return node.GetOperator().function1(&a);
+}
+
+template <int32_t Code>
+inline double Apply2(const ZExpressionOperation& node, double a, double b) {
+  if constexpr (Code == kAdd) return a + b;
+  else if constexpr (Code == kSubtract) return a - b;
+  else if constexpr (Code == kMultiply) return a * b;
+  else if constexpr (Code == kDivide) return Divide(a, b);
+  else if constexpr (Code == kMax) return Larger(a, b);
+  else if constexpr (Code == kMin) return Smaller(a, b);
+  else if constexpr (Code == kEqual) return Truth(std::fabs(a - b) < kEpsilon);
+  else if constexpr (Code == kNotEqual) return Truth(std::fabs(a - b) >= kEpsilon);
+  else if constexpr (Code == kLess) return Truth(a < b - kEpsilon);
+  else if constexpr (Code == kLessEqual) return Truth(a <= b + kEpsilon);
+  else if constexpr (Code == kGreater) return Truth(b < a - kEpsilon);
+  else if constexpr (Code == kGreaterEqual) return Truth(b <= a + kEpsilon);
+  else return node.GetOperator().function2(&a, &b);
+}
+
+template <int32_t Code>
+inline double Apply3(const ZExpressionOperation& node, double a, double b, double c) {
+  if constexpr (Code == kLimit) return Limit(a, b, c);
+  else if constexpr (Code == kConditional) return Conditional(a, b, c);
+  else return node.GetOperator().function3(&a, &b, &c);
+}
+
+template <int32_t Code, int32_t KA>
+double Evaluate1(const ZExpressionOperation& node, const ZExpressionVariables& variables) {
+  const double a = Read<KA>(node.GetChild(0), variables);
+  return Apply1<Code>(node, a);
+}
+
+template <int32_t Code, int32_t KA, int32_t KB>
+double Evaluate2(const ZExpressionOperation& node, const ZExpressionVariables& variables) {
+  const double b = Read<KB>(node.GetChild(1), variables);
+  const double a = Read<KA>(node.GetChild(0), variables);
+  return Apply2<Code>(node, a, b);
+}
+
+template <int32_t Code, int32_t KA, int32_t KB, int32_t KC>
+double Evaluate3(const ZExpressionOperation& node, const ZExpressionVariables& variables) {
+  const double c = Read<KC>(node.GetChild(2), variables);
+  const double b = Read<KB>(node.GetChild(1), variables);
+  const double a = Read<KA>(node.GetChild(0), variables);
+  return Apply3<Code>(node, a, b, c);
+}
+
+// Each evaluator of one operator, indexed by the operand kinds (0..2 each).
+template <int32_t Code>
+Evaluator Pick1(int32_t a) {
+  static constexpr Evaluator kTable[3] = {&Evaluate1<Code, 0>, &Evaluate1<Code, 1>, &Evaluate1<Code, 2>};
+  return kTable[a];
+}
+
+template <int32_t Code, int32_t KA>
+constexpr Evaluator Pick2Row(int32_t b) {
+  constexpr Evaluator kRow[3] = {&Evaluate2<Code, KA, 0>, &Evaluate2<Code, KA, 1>, &Evaluate2<Code, KA, 2>};
+  return kRow[b];
+}
+
+template <int32_t Code>
+Evaluator Pick2(int32_t a, int32_t b) {
+  switch (a) {
+    case 0:
+      return Pick2Row<Code, 0>(b);
+    case 1:
+      return Pick2Row<Code, 1>(b);
     default:
-      return GetOperator().function3(&a, &b, &c);
+      return Pick2Row<Code, 2>(b);
+  }
+}
+
+template <int32_t Code, int32_t KA, int32_t KB>
+constexpr Evaluator Pick3Row(int32_t c) {
+  constexpr Evaluator kRow[3] = {&Evaluate3<Code, KA, KB, 0>, &Evaluate3<Code, KA, KB, 1>,
+                                 &Evaluate3<Code, KA, KB, 2>};
+  return kRow[c];
+}
+
+template <int32_t Code, int32_t KA>
+Evaluator Pick3Column(int32_t b, int32_t c) {
+  switch (b) {
+    case 0:
+      return Pick3Row<Code, KA, 0>(c);
+    case 1:
+      return Pick3Row<Code, KA, 1>(c);
+    default:
+      return Pick3Row<Code, KA, 2>(c);
+  }
+}
+
+template <int32_t Code>
+Evaluator Pick3(int32_t a, int32_t b, int32_t c) {
+  switch (a) {
+    case 0:
+      return Pick3Column<Code, 0>(b, c);
+    case 1:
+      return Pick3Column<Code, 1>(b, c);
+    default:
+      return Pick3Column<Code, 2>(b, c);
+  }
+}
+
+Evaluator Select1(int32_t code, int32_t a) { return code == kNegate ? Pick1<kNegate>(a) : Pick1<kTableCode>(a); }
+
+Evaluator Select2(int32_t code, int32_t a, int32_t b) {
+  switch (code) {
+    case kAdd:
+      return Pick2<kAdd>(a, b);
+    case kSubtract:
+      return Pick2<kSubtract>(a, b);
+    case kMultiply:
+      return Pick2<kMultiply>(a, b);
+    case kDivide:
+      return Pick2<kDivide>(a, b);
+    case kMax:
+      return Pick2<kMax>(a, b);
+    case kMin:
+      return Pick2<kMin>(a, b);
+    case kEqual:
+      return Pick2<kEqual>(a, b);
+    case kNotEqual:
+      return Pick2<kNotEqual>(a, b);
+    case kLess:
+      return Pick2<kLess>(a, b);
+    case kLessEqual:
+      return Pick2<kLessEqual>(a, b);
+    case kGreater:
+      return Pick2<kGreater>(a, b);
+    case kGreaterEqual:
+      return Pick2<kGreaterEqual>(a, b);
+    default:
+      return Pick2<kTableCode>(a, b);
+  }
+}
+
+Evaluator Select3(int32_t code, int32_t a, int32_t b, int32_t c) {
+  switch (code) {
+    case kLimit:
+      return Pick3<kLimit>(a, b, c);
+    case kConditional:
+      return Pick3<kConditional>(a, b, c);
+    default:
+      return Pick3<kTableCode>(a, b, c);
+  }
+}
+
+int32_t KindOf(const ZExpressionNode* node) {
+  switch (node->GetKind()) {
+    case ZExpressionNode::kConstant:
+      return kConstantOperand;
+    case ZExpressionNode::kVariable:
+      return kVariableOperand;
+    default:
+      return kOperationOperand;
+  }
+}
+
+} // namespace
+
+void ZExpressionOperation::Attach() {
+  switch (operator_->arity) {
+    case 1:
+      evaluator_ = Select1(code_, KindOf(children_[0]));
+      break;
+    case 2:
+      evaluator_ = Select2(code_, KindOf(children_[0]), KindOf(children_[1]));
+      break;
+    default:
+      evaluator_ = Select3(code_, KindOf(children_[0]), KindOf(children_[1]), KindOf(children_[2]));
+      break;
   }
 }
 
@@ -388,6 +526,7 @@ void ZExpressionParser::Reduce(Operands& operands, Operators& operators, bool pu
       if (child->height_ > height) height = child->height_;
     }
     operands.resize(first);
+    node->Attach();
     node->height_ = height + 1;
     if (node->height_ > ZExpression::kMaxHeight) Fail("Expression '{0}' is nested too deeply.");
     operands.push_back(std::move(operators.back()));

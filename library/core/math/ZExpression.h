@@ -119,12 +119,21 @@ public:
   int32_t GetCode() const { return code_; }
   const ZExpressionNode* GetChild(int32_t i) const { return children_[i]; }
 
+  // The node's value: its evaluator, picked for its operator and the kinds of its
+  // operands once they are attached, so a leaf operand costs no call and no test.
+  double EvaluateOperation(const ZExpressionVariables& variables) const { return evaluator_(*this, variables); }
+
 protected:
   explicit ZExpressionOperation(int32_t code);
 
 private:
   friend class ZExpressionParser;
+  using Evaluator = double (*)(const ZExpressionOperation& node, const ZExpressionVariables& variables);
+  // Picks the evaluator from the attached children.
+  void Attach();
+
   const ZExpressionOperator* operator_;
+  Evaluator evaluator_;
   int32_t code_;
 
 protected:

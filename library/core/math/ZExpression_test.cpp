@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -248,6 +249,54 @@ TEST(ZExpression, EveryOperandIsEvaluatedLastFirst) {
   EXPECT_EQ(ZRandom::GetState(), state);
   EXPECT_DOUBLE_EQ(value, first);
   EXPECT_NE(value, second / 2);
+}
+
+// Every operator with every mix of constant, variable and computed operands gives what
+// its table function gives for the same values: each node picks its evaluator from
+// those kinds, so a mix read wrongly or out of order would show here.
+TEST(ZExpression, EveryOperatorAgreesWithItsTableFunctionForEveryOperandKind) {
+  const double valueSets[][3] = {{0.3, 1.7, 2.5}, {2.5, 0.3, 0.3}, {0, 1.7, 0.25}, {1.7, 1.7, 0}};
+  const char* const names[3] = {"a", "b", "c"};
+  const ZExpressionOperator* table = ZExpression::GetOperators();
+  for (int32_t code = 0; code < ZExpression::kOperatorCount; ++code) {
+    const ZExpressionOperator& op = table[code];
+    const std::string name = op.name;
+    if (op.arity == 0 || name == "rand" || name == "?") continue;
+    int32_t mixes = 1;
+    for (int32_t k = 0; k < op.arity; ++k) mixes *= 3;
+    for (const auto& values : valueSets) {
+      ZExpressionVariables variables;
+      for (int32_t k = 0; k < 3; ++k) variables.Add(ZString(names[k])).value = values[k];
+      for (int32_t mix = 0; mix < mixes; ++mix) {
+        std::string operand[3];
+        for (int32_t k = 0, m = mix; k < op.arity; ++k, m /= 3) {
+          char constant[32];
+          std::snprintf(constant, sizeof constant, "%.17g", values[k]);
+          if (m % 3 == 0) operand[k] = std::string("(") + constant + ")";
+          else if (m % 3 == 1) operand[k] = std::string("(") + names[k] + ")";
+          else operand[k] = std::string("(") + names[k] + "*1)";
+        }
+        std::string text;
+        if (name == ":") text = operand[0] + "?" + operand[1] + ":" + operand[2];
+        else if (op.function) {
+          text = name + "(" + operand[0];
+          for (int32_t k = 1; k < op.arity; ++k) text += "," + operand[k];
+          text += ")";
+        } else if (op.arity == 1) text = name + operand[0];
+        else text = operand[0] + name + operand[1];
+        double expected;
+        if (op.arity == 1) expected = op.function1(&values[0]);
+        else if (op.arity == 2) expected = op.function2(&values[0], &values[1]);
+        else expected = op.function3(&values[0], &values[1], &values[2]);
+        const auto tree = ZExpression::Compile(ZString(text.c_str()), variables);
+        ASSERT_EQ(tree->GetKind(), ZExpressionNode::kOperation) << text;
+        ASSERT_EQ(static_cast<const ZExpressionOperation*>(tree.get())->GetCode(), code) << text;
+        const double value = tree->Evaluate(variables);
+        if (std::isnan(expected)) EXPECT_TRUE(std::isnan(value)) << text;
+        else EXPECT_EQ(value, expected) << text;
+      }
+    }
+  }
 }
 
 TEST(ZExpression, RandomScalesTheSharedGeneratorsDraw) {

@@ -114,16 +114,16 @@ void ZMIDIProcessorBase::ProcessNotePerformCore(ZMIDINoteEvent& event, bool noti
     const int32_t c = event.channel;
     const int32_t n = event.note;
     if (!ValidChannel(c) || !ValidNote(n)) return;
-    int32_t h = books_->held[n][c];
+    int32_t h = books_->cells[c][n].held;
     int32_t k = channelHeld_[c];
     uint8_t held = sustainDown_ ? 1 : 0;
     if (event.kind != ZMIDINoteEvent::kNoteOff) {
       ++h;
       ++k;
     } else if (sustainDown_) {
-      SetDeferred(c, n, books_->deferred[n][c] + 1);
+      SetDeferred(c, n, books_->cells[c][n].deferred + 1);
       held = 1;
-    } else if (h <= books_->latch[n][c]) {
+    } else if (h <= books_->cells[c][n].latch) {
       // The sostenuto pedal holds every remaining note-on (or nothing is held at all).
       held = 1;
     } else {
@@ -151,13 +151,13 @@ void ZMIDIProcessorBase::ProcessNotePerformCore(ZMIDINoteEvent& event, bool noti
 // The totals follow every change of a count, so they always equal the sums over the
 // channels that the books hold.
 void ZMIDIProcessorBase::SetHeld(int32_t channel, int32_t note, int32_t value) {
-  int32_t& h = books_->held[note][channel];
+  int32_t& h = books_->cells[channel][note].held;
   heldTotals_[note] += value - h;
   h = value;
 }
 
 void ZMIDIProcessorBase::SetDeferred(int32_t channel, int32_t note, int32_t value) {
-  int32_t& d = books_->deferred[note][channel];
+  int32_t& d = books_->cells[channel][note].deferred;
   deferredTotals_[note] += value - d;
   d = value;
 }
@@ -168,7 +168,7 @@ void ZMIDIProcessorBase::SetChannelHeld(int32_t channel, int32_t value) {
 }
 
 void ZMIDIProcessorBase::ReleaseOne(int32_t channel, int32_t note) {
-  SetHeld(channel, note, std::max(books_->held[note][channel] - 1, 0));
+  SetHeld(channel, note, std::max(books_->cells[channel][note].held - 1, 0));
   SetChannelHeld(channel, std::max(channelHeld_[channel] - 1, 0));
 }
 
@@ -180,7 +180,7 @@ void ZMIDIProcessorBase::EmitNoteOff(int32_t offset, double time, int32_t channe
   off.note = int8_t(note);
   off.kind = ZMIDINoteEvent::kNoteOff;
   off.value = 0.0;
-  off.noteCount = books_->held[note][channel];
+  off.noteCount = books_->cells[channel][note].held;
   off.channelCount = channelHeld_[channel];
   off.held = 0;
   ProcessNoteLocked(off);
@@ -193,8 +193,8 @@ void ZMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double time) {
     for (int32_t c = 0; c < kChannels; ++c) {
       for (int32_t n = 0; n < kNotes; ++n) {
         SetDeferred(c, n, 0);
-        books_->latch[n][c] = 0;
-        while (books_->held[n][c] > 0) {
+        books_->cells[c][n].latch = 0;
+        while (books_->cells[c][n].held > 0) {
           if (channelHeld_[c] < 1) {
             ResetAll();
             return;
@@ -232,9 +232,9 @@ void ZMIDIProcessorBase::ProcessSustain(int32_t offset, double time, int8_t, boo
     // One pedal for all channels: its release lets every held-back note-off through.
     for (int32_t c = 0; c < kChannels; ++c) {
       for (int32_t n = 0; n < kNotes; ++n) {
-        const int32_t d = books_->deferred[n][c];
+        const int32_t d = books_->cells[c][n].deferred;
         if (d <= 0) continue;
-        int32_t m = d - books_->latch[n][c];
+        int32_t m = d - books_->cells[c][n].latch;
         SetDeferred(c, n, 0);
         for (; m > 0; --m) {
           ReleaseOne(c, n);
@@ -267,15 +267,15 @@ void ZMIDIProcessorBase::ProcessSostenuto(int32_t offset, double time, int8_t ch
     sostenutoDown_ = down && sostenutoEnabled_;
     if (sostenutoDown_) {
       if (ValidChannel(channel))
-        for (int32_t n = 0; n < kNotes; ++n) books_->latch[n][channel] = books_->held[n][channel];
+        for (int32_t n = 0; n < kNotes; ++n) books_->cells[channel][n].latch = books_->cells[channel][n].held;
       return;
     }
     for (int32_t c = 0; c < kChannels; ++c) {
       for (int32_t n = 0; n < kNotes; ++n) {
-        int32_t& l = books_->latch[n][c];
+        int32_t& l = books_->cells[c][n].latch;
         if (l <= 0) continue;
         // The latched note-ons that the sustain pedal does not also hold back.
-        int32_t m = l - books_->deferred[n][c];
+        int32_t m = l - books_->cells[c][n].deferred;
         l = 0;
         for (; m > 0; --m) {
           ReleaseOne(c, n);
@@ -412,15 +412,15 @@ void ZMIDIProcessorBase::RemoveChild(ZMIDIProcessorBase* child) {
 }
 
 int32_t ZMIDIProcessorBase::GetHeldCount(int32_t channel, int32_t note) const {
-  return ValidChannel(channel) && ValidNote(note) ? books_->held[note][channel] : 0;
+  return ValidChannel(channel) && ValidNote(note) ? books_->cells[channel][note].held : 0;
 }
 
 int32_t ZMIDIProcessorBase::GetDeferredCount(int32_t channel, int32_t note) const {
-  return ValidChannel(channel) && ValidNote(note) ? books_->deferred[note][channel] : 0;
+  return ValidChannel(channel) && ValidNote(note) ? books_->cells[channel][note].deferred : 0;
 }
 
 int32_t ZMIDIProcessorBase::GetLatchCount(int32_t channel, int32_t note) const {
-  return ValidChannel(channel) && ValidNote(note) ? books_->latch[note][channel] : 0;
+  return ValidChannel(channel) && ValidNote(note) ? books_->cells[channel][note].latch : 0;
 }
 
 int32_t ZMIDIProcessorBase::GetChannelHeldCount(int32_t channel) const {

@@ -189,40 +189,45 @@ protected:
   int8_t pendingValue_ = 0;
 
 private:
-  // Indexed [note][channel]: a note's counts over the channels share one cache line,
-  // so the per-note totals read three lines.
+  // The three counts of one note on one channel share a cell, and a channel's notes lie
+  // side by side, so a note event touches one line of the books.
+  struct Cell {
+    int32_t held;
+    int32_t deferred;
+    int32_t latch;
+  };
   struct Books {
-    int32_t deferred[kNotes][kChannels];
-    int32_t latch[kNotes][kChannels];
-    int32_t held[kNotes][kChannels];
+    Cell cells[kChannels][kNotes];
   };
   void ClearBooks();
 
-  bool ownEnabled_ = true;
+  // What a parent reads to forward an event and what every event changes come first, so
+  // a receiver's share of an event stays within a few lines.
   const bool* enabled_ = &ownEnabled_;
-  ZString name_;
-  double volume_ = 0.5;
-  double panorama_ = 0.0;
-  double pitchBend_ = 0.0;
-  ZInlineArray<ZMIDIProcessorBase*, 4> children_;
   uint32_t channelMask_ = 0xFFFFFFFFu;
   int8_t lowestNote_ = 0;
   int8_t highestNote_ = 127;
+  bool ownEnabled_ = true;
   bool sustainEnabled_ = true;
   bool sostenutoEnabled_ = true;
-  double pedalThreshold_ = 0.5;
   bool sustainDown_ = false;
   bool sostenutoDown_ = false;
-  // All sixteen channels' books exist from construction, so no note ever allocates.
-  std::unique_ptr<Books> books_;
-  int32_t deferredTotals_[kNotes] = {};
-  int32_t heldTotals_[kNotes] = {};
-  int32_t channelHeld_[kChannels] = {};
-  int32_t heldTotal_ = 0;
-  int32_t bankSelect_[kChannels] = {};
   ZMIDIFilter* filter_ = nullptr;
   ZLockable* lock_ = nullptr;
+  // All sixteen channels' books exist from construction, so no note ever allocates.
+  std::unique_ptr<Books> books_;
+  ZInlineArray<ZMIDIProcessorBase*, 4> children_;
   // The thread holding the lock through Hold (0: none) and its nesting depth.
   std::atomic<uint32_t> holder_{0};
   int32_t holdDepth_ = 0;
+  int32_t heldTotal_ = 0;
+  int32_t channelHeld_[kChannels] = {};
+  double volume_ = 0.5;
+  double panorama_ = 0.0;
+  double pitchBend_ = 0.0;
+  double pedalThreshold_ = 0.5;
+  int32_t heldTotals_[kNotes] = {};
+  int32_t deferredTotals_[kNotes] = {};
+  int32_t bankSelect_[kChannels] = {};
+  ZString name_;
 };

@@ -40,7 +40,9 @@ std::vector<std::array<uint8_t, 4>> Messages() {
   return messages;
 }
 
-void BM_ProcessMIDIEventEightChildren(benchmark::State& state) {
+// `heldOutside`: the caller holds the root's lock around the events, as a block does with
+// the plug-in's parameter lock; otherwise every event takes it.
+void RunEightChildren(benchmark::State& state, bool heldOutside) {
   ZCriticalSection lock;
   ZMIDIProcessor root;
   root.SetLock(&lock);
@@ -53,12 +55,19 @@ void BM_ProcessMIDIEventEightChildren(benchmark::State& state) {
   for (const auto& m : messages) root.ProcessMIDIEvent(0, m.data());
   ZAllocationCounter allocations;
   for (auto _ : state) {
+    if (heldOutside) lock.Lock(true);
     for (const auto& m : messages) benchmark::DoNotOptimize(root.ProcessMIDIEvent(0, m.data()));
+    if (heldOutside) lock.Unlock(true);
   }
   state.counters["allocations"] = double(allocations.Count());
   state.SetItemsProcessed(state.iterations() * int64_t(messages.size()));
 }
+
+void BM_ProcessMIDIEventEightChildren(benchmark::State& state) { RunEightChildren(state, false); }
 BENCHMARK(BM_ProcessMIDIEventEightChildren);
+
+void BM_ProcessMIDIEventEightChildrenInBlock(benchmark::State& state) { RunEightChildren(state, true); }
+BENCHMARK(BM_ProcessMIDIEventEightChildrenInBlock);
 
 struct PlainReceiver {
   virtual ~PlainReceiver() = default;
