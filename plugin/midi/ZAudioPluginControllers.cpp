@@ -87,6 +87,10 @@ void ZAudioPlugin::CreateMIDIStructures() {
       midiControllers_.push_back(std::make_unique<ZMIDIController>(this, i));
       sources_[kMIDIControllers].Append(midiControllers_.back().get());
     }
+    std::vector<ZMIDIController*> made;
+    made.reserve(size_t(n));
+    for (const auto& c : midiControllers_) made.push_back(c.get());
+    ZMIDIController::ShareEnabledStates(made.data(), n);
     for (int32_t i = 0; i < n; ++i) {
       noteControllers_.push_back(std::make_unique<ZMIDINoteController>(this, i));
       sources_[kNoteControllers].Append(noteControllers_.back().get());
@@ -214,9 +218,13 @@ void ZAudioPlugin::DispatchControllers(int32_t source, double value, int32_t cha
   if (!ControllersEnabled) return;
   const bool anyChannelRestricted = singleChannelRule && SingleChannel && lastNoteChannel_ != -1 &&
                                     lastNoteChannel_ != channel;
-  for (const auto& pointer : midiControllers_) {
-    ZMIDIController& c = *pointer;
-    if (!c.Enabled.IsOn()) continue;
+  // The enabled states lie side by side: only enabled controllers are touched.
+  const int32_t count = int32_t(midiControllers_.size());
+  const ZMIDIController* first = count > 0 ? midiControllers_[0].get() : nullptr;
+  const bool shared = first && first->SharesEnabledStates();
+  for (int32_t i = 0; i < count; ++i) {
+    if (shared ? !first->SharedEnabledState(i) : !midiControllers_[size_t(i)]->Enabled.IsOn()) continue;
+    ZMIDIController& c = *midiControllers_[size_t(i)];
     int32_t effective = c.Controller.Value().Get();
     if (effective >= ZMIDIController::kFirstMain && effective < ZMIDIController::kSourceCount)
       effective = midiSources_[effective - ZMIDIController::kFirstMain];

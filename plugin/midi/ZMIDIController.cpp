@@ -73,6 +73,17 @@ ZMIDIController::ZMIDIController(ZAudioPlugin* owner, int32_t index)
   Controller.SetFlag(ZParameterBase::kHostExposed, false);
 }
 
+void ZMIDIController::ShareEnabledStates(ZMIDIController* const* controllers, int32_t count) {
+  if (count <= 0) return;
+  std::shared_ptr<bool[]> states = std::make_shared<bool[]>(size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    ZMIDIController& c = *controllers[i];
+    states[size_t(i)] = c.Enabled.IsOn();
+    c.enabledStates_ = states;
+    c.Enabled.BindState(ZBoolStorage::Bind(&states[size_t(i)], c.Enabled.GetState().IsChanged()));
+  }
+}
+
 void ZMIDIController::Reset() {
   TargetIndex = -1;
   ParameterName = ZString();

@@ -25,11 +25,18 @@
 #include "plugin/parameters/ZParameterSelector.h"
 #include "plugin/parameters/ZParameterSwitch.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 struct ZXMLStoreContext;
 
 class ZMIDIController : public ZModulationStructure {
+  // The Enabled states of all controllers of one plug-in side by side (ShareEnabledStates),
+  // so that the dispatch scans them without touching the controllers. Declared first: the
+  // states outlive the switches bound to them.
+  std::shared_ptr<bool[]> enabledStates_;
+
 public:
   // Sources: 0..127 the continuous controllers, then the special sources the dispatch
   // feeds, then "Main 1".."Main 16" (the plug-in's main controller slots).
@@ -71,6 +78,16 @@ public:
   void ResolveTargets() override { ResolveTarget(); }
   bool HasTarget(const ZParameterBase* parameter) override;
   void AddParameters(ZAudioPlugin& plugin, const ZString& group, int32_t order) override;
+
+  // Binds the Enabled switches of `count` controllers to one array in that order, each
+  // keeping its state. Set-up thread.
+  static void ShareEnabledStates(ZMIDIController* const* controllers, int32_t count);
+  // Entry i of the shared array (the Enabled state of controller i), read as the switch
+  // reads it; only after ShareEnabledStates, for i below its count.
+  bool SharedEnabledState(int32_t i) const {
+    return std::atomic_ref<bool>(enabledStates_[size_t(i)]).load(std::memory_order_relaxed);
+  }
+  bool SharesEnabledStates() const { return enabledStates_ != nullptr; }
 
   ZAudioPlugin* GetOwner() const { return owner_; }
   // The parameter at TargetIndex, or null outside the owner's table.
