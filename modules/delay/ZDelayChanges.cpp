@@ -64,7 +64,8 @@ int32_t ZDelay::SyncedTapLength(int32_t tap, double tempo) const {
 int32_t ZDelay::UpdateTapLength(int32_t tap) {
   const double tempo = GetHostTempo();
   publishedTempo_.store(tempo, std::memory_order_relaxed);
-  const int32_t synced = SyncedTapLength(tap, tempo);
+  // A tap without sync (the usual case) takes its length from Delay.
+  const int32_t synced = TapSync[tap].IsOn() ? SyncedTapLength(tap, tempo) : 0;
   int32_t length = synced;
   if (length < 1) {
     const double rate = GetSampleRate();

@@ -17,12 +17,62 @@ constexpr double kC2 = 0.000395986136018;
 constexpr double kC3 = -0.0148099425142;
 constexpr double kShuffleOff = 1e-5;
 
+// The bookkeeping runs every block with mostly nothing to change. Its tests run inline
+// and skip the setters exactly where the setters would change nothing; whatever does
+// change goes through the out-of-line calls below, which keeps the quiet path free of
+// register saves.
+
+// Every field the emptying of a line clears is zero: emptying changes nothing.
+bool IsEmpty(const ZVariableDelayLine& line) {
+  const int32_t fields = line.Length | line.Size | line.Used | line.TargetLength | line.Counter | line.WriteIndex |
+                         line.ReadIndex | line.FadeIndex;
+  return fields == 0 && line.Position == 0.0 && line.Speed == 0.0;
+}
+
+// A length of 1 or more equal to the line's, under the line's algorithm, changes nothing
+// (a line never holds a length above the largest its storage admits).
+bool Unchanged(const ZVariableDelayLine& line, int32_t mode, int32_t length) {
+  return length >= 1 && line.Length == length && line.Mode == mode;
+}
+
+int32_t LineMode(int32_t algorithm) {
+  return algorithm == ZDelay::kTape ? ZVariableDelayLine::kTape : ZVariableDelayLine::kModern;
+}
+
 // Empties a line: no length, storage (and reserve) kept.
-void Empty(ZVariableDelayLine& line) { line.SetLengthTape(0); }
+void Empty(ZVariableDelayLine& line) {
+  if (!IsEmpty(line)) line.SetLengthTape(0);
+}
 
 void SetLength(ZVariableDelayLine& line, int32_t algorithm, int32_t length) {
+  if (Unchanged(line, LineMode(algorithm), length)) return;
   if (algorithm == ZDelay::kTape) line.SetLengthTape(length);
   else line.SetLengthModern(length);
+}
+
+// An offset line's length (below 1: empty), Tape.
+bool OffsetUnchanged(const ZVariableDelayLine& line, int32_t length) {
+  return length < 1 ? IsEmpty(line) : Unchanged(line, ZVariableDelayLine::kTape, length);
+}
+
+[[gnu::noinline]] void SetOffsetLength(ZVariableDelayLine& line, int32_t length) {
+  if (length < 1) Empty(line);
+  else line.SetLengthTape(length);
+}
+
+[[gnu::noinline]] void SetLengths(ZVariableDelayLine* lines, int32_t n, int32_t algorithm, int32_t length) {
+  for (int32_t c = 0; c < n; ++c) SetLength(lines[c], algorithm, length);
+}
+
+[[gnu::noinline]] void EmptyLines(ZVariableDelayLine* lines, int32_t n) {
+  for (int32_t c = 0; c < n; ++c) Empty(lines[c]);
+}
+
+bool LinesUnchanged(const ZVariableDelayLine* lines, int32_t n, int32_t algorithm, int32_t length) {
+  const int32_t mode = LineMode(algorithm);
+  bool same = true;
+  for (int32_t c = 0; c < n; ++c) same = same && Unchanged(lines[c], mode, length);
+  return same;
 }
 
 int32_t Samples(double seconds, double rate) {
@@ -105,32 +155,63 @@ void ZDelayProcessState::Reset(ZDelay& owner) {
   ChannelCount = n;
 }
 
-void ZDelayProcessState::UpdateTaps(ZDelay& owner) {
+bool ZDelayProcessState::TapsUnchanged(ZDelay& owner) const {
   const int32_t n = owner.GetChannelCount();
-  const int32_t lines = std::min(n, ChannelCount);
-  auto emptyTap = [&](int32_t t) {
-    for (int32_t c = 0; c < lines; ++c) {
-      Empty(Lines[t][c]);
-      Empty(ShuffleLines[t][c]);
-    }
-  };
+  if (n < 1) return false;
+  const double rate = owner.GetSampleRate();
+  for (int32_t t = 0; t < kTaps; ++t) {
+    ZDelay::ZTap& tap = owner.Taps[t];
+    if (!tap.Panel.IsOn()) return false;
+    if (n != 2) continue;
+    const OffsetMemo& memo = offsetMemo_[t];
+    if (!(tap.LeftOffset.GetProcessing() == memo.left && tap.RightOffset.GetProcessing() == memo.right &&
+          rate == memo.rate && OffsetsSet[t] && OffsetUnchanged(OffsetLines[t][0], memo.lengths[0]) &&
+          OffsetUnchanged(OffsetLines[t][1], memo.lengths[1])))
+      return false;
+  }
+  return true;
+}
+
+void ZDelayProcessState::UpdateTaps(ZDelay& owner) {
+  // Both taps on, their offset lines as the offsets give them: only the switches to copy.
+  if (TapsUnchanged(owner)) {
+    TapOn[0] = TapOn[1] = 1;
+    return;
+  }
+  UpdateTapLines(owner);
+}
+
+void ZDelayProcessState::UpdateTapLines(ZDelay& owner) {
+  const int32_t n = owner.GetChannelCount();
+  const double rate = owner.GetSampleRate();
   for (int32_t t = 0; t < kTaps; ++t) {
     ZDelay::ZTap& tap = owner.Taps[t];
     TapOn[t] = tap.Panel.IsOn() ? 1 : 0;
     if (n < 1) continue;
-    if (!TapOn[t]) emptyTap(t);
+    if (!TapOn[t]) {
+      const int32_t lines = std::min(n, ChannelCount);
+      EmptyLines(Lines[t].begin(), lines);
+      EmptyLines(ShuffleLines[t].begin(), lines);
+    }
     if (n != 2) continue;
-    // A positive offset delays its own channel; a negative one delays the other.
-    const double rate = owner.GetSampleRate();
-    const double left = std::rint(tap.LeftOffset.GetProcessing() * rate);
-    const double right = std::rint(rate * tap.RightOffset.GetProcessing());
     OffsetsSet[t] = 1;
-    const double leftLength = std::max(0.0, left + std::max(0.0, -right));
-    const double rightLength = std::max(0.0, right + std::max(0.0, -left));
-    auto toLength = [](double x) { return x >= double(INT32_MAX) ? INT32_MAX : int32_t(x); };
-    OffsetLines[t][0].SetLengthTape(toLength(leftLength));
-    OffsetLines[t][1].SetLengthTape(toLength(rightLength));
+    const double left = tap.LeftOffset.GetProcessing(), right = tap.RightOffset.GetProcessing();
+    const OffsetMemo& memo = offsetMemo_[t];
+    if (!(left == memo.left && right == memo.right && rate == memo.rate)) SetOffsetMemo(t, left, right, rate);
+    for (int32_t side = 0; side < 2; ++side)
+      if (!OffsetUnchanged(OffsetLines[t][side], memo.lengths[side]))
+        SetOffsetLength(OffsetLines[t][side], memo.lengths[side]);
   }
+}
+
+void ZDelayProcessState::SetOffsetMemo(int32_t t, double leftSeconds, double rightSeconds, double rate) {
+  // A positive offset delays its own channel; a negative one delays the other.
+  const double left = std::rint(leftSeconds * rate);
+  const double right = std::rint(rate * rightSeconds);
+  const double leftLength = std::max(0.0, left + std::max(0.0, -right));
+  const double rightLength = std::max(0.0, right + std::max(0.0, -left));
+  auto toLength = [](double x) { return x >= double(INT32_MAX) ? INT32_MAX : int32_t(x); };
+  offsetMemo_[t] = {leftSeconds, rightSeconds, rate, {toLength(leftLength), toLength(rightLength)}};
 }
 
 void ZDelayProcessState::ShuffleSplit(double q, int32_t length, int32_t& main, int32_t& shuffle) {
@@ -148,21 +229,29 @@ void ZDelayProcessState::ShuffleSplit(double q, int32_t length, int32_t& main, i
 void ZDelayProcessState::SetTapLength(ZDelay& owner, int32_t algorithm, int32_t tap, int32_t length) {
   const double q = owner.Taps[tap].Shuffle.GetProcessing();
   const int32_t n = std::min(owner.GetChannelCount(), ChannelCount);
-  if (!(std::fabs(q) >= kShuffleOff)) {
-    ShuffleActive[tap] = 0;
-    if (n < 1) return;
-    const int32_t len = length < 2 ? 1 : length;
-    for (int32_t c = 0; c < n; ++c) SetLength(Lines[tap][c], algorithm, len);
+  if (std::fabs(q) >= kShuffleOff) {
+    SetShuffledTapLength(algorithm, tap, length, q, n);
     return;
   }
+  ShuffleActive[tap] = 0;
+  const int32_t len = length < 2 ? 1 : length;
+  ZVariableDelayLine* main = Lines[tap].begin();
+  if (!LinesUnchanged(main, n, algorithm, len)) SetLengths(main, n, algorithm, len);
+}
+
+void ZDelayProcessState::SetShuffledTapLength(int32_t algorithm, int32_t tap, int32_t length, double q, int32_t n) {
   ShuffleActive[tap] = 1;
   if (n < 1) return;
-  int32_t main, shuffle;
-  ShuffleSplit(q, length, main, shuffle);
-  for (int32_t c = 0; c < n; ++c) {
-    SetLength(Lines[tap][c], algorithm, main);
-    SetLength(ShuffleLines[tap][c], algorithm, shuffle);
+  ShuffleMemo& memo = shuffleMemo_[tap];
+  if (!(q == memo.q && length == memo.length)) {
+    memo.q = q;
+    memo.length = length;
+    ShuffleSplit(q, length, memo.main, memo.shuffle);
   }
+  ZVariableDelayLine* main = Lines[tap].begin();
+  ZVariableDelayLine* shuffle = ShuffleLines[tap].begin();
+  if (!LinesUnchanged(main, n, algorithm, memo.main)) SetLengths(main, n, algorithm, memo.main);
+  if (!LinesUnchanged(shuffle, n, algorithm, memo.shuffle)) SetLengths(shuffle, n, algorithm, memo.shuffle);
 }
 
 int32_t ZDelayProcessState::TotalTapLength(int32_t tap) const {

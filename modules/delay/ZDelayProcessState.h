@@ -23,6 +23,7 @@
 #include "library/dsp/ZVariableDelayLine.h"
 
 #include <cstdint>
+#include <limits>
 
 class ZDelay;
 
@@ -115,6 +116,30 @@ public:
   int32_t ChannelCount = 0;
 
 private:
+  // The offsets (seconds) and rate UpdateTaps last turned into offset line lengths, and
+  // those lengths: the same values give the same lengths without the arithmetic.
+  struct OffsetMemo {
+    double left = std::numeric_limits<double>::quiet_NaN();
+    double right = std::numeric_limits<double>::quiet_NaN();
+    double rate = std::numeric_limits<double>::quiet_NaN();
+    int32_t lengths[2] = {};
+  };
+  OffsetMemo offsetMemo_[kTaps];
+  // The shuffle amount and tap length SetTapLength last split, and the split.
+  struct ShuffleMemo {
+    double q = std::numeric_limits<double>::quiet_NaN();
+    int32_t length = 0;
+    int32_t main = 0;
+    int32_t shuffle = 0;
+  };
+  ShuffleMemo shuffleMemo_[kTaps];
+  void SetOffsetMemo(int32_t tap, double left, double right, double rate);
+  // True when both taps are on and their offset lines are as the offsets give them:
+  // nothing for UpdateTaps to do but copy the switches.
+  [[gnu::always_inline]] inline bool TapsUnchanged(ZDelay& owner) const;
+  [[gnu::noinline]] void UpdateTapLines(ZDelay& owner);
+  [[gnu::noinline]] void SetShuffledTapLength(int32_t algorithm, int32_t tap, int32_t length, double q, int32_t n);
+
   // Lines to exactly n (new lines empty; lines beyond n freed and dropped).
   static void SizeLines(LineArray& lines, int32_t n);
   template <class Array>

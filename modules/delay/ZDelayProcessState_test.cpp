@@ -61,6 +61,41 @@ TEST(ZDelayTapLength, WithoutChannelsOnlyTheFlagChanges) {
   EXPECT_EQ(delay.ProcessState.Lines[0].Count(), 0);
 }
 
+// The bookkeeping runs every block and skips lines already in place: every change of its
+// inputs, and a line changed behind its back, still comes through.
+TEST(ZDelayTapLength, RepeatedCallsFollowEveryChange) {
+  ZDelayTestRig rig;
+  ZDelay& d = *rig;
+  State& s = d.ProcessState;
+  struct Step {
+    double shuffle;
+    int32_t algorithm, length, main, second;
+  };
+  const Step steps[] = {
+      {0.5, ZDelay::kTape, 1000, 1177, 823},   {0.5, ZDelay::kTape, 1000, 1177, 823},
+      {-1.0, ZDelay::kTape, 1000, 658, 1342},  {0.5, ZDelay::kTape, 1000, 1177, 823},
+      {0.5, ZDelay::kTape, 2000, 2354, 1646},  {0.5, ZDelay::kModern, 2000, 2354, 1646},
+      {0.0, ZDelay::kModern, 2000, 2000, 1646}, {0.0, ZDelay::kTape, 2000, 2000, 1646},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.shuffle << " " << step.algorithm << " " << step.length);
+    ZDelayTestRig::Set(d.Taps[0].Shuffle, step.shuffle);
+    s.SetTapLength(d, step.algorithm, 0, step.length);
+    for (int32_t c = 0; c < 2; ++c) {
+      EXPECT_EQ(s.Lines[0][c].Length, step.main);
+      EXPECT_EQ(s.Lines[0][c].Mode, step.algorithm);
+      EXPECT_EQ(s.ShuffleLines[0][c].Length, step.second);
+    }
+  }
+  ZDelayTestRig::Set(d.Taps[0].Shuffle, 0.5);
+  s.SetTapLength(d, ZDelay::kTape, 0, 1000);
+  s.ShuffleLines[0][1].SetLengthTape(5);
+  s.Lines[0][0].SetLengthModern(1177);
+  s.SetTapLength(d, ZDelay::kTape, 0, 1000);
+  EXPECT_EQ(s.ShuffleLines[0][1].Length, 823);
+  EXPECT_EQ(s.Lines[0][0].Mode, ZVariableDelayLine::kTape);
+}
+
 TEST(ZDelayUpdateTaps, StereoOffsetsDelayTheirOwnSideOrTheOther) {
   struct Case {
     double left, right;
@@ -80,6 +115,46 @@ TEST(ZDelayUpdateTaps, StereoOffsetsDelayTheirOwnSideOrTheOther) {
     EXPECT_EQ(rig->ProcessState.OffsetLines[1][0].Length, c.leftLine);
     EXPECT_EQ(rig->ProcessState.OffsetLines[1][1].Length, c.rightLine);
   }
+}
+
+TEST(ZDelayUpdateTaps, RepeatedCallsFollowEveryChange) {
+  ZDelayTestRig rig(44100.0);
+  ZDelay& d = *rig;
+  State& s = d.ProcessState;
+  const ZVariableDelayLine& left = s.OffsetLines[1][0];
+  const ZVariableDelayLine& right = s.OffsetLines[1][1];
+  d.Taps[1].Panel.SetOn(true);
+  ZDelayTestRig::Set(d.Taps[1].LeftOffset, 0.002);
+  ZDelayTestRig::Set(d.Taps[1].RightOffset, -0.001);
+  auto expect = [&](int32_t leftLength, int32_t rightLength) {
+    s.UpdateTaps(d);
+    EXPECT_EQ(left.Length, leftLength);
+    EXPECT_EQ(right.Length, rightLength);
+    EXPECT_EQ(s.OffsetsSet[1], 1);
+  };
+  expect(132, 0);
+  expect(132, 0);
+  s.OffsetLines[1][0].SetLengthTape(7);
+  s.OffsetLines[1][1].WriteIndex = 3;  // an empty line with a stray index is emptied again
+  expect(132, 0);
+  EXPECT_EQ(right.WriteIndex, 0);
+  ZDelayTestRig::Set(d.Taps[1].RightOffset, 0.003);
+  expect(88, 132);
+  d.SetSampleRate(48000.0);
+  expect(96, 144);
+  d.ResetProcessing();  // empties every line
+  EXPECT_EQ(left.Length, 0);
+  expect(96, 144);
+
+  s.SetTapLength(d, ZDelay::kTape, 0, 300);
+  d.Taps[0].Panel.SetOn(false);
+  s.UpdateTaps(d);
+  EXPECT_EQ(s.TapOn[0], 0);
+  EXPECT_EQ(s.Lines[0][1].Length, 0);
+  d.Taps[0].Panel.SetOn(true);
+  s.UpdateTaps(d);
+  EXPECT_EQ(s.TapOn[0], 1);
+  EXPECT_EQ(s.TapOn[1], 1);
 }
 
 TEST(ZDelayUpdateTaps, OffsetsActOnStereoOnly) {
