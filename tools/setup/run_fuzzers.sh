@@ -1,22 +1,44 @@
 #!/usr/bin/env bash
-# Runs each fuzz target of a fuzz build for a short fixed number of runs over its seeds.
+# Runs each fuzz target of a fuzz build for a short fixed number of runs over its seeds,
+# as many at once as there are processors (SORVELIN_JOBS when set): each target is one
+# single-threaded process, so on two cores this halves the stage.
 # The build lists its targets in fuzz_targets.txt: the binary, then the seed folder that
 # sits beside the target's source (it may not exist yet).
 set -euo pipefail
 build=$1
 runs=${SORVELIN_FUZZ_RUNS:-3000}
+jobs=${SORVELIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 list="$build/fuzz_targets.txt"
 [ -f "$list" ] || { echo "No fuzz target list in $build: configure it with -DSORVELIN_FUZZERS=ON" >&2; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# One target: its own corpus copy and log; a failure leaves the log's tail in $scratch/<name>.failed.
+run_target() {
+  local binary=$1 seeds=$2 name corpus
+  name=$(basename "$binary")
+  corpus="$scratch/$name.corpus"
+  mkdir -p "$corpus"
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  if ! "$binary" -runs="$runs" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$scratch/$name.log"; then
+    tail -n 60 "$scratch/$name.log" >"$scratch/$name.failed"
+  fi
+  rm -rf "$corpus" "$scratch/$name.log"
+}
+
 while IFS=$'\t' read -r binary seeds; do
   [ -n "$binary" ] || continue
-  name=$(basename "$binary")
-  corpus=$(mktemp -d)
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  echo "-- $name ($runs runs)"
-  "$binary" -runs="$runs" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$corpus.log" || {
-    tail -n 60 "$corpus.log"
-    echo "FAILED: fuzz target $name (log above)" >&2
-    exit 1
-  }
-  rm -rf "$corpus" "$corpus.log"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  echo "-- $(basename "$binary") ($runs runs)"
+  run_target "$binary" "$seeds" &
 done <"$list"
+wait
+
+status=0
+for failed in "$scratch"/*.failed; do
+  [ -e "$failed" ] || continue
+  cat "$failed"
+  echo "FAILED: fuzz target $(basename "$failed" .failed) (log above)" >&2
+  status=1
+done
+exit "$status"
