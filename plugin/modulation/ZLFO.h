@@ -137,7 +137,8 @@ public:
   // The feedback channels a modulator may analyse (0 without the plug-in's option).
   int32_t GetFeedbackSlots() const;
   // Enters the modulator's parameters into the owner's table under "Modulators - Mod N"
-  // and its sub-groups, with their order numbers. Allocates; table-building thread.
+  // and its sub-groups, with their order numbers; none of them is stored by the state's
+  // parameter pass (Store keeps them). Allocates; table-building thread.
   void RegisterParameters();
   // The plug-in's table building reaches RegisterParameters through this.
   void AddParameters(ZAudioPlugin& plugin, const ZString& group, int32_t order) override;
@@ -181,6 +182,7 @@ public:
   bool EnvelopeDetectorChanged = false;
 
 private:
+  void RegisterEntries(ZAudioPluginBase& plugin);
   void StoreFollowerElement(const ZXMLStoreContext& context);
   void StoreDetectorElement(const ZXMLStoreContext& envelope);
   void StoreEnvelopeElements(const ZXMLStoreContext& context, bool inputBus);

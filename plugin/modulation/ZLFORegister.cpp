@@ -3,6 +3,7 @@
 
 #include "library/core/string/ZTextCompare.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZPluginParameterTable.h"
 
 #include <algorithm>
 
@@ -34,20 +35,28 @@ void ZLFO::AddParameters(ZAudioPlugin& /*plugin*/, const ZString& /*group*/, int
 void ZLFO::RegisterParameters() {
   if (!owner_) return;
   ZAudioPluginBase& plugin = *owner_;
+  ZPluginParameterTable& table = plugin.ParameterTable();
+  const int32_t first = table.Count();
+  RegisterEntries(plugin);
+  // The modulator stores its settings in its own element: the state's parameter pass
+  // must not write them again under their bare ids, where the modulators (and the
+  // plug-in's own parameters) would overwrite each other.
+  for (int32_t i = first; i < table.Count(); ++i) table.ParameterAt(i)->SetFlag(ZParameterBase::kStored, false);
+}
+
+void ZLFO::RegisterEntries(ZAudioPluginBase& plugin) {
   const int32_t b = ParameterOrderBase;
   ZString number("Mod ");
   number.Append(ZString::Int(Index + 1));
   const ZString g = ConcatWithDash(ZString("Modulators"), number);
   GroupRegistrar main(plugin, g, b);
 
-  Enabled.SetFlag(ZParameterBase::kStored, false);
   Enabled.SetOrderNumber(b);
   plugin.AddParameter(&Enabled, g);
   if (HasExposedParameters()) {
     for (int32_t i = 0; i < kExposedLinks; ++i) {
       for (int32_t part = 0; part < ZParameterLink::kParts; ++part) {
         ZParameterLinkTarget& link = *GetExposedParameter(i, part);
-        link.SetFlag(ZParameterBase::kStored, false);
         const int32_t order = i > 0 ? std::max(b, 71) : part == ZParameterLink::kMaxValue ? std::max(b, 3) : b;
         link.SetOrderNumber(order);
         plugin.AddParameter(&link, g);

@@ -72,7 +72,10 @@ TEST(ZLFORegister, OrderNumbersFollowTheBase) {
     lfo.RegisterParameters();
     for (const Case& c : cases) EXPECT_EQ(OrderOf(plugin, c.name), base ? c.base90000 : c.base0) << c.name;
     EXPECT_EQ(lfo.TempoSync.Count.GetOrderNumber(), std::max(base, 100200)) << "as given, not the larger";
-    EXPECT_FALSE(lfo.Enabled.HasFlag(ZParameterBase::kStored));
+    for (const ZParameterBase* p : {static_cast<const ZParameterBase*>(&lfo.Enabled),
+                                    static_cast<const ZParameterBase*>(&lfo.Frequency),
+                                    static_cast<const ZParameterBase*>(&lfo.Envelope.ADSRParameters.Attack)})
+      EXPECT_FALSE(p->HasFlag(ZParameterBase::kStored)) << "the modulator's element keeps them";
   }
 }
 
