@@ -157,62 +157,56 @@ void ZMeterPanel::Attach(ZMeterDisplay& display) {
   item2_ = ownedItem2_.get();
   display_ = &display;
   display.Adopt(std::move(ownedSource_), std::move(ownedItem1_), std::move(ownedItem2_));
-  created_ = true;
+  created_.store(true, std::memory_order_relaxed);
 }
 
 void ZMeterPanel::Forget() {
-  created_ = false;
+  created_.store(false, std::memory_order_relaxed);
   source_ = nullptr;
   item1_ = item2_ = nullptr;
   display_ = nullptr;
 }
 
-bool ZMeterPanel::AnyItemVisible() const {
-  return (item1_ && item1_->IsVisible()) || (item2_ && item2_->IsVisible());
-}
-
 void ZMeterPanel::SetActive(bool on) {
-  if (!created_) return;
+  if (!IsCreated()) return;
   const uint32_t bytes = on ? 0x010100u : 0u;
   for (ZMeterDisplayItem* item : {item1_, item2_})
     if (item) item->Flags = (item->Flags & 0xFF0000FFu) | bytes;
 }
 
 void ZMeterPanel::SetHistoryWords(int32_t n) {
-  if (!created_ || !LastItem()) return;
+  if (!IsCreated() || !LastItem()) return;
   LastItem()->HistoryWords[0] = n;
   LastItem()->HistoryWords[1] = n;
 }
 
 void ZMeterPanel::SetHistoryMode(uint8_t mode) {
-  if (created_ && LastItem()) LastItem()->HistoryMode = mode;
+  if (IsCreated() && LastItem()) LastItem()->HistoryMode = mode;
 }
 
 void ZMeterPanel::SetFirstText(ZString text) {
-  if (!created_) return;
+  if (!IsCreated()) return;
   for (ZMeterDisplayItem* item : {item1_, item2_})
     if (item) item->FirstText = text;
 }
 
 void ZMeterPanel::SetSecondText(ZString text) {
-  if (!created_) return;
+  if (!IsCreated()) return;
   for (ZMeterDisplayItem* item : {item1_, item2_})
     if (item) item->SecondText = text;
 }
 
 void ZMeterPanel::SetItemFlags(uint32_t flags) {
-  if (!created_) return;
+  if (!IsCreated()) return;
   for (ZMeterDisplayItem* item : {item1_, item2_})
     if (item) item->Flags = flags;
 }
 
-void ZMeterPanel::PushSamples(int32_t channel, const float* samples, int32_t count) {
-  if (!created_ || !AnyItemVisible()) return;
+void ZMeterPanel::FeedSamples(int32_t channel, const float* samples, int32_t count) {
   source_->PushSamples(channel, samples, count);
 }
 
-void ZMeterPanel::PushConstant(int32_t channel, float value, int32_t count) {
-  if (!created_ || !AnyItemVisible()) return;
+void ZMeterPanel::FeedConstant(int32_t channel, float value, int32_t count) {
   float buffer[kConstantChunk];
   std::fill(buffer, buffer + kConstantChunk, value);
   while (count > 0) {
@@ -222,8 +216,7 @@ void ZMeterPanel::PushConstant(int32_t channel, float value, int32_t count) {
   }
 }
 
-void ZMeterPanel::PushLevels(int32_t channels, const float* const* data, int32_t count) {
-  if (!created_ || !AnyItemVisible()) return;
+void ZMeterPanel::FeedLevels(int32_t channels, const float* const* data, int32_t count) {
   source_->PushLevels(std::min(channels, display_->GetChannelLimit()), data, count);
 }
 

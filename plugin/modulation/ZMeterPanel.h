@@ -20,17 +20,20 @@
 
 #include "library/core/string/ZString.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 // What a panel's display item offers: its visibility and the properties the panels set.
-// The meters display's items implement it; their drawing is theirs.
+// The meters display's items derive from it; their drawing is theirs.
 class ZMeterDisplayItem {
 public:
   static constexpr uint32_t kInitialFlags = 0x010101;
   virtual ~ZMeterDisplayItem() = default;
-  virtual bool IsVisible() const = 0;
+
+  // Kept by the display as the item is shown or hidden (GUI thread); the pushes read it.
+  std::atomic<bool> Visible{false};
 
   uint32_t Flags = kInitialFlags;
   int32_t HistoryWords[2] = {};
@@ -166,7 +169,7 @@ public:
   void Attach(ZMeterDisplay& display);
   // Not created any more, no source and no items (the display has gone).
   void Forget();
-  bool IsCreated() const { return created_; }
+  bool IsCreated() const { return created_.load(std::memory_order_relaxed); }
 
   // Item properties, while created.
   void SetActive(bool on);
@@ -176,18 +179,29 @@ public:
   void SetSecondText(ZString text);
   void SetItemFlags(uint32_t flags);
 
-  // The pushes: nothing unless created and an item is visible.
-  void PushSamples(int32_t channel, const float* samples, int32_t count);
+  // The pushes: nothing unless created and an item is visible (tested inline, so a
+  // hidden panel costs a few loads).
+  void PushSamples(int32_t channel, const float* samples, int32_t count) {
+    if (IsShown()) FeedSamples(channel, samples, count);
+  }
   // `count` copies of `value`, handed over from a 64-sample stack buffer.
-  void PushConstant(int32_t channel, float value, int32_t count);
+  void PushConstant(int32_t channel, float value, int32_t count) {
+    if (IsShown()) FeedConstant(channel, value, count);
+  }
   // At most the display's channel limit of `channels` buffers.
-  void PushLevels(int32_t channels, const float* const* data, int32_t count);
+  void PushLevels(int32_t channels, const float* const* data, int32_t count) {
+    if (IsShown()) FeedLevels(channels, data, count);
+  }
+  bool IsShown() const {
+    return created_.load(std::memory_order_relaxed) &&
+           ((item1_ && item1_->Visible.load(std::memory_order_relaxed)) ||
+            (item2_ && item2_->Visible.load(std::memory_order_relaxed)));
+  }
 
   ZMeterSource* GetSource() const { return source_; }
   ZMeterDisplayItem* GetItem(int32_t i) const { return i == 0 ? item1_ : i == 1 ? item2_ : nullptr; }
 
 protected:
-  bool AnyItemVisible() const;
   ZMeterDisplayItem* LastItem() const { return item2_ ? item2_ : item1_; }
 
   // Built by Create, handed over by Attach.
@@ -196,7 +210,11 @@ protected:
   std::unique_ptr<ZMeterDisplayItem> ownedItem2_;
 
 private:
-  bool created_ = false;
+  void FeedSamples(int32_t channel, const float* samples, int32_t count);
+  void FeedConstant(int32_t channel, float value, int32_t count);
+  void FeedLevels(int32_t channels, const float* const* data, int32_t count);
+
+  std::atomic<bool> created_{false};
   ZMeterSource* source_ = nullptr;
   ZMeterDisplayItem* item1_ = nullptr;
   ZMeterDisplayItem* item2_ = nullptr;

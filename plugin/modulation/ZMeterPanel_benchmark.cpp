@@ -9,9 +9,7 @@ namespace {
 
 constexpr int32_t kFrames = 512;
 
-struct HiddenItem : ZMeterDisplayItem {
-  bool IsVisible() const override { return false; }
-};
+struct HiddenItem : ZMeterDisplayItem {};
 
 struct Factory : ZMeterItemFactory {
   std::unique_ptr<ZMeterDisplayItem> MakeMeterItem(ZMeterSource&) override { return std::make_unique<HiddenItem>(); }

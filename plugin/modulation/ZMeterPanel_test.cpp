@@ -13,8 +13,7 @@
 namespace {
 
 struct FakeItem : ZMeterDisplayItem {
-  bool IsVisible() const override { return visible; }
-  bool visible = true;
+  FakeItem() { Visible = true; }
 };
 
 // Records what reaches the source's inputs.
@@ -104,12 +103,12 @@ TEST(ZMeterPanel, NothingHappensBeforeAttachOrAfterForget) {
 TEST(ZMeterPanel, PushesReachTheSourceOnlyWhileAnItemIsVisible) {
   Rig rig;
   rig.panel.Attach(rig.display);
-  rig.item(0).visible = false;
-  rig.item(1).visible = false;
+  rig.item(0).Visible = false;
+  rig.item(1).Visible = false;
   rig.panel.PushConstant(1, 0.25f, 10);
   EXPECT_TRUE(rig.panel.recorder->chunks.empty());
 
-  rig.item(1).visible = true;
+  rig.item(1).Visible = true;
   rig.panel.PushConstant(1, 0.25f, 150);
   EXPECT_EQ(rig.panel.recorder->chunks, (std::vector<int32_t>{64, 64, 22}));
   EXPECT_EQ(rig.panel.recorder->lastChannel, 1);
