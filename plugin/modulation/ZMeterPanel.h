@@ -192,6 +192,13 @@ public:
   void PushLevels(int32_t channels, const float* const* data, int32_t count) {
     if (IsShown()) FeedLevels(channels, data, count);
   }
+  // The modulator sections' forms: channel 0; the levels take at most `channelLimit`
+  // buffers.
+  void PushSamples(const float* samples, int32_t count) { PushSamples(0, samples, count); }
+  void PushConstant(double level, int32_t count) { PushConstant(0, float(level), count); }
+  void PushLevels(const float* const* channels, int32_t frames, int32_t channelLimit) {
+    PushLevels(channelLimit, channels, frames);
+  }
   bool IsShown() const {
     return created_.load(std::memory_order_relaxed) &&
            ((item1_ && item1_->Visible.load(std::memory_order_relaxed)) ||
