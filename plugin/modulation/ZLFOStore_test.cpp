@@ -353,6 +353,7 @@ TEST(ZLFOStore, EachKindSurvivesSaveLoadAndSaveWithItsTargets) {
     lfo.PhaseSyncGroup = 2;
     lfo.TempoSync.Panel.SetOn(true);
     lfo.Follower.Attack.Value().Set(0.3);
+    lfo.Follower.Attack.SyncProcessing();
     lfo.Envelope.ActionOn = 2;
     lfo.Envelope.ADSR.Stored[ZADSRSettings::kDecay] = 0.4;
     lfo.Randomizer.SyncToLFO = true;
@@ -360,6 +361,8 @@ TEST(ZLFOStore, EachKindSurvivesSaveLoadAndSaveWithItsTargets) {
     lfo.Enabled.SetOn(true);
     lfo.AddLink(ZString("A"));
     lfo.ParameterRangesEnabled = true;
+    // The set-up a load ends with gives the detector its times from the kind's block.
+    source.plugin.Setup();
     const std::string first = SavedModulators(source.plugin);
     ASSERT_NE(first.find("<LFO1"), std::string::npos) << kind;
     EXPECT_EQ(first.find("<LFO0"), std::string::npos) << "a modulator without targets is not saved";
