@@ -78,16 +78,7 @@ void ZAllPassNetwork::Design(ZBiquadFilter* sections, int32_t row) {
 ZSideChainEqualizer::ZSideChainEqualizer() = default;
 ZSideChainEqualizer::~ZSideChainEqualizer() = default;
 
-void ZSideChainEqualizer::Store(const ZXMLStoreContext& context) {
-  if (!context.node) return;
-  if (context.IsSaving()) {
-    if (stored_) context.node->Assign(*stored_);
-    return;
-  }
-  auto copy = std::make_unique<ZXMLNode>(ZString("SideChainEq"));
-  copy->Assign(*context.node);
-  stored_ = std::move(copy);
-}
+void ZSideChainEqualizer::Store(const ZXMLStoreContext& context) { stored_.Store(context); }
 
 void ZSideChainEqualizer::Process(const float* in, float* out, int32_t count) const {
   if (in != out && count > 0) std::memmove(out, in, size_t(count) * sizeof(float));

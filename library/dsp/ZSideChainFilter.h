@@ -19,6 +19,7 @@
 #include "library/core/sync/ZEventReceiver.h"
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/dsp/ZFilterCascade.h"
+#include "library/io/xml/ZXMLKeptElement.h"
 
 #include <cstdint>
 #include <memory>
@@ -47,7 +48,7 @@ public:
   bool Changed = false;
 
 private:
-  std::unique_ptr<ZXMLNode> stored_;
+  ZXMLKeptElement stored_;
 };
 
 // The state of one channel: range filters, prefilter, K-weighting and phase network.

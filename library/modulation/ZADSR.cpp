@@ -44,6 +44,7 @@ ZADSR::ZADSR() {
     table_[i] = float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kTableSize));
   }
   table_[kTableSize] = table_[0];
+  ResetCustomShapes();
 }
 
 ZADSR::~ZADSR() = default;

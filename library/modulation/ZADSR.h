@@ -21,12 +21,14 @@
 #pragma once
 
 #include "library/core/sync/ZEvent.h"
+#include "library/io/xml/ZXMLKeptElement.h"
 #include "library/modulation/ZPointArray.h"
 #include "library/modulation/ZPointArrayEvaluator.h"
 
 #include <cstdint>
 
 class ZLockable;
+struct ZXMLStoreContext;
 
 // The fourteen settings in their fixed order (shared with the parameters and stored keys).
 struct ZADSRSettings {
@@ -125,6 +127,24 @@ public:
   bool TremoloBySustain = false;
   int32_t TempoSync = 0;
   int32_t ADSRTempoSync = 0;
+
+  // ---- Settings storage (ZADSRStore.cpp) ----
+  static constexpr int32_t kTempoSyncCount = 25;
+  static constexpr int32_t kADSRTempoSyncCount = 8;
+  static const char* const kTempoSyncNames[kTempoSyncCount];
+  static const char* const kADSRTempoSyncNames[kADSRTempoSyncCount];
+  // Saves or loads the settings in the context's element: doubles written only away from
+  // their defaults, the stage keys only without CustomShape (the two envelopes instead),
+  // the tremolo, the two tempo grids by name, the tremolo shape's child. Then Active :=
+  // Stored, and a load sets RebuildFlag and runs Update. Allocates; set-up thread.
+  void Store(const ZXMLStoreContext& context);
+  // The custom envelopes as new: attack (0, 0), (0.5, 1), (1, 0.5); release 1 to 0.
+  void ResetCustomShapes();
+  bool CustomShape = false;
+  ZPointArray CustomAttack;
+  ZPointArray CustomRelease;
+  // The tremolo shape's settings as read ("TremoloShape"): the tremolo is a fixed wave here.
+  ZXMLKeptElement TremoloShapeElement;
 
 private:
   double TremoloTerm(ZADSRState& state, double step) const;

@@ -294,7 +294,11 @@ public:
   virtual void StoreMultiParameters(const ZXMLStoreContext& context, int32_t pass);
   // Every multiparameter's dependants from its links' expressions and targets.
   void RebuildMultiParameterDependants();
-  virtual void StoreModulators(const ZXMLStoreContext& /*context*/, int32_t /*pass*/) {}
+  // Modulators (ZAudioPluginStore.cpp): "LFOs" with the plug-in's "Enabled" (written
+  // only when off) and one child "LFO" + index per modulator with an enabled target:
+  // pass 0 its settings (a modulator without element gets its parameter set-up), pass 1
+  // its target list. An empty "LFOs" is removed after saving.
+  virtual void StoreModulators(const ZXMLStoreContext& context, int32_t pass);
   // The controllers' switches and lists ("Controllers", "NoteControllers"); a preset
   // tree leaves the MIDI controllers alone with DoNotLoadFromPresets (plugin/midi).
   virtual void StoreControllers(const ZXMLStoreContext& context);
@@ -347,6 +351,9 @@ public:
   int32_t GetStoreNesting() const { return storeNesting_.load(); }
   bool AreModulatorsEnabled() const { return modulatorsEnabled_; }
   void SetModulatorsEnabled(bool on) { modulatorsEnabled_ = on; }
+  // The option that offers the feedback channels to the modulators as inputs.
+  bool OffersFeedbackToModulators() const { return feedbackToModulators_; }
+  void SetFeedbackToModulators(bool on) { feedbackToModulators_ = on; }
 
   // ---- Teardown -------------------------------------------------------------------------
 
@@ -590,6 +597,9 @@ public:
   // The plug-in's modulation structures by kind, and its arpeggiator (or null). Not
   // owned here; the structures register themselves.
   SourceList& ModulationSources(int32_t kind) { return sources_[kind]; }
+  // True when a modulator, multiparameter, the arpeggiator, a MIDI or a note controller
+  // targets `parameter` (the lock list does not count).
+  bool IsParameterControlled(const ZParameterBase* parameter);
   void SetArpeggiatorSource(ZModulationStructure* arpeggiator) { arpeggiator_ = arpeggiator; }
   // Multiparameter lists, modulators and the lock list resolve their targets, then the
   // MIDI and note controllers theirs.
@@ -985,6 +995,7 @@ private:
   std::unique_ptr<ZParameterLock> parameterLock_;
   std::vector<std::unique_ptr<ZMultiParameter>> multiParameters_;
   bool modulatorsEnabled_ = true;
+  bool feedbackToModulators_ = false;
   bool storing_ = false;
   bool loading_ = false;
   std::atomic<int32_t> storeNesting_{0};

@@ -9,6 +9,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "plugin/core/ZModulationStructure.h"
 #include "plugin/core/ZParameterNameLookup.h"
+#include "plugin/modulation/ZLFO.h"
 
 namespace {
 
@@ -105,6 +106,15 @@ void ZAudioPlugin::AddPluginParameters() {
   }
 }
 
+bool ZAudioPlugin::IsParameterControlled(const ZParameterBase* parameter) {
+  for (int32_t kind : {int32_t(kModulators), int32_t(kMultiparameterLists), int32_t(kMIDIControllers),
+                       int32_t(kNoteControllers)}) {
+    for (ZModulationStructure* source : sources_[kind])
+      if (source->HasTarget(parameter)) return true;
+  }
+  return arpeggiator_ && arpeggiator_->HasTarget(parameter);
+}
+
 void ZAudioPlugin::HideParametersFromHost() {
   if (!(GetCapabilities() & kMultiparametersToHost)) return;
   ZScopedLock hold(TableLock());
@@ -139,6 +149,8 @@ void ZAudioPlugin::RebuildParameterTable(bool showLog) {
       ZScopedLock processing(root->ProcessingLock());
       ZScopedLock parameters(root->ParameterLock());
       ClearRequest().ExecuteImmediately({nullptr, this, 0});
+      // Link parameters no source uses are released before the lists rebuild theirs.
+      for (const auto& lfo : lfos_) lfo->ReleaseUnusedLinks();
       RefreshModulationParameters();
       RebuildRequest().ExecuteImmediately({nullptr, this, 0});
     } catch (...) {

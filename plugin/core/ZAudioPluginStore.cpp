@@ -7,6 +7,8 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/core/ZParameterLock.h"
+#include "plugin/core/ZStoreNumberedItems.h"
+#include "plugin/modulation/ZLFO.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/parameters/ZParameterBase.h"
 
@@ -156,7 +158,37 @@ void ZAudioPlugin::ResetBeforeLoad(const ZXMLStoreContext& context) {
   // A load never merges with the links it finds. The modulators' target lists are
   // emptied here once they exist.
   for (const auto& multi : multiParameters_) multi->ZParameterList::Reset();
+  for (const auto& lfo : lfos_) lfo->ZParameterList::Reset();
   ResetControllersBeforeLoad(context);
+}
+
+void ZAudioPlugin::StoreModulators(const ZXMLStoreContext& context, int32_t pass) {
+  if (lfos_.empty()) return;
+  const ZString element("LFOs");
+  // A load reads the tree as it is: a missing element loads as an empty one.
+  ZXMLNode none(element);
+  ZXMLNode* node = context.IsSaving() ? context.node->GetOrAddSubItem(element) : context.node->FindSubItem(element);
+  if (!node) node = &none;
+  const ZXMLStoreContext sub = context.ForChild(node);
+
+  std::vector<ZLFO*> items;
+  items.reserve(lfos_.size());
+  for (const auto& lfo : lfos_) items.push_back(lfo.get());
+  const auto inUse = [](ZLFO& lfo) { return lfo.HasEnabledTarget(); };
+  if (pass == 0) {
+    StoreNumberedItems(
+        sub, items.data(), int32_t(items.size()), "LFO", [](ZLFO& lfo, const ZXMLStoreContext& c) { lfo.Store(c); },
+        inUse, [](ZLFO& lfo) { lfo.SetupParameters(); });
+  } else {
+    StoreNumberedItems(
+        sub, items.data(), int32_t(items.size()), "LFO",
+        [](ZLFO& lfo, const ZXMLStoreContext& c) { lfo.StoreListPreset(c, &lfo.Enabled); }, inUse,
+        [](ZLFO& lfo) { lfo.ZParameterList::Reset(); });
+  }
+  bool enabled = modulatorsEnabled_;
+  sub.Store("Enabled", enabled, true);
+  if (context.IsLoading()) modulatorsEnabled_ = enabled;
+  if (context.IsSaving() && node->GetChildCount() == 0 && node->GetAttributeCount() == 0) node->Delete();
 }
 
 void ZAudioPlugin::StoreGlobal(const ZXMLStoreContext& context) {

@@ -1,5 +1,7 @@
 #include "plugin/modulation/ZADSRParameters.h"
 
+#include "plugin/core/ZAudioPluginBase.h"
+
 #include "library/core/sync/ZEventQueue.h"
 
 #include <algorithm>
@@ -55,6 +57,46 @@ void ZADSRParameters::Bind(ZEnvelopeBinding& binding, const ZEnvelopeParameterIn
 void ZADSRParameters::InitReservedParameter(ZEnvelopeBinding& binding, ZADSRParameters* owner, const ZString& name,
                                             const ZString& key) {
   Register(binding, owner, name, key);
+}
+
+void ZADSRParameters::Register(ZAudioPluginBase& plugin) {
+  const bool tremolo = (Flags & kTremoloExposed) != 0;
+  const bool reserved = (Flags & kPlaceholders) != 0;
+  const auto add = [&](ZParameterBase& p) { plugin.AddParameter(&p, GroupText); };
+  for (ZParameterBase* p : {static_cast<ZParameterBase*>(&Delay), static_cast<ZParameterBase*>(&Attack),
+                            static_cast<ZParameterBase*>(&Hold), static_cast<ZParameterBase*>(&Decay),
+                            static_cast<ZParameterBase*>(&Release)})
+    add(*p);
+  if (tremolo) {
+    add(TremoloFadeIn);
+    if (reserved) add(Placeholders[0]);
+  }
+  add(Sustain);
+  add(Smoothing);
+  if (tremolo) {
+    add(HoldLevel);
+    add(Tremolo);
+    if (reserved) {
+      add(Placeholders[1]);
+      add(Placeholders[2]);
+    }
+  }
+  add(AttackShape);
+  add(DecayShape);
+  add(ReleaseShape);
+  if (tremolo) {
+    if (reserved) {
+      add(Placeholders[3]);
+      add(Placeholders[4]);
+    }
+    add(TremoloRate);
+    if (reserved) {
+      add(Placeholders[5]);
+      add(Placeholders[6]);
+    }
+  } else if (reserved) {
+    add(Placeholders[0]);
+  }
 }
 
 void ZADSRParameters::OnStageEvent(ZParameterBase& parameter) { parameter.Changed(true, false, true); }

@@ -22,6 +22,7 @@
 #include "plugin/modulation/ZEnvelopeParameterKinds.h"
 
 class ZADSRParameters;
+class ZAudioPluginBase;
 class ZParameterGroup;
 
 // How one parameter is bound by the set-up operations.
@@ -75,6 +76,13 @@ public:
   // Settings the block does not expose changed: working values := settings, changed flag.
   void OnSettingsChanged(const ZADSRChange& change);
 
+  // Enters the parameters into `plugin`'s table under GroupText: Delay, Attack, Hold,
+  // Decay, Release, [Tremolo fade-in], Sustain, Smoothing, [Hold level, Tremolo], the
+  // three shapes, [Tremolo rate] (bracketed: with kTremoloExposed), with the placeholders
+  // kPlaceholders asks for between them (one "Reserved" at the end without the tremolo).
+  // Allocates; table-building thread.
+  void Register(ZAudioPluginBase& plugin);
+
   // Stage i in table order: Delay, Attack, Hold, Decay, Release, Tremolo fade-in,
   // Sustain, Hold level, Smoothing, Tremolo, the three shapes, Tremolo rate.
   ZEnvelopeBinding& Stage(int32_t i);
@@ -84,6 +92,7 @@ public:
   ZParameterGroup* Group = nullptr;
   uint8_t Flags = 0;
   ZString Name;
+  ZString GroupText;
 
   ZParameterEnvelopeTime Delay;
   ZParameterEnvelopeTime Attack;

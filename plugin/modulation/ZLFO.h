@@ -35,7 +35,9 @@
 #include <cstdint>
 #include <memory>
 
+class ZAudioPlugin;
 class ZAudioPluginBase;
+struct ZXMLStoreContext;
 
 // The modulator's target list: its list reset is the modulator's parameter set-up. A
 // class of its own, so that the set-up overrides the list's Reset and never the MIDI
@@ -123,6 +125,27 @@ public:
   // The oscillator table read at position x (linear, single precision, periodic).
   double ShapeAt(double x) const;
 
+  // ---- Storage (ZLFOStore.cpp), registration and link upkeep (ZLFORegister.cpp) ----
+  //
+  // Saves or loads every stored setting in the modulator's element, in one pass: the
+  // common keys, "MIDIReset", the kind elements (a kind not selected is reset on load),
+  // "Signal", "Sync" and "ParameterRangesEnabled". Enabled, the MIDI reset switch and the
+  // targets are the plug-in's to store. Loaded integers are held within their meaning;
+  // may create the detector. Allocates; the thread that saves or loads the state.
+  void Store(const ZXMLStoreContext& context);
+  // True when a target is enabled (only such modulators are saved).
+  bool HasEnabledTarget() const;
+  // The feedback channels a modulator may analyse (0 without the plug-in's option).
+  int32_t GetFeedbackSlots() const;
+  // Enters the modulator's parameters into the owner's table under "Modulators - Mod N"
+  // and its sub-groups, with their order numbers; none of them is stored by the state's
+  // parameter pass (Store keeps them). Allocates; table-building thread.
+  void RegisterParameters();
+  // The plug-in's table building reaches RegisterParameters through this.
+  void AddParameters(ZAudioPlugin& plugin, const ZString& group, int32_t order) override;
+  // The target list's, then the shape block's unused links are released.
+  void ReleaseUnusedLinks() override;
+
   // ---- Block processing, notes and the per-block update (ZLFOProcess.cpp, ZLFOEnvelope.cpp)
   //
   // One block (audio thread, no allocation once set up): the oscillator phase (frequency,
@@ -190,6 +213,13 @@ public:
   bool EnvelopeDetectorChanged = false;
 
 private:
+  void RegisterEntries(ZAudioPluginBase& plugin);
+  void StoreFollowerElement(const ZXMLStoreContext& context);
+  void StoreDetectorElement(const ZXMLStoreContext& envelope);
+  void StoreEnvelopeElements(const ZXMLStoreContext& context, bool inputBus);
+  void StoreRandomizerElement(const ZXMLStoreContext& context);
+  void StorePitchElement(const ZXMLStoreContext& context);
+
   void OnEnabledChange(const ZParameterEvent& change);
   void OnFollowerDetectorChange(const ZParameterEvent& change);
   void OnEnvelopeDetectorChange(const ZParameterEvent& change);

@@ -80,7 +80,8 @@ public:
   ZParameterFrequencyHighOff BandPassMax;
   ZParameterBandwidth BandPassQ;
   ZMeters Meters2;
-  ZMeterPanel ConstantPanel;
-  ZMeterPanel SamplePanel;
-  ZMeterPanel ChannelPanel;
+  // The modulator's output, the analysed level and the extent of the input channels.
+  ZLinearMeterPanel ConstantPanel;
+  ZLevelMeterPanel SamplePanel;
+  ZHistoryPanel ChannelPanel;
 };

@@ -108,6 +108,20 @@ ZParameterLinkTarget* ZParameterList::GetExposedParameter(int32_t index, int32_t
   return &exposed_[size_t(index * ZParameterLink::kParts + part)];
 }
 
+void ZParameterList::ReleaseUnusedLinks() {
+  if (!ParameterRangesEnabled.load() || !exposed_) return;
+  ParameterRangesEnabled = false;
+  ZAudioPlugin* root = plugin_;
+  while (root && root->GetParent()) root = root->GetParent();
+  if (!root) return;
+  for (int32_t i = 0; i < kExposedCount; ++i) {
+    if (root->IsParameterControlled(&exposed_[size_t(i)])) {
+      ParameterRangesEnabled = true;
+      return;
+    }
+  }
+}
+
 void ZParameterList::AddParameters(ZAudioPlugin& plugin, const ZString& group, int32_t) {
   if (!exposed_) return;
   for (int32_t i = 0; i < kExposedCount; ++i) plugin.AddParameter(&exposed_[size_t(i)], group);

@@ -89,6 +89,10 @@ public:
   virtual bool RebuildLinks();
   // Proxy (index 0..7, part) of the exposed block, or null without one.
   ZParameterLinkTarget* GetExposedParameter(int32_t index, int32_t part) const;
+  // With ranges on and the exposed block present: ranges off unless a modulation source
+  // of the root plug-in controls one of the 24 exposed parameters (asked in table order,
+  // up to the first controlled one). The next RebuildLinks then drops the block.
+  virtual void ReleaseUnusedLinks();
   bool HasExposedParameters() const { return exposed_ != nullptr; }
 
   // Saves the links as "Parameter" children (none for an empty list) or loads them: every

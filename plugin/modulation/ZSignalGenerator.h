@@ -21,10 +21,12 @@
 
 #include "library/core/string/ZString.h"
 #include "library/core/sync/ZEvent.h"
+#include "library/io/xml/ZXMLKeptElement.h"
 
 #include <cstdint>
 
 class ZSignalGenerator;
+struct ZXMLStoreContext;
 
 // The payload of the generator's events: {queue (set when deferred), generator}.
 struct ZSignalGeneratorEvent {
@@ -102,6 +104,11 @@ public:
   double Position = 0.0;
   ZEventT<ZSignalGeneratorEvent> ChangeEvent;
   ZEventT<ZSignalGeneratorEvent> PositionEvent;
+
+  // The shape's stored element, kept as read and written back unchanged until the full
+  // generator reads its settings from it. Allocates; set-up thread.
+  void Store(const ZXMLStoreContext& context) { StoredElement.Store(context); }
+  ZXMLKeptElement StoredElement;
 
 private:
   float table_[kTableSize + 3];

@@ -1,0 +1,99 @@
+// ZADSR's settings storage.
+#include "library/modulation/ZADSR.h"
+
+#include "library/core/string/ZTextCompare.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+
+#include <cmath>
+
+const char* const ZADSR::kTempoSyncNames[kTempoSyncCount] = {
+    "Off", "32",  "32 T",  "16",  "16 T",  "8",    "8 T",    "4",    "4 T",    "2",    "2 T",    "1",     "1 T",
+    "1/2", "1/2 T", "1/4", "1/4 T", "1/8", "1/8 T", "1/16", "1/16 T", "1/32", "1/32 T", "1/64", "1/64 T"};
+const char* const ZADSR::kADSRTempoSyncNames[kADSRTempoSyncCount] = {
+    "Off",  "Straight", "Straight & Triplets (4)", "Straight & Triplets (8)", "Straight & Triplets (16)",
+    "1/16", "1/8",      "1/4"};
+
+namespace {
+
+// A name switch: saving writes the name unless the index is 0; loading gives 0 for a
+// missing, empty or unknown text.
+void StoreNameIndex(const ZXMLStoreContext& c, const char* key, int32_t& index, const char* const* names,
+                    int32_t count) {
+  const ZHashedString hashed(key);
+  if (c.IsSaving()) {
+    if (index <= 0 || index >= count) return;
+    c.node->SetAttribute(hashed, ZVariant::FromString(ZString(names[index])));
+    return;
+  }
+  index = 0;
+  if (!c.node->HasAttribute(hashed)) return;
+  const ZString text = c.node->GetCachedAttribute().ToString();
+  if (text.IsEmpty()) return;
+  for (int32_t i = 0; i < count; ++i) {
+    if (CompareTextNoCase(text, ZString(names[i])) == 0) {
+      index = i;
+      return;
+    }
+  }
+}
+
+} // namespace
+
+void ZADSR::ResetCustomShapes() {
+  CustomAttack.Clear();
+  CustomAttack.StepStamp();
+  CustomAttack.SetLine(0.0, 0.5);
+  CustomAttack.Insert(new ZShapePoint(0.5, 1.0, 0.0));
+  CustomRelease.Clear();
+  CustomRelease.StepStamp();
+  CustomRelease.MinX = 0.0;
+  CustomRelease.MaxX = 1.0;
+  CustomRelease.SetLine(1.0, 0.0);
+}
+
+void ZADSR::Store(const ZXMLStoreContext& c) {
+  ZADSRSettings& s = Stored;
+  c.StoreUnlessDefault("Attack", s[ZADSRSettings::kAttack], 0.01);
+  c.StoreUnlessDefault("Release", s[ZADSRSettings::kRelease], 0.05);
+  c.Store("CustomShape", CustomShape, false);
+  c.Store("ImmediateRelease", ImmediateRelease, true);
+  if (CustomShape) {
+    c.StoreChild(ZString("EnvelopeAttack"), [&](const ZXMLStoreContext& sub) { CustomAttack.Store(sub, true); });
+    c.StoreChild(ZString("EnvelopeRelease"), [&](const ZXMLStoreContext& sub) { CustomRelease.Store(sub, true); });
+  } else {
+    c.StoreUnlessDefault("Delay", s[ZADSRSettings::kDelay], 0.0);
+    c.StoreUnlessDefault("Hold", s[ZADSRSettings::kHold], 0.0);
+    c.StoreUnlessDefault("HoldLevel", s[ZADSRSettings::kHoldLevel], 1.0);
+    c.StoreUnlessDefault("Decay", s[ZADSRSettings::kDecay], 0.01);
+    c.StoreUnlessDefault("AttackShape", s[ZADSRSettings::kAttackShape], 0.0);
+    c.StoreUnlessDefault("DecayShape", s[ZADSRSettings::kDecayShape], 0.0);
+    c.StoreUnlessDefault("ReleaseShape", s[ZADSRSettings::kReleaseShape], 0.0);
+    c.StoreUnlessDefault("Sustain", s[ZADSRSettings::kSustain], 0.5);
+    c.StoreUnlessDefault("Smoothing", s[ZADSRSettings::kSmoothing], 0.0);
+    if (c.IsLoading()) ResetCustomShapes();
+  }
+  c.StoreUnlessDefault("Tremolo", s[ZADSRSettings::kTremolo], 0.0);
+  c.StoreUnlessDefault("TremoloRate", s[ZADSRSettings::kTremoloRate], 0.7781512503836436);
+  c.StoreUnlessDefault("TremoloFadeIn", s[ZADSRSettings::kTremoloFadeIn], 0.0);
+  c.Store("TremoloInDecayStage", TremoloInDecayStage, false);
+  c.Store("TremoloInReleaseStage", TremoloInReleaseStage, false);
+  c.Store("TremoloRandomPhase", TremoloRandomPhase, false);
+  c.Store("TremoloBySustain", TremoloBySustain, false);
+  StoreNameIndex(c, "TempoSync", TempoSync, kTempoSyncNames, kTempoSyncCount);
+  StoreNameIndex(c, "ADSRTempoSync", ADSRTempoSync, kADSRTempoSyncNames, kADSRTempoSyncCount);
+  c.StoreChild(ZString("TremoloShape"), [&](const ZXMLStoreContext& sub) { TremoloShapeElement.Store(sub); });
+  if (c.IsLoading()) {
+    // The settings feed sample counts and curvatures: a damaged number becomes the
+    // setting's default rather than reaching the shape builder.
+    const ZADSRSettings defaults;
+    for (int32_t i = 0; i < ZADSRSettings::kCount; ++i)
+      if (!std::isfinite(s[i])) s[i] = defaults[i];
+  }
+  Active = Stored;
+  if (c.IsLoading()) {
+    RebuildFlag = true;
+    Update();
+  }
+}

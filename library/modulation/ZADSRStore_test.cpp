@@ -1,0 +1,148 @@
+// The envelope generator's stored settings: defaults left out, custom shapes, tempo grids.
+#include "library/modulation/ZADSR.h"
+
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+ZXMLStoreContext Saving(ZXMLNode& node) { return {ZXMLStoreContext::kSave, &node}; }
+ZXMLStoreContext Loading(ZXMLNode& node) { return {0, &node}; }
+
+void SetText(ZXMLNode& node, const char* key, const char* text) {
+  node.SetAttribute(key, ZVariant::FromString(ZString(text)));
+}
+
+void SetDouble(ZXMLNode& node, const char* key, double x) {
+  ZVariant v;
+  v.SetDouble(x);
+  node.SetAttribute(key, v);
+}
+
+TEST(ZADSRStore, DefaultsWriteNothing) {
+  ZADSR adsr;
+  ZXMLNode node(ZString("MIDIEnvelope"));
+  adsr.Store(Saving(node));
+  EXPECT_EQ(node.GetAttributeCount(), 0);
+  EXPECT_EQ(node.GetChildCount(), 0) << "an empty tremolo shape element is removed";
+}
+
+TEST(ZADSRStore, AnEmptyElementRestoresEveryDefault) {
+  ZADSR adsr;
+  for (int32_t i = 0; i < ZADSRSettings::kCount; ++i) adsr.Stored[i] = 0.3;
+  adsr.ImmediateRelease = false;
+  adsr.TremoloBySustain = true;
+  adsr.TempoSync = 5;
+  adsr.ADSRTempoSync = 3;
+  adsr.CustomAttack.Clear();
+  adsr.CustomRelease.Clear();
+  ZXMLNode node(ZString("MIDIEnvelope"));
+  adsr.Store(Loading(node));
+
+  const ZADSRSettings defaults;
+  for (int32_t i = 0; i < ZADSRSettings::kCount; ++i) {
+    EXPECT_EQ(adsr.Stored[i], defaults[i]) << i;
+    EXPECT_EQ(adsr.Active[i], defaults[i]) << i;
+  }
+  EXPECT_TRUE(adsr.ImmediateRelease);
+  EXPECT_FALSE(adsr.TremoloBySustain);
+  EXPECT_EQ(adsr.TempoSync, 0);
+  EXPECT_EQ(adsr.ADSRTempoSync, 0);
+  ASSERT_EQ(adsr.CustomAttack.Count(), 3);
+  EXPECT_EQ(adsr.CustomAttack[1].X, 0.5);
+  EXPECT_EQ(adsr.CustomAttack[1].Y, 1.0);
+  EXPECT_EQ(adsr.CustomAttack[2].Y, 0.5);
+  ASSERT_EQ(adsr.CustomRelease.Count(), 2);
+  EXPECT_EQ(adsr.CustomRelease[0].Y, 1.0);
+  EXPECT_EQ(adsr.CustomRelease[1].Y, 0.0);
+  EXPECT_TRUE(adsr.RebuildFlag);
+}
+
+TEST(ZADSRStore, CustomShapeReplacesTheStageKeys) {
+  ZADSR adsr;
+  adsr.CustomShape = true;
+  adsr.Stored[ZADSRSettings::kDecay] = 0.7;
+  adsr.Stored[ZADSRSettings::kAttack] = 0.2;
+  ZXMLNode saved(ZString("MIDIEnvelope"));
+  adsr.Store(Saving(saved));
+  EXPECT_FALSE(saved.HasAttribute("Decay"));
+  EXPECT_TRUE(saved.HasAttribute("Attack"));
+  EXPECT_NE(saved.FindSubItem(ZString("EnvelopeAttack")), nullptr) << "written even with the default points";
+  EXPECT_NE(saved.FindSubItem(ZString("EnvelopeRelease")), nullptr);
+
+  // A stored stage key is not read while CustomShape is on.
+  SetDouble(saved, "Decay", 0.9);
+  ZADSR loaded;
+  loaded.Stored[ZADSRSettings::kDecay] = 0.4;
+  loaded.Store(Loading(saved));
+  EXPECT_TRUE(loaded.CustomShape);
+  EXPECT_EQ(loaded.Stored[ZADSRSettings::kDecay], 0.4);
+  EXPECT_EQ(loaded.Stored[ZADSRSettings::kAttack], 0.2);
+}
+
+TEST(ZADSRStore, ValuesAndNamesThatAreWrittenOrNot) {
+  ZADSR adsr;
+  adsr.Stored[ZADSRSettings::kAttack] = 0.01000000001;
+  adsr.TempoSync = 18;
+  ZXMLNode node(ZString("MIDIEnvelope"));
+  adsr.Store(Saving(node));
+  EXPECT_FALSE(node.HasAttribute("Attack")) << "within 1e-10 of the default";
+  EXPECT_FALSE(node.HasAttribute("ImmediateRelease"));
+  ASSERT_TRUE(node.HasAttribute("TempoSync"));
+  EXPECT_EQ(Utf8Of(node.GetCachedAttribute().ToString()), "1/8 T");
+
+  adsr.ImmediateRelease = false;
+  adsr.Store(Saving(node));
+  ASSERT_TRUE(node.HasAttribute("ImmediateRelease"));
+  EXPECT_FALSE(node.GetCachedAttribute().GetBool());
+}
+
+TEST(ZADSRStore, TempoGridNamesAreFoundWithoutRegardToCase) {
+  struct Case {
+    const char* key;
+    const char* text;
+    int32_t tempoSync;
+    int32_t adsrTempoSync;
+  };
+  for (const Case& c : {Case{"TempoSync", "1/8 t", 18, 0}, Case{"TempoSync", "3/16", 0, 0}, Case{"TempoSync", "", 0, 0},
+                        Case{"ADSRTempoSync", "straight & triplets (8)", 0, 3}, Case{"ADSRTempoSync", "1/2", 0, 0}}) {
+    ZADSR adsr;
+    adsr.TempoSync = 4;
+    adsr.ADSRTempoSync = 4;
+    ZXMLNode node(ZString("MIDIEnvelope"));
+    SetText(node, c.key, c.text);
+    adsr.Store(Loading(node));
+    EXPECT_EQ(adsr.TempoSync, c.tempoSync) << c.text;
+    EXPECT_EQ(adsr.ADSRTempoSync, c.adsrTempoSync) << c.text;
+  }
+}
+
+TEST(ZADSRStore, ADamagedNumberLoadsTheDefault) {
+  ZADSR adsr;
+  ZXMLNode node(ZString("MIDIEnvelope"));
+  SetDouble(node, "Sustain", std::nan(""));
+  adsr.Store(Loading(node));
+  EXPECT_EQ(adsr.Stored[ZADSRSettings::kSustain], 0.5);
+}
+
+TEST(ZADSRStore, TheTremoloShapeElementPassesThrough) {
+  ZXMLNode node(ZString("MIDIEnvelope"));
+  ZXMLNode* shape = node.GetOrAddSubItem(ZString("TremoloShape"));
+  SetText(*shape, "Shape", "3");
+  ZADSR adsr;
+  adsr.Store(Loading(node));
+  ZXMLNode saved(ZString("MIDIEnvelope"));
+  adsr.Store(Saving(saved));
+  ZXMLNode* out = saved.FindSubItem(ZString("TremoloShape"));
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(out->HasAttribute("Shape"));
+  EXPECT_EQ(Utf8Of(out->GetCachedAttribute().ToString()), "3");
+}
+
+} // namespace

@@ -1,0 +1,362 @@
+// ZLFO's settings storage: the modulator's element and its kind elements.
+#include "plugin/modulation/ZLFO.h"
+
+#include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZFeedbackChannels.h"
+#include "plugin/modulation/ZTargetParameter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kModeNames[] = {"Normal", "Envelope", "MIDI Envelope", "Random", "Pitch"};
+constexpr const char* kReleaseTimeModes[] = {"Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
+constexpr const char* kFollowerModes[] = {"Linear", "Squared", "Logarithmic", "Direct"};
+constexpr const char* kTransientModes[] = {"Enhanced", "Basic", "Enhanced (attack only)", "Basic (attack only)"};
+constexpr const char* kActions[] = {"Start single", "Start", "Start forced", "Start legato",
+                                    "Stop single",  "Stop",  "Ignore"};
+constexpr const char* kTriggerSources[] = {"MIDI", "Audio"};
+constexpr const char* kRandomModes[] = {"Smooth", "Steps", "Change on MIDI note"};
+
+constexpr double kBandPassQ = 0.7071067811865476;
+constexpr double kLog20 = 1.3010299956639813;
+constexpr double kLog50 = 1.6989700043360187;
+constexpr double kLog20000 = 4.301029995663981;
+// The detector's custom shapes belong to attack and release modes from this one on.
+constexpr int32_t kFirstCustomShapeMode = 6;
+
+// An option by its name: always written; a missing key loads `fallback`, an empty or
+// unknown text option 0 (names compared without regard to case).
+template <size_t N>
+void StoreName(const ZXMLStoreContext& c, const char* key, int32_t& index, const char* const (&names)[N],
+               int32_t fallback) {
+  const ZHashedString hashed(key);
+  if (c.IsSaving()) {
+    c.node->SetAttribute(hashed, ZVariant::FromString(ZString(names[std::clamp(index, 0, int32_t(N) - 1)])));
+    return;
+  }
+  if (!c.node->HasAttribute(hashed)) {
+    index = fallback;
+    return;
+  }
+  const ZString text = c.node->GetCachedAttribute().ToString();
+  index = 0;
+  for (size_t i = 0; i < N; ++i) {
+    if (CompareTextNoCase(text, ZString(names[i])) == 0) {
+      index = int32_t(i);
+      return;
+    }
+  }
+}
+
+// An integer written only away from its default, limited to [lo, hi] on load.
+void StoreLimitedInt(const ZXMLStoreContext& c, const char* key, int32_t& field, int32_t fallback, int32_t lo,
+                     int32_t hi) {
+  c.StoreUnlessDefault(key, field, fallback);
+  if (c.IsLoading()) field = std::clamp(field, lo, hi);
+}
+
+// An integer parameter with a caller's default, limited to [lo, hi] on load.
+void StoreLimitedInt(const ZXMLStoreContext& c, const char* key, ZParameterInt& p, int32_t fallback, int32_t lo,
+                     int32_t hi) {
+  p.StoreValue(c, ZString(key), fallback);
+  if (c.IsLoading()) p.Value().GetStorage().Write(std::clamp(p.Value().Get(), lo, hi));
+}
+
+void StoreParameter(const ZXMLStoreContext& c, const char* key, ZValueParameter& p, double fallback) {
+  p.StoreValue(c, ZString(key), fallback);
+}
+
+// With the parameter's own default.
+void StoreParameter(const ZXMLStoreContext& c, const char* key, ZValueParameter& p) { p.StoreAs(c, ZString(key)); }
+
+// A parameter back at its own default, held within its range, as its store loads it when
+// the key is missing.
+void ResetSetting(ZValueParameter& p) {
+  ZXMLNode none;
+  p.StoreAs(ZXMLStoreContext{0, &none}, ZString());
+}
+
+void ResetSetting(ZParameterSelector& p) {
+  ZXMLNode none;
+  p.StoreAs(ZXMLStoreContext{0, &none}, ZString());
+}
+
+void ResetSetting(ZParameterInt& p) {
+  p.Value().ResetToDefault();
+  p.Value().Clamp();
+}
+
+// The detector's dynamics settings, custom shapes and side-chain filter at their defaults.
+void ResetDetector(ZLFODetector& d) {
+  d.DetectorSettings.SetDefaults();
+  d.Detector.ResetShapes();
+  d.SetDefaults();
+}
+
+} // namespace
+
+bool ZLFO::HasEnabledTarget() const {
+  ZScopedLock hold(listLock_);
+  for (const auto& link : links_)
+    if (link && link->ParameterEnabled) return true;
+  return false;
+}
+
+int32_t ZLFO::GetFeedbackSlots() const {
+  const auto* plugin = dynamic_cast<const ZAudioPlugin*>(owner_);
+  return plugin && plugin->OffersFeedbackToModulators() ? ZFeedbackChannels::kCount : 0;
+}
+
+void ZLFO::Store(const ZXMLStoreContext& c) {
+  const bool loading = c.IsLoading();
+  const int32_t inputs = owner_ ? owner_->GetInputCount() : 0;
+  const auto* plugin = dynamic_cast<const ZAudioPlugin*>(owner_);
+
+  // 1 to 5: the main element's common keys. The format's frequency default (0.1) is not
+  // the parameter's initial 1; a damaged number loads the default, held within the range.
+  Frequency.StoreValue(c, ZString("Frequency"), 0.1);
+  c.Store("RestoreWhenDisabled", RestoreWhenDisabled, false);
+  StoreLimitedInt(c, "PhaseSyncGroup", PhaseSyncGroup, 0, 0, 4);
+  StoreName(c, "Mode", Mode, kModeNames, kShape);
+  if (inputs == 2) SideChain.StoreValue(c, ZString("SideChain"), false);
+
+  // 6: the retrigger settings; an empty element never stays.
+  c.StoreChild(ZString("MIDIReset"), [&](const ZXMLStoreContext& sub) {
+    ZMIDIRetrigger::Store(sub);
+    if (plugin && plugin->GetArp()) sub.Store("ArpReset", ArpReset, false);
+  });
+
+  // 7 to 10: the kind elements.
+  if (inputs > 0) StoreFollowerElement(c);
+  StoreEnvelopeElements(c, inputs > 0);
+  StoreRandomizerElement(c);
+  if (inputs > 0) StorePitchElement(c);
+
+  // 11, 12: the shape generator and the tempo sync.
+  Generator.Store(c.OpenChild(ZString("Signal")));
+  TempoSync.Store(c.OpenChild(ZString("Sync")));
+
+  // 13 to 16.
+  if (loading) {
+    UpdatesSuspended = 0;
+    if (owner_) owner_->RequestInterpolationReset();
+  }
+  Suspended = false;
+  bool ranges = ParameterRangesEnabled.load();
+  c.Store("ParameterRangesEnabled", ranges, true);
+  if (loading) {
+    // Ranges without stored targets would only expose empty links.
+    const ZXMLNode* list = c.node->FindSubItem(ZString("ParameterListPreset"));
+    if (!list || !list->FindSubItem(ZString("Parameter"))) ranges = false;
+    ParameterRangesEnabled = ranges;
+  }
+}
+
+void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c) {
+  const bool loading = c.IsLoading();
+  const ZXMLStoreContext envelope = c.OpenChild(ZString("Envelope"));
+  // Settings of an earlier format kept the follower switch here.
+  if (loading && envelope.node->HasAttribute(ZHashedString("Enabled")))
+    Mode = envelope.node->GetCachedAttribute().GetInt32() != 0 ? kFollower : kShape;
+
+  ZLFOFollower& f = Follower;
+  if (Mode == kFollower) {
+    const ZXMLStoreContext& e = envelope;
+    StoreParameter(e, "LFOModulation", f.LFOModulation, 0.0);
+    StoreParameter(e, "Attack", f.Attack, 0.01);
+    StoreParameter(e, "Release", f.Release, 0.1);
+    StoreName(e, "ReleaseTimeMode", f.ReleaseTimeMode, kReleaseTimeModes, 0);
+    StoreParameter(e, "Hold", f.Hold, 0.0);
+    StoreParameter(e, "RMSLength", f.RMSLength, 0.01);
+    StoreParameter(e, "Delay", f.Delay, 0.0);
+    e.Store("Project", f.Project, true);
+    StoreParameter(e, "PhaseShift", f.PhaseShift, 0.75);
+    StoreParameter(e, "IntervalSize", f.IntervalSize, 0.5);
+    e.Store("Maximize", f.Maximize, false);
+    StoreName(e, "FollowerMode", f.FollowerMode, kFollowerModes, 0);
+    StoreParameter(e, "LevelMin", f.LevelMin, -50.0);
+    StoreParameter(e, "LevelMax", f.LevelMax, 0.0);
+    StoreParameter(e, "Threshold", f.Threshold, 0.025);
+    e.StoreChild(ZString("Meters2"), [&](const ZXMLStoreContext& sub) { f.Meters2.Store(sub); });
+    StoreParameter(e, "BandPassMin", f.BandPassMin);
+    StoreParameter(e, "BandPassMax", f.BandPassMax);
+    StoreParameter(e, "BandPassQ", f.BandPassQ, kBandPassQ);
+  } else if (loading) {
+    f.ReleaseTimeMode = 0;
+    f.Project = true;
+    f.Maximize = false;
+    f.FollowerMode = 0;
+    for (ZValueParameter* p : {static_cast<ZValueParameter*>(&f.LFOModulation), static_cast<ZValueParameter*>(&f.Attack),
+                               static_cast<ZValueParameter*>(&f.Release), static_cast<ZValueParameter*>(&f.Hold),
+                               static_cast<ZValueParameter*>(&f.RMSLength), static_cast<ZValueParameter*>(&f.Delay),
+                               static_cast<ZValueParameter*>(&f.PhaseShift),
+                               static_cast<ZValueParameter*>(&f.IntervalSize), static_cast<ZValueParameter*>(&f.LevelMin),
+                               static_cast<ZValueParameter*>(&f.LevelMax), static_cast<ZValueParameter*>(&f.Threshold),
+                               static_cast<ZValueParameter*>(&f.BandPassMin),
+                               static_cast<ZValueParameter*>(&f.BandPassMax),
+                               static_cast<ZValueParameter*>(&f.BandPassQ)})
+      ResetSetting(*p);
+  }
+
+  if (Mode == kFollower || Mode == kEnvelope) {
+    if (!Detector) Detector = std::make_unique<ZLFODetector>();
+    StoreParameter(c, "PitchModulation", PitchModulation, 0.0);
+    StoreParameter(c, "TransientModulation", TransientModulation, 0.0);
+    StoreName(c, "TransientMode", TransientMode, kTransientModes, 0);
+    StoreDetectorElement(envelope);
+  } else if (loading) {
+    ResetSetting(PitchModulation);
+    ResetSetting(TransientModulation);
+    TransientMode = 0;
+    if (Mode == kPitch) FeedbackChannel = 0;
+    if (Detector) ResetDetector(*Detector);
+  }
+
+  if (const int32_t slots = GetFeedbackSlots(); slots > 0)
+    StoreLimitedInt(envelope, "FeedbackChannel", FeedbackChannel, 0, 0, slots);
+}
+
+void ZLFO::StoreDetectorElement(const ZXMLStoreContext& envelope) {
+  ZLFODetector& d = *Detector;
+  const bool loading = envelope.IsLoading();
+  if (loading && !envelope.node->FindSubItem(ZString("Advanced"))) {
+    ResetDetector(d);
+    d.Equalizer.Changed = true;
+    return;
+  }
+  const ZXMLStoreContext advanced = envelope.OpenChild(ZString("Advanced"));
+  d.DetectorSettings.Store(advanced);
+  if (d.DetectorSettings.AttackMode >= kFirstCustomShapeMode)
+    d.Detector.AttackShape.Store(advanced.OpenChild(ZString("CustomAttackShape")), true);
+  if (d.DetectorSettings.ReleaseMode >= kFirstCustomShapeMode)
+    d.Detector.ReleaseShape.Store(advanced.OpenChild(ZString("CustomReleaseShape")), true);
+  d.ZSideChainFilter::Store(advanced, true);
+  if (loading) d.Equalizer.Changed = true;
+}
+
+void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
+  ZLFOEnvelope& e = Envelope;
+  if (Mode == kEnvelope) {
+    const ZXMLStoreContext midi = c.OpenChild(ZString("MIDIEnvelope"));
+    e.ADSR.Store(midi);
+    StoreName(midi, "ActionOn", e.ActionOn, kActions, ZLFOEnvelope::kStartSingle);
+    StoreName(midi, "ActionOff", e.ActionOff, kActions, ZLFOEnvelope::kStopSingle);
+    StoreLimitedInt(midi, "MIDIChannel", e.MIDIChannel, 0, 0, 16);
+    StoreLimitedInt(midi, "MIDINoteMin", e.MIDINoteMin, 0, 0, 127);
+    StoreLimitedInt(midi, "MIDINoteMax", e.MIDINoteMax, 127, 0, 127);
+
+    const ZXMLStoreContext a = c.OpenChild(ZString("AudioEnvelope"));
+    StoreParameter(a, "LFOModulation", e.LFOModulation, 0.0);
+    e.Trigger.StoreValue(a, ZString("Trigger"), false);
+    if (inputBus) {
+      StoreName(a, "Threshold", e.TriggerSource, kTriggerSources, ZLFOEnvelope::kTriggerAudio);
+      StoreParameter(a, "ThresholdOn", e.ThresholdOn);
+      StoreParameter(a, "ThresholdOff", e.ThresholdOff);
+      StoreParameter(a, "Attack", e.Attack);
+      StoreParameter(a, "Release", e.Release);
+      StoreName(a, "ReleaseTimeMode", e.ReleaseTimeMode, kReleaseTimeModes, 0);
+      StoreParameter(a, "Hold", e.Hold);
+      StoreParameter(a, "RMSLength", e.RMSLength);
+      StoreParameter(a, "BandPassMin", e.BandPassMin);
+      StoreParameter(a, "BandPassMax", e.BandPassMax);
+      StoreParameter(a, "BandPassQ", e.BandPassQ, kBandPassQ);
+    }
+    a.Store("Project", e.Project, true);
+    StoreParameter(a, "PhaseShift", e.PhaseShift, 0.75);
+    StoreParameter(a, "IntervalSize", e.IntervalSize, 0.5);
+    a.StoreChild(ZString("Meters2"), [&](const ZXMLStoreContext& sub) { e.Meters2.Store(sub); });
+    return;
+  }
+  if (!c.IsLoading()) return;
+  e.ActionOn = ZLFOEnvelope::kStartSingle;
+  e.ActionOff = ZLFOEnvelope::kStopSingle;
+  ResetSetting(e.LFOModulation);
+  e.Trigger.SetOn(e.Trigger.GetDefault());
+  if (inputBus) {
+    e.TriggerSource = ZLFOEnvelope::kTriggerAudio;
+    for (ZValueParameter* p : {static_cast<ZValueParameter*>(&e.ThresholdOn), static_cast<ZValueParameter*>(&e.ThresholdOff),
+                               static_cast<ZValueParameter*>(&e.Attack), static_cast<ZValueParameter*>(&e.Release),
+                               static_cast<ZValueParameter*>(&e.Hold), static_cast<ZValueParameter*>(&e.RMSLength),
+                               static_cast<ZValueParameter*>(&e.BandPassMin),
+                               static_cast<ZValueParameter*>(&e.BandPassMax),
+                               static_cast<ZValueParameter*>(&e.BandPassQ)})
+      ResetSetting(*p);
+    e.ReleaseTimeMode = 0;
+  }
+  e.Project = true;
+  ResetSetting(e.PhaseShift);
+  ResetSetting(e.IntervalSize);
+}
+
+void ZLFO::StoreRandomizerElement(const ZXMLStoreContext& c) {
+  ZLFORandomizer& r = Randomizer;
+  if (Mode == kRandomizer) {
+    const ZXMLStoreContext s = c.OpenChild(ZString("Random"));
+    StoreParameter(s, "LFOModulation", r.LFOModulation, 0.0);
+    StoreParameter(s, "Speed", r.Speed, 0.0);
+    StoreParameter(s, "Smoothness", r.Smoothness, 1.0);
+    StoreName(s, "Mode", r.Mode, kRandomModes, ZLFORandomizer::kSmooth);
+    s.Store("SyncToLFO", r.SyncToLFO, false);
+    s.Store("EachTargetDifferent", r.EachTargetDifferent, false);
+    s.Store("Project", r.Project, true);
+    StoreParameter(s, "PhaseShift", r.PhaseShift, 0.75);
+    StoreParameter(s, "IntervalSize", r.IntervalSize, 0.5);
+    s.Store("TrueRandom", r.TrueRandom, false);
+    return;
+  }
+  if (!c.IsLoading()) return;
+  for (ZValueParameter* p : {static_cast<ZValueParameter*>(&r.LFOModulation), static_cast<ZValueParameter*>(&r.Speed),
+                             static_cast<ZValueParameter*>(&r.Smoothness), static_cast<ZValueParameter*>(&r.PhaseShift),
+                             static_cast<ZValueParameter*>(&r.IntervalSize)})
+    ResetSetting(*p);
+  r.Mode = ZLFORandomizer::kSmooth;
+  r.SyncToLFO = false;
+  r.EachTargetDifferent = false;
+  r.Project = true;
+  r.TrueRandom = false;
+}
+
+void ZLFO::StorePitchElement(const ZXMLStoreContext& c) {
+  ZLFOPitch& p = Pitch;
+  if (Mode == kPitch) {
+    const ZXMLStoreContext s = c.OpenChild(ZString("Pitch"));
+    StoreParameter(s, "LFOModulation", p.LFOModulation, 0.0);
+    StoreLimitedInt(s, "ShiftOctaves", p.Shift.ShiftOctaves, 0, -10, 10);
+    StoreLimitedInt(s, "ShiftSemitones", p.Shift.ShiftSemitones, 0, -24, 24);
+    StoreParameter(s, "ShiftCents", p.Shift.ShiftCents, 0.0);
+    StoreParameter(s, "MinFrequency", p.MinFrequency, kLog20);
+    StoreParameter(s, "MaxFrequency", p.MaxFrequency, kLog20000);
+    StoreParameter(s, "MinFrequencyRec", p.MinFrequencyRec, kLog50);
+    StoreParameter(s, "MaxFrequencyRec", p.MaxFrequencyRec, kLog20000);
+    p.PitchDetectionMode.StoreAs(s, ZString("PitchDetectionMode"));
+    StoreParameter(s, "Stabilization", p.Stabilization, 0.0);
+    StoreParameter(s, "Speed", p.Speed, 1.0);
+    StoreParameter(s, "Threshold", p.Threshold, 0.0);
+    StoreParameter(s, "Accuracy", p.Accuracy, 0.8);
+    StoreLimitedInt(s, "FFTSize", p.FFTSize, 12, ZLFOPitch::kMinFFTSize, ZLFOPitch::kMaxFFTSize);
+    s.Store("AutoTuneEnable", p.AutoTuneEnable, false);
+    StoreParameter(s, "AutoTuneSpeed", p.AutoTuneSpeed, 0.5);
+    StoreParameter(s, "AutoTuneDepth", p.AutoTuneDepth, 0.5);
+    return;
+  }
+  if (!c.IsLoading()) return;
+  for (ZValueParameter* v :
+       {static_cast<ZValueParameter*>(&p.LFOModulation), static_cast<ZValueParameter*>(&p.Shift.ShiftCents),
+        static_cast<ZValueParameter*>(&p.MinFrequency), static_cast<ZValueParameter*>(&p.MaxFrequency),
+        static_cast<ZValueParameter*>(&p.MinFrequencyRec), static_cast<ZValueParameter*>(&p.MaxFrequencyRec),
+        static_cast<ZValueParameter*>(&p.Stabilization), static_cast<ZValueParameter*>(&p.Speed),
+        static_cast<ZValueParameter*>(&p.Threshold), static_cast<ZValueParameter*>(&p.Accuracy),
+        static_cast<ZValueParameter*>(&p.AutoTuneSpeed), static_cast<ZValueParameter*>(&p.AutoTuneDepth)})
+    ResetSetting(*v);
+  ResetSetting(p.Shift.ShiftOctaves);
+  ResetSetting(p.Shift.ShiftSemitones);
+  ResetSetting(p.PitchDetectionMode);
+  p.AutoTuneEnable = false;
+}

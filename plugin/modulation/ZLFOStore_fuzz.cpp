@@ -1,0 +1,152 @@
+// Random "LFOs" trees loaded as the modulator part of a state into a plug-in with four
+// modulators and a side-chain input: huge or negative integers, NaN and unknown names,
+// kinds and children. A tree that does not load leaves the state exactly as it was; one
+// that loads leaves every modulator's numbers within their meaning and saves a state
+// that loads into a second plug-in with the same modulators and targets.
+#include "library/core/string/ZException.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/ZReportSink.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/modulation/ZLFO.h"
+#include "plugin/parameters/ZParameterNumber.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+struct Silent : ZReportSink {
+  void Report(std::u16string_view) override {}
+};
+
+class Modulated : public ZAudioPlugin {
+public:
+  Modulated() : ZAudioPlugin(ZString("Modulated")) {
+    SetInputCount(2);
+    SetModulatorCount(4);
+    SetFeedbackToModulators(true);
+  }
+  void SetupParameters() override {
+    ZAudioPlugin::SetupParameters();
+    for (int32_t i = 0; i < 4; ++i) {
+      ZString name("T");
+      name.Append(ZString::Int(i));
+      targets[size_t(i)].Init(this, name, ZString(), ZString());
+    }
+  }
+  std::vector<ZParameterNumber> targets = std::vector<ZParameterNumber>(4);
+};
+
+// Two modulators in use (a follower and an envelope), so a failed load has something to
+// keep.
+Modulated& Make() {
+  auto* plugin = new Modulated;
+  plugin->PrepareParameters();
+  plugin->SetSampleRate(48000.0);
+  plugin->Setup();
+  ZLFO& follower = *plugin->GetLFO(0);
+  follower.Mode = ZLFO::kFollower;
+  follower.AddLink(ZString("T1"));
+  ZLFO& envelope = *plugin->GetLFO(2);
+  envelope.Mode = ZLFO::kEnvelope;
+  envelope.Envelope.MIDINoteMax = 90;
+  envelope.AddLink(ZString("T3"));
+  return *plugin;
+}
+
+std::vector<uint8_t> Chunk(Modulated& plugin) {
+  ZXMLNode state(ZString("Modulatedsettings"));
+  Check(plugin.StoreLock(ZXMLStoreContext{ZXMLStoreContext::kSave, &state}));
+  ZMemoryStream out;
+  state.WriteZBX(out, false);
+  return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
+}
+
+bool LoadChunk(Modulated& plugin, const std::vector<uint8_t>& chunk) {
+  ZMemoryStream in;
+  in.Attach(chunk.data(), int32_t(chunk.size()));
+  ZXMLNode state;
+  state.Load(in);
+  return plugin.StoreLock(ZXMLStoreContext{0, &state});
+}
+
+bool Within(int32_t x, int32_t lo, int32_t hi) { return x >= lo && x <= hi; }
+
+void CheckLimits(Modulated& plugin) {
+  for (int32_t i = 0; i < plugin.GetLFOCount(); ++i) {
+    const ZLFO& lfo = *plugin.GetLFO(i);
+    const double f = lfo.Frequency.Value().Get();
+    Check(std::isfinite(f) && f >= 0.001 && f <= 100.0);
+    Check(Within(lfo.Mode, ZLFO::kShape, ZLFO::kPitch));
+    Check(Within(lfo.PhaseSyncGroup, 0, 4));
+    Check(Within(lfo.FeedbackChannel, 0, lfo.GetFeedbackSlots()));
+    Check(Within(lfo.Envelope.MIDIChannel, 0, 16));
+    Check(Within(lfo.Envelope.MIDINoteMin, 0, 127) && Within(lfo.Envelope.MIDINoteMax, 0, 127));
+    Check(Within(lfo.Pitch.FFTSize.Value().Get(), ZLFOPitch::kMinFFTSize, ZLFOPitch::kMaxFFTSize));
+    Check(Within(lfo.Pitch.Shift.ShiftOctaves.Value().Get(), -10, 10));
+    Check(Within(lfo.Pitch.Shift.ShiftSemitones.Value().Get(), -24, 24));
+    for (int32_t s = 0; s < ZADSRSettings::kCount; ++s) Check(std::isfinite(lfo.Envelope.ADSR.Stored[s]));
+  }
+}
+
+std::vector<int32_t> LinkCounts(Modulated& plugin) {
+  std::vector<int32_t> counts;
+  for (int32_t i = 0; i < plugin.GetLFOCount(); ++i) counts.push_back(plugin.GetLFO(i)->GetLinkCount());
+  return counts;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Silent silent;
+  static ZReportSink* installed = ZReportSink::Install(&silent);
+  (void)installed;
+  static Modulated& plugin = Make();
+  static Modulated& second = Make();
+
+  ZXMLNode* tree = ZXMLNode::NewPooled(ZString("LFOs"));
+  {
+    ZMemoryStream in;
+    in.Attach(data, int32_t(size > (1u << 20) ? (1u << 20) : size));
+    try {
+      tree->Load(in);
+    } catch (const ZException&) {
+      tree->Delete();
+      return 0;
+    }
+  }
+  tree->SetName(ZString("LFOs"));
+  const std::vector<uint8_t> before = Chunk(plugin);
+  bool loaded;
+  {
+    // The saved state with its modulators replaced by the random tree.
+    ZMemoryStream in;
+    in.Attach(before.data(), int32_t(before.size()));
+    ZXMLNode state;
+    state.Load(in);
+    state.RemoveSubItems(ZString("LFOs"));
+    state.AppendChild(tree);
+    loaded = plugin.StoreLock(ZXMLStoreContext{0, &state});
+  }
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  const std::vector<uint8_t> after = Chunk(plugin);
+  if (!loaded) {
+    Check(after == before);
+    return 0;
+  }
+  CheckLimits(plugin);
+  Check(LoadChunk(second, after));
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  CheckLimits(second);
+  Check(LinkCounts(second) == LinkCounts(plugin));
+  return 0;
+}

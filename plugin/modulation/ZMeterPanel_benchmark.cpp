@@ -1,0 +1,68 @@
+// Meter pushes while the panel's items are hidden (attached, not visible), against an
+// empty call of the same shape; and the heap allocations per push.
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/modulation/ZMeterPanel.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int32_t kFrames = 512;
+
+struct HiddenItem : ZMeterDisplayItem {};
+
+struct Factory : ZMeterItemFactory {
+  std::unique_ptr<ZMeterDisplayItem> MakeMeterItem(ZMeterSource&) override { return std::make_unique<HiddenItem>(); }
+  std::unique_ptr<ZMeterDisplayItem> MakeHistoryItem(ZMeterSource&) override { return std::make_unique<HiddenItem>(); }
+  std::unique_ptr<ZMeterDisplayItem> MakeHistoryDisplay(ZLevelHistorySource&) override {
+    return std::make_unique<HiddenItem>();
+  }
+};
+
+struct Display : ZMeterDisplay {
+  void Adopt(std::unique_ptr<ZMeterSource> s, std::unique_ptr<ZMeterDisplayItem> a,
+             std::unique_ptr<ZMeterDisplayItem> b) override {
+    source = std::move(s);
+    item1 = std::move(a);
+    item2 = std::move(b);
+  }
+  int32_t GetChannelLimit() const override { return 2; }
+  std::unique_ptr<ZMeterSource> source;
+  std::unique_ptr<ZMeterDisplayItem> item1, item2;
+};
+
+// The reference: a call the compiler cannot remove, doing nothing.
+__attribute__((noinline)) void EmptyPush(int32_t channel, float value, int32_t count) {
+  benchmark::DoNotOptimize(channel);
+  benchmark::DoNotOptimize(value);
+  benchmark::DoNotOptimize(count);
+}
+
+void BM_MeterPushesWhileHidden(benchmark::State& state) {
+  Factory factory;
+  Display display;
+  ZLevelMeterPanel level;
+  level.Create(factory);
+  level.Attach(display);
+  level.GetSource()->Setup(2, 48000.0);
+  float samples[kFrames] = {};
+  ZAllocationCounter allocations;
+  for (auto _ : state) {
+    level.PushConstant(0, 0.5f, kFrames);
+    level.PushSamples(1, samples, kFrames);
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocations"] = double(allocations.Count());
+}
+BENCHMARK(BM_MeterPushesWhileHidden);
+
+void BM_EmptyPushCalls(benchmark::State& state) {
+  for (auto _ : state) {
+    EmptyPush(0, 0.5f, kFrames);
+    EmptyPush(1, 0.0f, kFrames);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_EmptyPushCalls);
+
+} // namespace
