@@ -196,6 +196,15 @@ int32_t CompareTextNoCase(const ZString& a, const ZString& b) {
   const int64_t readable = int64_t(a.Length() < b.Length() ? a.Length() : b.Length()) + 1;
   return WithTexts(a, 0, b, 0, [readable](auto* x, auto* y) {
     const int64_t same = FoldedEqualPrefix(x, y, readable);
+    if (same < readable) {
+      // Mostly the stop is a plain difference or the end, told without the kernel.
+      const char16_t ca = Unit(x, same), cb = Unit(y, same);
+      if ((ca | cb) < 0xC0) {
+        const char16_t fa = FoldCase(ca), fb = FoldCase(cb);
+        if (fa != fb) return int32_t(fa) - int32_t(fb);
+        if (fa == 0) return 0;
+      }
+    }
     return CompareKernel<true>(x + same, y + same, INT32_MAX - same);
   });
 }

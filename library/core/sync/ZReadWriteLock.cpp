@@ -2,6 +2,7 @@
 
 #include "library/platform/ZThisThread.h"
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -134,7 +135,10 @@ void ZReadWriteLock::Unlock(bool exclusive) {
   int32_t at = FindReader(me);
   if (at < 0) return;
   if (--readers_[at].holds > 0) return;
-  readers_.RemoveAt(at, true);
+  // As RemoveAt(at, true), without the general move when the entry is the last one.
+  const int32_t last = readers_.Count() - 1;
+  if (at != last) std::memmove(&readers_[at], &readers_[at + 1], sizeof(ZReaderEntry) * size_t(last - at));
+  readers_.SetCount(last);
   NotifyChange();
 }
 
@@ -151,8 +155,14 @@ bool ZReadWriteLock::ReadersAdmitWriter(uint32_t me) const {
 }
 
 void ZReadWriteLock::AddSharedHold(uint32_t me, int32_t at) {
-  if (at >= 0) ++readers_[at].holds;
-  else readers_.Append(ZReaderEntry{me, 1});
+  if (at >= 0) {
+    ++readers_[at].holds;
+    return;
+  }
+  // Grows exactly as Append would, without the general insertion.
+  const int32_t n = readers_.Count();
+  readers_.SetCount(n + 1);
+  readers_[n] = ZReaderEntry{me, 1};
 }
 
 void ZReadWriteLock::NotifyChange() {

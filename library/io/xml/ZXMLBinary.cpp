@@ -63,11 +63,17 @@ private:
 };
 
 // The length of the zero-terminated text at `at`, found by an inline scan (names are a
-// few bytes long); the same errors as ZBuffer::GetStringLength.
-inline int32_t TextLength(const uint8_t* data, int32_t size, int32_t at) {
+// few bytes long), telling whether it holds a blank; the same errors as
+// ZBuffer::GetStringLength.
+inline int32_t TextLength(const uint8_t* data, int32_t size, int32_t at, bool& blank) {
   if (at < 0 || at >= size) throw ZException("Invalid buffer GetStringLength call.");
+  bool seen = false;
   for (int32_t i = at; i < size; ++i) {
-    if (data[i] == 0) return i - at;
+    if (data[i] == 0) {
+      blank = seen;
+      return i - at;
+    }
+    seen |= data[i] == ' ';
   }
   throw ZException("Not a terminated string for GetStringLength.");
 }
@@ -205,8 +211,9 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
   // Names are zero-terminated Latin-1 in the block, widened once into their place.
   const char* name = nullptr;
   int32_t nameLength = 0;
+  bool blank = false;
   auto readName = [&] {
-    nameLength = TextLength(data, size, at);
+    nameLength = TextLength(data, size, at, blank);
     name = reinterpret_cast<const char*>(data + at);
     at += nameLength + 1;
   };
@@ -236,7 +243,7 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
       if (!current) throw ZException("Incorrect ZBX command identifier.");
       readName();
       ZXMLAttribute* record;
-      if (std::memchr(name, ' ', size_t(nameLength))) {
+      if (blank) {
         ZString spaced;
         spaced.AssignAnsi(name);
         spaced.RemoveWhitespace();
