@@ -81,8 +81,8 @@ function(sorvelin_area name dir)
       target_compile_options(${name}_tests PRIVATE -Wno-restrict -Wno-array-bounds)
     endif()
     # In the sanitizer builds the test files are the harness, not the code under test (the
-    # libraries they link keep -O1 and the instrumentation): unoptimised, they compile in
-    # about half the time, and the test run stays short.
+    # libraries they link keep their own optimisation and the instrumentation): unoptimised,
+    # they compile in about half the time, and the test run stays short.
     if(SORVELIN_SANITIZE)
       target_compile_options(${name}_tests PRIVATE -O0)
     endif()

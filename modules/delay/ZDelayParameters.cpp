@@ -42,10 +42,10 @@ void NoNotification(ZParameterBase& parameter) { parameter.SetFlag(ZParameterBas
 void ZDelay::SetupParameters() {
   ZAudioPlugin::SetupParameters();
   const bool modulation = HasModulationFlag();
-  auto modulatable = [modulation](ZModulatableParameter& parameter) {
-    // The plug-in's modulator list joins with the modulators; until then a block without
-    // source names.
-    if (modulation) parameter.EnableModulation(nullptr);
+  ZModulationSourceList* sources = GetModulationSourceList();
+  auto modulatable = [modulation, sources](ZModulatableParameter& parameter) {
+    // The plug-in's modulators are the sources its modulation blocks read.
+    if (modulation) parameter.EnableModulation(sources);
   };
 
   const double dry = GetCreationId() == ZString("ZDelayMB") ? 0.0 : 1.0;

@@ -9,6 +9,7 @@
 #include "library/io/module/ZModule.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/modulation/ZModulationVoice.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZFilteringOversampler.h"
 #include "plugin/core/ZParameterLock.h"
@@ -19,6 +20,7 @@
 #include "plugin/midi/ZMIDIController.h"
 #include "plugin/midi/ZMIDINoteController.h"
 #include "plugin/modulation/ZLFO.h"
+#include "plugin/modulation/ZLFOSourceList.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/parameters/ZParameterPanel.h"
 #include "plugin/parameters/ZValue.h"
@@ -67,6 +69,8 @@ void ReportUnreadableConfiguration(const ZString& path, const ZString& message) 
 } // namespace
 
 ZAudioPlugin::ZAudioPlugin(const ZString& id) : ZAudioPluginBase(id) {
+  lfoSources_ = std::make_unique<ZLFOSourceList>(*this);
+  modulationVoice_ = std::make_unique<ZModulationVoice>();
   // A new plug-in sleeps until its first block with a signal.
   SetAsleep(true);
   oversamplingNormal_.Value().SetOptions(kOversamplingOptions, kOversamplingChoices);
@@ -116,6 +120,7 @@ void ZAudioPlugin::CreateModulators() {
     lfo.Index = i;
     if (i >= secondModulatorCount_) lfo.ParameterOrderBase = ZLFO::kLateOrderBase;
     lfo.SetupParameterBlocks();
+    lfo.Enabled.ImmediateChangeEvent().SubscribeOnce(this, &ZAudioPlugin::OnModulatorEnabledChange);
   }
 }
 
@@ -304,6 +309,7 @@ void ZAudioPlugin::Setup_Locked() {
   for (const auto& multi : multiParameters_) multi->ResetRuntime();
   SetState(kSetupPending | kLayoutPending, false);
   UpdateMaxBlockSize();
+  SetupModulators();
   ZAudioPluginBase::Setup_Locked();
   ParametersChangedIfFlagged();
 }

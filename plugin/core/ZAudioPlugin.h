@@ -63,6 +63,8 @@ class ZMultiParameter;
 struct ZModulationContextPart;
 class ZModulationVoice;
 class ZLFO;
+class ZLFOSourceList;
+class ZModulationSourceList;
 class ZParameterLock;
 class ZModulationStructure;
 class ZValueParameter;
@@ -710,6 +712,24 @@ public:
   static constexpr int32_t kMaxModulators = 256;
   int32_t GetSecondModulatorCount() const { return secondModulatorCount_; }
   void SetSecondModulatorCount(int32_t count) { secondModulatorCount_ = count; }
+  // ---- Modulators at work (ZAudioPluginModulation.cpp) ----
+  // Runs every modulator that is on, not suspended and whose target updates are not
+  // suspended over one block (after the block's due MIDI), each registered with the
+  // processing path's voice. Audio thread; no allocation once set up.
+  void ProcessModulators(float** inputs, int32_t length);
+  // The locked set-up's part: every modulator's Setup, one 0-frame block for those that
+  // are on, the active flag and the voice sized for the sources and parameters. Allocates.
+  void SetupModulators();
+  // The modulators-active flag: some modulator is on, not suspended and has targets.
+  void UpdateModulatorsActive();
+  bool AreModulatorsActive() const { return modulatorsActive_.load(std::memory_order_relaxed); }
+  // True when a running modulator analyses the audio input (the blocks then stay within
+  // the modulation block limit).
+  bool HasAnalysingModulator() const;
+  // The modulators as modulation sources of the plug-in's modulatable parameters, and the
+  // voice of the processing path that their block values are read through.
+  ZModulationSourceList* GetModulationSourceList();
+  ZModulationVoice* GetModulationVoice() { return modulationVoice_.get(); }
   int32_t GetControllerCount() const { return controllerCount_; }
   void SetControllerCount(int32_t count) { controllerCount_ = count < 0 ? 0 : count; }
   int32_t GetMIDIControllerSource(int32_t i) const { return midiSources_[i]; }
@@ -916,6 +936,10 @@ private:
   int32_t modulatorCount_ = 0;
   int32_t secondModulatorCount_ = INT32_MAX;
   std::vector<std::unique_ptr<ZLFO>> lfos_;
+  std::unique_ptr<ZLFOSourceList> lfoSources_;
+  std::unique_ptr<ZModulationVoice> modulationVoice_;
+  std::atomic<bool> modulatorsActive_{false};
+  void OnModulatorEnabledChange(const ZParameterEvent& change);
   // Makes the modulators once (numbered, in the modulator list and among the MIDI part's
   // children); DestroyModulators takes them out again and deletes them.
   void CreateModulators();

@@ -3,7 +3,10 @@
 
 #include "library/core/sync/ZEventQueue.h"
 
+#include "library/modulation/ZModulationVoice.h"
 #include "plugin/core/ZModulationStructure.h"
+#include "plugin/modulation/ZLFO.h"
+#include "plugin/modulation/ZLFOSourceList.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
 
@@ -98,4 +101,59 @@ void ZAudioPlugin::OnRateNoticeRequest(const ZPluginRequest&) {
   // Notified as any change of the rate control: the table's handlers, then the GUI.
   if (ZValueParameter* parameter = pendingRateNotice_.exchange(nullptr, std::memory_order_acq_rel))
     parameter->Changed(true, false, true);
+}
+
+// ---- Modulators at work -------------------------------------------------------------------
+
+void ZAudioPlugin::ProcessModulators(float** inputs, int32_t length) {
+  ZModulationVoice& voice = *modulationVoice_;
+  voice.BeginPass();
+  const int32_t channels = GetChannelCount();
+  for (size_t i = 0; i < lfos_.size(); ++i) {
+    ZLFO& lfo = *lfos_[i];
+    if (!lfo.Enabled.IsOn() || lfo.Suspended || lfo.UpdatesSuspended.load(std::memory_order_relaxed)) continue;
+    lfo.Process(inputs, length, channels);
+    voice.SetSourceRan(int32_t(i), &lfo);
+  }
+}
+
+void ZAudioPlugin::SetupModulators() {
+  for (const auto& lfo : lfos_) lfo->Setup();
+  for (const auto& lfo : lfos_) {
+    if (lfo->Enabled.IsOn()) lfo->Process(nullptr, 0, GetChannelCount());
+  }
+  UpdateModulatorsActive();
+  int32_t modulated = 0;
+  for (int32_t i = 0; i < GetParameterCount(); ++i) {
+    const ZParameterBase* parameter = ParameterTable().ParameterAt(i);
+    if (parameter && parameter->GetModulation()) ++modulated;
+  }
+  modulationVoice_->Prepare(GetLFOCount(), std::max({GetPreparedBlockSize(), maxBlockSize_, 1}), modulated);
+}
+
+void ZAudioPlugin::UpdateModulatorsActive() {
+  bool active = false;
+  for (const auto& lfo : lfos_) {
+    if (lfo->IsActiveWithTargets()) {
+      active = true;
+      break;
+    }
+  }
+  modulatorsActive_.store(active, std::memory_order_relaxed);
+}
+
+ZModulationSourceList* ZAudioPlugin::GetModulationSourceList() { return lfoSources_.get(); }
+
+void ZAudioPlugin::OnModulatorEnabledChange(const ZParameterEvent&) { UpdateModulatorsActive(); }
+
+bool ZAudioPlugin::HasAnalysingModulator() const {
+  if (GetInputCount() <= 0) return false;
+  for (const auto& lfo : lfos_) {
+    if (!lfo->Enabled.IsOn() || lfo->Suspended) continue;
+    const int32_t mode = lfo->Mode;
+    if (mode == ZLFO::kFollower || mode == ZLFO::kPitch ||
+        (mode == ZLFO::kEnvelope && lfo->Envelope.TriggerSource == ZLFOEnvelope::kTriggerAudio))
+      return true;
+  }
+  return false;
 }

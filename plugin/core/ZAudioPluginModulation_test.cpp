@@ -6,6 +6,11 @@
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/core/testing/ZModulationStructureStandIn.h"
+#include "plugin/core/testing/ZRecordingHost.h"
+#include "library/modulation/ZModulationSourceList.h"
+#include "library/modulation/ZParameterModulation.h"
+#include "plugin/modulation/ZLFO.h"
+#include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +19,7 @@
 #include <future>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -257,3 +263,189 @@ TEST(ZAudioPluginModulation, ModulatorsSynchroniseThroughTheSlotTheyName) {
 }
 
 } // namespace
+
+// ---- Modulators at work ------------------------------------------------------------------
+
+// Two modulators and three parameters; every sub-block records the gains' processing
+// positions and, through the voice, the modulated value of "Depth".
+class ModulatedPlugin : public ZAudioPlugin {
+public:
+  ModulatedPlugin() : ZAudioPlugin(ZString("Modulated")) {
+    SetModulatorCount(2);
+    optionSleepOnSilence = false;
+    gainA.Init(this, ZString("Gain A"), ZString(), ZString());
+    gainB.Init(this, ZString("Gain B"), ZString(), ZString());
+    depth.Value().SetRange(0.0, 1.0);
+    depth.Init(this, ZString("Depth"), ZString(), ZString());
+  }
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    lengths.push_back(count);
+    a.push_back(gainA.GetNormalized());
+    b.push_back(gainB.GetNormalized());
+    modulated.push_back(depth.GetBlockValue(GetModulationVoice(), count));
+    for (int32_t c = 0; c < GetChannelCount(); ++c)
+      for (int32_t i = 0; i < count; ++i) outputs[c][i] = inputs ? inputs[c][i] : 0.0f;
+  }
+  void Clear() {
+    lengths.clear();
+    a.clear();
+    b.clear();
+    modulated.clear();
+  }
+  ZParameterNumber gainA, gainB, depth;
+  std::vector<int32_t> lengths;
+  std::vector<double> a, b, modulated;
+};
+
+// A stereo host at 48 kHz with 512-sample blocks; the modulators on, each driving its gain.
+struct ModulatedRig {
+  explicit ModulatedRig(int32_t inputs = 2) {
+    plugin = new ModulatedPlugin;
+    host.AttachPlugin(plugin, ZString("Modulated"));
+    host.SetBlockSize(512);
+    host.SetSampleRate(48000.0);
+    host.SetChannelCounts(inputs, 2);
+    host.ApplyChannelCounts(false);
+    for (auto* v : {&inL, &inR, &outL, &outR}) v->assign(512, 0.25f);
+    lfo(0).AddLink(ZString("Gain A"));
+    lfo(1).AddLink(ZString("Gain B")).Invert = true;
+  }
+  ZLFO& lfo(int32_t i) { return *plugin->GetLFO(i); }
+  void Switch(int32_t i, bool on) {
+    lfo(i).Enabled.SetOn(on);
+    lfo(i).Enabled.NotifyChanged();
+  }
+  void Run(int32_t frames = 512) {
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    host.ProcessAudio(ins, outs, frames);
+  }
+  ZRecordingHost host;
+  ModulatedPlugin* plugin;
+  std::vector<float> inL, inR, outL, outR;
+};
+
+TEST(ZAudioPluginModulation, ShapeModulatorsWriteTheTableValueOncePerBlock) {
+  ModulatedRig rig;
+  rig.Switch(0, true);
+  rig.Switch(1, true);
+  rig.plugin->Setup();
+  // The locked set-up's 0-frame block wrote the value at phase 1 already.
+  const double first = rig.lfo(0).ShapeAt(0.0);
+  EXPECT_NEAR(rig.plugin->gainA.GetNormalized(), (first + 1.0) * 0.5, 1e-9);
+  rig.plugin->Clear();
+  int32_t done = 0;
+  while (done < 48000) {
+    const int32_t n = std::min(512, 48000 - done);
+    rig.Run(n);
+    done += n;
+  }
+  ASSERT_EQ(rig.plugin->a.size(), 94u);
+  double phase = 1.0;
+  for (size_t k = 0; k < rig.plugin->a.size(); ++k) {
+    const double s = rig.lfo(0).ShapeAt(phase - std::floor(phase));
+    EXPECT_NEAR(rig.plugin->a[k], (s + 1.0) * 0.5, 1e-9) << k;
+    EXPECT_NEAR(rig.plugin->b[k], (1.0 - s) * 0.5, 1e-9) << k;
+    phase += 512.0 / 48000.0;
+  }
+  EXPECT_NEAR(rig.lfo(0).LFOPhase, 2.0, 1e-9);
+}
+
+TEST(ZAudioPluginModulation, AModulatedParameterReadsTheModulatorsBlockValue) {
+  ModulatedRig rig;
+  ModulatedPlugin& p = *rig.plugin;
+  p.depth.EnableModulation(p.GetModulationSourceList());
+  ZParameterModulation& block = *p.depth.GetModulation();
+  block.SetSlotCount(1);
+  block.SetChainLength(0, 1);
+  block.GetSource(0, 0).sourceIndex = 1;
+  block.GetSource(0, 0).amount = 0.5;
+  block.SetDepth(1.0);
+  p.depth.SetValueNormalized(0.25);
+  p.depth.SyncProcessing();
+  EXPECT_EQ(Utf8Of(p.GetModulationSourceList()->GetSourceName(1)), "Mod 2");
+  EXPECT_EQ(p.GetModulationSourceList()->FindByName(ZString("Mod 1")), 0);
+
+  // Off: the modulator does not run and drives nothing.
+  rig.Switch(0, true);
+  p.Setup();
+  p.Clear();
+  rig.Run();
+  EXPECT_EQ(p.modulated.back(), 0.25);
+
+  rig.Switch(1, true);
+  p.Setup();
+  for (int i = 0; i < 5; ++i) {
+    p.Clear();
+    rig.Run();
+    const double value = rig.lfo(1).OutputValue;
+    EXPECT_NEAR(p.modulated.back(), 0.25 + 0.5 * value, 1e-9) << i;
+  }
+}
+
+TEST(ZAudioPluginModulation, TheActiveFlagNeedsAModulatorThatIsOnUnsuspendedWithTargets) {
+  ModulatedRig rig;
+  ModulatedPlugin& p = *rig.plugin;
+  EXPECT_FALSE(p.AreModulatorsActive());
+  rig.Switch(0, true);
+  EXPECT_TRUE(p.AreModulatorsActive());
+  rig.Switch(0, false);
+  EXPECT_FALSE(p.AreModulatorsActive());
+
+  rig.lfo(1).RemoveLink(0);
+  rig.Switch(1, true);
+  EXPECT_FALSE(p.AreModulatorsActive());  // on, but drives nothing
+  rig.lfo(0).Suspended = true;
+  rig.Switch(0, true);
+  EXPECT_FALSE(p.AreModulatorsActive());
+  rig.lfo(0).Suspended = false;
+  p.Setup();  // the locked set-up looks again
+  EXPECT_TRUE(p.AreModulatorsActive());
+}
+
+TEST(ZAudioPluginModulation, SuspendedModulatorsAndListsDoNotRun) {
+  ModulatedRig rig;
+  rig.Switch(0, true);
+  rig.Switch(1, true);
+  rig.plugin->Setup();
+  rig.lfo(0).Suspended = true;
+  rig.lfo(1).UpdatesSuspended = 1;
+  rig.Run();
+  EXPECT_EQ(rig.lfo(0).LFOPhase, 1.0);
+  EXPECT_EQ(rig.lfo(1).LFOPhase, 1.0);
+  rig.lfo(1).UpdatesSuspended = 0;
+  rig.Run();
+  EXPECT_GT(rig.lfo(1).LFOPhase, 1.0);
+}
+
+TEST(ZAudioPluginModulation, ModulatorsThatAnalyseTheInputShortenTheBlocks) {
+  ModulatedRig rig;
+  rig.Switch(0, true);
+  rig.lfo(0).Mode = ZLFO::kFollower;
+  rig.plugin->Setup();
+  rig.plugin->Clear();
+  rig.Run();
+  const int32_t limit = rig.plugin->GetSharedContext().maxLFOBlockSize;
+  ASSERT_GT(rig.plugin->lengths.size(), 1u);
+  for (int32_t n : rig.plugin->lengths) EXPECT_LE(n, limit);
+
+  rig.lfo(0).Mode = ZLFO::kShape;
+  rig.plugin->Clear();
+  rig.Run();
+  EXPECT_EQ(rig.plugin->lengths, std::vector<int32_t>{512});
+}
+
+TEST(ZAudioPluginModulation, ModulatorBlocksDoNotAllocate) {
+  ModulatedRig rig;
+  rig.Switch(0, true);
+  rig.Switch(1, true);
+  rig.plugin->Setup();
+  rig.plugin->lengths.reserve(4096);
+  rig.plugin->a.reserve(4096);
+  rig.plugin->b.reserve(4096);
+  rig.plugin->modulated.reserve(4096);
+  rig.Run();
+  ZAllocationCounter counter;
+  for (int i = 0; i < 100; ++i) rig.Run();
+  EXPECT_EQ(counter.Count(), 0);
+}

@@ -13,6 +13,7 @@
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/modulation/ZLFO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -577,9 +578,9 @@ void ZAudioPlugin::PrepareBlock(int32_t) {
   const ZSharedProcessingContext& shared = GetSharedContext();
   int32_t limit = shared.maxLFOBlockSize;
   if (IsOffline()) limit = std::min(limit, shared.maxLFOBlockSizeOffline);
-  // Multiparameters with per-block work ask for the shorter modulation blocks (modulators
-  // that analyse audio join later).
-  const bool modulationWork = MultiParametersTimed.load(std::memory_order_relaxed);
+  // Multiparameters with per-block work and modulators that analyse audio ask for the
+  // shorter modulation blocks.
+  const bool modulationWork = MultiParametersTimed.load(std::memory_order_relaxed) || HasAnalysingModulator();
   currentMaxBlockSize_ = modulationWork && limit < maxBlockSize_ ? limit : maxBlockSize_;
   smartInterpolationLength_ = std::max(1, std::min(limit, maxBlockSize_));
 }
@@ -793,15 +794,18 @@ void ZAudioPlugin::ProcessAudio(float** inputs, float** outputs, int32_t length)
   ProcessAudio_Finish(length);
 }
 
-// Capture buffers, MIDI output lists, modulators, the arpeggiator and the display taps
-// run here once they exist; the multiparameters come after the modulators.
-void ZAudioPlugin::ProcessAudio_Prepare(float**, int32_t length) {
+// Capture buffers, MIDI output lists, the arpeggiator and the display taps run here once
+// they exist; the modulators run after the block's due MIDI, the multiparameters after them.
+void ZAudioPlugin::ProcessAudio_Prepare(float** inputs, int32_t length) {
+  ProcessModulators(GetInputCount() > 0 ? inputs : nullptr, length);
   ProcessMultiParameters(length);
   ProcessArpeggiator(length);
 }
 void ZAudioPlugin::ProcessAudio_Finish(int32_t length) { FinishGainCurve(length); }
 
 void ZAudioPlugin::ProcessUpdate() {
+  if (GetSampleRate() >= 1.0)
+    for (const auto& lfo : lfos_) lfo->ProcessUpdate();
   uint8_t flags = updateFlags_.load(std::memory_order_acquire);
   if (flags & 2) {
     updateFlags_.fetch_and(uint8_t(~3), std::memory_order_acq_rel);

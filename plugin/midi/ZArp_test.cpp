@@ -5,6 +5,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/midi/testing/ZMIDITestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,115 @@ TEST(ZArp, ProcessAllocatesNothing) {
   ZAllocationCounter allocations;
   for (int i = 0; i < 2000; ++i) arp.Process(64);
   EXPECT_EQ(allocations.Count(), 0);
+}
+
+// More note-offs pending than the queue holds: the earliest is played at once, none is
+// lost, and the queue never grows.
+TEST(ZArp, AFullQueueDeliversItsEarliestNoteOffAtOnce) {
+  Rig rig;
+  rig.arp().Rate.Value().Set(9);  // "1/64x T": 1000 samples a step
+  rig.arp().NoteLength8 = true;   // each note lasts eight steps
+  // The chord plus the lowest note in thirteen transpositions: 133 notes a step, more
+  // than eight steps of them fill the queue.
+  std::memset(rig.bank().Notes, 0, sizeof rig.bank().Notes);
+  for (int32_t row = 0; row <= 12; ++row) std::memset(rig.bank().Notes + row * ZArpMatrices::kSteps, 1, 32);
+  std::memset(rig.bank().Notes + 24 * ZArpMatrices::kSteps, 1, 32);
+  for (int32_t n = 0; n < 120; ++n) rig.plugin.Send(0x90, uint8_t(n), 100);
+
+  // Room for what the recorders keep, so that only the arpeggiator could allocate.
+  rig.child.notes.reserve(1024);
+  rig.output.sent.reserve(16384);
+  int64_t ons = 0, offs = 0;
+  int32_t fullest = 0;
+  auto run = [&](int32_t blocks) {
+    for (int32_t b = 0; b < blocks; ++b) {
+      rig.child.notes.clear();
+      rig.arp().Process(kBlock);
+      for (const ZMIDINoteEvent& e : rig.child.notes) {
+        if (e.kind == ZMIDINoteEvent::kNoteOn) {
+          ++ons;
+        } else {
+          ++offs;
+        }
+      }
+      fullest = std::max(fullest, rig.arp().GetQueuedCount());
+      ASSERT_EQ(ons, offs + rig.arp().GetQueuedCount()) << b;
+    }
+  };
+  run(4);  // the first note-offs wait in the queue
+  ZAllocationCounter allocations;
+  run(60);
+  EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_EQ(fullest, ZArp::kQueueCapacity);
+  EXPECT_GT(ons, 133 * 10);
+  // Released keys: every note-on gets its note-off.
+  for (int32_t n = 0; n < 120; ++n) rig.plugin.Send(0x80, uint8_t(n), 0);
+  run(64);
+  EXPECT_EQ(rig.arp().GetQueuedCount(), 0);
+  EXPECT_EQ(ons, offs);
+}
+
+// A bank that was never used plays the default matrices and is not made by the block.
+TEST(ZArp, AMissingBankPlaysTheDefaultsWithoutMakingIt) {
+  Rig rig;
+  rig.NoteRow(24);  // bank 1 plays chords
+  rig.arp().Bank.Value().Set(5);
+  rig.Hold({60, 64, 67});
+  rig.child.notes.reserve(64);
+  rig.output.sent.reserve(64);
+  ZAllocationCounter allocations;
+  // Three eighths (36000 samples) less a little.
+  for (int32_t b = 0; b < 140; ++b) rig.arp().Process(kBlock);
+  EXPECT_EQ(allocations.Count(), 0);
+  std::vector<int32_t> notes;
+  for (const ZMIDINoteEvent& e : rig.child.notes)
+    if (e.kind == ZMIDINoteEvent::kNoteOn) notes.push_back(e.note);
+  EXPECT_EQ(notes, (std::vector<int32_t>{60, 64, 67}));
+  EXPECT_EQ(rig.arp().GetBank(5), nullptr);
+}
+
+TEST(ZArp, ASetUpStartsItAgain) {
+  Rig rig;
+  rig.arp().NoteLength8 = true;
+  rig.Hold({60, 64});
+  rig.Run(3 * kSamplesPerBeat / 2);
+  ASSERT_GT(rig.arp().GetQueuedCount(), 0);
+  ASSERT_NE(rig.arp().GetStepIndex(), 0);
+  rig.plugin.Setup();
+  EXPECT_EQ(rig.arp().GetQueuedCount(), 0);
+  EXPECT_EQ(rig.arp().GetHeldCount(60), 0);
+  EXPECT_EQ(rig.arp().GetStepIndex(), 0);
+  EXPECT_EQ(rig.arp().GetPosition(), -10.0);
+}
+
+// The plug-in's own blocks run the arpeggiator, awake or asleep on silence.
+TEST(ZArp, ThePluginsBlocksRunItAwakeAndAsleep) {
+  for (bool sleep : {false, true}) {
+    auto* plugin = new ZMIDITestPlugin(0, true);
+    plugin->optionSleepOnSilence = sleep;
+    ZRecordingHost host;
+    host.AttachPlugin(plugin, ZString("MidiTest"));
+    host.SetBlockSize(512);
+    host.SetSampleRate(48000.0);
+    host.SetChannelCounts(2, 2);
+    host.ApplyChannelCounts(false);
+    host.Transport().tempo = 120.0;
+    ZMIDIRecordingChild child;
+    plugin->MIDIProcessor().AddChild(&child);
+    std::vector<float> inL(512, 0.0f), inR(512, 0.0f), outL(512), outR(512);
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    plugin->GetArp()->Enabled.SetValueNormalized(1.0);
+    for (uint8_t n : {60, 64, 67}) plugin->Send(0x90, n, 100);
+    // Four eighths at 120 bpm.
+    for (int32_t i = 0; i < 4 * 12000 / 512; ++i) host.ProcessAudio(ins, outs, 512);
+    EXPECT_EQ(plugin->IsAsleep(), sleep);
+    std::vector<int32_t> on;
+    for (const ZMIDINoteEvent& e : child.notes)
+      if (e.kind == ZMIDINoteEvent::kNoteOn) on.push_back(e.note);
+    EXPECT_EQ(on, (std::vector<int32_t>{60, 64, 67, 60})) << sleep;
+    plugin->MIDIProcessor().RemoveChild(&child);
+  }
 }
 
 // ---- Settings -------------------------------------------------------------------------

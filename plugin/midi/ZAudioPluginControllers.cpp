@@ -17,8 +17,10 @@
 
 namespace {
 
-// The fourth byte of a queued release of a special source (128..134): such an entry is
-// released inside the plug-in and never decoded or sent as MIDI.
+// A queued release of a special source (128..134) carries the source number itself as its
+// first data byte, which no MIDI message can hold, and this fourth byte: such an entry is
+// released inside the plug-in and never decoded or sent as MIDI. A host message, whatever
+// its fourth byte, is never taken for one unless its first data byte is malformed.
 constexpr uint8_t kSpecialReleaseMark = 0xA7;
 
 void SetTarget(ZParameterBase& target, double y) {
@@ -176,7 +178,7 @@ void ZAudioPlugin::ApplyMIDIController(ZMIDIController& c, double x, int32_t cha
       } else if (source >= ZMIDIController::kAftertouch && source < ZMIDIController::kFirstMain &&
                  GetImmediateEvents() == 0) {
         // No MIDI byte carries a number above 127: the release stays inside the plug-in.
-        const uint8_t release[4] = {status, uint8_t(source - ZMIDIController::kAftertouch), 0, kSpecialReleaseMark};
+        const uint8_t release[4] = {status, uint8_t(source), 0, kSpecialReleaseMark};
         MIDIQueue().Push(EventTime(ZMIDIController::kReleaseDelay), release);
       }
     }
@@ -196,8 +198,10 @@ void ZAudioPlugin::ApplyMIDIController(ZMIDIController& c, double x, int32_t cha
 }
 
 bool ZAudioPlugin::ReleaseSpecialSource(const uint8_t* bytes) {
-  if (bytes[3] != kSpecialReleaseMark || (bytes[0] & 0xF0) != 0xB0 || bytes[1] > 6 || bytes[2] != 0) return false;
-  const int32_t source = ZMIDIController::kAftertouch + bytes[1];
+  const int32_t source = bytes[1];
+  if (bytes[3] != kSpecialReleaseMark || (bytes[0] & 0xF0) != 0xB0 || source < ZMIDIController::kAftertouch ||
+      source >= ZMIDIController::kFirstMain || bytes[2] != 0)
+    return false;
   ZGuardVoid("ZAudioPlugin::ProcessMIDIController", [&] {
     DispatchControllers(source, 0.0, bytes[0] & 15, source <= ZMIDIController::kPitchBend);
   });

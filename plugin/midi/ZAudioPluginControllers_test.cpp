@@ -138,6 +138,16 @@ TEST(ZAudioPluginControllers, FortyControllersAreStoredAndThirtyTwoRegistered) {
   EXPECT_TRUE(plugin.FindModulationSource(&plugin.targets[3]));
 }
 
+TEST(ZAudioPluginControllers, ARebuiltTableLooksTheTargetsUpAgain) {
+  ZMIDITestPlugin plugin(2);
+  plugin.Ready();
+  plugin.Assign(1, 2, 1).TargetIndex = -1;
+  plugin.AssignNote(0, 3, ZMIDINoteController::kKey).TargetIndex = -1;
+  plugin.RebuildParameterTable(false);
+  EXPECT_EQ(plugin.Controller(1).GetTarget(), &plugin.targets[2]);
+  EXPECT_EQ(plugin.NoteController(0).GetTarget(), &plugin.targets[3]);
+}
+
 // A failure inside the controllers' store reaches the store's caller.
 class FailingControllers : public ZMIDITestPlugin {
 public:

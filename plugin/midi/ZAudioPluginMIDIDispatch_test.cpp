@@ -174,6 +174,31 @@ TEST(ZAudioPluginMIDIDispatch, ControllersAndTheArpeggiatorAllocateNothingAfterS
   ZAllocationCounter allocations;
   round();
   EXPECT_EQ(allocations.Count(), 0);
+
+  // Any message at all, as the fuzz target sends them, with triggers on special sources.
+  plugin.Assign(20, 3, ZMIDIController::kAftertouch).Trigger = true;
+  plugin.Assign(21, 3, ZMIDIController::kPitchBend).Toggle = true;
+  plugin.AssignNote(6, 1, ZMIDINoteController::kSwitchAllOctaves);
+  plugin.AssignNote(7, 0, ZMIDINoteController::kVelocity);
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return uint8_t(state >> 24);
+  };
+  auto noise = [&](int32_t messages) {
+    for (int32_t i = 0; i < messages; ++i) {
+      const uint8_t bytes[4] = {next(), uint8_t(next() & 127), uint8_t(next() & 127), 0};
+      plugin.MIDIProcessor().ProcessMIDIEvent(int32_t(next()), bytes);
+      if (i % 8 == 0) {
+        plugin.ProcessArpeggiator(64 + next());
+        plugin.DispatchEvents(256, false);
+      }
+    }
+  };
+  noise(20000);
+  allocations.Reset();
+  noise(20000);
+  EXPECT_EQ(allocations.Count(), 0);
 }
 
 } // namespace

@@ -85,9 +85,12 @@ TEST_F(ZMIDIControllerTest, ToggleActsOnRisingEdgesAndOnEveryEventWithTrigger) {
 }
 
 // A press sets MaxValue; the release 1024 samples later, which comes back through the
-// event queue, sets Value. A special source never puts its number into a MIDI byte.
+// event queue, sets Value. A special source's release is taken inside the plug-in: the
+// decoder never sees its number, and nothing of it leaves for the host.
 TEST_F(ZMIDIControllerTest, TriggerReleasesThroughTheQueue) {
-  for (int32_t source : {1, int32_t(ZMIDIController::kNoteOnOff)}) {
+  ZMIDIRecordingOutput output;
+  plugin.MIDIProcessor().SetOutput(&output);
+  for (int32_t source : {1, int32_t(ZMIDIController::kNoteOnOff), int32_t(ZMIDIController::kPitchBend)}) {
     ZMIDIController& c = plugin.Assign(0, 0, source);
     c.Trigger = true;
     c.Value.SetNormalizedQuiet(0.1);
@@ -99,8 +102,8 @@ TEST_F(ZMIDIControllerTest, TriggerReleasesThroughTheQueue) {
     const ZMIDIQueueEntry& entry = plugin.MIDIQueue()[0];
     EXPECT_EQ(entry.time, plugin.EventTime(1024));
     EXPECT_EQ(entry.bytes[0], 0xB2);
-    EXPECT_LE(entry.bytes[1], 127);
-    EXPECT_LE(entry.bytes[2], 127);
+    EXPECT_EQ(entry.bytes[1], source);
+    EXPECT_EQ(entry.bytes[2], 0);
     // Not due in the next 1024 samples (the sub-block driver stops at its time) ...
     EXPECT_EQ(plugin.DispatchEvents(1000, false), 1000);
     EXPECT_EQ(plugin.DispatchEvents(64, false), plugin.EventTime(1024) - 1000);
@@ -109,6 +112,23 @@ TEST_F(ZMIDIControllerTest, TriggerReleasesThroughTheQueue) {
     plugin.DispatchEvents(64, false);
     EXPECT_NEAR(plugin.T(0), 0.1, kEps) << source;
     EXPECT_EQ(plugin.MIDIQueue().Count(), 0);
+  }
+  EXPECT_TRUE(output.sent.empty());
+  plugin.MIDIProcessor().SetOutput(nullptr);
+}
+
+// Hosts pass their reserved fourth byte through: whatever it holds, a host's controller
+// message stays a controller message.
+TEST_F(ZMIDIControllerTest, AHostControllerIsNeverTakenForASpecialRelease) {
+  for (int32_t number : {1, 4}) {
+    plugin.Assign(0, 0, number);
+    plugin.Assign(1, 1, ZMIDIController::kAftertouch + number);
+    for (int32_t t : {0, 1}) plugin.SetT(t, 0.5);
+    const uint8_t bytes[4] = {0xB0, uint8_t(number), 0, 0xA7};
+    plugin.ScheduleMIDIEvent(0, bytes);
+    for (int32_t i = 0; i < 4 && plugin.MIDIQueue().Count() > 0; ++i) plugin.DispatchEvents(1024, false);
+    EXPECT_NEAR(plugin.T(0), 0.0, kEps) << number;
+    EXPECT_NEAR(plugin.T(1), 0.5, kEps) << number;
   }
 }
 
@@ -182,11 +202,20 @@ TEST_F(ZMIDIControllerTest, DamagedNumbersLoadWithinTheirRanges) {
   ZVariant wide;
   wide.SetDouble(7.5);
   node.SetAttribute(ZHashedString("Value"), wide);
+  ZVariant seven;
+  seven.SetInt32(7);
+  node.SetAttribute(ZHashedString("FullRange"), seven);
   ZMIDIController& c = plugin.Controller(0);
   c.Store({0, &node});
   EXPECT_EQ(c.Controller.Value().Get(), ZMIDIController::kSourceCount - 1);
   EXPECT_EQ(c.Channel, 0);
   EXPECT_DOUBLE_EQ(c.Value.Value().Get(), 1.0);
+  // A range mode outside the five keeps the target at Value.
+  for (double x : {0.0, 0.4, 1.0}) {
+    plugin.SetT(1, 0.5);
+    plugin.ApplyMIDIController(c, x, 0, 1);
+    EXPECT_NEAR(plugin.T(1), 1.0, kEps) << x;
+  }
 }
 
 TEST(ZMIDIControllerSources, NamesFollowTheGroups) {

@@ -31,6 +31,7 @@
 #include "plugin/parameters/ZParameterPercent.h"
 #include "plugin/parameters/ZParameterSwitch.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -121,6 +122,36 @@ public:
   double ProcessRandomizer(double s, int32_t frames, int32_t targetCount, bool eachTarget, double* values);
   // The oscillator table read at position x (linear, single precision, periodic).
   double ShapeAt(double x) const;
+
+  // ---- Block processing, notes and the per-block update (ZLFOProcess.cpp, ZLFOEnvelope.cpp)
+  //
+  // One block (audio thread, no allocation once set up): the oscillator phase (frequency,
+  // tempo sync, phase-sync group, MIDI reset), the kind's value, the phase advance, then
+  // the value written into every enabled target through its range. `inputs` holds the
+  // plug-in's input channel pointers (bus-major, GetChannelStride apart; may be null when
+  // `frames` is 0), `channels` the channel count per bus. The target writes are skipped
+  // for this block when another thread holds the target list's lock.
+  void Process(const float* const* inputs, int32_t frames, int32_t channels);
+  // The editor's per-block update: both meter sets, and the generator's position event
+  // while ShowHighlightPosition is on. Reports every exception and continues.
+  void ProcessUpdate();
+  // A note through the modulator's MIDI part: the retrigger filter, then the randomizer's
+  // change on notes and the envelope's MIDI trigger.
+  void ProcessNote(ZMIDINoteEvent& event) override;
+  // The audio gate opened or closed: ActionOn or ActionOff at offset 0.
+  void OnGateChange(bool open);
+  // One envelope action (0..5; anything else does nothing) at a sample offset.
+  void ApplyEnvelopeAction(int32_t action, int32_t offset);
+  // The envelope kind's value of a block of n frames (`analysed` frames of `channels`).
+  double ProcessEnvelope(double s, const float* const* channels, int32_t analysed, int32_t channelCount, int32_t n);
+  // True when the modulator runs and drives something: on, not suspended, with targets.
+  bool IsActiveWithTargets() const { return Enabled.IsOn() && !Suspended && GetLinkCount() > 0; }
+
+  // The generator's global "ShowHighlightPosition" option: post the shape position to the
+  // editor after every block.
+  static std::atomic<bool> ShowHighlightPosition;
+  // The value of the last block as a modulation source reads it (0..1).
+  double OutputValue = 0.5;
 
   ZParameterSwitch Enabled;
   bool EnabledPrevious = false;

@@ -42,6 +42,9 @@ void ZLFO::Setup() {
   Envelope.EnvelopeState.Reset();
   Envelope.GateCount = 0;
   Envelope.TriggerPrevious = Envelope.Trigger.IsOn();
+  // The generator's reset: its shape and template from the settings, for the new rate.
+  Envelope.ADSR.RebuildFlag = false;
+  Envelope.ADSR.Update();
   SetupDetector();
   FollowerDetectorChanged = false;
   EnvelopeDetectorChanged = false;

@@ -1,11 +1,17 @@
 // One note (on and off) through a plug-in's MIDI part to eight modulators' retrigger
 // parts, against the same note through a root receiver to eight bare receivers; and the
-// heap allocations per note.
+// heap allocations per note. Eight Shape modulators with eight targets each over one
+// 64-sample block, against a hand-written loop that reads the same table positions and
+// sets the same 64 parameters.
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/modulation/midi/ZMIDIProcessor.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/modulation/ZLFO.h"
+#include "plugin/modulation/ZTargetParameter.h"
+#include "plugin/parameters/ZParameterNumber.h"
+
+#include <cmath>
 
 #include <benchmark/benchmark.h>
 
@@ -60,5 +66,80 @@ void BM_NoteToEightBareReceivers(benchmark::State& state) {
   RunNotes(state, root);
 }
 BENCHMARK(BM_NoteToEightBareReceivers);
+
+constexpr int32_t kModulators = 8;
+constexpr int32_t kTargetsEach = 8;
+constexpr int32_t kBlock = 64;
+
+// Eight modulators on, each driving eight of 64 parameters (range mode 4 over 0..1).
+class TargetsPlugin : public ZAudioPlugin {
+public:
+  TargetsPlugin() : ZAudioPlugin(ZString("LFOBlockBench")), targets(kModulators * kTargetsEach) {
+    SetModulatorCount(kModulators);
+    SetSampleRate(48000.0);
+    SetChannelCount(2);
+    for (size_t i = 0; i < targets.size(); ++i) {
+      ZString name("Target ");
+      name.Append(ZString::Int(int32_t(i)));
+      targets[i].Init(this, name, ZString(), ZString());
+    }
+    PrepareParameters();
+    for (int32_t m = 0; m < GetLFOCount(); ++m) {
+      ZLFO& lfo = *GetLFO(m);
+      lfo.Enabled.SetOn(true);
+      lfo.Frequency.GetProcessingStorage().Set(0.5 + m);
+      for (int32_t t = 0; t < kTargetsEach; ++t) {
+        ZString name("Target ");
+        name.Append(ZString::Int(m * kTargetsEach + t));
+        lfo.AddLink(name);
+      }
+      lfo.Setup();
+    }
+  }
+  std::vector<ZParameterNumber> targets;
+};
+
+void BM_EightShapeModulatorBlocks(benchmark::State& state) {
+  TargetsPlugin plugin;
+  plugin.ProcessModulators(nullptr, kBlock);
+  ZAllocationCounter allocations;
+  for (auto _ : state) plugin.ProcessModulators(nullptr, kBlock);
+  state.counters["allocations"] = double(allocations.Count());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EightShapeModulatorBlocks);
+
+void BM_HandWrittenModulatorBlocks(benchmark::State& state) {
+  TargetsPlugin plugin;
+  double phase[kModulators], increment[kModulators];
+  const float* table[kModulators];
+  ZParameterBase* target[kModulators][kTargetsEach];
+  for (int32_t m = 0; m < kModulators; ++m) {
+    phase[m] = 1.0;
+    increment[m] = (0.5 + m) / 48000.0;
+    table[m] = plugin.GetLFO(m)->Generator.Table();
+    for (int32_t t = 0; t < kTargetsEach; ++t)
+      target[m][t] = plugin.ParameterTable().ParameterAt(plugin.GetLFO(m)->GetLink(t)->TargetIndex);
+  }
+  for (auto _ : state) {
+    for (int32_t m = 0; m < kModulators; ++m) {
+      const double p = phase[m] - std::floor(phase[m]);
+      const double scaled = p * ZSignalGenerator::kTableSize;
+      const int32_t i = int32_t(scaled);
+      const int32_t j = i & (ZSignalGenerator::kTableSize - 1);
+      const float f = float(scaled - i);
+      const double s = table[m][j] + f * (table[m][j + 1] - table[m][j]);
+      const double u = (s + 1.0) * 0.5;
+      for (int32_t t = 0; t < kTargetsEach; ++t) {
+        ZParameterBase* parameter = target[m][t];
+        if (parameter->SetNormalizedQuiet(u)) parameter->SetNormalized(u);
+      }
+      phase[m] += increment[m] * kBlock;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HandWrittenModulatorBlocks);
 
 } // namespace
