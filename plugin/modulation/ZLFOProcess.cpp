@@ -60,7 +60,13 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
   }
   const double position = enabled && singleShot ? std::clamp(LFOPhase, 0.0, GetPhaseEnd())
                                                  : LFOPhase - std::floor(LFOPhase);
-  const double s = ShapeAt(position);
+  // The position lies in [0, 1]: the table read needs none of ShapeAt's guards.
+  const float* table = Generator.Table();
+  const double scaled = position * double(ZSignalGenerator::kTableSize);
+  const int32_t whole = int32_t(scaled);
+  const int32_t at = whole & (ZSignalGenerator::kTableSize - 1);
+  const float fraction = float(scaled - double(whole));
+  const double s = double(table[at] + fraction * (table[at + 1] - table[at]));
   Generator.Position = position;
 
   // The analysed input: none without an input bus (the analysing kinds become Shape), the
@@ -146,8 +152,8 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
   // The targets: a list being edited on another thread keeps them for this block.
   ZCriticalSection& lock = GetListLock();
   if (!lock.Lock(false, true)) return;
-  for (int32_t i = 0; i < GetLinkCount(); ++i) {
-    ZTargetParameter& link = *links_[size_t(i)];
+  for (size_t i = 0; i < links_.size(); ++i) {
+    ZTargetParameter& link = *links_[i];
     if (!link.ParameterEnabled) continue;
     double x = eachTarget ? values[i % ZLFORandomizer::kMaxCurves] : value;
     if (!std::isfinite(x)) x = 0.0;

@@ -71,11 +71,10 @@ constexpr int32_t kModulators = 8;
 constexpr int32_t kTargetsEach = 8;
 constexpr int32_t kBlock = 64;
 
-// Eight modulators on, each driving eight of 64 parameters (range mode 4 over 0..1).
+// 64 parameters; eight modulators on, each driving eight of them (range mode 4 over 0..1).
 class TargetsPlugin : public ZAudioPlugin {
 public:
   TargetsPlugin() : ZAudioPlugin(ZString("LFOBlockBench")), targets(kModulators * kTargetsEach) {
-    SetModulatorCount(kModulators);
     SetSampleRate(48000.0);
     SetChannelCount(2);
     for (size_t i = 0; i < targets.size(); ++i) {
@@ -84,8 +83,15 @@ public:
       targets[i].Init(this, name, ZString(), ZString());
     }
     PrepareParameters();
-    for (int32_t m = 0; m < GetLFOCount(); ++m) {
-      ZLFO& lfo = *GetLFO(m);
+  }
+  std::vector<ZParameterNumber> targets;
+};
+
+struct Modulators {
+  Modulators() {
+    for (int32_t m = 0; m < kModulators; ++m) {
+      lfos.push_back(std::make_unique<ZLFO>(&plugin));
+      ZLFO& lfo = *lfos.back();
       lfo.Enabled.SetOn(true);
       lfo.Frequency.GetProcessingStorage().Set(0.5 + m);
       for (int32_t t = 0; t < kTargetsEach; ++t) {
@@ -96,30 +102,39 @@ public:
       lfo.Setup();
     }
   }
-  std::vector<ZParameterNumber> targets;
+  void Block() {
+    for (const auto& lfo : lfos) lfo->Process(nullptr, kBlock, 2);
+  }
+  TargetsPlugin plugin;
+  std::vector<std::unique_ptr<ZLFO>> lfos;
 };
 
 void BM_EightShapeModulatorBlocks(benchmark::State& state) {
-  TargetsPlugin plugin;
-  plugin.ProcessModulators(nullptr, kBlock);
+  Modulators plugin;
+  plugin.Block();
   ZAllocationCounter allocations;
-  for (auto _ : state) plugin.ProcessModulators(nullptr, kBlock);
+  for (auto _ : state) plugin.Block();
   state.counters["allocations"] = double(allocations.Count());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EightShapeModulatorBlocks);
 
 void BM_HandWrittenModulatorBlocks(benchmark::State& state) {
-  TargetsPlugin plugin;
+  Modulators rig;
   double phase[kModulators], increment[kModulators];
   const float* table[kModulators];
   ZParameterBase* target[kModulators][kTargetsEach];
   for (int32_t m = 0; m < kModulators; ++m) {
     phase[m] = 1.0;
     increment[m] = (0.5 + m) / 48000.0;
-    table[m] = plugin.GetLFO(m)->Generator.Table();
-    for (int32_t t = 0; t < kTargetsEach; ++t)
-      target[m][t] = plugin.ParameterTable().ParameterAt(plugin.GetLFO(m)->GetLink(t)->TargetIndex);
+    table[m] = rig.lfos[size_t(m)]->Generator.Table();
+    for (int32_t t = 0; t < kTargetsEach; ++t) {
+      target[m][t] = rig.lfos[size_t(m)]->GetLink(t)->GetTarget();
+      if (!target[m][t]) {
+        state.SkipWithError("a target is missing");
+        return;
+      }
+    }
   }
   for (auto _ : state) {
     for (int32_t m = 0; m < kModulators; ++m) {
