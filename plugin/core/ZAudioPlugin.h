@@ -681,8 +681,16 @@ public:
   // Audio thread, under the parameter lock; no allocation.
   void CheckMultiParameters();
   // The meters' read-back, then the glides and transitions, of one block of `length`
-  // samples at the processing rate. Audio thread, under the parameter lock.
-  void ProcessMultiParameters(int32_t length);
+  // samples at the processing rate. Audio thread, under the parameter lock. Without
+  // timed work this is one flag test, inline.
+  void ProcessMultiParameters(int32_t length) {
+    if (MultiParametersTimed.load(std::memory_order_acquire)) {
+      ProcessTimedMultiParameters(length);
+      return;
+    }
+    RunMultiParameterTransitions = false;
+    RunMultiParameterMeters = false;
+  }
   // How the multiparameters enter the parameter table (ZMultiParameter::
   // RegisterParameters): those below the low-order count put their Value first (order
   // -2, -1 in a hosted module); from the first raised index on, a positive raised order
@@ -1012,6 +1020,8 @@ public:
   void RandomizePluginPreset(const ZString& id, bool subtle);
 
 private:
+  // ProcessMultiParameters' work when some multiparameter has timed work.
+  void ProcessTimedMultiParameters(int32_t length);
   ZPluginDefinition& PresetDefinition();
   ZPluginDefinition* presetDefinition_ = nullptr;
 

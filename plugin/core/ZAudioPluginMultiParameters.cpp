@@ -27,7 +27,7 @@ void ZAudioPlugin::CheckMultiParameters() {
   }
 }
 
-void ZAudioPlugin::ProcessMultiParameters(int32_t length) {
+void ZAudioPlugin::ProcessTimedMultiParameters(int32_t length) {
   CheckMultiParameters();
   if (RunMultiParameterMeters) {
     for (const auto& multi : multiParameters_) multi->ProcessMeter(length);

@@ -203,6 +203,7 @@ bool ZMultiParameter::AddDependant(int32_t number) {
   std::lock_guard<std::mutex> hold(dependantsLock_);
   if (std::find(dependants_.begin(), dependants_.end(), number) != dependants_.end()) return false;
   dependants_.push_back(number);
+  dependantCount_.store(int32_t(dependants_.size()), std::memory_order_release);
   return true;
 }
 
@@ -212,6 +213,7 @@ void ZMultiParameter::RemoveDependant(int32_t number) {
   if (it == dependants_.end()) return;
   *it = dependants_.back();
   dependants_.pop_back();
+  dependantCount_.store(int32_t(dependants_.size()), std::memory_order_release);
 }
 
 void ZMultiParameter::RemoveDependantAt(int32_t index) {
@@ -219,11 +221,13 @@ void ZMultiParameter::RemoveDependantAt(int32_t index) {
   if (index < 0 || size_t(index) >= dependants_.size()) throw ZException("Index out of range.");
   dependants_[size_t(index)] = dependants_.back();
   dependants_.pop_back();
+  dependantCount_.store(int32_t(dependants_.size()), std::memory_order_release);
 }
 
 void ZMultiParameter::ClearDependants() {
   std::lock_guard<std::mutex> hold(dependantsLock_);
   std::vector<int32_t>().swap(dependants_);
+  dependantCount_.store(0, std::memory_order_release);
 }
 
 std::vector<int32_t> ZMultiParameter::GetDependants() const {
@@ -324,7 +328,9 @@ bool ZMultiParameter::RunUpdate(bool notify, bool force, bool audio) {
   if (notify) Value.Changed(true, false, false);
   Value.PostChange();
   if (audio) {
-    // No copy on the audio thread: the list is walked under its lock, when free.
+    // No copy on the audio thread: the list is walked under its lock, when free. Most
+    // multiparameters have no dependants: they skip the lock.
+    if (dependantCount_.load(std::memory_order_acquire) == 0) return true;
     std::unique_lock<std::mutex> hold(dependantsLock_, std::try_to_lock);
     if (hold.owns_lock()) {
       for (int32_t number : dependants_) {

@@ -246,6 +246,8 @@ private:
   int32_t number_;
   std::vector<int32_t> dependants_;
   mutable std::mutex dependantsLock_;
+  // dependants_.size(), written under dependantsLock_, read by the block path first.
+  std::atomic<int32_t> dependantCount_{0};
   // The thread inside UpdateTargets (0: none), and a request from another thread.
   std::atomic<uintptr_t> updating_{0};
   std::atomic<bool> updatePending_{false};

@@ -8,6 +8,7 @@
 #include "plugin/parameters/ZParameterBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -23,11 +24,52 @@ double Unit(double x) {
 
 bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, ZString("x")) == 0; }
 
+// Moves a value's number into `slot` (same number, same changed flag) and binds it there.
+void BindNumber(ZValue& value, double& slot) {
+  ZValueStorage& storage = value.GetStorage();
+  slot = storage.Get();
+  storage = ZValueStorage::Bind(&slot, storage.IsChanged());
+}
+
+// The range step, inlined into the per-link paths.
+[[gnu::always_inline]] inline double RangeStep(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
+  double d = 2.0 * v - 1.0;
+  if (invert) d = -d;
+  const double u = d * 0.5 + 0.5;
+  double x;
+  switch (mode) {
+    case ZTargetParameter::kSymmetric:
+      x = c + std::min(std::min(c, 1.0 - c), r * 0.5) * d;
+      break;
+    case ZTargetParameter::kSymmetricShifted: {
+      const double h = r * 0.5;
+      x = std::max(h, std::min(c, 1.0 - h)) + h * d;
+      break;
+    }
+    case ZTargetParameter::kUpwards:
+      x = c + std::min(r, 1.0 - c) * u;
+      break;
+    case ZTargetParameter::kDownwards:
+      x = c - std::min(r, c) * u;
+      break;
+    case ZTargetParameter::kValueToMaxValue:
+      x = c + (maxValue - c) * u;
+      break;
+    default:
+      x = c;
+      break;
+  }
+  return Unit(x);
+}
+
 } // namespace
 
 ZTargetParameter::ZTargetParameter(ZAudioPluginBase* owner)
-    : Value(ZString("Value"), 0.0), MaxValue(ZString("MaxValue"), 1.0), Range(0.0, 1.0),
-      ParameterExpression("x"), owner_(owner) {
+    : owner_(owner), Value(ZString("Value"), 0.0), MaxValue(ZString("MaxValue"), 1.0), Range(0.0, 1.0),
+      ParameterExpression("x") {
+  BindNumber(Value.Value(), numbers_[0]);
+  BindNumber(MaxValue.Value(), numbers_[1]);
+  BindNumber(Range.Value(), numbers_[2]);
   Range.Register(nullptr, ZString("Range"), ZString("Range"), ZString());
   Range.Value().SetDefault(1.0);
   Range.Value().Set(1.0);
@@ -48,8 +90,8 @@ void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
 }
 
 ZParameterBase* ZTargetParameter::GetTarget() const {
-  if (!owner_ || TargetIndex < 0 || TargetIndex >= owner_->GetParameterCount()) return nullptr;
-  return owner_->ParameterTable().ParameterAt(TargetIndex);
+  // The table checks the index against its count.
+  return owner_ ? owner_->ParameterTable().ParameterAt(TargetIndex) : nullptr;
 }
 
 bool ZTargetParameter::ResolveTarget() {
@@ -123,38 +165,15 @@ void ZTargetParameter::StoreWithBackup(const ZXMLStoreContext& c) {
 }
 
 double ZTargetParameter::MapRange(double v, bool invert, const ZTargetParameter& source) {
-  return MapRangeValues(v, invert, source.RangeMode, source.Value.Value().Get(), source.MaxValue.Value().Get(),
-                        source.Range.Value().Get());
+  // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
+  auto number = [&](int32_t i) {
+    return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
+  };
+  return RangeStep(v, invert, source.RangeMode, number(0), number(1), number(2));
 }
 
 double ZTargetParameter::MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
-  double d = 2.0 * v - 1.0;
-  if (invert) d = -d;
-  const double u = d * 0.5 + 0.5;
-  double x;
-  switch (mode) {
-    case kSymmetric:
-      x = c + std::min(std::min(c, 1.0 - c), r * 0.5) * d;
-      break;
-    case kSymmetricShifted: {
-      const double h = r * 0.5;
-      x = std::max(h, std::min(c, 1.0 - h)) + h * d;
-      break;
-    }
-    case kUpwards:
-      x = c + std::min(r, 1.0 - c) * u;
-      break;
-    case kDownwards:
-      x = c - std::min(r, c) * u;
-      break;
-    case kValueToMaxValue:
-      x = c + (maxValue - c) * u;
-      break;
-    default:
-      x = c;
-      break;
-  }
-  return Unit(x);
+  return RangeStep(v, invert, mode, c, maxValue, r);
 }
 
 bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) {
@@ -180,7 +199,12 @@ bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) 
 bool ZTargetParameter::Apply(double v, const ZTargetParameter& source) {
   if (!ParameterEnabled) return true;
   double t = 0.0;
-  if (!Map(v, source, t)) return false;
+  if (!ShapeEnabled && !ParameterExpressionEnabled) {
+    // Map without shape and expression: the range step alone (the block path's usual case).
+    t = MapRange(ParameterExpressionPostProcess ? v : Unit(v), Invert, source);
+  } else if (!Map(v, source, t)) {
+    return false;
+  }
   ZParameterBase* target = GetTarget();
   if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
   return true;

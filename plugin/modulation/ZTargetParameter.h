@@ -35,7 +35,7 @@ class ZLockable;
 class ZParameterBase;
 struct ZXMLStoreContext;
 
-class ZTargetParameter {
+class alignas(64) ZTargetParameter {
 public:
   // Bank values of a link: one per bank (at most 128) and one more.
   static constexpr int32_t kBankValueCount = 129;
@@ -101,28 +101,36 @@ public:
   // True when an enabled, compiled expression other than "x" applies.
   bool HasActiveExpression() const;
 
+private:
+  // What a block's mapping reads comes first, in one cache line: a list's links are
+  // large objects (their parameters), and the per-block walk over hundreds of them
+  // otherwise touches several lines each. numbers_ holds the numbers of Value, MaxValue
+  // and Range (their storage is bound here).
+  ZAudioPluginBase* owner_;
+  double numbers_[3] = {0.0, 1.0, 1.0};
+
+public:
   int32_t TargetIndex = 0;
-  ZString ParameterName;
-  ZString Name;
-  ZTargetValueParameter Value;
-  ZTargetValueParameter MaxValue;
-  ZParameterPercent Range;
   int32_t RangeMode = kValueToMaxValue;
   bool Invert = false;
   bool UseFirstRange = false;
   bool ParameterEnabled = true;
   bool ShapeEnabled = false;
+  bool ParameterExpressionEnabled = false;
+  bool ParameterExpressionPostProcess = false;
+  bool Interpolate = true;
+  ZString ParameterName;
+  ZString Name;
+  ZTargetValueParameter Value;
+  ZTargetValueParameter MaxValue;
+  ZParameterPercent Range;
   ZPointArray Shape;
   ZPointArrayEvaluator Evaluator;
   double ValueBackup = -1.0;
   ZString ParameterExpression;
-  bool ParameterExpressionEnabled = false;
-  bool ParameterExpressionPostProcess = false;
   double BankValues[kBankValueCount];
-  bool Interpolate = true;
 
 private:
-  ZAudioPluginBase* owner_;
   std::unique_ptr<ZLinkExpression> expression_;
   std::mutex lock_;
 };
