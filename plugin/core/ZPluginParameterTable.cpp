@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -26,15 +27,40 @@ uint32_t HashFinish(uint32_t h) {
   return h + (h << 15);
 }
 
-// strcmp of a stored name against a text in its 8-bit form.
-int CompareStored(const char* stored, const ZString& text) {
-  const int32_t n = text.Length();
-  for (int32_t i = 0;; ++i) {
-    const int a = uint8_t(stored[i]);
-    const int b = i < n ? uint8_t(ZStringSet::ToEightBit(text.At(i))) : 0;
-    if (a != b || a == 0) return a - b;
-  }
+uint32_t HashBytes(const char* bytes, int32_t count) {
+  uint32_t h = 0;
+  for (int32_t i = 0; i < count; ++i) h = HashStep(h, bytes[i]);
+  return HashFinish(h);
 }
+
+// A text in its 8-bit form, zero-terminated: borrowed 8-bit text as it stands, else
+// converted once into a small local buffer (or the heap for a long name).
+class EightBitProbe {
+public:
+  explicit EightBitProbe(const ZString& text) : length_(text.Length()) {
+    if (text.IsAnsi()) {
+      bytes_ = text.AnsiText();
+      return;
+    }
+    char* to = small_;
+    if (length_ >= int32_t(sizeof(small_))) {
+      large_.reset(new char[size_t(length_) + 1]);
+      to = large_.get();
+    }
+    const char16_t* from = text.WideText();
+    for (int32_t i = 0; i < length_; ++i) to[i] = from[i] < 256 ? char(from[i]) : ZStringSet::ToEightBit(from[i]);
+    to[length_] = 0;
+    bytes_ = to;
+  }
+  const char* Bytes() const { return bytes_; }
+  int32_t Length() const { return length_; }
+
+private:
+  const char* bytes_;
+  int32_t length_;
+  char small_[128];
+  std::unique_ptr<char[]> large_;
+};
 
 ZString Widened(const char* name) {
   ZString text;
@@ -51,9 +77,9 @@ uint32_t ZPluginParameterTable::NameKey::Hash(const char* name) {
 }
 
 uint32_t ZPluginParameterTable::NameKey::Hash(const ZString& name) {
-  uint32_t h = 0;
-  for (int32_t i = 0; i < name.Length(); ++i) h = HashStep(h, ZStringSet::ToEightBit(name.At(i)));
-  return HashFinish(h);
+  // Every unit counts, a zero unit inside the text too.
+  const EightBitProbe probe(name);
+  return HashBytes(probe.Bytes(), probe.Length());
 }
 
 int ZPluginParameterTable::NameKey::Compare(const char* a, const char* b) { return std::strcmp(a, b); }
@@ -294,5 +320,8 @@ int32_t ZPluginParameterTable::FindName(const ZString& name) {
     nameIndex_.Reserve(n);
     for (int32_t i = 0; i < n; ++i) nameIndex_.Insert(Slot(i).name_, i);
   }
-  return nameIndex_.Find(NameKey::Hash(name), name, CompareStored);
+  // The 8-bit form once; the stored names then compare as strcmp orders them.
+  const EightBitProbe probe(name);
+  return nameIndex_.Find(HashBytes(probe.Bytes(), probe.Length()), probe.Bytes(),
+                         [](const char* stored, const char* text) { return std::strcmp(stored, text); });
 }

@@ -3,17 +3,21 @@
 #include "library/core/string/ZException.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
 const char* const kEndsInPlaceholder = "Formatting string ends in an argument specification.";
 
-// Reads an optional "-" and decimal digits from at most `limit` units at f[i].
-int32_t ReadNumber(const ZString& f, int32_t& i, int limit) {
+// Reads an optional "-" and decimal digits from at most `limit` units at f[i]. The text
+// is read through its terminator, which stops every scan.
+template <class Unit>
+int32_t ReadNumber(const Unit* f, int32_t& i, int limit) {
   bool negative = false;
   int32_t value = 0;
   for (int n = 0; n < limit; ++n) {
-    char16_t c = f.At(i);
+    char16_t c = char16_t(static_cast<std::make_unsigned_t<Unit>>(f[i]));
     if (n == 0 && c == u'-') {
       negative = true;
     } else if (c >= u'0' && c <= u'9') {
@@ -36,13 +40,15 @@ struct Placeholder {
   bool decimalsSet = false;
 };
 
-// Parses a placeholder whose "{" is at f[i - 1]; leaves i after the closing "}".
-Placeholder ReadPlaceholder(const ZString& f, int32_t& i) {
+// Parses a placeholder whose "{" is at f[i - 1] of n units; leaves i after the closing
+// "}".
+template <class Unit>
+Placeholder ReadPlaceholder(const Unit* f, int32_t n, int32_t& i) {
   Placeholder p;
   p.number = ReadNumber(f, i, 3);
   for (;;) {
-    char16_t c = f.At(i);
-    if (i >= f.Length() || c == 0) throw ZException(kEndsInPlaceholder);
+    char16_t c = i < n ? char16_t(static_cast<std::make_unsigned_t<Unit>>(f[i])) : 0;
+    if (c == 0) throw ZException(kEndsInPlaceholder);
     ++i;
     switch (c) {
     case u'}':
@@ -67,42 +73,63 @@ Placeholder ReadPlaceholder(const ZString& f, int32_t& i) {
   }
 }
 
+Placeholder ReadPlaceholder(const ZString& f, int32_t& i) {
+  return f.IsAnsi() ? ReadPlaceholder(f.AnsiText(), f.Length(), i) : ReadPlaceholder(f.WideText(), f.Length(), i);
+}
+
+// Every slot unused, copied in one block into each new formatter.
+template <class Slot, int N>
+struct UnusedSlots {
+  Slot slots[N];
+};
+
 } // namespace
 
 ZFormatter::ZFormatter(const ZString& format) {
-  const ZString f(format);
+  static constexpr auto kUnused = [] {
+    UnusedSlots<Slot, kSlots> table{};
+    for (Slot& slot : table.slots) slot = kUnusedSlot;
+    return table;
+  }();
+  std::memcpy(slots_, kUnused.slots, sizeof(slots_));
+  if (format.IsAnsi()) Parse(format.AnsiText(), format.Length());
+  else Parse(format.WideText(), format.Length());
+}
+
+template <class Unit>
+void ZFormatter::Parse(const Unit* f, int32_t n) {
   // Literal text is gathered in a local buffer so the result grows once per 255 units.
   char16_t buffer[255];
   int32_t used = 0;
   auto put = [&](char16_t c) {
     if (used == 255) {
-      result_.Append(ZString(buffer, used));
+      AppendUnits(buffer, used);
       used = 0;
     }
     buffer[used++] = c;
   };
   auto flush = [&] {
-    if (used) result_.Append(ZString(buffer, used));
+    if (used) AppendUnits(buffer, used);
     used = 0;
   };
-  const int32_t n = f.Length();
+  auto at = [f](int32_t i) { return char16_t(static_cast<std::make_unsigned_t<Unit>>(f[i])); };
   int32_t i = 0;
-  while (i < n && f.At(i) != 0) {
-    char16_t c = f.At(i++);
-    if (c == u'{' && f.At(i) == u'{') {
+  while (i < n && at(i) != 0) {
+    char16_t c = at(i++);
+    if (c == u'{' && at(i) == u'{') {
       put(u'{');
       ++i;
     } else if (c == u'}') {
-      if (i < n && f.At(i) != 0) put(f.At(i++));
+      if (i < n && at(i) != 0) put(at(i++));
     } else if (c != u'{') {
       put(c);
     } else {
-      Placeholder p = ReadPlaceholder(f, i);
+      Placeholder p = ReadPlaceholder(f, n, i);
       // Numbers outside the slot table have nowhere to go: the placeholder yields nothing.
       if (p.number < 0 || p.number >= kSlots) continue;
       flush();
       Slot& slot = slots_[p.number];
-      slot = Slot();
+      slot = kUnusedSlot;
       slot.position = result_.Length();
       slot.flags = p.flags;
       slot.width = p.width;
@@ -118,17 +145,42 @@ ZFormatter::ZFormatter(const ZString& format) {
   flush();
 }
 
+void ZFormatter::AppendUnits(const char16_t* units, int32_t count) {
+  const int32_t length = result_.Length();
+  result_.Reserve(length + count);
+  std::memcpy(result_.WritableText() + length, units, size_t(count) * 2);
+  result_.SetLength(length + count);
+}
+
+void ZFormatter::ShiftSlotsAfter(const Slot& filled, int32_t count) {
+  for (int k = next_ + 1; k < slotCount_; ++k) {
+    Slot& s = slots_[k];
+    if (s.position > filled.position || (s.position == filled.position && s.ties > filled.ties)) s.position += count;
+  }
+}
+
 void ZFormatter::Insert(const ZString& text) {
   if (next_ >= kSlots) return;
   const Slot& filled = slots_[next_];
   if (filled.position >= 0) {
+    result_.Insert(filled.position, text);
+    ShiftSlotsAfter(filled, text.Length());
+  }
+  ++next_;
+}
+
+void ZFormatter::InsertUnits(const char16_t* units, int32_t count) {
+  if (next_ >= kSlots) return;
+  const Slot& filled = slots_[next_];
+  if (filled.position >= 0) {
     const int32_t at = filled.position;
-    result_.Insert(at, text);
-    const int32_t length = text.Length();
-    for (int k = next_ + 1; k < slotCount_; ++k) {
-      Slot& s = slots_[k];
-      if (s.position > at || (s.position == at && s.ties > filled.ties)) s.position += length;
-    }
+    const int32_t length = result_.Length();
+    result_.Reserve(length + count);
+    char16_t* text = result_.WritableText();
+    std::memmove(text + at + count, text + at, size_t(length - at) * 2);
+    std::memcpy(text + at, units, size_t(count) * 2);
+    result_.SetLength(length + count);
+    ShiftSlotsAfter(filled, count);
   }
   ++next_;
 }
@@ -150,16 +202,35 @@ ZFormatter& ZFormatter::Arg(char16_t c) {
 }
 
 ZFormatter& ZFormatter::ArgInt64(int64_t value) {
-  const Slot slot = next_ < kSlots ? slots_[next_] : Slot();
-  ZString text;
-  text.FromInt64(value, (slot.flags & 1) ? 16 : 10, slot.width, char16_t(static_cast<unsigned char>(slot.fill)));
-  if ((slot.flags & 2) && value > 0) text.Insert(0, "+");
-  Insert(text);
+  const Slot slot = next_ < kSlots ? slots_[next_] : kUnusedSlot;
+  // Digits, fill up to the width (at most 64 units), sign, then "+" when asked for: at
+  // most 16 + 64 + 2 units.
+  char16_t buffer[96];
+  const int32_t end = int32_t(sizeof(buffer) / sizeof(buffer[0]));
+  int32_t pos = end;
+  uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+  if (slot.flags & 1) {
+    do {
+      buffer[--pos] = u"0123456789ABCDEF"[magnitude & 15];
+      magnitude >>= 4;
+    } while (magnitude);
+  } else {
+    do {
+      buffer[--pos] = char16_t(u'0' + magnitude % 10u);
+      magnitude /= 10u;
+    } while (magnitude);
+  }
+  const int32_t width = slot.width > 64 ? 64 : slot.width;
+  const char16_t fill = char16_t(static_cast<unsigned char>(slot.fill));
+  while (end - pos < width) buffer[--pos] = fill;
+  if (value < 0) buffer[--pos] = u'-';
+  if ((slot.flags & 2) && value > 0) buffer[--pos] = u'+';
+  InsertUnits(buffer + pos, end - pos);
   return *this;
 }
 
 ZFormatter& ZFormatter::ArgUInt64(uint64_t value) {
-  const Slot slot = next_ < kSlots ? slots_[next_] : Slot();
+  const Slot slot = next_ < kSlots ? slots_[next_] : kUnusedSlot;
   const unsigned radix = (slot.flags & 1) ? 16 : 10;
   char16_t digits[64];
   int32_t pos = 64;
@@ -177,7 +248,7 @@ ZFormatter& ZFormatter::ArgUInt64(uint64_t value) {
 }
 
 ZFormatter& ZFormatter::ArgDouble(double value) {
-  const Slot slot = next_ < kSlots ? slots_[next_] : Slot();
+  const Slot slot = next_ < kSlots ? slots_[next_] : kUnusedSlot;
   ZString text;
   text.FromDouble(value, slot.decimals);
   if ((slot.flags & 2) && value > 1e-10) text.Insert(0, "+");

@@ -58,15 +58,24 @@ public:
   int32_t GetSlotCount() const { return slotCount_; }
 
 private:
+  // Set from a table of unused slots when the formatter is made (one block copy).
   struct Slot {
-    int32_t position = -1;
-    uint8_t flags = 0; // bit 0 hexadecimal, bit 1 plus sign
-    int8_t width = 0;
-    char fill = ' ';
-    int8_t decimals = 4;
-    uint8_t ties = 0;
+    int32_t position; // -1: unused
+    uint8_t flags;    // bit 0 hexadecimal, bit 1 plus sign
+    int8_t width;
+    char fill;
+    int8_t decimals;
+    uint8_t ties;
   };
+  static constexpr Slot kUnusedSlot = {-1, 0, 0, ' ', 4, 0};
+  template <class Unit>
+  void Parse(const Unit* f, int32_t n);
+  void AppendUnits(const char16_t* units, int32_t count);
+  // Fill the next slot with an argument's text (the argument is used up either way).
   void Insert(const ZString& text);
+  void InsertUnits(const char16_t* units, int32_t count);
+  // Moves the later slots behind `count` units inserted at the filled slot's place.
+  void ShiftSlotsAfter(const Slot& filled, int32_t count);
 
   Slot slots_[kSlots];
   ZString result_;

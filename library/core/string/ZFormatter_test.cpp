@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace {
@@ -44,12 +45,23 @@ TEST(ZFormatter, FormatsPlaceholders) {
       {"{0+}", [](ZFormatter& f) { f.Arg(uint32_t(4)); }, "+4"},
       {"{0} {2}", [](ZFormatter& f) { f.Arg("a"); }, "a "},
       {"SYSTEM EXCEPTION! {0}", [](ZFormatter& f) { f.Arg("Load style"); }, "SYSTEM EXCEPTION! Load style"},
+      {"{0 5}", [](ZFormatter& f) { f.Arg(-42); }, "-   42"},
+      {"{0}", [](ZFormatter& f) { f.Arg(INT64_MIN); }, "-9223372036854775808"},
+      {"{0x}", [](ZFormatter& f) { f.Arg(INT64_MIN); }, "-8000000000000000"},
+      {"{0x+}", [](ZFormatter& f) { f.Arg(int64_t(255)); }, "+FF"},
+      {"<{0 70}>", [](ZFormatter& f) { f.Arg(2); }, "<                                                               2>"},
   };
   for (const FormatCase& c : cases) {
     ZFormatter f = Format(c.format);
     c.args(f);
     EXPECT_EQ(f.GetResult(), c.expected) << c.format;
   }
+}
+
+TEST(ZFormatter, WideFormatText) {
+  ZFormatter f = Format(ZString(u"\u00e9{0}\u20ac{1 3}"));
+  f.Arg(5).Arg(-7);
+  EXPECT_EQ(f.GetResult(), ZString(u"\u00e95\u20ac-  7"));
 }
 
 TEST(ZFormatter, LongLiteralTextSurvivesTheBuffer) {

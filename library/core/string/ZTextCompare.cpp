@@ -1,5 +1,7 @@
 #include "library/core/string/ZTextCompare.h"
 
+#include <emmintrin.h>
+
 namespace {
 
 inline char16_t Unit(const char* p, int64_t i) { return char16_t(static_cast<unsigned char>(p[i])); }
@@ -11,8 +13,18 @@ inline char16_t FoldNoCase(char16_t c) { return FoldCase(RemoveAccent(c)); }
 template <bool kNoCase, class A, class B>
 int32_t CompareKernel(const A* a, const B* b, int64_t count) {
   for (int64_t i = 0; i < count; ++i) {
-    char16_t ca = RemoveAccent(Unit(a, i));
-    char16_t cb = RemoveAccent(Unit(b, i));
+    char16_t ca = Unit(a, i);
+    char16_t cb = Unit(b, i);
+    // Equal units stay equal whatever they fold to (and only 0 folds to 0).
+    if (ca == cb) {
+      if (ca == 0) return 0;
+      continue;
+    }
+    // Below the first accented letter nothing changes but the case.
+    if ((ca | cb) >= 0xC0) {
+      ca = RemoveAccent(ca);
+      cb = RemoveAccent(cb);
+    }
     if (kNoCase) {
       ca = FoldCase(ca);
       cb = FoldCase(cb);
@@ -21,6 +33,47 @@ int32_t CompareKernel(const A* a, const B* b, int64_t count) {
     if (ca == 0) return 0;
   }
   return 0;
+}
+
+// Eight units widened to 16-bit lanes.
+inline __m128i Load8(const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load8(const char* p) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+// The length of the leading stretch the case-insensitive kernel would pass over without
+// a look at the accent table: units below 0xC0, not 0, equal once A-Z are folded. Both
+// texts must have `readable` units (their terminators included) to load from. Eight units
+// a step; the kernel goes on from where this stops.
+template <class A, class B>
+int64_t FoldedEqualPrefix(const A* a, const B* b, int64_t readable) {
+  if (readable < 8) return 0;
+  const __m128i bias = _mm_set1_epi16(short(0x8000 - 'A'));
+  const __m128i letters = _mm_set1_epi16(short(-0x8000 + 26));
+  const __m128i caseBit = _mm_set1_epi16(32);
+  const __m128i lastPlain = _mm_set1_epi16(short(0xBF));
+  const __m128i zero = _mm_setzero_si128();
+  // Bit pairs set for the lanes that may be passed over.
+  auto passable = [&](int64_t at) {
+    const __m128i x = Load8(a + at), y = Load8(b + at);
+    const __m128i fx = _mm_add_epi16(x, _mm_and_si128(_mm_cmplt_epi16(_mm_add_epi16(x, bias), letters), caseBit));
+    const __m128i fy = _mm_add_epi16(y, _mm_and_si128(_mm_cmplt_epi16(_mm_add_epi16(y, bias), letters), caseBit));
+    const __m128i plain = _mm_and_si128(_mm_cmpeq_epi16(_mm_subs_epu16(x, lastPlain), zero),
+                                        _mm_cmpeq_epi16(_mm_subs_epu16(y, lastPlain), zero));
+    const __m128i good = _mm_andnot_si128(_mm_cmpeq_epi16(x, zero), _mm_and_si128(_mm_cmpeq_epi16(fx, fy), plain));
+    return uint32_t(_mm_movemask_epi8(good));
+  };
+  int64_t i = 0;
+  for (; i + 8 <= readable; i += 8) {
+    const uint32_t mask = passable(i);
+    if (mask != 0xFFFF) return i + __builtin_ctz(~mask) / 2;
+  }
+  if (i == readable) return i;
+  // The rest through one step ending at the last readable unit; the lanes it shares with
+  // the steps before passed already.
+  const int64_t at = readable - 8;
+  const uint32_t mask = passable(at);
+  return mask == 0xFFFF ? readable : at + __builtin_ctz(~mask) / 2;
 }
 
 inline bool IsNumberChar(char16_t c) { return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-'; }
@@ -139,7 +192,22 @@ int32_t CompareTextNoCase(const ZString& a, int32_t startA, const ZString& b, in
   return WithTexts(a, startA, b, startB, [count](auto* x, auto* y) { return CompareKernel<true>(x, y, count); });
 }
 
-int32_t CompareTextNoCase(const ZString& a, const ZString& b) { return CompareTextNoCase(a, 0, b, 0, INT32_MAX); }
+int32_t CompareTextNoCase(const ZString& a, const ZString& b) {
+  const int64_t readable = int64_t(a.Length() < b.Length() ? a.Length() : b.Length()) + 1;
+  return WithTexts(a, 0, b, 0, [readable](auto* x, auto* y) {
+    const int64_t same = FoldedEqualPrefix(x, y, readable);
+    if (same < readable) {
+      // Mostly the stop is a plain difference or the end, told without the kernel.
+      const char16_t ca = Unit(x, same), cb = Unit(y, same);
+      if ((ca | cb) < 0xC0) {
+        const char16_t fa = FoldCase(ca), fb = FoldCase(cb);
+        if (fa != fb) return int32_t(fa) - int32_t(fb);
+        if (fa == 0) return 0;
+      }
+    }
+    return CompareKernel<true>(x + same, y + same, INT32_MAX - same);
+  });
+}
 
 int32_t CompareText(const ZString& a, int32_t startA, const ZString& b, int32_t startB, int32_t count) {
   return WithTexts(a, startA, b, startB, [count](auto* x, auto* y) { return CompareKernel<false>(x, y, count); });

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
@@ -49,6 +52,46 @@ TEST(ZTextCompare, KernelsForEveryWidthPair) {
   EXPECT_EQ(CompareTextRaw168(u"\u0154x", "Ry", INT32_MAX), 'x' - 'y');
   EXPECT_EQ(CompareTextRaw1616(u"ab", u"abc", INT32_MAX), -'c');
   EXPECT_EQ(CompareTextRaw1616(u"abx", u"aby", 2), 0);
+}
+
+// Whole-string comparisons skip the stretch of plain units eight at a time; every
+// difference, accent, terminator and zero unit at every place around those steps must
+// give what the unit-by-unit kernel gives, for both text widths.
+TEST(ZTextCompare, WholeTextsAgreeWithTheKernelEverywhere) {
+  const std::u16string base = u"Parameter value 1234567 of band";
+  struct Change {
+    const char* name;
+    char16_t a, b;  // put into each text at the place (0: leave that text alone)
+  } changes[] = {
+      {"same", 0, 0},          {"case", u'X', u'x'},        {"differ", u'b', u'c'},
+      {"accent", u'\u00e9', u'E'}, {"accent differs", u'\u00e9', u'f'}, {"both accented", u'\u00c0', u'\u00c0'},
+      {"zero", u'\0', u'\0'},  {"zero in one", u'\0', u'a'}, {"high unit", u'\u00bf', u'\u00bf'},
+      {"bracket", u'[', u'{'},  {"at and grave", u'@', u'`'},
+  };
+  for (size_t lengthA = 0; lengthA <= base.size(); ++lengthA) {
+    for (int extra : {0, 1, 7, 8, 9}) {
+      const size_t lengthB = std::min(base.size(), lengthA + size_t(extra));
+      for (const Change& change : changes) {
+        for (size_t at = 0; at < std::max<size_t>(lengthA, 1); ++at) {
+          std::u16string a = base.substr(0, lengthA), b = base.substr(0, lengthB);
+          for (char16_t& c : b) c = (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+          if (change.a || change.b) {
+            if (at < a.size()) a[at] = change.a;
+            if (at < b.size()) b[at] = change.b;
+          }
+          const ZString wa(a.data(), int32_t(a.size())), wb(b.data(), int32_t(b.size()));
+          const int expected = CompareNoCase1616(a.c_str(), b.c_str(), INT32_MAX);
+          EXPECT_EQ(CompareTextNoCase(wa, wb), expected) << change.name << " " << lengthA << "/" << lengthB << "@" << at;
+          bool narrow = true;
+          for (char16_t c : a + b) narrow = narrow && c < 0x100;
+          if (!narrow || a.find(u'\0') != std::u16string::npos || b.find(u'\0') != std::u16string::npos) continue;
+          const std::string na(a.begin(), a.end()), nb(b.begin(), b.end());
+          EXPECT_EQ(CompareTextNoCase(ZString(na.c_str()), ZString(nb.c_str())), expected) << change.name << " 8-bit";
+          EXPECT_EQ(CompareTextNoCase(ZString(na.c_str()), wb), expected) << change.name << " 8/16";
+        }
+      }
+    }
+  }
 }
 
 TEST(ZTextCompare, NaturalOrder) {

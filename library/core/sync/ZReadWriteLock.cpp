@@ -2,6 +2,9 @@
 
 #include "library/platform/ZThisThread.h"
 
+#include <cstring>
+#include <mutex>
+
 namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
@@ -37,7 +40,7 @@ void ZReadWriteLock::WaitRound(bool spin, Poll& poll, Ready& ready) {
     run(kLastSpinningStep);
     return;
   }
-  std::unique_lock<std::mutex> lock(inner_);
+  std::unique_lock<ZSpinLock> lock(inner_);
   ++sleepers_;
   changed_.wait(lock, ready);
   --sleepers_;
@@ -50,7 +53,7 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
   }
   auto poll = [&] {
     if (owner_.load(kRelaxed) != 0) return false;
-    std::lock_guard<std::mutex> lock(inner_);
+    std::lock_guard<ZSpinLock> lock(inner_);
     return ReadersAdmitWriter(me);
   };
   auto ready = [&] { return owner_.load(kRelaxed) == 0 && ReadersAdmitWriter(me); };
@@ -59,7 +62,7 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
   bool counted = false;
   for (;;) {
     {
-      std::lock_guard<std::mutex> lock(inner_);
+      std::lock_guard<ZSpinLock> lock(inner_);
       if (owner_.load(kRelaxed) == 0 && ReadersAdmitWriter(me)) {
         if (counted) waitingWriters_.fetch_sub(1);
         recursion_.exchange(1);
@@ -79,7 +82,7 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
 
 bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
   if (owner_.load(kRelaxed) == me) {
-    std::lock_guard<std::mutex> lock(inner_);
+    std::lock_guard<ZSpinLock> lock(inner_);
     AddSharedHold(me, FindReader(me));
     return true;
   }
@@ -91,13 +94,13 @@ bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
     ++polls;
     if (owner_.load(kRelaxed) != 0) return false;
     if (waitingWriters_.load(kRelaxed) == 0 || inWindow()) return true;
-    std::lock_guard<std::mutex> lock(inner_);
+    std::lock_guard<ZSpinLock> lock(inner_);
     return FindReader(me) >= 0;
   };
   auto ready = [&] { return owner_.load(kRelaxed) == 0; };
   for (;;) {
     {
-      std::lock_guard<std::mutex> lock(inner_);
+      std::lock_guard<ZSpinLock> lock(inner_);
       if (owner_.load(kRelaxed) == 0) {
         int32_t at = FindReader(me);
         if (waitingWriters_.load(kRelaxed) == 0 || at >= 0 || (waiting && inWindow())) {
@@ -122,17 +125,20 @@ void ZReadWriteLock::Unlock(bool exclusive) {
       recursion_.fetch_sub(1, kRelaxed);
       return;
     }
-    std::lock_guard<std::mutex> lock(inner_);
+    std::lock_guard<ZSpinLock> lock(inner_);
     recursion_.store(0);
     owner_.store(0, kRelaxed);
     NotifyChange();
     return;
   }
-  std::lock_guard<std::mutex> lock(inner_);
+  std::lock_guard<ZSpinLock> lock(inner_);
   int32_t at = FindReader(me);
   if (at < 0) return;
   if (--readers_[at].holds > 0) return;
-  readers_.RemoveAt(at, true);
+  // As RemoveAt(at, true), without the general move when the entry is the last one.
+  const int32_t last = readers_.Count() - 1;
+  if (at != last) std::memmove(&readers_[at], &readers_[at + 1], sizeof(ZReaderEntry) * size_t(last - at));
+  readers_.SetCount(last);
   NotifyChange();
 }
 
@@ -149,8 +155,14 @@ bool ZReadWriteLock::ReadersAdmitWriter(uint32_t me) const {
 }
 
 void ZReadWriteLock::AddSharedHold(uint32_t me, int32_t at) {
-  if (at >= 0) ++readers_[at].holds;
-  else readers_.Append(ZReaderEntry{me, 1});
+  if (at >= 0) {
+    ++readers_[at].holds;
+    return;
+  }
+  // Grows exactly as Append would, without the general insertion.
+  const int32_t n = readers_.Count();
+  readers_.SetCount(n + 1);
+  readers_[n] = ZReaderEntry{me, 1};
 }
 
 void ZReadWriteLock::NotifyChange() {
@@ -158,22 +170,22 @@ void ZReadWriteLock::NotifyChange() {
 }
 
 int32_t ZReadWriteLock::ReaderThreads() const {
-  std::lock_guard<std::mutex> lock(inner_);
+  std::lock_guard<ZSpinLock> lock(inner_);
   return readers_.Count();
 }
 
 int32_t ZReadWriteLock::ReaderTableCapacity() const {
-  std::lock_guard<std::mutex> lock(inner_);
+  std::lock_guard<ZSpinLock> lock(inner_);
   return readers_.Capacity();
 }
 
 bool ZReadWriteLock::ReaderTableIsInline() const {
-  std::lock_guard<std::mutex> lock(inner_);
+  std::lock_guard<ZSpinLock> lock(inner_);
   return readers_.IsInline();
 }
 
 int32_t ZReadWriteLock::SharedHolds() const {
-  std::lock_guard<std::mutex> lock(inner_);
+  std::lock_guard<ZSpinLock> lock(inner_);
   int32_t at = FindReader(ZThisThread::Id());
   return at < 0 ? 0 : readers_[at].holds;
 }

@@ -21,11 +21,11 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/core/sync/ZLockable.h"
+#include "library/core/sync/ZSpinLock.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
 
 // One thread's shared holds.
 struct ZReaderEntry {
@@ -67,8 +67,9 @@ private:
   template <class Poll, class Ready>
   void WaitRound(bool spin, Poll& poll, Ready& ready);
 
-  mutable std::mutex inner_;
-  std::condition_variable changed_;
+  // Guards the reader table for a few steps at a time; sleepers wait on changed_.
+  mutable ZSpinLock inner_;
+  std::condition_variable_any changed_;
   ZReaderTable readers_;   // under inner_
   int32_t sleepers_ = 0;   // under inner_
   std::atomic<int32_t> recursion_{0};

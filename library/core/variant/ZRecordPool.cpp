@@ -1,7 +1,5 @@
 #include "library/core/variant/ZRecordPool.h"
 
-#include "library/core/sync/ZScopedLock.h"
-
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -31,35 +29,84 @@ ZRecordPool::~ZRecordPool() {
 int32_t ZRecordPool::RecordsPerChunk() const { return chunk_ / record_ - kHeaderRecords; }
 
 void* ZRecordPool::Allocate() {
-  ZScopedLock hold(lock_);
-  if (free_) {
-    void* record = free_;
-    free_ = *static_cast<void**>(record);
-    return record;
-  }
-  if (limit_ - next_ < record_) {
+  for (;;) {
+    lock_.lock();
+    if (void* record = free_) {
+      free_ = *static_cast<void**>(record);
+      lock_.unlock();
+      return record;
+    }
+    if (limit_ - next_ >= record_) {
+      void* record = next_;
+      next_ += record_;
+      lock_.unlock();
+      return record;
+    }
+    lock_.unlock();
+    // A fresh chunk, allocated without holding the lock; should another thread have made
+    // room meanwhile, it goes back and that room is used.
     auto* chunk = static_cast<char*>(std::malloc(size_t(chunk_)));
     if (!chunk) throw std::bad_alloc();
-    *reinterpret_cast<void**>(chunk) = chunks_;
-    chunks_ = chunk;
-    next_ = chunk + kHeaderRecords * record_;
-    limit_ = chunk + chunk_;
+    lock_.lock();
+    if (!free_ && limit_ - next_ < record_) {
+      *reinterpret_cast<void**>(chunk) = chunks_;
+      chunks_ = chunk;
+      next_ = chunk + (kHeaderRecords + 1) * record_;
+      limit_ = chunk + chunk_;
+      lock_.unlock();
+      return chunk + kHeaderRecords * record_;
+    }
+    lock_.unlock();
+    std::free(chunk);
   }
-  void* record = next_;
-  next_ += record_;
-  return record;
+}
+
+void ZRecordPool::AllocateMany(void** out, int32_t n) {
+  int32_t taken = 0;
+  while (taken < n) {
+    lock_.lock();
+    for (; taken < n && free_; ++taken) {
+      out[taken] = free_;
+      free_ = *static_cast<void**>(free_);
+    }
+    for (; taken < n && limit_ - next_ >= record_; ++taken) {
+      out[taken] = next_;
+      next_ += record_;
+    }
+    lock_.unlock();
+    // Out of room: one record the ordinary way, which adds a chunk.
+    if (taken < n) {
+      try {
+        out[taken] = Allocate();
+      } catch (...) {
+        while (taken > 0) Release(out[--taken]);
+        throw;
+      }
+      ++taken;
+    }
+  }
+}
+
+void ZRecordPool::ReleaseChain(void* first, void* last) {
+  if (!first || !last) return;
+  lock_.lock();
+  *static_cast<void**>(last) = free_;
+  free_ = first;
+  lock_.unlock();
 }
 
 void ZRecordPool::Release(void* record) {
   if (!record) return;
-  ZScopedLock hold(lock_);
+  lock_.lock();
   *static_cast<void**>(record) = free_;
   free_ = record;
+  lock_.unlock();
 }
 
 int32_t ZRecordPool::ChunkCount() {
-  ZScopedLock hold(lock_);
+  lock_.lock();
   int32_t n = 0;
   for (void* c = chunks_; c; c = *static_cast<void**>(c)) ++n;
+  lock_.unlock();
   return n;
 }

@@ -14,11 +14,13 @@
 // ZSharedRecordPool<Record, ChunkBytes> is the process-wide pool of one record type
 // (ZBufferPool for buffer descriptors); it exists from first use to process end.
 //
-// Any thread: every call holds the pool's own critical section for a few pointer moves.
-// Allocate may allocate a chunk (std::bad_alloc when the heap fails).
+// Any thread: every call holds the pool's own spin lock for a few pointer moves (a
+// waiter spins briefly, then yields). Allocate may allocate a chunk (std::bad_alloc when
+// the heap fails); that happens outside the lock.
 #pragma once
 
 #include "library/core/sync/ZCriticalSection.h"
+#include "library/core/sync/ZSpinLock.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,15 +36,22 @@ public:
   ZRecordPool& operator=(const ZRecordPool&) = delete;
 
   void* Allocate();
+  // Fills out[0..n) with the records n calls of Allocate would give, in that order, taking
+  // the lock once for as many as it can.
+  void AllocateMany(void** out, int32_t n);
   // Puts a record taken from this pool back on the free list.
   void Release(void* record);
+  // Puts back records chained through their first words, first to last, with one hold of
+  // the lock: the same as releasing them one by one from last to first, so `first` is
+  // handed out next.
+  void ReleaseChain(void* first, void* last);
 
   int32_t RecordBytes() const { return record_; }
   int32_t RecordsPerChunk() const;
   int32_t ChunkCount();
 
 private:
-  ZCriticalSection lock_;
+  ZSpinLock lock_;
   void* chunks_ = nullptr;    // newest chunk; its first word links to the previous one
   char* next_ = nullptr;      // next unused record in the newest chunk
   char* limit_ = nullptr;     // end of the newest chunk
@@ -59,6 +68,8 @@ public:
   // Uninitialised storage for one record.
   static Record* Allocate() { return static_cast<Record*>(Pool().Allocate()); }
   static void Release(Record* record) { Pool().Release(record); }
+  static void AllocateMany(void** out, int32_t n) { Pool().AllocateMany(out, n); }
+  static void ReleaseChain(void* first, void* last) { Pool().ReleaseChain(first, last); }
   static ZRecordPool& Pool() {
     // Never destroyed, so records may be released during static destruction.
     static ZRecordPool* pool = new ZRecordPool(int32_t(sizeof(Record)), kChunkBytes);

@@ -25,6 +25,34 @@ TEST(ZRecordPool, ReleasedRecordsComeBackLastInFirstOut) {
   EXPECT_EQ(pool.Allocate(), static_cast<char*>(c) + 24);  // then fresh slots again
 }
 
+// A batch hands out what single calls would: the free list last in first out, then the
+// chunk's fresh slots, then a new chunk. A chain given back comes out again from its first
+// record on.
+TEST(ZRecordPool, BatchesMatchSingleCallsAndChainsComeBackInOrder) {
+  ZRecordPool pool(24, 256);  // 6 records a chunk
+  char* first[4];
+  for (char*& r : first) r = static_cast<char*>(pool.Allocate());
+  pool.Release(first[1]);
+  pool.Release(first[3]);
+  char* got[9];
+  pool.AllocateMany(reinterpret_cast<void**>(got), 9);
+  EXPECT_EQ(got[0], first[3]);
+  EXPECT_EQ(got[1], first[1]);
+  EXPECT_EQ(got[2], first[0] + 4 * 24);
+  EXPECT_EQ(got[3], first[0] + 5 * 24);
+  EXPECT_EQ(pool.ChunkCount(), 2);
+  for (int i = 5; i < 9; ++i) EXPECT_EQ(got[i], got[4] + (i - 4) * 24) << i;
+
+  *reinterpret_cast<void**>(got[6]) = got[2];
+  *reinterpret_cast<void**>(got[2]) = got[8];
+  pool.ReleaseChain(got[6], got[8]);
+  EXPECT_EQ(pool.Allocate(), got[6]);
+  EXPECT_EQ(pool.Allocate(), got[2]);
+  EXPECT_EQ(pool.Allocate(), got[8]);
+  pool.ReleaseChain(nullptr, nullptr);  // nothing to give back
+  EXPECT_EQ(pool.Allocate(), got[8] + 24);
+}
+
 TEST(ZRecordPool, ANewChunkStartsWhenNoWholeRecordFits) {
   ZRecordPool pool(24, 256);  // 96 header bytes, then room for 6 records and 16 bytes over
   ASSERT_EQ(pool.RecordsPerChunk(), 6);

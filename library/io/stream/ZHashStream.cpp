@@ -45,20 +45,104 @@ namespace {
 
 inline uint32_t Rotl(uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
 
-constexpr uint32_t kSines[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391,
-};
-constexpr int kShifts[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                             5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                             4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                             6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+inline uint32_t Word(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The four round functions in the forms with the shortest dependency chains: F picks with
+// one fewer operation, and G's two terms never overlap, so they are added one by one and
+// the term not depending on b is ready early.
+#define MD5_F(a, b, c, d, k, s, t) a = b + Rotl(a + (d ^ (b & (c ^ d))) + m[k] + t, s)
+#define MD5_G(a, b, c, d, k, s, t) a = b + Rotl(a + (c & ~d) + m[k] + t + (b & d), s)
+#define MD5_H(a, b, c, d, k, s, t) a = b + Rotl(a + (b ^ c ^ d) + m[k] + t, s)
+#define MD5_I(a, b, c, d, k, s, t) a = b + Rotl(a + (c ^ (b | ~d)) + m[k] + t, s)
+
+// Runs the compression over `count` whole blocks.
+void Md5Blocks(uint32_t state[4], const uint8_t* p, size_t count) {
+  uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+  for (; count > 0; --count, p += 64) {
+    uint32_t m[16];
+    for (int i = 0; i < 16; ++i) m[i] = Word(p + 4 * i);
+    const uint32_t a0 = a, b0 = b, c0 = c, d0 = d;
+    MD5_F(a, b, c, d, 0, 7, 0xd76aa478);
+    MD5_F(d, a, b, c, 1, 12, 0xe8c7b756);
+    MD5_F(c, d, a, b, 2, 17, 0x242070db);
+    MD5_F(b, c, d, a, 3, 22, 0xc1bdceee);
+    MD5_F(a, b, c, d, 4, 7, 0xf57c0faf);
+    MD5_F(d, a, b, c, 5, 12, 0x4787c62a);
+    MD5_F(c, d, a, b, 6, 17, 0xa8304613);
+    MD5_F(b, c, d, a, 7, 22, 0xfd469501);
+    MD5_F(a, b, c, d, 8, 7, 0x698098d8);
+    MD5_F(d, a, b, c, 9, 12, 0x8b44f7af);
+    MD5_F(c, d, a, b, 10, 17, 0xffff5bb1);
+    MD5_F(b, c, d, a, 11, 22, 0x895cd7be);
+    MD5_F(a, b, c, d, 12, 7, 0x6b901122);
+    MD5_F(d, a, b, c, 13, 12, 0xfd987193);
+    MD5_F(c, d, a, b, 14, 17, 0xa679438e);
+    MD5_F(b, c, d, a, 15, 22, 0x49b40821);
+    MD5_G(a, b, c, d, 1, 5, 0xf61e2562);
+    MD5_G(d, a, b, c, 6, 9, 0xc040b340);
+    MD5_G(c, d, a, b, 11, 14, 0x265e5a51);
+    MD5_G(b, c, d, a, 0, 20, 0xe9b6c7aa);
+    MD5_G(a, b, c, d, 5, 5, 0xd62f105d);
+    MD5_G(d, a, b, c, 10, 9, 0x02441453);
+    MD5_G(c, d, a, b, 15, 14, 0xd8a1e681);
+    MD5_G(b, c, d, a, 4, 20, 0xe7d3fbc8);
+    MD5_G(a, b, c, d, 9, 5, 0x21e1cde6);
+    MD5_G(d, a, b, c, 14, 9, 0xc33707d6);
+    MD5_G(c, d, a, b, 3, 14, 0xf4d50d87);
+    MD5_G(b, c, d, a, 8, 20, 0x455a14ed);
+    MD5_G(a, b, c, d, 13, 5, 0xa9e3e905);
+    MD5_G(d, a, b, c, 2, 9, 0xfcefa3f8);
+    MD5_G(c, d, a, b, 7, 14, 0x676f02d9);
+    MD5_G(b, c, d, a, 12, 20, 0x8d2a4c8a);
+    MD5_H(a, b, c, d, 5, 4, 0xfffa3942);
+    MD5_H(d, a, b, c, 8, 11, 0x8771f681);
+    MD5_H(c, d, a, b, 11, 16, 0x6d9d6122);
+    MD5_H(b, c, d, a, 14, 23, 0xfde5380c);
+    MD5_H(a, b, c, d, 1, 4, 0xa4beea44);
+    MD5_H(d, a, b, c, 4, 11, 0x4bdecfa9);
+    MD5_H(c, d, a, b, 7, 16, 0xf6bb4b60);
+    MD5_H(b, c, d, a, 10, 23, 0xbebfbc70);
+    MD5_H(a, b, c, d, 13, 4, 0x289b7ec6);
+    MD5_H(d, a, b, c, 0, 11, 0xeaa127fa);
+    MD5_H(c, d, a, b, 3, 16, 0xd4ef3085);
+    MD5_H(b, c, d, a, 6, 23, 0x04881d05);
+    MD5_H(a, b, c, d, 9, 4, 0xd9d4d039);
+    MD5_H(d, a, b, c, 12, 11, 0xe6db99e5);
+    MD5_H(c, d, a, b, 15, 16, 0x1fa27cf8);
+    MD5_H(b, c, d, a, 2, 23, 0xc4ac5665);
+    MD5_I(a, b, c, d, 0, 6, 0xf4292244);
+    MD5_I(d, a, b, c, 7, 10, 0x432aff97);
+    MD5_I(c, d, a, b, 14, 15, 0xab9423a7);
+    MD5_I(b, c, d, a, 5, 21, 0xfc93a039);
+    MD5_I(a, b, c, d, 12, 6, 0x655b59c3);
+    MD5_I(d, a, b, c, 3, 10, 0x8f0ccc92);
+    MD5_I(c, d, a, b, 10, 15, 0xffeff47d);
+    MD5_I(b, c, d, a, 1, 21, 0x85845dd1);
+    MD5_I(a, b, c, d, 8, 6, 0x6fa87e4f);
+    MD5_I(d, a, b, c, 15, 10, 0xfe2ce6e0);
+    MD5_I(c, d, a, b, 6, 15, 0xa3014314);
+    MD5_I(b, c, d, a, 13, 21, 0x4e0811a1);
+    MD5_I(a, b, c, d, 4, 6, 0xf7537e82);
+    MD5_I(d, a, b, c, 11, 10, 0xbd3af235);
+    MD5_I(c, d, a, b, 2, 15, 0x2ad7d2bb);
+    MD5_I(b, c, d, a, 9, 21, 0xeb86d391);
+    a += a0;
+    b += b0;
+    c += c0;
+    d += d0;
+  }
+  state[0] = a;
+  state[1] = b;
+  state[2] = c;
+  state[3] = d;
+}
+
+#undef MD5_F
+#undef MD5_G
+#undef MD5_H
+#undef MD5_I
 
 } // namespace
 
@@ -73,57 +157,27 @@ void ZMD5Stream::Reset() {
   state_[3] = 0x10325476;
 }
 
-void ZMD5Stream::Transform(const uint8_t* block) {
-  uint32_t m[16];
-  for (int i = 0; i < 16; ++i) {
-    m[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 | uint32_t(block[4 * i + 2]) << 16 |
-           uint32_t(block[4 * i + 3]) << 24;
-  }
-  uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) & 15;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) & 15;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) & 15;
-    }
-    const uint32_t next = d;
-    d = c;
-    c = b;
-    b = b + Rotl(a + f + kSines[i] + m[g], kShifts[i]);
-    a = next;
-  }
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
-}
+void ZMD5Stream::Transform(const uint8_t* block) { Md5Blocks(state_, block, 1); }
 
 void ZMD5Stream::Write(const void* data, int32_t size) {
   if (size < 0) throw ZException("Trying to write a block of negative size.");
   const uint8_t* p = static_cast<const uint8_t*>(data);
   int32_t used = int32_t((bits_ >> 3) & 63);
   bits_ += uint64_t(size) * 8;
-  while (size > 0) {
+  if (used > 0) {
     const int32_t take = 64 - used < size ? 64 - used : size;
     std::memcpy(buffer_ + used, p, size_t(take));
     used += take;
     p += take;
     size -= take;
-    if (used == 64) {
-      Transform(buffer_);
-      used = 0;
-    }
+    if (used < 64) return;
+    Transform(buffer_);
   }
+  // Whole blocks straight from the caller's data.
+  Md5Blocks(state_, p, size_t(size) / 64);
+  p += size & ~63;
+  size &= 63;
+  if (size > 0) std::memcpy(buffer_, p, size_t(size));
 }
 
 void ZMD5Stream::Finish() {

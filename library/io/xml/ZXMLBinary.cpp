@@ -10,6 +10,7 @@
 #include "library/io/xml/ZXMLNode.h"
 
 #include <cstring>
+#include <new>
 #include <optional>
 
 namespace {
@@ -18,6 +19,64 @@ constexpr uint8_t kMagic[4] = {0x00, 'Z', 'B', 'X'};
 // Levels a tree may have, the top element being the first. Outside data deeper than this
 // is refused, and the writer refuses what the reader would.
 constexpr int32_t kMaxDepth = 1000;
+
+// Records taken from a shared pool a batch at a time. Those left over go back in the
+// order they came, so the pool ends as if they had never been taken.
+template <class Record, class Pool>
+class PoolBatch {
+public:
+  PoolBatch() = default;
+  PoolBatch(const PoolBatch&) = delete;
+  PoolBatch& operator=(const PoolBatch&) = delete;
+  ~PoolBatch() { GiveBack(); }
+
+  void* Take() {
+    if (next_ == count_) {
+      Pool::AllocateMany(slots_, kSize);
+      count_ = kSize;
+      next_ = 0;
+    }
+    // Records are a few cache lines each and mostly cold: ask for one a few ahead, so that
+    // its lines arrive while this one is being filled.
+    if (next_ + kAhead < count_) {
+      const char* ahead = static_cast<const char*>(slots_[next_ + kAhead]);
+      for (size_t line = 0; line < sizeof(Record); line += 64) __builtin_prefetch(ahead + line, 1);
+    }
+    return slots_[next_++];
+  }
+  // The last record taken goes back to be taken again.
+  void Untake() { --next_; }
+
+private:
+  void GiveBack() {
+    if (next_ >= count_) return;
+    for (int32_t i = next_; i < count_ - 1; ++i) *static_cast<void**>(slots_[i]) = slots_[i + 1];
+    Pool::ReleaseChain(slots_[next_], slots_[count_ - 1]);
+    next_ = count_ = 0;
+  }
+
+  static constexpr int32_t kSize = 32;
+  static constexpr int32_t kAhead = 2;
+  void* slots_[kSize];
+  int32_t next_ = 0;
+  int32_t count_ = 0;
+};
+
+// The length of the zero-terminated text at `at`, found by an inline scan (names are a
+// few bytes long), telling whether it holds a blank; the same errors as
+// ZBuffer::GetStringLength.
+inline int32_t TextLength(const uint8_t* data, int32_t size, int32_t at, bool& blank) {
+  if (at < 0 || at >= size) throw ZException("Invalid buffer GetStringLength call.");
+  bool seen = false;
+  for (int32_t i = at; i < size; ++i) {
+    if (data[i] == 0) {
+      blank = seen;
+      return i - at;
+    }
+    seen |= data[i] == ' ';
+  }
+  throw ZException("Not a terminated string for GetStringLength.");
+}
 
 [[noreturn]] void ThrowTooDeep() { throw ZException("ZBX nesting exceeds 1000 levels."); }
 
@@ -141,15 +200,22 @@ void ZXMLNode::ReadZBX(ZStream& stream) {
 int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
   const uint8_t* data = block.GetData();
   const int32_t size = block.GetSize();
+  // Declared before the tree, so that records it still holds go back after a failed
+  // parse has taken the tree down.
+  PoolBatch<ZXMLNode, ZXMLNodePool> nodes;
+  PoolBatch<ZXMLAttribute, ZXMLAttributePool> records;
   ZXMLNode loaded;
   ZXMLNode* current = nullptr;
   int32_t depth = 0;
   int32_t at = offset < 0 ? size : offset;
-  ZString name;
+  // Names are zero-terminated Latin-1 in the block, widened once into their place.
+  const char* name = nullptr;
+  int32_t nameLength = 0;
+  bool blank = false;
   auto readName = [&] {
-    const int32_t length = block.GetStringLength(at);
-    name.AssignAnsi(reinterpret_cast<const char*>(data + at));
-    at += length + 1;
+    nameLength = TextLength(data, size, at, blank);
+    name = reinterpret_cast<const char*>(data + at);
+    at += nameLength + 1;
   };
   for (;;) {
     if (at >= size) throw ZException("Unexpected ZBX end.");
@@ -158,14 +224,17 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
     case 'X': {
       readName();
       if (!current) {
-        loaded.name_ = name;
+        loaded.name_.AssignAnsi(name);
         current = &loaded;
         depth = 1;
         break;
       }
       if (depth >= kMaxDepth) ThrowTooDeep();
-      ZXMLNode* child = NewPooled(name);
-      current->AppendChild(child);
+      ZXMLNode* child = new (nodes.Take()) ZXMLNode;
+      child->pooled_ = true;
+      child->parent_ = current;
+      current->children_.Append(child);  // owned by the tree from here on
+      if (nameLength > 0) child->name_.AssignAnsi(name);
       current = child;
       ++depth;
       break;
@@ -173,8 +242,24 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
     case 'A': {
       if (!current) throw ZException("Incorrect ZBX command identifier.");
       readName();
-      if (name.FindExact(" ") >= 0) name.RemoveWhitespace();
-      ZXMLAttribute* record = ZXMLAttribute::New(ZHashedString(name), ZVariant());
+      ZXMLAttribute* record;
+      if (blank) {
+        ZString spaced;
+        spaced.AssignAnsi(name);
+        spaced.RemoveWhitespace();
+        record = ZXMLAttribute::New(ZHashedString(spaced), ZVariant());
+      } else {
+        record = new (records.Take()) ZXMLAttribute;
+        try {
+          if (nameLength > 0) record->name.key.AssignAnsi(name);
+        } catch (...) {
+          record->~ZXMLAttribute();
+          records.Untake();
+          throw;
+        }
+        // The bytes hash as the units they widen to.
+        record->name.hash = ZHashUnits(name, nameLength);
+      }
       try {
         at = record->value.ReadBinary(block, at);
       } catch (...) {

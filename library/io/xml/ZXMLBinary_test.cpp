@@ -242,7 +242,11 @@ TEST(ZXMLBinary, AFailedReadLeavesTheNodeAsItWas) {
   BuildSmallTree(node);
   ZXMLNode before;
   before.Assign(node);
-  for (const std::string& commands : {"Xz\0Xc\0Xd\0A"s, "Xz\0Az\0" "1\x01/"s}) {
+  // The last fails after more elements and attributes than the reader takes from the
+  // pools at a time.
+  std::string many = "Xz\0"s;
+  for (int i = 0; i < 100; ++i) many += "Xc\0Ak\0" "1\x01/"s;
+  for (const std::string& commands : {"Xz\0Xc\0Xd\0A"s, "Xz\0Az\0" "1\x01/"s, many + "Q"}) {
     EXPECT_NE(ZThrownMessage([&] { Parse(node, Document(commands)); }), "<nothing thrown>");
     EXPECT_EQ(node.Compare(before), 0);
     EXPECT_EQ(node.GetName(), "a");

@@ -53,12 +53,27 @@ void ZXMLAttributeList::Clear(bool keep) {
   ZXMLAttribute* record = first_;
   first_ = last_ = nullptr;
   count_ = 0;
+  // Released records are chained through their first words, newest first, and go back
+  // to the pool together.
+  void* released = nullptr;
+  void* oldest = nullptr;
   while (record) {
     ZXMLAttribute* next = record->next;
-    if (keep) record->previous = record->next = nullptr;
-    else ZXMLAttribute::Release(record);
+    // Big trees are mostly out of cache: the next record's lines are asked for early.
+    if (next) {
+      for (size_t line = 0; line < sizeof(ZXMLAttribute); line += 64) __builtin_prefetch(reinterpret_cast<char*>(next) + line, 1);
+    }
+    if (keep) {
+      record->previous = record->next = nullptr;
+    } else {
+      record->~ZXMLAttribute();
+      *reinterpret_cast<void**>(record) = released;
+      released = record;
+      if (!oldest) oldest = record;
+    }
     record = next;
   }
+  ZXMLAttributePool::ReleaseChain(released, oldest);
 }
 
 void ZXMLAttributeList::Assign(const ZXMLAttributeList& other) {
@@ -144,8 +159,16 @@ void ZXMLNode::DeleteChildren() {
   children_.first_ = children_.last_ = nullptr;
   children_.count_ = 0;
   subItemCache_ = nullptr;
+  // Pooled blocks are chained through their first words, newest first, and go back to
+  // the pool together.
+  void* released = nullptr;
+  void* oldest = nullptr;
   while (ZXMLNode* node = pending) {
     pending = node->next_;
+    // Big trees are mostly out of cache: the next node's lines are asked for early.
+    if (pending) {
+      for (size_t line = 0; line < sizeof(ZXMLNode); line += 64) __builtin_prefetch(reinterpret_cast<char*>(pending) + line, 1);
+    }
     // Its children join the chain first, so destroying a node never recurses: trees of
     // any depth built through the API go without exhausting the stack.
     if (ZXMLNode* first = node->children_.first_) {
@@ -154,8 +177,16 @@ void ZXMLNode::DeleteChildren() {
       node->children_.first_ = node->children_.last_ = nullptr;
       node->children_.count_ = 0;
     }
-    Destroy(node);
+    if (!node->pooled_) {
+      delete node;
+      continue;
+    }
+    node->~ZXMLNode();
+    *reinterpret_cast<void**>(node) = released;
+    released = node;
+    if (!oldest) oldest = node;
   }
+  ZXMLNodePool::ReleaseChain(released, oldest);
 }
 
 int32_t ZXMLNode::GetDepth(int32_t limit) const {
