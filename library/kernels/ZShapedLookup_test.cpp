@@ -1,4 +1,5 @@
 #include "library/kernels/ZShapedLookup.h"
+#include "library/kernels/testing/ZKernelLevels.h"
 #include "library/kernels/ZShapedRead.h"
 #include "library/kernels/ZWaveTableKernels.h"
 
@@ -47,7 +48,6 @@ bool ReadsPositionsAgain(int type) {
 class ZShapedLookupAtEveryLevel : public ::testing::TestWithParam<int32_t> {
 protected:
   void SetUp() override {
-    if (DetectInstructionSet() < GetParam()) GTEST_SKIP() << "processor lacks level " << GetParam();
     ForceKernelLevelForTesting(GetParam());
   }
   void TearDown() override { ForceKernelLevelForTesting(-1); }
@@ -447,7 +447,7 @@ TEST(ZShapedLookupDeathTest, AliasingOutsideTheContractAsserts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ZShapedLookupAtEveryLevel,
-                         ::testing::Values(kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512));
+                         ::testing::ValuesIn(KernelLevelsOnThisMachine()));
 
 // How far an AVX copy may stray: its lookups fuse and split body and tail at 8 elements,
 // and positions past 1 (up to 17) read with less precision in the body than in the tail.

@@ -1,4 +1,5 @@
 #include "library/kernels/ZVectorConvolve.h"
+#include "library/kernels/testing/ZKernelLevels.h"
 
 #include "library/kernels/testing/ZGuardedFloats.h"
 #include "library/kernels/testing/ZKernelCopyTester.h"
@@ -17,7 +18,6 @@ using Floats = std::vector<float>;
 class ZVectorConvolveAtEveryLevel : public ::testing::TestWithParam<int32_t> {
 protected:
   void SetUp() override {
-    if (DetectInstructionSet() < GetParam()) GTEST_SKIP() << "processor lacks level " << GetParam();
     ForceKernelLevelForTesting(GetParam());
   }
   void TearDown() override { ForceKernelLevelForTesting(-1); }
@@ -74,7 +74,7 @@ TEST_P(ZVectorConvolveAtEveryLevel, NoTapsOrNoOutputsChangeNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ZVectorConvolveAtEveryLevel,
-                         ::testing::Values(kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512));
+                         ::testing::ValuesIn(KernelLevelsOnThisMachine()));
 
 // The SSE2 copy keeps the reference's grouping: its outputs equal it bit for bit.
 TEST(ZVectorConvolve, CopiesMatchTheReference) {

@@ -1,4 +1,5 @@
 #include "library/kernels/ZVectorGather.h"
+#include "library/kernels/testing/ZKernelLevels.h"
 
 #include "library/kernels/testing/ZGuardedFloats.h"
 #include "library/kernels/testing/ZKernelCopyTester.h"
@@ -16,7 +17,6 @@ using Floats = std::vector<float>;
 class ZVectorGatherAtEveryLevel : public ::testing::TestWithParam<int32_t> {
 protected:
   void SetUp() override {
-    if (DetectInstructionSet() < GetParam()) GTEST_SKIP() << "processor lacks level " << GetParam();
     ForceKernelLevelForTesting(GetParam());
   }
   void TearDown() override { ForceKernelLevelForTesting(-1); }
@@ -103,7 +103,7 @@ TEST_P(ZVectorGatherAtEveryLevel, EmptyCountsWriteNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ZVectorGatherAtEveryLevel,
-                         ::testing::Values(kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512));
+                         ::testing::ValuesIn(KernelLevelsOnThisMachine()));
 
 TEST(ZVectorGather, CopiesMatchTheReference) {
   using A = ZKernelArrays;

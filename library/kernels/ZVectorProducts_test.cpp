@@ -1,4 +1,5 @@
 #include "library/kernels/ZVectorProducts.h"
+#include "library/kernels/testing/ZKernelLevels.h"
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
@@ -18,7 +19,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 class ZVectorProductsAtEveryLevel : public ::testing::TestWithParam<int32_t> {
 protected:
   void SetUp() override {
-    if (DetectInstructionSet() < GetParam()) GTEST_SKIP() << "processor lacks level " << GetParam();
     ForceKernelLevelForTesting(GetParam());
   }
   void TearDown() override { ForceKernelLevelForTesting(-1); }
@@ -106,7 +106,7 @@ TEST_P(ZVectorProductsAtEveryLevel, EmptyCountsWriteNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ZVectorProductsAtEveryLevel,
-                         ::testing::Values(kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512));
+                         ::testing::ValuesIn(KernelLevelsOnThisMachine()));
 
 TEST(ZVectorProducts, CopiesMatchTheReference) {
   using A = ZKernelArrays;

@@ -1,4 +1,5 @@
 #include "library/kernels/ZVectorSpectrum.h"
+#include "library/kernels/testing/ZKernelLevels.h"
 
 #include "library/kernels/testing/ZGuardedFloats.h"
 #include "library/kernels/testing/ZKernelCopyTester.h"
@@ -18,7 +19,6 @@ using Floats = std::vector<float>;
 class ZVectorSpectrumAtEveryLevel : public ::testing::TestWithParam<int32_t> {
 protected:
   void SetUp() override {
-    if (DetectInstructionSet() < GetParam()) GTEST_SKIP() << "processor lacks level " << GetParam();
     ForceKernelLevelForTesting(GetParam());
   }
   void TearDown() override { ForceKernelLevelForTesting(-1); }
@@ -115,7 +115,7 @@ TEST_P(ZVectorSpectrumAtEveryLevel, EmptyCountsWriteNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ZVectorSpectrumAtEveryLevel,
-                         ::testing::Values(kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512));
+                         ::testing::ValuesIn(KernelLevelsOnThisMachine()));
 
 TEST(ZVectorSpectrum, CopiesMatchTheReference) {
   using A = ZKernelArrays;

@@ -1,4 +1,5 @@
 #include "library/kernels/ZShapedLookup.h"
+#include "library/kernels/testing/ZKernelLevels.h"
 #include "library/kernels/ZWaveTableKernels.h"
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
@@ -36,7 +37,6 @@ WaveTable& Wrapped() {
 class ZWaveTableAtEveryLevel : public ::testing::TestWithParam<int32_t> {
 protected:
   void SetUp() override {
-    if (DetectInstructionSet() < GetParam()) GTEST_SKIP() << "processor lacks level " << GetParam();
     ForceKernelLevelForTesting(GetParam());
   }
   void TearDown() override { ForceKernelLevelForTesting(-1); }
@@ -241,7 +241,7 @@ TEST_P(ZWaveTableAtEveryLevel, SingleShotRunsOnceAndHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ZWaveTableAtEveryLevel,
-                         ::testing::Values(kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512));
+                         ::testing::ValuesIn(KernelLevelsOnThisMachine()));
 
 TEST(ZWaveTableKernels, CopiesMatchTheReference) {
   using A = ZKernelArrays;
