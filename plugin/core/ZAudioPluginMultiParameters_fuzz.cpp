@@ -13,6 +13,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/ZReportSink.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/testing/ZStateChunkFuzz.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -20,15 +21,9 @@
 #include <cstdint>
 #include <vector>
 
+using zstatefuzz::Check;
+
 namespace {
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-struct Silent : ZReportSink {
-  void Report(std::u16string_view) override {}
-};
 
 class Macros : public ZAudioPlugin {
 public:
@@ -79,22 +74,6 @@ std::vector<std::pair<ZString, int32_t>> Layout(const std::vector<uint8_t>& chun
   return layout;
 }
 
-std::vector<uint8_t> Chunk(Macros& plugin) {
-  ZXMLNode state(ZString("Macrossettings"));
-  Check(plugin.StoreLock(ZXMLStoreContext{ZXMLStoreContext::kSave, &state}));
-  ZMemoryStream out;
-  state.WriteZBX(out, false);
-  return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
-}
-
-bool LoadChunk(Macros& plugin, const std::vector<uint8_t>& chunk) {
-  ZMemoryStream in;
-  in.Attach(chunk.data(), int32_t(chunk.size()));
-  ZXMLNode state;
-  state.Load(in);
-  return plugin.StoreLock(ZXMLStoreContext{0, &state});
-}
-
 void CheckLimits(Macros& plugin) {
   for (int32_t i = 0; i < plugin.GetMultiParameterObjectCount(); ++i) {
     ZMultiParameter& m = *plugin.GetMultiParameter(i);
@@ -113,46 +92,8 @@ void CheckLimits(Macros& plugin) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Silent silent;
-  static ZReportSink* installed = ZReportSink::Install(&silent);
-  (void)installed;
   static Macros& plugin = Make();
   static Macros& second = Make();
-
-  ZXMLNode* tree = ZXMLNode::NewPooled(ZString("MultiParameters"));
-  {
-    ZMemoryStream in;
-    in.Attach(data, int32_t(size > (1u << 20) ? (1u << 20) : size));
-    try {
-      tree->Load(in);
-    } catch (const ZException&) {
-      tree->Delete();
-      return 0;
-    }
-  }
-  tree->SetName(ZString("MultiParameters"));
-  const std::vector<uint8_t> before = Chunk(plugin);
-  bool loaded;
-  {
-    // The saved state with its multiparameters replaced by the random tree.
-    ZMemoryStream in;
-    in.Attach(before.data(), int32_t(before.size()));
-    ZXMLNode state;
-    state.Load(in);
-    state.RemoveSubItems(ZString("MultiParameters"));
-    state.AppendChild(tree);
-    loaded = plugin.StoreLock(ZXMLStoreContext{0, &state});
-  }
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
-  const std::vector<uint8_t> after = Chunk(plugin);
-  if (!loaded) {
-    Check(after == before);
-    return 0;
-  }
-  CheckLimits(plugin);
-  Check(LoadChunk(second, after));
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
-  CheckLimits(second);
-  Check(Layout(Chunk(second)) == Layout(after));
-  return 0;
+  return FuzzStateSection(plugin, second, "Macrossettings", "MultiParameters", data, size, [](Macros& p) { CheckLimits(p); },
+                          [](Macros& s, const std::vector<uint8_t>& after) { return Layout(zstatefuzz::Chunk(s, "Macrossettings")) == Layout(after); });
 }

@@ -120,18 +120,7 @@ double ZMIDIController::MapValue(double x) const {
 }
 
 void ZMIDIController::Store(const ZXMLStoreContext& c) {
-  Enabled.StoreValue(c, ZString("Enabled"), false);
-  if (c.IsSaving() && ParameterName.IsEmpty()) return;
-  c.Store("ParameterName", ParameterName, ZString());
-  if (c.IsLoading()) {
-    if (ParameterName.IsEmpty()) {
-      Reset();
-      return;
-    }
-    ResolveTarget();
-  }
-  Value.StoreValue(c, ZString("Value"), 0.0);
-  MaxValue.StoreValue(c, ZString("MaxValue"), 1.0);
+  if (!ZMIDIControllerStoreTarget(*this, c)) return;
   Range.StoreValue(c, ZString("Range"), 1.0);
   Invert.StoreValue(c, ZString("Invert"), false);
   c.StoreUnlessDefault("Channel", Channel, 0);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "library/core/string/ZString.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/modulation/ZTargetValueParameter.h"
 #include "plugin/parameters/ZParameterSwitch.h"
 
@@ -39,3 +40,23 @@ void ZMIDIControllerSetupTargetValue(ZTargetValueParameter& p, ZAudioPlugin* own
 void ZMIDISetTarget(ZAudioPlugin& plugin, int32_t index, double y);
 // The report alone; skipped while the table lock is busy (the audio thread never waits).
 void ZMIDIReportTarget(ZAudioPlugin& plugin, int32_t index, double y);
+
+// The opening both controllers store alike: "Enabled", then, for a controller with a target,
+// "ParameterName", "Value" and "MaxValue". A load without a name resets the controller, a
+// load with one looks its target up. False when the rest is not stored (no target).
+template <class Controller>
+bool ZMIDIControllerStoreTarget(Controller& controller, const ZXMLStoreContext& c) {
+  controller.Enabled.StoreValue(c, ZString("Enabled"), false);
+  if (c.IsSaving() && controller.ParameterName.IsEmpty()) return false;
+  c.Store("ParameterName", controller.ParameterName, ZString());
+  if (c.IsLoading()) {
+    if (controller.ParameterName.IsEmpty()) {
+      controller.Reset();
+      return false;
+    }
+    controller.ResolveTarget();
+  }
+  controller.Value.StoreValue(c, ZString("Value"), 0.0);
+  controller.MaxValue.StoreValue(c, ZString("MaxValue"), 1.0);
+  return true;
+}

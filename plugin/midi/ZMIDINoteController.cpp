@@ -162,18 +162,7 @@ void ZMIDINoteController::HandlePitchBend(int8_t lastNote, double bend) {
 }
 
 void ZMIDINoteController::Store(const ZXMLStoreContext& c) {
-  Enabled.StoreValue(c, ZString("Enabled"), false);
-  if (c.IsSaving() && ParameterName.IsEmpty()) return;
-  c.Store("ParameterName", ParameterName, ZString());
-  if (c.IsLoading()) {
-    if (ParameterName.IsEmpty()) {
-      Reset();
-      return;
-    }
-    ResolveTarget();
-  }
-  Value.StoreValue(c, ZString("Value"), 0.0);
-  MaxValue.StoreValue(c, ZString("MaxValue"), 1.0);
+  if (!ZMIDIControllerStoreTarget(*this, c)) return;
   Shift.StoreValue(c, ZString("Shift"), 0);
   if (c.IsSaving()) {
     ZString name(kModeNames[std::clamp(Mode, 0, kModeCount - 1)]);

@@ -11,6 +11,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/ZReportSink.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/testing/ZStateChunkFuzz.h"
 #include "plugin/modulation/ZLFO.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
@@ -18,15 +19,9 @@
 #include <cstdint>
 #include <vector>
 
+using zstatefuzz::Check;
+
 namespace {
-
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-struct Silent : ZReportSink {
-  void Report(std::u16string_view) override {}
-};
 
 class Modulated : public ZAudioPlugin {
 public:
@@ -63,22 +58,6 @@ Modulated& Make() {
   return *plugin;
 }
 
-std::vector<uint8_t> Chunk(Modulated& plugin) {
-  ZXMLNode state(ZString("Modulatedsettings"));
-  Check(plugin.StoreLock(ZXMLStoreContext{ZXMLStoreContext::kSave, &state}));
-  ZMemoryStream out;
-  state.WriteZBX(out, false);
-  return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
-}
-
-bool LoadChunk(Modulated& plugin, const std::vector<uint8_t>& chunk) {
-  ZMemoryStream in;
-  in.Attach(chunk.data(), int32_t(chunk.size()));
-  ZXMLNode state;
-  state.Load(in);
-  return plugin.StoreLock(ZXMLStoreContext{0, &state});
-}
-
 bool Within(int32_t x, int32_t lo, int32_t hi) { return x >= lo && x <= hi; }
 
 void CheckLimits(Modulated& plugin) {
@@ -107,46 +86,8 @@ std::vector<int32_t> LinkCounts(Modulated& plugin) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Silent silent;
-  static ZReportSink* installed = ZReportSink::Install(&silent);
-  (void)installed;
   static Modulated& plugin = Make();
   static Modulated& second = Make();
-
-  ZXMLNode* tree = ZXMLNode::NewPooled(ZString("LFOs"));
-  {
-    ZMemoryStream in;
-    in.Attach(data, int32_t(size > (1u << 20) ? (1u << 20) : size));
-    try {
-      tree->Load(in);
-    } catch (const ZException&) {
-      tree->Delete();
-      return 0;
-    }
-  }
-  tree->SetName(ZString("LFOs"));
-  const std::vector<uint8_t> before = Chunk(plugin);
-  bool loaded;
-  {
-    // The saved state with its modulators replaced by the random tree.
-    ZMemoryStream in;
-    in.Attach(before.data(), int32_t(before.size()));
-    ZXMLNode state;
-    state.Load(in);
-    state.RemoveSubItems(ZString("LFOs"));
-    state.AppendChild(tree);
-    loaded = plugin.StoreLock(ZXMLStoreContext{0, &state});
-  }
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
-  const std::vector<uint8_t> after = Chunk(plugin);
-  if (!loaded) {
-    Check(after == before);
-    return 0;
-  }
-  CheckLimits(plugin);
-  Check(LoadChunk(second, after));
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
-  CheckLimits(second);
-  Check(LinkCounts(second) == LinkCounts(plugin));
-  return 0;
+  return FuzzStateSection(plugin, second, "Modulatedsettings", "LFOs", data, size, [](Modulated& p) { CheckLimits(p); },
+                          [&](Modulated& s, const std::vector<uint8_t>&) { return LinkCounts(s) == LinkCounts(plugin); });
 }

@@ -74,3 +74,54 @@ inline int FuzzStateChunk(ZAudioPlugin& plugin, ZAudioPlugin& second, const char
   Check(Chunk(second, root) == after);
   return 0;
 }
+
+// The body of the fuzz targets of one state section: the bytes become a tree named `section`
+// that replaces that section of the plug-in's saved state, and the state goes through the
+// locked store. A state that does not load must leave the saved state exactly as it was; one
+// that loads must pass `limits`, load into a second plug-in that passes them too, and there
+// `agree(second, after)` with the first plug-in's saved state.
+//
+//   return FuzzStateSection(plugin, second, "Pluginsettings", "LFOs", data, size, limits, agree);
+template <class Plugin, class Limits, class Agree>
+int FuzzStateSection(Plugin& plugin, Plugin& second, const char* root, const char* section, const uint8_t* data,
+                     size_t size, Limits limits, Agree agree) {
+  using namespace zstatefuzz;
+  static Silent silent;
+  static ZReportSink* installed = ZReportSink::Install(&silent);
+  (void)installed;
+  ZXMLNode* tree = ZXMLNode::NewPooled(ZString(section));
+  {
+    ZMemoryStream in;
+    in.Attach(data, int32_t(size > (1u << 20) ? (1u << 20) : size));
+    try {
+      tree->Load(in);
+    } catch (const ZException&) {
+      tree->Delete();
+      return 0;
+    }
+  }
+  tree->SetName(ZString(section));
+  const std::vector<uint8_t> before = Chunk(plugin, root);
+  bool loaded;
+  {
+    ZMemoryStream in;
+    in.Attach(before.data(), int32_t(before.size()));
+    ZXMLNode state;
+    state.Load(in);
+    state.RemoveSubItems(ZString(section));
+    state.AppendChild(tree);
+    loaded = plugin.StoreLock(ZXMLStoreContext{0, &state});
+  }
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  const std::vector<uint8_t> after = Chunk(plugin, root);
+  if (!loaded) {
+    Check(after == before);
+    return 0;
+  }
+  limits(plugin);
+  Check(Load(second, after.data(), after.size()));
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  limits(second);
+  Check(agree(second, after));
+  return 0;
+}
