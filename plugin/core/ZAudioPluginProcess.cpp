@@ -35,6 +35,11 @@ bool HasSignal(const float* x, int32_t n, float threshold) {
     if (!(PeakMagnitude(x + i, std::min<int32_t>(64, n - i)) <= threshold)) return true;
   return false;
 }
+// The output clamp in place. A block needs it rarely, and a read-only pass is cheaper
+// than rewriting every sample.
+void ClampBroken(float* x, int32_t n) {
+  if (!(PeakMagnitude(x, n) <= ZAudioPlugin::kBrokenInput)) ClampToSafety(x, x, n, ZAudioPlugin::kBrokenInput);
+}
 void Zero(float* x, int32_t n) { std::memset(x, 0, sizeof(float) * size_t(n)); }
 void Copy(const float* from, float* to, int32_t n) {
   if (from != to) std::memmove(to, from, sizeof(float) * size_t(n));
@@ -180,7 +185,7 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
             // host's mix bus with a full-scale burst.
             for (int32_t b = 0; b < GetOutputCount(); ++b)
               for (int32_t c = 0; c < m; ++c)
-                if (float* out = outputs[b * stride + c]) ClampToSafety(out, out, frames, kBrokenInput);
+                if (float* out = outputs[b * stride + c]) ClampBroken(out, frames);
             if (maySleep) CheckSleep(inputs, outputs, frames);
           }
         }
@@ -526,7 +531,13 @@ void ZAudioPlugin::UpdateTransport(const ZPlaybackInfo& t) {
   } else {
     if (own.numerator <= 0) own.numerator = 4;
     const double whole = std::trunc(std::min(own.position, 9.0e15));
-    own.barStart = whole - std::fmod(whole, double(own.numerator));
+    // Whole numbers in range take the integer remainder, which fmod gives exactly.
+    if (whole >= -9.0e15 && whole <= 9.0e15) {
+      const int64_t w = int64_t(whole);
+      own.barStart = double(w - w % own.numerator);
+    } else {
+      own.barStart = whole - std::fmod(whole, double(own.numerator));
+    }
   }
   own.cycleStart = t.cycleStart;
   own.cycleEnd = t.cycleEnd;
