@@ -3,16 +3,16 @@
 #include "library/platform/ZThisThread.h"
 
 bool ZCriticalSection::Lock(bool wait, bool, bool) {
-  const uint32_t self = ZThisThread::Id();
-  // Only the holder can find its own id here, so a nested hold only counts.
-  if (owner_.load(std::memory_order_relaxed) == self) {
+  // Re-entry counts without touching the mutex: only the holder can see its own id here.
+  const uint32_t me = ZThisThread::Id();
+  if (owner_.load(std::memory_order_relaxed) == me) {
     ++depth_;
     return true;
   }
   if (wait) mutex_.lock();
   else if (!mutex_.try_lock()) return false;
   depth_ = 1;
-  owner_.store(self, std::memory_order_relaxed);
+  owner_.store(me, std::memory_order_relaxed);
   return true;
 }
 
