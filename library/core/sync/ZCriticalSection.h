@@ -32,7 +32,7 @@ public:
   bool IsHeldByCurrentThread() const;
 
 private:
-  std::mutex mutex_;                // held once, by the outermost hold
+  std::recursive_mutex mutex_;
   std::atomic<uint32_t> owner_{0};  // written by the holder only
   int32_t depth_ = 0;               // under mutex_
 };
