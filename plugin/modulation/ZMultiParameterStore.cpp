@@ -47,7 +47,7 @@ constexpr int32_t kEditorCheckBoxes = 9, kEditorBig = 1, kEditorXYPad1 = 18, kEd
 
 // A stored name of `names`: written always; a missing, empty or unknown name loads entry 0.
 template <int N>
-void StoreName(const ZXMLStoreContext& c, const char* key, int32_t& index, ZStringSwitch<N>& names,
+void StoreName(const ZXMLStoreContext& c, ZLiteralKey key, int32_t& index, ZStringSwitch<N>& names,
                const char* const (&table)[N], bool always) {
   ZXMLNode& node = *c.node;
   if (c.IsSaving()) {
@@ -66,7 +66,7 @@ void StoreName(const ZXMLStoreContext& c, const char* key, int32_t& index, ZStri
 }
 
 // A text written when not empty; trimmed in both directions.
-void StoreText(const ZXMLStoreContext& c, const char* key, ZString& text) {
+void StoreText(const ZXMLStoreContext& c, ZLiteralKey key, ZString& text) {
   if (c.IsSaving()) {
     text.TrimLeft();
     text.TrimRight();
@@ -89,7 +89,7 @@ void StorePlainText(const ZXMLStoreContext& c, const ZHashedString& key, ZString
   c.Store(key, text, ZString());
 }
 
-void StoreFlag(const ZXMLStoreContext& c, const char* key, bool& flag, bool fallback) {
+void StoreFlag(const ZXMLStoreContext& c, ZLiteralKey key, bool& flag, bool fallback) {
   if (c.IsSaving() && flag == fallback) {
     c.node->RemoveAttribute(key);
     return;
@@ -97,7 +97,7 @@ void StoreFlag(const ZXMLStoreContext& c, const char* key, bool& flag, bool fall
   c.Store(key, flag, fallback);
 }
 
-void StoreReal(const ZXMLStoreContext& c, const char* key, double& x, double fallback) {
+void StoreReal(const ZXMLStoreContext& c, ZLiteralKey key, double& x, double fallback) {
   if (c.IsSaving() && std::fabs(x - fallback) < 1e-10) {
     c.node->RemoveAttribute(key);
     return;
@@ -106,7 +106,7 @@ void StoreReal(const ZXMLStoreContext& c, const char* key, double& x, double fal
   if (c.IsLoading() && !std::isfinite(x)) x = fallback;
 }
 
-void StoreColor(const ZXMLStoreContext& c, const char* key, uint32_t& color) {
+void StoreColor(const ZXMLStoreContext& c, ZLiteralKey key, uint32_t& color) {
   if (c.IsSaving()) {
     if ((color >> 24) == 0) color = kDefaultColor;
     if (color == kDefaultColor) c.node->RemoveAttribute(key);
@@ -120,8 +120,8 @@ void StoreColor(const ZXMLStoreContext& c, const char* key, uint32_t& color) {
   color = ZColor::FromString(text).GetValue();
 }
 
-void StoreSwitch(const ZXMLStoreContext& c, const char* key, ZParameterSwitch& s, bool fallback) {
-  s.StoreValue(c, ZString(key), fallback);
+void StoreSwitch(const ZXMLStoreContext& c, ZLiteralKey key, ZParameterSwitch& s, bool fallback) {
+  s.StoreValue(c, key, fallback);
 }
 
 ZString Numbered(const char* key, int32_t i) {
@@ -167,28 +167,28 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   StoreFlag(c, "MaxIsOff", MaxIsOff, false);
   StoreFlag(c, "OriginIsOff", OriginIsOff, false);
   if (ValueMode == kValueModeExpression) {
-    StorePlainText(c, "VMExpression", VMExpression);
-    StorePlainText(c, "VMExpressionToValue", VMExpressionToValue);
+    StorePlainText(c, ZLiteralKey("VMExpression"), VMExpression);
+    StorePlainText(c, ZLiteralKey("VMExpressionToValue"), VMExpressionToValue);
   } else {
     VMExpression = ZString();
     VMExpressionToValue = ZString();
   }
-  SwitchTime.StoreValue(c, ZString("SwitchTime"), 0.0);
-  StepCount.StoreValue(c, ZString("StepCount"), 1);
-  Speed.StoreValue(c, ZString("Speed"), 0.2);
+  SwitchTime.StoreValue(c, ZLiteralKey("SwitchTime"), 0.0);
+  StepCount.StoreValue(c, ZLiteralKey("StepCount"), 1);
+  Speed.StoreValue(c, ZLiteralKey("Speed"), 0.2);
   ZValue& value = Value.Value();
   double defaultValue = value.GetDefault(), origin = value.GetOrigin();
   StoreReal(c, "DefaultValue", defaultValue, 0.5);
   StoreReal(c, "Origin", origin, 0.0);
   value.SetDefault(defaultValue);
   value.SetOrigin(origin);
-  Value.StoreValue(c, ZString("Value"), defaultValue);
+  Value.StoreValue(c, ZLiteralKey("Value"), defaultValue);
 
   if (c.IsSaving()) {
     StoreName(c, "GUIEditorMode2", EditorMode, editorModes, kEditorModeNames, true);
-  } else if (node.HasAttribute("GUIEditorMode2")) {
+  } else if (node.HasAttribute(ZLiteralKey("GUIEditorMode2"))) {
     StoreName(c, "GUIEditorMode2", EditorMode, editorModes, kEditorModeNames, true);
-  } else if (node.HasAttribute("GUIEditorMode")) {
+  } else if (node.HasAttribute(ZLiteralKey("GUIEditorMode"))) {
     ZString text;
     node.GetCachedAttribute().GetString(text);
     if (text.IsEmpty()) {
@@ -202,16 +202,16 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
     }
   } else {
     bool size = !compact, checkBoxes = false;
-    c.Store("GUISize", size, !compact);
-    c.Store("GUICheckBoxes", checkBoxes, false);
+    c.Store(ZLiteralKey("GUISize"), size, !compact);
+    c.Store(ZLiteralKey("GUICheckBoxes"), checkBoxes, false);
     EditorMode = checkBoxes ? kEditorCheckBoxes : size ? kEditorBig : 0;
   }
   if (c.IsSaving()) {
     ZVariant flag;
     flag.SetInt8(GUISameRow ? 1 : 0);
-    node.SetAttribute("GUISameRow", flag);
+    node.SetAttribute(ZLiteralKey("GUISameRow"), flag);
   } else {
-    c.Store("GUISameRow", GUISameRow, compact);
+    c.Store(ZLiteralKey("GUISameRow"), GUISameRow, compact);
   }
   StoreFlag(c, "GUISeparateCollapse", GUISeparateCollapse, false);
   StoreSwitch(c, "GUIVisible", Visible, true);
@@ -239,14 +239,14 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   StoreColor(c, "GUIGroupColor", GUIGroupColor);
   const int32_t hash = Group.Find(ZString("#"));
   if (hash > 0) {
-    if (c.IsSaving() && GUISelectedTab == 0) node.RemoveAttribute("GUISelectedTab");
-    else c.Store("GUISelectedTab", GUISelectedTab, 0);
+    if (c.IsSaving() && GUISelectedTab == 0) node.RemoveAttribute(ZLiteralKey("GUISelectedTab"));
+    else c.Store(ZLiteralKey("GUISelectedTab"), GUISelectedTab, 0);
   }
   StoreName(c, "GUIPanelType", PanelType, panelTypes, kPanelTypeNames, false);
 
   if (mode >= kBanks) {
-    if (c.IsSaving() && BankCount == 4) node.RemoveAttribute("BankCount");
-    else c.Store("BankCount", BankCount, 4);
+    if (c.IsSaving() && BankCount == 4) node.RemoveAttribute(ZLiteralKey("BankCount"));
+    else c.Store(ZLiteralKey("BankCount"), BankCount, 4);
     // Each link keeps 128 bank values: a stored count beyond them is limited here.
     ResizeBankNames();
     StoreFlag(c, "CyclicMode", CyclicMode, false);
@@ -266,8 +266,9 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   StoreFlag(c, "ParameterRangesEnabled", ranges, true);
   if (c.IsLoading() && ranges) {
     bool hasLink = false;
+    const ZString linkName("Parameter");
     for (ZXMLNode* child = node.GetFirstChild(); child && !hasLink; child = child->GetNext()) {
-      hasLink = ZXMLNode::SameName(child->GetName(), ZString("Parameter"));
+      hasLink = ZXMLNode::SameName(child->GetName(), linkName);
     }
     ranges = hasLink;
   }
@@ -289,7 +290,7 @@ void ZMultiParameter::StoreLink(ZTargetParameter& link, const ZXMLStoreContext& 
   if (c.IsSaving()) {
     ZVariant flag;
     flag.SetInt8(1);
-    node.SetAttribute("ExtRes", flag);
+    node.SetAttribute(ZLiteralKey("ExtRes"), flag);
     unsigned char bytes[kMaxBanks * 8];
     for (int32_t k = 0; k < count; ++k) {
       uint64_t bits;
@@ -300,7 +301,7 @@ void ZMultiParameter::StoreLink(ZTargetParameter& link, const ZXMLStoreContext& 
     return;
   }
   bool extended = false;
-  c.Store("ExtRes", extended, false);
+  c.Store(ZLiteralKey("ExtRes"), extended, false);
   const int32_t width = extended ? 8 : 4;
   unsigned char bytes[kMaxBanks * 8] = {};
   // A short or missing block reads as zeros; surplus bytes are ignored.

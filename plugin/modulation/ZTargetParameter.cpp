@@ -120,28 +120,28 @@ bool ZTargetParameter::HasActiveExpression() const {
 }
 
 void ZTargetParameter::Store(const ZXMLStoreContext& c) {
-  c.Store("ParameterEnabled", ParameterEnabled, true);
-  c.Store("ParameterName", ParameterName, ZString());
+  c.Store(ZLiteralKey("ParameterEnabled"), ParameterEnabled, true);
+  c.Store(ZLiteralKey("ParameterName"), ParameterName, ZString());
   if (c.IsLoading() && !ResolveTarget()) return;
-  if (c.IsLoading() || !Name.IsEmpty()) c.Store("Name", Name, ZString());
-  Value.StoreValue(c, ZString("Value"), 0.5);
-  MaxValue.StoreValue(c, ZString("MaxValue"), 1.0);
-  Range.StoreValue(c, ZString("Range"), 1.0);
-  c.Store("FullRange", RangeMode, 0);
-  c.Store("Invert", Invert);
-  c.Store("UseFirstRange", UseFirstRange);
-  c.Store("ParameterExpressionEnabled", ParameterExpressionEnabled);
-  c.Store("ParameterExpressionPostProcess", ParameterExpressionPostProcess);
+  if (c.IsLoading() || !Name.IsEmpty()) c.Store(ZLiteralKey("Name"), Name, ZString());
+  Value.StoreValue(c, ZLiteralKey("Value"), 0.5);
+  MaxValue.StoreValue(c, ZLiteralKey("MaxValue"), 1.0);
+  Range.StoreValue(c, ZLiteralKey("Range"), 1.0);
+  c.Store(ZLiteralKey("FullRange"), RangeMode, 0);
+  c.Store(ZLiteralKey("Invert"), Invert);
+  c.Store(ZLiteralKey("UseFirstRange"), UseFirstRange);
+  c.Store(ZLiteralKey("ParameterExpressionEnabled"), ParameterExpressionEnabled);
+  c.Store(ZLiteralKey("ParameterExpressionPostProcess"), ParameterExpressionPostProcess);
   if (c.IsLoading() || !IsIdentityText(ParameterExpression)) {
-    c.Store("ParameterExpression", ParameterExpression, ZString("x"));
+    c.Store(ZLiteralKey("ParameterExpression"), ParameterExpression, ZString("x"));
   }
 
   const ZString shapeName("Shape");
   if (c.IsSaving()) {
-    c.Store("ShapeEnabled", ShapeEnabled);
+    c.Store(ZLiteralKey("ShapeEnabled"), ShapeEnabled);
     if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(shapeName)), false);
   } else if (ZXMLNode* child = c.node->FindSubItem(shapeName)) {
-    c.Store("ShapeEnabled", ShapeEnabled);
+    c.Store(ZLiteralKey("ShapeEnabled"), ShapeEnabled);
     if (ShapeEnabled) {
       Shape.Store(c.ForChild(child), true);
       Evaluator.Build(Shape, false, true);
@@ -155,13 +155,13 @@ void ZTargetParameter::StoreWithBackup(const ZXMLStoreContext& c) {
   if (c.IsLoading() && ParameterName.IsEmpty()) return;
   if (c.IsSaving()) {
     if (std::fabs(1.0 + ValueBackup) < kEqual) {
-      c.node->RemoveAttribute("ValueBackup");
+      c.node->RemoveAttribute(ZLiteralKey("ValueBackup"));
       return;
     }
-    c.Store("ValueBackup", ValueBackup, -1.0);
+    c.Store(ZLiteralKey("ValueBackup"), ValueBackup, -1.0);
     return;
   }
-  c.Store("ValueBackup", ValueBackup, -1.0);
+  c.Store(ZLiteralKey("ValueBackup"), ValueBackup, -1.0);
 }
 
 double ZTargetParameter::MapRange(double v, bool invert, const ZTargetParameter& source) {

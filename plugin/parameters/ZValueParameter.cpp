@@ -101,15 +101,14 @@ void ZValueParameter::StoreAs(const ZXMLStoreContext& context, const ZString& ke
   else LoadNumber(context, key);
 }
 
-void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback) {
-  const ZHashedString hashed(key);
+void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, double fallback) {
   if (context.IsSaving()) {
-    SaveUnlessDefault(*context.node, hashed, std::fabs(value_->Get() - fallback) < kEqual,
+    SaveUnlessDefault(*context.node, key, std::fabs(value_->Get() - fallback) < kEqual,
                       [&](ZVariant& v) { v.SetDouble(ToStored(value_->Get())); });
     return;
   }
   double x = fallback;
-  if (context.node->HasAttribute(hashed)) {
+  if (context.node->HasAttribute(key)) {
     const double stored = FromStored(context.node->GetCachedAttribute().GetDouble());
     if (std::isfinite(stored)) x = stored;
   }

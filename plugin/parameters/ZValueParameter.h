@@ -21,6 +21,7 @@
 // to the building, GUI and storage paths.
 #pragma once
 
+#include "library/core/string/ZHashedString.h"
 #include "plugin/parameters/ZModulatableParameter.h"
 #include "plugin/parameters/ZValue.h"
 
@@ -88,7 +89,7 @@ public:
   // FromStored of the attribute (`fallback` when missing, unreadable or not finite), held within the
   // range (a reversed range gives its minimum), as value and processing number, without
   // notifying.
-  void StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback);
+  void StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, double fallback);
   // StoreAs under the id, or under the display name when the id is empty.
   void Store(const ZXMLStoreContext& context);
 
