@@ -68,13 +68,7 @@ void ZSIMD_COPY(ExpInPlace)(double* x, int count) {
   using K = ExpLanes;
   const K::D limit = K::Set(kLimit), perLn2 = K::Set(kStepsPerLn2), shifter = K::Set(kShifter),
              high = K::Set(kStepHigh), low = K::Set(kStepLow);
-  int i = 0;
-  for (; i + K::W <= count; i += K::W) {
-    const K::D v = K::Load(x + i);
-    if (!K::AllInside(v, limit)) [[unlikely]] {
-      ExpInPlaceScalar(x + i, K::W);
-      continue;
-    }
+  auto exp = [&](K::D v) __attribute__((always_inline)) {
     const K::D t = K::MulAdd(v, perLn2, shifter);
     const K::D n = K::Sub(t, shifter);
     const K::D r = K::NegMulAdd(n, low, K::NegMulAdd(n, high, v));
@@ -84,7 +78,27 @@ void ZSIMD_COPY(ExpInPlace)(double* x, int count) {
     const K::D q = K::MulAdd(h, r2, r);
     K::D step, scale;
     K::Parts(t, shifter, step, scale);
-    K::Store(x + i, K::Mul(K::MulAdd(step, q, step), scale));
+    return K::Mul(K::MulAdd(step, q, step), scale);
+  };
+  int i = 0;
+  // Two vectors a step where both are inside the series' range (two chains side by side).
+  for (; i + 2 * K::W <= count; i += 2 * K::W) {
+    const K::D a = K::Load(x + i), b = K::Load(x + i + K::W);
+    if (!K::AllInside(a, limit) || !K::AllInside(b, limit)) [[unlikely]] {
+      ExpInPlaceScalar(x + i, 2 * K::W);
+      continue;
+    }
+    const K::D ea = exp(a), eb = exp(b);
+    K::Store(x + i, ea);
+    K::Store(x + i + K::W, eb);
+  }
+  for (; i + K::W <= count; i += K::W) {
+    const K::D v = K::Load(x + i);
+    if (!K::AllInside(v, limit)) [[unlikely]] {
+      ExpInPlaceScalar(x + i, K::W);
+      continue;
+    }
+    K::Store(x + i, exp(v));
   }
   if (i < count) ExpInPlaceScalar(x + i, count - i);
 }

@@ -15,28 +15,71 @@
 
 using namespace ZSIMD_NAMESPACE;
 
-float ZSIMD_COPY(PeakMagnitude)(const float* a, int count) {
-  // Four running maxima hide the latency of the comparison chain. |x| >= 0 fails only
-  // for NaN, which then enters as infinity; a maximum never lets it go again.
-  Vec::F peak[4];
-  for (Vec::F& p : peak) p = Vec::Set(0.0f);
-  const Vec::F infinity = Vec::Set(__builtin_inff());
-  const Vec::F zero = Vec::Set(0.0f);
-  int i = 0;
-  for (; i + 4 * Vec::W <= count; i += 4 * Vec::W)
-    for (int u = 0; u < 4; ++u) {
-      const Vec::F m = Vec::Abs(Vec::Load(a + i + u * Vec::W));
-      peak[u] = Vec::Max(Vec::Select(Vec::Ge(m, zero), m, infinity), peak[u]);
-    }
-  for (; i + Vec::W <= count; i += Vec::W) {
-    const Vec::F m = Vec::Abs(Vec::Load(a + i));
-    peak[0] = Vec::Max(Vec::Select(Vec::Ge(m, zero), m, infinity), peak[0]);
+namespace {
+
+// |x| as bits is a non-negative integer that orders as the magnitude does, with every NaN
+// above infinity, so a running integer maximum of the masked bits is the peak and tells
+// NaN apart in one step. SSE2 has no 32-bit integer maximum: a float maximum of |x|
+// plus a sticky unordered test does the same there.
+#if defined(ZSIMD_SSE2)
+struct PeakLanes {
+  __m128 peak = _mm_setzero_ps();
+  __m128 broken = _mm_setzero_ps();
+  static constexpr int W = 4;
+  ZSIMD_INLINE void Add(const float* p) {
+    const __m128 x = _mm_loadu_ps(p);
+    peak = _mm_max_ps(peak, _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))));
+    broken = _mm_or_ps(broken, _mm_cmpunord_ps(x, x));
   }
-  peak[0] = Vec::Max(Vec::Max(peak[0], peak[1]), Vec::Max(peak[2], peak[3]));
-  alignas(64) float lanes[Vec::W];
-  Vec::Store(lanes, peak[0]);
-  float result = 0.0f;
-  for (float lane : lanes) result = lane > result ? lane : result;
+  ZSIMD_INLINE void Merge(const PeakLanes& o) {
+    peak = _mm_max_ps(peak, o.peak);
+    broken = _mm_or_ps(broken, o.broken);
+  }
+  ZSIMD_INLINE float Result() const {
+    if (_mm_movemask_ps(broken) != 0) return __builtin_inff();
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, peak);
+    float result = 0.0f;
+    for (float lane : lanes) result = lane > result ? lane : result;
+    return result;
+  }
+};
+#else
+struct PeakLanes {
+  __m256i peak = _mm256_setzero_si256();
+  static constexpr int W = 8;
+  ZSIMD_INLINE void Add(const float* p) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    peak = _mm256_max_epi32(peak, _mm256_and_si256(x, _mm256_set1_epi32(0x7FFFFFFF)));
+  }
+  ZSIMD_INLINE void Merge(const PeakLanes& o) { peak = _mm256_max_epi32(peak, o.peak); }
+  ZSIMD_INLINE float Result() const {
+    alignas(32) int32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), peak);
+    int32_t bits = 0;
+    for (int32_t lane : lanes) bits = lane > bits ? lane : bits;
+    if (bits > 0x7F800000) return __builtin_inff();
+    float result;
+    __builtin_memcpy(&result, &bits, sizeof result);
+    return result;
+  }
+};
+#endif
+
+} // namespace
+
+float ZSIMD_COPY(PeakMagnitude)(const float* a, int count) {
+  // Four running maxima hide the latency of the chain.
+  constexpr int W = PeakLanes::W;
+  PeakLanes lanes[4];
+  int i = 0;
+  for (; i + 4 * W <= count; i += 4 * W)
+    for (int u = 0; u < 4; ++u) lanes[u].Add(a + i + u * W);
+  for (; i + W <= count; i += W) lanes[0].Add(a + i);
+  lanes[0].Merge(lanes[1]);
+  lanes[2].Merge(lanes[3]);
+  lanes[0].Merge(lanes[2]);
+  float result = lanes[0].Result();
   for (; i < count; ++i) {
     const float m = One::Abs(a[i]);
     if (!(m >= 0.0f)) return __builtin_inff();

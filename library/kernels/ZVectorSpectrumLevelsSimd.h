@@ -99,9 +99,8 @@ void ZSIMD_COPY(LogFloored)(float* x, int count, float floor) {
   const K::F lowest = K::Set(floor), one = K::Set(1.0f), half = K::Set(0.5f),
              sqrtHalf = K::Set(0.707106781186547524f);
   const K::I mantissa = K::SetI(0x007FFFFF), halfBits = K::SetI(0x3F000000), bias = K::SetI(126);
-  int i = 0;
-  for (; i + K::W <= count; i += K::W) {
-    K::F v = K::Max(K::Load(x + i), lowest);  // NaN -> floor
+  auto log = [&](K::F v) __attribute__((always_inline)) {
+    v = K::Max(v, lowest);  // NaN -> floor
     const K::I bits = K::Bits(v);
     K::F e = K::ToFloat(K::SubI(K::ShiftRight23(bits), bias));
     v = K::FromBits(K::OrI(K::AndI(bits, mantissa), halfBits));
@@ -122,8 +121,15 @@ void ZSIMD_COPY(LogFloored)(float* x, int count, float floor) {
     y = K::Add(y, K::Mul(e, K::Set(-2.12194440e-4f)));
     y = K::Sub(y, K::Mul(z, half));
     v = K::Add(v, y);
-    v = K::Add(v, K::Mul(e, K::Set(0.693359375f)));
-    K::Store(x + i, v);
+    return K::Add(v, K::Mul(e, K::Set(0.693359375f)));
+  };
+  // Two vectors a step: the polynomial is one long chain, so a lone vector waits on it.
+  int i = 0;
+  for (; i + 2 * K::W <= count; i += 2 * K::W) {
+    const K::F a = log(K::Load(x + i)), b = log(K::Load(x + i + K::W));
+    K::Store(x + i, a);
+    K::Store(x + i + K::W, b);
   }
+  for (; i + K::W <= count; i += K::W) K::Store(x + i, log(K::Load(x + i)));
   if (i < count) LogFlooredScalar(x + i, count - i, floor);
 }

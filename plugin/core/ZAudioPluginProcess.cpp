@@ -35,6 +35,11 @@ bool HasSignal(const float* x, int32_t n, float threshold) {
     if (!(PeakMagnitude(x + i, std::min<int32_t>(64, n - i)) <= threshold)) return true;
   return false;
 }
+// The output clamp in place. A block needs it rarely, and a read-only pass is cheaper
+// than rewriting every sample.
+void ClampBroken(float* x, int32_t n) {
+  if (!(PeakMagnitude(x, n) <= ZAudioPlugin::kBrokenInput)) ClampToSafety(x, x, n, ZAudioPlugin::kBrokenInput);
+}
 void Zero(float* x, int32_t n) { std::memset(x, 0, sizeof(float) * size_t(n)); }
 void Copy(const float* from, float* to, int32_t n) {
   if (from != to) std::memmove(to, from, sizeof(float) * size_t(n));
@@ -180,7 +185,7 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
             // host's mix bus with a full-scale burst.
             for (int32_t b = 0; b < GetOutputCount(); ++b)
               for (int32_t c = 0; c < m; ++c)
-                if (float* out = outputs[b * stride + c]) ClampToSafety(out, out, frames, kBrokenInput);
+                if (float* out = outputs[b * stride + c]) ClampBroken(out, frames);
             if (maySleep) CheckSleep(inputs, outputs, frames);
           }
         }
@@ -341,57 +346,115 @@ namespace {
 // sample maps the envelope e to max(a, R e + (1 - R) a) with a = |x|, so four samples
 // compose into max(A, R^4 e + B) with A and B independent of e. The prefix maps give
 // all four envelopes from the group's first one, and the loop-carried work is one
-// multiply, add and maximum per four samples. Gains are computed only for groups where
-// an envelope reaches the ceiling. Results equal the per-sample recurrence up to the
-// rounding of the regrouped sums (far below 1e-6).
-void LimitPairPeakFollower(float* left, float* right, int32_t frames, double release, double& envLeft,
-                           double& envRight) {
-  const __m128d r1 = _mm_set1_pd(release);
-  const __m128d r2 = _mm_mul_pd(r1, r1);
-  const __m128d r3 = _mm_mul_pd(r2, r1);
-  const __m128d r4 = _mm_mul_pd(r2, r2);
-  const __m128d attackShare = _mm_set1_pd(1.0 - release);
-  const __m128d ceiling = _mm_set1_pd(kLimiterCeiling);
-  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+// multiply, add and maximum per four samples. Results equal the per-sample recurrence
+// up to the rounding of the regrouped sums (far below 1e-6).
+struct PeakFollowerPair {
+  __m128d r1, r2, r3, r4, attackShare;
+  explicit PeakFollowerPair(double release) {
+    r1 = _mm_set1_pd(release);
+    r2 = _mm_mul_pd(r1, r1);
+    r3 = _mm_mul_pd(r2, r1);
+    r4 = _mm_mul_pd(r2, r2);
+    attackShare = _mm_set1_pd(1.0 - release);
+  }
+  // Samples i .. i + 3 of both channels as (left, right) pairs of doubles.
+  static void Load(const float* left, const float* right, int32_t i, __m128d x[4]) {
+    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    const __m128 lo = _mm_unpacklo_ps(l, r), hi = _mm_unpackhi_ps(l, r);
+    x[0] = _mm_cvtps_pd(lo);
+    x[1] = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
+    x[2] = _mm_cvtps_pd(hi);
+    x[3] = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
+  }
+  // The prefix maps of a group: after sample k, e_k = max(A[k], R^(k+1) e + B[k]).
+  void Maps(const __m128d x[4], __m128d A[4], __m128d B[4]) const {
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    __m128d a[4], t[4];
+    for (int k = 0; k < 4; ++k) {
+      a[k] = _mm_and_pd(x[k], magnitude);
+      t[k] = _mm_mul_pd(a[k], attackShare);
+    }
+    A[0] = a[0];
+    B[0] = t[0];
+    for (int k = 1; k < 4; ++k) {
+      A[k] = _mm_max_pd(a[k], _mm_add_pd(_mm_mul_pd(r1, A[k - 1]), t[k]));
+      B[k] = _mm_add_pd(_mm_mul_pd(r1, B[k - 1]), t[k]);
+    }
+  }
+};
+
+// The envelopes at the end of a block in which no envelope reaches the ceiling: nothing
+// is written, and only the last map of each group is applied.
+void FollowPairQuiet(const float* left, const float* right, int32_t frames, double release, double& envLeft,
+                     double& envRight) {
+  const PeakFollowerPair f(release);
   __m128d e = _mm_setr_pd(envLeft, envRight);
   int32_t i = 0;
   for (; i + 4 <= frames; i += 4) {
-    // (l0 r0 l1 r1) and (l2 r2 l3 r3), widened to pairs of doubles.
-    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-    const __m128 lo = _mm_unpacklo_ps(l, r), hi = _mm_unpackhi_ps(l, r);
-    const __m128d x0 = _mm_cvtps_pd(lo), x1 = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
-    const __m128d x2 = _mm_cvtps_pd(hi), x3 = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
-    const __m128d a0 = _mm_and_pd(x0, magnitude), a1 = _mm_and_pd(x1, magnitude);
-    const __m128d a2 = _mm_and_pd(x2, magnitude), a3 = _mm_and_pd(x3, magnitude);
-    const __m128d t0 = _mm_mul_pd(a0, attackShare), t1 = _mm_mul_pd(a1, attackShare);
-    const __m128d t2 = _mm_mul_pd(a2, attackShare), t3 = _mm_mul_pd(a3, attackShare);
-    // Prefix maps: after sample k, e_k = max(A_k, R^(k+1) e + B_k).
-    const __m128d A0 = a0, B0 = t0;
-    const __m128d A1 = _mm_max_pd(a1, _mm_add_pd(_mm_mul_pd(r1, A0), t1));
-    const __m128d B1 = _mm_add_pd(_mm_mul_pd(r1, B0), t1);
-    const __m128d A2 = _mm_max_pd(a2, _mm_add_pd(_mm_mul_pd(r1, A1), t2));
-    const __m128d B2 = _mm_add_pd(_mm_mul_pd(r1, B1), t2);
-    const __m128d A3 = _mm_max_pd(a3, _mm_add_pd(_mm_mul_pd(r1, A2), t3));
-    const __m128d B3 = _mm_add_pd(_mm_mul_pd(r1, B2), t3);
-    const __m128d e0 = _mm_max_pd(A0, _mm_add_pd(_mm_mul_pd(r1, e), B0));
-    const __m128d e1 = _mm_max_pd(A1, _mm_add_pd(_mm_mul_pd(r2, e), B1));
-    const __m128d e2 = _mm_max_pd(A2, _mm_add_pd(_mm_mul_pd(r3, e), B2));
-    const __m128d e3 = _mm_max_pd(A3, _mm_add_pd(_mm_mul_pd(r4, e), B3));
+    __m128d x[4], A[4], B[4];
+    PeakFollowerPair::Load(left, right, i, x);
+    f.Maps(x, A, B);
+    e = _mm_max_pd(A[3], _mm_add_pd(_mm_mul_pd(f.r4, e), B[3]));
+  }
+  alignas(16) double env[2];
+  _mm_store_pd(env, e);
+  envLeft = env[0];
+  envRight = env[1];
+  for (; i < frames; ++i) {
+    double* state[2] = {&envLeft, &envRight};
+    const float* in[2] = {left, right};
+    for (int c = 0; c < 2; ++c) {
+      const double level = std::fabs(double(in[c][i]));
+      double& envelope = *state[c];
+      envelope = level + (envelope - level) * (level > envelope ? 0.0 : release);
+    }
+  }
+}
+
+// ceiling / e from the reciprocal estimate and one Newton step: within 3e-7 of the
+// quotient, where a divide would stall the loop.
+inline __m128 CeilingOver(__m128 e, __m128 ceiling) {
+  const __m128 r = _mm_rcp_ps(e);
+  return _mm_mul_ps(ceiling, _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(e, r))));
+}
+
+// The same with the gains: groups where an envelope reaches the ceiling take ceiling / e
+// in float and are written back whole.
+void LimitPairPeakFollower(float* left, float* right, int32_t frames, double release, double& envLeft,
+                           double& envRight) {
+  const PeakFollowerPair f(release);
+  const __m128d ceiling = _mm_set1_pd(kLimiterCeiling);
+  const __m128 ceilingFloat = _mm_set1_ps(float(kLimiterCeiling));
+  __m128d e = _mm_setr_pd(envLeft, envRight);
+  int32_t i = 0;
+  for (; i + 4 <= frames; i += 4) {
+    __m128d x[4], A[4], B[4];
+    PeakFollowerPair::Load(left, right, i, x);
+    f.Maps(x, A, B);
+    const __m128d e0 = _mm_max_pd(A[0], _mm_add_pd(_mm_mul_pd(f.r1, e), B[0]));
+    const __m128d e1 = _mm_max_pd(A[1], _mm_add_pd(_mm_mul_pd(f.r2, e), B[1]));
+    const __m128d e2 = _mm_max_pd(A[2], _mm_add_pd(_mm_mul_pd(f.r3, e), B[2]));
+    const __m128d e3 = _mm_max_pd(A[3], _mm_add_pd(_mm_mul_pd(f.r4, e), B[3]));
     e = e3;
     const __m128d loud = _mm_or_pd(_mm_or_pd(_mm_cmpge_pd(e0, ceiling), _mm_cmpge_pd(e1, ceiling)),
                                    _mm_or_pd(_mm_cmpge_pd(e2, ceiling), _mm_cmpge_pd(e3, ceiling)));
     if (_mm_movemask_pd(loud) == 0) continue;
-    const __m128d ek[4] = {e0, e1, e2, e3};
-    const __m128d xk[4] = {x0, x1, x2, x3};
-    for (int k = 0; k < 4; ++k) {
-      const __m128d limited = _mm_mul_pd(xk[k], _mm_div_pd(ceiling, ek[k]));
-      const __m128d y = _mm_or_pd(_mm_and_pd(_mm_cmpge_pd(ek[k], ceiling), limited),
-                                  _mm_andnot_pd(_mm_cmpge_pd(ek[k], ceiling), xk[k]));
-      alignas(16) double lanes[2];
-      _mm_store_pd(lanes, y);
-      left[i + k] = float(lanes[0]);
-      right[i + k] = float(lanes[1]);
-    }
+    // (l0 r0 l1 r1) and (l2 r2 l3 r3): envelopes and samples in float.
+    const __m128 envLo = _mm_movelh_ps(_mm_cvtpd_ps(e0), _mm_cvtpd_ps(e1));
+    const __m128 envHi = _mm_movelh_ps(_mm_cvtpd_ps(e2), _mm_cvtpd_ps(e3));
+    // The double masks hold each lane twice; the even halves line up with the samples.
+    const __m128 overLo = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpge_pd(e0, ceiling)), _mm_castpd_ps(_mm_cmpge_pd(e1, ceiling)),
+                                         _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 overHi = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpge_pd(e2, ceiling)), _mm_castpd_ps(_mm_cmpge_pd(e3, ceiling)),
+                                         _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
+    const __m128 xLo = _mm_unpacklo_ps(l, r), xHi = _mm_unpackhi_ps(l, r);
+    const __m128 yLo = _mm_mul_ps(xLo, CeilingOver(envLo, ceilingFloat));
+    const __m128 yHi = _mm_mul_ps(xHi, CeilingOver(envHi, ceilingFloat));
+    const __m128 outLo = _mm_or_ps(_mm_and_ps(overLo, yLo), _mm_andnot_ps(overLo, xLo));
+    const __m128 outHi = _mm_or_ps(_mm_and_ps(overHi, yHi), _mm_andnot_ps(overHi, xHi));
+    _mm_storeu_ps(left + i, _mm_shuffle_ps(outLo, outHi, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_ps(right + i, _mm_shuffle_ps(outLo, outHi, _MM_SHUFFLE(3, 1, 3, 1)));
   }
   alignas(16) double env[2];
   _mm_store_pd(env, e);
@@ -424,9 +487,10 @@ void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
     LimiterState& state = limiterStates_[c];
     // Pairs of finite channels with finite envelopes take the fast path; anything else
     // (a NaN or infinity anywhere) keeps the recurrence exactly as written below.
+    float peakLeft = 0.0f, peakRight = 0.0f;
     if (peakFollower && c + 1 < channels && outputs[c + 1] && std::isfinite(state.envelope) &&
-        std::isfinite(limiterStates_[c + 1].envelope) && std::isfinite(PeakMagnitude(out, frames)) &&
-        std::isfinite(PeakMagnitude(outputs[c + 1], frames))) {
+        std::isfinite(limiterStates_[c + 1].envelope) && std::isfinite(peakLeft = PeakMagnitude(out, frames)) &&
+        std::isfinite(peakRight = PeakMagnitude(outputs[c + 1], frames))) {
       LimiterState& next = limiterStates_[c + 1];
       if (frames > 0) {
         // The power is the square of the last sample as it came in.
@@ -434,7 +498,13 @@ void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
         state.power = lastLeft * lastLeft;
         next.power = lastRight * lastRight;
       }
-      LimitPairPeakFollower(out, outputs[c + 1], frames, limiterRelease_, state.envelope, next.envelope);
+      // An envelope stays between its start and the levels it meets, so below the ceiling
+      // (with room for rounding) no sample of the block is touched.
+      constexpr double kQuiet = kLimiterCeiling * (1.0 - 1e-9);
+      if (std::max(double(peakLeft), state.envelope) < kQuiet && std::max(double(peakRight), next.envelope) < kQuiet)
+        FollowPairQuiet(out, outputs[c + 1], frames, limiterRelease_, state.envelope, next.envelope);
+      else
+        LimitPairPeakFollower(out, outputs[c + 1], frames, limiterRelease_, state.envelope, next.envelope);
       ++c;
       continue;
     }
@@ -526,7 +596,13 @@ void ZAudioPlugin::UpdateTransport(const ZPlaybackInfo& t) {
   } else {
     if (own.numerator <= 0) own.numerator = 4;
     const double whole = std::trunc(std::min(own.position, 9.0e15));
-    own.barStart = whole - std::fmod(whole, double(own.numerator));
+    // Whole numbers in range take the integer remainder, which fmod gives exactly.
+    if (whole >= -9.0e15 && whole <= 9.0e15) {
+      const int64_t w = int64_t(whole);
+      own.barStart = double(w - w % own.numerator);
+    } else {
+      own.barStart = whole - std::fmod(whole, double(own.numerator));
+    }
   }
   own.cycleStart = t.cycleStart;
   own.cycleEnd = t.cycleEnd;
