@@ -51,27 +51,34 @@ bool UpdateDue(ZLevelDetector& channel) {
 }
 
 // out[k] = c out[k - 1] + (1 - c) in[k] for k in from .. to - 1, starting from l (also
-// into copy when kCopy). Four at a time from the last one, so the chain is one product
-// and one sum per four samples.
+// into copy when kCopy). Four at a time from the last one, two lanes wide, so the chain
+// is one product and one sum per four samples.
 template <bool kCopy>
 void Recursion(double c, const float* in, double l, double* out, double* copy, int32_t from, int32_t to) {
-  const double w = 1.0 - c, c2 = c * c, c3 = c2 * c, c4 = c2 * c2;
+  const double w = 1.0 - c, c2 = c * c;
+  const __m128d W = _mm_set1_pd(w), C = _mm_set1_pd(c), C12 = _mm_setr_pd(c, c2),
+                C34 = _mm_setr_pd(c2 * c, c2 * c2), zero = _mm_setzero_pd();
+  __m128d L = _mm_set1_pd(l);
   int32_t k = from;
   for (; k + 4 <= to; k += 4) {
-    const double a0 = w * double(in[k]), a1 = w * double(in[k + 1]), a2 = w * double(in[k + 2]),
-                 a3 = w * double(in[k + 3]);
-    const double b1 = c * a0 + a1, b2 = c * b1 + a2, b3 = c * b2 + a3;
-    const double y0 = c * l + a0, y1 = c2 * l + b1, y2 = c3 * l + b2, y3 = c4 * l + b3;
-    out[k] = y0, out[k + 1] = y1, out[k + 2] = y2, out[k + 3] = y3;
-    if constexpr (kCopy) copy[k] = y0, copy[k + 1] = y1, copy[k + 2] = y2, copy[k + 3] = y3;
-    l = y3;
+    const __m128 f = _mm_loadu_ps(in + k);
+    const __m128d a01 = _mm_mul_pd(W, _mm_cvtps_pd(f)), a23 = _mm_mul_pd(W, _mm_cvtps_pd(_mm_movehl_ps(f, f)));
+    // (a0, c a0 + a1) and (a2, c a2 + a3), then (c b1 + a2, c^2 b1 + c a2 + a3).
+    const __m128d b01 = _mm_add_pd(a01, _mm_unpacklo_pd(zero, _mm_mul_pd(C, a01)));
+    const __m128d b23 = _mm_add_pd(a23, _mm_unpacklo_pd(zero, _mm_mul_pd(C, a23)));
+    const __m128d B23 = _mm_add_pd(_mm_mul_pd(C12, _mm_unpackhi_pd(b01, b01)), b23);
+    const __m128d y01 = _mm_add_pd(_mm_mul_pd(C12, L), b01), y23 = _mm_add_pd(_mm_mul_pd(C34, L), B23);
+    _mm_storeu_pd(out + k, y01);
+    _mm_storeu_pd(out + k + 2, y23);
+    if constexpr (kCopy) _mm_storeu_pd(copy + k, y01), _mm_storeu_pd(copy + k + 2, y23);
+    L = _mm_unpackhi_pd(y23, y23);
   }
+  l = _mm_cvtsd_f64(L);
   for (; k < to; ++k) {
     out[k] = l = c * l + w * double(in[k]);
     if constexpr (kCopy) copy[k] = l;
   }
 }
-
 
 // The last index from `from` on, below `end`, up to which every next sample certainly
 // releases: logs[i] exceeds lambda[i + 1] (a finite target's float logarithm) by the
@@ -371,6 +378,8 @@ void ZDynamicsDetector::LogReleaseEnvelope(float* x, int32_t n, double cr, doubl
       for (;;) {
         int32_t last = CertainReleases(logs, lambda, k, end);
         ExpInPlace(levels + k, last + 1 - k);
+        for (; k + 1 <= last; k += 2)
+          _mm_storel_pi(reinterpret_cast<__m64*>(xs + k), _mm_cvtpd_ps(_mm_loadu_pd(levels + k)));
         for (; k <= last; ++k) xs[k] = float(levels[k]);
         e = levels[last];
         L = logs[last];

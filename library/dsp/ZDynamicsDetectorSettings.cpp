@@ -1,6 +1,7 @@
 #include "library/dsp/ZDynamicsDetectorSettings.h"
 
 #include "library/core/containers/ZStringSwitch.h"
+#include "library/core/string/ZKey.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -76,17 +77,17 @@ void ZDynamicsDetectorSettings::Store(const ZXMLStoreContext& context) {
   static ZStringSwitch<kReleaseTimeModes> releaseTimes(kReleaseTimeNames);
   static ZStringSwitch<kCurveModes> curves(kCurveNames);
   const ZDynamicsDetectorSettings defaults;
-  StoreAmount(context, "Attack", Attack, defaults.Attack);
-  StoreAmount(context, "Release", Release, defaults.Release);
-  StoreAmount(context, "ReleaseMin", ReleaseMin, defaults.ReleaseMin);
-  StoreAmount(context, "AutoReleaseSpeed", AutoReleaseSpeed, defaults.AutoReleaseSpeed);
-  StoreAmount(context, "Threshold", Threshold, defaults.Threshold);
-  StoreAmount(context, "RMSLength", RMSLength, defaults.RMSLength);
-  StoreAmount(context, "PeakHold", PeakHold, defaults.PeakHold);
-  StoreSwitch(context, "TrueRMS", TrueRMS, true, true);
-  StoreSwitch(context, "TrueHold", TrueHold, false, false);
-  StoreSwitch(context, "LimitLevel", LimitLevel, false, false);
-  StoreMode(context, "ReleaseTimeMode", ReleaseTimeMode, 0, kReleaseTimeNames, releaseTimes);
-  StoreMode(context, "AttackMode", AttackMode, 3, kCurveNames, curves);
-  StoreMode(context, "ReleaseMode", ReleaseMode, 3, kCurveNames, curves);
+  StoreAmount(context, ZKey("Attack"), Attack, defaults.Attack);
+  StoreAmount(context, ZKey("Release"), Release, defaults.Release);
+  StoreAmount(context, ZKey("ReleaseMin"), ReleaseMin, defaults.ReleaseMin);
+  StoreAmount(context, ZKey("AutoReleaseSpeed"), AutoReleaseSpeed, defaults.AutoReleaseSpeed);
+  StoreAmount(context, ZKey("Threshold"), Threshold, defaults.Threshold);
+  StoreAmount(context, ZKey("RMSLength"), RMSLength, defaults.RMSLength);
+  StoreAmount(context, ZKey("PeakHold"), PeakHold, defaults.PeakHold);
+  StoreSwitch(context, ZKey("TrueRMS"), TrueRMS, true, true);
+  StoreSwitch(context, ZKey("TrueHold"), TrueHold, false, false);
+  StoreSwitch(context, ZKey("LimitLevel"), LimitLevel, false, false);
+  StoreMode(context, ZKey("ReleaseTimeMode"), ReleaseTimeMode, 0, kReleaseTimeNames, releaseTimes);
+  StoreMode(context, ZKey("AttackMode"), AttackMode, 3, kCurveNames, curves);
+  StoreMode(context, ZKey("ReleaseMode"), ReleaseMode, 3, kCurveNames, curves);
 }

@@ -1,5 +1,6 @@
 #include "library/dsp/ZSideChainFilter.h"
 
+#include "library/core/string/ZKey.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -106,18 +107,18 @@ void ZSideChainFilter::SetDefaults() {
 
 void ZSideChainFilter::Store(const ZXMLStoreContext& context, bool range) {
   if (!context.node) return;
-  StoreSwitch(context, "EnabledSideChain", EnabledSideChain);
+  StoreSwitch(context, ZKey("EnabledSideChain"), EnabledSideChain);
   if (range) {
-    StoreAmount(context, "SideChainMinF", SideChainMinF, 20.0, 1.0, 1e6);
-    StoreAmount(context, "SideChainMaxF", SideChainMaxF, 20000.0, 1.0, 1e6);
-    StoreAmount(context, "SideChainResonance", SideChainResonance, 0.7071067811865476, 0.01, 100.0);
-    StoreAmount(context, "SideChainMaxQ", SideChainMaxQ, 0.5, 0.01, 100.0);
-    StoreAmount(context, "SideChainGain", SideChainGain, 1.0, 0.0, 1000.0);
+    StoreAmount(context, ZKey("SideChainMinF"), SideChainMinF, 20.0, 1.0, 1e6);
+    StoreAmount(context, ZKey("SideChainMaxF"), SideChainMaxF, 20000.0, 1.0, 1e6);
+    StoreAmount(context, ZKey("SideChainResonance"), SideChainResonance, 0.7071067811865476, 0.01, 100.0);
+    StoreAmount(context, ZKey("SideChainMaxQ"), SideChainMaxQ, 0.5, 0.01, 100.0);
+    StoreAmount(context, ZKey("SideChainGain"), SideChainGain, 1.0, 0.0, 1000.0);
   }
-  StoreSwitch(context, "DynamicsPsychoAcousticPrefiltering", DynamicsPsychoAcousticPrefiltering);
-  StoreSwitch(context, "DynamicsPsychoAcousticPrefilteringITU1770", DynamicsPsychoAcousticPrefilteringITU1770);
-  StoreSwitch(context, "ThreePhaseFiltering", ThreePhaseFiltering);
-  StoreSwitch(context, "SideChainEqEnabled", SideChainEqEnabled);
+  StoreSwitch(context, ZKey("DynamicsPsychoAcousticPrefiltering"), DynamicsPsychoAcousticPrefiltering);
+  StoreSwitch(context, ZKey("DynamicsPsychoAcousticPrefilteringITU1770"), DynamicsPsychoAcousticPrefilteringITU1770);
+  StoreSwitch(context, ZKey("ThreePhaseFiltering"), ThreePhaseFiltering);
+  StoreSwitch(context, ZKey("SideChainEqEnabled"), SideChainEqEnabled);
   if (SideChainEqEnabled) {
     ZXMLNode* child = context.node->GetOrAddSubItem(ZString("SideChainEq"));
     Equalizer.Store(context.ForChild(child));

@@ -1,6 +1,7 @@
 // ZADSR's settings storage.
 #include "library/modulation/ZADSR.h"
 
+#include "library/core/string/ZKey.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -19,9 +20,8 @@ namespace {
 
 // A name switch: saving writes the name unless the index is 0; loading gives 0 for a
 // missing, empty or unknown text.
-void StoreNameIndex(const ZXMLStoreContext& c, const char* key, int32_t& index, const char* const* names,
+void StoreNameIndex(const ZXMLStoreContext& c, const ZHashedString& hashed, int32_t& index, const char* const* names,
                     int32_t count) {
-  const ZHashedString hashed(key);
   if (c.IsSaving()) {
     if (index <= 0 || index >= count) return;
     c.node->SetAttribute(hashed, ZVariant::FromString(ZString(names[index])));
@@ -55,34 +55,34 @@ void ZADSR::ResetCustomShapes() {
 
 void ZADSR::Store(const ZXMLStoreContext& c) {
   ZADSRSettings& s = Stored;
-  c.StoreUnlessDefault("Attack", s[ZADSRSettings::kAttack], 0.01);
-  c.StoreUnlessDefault("Release", s[ZADSRSettings::kRelease], 0.05);
-  c.Store("CustomShape", CustomShape, false);
-  c.Store("ImmediateRelease", ImmediateRelease, true);
+  c.StoreUnlessDefault(ZKey("Attack"), s[ZADSRSettings::kAttack], 0.01);
+  c.StoreUnlessDefault(ZKey("Release"), s[ZADSRSettings::kRelease], 0.05);
+  c.Store(ZKey("CustomShape"), CustomShape, false);
+  c.Store(ZKey("ImmediateRelease"), ImmediateRelease, true);
   if (CustomShape) {
     c.StoreChild(ZString("EnvelopeAttack"), [&](const ZXMLStoreContext& sub) { CustomAttack.Store(sub, true); });
     c.StoreChild(ZString("EnvelopeRelease"), [&](const ZXMLStoreContext& sub) { CustomRelease.Store(sub, true); });
   } else {
-    c.StoreUnlessDefault("Delay", s[ZADSRSettings::kDelay], 0.0);
-    c.StoreUnlessDefault("Hold", s[ZADSRSettings::kHold], 0.0);
-    c.StoreUnlessDefault("HoldLevel", s[ZADSRSettings::kHoldLevel], 1.0);
-    c.StoreUnlessDefault("Decay", s[ZADSRSettings::kDecay], 0.01);
-    c.StoreUnlessDefault("AttackShape", s[ZADSRSettings::kAttackShape], 0.0);
-    c.StoreUnlessDefault("DecayShape", s[ZADSRSettings::kDecayShape], 0.0);
-    c.StoreUnlessDefault("ReleaseShape", s[ZADSRSettings::kReleaseShape], 0.0);
-    c.StoreUnlessDefault("Sustain", s[ZADSRSettings::kSustain], 0.5);
-    c.StoreUnlessDefault("Smoothing", s[ZADSRSettings::kSmoothing], 0.0);
+    c.StoreUnlessDefault(ZKey("Delay"), s[ZADSRSettings::kDelay], 0.0);
+    c.StoreUnlessDefault(ZKey("Hold"), s[ZADSRSettings::kHold], 0.0);
+    c.StoreUnlessDefault(ZKey("HoldLevel"), s[ZADSRSettings::kHoldLevel], 1.0);
+    c.StoreUnlessDefault(ZKey("Decay"), s[ZADSRSettings::kDecay], 0.01);
+    c.StoreUnlessDefault(ZKey("AttackShape"), s[ZADSRSettings::kAttackShape], 0.0);
+    c.StoreUnlessDefault(ZKey("DecayShape"), s[ZADSRSettings::kDecayShape], 0.0);
+    c.StoreUnlessDefault(ZKey("ReleaseShape"), s[ZADSRSettings::kReleaseShape], 0.0);
+    c.StoreUnlessDefault(ZKey("Sustain"), s[ZADSRSettings::kSustain], 0.5);
+    c.StoreUnlessDefault(ZKey("Smoothing"), s[ZADSRSettings::kSmoothing], 0.0);
     if (c.IsLoading()) ResetCustomShapes();
   }
-  c.StoreUnlessDefault("Tremolo", s[ZADSRSettings::kTremolo], 0.0);
-  c.StoreUnlessDefault("TremoloRate", s[ZADSRSettings::kTremoloRate], 0.7781512503836436);
-  c.StoreUnlessDefault("TremoloFadeIn", s[ZADSRSettings::kTremoloFadeIn], 0.0);
-  c.Store("TremoloInDecayStage", TremoloInDecayStage, false);
-  c.Store("TremoloInReleaseStage", TremoloInReleaseStage, false);
-  c.Store("TremoloRandomPhase", TremoloRandomPhase, false);
-  c.Store("TremoloBySustain", TremoloBySustain, false);
-  StoreNameIndex(c, "TempoSync", TempoSync, kTempoSyncNames, kTempoSyncCount);
-  StoreNameIndex(c, "ADSRTempoSync", ADSRTempoSync, kADSRTempoSyncNames, kADSRTempoSyncCount);
+  c.StoreUnlessDefault(ZKey("Tremolo"), s[ZADSRSettings::kTremolo], 0.0);
+  c.StoreUnlessDefault(ZKey("TremoloRate"), s[ZADSRSettings::kTremoloRate], 0.7781512503836436);
+  c.StoreUnlessDefault(ZKey("TremoloFadeIn"), s[ZADSRSettings::kTremoloFadeIn], 0.0);
+  c.Store(ZKey("TremoloInDecayStage"), TremoloInDecayStage, false);
+  c.Store(ZKey("TremoloInReleaseStage"), TremoloInReleaseStage, false);
+  c.Store(ZKey("TremoloRandomPhase"), TremoloRandomPhase, false);
+  c.Store(ZKey("TremoloBySustain"), TremoloBySustain, false);
+  StoreNameIndex(c, ZKey("TempoSync"), TempoSync, kTempoSyncNames, kTempoSyncCount);
+  StoreNameIndex(c, ZKey("ADSRTempoSync"), ADSRTempoSync, kADSRTempoSyncNames, kADSRTempoSyncCount);
   c.StoreChild(ZString("TremoloShape"), [&](const ZXMLStoreContext& sub) { TremoloShapeElement.Store(sub); });
   if (c.IsLoading()) {
     // The settings feed sample counts and curvatures: a damaged number becomes the

@@ -1,5 +1,6 @@
 #include "library/modulation/ZMeters.h"
 
+#include "library/core/string/ZKey.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -82,9 +83,9 @@ void ZMeters::Store(const ZXMLStoreContext& context) {
     }
     return;
   }
-  context.StoreUnlessDefault("SecondsPerPixel", secondsPerPixel_, kDefaultSecondsPerPixel);
-  if (capabilities_ & kStoresDetection) context.Store("DetectSecondsPerPixel", detectSecondsPerPixel_, false);
-  if (capabilities_ & kStoresTempoSync) context.StoreUnlessDefault("TempoSyncValue", tempoSyncValue_, 0);
+  context.StoreUnlessDefault(ZKey("SecondsPerPixel"), secondsPerPixel_, kDefaultSecondsPerPixel);
+  if (capabilities_ & kStoresDetection) context.Store(ZKey("DetectSecondsPerPixel"), detectSecondsPerPixel_, false);
+  if (capabilities_ & kStoresTempoSync) context.StoreUnlessDefault(ZKey("TempoSyncValue"), tempoSyncValue_, 0);
   if (window_ && (options_ & kStoresMode)) {
     const ZHashedString key("Mode");
     if (context.IsSaving()) {
@@ -97,9 +98,9 @@ void ZMeters::Store(const ZXMLStoreContext& context) {
       *mode_ = context.node->HasAttribute(key) ? uint8_t(context.node->GetCachedAttribute().GetInt32()) : 0;
     }
   }
-  context.Store("Enabled", enabled_, true);
-  if (offersTimeGraphStatic_) context.Store("TimeGraphStatic", timeGraphStatic_, true);
-  context.Store("ProcessHiddenGraphs", processHiddenGraphs_, false);
+  context.Store(ZKey("Enabled"), enabled_, true);
+  if (offersTimeGraphStatic_) context.Store(ZKey("TimeGraphStatic"), timeGraphStatic_, true);
+  context.Store(ZKey("ProcessHiddenGraphs"), processHiddenGraphs_, false);
   StoreDoubleArray(context, "Guide", 0, guides_, 1.0);
   for (ZMeterItem* meter : meters_) StoreItem(context, *meter, "M", false);
   for (ZMeterItem* graph : graphs_) StoreItem(context, *graph, "T", true);

@@ -6,6 +6,7 @@
 
 #include "library/core/sync/ZScopedLock.h"
 #include "library/kernels/ZVectorArithmetic.h"
+#include "library/kernels/ZVectorExp.h"
 #include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZVectorMix.h"
 #include "library/kernels/ZVectorPan.h"
@@ -66,6 +67,19 @@ void PanPerSample(const float* leftIn, const float* rightIn, float* leftOut, flo
     const float right = g * (pos * l + (1.0f + neg) * r);
     leftOut[i] = add ? leftOut[i] + left : left;
     rightOut[i] = add ? rightOut[i] + right : right;
+  }
+}
+
+// x[i] = e^(x[i] * scale - offset), through the vector exponential in double (within a
+// float rounding of the exact value).
+void ExpScaled(float* x, int32_t count, double scale, double offset) {
+  constexpr int32_t kStep = 256;
+  double wide[kStep];
+  for (int32_t first = 0; first < count; first += kStep) {
+    const int32_t n = std::min(kStep, count - first);
+    for (int32_t i = 0; i < n; ++i) wide[i] = double(x[first + i]) * scale - offset;
+    ExpInPlace(wide, n);
+    for (int32_t i = 0; i < n; ++i) x[first + i] = float(wide[i]);
   }
 }
 
@@ -360,7 +374,7 @@ void ZAudioPlugin::ApplyGainDecibelModulated(ZModulationVoice* voice, ZValuePara
   for (int32_t first = 0; first < count; first += kPiece) {
     const int32_t n = std::min(kPiece, count - first);
     decibels.FillBlock(voice, first, n, count, gains);
-    for (int32_t i = 0; i < n; ++i) gains[i] = std::exp(gains[i] * float(kLnPerDecibel));
+    ExpScaled(gains, n, kLnPerDecibel, 0.0);
     if (std::fabs(extraGain - 1.0) >= kMoving) Scale(gains, gains, n, extraGain);
     for (int32_t c = 0; c < channels; ++c) MultiplyPerSample(outputs[c] + first, inputs[c] + first, gains, n, false);
   }
@@ -420,10 +434,10 @@ void ZAudioPlugin::ApplyBalanceWithGainModulated(ZModulationVoice* voice, ZValue
     const int32_t n = std::min(kPiece, count - first);
     Values(voice, balance, first, n, count, pans);
     Values(voice, gain, first, n, count, gains);
+    ExpScaled(gains, n, kLnPerDecibel, kPanLawOffset);
     for (int32_t i = 0; i < n; ++i) {
       pans[i] = std::clamp(pans[i], -1.0f, 1.0f);
-      const float law = std::exp(gains[i] * float(kLnPerDecibel) - float(kPanLawOffset));
-      gains[i] = 1.0f + (law - 1.0f) * std::fabs(pans[i]);
+      gains[i] = 1.0f + (gains[i] - 1.0f) * std::fabs(pans[i]);
     }
     PanPerSample(inputs[0] + first, inputs[1] + first, outputs[0] + first, outputs[1] + first, n, gains, pans, add);
   }

@@ -1,6 +1,7 @@
 // The plug-in's channel operations over a stereo block of 2 x 1,024 samples against
-// plain per-sample loops: a ramped gain, a balance (moving and constant) and a dry/wet
-// mix (moving, linear and equal power); the unity-gain copy against memcpy.
+// plain per-sample loops: a ramped gain, a balance (moving and constant), a dry/wet mix
+// (moving, linear and equal power), a decibel gain and a balance with its pan-law gain
+// modulated per sample; the unity-gain copy against memcpy.
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZParameterPanorama.h"
@@ -8,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -162,5 +164,71 @@ void BM_ApplyMixRampedLoop(benchmark::State& state) {
   Finish(state, b);
 }
 BENCHMARK(BM_ApplyMixRampedLoop)->Arg(0)->Arg(1);
+
+// Decibels moving per sample from -12 to +6 over the block.
+void BM_ApplyGainDecibelModulated(benchmark::State& state) {
+  Plugin plugin;
+  ZParameterNumber db;
+  db.EnableModulation(nullptr);
+  db.SetBlockValues(-12.0, 6.0, true, false);
+  StereoBlock b;
+  for (auto _ : state) {
+    plugin.ApplyGainDecibelModulated(nullptr, db, b.inputs, b.outputs, kFrames, 1.0f, 2);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, b);
+}
+BENCHMARK(BM_ApplyGainDecibelModulated);
+
+void BM_ApplyGainDecibelModulatedLoop(benchmark::State& state) {
+  StereoBlock b;
+  for (auto _ : state) {
+    const double step = 18.0 / kFrames;
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const float gain = float(std::exp((-12.0 + i * step) * 0.11512925464970228));
+      b.outputs[0][i] = b.inputs[0][i] * gain;
+      b.outputs[1][i] = b.inputs[1][i] * gain;
+    }
+    benchmark::ClobberMemory();
+  }
+  Finish(state, b);
+}
+BENCHMARK(BM_ApplyGainDecibelModulatedLoop);
+
+// A balance moving from -0.5 to 0.5 with its pan-law gain moving from -6 to 0 dB.
+void BM_ApplyBalanceWithGainModulated(benchmark::State& state) {
+  Plugin plugin;
+  ZParameterPanorama balance;
+  ZParameterNumber gain;
+  balance.EnableModulation(nullptr);
+  gain.EnableModulation(nullptr);
+  balance.SetBlockValues(-0.5, 0.5, true, false);
+  gain.SetBlockValues(-6.0, 0.0, true, false);
+  StereoBlock b;
+  for (auto _ : state) {
+    plugin.ApplyBalanceWithGainModulated(nullptr, balance, gain, b.inputs, b.outputs, kFrames, false);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, b);
+}
+BENCHMARK(BM_ApplyBalanceWithGainModulated);
+
+void BM_ApplyBalanceWithGainModulatedLoop(benchmark::State& state) {
+  StereoBlock b;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kFrames; ++i) {
+      const double t = -0.5 + i * (1.0 / kFrames);
+      const double law = std::exp((-6.0 + i * (6.0 / kFrames)) * 0.11512925464970228 - 0.6907755278982137);
+      const float g = float(1.0 + (law - 1.0) * std::fabs(t));
+      const float pos = float(std::max(t, 0.0)), neg = float(std::min(t, 0.0));
+      const float l = b.inputs[0][i], r = b.inputs[1][i];
+      b.outputs[0][i] = g * ((1.0f - pos) * l - neg * r);
+      b.outputs[1][i] = g * (pos * l + (1.0f + neg) * r);
+    }
+    benchmark::ClobberMemory();
+  }
+  Finish(state, b);
+}
+BENCHMARK(BM_ApplyBalanceWithGainModulatedLoop);
 
 } // namespace

@@ -451,6 +451,23 @@ TEST(ZAudioPluginChannels, PerSampleDecibelsAndVolumes) {
   for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(v.at(0, i), 0.25 * i * i, 1e-6) << i;
 }
 
+// A block longer than the pieces the gains are exponentiated in.
+TEST(ZAudioPluginChannels, PerSampleDecibelsOverALongBlock) {
+  Plugin plugin;
+  ZParameterNumber db;
+  db.EnableModulation(nullptr);
+  constexpr int32_t kCount = 700;
+  db.SetBlockValues(-12.0, 12.0, true, false);
+  Buffers in(2, kCount, [](int32_t ch, int32_t i) { return ch == 0 ? 0.5f : -0.25f + 0.001f * float(i); });
+  Buffers out(2, kCount, 0.0f);
+  plugin.ApplyGainDecibelModulated(nullptr, db, *in, *out, kCount, 0.5f, 2);
+  for (int32_t ch = 0; ch < 2; ++ch)
+    for (int32_t i = 0; i < kCount; ++i) {
+      const double expected = 0.5 * in.at(ch, i) * FromDecibels(-12.0 + 24.0 * i / kCount);
+      ASSERT_NEAR(out.at(ch, i), expected, 1e-6 * std::max(1.0, std::fabs(expected))) << ch << " " << i;
+    }
+}
+
 TEST(ZAudioPluginChannels, ModulatedWideningCompensatesLoudness) {
   Plugin plugin;
   ZParameterWidening width;

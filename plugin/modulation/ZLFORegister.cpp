@@ -4,6 +4,7 @@
 #include "library/core/string/ZTextCompare.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginParameterTable.h"
+#include "plugin/core/ZProductOptions.h"
 
 #include <algorithm>
 
@@ -72,15 +73,11 @@ void ZLFO::RegisterEntries(ZAudioPluginBase& plugin) {
   main.AddAsGiven(TempoSync.Count, std::max(b, 100200));
   main.AddKeepLarger(MIDIResetParameter, 120000);
 
-  // The shape block's own four; its generator set stays out of the table.
+  // The shape block: its point curves only when the product asks for them.
   Shape.GroupText = ConcatWithDash(g, ZString("Shape"));
-  Shape.Options = uint8_t(Shape.Options & ~0x2);
-  GroupRegistrar shape(plugin, Shape.GroupText, Shape.SetupNumber);
-  for (ZParameterBase* p : {static_cast<ZParameterBase*>(&Shape.ShapeParameter),
-                            static_cast<ZParameterBase*>(&Shape.CustomMorph),
-                            static_cast<ZParameterBase*>(&Shape.StepSequencer),
-                            static_cast<ZParameterBase*>(&Shape.Smoothness)})
-    shape.AddKeepLarger(*p, Shape.SetupNumber);
+  const bool curves = ZProductOptions::Get().ModulatorAutomateShape;
+  Shape.Options = uint8_t((Shape.Options & ~ZShapeSelector::kPointCurves) | (curves ? ZShapeSelector::kPointCurves : 0));
+  Shape.RegisterParameters(plugin);
 
   const bool inputBus = HasInputBus();
   if (inputBus) {
@@ -154,4 +151,9 @@ void ZLFO::RegisterEntries(ZAudioPluginBase& plugin) {
   pitch.Add(p.AutoTuneDepth, 50);
 }
 
-void ZLFO::ReleaseUnusedLinks() { ZParameterList::ReleaseUnusedLinks(); }
+void ZLFO::ReleaseUnusedLinks() {
+  ZParameterList::ReleaseUnusedLinks();
+  auto* root = dynamic_cast<ZAudioPlugin*>(owner_);
+  while (root && root->GetParent()) root = root->GetParent();
+  Shape.ReleaseUnusedLinks(root);
+}

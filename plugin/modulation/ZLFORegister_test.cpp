@@ -161,6 +161,7 @@ TEST(ZLFORegister, UnusedLinksAreReleasedAndTheNextRebuildDropsThem) {
   Recorder recorder;
   plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&recorder);
   ZLFO lfo(&plugin);
+  lfo.Generator.Assignable = false; // the shape block asks nothing then
 
   // Ranges off: nothing asked.
   lfo.ReleaseUnusedLinks();
@@ -181,6 +182,35 @@ TEST(ZLFORegister, UnusedLinksAreReleasedAndTheNextRebuildDropsThem) {
   EXPECT_TRUE(lfo.HasExposedParameters()) << "the table stays until the rebuild";
   EXPECT_TRUE(lfo.RebuildLinks());
   EXPECT_FALSE(lfo.HasExposedParameters());
+  plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).RemoveAt(0);
+}
+
+TEST(ZLFORegister, TheShapeBlockKeepsItsGeneratorSetWhileASourceUsesIt) {
+  Plugin plugin;
+  Recorder recorder;
+  plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&recorder);
+  ZLFO lfo(&plugin);
+  ASSERT_TRUE(lfo.Generator.Assignable);
+  ASSERT_NE(lfo.Shape.GeneratorSet, nullptr);
+  const std::vector<ZShapeSelector::GeneratorEntry> entries = lfo.Shape.GetGeneratorEntries();
+  ASSERT_EQ(entries.size(), 8u);
+
+  // "Offset", the last candidate, is controlled: everything before it was asked.
+  recorder.target = &lfo.Shape.GeneratorSet->PostValues[1];
+  lfo.ReleaseUnusedLinks();
+  EXPECT_TRUE(lfo.Generator.Assignable);
+  EXPECT_EQ(recorder.asked.size(), entries.size());
+
+  recorder.target = nullptr;
+  lfo.ReleaseUnusedLinks();
+  EXPECT_FALSE(lfo.Generator.Assignable);
+  EXPECT_NE(lfo.Shape.GeneratorSet, nullptr) << "the set stays until the rebuild";
+  EXPECT_TRUE(lfo.RebuildLinks());
+  EXPECT_EQ(lfo.Shape.GeneratorSet, nullptr);
+
+  recorder.asked.clear();
+  lfo.ReleaseUnusedLinks();
+  EXPECT_TRUE(recorder.asked.empty()) << "not assignable: nothing to ask";
   plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).RemoveAt(0);
 }
 

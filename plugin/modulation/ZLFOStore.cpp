@@ -1,6 +1,7 @@
 // ZLFO's settings storage: the modulator's element and its kind elements.
 #include "plugin/modulation/ZLFO.h"
 
+#include "library/core/string/ZKey.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
@@ -34,9 +35,8 @@ constexpr int32_t kFirstCustomShapeMode = 6;
 // An option by its name: always written; a missing key loads `fallback`, an empty or
 // unknown text option 0 (names compared without regard to case).
 template <size_t N>
-void StoreName(const ZXMLStoreContext& c, const char* key, int32_t& index, const char* const (&names)[N],
+void StoreName(const ZXMLStoreContext& c, const ZHashedString& hashed, int32_t& index, const char* const (&names)[N],
                int32_t fallback) {
-  const ZHashedString hashed(key);
   if (c.IsSaving()) {
     c.node->SetAttribute(hashed, ZVariant::FromString(ZString(names[std::clamp(index, 0, int32_t(N) - 1)])));
     return;
@@ -48,7 +48,8 @@ void StoreName(const ZXMLStoreContext& c, const char* key, int32_t& index, const
   const ZString text = c.node->GetCachedAttribute().ToString();
   index = 0;
   for (size_t i = 0; i < N; ++i) {
-    if (CompareTextNoCase(text, ZString(names[i])) == 0) {
+    const ZString name(names[i]);
+    if (name.Length() == text.Length() && CompareTextNoCase(text, name) == 0) {
       index = int32_t(i);
       return;
     }
@@ -56,32 +57,29 @@ void StoreName(const ZXMLStoreContext& c, const char* key, int32_t& index, const
 }
 
 // An integer written only away from its default, limited to [lo, hi] on load.
-void StoreLimitedInt(const ZXMLStoreContext& c, const char* key, int32_t& field, int32_t fallback, int32_t lo,
+void StoreLimitedInt(const ZXMLStoreContext& c, const ZHashedString& key, int32_t& field, int32_t fallback, int32_t lo,
                      int32_t hi) {
   c.StoreUnlessDefault(key, field, fallback);
   if (c.IsLoading()) field = std::clamp(field, lo, hi);
 }
 
 // An integer parameter with a caller's default, limited to [lo, hi] on load.
-void StoreLimitedInt(const ZXMLStoreContext& c, const char* key, ZParameterInt& p, int32_t fallback, int32_t lo,
+void StoreLimitedInt(const ZXMLStoreContext& c, const ZHashedString& key, ZParameterInt& p, int32_t fallback, int32_t lo,
                      int32_t hi) {
-  p.StoreValue(c, ZString(key), fallback);
+  p.StoreValue(c, ZString(key.GetKey()), fallback);
   if (c.IsLoading()) p.Value().GetStorage().Write(std::clamp(p.Value().Get(), lo, hi));
 }
 
-void StoreParameter(const ZXMLStoreContext& c, const char* key, ZValueParameter& p, double fallback) {
-  p.StoreValue(c, ZString(key), fallback);
+void StoreParameter(const ZXMLStoreContext& c, const ZHashedString& key, ZValueParameter& p, double fallback) {
+  p.StoreValue(c, key, fallback);
 }
 
 // With the parameter's own default.
-void StoreParameter(const ZXMLStoreContext& c, const char* key, ZValueParameter& p) { p.StoreAs(c, ZString(key)); }
+void StoreParameter(const ZXMLStoreContext& c, const ZHashedString& key, ZValueParameter& p) { p.StoreAs(c, key); }
 
 // A parameter back at its own default, held within its range, as its store loads it when
 // the key is missing.
-void ResetSetting(ZValueParameter& p) {
-  ZXMLNode none;
-  p.StoreAs(ZXMLStoreContext{0, &none}, ZString());
-}
+void ResetSetting(ZValueParameter& p) { p.LoadDefault(); }
 
 void ResetSetting(ZParameterSelector& p) {
   ZXMLNode none;
@@ -121,16 +119,16 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
 
   // 1 to 5: the main element's common keys. The format's frequency default (0.1) is not
   // the parameter's initial 1; a damaged number loads the default, held within the range.
-  Frequency.StoreValue(c, ZString("Frequency"), 0.1);
-  c.Store("RestoreWhenDisabled", RestoreWhenDisabled, false);
-  StoreLimitedInt(c, "PhaseSyncGroup", PhaseSyncGroup, 0, 0, 4);
-  StoreName(c, "Mode", Mode, kModeNames, kShape);
+  Frequency.StoreValue(c, ZKey("Frequency"), 0.1);
+  c.Store(ZKey("RestoreWhenDisabled"), RestoreWhenDisabled, false);
+  StoreLimitedInt(c, ZKey("PhaseSyncGroup"), PhaseSyncGroup, 0, 0, 4);
+  StoreName(c, ZKey("Mode"), Mode, kModeNames, kShape);
   if (inputs == 2) SideChain.StoreValue(c, ZString("SideChain"), false);
 
   // 6: the retrigger settings; an empty element never stays.
   c.StoreChild(ZString("MIDIReset"), [&](const ZXMLStoreContext& sub) {
     ZMIDIRetrigger::Store(sub);
-    if (plugin && plugin->GetArp()) sub.Store("ArpReset", ArpReset, false);
+    if (plugin && plugin->GetArp()) sub.Store(ZKey("ArpReset"), ArpReset, false);
   });
 
   // 7 to 10: the kind elements.
@@ -150,7 +148,7 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   }
   Suspended = false;
   bool ranges = ParameterRangesEnabled.load();
-  c.Store("ParameterRangesEnabled", ranges, true);
+  c.Store(ZKey("ParameterRangesEnabled"), ranges, true);
   if (loading) {
     // Ranges without stored targets would only expose empty links.
     const ZXMLNode* list = c.node->FindSubItem(ZString("ParameterListPreset"));
@@ -163,31 +161,31 @@ void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c) {
   const bool loading = c.IsLoading();
   const ZXMLStoreContext envelope = c.OpenChild(ZString("Envelope"));
   // Settings of an earlier format kept the follower switch here.
-  if (loading && envelope.node->HasAttribute(ZHashedString("Enabled")))
+  if (loading && envelope.node->HasAttribute(ZKey("Enabled")))
     Mode = envelope.node->GetCachedAttribute().GetInt32() != 0 ? kFollower : kShape;
 
   ZLFOFollower& f = Follower;
   if (Mode == kFollower) {
     const ZXMLStoreContext& e = envelope;
-    StoreParameter(e, "LFOModulation", f.LFOModulation, 0.0);
-    StoreParameter(e, "Attack", f.Attack, 0.01);
-    StoreParameter(e, "Release", f.Release, 0.1);
-    StoreName(e, "ReleaseTimeMode", f.ReleaseTimeMode, kReleaseTimeModes, 0);
-    StoreParameter(e, "Hold", f.Hold, 0.0);
-    StoreParameter(e, "RMSLength", f.RMSLength, 0.01);
-    StoreParameter(e, "Delay", f.Delay, 0.0);
-    e.Store("Project", f.Project, true);
-    StoreParameter(e, "PhaseShift", f.PhaseShift, 0.75);
-    StoreParameter(e, "IntervalSize", f.IntervalSize, 0.5);
-    e.Store("Maximize", f.Maximize, false);
-    StoreName(e, "FollowerMode", f.FollowerMode, kFollowerModes, 0);
-    StoreParameter(e, "LevelMin", f.LevelMin, -50.0);
-    StoreParameter(e, "LevelMax", f.LevelMax, 0.0);
-    StoreParameter(e, "Threshold", f.Threshold, 0.025);
+    StoreParameter(e, ZKey("LFOModulation"), f.LFOModulation, 0.0);
+    StoreParameter(e, ZKey("Attack"), f.Attack, 0.01);
+    StoreParameter(e, ZKey("Release"), f.Release, 0.1);
+    StoreName(e, ZKey("ReleaseTimeMode"), f.ReleaseTimeMode, kReleaseTimeModes, 0);
+    StoreParameter(e, ZKey("Hold"), f.Hold, 0.0);
+    StoreParameter(e, ZKey("RMSLength"), f.RMSLength, 0.01);
+    StoreParameter(e, ZKey("Delay"), f.Delay, 0.0);
+    e.Store(ZKey("Project"), f.Project, true);
+    StoreParameter(e, ZKey("PhaseShift"), f.PhaseShift, 0.75);
+    StoreParameter(e, ZKey("IntervalSize"), f.IntervalSize, 0.5);
+    e.Store(ZKey("Maximize"), f.Maximize, false);
+    StoreName(e, ZKey("FollowerMode"), f.FollowerMode, kFollowerModes, 0);
+    StoreParameter(e, ZKey("LevelMin"), f.LevelMin, -50.0);
+    StoreParameter(e, ZKey("LevelMax"), f.LevelMax, 0.0);
+    StoreParameter(e, ZKey("Threshold"), f.Threshold, 0.025);
     e.StoreChild(ZString("Meters2"), [&](const ZXMLStoreContext& sub) { f.Meters2.Store(sub); });
-    StoreParameter(e, "BandPassMin", f.BandPassMin);
-    StoreParameter(e, "BandPassMax", f.BandPassMax);
-    StoreParameter(e, "BandPassQ", f.BandPassQ, kBandPassQ);
+    StoreParameter(e, ZKey("BandPassMin"), f.BandPassMin);
+    StoreParameter(e, ZKey("BandPassMax"), f.BandPassMax);
+    StoreParameter(e, ZKey("BandPassQ"), f.BandPassQ, kBandPassQ);
   } else if (loading) {
     f.ReleaseTimeMode = 0;
     f.Project = true;
@@ -207,9 +205,9 @@ void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c) {
 
   if (Mode == kFollower || Mode == kEnvelope) {
     if (!Detector) Detector = std::make_unique<ZLFODetector>();
-    StoreParameter(c, "PitchModulation", PitchModulation, 0.0);
-    StoreParameter(c, "TransientModulation", TransientModulation, 0.0);
-    StoreName(c, "TransientMode", TransientMode, kTransientModes, 0);
+    StoreParameter(c, ZKey("PitchModulation"), PitchModulation, 0.0);
+    StoreParameter(c, ZKey("TransientModulation"), TransientModulation, 0.0);
+    StoreName(c, ZKey("TransientMode"), TransientMode, kTransientModes, 0);
     StoreDetectorElement(envelope);
   } else if (loading) {
     ResetSetting(PitchModulation);
@@ -220,7 +218,7 @@ void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c) {
   }
 
   if (const int32_t slots = GetFeedbackSlots(); slots > 0)
-    StoreLimitedInt(envelope, "FeedbackChannel", FeedbackChannel, 0, 0, slots);
+    StoreLimitedInt(envelope, ZKey("FeedbackChannel"), FeedbackChannel, 0, 0, slots);
 }
 
 void ZLFO::StoreDetectorElement(const ZXMLStoreContext& envelope) {
@@ -246,31 +244,31 @@ void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
   if (Mode == kEnvelope) {
     const ZXMLStoreContext midi = c.OpenChild(ZString("MIDIEnvelope"));
     e.ADSR.Store(midi);
-    StoreName(midi, "ActionOn", e.ActionOn, kActions, ZLFOEnvelope::kStartSingle);
-    StoreName(midi, "ActionOff", e.ActionOff, kActions, ZLFOEnvelope::kStopSingle);
-    StoreLimitedInt(midi, "MIDIChannel", e.MIDIChannel, 0, 0, 16);
-    StoreLimitedInt(midi, "MIDINoteMin", e.MIDINoteMin, 0, 0, 127);
-    StoreLimitedInt(midi, "MIDINoteMax", e.MIDINoteMax, 127, 0, 127);
+    StoreName(midi, ZKey("ActionOn"), e.ActionOn, kActions, ZLFOEnvelope::kStartSingle);
+    StoreName(midi, ZKey("ActionOff"), e.ActionOff, kActions, ZLFOEnvelope::kStopSingle);
+    StoreLimitedInt(midi, ZKey("MIDIChannel"), e.MIDIChannel, 0, 0, 16);
+    StoreLimitedInt(midi, ZKey("MIDINoteMin"), e.MIDINoteMin, 0, 0, 127);
+    StoreLimitedInt(midi, ZKey("MIDINoteMax"), e.MIDINoteMax, 127, 0, 127);
 
     const ZXMLStoreContext a = c.OpenChild(ZString("AudioEnvelope"));
-    StoreParameter(a, "LFOModulation", e.LFOModulation, 0.0);
+    StoreParameter(a, ZKey("LFOModulation"), e.LFOModulation, 0.0);
     e.Trigger.StoreValue(a, ZString("Trigger"), false);
     if (inputBus) {
-      StoreName(a, "Threshold", e.TriggerSource, kTriggerSources, ZLFOEnvelope::kTriggerAudio);
-      StoreParameter(a, "ThresholdOn", e.ThresholdOn);
-      StoreParameter(a, "ThresholdOff", e.ThresholdOff);
-      StoreParameter(a, "Attack", e.Attack);
-      StoreParameter(a, "Release", e.Release);
-      StoreName(a, "ReleaseTimeMode", e.ReleaseTimeMode, kReleaseTimeModes, 0);
-      StoreParameter(a, "Hold", e.Hold);
-      StoreParameter(a, "RMSLength", e.RMSLength);
-      StoreParameter(a, "BandPassMin", e.BandPassMin);
-      StoreParameter(a, "BandPassMax", e.BandPassMax);
-      StoreParameter(a, "BandPassQ", e.BandPassQ, kBandPassQ);
+      StoreName(a, ZKey("Threshold"), e.TriggerSource, kTriggerSources, ZLFOEnvelope::kTriggerAudio);
+      StoreParameter(a, ZKey("ThresholdOn"), e.ThresholdOn);
+      StoreParameter(a, ZKey("ThresholdOff"), e.ThresholdOff);
+      StoreParameter(a, ZKey("Attack"), e.Attack);
+      StoreParameter(a, ZKey("Release"), e.Release);
+      StoreName(a, ZKey("ReleaseTimeMode"), e.ReleaseTimeMode, kReleaseTimeModes, 0);
+      StoreParameter(a, ZKey("Hold"), e.Hold);
+      StoreParameter(a, ZKey("RMSLength"), e.RMSLength);
+      StoreParameter(a, ZKey("BandPassMin"), e.BandPassMin);
+      StoreParameter(a, ZKey("BandPassMax"), e.BandPassMax);
+      StoreParameter(a, ZKey("BandPassQ"), e.BandPassQ, kBandPassQ);
     }
-    a.Store("Project", e.Project, true);
-    StoreParameter(a, "PhaseShift", e.PhaseShift, 0.75);
-    StoreParameter(a, "IntervalSize", e.IntervalSize, 0.5);
+    a.Store(ZKey("Project"), e.Project, true);
+    StoreParameter(a, ZKey("PhaseShift"), e.PhaseShift, 0.75);
+    StoreParameter(a, ZKey("IntervalSize"), e.IntervalSize, 0.5);
     a.StoreChild(ZString("Meters2"), [&](const ZXMLStoreContext& sub) { e.Meters2.Store(sub); });
     return;
   }
@@ -299,16 +297,16 @@ void ZLFO::StoreRandomizerElement(const ZXMLStoreContext& c) {
   ZLFORandomizer& r = Randomizer;
   if (Mode == kRandomizer) {
     const ZXMLStoreContext s = c.OpenChild(ZString("Random"));
-    StoreParameter(s, "LFOModulation", r.LFOModulation, 0.0);
-    StoreParameter(s, "Speed", r.Speed, 0.0);
-    StoreParameter(s, "Smoothness", r.Smoothness, 1.0);
-    StoreName(s, "Mode", r.Mode, kRandomModes, ZLFORandomizer::kSmooth);
-    s.Store("SyncToLFO", r.SyncToLFO, false);
-    s.Store("EachTargetDifferent", r.EachTargetDifferent, false);
-    s.Store("Project", r.Project, true);
-    StoreParameter(s, "PhaseShift", r.PhaseShift, 0.75);
-    StoreParameter(s, "IntervalSize", r.IntervalSize, 0.5);
-    s.Store("TrueRandom", r.TrueRandom, false);
+    StoreParameter(s, ZKey("LFOModulation"), r.LFOModulation, 0.0);
+    StoreParameter(s, ZKey("Speed"), r.Speed, 0.0);
+    StoreParameter(s, ZKey("Smoothness"), r.Smoothness, 1.0);
+    StoreName(s, ZKey("Mode"), r.Mode, kRandomModes, ZLFORandomizer::kSmooth);
+    s.Store(ZKey("SyncToLFO"), r.SyncToLFO, false);
+    s.Store(ZKey("EachTargetDifferent"), r.EachTargetDifferent, false);
+    s.Store(ZKey("Project"), r.Project, true);
+    StoreParameter(s, ZKey("PhaseShift"), r.PhaseShift, 0.75);
+    StoreParameter(s, ZKey("IntervalSize"), r.IntervalSize, 0.5);
+    s.Store(ZKey("TrueRandom"), r.TrueRandom, false);
     return;
   }
   if (!c.IsLoading()) return;
@@ -327,23 +325,23 @@ void ZLFO::StorePitchElement(const ZXMLStoreContext& c) {
   ZLFOPitch& p = Pitch;
   if (Mode == kPitch) {
     const ZXMLStoreContext s = c.OpenChild(ZString("Pitch"));
-    StoreParameter(s, "LFOModulation", p.LFOModulation, 0.0);
-    StoreLimitedInt(s, "ShiftOctaves", p.Shift.ShiftOctaves, 0, -10, 10);
-    StoreLimitedInt(s, "ShiftSemitones", p.Shift.ShiftSemitones, 0, -24, 24);
-    StoreParameter(s, "ShiftCents", p.Shift.ShiftCents, 0.0);
-    StoreParameter(s, "MinFrequency", p.MinFrequency, kLog20);
-    StoreParameter(s, "MaxFrequency", p.MaxFrequency, kLog20000);
-    StoreParameter(s, "MinFrequencyRec", p.MinFrequencyRec, kLog50);
-    StoreParameter(s, "MaxFrequencyRec", p.MaxFrequencyRec, kLog20000);
+    StoreParameter(s, ZKey("LFOModulation"), p.LFOModulation, 0.0);
+    StoreLimitedInt(s, ZKey("ShiftOctaves"), p.Shift.ShiftOctaves, 0, -10, 10);
+    StoreLimitedInt(s, ZKey("ShiftSemitones"), p.Shift.ShiftSemitones, 0, -24, 24);
+    StoreParameter(s, ZKey("ShiftCents"), p.Shift.ShiftCents, 0.0);
+    StoreParameter(s, ZKey("MinFrequency"), p.MinFrequency, kLog20);
+    StoreParameter(s, ZKey("MaxFrequency"), p.MaxFrequency, kLog20000);
+    StoreParameter(s, ZKey("MinFrequencyRec"), p.MinFrequencyRec, kLog50);
+    StoreParameter(s, ZKey("MaxFrequencyRec"), p.MaxFrequencyRec, kLog20000);
     p.PitchDetectionMode.StoreAs(s, ZString("PitchDetectionMode"));
-    StoreParameter(s, "Stabilization", p.Stabilization, 0.0);
-    StoreParameter(s, "Speed", p.Speed, 1.0);
-    StoreParameter(s, "Threshold", p.Threshold, 0.0);
-    StoreParameter(s, "Accuracy", p.Accuracy, 0.8);
-    StoreLimitedInt(s, "FFTSize", p.FFTSize, 12, ZLFOPitch::kMinFFTSize, ZLFOPitch::kMaxFFTSize);
-    s.Store("AutoTuneEnable", p.AutoTuneEnable, false);
-    StoreParameter(s, "AutoTuneSpeed", p.AutoTuneSpeed, 0.5);
-    StoreParameter(s, "AutoTuneDepth", p.AutoTuneDepth, 0.5);
+    StoreParameter(s, ZKey("Stabilization"), p.Stabilization, 0.0);
+    StoreParameter(s, ZKey("Speed"), p.Speed, 1.0);
+    StoreParameter(s, ZKey("Threshold"), p.Threshold, 0.0);
+    StoreParameter(s, ZKey("Accuracy"), p.Accuracy, 0.8);
+    StoreLimitedInt(s, ZKey("FFTSize"), p.FFTSize, 12, ZLFOPitch::kMinFFTSize, ZLFOPitch::kMaxFFTSize);
+    s.Store(ZKey("AutoTuneEnable"), p.AutoTuneEnable, false);
+    StoreParameter(s, ZKey("AutoTuneSpeed"), p.AutoTuneSpeed, 0.5);
+    StoreParameter(s, ZKey("AutoTuneDepth"), p.AutoTuneDepth, 0.5);
     return;
   }
   if (!c.IsLoading()) return;

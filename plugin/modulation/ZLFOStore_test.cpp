@@ -151,6 +151,33 @@ TEST(ZLFOStore, AFreshModulatorWritesOnlyWhatDiffersFromTheFormat) {
   }
 }
 
+TEST(ZLFOStore, TheGeneratorsAssignableSwitchTravelsWithTheKeptSignalElement) {
+  Plugin plugin(0);
+  ZLFO lfo(&plugin);
+  ZXMLNode element(ZString("LFO0"));
+  ZXMLNode* signal = element.GetOrAddSubItem(ZString("Signal"));
+  SetInt(*signal, "Assignable", 0);
+  SetDouble(*signal, "Phase", 0.25);
+  lfo.Store(Loading(element));
+  EXPECT_FALSE(lfo.Generator.Assignable);
+
+  ZXMLNode saved(ZString("LFO0"));
+  lfo.Store(Saving(saved));
+  EXPECT_EQ(Dump(*saved.FindSubItem(ZString("Signal"))), "<Signal Phase=0.25 Assignable=0></>");
+
+  // Switched on again (the editor), the kept "Assignable" does not come back.
+  lfo.Generator.Assignable = true;
+  ZXMLNode again(ZString("LFO0"));
+  lfo.Store(Saving(again));
+  EXPECT_EQ(Dump(*again.FindSubItem(ZString("Signal"))), "<Signal Phase=0.25></>");
+
+  // A missing switch loads as on.
+  lfo.Generator.Assignable = false;
+  ZXMLNode fresh(ZString("LFO0"));
+  lfo.Store(Loading(fresh));
+  EXPECT_TRUE(lfo.Generator.Assignable);
+}
+
 TEST(ZLFOStore, FrequencyIsWrittenOnlyAwayFromTheFormatDefault) {
   Plugin plugin(0);
   ZLFO lfo(&plugin);

@@ -1,7 +1,12 @@
 #include "plugin/modulation/ZShapeSelector.h"
 
+#include "library/core/string/ZTextCompare.h"
+#include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/core/ZProductOptions.h"
 #include "plugin/parameters/ZParameterGroup.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +85,12 @@ ZShapeSelector::~ZShapeSelector() {
 void ZShapeSelector::Setup(ZParameterGroup* owner, ZSignalGenerator* generator) {
   Owner = owner;
   Generator = generator;
+  const ZProductOptions& product = ZProductOptions::Get();
+  SectionFlags[kStepSequencer] = product.OscAutomateStepSequencer;
+  SectionFlags[kCustomShape] = product.OscAutomateCustomShape;
+  SectionFlags[kTransformations] = product.OscAutomateTransform;
+  SectionFlags[kShapeHarmonics] = product.OscAutomateShapeHarmonics;
+  SectionFlags[kHarmonics] = product.OscAutomateHarmonics;
   ShapeParameter.Init(owner, ZString("Shape"), ZString(), ZString());
   CustomMorph.Init(owner, ZString("Custom morph"), ZString(), ZString());
   StepSequencer.Init(owner, ZString("Step sequencer"), ZString(), ZString());
@@ -105,4 +116,78 @@ bool ZShapeSelector::UpdateGeneratorSet() {
   else if (!needed && GeneratorSet) GeneratorSet.reset();
   else if (!needed) return false;
   return true;
+}
+
+std::vector<ZShapeSelector::GeneratorEntry> ZShapeSelector::GetGeneratorEntries() const {
+  std::vector<GeneratorEntry> entries;
+  if (!GeneratorSet) return entries;
+  ZShapeGeneratorParameters& set = *GeneratorSet;
+  using G = ZShapeGeneratorParameters;
+  // Order numbers of the set's members; the generator's and the table's are those of a
+  // generator without its compatibility mark.
+  constexpr int32_t kShapeOrder = 78, kCurveOrder = 90000, kGeneratorOrder = 90000;
+  const auto add = [&](ZParameterBase& p, const char* section, int32_t order) {
+    entries.push_back({&p, section, order});
+  };
+  add(set.Transformations[4], nullptr, 130300); // "Custom sample"
+  if (SectionFlags[kStepSequencer]) {
+    for (auto& p : set.StepValues) add(p, "Step sequencer", kShapeOrder);
+    for (auto& p : set.StepShapes) add(p, "Step sequencer", kShapeOrder);
+  }
+  for (int32_t i = 0; i < 4; ++i) add(set.Transformations[i], "Transformations", kShapeOrder);
+  add(set.Invert, "Transformations", 150000);
+  const bool curves = (Options & kPointCurves) != 0;
+  const auto addCurve = [&](ZShapeAutomation& curve, const char* section) {
+    for (int32_t i = 0; i < curve.GetPointParameterCount(); ++i)
+      add(*curve.GetPointParameter(i), section, kCurveOrder);
+  };
+  if (curves && SectionFlags[kCustomShape]) addCurve(set.Automations[0], "Custom shape");
+  if (curves && SectionFlags[kTransformations]) {
+    addCurve(set.Automations[1], "Shape transformation");
+    addCurve(set.Automations[2], "Shape amplitude transformation");
+  }
+  if (SectionFlags[kShapeHarmonics]) {
+    for (int32_t i = 0; i < G::kFewHarmonics; ++i) {
+      add(set.Levels[i], "Shape harmonics", kShapeOrder);
+      add(set.Phases[i], "Shape harmonics", kShapeOrder);
+    }
+  }
+  add(set.PostValues[0], "Shape post-processing", 110500);
+  add(set.PostValues[1], "Shape post-processing", 110500);
+  if (Options & kPostValues) {
+    for (int32_t i = 2; i < 7; ++i) add(set.PostValues[i], "Generator", kGeneratorOrder);
+    for (int32_t i = 7; i < G::kPostValues; ++i) add(set.PostValues[i], "Post-processor", kGeneratorOrder);
+    if (SectionFlags[kHarmonics]) {
+      for (int32_t i = 0; i < G::kHarmonics; ++i) {
+        add(set.HarmonicLevels[i], "Harmonics", kGeneratorOrder);
+        add(set.HarmonicPhases[i], "Harmonics", kGeneratorOrder);
+      }
+    }
+  }
+  return entries;
+}
+
+void ZShapeSelector::RegisterParameters(ZAudioPluginBase& plugin) {
+  for (ZParameterBase* p : {static_cast<ZParameterBase*>(&ShapeParameter), static_cast<ZParameterBase*>(&CustomMorph),
+                            static_cast<ZParameterBase*>(&StepSequencer), static_cast<ZParameterBase*>(&Smoothness)})
+    plugin.RegisterParameter(p, GroupText, SetupNumber, -1, true);
+  ZString group;
+  const char* current = nullptr;
+  group = GroupText;
+  for (const GeneratorEntry& e : GetGeneratorEntries()) {
+    if (e.section != current) {
+      current = e.section;
+      group = current ? ConcatWithDash(GroupText, ZString(current)) : GroupText;
+    }
+    plugin.RegisterParameter(e.parameter, group, std::max(SetupNumber, e.order), -1, true);
+  }
+}
+
+void ZShapeSelector::ReleaseUnusedLinks(ZAudioPlugin* root) {
+  if (!Generator || !Generator->Assignable || !root) return;
+  // Every parameter the table may hold counts, the harmonic phases too: a link to one of
+  // them would be left pointing at a deleted parameter.
+  for (const GeneratorEntry& e : GetGeneratorEntries())
+    if (root->IsParameterControlled(e.parameter)) return;
+  Generator->Assignable = false;
 }

@@ -28,7 +28,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class ZAudioPlugin;
+class ZAudioPluginBase;
+class ZParameterBase;
 class ZParameterGroup;
 class ZSignalGenerator;
 
@@ -78,8 +82,20 @@ public:
 
 class ZShapeSelector : public ZEventReceiver {
 public:
-  // Option bits.
-  enum : uint8_t { kPostValues = 0x1 };
+  // Option bits: the generator and post-processor values and the 64 harmonics; the point
+  // curves in the parameter table.
+  enum : uint8_t { kPostValues = 0x1, kPointCurves = 0x2 };
+  // Section flags, copied from the product's options at set-up.
+  enum Section { kStepSequencer, kCustomShape, kTransformations, kShapeHarmonics, kHarmonics, kSections };
+
+  // One parameter of the generator set as the block enters it into a parameter table:
+  // its group word (null: the block's own group) and its order number before the
+  // block's floor.
+  struct GeneratorEntry {
+    ZParameterBase* parameter;
+    const char* section;
+    int32_t order;
+  };
 
   // The four parameters built unbound ("Shape" 5, the three percentages 0 in 0..1),
   // no step sequence, no generator set, the low four option bits set.
@@ -99,13 +115,27 @@ public:
   bool UpdateGeneratorSet();
   bool IsGeneratorSetNeeded() const;
 
+  // Enters the four parameters into the plug-in's table under GroupText and, when the
+  // generator set exists, its parameters under GroupText and the section groups ("Step
+  // sequencer", "Transformations", "Custom shape", ...), as the section flags and option
+  // bits ask. Order numbers are never below SetupNumber. Allocates; table-building
+  // thread.
+  void RegisterParameters(ZAudioPluginBase& plugin);
+  // The generator set's parameters in table order, as RegisterParameters enters them
+  // (empty without a set).
+  std::vector<GeneratorEntry> GetGeneratorEntries() const;
+  // While the generator is assignable: clears "Assignable" unless `root` reports one of
+  // the set's parameters as controlled (asking up to the first that is). The set itself
+  // goes with the next UpdateGeneratorSet. Table-building thread.
+  void ReleaseUnusedLinks(ZAudioPlugin* root);
+
   // The base order number the owner's set-up gives.
   int32_t SetupNumber = 0;
   ZParameterGroup* Owner = nullptr;
   ZSignalGenerator* Generator = nullptr;
-  // Sections the owner's configuration exposes: step sequence, first point curve, second
-  // (and third) point curve, 7 harmonics, 64 harmonics.
-  uint8_t SectionFlags[5] = {};
+  // Sections the owner's configuration exposes (Section order): step sequence, first
+  // point curve, second (and third) point curve, 7 harmonics, 64 harmonics.
+  uint8_t SectionFlags[kSections] = {};
   ZString GroupText;
   uint8_t Options = 0x0F;
   ZParameterGeneratorShape ShapeParameter;

@@ -3,7 +3,10 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/xml/ZPresetObject.h"
 #include "library/modulation/ZPointArray.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZPluginParameterTable.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/core/ZProductOptions.h"
 #include "plugin/modulation/ZShapeSelector.h"
 #include "plugin/modulation/ZSignalGenerator.h"
 #include "plugin/modulation/testing/ZDestructionWitness.h"
@@ -140,6 +143,126 @@ TEST_F(ZShapeSelectorTest, GeneratorSetGoesInReverseOrder) {
                                            "harmonize", "phase 7", "level 1", "point of curve 3", "point of curve 1",
                                            "invert", "custom sample", "shape 1", "value 32", "value 1", "Smoothness",
                                            "Shape"}));
+}
+
+class TablePlugin : public ZAudioPlugin {
+public:
+  TablePlugin() : ZAudioPlugin(ZString("ShapeTable")) {}
+  ~TablePlugin() override { ClearParameters(); }
+};
+
+// The full names a plug-in's table holds, in order, each with its order number.
+std::vector<std::pair<std::string, int32_t>> Entries(TablePlugin& plugin) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  ZPluginParameterTable& table = plugin.ParameterTable();
+  for (int32_t i = 0; i < table.Count(); ++i)
+    out.emplace_back(Utf8Of(table.GetName(i)), table.ParameterAt(i)->GetOrderNumber());
+  return out;
+}
+
+class ZShapeSelectorTableTest : public AcmOff {
+protected:
+  void TearDown() override {
+    ZProductOptions::Get() = ZProductOptions();
+    AcmOff::TearDown();
+  }
+};
+
+// The entries of a block with order floor 5, no option bit and no product option.
+std::vector<std::pair<std::string, int32_t>> PlainBlockEntries(bool assignable) {
+  ZSignalGenerator generator;
+  generator.Assignable = assignable;
+  ZShapeSelector shape;
+  shape.SetupNumber = 5;
+  shape.Options = 0;
+  shape.Setup(nullptr, &generator);
+  shape.GroupText = Text("Osc");
+  TablePlugin plugin;
+  shape.RegisterParameters(plugin);
+  return Entries(plugin);
+}
+
+TEST_F(ZShapeSelectorTableTest, WithoutAGeneratorSetOnlyTheFourEnter) {
+  EXPECT_EQ(PlainBlockEntries(false), (std::vector<std::pair<std::string, int32_t>>{
+                                          {"Osc - Shape", 5}, {"Osc - Custom morph", 5}, {"Osc - Step sequencer", 5},
+                                          {"Osc - Smoothness", 5}}));
+}
+
+TEST_F(ZShapeSelectorTableTest, TheSetAlwaysEntersTransformationsAndPostProcessing) {
+  EXPECT_EQ(PlainBlockEntries(true), (std::vector<std::pair<std::string, int32_t>>{
+                                 {"Osc - Shape", 5},
+                                 {"Osc - Custom morph", 5},
+                                 {"Osc - Step sequencer", 5},
+                                 {"Osc - Smoothness", 5},
+                                 {"Osc - Custom sample", 130300},
+                                 {"Osc - Transformations - Phase", 78},
+                                 {"Osc - Transformations - Skew", 78},
+                                 {"Osc - Transformations - Full skew", 78},
+                                 {"Osc - Transformations - Halve", 78},
+                                 {"Osc - Transformations - Invert", 150000},
+                                 {"Osc - Shape post-processing - Scale", 110500},
+                                 {"Osc - Shape post-processing - Offset", 110500}}));
+}
+
+TEST_F(ZShapeSelectorTableTest, SectionsFollowTheProductOptionsAndTheOptionBits) {
+  struct Case {
+    ZProductOptions product;
+    uint8_t options;
+    int32_t count;
+  };
+  ZProductOptions all;
+  all.OscAutomateStepSequencer = all.OscAutomateCustomShape = all.OscAutomateTransform = true;
+  all.OscAutomateShapeHarmonics = all.OscAutomateHarmonics = true;
+  ZProductOptions steps;
+  steps.OscAutomateStepSequencer = true;
+  ZProductOptions harmonics;
+  harmonics.OscAutomateHarmonics = true;
+  // 12 always; 64 step values and shapes; one point per curve; 14 shape harmonics; 10
+  // generator and post-processor values; 128 table levels and phases.
+  const Case cases[] = {
+      {steps, 0, 12 + 64},
+      {all, 0, 12 + 64 + 14},
+      {all, ZShapeSelector::kPointCurves, 12 + 64 + 3 + 14},
+      {harmonics, ZShapeSelector::kPostValues, 12 + 10 + 128},
+      {ZProductOptions(), ZShapeSelector::kPostValues, 12 + 10},
+      {all, ZShapeSelector::kPostValues | ZShapeSelector::kPointCurves, 12 + 64 + 3 + 14 + 10 + 128},
+  };
+  for (const Case& c : cases) {
+    ZProductOptions::Get() = c.product;
+    ZSignalGenerator generator;
+    ZShapeSelector shape;
+    shape.SetupNumber = 90000;
+    shape.Setup(nullptr, &generator);
+    shape.Options = c.options;
+    shape.GroupText = Text("Osc");
+    for (ZShapeAutomation& curve : shape.GeneratorSet->Automations) {
+      auto* point = new ZParameterPercent(0.0, 1.0);
+      point->Init(nullptr, Text("Point 1 X"), ZString("~"), ZString());
+      curve.AddPointParameter(point);
+    }
+    TablePlugin plugin;
+    shape.RegisterParameters(plugin);
+    const auto entries = Entries(plugin);
+    ASSERT_EQ(int32_t(entries.size()), c.count) << int(c.options);
+    for (const auto& [name, order] : entries) EXPECT_GE(order, 90000) << name;
+    if (c.product.OscAutomateStepSequencer) {
+      EXPECT_EQ(entries[5].first, "Osc - Step sequencer - Value 1");
+      EXPECT_EQ(entries[5 + 32].first, "Osc - Step sequencer - Shape 1");
+    }
+    if (c.count == 12 + 64 + 3 + 14 + 10 + 128) {
+      EXPECT_EQ(entries[73].first, "Osc - Transformations - Invert");
+      EXPECT_EQ(entries[74].first, "Osc - Custom shape - Point 1 X");
+      EXPECT_EQ(entries[75].first, "Osc - Shape transformation - Point 1 X");
+      EXPECT_EQ(entries[76].first, "Osc - Shape amplitude transformation - Point 1 X");
+      EXPECT_EQ(entries[77].first, "Osc - Shape harmonics - Level 1");
+      EXPECT_EQ(entries[78].first, "Osc - Shape harmonics - Phase 1");
+      EXPECT_EQ(entries[93].first, "Osc - Generator - Harmonicity");
+      EXPECT_EQ(entries[98].first, "Osc - Post-processor - Sharpen");
+      EXPECT_EQ(entries[103].first, "Osc - Harmonics - Level 1");
+      EXPECT_EQ(entries[104].first, "Osc - Harmonics - Phase 1");
+      EXPECT_EQ(entries.back().first, "Osc - Harmonics - Phase 64");
+    }
+  }
 }
 
 TEST(ZShapeAutomation, SnapshotKeepsAtMostThirtyTwoPoints) {

@@ -1,6 +1,9 @@
 #include "plugin/modulation/ZSignalGenerator.h"
 
 #include "library/core/string/ZFormatter.h"
+#include "library/core/string/ZKey.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 
 #include <cmath>
 
@@ -55,4 +58,12 @@ ZString ZSignalGenerator::DescribeShapePosition(double position) {
       .Arg(r)
       .Arg(ShapeName(n + 1))
       .GetResult();
+}
+
+void ZSignalGenerator::Store(const ZXMLStoreContext& context) {
+  StoredElement.Store(context);
+  if (!context.node) return;
+  // The kept copy may carry an older "Assignable": the generator's own setting wins.
+  if (context.IsSaving()) context.node->RemoveAttribute(ZKey("Assignable"));
+  context.Store(ZKey("Assignable"), Assignable, true);
 }

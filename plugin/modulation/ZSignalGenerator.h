@@ -105,9 +105,10 @@ public:
   ZEventT<ZSignalGeneratorEvent> ChangeEvent;
   ZEventT<ZSignalGeneratorEvent> PositionEvent;
 
-  // The shape's stored element, kept as read and written back unchanged until the full
-  // generator reads its settings from it. Allocates; set-up thread.
-  void Store(const ZXMLStoreContext& context) { StoredElement.Store(context); }
+  // The shape's stored element: "Assignable" (written only when off, on when missing)
+  // is the generator's own; everything else is kept as read and written back unchanged
+  // until the full generator reads its settings from it. Allocates; set-up thread.
+  void Store(const ZXMLStoreContext& context);
   ZXMLKeptElement StoredElement;
 
 private:

@@ -1,5 +1,6 @@
 #include "plugin/modulation/ZTargetParameter.h"
 
+#include "library/core/string/ZKey.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -78,28 +79,28 @@ bool ZTargetParameter::HasActiveExpression() const {
 }
 
 void ZTargetParameter::Store(const ZXMLStoreContext& c) {
-  c.Store(ZLiteralKey("ParameterEnabled"), ParameterEnabled, true);
-  c.Store(ZLiteralKey("ParameterName"), ParameterName, ZString());
+  c.Store(ZKey("ParameterEnabled"), ParameterEnabled, true);
+  c.Store(ZKey("ParameterName"), ParameterName, ZString());
   if (c.IsLoading() && !ResolveTarget()) return;
-  if (c.IsLoading() || !Name.IsEmpty()) c.Store(ZLiteralKey("Name"), Name, ZString());
-  Value.StoreValue(c, ZLiteralKey("Value"), 0.5);
-  MaxValue.StoreValue(c, ZLiteralKey("MaxValue"), 1.0);
-  Range.StoreValue(c, ZLiteralKey("Range"), 1.0);
-  c.Store(ZLiteralKey("FullRange"), RangeMode, 0);
-  c.Store(ZLiteralKey("Invert"), Invert);
-  c.Store(ZLiteralKey("UseFirstRange"), UseFirstRange);
-  c.Store(ZLiteralKey("ParameterExpressionEnabled"), ParameterExpressionEnabled);
-  c.Store(ZLiteralKey("ParameterExpressionPostProcess"), ParameterExpressionPostProcess);
+  if (c.IsLoading() || !Name.IsEmpty()) c.Store(ZKey("Name"), Name, ZString());
+  Value.StoreValue(c, ZKey("Value"), 0.5);
+  MaxValue.StoreValue(c, ZKey("MaxValue"), 1.0);
+  Range.StoreValue(c, ZKey("Range"), 1.0);
+  c.Store(ZKey("FullRange"), RangeMode, 0);
+  c.Store(ZKey("Invert"), Invert);
+  c.Store(ZKey("UseFirstRange"), UseFirstRange);
+  c.Store(ZKey("ParameterExpressionEnabled"), ParameterExpressionEnabled);
+  c.Store(ZKey("ParameterExpressionPostProcess"), ParameterExpressionPostProcess);
   if (c.IsLoading() || !IsIdentityText(ParameterExpression)) {
-    c.Store(ZLiteralKey("ParameterExpression"), ParameterExpression, ZString("x"));
+    c.Store(ZKey("ParameterExpression"), ParameterExpression, ZString("x"));
   }
 
   const ZString shapeName("Shape");
   if (c.IsSaving()) {
-    c.Store(ZLiteralKey("ShapeEnabled"), ShapeEnabled);
+    c.Store(ZKey("ShapeEnabled"), ShapeEnabled);
     if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(shapeName)), false);
   } else if (ZXMLNode* child = c.node->FindSubItem(shapeName)) {
-    c.Store(ZLiteralKey("ShapeEnabled"), ShapeEnabled);
+    c.Store(ZKey("ShapeEnabled"), ShapeEnabled);
     if (ShapeEnabled) {
       Shape.Store(c.ForChild(child), true);
       Evaluator.Build(Shape, false, true);
@@ -113,13 +114,13 @@ void ZTargetParameter::StoreWithBackup(const ZXMLStoreContext& c) {
   if (c.IsLoading() && ParameterName.IsEmpty()) return;
   if (c.IsSaving()) {
     if (std::fabs(1.0 + ValueBackup) < kEqual) {
-      c.node->RemoveAttribute(ZLiteralKey("ValueBackup"));
+      c.node->RemoveAttribute(ZKey("ValueBackup"));
       return;
     }
-    c.Store(ZLiteralKey("ValueBackup"), ValueBackup, -1.0);
+    c.Store(ZKey("ValueBackup"), ValueBackup, -1.0);
     return;
   }
-  c.Store(ZLiteralKey("ValueBackup"), ValueBackup, -1.0);
+  c.Store(ZKey("ValueBackup"), ValueBackup, -1.0);
 }
 
 bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) {

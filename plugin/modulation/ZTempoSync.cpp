@@ -1,5 +1,6 @@
 #include "plugin/modulation/ZTempoSync.h"
 
+#include "library/core/string/ZKey.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -148,25 +149,25 @@ void ZTempoSync::Store(const ZXMLStoreContext& context) {
   if (saving) {
     if (Panel.IsOn()) {
       v.SetBool(true);
-      node.SetAttribute(ZHashedString("Enabled"), v);
+      node.SetAttribute(ZKey("Enabled"), v);
     }
     const int32_t length = Length.Value().Get() - kStoredLengthOrigin;
     if (length != 0) {
       v.SetInt32(length);
-      node.SetAttribute(ZHashedString("Length"), v);
+      node.SetAttribute(ZKey("Length"), v);
     }
     if (Type.Value().Get() != 0) {
       v.SetInt32(Type.Value().Get());
-      node.SetAttribute(ZHashedString("Type"), v);
+      node.SetAttribute(ZKey("Type"), v);
     }
   } else {
-    Panel.SetOn(node.HasAttribute(ZHashedString("Enabled")) && node.GetCachedAttribute().GetBool());
+    Panel.SetOn(node.HasAttribute(ZKey("Enabled")) && node.GetCachedAttribute().GetBool());
     int64_t length = kStoredLengthOrigin;
-    if (node.HasAttribute(ZHashedString("Length"))) length += node.GetCachedAttribute().GetInt32();
+    if (node.HasAttribute(ZKey("Length"))) length += node.GetCachedAttribute().GetInt32();
     Length.Value().Set(Limit(length, 0, kLengthCount - 1));
     Length.PostChange();
     int64_t type = 0;
-    if (node.HasAttribute(ZHashedString("Type"))) type = node.GetCachedAttribute().GetInt32();
+    if (node.HasAttribute(ZKey("Type"))) type = node.GetCachedAttribute().GetInt32();
     Type.Value().Set(Limit(type, 0, kTypeCount - 1));
   }
 
@@ -174,11 +175,11 @@ void ZTempoSync::Store(const ZXMLStoreContext& context) {
     if (saving) {
       if (std::fabs(Phase.Value().Get() - kStoredPhase) >= kEqual) {
         v.SetDouble(Phase.Value().Get());
-        node.SetAttribute(ZHashedString("Phase"), v);
+        node.SetAttribute(ZKey("Phase"), v);
       }
     } else {
       double phase = kStoredPhase;
-      if (node.HasAttribute(ZHashedString("Phase"))) phase = node.GetCachedAttribute().GetDouble();
+      if (node.HasAttribute(ZKey("Phase"))) phase = node.GetCachedAttribute().GetDouble();
       if (std::isnan(phase)) phase = kStoredPhase;
       Phase.Value().Set(std::clamp(phase, Phase.Value().GetMin(), Phase.Value().GetMax()));
     }
@@ -189,11 +190,11 @@ void ZTempoSync::Store(const ZXMLStoreContext& context) {
     if (saving) {
       if (Count.Value().Get() != 1) {
         v.SetInt32(Count.Value().Get());
-        node.SetAttribute(ZHashedString("Count"), v);
+        node.SetAttribute(ZKey("Count"), v);
       }
     } else {
       int64_t count = 1;
-      if (node.HasAttribute(ZHashedString("Count"))) count = node.GetCachedAttribute().GetInt32();
+      if (node.HasAttribute(ZKey("Count"))) count = node.GetCachedAttribute().GetInt32();
       Count.Value().Set(Limit(count, 1, kCountMax));
     }
   }
@@ -202,11 +203,11 @@ void ZTempoSync::Store(const ZXMLStoreContext& context) {
     if (saving) {
       if (std::fabs(Modify.Value().Get() - kStoredModify) >= kEqual) {
         v.SetDouble(Modify.Value().Get());
-        node.SetAttribute(ZHashedString("Modify"), v);
+        node.SetAttribute(ZKey("Modify"), v);
       }
     } else {
       double modify = kStoredModify;
-      if (node.HasAttribute(ZHashedString("Modify"))) modify = node.GetCachedAttribute().GetDouble();
+      if (node.HasAttribute(ZKey("Modify"))) modify = node.GetCachedAttribute().GetDouble();
       if (std::isnan(modify)) modify = kStoredModify;
       Modify.Value().Set(std::clamp(modify, Modify.Value().GetMin(), Modify.Value().GetMax()));
     }

@@ -91,24 +91,32 @@ void ZValueParameter::SetBoth(double x) {
 
 void ZValueParameter::Store(const ZXMLStoreContext& context, bool full) {
   if (!TakesPartInStore(context)) return;
-  if (context.IsSaving()) SaveNumber(context, GetStoreName(true, full), full);
-  else LoadNumber(context, GetStoreName((context.flags & ZXMLStoreContext::kOption) != 0, full));
+  if (context.IsSaving()) SaveNumber(context, ZHashedString(GetStoreName(true, full)), full);
+  else LoadNumber(context, ZHashedString(GetStoreName((context.flags & ZXMLStoreContext::kOption) != 0, full)));
   StoreModulation(context, full);
 }
 
 void ZValueParameter::StoreAs(const ZXMLStoreContext& context, const ZString& key) {
+  StoreAs(context, ZHashedString(key));
+}
+
+void ZValueParameter::StoreAs(const ZXMLStoreContext& context, const ZHashedString& key) {
   if (context.IsSaving()) SaveNumber(context, key, false);
   else LoadNumber(context, key);
 }
 
-void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, double fallback) {
+void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback) {
+  StoreValue(context, ZHashedString(key), fallback);
+}
+
+void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZHashedString& hashed, double fallback) {
   if (context.IsSaving()) {
-    SaveUnlessDefault(*context.node, key, std::fabs(value_->Get() - fallback) < kEqual,
+    SaveUnlessDefault(*context.node, hashed, std::fabs(value_->Get() - fallback) < kEqual,
                       [&](ZVariant& v) { v.SetDouble(ToStored(value_->Get())); });
     return;
   }
   double x = fallback;
-  if (context.node->HasAttribute(key)) {
+  if (context.node->HasAttribute(hashed)) {
     const double stored = FromStored(context.node->GetCachedAttribute().GetDouble());
     if (std::isfinite(stored)) x = stored;
   }
@@ -119,15 +127,14 @@ void ZValueParameter::Store(const ZXMLStoreContext& context) {
   StoreAs(context, GetId().IsEmpty() ? GetDisplayName(false) : ZString(GetId()));
 }
 
-void ZValueParameter::SaveNumber(const ZXMLStoreContext& context, const ZString& key, bool always) {
+void ZValueParameter::SaveNumber(const ZXMLStoreContext& context, const ZHashedString& key, bool always) {
   if (!always && std::fabs(value_->Get() - value_->GetDefault()) < kEqual) return;
   ZVariant number;
   number.SetDouble(ToStored(value_->Get()));
-  context.node->SetAttribute(ZHashedString(key), number);
+  context.node->SetAttribute(key, number);
 }
 
-void ZValueParameter::LoadNumber(const ZXMLStoreContext& context, const ZString& key) {
-  const ZHashedString hashed(key);
+void ZValueParameter::LoadNumber(const ZXMLStoreContext& context, const ZHashedString& hashed) {
   double x = value_->GetDefault();
   if (context.node->HasAttribute(hashed)) {
     const double stored = FromStored(context.node->GetCachedAttribute().GetDouble());

@@ -21,7 +21,6 @@
 // to the building, GUI and storage paths.
 #pragma once
 
-#include "library/core/string/ZHashedString.h"
 #include "plugin/parameters/ZModulatableParameter.h"
 #include "plugin/parameters/ZValue.h"
 
@@ -29,6 +28,7 @@
 #include <cmath>
 #include <utility>
 
+class ZHashedString;
 class ZModulationVoice;
 
 class ZValueParameter : public ZModulatableParameter {
@@ -84,11 +84,17 @@ public:
   // when missing or unreadable), limits it and makes it the value and processing number.
   // The stored flag, the preset mark and the modulation block play no part.
   void StoreAs(const ZXMLStoreContext& context, const ZString& key);
+  void StoreAs(const ZXMLStoreContext& context, const ZHashedString& key);
+  // What StoreAs loads for a missing key: the default, limited, as value and processing
+  // number.
+  void LoadDefault() { SetBoth(value_->GetDefault()); }
   // Keyed storage with a caller's default: saving writes ToStored(value number) as a
   // double unless it is within 1e-10 of `fallback` (a stale attribute goes); loading takes
   // FromStored of the attribute (`fallback` when missing, unreadable or not finite), held within the
   // range (a reversed range gives its minimum), as value and processing number, without
   // notifying.
+  void StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback);
+  // The same with a key hashed once by the caller (a constant key costs no hashing).
   void StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, double fallback);
   // StoreAs under the id, or under the display name when the id is empty.
   void Store(const ZXMLStoreContext& context);
@@ -159,8 +165,8 @@ private:
   // The block positions: ramp or constant, then the modulation of a modulated parameter.
   template <class T>
   void FillPositions(ZModulationVoice* voice, T* values, int32_t count, double start, double step, int32_t first);
-  void SaveNumber(const ZXMLStoreContext& context, const ZString& key, bool always);
-  void LoadNumber(const ZXMLStoreContext& context, const ZString& key);
+  void SaveNumber(const ZXMLStoreContext& context, const ZHashedString& key, bool always);
+  void LoadNumber(const ZXMLStoreContext& context, const ZHashedString& key);
 
   ZValue* value_ = nullptr;
 };

@@ -69,10 +69,3 @@ public:
   uint32_t hash;
   ZShortString key;
 };
-
-// A literal key that the compiler hashes where it is passed. A ZHashedString made from a
-// literal inside a call is hashed at run time on every call; a parameter of this type
-// (or ZLiteralKey("Mode") at the call) costs nothing at run time.
-struct ZLiteralKey : ZHashedString {
-  consteval ZLiteralKey(const char* literal) : ZHashedString(literal) {}
-};

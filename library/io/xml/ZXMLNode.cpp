@@ -15,7 +15,9 @@ ZXMLAttribute* ZXMLAttribute::New(const ZHashedString& name, const ZVariant& val
   void* block = ZXMLAttributePool::Allocate();
   try {
     ZXMLAttribute* record = new (block) ZXMLAttribute;
-    record->name = name.GetKey();
+    // The name keeps the caller's hash: hashing the copy again would give the same.
+    record->name.key = name.GetKey();
+    record->name.hash = name.GetHash();
     record->value = value;
     return record;
   } catch (...) {
@@ -275,7 +277,10 @@ void ZXMLNode::CopySubitems(const ZXMLNode& other) {
   }
 }
 
-bool ZXMLNode::SameName(const ZString& a, const ZString& b) { return CompareTextNoCase(a, b) == 0; }
+bool ZXMLNode::SameName(const ZString& a, const ZString& b) {
+  // Folding maps unit to unit: texts of different lengths never match.
+  return a.Length() == b.Length() && CompareTextNoCase(a, b) == 0;
+}
 
 int32_t ZXMLNode::Compare(const ZXMLNode& other) const {
   if (attributes_.Count() != other.attributes_.Count() || children_.count_ != other.children_.count_) return 1;

@@ -1,5 +1,6 @@
 #include "library/modulation/midi/ZMIDIRetrigger.h"
 
+#include "library/core/string/ZKey.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 
 ZMIDIRetrigger::ZMIDIRetrigger() { SetName(ZString("MIDI reset - (Re)Trigger")); }
@@ -21,17 +22,17 @@ void ZMIDIRetrigger::ProcessNote(ZMIDINoteEvent& event) {
 }
 
 void ZMIDIRetrigger::Store(const ZXMLStoreContext& context) {
-  context.Store("Enabled", enabled, false);
-  context.Store("NoteOn", noteOn, true);
-  context.Store("NoteOnOnlyFirst", noteOnOnlyFirst, false);
-  context.Store("NoteOff", noteOff, false);
-  context.Store("NoteOffOnlyLast", noteOffOnlyLast, false);
-  context.StoreUnlessDefault("MinVelocity", minVelocity, 0.0);
-  context.StoreUnlessDefault("MaxVelocity", maxVelocity, 1.0);
-  context.StoreUnlessDefault("Channel", channel, 0);
-  context.StoreUnlessDefault("MinNote", lowestNote, 0);
-  context.StoreUnlessDefault("MaxNote", highestNote, 127);
-  context.StoreUnlessDefault("Phase", phase, 0.0);
-  context.Store("SingleShot", singleShot, false);
-  context.Store("SingleShotReset", singleShotReset, true);
+  context.Store(ZKey("Enabled"), enabled, false);
+  context.Store(ZKey("NoteOn"), noteOn, true);
+  context.Store(ZKey("NoteOnOnlyFirst"), noteOnOnlyFirst, false);
+  context.Store(ZKey("NoteOff"), noteOff, false);
+  context.Store(ZKey("NoteOffOnlyLast"), noteOffOnlyLast, false);
+  context.StoreUnlessDefault(ZKey("MinVelocity"), minVelocity, 0.0);
+  context.StoreUnlessDefault(ZKey("MaxVelocity"), maxVelocity, 1.0);
+  context.StoreUnlessDefault(ZKey("Channel"), channel, 0);
+  context.StoreUnlessDefault(ZKey("MinNote"), lowestNote, 0);
+  context.StoreUnlessDefault(ZKey("MaxNote"), highestNote, 127);
+  context.StoreUnlessDefault(ZKey("Phase"), phase, 0.0);
+  context.Store(ZKey("SingleShot"), singleShot, false);
+  context.Store(ZKey("SingleShotReset"), singleShotReset, true);
 }

@@ -1,0 +1,6 @@
+#include "plugin/core/ZProductOptions.h"
+
+ZProductOptions& ZProductOptions::Get() {
+  static ZProductOptions options;
+  return options;
+}
