@@ -108,6 +108,7 @@ public:
   Entry* EntryAt(int32_t i);
   // The parameter of entry i, or null; without the lock, for code that already keeps
   // the table from being rebuilt (the processing or parameter lock).
+  // Inline: modulators look up every target of every block.
   ZParameterBase* ParameterAt(int32_t i) const {
     if (i < 0 || i >= Count()) return nullptr;
     return Slot(i).GetParameter();

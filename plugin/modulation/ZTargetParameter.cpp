@@ -28,8 +28,8 @@ void BindNumber(ZValue& value, double& slot) {
 } // namespace
 
 ZTargetParameter::ZTargetParameter(ZAudioPluginBase* owner)
-    : owner_(owner), table_(owner ? &owner->ParameterTable() : nullptr), Value(ZString("Value"), 0.0),
-      MaxValue(ZString("MaxValue"), 1.0), Range(0.0, 1.0), ParameterExpression("x") {
+    : owner_(owner), Value(ZString("Value"), 0.0), MaxValue(ZString("MaxValue"), 1.0), Range(0.0, 1.0),
+      ParameterExpression("x") {
   BindNumber(Value.Value(), numbers_[0]);
   BindNumber(MaxValue.Value(), numbers_[1]);
   BindNumber(Range.Value(), numbers_[2]);
@@ -48,7 +48,6 @@ ZTargetParameter::~ZTargetParameter() = default;
 
 void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
   owner_ = owner;
-  table_ = owner ? &owner->ParameterTable() : nullptr;
   Value.Bind(owner, &TargetIndex, listLock);
   MaxValue.Bind(owner, &TargetIndex, nullptr);
 }

@@ -22,7 +22,7 @@
 #include "library/core/string/ZString.h"
 #include "library/modulation/ZPointArray.h"
 #include "library/modulation/ZPointArrayEvaluator.h"
-#include "plugin/core/ZPluginParameterTable.h"
+#include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/modulation/ZTargetValueParameter.h"
 #include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterPercent.h"
@@ -33,9 +33,9 @@
 #include <memory>
 #include <mutex>
 
-class ZAudioPluginBase;
 class ZLinkExpression;
 class ZLockable;
+class ZParameterBase;
 struct ZXMLStoreContext;
 
 class alignas(64) ZTargetParameter {
@@ -79,9 +79,12 @@ public:
   // Gives the link its owner and list lock (the lock of Value's text operations).
   void Bind(ZAudioPluginBase* owner, ZLockable* listLock);
   ZAudioPluginBase* GetOwner() const { return owner_; }
-  // The parameter at the target index, or null outside the owner's table (the table
-  // checks the index against its count).
-  ZParameterBase* GetTarget() const { return table_ ? table_->ParameterAt(TargetIndex) : nullptr; }
+  // The parameter at the target index, or null outside the owner's table. Inline:
+  // modulators look up every target of every block.
+  ZParameterBase* GetTarget() const {
+    // The table checks the index against its count.
+    return owner_ ? owner_->ParameterTable().ParameterAt(TargetIndex) : nullptr;
+  }
 
   // The target value for controller value v: shape, expression before or after the
   // range, the range of `source` (this link, or the list's first for UseFirstRange) with
@@ -90,49 +93,17 @@ public:
   bool Map(double v, const ZTargetParameter& source, double& t);
   // The range step of Map: v (0..1, after shape and expression) spread over the range of
   // `source` by its range mode, negated by `invert`, limited to 0..1.
+  // Inline: modulators run it for every target of every block.
   static double MapRange(double v, bool invert, const ZTargetParameter& source) {
     // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
     auto number = [&](int32_t i) {
       return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
     };
-    return RangeStep(v, invert, source.RangeMode, number(0), number(1), number(2));
+    return MapRangeValues(v, invert, source.RangeMode, number(0), number(1), number(2));
   }
-  // The same over plain numbers (MIDI controllers keep their own Value and Range).
-  static double MapRangeValues(double v, bool invert, int32_t mode, double value, double maxValue, double range) {
-    return RangeStep(v, invert, mode, value, maxValue, range);
-  }
-  // Map, then the target's quiet setter and, when that changed it, SetNormalized. A
-  // disabled link or one without a valid target does nothing. False only when the
-  // expression's lock was busy. Inline: the per-block walk over a list's links.
-  bool Apply(double v, const ZTargetParameter& source) {
-    if (!ParameterEnabled) return true;
-    double t;
-    if (!ShapeEnabled && !ParameterExpressionEnabled) {
-      // Map without shape and expression: the range step alone (the usual case).
-      t = MapRange(ParameterExpressionPostProcess ? v : Unit(v), Invert, source);
-    } else if (!Map(v, source, t)) {
-      return false;
-    }
-    ZParameterBase* target = GetTarget();
-    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
-    return true;
-  }
-
-  // The compiled expression (null before the first compilation) and its lock, for the
-  // list's filling of reference values.
-  ZLinkExpression* GetExpression() const { return expression_.get(); }
-  std::mutex& GetLock() { return lock_; }
-  // True when an enabled, compiled expression other than "x" applies.
-  bool HasActiveExpression() const;
-
-private:
-  // Limited to 0..1; a value that is not a number becomes 0, so nothing undefined reaches
-  // a target.
-  static double Unit(double x) {
-    if (!(x >= 0.0)) return 0.0;
-    return x > 1.0 ? 1.0 : x;
-  }
-  static double RangeStep(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
+  // The same over plain numbers: Value c, MaxValue and Range r (MIDI controllers keep
+  // their own).
+  static double MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
     double d = 2.0 * v - 1.0;
     if (invert) d = -d;
     const double u = d * 0.5 + 0.5;
@@ -161,14 +132,43 @@ private:
     }
     return Unit(x);
   }
+  // Limited to 0..1; a value that is not a number becomes 0, so nothing undefined
+  // reaches a target.
+  static double Unit(double x) {
+    if (!(x >= 0.0)) return 0.0;
+    return x > 1.0 ? 1.0 : x;
+  }
+  // Map, then the target's quiet setter and, when that changed it, SetNormalized. A
+  // disabled link or one without a valid target does nothing. False only when the
+  // expression's lock was busy. Inline: the per-block walk over a list's links.
+  bool Apply(double v, const ZTargetParameter& source) {
+    if (!ParameterEnabled) return true;
+    double t;
+    if (!ShapeEnabled && !ParameterExpressionEnabled) {
+      // Map without shape and expression: the range step alone (the usual case).
+      t = MapRange(ParameterExpressionPostProcess ? v : Unit(v), Invert, source);
+    } else if (!Map(v, source, t)) {
+      return false;
+    }
+    ZParameterBase* target = GetTarget();
+    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
+    return true;
+  }
 
+  // The compiled expression (null before the first compilation) and its lock, for the
+  // list's filling of reference values.
+  ZLinkExpression* GetExpression() const { return expression_.get(); }
+  std::mutex& GetLock() { return lock_; }
+  // True when an enabled, compiled expression other than "x" applies.
+  bool HasActiveExpression() const;
+
+private:
   // What a block's mapping reads comes first, in one cache line: a list's links are
   // large objects (their parameters), and the per-block walk over hundreds of them
   // otherwise touches several lines each. numbers_ holds the numbers of Value, MaxValue
-  // and Range (their storage is bound here); table_ is the owner's parameter table.
+  // and Range (their storage is bound here).
   ZAudioPluginBase* owner_;
   double numbers_[3] = {0.0, 1.0, 1.0};
-  ZPluginParameterTable* table_ = nullptr;
 
 public:
   int32_t TargetIndex = 0;
