@@ -327,10 +327,10 @@ bool ZMultiParameter::RunUpdate(bool notify, bool force, bool audio) {
   }
   if (notify) Value.Changed(true, false, false);
   Value.PostChange();
+  // Most multiparameters have no dependants: they skip the dependants' lock.
+  if (dependantCount_.load(std::memory_order_acquire) == 0) return true;
   if (audio) {
-    // No copy on the audio thread: the list is walked under its lock, when free. Most
-    // multiparameters have no dependants: they skip the lock.
-    if (dependantCount_.load(std::memory_order_acquire) == 0) return true;
+    // No copy on the audio thread: the list is walked under its lock, when free.
     std::unique_lock<std::mutex> hold(dependantsLock_, std::try_to_lock);
     if (hold.owns_lock()) {
       for (int32_t number : dependants_) {
@@ -346,6 +346,8 @@ bool ZMultiParameter::RunUpdate(bool notify, bool force, bool audio) {
 }
 
 bool ZMultiParameter::MapTargets(double v, bool, bool audio) {
+  // Nothing to map: no lock is needed (a link added meanwhile is mapped by its next update).
+  if (linkCount_.load(std::memory_order_acquire) == 0) return true;
   // The plug-in lock: the block path holds it already.
   ZLockable* parameterLock = (!audio && owner_) ? &owner_->ParameterLock() : nullptr;
   if (parameterLock && !parameterLock->Lock(true, true, false)) return false;

@@ -4,6 +4,7 @@
 
 #include "library/core/containers/ZStringSwitch.h"
 #include "library/core/string/ZColor.h"
+#include "library/core/string/ZKey.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -47,7 +48,7 @@ constexpr int32_t kEditorCheckBoxes = 9, kEditorBig = 1, kEditorXYPad1 = 18, kEd
 
 // A stored name of `names`: written always; a missing, empty or unknown name loads entry 0.
 template <int N>
-void StoreName(const ZXMLStoreContext& c, const char* key, int32_t& index, ZStringSwitch<N>& names,
+void StoreName(const ZXMLStoreContext& c, const ZHashedString& key, int32_t& index, ZStringSwitch<N>& names,
                const char* const (&table)[N], bool always) {
   ZXMLNode& node = *c.node;
   if (c.IsSaving()) {
@@ -66,7 +67,7 @@ void StoreName(const ZXMLStoreContext& c, const char* key, int32_t& index, ZStri
 }
 
 // A text written when not empty; trimmed in both directions.
-void StoreText(const ZXMLStoreContext& c, const char* key, ZString& text) {
+void StoreText(const ZXMLStoreContext& c, const ZHashedString& key, ZString& text) {
   if (c.IsSaving()) {
     text.TrimLeft();
     text.TrimRight();
@@ -89,7 +90,7 @@ void StorePlainText(const ZXMLStoreContext& c, const ZHashedString& key, ZString
   c.Store(key, text, ZString());
 }
 
-void StoreFlag(const ZXMLStoreContext& c, const char* key, bool& flag, bool fallback) {
+void StoreFlag(const ZXMLStoreContext& c, const ZHashedString& key, bool& flag, bool fallback) {
   if (c.IsSaving() && flag == fallback) {
     c.node->RemoveAttribute(key);
     return;
@@ -97,7 +98,7 @@ void StoreFlag(const ZXMLStoreContext& c, const char* key, bool& flag, bool fall
   c.Store(key, flag, fallback);
 }
 
-void StoreReal(const ZXMLStoreContext& c, const char* key, double& x, double fallback) {
+void StoreReal(const ZXMLStoreContext& c, const ZHashedString& key, double& x, double fallback) {
   if (c.IsSaving() && std::fabs(x - fallback) < 1e-10) {
     c.node->RemoveAttribute(key);
     return;
@@ -106,7 +107,7 @@ void StoreReal(const ZXMLStoreContext& c, const char* key, double& x, double fal
   if (c.IsLoading() && !std::isfinite(x)) x = fallback;
 }
 
-void StoreColor(const ZXMLStoreContext& c, const char* key, uint32_t& color) {
+void StoreColor(const ZXMLStoreContext& c, const ZHashedString& key, uint32_t& color) {
   if (c.IsSaving()) {
     if ((color >> 24) == 0) color = kDefaultColor;
     if (color == kDefaultColor) c.node->RemoveAttribute(key);
@@ -120,8 +121,8 @@ void StoreColor(const ZXMLStoreContext& c, const char* key, uint32_t& color) {
   color = ZColor::FromString(text).GetValue();
 }
 
-void StoreSwitch(const ZXMLStoreContext& c, const char* key, ZParameterSwitch& s, bool fallback) {
-  s.StoreValue(c, ZString(key), fallback);
+void StoreSwitch(const ZXMLStoreContext& c, const ZHashedString& key, ZParameterSwitch& s, bool fallback) {
+  s.StoreValue(c, key, fallback);
 }
 
 ZString Numbered(const char* key, int32_t i) {
@@ -140,55 +141,55 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   ZXMLNode& node = *c.node;
   const bool compact = plugin_ && plugin_->CompactMultiParameterLayout;
 
-  StoreText(c, "Name", Name);
-  StoreSwitch(c, "GUIEnabled", Enabled, true);
-  StoreText(c, "Group", Group);
-  StoreText(c, "Info", Info);
+  StoreText(c, ZKey("Name"), Name);
+  StoreSwitch(c, ZKey("GUIEnabled"), Enabled, true);
+  StoreText(c, ZKey("Group"), Group);
+  StoreText(c, ZKey("Info"), Info);
   int32_t mode = Mode.load();
-  StoreName(c, "Mode", mode, modes, kModeNames, true);
+  StoreName(c, ZKey("Mode"), mode, modes, kModeNames, true);
   Mode = mode;
   if (mode == kTrigger) {
-    StoreFlag(c, "Randomizer", Randomizer, false);
-    StoreFlag(c, "ActLikeRandomizer", ActLikeRandomizer, false);
+    StoreFlag(c, ZKey("Randomizer"), Randomizer, false);
+    StoreFlag(c, ZKey("ActLikeRandomizer"), ActLikeRandomizer, false);
   } else {
     Randomizer = ActLikeRandomizer = false;
   }
   if (mode == kBanks) {
-    StoreFlag(c, "XYPad4Banks", XYPad4Banks, false);
-    StoreReal(c, "BankValuePower", BankValuePower, 1.0);
-    StoreReal(c, "XYRatioPower", XYRatioPower, 3.0);
+    StoreFlag(c, ZKey("XYPad4Banks"), XYPad4Banks, false);
+    StoreReal(c, ZKey("BankValuePower"), BankValuePower, 1.0);
+    StoreReal(c, ZKey("XYRatioPower"), XYRatioPower, 3.0);
   } else {
     XYPad4Banks = false;
     XYRatioPower = 3.0;
     BankValuePower = 1.0;
   }
-  StoreName(c, "ValueMode", ValueMode, valueModes, kValueModeNames, true);
-  StoreFlag(c, "MinIsOff", MinIsOff, false);
-  StoreFlag(c, "MaxIsOff", MaxIsOff, false);
-  StoreFlag(c, "OriginIsOff", OriginIsOff, false);
+  StoreName(c, ZKey("ValueMode"), ValueMode, valueModes, kValueModeNames, true);
+  StoreFlag(c, ZKey("MinIsOff"), MinIsOff, false);
+  StoreFlag(c, ZKey("MaxIsOff"), MaxIsOff, false);
+  StoreFlag(c, ZKey("OriginIsOff"), OriginIsOff, false);
   if (ValueMode == kValueModeExpression) {
-    StorePlainText(c, "VMExpression", VMExpression);
-    StorePlainText(c, "VMExpressionToValue", VMExpressionToValue);
+    StorePlainText(c, ZKey("VMExpression"), VMExpression);
+    StorePlainText(c, ZKey("VMExpressionToValue"), VMExpressionToValue);
   } else {
     VMExpression = ZString();
     VMExpressionToValue = ZString();
   }
-  SwitchTime.StoreValue(c, ZString("SwitchTime"), 0.0);
-  StepCount.StoreValue(c, ZString("StepCount"), 1);
-  Speed.StoreValue(c, ZString("Speed"), 0.2);
+  SwitchTime.StoreValue(c, ZKey("SwitchTime"), 0.0);
+  StepCount.StoreValue(c, ZKey("StepCount"), 1);
+  Speed.StoreValue(c, ZKey("Speed"), 0.2);
   ZValue& value = Value.Value();
   double defaultValue = value.GetDefault(), origin = value.GetOrigin();
-  StoreReal(c, "DefaultValue", defaultValue, 0.5);
-  StoreReal(c, "Origin", origin, 0.0);
+  StoreReal(c, ZKey("DefaultValue"), defaultValue, 0.5);
+  StoreReal(c, ZKey("Origin"), origin, 0.0);
   value.SetDefault(defaultValue);
   value.SetOrigin(origin);
-  Value.StoreValue(c, ZString("Value"), defaultValue);
+  Value.StoreValue(c, ZKey("Value"), defaultValue);
 
   if (c.IsSaving()) {
-    StoreName(c, "GUIEditorMode2", EditorMode, editorModes, kEditorModeNames, true);
-  } else if (node.HasAttribute("GUIEditorMode2")) {
-    StoreName(c, "GUIEditorMode2", EditorMode, editorModes, kEditorModeNames, true);
-  } else if (node.HasAttribute("GUIEditorMode")) {
+    StoreName(c, ZKey("GUIEditorMode2"), EditorMode, editorModes, kEditorModeNames, true);
+  } else if (node.HasAttribute(ZKey("GUIEditorMode2"))) {
+    StoreName(c, ZKey("GUIEditorMode2"), EditorMode, editorModes, kEditorModeNames, true);
+  } else if (node.HasAttribute(ZKey("GUIEditorMode"))) {
     ZString text;
     node.GetCachedAttribute().GetString(text);
     if (text.IsEmpty()) {
@@ -202,54 +203,54 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
     }
   } else {
     bool size = !compact, checkBoxes = false;
-    c.Store("GUISize", size, !compact);
-    c.Store("GUICheckBoxes", checkBoxes, false);
+    c.Store(ZKey("GUISize"), size, !compact);
+    c.Store(ZKey("GUICheckBoxes"), checkBoxes, false);
     EditorMode = checkBoxes ? kEditorCheckBoxes : size ? kEditorBig : 0;
   }
   if (c.IsSaving()) {
     ZVariant flag;
     flag.SetInt8(GUISameRow ? 1 : 0);
-    node.SetAttribute("GUISameRow", flag);
+    node.SetAttribute(ZKey("GUISameRow"), flag);
   } else {
-    c.Store("GUISameRow", GUISameRow, compact);
+    c.Store(ZKey("GUISameRow"), GUISameRow, compact);
   }
-  StoreFlag(c, "GUISeparateCollapse", GUISeparateCollapse, false);
-  StoreSwitch(c, "GUIVisible", Visible, true);
-  StoreFlag(c, "GUICollapsed", GUICollapsed, false);
-  StoreFlag(c, "GUIResizable", GUIResizable, true);
-  StoreFlag(c, "GUIResizableY", GUIResizableY, false);
-  StoreFlag(c, "GUIShowName", GUIShowName, true);
-  StoreFlag(c, "GUIAllowSteppedContinous", GUIAllowSteppedContinous, false);
-  StoreFlag(c, "GUIFineControl", GUIFineControl, false);
-  StoreFlag(c, "GUIAdvanced", GUIAdvanced, false);
+  StoreFlag(c, ZKey("GUISeparateCollapse"), GUISeparateCollapse, false);
+  StoreSwitch(c, ZKey("GUIVisible"), Visible, true);
+  StoreFlag(c, ZKey("GUICollapsed"), GUICollapsed, false);
+  StoreFlag(c, ZKey("GUIResizable"), GUIResizable, true);
+  StoreFlag(c, ZKey("GUIResizableY"), GUIResizableY, false);
+  StoreFlag(c, ZKey("GUIShowName"), GUIShowName, true);
+  StoreFlag(c, ZKey("GUIAllowSteppedContinous"), GUIAllowSteppedContinous, false);
+  StoreFlag(c, ZKey("GUIFineControl"), GUIFineControl, false);
+  StoreFlag(c, ZKey("GUIAdvanced"), GUIAdvanced, false);
   {
     double step = (value.GetMax() - value.GetMin()) * (GUIFineControl ? 2.5e-5 : 2.5e-4);
     if (!(step > 0.0)) step = 1.0;
     value.SetSteps(step, 10.0 * step);
     value.SetStepCount(StepCount.Value().Get());
   }
-  StoreFlag(c, "GUIRandomizable", GUIRandomizable, true);
-  StoreFlag(c, "GUIFuncDisabled", GUIFuncDisabled, false);
-  StoreFlag(c, "MachineLearningEnable", MachineLearningEnable, true);
-  StoreFlag(c, "Storable", Storable, true);
-  StoreFlag(c, "StorableInPresets", StorableInPresets, true);
-  StoreFlag(c, "ControlsMPs", ControlsMPs, false);
-  StoreFlag(c, "GenerateDoc", GenerateDoc, true);
-  StoreColor(c, "GUIColor", GUIColor);
-  StoreColor(c, "GUIGroupColor", GUIGroupColor);
+  StoreFlag(c, ZKey("GUIRandomizable"), GUIRandomizable, true);
+  StoreFlag(c, ZKey("GUIFuncDisabled"), GUIFuncDisabled, false);
+  StoreFlag(c, ZKey("MachineLearningEnable"), MachineLearningEnable, true);
+  StoreFlag(c, ZKey("Storable"), Storable, true);
+  StoreFlag(c, ZKey("StorableInPresets"), StorableInPresets, true);
+  StoreFlag(c, ZKey("ControlsMPs"), ControlsMPs, false);
+  StoreFlag(c, ZKey("GenerateDoc"), GenerateDoc, true);
+  StoreColor(c, ZKey("GUIColor"), GUIColor);
+  StoreColor(c, ZKey("GUIGroupColor"), GUIGroupColor);
   const int32_t hash = Group.Find(ZString("#"));
   if (hash > 0) {
-    if (c.IsSaving() && GUISelectedTab == 0) node.RemoveAttribute("GUISelectedTab");
-    else c.Store("GUISelectedTab", GUISelectedTab, 0);
+    if (c.IsSaving() && GUISelectedTab == 0) node.RemoveAttribute(ZKey("GUISelectedTab"));
+    else c.Store(ZKey("GUISelectedTab"), GUISelectedTab, 0);
   }
-  StoreName(c, "GUIPanelType", PanelType, panelTypes, kPanelTypeNames, false);
+  StoreName(c, ZKey("GUIPanelType"), PanelType, panelTypes, kPanelTypeNames, false);
 
   if (mode >= kBanks) {
-    if (c.IsSaving() && BankCount == 4) node.RemoveAttribute("BankCount");
-    else c.Store("BankCount", BankCount, 4);
+    if (c.IsSaving() && BankCount == 4) node.RemoveAttribute(ZKey("BankCount"));
+    else c.Store(ZKey("BankCount"), BankCount, 4);
     // Each link keeps 128 bank values: a stored count beyond them is limited here.
     ResizeBankNames();
-    StoreFlag(c, "CyclicMode", CyclicMode, false);
+    StoreFlag(c, ZKey("CyclicMode"), CyclicMode, false);
     for (int32_t i = 0; i < BankCount; ++i) {
       StorePlainText(c, ZHashedString(Numbered("BankName", i)), BankNames[size_t(i)]);
       StorePlainText(c, ZHashedString(Numbered("BankNameCheck", i)), BankCheckNames[size_t(i)]);
@@ -263,11 +264,12 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   }
 
   bool ranges = ParameterRangesEnabled.load();
-  StoreFlag(c, "ParameterRangesEnabled", ranges, true);
+  StoreFlag(c, ZKey("ParameterRangesEnabled"), ranges, true);
   if (c.IsLoading() && ranges) {
     bool hasLink = false;
+    const ZString linkName("Parameter");
     for (ZXMLNode* child = node.GetFirstChild(); child && !hasLink; child = child->GetNext()) {
-      hasLink = ZXMLNode::SameName(child->GetName(), ZString("Parameter"));
+      hasLink = ZXMLNode::SameName(child->GetName(), linkName);
     }
     ranges = hasLink;
   }
@@ -284,12 +286,12 @@ void ZMultiParameter::StoreLink(ZTargetParameter& link, const ZXMLStoreContext& 
     return;
   }
   ZXMLNode& node = *c.node;
-  StoreFlag(c, "Interpolate", link.Interpolate, true);
+  StoreFlag(c, ZKey("Interpolate"), link.Interpolate, true);
   const int32_t count = std::clamp(BankCount, 1, kMaxBanks);
   if (c.IsSaving()) {
     ZVariant flag;
     flag.SetInt8(1);
-    node.SetAttribute("ExtRes", flag);
+    node.SetAttribute(ZKey("ExtRes"), flag);
     unsigned char bytes[kMaxBanks * 8];
     for (int32_t k = 0; k < count; ++k) {
       uint64_t bits;
@@ -300,7 +302,7 @@ void ZMultiParameter::StoreLink(ZTargetParameter& link, const ZXMLStoreContext& 
     return;
   }
   bool extended = false;
-  c.Store("ExtRes", extended, false);
+  c.Store(ZKey("ExtRes"), extended, false);
   const int32_t width = extended ? 8 : 4;
   unsigned char bytes[kMaxBanks * 8] = {};
   // A short or missing block reads as zeros; surplus bytes are ignored.

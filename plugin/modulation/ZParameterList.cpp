@@ -42,6 +42,7 @@ ZTargetParameter& ZParameterList::AddLink(const ZString& parameterName) {
   ZScopedLock hold(listLock_);
   link->Bind(owner_, &listLock_);
   links_.push_back(std::move(link));
+  CountLinks();
   return *links_.back();
 }
 
@@ -49,6 +50,7 @@ void ZParameterList::RemoveLink(int32_t i) {
   ZScopedLock hold(listLock_);
   if (i < 0 || size_t(i) >= links_.size()) return;
   links_.erase(links_.begin() + i);
+  CountLinks();
 }
 
 void ZParameterList::ClearTargets() {
@@ -57,6 +59,7 @@ void ZParameterList::ClearTargets() {
     // Each slot is emptied as its link goes, so nothing reads a deleted link meanwhile.
     for (auto& link : links_) link.reset();
     links_.clear();
+    CountLinks();
   }
   changed_.ExecuteImmediately(ZParameterListEvent{this});
 }
@@ -66,6 +69,7 @@ void ZParameterList::Reset() {
   {
     ZScopedLock hold(listLock_);
     old.swap(links_);
+    CountLinks();
   }
 }
 
@@ -150,6 +154,7 @@ void ZParameterList::ReplaceLinks(LinkArray& links) {
   {
     ZScopedLock hold(listLock_);
     links_.swap(links);
+    CountLinks();
   }
   BindLinks();
 }

@@ -149,6 +149,10 @@ protected:
   ListKind kind_;
   LinkArray links_;
   mutable ZCriticalSection listLock_;
+  // links_.size(), written under the list lock wherever links_ changes: a count that
+  // threads without the lock may read.
+  std::atomic<int32_t> linkCount_{0};
+  void CountLinks() { linkCount_.store(int32_t(links_.size()), std::memory_order_release); }
 
 private:
   ZEventT<ZParameterListEvent> changed_;

@@ -1,5 +1,6 @@
 #include "plugin/modulation/ZTargetParameter.h"
 
+#include "library/core/string/ZKey.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -77,28 +78,28 @@ bool ZTargetParameter::HasActiveExpression() const {
 }
 
 void ZTargetParameter::Store(const ZXMLStoreContext& c) {
-  c.Store("ParameterEnabled", ParameterEnabled, true);
-  c.Store("ParameterName", ParameterName, ZString());
+  c.Store(ZKey("ParameterEnabled"), ParameterEnabled, true);
+  c.Store(ZKey("ParameterName"), ParameterName, ZString());
   if (c.IsLoading() && !ResolveTarget()) return;
-  if (c.IsLoading() || !Name.IsEmpty()) c.Store("Name", Name, ZString());
-  Value.StoreValue(c, ZString("Value"), 0.5);
-  MaxValue.StoreValue(c, ZString("MaxValue"), 1.0);
-  Range.StoreValue(c, ZString("Range"), 1.0);
-  c.Store("FullRange", RangeMode, 0);
-  c.Store("Invert", Invert);
-  c.Store("UseFirstRange", UseFirstRange);
-  c.Store("ParameterExpressionEnabled", ParameterExpressionEnabled);
-  c.Store("ParameterExpressionPostProcess", ParameterExpressionPostProcess);
+  if (c.IsLoading() || !Name.IsEmpty()) c.Store(ZKey("Name"), Name, ZString());
+  Value.StoreValue(c, ZKey("Value"), 0.5);
+  MaxValue.StoreValue(c, ZKey("MaxValue"), 1.0);
+  Range.StoreValue(c, ZKey("Range"), 1.0);
+  c.Store(ZKey("FullRange"), RangeMode, 0);
+  c.Store(ZKey("Invert"), Invert);
+  c.Store(ZKey("UseFirstRange"), UseFirstRange);
+  c.Store(ZKey("ParameterExpressionEnabled"), ParameterExpressionEnabled);
+  c.Store(ZKey("ParameterExpressionPostProcess"), ParameterExpressionPostProcess);
   if (c.IsLoading() || !IsIdentityText(ParameterExpression)) {
-    c.Store("ParameterExpression", ParameterExpression, ZString("x"));
+    c.Store(ZKey("ParameterExpression"), ParameterExpression, ZString("x"));
   }
 
   const ZString shapeName("Shape");
   if (c.IsSaving()) {
-    c.Store("ShapeEnabled", ShapeEnabled);
+    c.Store(ZKey("ShapeEnabled"), ShapeEnabled);
     if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(shapeName)), false);
   } else if (ZXMLNode* child = c.node->FindSubItem(shapeName)) {
-    c.Store("ShapeEnabled", ShapeEnabled);
+    c.Store(ZKey("ShapeEnabled"), ShapeEnabled);
     if (ShapeEnabled) {
       Shape.Store(c.ForChild(child), true);
       Evaluator.Build(Shape, false, true);
@@ -112,13 +113,13 @@ void ZTargetParameter::StoreWithBackup(const ZXMLStoreContext& c) {
   if (c.IsLoading() && ParameterName.IsEmpty()) return;
   if (c.IsSaving()) {
     if (std::fabs(1.0 + ValueBackup) < kEqual) {
-      c.node->RemoveAttribute("ValueBackup");
+      c.node->RemoveAttribute(ZKey("ValueBackup"));
       return;
     }
-    c.Store("ValueBackup", ValueBackup, -1.0);
+    c.Store(ZKey("ValueBackup"), ValueBackup, -1.0);
     return;
   }
-  c.Store("ValueBackup", ValueBackup, -1.0);
+  c.Store(ZKey("ValueBackup"), ValueBackup, -1.0);
 }
 
 bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) {
@@ -138,19 +139,5 @@ bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) 
   double x = MapRange(v, Invert, source);
   if (post && hold.owns_lock()) x = Unit(expression_->Evaluate(x));
   t = x;
-  return true;
-}
-
-bool ZTargetParameter::Apply(double v, const ZTargetParameter& source) {
-  if (!ParameterEnabled) return true;
-  double t = 0.0;
-  if (!ShapeEnabled && !ParameterExpressionEnabled) {
-    // Map without shape and expression: the range step alone (the block path's usual case).
-    t = MapRange(ParameterExpressionPostProcess ? v : Unit(v), Invert, source);
-  } else if (!Map(v, source, t)) {
-    return false;
-  }
-  ZParameterBase* target = GetTarget();
-  if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
   return true;
 }

@@ -24,6 +24,7 @@
 #include "library/modulation/ZPointArrayEvaluator.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/modulation/ZTargetValueParameter.h"
+#include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterPercent.h"
 
 #include <algorithm>
@@ -139,8 +140,20 @@ public:
   }
   // Map, then the target's quiet setter and, when that changed it, SetNormalized. A
   // disabled link or one without a valid target does nothing. False only when the
-  // expression's lock was busy.
-  bool Apply(double v, const ZTargetParameter& source);
+  // expression's lock was busy. Inline: the per-block walk over a list's links.
+  bool Apply(double v, const ZTargetParameter& source) {
+    if (!ParameterEnabled) return true;
+    double t;
+    if (!ShapeEnabled && !ParameterExpressionEnabled) {
+      // Map without shape and expression: the range step alone (the usual case).
+      t = MapRange(ParameterExpressionPostProcess ? v : Unit(v), Invert, source);
+    } else if (!Map(v, source, t)) {
+      return false;
+    }
+    ZParameterBase* target = GetTarget();
+    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
+    return true;
+  }
 
   // The compiled expression (null before the first compilation) and its lock, for the
   // list's filling of reference values.

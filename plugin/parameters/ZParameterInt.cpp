@@ -50,14 +50,13 @@ void ZParameterInt::Randomize() {
   value_.GetStorage().Write(int32_t(int64_t(value_.GetMin()) + int64_t(r % uint64_t(span))));
 }
 
-void ZParameterInt::StoreValue(const ZXMLStoreContext& context, const ZString& key, int32_t fallback) {
+void ZParameterInt::StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, int32_t fallback) {
   ZXMLNode& node = *context.node;
-  const ZHashedString hashed(key);
   if (context.IsSaving()) {
-    SaveUnlessDefault(node, hashed, value_.Get() == fallback, [&](ZVariant& v) { v.SetInt32(value_.Get()); });
+    SaveUnlessDefault(node, key, value_.Get() == fallback, [&](ZVariant& v) { v.SetInt32(value_.Get()); });
     return;
   }
-  value_.GetStorage().Write(node.HasAttribute(hashed) ? node.GetCachedAttribute().GetInt32() : fallback);
+  value_.GetStorage().Write(node.HasAttribute(key) ? node.GetCachedAttribute().GetInt32() : fallback);
 }
 
 void ZParameterInt::Store(const ZXMLStoreContext& context, bool full) {

@@ -11,6 +11,7 @@
 // Changes post to the GUI queue; Store and texts belong to the GUI and storage paths.
 #pragma once
 
+#include "library/core/string/ZHashedString.h"
 #include "plugin/parameters/ZIntValue.h"
 #include "plugin/parameters/ZParameter.h"
 
@@ -48,7 +49,7 @@ public:
   // Keyed storage with a caller's default: saving writes the value as a 32-bit integer
   // unless it equals `fallback` (a stale attribute goes); loading writes the stored
   // value, or `fallback` when the key is missing, without a range check or notification.
-  void StoreValue(const ZXMLStoreContext& context, const ZString& key, int32_t fallback);
+  void StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, int32_t fallback);
 
   uint8_t GetIntOptions() const { return intOptions_; }
   void SetIntOptions(uint8_t options) { intOptions_ = options; }

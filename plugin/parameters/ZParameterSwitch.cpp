@@ -14,12 +14,11 @@ void ZParameterSwitch::Init(ZParameterGroup* owner, const ZString& name, const Z
   switchMode_ = mode;
 }
 
-void ZParameterSwitch::StoreValue(const ZXMLStoreContext& context, const ZString& key, bool fallback) {
+void ZParameterSwitch::StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, bool fallback) {
   ZXMLNode& node = *context.node;
-  const ZHashedString hashed(key);
   if (context.IsSaving()) {
-    SaveUnlessDefault(node, hashed, IsOn() == fallback, [&](ZVariant& v) { v.SetBool(IsOn()); });
+    SaveUnlessDefault(node, key, IsOn() == fallback, [&](ZVariant& v) { v.SetBool(IsOn()); });
     return;
   }
-  GetState().Write(node.HasAttribute(hashed) ? node.GetCachedAttribute().GetBool() : fallback);
+  GetState().Write(node.HasAttribute(key) ? node.GetCachedAttribute().GetBool() : fallback);
 }

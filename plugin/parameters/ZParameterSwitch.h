@@ -7,6 +7,7 @@
 //   bypass.SetValueNormalized(1.0);
 #pragma once
 
+#include "library/core/string/ZHashedString.h"
 #include "plugin/parameters/ZOnOffParameter.h"
 
 class ZParameterSwitch : public ZOnOffParameter {
@@ -25,7 +26,7 @@ public:
   // Keyed storage with a caller's default: saving writes the state as an 8-bit 0 or 1
   // unless it equals `fallback` (a stale attribute goes); loading takes the stored state,
   // or `fallback` when the key is missing, without notifying.
-  void StoreValue(const ZXMLStoreContext& context, const ZString& key, bool fallback);
+  void StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, bool fallback);
 
   uint8_t GetSwitchOptions() const { return switchOptions_; }
   void SetSwitchOptions(uint8_t options) { switchOptions_ = options; }
