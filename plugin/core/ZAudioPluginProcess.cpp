@@ -342,73 +342,93 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t f
 namespace {
 
 // The limiter's envelope as a peak follower (the configuration every set-up makes: power
-// = x^2, level = |x|, instant attack) over two channels at once, one per lane: each
-// sample maps the envelope e to max(a, R e + (1 - R) a) with a = |x|, so four samples
-// compose into max(A, R^4 e + B) with A and B independent of e. The prefix maps give
-// all four envelopes from the group's first one, and the loop-carried work is one
-// multiply, add and maximum per four samples. Results equal the per-sample recurrence
-// up to the rounding of the regrouped sums (far below 1e-6).
-struct PeakFollowerPair {
-  __m128d r1, r2, r3, r4, attackShare;
-  explicit PeakFollowerPair(double release) {
-    r1 = _mm_set1_pd(release);
-    r2 = _mm_mul_pd(r1, r1);
-    r3 = _mm_mul_pd(r2, r1);
-    r4 = _mm_mul_pd(r2, r2);
-    attackShare = _mm_set1_pd(1.0 - release);
+// = x^2, level = |x|, instant attack) over two channels at once. Each sample maps the
+// envelope e to max(a, R e + (1 - R) a) with a = |x|, so four samples compose into
+// max(A, R^4 e + B) with A and B independent of e. The maps of two groups of four are
+// formed side by side in float, lanes (left, right) of the first group and of the
+// second; only the envelope carried from group to group stays in double. Float maps
+// keep the envelopes within about 3e-7 of the per-sample recurrence in double: an error
+// in A lasts until the next peak replaces the envelope, and those in B are a float
+// rounding of a sum some hundred times smaller than the envelope, decaying as they add.
+struct PeakFollowerMaps {
+  __m128 r1, r2, r3, r4, attackShare;
+  __m128d r4Double;
+  explicit PeakFollowerMaps(double release) {
+    r1 = _mm_set1_ps(float(release));
+    r2 = _mm_set1_ps(float(release * release));
+    r3 = _mm_set1_ps(float(release * release * release));
+    r4 = _mm_set1_ps(float(release * release * release * release));
+    attackShare = _mm_set1_ps(float(1.0 - release));
+    r4Double = _mm_set1_pd(release * release * release * release);
   }
-  // Samples i .. i + 3 of both channels as (left, right) pairs of doubles.
-  static void Load(const float* left, const float* right, int32_t i, __m128d x[4]) {
-    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-    const __m128 lo = _mm_unpacklo_ps(l, r), hi = _mm_unpackhi_ps(l, r);
-    x[0] = _mm_cvtps_pd(lo);
-    x[1] = _mm_cvtps_pd(_mm_movehl_ps(lo, lo));
-    x[2] = _mm_cvtps_pd(hi);
-    x[3] = _mm_cvtps_pd(_mm_movehl_ps(hi, hi));
-  }
-  // The prefix maps of a group: after sample k, e_k = max(A[k], R^(k+1) e + B[k]).
-  void Maps(const __m128d x[4], __m128d A[4], __m128d B[4]) const {
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
-    __m128d a[4], t[4];
+  // Frames i .. i + 7: x[k] = (left[i + k], right[i + k], left[i + 4 + k], right[i + 4 + k]),
+  // and after sample k of each group e_k = max(A[k], R^(k+1) e + B[k]).
+  void Build(const float* left, const float* right, int32_t i, __m128 x[4], __m128 A[4], __m128 B[4]) const {
+    const __m128 l0 = _mm_loadu_ps(left + i), l1 = _mm_loadu_ps(left + i + 4);
+    const __m128 q0 = _mm_loadu_ps(right + i), q1 = _mm_loadu_ps(right + i + 4);
+    const __m128 lo0 = _mm_unpacklo_ps(l0, q0), lo1 = _mm_unpacklo_ps(l1, q1);
+    const __m128 hi0 = _mm_unpackhi_ps(l0, q0), hi1 = _mm_unpackhi_ps(l1, q1);
+    x[0] = _mm_movelh_ps(lo0, lo1);
+    x[1] = _mm_movehl_ps(lo1, lo0);
+    x[2] = _mm_movelh_ps(hi0, hi1);
+    x[3] = _mm_movehl_ps(hi1, hi0);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 t[4], a[4];
     for (int k = 0; k < 4; ++k) {
-      a[k] = _mm_and_pd(x[k], magnitude);
-      t[k] = _mm_mul_pd(a[k], attackShare);
+      a[k] = _mm_and_ps(x[k], magnitude);
+      t[k] = _mm_mul_ps(a[k], attackShare);
     }
     A[0] = a[0];
     B[0] = t[0];
     for (int k = 1; k < 4; ++k) {
-      A[k] = _mm_max_pd(a[k], _mm_add_pd(_mm_mul_pd(r1, A[k - 1]), t[k]));
-      B[k] = _mm_add_pd(_mm_mul_pd(r1, B[k - 1]), t[k]);
+      A[k] = _mm_max_ps(a[k], _mm_add_ps(_mm_mul_ps(r1, A[k - 1]), t[k]));
+      B[k] = _mm_add_ps(_mm_mul_ps(r1, B[k - 1]), t[k]);
     }
+  }
+  // The envelopes after the first group (first) and after the second (e).
+  void Carry(__m128 A3, __m128 B3, __m128d& e, __m128d& first) const {
+    first = _mm_max_pd(_mm_cvtps_pd(A3), _mm_add_pd(_mm_mul_pd(r4Double, e), _mm_cvtps_pd(B3)));
+    e = _mm_max_pd(_mm_cvtps_pd(_mm_movehl_ps(A3, A3)),
+                   _mm_add_pd(_mm_mul_pd(r4Double, first), _mm_cvtps_pd(_mm_movehl_ps(B3, B3))));
   }
 };
 
-// The envelopes at the end of a block in which no envelope reaches the ceiling: nothing
-// is written, and only the last map of each group is applied.
-void FollowPairQuiet(const float* left, const float* right, int32_t frames, double release, double& envLeft,
-                     double& envRight) {
-  const PeakFollowerPair f(release);
-  __m128d e = _mm_setr_pd(envLeft, envRight);
-  int32_t i = 0;
-  for (; i + 4 <= frames; i += 4) {
-    __m128d x[4], A[4], B[4];
-    PeakFollowerPair::Load(left, right, i, x);
-    f.Maps(x, A, B);
-    e = _mm_max_pd(A[3], _mm_add_pd(_mm_mul_pd(f.r4, e), B[3]));
+// The recurrence as written, for the frames after the last group of eight.
+void FollowPairTail(float* left, float* right, int32_t first, int32_t frames, double release, double& envLeft,
+                    double& envRight, bool write) {
+  for (int32_t i = first; i < frames; ++i) {
+    double* state[2] = {&envLeft, &envRight};
+    float* out[2] = {left, right};
+    for (int c = 0; c < 2; ++c) {
+      const double x = out[c][i];
+      const double level = std::fabs(x);
+      double& envelope = *state[c];
+      envelope = level + (envelope - level) * (level > envelope ? 0.0 : release);
+      if (write) out[c][i] = float(x * (envelope < kLimiterCeiling ? 1.0 : kLimiterCeiling / envelope));
+    }
   }
+}
+
+void StoreEnvelopes(__m128d e, double& envLeft, double& envRight) {
   alignas(16) double env[2];
   _mm_store_pd(env, e);
   envLeft = env[0];
   envRight = env[1];
-  for (; i < frames; ++i) {
-    double* state[2] = {&envLeft, &envRight};
-    const float* in[2] = {left, right};
-    for (int c = 0; c < 2; ++c) {
-      const double level = std::fabs(double(in[c][i]));
-      double& envelope = *state[c];
-      envelope = level + (envelope - level) * (level > envelope ? 0.0 : release);
-    }
+}
+
+// The envelopes at the end of a block in which no envelope reaches the ceiling: nothing
+// is written, and only the last map of each group is applied.
+void FollowPairQuiet(float* left, float* right, int32_t frames, double release, double& envLeft, double& envRight) {
+  const PeakFollowerMaps f(release);
+  __m128d e = _mm_setr_pd(envLeft, envRight), first;
+  int32_t i = 0;
+  for (; i + 8 <= frames; i += 8) {
+    __m128 x[4], A[4], B[4];
+    f.Build(left, right, i, x, A, B);
+    f.Carry(A[3], B[3], e, first);
   }
+  StoreEnvelopes(e, envLeft, envRight);
+  FollowPairTail(left, right, i, frames, release, envLeft, envRight, false);
 }
 
 // ceiling / e from the reciprocal estimate and one Newton step: within 3e-7 of the
@@ -418,60 +438,42 @@ inline __m128 CeilingOver(__m128 e, __m128 ceiling) {
   return _mm_mul_ps(ceiling, _mm_mul_ps(r, _mm_sub_ps(_mm_set1_ps(2.0f), _mm_mul_ps(e, r))));
 }
 
-// The same with the gains: groups where an envelope reaches the ceiling take ceiling / e
-// in float and are written back whole.
+// The same with the gains: the envelopes of a group of eight in float from the carried
+// ones; groups where one reaches the ceiling are written back whole.
 void LimitPairPeakFollower(float* left, float* right, int32_t frames, double release, double& envLeft,
                            double& envRight) {
-  const PeakFollowerPair f(release);
-  const __m128d ceiling = _mm_set1_pd(kLimiterCeiling);
-  const __m128 ceilingFloat = _mm_set1_ps(float(kLimiterCeiling));
-  __m128d e = _mm_setr_pd(envLeft, envRight);
+  const PeakFollowerMaps f(release);
+  const __m128 ceiling = _mm_set1_ps(float(kLimiterCeiling));
+  const __m128 powers[4] = {f.r1, f.r2, f.r3, f.r4};
+  __m128d e = _mm_setr_pd(envLeft, envRight), first;
   int32_t i = 0;
-  for (; i + 4 <= frames; i += 4) {
-    __m128d x[4], A[4], B[4];
-    PeakFollowerPair::Load(left, right, i, x);
-    f.Maps(x, A, B);
-    const __m128d e0 = _mm_max_pd(A[0], _mm_add_pd(_mm_mul_pd(f.r1, e), B[0]));
-    const __m128d e1 = _mm_max_pd(A[1], _mm_add_pd(_mm_mul_pd(f.r2, e), B[1]));
-    const __m128d e2 = _mm_max_pd(A[2], _mm_add_pd(_mm_mul_pd(f.r3, e), B[2]));
-    const __m128d e3 = _mm_max_pd(A[3], _mm_add_pd(_mm_mul_pd(f.r4, e), B[3]));
-    e = e3;
-    const __m128d loud = _mm_or_pd(_mm_or_pd(_mm_cmpge_pd(e0, ceiling), _mm_cmpge_pd(e1, ceiling)),
-                                   _mm_or_pd(_mm_cmpge_pd(e2, ceiling), _mm_cmpge_pd(e3, ceiling)));
-    if (_mm_movemask_pd(loud) == 0) continue;
-    // (l0 r0 l1 r1) and (l2 r2 l3 r3): envelopes and samples in float.
-    const __m128 envLo = _mm_movelh_ps(_mm_cvtpd_ps(e0), _mm_cvtpd_ps(e1));
-    const __m128 envHi = _mm_movelh_ps(_mm_cvtpd_ps(e2), _mm_cvtpd_ps(e3));
-    // The double masks hold each lane twice; the even halves line up with the samples.
-    const __m128 overLo = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpge_pd(e0, ceiling)), _mm_castpd_ps(_mm_cmpge_pd(e1, ceiling)),
-                                         _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 overHi = _mm_shuffle_ps(_mm_castpd_ps(_mm_cmpge_pd(e2, ceiling)), _mm_castpd_ps(_mm_cmpge_pd(e3, ceiling)),
-                                         _MM_SHUFFLE(2, 0, 2, 0));
-    const __m128 l = _mm_loadu_ps(left + i), r = _mm_loadu_ps(right + i);
-    const __m128 xLo = _mm_unpacklo_ps(l, r), xHi = _mm_unpackhi_ps(l, r);
-    const __m128 yLo = _mm_mul_ps(xLo, CeilingOver(envLo, ceilingFloat));
-    const __m128 yHi = _mm_mul_ps(xHi, CeilingOver(envHi, ceilingFloat));
-    const __m128 outLo = _mm_or_ps(_mm_and_ps(overLo, yLo), _mm_andnot_ps(overLo, xLo));
-    const __m128 outHi = _mm_or_ps(_mm_and_ps(overHi, yHi), _mm_andnot_ps(overHi, xHi));
-    _mm_storeu_ps(left + i, _mm_shuffle_ps(outLo, outHi, _MM_SHUFFLE(2, 0, 2, 0)));
-    _mm_storeu_ps(right + i, _mm_shuffle_ps(outLo, outHi, _MM_SHUFFLE(3, 1, 3, 1)));
-  }
-  alignas(16) double env[2];
-  _mm_store_pd(env, e);
-  envLeft = env[0];
-  envRight = env[1];
-  // The last few samples one by one, as the recurrence is written.
-  for (; i < frames; ++i) {
-    double* state[2] = {&envLeft, &envRight};
-    float* out[2] = {left, right};
-    for (int c = 0; c < 2; ++c) {
-      const double x = out[c][i];
-      const double level = std::fabs(x);
-      double& envelope = *state[c];
-      envelope = level + (envelope - level) * (level > envelope ? 0.0 : release);
-      out[c][i] = float(x * (envelope < kLimiterCeiling ? 1.0 : kLimiterCeiling / envelope));
+  for (; i + 8 <= frames; i += 8) {
+    __m128 x[4], A[4], B[4];
+    f.Build(left, right, i, x, A, B);
+    const __m128d start = e;
+    f.Carry(A[3], B[3], e, first);
+    const __m128 from = _mm_movelh_ps(_mm_cvtpd_ps(start), _mm_cvtpd_ps(first));
+    __m128 env[4], over[4];
+    for (int k = 0; k < 4; ++k) {
+      env[k] = _mm_max_ps(A[k], _mm_add_ps(_mm_mul_ps(powers[k], from), B[k]));
+      over[k] = _mm_cmpge_ps(env[k], ceiling);
     }
+    if (_mm_movemask_ps(_mm_or_ps(_mm_or_ps(over[0], over[1]), _mm_or_ps(over[2], over[3]))) == 0) continue;
+    __m128 y[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m128 limited = _mm_mul_ps(x[k], CeilingOver(env[k], ceiling));
+      y[k] = _mm_or_ps(_mm_and_ps(over[k], limited), _mm_andnot_ps(over[k], x[k]));
+    }
+    // Back from (left, right, left + 4, right + 4) per sample to the channels.
+    const __m128 lo0 = _mm_unpacklo_ps(y[0], y[1]), lo1 = _mm_unpacklo_ps(y[2], y[3]);
+    const __m128 hi0 = _mm_unpackhi_ps(y[0], y[1]), hi1 = _mm_unpackhi_ps(y[2], y[3]);
+    _mm_storeu_ps(left + i, _mm_movelh_ps(lo0, lo1));
+    _mm_storeu_ps(right + i, _mm_movehl_ps(lo1, lo0));
+    _mm_storeu_ps(left + i + 4, _mm_movelh_ps(hi0, hi1));
+    _mm_storeu_ps(right + i + 4, _mm_movehl_ps(hi1, hi0));
   }
+  StoreEnvelopes(e, envLeft, envRight);
+  FollowPairTail(left, right, i, frames, release, envLeft, envRight, true);
 }
 
 } // namespace
