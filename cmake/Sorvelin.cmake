@@ -1,10 +1,14 @@
-# sorvelin_area(<name> <dir> [DEPS <targets>...] [LIBS <system libs>...])
+# sorvelin_area(<name> <dir> [DEPS <targets>...] [LIBS <system libs>...] [PCH <headers>...])
 #
 # One static library per area from every .cpp under <dir>, except tests (*_test.cpp),
 # benchmarks (*_benchmark.cpp), fuzz targets (*_fuzz.cpp) and testing/ folders.
 # Files named *_avx2.cpp / *_avx512.cpp get their instruction-set flags.
 # The area's tests form one test binary, its benchmarks one benchmark binary, and each
 # fuzz target its own binary.
+# PCH names headers most of the area's files parse: they are precompiled once for the
+# library and, with GoogleTest's, for the test binary. Files with their own compile
+# options (instruction sets, no sanitizer) compile without it, as a header precompiled
+# with other options cannot serve them.
 #
 # The ThreadSanitizer and fuzz builds compile only what they run: there the area
 # libraries leave the default target (they are built when a binary links them), the
@@ -30,7 +34,7 @@ set(SORVELIN_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzz_targets.txt)
 file(WRITE ${SORVELIN_FUZZ_LIST} "")
 
 function(sorvelin_area name dir)
-  cmake_parse_arguments(A "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;LIBS;PCH" ${ARGN})
   set(target sorvelin_${name})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   set(srcs ${all})
@@ -55,7 +59,14 @@ function(sorvelin_area name dir)
     elseif(src MATCHES "_avx512\\.cpp$")
       set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512vl;-mavx512dq;-mavx512bw;-mavx2;-mfma")
     endif()
+    get_source_file_property(own_options ${src} COMPILE_OPTIONS)
+    if(own_options)
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
+  if(A_PCH)
+    target_precompile_headers(${target} PRIVATE ${A_PCH})
+  endif()
 
   set(tests ${all})
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
@@ -86,6 +97,11 @@ function(sorvelin_area name dir)
     if(SORVELIN_SANITIZE)
       target_compile_options(${name}_tests PRIVATE -O0)
     endif()
+    # Every test file parses GoogleTest and much the same standard headers, which is about
+    # a third of its compile time: they are compiled once per test binary instead.
+    target_precompile_headers(${name}_tests PRIVATE
+      <gtest/gtest.h> <vector> <string> <cmath> <memory> <algorithm> <functional> <limits>
+      <cstring> <cstdint> <thread> <atomic> ${A_PCH})
     if(SORVELIN_SANITIZE STREQUAL "thread")
       # Only the threaded suites run here; the test main fails a filter that selects nothing.
       add_test(NAME ${name}_threads COMMAND ${name}_tests --gtest_filter=*Threads*.*)

@@ -59,6 +59,8 @@ public:
   // side-chain filter's attributes. Absent values leave the first four as they are.
   void StoreOptions(const ZXMLStoreContext& context);
   void SetSampleRate(double sampleRate) { SideChain.SetSampleRate(sampleRate); }
+  // The side-chain filter's set-up for the owner's editor (see ZSideChainFilter::Initialize).
+  void InitializeSideChain(ZSharedProcessingContext* context) { SideChain.Initialize(context); }
   void ApplySettings(ZDynamicsBlockSettings& settings);
   // The detector and the gain stage alone.
   void ApplyGainSettings(ZDynamicsBlockSettings& settings);

@@ -268,6 +268,29 @@ TEST(ZDynamicsBlockTest, StoreOptions) {
   EXPECT_EQ(back.LookAheadDelay, 0);
 }
 
+TEST(ZDynamicsBlockTest, InitializeSideChainSetsUpOnlyTheFilter) {
+  ZDynamicsBlock block;
+  block.LinkChannels = 0.5, block.SideChainPlay = 1, block.SideChainSecondaryChannel = 1;
+  block.LookAheadDelay = 64, block.TrueRMS = false;
+  block.SideChain.EnabledSideChain = true, block.SideChain.SideChainGain = 4.0;
+  block.SetSampleRate(kRate);
+  alignas(16) static char storage[16];
+  auto* context = reinterpret_cast<ZSharedProcessingContext*>(storage);
+  block.InitializeSideChain(context);
+  EXPECT_FALSE(block.SideChain.EnabledSideChain);
+  EXPECT_EQ(block.SideChain.SideChainGain, 1.0);
+  EXPECT_EQ(block.SideChain.SampleRate, 0.0);
+  EXPECT_EQ(block.SideChain.Equalizer.Context, context);
+  EXPECT_EQ(block.SideChain.Equalizer.BandCount, 6);
+  EXPECT_EQ(block.SideChain.Equalizer.Bands.size(), 6u);
+  // The block's own options are not the filter's.
+  EXPECT_EQ(block.LinkChannels, 0.5);
+  EXPECT_EQ(block.SideChainPlay, 1);
+  EXPECT_EQ(block.SideChainSecondaryChannel, 1);
+  EXPECT_EQ(block.LookAheadDelay, 64);
+  EXPECT_FALSE(block.TrueRMS);
+}
+
 TEST(ZDynamicsBlockTest, SuperFastAttackFloorsTheDetectorAtTheThreshold) {
   Rig rig(1);
   rig.block.SuperFastAttack = true;

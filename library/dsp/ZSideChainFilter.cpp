@@ -79,6 +79,35 @@ void ZAllPassNetwork::Design(ZBiquadFilter* sections, int32_t row) {
 ZSideChainEqualizer::ZSideChainEqualizer() = default;
 ZSideChainEqualizer::~ZSideChainEqualizer() = default;
 
+void ZSideChainEqualizer::Initialize(ZSharedProcessingContext* context, int32_t bandCount, int32_t flags) {
+  Context = context;
+  BandCount = std::clamp(bandCount, 0, kMaxBands);
+  Flags = flags;
+  // Bands the owner already has (and may have edited) stay as they are.
+  if (int32_t(Bands.size()) == BandCount) return;
+  const int32_t n = BandCount;
+  Bands.assign(size_t(n), ZSideChainEqualizerBand{});
+  constexpr double f0 = 1.3010299956639813;  // log10 20 Hz
+  constexpr double f1 = 4.301029995663981;   // log10 20 kHz
+  if (n == 3) {
+    const double low = 2.3010299956639813;  // 200 Hz
+    Bands[0] = {false, low, -3.0, 0.9, ZSideChainEqualizerBand::kLowShelf};
+    Bands[1] = {false, 0.5 * low + 2.0, 3.0, 0.9, ZSideChainEqualizerBand::kPeak};
+    Bands[2] = {false, 4.0, -3.0, 0.9, ZSideChainEqualizerBand::kHighShelf};
+    return;
+  }
+  // Evenly spaced on the logarithmic axis strictly inside 20 Hz .. 20 kHz, the middle one on.
+  for (int32_t j = 0; j < n; ++j) {
+    ZSideChainEqualizerBand& band = Bands[size_t(j)];
+    band.Enabled = j == n / 2;
+    band.Frequency = f0 + double(j + 1) * (f1 - f0) / double(n + 1);
+  }
+  if (n > 0) {
+    Bands.front().Type = ZSideChainEqualizerBand::kLowShelf;
+    Bands.back().Type = ZSideChainEqualizerBand::kHighShelf;
+  }
+}
+
 void ZSideChainEqualizer::Store(const ZXMLStoreContext& context) { stored_.Store(context); }
 
 void ZSideChainEqualizer::Process(const float* in, float* out, int32_t count) const {
@@ -103,6 +132,14 @@ void ZSideChainFilter::SetDefaults() {
   DynamicsPsychoAcousticPrefilteringITU1770 = false;
   ThreePhaseFiltering = false;
   SideChainEqEnabled = false;
+}
+
+void ZSideChainFilter::Initialize(ZSharedProcessingContext* context) {
+  SetDefaults();
+  Equalizer.Initialize(context, 6, 0);
+  // With the side chain off this leaves both range filters off and no sample rate, so no
+  // stale design from an earlier rate keeps the filter active.
+  UpdateRangeFilters(0.0);
 }
 
 void ZSideChainFilter::Store(const ZXMLStoreContext& context, bool range) {

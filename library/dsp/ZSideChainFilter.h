@@ -23,7 +23,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+struct ZSharedProcessingContext;
 class ZXMLNode;
 struct ZXMLStoreContext;
 
@@ -34,18 +36,42 @@ struct ZAllPassNetwork {
   static void Design(ZBiquadFilter* sections, int32_t row);
 };
 
+// One band of the side-chain equaliser's band model.
+struct ZSideChainEqualizerBand {
+  static constexpr int32_t kPeak = 0;
+  static constexpr int32_t kLowShelf = 2;
+  static constexpr int32_t kHighShelf = 3;
+
+  bool Enabled = false;
+  double Frequency = 0.0;               // log10 Hz
+  double Gain = 0.0;                    // dB
+  double Width = 0.8746168546108438;    // 0..1; Q = 20 - 19.95 * Width^(1/4)
+  int32_t Type = kPeak;
+};
+
 // The side-chain equaliser's stage. The band equaliser is not part of this build: this
-// stand-in passes the signal unchanged and keeps its stored element as it was loaded, so
-// a state round trip loses nothing.
+// stand-in keeps the set-up (context, band count, flags, the bands in their default
+// layout) but passes the signal unchanged, and keeps its stored element as it was loaded,
+// so a state round trip loses nothing.
 class ZSideChainEqualizer {
 public:
+  static constexpr int32_t kMaxBands = 32;
+
   ZSideChainEqualizer();
   ~ZSideChainEqualizer();
+  // Keeps the context, the band count (limited to 0..32) and the flags, and brings the
+  // band list to that count: unchanged when it already has it, else every band laid out
+  // afresh.
+  void Initialize(ZSharedProcessingContext* context, int32_t bandCount, int32_t flags);
   // Keeps a copy of the element on load, writes it back on save.
   void Store(const ZXMLStoreContext& context);
   void Process(const float* in, float* out, int32_t count) const;
   double SampleRate = 0.0;
   bool Changed = false;
+  ZSharedProcessingContext* Context = nullptr;
+  int32_t BandCount = 0;
+  int32_t Flags = 0;
+  std::vector<ZSideChainEqualizerBand> Bands;
 
 private:
   ZXMLKeptElement stored_;
@@ -67,6 +93,9 @@ public:
 
   // The stored settings' defaults; the equaliser is left alone.
   void SetDefaults();
+  // For the owner's set-up: the defaults, the equaliser set up for the context with six
+  // bands, and no sample rate (the range filters off until the next design).
+  void Initialize(ZSharedProcessingContext* context);
   // Saves or loads the switches, and with `range` the range filters and the gain; the
   // equaliser's element "SideChainEq" while it is enabled. Loaded settings take effect at
   // the next SetSampleRate or UpdateRangeFilters.

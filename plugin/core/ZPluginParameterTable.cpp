@@ -139,32 +139,9 @@ ZPluginParameterTable::~ZPluginParameterTable() {
   for (Entry* block : blocks_) delete[] block;
 }
 
-void ZPluginParameterTable::Locate(int32_t i, int32_t& block, int32_t& offset) {
-  // Block 0 holds 16 entries, block k >= 1 the 16 << (k - 1) from position 16 << (k - 1).
-  const uint32_t q = uint32_t(i) / kFirstBlock;
-  if (q == 0) {
-    block = 0;
-    offset = i;
-    return;
-  }
-  block = int32_t(std::bit_width(q));
-  offset = i - (kFirstBlock << (block - 1));
-}
-
-ZPluginParameterTable::Entry& ZPluginParameterTable::Slot(int32_t i) const {
-  int32_t block, offset;
-  Locate(i, block, offset);
-  return blocks_[block][offset];
-}
-
 ZPluginParameterTable::Entry* ZPluginParameterTable::EntryAt(int32_t i) {
   if (i < 0 || i >= Count()) return nullptr;
   return &Slot(i);
-}
-
-ZParameterBase* ZPluginParameterTable::ParameterAt(int32_t i) const {
-  if (i < 0 || i >= Count()) return nullptr;
-  return Slot(i).GetParameter();
 }
 
 void ZPluginParameterTable::DropIndexes() {

@@ -31,6 +31,7 @@
 #include "plugin/core/ZParameterIndexT.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -107,7 +108,11 @@ public:
   Entry* EntryAt(int32_t i);
   // The parameter of entry i, or null; without the lock, for code that already keeps
   // the table from being rebuilt (the processing or parameter lock).
-  ZParameterBase* ParameterAt(int32_t i) const;
+  // Inline: modulators look up every target of every block.
+  ZParameterBase* ParameterAt(int32_t i) const {
+    if (i < 0 || i >= Count()) return nullptr;
+    return Slot(i).GetParameter();
+  }
 
   // The name of entry i widened to UTF-16; empty outside the table.
   ZString GetName(int32_t i);
@@ -146,9 +151,23 @@ private:
   static constexpr int32_t kFirstBlock = 16;
   static constexpr int32_t kBlocks = 28;
 
-  static void Locate(int32_t i, int32_t& block, int32_t& offset);
+  // Block 0 holds 16 entries, block k >= 1 the 16 << (k - 1) from position 16 << (k - 1).
+  static void Locate(int32_t i, int32_t& block, int32_t& offset) {
+    const uint32_t q = uint32_t(i) / kFirstBlock;
+    if (q == 0) {
+      block = 0;
+      offset = i;
+      return;
+    }
+    block = int32_t(std::bit_width(q));
+    offset = i - (kFirstBlock << (block - 1));
+  }
   static int32_t BlockSize(int32_t block) { return block == 0 ? kFirstBlock : kFirstBlock << (block - 1); }
-  Entry& Slot(int32_t i) const;
+  Entry& Slot(int32_t i) const {
+    int32_t block, offset;
+    Locate(i, block, offset);
+    return blocks_[block][offset];
+  }
   void DropIndexes();
 
   ZAudioPluginBase& plugin_;

@@ -152,13 +152,16 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
   // The targets: a list being edited on another thread keeps them for this block.
   ZCriticalSection& lock = GetListLock();
   if (!lock.Lock(false, true)) return;
-  for (size_t i = 0; i < links_.size(); ++i) {
-    ZTargetParameter& link = *links_[i];
+  // The list cannot change while its lock is held: size and storage are read once.
+  const std::unique_ptr<ZTargetParameter>* links = links_.data();
+  const size_t count = links_.size();
+  for (size_t i = 0; i < count; ++i) {
+    ZTargetParameter& link = *links[i];
     if (!link.ParameterEnabled) continue;
+    const ZTargetParameter& range = i > 0 && link.UseFirstRange ? *links[0] : link;
     double x = eachTarget ? values[i % ZLFORandomizer::kMaxCurves] : value;
     if (!std::isfinite(x)) x = 0.0;
     if (link.ShapeEnabled) x = 2.0 * link.Evaluator.GetValue((x + 1.0) * 0.5) - 1.0;
-    const ZTargetParameter& range = i > 0 && link.UseFirstRange ? *links_[0] : link;
     const double result = ZTargetParameter::MapRange((x + 1.0) * 0.5, link.Invert, range);
     ZParameterBase* target = link.GetTarget();
     if (target && target->SetNormalizedQuiet(result)) target->SetNormalized(result);

@@ -15,13 +15,6 @@ namespace {
 
 constexpr double kEqual = 1e-10;
 
-// Limited to 0..1; a value that is not a number becomes 0, so nothing undefined reaches
-// a target.
-double Unit(double x) {
-  if (!(x >= 0.0)) return 0.0;
-  return x > 1.0 ? 1.0 : x;
-}
-
 bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, ZString("x")) == 0; }
 
 // Moves a value's number into `slot` (same number, same changed flag) and binds it there.
@@ -29,37 +22,6 @@ void BindNumber(ZValue& value, double& slot) {
   ZValueStorage& storage = value.GetStorage();
   slot = storage.Get();
   storage = ZValueStorage::Bind(&slot, storage.IsChanged());
-}
-
-// The range step, inlined into the per-link paths.
-[[gnu::always_inline]] inline double RangeStep(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
-  double d = 2.0 * v - 1.0;
-  if (invert) d = -d;
-  const double u = d * 0.5 + 0.5;
-  double x;
-  switch (mode) {
-    case ZTargetParameter::kSymmetric:
-      x = c + std::min(std::min(c, 1.0 - c), r * 0.5) * d;
-      break;
-    case ZTargetParameter::kSymmetricShifted: {
-      const double h = r * 0.5;
-      x = std::max(h, std::min(c, 1.0 - h)) + h * d;
-      break;
-    }
-    case ZTargetParameter::kUpwards:
-      x = c + std::min(r, 1.0 - c) * u;
-      break;
-    case ZTargetParameter::kDownwards:
-      x = c - std::min(r, c) * u;
-      break;
-    case ZTargetParameter::kValueToMaxValue:
-      x = c + (maxValue - c) * u;
-      break;
-    default:
-      x = c;
-      break;
-  }
-  return Unit(x);
 }
 
 } // namespace
@@ -87,11 +49,6 @@ void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
   owner_ = owner;
   Value.Bind(owner, &TargetIndex, listLock);
   MaxValue.Bind(owner, &TargetIndex, nullptr);
-}
-
-ZParameterBase* ZTargetParameter::GetTarget() const {
-  // The table checks the index against its count.
-  return owner_ ? owner_->ParameterTable().ParameterAt(TargetIndex) : nullptr;
 }
 
 bool ZTargetParameter::ResolveTarget() {
@@ -162,18 +119,6 @@ void ZTargetParameter::StoreWithBackup(const ZXMLStoreContext& c) {
     return;
   }
   c.Store("ValueBackup", ValueBackup, -1.0);
-}
-
-double ZTargetParameter::MapRange(double v, bool invert, const ZTargetParameter& source) {
-  // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
-  auto number = [&](int32_t i) {
-    return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
-  };
-  return RangeStep(v, invert, source.RangeMode, number(0), number(1), number(2));
-}
-
-double ZTargetParameter::MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
-  return RangeStep(v, invert, mode, c, maxValue, r);
 }
 
 bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) {

@@ -22,14 +22,16 @@
 #include "library/core/string/ZString.h"
 #include "library/modulation/ZPointArray.h"
 #include "library/modulation/ZPointArrayEvaluator.h"
+#include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/modulation/ZTargetValueParameter.h"
 #include "plugin/parameters/ZParameterPercent.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
-class ZAudioPluginBase;
 class ZLinkExpression;
 class ZLockable;
 class ZParameterBase;
@@ -76,8 +78,12 @@ public:
   // Gives the link its owner and list lock (the lock of Value's text operations).
   void Bind(ZAudioPluginBase* owner, ZLockable* listLock);
   ZAudioPluginBase* GetOwner() const { return owner_; }
-  // The parameter at the target index, or null outside the owner's table.
-  ZParameterBase* GetTarget() const;
+  // The parameter at the target index, or null outside the owner's table. Inline:
+  // modulators look up every target of every block.
+  ZParameterBase* GetTarget() const {
+    // The table checks the index against its count.
+    return owner_ ? owner_->ParameterTable().ParameterAt(TargetIndex) : nullptr;
+  }
 
   // The target value for controller value v: shape, expression before or after the
   // range, the range of `source` (this link, or the list's first for UseFirstRange) with
@@ -86,9 +92,51 @@ public:
   bool Map(double v, const ZTargetParameter& source, double& t);
   // The range step of Map: v (0..1, after shape and expression) spread over the range of
   // `source` by its range mode, negated by `invert`, limited to 0..1.
-  static double MapRange(double v, bool invert, const ZTargetParameter& source);
-  // The same over plain numbers (MIDI controllers keep their own Value and Range).
-  static double MapRangeValues(double v, bool invert, int32_t mode, double value, double maxValue, double range);
+  // Inline: modulators run it for every target of every block.
+  static double MapRange(double v, bool invert, const ZTargetParameter& source) {
+    // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
+    auto number = [&](int32_t i) {
+      return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
+    };
+    return MapRangeValues(v, invert, source.RangeMode, number(0), number(1), number(2));
+  }
+  // The same over plain numbers: Value c, MaxValue and Range r (MIDI controllers keep
+  // their own).
+  static double MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
+    double d = 2.0 * v - 1.0;
+    if (invert) d = -d;
+    const double u = d * 0.5 + 0.5;
+    double x;
+    switch (mode) {
+      case kSymmetric:
+        x = c + std::min(std::min(c, 1.0 - c), r * 0.5) * d;
+        break;
+      case kSymmetricShifted: {
+        const double h = r * 0.5;
+        x = std::max(h, std::min(c, 1.0 - h)) + h * d;
+        break;
+      }
+      case kUpwards:
+        x = c + std::min(r, 1.0 - c) * u;
+        break;
+      case kDownwards:
+        x = c - std::min(r, c) * u;
+        break;
+      case kValueToMaxValue:
+        x = c + (maxValue - c) * u;
+        break;
+      default:
+        x = c;
+        break;
+    }
+    return Unit(x);
+  }
+  // Limited to 0..1; a value that is not a number becomes 0, so nothing undefined
+  // reaches a target.
+  static double Unit(double x) {
+    if (!(x >= 0.0)) return 0.0;
+    return x > 1.0 ? 1.0 : x;
+  }
   // Map, then the target's quiet setter and, when that changed it, SetNormalized. A
   // disabled link or one without a valid target does nothing. False only when the
   // expression's lock was busy.

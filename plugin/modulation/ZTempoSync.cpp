@@ -7,6 +7,7 @@
 #include "plugin/core/ZPlaybackInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -36,7 +37,18 @@ const char* const ZTempoSync::kLengthListB[kLengthCount] = {
 const char* const ZTempoSync::kTypeNames[kTypeCount] = {"Straight", "Triplets", "Dotted", "Tuplets"};
 
 double ZTempoSync::LengthFactor(int32_t index) {
-  return std::ldexp(1.0, std::clamp(index, 0, kLengthCount - 1) - kStoredLengthOrigin);
+  // The powers of two as a table: Update runs for every modulator and block.
+  static constexpr auto kFactors = [] {
+    std::array<double, kLengthCount> factors{};
+    for (int32_t i = 0; i < kLengthCount; ++i) {
+      double f = 1.0;
+      for (int32_t k = i; k < kStoredLengthOrigin; ++k) f *= 0.5;
+      for (int32_t k = kStoredLengthOrigin; k < i; ++k) f *= 2.0;
+      factors[size_t(i)] = f;
+    }
+    return factors;
+  }();
+  return kFactors[size_t(std::clamp(index, 0, kLengthCount - 1))];
 }
 
 double ZTempoSync::TypeFactor(int32_t index) {

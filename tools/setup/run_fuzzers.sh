@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Runs each fuzz target of a fuzz build for a short fixed number of runs over its seeds,
 # as many at once as there are processors (SORVELIN_JOBS when set): each target is one
-# single-threaded process, so on two cores this halves the stage.
+# single-threaded process, so on two cores this halves the stage. A target whose runs are
+# slow (a whole plug-in restructured per input) stops at a time limit instead, so one
+# target cannot hold the stage for minutes.
 # The build lists its targets in fuzz_targets.txt: the binary, then the seed folder that
 # sits beside the target's source (it may not exist yet).
 set -euo pipefail
 build=$1
 runs=${SORVELIN_FUZZ_RUNS:-3000}
+seconds=${SORVELIN_FUZZ_SECONDS:-60}
 jobs=${SORVELIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 list="$build/fuzz_targets.txt"
 [ -f "$list" ] || { echo "No fuzz target list in $build: configure it with -DSORVELIN_FUZZERS=ON" >&2; exit 1; }
@@ -20,7 +23,7 @@ run_target() {
   corpus="$scratch/$name.corpus"
   mkdir -p "$corpus"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  if ! "$binary" -runs="$runs" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$scratch/$name.log"; then
+  if ! "$binary" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$scratch/$name.log"; then
     tail -n 60 "$scratch/$name.log" >"$scratch/$name.failed"
   fi
   rm -rf "$corpus" "$scratch/$name.log"
@@ -29,7 +32,7 @@ run_target() {
 while IFS=$'\t' read -r binary seeds; do
   [ -n "$binary" ] || continue
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-  echo "-- $(basename "$binary") ($runs runs)"
+  echo "-- $(basename "$binary") ($runs runs or $seconds s)"
   run_target "$binary" "$seeds" &
 done <"$list"
 wait
