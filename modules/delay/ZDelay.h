@@ -22,6 +22,7 @@
 #pragma once
 
 #include "modules/delay/ZDelayProcessState.h"
+#include "modules/delay/ZDelayTapKernels.h"
 #include "modules/delay/ZParameterTimeLinear.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/engine/ZCreationContext.h"
@@ -37,6 +38,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 class ZDelay : public ZAudioPlugin {
@@ -182,6 +184,18 @@ private:
   std::vector<float*> pieceInputs_;
   std::vector<float*> pieceOutputs_;
   int32_t lastTapKernel_[kTaps] = {-1, -1};
+  // Per tap: the table index selected last and its kernel, so that an unchanged selection
+  // costs one compare.
+  int32_t selectedIndex_[kTaps] = {-1, -1};
+  ZDelayTapKernel selectedKernel_[kTaps] = {};
+  // Per tap: the Delay (seconds) and rate UpdateTapLength last turned into a length, and
+  // that length.
+  struct LengthMemo {
+    double seconds = std::numeric_limits<double>::quiet_NaN();
+    double rate = 0.0;
+    int32_t length = 1;
+  };
+  LengthMemo lengthMemo_[kTaps];
 };
 
 // The catalogue constructor of "Delay": a new ZDelay marked as a hosted module.

@@ -69,8 +69,14 @@ int32_t ZDelay::UpdateTapLength(int32_t tap) {
   int32_t length = synced;
   if (length < 1) {
     const double rate = GetSampleRate();
-    const double x = std::trunc(std::min(Taps[tap].Delay.GetProcessing(), kMaxDelaySeconds) * rate);
-    length = x >= 2.0 ? int32_t(x) : 1;
+    const double seconds = Taps[tap].Delay.GetProcessing();
+    LengthMemo& memo = lengthMemo_[tap];
+    // NaN never equals itself, so such a Delay is converted again each time.
+    if (seconds != memo.seconds || rate != memo.rate) {
+      const double x = std::trunc(std::min(seconds, kMaxDelaySeconds) * rate);
+      memo = {seconds, rate, x >= 2.0 ? int32_t(x) : 1};
+    }
+    length = memo.length;
   }
   ProcessState.SetTapLength(*this, Taps[tap].Algorithm.Value().Get(), tap, length);
   syncedTotal_[tap].store(synced >= 1 ? ProcessState.TotalTapLength(tap) : 0, std::memory_order_release);

@@ -160,6 +160,32 @@ TEST_F(ZDelaySetDelayBySync, UnderTheModulationFlagTheLengthIsComputedWithoutThe
   EXPECT_EQ(d.Taps[0].Delay.Value().Get(), 0.3);
 }
 
+// Block after block the length follows Delay and the rate, also back to a value seen
+// before, and a rate change with Delay unchanged.
+TEST(ZDelayUpdateTapLength, FollowsDelayAndRateFromBlockToBlock) {
+  struct Step {
+    double rate, seconds;
+    int32_t length;
+  };
+  const Step steps[] = {{48000.0, 0.1, 4800},    {48000.0, 0.1, 4800},     {48000.0, 0.2, 9600},
+                        {48000.0, 0.1, 4800},    {96000.0, 0.1, 9600},     {96000.0, 0.1, 9600},
+                        {44100.0, 0.1, 4410},    {44100.0, 0.00002, 1},    {44100.0, 10.0, 441000},
+                        {48000.0, 10.0, 480000}, {48000.0, 0.0123456, 592}};
+  ZDelayTestRig rig;
+  ZDelay& d = *rig;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.seconds);
+    if (d.GetSampleRate() != step.rate) {
+      d.SetSampleRate(step.rate);
+      d.ResetProcessing();
+    }
+    ZDelayTestRig::Set(d.Taps[0].Delay, step.seconds);
+    EXPECT_EQ(d.UpdateTapLength(0), step.length);
+    EXPECT_EQ(d.ProcessState.Lines[0][0].Length, step.length);
+    EXPECT_EQ(d.ProcessState.Lines[0][1].Length, step.length);
+  }
+}
+
 // The switch's thread against the audio thread: only atomics and the parameters meet.
 TEST(ZDelaySetDelayBySyncThreads, SwitchThreadAndAudioThreadShareNoState) {
   ZDelayTestRig rig;

@@ -204,7 +204,11 @@ void ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, int32_
   o.variant = silence ? o.kSilence : s.FreezeActive[t] ? o.kFreeze : o.kPlain;
   o.modern = tap.Algorithm.Value().Get() != kTape;
   const int32_t index = ZDelayTapKernels::Index(o);
-  const ZDelayTapKernel kernel = ZDelayTapKernels::Get(index);
+  if (index != selectedIndex_[t]) {
+    selectedIndex_[t] = index;
+    selectedKernel_[t] = ZDelayTapKernels::Get(index);
+  }
+  const ZDelayTapKernel kernel = selectedKernel_[t];
   if (!kernel) return;
   lastTapKernel_[t] = index;
   if (!ready) return;

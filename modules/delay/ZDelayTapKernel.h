@@ -47,8 +47,9 @@ inline double Section(const ZBiquadFilter& f, ZDelayFilterState& r, double x) {
 // The four float coefficients of the stereo output (or, in PingPong, input) matrix.
 struct Matrix {
   float ll, rl, lr, rr;  // left into left, right into left, left into right, right into right
-  void Set(double p, double gain) {
-    const double g = 2.0 * gain;
+  void Set(double p, double gain) { SetTwice(p, 2.0 * gain); }
+  // The same from g = 2 x gain.
+  void SetTwice(double p, double g) {
     if (p >= 0.0) {
       ll = float((1.0 - p) * g);
       rl = 0.0f;
@@ -221,7 +222,11 @@ struct TapLoops {
     float* out0 = outputs[0];
     float* out1 = outputs[1];
     Matrix m;
-    m.Set(pan, gain);
+    // Twice the gain advanced by twice the step is exactly twice the advanced gain (doubling
+    // commutes with rounding), which saves the doubling per sample.
+    double twice = 2.0 * gain;
+    const double twiceStep = 2.0 * gainStep;
+    m.SetTwice(pan, twice);
     const int32_t end = start + count;
     for (int32_t n = start; n < end; ++n) {
       float x0 = in0[n], x1 = in1[n];
@@ -285,9 +290,9 @@ struct TapLoops {
       if (opt.saturation) saturation += saturationStep;
       if (opt.smoothed) {
         pan += panStep;
-        gain += gainStep;
+        twice += twiceStep;
         feedback += feedbackStep;
-        m.Set(pan, gain);
+        m.SetTwice(pan, twice);
       }
     }
     line0.Commit();

@@ -68,17 +68,6 @@ const Table& TheTable() {
 
 } // namespace
 
-int32_t Index(const ZDelayTapOptions& o) {
-  if (o.mode < 0 || o.mode > 2 || o.filter < 0 || o.filter > 3 || o.variant < 0 || o.variant > 2) return -1;
-  int32_t i = o.smoothed ? 1 : 0;
-  i = i * 3 + o.mode;
-  i = i * 2 + (o.offsetA ? 1 : 0);
-  i = i * 2 + (o.offsetB ? 1 : 0);
-  i = i * 4 + o.filter;
-  i = i * 2 + (o.saturation ? 1 : 0);
-  return i * 6 + o.variant * 2 + (o.modern ? 1 : 0);
-}
-
 ZDelayTapOptions Options(int32_t index) {
   ZDelayTapOptions o;
   if (index < 0 || index >= kTupleCount) return o;

@@ -55,8 +55,17 @@ constexpr int32_t kTupleCount = 1152;
 constexpr int32_t kGroupCount = 24;  // motion x mode x offset pair: one translation unit each
 
 // The tuple's place in the table, or -1 for a mode outside 0..2 (or another option out
-// of range).
-int32_t Index(const ZDelayTapOptions& options);
+// of range). Inline: the block processor forms it for every tap and block.
+inline int32_t Index(const ZDelayTapOptions& o) {
+  if (o.mode < 0 || o.mode > 2 || o.filter < 0 || o.filter > 3 || o.variant < 0 || o.variant > 2) return -1;
+  int32_t i = o.smoothed ? 1 : 0;
+  i = i * 3 + o.mode;
+  i = i * 2 + (o.offsetA ? 1 : 0);
+  i = i * 2 + (o.offsetB ? 1 : 0);
+  i = i * 4 + o.filter;
+  i = i * 2 + (o.saturation ? 1 : 0);
+  return i * 6 + o.variant * 2 + (o.modern ? 1 : 0);
+}
 ZDelayTapOptions Options(int32_t index);
 // The kernel a tuple runs (the shared Default member for the eight Classic tuples), or
 // null when the tuple has none.
