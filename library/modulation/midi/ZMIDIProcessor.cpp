@@ -24,12 +24,15 @@ void ZMIDIProcessor::SetTransport(double tempo, double position, double barPosit
   loopStart_ = loopStart;
   loopEnd_ = loopEnd;
   transportFlags_ = uint8_t(flags & 0x07);
+  UpdateBeatsPerSample();
 }
 
-double ZMIDIProcessor::TimeOfOffset(int32_t offset) const {
+void ZMIDIProcessor::UpdateBeatsPerSample() {
   const double rate = sampleRate_ > 0.0 ? sampleRate_ : 48000.0;
-  return double(offset) * tempo_ / (rate * 60.0) + position_;
+  beatsPerSample_ = tempo_ / (rate * 60.0);
 }
+
+double ZMIDIProcessor::TimeOfOffset(int32_t offset) const { return double(offset) * beatsPerSample_ + position_; }
 
 bool ZMIDIProcessor::ProcessMIDIEvent(int32_t offset, const uint8_t* bytes) {
   if (!bytes) return false;

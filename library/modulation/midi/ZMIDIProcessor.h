@@ -36,7 +36,10 @@ public:
   // of the block's sample offsets (set-up).
   void SetTransport(double tempo, double position, double barPosition, int64_t samplePosition, int32_t numerator,
                     int32_t denominator, double loopStart, double loopEnd, uint8_t flags);
-  void SetSampleRate(double rate) { sampleRate_ = rate; }
+  void SetSampleRate(double rate) {
+    sampleRate_ = rate;
+    UpdateBeatsPerSample();
+  }
   double GetTempo() const { return tempo_; }
   double GetPosition() const { return position_; }
   double GetBarPosition() const { return barPosition_; }
@@ -56,6 +59,8 @@ public:
 
 private:
   bool Decode(int32_t offset, const uint8_t* bytes);
+  // Keeps the division of TimeOfOffset out of the event path.
+  void UpdateBeatsPerSample();
 
   ZMIDIOutput defaultOutput_;
   ZMIDIOutput* output_ = &defaultOutput_;
@@ -69,4 +74,5 @@ private:
   double loopEnd_ = -1.0;
   uint8_t transportFlags_ = 0;
   double sampleRate_ = 48000.0;
+  double beatsPerSample_ = 120.0 / (48000.0 * 60.0);
 };

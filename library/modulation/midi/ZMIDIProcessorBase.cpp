@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 namespace {
 
@@ -32,18 +33,11 @@ bool Guarded(const char* label, Body&& body) noexcept {
 ZMIDIProcessorBase::ZMIDIProcessorBase() : books_(std::make_unique<Books>()) { Reset(); }
 
 void ZMIDIProcessorBase::Hold::Enter() {
-  const uint32_t self = ZThisThread::Id();
-  if (receiver_.holder_.load(std::memory_order_relaxed) == self) {
-    ++receiver_.holdDepth_;
-    return;
-  }
   lock_->Lock(true, true, false);
-  receiver_.holder_.store(self, std::memory_order_relaxed);
-  receiver_.holdDepth_ = 1;
+  receiver_.holder_.store(ZThisThread::Id(), std::memory_order_relaxed);
 }
 
 void ZMIDIProcessorBase::Hold::Leave() {
-  if (--receiver_.holdDepth_ > 0) return;
   receiver_.holder_.store(0, std::memory_order_relaxed);
   lock_->Unlock(true);
 }
@@ -58,10 +52,8 @@ bool ZMIDIProcessorBase::Accepts(const ZMIDIProcessorBase& child, int8_t channel
 
 void ZMIDIProcessorBase::ClearBooks() {
   std::memset(books_.get(), 0, sizeof(Books));
-  std::fill(std::begin(deferredTotals_), std::end(deferredTotals_), 0);
-  std::fill(std::begin(heldTotals_), std::end(heldTotals_), 0);
+  latchedCells_ = 0;
   std::fill(std::begin(channelHeld_), std::end(channelHeld_), 0);
-  heldTotal_ = 0;
 }
 
 void ZMIDIProcessorBase::Reset() {
@@ -82,7 +74,7 @@ void ZMIDIProcessorBase::ResetAll() {
   Reset();
 }
 
-void ZMIDIProcessorBase::ProcessNote(ZMIDINoteEvent&) { Hold hold(*this); }
+void ZMIDIProcessorBase::ProcessNote(ZMIDINoteEvent&) {}
 
 void ZMIDIProcessorBase::ProcessNoteLocked(ZMIDINoteEvent& event) {
   Hold hold(*this);
@@ -95,11 +87,49 @@ void ZMIDIProcessorBase::ProcessNotePerform(ZMIDINoteEvent& event, bool notify) 
   ProcessNotePerformCore(event, notify);
 }
 
+// Inline in the forwarding loop, where a plain child's whole part is this.
+inline __attribute__((always_inline)) ZMIDIProcessorBase::Booked
+ZMIDIProcessorBase::BookNote(int32_t c, int32_t n, uint8_t kind, Counts& counts) {
+  if (!ValidChannel(c) || !ValidNote(n)) return Booked::kSkipped;
+  int32_t& cell = books_->held[c][n];
+  int32_t h = cell;
+  int32_t k = channelHeld_[c];
+  uint8_t held = sustainDown_ ? 1 : 0;
+  if (kind != ZMIDINoteEvent::kNoteOff) {
+    ++h;
+    ++k;
+  } else if (sustainDown_) {
+    ++books_->deferred[c][n];
+    held = 1;
+  } else if (h <= (latchedCells_ > 0 ? books_->latch[c][n] : 0)) {
+    // The sostenuto pedal holds every remaining note-on (or nothing is held at all).
+    held = 1;
+  } else {
+    held = 0;
+    if (h >= 1) {
+      --h;
+      --k;
+    }
+  }
+  h = std::max(h, 0);
+  k = std::max(k, 0);
+  cell = h;
+  channelHeld_[c] = k;
+  counts = {h, k, held};
+  return k < h ? Booked::kBroken : Booked::kBooked;
+}
+
 void ZMIDIProcessorBase::ForwardNote(ZMIDINoteEvent& event, bool) {
   Hold hold(*this);
   for (ZMIDIProcessorBase* child : children_) {
     if (!Accepts(*child, event.channel, event.note)) continue;
     if (child->filter_ && !child->filter_->FilterNote(event)) continue;
+    // A plain leaf's own part is its books alone (its ProcessNote does nothing).
+    if (child->IsPlainLeaf()) {
+      Counts counts;
+      if (child->BookNote(event.channel, event.note, event.kind, counts) == Booked::kBroken) child->ResetAll();
+      continue;
+    }
     // Each child books its own copy; the counts it writes are its own.
     ZMIDINoteEvent copy = event;
     copy.noteCount = copy.channelCount = 0;
@@ -111,64 +141,28 @@ void ZMIDIProcessorBase::ForwardNote(ZMIDINoteEvent& event, bool) {
 void ZMIDIProcessorBase::ProcessNotePerformCore(ZMIDINoteEvent& event, bool notify) {
   Guarded("ZMIDIProcessorBase::ProcessNotePerformCore", [&] {
     Hold hold(*this);
-    const int32_t c = event.channel;
-    const int32_t n = event.note;
-    if (!ValidChannel(c) || !ValidNote(n)) return;
-    int32_t h = books_->cells[c][n].held;
-    int32_t k = channelHeld_[c];
-    uint8_t held = sustainDown_ ? 1 : 0;
-    if (event.kind != ZMIDINoteEvent::kNoteOff) {
-      ++h;
-      ++k;
-    } else if (sustainDown_) {
-      SetDeferred(c, n, books_->cells[c][n].deferred + 1);
-      held = 1;
-    } else if (h <= books_->cells[c][n].latch) {
-      // The sostenuto pedal holds every remaining note-on (or nothing is held at all).
-      held = 1;
-    } else {
-      held = 0;
-      if (h >= 1) {
-        --h;
-        --k;
-      }
+    Counts counts;
+    const Booked booked = BookNote(event.channel, event.note, event.kind, counts);
+    if (booked != Booked::kSkipped) {
+      event.noteCount = counts.note;
+      event.channelCount = counts.channel;
+      event.held = counts.held;
     }
-    h = std::max(h, 0);
-    k = std::max(k, 0);
-    SetHeld(c, n, h);
-    SetChannelHeld(c, k);
-    event.noteCount = h;
-    event.channelCount = k;
-    event.held = held;
-    if (k < h) {
-      ResetAll();
-      return;
+    switch (booked) {
+      case Booked::kSkipped:
+        return;
+      case Booked::kBroken:
+        ResetAll();
+        return;
+      case Booked::kBooked:
+        break;
     }
     if (notify) ProcessNote(event);
   });
 }
 
-// The totals follow every change of a count, so they always equal the sums over the
-// channels that the books hold.
-void ZMIDIProcessorBase::SetHeld(int32_t channel, int32_t note, int32_t value) {
-  int32_t& h = books_->cells[channel][note].held;
-  heldTotals_[note] += value - h;
-  h = value;
-}
-
-void ZMIDIProcessorBase::SetDeferred(int32_t channel, int32_t note, int32_t value) {
-  int32_t& d = books_->cells[channel][note].deferred;
-  deferredTotals_[note] += value - d;
-  d = value;
-}
-
-void ZMIDIProcessorBase::SetChannelHeld(int32_t channel, int32_t value) {
-  heldTotal_ += value - channelHeld_[channel];
-  channelHeld_[channel] = value;
-}
-
 void ZMIDIProcessorBase::ReleaseOne(int32_t channel, int32_t note) {
-  SetHeld(channel, note, std::max(books_->cells[channel][note].held - 1, 0));
+  SetHeld(channel, note, std::max(books_->held[channel][note] - 1, 0));
   SetChannelHeld(channel, std::max(channelHeld_[channel] - 1, 0));
 }
 
@@ -180,7 +174,7 @@ void ZMIDIProcessorBase::EmitNoteOff(int32_t offset, double time, int32_t channe
   off.note = int8_t(note);
   off.kind = ZMIDINoteEvent::kNoteOff;
   off.value = 0.0;
-  off.noteCount = books_->cells[channel][note].held;
+  off.noteCount = books_->held[channel][note];
   off.channelCount = channelHeld_[channel];
   off.held = 0;
   ProcessNoteLocked(off);
@@ -193,8 +187,8 @@ void ZMIDIProcessorBase::ProcessAllNotesOff(int32_t offset, double time) {
     for (int32_t c = 0; c < kChannels; ++c) {
       for (int32_t n = 0; n < kNotes; ++n) {
         SetDeferred(c, n, 0);
-        books_->cells[c][n].latch = 0;
-        while (books_->cells[c][n].held > 0) {
+        SetLatch(c, n, 0);
+        while (books_->held[c][n] > 0) {
           if (channelHeld_[c] < 1) {
             ResetAll();
             return;
@@ -232,9 +226,9 @@ void ZMIDIProcessorBase::ProcessSustain(int32_t offset, double time, int8_t, boo
     // One pedal for all channels: its release lets every held-back note-off through.
     for (int32_t c = 0; c < kChannels; ++c) {
       for (int32_t n = 0; n < kNotes; ++n) {
-        const int32_t d = books_->cells[c][n].deferred;
+        const int32_t d = books_->deferred[c][n];
         if (d <= 0) continue;
-        int32_t m = d - books_->cells[c][n].latch;
+        int32_t m = d - books_->latch[c][n];
         SetDeferred(c, n, 0);
         for (; m > 0; --m) {
           ReleaseOne(c, n);
@@ -267,16 +261,16 @@ void ZMIDIProcessorBase::ProcessSostenuto(int32_t offset, double time, int8_t ch
     sostenutoDown_ = down && sostenutoEnabled_;
     if (sostenutoDown_) {
       if (ValidChannel(channel))
-        for (int32_t n = 0; n < kNotes; ++n) books_->cells[channel][n].latch = books_->cells[channel][n].held;
+        for (int32_t n = 0; n < kNotes; ++n) SetLatch(channel, n, books_->held[channel][n]);
       return;
     }
     for (int32_t c = 0; c < kChannels; ++c) {
       for (int32_t n = 0; n < kNotes; ++n) {
-        int32_t& l = books_->cells[c][n].latch;
+        const int32_t l = books_->latch[c][n];
         if (l <= 0) continue;
         // The latched note-ons that the sustain pedal does not also hold back.
-        int32_t m = l - books_->cells[c][n].deferred;
-        l = 0;
+        int32_t m = l - books_->deferred[c][n];
+        SetLatch(c, n, 0);
         for (; m > 0; --m) {
           ReleaseOne(c, n);
           EmitNoteOff(offset, time, c, n);
@@ -301,7 +295,7 @@ void ZMIDIProcessorBase::ProcessAftertouch(ZMIDINoteEvent& event) {
   for (ZMIDIProcessorBase* child : children_) {
     if (!Accepts(*child, event.channel, event.note)) continue;
     if (child->filter_ && !child->filter_->FilterAftertouch(event)) continue;
-    child->ProcessAftertouch(event);
+    if (!child->IsPlainLeaf()) child->ProcessAftertouch(event);
   }
 }
 
@@ -310,7 +304,7 @@ void ZMIDIProcessorBase::ProcessProgramChange(int32_t offset, double time, int8_
   for (ZMIDIProcessorBase* child : children_) {
     if (!Accepts(*child, channel, -1)) continue;
     if (child->filter_ && !child->filter_->FilterProgramChange(offset, time, channel, program)) continue;
-    child->ProcessProgramChange(offset, time, channel, program);
+    if (!child->IsPlainLeaf()) child->ProcessProgramChange(offset, time, channel, program);
   }
 }
 
@@ -320,7 +314,8 @@ void ZMIDIProcessorBase::ProcessVolume(int32_t offset, double time, int8_t chann
   for (ZMIDIProcessorBase* child : children_) {
     if (!Accepts(*child, channel, -1)) continue;
     if (child->filter_ && !child->filter_->FilterVolume(offset, time, channel, value)) continue;
-    child->ProcessVolume(offset, time, channel, value);
+    if (child->IsPlainLeaf()) child->volume_ = value;
+    else child->ProcessVolume(offset, time, channel, value);
   }
 }
 
@@ -330,7 +325,8 @@ void ZMIDIProcessorBase::ProcessPanorama(int32_t offset, double time, int8_t cha
   for (ZMIDIProcessorBase* child : children_) {
     if (!Accepts(*child, channel, -1)) continue;
     if (child->filter_ && !child->filter_->FilterPanorama(offset, time, channel, value)) continue;
-    child->ProcessPanorama(offset, time, channel, value);
+    if (child->IsPlainLeaf()) child->panorama_ = value;
+    else child->ProcessPanorama(offset, time, channel, value);
   }
 }
 
@@ -340,7 +336,8 @@ void ZMIDIProcessorBase::ProcessPitchBend(int32_t offset, double time, int8_t ch
   for (ZMIDIProcessorBase* child : children_) {
     if (!Accepts(*child, channel, -1)) continue;
     if (child->filter_ && !child->filter_->FilterPitchBend(offset, time, channel, value)) continue;
-    child->ProcessPitchBend(offset, time, channel, value);
+    if (child->IsPlainLeaf()) child->pitchBend_ = value;
+    else child->ProcessPitchBend(offset, time, channel, value);
   }
 }
 
@@ -386,9 +383,13 @@ bool ZMIDIProcessorBase::ForwardController(int32_t offset, double time, int8_t c
                                            double value) {
   Hold hold(*this);
   bool handled = false;
+  // A plain leaf handles only its own controllers; any other passes it unhandled.
+  const bool own = IsOwnController(controller);
   for (ZMIDIProcessorBase* child : children_) {
+    if (!own && child->IsPlainLeaf() && !child->filter_) continue;
     if (!Accepts(*child, channel, -1)) continue;
     if (child->filter_ && !child->filter_->FilterController(offset, time, channel, controller, value)) continue;
+    if (!own && child->IsPlainLeaf()) continue;
     handled = child->ProcessMIDIController(offset, time, channel, controller, value) || handled;
   }
   return handled;
@@ -399,7 +400,10 @@ void ZMIDIProcessorBase::AddChild(ZMIDIProcessorBase* child) {
   Hold hold(*this);
   for (ZMIDIProcessorBase* present : children_)
     if (present == child) return;
+  child->plain_ = typeid(*child) == typeid(ZMIDIProcessorBase);
+  child->UpdatePlainLeaf();
   children_.Append(child);
+  UpdatePlainLeaf();
 }
 
 void ZMIDIProcessorBase::RemoveChild(ZMIDIProcessorBase* child) {
@@ -407,30 +411,45 @@ void ZMIDIProcessorBase::RemoveChild(ZMIDIProcessorBase* child) {
   for (int32_t i = 0; i < children_.Count(); ++i) {
     if (children_[i] != child) continue;
     children_.RemoveAt(i, true);
+    UpdatePlainLeaf();
     return;
   }
 }
 
 int32_t ZMIDIProcessorBase::GetHeldCount(int32_t channel, int32_t note) const {
-  return ValidChannel(channel) && ValidNote(note) ? books_->cells[channel][note].held : 0;
+  return ValidChannel(channel) && ValidNote(note) ? books_->held[channel][note] : 0;
 }
 
 int32_t ZMIDIProcessorBase::GetDeferredCount(int32_t channel, int32_t note) const {
-  return ValidChannel(channel) && ValidNote(note) ? books_->cells[channel][note].deferred : 0;
+  return ValidChannel(channel) && ValidNote(note) ? books_->deferred[channel][note] : 0;
 }
 
 int32_t ZMIDIProcessorBase::GetLatchCount(int32_t channel, int32_t note) const {
-  return ValidChannel(channel) && ValidNote(note) ? books_->cells[channel][note].latch : 0;
+  return ValidChannel(channel) && ValidNote(note) ? books_->latch[channel][note] : 0;
 }
 
 int32_t ZMIDIProcessorBase::GetChannelHeldCount(int32_t channel) const {
   return ValidChannel(channel) ? channelHeld_[channel] : 0;
 }
 
-int32_t ZMIDIProcessorBase::GetHeldNoteTotal(int32_t note) const { return ValidNote(note) ? heldTotals_[note] : 0; }
+int32_t ZMIDIProcessorBase::GetHeldTotal() const {
+  int32_t total = 0;
+  for (int32_t held : channelHeld_) total += held;
+  return total;
+}
+
+int32_t ZMIDIProcessorBase::GetHeldNoteTotal(int32_t note) const {
+  int32_t total = 0;
+  if (ValidNote(note))
+    for (int32_t c = 0; c < kChannels; ++c) total += books_->held[c][note];
+  return total;
+}
 
 int32_t ZMIDIProcessorBase::GetDeferredNoteTotal(int32_t note) const {
-  return ValidNote(note) ? deferredTotals_[note] : 0;
+  int32_t total = 0;
+  if (ValidNote(note))
+    for (int32_t c = 0; c < kChannels; ++c) total += books_->deferred[c][note];
+  return total;
 }
 
 int32_t ZMIDIProcessorBase::GetBankSelect(int32_t channel) const {

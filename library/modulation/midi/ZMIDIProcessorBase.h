@@ -22,6 +22,7 @@
 #include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZString.h"
 #include "library/modulation/midi/ZMIDIFilter.h"
+#include "library/platform/ZThisThread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -91,6 +92,7 @@ public:
 
   // The note books of one note event; an inconsistent book runs ResetAll and drops it.
   void ProcessNotePerformCore(ZMIDINoteEvent& event, bool notify);
+
   void ProcessSustain(int32_t offset, double time, int8_t channel, bool down, double value);
   void ProcessSostenuto(int32_t offset, double time, int8_t channel, bool down, double value);
   void ForwardNote(ZMIDINoteEvent& event, bool notify);
@@ -124,7 +126,10 @@ public:
   ZMIDIFilter* GetFilter() const { return filter_; }
   void SetFilter(ZMIDIFilter* filter) { filter_ = filter; }
   ZLockable* GetLock() const { return lock_; }
-  void SetLock(ZLockable* lock) { lock_ = lock; }
+  void SetLock(ZLockable* lock) {
+    lock_ = lock;
+    UpdatePlainLeaf();
+  }
   const ZString& GetName() const { return name_; }
   void SetName(const ZString& name) { name_ = name; }
   double GetPedalThreshold() const { return pedalThreshold_; }
@@ -141,7 +146,7 @@ public:
   int32_t GetDeferredCount(int32_t channel, int32_t note) const;
   int32_t GetLatchCount(int32_t channel, int32_t note) const;
   int32_t GetChannelHeldCount(int32_t channel) const;
-  int32_t GetHeldTotal() const { return heldTotal_; }
+  int32_t GetHeldTotal() const;
   int32_t GetHeldNoteTotal(int32_t note) const;
   int32_t GetDeferredNoteTotal(int32_t note) const;
   int32_t GetBankSelect(int32_t channel) const;
@@ -149,12 +154,14 @@ public:
 
 protected:
   // Holds the receiver's lock for a scope. The operations nest (a pedal release emits
-  // note-offs that take the lock again), so a thread that holds it already only counts
-  // the nesting instead of entering the lock once more.
+  // note-offs that take the lock again); holds are scoped, so an inner hold of the thread
+  // that holds the lock already ends before the outer one and needs to do nothing.
   class Hold {
   public:
     explicit Hold(ZMIDIProcessorBase& receiver) : receiver_(receiver), lock_(receiver.lock_) {
-      if (lock_) Enter();
+      if (!lock_) return;
+      if (receiver_.holder_.load(std::memory_order_relaxed) == ZThisThread::Id()) lock_ = nullptr;
+      else Enter();
     }
     ~Hold() {
       if (lock_) Leave();
@@ -172,10 +179,18 @@ protected:
 
   // Whether a child takes an event of `channel` (and `note`, -1: no note test).
   static bool Accepts(const ZMIDIProcessorBase& child, int8_t channel, int32_t note);
-  // Count changes that keep the per-note totals and the held total in step.
-  void SetHeld(int32_t channel, int32_t note, int32_t value);
-  void SetDeferred(int32_t channel, int32_t note, int32_t value);
-  void SetChannelHeld(int32_t channel, int32_t value);
+  // A child whose part a parent may do inline: exactly this class (nothing overridden),
+  // without children or lock of its own. Filters are the parent's to ask in any case.
+  bool IsPlainLeaf() const { return plainLeaf_; }
+  void UpdatePlainLeaf() { plainLeaf_ = plain_ && !lock_ && children_.Count() == 0; }
+  // Whether the base receiver reacts to a controller itself (beyond forwarding it).
+  static bool IsOwnController(int8_t controller) {
+    return controller == 7 || controller == 10 || controller == 64 || controller == 66 || controller == 123 ||
+           controller == 126;
+  }
+  void SetHeld(int32_t channel, int32_t note, int32_t value) { books_->held[channel][note] = value; }
+  void SetDeferred(int32_t channel, int32_t note, int32_t value) { books_->deferred[channel][note] = value; }
+  void SetChannelHeld(int32_t channel, int32_t value) { channelHeld_[channel] = value; }
   // One note-on of (channel, note) ends: both counts drop by one, never below 0.
   void ReleaseOne(int32_t channel, int32_t note);
   // A note-off emitted by the books (pedal release, all notes off).
@@ -189,17 +204,29 @@ protected:
   int8_t pendingValue_ = 0;
 
 private:
-  // The three counts of one note on one channel share a cell, and a channel's notes lie
-  // side by side, so a note event touches one line of the books.
-  struct Cell {
-    int32_t held;
-    int32_t deferred;
-    int32_t latch;
-  };
+  // Each count has its own table, so a note event, which reads and writes the held
+  // counts only (unless a pedal is involved), touches a single line of the books.
   struct Books {
-    Cell cells[kChannels][kNotes];
+    int32_t held[kChannels][kNotes];
+    int32_t deferred[kChannels][kNotes];
+    int32_t latch[kChannels][kNotes];
   };
   void ClearBooks();
+  // The books' part of ProcessNotePerformCore alone: the counts of a note event of `kind`
+  // updated and returned. kSkipped for a channel or note out of range, kBroken when the
+  // channel count fell below the note count.
+  enum class Booked : uint8_t { kBooked, kSkipped, kBroken };
+  struct Counts {
+    int32_t note;
+    int32_t channel;
+    uint8_t held;
+  };
+  Booked BookNote(int32_t channel, int32_t note, uint8_t kind, Counts& counts);
+  void SetLatch(int32_t channel, int32_t note, int32_t value) {
+    int32_t& l = books_->latch[channel][note];
+    latchedCells_ += int32_t(value != 0) - int32_t(l != 0);
+    l = value;
+  }
 
   // What a parent reads to forward an event and what every event changes come first, so
   // a receiver's share of an event stays within a few lines.
@@ -212,22 +239,24 @@ private:
   bool sostenutoEnabled_ = true;
   bool sustainDown_ = false;
   bool sostenutoDown_ = false;
+  // Set by AddChild: the receiver is exactly ZMIDIProcessorBase.
+  bool plain_ = false;
+  // IsPlainLeaf, kept up to date by AddChild, RemoveChild and SetLock.
+  bool plainLeaf_ = false;
   ZMIDIFilter* filter_ = nullptr;
   ZLockable* lock_ = nullptr;
   // All sixteen channels' books exist from construction, so no note ever allocates.
   std::unique_ptr<Books> books_;
   ZInlineArray<ZMIDIProcessorBase*, 4> children_;
-  // The thread holding the lock through Hold (0: none) and its nesting depth.
+  // The thread holding the lock through its outermost Hold (0: none).
   std::atomic<uint32_t> holder_{0};
-  int32_t holdDepth_ = 0;
-  int32_t heldTotal_ = 0;
+  // The latch counts that are not 0: while there are none, a note-off need not read them.
+  int32_t latchedCells_ = 0;
   int32_t channelHeld_[kChannels] = {};
   double volume_ = 0.5;
   double panorama_ = 0.0;
   double pitchBend_ = 0.0;
   double pedalThreshold_ = 0.5;
-  int32_t heldTotals_[kNotes] = {};
-  int32_t deferredTotals_[kNotes] = {};
   int32_t bankSelect_[kChannels] = {};
   ZString name_;
 };

@@ -1,8 +1,11 @@
 // Raw MIDI decoding: one message becomes one receiver call with its values scaled once.
+#include "library/core/sync/ZCriticalSection.h"
 #include "library/modulation/midi/ZMIDIProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -146,6 +149,104 @@ TEST(ZMIDIOutput, SendNoteBuildsTheFourBytes) {
   output.SendNote(0, 15, 127, 1.0, false);
   EXPECT_EQ(output.sent[0], 0x8F);
   EXPECT_EQ(output.sent[2], 127);
+}
+
+// A parent does a plain receiver's part itself instead of calling it; a receiver of a
+// derived class that overrides nothing must end up in exactly the same state through
+// the calls. Two trees, alike but for the class of their children, get the same stream.
+class Derived : public ZMIDIProcessorBase {};
+
+struct Tree {
+  template <class Child>
+  static std::unique_ptr<Tree> Make() {
+    auto tree = std::make_unique<Tree>();
+    for (auto& child : tree->children) child = std::make_unique<Child>();
+    for (auto& child : tree->children) tree->root.AddChild(child.get());
+    tree->children[1]->SetChannelMask(0x0005u);
+    tree->children[2]->SetNoteRange(48, 72);
+    tree->children[3]->BindEnabledFlag(&tree->off);
+    tree->children[4]->SetFilter(&tree->filter);
+    tree->children[5]->AddChild(&tree->grandchild);
+    tree->children[6]->SetLock(&tree->lock);
+    tree->children[7]->SetSustainEnabled(false);
+    return tree;
+  }
+  // Keeps high notes and channel 1's pitch bends and controllers from its child.
+  struct Filter : ZMIDIFilter {
+    bool FilterNote(ZMIDINoteEvent& e) override { return e.note < 80; }
+    bool FilterPitchBend(int32_t, double, int8_t channel, double) override { return channel != 1; }
+    bool FilterController(int32_t, double, int8_t channel, int8_t, double) override { return channel != 1; }
+  };
+  ZMIDIProcessor root;
+  std::array<std::unique_ptr<ZMIDIProcessorBase>, 8> children;
+  ZMIDIProcessorBase grandchild;
+  ZCriticalSection lock;
+  Filter filter;
+  bool off = false;
+};
+
+void ExpectSameState(const ZMIDIProcessorBase& a, const ZMIDIProcessorBase& b, size_t child) {
+  SCOPED_TRACE(testing::Message() << "child " << child);
+  EXPECT_EQ(a.GetVolume(), b.GetVolume());
+  EXPECT_EQ(a.GetPanorama(), b.GetPanorama());
+  EXPECT_EQ(a.GetPitchBend(), b.GetPitchBend());
+  EXPECT_EQ(a.IsSustainDown(), b.IsSustainDown());
+  EXPECT_EQ(a.IsSostenutoDown(), b.IsSostenutoDown());
+  for (int32_t c = 0; c < ZMIDIProcessorBase::kChannels; ++c) {
+    ASSERT_EQ(a.GetChannelHeldCount(c), b.GetChannelHeldCount(c)) << "channel " << c;
+    for (int32_t n = 0; n < ZMIDIProcessorBase::kNotes; ++n) {
+      ASSERT_EQ(a.GetHeldCount(c, n), b.GetHeldCount(c, n)) << c << "/" << n;
+      ASSERT_EQ(a.GetDeferredCount(c, n), b.GetDeferredCount(c, n)) << c << "/" << n;
+      ASSERT_EQ(a.GetLatchCount(c, n), b.GetLatchCount(c, n)) << c << "/" << n;
+    }
+  }
+}
+
+TEST(ZMIDIProcessor, PlainChildrenEndAsChildrenOfADerivedClassDo) {
+  auto plain = Tree::Make<ZMIDIProcessorBase>();
+  auto derived = Tree::Make<Derived>();
+  uint32_t state = 99;
+  auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  static constexpr uint8_t kControllers[] = {1, 7, 10, 64, 66, 123, 126, 0, 32};
+  int checkpointsWithLatches = 0, checkpointsWithDeferred = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const uint8_t channel = uint8_t(next() % 3);
+    const uint8_t note = uint8_t(40 + next() % 50);
+    std::array<uint8_t, 4> m{};
+    switch (next() % 10) {
+      case 0: case 1: case 2: m = {uint8_t(0x90 | channel), note, uint8_t(next() % 128), 0}; break;
+      case 3: case 4: m = {uint8_t(0x80 | channel), note, 64, 0}; break;
+      case 5: m = {uint8_t(0xB0 | channel), kControllers[next() % 9], uint8_t(next() % 128), 0}; break;
+      case 6: m = {uint8_t(0xE0 | channel), uint8_t(next() % 128), uint8_t(next() % 128), 0}; break;
+      case 7: m = {uint8_t(0xA0 | channel), note, uint8_t(next() % 128), 0}; break;
+      case 8: m = {uint8_t(0xD0 | channel), uint8_t(next() % 128), 0, 0}; break;
+      default: m = {uint8_t(0xC0 | channel), uint8_t(next() % 128), 0, 0}; break;
+    }
+    // The disabled child wakes up now and then, the masked one changes its channels.
+    if (i % 997 == 0) plain->off = derived->off = !plain->off;
+    if (i % 1499 == 0) {
+      const uint32_t mask = 1u << (next() % 3);
+      plain->children[1]->SetChannelMask(mask);
+      derived->children[1]->SetChannelMask(mask);
+    }
+    ASSERT_EQ(plain->root.ProcessMIDIEvent(0, m.data()), derived->root.ProcessMIDIEvent(0, m.data())) << i;
+    if (i % 500 != 0 && i != 19999) continue;
+    for (size_t c = 0; c < plain->children.size(); ++c) ExpectSameState(*plain->children[c], *derived->children[c], c);
+    int32_t latches = 0, deferred = 0;
+    for (int32_t n = 0; n < ZMIDIProcessorBase::kNotes; ++n) {
+      deferred += plain->children[0]->GetDeferredNoteTotal(n);
+      for (int32_t c = 0; c < 3; ++c) latches += plain->children[0]->GetLatchCount(c, n);
+    }
+    checkpointsWithLatches += latches > 0;
+    checkpointsWithDeferred += deferred > 0;
+  }
+  ExpectSameState(plain->grandchild, derived->grandchild, 99);
+  // The stream did reach the pedal books, not only the plain note path.
+  EXPECT_GT(checkpointsWithLatches, 0);
+  EXPECT_GT(checkpointsWithDeferred, 0);
 }
 
 } // namespace
