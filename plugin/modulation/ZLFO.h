@@ -214,7 +214,8 @@ public:
 
 private:
   void RegisterEntries(ZAudioPluginBase& plugin);
-  void StoreFollowerElement(const ZXMLStoreContext& context);
+  static int32_t FeedbackSlotsOf(const ZAudioPlugin* plugin);
+  void StoreFollowerElement(const ZXMLStoreContext& context, int32_t feedbackSlots);
   void StoreDetectorElement(const ZXMLStoreContext& envelope);
   void StoreEnvelopeElements(const ZXMLStoreContext& context, bool inputBus);
   void StoreRandomizerElement(const ZXMLStoreContext& context);

@@ -107,8 +107,9 @@ bool ZLFO::HasEnabledTarget() const {
   return false;
 }
 
-int32_t ZLFO::GetFeedbackSlots() const {
-  const auto* plugin = dynamic_cast<const ZAudioPlugin*>(owner_);
+int32_t ZLFO::GetFeedbackSlots() const { return FeedbackSlotsOf(dynamic_cast<const ZAudioPlugin*>(owner_)); }
+
+int32_t ZLFO::FeedbackSlotsOf(const ZAudioPlugin* plugin) {
   return plugin && plugin->OffersFeedbackToModulators() ? ZFeedbackChannels::kCount : 0;
 }
 
@@ -132,7 +133,7 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   });
 
   // 7 to 10: the kind elements.
-  if (inputs > 0) StoreFollowerElement(c);
+  if (inputs > 0) StoreFollowerElement(c, FeedbackSlotsOf(plugin));
   StoreEnvelopeElements(c, inputs > 0);
   StoreRandomizerElement(c);
   if (inputs > 0) StorePitchElement(c);
@@ -157,7 +158,7 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   }
 }
 
-void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c) {
+void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c, int32_t feedbackSlots) {
   const bool loading = c.IsLoading();
   const ZXMLStoreContext envelope = c.OpenChild(ZString("Envelope"));
   // Settings of an earlier format kept the follower switch here.
@@ -217,8 +218,7 @@ void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c) {
     if (Detector) ResetDetector(*Detector);
   }
 
-  if (const int32_t slots = GetFeedbackSlots(); slots > 0)
-    StoreLimitedInt(envelope, ZKey("FeedbackChannel"), FeedbackChannel, 0, 0, slots);
+  if (feedbackSlots > 0) StoreLimitedInt(envelope, ZKey("FeedbackChannel"), FeedbackChannel, 0, 0, feedbackSlots);
 }
 
 void ZLFO::StoreDetectorElement(const ZXMLStoreContext& envelope) {

@@ -232,6 +232,44 @@ TEST(ZLFOStore, SideChainOnlyWithASideChainBusAndArpResetOnlyWithAnArpeggiator) 
   }
 }
 
+TEST(ZLFOStore, RetriggerSettingsTravelInTheirElementAheadOfTheKindElements) {
+  Plugin plugin(1);
+  ZLFO lfo(&plugin);
+  lfo.enabled = true;
+  lfo.minVelocity = 0.25;
+  lfo.highestNote = 90;
+  lfo.singleShotReset = false;
+  ZXMLNode saved(ZString("LFO0"));
+  lfo.Store(Saving(saved));
+  ASSERT_NE(saved.GetFirstChild(), nullptr);
+  EXPECT_EQ(Utf8Of(saved.GetFirstChild()->GetName()), "MIDIReset");
+  EXPECT_EQ(AttributeNames(*saved.GetFirstChild()),
+            (std::set<std::string>{"Enabled", "MinVelocity", "MaxNote", "SingleShotReset"}));
+
+  // Saving again into the same element writes into its retrigger element.
+  lfo.highestNote = 100;
+  lfo.Store(Saving(saved));
+  int32_t count = 0;
+  for (const ZXMLNode* c = saved.GetFirstChild(); c; c = c->GetNext()) count += c->GetName() == ZString("MIDIReset");
+  EXPECT_EQ(count, 1);
+
+  ZLFO copy(&plugin);
+  copy.Store(Loading(saved));
+  EXPECT_TRUE(copy.enabled);
+  EXPECT_EQ(copy.minVelocity, 0.25);
+  EXPECT_EQ(copy.highestNote, 100);
+  EXPECT_FALSE(copy.singleShotReset);
+
+  // An element without one loads the defaults and gains none.
+  ZXMLNode bare(ZString("LFO0"));
+  copy.Store(Loading(bare));
+  EXPECT_FALSE(copy.enabled);
+  EXPECT_EQ(copy.minVelocity, 0.0);
+  EXPECT_EQ(copy.highestNote, 127);
+  EXPECT_TRUE(copy.singleShotReset);
+  EXPECT_EQ(bare.FindSubItem(ZString("MIDIReset")), nullptr);
+}
+
 TEST(ZLFOStore, AFollowerWritesItsTransientKeysAndDetectorAShapeOnlyItsEnvelopeChild) {
   for (int32_t kind : {int32_t(ZLFO::kFollower), int32_t(ZLFO::kShape)}) {
     Plugin plugin(1);

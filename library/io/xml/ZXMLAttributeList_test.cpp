@@ -29,4 +29,41 @@ TEST(ZXMLAttributeList, ClearingWithKeepHandsTheRecordsOver) {
   EXPECT_EQ(to.GetAttributeCount(), 0);
 }
 
+// More names than the list's hash bits: lookups stay exact through appends, removals
+// (of a name sharing a bit with others), moves to another list and clearing.
+TEST(ZXMLAttributeList, LookupsStayExactThroughEveryChange) {
+  constexpr int32_t kNames = 150;
+  auto name = [](int32_t i) {
+    ZString text("key");
+    text.Append(ZString::Int(i));
+    return text;
+  };
+  ZXMLNode from("From"), to("To");
+  for (int32_t i = 0; i < kNames; i += 2) from.SetAttribute(ZHashedString(name(i)), ZVariant::FromString(name(i)));
+  to.SetAttribute("own", ZVariant::FromString("x"));
+  for (int32_t i = 0; i < kNames; ++i) EXPECT_EQ(from.HasAttribute(ZHashedString(name(i))), i % 2 == 0) << i;
+
+  from.RemoveAttribute(ZHashedString(name(10)));
+  EXPECT_FALSE(from.HasAttribute(ZHashedString(name(10))));
+  for (int32_t i = 0; i < kNames; i += 2) {
+    if (i == 10) continue;
+    EXPECT_TRUE(from.HasAttribute(ZHashedString(name(i)))) << i;
+  }
+
+  to.GetAttributes().TakeAll(from.GetAttributes());
+  EXPECT_TRUE(to.HasAttribute("own"));
+  for (int32_t i = 0; i < kNames; ++i) {
+    EXPECT_EQ(to.HasAttribute(ZHashedString(name(i))), i % 2 == 0 && i != 10) << i;
+    EXPECT_FALSE(from.HasAttribute(ZHashedString(name(i)))) << i;
+  }
+  from.SetAttribute(ZHashedString(name(1)), ZVariant::FromString("back"));
+  EXPECT_TRUE(from.HasAttribute(ZHashedString(name(1))));
+
+  to.ClearAttributes();
+  for (int32_t i = 0; i < kNames; ++i) EXPECT_FALSE(to.HasAttribute(ZHashedString(name(i)))) << i;
+  to.SetAttribute(ZHashedString(name(4)), ZVariant::FromString("again"));
+  ASSERT_TRUE(to.HasAttribute(ZHashedString(name(4))));
+  EXPECT_EQ(to.GetCachedAttribute().ToString(), ZString("again"));
+}
+
 } // namespace

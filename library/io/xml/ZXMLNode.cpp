@@ -39,6 +39,7 @@ void ZXMLAttributeList::Append(ZXMLAttribute* record) {
   else first_ = record;
   last_ = record;
   ++count_;
+  hashBits_ |= HashBit(record->name.hash);
 }
 
 void ZXMLAttributeList::Remove(ZXMLAttribute* record, bool keep) {
@@ -55,6 +56,7 @@ void ZXMLAttributeList::Clear(bool keep) {
   ZXMLAttribute* record = first_;
   first_ = last_ = nullptr;
   count_ = 0;
+  hashBits_ = 0;
   // Released records are chained through their first words, newest first, and go back
   // to the pool together.
   void* released = nullptr;
@@ -91,11 +93,14 @@ void ZXMLAttributeList::TakeAll(ZXMLAttributeList& other) {
   else first_ = other.first_;
   last_ = other.last_;
   count_ += other.count_;
+  hashBits_ |= other.hashBits_;
   other.first_ = other.last_ = nullptr;
   other.count_ = 0;
+  other.hashBits_ = 0;
 }
 
 ZXMLAttribute* ZXMLAttributeList::Find(const ZHashedString& name) const {
+  if (!(hashBits_ & HashBit(name.hash))) return nullptr;
   for (ZXMLAttribute* a = first_; a; a = a->next) {
     if (a->name.hash == name.hash && ZHashedString::Compare(a->name, name) == 0) return a;
   }

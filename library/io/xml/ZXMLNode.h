@@ -73,9 +73,15 @@ public:
   ZXMLAttribute* Find(const ZHashedString& name) const;
 
 private:
+  static uint64_t HashBit(uint32_t hash) { return uint64_t(1) << (hash & 63); }
+
   ZXMLAttribute* first_ = nullptr;
   ZXMLAttribute* last_ = nullptr;
   int32_t count_ = 0;
+  // One bit per name hash appended since the last Clear (never cleared by Remove): a
+  // name whose bit is missing is not in the list, so settings stores probing keys a tree
+  // leaves out answer without walking the records.
+  uint64_t hashBits_ = 0;
 };
 
 class ZXMLNodeList {
