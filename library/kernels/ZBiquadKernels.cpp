@@ -27,8 +27,8 @@ using namespace zbiquad;
 void ZPairLock::Lock() noexcept {
   for (int spins = 0;; ++spins) {
     uint32_t expected = 0;
-    if (state_.load(std::memory_order_relaxed) == 0 &&
-        state_.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+    if (__atomic_load_n(&state_, __ATOMIC_RELAXED) == 0 &&
+        __atomic_compare_exchange_n(&state_, &expected, 1u, true, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
       return;
     // A holder rebuilds a 48-double matrix: spin briefly, then let it run.
     if (spins < 64) _mm_pause();

@@ -30,7 +30,6 @@
 
 #include "library/kernels/ZKernelResolver.h"
 
-#include <atomic>
 #include <cstdint>
 
 class ZBiquadFilter;
@@ -46,14 +45,15 @@ struct BiquadState {
 };
 
 // An exclusive lock whose all-zero form is unlocked, so a zero-filled record holds a
-// usable one. Held only for the few microseconds of a matrix rebuild.
+// usable one. Held only for the few microseconds of a matrix rebuild. The word is used
+// only through the compiler's atomic built-ins, which spares every kernel file <atomic>.
 class ZPairLock {
 public:
   void Lock() noexcept;
-  void Unlock() noexcept { state_.store(0, std::memory_order_release); }
+  void Unlock() noexcept { __atomic_store_n(&state_, 0u, __ATOMIC_RELEASE); }
 
 private:
-  std::atomic<uint32_t> state_{0};
+  uint32_t state_ = 0;
 };
 
 // Two consecutive stages as one fourth-order section, owned by the first stage:

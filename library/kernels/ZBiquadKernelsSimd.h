@@ -104,8 +104,8 @@ ZSIMD_INLINE void Store4(float* p, __m256d v) { _mm_storeu_ps(p, _mm256_cvtpd_ps
 // A block with an output beyond the limit is redone one sample at a time.
 template <class T>
 ZSIMD_INLINE void SectionBlocks(ZBiquadFilter* stage, History& h, const T* in, T* out, int n) {
-  if (std::atomic_ref<uint8_t>(stage->Changed).load(std::memory_order_acquire) != 0 ||
-      std::atomic_ref<double*>(stage->BlockMatrices).load(std::memory_order_acquire) == nullptr)
+  if (__atomic_load_n(&stage->Changed, __ATOMIC_ACQUIRE) != 0 ||
+      __atomic_load_n(&stage->BlockMatrices, __ATOMIC_ACQUIRE) == nullptr)
     BuildBiquadBlockMatrixScalar(stage);
   const Coefficients c = Coefficients::Of(*stage);
   const double* m = stage->BlockMatrices;
@@ -181,9 +181,9 @@ void ZSIMD_COPY(BiquadPairDouble)(ZFilterPairState* pair, double* history8, doub
   PairHistory h = PairHistory::Of(history8);
   int i = 0;
 #if !defined(ZSIMD_SSE2)
-  if (std::atomic_ref<uint8_t>(pair->Stale).load(std::memory_order_acquire) != 0) {
+  if (__atomic_load_n(&pair->Stale, __ATOMIC_ACQUIRE) != 0) {
     pair->Lock.Lock();
-    if (std::atomic_ref<uint8_t>(pair->Stale).load(std::memory_order_relaxed) != 0)
+    if (__atomic_load_n(&pair->Stale, __ATOMIC_RELAXED) != 0)
       BuildBiquadPairBlockMatrixScalar(pair);
     pair->Lock.Unlock();
   }

@@ -1,6 +1,7 @@
 #include "library/kernels/ZByteScrambler.h"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 

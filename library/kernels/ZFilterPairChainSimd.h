@@ -7,7 +7,6 @@
 #include "library/kernels/ZBiquadStep.h"
 #include "library/kernels/ZFilterPairChain.h"
 
-#include <atomic>
 
 using namespace zbiquad;
 
@@ -29,9 +28,9 @@ ZSIMD_INLINE double LaneAt(__m256d v, int k) {
 class PairBlocks {
 public:
   PairBlocks(ZFilterPairState* pair, const double* h8) : c_(PairCoefficients::Of(*pair)) {
-    if (std::atomic_ref<uint8_t>(pair->Stale).load(std::memory_order_acquire) != 0) {
+    if (__atomic_load_n(&pair->Stale, __ATOMIC_ACQUIRE) != 0) {
       pair->Lock.Lock();
-      if (std::atomic_ref<uint8_t>(pair->Stale).load(std::memory_order_relaxed) != 0)
+      if (__atomic_load_n(&pair->Stale, __ATOMIC_RELAXED) != 0)
         BuildBiquadPairBlockMatrixScalar(pair);
       pair->Lock.Unlock();
     }

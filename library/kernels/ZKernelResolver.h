@@ -34,7 +34,6 @@
 // Real-time safe: calls never allocate or block; resolving reads the processor once.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 // Which compiled copy of a kernel a pointer holds.
@@ -98,9 +97,9 @@ public:
   // A kernel without SIMD copies: every level shares `only`.
   constexpr ZKernelPointer(Fn resolver, const char* name, Fn only) : ZKernelPointer(resolver, name, only, only, only) {}
 
-  R operator()(A... args) const { return current_.load(std::memory_order_relaxed)(args...); }
+  R operator()(A... args) const { return Get()(args...); }
 
-  Fn Get() const { return current_.load(std::memory_order_relaxed); }
+  Fn Get() const { return __atomic_load_n(&current_, __ATOMIC_RELAXED); }
   Fn Copy(ZKernelCopy copy) const { return copy == ZKernelCopy::Resolver ? resolver_ : copies_[int(copy)]; }
 
   ZKernelCopy Holds() const override {
@@ -111,21 +110,24 @@ public:
     return ZKernelCopy::Resolver;
   }
   bool HoldsChoiceFor(int32_t level) const override { return Get() == Copy(KernelCopyForLevel(level)); }
-  void Reset() override { current_.store(resolver_, std::memory_order_relaxed); }
-  void ResolveNow() override { current_.store(Choose(), std::memory_order_relaxed); }
+  void Reset() override { Store(resolver_); }
+  void ResolveNow() override { Store(Choose()); }
 
   // The resolver of the pointer `Self`: stores the chosen copy, then hands the call on.
   template <ZKernelPointer& Self>
   static R Resolve(A... args) {
     const Fn chosen = Self.Choose();
-    Self.current_.store(chosen, std::memory_order_relaxed);
+    Self.Store(chosen);
     return chosen(args...);
   }
 
 private:
   Fn Choose() const { return copies_[int(KernelCopyForLevel(KernelDispatchLevel()))]; }
+  void Store(Fn f) { __atomic_store_n(&current_, f, __ATOMIC_RELAXED); }
 
-  std::atomic<Fn> current_;
+  // Read and written only through relaxed atomic built-ins (the compiler's own, so every
+  // kernel file is spared parsing <atomic> and what it pulls in).
+  Fn current_;
   const Fn resolver_;
   const Fn copies_[3];
 };

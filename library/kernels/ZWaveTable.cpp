@@ -1,6 +1,8 @@
 #include "library/kernels/ZWaveTable.h"
 
-WaveTable::WaveTable() : data(nullptr), storage_(new float[kWaveTablePoints + 3]()) { data = storage_.get() + 1; }
+WaveTable::WaveTable() : data(nullptr), storage_(new float[kWaveTablePoints + 3]()) { data = storage_ + 1; }
+
+WaveTable::~WaveTable() { delete[] storage_; }
 
 void WaveTable::WriteWrappedGuards() { ::WriteWrappedGuards(data); }
 

@@ -17,7 +17,6 @@
 // points for one block.
 #pragma once
 
-#include <memory>
 
 inline constexpr int kWaveTablePoints = 8192;
 inline constexpr int kWaveTableMask = kWaveTablePoints - 1;
@@ -30,6 +29,7 @@ class WaveTable {
 public:
   // All points and guards 0.
   WaveTable();
+  ~WaveTable();
   WaveTable(const WaveTable&) = delete;
   WaveTable& operator=(const WaveTable&) = delete;
 
@@ -39,7 +39,8 @@ public:
   float* data; // T[0]; T[-1] .. T[8193] are valid
 
 private:
-  std::unique_ptr<float[]> storage_;
+  // Owned; a plain array keeps <memory> out of every kernel file.
+  float* storage_;
 };
 
 // The guard writers for a table held elsewhere (`data` is T[0] of 8195 floats from T[-1]).
