@@ -169,6 +169,7 @@ ZPluginParameterTable::Entry& ZPluginParameterTable::Append(ZParameterBase* para
   entry.index_.store(-1, std::memory_order_release);
   entry.foreign_ = foreign;
   count_.store(i + 1, std::memory_order_release);
+  Advance();
   DropIndexes();
   return entry;
 }
@@ -200,6 +201,7 @@ void ZPluginParameterTable::MoveHostExposedToFront() {
     }
     ++front;
   }
+  Advance();
   DropIndexes();
 }
 
@@ -233,6 +235,7 @@ void ZPluginParameterTable::Clear() {
   const int32_t n = Count();
   count_.store(0, std::memory_order_release);
   for (int32_t i = 0; i < n; ++i) Slot(i).Reset();
+  Advance();
   names_.Clear();
 }
 

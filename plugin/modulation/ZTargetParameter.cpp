@@ -48,6 +48,7 @@ ZTargetParameter::~ZTargetParameter() = default;
 
 void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
   owner_ = owner;
+  targetGeneration_ = 0;
   Value.Bind(owner, &TargetIndex, listLock);
   MaxValue.Bind(owner, &TargetIndex, nullptr);
 }

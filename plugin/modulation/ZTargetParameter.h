@@ -86,6 +86,22 @@ public:
     return owner_ ? owner_->ParameterTable().ParameterAt(TargetIndex) : nullptr;
   }
 
+  // GetTarget for the per-block walks, looked up again only when the table or
+  // TargetIndex changed since the last call. The caller holds the list lock, which
+  // guards the remembered target.
+  ZParameterBase* GetBlockTarget() {
+    if (!owner_) return nullptr;
+    const ZPluginParameterTable& table = owner_->ParameterTable();
+    // Read before the lookup: a change after it makes the next call look again.
+    const uint32_t generation = table.Generation();
+    if (generation != targetGeneration_ || TargetIndex != targetAt_) {
+      target_ = table.ParameterAt(TargetIndex);
+      targetGeneration_ = generation;
+      targetAt_ = TargetIndex;
+    }
+    return target_;
+  }
+
   // The target value for controller value v: shape, expression before or after the
   // range, the range of `source` (this link, or the list's first for UseFirstRange) with
   // this link's Invert, limited to 0..1. False, t untouched, when the expression's lock
@@ -95,18 +111,30 @@ public:
   // `source` by its range mode, negated by `invert`, limited to 0..1.
   // Inline: modulators run it for every target of every block.
   static double MapRange(double v, bool invert, const ZTargetParameter& source) {
-    // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
-    auto number = [&](int32_t i) {
-      return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
-    };
-    return MapRangeValues(v, invert, source.RangeMode, number(0), number(1), number(2));
+    double d = 2.0 * v - 1.0;
+    if (invert) d = -d;
+    return MapRangeForms(d, d * 0.5 + 0.5, source);
   }
   // The same over plain numbers: Value c, MaxValue and Range r (MIDI controllers keep
   // their own).
   static double MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
     double d = 2.0 * v - 1.0;
     if (invert) d = -d;
-    const double u = d * 0.5 + 0.5;
+    return Spread(mode, d, d * 0.5 + 0.5, c, maxValue, r);
+  }
+  // MapRange with v's two forms given: d = +-(2 v - 1) (negated for Invert) and
+  // u = d / 2 + 1/2. A modulator computes them once per block for all of its links.
+  static double MapRangeForms(double d, double u, const ZTargetParameter& source) {
+    // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
+    auto number = [&](int32_t i) {
+      return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
+    };
+    return Spread(source.RangeMode, d, u, number(0), number(1), number(2));
+  }
+  // The range mode's step over the two forms, limited to 0..1.
+  static double Spread(int32_t mode, double d, double u, double c, double maxValue, double r) {
+    // The default mode first: the usual link takes no jump through the table below.
+    if (mode == kValueToMaxValue) return Unit(c + (maxValue - c) * u);
     double x;
     switch (mode) {
       case kSymmetric:
@@ -122,9 +150,6 @@ public:
         break;
       case kDownwards:
         x = c - std::min(r, c) * u;
-        break;
-      case kValueToMaxValue:
-        x = c + (maxValue - c) * u;
         break;
       default:
         x = c;
@@ -180,6 +205,15 @@ public:
   bool ParameterExpressionEnabled = false;
   bool ParameterExpressionPostProcess = false;
   bool Interpolate = true;
+
+private:
+  // GetBlockTarget's lookup, in the same line as the numbers; generation 0 is never a
+  // table's.
+  ZParameterBase* target_ = nullptr;
+  uint32_t targetGeneration_ = 0;
+  int32_t targetAt_ = -1;
+
+public:
   ZString ParameterName;
   ZString Name;
   ZTargetValueParameter Value;
