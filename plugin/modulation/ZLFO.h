@@ -179,6 +179,7 @@ public:
   bool Suspended = false;
   ZSignalGenerator Generator;
   ZShapeSelector Shape;
+  ZParameterLFOFrequency Frequency;
   ZParameterSwitch SideChain;
   ZLFOFollower Follower;
   ZLFOEnvelope Envelope;
@@ -192,10 +193,9 @@ public:
   bool RestoreWhenDisabled = false;
   double FollowerLevel = 0.0;
   double EnvelopeLevel = 0.0;
-  // What every block reads and writes sits together, from the frequency's number to the
-  // tempo block's switch: a modulator is a large object, and scattered fields cost a cache
-  // line (and a page) each.
-  ZParameterLFOFrequency Frequency;
+  // What every block reads and writes sits together in one line, beside the tempo
+  // block's switch: a modulator is a large object, and scattered fields cost a cache line
+  // (and a page) each. (The members with destructors keep their order.)
   // The oscillator's running phase; its integer part counts cycles.
   alignas(64) double LFOPhase = 1.0;
   double PhaseIncrement = 0.0;

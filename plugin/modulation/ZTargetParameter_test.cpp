@@ -316,6 +316,7 @@ TEST(ZTargetParameter, TheBlockTargetFollowsTheIndexAndEveryTableChange) {
 
   // Only the second entry is exposed: the exchange puts it first.
   t[0].SetFlag(ZParameterBase::kHostExposed, true);
+  t[2].SetFlag(ZParameterBase::kHostExposed, false);
   table.MoveHostExposedToFront();
   ASSERT_EQ(table.ParameterAt(1), &t[2]);
   EXPECT_EQ(link.GetBlockTarget(), &t[2]) << "entries exchanged";
