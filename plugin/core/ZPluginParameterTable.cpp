@@ -159,6 +159,7 @@ void ZPluginParameterTable::DropIndexes() {
   nameIndex_.Clear();
   identityIndex_.Clear();
   wordLists_.clear();
+  stamp_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ZPluginParameterTable::Entry& ZPluginParameterTable::Append(ZParameterBase* parameter, const ZString& fullName,
@@ -180,7 +181,6 @@ ZPluginParameterTable::Entry& ZPluginParameterTable::Append(ZParameterBase* para
   entry.index_.store(-1, std::memory_order_release);
   entry.foreign_ = foreign;
   count_.store(i + 1, std::memory_order_release);
-  Advance();
   DropIndexes();
   return entry;
 }
@@ -212,7 +212,6 @@ void ZPluginParameterTable::MoveHostExposedToFront() {
     }
     ++front;
   }
-  Advance();
   DropIndexes();
 }
 
@@ -246,8 +245,10 @@ void ZPluginParameterTable::Clear() {
   const int32_t n = Count();
   count_.store(0, std::memory_order_release);
   for (int32_t i = 0; i < n; ++i) Slot(i).Reset();
-  Advance();
   names_.Clear();
+  // Again once the entries are empty: a lookup between the first stamp and here may
+  // have seen a parameter that is gone now.
+  stamp_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ZString ZPluginParameterTable::GetName(int32_t i) {

@@ -102,14 +102,14 @@ public:
   void Clear();
 
   int32_t Count() const { return count_.load(std::memory_order_acquire); }
+  // Moves on with every change of what the positions hold (append, rename, move, clear),
+  // after the change: a reader that keeps a position's parameter looks it up again when
+  // the stamp it read before the lookup is no longer the current one.
+  uint32_t Stamp() const { return stamp_.load(std::memory_order_acquire); }
   // The number of leading host-exposed entries after Bind; 0 after Clear.
   int32_t HostExposedCount() const { return hostExposed_.load(std::memory_order_acquire); }
   // Entry i, or null outside 0..Count() - 1. The caller holds the table lock.
   Entry* EntryAt(int32_t i);
-  // Changes (under the table lock) whenever an entry's parameter or the count changes;
-  // never 0. What ParameterAt gave for a position stays right while this reads the same,
-  // so per-block readers look a position up once.
-  uint32_t Generation() const { return generation_.load(std::memory_order_acquire); }
   // The parameter of entry i, or null; without the lock, for code that already keeps
   // the table from being rebuilt (the processing or parameter lock).
   // Inline: modulators look up every target of every block.
@@ -173,17 +173,12 @@ private:
     return blocks_[block][offset];
   }
   void DropIndexes();
-  // After the entries' parameters or the count changed (table lock held).
-  void Advance() {
-    const uint32_t next = generation_.load(std::memory_order_relaxed) + 1;
-    generation_.store(next != 0 ? next : 1, std::memory_order_release);
-  }
 
   ZAudioPluginBase& plugin_;
   ZCriticalSection lock_;
   Entry* blocks_[kBlocks] = {};
   std::atomic<int32_t> count_{0};
-  std::atomic<uint32_t> generation_{1};
+  std::atomic<uint32_t> stamp_{1};
   std::atomic<int32_t> hostExposed_{0};
   ZStringSet names_;
   ZParameterIndexT<NameKey> nameIndex_;

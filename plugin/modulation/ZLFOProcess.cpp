@@ -159,24 +159,25 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
   // The list cannot change while its lock is held: size and storage are read once.
   const std::unique_ptr<ZTargetParameter>* links = links_.data();
   const size_t count = links_.size();
-  // The block value's forms for the range step, plain and inverted (value is finite).
-  const double d = 2.0 * ((value + 1.0) * 0.5) - 1.0;
-  const double forms[2][2] = {{d, d * 0.5 + 0.5}, {-d, -d * 0.5 + 0.5}};
+  // The block value spread for the range step once, plain and inverted (it is finite);
+  // the table's stamp before the walk keeps each link's target from the last block.
+  const double v = (value + 1.0) * 0.5;
+  const ZTargetParameter::Spread spread[2] = {ZTargetParameter::SpreadOf(v, false), ZTargetParameter::SpreadOf(v, true)};
+  const uint32_t stamp = owner_->ParameterTable().Stamp();
   for (size_t i = 0; i < count; ++i) {
     ZTargetParameter& link = *links[i];
     if (!link.ParameterEnabled) continue;
     const ZTargetParameter& range = i > 0 && link.UseFirstRange ? *links[0] : link;
     double result;
     if (!eachTarget && !link.ShapeEnabled) {
-      const double* form = forms[link.Invert];
-      result = ZTargetParameter::MapRangeForms(form[0], form[1], range);
+      result = ZTargetParameter::MapRangeSpread(spread[link.Invert ? 1 : 0], range);
     } else {
       double x = eachTarget ? values[i % ZLFORandomizer::kMaxCurves] : value;
       if (!std::isfinite(x)) x = 0.0;
       if (link.ShapeEnabled) x = 2.0 * link.Evaluator.GetValue((x + 1.0) * 0.5) - 1.0;
       result = ZTargetParameter::MapRange((x + 1.0) * 0.5, link.Invert, range);
     }
-    ZParameterBase* target = link.GetBlockTarget();
+    ZParameterBase* target = link.TargetInList(stamp);
     if (target && target->SetNormalizedQuiet(result)) target->SetNormalized(result);
   }
   lock.Unlock(true);

@@ -86,22 +86,6 @@ public:
     return owner_ ? owner_->ParameterTable().ParameterAt(TargetIndex) : nullptr;
   }
 
-  // GetTarget for the per-block walks, looked up again only when the table or
-  // TargetIndex changed since the last call. The caller holds the list lock, which
-  // guards the remembered target.
-  ZParameterBase* GetBlockTarget() {
-    if (!owner_) return nullptr;
-    const ZPluginParameterTable& table = owner_->ParameterTable();
-    // Read before the lookup: a change after it makes the next call look again.
-    const uint32_t generation = table.Generation();
-    if (generation != targetGeneration_ || TargetIndex != targetAt_) {
-      target_ = table.ParameterAt(TargetIndex);
-      targetGeneration_ = generation;
-      targetAt_ = TargetIndex;
-    }
-    return target_;
-  }
-
   // The target value for controller value v: shape, expression before or after the
   // range, the range of `source` (this link, or the list's first for UseFirstRange) with
   // this link's Invert, limited to 0..1. False, t untouched, when the expression's lock
@@ -111,30 +95,33 @@ public:
   // `source` by its range mode, negated by `invert`, limited to 0..1.
   // Inline: modulators run it for every target of every block.
   static double MapRange(double v, bool invert, const ZTargetParameter& source) {
-    double d = 2.0 * v - 1.0;
-    if (invert) d = -d;
-    return MapRangeForms(d, d * 0.5 + 0.5, source);
+    return MapRangeSpread(SpreadOf(v, invert), source);
   }
   // The same over plain numbers: Value c, MaxValue and Range r (MIDI controllers keep
   // their own).
   static double MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
+    return MapSpread(SpreadOf(v, invert), mode, c, maxValue, r);
+  }
+  // The two forms of a controller value v the range modes read: d = 2v - 1, negated by
+  // invert, and u = d / 2 + 1 / 2. A list's walk works them out once for all its links.
+  struct Spread {
+    double d, u;
+  };
+  static Spread SpreadOf(double v, bool invert) {
     double d = 2.0 * v - 1.0;
     if (invert) d = -d;
-    return Spread(mode, d, d * 0.5 + 0.5, c, maxValue, r);
+    return {d, d * 0.5 + 0.5};
   }
-  // MapRange with v's two forms given: d = +-(2 v - 1) (negated for Invert) and
-  // u = d / 2 + 1/2. A modulator computes them once per block for all of its links.
-  static double MapRangeForms(double d, double u, const ZTargetParameter& source) {
+  // MapRange from the spread value.
+  static double MapRangeSpread(Spread s, const ZTargetParameter& source) {
     // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
     auto number = [&](int32_t i) {
       return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
     };
-    return Spread(source.RangeMode, d, u, number(0), number(1), number(2));
+    return MapSpread(s, source.RangeMode, number(0), number(1), number(2));
   }
-  // The range mode's step over the two forms, limited to 0..1.
-  static double Spread(int32_t mode, double d, double u, double c, double maxValue, double r) {
-    // The default mode first: the usual link takes no jump through the table below.
-    if (mode == kValueToMaxValue) return Unit(c + (maxValue - c) * u);
+  static double MapSpread(Spread s, int32_t mode, double c, double maxValue, double r) {
+    const double d = s.d, u = s.u;
     double x;
     switch (mode) {
       case kSymmetric:
@@ -150,6 +137,9 @@ public:
         break;
       case kDownwards:
         x = c - std::min(r, c) * u;
+        break;
+      case kValueToMaxValue:
+        x = c + (maxValue - c) * u;
         break;
       default:
         x = c;
@@ -168,17 +158,34 @@ public:
   // expression's lock was busy. Inline: the per-block walk over a list's links.
   bool Apply(double v, const ZTargetParameter& source) {
     if (!ParameterEnabled) return true;
-    double t;
-    if (!ShapeEnabled && !ParameterExpressionEnabled) {
-      // Map without shape and expression: the range step alone (the usual case).
-      t = MapRange(ParameterExpressionPostProcess ? v : Unit(v), Invert, source);
-    } else if (!Map(v, source, t)) {
-      return false;
-    }
-    ZParameterBase* target = GetTarget();
-    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
-    return true;
+    return MapAndSet(v, SpreadOf(Unit(v), Invert), source, GetTarget());
   }
+  // Apply for a list's walk, under the list lock: `limited` holds the spread of Unit(v)
+  // plain and inverted, worked out once for all links, and the target found for `stamp`
+  // (the table's Stamp, read before the walk) is kept for the next walk while the index
+  // and the stamp stay the same.
+  bool ApplyInList(double v, const Spread (&limited)[2], const ZTargetParameter& source, uint32_t stamp) {
+    if (!ParameterEnabled) return true;
+    return MapAndSet(v, limited[Invert ? 1 : 0], source, TargetInList(stamp));
+  }
+  // GetTarget for a list's walk (the list lock held, `stamp` as for ApplyInList): kept
+  // from the last walk while the index and the stamp stay the same.
+  ZParameterBase* TargetInList(uint32_t stamp) {
+    if (cachedIndex_ != TargetIndex || cachedStamp_ != stamp) {
+      cachedTarget_ = GetTarget();
+      cachedIndex_ = TargetIndex;
+      cachedStamp_ = stamp;
+    }
+    return cachedTarget_;
+  }
+
+  // True when the shape is the construction line, unused and unedited: a load without a
+  // "Shape" element then leaves it as it leaves a new link's.
+  bool HasPlainShape() const { return !ShapeEnabled && Shape.ChangeStamp == lineStamp_; }
+  // Everything a load sets, or leaves at a new link's values, back to the construction
+  // state (owner, binding, shape and kept defaults stay), so that loading into this link
+  // gives what loading into a new one gives. Caller holds the list lock.
+  void ResetForLoad();
 
   // The compiled expression (null before the first compilation) and its lock, for the
   // list's filling of reference values.
@@ -207,11 +214,11 @@ public:
   bool Interpolate = true;
 
 private:
-  // GetBlockTarget's lookup, in the same line as the numbers; generation 0 is never a
-  // table's.
-  ZParameterBase* target_ = nullptr;
-  uint32_t targetGeneration_ = 0;
-  int32_t targetAt_ = -1;
+  // ApplyInList's target, the index it was found for and the table's stamp then (0:
+  // none yet). Written and read under the list lock only; in the first line as well.
+  ZParameterBase* cachedTarget_ = nullptr;
+  int32_t cachedIndex_ = 0;
+  uint32_t cachedStamp_ = 0;
 
 public:
   ZString ParameterName;
@@ -226,6 +233,21 @@ public:
   double BankValues[kBankValueCount];
 
 private:
+  // `limited`: the spread of Unit(v) by this link's Invert.
+  bool MapAndSet(double v, Spread limited, const ZTargetParameter& source, ZParameterBase* target) {
+    double t;
+    if (!ShapeEnabled && !ParameterExpressionEnabled) {
+      // Map without shape and expression: the range step alone (the usual case).
+      t = MapRangeSpread(ParameterExpressionPostProcess ? SpreadOf(v, Invert) : limited, source);
+    } else if (!Map(v, source, t)) {
+      return false;
+    }
+    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
+    return true;
+  }
+
   std::unique_ptr<ZLinkExpression> expression_;
   std::mutex lock_;
+  // The shape's change stamp after construction.
+  int32_t lineStamp_ = 0;
 };

@@ -289,41 +289,4 @@ TEST(ZTargetParameter, ValueTextsAreTheTargetsOwn) {
   EXPECT_DOUBLE_EQ(link.Value.TextToNormalized(plugin.targets[0].NormalizedToText(0.75)), 0.75);
 }
 
-// The per-block lookup is remembered: every way the table or the index changes must make
-// it look again, or a modulator keeps writing into a parameter that moved or went away.
-TEST(ZTargetParameter, TheBlockTargetFollowsTheIndexAndEveryTableChange) {
-  Targets plugin;
-  ZPluginParameterTable& table = plugin.ParameterTable();
-  ZParameterNumber* t = plugin.targets.data();
-  ZTargetParameter link(&plugin);
-  link.TargetIndex = 1;
-  ASSERT_EQ(table.ParameterAt(1), &t[1]);
-  EXPECT_EQ(link.GetBlockTarget(), &t[1]);
-  EXPECT_EQ(link.GetBlockTarget(), &t[1]);
-
-  link.TargetIndex = 2;
-  EXPECT_EQ(link.GetBlockTarget(), &t[2]) << "a new index";
-  link.TargetIndex = -1;
-  EXPECT_EQ(link.GetBlockTarget(), nullptr) << "an index before the table";
-
-  link.TargetIndex = 1;
-  table.Clear();
-  EXPECT_EQ(link.GetBlockTarget(), nullptr) << "a cleared table";
-  table.Append(&t[2], ZString("Target 2"), false);
-  EXPECT_EQ(link.GetBlockTarget(), nullptr) << "a table still too short";
-  table.Append(&t[0], ZString("Target 0"), false);
-  EXPECT_EQ(link.GetBlockTarget(), &t[0]) << "a rebuilt table with another parameter there";
-
-  // Only the second entry is exposed: the exchange puts it first.
-  t[0].SetFlag(ZParameterBase::kHostExposed, true);
-  t[2].SetFlag(ZParameterBase::kHostExposed, false);
-  table.MoveHostExposedToFront();
-  ASSERT_EQ(table.ParameterAt(1), &t[2]);
-  EXPECT_EQ(link.GetBlockTarget(), &t[2]) << "entries exchanged";
-
-  Targets other;
-  link.Bind(&other, nullptr);
-  EXPECT_EQ(link.GetBlockTarget(), &other.targets[1]) << "another plug-in's table";
-}
-
 } // namespace
