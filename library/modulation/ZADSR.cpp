@@ -89,13 +89,22 @@ void ZADSR::BuildShape(ZADSRState& state, ZPointArray& shape, const ZADSRSetting
 
   const double smoothing = s[ZADSRSettings::kSmoothing];
   const double sustain = s[ZADSRSettings::kSustain], holdLevel = s[ZADSRSettings::kHoldLevel];
-  shape.Clear();
+  // The shape's points are reused (settings loads rebuild it often): each becomes a new
+  // point again, the ones left over are deleted.
+  int32_t used = 0;
   auto add = [&](double x, double y, double c, double smooth1, double smooth2) {
-    ZShapePoint* p = new ZShapePoint(x, y, c);
+    ZShapePoint* p;
+    if (used < shape.Count()) {
+      p = &shape[used];
+      *p = ZShapePoint(x, y, c);
+    } else {
+      p = new ZShapePoint(x, y, c);
+      shape.Append(p);
+    }
+    ++used;
     p->Flags &= uint8_t(~(ZShapePoint::kLockSides | ZShapePoint::kSymmetricSmoothing));
     p->SmoothX1 = smooth1;
     p->SmoothX2 = smooth2;
-    shape.Append(p);
   };
   add(0.0, 0.0, -s[ZADSRSettings::kAttackShape], 0.0, 0.0);
   if (state.DelayEnd > 0.0) add(state.DelayEnd, 0.0, -s[ZADSRSettings::kAttackShape], smoothing, smoothing);
@@ -108,6 +117,7 @@ void ZADSR::BuildShape(ZADSRState& state, ZPointArray& shape, const ZADSRSetting
   // A silent sustain still gives the release a level to scale from.
   if (sustain < 1e-5) add(state.ReleaseStart, 0.5, s[ZADSRSettings::kReleaseShape], 0.0, 0.0);
   add(state.ReleaseEnd, 0.0, 0.0, 0.0, 0.0);
+  while (shape.Count() > used) shape.DeletePoint(shape.Count() - 1, false, false);
   shape.MinX = 0.0;
   shape.MaxX = state.ReleaseEnd;
 

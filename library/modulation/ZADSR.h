@@ -140,6 +140,8 @@ public:
   void Store(const ZXMLStoreContext& context);
   // The custom envelopes as new: attack (0, 0), (0.5, 1), (1, 0.5); release 1 to 0.
   void ResetCustomShapes();
+  // True when both custom envelopes hold exactly what ResetCustomShapes makes.
+  bool CustomShapesAtReset() const;
   bool CustomShape = false;
   ZPointArray CustomAttack;
   ZPointArray CustomRelease;

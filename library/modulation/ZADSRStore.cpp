@@ -2,11 +2,12 @@
 #include "library/modulation/ZADSR.h"
 
 #include "library/core/string/ZKey.h"
-#include "library/core/string/ZTextCompare.h"
 #include "library/io/variant/ZVariant.h"
+#include "library/io/variant/ZVariantName.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 const char* const ZADSR::kTempoSyncNames[kTempoSyncCount] = {
@@ -28,18 +29,48 @@ void StoreNameIndex(const ZXMLStoreContext& c, const ZHashedString& hashed, int3
     return;
   }
   index = 0;
-  if (!c.node->HasAttribute(hashed)) return;
-  const ZString text = c.node->GetCachedAttribute().ToString();
-  if (text.IsEmpty()) return;
-  for (int32_t i = 0; i < count; ++i) {
-    if (CompareTextNoCase(text, ZString(names[i])) == 0) {
-      index = i;
-      return;
-    }
+  if (c.node->HasAttribute(hashed)) index = std::max(FindNameNoCase(c.node->GetCachedAttribute(), names, count), 0);
+}
+
+bool SamePoint(const ZShapePoint& a, const ZShapePoint& b) {
+  return a.X == b.X && a.Y == b.Y && a.Flags == b.Flags && a.CurvatureX == b.CurvatureX &&
+         a.Curvature == b.Curvature && a.SmoothX1 == b.SmoothX1 && a.SmoothX2 == b.SmoothX2 && a.Type == b.Type &&
+         a.SmoothingType == b.SmoothingType;
+}
+
+ZShapePoint LinePoint(double x, double y) {
+  ZShapePoint p(x, y, 0.0);
+  p.Flags = ZShapePoint::kDefaultFlags | ZShapePoint::kFixed;
+  return p;
+}
+
+// True when `shape` holds exactly what SetLine(yStart, yEnd) followed by inserting
+// `inner` (when given) leaves: the line's two points in its snapshot, the points in order.
+bool HoldsLine(const ZPointArray& shape, double yStart, double yEnd, const ZShapePoint* inner) {
+  const ZShapePoint first = LinePoint(shape.MinX, yStart), last = LinePoint(shape.MaxX, yEnd);
+  if (!SamePoint(shape.Snapshot[0], first) || !SamePoint(shape.Snapshot[1], last)) return false;
+  const ZShapePoint* expected[3] = {&first, &last, nullptr};
+  int32_t count = 2;
+  if (inner) {
+    // Insert puts it before the first point with a larger X.
+    const int32_t at = first.X <= inner->X ? (last.X <= inner->X ? 2 : 1) : 0;
+    for (int32_t i = 2; i > at; --i) expected[i] = expected[i - 1];
+    expected[at] = inner;
+    count = 3;
   }
+  if (shape.Count() != count) return false;
+  for (int32_t i = 0; i < count; ++i)
+    if (!SamePoint(shape[i], *expected[i])) return false;
+  return true;
 }
 
 } // namespace
+
+bool ZADSR::CustomShapesAtReset() const {
+  const ZShapePoint peak(0.5, 1.0, 0.0);
+  return CustomRelease.MinX == 0.0 && CustomRelease.MaxX == 1.0 && HoldsLine(CustomAttack, 0.0, 0.5, &peak) &&
+         HoldsLine(CustomRelease, 1.0, 0.0, nullptr);
+}
 
 void ZADSR::ResetCustomShapes() {
   CustomAttack.Clear();
@@ -72,7 +103,8 @@ void ZADSR::Store(const ZXMLStoreContext& c) {
     c.StoreUnlessDefault(ZKey("ReleaseShape"), s[ZADSRSettings::kReleaseShape], 0.0);
     c.StoreUnlessDefault(ZKey("Sustain"), s[ZADSRSettings::kSustain], 0.5);
     c.StoreUnlessDefault(ZKey("Smoothing"), s[ZADSRSettings::kSmoothing], 0.0);
-    if (c.IsLoading()) ResetCustomShapes();
+    // Loads mostly find the shapes as the last reset left them: nothing to redo then.
+    if (c.IsLoading() && !CustomShapesAtReset()) ResetCustomShapes();
   }
   c.StoreUnlessDefault(ZKey("Tremolo"), s[ZADSRSettings::kTremolo], 0.0);
   c.StoreUnlessDefault(ZKey("TremoloRate"), s[ZADSRSettings::kTremoloRate], 0.7781512503836436);

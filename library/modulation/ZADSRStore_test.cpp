@@ -146,3 +146,48 @@ TEST(ZADSRStore, TheTremoloShapeElementPassesThrough) {
 }
 
 } // namespace
+
+// Whatever an editor changed in the custom envelopes, a load without CustomShape brings
+// back the shapes of a new envelope.
+TEST(ZADSRStore, ALoadResetsEveryChangeToTheCustomEnvelopes) {
+  const struct {
+    const char* what;
+    void (*edit)(ZADSR&);
+  } cases[] = {
+      {"nothing", [](ZADSR&) {}},
+      {"attack peak moved", [](ZADSR& a) { a.CustomAttack[1].Y = 0.75; }},
+      {"attack end level", [](ZADSR& a) { a.CustomAttack[2].Y = 0.25; }},
+      {"release point selected", [](ZADSR& a) { a.CustomRelease[0].Flags |= ZShapePoint::kSelected; }},
+      {"curvature", [](ZADSR& a) { a.CustomAttack[0].Curvature = 0.3; }},
+      {"segment type", [](ZADSR& a) { a.CustomRelease[0].Type = 3; }},
+      {"smoothing", [](ZADSR& a) { a.CustomAttack[1].SmoothX1 = 0.1; }},
+      {"release range", [](ZADSR& a) { a.CustomRelease.MaxX = 2.0; }},
+      {"release point added", [](ZADSR& a) { a.CustomRelease.Insert(new ZShapePoint(0.5, 0.5, 0.0)); }},
+      {"attack point deleted", [](ZADSR& a) { a.CustomAttack.DeletePoint(1); }},
+      {"attack snapshot", [](ZADSR& a) { a.CustomAttack.Snapshot[1].Y = 0.9; }},
+      {"attack emptied", [](ZADSR& a) { a.CustomAttack.Clear(); }},
+  };
+  const ZADSR fresh;
+  ASSERT_TRUE(fresh.CustomShapesAtReset());
+  for (const auto& c : cases) {
+    ZADSR adsr;
+    c.edit(adsr);
+    ZXMLNode node(ZString("MIDIEnvelope"));
+    adsr.Store(Loading(node));
+    EXPECT_TRUE(adsr.CustomShapesAtReset()) << c.what;
+    for (const auto* pair : {&adsr.CustomAttack, &adsr.CustomRelease}) {
+      const ZPointArray& expected = pair == &adsr.CustomAttack ? fresh.CustomAttack : fresh.CustomRelease;
+      ASSERT_EQ(pair->Count(), expected.Count()) << c.what;
+      for (int32_t i = 0; i < expected.Count(); ++i) {
+        EXPECT_EQ((*pair)[i].X, expected[i].X) << c.what;
+        EXPECT_EQ((*pair)[i].Y, expected[i].Y) << c.what;
+        EXPECT_EQ((*pair)[i].Flags, expected[i].Flags) << c.what;
+        EXPECT_EQ((*pair)[i].Curvature, expected[i].Curvature) << c.what;
+        EXPECT_EQ((*pair)[i].Type, expected[i].Type) << c.what;
+        EXPECT_EQ((*pair)[i].SmoothX1, expected[i].SmoothX1) << c.what;
+      }
+      EXPECT_EQ(pair->MaxX, expected.MaxX) << c.what;
+      EXPECT_EQ(pair->Snapshot[1].Y, expected.Snapshot[1].Y) << c.what;
+    }
+  }
+}

@@ -12,12 +12,13 @@
 
 namespace {
 
-uint32_t HashStep(uint32_t h, char byte) {
+// One byte of the one-at-a-time name hash: ((h + c) * 1025) ^ (that >> 6), written as
+// (h << 10) + (h + 1025 c) so that only four operations per byte wait on h.
+inline uint32_t HashStep(uint32_t h, char byte) {
   // Bytes count as signed and widen to 16 bits: 0x80..0xFF become 0xFF80..0xFFFF.
   uint32_t c = uint16_t(int16_t(int8_t(byte)));
-  if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-  h += c;
-  h += h << 10;
+  if (c - 'A' <= uint32_t('Z' - 'A')) c += 'a' - 'A';
+  h = (h << 10) + (h + c * 1025u);
   return h ^ (h >> 6);
 }
 
@@ -33,13 +34,15 @@ uint32_t HashBytes(const char* bytes, int32_t count) {
   return HashFinish(h);
 }
 
-// A text in its 8-bit form, zero-terminated: borrowed 8-bit text as it stands, else
-// converted once into a small local buffer (or the heap for a long name).
+// A text in its 8-bit form, zero-terminated, with its name hash: borrowed 8-bit text as it
+// stands, else converted into a small local buffer (or the heap for a long name) in the
+// same pass that hashes it.
 class EightBitProbe {
 public:
   explicit EightBitProbe(const ZString& text) : length_(text.Length()) {
     if (text.IsAnsi()) {
       bytes_ = text.AnsiText();
+      hash_ = HashBytes(bytes_, length_);
       return;
     }
     char* to = small_;
@@ -48,16 +51,25 @@ public:
       to = large_.get();
     }
     const char16_t* from = text.WideText();
-    for (int32_t i = 0; i < length_; ++i) to[i] = from[i] < 256 ? char(from[i]) : ZStringSet::ToEightBit(from[i]);
-    to[length_] = 0;
+    const int32_t n = length_;  // a local: the byte stores would make the member reload
+    uint32_t h = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const char byte = from[i] < 256 ? char(from[i]) : ZStringSet::ToEightBit(from[i]);
+      to[i] = byte;
+      h = HashStep(h, byte);
+    }
+    to[n] = 0;
     bytes_ = to;
+    hash_ = HashFinish(h);
   }
   const char* Bytes() const { return bytes_; }
   int32_t Length() const { return length_; }
+  uint32_t Hash() const { return hash_; }
 
 private:
   const char* bytes_;
   int32_t length_;
+  uint32_t hash_;
   char small_[128];
   std::unique_ptr<char[]> large_;
 };
@@ -78,8 +90,7 @@ uint32_t ZPluginParameterTable::NameKey::Hash(const char* name) {
 
 uint32_t ZPluginParameterTable::NameKey::Hash(const ZString& name) {
   // Every unit counts, a zero unit inside the text too.
-  const EightBitProbe probe(name);
-  return HashBytes(probe.Bytes(), probe.Length());
+  return EightBitProbe(name).Hash();
 }
 
 int ZPluginParameterTable::NameKey::Compare(const char* a, const char* b) { return std::strcmp(a, b); }
@@ -299,6 +310,6 @@ int32_t ZPluginParameterTable::FindName(const ZString& name) {
   }
   // The 8-bit form once; the stored names then compare as strcmp orders them.
   const EightBitProbe probe(name);
-  return nameIndex_.Find(HashBytes(probe.Bytes(), probe.Length()), probe.Bytes(),
+  return nameIndex_.Find(probe.Hash(), probe.Bytes(),
                          [](const char* stored, const char* text) { return std::strcmp(stored, text); });
 }

@@ -2,9 +2,9 @@
 #include "plugin/modulation/ZLFO.h"
 
 #include "library/core/string/ZKey.h"
-#include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
+#include "library/io/variant/ZVariantName.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -45,15 +45,7 @@ void StoreName(const ZXMLStoreContext& c, const ZHashedString& hashed, int32_t& 
     index = fallback;
     return;
   }
-  const ZString text = c.node->GetCachedAttribute().ToString();
-  index = 0;
-  for (size_t i = 0; i < N; ++i) {
-    const ZString name(names[i]);
-    if (name.Length() == text.Length() && CompareTextNoCase(text, name) == 0) {
-      index = int32_t(i);
-      return;
-    }
-  }
+  index = std::max(FindNameNoCase(c.node->GetCachedAttribute(), names, int32_t(N)), 0);
 }
 
 // An integer written only away from its default, limited to [lo, hi] on load.

@@ -32,6 +32,11 @@ ZEqualizer::~ZEqualizer() = default;
 
 void ZEqualizer::OnFilterParameterChanged(const ZParameterEvent&) { Changed = 1; }
 
+void ZEqualizer::CopyBandPointsToWorking() {
+  for (Band& band : Bands)
+    for (int i = 0; i < Band::kPointValues; ++i) band.Working[i] = band.Points[i];
+}
+
 void ZEqualizer::CreateHighPassParameters(ZParameterGroup* owner, const ZString& suffix) {
   HighPassParameter = std::make_unique<ZParameterLogFrequencyLowOff>();
   HighPassTypeParameter = std::make_unique<ZParameterSelector>();

@@ -1,10 +1,12 @@
 // ZEqualizer.h
 //
 // The part of the band equaliser that its filter parameters reach: the changed flag, the
-// high-pass and low-pass frequency pointers (log10 Hz), the two filter point records,
-// and the creation of the four filter parameters (frequency with "Off" and slope type, for
-// the high-pass and the low-pass). The band equaliser itself (bands, processing, its
-// store) is not part of this build; this class is the seam it will fill.
+// change event, the high-pass and low-pass frequency pointers (log10 Hz), the two filter
+// point records, the band list (each band's point values and their working copies), and
+// the creation of the four filter parameters (frequency with "Off" and slope type, for
+// the high-pass and the low-pass). The band equaliser itself (band layout, processing, its
+// store) is not part of this build; this class is the seam it will fill, so the band list
+// stays empty until then.
 //
 //   ZEqualizer eq;
 //   eq.CreateHighPassParameters(&module, ZString("1"));   // "High-pass1", "HPType1"
@@ -14,15 +16,17 @@
 #pragma once
 
 #include "library/core/string/ZString.h"
+#include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventReceiver.h"
+#include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterLogFrequencyOff.h"
 #include "plugin/parameters/ZParameterSelector.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ZParameterGroup;
-struct ZParameterEvent;
 
 class ZEqualizer : public ZEventReceiver {
 public:
@@ -34,6 +38,14 @@ public:
     uint8_t Flags = 0;
   };
 
+  // A band's point values as edited, and the copies the processing works from; applying a
+  // band parameter's value brings every band's working copies up to date at once.
+  struct Band {
+    static constexpr int kPointValues = 4;
+    double Points[kPointValues] = {};
+    double Working[kPointValues] = {};
+  };
+
   static const char* const kHighPassTypes[12];
   static const char* const kLowPassTypes[12];
 
@@ -43,8 +55,13 @@ public:
   // Creates (replacing earlier ones) and registers the high-pass frequency and type.
   void CreateHighPassParameters(ZParameterGroup* owner, const ZString& suffix);
   void CreateLowPassParameters(ZParameterGroup* owner, const ZString& suffix);
+  // Every band's working copies := its point values. No allocation.
+  void CopyBandPointsToWorking();
 
   uint8_t Changed = 0;
+  // Queued on the GUI event queue when a band parameter changes (payload: the parameter).
+  ZEventT<ZParameterEvent> ChangeEvent;
+  std::vector<Band> Bands;
   const double* HighPassFrequency = nullptr;  // log10 Hz, the parameter's edited value
   const double* LowPassFrequency = nullptr;
   FilterPoint HighPassPoint;

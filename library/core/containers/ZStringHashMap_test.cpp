@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -164,6 +165,59 @@ TEST(ZStringHashMap, FullBucketStaysSortedWhateverTheInsertOrder) {
     EXPECT_LT(CompareTextNoCase(bucket[i - 1].key, bucket[i].key), 0) << i;
   }
   for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(map.Find(keys[i]), &values[i]);
+}
+
+// Random keys over a few letters that fold together (case, accents, a zero unit, 8-bit
+// literals and UTF-16), many equal to one another: Find and Remove must give the entry
+// that the sorted search of the key's bucket gives, whatever the bucket holds.
+TEST(ZStringHashMap, FindAndRemoveAgreeWithTheSortedSearchOfTheKeysBucket) {
+  const char16_t letters[] = {u'a', u'A', u'\u00e0', u'b', u'e', u'E', u'\u00e9', u'\u00c9', u'\u0112', 0};
+  std::mt19937 random(11);
+  std::vector<std::string> literals;  // borrowed by the 8-bit keys: reserved, never moved
+  literals.reserve(4000);
+  auto randomKey = [&]() {
+    std::u16string units(size_t(random() % 7), u'a');
+    for (char16_t& u : units) u = letters[random() % std::size(letters)];
+    bool latin1 = random() % 2 == 0;
+    for (char16_t u : units) latin1 = latin1 && u != 0 && u < 256;
+    if (!latin1) return ZString(units.data(), int32_t(units.size()));
+    literals.emplace_back(units.begin(), units.end());
+    return ZString(literals.back().c_str());
+  };
+  auto expected = [](ZStringHashMap<Named>& map, const ZString& key) -> Named* {
+    if (map.BucketCount() == 0) return nullptr;
+    const auto& bucket = map.Table().GetBucket(map.Table().BucketOf(key));
+    const int32_t at =
+        ZSortedFind(bucket, key, [](const auto& entry, const ZString& k) { return CompareTextNoCase(entry.key, k); });
+    return at < 0 ? nullptr : static_cast<Named*>(bucket[at].value);
+  };
+
+  ZStringHashMap<Named> map;
+  std::vector<Named> values;
+  values.reserve(700);
+  for (int i = 0; i < 700; ++i) {
+    values.emplace_back(i);
+    map.Set(randomKey(), &values.back());
+  }
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 1500; ++i) {
+      const ZString key = randomKey();
+      ASSERT_EQ(map.Find(key), expected(map, key)) << round << " " << ::testing::PrintToString(key);
+    }
+    for (int i = 0; i < 150; ++i) {
+      const ZString key = randomKey();
+      Named* before = expected(map, key);
+      const int32_t count = map.Count();
+      map.Remove(key, true);
+      EXPECT_EQ(map.Count(), count - (before ? 1 : 0));
+      if (before) {
+        EXPECT_NE(map.Find(key), before) << "removed " << ::testing::PrintToString(key);
+        map.Set(key, before);  // back in, maybe beside an equal key
+        map.Remove(key, true);
+      }
+    }
+    map.ReserveBuckets(round == 0 ? 8 : 64);
+  }
 }
 
 TEST(ZSortedBucket, InsertPlaceByLinearWalkAndByBinarySearch) {

@@ -5,6 +5,10 @@
 // without regard to case and accents; the bucket is the key's case-insensitive hash AND
 // 31. Equal keys may stand side by side: inserting never replaces.
 //
+// Beside each bucket the table keeps its entries' folded-key hashes (equal keys have equal
+// ones), so a lookup compares text only with entries whose hash matches; a bucket that
+// holds two equal keys is searched in its sorted order, so the same one of them is found.
+//
 // Use the typed maps; this class is their common part. Not synchronised; lookups never
 // allocate or throw, inserts may allocate.
 #pragma once
@@ -68,10 +72,20 @@ public:
   void ShrinkBuckets();
 
 private:
+  // The folded-key hashes of one bucket's entries, in entry order.
+  struct Folds {
+    ZInlineArray<uint32_t, 4, ZArrayHeap::kMalloc> hashes;
+    bool repeats = false;  // two entries compare equal (sticky until the bucket empties)
+  };
+
   void CreateBuckets();
   void DestroyEntries(Bucket& bucket);
+  void FreeFolds(int32_t from);
+  // The entry of bucket `b` that equals `key` (as the sorted search finds it), or -1.
+  int32_t Locate(int32_t b, const ZString& key, uint32_t fold) const;
 
   ZInlineArray<Bucket, 0, ZArrayHeap::kMalloc> buckets_;
+  ZInlineArray<Folds, 0, ZArrayHeap::kMalloc> folds_;  // one per bucket
   uint32_t mask_ = 0;
   int32_t count_ = 0;
 };

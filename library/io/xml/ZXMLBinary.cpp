@@ -88,6 +88,14 @@ int64_t PositionOf(ZStream& stream) {
   }
 }
 
+// The rest of a plain document whose magic has been read: parsed in one piece.
+void ReadZBXBody(ZXMLNode& node, ZStream& stream) {
+  ZMemoryStream rest;
+  CopyStreamFully(stream, rest, INT32_MAX);
+  const ZBuffer bytes = rest.Detach();
+  node.ParseZBX(bytes, 0);
+}
+
 // ReadZBX with a report of whether the magic was there, so that callers trying several
 // forms can tell a damaged document from a document of another form.
 void ReadZBXForm(ZXMLNode& node, ZStream& stream, bool& recognised) {
@@ -95,34 +103,51 @@ void ReadZBXForm(ZXMLNode& node, ZStream& stream, bool& recognised) {
   uint8_t magic[4];
   if (ReadFully(stream, magic, 4) != 4 || std::memcmp(magic, kMagic, 4) != 0) throw ZException("Not an ZBX file.");
   recognised = true;
-  ZMemoryStream rest;
-  CopyStreamFully(stream, rest, INT32_MAX);
-  const ZBuffer bytes = rest.Detach();
-  node.ParseZBX(bytes, 0);
+  ReadZBXBody(node, stream);
 }
+
+// A few bytes already read from a stream, then the rest of it: what the inflater reads
+// after the first bytes were looked at, so that no backward seek is needed.
+class PrefixedStream : public ZStream {
+public:
+  PrefixedStream(const uint8_t* prefix, int32_t count, ZStream& rest) : prefix_(prefix), count_(count), rest_(rest) {}
+  int32_t Read(void* buffer, int32_t size) override {
+    if (size <= 0 || at_ >= count_) return rest_.Read(buffer, size);
+    const int32_t n = size < count_ - at_ ? size : count_ - at_;
+    std::memcpy(buffer, prefix_ + at_, size_t(n));
+    at_ += n;
+    return n;
+  }
+
+private:
+  const uint8_t* prefix_;
+  int32_t count_;
+  int32_t at_ = 0;
+  ZStream& rest_;
+};
 
 // LoadZBX reporting whether either attempt found the magic. When the compressed attempt
 // found it and the plain one does not, the compressed attempt's error is the one that
-// explains the failure.
+// explains the failure. A plain document is told by its first bytes: the magic can never
+// begin a zlib stream (its first byte names no compression method), so it goes straight
+// to the plain reader instead of through a failed inflation.
 void LoadZBXForm(ZXMLNode& node, ZStream& stream, bool& recognised) {
-  const int64_t start = PositionOf(stream);
-  std::optional<ZException> compressedError;
+  recognised = false;
+  uint8_t first[4];
+  const int32_t got = ReadFully(stream, first, 4);
+  if (got == 4 && std::memcmp(first, kMagic, 4) == 0) {
+    recognised = true;
+    ReadZBXBody(node, stream);
+    return;
+  }
   try {
+    PrefixedStream source(first, got, stream);
     ZZlibStream inflater;
-    inflater.Open(&stream, false, 100);
+    inflater.Open(&source, false, 100);
     ReadZBXForm(node, inflater, recognised);
     return;
-  } catch (const ZException& e) {
-    if (recognised) compressedError = e;
-  }
-  stream.Seek(start, ZStream::kBegin);
-  try {
-    ReadZBXForm(node, stream, recognised);
   } catch (const ZException&) {
-    if (!recognised && compressedError) {
-      recognised = true;
-      throw *compressedError;
-    }
+    if (!recognised) throw ZException("Not an ZBX file.");
     throw;
   }
 }

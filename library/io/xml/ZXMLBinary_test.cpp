@@ -5,6 +5,7 @@
 #include "library/core/variant/ZBuffer.h"
 #include "library/io/stream/ZFileStream.h"
 #include "library/io/stream/ZMemoryStream.h"
+#include "library/io/stream/testing/ZBlockStream.h"
 #include "library/io/stream/testing/ZVectorStream.h"
 #include "library/io/stream/testing/ZZlibText.h"
 #include "library/io/xml/ZGlobalOptions.h"
@@ -308,6 +309,24 @@ TEST(ZXMLBinary, LoadZBXReadsFromTheStreamsPositionInBothForms) {
     back.LoadZBX(data);
     EXPECT_EQ(back.Compare(tree), 0) << compress;
   }
+}
+
+TEST(ZXMLBinary, LoadZBXReadsBothFormsFromAStreamThatCannotSeekBack) {
+  // A plain document is told by its magic, a compressed one inflated from the bytes
+  // already looked at: neither form needs to go back to the start.
+  ZXMLNode tree;
+  BuildSmallTree(tree);
+  for (bool compress : {false, true}) {
+    const Bytes bytes = Written(tree, compress);
+    ZBlockStream in(bytes.data(), bytes.size());
+    ZXMLNode back;
+    back.LoadZBX(in);
+    EXPECT_EQ(back.Compare(tree), 0) << compress;
+  }
+  const std::string other = "<a/>";
+  ZBlockStream in(reinterpret_cast<const uint8_t*>(other.data()), other.size());
+  ZXMLNode node;
+  EXPECT_EQ(ZThrownMessage([&] { node.LoadZBX(in); }), "Not an ZBX file.");
 }
 
 TEST(ZXMLBinary, DamagedCompressedDocumentReportsTheBinaryError) {
