@@ -83,7 +83,7 @@ private:
   // Steps of PrepareParameters after the base's, with table rebuilds held.
   void LoadConfiguration();
   ZXMLNode& Root();
-  int32_t RootInt(const char* key, int32_t fallback);
+  int32_t RootInt(const ZHashedString& key, int32_t fallback);
   // Marks the multiparameters the "ignoremultiparameters" child names as not stored.
   void ApplyIgnoreList();
   // The user controls of the compare slots and presets: the public multiparameters.

@@ -142,11 +142,7 @@ void ZAudioPlugin::StoreMultiParameters(const ZXMLStoreContext& context, int32_t
         const double exact = value.ValueToNormalized(value.Get());
         double v = c.node->HasAttribute(key) ? c.node->GetCachedAttribute().GetDouble() : exact;
         if (std::fabs(v - exact) < kSnapshotTolerance) v = exact;
-        ZXMLNode snapshot(c.node->GetName());
-        ZVariant position;
-        position.SetDouble(v);
-        snapshot.SetAttribute(key, position);
-        m.LoadValueSnapshot(snapshot, nullptr, preset);
+        m.LoadValuePosition(&v, nullptr, preset);
       });
   if (context.IsSaving() && node->GetChildCount() == 0 && node->GetAttributeCount() == 0) node->Delete();
   RebuildMultiParameterDependants();

@@ -1,5 +1,7 @@
 #include "plugin/modulation/ZMeterPanel.h"
 
+#include "plugin/modulation/ZLevelHistoryDisplay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -20,6 +22,15 @@ void Append(std::vector<float>& history, int32_t& position, float value) {
   if (position < 0 || position >= int32_t(history.size())) position = 0;
   history[size_t(position)] = value;
   position = (position + 1) % int32_t(history.size());
+}
+
+// The ring into `out` as it stands; its write position, or 0 without a ring.
+int32_t CopyRing(const std::vector<float>* ring, int32_t position, ZAlignedArray<float>& out) {
+  const int32_t n = ring ? int32_t(ring->size()) : 0;
+  out.SetCount(n);
+  if (n == 0) return 0;
+  std::copy(ring->begin(), ring->end(), &out[0]);
+  return position >= 0 && position < n ? position : 0;
 }
 
 } // namespace
@@ -84,6 +95,10 @@ void ZMeterSource::Advance() {
   Append(History, WritePosition, float(DisplayPosition(level, -40)));
 }
 
+int32_t ZMeterSource::CopyHistory(int32_t which, ZAlignedArray<float>& out) const {
+  return CopyRing(which == 0 ? &History : nullptr, WritePosition, out);
+}
+
 double ZLevelMeterSource::Position(double x) const { return 1.0 + std::log(std::max(x, kFloor)) * kPositionScale; }
 
 double ZLevelMeterSource::DisplayPosition(double x, int32_t lowest) const {
@@ -140,6 +155,11 @@ double ZLevelHistorySource::SecondLevel() const { return std::sqrt(SecondSquare)
 void ZLevelHistorySource::SetHistoryLength(int32_t n) {
   ZMeterSource::SetHistoryLength(n);
   SecondHistory.resize(size_t(std::max(n, 0)), ResetValue);
+}
+
+int32_t ZLevelHistorySource::CopyHistory(int32_t which, ZAlignedArray<float>& out) const {
+  if (which == 1) return CopyRing(&SecondHistory, SecondWritePosition, out);
+  return ZMeterSource::CopyHistory(which, out);
 }
 
 void ZLevelHistorySource::Advance() {
@@ -232,9 +252,9 @@ void ZLinearMeterPanel::Create(ZMeterItemFactory& factory) {
   ownedItem2_ = factory.MakeHistoryItem(*ownedSource_);
 }
 
-void ZHistoryPanel::Create(ZMeterItemFactory& factory) {
+void ZHistoryPanel::Create(ZMeterItemFactory& /*factory*/) {
   auto source = std::make_unique<ZLevelHistorySource>();
-  ownedItem1_ = factory.MakeHistoryDisplay(*source);
+  ownedItem1_ = std::make_unique<ZLevelHistoryDisplay>(*source);
   ownedItem2_.reset();
   ownedSource_ = std::move(source);
 }

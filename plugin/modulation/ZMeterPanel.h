@@ -18,6 +18,7 @@
 // built and torn down under the plug-in's locks).
 #pragma once
 
+#include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZString.h"
 
 #include <atomic>
@@ -74,6 +75,10 @@ public:
   virtual void SetHistoryLength(int32_t n);
   // Appends the current level to the history. No allocation.
   virtual void Advance();
+  // Copies history `which` (the level history is 0) into `out`, sized to the history's
+  // length, and returns its write position, where its oldest entry stands. A history the
+  // source does not have leaves `out` empty. May allocate.
+  virtual int32_t CopyHistory(int32_t which, ZAlignedArray<float>& out) const;
 
   struct Peak {
     double DecayingSquare = 0.0;
@@ -124,6 +129,8 @@ public:
   double SecondLevel() const;
   void SetHistoryLength(int32_t n) override;
   void Advance() override;
+  // 0: the first level's history, 1: the second's.
+  int32_t CopyHistory(int32_t which, ZAlignedArray<float>& out) const override;
 
   double FirstSquare = 0.0;
   double SecondSquare = 0.0;
@@ -140,7 +147,6 @@ public:
   virtual ~ZMeterItemFactory() = default;
   virtual std::unique_ptr<ZMeterDisplayItem> MakeMeterItem(ZMeterSource& source) = 0;
   virtual std::unique_ptr<ZMeterDisplayItem> MakeHistoryItem(ZMeterSource& source) = 0;
-  virtual std::unique_ptr<ZMeterDisplayItem> MakeHistoryDisplay(ZLevelHistorySource& source) = 0;
 };
 
 // The meters display the panels' items live in.
@@ -240,7 +246,7 @@ public:
   void Create(ZMeterItemFactory& factory) override;
 };
 
-// The extent history of a block of channels.
+// The extent history of a block of channels, shown by a ZLevelHistoryDisplay (item 1).
 class ZHistoryPanel : public ZMeterPanel {
 public:
   void Create(ZMeterItemFactory& factory) override;

@@ -2,6 +2,7 @@
 // empty call of the same shape; and the heap allocations per push.
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/modulation/ZMeterPanel.h"
+#include "plugin/modulation/testing/ZAdoptingMeterDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,22 +15,9 @@ struct HiddenItem : ZMeterDisplayItem {};
 struct Factory : ZMeterItemFactory {
   std::unique_ptr<ZMeterDisplayItem> MakeMeterItem(ZMeterSource&) override { return std::make_unique<HiddenItem>(); }
   std::unique_ptr<ZMeterDisplayItem> MakeHistoryItem(ZMeterSource&) override { return std::make_unique<HiddenItem>(); }
-  std::unique_ptr<ZMeterDisplayItem> MakeHistoryDisplay(ZLevelHistorySource&) override {
-    return std::make_unique<HiddenItem>();
-  }
 };
 
-struct Display : ZMeterDisplay {
-  void Adopt(std::unique_ptr<ZMeterSource> s, std::unique_ptr<ZMeterDisplayItem> a,
-             std::unique_ptr<ZMeterDisplayItem> b) override {
-    source = std::move(s);
-    item1 = std::move(a);
-    item2 = std::move(b);
-  }
-  int32_t GetChannelLimit() const override { return 2; }
-  std::unique_ptr<ZMeterSource> source;
-  std::unique_ptr<ZMeterDisplayItem> item1, item2;
-};
+using Display = ZAdoptingMeterDisplay;
 
 // The reference: a call the compiler cannot remove, doing nothing.
 __attribute__((noinline)) void EmptyPush(int32_t channel, float value, int32_t count) {

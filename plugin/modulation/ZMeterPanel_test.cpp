@@ -4,6 +4,7 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/modulation/testing/ZAdoptingMeterDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -37,24 +38,9 @@ struct RecordingSource : ZLevelMeterSource {
 struct FakeFactory : ZMeterItemFactory {
   std::unique_ptr<ZMeterDisplayItem> MakeMeterItem(ZMeterSource&) override { return std::make_unique<FakeItem>(); }
   std::unique_ptr<ZMeterDisplayItem> MakeHistoryItem(ZMeterSource&) override { return std::make_unique<FakeItem>(); }
-  std::unique_ptr<ZMeterDisplayItem> MakeHistoryDisplay(ZLevelHistorySource&) override {
-    return std::make_unique<FakeItem>();
-  }
 };
 
-struct FakeDisplay : ZMeterDisplay {
-  void Adopt(std::unique_ptr<ZMeterSource> s, std::unique_ptr<ZMeterDisplayItem> a,
-             std::unique_ptr<ZMeterDisplayItem> b) override {
-    source = std::move(s);
-    item1 = std::move(a);
-    item2 = std::move(b);
-  }
-  int32_t GetChannelLimit() const override { return channelLimit; }
-  std::unique_ptr<ZMeterSource> source;
-  std::unique_ptr<ZMeterDisplayItem> item1;
-  std::unique_ptr<ZMeterDisplayItem> item2;
-  int32_t channelLimit = 2;
-};
+using FakeDisplay = ZAdoptingMeterDisplay;
 
 // A level panel whose source records its inputs.
 struct RecordingPanel : ZMeterPanel {
@@ -155,6 +141,7 @@ TEST(ZMeterPanel, PushesWhileHiddenOrAttachedNeverAllocate) {
   history.Create(factory);
   FakeDisplay historyDisplay;
   history.Attach(historyDisplay);
+  history.GetItem(0)->Visible = true;
   history.GetSource()->Setup(2, 48000.0);
   ZAllocationCounter attached;
   level.PushConstant(0, 0.5f, 300);

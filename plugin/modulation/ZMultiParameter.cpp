@@ -629,11 +629,20 @@ void ZMultiParameter::LoadValueSnapshot(ZXMLNode& element, double* positions, bo
   if (EditorLock && EditorLock->load()) return;
   if (!(preset ? StorableInPresets : Storable)) return;
   const ZHashedString key(ZString::Int(number_ + 1));
+  double v = 0.0;
+  const bool found = element.HasAttribute(key);
+  if (found) v = element.GetCachedAttribute().GetDouble();
+  LoadValuePosition(found ? &v : nullptr, positions, preset);
+}
+
+void ZMultiParameter::LoadValuePosition(const double* position, double* positions, bool preset) {
+  if (EditorLock && EditorLock->load()) return;
+  if (!(preset ? StorableInPresets : Storable)) return;
   // A randomizing Trigger must not fire on a load: its change event would update the
   // targets, so it takes the value without one (the editor still hears of it).
   const bool randomizing = Mode == kTrigger && Randomizer;
-  if (element.HasAttribute(key)) {
-    double v = element.GetCachedAttribute().GetDouble();
+  if (position) {
+    double v = *position;
     if (!std::isfinite(v)) v = 0.0;
     if (randomizing) {
       Value.SetNormalizedQuiet(v);

@@ -138,6 +138,8 @@ public:
   // Reads it back (the default without the attribute), writes its position into
   // positions[number] when given, and applies it at once unless a randomizing Trigger.
   void LoadValueSnapshot(ZXMLNode& element, double* positions, bool preset);
+  // The same with the position already read (null: no attribute).
+  void LoadValuePosition(const double* position, double* positions, bool preset);
   // The Value's position quantised to its steps.
   double GetSnapshotPosition() const;
 

@@ -159,8 +159,40 @@ void ZParameterList::ReplaceLinks(LinkArray& links) {
   BindLinks();
 }
 
+bool ZParameterList::LoadLinksInPlace(const ZXMLStoreContext& context, const ZString& element) {
+  const ZString shapeName("Shape");
+  size_t count = 0;
+  for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
+    if (!ZXMLNode::SameName(child->GetName(), element)) continue;
+    if (child->FindSubItem(shapeName)) return false;
+    ++count;
+  }
+  // Table, then list: the order of every lock user (the name lookups take the table lock
+  // again). Without an owner there is no table.
+  ZScopedLock table(owner_ ? &owner_->TableLock() : nullptr);
+  ZScopedLock hold(listLock_);
+  if (count == 0 || count != links_.size()) return false;
+  for (const auto& link : links_) {
+    if (!link->HasPlainShape()) return false;
+  }
+  size_t i = 0;
+  for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
+    if (!ZXMLNode::SameName(child->GetName(), element)) continue;
+    ZTargetParameter& link = *links_[i++];
+    link.ResetForLoad();
+    StoreLink(link, context.ForChild(child));
+  }
+  return true;
+}
+
 void ZParameterList::StoreTargetList(const ZXMLStoreContext& context, const ZString& element) {
   if (context.IsLoading()) {
+    // A list reloaded with links of the same number is loaded where it stands: building
+    // and tearing down the links is most of a load's cost.
+    if (LoadLinksInPlace(context, element)) {
+      BindLinks();
+      return;
+    }
     // Read apart and without the list lock: the name lookups take the table lock, which
     // comes first, and a damaged element leaves the current links in place.
     LinkArray loaded = ReadLinks(context, element);

@@ -155,6 +155,14 @@ public:
     return true;
   }
 
+  // True when the shape is the construction line, unused and unedited: a load without a
+  // "Shape" element then leaves it as it leaves a new link's.
+  bool HasPlainShape() const { return !ShapeEnabled && Shape.ChangeStamp == lineStamp_; }
+  // Everything a load sets, or leaves at a new link's values, back to the construction
+  // state (owner, binding, shape and kept defaults stay), so that loading into this link
+  // gives what loading into a new one gives. Caller holds the list lock.
+  void ResetForLoad();
+
   // The compiled expression (null before the first compilation) and its lock, for the
   // list's filling of reference values.
   ZLinkExpression* GetExpression() const { return expression_.get(); }
@@ -194,4 +202,6 @@ public:
 private:
   std::unique_ptr<ZLinkExpression> expression_;
   std::mutex lock_;
+  // The shape's change stamp after construction.
+  int32_t lineStamp_ = 0;
 };
