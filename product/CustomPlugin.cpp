@@ -145,6 +145,7 @@ void CustomPlugin::SetupParameters() {
 
   definition_->ConfigureFromRoot();
   resizable_ = RootInt("resizable", 1) != 0;
+  presetFolders_ = RootInt("presetfolders", 1) != 0;
   const int32_t smart = RootInt("smartinterpolation", 32);
   GetSharedContext().maxLFOBlockSize = smart;
   GetSharedContext().maxLFOBlockSizeOffline = smart;

@@ -96,4 +96,6 @@ private:
   int32_t editorWidth_ = 0;
   int32_t editorHeight_ = 0;
   bool resizable_ = true;
+  // The compact state stores the preset folders ("presetfolders").
+  bool presetFolders_ = true;
 };

@@ -99,7 +99,7 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
     }
   }
 
-  const bool folders = RootInt(ZKey("presetfolders"), 1) != 0;
+  const bool folders = presetFolders_;
   static const char* const kSuffixes[4] = {"PresetFolderA", "PresetFolderB", "PresetNameA", "PresetNameB"};
   static const ZHashedString kFirstKeys[4] = {ZKey("PresetFolderA"), ZKey("PresetFolderB"), ZKey("PresetNameA"),
                                                   ZKey("PresetNameB")};

@@ -137,7 +137,7 @@ void ZAudioPlugin::StoreMultiParameters(const ZXMLStoreContext& context, int32_t
         // The snapshot keeps ten digits, the definition the whole value: when they
         // agree, or a state has no snapshot (older states), the definition's value is
         // applied, so a state loads and saves unchanged.
-        const ZHashedString key(ZString::Int(m.GetNumber() + 1));
+        const ZHashedString& key = m.GetSnapshotKey();
         const ZValue& value = m.Value.Value();
         const double exact = value.ValueToNormalized(value.Get());
         double v = c.node->HasAttribute(key) ? c.node->GetCachedAttribute().GetDouble() : exact;
