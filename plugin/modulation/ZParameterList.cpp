@@ -221,7 +221,8 @@ void ZParameterList::StoreListPreset(const ZXMLStoreContext& context, ZOnOffPara
 void ZParameterList::FillReferences() {
   const int32_t count = int32_t(links_.size());
   for (auto& link : links_) {
-    if (!link->ParameterEnabled || !link->ParameterExpressionEnabled) continue;
+    // The expression flag first: it is the one that is usually off.
+    if (!link->ParameterExpressionEnabled || !link->ParameterEnabled) continue;
     std::unique_lock<std::mutex> hold(link->GetLock(), std::try_to_lock);
     if (!hold.owns_lock() || !link->HasActiveExpression()) continue;
     ZLinkExpression& expression = *link->GetExpression();
@@ -245,12 +246,22 @@ void ZParameterList::FillReferences() {
 
 bool ZParameterList::ApplyValue(double v) {
   if (links_.empty()) return true;
-  FillReferences();
+  // Read before any lookup, so a table changed meanwhile is looked up again next time.
+  const uint32_t stamp = owner_ ? owner_->ParameterTable().Stamp() : 0;
+  // Most lists have no expression: a look at the flags spares the call.
+  for (const auto& link : links_) {
+    if (link->ParameterExpressionEnabled) {
+      FillReferences();
+      break;
+    }
+  }
   const ZTargetParameter& first = *links_.front();
+  const double u = ZTargetParameter::Unit(v);
+  const ZTargetParameter::Spread limited[2] = {ZTargetParameter::SpreadOf(u, false), ZTargetParameter::SpreadOf(u, true)};
   bool complete = true;
   for (auto& link : links_) {
     const ZTargetParameter& source = link->UseFirstRange ? first : *link;
-    if (!link->Apply(v, source)) complete = false;
+    if (!link->ApplyInList(v, limited, source, stamp)) complete = false;
   }
   return complete;
 }

@@ -7,6 +7,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZPluginParameterTable.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -188,6 +189,33 @@ TEST(ZParameterList, ApplyValueUsesTheFirstRangeAndReferences) {
   ZAllocationCounter counter;
   for (int i = 0; i < 10; ++i) list.ApplyValue(i * 0.1);
   EXPECT_EQ(counter.Count(), 0);
+}
+
+// The walk keeps each link's target between walks: a new index, a rebuilt table or an
+// emptied one must still reach the parameter the position names now.
+TEST(ZParameterList, ApplyValueFollowsTheIndexAndTheTable) {
+  Targets plugin;
+  ZPluginParameterTable& table = plugin.ParameterTable();
+  ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+  ZTargetParameter& link = list.AddLink("Target 1");
+  ZScopedLock hold(list.GetListLock());
+  list.ApplyValue(1.0);
+  EXPECT_DOUBLE_EQ(plugin.targets[1].GetAutomationValue(), 1.0);
+
+  link.TargetIndex = table.IndexOf(&plugin.targets[3]);
+  list.ApplyValue(0.5);
+  EXPECT_DOUBLE_EQ(plugin.targets[3].GetAutomationValue(), 0.5);
+  EXPECT_DOUBLE_EQ(plugin.targets[1].GetAutomationValue(), 1.0) << "the old target is left alone";
+
+  // The same position now lists another parameter.
+  const int32_t position = link.TargetIndex;
+  table.Clear();
+  list.ApplyValue(0.75);
+  EXPECT_DOUBLE_EQ(plugin.targets[3].GetAutomationValue(), 0.5) << "an empty table reaches nothing";
+  for (int32_t i = 0; i <= position; ++i) table.Append(&plugin.targets[size_t(i == position ? 0 : 2)], ZString("T"), false);
+  list.ApplyValue(0.25);
+  EXPECT_DOUBLE_EQ(plugin.targets[0].GetAutomationValue(), 0.25);
+  EXPECT_DOUBLE_EQ(plugin.targets[3].GetAutomationValue(), 0.5);
 }
 
 TEST(ZParameterList, SavingWritesOneChildPerLinkInOrder) {

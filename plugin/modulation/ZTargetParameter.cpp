@@ -74,6 +74,8 @@ ZTargetParameter::~ZTargetParameter() = default;
 
 void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
   owner_ = owner;
+  // Another owner has another table.
+  cachedStamp_ = 0;
   Value.Bind(owner, &TargetIndex, listLock);
   MaxValue.Bind(owner, &TargetIndex, nullptr);
 }

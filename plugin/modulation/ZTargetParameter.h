@@ -95,18 +95,33 @@ public:
   // `source` by its range mode, negated by `invert`, limited to 0..1.
   // Inline: modulators run it for every target of every block.
   static double MapRange(double v, bool invert, const ZTargetParameter& source) {
-    // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
-    auto number = [&](int32_t i) {
-      return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
-    };
-    return MapRangeValues(v, invert, source.RangeMode, number(0), number(1), number(2));
+    return MapRangeSpread(SpreadOf(v, invert), source);
   }
   // The same over plain numbers: Value c, MaxValue and Range r (MIDI controllers keep
   // their own).
   static double MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
+    return MapSpread(SpreadOf(v, invert), mode, c, maxValue, r);
+  }
+  // The two forms of a controller value v the range modes read: d = 2v - 1, negated by
+  // invert, and u = d / 2 + 1 / 2. A list's walk works them out once for all its links.
+  struct Spread {
+    double d, u;
+  };
+  static Spread SpreadOf(double v, bool invert) {
     double d = 2.0 * v - 1.0;
     if (invert) d = -d;
-    const double u = d * 0.5 + 0.5;
+    return {d, d * 0.5 + 0.5};
+  }
+  // MapRange from the spread value.
+  static double MapRangeSpread(Spread s, const ZTargetParameter& source) {
+    // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
+    auto number = [&](int32_t i) {
+      return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
+    };
+    return MapSpread(s, source.RangeMode, number(0), number(1), number(2));
+  }
+  static double MapSpread(Spread s, int32_t mode, double c, double maxValue, double r) {
+    const double d = s.d, u = s.u;
     double x;
     switch (mode) {
       case kSymmetric:
@@ -143,16 +158,20 @@ public:
   // expression's lock was busy. Inline: the per-block walk over a list's links.
   bool Apply(double v, const ZTargetParameter& source) {
     if (!ParameterEnabled) return true;
-    double t;
-    if (!ShapeEnabled && !ParameterExpressionEnabled) {
-      // Map without shape and expression: the range step alone (the usual case).
-      t = MapRange(ParameterExpressionPostProcess ? v : Unit(v), Invert, source);
-    } else if (!Map(v, source, t)) {
-      return false;
+    return MapAndSet(v, SpreadOf(Unit(v), Invert), source, GetTarget());
+  }
+  // Apply for a list's walk, under the list lock: `limited` holds the spread of Unit(v)
+  // plain and inverted, worked out once for all links, and the target found for `stamp`
+  // (the table's Stamp, read before the walk) is kept for the next walk while the index
+  // and the stamp stay the same.
+  bool ApplyInList(double v, const Spread (&limited)[2], const ZTargetParameter& source, uint32_t stamp) {
+    if (!ParameterEnabled) return true;
+    if (cachedIndex_ != TargetIndex || cachedStamp_ != stamp) {
+      cachedTarget_ = GetTarget();
+      cachedIndex_ = TargetIndex;
+      cachedStamp_ = stamp;
     }
-    ZParameterBase* target = GetTarget();
-    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
-    return true;
+    return MapAndSet(v, limited[Invert ? 1 : 0], source, cachedTarget_);
   }
 
   // True when the shape is the construction line, unused and unedited: a load without a
@@ -188,6 +207,15 @@ public:
   bool ParameterExpressionEnabled = false;
   bool ParameterExpressionPostProcess = false;
   bool Interpolate = true;
+
+private:
+  // ApplyInList's target, the index it was found for and the table's stamp then (0:
+  // none yet). Written and read under the list lock only; in the first line as well.
+  ZParameterBase* cachedTarget_ = nullptr;
+  int32_t cachedIndex_ = 0;
+  uint32_t cachedStamp_ = 0;
+
+public:
   ZString ParameterName;
   ZString Name;
   ZTargetValueParameter Value;
@@ -200,6 +228,19 @@ public:
   double BankValues[kBankValueCount];
 
 private:
+  // `limited`: the spread of Unit(v) by this link's Invert.
+  bool MapAndSet(double v, Spread limited, const ZTargetParameter& source, ZParameterBase* target) {
+    double t;
+    if (!ShapeEnabled && !ParameterExpressionEnabled) {
+      // Map without shape and expression: the range step alone (the usual case).
+      t = MapRangeSpread(ParameterExpressionPostProcess ? SpreadOf(v, Invert) : limited, source);
+    } else if (!Map(v, source, t)) {
+      return false;
+    }
+    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
+    return true;
+  }
+
   std::unique_ptr<ZLinkExpression> expression_;
   std::mutex lock_;
   // The shape's change stamp after construction.
