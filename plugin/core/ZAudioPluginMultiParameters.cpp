@@ -3,6 +3,7 @@
 // part of the plug-in's state.
 #include "plugin/core/ZAudioPlugin.h"
 
+#include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -52,7 +53,7 @@ std::vector<ZXMLNode*> NumberedChildren(const ZXMLNode& node, const ZString& pre
   const int32_t length = prefix.Length();
   for (ZXMLNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
     const ZString& name = child->GetName();
-    if (name.Length() <= length || !ZXMLNode::SameName(name.Mid(0, length), prefix)) continue;
+    if (name.Length() <= length || CompareTextNoCase(name, 0, prefix, 0, length) != 0) continue;
     // Decimal without sign or leading zeros, as the names are written.
     int64_t index = 0;
     bool digits = name.Length() - length <= 9 && !(name.At(length) == u'0' && name.Length() - length > 1);

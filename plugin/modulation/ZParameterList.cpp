@@ -257,11 +257,12 @@ bool ZParameterList::ApplyValue(double v) {
   }
   const ZTargetParameter& first = *links_.front();
   const double u = ZTargetParameter::Unit(v);
-  const ZTargetParameter::Spread limited[2] = {ZTargetParameter::SpreadOf(u, false), ZTargetParameter::SpreadOf(u, true)};
+  const ZTargetParameter::Spread plain = ZTargetParameter::SpreadOf(u, false);
+  const ZTargetParameter::Spread inverted = ZTargetParameter::SpreadOf(u, true);
   bool complete = true;
   for (auto& link : links_) {
     const ZTargetParameter& source = link->UseFirstRange ? first : *link;
-    if (!link->ApplyInList(v, limited, source, stamp)) complete = false;
+    if (!link->ApplyInList(v, plain, inverted, source, stamp)) complete = false;
   }
   return complete;
 }

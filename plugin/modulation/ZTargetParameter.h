@@ -122,6 +122,8 @@ public:
   }
   static double MapSpread(Spread s, int32_t mode, double c, double maxValue, double r) {
     const double d = s.d, u = s.u;
+    // The construction default, tested before the others.
+    if (mode == kValueToMaxValue) return Unit(c + (maxValue - c) * u);
     double x;
     switch (mode) {
       case kSymmetric:
@@ -137,9 +139,6 @@ public:
         break;
       case kDownwards:
         x = c - std::min(r, c) * u;
-        break;
-      case kValueToMaxValue:
-        x = c + (maxValue - c) * u;
         break;
       default:
         x = c;
@@ -160,18 +159,18 @@ public:
     if (!ParameterEnabled) return true;
     return MapAndSet(v, SpreadOf(Unit(v), Invert), source, GetTarget());
   }
-  // Apply for a list's walk, under the list lock: `limited` holds the spread of Unit(v)
-  // plain and inverted, worked out once for all links, and the target found for `stamp`
+  // Apply for a list's walk, under the list lock: the spread of Unit(v) plain and
+  // inverted is worked out once for all links, and the target found for `stamp`
   // (the table's Stamp, read before the walk) is kept for the next walk while the index
   // and the stamp stay the same.
-  bool ApplyInList(double v, const Spread (&limited)[2], const ZTargetParameter& source, uint32_t stamp) {
+  bool ApplyInList(double v, Spread plain, Spread inverted, const ZTargetParameter& source, uint32_t stamp) {
     if (!ParameterEnabled) return true;
     if (cachedIndex_ != TargetIndex || cachedStamp_ != stamp) {
       cachedTarget_ = GetTarget();
       cachedIndex_ = TargetIndex;
       cachedStamp_ = stamp;
     }
-    return MapAndSet(v, limited[Invert ? 1 : 0], source, cachedTarget_);
+    return MapAndSet(v, Invert ? inverted : plain, source, cachedTarget_);
   }
 
   // True when the shape is the construction line, unused and unedited: a load without a
@@ -230,15 +229,18 @@ public:
 private:
   // `limited`: the spread of Unit(v) by this link's Invert.
   bool MapAndSet(double v, Spread limited, const ZTargetParameter& source, ZParameterBase* target) {
-    double t;
     if (!ShapeEnabled && !ParameterExpressionEnabled) {
       // Map without shape and expression: the range step alone (the usual case).
-      t = MapRangeSpread(ParameterExpressionPostProcess ? SpreadOf(v, Invert) : limited, source);
-    } else if (!Map(v, source, t)) {
-      return false;
+      SetTarget(target, MapRangeSpread(ParameterExpressionPostProcess ? SpreadOf(v, Invert) : limited, source));
+      return true;
     }
-    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
+    double t;
+    if (!Map(v, source, t)) return false;
+    SetTarget(target, t);
     return true;
+  }
+  static void SetTarget(ZParameterBase* target, double t) {
+    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
   }
 
   std::unique_ptr<ZLinkExpression> expression_;
