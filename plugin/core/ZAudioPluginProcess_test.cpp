@@ -118,6 +118,21 @@ struct Rig {
   std::vector<float> inL, inR, outL, outR;
 };
 
+// The safety limiter's recurrence written out per sample and channel (power x^2, level
+// |x|, instant attack, release per sample), from the rig's limiter state.
+struct LimiterRecurrence {
+  explicit LimiterRecurrence(Rig& rig)
+      : release(rig.plugin->GetLimiterRelease()),
+        envelope{rig.plugin->LimiterStates()[0].envelope, rig.plugin->LimiterStates()[1].envelope} {}
+  float operator()(int c, double x) {
+    const double level = std::fabs(x);
+    envelope[c] = level + (envelope[c] - level) * (level > envelope[c] ? 0.0 : release);
+    return float(x * (envelope[c] < 0.9942600727081299 ? 1.0 : 0.9942600727081299 / envelope[c]));
+  }
+  double release;
+  double envelope[2];
+};
+
 // With one host-exposed parameter whose processing value each sub-block records.
 class AutomatedPlugin : public BlockPlugin {
 public:
@@ -275,13 +290,7 @@ TEST(ZAudioPluginFrame, SafetyLimiterFollowsItsRecurrence) {
   rig.plugin->optionLimiter = true;
   rig.Setup();
   ASSERT_TRUE(rig.plugin->IsLimiterEnabled());
-  const double release = rig.plugin->GetLimiterRelease();
-  double envelope[2] = {rig.plugin->LimiterStates()[0].envelope, rig.plugin->LimiterStates()[1].envelope};
-  auto expect = [&](int c, double x) {
-    const double level = std::fabs(x);
-    envelope[c] = level + (envelope[c] - level) * (level > envelope[c] ? 0.0 : release);
-    return float(x * (envelope[c] < 0.9942600727081299 ? 1.0 : 0.9942600727081299 / envelope[c]));
-  };
+  LimiterRecurrence expect(rig);
   const int32_t lengths[] = {512, 37, 3, 256, 511, 1, 512, 64};
   int64_t t = 0;
   for (int block = 0; block < int(std::size(lengths)); ++block) {
@@ -316,13 +325,7 @@ TEST(ZAudioPluginFrame, SafetyLimiterCatchesTheFirstLoudSampleWhereverItIs) {
     Rig rig;
     rig.plugin->optionLimiter = true;
     rig.Setup();
-    const double release = rig.plugin->GetLimiterRelease();
-    double envelope[2] = {rig.plugin->LimiterStates()[0].envelope, rig.plugin->LimiterStates()[1].envelope};
-    auto expect = [&](int c, double x) {
-      const double level = std::fabs(x);
-      envelope[c] = level + (envelope[c] - level) * (level > envelope[c] ? 0.0 : release);
-      return float(x * (envelope[c] < 0.9942600727081299 ? 1.0 : 0.9942600727081299 / envelope[c]));
-    };
+    LimiterRecurrence expect(rig);
     int64_t t = 0;
     for (const int32_t n : {64, kLength, 37}) {
       const bool loudBlock = n == kLength;
@@ -342,8 +345,8 @@ TEST(ZAudioPluginFrame, SafetyLimiterCatchesTheFirstLoudSampleWhereverItIs) {
         }
       }
     }
-    EXPECT_NEAR(rig.plugin->LimiterStates()[1].envelope, envelope[1], 1e-6) << at;
-    EXPECT_GT(envelope[1], 0.9942600727081299) << at;  // still limiting at the end
+    EXPECT_NEAR(rig.plugin->LimiterStates()[1].envelope, expect.envelope[1], 1e-6) << at;
+    EXPECT_GT(expect.envelope[1], 0.9942600727081299) << at;  // still limiting at the end
   }
 }
 
