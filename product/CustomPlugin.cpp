@@ -25,8 +25,7 @@ namespace {
 // The first module acquisition of the process makes the product's module object.
 const bool g_moduleFactoryInstalled = (ZProductModule::Install(), true);
 
-int32_t AttributeInt(ZXMLNode& node, const char* key, int32_t fallback) {
-  const ZHashedString hashed(key);
+int32_t AttributeInt(ZXMLNode& node, const ZHashedString& hashed, int32_t fallback) {
   if (!node.HasAttribute(hashed)) return fallback;
   return node.GetCachedAttribute().GetInt32();
 }
@@ -117,7 +116,7 @@ ZPluginDefinition& CustomPlugin::Definition() { return *definition_; }
 
 ZXMLNode& CustomPlugin::Root() { return *definition_->GetRoot(); }
 
-int32_t CustomPlugin::RootInt(const char* key, int32_t fallback) { return AttributeInt(Root(), key, fallback); }
+int32_t CustomPlugin::RootInt(const ZHashedString& key, int32_t fallback) { return AttributeInt(Root(), key, fallback); }
 
 void ZShapeAutomationOptions::Load(ZXMLNode& root) {
   modularExMods = AttributeInt(root, "ModularExMods", 0);
@@ -146,6 +145,7 @@ void CustomPlugin::SetupParameters() {
 
   definition_->ConfigureFromRoot();
   resizable_ = RootInt("resizable", 1) != 0;
+  presetFolders_ = RootInt("presetfolders", 1) != 0;
   const int32_t smart = RootInt("smartinterpolation", 32);
   GetSharedContext().maxLFOBlockSize = smart;
   GetSharedContext().maxLFOBlockSizeOffline = smart;

@@ -83,7 +83,7 @@ private:
   // Steps of PrepareParameters after the base's, with table rebuilds held.
   void LoadConfiguration();
   ZXMLNode& Root();
-  int32_t RootInt(const char* key, int32_t fallback);
+  int32_t RootInt(const ZHashedString& key, int32_t fallback);
   // Marks the multiparameters the "ignoremultiparameters" child names as not stored.
   void ApplyIgnoreList();
   // The user controls of the compare slots and presets: the public multiparameters.
@@ -96,4 +96,6 @@ private:
   int32_t editorWidth_ = 0;
   int32_t editorHeight_ = 0;
   bool resizable_ = true;
+  // The compact state stores the preset folders ("presetfolders").
+  bool presetFolders_ = true;
 };

@@ -3,12 +3,14 @@
 // public multiparameter values ("a" and "b", little-endian doubles).
 #include "product/CustomPlugin.h"
 
+#include "library/core/string/ZKey.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "product/CustomPluginParts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -64,22 +66,22 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
   ZXMLNode& node = *c.node;
 
   bool bypass = Bypass().IsOn();
-  c.Store("Bypass", bypass, false);
+  c.Store(ZKey("Bypass"), bypass, false);
   if (c.IsLoading()) SetBypass(bypass);
 
   int32_t exponent = int32_t(definition.oversampling.Get());
   if (c.IsSaving()) {
-    if (exponent != 0) c.Store("Oversampling", exponent, 0);
-    else node.RemoveAttribute("Oversampling");
+    if (exponent != 0) c.Store(ZKey("Oversampling"), exponent, 0);
+    else node.RemoveAttribute(ZKey("Oversampling"));
   } else {
-    c.Store("Oversampling", exponent, 0);
+    c.Store(ZKey("Oversampling"), exponent, 0);
     definition.oversampling.Set(exponent);
     definition.oversampling.Clamp();
   }
   SetOversamplingFactor(1 << std::clamp(int32_t(definition.oversampling.Get()), 0, 30));
 
   bool slotB = (definition.activeSlot & 1) != 0;
-  c.Store("AB", slotB, false);
+  c.Store(ZKey("AB"), slotB, false);
   if (c.IsLoading()) definition.activeSlot = slotB ? 1 : 0;
   definition.UpdateSlotSwitches();
 
@@ -88,8 +90,8 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
       ZString size = ZString::Int(editorWidth_);
       size.Append(ZString(","));
       size.Append(ZString::Int(editorHeight_));
-      node.SetAttribute("EditorSize2", ZVariant::FromString(size));
-    } else if (node.HasAttribute("EditorSize2")) {
+      node.SetAttribute(ZKey("EditorSize2"), ZVariant::FromString(size));
+    } else if (node.HasAttribute(ZKey("EditorSize2"))) {
       ZString text;
       node.GetCachedAttribute().GetString(text);
       // A size that is not two positive integers keeps the current one.
@@ -97,14 +99,16 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
     }
   }
 
-  const bool folders = RootInt("presetfolders", 1) != 0;
+  const bool folders = presetFolders_;
   static const char* const kSuffixes[4] = {"PresetFolderA", "PresetFolderB", "PresetNameA", "PresetNameB"};
+  static const ZHashedString kFirstKeys[4] = {ZKey("PresetFolderA"), ZKey("PresetFolderB"), ZKey("PresetNameA"),
+                                                  ZKey("PresetNameB")};
   for (int32_t i = 0; i < definition.presetIds.Count(); ++i) {
     ZString* texts[4] = {&definition.folders[0][i], &definition.folders[1][i], &definition.names[0][i],
                          &definition.names[1][i]};
     for (int32_t k = folders ? 0 : 2; k < 4; ++k) {
       if (i == 0) {
-        StoreText(c, ZHashedString(kSuffixes[k]), *texts[k]);
+        StoreText(c, kFirstKeys[k], *texts[k]);
         continue;
       }
       ZString key(definition.presetIds[i]);
@@ -125,29 +129,27 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
 void CustomPlugin::StoreSlot(const ZXMLStoreContext& c, const ZString& name, int32_t slot) {
   std::vector<double>& values = definition_->slotValues[slot & 1];
   const int32_t count = int32_t(values.size());
+  // Little-endian doubles: the values' own bytes on this processor.
+  static_assert(std::endian::native == std::endian::little);
   if (c.IsSaving()) {
-    ZXMLNode* child = c.node->GetOrAddSubItem(name);
-    std::vector<uint8_t> bytes(size_t(count) * 8);
-    for (int32_t k = 0; k < count; ++k) {
-      uint64_t bits;
-      std::memcpy(&bits, &values[size_t(k)], 8);
-      for (int b = 0; b < 8; ++b) bytes[size_t(k) * 8 + size_t(b)] = uint8_t(bits >> (8 * b));
-    }
-    child->SetValueBuffer(bytes.data(), int32_t(bytes.size()), false);
+    c.node->GetOrAddSubItem(name)->SetValueBuffer(values.data(), count * 8, false);
     return;
   }
   ZXMLNode* child = c.node->FindSubItem(name);
-  std::vector<uint8_t> bytes(size_t(count) * 8);
-  const int32_t read = count == 0 || !child ? 0 : child->GetValueBuffer(bytes.data(), count * 8, false, ZXMLNode::kAcceptShort);
+  // The usual count fits on the stack; the block is read apart so that a partial last
+  // value changes nothing.
+  double local[64];
+  std::vector<double> large;
+  double* bytes = local;
+  if (count > 64) {
+    large.resize(size_t(count));
+    bytes = large.data();
+  }
+  const int32_t read = count == 0 || !child ? 0 : child->GetValueBuffer(bytes, count * 8, false, ZXMLNode::kAcceptShort);
   const int32_t whole = std::clamp(read, 0, count * 8) / 8;
-  for (int32_t k = 0; k < count; ++k) {
-    if (k < whole) {
-      uint64_t bits = 0;
-      for (int b = 0; b < 8; ++b) bits |= uint64_t(bytes[size_t(k) * 8 + size_t(b)]) << (8 * b);
-      std::memcpy(&values[size_t(k)], &bits, 8);
-    } else if (ZPresetControl* control = definition_->GetUserControl(k)) {
-      // Missing values: what the multiparameter holds now.
-      values[size_t(k)] = control->GetValueNumber();
-    }
+  std::memcpy(values.data(), bytes, size_t(whole) * 8);
+  for (int32_t k = whole; k < count; ++k) {
+    // Missing values: what the multiparameter holds now.
+    if (ZPresetControl* control = definition_->GetUserControl(k)) values[size_t(k)] = control->GetValueNumber();
   }
 }

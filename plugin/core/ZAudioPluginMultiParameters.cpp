@@ -3,6 +3,7 @@
 // part of the plug-in's state.
 #include "plugin/core/ZAudioPlugin.h"
 
+#include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -52,7 +53,7 @@ std::vector<ZXMLNode*> NumberedChildren(const ZXMLNode& node, const ZString& pre
   const int32_t length = prefix.Length();
   for (ZXMLNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
     const ZString& name = child->GetName();
-    if (name.Length() <= length || !ZXMLNode::SameName(name.Mid(0, length), prefix)) continue;
+    if (name.Length() <= length || CompareTextNoCase(name, 0, prefix, 0, length) != 0) continue;
     // Decimal without sign or leading zeros, as the names are written.
     int64_t index = 0;
     bool digits = name.Length() - length <= 9 && !(name.At(length) == u'0' && name.Length() - length > 1);
@@ -137,16 +138,12 @@ void ZAudioPlugin::StoreMultiParameters(const ZXMLStoreContext& context, int32_t
         // The snapshot keeps ten digits, the definition the whole value: when they
         // agree, or a state has no snapshot (older states), the definition's value is
         // applied, so a state loads and saves unchanged.
-        const ZHashedString key(ZString::Int(m.GetNumber() + 1));
+        const ZHashedString& key = m.GetSnapshotKey();
         const ZValue& value = m.Value.Value();
         const double exact = value.ValueToNormalized(value.Get());
         double v = c.node->HasAttribute(key) ? c.node->GetCachedAttribute().GetDouble() : exact;
         if (std::fabs(v - exact) < kSnapshotTolerance) v = exact;
-        ZXMLNode snapshot(c.node->GetName());
-        ZVariant position;
-        position.SetDouble(v);
-        snapshot.SetAttribute(key, position);
-        m.LoadValueSnapshot(snapshot, nullptr, preset);
+        m.LoadValuePosition(&v, nullptr, preset);
       });
   if (context.IsSaving() && node->GetChildCount() == 0 && node->GetAttributeCount() == 0) node->Delete();
   RebuildMultiParameterDependants();

@@ -161,6 +161,7 @@ void ZPluginParameterTable::DropIndexes() {
   exactNames_.Clear();
   identityIndex_.Clear();
   wordLists_.clear();
+  stamp_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ZPluginParameterTable::Entry& ZPluginParameterTable::Append(ZParameterBase* parameter, const ZString& fullName,
@@ -247,6 +248,9 @@ void ZPluginParameterTable::Clear() {
   count_.store(0, std::memory_order_release);
   for (int32_t i = 0; i < n; ++i) Slot(i).Reset();
   names_.Clear();
+  // Again once the entries are empty: a lookup between the first stamp and here may
+  // have seen a parameter that is gone now.
+  stamp_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 ZString ZPluginParameterTable::GetName(int32_t i) {

@@ -103,6 +103,10 @@ public:
   void Clear();
 
   int32_t Count() const { return count_.load(std::memory_order_acquire); }
+  // Moves on with every change of what the positions hold (append, rename, move, clear),
+  // after the change: a reader that keeps a position's parameter looks it up again when
+  // the stamp it read before the lookup is no longer the current one.
+  uint32_t Stamp() const { return stamp_.load(std::memory_order_acquire); }
   // The number of leading host-exposed entries after Bind; 0 after Clear.
   int32_t HostExposedCount() const { return hostExposed_.load(std::memory_order_acquire); }
   // Entry i, or null outside 0..Count() - 1. The caller holds the table lock.
@@ -176,6 +180,7 @@ private:
   ZCriticalSection lock_;
   Entry* blocks_[kBlocks] = {};
   std::atomic<int32_t> count_{0};
+  std::atomic<uint32_t> stamp_{1};
   std::atomic<int32_t> hostExposed_{0};
   ZStringSet names_;
   ZParameterIndexT<NameKey> nameIndex_;

@@ -12,6 +12,7 @@
 #include "plugin/midi/ZMIDIControllerSetup.h"
 #include "plugin/midi/ZMIDINoteController.h"
 
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -218,19 +219,30 @@ void ZAudioPlugin::DispatchControllers(int32_t source, double value, int32_t cha
   if (!ControllersEnabled) return;
   const bool anyChannelRestricted = singleChannelRule && SingleChannel && lastNoteChannel_ != -1 &&
                                     lastNoteChannel_ != channel;
-  // The enabled states lie side by side: only enabled controllers are touched.
   const int32_t count = int32_t(midiControllers_.size());
   const ZMIDIController* first = count > 0 ? midiControllers_[0].get() : nullptr;
-  const bool shared = first && first->SharesEnabledStates();
-  for (int32_t i = 0; i < count; ++i) {
-    if (shared ? !first->SharedEnabledState(i) : !midiControllers_[size_t(i)]->Enabled.IsOn()) continue;
+  auto dispatch = [&](int32_t i) {
     ZMIDIController& c = *midiControllers_[size_t(i)];
     int32_t effective = c.Controller.Value().Get();
     if (effective >= ZMIDIController::kFirstMain && effective < ZMIDIController::kSourceCount)
       effective = midiSources_[effective - ZMIDIController::kFirstMain];
-    if (effective != source) continue;
-    if (c.Channel != 0 ? c.Channel != channel + 1 : anyChannelRestricted) continue;
+    if (effective != source) return;
+    if (c.Channel != 0 ? c.Channel != channel + 1 : anyChannelRestricted) return;
     ApplyMIDIController(c, value, channel, source);
+  };
+  if (!first || !first->SharesEnabledStates()) {
+    for (int32_t i = 0; i < count; ++i)
+      if (midiControllers_[size_t(i)]->Enabled.IsOn()) dispatch(i);
+    return;
+  }
+  // The enabled states lie side by side, eight to a word: only enabled controllers are
+  // touched, in their order.
+  for (int32_t w = 0; w < (count + 7) / 8; ++w) {
+    for (uint64_t states = first->SharedEnabledWord(w); states != 0;) {
+      const int32_t byte = std::countr_zero(states) / 8;
+      states &= ~(uint64_t(0xFF) << (8 * byte));
+      dispatch(8 * w + byte);
+    }
   }
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr double kEps = 1e-9;
@@ -119,6 +122,41 @@ TEST(ZAudioPluginMIDIDispatch, NoteSourcesAndMainSlots) {
   rig.plugin.ControllersEnabled = false;
   rig.plugin.Send(0xB5, 12, 127);
   EXPECT_NEAR(rig.plugin.T(1), 0.0, kEps);
+}
+
+// The dispatch reads the Enabled switches eight at a time: controllers on both sides of
+// a word's edge and past the last full word act, the others keep still, and a later
+// controller on the same target has the last word.
+TEST(ZAudioPluginMIDIDispatch, EveryEnabledControllerOfTheSourceActsInItsOrder) {
+  constexpr int32_t kCount = 21;
+  ZMIDITestPlugin plugin(kCount, false, kCount);
+  plugin.Ready();
+  plugin.ControllersEnabled = true;
+  const std::vector<int32_t> enabled = {0, 7, 8, 15, 16, 20};
+  for (int32_t i = 0; i < kCount; ++i) {
+    plugin.Assign(i, i, 1).Enabled.SetOn(std::find(enabled.begin(), enabled.end(), i) != enabled.end());
+    plugin.SetT(i, 0.25);
+  }
+  plugin.Send(0xB0, 1, 127);
+  for (int32_t i = 0; i < kCount; ++i) {
+    const bool on = std::find(enabled.begin(), enabled.end(), i) != enabled.end();
+    EXPECT_NEAR(plugin.T(i), on ? 1.0 : 0.25, kEps) << i;
+  }
+  // Switches flipped after the first message count at the next.
+  plugin.Controller(8).Enabled.SetOn(false);
+  plugin.Controller(9).Enabled.SetOn(true);
+  plugin.Send(0xB0, 1, 1);
+  EXPECT_NEAR(plugin.T(8), 1.0, kEps);
+  EXPECT_NEAR(plugin.T(9), 0.0, kEps);
+  EXPECT_NEAR(plugin.T(20), 0.0, kEps);
+  // Controllers 0 and 19 drive "T0"; 19, inverted, comes last.
+  ZMIDIController& last = plugin.Assign(19, 0, 1);
+  last.Invert.SetOn(true);
+  plugin.Send(0xB0, 1, 127);
+  EXPECT_NEAR(plugin.T(0), 0.0, kEps);
+  last.Enabled.SetOn(false);
+  plugin.Send(0xB0, 1, 127);
+  EXPECT_NEAR(plugin.T(0), 1.0, kEps);
 }
 
 TEST(ZAudioPluginMIDIDispatch, PitchBendRemapsPitchModesWhileANoteIsHeld) {

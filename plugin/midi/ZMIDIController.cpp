@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string>
 
 namespace {
@@ -74,13 +75,17 @@ ZMIDIController::ZMIDIController(ZAudioPlugin* owner, int32_t index)
 }
 
 void ZMIDIController::ShareEnabledStates(ZMIDIController* const* controllers, int32_t count) {
+  static_assert(std::endian::native == std::endian::little && sizeof(bool) == 1,
+                "controller i's state is byte i % 8 of word i / 8");
   if (count <= 0) return;
-  std::shared_ptr<bool[]> states = std::make_shared<bool[]>(size_t(count));
+  // Zeroed: the bytes past the last controller read as disabled.
+  std::shared_ptr<uint64_t[]> words = std::make_shared<uint64_t[]>(size_t(count + 7) / 8);
+  bool* states = reinterpret_cast<bool*>(words.get());
   for (int32_t i = 0; i < count; ++i) {
     ZMIDIController& c = *controllers[i];
-    states[size_t(i)] = c.Enabled.IsOn();
-    c.enabledStates_ = states;
-    c.Enabled.BindState(ZBoolStorage::Bind(&states[size_t(i)], c.Enabled.GetState().IsChanged()));
+    states[i] = c.Enabled.IsOn();
+    c.enabledStates_ = words;
+    c.Enabled.BindState(ZBoolStorage::Bind(&states[i], c.Enabled.GetState().IsChanged()));
   }
 }
 

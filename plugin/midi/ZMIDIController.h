@@ -32,10 +32,11 @@
 struct ZXMLStoreContext;
 
 class ZMIDIController : public ZModulationStructure {
-  // The Enabled states of all controllers of one plug-in side by side (ShareEnabledStates),
-  // so that the dispatch scans them without touching the controllers. Declared first: the
-  // states outlive the switches bound to them.
-  std::shared_ptr<bool[]> enabledStates_;
+  // The Enabled states of all controllers of one plug-in side by side, one byte each, eight
+  // to a word (ShareEnabledStates), so that the dispatch reads eight states at a time
+  // without touching the controllers. Declared first: the states outlive the switches
+  // bound to them.
+  std::shared_ptr<uint64_t[]> enabledStates_;
 
 public:
   // Sources: 0..127 the continuous controllers, then the special sources the dispatch
@@ -82,10 +83,12 @@ public:
   // Binds the Enabled switches of `count` controllers to one array in that order, each
   // keeping its state. Set-up thread.
   static void ShareEnabledStates(ZMIDIController* const* controllers, int32_t count);
-  // Entry i of the shared array (the Enabled state of controller i), read as the switch
-  // reads it; only after ShareEnabledStates, for i below its count.
-  bool SharedEnabledState(int32_t i) const {
-    return std::atomic_ref<bool>(enabledStates_[size_t(i)]).load(std::memory_order_relaxed);
+  // Word w of the shared states: byte k (from the least significant) is 1 while controller
+  // 8w + k is enabled, 0 otherwise and past the last controller. Read in one relaxed atomic
+  // load, as the switches write their bytes; only after ShareEnabledStates, for w below
+  // (count + 7) / 8.
+  uint64_t SharedEnabledWord(int32_t w) const {
+    return std::atomic_ref<uint64_t>(enabledStates_[size_t(w)]).load(std::memory_order_relaxed);
   }
   bool SharesEnabledStates() const { return enabledStates_ != nullptr; }
 

@@ -56,7 +56,7 @@ private:
 
 ZMultiParameter::ZMultiParameter(ZAudioPlugin* owner, int32_t number)
     : ZParameterList(owner, kMultiParameterList), Value(*this), Speed(0.0, 10.0), SwitchTime(0.0, 60.0),
-      plugin_(owner), number_(number) {
+      plugin_(owner), number_(number), snapshotKey_(ZString::Int(number + 1)) {
   Reset();
   Value.ImmediateChangeEvent().Subscribe(this, &ZMultiParameter::OnValueChanged);
   Enabled.ImmediateChangeEvent().Subscribe(this, &ZMultiParameter::OnTimedSettingChanged);
@@ -622,18 +622,27 @@ void ZMultiParameter::StoreValueSnapshot(ZXMLNode& element, bool preset) {
   if (!(preset ? StorableInPresets : Storable)) return;
   ZString text;
   text.FromDouble(GetSnapshotPosition(), 10);
-  element.SetAttribute(ZHashedString(ZString::Int(number_ + 1)), ZVariant::FromString(text));
+  element.SetAttribute(snapshotKey_, ZVariant::FromString(text));
 }
 
 void ZMultiParameter::LoadValueSnapshot(ZXMLNode& element, double* positions, bool preset) {
   if (EditorLock && EditorLock->load()) return;
   if (!(preset ? StorableInPresets : Storable)) return;
-  const ZHashedString key(ZString::Int(number_ + 1));
+  const ZHashedString& key = snapshotKey_;
+  double v = 0.0;
+  const bool found = element.HasAttribute(key);
+  if (found) v = element.GetCachedAttribute().GetDouble();
+  LoadValuePosition(found ? &v : nullptr, positions, preset);
+}
+
+void ZMultiParameter::LoadValuePosition(const double* position, double* positions, bool preset) {
+  if (EditorLock && EditorLock->load()) return;
+  if (!(preset ? StorableInPresets : Storable)) return;
   // A randomizing Trigger must not fire on a load: its change event would update the
   // targets, so it takes the value without one (the editor still hears of it).
   const bool randomizing = Mode == kTrigger && Randomizer;
-  if (element.HasAttribute(key)) {
-    double v = element.GetCachedAttribute().GetDouble();
+  if (position) {
+    double v = *position;
     if (!std::isfinite(v)) v = 0.0;
     if (randomizing) {
       Value.SetNormalizedQuiet(v);

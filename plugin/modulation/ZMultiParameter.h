@@ -49,6 +49,8 @@ public:
   ~ZMultiParameter() override;
 
   int32_t GetNumber() const { return number_; }
+  // The key of the value snapshot: the number + 1 as text, hashed once.
+  const ZHashedString& GetSnapshotKey() const { return snapshotKey_; }
   ZAudioPlugin* GetPlugin() const { return plugin_; }
 
   // ---- The object ----------------------------------------------------------------------
@@ -138,6 +140,8 @@ public:
   // Reads it back (the default without the attribute), writes its position into
   // positions[number] when given, and applies it at once unless a randomizing Trigger.
   void LoadValueSnapshot(ZXMLNode& element, double* positions, bool preset);
+  // The same with the position already read (null: no attribute).
+  void LoadValuePosition(const double* position, double* positions, bool preset);
   // The Value's position quantised to its steps.
   double GetSnapshotPosition() const;
 
@@ -244,6 +248,7 @@ private:
 
   ZAudioPlugin* plugin_;
   int32_t number_;
+  ZHashedString snapshotKey_;
   std::vector<int32_t> dependants_;
   mutable std::mutex dependantsLock_;
   // dependants_.size(), written under dependantsLock_, read by the block path first.

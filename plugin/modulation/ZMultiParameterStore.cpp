@@ -125,10 +125,25 @@ void StoreSwitch(const ZXMLStoreContext& c, const ZHashedString& key, ZParameter
   s.StoreValue(c, key, fallback);
 }
 
-ZString Numbered(const char* key, int32_t i) {
-  ZString name(key);
-  name.Append(ZString::Int(i));
-  return name;
+// The keys "BankName" + i and "BankNameCheck" + i of every bank, hashed once.
+struct BankKeys {
+  ZHashedString name[ZMultiParameter::kMaxBanks];
+  ZHashedString check[ZMultiParameter::kMaxBanks];
+  BankKeys() {
+    for (int32_t i = 0; i < ZMultiParameter::kMaxBanks; ++i) {
+      ZString n("BankName");
+      n.Append(ZString::Int(i));
+      name[i] = ZHashedString(n);
+      ZString c("BankNameCheck");
+      c.Append(ZString::Int(i));
+      check[i] = ZHashedString(c);
+    }
+  }
+};
+
+const BankKeys& GetBankKeys() {
+  static const BankKeys keys;
+  return keys;
 }
 
 } // namespace
@@ -251,9 +266,10 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
     // Each link keeps 128 bank values: a stored count beyond them is limited here.
     ResizeBankNames();
     StoreFlag(c, ZKey("CyclicMode"), CyclicMode, false);
+    const BankKeys& keys = GetBankKeys();
     for (int32_t i = 0; i < BankCount; ++i) {
-      StorePlainText(c, ZHashedString(Numbered("BankName", i)), BankNames[size_t(i)]);
-      StorePlainText(c, ZHashedString(Numbered("BankNameCheck", i)), BankCheckNames[size_t(i)]);
+      StorePlainText(c, keys.name[i], BankNames[size_t(i)]);
+      StorePlainText(c, keys.check[i], BankCheckNames[size_t(i)]);
     }
   } else if (c.IsLoading()) {
     BankNames.clear();

@@ -159,8 +159,40 @@ void ZParameterList::ReplaceLinks(LinkArray& links) {
   BindLinks();
 }
 
+bool ZParameterList::LoadLinksInPlace(const ZXMLStoreContext& context, const ZString& element) {
+  const ZString shapeName("Shape");
+  size_t count = 0;
+  for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
+    if (!ZXMLNode::SameName(child->GetName(), element)) continue;
+    if (child->FindSubItem(shapeName)) return false;
+    ++count;
+  }
+  // Table, then list: the order of every lock user (the name lookups take the table lock
+  // again). Without an owner there is no table.
+  ZScopedLock table(owner_ ? &owner_->TableLock() : nullptr);
+  ZScopedLock hold(listLock_);
+  if (count == 0 || count != links_.size()) return false;
+  for (const auto& link : links_) {
+    if (!link->HasPlainShape()) return false;
+  }
+  size_t i = 0;
+  for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
+    if (!ZXMLNode::SameName(child->GetName(), element)) continue;
+    ZTargetParameter& link = *links_[i++];
+    link.ResetForLoad();
+    StoreLink(link, context.ForChild(child));
+  }
+  return true;
+}
+
 void ZParameterList::StoreTargetList(const ZXMLStoreContext& context, const ZString& element) {
   if (context.IsLoading()) {
+    // A list reloaded with links of the same number is loaded where it stands: building
+    // and tearing down the links is most of a load's cost.
+    if (LoadLinksInPlace(context, element)) {
+      BindLinks();
+      return;
+    }
     // Read apart and without the list lock: the name lookups take the table lock, which
     // comes first, and a damaged element leaves the current links in place.
     LinkArray loaded = ReadLinks(context, element);
@@ -189,7 +221,8 @@ void ZParameterList::StoreListPreset(const ZXMLStoreContext& context, ZOnOffPara
 void ZParameterList::FillReferences() {
   const int32_t count = int32_t(links_.size());
   for (auto& link : links_) {
-    if (!link->ParameterEnabled || !link->ParameterExpressionEnabled) continue;
+    // The expression flag first: it is the one that is usually off.
+    if (!link->ParameterExpressionEnabled || !link->ParameterEnabled) continue;
     std::unique_lock<std::mutex> hold(link->GetLock(), std::try_to_lock);
     if (!hold.owns_lock() || !link->HasActiveExpression()) continue;
     ZLinkExpression& expression = *link->GetExpression();
@@ -213,12 +246,23 @@ void ZParameterList::FillReferences() {
 
 bool ZParameterList::ApplyValue(double v) {
   if (links_.empty()) return true;
-  FillReferences();
+  // Read before any lookup, so a table changed meanwhile is looked up again next time.
+  const uint32_t stamp = owner_ ? owner_->ParameterTable().Stamp() : 0;
+  // Most lists have no expression: a look at the flags spares the call.
+  for (const auto& link : links_) {
+    if (link->ParameterExpressionEnabled) {
+      FillReferences();
+      break;
+    }
+  }
   const ZTargetParameter& first = *links_.front();
+  const double u = ZTargetParameter::Unit(v);
+  const ZTargetParameter::Spread plain = ZTargetParameter::SpreadOf(u, false);
+  const ZTargetParameter::Spread inverted = ZTargetParameter::SpreadOf(u, true);
   bool complete = true;
   for (auto& link : links_) {
     const ZTargetParameter& source = link->UseFirstRange ? first : *link;
-    if (!link->Apply(v, source)) complete = false;
+    if (!link->ApplyInList(v, plain, inverted, source, stamp)) complete = false;
   }
   return complete;
 }

@@ -144,6 +144,12 @@ protected:
   virtual void StoreLink(ZTargetParameter& link, const ZXMLStoreContext& context);
   // Takes `links` in place of the current ones under the list lock, then BindLinks.
   void ReplaceLinks(LinkArray& links);
+  // Loads the `element` children into the current links, one each in order, under the
+  // table and list locks, when a load cannot fail part way and gives what new links
+  // would: as many children as links, none with a "Shape" element (the only part of a
+  // link's load that can refuse its data), every link's shape plain. False, nothing
+  // touched, otherwise.
+  bool LoadLinksInPlace(const ZXMLStoreContext& context, const ZString& element);
 
   ZAudioPluginBase* owner_;
   ListKind kind_;

@@ -7,6 +7,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZPluginParameterTable.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -190,6 +191,33 @@ TEST(ZParameterList, ApplyValueUsesTheFirstRangeAndReferences) {
   EXPECT_EQ(counter.Count(), 0);
 }
 
+// The walk keeps each link's target between walks: a new index, a rebuilt table or an
+// emptied one must still reach the parameter the position names now.
+TEST(ZParameterList, ApplyValueFollowsTheIndexAndTheTable) {
+  Targets plugin;
+  ZPluginParameterTable& table = plugin.ParameterTable();
+  ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+  ZTargetParameter& link = list.AddLink("Target 1");
+  ZScopedLock hold(list.GetListLock());
+  list.ApplyValue(1.0);
+  EXPECT_DOUBLE_EQ(plugin.targets[1].GetAutomationValue(), 1.0);
+
+  link.TargetIndex = table.IndexOf(&plugin.targets[3]);
+  list.ApplyValue(0.5);
+  EXPECT_DOUBLE_EQ(plugin.targets[3].GetAutomationValue(), 0.5);
+  EXPECT_DOUBLE_EQ(plugin.targets[1].GetAutomationValue(), 1.0) << "the old target is left alone";
+
+  // The same position now lists another parameter.
+  const int32_t position = link.TargetIndex;
+  table.Clear();
+  list.ApplyValue(0.75);
+  EXPECT_DOUBLE_EQ(plugin.targets[3].GetAutomationValue(), 0.5) << "an empty table reaches nothing";
+  for (int32_t i = 0; i <= position; ++i) table.Append(&plugin.targets[size_t(i == position ? 0 : 2)], ZString("T"), false);
+  list.ApplyValue(0.25);
+  EXPECT_DOUBLE_EQ(plugin.targets[0].GetAutomationValue(), 0.25);
+  EXPECT_DOUBLE_EQ(plugin.targets[3].GetAutomationValue(), 0.5);
+}
+
 TEST(ZParameterList, SavingWritesOneChildPerLinkInOrder) {
   Targets plugin;
   ZParameterList list(&plugin, ZParameterList::kLockList);
@@ -252,6 +280,85 @@ TEST(ZParameterList, AFailedLoadKeepsThePreviousLinksAndFreesTheLock) {
     if (pluginFree) plugin.ParameterLock().Unlock(true);
   }).join();
   EXPECT_TRUE(pluginFree);
+}
+
+// Links full of state that a load must not leave behind.
+void DirtyLinks(ZParameterList& list) {
+  for (const char* name : {"Target 2", "Target 3"}) {
+    ZTargetParameter& link = list.AddLink(name);
+    link.Name = ZString("named");
+    link.Invert = link.UseFirstRange = true;
+    link.RangeMode = ZTargetParameter::kUpwards;
+    link.Value.SetNormalizedQuiet(0.7);
+    link.Range.SetNormalizedQuiet(0.3);
+    link.ValueBackup = 0.25;
+    link.BankValues[5] = 0.9;
+    link.ParameterExpression = ZString("x*2");
+    link.ParameterExpressionEnabled = true;
+    link.CompileExpression(false);
+  }
+}
+
+TEST(ZParameterList, AReloadIntoAsManyLinksGivesWhatNewLinksGive) {
+  for (auto kind : {ZParameterList::kMultiParameterList, ZParameterList::kModulatorList, ZParameterList::kLockList}) {
+    Targets plugin;
+    ZXMLNode element("List");
+    AddLinkElement(element, "Parameter", "Target 1")->SetAttribute("Value", ZVariant::FromString("0.4"));
+    AddLinkElement(element, "Parameter", "");  // disabled: reads nothing more
+    ZParameterList reloaded(&plugin, kind), fresh(&plugin, kind);
+    DirtyLinks(reloaded);
+    ZTargetParameter* first = reloaded.GetLink(0);
+    reloaded.StoreTargets(ZXMLStoreContext{0, &element});
+    fresh.StoreTargets(ZXMLStoreContext{0, &element});
+    EXPECT_EQ(reloaded.GetLink(0), first) << kind << ": loaded where it stands";
+
+    ZXMLNode a("List"), b("List");
+    reloaded.StoreTargets(ZXMLStoreContext{ZXMLStoreContext::kSave, &a});
+    fresh.StoreTargets(ZXMLStoreContext{ZXMLStoreContext::kSave, &b});
+    EXPECT_EQ(a.Compare(b), 0) << kind;
+    for (int32_t i = 0; i < 2; ++i) {
+      const ZTargetParameter& r = *reloaded.GetLink(i);
+      const ZTargetParameter& f = *fresh.GetLink(i);
+      EXPECT_EQ(r.TargetIndex, f.TargetIndex) << kind << " link " << i;
+      EXPECT_EQ(r.ParameterEnabled, f.ParameterEnabled) << kind << " link " << i;
+      EXPECT_EQ(r.Value.Value().Get(), f.Value.Value().Get()) << kind << " link " << i;
+      EXPECT_EQ(r.Range.GetProcessing(), f.Range.GetProcessing()) << kind << " link " << i;
+      EXPECT_EQ(r.BankValues[5], 0.5) << kind << " link " << i;
+      EXPECT_EQ(r.GetExpression(), nullptr) << kind << " link " << i;
+      EXPECT_EQ(r.Value.GetLock(), &reloaded.GetListLock()) << kind << " link " << i;
+    }
+  }
+}
+
+TEST(ZParameterList, AReloadThatCannotBeLoadedWhereItStandsStillReplaces) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kModulatorList);
+  DirtyLinks(list);
+  ZXMLNode element("List");
+  AddLinkElement(element, "Parameter", "Target 1");
+  AddRefusedLink(element);
+  EXPECT_ANY_THROW(list.StoreTargets(ZXMLStoreContext{0, &element})) << "as many links, one refused";
+  EXPECT_EQ(LinkNames(list), (std::vector<std::string>{"Target 2", "Target 3"}));
+  EXPECT_EQ(list.GetLink(0)->Name, ZString("named"));
+
+  // A link whose shape was loaded is not plain any more: the next load builds new links.
+  ZXMLNode shaped("List");
+  AddLinkElement(shaped, "Parameter", "Target 0");
+  ZXMLNode* withShape = AddLinkElement(shaped, "Parameter", "Target 1");
+  withShape->SetAttribute("ShapeEnabled", ZVariant::FromString("1"));
+  ZTargetParameter line(&plugin);
+  line.Shape.SetLine(1.0, 0.0);
+  line.Shape.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, withShape->GetOrAddSubItem(ZString("Shape"))}, false);
+  list.StoreTargets(ZXMLStoreContext{0, &shaped});
+  EXPECT_TRUE(list.GetLink(1)->ShapeEnabled);
+  ZXMLNode plain("List");
+  AddLinkElement(plain, "Parameter", "Target 0");
+  AddLinkElement(plain, "Parameter", "Target 1");
+  ZTargetParameter* before = list.GetLink(1);
+  list.StoreTargets(ZXMLStoreContext{0, &plain});
+  EXPECT_NE(list.GetLink(1), before);
+  EXPECT_FALSE(list.GetLink(1)->ShapeEnabled);
+  EXPECT_DOUBLE_EQ(list.GetLink(1)->Evaluator.GetValue(0.25), 0.25) << "the construction line again";
 }
 
 TEST(ZParameterList, ModulatorListPresetsKeepStateLinksAndBackups) {

@@ -38,16 +38,44 @@ ZTargetParameter::ZTargetParameter(ZAudioPluginBase* owner)
   Range.Value().Set(1.0);
   Range.SyncProcessing();
   Shape.SetLine(0.0, 1.0);
+  lineStamp_ = Shape.ChangeStamp;
   Evaluator.Build(Shape, false, true);
   std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
   Value.Bind(owner, &TargetIndex, nullptr);
   MaxValue.Bind(owner, &TargetIndex, nullptr);
 }
 
+void ZTargetParameter::ResetForLoad() {
+  TargetIndex = 0;
+  RangeMode = kValueToMaxValue;
+  Invert = false;
+  UseFirstRange = false;
+  ParameterEnabled = true;
+  ShapeEnabled = false;
+  ParameterExpressionEnabled = false;
+  ParameterExpressionPostProcess = false;
+  Interpolate = true;
+  ParameterName = ZString();
+  Name = ZString();
+  Value.Value().Set(0.0);
+  Value.SyncProcessing();
+  MaxValue.Value().Set(1.0);
+  MaxValue.SyncProcessing();
+  Range.Value().Set(1.0);
+  Range.SyncProcessing();
+  ValueBackup = -1.0;
+  ParameterExpression = ZString("x");
+  std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
+  std::lock_guard<std::mutex> hold(lock_);
+  expression_.reset();
+}
+
 ZTargetParameter::~ZTargetParameter() = default;
 
 void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
   owner_ = owner;
+  // Another owner has another table.
+  cachedStamp_ = 0;
   Value.Bind(owner, &TargetIndex, listLock);
   MaxValue.Bind(owner, &TargetIndex, nullptr);
 }

@@ -95,18 +95,35 @@ public:
   // `source` by its range mode, negated by `invert`, limited to 0..1.
   // Inline: modulators run it for every target of every block.
   static double MapRange(double v, bool invert, const ZTargetParameter& source) {
-    // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
-    auto number = [&](int32_t i) {
-      return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
-    };
-    return MapRangeValues(v, invert, source.RangeMode, number(0), number(1), number(2));
+    return MapRangeSpread(SpreadOf(v, invert), source);
   }
   // The same over plain numbers: Value c, MaxValue and Range r (MIDI controllers keep
   // their own).
   static double MapRangeValues(double v, bool invert, int32_t mode, double c, double maxValue, double r) {
+    return MapSpread(SpreadOf(v, invert), mode, c, maxValue, r);
+  }
+  // The two forms of a controller value v the range modes read: d = 2v - 1, negated by
+  // invert, and u = d / 2 + 1 / 2. A list's walk works them out once for all its links.
+  struct Spread {
+    double d, u;
+  };
+  static Spread SpreadOf(double v, bool invert) {
     double d = 2.0 * v - 1.0;
     if (invert) d = -d;
-    const double u = d * 0.5 + 0.5;
+    return {d, d * 0.5 + 0.5};
+  }
+  // MapRange from the spread value.
+  static double MapRangeSpread(Spread s, const ZTargetParameter& source) {
+    // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
+    auto number = [&](int32_t i) {
+      return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
+    };
+    return MapSpread(s, source.RangeMode, number(0), number(1), number(2));
+  }
+  static double MapSpread(Spread s, int32_t mode, double c, double maxValue, double r) {
+    const double d = s.d, u = s.u;
+    // The construction default, tested before the others.
+    if (mode == kValueToMaxValue) return Unit(c + (maxValue - c) * u);
     double x;
     switch (mode) {
       case kSymmetric:
@@ -122,9 +139,6 @@ public:
         break;
       case kDownwards:
         x = c - std::min(r, c) * u;
-        break;
-      case kValueToMaxValue:
-        x = c + (maxValue - c) * u;
         break;
       default:
         x = c;
@@ -143,17 +157,29 @@ public:
   // expression's lock was busy. Inline: the per-block walk over a list's links.
   bool Apply(double v, const ZTargetParameter& source) {
     if (!ParameterEnabled) return true;
-    double t;
-    if (!ShapeEnabled && !ParameterExpressionEnabled) {
-      // Map without shape and expression: the range step alone (the usual case).
-      t = MapRange(ParameterExpressionPostProcess ? v : Unit(v), Invert, source);
-    } else if (!Map(v, source, t)) {
-      return false;
-    }
-    ZParameterBase* target = GetTarget();
-    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
-    return true;
+    return MapAndSet(v, SpreadOf(Unit(v), Invert), source, GetTarget());
   }
+  // Apply for a list's walk, under the list lock: the spread of Unit(v) plain and
+  // inverted is worked out once for all links, and the target found for `stamp`
+  // (the table's Stamp, read before the walk) is kept for the next walk while the index
+  // and the stamp stay the same.
+  bool ApplyInList(double v, Spread plain, Spread inverted, const ZTargetParameter& source, uint32_t stamp) {
+    if (!ParameterEnabled) return true;
+    if (cachedIndex_ != TargetIndex || cachedStamp_ != stamp) {
+      cachedTarget_ = GetTarget();
+      cachedIndex_ = TargetIndex;
+      cachedStamp_ = stamp;
+    }
+    return MapAndSet(v, Invert ? inverted : plain, source, cachedTarget_);
+  }
+
+  // True when the shape is the construction line, unused and unedited: a load without a
+  // "Shape" element then leaves it as it leaves a new link's.
+  bool HasPlainShape() const { return !ShapeEnabled && Shape.ChangeStamp == lineStamp_; }
+  // Everything a load sets, or leaves at a new link's values, back to the construction
+  // state (owner, binding, shape and kept defaults stay), so that loading into this link
+  // gives what loading into a new one gives. Caller holds the list lock.
+  void ResetForLoad();
 
   // The compiled expression (null before the first compilation) and its lock, for the
   // list's filling of reference values.
@@ -180,6 +206,15 @@ public:
   bool ParameterExpressionEnabled = false;
   bool ParameterExpressionPostProcess = false;
   bool Interpolate = true;
+
+private:
+  // ApplyInList's target, the index it was found for and the table's stamp then (0:
+  // none yet). Written and read under the list lock only; in the first line as well.
+  ZParameterBase* cachedTarget_ = nullptr;
+  int32_t cachedIndex_ = 0;
+  uint32_t cachedStamp_ = 0;
+
+public:
   ZString ParameterName;
   ZString Name;
   ZTargetValueParameter Value;
@@ -192,6 +227,24 @@ public:
   double BankValues[kBankValueCount];
 
 private:
+  // `limited`: the spread of Unit(v) by this link's Invert.
+  bool MapAndSet(double v, Spread limited, const ZTargetParameter& source, ZParameterBase* target) {
+    if (!ShapeEnabled && !ParameterExpressionEnabled) {
+      // Map without shape and expression: the range step alone (the usual case).
+      SetTarget(target, MapRangeSpread(ParameterExpressionPostProcess ? SpreadOf(v, Invert) : limited, source));
+      return true;
+    }
+    double t;
+    if (!Map(v, source, t)) return false;
+    SetTarget(target, t);
+    return true;
+  }
+  static void SetTarget(ZParameterBase* target, double t) {
+    if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
+  }
+
   std::unique_ptr<ZLinkExpression> expression_;
   std::mutex lock_;
+  // The shape's change stamp after construction.
+  int32_t lineStamp_ = 0;
 };
