@@ -306,6 +306,47 @@ TEST(ZAudioPluginFrame, SafetyLimiterFollowsItsRecurrence) {
   }
 }
 
+// A loud sample at each place of a block (in either group of eight, in the tail) after a
+// quiet stretch: the frames before it stay exactly as they came, the rest follows the
+// recurrence, also into the next block while the envelope falls back; the other channel,
+// never loud, passes untouched throughout.
+TEST(ZAudioPluginFrame, SafetyLimiterCatchesTheFirstLoudSampleWhereverItIs) {
+  constexpr int32_t kLength = 21;  // two groups of eight and a tail of five
+  for (const int32_t at : {0, 1, 7, 8, 13, 15, 16, 18, 20}) {
+    Rig rig;
+    rig.plugin->optionLimiter = true;
+    rig.Setup();
+    const double release = rig.plugin->GetLimiterRelease();
+    double envelope[2] = {rig.plugin->LimiterStates()[0].envelope, rig.plugin->LimiterStates()[1].envelope};
+    auto expect = [&](int c, double x) {
+      const double level = std::fabs(x);
+      envelope[c] = level + (envelope[c] - level) * (level > envelope[c] ? 0.0 : release);
+      return float(x * (envelope[c] < 0.9942600727081299 ? 1.0 : 0.9942600727081299 / envelope[c]));
+    };
+    int64_t t = 0;
+    for (const int32_t n : {64, kLength, 37}) {
+      const bool loudBlock = n == kLength;
+      for (int32_t i = 0; i < n; ++i, ++t) {
+        rig.inL[size_t(i)] = float(0.9 * std::sin(0.05 * double(t)));
+        rig.inR[size_t(i)] = float(-0.6 * std::sin(0.07 * double(t)));
+        if (loudBlock && i == at) rig.inR[size_t(i)] = 1.3f;  // the right channel only
+      }
+      rig.Run(n);
+      for (int32_t i = 0; i < n; ++i) {
+        const float left = expect(0, rig.inL[size_t(i)]), right = expect(1, rig.inR[size_t(i)]);
+        ASSERT_NEAR(rig.outL[size_t(i)], left, 1e-6) << at << " " << n << " " << i;
+        ASSERT_NEAR(rig.outR[size_t(i)], right, 1e-6) << at << " " << n << " " << i;
+        ASSERT_EQ(rig.outL[size_t(i)], rig.inL[size_t(i)]) << at << " " << n << " " << i;  // never loud
+        if (n == 64 || (loudBlock && i < at)) {
+          ASSERT_EQ(rig.outR[size_t(i)], rig.inR[size_t(i)]) << at << " " << n << " " << i;
+        }
+      }
+    }
+    EXPECT_NEAR(rig.plugin->LimiterStates()[1].envelope, envelope[1], 1e-6) << at;
+    EXPECT_GT(envelope[1], 0.9942600727081299) << at;  // still limiting at the end
+  }
+}
+
 TEST(ZAudioPluginFrameThreads, BusyLocksPassTheInputThroughWithoutWaiting) {
   for (const bool parameterLock : {false, true}) {
     Rig rig;

@@ -21,7 +21,43 @@ constexpr SpinStep kLastSpinningStep = {256, 16};
 
 bool ZReadWriteLock::Lock(bool wait, bool exclusive, bool spin) {
   uint32_t me = ZThisThread::Id();
-  return exclusive ? LockExclusive(me, wait, spin) : LockShared(me, wait, spin);
+  if (exclusive) return LockExclusive(me, wait, spin);
+  return TryFastShared(me) || LockShared(me, wait, spin);
+}
+
+bool ZReadWriteLock::TryFastShared(uint32_t me) {
+  uint64_t word = 0;
+  if (fast_.compare_exchange_strong(word, kOneHold | me, std::memory_order_acquire, kRelaxed)) return true;
+  // A closed word names no thread, so only the lone reader itself re-enters here.
+  while (uint32_t(word) == me) {
+    if (fast_.compare_exchange_weak(word, word + kOneHold, std::memory_order_acquire, kRelaxed)) return true;
+  }
+  return false;
+}
+
+bool ZReadWriteLock::TryFastUnlock(uint32_t me) {
+  uint64_t word = fast_.load(kRelaxed);
+  while (uint32_t(word) == me) {
+    // Nobody sleeps while the word is open, so there is no one to wake.
+    const uint64_t next = (word >> 32) == 1 ? 0 : word - kOneHold;
+    if (fast_.compare_exchange_weak(word, next, std::memory_order_release, kRelaxed)) return true;
+  }
+  return false;
+}
+
+void ZReadWriteLock::CloseFastPath() {
+  if (fast_.load(kRelaxed) == kClosed) return;  // only changed under inner_ while closed
+  const uint64_t word = fast_.exchange(kClosed, std::memory_order_acq_rel);
+  // The word is open only while the table is empty, so the reader becomes its first entry.
+  if (uint32_t(word) != 0) {
+    readers_.SetCount(1);
+    readers_[0] = ZReaderEntry{uint32_t(word), int32_t(word >> 32)};
+  }
+}
+
+void ZReadWriteLock::ReopenFastPathIfFree() {
+  if (readers_.Count() == 0 && owner_.load(kRelaxed) == 0 && waitingWriters_.load(kRelaxed) == 0)
+    fast_.store(0, std::memory_order_release);
 }
 
 template <class Poll, class Ready>
@@ -48,12 +84,14 @@ void ZReadWriteLock::WaitRound(bool spin, Poll& poll, Ready& ready) {
 
 bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
   if (owner_.load(kRelaxed) == me) {
-    recursion_.fetch_add(1, kRelaxed);
+    // Only the owner writes the count, so no locked instruction is needed.
+    recursion_.store(recursion_.load(kRelaxed) + 1, kRelaxed);
     return true;
   }
   auto poll = [&] {
     if (owner_.load(kRelaxed) != 0) return false;
     std::lock_guard<ZSpinLock> lock(inner_);
+    CloseFastPath();
     return ReadersAdmitWriter(me);
   };
   auto ready = [&] { return owner_.load(kRelaxed) == 0 && ReadersAdmitWriter(me); };
@@ -63,14 +101,16 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
   for (;;) {
     {
       std::lock_guard<ZSpinLock> lock(inner_);
+      CloseFastPath();
       if (owner_.load(kRelaxed) == 0 && ReadersAdmitWriter(me)) {
         if (counted) waitingWriters_.fetch_sub(1);
-        recursion_.exchange(1);
+        recursion_.store(1, kRelaxed);
         owner_.store(me, kRelaxed);
         return true;
       }
       if (!wait) {
         if (counted) waitingWriters_.fetch_sub(1);
+        ReopenFastPathIfFree();
         return false;
       }
       if (!counted) waitingWriters_.fetch_add(1);
@@ -83,6 +123,7 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
 bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
   if (owner_.load(kRelaxed) == me) {
     std::lock_guard<ZSpinLock> lock(inner_);
+    CloseFastPath();
     AddSharedHold(me, FindReader(me));
     return true;
   }
@@ -95,12 +136,14 @@ bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
     if (owner_.load(kRelaxed) != 0) return false;
     if (waitingWriters_.load(kRelaxed) == 0 || inWindow()) return true;
     std::lock_guard<ZSpinLock> lock(inner_);
+    CloseFastPath();
     return FindReader(me) >= 0;
   };
   auto ready = [&] { return owner_.load(kRelaxed) == 0; };
   for (;;) {
     {
       std::lock_guard<ZSpinLock> lock(inner_);
+      CloseFastPath();
       if (owner_.load(kRelaxed) == 0) {
         int32_t at = FindReader(me);
         if (waitingWriters_.load(kRelaxed) == 0 || at >= 0 || (waiting && inWindow())) {
@@ -108,7 +151,10 @@ bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
           return true;
         }
       }
-      if (!wait) return false;
+      if (!wait) {
+        ReopenFastPathIfFree();
+        return false;
+      }
     }
     waiting = true;
     WaitRound(spin, poll, ready);
@@ -121,16 +167,18 @@ void ZReadWriteLock::Unlock(bool exclusive) {
     // Only the owner gives back exclusive holds: a stray unlock from another thread must
     // not end the owner's hold. Only the owner changes the count while it owns the lock.
     if (owner_.load(kRelaxed) != me) return;
-    if (recursion_.load(kRelaxed) > 1) {
-      recursion_.fetch_sub(1, kRelaxed);
+    if (const int32_t holds = recursion_.load(kRelaxed); holds > 1) {
+      recursion_.store(holds - 1, kRelaxed);
       return;
     }
     std::lock_guard<ZSpinLock> lock(inner_);
-    recursion_.store(0);
+    recursion_.store(0, kRelaxed);
     owner_.store(0, kRelaxed);
+    ReopenFastPathIfFree();
     NotifyChange();
     return;
   }
+  if (TryFastUnlock(me)) return;
   std::lock_guard<ZSpinLock> lock(inner_);
   int32_t at = FindReader(me);
   if (at < 0) return;
@@ -139,6 +187,7 @@ void ZReadWriteLock::Unlock(bool exclusive) {
   const int32_t last = readers_.Count() - 1;
   if (at != last) std::memmove(&readers_[at], &readers_[at + 1], sizeof(ZReaderEntry) * size_t(last - at));
   readers_.SetCount(last);
+  ReopenFastPathIfFree();
   NotifyChange();
 }
 
@@ -171,7 +220,7 @@ void ZReadWriteLock::NotifyChange() {
 
 int32_t ZReadWriteLock::ReaderThreads() const {
   std::lock_guard<ZSpinLock> lock(inner_);
-  return readers_.Count();
+  return readers_.Count() + (uint32_t(fast_.load(std::memory_order_acquire)) != 0 ? 1 : 0);
 }
 
 int32_t ZReadWriteLock::ReaderTableCapacity() const {
@@ -185,7 +234,10 @@ bool ZReadWriteLock::ReaderTableIsInline() const {
 }
 
 int32_t ZReadWriteLock::SharedHolds() const {
+  const uint32_t me = ZThisThread::Id();
+  const uint64_t word = fast_.load(std::memory_order_acquire);
+  if (uint32_t(word) == me) return int32_t(word >> 32);
   std::lock_guard<ZSpinLock> lock(inner_);
-  int32_t at = FindReader(ZThisThread::Id());
+  int32_t at = FindReader(me);
   return at < 0 ? 0 : readers_[at].holds;
 }

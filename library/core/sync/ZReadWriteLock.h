@@ -12,6 +12,11 @@
 // A waiting lock spins briefly in growing steps, then (unless asked to keep spinning)
 // sleeps until the lock changes.
 //
+// A free lock takes its first reader with one atomic exchange and no table entry: that
+// reader's thread and hold count sit in one word beside the table. Any other request
+// moves that reader into the table first, and the word stays closed until the lock is
+// free again, so every rule above holds as if the table had been used throughout.
+//
 //   ZReadWriteLock lock;
 //   { ZScopedLock reading(lock, true, false); ... }    // shared
 //   { ZScopedLock writing(lock, true, true); ... }     // exclusive
@@ -54,6 +59,17 @@ public:
   int32_t SharedHolds() const;
 
 private:
+  // The word beside the table: the lone reader's thread id (0 = none) in the low half,
+  // its holds above, and kClosed while the table, an owner or a waiting writer is in use.
+  static constexpr uint64_t kOneHold = uint64_t(1) << 32;
+  static constexpr uint64_t kClosed = uint64_t(1) << 63;
+  bool TryFastShared(uint32_t me);
+  bool TryFastUnlock(uint32_t me);
+  // Under inner_: moves the lone reader into the table and closes the word; reopens it
+  // once the lock is free.
+  void CloseFastPath();
+  void ReopenFastPathIfFree();
+
   bool LockExclusive(uint32_t me, bool wait, bool spin);
   bool LockShared(uint32_t me, bool wait, bool spin);
   // Under inner_:
@@ -72,6 +88,7 @@ private:
   std::condition_variable_any changed_;
   ZReaderTable readers_;   // under inner_
   int32_t sleepers_ = 0;   // under inner_
+  std::atomic<uint64_t> fast_{0};
   std::atomic<int32_t> recursion_{0};
   std::atomic<int32_t> waitingWriters_{0};
   std::atomic<uint32_t> owner_{0};  // written under inner_, polled without it

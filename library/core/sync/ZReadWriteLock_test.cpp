@@ -64,6 +64,46 @@ TEST(ZReadWriteLockThreads, SoleReaderUpgradesButNotWithASecondReader) {
   }));
 }
 
+// A lone reader's holds are kept outside the table until another request comes; they
+// must survive the move into the table and count as before.
+TEST(ZReadWriteLockThreads, LoneReaderKeepsItsHoldsWhenAnotherThreadAsks) {
+  ZReadWriteLock lock;
+  auto tryWriter = [&] {
+    return OnOtherThread([&] {
+      bool ok = lock.Lock(false, kExclusive);
+      if (ok) lock.Unlock(kExclusive);
+      return ok;
+    });
+  };
+  ASSERT_TRUE(lock.Lock(false, kShared));
+  ASSERT_TRUE(lock.Lock(false, kShared));
+  EXPECT_EQ(lock.SharedHolds(), 2);
+  EXPECT_EQ(lock.ReaderThreads(), 1);
+  EXPECT_FALSE(OnOtherThread([&] { return lock.SharedHolds() != 0; }));
+  std::thread([&] { lock.Unlock(kShared); }).join();  // not that thread's hold: ignored
+  EXPECT_EQ(lock.SharedHolds(), 2);
+
+  EXPECT_FALSE(tryWriter());
+  EXPECT_EQ(lock.WaitingWriters(), 0);
+  EXPECT_EQ(lock.SharedHolds(), 2);
+  EXPECT_EQ(lock.ReaderThreads(), 1);
+  lock.Unlock(kShared);
+  EXPECT_FALSE(tryWriter());
+  lock.Unlock(kShared);
+  EXPECT_EQ(lock.ReaderThreads(), 0);
+  EXPECT_TRUE(tryWriter());
+
+  // Free again: a new lone reader keeps writers out just the same.
+  ASSERT_TRUE(lock.Lock(false, kShared));
+  EXPECT_FALSE(tryWriter());
+  EXPECT_TRUE(lock.Lock(false, kExclusive));  // and is still the sole reader
+  EXPECT_EQ(lock.SharedHolds(), 1);
+  lock.Unlock(kExclusive);
+  lock.Unlock(kShared);
+  EXPECT_EQ(lock.ReaderThreads(), 0);
+  EXPECT_TRUE(tryWriter());
+}
+
 TEST(ZReadWriteLockThreads, OwnerReentersAndStaysOwnerUntilTheLastExclusiveUnlock) {
   ZReadWriteLock lock;
   ASSERT_TRUE(lock.Lock(true, kExclusive));
