@@ -172,6 +172,9 @@ public:
   void SetDrift(double drift);
   double GetDriftDefault() const { return driftDefault_; }
   void SetDriftDefault(double drift);
+  // The numbers behind Depth and Analog drift, for the parameters that expose them.
+  double* GetDepthNumber() { return &depth_; }
+  double* GetDriftNumber() { return &drift_; }
 
   bool IsTransformationEnabled() const { return transformationEnabled_; }
   void SetTransformationEnabled(bool enabled) { transformationEnabled_ = enabled; }

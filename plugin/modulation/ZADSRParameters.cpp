@@ -62,14 +62,14 @@ void ZADSRParameters::InitReservedParameter(ZEnvelopeBinding& binding, ZADSRPara
 void ZADSRParameters::Register(ZAudioPluginBase& plugin) {
   const bool tremolo = (Flags & kTremoloExposed) != 0;
   const bool reserved = (Flags & kPlaceholders) != 0;
-  const auto add = [&](ZParameterBase& p) { plugin.AddParameter(&p, GroupText); };
-  for (ZParameterBase* p : {static_cast<ZParameterBase*>(&Delay), static_cast<ZParameterBase*>(&Attack),
-                            static_cast<ZParameterBase*>(&Hold), static_cast<ZParameterBase*>(&Decay),
-                            static_cast<ZParameterBase*>(&Release)})
-    add(*p);
+  // A stage is followed by its modulation block's parameters when it has a block; a
+  // placeholder enters alone.
+  const auto add = [&](ZModulatableParameter& stage) { stage.AddToPlugin(plugin, GroupText); };
+  const auto hold = [&](int32_t i) { plugin.AddParameter(&Placeholders[i], GroupText); };
+  for (ZParameterEnvelopeTime* p : {&Delay, &Attack, &Hold, &Decay, &Release}) add(*p);
   if (tremolo) {
     add(TremoloFadeIn);
-    if (reserved) add(Placeholders[0]);
+    if (reserved) hold(0);
   }
   add(Sustain);
   add(Smoothing);
@@ -77,8 +77,8 @@ void ZADSRParameters::Register(ZAudioPluginBase& plugin) {
     add(HoldLevel);
     add(Tremolo);
     if (reserved) {
-      add(Placeholders[1]);
-      add(Placeholders[2]);
+      hold(1);
+      hold(2);
     }
   }
   add(AttackShape);
@@ -86,16 +86,16 @@ void ZADSRParameters::Register(ZAudioPluginBase& plugin) {
   add(ReleaseShape);
   if (tremolo) {
     if (reserved) {
-      add(Placeholders[3]);
-      add(Placeholders[4]);
+      hold(3);
+      hold(4);
     }
     add(TremoloRate);
     if (reserved) {
-      add(Placeholders[5]);
-      add(Placeholders[6]);
+      hold(5);
+      hold(6);
     }
   } else if (reserved) {
-    add(Placeholders[0]);
+    hold(0);
   }
 }
 

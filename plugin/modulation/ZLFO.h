@@ -173,8 +173,6 @@ public:
   // The generator's global "ShowHighlightPosition" option: post the shape position to the
   // editor after every block.
   static std::atomic<bool> ShowHighlightPosition;
-  // The value of the last block as a modulation source reads it (0..1).
-  double OutputValue = 0.5;
 
   ZParameterSwitch Enabled;
   bool EnabledPrevious = false;
@@ -183,9 +181,6 @@ public:
   ZShapeSelector Shape;
   ZParameterLFOFrequency Frequency;
   ZParameterSwitch SideChain;
-  // 0 none, else the 1-based feedback slot to analyse.
-  int32_t FeedbackChannel = 0;
-  int32_t Mode = kShape;
   ZLFOFollower Follower;
   ZLFOEnvelope Envelope;
   ZLFORandomizer Randomizer;
@@ -196,15 +191,23 @@ public:
   // Created on demand, never on the audio thread.
   std::unique_ptr<ZLFODetector> Detector;
   bool RestoreWhenDisabled = false;
-  // The oscillator's running phase; its integer part counts cycles.
-  double LFOPhase = 1.0;
   double FollowerLevel = 0.0;
   double EnvelopeLevel = 0.0;
-  int32_t PhaseSyncGroup = 0;
-  ZTempoSync TempoSync;
+  // What every block reads and writes sits together in one line, beside the tempo
+  // block's switch: a modulator is a large object, and scattered fields cost a cache line
+  // (and a page) each. (The members with destructors keep their order.)
+  // The oscillator's running phase; its integer part counts cycles.
+  alignas(64) double LFOPhase = 1.0;
   double PhaseIncrement = 0.0;
-  ZParameterSwitch MIDIResetParameter;
+  // The value of the last block as a modulation source reads it (0..1).
+  double OutputValue = 0.5;
+  int32_t PhaseSyncGroup = 0;
   bool MIDIResetPrevious = false;
+  int32_t Mode = kShape;
+  // 0 none, else the 1-based feedback slot to analyse.
+  int32_t FeedbackChannel = 0;
+  ZTempoSync TempoSync;
+  ZParameterSwitch MIDIResetParameter;
   bool ArpReset = false;
   int32_t Index = 0;
   int32_t ParameterOrderBase = 0;

@@ -32,22 +32,26 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
   // The oscillator: frequency, tempo, phase-sync group, transport and MIDI reset.
   double increment = rate >= 1.0 ? Frequency.GetProcessing() / rate : 0.0;
   if (!std::isfinite(increment)) increment = 0.0;
-  TempoSync.Update();
-  if (PhaseSyncGroup >= 1 && PhaseSyncGroup <= ZSharedProcessingContext::kPhaseSlots && !TempoSync.IsOn()) {
+  // The tempo block's factor and transport matter only while it is on: a free-running
+  // modulator leaves its (rarely touched) parameters unread.
+  const bool synced = TempoSync.IsOn();
+  if (synced) TempoSync.Update();
+  if (PhaseSyncGroup >= 1 && PhaseSyncGroup <= ZSharedProcessingContext::kPhaseSlots && !synced) {
     ZAudioPlugin::SynchronizeModulatorPhase(owner_->GetSharedContext().phaseSlots, PhaseSyncGroup - 1, LFOPhase,
                                             increment, frames);
   }
   if (rate >= 1.0) {
-    const ZPlaybackInfo& transport = owner_->HostTime();
     if (enabled) {
       // Notes and the reset parameter own the phase; the transport gives only the rate.
-      double copy = LFOPhase;
-      TempoSync.GetPhaseAndRate(transport, copy, increment, rate);
+      if (synced) {
+        double copy = LFOPhase;
+        TempoSync.GetPhaseAndRate(owner_->HostTime(), copy, increment, rate);
+      }
       const bool reset = MIDIResetParameter.IsOn();
       if (reset && !MIDIResetPrevious) LFOPhase = phase;
       MIDIResetPrevious = reset;
-    } else {
-      TempoSync.GetPhaseAndRate(transport, LFOPhase, increment, rate);
+    } else if (synced) {
+      TempoSync.GetPhaseAndRate(owner_->HostTime(), LFOPhase, increment, rate);
     }
   }
   if (!std::isfinite(increment)) increment = 0.0;
@@ -77,7 +81,7 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
   int32_t analysedFrames = frames;
   const float* slotChannels[ZFeedbackChannels::kCount];
   if (buses > 0 && frames >= 1) {
-    if (SideChain.IsOn() && buses == 2 && inputs) analysed = inputs + owner_->GetChannelStride();
+    if (buses == 2 && inputs && SideChain.IsOn()) analysed = inputs + owner_->GetChannelStride();
     ZFeedbackChannels* slots = owner_->GetSharedContext().feedbackChannels.get();
     if (FeedbackChannel >= 1 && FeedbackChannel <= ZFeedbackChannels::kCount && slots) {
       ZFeedbackChannel& slot = slots->channels[FeedbackChannel - 1];
@@ -155,15 +159,25 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
   // The list cannot change while its lock is held: size and storage are read once.
   const std::unique_ptr<ZTargetParameter>* links = links_.data();
   const size_t count = links_.size();
+  // The block value spread for the range step once, plain and inverted (it is finite);
+  // the table's stamp before the walk keeps each link's target from the last block.
+  const double v = (value + 1.0) * 0.5;
+  const ZTargetParameter::Spread spread[2] = {ZTargetParameter::SpreadOf(v, false), ZTargetParameter::SpreadOf(v, true)};
+  const uint32_t stamp = owner_->ParameterTable().Stamp();
   for (size_t i = 0; i < count; ++i) {
     ZTargetParameter& link = *links[i];
     if (!link.ParameterEnabled) continue;
     const ZTargetParameter& range = i > 0 && link.UseFirstRange ? *links[0] : link;
-    double x = eachTarget ? values[i % ZLFORandomizer::kMaxCurves] : value;
-    if (!std::isfinite(x)) x = 0.0;
-    if (link.ShapeEnabled) x = 2.0 * link.Evaluator.GetValue((x + 1.0) * 0.5) - 1.0;
-    const double result = ZTargetParameter::MapRange((x + 1.0) * 0.5, link.Invert, range);
-    ZParameterBase* target = link.GetTarget();
+    double result;
+    if (!eachTarget && !link.ShapeEnabled) {
+      result = ZTargetParameter::MapRangeSpread(spread[link.Invert ? 1 : 0], range);
+    } else {
+      double x = eachTarget ? values[i % ZLFORandomizer::kMaxCurves] : value;
+      if (!std::isfinite(x)) x = 0.0;
+      if (link.ShapeEnabled) x = 2.0 * link.Evaluator.GetValue((x + 1.0) * 0.5) - 1.0;
+      result = ZTargetParameter::MapRange((x + 1.0) * 0.5, link.Invert, range);
+    }
+    ZParameterBase* target = link.TargetInList(stamp);
     if (target && target->SetNormalizedQuiet(result)) target->SetNormalized(result);
   }
   lock.Unlock(true);

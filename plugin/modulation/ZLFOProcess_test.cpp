@@ -151,6 +151,32 @@ TEST(ZLFOProcess, DisabledEntriesAndIndexesOutsideTheTableAreSkipped) {
   EXPECT_NEAR(rig.plugin.At(2), 0.5, 1e-9);
 }
 
+// Blocks keep each entry's target from the last block: a new index or a rebuilt table
+// must still reach the parameter the position names now, and an emptied table none.
+TEST(ZLFOProcess, TargetsFollowTheIndexAndTheTable) {
+  Rig rig;
+  ZPluginParameterTable& table = rig.plugin.ParameterTable();
+  ZTargetParameter& link = rig.Link(1);
+  rig.Run(1.0);
+  EXPECT_EQ(rig.plugin.At(1), 1.0);
+
+  link.TargetIndex = table.IndexOf(&rig.plugin.targets[3]);
+  rig.Run(0.0);
+  EXPECT_NEAR(rig.plugin.At(3), 0.5, 1e-9);
+  EXPECT_EQ(rig.plugin.At(1), 1.0) << "the old target is left alone";
+
+  const int32_t position = link.TargetIndex;
+  table.Clear();
+  rig.Run(-1.0);
+  EXPECT_NEAR(rig.plugin.At(3), 0.5, 1e-9) << "an empty table reaches nothing";
+  for (int32_t i = 0; i <= position; ++i) {
+    table.Append(&rig.plugin.targets[size_t(i == position ? 0 : 2)], ZString("T"), false);
+  }
+  rig.Run(-0.5);
+  EXPECT_NEAR(rig.plugin.At(0), 0.25, 1e-9) << "the rebuilt table's parameter at the position";
+  EXPECT_NEAR(rig.plugin.At(3), 0.5, 1e-9);
+}
+
 TEST(ZLFOProcess, EachTargetDifferentRepeatsAfterSixtyFourTargets) {
   Rig rig;
   rig.lfo.Randomizer.EachTargetDifferent = true;

@@ -5,9 +5,11 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginParameterTable.h"
+#include "plugin/parameters/ZModulationBlockParameters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,40 @@ TEST(ZLFORegister, TheEnvelopeSetEntersItsStagesAndPlaceholdersInOrder) {
       EXPECT_EQ(table.ParameterAt(20), &set.Placeholders[6]);
     }
   }
+}
+
+TEST(ZLFORegister, AStageWithAModulationBlockIsFollowedByItsParameters) {
+  Plugin plugin;
+  ZADSR adsr;
+  ZADSRParameters set;
+  set.Envelope = &adsr;
+  set.Flags = ZADSRParameters::kTremoloExposed | ZADSRParameters::kPlaceholders;
+  set.GroupText = ZString("Envelope");
+  const std::vector<ZModulatableParameter*> modulated = {&set.Attack, &set.Sustain, &set.TremoloRate};
+  for (ZModulatableParameter* p : modulated) p->EnableModulation(nullptr);
+  set.Placeholders[3].EnableModulation(nullptr);  // a placeholder enters alone all the same
+  set.Register(plugin);
+
+  const std::vector<ZModulatableParameter*> stages = {
+      &set.Delay,        &set.Attack,         &set.Hold,           &set.Decay,          &set.Release,
+      &set.TremoloFadeIn, &set.Placeholders[0], &set.Sustain,       &set.Smoothing,      &set.HoldLevel,
+      &set.Tremolo,      &set.Placeholders[1], &set.Placeholders[2], &set.AttackShape,   &set.DecayShape,
+      &set.ReleaseShape, &set.Placeholders[3], &set.Placeholders[4], &set.TremoloRate,   &set.Placeholders[5],
+      &set.Placeholders[6]};
+  std::vector<const ZParameterBase*> expected;
+  for (ZModulatableParameter* p : stages) {
+    expected.push_back(p);
+    if (std::find(modulated.begin(), modulated.end(), p) == modulated.end()) continue;
+    for (int32_t i = 0; i < ZModulationBlockParameters::kCount; ++i)
+      expected.push_back(&p->GetModulationParameters()->Parameter(i));
+  }
+  ZPluginParameterTable& table = plugin.ParameterTable();
+  ASSERT_EQ(table.Count(), 21 + 3 * ZModulationBlockParameters::kCount);
+  for (int32_t i = 0; i < table.Count(); ++i) EXPECT_EQ(table.ParameterAt(i), expected[size_t(i)]) << i;
+  EXPECT_EQ(table.ParameterAt(2), &set.Attack.GetModulationParameters()->Depth);
+  EXPECT_EQ(table.ParameterAt(3), &set.Attack.GetModulationParameters()->AnalogDrift);
+  EXPECT_EQ(table.ParameterAt(19), &set.Attack.GetModulationParameters()->Amounts[15]);
+  EXPECT_EQ(table.ParameterAt(20), &set.Hold);
 }
 
 // A source that targets one parameter and records what it was asked about.

@@ -165,12 +165,17 @@ public:
   // and the stamp stay the same.
   bool ApplyInList(double v, Spread plain, Spread inverted, const ZTargetParameter& source, uint32_t stamp) {
     if (!ParameterEnabled) return true;
+    return MapAndSet(v, Invert ? inverted : plain, source, TargetInList(stamp));
+  }
+  // GetTarget for a list's walk (the list lock held, `stamp` as for ApplyInList): kept
+  // from the last walk while the index and the stamp stay the same.
+  ZParameterBase* TargetInList(uint32_t stamp) {
     if (cachedIndex_ != TargetIndex || cachedStamp_ != stamp) {
       cachedTarget_ = GetTarget();
       cachedIndex_ = TargetIndex;
       cachedStamp_ = stamp;
     }
-    return MapAndSet(v, Invert ? inverted : plain, source, cachedTarget_);
+    return cachedTarget_;
   }
 
   // True when the shape is the construction line, unused and unedited: a load without a

@@ -2,8 +2,15 @@
 
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZParameterModulation.h"
+#include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/parameters/ZModulationBlockParameters.h"
 
-ZModulatableParameter::~ZModulatableParameter() { delete modulation_; }
+#include <memory>
+
+ZModulatableParameter::~ZModulatableParameter() {
+  delete blockParameters_;
+  delete modulation_;
+}
 
 bool ZModulatableParameter::GetGainRamp(int32_t, double& start, double& increment, double) {
   start = 0.0;
@@ -13,9 +20,16 @@ bool ZModulatableParameter::GetGainRamp(int32_t, double& start, double& incremen
 
 void ZModulatableParameter::EnableModulation(ZModulationSourceList* sources) {
   if (modulation_) return;
-  modulation_ = CreateModulation(sources);
-  modulation_->SetTarget(this);
+  std::unique_ptr<ZParameterModulation> block(CreateModulation(sources));
+  block->SetTarget(this);
+  blockParameters_ = new ZModulationBlockParameters(*this, *block);
+  modulation_ = block.release();
   flags_ |= kModulatable;
+}
+
+void ZModulatableParameter::AddToPlugin(ZAudioPluginBase& plugin, const ZString& groupText) {
+  plugin.AddParameter(this, groupText);
+  if (blockParameters_) blockParameters_->AddParameters(plugin, groupText);
 }
 
 ZParameterModulation* ZModulatableParameter::CreateModulation(ZModulationSourceList* sources) {

@@ -14,6 +14,8 @@
 
 #include "plugin/parameters/ZParameter.h"
 
+class ZAudioPluginBase;
+class ZModulationBlockParameters;
 class ZModulationSourceList;
 
 class ZModulatableParameter : public ZParameter {
@@ -28,9 +30,15 @@ public:
   // the gain moves; here 0, 0 and false. Audio thread; no allocation.
   virtual bool GetGainRamp(int32_t length, double& start, double& increment, double scale);
 
-  // Creates the modulation block once and marks the parameter modulatable; later calls
-  // do nothing. Allocates.
+  // Creates the modulation block and its parameters once (registered in this parameter's
+  // owner group, so register the parameter first) and marks the parameter modulatable;
+  // later calls do nothing. Allocates.
   void EnableModulation(ZModulationSourceList* sources);
+  // The block's parameters, or null without a block.
+  ZModulationBlockParameters* GetModulationParameters() const { return blockParameters_; }
+  // Enters the parameter into the plug-in's table under `groupText`, followed by its
+  // block's parameters when it has a block. Allocates.
+  void AddToPlugin(ZAudioPluginBase& plugin, const ZString& groupText);
   // Stores or loads the modulation block in the child "MOD" + GetStoreName(true, full);
   // the child is removed again when it is left empty. Nothing without a block.
   void StoreModulation(const ZXMLStoreContext& context, bool full);
@@ -67,4 +75,5 @@ private:
   double blockEnd_ = 0.0;
   double limit_ = 1.7e308;
   ZParameterModulation* modulation_ = nullptr;
+  ZModulationBlockParameters* blockParameters_ = nullptr;
 };
