@@ -163,8 +163,10 @@ private:
   // Per-channel tap-input buffers for the block size the plug-in is prepared for.
   void PrepareTapInputs();
   void ProcessPiece(float** inputs, float** outputs, int32_t count);
-  void ProcessTap(int32_t t, float* const* inputs, float** outputs, int32_t count, double saturation,
-                  double saturationStep, bool saturated, bool ready);
+  // Runs tap t's kernel, its echo added to `bases` into the outputs; false when no kernel
+  // ran (the outputs untouched).
+  bool ProcessTap(int32_t t, float* const* inputs, float** outputs, const float* const* bases, int32_t count,
+                  double saturation, double saturationStep, bool saturated, bool ready);
   void OnSetDelayBySync(const ZParameterEvent& event);
   // The synced length in samples (half the cycle, at most 10 s) or 0 when the tap's sync
   // gives none at this tempo.

@@ -103,8 +103,9 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
 
   // The taps' input, taken before the dry signal can overwrite shared buffers.
   float* const* tapInput = inputs;
+  const bool filtered = !s.FilterInFeedback && (s.HighPassActive || s.LowPassActive);
   if (ready && count > 0) {
-    if (!s.FilterInFeedback && (s.HighPassActive || s.LowPassActive)) {
+    if (filtered) {
       for (int32_t c = 0; c < channels; ++c) {
         const float* source = inputs[c];
         float* buffer = tapInputs_[size_t(c)];
@@ -117,8 +118,10 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
       tapInput = tapInputs_.data();
     } else {
       bool shared = false;
-      for (int32_t c = 0; c < channels && !shared; ++c)
-        for (int32_t d = 0; d < channels; ++d) shared = shared || inputs[c] == outputs[d];
+      for (int32_t c = 0; c < channels; ++c) {
+        const float* in = inputs[c];
+        for (int32_t d = 0; d < channels; ++d) shared |= in == outputs[d];
+      }
       if (shared) {
         for (int32_t c = 0; c < channels; ++c)
           std::memcpy(tapInputs_[size_t(c)], inputs[c], sizeof(float) * size_t(count));
@@ -127,7 +130,17 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
     }
   }
 
-  ApplyGain(Dry, inputs, outputs, count, 1.0, false);
+  // The dry signal. At a steady unity gain over the taps' own unfiltered input, the first
+  // tap's kernel writes it together with its echo, which saves a pass over the block;
+  // otherwise (and when no kernel takes it) it is written here.
+  double dryStart = 0.0, dryStep = 0.0;
+  if (count > 0) Dry.GetGainRamp(count, dryStart, dryStep, 1.0);
+  const auto writeDry = [&] {
+    for (int32_t c = 0; c < channels; ++c) ApplyGainValues(inputs[c], outputs[c], count, dryStart, dryStep, false);
+  };
+  bool dryPending = ready && count > 0 && !filtered && std::fabs(float(dryStep)) < kMoving &&
+                    std::fabs(float(dryStart) - 1.0) < kMoving;
+  if (!dryPending) writeDry();
 
   // The saturation amount of the block, shared by both taps.
   const double current = Saturation.GetProcessing();
@@ -147,13 +160,18 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
     if (!s.TapOn[t]) continue;
     // Serial: the second processed tap delays the dry signal plus the first tap's echoes.
     float* const* in = (DelayMode.Value().Get() != kParallel && processed > 0) ? outputs : tapInput;
-    ProcessTap(t, in, outputs, count, saturation, saturationStep, saturated, ready);
+    const bool ran = ProcessTap(t, in, outputs, dryPending ? tapInput : outputs, count, saturation, saturationStep,
+                                saturated, ready);
+    // The next tap may read the outputs: they must hold the dry signal by then.
+    if (dryPending && !ran) writeDry();
+    dryPending = false;
     ++processed;
   }
+  if (dryPending) writeDry();
 }
 
-void ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, int32_t count, double saturation,
-                        double saturationStep, bool saturated, bool ready) {
+bool ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, const float* const* bases, int32_t count,
+                        double saturation, double saturationStep, bool saturated, bool ready) {
   ZProcessState& s = ProcessState;
   ZTap& tap = Taps[t];
   const double rate = GetSampleRate();
@@ -209,9 +227,10 @@ void ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, int32_
     selectedKernel_[t] = ZDelayTapKernels::Get(index);
   }
   const ZDelayTapKernel kernel = selectedKernel_[t];
-  if (!kernel) return;
+  if (!kernel) return false;
   lastTapKernel_[t] = index;
-  if (!ready) return;
+  if (!ready || count <= 0) return false;
   kernel(*this, s, panorama.start, panorama.delta * perSample, g0 * g0, gainStep, saturation, saturationStep, f0 * f0,
-         feedbackStep, t, inputs, outputs, 0, count);
+         feedbackStep, t, inputs, outputs, bases, 0, count);
+  return true;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -22,11 +23,27 @@ constexpr double kShuffleOff = 1e-5;
 // change goes through the out-of-line calls below, which keeps the quiet path free of
 // register saves.
 
-// Every field the emptying of a line clears is zero: emptying changes nothing.
+// The fields the emptying of a line clears lie together, Used to Counter; tested as one
+// block of bytes.
+using Line = ZVariableDelayLine;
+constexpr size_t kClearedFirst = offsetof(Line, Used);
+constexpr size_t kClearedEnd = offsetof(Line, Counter) + sizeof(int32_t);
+static_assert(offsetof(Line, Length) == kClearedFirst + 4 && offsetof(Line, TargetLength) == kClearedFirst + 8 &&
+              offsetof(Line, Size) == kClearedFirst + 12 && offsetof(Line, WriteIndex) == kClearedFirst + 16 &&
+              offsetof(Line, ReadIndex) == kClearedFirst + 20 && offsetof(Line, FadeIndex) == kClearedFirst + 24 &&
+              offsetof(Line, Position) == kClearedFirst + 28 && offsetof(Line, Speed) == kClearedFirst + 36 &&
+              kClearedEnd == kClearedFirst + 48);
+
+// Every field the emptying of a line clears is zero: emptying changes nothing. (A
+// position or speed of -0.0 counts as not empty, which only empties the line again.)
 bool IsEmpty(const ZVariableDelayLine& line) {
-  const int32_t fields = line.Length | line.Size | line.Used | line.TargetLength | line.Counter | line.WriteIndex |
-                         line.ReadIndex | line.FadeIndex;
-  return fields == 0 && line.Position == 0.0 && line.Speed == 0.0;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&line) + kClearedFirst;
+  auto word = [bytes](size_t i) {
+    uint64_t w;
+    std::memcpy(&w, bytes + 8 * i, 8);
+    return w;
+  };
+  return (word(0) | word(1) | word(2) | word(3) | word(4) | word(5)) == 0;
 }
 
 // A length of 1 or more equal to the line's, under the line's algorithm, changes nothing
@@ -70,9 +87,9 @@ bool OffsetUnchanged(const ZVariableDelayLine& line, int32_t length) {
 
 bool LinesUnchanged(const ZVariableDelayLine* lines, int32_t n, int32_t algorithm, int32_t length) {
   const int32_t mode = LineMode(algorithm);
-  bool same = true;
-  for (int32_t c = 0; c < n; ++c) same = same && Unchanged(lines[c], mode, length);
-  return same;
+  for (int32_t c = 0; c < n; ++c)
+    if (!Unchanged(lines[c], mode, length)) return false;
+  return true;
 }
 
 int32_t Samples(double seconds, double rate) {
@@ -164,9 +181,8 @@ bool ZDelayProcessState::TapsUnchanged(ZDelay& owner) const {
     if (!tap.Panel.IsOn()) return false;
     if (n != 2) continue;
     const OffsetMemo& memo = offsetMemo_[t];
-    if (!(tap.LeftOffset.GetProcessing() == memo.left && tap.RightOffset.GetProcessing() == memo.right &&
-          rate == memo.rate && OffsetsSet[t] && OffsetUnchanged(OffsetLines[t][0], memo.lengths[0]) &&
-          OffsetUnchanged(OffsetLines[t][1], memo.lengths[1])))
+    if (!(memo.Matches(tap.LeftOffset.GetProcessing(), tap.RightOffset.GetProcessing(), rate) && OffsetsSet[t] &&
+          OffsetUnchanged(OffsetLines[t][0], memo.lengths[0]) && OffsetUnchanged(OffsetLines[t][1], memo.lengths[1])))
       return false;
   }
   return true;
@@ -197,7 +213,7 @@ void ZDelayProcessState::UpdateTapLines(ZDelay& owner) {
     OffsetsSet[t] = 1;
     const double left = tap.LeftOffset.GetProcessing(), right = tap.RightOffset.GetProcessing();
     const OffsetMemo& memo = offsetMemo_[t];
-    if (!(left == memo.left && right == memo.right && rate == memo.rate)) SetOffsetMemo(t, left, right, rate);
+    if (!memo.Matches(left, right, rate)) SetOffsetMemo(t, left, right, rate);
     for (int32_t side = 0; side < 2; ++side)
       if (!OffsetUnchanged(OffsetLines[t][side], memo.lengths[side]))
         SetOffsetLength(OffsetLines[t][side], memo.lengths[side]);

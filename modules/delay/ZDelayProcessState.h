@@ -22,6 +22,7 @@
 #include "library/dsp/ZSaturator.h"
 #include "library/dsp/ZVariableDelayLine.h"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 
@@ -117,12 +118,18 @@ public:
 
 private:
   // The offsets (seconds) and rate UpdateTaps last turned into offset line lengths, and
-  // those lengths: the same values give the same lengths without the arithmetic.
+  // those lengths: the same values give the same lengths without the arithmetic. Compared
+  // bit for bit, which is cheaper than as numbers and exact (equal bits, equal lengths).
   struct OffsetMemo {
     double left = std::numeric_limits<double>::quiet_NaN();
     double right = std::numeric_limits<double>::quiet_NaN();
     double rate = std::numeric_limits<double>::quiet_NaN();
     int32_t lengths[2] = {};
+    bool Matches(double l, double r, double sampleRate) const {
+      return std::bit_cast<uint64_t>(l) == std::bit_cast<uint64_t>(left) &&
+             std::bit_cast<uint64_t>(r) == std::bit_cast<uint64_t>(right) &&
+             std::bit_cast<uint64_t>(sampleRate) == std::bit_cast<uint64_t>(rate);
+    }
   };
   OffsetMemo offsetMemo_[kTaps];
   // The shuffle amount and tap length SetTapLength last split, and the split.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -224,6 +225,79 @@ TEST(ZDelayProcess, DryWetAndSerial) {
     EXPECT_FLOAT_EQ(s.Out(0)[kDelay], 2.0f);  // both taps' first echo
     EXPECT_FLOAT_EQ(s.Out(0)[2 * kDelay], mode == ZDelay::kSerial ? 1.0f : 0.0f);
   }
+}
+
+// The dry signal at unity comes out exactly as if it were copied first and each tap's echo
+// added to it after: against delays with one tap each at Dry 0, whose outputs are the echoes
+// alone (0 + echo is exact).
+TEST(ZDelayProcess, UnityDryIsTheInputPlusEachEchoInTurn) {
+  constexpr int32_t kFrames = 256, kBlock = 64;
+  using Channels = std::vector<std::vector<float>>;
+  // A run of 1 to 3 channels with taps `on` (bit per tap), tap 1 of Mode 7 (no kernel) when
+  // `noKernel`; returns the outputs.
+  auto run = [&](const Channels& input, int32_t on, int32_t mode, double dry, bool inPlace, bool noKernel) {
+    const int32_t channels = int32_t(input.size());
+    ZDelayTestRig rig(48000.0, channels);
+    ZDelay& d = *rig;
+    for (int32_t t = 0; t < 2; ++t) {
+      ZDelay::ZTap& tap = d.Taps[t];
+      tap.Panel.SetOn(((on >> t) & 1) != 0);
+      ZDelayTestRig::Set(tap.Delay, (t == 0 ? 50.0 : 70.0) / 48000.0);
+      SetSteady(tap.Feedback, 0.6);
+      SetSteady(tap.Panorama, t == 0 ? 0.3 : -0.4);
+      SetSteady(tap.Gain, 0.8);
+    }
+    if (noKernel) d.Taps[0].Mode.Value().GetStorage().Set(7);
+    d.DelayMode.Value().Set(mode);
+    SetSteady(d.Dry, dry);
+    d.ParametersChanged();
+    Signal s(channels, kFrames);
+    for (int32_t c = 0; c < channels; ++c) {
+      std::copy(input[size_t(c)].begin(), input[size_t(c)].end(), s.In(c));
+      std::fill(s.Out(c), s.Out(c) + kFrames, 7.0f);  // what a host left there
+    }
+    Feed(d, s, 0, kFrames, kBlock, inPlace);
+    Channels out;
+    for (int32_t c = 0; c < channels; ++c) out.emplace_back(s.Out(c), s.Out(c) + kFrames);
+    return out;
+  };
+  auto sum = [](const Channels& a, const Channels& b) {
+    Channels r = a;
+    for (size_t c = 0; c < r.size(); ++c)
+      for (size_t i = 0; i < r[c].size(); ++i) r[c][i] = a[c][i] + b[c][i];
+    return r;
+  };
+  struct Case {
+    int32_t on;
+    int32_t mode;
+    bool noKernel;
+  };
+  const Case cases[] = {
+      {0, ZDelay::kSerial, false},   {1, ZDelay::kSerial, false},  {2, ZDelay::kSerial, false},
+      {3, ZDelay::kParallel, false}, {3, ZDelay::kSerial, false},  {3, ZDelay::kSerial, true},
+      {3, ZDelay::kParallel, true},
+  };
+  for (int32_t channels : {1, 2, 3})
+    for (bool inPlace : {false, true})
+      for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "channels " << channels << " in place " << inPlace << " taps " << k.on
+                                        << " mode " << k.mode << " no kernel " << k.noKernel);
+        Channels input(size_t(channels), std::vector<float>(kFrames, 0.0f));
+        std::mt19937 random(uint32_t(channels * 31 + k.on));
+        std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+        for (auto& v : input)
+          for (float& x : v) x = sample(random);
+        Channels expected = input;
+        if ((k.on & 1) && !k.noKernel) expected = sum(expected, run(input, 1, k.mode, 0.0, false, false));
+        // Serial: the second tap delays the dry signal and the first tap's echo (none
+        // without a kernel, but after the first tap: the dry signal alone).
+        const Channels tapInput = (k.on & 1) && k.mode == ZDelay::kSerial ? expected : input;
+        if (k.on & 2) expected = sum(expected, run(tapInput, 2, k.mode, 0.0, false, false));
+        const Channels got = run(input, k.on, k.mode, 1.0, inPlace, k.noKernel);
+        for (int32_t c = 0; c < channels; ++c)
+          ASSERT_EQ(std::memcmp(got[size_t(c)].data(), expected[size_t(c)].data(), sizeof(float) * kFrames), 0)
+              << "channel " << c;
+      }
 }
 
 TEST(ZDelayProcess, ModernCrossfadeRunsAcrossBlocks) {

@@ -8,7 +8,8 @@
 // crossfading), form the value each line takes (the mode's sum with the feedback factor,
 // the feedback filter with its clamps, the saturator), write it (Silence: zero; Freeze: mixed
 // with the line's own echo by the freeze level), end a Modern crossfade step, and add the
-// echo to the outputs (stereo: through the panorama matrix; otherwise at the gain alone).
+// echo to the base signal into the outputs (stereo: through the panorama matrix; otherwise at
+// the gain alone).
 // Every rounding point is fixed (-ffp-contract=off) so that the result does not depend on
 // the instruction set or on how the block was cut.
 #pragma once
@@ -204,8 +205,9 @@ struct TapLoops {
   // Both channels in one pass. L: LineAccess (any line) or RingAccess (steady lines only).
   template <bool Shuffle, class L = LineAccess>
   float Stereo(State& s, double pan, double panStep, double gain, double gainStep, double saturation,
-                      double saturationStep, double feedback, double feedbackStep, int32_t tap, float* const* inputs,
-                      float* const* outputs, int32_t start, int32_t count, float level, float step) const {
+               double saturationStep, double feedback, double feedbackStep, int32_t tap, float* const* inputs,
+               float* const* outputs, const float* const* bases, int32_t start, int32_t count, float level,
+               float step) const {
     L line0(s.Lines[tap][0]), line1(s.Lines[tap][1]);
     L left(s.OffsetLines[tap][0]), right(s.OffsetLines[tap][1]);
     L shuffle0(s.ShuffleLines[tap][0]), shuffle1(s.ShuffleLines[tap][1]);
@@ -221,6 +223,8 @@ struct TapLoops {
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
     float* out1 = outputs[1];
+    const float* base0 = bases[0];
+    const float* base1 = bases[1];
     Matrix m;
     // Twice the gain advanced by twice the step is exactly twice the advanced gain (doubling
     // commutes with rounding), which saves the doubling per sample.
@@ -280,11 +284,11 @@ struct TapLoops {
         r = a1 + b1;
       }
       if (opt.mode == O::kPingPong) {
-        out0[n] = out0[n] + l;
-        out1[n] = out1[n] + r;
+        out0[n] = base0[n] + l;
+        out1[n] = base1[n] + r;
       } else {
-        out0[n] = out0[n] + (r * m.rl + l * m.ll);
-        out1[n] = out1[n] + (r * m.rr + l * m.lr);
+        out0[n] = base0[n] + (r * m.rl + l * m.ll);
+        out1[n] = base1[n] + (r * m.rr + l * m.lr);
       }
       level = NextLevel(level, step);
       if (opt.saturation) saturation += saturationStep;
@@ -309,9 +313,9 @@ struct TapLoops {
   // One channel at a time; no panorama, the gain alone.
   template <bool Shuffle>
   float PerChannel(State& s, int32_t channels, double gain0, double gainStep, double saturation0,
-                          double saturationStep, double feedback0, double feedbackStep, int32_t tap,
-                          float* const* inputs, float* const* outputs, int32_t start, int32_t count, float level0,
-                          float step) const {
+                   double saturationStep, double feedback0, double feedbackStep, int32_t tap, float* const* inputs,
+                   float* const* outputs, const float* const* bases, int32_t start, int32_t count, float level0,
+                   float step) const {
     float level = level0;
     for (int32_t c = 0; c < channels; ++c) {
       LineAccess line(s.Lines[tap][c]), shuffle(s.ShuffleLines[tap][c]);
@@ -321,6 +325,7 @@ struct TapLoops {
                                &s.SaturatorStates[tap][c]};
       const float* in = inputs[c];
       float* out = outputs[c];
+      const float* base = bases[c];
       double gain = gain0, feedback = feedback0, saturation = saturation0;
       level = level0;
       const int32_t end = start + count;
@@ -340,7 +345,7 @@ struct TapLoops {
           WriteProduct(s, u, a, feedback, b, level, amount);
           e = a + b;
         }
-        out[n] = out[n] + float(double(e) * gain);
+        out[n] = base[n] + float(double(e) * gain);
         level = NextLevel(level, step);
         if (opt.saturation) saturation += saturationStep;
         if (opt.smoothed) {
@@ -357,7 +362,7 @@ struct TapLoops {
 // Shuffled stereo taps and channel counts other than 2: one routine for every member.
 void RunShared(const O& options, ZDelay& core, State& s, double pan, double panStep, double gain, double gainStep,
                double saturation, double saturationStep, double feedback, double feedbackStep, int32_t tap,
-               float* const* inputs, float* const* outputs, int32_t start, int32_t count);
+               float* const* inputs, float* const* outputs, const float* const* bases, int32_t start, int32_t count);
 
 template <bool Smoothed, int32_t Mode, bool OffsetA, bool OffsetB, int32_t Filter, bool Saturation, int32_t Variant,
           bool Modern>
@@ -369,7 +374,8 @@ struct TapKernel {
   // lasts a fraction of a second; keeping one loop per member keeps the family's size).
   static void Run(ZDelay& core, ZDelayProcessState& s, double pan, double panStep, double gain, double gainStep,
                   double saturation, double saturationStep, double feedback, double feedbackStep, int32_t tap,
-                  float* const* inputs, float* const* outputs, int32_t start, int32_t count) {
+                  float* const* inputs, float* const* outputs, const float* const* bases, int32_t start,
+                  int32_t count) {
     const int32_t channels = core.GetChannelCount();
     if (channels <= 0 || count <= 0) return;
     if (channels != 2 || s.ShuffleActive[tap] || !Steady(s.Lines[tap][0]) || !Steady(s.Lines[tap][1]) ||
@@ -384,16 +390,16 @@ struct TapKernel {
       o.variant = Variant;
       o.modern = Modern;
       RunShared(o, core, s, pan, panStep, gain, gainStep, saturation, saturationStep, feedback, feedbackStep, tap,
-                inputs, outputs, start, count);
+                inputs, outputs, bases, start, count);
       return;
     }
     static constexpr Options kOptions{};
     const TapLoops<Options> loops{kOptions};
     if (!Smoothed) panStep = gainStep = feedbackStep = 0.0;
     if (!Saturation) saturation = saturationStep = 0.0;
-    const float reached = loops.template Stereo<false, RingAccess>(s, pan, panStep, gain, gainStep, saturation, saturationStep,
-                                                       feedback, feedbackStep, tap, inputs, outputs, start, count,
-                                                       s.FreezeFade[tap], s.FreezeFadeStep[tap]);
+    const float reached = loops.template Stereo<false, RingAccess>(
+        s, pan, panStep, gain, gainStep, saturation, saturationStep, feedback, feedbackStep, tap, inputs, outputs,
+        bases, start, count, s.FreezeFade[tap], s.FreezeFadeStep[tap]);
     if (Variant == O::kFreeze) s.FreezeFade[tap] = reached;
   }
 };

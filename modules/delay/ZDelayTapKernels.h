@@ -7,7 +7,7 @@
 //   ZDelayTapOptions o;                      // steady, Default, A0B0, no filter, ...
 //   o.mode = ZDelayTapOptions::kClassic;
 //   ZDelayTapKernel k = ZDelayTapKernels::Select(o);
-//   if (k) k(delay, delay.ProcessState, pan, 0, gain2, 0, 0, 0, feedback2, 0, tap, in, out, 0, n);
+//   if (k) k(delay, delay.ProcessState, pan, 0, gain2, 0, 0, 0, feedback2, 0, tap, in, out, out, 0, n);
 //   ZDelayTapKernels::Name(ZDelayTapKernels::Index(o));  // "ZDelay::ProcessTap_Steady_Classic_..."
 //
 // Axes, slowest first (the table's order): motion (steady, smoothed), mode (Default,
@@ -26,13 +26,16 @@ class ZDelay;
 class ZDelayProcessState;
 
 // The common signature: delay, state, panorama (start, step), squared gain (start, step),
-// saturation (start, step), squared feedback (start, step), tap, inputs, outputs, first
-// sample, sample count. Steady members ignore the three level steps; members without
-// saturation ignore the saturation pair.
+// saturation (start, step), squared feedback (start, step), tap, inputs, outputs, bases,
+// first sample, sample count. Each output sample becomes its base sample plus the echo:
+// bases == outputs adds the echo to what the outputs hold; the dry signal as bases writes
+// dry plus echo in the same pass. A base buffer is its own output buffer or one that no
+// output buffer overlaps. Steady members ignore the three level steps;
+// members without saturation ignore the saturation pair.
 using ZDelayTapKernel = void (*)(ZDelay& core, ZDelayProcessState& state, double panorama, double panoramaStep,
                                  double gain, double gainStep, double saturation, double saturationStep,
                                  double feedback, double feedbackStep, int32_t tap, float* const* inputs,
-                                 float* const* outputs, int32_t start, int32_t count);
+                                 float* const* outputs, const float* const* bases, int32_t start, int32_t count);
 
 struct ZDelayTapOptions {
   enum : int32_t { kDefault = 0, kClassic = 1, kPingPong = 2 };

@@ -70,7 +70,7 @@ void Kernel(benchmark::State& state, int32_t mode, bool smoothed) {
   // A smoothed block passes real steps whose sum stays in range over many blocks.
   const double step = smoothed ? 1e-12 : 0.0;
   for (auto _ : state) {
-    kernel(d, d.ProcessState, 0.0, step, 0.5, step, 0.0, 0.0, 0.16, step, 0, b.in, b.out, 0, kBlock);
+    kernel(d, d.ProcessState, 0.0, step, 0.5, step, 0.0, 0.0, 0.16, step, 0, b.in, b.out, b.out, 0, kBlock);
     benchmark::ClobberMemory();
   }
 }

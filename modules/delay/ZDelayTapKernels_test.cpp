@@ -208,24 +208,32 @@ struct Buffers {
 
 TEST(ZDelayTapKernels, EveryMemberMatchesTheReferenceBitForBit) {
   constexpr int32_t kStart = 5, kCount = 200;
+  // Where the kernel reads and writes: separate inputs and outputs, in place, and the echo
+  // written over the inputs into separate outputs (the inputs as bases: dry plus echo),
+  // which the reference gets as outputs that hold the inputs.
+  enum Placement : int32_t { kSeparate, kInPlace, kOverInputs };
   for (int32_t channels : {1, 2, 3}) {
     Twin twin(channels);
     for (bool shuffle : {false, true})
-      for (bool inPlace : {false, true})
+      for (int32_t placement : {kSeparate, kInPlace, kOverInputs})
         for (int32_t i = 0; i < K::kTupleCount; ++i) {
           const O o = K::Options(i);
           SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle
-                                          << " in place " << inPlace);
-          const uint32_t seed = uint32_t(i * 7 + channels * 13 + shuffle * 3 + inPlace);
+                                          << " placement " << placement);
+          const uint32_t seed = uint32_t(i * 7 + channels * 13 + shuffle * 3 + placement);
           twin.Prepare(o, shuffle, seed);
           Buffers a(channels, kStart + kCount, seed), b(channels, kStart + kCount, seed);
-          float* const* ain = inPlace ? a.outPointers.data() : a.inPointers.data();
-          float* const* bin = inPlace ? b.outPointers.data() : b.inPointers.data();
+          float* const* ain = placement == kInPlace ? a.outPointers.data() : a.inPointers.data();
+          float* const* bin = placement == kInPlace ? b.outPointers.data() : b.inPointers.data();
+          const float* const* bases = placement == kOverInputs ? a.inPointers.data() : a.outPointers.data();
+          if (placement == kOverInputs)
+            for (int32_t c = 0; c < channels; ++c)
+              std::copy(b.in[size_t(c)].begin() + kStart, b.in[size_t(c)].end(), b.out[size_t(c)].begin() + kStart);
           const int32_t tap = i & 1;
           // Smoothed members get real steps; steady members are called with zero steps.
           const double ps = o.smoothed ? -0.003 : 0.0, gs = o.smoothed ? 0.001 : 0.0, fs = o.smoothed ? -0.002 : 0.0;
           K::Get(i)(twin[0], twin[0].ProcessState, 0.3, ps, 0.6, gs, 0.2, 0.003, 0.7, fs, tap, ain,
-                    a.outPointers.data(), kStart, kCount);
+                    a.outPointers.data(), bases, kStart, kCount);
           ZDelayTapReference::Run(o, twin[1], twin[1].ProcessState, 0.3, ps, 0.6, gs, 0.2, 0.003, 0.7, fs, tap, bin,
                                   b.outPointers.data(), kStart, kCount);
           for (int32_t c = 0; c < channels; ++c)
@@ -249,7 +257,7 @@ TEST(ZDelayTapKernels, NothingHappensWithoutSamplesOrChannels) {
   float* io[2] = {l, r};
   O o;
   o.variant = O::kFreeze;
-  K::Select(o)(*rig, s, 0, 0, 1, 0, 0, 0, 0.5, 0, 0, io, io, 0, 0);
+  K::Select(o)(*rig, s, 0, 0, 1, 0, 0, 0, 0.5, 0, 0, io, io, io, 0, 0);
   EXPECT_EQ(s.Lines[0][0].WriteIndex, written);
   EXPECT_EQ(s.FreezeFade[0], 0.25f);
   EXPECT_EQ(l[0], 1.0f);
@@ -279,7 +287,7 @@ TEST(ZDelayTapKernels, StereoPanoramaMatrixAndMonoGain) {
   O o;
   o.mode = O::kClassic;
   // pan -0.25, squared gain 0.5: left gets L + 0.25 R, right 0.75 R.
-  K::Select(o)(*stereo.rig, stereo.rig->ProcessState, -0.25, 0, 0.5, 0, 0, 0, 0.3, 0, 0, ins, outs, 0, 1);
+  K::Select(o)(*stereo.rig, stereo.rig->ProcessState, -0.25, 0, 0.5, 0, 0, 0, 0.3, 0, 0, ins, outs, outs, 0, 1);
   EXPECT_FLOAT_EQ(out[0], 0.5f + 0.25f * -0.25f);
   EXPECT_FLOAT_EQ(out[1], 0.75f * -0.25f);
 
@@ -288,7 +296,7 @@ TEST(ZDelayTapKernels, StereoPanoramaMatrixAndMonoGain) {
   float* monoIn[1] = {&in[0]};
   float* monoOut[1] = {&out[0]};
   out[0] = 0.0f;
-  K::Select(o)(*mono.rig, mono.rig->ProcessState, -0.25, 0, 0.5, 0, 0, 0, 0.3, 0, 0, monoIn, monoOut, 0, 1);
+  K::Select(o)(*mono.rig, mono.rig->ProcessState, -0.25, 0, 0.5, 0, 0, 0, 0.3, 0, 0, monoIn, monoOut, monoOut, 0, 1);
   EXPECT_FLOAT_EQ(out[0], 0.25f);  // echo x gain, no doubling
 }
 
@@ -299,7 +307,7 @@ TEST(ZDelayTapKernels, DefaultWithoutFeedbackHasNoEcho) {
   float* outs[2] = {&out[0], &out[1]};
   O o;  // Default
   for (int32_t i = 0; i < 3; ++i)
-    K::Select(o)(*tap.rig, tap.rig->ProcessState, 0, 0, 0.5, 0, 0, 0, 0.0, 0, 0, ins, outs, 0, 1);
+    K::Select(o)(*tap.rig, tap.rig->ProcessState, 0, 0, 0.5, 0, 0, 0, 0.0, 0, 0, ins, outs, outs, 0, 1);
   EXPECT_EQ(out[0], 0.0f);
   EXPECT_EQ(out[1], 0.0f);
 }
@@ -336,7 +344,7 @@ TEST(ZDelayTapKernels, FeedbackFilterClampsAndDropsBrokenValues) {
     O o;
     o.mode = O::kClassic;
     o.filter = c.filter;
-    K::Select(o)(*tap.rig, s, 0, 0, 1, 0, 0, 0, 0.0, 0, 0, ins, outs, 0, 1);
+    K::Select(o)(*tap.rig, s, 0, 0, 1, 0, 0, 0, 0.0, 0, 0, ins, outs, outs, 0, 1);
     const ZVariableDelayLine& line = s.Lines[0][0];
     EXPECT_EQ(line.Buffer[(line.WriteIndex - 1) & (line.Size - 1)], c.stored);
     if (c.filter != O::kLowpass) {
@@ -367,7 +375,7 @@ TEST(ZDelayTapKernels, StereoShuffleBandpassUpdatesEightRecordsPerSample) {
   float* outs[2] = {&out[0], &out[1]};
   O o;
   o.filter = O::kBandpass;
-  K::Select(o)(*rig, s, 0, 0, 0.5, 0, 0, 0, 0.5, 0, 0, ins, outs, 0, 1);
+  K::Select(o)(*rig, s, 0, 0, 0.5, 0, 0, 0, 0.5, 0, 0, ins, outs, outs, 0, 1);
   int32_t updated = 0;
   for (auto* a : {&s.FeedbackHighPassStates[0], &s.FeedbackLowPassStates[0], &s.ShuffleHighPassStates[0],
                   &s.ShuffleLowPassStates[0]})
@@ -406,9 +414,11 @@ O Options(int32_t mode, int32_t filter = O::kNoFilter, bool saturation = false, 
 // Runs a steady member over `frames` frames in calls of at most `block`.
 void RunSteady(const O& o, ZDelay& d, double pan, double gain, double feedback, Frames& in, Frames& out,
                int32_t frames, int32_t block = 64, double saturation = 0.0) {
-  for (int32_t done = 0; done < frames; done += block)
-    K::Select(o)(d, d.ProcessState, pan, 0.0, gain, 0.0, saturation, 0.0, feedback, 0.0, 0, in.At(done),
-                 out.At(done), 0, std::min(block, frames - done));
+  for (int32_t done = 0; done < frames; done += block) {
+    float** outs = out.At(done);
+    K::Select(o)(d, d.ProcessState, pan, 0.0, gain, 0.0, saturation, 0.0, feedback, 0.0, 0, in.At(done), outs, outs,
+                 0, std::min(block, frames - done));
+  }
 }
 
 // The frames of a channel that are not zero.
@@ -559,9 +569,9 @@ TEST(ZDelayTapFamily, SaturationAtAmountZeroEqualsTheMemberWithout) {
           twin.Prepare(with, shuffle, 11);
           Buffers a(2, kCount, 4), b(2, kCount, 4);
           K::Select(with)(twin[0], twin[0].ProcessState, 0.2, 0, 0.5, 0, 0.0, 0.0, 0.6, 0, 0, a.inPointers.data(),
-                          a.outPointers.data(), 0, kCount);
+                          a.outPointers.data(), a.outPointers.data(), 0, kCount);
           K::Select(without)(twin[1], twin[1].ProcessState, 0.2, 0, 0.5, 0, 0.0, 0.0, 0.6, 0, 0,
-                             b.inPointers.data(), b.outPointers.data(), 0, kCount);
+                             b.inPointers.data(), b.outPointers.data(), b.outPointers.data(), 0, kCount);
           for (int32_t c = 0; c < 2; ++c) {
             EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
             for (auto lines : {&State::Lines, &State::ShuffleLines}) {
@@ -620,9 +630,9 @@ TEST(ZDelayTapFamily, SilenceMembersPlayOutAndKeepTheStatesGoing) {
           SteadyTwins(*ra, *rb, modern, shuffle, 21);
           Buffers a(2, kCount, 8), b(2, kCount, 8);
           K::Select(silence)(*ra, ra->ProcessState, -0.3, 0, 0.5, 0, 0.4, 0, 0.7, 0, 0, a.inPointers.data(),
-                             a.outPointers.data(), 0, kCount);
+                             a.outPointers.data(), a.outPointers.data(), 0, kCount);
           K::Select(plain)(*rb, rb->ProcessState, -0.3, 0, 0.5, 0, 0.4, 0, 0.7, 0, 0, b.inPointers.data(),
-                           b.outPointers.data(), 0, kCount);
+                           b.outPointers.data(), b.outPointers.data(), 0, kCount);
           const State& x = ra->ProcessState;
           const State& y = rb->ProcessState;
           for (int32_t c = 0; c < 2; ++c) {
@@ -750,9 +760,9 @@ TEST(ZDelayTapFamily, ModernMembersReadTheOffsetLineAsTape) {
   modern.modern = true;
   Buffers a(2, kCount, 2), b(2, kCount, 2);
   K::Select(modern)(*ra, ra->ProcessState, 0.1, 0, 0.5, 0, 0, 0, 0.3, 0, 0, a.inPointers.data(),
-                    a.outPointers.data(), 0, kCount);
+                    a.outPointers.data(), a.outPointers.data(), 0, kCount);
   K::Select(tape)(*rb, rb->ProcessState, 0.1, 0, 0.5, 0, 0, 0, 0.3, 0, 0, b.inPointers.data(), b.outPointers.data(),
-                  0, kCount);
+                  b.outPointers.data(), 0, kCount);
   for (int32_t c = 0; c < 2; ++c)
     EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
   const ZVariableDelayLine& p = ra->ProcessState.OffsetLines[0][1];
@@ -772,10 +782,10 @@ TEST(ZDelayTapFamily, MonoLeavesTheOffsetLineAlone) {
   with.offsetB = true;
   const O without = Options(O::kClassic, O::kLowpass);
   Buffers a(1, kCount, 3), b(1, kCount, 3);
-  K::Select(with)(*ra, ra->ProcessState, 0, 0, 0.5, 0, 0, 0, 0.3, 0, 0, a.inPointers.data(), a.outPointers.data(), 0,
-                  kCount);
+  K::Select(with)(*ra, ra->ProcessState, 0, 0, 0.5, 0, 0, 0, 0.3, 0, 0, a.inPointers.data(), a.outPointers.data(),
+                  a.outPointers.data(), 0, kCount);
   K::Select(without)(*rb, rb->ProcessState, 0, 0, 0.5, 0, 0, 0, 0.3, 0, 0, b.inPointers.data(),
-                     b.outPointers.data(), 0, kCount);
+                     b.outPointers.data(), b.outPointers.data(), 0, kCount);
   EXPECT_EQ(std::memcmp(a.out[0].data(), b.out[0].data(), sizeof(float) * kCount), 0);
   EXPECT_EQ(line.WriteIndex, write);
   EXPECT_EQ(line.ReadIndex, read);
@@ -795,7 +805,7 @@ TEST(ZDelayTapFamily, SmoothedStepsRestartPerChannel) {
   Frames in(3, kStart + kCount), out(3, kStart + kCount);
   const double gain = 0.3, gainStep = 0.001, feedback = 0.2, feedbackStep = -0.0007;
   K::Select(o)(*rig, s, 0.0, 0.0, gain, gainStep, 0, 0, feedback, feedbackStep, 0, in.pointers.data(),
-               out.pointers.data(), kStart, kCount);
+               out.pointers.data(), out.pointers.data(), kStart, kCount);
   for (int32_t c = 0; c < 3; ++c) {
     const std::vector<float> stored = Stored(s.Lines[0][c], kCount);
     double g = gain, f = feedback;
@@ -816,8 +826,10 @@ TEST(ZDelayTapFamily, PingPongEchoesAlternateSides) {
     o.smoothed = smoothed;
     Frames in(2, 200), out(2, 200);
     in[0][0] = 1.0f;
-    for (int32_t done = 0; done < 200; done += 50)
-      K::Select(o)(*rig, rig->ProcessState, 0.0, 0.0, 0.5, 0.0, 0, 0, 0.5, 0.0, 0, in.At(done), out.At(done), 0, 50);
+    for (int32_t done = 0; done < 200; done += 50) {
+      float** outs = out.At(done);
+      K::Select(o)(*rig, rig->ProcessState, 0.0, 0.0, 0.5, 0.0, 0, 0, 0.5, 0.0, 0, in.At(done), outs, outs, 0, 50);
+    }
     EXPECT_EQ(Echoes(out[0]), (std::vector<int32_t>{40, 120}));
     EXPECT_EQ(Echoes(out[1]), (std::vector<int32_t>{80, 160}));
     EXPECT_EQ(out[0][40], 1.0f);

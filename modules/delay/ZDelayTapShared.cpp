@@ -6,7 +6,7 @@ namespace ZDelayTapKernelDetail {
 
 void RunShared(const O& options, ZDelay& core, State& s, double pan, double panStep, double gain, double gainStep,
                double saturation, double saturationStep, double feedback, double feedbackStep, int32_t tap,
-               float* const* inputs, float* const* outputs, int32_t start, int32_t count) {
+               float* const* inputs, float* const* outputs, const float* const* bases, int32_t start, int32_t count) {
   const int32_t channels = core.GetChannelCount();
   if (channels <= 0 || count <= 0) return;
   const Dynamic opt(options);
@@ -19,14 +19,14 @@ void RunShared(const O& options, ZDelay& core, State& s, double pan, double panS
   float reached;
   if (channels == 2) {
     reached = shuffle ? loops.Stereo<true>(s, pan, panStep, gain, gainStep, saturation, saturationStep, feedback,
-                                           feedbackStep, tap, inputs, outputs, start, count, level, step)
+                                           feedbackStep, tap, inputs, outputs, bases, start, count, level, step)
                       : loops.Stereo<false>(s, pan, panStep, gain, gainStep, saturation, saturationStep, feedback,
-                                            feedbackStep, tap, inputs, outputs, start, count, level, step);
+                                            feedbackStep, tap, inputs, outputs, bases, start, count, level, step);
   } else {
     reached = shuffle ? loops.PerChannel<true>(s, channels, gain, gainStep, saturation, saturationStep, feedback,
-                                               feedbackStep, tap, inputs, outputs, start, count, level, step)
+                                               feedbackStep, tap, inputs, outputs, bases, start, count, level, step)
                       : loops.PerChannel<false>(s, channels, gain, gainStep, saturation, saturationStep, feedback,
-                                                feedbackStep, tap, inputs, outputs, start, count, level, step);
+                                                feedbackStep, tap, inputs, outputs, bases, start, count, level, step);
   }
   if (opt.freeze) s.FreezeFade[tap] = reached;
 }
