@@ -20,6 +20,7 @@
 #include <cstring>
 #include <emmintrin.h>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -929,6 +930,9 @@ void ZAudioPlugin::ProcessUpdate() {
 
 int32_t ZAudioPlugin::DispatchEvents(int32_t maximum, bool limitByAutomation) {
   ZMIDIQueue& queue = MIDIQueue();
+  // The receiver held once for all due events rather than once per event.
+  std::optional<ZMIDIProcessorBase::Hold> receiver;
+  if (!queue.IsEmpty() && queue[0].time <= 0) receiver.emplace(MIDIProcessor());
   int32_t due = 0;
   for (; due < queue.Count(); ++due) {
     const ZMIDIQueueEntry& entry = queue[due];

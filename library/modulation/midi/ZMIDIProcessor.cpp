@@ -48,6 +48,30 @@ bool ZMIDIProcessor::ProcessMIDIEvent(int32_t offset, const uint8_t* bytes) {
   }
 }
 
+namespace {
+
+// The scalings of 7-bit data as tables: the same quotients the divisions give, without a
+// division per message.
+struct SevenBitScales {
+  double velocity[128];    // v / 127
+  double controller[128];  // (max(v, 1) - 1) / 126
+  double pressure[128];    // (v - 1) / 127, 0 for 0
+};
+
+constexpr SevenBitScales MakeSevenBitScales() {
+  SevenBitScales t{};
+  for (int32_t v = 0; v < 128; ++v) {
+    t.velocity[v] = v / 127.0;
+    t.controller[v] = (std::max(v, 1) - 1) / 126.0;
+    t.pressure[v] = v >= 1 ? (v - 1) / 127.0 : 0.0;
+  }
+  return t;
+}
+
+constexpr SevenBitScales kScales = MakeSevenBitScales();
+
+} // namespace
+
 bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
   const uint8_t status = bytes[0];
   if (status < 0x80 || status >= 0xF0) return false;
@@ -72,13 +96,13 @@ bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
       const int32_t d1 = bytes[1] & 0x7F, d2 = bytes[2] & 0x7F;
       // A note-on with velocity 0 is a note-off that keeps velocity 0.
       const uint8_t on = kind == 0x90 && bytes[2] != 0 ? ZMIDINoteEvent::kNoteOn : ZMIDINoteEvent::kNoteOff;
-      ZMIDINoteEvent event = noteEvent(int8_t(d1), on, d2 / 127.0);
+      ZMIDINoteEvent event = noteEvent(int8_t(d1), on, kScales.velocity[d2]);
       ProcessNotePerform(event, true);
       return true;
     }
     case 0xA0: {
       const int32_t d1 = bytes[1] & 0x7F, d2 = bytes[2] & 0x7F;
-      ZMIDINoteEvent event = noteEvent(int8_t(d1), ZMIDINoteEvent::kPressure, d2 >= 1 ? (d2 - 1) / 127.0 : 0.0);
+      ZMIDINoteEvent event = noteEvent(int8_t(d1), ZMIDINoteEvent::kPressure, kScales.pressure[d2]);
       ProcessAftertouch(event);
       return true;
     }
@@ -95,7 +119,7 @@ bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
         value = (std::max(raw, 1) - 1) / 16382.0;
         pendingController_ = -1;
       } else {
-        value = (std::max(v, 1) - 1) / 126.0;
+        value = kScales.controller[v];
         if (c <= 31) {
           pendingController_ = int8_t(c);
           pendingValue_ = int8_t(v);
@@ -109,7 +133,7 @@ bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
       return false;
     case 0xD0: {
       const int32_t pressure = bytes[1] & 0x7F;
-      ZMIDINoteEvent event = noteEvent(-1, ZMIDINoteEvent::kPressure, pressure != 0 ? (pressure - 1) / 127.0 : 0.0);
+      ZMIDINoteEvent event = noteEvent(-1, ZMIDINoteEvent::kPressure, kScales.pressure[pressure]);
       ProcessAftertouch(event);
       return true;
     }

@@ -83,7 +83,7 @@ void ZMIDIProcessorBase::ProcessNoteLocked(ZMIDINoteEvent& event) {
 
 void ZMIDIProcessorBase::ProcessNotePerform(ZMIDINoteEvent& event, bool notify) {
   Hold hold(*this);
-  ForwardNote(event, notify);
+  ForwardNoteHeld(event);
   ProcessNotePerformCore(event, notify);
 }
 
@@ -121,13 +121,27 @@ ZMIDIProcessorBase::BookNote(int32_t c, int32_t n, uint8_t kind, Counts& counts)
 
 void ZMIDIProcessorBase::ForwardNote(ZMIDINoteEvent& event, bool) {
   Hold hold(*this);
+  ForwardNoteHeld(event);
+}
+
+void ZMIDIProcessorBase::ForwardNoteHeld(ZMIDINoteEvent& event) {
+  // The event's fields in locals: the books' stores could otherwise alias them. A filter
+  // may change the event, after which they are read again.
+  int8_t channel = event.channel, note = event.note;
+  uint8_t kind = event.kind;
   for (ZMIDIProcessorBase* child : children_) {
-    if (!Accepts(*child, event.channel, event.note)) continue;
-    if (child->filter_ && !child->filter_->FilterNote(event)) continue;
+    if (!Accepts(*child, channel, note)) continue;
+    if (child->filter_) {
+      const bool pass = child->filter_->FilterNote(event);
+      channel = event.channel;
+      note = event.note;
+      kind = event.kind;
+      if (!pass) continue;
+    }
     // A plain leaf's own part is its books alone (its ProcessNote does nothing).
-    if (child->IsPlainLeaf()) {
+    if (child->plainLeaf_) {
       Counts counts;
-      if (child->BookNote(event.channel, event.note, event.kind, counts) == Booked::kBroken) child->ResetAll();
+      if (child->BookNote(channel, note, kind, counts) == Booked::kBroken) child->ResetAll();
       continue;
     }
     // Each child books its own copy; the counts it writes are its own.

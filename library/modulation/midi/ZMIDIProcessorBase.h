@@ -58,6 +58,32 @@ public:
   ZMIDIProcessorBase(const ZMIDIProcessorBase&) = delete;
   ZMIDIProcessorBase& operator=(const ZMIDIProcessorBase&) = delete;
 
+  // Holds the receiver's lock for a scope. The operations nest (a pedal release emits
+  // note-offs that take the lock again); holds are scoped, so an inner hold of the thread
+  // that holds the lock already ends before the outer one and needs to do nothing. A
+  // caller that delivers several events in a row (a block's due MIDI) may hold the
+  // receiver around them, so that each event finds it held.
+  class Hold {
+  public:
+    explicit Hold(ZMIDIProcessorBase& receiver) : receiver_(receiver), lock_(receiver.lock_) {
+      if (!lock_) return;
+      if (receiver_.holder_.load(std::memory_order_relaxed) == ZThisThread::Id()) lock_ = nullptr;
+      else Enter();
+    }
+    ~Hold() {
+      if (lock_) Leave();
+    }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+  private:
+    void Enter();
+    void Leave();
+
+    ZMIDIProcessorBase& receiver_;
+    ZLockable* lock_;
+  };
+
   // ---- Receiver operations, each under the receiver's lock ------------------------------
 
   // Every enabled child's Reset, then the pedals up and the books emptied.
@@ -153,30 +179,6 @@ public:
   void SetBankSelect(int32_t channel, int32_t value);
 
 protected:
-  // Holds the receiver's lock for a scope. The operations nest (a pedal release emits
-  // note-offs that take the lock again); holds are scoped, so an inner hold of the thread
-  // that holds the lock already ends before the outer one and needs to do nothing.
-  class Hold {
-  public:
-    explicit Hold(ZMIDIProcessorBase& receiver) : receiver_(receiver), lock_(receiver.lock_) {
-      if (!lock_) return;
-      if (receiver_.holder_.load(std::memory_order_relaxed) == ZThisThread::Id()) lock_ = nullptr;
-      else Enter();
-    }
-    ~Hold() {
-      if (lock_) Leave();
-    }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-  private:
-    void Enter();
-    void Leave();
-
-    ZMIDIProcessorBase& receiver_;
-    ZLockable* lock_;
-  };
-
   // Whether a child takes an event of `channel` (and `note`, -1: no note test).
   static bool Accepts(const ZMIDIProcessorBase& child, int8_t channel, int32_t note);
   // A child whose part a parent may do inline: exactly this class (nothing overridden),
@@ -212,6 +214,8 @@ private:
     int32_t latch[kChannels][kNotes];
   };
   void ClearBooks();
+  // ForwardNote's loop, the lock held.
+  void ForwardNoteHeld(ZMIDINoteEvent& event);
   // The books' part of ProcessNotePerformCore alone: the counts of a note event of `kind`
   // updated and returned. kSkipped for a channel or note out of range, kBroken when the
   // channel count fell below the note count.

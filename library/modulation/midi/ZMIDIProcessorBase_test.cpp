@@ -226,6 +226,38 @@ TEST(ZMIDIProcessorBase, ChildrenGetWhatTheirFlagMaskRangeAndFilterAccept) {
   EXPECT_EQ(all.GetHeldTotal(), 0);
 }
 
+// A filter may change the note it passes: the children after it, plain ones included, are
+// offered the changed note; the root books the changed note too.
+TEST(ZMIDIProcessorBase, ANoteAFilterChangesReachesTheLaterChildrenChanged) {
+  struct OctaveUpToChannelTwo : ZMIDIFilter {
+    bool FilterNote(ZMIDINoteEvent& e) override {
+      e.note = int8_t(e.note + 12);
+      e.channel = 2;
+      return true;
+    }
+  } filter;
+  Probe root, first;
+  ZMIDIProcessorBase plain, ranged, masked;
+  root.AddChild(&first);
+  root.AddChild(&plain);
+  root.AddChild(&ranged);
+  root.AddChild(&masked);
+  first.SetFilter(&filter);
+  ranged.SetNoteRange(72, 72);
+  masked.SetChannelMask(1u << 0);
+  Play(root, 60, true);
+  ASSERT_EQ(first.notes.size(), 1u);
+  EXPECT_EQ(first.notes[0].note, 72);
+  EXPECT_EQ(plain.GetHeldCount(2, 72), 1);
+  EXPECT_EQ(plain.GetHeldCount(0, 60), 0);
+  EXPECT_EQ(ranged.GetHeldCount(2, 72), 1);
+  EXPECT_EQ(masked.GetChannelHeldCount(0) + masked.GetChannelHeldCount(2), 0);
+  EXPECT_EQ(root.GetHeldCount(2, 72), 1);
+  Play(root, 60, false);
+  EXPECT_EQ(plain.GetHeldTotal(), 0);
+  EXPECT_EQ(ranged.GetHeldTotal(), 0);
+}
+
 TEST(ZMIDIProcessorBase, ChildrenSeeTheSixControllersRawAndDerived) {
   Probe root, child;
   root.AddChild(&child);

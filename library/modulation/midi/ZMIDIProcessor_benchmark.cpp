@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -40,8 +41,8 @@ std::vector<std::array<uint8_t, 4>> Messages() {
   return messages;
 }
 
-// `heldOutside`: the caller holds the root's lock around the events, as a block does with
-// the plug-in's parameter lock; otherwise every event takes it.
+// `heldOutside`: the caller holds the root around the events, as a block does with its
+// due MIDI; otherwise every event takes the root's lock.
 void RunEightChildren(benchmark::State& state, bool heldOutside) {
   ZCriticalSection lock;
   ZMIDIProcessor root;
@@ -55,9 +56,9 @@ void RunEightChildren(benchmark::State& state, bool heldOutside) {
   for (const auto& m : messages) root.ProcessMIDIEvent(0, m.data());
   ZAllocationCounter allocations;
   for (auto _ : state) {
-    if (heldOutside) lock.Lock(true);
+    std::optional<ZMIDIProcessorBase::Hold> hold;
+    if (heldOutside) hold.emplace(root);
     for (const auto& m : messages) benchmark::DoNotOptimize(root.ProcessMIDIEvent(0, m.data()));
-    if (heldOutside) lock.Unlock(true);
   }
   state.counters["allocations"] = double(allocations.Count());
   state.SetItemsProcessed(state.iterations() * int64_t(messages.size()));
