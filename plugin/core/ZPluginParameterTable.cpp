@@ -5,6 +5,8 @@
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/parameters/ZParameterBase.h"
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -34,15 +36,13 @@ uint32_t HashBytes(const char* bytes, int32_t count) {
   return HashFinish(h);
 }
 
-// A text in its 8-bit form, zero-terminated, with its name hash: borrowed 8-bit text as it
-// stands, else converted into a small local buffer (or the heap for a long name) in the
-// same pass that hashes it.
+// A text in its 8-bit form, zero-terminated: borrowed 8-bit text as it stands, else
+// converted into a small local buffer (or the heap for a long name).
 class EightBitProbe {
 public:
   explicit EightBitProbe(const ZString& text) : length_(text.Length()) {
     if (text.IsAnsi()) {
       bytes_ = text.AnsiText();
-      hash_ = HashBytes(bytes_, length_);
       return;
     }
     char* to = small_;
@@ -52,24 +52,24 @@ public:
     }
     const char16_t* from = text.WideText();
     const int32_t n = length_;  // a local: the byte stores would make the member reload
-    uint32_t h = 0;
-    for (int32_t i = 0; i < n; ++i) {
-      const char byte = from[i] < 256 ? char(from[i]) : ZStringSet::ToEightBit(from[i]);
-      to[i] = byte;
-      h = HashStep(h, byte);
+    int32_t i = 0;
+    // Eight units at a time while all are below 256 (they stand as they are).
+    for (; i + 8 <= n; i += 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      const __m128i high = _mm_srli_epi16(units, 8);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(units, units));
     }
+    for (; i < n; ++i) to[i] = from[i] < 256 ? char(from[i]) : ZStringSet::ToEightBit(from[i]);
     to[n] = 0;
     bytes_ = to;
-    hash_ = HashFinish(h);
   }
   const char* Bytes() const { return bytes_; }
   int32_t Length() const { return length_; }
-  uint32_t Hash() const { return hash_; }
 
 private:
   const char* bytes_;
   int32_t length_;
-  uint32_t hash_;
   char small_[128];
   std::unique_ptr<char[]> large_;
 };
@@ -90,7 +90,8 @@ uint32_t ZPluginParameterTable::NameKey::Hash(const char* name) {
 
 uint32_t ZPluginParameterTable::NameKey::Hash(const ZString& name) {
   // Every unit counts, a zero unit inside the text too.
-  return EightBitProbe(name).Hash();
+  const EightBitProbe probe(name);
+  return HashBytes(probe.Bytes(), probe.Length());
 }
 
 int ZPluginParameterTable::NameKey::Compare(const char* a, const char* b) { return std::strcmp(a, b); }
@@ -157,6 +158,7 @@ ZPluginParameterTable::Entry* ZPluginParameterTable::EntryAt(int32_t i) {
 
 void ZPluginParameterTable::DropIndexes() {
   nameIndex_.Clear();
+  exactNames_.Clear();
   identityIndex_.Clear();
   wordLists_.clear();
   stamp_.fetch_add(1, std::memory_order_acq_rel);
@@ -304,16 +306,37 @@ int32_t ZPluginParameterTable::IndexOf(const ZParameterBase* parameter) {
   return identityIndex_.Find(parameter);
 }
 
-int32_t ZPluginParameterTable::FindName(const ZString& name) {
-  ZScopedLock hold(lock_);
+void ZPluginParameterTable::BuildNameIndexes() {
   const int32_t n = Count();
-  if (n == 0) return -1;
-  if (nameIndex_.IsEmpty()) {
-    nameIndex_.Reserve(n);
-    for (int32_t i = 0; i < n; ++i) nameIndex_.Insert(Slot(i).name_, i);
+  nameIndex_.Reserve(n);
+  for (int32_t i = 0; i < n; ++i) nameIndex_.Insert(Slot(i).name_, i);
+  // One record per distinct name, holding the entry the name-hash index picks among equal
+  // names.
+  exactNames_.Reserve(n);
+  for (int32_t i = 0; i < n; ++i) {
+    const char* name = Slot(i).name_;
+    const int32_t length = int32_t(std::strlen(name));
+    if (exactNames_.Find(name, length) < 0) exactNames_.Insert(name, length, nameIndex_.Find(name));
   }
-  // The 8-bit form once; the stored names then compare as strcmp orders them.
+}
+
+int32_t ZPluginParameterTable::FindName(const ZString& name) {
+  // The section's own calls, direct rather than virtual as ZScopedLock's: hosts and stored
+  // states look names up by the thousand.
+  struct Hold {
+    explicit Hold(ZCriticalSection& lock) : lock(lock) { lock.ZCriticalSection::Lock(true); }
+    ~Hold() { lock.ZCriticalSection::Unlock(); }
+    ZCriticalSection& lock;
+  } hold(lock_);
+  if (Count() == 0) return -1;
+  if (nameIndex_.IsEmpty()) BuildNameIndexes();
   const EightBitProbe probe(name);
-  return nameIndex_.Find(probe.Hash(), probe.Bytes(),
+  const int32_t at = exactNames_.Find(probe.Bytes(), probe.Length());
+  if (at >= 0) return at;
+  // Stored names hold no zero byte, so a probe without one matches in both indexes or in
+  // neither. With one, the name hash covers the whole probe while strcmp stops at the
+  // zero: only the name-hash index gives the answer.
+  if (!std::memchr(probe.Bytes(), 0, size_t(probe.Length()))) return -1;
+  return nameIndex_.Find(HashBytes(probe.Bytes(), probe.Length()), probe.Bytes(),
                          [](const char* stored, const char* text) { return std::strcmp(stored, text); });
 }

@@ -28,6 +28,7 @@
 #include "library/core/string/ZStringSet.h"
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZEventReceiver.h"
+#include "plugin/core/ZExactNameIndex.h"
 #include "plugin/core/ZParameterIndexT.h"
 
 #include <atomic>
@@ -173,6 +174,7 @@ private:
     return blocks_[block][offset];
   }
   void DropIndexes();
+  void BuildNameIndexes();
 
   ZAudioPluginBase& plugin_;
   ZCriticalSection lock_;
@@ -182,6 +184,9 @@ private:
   std::atomic<int32_t> hostExposed_{0};
   ZStringSet names_;
   ZParameterIndexT<NameKey> nameIndex_;
+  // The same answers as nameIndex_ for every probe without a zero byte, found without the
+  // byte-serial name hash.
+  ZExactNameIndex exactNames_;
   ZParameterIndexT<IdentityKey> identityIndex_;
   std::vector<ZStringArray> wordLists_;
 };
