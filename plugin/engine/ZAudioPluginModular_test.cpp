@@ -357,7 +357,9 @@ TEST(ZAudioPluginModularThreads, ConcurrentBuildsSkipInsteadOfWaiting) {
   for (int i = 0; i < 50; ++i) rig.engine.RebuildGraph(false);
   other.join();
   const int32_t built = rig.engine.GetGraphVersion() - before;
-  EXPECT_GE(built, 50);
+  // A call that finds a build running returns at once, so one long build may absorb many
+  // of the other thread's calls: any count from 1 to 100 is right, and both loops ended.
+  EXPECT_GE(built, 1);
   EXPECT_LE(built, 100);
   EXPECT_EQ(rig.engine.GetProcessorCount(), 8);
 }
