@@ -159,16 +159,14 @@ void ZMultiParameter::SetBankCount(int32_t count) {
 }
 
 void ZMultiParameter::BindLinks() {
-  ZParameterList::BindLinks();
+  // The base's binding and the option bits under one hold of the list lock.
   ZScopedLock hold(listLock_);
-  uint8_t bits = 0;
-  if (Mode == kTrigger && Randomizer) {
-    bits = 2;
-  } else {
-    for (const auto& link : links_) {
-      if (!link->ParameterEnabled) continue;
-      if (const auto* target = dynamic_cast<const ZParameter*>(link->GetTarget())) bits |= target->GetOptionBits() & 3;
-    }
+  const bool randomizing = Mode == kTrigger && Randomizer;
+  uint8_t bits = randomizing ? 2 : 0;
+  for (const auto& link : links_) {
+    link->Bind(owner_, &listLock_);
+    if (randomizing || !link->ParameterEnabled) continue;
+    if (const ZParameter* target = link->GetTargetParameter()) bits |= target->GetOptionBits() & 3;
   }
   Value.SetOptionBits(uint8_t((Value.GetOptionBits() & ~3) | bits));
 }
@@ -649,6 +647,15 @@ void ZMultiParameter::LoadValuePosition(const double* position, double* position
       Value.Write(Value.Value().Get());
       Value.PostChange();
     } else {
+      // The forced update below maps the targets: the change event's own update (which
+      // would first apply a glide's old position) is left out by holding the guard.
+      struct Guard {
+        ZMultiParameter& m;
+        bool held;
+        ~Guard() {
+          if (held) m.updating_.store(0, std::memory_order_release);
+        }
+      } guard{*this, Acquire()};
       Value.SetNormalized(v);
       Value.SetNormalizedQuiet(v);
     }

@@ -10,6 +10,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZIndexedStore.h"
 #include "plugin/modulation/ZTargetParameter.h"
 
 #include <algorithm>
@@ -46,104 +47,140 @@ const char* const kPanelTypeNames[] = {"Panel 1",   "Panel 2",   "Panel 3",   "P
 constexpr int32_t kValueModeExpression = 9;
 constexpr int32_t kEditorCheckBoxes = 9, kEditorBig = 1, kEditorXYPad1 = 18, kEditorXYPad3 = 20;
 
+// The definition's keys that a load finds in one walk over the element (see
+// ZIndexedStore); the parameters' own keys (GUIEnabled, GUIVisible, Value, Speed,
+// SwitchTime, StepCount) are read by the parameters.
+namespace key {
+enum : uint8_t {
+  Name, Group, Info, Mode, Randomizer, ActLikeRandomizer, XYPad4Banks, BankValuePower, XYRatioPower, ValueMode,
+  MinIsOff, MaxIsOff, OriginIsOff, VMExpression, VMExpressionToValue, DefaultValue, Origin, GUIEditorMode2,
+  GUIEditorMode, GUISize, GUICheckBoxes, GUISameRow, GUISeparateCollapse, GUICollapsed, GUIResizable, GUIResizableY,
+  GUIShowName, GUIAllowSteppedContinous, GUIFineControl, GUIAdvanced, GUIRandomizable, GUIFuncDisabled,
+  MachineLearningEnable, Storable, StorableInPresets, ControlsMPs, GenerateDoc, GUIColor, GUIGroupColor,
+  GUISelectedTab, GUIPanelType, BankCount, CyclicMode, ParameterRangesEnabled, Count
+};
+} // namespace key
+
+constexpr ZHashedString kDefinitionKeyNames[] = {
+    ZKey("Name"), ZKey("Group"), ZKey("Info"), ZKey("Mode"), ZKey("Randomizer"), ZKey("ActLikeRandomizer"),
+    ZKey("XYPad4Banks"), ZKey("BankValuePower"), ZKey("XYRatioPower"), ZKey("ValueMode"), ZKey("MinIsOff"),
+    ZKey("MaxIsOff"), ZKey("OriginIsOff"), ZKey("VMExpression"), ZKey("VMExpressionToValue"), ZKey("DefaultValue"),
+    ZKey("Origin"), ZKey("GUIEditorMode2"), ZKey("GUIEditorMode"), ZKey("GUISize"), ZKey("GUICheckBoxes"),
+    ZKey("GUISameRow"), ZKey("GUISeparateCollapse"), ZKey("GUICollapsed"), ZKey("GUIResizable"),
+    ZKey("GUIResizableY"), ZKey("GUIShowName"), ZKey("GUIAllowSteppedContinous"), ZKey("GUIFineControl"),
+    ZKey("GUIAdvanced"), ZKey("GUIRandomizable"), ZKey("GUIFuncDisabled"), ZKey("MachineLearningEnable"),
+    ZKey("Storable"), ZKey("StorableInPresets"), ZKey("ControlsMPs"), ZKey("GenerateDoc"), ZKey("GUIColor"),
+    ZKey("GUIGroupColor"), ZKey("GUISelectedTab"), ZKey("GUIPanelType"), ZKey("BankCount"), ZKey("CyclicMode"),
+    ZKey("ParameterRangesEnabled")};
+
+const ZStoreKeys<key::Count>& GetDefinitionKeys() {
+  static const ZStoreKeys<key::Count> keys(kDefinitionKeyNames);
+  return keys;
+}
+
+// The keys "BankName" + i and "BankNameCheck" + i of every bank, in that order.
+constexpr size_t kBankKeys = 2 * ZMultiParameter::kMaxBanks;
+
+const ZStoreKeys<kBankKeys>& GetBankKeys() {
+  static const ZStoreKeys<kBankKeys> keys([] {
+    std::array<ZHashedString, kBankKeys> names;
+    for (int32_t i = 0; i < ZMultiParameter::kMaxBanks; ++i) {
+      ZString n("BankName");
+      n.Append(ZString::Int(i));
+      names[size_t(2 * i)] = ZHashedString(n);
+      ZString c("BankNameCheck");
+      c.Append(ZString::Int(i));
+      names[size_t(2 * i + 1)] = ZHashedString(c);
+    }
+    return names;
+  }());
+  return keys;
+}
+
 // A stored name of `names`: written always; a missing, empty or unknown name loads entry 0.
-template <int N>
-void StoreName(const ZXMLStoreContext& c, const ZHashedString& key, int32_t& index, ZStringSwitch<N>& names,
-               const char* const (&table)[N], bool always) {
-  ZXMLNode& node = *c.node;
-  if (c.IsSaving()) {
+template <size_t K, int N>
+void StoreName(const ZIndexedStore<K>& d, size_t k, int32_t& index, ZStringSwitch<N>& names, const char* const (&table)[N],
+               bool always) {
+  if (d.Context().IsSaving()) {
+    ZXMLNode& node = *d.Context().node;
     if (!always && index == 0) {
-      node.RemoveAttribute(key);
+      node.RemoveAttribute(d.Key(k));
       return;
     }
-    node.SetAttribute(key, ZVariant::FromString(ZString(table[std::clamp(index, 0, N - 1)])));
+    node.SetAttribute(d.Key(k), ZVariant::FromString(ZString(table[std::clamp(index, 0, N - 1)])));
     return;
   }
   index = 0;
-  if (!node.HasAttribute(key)) return;
+  const ZVariant* stored = d.Find(k);
+  if (!stored) return;
   ZString text;
-  node.GetCachedAttribute().GetString(text);
+  stored->GetString(text);
   index = std::max(0, names.Find(text));
 }
 
 // A text written when not empty; trimmed in both directions.
-void StoreText(const ZXMLStoreContext& c, const ZHashedString& key, ZString& text) {
-  if (c.IsSaving()) {
+template <size_t K>
+void StoreText(const ZIndexedStore<K>& d, size_t k, ZString& text) {
+  if (d.Context().IsSaving()) {
     text.TrimLeft();
     text.TrimRight();
-    if (text.IsEmpty()) c.node->RemoveAttribute(key);
-    else c.node->SetAttribute(key, ZVariant::FromString(text));
+    if (text.IsEmpty()) d.Context().node->RemoveAttribute(d.Key(k));
+    else d.Context().node->SetAttribute(d.Key(k), ZVariant::FromString(text));
     return;
   }
-  c.Store(key, text, ZString());
+  d.Store(k, text, ZString());
   text.TrimLeft();
   text.TrimRight();
 }
 
 // A text written when not empty, not trimmed.
-void StorePlainText(const ZXMLStoreContext& c, const ZHashedString& key, ZString& text) {
-  if (c.IsSaving()) {
-    if (text.IsEmpty()) c.node->RemoveAttribute(key);
-    else c.node->SetAttribute(key, ZVariant::FromString(text));
+template <size_t K>
+void StorePlainText(const ZIndexedStore<K>& d, size_t k, ZString& text) {
+  if (d.Context().IsSaving()) {
+    if (text.IsEmpty()) d.Context().node->RemoveAttribute(d.Key(k));
+    else d.Context().node->SetAttribute(d.Key(k), ZVariant::FromString(text));
     return;
   }
-  c.Store(key, text, ZString());
+  d.Store(k, text, ZString());
 }
 
-void StoreFlag(const ZXMLStoreContext& c, const ZHashedString& key, bool& flag, bool fallback) {
-  if (c.IsSaving() && flag == fallback) {
-    c.node->RemoveAttribute(key);
+template <size_t K>
+void StoreFlag(const ZIndexedStore<K>& d, size_t k, bool& flag, bool fallback) {
+  if (d.Context().IsSaving() && flag == fallback) {
+    d.Context().node->RemoveAttribute(d.Key(k));
     return;
   }
-  c.Store(key, flag, fallback);
+  d.Store(k, flag, fallback);
 }
 
-void StoreReal(const ZXMLStoreContext& c, const ZHashedString& key, double& x, double fallback) {
-  if (c.IsSaving() && std::fabs(x - fallback) < 1e-10) {
-    c.node->RemoveAttribute(key);
+template <size_t K>
+void StoreReal(const ZIndexedStore<K>& d, size_t k, double& x, double fallback) {
+  if (d.Context().IsSaving() && std::fabs(x - fallback) < 1e-10) {
+    d.Context().node->RemoveAttribute(d.Key(k));
     return;
   }
-  c.Store(key, x, fallback);
-  if (c.IsLoading() && !std::isfinite(x)) x = fallback;
+  d.Store(k, x, fallback);
+  if (d.Context().IsLoading() && !std::isfinite(x)) x = fallback;
 }
 
-void StoreColor(const ZXMLStoreContext& c, const ZHashedString& key, uint32_t& color) {
-  if (c.IsSaving()) {
+template <size_t K>
+void StoreColor(const ZIndexedStore<K>& d, size_t k, uint32_t& color) {
+  if (d.Context().IsSaving()) {
     if ((color >> 24) == 0) color = kDefaultColor;
-    if (color == kDefaultColor) c.node->RemoveAttribute(key);
-    else c.node->SetAttribute(key, ZVariant::FromString(ZColor::FromValue(color).ToString()));
+    if (color == kDefaultColor) d.Context().node->RemoveAttribute(d.Key(k));
+    else d.Context().node->SetAttribute(d.Key(k), ZVariant::FromString(ZColor::FromValue(color).ToString()));
     return;
   }
   color = kDefaultColor;
-  if (!c.node->HasAttribute(key)) return;
+  const ZVariant* stored = d.Find(k);
+  if (!stored) return;
   ZString text;
-  c.node->GetCachedAttribute().GetString(text);
+  stored->GetString(text);
   color = ZColor::FromString(text).GetValue();
 }
 
-void StoreSwitch(const ZXMLStoreContext& c, const ZHashedString& key, ZParameterSwitch& s, bool fallback) {
-  s.StoreValue(c, key, fallback);
-}
-
-// The keys "BankName" + i and "BankNameCheck" + i of every bank, hashed once.
-struct BankKeys {
-  ZHashedString name[ZMultiParameter::kMaxBanks];
-  ZHashedString check[ZMultiParameter::kMaxBanks];
-  BankKeys() {
-    for (int32_t i = 0; i < ZMultiParameter::kMaxBanks; ++i) {
-      ZString n("BankName");
-      n.Append(ZString::Int(i));
-      name[i] = ZHashedString(n);
-      ZString c("BankNameCheck");
-      c.Append(ZString::Int(i));
-      check[i] = ZHashedString(c);
-    }
-  }
-};
-
-const BankKeys& GetBankKeys() {
-  static const BankKeys keys;
-  return keys;
+void StoreSwitch(const ZXMLStoreContext& c, const ZHashedString& name, ZParameterSwitch& s, bool fallback) {
+  s.StoreValue(c, name, fallback);
 }
 
 } // namespace
@@ -154,37 +191,38 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   static ZStringSwitch<33> editorModes(kEditorModeNames);
   static ZStringSwitch<19> panelTypes(kPanelTypeNames);
   ZXMLNode& node = *c.node;
+  const ZIndexedStore<key::Count> d(c, GetDefinitionKeys());
   const bool compact = plugin_ && plugin_->CompactMultiParameterLayout;
 
-  StoreText(c, ZKey("Name"), Name);
+  StoreText(d, key::Name, Name);
   StoreSwitch(c, ZKey("GUIEnabled"), Enabled, true);
-  StoreText(c, ZKey("Group"), Group);
-  StoreText(c, ZKey("Info"), Info);
+  StoreText(d, key::Group, Group);
+  StoreText(d, key::Info, Info);
   int32_t mode = Mode.load();
-  StoreName(c, ZKey("Mode"), mode, modes, kModeNames, true);
+  StoreName(d, key::Mode, mode, modes, kModeNames, true);
   Mode = mode;
   if (mode == kTrigger) {
-    StoreFlag(c, ZKey("Randomizer"), Randomizer, false);
-    StoreFlag(c, ZKey("ActLikeRandomizer"), ActLikeRandomizer, false);
+    StoreFlag(d, key::Randomizer, Randomizer, false);
+    StoreFlag(d, key::ActLikeRandomizer, ActLikeRandomizer, false);
   } else {
     Randomizer = ActLikeRandomizer = false;
   }
   if (mode == kBanks) {
-    StoreFlag(c, ZKey("XYPad4Banks"), XYPad4Banks, false);
-    StoreReal(c, ZKey("BankValuePower"), BankValuePower, 1.0);
-    StoreReal(c, ZKey("XYRatioPower"), XYRatioPower, 3.0);
+    StoreFlag(d, key::XYPad4Banks, XYPad4Banks, false);
+    StoreReal(d, key::BankValuePower, BankValuePower, 1.0);
+    StoreReal(d, key::XYRatioPower, XYRatioPower, 3.0);
   } else {
     XYPad4Banks = false;
     XYRatioPower = 3.0;
     BankValuePower = 1.0;
   }
-  StoreName(c, ZKey("ValueMode"), ValueMode, valueModes, kValueModeNames, true);
-  StoreFlag(c, ZKey("MinIsOff"), MinIsOff, false);
-  StoreFlag(c, ZKey("MaxIsOff"), MaxIsOff, false);
-  StoreFlag(c, ZKey("OriginIsOff"), OriginIsOff, false);
+  StoreName(d, key::ValueMode, ValueMode, valueModes, kValueModeNames, true);
+  StoreFlag(d, key::MinIsOff, MinIsOff, false);
+  StoreFlag(d, key::MaxIsOff, MaxIsOff, false);
+  StoreFlag(d, key::OriginIsOff, OriginIsOff, false);
   if (ValueMode == kValueModeExpression) {
-    StorePlainText(c, ZKey("VMExpression"), VMExpression);
-    StorePlainText(c, ZKey("VMExpressionToValue"), VMExpressionToValue);
+    StorePlainText(d, key::VMExpression, VMExpression);
+    StorePlainText(d, key::VMExpressionToValue, VMExpressionToValue);
   } else {
     VMExpression = ZString();
     VMExpressionToValue = ZString();
@@ -194,19 +232,17 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   Speed.StoreValue(c, ZKey("Speed"), 0.2);
   ZValue& value = Value.Value();
   double defaultValue = value.GetDefault(), origin = value.GetOrigin();
-  StoreReal(c, ZKey("DefaultValue"), defaultValue, 0.5);
-  StoreReal(c, ZKey("Origin"), origin, 0.0);
+  StoreReal(d, key::DefaultValue, defaultValue, 0.5);
+  StoreReal(d, key::Origin, origin, 0.0);
   value.SetDefault(defaultValue);
   value.SetOrigin(origin);
   Value.StoreValue(c, ZKey("Value"), defaultValue);
 
-  if (c.IsSaving()) {
-    StoreName(c, ZKey("GUIEditorMode2"), EditorMode, editorModes, kEditorModeNames, true);
-  } else if (node.HasAttribute(ZKey("GUIEditorMode2"))) {
-    StoreName(c, ZKey("GUIEditorMode2"), EditorMode, editorModes, kEditorModeNames, true);
-  } else if (node.HasAttribute(ZKey("GUIEditorMode"))) {
+  if (c.IsSaving() || d.Find(key::GUIEditorMode2)) {
+    StoreName(d, key::GUIEditorMode2, EditorMode, editorModes, kEditorModeNames, true);
+  } else if (const ZVariant* legacy = d.Find(key::GUIEditorMode)) {
     ZString text;
-    node.GetCachedAttribute().GetString(text);
+    legacy->GetString(text);
     if (text.IsEmpty()) {
       EditorMode = 0;
     } else if (text.Length() >= 2 && text.At(0) == u'X' && text.At(1) == u'Y') {
@@ -218,58 +254,58 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
     }
   } else {
     bool size = !compact, checkBoxes = false;
-    c.Store(ZKey("GUISize"), size, !compact);
-    c.Store(ZKey("GUICheckBoxes"), checkBoxes, false);
+    d.Store(key::GUISize, size, !compact);
+    d.Store(key::GUICheckBoxes, checkBoxes, false);
     EditorMode = checkBoxes ? kEditorCheckBoxes : size ? kEditorBig : 0;
   }
   if (c.IsSaving()) {
     ZVariant flag;
     flag.SetInt8(GUISameRow ? 1 : 0);
-    node.SetAttribute(ZKey("GUISameRow"), flag);
+    node.SetAttribute(d.Key(key::GUISameRow), flag);
   } else {
-    c.Store(ZKey("GUISameRow"), GUISameRow, compact);
+    d.Store(key::GUISameRow, GUISameRow, compact);
   }
-  StoreFlag(c, ZKey("GUISeparateCollapse"), GUISeparateCollapse, false);
+  StoreFlag(d, key::GUISeparateCollapse, GUISeparateCollapse, false);
   StoreSwitch(c, ZKey("GUIVisible"), Visible, true);
-  StoreFlag(c, ZKey("GUICollapsed"), GUICollapsed, false);
-  StoreFlag(c, ZKey("GUIResizable"), GUIResizable, true);
-  StoreFlag(c, ZKey("GUIResizableY"), GUIResizableY, false);
-  StoreFlag(c, ZKey("GUIShowName"), GUIShowName, true);
-  StoreFlag(c, ZKey("GUIAllowSteppedContinous"), GUIAllowSteppedContinous, false);
-  StoreFlag(c, ZKey("GUIFineControl"), GUIFineControl, false);
-  StoreFlag(c, ZKey("GUIAdvanced"), GUIAdvanced, false);
+  StoreFlag(d, key::GUICollapsed, GUICollapsed, false);
+  StoreFlag(d, key::GUIResizable, GUIResizable, true);
+  StoreFlag(d, key::GUIResizableY, GUIResizableY, false);
+  StoreFlag(d, key::GUIShowName, GUIShowName, true);
+  StoreFlag(d, key::GUIAllowSteppedContinous, GUIAllowSteppedContinous, false);
+  StoreFlag(d, key::GUIFineControl, GUIFineControl, false);
+  StoreFlag(d, key::GUIAdvanced, GUIAdvanced, false);
   {
     double step = (value.GetMax() - value.GetMin()) * (GUIFineControl ? 2.5e-5 : 2.5e-4);
     if (!(step > 0.0)) step = 1.0;
     value.SetSteps(step, 10.0 * step);
     value.SetStepCount(StepCount.Value().Get());
   }
-  StoreFlag(c, ZKey("GUIRandomizable"), GUIRandomizable, true);
-  StoreFlag(c, ZKey("GUIFuncDisabled"), GUIFuncDisabled, false);
-  StoreFlag(c, ZKey("MachineLearningEnable"), MachineLearningEnable, true);
-  StoreFlag(c, ZKey("Storable"), Storable, true);
-  StoreFlag(c, ZKey("StorableInPresets"), StorableInPresets, true);
-  StoreFlag(c, ZKey("ControlsMPs"), ControlsMPs, false);
-  StoreFlag(c, ZKey("GenerateDoc"), GenerateDoc, true);
-  StoreColor(c, ZKey("GUIColor"), GUIColor);
-  StoreColor(c, ZKey("GUIGroupColor"), GUIGroupColor);
+  StoreFlag(d, key::GUIRandomizable, GUIRandomizable, true);
+  StoreFlag(d, key::GUIFuncDisabled, GUIFuncDisabled, false);
+  StoreFlag(d, key::MachineLearningEnable, MachineLearningEnable, true);
+  StoreFlag(d, key::Storable, Storable, true);
+  StoreFlag(d, key::StorableInPresets, StorableInPresets, true);
+  StoreFlag(d, key::ControlsMPs, ControlsMPs, false);
+  StoreFlag(d, key::GenerateDoc, GenerateDoc, true);
+  StoreColor(d, key::GUIColor, GUIColor);
+  StoreColor(d, key::GUIGroupColor, GUIGroupColor);
   const int32_t hash = Group.Find(ZString("#"));
   if (hash > 0) {
-    if (c.IsSaving() && GUISelectedTab == 0) node.RemoveAttribute(ZKey("GUISelectedTab"));
-    else c.Store(ZKey("GUISelectedTab"), GUISelectedTab, 0);
+    if (c.IsSaving() && GUISelectedTab == 0) node.RemoveAttribute(d.Key(key::GUISelectedTab));
+    else d.Store(key::GUISelectedTab, GUISelectedTab, 0);
   }
-  StoreName(c, ZKey("GUIPanelType"), PanelType, panelTypes, kPanelTypeNames, false);
+  StoreName(d, key::GUIPanelType, PanelType, panelTypes, kPanelTypeNames, false);
 
   if (mode >= kBanks) {
-    if (c.IsSaving() && BankCount == 4) node.RemoveAttribute(ZKey("BankCount"));
-    else c.Store(ZKey("BankCount"), BankCount, 4);
+    if (c.IsSaving() && BankCount == 4) node.RemoveAttribute(d.Key(key::BankCount));
+    else d.Store(key::BankCount, BankCount, 4);
     // Each link keeps 128 bank values: a stored count beyond them is limited here.
     ResizeBankNames();
-    StoreFlag(c, ZKey("CyclicMode"), CyclicMode, false);
-    const BankKeys& keys = GetBankKeys();
+    StoreFlag(d, key::CyclicMode, CyclicMode, false);
+    const ZIndexedStore<kBankKeys> banks(c, GetBankKeys(), size_t(2 * BankCount));
     for (int32_t i = 0; i < BankCount; ++i) {
-      StorePlainText(c, keys.name[i], BankNames[size_t(i)]);
-      StorePlainText(c, keys.check[i], BankCheckNames[size_t(i)]);
+      StorePlainText(banks, size_t(2 * i), BankNames[size_t(i)]);
+      StorePlainText(banks, size_t(2 * i + 1), BankCheckNames[size_t(i)]);
     }
   } else if (c.IsLoading()) {
     BankNames.clear();
@@ -280,7 +316,7 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   }
 
   bool ranges = ParameterRangesEnabled.load();
-  StoreFlag(c, ZKey("ParameterRangesEnabled"), ranges, true);
+  StoreFlag(d, key::ParameterRangesEnabled, ranges, true);
   if (c.IsLoading() && ranges) {
     bool hasLink = false;
     const ZString linkName("Parameter");
@@ -302,7 +338,8 @@ void ZMultiParameter::StoreLink(ZTargetParameter& link, const ZXMLStoreContext& 
     return;
   }
   ZXMLNode& node = *c.node;
-  StoreFlag(c, ZKey("Interpolate"), link.Interpolate, true);
+  if (c.IsSaving() && link.Interpolate) node.RemoveAttribute(ZKey("Interpolate"));
+  else c.Store(ZKey("Interpolate"), link.Interpolate, true);
   const int32_t count = std::clamp(BankCount, 1, kMaxBanks);
   if (c.IsSaving()) {
     ZVariant flag;

@@ -561,6 +561,62 @@ TEST(ZMultiParameter, ValueSnapshotsWriteAndReadPositions) {
   EXPECT_EQ(plugin.T(1), before) << "a randomizing trigger loads without updating its targets";
 }
 
+// A loaded snapshot reaches the targets as the new value alone, never by way of a glide's
+// old position.
+TEST(ZMultiParameter, ASnapshotLoadOfAGlidingMultiparameterSetsItsTargetOnce) {
+  struct Recorder : ZEventReceiver {
+    void On(const ZParameterEvent&) { seen.push_back(target->GetAutomationValue()); }
+    const ZParameterNumber* target = nullptr;
+    std::vector<double> seen;
+  };
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& m = plugin.M(0);
+  Follow(m, "T0");
+  m.Speed.Value().Set(0.2);
+  m.UpdateTargets(false, true);
+  ASSERT_NEAR(plugin.T(0), 0.5, 1e-12);
+  // The target moved by other means meanwhile.
+  plugin.targets[0].SetNormalizedQuiet(0.1);
+  Recorder recorder;
+  recorder.target = &plugin.targets[0];
+  plugin.targets[0].ImmediateChangeEvent().Subscribe(&recorder, &Recorder::On);
+  ZXMLNode snapshot("MP");
+  snapshot.SetAttribute("1", ZVariant::FromString("0.8"));
+  m.LoadValueSnapshot(snapshot, nullptr, false);
+  ASSERT_EQ(recorder.seen.size(), 1u);
+  EXPECT_NEAR(recorder.seen[0], 0.8, 1e-12);
+  EXPECT_NEAR(m.SmoothedValue.load(), 0.8, 1e-12);
+}
+
+// The Value's option bits 0 and 1 are those of the enabled links' targets, found again
+// when a link's target changes.
+TEST(ZMultiParameter, TheValuesOptionBitsFollowTheLinkedTargets) {
+  Macros plugin;
+  plugin.Ready();
+  plugin.targets[1].SetOptionBits(1 | 4);
+  plugin.targets[2].SetOptionBits(2);
+  ZMultiParameter& m = plugin.M(0);
+  m.Value.SetOptionBits(0x10);
+  ZTargetParameter& link = Follow(m, "T1");
+  m.BindLinks();
+  EXPECT_EQ(m.Value.GetOptionBits(), 0x10 | 1);
+  link.ParameterName = ZString("T2");
+  link.ResolveTarget();
+  m.BindLinks();
+  EXPECT_EQ(m.Value.GetOptionBits(), 0x10 | 2);
+  Follow(m, "T1");
+  m.BindLinks();
+  EXPECT_EQ(m.Value.GetOptionBits(), 0x10 | 3);
+  link.ParameterEnabled = false;
+  m.BindLinks();
+  EXPECT_EQ(m.Value.GetOptionBits(), 0x10 | 1);
+  m.Mode = ZMultiParameter::kTrigger;
+  m.Randomizer = true;
+  m.BindLinks();
+  EXPECT_EQ(m.Value.GetOptionBits(), 0x10 | 2) << "a randomizing trigger sets bit 1 alone";
+}
+
 TEST(ZMultiParameter, DependantsAreRemovedBySwapping) {
   Macros plugin;
   plugin.Ready();

@@ -18,6 +18,12 @@ bool LinkSwitchOn() { return (ZPluginProcessFlags::Get().acm.load(std::memory_or
 
 const char* const kPartNames[ZParameterLink::kParts] = {"Value", "MaxValue", "Range"};
 
+// ZXMLNode::SameName, with the usual exact spelling tried first.
+bool IsElement(const ZXMLNode& child, const ZString& element) {
+  const ZString& name = child.GetName();
+  return name == element || ZXMLNode::SameName(name, element);
+}
+
 } // namespace
 
 ZParameterList::ZParameterList(ZAudioPluginBase* owner, ListKind kind)
@@ -142,7 +148,7 @@ void ZParameterList::StoreLink(ZTargetParameter& link, const ZXMLStoreContext& c
 ZParameterList::LinkArray ZParameterList::ReadLinks(const ZXMLStoreContext& context, const ZString& element) {
   LinkArray loaded;
   for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
-    if (!ZXMLNode::SameName(child->GetName(), element)) continue;
+    if (!IsElement(*child, element)) continue;
     auto link = std::make_unique<ZTargetParameter>(owner_);
     StoreLink(*link, context.ForChild(child));
     loaded.push_back(std::move(link));
@@ -163,7 +169,7 @@ bool ZParameterList::LoadLinksInPlace(const ZXMLStoreContext& context, const ZSt
   const ZString shapeName("Shape");
   size_t count = 0;
   for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
-    if (!ZXMLNode::SameName(child->GetName(), element)) continue;
+    if (!IsElement(*child, element)) continue;
     if (child->FindSubItem(shapeName)) return false;
     ++count;
   }
@@ -177,7 +183,7 @@ bool ZParameterList::LoadLinksInPlace(const ZXMLStoreContext& context, const ZSt
   }
   size_t i = 0;
   for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
-    if (!ZXMLNode::SameName(child->GetName(), element)) continue;
+    if (!IsElement(*child, element)) continue;
     ZTargetParameter& link = *links_[i++];
     link.ResetForLoad();
     StoreLink(link, context.ForChild(child));

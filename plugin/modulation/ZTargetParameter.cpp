@@ -6,6 +6,8 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZLinkExpression.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZIndexedStore.h"
+#include "plugin/parameters/ZParameter.h"
 #include "plugin/parameters/ZParameterBase.h"
 
 #include <algorithm>
@@ -17,6 +19,26 @@ namespace {
 constexpr double kEqual = 1e-10;
 
 bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, ZString("x")) == 0; }
+
+// The link's keys that a load finds in one walk over its element (see ZIndexedStore); the
+// parameters read their own (Value, MaxValue, Range).
+namespace key {
+enum : uint8_t {
+  ParameterEnabled, ParameterName, Name, FullRange, Invert, UseFirstRange, ParameterExpressionEnabled,
+  ParameterExpressionPostProcess, ParameterExpression, ShapeEnabled, Count
+};
+} // namespace key
+
+constexpr ZHashedString kLinkKeyNames[] = {ZKey("ParameterEnabled"), ZKey("ParameterName"), ZKey("Name"),
+                                           ZKey("FullRange"), ZKey("Invert"), ZKey("UseFirstRange"),
+                                           ZKey("ParameterExpressionEnabled"),
+                                           ZKey("ParameterExpressionPostProcess"), ZKey("ParameterExpression"),
+                                           ZKey("ShapeEnabled")};
+
+const ZStoreKeys<key::Count>& GetLinkKeys() {
+  static const ZStoreKeys<key::Count> keys(kLinkKeyNames);
+  return keys;
+}
 
 // Moves a value's number into `slot` (same number, same changed flag) and binds it there.
 void BindNumber(ZValue& value, double& slot) {
@@ -73,8 +95,9 @@ void ZTargetParameter::ResetForLoad() {
 ZTargetParameter::~ZTargetParameter() = default;
 
 void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
-  owner_ = owner;
   // Another owner has another table.
+  if (owner != owner_) resolvedStamp_ = targetParameterStamp_ = 0;
+  owner_ = owner;
   cachedStamp_ = 0;
   Value.Bind(owner, &TargetIndex, listLock);
   MaxValue.Bind(owner, &TargetIndex, nullptr);
@@ -86,8 +109,38 @@ bool ZTargetParameter::ResolveTarget() {
     TargetIndex = 0;
     return false;
   }
-  TargetIndex = owner_ ? owner_->FindParameterByName(ParameterName) : -1;
+  if (!owner_) {
+    TargetIndex = -1;
+    return true;
+  }
+  // Read before the lookup, so a table changed meanwhile is looked up again next time.
+  const uint32_t stamp = owner_->ParameterTable().Stamp();
+  if (resolvedStamp_ == stamp && ParameterName == resolvedName_) {
+    TargetIndex = resolvedIndex_;
+    return true;
+  }
+  // A name found as it stands is FindParameterByName's first answer; only such a name is
+  // kept, the others go through the renames and their warnings on every load.
+  const int32_t direct = owner_->LookupParameterName(ParameterName);
+  if (direct < 0) {
+    TargetIndex = owner_->FindParameterByName(ParameterName);
+    return true;
+  }
+  TargetIndex = direct;
+  resolvedName_ = ParameterName;
+  resolvedIndex_ = direct;
+  resolvedStamp_ = stamp;
   return true;
+}
+
+const ZParameter* ZTargetParameter::GetTargetParameter() {
+  const uint32_t stamp = owner_ ? owner_->ParameterTable().Stamp() : 0;
+  if (stamp == 0 || targetParameterStamp_ != stamp || targetParameterIndex_ != TargetIndex) {
+    targetParameter_ = dynamic_cast<const ZParameter*>(GetTarget());
+    targetParameterIndex_ = TargetIndex;
+    targetParameterStamp_ = stamp;
+  }
+  return targetParameter_;
 }
 
 void ZTargetParameter::CompileExpression(bool lockHeld) {
@@ -106,28 +159,29 @@ bool ZTargetParameter::HasActiveExpression() const {
 }
 
 void ZTargetParameter::Store(const ZXMLStoreContext& c) {
-  c.Store(ZKey("ParameterEnabled"), ParameterEnabled, true);
-  c.Store(ZKey("ParameterName"), ParameterName, ZString());
+  const ZIndexedStore<key::Count> k(c, GetLinkKeys());
+  k.Store(key::ParameterEnabled, ParameterEnabled, true);
+  k.Store(key::ParameterName, ParameterName, ZString());
   if (c.IsLoading() && !ResolveTarget()) return;
-  if (c.IsLoading() || !Name.IsEmpty()) c.Store(ZKey("Name"), Name, ZString());
+  if (c.IsLoading() || !Name.IsEmpty()) k.Store(key::Name, Name, ZString());
   Value.StoreValue(c, ZKey("Value"), 0.5);
   MaxValue.StoreValue(c, ZKey("MaxValue"), 1.0);
   Range.StoreValue(c, ZKey("Range"), 1.0);
-  c.Store(ZKey("FullRange"), RangeMode, 0);
-  c.Store(ZKey("Invert"), Invert);
-  c.Store(ZKey("UseFirstRange"), UseFirstRange);
-  c.Store(ZKey("ParameterExpressionEnabled"), ParameterExpressionEnabled);
-  c.Store(ZKey("ParameterExpressionPostProcess"), ParameterExpressionPostProcess);
+  k.Store(key::FullRange, RangeMode, 0);
+  k.Store(key::Invert, Invert);
+  k.Store(key::UseFirstRange, UseFirstRange);
+  k.Store(key::ParameterExpressionEnabled, ParameterExpressionEnabled);
+  k.Store(key::ParameterExpressionPostProcess, ParameterExpressionPostProcess);
   if (c.IsLoading() || !IsIdentityText(ParameterExpression)) {
-    c.Store(ZKey("ParameterExpression"), ParameterExpression, ZString("x"));
+    k.Store(key::ParameterExpression, ParameterExpression, ZString("x"));
   }
 
   const ZString shapeName("Shape");
   if (c.IsSaving()) {
-    c.Store(ZKey("ShapeEnabled"), ShapeEnabled);
+    k.Store(key::ShapeEnabled, ShapeEnabled);
     if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(shapeName)), false);
   } else if (ZXMLNode* child = c.node->FindSubItem(shapeName)) {
-    c.Store(ZKey("ShapeEnabled"), ShapeEnabled);
+    k.Store(key::ShapeEnabled, ShapeEnabled);
     if (ShapeEnabled) {
       Shape.Store(c.ForChild(child), true);
       Evaluator.Build(Shape, false, true);

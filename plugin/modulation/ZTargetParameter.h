@@ -35,6 +35,7 @@
 
 class ZLinkExpression;
 class ZLockable;
+class ZParameter;
 class ZParameterBase;
 struct ZXMLStoreContext;
 
@@ -65,7 +66,9 @@ public:
   void StoreWithBackup(const ZXMLStoreContext& context);
 
   // An empty name: disabled, index 0, false. Otherwise the index of the name in the
-  // owner's table (-1 when nothing matches), true. Takes the owner's table lock.
+  // owner's table (-1 when nothing matches), true. Takes the owner's table lock. A name
+  // the table holds as it stands is not looked up again while it and the table's stamp
+  // stay the same (a reload of the same links).
   bool ResolveTarget();
   // Compiles ParameterExpression unless the compiled text is the same (letter case
   // ignored). A text the evaluator refuses leaves the identity. Takes the link lock
@@ -186,6 +189,10 @@ public:
   // gives what loading into a new one gives. Caller holds the list lock.
   void ResetForLoad();
 
+  // The target when it is a ZParameter (the kind that has option bits), else null; kept
+  // while the index and the table's stamp stay the same. Caller holds the list lock.
+  const ZParameter* GetTargetParameter();
+
   // The compiled expression (null before the first compilation) and its lock, for the
   // list's filling of reference values.
   ZLinkExpression* GetExpression() const { return expression_.get(); }
@@ -247,6 +254,17 @@ private:
   static void SetTarget(ZParameterBase* target, double t) {
     if (target && target->SetNormalizedQuiet(t)) target->SetNormalized(t);
   }
+
+  // ResolveTarget's last direct hit: the name, its index and the table's stamp then (0:
+  // none). A load's reset leaves them, so a reload finds its targets without a lookup.
+  ZString resolvedName_;
+  int32_t resolvedIndex_ = 0;
+  uint32_t resolvedStamp_ = 0;
+  // GetTargetParameter's answer, the index and the table's stamp it was found for (0:
+  // none).
+  const ZParameter* targetParameter_ = nullptr;
+  int32_t targetParameterIndex_ = 0;
+  uint32_t targetParameterStamp_ = 0;
 
   std::unique_ptr<ZLinkExpression> expression_;
   std::mutex lock_;

@@ -177,6 +177,31 @@ TEST(ZTargetParameter, LoadingFillsMissingKeysWithTheStoredDefaults) {
   EXPECT_EQ(Utf8Of(link.ParameterExpression), "x");
 }
 
+// A reload of the same name keeps its index only while the table stays as it was.
+TEST(ZTargetParameter, ResolvingAgainFollowsRenamesInTheTable) {
+  Targets plugin;
+  ZPluginParameterTable& table = plugin.ParameterTable();
+  const int32_t one = plugin.LookupParameterName(ZString("Target 1"));
+  const int32_t two = plugin.LookupParameterName(ZString("Target 2"));
+  ASSERT_GE(one, 0);
+  ASSERT_GE(two, 0);
+  ZTargetParameter link(&plugin);
+  link.ParameterName = ZString("Target 1");
+  ASSERT_TRUE(link.ResolveTarget());
+  EXPECT_EQ(link.TargetIndex, one);
+  link.TargetIndex = 0;
+  link.ResolveTarget();
+  EXPECT_EQ(link.TargetIndex, one);
+
+  table.Rename(one, ZString("Target 2"));
+  table.Rename(two, ZString("Target 1"));
+  link.ResolveTarget();
+  EXPECT_EQ(link.TargetIndex, two);
+  link.ParameterName = ZString("Target 2");
+  link.ResolveTarget();
+  EXPECT_EQ(link.TargetIndex, one);
+}
+
 TEST(ZTargetParameter, AnEmptyNameDisablesTheLinkAndReadsNoFurther) {
   Targets plugin;
   ZXMLNode element("Parameter");

@@ -1,0 +1,126 @@
+// ZIndexedStore.h
+//
+// A store over a fixed set of keys whose load finds them all in one walk over the
+// element's attributes. ZXMLNode::HasAttribute searches the attribute list per key; a
+// definition that asks for dozens of keys, most of them absent, then walks its list again
+// and again. The index takes for each key the first attribute of that name, by hash and
+// then by text without case and accents, exactly as HasAttribute finds it (duplicates and
+// unknown names included), so both read the same.
+//
+//   enum { kName, kMode, kCount };
+//   constexpr ZHashedString kNames[] = {ZKey("Name"), ZKey("Mode")};
+//   static const ZStoreKeys<kCount> keys(kNames);
+//   ZIndexedStore<kCount> store(context, keys);   // loading: one walk
+//   store.Store(kName, name, ZString());
+//   store.Store(kMode, mode, 0);
+//   if (ZVariant* v = store.Find(kMode)) ...        // loading only
+//
+// Saving writes through the context as ZXMLStoreContext::Store does. Loading reads; it
+// never changes the element. The keys are built once (allocates); a store does not
+// allocate beyond what the fields' texts need.
+#pragma once
+
+#include "library/core/string/ZHashedString.h"
+#include "library/core/string/ZString.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+template <size_t N>
+class ZStoreKeys {
+public:
+  // Every key named: a list one short would leave a key without a name.
+  template <size_t M>
+  explicit ZStoreKeys(const ZHashedString (&keys)[M]) : ZStoreKeys(std::to_array(keys)) {
+    static_assert(M == N, "one name per key");
+  }
+  explicit ZStoreKeys(const std::array<ZHashedString, N>& keys) : keys_(keys) {
+    for (Slot& slot : table_) slot = Slot{0, kEmpty};
+    for (size_t i = 0; i < N; ++i) {
+      size_t at = keys_[i].hash & kMask;
+      while (table_[at].key != kEmpty) at = (at + 1) & kMask;
+      table_[at] = Slot{keys_[i].hash, uint16_t(i)};
+    }
+  }
+
+  const ZHashedString& operator[](size_t i) const { return keys_[i]; }
+
+  // found[i] = the first attribute of `node` named keys[i], or null, for the keys below
+  // `count` (the others are neither searched nor written).
+  void Index(ZXMLNode& node, ZXMLAttribute** found, size_t count = N) const {
+    std::fill_n(found, count, nullptr);
+    for (ZXMLAttribute* a = node.GetAttributes().First(); a; a = a->next) {
+      const uint32_t hash = a->name.hash;
+      // Every key of that hash: two spellings of one name both take the attribute.
+      for (size_t at = hash & kMask; table_[at].key != kEmpty; at = (at + 1) & kMask) {
+        const uint16_t k = table_[at].key;
+        if (table_[at].hash != hash || k >= count || found[k]) continue;
+        if (ZHashedString::Compare(a->name, keys_[k]) == 0) found[k] = a;
+      }
+    }
+  }
+
+private:
+  static_assert(N > 0 && N < 0xFFFF);
+  static constexpr uint16_t kEmpty = 0xFFFF;
+  // Open addressing by hash, at most half full.
+  static constexpr size_t kSlots = std::bit_ceil(2 * N);
+  static constexpr size_t kMask = kSlots - 1;
+  struct Slot {
+    uint32_t hash;
+    uint16_t key;
+  };
+
+  std::array<ZHashedString, N> keys_;
+  std::array<Slot, kSlots> table_;
+};
+
+template <size_t N>
+class ZIndexedStore {
+public:
+  // Loading looks up the first `count` keys; the others read as missing.
+  ZIndexedStore(const ZXMLStoreContext& context, const ZStoreKeys<N>& keys, size_t count = N)
+      : context_(context), keys_(keys), count_(std::min(count, N)) {
+    if (context.IsLoading()) keys.Index(*context.node, found_, count_);
+    else std::fill_n(found_, count_, nullptr);
+  }
+  ZIndexedStore(const ZIndexedStore&) = delete;
+  ZIndexedStore& operator=(const ZIndexedStore&) = delete;
+
+  const ZXMLStoreContext& Context() const { return context_; }
+  const ZHashedString& Key(size_t i) const { return keys_[i]; }
+  // Loading: the value of key i, null when the element has none. Saving: null.
+  ZVariant* Find(size_t i) const { return i < count_ && found_[i] ? &found_[i]->value : nullptr; }
+
+  // ZXMLStoreContext::Store over key i: saving writes through the context, loading reads
+  // the attribute converted to the field's type, or `fallback` when it is missing.
+  void Store(size_t i, bool& field, bool fallback = false) const {
+    if (context_.IsSaving()) context_.Store(keys_[i], field, fallback);
+    else field = Find(i) ? Find(i)->GetBool() : fallback;
+  }
+  void Store(size_t i, int32_t& field, int32_t fallback) const {
+    if (context_.IsSaving()) context_.Store(keys_[i], field, fallback);
+    else field = Find(i) ? Find(i)->GetInt32() : fallback;
+  }
+  void Store(size_t i, double& field, double fallback) const {
+    if (context_.IsSaving()) context_.Store(keys_[i], field, fallback);
+    else field = Find(i) ? Find(i)->GetDouble() : fallback;
+  }
+  void Store(size_t i, ZString& field, const ZString& fallback) const {
+    if (context_.IsSaving()) context_.Store(keys_[i], field, fallback);
+    else field = Find(i) ? Find(i)->ToString() : fallback;
+  }
+
+private:
+  const ZXMLStoreContext& context_;
+  const ZStoreKeys<N>& keys_;
+  const size_t count_;
+  // found_[i] for i below count_.
+  ZXMLAttribute* found_[N];
+};
