@@ -40,6 +40,14 @@ const ZStoreKeys<key::Count>& GetLinkKeys() {
   return keys;
 }
 
+// Store for a link setting: loaded through a plain copy, so the load touches the stamp.
+template <size_t N, class T>
+void StoreSetting(const ZIndexedStore<N>& store, size_t at, ZLinkSetting<T>& setting, T fallback) {
+  T value = setting;
+  store.Store(at, value, fallback);
+  if (store.Context().IsLoading()) setting = value;
+}
+
 // Moves a value's number into `slot` (same number, same changed flag) and binds it there.
 void BindNumber(ZValue& value, double& slot) {
   ZValueStorage& storage = value.GetStorage();
@@ -63,8 +71,8 @@ ZTargetParameter::ZTargetParameter(ZAudioPluginBase* owner)
   lineStamp_ = Shape.ChangeStamp;
   Evaluator.Build(Shape, false, true);
   std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
-  Value.Bind(owner, &TargetIndex, nullptr);
-  MaxValue.Bind(owner, &TargetIndex, nullptr);
+  Value.Bind(owner, TargetIndex.Pointer(), nullptr);
+  MaxValue.Bind(owner, TargetIndex.Pointer(), nullptr);
 }
 
 void ZTargetParameter::ResetForLoad() {
@@ -95,12 +103,14 @@ void ZTargetParameter::ResetForLoad() {
 ZTargetParameter::~ZTargetParameter() = default;
 
 void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
-  // Another owner has another table.
-  if (owner != owner_) resolvedStamp_ = targetParameterStamp_ = 0;
+  const bool moved = owner != owner_;
+  if (moved) resolvedStamp_ = targetParameterStamp_ = 0;
   owner_ = owner;
   cachedStamp_ = 0;
-  Value.Bind(owner, &TargetIndex, listLock);
-  MaxValue.Bind(owner, &TargetIndex, nullptr);
+  // Another owner has another table.
+  if (moved) ZLinkSettingStamp::Touch();
+  Value.Bind(owner, TargetIndex.Pointer(), listLock);
+  MaxValue.Bind(owner, TargetIndex.Pointer(), nullptr);
 }
 
 bool ZTargetParameter::ResolveTarget() {
@@ -160,28 +170,28 @@ bool ZTargetParameter::HasActiveExpression() const {
 
 void ZTargetParameter::Store(const ZXMLStoreContext& c) {
   const ZIndexedStore<key::Count> k(c, GetLinkKeys());
-  k.Store(key::ParameterEnabled, ParameterEnabled, true);
+  StoreSetting(k, key::ParameterEnabled, ParameterEnabled, true);
   k.Store(key::ParameterName, ParameterName, ZString());
   if (c.IsLoading() && !ResolveTarget()) return;
   if (c.IsLoading() || !Name.IsEmpty()) k.Store(key::Name, Name, ZString());
   Value.StoreValue(c, ZKey("Value"), 0.5);
   MaxValue.StoreValue(c, ZKey("MaxValue"), 1.0);
   Range.StoreValue(c, ZKey("Range"), 1.0);
-  k.Store(key::FullRange, RangeMode, 0);
-  k.Store(key::Invert, Invert);
-  k.Store(key::UseFirstRange, UseFirstRange);
-  k.Store(key::ParameterExpressionEnabled, ParameterExpressionEnabled);
-  k.Store(key::ParameterExpressionPostProcess, ParameterExpressionPostProcess);
+  StoreSetting(k, key::FullRange, RangeMode, 0);
+  StoreSetting(k, key::Invert, Invert, false);
+  StoreSetting(k, key::UseFirstRange, UseFirstRange, false);
+  StoreSetting(k, key::ParameterExpressionEnabled, ParameterExpressionEnabled, false);
+  StoreSetting(k, key::ParameterExpressionPostProcess, ParameterExpressionPostProcess, false);
   if (c.IsLoading() || !IsIdentityText(ParameterExpression)) {
     k.Store(key::ParameterExpression, ParameterExpression, ZString("x"));
   }
 
   const ZString shapeName("Shape");
   if (c.IsSaving()) {
-    k.Store(key::ShapeEnabled, ShapeEnabled);
+    StoreSetting(k, key::ShapeEnabled, ShapeEnabled, false);
     if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(shapeName)), false);
   } else if (ZXMLNode* child = c.node->FindSubItem(shapeName)) {
-    k.Store(key::ShapeEnabled, ShapeEnabled);
+    StoreSetting(k, key::ShapeEnabled, ShapeEnabled, false);
     if (ShapeEnabled) {
       Shape.Store(c.ForChild(child), true);
       Evaluator.Build(Shape, false, true);
