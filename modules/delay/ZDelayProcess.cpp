@@ -1,6 +1,8 @@
 // The delay's block processor: the dry signal, the input band-pass, and per tap the length
 // update, the level ramps, the freeze and silence control and the one kernel the tap's
-// options select.
+// options select. A block whose bookkeeping changed nothing leaves its plan behind; the
+// next block compares every input of the bookkeeping with that block's and, when none
+// changed, runs the plan again without the bookkeeping.
 #include "modules/delay/ZDelay.h"
 
 #include "modules/delay/ZDelayTapKernels.h"
@@ -8,6 +10,7 @@
 #include "library/kernels/ZBiquadKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -58,6 +61,9 @@ void FadeAndClear(ZVariableDelayLine& line, int32_t n) {
     for (int32_t i = m; i < size; ++i) line.Buffer[(r + i) & mask] = 0.0f;
 }
 
+uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
+uint64_t Bits(int32_t low, int32_t high) { return uint64_t(uint32_t(low)) | uint64_t(uint32_t(high)) << 32; }
+
 } // namespace
 
 void ZDelay::PrepareTapInputs() {
@@ -94,18 +100,120 @@ void ZDelay::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
   }
 }
 
+template <class F>
+void ZDelay::ForEachBlockInput(F&& f) const {
+  const ZProcessState& s = ProcessState;
+  f(0, Bits(GetChannelCount(), s.GetChannelCount()));
+  f(1, Bits(int32_t(s.Changes), DelayMode.Value().Get()));
+  f(2, Bits(GetSampleRate()));
+  f(3, Bits(GetHostTempo()));
+  f(4, Bits(Dry.GetProcessing()));
+  f(5, Bits(Dry.GetPrevious()));
+  f(6, Bits(Saturation.GetProcessing()));
+  f(7, Bits(Saturation.GetPrevious()));
+  f(8, uint64_t(s.TapOn[0]) | uint64_t(s.TapOn[1]) << 8 | uint64_t(s.HighPassActive) << 16 |
+           uint64_t(s.LowPassActive) << 24 | uint64_t(s.FilterInFeedback) << 32);
+  static_assert(kGlobalInputs == 9 && kTapInputs == 11);
+  for (int32_t t = 0; t < kTaps; ++t) {
+    if (!s.TapOn[t]) continue;
+    const ZTap& tap = Taps[t];
+    const int32_t i = kGlobalInputs + t * kTapInputs;
+    f(i + 0, Bits(tap.Delay.GetProcessing()));
+    f(i + 1, Bits(tap.Feedback.GetProcessing()));
+    f(i + 2, Bits(tap.Feedback.GetPrevious()));
+    f(i + 3, Bits(tap.Panorama.GetProcessing()));
+    f(i + 4, Bits(tap.Panorama.GetPrevious()));
+    f(i + 5, Bits(tap.Gain.GetProcessing()));
+    f(i + 6, Bits(tap.Gain.GetPrevious()));
+    f(i + 7, Bits(tap.Shuffle.GetProcessing()));
+    f(i + 8, Bits(TapSync[t].RateFactor));
+    f(i + 9, Bits(tap.Mode.Value().Get(), tap.Algorithm.Value().Get()));
+    f(i + 10, uint64_t(tap.Freeze.IsOn()) | uint64_t(tap.Silence.IsOn()) << 1 | uint64_t(TapSync[t].IsOn()) << 2 |
+                  uint64_t(s.OffsetLines[t][0].Length >= 1) << 3 | uint64_t(s.OffsetLines[t][1].Length >= 1) << 4);
+  }
+}
+
 void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
+  // Nothing the bookkeeping reads has changed since the last block that changed nothing:
+  // it would decide the same again.
+  if (planValid_ && count > 0 && count <= tapInputCapacity_) {
+    uint64_t changed = 0;
+    ForEachBlockInput([this, &changed](int32_t i, uint64_t bits) { changed |= planInputs_[i] ^ bits; });
+    if (changed == 0) {
+      lastRepeated_ = true;
+      RunPlan(plan_, inputs, outputs, count);
+      return;
+    }
+  }
+  lastRepeated_ = false;
+  planValid_ = false;
+
   const int32_t channels = GetChannelCount();
   ZProcessState& s = ProcessState;
+  BlockPlan& plan = plan_;
   // Lines, states and buffers are sized for this channel count (not before the first reset).
   const bool ready = channels > 0 && s.GetChannelCount() == channels && tapInputs_.size() == size_t(channels) &&
                      count <= tapInputCapacity_;
+  plan.ready = ready && count > 0;
+  plan.filtered = !s.FilterInFeedback && (s.HighPassActive || s.LowPassActive);
+  plan.serial = DelayMode.Value().Get() != kParallel;
+
+  // The dry signal. At a steady unity gain over the taps' own unfiltered input, the first
+  // tap's kernel writes it together with its echo, which saves a pass over the block.
+  plan.dryStart = plan.dryStep = 0.0;
+  const bool dryMoved = count > 0 && Dry.GetGainRamp(count, plan.dryStart, plan.dryStep, 1.0);
+  plan.dryFolded = plan.ready && !plan.filtered && std::fabs(float(plan.dryStep)) < kMoving &&
+                   std::fabs(float(plan.dryStart) - 1.0) < kMoving;
+
+  // The saturation amount of the block, shared by both taps.
+  const double current = Saturation.GetProcessing();
+  const double previous = Saturation.GetPrevious();
+  plan.saturation = current;
+  plan.saturationStep = 0.0;
+  const bool moving = std::fabs(current - previous) >= kMoving;
+  if (moving) {
+    plan.saturation = previous;
+    plan.saturationStep = count > 0 ? (current - previous) / double(count) : 0.0;
+    Saturation.SetPrevious(current);
+  }
+  const bool saturated = moving || !(plan.saturation <= 1e-8);
+
+  bool quiet = plan.ready && !dryMoved && !moving;
+  // Kernels that read the taps' input (not the outputs, as a serial second tap does).
+  int32_t readers = 0;
+  int32_t processed = 0;
+  bool firstRuns = false;
+  for (int32_t t = 0; t < kTaps; ++t) {
+    plan.on[t] = s.TapOn[t];
+    plan.taps[t] = TapCall();
+    lastTapKernel_[t] = -1;
+    if (!s.TapOn[t]) continue;
+    quiet &= PlanTap(t, count, saturated, ready, plan.taps[t]);
+    const bool runs = plan.taps[t].kernel != nullptr;
+    if (processed == 0) firstRuns = runs;
+    if (runs && (processed == 0 || !plan.serial)) ++readers;
+    ++processed;
+  }
+  // The first tap's kernel reads each sample before it writes it, so with the dry signal
+  // folded into it, it may read the host buffer it writes. A second reader needs the input
+  // as it was.
+  plan.inPlace = readers == 0 || (plan.dryFolded && readers == 1 && firstRuns);
+
+  RunPlan(plan, inputs, outputs, count);
+
+  if (!quiet) return;
+  ForEachBlockInput([this](int32_t i, uint64_t bits) { planInputs_[i] = bits; });
+  planValid_ = true;
+}
+
+void ZDelay::RunPlan(const BlockPlan& plan, float** inputs, float** outputs, int32_t count) {
+  const int32_t channels = GetChannelCount();
+  ZProcessState& s = ProcessState;
 
   // The taps' input, taken before the dry signal can overwrite shared buffers.
   float* const* tapInput = inputs;
-  const bool filtered = !s.FilterInFeedback && (s.HighPassActive || s.LowPassActive);
-  if (ready && count > 0) {
-    if (filtered) {
+  if (plan.ready) {
+    if (plan.filtered) {
       for (int32_t c = 0; c < channels; ++c) {
         const float* source = inputs[c];
         float* buffer = tapInputs_[size_t(c)];
@@ -117,12 +225,17 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
       }
       tapInput = tapInputs_.data();
     } else {
-      bool shared = false;
+      // A channel written in place is fine where the plan allows it; an input that is
+      // another channel's output never is.
+      bool shared = false, crossed = false;
       for (int32_t c = 0; c < channels; ++c) {
         const float* in = inputs[c];
-        for (int32_t d = 0; d < channels; ++d) shared |= in == outputs[d];
+        for (int32_t d = 0; d < channels; ++d) {
+          shared |= in == outputs[d];
+          crossed |= in == outputs[d] && c != d;
+        }
       }
-      if (shared) {
+      if (shared && (crossed || !plan.inPlace)) {
         for (int32_t c = 0; c < channels; ++c)
           std::memcpy(tapInputs_[size_t(c)], inputs[c], sizeof(float) * size_t(count));
         tapInput = tapInputs_.data();
@@ -130,58 +243,42 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
     }
   }
 
-  // The dry signal. At a steady unity gain over the taps' own unfiltered input, the first
-  // tap's kernel writes it together with its echo, which saves a pass over the block;
-  // otherwise (and when no kernel takes it) it is written here.
-  double dryStart = 0.0, dryStep = 0.0;
-  if (count > 0) Dry.GetGainRamp(count, dryStart, dryStep, 1.0);
   const auto writeDry = [&] {
-    for (int32_t c = 0; c < channels; ++c) ApplyGainValues(inputs[c], outputs[c], count, dryStart, dryStep, false);
+    for (int32_t c = 0; c < channels; ++c)
+      ApplyGainValues(inputs[c], outputs[c], count, plan.dryStart, plan.dryStep, false);
   };
-  bool dryPending = ready && count > 0 && !filtered && std::fabs(float(dryStep)) < kMoving &&
-                    std::fabs(float(dryStart) - 1.0) < kMoving;
+  bool dryPending = plan.dryFolded;
   if (!dryPending) writeDry();
-
-  // The saturation amount of the block, shared by both taps.
-  const double current = Saturation.GetProcessing();
-  const double previous = Saturation.GetPrevious();
-  double saturation = current, saturationStep = 0.0;
-  const bool moving = std::fabs(current - previous) >= kMoving;
-  if (moving) {
-    saturation = previous;
-    saturationStep = count > 0 ? (current - previous) / double(count) : 0.0;
-    Saturation.SetPrevious(current);
-  }
-  const bool saturated = moving || !(saturation <= 1e-8);
 
   int32_t processed = 0;
   for (int32_t t = 0; t < kTaps; ++t) {
-    lastTapKernel_[t] = -1;
-    if (!s.TapOn[t]) continue;
+    if (!plan.on[t]) continue;
+    const TapCall& call = plan.taps[t];
     // Serial: the second processed tap delays the dry signal plus the first tap's echoes.
-    float* const* in = (DelayMode.Value().Get() != kParallel && processed > 0) ? outputs : tapInput;
-    const bool ran = ProcessTap(t, in, outputs, dryPending ? tapInput : outputs, count, saturation, saturationStep,
-                                saturated, ready);
+    float* const* in = plan.serial && processed > 0 ? outputs : tapInput;
+    if (call.kernel)
+      call.kernel(*this, s, call.pan, call.panStep, call.gain, call.gainStep, plan.saturation, plan.saturationStep,
+                  call.feedback, call.feedbackStep, t, in, outputs, dryPending ? tapInput : outputs, 0, count);
     // The next tap may read the outputs: they must hold the dry signal by then.
-    if (dryPending && !ran) writeDry();
+    else if (dryPending) writeDry();
     dryPending = false;
     ++processed;
   }
   if (dryPending) writeDry();
 }
 
-bool ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, const float* const* bases, int32_t count,
-                        double saturation, double saturationStep, bool saturated, bool ready) {
+bool ZDelay::PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCall& call) {
   ZProcessState& s = ProcessState;
   ZTap& tap = Taps[t];
   const double rate = GetSampleRate();
   const int32_t channels = GetChannelCount();
-  UpdateTapLength(t);
+  const int32_t length = UpdateTapLength(t);
 
   const Ramp feedback = TakeRamp(tap.Feedback);
   const Ramp panorama = TakeRamp(tap.Panorama);
   const Ramp gain = TakeRamp(tap.Gain);
   const double perSample = count > 0 ? 1.0 / double(count) : 0.0;
+  bool quiet = !(feedback.changed || panorama.changed || gain.changed);
 
   // Freeze: fade in from 0 when switched on (also when switched on again during a fade-out),
   // fade out when switched off, inactive once the fade has come back to 0.
@@ -190,19 +287,26 @@ bool ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, const 
       s.FreezeActive[t] = 1;
       s.FreezeFade[t] = 0.0f;
       s.FreezeFadeStep[t] = float(100.0 / rate);
+      quiet = false;
     } else if (s.FreezeFadeStep[t] < 0.0f) {
       s.FreezeFadeStep[t] = float(100.0 / rate);
+      quiet = false;
     }
   } else if (s.FreezeActive[t]) {
+    // The fade out ends in a later block: each block looks at where it got to.
     if (double(s.FreezeFade[t]) - 1e-10 > 0.0) s.FreezeFadeStep[t] = float(-100.0 / rate);
     else s.FreezeActive[t] = 0;
+    quiet = false;
   }
 
   // Silence coming on: the echo on its way fades over at most 10 ms, the rest goes.
   const bool silence = tap.Silence.IsOn();
-  if (silence && !s.SilenceWasOn[t] && ready) {
-    const int32_t fade = std::min(count, int32_t(std::rint(0.01 * rate)));
-    for (int32_t c = 0; c < channels; ++c) FadeAndClear(s.Lines[t][c], fade);
+  if (silence != (s.SilenceWasOn[t] != 0)) {
+    quiet = false;
+    if (silence && ready) {
+      const int32_t fade = std::min(count, int32_t(std::rint(0.01 * rate)));
+      for (int32_t c = 0; c < channels; ++c) FadeAndClear(s.Lines[t][c], fade);
+    }
   }
   s.SilenceWasOn[t] = silence ? 1 : 0;
 
@@ -227,10 +331,11 @@ bool ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, const 
     selectedKernel_[t] = ZDelayTapKernels::Get(index);
   }
   const ZDelayTapKernel kernel = selectedKernel_[t];
-  if (!kernel) return false;
-  lastTapKernel_[t] = index;
-  if (!ready || count <= 0) return false;
-  kernel(*this, s, panorama.start, panorama.delta * perSample, g0 * g0, gainStep, saturation, saturationStep, f0 * f0,
-         feedbackStep, t, inputs, outputs, bases, 0, count);
-  return true;
+  if (kernel) {
+    lastTapKernel_[t] = index;
+    if (ready && count > 0) call = {kernel, panorama.start, panorama.delta * perSample, g0 * g0, gainStep, f0 * f0, feedbackStep};
+  }
+  // Steps of exactly 0 (not the NaN of a level that is not finite) and lines left to the
+  // kernels make a plan the next block can repeat.
+  return quiet && gainStep == 0.0 && feedbackStep == 0.0 && s.TapLinesSettled(tap.Algorithm.Value().Get(), t, length);
 }
