@@ -175,35 +175,50 @@ private:
     ZDelayTapKernel kernel = nullptr;
     double pan = 0.0, panStep = 0.0, gain = 0.0, gainStep = 0.0, feedback = 0.0, feedbackStep = 0.0;
   };
+  // One step of a block's audio pass: a tap's kernel, or (without one) the dry signal.
+  struct Step {
+    TapCall call;
+    int32_t tap = 0;
+    bool readsOutputs = false;  // a serial second tap: the dry signal plus the first tap's echoes
+    bool ontoDry = false;       // the echo is added to the taps' input (the dry signal folded in)
+  };
   // What the bookkeeping decided for a block: everything the audio passes need.
   struct BlockPlan {
-    TapCall taps[kTaps];
-    uint8_t on[kTaps] = {};  // the taps processed, kernel or not
+    Step steps[kTaps + 1];
+    int32_t stepCount = 0;
     bool ready = false;      // lines and buffers sized for the block, samples to process
-    bool serial = false;
     bool filtered = false;   // the input band-pass feeds the taps
-    bool dryFolded = false;  // the first tap's kernel writes the dry signal (steady unity)
-    bool inPlace = false;    // with the dry signal folded, the taps may read host buffers they write
+    bool dryFirst = false;   // the dry signal is written before the taps (not folded into a kernel)
+    bool inPlace = false;    // the taps may read host buffers they write
     double dryStart = 0.0, dryStep = 0.0;
     double saturation = 0.0, saturationStep = 0.0;
   };
   // The inputs of the bookkeeping as bits: two taps' parameters, the globals and the state's
   // change count.
-  static constexpr int32_t kGlobalInputs = 9;
-  static constexpr int32_t kTapInputs = 11;
+  static constexpr int32_t kGlobalInputs = 7;
+  static constexpr int32_t kTapInputs = 12;
   static constexpr int32_t kBlockInputs = kGlobalInputs + kTaps * kTapInputs;
 
   // Per-channel tap-input buffers for the block size the plug-in is prepared for.
   void PrepareTapInputs();
   void ProcessPiece(float** inputs, float** outputs, int32_t count);
+  // A block longer than the tap-input buffers, in pieces.
+  [[gnu::noinline]] void ProcessPieces(float** inputs, float** outputs, int32_t count);
+  // The bookkeeping of a block, its audio passes, and the plan kept when it changed nothing.
+  [[gnu::noinline]] void PlanAndRun(float** inputs, float** outputs, int32_t count);
   // Tap t's bookkeeping for a block: length, ramps, freeze and silence control, selection;
   // fills `call`. True when it changed nothing (no ramp, no freeze or silence step).
   bool PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCall& call);
   // The audio passes of a planned block: the taps' input, the dry signal and the kernels.
   void RunPlan(const BlockPlan& plan, float** inputs, float** outputs, int32_t count);
+  // The taps' input when it is not the host's: band-passed, or copied where outputs overlap
+  // inputs. Returns the tap-input buffers.
+  [[gnu::noinline]] float* const* TakeTapInput(const BlockPlan& plan, float** inputs, int32_t count);
+  // The dry signal at the plan's gain ramp into the outputs.
+  [[gnu::noinline]] void WriteDry(const BlockPlan& plan, float** inputs, float** outputs, int32_t count);
   // Calls f(slot, bits) for every input of the bookkeeping (the taps' only while on).
   template <class F>
-  void ForEachBlockInput(F&& f) const;
+  [[gnu::always_inline]] inline void ForEachBlockInput(F&& f) const;
   void OnSetDelayBySync(const ZParameterEvent& event);
   // The synced length in samples (half the cycle, at most 10 s) or 0 when the tap's sync
   // gives none at this tempo.

@@ -83,9 +83,14 @@ void ZDelay::PrepareTapInputs() {
 }
 
 void ZDelay::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  if (count <= tapInputCapacity_) ProcessPiece(inputs, outputs, count);
+  else ProcessPieces(inputs, outputs, count);
+}
+
+void ZDelay::ProcessPieces(float** inputs, float** outputs, int32_t count) {
   const int32_t channels = GetChannelCount();
   const int32_t capacity = tapInputCapacity_;
-  if (count <= capacity || channels <= 0 || pieceInputs_.size() < size_t(channels)) {
+  if (channels <= 0 || pieceInputs_.size() < size_t(channels)) {
     ProcessPiece(inputs, outputs, count);
     return;
   }
@@ -101,19 +106,18 @@ void ZDelay::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
 }
 
 template <class F>
-void ZDelay::ForEachBlockInput(F&& f) const {
+inline void ZDelay::ForEachBlockInput(F&& f) const {
   const ZProcessState& s = ProcessState;
   f(0, Bits(GetChannelCount(), s.GetChannelCount()));
   f(1, Bits(int32_t(s.Changes), DelayMode.Value().Get()));
   f(2, Bits(GetSampleRate()));
-  f(3, Bits(GetHostTempo()));
-  f(4, Bits(Dry.GetProcessing()));
-  f(5, Bits(Dry.GetPrevious()));
-  f(6, Bits(Saturation.GetProcessing()));
-  f(7, Bits(Saturation.GetPrevious()));
-  f(8, uint64_t(s.TapOn[0]) | uint64_t(s.TapOn[1]) << 8 | uint64_t(s.HighPassActive) << 16 |
-           uint64_t(s.LowPassActive) << 24 | uint64_t(s.FilterInFeedback) << 32);
-  static_assert(kGlobalInputs == 9 && kTapInputs == 11);
+  f(3, Bits(Dry.GetProcessing()));
+  f(4, Bits(Dry.GetPrevious()));
+  f(5, Bits(Saturation.GetProcessing()));
+  f(6, Bits(Saturation.GetPrevious()));
+  // The tap switches, filter flags and offset lines of the state are covered by its change
+  // count: only Reset, UpdateTaps and the parameters pass write them.
+  static_assert(kGlobalInputs == 7 && kTapInputs == 12);
   for (int32_t t = 0; t < kTaps; ++t) {
     if (!s.TapOn[t]) continue;
     const ZTap& tap = Taps[t];
@@ -126,10 +130,12 @@ void ZDelay::ForEachBlockInput(F&& f) const {
     f(i + 5, Bits(tap.Gain.GetProcessing()));
     f(i + 6, Bits(tap.Gain.GetPrevious()));
     f(i + 7, Bits(tap.Shuffle.GetProcessing()));
-    f(i + 8, Bits(TapSync[t].RateFactor));
-    f(i + 9, Bits(tap.Mode.Value().Get(), tap.Algorithm.Value().Get()));
-    f(i + 10, uint64_t(tap.Freeze.IsOn()) | uint64_t(tap.Silence.IsOn()) << 1 | uint64_t(TapSync[t].IsOn()) << 2 |
-                  uint64_t(s.OffsetLines[t][0].Length >= 1) << 3 | uint64_t(s.OffsetLines[t][1].Length >= 1) << 4);
+    f(i + 8, Bits(tap.Mode.Value().Get(), tap.Algorithm.Value().Get()));
+    // The tempo and the sync rate matter while the tap is synced.
+    const bool synced = TapSync[t].IsOn();
+    f(i + 9, uint64_t(tap.Freeze.IsOn()) | uint64_t(tap.Silence.IsOn()) << 1 | uint64_t(synced) << 2);
+    f(i + 10, synced ? Bits(TapSync[t].RateFactor) : 0);
+    f(i + 11, synced ? Bits(GetHostTempo()) : 0);
   }
 }
 
@@ -145,6 +151,10 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
       return;
     }
   }
+  PlanAndRun(inputs, outputs, count);
+}
+
+void ZDelay::PlanAndRun(float** inputs, float** outputs, int32_t count) {
   lastRepeated_ = false;
   planValid_ = false;
 
@@ -156,14 +166,15 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
                      count <= tapInputCapacity_;
   plan.ready = ready && count > 0;
   plan.filtered = !s.FilterInFeedback && (s.HighPassActive || s.LowPassActive);
-  plan.serial = DelayMode.Value().Get() != kParallel;
+  const bool serial = DelayMode.Value().Get() != kParallel;
 
   // The dry signal. At a steady unity gain over the taps' own unfiltered input, the first
   // tap's kernel writes it together with its echo, which saves a pass over the block.
   plan.dryStart = plan.dryStep = 0.0;
   const bool dryMoved = count > 0 && Dry.GetGainRamp(count, plan.dryStart, plan.dryStep, 1.0);
-  plan.dryFolded = plan.ready && !plan.filtered && std::fabs(float(plan.dryStep)) < kMoving &&
-                   std::fabs(float(plan.dryStart) - 1.0) < kMoving;
+  bool dryPending = plan.ready && !plan.filtered && std::fabs(float(plan.dryStep)) < kMoving &&
+                    std::fabs(float(plan.dryStart) - 1.0) < kMoving;
+  plan.dryFirst = !dryPending;
 
   // The saturation amount of the block, shared by both taps.
   const double current = Saturation.GetProcessing();
@@ -179,25 +190,42 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
   const bool saturated = moving || !(plan.saturation <= 1e-8);
 
   bool quiet = plan.ready && !dryMoved && !moving;
-  // Kernels that read the taps' input (not the outputs, as a serial second tap does).
+  // Kernels that read the taps' input, and whether the first of them writes the dry signal.
   int32_t readers = 0;
+  bool firstFolds = false;
   int32_t processed = 0;
-  bool firstRuns = false;
+  plan.stepCount = 0;
   for (int32_t t = 0; t < kTaps; ++t) {
-    plan.on[t] = s.TapOn[t];
-    plan.taps[t] = TapCall();
     lastTapKernel_[t] = -1;
     if (!s.TapOn[t]) continue;
-    quiet &= PlanTap(t, count, saturated, ready, plan.taps[t]);
-    const bool runs = plan.taps[t].kernel != nullptr;
-    if (processed == 0) firstRuns = runs;
-    if (runs && (processed == 0 || !plan.serial)) ++readers;
+    Step step;
+    step.tap = t;
+    quiet &= PlanTap(t, count, saturated, ready, step.call);
+    // Serial: the second processed tap delays the dry signal plus the first tap's echoes.
+    step.readsOutputs = serial && processed > 0;
+    step.ontoDry = dryPending;
     ++processed;
+    if (!step.call.kernel) {
+      // The next tap may read the outputs: they must hold the dry signal by then.
+      if (dryPending) plan.steps[plan.stepCount++] = step;
+      dryPending = false;
+      continue;
+    }
+    if (!step.readsOutputs) {
+      firstFolds |= readers == 0 && dryPending;
+      ++readers;
+    }
+    dryPending = false;
+    plan.steps[plan.stepCount++] = step;
   }
-  // The first tap's kernel reads each sample before it writes it, so with the dry signal
-  // folded into it, it may read the host buffer it writes. A second reader needs the input
-  // as it was.
-  plan.inPlace = readers == 0 || (plan.dryFolded && readers == 1 && firstRuns);
+  if (dryPending) {
+    Step dry;
+    plan.steps[plan.stepCount++] = dry;
+  }
+  // A kernel reads each sample before it writes it, so the one kernel reading the taps'
+  // input may read the host buffer it writes when it also writes the dry signal; a second
+  // reader needs the input as it was.
+  plan.inPlace = readers == 0 || (readers == 1 && firstFolds);
 
   RunPlan(plan, inputs, outputs, count);
 
@@ -206,65 +234,66 @@ void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
   planValid_ = true;
 }
 
-void ZDelay::RunPlan(const BlockPlan& plan, float** inputs, float** outputs, int32_t count) {
+float* const* ZDelay::TakeTapInput(const BlockPlan& plan, float** inputs, int32_t count) {
   const int32_t channels = GetChannelCount();
   ZProcessState& s = ProcessState;
+  for (int32_t c = 0; c < channels; ++c) {
+    const float* source = inputs[c];
+    float* buffer = tapInputs_[size_t(c)];
+    if (!plan.filtered) {
+      std::memcpy(buffer, source, sizeof(float) * size_t(count));
+      continue;
+    }
+    if (s.LowPassActive) {
+      Biquad(s.InputLowPass, s.LowPassStates[c], source, buffer, count);
+      source = buffer;
+    }
+    if (s.HighPassActive) Biquad(s.InputHighPass, s.HighPassStates[c], source, buffer, count);
+  }
+  return tapInputs_.data();
+}
 
-  // The taps' input, taken before the dry signal can overwrite shared buffers.
+void ZDelay::WriteDry(const BlockPlan& plan, float** inputs, float** outputs, int32_t count) {
+  for (int32_t c = 0; c < GetChannelCount(); ++c)
+    ApplyGainValues(inputs[c], outputs[c], count, plan.dryStart, plan.dryStep, false);
+}
+
+void ZDelay::RunPlan(const BlockPlan& plan, float** inputs, float** outputs, int32_t count) {
+  // The taps' input, taken before the dry signal can overwrite shared buffers: band-passed,
+  // or a copy when an input is also an output. A channel read and written in place is fine
+  // where the plan allows it; an input that is another channel's output never is.
   float* const* tapInput = inputs;
   if (plan.ready) {
-    if (plan.filtered) {
-      for (int32_t c = 0; c < channels; ++c) {
-        const float* source = inputs[c];
-        float* buffer = tapInputs_[size_t(c)];
-        if (s.LowPassActive) {
-          Biquad(s.InputLowPass, s.LowPassStates[c], source, buffer, count);
-          source = buffer;
-        }
-        if (s.HighPassActive) Biquad(s.InputHighPass, s.HighPassStates[c], source, buffer, count);
-      }
-      tapInput = tapInputs_.data();
+    bool copy = plan.filtered;
+    const int32_t channels = GetChannelCount();
+    int32_t matches = 0, inPlace = 0;
+    if (channels == 2) {  // the usual case, without the loops
+      const float *a = inputs[0], *b = inputs[1], *x = outputs[0], *y = outputs[1];
+      inPlace = int32_t(a == x) + int32_t(b == y);
+      matches = inPlace + int32_t(a == y) + int32_t(b == x);
     } else {
-      // A channel written in place is fine where the plan allows it; an input that is
-      // another channel's output never is.
-      bool shared = false, crossed = false;
       for (int32_t c = 0; c < channels; ++c) {
         const float* in = inputs[c];
-        for (int32_t d = 0; d < channels; ++d) {
-          shared |= in == outputs[d];
-          crossed |= in == outputs[d] && c != d;
-        }
-      }
-      if (shared && (crossed || !plan.inPlace)) {
-        for (int32_t c = 0; c < channels; ++c)
-          std::memcpy(tapInputs_[size_t(c)], inputs[c], sizeof(float) * size_t(count));
-        tapInput = tapInputs_.data();
+        inPlace += in == outputs[c];
+        for (int32_t d = 0; d < channels; ++d) matches += in == outputs[d];
       }
     }
+    copy |= matches > (plan.inPlace ? inPlace : 0);
+    if (copy) tapInput = TakeTapInput(plan, inputs, count);
   }
 
-  const auto writeDry = [&] {
-    for (int32_t c = 0; c < channels; ++c)
-      ApplyGainValues(inputs[c], outputs[c], count, plan.dryStart, plan.dryStep, false);
-  };
-  bool dryPending = plan.dryFolded;
-  if (!dryPending) writeDry();
-
-  int32_t processed = 0;
-  for (int32_t t = 0; t < kTaps; ++t) {
-    if (!plan.on[t]) continue;
-    const TapCall& call = plan.taps[t];
-    // Serial: the second processed tap delays the dry signal plus the first tap's echoes.
-    float* const* in = plan.serial && processed > 0 ? outputs : tapInput;
-    if (call.kernel)
-      call.kernel(*this, s, call.pan, call.panStep, call.gain, call.gainStep, plan.saturation, plan.saturationStep,
-                  call.feedback, call.feedbackStep, t, in, outputs, dryPending ? tapInput : outputs, 0, count);
-    // The next tap may read the outputs: they must hold the dry signal by then.
-    else if (dryPending) writeDry();
-    dryPending = false;
-    ++processed;
+  if (plan.dryFirst) WriteDry(plan, inputs, outputs, count);
+  for (int32_t i = 0; i < plan.stepCount; ++i) {
+    const Step& step = plan.steps[i];
+    const TapCall& call = step.call;
+    if (!call.kernel) {
+      WriteDry(plan, inputs, outputs, count);
+      continue;
+    }
+    call.kernel(*this, ProcessState, call.pan, call.panStep, call.gain, call.gainStep, plan.saturation,
+                plan.saturationStep, call.feedback, call.feedbackStep, step.tap, step.readsOutputs ? outputs : tapInput,
+                outputs, step.ontoDry ? tapInput : outputs, 0, count);
   }
-  if (dryPending) writeDry();
 }
 
 bool ZDelay::PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCall& call) {

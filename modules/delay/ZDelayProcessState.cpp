@@ -190,6 +190,7 @@ bool ZDelayProcessState::TapsUnchanged(ZDelay& owner) const {
 }
 
 void ZDelayProcessState::UpdateTaps(ZDelay& owner) {
+  ++Changes;
   // Both taps on, their offset lines as the offsets give them: only the switches to copy.
   if (TapsUnchanged(owner)) {
     TapOn[0] = TapOn[1] = 1;
@@ -199,7 +200,6 @@ void ZDelayProcessState::UpdateTaps(ZDelay& owner) {
 }
 
 void ZDelayProcessState::UpdateTapLines(ZDelay& owner) {
-  ++Changes;
   const int32_t n = owner.GetChannelCount();
   const double rate = owner.GetSampleRate();
   for (int32_t t = 0; t < kTaps; ++t) {

@@ -120,8 +120,9 @@ public:
   SaturatorStateArray SaturatorStates[kTaps];
   SaturatorStateArray ShuffleSaturatorStates[kTaps];
   int32_t ChannelCount = 0;
-  // Counts what Reset, UpdateTaps and SetTapLength changed, and the owner's parameter
-  // passes: the block processor repeats a plan only while the count stays.
+  // Counts Reset and UpdateTaps calls, the line changes of SetTapLength and the owner's
+  // parameter passes: the block processor repeats a plan only while the count stays, so
+  // whatever writes TapOn, the filter flags or the offset lines between blocks counts here.
   uint32_t Changes = 0;
 
 private:
