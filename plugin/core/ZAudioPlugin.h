@@ -682,6 +682,9 @@ public:
   ZMultiParameter* GetMultiParameter(int32_t i) const {
     return i >= 0 && size_t(i) < multiParameters_.size() ? multiParameters_[size_t(i)].get() : nullptr;
   }
+  // The lock all multiparameters' link lists share: every list change takes it (after
+  // the table lock); the block path tries it once per block.
+  ZCriticalSection& MultiParameterListLock() { return multiParameterListLock_; }
   // Some multiparameter glides, switches, triggers or meters (ZMultiParameter::
   // CheckTimedWork); and this block's run flags (CheckMultiParameters).
   std::atomic<bool> MultiParametersTimed{false};
@@ -993,6 +996,8 @@ private:
   void OnRateNoticeRequest(const ZPluginRequest& request);
 
   std::unique_ptr<ZParameterLock> parameterLock_;
+  // Before the multiparameters: it outlives them.
+  ZCriticalSection multiParameterListLock_;
   std::vector<std::unique_ptr<ZMultiParameter>> multiParameters_;
   bool modulatorsEnabled_ = true;
   bool feedbackToModulators_ = false;

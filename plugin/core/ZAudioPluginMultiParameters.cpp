@@ -30,11 +30,23 @@ void ZAudioPlugin::CheckMultiParameters() {
 
 void ZAudioPlugin::ProcessTimedMultiParameters(int32_t length) {
   CheckMultiParameters();
-  if (RunMultiParameterMeters) {
-    for (const auto& multi : multiParameters_) multi->ProcessMeter(length);
+  if (!RunMultiParameterMeters && !RunMultiParameterTransitions) return;
+  // One try for all lists: while an editor changes one, this block leaves every
+  // multiparameter's targets (and meters) as they are; glides keep moving.
+  const bool held = multiParameterListLock_.Lock(false, true, false);
+  struct Release {
+    ZCriticalSection* lock;
+    ~Release() {
+      if (lock) lock->Unlock(true);
+    }
+  } release{held ? &multiParameterListLock_ : nullptr};
+  if (RunMultiParameterMeters && held) {
+    for (const auto& multi : multiParameters_) {
+      if (multi->Mode.load(std::memory_order_relaxed) == ZMultiParameter::kMeter) multi->ProcessMeterHeld(length);
+    }
   }
   if (RunMultiParameterTransitions) {
-    for (const auto& multi : multiParameters_) multi->ProcessBlock(length);
+    for (const auto& multi : multiParameters_) multi->ProcessBlockHeld(length, held);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "plugin/modulation/ZADSRParameters.h"
 
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/parameters/ZModulationBlockParameters.h"
 
 #include "library/core/sync/ZEventQueue.h"
 
@@ -12,9 +13,104 @@ ZADSRParameters::~ZADSRParameters() = default;
 
 ZEnvelopeBinding& ZADSRParameters::Stage(int32_t i) {
   ZEnvelopeBinding* stages[kStageCount] = {&Delay,     &Attack,     &Hold,        &Decay,      &Release,
-                                           &TremoloFadeIn, &Sustain, &HoldLevel, &Smoothing,  &Tremolo,
+                                           &TremoloFadeIn, &Sustain, &Smoothing, &HoldLevel,  &Tremolo,
                                            &AttackShape, &DecayShape, &ReleaseShape, &TremoloRate};
   return *stages[std::clamp(i, 0, kStageCount - 1)];
+}
+
+namespace {
+
+// How Setup makes stage i (the envelope's setting i).
+struct StageSetup {
+  const char* name;
+  const char* key;   // empty: the name
+  bool ranged;       // the range is [low, high]; otherwise the kind keeps its own
+  double low, high;
+  bool tremolo;      // only with the tremolo exposed
+  bool drift;        // its modulation block drifts a little by default
+};
+
+constexpr StageSetup kStages[ZADSRParameters::kStageCount] = {
+    {"Delay", "", true, 0.0, 10.0, false, false},
+    {"Attack", "", true, 0.0, 10.0, false, true},
+    {"Hold", "", true, 0.0, 10.0, false, true},
+    {"Decay", "", true, 0.0, 10.0, false, true},
+    {"Release", "", true, 0.0, 10.0, false, true},
+    {"Tremolo fade-in", "TremoloFadeIn", true, 0.0, 10.0, true, false},
+    {"Sustain", "", false, 0.0, 0.0, false, true},
+    {"Smoothing", "", false, 0.0, 0.0, false, false},
+    {"Hold level", "HoldLevel", false, 0.0, 0.0, true, false},
+    {"Tremolo", "", false, 0.0, 0.0, true, false},
+    {"Attack shape", "AttackShape", true, -1.0, 1.0, false, true},
+    {"Decay shape", "DecayShape", true, -1.0, 1.0, false, true},
+    {"Release shape", "ReleaseShape", true, -1.0, 1.0, false, true},
+    // log10 of the rate in Hz: 0.01 .. 100 Hz.
+    {"Tremolo rate", "TremoloRate", true, -2.0, 2.0, true, false},
+};
+
+constexpr const char* kNumberedPlaceholders[ZADSRParameters::kPlaceholderCount] = {
+    "Reserved 6", "Reserved 11", "Reserved 12", "Reserved 16", "Reserved 17", "Reserved 19", "Reserved 20"};
+
+void SetVisible(ZParameterBase& p, bool visible) {
+  const uint8_t flags = p.GetSecondFlags();
+  p.SetSecondFlags(visible ? uint8_t(flags | ZParameterBase::kControlVisible)
+                           : uint8_t(flags & ~ZParameterBase::kControlVisible));
+}
+
+} // namespace
+
+void ZADSRParameters::Setup(ZAudioPluginBase* owner, ZADSR* envelope, ZModulationSourceList* modulation,
+                            bool registerBlock) {
+  Envelope = envelope;
+  Modulation = modulation;
+  if (registerBlock && owner) {
+    ZAudioPluginBase::ProviderList& providers = owner->ParameterProviders(0);
+    bool listed = false;
+    for (int32_t i = 0; i < providers.Count(); ++i) listed = listed || providers[i] == this;
+    // Listed twice, the set would enter the table twice.
+    if (!listed) providers.Append(this);
+  }
+  if (Visibility == 0) Shown = false;
+  const bool visible = Visibility != 0;
+  const bool tremolo = (Flags & kTremoloExposed) != 0;
+
+  for (int32_t i = 0; i < kStageCount; ++i) {
+    const StageSetup& s = kStages[i];
+    if (s.tremolo && !tremolo) {
+      if (envelope) envelope->ChangeEvents[i].SubscribeOnce(this, &ZADSRParameters::OnSettingsChanged);
+      continue;
+    }
+    ZEnvelopeBinding& stage = Stage(i);
+    const ZEnvelopeParameterInit init{this,
+                                      ZString(s.name),
+                                      ZString(s.key),
+                                      s.low,
+                                      s.high,
+                                      envelope ? &envelope->Stored[i] : nullptr,
+                                      envelope ? &envelope->Active[i] : nullptr,
+                                      envelope ? &envelope->ChangeEvents[i] : nullptr};
+    if (s.ranged) InitRangedParameter(stage, init);
+    else InitParameter(stage, init);
+    SetVisible(stage.Parameter(), visible);
+  }
+
+  if (Flags & kPlaceholders) {
+    const int32_t count = tremolo ? kPlaceholderCount : 1;
+    for (int32_t i = 0; i < count; ++i) {
+      InitReservedParameter(Placeholders[i], this, ZString(tremolo ? kNumberedPlaceholders[i] : "Reserved"),
+                            ZString("~"));
+      SetVisible(Placeholders[i], visible);
+    }
+  }
+
+  if (!modulation) return;
+  for (int32_t i = 0; i < kStageCount; ++i) {
+    const StageSetup& s = kStages[i];
+    if (s.tremolo && !tremolo) continue;
+    ZValueParameter& p = Stage(i).Parameter();
+    p.EnableModulation(modulation);
+    if (s.drift) p.GetModulationParameters()->SetDriftDefault(0.1);
+  }
 }
 
 void ZADSRParameters::Register(ZEnvelopeBinding& binding, ZADSRParameters* owner, const ZString& name,

@@ -6,6 +6,14 @@
 // and its processing number the envelope's working value; changes reach the envelope's
 // general change event, and changes the envelope makes itself reach host and editor.
 //
+//   ZADSRParameters block;                    // as a modulator sets its own up:
+//   block.Flags = ZADSRParameters::kTremoloExposed;
+//   block.Visibility = 1;
+//   block.Setup(&plugin, &adsr, nullptr, false);
+//   block.GroupText = group;
+//   block.Register(plugin);                   // Delay, Attack, ... Tremolo rate
+//
+// One stage bound by hand:
 //   ZADSRParameters block;
 //   block.Envelope = &adsr;
 //   block.Group = &plugin;
@@ -19,10 +27,12 @@
 #pragma once
 
 #include "library/core/sync/ZEventReceiver.h"
+#include "plugin/core/ZParameterProvider.h"
 #include "plugin/modulation/ZEnvelopeParameterKinds.h"
 
 class ZADSRParameters;
 class ZAudioPluginBase;
+class ZModulationSourceList;
 class ZParameterGroup;
 
 // How one parameter is bound by the set-up operations.
@@ -41,7 +51,7 @@ struct ZEnvelopeParameterInit {
   ZEventT<ZADSRChange>* StageEvent = nullptr;
 };
 
-class ZADSRParameters : public ZEventReceiver {
+class ZADSRParameters : public ZEventReceiver, public ZParameterProvider {
 public:
   enum : uint8_t {
     kTremoloExposed = 0x1,
@@ -56,6 +66,17 @@ public:
   ~ZADSRParameters() override;
   ZADSRParameters(const ZADSRParameters&) = delete;
   ZADSRParameters& operator=(const ZADSRParameters&) = delete;
+
+  // Binds the set to `envelope` and sets its parameters up in stage order under their
+  // names and ids (the tremolo's four only with kTremoloExposed; without it the envelope's
+  // changes of those settings still reach its working values), then the placeholders
+  // kPlaceholders asks for; every one takes Visibility as its control's visibility. With
+  // `modulation` the stages become modulatable, the blocks of the attack, hold, decay,
+  // release, sustain and shape stages with an analog drift of 0.1. With `registerBlock`
+  // the set joins `owner`'s first provider list (once), so the owner's table build enters
+  // it. Parameters register with Group, which may be null (then only the table knows
+  // them). Allocates; the thread that builds the plug-in.
+  void Setup(ZAudioPluginBase* owner, ZADSR* envelope, ZModulationSourceList* modulation, bool registerBlock);
 
   // Binds a time, shape or rate: range and steps from the bounds, then as InitParameter.
   void InitRangedParameter(ZEnvelopeBinding& parameter, const ZEnvelopeParameterInit& init);
@@ -82,15 +103,23 @@ public:
   // kPlaceholders asks for between them (one "Reserved" at the end without the tremolo).
   // Allocates; table-building thread.
   void Register(ZAudioPluginBase& plugin);
+  // The table build of a plug-in whose provider list holds the set: Register.
+  void AddParameters(ZAudioPluginBase& plugin) override { Register(plugin); }
 
-  // Stage i in table order: Delay, Attack, Hold, Decay, Release, Tremolo fade-in,
-  // Sustain, Hold level, Smoothing, Tremolo, the three shapes, Tremolo rate.
+  // Stage i, bound to the envelope's setting i (ZADSRSettings): Delay, Attack, Hold,
+  // Decay, Release, Tremolo fade-in, Sustain, Smoothing, Hold level, Tremolo, the three
+  // shapes, Tremolo rate.
   ZEnvelopeBinding& Stage(int32_t i);
 
   ZADSR* Envelope = nullptr;
   // The group the parameters register with.
   ZParameterGroup* Group = nullptr;
   uint8_t Flags = 0;
+  // 0 hides the parameters' controls and clears Shown.
+  uint8_t Visibility = 1;
+  bool Shown = true;
+  // The modulators' list the stages' modulation blocks read, or null.
+  ZModulationSourceList* Modulation = nullptr;
   ZString Name;
   ZString GroupText;
 

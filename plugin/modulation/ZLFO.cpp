@@ -123,10 +123,17 @@ void ZLFO::EnsureDetector() {
 }
 
 void ZLFO::SetupParameterBlocks() {
+  Suspended = false;
   Shape.SetupNumber = std::max(ParameterOrderBase, 5);
   Shape.Options = uint8_t(Shape.Options & ~(0x1 | 0x4 | 0x8));
   Shape.Setup(nullptr, &Generator);
-  Suspended = false;
+  // The envelope exposes its tremolo and needs no placeholders: the modulator's entries
+  // are not the host's. Its stages are not modulatable themselves, and the set enters
+  // the table through RegisterParameters, not as a provider.
+  ZADSRParameters& adsr = Envelope.ADSRParameters;
+  adsr.Flags = uint8_t((adsr.Flags | ZADSRParameters::kTremoloExposed) & ~ZADSRParameters::kPlaceholders);
+  adsr.Visibility = 1;
+  adsr.Setup(owner_, &Envelope.ADSR, nullptr, false);
 }
 
 void ZLFO::OnEnabledChange(const ZParameterEvent& /*change*/) {

@@ -83,8 +83,9 @@ public:
   // detector when there is none, its detector settings at their defaults; an existing
   // one keeps its object but gets flat shapes and its side-chain filter's defaults.
   void EnsureDetector();
-  // Sets up the shape block (bound to the generator, order base max(ParameterOrderBase,
-  // 5), option bits 0, 2 and 3 cleared) and clears Suspended.
+  // Clears Suspended, sets up the shape block (bound to the generator, order base
+  // max(ParameterOrderBase, 5), option bits 0, 2 and 3 cleared) and the envelope's
+  // parameter set (tremolo exposed, no placeholders, shown, not modulatable).
   void SetupParameterBlocks();
   bool HasInputBus() const;
 

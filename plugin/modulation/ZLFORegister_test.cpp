@@ -181,6 +181,38 @@ TEST(ZLFORegister, AStageWithAModulationBlockIsFollowedByItsParameters) {
   EXPECT_EQ(table.ParameterAt(20), &set.Hold);
 }
 
+TEST(ZLFORegister, TheBlockSetUpNamesTheEnvelopeStagesWithTheModulatorsDefaults) {
+  Plugin plugin;
+  ZLFO lfo(&plugin);
+  lfo.SetupParameterBlocks();
+  lfo.RegisterParameters();
+  ZADSRParameters& set = lfo.Envelope.ADSRParameters;
+  ZADSR& adsr = lfo.Envelope.ADSR;
+  EXPECT_EQ(set.Flags, ZADSRParameters::kTremoloExposed);
+  EXPECT_EQ(set.Envelope, &lfo.Envelope.ADSR);
+
+  const char* names[ZADSRParameters::kStageCount] = {
+      "Delay",   "Attack",    "Hold",         "Decay",       "Release",       "Tremolo fade-in", "Sustain",
+      "Smoothing", "Hold level", "Tremolo",   "Attack shape", "Decay shape", "Release shape",   "Tremolo rate"};
+  ZPluginParameterTable& table = plugin.ParameterTable();
+  const int32_t first = IndexOf(plugin, "Modulators - Mod 1 - Envelope - Delay");
+  ASSERT_GE(first, 0);
+  for (int32_t i = 0; i < ZADSRParameters::kStageCount; ++i) {
+    ZEnvelopeBinding& stage = set.Stage(i);
+    EXPECT_EQ(table.ParameterAt(first + i), &stage.Parameter()) << names[i];
+    EXPECT_EQ(Utf8Of(table.GetName(first + i)), std::string("Modulators - Mod 1 - Envelope - ") + names[i]);
+    EXPECT_EQ(stage.BoundValue().GetStorage().Pointer(), &adsr.Stored[i]) << names[i];
+    EXPECT_EQ(stage.BoundValue().GetDefault(), adsr.Stored[i]) << names[i];
+    EXPECT_EQ(stage.Parameter().GetModulation(), nullptr) << "the modulator's stages are not modulated";
+    EXPECT_FALSE(stage.Parameter().HasFlag(ZParameterBase::kStored)) << "the modulator stores the envelope";
+  }
+  // The modulator's own envelope defaults, not the generator's.
+  EXPECT_EQ(set.Attack.Value().GetDefault(), 0.02);
+  EXPECT_EQ(set.Release.Value().GetDefault(), 0.2);
+  EXPECT_EQ(set.Sustain.Value().GetDefault(), 1.0);
+  EXPECT_EQ(IndexOf(plugin, "Modulators - Mod 1 - Envelope - Reserved 6"), -1);
+}
+
 // A source that targets one parameter and records what it was asked about.
 struct Recorder : ZModulationStructure {
   void ResolveTargets() override {}

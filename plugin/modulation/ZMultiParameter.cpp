@@ -55,7 +55,7 @@ private:
 } // namespace
 
 ZMultiParameter::ZMultiParameter(ZAudioPlugin* owner, int32_t number)
-    : ZParameterList(owner, kMultiParameterList), Value(*this), Speed(0.0, 10.0), SwitchTime(0.0, 60.0),
+    : ZParameterList(owner, kMultiParameterList, owner ? &owner->MultiParameterListLock() : nullptr), Value(*this), Speed(0.0, 10.0), SwitchTime(0.0, 60.0),
       plugin_(owner), number_(number), snapshotKey_(ZString::Int(number + 1)) {
   Reset();
   Value.ImmediateChangeEvent().Subscribe(this, &ZMultiParameter::OnValueChanged);
@@ -255,7 +255,7 @@ double ZMultiParameter::ProcessingRate() const {
 
 // ---- Update ----------------------------------------------------------------------------
 
-bool ZMultiParameter::UpdateTargets(bool notify, bool force) { return Update(notify, force, false); }
+bool ZMultiParameter::UpdateTargets(bool notify, bool force) { return Update(notify, force, kAnyThread); }
 
 bool ZMultiParameter::Acquire() {
   const uintptr_t me = ThreadMark();
@@ -270,13 +270,13 @@ bool ZMultiParameter::Acquire() {
   return updating_.compare_exchange_strong(expected, me, std::memory_order_acq_rel);
 }
 
-bool ZMultiParameter::Update(bool notify, bool force, bool audio) {
+bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   if (!Acquire()) return false;
   bool ran = false;
   for (;;) {
     updatePending_.store(false, std::memory_order_release);
     try {
-      ran |= RunUpdate(notify, force, audio);
+      ran |= RunUpdate(notify, force, caller);
     } catch (...) {
       updating_.store(0, std::memory_order_release);
       throw;
@@ -290,7 +290,7 @@ bool ZMultiParameter::Update(bool notify, bool force, bool audio) {
   return ran;
 }
 
-bool ZMultiParameter::RunUpdate(bool notify, bool force, bool audio) {
+bool ZMultiParameter::RunUpdate(bool notify, bool force, Caller caller) {
   const int32_t mode = Mode.load(std::memory_order_relaxed);
   if (mode == kMeter || mode < 0 || mode >= kModeCount) return false;
   if (!GUIFuncDisabled && !Enabled.IsOn()) return false;
@@ -298,7 +298,7 @@ bool ZMultiParameter::RunUpdate(bool notify, bool force, bool audio) {
   ZMultiParameter* previous = Neighbour(number_ - 1);
   if (previous && previous->Mode == kBanks && previous->BankCount >= 3 && previous->XYPad4Banks) {
     // The Y axis of an XY pad: the pad's X multiparameter maps both.
-    previous->Update(false, force, audio);
+    previous->Update(false, force, caller);
     SmoothedValue.store(Value.GetProcessing(), std::memory_order_relaxed);
   } else {
     double v = 0.0;
@@ -318,7 +318,7 @@ bool ZMultiParameter::RunUpdate(bool notify, bool force, bool audio) {
     }
     const int32_t steps = StepCount.Value().Get();
     if (steps >= 2) v = std::nearbyint(v * (steps - 1)) / (steps - 1);
-    if (!MapTargets(Unit(v), force, audio)) {
+    if (!MapTargets(Unit(v), force, caller)) {
       // The block path found the list busy: the next block tries again.
       retryPending_.store(true, std::memory_order_relaxed);
       return true;
@@ -329,12 +329,12 @@ bool ZMultiParameter::RunUpdate(bool notify, bool force, bool audio) {
   Value.PostChange();
   // Most multiparameters have no dependants: they skip the dependants' lock.
   if (dependantCount_.load(std::memory_order_acquire) == 0) return true;
-  if (audio) {
+  if (caller != kAnyThread) {
     // No copy on the audio thread: the list is walked under its lock, when free.
     std::unique_lock<std::mutex> hold(dependantsLock_, std::try_to_lock);
     if (hold.owns_lock()) {
       for (int32_t number : dependants_) {
-        if (ZMultiParameter* dependant = Neighbour(number)) dependant->Update(false, false, true);
+        if (ZMultiParameter* dependant = Neighbour(number)) dependant->Update(false, false, caller);
       }
     }
   } else {
@@ -345,10 +345,12 @@ bool ZMultiParameter::RunUpdate(bool notify, bool force, bool audio) {
   return true;
 }
 
-bool ZMultiParameter::MapTargets(double v, bool, bool audio) {
+bool ZMultiParameter::MapTargets(double v, bool, Caller caller) {
   // Nothing to map: no lock is needed (a link added meanwhile is mapped by its next update).
   if (linkCount_.load(std::memory_order_acquire) == 0) return true;
-  // The plug-in lock: the block path holds it already.
+  const bool audio = caller != kAnyThread;
+  if (caller == kBlockBusy) return false;
+  // The plug-in and list locks: the block path holds both already.
   ZLockable* parameterLock = (!audio && owner_) ? &owner_->ParameterLock() : nullptr;
   if (parameterLock && !parameterLock->Lock(true, true, false)) return false;
   struct Release {
@@ -357,8 +359,9 @@ bool ZMultiParameter::MapTargets(double v, bool, bool audio) {
       if (lock) lock->Unlock(true);
     }
   } releasePlugin{parameterLock};
-  Hold list(listLock_, audio);
-  if (!list.Held()) return false;
+  ZLockable* listLock = audio ? nullptr : &listLock_;
+  if (listLock && !listLock->Lock(true, true, false)) return false;
+  Release releaseList{listLock};
   if (links_.empty()) return true;
 
   const int32_t mode = Mode.load(std::memory_order_relaxed);
@@ -510,12 +513,16 @@ bool ZMultiParameter::CheckTransition() {
 }
 
 void ZMultiParameter::ProcessBlock(int32_t samples) {
+  Hold list(listLock_, true);
+  ProcessBlockHeld(samples, list.Held());
+}
+
+void ZMultiParameter::ProcessBlockHeld(int32_t samples, bool listHeld) {
   const int32_t mode = Mode.load(std::memory_order_relaxed);
   if (mode == kMeter) return;
   if (TransitionRunning.load(std::memory_order_relaxed)) {
     // The editor may be replacing links: the transition waits for the next block then.
-    Hold list(listLock_, true);
-    if (!list.Held()) return;
+    if (!listHeld) return;
     const double time = std::max(ProcessingRate() * SwitchTime.Value().Get(), 1e-10);
     double position = TransitionPosition.load(std::memory_order_relaxed);
     const double direction = TransitionDirection.load(std::memory_order_relaxed);
@@ -545,13 +552,17 @@ void ZMultiParameter::ProcessBlock(int32_t samples) {
       SmoothedValue.store(smoothed + std::clamp(applied - smoothed, -step, step), std::memory_order_relaxed);
     }
   }
-  if (!Update(false, false, true)) Value.PostChange();
+  if (!Update(false, false, listHeld ? kBlockHeld : kBlockBusy)) Value.PostChange();
 }
 
-void ZMultiParameter::ProcessMeter(int32_t) {
+void ZMultiParameter::ProcessMeter(int32_t samples) {
   if (Mode.load(std::memory_order_relaxed) != kMeter) return;
   Hold list(listLock_, true);
-  if (!list.Held()) return;
+  if (list.Held()) ProcessMeterHeld(samples);
+}
+
+void ZMultiParameter::ProcessMeterHeld(int32_t) {
+  if (Mode.load(std::memory_order_relaxed) != kMeter) return;
   ZTargetParameter* link = nullptr;
   for (auto& l : links_) {
     if (l->ParameterEnabled) {

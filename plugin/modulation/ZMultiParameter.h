@@ -17,8 +17,9 @@
 // guarded per thread against re-entry; an update asked for while another thread's runs is
 // repeated by that thread once. The block operations (CheckTransition, ProcessBlock,
 // ProcessMeter) run on the audio thread under the plug-in's parameter lock, never wait for
-// the list lock and never allocate. Reset, storage and links allocate (GUI and loading
-// threads).
+// the list lock and never allocate. The multiparameters of one plug-in share one list lock
+// (the plug-in's MultiParameterListLock), which its block path tries once per block. Reset,
+// storage and links allocate (GUI and loading threads).
 #pragma once
 
 #include "plugin/modulation/ZParameterList.h"
@@ -91,10 +92,15 @@ public:
   // state; true when ProcessBlock has work in this block.
   bool CheckTransition();
   // Moves the glide or transition by `samples` at the plug-in's processing rate and
-  // applies it.
+  // applies it. Tries the list lock; a busy one leaves the targets for the next block.
   void ProcessBlock(int32_t samples);
-  // Meter mode: the Value follows the first enabled link's target.
+  // The same with the list lock held by the caller (`listHeld`) or found busy: the
+  // plug-in's block path tries the lock its multiparameters share once per block.
+  void ProcessBlockHeld(int32_t samples, bool listHeld);
+  // Meter mode: the Value follows the first enabled link's target. Tries the list lock.
   void ProcessMeter(int32_t samples);
+  // The same with the list lock held by the caller.
+  void ProcessMeterHeld(int32_t samples);
   // A random Value (relative: at most 10 % either way), applied at once; only with
   // GUIRandomizable.
   void Randomize(bool relative);
@@ -232,14 +238,17 @@ protected:
   void StoreLink(ZTargetParameter& link, const ZXMLStoreContext& context) override;
 
 private:
-  // The update body; `audio`: on the block path (the parameter lock is held; a busy list
-  // lock leaves the update pending).
-  bool Update(bool notify, bool force, bool audio);
+  // Who runs an update: any thread (it takes the plug-in and list locks, waiting), or the
+  // block path, which holds the parameter lock and holds the list lock or found it busy
+  // (a busy list leaves the update pending).
+  enum Caller : int32_t { kAnyThread, kBlockHeld, kBlockBusy };
+  // The update body.
+  bool Update(bool notify, bool force, Caller caller);
   // The update guard for this thread; false on re-entry or while another thread's
   // update runs (which then repeats once).
   bool Acquire();
-  bool RunUpdate(bool notify, bool force, bool audio);
-  bool MapTargets(double v, bool force, bool audio);
+  bool RunUpdate(bool notify, bool force, Caller caller);
+  bool MapTargets(double v, bool force, Caller caller);
   void OnValueChanged(const ZParameterEvent& event);
   void OnTimedSettingChanged(const ZParameterEvent& event);
   void OnExposedChanged(const ZParameterEvent& event);

@@ -329,6 +329,46 @@ TEST(ZMultiParameterThreads, ConcurrentUpdatesEndAtTheLastValue) {
   EXPECT_NEAR(m.Value.GetProcessing(), plugin.T(0), 1e-12);
 }
 
+// The multiparameters of a plug-in share one list lock, which a block tries once: while
+// another thread edits any one list, no multiparameter's targets move in that block; the
+// glides go on, and the next block maps where they have got to.
+TEST(ZMultiParameterThreads, AnEditedListHoldsEveryMultiparametersTargetsForABlock) {
+  Macros plugin;
+  plugin.Ready();
+  for (int32_t i = 0; i < 2; ++i) {
+    ZMultiParameter& m = plugin.M(i);
+    Follow(m, i ? "T1" : "T0");
+    HostSet(m, 0.0);
+    m.UpdateTargets(false, true);
+    m.Speed.Value().Set(0.2);
+  }
+  ZMultiParameter::CheckTimedWork(plugin);
+  HostSet(plugin.M(0), 1.0);
+  HostSet(plugin.M(1), 1.0);
+  ZScopedLock parameters(plugin.ParameterLock());
+  // 480 samples at 48 kHz: 1/20 of the 0.2 s glide per block.
+  plugin.ProcessMultiParameters(480);
+  EXPECT_NEAR(plugin.T(0), 0.05, 1e-9);
+  EXPECT_NEAR(plugin.T(1), 0.05, 1e-9);
+
+  std::atomic<int> stage{0};
+  std::thread editor([&] {
+    ZScopedLock hold(plugin.M(1).GetListLock());
+    stage = 1;
+    while (stage.load() != 2) std::this_thread::yield();
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  plugin.ProcessMultiParameters(480);
+  const double held[2] = {plugin.T(0), plugin.T(1)};
+  stage = 2;
+  editor.join();
+  EXPECT_NEAR(held[0], 0.05, 1e-9) << "the other multiparameter's list is held too";
+  EXPECT_NEAR(held[1], 0.05, 1e-9);
+  plugin.ProcessMultiParameters(480);
+  EXPECT_NEAR(plugin.T(0), 0.15, 1e-9) << "the glide went on meanwhile";
+  EXPECT_NEAR(plugin.T(1), 0.15, 1e-9);
+}
+
 // ---- Block processing ------------------------------------------------------------------
 
 TEST(ZMultiParameter, GlidesMoveBlockByBlockWithoutOvershoot) {

@@ -10,6 +10,7 @@
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZOnOffParameter.h"
 
+#include <bit>
 #include <utility>
 
 namespace {
@@ -20,14 +21,22 @@ const char* const kPartNames[ZParameterLink::kParts] = {"Value", "MaxValue", "Ra
 
 } // namespace
 
-ZParameterList::ZParameterList(ZAudioPluginBase* owner, ListKind kind)
-    : owner_(owner), kind_(kind), plugin_(dynamic_cast<ZAudioPlugin*>(owner)) {
+ZParameterList::ZParameterList(ZAudioPluginBase* owner, ListKind kind, ZCriticalSection* sharedLock)
+    : owner_(owner), kind_(kind), listLock_(sharedLock ? *sharedLock : ownLock_),
+      plugin_(dynamic_cast<ZAudioPlugin*>(owner)) {
   ZParameterList::RebuildLinks();
 }
 
 ZParameterList::~ZParameterList() {
   exposed_.reset();
   links_.clear();
+}
+
+void ZParameterList::LinksChanged() {
+  linkCount_.store(int32_t(links_.size()), std::memory_order_release);
+  if (mapped_.size() < links_.size()) mapped_.resize(links_.size());
+  mappedCount_ = 0;
+  ZLinkSettingStamp::Touch();
 }
 
 ZTargetParameter* ZParameterList::GetLink(int32_t i) const {
@@ -42,7 +51,7 @@ ZTargetParameter& ZParameterList::AddLink(const ZString& parameterName) {
   ZScopedLock hold(listLock_);
   link->Bind(owner_, &listLock_);
   links_.push_back(std::move(link));
-  CountLinks();
+  LinksChanged();
   return *links_.back();
 }
 
@@ -50,7 +59,7 @@ void ZParameterList::RemoveLink(int32_t i) {
   ZScopedLock hold(listLock_);
   if (i < 0 || size_t(i) >= links_.size()) return;
   links_.erase(links_.begin() + i);
-  CountLinks();
+  LinksChanged();
 }
 
 void ZParameterList::ClearTargets() {
@@ -59,7 +68,7 @@ void ZParameterList::ClearTargets() {
     // Each slot is emptied as its link goes, so nothing reads a deleted link meanwhile.
     for (auto& link : links_) link.reset();
     links_.clear();
-    CountLinks();
+    LinksChanged();
   }
   changed_.ExecuteImmediately(ZParameterListEvent{this});
 }
@@ -69,7 +78,7 @@ void ZParameterList::Reset() {
   {
     ZScopedLock hold(listLock_);
     old.swap(links_);
-    CountLinks();
+    LinksChanged();
   }
 }
 
@@ -154,7 +163,7 @@ void ZParameterList::ReplaceLinks(LinkArray& links) {
   {
     ZScopedLock hold(listLock_);
     links_.swap(links);
-    CountLinks();
+    LinksChanged();
   }
   BindLinks();
 }
@@ -244,11 +253,88 @@ void ZParameterList::FillReferences() {
   }
 }
 
+void ZParameterList::MapLine(MappedLink& entry) {
+  double numbers[3];
+  for (int32_t i = 0; i < 3; ++i) {
+    numbers[i] = entry.source->RangeNumber(i);
+    entry.numbers[i] = std::bit_cast<uint64_t>(numbers[i]);
+  }
+  const ZTargetParameter::RangeLine line = ZTargetParameter::RangeLineOf(entry.mode, numbers[0], numbers[1], numbers[2]);
+  entry.offset = line.offset;
+  entry.slope = line.slope;
+  const ZTargetParameter& link = *entry.link;
+  entry.slot = line.constant ? kZeroSpread
+                             : (link.ParameterExpressionPostProcess ? 4 : 0) + (link.Invert ? 2 : 0) + (line.usesU ? 1 : 0);
+}
+
+void ZParameterList::MapLinks(uint64_t settings, uint32_t table) {
+  mappedSettings_ = settings;
+  mappedTable_ = table;
+  mappedCount_ = 0;
+  mappedExpressions_ = false;
+  // Room is made for every link whenever the links change; should it ever be short, the
+  // stamps stay unmatched and the walk maps link by link.
+  if (mapped_.size() < links_.size()) {
+    mappedSettings_ = 0;
+    return;
+  }
+  const ZTargetParameter* first = links_.empty() ? nullptr : links_.front().get();
+  for (const auto& link : links_) {
+    if (link->ParameterExpressionEnabled) mappedExpressions_ = true;
+    if (!link->ParameterEnabled) continue;
+    MappedLink& entry = mapped_[mappedCount_];
+    entry.link = link.get();
+    entry.source = link->UseFirstRange ? first : link.get();
+    if (link->ShapeEnabled || link->ParameterExpressionEnabled) {
+      entry.target = nullptr;
+      ++mappedCount_;
+      continue;
+    }
+    entry.target = link->GetTarget();
+    if (!entry.target) continue;
+    entry.mode = entry.source->RangeMode;
+    MapLine(entry);
+    ++mappedCount_;
+  }
+}
+
 bool ZParameterList::ApplyValue(double v) {
   if (links_.empty()) return true;
-  // Read before any lookup, so a table changed meanwhile is looked up again next time.
-  const uint32_t stamp = owner_ ? owner_->ParameterTable().Stamp() : 0;
-  // Most lists have no expression: a look at the flags spares the call.
+  // Both stamps are read before the links, so a change meanwhile maps again next time.
+  const uint32_t table = owner_ ? owner_->ParameterTable().Stamp() : 0;
+  const uint64_t settings = ZLinkSettingStamp::Get();
+  if (settings != mappedSettings_ || table != mappedTable_) MapLinks(settings, table);
+  if (settings != mappedSettings_) return ApplyLinkByLink(v, table);
+  if (mappedExpressions_) FillReferences();
+
+  const double u = ZTargetParameter::Unit(v);
+  const ZTargetParameter::Spread plain = ZTargetParameter::SpreadOf(u, false);
+  const ZTargetParameter::Spread inverted = ZTargetParameter::SpreadOf(u, true);
+  const ZTargetParameter::Spread raw = ZTargetParameter::SpreadOf(v, false);
+  const ZTargetParameter::Spread rawInverted = ZTargetParameter::SpreadOf(v, true);
+  // Indexed by MappedLink::slot: unlimited (post-process) + 4, inverted + 2, u + 1.
+  const double spreads[kZeroSpread + 1] = {plain.d, plain.u, inverted.d, inverted.u, raw.d,
+                                           raw.u, rawInverted.d, rawInverted.u, 0.0};
+  bool complete = true;
+  MappedLink* const end = mapped_.data() + mappedCount_;
+  for (MappedLink* entry = mapped_.data(); entry != end; ++entry) {
+    if (!entry->target) {
+      if (!entry->link->ApplyInList(v, plain, inverted, *entry->source, table)) complete = false;
+      continue;
+    }
+    const ZTargetParameter& source = *entry->source;
+    if (std::bit_cast<uint64_t>(source.RangeNumber(0)) != entry->numbers[0] ||
+        std::bit_cast<uint64_t>(source.RangeNumber(1)) != entry->numbers[1] ||
+        std::bit_cast<uint64_t>(source.RangeNumber(2)) != entry->numbers[2]) {
+      MapLine(*entry);
+    }
+    const double t = ZTargetParameter::Unit(entry->offset + entry->slope * spreads[entry->slot]);
+    if (entry->target->SetNormalizedQuiet(t)) entry->target->SetNormalized(t);
+  }
+  return complete;
+}
+
+bool ZParameterList::ApplyLinkByLink(double v, uint32_t table) {
   for (const auto& link : links_) {
     if (link->ParameterExpressionEnabled) {
       FillReferences();
@@ -262,7 +348,7 @@ bool ZParameterList::ApplyValue(double v) {
   bool complete = true;
   for (auto& link : links_) {
     const ZTargetParameter& source = link->UseFirstRange ? first : *link;
-    if (!link->ApplyInList(v, plain, inverted, source, stamp)) complete = false;
+    if (!link->ApplyInList(v, plain, inverted, source, table)) complete = false;
   }
   return complete;
 }

@@ -58,7 +58,9 @@ public:
   static constexpr int32_t kLateOrder = 120000;
 
   // An empty list of `owner`'s parameters; the exposed block follows the options at once.
-  ZParameterList(ZAudioPluginBase* owner, ListKind kind);
+  // With `sharedLock` the list's lock is that one (the lists of a set share it), else its
+  // own.
+  ZParameterList(ZAudioPluginBase* owner, ListKind kind, ZCriticalSection* sharedLock = nullptr);
   ~ZParameterList() override;
   ZParameterList(const ZParameterList&) = delete;
   ZParameterList& operator=(const ZParameterList&) = delete;
@@ -154,13 +156,46 @@ protected:
   ZAudioPluginBase* owner_;
   ListKind kind_;
   LinkArray links_;
-  mutable ZCriticalSection listLock_;
+  ZCriticalSection ownLock_;
+  // The list lock: ownLock_ or the set's shared one.
+  ZCriticalSection& listLock_;
   // links_.size(), written under the list lock wherever links_ changes: a count that
   // threads without the lock may read.
   std::atomic<int32_t> linkCount_{0};
-  void CountLinks() { linkCount_.store(int32_t(links_.size()), std::memory_order_release); }
+  // After every change of links_, under the list lock: the count, room for the mapping
+  // of every link (allocates), and the settings stamp, so the mapping is built again.
+  void LinksChanged();
 
 private:
+  // ApplyValue's mapping, worked out ahead and kept under the list lock: one entry per
+  // enabled link in list order (a link without a target is left out). Built again when
+  // the link settings' stamp or the parameter table's stamp moved since; an entry's line
+  // again when its range numbers differ from those it was worked out for (they are
+  // written through their values, which tell nobody).
+  struct MappedLink {
+    ZParameterBase* target;          // null: the link's own Apply (shape or expression)
+    ZTargetParameter* link;
+    const ZTargetParameter* source;  // whose range (the first link's with UseFirstRange)
+    uint64_t numbers[3];             // the source's range numbers the line is for, as bits
+    double offset, slope;            // the range step's line
+    int32_t mode;                    // the source's range mode
+    int32_t slot;                    // which value of the block's spreads the line reads
+  };
+  // The spread slot that reads 0 (a range mode that keeps Value).
+  static constexpr int32_t kZeroSpread = 8;
+  // Builds the mapping for the two stamps. Audio thread allowed: no allocation.
+  void MapLinks(uint64_t settings, uint32_t table);
+  // The entry's line for its source's current numbers.
+  static void MapLine(MappedLink& entry);
+  // ApplyValue without the mapping, each link read as it stands.
+  bool ApplyLinkByLink(double v, uint32_t table);
+  std::vector<MappedLink> mapped_;
+  size_t mappedCount_ = 0;
+  uint64_t mappedSettings_ = 0;
+  uint32_t mappedTable_ = 0;
+  // Some link has its expression switched on: the walk fills the references first.
+  bool mappedExpressions_ = false;
+
   ZEventT<ZParameterListEvent> changed_;
   std::unique_ptr<ZParameterLinkTarget[]> exposed_;
   // The owner as a full plug-in (for multiparameter references), or null.

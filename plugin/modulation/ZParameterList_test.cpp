@@ -218,6 +218,94 @@ TEST(ZParameterList, ApplyValueFollowsTheIndexAndTheTable) {
   EXPECT_DOUBLE_EQ(plugin.targets[3].GetAutomationValue(), 0.5);
 }
 
+// The walk works each link's mapping out ahead and keeps it. Every way a link's settings,
+// range numbers or the list itself can change must reach the next walk: after each
+// change, a walk at the same controller value must set what the links' own mapping gives.
+TEST(ZParameterList, ApplyValueFollowsEveryChangeOfALink) {
+  struct Case {
+    const char* name;
+    double v;
+    void (*change)(ZParameterList& list, Targets& plugin);
+  };
+  const Case cases[] = {
+      {"Value through its parameter", 0.7, [](ZParameterList& l, Targets&) { l.GetLink(0)->Value.SetNormalizedQuiet(0.5); }},
+      {"MaxValue through its number", 0.7, [](ZParameterList& l, Targets&) { l.GetLink(0)->MaxValue.Value().Set(0.1); }},
+      {"Range through a host write", 0.7, [](ZParameterList& l, Targets&) { l.GetLink(1)->Range.SetValueNormalized(0.9); }},
+      {"Range through the exposed parameter", 0.7,
+       [](ZParameterList& l, Targets&) {
+         l.ParameterRangesEnabled = true;
+         l.RebuildLinks();
+         l.GetExposedParameter(1, ZParameterLink::kRange)->SetValueNormalized(0.1);
+       }},
+      {"range mode", 0.7, [](ZParameterList& l, Targets&) { l.GetLink(1)->RangeMode = ZTargetParameter::kUpwards; }},
+      {"Invert", 0.7, [](ZParameterList& l, Targets&) { l.GetLink(0)->Invert = true; }},
+      {"UseFirstRange off", 0.7, [](ZParameterList& l, Targets&) { l.GetLink(2)->UseFirstRange = false; }},
+      {"disabled", 0.7, [](ZParameterList& l, Targets&) { l.GetLink(1)->ParameterEnabled = false; }},
+      {"target index", 0.7,
+       [](ZParameterList& l, Targets& p) { l.GetLink(1)->TargetIndex = p.ParameterTable().IndexOf(&p.targets[3]); }},
+      {"shape", 0.7,
+       [](ZParameterList& l, Targets&) {
+         ZTargetParameter& link = *l.GetLink(0);
+         link.Shape.SetLine(0.0, 0.5);
+         link.Evaluator.Build(link.Shape, false, true);
+         link.ShapeEnabled = true;
+       }},
+      {"expression", 0.7,
+       [](ZParameterList& l, Targets&) {
+         ZTargetParameter& link = *l.GetLink(0);
+         link.ParameterExpression = ZString("x*0.5");
+         link.CompileExpression(false);
+         link.ParameterExpressionEnabled = true;
+       }},
+      {"post-processing (an unlimited value)", 1.4,
+       [](ZParameterList& l, Targets&) { l.GetLink(0)->ParameterExpressionPostProcess = true; }},
+      {"a link added", 0.7, [](ZParameterList& l, Targets&) { l.AddLink("Target 3"); }},
+      {"a link removed", 0.7, [](ZParameterList& l, Targets&) { l.RemoveLink(0); }},
+      {"a load in place", 0.7,
+       [](ZParameterList& l, Targets&) {
+         ZXMLNode tree("List");
+         for (const char* name : {"Target 2", "Target 1", "Target 0"}) {
+           AddLinkElement(tree, "Parameter", name)->SetAttribute("Value", ZVariant::FromString("0.25"));
+         }
+         l.StoreTargets(ZXMLStoreContext{0, &tree});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Targets plugin;
+    ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+    ZTargetParameter& first = list.AddLink("Target 0");
+    first.Value.SetNormalizedQuiet(0.2);
+    first.MaxValue.SetNormalizedQuiet(0.8);
+    ZTargetParameter& second = list.AddLink("Target 1");
+    second.Value.SetNormalizedQuiet(0.3);
+    second.Range.SetNormalizedQuiet(0.4);
+    second.RangeMode = ZTargetParameter::kSymmetric;
+    list.AddLink("Target 2").UseFirstRange = true;
+    {
+      ZScopedLock hold(list.GetListLock());
+      list.ApplyValue(c.v);
+    }
+    c.change(list, plugin);
+    for (ZParameterNumber& target : plugin.targets) target.SetNormalizedQuiet(0.125);
+
+    ZScopedLock hold(list.GetListLock());
+    list.ApplyValue(c.v);
+    // What each link's own mapping gives, in list order; the rest keep 0.125.
+    double expected[4] = {0.125, 0.125, 0.125, 0.125};
+    for (int32_t i = 0; i < list.GetLinkCount(); ++i) {
+      ZTargetParameter& link = *list.GetLink(i);
+      if (!link.ParameterEnabled) continue;
+      double t = 0.0;
+      ASSERT_TRUE(link.Map(c.v, link.UseFirstRange ? *list.GetLink(0) : link, t));
+      for (int32_t k = 0; k < 4; ++k) {
+        if (link.GetTarget() == &plugin.targets[size_t(k)]) expected[k] = t;
+      }
+    }
+    for (int32_t k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(plugin.targets[size_t(k)].GetAutomationValue(), expected[k]) << k;
+  }
+}
+
 TEST(ZParameterList, SavingWritesOneChildPerLinkInOrder) {
   Targets plugin;
   ZParameterList list(&plugin, ZParameterList::kLockList);

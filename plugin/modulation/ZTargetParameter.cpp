@@ -18,6 +18,14 @@ constexpr double kEqual = 1e-10;
 
 bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, ZString("x")) == 0; }
 
+// Store for a link setting: loaded through a plain copy, so the load touches the stamp.
+template <class T>
+void StoreSetting(const ZXMLStoreContext& c, const ZHashedString& key, ZLinkSetting<T>& setting, T fallback) {
+  T value = setting;
+  c.Store(key, value, fallback);
+  if (c.IsLoading()) setting = value;
+}
+
 // Moves a value's number into `slot` (same number, same changed flag) and binds it there.
 void BindNumber(ZValue& value, double& slot) {
   ZValueStorage& storage = value.GetStorage();
@@ -41,8 +49,8 @@ ZTargetParameter::ZTargetParameter(ZAudioPluginBase* owner)
   lineStamp_ = Shape.ChangeStamp;
   Evaluator.Build(Shape, false, true);
   std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
-  Value.Bind(owner, &TargetIndex, nullptr);
-  MaxValue.Bind(owner, &TargetIndex, nullptr);
+  Value.Bind(owner, TargetIndex.Pointer(), nullptr);
+  MaxValue.Bind(owner, TargetIndex.Pointer(), nullptr);
 }
 
 void ZTargetParameter::ResetForLoad() {
@@ -73,11 +81,13 @@ void ZTargetParameter::ResetForLoad() {
 ZTargetParameter::~ZTargetParameter() = default;
 
 void ZTargetParameter::Bind(ZAudioPluginBase* owner, ZLockable* listLock) {
+  const bool moved = owner != owner_;
   owner_ = owner;
-  // Another owner has another table.
   cachedStamp_ = 0;
-  Value.Bind(owner, &TargetIndex, listLock);
-  MaxValue.Bind(owner, &TargetIndex, nullptr);
+  // Another owner has another table.
+  if (moved) ZLinkSettingStamp::Touch();
+  Value.Bind(owner, TargetIndex.Pointer(), listLock);
+  MaxValue.Bind(owner, TargetIndex.Pointer(), nullptr);
 }
 
 bool ZTargetParameter::ResolveTarget() {
@@ -106,28 +116,28 @@ bool ZTargetParameter::HasActiveExpression() const {
 }
 
 void ZTargetParameter::Store(const ZXMLStoreContext& c) {
-  c.Store(ZKey("ParameterEnabled"), ParameterEnabled, true);
+  StoreSetting(c, ZKey("ParameterEnabled"), ParameterEnabled, true);
   c.Store(ZKey("ParameterName"), ParameterName, ZString());
   if (c.IsLoading() && !ResolveTarget()) return;
   if (c.IsLoading() || !Name.IsEmpty()) c.Store(ZKey("Name"), Name, ZString());
   Value.StoreValue(c, ZKey("Value"), 0.5);
   MaxValue.StoreValue(c, ZKey("MaxValue"), 1.0);
   Range.StoreValue(c, ZKey("Range"), 1.0);
-  c.Store(ZKey("FullRange"), RangeMode, 0);
-  c.Store(ZKey("Invert"), Invert);
-  c.Store(ZKey("UseFirstRange"), UseFirstRange);
-  c.Store(ZKey("ParameterExpressionEnabled"), ParameterExpressionEnabled);
-  c.Store(ZKey("ParameterExpressionPostProcess"), ParameterExpressionPostProcess);
+  StoreSetting(c, ZKey("FullRange"), RangeMode, 0);
+  StoreSetting(c, ZKey("Invert"), Invert, false);
+  StoreSetting(c, ZKey("UseFirstRange"), UseFirstRange, false);
+  StoreSetting(c, ZKey("ParameterExpressionEnabled"), ParameterExpressionEnabled, false);
+  StoreSetting(c, ZKey("ParameterExpressionPostProcess"), ParameterExpressionPostProcess, false);
   if (c.IsLoading() || !IsIdentityText(ParameterExpression)) {
     c.Store(ZKey("ParameterExpression"), ParameterExpression, ZString("x"));
   }
 
   const ZString shapeName("Shape");
   if (c.IsSaving()) {
-    c.Store(ZKey("ShapeEnabled"), ShapeEnabled);
+    StoreSetting(c, ZKey("ShapeEnabled"), ShapeEnabled, false);
     if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(shapeName)), false);
   } else if (ZXMLNode* child = c.node->FindSubItem(shapeName)) {
-    c.Store(ZKey("ShapeEnabled"), ShapeEnabled);
+    StoreSetting(c, ZKey("ShapeEnabled"), ShapeEnabled, false);
     if (ShapeEnabled) {
       Shape.Store(c.ForChild(child), true);
       Evaluator.Build(Shape, false, true);

@@ -38,6 +38,41 @@ class ZLockable;
 class ZParameterBase;
 struct ZXMLStoreContext;
 
+// The process-wide stamp of the link settings a list's precomputed mapping reads
+// (ZParameterList::ApplyValue): it moves on after every changed setting of any link
+// (ZLinkSetting) and every change of a list's links. A reader that sees the new stamp
+// sees the write before it.
+class ZLinkSettingStamp {
+public:
+  static uint64_t Get() { return stamp_.load(std::memory_order_acquire); }
+  static void Touch() { stamp_.fetch_add(1, std::memory_order_acq_rel); }
+
+private:
+  static inline std::atomic<uint64_t> stamp_{1};
+};
+
+// A link setting: reads as its value; a write that changes it touches the stamp, so no
+// mapping worked out before the write is used after it.
+template <class T>
+class ZLinkSetting {
+public:
+  ZLinkSetting(T value) : value_(value) {}
+  ZLinkSetting(const ZLinkSetting&) = default;
+  ZLinkSetting& operator=(const ZLinkSetting& other) { return *this = other.value_; }
+  ZLinkSetting& operator=(T value) {
+    if (value_ != value) {
+      value_ = value;
+      ZLinkSettingStamp::Touch();
+    }
+    return *this;
+  }
+  operator T() const { return value_; }
+  const T* Pointer() const { return &value_; }
+
+private:
+  T value_;
+};
+
 class alignas(64) ZTargetParameter {
 public:
   // Bank values of a link: one per bank (at most 128) and one more.
@@ -114,37 +149,42 @@ public:
   }
   // MapRange from the spread value.
   static double MapRangeSpread(Spread s, const ZTargetParameter& source) {
-    // The numbers Value, MaxValue and Range are bound to, read as their storage reads them.
-    auto number = [&](int32_t i) {
-      return std::atomic_ref<double>(const_cast<double&>(source.numbers_[i])).load(std::memory_order_relaxed);
-    };
-    return MapSpread(s, source.RangeMode, number(0), number(1), number(2));
+    return MapSpread(s, source.RangeMode, source.RangeNumber(0), source.RangeNumber(1), source.RangeNumber(2));
   }
-  static double MapSpread(Spread s, int32_t mode, double c, double maxValue, double r) {
-    const double d = s.d, u = s.u;
-    // The construction default, tested before the others.
-    if (mode == kValueToMaxValue) return Unit(c + (maxValue - c) * u);
-    double x;
+  // Value (0), MaxValue (1) or Range (2): the number its storage is bound to, read as
+  // the storage reads it.
+  double RangeNumber(int32_t i) const {
+    return std::atomic_ref<double>(const_cast<double&>(numbers_[i])).load(std::memory_order_relaxed);
+  }
+  // The range step as x = offset + slope * s, where s is the spread's d or u (or 0), so
+  // that Unit(x) is MapSpread's result for every spread; `usesU` tells which.
+  struct RangeLine {
+    double offset, slope;
+    bool usesU, constant;
+  };
+  static RangeLine RangeLineOf(int32_t mode, double c, double maxValue, double r) {
     switch (mode) {
+      case kValueToMaxValue:
+        return {c, maxValue - c, true, false};
       case kSymmetric:
-        x = c + std::min(std::min(c, 1.0 - c), r * 0.5) * d;
-        break;
+        return {c, std::min(std::min(c, 1.0 - c), r * 0.5), false, false};
       case kSymmetricShifted: {
         const double h = r * 0.5;
-        x = std::max(h, std::min(c, 1.0 - h)) + h * d;
-        break;
+        return {std::max(h, std::min(c, 1.0 - h)), h, false, false};
       }
       case kUpwards:
-        x = c + std::min(r, 1.0 - c) * u;
-        break;
+        return {c, std::min(r, 1.0 - c), true, false};
       case kDownwards:
-        x = c - std::min(r, c) * u;
-        break;
+        return {c, -std::min(r, c), true, false};
       default:
-        x = c;
-        break;
+        return {c, 0.0, true, true};
     }
-    return Unit(x);
+  }
+  static double MapSpread(Spread s, int32_t mode, double c, double maxValue, double r) {
+    // The construction default, tested before the others.
+    if (mode == kValueToMaxValue) return Unit(c + (maxValue - c) * s.u);
+    const RangeLine line = RangeLineOf(mode, c, maxValue, r);
+    return Unit(line.constant ? c : line.offset + line.slope * (line.usesU ? s.u : s.d));
   }
   // Limited to 0..1; a value that is not a number becomes 0, so nothing undefined
   // reaches a target.
@@ -202,14 +242,16 @@ private:
   double numbers_[3] = {0.0, 1.0, 1.0};
 
 public:
-  int32_t TargetIndex = 0;
-  int32_t RangeMode = kValueToMaxValue;
-  bool Invert = false;
-  bool UseFirstRange = false;
-  bool ParameterEnabled = true;
-  bool ShapeEnabled = false;
-  bool ParameterExpressionEnabled = false;
-  bool ParameterExpressionPostProcess = false;
+  // The settings the mapping reads (a write that changes one touches ZLinkSettingStamp).
+  ZLinkSetting<int32_t> TargetIndex = 0;
+  ZLinkSetting<int32_t> RangeMode = kValueToMaxValue;
+  ZLinkSetting<bool> Invert = false;
+  ZLinkSetting<bool> UseFirstRange = false;
+  ZLinkSetting<bool> ParameterEnabled = true;
+  ZLinkSetting<bool> ShapeEnabled = false;
+  ZLinkSetting<bool> ParameterExpressionEnabled = false;
+  ZLinkSetting<bool> ParameterExpressionPostProcess = false;
+  // Banks mode only.
   bool Interpolate = true;
 
 private:

@@ -46,7 +46,7 @@ TEST(ZTargetValueParameter, AConversionThatLeadsBackAnswersEmpty) {
   ZCriticalSection lock;
   ZTargetParameter link(&plugin);
   link.TargetIndex = 0;
-  link.Value.Bind(&plugin, &link.TargetIndex, &lock);
+  link.Value.Bind(&plugin, link.TargetIndex.Pointer(), &lock);
   plugin.target.link = &link.Value;
 
   EXPECT_EQ(Utf8Of(link.Value.NormalizedToText(0.5)), "outer");
