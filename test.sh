@@ -95,10 +95,12 @@ configure_optimised() {
 # The independent host (built with its own script, kept until its sources change) judges
 # the entry points of the gain test plug-in and of the bundle, both optimised.
 # The host's own script configures a plain CMake build; CMake takes the compiler launcher
-# from the environment, so a rebuilt host (a fresh clone) is served by the shared ccache.
+# from the environment, so a rebuilt host (a fresh clone) is served by the shared ccache,
+# in the modes the project's builds use (see CMakeLists.txt).
 build_host() {
   if command -v ccache >/dev/null; then
-    CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache tools/plughost/build.sh build/plughost >/dev/null
+    CCACHE_DEPEND=1 CCACHE_INODECACHE=1 CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache \
+      tools/plughost/build.sh build/plughost >/dev/null
   else
     tools/plughost/build.sh build/plughost >/dev/null
   fi

@@ -1,30 +1,36 @@
 #include "library/core/sync/ZCriticalSection.h"
 
-#include "library/platform/ZThisThread.h"
+#include "library/platform/ZAddressWait.h"
 
-bool ZCriticalSection::Lock(bool wait, bool, bool) {
-  // Re-entry counts without touching the mutex: only the holder can see its own id here.
-  const uint32_t me = ZThisThread::Id();
-  if (owner_.load(std::memory_order_relaxed) == me) {
-    ++depth_;
-    return true;
+void ZCriticalSection::LockContended(uint32_t me) {
+  // Sections are short: a holder on another processor is usually gone within a few
+  // hundred cycles, cheaper to wait out than a sleep and a wake.
+  for (int spins = 0; spins < 100; ++spins) {
+    ZThisThread::Pause();
+    uint32_t seen = state_.load(std::memory_order_relaxed);
+    if (seen == 0 && state_.compare_exchange_weak(seen, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+      depth_ = 1;
+      return;
+    }
   }
-  if (wait) mutex_.lock();
-  else if (!mutex_.try_lock()) return false;
-  depth_ = 1;
-  owner_.store(me, std::memory_order_relaxed);
-  return true;
+  // Before sleeping, a waiter marks the word so that the holder's unlock wakes one sleeper.
+  // One that takes the section after that keeps the mark, since others may still sleep: it
+  // then wakes one in turn (at worst a wake for nobody).
+  for (;;) {
+    uint32_t seen = state_.load(std::memory_order_relaxed);
+    if (seen == 0) {
+      if (state_.compare_exchange_weak(seen, me | kSleepers, std::memory_order_acquire, std::memory_order_relaxed)) {
+        depth_ = 1;
+        return;
+      }
+      continue;
+    }
+    if (!(seen & kSleepers)) {
+      if (!state_.compare_exchange_weak(seen, seen | kSleepers, std::memory_order_relaxed, std::memory_order_relaxed)) continue;
+      seen |= kSleepers;
+    }
+    ZAddressWait::Wait(state_, seen);
+  }
 }
 
-void ZCriticalSection::Unlock(bool) {
-  // Only the holder can see its own id here; anyone else's unlock would release a hold
-  // that is not theirs.
-  if (!IsHeldByCurrentThread()) return;
-  if (--depth_ > 0) return;
-  owner_.store(0, std::memory_order_relaxed);
-  mutex_.unlock();
-}
-
-bool ZCriticalSection::IsHeldByCurrentThread() const {
-  return owner_.load(std::memory_order_relaxed) == ZThisThread::Id();
-}
+void ZCriticalSection::WakeSleeper() { ZAddressWait::WakeOne(state_); }

@@ -8,14 +8,14 @@
 //   { ZScopedLock hold(lock); ... }
 //   if (lock.Lock(false, true, false)) { ...; lock.Unlock(true); }   // try
 //
-// Any thread; never allocates. Waiting blocks the caller.
+// Any thread; never allocates. Waiting blocks the caller (after a short spin).
 #pragma once
 
 #include "library/core/sync/ZLockable.h"
+#include "library/platform/ZThisThread.h"
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 class ZCriticalSection : public ZLockable {
 public:
@@ -25,14 +25,43 @@ public:
 
   // wait true: blocks until held, true. wait false: true when the section was free or is
   // already held by the calling thread. exclusive and spin are ignored.
-  bool Lock(bool wait, bool exclusive = true, bool spin = false) override;
-  void Unlock(bool exclusive = true) override;
+  bool Lock(bool wait, bool /*exclusive*/ = true, bool /*spin*/ = false) override {
+    const uint32_t me = ZThisThread::Id();
+    uint32_t seen = state_.load(std::memory_order_relaxed);
+    if (seen == 0 && state_.compare_exchange_strong(seen, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+      depth_ = 1;
+      return true;
+    }
+    // Only the holder can find its own id in the word.
+    if ((seen & kOwnerBits) == me) {
+      ++depth_;
+      return true;
+    }
+    if (!wait) return false;
+    LockContended(me);
+    return true;
+  }
+
+  void Unlock(bool /*exclusive*/ = true) override {
+    // Anyone but the holder would release a hold that is not theirs.
+    if (!IsHeldByCurrentThread()) return;
+    if (--depth_ > 0) return;
+    if (state_.exchange(0, std::memory_order_release) & kSleepers) WakeSleeper();
+  }
 
   // True when the calling thread holds the section.
-  bool IsHeldByCurrentThread() const;
+  bool IsHeldByCurrentThread() const { return (state_.load(std::memory_order_relaxed) & kOwnerBits) == ZThisThread::Id(); }
 
 private:
-  std::recursive_mutex mutex_;
-  std::atomic<uint32_t> owner_{0};  // written by the holder only
-  int32_t depth_ = 0;               // under mutex_
+  // Kernel thread ids stay below 2^22, so the top bit is free to mark sleepers.
+  static constexpr uint32_t kSleepers = 0x80000000u;
+  static constexpr uint32_t kOwnerBits = ~kSleepers;
+
+  void LockContended(uint32_t me);
+  void WakeSleeper();
+
+  // 0 when free, else the holder's thread id, with kSleepers when a thread may sleep on it.
+  // Taken with acquire and given back with release: that orders the holders' sections.
+  std::atomic<uint32_t> state_{0};
+  int32_t depth_ = 0;  // the holder's count, touched by the holder only
 };

@@ -1,4 +1,5 @@
-// Uncontended lock and unlock: the critical section against a bare recursive mutex.
+// Uncontended lock and unlock, fresh and re-entrant: the critical section against a bare
+// recursive mutex and a plain mutex.
 #include "library/core/sync/ZCriticalSection.h"
 
 #include <benchmark/benchmark.h>
@@ -9,9 +10,11 @@ namespace {
 
 void BM_ZCriticalSectionLockUnlock(benchmark::State& state) {
   ZCriticalSection section;
+  ZLockable* lock = &section;  // through the interface, as ZScopedLock takes it
+  benchmark::DoNotOptimize(lock);
   for (auto _ : state) {
-    section.Lock(true);
-    section.Unlock();
+    lock->Lock(true, true, false);
+    lock->Unlock(true);
   }
 }
 BENCHMARK(BM_ZCriticalSectionLockUnlock);
@@ -24,5 +27,38 @@ void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RecursiveMutexLockUnlock);
+
+void BM_MutexLockUnlock(benchmark::State& state) {
+  std::mutex mutex;
+  for (auto _ : state) {
+    mutex.lock();
+    mutex.unlock();
+  }
+}
+BENCHMARK(BM_MutexLockUnlock);
+
+void BM_ZCriticalSectionReentry(benchmark::State& state) {
+  ZCriticalSection section;
+  ZLockable* lock = &section;
+  benchmark::DoNotOptimize(lock);
+  lock->Lock(true, true, false);
+  for (auto _ : state) {
+    lock->Lock(true, true, false);
+    lock->Unlock(true);
+  }
+  lock->Unlock(true);
+}
+BENCHMARK(BM_ZCriticalSectionReentry);
+
+void BM_RecursiveMutexReentry(benchmark::State& state) {
+  std::recursive_mutex mutex;
+  mutex.lock();
+  for (auto _ : state) {
+    mutex.lock();
+    mutex.unlock();
+  }
+  mutex.unlock();
+}
+BENCHMARK(BM_RecursiveMutexReentry);
 
 } // namespace

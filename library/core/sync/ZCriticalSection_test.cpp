@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,67 @@ TEST(ZCriticalSectionThreads, UnlockByAnotherThreadReleasesNothing) {
   EXPECT_TRUE(section.IsHeldByCurrentThread());
   EXPECT_FALSE(FreeForOtherThreads(section));
   section.Unlock();
+  EXPECT_TRUE(FreeForOtherThreads(section));
+}
+
+TEST(ZCriticalSectionThreads, WaiterBlocksUntilTheLastHoldIsGivenBack) {
+  ZCriticalSection section;
+  section.Lock(true);
+  section.Lock(true);
+  std::atomic<bool> entered{false};
+  std::thread waiter([&] {
+    section.Lock(true);
+    entered = true;
+    section.Unlock();
+  });
+  // Long enough for the waiter to spin out and sleep in the kernel.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  section.Unlock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(entered);
+  section.Unlock();
+  waiter.join();
+  EXPECT_TRUE(entered);
+  EXPECT_TRUE(FreeForOtherThreads(section));
+}
+
+// Threads take the section by waiting, by trying and re-entrantly, some holding it across a
+// yield so that the others spin out and sleep: no two are ever inside, every increment
+// counts, and a lost wake would hang here. The counters are plain: only the section orders
+// them (ThreadSanitizer checks that).
+TEST(ZCriticalSectionThreads, ContendedHoldsExcludeEachOther) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 20000;
+  ZCriticalSection section;
+  int inside = 0;
+  int overlaps = 0;
+  long total = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        if ((i + t) % 3 == 0) {
+          while (!section.Lock(false)) std::this_thread::yield();
+        } else {
+          section.Lock(true);
+        }
+        if (++inside != 1) ++overlaps;
+        if (i % 5 == 0) {
+          section.Lock(true);
+          ++total;
+          section.Unlock();
+        } else {
+          ++total;
+        }
+        if (i % 64 == 0) std::this_thread::yield();
+        --inside;
+        section.Unlock();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(total, long(kThreads) * kRounds);
   EXPECT_TRUE(FreeForOtherThreads(section));
 }
 

@@ -11,6 +11,17 @@
 #include <filesystem>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+// This compiler's sanitizer runtime takes a dynamic TLS block that malloc happened to
+// place 16 bytes into a page for one carrying an old C library's header in front, and the
+// leak check at exit then reads a range that does not exist and fails (depending only on
+// the heap's layout). Only the plug-in library loaded by the host tests has dynamic TLS,
+// and it holds no pointers, so the leak check loses nothing without it.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   ZTempFolder roots;
