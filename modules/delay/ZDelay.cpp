@@ -56,12 +56,6 @@ bool ZDelay::ResetProcessState(ZProcessState& state) {
   return true;
 }
 
-double ZDelay::GetHostTempo() const {
-  const ZAudioPlugin* top = this;
-  while (top->GetParent()) top = top->GetParent();
-  return top->Transport().tempo;
-}
-
 ZValueParameter* ZDelay::ModulatedParameter(int32_t i) {
   switch (i) {
     case 0: return &Dry;

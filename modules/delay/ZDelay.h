@@ -112,7 +112,9 @@ public:
   int32_t GetSleepTail() override;
   // One block: the dry signal, the input band-pass, then each tap that is on through the
   // one kernel its options select. Blocks longer than the prepared tap-input buffers run in
-  // pieces. Audio thread; no allocation, no lock.
+  // pieces. When no input of the per-block bookkeeping (parameters, tempo, rate, channel
+  // count, the state's change count) differs from the last block whose bookkeeping changed
+  // nothing, that block's plan runs again without it. Audio thread; no allocation, no lock.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   // The table index of the kernel tap `tap` ran in the last block, -1 when it ran none.
   int32_t GetLastTapKernel(int32_t tap) const { return lastTapKernel_[tap]; }
@@ -145,7 +147,14 @@ public:
 
   // The host tempo in beats per minute (the outermost plug-in's transport): negative
   // before any transport was seen.
-  double GetHostTempo() const;
+  double GetHostTempo() const {
+    const ZAudioPlugin* top = this;
+    while (top->GetParent()) top = top->GetParent();
+    return top->Transport().tempo;
+  }
+  // True when the last block (or piece of one) repeated the plan of the block before: no
+  // input of the bookkeeping had changed, so it ran the kernels straight away.
+  bool LastBlockRepeated() const { return lastRepeated_; }
   bool HasModulationFlag() const { return (GetPluginFlags() & kModulationFlag) != 0; }
 
   ZParameterSelector DelayMode;
@@ -160,13 +169,56 @@ public:
   ZProcessState ProcessState;
 
 private:
+  // What the bookkeeping decided for one tap: its kernel (null when none runs) and the
+  // kernel's level arguments.
+  struct TapCall {
+    ZDelayTapKernel kernel = nullptr;
+    double pan = 0.0, panStep = 0.0, gain = 0.0, gainStep = 0.0, feedback = 0.0, feedbackStep = 0.0;
+  };
+  // One step of a block's audio pass: a tap's kernel, or (without one) the dry signal.
+  struct Step {
+    TapCall call;
+    int32_t tap = 0;
+    bool readsOutputs = false;  // a serial second tap: the dry signal plus the first tap's echoes
+    bool ontoDry = false;       // the echo is added to the taps' input (the dry signal folded in)
+  };
+  // What the bookkeeping decided for a block: everything the audio passes need.
+  struct BlockPlan {
+    Step steps[kTaps + 1];
+    int32_t stepCount = 0;
+    bool ready = false;      // lines and buffers sized for the block, samples to process
+    bool filtered = false;   // the input band-pass feeds the taps
+    bool dryFirst = false;   // the dry signal is written before the taps (not folded into a kernel)
+    bool inPlace = false;    // the taps may read host buffers they write
+    double dryStart = 0.0, dryStep = 0.0;
+    double saturation = 0.0, saturationStep = 0.0;
+  };
+  // The inputs of the bookkeeping as bits: two taps' parameters, the globals and the state's
+  // change count.
+  static constexpr int32_t kGlobalInputs = 7;
+  static constexpr int32_t kTapInputs = 12;
+  static constexpr int32_t kBlockInputs = kGlobalInputs + kTaps * kTapInputs;
+
   // Per-channel tap-input buffers for the block size the plug-in is prepared for.
   void PrepareTapInputs();
   void ProcessPiece(float** inputs, float** outputs, int32_t count);
-  // Runs tap t's kernel, its echo added to `bases` into the outputs; false when no kernel
-  // ran (the outputs untouched).
-  bool ProcessTap(int32_t t, float* const* inputs, float** outputs, const float* const* bases, int32_t count,
-                  double saturation, double saturationStep, bool saturated, bool ready);
+  // A block longer than the tap-input buffers, in pieces.
+  [[gnu::noinline]] void ProcessPieces(float** inputs, float** outputs, int32_t count);
+  // The bookkeeping of a block, its audio passes, and the plan kept when it changed nothing.
+  [[gnu::noinline]] void PlanAndRun(float** inputs, float** outputs, int32_t count);
+  // Tap t's bookkeeping for a block: length, ramps, freeze and silence control, selection;
+  // fills `call`. True when it changed nothing (no ramp, no freeze or silence step).
+  bool PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCall& call);
+  // The audio passes of a planned block: the taps' input, the dry signal and the kernels.
+  void RunPlan(const BlockPlan& plan, float** inputs, float** outputs, int32_t count);
+  // The taps' input when it is not the host's: band-passed, or copied where outputs overlap
+  // inputs. Returns the tap-input buffers.
+  [[gnu::noinline]] float* const* TakeTapInput(const BlockPlan& plan, float** inputs, int32_t count);
+  // The dry signal at the plan's gain ramp into the outputs.
+  [[gnu::noinline]] void WriteDry(const BlockPlan& plan, float** inputs, float** outputs, int32_t count);
+  // Calls f(slot, bits) for every input of the bookkeeping (the taps' only while on).
+  template <class F>
+  [[gnu::always_inline]] inline void ForEachBlockInput(F&& f) const;
   void OnSetDelayBySync(const ZParameterEvent& event);
   // The synced length in samples (half the cycle, at most 10 s) or 0 when the tap's sync
   // gives none at this tempo.
@@ -186,6 +238,12 @@ private:
   std::vector<float*> pieceInputs_;
   std::vector<float*> pieceOutputs_;
   int32_t lastTapKernel_[kTaps] = {-1, -1};
+  // The plan of the last block whose bookkeeping changed nothing, and that block's inputs:
+  // while they stay the same the next block runs the plan again.
+  BlockPlan plan_;
+  uint64_t planInputs_[kBlockInputs] = {};
+  bool planValid_ = false;
+  bool lastRepeated_ = false;
   // Per tap: the table index selected last and its kernel, so that an unchanged selection
   // costs one compare.
   int32_t selectedIndex_[kTaps] = {-1, -1};

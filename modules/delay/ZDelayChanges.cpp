@@ -12,6 +12,8 @@
 #include <cmath>
 
 void ZDelay::ParametersChanged() {
+  // Sync rates and band-pass sections are read by no block's input check: a new plan.
+  ++ProcessState.Changes;
   for (ZTempoSync& sync : TapSync) sync.Update();
   // The modulated block processor brings taps, offsets and band-pass up to date itself.
   if (HasModulationFlag()) return;

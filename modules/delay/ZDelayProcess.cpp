@@ -1,6 +1,8 @@
 // The delay's block processor: the dry signal, the input band-pass, and per tap the length
 // update, the level ramps, the freeze and silence control and the one kernel the tap's
-// options select.
+// options select. A block whose bookkeeping changed nothing leaves its plan behind; the
+// next block compares every input of the bookkeeping with that block's and, when none
+// changed, runs the plan again without the bookkeeping.
 #include "modules/delay/ZDelay.h"
 
 #include "modules/delay/ZDelayTapKernels.h"
@@ -8,6 +10,7 @@
 #include "library/kernels/ZBiquadKernels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -58,6 +61,9 @@ void FadeAndClear(ZVariableDelayLine& line, int32_t n) {
     for (int32_t i = m; i < size; ++i) line.Buffer[(r + i) & mask] = 0.0f;
 }
 
+uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
+uint64_t Bits(int32_t low, int32_t high) { return uint64_t(uint32_t(low)) | uint64_t(uint32_t(high)) << 32; }
+
 } // namespace
 
 void ZDelay::PrepareTapInputs() {
@@ -77,9 +83,14 @@ void ZDelay::PrepareTapInputs() {
 }
 
 void ZDelay::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  if (count <= tapInputCapacity_) ProcessPiece(inputs, outputs, count);
+  else ProcessPieces(inputs, outputs, count);
+}
+
+void ZDelay::ProcessPieces(float** inputs, float** outputs, int32_t count) {
   const int32_t channels = GetChannelCount();
   const int32_t capacity = tapInputCapacity_;
-  if (count <= capacity || channels <= 0 || pieceInputs_.size() < size_t(channels)) {
+  if (channels <= 0 || pieceInputs_.size() < size_t(channels)) {
     ProcessPiece(inputs, outputs, count);
     return;
   }
@@ -94,94 +105,209 @@ void ZDelay::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
   }
 }
 
+template <class F>
+inline void ZDelay::ForEachBlockInput(F&& f) const {
+  const ZProcessState& s = ProcessState;
+  f(0, Bits(GetChannelCount(), s.GetChannelCount()));
+  f(1, Bits(int32_t(s.Changes), DelayMode.Value().Get()));
+  f(2, Bits(GetSampleRate()));
+  f(3, Bits(Dry.GetProcessing()));
+  f(4, Bits(Dry.GetPrevious()));
+  f(5, Bits(Saturation.GetProcessing()));
+  f(6, Bits(Saturation.GetPrevious()));
+  // The tap switches, filter flags and offset lines of the state are covered by its change
+  // count: only Reset, UpdateTaps and the parameters pass write them.
+  static_assert(kGlobalInputs == 7 && kTapInputs == 12);
+  for (int32_t t = 0; t < kTaps; ++t) {
+    if (!s.TapOn[t]) continue;
+    const ZTap& tap = Taps[t];
+    const int32_t i = kGlobalInputs + t * kTapInputs;
+    f(i + 0, Bits(tap.Delay.GetProcessing()));
+    f(i + 1, Bits(tap.Feedback.GetProcessing()));
+    f(i + 2, Bits(tap.Feedback.GetPrevious()));
+    f(i + 3, Bits(tap.Panorama.GetProcessing()));
+    f(i + 4, Bits(tap.Panorama.GetPrevious()));
+    f(i + 5, Bits(tap.Gain.GetProcessing()));
+    f(i + 6, Bits(tap.Gain.GetPrevious()));
+    f(i + 7, Bits(tap.Shuffle.GetProcessing()));
+    f(i + 8, Bits(tap.Mode.Value().Get(), tap.Algorithm.Value().Get()));
+    // The tempo and the sync rate matter while the tap is synced.
+    const bool synced = TapSync[t].IsOn();
+    f(i + 9, uint64_t(tap.Freeze.IsOn()) | uint64_t(tap.Silence.IsOn()) << 1 | uint64_t(synced) << 2);
+    f(i + 10, synced ? Bits(TapSync[t].RateFactor) : 0);
+    f(i + 11, synced ? Bits(GetHostTempo()) : 0);
+  }
+}
+
 void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
+  // Nothing the bookkeeping reads has changed since the last block that changed nothing:
+  // it would decide the same again.
+  if (planValid_ && count > 0 && count <= tapInputCapacity_) {
+    uint64_t changed = 0;
+    ForEachBlockInput([this, &changed](int32_t i, uint64_t bits) { changed |= planInputs_[i] ^ bits; });
+    if (changed == 0) {
+      lastRepeated_ = true;
+      RunPlan(plan_, inputs, outputs, count);
+      return;
+    }
+  }
+  PlanAndRun(inputs, outputs, count);
+}
+
+void ZDelay::PlanAndRun(float** inputs, float** outputs, int32_t count) {
+  lastRepeated_ = false;
+  planValid_ = false;
+
   const int32_t channels = GetChannelCount();
   ZProcessState& s = ProcessState;
+  BlockPlan& plan = plan_;
   // Lines, states and buffers are sized for this channel count (not before the first reset).
   const bool ready = channels > 0 && s.GetChannelCount() == channels && tapInputs_.size() == size_t(channels) &&
                      count <= tapInputCapacity_;
-
-  // The taps' input, taken before the dry signal can overwrite shared buffers.
-  float* const* tapInput = inputs;
-  const bool filtered = !s.FilterInFeedback && (s.HighPassActive || s.LowPassActive);
-  if (ready && count > 0) {
-    if (filtered) {
-      for (int32_t c = 0; c < channels; ++c) {
-        const float* source = inputs[c];
-        float* buffer = tapInputs_[size_t(c)];
-        if (s.LowPassActive) {
-          Biquad(s.InputLowPass, s.LowPassStates[c], source, buffer, count);
-          source = buffer;
-        }
-        if (s.HighPassActive) Biquad(s.InputHighPass, s.HighPassStates[c], source, buffer, count);
-      }
-      tapInput = tapInputs_.data();
-    } else {
-      bool shared = false;
-      for (int32_t c = 0; c < channels; ++c) {
-        const float* in = inputs[c];
-        for (int32_t d = 0; d < channels; ++d) shared |= in == outputs[d];
-      }
-      if (shared) {
-        for (int32_t c = 0; c < channels; ++c)
-          std::memcpy(tapInputs_[size_t(c)], inputs[c], sizeof(float) * size_t(count));
-        tapInput = tapInputs_.data();
-      }
-    }
-  }
+  plan.ready = ready && count > 0;
+  plan.filtered = !s.FilterInFeedback && (s.HighPassActive || s.LowPassActive);
+  const bool serial = DelayMode.Value().Get() != kParallel;
 
   // The dry signal. At a steady unity gain over the taps' own unfiltered input, the first
-  // tap's kernel writes it together with its echo, which saves a pass over the block;
-  // otherwise (and when no kernel takes it) it is written here.
-  double dryStart = 0.0, dryStep = 0.0;
-  if (count > 0) Dry.GetGainRamp(count, dryStart, dryStep, 1.0);
-  const auto writeDry = [&] {
-    for (int32_t c = 0; c < channels; ++c) ApplyGainValues(inputs[c], outputs[c], count, dryStart, dryStep, false);
-  };
-  bool dryPending = ready && count > 0 && !filtered && std::fabs(float(dryStep)) < kMoving &&
-                    std::fabs(float(dryStart) - 1.0) < kMoving;
-  if (!dryPending) writeDry();
+  // tap's kernel writes it together with its echo, which saves a pass over the block.
+  plan.dryStart = plan.dryStep = 0.0;
+  const bool dryMoved = count > 0 && Dry.GetGainRamp(count, plan.dryStart, plan.dryStep, 1.0);
+  bool dryPending = plan.ready && !plan.filtered && std::fabs(float(plan.dryStep)) < kMoving &&
+                    std::fabs(float(plan.dryStart) - 1.0) < kMoving;
+  plan.dryFirst = !dryPending;
 
   // The saturation amount of the block, shared by both taps.
   const double current = Saturation.GetProcessing();
   const double previous = Saturation.GetPrevious();
-  double saturation = current, saturationStep = 0.0;
+  plan.saturation = current;
+  plan.saturationStep = 0.0;
   const bool moving = std::fabs(current - previous) >= kMoving;
   if (moving) {
-    saturation = previous;
-    saturationStep = count > 0 ? (current - previous) / double(count) : 0.0;
+    plan.saturation = previous;
+    plan.saturationStep = count > 0 ? (current - previous) / double(count) : 0.0;
     Saturation.SetPrevious(current);
   }
-  const bool saturated = moving || !(saturation <= 1e-8);
+  const bool saturated = moving || !(plan.saturation <= 1e-8);
 
+  bool quiet = plan.ready && !dryMoved && !moving;
+  // Kernels that read the taps' input, and whether the first of them writes the dry signal.
+  int32_t readers = 0;
+  bool firstFolds = false;
   int32_t processed = 0;
+  plan.stepCount = 0;
   for (int32_t t = 0; t < kTaps; ++t) {
     lastTapKernel_[t] = -1;
     if (!s.TapOn[t]) continue;
+    Step step;
+    step.tap = t;
+    quiet &= PlanTap(t, count, saturated, ready, step.call);
     // Serial: the second processed tap delays the dry signal plus the first tap's echoes.
-    float* const* in = (DelayMode.Value().Get() != kParallel && processed > 0) ? outputs : tapInput;
-    const bool ran = ProcessTap(t, in, outputs, dryPending ? tapInput : outputs, count, saturation, saturationStep,
-                                saturated, ready);
-    // The next tap may read the outputs: they must hold the dry signal by then.
-    if (dryPending && !ran) writeDry();
-    dryPending = false;
+    step.readsOutputs = serial && processed > 0;
+    step.ontoDry = dryPending;
     ++processed;
+    if (!step.call.kernel) {
+      // The next tap may read the outputs: they must hold the dry signal by then.
+      if (dryPending) plan.steps[plan.stepCount++] = step;
+      dryPending = false;
+      continue;
+    }
+    if (!step.readsOutputs) {
+      firstFolds |= readers == 0 && dryPending;
+      ++readers;
+    }
+    dryPending = false;
+    plan.steps[plan.stepCount++] = step;
   }
-  if (dryPending) writeDry();
+  if (dryPending) {
+    Step dry;
+    plan.steps[plan.stepCount++] = dry;
+  }
+  // A kernel reads each sample before it writes it, so the one kernel reading the taps'
+  // input may read the host buffer it writes when it also writes the dry signal; a second
+  // reader needs the input as it was.
+  plan.inPlace = readers == 0 || (readers == 1 && firstFolds);
+
+  RunPlan(plan, inputs, outputs, count);
+
+  if (!quiet) return;
+  ForEachBlockInput([this](int32_t i, uint64_t bits) { planInputs_[i] = bits; });
+  planValid_ = true;
 }
 
-bool ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, const float* const* bases, int32_t count,
-                        double saturation, double saturationStep, bool saturated, bool ready) {
+float* const* ZDelay::TakeTapInput(const BlockPlan& plan, float** inputs, int32_t count) {
+  const int32_t channels = GetChannelCount();
+  ZProcessState& s = ProcessState;
+  for (int32_t c = 0; c < channels; ++c) {
+    const float* source = inputs[c];
+    float* buffer = tapInputs_[size_t(c)];
+    if (!plan.filtered) {
+      std::memcpy(buffer, source, sizeof(float) * size_t(count));
+      continue;
+    }
+    if (s.LowPassActive) {
+      Biquad(s.InputLowPass, s.LowPassStates[c], source, buffer, count);
+      source = buffer;
+    }
+    if (s.HighPassActive) Biquad(s.InputHighPass, s.HighPassStates[c], source, buffer, count);
+  }
+  return tapInputs_.data();
+}
+
+void ZDelay::WriteDry(const BlockPlan& plan, float** inputs, float** outputs, int32_t count) {
+  for (int32_t c = 0; c < GetChannelCount(); ++c)
+    ApplyGainValues(inputs[c], outputs[c], count, plan.dryStart, plan.dryStep, false);
+}
+
+void ZDelay::RunPlan(const BlockPlan& plan, float** inputs, float** outputs, int32_t count) {
+  // The taps' input, taken before the dry signal can overwrite shared buffers: band-passed,
+  // or a copy when an input is also an output. A channel read and written in place is fine
+  // where the plan allows it; an input that is another channel's output never is.
+  float* const* tapInput = inputs;
+  if (plan.ready) {
+    bool copy = plan.filtered;
+    const int32_t channels = GetChannelCount();
+    int32_t matches = 0, inPlace = 0;
+    if (channels == 2) {  // the usual case, without the loops
+      const float *a = inputs[0], *b = inputs[1], *x = outputs[0], *y = outputs[1];
+      inPlace = int32_t(a == x) + int32_t(b == y);
+      matches = inPlace + int32_t(a == y) + int32_t(b == x);
+    } else {
+      for (int32_t c = 0; c < channels; ++c) {
+        const float* in = inputs[c];
+        inPlace += in == outputs[c];
+        for (int32_t d = 0; d < channels; ++d) matches += in == outputs[d];
+      }
+    }
+    copy |= matches > (plan.inPlace ? inPlace : 0);
+    if (copy) tapInput = TakeTapInput(plan, inputs, count);
+  }
+
+  if (plan.dryFirst) WriteDry(plan, inputs, outputs, count);
+  for (int32_t i = 0; i < plan.stepCount; ++i) {
+    const Step& step = plan.steps[i];
+    const TapCall& call = step.call;
+    if (!call.kernel) {
+      WriteDry(plan, inputs, outputs, count);
+      continue;
+    }
+    call.kernel(*this, ProcessState, call.pan, call.panStep, call.gain, call.gainStep, plan.saturation,
+                plan.saturationStep, call.feedback, call.feedbackStep, step.tap, step.readsOutputs ? outputs : tapInput,
+                outputs, step.ontoDry ? tapInput : outputs, 0, count);
+  }
+}
+
+bool ZDelay::PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCall& call) {
   ZProcessState& s = ProcessState;
   ZTap& tap = Taps[t];
   const double rate = GetSampleRate();
   const int32_t channels = GetChannelCount();
-  UpdateTapLength(t);
+  const int32_t length = UpdateTapLength(t);
 
   const Ramp feedback = TakeRamp(tap.Feedback);
   const Ramp panorama = TakeRamp(tap.Panorama);
   const Ramp gain = TakeRamp(tap.Gain);
   const double perSample = count > 0 ? 1.0 / double(count) : 0.0;
+  bool quiet = !(feedback.changed || panorama.changed || gain.changed);
 
   // Freeze: fade in from 0 when switched on (also when switched on again during a fade-out),
   // fade out when switched off, inactive once the fade has come back to 0.
@@ -190,19 +316,26 @@ bool ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, const 
       s.FreezeActive[t] = 1;
       s.FreezeFade[t] = 0.0f;
       s.FreezeFadeStep[t] = float(100.0 / rate);
+      quiet = false;
     } else if (s.FreezeFadeStep[t] < 0.0f) {
       s.FreezeFadeStep[t] = float(100.0 / rate);
+      quiet = false;
     }
   } else if (s.FreezeActive[t]) {
+    // The fade out ends in a later block: each block looks at where it got to.
     if (double(s.FreezeFade[t]) - 1e-10 > 0.0) s.FreezeFadeStep[t] = float(-100.0 / rate);
     else s.FreezeActive[t] = 0;
+    quiet = false;
   }
 
   // Silence coming on: the echo on its way fades over at most 10 ms, the rest goes.
   const bool silence = tap.Silence.IsOn();
-  if (silence && !s.SilenceWasOn[t] && ready) {
-    const int32_t fade = std::min(count, int32_t(std::rint(0.01 * rate)));
-    for (int32_t c = 0; c < channels; ++c) FadeAndClear(s.Lines[t][c], fade);
+  if (silence != (s.SilenceWasOn[t] != 0)) {
+    quiet = false;
+    if (silence && ready) {
+      const int32_t fade = std::min(count, int32_t(std::rint(0.01 * rate)));
+      for (int32_t c = 0; c < channels; ++c) FadeAndClear(s.Lines[t][c], fade);
+    }
   }
   s.SilenceWasOn[t] = silence ? 1 : 0;
 
@@ -227,10 +360,11 @@ bool ZDelay::ProcessTap(int32_t t, float* const* inputs, float** outputs, const 
     selectedKernel_[t] = ZDelayTapKernels::Get(index);
   }
   const ZDelayTapKernel kernel = selectedKernel_[t];
-  if (!kernel) return false;
-  lastTapKernel_[t] = index;
-  if (!ready || count <= 0) return false;
-  kernel(*this, s, panorama.start, panorama.delta * perSample, g0 * g0, gainStep, saturation, saturationStep, f0 * f0,
-         feedbackStep, t, inputs, outputs, bases, 0, count);
-  return true;
+  if (kernel) {
+    lastTapKernel_[t] = index;
+    if (ready && count > 0) call = {kernel, panorama.start, panorama.delta * perSample, g0 * g0, gainStep, f0 * f0, feedbackStep};
+  }
+  // Steps of exactly 0 (not the NaN of a level that is not finite) and lines left to the
+  // kernels make a plan the next block can repeat.
+  return quiet && gainStep == 0.0 && feedbackStep == 0.0 && s.TapLinesSettled(tap.Algorithm.Value().Get(), t, length);
 }

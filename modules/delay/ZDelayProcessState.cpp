@@ -170,6 +170,7 @@ void ZDelayProcessState::Reset(ZDelay& owner) {
     throw ZException("Not enough memory for the delay lines.");
   }
   ChannelCount = n;
+  ++Changes;
 }
 
 bool ZDelayProcessState::TapsUnchanged(ZDelay& owner) const {
@@ -189,6 +190,7 @@ bool ZDelayProcessState::TapsUnchanged(ZDelay& owner) const {
 }
 
 void ZDelayProcessState::UpdateTaps(ZDelay& owner) {
+  ++Changes;
   // Both taps on, their offset lines as the offsets give them: only the switches to copy.
   if (TapsUnchanged(owner)) {
     TapOn[0] = TapOn[1] = 1;
@@ -252,7 +254,9 @@ void ZDelayProcessState::SetTapLength(ZDelay& owner, int32_t algorithm, int32_t 
   ShuffleActive[tap] = 0;
   const int32_t len = length < 2 ? 1 : length;
   ZVariableDelayLine* main = Lines[tap].begin();
-  if (!LinesUnchanged(main, n, algorithm, len)) SetLengths(main, n, algorithm, len);
+  if (LinesUnchanged(main, n, algorithm, len)) return;
+  SetLengths(main, n, algorithm, len);
+  ++Changes;
 }
 
 void ZDelayProcessState::SetShuffledTapLength(int32_t algorithm, int32_t tap, int32_t length, double q, int32_t n) {
@@ -266,8 +270,28 @@ void ZDelayProcessState::SetShuffledTapLength(int32_t algorithm, int32_t tap, in
   }
   ZVariableDelayLine* main = Lines[tap].begin();
   ZVariableDelayLine* shuffle = ShuffleLines[tap].begin();
-  if (!LinesUnchanged(main, n, algorithm, memo.main)) SetLengths(main, n, algorithm, memo.main);
-  if (!LinesUnchanged(shuffle, n, algorithm, memo.shuffle)) SetLengths(shuffle, n, algorithm, memo.shuffle);
+  if (!LinesUnchanged(main, n, algorithm, memo.main)) {
+    SetLengths(main, n, algorithm, memo.main);
+    ++Changes;
+  }
+  if (!LinesUnchanged(shuffle, n, algorithm, memo.shuffle)) {
+    SetLengths(shuffle, n, algorithm, memo.shuffle);
+    ++Changes;
+  }
+}
+
+bool ZDelayProcessState::TapLinesSettled(int32_t algorithm, int32_t tap, int32_t length) const {
+  const int32_t n = ChannelCount;
+  const int32_t mode = LineMode(algorithm);
+  auto settled = [n, mode](const LineArray& lines, int32_t len) {
+    if (lines.Count() < n) return false;
+    for (int32_t c = 0; c < n; ++c)
+      if (lines[c].Counter > 0 || !Unchanged(lines[c], mode, len)) return false;
+    return true;
+  };
+  if (!ShuffleActive[tap]) return settled(Lines[tap], length < 2 ? 1 : length);
+  const ShuffleMemo& memo = shuffleMemo_[tap];
+  return memo.length == length && settled(Lines[tap], memo.main) && settled(ShuffleLines[tap], memo.shuffle);
 }
 
 int32_t ZDelayProcessState::TotalTapLength(int32_t tap) const {

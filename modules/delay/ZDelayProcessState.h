@@ -76,6 +76,11 @@ public:
   // `algorithm`. Audio thread; no allocation inside the reserve.
   void SetTapLength(ZDelay& owner, int32_t algorithm, int32_t tap, int32_t length);
 
+  // True when SetTapLength with these arguments would change nothing and none of the
+  // tap's main and (while Shuffle is active) shuffle lines glides or crossfades: blocks
+  // can then leave the lines to the kernels. Needs SetTapLength to have run with `length`.
+  bool TapLinesSettled(int32_t algorithm, int32_t tap, int32_t length) const;
+
   // Channel 0's main line plus, while Shuffle is active, its shuffle line: the length the
   // tap's echoes take together. 0 without lines.
   int32_t TotalTapLength(int32_t tap) const;
@@ -115,6 +120,10 @@ public:
   SaturatorStateArray SaturatorStates[kTaps];
   SaturatorStateArray ShuffleSaturatorStates[kTaps];
   int32_t ChannelCount = 0;
+  // Counts Reset and UpdateTaps calls, the line changes of SetTapLength and the owner's
+  // parameter passes: the block processor repeats a plan only while the count stays, so
+  // whatever writes TapOn, the filter flags or the offset lines between blocks counts here.
+  uint32_t Changes = 0;
 
 private:
   // The offsets (seconds) and rate UpdateTaps last turned into offset line lengths, and

@@ -1,5 +1,7 @@
 #include "modules/delay/ZDelay.h"
 
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/delay/ZDelayTapKernels.h"
 #include "modules/delay/testing/ZDelayTapReference.h"
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -446,6 +449,184 @@ TEST(ZDelayProcess, NoAllocationPerBlockAfterWarmUp) {
     allocations += counter.Count();
   }
   EXPECT_EQ(allocations, 0);
+}
+
+// One stereo block of 64 samples of noise (its own per block number) through the delay,
+// apart or in place; the outputs, left then right.
+std::vector<float> RunBlock(ZDelay& d, int32_t block, bool inPlace) {
+  constexpr int32_t kBlock = 64;
+  std::mt19937 random(uint32_t(block) * 7919u + 1u);
+  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+  std::vector<float> in(2 * kBlock), out(2 * kBlock, 7.0f);
+  for (float& v : in) v = sample(random);
+  if (inPlace) out = in;
+  float* source = inPlace ? out.data() : in.data();
+  float* ins[2] = {source, source + kBlock};
+  float* outs[2] = {out.data(), out.data() + kBlock};
+  d.ProcessBasicPlugin(ins, outs, kBlock);
+  return out;
+}
+
+bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof(float) * a.size()) == 0;
+}
+
+// A block whose inputs did not change repeats the last plan without the bookkeeping. Every
+// way of changing something between blocks must end that: the delay that may repeat gives,
+// block for block, what a delay that plans every block gives (glides, crossfades and fades
+// that run on included), and the change shows in the first block after it.
+TEST(ZDelayProcess, EveryChangeBetweenBlocksEndsARepeatedPlan) {
+  constexpr double kRate = 8000.0;
+  constexpr int32_t kWarmUp = 110, kAfter = 80;  // the longest glide: 4000 samples
+  using Setup = std::function<void(ZDelay&)>;
+  using Change = std::function<void(ZDelay&, int32_t)>;  // the delay, the block after the change
+  auto once = [](Setup f) { return Change([f](ZDelay& d, int32_t block) { if (block == 0) f(d); }); };
+  auto tempo = [](ZDelay& d, double bpm) {
+    ZPlaybackInfo transport;
+    transport.tempo = bpm;
+    d.UpdateTransport(transport);
+  };
+  auto secondTap = [](ZDelay& d) {
+    d.Taps[1].Panel.SetOn(true);
+    d.ParametersChanged();
+  };
+  auto synced = [tempo](ZDelay& d) {
+    tempo(d, 120.0);
+    d.TapSync[0].Panel.SetOn(true);
+  };
+  // A stored state with other levels and length, from a delay of its own.
+  ZXMLNode stored(ZString("Delay"));
+  {
+    ZDelayTestRig other(kRate, 2);
+    ZDelayTestRig::Set(other->Taps[0].Feedback, 0.8);
+    ZDelayTestRig::Set(other->Taps[0].Gain, 0.3);
+    ZDelayTestRig::Set(other->Taps[0].Delay, 23.0 / kRate);
+    other->Store({ZXMLStoreContext::kSave, &stored});
+  }
+  struct Row {
+    const char* name;
+    Setup setup;  // before the first block (may be empty)
+    Change change;
+  };
+  const Row rows[] = {
+      {"Feedback by the host", {}, once([](ZDelay& d) { d.Taps[0].Feedback.SetNormalized(0.9); })},
+      {"Gain by the host", {}, once([](ZDelay& d) { d.Taps[0].Gain.SetNormalized(0.3); })},
+      {"Panorama by the host", {}, once([](ZDelay& d) { d.Taps[0].Panorama.SetNormalized(0.8); })},
+      {"Delay: a Tape glide", {}, once([](ZDelay& d) { ZDelayTestRig::Set(d.Taps[0].Delay, 52.0 / kRate); })},
+      {"Delay: Modern, again during the crossfade",
+       [](ZDelay& d) { d.Taps[0].Algorithm.Value().Set(ZDelay::kModern); },
+       [](ZDelay& d, int32_t block) {
+         if (block == 0) ZDelayTestRig::Set(d.Taps[0].Delay, 52.0 / kRate);
+         if (block == 3) ZDelayTestRig::Set(d.Taps[0].Delay, 30.0 / kRate);
+       }},
+      {"Dry by the host", {}, once([](ZDelay& d) { d.Dry.SetNormalized(0.5); })},
+      {"Saturation by the host", {}, once([](ZDelay& d) { d.Saturation.SetNormalized(0.6); })},
+      {"Shuffle", {}, once([](ZDelay& d) { ZDelayTestRig::Set(d.Taps[0].Shuffle, 0.7); })},
+      {"Mode", {}, once([](ZDelay& d) { d.Taps[0].Mode.Value().Set(ZDelay::kPingPong); })},
+      {"Mode out of range", {}, once([](ZDelay& d) { d.Taps[0].Mode.Value().GetStorage().Set(7); })},
+      {"Algorithm", {}, once([](ZDelay& d) { d.Taps[0].Algorithm.Value().Set(ZDelay::kModern); })},
+      {"Freeze on", {}, once([](ZDelay& d) { d.Taps[0].Freeze.SetOn(true); })},
+      {"Freeze off: the fade out", [](ZDelay& d) { d.Taps[0].Freeze.SetOn(true); },
+       once([](ZDelay& d) { d.Taps[0].Freeze.SetOn(false); })},
+      {"Silence on", {}, once([](ZDelay& d) { d.Taps[0].Silence.SetOn(true); })},
+      {"Silence off", [](ZDelay& d) { d.Taps[0].Silence.SetOn(true); },
+       once([](ZDelay& d) { d.Taps[0].Silence.SetOn(false); })},
+      {"Second tap on", {}, once(secondTap)},
+      {"Serial", secondTap, once([](ZDelay& d) { d.DelayMode.Value().Set(ZDelay::kSerial); })},
+      {"Second tap's Feedback", secondTap, once([](ZDelay& d) { d.Taps[1].Feedback.SetNormalized(0.2); })},
+      {"Left offset", {}, once([](ZDelay& d) {
+         ZDelayTestRig::Set(d.Taps[0].LeftOffset, 0.002);
+         d.ParametersChanged();
+       })},
+      {"Band-pass on", {}, once([](ZDelay& d) {
+         ZDelayTestRig::Set(d.MaxFrequency, 1500.0);
+         d.ParametersChanged();
+       })},
+      {"Resonance of the feedback band-pass",
+       [](ZDelay& d) {
+         ZDelayTestRig::Set(d.MaxFrequency, 1500.0);
+         d.FilterMode.Value().Set(ZDelay::kFeedbackFilter);
+       },
+       once([](ZDelay& d) {
+         ZDelayTestRig::Set(d.Resonance, 0.95);
+         d.ParametersChanged();
+       })},
+      {"Sync on", [tempo](ZDelay& d) { tempo(d, 120.0); }, once([](ZDelay& d) { d.TapSync[0].Panel.SetOn(true); })},
+      {"Tempo while synced", synced, once([tempo](ZDelay& d) { tempo(d, 100.0); })},
+      {"Sync length", synced, once([](ZDelay& d) {
+         d.TapSync[0].Length.Value().Set(8);
+         d.ParametersChanged();
+       })},
+      {"Where the last block ended (modulation)", {}, once([](ZDelay& d) { d.Taps[0].Gain.SetPrevious(0.2); })},
+      {"Reset and parameters pass", {}, once([](ZDelay& d) {
+         d.ResetProcessing();
+         d.ParametersChanged();
+       })},
+      {"Sample rate", {}, once([](ZDelay& d) { d.SetSampleRate(2.0 * kRate); })},
+      {"Load", {}, once([&stored](ZDelay& d) { d.Store({0, &stored}); })},
+  };
+  for (const Row& row : rows)
+    for (bool inPlace : {false, true}) {
+      SCOPED_TRACE(testing::Message() << row.name << (inPlace ? ", in place" : ", apart"));
+      // a may repeat plans; b plans every block (a parameters pass before each); c never changes.
+      ZDelayTestRig a(kRate, 2), b(kRate, 2), c(kRate, 2);
+      for (ZDelayTestRig* rig : {&a, &b, &c}) {
+        ZDelay& d = **rig;
+        ZDelayTestRig::Set(d.Taps[0].Delay, 40.0 / kRate);
+        ZDelayTestRig::Set(d.Taps[1].Delay, 57.0 / kRate);
+        SetSteady(d.Taps[1].Panorama, -0.3);
+        if (row.setup) row.setup(d);
+        d.ParametersChanged();
+      }
+      for (int32_t i = 0; i < kWarmUp; ++i) {
+        b->ParametersChanged();
+        ASSERT_TRUE(SameBits(RunBlock(*a, i, inPlace), RunBlock(*b, i, inPlace))) << "warm-up block " << i;
+        RunBlock(*c, i, inPlace);
+      }
+      ASSERT_TRUE(a->LastBlockRepeated());
+      ASSERT_FALSE(b->LastBlockRepeated());
+      for (int32_t i = 0; i < kAfter; ++i) {
+        row.change(*a, i);
+        row.change(*b, i);
+        b->ParametersChanged();
+        const std::vector<float> out = RunBlock(*a, kWarmUp + i, inPlace);
+        ASSERT_TRUE(SameBits(out, RunBlock(*b, kWarmUp + i, inPlace))) << "block " << i;
+        for (int32_t t = 0; t < 2; ++t) ASSERT_EQ(a->GetLastTapKernel(t), b->GetLastTapKernel(t)) << "block " << i;
+        if (i > 0) continue;
+        const std::vector<float> unchanged = RunBlock(*c, kWarmUp, inPlace);
+        EXPECT_TRUE(!SameBits(out, unchanged) || a->GetLastTapKernel(0) != c->GetLastTapKernel(0));
+      }
+      // Once everything has settled, blocks repeat again.
+      EXPECT_TRUE(a->LastBlockRepeated());
+    }
+}
+
+// The taps read the host buffers they write only where no channel's input is another
+// channel's output: channels rotated in place give the rotated outputs of a run apart.
+TEST(ZDelayProcess, InputsThatAreOtherChannelsOutputsAreCopiedFirst) {
+  constexpr int32_t kFrames = 192, kBlock = 64;
+  auto prepare = [](ZDelayTestRig& rig) {
+    ZDelayTestRig::Set(rig->Taps[0].Delay, 20.0 / 48000.0);
+    SetSteady(rig->Dry, 1.0);
+  };
+  ZDelayTestRig apart(48000.0, 3), rotated(48000.0, 3);
+  prepare(apart);
+  prepare(rotated);
+  Signal s(3, kFrames);
+  s.Noise(11);
+  Feed(*apart, s, 0, kFrames, kBlock);
+  std::vector<std::vector<float>> buffers;
+  for (int32_t c = 0; c < 3; ++c) buffers.emplace_back(s.In(c), s.In(c) + kFrames);
+  for (int32_t done = 0; done < kFrames; done += kBlock) {
+    float* ins[3], *outs[3];
+    for (int32_t c = 0; c < 3; ++c) {
+      ins[c] = buffers[size_t(c)].data() + done;
+      outs[c] = buffers[size_t((c + 1) % 3)].data() + done;  // channel c writes where c + 1 is read
+    }
+    rotated->ProcessBasicPlugin(ins, outs, kBlock);
+  }
+  for (int32_t c = 0; c < 3; ++c)
+    EXPECT_EQ(std::memcmp(buffers[size_t((c + 1) % 3)].data(), s.Out(c), sizeof(float) * kFrames), 0) << c;
 }
 
 } // namespace

@@ -30,7 +30,8 @@ class ZDelayProcessState;
 // first sample, sample count. Each output sample becomes its base sample plus the echo:
 // bases == outputs adds the echo to what the outputs hold; the dry signal as bases writes
 // dry plus echo in the same pass. A base buffer is its own output buffer or one that no
-// output buffer overlaps. Steady members ignore the three level steps;
+// output buffer overlaps; so is an input buffer (each sample is read before its output
+// sample is written). Steady members ignore the three level steps;
 // members without saturation ignore the saturation pair.
 using ZDelayTapKernel = void (*)(ZDelay& core, ZDelayProcessState& state, double panorama, double panoramaStep,
                                  double gain, double gainStep, double saturation, double saturationStep,

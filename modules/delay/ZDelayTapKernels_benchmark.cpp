@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -81,17 +82,35 @@ BENCHMARK_CAPTURE(Kernel, Steady_Classic, ZDelayTapOptions::kClassic, false)
 BENCHMARK_CAPTURE(Kernel, Smoothed_Classic, ZDelayTapOptions::kClassic, true)
     ->Name("BM_ProcessTap_Smoothed_Classic_A0B0_NoFilter_NoSaturation");
 
-// The whole block: dry signal, length update, ramps, selection and the kernel.
-void BM_DelayBlockProcessor(benchmark::State& state) {
+// The whole block: dry signal, length update, ramps, selection and the kernel; apart, or in
+// place as most hosts call it, where each block the buffers get their input again (the
+// copy is part of the time; BM_CopyBlockInput times it alone).
+void BlockProcessor(benchmark::State& state, bool inPlace) {
   ZDelayTestRig rig(48000.0, 2);
   ZDelay& d = *rig;
   ZDelayTestRig::Set(d.Taps[0].Delay, double(kLength) / 48000.0);
   Block b;
+  float** in = inPlace ? b.out : b.in;
   for (auto _ : state) {
-    d.ProcessBasicPlugin(b.in, b.out, kBlock);
+    if (inPlace) {
+      std::memcpy(b.out[0], b.in[0], sizeof(float) * kBlock);
+      std::memcpy(b.out[1], b.in[1], sizeof(float) * kBlock);
+    }
+    d.ProcessBasicPlugin(in, b.out, kBlock);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_DelayBlockProcessor);
+BENCHMARK_CAPTURE(BlockProcessor, Apart, false)->Name("BM_DelayBlockProcessor");
+BENCHMARK_CAPTURE(BlockProcessor, InPlace, true)->Name("BM_DelayBlockProcessorInPlace");
+
+void BM_CopyBlockInput(benchmark::State& state) {
+  Block b;
+  for (auto _ : state) {
+    std::memcpy(b.out[0], b.in[0], sizeof(float) * kBlock);
+    std::memcpy(b.out[1], b.in[1], sizeof(float) * kBlock);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyBlockInput);
 
 } // namespace

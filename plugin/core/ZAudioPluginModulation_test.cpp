@@ -9,6 +9,7 @@
 #include "plugin/core/testing/ZRecordingHost.h"
 #include "library/modulation/ZModulationSourceList.h"
 #include "library/modulation/ZParameterModulation.h"
+#include "plugin/core/ZPluginParameterTable.h"
 #include "plugin/modulation/ZLFO.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -381,6 +382,32 @@ TEST(ZAudioPluginModulation, AModulatedParameterReadsTheModulatorsBlockValue) {
     const double value = rig.lfo(1).OutputValue;
     EXPECT_NEAR(p.modulated.back(), 0.25 + 0.5 * value, 1e-9) << i;
   }
+}
+
+TEST(ZAudioPluginModulation, AModulatorDrivesAnotherModulatorsEnvelopeStage) {
+  ModulatedRig rig;
+  ModulatedPlugin& p = *rig.plugin;
+  ZPluginParameterTable& table = p.ParameterTable();
+  // The modulators' envelope stages are in the table, after the host's entries.
+  for (int32_t i = 0; i < p.GetHostParameterCount(); ++i)
+    EXPECT_FALSE(Utf8Of(table.GetName(i)).starts_with("Modulators")) << Utf8Of(table.GetName(i));
+  ZLFO& second = rig.lfo(1);
+  ZTargetParameter& link = rig.lfo(0).AddLink(ZString("Modulators - Mod 2 - Envelope - Sustain"));
+  ASSERT_GE(link.TargetIndex, p.GetHostParameterCount());
+  ASSERT_EQ(table.ParameterAt(link.TargetIndex), &second.Envelope.ADSRParameters.Sustain);
+
+  rig.Switch(0, true);
+  p.Setup();
+  rig.Run();  // the value at the set-up's phase once more
+  second.Envelope.ADSR.RebuildFlag = false;
+  rig.Run();
+  // The stage took what the gain took, as the envelope's working value, and the envelope
+  // is told to rebuild.
+  const double sustain = second.Envelope.ADSR.Active[ZADSRSettings::kSustain];
+  EXPECT_NE(sustain, 1.0);
+  EXPECT_NEAR(second.Envelope.ADSRParameters.Sustain.GetNormalized(), p.gainA.GetNormalized(), 1e-9);
+  EXPECT_EQ(second.Envelope.ADSRParameters.Sustain.GetProcessing(), sustain);
+  EXPECT_TRUE(second.Envelope.ADSR.RebuildFlag);
 }
 
 TEST(ZAudioPluginModulation, TheActiveFlagNeedsAModulatorThatIsOnUnsuspendedWithTargets) {
