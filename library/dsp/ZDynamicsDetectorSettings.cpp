@@ -7,6 +7,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 
 #include <cmath>
+#include <utility>
 
 const char* const ZDynamicsDetectorSettings::kReleaseTimeNames[kReleaseTimeModes] = {
     "Manual", "Automatic", "Automatic fast", "Linear 1", "Linear 2", "Opto"};
@@ -23,7 +24,7 @@ void StoreAmount(const ZXMLStoreContext& context, const ZHashedString& key, doub
     if (std::fabs(field - fallback) < 1e-10) return;
     ZVariant value;
     value.SetDouble(field);
-    node->SetAttribute(key, value);
+    node->SetAttribute(key, std::move(value));
     return;
   }
   if (!node->HasAttribute(key)) {
@@ -42,7 +43,7 @@ void StoreSwitch(const ZXMLStoreContext& context, const ZHashedString& key, bool
     if (field == saveDefault) return;
     ZVariant value;
     value.SetBool(field);
-    node->SetAttribute(key, value);
+    node->SetAttribute(key, std::move(value));
     return;
   }
   field = node->HasAttribute(key) ? node->GetCachedAttribute().GetBool() : loadDefault;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -40,7 +41,7 @@ void StoreSwitch(const ZXMLStoreContext& context, const ZHashedString& key, bool
     if (!field) return;
     ZVariant value;
     value.SetBool(true);
-    context.node->SetAttribute(key, value);
+    context.node->SetAttribute(key, std::move(value));
     return;
   }
   field = context.node->HasAttribute(key) ? context.node->GetCachedAttribute().GetBool() : false;
@@ -54,7 +55,7 @@ void StoreAmount(const ZXMLStoreContext& context, const ZHashedString& key, doub
     if (std::fabs(field - fallback) < 1e-10) return;
     ZVariant value;
     value.SetDouble(field);
-    context.node->SetAttribute(key, value);
+    context.node->SetAttribute(key, std::move(value));
     return;
   }
   field = context.node->HasAttribute(key) ? context.node->GetCachedAttribute().GetDouble() : fallback;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -61,7 +62,7 @@ void ZMeters::StoreDoubleArray(const ZXMLStoreContext& context, const char* name
       if (std::fabs(values[i] - fallback) < kEqual) continue;
       ZVariant v;
       v.SetDouble(values[i]);
-      context.node->SetAttribute(ZHashedString(key), v);
+      context.node->SetAttribute(ZHashedString(key), std::move(v));
     } else if (ZXMLNode* child = context.node->FindSubItem(key)) {
       values[i] = child->GetRequiredAttribute(ZHashedString("value")).GetDouble();
     } else if (context.node->HasAttribute(ZHashedString(key))) {
@@ -92,7 +93,7 @@ void ZMeters::Store(const ZXMLStoreContext& context) {
       if (*mode_ != 0) {
         ZVariant v;
         v.SetInt8(int8_t(*mode_));
-        context.node->SetAttribute(key, v);
+        context.node->SetAttribute(key, std::move(v));
       }
     } else {
       *mode_ = context.node->HasAttribute(key) ? uint8_t(context.node->GetCachedAttribute().GetInt32()) : 0;

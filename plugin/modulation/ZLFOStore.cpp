@@ -58,7 +58,7 @@ void StoreLimitedInt(const ZXMLStoreContext& c, const ZHashedString& key, int32_
 // An integer parameter with a caller's default, limited to [lo, hi] on load.
 void StoreLimitedInt(const ZXMLStoreContext& c, const ZHashedString& key, ZParameterInt& p, int32_t fallback, int32_t lo,
                      int32_t hi) {
-  p.StoreValue(c, ZString(key.GetKey()), fallback);
+  p.StoreValue(c, key, fallback);
   if (c.IsLoading()) p.Value().GetStorage().Write(std::clamp(p.Value().Get(), lo, hi));
 }
 
@@ -73,10 +73,7 @@ void StoreParameter(const ZXMLStoreContext& c, const ZHashedString& key, ZValueP
 // the key is missing.
 void ResetSetting(ZValueParameter& p) { p.LoadDefault(); }
 
-void ResetSetting(ZParameterSelector& p) {
-  ZXMLNode none;
-  p.StoreAs(ZXMLStoreContext{0, &none}, ZString());
-}
+void ResetSetting(ZParameterSelector& p) { p.LoadDefault(); }
 
 void ResetSetting(ZParameterInt& p) {
   p.Value().ResetToDefault();
@@ -116,7 +113,7 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   c.Store(ZKey("RestoreWhenDisabled"), RestoreWhenDisabled, false);
   StoreLimitedInt(c, ZKey("PhaseSyncGroup"), PhaseSyncGroup, 0, 0, 4);
   StoreName(c, ZKey("Mode"), Mode, kModeNames, kShape);
-  if (inputs == 2) SideChain.StoreValue(c, ZString("SideChain"), false);
+  if (inputs == 2) SideChain.StoreValue(c, ZKey("SideChain"), false);
 
   // 6: the retrigger settings; an empty element never stays.
   c.StoreChild(ZString("MIDIReset"), [&](const ZXMLStoreContext& sub) {
@@ -244,7 +241,7 @@ void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
 
     const ZXMLStoreContext a = c.OpenChild(ZString("AudioEnvelope"));
     StoreParameter(a, ZKey("LFOModulation"), e.LFOModulation, 0.0);
-    e.Trigger.StoreValue(a, ZString("Trigger"), false);
+    e.Trigger.StoreValue(a, ZKey("Trigger"), false);
     if (inputBus) {
       StoreName(a, ZKey("Threshold"), e.TriggerSource, kTriggerSources, ZLFOEnvelope::kTriggerAudio);
       StoreParameter(a, ZKey("ThresholdOn"), e.ThresholdOn);
@@ -325,7 +322,7 @@ void ZLFO::StorePitchElement(const ZXMLStoreContext& c) {
     StoreParameter(s, ZKey("MaxFrequency"), p.MaxFrequency, kLog20000);
     StoreParameter(s, ZKey("MinFrequencyRec"), p.MinFrequencyRec, kLog50);
     StoreParameter(s, ZKey("MaxFrequencyRec"), p.MaxFrequencyRec, kLog20000);
-    p.PitchDetectionMode.StoreAs(s, ZString("PitchDetectionMode"));
+    p.PitchDetectionMode.StoreAs(s, ZKey("PitchDetectionMode"));
     StoreParameter(s, ZKey("Stabilization"), p.Stabilization, 0.0);
     StoreParameter(s, ZKey("Speed"), p.Speed, 1.0);
     StoreParameter(s, ZKey("Threshold"), p.Threshold, 0.0);

@@ -8,6 +8,7 @@
 #include "plugin/parameters/ZValue.h"
 
 #include <cmath>
+#include <utility>
 
 void ZParameterInt::Init(ZParameterGroup* owner, const ZString& name, const ZString& id, ZString help) {
   Register(owner, name, id, help);
@@ -65,7 +66,7 @@ void ZParameterInt::Store(const ZXMLStoreContext& context, bool full) {
     if (!full && value_.Get() == value_.GetDefault()) return;
     ZVariant number;
     number.SetInt32(value_.Get());
-    context.node->SetAttribute(ZHashedString(GetStoreName(true, full)), number);
+    context.node->SetAttribute(ZHashedString(GetStoreName(true, full)), std::move(number));
     return;
   }
   const ZHashedString key(GetStoreName((context.flags & ZXMLStoreContext::kOption) != 0, full));

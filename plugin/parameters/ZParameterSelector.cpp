@@ -29,8 +29,11 @@ bool ZParameterSelector::SetNormalizedQuiet(double n) {
 }
 
 void ZParameterSelector::StoreAs(const ZXMLStoreContext& context, const ZString& key) {
+  StoreAs(context, ZHashedString(key));
+}
+
+void ZParameterSelector::StoreAs(const ZXMLStoreContext& context, const ZHashedString& hashed) {
   ZXMLNode& node = *context.node;
-  const ZHashedString hashed(key);
   const bool textMode = (selectorOptions_ & kStoreText) != 0;
   if (context.IsSaving()) {
     SaveUnlessDefault(node, hashed, value_.Get() == value_.GetDefault(), [&](ZVariant& v) {

@@ -54,6 +54,9 @@ public:
   // loading reads the text (an unknown one gives option 0) or the index held within the
   // options, the default index when the key is missing.
   void StoreAs(const ZXMLStoreContext& context, const ZString& key);
+  void StoreAs(const ZXMLStoreContext& context, const ZHashedString& key);
+  // What StoreAs loads for a missing key.
+  void LoadDefault() { value_.Set(LimitIndex(value_.GetDefault())); }
   uint8_t GetSelectorOptions() const { return selectorOptions_; }
   void SetSelectorOptions(uint8_t options) { selectorOptions_ = options; }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -131,7 +132,7 @@ void ZValueParameter::SaveNumber(const ZXMLStoreContext& context, const ZHashedS
   if (!always && std::fabs(value_->Get() - value_->GetDefault()) < kEqual) return;
   ZVariant number;
   number.SetDouble(ToStored(value_->Get()));
-  context.node->SetAttribute(key, number);
+  context.node->SetAttribute(key, std::move(number));
 }
 
 void ZValueParameter::LoadNumber(const ZXMLStoreContext& context, const ZHashedString& hashed) {

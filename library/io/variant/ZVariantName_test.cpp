@@ -21,6 +21,7 @@ TEST(ZVariantName, FindsTheNameWithoutRegardToCase) {
     int32_t index;
   } cases[] = {
       {Text(ZString("Normal")), 0},
+      {Text(ZString(kNames[2])), 2},  // the very literal the name was saved from
       {Text(ZString("MIDI Envelope")), 2},
       {Text(ZString("random")), 3},
       {Text(ZString("eNVELOPE")), 1},

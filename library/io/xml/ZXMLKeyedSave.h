@@ -11,6 +11,8 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 
+#include <utility>
+
 // `fill` sets the attribute's value; it runs only when the attribute is written.
 template <class Fill>
 void SaveUnlessDefault(ZXMLNode& node, const ZHashedString& key, bool atDefault, Fill fill) {
@@ -20,5 +22,5 @@ void SaveUnlessDefault(ZXMLNode& node, const ZHashedString& key, bool atDefault,
   }
   ZVariant value;
   fill(value);
-  node.SetAttribute(key, value);
+  node.SetAttribute(key, std::move(value));
 }

@@ -11,20 +11,26 @@
 
 // Attribute records.
 
-ZXMLAttribute* ZXMLAttribute::New(const ZHashedString& name, const ZVariant& value) {
+namespace {
+
+template <class Value>
+ZXMLAttribute* NewAttribute(const ZHashedString& name, Value&& value) {
   void* block = ZXMLAttributePool::Allocate();
   try {
-    ZXMLAttribute* record = new (block) ZXMLAttribute;
     // The name keeps the caller's hash: hashing the copy again would give the same.
-    record->name.key = name.GetKey();
-    record->name.hash = name.GetHash();
-    record->value = value;
-    return record;
+    return new (block) ZXMLAttribute{nullptr, nullptr, name, std::forward<Value>(value)};
   } catch (...) {
-    static_cast<ZXMLAttribute*>(block)->~ZXMLAttribute();
     ZXMLAttributePool::Release(static_cast<ZXMLAttribute*>(block));
     throw;
   }
+}
+
+} // namespace
+
+ZXMLAttribute* ZXMLAttribute::New(const ZHashedString& name, const ZVariant& value) { return NewAttribute(name, value); }
+
+ZXMLAttribute* ZXMLAttribute::New(const ZHashedString& name, ZVariant&& value) {
+  return NewAttribute(name, std::move(value));
 }
 
 void ZXMLAttribute::Release(ZXMLAttribute* record) {
@@ -99,8 +105,7 @@ void ZXMLAttributeList::TakeAll(ZXMLAttributeList& other) {
   other.hashBits_ = 0;
 }
 
-ZXMLAttribute* ZXMLAttributeList::Find(const ZHashedString& name) const {
-  if (!(hashBits_ & HashBit(name.hash))) return nullptr;
+ZXMLAttribute* ZXMLAttributeList::FindRecord(const ZHashedString& name) const {
   for (ZXMLAttribute* a = first_; a; a = a->next) {
     if (a->name.hash == name.hash && ZHashedString::Compare(a->name, name) == 0) return a;
   }
@@ -314,9 +319,12 @@ void ZXMLNode::SetAttribute(const ZHashedString& name, const ZVariant& value) {
   attributes_.Append(ZXMLAttribute::New(name, value));
 }
 
-bool ZXMLNode::HasAttribute(const ZHashedString& name) {
-  attributeCache_ = attributes_.Find(name);
-  return attributeCache_ != nullptr;
+void ZXMLNode::SetAttribute(const ZHashedString& name, ZVariant&& value) {
+  if (ZXMLAttribute* existing = attributes_.Find(name)) {
+    existing->value = std::move(value);
+    return;
+  }
+  attributes_.Append(ZXMLAttribute::New(name, std::move(value)));
 }
 
 ZVariant& ZXMLNode::GetCachedAttribute() {

@@ -41,8 +41,9 @@ struct ZXMLAttribute {
   ZHashedString name;
   ZVariant value;
 
-  // A pooled record holding copies of name and value.
+  // A pooled record holding a copy of name (its hash kept) and the value.
   static ZXMLAttribute* New(const ZHashedString& name, const ZVariant& value);
+  static ZXMLAttribute* New(const ZHashedString& name, ZVariant&& value);
   // Releases the record's contents and returns it to the pool.
   static void Release(ZXMLAttribute* record);
 };
@@ -69,11 +70,15 @@ public:
   void Assign(const ZXMLAttributeList& other);
   // Moves every record of other, in order, to the end of this list; other ends empty.
   void TakeAll(ZXMLAttributeList& other);
-  // The first record of that name, or null.
-  ZXMLAttribute* Find(const ZHashedString& name) const;
+  // The first record of that name, or null. Inline: most probes of settings stores are
+  // for keys the tree leaves out, answered by the bit alone.
+  ZXMLAttribute* Find(const ZHashedString& name) const {
+    return (hashBits_ & HashBit(name.hash)) != 0 ? FindRecord(name) : nullptr;
+  }
 
 private:
   static uint64_t HashBit(uint32_t hash) { return uint64_t(1) << (hash & 63); }
+  ZXMLAttribute* FindRecord(const ZHashedString& name) const;
 
   ZXMLAttribute* first_ = nullptr;
   ZXMLAttribute* last_ = nullptr;
@@ -169,7 +174,12 @@ public:
 
   // Attributes.
   void SetAttribute(const ZHashedString& name, const ZVariant& value);
-  bool HasAttribute(const ZHashedString& name);
+  // Takes the value over: stores writing a value they built pay no copy.
+  void SetAttribute(const ZHashedString& name, ZVariant&& value);
+  bool HasAttribute(const ZHashedString& name) {
+    attributeCache_ = attributes_.Find(name);
+    return attributeCache_ != nullptr;
+  }
   // Throws "There is no attribute in the cache. ..." after a failed HasAttribute.
   ZVariant& GetCachedAttribute();
   // Throws "Could not find required attribute ({0})." when missing.

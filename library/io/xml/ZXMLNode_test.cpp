@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +56,25 @@ TEST(ZXMLNode, ElementNamesIgnoreCaseAndAccents) {
   } catch (const ZException& e) {
     EXPECT_EQ(e.GetMessage(), "Could not find required subitem (Lost).");
   }
+}
+
+TEST(ZXMLNode, SetAttributeCopiesAKeptValueAndTakesAMovedOne) {
+  ZXMLNode node("n");
+  ZVariant kept;
+  kept.SetBuffer("abc", 3, false);
+  node.SetAttribute("copied", kept);
+  ZVariant moved;
+  moved.SetBuffer("xyz", 3, false);
+  node.SetAttribute("taken", std::move(moved));
+  node.SetAttribute("Copied", ZVariant::FromString("text"));
+
+  EXPECT_EQ(Utf8Of(kept.ToString()), "$YWJj") << "the caller's block stays its own";
+  EXPECT_EQ(AttributeNames(node), (std::vector<std::string>{"copied", "taken"}));
+  ASSERT_TRUE(node.HasAttribute("taken"));
+  EXPECT_EQ(Utf8Of(node.GetCachedAttribute().ToString()), "$eHl6");
+  ASSERT_TRUE(node.HasAttribute("COPIED"));
+  EXPECT_EQ(node.GetCachedAttribute().GetType(), ZVariant::kText);
+  EXPECT_EQ(Utf8Of(node.GetCachedAttribute().ToString()), "text");
 }
 
 TEST(ZXMLNode, AttributesByHashedName) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -24,7 +25,7 @@ template <class T, class Set>
 void Save(ZXMLNode& node, const ZHashedString& key, T value, Set set) {
   ZVariant v;
   set(v, value);
-  node.SetAttribute(key, v);
+  node.SetAttribute(key, std::move(v));
 }
 
 constexpr auto kSetInt32 = [](ZVariant& v, int32_t x) { v.SetInt32(x); };
@@ -61,7 +62,7 @@ void ZXMLStoreContext::StoreKeyScheme() {
   if (IsSaving()) {
     ZVariant one;
     one.SetInt8(1);
-    node->SetAttribute(key, one);
+    node->SetAttribute(key, std::move(one));
     flags |= kOption;
     return;
   }
