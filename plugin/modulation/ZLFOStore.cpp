@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,30 @@ void ResetSetting(ZParameterInt& p) {
   p.Value().Clamp();
 }
 
+// Parameters reset as a load of a missing key resets them. The kinds' parameters lie far
+// apart in memory: asking for all their lines first lets the cache misses overlap.
+template <class... P>
+void ResetSettings(P&... parameters) {
+  for (ZValueParameter* p : {static_cast<ZValueParameter*>(&parameters)...}) {
+    const char* hot = reinterpret_cast<const char*>(&p->GetProcessingStorage());
+    __builtin_prefetch(hot, 1);
+    __builtin_prefetch(hot + 64, 1);
+  }
+  (parameters.LoadDefault(), ...);
+}
+
+// A child element that is mostly left out. A load without it runs the store on an empty
+// element outside the tree rather than adding one and deleting it again.
+template <class F>
+void StoreUsuallyEmptyChild(const ZXMLStoreContext& c, const ZString& name, F&& store) {
+  if (c.IsLoading() && !c.node->FindSubItem(name)) {
+    ZXMLNode none(name);
+    store(c.ForChild(&none));
+    return;
+  }
+  c.StoreChild(name, std::forward<F>(store));
+}
+
 // The detector's dynamics settings, custom shapes and side-chain filter at their defaults.
 void ResetDetector(ZLFODetector& d) {
   d.DetectorSettings.SetDefaults();
@@ -116,7 +141,7 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   if (inputs == 2) SideChain.StoreValue(c, ZKey("SideChain"), false);
 
   // 6: the retrigger settings; an empty element never stays.
-  c.StoreChild(ZString("MIDIReset"), [&](const ZXMLStoreContext& sub) {
+  StoreUsuallyEmptyChild(c, ZString("MIDIReset"), [&](const ZXMLStoreContext& sub) {
     ZMIDIRetrigger::Store(sub);
     if (plugin && plugin->GetArp()) sub.Store(ZKey("ArpReset"), ArpReset, false);
   });
@@ -172,7 +197,7 @@ void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c, int32_t feedbackSlots
     StoreParameter(e, ZKey("LevelMin"), f.LevelMin, -50.0);
     StoreParameter(e, ZKey("LevelMax"), f.LevelMax, 0.0);
     StoreParameter(e, ZKey("Threshold"), f.Threshold, 0.025);
-    e.StoreChild(ZString("Meters2"), [&](const ZXMLStoreContext& sub) { f.Meters2.Store(sub); });
+    StoreUsuallyEmptyChild(e, ZString("Meters2"), [&](const ZXMLStoreContext& sub) { f.Meters2.Store(sub); });
     StoreParameter(e, ZKey("BandPassMin"), f.BandPassMin);
     StoreParameter(e, ZKey("BandPassMax"), f.BandPassMax);
     StoreParameter(e, ZKey("BandPassQ"), f.BandPassQ, kBandPassQ);
@@ -181,16 +206,8 @@ void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c, int32_t feedbackSlots
     f.Project = true;
     f.Maximize = false;
     f.FollowerMode = 0;
-    for (ZValueParameter* p : {static_cast<ZValueParameter*>(&f.LFOModulation), static_cast<ZValueParameter*>(&f.Attack),
-                               static_cast<ZValueParameter*>(&f.Release), static_cast<ZValueParameter*>(&f.Hold),
-                               static_cast<ZValueParameter*>(&f.RMSLength), static_cast<ZValueParameter*>(&f.Delay),
-                               static_cast<ZValueParameter*>(&f.PhaseShift),
-                               static_cast<ZValueParameter*>(&f.IntervalSize), static_cast<ZValueParameter*>(&f.LevelMin),
-                               static_cast<ZValueParameter*>(&f.LevelMax), static_cast<ZValueParameter*>(&f.Threshold),
-                               static_cast<ZValueParameter*>(&f.BandPassMin),
-                               static_cast<ZValueParameter*>(&f.BandPassMax),
-                               static_cast<ZValueParameter*>(&f.BandPassQ)})
-      ResetSetting(*p);
+    ResetSettings(f.LFOModulation, f.Attack, f.Release, f.Hold, f.RMSLength, f.Delay, f.PhaseShift, f.IntervalSize,
+                  f.LevelMin, f.LevelMax, f.Threshold, f.BandPassMin, f.BandPassMax, f.BandPassQ);
   }
 
   if (Mode == kFollower || Mode == kEnvelope) {
@@ -258,7 +275,7 @@ void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
     a.Store(ZKey("Project"), e.Project, true);
     StoreParameter(a, ZKey("PhaseShift"), e.PhaseShift, 0.75);
     StoreParameter(a, ZKey("IntervalSize"), e.IntervalSize, 0.5);
-    a.StoreChild(ZString("Meters2"), [&](const ZXMLStoreContext& sub) { e.Meters2.Store(sub); });
+    StoreUsuallyEmptyChild(a, ZString("Meters2"), [&](const ZXMLStoreContext& sub) { e.Meters2.Store(sub); });
     return;
   }
   if (!c.IsLoading()) return;
@@ -268,13 +285,8 @@ void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
   e.Trigger.SetOn(e.Trigger.GetDefault());
   if (inputBus) {
     e.TriggerSource = ZLFOEnvelope::kTriggerAudio;
-    for (ZValueParameter* p : {static_cast<ZValueParameter*>(&e.ThresholdOn), static_cast<ZValueParameter*>(&e.ThresholdOff),
-                               static_cast<ZValueParameter*>(&e.Attack), static_cast<ZValueParameter*>(&e.Release),
-                               static_cast<ZValueParameter*>(&e.Hold), static_cast<ZValueParameter*>(&e.RMSLength),
-                               static_cast<ZValueParameter*>(&e.BandPassMin),
-                               static_cast<ZValueParameter*>(&e.BandPassMax),
-                               static_cast<ZValueParameter*>(&e.BandPassQ)})
-      ResetSetting(*p);
+    ResetSettings(e.ThresholdOn, e.ThresholdOff, e.Attack, e.Release, e.Hold, e.RMSLength, e.BandPassMin, e.BandPassMax,
+                  e.BandPassQ);
     e.ReleaseTimeMode = 0;
   }
   e.Project = true;
@@ -299,10 +311,7 @@ void ZLFO::StoreRandomizerElement(const ZXMLStoreContext& c) {
     return;
   }
   if (!c.IsLoading()) return;
-  for (ZValueParameter* p : {static_cast<ZValueParameter*>(&r.LFOModulation), static_cast<ZValueParameter*>(&r.Speed),
-                             static_cast<ZValueParameter*>(&r.Smoothness), static_cast<ZValueParameter*>(&r.PhaseShift),
-                             static_cast<ZValueParameter*>(&r.IntervalSize)})
-    ResetSetting(*p);
+  ResetSettings(r.LFOModulation, r.Speed, r.Smoothness, r.PhaseShift, r.IntervalSize);
   r.Mode = ZLFORandomizer::kSmooth;
   r.SyncToLFO = false;
   r.EachTargetDifferent = false;
@@ -334,14 +343,8 @@ void ZLFO::StorePitchElement(const ZXMLStoreContext& c) {
     return;
   }
   if (!c.IsLoading()) return;
-  for (ZValueParameter* v :
-       {static_cast<ZValueParameter*>(&p.LFOModulation), static_cast<ZValueParameter*>(&p.Shift.ShiftCents),
-        static_cast<ZValueParameter*>(&p.MinFrequency), static_cast<ZValueParameter*>(&p.MaxFrequency),
-        static_cast<ZValueParameter*>(&p.MinFrequencyRec), static_cast<ZValueParameter*>(&p.MaxFrequencyRec),
-        static_cast<ZValueParameter*>(&p.Stabilization), static_cast<ZValueParameter*>(&p.Speed),
-        static_cast<ZValueParameter*>(&p.Threshold), static_cast<ZValueParameter*>(&p.Accuracy),
-        static_cast<ZValueParameter*>(&p.AutoTuneSpeed), static_cast<ZValueParameter*>(&p.AutoTuneDepth)})
-    ResetSetting(*v);
+  ResetSettings(p.LFOModulation, p.Shift.ShiftCents, p.MinFrequency, p.MaxFrequency, p.MinFrequencyRec,
+                p.MaxFrequencyRec, p.Stabilization, p.Speed, p.Threshold, p.Accuracy, p.AutoTuneSpeed, p.AutoTuneDepth);
   ResetSetting(p.Shift.ShiftOctaves);
   ResetSetting(p.Shift.ShiftSemitones);
   ResetSetting(p.PitchDetectionMode);
