@@ -12,20 +12,20 @@
 #include "library/kernels/ZVectorSafety.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/ZLimiterPair.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZLFO.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 #include <limits>
 #include <optional>
 
 namespace {
 
 constexpr double kFadeDone = 0.9999999999;
-constexpr double kLimiterCeiling = 0.9942600727081299;
+constexpr double kLimiterCeiling = kLimiterPairCeiling;
 constexpr int32_t kNoEvent = std::numeric_limits<int32_t>::max();
 
 // The silence test counts NaN as signal (the level test of the maps counts it as
@@ -340,166 +340,6 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t f
       if (float* out = outputs[c]) ::Clamp(out, out, frames, float(-level), float(level));
 }
 
-namespace {
-
-// The limiter's envelope as a peak follower (the configuration every set-up makes: power
-// = x^2, level = |x|, instant attack) over two channels at once. Each sample maps the
-// envelope e to max(a, R e + (1 - R) a) with a = |x|, so four samples compose into
-// max(A, R^4 e + B) with A and B independent of e. The maps of two groups of four are
-// formed side by side in float, lanes (left, right) of the first group and of the
-// second; only the envelope carried from group to group stays in double. Float maps
-// keep the envelopes within about 3e-7 of the per-sample recurrence in double: an error
-// in A lasts until the next peak replaces the envelope, and those in B are a float
-// rounding of a sum some hundred times smaller than the envelope, decaying as they add.
-//
-// An envelope below the ceiling never changes a sample, and it can only reach the
-// ceiling by meeting a sample that does (it then takes that sample's level whatever it
-// was before), so a block is followed without writing up to its first loud sample.
-struct PeakFollowerMaps {
-  __m128 r1, r2, r3, r4, attackShare;
-  __m128d r4Double, r8Double;
-  explicit PeakFollowerMaps(double release) {
-    r1 = _mm_set1_ps(float(release));
-    r2 = _mm_set1_ps(float(release * release));
-    r3 = _mm_set1_ps(float(release * release * release));
-    r4 = _mm_set1_ps(float(release * release * release * release));
-    attackShare = _mm_set1_ps(float(1.0 - release));
-    r4Double = _mm_set1_pd(release * release * release * release);
-    r8Double = _mm_mul_pd(r4Double, r4Double);
-  }
-  // Frames i .. i + 7: x[k] = (left[i + k], right[i + k], left[i + 4 + k], right[i + 4 + k]),
-  // a[k] = |x[k]|.
-  static void Load(const float* left, const float* right, int32_t i, __m128 x[4], __m128 a[4]) {
-    const __m128 l0 = _mm_loadu_ps(left + i), l1 = _mm_loadu_ps(left + i + 4);
-    const __m128 q0 = _mm_loadu_ps(right + i), q1 = _mm_loadu_ps(right + i + 4);
-    const __m128 lo0 = _mm_unpacklo_ps(l0, q0), lo1 = _mm_unpacklo_ps(l1, q1);
-    const __m128 hi0 = _mm_unpackhi_ps(l0, q0), hi1 = _mm_unpackhi_ps(l1, q1);
-    x[0] = _mm_movelh_ps(lo0, lo1);
-    x[1] = _mm_movehl_ps(lo1, lo0);
-    x[2] = _mm_movelh_ps(hi0, hi1);
-    x[3] = _mm_movehl_ps(hi1, hi0);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    for (int k = 0; k < 4; ++k) a[k] = _mm_and_ps(x[k], magnitude);
-  }
-  // After sample k of each group e_k = max(A[k], R^(k+1) e + B[k]).
-  void Build(const __m128 a[4], __m128 A[4], __m128 B[4]) const {
-    __m128 t[4];
-    for (int k = 0; k < 4; ++k) t[k] = _mm_mul_ps(a[k], attackShare);
-    A[0] = a[0];
-    B[0] = t[0];
-    for (int k = 1; k < 4; ++k) {
-      A[k] = _mm_max_ps(a[k], _mm_add_ps(_mm_mul_ps(r1, A[k - 1]), t[k]));
-      B[k] = _mm_add_ps(_mm_mul_ps(r1, B[k - 1]), t[k]);
-    }
-  }
-  // The envelopes after the first group (first) and after the second (e).
-  void Carry(__m128 A3, __m128 B3, __m128d& e, __m128d& first) const {
-    first = _mm_max_pd(_mm_cvtps_pd(A3), _mm_add_pd(_mm_mul_pd(r4Double, e), _mm_cvtps_pd(B3)));
-    e = _mm_max_pd(_mm_cvtps_pd(_mm_movehl_ps(A3, A3)),
-                   _mm_add_pd(_mm_mul_pd(r4Double, first), _mm_cvtps_pd(_mm_movehl_ps(B3, B3))));
-  }
-  // The envelopes after both groups, the two maps composed in float first so that only
-  // one step in double follows the carried envelope.
-  void CarryBoth(__m128 A3, __m128 B3, __m128d& e) const {
-    const __m128 A3second = _mm_movehl_ps(A3, A3), B3second = _mm_movehl_ps(B3, B3);
-    const __m128 A = _mm_max_ps(A3second, _mm_add_ps(_mm_mul_ps(r4, A3), B3second));
-    const __m128 B = _mm_add_ps(_mm_mul_ps(r4, B3), B3second);
-    e = _mm_max_pd(_mm_cvtps_pd(A), _mm_add_pd(_mm_mul_pd(r8Double, e), _mm_cvtps_pd(B)));
-  }
-};
-
-// Below this level (with room for rounding) a sample cannot bring an envelope that starts
-// below it to the ceiling.
-constexpr double kQuiet = kLimiterCeiling * (1.0 - 1e-9);
-
-// The recurrence as written, for the frames after the last group of eight.
-void FollowPairTail(float* left, float* right, int32_t first, int32_t frames, double release, double& envLeft,
-                    double& envRight, bool write) {
-  for (int32_t i = first; i < frames; ++i) {
-    double* state[2] = {&envLeft, &envRight};
-    float* out[2] = {left, right};
-    for (int c = 0; c < 2; ++c) {
-      const double x = out[c][i];
-      const double level = std::fabs(x);
-      double& envelope = *state[c];
-      envelope = level + (envelope - level) * (level > envelope ? 0.0 : release);
-      if (write) out[c][i] = float(x * (envelope < kLimiterCeiling ? 1.0 : kLimiterCeiling / envelope));
-    }
-  }
-}
-
-void StoreEnvelopes(__m128d e, double& envLeft, double& envRight) {
-  alignas(16) double env[2];
-  _mm_store_pd(env, e);
-  envLeft = env[0];
-  envRight = env[1];
-}
-
-// Follows envelopes that start below kQuiet up to the first group of eight frames (or
-// the tail) holding a sample at kQuiet or above, or one that is not a number, and
-// returns where it stopped (frames when it did not). Nothing is written.
-int32_t FollowPairQuiet(float* left, float* right, int32_t frames, double release, double& envLeft,
-                        double& envRight) {
-  const PeakFollowerMaps f(release);
-  const __m128 quiet = _mm_set1_ps(float(kQuiet));
-  __m128d e = _mm_setr_pd(envLeft, envRight);
-  int32_t i = 0;
-  for (; i + 8 <= frames; i += 8) {
-    __m128 x[4], a[4], A[4], B[4];
-    PeakFollowerMaps::Load(left, right, i, x, a);
-    // "Not below" is also true for a NaN.
-    const __m128 loud = _mm_or_ps(_mm_or_ps(_mm_cmpnlt_ps(a[0], quiet), _mm_cmpnlt_ps(a[1], quiet)),
-                                  _mm_or_ps(_mm_cmpnlt_ps(a[2], quiet), _mm_cmpnlt_ps(a[3], quiet)));
-    if (_mm_movemask_ps(loud) != 0) break;
-    f.Build(a, A, B);
-    f.CarryBoth(A[3], B[3], e);
-  }
-  StoreEnvelopes(e, envLeft, envRight);
-  if (i + 8 <= frames) return i;
-  for (int32_t k = i; k < frames; ++k)
-    if (!(std::fabs(left[k]) < float(kQuiet)) || !(std::fabs(right[k]) < float(kQuiet))) return i;
-  FollowPairTail(left, right, i, frames, release, envLeft, envRight, false);
-  return frames;
-}
-
-// The same with the gains: the envelopes of a group of eight in float from the carried
-// ones; groups where one reaches the ceiling are written back whole, each sample times
-// min(1, ceiling / envelope), which leaves the samples below the ceiling as they are.
-void LimitPairPeakFollower(float* left, float* right, int32_t frames, double release, double& envLeft,
-                           double& envRight) {
-  const PeakFollowerMaps f(release);
-  const __m128 ceiling = _mm_set1_ps(float(kLimiterCeiling));
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 powers[4] = {f.r1, f.r2, f.r3, f.r4};
-  __m128d e = _mm_setr_pd(envLeft, envRight), first;
-  int32_t i = 0;
-  for (; i + 8 <= frames; i += 8) {
-    __m128 x[4], a[4], A[4], B[4];
-    PeakFollowerMaps::Load(left, right, i, x, a);
-    f.Build(a, A, B);
-    const __m128d start = e;
-    f.Carry(A[3], B[3], e, first);
-    const __m128 from = _mm_movelh_ps(_mm_cvtpd_ps(start), _mm_cvtpd_ps(first));
-    __m128 env[4];
-    for (int k = 0; k < 4; ++k) env[k] = _mm_max_ps(A[k], _mm_add_ps(_mm_mul_ps(powers[k], from), B[k]));
-    const __m128 highest = _mm_max_ps(_mm_max_ps(env[0], env[1]), _mm_max_ps(env[2], env[3]));
-    if (_mm_movemask_ps(_mm_cmpge_ps(highest, ceiling)) == 0) continue;
-    __m128 y[4];
-    for (int k = 0; k < 4; ++k) y[k] = _mm_mul_ps(x[k], _mm_min_ps(one, _mm_div_ps(ceiling, env[k])));
-    // Back from (left, right, left + 4, right + 4) per sample to the channels.
-    const __m128 lo0 = _mm_unpacklo_ps(y[0], y[1]), lo1 = _mm_unpacklo_ps(y[2], y[3]);
-    const __m128 hi0 = _mm_unpackhi_ps(y[0], y[1]), hi1 = _mm_unpackhi_ps(y[2], y[3]);
-    _mm_storeu_ps(left + i, _mm_movelh_ps(lo0, lo1));
-    _mm_storeu_ps(right + i, _mm_movehl_ps(lo1, lo0));
-    _mm_storeu_ps(left + i + 4, _mm_movelh_ps(hi0, hi1));
-    _mm_storeu_ps(right + i + 4, _mm_movehl_ps(hi1, hi0));
-  }
-  StoreEnvelopes(e, envLeft, envRight);
-  FollowPairTail(left, right, i, frames, release, envLeft, envRight, true);
-}
-
-} // namespace
-
 void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
   if (GetOutputCount() < 1) return;
   const int32_t channels = std::min({processedChannels_, limiterStates_.Count(), GetChannelStride()});
@@ -516,22 +356,23 @@ void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
       float* right = outputs[c + 1];
       LimiterState& next = limiterStates_[c + 1];
       const double startLeft = state.envelope, startRight = next.envelope;
+      double envelopes[2] = {startLeft, startRight};
+      // The power is the square of the last sample as it came in.
+      const double lastLeft = frames > 0 ? out[frames - 1] : 0.0, lastRight = frames > 0 ? right[frames - 1] : 0.0;
       // The quiet stretch has no sample that is not a number; the rest is tested here.
       int32_t quiet = 0;
-      if (std::max(startLeft, startRight) < kQuiet)
-        quiet = FollowPairQuiet(out, right, frames, limiterRelease_, state.envelope, next.envelope);
+      if (std::max(startLeft, startRight) < kLimiterPairQuiet)
+        quiet = LimiterPairFollowQuiet(out, right, frames, limiterRelease_, envelopes);
       bool finite = true;
       if (quiet < frames) {
         finite = std::isfinite(PeakMagnitude(out + quiet, frames - quiet)) &&
                  std::isfinite(PeakMagnitude(right + quiet, frames - quiet));
-        if (finite)
-          LimitPairPeakFollower(out + quiet, right + quiet, frames - quiet, limiterRelease_, state.envelope,
-                                next.envelope);
+        if (finite) LimiterPairLimit(out + quiet, right + quiet, frames - quiet, limiterRelease_, envelopes);
       }
       if (finite) {
+        state.envelope = envelopes[0];
+        next.envelope = envelopes[1];
         if (frames > 0) {
-          // The power is the square of the last sample as it came in.
-          const double lastLeft = out[frames - 1], lastRight = right[frames - 1];
           state.power = lastLeft * lastLeft;
           next.power = lastRight * lastRight;
         }
@@ -539,8 +380,6 @@ void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
         continue;
       }
       // Nothing has been written: the whole block goes through the recurrence.
-      state.envelope = startLeft;
-      next.envelope = startRight;
     }
     double power = state.power;
     double envelope = state.envelope;

@@ -5,10 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include <mutex>
+#include <thread>
 
 namespace {
 
+// A host runs many threads, and the C library takes its mutexes without a locked
+// instruction while a process has only ever had one: one thread started and ended first
+// makes every pair run as it does in a host.
+void AsInAHost() {
+  static const bool started = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  benchmark::DoNotOptimize(started);
+}
+
 void BM_ZCriticalSectionLockUnlock(benchmark::State& state) {
+  AsInAHost();
   ZCriticalSection section;
   ZLockable* lock = &section;  // through the interface, as ZScopedLock takes it
   benchmark::DoNotOptimize(lock);
@@ -20,6 +33,7 @@ void BM_ZCriticalSectionLockUnlock(benchmark::State& state) {
 BENCHMARK(BM_ZCriticalSectionLockUnlock);
 
 void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
+  AsInAHost();
   std::recursive_mutex mutex;
   for (auto _ : state) {
     mutex.lock();
@@ -29,6 +43,7 @@ void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
 BENCHMARK(BM_RecursiveMutexLockUnlock);
 
 void BM_MutexLockUnlock(benchmark::State& state) {
+  AsInAHost();
   std::mutex mutex;
   for (auto _ : state) {
     mutex.lock();
@@ -38,6 +53,7 @@ void BM_MutexLockUnlock(benchmark::State& state) {
 BENCHMARK(BM_MutexLockUnlock);
 
 void BM_ZCriticalSectionReentry(benchmark::State& state) {
+  AsInAHost();
   ZCriticalSection section;
   ZLockable* lock = &section;
   benchmark::DoNotOptimize(lock);
@@ -51,6 +67,7 @@ void BM_ZCriticalSectionReentry(benchmark::State& state) {
 BENCHMARK(BM_ZCriticalSectionReentry);
 
 void BM_RecursiveMutexReentry(benchmark::State& state) {
+  AsInAHost();
   std::recursive_mutex mutex;
   mutex.lock();
   for (auto _ : state) {

@@ -1,0 +1,85 @@
+#include "plugin/core/ZLimiterPair.h"
+
+#include "library/kernels/testing/ZKernelLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Signal {
+  const char* name;
+  double (*sample)(int channel, int i);
+};
+
+// Limiting all along, bursts around the ceiling with quiet stretches, and a quiet signal
+// with one loud sample in the right channel at frame 21.
+const Signal kSignals[] = {
+    {"loud", [](int c, int i) { return (1.2 - 0.3 * c) * std::sin(0.05 * i + c); }},
+    {"bursts", [](int c, int i) { return ((i / 40) % 3 == 1 ? 1.6 : 0.4) * std::sin((0.031 + 0.02 * c) * i); }},
+    {"one peak", [](int c, int i) { return c == 1 && i == 21 ? -1.3 : 0.9 * std::sin(0.07 * i + c); }},
+};
+
+const int32_t kLengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 23, 64, 511, 512};
+
+const double kReleases[] = {0.0, 0.5, 0.99792, 0.99995};
+
+std::vector<float> Channel(const Signal& s, int c, int32_t n) {
+  std::vector<float> v(size_t(n) + 1);
+  for (int32_t i = 0; i < n; ++i) v[size_t(i)] = float(s.sample(c, i));
+  return v;
+}
+
+TEST(ZLimiterPair, LimitCopiesFollowTheRecurrence) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const Signal& s : kSignals)
+      for (const int32_t n : kLengths)
+        for (const double release : kReleases)
+          for (const double start : {0.0, 0.5, 1.5}) {
+            const std::string at = std::to_string(level) + " " + s.name + " " + std::to_string(n) + " " +
+                                   std::to_string(release) + " " + std::to_string(start);
+            std::vector<float> l = Channel(s, 0, n), r = Channel(s, 1, n), el = l, er = r;
+            double env[2] = {start, start}, expected[2] = {start, start};
+            LimiterPairLimit(l.data(), r.data(), n, release, env);
+            LimiterPairLimitScalar(el.data(), er.data(), n, release, expected);
+            for (int32_t i = 0; i < n; ++i) {
+              ASSERT_NEAR(l[size_t(i)], el[size_t(i)], 1e-6) << at << " at " << i;
+              ASSERT_NEAR(r[size_t(i)], er[size_t(i)], 1e-6) << at << " at " << i;
+              ASSERT_LE(std::fabs(l[size_t(i)]), kLimiterPairCeiling * (1 + 1e-6)) << at << " at " << i;
+              ASSERT_LE(std::fabs(r[size_t(i)]), kLimiterPairCeiling * (1 + 1e-6)) << at << " at " << i;
+            }
+            EXPECT_EQ(l[size_t(n)], 0.0f) << at;  // nothing past the end
+            EXPECT_EQ(r[size_t(n)], 0.0f) << at;
+            EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << at;
+            EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << at;
+          }
+  }
+}
+
+// The quiet follow stops at the group of eight (or the tail) that holds the loud sample,
+// with the envelopes up to there, and reads the whole block when nothing is loud.
+TEST(ZLimiterPair, FollowQuietCopiesStopAtTheLoudGroup) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const int32_t n : kLengths)
+      for (const double release : kReleases)
+        for (const bool peak : {false, true}) {
+          const std::string at = std::to_string(level) + " " + std::to_string(n) + " " + std::to_string(release);
+          const Signal& s = kSignals[2];
+          std::vector<float> l = Channel(s, 0, n), r = Channel(s, 1, n);
+          if (!peak && n > 21) r[21] = 0.5f;
+          double env[2] = {0.25, 0.75}, expected[2] = {0.25, 0.75};
+          const int32_t stop = LimiterPairFollowQuiet(l.data(), r.data(), n, release, env);
+          EXPECT_EQ(stop, LimiterPairFollowQuietScalar(l.data(), r.data(), n, release, expected)) << at;
+          EXPECT_EQ(stop, peak && n > 21 ? 16 : n) << at;
+          EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << at;
+          EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << at;
+        }
+  }
+}
+
+} // namespace
