@@ -1,10 +1,15 @@
 // Controller messages through the plug-in's decoder and dispatch (128 controllers, one
-// enabled) against applying that controller directly; the arpeggiator's block at 1/64
+// enabled) against applying that controller directly, each pair once as a lone call and
+// once inside a block (the parameter lock and the receiver held around the messages, as
+// the plug-in's block holds them around its due events); the arpeggiator's block at 1/64
 // with a five-note chord, with its allocations counted.
+#include "library/core/sync/ZScopedLock.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/midi/testing/ZMIDITestPlugin.h"
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 namespace {
 
@@ -20,10 +25,16 @@ struct ControllerRig {
   ZMIDITestPlugin plugin{128};
 };
 
-void BM_ControllerMessagesThroughDispatch(benchmark::State& state) {
+void RunThroughDispatch(benchmark::State& state, bool inBlock) {
   ControllerRig rig;
   ZMIDIProcessor& midi = rig.plugin.MIDIProcessor();
   for (auto _ : state) {
+    std::optional<ZScopedLock> parameters;
+    std::optional<ZMIDIProcessorBase::Hold> receiver;
+    if (inBlock) {
+      parameters.emplace(rig.plugin.ParameterLock());
+      receiver.emplace(midi);
+    }
     for (int32_t i = 0; i < kMessages; ++i) {
       const uint8_t bytes[4] = {0xB0, kSource, uint8_t(i & 127), 0};
       midi.ProcessMIDIEvent(0, bytes);
@@ -32,12 +43,13 @@ void BM_ControllerMessagesThroughDispatch(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
-BENCHMARK(BM_ControllerMessagesThroughDispatch);
 
-void BM_ControllerAppliedDirectly(benchmark::State& state) {
+void RunAppliedDirectly(benchmark::State& state, bool inBlock) {
   ControllerRig rig;
   ZMIDIController& controller = rig.plugin.Controller(77);
   for (auto _ : state) {
+    std::optional<ZScopedLock> parameters;
+    if (inBlock) parameters.emplace(rig.plugin.ParameterLock());
     for (int32_t i = 0; i < kMessages; ++i) {
       const int32_t v = i & 127;
       rig.plugin.ApplyMIDIController(controller, double(v < 1 ? 0 : v - 1) / 126.0, 0, kSource);
@@ -46,7 +58,20 @@ void BM_ControllerAppliedDirectly(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
+
+// Each message on its own: the receiver's lock is taken per message.
+void BM_ControllerMessagesThroughDispatch(benchmark::State& state) { RunThroughDispatch(state, false); }
+BENCHMARK(BM_ControllerMessagesThroughDispatch);
+
+void BM_ControllerAppliedDirectly(benchmark::State& state) { RunAppliedDirectly(state, false); }
 BENCHMARK(BM_ControllerAppliedDirectly);
+
+// Inside a block: the path the host's MIDI takes in the plug-in.
+void BM_ControllerMessagesThroughDispatchInBlock(benchmark::State& state) { RunThroughDispatch(state, true); }
+BENCHMARK(BM_ControllerMessagesThroughDispatchInBlock);
+
+void BM_ControllerAppliedDirectlyInBlock(benchmark::State& state) { RunAppliedDirectly(state, true); }
+BENCHMARK(BM_ControllerAppliedDirectlyInBlock);
 
 void BM_ArpeggiatorBlock(benchmark::State& state) {
   ZMIDITestPlugin plugin(0, true);

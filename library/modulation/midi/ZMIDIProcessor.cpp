@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 void ZMIDIOutput::SendNote(int32_t offset, int32_t channel, int32_t note, double velocity, bool on) {
   const double v = std::clamp(std::isnan(velocity) ? 0.0 : velocity, 0.0, 1.0);
@@ -38,6 +39,7 @@ bool ZMIDIProcessor::ProcessMIDIEvent(int32_t offset, const uint8_t* bytes) {
   if (!bytes) return false;
   try {
     Hold hold(*this);
+    if (exact_ == Exact::kUnknown) exact_ = typeid(*this) == typeid(ZMIDIProcessor) ? Exact::kYes : Exact::kNo;
     return Decode(offset, bytes);
   } catch (...) {
     try {
@@ -78,6 +80,7 @@ bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
   const int8_t channel = int8_t(status & 0x0F);
   const double time = TimeOfOffset(offset);
   const uint8_t kind = status & 0xF0;
+  const bool exact = exact_ == Exact::kYes;
 
   auto noteEvent = [&](int8_t note, uint8_t eventKind, double value) {
     ZMIDINoteEvent event;
@@ -97,7 +100,8 @@ bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
       // A note-on with velocity 0 is a note-off that keeps velocity 0.
       const uint8_t on = kind == 0x90 && bytes[2] != 0 ? ZMIDINoteEvent::kNoteOn : ZMIDINoteEvent::kNoteOff;
       ZMIDINoteEvent event = noteEvent(int8_t(d1), on, kScales.velocity[d2]);
-      ProcessNotePerform(event, true);
+      if (exact) PerformNoteHeld(event, false);
+      else ProcessNotePerform(event, true);
       return true;
     }
     case 0xA0: {
@@ -126,6 +130,7 @@ bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
         }
       }
       if (reported == 0) SetBankSelect(channel, raw);
+      if (exact) return ControllerHeld(offset, time, channel, int8_t(reported), value);
       return ProcessMIDIController(offset, time, channel, int8_t(reported), value);
     }
     case 0xC0:
@@ -139,7 +144,8 @@ bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
     }
     default: {  // 0xE0, pitch bend
       const int32_t combined = (bytes[1] & 0x7F) + (bytes[2] & 0x7F) * 128 - 8192;
-      ProcessPitchBend(offset, time, channel, combined / 8192.0);
+      if (exact) PitchBendHeld(offset, time, channel, combined / 8192.0);
+      else ProcessPitchBend(offset, time, channel, combined / 8192.0);
       return true;
     }
   }

@@ -62,6 +62,10 @@ private:
   // Keeps the division of TimeOfOffset out of the event path.
   void UpdateBeatsPerSample();
 
+  // Whether the receiver is exactly this class, found at its first message: then its
+  // operations are the base's and are called directly, and its ProcessNote does nothing.
+  enum class Exact : int8_t { kUnknown, kNo, kYes };
+  Exact exact_ = Exact::kUnknown;
   ZMIDIOutput defaultOutput_;
   ZMIDIOutput* output_ = &defaultOutput_;
   double tempo_ = 120.0;

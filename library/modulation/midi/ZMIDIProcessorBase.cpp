@@ -83,19 +83,23 @@ void ZMIDIProcessorBase::ProcessNoteLocked(ZMIDINoteEvent& event) {
 
 void ZMIDIProcessorBase::ProcessNotePerform(ZMIDINoteEvent& event, bool notify) {
   Hold hold(*this);
-  ForwardNoteHeld(event);
-  ProcessNotePerformCore(event, notify);
+  PerformNoteHeld(event, notify);
 }
 
-// Inline in the forwarding loop, where a plain child's whole part is this.
-inline __attribute__((always_inline)) ZMIDIProcessorBase::Booked
-ZMIDIProcessorBase::BookNote(int32_t c, int32_t n, uint8_t kind, Counts& counts) {
-  if (!ValidChannel(c) || !ValidNote(n)) return Booked::kSkipped;
+void ZMIDIProcessorBase::PerformNoteHeld(ZMIDINoteEvent& event, bool notify) {
+  ForwardNoteHeld(event);
+  Guarded("ZMIDIProcessorBase::ProcessNotePerformCore", [&] { BookNoteHeld(event, notify); });
+}
+
+// Inline in the forwarding loops, where a plain child's whole part is this; `off` is a
+// constant there.
+inline __attribute__((always_inline)) bool ZMIDIProcessorBase::BookValidNote(int32_t c, int32_t n, bool off,
+                                                                             Counts& counts) {
   int32_t& cell = books_->held[c][n];
   int32_t h = cell;
   int32_t k = channelHeld_[c];
   uint8_t held = sustainDown_ ? 1 : 0;
-  if (kind != ZMIDINoteEvent::kNoteOff) {
+  if (!off) {
     ++h;
     ++k;
   } else if (sustainDown_) {
@@ -116,7 +120,13 @@ ZMIDIProcessorBase::BookNote(int32_t c, int32_t n, uint8_t kind, Counts& counts)
   cell = h;
   channelHeld_[c] = k;
   counts = {h, k, held};
-  return k < h ? Booked::kBroken : Booked::kBooked;
+  return k >= h;
+}
+
+inline __attribute__((always_inline)) ZMIDIProcessorBase::Booked
+ZMIDIProcessorBase::BookNote(int32_t c, int32_t n, uint8_t kind, Counts& counts) {
+  if (!ValidChannel(c) || !ValidNote(n)) return Booked::kSkipped;
+  return BookValidNote(c, n, kind == ZMIDINoteEvent::kNoteOff, counts) ? Booked::kBooked : Booked::kBroken;
 }
 
 void ZMIDIProcessorBase::ForwardNote(ZMIDINoteEvent& event, bool) {
@@ -124,12 +134,53 @@ void ZMIDIProcessorBase::ForwardNote(ZMIDINoteEvent& event, bool) {
   ForwardNoteHeld(event);
 }
 
+void ZMIDIProcessorBase::ForwardNoteTo(ZMIDIProcessorBase& child, const ZMIDINoteEvent& event) {
+  // Each child books its own copy; the counts it writes are its own.
+  ZMIDINoteEvent copy = event;
+  copy.noteCount = copy.channelCount = 0;
+  copy.held = 0;
+  child.ProcessNotePerform(copy, true);
+}
+
+// The children up to the first accepting one with a filter (whose index it returns):
+// until a filter has had the event, its channel, note and kind stay as they are.
+template <bool kOff>
+int32_t ZMIDIProcessorBase::ForwardValidNote(const ZMIDINoteEvent& event) {
+  const int32_t channel = event.channel, note = event.note;
+  const uint32_t bit = 1u << channel;
+  ZMIDIProcessorBase* const* list = children_.begin();
+  const int32_t count = children_.Count();
+  for (int32_t i = 0; i < count; ++i) {
+    ZMIDIProcessorBase& child = *list[i];
+    if (!*child.enabled_ || !(child.channelMask_ & bit) || note < child.lowestNote_ || note > child.highestNote_)
+      continue;
+    if (child.filter_) return i;
+    // A plain leaf's own part is its books alone (its ProcessNote does nothing).
+    if (!child.plainLeaf_) {
+      ForwardNoteTo(child, event);
+      continue;
+    }
+    Counts counts;
+    if (!child.BookValidNote(channel, note, kOff, counts)) child.ResetAll();
+  }
+  return count;
+}
+
 void ZMIDIProcessorBase::ForwardNoteHeld(ZMIDINoteEvent& event) {
+  int32_t next = 0;
+  if (ValidChannel(event.channel) && ValidNote(event.note))
+    next = event.kind == ZMIDINoteEvent::kNoteOff ? ForwardValidNote<true>(event) : ForwardValidNote<false>(event);
+  ForwardNoteFrom(event, next);
+}
+
+void ZMIDIProcessorBase::ForwardNoteFrom(ZMIDINoteEvent& event, int32_t first) {
   // The event's fields in locals: the books' stores could otherwise alias them. A filter
   // may change the event, after which they are read again.
   int8_t channel = event.channel, note = event.note;
   uint8_t kind = event.kind;
-  for (ZMIDIProcessorBase* child : children_) {
+  const int32_t count = children_.Count();
+  for (int32_t i = first; i < count; ++i) {
+    ZMIDIProcessorBase* child = children_[i];
     if (!Accepts(*child, channel, note)) continue;
     if (child->filter_) {
       const bool pass = child->filter_->FilterNote(event);
@@ -138,41 +189,40 @@ void ZMIDIProcessorBase::ForwardNoteHeld(ZMIDINoteEvent& event) {
       kind = event.kind;
       if (!pass) continue;
     }
-    // A plain leaf's own part is its books alone (its ProcessNote does nothing).
     if (child->plainLeaf_) {
       Counts counts;
       if (child->BookNote(channel, note, kind, counts) == Booked::kBroken) child->ResetAll();
       continue;
     }
-    // Each child books its own copy; the counts it writes are its own.
-    ZMIDINoteEvent copy = event;
-    copy.noteCount = copy.channelCount = 0;
-    copy.held = 0;
-    child->ProcessNotePerform(copy, true);
+    ForwardNoteTo(*child, event);
   }
 }
 
 void ZMIDIProcessorBase::ProcessNotePerformCore(ZMIDINoteEvent& event, bool notify) {
   Guarded("ZMIDIProcessorBase::ProcessNotePerformCore", [&] {
     Hold hold(*this);
-    Counts counts;
-    const Booked booked = BookNote(event.channel, event.note, event.kind, counts);
-    if (booked != Booked::kSkipped) {
-      event.noteCount = counts.note;
-      event.channelCount = counts.channel;
-      event.held = counts.held;
-    }
-    switch (booked) {
-      case Booked::kSkipped:
-        return;
-      case Booked::kBroken:
-        ResetAll();
-        return;
-      case Booked::kBooked:
-        break;
-    }
-    if (notify) ProcessNote(event);
+    BookNoteHeld(event, notify);
   });
+}
+
+void ZMIDIProcessorBase::BookNoteHeld(ZMIDINoteEvent& event, bool notify) {
+  Counts counts;
+  const Booked booked = BookNote(event.channel, event.note, event.kind, counts);
+  if (booked != Booked::kSkipped) {
+    event.noteCount = counts.note;
+    event.channelCount = counts.channel;
+    event.held = counts.held;
+  }
+  switch (booked) {
+    case Booked::kSkipped:
+      return;
+    case Booked::kBroken:
+      ResetAll();
+      return;
+    case Booked::kBooked:
+      break;
+  }
+  if (notify) ProcessNote(event);
 }
 
 void ZMIDIProcessorBase::ReleaseOne(int32_t channel, int32_t note) {
@@ -346,6 +396,10 @@ void ZMIDIProcessorBase::ProcessPanorama(int32_t offset, double time, int8_t cha
 
 void ZMIDIProcessorBase::ProcessPitchBend(int32_t offset, double time, int8_t channel, double value) {
   Hold hold(*this);
+  PitchBendHeld(offset, time, channel, value);
+}
+
+void ZMIDIProcessorBase::PitchBendHeld(int32_t offset, double time, int8_t channel, double value) {
   pitchBend_ = value;
   for (ZMIDIProcessorBase* child : children_) {
     if (!Accepts(*child, channel, -1)) continue;
@@ -360,42 +414,54 @@ bool ZMIDIProcessorBase::ProcessMIDIController(int32_t offset, double time, int8
   bool handled = false;
   const bool ok = Guarded("ZMIDIProcessorBase::ProcessMIDIController", [&] {
     Hold hold(*this);
-    handled = ForwardController(offset, time, channel, controller, value);
-    switch (controller) {
-      case 7:
-        ProcessVolume(offset, time, channel, value);
-        handled = true;
-        break;
-      case 10:
-        ProcessPanorama(offset, time, channel, std::clamp(2.0 * value - 1.0, -1.0, 1.0));
-        handled = true;
-        break;
-      case 64:
-        ProcessSustainPedal(offset, time, channel, pedalThreshold_ <= value, value);
-        handled = true;
-        break;
-      case 66:
-        ProcessSostenutoPedal(offset, time, channel, pedalThreshold_ <= value, value);
-        handled = true;
-        break;
-      case 123:
-        ProcessAllNotesOff(offset, time);
-        handled = true;
-        break;
-      case 126:
-        ProcessMonoMode(offset, time, channel);
-        handled = true;
-        break;
-      default:
-        break;
-    }
+    handled = ControllerBody(offset, time, channel, controller, value);
   });
   return ok && handled;
+}
+
+bool ZMIDIProcessorBase::ControllerHeld(int32_t offset, double time, int8_t channel, int8_t controller,
+                                        double value) {
+  bool handled = false;
+  const bool ok = Guarded("ZMIDIProcessorBase::ProcessMIDIController",
+                          [&] { handled = ControllerBody(offset, time, channel, controller, value); });
+  return ok && handled;
+}
+
+bool ZMIDIProcessorBase::ControllerBody(int32_t offset, double time, int8_t channel, int8_t controller,
+                                        double value) {
+  const bool forwarded = ForwardControllerHeld(offset, time, channel, controller, value);
+  switch (controller) {
+    case 7:
+      ProcessVolume(offset, time, channel, value);
+      return true;
+    case 10:
+      ProcessPanorama(offset, time, channel, std::clamp(2.0 * value - 1.0, -1.0, 1.0));
+      return true;
+    case 64:
+      ProcessSustainPedal(offset, time, channel, pedalThreshold_ <= value, value);
+      return true;
+    case 66:
+      ProcessSostenutoPedal(offset, time, channel, pedalThreshold_ <= value, value);
+      return true;
+    case 123:
+      ProcessAllNotesOff(offset, time);
+      return true;
+    case 126:
+      ProcessMonoMode(offset, time, channel);
+      return true;
+    default:
+      return forwarded;
+  }
 }
 
 bool ZMIDIProcessorBase::ForwardController(int32_t offset, double time, int8_t channel, int8_t controller,
                                            double value) {
   Hold hold(*this);
+  return ForwardControllerHeld(offset, time, channel, controller, value);
+}
+
+bool ZMIDIProcessorBase::ForwardControllerHeld(int32_t offset, double time, int8_t channel, int8_t controller,
+                                               double value) {
   bool handled = false;
   // A plain leaf handles only its own controllers; any other passes it unhandled.
   const bool own = IsOwnController(controller);

@@ -185,6 +185,13 @@ protected:
   // without children or lock of its own. Filters are the parent's to ask in any case.
   bool IsPlainLeaf() const { return plainLeaf_; }
   void UpdatePlainLeaf() { plainLeaf_ = plain_ && !lock_ && children_.Count() == 0; }
+  // The base receiver's operations with the receiver already held by the caller (its own
+  // Hold, or a block's): what ProcessNotePerform, ProcessPitchBend and
+  // ProcessMIDIController do inside their hold. They skip the nested hold's check of the
+  // calling thread.
+  void PerformNoteHeld(ZMIDINoteEvent& event, bool notify);
+  void PitchBendHeld(int32_t offset, double time, int8_t channel, double value);
+  bool ControllerHeld(int32_t offset, double time, int8_t channel, int8_t controller, double value);
   // Whether the base receiver reacts to a controller itself (beyond forwarding it).
   static bool IsOwnController(int8_t controller) {
     return controller == 7 || controller == 10 || controller == 64 || controller == 66 || controller == 123 ||
@@ -214,8 +221,18 @@ private:
     int32_t latch[kChannels][kNotes];
   };
   void ClearBooks();
-  // ForwardNote's loop, the lock held.
+  // ForwardNote's loop, the lock held: ForwardValidNote while it can, ForwardNoteFrom for
+  // the rest.
   void ForwardNoteHeld(ZMIDINoteEvent& event);
+  template <bool kOff>
+  int32_t ForwardValidNote(const ZMIDINoteEvent& event);
+  void ForwardNoteFrom(ZMIDINoteEvent& event, int32_t first);
+  bool ForwardControllerHeld(int32_t offset, double time, int8_t channel, int8_t controller, double value);
+  // ProcessMIDIController inside its hold and guard: true when handled.
+  bool ControllerBody(int32_t offset, double time, int8_t channel, int8_t controller, double value);
+  // ProcessNotePerformCore inside its hold and guard.
+  void BookNoteHeld(ZMIDINoteEvent& event, bool notify);
+  static void ForwardNoteTo(ZMIDIProcessorBase& child, const ZMIDINoteEvent& event);
   // The books' part of ProcessNotePerformCore alone: the counts of a note event of `kind`
   // updated and returned. kSkipped for a channel or note out of range, kBroken when the
   // channel count fell below the note count.
@@ -226,6 +243,8 @@ private:
     uint8_t held;
   };
   Booked BookNote(int32_t channel, int32_t note, uint8_t kind, Counts& counts);
+  // BookNote of a valid channel and note; false when the book broke.
+  bool BookValidNote(int32_t channel, int32_t note, bool off, Counts& counts);
   void SetLatch(int32_t channel, int32_t note, int32_t value) {
     int32_t& l = books_->latch[channel][note];
     latchedCells_ += int32_t(value != 0) - int32_t(l != 0);

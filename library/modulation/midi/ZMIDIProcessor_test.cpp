@@ -151,17 +151,20 @@ TEST(ZMIDIOutput, SendNoteBuildsTheFourBytes) {
   EXPECT_EQ(output.sent[2], 127);
 }
 
-// A parent does a plain receiver's part itself instead of calling it; a receiver of a
-// derived class that overrides nothing must end up in exactly the same state through
-// the calls. Two trees, alike but for the class of their children, get the same stream.
+// A parent does a plain receiver's part itself instead of calling it, and a root of
+// exactly ZMIDIProcessor calls its own operations directly; receivers of derived classes
+// that override nothing must end up in exactly the same state through the calls. Two
+// trees, alike but for the classes of their root and children, get the same stream.
 class Derived : public ZMIDIProcessorBase {};
+class DerivedRoot : public ZMIDIProcessor {};
 
 struct Tree {
-  template <class Child>
+  template <class Child, class Root>
   static std::unique_ptr<Tree> Make() {
     auto tree = std::make_unique<Tree>();
+    tree->root = std::make_unique<Root>();
     for (auto& child : tree->children) child = std::make_unique<Child>();
-    for (auto& child : tree->children) tree->root.AddChild(child.get());
+    for (auto& child : tree->children) tree->root->AddChild(child.get());
     tree->children[1]->SetChannelMask(0x0005u);
     tree->children[2]->SetNoteRange(48, 72);
     tree->children[3]->BindEnabledFlag(&tree->off);
@@ -177,7 +180,7 @@ struct Tree {
     bool FilterPitchBend(int32_t, double, int8_t channel, double) override { return channel != 1; }
     bool FilterController(int32_t, double, int8_t channel, int8_t, double) override { return channel != 1; }
   };
-  ZMIDIProcessor root;
+  std::unique_ptr<ZMIDIProcessor> root;
   std::array<std::unique_ptr<ZMIDIProcessorBase>, 8> children;
   ZMIDIProcessorBase grandchild;
   ZCriticalSection lock;
@@ -203,8 +206,8 @@ void ExpectSameState(const ZMIDIProcessorBase& a, const ZMIDIProcessorBase& b, s
 }
 
 TEST(ZMIDIProcessor, PlainChildrenEndAsChildrenOfADerivedClassDo) {
-  auto plain = Tree::Make<ZMIDIProcessorBase>();
-  auto derived = Tree::Make<Derived>();
+  auto plain = Tree::Make<ZMIDIProcessorBase, ZMIDIProcessor>();
+  auto derived = Tree::Make<Derived, DerivedRoot>();
   uint32_t state = 99;
   auto next = [&] {
     state = state * 1664525u + 1013904223u;
@@ -232,8 +235,9 @@ TEST(ZMIDIProcessor, PlainChildrenEndAsChildrenOfADerivedClassDo) {
       plain->children[1]->SetChannelMask(mask);
       derived->children[1]->SetChannelMask(mask);
     }
-    ASSERT_EQ(plain->root.ProcessMIDIEvent(0, m.data()), derived->root.ProcessMIDIEvent(0, m.data())) << i;
+    ASSERT_EQ(plain->root->ProcessMIDIEvent(0, m.data()), derived->root->ProcessMIDIEvent(0, m.data())) << i;
     if (i % 500 != 0 && i != 19999) continue;
+    ExpectSameState(*plain->root, *derived->root, 100);
     for (size_t c = 0; c < plain->children.size(); ++c) ExpectSameState(*plain->children[c], *derived->children[c], c);
     int32_t latches = 0, deferred = 0;
     for (int32_t n = 0; n < ZMIDIProcessorBase::kNotes; ++n) {
