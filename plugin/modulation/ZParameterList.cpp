@@ -324,6 +324,8 @@ bool ZParameterList::ApplyValue(double v) {
   bool complete = true;
   MappedLink* const end = mapped_.data() + mappedCount_;
   for (MappedLink* entry = mapped_.data(); entry != end; ++entry) {
+    // The next link's numbers are on a line of their own: asked for while this target is set.
+    if (entry + 1 != end) __builtin_prefetch(entry[1].source);
     if (!entry->target) {
       if (!entry->link->ApplyInList(v, plain, inverted, *entry->source, table)) complete = false;
       continue;
