@@ -83,11 +83,22 @@ std::vector<int32_t> LinkCounts(Modulated& plugin) {
   return counts;
 }
 
+// What a save keeps: only a modulator with an enabled target is written, and one the
+// loaded tree lacks is reset, so the links of any other modulator do not come back.
+std::vector<int32_t> StoredLinkCounts(Modulated& plugin) {
+  std::vector<int32_t> counts;
+  for (int32_t i = 0; i < plugin.GetLFOCount(); ++i) {
+    const ZLFO& lfo = *plugin.GetLFO(i);
+    counts.push_back(lfo.HasEnabledTarget() ? lfo.GetLinkCount() : 0);
+  }
+  return counts;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Modulated& plugin = Make();
   static Modulated& second = Make();
   return FuzzStateSection(plugin, second, "Modulatedsettings", "LFOs", data, size, [](Modulated& p) { CheckLimits(p); },
-                          [&](Modulated& s, const std::vector<uint8_t>&) { return LinkCounts(s) == LinkCounts(plugin); });
+                          [&](Modulated& s, const std::vector<uint8_t>&) { return LinkCounts(s) == StoredLinkCounts(plugin); });
 }
