@@ -4,9 +4,8 @@
 // channel the envelope e (double) becomes max(|x|, R e + (1 - R) |x|) (instant attack,
 // release R per sample) and the sample x * min(1, ceiling / e). The copies form the maps
 // of groups of four samples in float and carry the envelope from group to group in
-// double, and take the gains from the reciprocal estimate with one correction, so outputs
-// and envelopes stay within about 6e-7 of the references; samples whose envelope stays
-// below the ceiling are left exactly as they are.
+// double, so outputs and envelopes stay within about 4e-7 of the references; samples
+// whose envelope stays below the ceiling are left exactly as they are.
 //
 //   double envelopes[2] = {left, right};                       // finite, below kQuiet
 //   const int32_t quiet = LimiterPairFollowQuiet(l, r, n, release, envelopes);

@@ -145,29 +145,9 @@ ZSIMD_INLINE void Prepare(const PeakFollowerMaps& f, const float* left, const fl
   g.from = _mm_movelh_ps(_mm_cvtpd_ps(start), _mm_cvtpd_ps(first));
 }
 
-ZSIMD_INLINE __m128 Select(__m128 mask, __m128 a, __m128 b) {
-#if defined(__AVX__)
-  return _mm_blendv_ps(b, a, mask);
-#else
-  return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-#endif
-}
-
-// min(1, ceiling / e): the reciprocal estimate and one correction of the quotient (within
-// about 2e-7 of the division), exactly 1 below the ceiling.
-ZSIMD_INLINE __m128 Gain(__m128 e, __m128 ceiling, __m128 one) {
-  const __m128 r = _mm_rcp_ps(e);
-  const __m128 q = _mm_mul_ps(ceiling, r);
-#if defined(__FMA__)
-  const __m128 residual = _mm_fnmadd_ps(e, q, ceiling);
-#else
-  const __m128 residual = _mm_sub_ps(ceiling, _mm_mul_ps(e, q));
-#endif
-  return Select(_mm_cmplt_ps(e, ceiling), one, MulAdd(r, residual, q));
-}
-
 // The envelopes of the group in float; when one reaches the ceiling the group is written
-// back whole, each sample times its gain. False, with nothing written, when the group
+// back whole, each sample times min(1, ceiling / envelope) (a correctly rounded division,
+// so samples below the ceiling are multiplied by exactly 1). False, with nothing written, when the group
 // holds an infinity or NaN: B[3] then is one too (it adds up every sample's share in its
 // lane, and the maximum and multiply-adds of Build carry a NaN along).
 ZSIMD_INLINE bool Finish(const PeakFollowerMaps& f, const LimiterGroup& g, float* left, float* right, int32_t i) {
