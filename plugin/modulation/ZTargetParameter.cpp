@@ -20,17 +20,16 @@ constexpr double kEqual = 1e-10;
 
 bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, ZString("x")) == 0; }
 
-// The link's keys that a load finds in one walk over its element (see ZIndexedStore); the
-// parameters read their own (Value, MaxValue, Range).
+// The link's keys, which a load finds in one walk over its element (see ZIndexedStore).
 namespace key {
 enum : uint8_t {
-  ParameterEnabled, ParameterName, Name, FullRange, Invert, UseFirstRange, ParameterExpressionEnabled,
-  ParameterExpressionPostProcess, ParameterExpression, ShapeEnabled, Count
+  ParameterEnabled, ParameterName, Name, Value, MaxValue, Range, FullRange, Invert, UseFirstRange,
+  ParameterExpressionEnabled, ParameterExpressionPostProcess, ParameterExpression, ShapeEnabled, Count
 };
 } // namespace key
 
 constexpr ZHashedString kLinkKeyNames[] = {ZKey("ParameterEnabled"), ZKey("ParameterName"), ZKey("Name"),
-                                           ZKey("FullRange"), ZKey("Invert"), ZKey("UseFirstRange"),
+                                           ZKey("Value"), ZKey("MaxValue"), ZKey("Range"), ZKey("FullRange"), ZKey("Invert"), ZKey("UseFirstRange"),
                                            ZKey("ParameterExpressionEnabled"),
                                            ZKey("ParameterExpressionPostProcess"), ZKey("ParameterExpression"),
                                            ZKey("ShapeEnabled")};
@@ -174,9 +173,9 @@ void ZTargetParameter::Store(const ZXMLStoreContext& c) {
   k.Store(key::ParameterName, ParameterName, ZString());
   if (c.IsLoading() && !ResolveTarget()) return;
   if (c.IsLoading() || !Name.IsEmpty()) k.Store(key::Name, Name, ZString());
-  Value.StoreValue(c, ZKey("Value"), 0.5);
-  MaxValue.StoreValue(c, ZKey("MaxValue"), 1.0);
-  Range.StoreValue(c, ZKey("Range"), 1.0);
+  k.StoreParameter(key::Value, Value, 0.5);
+  k.StoreParameter(key::MaxValue, MaxValue, 1.0);
+  k.StoreParameter(key::Range, Range, 1.0);
   StoreSetting(k, key::FullRange, RangeMode, 0);
   StoreSetting(k, key::Invert, Invert, false);
   StoreSetting(k, key::UseFirstRange, UseFirstRange, false);
