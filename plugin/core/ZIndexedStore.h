@@ -115,7 +115,9 @@ public:
   }
   void Store(size_t i, ZString& field, const ZString& fallback) const {
     if (context_.IsSaving()) context_.Store(keys_[i], field, fallback);
-    else field = Find(i) ? Find(i)->ToString() : fallback;
+    else if (Find(i)) field = Find(i)->ToString();
+    // An empty field missing from the element stays unwritten (texts are large objects).
+    else if (!fallback.IsEmpty() || !field.IsEmpty()) field = fallback;
   }
   // A parameter's keyed store over key i: saving is the parameter's StoreValue, loading
   // hands it the attribute found (LoadValue), so both read the same.

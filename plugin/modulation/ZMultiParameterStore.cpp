@@ -119,19 +119,26 @@ void StoreName(const ZIndexedStore<K>& d, size_t k, int32_t& index, ZStringSwitc
   index = std::max(0, names.Find(text));
 }
 
+// Blanks (units up to 32) cut from both ends. A trim makes a private copy of the text
+// even when there is nothing to cut, so a text without them is left as it is.
+void Trim(ZString& text) {
+  const int32_t n = text.Length();
+  if (n == 0 || (text.At(0) > 32 && text.At(n - 1) > 32)) return;
+  text.TrimLeft();
+  text.TrimRight();
+}
+
 // A text written when not empty; trimmed in both directions.
 template <size_t K>
 void StoreText(const ZIndexedStore<K>& d, size_t k, ZString& text) {
   if (d.Context().IsSaving()) {
-    text.TrimLeft();
-    text.TrimRight();
+    Trim(text);
     if (text.IsEmpty()) d.Context().node->RemoveAttribute(d.Key(k));
     else d.Context().node->SetAttribute(d.Key(k), ZVariant::FromString(text));
     return;
   }
   d.Store(k, text, ZString());
-  text.TrimLeft();
-  text.TrimRight();
+  Trim(text);
 }
 
 // A text written when not empty, not trimmed.
@@ -305,10 +312,15 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
       StorePlainText(banks, size_t(2 * i + 1), BankCheckNames[size_t(i)]);
     }
   } else if (c.IsLoading()) {
-    BankNames.clear();
-    BankCheckNames.clear();
+    // Four empty banks; names already empty are not written again.
     BankCount = 4;
     ResizeBankNames();
+    for (ZString& name : BankNames) {
+      if (!name.IsEmpty()) name = ZString();
+    }
+    for (ZString& name : BankCheckNames) {
+      if (!name.IsEmpty()) name = ZString();
+    }
     CyclicMode = false;
   }
 

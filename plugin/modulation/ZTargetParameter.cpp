@@ -84,8 +84,10 @@ void ZTargetParameter::ResetForLoad() {
   ParameterExpressionEnabled = false;
   ParameterExpressionPostProcess = false;
   Interpolate = true;
-  ParameterName = ZString();
-  Name = ZString();
+  // Texts and bank values are mostly at their construction values already: left unwritten
+  // then, a reload does not dirty their cache lines.
+  if (!ParameterName.IsEmpty()) ParameterName = ZString();
+  if (!Name.IsEmpty()) Name = ZString();
   Value.Value().Set(0.0);
   Value.SyncProcessing();
   MaxValue.Value().Set(1.0);
@@ -93,8 +95,10 @@ void ZTargetParameter::ResetForLoad() {
   Range.Value().Set(1.0);
   Range.SyncProcessing();
   ValueBackup = -1.0;
-  ParameterExpression = ZString("x");
-  std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
+  if (!(ParameterExpression == "x")) ParameterExpression = ZString("x");
+  if (std::any_of(std::begin(BankValues), std::end(BankValues), [](double v) { return v != 0.5; })) {
+    std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
+  }
   std::lock_guard<std::mutex> hold(lock_);
   expression_.reset();
 }
