@@ -111,9 +111,14 @@ void StoreName(const ZIndexedStore<K>& d, size_t k, int32_t& index, ZStringSwitc
     node.SetAttribute(d.Key(k), ZVariant::FromString(ZString(table[std::clamp(index, 0, N - 1)])));
     return;
   }
-  index = 0;
   const ZVariant* stored = d.Find(k);
-  if (!stored) return;
+  if (!stored) {
+    index = 0;
+    return;
+  }
+  // A reload mostly finds the name the field holds. The names differ without regard to
+  // case, so the search would find that entry: the copy and the search are skipped.
+  if (index >= 0 && index < N && stored->GetType() == ZVariant::kText && stored->GetText() == table[index]) return;
   ZString text;
   stored->GetString(text);
   index = std::max(0, names.Find(text));
