@@ -175,6 +175,9 @@ void ZXMLNode::DeleteChildren() {
   // the pool together.
   void* released = nullptr;
   void* oldest = nullptr;
+  // Attribute records gather here and go back a few nodes' worth at a time, while still
+  // in cache: one hold of the pool's lock for many nodes instead of one each.
+  ZXMLAttributeList retired;
   while (ZXMLNode* node = pending) {
     pending = node->next_;
     // Big trees are mostly out of cache: the next node's lines are asked for early.
@@ -193,6 +196,8 @@ void ZXMLNode::DeleteChildren() {
       delete node;
       continue;
     }
+    retired.TakeAll(node->attributes_);
+    if (retired.Count() >= 32) retired.Clear(false);
     node->~ZXMLNode();
     *reinterpret_cast<void**>(node) = released;
     released = node;
