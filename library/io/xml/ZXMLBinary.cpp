@@ -132,59 +132,32 @@ private:
   Entry entries_[64];
 };
 
+// One fixed-size number stored as ZVariant::ReadBinary stores it (the typed store puts
+// the same bytes and tag), when all its bytes are in the block.
+template <class T, void (ZVariant::*Set)(T) noexcept>
+inline bool StoreNumber(ZVariant& value, const uint8_t* bytes, int32_t left, int32_t& at) {
+  if (left < int32_t(sizeof(T))) return false;
+  T number;
+  std::memcpy(&number, bytes, sizeof(T));
+  (value.*Set)(number);
+  at += 1 + int32_t(sizeof(T));
+  return true;
+}
+
 // Most values of a tree are numbers: those whose bytes are all in the block are stored
-// here, as ZVariant::ReadBinary would store them, without its call and range checks.
-// False leaves everything else, errors included, to ReadBinary.
+// here, without the variant reader's call and range checks. False leaves everything
+// else, errors included, to ReadBinary.
 inline bool ReadNumber(ZVariant& value, const uint8_t* data, int32_t size, int32_t& at) {
   const int32_t left = size - at - 1;
   if (left < 0) return false;
   const uint8_t* bytes = data + at + 1;
   switch (data[at]) {
-  case 'd': {
-    if (left < 8) return false;
-    double number;
-    std::memcpy(&number, bytes, 8);
-    value.SetDouble(number);
-    at += 9;
-    return true;
-  }
-  case '1':
-    if (left < 1) return false;
-    value.SetInt8(int8_t(bytes[0]));
-    at += 2;
-    return true;
-  case '4': {
-    if (left < 4) return false;
-    int32_t number;
-    std::memcpy(&number, bytes, 4);
-    value.SetInt32(number);
-    at += 5;
-    return true;
-  }
-  case '2': {
-    if (left < 2) return false;
-    int16_t number;
-    std::memcpy(&number, bytes, 2);
-    value.SetInt16(number);
-    at += 3;
-    return true;
-  }
-  case 'f': {
-    if (left < 4) return false;
-    float number;
-    std::memcpy(&number, bytes, 4);
-    value.SetFloat(number);
-    at += 5;
-    return true;
-  }
-  case '8': {
-    if (left < 8) return false;
-    int64_t number;
-    std::memcpy(&number, bytes, 8);
-    value.SetInt64(number);
-    at += 9;
-    return true;
-  }
+  case 'd': return StoreNumber<double, &ZVariant::SetDouble>(value, bytes, left, at);
+  case '1': return StoreNumber<int8_t, &ZVariant::SetInt8>(value, bytes, left, at);
+  case '4': return StoreNumber<int32_t, &ZVariant::SetInt32>(value, bytes, left, at);
+  case '2': return StoreNumber<int16_t, &ZVariant::SetInt16>(value, bytes, left, at);
+  case 'f': return StoreNumber<float, &ZVariant::SetFloat>(value, bytes, left, at);
+  case '8': return StoreNumber<int64_t, &ZVariant::SetInt64>(value, bytes, left, at);
   default: return false;
   }
 }
