@@ -162,8 +162,9 @@ void ZXMLNodeList::Remove(ZXMLNode* node, bool keep) {
 // Whole nodes.
 
 ZXMLNode::~ZXMLNode() {
-  attributes_.Clear(false);
-  DeleteChildren();
+  // Most nodes of a big tree are leaves whose attributes went back with their siblings'.
+  if (attributes_.First()) attributes_.Clear(false);
+  if (children_.first_) DeleteChildren();
 }
 
 void ZXMLNode::DeleteChildren() {
