@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -174,6 +175,20 @@ int64_t PositionOf(ZStream& stream) {
 
 // The rest of a plain document whose magic has been read: parsed in one piece.
 void ReadZBXBody(ZXMLNode& node, ZStream& stream) {
+  // A document already in a plain memory stream is parsed where it lies; the stream ends
+  // at its end, as after the copy below.
+  if (typeid(stream) == typeid(ZMemoryStream)) {
+    auto& memory = static_cast<ZMemoryStream&>(stream);
+    const int64_t at = memory.GetPosition();
+    const int32_t length = memory.GetLength();
+    if (at >= 0 && at <= length) {
+      ZBuffer view;
+      if (length > at) view.Attach(const_cast<uint8_t*>(memory.GetData()) + at, length - int32_t(at));
+      memory.Seek(length, ZStream::kBegin);
+      node.ParseZBX(view, 0);
+      return;
+    }
+  }
   ZMemoryStream rest;
   CopyStreamFully(stream, rest, INT32_MAX);
   const ZBuffer bytes = rest.Detach();

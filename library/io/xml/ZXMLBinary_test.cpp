@@ -409,6 +409,7 @@ TEST(ZXMLBinary, LoadZBXReadsFromTheStreamsPositionInBothForms) {
     ZXMLNode back;
     back.LoadZBX(data);
     EXPECT_EQ(back.Compare(tree), 0) << compress;
+    EXPECT_EQ(data.GetPosition(), data.GetLength()) << compress;
   }
 }
 
