@@ -19,7 +19,12 @@ void ZAudioPlugin::CheckMultiParameters() {
   RunMultiParameterTransitions = false;
   RunMultiParameterMeters = false;
   if (!MultiParametersTimed.load(std::memory_order_acquire)) return;
-  for (const auto& multi : multiParameters_) {
+  const size_t count = multiParameters_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Each multiparameter's runtime line is on a page of its own: the next one is asked
+    // for while this one is worked on.
+    if (i + 1 < count) __builtin_prefetch(&multiParameters_[i + 1]->Mode);
+    ZMultiParameter* multi = multiParameters_[i].get();
     if (multi->CheckTransition()) {
       RunMultiParameterTransitions = true;
       RunMultiParameterMeters = true;
@@ -46,13 +51,21 @@ void ZAudioPlugin::ProcessTimedMultiParameters(int32_t length) {
     }
   }
   if (RunMultiParameterTransitions) {
-    for (const auto& multi : multiParameters_) multi->ProcessBlockHeld(length, held);
+    const size_t count = multiParameters_.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (i + 1 < count) multiParameters_[i + 1]->PrefetchBlockState();
+      multiParameters_[i]->ProcessBlockHeld(length, held);
+    }
   }
 }
 
 // ---- State -------------------------------------------------------------------------------
 
 namespace {
+
+// Element names, built once.
+constinit const ZString kNumberedPrefix("MultiParameter");
+constinit const ZString kMultiParametersElement("MultiParameters");
 
 // Half a unit in the tenth digit of a snapshot, and some.
 constexpr double kSnapshotTolerance = 1e-10;
@@ -100,7 +113,7 @@ std::vector<ZXMLNode*> NumberedChildren(const ZXMLNode& node, const ZString& pre
 template <class Store>
 void StoreNumbered(const ZXMLStoreContext& parent, const std::vector<std::unique_ptr<ZMultiParameter>>& items,
                    Store&& store) {
-  const ZString prefix("MultiParameter");
+  const ZString& prefix = kNumberedPrefix;
   const int32_t count = int32_t(items.size());
   std::vector<ZXMLNode*> children = NumberedChildren(*parent.node, prefix, count);
   for (int32_t i = 0; i < count; ++i) {
@@ -132,7 +145,7 @@ void ZAudioPlugin::StoreMultiParameters(const ZXMLStoreContext& context, int32_t
   // date with the links first and a save never depends on the last load.
   if (context.IsSaving() && pass == 0) RebuildMultiParameterDependants();
 
-  const ZString element("MultiParameters");
+  const ZString& element = kMultiParametersElement;
   // A load reads the tree as it is: a missing element loads as an empty one.
   ZXMLNode none(element);
   ZXMLNode* node = context.IsSaving() ? context.node->GetOrAddSubItem(element) : context.node->FindSubItem(element);

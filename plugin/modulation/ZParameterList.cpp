@@ -19,6 +19,10 @@ bool LinkSwitchOn() { return (ZPluginProcessFlags::Get().acm.load(std::memory_or
 
 const char* const kPartNames[ZParameterLink::kParts] = {"Value", "MaxValue", "Range"};
 
+// Element names a load compares per list and link, built once.
+constinit const ZString kLinkElement("Parameter");
+constinit const ZString kShapeElement("Shape");
+
 // ZXMLNode::SameName, with the usual exact spelling tried first.
 bool IsElement(const ZXMLNode& child, const ZString& element) {
   const ZString& name = child.GetName();
@@ -28,8 +32,8 @@ bool IsElement(const ZXMLNode& child, const ZString& element) {
 } // namespace
 
 ZParameterList::ZParameterList(ZAudioPluginBase* owner, ListKind kind, ZCriticalSection* sharedLock)
-    : owner_(owner), kind_(kind), listLock_(sharedLock ? *sharedLock : ownLock_),
-      plugin_(dynamic_cast<ZAudioPlugin*>(owner)) {
+    : kind_(kind), plugin_(dynamic_cast<ZAudioPlugin*>(owner)), owner_(owner),
+      listLock_(sharedLock ? *sharedLock : ownLock_) {
   ZParameterList::RebuildLinks();
 }
 
@@ -175,11 +179,10 @@ void ZParameterList::ReplaceLinks(LinkArray& links) {
 }
 
 bool ZParameterList::LoadLinksInPlace(const ZXMLStoreContext& context, const ZString& element) {
-  const ZString shapeName("Shape");
   size_t count = 0;
   for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
     if (!IsElement(*child, element)) continue;
-    if (child->FindSubItem(shapeName)) return false;
+    if (child->FindSubItem(kShapeElement)) return false;
     ++count;
   }
   // Table, then list: the order of every lock user (the name lookups take the table lock
@@ -222,7 +225,7 @@ void ZParameterList::StoreTargetList(const ZXMLStoreContext& context, const ZStr
   }
 }
 
-void ZParameterList::StoreTargets(const ZXMLStoreContext& context) { StoreTargetList(context, ZString("Parameter")); }
+void ZParameterList::StoreTargets(const ZXMLStoreContext& context) { StoreTargetList(context, kLinkElement); }
 
 void ZParameterList::StoreListPreset(const ZXMLStoreContext& context, ZOnOffParameter* enabled) {
   context.StoreChild(ZString("ParameterListPreset"), [&](ZXMLStoreContext& sub) {
@@ -323,9 +326,9 @@ bool ZParameterList::ApplyValue(double v) {
                                            raw.u, rawInverted.d, rawInverted.u, 0.0};
   bool complete = true;
   MappedLink* const end = mapped_.data() + mappedCount_;
+  // Each link's numbers are on a line (and page) of their own: all are asked for at once.
+  for (MappedLink* entry = mapped_.data(); entry != end; ++entry) __builtin_prefetch(entry->source);
   for (MappedLink* entry = mapped_.data(); entry != end; ++entry) {
-    // The next link's numbers are on a line of their own: asked for while this target is set.
-    if (entry + 1 != end) __builtin_prefetch(entry[1].source);
     if (!entry->target) {
       if (!entry->link->ApplyInList(v, plain, inverted, *entry->source, table)) complete = false;
       continue;

@@ -19,7 +19,11 @@ namespace {
 
 constexpr double kEqual = 1e-10;
 
-bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, ZString("x")) == 0; }
+// Texts a load compares and assigns per link, built once.
+constinit const ZString kIdentity("x");
+constinit const ZString kShapeElement("Shape");
+
+bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, kIdentity) == 0; }
 
 // The link's keys, which a load finds in one walk over its element (see ZIndexedStore).
 namespace key {
@@ -49,11 +53,7 @@ void StoreSetting(const ZIndexedStore<N>& store, size_t at, ZLinkSetting<T>& set
 }
 
 // Moves a value's number into `slot` (same number, same changed flag) and binds it there.
-void BindNumber(ZValue& value, double& slot) {
-  ZValueStorage& storage = value.GetStorage();
-  slot = storage.Get();
-  storage = ZValueStorage::Bind(&slot, storage.IsChanged());
-}
+void BindNumber(ZValue& value, double& slot) { value.GetStorage().MoveTo(&slot); }
 
 } // namespace
 
@@ -96,7 +96,7 @@ void ZTargetParameter::ResetForLoad() {
   Range.Value().Set(1.0);
   Range.SyncProcessing();
   ValueBackup = -1.0;
-  if (!(ParameterExpression == "x")) ParameterExpression = ZString("x");
+  if (!(ParameterExpression == kIdentity)) ParameterExpression = kIdentity;
   // One pass without early exit (the compiler vectorises it); only 0.5 itself has 0.5's bits.
   constexpr uint64_t kHalf = std::bit_cast<uint64_t>(0.5);
   uint64_t differs = 0;
@@ -189,14 +189,13 @@ void ZTargetParameter::Store(const ZXMLStoreContext& c) {
   StoreSetting(k, key::ParameterExpressionEnabled, ParameterExpressionEnabled, false);
   StoreSetting(k, key::ParameterExpressionPostProcess, ParameterExpressionPostProcess, false);
   if (c.IsLoading() || !IsIdentityText(ParameterExpression)) {
-    k.Store(key::ParameterExpression, ParameterExpression, ZString("x"));
+    k.Store(key::ParameterExpression, ParameterExpression, kIdentity);
   }
 
-  const ZString shapeName("Shape");
   if (c.IsSaving()) {
     StoreSetting(k, key::ShapeEnabled, ShapeEnabled, false);
-    if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(shapeName)), false);
-  } else if (ZXMLNode* child = c.node->FindSubItem(shapeName)) {
+    if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(kShapeElement)), false);
+  } else if (ZXMLNode* child = c.node->FindSubItem(kShapeElement)) {
     StoreSetting(k, key::ShapeEnabled, ShapeEnabled, false);
     if (ShapeEnabled) {
       Shape.Store(c.ForChild(child), true);
