@@ -356,6 +356,9 @@ void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
       envelope = level + (envelope - level) * (level > envelope ? limiterAttack_ : limiterRelease_);
       out[i] = float(x * (envelope < kLimiterCeiling ? 1.0 : kLimiterCeiling / envelope));
     }
+    // A NaN or infinity that reached the limiter would otherwise stay in its state and
+    // silence the channel until the next set-up: start again from rest instead.
+    if (!std::isfinite(power) || !std::isfinite(envelope)) power = envelope = 0.0;
     state.power = power;
     state.envelope = envelope;
   };

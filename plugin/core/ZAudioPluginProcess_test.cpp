@@ -350,6 +350,33 @@ TEST(ZAudioPluginFrame, SafetyLimiterCatchesTheFirstLoudSampleWhereverItIs) {
   }
 }
 
+// One block whose processed output is broken must not leave the limiter's state broken:
+// the next clean block passes as after a set-up instead of staying silent.
+TEST(ZAudioPluginFrame, SafetyLimiterRecoversAfterABrokenBlock) {
+  for (const float broken : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(broken);
+    Rig rig;
+    rig.plugin->optionLimiter = true;
+    rig.Setup();
+    ASSERT_TRUE(rig.plugin->IsLimiterEnabled());
+    rig.FillInput(0.5f, 0.25f);
+    rig.plugin->useFill = true;
+    rig.plugin->fill = broken;
+    rig.Run();
+    for (const auto& state : rig.plugin->LimiterStates()) {
+      EXPECT_TRUE(std::isfinite(state.power));
+      EXPECT_TRUE(std::isfinite(state.envelope));
+    }
+    rig.plugin->useFill = false;
+    rig.Run();
+    for (int32_t i = 0; i < kBlock; ++i) {
+      ASSERT_EQ(rig.outL[size_t(i)], 0.5f) << i;
+      ASSERT_EQ(rig.outR[size_t(i)], 0.25f) << i;
+    }
+  }
+}
+
 TEST(ZAudioPluginFrameThreads, BusyLocksPassTheInputThroughWithoutWaiting) {
   for (const bool parameterLock : {false, true}) {
     Rig rig;
