@@ -80,9 +80,7 @@ double CustomPlugin::Control::GetValueNumber() const { return multi_.Value.Value
 
 void CustomPlugin::Control::RecallValue(double value, bool notify) {
   if (!(value == value)) value = multi_.Value.Value().GetDefault();
-  multi_.Value.Write(value);
-  multi_.ResetRuntime();
-  multi_.UpdateTargets(notify, true);
+  multi_.RecallValue(value, notify);
 }
 
 void CustomPlugin::Control::Randomize(bool subtle) { multi_.Randomize(subtle); }

@@ -11,19 +11,20 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 
 namespace {
 
-// A positive decimal integer (surrounding blanks allowed); false for anything else.
-bool PositiveInteger(const ZString& text, int32_t& value) {
-  int32_t i = 0, n = text.Length();
-  while (i < n && text.At(i) == u' ') ++i;
-  while (n > i && text.At(n - 1) == u' ') --n;
-  if (i >= n) return false;
+// A positive decimal integer in units [begin, end) of `text` (surrounding blanks
+// allowed); false for anything else.
+bool PositiveInteger(const ZString& text, int32_t begin, int32_t end, int32_t& value) {
+  while (begin < end && text.At(begin) == u' ') ++begin;
+  while (end > begin && text.At(end - 1) == u' ') --end;
+  if (begin >= end) return false;
   int64_t v = 0;
-  for (; i < n; ++i) {
-    const char16_t c = text.At(i);
+  for (; begin < end; ++begin) {
+    const char16_t c = text.At(begin);
     if (c < u'0' || c > u'9') return false;
     v = v * 10 + (c - u'0');
     if (v > INT32_MAX) return false;
@@ -35,17 +36,31 @@ bool PositiveInteger(const ZString& text, int32_t& value) {
 
 // Width and height as "{0},{1}" or, failing that, "{0};{1}": two positive integers.
 bool ReadEditorSize(const ZString& text, int32_t& width, int32_t& height) {
+  const int32_t length = text.Length();
   for (char16_t separator : {u',', u';'}) {
-    const int32_t at = text.Find(ZString(separator == u',' ? "," : ";"));
-    if (at < 0) continue;
+    int32_t at = 0;
+    while (at < length && text.At(at) != separator) ++at;
+    if (at == length) continue;
     int32_t w = 0, h = 0;
-    if (PositiveInteger(text.Mid(0, at), w) && PositiveInteger(text.Mid(at + 1, text.Length() - at - 1), h)) {
+    if (PositiveInteger(text, 0, at, w) && PositiveInteger(text, at + 1, length, h)) {
       width = w;
       height = h;
       return true;
     }
   }
   return false;
+}
+
+// "{width},{height}".
+ZString EditorSizeText(int32_t width, int32_t height) {
+  char text[32];
+  char* end = std::to_chars(text, text + 12, width).ptr;
+  *end++ = ',';
+  end = std::to_chars(end, end + 12, height).ptr;
+  *end = 0;
+  ZString size;
+  size.AssignAnsi(text);
+  return size;
 }
 
 // A text key: written only when not empty (case ignored), missing loads as empty.
@@ -55,8 +70,8 @@ void StoreText(const ZXMLStoreContext& c, const ZHashedString& hashed, ZString& 
     else c.node->RemoveAttribute(hashed);
     return;
   }
-  text = ZString();
   if (c.node->HasAttribute(hashed)) c.node->GetCachedAttribute().GetString(text);
+  else text = ZString();
 }
 
 } // namespace
@@ -87,10 +102,7 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
 
   if (resizable_) {
     if (c.IsSaving()) {
-      ZString size = ZString::Int(editorWidth_);
-      size.Append(ZString(","));
-      size.Append(ZString::Int(editorHeight_));
-      node.SetAttribute(ZKey("EditorSize2"), ZVariant::FromString(size));
+      node.SetAttribute(ZKey("EditorSize2"), ZVariant::FromString(EditorSizeText(editorWidth_, editorHeight_)));
     } else if (node.HasAttribute(ZKey("EditorSize2"))) {
       ZString text;
       node.GetCachedAttribute().GetString(text);
@@ -120,8 +132,9 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
   StoreSubObjects(c, definition.storeList);
 
   if (c.IsSaving()) StoreSlotValues();
-  StoreSlot(c, ZString("a"), 0);
-  StoreSlot(c, ZString("b"), 1);
+  static const ZString kSlotNames[2] = {ZString("a"), ZString("b")};
+  StoreSlot(c, kSlotNames[0], 0);
+  StoreSlot(c, kSlotNames[1], 1);
   if (c.IsLoading()) RecallSlotValues(false);
   definition.otherSlotFilled = true;
 }

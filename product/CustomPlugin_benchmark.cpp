@@ -6,6 +6,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/testing/ZRecordingHost.h"
+#include "plugin/modulation/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "product/ZPluginFactory.h"
 
@@ -46,6 +47,35 @@ void BM_CompactStateSaveAndLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CompactStateSaveAndLoad);
+
+// The same round, but what is loaded is the other of two states that differ in every
+// public value, so each recall changes its multiparameter (the round above reloads the
+// values it holds). Same reference.
+void BM_CompactStateSaveAndLoadOtherValues(benchmark::State& state) {
+  Product product;
+  ZMemoryStream states[2];
+  for (int k = 0; k < 2; ++k) {
+    for (int32_t i = 0; i < 43; ++i)
+      product.plugin->GetMultiParameter(i)->Value.SetValueNormalized(k == 0 ? 0.25 : 0.75);
+    ZXMLNode root(ZString("Sorvelinsettings"));
+    SaveTree(*product.plugin, root);
+    root.WriteZBX(states[k], false);
+  }
+  int next = 0;
+  for (auto _ : state) {
+    ZXMLNode root(ZString("Sorvelinsettings"));
+    SaveTree(*product.plugin, root);
+    ZMemoryStream bytes;
+    root.WriteZBX(bytes, false);
+    states[next].Seek(0, ZStream::kBegin);
+    ZXMLNode loaded;
+    loaded.Load(states[next]);
+    product.plugin->Store(ZXMLStoreContext{0, &loaded});
+    next ^= 1;
+    benchmark::DoNotOptimize(loaded.GetChildCount());
+  }
+}
+BENCHMARK(BM_CompactStateSaveAndLoadOtherValues);
 
 void BM_TreeWriteAndLoad(benchmark::State& state) {
   Product product;

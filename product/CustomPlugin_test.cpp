@@ -288,13 +288,16 @@ TEST(CustomPluginState, EditorSizesLoadOnlyAsTwoPositiveIntegers) {
     const char* text;
     int32_t width, height;
   };
-  const Case cases[] = {{"900;600", 900, 600}, {"1200,800", 1200, 800}, {"abc", 640, 480},
-                        {"900", 640, 480},     {"-5,300", 640, 480},    {"0;0", 640, 480}};
+  const Case cases[] = {{"900;600", 900, 600},      {"1200,800", 1200, 800},  {" 900 , 600 ", 900, 600},
+                        {"900,x;600", 640, 480},    {"900;600;1", 640, 480},  {"abc", 640, 480},
+                        {"900", 640, 480},          {"-5,300", 640, 480},     {"0;0", 640, 480},
+                        {"2147483648,10", 640, 480}};
   for (const Case& c : cases) {
     Attached a;
     a.plugin->SetEditorSize(640, 480);
     ZXMLNode state(ZString("Sorvelinsettings"));
-  a.Save(state);
+    a.Save(state);
+    EXPECT_EQ(AttributeText(state, "EditorSize2"), "640,480");
     SetText(state, "EditorSize2", c.text);
     ASSERT_TRUE(a.Load(state)) << c.text;
     EXPECT_EQ(a.plugin->GetEditorWidth(), c.width) << c.text;

@@ -7,13 +7,14 @@
 // then by text without case and accents, exactly as HasAttribute finds it (duplicates and
 // unknown names included), so both read the same.
 //
-//   enum { kName, kMode, kCount };
-//   constexpr ZHashedString kNames[] = {ZKey("Name"), ZKey("Mode")};
+//   enum { kName, kMode, kSpeed, kCount };
+//   constexpr ZHashedString kNames[] = {ZKey("Name"), ZKey("Mode"), ZKey("Speed")};
 //   static const ZStoreKeys<kCount> keys(kNames);
-//   ZIndexedStore<kCount> store(context, keys);   // loading: one walk
+//   ZIndexedStore<kCount> store(context, keys);  // loading: one walk
 //   store.Store(kName, name, ZString());
 //   store.Store(kMode, mode, 0);
-//   if (ZVariant* v = store.Find(kMode)) ...        // loading only
+//   store.StoreParameter(kSpeed, speed, 0.2);   // the parameter's StoreValue / LoadValue
+//   if (ZVariant* v = store.Find(kMode)) ...      // loading only
 //
 // Saving writes through the context as ZXMLStoreContext::Store does. Loading reads; it
 // never changes the element. The keys are built once (allocates); a store does not
@@ -114,7 +115,16 @@ public:
   }
   void Store(size_t i, ZString& field, const ZString& fallback) const {
     if (context_.IsSaving()) context_.Store(keys_[i], field, fallback);
-    else field = Find(i) ? Find(i)->ToString() : fallback;
+    else if (Find(i)) field = Find(i)->ToString();
+    // An empty field missing from the element stays unwritten (texts are large objects).
+    else if (!fallback.IsEmpty() || !field.IsEmpty()) field = fallback;
+  }
+  // A parameter's keyed store over key i: saving is the parameter's StoreValue, loading
+  // hands it the attribute found (LoadValue), so both read the same.
+  template <class P, class T>
+  void StoreParameter(size_t i, P& parameter, T fallback) const {
+    if (context_.IsSaving()) parameter.StoreValue(context_, keys_[i], fallback);
+    else parameter.LoadValue(Find(i), fallback);
   }
 
 private:

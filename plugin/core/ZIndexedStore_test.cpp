@@ -2,6 +2,9 @@
 
 #include "library/core/string/ZKey.h"
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "plugin/parameters/ZParameterInt.h"
+#include "plugin/parameters/ZParameterNumber.h"
+#include "plugin/parameters/ZParameterSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,22 @@ TEST(ZIndexedStore, LoadsWhatTheContextsSearchLoads) {
       EXPECT_EQ(number, expectedNumber);
       EXPECT_TRUE(real == expectedReal || (std::isnan(real) && std::isnan(expectedReal))) << real;
       EXPECT_EQ(Utf8Of(text), Utf8Of(expectedText));
+
+      // The parameters' loads: numbers out of range, texts and booleans as StoreValue
+      // reads them.
+      ZParameterNumber value, expectedValue;
+      ZParameterSwitch on, expectedOn;
+      ZParameterInt steps, expectedSteps;
+      store.StoreParameter(k, value, 0.5);
+      expectedValue.StoreValue(loading, key, 0.5);
+      store.StoreParameter(k, on, true);
+      expectedOn.StoreValue(loading, key, true);
+      store.StoreParameter(k, steps, 4);
+      expectedSteps.StoreValue(loading, key, 4);
+      EXPECT_EQ(value.Value().Get(), expectedValue.Value().Get());
+      EXPECT_EQ(value.GetProcessing(), expectedValue.GetProcessing());
+      EXPECT_EQ(on.IsOn(), expectedOn.IsOn());
+      EXPECT_EQ(steps.Value().Get(), expectedSteps.Value().Get());
     }
   }
 
@@ -105,8 +124,12 @@ TEST(ZIndexedStore, LoadsWhatTheContextsSearchLoads) {
   reference.Store(kNames[kGain], number, 0);
   reference.Store(kNames[kName], real, 0.0);
   reference.Store(kNames[kMissing], text, ZString());
+  ZParameterNumber value;
+  value.Value().Set(0.75);
+  store.StoreParameter(kModeAgain, value, 0.5);
+  value.StoreValue(reference, kNames[kModeAgain], 0.5);
   EXPECT_EQ(saved.Compare(expected), 0);
-  EXPECT_EQ(saved.GetAttributeCount(), 4);
+  EXPECT_EQ(saved.GetAttributeCount(), 4) << "MODE replaces Mode";
 }
 
 } // namespace

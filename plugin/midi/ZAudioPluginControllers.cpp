@@ -221,27 +221,45 @@ void ZAudioPlugin::DispatchControllers(int32_t source, double value, int32_t cha
                                     lastNoteChannel_ != channel;
   const int32_t count = int32_t(midiControllers_.size());
   const ZMIDIController* first = count > 0 ? midiControllers_[0].get() : nullptr;
+  // True when the controller acted: its target may be another controller's Enabled.
   auto dispatch = [&](int32_t i) {
     ZMIDIController& c = *midiControllers_[size_t(i)];
     int32_t effective = c.Controller.Value().Get();
     if (effective >= ZMIDIController::kFirstMain && effective < ZMIDIController::kSourceCount)
       effective = midiSources_[effective - ZMIDIController::kFirstMain];
-    if (effective != source) return;
-    if (c.Channel != 0 ? c.Channel != channel + 1 : anyChannelRestricted) return;
+    if (effective != source) return false;
+    if (c.Channel != 0 ? c.Channel != channel + 1 : anyChannelRestricted) return false;
     ApplyMIDIController(c, value, channel, source);
+    return true;
   };
   if (!first || !first->SharesEnabledStates()) {
     for (int32_t i = 0; i < count; ++i)
       if (midiControllers_[size_t(i)]->Enabled.IsOn()) dispatch(i);
     return;
   }
-  // The enabled states lie side by side, eight to a word: only enabled controllers are
-  // touched, in their order.
-  for (int32_t w = 0; w < (count + 7) / 8; ++w) {
-    for (uint64_t states = first->SharedEnabledWord(w); states != 0;) {
-      const int32_t byte = std::countr_zero(states) / 8;
-      states &= ~(uint64_t(0xFF) << (8 * byte));
-      dispatch(8 * w + byte);
+  // The enabled states lie side by side, one 0/1 byte each, eight to a word: a multiply
+  // gathers a word's bytes into eight bits (no two partial products share a bit), so a
+  // mask covers 64 controllers and only enabled ones are touched, in their order.
+  constexpr uint64_t kGather = 0x0102040810204080u;
+  uint64_t* const words = first->SharedEnabledWords();
+  const int32_t wordCount = (count + 7) / 8;
+  auto wordBits = [&](int32_t w) { return (ZMIDIController::LoadEnabledWord(words, w) * kGather) >> 56; };
+  auto gather = [&](int32_t group) {
+    const int32_t base = 8 * group;
+    uint64_t bits = 0;
+    if (base + 8 <= wordCount) {
+#pragma GCC unroll 8
+      for (int32_t k = 0; k < 8; ++k) bits |= wordBits(base + k) << (8 * k);
+    } else {
+      for (int32_t k = 0; base + k < wordCount; ++k) bits |= wordBits(base + k) << (8 * k);
+    }
+    return bits;
+  };
+  for (int32_t group = 0; group < (wordCount + 7) / 8; ++group) {
+    for (uint64_t bits = gather(group); bits != 0;) {
+      const int32_t bit = std::countr_zero(bits);
+      // A controller that acted may have switched later ones on or off: read them again.
+      bits = dispatch(64 * group + bit) ? gather(group) & (~uint64_t(1) << bit) : bits & (bits - 1);
     }
   }
 }

@@ -124,15 +124,15 @@ TEST(ZAudioPluginMIDIDispatch, NoteSourcesAndMainSlots) {
   EXPECT_NEAR(rig.plugin.T(1), 0.0, kEps);
 }
 
-// The dispatch reads the Enabled switches eight at a time: controllers on both sides of
-// a word's edge and past the last full word act, the others keep still, and a later
-// controller on the same target has the last word.
+// The dispatch reads the Enabled switches eight to a word and 64 to a mask: controllers
+// on both sides of a word's and a mask's edge and past the last full word act, the others
+// keep still, and a later controller on the same target has the last word.
 TEST(ZAudioPluginMIDIDispatch, EveryEnabledControllerOfTheSourceActsInItsOrder) {
-  constexpr int32_t kCount = 21;
+  constexpr int32_t kCount = 70;
   ZMIDITestPlugin plugin(kCount, false, kCount);
   plugin.Ready();
   plugin.ControllersEnabled = true;
-  const std::vector<int32_t> enabled = {0, 7, 8, 15, 16, 20};
+  const std::vector<int32_t> enabled = {0, 7, 8, 15, 16, 20, 63, 64, 69};
   for (int32_t i = 0; i < kCount; ++i) {
     plugin.Assign(i, i, 1).Enabled.SetOn(std::find(enabled.begin(), enabled.end(), i) != enabled.end());
     plugin.SetT(i, 0.25);
@@ -157,6 +157,41 @@ TEST(ZAudioPluginMIDIDispatch, EveryEnabledControllerOfTheSourceActsInItsOrder) 
   last.Enabled.SetOn(false);
   plugin.Send(0xB0, 1, 127);
   EXPECT_NEAR(plugin.T(0), 1.0, kEps);
+}
+
+// A controller whose target is another controller's Enabled switch changes the rest of
+// the same message: a later controller it switches on acts, one it switches off does not,
+// wherever it lies; an earlier one has had its turn.
+TEST(ZAudioPluginMIDIDispatch, AControllerSwitchingAnotherCountsForTheRestOfTheMessage) {
+  struct Case {
+    int32_t switcher;
+    int32_t switched;
+    bool switchOff;
+    bool switchedActs;
+  };
+  const Case cases[] = {
+      {0, 3, false, true},   // same word
+      {2, 9, false, true},   // a later word
+      {1, 6, true, false},   // switched off before its turn
+      {4, 12, true, false},  // switched off, a later word
+      {10, 4, false, false}, // switched on after its turn
+  };
+  for (const Case& k : cases) {
+    ZMIDITestPlugin plugin(16, false, 16);
+    plugin.Ready();
+    plugin.ControllersEnabled = true;
+    plugin.Assign(k.switched, 0, 1).Enabled.SetOn(k.switchOff);
+    ZMIDIController& switcher = plugin.Assign(k.switcher, 1, 1);
+    switcher.ParameterName = ZString::Int(k.switched + 1);
+    switcher.ParameterName.Append(ZString(" Enabled"));
+    switcher.ResolveTarget();
+    ASSERT_GE(switcher.TargetIndex, 0);
+    switcher.Invert.SetOn(k.switchOff);
+    plugin.SetT(0, 0.25);
+    plugin.Send(0xB0, 1, 127);
+    EXPECT_EQ(plugin.Controller(k.switched).Enabled.IsOn(), !k.switchOff) << k.switcher << " " << k.switched;
+    EXPECT_NEAR(plugin.T(0), k.switchedActs ? 1.0 : 0.25, kEps) << k.switcher << " " << k.switched;
+  }
 }
 
 TEST(ZAudioPluginMIDIDispatch, PitchBendRemapsPitchModesWhileANoteIsHeld) {

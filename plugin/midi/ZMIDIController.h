@@ -83,12 +83,13 @@ public:
   // Binds the Enabled switches of `count` controllers to one array in that order, each
   // keeping its state. Set-up thread.
   static void ShareEnabledStates(ZMIDIController* const* controllers, int32_t count);
-  // Word w of the shared states: byte k (from the least significant) is 1 while controller
-  // 8w + k is enabled, 0 otherwise and past the last controller. Read in one relaxed atomic
-  // load, as the switches write their bytes; only after ShareEnabledStates, for w below
-  // (count + 7) / 8.
-  uint64_t SharedEnabledWord(int32_t w) const {
-    return std::atomic_ref<uint64_t>(enabledStates_[size_t(w)]).load(std::memory_order_relaxed);
+  // The shared states: byte k (from the least significant) of word w is 1 while
+  // controller 8w + k is enabled, 0 otherwise and past the last controller. Only after
+  // ShareEnabledStates, for w below (count + 7) / 8. A word is read in one relaxed atomic
+  // load, as the switches write their bytes.
+  uint64_t* SharedEnabledWords() const { return enabledStates_.get(); }
+  static uint64_t LoadEnabledWord(uint64_t* words, int32_t w) {
+    return std::atomic_ref<uint64_t>(words[size_t(w)]).load(std::memory_order_relaxed);
   }
   bool SharesEnabledStates() const { return enabledStates_ != nullptr; }
 

@@ -610,6 +610,36 @@ void ZMultiParameter::ResetRuntime() {
   SmoothedValue.store(applied, std::memory_order_relaxed);
   TransitionRunning.store(false, std::memory_order_relaxed);
   TransitionPosition.store(applied >= 0.5 ? 1.0 : 0.0, std::memory_order_relaxed);
+  ResetSteps();
+}
+
+bool ZMultiParameter::SettledWithoutTargets() const {
+  if (linkCount_.load(std::memory_order_acquire) != 0) return false;
+  if (dependantCount_.load(std::memory_order_acquire) != 0) return false;
+  if (retryPending_.load(std::memory_order_relaxed)) return false;
+  const double applied = Value.GetProcessing();
+  if (SmoothedValue.load(std::memory_order_relaxed) != applied) return false;
+  if (TransitionRunning.load(std::memory_order_relaxed)) return false;
+  if (TransitionPosition.load(std::memory_order_relaxed) != (applied >= 0.5 ? 1.0 : 0.0)) return false;
+  // The Y of an XY pad updates the pad's X, which maps both.
+  const ZMultiParameter* previous = Neighbour(number_ - 1);
+  return !(previous && previous->Mode == kBanks && previous->BankCount >= 3 && previous->XYPad4Banks);
+}
+
+void ZMultiParameter::RecallValue(double value, bool notify) {
+  // What the block path and the editor read before: the processing and the stored number.
+  const double before = Value.GetProcessing();
+  const bool agreed = Value.Value().Get() == before;
+  Value.Write(value);
+  if (!notify && agreed && Value.GetProcessing() == before && SettledWithoutTargets()) {
+    ResetSteps();
+    return;
+  }
+  ResetRuntime();
+  UpdateTargets(notify, true);
+}
+
+void ZMultiParameter::ResetSteps() {
   ZValue& value = Value.Value();
   double step = (value.GetMax() - value.GetMin()) * (GUIFineControl ? 2.5e-5 : 2.5e-4);
   if (!(step > 0.0)) step = 1.0;

@@ -107,6 +107,12 @@ public:
   // The runtime state from the current Value (no glide, no transition) and the Value's
   // steps from its range and Step count.
   void ResetRuntime();
+  // A recalled Value (a compare slot, a loaded state): written within its range, the
+  // runtime reset on it and the targets forced after it, telling the host with `notify`.
+  // A Value that was already there and settled, on a multiparameter with nothing to map
+  // (no links, no dependants, not the Y of an XY pad), is only written: neither the
+  // runtime nor the targets nor the editor can change.
+  void RecallValue(double value, bool notify);
 
   // Banks: a link's value at controller value x; and between bank `lower` and the next
   // with weight `fraction`, or bank `nearest`.
@@ -254,6 +260,11 @@ private:
   void OnExposedChanged(const ZParameterEvent& event);
   double ProcessingRate() const;
   ZMultiParameter* Neighbour(int32_t number) const;
+  // The Value's steps from its range, fine control and Step count.
+  void ResetSteps();
+  // The Value rests where a forced update would leave it, and such an update would map
+  // nothing and reach no other multiparameter.
+  bool SettledWithoutTargets() const;
 
   ZAudioPlugin* plugin_;
   int32_t number_;

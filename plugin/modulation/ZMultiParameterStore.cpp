@@ -47,22 +47,22 @@ const char* const kPanelTypeNames[] = {"Panel 1",   "Panel 2",   "Panel 3",   "P
 constexpr int32_t kValueModeExpression = 9;
 constexpr int32_t kEditorCheckBoxes = 9, kEditorBig = 1, kEditorXYPad1 = 18, kEditorXYPad3 = 20;
 
-// The definition's keys that a load finds in one walk over the element (see
-// ZIndexedStore); the parameters' own keys (GUIEnabled, GUIVisible, Value, Speed,
-// SwitchTime, StepCount) are read by the parameters.
+// The definition's keys, which a load finds in one walk over the element (see
+// ZIndexedStore); the parameters' own keys included.
 namespace key {
 enum : uint8_t {
-  Name, Group, Info, Mode, Randomizer, ActLikeRandomizer, XYPad4Banks, BankValuePower, XYRatioPower, ValueMode,
+  Name, GUIEnabled, Group, Info, Mode, Randomizer, ActLikeRandomizer, XYPad4Banks, BankValuePower, XYRatioPower, ValueMode,
   MinIsOff, MaxIsOff, OriginIsOff, VMExpression, VMExpressionToValue, DefaultValue, Origin, GUIEditorMode2,
   GUIEditorMode, GUISize, GUICheckBoxes, GUISameRow, GUISeparateCollapse, GUICollapsed, GUIResizable, GUIResizableY,
   GUIShowName, GUIAllowSteppedContinous, GUIFineControl, GUIAdvanced, GUIRandomizable, GUIFuncDisabled,
   MachineLearningEnable, Storable, StorableInPresets, ControlsMPs, GenerateDoc, GUIColor, GUIGroupColor,
-  GUISelectedTab, GUIPanelType, BankCount, CyclicMode, ParameterRangesEnabled, Count
+  GUISelectedTab, GUIPanelType, BankCount, CyclicMode, ParameterRangesEnabled, SwitchTime, StepCount, Speed, Value,
+  GUIVisible, Count
 };
 } // namespace key
 
 constexpr ZHashedString kDefinitionKeyNames[] = {
-    ZKey("Name"), ZKey("Group"), ZKey("Info"), ZKey("Mode"), ZKey("Randomizer"), ZKey("ActLikeRandomizer"),
+    ZKey("Name"), ZKey("GUIEnabled"), ZKey("Group"), ZKey("Info"), ZKey("Mode"), ZKey("Randomizer"), ZKey("ActLikeRandomizer"),
     ZKey("XYPad4Banks"), ZKey("BankValuePower"), ZKey("XYRatioPower"), ZKey("ValueMode"), ZKey("MinIsOff"),
     ZKey("MaxIsOff"), ZKey("OriginIsOff"), ZKey("VMExpression"), ZKey("VMExpressionToValue"), ZKey("DefaultValue"),
     ZKey("Origin"), ZKey("GUIEditorMode2"), ZKey("GUIEditorMode"), ZKey("GUISize"), ZKey("GUICheckBoxes"),
@@ -71,7 +71,8 @@ constexpr ZHashedString kDefinitionKeyNames[] = {
     ZKey("GUIAdvanced"), ZKey("GUIRandomizable"), ZKey("GUIFuncDisabled"), ZKey("MachineLearningEnable"),
     ZKey("Storable"), ZKey("StorableInPresets"), ZKey("ControlsMPs"), ZKey("GenerateDoc"), ZKey("GUIColor"),
     ZKey("GUIGroupColor"), ZKey("GUISelectedTab"), ZKey("GUIPanelType"), ZKey("BankCount"), ZKey("CyclicMode"),
-    ZKey("ParameterRangesEnabled")};
+    ZKey("ParameterRangesEnabled"), ZKey("SwitchTime"), ZKey("StepCount"), ZKey("Speed"), ZKey("Value"),
+    ZKey("GUIVisible")};
 
 const ZStoreKeys<key::Count>& GetDefinitionKeys() {
   static const ZStoreKeys<key::Count> keys(kDefinitionKeyNames);
@@ -110,27 +111,39 @@ void StoreName(const ZIndexedStore<K>& d, size_t k, int32_t& index, ZStringSwitc
     node.SetAttribute(d.Key(k), ZVariant::FromString(ZString(table[std::clamp(index, 0, N - 1)])));
     return;
   }
-  index = 0;
   const ZVariant* stored = d.Find(k);
-  if (!stored) return;
+  if (!stored) {
+    index = 0;
+    return;
+  }
+  // A reload mostly finds the name the field holds. The names differ without regard to
+  // case, so the search would find that entry: the copy and the search are skipped.
+  if (index >= 0 && index < N && stored->GetType() == ZVariant::kText && stored->GetText() == table[index]) return;
   ZString text;
   stored->GetString(text);
   index = std::max(0, names.Find(text));
+}
+
+// Blanks (units up to 32) cut from both ends. A trim makes a private copy of the text
+// even when there is nothing to cut, so a text without them is left as it is.
+void Trim(ZString& text) {
+  const int32_t n = text.Length();
+  if (n == 0 || (text.At(0) > 32 && text.At(n - 1) > 32)) return;
+  text.TrimLeft();
+  text.TrimRight();
 }
 
 // A text written when not empty; trimmed in both directions.
 template <size_t K>
 void StoreText(const ZIndexedStore<K>& d, size_t k, ZString& text) {
   if (d.Context().IsSaving()) {
-    text.TrimLeft();
-    text.TrimRight();
+    Trim(text);
     if (text.IsEmpty()) d.Context().node->RemoveAttribute(d.Key(k));
     else d.Context().node->SetAttribute(d.Key(k), ZVariant::FromString(text));
     return;
   }
   d.Store(k, text, ZString());
-  text.TrimLeft();
-  text.TrimRight();
+  Trim(text);
 }
 
 // A text written when not empty, not trimmed.
@@ -179,10 +192,6 @@ void StoreColor(const ZIndexedStore<K>& d, size_t k, uint32_t& color) {
   color = ZColor::FromString(text).GetValue();
 }
 
-void StoreSwitch(const ZXMLStoreContext& c, const ZHashedString& name, ZParameterSwitch& s, bool fallback) {
-  s.StoreValue(c, name, fallback);
-}
-
 } // namespace
 
 void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
@@ -195,7 +204,7 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   const bool compact = plugin_ && plugin_->CompactMultiParameterLayout;
 
   StoreText(d, key::Name, Name);
-  StoreSwitch(c, ZKey("GUIEnabled"), Enabled, true);
+  d.StoreParameter(key::GUIEnabled, Enabled, true);
   StoreText(d, key::Group, Group);
   StoreText(d, key::Info, Info);
   int32_t mode = Mode.load();
@@ -227,16 +236,16 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
     VMExpression = ZString();
     VMExpressionToValue = ZString();
   }
-  SwitchTime.StoreValue(c, ZKey("SwitchTime"), 0.0);
-  StepCount.StoreValue(c, ZKey("StepCount"), 1);
-  Speed.StoreValue(c, ZKey("Speed"), 0.2);
+  d.StoreParameter(key::SwitchTime, SwitchTime, 0.0);
+  d.StoreParameter(key::StepCount, StepCount, 1);
+  d.StoreParameter(key::Speed, Speed, 0.2);
   ZValue& value = Value.Value();
   double defaultValue = value.GetDefault(), origin = value.GetOrigin();
   StoreReal(d, key::DefaultValue, defaultValue, 0.5);
   StoreReal(d, key::Origin, origin, 0.0);
   value.SetDefault(defaultValue);
   value.SetOrigin(origin);
-  Value.StoreValue(c, ZKey("Value"), defaultValue);
+  d.StoreParameter(key::Value, Value, defaultValue);
 
   if (c.IsSaving() || d.Find(key::GUIEditorMode2)) {
     StoreName(d, key::GUIEditorMode2, EditorMode, editorModes, kEditorModeNames, true);
@@ -266,7 +275,7 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
     d.Store(key::GUISameRow, GUISameRow, compact);
   }
   StoreFlag(d, key::GUISeparateCollapse, GUISeparateCollapse, false);
-  StoreSwitch(c, ZKey("GUIVisible"), Visible, true);
+  d.StoreParameter(key::GUIVisible, Visible, true);
   StoreFlag(d, key::GUICollapsed, GUICollapsed, false);
   StoreFlag(d, key::GUIResizable, GUIResizable, true);
   StoreFlag(d, key::GUIResizableY, GUIResizableY, false);
@@ -308,10 +317,15 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
       StorePlainText(banks, size_t(2 * i + 1), BankCheckNames[size_t(i)]);
     }
   } else if (c.IsLoading()) {
-    BankNames.clear();
-    BankCheckNames.clear();
+    // Four empty banks; names already empty are not written again.
     BankCount = 4;
     ResizeBankNames();
+    for (ZString& name : BankNames) {
+      if (!name.IsEmpty()) name = ZString();
+    }
+    for (ZString& name : BankCheckNames) {
+      if (!name.IsEmpty()) name = ZString();
+    }
     CyclicMode = false;
   }
 
@@ -333,7 +347,9 @@ void ZMultiParameter::StoreLink(ZTargetParameter& link, const ZXMLStoreContext& 
   if (c.IsLoading() && link.ParameterName.IsEmpty()) return;
   const int32_t mode = Mode.load();
   if (mode < kBanks) {
-    std::fill(std::begin(link.BankValues), std::end(link.BankValues), 0.5);
+    // A loaded link starts from its construction values (a new link, or one reset for the
+    // load where it stands), so only a save has bank values to put back.
+    if (c.IsSaving()) std::fill(std::begin(link.BankValues), std::end(link.BankValues), 0.5);
     link.Interpolate = true;
     return;
   }
@@ -357,8 +373,9 @@ void ZMultiParameter::StoreLink(ZTargetParameter& link, const ZXMLStoreContext& 
   bool extended = false;
   c.Store(ZKey("ExtRes"), extended, false);
   const int32_t width = extended ? 8 : 4;
-  unsigned char bytes[kMaxBanks * 8] = {};
-  // A short or missing block reads as zeros; surplus bytes are ignored.
+  // A short or missing block reads as zeros (the pad fills every byte asked for); surplus
+  // bytes are ignored.
+  unsigned char bytes[kMaxBanks * 8];
   node.GetValueBuffer(bytes, count * width, false, ZXMLNode::kPad);
   for (int32_t k = 0; k < count; ++k) {
     double x;

@@ -97,6 +97,40 @@ TEST(ZMultiParameterStore, DefinitionsRoundTripAndNormalise) {
   EXPECT_EQ(other.Mode.load(), ZMultiParameter::kNormal);
 }
 
+// A reload over a multiparameter that already holds a name: the stored name decides.
+TEST(ZMultiParameterStore, NamesReloadOverTheNamesHeld) {
+  const struct {
+    const char* held;
+    const char* stored;
+    const char* expected;
+  } cases[] = {
+      {"Slider", "Slider", "Slider"},
+      {"Slider", "Slider (label next to it)", "Slider (label next to it)"},
+      {"Slider (label next to it)", "Slider", "Slider"},
+      {"Slider", "SLIDER", "Slider"},
+      {"Slider", "Sliders", "Normal"},
+      {"Slider", "", "Normal"},
+      {"Order big", "Order", "Order"},
+  };
+  for (const auto& c : cases) {
+    Plugin p;
+    ZMultiParameter& m = p.macros.M(0);
+    ZXMLNode first("MultiParameter0"), second("MultiParameter0");
+    Set(first, "GUIEditorMode2", c.held);
+    Set(first, "Mode", "Banks");
+    Set(second, "GUIEditorMode2", c.stored);
+    Set(second, "Mode", "switch");
+    m.StoreDefinition(Loading(first));
+    ZXMLNode saved("MultiParameter0");
+    m.StoreDefinition(Saving(saved));
+    ASSERT_EQ(Attribute(saved, "GUIEditorMode2"), c.held);
+    m.StoreDefinition(Loading(second));
+    m.StoreDefinition(Saving(saved));
+    EXPECT_EQ(Attribute(saved, "GUIEditorMode2"), c.expected) << c.held << " then " << c.stored;
+    EXPECT_EQ(Attribute(saved, "Mode"), "Switch") << c.held << " then " << c.stored;
+  }
+}
+
 TEST(ZMultiParameterStore, LegacyEditorModes) {
   const struct {
     std::vector<std::pair<const char*, const char*>> attributes;

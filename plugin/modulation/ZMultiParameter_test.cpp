@@ -2,6 +2,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -516,6 +517,83 @@ TEST(ZMultiParameter, RandomizingStaysInRangeAndResetRuntimeFollowsTheValue) {
   m.ResetRuntime();
   EXPECT_DOUBLE_EQ(m.TransitionPosition.load(), 1.0) << "exactly 0.5 counts as on";
   EXPECT_FALSE(m.TransitionRunning.load());
+}
+
+// A recall writes the Value, settles the runtime on it and forces the targets. One that
+// finds the Value already there and settled, with nothing to map, is only a write: the
+// editor and the host hear nothing, as nothing changed for them.
+TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
+  enum Start { kSettled, kGliding, kInTransition, kLinked, kYOfAnXYPad, kWithDependant };
+  const struct Case {
+    const char* what;
+    Start start;
+    double recalled;
+    bool notify;
+    double value;    // the Value afterwards
+    int posts;       // editor notices queued
+    int edits;       // host reports
+    int target;      // the target that must be back at `expected` (-1: none)
+    double expected;
+  } cases[] = {
+      {"the same value, settled", kSettled, 0.5, false, 0.5, 0, 0, -1, 0.0},
+      {"a new value", kSettled, 0.8, false, 0.8, 1, 0, -1, 0.0},
+      {"a value above the range", kSettled, 1.5, false, 1.0, 1, 0, -1, 0.0},
+      {"the same value, told to the host", kSettled, 0.5, true, 0.5, 1, 1, -1, 0.0},
+      {"the same value while gliding", kGliding, 0.5, false, 0.5, 1, 0, -1, 0.0},
+      {"the same value in a transition", kInTransition, 0.5, false, 0.5, 1, 0, -1, 0.0},
+      {"the same value, a linked target moved", kLinked, 0.5, false, 0.5, 1, 0, 0, 0.5},
+      {"the same value on the Y of an XY pad", kYOfAnXYPad, 0.5, false, 0.5, 1, 0, 1, 0.4375},
+      {"the same value with a dependant", kWithDependant, 0.5, false, 0.5, 1, 0, 2, 0.5},
+  };
+  struct Heard : ZEventReceiver {
+    void OnPost(const ZParameterEvent&) {}
+    void OnEdit(const ZParameterEvent&) { ++edits; }
+    int edits = 0;
+  };
+  for (const Case& c : cases) {
+    Macros plugin;
+    plugin.Ready();
+    const int32_t n = c.start == kYOfAnXYPad ? 1 : 0;
+    ZMultiParameter& m = plugin.M(n);
+    if (c.start == kLinked) Follow(m, "T0");
+    if (c.start == kYOfAnXYPad) {
+      ZMultiParameter& x = plugin.M(0);
+      x.Mode = ZMultiParameter::kBanks;
+      x.XYPad4Banks = true;
+      ZTargetParameter& link = x.AddLink(ZString("T1"));
+      const double banks[] = {0.0, 1.0, 0.5, 0.25};  // at (0.5, 0.5): their mean
+      for (int k = 0; k < 4; ++k) link.BankValues[k] = banks[k];
+    }
+    if (c.start == kWithDependant) {
+      Follow(plugin.M(2), "T2");
+      m.AddDependant(2);
+    }
+    m.ResetRuntime();
+    if (c.target >= 0) plugin.targets[size_t(c.target)].SetNormalizedQuiet(0.1);
+    if (c.start == kGliding) m.SmoothedValue = 0.2;
+    if (c.start == kInTransition) {
+      m.TransitionRunning = true;
+      m.TransitionPosition = 0.3;
+    }
+    Heard heard;
+    m.Value.DeferredChangeEvent().Subscribe(&heard, &Heard::OnPost);
+    m.Value.EditEvent().Subscribe(&heard, &Heard::OnEdit);
+    m.Value.DeferredChangeEvent().CancelPending();
+
+    m.RecallValue(c.recalled, c.notify);
+
+    EXPECT_DOUBLE_EQ(m.Value.GetProcessing(), c.value) << c.what;
+    EXPECT_DOUBLE_EQ(m.Value.Value().Get(), c.value) << c.what;
+    EXPECT_DOUBLE_EQ(m.SmoothedValue.load(), c.value) << c.what;
+    EXPECT_FALSE(m.TransitionRunning.load()) << c.what;
+    EXPECT_DOUBLE_EQ(m.TransitionPosition.load(), c.value >= 0.5 ? 1.0 : 0.0) << c.what;
+    EXPECT_EQ(ZEventQueue::GUIQueue().CountOf(&m.Value.DeferredChangeEvent()), c.posts) << c.what;
+    EXPECT_EQ(heard.edits, c.edits) << c.what;
+    if (c.target >= 0) {
+      EXPECT_NEAR(plugin.T(c.target), c.expected, 1e-12) << c.what;
+    }
+    m.Value.DeferredChangeEvent().CancelPending();
+  }
 }
 
 TEST(ZMultiParameter, BadValuesNeverReachATarget) {

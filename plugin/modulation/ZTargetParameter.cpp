@@ -20,17 +20,16 @@ constexpr double kEqual = 1e-10;
 
 bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, ZString("x")) == 0; }
 
-// The link's keys that a load finds in one walk over its element (see ZIndexedStore); the
-// parameters read their own (Value, MaxValue, Range).
+// The link's keys, which a load finds in one walk over its element (see ZIndexedStore).
 namespace key {
 enum : uint8_t {
-  ParameterEnabled, ParameterName, Name, FullRange, Invert, UseFirstRange, ParameterExpressionEnabled,
-  ParameterExpressionPostProcess, ParameterExpression, ShapeEnabled, Count
+  ParameterEnabled, ParameterName, Name, Value, MaxValue, Range, FullRange, Invert, UseFirstRange,
+  ParameterExpressionEnabled, ParameterExpressionPostProcess, ParameterExpression, ShapeEnabled, Count
 };
 } // namespace key
 
 constexpr ZHashedString kLinkKeyNames[] = {ZKey("ParameterEnabled"), ZKey("ParameterName"), ZKey("Name"),
-                                           ZKey("FullRange"), ZKey("Invert"), ZKey("UseFirstRange"),
+                                           ZKey("Value"), ZKey("MaxValue"), ZKey("Range"), ZKey("FullRange"), ZKey("Invert"), ZKey("UseFirstRange"),
                                            ZKey("ParameterExpressionEnabled"),
                                            ZKey("ParameterExpressionPostProcess"), ZKey("ParameterExpression"),
                                            ZKey("ShapeEnabled")};
@@ -85,8 +84,10 @@ void ZTargetParameter::ResetForLoad() {
   ParameterExpressionEnabled = false;
   ParameterExpressionPostProcess = false;
   Interpolate = true;
-  ParameterName = ZString();
-  Name = ZString();
+  // Texts and bank values are mostly at their construction values already: left unwritten
+  // then, a reload does not dirty their cache lines.
+  if (!ParameterName.IsEmpty()) ParameterName = ZString();
+  if (!Name.IsEmpty()) Name = ZString();
   Value.Value().Set(0.0);
   Value.SyncProcessing();
   MaxValue.Value().Set(1.0);
@@ -94,8 +95,10 @@ void ZTargetParameter::ResetForLoad() {
   Range.Value().Set(1.0);
   Range.SyncProcessing();
   ValueBackup = -1.0;
-  ParameterExpression = ZString("x");
-  std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
+  if (!(ParameterExpression == "x")) ParameterExpression = ZString("x");
+  if (std::any_of(std::begin(BankValues), std::end(BankValues), [](double v) { return v != 0.5; })) {
+    std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
+  }
   std::lock_guard<std::mutex> hold(lock_);
   expression_.reset();
 }
@@ -174,9 +177,9 @@ void ZTargetParameter::Store(const ZXMLStoreContext& c) {
   k.Store(key::ParameterName, ParameterName, ZString());
   if (c.IsLoading() && !ResolveTarget()) return;
   if (c.IsLoading() || !Name.IsEmpty()) k.Store(key::Name, Name, ZString());
-  Value.StoreValue(c, ZKey("Value"), 0.5);
-  MaxValue.StoreValue(c, ZKey("MaxValue"), 1.0);
-  Range.StoreValue(c, ZKey("Range"), 1.0);
+  k.StoreParameter(key::Value, Value, 0.5);
+  k.StoreParameter(key::MaxValue, MaxValue, 1.0);
+  k.StoreParameter(key::Range, Range, 1.0);
   StoreSetting(k, key::FullRange, RangeMode, 0);
   StoreSetting(k, key::Invert, Invert, false);
   StoreSetting(k, key::UseFirstRange, UseFirstRange, false);

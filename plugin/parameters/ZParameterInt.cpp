@@ -57,7 +57,11 @@ void ZParameterInt::StoreValue(const ZXMLStoreContext& context, const ZHashedStr
     SaveUnlessDefault(node, key, value_.Get() == fallback, [&](ZVariant& v) { v.SetInt32(value_.Get()); });
     return;
   }
-  value_.GetStorage().Write(node.HasAttribute(key) ? node.GetCachedAttribute().GetInt32() : fallback);
+  LoadValue(node.HasAttribute(key) ? &node.GetCachedAttribute() : nullptr, fallback);
+}
+
+void ZParameterInt::LoadValue(const ZVariant* stored, int32_t fallback) {
+  value_.GetStorage().Write(stored ? stored->GetInt32() : fallback);
 }
 
 void ZParameterInt::Store(const ZXMLStoreContext& context, bool full) {

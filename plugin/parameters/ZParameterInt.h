@@ -15,6 +15,8 @@
 #include "plugin/parameters/ZIntValue.h"
 #include "plugin/parameters/ZParameter.h"
 
+class ZVariant;
+
 class ZParameterInt : public ZParameter {
 public:
   enum : uint8_t { kRandomizable = 0x10 };
@@ -50,6 +52,8 @@ public:
   // unless it equals `fallback` (a stale attribute goes); loading writes the stored
   // value, or `fallback` when the key is missing, without a range check or notification.
   void StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, int32_t fallback);
+  // StoreValue's load from an attribute the caller found (null when the key is missing).
+  void LoadValue(const ZVariant* stored, int32_t fallback);
 
   uint8_t GetIntOptions() const { return intOptions_; }
   void SetIntOptions(uint8_t options) { intOptions_ = options; }

@@ -20,5 +20,9 @@ void ZParameterSwitch::StoreValue(const ZXMLStoreContext& context, const ZHashed
     SaveUnlessDefault(node, key, IsOn() == fallback, [&](ZVariant& v) { v.SetBool(IsOn()); });
     return;
   }
-  GetState().Write(node.HasAttribute(key) ? node.GetCachedAttribute().GetBool() : fallback);
+  LoadValue(node.HasAttribute(key) ? &node.GetCachedAttribute() : nullptr, fallback);
+}
+
+void ZParameterSwitch::LoadValue(const ZVariant* stored, bool fallback) {
+  GetState().Write(stored ? stored->GetBool() : fallback);
 }

@@ -10,6 +10,8 @@
 #include "library/core/string/ZHashedString.h"
 #include "plugin/parameters/ZOnOffParameter.h"
 
+class ZVariant;
+
 class ZParameterSwitch : public ZOnOffParameter {
 public:
   ZParameterSwitch() = default;
@@ -27,6 +29,8 @@ public:
   // unless it equals `fallback` (a stale attribute goes); loading takes the stored state,
   // or `fallback` when the key is missing, without notifying.
   void StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, bool fallback);
+  // StoreValue's load from an attribute the caller found (null when the key is missing).
+  void LoadValue(const ZVariant* stored, bool fallback);
 
   uint8_t GetSwitchOptions() const { return switchOptions_; }
   void SetSwitchOptions(uint8_t options) { switchOptions_ = options; }

@@ -116,10 +116,14 @@ void ZValueParameter::StoreValue(const ZXMLStoreContext& context, const ZHashedS
                       [&](ZVariant& v) { v.SetDouble(ToStored(value_->Get())); });
     return;
   }
+  LoadValue(context.node->HasAttribute(hashed) ? &context.node->GetCachedAttribute() : nullptr, fallback);
+}
+
+void ZValueParameter::LoadValue(const ZVariant* stored, double fallback) {
   double x = fallback;
-  if (context.node->HasAttribute(hashed)) {
-    const double stored = FromStored(context.node->GetCachedAttribute().GetDouble());
-    if (std::isfinite(stored)) x = stored;
+  if (stored) {
+    const double number = FromStored(stored->GetDouble());
+    if (std::isfinite(number)) x = number;
   }
   SetBoth(x);
 }

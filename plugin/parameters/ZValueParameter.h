@@ -30,6 +30,7 @@
 
 class ZHashedString;
 class ZModulationVoice;
+class ZVariant;
 
 class ZValueParameter : public ZModulatableParameter {
 public:
@@ -96,6 +97,9 @@ public:
   void StoreValue(const ZXMLStoreContext& context, const ZString& key, double fallback);
   // The same with a key hashed once by the caller (a constant key costs no hashing).
   void StoreValue(const ZXMLStoreContext& context, const ZHashedString& key, double fallback);
+  // StoreValue's load from an attribute the caller found (null when the key is missing),
+  // for stores that find all their keys in one walk over the element.
+  void LoadValue(const ZVariant* stored, double fallback);
   // StoreAs under the id, or under the display name when the id is empty.
   void Store(const ZXMLStoreContext& context);
 
