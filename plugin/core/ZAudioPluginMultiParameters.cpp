@@ -65,7 +65,11 @@ std::vector<ZXMLNode*> NumberedChildren(const ZXMLNode& node, const ZString& pre
   const int32_t length = prefix.Length();
   for (ZXMLNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
     const ZString& name = child->GetName();
-    if (name.Length() <= length || CompareTextNoCase(name, 0, prefix, 0, length) != 0) continue;
+    if (name.Length() <= length) continue;
+    // The names as written first: the case-folding compare only for the others.
+    int32_t same = 0;
+    while (same < length && name.At(same) == prefix.At(same)) ++same;
+    if (same < length && CompareTextNoCase(name, 0, prefix, 0, length) != 0) continue;
     // Decimal without sign or leading zeros, as the names are written.
     int64_t index = 0;
     bool digits = name.Length() - length <= 9 && !(name.At(length) == u'0' && name.Length() - length > 1);

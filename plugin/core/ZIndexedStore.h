@@ -52,17 +52,26 @@ public:
 
   const ZHashedString& operator[](size_t i) const { return keys_[i]; }
 
-  // found[i] = the first attribute of `node` named keys[i], or null, for the keys below
-  // `count` (the others are neither searched nor written).
-  void Index(ZXMLNode& node, ZXMLAttribute** found, size_t count = N) const {
-    std::fill_n(found, count, nullptr);
+  // One bit per key.
+  static constexpr size_t kWords = (N + 63) / 64;
+  using Bits = std::array<uint64_t, kWords>;
+  static bool Has(const Bits& bits, size_t k) { return (bits[k / 64] >> (k % 64)) & 1; }
+
+  // For the keys below `count`: the bit of key i in `seen` set when `node` has an
+  // attribute named keys[i], and found[i] then the first such attribute. The other
+  // entries of `found` are not written (a bit set is cheaper to clear than the pointers).
+  void Index(ZXMLNode& node, ZXMLAttribute** found, Bits& seen, size_t count = N) const {
+    seen.fill(0);
     for (ZXMLAttribute* a = node.GetAttributes().First(); a; a = a->next) {
       const uint32_t hash = a->name.hash;
       // Every key of that hash: two spellings of one name both take the attribute.
       for (size_t at = hash & kMask; table_[at].key != kEmpty; at = (at + 1) & kMask) {
         const uint16_t k = table_[at].key;
-        if (table_[at].hash != hash || k >= count || found[k]) continue;
-        if (ZHashedString::Compare(a->name, keys_[k]) == 0) found[k] = a;
+        if (table_[at].hash != hash || k >= count || Has(seen, k)) continue;
+        if (ZHashedString::Compare(a->name, keys_[k]) == 0) {
+          found[k] = a;
+          seen[k / 64] |= uint64_t(1) << (k % 64);
+        }
       }
     }
   }
@@ -88,8 +97,8 @@ public:
   // Loading looks up the first `count` keys; the others read as missing.
   ZIndexedStore(const ZXMLStoreContext& context, const ZStoreKeys<N>& keys, size_t count = N)
       : context_(context), keys_(keys), count_(std::min(count, N)) {
-    if (context.IsLoading()) keys.Index(*context.node, found_, count_);
-    else std::fill_n(found_, count_, nullptr);
+    if (context.IsLoading()) keys.Index(*context.node, found_, seen_, count_);
+    else seen_.fill(0);
   }
   ZIndexedStore(const ZIndexedStore&) = delete;
   ZIndexedStore& operator=(const ZIndexedStore&) = delete;
@@ -97,7 +106,9 @@ public:
   const ZXMLStoreContext& Context() const { return context_; }
   const ZHashedString& Key(size_t i) const { return keys_[i]; }
   // Loading: the value of key i, null when the element has none. Saving: null.
-  ZVariant* Find(size_t i) const { return i < count_ && found_[i] ? &found_[i]->value : nullptr; }
+  ZVariant* Find(size_t i) const {
+    return i < count_ && ZStoreKeys<N>::Has(seen_, i) ? &found_[i]->value : nullptr;
+  }
 
   // ZXMLStoreContext::Store over key i: saving writes through the context, loading reads
   // the attribute converted to the field's type, or `fallback` when it is missing.
@@ -131,6 +142,7 @@ private:
   const ZXMLStoreContext& context_;
   const ZStoreKeys<N>& keys_;
   const size_t count_;
-  // found_[i] for i below count_.
+  // found_[i] for the keys whose bit is set in seen_.
+  typename ZStoreKeys<N>::Bits seen_;
   ZXMLAttribute* found_[N];
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -96,9 +97,11 @@ void ZTargetParameter::ResetForLoad() {
   Range.SyncProcessing();
   ValueBackup = -1.0;
   if (!(ParameterExpression == "x")) ParameterExpression = ZString("x");
-  if (std::any_of(std::begin(BankValues), std::end(BankValues), [](double v) { return v != 0.5; })) {
-    std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
-  }
+  // One pass without early exit (the compiler vectorises it); only 0.5 itself has 0.5's bits.
+  constexpr uint64_t kHalf = std::bit_cast<uint64_t>(0.5);
+  uint64_t differs = 0;
+  for (const double v : BankValues) differs |= std::bit_cast<uint64_t>(v) ^ kHalf;
+  if (differs != 0) std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
   std::lock_guard<std::mutex> hold(lock_);
   expression_.reset();
 }

@@ -35,21 +35,6 @@ void ZMIDIProcessor::UpdateBeatsPerSample() {
 
 double ZMIDIProcessor::TimeOfOffset(int32_t offset) const { return double(offset) * beatsPerSample_ + position_; }
 
-bool ZMIDIProcessor::ProcessMIDIEvent(int32_t offset, const uint8_t* bytes) {
-  if (!bytes) return false;
-  try {
-    Hold hold(*this);
-    if (exact_ == Exact::kUnknown) exact_ = typeid(*this) == typeid(ZMIDIProcessor) ? Exact::kYes : Exact::kNo;
-    return Decode(offset, bytes);
-  } catch (...) {
-    try {
-      ZReportSystemException("ZMIDIProcessor::ProcessMIDIEvent");
-    } catch (...) {
-    }
-    return false;
-  }
-}
-
 namespace {
 
 // The scalings of 7-bit data as tables: the same quotients the divisions give, without a
@@ -74,7 +59,7 @@ constexpr SevenBitScales kScales = MakeSevenBitScales();
 
 } // namespace
 
-bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
+inline __attribute__((always_inline)) bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
   const uint8_t status = bytes[0];
   if (status < 0x80 || status >= 0xF0) return false;
   const int8_t channel = int8_t(status & 0x0F);
@@ -148,5 +133,20 @@ bool ZMIDIProcessor::Decode(int32_t offset, const uint8_t* bytes) {
       else ProcessPitchBend(offset, time, channel, combined / 8192.0);
       return true;
     }
+  }
+}
+
+bool ZMIDIProcessor::ProcessMIDIEvent(int32_t offset, const uint8_t* bytes) {
+  if (!bytes) return false;
+  try {
+    Hold hold(*this);
+    if (exact_ == Exact::kUnknown) exact_ = typeid(*this) == typeid(ZMIDIProcessor) ? Exact::kYes : Exact::kNo;
+    return Decode(offset, bytes);
+  } catch (...) {
+    try {
+      ZReportSystemException("ZMIDIProcessor::ProcessMIDIEvent");
+    } catch (...) {
+    }
+    return false;
   }
 }

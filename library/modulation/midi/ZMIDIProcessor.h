@@ -58,7 +58,7 @@ public:
   void SetOutput(ZMIDIOutput* output) { output_ = output ? output : &defaultOutput_; }
 
 private:
-  bool Decode(int32_t offset, const uint8_t* bytes);
+  inline bool Decode(int32_t offset, const uint8_t* bytes);
   // Keeps the division of TimeOfOffset out of the event path.
   void UpdateBeatsPerSample();
 

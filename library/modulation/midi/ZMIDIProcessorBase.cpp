@@ -167,9 +167,12 @@ int32_t ZMIDIProcessorBase::ForwardValidNote(const ZMIDINoteEvent& event) {
 }
 
 void ZMIDIProcessorBase::ForwardNoteHeld(ZMIDINoteEvent& event) {
+  if (children_.Count() == 0) return;
   int32_t next = 0;
-  if (ValidChannel(event.channel) && ValidNote(event.note))
+  if (ValidChannel(event.channel) && ValidNote(event.note)) {
     next = event.kind == ZMIDINoteEvent::kNoteOff ? ForwardValidNote<true>(event) : ForwardValidNote<false>(event);
+    if (next == children_.Count()) return;
+  }
   ForwardNoteFrom(event, next);
 }
 
@@ -429,7 +432,7 @@ bool ZMIDIProcessorBase::ControllerHeld(int32_t offset, double time, int8_t chan
 
 bool ZMIDIProcessorBase::ControllerBody(int32_t offset, double time, int8_t channel, int8_t controller,
                                         double value) {
-  const bool forwarded = ForwardControllerHeld(offset, time, channel, controller, value);
+  const bool forwarded = children_.Count() != 0 && ForwardControllerHeld(offset, time, channel, controller, value);
   switch (controller) {
     case 7:
       ProcessVolume(offset, time, channel, value);
