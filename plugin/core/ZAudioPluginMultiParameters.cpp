@@ -54,6 +54,10 @@ void ZAudioPlugin::ProcessTimedMultiParameters(int32_t length) {
 
 namespace {
 
+// Element names, built once.
+constinit const ZString kNumberedPrefix("MultiParameter");
+constinit const ZString kMultiParametersElement("MultiParameters");
+
 // Half a unit in the tenth digit of a snapshot, and some.
 constexpr double kSnapshotTolerance = 1e-10;
 
@@ -100,7 +104,7 @@ std::vector<ZXMLNode*> NumberedChildren(const ZXMLNode& node, const ZString& pre
 template <class Store>
 void StoreNumbered(const ZXMLStoreContext& parent, const std::vector<std::unique_ptr<ZMultiParameter>>& items,
                    Store&& store) {
-  const ZString prefix("MultiParameter");
+  const ZString& prefix = kNumberedPrefix;
   const int32_t count = int32_t(items.size());
   std::vector<ZXMLNode*> children = NumberedChildren(*parent.node, prefix, count);
   for (int32_t i = 0; i < count; ++i) {
@@ -132,7 +136,7 @@ void ZAudioPlugin::StoreMultiParameters(const ZXMLStoreContext& context, int32_t
   // date with the links first and a save never depends on the last load.
   if (context.IsSaving() && pass == 0) RebuildMultiParameterDependants();
 
-  const ZString element("MultiParameters");
+  const ZString& element = kMultiParametersElement;
   // A load reads the tree as it is: a missing element loads as an empty one.
   ZXMLNode none(element);
   ZXMLNode* node = context.IsSaving() ? context.node->GetOrAddSubItem(element) : context.node->FindSubItem(element);

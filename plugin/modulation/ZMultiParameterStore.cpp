@@ -20,6 +20,9 @@
 namespace {
 
 constexpr uint32_t kDefaultColor = 0x00808080;
+// Texts a load compares per definition, built once.
+constinit const ZString kTabMark("#");
+constinit const ZString kLinkElement("Parameter");
 
 const char* const kModeNames[] = {"Normal", "Switch", "Trigger", "Banks", "Meter"};
 const char* const kValueModeNames[] = {"Percents",
@@ -298,7 +301,7 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   StoreFlag(d, key::GenerateDoc, GenerateDoc, true);
   StoreColor(d, key::GUIColor, GUIColor);
   StoreColor(d, key::GUIGroupColor, GUIGroupColor);
-  const int32_t hash = Group.Find(ZString("#"));
+  const int32_t hash = Group.Find(kTabMark);
   if (hash > 0) {
     if (c.IsSaving() && GUISelectedTab == 0) node.RemoveAttribute(d.Key(key::GUISelectedTab));
     else d.Store(key::GUISelectedTab, GUISelectedTab, 0);
@@ -333,9 +336,8 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   StoreFlag(d, key::ParameterRangesEnabled, ranges, true);
   if (c.IsLoading() && ranges) {
     bool hasLink = false;
-    const ZString linkName("Parameter");
     for (ZXMLNode* child = node.GetFirstChild(); child && !hasLink; child = child->GetNext()) {
-      hasLink = ZXMLNode::SameName(child->GetName(), linkName);
+      hasLink = ZXMLNode::SameName(child->GetName(), kLinkElement);
     }
     ranges = hasLink;
   }

@@ -19,6 +19,10 @@ bool LinkSwitchOn() { return (ZPluginProcessFlags::Get().acm.load(std::memory_or
 
 const char* const kPartNames[ZParameterLink::kParts] = {"Value", "MaxValue", "Range"};
 
+// Element names a load compares per list and link, built once.
+constinit const ZString kLinkElement("Parameter");
+constinit const ZString kShapeElement("Shape");
+
 // ZXMLNode::SameName, with the usual exact spelling tried first.
 bool IsElement(const ZXMLNode& child, const ZString& element) {
   const ZString& name = child.GetName();
@@ -175,11 +179,10 @@ void ZParameterList::ReplaceLinks(LinkArray& links) {
 }
 
 bool ZParameterList::LoadLinksInPlace(const ZXMLStoreContext& context, const ZString& element) {
-  const ZString shapeName("Shape");
   size_t count = 0;
   for (ZXMLNode* child = context.node->GetFirstChild(); child; child = child->GetNext()) {
     if (!IsElement(*child, element)) continue;
-    if (child->FindSubItem(shapeName)) return false;
+    if (child->FindSubItem(kShapeElement)) return false;
     ++count;
   }
   // Table, then list: the order of every lock user (the name lookups take the table lock
@@ -222,7 +225,7 @@ void ZParameterList::StoreTargetList(const ZXMLStoreContext& context, const ZStr
   }
 }
 
-void ZParameterList::StoreTargets(const ZXMLStoreContext& context) { StoreTargetList(context, ZString("Parameter")); }
+void ZParameterList::StoreTargets(const ZXMLStoreContext& context) { StoreTargetList(context, kLinkElement); }
 
 void ZParameterList::StoreListPreset(const ZXMLStoreContext& context, ZOnOffParameter* enabled) {
   context.StoreChild(ZString("ParameterListPreset"), [&](ZXMLStoreContext& sub) {

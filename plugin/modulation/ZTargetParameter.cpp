@@ -19,7 +19,11 @@ namespace {
 
 constexpr double kEqual = 1e-10;
 
-bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, ZString("x")) == 0; }
+// Texts a load compares and assigns per link, built once.
+constinit const ZString kIdentity("x");
+constinit const ZString kShapeElement("Shape");
+
+bool IsIdentityText(const ZString& text) { return CompareTextNoCase(text, kIdentity) == 0; }
 
 // The link's keys, which a load finds in one walk over its element (see ZIndexedStore).
 namespace key {
@@ -96,7 +100,7 @@ void ZTargetParameter::ResetForLoad() {
   Range.Value().Set(1.0);
   Range.SyncProcessing();
   ValueBackup = -1.0;
-  if (!(ParameterExpression == "x")) ParameterExpression = ZString("x");
+  if (!(ParameterExpression == kIdentity)) ParameterExpression = kIdentity;
   // One pass without early exit (the compiler vectorises it); only 0.5 itself has 0.5's bits.
   constexpr uint64_t kHalf = std::bit_cast<uint64_t>(0.5);
   uint64_t differs = 0;
@@ -189,14 +193,13 @@ void ZTargetParameter::Store(const ZXMLStoreContext& c) {
   StoreSetting(k, key::ParameterExpressionEnabled, ParameterExpressionEnabled, false);
   StoreSetting(k, key::ParameterExpressionPostProcess, ParameterExpressionPostProcess, false);
   if (c.IsLoading() || !IsIdentityText(ParameterExpression)) {
-    k.Store(key::ParameterExpression, ParameterExpression, ZString("x"));
+    k.Store(key::ParameterExpression, ParameterExpression, kIdentity);
   }
 
-  const ZString shapeName("Shape");
   if (c.IsSaving()) {
     StoreSetting(k, key::ShapeEnabled, ShapeEnabled, false);
-    if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(shapeName)), false);
-  } else if (ZXMLNode* child = c.node->FindSubItem(shapeName)) {
+    if (ShapeEnabled) Shape.Store(c.ForChild(c.node->GetOrAddSubItem(kShapeElement)), false);
+  } else if (ZXMLNode* child = c.node->FindSubItem(kShapeElement)) {
     StoreSetting(k, key::ShapeEnabled, ShapeEnabled, false);
     if (ShapeEnabled) {
       Shape.Store(c.ForChild(child), true);
