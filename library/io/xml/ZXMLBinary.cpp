@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <typeinfo>
 
 namespace {
 
@@ -62,20 +63,104 @@ private:
   int32_t count_ = 0;
 };
 
-// The length of the zero-terminated text at `at`, found by an inline scan (names are a
-// few bytes long), telling whether it holds a blank; the same errors as
-// ZBuffer::GetStringLength.
-inline int32_t TextLength(const uint8_t* data, int32_t size, int32_t at, bool& blank) {
+// A zero-terminated name in the block: its length, whether it holds a blank, and for a
+// name of one to seven bytes whose word could be read whole, its bytes as one
+// zero-padded word (0 otherwise).
+struct BlockName {
+  const char* text;
+  int32_t length;
+  bool blank;
+  uint64_t word;
+};
+
+// Reads the name at `at`, with the errors of ZBuffer::GetStringLength. Eight bytes at a
+// time while eight remain: a word's first zero byte and any blank before it are found
+// with the borrow trick (the lowest byte it flags is always a true match).
+inline BlockName ReadName(const uint8_t* data, int32_t size, int32_t at) {
   if (at < 0 || at >= size) throw ZException("Invalid buffer GetStringLength call.");
-  bool seen = false;
-  for (int32_t i = at; i < size; ++i) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  constexpr uint64_t kBlanks = 0x2020202020202020ull;
+  BlockName name{reinterpret_cast<const char*>(data + at), 0, false, 0};
+  uint64_t blanks = 0;
+  int32_t i = at;
+  for (; size - i >= 8; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + i, 8);
+    const uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    const uint64_t spaced = word ^ kBlanks;
+    const uint64_t found = (spaced - kOnes) & ~spaced & kHighs;
+    if (zeros) {
+      const uint64_t before = (zeros & (0 - zeros)) - 1;  // the bits below the terminator
+      name.blank = blanks != 0 || (found & before) != 0;
+      name.length = i - at + int32_t(__builtin_ctzll(zeros) >> 3);
+      if (i == at) name.word = word & (before >> 7);
+      return name;
+    }
+    blanks |= found;
+  }
+  bool seen = blanks != 0;
+  for (; i < size; ++i) {
     if (data[i] == 0) {
-      blank = seen;
-      return i - at;
+      name.blank = seen;
+      name.length = i - at;
+      return name;
     }
     seen |= data[i] == ' ';
   }
   throw ZException("Not a terminated string for GetStringLength.");
+}
+
+// Attribute-name hashes met in one parse, by the name's word: a tree repeats a few short
+// names thousands of times, and the one-at-a-time hash is a serial chain per byte.
+class NameHashes {
+public:
+  uint32_t Of(const BlockName& name) {
+    if (name.word == 0) return ZHashUnits(name.text, name.length);
+    Entry& entry = entries_[(name.word * 0x9E3779B97F4A7C15ull) >> 58];
+    if (entry.word != name.word) {
+      entry.word = name.word;
+      entry.hash = ZHashUnits(name.text, name.length);
+    }
+    return entry.hash;
+  }
+
+private:
+  struct Entry {
+    uint64_t word = 0;
+    uint32_t hash = 0;
+  };
+  Entry entries_[64];
+};
+
+// One fixed-size number stored as ZVariant::ReadBinary stores it (the typed store puts
+// the same bytes and tag), when all its bytes are in the block.
+template <class T, void (ZVariant::*Set)(T) noexcept>
+inline bool StoreNumber(ZVariant& value, const uint8_t* bytes, int32_t left, int32_t& at) {
+  if (left < int32_t(sizeof(T))) return false;
+  T number;
+  std::memcpy(&number, bytes, sizeof(T));
+  (value.*Set)(number);
+  at += 1 + int32_t(sizeof(T));
+  return true;
+}
+
+// Most values of a tree are numbers: those whose bytes are all in the block are stored
+// here, without the variant reader's call and range checks. False leaves everything
+// else, errors included, to ReadBinary.
+inline bool ReadNumber(ZVariant& value, const uint8_t* data, int32_t size, int32_t& at) {
+  const int32_t left = size - at - 1;
+  if (left < 0) return false;
+  const uint8_t* bytes = data + at + 1;
+  switch (data[at]) {
+  case 'd': return StoreNumber<double, &ZVariant::SetDouble>(value, bytes, left, at);
+  case '1': return StoreNumber<int8_t, &ZVariant::SetInt8>(value, bytes, left, at);
+  case '4': return StoreNumber<int32_t, &ZVariant::SetInt32>(value, bytes, left, at);
+  case '2': return StoreNumber<int16_t, &ZVariant::SetInt16>(value, bytes, left, at);
+  case 'f': return StoreNumber<float, &ZVariant::SetFloat>(value, bytes, left, at);
+  case '8': return StoreNumber<int64_t, &ZVariant::SetInt64>(value, bytes, left, at);
+  default: return false;
+  }
 }
 
 [[noreturn]] void ThrowTooDeep() { throw ZException("ZBX nesting exceeds 1000 levels."); }
@@ -90,6 +175,20 @@ int64_t PositionOf(ZStream& stream) {
 
 // The rest of a plain document whose magic has been read: parsed in one piece.
 void ReadZBXBody(ZXMLNode& node, ZStream& stream) {
+  // A document already in a plain memory stream is parsed where it lies; the stream ends
+  // at its end, as after the copy below.
+  if (typeid(stream) == typeid(ZMemoryStream)) {
+    auto& memory = static_cast<ZMemoryStream&>(stream);
+    const int64_t at = memory.GetPosition();
+    const int32_t length = memory.GetLength();
+    if (at >= 0 && at <= length) {
+      ZBuffer view;
+      if (length > at) view.Attach(const_cast<uint8_t*>(memory.GetData()) + at, length - int32_t(at));
+      memory.Seek(length, ZStream::kBegin);
+      node.ParseZBX(view, 0);
+      return;
+    }
+  }
   ZMemoryStream rest;
   CopyStreamFully(stream, rest, INT32_MAX);
   const ZBuffer bytes = rest.Detach();
@@ -234,13 +333,11 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
   int32_t depth = 0;
   int32_t at = offset < 0 ? size : offset;
   // Names are zero-terminated Latin-1 in the block, widened once into their place.
-  const char* name = nullptr;
-  int32_t nameLength = 0;
-  bool blank = false;
+  BlockName name;
+  NameHashes hashes;
   auto readName = [&] {
-    nameLength = TextLength(data, size, at, blank);
-    name = reinterpret_cast<const char*>(data + at);
-    at += nameLength + 1;
+    name = ReadName(data, size, at);
+    at += name.length + 1;
   };
   for (;;) {
     if (at >= size) throw ZException("Unexpected ZBX end.");
@@ -249,7 +346,7 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
     case 'X': {
       readName();
       if (!current) {
-        loaded.name_.AssignAnsi(name);
+        loaded.name_.AssignAnsi(name.text);
         current = &loaded;
         depth = 1;
         break;
@@ -259,7 +356,7 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
       child->pooled_ = true;
       child->parent_ = current;
       current->children_.Append(child);  // owned by the tree from here on
-      if (nameLength > 0) child->name_.AssignAnsi(name);
+      if (name.length > 0) child->name_.AssignAnsi(name.text);
       current = child;
       ++depth;
       break;
@@ -268,25 +365,25 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
       if (!current) throw ZException("Incorrect ZBX command identifier.");
       readName();
       ZXMLAttribute* record;
-      if (blank) {
+      if (name.blank) {
         ZString spaced;
-        spaced.AssignAnsi(name);
+        spaced.AssignAnsi(name.text);
         spaced.RemoveWhitespace();
         record = ZXMLAttribute::New(ZHashedString(spaced), ZVariant());
       } else {
         record = new (records.Take()) ZXMLAttribute;
         try {
-          if (nameLength > 0) record->name.key.AssignAnsi(name);
+          if (name.length > 0) record->name.key.AssignAnsi(name.text);
         } catch (...) {
           record->~ZXMLAttribute();
           records.Untake();
           throw;
         }
         // The bytes hash as the units they widen to.
-        record->name.hash = ZHashUnits(name, nameLength);
+        record->name.hash = hashes.Of(name);
       }
       try {
-        at = record->value.ReadBinary(block, at);
+        if (!ReadNumber(record->value, data, size, at)) at = record->value.ReadBinary(block, at);
       } catch (...) {
         ZXMLAttribute::Release(record);
         throw;
@@ -296,7 +393,7 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
     }
     case 'V':
       if (!current) throw ZException("Incorrect ZBX command identifier.");
-      at = current->value_.ReadBinary(block, at);
+      if (!ReadNumber(current->value_, data, size, at)) at = current->value_.ReadBinary(block, at);
       break;
     case '/':
       if (!current || current == &loaded) throw ZException("Incorrect ZBX ending.");

@@ -125,6 +125,21 @@ void BM_ParsePlainZBX(benchmark::State& state) {
 }
 BENCHMARK(BM_ParsePlainZBX)->Unit(benchmark::kMicrosecond);
 
+// The same document through Load, as a host's state chunk in memory arrives.
+void BM_LoadPlainZBX(benchmark::State& state) {
+  const std::vector<uint8_t> plain = Serialised(false);
+  for (auto _ : state) {
+    ZMemoryStream in;
+    in.Attach(plain.data(), int32_t(plain.size()));
+    ZXMLNode tree;
+    tree.Load(in);
+    benchmark::DoNotOptimize(tree.GetChildCount());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kNodes);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(plain.size()));
+}
+BENCHMARK(BM_LoadPlainZBX)->Unit(benchmark::kMicrosecond);
+
 void BM_ParseTextXML(benchmark::State& state) {
   const std::vector<uint8_t> text = TextForm();
   for (auto _ : state) {

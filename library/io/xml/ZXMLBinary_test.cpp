@@ -201,6 +201,107 @@ TEST(ZXMLBinary, AttributeNamesLoseTheirBlanks) {
   EXPECT_EQ(node.GetCachedAttribute().GetInt32(), 7);
 }
 
+// Names of every length around the reader's eight-byte steps, with and without a blank
+// at the start, middle or end, at every distance from the end of the block.
+TEST(ZXMLBinary, NamesOfEveryLengthReadBackWherePlacedInTheBlock) {
+  for (int length = 0; length <= 20; ++length) {
+    for (int blank : {-1, 0, length / 2, length - 1}) {
+      if (blank >= length) continue;
+      std::string name;
+      for (int i = 0; i < length; ++i) name += i == blank ? ' ' : "aZ\xe9#7q\x80x"[i % 8];
+      ZString expected, key;
+      for (unsigned char c : name) {
+        expected.Append(ZString(std::u16string(1, char16_t(c)).c_str()));
+        if (c != ' ') key.Append(ZString(std::u16string(1, char16_t(c)).c_str()));
+      }
+      for (int padding = 0; padding <= 8; ++padding) {
+        const std::string at = "length " + std::to_string(length) + " blank " + std::to_string(blank) +
+                               " padding " + std::to_string(padding);
+        ZXMLNode node;
+        Parse(node, Document("Xr\0X"s + name + "\0A"s + name + "\0" "1\x07/~"s + std::string(size_t(padding), 'p')));
+        ASSERT_EQ(node.GetChildCount(), 1) << at;
+        const ZXMLNode& child = *node.GetFirstChild();
+        EXPECT_EQ(child.GetName(), expected) << at;
+        ASSERT_EQ(child.GetAttributeCount(), 1) << at;
+        const ZXMLAttribute& a = *child.GetAttributes().First();
+        EXPECT_EQ(a.name.GetKey(), key) << at;
+        EXPECT_EQ(a.name.GetHash(), ZHashText(key)) << at;
+        EXPECT_EQ(a.value.GetInt32(), 7) << at;
+      }
+      // The same name without its terminator, ending the block.
+      ZXMLNode node;
+      EXPECT_EQ(ZThrownMessage([&] { Parse(node, Document("Xr\0A"s + name)); }),
+                length == 0 ? "Invalid buffer GetStringLength call." : "Not a terminated string for GetStringLength.")
+          << length;
+    }
+  }
+}
+
+// Far more distinct short names than the reader remembers hashes for, some differing only
+// in case: every attribute keeps the hash of its own name and is found by it.
+TEST(ZXMLBinary, ManyRepeatedAttributeNamesKeepTheirOwnHashes) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("k" + std::to_string(i));
+  for (const char* name : {"Value", "VALUE", "value", "a", "A", "\xc9t\xe9", "abcdefg", "ABCDEFG"}) names.push_back(name);
+  std::string commands = "Xr\0"s;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      commands += "Xe\0A"s + names[i] + "\0" "4"s;
+      const int32_t value = int32_t(i) * 10 + round;
+      commands.append(reinterpret_cast<const char*>(&value), 4);
+      commands += "/";
+    }
+  }
+  commands += "~";
+  ZXMLNode tree;
+  Parse(tree, Document(commands));
+  ASSERT_EQ(tree.GetChildCount(), int32_t(names.size()) * 3);
+  int32_t index = 0;
+  for (ZXMLNode* child = tree.GetFirstChild(); child; child = child->GetNext(), ++index) {
+    const size_t i = size_t(index) % names.size();
+    const ZXMLAttribute& a = *child->GetAttributes().First();
+    ZString expected;
+    for (unsigned char c : names[i]) expected.Append(ZString(std::u16string(1, char16_t(c)).c_str()));
+    ASSERT_EQ(a.name.GetKey(), expected) << names[i];
+    ASSERT_EQ(a.name.GetHash(), ZHashText(expected)) << names[i];
+    ASSERT_TRUE(child->HasAttribute(ZHashedString(expected))) << names[i];
+    EXPECT_EQ(child->GetCachedAttribute().GetInt32(), int32_t(i) * 10 + index / int32_t(names.size())) << names[i];
+  }
+}
+
+// Fixed-size numbers, as attribute and as element values: whole ones read as the variant
+// reads them on its own, cut ones fail with its message.
+TEST(ZXMLBinary, NumberValuesReadAsTheVariantReadsThem) {
+  const struct {
+    char letter;
+    int width;
+  } kinds[] = {{'1', 1}, {'2', 2}, {'4', 4}, {'8', 8}, {'f', 4}, {'d', 8}};
+  const std::string bytes = "\x81\x02\xf3\x04\x95\x06\x07\xc8"s;
+  for (const auto& kind : kinds) {
+    const std::string value = kind.letter + bytes.substr(0, size_t(kind.width));
+    ZVariant expected;
+    ZBuffer alone;
+    alone.Attach(reinterpret_cast<uint8_t*>(const_cast<char*>(value.data())), int32_t(value.size()));
+    ASSERT_EQ(expected.ReadBinary(alone, 0), int32_t(value.size()));
+    for (const std::string& form : {"Xr\0An\0"s + value + "~", "Xr\0V"s + value + "~"}) {
+      ZXMLNode node;
+      Parse(node, Document(form));
+      const ZVariant& read = node.GetAttributeCount() ? node.GetAttributes().First()->value : node.GetValue();
+      EXPECT_EQ(read.GetType(), expected.GetType()) << kind.letter;
+      EXPECT_EQ(read.GetInt64(), expected.GetInt64()) << kind.letter;
+      EXPECT_EQ(read.GetDouble(), expected.GetDouble()) << kind.letter;
+    }
+    for (int cut = 1; cut <= kind.width; ++cut) {
+      const std::string part = value.substr(0, value.size() - size_t(cut));
+      for (const std::string& form : {"Xr\0An\0"s + part, "Xr\0V"s + part}) {
+        ZXMLNode node;
+        EXPECT_EQ(ZThrownMessage([&] { Parse(node, Document(form)); }), "Data range not available.")
+            << kind.letter << " cut " << cut;
+      }
+    }
+  }
+}
+
 struct Malformed {
   const char* what;
   std::string commands;  // after the magic
@@ -308,6 +409,7 @@ TEST(ZXMLBinary, LoadZBXReadsFromTheStreamsPositionInBothForms) {
     ZXMLNode back;
     back.LoadZBX(data);
     EXPECT_EQ(back.Compare(tree), 0) << compress;
+    EXPECT_EQ(data.GetPosition(), data.GetLength()) << compress;
   }
 }
 

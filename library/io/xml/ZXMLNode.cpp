@@ -162,8 +162,9 @@ void ZXMLNodeList::Remove(ZXMLNode* node, bool keep) {
 // Whole nodes.
 
 ZXMLNode::~ZXMLNode() {
-  attributes_.Clear(false);
-  DeleteChildren();
+  // Most nodes of a big tree are leaves whose attributes went back with their siblings'.
+  if (attributes_.First()) attributes_.Clear(false);
+  if (children_.first_) DeleteChildren();
 }
 
 void ZXMLNode::DeleteChildren() {
@@ -175,6 +176,9 @@ void ZXMLNode::DeleteChildren() {
   // the pool together.
   void* released = nullptr;
   void* oldest = nullptr;
+  // Attribute records gather here and go back a few nodes' worth at a time, while still
+  // in cache: one hold of the pool's lock for many nodes instead of one each.
+  ZXMLAttributeList retired;
   while (ZXMLNode* node = pending) {
     pending = node->next_;
     // Big trees are mostly out of cache: the next node's lines are asked for early.
@@ -193,6 +197,8 @@ void ZXMLNode::DeleteChildren() {
       delete node;
       continue;
     }
+    retired.TakeAll(node->attributes_);
+    if (retired.Count() >= 32) retired.Clear(false);
     node->~ZXMLNode();
     *reinterpret_cast<void**>(node) = released;
     released = node;
