@@ -19,7 +19,12 @@ void ZAudioPlugin::CheckMultiParameters() {
   RunMultiParameterTransitions = false;
   RunMultiParameterMeters = false;
   if (!MultiParametersTimed.load(std::memory_order_acquire)) return;
-  for (const auto& multi : multiParameters_) {
+  const size_t count = multiParameters_.size();
+  for (size_t i = 0; i < count; ++i) {
+    // Each multiparameter's runtime line is on a page of its own: the next one is asked
+    // for while this one is worked on.
+    if (i + 1 < count) __builtin_prefetch(&multiParameters_[i + 1]->Mode);
+    ZMultiParameter* multi = multiParameters_[i].get();
     if (multi->CheckTransition()) {
       RunMultiParameterTransitions = true;
       RunMultiParameterMeters = true;
@@ -46,7 +51,11 @@ void ZAudioPlugin::ProcessTimedMultiParameters(int32_t length) {
     }
   }
   if (RunMultiParameterTransitions) {
-    for (const auto& multi : multiParameters_) multi->ProcessBlockHeld(length, held);
+    const size_t count = multiParameters_.size();
+    for (size_t i = 0; i < count; ++i) {
+      if (i + 1 < count) multiParameters_[i + 1]->PrefetchBlockState();
+      multiParameters_[i]->ProcessBlockHeld(length, held);
+    }
   }
 }
 

@@ -55,8 +55,15 @@ private:
 } // namespace
 
 ZMultiParameter::ZMultiParameter(ZAudioPlugin* owner, int32_t number)
-    : ZParameterList(owner, kMultiParameterList, owner ? &owner->MultiParameterListLock() : nullptr), Value(*this), Speed(0.0, 10.0), SwitchTime(0.0, 60.0),
-      plugin_(owner), number_(number), snapshotKey_(ZString::Int(number + 1)) {
+    : ZParameterList(owner, kMultiParameterList, owner ? &owner->MultiParameterListLock() : nullptr), number_(number),
+      plugin_(owner), Value(*this), Speed(0.0, 10.0), SwitchTime(0.0, 60.0), snapshotKey_(ZString::Int(number + 1)) {
+  // The numbers the block path reads live in the runtime lines.
+  Enabled.GetState().MoveTo(&enabledState_);
+  StepCount.Value().GetStorage().MoveTo(&stepCountNumber_);
+  Value.GetProcessingStorage().MoveTo(&processingNumber_);
+  Value.Value().GetStorage().MoveTo(&valueNumber_);
+  Speed.Value().GetStorage().MoveTo(&speedNumber_);
+  SwitchTime.Value().GetStorage().MoveTo(&switchTimeNumber_);
   Reset();
   Value.ImmediateChangeEvent().Subscribe(this, &ZMultiParameter::OnValueChanged);
   Enabled.ImmediateChangeEvent().Subscribe(this, &ZMultiParameter::OnTimedSettingChanged);
@@ -288,33 +295,33 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   return ran;
 }
 
-bool ZMultiParameter::RunUpdate(bool notify, bool force, Caller caller) {
+[[gnu::always_inline]] inline bool ZMultiParameter::RunUpdate(bool notify, bool force, Caller caller) {
   const int32_t mode = Mode.load(std::memory_order_relaxed);
   if (mode == kMeter || mode < 0 || mode >= kModeCount) return false;
-  if (!GUIFuncDisabled && !Enabled.IsOn()) return false;
+  if (!Number(enabledState_) && !GUIFuncDisabled) return false;
 
   ZMultiParameter* previous = Neighbour(number_ - 1);
   if (previous && previous->Mode == kBanks && previous->BankCount >= 3 && previous->XYPad4Banks) {
     // The Y axis of an XY pad: the pad's X multiparameter maps both.
     previous->Update(false, force, caller);
-    SmoothedValue.store(Value.GetProcessing(), std::memory_order_relaxed);
+    SmoothedValue.store(Number(processingNumber_), std::memory_order_relaxed);
   } else {
     double v = 0.0;
     if (mode == kNormal || mode == kBanks) {
-      const double c = Value.GetProcessing();
+      const double c = Number(processingNumber_);
       const double smoothed = SmoothedValue.load(std::memory_order_relaxed);
-      if (!force && std::fabs(smoothed - c) >= kEqual && Speed.Value().Get() > kEqual) {
+      if (!force && std::fabs(smoothed - c) >= kEqual && Number(speedNumber_) > kEqual) {
         v = smoothed;
       } else {
         SmoothedValue.store(c, std::memory_order_relaxed);
         v = c;
       }
     } else if (mode == kSwitch) {
-      v = SwitchTime.Value().Get() > kEqual ? TransitionPosition.load(std::memory_order_relaxed) : Value.Value().Get();
+      v = Number(switchTimeNumber_) > kEqual ? TransitionPosition.load(std::memory_order_relaxed) : Number(valueNumber_);
     } else {
       v = TransitionPosition.load(std::memory_order_relaxed);
     }
-    const int32_t steps = StepCount.Value().Get();
+    const int32_t steps = Number(stepCountNumber_);
     if (steps >= 2) v = std::nearbyint(v * (steps - 1)) / (steps - 1);
     if (!MapTargets(Unit(v), force, caller)) {
       // The block path found the list busy: the next block tries again.
@@ -343,7 +350,7 @@ bool ZMultiParameter::RunUpdate(bool notify, bool force, Caller caller) {
   return true;
 }
 
-bool ZMultiParameter::MapTargets(double v, bool, Caller caller) {
+[[gnu::always_inline]] inline bool ZMultiParameter::MapTargets(double v, bool, Caller caller) {
   // Nothing to map: no lock is needed (a link added meanwhile is mapped by its next update).
   if (linkCount_.load(std::memory_order_acquire) == 0) return true;
   const bool audio = caller != kAnyThread;
@@ -367,7 +374,7 @@ bool ZMultiParameter::MapTargets(double v, bool, Caller caller) {
     ZMultiParameter* next = Neighbour(number_ + 1);
     if (BankCount >= 3 && XYPad4Banks && next) {
       double weights[kMaxBanks];
-      const double x = Value.GetProcessing();
+      const double x = Number(processingNumber_);
       const double y = 1.0 - next->Value.GetProcessing();
       ComputeXYBankWeights(BankCount, x, y, XYRatioPower, weights);
       for (auto& link : links_) {
@@ -490,14 +497,14 @@ void ZMultiParameter::CheckTimedWork(ZAudioPlugin& plugin) {
 
 bool ZMultiParameter::CheckTransition() {
   const int32_t mode = Mode.load(std::memory_order_relaxed);
-  const double applied = Value.GetProcessing();
+  const double applied = Number(processingNumber_);
   if (mode == kSwitch || mode == kTrigger) {
     const bool running = TransitionRunning.load(std::memory_order_relaxed);
     const bool stateOn = running ? TransitionDirection.load(std::memory_order_relaxed) > 0
                                  : TransitionPosition.load(std::memory_order_relaxed) >= 0.5;
     if (stateOn != (applied >= 0.5)) {
       TransitionRunning.store(true, std::memory_order_relaxed);
-      const bool up = Value.Value().Get() >= 0.5;
+      const bool up = Number(valueNumber_) >= 0.5;
       TransitionDirection.store(up ? 1.0 : -1.0, std::memory_order_relaxed);
       Value.Write(up ? Value.Value().GetMax() : Value.Value().GetMin());
     }
@@ -521,7 +528,7 @@ void ZMultiParameter::ProcessBlockHeld(int32_t samples, bool listHeld) {
   if (TransitionRunning.load(std::memory_order_relaxed)) {
     // The editor may be replacing links: the transition waits for the next block then.
     if (!listHeld) return;
-    const double time = std::max(ProcessingRate() * SwitchTime.Value().Get(), 1e-10);
+    const double time = std::max(ProcessingRate() * Number(switchTimeNumber_), 1e-10);
     double position = TransitionPosition.load(std::memory_order_relaxed);
     const double direction = TransitionDirection.load(std::memory_order_relaxed);
     position += samples * direction / time;
@@ -540,11 +547,11 @@ void ZMultiParameter::ProcessBlockHeld(int32_t samples, bool listHeld) {
     TransitionPosition.store(position, std::memory_order_relaxed);
   } else {
     if (mode != kNormal && mode != kBanks) return;
-    const double applied = Value.GetProcessing();
+    const double applied = Number(processingNumber_);
     const double smoothed = SmoothedValue.load(std::memory_order_relaxed);
     const bool pending = retryPending_.load(std::memory_order_relaxed);
     if (std::fabs(smoothed - applied) < kEqual && !pending) return;
-    const double speed = Speed.Value().Get();
+    const double speed = Number(speedNumber_);
     if (speed > kEqual) {
       const double step = samples / (speed * ProcessingRate());
       SmoothedValue.store(smoothed + std::clamp(applied - smoothed, -step, step), std::memory_order_relaxed);

@@ -104,6 +104,13 @@ public:
   // A random Value (relative: at most 10 % either way), applied at once; only with
   // GUIRandomizable.
   void Randomize(bool relative);
+  // Asks the memory for what the next block reads of this multiparameter (three lines:
+  // the list's walk state and the runtime line), so the plug-in's block path can do it
+  // for the next one while this one runs.
+  void PrefetchBlockState() const {
+    PrefetchWalkState();
+    __builtin_prefetch(&Mode);
+  }
   // The runtime state from the current Value (no glide, no transition) and the Value's
   // steps from its range and Step count.
   void ResetRuntime();
@@ -196,6 +203,47 @@ public:
   ZParameterBase* GetOwnParameter() override { return &Value; }
   bool ControlsMultiParameters() const override { return ControlsMPs; }
 
+  // ---- Runtime -----------------------------------------------------------------------
+  // What a block reads sits on one cache line (this one, with the private fields that
+  // follow), right after the list's walk state: a multiparameter is an object of several
+  // kilobytes, and the block path over all of them otherwise touches a dozen lines of
+  // each. Enabled's state, Step count's, Speed's and Value's processing number are bound
+  // there; what Switch and Trigger add is on the next line.
+  alignas(64) std::atomic<int32_t> Mode{kNormal};
+  std::atomic<bool> TransitionRunning{false};
+  std::atomic<double> SmoothedValue{0.5};
+
+private:
+  // The block path found the list lock busy: the next block updates again.
+  std::atomic<bool> retryPending_{false};
+  // A request from another thread while an update runs.
+  std::atomic<bool> updatePending_{false};
+  bool enabledState_ = true;
+  int32_t stepCountNumber_ = 1;
+  // dependants_.size(), written under dependantsLock_, read by the block path first.
+  std::atomic<int32_t> dependantCount_{0};
+  int32_t number_;
+  double processingNumber_ = 0.5;
+  double speedNumber_ = 0.0;
+  // The thread inside UpdateTargets (0: none).
+  std::atomic<uintptr_t> updating_{0};
+  ZAudioPlugin* plugin_;
+  // A bound number read where it lives, as its storage reads it (without the detour
+  // through the parameter's storage record, on a line of its own).
+  template <class T>
+  static T Number(const T& slot) {
+    return std::atomic_ref<T>(const_cast<T&>(slot)).load(std::memory_order_relaxed);
+  }
+  // The second line: Value's and Switch time's numbers (bound here) and the transition.
+  double valueNumber_ = 0.5;
+  double switchTimeNumber_ = 0.0;
+
+public:
+  std::atomic<double> TransitionPosition{0.0};
+  std::atomic<double> TransitionDirection{0.0};
+  std::atomic<double> TriggerMemory{0.0};
+  bool GUIFuncDisabled = false;
+
   // ---- Definition --------------------------------------------------------------------
   ZString Name, Group, Info;
   int32_t EditorMode = 0;
@@ -203,14 +251,13 @@ public:
   bool GUISameRow = false, GUISeparateCollapse = false, GUICollapsed = false;
   bool GUIResizable = true, GUIResizableY = false, GUIShowName = true;
   bool GUIAllowSteppedContinous = false, GUIFineControl = false, GUIAdvanced = false;
-  bool GUIRandomizable = true, MachineLearningEnable = true, GUIFuncDisabled = false;
+  bool GUIRandomizable = true, MachineLearningEnable = true;
   bool Storable = true, StorableInPresets = true, ControlsMPs = false, GenerateDoc = true;
   uint32_t GUIColor = 0x00808080, GUIGroupColor = 0x00808080;
   int32_t GUISelectedTab = 0;
   int32_t ValueMode = 0;
   bool MinIsOff = false, MaxIsOff = false, OriginIsOff = false;
   ZString VMExpression, VMExpressionToValue;
-  std::atomic<int32_t> Mode{kNormal};
   bool Randomizer = false, ActLikeRandomizer = false, XYPad4Banks = false;
   double XYRatioPower = 3.0;
   double BankValuePower = 1.0;
@@ -221,13 +268,6 @@ public:
   // multiparameter while it is set.
   const std::atomic<bool>* EditorLock = nullptr;
   std::atomic<bool> LockByte{false};
-
-  // ---- Runtime -----------------------------------------------------------------------
-  std::atomic<double> SmoothedValue{0.5};
-  std::atomic<bool> TransitionRunning{false};
-  std::atomic<double> TransitionPosition{0.0};
-  std::atomic<double> TransitionDirection{0.0};
-  std::atomic<double> TriggerMemory{0.0};
 
   // ---- Own parameters ----------------------------------------------------------------
   ZParameterSwitch Enabled;
@@ -266,18 +306,9 @@ private:
   // nothing and reach no other multiparameter.
   bool SettledWithoutTargets() const;
 
-  ZAudioPlugin* plugin_;
-  int32_t number_;
   ZHashedString snapshotKey_;
   std::vector<int32_t> dependants_;
   mutable std::mutex dependantsLock_;
-  // dependants_.size(), written under dependantsLock_, read by the block path first.
-  std::atomic<int32_t> dependantCount_{0};
-  // The thread inside UpdateTargets (0: none), and a request from another thread.
-  std::atomic<uintptr_t> updating_{0};
-  std::atomic<bool> updatePending_{false};
-  // The block path found the list lock busy: the next block updates again.
-  std::atomic<bool> retryPending_{false};
   // Value texts: the re-entry guards of GetValueText and GetValueFromText, the value-mode
   // expression (made on first use) and the editor's choice value.
   double BankValueAt(const ZTargetParameter& link, double x) const;

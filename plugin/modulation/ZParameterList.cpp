@@ -32,8 +32,8 @@ bool IsElement(const ZXMLNode& child, const ZString& element) {
 } // namespace
 
 ZParameterList::ZParameterList(ZAudioPluginBase* owner, ListKind kind, ZCriticalSection* sharedLock)
-    : owner_(owner), kind_(kind), listLock_(sharedLock ? *sharedLock : ownLock_),
-      plugin_(dynamic_cast<ZAudioPlugin*>(owner)) {
+    : kind_(kind), plugin_(dynamic_cast<ZAudioPlugin*>(owner)), owner_(owner),
+      listLock_(sharedLock ? *sharedLock : ownLock_) {
   ZParameterList::RebuildLinks();
 }
 
@@ -326,9 +326,9 @@ bool ZParameterList::ApplyValue(double v) {
                                            raw.u, rawInverted.d, rawInverted.u, 0.0};
   bool complete = true;
   MappedLink* const end = mapped_.data() + mappedCount_;
+  // Each link's numbers are on a line (and page) of their own: all are asked for at once.
+  for (MappedLink* entry = mapped_.data(); entry != end; ++entry) __builtin_prefetch(entry->source);
   for (MappedLink* entry = mapped_.data(); entry != end; ++entry) {
-    // The next link's numbers are on a line of their own: asked for while this target is set.
-    if (entry + 1 != end) __builtin_prefetch(entry[1].source);
     if (!entry->target) {
       if (!entry->link->ApplyInList(v, plain, inverted, *entry->source, table)) complete = false;
       continue;

@@ -153,18 +153,17 @@ protected:
   // touched, otherwise.
   bool LoadLinksInPlace(const ZXMLStoreContext& context, const ZString& element);
 
-  ZAudioPluginBase* owner_;
   ListKind kind_;
-  LinkArray links_;
   ZCriticalSection ownLock_;
-  // The list lock: ownLock_ or the set's shared one.
-  ZCriticalSection& listLock_;
-  // links_.size(), written under the list lock wherever links_ changes: a count that
-  // threads without the lock may read.
-  std::atomic<int32_t> linkCount_{0};
   // After every change of links_, under the list lock: the count, room for the mapping
   // of every link (allocates), and the settings stamp, so the mapping is built again.
   void LinksChanged();
+  // Asks the memory for the two lines ApplyValue reads of the list itself (a caller
+  // walking many lists does it for the next one).
+  void PrefetchWalkState() const {
+    __builtin_prefetch(&owner_);
+    __builtin_prefetch(reinterpret_cast<const char*>(&owner_) + 64);
+  }
 
 private:
   // ApplyValue's mapping, worked out ahead and kept under the list lock: one entry per
@@ -189,15 +188,28 @@ private:
   static void MapLine(MappedLink& entry);
   // ApplyValue without the mapping, each link read as it stands.
   bool ApplyLinkByLink(double v, uint32_t table);
+
+  ZEventT<ZParameterListEvent> changed_;
+  std::unique_ptr<ZParameterLinkTarget[]> exposed_;
+  // The owner as a full plug-in (for multiparameter references), or null.
+  ZAudioPlugin* plugin_ = nullptr;
+
+  // What the per-block walk reads of the list, last and on two lines of their own (a
+  // derived list's runtime fields follow): the list objects are large and many.
+protected:
+  alignas(64) ZAudioPluginBase* owner_;
+  LinkArray links_;
+  // The list lock: ownLock_ or the set's shared one.
+  ZCriticalSection& listLock_;
+  // links_.size(), written under the list lock wherever links_ changes: a count that
+  // threads without the lock may read.
+  std::atomic<int32_t> linkCount_{0};
+
+private:
   std::vector<MappedLink> mapped_;
   size_t mappedCount_ = 0;
   uint64_t mappedSettings_ = 0;
   uint32_t mappedTable_ = 0;
   // Some link has its expression switched on: the walk fills the references first.
   bool mappedExpressions_ = false;
-
-  ZEventT<ZParameterListEvent> changed_;
-  std::unique_ptr<ZParameterLinkTarget[]> exposed_;
-  // The owner as a full plug-in (for multiparameter references), or null.
-  ZAudioPlugin* plugin_ = nullptr;
 };

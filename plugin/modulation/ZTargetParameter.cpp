@@ -53,11 +53,7 @@ void StoreSetting(const ZIndexedStore<N>& store, size_t at, ZLinkSetting<T>& set
 }
 
 // Moves a value's number into `slot` (same number, same changed flag) and binds it there.
-void BindNumber(ZValue& value, double& slot) {
-  ZValueStorage& storage = value.GetStorage();
-  slot = storage.Get();
-  storage = ZValueStorage::Bind(&slot, storage.IsChanged());
-}
+void BindNumber(ZValue& value, double& slot) { value.GetStorage().MoveTo(&slot); }
 
 } // namespace
 

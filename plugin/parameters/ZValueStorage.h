@@ -56,6 +56,12 @@ public:
     Set(number);
     return true;
   }
+  // Moves the number into `outside` (which must outlive the record) and binds the record
+  // there; the changed flag stays.
+  void MoveTo(T* outside) {
+    *outside = Get();
+    number_ = outside;
+  }
   T* Pointer() const { return number_; }
   bool IsOwn() const { return number_ == &own_; }
 
