@@ -379,6 +379,8 @@ void DirtyLinks(ZParameterList& list) {
     link.RangeMode = ZTargetParameter::kUpwards;
     link.Value.SetNormalizedQuiet(0.7);
     link.Range.SetNormalizedQuiet(0.3);
+    link.Value.SyncProcessing();  // processing number and ramp start moved too
+    link.Range.SyncProcessing();
     link.ValueBackup = 0.25;
     link.BankValues[5] = 0.9;
     link.ParameterExpression = ZString("x*2");
@@ -411,6 +413,13 @@ TEST(ZParameterList, AReloadIntoAsManyLinksGivesWhatNewLinksGive) {
       EXPECT_EQ(r.ParameterEnabled, f.ParameterEnabled) << kind << " link " << i;
       EXPECT_EQ(r.Value.Value().Get(), f.Value.Value().Get()) << kind << " link " << i;
       EXPECT_EQ(r.Range.GetProcessing(), f.Range.GetProcessing()) << kind << " link " << i;
+      for (const ZTargetValueParameter* p : {&r.Value, &f.Value}) {
+        EXPECT_EQ(p->GetProcessing(), p->Value().Get()) << kind << " link " << i;
+      }
+      EXPECT_EQ(r.Value.GetPrevious(), f.Value.GetPrevious()) << kind << " link " << i;
+      EXPECT_EQ(r.Range.GetPrevious(), f.Range.GetPrevious()) << kind << " link " << i;
+      EXPECT_EQ(r.RangeMode, f.RangeMode) << kind << " link " << i;
+      EXPECT_EQ(Utf8Of(r.Name), Utf8Of(f.Name)) << kind << " link " << i;
       EXPECT_EQ(r.BankValues[5], 0.5) << kind << " link " << i;
       EXPECT_EQ(r.GetExpression(), nullptr) << kind << " link " << i;
       EXPECT_EQ(r.Value.GetLock(), &reloaded.GetListLock()) << kind << " link " << i;

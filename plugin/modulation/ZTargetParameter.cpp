@@ -76,34 +76,41 @@ ZTargetParameter::ZTargetParameter(ZAudioPluginBase* owner)
 }
 
 void ZTargetParameter::ResetForLoad() {
-  TargetIndex = 0;
-  RangeMode = kValueToMaxValue;
-  Invert = false;
-  UseFirstRange = false;
-  ParameterEnabled = true;
+  // Every load sets the enabled flag and the target's name and index; the rest of what
+  // Store reads it reads for a target name, and ResetTargetFields resets for a load
+  // without one. None of it is written twice.
   ShapeEnabled = false;
-  ParameterExpressionEnabled = false;
-  ParameterExpressionPostProcess = false;
   Interpolate = true;
-  // Texts and bank values are mostly at their construction values already: left unwritten
-  // then, a reload does not dirty their cache lines.
-  if (!ParameterName.IsEmpty()) ParameterName = ZString();
-  if (!Name.IsEmpty()) Name = ZString();
-  Value.Value().Set(0.0);
-  Value.SyncProcessing();
-  MaxValue.Value().Set(1.0);
-  MaxValue.SyncProcessing();
-  Range.Value().Set(1.0);
-  Range.SyncProcessing();
+  // The load writes the numbers, not where their ramps start.
+  Value.SetPrevious(0.0);
+  MaxValue.SetPrevious(1.0);
+  Range.SetPrevious(1.0);
   ValueBackup = -1.0;
-  if (!(ParameterExpression == kIdentity)) ParameterExpression = kIdentity;
-  // One pass without early exit (the compiler vectorises it); only 0.5 itself has 0.5's bits.
+  // Bank values are mostly at their construction values already: left unwritten then, a
+  // reload does not dirty their cache lines. One pass without early exit (the compiler vectorises it); only 0.5 itself has 0.5's bits.
   constexpr uint64_t kHalf = std::bit_cast<uint64_t>(0.5);
   uint64_t differs = 0;
   for (const double v : BankValues) differs |= std::bit_cast<uint64_t>(v) ^ kHalf;
   if (differs != 0) std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
   std::lock_guard<std::mutex> hold(lock_);
   expression_.reset();
+}
+
+void ZTargetParameter::ResetTargetFields() {
+  RangeMode = kValueToMaxValue;
+  Invert = false;
+  UseFirstRange = false;
+  ParameterExpressionEnabled = false;
+  ParameterExpressionPostProcess = false;
+  // Texts mostly hold these already: left unwritten then.
+  if (!Name.IsEmpty()) Name = ZString();
+  if (!(ParameterExpression == kIdentity)) ParameterExpression = kIdentity;
+  Value.Value().Set(0.0);
+  Value.SyncProcessing();
+  MaxValue.Value().Set(1.0);
+  MaxValue.SyncProcessing();
+  Range.Value().Set(1.0);
+  Range.SyncProcessing();
 }
 
 ZTargetParameter::~ZTargetParameter() = default;
@@ -178,7 +185,11 @@ void ZTargetParameter::Store(const ZXMLStoreContext& c) {
   const ZIndexedStore<key::Count> k(c, GetLinkKeys());
   StoreSetting(k, key::ParameterEnabled, ParameterEnabled, true);
   k.Store(key::ParameterName, ParameterName, ZString());
-  if (c.IsLoading() && !ResolveTarget()) return;
+  if (c.IsLoading() && !ResolveTarget()) {
+    // Nothing more is read: a link reset for the load gets a new link's values.
+    ResetTargetFields();
+    return;
+  }
   if (c.IsLoading() || !Name.IsEmpty()) k.Store(key::Name, Name, ZString());
   k.StoreParameter(key::Value, Value, 0.5);
   k.StoreParameter(key::MaxValue, MaxValue, 1.0);

@@ -224,9 +224,10 @@ public:
   // True when the shape is the construction line, unused and unedited: a load without a
   // "Shape" element then leaves it as it leaves a new link's.
   bool HasPlainShape() const { return !ShapeEnabled && Shape.ChangeStamp == lineStamp_; }
-  // Everything a load sets, or leaves at a new link's values, back to the construction
-  // state (owner, binding, shape and kept defaults stay), so that loading into this link
-  // gives what loading into a new one gives. Caller holds the list lock.
+  // Prepares a load into this link (Store) so that it gives what a load into a new link
+  // gives (owner, binding, shape and kept defaults stay): what a load may leave unread
+  // goes back to the construction values, what every load writes is left to it. Caller
+  // holds the list lock.
   void ResetForLoad();
 
   // The target when it is a ZParameter (the kind that has option bits), else null; kept
@@ -281,6 +282,9 @@ public:
   double BankValues[kBankValueCount];
 
 private:
+  // The settings, texts and numbers Store reads for a target name, at their construction
+  // values (for a load without a target name).
+  void ResetTargetFields();
   // `limited`: the spread of Unit(v) by this link's Invert.
   bool MapAndSet(double v, Spread limited, const ZTargetParameter& source, ZParameterBase* target) {
     if (!ShapeEnabled && !ParameterExpressionEnabled) {
