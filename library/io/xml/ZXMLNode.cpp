@@ -63,6 +63,8 @@ void ZXMLAttributeList::Clear(bool keep) {
   first_ = last_ = nullptr;
   count_ = 0;
   hashBits_ = 0;
+  // Every node's list is cleared as the node goes, most of them already empty.
+  if (!record) return;
   // Released records are chained through their first words, newest first, and go back
   // to the pool together.
   void* released = nullptr;
