@@ -110,6 +110,13 @@ public:
     return i < count_ && ZStoreKeys<N>::Has(seen_, i) ? &found_[i]->value : nullptr;
   }
 
+  // Saving: removes key i's attribute (left by an earlier save). Most saves go to new
+  // elements, which the attribute list's inline filter answers without a call.
+  void Remove(size_t i) const {
+    ZXMLNode& node = *context_.node;
+    if (node.GetAttributes().Find(keys_[i])) node.RemoveAttribute(keys_[i]);
+  }
+
   // ZXMLStoreContext::Store over key i: saving writes through the context, loading reads
   // the attribute converted to the field's type, or `fallback` when it is missing.
   void Store(size_t i, bool& field, bool fallback = false) const {

@@ -108,7 +108,7 @@ void StoreName(const ZIndexedStore<K>& d, size_t k, int32_t& index, ZStringSwitc
   if (d.Context().IsSaving()) {
     ZXMLNode& node = *d.Context().node;
     if (!always && index == 0) {
-      node.RemoveAttribute(d.Key(k));
+      d.Remove(k);
       return;
     }
     node.SetAttribute(d.Key(k), ZVariant::FromString(ZString(table[std::clamp(index, 0, N - 1)])));
@@ -141,7 +141,7 @@ template <size_t K>
 void StoreText(const ZIndexedStore<K>& d, size_t k, ZString& text) {
   if (d.Context().IsSaving()) {
     Trim(text);
-    if (text.IsEmpty()) d.Context().node->RemoveAttribute(d.Key(k));
+    if (text.IsEmpty()) d.Remove(k);
     else d.Context().node->SetAttribute(d.Key(k), ZVariant::FromString(text));
     return;
   }
@@ -153,7 +153,7 @@ void StoreText(const ZIndexedStore<K>& d, size_t k, ZString& text) {
 template <size_t K>
 void StorePlainText(const ZIndexedStore<K>& d, size_t k, ZString& text) {
   if (d.Context().IsSaving()) {
-    if (text.IsEmpty()) d.Context().node->RemoveAttribute(d.Key(k));
+    if (text.IsEmpty()) d.Remove(k);
     else d.Context().node->SetAttribute(d.Key(k), ZVariant::FromString(text));
     return;
   }
@@ -163,7 +163,7 @@ void StorePlainText(const ZIndexedStore<K>& d, size_t k, ZString& text) {
 template <size_t K>
 void StoreFlag(const ZIndexedStore<K>& d, size_t k, bool& flag, bool fallback) {
   if (d.Context().IsSaving() && flag == fallback) {
-    d.Context().node->RemoveAttribute(d.Key(k));
+    d.Remove(k);
     return;
   }
   d.Store(k, flag, fallback);
@@ -172,7 +172,7 @@ void StoreFlag(const ZIndexedStore<K>& d, size_t k, bool& flag, bool fallback) {
 template <size_t K>
 void StoreReal(const ZIndexedStore<K>& d, size_t k, double& x, double fallback) {
   if (d.Context().IsSaving() && std::fabs(x - fallback) < 1e-10) {
-    d.Context().node->RemoveAttribute(d.Key(k));
+    d.Remove(k);
     return;
   }
   d.Store(k, x, fallback);
@@ -183,7 +183,7 @@ template <size_t K>
 void StoreColor(const ZIndexedStore<K>& d, size_t k, uint32_t& color) {
   if (d.Context().IsSaving()) {
     if ((color >> 24) == 0) color = kDefaultColor;
-    if (color == kDefaultColor) d.Context().node->RemoveAttribute(d.Key(k));
+    if (color == kDefaultColor) d.Remove(k);
     else d.Context().node->SetAttribute(d.Key(k), ZVariant::FromString(ZColor::FromValue(color).ToString()));
     return;
   }
@@ -303,13 +303,13 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   StoreColor(d, key::GUIGroupColor, GUIGroupColor);
   const int32_t hash = Group.Find(kTabMark);
   if (hash > 0) {
-    if (c.IsSaving() && GUISelectedTab == 0) node.RemoveAttribute(d.Key(key::GUISelectedTab));
+    if (c.IsSaving() && GUISelectedTab == 0) d.Remove(key::GUISelectedTab);
     else d.Store(key::GUISelectedTab, GUISelectedTab, 0);
   }
   StoreName(d, key::GUIPanelType, PanelType, panelTypes, kPanelTypeNames, false);
 
   if (mode >= kBanks) {
-    if (c.IsSaving() && BankCount == 4) node.RemoveAttribute(d.Key(key::BankCount));
+    if (c.IsSaving() && BankCount == 4) d.Remove(key::BankCount);
     else d.Store(key::BankCount, BankCount, 4);
     // Each link keeps 128 bank values: a stored count beyond them is limited here.
     ResizeBankNames();
