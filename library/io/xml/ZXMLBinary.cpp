@@ -176,7 +176,7 @@ int64_t PositionOf(ZStream& stream) {
 // The rest of a plain document whose magic has been read: parsed in one piece.
 void ReadZBXBody(ZXMLNode& node, ZStream& stream) {
   // A document already in a plain memory stream is parsed where it lies; the stream ends
-  // at its end, as after the copy below.
+  // at its end, as after the read below.
   if (typeid(stream) == typeid(ZMemoryStream)) {
     auto& memory = static_cast<ZMemoryStream&>(stream);
     const int64_t at = memory.GetPosition();
@@ -189,10 +189,22 @@ void ReadZBXBody(ZXMLNode& node, ZStream& stream) {
       return;
     }
   }
-  ZMemoryStream rest;
-  CopyStreamFully(stream, rest, INT32_MAX);
-  const ZBuffer bytes = rest.Detach();
-  node.ParseZBX(bytes, 0);
+  // Otherwise the rest is read straight into one growing block (an inflater writes its
+  // output there), as much as the stream delivers up to 2 GiB.
+  ZBuffer bytes;
+  int32_t used = 0;
+  for (;;) {
+    if (used == bytes.GetSize()) {
+      if (used == INT32_MAX) break;
+      bytes.Resize(used == 0 ? 65536 : (used > INT32_MAX / 2 ? INT32_MAX : used * 2));
+    }
+    const int32_t got = stream.Read(bytes.GetData() + used, bytes.GetSize() - used);
+    if (got <= 0) break;
+    used += got;
+  }
+  ZBuffer view;
+  if (used > 0) view.Attach(bytes.GetData(), used);
+  node.ParseZBX(view, 0);
 }
 
 // ReadZBX with a report of whether the magic was there, so that callers trying several

@@ -459,6 +459,28 @@ private:
   int32_t chunk_;
 };
 
+// Documents far larger than the reader's first block, compressed and plain, from streams
+// it cannot parse in place, arriving in pieces of every size.
+TEST(ZXMLBinary, LargeDocumentsReadFromStreamsInPieces) {
+  ZXMLNode tree("big");
+  for (int i = 0; i < 20000; ++i) {
+    ZXMLNode* child = ZXMLNode::NewPooled(ZString::Int(i));
+    tree.AppendChild(child);
+    child->SetAttribute("v", Int32(i));
+  }
+  for (bool compress : {false, true}) {
+    const Bytes bytes = Written(tree, compress);
+    ASSERT_GT(bytes.size(), compress ? 65536u / 2 : 3 * 65536u) << compress;
+    for (int32_t chunk : {0, 1000, 65536}) {
+      ChunkedStream in(std::string(bytes.begin(), bytes.end()), chunk);
+      ZXMLNode back;
+      back.LoadZBX(in);
+      EXPECT_EQ(back.Compare(tree), 0) << compress << " " << chunk;
+      EXPECT_EQ(in.GetPosition(), in.GetLength()) << compress << " " << chunk;
+    }
+  }
+}
+
 std::string TextXML(const ZXMLNode& tree, bool compress) {
   ZVectorStream out;
   tree.WriteTextXML(out, compress, false);
