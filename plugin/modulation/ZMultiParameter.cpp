@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -57,6 +58,11 @@ private:
 ZMultiParameter::ZMultiParameter(ZAudioPlugin* owner, int32_t number)
     : ZParameterList(owner, kMultiParameterList, owner ? &owner->MultiParameterListLock() : nullptr), number_(number),
       plugin_(owner), Value(*this), Speed(0.0, 10.0), SwitchTime(0.0, 60.0), snapshotKey_(ZString::Int(number + 1)) {
+  // The runtime fields a block reads must stay on one line (see the header).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+  static_assert(offsetof(ZMultiParameter, plugin_) + sizeof(plugin_) - offsetof(ZMultiParameter, Mode) <= 64);
+#pragma GCC diagnostic pop
   // The numbers the block path reads live in the runtime lines.
   Enabled.GetState().MoveTo(&enabledState_);
   StepCount.Value().GetStorage().MoveTo(&stepCountNumber_);
