@@ -50,10 +50,9 @@ struct Definition final : ZPluginDefinition {
     root.SetAttribute(ZString("company"), ZVariant::FromString(ZString("Acme Audio")));
     root.SetAttribute(ZString("name"), ZVariant::FromString(ZString("Delay")));
     SizeSlotValues(count);
+    for (Control& control : controls) userControls.push_back(&control);
   }
   ZXMLNode* GetRoot() override { return &root; }
-  int32_t GetUserControlCount() override { return int32_t(controls.size()); }
-  ZPresetControl* GetUserControl(int32_t i) override { return &controls[size_t(i)]; }
   ZAudioPlugin* FindModule(const ZString&) override { throw ZException(ZString("Module with id {0} has not been found.")); }
   ZXMLNode root;
   std::vector<Control> controls;

@@ -20,11 +20,6 @@ ZPluginDefinition::~ZPluginDefinition() {
   editorObjects[0].DeleteAll();
 }
 
-ZPresetControl* ZPluginDefinition::GetUserControl(int32_t index) {
-  if (index < 0 || size_t(index) >= userControls.size()) return nullptr;
-  return userControls[size_t(index)];
-}
-
 ZAudioPlugin* ZPluginDefinition::FindModule(const ZString& id) {
   throw ZException(Format("Module with id {0} has not been found.").Arg(id));
 }

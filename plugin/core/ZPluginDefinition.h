@@ -73,9 +73,12 @@ public:
 
   // The definition's `plugin` element: this node.
   virtual ZXMLNode* GetRoot() { return this; }
-  // The user controls the product registered (publicmulti of them at most).
-  virtual int32_t GetUserControlCount() { return int32_t(userControls.size()); }
-  virtual ZPresetControl* GetUserControl(int32_t index);
+  // The user controls the product registered (publicmulti of them at most); null outside.
+  // Not virtual: the compare slots walk them once per value.
+  int32_t GetUserControlCount() const { return int32_t(userControls.size()); }
+  ZPresetControl* GetUserControl(int32_t index) const {
+    return index >= 0 && size_t(index) < userControls.size() ? userControls[size_t(index)] : nullptr;
+  }
   // The hosted module with this id; the product finds them, the base finds none and throws
   // "Module with id {0} has not been found.".
   virtual ZAudioPlugin* FindModule(const ZString& id);

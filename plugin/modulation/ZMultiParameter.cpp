@@ -649,6 +649,14 @@ void ZMultiParameter::RecallValue(double value, bool notify) {
     return;
   }
   ResetRuntime();
+  // Nothing to map, nobody to tell and no update running: the update body alone does all
+  // the guarded update would (the guard only orders updates of one multiparameter, and
+  // without links or dependants a second one could change nothing).
+  if (!notify && linkCount_.load(std::memory_order_acquire) == 0 &&
+      dependantCount_.load(std::memory_order_acquire) == 0 && updating_.load(std::memory_order_acquire) == 0) {
+    RunUpdate(false, true, kAnyThread);
+    return;
+  }
   UpdateTargets(notify, true);
 }
 

@@ -523,7 +523,7 @@ TEST(ZMultiParameter, RandomizingStaysInRangeAndResetRuntimeFollowsTheValue) {
 // finds the Value already there and settled, with nothing to map, is only a write: the
 // editor and the host hear nothing, as nothing changed for them.
 TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
-  enum Start { kSettled, kGliding, kInTransition, kLinked, kYOfAnXYPad, kWithDependant };
+  enum Start { kSettled, kGliding, kInTransition, kLinked, kYOfAnXYPad, kWithDependant, kDisabled, kMeter };
   const struct Case {
     const char* what;
     Start start;
@@ -544,6 +544,9 @@ TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
       {"the same value, a linked target moved", kLinked, 0.5, false, 0.5, 1, 0, 0, 0.5},
       {"the same value on the Y of an XY pad", kYOfAnXYPad, 0.5, false, 0.5, 1, 0, 1, 0.4375},
       {"the same value with a dependant", kWithDependant, 0.5, false, 0.5, 1, 0, 2, 0.5},
+      // Neither updates: nothing reaches the editor.
+      {"a new value, switched off", kDisabled, 0.8, false, 0.8, 0, 0, -1, 0.0},
+      {"a new value in Meter mode", kMeter, 0.8, false, 0.8, 0, 0, -1, 0.0},
   };
   struct Heard : ZEventReceiver {
     void OnPost(const ZParameterEvent&) {}
@@ -568,6 +571,8 @@ TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
       Follow(plugin.M(2), "T2");
       m.AddDependant(2);
     }
+    if (c.start == kDisabled) m.Enabled.SetOn(false);
+    if (c.start == kMeter) m.Mode = ZMultiParameter::kMeter;
     m.ResetRuntime();
     if (c.target >= 0) plugin.targets[size_t(c.target)].SetNormalizedQuiet(0.1);
     if (c.start == kGliding) m.SmoothedValue = 0.2;

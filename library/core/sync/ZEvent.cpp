@@ -50,6 +50,7 @@ void ZEvent::AddSubscriber(const ZEventSubscriber& record, bool once) {
   ZEventLock hold;
   if (once && HasRecordLocked(record)) return;
   subscribers_.Append(record);
+  CountSubscribersLocked();
   record.receiver->AttachEvent(this);
 }
 
@@ -63,6 +64,7 @@ void ZEvent::RemoveSubscriber(ZEventReceiver* receiver) {
     subscribers_.RemoveAt(i, true);
     removed = true;
   }
+  CountSubscribersLocked();
   if (removed) receiver->DetachEvent(this);
 }
 
@@ -113,6 +115,7 @@ void ZEvent::Teardown(bool dropPending) {
         if (!subscribers_.IsEmpty()) {
           for (const ZEventSubscriber& s : subscribers_) s.receiver->DetachEvent(this);
           subscribers_.Forget();
+          CountSubscribersLocked();
         }
         return;
       }

@@ -20,7 +20,9 @@
 // Destroying an event drops its pending payloads and waits for runs of it on other
 // threads to end; never destroy one while holding the event lock. Posting allocates only
 // beyond the inline room (one pending payload, 32 queue entries); a run allocates only for
-// more than eight subscribers.
+// more than eight subscribers. An event nobody subscribes to is posted and fired without
+// the event lock (its subscriber count is read atomically): a subscriber that subscribed
+// before the post or fire began is always seen.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -28,6 +30,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZEventReceiver.h"
 
+#include <atomic>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -97,6 +100,9 @@ public:
   void SubscribeLocked(const ZEventSubscriber& record);
 
   int32_t SubscriberCount() const;
+  // Read without the lock: false when the list was empty as the call read it; a
+  // subscription that happened before the call is always seen.
+  bool MayHaveSubscribers() const { return subscriberCount_.load(std::memory_order_acquire) != 0; }
   virtual int32_t PendingCount() const = 0;
 
 protected:
@@ -126,8 +132,12 @@ private:
   friend class ZEventRun;
 
   bool HasRecordLocked(const ZEventSubscriber& record) const;
+  // Under the event lock, after every change of the list.
+  void CountSubscribersLocked() { subscriberCount_.store(subscribers_.Count(), std::memory_order_release); }
 
   ZEventSubscriberArray subscribers_;
+  // The list's length for the lock-free look of posts and fires.
+  std::atomic<int32_t> subscriberCount_{0};
   ZEventRun* runs_ = nullptr;
 };
 
@@ -182,6 +192,7 @@ public:
   // Calls every subscriber now, on this thread, with the caller's payload. True when at
   // least one handler returned normally.
   bool ExecuteImmediately(const P& payload) {
+    if (!MayHaveSubscribers()) return false;
     ZEventRun run;
     run.Attach(this);
     return CallSubscribers(&payload, "ZEvent::ExecuteImmediately", run);
@@ -216,7 +227,7 @@ private:
 
 template <class P>
 bool ZEventT<P>::Post(ZEventQueue* queue, const P& payload, bool coalesce) {
-  if (!queue) return false;
+  if (!queue || !MayHaveSubscribers()) return false;
   ZEventLock hold;
   if (!HasSubscribersLocked()) return false;
   if (coalesce && !pending_.IsEmpty()) return true;

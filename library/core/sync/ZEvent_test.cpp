@@ -541,4 +541,52 @@ TEST(ZEventThreads, AnEventDestroyedBeforeThePumpReachesItDoesNotRun) {
   EXPECT_LE(calls.load(), 100);
 }
 
+TEST(ZEventThreads, ASubscriptionOrRemovalBeforeAPostOnAnotherThreadIsAlwaysSeen) {
+  // Posts and fires look at the subscriber count before taking the event lock: what
+  // another thread did before them must still decide the result.
+  ZFrameworkRunningScope running;
+  constexpr int kRounds = 300;
+  ZEventQueue queue;
+  std::vector<std::unique_ptr<Event>> events;
+  for (int r = 0; r < kRounds; ++r) events.push_back(std::make_unique<Event>());
+  Counter counter;
+  std::atomic<int> step{0};  // odd: the subscriber thread's turn is done; even: the poster's
+  auto waitFor = [&](int value) {
+    while (step.load(std::memory_order_acquire) < value) ZThisThread::Yield();
+  };
+  std::vector<char> postedWhileSubscribed(kRounds), firedWhileSubscribed(kRounds), postedAfterRemoval(kRounds);
+  std::thread subscriber([&] {
+    for (int r = 0; r < kRounds; ++r) {
+      waitFor(4 * r);
+      events[size_t(r)]->Subscribe(&counter, &Counter::OnEvent);
+      step.store(4 * r + 1, std::memory_order_release);
+      waitFor(4 * r + 2);
+      events[size_t(r)]->RemoveSubscriber(&counter);
+      step.store(4 * r + 3, std::memory_order_release);
+    }
+  });
+  std::thread poster([&] {
+    for (int r = 0; r < kRounds; ++r) {
+      Event& e = *events[size_t(r)];
+      waitFor(4 * r + 1);
+      postedWhileSubscribed[size_t(r)] = e.ExecuteLater(&queue, {nullptr, r});
+      firedWhileSubscribed[size_t(r)] = e.ExecuteImmediately({nullptr, r});
+      step.store(4 * r + 2, std::memory_order_release);
+      waitFor(4 * r + 3);
+      postedAfterRemoval[size_t(r)] = e.AppendPendingEvent(&queue, {nullptr, r});
+      step.store(4 * r + 4, std::memory_order_release);
+    }
+  });
+  subscriber.join();
+  poster.join();
+  for (int r = 0; r < kRounds; ++r) {
+    EXPECT_TRUE(postedWhileSubscribed[size_t(r)]) << r;
+    EXPECT_TRUE(firedWhileSubscribed[size_t(r)]) << r;
+    EXPECT_FALSE(postedAfterRemoval[size_t(r)]) << r;
+    EXPECT_EQ(events[size_t(r)]->PendingCount(), 1) << r;
+  }
+  EXPECT_EQ(counter.calls.load(), kRounds);
+  EXPECT_EQ(queue.Count(), kRounds);
+}
+
 } // namespace
