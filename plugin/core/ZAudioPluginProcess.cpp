@@ -345,45 +345,11 @@ void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
   const int32_t channels = std::min({processedChannels_, limiterStates_.Count(), GetChannelStride()});
   const bool peakFollower = limiterMix0_ == 1.0 && limiterMix1_ == 0.0 && limiterAttack_ == 0.0 &&
                             limiterReleaseMultiplier_ == 0.0 && limiterRelease_ >= 0.0 && limiterRelease_ < 1.0;
-  for (int32_t c = 0; c < channels; ++c) {
-    float* out = outputs[c];
-    if (!out) continue;
-    LimiterState& state = limiterStates_[c];
-    // Pairs of finite channels with finite envelopes take the fast path; anything else
-    // (a NaN or infinity anywhere) keeps the recurrence exactly as written below.
-    if (peakFollower && c + 1 < channels && outputs[c + 1] && std::isfinite(state.envelope) &&
-        std::isfinite(limiterStates_[c + 1].envelope)) {
-      float* right = outputs[c + 1];
-      LimiterState& next = limiterStates_[c + 1];
-      const double startLeft = state.envelope, startRight = next.envelope;
-      double envelopes[2] = {startLeft, startRight};
-      // The power is the square of the last sample as it came in.
-      const double lastLeft = frames > 0 ? out[frames - 1] : 0.0, lastRight = frames > 0 ? right[frames - 1] : 0.0;
-      // The quiet stretch has no sample that is not a number; the rest is tested here.
-      int32_t quiet = 0;
-      if (std::max(startLeft, startRight) < kLimiterPairQuiet)
-        quiet = LimiterPairFollowQuiet(out, right, frames, limiterRelease_, envelopes);
-      bool finite = true;
-      if (quiet < frames) {
-        finite = std::isfinite(PeakMagnitude(out + quiet, frames - quiet)) &&
-                 std::isfinite(PeakMagnitude(right + quiet, frames - quiet));
-        if (finite) LimiterPairLimit(out + quiet, right + quiet, frames - quiet, limiterRelease_, envelopes);
-      }
-      if (finite) {
-        state.envelope = envelopes[0];
-        next.envelope = envelopes[1];
-        if (frames > 0) {
-          state.power = lastLeft * lastLeft;
-          next.power = lastRight * lastRight;
-        }
-        ++c;
-        continue;
-      }
-      // Nothing has been written: the whole block goes through the recurrence.
-    }
+  // The recurrence as written, from sample `from` on.
+  const auto recurrence = [&](float* out, int32_t from, LimiterState& state) {
     double power = state.power;
     double envelope = state.envelope;
-    for (int32_t i = 0; i < frames; ++i) {
+    for (int32_t i = from; i < frames; ++i) {
       const double x = out[i];
       power = std::max(x * x * limiterMix0_ + power * limiterMix1_, power * limiterReleaseMultiplier_);
       const double level = std::sqrt(power);
@@ -392,6 +358,42 @@ void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
     }
     state.power = power;
     state.envelope = envelope;
+  };
+  for (int32_t c = 0; c < channels; ++c) {
+    float* out = outputs[c];
+    if (!out) continue;
+    LimiterState& state = limiterStates_[c];
+    // Pairs of channels with finite envelopes take the fast path up to the first group of
+    // samples with a NaN or infinity; from there the recurrence takes over.
+    if (peakFollower && c + 1 < channels && outputs[c + 1] && std::isfinite(state.envelope) &&
+        std::isfinite(limiterStates_[c + 1].envelope)) {
+      float* right = outputs[c + 1];
+      LimiterState& next = limiterStates_[c + 1];
+      double envelopes[2] = {state.envelope, next.envelope};
+      // The power is the square of the last sample as it came in.
+      const double lastLeft = frames > 0 ? out[frames - 1] : 0.0, lastRight = frames > 0 ? right[frames - 1] : 0.0;
+      int32_t done = 0;
+      if (std::max(envelopes[0], envelopes[1]) < kLimiterPairQuiet)
+        done = LimiterPairFollowQuiet(out, right, frames, limiterRelease_, envelopes);
+      if (done < frames) done += LimiterPairLimit(out + done, right + done, frames - done, limiterRelease_, envelopes);
+      state.envelope = envelopes[0];
+      next.envelope = envelopes[1];
+      ++c;
+      if (done >= frames) {
+        if (frames > 0) {
+          state.power = lastLeft * lastLeft;
+          next.power = lastRight * lastRight;
+        }
+        continue;
+      }
+      // In this configuration the power is the square of the sample, the one before only
+      // counting times 0: any finite value stands for the samples done.
+      state.power = next.power = 0.0;
+      recurrence(out, done, state);
+      recurrence(right, done, next);
+      continue;
+    }
+    recurrence(out, 0, state);
   }
 }
 

@@ -32,12 +32,19 @@ int32_t LimiterPairFollowQuietScalar(const float* left, const float* right, int3
   return frames > 0 ? frames : 0;
 }
 
-void LimiterPairLimitScalar(float* left, float* right, int32_t frames, double release, double* envelopes) {
+int32_t LimiterPairLimitScalar(float* left, float* right, int32_t frames, double release, double* envelopes) {
   float* channels[2] = {left, right};
-  for (int32_t i = 0; i < frames; ++i)
+  for (int32_t i = 0; i < frames; ++i) {
+    if (i % 8 == 0) {
+      const int32_t end = frames - i >= 8 ? i + 8 : frames;
+      for (int32_t k = i; k < end; ++k)
+        if (!std::isfinite(left[k]) || !std::isfinite(right[k])) return i;
+    }
     for (int c = 0; c < 2; ++c) {
       const double x = channels[c][i];
       envelopes[c] = Follow(envelopes[c], channels[c][i], release);
       channels[c][i] = float(x * (envelopes[c] < kLimiterPairCeiling ? 1.0 : kLimiterPairCeiling / envelopes[c]));
     }
+  }
+  return frames > 0 ? frames : 0;
 }

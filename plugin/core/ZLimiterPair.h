@@ -9,10 +9,11 @@
 //
 //   double envelopes[2] = {left, right};                       // finite, below kQuiet
 //   const int32_t quiet = LimiterPairFollowQuiet(l, r, n, release, envelopes);
-//   LimiterPairLimit(l + quiet, r + quiet, n - quiet, release, envelopes);
+//   const int32_t done = quiet + LimiterPairLimit(l + quiet, r + quiet, n - quiet, release, envelopes);
+//   // done < n: an infinity or NaN from done on; the caller takes over there.
 //
-// Samples and envelopes must be finite (callers test them), 0 <= R < 1. Real-time safe:
-// no allocation, no lock, any thread.
+// Envelopes must be finite, 0 <= R < 1. Real-time safe: no allocation, no lock, any
+// thread.
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
@@ -27,7 +28,7 @@ inline constexpr double kLimiterPairQuiet = kLimiterPairCeiling * (1.0 - 1e-9);
 
 using ZLimiterPairFollowQuietFn = int32_t (*)(const float* left, const float* right, int32_t frames, double release,
                                               double* envelopes);
-using ZLimiterPairLimitFn = void (*)(float* left, float* right, int32_t frames, double release, double* envelopes);
+using ZLimiterPairLimitFn = int32_t (*)(float* left, float* right, int32_t frames, double release, double* envelopes);
 
 extern ZKernelPointer<ZLimiterPairFollowQuietFn> g_LimiterPairFollowQuiet;
 extern ZKernelPointer<ZLimiterPairLimitFn> g_LimiterPairLimit;
@@ -42,20 +43,23 @@ inline int32_t LimiterPairFollowQuiet(const float* left, const float* right, int
   return g_LimiterPairFollowQuiet(left, right, frames, release, envelopes);
 }
 
-// Follows the envelopes and limits both channels in place.
-inline void LimiterPairLimit(float* left, float* right, int32_t frames, double release, double* envelopes) {
-  g_LimiterPairLimit(left, right, frames, release, envelopes);
+// Follows the envelopes and limits both channels in place, group of eight frames by
+// group. Stops before the first group, or the tail after the last whole group, that holds
+// an infinity or NaN, with nothing of it written and the envelopes up to it; returns where
+// it stopped, frames when it did not.
+inline int32_t LimiterPairLimit(float* left, float* right, int32_t frames, double release, double* envelopes) {
+  return g_LimiterPairLimit(left, right, frames, release, envelopes);
 }
 
 // The written-out references: the per-sample recurrence in double.
 int32_t LimiterPairFollowQuietScalar(const float* left, const float* right, int32_t frames, double release,
                                      double* envelopes);
-void LimiterPairLimitScalar(float* left, float* right, int32_t frames, double release, double* envelopes);
+int32_t LimiterPairLimitScalar(float* left, float* right, int32_t frames, double release, double* envelopes);
 
 // The compiled copies (ZLimiterPairSimd.h); the AVX-512 level runs the AVX2 copies.
 int32_t LimiterPairFollowQuietSse2(const float* left, const float* right, int32_t frames, double release,
                                    double* envelopes);
-void LimiterPairLimitSse2(float* left, float* right, int32_t frames, double release, double* envelopes);
+int32_t LimiterPairLimitSse2(float* left, float* right, int32_t frames, double release, double* envelopes);
 int32_t LimiterPairFollowQuietAvx2(const float* left, const float* right, int32_t frames, double release,
                                    double* envelopes);
-void LimiterPairLimitAvx2(float* left, float* right, int32_t frames, double release, double* envelopes);
+int32_t LimiterPairLimitAvx2(float* left, float* right, int32_t frames, double release, double* envelopes);

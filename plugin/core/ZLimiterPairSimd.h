@@ -147,15 +147,20 @@ ZSIMD_INLINE void Prepare(const PeakFollowerMaps& f, const float* left, const fl
 
 // The envelopes of the group in float; when one reaches the ceiling the group is written
 // back whole, each sample times min(1, ceiling / envelope) (a correctly rounded division,
-// so samples below the ceiling are multiplied by exactly 1).
-ZSIMD_INLINE void Finish(const PeakFollowerMaps& f, const LimiterGroup& g, float* left, float* right, int32_t i) {
+// so samples below the ceiling are multiplied by exactly 1). False, with nothing written, when the group
+// holds an infinity or NaN: B[3] then is one too (it adds up every sample's share in its
+// lane, and the maximum and multiply-adds of Build carry a NaN along).
+ZSIMD_INLINE bool Finish(const PeakFollowerMaps& f, const LimiterGroup& g, float* left, float* right, int32_t i) {
   const __m128 ceiling = _mm_set1_ps(float(kLimiterPairCeiling));
   const __m128 one = _mm_set1_ps(1.0f);
   const __m128 powers[4] = {f.r1, f.r2, f.r3, f.r4};
   __m128 env[4];
   for (int k = 0; k < 4; ++k) env[k] = _mm_max_ps(g.A[k], MulAdd(powers[k], g.from, g.B[k]));
   const __m128 highest = _mm_max_ps(_mm_max_ps(env[0], env[1]), _mm_max_ps(env[2], env[3]));
-  if (_mm_movemask_ps(_mm_cmpge_ps(highest, ceiling)) == 0) return;
+  // "Not below" holds for a NaN too.
+  const __m128 broken = _mm_cmpnlt_ps(g.B[3], _mm_set1_ps(INFINITY));
+  if (_mm_movemask_ps(_mm_or_ps(_mm_cmpge_ps(highest, ceiling), broken)) == 0) return true;
+  if (_mm_movemask_ps(broken) != 0) return false;
   __m128 y[4];
   for (int k = 0; k < 4; ++k) y[k] = _mm_mul_ps(g.x[k], _mm_min_ps(one, _mm_div_ps(ceiling, env[k])));
   // Back from (left, right, left + 4, right + 4) per sample to the channels.
@@ -165,20 +170,27 @@ ZSIMD_INLINE void Finish(const PeakFollowerMaps& f, const LimiterGroup& g, float
   _mm_storeu_ps(right + i, _mm_movehl_ps(lo1, lo0));
   _mm_storeu_ps(left + i + 4, _mm_movelh_ps(hi0, hi1));
   _mm_storeu_ps(right + i + 4, _mm_movehl_ps(hi1, hi0));
+  return true;
 }
 
 } // namespace
 
-void ZSIMD_COPY(LimiterPairLimit)(float* left, float* right, int32_t frames, double release, double* envelopes) {
+int32_t ZSIMD_COPY(LimiterPairLimit)(float* left, float* right, int32_t frames, double release, double* envelopes) {
   const PeakFollowerMaps f(release);
   __m128d e = _mm_loadu_pd(envelopes);
   int32_t i = 0;
   for (; i + 8 <= frames; i += 8) {
+    const __m128d start = e;
     LimiterGroup g;
     Prepare(f, left, right, i, e, g);
-    Finish(f, g, left, right, i);
+    if (!Finish(f, g, left, right, i)) {
+      _mm_storeu_pd(envelopes, start);
+      return i;
+    }
   }
   StoreEnvelopes(e, envelopes);
+  for (int32_t k = i; k < frames; ++k)
+    if (!std::isfinite(left[k]) || !std::isfinite(right[k])) return i;
   for (; i < frames; ++i) {
     const double l = left[i], r = right[i];
     envelopes[0] = FollowOne(envelopes[0], l, release);
@@ -186,4 +198,5 @@ void ZSIMD_COPY(LimiterPairLimit)(float* left, float* right, int32_t frames, dou
     left[i] = LimitOne(l, envelopes[0]);
     right[i] = LimitOne(r, envelopes[1]);
   }
+  return frames > 0 ? frames : 0;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,43 @@ TEST(ZLimiterPair, LimitCopiesFollowTheRecurrence) {
             EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << at;
             EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << at;
           }
+  }
+}
+
+// An infinity or NaN stops the limiting before its group of eight (or the tail), with
+// everything before it limited and nothing from there written.
+TEST(ZLimiterPair, LimitCopiesStopBeforeABrokenGroup) {
+  constexpr int32_t kLength = 21;  // two groups of eight and a tail of five
+  const float broken[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()};
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const float value : broken)
+      for (const int32_t at : {0, 5, 7, 8, 15, 16, 20})
+        for (const int channel : {0, 1}) {
+          const std::string where = std::to_string(level) + " " + std::to_string(value) + " " + std::to_string(at) +
+                                    " " + std::to_string(channel);
+          std::vector<float> l = Channel(kSignals[0], 0, kLength), r = Channel(kSignals[0], 1, kLength);
+          (channel ? r : l)[size_t(at)] = value;
+          const std::vector<float> inL = l, inR = r;
+          std::vector<float> el = l, er = r;
+          double env[2] = {1.0, 1.0}, expected[2] = {1.0, 1.0};
+          const int32_t stop = LimiterPairLimit(l.data(), r.data(), kLength, 0.99792, env);
+          ASSERT_EQ(stop, at / 8 * 8) << where;
+          ASSERT_EQ(LimiterPairLimitScalar(el.data(), er.data(), kLength, 0.99792, expected), stop) << where;
+          for (int32_t i = 0; i < kLength; ++i) {
+            const size_t k = size_t(i);
+            if (i < stop) {
+              ASSERT_NEAR(l[k], el[k], 1e-6) << where << " at " << i;
+              ASSERT_NEAR(r[k], er[k], 1e-6) << where << " at " << i;
+            } else {
+              ASSERT_EQ(std::memcmp(&l[k], &inL[k], 4), 0) << where << " at " << i;
+              ASSERT_EQ(std::memcmp(&r[k], &inR[k], 4), 0) << where << " at " << i;
+            }
+          }
+          EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << where;
+          EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << where;
+        }
   }
 }
 

@@ -36,23 +36,32 @@ uint32_t HashBytes(const char* bytes, int32_t count) {
   return HashFinish(h);
 }
 
-// A text in its 8-bit form, zero-terminated: borrowed 8-bit text as it stands, else
-// converted into a small local buffer (or the heap for a long name).
+// A text in its 8-bit form, in the padded form of ZExactNameIndex (zeros after the last
+// byte up to a whole word) and zero-terminated, in a small local buffer (or the heap for
+// a long name). Every word is built in a register and stored whole, so that the hash and
+// the comparison read back exactly the stores made here.
 class EightBitProbe {
 public:
   explicit EightBitProbe(const ZString& text) : length_(text.Length()) {
+    const int32_t n = length_;  // a local: the byte stores would make the member reload
+    // Whole words and one more for the terminator.
+    const int32_t words = n / 8 + 1;
+    char* to = small_;
+    if (words > kSmallWords) {
+      large_.reset(new uint64_t[size_t(words)]);
+      to = reinterpret_cast<char*>(large_.get());
+    }
+    bytes_ = to;
+    int32_t i = 0;
     if (text.IsAnsi()) {
-      bytes_ = text.AnsiText();
+      const char* from = text.AnsiText();
+      for (; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
+      uint64_t word = 0;
+      for (int32_t k = 0; i + k < n; ++k) word |= uint64_t(uint8_t(from[i + k])) << (8 * k);
+      std::memcpy(to + i, &word, 8);
       return;
     }
-    char* to = small_;
-    if (length_ >= int32_t(sizeof(small_))) {
-      large_.reset(new char[size_t(length_) + 1]);
-      to = large_.get();
-    }
     const char16_t* from = text.WideText();
-    const int32_t n = length_;  // a local: the byte stores would make the member reload
-    int32_t i = 0;
     // Eight units at a time while all are below 256 (they stand as they are).
     for (; i + 8 <= n; i += 8) {
       const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
@@ -60,18 +69,28 @@ public:
       if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
       _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(units, units));
     }
-    for (; i < n; ++i) to[i] = from[i] < 256 ? char(from[i]) : ZStringSet::ToEightBit(from[i]);
-    to[n] = 0;
-    bytes_ = to;
+    // The rest a word at a time, the last one (possibly all padding) always.
+    for (;; i += 8) {
+      uint64_t word = 0;
+      for (int32_t k = 0; k < 8 && i + k < n; ++k) {
+        const char16_t unit = from[i + k];
+        const char byte = unit < 256 ? char(unit) : ZStringSet::ToEightBit(unit);
+        word |= uint64_t(uint8_t(byte)) << (8 * k);
+      }
+      std::memcpy(to + i, &word, 8);
+      if (i + 8 > n) return;
+    }
   }
   const char* Bytes() const { return bytes_; }
   int32_t Length() const { return length_; }
 
 private:
+  static constexpr int32_t kSmallWords = 16;
+
   const char* bytes_;
   int32_t length_;
-  char small_[128];
-  std::unique_ptr<char[]> large_;
+  alignas(8) char small_[8 * kSmallWords];
+  std::unique_ptr<uint64_t[]> large_;
 };
 
 ZString Widened(const char* name) {
@@ -315,8 +334,7 @@ void ZPluginParameterTable::BuildNameIndexes() {
   exactNames_.Reserve(n);
   for (int32_t i = 0; i < n; ++i) {
     const char* name = Slot(i).name_;
-    const int32_t length = int32_t(std::strlen(name));
-    if (exactNames_.Find(name, length) < 0) exactNames_.Insert(name, length, nameIndex_.Find(name));
+    exactNames_.Add(name, int32_t(std::strlen(name)), nameIndex_.Find(name));
   }
 }
 
@@ -327,11 +345,16 @@ int32_t ZPluginParameterTable::FindName(const ZString& name) {
     explicit Hold(ZCriticalSection& lock) : lock(lock) { lock.ZCriticalSection::Lock(true); }
     ~Hold() { lock.ZCriticalSection::Unlock(); }
     ZCriticalSection& lock;
-  } hold(lock_);
+  };
+  // The probe needs no lock: formed first, its stores are done before the lock's, and
+  // the slot it starts from loads while the lock is taken.
+  const EightBitProbe probe(name);
+  const uint64_t hash = ZExactNameIndex::Hash(probe.Bytes(), probe.Length());
+  exactNames_.Prefetch(hash);
+  const Hold hold(lock_);
   if (Count() == 0) return -1;
   if (nameIndex_.IsEmpty()) BuildNameIndexes();
-  const EightBitProbe probe(name);
-  const int32_t at = exactNames_.Find(probe.Bytes(), probe.Length());
+  const int32_t at = exactNames_.Find(probe.Bytes(), probe.Length(), hash);
   if (at >= 0) return at;
   // Stored names hold no zero byte, so a probe without one matches in both indexes or in
   // neither. With one, the name hash covers the whole probe while strcmp stops at the

@@ -78,6 +78,10 @@ struct FindCase {
 };
 
 TEST(ZPluginParameterTable, FindNameCases) {
+  // Names longer than the probe's local buffer, as 8-bit and as UTF-16 text.
+  const std::string longName = std::string(150, 'n') + " 1";
+  const std::string longOther = std::string(150, 'n') + " 2";
+  const std::u16string longWide(longName.begin(), longName.end());
   const FindCase cases[] = {
       {{ZString("Gain"), ZString("Mix")}, ZString("Mix"), 1},
       {{ZString("Gain"), ZString("Mix")}, ZString("mix"), -1},
@@ -98,6 +102,9 @@ TEST(ZPluginParameterTable, FindNameCases) {
       {{ZString("Gain")}, Wide(std::u16string_view(u"Gai\0", 4)), -1},
       {{ZString("Mix 1 - Delay feedback gain long name")}, ZString("Mix 1 - Delay feedback gain long name"), 0},
       {{ZString("Mix 1 - Delay feedback gain long name")}, ZString("Mix 1 - Delay feedback gain long namE"), -1},
+      {{ZString("Gain"), ZString(longName.c_str())}, ZString(longName.c_str()), 1},
+      {{ZString("Gain"), ZString(longName.c_str())}, Wide(longWide), 1},
+      {{ZString("Gain"), ZString(longName.c_str())}, ZString(longOther.c_str()), -1},
   };
   for (const FindCase& c : cases) {
     Host host;
