@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -81,28 +83,98 @@ void ResetSetting(ZParameterInt& p) {
   p.Value().Clamp();
 }
 
-// Parameters reset as a load of a missing key resets them. The kinds' parameters lie far
-// apart in memory: asking for all their lines first lets the cache misses overlap.
+// Asks for the cache lines a load or reset of value parameters writes: the processing
+// number and the embedded value's number and range. The kinds' parameters are large and lie
+// far apart, so their loads were bound by cache misses one after another; asked for
+// together, the misses overlap. Addresses only: nothing is read here.
+template <class... P>
+void PrefetchSettings(P&... parameters) {
+  const auto ask = [](const void* at) {
+    const char* line = static_cast<const char*>(at);
+    __builtin_prefetch(line, 1);
+    __builtin_prefetch(line + 64, 1);
+  };
+  (ask(&parameters.GetProcessingStorage()), ...);
+  (ask(&parameters.Value().GetStorage()), ...);
+}
+
+// Parameters reset as a load of a missing key resets them.
 template <class... P>
 void ResetSettings(P&... parameters) {
-  for (ZValueParameter* p : {static_cast<ZValueParameter*>(&parameters)...}) {
-    const char* hot = reinterpret_cast<const char*>(&p->GetProcessingStorage());
-    __builtin_prefetch(hot, 1);
-    __builtin_prefetch(hot + 64, 1);
-  }
+  PrefetchSettings(parameters...);
   (parameters.LoadDefault(), ...);
 }
 
-// A child element that is mostly left out. A load without it runs the store on an empty
-// element outside the tree rather than adding one and deleting it again.
+constexpr auto kPrefetchAll = [](auto&... parameters) { PrefetchSettings(parameters...); };
+constexpr auto kResetAll = [](auto&... parameters) { ResetSettings(parameters...); };
+
+// The kinds' value parameters, each list both prefetched before a store and reset on a load
+// of another kind.
+auto FollowerSettings(ZLFOFollower& f) {
+  return std::tie(f.LFOModulation, f.Attack, f.Release, f.Hold, f.RMSLength, f.Delay, f.PhaseShift, f.IntervalSize,
+                  f.LevelMin, f.LevelMax, f.Threshold, f.BandPassMin, f.BandPassMax, f.BandPassQ);
+}
+auto EnvelopeSettings(ZLFOEnvelope& e) { return std::tie(e.LFOModulation, e.PhaseShift, e.IntervalSize); }
+auto EnvelopeAudioSettings(ZLFOEnvelope& e) {
+  return std::tie(e.ThresholdOn, e.ThresholdOff, e.Attack, e.Release, e.Hold, e.RMSLength, e.BandPassMin, e.BandPassMax,
+                  e.BandPassQ);
+}
+auto RandomizerSettings(ZLFORandomizer& r) {
+  return std::tie(r.LFOModulation, r.Speed, r.Smoothness, r.PhaseShift, r.IntervalSize);
+}
+auto PitchSettings(ZLFOPitch& p) {
+  return std::tie(p.LFOModulation, p.Shift.ShiftCents, p.MinFrequency, p.MaxFrequency, p.MinFrequencyRec,
+                  p.MaxFrequencyRec, p.Stabilization, p.Speed, p.Threshold, p.Accuracy, p.AutoTuneSpeed, p.AutoTuneDepth);
+}
+
+// The first child element called `name`, as ZXMLNode::FindSubItem finds it. Elements the
+// plug-in wrote carry the very text they are looked up by, told apart without folding.
+ZXMLNode* FindChild(const ZXMLNode& node, const ZString& name) {
+  const int32_t length = name.Length();
+  for (ZXMLNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
+    const ZString& have = child->GetName();
+    if (have.Length() != length) continue;
+    if (have.IsAnsi() && name.IsAnsi() && std::memcmp(have.AnsiText(), name.AnsiText(), size_t(length)) == 0)
+      return child;
+    if (ZXMLNode::SameName(have, name)) return child;
+  }
+  return nullptr;
+}
+
+ZXMLNode* NewChild(ZXMLNode& node, const ZString& name) {
+  ZXMLNode* child = ZXMLNode::NewPooled(name);
+  node.AppendChild(child);
+  return child;
+}
+
+// As ZXMLStoreContext::OpenChild: the child found or added at the end.
+ZXMLStoreContext OpenChild(const ZXMLStoreContext& c, const ZString& name) {
+  ZXMLNode* child = FindChild(*c.node, name);
+  return c.ForChild(child ? child : NewChild(*c.node, name));
+}
+
+// A child element that is mostly left out, stored as ZXMLStoreContext::StoreChild stores it.
+// A load without it runs the store on an empty element outside the tree rather than adding
+// one and deleting it again.
 template <class F>
 void StoreUsuallyEmptyChild(const ZXMLStoreContext& c, const ZString& name, F&& store) {
-  if (c.IsLoading() && !c.node->FindSubItem(name)) {
-    ZXMLNode none(name);
-    store(c.ForChild(&none));
-    return;
+  ZXMLNode* child = FindChild(*c.node, name);
+  if (!child) {
+    if (c.IsLoading()) {
+      ZXMLNode none(name);
+      store(c.ForChild(&none));
+      return;
+    }
+    child = NewChild(*c.node, name);
   }
-  c.StoreChild(name, std::forward<F>(store));
+  const ZXMLStoreContext sub = c.ForChild(child);
+  try {
+    store(sub);
+  } catch (...) {
+    ZXMLStoreContext::CloseChild(sub);
+    throw;
+  }
+  ZXMLStoreContext::CloseChild(sub);
 }
 
 // The detector's dynamics settings, custom shapes and side-chain filter at their defaults.
@@ -153,8 +225,8 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   if (inputs > 0) StorePitchElement(c);
 
   // 11, 12: the shape generator and the tempo sync.
-  Generator.Store(c.OpenChild(ZString("Signal")));
-  TempoSync.Store(c.OpenChild(ZString("Sync")));
+  Generator.Store(OpenChild(c, ZString("Signal")));
+  TempoSync.Store(OpenChild(c, ZString("Sync")));
 
   // 13 to 16.
   if (loading) {
@@ -166,21 +238,22 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   c.Store(ZKey("ParameterRangesEnabled"), ranges, true);
   if (loading) {
     // Ranges without stored targets would only expose empty links.
-    const ZXMLNode* list = c.node->FindSubItem(ZString("ParameterListPreset"));
-    if (!list || !list->FindSubItem(ZString("Parameter"))) ranges = false;
+    const ZXMLNode* list = FindChild(*c.node, ZString("ParameterListPreset"));
+    if (!list || !FindChild(*list, ZString("Parameter"))) ranges = false;
     ParameterRangesEnabled = ranges;
   }
 }
 
 void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c, int32_t feedbackSlots) {
   const bool loading = c.IsLoading();
-  const ZXMLStoreContext envelope = c.OpenChild(ZString("Envelope"));
+  const ZXMLStoreContext envelope = OpenChild(c, ZString("Envelope"));
   // Settings of an earlier format kept the follower switch here.
   if (loading && envelope.node->HasAttribute(ZKey("Enabled")))
     Mode = envelope.node->GetCachedAttribute().GetInt32() != 0 ? kFollower : kShape;
 
   ZLFOFollower& f = Follower;
   if (Mode == kFollower) {
+    std::apply(kPrefetchAll, FollowerSettings(f));
     const ZXMLStoreContext& e = envelope;
     StoreParameter(e, ZKey("LFOModulation"), f.LFOModulation, 0.0);
     StoreParameter(e, ZKey("Attack"), f.Attack, 0.01);
@@ -206,8 +279,7 @@ void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c, int32_t feedbackSlots
     f.Project = true;
     f.Maximize = false;
     f.FollowerMode = 0;
-    ResetSettings(f.LFOModulation, f.Attack, f.Release, f.Hold, f.RMSLength, f.Delay, f.PhaseShift, f.IntervalSize,
-                  f.LevelMin, f.LevelMax, f.Threshold, f.BandPassMin, f.BandPassMax, f.BandPassQ);
+    std::apply(kResetAll, FollowerSettings(f));
   }
 
   if (Mode == kFollower || Mode == kEnvelope) {
@@ -230,17 +302,19 @@ void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c, int32_t feedbackSlots
 void ZLFO::StoreDetectorElement(const ZXMLStoreContext& envelope) {
   ZLFODetector& d = *Detector;
   const bool loading = envelope.IsLoading();
-  if (loading && !envelope.node->FindSubItem(ZString("Advanced"))) {
+  const ZString name("Advanced");
+  ZXMLNode* element = FindChild(*envelope.node, name);
+  if (loading && !element) {
     ResetDetector(d);
     d.Equalizer.Changed = true;
     return;
   }
-  const ZXMLStoreContext advanced = envelope.OpenChild(ZString("Advanced"));
+  const ZXMLStoreContext advanced = envelope.ForChild(element ? element : NewChild(*envelope.node, name));
   d.DetectorSettings.Store(advanced);
   if (d.DetectorSettings.AttackMode >= kFirstCustomShapeMode)
-    d.Detector.AttackShape.Store(advanced.OpenChild(ZString("CustomAttackShape")), true);
+    d.Detector.AttackShape.Store(OpenChild(advanced, ZString("CustomAttackShape")), true);
   if (d.DetectorSettings.ReleaseMode >= kFirstCustomShapeMode)
-    d.Detector.ReleaseShape.Store(advanced.OpenChild(ZString("CustomReleaseShape")), true);
+    d.Detector.ReleaseShape.Store(OpenChild(advanced, ZString("CustomReleaseShape")), true);
   d.ZSideChainFilter::Store(advanced, true);
   if (loading) d.Equalizer.Changed = true;
 }
@@ -248,7 +322,7 @@ void ZLFO::StoreDetectorElement(const ZXMLStoreContext& envelope) {
 void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
   ZLFOEnvelope& e = Envelope;
   if (Mode == kEnvelope) {
-    const ZXMLStoreContext midi = c.OpenChild(ZString("MIDIEnvelope"));
+    const ZXMLStoreContext midi = OpenChild(c, ZString("MIDIEnvelope"));
     e.ADSR.Store(midi);
     StoreName(midi, ZKey("ActionOn"), e.ActionOn, kActions, ZLFOEnvelope::kStartSingle);
     StoreName(midi, ZKey("ActionOff"), e.ActionOff, kActions, ZLFOEnvelope::kStopSingle);
@@ -256,7 +330,9 @@ void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
     StoreLimitedInt(midi, ZKey("MIDINoteMin"), e.MIDINoteMin, 0, 0, 127);
     StoreLimitedInt(midi, ZKey("MIDINoteMax"), e.MIDINoteMax, 127, 0, 127);
 
-    const ZXMLStoreContext a = c.OpenChild(ZString("AudioEnvelope"));
+    std::apply(kPrefetchAll, EnvelopeSettings(e));
+    if (inputBus) std::apply(kPrefetchAll, EnvelopeAudioSettings(e));
+    const ZXMLStoreContext a = OpenChild(c, ZString("AudioEnvelope"));
     StoreParameter(a, ZKey("LFOModulation"), e.LFOModulation, 0.0);
     e.Trigger.StoreValue(a, ZKey("Trigger"), false);
     if (inputBus) {
@@ -281,23 +357,21 @@ void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
   if (!c.IsLoading()) return;
   e.ActionOn = ZLFOEnvelope::kStartSingle;
   e.ActionOff = ZLFOEnvelope::kStopSingle;
-  ResetSetting(e.LFOModulation);
+  std::apply(kResetAll, EnvelopeSettings(e));
   e.Trigger.SetOn(e.Trigger.GetDefault());
   if (inputBus) {
     e.TriggerSource = ZLFOEnvelope::kTriggerAudio;
-    ResetSettings(e.ThresholdOn, e.ThresholdOff, e.Attack, e.Release, e.Hold, e.RMSLength, e.BandPassMin, e.BandPassMax,
-                  e.BandPassQ);
+    std::apply(kResetAll, EnvelopeAudioSettings(e));
     e.ReleaseTimeMode = 0;
   }
   e.Project = true;
-  ResetSetting(e.PhaseShift);
-  ResetSetting(e.IntervalSize);
 }
 
 void ZLFO::StoreRandomizerElement(const ZXMLStoreContext& c) {
   ZLFORandomizer& r = Randomizer;
   if (Mode == kRandomizer) {
-    const ZXMLStoreContext s = c.OpenChild(ZString("Random"));
+    std::apply(kPrefetchAll, RandomizerSettings(r));
+    const ZXMLStoreContext s = OpenChild(c, ZString("Random"));
     StoreParameter(s, ZKey("LFOModulation"), r.LFOModulation, 0.0);
     StoreParameter(s, ZKey("Speed"), r.Speed, 0.0);
     StoreParameter(s, ZKey("Smoothness"), r.Smoothness, 1.0);
@@ -311,7 +385,7 @@ void ZLFO::StoreRandomizerElement(const ZXMLStoreContext& c) {
     return;
   }
   if (!c.IsLoading()) return;
-  ResetSettings(r.LFOModulation, r.Speed, r.Smoothness, r.PhaseShift, r.IntervalSize);
+  std::apply(kResetAll, RandomizerSettings(r));
   r.Mode = ZLFORandomizer::kSmooth;
   r.SyncToLFO = false;
   r.EachTargetDifferent = false;
@@ -322,7 +396,8 @@ void ZLFO::StoreRandomizerElement(const ZXMLStoreContext& c) {
 void ZLFO::StorePitchElement(const ZXMLStoreContext& c) {
   ZLFOPitch& p = Pitch;
   if (Mode == kPitch) {
-    const ZXMLStoreContext s = c.OpenChild(ZString("Pitch"));
+    std::apply(kPrefetchAll, PitchSettings(p));
+    const ZXMLStoreContext s = OpenChild(c, ZString("Pitch"));
     StoreParameter(s, ZKey("LFOModulation"), p.LFOModulation, 0.0);
     StoreLimitedInt(s, ZKey("ShiftOctaves"), p.Shift.ShiftOctaves, 0, -10, 10);
     StoreLimitedInt(s, ZKey("ShiftSemitones"), p.Shift.ShiftSemitones, 0, -24, 24);
@@ -343,8 +418,7 @@ void ZLFO::StorePitchElement(const ZXMLStoreContext& c) {
     return;
   }
   if (!c.IsLoading()) return;
-  ResetSettings(p.LFOModulation, p.Shift.ShiftCents, p.MinFrequency, p.MaxFrequency, p.MinFrequencyRec,
-                p.MaxFrequencyRec, p.Stabilization, p.Speed, p.Threshold, p.Accuracy, p.AutoTuneSpeed, p.AutoTuneDepth);
+  std::apply(kResetAll, PitchSettings(p));
   ResetSetting(p.Shift.ShiftOctaves);
   ResetSetting(p.Shift.ShiftSemitones);
   ResetSetting(p.PitchDetectionMode);

@@ -319,6 +319,37 @@ TEST(ZLFOStore, TheDetectorElementIsReadAsItsModesSay) {
   }
 }
 
+// Element names as a file written elsewhere may spell them: another case, wide text. The
+// first element of a name counts, as for every other settings element.
+TEST(ZLFOStore, ChildElementsAreFoundWhateverTheCaseOfTheirNames) {
+  const auto wide = [](const std::u16string& text) { return ZString(text.c_str()); };
+  Plugin plugin(1);
+
+  ZXMLNode random(ZString("LFO0"));
+  SetText(random, "Mode", "Random");
+  SetInt(*random.GetOrAddSubItem(wide(u"midireset")), "Enabled", 1);
+  SetDouble(*random.GetOrAddSubItem(wide(u"RANDOM")), "Speed", 0.25);
+  ZXMLNode* second = ZXMLNode::NewPooled(ZString("Random"));
+  random.AppendChild(second);
+  SetDouble(*second, "Speed", 0.75);
+  ZLFO lfo(&plugin);
+  lfo.Store(Loading(random));
+  EXPECT_TRUE(lfo.enabled);
+  EXPECT_EQ(lfo.Randomizer.Speed.Value().Get(), 0.25);
+
+  ZXMLNode follower(ZString("LFO0"));
+  SetText(follower, "Mode", "Envelope");
+  ZXMLNode* envelope = follower.GetOrAddSubItem(wide(u"ENVELOPE"));
+  SetDouble(*envelope, "Attack", 0.3);
+  SetText(*envelope->GetOrAddSubItem(ZString("advanced")), "AttackMode", ZDynamicsDetectorSettings::kCurveNames[2]);
+  lfo.Store(Loading(follower));
+  EXPECT_EQ(lfo.Mode, ZLFO::kFollower);
+  EXPECT_EQ(lfo.Follower.Attack.Value().Get(), 0.3);
+  ASSERT_NE(lfo.Detector, nullptr);
+  EXPECT_EQ(lfo.Detector->DetectorSettings.AttackMode, 2);
+  EXPECT_EQ(follower.GetChildCount(), 3) << "the envelope element found, not added: Signal and Sync join it";
+}
+
 TEST(ZLFOStore, EnvelopeActionsAndTheBlocksOfOtherKinds) {
   Plugin plugin(1);
   ZLFO lfo(&plugin);
