@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -127,54 +126,16 @@ auto PitchSettings(ZLFOPitch& p) {
                   p.MaxFrequencyRec, p.Stabilization, p.Speed, p.Threshold, p.Accuracy, p.AutoTuneSpeed, p.AutoTuneDepth);
 }
 
-// The first child element called `name`, as ZXMLNode::FindSubItem finds it. Elements the
-// plug-in wrote carry the very text they are looked up by, told apart without folding.
-ZXMLNode* FindChild(const ZXMLNode& node, const ZString& name) {
-  const int32_t length = name.Length();
-  for (ZXMLNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
-    const ZString& have = child->GetName();
-    if (have.Length() != length) continue;
-    if (have.IsAnsi() && name.IsAnsi() && std::memcmp(have.AnsiText(), name.AnsiText(), size_t(length)) == 0)
-      return child;
-    if (ZXMLNode::SameName(have, name)) return child;
-  }
-  return nullptr;
-}
-
-ZXMLNode* NewChild(ZXMLNode& node, const ZString& name) {
-  ZXMLNode* child = ZXMLNode::NewPooled(name);
-  node.AppendChild(child);
-  return child;
-}
-
-// As ZXMLStoreContext::OpenChild: the child found or added at the end.
-ZXMLStoreContext OpenChild(const ZXMLStoreContext& c, const ZString& name) {
-  ZXMLNode* child = FindChild(*c.node, name);
-  return c.ForChild(child ? child : NewChild(*c.node, name));
-}
-
-// A child element that is mostly left out, stored as ZXMLStoreContext::StoreChild stores it.
-// A load without it runs the store on an empty element outside the tree rather than adding
-// one and deleting it again.
+// A child element that is mostly left out. A load without it runs the store on an empty
+// element outside the tree rather than adding one and deleting it again.
 template <class F>
 void StoreUsuallyEmptyChild(const ZXMLStoreContext& c, const ZString& name, F&& store) {
-  ZXMLNode* child = FindChild(*c.node, name);
-  if (!child) {
-    if (c.IsLoading()) {
-      ZXMLNode none(name);
-      store(c.ForChild(&none));
-      return;
-    }
-    child = NewChild(*c.node, name);
+  if (c.IsLoading() && !c.node->FindSubItem(name)) {
+    ZXMLNode none(name);
+    store(c.ForChild(&none));
+    return;
   }
-  const ZXMLStoreContext sub = c.ForChild(child);
-  try {
-    store(sub);
-  } catch (...) {
-    ZXMLStoreContext::CloseChild(sub);
-    throw;
-  }
-  ZXMLStoreContext::CloseChild(sub);
+  c.StoreChild(name, std::forward<F>(store));
 }
 
 // The detector's dynamics settings, custom shapes and side-chain filter at their defaults.
@@ -225,8 +186,8 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   if (inputs > 0) StorePitchElement(c);
 
   // 11, 12: the shape generator and the tempo sync.
-  Generator.Store(OpenChild(c, ZString("Signal")));
-  TempoSync.Store(OpenChild(c, ZString("Sync")));
+  Generator.Store(c.OpenChild(ZString("Signal")));
+  TempoSync.Store(c.OpenChild(ZString("Sync")));
 
   // 13 to 16.
   if (loading) {
@@ -238,15 +199,15 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   c.Store(ZKey("ParameterRangesEnabled"), ranges, true);
   if (loading) {
     // Ranges without stored targets would only expose empty links.
-    const ZXMLNode* list = FindChild(*c.node, ZString("ParameterListPreset"));
-    if (!list || !FindChild(*list, ZString("Parameter"))) ranges = false;
+    const ZXMLNode* list = c.node->FindSubItem(ZString("ParameterListPreset"));
+    if (!list || !list->FindSubItem(ZString("Parameter"))) ranges = false;
     ParameterRangesEnabled = ranges;
   }
 }
 
 void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c, int32_t feedbackSlots) {
   const bool loading = c.IsLoading();
-  const ZXMLStoreContext envelope = OpenChild(c, ZString("Envelope"));
+  const ZXMLStoreContext envelope = c.OpenChild(ZString("Envelope"));
   // Settings of an earlier format kept the follower switch here.
   if (loading && envelope.node->HasAttribute(ZKey("Enabled")))
     Mode = envelope.node->GetCachedAttribute().GetInt32() != 0 ? kFollower : kShape;
@@ -303,18 +264,18 @@ void ZLFO::StoreDetectorElement(const ZXMLStoreContext& envelope) {
   ZLFODetector& d = *Detector;
   const bool loading = envelope.IsLoading();
   const ZString name("Advanced");
-  ZXMLNode* element = FindChild(*envelope.node, name);
+  ZXMLNode* element = envelope.node->FindSubItem(name);
   if (loading && !element) {
     ResetDetector(d);
     d.Equalizer.Changed = true;
     return;
   }
-  const ZXMLStoreContext advanced = envelope.ForChild(element ? element : NewChild(*envelope.node, name));
+  const ZXMLStoreContext advanced = envelope.ForChild(element ? element : envelope.node->GetOrAddSubItem(name));
   d.DetectorSettings.Store(advanced);
   if (d.DetectorSettings.AttackMode >= kFirstCustomShapeMode)
-    d.Detector.AttackShape.Store(OpenChild(advanced, ZString("CustomAttackShape")), true);
+    d.Detector.AttackShape.Store(advanced.OpenChild(ZString("CustomAttackShape")), true);
   if (d.DetectorSettings.ReleaseMode >= kFirstCustomShapeMode)
-    d.Detector.ReleaseShape.Store(OpenChild(advanced, ZString("CustomReleaseShape")), true);
+    d.Detector.ReleaseShape.Store(advanced.OpenChild(ZString("CustomReleaseShape")), true);
   d.ZSideChainFilter::Store(advanced, true);
   if (loading) d.Equalizer.Changed = true;
 }
@@ -322,7 +283,7 @@ void ZLFO::StoreDetectorElement(const ZXMLStoreContext& envelope) {
 void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
   ZLFOEnvelope& e = Envelope;
   if (Mode == kEnvelope) {
-    const ZXMLStoreContext midi = OpenChild(c, ZString("MIDIEnvelope"));
+    const ZXMLStoreContext midi = c.OpenChild(ZString("MIDIEnvelope"));
     e.ADSR.Store(midi);
     StoreName(midi, ZKey("ActionOn"), e.ActionOn, kActions, ZLFOEnvelope::kStartSingle);
     StoreName(midi, ZKey("ActionOff"), e.ActionOff, kActions, ZLFOEnvelope::kStopSingle);
@@ -332,7 +293,7 @@ void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
 
     std::apply(kPrefetchAll, EnvelopeSettings(e));
     if (inputBus) std::apply(kPrefetchAll, EnvelopeAudioSettings(e));
-    const ZXMLStoreContext a = OpenChild(c, ZString("AudioEnvelope"));
+    const ZXMLStoreContext a = c.OpenChild(ZString("AudioEnvelope"));
     StoreParameter(a, ZKey("LFOModulation"), e.LFOModulation, 0.0);
     e.Trigger.StoreValue(a, ZKey("Trigger"), false);
     if (inputBus) {
@@ -371,7 +332,7 @@ void ZLFO::StoreRandomizerElement(const ZXMLStoreContext& c) {
   ZLFORandomizer& r = Randomizer;
   if (Mode == kRandomizer) {
     std::apply(kPrefetchAll, RandomizerSettings(r));
-    const ZXMLStoreContext s = OpenChild(c, ZString("Random"));
+    const ZXMLStoreContext s = c.OpenChild(ZString("Random"));
     StoreParameter(s, ZKey("LFOModulation"), r.LFOModulation, 0.0);
     StoreParameter(s, ZKey("Speed"), r.Speed, 0.0);
     StoreParameter(s, ZKey("Smoothness"), r.Smoothness, 1.0);
@@ -397,7 +358,7 @@ void ZLFO::StorePitchElement(const ZXMLStoreContext& c) {
   ZLFOPitch& p = Pitch;
   if (Mode == kPitch) {
     std::apply(kPrefetchAll, PitchSettings(p));
-    const ZXMLStoreContext s = OpenChild(c, ZString("Pitch"));
+    const ZXMLStoreContext s = c.OpenChild(ZString("Pitch"));
     StoreParameter(s, ZKey("LFOModulation"), p.LFOModulation, 0.0);
     StoreLimitedInt(s, ZKey("ShiftOctaves"), p.Shift.ShiftOctaves, 0, -10, 10);
     StoreLimitedInt(s, ZKey("ShiftSemitones"), p.Shift.ShiftSemitones, 0, -24, 24);

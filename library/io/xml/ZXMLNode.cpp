@@ -297,7 +297,11 @@ void ZXMLNode::CopySubitems(const ZXMLNode& other) {
 
 bool ZXMLNode::SameName(const ZString& a, const ZString& b) {
   // Folding maps unit to unit: texts of different lengths never match.
-  return a.Length() == b.Length() && CompareTextNoCase(a, b) == 0;
+  const int32_t length = a.Length();
+  if (length != b.Length()) return false;
+  // Names written by this program come back in the very text they are looked up by.
+  if (a.IsAnsi() && b.IsAnsi() && std::memcmp(a.AnsiText(), b.AnsiText(), size_t(length)) == 0) return true;
+  return CompareTextNoCase(a, b) == 0;
 }
 
 int32_t ZXMLNode::Compare(const ZXMLNode& other) const {
