@@ -57,10 +57,11 @@ private:
   // the same step while half of this one is still to be filled. A wrong guess costs
   // only the prefetches.
   void AskForNextBatch() const {
-    const char* last = static_cast<const char*>(slots_[kSize - 1]);
-    const ptrdiff_t step = last - static_cast<const char*>(slots_[kSize - 2]);
-    if (step != ptrdiff_t(sizeof(Record)) && step != -ptrdiff_t(sizeof(Record))) return;
-    for (int32_t i = 1; i <= kSize; ++i) __builtin_prefetch(last + step * i, 1);
+    // Addresses as integers: the guesses may lie outside any object.
+    const uintptr_t last = reinterpret_cast<uintptr_t>(slots_[kSize - 1]);
+    const uintptr_t step = last - reinterpret_cast<uintptr_t>(slots_[kSize - 2]);
+    if (step != sizeof(Record) && step != 0 - sizeof(Record)) return;
+    for (uintptr_t i = 1; i <= uintptr_t(kSize); ++i) __builtin_prefetch(reinterpret_cast<const char*>(last + step * i), 1);
   }
 
   void GiveBack() {

@@ -32,14 +32,16 @@ ZXMLAttribute* NewAttribute(const ZHashedString& name, Value&& value) {
 // (a wrong guess costs only the prefetches).
 template <class Record>
 inline void PrefetchAhead(const Record* current, const Record* next) {
-  constexpr ptrdiff_t kBytes = ptrdiff_t(sizeof(Record));
-  constexpr ptrdiff_t kFurther = 4;
-  const char* at = reinterpret_cast<const char*>(next);
-  for (ptrdiff_t line = 0; line < kBytes; line += 64) __builtin_prefetch(at + line, 1);
-  const ptrdiff_t step = at - reinterpret_cast<const char*>(current);
-  if (step != kBytes && step != -kBytes) return;
-  const char* further = at + kFurther * step;
-  for (ptrdiff_t line = 0; line < kBytes; line += 64) __builtin_prefetch(further + line, 1);
+  // Addresses as integers: the guess may lie outside any object, where pointer
+  // arithmetic would be undefined (a prefetch of any address is harmless).
+  constexpr uintptr_t kBytes = sizeof(Record);
+  constexpr uintptr_t kFurther = 4;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(next);
+  for (uintptr_t line = 0; line < kBytes; line += 64) __builtin_prefetch(reinterpret_cast<const char*>(at + line), 1);
+  const uintptr_t step = at - reinterpret_cast<uintptr_t>(current);
+  if (step != kBytes && step != 0 - kBytes) return;
+  const uintptr_t further = at + kFurther * step;
+  for (uintptr_t line = 0; line < kBytes; line += 64) __builtin_prefetch(reinterpret_cast<const char*>(further + line), 1);
 }
 
 } // namespace
