@@ -224,63 +224,78 @@ struct SegmentLimiter {
   __m128d lastPower;
 
   ZSIMD_INLINE explicit SegmentLimiter(double release) {
-    // Products in a tree rather than a chain of kSegment multiplications.
-    double p[kSegment + 1], q[kSegment + 1];
-    p[0] = q[0] = 1.0;
-    p[1] = release;
-    q[1] = 1.0 / release;
-    for (int32_t n = 1; n < kSegment; n *= 2)
-      for (int32_t k = n + 1; k <= 2 * n; ++k) {
-        p[k] = p[k - n] * p[n];
-        q[k] = q[k - n] * q[n];
+    // The tables two rows at a time, in double, the powers built up in a tree rather than
+    // a chain of kSegment multiplications: pairs m hold rows 2m and 2m + 1.
+    const double unit = 1.0 / kLimiterPairCeiling, inverse = 1.0 / release;
+    __m128d up[kSegment / 2], down[kSegment / 2];  // (R^(2m+1), R^(2m+2)), (R^-2m, R^-(2m+1))
+    up[0] = _mm_set_pd(release * release, release);
+    down[0] = _mm_set_pd(inverse, 1.0);
+    for (int32_t n = 1; n < kSegment / 2; n *= 2) {
+      const __m128d upStep = _mm_unpackhi_pd(up[n - 1], up[n - 1]);  // R^2n
+      const __m128d downStep = _mm_mul_pd(_mm_unpackhi_pd(down[n - 1], down[n - 1]), _mm_set1_pd(inverse));
+      for (int32_t m = 0; m < n; ++m) {
+        up[n + m] = _mm_mul_pd(up[m], upStep);
+        down[n + m] = _mm_mul_pd(down[m], downStep);
       }
-    const double unit = 1.0 / kLimiterPairCeiling;
-    for (int32_t k = 0; k < kSegment; ++k) {
-      powers[k] = float(p[k + 1]);
-      inverses[k] = float(q[k] * unit);
-      weights[k] = float((1.0 - release) * q[k + 1] * unit);
     }
-    const double span = p[kSegment], spanInverse = q[kSegment];
-    spans[0] = _mm_set1_pd(span);
-    spans[1] = _mm_set1_pd(span * span);
-    spans[2] = _mm_set1_pd(span * span * span);
-    spans[3] = _mm_set1_pd(span * span * span * span);
+    const __m128d toUnit = _mm_set1_pd(unit), toWeight = _mm_set1_pd((1.0 - release) * inverse * unit);
+    for (int32_t m = 0; m < kSegment / 2; m += 2) {
+      _mm_storeu_ps(powers + 2 * m, _mm_movelh_ps(_mm_cvtpd_ps(up[m]), _mm_cvtpd_ps(up[m + 1])));
+      _mm_storeu_ps(inverses + 2 * m, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(down[m], toUnit)),
+                                                    _mm_cvtpd_ps(_mm_mul_pd(down[m + 1], toUnit))));
+      _mm_storeu_ps(weights + 2 * m, _mm_movelh_ps(_mm_cvtpd_ps(_mm_mul_pd(down[m], toWeight)),
+                                                   _mm_cvtpd_ps(_mm_mul_pd(down[m + 1], toWeight))));
+    }
+    const __m128d span = _mm_unpackhi_pd(up[kSegment / 2 - 1], up[kSegment / 2 - 1]);  // R^L
+    const __m128d spanInverse = _mm_mul_pd(_mm_unpackhi_pd(down[kSegment / 2 - 1], down[kSegment / 2 - 1]),
+                                           _mm_set1_pd(inverse));  // R^-L
+    spans[0] = span;
+    spans[1] = _mm_mul_pd(span, span);
+    spans[2] = _mm_mul_pd(spans[1], span);
+    spans[3] = _mm_mul_pd(spans[1], spans[1]);
     spanInverses[0] = _mm_set1_pd(1.0);
-    spanInverses[1] = _mm_set1_pd(spanInverse);
-    spanInverses[2] = _mm_set1_pd(spanInverse * spanInverse);
-    spanInverses[3] = _mm_set1_pd(spanInverse * spanInverse * spanInverse);
-    lastPower = _mm_set1_pd(span);
+    spanInverses[1] = spanInverse;
+    spanInverses[2] = _mm_mul_pd(spanInverse, spanInverse);
+    spanInverses[3] = _mm_mul_pd(spanInverses[2], spanInverse);
+    lastPower = span;
   }
 
-  // Pass 1 over the chunk at i. False when a lane's U or M is an infinity or NaN: every
-  // sample adds to U, so an infinity or NaN stays in it; M overflows for samples near
-  // the largest float.
-  ZSIMD_INLINE bool Fold(const float* left, const float* right, int32_t i, ChunkMaps& m) const {
+  // Pass 1 over the chunk at i: rows j .. j + 3 of both channels, carrying U and M.
+  ZSIMD_INLINE void FoldRows(const float* left, const float* right, int32_t i, int32_t j, __m128 U[2], __m128 M[2],
+                             ChunkMaps& m) const {
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-    __m128 U[2] = {_mm_setzero_ps(), _mm_setzero_ps()}, M[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
-    for (int32_t j = 0; j < kSegment; j += 4) {
-      __m128 rows[2][4];
-      for (int c = 0; c < 2; ++c) {
-        const float* x = (c ? right : left) + i + j;
-        __m128 v0 = _mm_loadu_ps(x), v1 = _mm_loadu_ps(x + kSegment);
-        __m128 v2 = _mm_loadu_ps(x + 2 * kSegment), v3 = _mm_loadu_ps(x + 3 * kSegment);
-        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-        rows[c][0] = v0, rows[c][1] = v1, rows[c][2] = v2, rows[c][3] = v3;
-      }
-      for (int k = 0; k < 4; ++k)
-        for (int c = 0; c < 2; ++c) {
-          const __m128 a = _mm_and_ps(rows[c][k], magnitude);
-          M[c] = _mm_max_ps(M[c], MulSub(a, _mm_set1_ps(inverses[j + k]), U[c]));
-          U[c] = MulAdd(a, _mm_set1_ps(weights[j + k]), U[c]);
-          m.U[c][j + k] = U[c];
-          m.M[c][j + k] = M[c];
-        }
+    __m128 rows[2][4];
+    for (int c = 0; c < 2; ++c) {
+      const float* x = (c ? right : left) + i + j;
+      __m128 v0 = _mm_loadu_ps(x), v1 = _mm_loadu_ps(x + kSegment);
+      __m128 v2 = _mm_loadu_ps(x + 2 * kSegment), v3 = _mm_loadu_ps(x + 3 * kSegment);
+      _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+      rows[c][0] = v0, rows[c][1] = v1, rows[c][2] = v2, rows[c][3] = v3;
     }
+    for (int k = 0; k < 4; ++k)
+      for (int c = 0; c < 2; ++c) {
+        const __m128 a = _mm_and_ps(rows[c][k], magnitude);
+        M[c] = _mm_max_ps(M[c], MulSub(a, _mm_set1_ps(inverses[j + k]), U[c]));
+        U[c] = MulAdd(a, _mm_set1_ps(weights[j + k]), U[c]);
+        m.U[c][j + k] = U[c];
+        m.M[c][j + k] = M[c];
+      }
+  }
+
+  // False when a lane's U or M is an infinity or NaN: every sample adds to U, so an
+  // infinity or NaN stays in it; M overflows for samples near the largest float.
+  ZSIMD_INLINE static bool Finite(const __m128 U[2], const __m128 M[2]) {
     // "Not below" holds for a NaN too.
     const __m128 infinity = _mm_set1_ps(INFINITY);
     const __m128 broken = _mm_or_ps(_mm_or_ps(_mm_cmpnlt_ps(U[0], infinity), _mm_cmpnlt_ps(M[0], infinity)),
                                     _mm_or_ps(_mm_cmpnlt_ps(U[1], infinity), _mm_cmpnlt_ps(M[1], infinity)));
     return _mm_movemask_ps(broken) == 0;
+  }
+
+  ZSIMD_INLINE bool Fold(const float* left, const float* right, int32_t i, ChunkMaps& m) const {
+    __m128 U[2] = {_mm_setzero_ps(), _mm_setzero_ps()}, M[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+    for (int32_t j = 0; j < kSegment; j += 4) FoldRows(left, right, i, j, U, M, m);
+    return Finite(U, M);
   }
 
   // The envelopes (in units of the ceiling) at the four segment starts from e, as float
@@ -313,23 +328,39 @@ struct SegmentLimiter {
     startRight = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
   }
 
-  // Pass 2: each sample divided by max(1, envelope).
+  // Pass 2 over the chunk at i, rows j .. j + 3: each sample divided by max(1, envelope).
+  ZSIMD_INLINE void ApplyRows(const ChunkMaps& m, __m128 startLeft, __m128 startRight, float* left, float* right,
+                              int32_t i, int32_t j) const {
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int c = 0; c < 2; ++c) {
+      float* x = (c ? right : left) + i + j;
+      const __m128 start = c ? startRight : startLeft;
+      __m128 d[4];
+      for (int k = 0; k < 4; ++k)
+        d[k] = _mm_max_ps(one, _mm_mul_ps(_mm_set1_ps(powers[j + k]), _mm_add_ps(m.U[c][j + k], _mm_max_ps(start, m.M[c][j + k]))));
+      _MM_TRANSPOSE4_PS(d[0], d[1], d[2], d[3]);
+      for (int q = 0; q < 4; ++q) {
+        float* at = x + q * kSegment;
+        _mm_storeu_ps(at, _mm_div_ps(_mm_loadu_ps(at), d[q]));
+      }
+    }
+  }
+
   ZSIMD_INLINE void Apply(const ChunkMaps& m, __m128 startLeft, __m128 startRight, float* left, float* right,
                           int32_t i) const {
-    const __m128 one = _mm_set1_ps(1.0f);
-    for (int32_t j = 0; j < kSegment; j += 4)
-      for (int c = 0; c < 2; ++c) {
-        float* x = (c ? right : left) + i + j;
-        const __m128 start = c ? startRight : startLeft;
-        __m128 d[4];
-        for (int k = 0; k < 4; ++k)
-          d[k] = _mm_max_ps(one, _mm_mul_ps(_mm_set1_ps(powers[j + k]), _mm_add_ps(m.U[c][j + k], _mm_max_ps(start, m.M[c][j + k]))));
-        _MM_TRANSPOSE4_PS(d[0], d[1], d[2], d[3]);
-        for (int q = 0; q < 4; ++q) {
-          float* at = x + q * kSegment;
-          _mm_storeu_ps(at, _mm_div_ps(_mm_loadu_ps(at), d[q]));
-        }
-      }
+    for (int32_t j = 0; j < kSegment; j += 4) ApplyRows(m, startLeft, startRight, left, right, i, j);
+  }
+
+  // Pass 2 over the chunk at i and pass 1 over the chunk at i + kChunk side by side, so
+  // the divisions of the one overlap the sums of the other.
+  ZSIMD_INLINE bool ApplyAndFold(const ChunkMaps& m, __m128 startLeft, __m128 startRight, float* left, float* right,
+                                 int32_t i, ChunkMaps& next) const {
+    __m128 U[2] = {_mm_setzero_ps(), _mm_setzero_ps()}, M[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+    for (int32_t j = 0; j < kSegment; j += 4) {
+      ApplyRows(m, startLeft, startRight, left, right, i, j);
+      FoldRows(left, right, i + kChunk, j, U, M, next);
+    }
+    return Finite(U, M);
   }
 };
 
@@ -344,12 +375,20 @@ int32_t ZSIMD_COPY(LimiterPairLimit)(float* left, float* right, int32_t frames, 
     if (i + kChunk <= frames && release >= kSegmentsFastestRelease) {
       // The envelopes in units of the ceiling while whole chunks go.
       __m128d scaled = _mm_mul_pd(e, _mm_set1_pd(1.0 / kLimiterPairCeiling));
-      for (; i + kChunk <= frames; i += kChunk) {
-        ChunkMaps m;
-        if (!segments.Fold(left, right, i, m)) break;
+      ChunkMaps maps[2];
+      int32_t current = 0;
+      bool ready = i + kChunk <= frames && segments.Fold(left, right, i, maps[0]);
+      while (ready) {
         __m128 startLeft, startRight;
-        segments.Link(m, scaled, startLeft, startRight);
-        segments.Apply(m, startLeft, startRight, left, right, i);
+        segments.Link(maps[current], scaled, startLeft, startRight);
+        if (i + 2 * kChunk <= frames) {
+          ready = segments.ApplyAndFold(maps[current], startLeft, startRight, left, right, i, maps[1 - current]);
+          current = 1 - current;
+        } else {
+          segments.Apply(maps[current], startLeft, startRight, left, right, i);
+          ready = false;
+        }
+        i += kChunk;
       }
       e = _mm_mul_pd(scaled, _mm_set1_pd(kLimiterPairCeiling));
       if (i + 8 > frames) break;
