@@ -66,6 +66,19 @@ public:
   void AssignConstText(const char* text);
   // Copies a zero-terminated 8-bit text, widened byte for unit, into private storage.
   void AssignAnsi(const char* text);
+  // The same for 8-bit text of known length: `count` bytes, zero bytes included (null
+  // text or a count of 0 or less gives the empty string). Inline for a text that fits
+  // the inline storage: parsers assign a name per element.
+  void AssignAnsi(const char* text, int32_t count) {
+    if (kind_ != kHeap && text && count > 0 && count <= kInlineMax) {
+      kind_ = kInline;
+      for (int32_t i = 0; i < count; ++i) inline_[i] = char16_t(static_cast<unsigned char>(text[i]));
+      inline_[count] = 0;
+      length_ = count;
+      return;
+    }
+    AssignBytes(text, text ? count : 0);
+  }
 
   // Makes the text private, UTF-16 and writable with room for at least n units. The
   // caller may write into WritableText() and then call SetLength.

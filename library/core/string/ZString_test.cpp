@@ -1,4 +1,6 @@
+#include "library/core/string/ZShortString.h"
 #include "library/core/string/ZString.h"
+#include "library/core/string/ZTinyString.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
@@ -127,6 +129,52 @@ TEST(ZString, AssignAnsiWidensLatin1) {
   s.AssignAnsi(long_text.c_str());
   EXPECT_EQ(s.GetKind(), ZString::kHeap);
   EXPECT_EQ(s.Length(), 70);
+}
+
+// Counted 8-bit text, from every starting kind, across the inline limit of each size:
+// the units widen byte for unit (zero and high bytes included), a block the string
+// shared keeps its text for the other holder, and the kind follows the length.
+template <class S>
+void CheckCountedAnsi() {
+  std::string bytes;
+  for (int i = 0; i < 200; ++i) bytes += char(i % 7 == 3 ? 0 : (i * 37 + 1) & 0xFF);
+  const std::u16string shared_text = Units(120);
+  for (int count : {1, 2, S::kInlineMax - 1, S::kInlineMax, S::kInlineMax + 1, 150}) {
+    for (int start = 0; start < 3; ++start) {
+      S target("literal");
+      S other;
+      if (start == 1) target = S(u"x");
+      if (start == 2) {
+        other = S(shared_text.c_str());
+        target = other;
+      }
+      target.AssignAnsi(bytes.data() + 5, count);
+      SCOPED_TRACE(testing::Message() << "size " << S::kInlineUnits << " count " << count << " start " << start);
+      ASSERT_EQ(target.Length(), count);
+      EXPECT_EQ(target.GetKind(), count <= S::kInlineMax ? S::kInline : S::kHeap);
+      for (int i = 0; i < count; ++i) ASSERT_EQ(target.At(i), char16_t(static_cast<unsigned char>(bytes[5 + i])));
+      EXPECT_EQ(target.At(count), 0);
+      if (start == 2) {
+        EXPECT_EQ(other.BlockReferences(), 1);
+        EXPECT_EQ(other, Wide(shared_text));
+      }
+    }
+  }
+  for (int count : {0, -1}) {
+    S target(u"abc");
+    target.AssignAnsi(bytes.data(), count);
+    EXPECT_TRUE(target.IsEmpty());
+    EXPECT_EQ(target.GetKind(), S::kBorrowed);
+  }
+  S target(u"abc");
+  target.AssignAnsi(nullptr, 5);
+  EXPECT_TRUE(target.IsEmpty());
+}
+
+TEST(ZString, AssignAnsiOfCountedText) {
+  CheckCountedAnsi<ZString>();
+  CheckCountedAnsi<ZShortString>();
+  CheckCountedAnsi<ZTinyString>();
 }
 
 TEST(ZString, SelfAssignmentKeepsText) {

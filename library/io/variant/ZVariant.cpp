@@ -127,14 +127,6 @@ T ZVariant::Value() const {
   return value;
 }
 
-template <class T>
-void ZVariant::Store(int32_t type, T value) noexcept {
-  type_ = type;
-  std::memcpy(value_, &value, sizeof(T));
-}
-
-ZVariant::ZVariant() noexcept = default;
-
 ZVariant::ZVariant(const ZVariant& other) : type_(other.type_), text_(other.text_) {
   std::memcpy(value_, other.value_, sizeof(value_));
   if (other.type_ == kBuffer && other.buffer_) buffer_ = NewDescriptor(ZBuffer(*other.buffer_));
@@ -164,8 +156,6 @@ ZVariant& ZVariant::operator=(ZVariant&& other) noexcept {
   other.type_ = kText;
   return *this;
 }
-
-ZVariant::~ZVariant() { ReleaseBuffer(); }
 
 void ZVariant::ReleaseBuffer() noexcept {
   DeleteDescriptor(buffer_);
@@ -200,13 +190,6 @@ bool ZVariant::IsEmpty() const {
   default: return false;
   }
 }
-
-void ZVariant::SetInt64(int64_t value) noexcept { Store(kInt64, value); }
-void ZVariant::SetInt32(int32_t value) noexcept { Store(kInt32, value); }
-void ZVariant::SetInt16(int16_t value) noexcept { Store(kInt16, value); }
-void ZVariant::SetInt8(int8_t value) noexcept { Store(kInt8, value); }
-void ZVariant::SetFloat(float value) noexcept { Store(kFloat, value); }
-void ZVariant::SetDouble(double value) noexcept { Store(kDouble, value); }
 
 bool ZVariant::GetBool() const {
   switch (type_) {

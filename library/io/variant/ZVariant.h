@@ -21,6 +21,7 @@
 #include "library/core/string/ZString.h"
 
 #include <cstdint>
+#include <cstring>
 
 class ZBuffer;
 class ZStream;
@@ -39,14 +40,17 @@ public:
     kBuffer = 7,
   };
 
-  // An empty text.
-  ZVariant() noexcept;
+  // An empty text. Inline, like the destructor's test for a block: trees construct and
+  // destroy a variant per node and per attribute.
+  ZVariant() noexcept = default;
   // Copies the value; a data block is copied into a block of its own.
   ZVariant(const ZVariant& other);
   ZVariant(ZVariant&& other) noexcept;
   ZVariant& operator=(const ZVariant& other);
   ZVariant& operator=(ZVariant&& other) noexcept;
-  ~ZVariant();
+  ~ZVariant() {
+    if (buffer_) ReleaseBuffer();
+  }
 
   // A text variant (inline up to 23 units; an 8-bit constant stays borrowed).
   static ZVariant FromString(const ZString& text);
@@ -59,13 +63,13 @@ public:
 
   // Typed stores: the tag and the number; a held text or block stays until the next
   // Clear, assignment or destruction. Never allocate.
-  void SetInt64(int64_t value) noexcept;
-  void SetInt32(int32_t value) noexcept;
-  void SetInt16(int16_t value) noexcept;
-  void SetInt8(int8_t value) noexcept;
+  void SetInt64(int64_t value) noexcept { Store(kInt64, value); }
+  void SetInt32(int32_t value) noexcept { Store(kInt32, value); }
+  void SetInt16(int16_t value) noexcept { Store(kInt16, value); }
+  void SetInt8(int8_t value) noexcept { Store(kInt8, value); }
   void SetBool(bool value) noexcept { SetInt8(value ? 1 : 0); }
-  void SetFloat(float value) noexcept;
-  void SetDouble(double value) noexcept;
+  void SetFloat(float value) noexcept { Store(kFloat, value); }
+  void SetDouble(double value) noexcept { Store(kDouble, value); }
 
   // Converting getters. Integers narrow to their low bits; floating values round to
   // nearest (ties to even), with INT32_MIN / INT64_MIN outside the range and for NaN; a
@@ -124,7 +128,10 @@ private:
   template <class T>
   T Value() const;
   template <class T>
-  void Store(int32_t type, T value) noexcept;
+  void Store(int32_t type, T value) noexcept {
+    type_ = type;
+    std::memcpy(value_, &value, sizeof(T));
+  }
   void ReleaseBuffer() noexcept;
   void InstallBuffer(ZBuffer&& contents, bool compressed);
 

@@ -358,7 +358,7 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
     case 'X': {
       readName();
       if (!current) {
-        loaded.name_.AssignAnsi(name.text);
+        loaded.name_.AssignAnsi(name.text, name.length);
         current = &loaded;
         depth = 1;
         break;
@@ -368,7 +368,7 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
       child->pooled_ = true;
       child->parent_ = current;
       current->children_.Append(child);  // owned by the tree from here on
-      if (name.length > 0) child->name_.AssignAnsi(name.text);
+      child->name_.AssignAnsi(name.text, name.length);
       current = child;
       ++depth;
       break;
@@ -379,13 +379,13 @@ int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
       ZXMLAttribute* record;
       if (name.blank) {
         ZString spaced;
-        spaced.AssignAnsi(name.text);
+        spaced.AssignAnsi(name.text, name.length);
         spaced.RemoveWhitespace();
         record = ZXMLAttribute::New(ZHashedString(spaced), ZVariant());
       } else {
         record = new (records.Take()) ZXMLAttribute;
         try {
-          if (name.length > 0) record->name.key.AssignAnsi(name.text);
+          record->name.key.AssignAnsi(name.text, name.length);
         } catch (...) {
           record->~ZXMLAttribute();
           records.Untake();
