@@ -131,6 +131,32 @@ void ZADSR::Update() {
   BuildShape(template_, shape_, Active);
   template_.Evaluator.Build(shape_, false, false);
   SetTempo(template_, tempo_);
+  builtFrom_ = CurrentInputs();
+  built_ = true;
+}
+
+void ZADSR::UpdateIfChanged() {
+  ZScopedLock hold(lock_);
+  if (!built_ || !(builtFrom_ == CurrentInputs())) Update();
+}
+
+ZADSR::BuildInputs ZADSR::CurrentInputs() const {
+  BuildInputs in;
+  in.active = Active;
+  in.sampleRate = sampleRate_;
+  in.tempo = tempo_;
+  in.tempoSync = TempoSync;
+  in.adsrTempoSync = ADSRTempoSync;
+  in.bySustain = TremoloBySustain;
+  in.randomPhase = TremoloRandomPhase;
+  return in;
+}
+
+bool ZADSR::BuildInputs::operator==(const BuildInputs& other) const {
+  for (int32_t i = 0; i < ZADSRSettings::kCount; ++i)
+    if (!(active[i] == other.active[i])) return false;
+  return sampleRate == other.sampleRate && tempo == other.tempo && tempoSync == other.tempoSync &&
+         adsrTempoSync == other.adsrTempoSync && bySustain == other.bySustain && randomPhase == other.randomPhase;
 }
 
 void ZADSR::SetTempo(ZADSRState& state, double tempo) {

@@ -101,6 +101,9 @@ public:
 
   // Rebuilds the shape and the template from the active settings, then the tempo steps.
   void Update();
+  // Update, unless the shape and template were last built from exactly what it would read
+  // now (settings loaded unchanged rebuild nothing).
+  void UpdateIfChanged();
   // The stage boundaries and the point list of the settings (standard stages).
   void BuildShape(ZADSRState& state, ZPointArray& shape, const ZADSRSettings& settings);
   // Follows the host tempo and sets the tremolo's per-sample steps of `state`.
@@ -153,7 +156,19 @@ private:
   // The position on the attack where the shape reaches `level`.
   double AttackPositionFor(ZADSRState& state, double level);
 
+  // Everything Update reads, as it was at the last build.
+  struct BuildInputs {
+    ZADSRSettings active;
+    double sampleRate = 0.0, tempo = 0.0;
+    int32_t tempoSync = 0, adsrTempoSync = 0;
+    bool bySustain = false, randomPhase = false;
+    bool operator==(const BuildInputs& other) const;
+  };
+  BuildInputs CurrentInputs() const;
+
   ZADSRState template_;
+  bool built_ = false;
+  BuildInputs builtFrom_;
   double sampleRate_ = 0.0;
   double tempo_ = 120.0;
   ZPointArray shape_;

@@ -115,7 +115,14 @@ void ZADSR::Store(const ZXMLStoreContext& c) {
   c.Store(ZKey("TremoloBySustain"), TremoloBySustain, false);
   StoreNameIndex(c, ZKey("TempoSync"), TempoSync, kTempoSyncNames, kTempoSyncCount);
   StoreNameIndex(c, ZKey("ADSRTempoSync"), ADSRTempoSync, kADSRTempoSyncNames, kADSRTempoSyncCount);
-  c.StoreChild(ZString("TremoloShape"), [&](const ZXMLStoreContext& sub) { TremoloShapeElement.Store(sub); });
+  // Mostly absent: a save without kept settings writes nothing, a load without the element
+  // drops them, neither through an element added and deleted again.
+  const ZString tremoloShape("TremoloShape");
+  if (c.IsSaving() ? TremoloShapeElement.IsEmpty() : !c.node->FindSubItem(tremoloShape)) {
+    if (c.IsLoading()) TremoloShapeElement.Clear();
+  } else {
+    c.StoreChild(tremoloShape, [&](const ZXMLStoreContext& sub) { TremoloShapeElement.Store(sub); });
+  }
   if (c.IsLoading()) {
     // The settings feed sample counts and curvatures: a damaged number becomes the
     // setting's default rather than reaching the shape builder.
@@ -126,6 +133,6 @@ void ZADSR::Store(const ZXMLStoreContext& c) {
   Active = Stored;
   if (c.IsLoading()) {
     RebuildFlag = true;
-    Update();
+    UpdateIfChanged();
   }
 }

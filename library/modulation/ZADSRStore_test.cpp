@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -143,6 +144,72 @@ TEST(ZADSRStore, TheTremoloShapeElementPassesThrough) {
   ASSERT_NE(out, nullptr);
   ASSERT_TRUE(out->HasAttribute("Shape"));
   EXPECT_EQ(Utf8Of(out->GetCachedAttribute().ToString()), "3");
+
+  // A later load without the element drops what was kept.
+  ZXMLNode bare(ZString("MIDIEnvelope"));
+  adsr.Store(Loading(bare));
+  EXPECT_TRUE(adsr.TremoloShapeElement.IsEmpty());
+  ZXMLNode resaved(ZString("MIDIEnvelope"));
+  adsr.Store(Saving(resaved));
+  EXPECT_EQ(resaved.FindSubItem(ZString("TremoloShape")), nullptr);
+}
+
+// A load skips the rebuild only when nothing the template is built from changed: each
+// case changes one such input between two loads, and the template must then differ from the
+// first one and equal that of a new envelope loading the same.
+TEST(ZADSRStore, ALoadRebuildsWhenAnythingTheTemplateIsBuiltFromChanged) {
+  struct Case {
+    const char* what;
+    bool synced;  // both loads carry a tremolo tempo sync
+    void (*change)(ZADSR&, ZXMLNode&);
+  } cases[] = {
+      {"attack", false, [](ZADSR&, ZXMLNode& n) { SetDouble(n, "Attack", 0.2); }},
+      {"sustain", false, [](ZADSR&, ZXMLNode& n) { SetDouble(n, "Sustain", 0.25); }},
+      {"tremolo rate", false, [](ZADSR&, ZXMLNode& n) { SetDouble(n, "TremoloRate", 0.5); }},
+      {"tremolo tempo sync", false, [](ZADSR&, ZXMLNode& n) { SetText(n, "TempoSync", "1/4"); }},
+      {"stage tempo grid", false, [](ZADSR&, ZXMLNode& n) { SetText(n, "ADSRTempoSync", "1/8"); }},
+      {"tremolo by sustain", false, [](ZADSR&, ZXMLNode& n) { SetDouble(n, "TremoloBySustain", 1.0); }},
+      {"random phase", false, [](ZADSR&, ZXMLNode& n) { SetDouble(n, "TremoloRandomPhase", 1.0); }},
+      {"sample rate", false, [](ZADSR& a, ZXMLNode&) { a.SetSampleRate(96000.0); }},
+      {"tempo", true, [](ZADSR& a, ZXMLNode&) {
+         ZADSRState other;
+         a.SetTempo(other, 90.0);
+       }},
+  };
+  // The template's stage ends and tremolo steps, then the shape's points.
+  const auto numbers = [](const ZADSR& a, ZADSRState& t) {
+    std::vector<double> n{t.AttackEnd, t.DecayEnd, t.ReleaseEnd, t.PhaseStep, t.Depth, t.FadeInStep, a.Shape().MaxX};
+    for (int32_t i = 0; i < a.Shape().Count(); ++i) n.insert(n.end(), {a.Shape()[i].X, a.Shape()[i].Y});
+    return n;
+  };
+  for (const Case& c : cases) {
+    ZXMLNode first(ZString("MIDIEnvelope"));
+    SetDouble(first, "Tremolo", 0.5);
+    SetDouble(first, "Sustain", 0.75);
+    if (c.synced) SetText(first, "TempoSync", "1/4");
+    ZADSR adsr;
+    adsr.SetSampleRate(48000.0);
+    adsr.Store(Loading(first));
+    adsr.Store(Loading(first));
+    const std::vector<double> before = numbers(adsr, adsr.Template());
+
+    ZXMLNode second(ZString("MIDIEnvelope"));
+    second.Merge(first);
+    c.change(adsr, second);
+    adsr.Store(Loading(second));
+    EXPECT_TRUE(adsr.RebuildFlag) << c.what;
+
+    ZADSR fresh;
+    fresh.SetSampleRate(adsr.GetSampleRate());
+    if (c.synced) {
+      ZADSRState other;
+      fresh.SetTempo(other, 90.0);
+    }
+    fresh.Store(Loading(second));
+    const std::vector<double> after = numbers(adsr, adsr.Template());
+    EXPECT_NE(after, before) << c.what;
+    EXPECT_EQ(after, numbers(fresh, fresh.Template())) << c.what;
+  }
 }
 
 } // namespace

@@ -107,6 +107,18 @@ void ZMeters::Store(const ZXMLStoreContext& context) {
   for (ZMeterItem* graph : graphs_) StoreItem(context, *graph, "T", true);
 }
 
+bool ZMeters::HoldsDefaults() const {
+  if (!host_) return kept_.GetAttributeCount() == 0 && kept_.GetChildCount() == 0 && kept_.GetValue().IsEmpty();
+  if (secondsPerPixel_ != kDefaultSecondsPerPixel) return false;
+  if ((capabilities_ & kStoresDetection) && detectSecondsPerPixel_) return false;
+  if ((capabilities_ & kStoresTempoSync) && tempoSyncValue_ != 0) return false;
+  if (window_ && (options_ & kStoresMode) && *mode_ != 0) return false;
+  if (!enabled_ || (offersTimeGraphStatic_ && !timeGraphStatic_) || processHiddenGraphs_) return false;
+  for (double guide : guides_)
+    if (guide != 1.0) return false;
+  return meters_.Count() == 0 && graphs_.Count() == 0;
+}
+
 void ZMeters::SetSampleRate(double rate) {
   sampleRate_ = rate;
   samplesPerPixel_ = std::max(int32_t(std::nearbyint(secondsPerPixel_ * rate)), 1);

@@ -99,6 +99,9 @@ public:
 
   // Saves or loads the settings (see the header comment for the unhosted case).
   void Store(const ZXMLStoreContext& context);
+  // True when a save writes nothing: no kept settings (unhosted), or every stored setting
+  // at exactly its default and no meter or time graph (hosted).
+  bool HoldsDefaults() const;
   // Samples per pixel from the time base (at least 1); a rate of 1 or more reaches
   // every item; the analyser's length follows; the views repaint.
   void SetSampleRate(double rate);

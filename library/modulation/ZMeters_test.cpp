@@ -125,6 +125,46 @@ TEST(ZMeters, AHostedSetStoresOnlyWhatDiffersAndItsItems) {
   EXPECT_EQ(deleted, 3);
 }
 
+// Stores skip the element while HoldsDefaults: each stored setting a load moves away from
+// its default answers false and is what a save then writes.
+TEST(ZMeters, HoldsDefaultsUntilAnyStoredSettingChanges) {
+  struct Window : ZMeterWindow {
+    bool IsShown() const override { return false; }
+  } window;
+  const char* keys[] = {"SecondsPerPixel", "DetectSecondsPerPixel", "TempoSyncValue", "Mode",  "Enabled",
+                        "TimeGraphStatic", "ProcessHiddenGraphs",   "Guide0",         "Guide3"};
+  for (const char* key : keys) {
+    ZMeters meters;
+    meters.SetHost(&kHost);
+    meters.SetCapabilities(ZMeters::kStoresDetection | ZMeters::kStoresTempoSync);
+    meters.SetWindow(&window);
+    EXPECT_TRUE(meters.HoldsDefaults()) << key;
+    ZXMLNode in(ZString("Meters2"));
+    ZVariant v;
+    v.SetInt32(ZString(key) == ZString("Enabled") || ZString(key) == ZString("TimeGraphStatic") ? 0 : 2);
+    in.SetAttribute(ZHashedString(key), v);
+    meters.Store(Loading(in));
+    EXPECT_FALSE(meters.HoldsDefaults()) << key;
+    ZXMLNode out(ZString("Meters2"));
+    meters.Store(Saving(out));
+    EXPECT_EQ(out.GetAttributeCount(), 1) << key;
+    EXPECT_TRUE(out.HasAttribute(ZHashedString(key))) << key;
+  }
+
+  ZMeters hosted;
+  hosted.SetHost(&kHost);
+  hosted.AddMeter(new Item);
+  EXPECT_FALSE(hosted.HoldsDefaults()) << "a meter may store its own element";
+
+  // Unhosted: only kept settings are written back.
+  ZMeters kept;
+  EXPECT_TRUE(kept.HoldsDefaults());
+  ZXMLNode in(ZString("Meters2"));
+  in.GetOrAddSubItem(ZString("PeakM"));
+  kept.Store(Loading(in));
+  EXPECT_FALSE(kept.HoldsDefaults());
+}
+
 TEST(ZMeters, GuidesReadFromChildrenAttributesOrDefaults) {
   ZXMLNode node(ZString("M"));
   ZVariant v;

@@ -219,6 +219,10 @@ public:
 private:
   void RegisterEntries(ZAudioPluginBase& plugin);
   static int32_t FeedbackSlotsOf(const ZAudioPlugin* plugin);
+  // The owner as the plug-in, or null for other owners. The cast is kept once it succeeds:
+  // the owner is fixed and its type no longer changes once it is built.
+  const ZAudioPlugin* OwnerPlugin() const;
+  mutable const ZAudioPlugin* ownerPlugin_ = nullptr;
   void StoreFollowerElement(const ZXMLStoreContext& context, int32_t feedbackSlots);
   void StoreDetectorElement(const ZXMLStoreContext& envelope);
   void StoreEnvelopeElements(const ZXMLStoreContext& context, bool inputBus);

@@ -126,11 +126,14 @@ auto PitchSettings(ZLFOPitch& p) {
                   p.MaxFrequencyRec, p.Stabilization, p.Speed, p.Threshold, p.Accuracy, p.AutoTuneSpeed, p.AutoTuneDepth);
 }
 
-// A child element that is mostly left out. A load without it runs the store on an empty
+// A child element that is mostly left out. While `atDefaults` (the settings would write
+// nothing, and a load of nothing would leave them as they are) a save skips the element and
+// a load without it has nothing to do; otherwise such a load runs the store on an empty
 // element outside the tree rather than adding one and deleting it again.
 template <class F>
-void StoreUsuallyEmptyChild(const ZXMLStoreContext& c, const ZString& name, F&& store) {
-  if (c.IsLoading() && !c.node->FindSubItem(name)) {
+void StoreUsuallyEmptyChild(const ZXMLStoreContext& c, const ZString& name, bool atDefaults, F&& store) {
+  if (c.IsSaving() ? atDefaults : !c.node->FindSubItem(name)) {
+    if (atDefaults) return;
     ZXMLNode none(name);
     store(c.ForChild(&none));
     return;
@@ -154,7 +157,12 @@ bool ZLFO::HasEnabledTarget() const {
   return false;
 }
 
-int32_t ZLFO::GetFeedbackSlots() const { return FeedbackSlotsOf(dynamic_cast<const ZAudioPlugin*>(owner_)); }
+int32_t ZLFO::GetFeedbackSlots() const { return FeedbackSlotsOf(OwnerPlugin()); }
+
+const ZAudioPlugin* ZLFO::OwnerPlugin() const {
+  if (!ownerPlugin_) ownerPlugin_ = dynamic_cast<const ZAudioPlugin*>(owner_);
+  return ownerPlugin_;
+}
 
 int32_t ZLFO::FeedbackSlotsOf(const ZAudioPlugin* plugin) {
   return plugin && plugin->OffersFeedbackToModulators() ? ZFeedbackChannels::kCount : 0;
@@ -163,7 +171,7 @@ int32_t ZLFO::FeedbackSlotsOf(const ZAudioPlugin* plugin) {
 void ZLFO::Store(const ZXMLStoreContext& c) {
   const bool loading = c.IsLoading();
   const int32_t inputs = owner_ ? owner_->GetInputCount() : 0;
-  const auto* plugin = dynamic_cast<const ZAudioPlugin*>(owner_);
+  const ZAudioPlugin* plugin = OwnerPlugin();
 
   // 1 to 5: the main element's common keys. The format's frequency default (0.1) is not
   // the parameter's initial 1; a damaged number loads the default, held within the range.
@@ -174,9 +182,11 @@ void ZLFO::Store(const ZXMLStoreContext& c) {
   if (inputs == 2) SideChain.StoreValue(c, ZKey("SideChain"), false);
 
   // 6: the retrigger settings; an empty element never stays.
-  StoreUsuallyEmptyChild(c, ZString("MIDIReset"), [&](const ZXMLStoreContext& sub) {
+  const bool arp = plugin && plugin->GetArp();
+  const bool retriggerAtDefaults = ZMIDIRetrigger::HoldsDefaults() && !(arp && ArpReset);
+  StoreUsuallyEmptyChild(c, ZString("MIDIReset"), retriggerAtDefaults, [&](const ZXMLStoreContext& sub) {
     ZMIDIRetrigger::Store(sub);
-    if (plugin && plugin->GetArp()) sub.Store(ZKey("ArpReset"), ArpReset, false);
+    if (arp) sub.Store(ZKey("ArpReset"), ArpReset, false);
   });
 
   // 7 to 10: the kind elements.
@@ -231,7 +241,9 @@ void ZLFO::StoreFollowerElement(const ZXMLStoreContext& c, int32_t feedbackSlots
     StoreParameter(e, ZKey("LevelMin"), f.LevelMin, -50.0);
     StoreParameter(e, ZKey("LevelMax"), f.LevelMax, 0.0);
     StoreParameter(e, ZKey("Threshold"), f.Threshold, 0.025);
-    StoreUsuallyEmptyChild(e, ZString("Meters2"), [&](const ZXMLStoreContext& sub) { f.Meters2.Store(sub); });
+    // A load without the element still marks the meters as loaded: only saves skip.
+    StoreUsuallyEmptyChild(e, ZString("Meters2"), e.IsSaving() && f.Meters2.HoldsDefaults(),
+                           [&](const ZXMLStoreContext& sub) { f.Meters2.Store(sub); });
     StoreParameter(e, ZKey("BandPassMin"), f.BandPassMin);
     StoreParameter(e, ZKey("BandPassMax"), f.BandPassMax);
     StoreParameter(e, ZKey("BandPassQ"), f.BandPassQ, kBandPassQ);
@@ -312,7 +324,8 @@ void ZLFO::StoreEnvelopeElements(const ZXMLStoreContext& c, bool inputBus) {
     a.Store(ZKey("Project"), e.Project, true);
     StoreParameter(a, ZKey("PhaseShift"), e.PhaseShift, 0.75);
     StoreParameter(a, ZKey("IntervalSize"), e.IntervalSize, 0.5);
-    StoreUsuallyEmptyChild(a, ZString("Meters2"), [&](const ZXMLStoreContext& sub) { e.Meters2.Store(sub); });
+    StoreUsuallyEmptyChild(a, ZString("Meters2"), a.IsSaving() && e.Meters2.HoldsDefaults(),
+                           [&](const ZXMLStoreContext& sub) { e.Meters2.Store(sub); });
     return;
   }
   if (!c.IsLoading()) return;

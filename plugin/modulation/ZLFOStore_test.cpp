@@ -229,6 +229,12 @@ TEST(ZLFOStore, SideChainOnlyWithASideChainBusAndArpResetOnlyWithAnArpeggiator) 
     lfo.Store(Saving(saved));
     EXPECT_EQ(saved.HasAttribute("SideChain"), c.sideChain);
     EXPECT_EQ(saved.FindSubItem(ZString("MIDIReset")) != nullptr, c.arpReset);
+
+    // With the retrigger at its defaults, the arpeggiator reset alone is still reset by a
+    // load without the element.
+    ZXMLNode bare(ZString("LFO0"));
+    lfo.Store(Loading(bare));
+    EXPECT_FALSE(lfo.ArpReset) << c.arpeggiator;
   }
 }
 

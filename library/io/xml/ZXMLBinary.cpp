@@ -43,12 +43,26 @@ public:
       const char* ahead = static_cast<const char*>(slots_[next_ + kAhead]);
       for (size_t line = 0; line < sizeof(Record); line += 64) __builtin_prefetch(ahead + line, 1);
     }
+    if (next_ == kSize / 2 && count_ == kSize) AskForNextBatch();
     return slots_[next_++];
   }
   // The last record taken goes back to be taken again.
   void Untake() { --next_; }
 
 private:
+  // The pool's free list is a chain through the records' first words, so taking a batch
+  // is a walk of dependent loads, each a cache miss in a big tree. Trees are taken down
+  // in the order they were built, so the chain mostly runs through memory at one
+  // record's step: when this batch did, the next batch's first lines are asked for at
+  // the same step while half of this one is still to be filled. A wrong guess costs
+  // only the prefetches.
+  void AskForNextBatch() const {
+    const char* last = static_cast<const char*>(slots_[kSize - 1]);
+    const ptrdiff_t step = last - static_cast<const char*>(slots_[kSize - 2]);
+    if (step != ptrdiff_t(sizeof(Record)) && step != -ptrdiff_t(sizeof(Record))) return;
+    for (int32_t i = 1; i <= kSize; ++i) __builtin_prefetch(last + step * i, 1);
+  }
+
   void GiveBack() {
     if (next_ >= count_) return;
     for (int32_t i = next_; i < count_ - 1; ++i) *static_cast<void**>(slots_[i]) = slots_[i + 1];

@@ -25,6 +25,23 @@ ZXMLAttribute* NewAttribute(const ZHashedString& name, Value&& value) {
   }
 }
 
+// Big trees are mostly out of cache when they go, and their records are visited through
+// a chain of links, one miss after another. The next record's lines are asked for, and
+// since pooled trees are built, and taken down, in the same order, a chain that steps
+// through memory one record at a time is followed a few records further at that step
+// (a wrong guess costs only the prefetches).
+template <class Record>
+inline void PrefetchAhead(const Record* current, const Record* next) {
+  constexpr ptrdiff_t kBytes = ptrdiff_t(sizeof(Record));
+  constexpr ptrdiff_t kFurther = 4;
+  const char* at = reinterpret_cast<const char*>(next);
+  for (ptrdiff_t line = 0; line < kBytes; line += 64) __builtin_prefetch(at + line, 1);
+  const ptrdiff_t step = at - reinterpret_cast<const char*>(current);
+  if (step != kBytes && step != -kBytes) return;
+  const char* further = at + kFurther * step;
+  for (ptrdiff_t line = 0; line < kBytes; line += 64) __builtin_prefetch(further + line, 1);
+}
+
 } // namespace
 
 ZXMLAttribute* ZXMLAttribute::New(const ZHashedString& name, const ZVariant& value) { return NewAttribute(name, value); }
@@ -72,9 +89,7 @@ void ZXMLAttributeList::Clear(bool keep) {
   while (record) {
     ZXMLAttribute* next = record->next;
     // Big trees are mostly out of cache: the next record's lines are asked for early.
-    if (next) {
-      for (size_t line = 0; line < sizeof(ZXMLAttribute); line += 64) __builtin_prefetch(reinterpret_cast<char*>(next) + line, 1);
-    }
+    if (next) PrefetchAhead(record, next);
     if (keep) {
       record->previous = record->next = nullptr;
     } else {
@@ -183,10 +198,6 @@ void ZXMLNode::DeleteChildren() {
   ZXMLAttributeList retired;
   while (ZXMLNode* node = pending) {
     pending = node->next_;
-    // Big trees are mostly out of cache: the next node's lines are asked for early.
-    if (pending) {
-      for (size_t line = 0; line < sizeof(ZXMLNode); line += 64) __builtin_prefetch(reinterpret_cast<char*>(pending) + line, 1);
-    }
     // Its children join the chain first, so destroying a node never recurses: trees of
     // any depth built through the API go without exhausting the stack.
     if (ZXMLNode* first = node->children_.first_) {
@@ -195,6 +206,7 @@ void ZXMLNode::DeleteChildren() {
       node->children_.first_ = node->children_.last_ = nullptr;
       node->children_.count_ = 0;
     }
+    if (pending) PrefetchAhead(node, pending);
     if (!node->pooled_) {
       delete node;
       continue;

@@ -36,3 +36,9 @@ void ZMIDIRetrigger::Store(const ZXMLStoreContext& context) {
   context.Store(ZKey("SingleShot"), singleShot, false);
   context.Store(ZKey("SingleShotReset"), singleShotReset, true);
 }
+
+bool ZMIDIRetrigger::HoldsDefaults() const {
+  return !enabled && noteOn && !noteOnOnlyFirst && !noteOff && !noteOffOnlyLast && minVelocity == 0.0 &&
+         maxVelocity == 1.0 && channel == 0 && lowestNote == 0 && highestNote == 127 && phase == 0.0 && !singleShot &&
+         singleShotReset;
+}

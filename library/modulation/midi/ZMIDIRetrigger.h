@@ -34,6 +34,9 @@ public:
   // "Phase", "SingleShot", "SingleShotReset"); defaults are left out, missing keys load
   // as the defaults.
   void Store(const ZXMLStoreContext& context);
+  // True when every stored field holds exactly its default: a save writes nothing then,
+  // and a load without the settings' element changes nothing.
+  bool HoldsDefaults() const;
   // Where a single-shot cycle ends: 1.0 with single-shot reset, else 1 - 1/8192.
   double GetPhaseEnd() const { return singleShotReset ? 1.0 : 0.9998779296875; }
 

@@ -136,4 +136,45 @@ TEST(ZMIDIRetrigger, DefaultsWriteNothingAndAnEmptyNodeLoadsThem) {
   EXPECT_EQ(changed.singleShotReset, fresh.singleShotReset);
 }
 
+// Stores skip the settings' element while HoldsDefaults: every field away from its default
+// must answer false, and each such field is what a save then writes.
+TEST(ZMIDIRetrigger, HoldsDefaultsUntilAnyStoredFieldChanges) {
+  struct Case {
+    const char* key;
+    void (*change)(ZMIDIRetrigger&);
+  } cases[] = {
+      {"Enabled", [](ZMIDIRetrigger& r) { r.enabled = true; }},
+      {"NoteOn", [](ZMIDIRetrigger& r) { r.noteOn = false; }},
+      {"NoteOnOnlyFirst", [](ZMIDIRetrigger& r) { r.noteOnOnlyFirst = true; }},
+      {"NoteOff", [](ZMIDIRetrigger& r) { r.noteOff = true; }},
+      {"NoteOffOnlyLast", [](ZMIDIRetrigger& r) { r.noteOffOnlyLast = true; }},
+      {"MinVelocity", [](ZMIDIRetrigger& r) { r.minVelocity = 0.5; }},
+      {"MaxVelocity", [](ZMIDIRetrigger& r) { r.maxVelocity = 0.5; }},
+      {"Channel", [](ZMIDIRetrigger& r) { r.channel = 16; }},
+      {"MinNote", [](ZMIDIRetrigger& r) { r.lowestNote = 1; }},
+      {"MaxNote", [](ZMIDIRetrigger& r) { r.highestNote = 126; }},
+      {"Phase", [](ZMIDIRetrigger& r) { r.phase = 0.5; }},
+      {"SingleShot", [](ZMIDIRetrigger& r) { r.singleShot = true; }},
+      {"SingleShotReset", [](ZMIDIRetrigger& r) { r.singleShotReset = false; }},
+  };
+  EXPECT_TRUE(Counting().HoldsDefaults());
+  for (const Case& c : cases) {
+    Counting r;
+    c.change(r);
+    EXPECT_FALSE(r.HoldsDefaults()) << c.key;
+    ZXMLNode saved(ZString("Retrigger"));
+    r.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &saved});
+    EXPECT_EQ(saved.GetAttributeCount(), 1) << c.key;
+    EXPECT_TRUE(saved.HasAttribute(ZHashedString(c.key))) << c.key;
+    // A load without the key brings it back.
+    ZXMLNode empty(ZString("Retrigger"));
+    r.Store(ZXMLStoreContext{0, &empty});
+    EXPECT_TRUE(r.HoldsDefaults()) << c.key;
+  }
+  // Too close to its default to be written, but a load of nothing would still change it.
+  Counting near;
+  near.phase = 1e-12;
+  EXPECT_FALSE(near.HoldsDefaults());
+}
+
 } // namespace
