@@ -460,9 +460,14 @@ int32_t ZVariant::ReadBinary(const ZBuffer& block, int32_t offset) {
   case 'd': return number(kDouble, 8);
   case 's': {
     const int32_t length = block.GetStringLength(at);
-    ZShortString text;
-    text.AssignAnsi(reinterpret_cast<const char*>(data + at));
-    text_ = std::move(text);
+    const char* bytes = reinterpret_cast<const char*>(data + at);
+    if (length <= ZShortString::kInlineMax) {
+      text_.AssignAnsi(bytes, length);  // inline: nothing to allocate, nothing to fail
+    } else {
+      ZShortString text;
+      text.AssignAnsi(bytes, length);
+      text_ = std::move(text);
+    }
     type_ = kText;
     return at + length + 1;
   }

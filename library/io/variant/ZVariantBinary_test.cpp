@@ -126,6 +126,32 @@ TEST(ZVariantBinary, TextsReadBackAsTheSameCharacters) {
   }
 }
 
+TEST(ZVariantBinary, EightBitTextsOfEveryLengthAroundTheInlineLimit) {
+  // Read over a variant sharing a long text with another one and over a number: the
+  // text reads back with its Latin-1 bytes widened, the other holder keeps its text.
+  const ZVariant shared = ZVariant::FromString(ZString(u"a shared text longer than the inline room"));
+  for (int length : {0, 1, 22, 23, 24, 60}) {
+    for (bool overText : {true, false}) {
+      Bytes bytes = {0xEE, 's'};
+      std::u16string expected;
+      for (int i = 0; i < length; ++i) {
+        const uint8_t byte = uint8_t(i % 2 ? 'a' + i % 26 : 0xC0 + i % 64);
+        bytes.push_back(byte);
+        expected += char16_t(byte);
+      }
+      bytes.push_back(0);
+      bytes.push_back('1');
+      ZVariant v;
+      if (overText) v = shared;
+      else v.SetDouble(2.5);
+      EXPECT_EQ(v.ReadBinary(View(bytes), 1), length + 3) << length;
+      EXPECT_EQ(v.GetType(), ZVariant::kText) << length;
+      EXPECT_EQ(v.ToString(), ZString(expected.c_str(), length)) << length;
+      EXPECT_EQ(shared.ToString(), ZString(u"a shared text longer than the inline room"));
+    }
+  }
+}
+
 TEST(ZVariantBinary, ValuesInsideALargerBlock) {
   // Two values after two foreign bytes; the second size field is 8 bytes wide with junk
   // in its high half, as older writers left it.
