@@ -138,24 +138,18 @@ public:
   // Whether a parent forwards to this receiver: the own flag, or one the owner keeps.
   bool IsEnabled() const { return *enabled_; }
   void SetEnabled(bool on) { ownEnabled_ = on; }
-  void BindEnabledFlag(const bool* flag) { enabled_ = flag ? flag : &ownEnabled_; }
+  void BindEnabledFlag(const bool* flag);
   uint32_t GetChannelMask() const { return channelMask_; }
-  void SetChannelMask(uint32_t mask) { channelMask_ = mask; }
+  void SetChannelMask(uint32_t mask);
   int32_t GetLowestNote() const { return lowestNote_; }
   int32_t GetHighestNote() const { return highestNote_; }
-  void SetNoteRange(int32_t lowest, int32_t highest) {
-    lowestNote_ = int8_t(lowest < 0 ? 0 : lowest > 127 ? 127 : lowest);
-    highestNote_ = int8_t(highest < 0 ? 0 : highest > 127 ? 127 : highest);
-  }
+  void SetNoteRange(int32_t lowest, int32_t highest);
   void SetSustainEnabled(bool on) { sustainEnabled_ = on; }
   void SetSostenutoEnabled(bool on) { sostenutoEnabled_ = on; }
   ZMIDIFilter* GetFilter() const { return filter_; }
-  void SetFilter(ZMIDIFilter* filter) { filter_ = filter; }
+  void SetFilter(ZMIDIFilter* filter);
   ZLockable* GetLock() const { return lock_; }
-  void SetLock(ZLockable* lock) {
-    lock_ = lock;
-    UpdatePlainLeaf();
-  }
+  void SetLock(ZLockable* lock);
   const ZString& GetName() const { return name_; }
   void SetName(const ZString& name) { name_ = name; }
   double GetPedalThreshold() const { return pedalThreshold_; }
@@ -184,7 +178,8 @@ protected:
   // A child whose part a parent may do inline: exactly this class (nothing overridden),
   // without children or lock of its own. Filters are the parent's to ask in any case.
   bool IsPlainLeaf() const { return plainLeaf_; }
-  void UpdatePlainLeaf() { plainLeaf_ = plain_ && !lock_ && children_.Count() == 0; }
+  // Also tells the parent that shares out this receiver's books (see Shared).
+  void UpdatePlainLeaf();
   // The base receiver's operations with the receiver already held by the caller (its own
   // Hold, or a block's): what ProcessNotePerform, ProcessPitchBend and
   // ProcessMIDIController do inside their hold. They skip the nested hold's check of the
@@ -197,13 +192,16 @@ protected:
     return controller == 7 || controller == 10 || controller == 64 || controller == 66 || controller == 123 ||
            controller == 126;
   }
-  void SetHeld(int32_t channel, int32_t note, int32_t value) { books_->held[channel][note] = value; }
+  void SetHeld(int32_t channel, int32_t note, int32_t value) { HeldCell(channel, note) = value; }
   void SetDeferred(int32_t channel, int32_t note, int32_t value) { books_->deferred[channel][note] = value; }
-  void SetChannelHeld(int32_t channel, int32_t value) { channelHeld_[channel] = value; }
+  void SetChannelHeld(int32_t channel, int32_t value) { ChannelCell(channel) = value; }
   // One note-on of (channel, note) ends: both counts drop by one, never below 0.
   void ReleaseOne(int32_t channel, int32_t note);
   // A note-off emitted by the books (pedal release, all notes off).
   void EmitNoteOff(int32_t offset, double time, int32_t channel, int32_t note);
+
+  // How many of the first children the receiver books side by side (see Shared).
+  int32_t SharedCount() const;
 
   // Sets a channel's held count alone, as only a fault would (tests of the repair path).
   void ForceChannelHeldCount(int32_t channel, int32_t value) { SetChannelHeld(channel & 15, value); }
@@ -221,6 +219,34 @@ private:
     int32_t latch[kChannels][kNotes];
   };
   void ClearBooks();
+  // The held counts and channel counts live in the receiver's own books, or, while a
+  // parent shares them out, in the parent's table of its plain children (every
+  // `stride_`-th cell).
+  int32_t& HeldCell(int32_t channel, int32_t note) { return held_[(channel * kNotes + note) * stride_]; }
+  int32_t HeldCell(int32_t channel, int32_t note) const { return held_[(channel * kNotes + note) * stride_]; }
+  int32_t& ChannelCell(int32_t channel) { return channelHeld_[channel * stride_]; }
+  int32_t ChannelCell(int32_t channel) const { return channelHeld_[channel * stride_]; }
+
+  // The leading plain children without filter (and without another parent) of a parent:
+  // their forwarding data side by side, and their held and channel counts interleaved
+  // (child i's count of (channel, note) at held[(channel * 128 + note) * width + i]), so
+  // that a note's tests and booking for all of them read a few contiguous lines in one
+  // branch-free pass. Kept current by the children's setters and the tree's changes.
+  struct Shared;
+  static constexpr int32_t kLanes = 8;
+  // Rebuilds the shared table from the children list: every child given back its counts,
+  // then the leading eligible children taken in. Allocates only with `mayGrow`.
+  void ReshareChildren(bool mayGrow);
+  void TakeShared(ZMIDIProcessorBase& child, int32_t lane);
+  void GiveBackShared(ZMIDIProcessorBase& child);
+  // A shared child's pedal state as the note-off pass needs it: whether the sustain pedal
+  // or a latch may hold its note-offs back.
+  void UpdateSharedPedals();
+  template <bool kOff>
+  void BookSharedNote(int32_t channel, int32_t note);
+  // The shared children take a pitch bend, volume or panorama value.
+  template <double ZMIDIProcessorBase::*kField>
+  void StoreShared(int8_t channel, double value);
   // ForwardNote's loop, the lock held: ForwardValidNote while it can, ForwardNoteFrom for
   // the rest.
   void ForwardNoteHeld(ZMIDINoteEvent& event);
@@ -247,8 +273,10 @@ private:
   bool BookValidNote(int32_t channel, int32_t note, bool off, Counts& counts);
   void SetLatch(int32_t channel, int32_t note, int32_t value) {
     int32_t& l = books_->latch[channel][note];
+    const int32_t before = latchedCells_;
     latchedCells_ += int32_t(value != 0) - int32_t(l != 0);
     l = value;
+    if ((before > 0) != (latchedCells_ > 0)) UpdateSharedPedals();
   }
 
   // What a parent reads to forward an event and what every event changes come first, so
@@ -270,12 +298,22 @@ private:
   ZLockable* lock_ = nullptr;
   // All sixteen channels' books exist from construction, so no note ever allocates.
   std::unique_ptr<Books> books_;
+  int32_t* held_ = nullptr;
+  int32_t* channelHeld_ = ownChannelHeld_;
+  int32_t stride_ = 1;
   ZInlineArray<ZMIDIProcessorBase*, 4> children_;
+  // This receiver's plain children's shared table (null until one is eligible).
+  std::unique_ptr<Shared> shared_;
+  // The parent whose table holds this receiver's counts, and its lane there.
+  ZMIDIProcessorBase* sharedBy_ = nullptr;
+  int32_t lane_ = -1;
+  // The parents that list this receiver: only a receiver with one is shared.
+  int32_t parents_ = 0;
   // The thread holding the lock through its outermost Hold (0: none).
   std::atomic<uint32_t> holder_{0};
   // The latch counts that are not 0: while there are none, a note-off need not read them.
   int32_t latchedCells_ = 0;
-  int32_t channelHeld_[kChannels] = {};
+  int32_t ownChannelHeld_[kChannels] = {};
   double volume_ = 0.5;
   double panorama_ = 0.0;
   double pitchBend_ = 0.0;

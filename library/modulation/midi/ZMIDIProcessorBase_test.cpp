@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -326,3 +328,83 @@ TEST(ZMIDIProcessorBase, TheLockIsReentrantThroughTheNestedOperations) {
 }
 
 } // namespace
+
+// A parent books its leading plain children side by side in a table of its own; whatever
+// changes the tree (a filter, a lock or a child given to such a child, a second parent,
+// removal, either end destroyed) hands the counts over without losing one, and the
+// children still booked side by side keep taking notes.
+TEST(ZMIDIProcessorBase, PlainChildrenKeepTheirCountsWhileTheTreeChanges) {
+  struct Root : ZMIDIProcessorBase {
+    using ZMIDIProcessorBase::SharedCount;
+  };
+  auto root = std::make_unique<Root>();
+  std::vector<std::unique_ptr<ZMIDIProcessorBase>> kids;
+  for (int i = 0; i < 11; ++i) {
+    kids.push_back(std::make_unique<ZMIDIProcessorBase>());
+    root->AddChild(kids.back().get());
+  }
+  ASSERT_EQ(root->SharedCount(), 11);  // more than one pass of lanes
+  kids[9]->SetChannelMask(0x2u);       // channel 1 only
+  // Every child holds note 60 on channel 0 once, and the note a step adds.
+  Play(*root, 60, true);
+  auto expectHeld = [&](int32_t note, const std::vector<int32_t>& held) {
+    for (size_t i = 0; i < kids.size(); ++i) {
+      if (!kids[i]) continue;
+      SCOPED_TRACE(testing::Message() << "child " << i << " note " << note);
+      EXPECT_EQ(kids[i]->GetHeldCount(0, note), held[i]);
+      EXPECT_EQ(kids[i]->GetChannelHeldCount(0), kids[i]->GetHeldCount(0, 60) + kids[i]->GetHeldCount(0, note));
+    }
+  };
+  expectHeld(62, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(kids[9]->GetHeldCount(0, 60), 0);
+
+  ZMIDIFilter passAll;
+  ZCriticalSection lock;
+  ZMIDIProcessorBase grandchild, otherParent;
+  bool zeroListed = true;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int32_t sharedAfter;
+  };
+  const Step steps[] = {
+      {"filter on child 8", [&] { kids[8]->SetFilter(&passAll); }, 8},
+      {"lock on child 6", [&] { kids[6]->SetLock(&lock); }, 6},
+      {"grandchild under child 5", [&] { kids[5]->AddChild(&grandchild); }, 5},
+      {"child 3 in a second parent", [&] { otherParent.AddChild(kids[3].get()); }, 3},
+      {"child 1 destroyed", [&] { kids[1].reset(); }, 1},
+      {"child 0 removed",
+       [&] {
+         root->RemoveChild(kids[0].get());
+         zeroListed = false;
+       },
+       1},  // child 2 now leads the list
+  };
+  int32_t note = 62;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(root->SharedCount(), step.sharedAfter);
+    expectHeld(note, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    // A note-on and its note-off reach the children still listed, shared or not.
+    Play(*root, note, true);
+    std::vector<int32_t> held(kids.size(), 0);
+    for (size_t i = 0; i < kids.size(); ++i) held[i] = kids[i] && i != 9 && (i != 0 || zeroListed) ? 1 : 0;
+    expectHeld(note, held);
+    Play(*root, note, false);
+    ++note;
+  }
+  for (size_t i = 0; i < kids.size(); ++i)
+    if (kids[i]) {
+      EXPECT_EQ(kids[i]->GetHeldCount(0, 60), i == 9 ? 0 : 1) << i;
+    }
+  // The parent goes first: every child keeps its counts in its own books.
+  root.reset();
+  for (size_t i = 0; i < kids.size(); ++i) {
+    if (!kids[i]) continue;
+    EXPECT_EQ(kids[i]->GetHeldCount(0, 60), i == 9 ? 0 : 1) << i;
+    Play(*kids[i], 60, false);
+    EXPECT_EQ(kids[i]->GetHeldCount(0, 60), 0) << i;
+    EXPECT_EQ(kids[i]->GetChannelHeldCount(0), 0) << i;
+  }
+}
