@@ -2,10 +2,13 @@
 //
 // The safety limiter as a peak follower over a pair of channels at once. Per sample and
 // channel the envelope e (double) becomes max(|x|, R e + (1 - R) |x|) (instant attack,
-// release R per sample) and the sample x * min(1, ceiling / e). The copies form the maps
-// of groups of four samples in float and carry the envelope from group to group in
-// double, so outputs and envelopes stay within about 4e-7 of the references; samples
-// whose envelope stays below the ceiling are left exactly as they are.
+// release R per sample) and the sample x * min(1, ceiling / e). The copies limit chunks
+// of 128 frames as four segments side by side in the lanes of a vector, in two passes
+// (the segments' maps, then the samples from each segment's start), and shorter parts by
+// maps of groups of four; maps are formed in float and only the envelope carried from
+// map to map stays in double, so outputs and envelopes stay within about 4e-7 of the
+// references; samples whose envelope stays below the ceiling are left exactly as they
+// are.
 //
 //   double envelopes[2] = {left, right};                       // finite, below kQuiet
 //   const int32_t quiet = LimiterPairFollowQuiet(l, r, n, release, envelopes);

@@ -121,4 +121,95 @@ TEST(ZLimiterPair, FollowQuietCopiesStopAtTheLoudGroup) {
   }
 }
 
+
+// Long release chains across blocks: the copies split a block into segments whose maps
+// they form in float, so rounding and the float form of R must not pile up along a
+// chain. Signals: a loud sine whose level swells and fades, noise with rare peaks far
+// above the ceiling, and a peak followed by a long fade held just below the envelope.
+TEST(ZLimiterPair, LimitCopiesStayCloseOverLongChains) {
+  constexpr int32_t kBlock = 512, kBlocks = 12;
+  const double releases[] = {1e-4, 0.3, 0.5, 0.9, 0.97, 0.99792, 0.99948, 0.99995, 0.9999995};
+  uint32_t seed = 1;
+  const auto noise = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return double(seed >> 8) / double(1 << 24) * 2.0 - 1.0;
+  };
+  std::vector<float> signals[3][2];
+  for (int c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < kBlock * kBlocks; ++i) {
+      signals[0][c].push_back(float((1.1 + std::sin(0.0013 * i + c)) * std::sin(0.09 * i)));
+      signals[1][c].push_back(float(i % 997 == 5 * c ? 40.0 * noise() : 1.3 * noise()));
+      signals[2][c].push_back(float((i % 2 ? -1 : 1) * 3.0 * std::pow(0.99991 + 1e-5 * c, i % 3000)));
+    }
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const double release : releases)
+      for (int s = 0; s < 3; ++s) {
+        const std::string at = std::to_string(level) + " " + std::to_string(release) + " signal " + std::to_string(s);
+        std::vector<float> l = signals[s][0], r = signals[s][1], el = l, er = r;
+        double env[2] = {0.0, 0.0}, expected[2] = {0.0, 0.0};
+        for (int32_t b = 0; b < kBlocks; ++b) {
+          const size_t o = size_t(b) * kBlock;
+          ASSERT_EQ(LimiterPairLimit(l.data() + o, r.data() + o, kBlock, release, env), kBlock) << at;
+          LimiterPairLimitScalar(el.data() + o, er.data() + o, kBlock, release, expected);
+          ASSERT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << at << " block " << b;
+          ASSERT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << at << " block " << b;
+        }
+        for (size_t i = 0; i < l.size(); ++i) {
+          ASSERT_NEAR(l[i], el[i], 1e-6) << at << " at " << i;
+          ASSERT_NEAR(r[i], er[i], 1e-6) << at << " at " << i;
+        }
+      }
+  }
+}
+
+
+// In blocks long enough for the copies' whole-chunk loop: an infinity or NaN anywhere in
+// a chunk stops the limiting at its group of eight as in short blocks, and finite samples
+// near the largest float (whose chunk sums overflow) are limited, not stopped.
+TEST(ZLimiterPair, LimitCopiesStopAtTheBrokenGroupOfALongBlock) {
+  constexpr int32_t kLength = 300;  // two chunks of 128 frames, five groups of eight, a tail
+  constexpr float kHuge = 3e38f;
+  struct Case {
+    float value;
+    int32_t at;  // -1: every sample
+    double release = 0.99792;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {{nan, 0},    {nan, 37},  {inf, 127},  {-inf, 128}, {nan, 200},
+                        {inf, 255},  {nan, 256}, {-inf, 290}, {nan, 299},  {kHuge, -1}, {kHuge, -1, 0.5}};
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const Case& k : cases)
+      for (const int channel : {0, 1}) {
+        const std::string where =
+            std::to_string(level) + " " + std::to_string(k.value) + " " + std::to_string(k.at) + " " + std::to_string(channel) +
+            " " + std::to_string(k.release);
+        std::vector<float> l = Channel(kSignals[0], 0, kLength), r = Channel(kSignals[0], 1, kLength);
+        std::vector<float>& broken = channel ? r : l;
+        if (k.at >= 0) broken[size_t(k.at)] = k.value;
+        else
+          for (int32_t i = 0; i < kLength; ++i) broken[size_t(i)] = i % 2 ? -k.value : k.value;
+        const std::vector<float> inL = l, inR = r;
+        std::vector<float> el = l, er = r;
+        double env[2] = {1.0, 1.0}, expected[2] = {1.0, 1.0};
+        const int32_t stop = LimiterPairLimit(l.data(), r.data(), kLength, k.release, env);
+        ASSERT_EQ(stop, k.at >= 0 ? k.at / 8 * 8 : kLength) << where;
+        ASSERT_EQ(LimiterPairLimitScalar(el.data(), er.data(), kLength, k.release, expected), stop) << where;
+        for (int32_t i = 0; i < kLength; ++i) {
+          const size_t n = size_t(i);
+          if (i < stop) {
+            ASSERT_NEAR(l[n], el[n], 1e-6) << where << " at " << i;
+            ASSERT_NEAR(r[n], er[n], 1e-6) << where << " at " << i;
+          } else {
+            ASSERT_EQ(std::memcmp(&l[n], &inL[n], 4), 0) << where << " at " << i;
+            ASSERT_EQ(std::memcmp(&r[n], &inR[n], 4), 0) << where << " at " << i;
+          }
+        }
+        EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << where;
+        EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << where;
+      }
+  }
+}
+
 } // namespace
