@@ -189,7 +189,7 @@ void ZMIDIProcessorBase::ReshareChildren(bool mayGrow) {
 // booking of every lane without branches. Lanes a pedal may hold (note-offs only) and
 // books that broke take the child's own way afterwards.
 template <bool kOff>
-void ZMIDIProcessorBase::BookSharedNote(int32_t c, int32_t n) {
+inline __attribute__((always_inline)) void ZMIDIProcessorBase::BookSharedNote(int32_t c, int32_t n) {
   Shared& s = *shared_;
   const int32_t w = s.width;
   int32_t* const held = s.held.get() + (c * kNotes + n) * w;
@@ -355,7 +355,7 @@ void ZMIDIProcessorBase::ForwardNoteTo(ZMIDIProcessorBase& child, const ZMIDINot
 // The children up to the first accepting one with a filter (whose index it returns):
 // until a filter has had the event, its channel, note and kind stay as they are.
 template <bool kOff>
-int32_t ZMIDIProcessorBase::ForwardValidNote(const ZMIDINoteEvent& event) {
+inline __attribute__((always_inline)) int32_t ZMIDIProcessorBase::ForwardValidNote(const ZMIDINoteEvent& event) {
   const int32_t channel = event.channel, note = event.note;
   const uint32_t bit = 1u << channel;
   ZMIDIProcessorBase* const* list = children_.begin();
@@ -381,7 +381,7 @@ int32_t ZMIDIProcessorBase::ForwardValidNote(const ZMIDINoteEvent& event) {
   return count;
 }
 
-void ZMIDIProcessorBase::ForwardNoteHeld(ZMIDINoteEvent& event) {
+inline __attribute__((always_inline)) void ZMIDIProcessorBase::ForwardNoteHeld(ZMIDINoteEvent& event) {
   if (children_.Count() == 0) return;
   int32_t next = 0;
   if (ValidChannel(event.channel) && ValidNote(event.note)) {
