@@ -59,6 +59,29 @@ ZAudioPlugin* CustomPlugin::ProductDefinition::FindModule(const ZString& id) {
   return plugin_.ZAudioPluginModular::FindModule(id).GetModule();
 }
 
+namespace {
+
+// A compare slot's number: NaN recalls the default; the multiparameter limits the rest.
+void Recall(ZMultiParameter& multi, double value, bool notify) {
+  if (!(value == value)) value = multi.Value.Value().GetDefault();
+  multi.RecallValue(value, notify);
+}
+
+} // namespace
+
+void CustomPlugin::ProductDefinition::CaptureValues(double* values, int32_t count) {
+  count = std::min(count, int32_t(controlled.size()));
+  for (int32_t c = 0; c < count; ++c) values[c] = controlled[size_t(c)]->GetValueNumber();
+}
+
+void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t count, bool notify) {
+  count = std::min(count, int32_t(controlled.size()));
+  for (int32_t c = 0; c < count; ++c) {
+    ZMultiParameter& multi = *controlled[size_t(c)];
+    if (multi.Storable) Recall(multi, values[c], notify);
+  }
+}
+
 CustomPlugin::Control::Control(ZMultiParameter& multi) : multi_(multi) {}
 
 bool CustomPlugin::Control::InPresets() const { return multi_.Storable && multi_.StorableInPresets; }
@@ -76,12 +99,9 @@ void CustomPlugin::Control::SetPresetPosition(double position) {
 
 void CustomPlugin::Control::SetToDefault() { multi_.Value.SetValueNormalized(multi_.Value.GetDefaultNormalized()); }
 
-double CustomPlugin::Control::GetValueNumber() const { return multi_.Value.Value().Get(); }
+double CustomPlugin::Control::GetValueNumber() const { return multi_.GetValueNumber(); }
 
-void CustomPlugin::Control::RecallValue(double value, bool notify) {
-  if (!(value == value)) value = multi_.Value.Value().GetDefault();
-  multi_.RecallValue(value, notify);
-}
+void CustomPlugin::Control::RecallValue(double value, bool notify) { Recall(multi_, value, notify); }
 
 void CustomPlugin::Control::Randomize(bool subtle) { multi_.Randomize(subtle); }
 
@@ -107,6 +127,7 @@ CustomPlugin::~CustomPlugin() {
   if (IsInitialized()) DestroyParameters();
   SetPluginDefinition(nullptr);
   definition_->userControls.clear();
+  definition_->controlled.clear();
   definition_->storeList.clear();
 }
 
@@ -184,11 +205,13 @@ void CustomPlugin::HideParametersFromHost() {
 
 void CustomPlugin::BindUserControls() {
   definition_->userControls.clear();
+  definition_->controlled.clear();
   controls_.clear();
   const int32_t count = std::min(RootInt("publicmulti", 0), GetMultiParameterObjectCount());
   for (int32_t i = 0; i < count; ++i) {
     controls_.push_back(std::make_unique<Control>(*GetMultiParameter(i)));
     definition_->userControls.push_back(controls_.back().get());
+    definition_->controlled.push_back(GetMultiParameter(i));
   }
 }
 

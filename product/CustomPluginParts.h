@@ -8,6 +8,8 @@
 #include "plugin/core/ZPluginDefinition.h"
 #include "product/CustomPlugin.h"
 
+#include <vector>
+
 class ZMultiParameter;
 
 class CustomPlugin::ProductDefinition : public ZPluginDefinition {
@@ -16,6 +18,12 @@ public:
   // The hosted module of the record with that instance name; throws "Module with id {0}
   // has not been found.".
   ZAudioPlugin* FindModule(const ZString& id) override;
+  // The compare slots over the user controls' multiparameters themselves.
+  void CaptureValues(double* values, int32_t count) override;
+  void RecallValues(const double* values, int32_t count, bool notify) override;
+
+  // The multiparameter of each user control, in the same order.
+  std::vector<ZMultiParameter*> controlled;
 
 private:
   CustomPlugin& plugin_;

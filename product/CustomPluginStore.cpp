@@ -4,6 +4,7 @@
 #include "product/CustomPlugin.h"
 
 #include "library/core/string/ZKey.h"
+#include "library/core/variant/ZBuffer.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -149,18 +150,29 @@ void CustomPlugin::StoreSlot(const ZXMLStoreContext& c, const ZString& name, int
     return;
   }
   ZXMLNode* child = c.node->FindSubItem(name);
-  // The usual count fits on the stack; the block is read apart so that a partial last
-  // value changes nothing.
-  double local[64];
-  std::vector<double> large;
-  double* bytes = local;
-  if (count > 64) {
-    large.resize(size_t(count));
-    bytes = large.data();
+  int32_t whole = 0;
+  if (count > 0 && child) {
+    const ZVariant& block = child->GetValue();
+    const ZBuffer* plain = block.IsCompressed() ? nullptr : block.GetBuffer();
+    if (plain) {
+      // A plain block (what a save writes) is read where it lies.
+      whole = std::min(plain->GetSize(), count * 8) / 8;
+      if (whole > 0) std::memcpy(values.data(), plain->GetData(), size_t(whole) * 8);
+    } else {
+      // Other forms are decoded apart (the usual count fits on the stack), so that a
+      // partial last value changes nothing.
+      double local[64];
+      std::vector<double> large;
+      double* bytes = local;
+      if (count > 64) {
+        large.resize(size_t(count));
+        bytes = large.data();
+      }
+      const int32_t read = child->GetValueBuffer(bytes, count * 8, false, ZXMLNode::kAcceptShort);
+      whole = std::clamp(read, 0, count * 8) / 8;
+      std::memcpy(values.data(), bytes, size_t(whole) * 8);
+    }
   }
-  const int32_t read = count == 0 || !child ? 0 : child->GetValueBuffer(bytes, count * 8, false, ZXMLNode::kAcceptShort);
-  const int32_t whole = std::clamp(read, 0, count * 8) / 8;
-  std::memcpy(values.data(), bytes, size_t(whole) * 8);
   for (int32_t k = whole; k < count; ++k) {
     // Missing values: what the multiparameter holds now.
     if (ZPresetControl* control = definition_->GetUserControl(k)) values[size_t(k)] = control->GetValueNumber();

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,6 +332,55 @@ TEST(CustomPluginState, ALongSlotIsReadUpToTheArray) {
   EXPECT_DOUBLE_EQ(a.Multi(42).Value.Value().Get(), 0.375);
   EXPECT_EQ(a.plugin->Definition().slotValues[0].size(), 43u);
   EXPECT_NE(a.Multi(43).Value.Value().Get(), 0.875);
+}
+
+// A block written plainly, compressed or as text loads the same whole values; a partial
+// last value and the values after it keep what the multiparameters hold.
+TEST(CustomPluginState, SlotBlocksLoadTheSameInEveryForm) {
+  enum Form { kPlain, kCompressed, kText };
+  const struct {
+    const char* what;
+    Form form;
+  } cases[] = {{"plain", kPlain}, {"compressed", kCompressed}, {"text", kText}};
+  const double stored[4] = {0.25, 0.75, 0.625, 0.375};
+  for (const auto& c : cases) {
+    Attached a;
+    ZXMLNode state(ZString("Sorvelinsettings"));
+    a.Save(state);
+    ZXMLNode& block = *state.FindSubItem(ZString("a"));
+    const int32_t size = 3 * 8 + 4;
+    if (c.form == kText) {
+      ZVariant bytes;
+      bytes.SetBuffer(stored, size, false);
+      block.GetValue() = ZVariant::FromString(bytes.ToString());
+    } else {
+      block.SetValueBuffer(stored, size, c.form == kCompressed);
+    }
+    a.Multi(3).Value.SetValueNormalized(0.125);
+    ASSERT_TRUE(a.Load(state)) << c.what;
+    for (int32_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(a.Multi(i).Value.Value().Get(), stored[i]) << c.what << " " << i;
+    EXPECT_DOUBLE_EQ(a.Multi(3).Value.Value().Get(), 0.125) << c.what;
+  }
+}
+
+// Recalling a slot: NaN recalls the default, a multiparameter that is not stored keeps
+// its value, the others take theirs.
+TEST(CustomPluginState, ASlotRecallSkipsUnstoredValuesAndMendsNaN) {
+  Attached a;
+  a.Multi(0).Value.SetValueNormalized(0.9);
+  a.Multi(1).Storable = false;
+  a.Multi(1).Value.SetValueNormalized(0.2);
+  ZXMLNode state(ZString("Sorvelinsettings"));
+  a.Save(state);
+  const double stored[3] = {std::numeric_limits<double>::quiet_NaN(), 0.8, 0.3};
+  state.FindSubItem(ZString("a"))->SetValueBuffer(stored, 24, false);
+  ASSERT_TRUE(a.Load(state));
+  ASSERT_NE(a.Multi(0).Value.Value().GetDefault(), 0.0) << "a limited NaN would read as 0";
+  EXPECT_DOUBLE_EQ(a.Multi(0).Value.Value().Get(), a.Multi(0).Value.Value().GetDefault());
+  EXPECT_DOUBLE_EQ(a.Multi(1).Value.Value().Get(), 0.2);
+  EXPECT_DOUBLE_EQ(a.Multi(2).Value.Value().Get(), 0.3);
+  a.plugin->ToggleSlot();  // B holds the saved values, captured before the load
+  EXPECT_DOUBLE_EQ(a.Multi(0).Value.Value().Get(), 0.9);
 }
 
 TEST(CustomPluginState, AStateWithoutABLoadsSlotA) {

@@ -357,10 +357,7 @@ void ZAudioPlugin::StoreSlotValues() {
   ZPluginDefinition& definition = PresetDefinition();
   uint8_t slot = definition.activeSlot & 1;
   auto& values = definition.slotValues[slot];
-  int32_t count = std::min(definition.GetUserControlCount(), int32_t(values.size()));
-  for (int32_t c = 0; c < count; ++c) {
-    if (ZPresetControl* control = definition.GetUserControl(c)) values[size_t(c)] = control->GetValueNumber();
-  }
+  definition.CaptureValues(values.data(), std::min(definition.GetUserControlCount(), int32_t(values.size())));
   if (!definition.otherSlotFilled) {
     definition.slotValues[slot ^ 1] = values;
     definition.otherSlotFilled = true;
@@ -370,11 +367,7 @@ void ZAudioPlugin::StoreSlotValues() {
 void ZAudioPlugin::RecallSlotValues(bool notify) {
   ZPluginDefinition& definition = PresetDefinition();
   auto& values = definition.slotValues[definition.activeSlot & 1];
-  int32_t count = std::min(definition.GetUserControlCount(), int32_t(values.size()));
-  for (int32_t c = 0; c < count; ++c) {
-    ZPresetControl* control = definition.GetUserControl(c);
-    if (control != nullptr && control->InCompare()) control->RecallValue(values[size_t(c)], notify);
-  }
+  definition.RecallValues(values.data(), std::min(definition.GetUserControlCount(), int32_t(values.size())), notify);
 }
 
 void ZAudioPlugin::UpdateSlotSwitches() {

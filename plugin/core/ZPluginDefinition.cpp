@@ -20,6 +20,19 @@ ZPluginDefinition::~ZPluginDefinition() {
   editorObjects[0].DeleteAll();
 }
 
+void ZPluginDefinition::CaptureValues(double* values, int32_t count) {
+  for (int32_t c = 0; c < count; ++c) {
+    if (ZPresetControl* control = GetUserControl(c)) values[c] = control->GetValueNumber();
+  }
+}
+
+void ZPluginDefinition::RecallValues(const double* values, int32_t count, bool notify) {
+  for (int32_t c = 0; c < count; ++c) {
+    ZPresetControl* control = GetUserControl(c);
+    if (control != nullptr && control->InCompare()) control->RecallValue(values[c], notify);
+  }
+}
+
 ZAudioPlugin* ZPluginDefinition::FindModule(const ZString& id) {
   throw ZException(Format("Module with id {0} has not been found.").Arg(id));
 }

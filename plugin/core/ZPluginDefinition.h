@@ -79,6 +79,12 @@ public:
   ZPresetControl* GetUserControl(int32_t index) const {
     return index >= 0 && size_t(index) < userControls.size() ? userControls[size_t(index)] : nullptr;
   }
+  // The compare slots' walks: values[c] := user control c's value number; and user
+  // control c recalls values[c] when it is in the compare; for c below `count` (at most
+  // the user control count). The base calls each control; a product that knows what its
+  // controls are walks them without a call per value.
+  virtual void CaptureValues(double* values, int32_t count);
+  virtual void RecallValues(const double* values, int32_t count, bool notify);
   // The hosted module with this id; the product finds them, the base finds none and throws
   // "Module with id {0} has not been found.".
   virtual ZAudioPlugin* FindModule(const ZString& id);

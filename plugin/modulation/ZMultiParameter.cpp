@@ -62,6 +62,9 @@ ZMultiParameter::ZMultiParameter(ZAudioPlugin* owner, int32_t number)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
   static_assert(offsetof(ZMultiParameter, plugin_) + sizeof(plugin_) - offsetof(ZMultiParameter, Mode) <= 64);
+  // What a recall of a held value reads sits on the second line.
+  static_assert(offsetof(ZMultiParameter, stepsCount_) + sizeof(stepsCount_) - offsetof(ZMultiParameter, valueNumber_) <=
+                64);
 #pragma GCC diagnostic pop
   // The numbers the block path reads live in the runtime lines.
   Enabled.GetState().MoveTo(&enabledState_);
@@ -145,12 +148,7 @@ void ZMultiParameter::Reset() {
   GenerateDoc = true;
   GUIColor = GUIGroupColor = 0x00808080;
   GUISelectedTab = 0;
-
-  ZValue& value = Value.Value();
-  double step = (value.GetMax() - value.GetMin()) * 0.00025;
-  if (!(step > 0.0)) step = 1.0;
-  value.SetSteps(step, 10.0 * step);
-  value.SetStepCount(StepCount.Value().Get());
+  ApplySteps();
 }
 
 void ZMultiParameter::UpdateValueName() {
@@ -630,7 +628,7 @@ bool ZMultiParameter::SettledWithoutTargets() const {
   if (linkCount_.load(std::memory_order_acquire) != 0) return false;
   if (dependantCount_.load(std::memory_order_acquire) != 0) return false;
   if (retryPending_.load(std::memory_order_relaxed)) return false;
-  const double applied = Value.GetProcessing();
+  const double applied = Number(processingNumber_);
   if (SmoothedValue.load(std::memory_order_relaxed) != applied) return false;
   if (TransitionRunning.load(std::memory_order_relaxed)) return false;
   if (TransitionPosition.load(std::memory_order_relaxed) != (applied >= 0.5 ? 1.0 : 0.0)) return false;
@@ -640,11 +638,23 @@ bool ZMultiParameter::SettledWithoutTargets() const {
 }
 
 void ZMultiParameter::RecallValue(double value, bool notify) {
-  // What the block path and the editor read before: the processing and the stored number.
-  const double before = Value.GetProcessing();
-  const bool agreed = Value.Value().Get() == before;
+  // The value held already (processing and stored number): writing it would leave both
+  // as they are (a held number lies within the range), so a settled one is done on the
+  // runtime lines alone.
+  const double before = Number(processingNumber_);
+  if (!notify && value == before && Number(valueNumber_) == before && SettledWithoutTargets()) {
+    ResetSteps();
+    return;
+  }
+  RecallOther(value, notify);
+}
+
+[[gnu::noinline]] void ZMultiParameter::RecallOther(double value, bool notify) {
+  const double before = Number(processingNumber_);
+  const bool agreed = Number(valueNumber_) == before;
   Value.Write(value);
-  if (!notify && agreed && Value.GetProcessing() == before && SettledWithoutTargets()) {
+  // Limited onto the held value.
+  if (!notify && agreed && Number(processingNumber_) == before && SettledWithoutTargets()) {
     ResetSteps();
     return;
   }
@@ -661,11 +671,18 @@ void ZMultiParameter::RecallValue(double value, bool notify) {
 }
 
 void ZMultiParameter::ResetSteps() {
+  if (Number(stepCountNumber_) == stepsCount_ && GUIFineControl == stepsFine_) return;
+  ApplySteps();
+}
+
+void ZMultiParameter::ApplySteps() {
   ZValue& value = Value.Value();
   double step = (value.GetMax() - value.GetMin()) * (GUIFineControl ? 2.5e-5 : 2.5e-4);
   if (!(step > 0.0)) step = 1.0;
   value.SetSteps(step, 10.0 * step);
-  value.SetStepCount(StepCount.Value().Get());
+  stepsCount_ = Number(stepCountNumber_);
+  stepsFine_ = GUIFineControl;
+  value.SetStepCount(stepsCount_);
 }
 
 // ---- Value snapshots -------------------------------------------------------------------

@@ -117,9 +117,12 @@ public:
   // A recalled Value (a compare slot, a loaded state): written within its range, the
   // runtime reset on it and the targets forced after it, telling the host with `notify`.
   // A Value that was already there and settled, on a multiparameter with nothing to map
-  // (no links, no dependants, not the Y of an XY pad), is only written: neither the
-  // runtime nor the targets nor the editor can change.
+  // (no links, no dependants, not the Y of an XY pad), only gets its steps refreshed
+  // (when Step count or the fine flag changed): neither the runtime nor the targets nor
+  // the editor can change.
   void RecallValue(double value, bool notify);
+  // The Value's number (what a compare slot captures), read where it is bound.
+  double GetValueNumber() const { return Number(valueNumber_); }
 
   // Banks: a link's value at controller value x; and between bank `lower` and the next
   // with weight `fraction`, or bank `nearest`.
@@ -243,16 +246,27 @@ public:
   std::atomic<double> TransitionDirection{0.0};
   std::atomic<double> TriggerMemory{0.0};
   bool GUIFuncDisabled = false;
+  // Read by every recall beside the runtime above: whether the compare slots hold the
+  // Value, and the fine steps the Value's steps are made from.
+  bool Storable = true;
+  bool GUIFineControl = false;
 
+private:
+  // The fine flag and Step count the Value's steps were last made from (ApplySteps): a
+  // recall finds them current without reading the Value.
+  bool stepsFine_ = false;
+  int32_t stepsCount_ = INT32_MIN;
+
+public:
   // ---- Definition --------------------------------------------------------------------
   ZString Name, Group, Info;
   int32_t EditorMode = 0;
   int32_t PanelType = 0;
   bool GUISameRow = false, GUISeparateCollapse = false, GUICollapsed = false;
   bool GUIResizable = true, GUIResizableY = false, GUIShowName = true;
-  bool GUIAllowSteppedContinous = false, GUIFineControl = false, GUIAdvanced = false;
+  bool GUIAllowSteppedContinous = false, GUIAdvanced = false;
   bool GUIRandomizable = true, MachineLearningEnable = true;
-  bool Storable = true, StorableInPresets = true, ControlsMPs = false, GenerateDoc = true;
+  bool StorableInPresets = true, ControlsMPs = false, GenerateDoc = true;
   uint32_t GUIColor = 0x00808080, GUIGroupColor = 0x00808080;
   int32_t GUISelectedTab = 0;
   int32_t ValueMode = 0;
@@ -300,8 +314,13 @@ private:
   void OnExposedChanged(const ZParameterEvent& event);
   double ProcessingRate() const;
   ZMultiParameter* Neighbour(int32_t number) const;
-  // The Value's steps from its range, fine control and Step count.
+  // The Value's steps from its range, fine control and Step count; ResetSteps leaves them
+  // when the fine flag and Step count are those they were made from. Only these write
+  // the Value's steps after construction (its range is fixed at 0..1 by Reset).
+  void ApplySteps();
   void ResetSteps();
+  // RecallValue for a value that is not held, or not settled.
+  void RecallOther(double value, bool notify);
   // The Value rests where a forced update would leave it, and such an update would map
   // nothing and reach no other multiparameter.
   bool SettledWithoutTargets() const;

@@ -286,12 +286,7 @@ void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
   StoreFlag(d, key::GUIAllowSteppedContinous, GUIAllowSteppedContinous, false);
   StoreFlag(d, key::GUIFineControl, GUIFineControl, false);
   StoreFlag(d, key::GUIAdvanced, GUIAdvanced, false);
-  {
-    double step = (value.GetMax() - value.GetMin()) * (GUIFineControl ? 2.5e-5 : 2.5e-4);
-    if (!(step > 0.0)) step = 1.0;
-    value.SetSteps(step, 10.0 * step);
-    value.SetStepCount(StepCount.Value().Get());
-  }
+  ApplySteps();
   StoreFlag(d, key::GUIRandomizable, GUIRandomizable, true);
   StoreFlag(d, key::GUIFuncDisabled, GUIFuncDisabled, false);
   StoreFlag(d, key::MachineLearningEnable, MachineLearningEnable, true);

@@ -523,7 +523,18 @@ TEST(ZMultiParameter, RandomizingStaysInRangeAndResetRuntimeFollowsTheValue) {
 // finds the Value already there and settled, with nothing to map, is only a write: the
 // editor and the host hear nothing, as nothing changed for them.
 TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
-  enum Start { kSettled, kGliding, kInTransition, kLinked, kYOfAnXYPad, kWithDependant, kDisabled, kMeter };
+  enum Start {
+    kSettled,
+    kGliding,
+    kInTransition,
+    kLinked,
+    kYOfAnXYPad,
+    kWithDependant,
+    kDisabled,
+    kMeter,
+    kStepCountChanged,
+    kFineControlChanged
+  };
   const struct Case {
     const char* what;
     Start start;
@@ -534,6 +545,8 @@ TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
     int edits;       // host reports
     int target;      // the target that must be back at `expected` (-1: none)
     double expected;
+    int32_t stepCount = 1;  // the Value's steps afterwards
+    double step = 2.5e-4;
   } cases[] = {
       {"the same value, settled", kSettled, 0.5, false, 0.5, 0, 0, -1, 0.0},
       {"a new value", kSettled, 0.8, false, 0.8, 1, 0, -1, 0.0},
@@ -547,6 +560,11 @@ TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
       // Neither updates: nothing reaches the editor.
       {"a new value, switched off", kDisabled, 0.8, false, 0.8, 0, 0, -1, 0.0},
       {"a new value in Meter mode", kMeter, 0.8, false, 0.8, 0, 0, -1, 0.0},
+      // A settled recall still makes the steps from a Step count or fine flag changed
+      // since the runtime was reset.
+      {"the same value, Step count changed", kStepCountChanged, 0.5, false, 0.5, 0, 0, -1, 0.0, 5, 2.5e-4},
+      {"the same value, fine control on", kFineControlChanged, 0.5, false, 0.5, 0, 0, -1, 0.0, 1, 2.5e-5},
+      {"a new value, Step count changed", kStepCountChanged, 0.8, false, 0.8, 1, 0, -1, 0.0, 5, 2.5e-4},
   };
   struct Heard : ZEventReceiver {
     void OnPost(const ZParameterEvent&) {}
@@ -574,6 +592,8 @@ TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
     if (c.start == kDisabled) m.Enabled.SetOn(false);
     if (c.start == kMeter) m.Mode = ZMultiParameter::kMeter;
     m.ResetRuntime();
+    if (c.start == kStepCountChanged) m.StepCount.Value().Set(5);
+    if (c.start == kFineControlChanged) m.GUIFineControl = true;
     if (c.target >= 0) plugin.targets[size_t(c.target)].SetNormalizedQuiet(0.1);
     if (c.start == kGliding) m.SmoothedValue = 0.2;
     if (c.start == kInTransition) {
@@ -594,6 +614,8 @@ TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
     EXPECT_DOUBLE_EQ(m.TransitionPosition.load(), c.value >= 0.5 ? 1.0 : 0.0) << c.what;
     EXPECT_EQ(ZEventQueue::GUIQueue().CountOf(&m.Value.DeferredChangeEvent()), c.posts) << c.what;
     EXPECT_EQ(heard.edits, c.edits) << c.what;
+    EXPECT_EQ(m.Value.Value().GetStepCount(), c.stepCount) << c.what;
+    EXPECT_DOUBLE_EQ(m.Value.Value().GetStep(), c.step) << c.what;
     if (c.target >= 0) {
       EXPECT_NEAR(plugin.T(c.target), c.expected, 1e-12) << c.what;
     }
