@@ -78,7 +78,10 @@ void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t
   count = std::min(count, int32_t(controlled.size()));
   for (int32_t c = 0; c < count; ++c) {
     ZMultiParameter& multi = *controlled[size_t(c)];
-    if (multi.Storable) Recall(multi, values[c], notify);
+    if (!multi.Storable) continue;
+    // Most values of a reloaded state are the ones held: those need no call.
+    if (!notify && multi.RecallChangesNothing(values[c], c > 0 ? controlled[size_t(c) - 1] : nullptr)) continue;
+    Recall(multi, values[c], notify);
   }
 }
 

@@ -351,14 +351,14 @@ struct SegmentLimiter {
     for (int32_t j = 0; j < kSegment; j += 4) ApplyRows(m, startLeft, startRight, left, right, i, j);
   }
 
-  // Pass 2 over the chunk at i and pass 1 over the chunk at i + kChunk side by side, so
-  // the divisions of the one overlap the sums of the other.
+  // Pass 1 over the chunk at i + kChunk and pass 2 over the chunk at i side by side, so
+  // the sums of the one overlap the divisions of the other.
   ZSIMD_INLINE bool ApplyAndFold(const ChunkMaps& m, __m128 startLeft, __m128 startRight, float* left, float* right,
                                  int32_t i, ChunkMaps& next) const {
     __m128 U[2] = {_mm_setzero_ps(), _mm_setzero_ps()}, M[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
     for (int32_t j = 0; j < kSegment; j += 4) {
-      ApplyRows(m, startLeft, startRight, left, right, i, j);
       FoldRows(left, right, i + kChunk, j, U, M, next);
+      ApplyRows(m, startLeft, startRight, left, right, i, j);
     }
     return Finite(U, M);
   }

@@ -638,22 +638,16 @@ bool ZMultiParameter::SettledWithoutTargets() const {
 }
 
 void ZMultiParameter::RecallValue(double value, bool notify) {
-  // The value held already (processing and stored number): writing it would leave both
-  // as they are (a held number lies within the range), so a settled one is done on the
-  // runtime lines alone.
-  const double before = Number(processingNumber_);
-  if (!notify && value == before && Number(valueNumber_) == before && SettledWithoutTargets()) {
-    ResetSteps();
-    return;
-  }
+  if (!notify && RecallChangesNothing(value, Neighbour(number_ - 1))) return;
   RecallOther(value, notify);
 }
 
 [[gnu::noinline]] void ZMultiParameter::RecallOther(double value, bool notify) {
   const double before = Number(processingNumber_);
   const bool agreed = Number(valueNumber_) == before;
-  Value.Write(value);
-  // Limited onto the held value.
+  // A held number lies within the range: writing it again would change neither.
+  if (!(agreed && value == before)) Value.Write(value);
+  // Held already (steps to remake), or limited onto the held value.
   if (!notify && agreed && Number(processingNumber_) == before && SettledWithoutTargets()) {
     ResetSteps();
     return;

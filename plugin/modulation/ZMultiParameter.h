@@ -121,6 +121,26 @@ public:
   // (when Step count or the fine flag changed): neither the runtime nor the targets nor
   // the editor can change.
   void RecallValue(double value, bool notify);
+  // A recall of `value` that tells nobody would change nothing: the Value holds it
+  // (processing and stored number), the runtime rests on it, the steps are those of the
+  // current Step count and fine flag, and there is nothing to map (no links, no
+  // dependants, not the Y of an XY pad). `previous` is multiparameter number - 1 (null for
+  // the first); anything else answers false. Reads the runtime lines alone, so a walk over
+  // many multiparameters can skip the call for the ones already there.
+  bool RecallChangesNothing(double value, const ZMultiParameter* previous) const {
+    const double held = Number(processingNumber_);
+    if (value != held || Number(valueNumber_) != held) return false;
+    if (SmoothedValue.load(std::memory_order_relaxed) != held || TransitionRunning.load(std::memory_order_relaxed) ||
+        retryPending_.load(std::memory_order_relaxed))
+      return false;
+    if (TransitionPosition.load(std::memory_order_relaxed) != (held >= 0.5 ? 1.0 : 0.0)) return false;
+    if (linkCount_.load(std::memory_order_acquire) != 0 || dependantCount_.load(std::memory_order_acquire) != 0)
+      return false;
+    if (Number(stepCountNumber_) != stepsCount_ || GUIFineControl != stepsFine_) return false;
+    if (previous == nullptr) return number_ == 0;
+    return previous->number_ == number_ - 1 &&
+           !(previous->Mode.load(std::memory_order_relaxed) == kBanks && previous->BankCount >= 3 && previous->XYPad4Banks);
+  }
   // The Value's number (what a compare slot captures), read where it is bound.
   double GetValueNumber() const { return Number(valueNumber_); }
 

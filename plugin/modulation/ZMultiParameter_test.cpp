@@ -623,6 +623,29 @@ TEST(ZMultiParameter, ARecallSettlesTheValueAndForcesWhatDependsOnIt) {
   }
 }
 
+// The walk's check before a recall: true only for the held value, with the runtime at
+// rest and the right previous multiparameter given, which is not an XY pad.
+TEST(ZMultiParameter, ARecallChangesNothingOnlyWhenAllIsAtRest) {
+  Macros plugin;
+  plugin.Ready();
+  for (int32_t i = 0; i < 3; ++i) plugin.M(i).ResetRuntime();
+  ZMultiParameter& first = plugin.M(0);
+  ZMultiParameter& m = plugin.M(1);
+  const double held = m.Value.GetProcessing();
+  EXPECT_TRUE(first.RecallChangesNothing(held, nullptr));
+  EXPECT_TRUE(m.RecallChangesNothing(held, &first));
+  EXPECT_FALSE(m.RecallChangesNothing(held + 0.125, &first)) << "another value";
+  EXPECT_FALSE(m.RecallChangesNothing(held, nullptr)) << "the previous one not given";
+  EXPECT_FALSE(m.RecallChangesNothing(held, &plugin.M(2))) << "not the previous one";
+  m.StepCount.Value().Set(4);
+  EXPECT_FALSE(m.RecallChangesNothing(held, &first)) << "steps to remake";
+  m.RecallValue(held, false);
+  EXPECT_TRUE(m.RecallChangesNothing(held, &first)) << "the recall remade them";
+  first.Mode = ZMultiParameter::kBanks;
+  first.XYPad4Banks = true;
+  EXPECT_FALSE(m.RecallChangesNothing(held, &first)) << "the Y of an XY pad";
+}
+
 TEST(ZMultiParameter, BadValuesNeverReachATarget) {
   Macros plugin;
   plugin.Ready();

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -156,21 +157,23 @@ void ZTempoSync::GetPhaseAndRate(const ZPlaybackInfo& info, double& phase, doubl
 void ZTempoSync::Store(const ZXMLStoreContext& context) {
   ZXMLNode& node = *context.node;
   const bool saving = context.IsSaving();
-  ZVariant v;
 
   if (saving) {
     if (Panel.IsOn()) {
+      ZVariant v;
       v.SetBool(true);
-      node.SetAttribute(ZKey("Enabled"), v);
+      node.SetAttribute(ZKey("Enabled"), std::move(v));
     }
     const int32_t length = Length.Value().Get() - kStoredLengthOrigin;
     if (length != 0) {
+      ZVariant v;
       v.SetInt32(length);
-      node.SetAttribute(ZKey("Length"), v);
+      node.SetAttribute(ZKey("Length"), std::move(v));
     }
     if (Type.Value().Get() != 0) {
+      ZVariant v;
       v.SetInt32(Type.Value().Get());
-      node.SetAttribute(ZKey("Type"), v);
+      node.SetAttribute(ZKey("Type"), std::move(v));
     }
   } else {
     Panel.SetOn(node.HasAttribute(ZKey("Enabled")) && node.GetCachedAttribute().GetBool());
@@ -186,8 +189,9 @@ void ZTempoSync::Store(const ZXMLStoreContext& context) {
   if (Flags & kPhase) {
     if (saving) {
       if (std::fabs(Phase.Value().Get() - kStoredPhase) >= kEqual) {
+        ZVariant v;
         v.SetDouble(Phase.Value().Get());
-        node.SetAttribute(ZKey("Phase"), v);
+        node.SetAttribute(ZKey("Phase"), std::move(v));
       }
     } else {
       double phase = kStoredPhase;
@@ -201,8 +205,9 @@ void ZTempoSync::Store(const ZXMLStoreContext& context) {
   if (Flags & (kCount | kCountAlt)) {
     if (saving) {
       if (Count.Value().Get() != 1) {
+        ZVariant v;
         v.SetInt32(Count.Value().Get());
-        node.SetAttribute(ZKey("Count"), v);
+        node.SetAttribute(ZKey("Count"), std::move(v));
       }
     } else {
       int64_t count = 1;
@@ -214,8 +219,9 @@ void ZTempoSync::Store(const ZXMLStoreContext& context) {
   if (Flags & kModifyDivisor) {
     if (saving) {
       if (std::fabs(Modify.Value().Get() - kStoredModify) >= kEqual) {
+        ZVariant v;
         v.SetDouble(Modify.Value().Get());
-        node.SetAttribute(ZKey("Modify"), v);
+        node.SetAttribute(ZKey("Modify"), std::move(v));
       }
     } else {
       double modify = kStoredModify;
