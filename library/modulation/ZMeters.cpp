@@ -77,6 +77,8 @@ void ZMeters::Store(const ZXMLStoreContext& context) {
   if (!host_) {
     // Kept as they came until a modulator takes the set over.
     if (context.IsLoading()) {
+      // What the last load brought, not an accumulation of every load.
+      kept_.Clear();
       kept_.Merge(*context.node);
       loaded_ = true;
     } else {

@@ -78,6 +78,18 @@ TEST(ZMeters, SettingsWithoutAHostAreWrittenBackAsTheyCame) {
   ZXMLNode out(ZString("Meters2"));
   meters.Store(Saving(out));
   EXPECT_EQ(out.Compare(in), 0);
+
+  // Each load replaces what the previous one kept.
+  meters.Store(Loading(in));
+  ZXMLNode again(ZString("Meters2"));
+  meters.Store(Saving(again));
+  EXPECT_EQ(again.Compare(in), 0);
+  ZXMLNode empty(ZString("Meters2"));
+  meters.Store(Loading(empty));
+  ZXMLNode none(ZString("Meters2"));
+  meters.Store(Saving(none));
+  EXPECT_EQ(none.GetAttributeCount(), 0);
+  EXPECT_EQ(none.GetChildCount(), 0);
 }
 
 TEST(ZMeters, AHostedSetStoresOnlyWhatDiffersAndItsItems) {

@@ -638,7 +638,8 @@ bool ZMultiParameter::SettledWithoutTargets() const {
 }
 
 void ZMultiParameter::RecallValue(double value, bool notify) {
-  if (!notify && RecallChangesNothing(value, Neighbour(number_ - 1))) return;
+  // The neighbour is looked up only for a value that is held.
+  if (!notify && value == Number(processingNumber_) && RecallChangesNothing(value, Neighbour(number_ - 1))) return;
   RecallOther(value, notify);
 }
 
