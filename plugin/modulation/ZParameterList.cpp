@@ -10,7 +10,6 @@
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZOnOffParameter.h"
 
-#include <bit>
 #include <utility>
 
 namespace {
@@ -262,20 +261,6 @@ void ZParameterList::FillReferences() {
   }
 }
 
-void ZParameterList::MapLine(MappedLink& entry) {
-  double numbers[3];
-  for (int32_t i = 0; i < 3; ++i) {
-    numbers[i] = entry.source->RangeNumber(i);
-    entry.numbers[i] = std::bit_cast<uint64_t>(numbers[i]);
-  }
-  const ZTargetParameter::RangeLine line = ZTargetParameter::RangeLineOf(entry.mode, numbers[0], numbers[1], numbers[2]);
-  entry.offset = line.offset;
-  entry.slope = line.slope;
-  const ZTargetParameter& link = *entry.link;
-  entry.slot = line.constant ? kZeroSpread
-                             : (link.ParameterExpressionPostProcess ? 4 : 0) + (link.Invert ? 2 : 0) + (line.usesU ? 1 : 0);
-}
-
 void ZParameterList::MapLinks(uint64_t settings, uint32_t table) {
   mappedSettings_ = settings;
   mappedTable_ = table;
@@ -288,21 +273,28 @@ void ZParameterList::MapLinks(uint64_t settings, uint32_t table) {
     return;
   }
   const ZTargetParameter* first = links_.empty() ? nullptr : links_.front().get();
-  for (const auto& link : links_) {
-    if (link->ParameterExpressionEnabled) mappedExpressions_ = true;
-    if (!link->ParameterEnabled) continue;
+  for (size_t i = 0; i < links_.size(); ++i) {
+    const ZTargetParameter& link = *links_[i];
+    if (link.ParameterExpressionEnabled) mappedExpressions_ = true;
+    if (!link.ParameterEnabled) continue;
     MappedLink& entry = mapped_[mappedCount_];
-    entry.link = link.get();
-    entry.source = link->UseFirstRange ? first : link.get();
-    if (link->ShapeEnabled || link->ParameterExpressionEnabled) {
+    entry.link = int32_t(i);
+    if (link.ShapeEnabled || link.ParameterExpressionEnabled) {
       entry.target = nullptr;
       ++mappedCount_;
       continue;
     }
-    entry.target = link->GetTarget();
+    entry.target = link.GetTarget();
     if (!entry.target) continue;
-    entry.mode = entry.source->RangeMode;
-    MapLine(entry);
+    // Read after the stamps: a number written meanwhile moves the stamp again.
+    const ZTargetParameter& source = link.UseFirstRange ? *first : link;
+    const ZTargetParameter::RangeLine line = ZTargetParameter::RangeLineOf(
+        source.RangeMode, source.RangeNumber(0), source.RangeNumber(1), source.RangeNumber(2));
+    entry.offset = line.offset;
+    entry.slope = line.slope;
+    entry.slot = line.constant ? kZeroSpread
+                               : (link.ParameterExpressionPostProcess ? 4 : 0) + (link.Invert ? 2 : 0) +
+                                     (line.usesU ? 1 : 0);
     ++mappedCount_;
   }
 }
@@ -325,19 +317,13 @@ bool ZParameterList::ApplyValue(double v) {
   const double spreads[kZeroSpread + 1] = {plain.d, plain.u, inverted.d, inverted.u, raw.d,
                                            raw.u, rawInverted.d, rawInverted.u, 0.0};
   bool complete = true;
-  MappedLink* const end = mapped_.data() + mappedCount_;
-  // Each link's numbers are on a line (and page) of their own: all are asked for at once.
-  for (MappedLink* entry = mapped_.data(); entry != end; ++entry) __builtin_prefetch(entry->source);
-  for (MappedLink* entry = mapped_.data(); entry != end; ++entry) {
+  const MappedLink* const end = mapped_.data() + mappedCount_;
+  for (const MappedLink* entry = mapped_.data(); entry != end; ++entry) {
     if (!entry->target) {
-      if (!entry->link->ApplyInList(v, plain, inverted, *entry->source, table)) complete = false;
+      ZTargetParameter& link = *links_[size_t(entry->link)];
+      const ZTargetParameter& source = link.UseFirstRange ? *links_.front() : link;
+      if (!link.ApplyInList(v, plain, inverted, source, table)) complete = false;
       continue;
-    }
-    const ZTargetParameter& source = *entry->source;
-    if (std::bit_cast<uint64_t>(source.RangeNumber(0)) != entry->numbers[0] ||
-        std::bit_cast<uint64_t>(source.RangeNumber(1)) != entry->numbers[1] ||
-        std::bit_cast<uint64_t>(source.RangeNumber(2)) != entry->numbers[2]) {
-      MapLine(*entry);
     }
     const double t = ZTargetParameter::Unit(entry->offset + entry->slope * spreads[entry->slot]);
     if (entry->target->SetNormalizedQuiet(t)) entry->target->SetNormalized(t);

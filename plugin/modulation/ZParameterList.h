@@ -167,25 +167,21 @@ protected:
 
 private:
   // ApplyValue's mapping, worked out ahead and kept under the list lock: one entry per
-  // enabled link in list order (a link without a target is left out). Built again when
-  // the link settings' stamp or the parameter table's stamp moved since; an entry's line
-  // again when its range numbers differ from those it was worked out for (they are
-  // written through their values, which tell nobody).
-  struct MappedLink {
-    ZParameterBase* target;          // null: the link's own Apply (shape or expression)
-    ZTargetParameter* link;
-    const ZTargetParameter* source;  // whose range (the first link's with UseFirstRange)
-    uint64_t numbers[3];             // the source's range numbers the line is for, as bits
-    double offset, slope;            // the range step's line
-    int32_t mode;                    // the source's range mode
-    int32_t slot;                    // which value of the block's spreads the line reads
+  // enabled link in list order (a link without a target is left out), two to a cache
+  // line, so a walk reads its list's entries and nothing of the links (each link is a
+  // large object on pages of its own). Built again when the link settings' stamp (which
+  // the links' range numbers move as well: they are watched numbers) or the parameter
+  // table's stamp moved since.
+  struct alignas(32) MappedLink {
+    ZParameterBase* target;  // null: the link's own Apply (shape or expression)
+    double offset, slope;    // the range step's line
+    int32_t slot;            // which value of the block's spreads the line reads
+    int32_t link;            // the link's position in the list
   };
   // The spread slot that reads 0 (a range mode that keeps Value).
   static constexpr int32_t kZeroSpread = 8;
   // Builds the mapping for the two stamps. Audio thread allowed: no allocation.
   void MapLinks(uint64_t settings, uint32_t table);
-  // The entry's line for its source's current numbers.
-  static void MapLine(MappedLink& entry);
   // ApplyValue without the mapping, each link read as it stands.
   bool ApplyLinkByLink(double v, uint32_t table);
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -261,6 +262,19 @@ TEST(ZParameterList, ApplyValueFollowsEveryChangeOfALink) {
        [](ZParameterList& l, Targets&) { l.GetLink(0)->ParameterExpressionPostProcess = true; }},
       {"a link added", 0.7, [](ZParameterList& l, Targets&) { l.AddLink("Target 3"); }},
       {"a link removed", 0.7, [](ZParameterList& l, Targets&) { l.RemoveLink(0); }},
+      {"a number written after a load replaced the links", 0.7,
+       [](ZParameterList& l, Targets&) {
+         ZXMLNode tree("List");
+         AddLinkElement(tree, "Parameter", "Target 3")->SetAttribute("Value", ZVariant::FromString("0.25"));
+         AddLinkElement(tree, "Parameter", "Target 2");
+         l.StoreTargets(ZXMLStoreContext{0, &tree});
+         {
+           ZScopedLock hold(l.GetListLock());
+           l.ApplyValue(0.7);
+         }
+         l.GetLink(0)->Value.SetNormalizedQuiet(0.6);
+         l.GetLink(1)->MaxValue.Value().Set(0.3);
+       }},
       {"a load in place", 0.7,
        [](ZParameterList& l, Targets&) {
          ZXMLNode tree("List");
@@ -304,6 +318,68 @@ TEST(ZParameterList, ApplyValueFollowsEveryChangeOfALink) {
     }
     for (int32_t k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(plugin.targets[size_t(k)].GetAutomationValue(), expected[k]) << k;
   }
+}
+
+// The walk keeps its worked-out mapping while no link number moved: numbers written from
+// other threads (an editor without the list lock, a host through the exposed parameters)
+// while blocks walk the list must all reach the walk that follows them.
+TEST(ZParameterListThreads, NumbersWrittenWhileBlocksWalkReachTheNextWalk) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+  ZTargetParameter& edited = list.AddLink("Target 0");
+  ZTargetParameter& centred = list.AddLink("Target 1");
+  centred.RangeMode = ZTargetParameter::kSymmetric;
+  centred.Value.SetNormalizedQuiet(0.5);
+  list.AddLink("Target 2").UseFirstRange = true;
+  list.ParameterRangesEnabled = true;
+  list.RebuildLinks();
+  ZParameterLink& range = *list.GetExposedParameter(1, ZParameterLink::kRange);
+  constexpr int kRounds = 500;
+  std::atomic<bool> done{false};
+  std::atomic<int> walks{0};
+  std::thread audio([&] {
+    while (!done.load()) {
+      {
+        ZScopedLock hold(list.GetListLock());
+        list.ApplyValue(0.7);
+      }
+      ++walks;
+    }
+  });
+  // Each write waits for a walk after the previous one, so writes and walks interleave.
+  auto afterAWalk = [&walks](int& seen) {
+    while (walks.load() == seen) std::this_thread::yield();
+    seen = walks.load();
+  };
+  std::thread editor([&] {
+    int seen = 0;
+    for (int i = 0; i <= kRounds; ++i) {
+      afterAWalk(seen);
+      edited.Value.Value().Set(0.05 + 0.05 * (i % 10));
+    }
+  });
+  std::thread host([&] {
+    int seen = 0;
+    for (int i = 0; i <= kRounds; ++i) {
+      afterAWalk(seen);
+      range.SetValueNormalized(0.1 + 0.1 * (i % 9));
+    }
+  });
+  editor.join();
+  host.join();
+  done = true;
+  audio.join();
+
+  ZScopedLock hold(list.GetListLock());
+  list.ApplyValue(0.7);
+  for (int32_t i = 0; i < list.GetLinkCount(); ++i) {
+    ZTargetParameter& link = *list.GetLink(i);
+    double t = 0.0;
+    ASSERT_TRUE(link.Map(0.7, link.UseFirstRange ? *list.GetLink(0) : link, t));
+    EXPECT_DOUBLE_EQ(plugin.targets[size_t(i)].GetAutomationValue(), t) << i;
+  }
+  EXPECT_DOUBLE_EQ(edited.Value.Value().Get(), 0.05) << "the editor's last write";
+  EXPECT_DOUBLE_EQ(centred.Range.Value().Get(), 0.6) << "the host's last write";
 }
 
 TEST(ZParameterList, SavingWritesOneChildPerLinkInOrder) {

@@ -52,8 +52,12 @@ void StoreSetting(const ZIndexedStore<N>& store, size_t at, ZLinkSetting<T>& set
   if (store.Context().IsLoading()) setting = value;
 }
 
-// Moves a value's number into `slot` (same number, same changed flag) and binds it there.
-void BindNumber(ZValue& value, double& slot) { value.GetStorage().MoveTo(&slot); }
+// Moves a value's number into `slot` (same number, same changed flag) and binds it there,
+// watched: a list's mapping is worked out from it and kept until the stamp moves.
+void BindNumber(ZValue& value, double& slot) {
+  value.GetStorage().MoveTo(&slot);
+  value.GetStorage().Watch();
+}
 
 } // namespace
 

@@ -26,6 +26,7 @@
 #include "plugin/modulation/ZTargetValueParameter.h"
 #include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterPercent.h"
+#include "plugin/parameters/ZValueStorage.h"
 
 #include <algorithm>
 #include <atomic>
@@ -39,17 +40,15 @@ class ZParameter;
 class ZParameterBase;
 struct ZXMLStoreContext;
 
-// The process-wide stamp of the link settings a list's precomputed mapping reads
+// The process-wide stamp of what a list's worked-out mapping reads
 // (ZParameterList::ApplyValue): it moves on after every changed setting of any link
-// (ZLinkSetting) and every change of a list's links. A reader that sees the new stamp
-// sees the write before it.
+// (ZLinkSetting), every change of a list's links and every changed range number of a
+// link (Value, MaxValue and Range are watched numbers, so this is their stamp). A reader
+// that sees the new stamp sees the write before it.
 class ZLinkSettingStamp {
 public:
-  static uint64_t Get() { return stamp_.load(std::memory_order_acquire); }
-  static void Touch() { stamp_.fetch_add(1, std::memory_order_acq_rel); }
-
-private:
-  static inline std::atomic<uint64_t> stamp_{1};
+  static uint64_t Get() { return ZWatchedNumbers::Stamp(); }
+  static void Touch() { ZWatchedNumbers::Touch(); }
 };
 
 // A link setting: reads as its value; a write that changes it touches the stamp, so no

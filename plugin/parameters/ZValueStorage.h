@@ -15,10 +15,28 @@
 // Reads and writes through the record are single relaxed atomic accesses of the number,
 // so the audio thread may read a value (a switch, an option) that the GUI or a host
 // thread writes; nothing orders them with other memory. The changed flag is plain.
+//
+// A watched record (Watch) also moves the process-wide ZWatchedNumbers stamp after every
+// write that changes its number: readers that keep work derived from such numbers (a
+// parameter list's worked-out mapping) redo it only when the stamp moved, without reading
+// the numbers themselves on every pass.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+
+// The stamp of the watched numbers. The write comes first and the stamp's move after it
+// (release), so a reader that loads the moved stamp (acquire) and then reads the number
+// sees the write; a reader that loaded the stamp before the move sees it move next time.
+class ZWatchedNumbers {
+public:
+  static uint64_t Stamp() { return stamp_.load(std::memory_order_acquire); }
+  static void Touch() { stamp_.fetch_add(1, std::memory_order_acq_rel); }
+
+private:
+  static inline std::atomic<uint64_t> stamp_{1};
+};
 
 template <class T>
 class ZValueStorageT {
@@ -32,18 +50,31 @@ public:
     return record;
   }
 
+  // A copy bound to the same number watches it as well.
   ZValueStorageT(const ZValueStorageT& source)
-      : own_(source.Get()), number_(source.IsOwn() ? &own_ : source.number_), changed_(source.changed_) {}
+      : own_(source.Get()), number_(source.IsOwn() ? &own_ : source.number_), changed_(source.changed_),
+        watched_(source.watched_) {}
   ZValueStorageT& operator=(const ZValueStorageT& source) {
     if (this == &source) return *this;
     own_ = source.Get();
     number_ = source.IsOwn() ? &own_ : source.number_;
     changed_ = source.changed_;
+    watched_ = source.watched_;
+    if (watched_) ZWatchedNumbers::Touch();
     return *this;
   }
 
   T Get() const { return std::atomic_ref<T>(*number_).load(std::memory_order_relaxed); }
-  void Set(T number) { std::atomic_ref<T>(*number_).store(number, std::memory_order_relaxed); }
+  void Set(T number) {
+    if (watched_) [[unlikely]] {
+      SetWatched(number);
+      return;
+    }
+    std::atomic_ref<T>(*number_).store(number, std::memory_order_relaxed);
+  }
+  // From now on every write that changes the number moves the ZWatchedNumbers stamp.
+  void Watch() { watched_ = true; }
+  bool IsWatched() const { return watched_; }
   // Writes the number and sets the changed flag.
   void Write(T number) {
     Set(number);
@@ -61,6 +92,7 @@ public:
   void MoveTo(T* outside) {
     *outside = Get();
     number_ = outside;
+    if (watched_) ZWatchedNumbers::Touch();
   }
   T* Pointer() const { return number_; }
   bool IsOwn() const { return number_ == &own_; }
@@ -70,9 +102,21 @@ public:
   void ClearChanged() { changed_ = false; }
 
 private:
+  // Set of a watched number, out of line so that every other write stays as small as it
+  // was (it is inlined into value setters that run per sample and block).
+  [[gnu::noinline]] void SetWatched(T number) {
+    std::atomic_ref<T> slot(*number_);
+    // Compared as bits: 0 and -0 map apart, and a NaN written again is no change.
+    const T before = slot.load(std::memory_order_relaxed);
+    if (std::memcmp(&before, &number, sizeof(T)) == 0) return;
+    slot.store(number, std::memory_order_relaxed);
+    ZWatchedNumbers::Touch();
+  }
+
   T own_;
   T* number_;
   bool changed_;
+  bool watched_ = false;
 };
 
 using ZValueStorage = ZValueStorageT<double>;
