@@ -30,11 +30,13 @@ void LoadInput(const std::string& path, double& rate, std::vector<float>& left, 
   } catch (const ZException& e) {
     throw ZDevHostError("cannot read " + path + ": " + Utf8Of(e.GetMessage()));
   }
-  if (buffer.GetChannelCount() < 1 || buffer.GetLength() < 1) throw ZDevHostError(path + " holds no audio");
+  float* const* channels = buffer.GetChannels();
+  if (!channels || buffer.GetChannelCount() < 1 || buffer.GetLength() < 1)
+    throw ZDevHostError(path + " holds no audio");
   rate = buffer.GetSampleRate();
   if (!(rate >= 1000 && rate <= 768000)) throw ZDevHostError(path + ": unusable sample rate");
-  const float* l = buffer.GetChannel(0);
-  const float* r = buffer.GetChannel(buffer.GetChannelCount() > 1 ? 1 : 0);
+  const float* l = channels[0];
+  const float* r = channels[buffer.GetChannelCount() > 1 ? 1 : 0];
   left.assign(l, l + buffer.GetLength());
   right.assign(r, r + buffer.GetLength());
 }
