@@ -657,7 +657,9 @@ bool ZMIDIProcessorBase::ControllerHeld(int32_t offset, double time, int8_t chan
 
 bool ZMIDIProcessorBase::ControllerBody(int32_t offset, double time, int8_t channel, int8_t controller,
                                         double value) {
-  const bool forwarded = children_.Count() != 0 && ForwardControllerHeld(offset, time, channel, controller, value);
+  // Children booked side by side are plain: they take none but the own controllers.
+  const int32_t askable = IsOwnController(controller) ? children_.Count() : children_.Count() - SharedCount();
+  const bool forwarded = askable != 0 && ForwardControllerHeld(offset, time, channel, controller, value);
   switch (controller) {
     case 7:
       ProcessVolume(offset, time, channel, value);

@@ -228,8 +228,13 @@ TEST(ZMIDIProcessor, PlainChildrenEndAsChildrenOfADerivedClassDo) {
       case 8: m = {uint8_t(0xD0 | channel), uint8_t(next() % 128), 0, 0}; break;
       default: m = {uint8_t(0xC0 | channel), uint8_t(next() % 128), 0, 0}; break;
     }
-    // The disabled child wakes up now and then, the masked one changes its channels.
+    // The disabled child wakes up now and then, the ranged one is switched off and on, the
+    // masked one changes its channels.
     if (i % 997 == 0) plain->off = derived->off = !plain->off;
+    if (i % 1201 == 0) {
+      plain->children[2]->SetEnabled(!plain->children[2]->IsEnabled());
+      derived->children[2]->SetEnabled(!derived->children[2]->IsEnabled());
+    }
     if (i % 1499 == 0) {
       const uint32_t mask = 1u << (next() % 3);
       plain->children[1]->SetChannelMask(mask);
