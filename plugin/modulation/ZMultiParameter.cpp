@@ -557,7 +557,13 @@ void ZMultiParameter::ProcessBlockHeld(int32_t samples, bool listHeld) {
     if (std::fabs(smoothed - applied) < kEqual && !pending) return;
     const double speed = Number(speedNumber_);
     if (speed > kEqual) {
-      const double step = samples / (speed * ProcessingRate());
+      const double divisor = speed * ProcessingRate();
+      if (samples != glideSamples_ || divisor != glideDivisor_) {
+        glideSamples_ = samples;
+        glideDivisor_ = divisor;
+        glideStep_ = samples / divisor;
+      }
+      const double step = glideStep_;
       SmoothedValue.store(smoothed + std::clamp(applied - smoothed, -step, step), std::memory_order_relaxed);
     }
   }

@@ -276,6 +276,12 @@ private:
   // recall finds them current without reading the Value.
   bool stepsFine_ = false;
   int32_t stepsCount_ = INT32_MIN;
+  // The glide's last step per block and the samples and Speed x rate it was divided out
+  // of (block path only): the division sits on the path of the glide's store, which the
+  // update's guard then waits for, and the step is the same block after block.
+  int32_t glideSamples_ = 0;
+  double glideDivisor_ = 0.0;
+  double glideStep_ = 0.0;
 
 public:
   // ---- Definition --------------------------------------------------------------------
