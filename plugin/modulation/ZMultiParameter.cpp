@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kEqual = 1e-10;
+constexpr double kEqual = ZMultiParameter::kSettled;
 
 double Unit(double x) {
   if (!(x >= 0.0)) return 0.0;
@@ -499,26 +499,18 @@ void ZMultiParameter::CheckTimedWork(ZAudioPlugin& plugin) {
   plugin.MultiParametersTimed.store(timed, std::memory_order_release);
 }
 
-bool ZMultiParameter::CheckTransition() {
-  const int32_t mode = Mode.load(std::memory_order_relaxed);
+bool ZMultiParameter::CheckSwitchTransition() {
   const double applied = Number(processingNumber_);
-  if (mode == kSwitch || mode == kTrigger) {
-    const bool running = TransitionRunning.load(std::memory_order_relaxed);
-    const bool stateOn = running ? TransitionDirection.load(std::memory_order_relaxed) > 0
-                                 : TransitionPosition.load(std::memory_order_relaxed) >= 0.5;
-    if (stateOn != (applied >= 0.5)) {
-      TransitionRunning.store(true, std::memory_order_relaxed);
-      const bool up = Number(valueNumber_) >= 0.5;
-      TransitionDirection.store(up ? 1.0 : -1.0, std::memory_order_relaxed);
-      Value.Write(up ? Value.Value().GetMax() : Value.Value().GetMin());
-    }
-    return TransitionRunning.load(std::memory_order_relaxed);
+  const bool running = TransitionRunning.load(std::memory_order_relaxed);
+  const bool stateOn = running ? TransitionDirection.load(std::memory_order_relaxed) > 0
+                               : TransitionPosition.load(std::memory_order_relaxed) >= 0.5;
+  if (stateOn != (applied >= 0.5)) {
+    TransitionRunning.store(true, std::memory_order_relaxed);
+    const bool up = Number(valueNumber_) >= 0.5;
+    TransitionDirection.store(up ? 1.0 : -1.0, std::memory_order_relaxed);
+    Value.Write(up ? Value.Value().GetMax() : Value.Value().GetMin());
   }
-  if (mode == kNormal || mode == kBanks) {
-    return std::fabs(SmoothedValue.load(std::memory_order_relaxed) - applied) >= kEqual ||
-           retryPending_.load(std::memory_order_relaxed);
-  }
-  return false;
+  return TransitionRunning.load(std::memory_order_relaxed);
 }
 
 void ZMultiParameter::ProcessBlock(int32_t samples) {

@@ -29,6 +29,7 @@
 #include "plugin/parameters/ZParameterTime.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -88,9 +89,19 @@ public:
   // The glide, transition and meter flags of the plug-in: MultiParametersTimed from
   // every multiparameter of `plugin`.
   static void CheckTimedWork(ZAudioPlugin& plugin);
+  // How close a glide comes before it counts as arrived.
+  static constexpr double kSettled = 1e-10;
   // Starts a Switch or Trigger transition when the Value crossed 0.5 against the current
-  // state; true when ProcessBlock has work in this block.
-  bool CheckTransition();
+  // state; true when ProcessBlock has work in this block. Inline for the glides: the
+  // plug-in's block path asks every multiparameter each block.
+  bool CheckTransition() {
+    const int32_t mode = Mode.load(std::memory_order_relaxed);
+    if (mode == kNormal || mode == kBanks) {
+      return std::fabs(SmoothedValue.load(std::memory_order_relaxed) - Number(processingNumber_)) >= kSettled ||
+             retryPending_.load(std::memory_order_relaxed);
+    }
+    return (mode == kSwitch || mode == kTrigger) && CheckSwitchTransition();
+  }
   // Moves the glide or transition by `samples` at the plug-in's processing rate and
   // applies it. Tries the list lock; a busy one leaves the targets for the next block.
   void ProcessBlock(int32_t samples);
@@ -333,6 +344,8 @@ private:
   // The update guard for this thread; false on re-entry or while another thread's
   // update runs (which then repeats once).
   bool Acquire();
+  // CheckTransition in Switch and Trigger mode.
+  bool CheckSwitchTransition();
   bool RunUpdate(bool notify, bool force, Caller caller);
   bool MapTargets(double v, bool force, Caller caller);
   void OnValueChanged(const ZParameterEvent& event);
