@@ -178,6 +178,12 @@ ZVariant ZVariant::FromString(const ZString& text) {
   return v;
 }
 
+ZVariant ZVariant::FromAnsi(const char* text, int32_t count) {
+  ZVariant v;
+  v.text_.AssignAnsi(text, count);
+  return v;
+}
+
 void ZVariant::Clear() {
   ReleaseBuffer();
   type_ = kText;

@@ -18,7 +18,7 @@ ZXMLAttribute* NewAttribute(const ZHashedString& name, Value&& value) {
   void* block = ZXMLAttributePool::Allocate();
   try {
     // The name keeps the caller's hash: hashing the copy again would give the same.
-    return new (block) ZXMLAttribute{nullptr, nullptr, name, std::forward<Value>(value)};
+    return new (block) ZXMLAttribute(name, std::forward<Value>(value));
   } catch (...) {
     ZXMLAttributePool::Release(static_cast<ZXMLAttribute*>(block));
     throw;
