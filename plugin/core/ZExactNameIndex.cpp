@@ -8,7 +8,8 @@
 
 namespace {
 
-inline void StoreShared(uint64_t* p, uint64_t v) { std::atomic_ref<uint64_t>(*p).store(v, std::memory_order_relaxed); }
+// Release: a reader that reads the word sees the odd version stored before it.
+inline void StoreShared(uint64_t* p, uint64_t v) { std::atomic_ref<uint64_t>(*p).store(v, std::memory_order_release); }
 
 constexpr uint64_t kMaxSlots = uint64_t(1) << 30;
 
@@ -34,8 +35,6 @@ void ZExactNameIndex::Invalidate() {
   const uint64_t version = version_.load(std::memory_order_relaxed);
   if (version & 1) return;
   version_.store(version + 1, std::memory_order_relaxed);
-  // Keeps every later store of the words after the odd version (see Find).
-  std::atomic_thread_fence(std::memory_order_release);
 }
 
 void ZExactNameIndex::Publish() {

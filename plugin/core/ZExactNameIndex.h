@@ -21,10 +21,11 @@
 //
 // Readers take no lock: a version, odd while the index is invalid or being written,
 // frames every Find, which answers kUnknown unless the same even version stood before
-// and after it (a sequence lock; the writer's words are stored and read as relaxed
-// atomics). Slot and record arrays are therefore never freed before the index: a
-// rebuild reuses them, and when it needs more room the old ones stay until destruction
-// (each replacement at least doubles, so they hold less than the current ones).
+// and after it (a sequence lock; the writer stores its words with release, readers read
+// them with acquire, which orders them without fences). Slot and record arrays are
+// therefore never freed before the index: a rebuild reuses them, and when it needs more
+// room the old ones stay until destruction (each replacement at least doubles, so they
+// hold less than the current ones).
 // Invalidate, Reserve, Add and Publish belong to one writer at a time; Reserve and Add
 // allocate; Hash and Find never do.
 #pragma once
@@ -81,10 +82,10 @@ public:
   int32_t Find(const char* padded, int32_t length, uint64_t hash) const {
     const uint64_t version = version_.load(std::memory_order_acquire);
     if (version & 1) return kUnknown;
+    // The words are read with acquire, so the version's second read comes after them,
+    // and a word a writer stored (with release) after moving the version on shows the
+    // moved version there.
     const int32_t at = Search(padded, length, hash);
-    // Orders the reads above before the version's second read: a writer that changed a
-    // word this lookup read has moved the version on by then.
-    std::atomic_thread_fence(std::memory_order_acquire);
     return version_.load(std::memory_order_relaxed) == version ? at : kUnknown;
   }
 
@@ -94,9 +95,9 @@ private:
     std::memcpy(&v, p, 8);
     return v;
   }
-  // The words a reader may meet while the writer changes them.
+  // The words a reader may meet while the writer changes them (plain moves on x86).
   static uint64_t LoadShared(const uint64_t* p) {
-    return std::atomic_ref<uint64_t>(*const_cast<uint64_t*>(p)).load(std::memory_order_relaxed);
+    return std::atomic_ref<uint64_t>(*const_cast<uint64_t*>(p)).load(std::memory_order_acquire);
   }
 
   // Slot words: the hash's high half over the record's word offset (0: empty), after a
