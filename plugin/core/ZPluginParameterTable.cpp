@@ -105,7 +105,19 @@ public:
         return;
       }
     }
-    // Short texts and those with a unit above 255, a unit at a time.
+    hash_ = NarrowUnits(from, n, to);
+  }
+  const char* Bytes() const { return bytes_; }
+  int32_t Length() const { return length_; }
+  // ZExactNameIndex::Hash(Bytes(), Length()).
+  uint64_t Hash() const { return hash_; }
+
+private:
+  static constexpr int32_t kSmallWords = 16;
+
+  // Short texts and those with a unit above 255, a unit at a time; out of line, so that
+  // the common path keeps its values in registers. Returns the hash.
+  [[gnu::noinline]] static uint64_t NarrowUnits(const char16_t* from, int32_t n, char* to) {
     for (int32_t i = 0;; i += 8) {
       uint64_t word = 0;
       for (int32_t k = 0; k < 8 && i + k < n; ++k) {
@@ -116,15 +128,8 @@ public:
       std::memcpy(to + i, &word, 8);
       if (i + 8 > n) break;
     }
-    hash_ = ZExactNameIndex::Hash(to, n);
+    return ZExactNameIndex::Hash(to, n);
   }
-  const char* Bytes() const { return bytes_; }
-  int32_t Length() const { return length_; }
-  // ZExactNameIndex::Hash(Bytes(), Length()).
-  uint64_t Hash() const { return hash_; }
-
-private:
-  static constexpr int32_t kSmallWords = 16;
 
   const char* bytes_;
   int32_t length_;
@@ -391,13 +396,17 @@ int32_t ZPluginParameterTable::FindName(const ZString& name) {
   // The probe needs no lock, and while the table stands still neither does the exact
   // index (see ZExactNameIndex): hosts and stored states look names up by the thousand.
   const EightBitProbe probe(name);
-  const uint64_t hash = probe.Hash();
-  const int32_t found = exactNames_.Find(probe.Bytes(), probe.Length(), hash);
+  const int32_t found = exactNames_.Find(probe.Bytes(), probe.Length(), probe.Hash());
+  if (found >= 0) return found;
+  return FindNameLocked(probe.Bytes(), probe.Length(), probe.Hash(), found);
+}
+
+int32_t ZPluginParameterTable::FindNameLocked(const char* bytes, int32_t length, uint64_t hash, int32_t found) {
   // Stored names hold no zero byte, so a probe without one matches in both indexes or in
   // neither. With one, the name hash covers the whole probe while strcmp stops at the
   // zero: only the name-hash index gives the answer.
-  const auto hasZero = [&probe] { return std::memchr(probe.Bytes(), 0, size_t(probe.Length())) != nullptr; };
-  if (found >= 0 || (found == -1 && !hasZero())) return found;
+  const bool hasZero = std::memchr(bytes, 0, size_t(length)) != nullptr;
+  if (found == -1 && !hasZero) return -1;
   // The section's own calls, direct rather than virtual as ZScopedLock's.
   struct Hold {
     explicit Hold(ZCriticalSection& lock) : lock(lock) { lock.ZCriticalSection::Lock(true); }
@@ -408,8 +417,8 @@ int32_t ZPluginParameterTable::FindName(const ZString& name) {
   if (Count() == 0) return -1;
   if (nameIndex_.IsEmpty() || !exactNames_.IsPublished()) BuildNameIndexes();
   // Under the lock nothing changes the published index: the answer is never unknown.
-  const int32_t at = exactNames_.Find(probe.Bytes(), probe.Length(), hash);
-  if (at >= 0 || !hasZero()) return at;
-  return nameIndex_.Find(HashBytes(probe.Bytes(), probe.Length()), probe.Bytes(),
+  const int32_t at = exactNames_.Find(bytes, length, hash);
+  if (at >= 0 || !hasZero) return at;
+  return nameIndex_.Find(HashBytes(bytes, length), bytes,
                          [](const char* stored, const char* text) { return std::strcmp(stored, text); });
 }

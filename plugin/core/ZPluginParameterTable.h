@@ -177,6 +177,9 @@ private:
   }
   void DropIndexes();
   void BuildNameIndexes();
+  // FindName's answer for a probe (8-bit, padded, zero-terminated) that the lock-free
+  // lookup did not find (`found`: -1, or ZExactNameIndex::kUnknown).
+  [[gnu::noinline]] int32_t FindNameLocked(const char* bytes, int32_t length, uint64_t hash, int32_t found);
 
   ZAudioPluginBase& plugin_;
   ZCriticalSection lock_;
