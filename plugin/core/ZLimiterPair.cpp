@@ -45,11 +45,12 @@ void LimiterPairPrepare(double release, ZLimiterPairRelease& k) {
     }
   }
   const double toWeight = (1.0 - release) * inverse * unit;
-  for (int32_t m = 0; m < L; ++m) {
-    k.powers[m] = float(up[m]);
-    k.inverses[m] = float(down[m] * unit);
-    k.weights[m] = float(down[m] * toWeight);
-  }
+  for (int32_t m = 0; m < L; ++m)
+    for (int32_t lane = 0; lane < 8; ++lane) {
+      k.powers[m][lane] = float(up[m]);
+      k.inverses[m][lane] = float(down[m] * inverse * unit);
+      k.weights[m][lane] = float(down[m] * toWeight);
+    }
   const double span = up[L - 1], spanInverse = down[L - 1] * inverse;  // R^L, R^-L
   k.spans[0] = span;
   k.spans[1] = span * span;

@@ -1,8 +1,10 @@
 // ZLimiterPairSimd.h
 //
 // The one body of the limiter pair's copies (ZLimiterPair.h), compiled once per
-// instruction set (ZLimiterPair_sse2.cpp, ZLimiterPair_avx2.cpp). Both work on 128-bit
-// vectors; the AVX2 copy gets the three-operand forms and fuses its multiply-adds.
+// instruction set (ZLimiterPair_sse2.cpp, ZLimiterPair_avx2.cpp). The whole-chunk loops
+// (below) hold a row of eight lanes in one 256-bit vector in the AVX2 copy and in two
+// 128-bit ones in the SSE2 copy; everything else works on 128-bit vectors, the AVX2 copy
+// with the three-operand forms and fused multiply-adds.
 //
 // Each sample maps the envelope e to max(a, R e + (1 - R) a) with a = |x|, so four
 // samples compose into max(A, R^4 e + B) with A and B independent of e. The quiet follow,
@@ -160,7 +162,7 @@ ZSIMD_INLINE bool Finish(const PeakFollowerMaps& f, const LimiterGroup& g, float
 // Within a segment that starts from the envelope e, with B[k] = R B[k-1] + (1 - R) a[k]
 // (B[-1] = 0) and U[k] = B[k] R^-(k+1), the sum of (1 - R) a[j] R^-(j+1) over j <= k,
 // the envelope after sample k is
-//   e[k] = R^(k+1) (U[k] + max(e, M[k])),  M[k] = max over j <= k of a[j] R^-j - U[j-1],
+//   e[k] = R^(k+1) (U[k] + max(e, M[k])),  M[k] = max over j <= k of a[j] R^-(j+1) - U[j],
 // since each sample j that takes the envelope to a[j] starts a chain R^(k-j) a[j] plus
 // the shares of the samples after it, R^(k+1) (U[k] - U[j]). Unlike a float chain of
 // max(a, R e + (1 - R) a), whose roundings all fall the same way while the level holds
@@ -174,18 +176,21 @@ ZSIMD_INLINE bool Finish(const PeakFollowerMaps& f, const LimiterGroup& g, float
 // B' = B2 + R^L B1, M' = max(M1, (M2 - B1) R^-L1) (L1 the frames the first spans), so
 // each segment start is one step in double from the chunk's start. Pass 2 forms every
 // envelope and writes the limited samples back; the quiet follow needs none of it, only
-// the chunk's map. R^-k stays below 4^kSegment for the releases these loops take.
+// the chunk's map. R^-k stays below 4^(kSegment + 1) for the releases these loops take.
+//
+// The loops go eight rows at a time and are written for few instructions (their count
+// is what bounds them): table rows as operands, whole vectors loaded and stored.
 constexpr int32_t kSegment = ZLimiterPairRelease::kSegment;
 constexpr int32_t kChunk = 4 * kSegment;
 
 #if defined(__AVX2__) && defined(__FMA__)
 using Row = __m256;
 ZSIMD_INLINE Row RowSet(float x) { return _mm256_set1_ps(x); }
+ZSIMD_INLINE Row RowLoad(const float* p) { return _mm256_loadu_ps(p); }
 ZSIMD_INLINE Row RowAbs(Row a) { return _mm256_and_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))); }
 ZSIMD_INLINE Row RowMax(Row a, Row b) { return _mm256_max_ps(a, b); }
 ZSIMD_INLINE Row RowAdd(Row a, Row b) { return _mm256_add_ps(a, b); }
 ZSIMD_INLINE Row RowMul(Row a, Row b) { return _mm256_mul_ps(a, b); }
-ZSIMD_INLINE Row RowDiv(Row a, Row b) { return _mm256_div_ps(a, b); }
 ZSIMD_INLINE Row RowMulAdd(Row a, Row b, Row c) { return _mm256_fmadd_ps(a, b, c); }
 ZSIMD_INLINE Row RowMulSub(Row a, Row b, Row c) { return _mm256_fmsub_ps(a, b, c); }
 // Every lane of a below that of b (so no NaN).
@@ -195,8 +200,8 @@ ZSIMD_INLINE __m128 RowRight(Row a) { return _mm256_extractf128_ps(a, 1); }
 ZSIMD_INLINE Row RowOf(__m128 left, __m128 right) {
   return _mm256_insertf128_ps(_mm256_castps128_ps256(left), right, 1);
 }
-// Lane k of v[s] to lane s of v[k], in either channel's half.
-ZSIMD_INLINE void RowTranspose(Row v[4]) {
+// Lane k of v[s] to lane s of v[k], in either half.
+ZSIMD_INLINE void Transpose(Row v[4]) {
   const Row t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpacklo_ps(v[2], v[3]);
   const Row t2 = _mm256_unpackhi_ps(v[0], v[1]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
   v[0] = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
@@ -204,11 +209,33 @@ ZSIMD_INLINE void RowTranspose(Row v[4]) {
   v[2] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
   v[3] = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
 }
+// Rows k = 0 .. 7 of the frames from l and r on: lane s of row k holds frame s kSegment + k
+// of the left channel, lane 4 + s that of the right.
+ZSIMD_INLINE void LoadRows(const float* l, const float* r, Row rows[8]) {
+  for (int s = 0; s < 4; ++s) {
+    const Row left = _mm256_loadu_ps(l + s * kSegment);
+    rows[s] = _mm256_insertf128_ps(left, _mm_loadu_ps(r + s * kSegment), 1);
+    rows[4 + s] = _mm256_permute2f128_ps(left, _mm256_loadu_ps(r + s * kSegment), 0x31);
+  }
+  Transpose(rows);
+  Transpose(rows + 4);
+}
+// Divides the frames that LoadRows reads from l and r by the rows d (which it overwrites).
+ZSIMD_INLINE void DivideRows(Row d[8], float* l, float* r) {
+  Transpose(d);
+  Transpose(d + 4);
+  for (int s = 0; s < 4; ++s) {
+    float* const at[2] = {l + s * kSegment, r + s * kSegment};
+    _mm256_storeu_ps(at[0], _mm256_div_ps(_mm256_loadu_ps(at[0]), _mm256_permute2f128_ps(d[s], d[4 + s], 0x20)));
+    _mm256_storeu_ps(at[1], _mm256_div_ps(_mm256_loadu_ps(at[1]), _mm256_permute2f128_ps(d[s], d[4 + s], 0x31)));
+  }
+}
 #else
 struct Row {
   __m128 left, right;
 };
 ZSIMD_INLINE Row RowSet(float x) { return {_mm_set1_ps(x), _mm_set1_ps(x)}; }
+ZSIMD_INLINE Row RowLoad(const float* p) { return {_mm_loadu_ps(p), _mm_loadu_ps(p + 4)}; }
 ZSIMD_INLINE Row RowAbs(Row a) {
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   return {_mm_and_ps(a.left, magnitude), _mm_and_ps(a.right, magnitude)};
@@ -216,7 +243,6 @@ ZSIMD_INLINE Row RowAbs(Row a) {
 ZSIMD_INLINE Row RowMax(Row a, Row b) { return {_mm_max_ps(a.left, b.left), _mm_max_ps(a.right, b.right)}; }
 ZSIMD_INLINE Row RowAdd(Row a, Row b) { return {_mm_add_ps(a.left, b.left), _mm_add_ps(a.right, b.right)}; }
 ZSIMD_INLINE Row RowMul(Row a, Row b) { return {_mm_mul_ps(a.left, b.left), _mm_mul_ps(a.right, b.right)}; }
-ZSIMD_INLINE Row RowDiv(Row a, Row b) { return {_mm_div_ps(a.left, b.left), _mm_div_ps(a.right, b.right)}; }
 ZSIMD_INLINE Row RowMulAdd(Row a, Row b, Row c) {
   return {MulAdd(a.left, b.left, c.left), MulAdd(a.right, b.right, c.right)};
 }
@@ -229,37 +255,39 @@ ZSIMD_INLINE bool RowBelow(Row a, Row b) {
 ZSIMD_INLINE __m128 RowLeft(Row a) { return a.left; }
 ZSIMD_INLINE __m128 RowRight(Row a) { return a.right; }
 ZSIMD_INLINE Row RowOf(__m128 left, __m128 right) { return {left, right}; }
-ZSIMD_INLINE void RowTranspose(Row v[4]) {
-  _MM_TRANSPOSE4_PS(v[0].left, v[1].left, v[2].left, v[3].left);
-  _MM_TRANSPOSE4_PS(v[0].right, v[1].right, v[2].right, v[3].right);
+// The four vectors from p on, kSegment apart, transposed.
+ZSIMD_INLINE void LoadTransposed(const float* p, __m128& v0, __m128& v1, __m128& v2, __m128& v3) {
+  v0 = _mm_loadu_ps(p), v1 = _mm_loadu_ps(p + kSegment), v2 = _mm_loadu_ps(p + 2 * kSegment);
+  v3 = _mm_loadu_ps(p + 3 * kSegment);
+  _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
 }
-#endif
-
-// Rows k = 0 .. 3 of the frames from l and r on: lane s of row k holds frame s kSegment + k.
-ZSIMD_INLINE void LoadRows(const float* l, const float* r, Row rows[4]) {
-  for (int s = 0; s < 4; ++s) rows[s] = RowOf(_mm_loadu_ps(l + s * kSegment), _mm_loadu_ps(r + s * kSegment));
-  RowTranspose(rows);
-}
-
-// Divides the frames that LoadRows reads from l and r by the rows d (which it overwrites).
-ZSIMD_INLINE void DivideRows(Row d[4], float* l, float* r) {
-  RowTranspose(d);
-  for (int s = 0; s < 4; ++s) {
-    float* at[2] = {l + s * kSegment, r + s * kSegment};
-    const Row y = RowDiv(RowOf(_mm_loadu_ps(at[0]), _mm_loadu_ps(at[1])), d[s]);
-    _mm_storeu_ps(at[0], RowLeft(y));
-    _mm_storeu_ps(at[1], RowRight(y));
+ZSIMD_INLINE void LoadRows(const float* l, const float* r, Row rows[8]) {
+  for (int h = 0; h < 8; h += 4) {
+    LoadTransposed(l + h, rows[h].left, rows[h + 1].left, rows[h + 2].left, rows[h + 3].left);
+    LoadTransposed(r + h, rows[h].right, rows[h + 1].right, rows[h + 2].right, rows[h + 3].right);
   }
 }
+ZSIMD_INLINE void DivideTransposed(float* p, __m128 v0, __m128 v1, __m128 v2, __m128 v3) {
+  _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+  const __m128 v[4] = {v0, v1, v2, v3};
+  for (int s = 0; s < 4; ++s) _mm_storeu_ps(p + s * kSegment, _mm_div_ps(_mm_loadu_ps(p + s * kSegment), v[s]));
+}
+ZSIMD_INLINE void DivideRows(Row d[8], float* l, float* r) {
+  for (int h = 0; h < 8; h += 4) {
+    DivideTransposed(l + h, d[h].left, d[h + 1].left, d[h + 2].left, d[h + 3].left);
+    DivideTransposed(r + h, d[h].right, d[h + 1].right, d[h + 2].right, d[h + 3].right);
+  }
+}
+#endif
 
 struct ChunkMaps {
   Row U[kSegment], M[kSegment];
 };
 
 struct SegmentLimiter {
-  const float* powers;    // R^(k+1) per row k
-  const float* inverses;  // R^-k / ceiling
-  const float* weights;   // (1 - R) R^-(k+1) / ceiling
+  const float (*powers)[8];    // R^(k+1) per row k
+  const float (*inverses)[8];  // R^-(k+1) / ceiling
+  const float (*weights)[8];   // (1 - R) R^-(k+1) / ceiling
   // R^(L (s + 1)) and R^-(L s) for s = 0 .. 3.
   __m128d spans[4], spanInverses[4];
 
@@ -271,19 +299,19 @@ struct SegmentLimiter {
     }
   }
 
-  // Row k of a segment: U and M past magnitudes a.
+  // Row k of a segment past its magnitudes a: U, then M from the U after the row.
   ZSIMD_INLINE void Step(Row a, int32_t k, Row& U, Row& M) const {
-    M = RowMax(M, RowMulSub(a, RowSet(inverses[k]), U));
-    U = RowMulAdd(a, RowSet(weights[k]), U);
+    U = RowMulAdd(a, RowLoad(weights[k]), U);
+    M = RowMax(M, RowMulSub(a, RowLoad(inverses[k]), U));
   }
 
-  // Pass 1 over the chunk at i: rows j .. j + 3, carrying U and M into the scratch.
+  // Pass 1 over the chunk at i: rows j .. j + 7, carrying U and M into the scratch.
   ZSIMD_INLINE void FoldRows(const float* left, const float* right, int32_t i, int32_t j, Row& U, Row& M,
                              ChunkMaps& m) const {
-    Row rows[4];
-    LoadRows(left + i + j, right + i + j, rows);
-    for (int k = 0; k < 4; ++k) {
-      Step(RowAbs(rows[k]), j + k, U, M);
+    Row a[8];
+    LoadRows(left + i + j, right + i + j, a);
+    for (int k = 0; k < 8; ++k) {
+      Step(RowAbs(a[k]), j + k, U, M);
       m.U[j + k] = U;
       m.M[j + k] = M;
     }
@@ -298,8 +326,21 @@ struct SegmentLimiter {
 
   ZSIMD_INLINE bool Fold(const float* left, const float* right, int32_t i, ChunkMaps& m) const {
     Row U = RowSet(0.0f), M = RowSet(0.0f);
-    for (int32_t j = 0; j < kSegment; j += 4) FoldRows(left, right, i, j, U, M, m);
+    for (int32_t j = 0; j < kSegment; j += 8) FoldRows(left, right, i, j, U, M, m);
     return Finite(U, M);
+  }
+
+  // Pass 1 over the chunks at i and i + kChunk side by side (each sum is a chain of one
+  // multiply-add a row); whether each is finite.
+  ZSIMD_INLINE void FoldTwo(const float* left, const float* right, int32_t i, ChunkMaps& first, ChunkMaps& second,
+                            bool& firstFinite, bool& secondFinite) const {
+    Row U[2] = {RowSet(0.0f), RowSet(0.0f)}, M[2] = {RowSet(0.0f), RowSet(0.0f)};
+    for (int32_t j = 0; j < kSegment; j += 8) {
+      FoldRows(left, right, i, j, U[0], M[0], first);
+      FoldRows(left, right, i + kChunk, j, U[1], M[1], second);
+    }
+    firstFinite = Finite(U[0], M[0]);
+    secondFinite = Finite(U[1], M[1]);
   }
 
   // Pass 1 over the chunks at i and on, side by side (their sums are chains, one multiply-
@@ -309,14 +350,14 @@ struct SegmentLimiter {
   ZSIMD_INLINE bool FoldQuiet(const float* left, const float* right, int32_t i, Row U[kChunks], Row M[kChunks]) const {
     Row peak = RowSet(0.0f);
     for (int c = 0; c < kChunks; ++c) U[c] = M[c] = peak;
-    for (int32_t j = 0; j < kSegment; j += 4)
+    for (int32_t j = 0; j < kSegment; j += 8)
       for (int c = 0; c < kChunks; ++c) {
-        Row rows[4];
-        LoadRows(left + i + c * kChunk + j, right + i + c * kChunk + j, rows);
-        for (int k = 0; k < 4; ++k) {
-          const Row a = RowAbs(rows[k]);
-          peak = RowMax(peak, a);
-          Step(a, j + k, U[c], M[c]);
+        Row a[8];
+        LoadRows(left + i + c * kChunk + j, right + i + c * kChunk + j, a);
+        for (int k = 0; k < 8; ++k) {
+          a[k] = RowAbs(a[k]);
+          peak = RowMax(peak, a[k]);
+          Step(a[k], j + k, U[c], M[c]);
         }
       }
     bool finite = true;
@@ -353,26 +394,26 @@ struct SegmentLimiter {
   }
   ZSIMD_INLINE Row Link(const ChunkMaps& m, __m128d& e) const { return Link(m.U[kSegment - 1], m.M[kSegment - 1], e); }
 
-  // Pass 2 over the chunk at i, rows j .. j + 3: each sample divided by max(1, envelope).
+  // Pass 2 over the chunk at i, rows j .. j + 7: each sample divided by max(1, envelope).
   ZSIMD_INLINE void ApplyRows(const ChunkMaps& m, Row start, float* left, float* right, int32_t i, int32_t j) const {
     const Row one = RowSet(1.0f);
-    Row d[4];
-    for (int k = 0; k < 4; ++k)
-      d[k] = RowMax(one, RowMul(RowSet(powers[j + k]), RowAdd(m.U[j + k], RowMax(start, m.M[j + k]))));
+    Row d[8];
+    for (int k = 0; k < 8; ++k)
+      d[k] = RowMax(one, RowMul(RowLoad(powers[j + k]), RowAdd(m.U[j + k], RowMax(start, m.M[j + k]))));
     DivideRows(d, left + i + j, right + i + j);
   }
 
   ZSIMD_INLINE void Apply(const ChunkMaps& m, Row start, float* left, float* right, int32_t i) const {
-    for (int32_t j = 0; j < kSegment; j += 4) ApplyRows(m, start, left, right, i, j);
+    for (int32_t j = 0; j < kSegment; j += 8) ApplyRows(m, start, left, right, i, j);
   }
 
-  // Pass 1 over the chunk at i + kChunk and pass 2 over the chunk at i side by side, so
-  // the sums of the one overlap the divisions of the other.
-  ZSIMD_INLINE bool ApplyAndFold(const ChunkMaps& m, Row start, float* left, float* right, int32_t i,
+  // Pass 2 over the chunk at i and pass 1 over the chunk at ahead side by side, so the
+  // sums of the one overlap the divisions of the other.
+  ZSIMD_INLINE bool ApplyAndFold(const ChunkMaps& m, Row start, float* left, float* right, int32_t i, int32_t ahead,
                                  ChunkMaps& next) const {
     Row U = RowSet(0.0f), M = RowSet(0.0f);
-    for (int32_t j = 0; j < kSegment; j += 4) {
-      FoldRows(left, right, i + kChunk, j, U, M, next);
+    for (int32_t j = 0; j < kSegment; j += 8) {
+      FoldRows(left, right, ahead, j, U, M, next);
       ApplyRows(m, start, left, right, i, j);
     }
     return Finite(U, M);
@@ -440,19 +481,31 @@ int32_t ZSIMD_COPY(LimiterPairLimit)(float* left, float* right, int32_t frames, 
     if (i + kChunk <= frames && release >= kLimiterPairChunkRelease) {
       // The envelopes in units of the ceiling while whole chunks go.
       __m128d scaled = _mm_mul_pd(e, _mm_set1_pd(1.0 / kLimiterPairCeiling));
-      ChunkMaps maps[2];
-      int32_t current = 0;
-      bool ready = segments.Fold(left, right, i, maps[0]);
-      while (ready) {
-        const Row start = segments.Link(maps[current], scaled);
-        if (i + 2 * kChunk <= frames) {
-          ready = segments.ApplyAndFold(maps[current], start, left, right, i, maps[1 - current]);
-          current = 1 - current;
-        } else {
-          segments.Apply(maps[current], start, left, right, i);
-          ready = false;
+      // Three chunks in flight: the one at i being limited, the next one folded and linked
+      // (so that the latency of the link hides behind the limiting), the one after that
+      // being folded.
+      ChunkMaps maps[3];
+      ChunkMaps *current = &maps[0], *next = &maps[1], *third = &maps[2];
+      bool ready, nextReady = false;
+      if (i + 2 * kChunk <= frames) segments.FoldTwo(left, right, i, *current, *next, ready, nextReady);
+      else ready = segments.Fold(left, right, i, *current);
+      if (ready) {
+        Row start = segments.Link(*current, scaled);
+        for (;;) {
+          Row nextStart = start;
+          if (nextReady) nextStart = segments.Link(*next, scaled);
+          bool thirdReady = nextReady && i + 3 * kChunk <= frames;
+          if (thirdReady) thirdReady = segments.ApplyAndFold(*current, start, left, right, i, i + 2 * kChunk, *third);
+          else segments.Apply(*current, start, left, right, i);
+          i += kChunk;
+          if (!nextReady) break;
+          ChunkMaps* const done = current;
+          current = next;
+          next = third;
+          third = done;
+          start = nextStart;
+          nextReady = thirdReady;
         }
-        i += kChunk;
       }
       e = _mm_mul_pd(scaled, _mm_set1_pd(kLimiterPairCeiling));
       if (i + 8 > frames) break;

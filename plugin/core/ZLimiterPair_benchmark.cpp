@@ -1,6 +1,8 @@
 // The limiter pair over a stereo block of 512 frames that it keeps limiting (a sine at
-// 1.2 times full scale), at each instruction-set level, against the per-sample
-// recurrence in double. Each call starts from a fresh copy of the block.
+// 1.2 times full scale), and its quiet follow over one below the ceiling, at each
+// instruction-set level, against the per-sample recurrence in double. Each limiting call
+// starts from a fresh copy of the block; the coefficients are formed once, as the plug-in
+// keeps them.
 #include "plugin/core/ZLimiterPair.h"
 
 #include "library/kernels/testing/ZKernelBenchmark.h"
@@ -72,37 +74,4 @@ void BM_LimiterPairFollowQuietScalar(benchmark::State& state) {
 }
 BENCHMARK(BM_LimiterPairFollowQuietScalar);
 
-// TEMP
-void BM_TmpLimitLen(benchmark::State& state) {
-  Block b;
-  const int32_t n = int32_t(state.range(1));
-  RunAtLevel(state, n, [&] {
-    b.Refill();
-    LimiterPairLimit(b.l.data(), b.r.data(), n, kRelease, b.envelopes);
-  });
-}
-BENCHMARK(BM_TmpLimitLen)->Args({8, 0})->Args({8, 8})->Args({8, 128})->Args({8, 256})->Args({8, 512});
-void BM_TmpRefill(benchmark::State& state) {
-  Block b;
-  RunTimed(state, kFrames, [&] { b.Refill(); });
-}
-BENCHMARK(BM_TmpRefill);
-
 } // namespace
-namespace {
-void BM_TmpQuietLen(benchmark::State& state) {
-  QuietBlock b;
-  const int32_t n = int32_t(state.range(1));
-  RunAtLevel(state, n, [&] { LimiterPairFollowQuiet(b.l.data(), b.r.data(), n, kRelease, b.envelopes); });
-}
-BENCHMARK(BM_TmpQuietLen)->Args({8, 0})->Args({8, 128})->Args({8, 256})->Args({8, 384})->Args({8, 512});
-void BM_TmpLimitTwice(benchmark::State& state) {
-  Block b;
-  RunAtLevel(state, kFrames, [&] {
-    b.Refill();
-    LimiterPairLimit(b.l.data(), b.r.data(), 256, kRelease, b.envelopes);
-    LimiterPairLimit(b.l.data() + 256, b.r.data() + 256, 256, kRelease, b.envelopes);
-  });
-}
-BENCHMARK(BM_TmpLimitTwice)->Arg(8);
-}
