@@ -76,11 +76,14 @@ void CustomPlugin::ProductDefinition::CaptureValues(double* values, int32_t coun
 
 void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t count, bool notify) {
   count = std::min(count, int32_t(controlled.size()));
-  for (int32_t c = 0; c < count; ++c) {
-    ZMultiParameter& multi = *controlled[size_t(c)];
+  // A recall leaves the list as it is: its start and the previous entry stay in registers.
+  ZMultiParameter* const* const list = controlled.data();
+  const ZMultiParameter* previous = nullptr;
+  for (int32_t c = 0; c < count; previous = list[c], ++c) {
+    ZMultiParameter& multi = *list[c];
     if (!multi.Storable) continue;
     // Most values of a reloaded state are the ones held: those need no call.
-    if (!notify && multi.RecallChangesNothing(values[c], c > 0 ? controlled[size_t(c) - 1] : nullptr)) continue;
+    if (!notify && multi.RecallChangesNothing(values[c], previous)) continue;
     Recall(multi, values[c], notify);
   }
 }

@@ -19,7 +19,8 @@ namespace {
 
 // A positive decimal integer in units [begin, end) of `text` (surrounding blanks
 // allowed); false for anything else.
-bool PositiveInteger(const ZString& text, int32_t begin, int32_t end, int32_t& value) {
+template <class Text>
+bool PositiveInteger(const Text& text, int32_t begin, int32_t end, int32_t& value) {
   while (begin < end && text.At(begin) == u' ') ++begin;
   while (end > begin && text.At(end - 1) == u' ') --end;
   if (begin >= end) return false;
@@ -36,7 +37,8 @@ bool PositiveInteger(const ZString& text, int32_t begin, int32_t end, int32_t& v
 }
 
 // Width and height as "{0},{1}" or, failing that, "{0};{1}": two positive integers.
-bool ReadEditorSize(const ZString& text, int32_t& width, int32_t& height) {
+template <class Text>
+bool ReadEditorSize(const Text& text, int32_t& width, int32_t& height) {
   const int32_t length = text.Length();
   for (char16_t separator : {u',', u';'}) {
     int32_t at = 0;
@@ -52,16 +54,13 @@ bool ReadEditorSize(const ZString& text, int32_t& width, int32_t& height) {
   return false;
 }
 
-// "{width},{height}".
-ZString EditorSizeText(int32_t width, int32_t height) {
+// "{width},{height}" as a text value.
+ZVariant EditorSizeText(int32_t width, int32_t height) {
   char text[32];
   char* end = std::to_chars(text, text + 12, width).ptr;
   *end++ = ',';
   end = std::to_chars(end, end + 12, height).ptr;
-  *end = 0;
-  ZString size;
-  size.AssignAnsi(text);
-  return size;
+  return ZVariant::FromAnsi(text, int32_t(end - text));
 }
 
 // A text key: written only when not empty (case ignored), missing loads as empty.
@@ -103,12 +102,18 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
 
   if (resizable_) {
     if (c.IsSaving()) {
-      node.SetAttribute(ZKey("EditorSize2"), ZVariant::FromString(EditorSizeText(editorWidth_, editorHeight_)));
+      node.SetAttribute(ZKey("EditorSize2"), EditorSizeText(editorWidth_, editorHeight_));
     } else if (node.HasAttribute(ZKey("EditorSize2"))) {
-      ZString text;
-      node.GetCachedAttribute().GetString(text);
-      // A size that is not two positive integers keeps the current one.
-      ReadEditorSize(text, editorWidth_, editorHeight_);
+      // A size that is not two positive integers keeps the current one. A text is read
+      // where it lies.
+      const ZVariant& size = node.GetCachedAttribute();
+      if (size.GetType() == ZVariant::kText) {
+        ReadEditorSize(size.GetText(), editorWidth_, editorHeight_);
+      } else {
+        ZString text;
+        size.GetString(text);
+        ReadEditorSize(text, editorWidth_, editorHeight_);
+      }
     }
   }
 

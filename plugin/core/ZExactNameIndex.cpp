@@ -1,127 +1,116 @@
 #include "plugin/core/ZExactNameIndex.h"
 
+#include <algorithm>
 #include <bit>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr uint64_t kWordFactor = 0x9E3779B97F4A7C15ull;
+// Release: a reader that reads the word sees the odd version stored before it.
+inline void StoreShared(uint64_t* p, uint64_t v) { std::atomic_ref<uint64_t>(*p).store(v, std::memory_order_release); }
 
-inline uint64_t Load64(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+constexpr uint64_t kMaxSlots = uint64_t(1) << 30;
 
-// Each word is multiplied apart from the running value, so only an add and a rotate per
-// word wait on it; the final mix spreads every bit.
-inline uint64_t Step(uint64_t h, uint64_t word) { return std::rotl(h + word * kWordFactor, 27); }
-
-inline uint64_t Finish(uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 33);
-}
-
-// Whether the first `words` 8-byte words at a and b are equal.
-inline bool SameWords(const char* a, const char* b, int32_t words) {
-  uint64_t difference = 0;
-  for (int32_t i = 0; i < words; ++i) difference |= Load64(a + 8 * i) ^ Load64(b + 8 * i);
-  return difference == 0;
+uint64_t SlotsFor(int64_t n) {
+  uint64_t slots = 8;
+  while (int64_t(slots) < 2 * n && slots < kMaxSlots) slots <<= 1;
+  return slots;
 }
 
 } // namespace
 
-void ZExactNameIndex::Reserve(int32_t n) {
-  int32_t slots = 8;
-  while (slots < 2 * n && slots < (1 << 30)) slots <<= 1;
-  Clear();
-  slots_.SetCount(slots);
-  mask_ = uint32_t(slots - 1);
-  PublishHint();
+ZExactNameIndex::ZExactNameIndex() = default;
+ZExactNameIndex::~ZExactNameIndex() = default;
+
+uint64_t* ZExactNameIndex::NewArray(uint64_t words, uint64_t first) {
+  arrays_.emplace_back(new uint64_t[words]());
+  uint64_t* array = arrays_.back().get();
+  array[0] = first;
+  return array;
 }
 
-uint64_t ZExactNameIndex::Hash(const char* padded, int32_t length) {
-  uint64_t h = uint64_t(uint32_t(length)) * 0xD6E8FEB86659FD93ull;
-  const int32_t words = PaddedWords(length);
-  for (int32_t i = 0; i < words; ++i) h = Step(h, Load64(padded + 8 * i));
-  return Finish(h);
+void ZExactNameIndex::Invalidate() {
+  const uint64_t version = version_.load(std::memory_order_relaxed);
+  if (version & 1) return;
+  version_.store(version + 1, std::memory_order_relaxed);
+}
+
+void ZExactNameIndex::Publish() {
+  const uint64_t version = version_.load(std::memory_order_relaxed);
+  if (version & 1) version_.store(version + 1, std::memory_order_release);
+}
+
+void ZExactNameIndex::Reserve(int32_t n, int64_t bytes) {
+  Invalidate();
+  const uint64_t slots = SlotsFor(n);
+  uint64_t* array = slots_.load(std::memory_order_relaxed);
+  if (array && array[0] + 1 >= slots) {
+    for (uint64_t i = 1; i <= array[0] + 1; ++i) StoreShared(array + i, 0);
+  } else {
+    const uint64_t grown = array ? std::max(slots, 2 * (array[0] + 1)) : slots;
+    slots_.store(NewArray(grown + 1, grown - 1), std::memory_order_release);
+  }
+  // A name takes a word for its position and length and at most bytes / 8 + 1 words.
+  const uint64_t words = 1 + 2 * uint64_t(std::max(n, 0)) + uint64_t(std::max<int64_t>(bytes, 0)) / 8;
+  const uint64_t* records = records_.load(std::memory_order_relaxed);
+  if (!records || records[0] < words) {
+    const uint64_t capacity = records ? std::max(words, 2 * records[0]) : words;
+    records_.store(NewArray(capacity, capacity), std::memory_order_release);
+  }
+  used_ = 1;
+  count_ = 0;
 }
 
 bool ZExactNameIndex::Add(const char* name, int32_t length, int32_t position) {
-  const int64_t at = records_.IsEmpty() ? 8 : records_.Count();
-  const int64_t end = at + 8 + 8 * int64_t(PaddedWords(length));
-  if (length < 0 || end > int64_t(UINT32_MAX) || end > INT32_MAX) throw std::bad_alloc();
-  // The new part comes zeroed: that is the padding.
-  records_.SetCount(int32_t(end));
-  char* record = records_.Items() + at;
-  std::memcpy(record, &position, 4);
-  std::memcpy(record + 4, &length, 4);
-  std::memcpy(record + 8, name, size_t(length));
-  const uint64_t hash = Hash(record + 8, length);
-  if (Find(record + 8, length, hash) >= 0) {
-    records_.SetCount(int32_t(at));
-    return false;
+  if (length < 0) throw std::bad_alloc();
+  if (!slots_.load(std::memory_order_relaxed)) Reserve(1, length);
+  const uint64_t words = uint64_t(PaddedWords(length));
+  uint64_t* records = records_.load(std::memory_order_relaxed);
+  const uint64_t end = used_ + 1 + words;
+  if (end > UINT32_MAX) throw std::bad_alloc();
+  if (end > records[0]) {
+    const uint64_t capacity = std::max(end, 2 * records[0]);
+    uint64_t* grown = NewArray(capacity, capacity);
+    std::memcpy(grown + 1, records + 1, sizeof(uint64_t) * (used_ - 1));
+    records_.store(grown, std::memory_order_release);
+    records = grown;
   }
-  if (2 * (count_ + 1) > slots_.Count()) Resize(slots_.IsEmpty() ? 8 : 2 * slots_.Count());
-  Place(Slot{uint32_t(hash >> 32), uint32_t(at)}, hash);
+  uint64_t* record = records + used_;
+  StoreShared(record, uint64_t(uint32_t(position)) | uint64_t(uint32_t(length)) << 32);
+  for (uint64_t k = 0; k < words; ++k) {
+    uint64_t word = 0;
+    std::memcpy(&word, name + 8 * k, size_t(std::min<int64_t>(8, int64_t(length) - int64_t(8 * k))));
+    StoreShared(record + 1 + k, word);
+  }
+  const char* padded = reinterpret_cast<const char*>(record + 1);
+  const uint64_t hash = Hash(padded, length);
+  if (Search(padded, length, hash) >= 0) return false;
+  const uint64_t slots = slots_.load(std::memory_order_relaxed)[0] + 1;
+  if (2 * (uint64_t(count_) + 1) > slots) Resize(2 * slots);
+  Place(uint64_t(uint32_t(hash >> 32)) << 32 | used_, hash);
+  used_ = end;
   ++count_;
   return true;
 }
 
-int32_t ZExactNameIndex::Find(const char* padded, int32_t length, uint64_t hash) const {
-  if (count_ == 0) return -1;
-  const uint32_t check = uint32_t(hash >> 32);
-  const char* records = records_.Items();
-  // At most half the slots are used, so the walk always ends at an empty one.
-  for (uint32_t i = uint32_t(hash) & mask_;; i = (i + 1) & mask_) {
-    const Slot slot = slots_[int32_t(i)];
-    if (!slot.record) return -1;
-    if (slot.check != check) continue;
-    const char* record = records + slot.record;
-    int32_t stored;
-    std::memcpy(&stored, record + 4, 4);
-    if (stored != length || !SameWords(record + 8, padded, PaddedWords(length))) continue;
-    int32_t position;
-    std::memcpy(&position, record, 4);
-    return position;
+void ZExactNameIndex::Resize(uint64_t slots) {
+  const uint64_t* old = slots_.load(std::memory_order_relaxed);
+  slots_.store(NewArray(slots + 1, slots - 1), std::memory_order_release);
+  const uint64_t* records = records_.load(std::memory_order_relaxed);
+  for (uint64_t i = 1; i <= old[0] + 1; ++i) {
+    const uint64_t slot = old[i];
+    if (!uint32_t(slot)) continue;
+    const uint64_t* record = records + uint32_t(slot);
+    Place(slot, Hash(reinterpret_cast<const char*>(record + 1), int32_t(record[0] >> 32)));
   }
 }
 
-void ZExactNameIndex::Clear() {
-  slots_.Free();
-  records_.Free();
-  mask_ = 0;
-  count_ = 0;
-  PublishHint();
-}
-
-void ZExactNameIndex::Resize(int32_t slots) {
-  ZInlineArray<Slot, 0> old(std::move(slots_));
-  slots_.SetCount(slots);
-  mask_ = uint32_t(slots - 1);
-  for (const Slot& slot : old) {
-    if (!slot.record) continue;
-    const char* record = records_.Items() + slot.record;
-    int32_t length;
-    std::memcpy(&length, record + 4, 4);
-    Place(slot, Hash(record + 8, length));
-  }
-  PublishHint();
-}
-
-void ZExactNameIndex::PublishHint() {
-  slotsHint_.store(reinterpret_cast<uintptr_t>(slots_.Items()), std::memory_order_relaxed);
-  maskHint_.store(mask_, std::memory_order_relaxed);
-}
-
-void ZExactNameIndex::Place(Slot slot, uint64_t hash) {
-  uint32_t i = uint32_t(hash) & mask_;
-  while (slots_[int32_t(i)].record) i = (i + 1) & mask_;
-  slots_[int32_t(i)] = slot;
+void ZExactNameIndex::Place(uint64_t slot, uint64_t hash) {
+  uint64_t* slots = slots_.load(std::memory_order_relaxed);
+  const uint64_t mask = slots[0];
+  uint64_t i = hash & mask;
+  while (uint32_t(slots[1 + i])) i = (i + 1) & mask;
+  StoreShared(slots + 1 + i, slot);
 }

@@ -36,10 +36,17 @@ uint32_t HashBytes(const char* bytes, int32_t count) {
   return HashFinish(h);
 }
 
+inline uint64_t Load64(const void* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
 // A text in its 8-bit form, in the padded form of ZExactNameIndex (zeros after the last
 // byte up to a whole word) and zero-terminated, in a small local buffer (or the heap for
 // a long name). Every word is built in a register and stored whole, so that the hash and
-// the comparison read back exactly the stores made here.
+// the comparison read back exactly the stores made here. From eight units on, the last
+// partial word comes from the text's last eight units shifted down, without a loop.
 class EightBitProbe {
 public:
   explicit EightBitProbe(const ZString& text) : length_(text.Length()) {
@@ -52,25 +59,41 @@ public:
       to = reinterpret_cast<char*>(large_.get());
     }
     bytes_ = to;
-    int32_t i = 0;
+    const int32_t whole = n & ~7;
+    const int32_t rest = n & 7;
     if (text.IsAnsi()) {
       const char* from = text.AnsiText();
-      for (; i + 8 <= n; i += 8) std::memcpy(to + i, from + i, 8);
-      uint64_t word = 0;
-      for (int32_t k = 0; i + k < n; ++k) word |= uint64_t(uint8_t(from[i + k])) << (8 * k);
-      std::memcpy(to + i, &word, 8);
+      for (int32_t i = 0; i < whole; i += 8) std::memcpy(to + i, from + i, 8);
+      uint64_t last = 0;
+      if (whole && rest) {
+        last = Load64(from + n - 8) >> (64 - 8 * rest);
+      } else {
+        for (int32_t k = 0; k < rest; ++k) last |= uint64_t(uint8_t(from[k])) << (8 * k);
+      }
+      std::memcpy(to + whole, &last, 8);
       return;
     }
     const char16_t* from = text.WideText();
-    // Eight units at a time while all are below 256 (they stand as they are).
-    for (; i + 8 <= n; i += 8) {
-      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-      const __m128i high = _mm_srli_epi16(units, 8);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) break;
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(units, units));
+    if (whole) {
+      // Units below 256 stand as they are: every unit's high byte is ORed into `high`.
+      __m128i high = _mm_setzero_si128();
+      for (int32_t i = 0; i < whole; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        high = _mm_or_si128(high, units);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(units, units));
+      }
+      uint64_t last = 0;
+      if (rest) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 8));
+        high = _mm_or_si128(high, units);
+        last = uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(units, units))) >> (64 - 8 * rest);
+      }
+      std::memcpy(to + whole, &last, 8);
+      const __m128i above = _mm_srli_epi16(high, 8);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF) return;
     }
-    // The rest a word at a time, the last one (possibly all padding) always.
-    for (;; i += 8) {
+    // Short texts and those with a unit above 255, a unit at a time.
+    for (int32_t i = 0;; i += 8) {
       uint64_t word = 0;
       for (int32_t k = 0; k < 8 && i + k < n; ++k) {
         const char16_t unit = from[i + k];
@@ -177,7 +200,7 @@ ZPluginParameterTable::Entry* ZPluginParameterTable::EntryAt(int32_t i) {
 
 void ZPluginParameterTable::DropIndexes() {
   nameIndex_.Clear();
-  exactNames_.Clear();
+  exactNames_.Invalidate();
   identityIndex_.Clear();
   wordLists_.clear();
   stamp_.fetch_add(1, std::memory_order_acq_rel);
@@ -187,6 +210,8 @@ ZPluginParameterTable::Entry& ZPluginParameterTable::Append(ZParameterBase* para
                                                             bool foreign) {
   ZScopedLock hold(lock_);
   const char* name = names_.Add(fullName);
+  // Lock-free lookups stop using the index before anything they could see changes.
+  exactNames_.Invalidate();
   const int32_t i = Count();
   int32_t block, offset;
   Locate(i, block, offset);
@@ -210,12 +235,15 @@ void ZPluginParameterTable::Rename(int32_t i, const ZString& fullName) {
   ZScopedLock hold(lock_);
   Entry* entry = EntryAt(i);
   if (!entry) return;
-  entry->name_ = names_.Add(fullName);
+  const char* name = names_.Add(fullName);
+  exactNames_.Invalidate();
+  entry->name_ = name;
   DropIndexes();
 }
 
 void ZPluginParameterTable::MoveHostExposedToFront() {
   ZScopedLock hold(lock_);
+  exactNames_.Invalidate();
   const int32_t n = Count();
   int32_t front = 0;
   for (int32_t i = 0; i < n; ++i) {
@@ -261,6 +289,7 @@ void ZPluginParameterTable::Bind(bool report) {
 
 void ZPluginParameterTable::Clear() {
   ZScopedLock hold(lock_);
+  exactNames_.Invalidate();
   hostExposed_.store(0, std::memory_order_release);
   DropIndexes();
   const int32_t n = Count();
@@ -331,35 +360,39 @@ void ZPluginParameterTable::BuildNameIndexes() {
   for (int32_t i = 0; i < n; ++i) nameIndex_.Insert(Slot(i).name_, i);
   // One record per distinct name, holding the entry the name-hash index picks among equal
   // names.
-  exactNames_.Reserve(n);
+  int64_t bytes = 0;
+  for (int32_t i = 0; i < n; ++i) bytes += int64_t(std::strlen(Slot(i).name_));
+  exactNames_.Reserve(n, bytes);
   for (int32_t i = 0; i < n; ++i) {
     const char* name = Slot(i).name_;
     exactNames_.Add(name, int32_t(std::strlen(name)), nameIndex_.Find(name));
   }
+  exactNames_.Publish();
 }
 
 int32_t ZPluginParameterTable::FindName(const ZString& name) {
-  // The section's own calls, direct rather than virtual as ZScopedLock's: hosts and stored
-  // states look names up by the thousand.
+  // The probe needs no lock, and while the table stands still neither does the exact
+  // index (see ZExactNameIndex): hosts and stored states look names up by the thousand.
+  const EightBitProbe probe(name);
+  const uint64_t hash = ZExactNameIndex::Hash(probe.Bytes(), probe.Length());
+  const int32_t found = exactNames_.Find(probe.Bytes(), probe.Length(), hash);
+  // Stored names hold no zero byte, so a probe without one matches in both indexes or in
+  // neither. With one, the name hash covers the whole probe while strcmp stops at the
+  // zero: only the name-hash index gives the answer.
+  const auto hasZero = [&probe] { return std::memchr(probe.Bytes(), 0, size_t(probe.Length())) != nullptr; };
+  if (found >= 0 || (found == -1 && !hasZero())) return found;
+  // The section's own calls, direct rather than virtual as ZScopedLock's.
   struct Hold {
     explicit Hold(ZCriticalSection& lock) : lock(lock) { lock.ZCriticalSection::Lock(true); }
     ~Hold() { lock.ZCriticalSection::Unlock(); }
     ZCriticalSection& lock;
   };
-  // The probe needs no lock: formed first, its stores are done before the lock's, and
-  // the slot it starts from loads while the lock is taken.
-  const EightBitProbe probe(name);
-  const uint64_t hash = ZExactNameIndex::Hash(probe.Bytes(), probe.Length());
-  exactNames_.Prefetch(hash);
   const Hold hold(lock_);
   if (Count() == 0) return -1;
-  if (nameIndex_.IsEmpty()) BuildNameIndexes();
+  if (nameIndex_.IsEmpty() || !exactNames_.IsPublished()) BuildNameIndexes();
+  // Under the lock nothing changes the published index: the answer is never unknown.
   const int32_t at = exactNames_.Find(probe.Bytes(), probe.Length(), hash);
-  if (at >= 0) return at;
-  // Stored names hold no zero byte, so a probe without one matches in both indexes or in
-  // neither. With one, the name hash covers the whole probe while strcmp stops at the
-  // zero: only the name-hash index gives the answer.
-  if (!std::memchr(probe.Bytes(), 0, size_t(probe.Length()))) return -1;
+  if (at >= 0 || !hasZero()) return at;
   return nameIndex_.Find(HashBytes(probe.Bytes(), probe.Length()), probe.Bytes(),
                          [](const char* stored, const char* text) { return std::strcmp(stored, text); });
 }

@@ -19,8 +19,10 @@
 // reads of names and indexes; those wait for it and so belong to the GUI and host threads,
 // never to the audio thread nor to a thread that holds the plug-in's processing or
 // parameter lock (the order is table, processing, parameter). Count, HostExposedCount
-// and ParameterAt read without the lock. Building allocates; name and index reads do
-// not, apart from GetName for names of 60 characters or more.
+// and ParameterAt read without the lock, and so does FindName while the table stands
+// still since its last lookup (it gives the answer the locked lookup would give at some
+// moment of the call). Building allocates; name and index reads do not, apart from
+// GetName for names of 60 characters or more.
 #pragma once
 
 #include "library/core/string/ZString.h"
@@ -185,7 +187,8 @@ private:
   ZStringSet names_;
   ZParameterIndexT<NameKey> nameIndex_;
   // The same answers as nameIndex_ for every probe without a zero byte, found without the
-  // byte-serial name hash.
+  // byte-serial name hash and without the lock. Invalidated under the lock before any
+  // change a lookup could see, rebuilt and published by the next locked lookup.
   ZExactNameIndex exactNames_;
   ZParameterIndexT<IdentityKey> identityIndex_;
   std::vector<ZStringArray> wordLists_;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -190,6 +192,92 @@ TEST(ZPluginParameterTable, FindNameAgreesWithTheNameHashIndex) {
   EXPECT_EQ(table.FindName(ZString("Gain")), -1);
   fill(40);
   check();
+}
+
+// Every length around the probe's whole words, with the last unit (which the probe takes
+// from the text's last eight units shifted down) and the first unit (seen twice by that
+// overlapping read when the text is short) varied: 8-bit and UTF-16 probes, units above
+// 255 that reduce to the stored byte or to another one.
+TEST(ZPluginParameterTable, FindNameAtWordBoundaries) {
+  for (int length = 1; length <= 26; ++length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) text.push_back(char('a' + i % 26));
+    std::string other = text;
+    other.back() = 'Z';
+    Host host;
+    ZPluginParameterTable table(host);
+    table.Append(nullptr, ZString(text.c_str()), false);
+    table.Append(nullptr, ZString(other.c_str()), false);
+    std::u16string wide(text.begin(), text.end());
+    EXPECT_EQ(table.FindName(ZString(text.c_str())), 0) << length;
+    EXPECT_EQ(table.FindName(Wide(wide)), 0) << length;
+    std::u16string last = wide;
+    last.back() = u'\u0154';  // reduces to 'R', stored as neither name's last byte
+    EXPECT_EQ(table.FindName(Wide(last)), -1) << length;
+    last.back() = u'Z';
+    EXPECT_EQ(table.FindName(Wide(last)), 1) << length;
+    std::u16string first = wide;
+    first.front() = u'\u0101';  // reduces to 'a', the stored first byte
+    EXPECT_EQ(table.FindName(Wide(first)), 0) << length;
+    first.front() = u'\u0154';
+    EXPECT_EQ(table.FindName(Wide(first)), -1) << length;
+    EXPECT_EQ(table.FindName(ZString(text.substr(0, size_t(length - 1)).c_str())), -1) << length;
+    EXPECT_EQ(table.FindName(ZString((text + "a").c_str())), -1) << length;
+  }
+}
+
+// Lookups run without the lock while another thread appends, renames and clears: an
+// entry counted by Count is found by its name from then on (until the next clear), and
+// a name being renamed back and forth is found where it is or not at all. The arrays
+// grow while read (20 then 200 entries).
+TEST(ZPluginParameterTableThreads, LookupsDuringChanges) {
+  Host host;
+  ZPluginParameterTable table(host);
+  std::vector<ZString> names, others;
+  for (int i = 0; i < 200; ++i) {
+    names.push_back(ZString("Entry "));
+    names.back().Append(ZString::Int(i));
+    others.push_back(ZString("Renamed entry number "));
+    others.back().Append(ZString::Int(i));
+  }
+  std::atomic<bool> done{false};
+  std::atomic<uint32_t> clears{0};  // odd while the table is being cleared
+  std::thread reader([&] {
+    while (!done.load()) {
+      const uint32_t before = clears.load();
+      const int32_t count = table.Count();
+      if (count > 0) {
+        const int32_t newest = table.FindName(names[size_t(count - 1)]);
+        if (before % 2 == 0 && clears.load() == before) {
+          EXPECT_EQ(newest, count - 1);
+        }
+      }
+      for (int32_t i = 0; i < count; i += 7) {
+        const int32_t at = table.FindName(names[size_t(i)]);
+        const int32_t renamed = table.FindName(others[size_t(i)]);
+        EXPECT_TRUE(at == i || at == -1) << i << " " << at;
+        EXPECT_TRUE(renamed == i || renamed == -1) << i << " " << renamed;
+      }
+    }
+  });
+  for (int round = 0; round < 20; ++round) {
+    const int32_t n = round % 2 ? 200 : 20;
+    for (int32_t i = 0; i < n; ++i) {
+      table.Append(nullptr, names[size_t(i)], false);
+      EXPECT_EQ(table.FindName(names[size_t(i)]), i);
+    }
+    // The last entry keeps its name: the reader looks it up as the newest.
+    for (int32_t i = 0; i < n - 1; i += 3) {
+      table.Rename(i, others[size_t(i)]);
+      EXPECT_EQ(table.FindName(others[size_t(i)]), i);
+      table.Rename(i, names[size_t(i)]);
+    }
+    clears.fetch_add(1);
+    table.Clear();
+    clears.fetch_add(1);
+  }
+  done = true;
+  reader.join();
 }
 
 } // namespace

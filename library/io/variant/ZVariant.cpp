@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -177,6 +178,12 @@ ZVariant ZVariant::FromString(const ZString& text) {
   return v;
 }
 
+ZVariant ZVariant::FromAnsi(const char* text, int32_t count) {
+  ZVariant v;
+  v.text_.AssignAnsi(text, count);
+  return v;
+}
+
 void ZVariant::Clear() {
   ReleaseBuffer();
   type_ = kText;
@@ -287,7 +294,14 @@ ZString ZVariant::ToString() const {
   }
 }
 
-void ZVariant::GetString(ZString& out) const { out = ToString(); }
+void ZVariant::GetString(ZString& out) const {
+  // A text that is not a shared block copies without allocating, so it goes straight in.
+  if (type_ == kText && text_.GetKind() != ZShortString::kHeap) {
+    out = text_;
+    return;
+  }
+  out = ToString();
+}
 
 void ZVariant::AppendText(const ZString& text) {
   if (type_ != kText) {
@@ -303,8 +317,29 @@ void ZVariant::SetBuffer(const void* data, int32_t size, bool compress) {
     Clear();
     return;
   }
+  if (!compress) {
+    // The copy goes straight into a new descriptor, installed before the old block goes:
+    // `data` may point into it.
+    void* block = std::malloc(size_t(size));
+    if (!block) throw std::bad_alloc();
+    std::memcpy(block, data, size_t(size));
+    ZBuffer* descriptor;
+    try {
+      descriptor = NewDescriptor(ZBuffer());
+    } catch (...) {
+      std::free(block);
+      throw;
+    }
+    descriptor->Adopt(block, size, false);
+    ReleaseBuffer();
+    buffer_ = descriptor;
+    type_ = kBuffer;
+    value_[0] = 0;
+    text_ = ZShortString();
+    return;
+  }
   ZBuffer stored;
-  if (compress) {
+  {
     ZMemoryStream collected;
     ZZlibStream deflater;
     deflater.Open(&collected, true, 100);
@@ -312,8 +347,6 @@ void ZVariant::SetBuffer(const void* data, int32_t size, bool compress) {
     deflater.FinishDeflate();
     deflater.Close();
     stored = collected.Detach();
-  } else {
-    stored = CopyOf(data, size);
   }
   // Installed before the text goes: `data` may point into the block being replaced.
   InstallBuffer(std::move(stored), compress);

@@ -54,6 +54,9 @@ public:
 
   // A text variant (inline up to 23 units; an 8-bit constant stays borrowed).
   static ZVariant FromString(const ZString& text);
+  // The same for `count` bytes of 8-bit text, widened (as FromString of that text after
+  // ZString::AssignAnsi): no string in between.
+  static ZVariant FromAnsi(const char* text, int32_t count);
 
   // Back to an empty text; a data block is freed.
   void Clear();

@@ -152,6 +152,28 @@ TEST(ZVariant, TextForms) {
   EXPECT_EQ(out, "7");
 }
 
+TEST(ZVariant, GetStringOfATextOfEveryKindOverEveryKind) {
+  // Borrowed, inline (widened) and a shared block, each read over a string of each kind.
+  ZString wide;
+  wide.AssignAnsi("inline", 6);
+  const std::string longText(80, 'x');
+  ZString block;
+  block.AssignAnsi(longText.c_str());
+  const ZString texts[] = {ZString("borrowed"), wide, block, ZString()};
+  for (const ZString& text : texts) {
+    for (const ZString& before : texts) {
+      ZString out(before);
+      Text(text).GetString(out);
+      EXPECT_EQ(out, text) << Utf8(text) << " over " << Utf8(before);
+      EXPECT_EQ(out.IsAnsi(), text.IsAnsi()) << Utf8(text);
+    }
+  }
+  ZString out(block);
+  Text("x").GetString(out);
+  EXPECT_EQ(out, "x");
+  EXPECT_EQ(Utf8(block), longText) << "the other holder of the block keeps its text";
+}
+
 TEST(ZVariant, EmptinessAndClear) {
   EXPECT_TRUE(ZVariant().IsEmpty());
   EXPECT_EQ(ZVariant().GetType(), ZVariant::kText);

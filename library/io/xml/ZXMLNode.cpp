@@ -18,7 +18,7 @@ ZXMLAttribute* NewAttribute(const ZHashedString& name, Value&& value) {
   void* block = ZXMLAttributePool::Allocate();
   try {
     // The name keeps the caller's hash: hashing the copy again would give the same.
-    return new (block) ZXMLAttribute{nullptr, nullptr, name, std::forward<Value>(value)};
+    return new (block) ZXMLAttribute(name, std::forward<Value>(value));
   } catch (...) {
     ZXMLAttributePool::Release(static_cast<ZXMLAttribute*>(block));
     throw;
@@ -42,6 +42,25 @@ inline void PrefetchAhead(const Record* current, const Record* next) {
   if (step != kBytes && step != 0 - kBytes) return;
   const uintptr_t further = at + kFurther * step;
   for (uintptr_t line = 0; line < kBytes; line += 64) __builtin_prefetch(reinterpret_cast<const char*>(further + line), 1);
+}
+
+// The same units in the same order (any two kinds). Names a program looks up mostly come
+// back from a reader in the very text they were written with, but widened: this answers
+// those without the folding compare.
+template <int N, int M>
+inline bool SameUnits(const ZStringT<N>& a, const ZStringT<M>& b) {
+  const int32_t length = a.Length();
+  if (length != b.Length()) return false;
+  if (a.IsAnsi() != b.IsAnsi()) {
+    const char* narrow = a.IsAnsi() ? a.AnsiText() : b.AnsiText();
+    const char16_t* wide = a.IsAnsi() ? b.WideText() : a.WideText();
+    for (int32_t i = 0; i < length; ++i) {
+      if (wide[i] != char16_t(static_cast<unsigned char>(narrow[i]))) return false;
+    }
+    return true;
+  }
+  if (a.IsAnsi()) return std::memcmp(a.AnsiText(), b.AnsiText(), size_t(length)) == 0;
+  return std::memcmp(a.WideText(), b.WideText(), size_t(length) * sizeof(char16_t)) == 0;
 }
 
 } // namespace
@@ -126,7 +145,8 @@ void ZXMLAttributeList::TakeAll(ZXMLAttributeList& other) {
 
 ZXMLAttribute* ZXMLAttributeList::FindRecord(const ZHashedString& name) const {
   for (ZXMLAttribute* a = first_; a; a = a->next) {
-    if (a->name.hash == name.hash && ZHashedString::Compare(a->name, name) == 0) return a;
+    if (a->name.hash != name.hash) continue;
+    if (SameUnits(a->name.key, name.key) || ZHashedString::Compare(a->name, name) == 0) return a;
   }
   return nullptr;
 }
@@ -314,7 +334,7 @@ bool ZXMLNode::SameName(const ZString& a, const ZString& b) {
   const int32_t length = a.Length();
   if (length != b.Length()) return false;
   // Names written by this program come back in the very text they are looked up by.
-  if (a.IsAnsi() && b.IsAnsi() && std::memcmp(a.AnsiText(), b.AnsiText(), size_t(length)) == 0) return true;
+  if (SameUnits(a, b)) return true;
   return CompareTextNoCase(a, b) == 0;
 }
 

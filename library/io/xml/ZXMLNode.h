@@ -24,6 +24,7 @@
 #include "library/io/variant/ZVariant.h"
 
 #include <cstdint>
+#include <utility>
 
 class ZBuffer;
 class ZSearchFilter;
@@ -40,6 +41,11 @@ struct ZXMLAttribute {
   ZXMLAttribute* next = nullptr;
   ZHashedString name;
   ZVariant value;
+
+  ZXMLAttribute() = default;
+  // Member by member: brace initialisation clears the whole record first.
+  template <class Value>
+  ZXMLAttribute(const ZHashedString& key, Value&& held) : name(key), value(std::forward<Value>(held)) {}
 
   // A pooled record holding a copy of name (its hash kept) and the value.
   static ZXMLAttribute* New(const ZHashedString& name, const ZVariant& value);

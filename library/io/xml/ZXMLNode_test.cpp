@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -55,6 +56,37 @@ TEST(ZXMLNode, ElementNamesIgnoreCaseAndAccents) {
     ADD_FAILURE();
   } catch (const ZException& e) {
     EXPECT_EQ(e.GetMessage(), "Could not find required subitem (Lost).");
+  }
+}
+
+TEST(ZXMLNode, NamesReadBackWidenedFindTheirLiterals) {
+  // A reader gives names as 16-bit text; programs look them up by 8-bit literals.
+  auto widened = [](const char* text) {
+    ZString name;
+    name.AssignAnsi(text, int32_t(std::strlen(text)));
+    return name;
+  };
+  struct Case {
+    const char* stored;
+    ZString wanted;
+    bool element, attribute;  // found as element name, as attribute name
+  } cases[] = {
+      {"a", ZString("a"), true, true},
+      {"a", ZString("A"), true, true},
+      {"a", ZString("b"), false, false},
+      {"Slot", ZString(u"SLOT"), true, true},
+      {"Slot", ZString(u"Sl\u00f3t"), true, false},  // accents hash apart
+      {"Slot", ZString("Sloth"), false, false},
+      {"Slot", ZString("Slou"), false, false},
+  };
+  for (const Case& c : cases) {
+    ZXMLNode root("r");
+    ZXMLNode* child = ZXMLNode::NewPooled(widened(c.stored));
+    root.AppendChild(child);
+    child->SetAttribute(ZHashedString(widened(c.stored)), ZVariant::FromString("v"));
+    EXPECT_EQ(root.FindSubItem(c.wanted), c.element ? child : nullptr) << c.stored << " / " << Utf8Of(c.wanted);
+    EXPECT_EQ(root.FindSubItem(widened(c.stored)), child);
+    EXPECT_EQ(child->HasAttribute(ZHashedString(c.wanted)), c.attribute) << c.stored << " / " << Utf8Of(c.wanted);
   }
 }
 
