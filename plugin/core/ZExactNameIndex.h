@@ -63,17 +63,24 @@ public:
   void Publish();
 
   // The number of 8-byte words of the padded form of a name of `length` bytes.
-  static int32_t PaddedWords(int32_t length) { return length / 8 + (length % 8 != 0); }
+  static int32_t PaddedWords(int32_t length) { return int32_t((uint32_t(length) + 7) / 8); }
   // The hash of a padded name: `length` bytes, then zeros up to PaddedWords(length)
-  // words. Each word is multiplied apart from the running value, so only an add and a
-  // rotate per word wait on it; the final mix, one full 64-bit product folded in half,
-  // spreads every bit into both halves (slot and check) in a single multiply's time.
-  static uint64_t Hash(const char* padded, int32_t length) {
-    uint64_t h = uint64_t(uint32_t(length)) * 0xD6E8FEB86659FD93ull;
-    const int32_t words = PaddedWords(length);
-    for (int32_t i = 0; i < words; ++i) h = std::rotl(h + Word(padded + 8 * i) * 0x9E3779B97F4A7C15ull, 27);
+  // words; also HashStep over those words from HashStart, then HashFinish, for a caller
+  // that has them in registers. Each word is multiplied apart from the running value, so
+  // only an add and a rotate per word wait on it; the final mix, one full 64-bit product
+  // folded in half, spreads every bit into both halves (slot and check) in a single
+  // multiply's time.
+  static uint64_t HashStart(int32_t length) { return uint64_t(uint32_t(length)) * 0xD6E8FEB86659FD93ull; }
+  static uint64_t HashStep(uint64_t h, uint64_t word) { return std::rotl(h + word * 0x9E3779B97F4A7C15ull, 27); }
+  static uint64_t HashFinish(uint64_t h) {
     const unsigned __int128 product = static_cast<unsigned __int128>(h) * 0xC4CEB9FE1A85EC53ull;
     return uint64_t(product) ^ uint64_t(product >> 64);
+  }
+  static uint64_t Hash(const char* padded, int32_t length) {
+    uint64_t h = HashStart(length);
+    const int32_t words = PaddedWords(length);
+    for (int32_t i = 0; i < words; ++i) h = HashStep(h, Word(padded + 8 * i));
+    return HashFinish(h);
   }
 
   // The position of the name whose bytes equal the padded `length` bytes at `padded`

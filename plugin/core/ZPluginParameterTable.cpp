@@ -44,9 +44,10 @@ inline uint64_t Load64(const void* p) {
 
 // A text in its 8-bit form, in the padded form of ZExactNameIndex (zeros after the last
 // byte up to a whole word) and zero-terminated, in a small local buffer (or the heap for
-// a long name). Every word is built in a register and stored whole, so that the hash and
-// the comparison read back exactly the stores made here. From eight units on, the last
-// partial word comes from the text's last eight units shifted down, without a loop.
+// a long name), with its ZExactNameIndex hash. Every word is built in a register, hashed
+// there and stored whole, so that the comparison reads back exactly the stores made
+// here. From eight units on, the last partial word comes from the text's last eight
+// units shifted down, without a loop.
 class EightBitProbe {
 public:
   explicit EightBitProbe(const ZString& text) : length_(text.Length()) {
@@ -61,9 +62,14 @@ public:
     bytes_ = to;
     const int32_t whole = n & ~7;
     const int32_t rest = n & 7;
+    uint64_t h = ZExactNameIndex::HashStart(n);
     if (text.IsAnsi()) {
       const char* from = text.AnsiText();
-      for (int32_t i = 0; i < whole; i += 8) std::memcpy(to + i, from + i, 8);
+      for (int32_t i = 0; i < whole; i += 8) {
+        const uint64_t word = Load64(from + i);
+        std::memcpy(to + i, &word, 8);
+        h = ZExactNameIndex::HashStep(h, word);
+      }
       uint64_t last = 0;
       if (whole && rest) {
         last = Load64(from + n - 8) >> (64 - 8 * rest);
@@ -71,6 +77,7 @@ public:
         for (int32_t k = 0; k < rest; ++k) last |= uint64_t(uint8_t(from[k])) << (8 * k);
       }
       std::memcpy(to + whole, &last, 8);
+      hash_ = ZExactNameIndex::HashFinish(rest ? ZExactNameIndex::HashStep(h, last) : h);
       return;
     }
     const char16_t* from = text.WideText();
@@ -80,17 +87,23 @@ public:
       for (int32_t i = 0; i < whole; i += 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         high = _mm_or_si128(high, units);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(units, units));
+        const uint64_t word = uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(units, units)));
+        std::memcpy(to + i, &word, 8);
+        h = ZExactNameIndex::HashStep(h, word);
       }
       uint64_t last = 0;
       if (rest) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n - 8));
         high = _mm_or_si128(high, units);
         last = uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(units, units))) >> (64 - 8 * rest);
+        h = ZExactNameIndex::HashStep(h, last);
       }
       std::memcpy(to + whole, &last, 8);
       const __m128i above = _mm_srli_epi16(high, 8);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF) return;
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF) {
+        hash_ = ZExactNameIndex::HashFinish(h);
+        return;
+      }
     }
     // Short texts and those with a unit above 255, a unit at a time.
     for (int32_t i = 0;; i += 8) {
@@ -101,17 +114,21 @@ public:
         word |= uint64_t(uint8_t(byte)) << (8 * k);
       }
       std::memcpy(to + i, &word, 8);
-      if (i + 8 > n) return;
+      if (i + 8 > n) break;
     }
+    hash_ = ZExactNameIndex::Hash(to, n);
   }
   const char* Bytes() const { return bytes_; }
   int32_t Length() const { return length_; }
+  // ZExactNameIndex::Hash(Bytes(), Length()).
+  uint64_t Hash() const { return hash_; }
 
 private:
   static constexpr int32_t kSmallWords = 16;
 
   const char* bytes_;
   int32_t length_;
+  uint64_t hash_;
   alignas(8) char small_[8 * kSmallWords];
   std::unique_ptr<uint64_t[]> large_;
 };
@@ -374,7 +391,7 @@ int32_t ZPluginParameterTable::FindName(const ZString& name) {
   // The probe needs no lock, and while the table stands still neither does the exact
   // index (see ZExactNameIndex): hosts and stored states look names up by the thousand.
   const EightBitProbe probe(name);
-  const uint64_t hash = ZExactNameIndex::Hash(probe.Bytes(), probe.Length());
+  const uint64_t hash = probe.Hash();
   const int32_t found = exactNames_.Find(probe.Bytes(), probe.Length(), hash);
   // Stored names hold no zero byte, so a probe without one matches in both indexes or in
   // neither. With one, the name hash covers the whole probe while strcmp stops at the
