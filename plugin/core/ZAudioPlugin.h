@@ -42,6 +42,7 @@
 #include "library/dsp/ZDelayLine.h"
 #include "library/dsp/ZLoudnessCompensation.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZLimiterPair.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginMIDIPart.h"
 #include "plugin/core/ZPluginOversampler.h"
@@ -951,6 +952,9 @@ private:
   double limiterRelease_ = 0.0;
   double limiterReleaseMultiplier_ = 0.0;
   ZInlineArray<LimiterState, 0> limiterStates_;
+  // The pair kernels' coefficients for limiterRelease_, formed on the first block after
+  // it changes.
+  ZLimiterPairRelease limiterPairRelease_;
 
   int32_t multiparameterCount_ = 4;
   int32_t configuredMultiparameterCount_ = 0;

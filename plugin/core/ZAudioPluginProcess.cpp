@@ -372,13 +372,15 @@ void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
         std::isfinite(limiterStates_[c + 1].envelope)) {
       float* right = outputs[c + 1];
       LimiterState& next = limiterStates_[c + 1];
+      if (limiterPairRelease_.release != limiterRelease_) LimiterPairPrepare(limiterRelease_, limiterPairRelease_);
       double envelopes[2] = {state.envelope, next.envelope};
       // The power is the square of the last sample as it came in.
       const double lastLeft = frames > 0 ? out[frames - 1] : 0.0, lastRight = frames > 0 ? right[frames - 1] : 0.0;
       int32_t done = 0;
       if (std::max(envelopes[0], envelopes[1]) < kLimiterPairQuiet)
-        done = LimiterPairFollowQuiet(out, right, frames, limiterRelease_, envelopes);
-      if (done < frames) done += LimiterPairLimit(out + done, right + done, frames - done, limiterRelease_, envelopes);
+        done = LimiterPairFollowQuiet(out, right, frames, limiterPairRelease_, envelopes);
+      if (done < frames)
+        done += LimiterPairLimit(out + done, right + done, frames - done, limiterPairRelease_, envelopes);
       state.envelope = envelopes[0];
       next.envelope = envelopes[1];
       ++c;

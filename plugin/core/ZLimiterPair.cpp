@@ -18,6 +18,50 @@ bool Loud(float x) { return !(std::fabs(x) < float(kLimiterPairQuiet)); }
 
 } // namespace
 
+void LimiterPairPrepare(double release, ZLimiterPairRelease& k) {
+  k.release = release;
+  const double r2 = release * release, r4 = r2 * release * release;
+  k.groupPowers[0] = float(release);
+  k.groupPowers[1] = float(r2);
+  k.groupPowers[2] = float(r2 * release);
+  k.groupPowers[3] = float(r4);
+  k.attackShare = float(1.0 - release);
+  k.groupSpan = r4;
+  k.groupSpans = r4 * r4;
+  if (!(release >= kLimiterPairChunkRelease)) return;
+  constexpr int32_t L = ZLimiterPairRelease::kSegment;
+  // up[k] = R^(k+1), down[k] = R^-k, doubling the rows known at each step.
+  const double inverse = 1.0 / release, unit = 1.0 / kLimiterPairCeiling;
+  double up[L], down[L];
+  up[0] = release;
+  up[1] = r2;
+  down[0] = 1.0;
+  down[1] = inverse;
+  for (int32_t n = 2; n < L; n *= 2) {
+    const double upStep = up[n - 1], downStep = down[n - 1] * inverse;  // R^n, R^-n
+    for (int32_t m = 0; m < n; ++m) {
+      up[n + m] = up[m] * upStep;
+      down[n + m] = down[m] * downStep;
+    }
+  }
+  const double toWeight = (1.0 - release) * inverse * unit;
+  for (int32_t m = 0; m < L; ++m)
+    for (int32_t lane = 0; lane < 8; ++lane) {
+      k.powers[m][lane] = float(up[m]);
+      k.inverses[m][lane] = float(down[m] * inverse * unit);
+      k.weights[m][lane] = float(down[m] * toWeight);
+    }
+  const double span = up[L - 1], spanInverse = down[L - 1] * inverse;  // R^L, R^-L
+  k.spans[0] = span;
+  k.spans[1] = span * span;
+  k.spans[2] = k.spans[1] * span;
+  k.spans[3] = k.spans[1] * k.spans[1];
+  k.spanInverses[0] = 1.0;
+  k.spanInverses[1] = spanInverse;
+  k.spanInverses[2] = spanInverse * spanInverse;
+  k.spanInverses[3] = k.spanInverses[2] * spanInverse;
+}
+
 int32_t LimiterPairFollowQuietScalar(const float* left, const float* right, int32_t frames, double release,
                                      double* envelopes) {
   for (int32_t i = 0; i < frames; i += 8) {

@@ -1,6 +1,8 @@
 // The limiter pair over a stereo block of 512 frames that it keeps limiting (a sine at
-// 1.2 times full scale), at each instruction-set level, against the per-sample
-// recurrence in double. Each call starts from a fresh copy of the block.
+// 1.2 times full scale), and its quiet follow over one below the ceiling, at each
+// instruction-set level, against the per-sample recurrence in double. Each limiting call
+// starts from a fresh copy of the block; the coefficients are formed once, as the plug-in
+// keeps them.
 #include "plugin/core/ZLimiterPair.h"
 
 #include "library/kernels/testing/ZKernelBenchmark.h"
@@ -29,9 +31,11 @@ struct Block {
 
 void BM_LimiterPairLimit(benchmark::State& state) {
   Block b;
+  ZLimiterPairRelease release;
+  LimiterPairPrepare(kRelease, release);
   RunAtLevel(state, kFrames, [&] {
     b.Refill();
-    LimiterPairLimit(b.l.data(), b.r.data(), kFrames, kRelease, b.envelopes);
+    LimiterPairLimit(b.l.data(), b.r.data(), kFrames, release, b.envelopes);
   });
 }
 BENCHMARK(BM_LimiterPairLimit)->Apply(KernelLevels);
@@ -44,5 +48,30 @@ void BM_LimiterPairLimitScalar(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_LimiterPairLimitScalar);
+
+// The quiet follow over a block that stays below the ceiling (a sine at half scale), as
+// in every block the limiter leaves untouched.
+struct QuietBlock {
+  QuietBlock() : l(kFrames), r(kFrames) {
+    for (int32_t i = 0; i < kFrames; ++i) l[size_t(i)] = r[size_t(i)] = 0.5f * float(std::sin(i * 0.05));
+  }
+  std::vector<float> l, r;
+  double envelopes[2] = {0.5, 0.5};
+};
+
+void BM_LimiterPairFollowQuiet(benchmark::State& state) {
+  QuietBlock b;
+  ZLimiterPairRelease release;
+  LimiterPairPrepare(kRelease, release);
+  RunAtLevel(state, kFrames, [&] { LimiterPairFollowQuiet(b.l.data(), b.r.data(), kFrames, release, b.envelopes); });
+}
+BENCHMARK(BM_LimiterPairFollowQuiet)->Apply(KernelLevels);
+
+void BM_LimiterPairFollowQuietScalar(benchmark::State& state) {
+  QuietBlock b;
+  RunTimed(state, kFrames,
+           [&] { LimiterPairFollowQuietScalar(b.l.data(), b.r.data(), kFrames, kRelease, b.envelopes); });
+}
+BENCHMARK(BM_LimiterPairFollowQuietScalar);
 
 } // namespace

@@ -212,4 +212,122 @@ TEST(ZLimiterPair, LimitCopiesStopAtTheBrokenGroupOfALongBlock) {
   }
 }
 
+// Lengths around whole chunks of 128 frames (one to several, with and without groups and
+// a tail after them): limiting and the quiet follow against the references.
+TEST(ZLimiterPair, CopiesFollowTheRecurrenceAroundWholeChunks) {
+  const int32_t lengths[] = {120, 127, 128, 129, 136, 255, 256, 257, 383, 384, 385, 511, 513, 640, 1000};
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const Signal& s : kSignals)
+      for (const int32_t n : lengths)
+        for (const double release : {0.3, 0.99792, 0.9999995}) {
+          const std::string at = std::to_string(level) + " " + s.name + " " + std::to_string(n) + " " +
+                                 std::to_string(release);
+          std::vector<float> l = Channel(s, 0, n), r = Channel(s, 1, n), el = l, er = r;
+          double env[2] = {0.0, 1.5}, expected[2] = {0.0, 1.5};
+          ASSERT_EQ(LimiterPairLimit(l.data(), r.data(), n, release, env), n) << at;
+          LimiterPairLimitScalar(el.data(), er.data(), n, release, expected);
+          for (int32_t i = 0; i <= n; ++i) {
+            ASSERT_NEAR(l[size_t(i)], el[size_t(i)], 1e-6) << at << " at " << i;
+            ASSERT_NEAR(r[size_t(i)], er[size_t(i)], 1e-6) << at << " at " << i;
+          }
+          EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << at;
+          EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << at;
+          // The same signal scaled below the quiet level, and as it is (loud from some group on).
+          for (const double scale : {0.7, 1.0}) {
+            std::vector<float> ql = Channel(s, 0, n), qr = Channel(s, 1, n);
+            for (int32_t i = 0; i < n; ++i) ql[size_t(i)] *= float(scale), qr[size_t(i)] *= float(scale);
+            double quiet[2] = {0.25, 0.75}, reference[2] = {0.25, 0.75};
+            const int32_t stop = LimiterPairFollowQuiet(ql.data(), qr.data(), n, release, quiet);
+            ASSERT_EQ(stop, LimiterPairFollowQuietScalar(ql.data(), qr.data(), n, release, reference))
+                << at << " scale " << scale;
+            EXPECT_NEAR(quiet[0], reference[0], 1e-6 * reference[0]) << at << " scale " << scale;
+            EXPECT_NEAR(quiet[1], reference[1], 1e-6 * reference[1]) << at << " scale " << scale;
+          }
+        }
+  }
+}
+
+// The quiet follow over whole chunks: a loud sample, an infinity or a NaN anywhere (in
+// the first or second chunk of a pair, the single chunk after the pairs, the tail)
+// stops it at its group of eight with the envelopes up to there; long release chains
+// across blocks stay close to the reference.
+TEST(ZLimiterPair, FollowQuietCopiesStopAtTheLoudGroupOfALongBlock) {
+  constexpr int32_t kLength = 700;  // a pair of chunks, a pair, a single chunk, groups, a tail
+  const float values[] = {1.2f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                          -std::numeric_limits<float>::infinity()};
+  const int32_t places[] = {0, 100, 127, 128, 255, 256, 300, 383, 384, 511, 512, 600, 699};
+  const auto quietSignal = [](int c, int i) { return 0.9 * std::sin(0.07 * i + c) * (i % 200 < 100 ? 1.0 : 0.2); };
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const float value : values)
+      for (const int32_t place : places)
+        for (const int channel : {0, 1}) {
+          const std::string at = std::to_string(level) + " " + std::to_string(value) + " " + std::to_string(place) +
+                                 " " + std::to_string(channel);
+          std::vector<float> l(kLength), r(kLength);
+          for (int32_t i = 0; i < kLength; ++i) l[size_t(i)] = float(quietSignal(0, i)), r[size_t(i)] = float(quietSignal(1, i));
+          (channel ? r : l)[size_t(place)] = value;
+          double env[2] = {0.5, 0.1}, expected[2] = {0.5, 0.1};
+          const int32_t stop = LimiterPairFollowQuiet(l.data(), r.data(), kLength, 0.99792, env);
+          ASSERT_EQ(stop, place < 696 ? place / 8 * 8 : 696) << at;
+          ASSERT_EQ(LimiterPairFollowQuietScalar(l.data(), r.data(), kLength, 0.99792, expected), stop) << at;
+          EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << at;
+          EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << at;
+        }
+    for (const double release : {0.25, 0.5, 0.99792, 0.99995, 0.9999995}) {
+      const std::string at = std::to_string(level) + " " + std::to_string(release);
+      double env[2] = {0.0, 0.9}, expected[2] = {0.0, 0.9};
+      for (int32_t b = 0; b < 12; ++b) {
+        std::vector<float> l(512), r(512);
+        for (int32_t i = 0; i < 512; ++i)
+          l[size_t(i)] = float(quietSignal(0, 512 * b + i)), r[size_t(i)] = float(quietSignal(1, 512 * b + i));
+        ASSERT_EQ(LimiterPairFollowQuiet(l.data(), r.data(), 512, release, env), 512) << at;
+        LimiterPairFollowQuietScalar(l.data(), r.data(), 512, release, expected);
+        ASSERT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << at << " block " << b;
+        ASSERT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << at << " block " << b;
+      }
+    }
+  }
+}
+
+// Blocks of five chunks and a tail, which keep three chunks in flight: an infinity or NaN
+// in any chunk (found as the first two are formed together, as a chunk two ahead is
+// formed beside the limiting, or in the last) or in the tail stops the limiting at its
+// group, everything before it limited and nothing from there written.
+TEST(ZLimiterPair, LimitCopiesStopAtTheBrokenGroupOfFiveChunks) {
+  constexpr int32_t kLength = 700;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const int32_t places[] = {5, 130, 260, 390, 450, 520, 640, 699};
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const float value : {nan, -inf})
+      for (const int32_t place : places)
+        for (const int channel : {0, 1}) {
+          const std::string where = std::to_string(level) + " " + std::to_string(value) + " " +
+                                    std::to_string(place) + " " + std::to_string(channel);
+          std::vector<float> l = Channel(kSignals[1], 0, kLength), r = Channel(kSignals[1], 1, kLength);
+          (channel ? r : l)[size_t(place)] = value;
+          const std::vector<float> inL = l, inR = r;
+          std::vector<float> el = l, er = r;
+          double env[2] = {1.0, 1.0}, expected[2] = {1.0, 1.0};
+          const int32_t stop = LimiterPairLimit(l.data(), r.data(), kLength, 0.99948, env);
+          ASSERT_EQ(stop, place < 696 ? place / 8 * 8 : 696) << where;
+          ASSERT_EQ(LimiterPairLimitScalar(el.data(), er.data(), kLength, 0.99948, expected), stop) << where;
+          for (int32_t i = 0; i < kLength; ++i) {
+            const size_t n = size_t(i);
+            if (i < stop) {
+              ASSERT_NEAR(l[n], el[n], 1e-6) << where << " at " << i;
+              ASSERT_NEAR(r[n], er[n], 1e-6) << where << " at " << i;
+            } else {
+              ASSERT_EQ(std::memcmp(&l[n], &inL[n], 4), 0) << where << " at " << i;
+              ASSERT_EQ(std::memcmp(&r[n], &inR[n], 4), 0) << where << " at " << i;
+            }
+          }
+          EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << where;
+          EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << where;
+        }
+  }
+}
+
 } // namespace

@@ -78,6 +78,15 @@ TEST(ZXMLNode, NamesReadBackWidenedFindTheirLiterals) {
       {"Slot", ZString(u"Sl\u00f3t"), true, false},  // accents hash apart
       {"Slot", ZString("Sloth"), false, false},
       {"Slot", ZString("Slou"), false, false},
+      // Longer names are compared eight units a step, then unit by unit.
+      {"PresetNameA", ZString("PresetNameA"), true, true},
+      {"PresetNameA", ZString("PresetNameB"), false, false},
+      {"PresetNameA", ZString("PresxtNameA"), false, false},
+      {"PresetNameA", ZString("PRESETnameA"), true, true},
+      {"ModulationDepthLeft", ZString("ModulationDepthLeft"), true, true},
+      {"ModulationDepthLeft", ZString("ModulationDepthLefu"), false, false},
+      {"ModulationDepthLeft", ZString("ModulationDapthLeft"), false, false},
+      {"Caf\xe9 au lait 2", ZString("Caf\xe9 au lait 2"), true, true},
   };
   for (const Case& c : cases) {
     ZXMLNode root("r");
