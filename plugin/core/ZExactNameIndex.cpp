@@ -13,9 +13,11 @@ inline void StoreShared(uint64_t* p, uint64_t v) { std::atomic_ref<uint64_t>(*p)
 
 constexpr uint64_t kMaxSlots = uint64_t(1) << 30;
 
+// A quarter full at most: about a third as many lookups walk on past their first slot
+// (a mispredicted branch each) as at half full, for 8 more bytes per name.
 uint64_t SlotsFor(int64_t n) {
   uint64_t slots = 8;
-  while (int64_t(slots) < 2 * n && slots < kMaxSlots) slots <<= 1;
+  while (int64_t(slots) < 4 * n && slots < kMaxSlots) slots <<= 1;
   return slots;
 }
 

@@ -1,12 +1,13 @@
 // ZExactNameIndex.h
 //
 // A byte-exact index from 8-bit names to table positions: open addressing with linear
-// probing over a power-of-two slot array at most half full, keyed by a hash that reads
-// eight bytes at a time. Each name is copied into one record beside its position, so a
-// lookup touches the small slot array and one record. Names are looked up in their
-// padded form: whole 8-byte words with zeros after the last byte, so that hashing and
-// comparing read the same aligned words the caller has just written (a read across two
-// of those stores would wait for both to reach the cache). The parameter table keeps it
+// probing over a power-of-two slot array, at most a quarter full after Reserve (short
+// walks keep a lookup's branches predictable) and half full when Add grows it, keyed by
+// a hash that reads eight bytes at a time. Each name is copied into one record beside
+// its position, so a lookup touches the small slot array and one record. Names are
+// looked up in their padded form: whole 8-byte words with zeros after the last byte, so
+// that hashing and comparing read the same aligned words the caller has just written (a
+// read across two of those stores would wait for both to reach the cache). The parameter table keeps it
 // beside its name-hash index so that exact lookups need not run the byte-serial name
 // hash; it records, for every distinct name, the answer that index gives, so both find
 // the same entry.
