@@ -35,6 +35,30 @@ std::vector<float> Channel(const Signal& s, int c, int32_t n) {
   return v;
 }
 
+// Limits the first `length` frames of the pair from envelopes of 1 with the copy of the
+// forced level and with the scalar reference: both stop at `stop`, the samples before it
+// agree within 1e-6, those from there are left as they came, and the envelopes agree.
+void ExpectLimitStopsAt(std::vector<float> l, std::vector<float> r, int32_t length, double release, int32_t stop,
+                        const std::string& where) {
+  const std::vector<float> inL = l, inR = r;
+  std::vector<float> el = l, er = r;
+  double env[2] = {1.0, 1.0}, expected[2] = {1.0, 1.0};
+  ASSERT_EQ(LimiterPairLimit(l.data(), r.data(), length, release, env), stop) << where;
+  ASSERT_EQ(LimiterPairLimitScalar(el.data(), er.data(), length, release, expected), stop) << where;
+  for (int32_t i = 0; i < length; ++i) {
+    const size_t n = size_t(i);
+    if (i < stop) {
+      ASSERT_NEAR(l[n], el[n], 1e-6) << where << " at " << i;
+      ASSERT_NEAR(r[n], er[n], 1e-6) << where << " at " << i;
+    } else {
+      ASSERT_EQ(std::memcmp(&l[n], &inL[n], 4), 0) << where << " at " << i;
+      ASSERT_EQ(std::memcmp(&r[n], &inR[n], 4), 0) << where << " at " << i;
+    }
+  }
+  EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << where;
+  EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << where;
+}
+
 TEST(ZLimiterPair, LimitCopiesFollowTheRecurrence) {
   for (const int32_t level : KernelLevelsOnThisMachine()) {
     const ZForcedKernelLevel forced(level);
@@ -77,24 +101,7 @@ TEST(ZLimiterPair, LimitCopiesStopBeforeABrokenGroup) {
                                     " " + std::to_string(channel);
           std::vector<float> l = Channel(kSignals[0], 0, kLength), r = Channel(kSignals[0], 1, kLength);
           (channel ? r : l)[size_t(at)] = value;
-          const std::vector<float> inL = l, inR = r;
-          std::vector<float> el = l, er = r;
-          double env[2] = {1.0, 1.0}, expected[2] = {1.0, 1.0};
-          const int32_t stop = LimiterPairLimit(l.data(), r.data(), kLength, 0.99792, env);
-          ASSERT_EQ(stop, at / 8 * 8) << where;
-          ASSERT_EQ(LimiterPairLimitScalar(el.data(), er.data(), kLength, 0.99792, expected), stop) << where;
-          for (int32_t i = 0; i < kLength; ++i) {
-            const size_t k = size_t(i);
-            if (i < stop) {
-              ASSERT_NEAR(l[k], el[k], 1e-6) << where << " at " << i;
-              ASSERT_NEAR(r[k], er[k], 1e-6) << where << " at " << i;
-            } else {
-              ASSERT_EQ(std::memcmp(&l[k], &inL[k], 4), 0) << where << " at " << i;
-              ASSERT_EQ(std::memcmp(&r[k], &inR[k], 4), 0) << where << " at " << i;
-            }
-          }
-          EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << where;
-          EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << where;
+          ASSERT_NO_FATAL_FAILURE(ExpectLimitStopsAt(l, r, kLength, 0.99792, at / 8 * 8, where));
         }
   }
 }
@@ -190,24 +197,7 @@ TEST(ZLimiterPair, LimitCopiesStopAtTheBrokenGroupOfALongBlock) {
         if (k.at >= 0) broken[size_t(k.at)] = k.value;
         else
           for (int32_t i = 0; i < kLength; ++i) broken[size_t(i)] = i % 2 ? -k.value : k.value;
-        const std::vector<float> inL = l, inR = r;
-        std::vector<float> el = l, er = r;
-        double env[2] = {1.0, 1.0}, expected[2] = {1.0, 1.0};
-        const int32_t stop = LimiterPairLimit(l.data(), r.data(), kLength, k.release, env);
-        ASSERT_EQ(stop, k.at >= 0 ? k.at / 8 * 8 : kLength) << where;
-        ASSERT_EQ(LimiterPairLimitScalar(el.data(), er.data(), kLength, k.release, expected), stop) << where;
-        for (int32_t i = 0; i < kLength; ++i) {
-          const size_t n = size_t(i);
-          if (i < stop) {
-            ASSERT_NEAR(l[n], el[n], 1e-6) << where << " at " << i;
-            ASSERT_NEAR(r[n], er[n], 1e-6) << where << " at " << i;
-          } else {
-            ASSERT_EQ(std::memcmp(&l[n], &inL[n], 4), 0) << where << " at " << i;
-            ASSERT_EQ(std::memcmp(&r[n], &inR[n], 4), 0) << where << " at " << i;
-          }
-        }
-        EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << where;
-        EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << where;
+        ASSERT_NO_FATAL_FAILURE(ExpectLimitStopsAt(l, r, kLength, k.release, k.at >= 0 ? k.at / 8 * 8 : kLength, where));
       }
   }
 }
@@ -308,24 +298,7 @@ TEST(ZLimiterPair, LimitCopiesStopAtTheBrokenGroupOfFiveChunks) {
                                     std::to_string(place) + " " + std::to_string(channel);
           std::vector<float> l = Channel(kSignals[1], 0, kLength), r = Channel(kSignals[1], 1, kLength);
           (channel ? r : l)[size_t(place)] = value;
-          const std::vector<float> inL = l, inR = r;
-          std::vector<float> el = l, er = r;
-          double env[2] = {1.0, 1.0}, expected[2] = {1.0, 1.0};
-          const int32_t stop = LimiterPairLimit(l.data(), r.data(), kLength, 0.99948, env);
-          ASSERT_EQ(stop, place < 696 ? place / 8 * 8 : 696) << where;
-          ASSERT_EQ(LimiterPairLimitScalar(el.data(), er.data(), kLength, 0.99948, expected), stop) << where;
-          for (int32_t i = 0; i < kLength; ++i) {
-            const size_t n = size_t(i);
-            if (i < stop) {
-              ASSERT_NEAR(l[n], el[n], 1e-6) << where << " at " << i;
-              ASSERT_NEAR(r[n], er[n], 1e-6) << where << " at " << i;
-            } else {
-              ASSERT_EQ(std::memcmp(&l[n], &inL[n], 4), 0) << where << " at " << i;
-              ASSERT_EQ(std::memcmp(&r[n], &inR[n], 4), 0) << where << " at " << i;
-            }
-          }
-          EXPECT_NEAR(env[0], expected[0], 1e-6 * expected[0]) << where;
-          EXPECT_NEAR(env[1], expected[1], 1e-6 * expected[1]) << where;
+          ASSERT_NO_FATAL_FAILURE(ExpectLimitStopsAt(l, r, kLength, 0.99948, place < 696 ? place / 8 * 8 : 696, where));
         }
   }
 }
