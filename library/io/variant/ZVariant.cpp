@@ -165,7 +165,10 @@ void ZVariant::ReleaseBuffer() noexcept {
 
 void ZVariant::InstallBuffer(ZBuffer&& contents, bool compressed) {
   // The new descriptor first, so that a failure leaves the old value in place.
-  ZBuffer* descriptor = NewDescriptor(std::move(contents));
+  InstallDescriptor(NewDescriptor(std::move(contents)), compressed);
+}
+
+void ZVariant::InstallDescriptor(ZBuffer* descriptor, bool compressed) noexcept {
   ReleaseBuffer();
   buffer_ = descriptor;
   type_ = kBuffer;
@@ -331,10 +334,7 @@ void ZVariant::SetBuffer(const void* data, int32_t size, bool compress) {
       throw;
     }
     descriptor->Adopt(block, size, false);
-    ReleaseBuffer();
-    buffer_ = descriptor;
-    type_ = kBuffer;
-    value_[0] = 0;
+    InstallDescriptor(descriptor, false);
     text_ = ZShortString();
     return;
   }

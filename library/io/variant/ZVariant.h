@@ -137,6 +137,9 @@ private:
   }
   void ReleaseBuffer() noexcept;
   void InstallBuffer(ZBuffer&& contents, bool compressed);
+  // Frees the old block and holds `descriptor` (made before, so that a failure to make it
+  // left the old value in place).
+  void InstallDescriptor(ZBuffer* descriptor, bool compressed) noexcept;
 
   int32_t type_ = kText;
   // The number of types 0-5 in its low bytes; for a block, byte 0 is the compressed flag.
