@@ -955,6 +955,9 @@ private:
   // The pair kernels' coefficients for limiterRelease_, formed on the first block after
   // it changes.
   ZLimiterPairRelease limiterPairRelease_;
+  // Channels of the first output bus (bit c) that the limiter left finite and within its
+  // ceiling in this block and nothing wrote after it: the output clamp skips reading them.
+  uint32_t limitedOutputs_ = 0;
 
   int32_t multiparameterCount_ = 4;
   int32_t configuredMultiparameterCount_ = 0;

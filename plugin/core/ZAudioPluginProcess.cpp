@@ -181,12 +181,15 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
           } else {
             // A new phase-synchronisation cycle before the tree's modules run.
             if (!GetParent()) GetSharedContext().StartPhaseCycle();
+            limitedOutputs_ = 0;
             ProcessLocked(inputs, outputs, frames, transport);
             // NaN becomes 0 rather than the bound, so one broken sample cannot poison a
             // host's mix bus with a full-scale burst.
             for (int32_t b = 0; b < GetOutputCount(); ++b)
-              for (int32_t c = 0; c < m; ++c)
+              for (int32_t c = 0; c < m; ++c) {
+                if (b == 0 && c < 32 && (limitedOutputs_ >> c & 1u)) continue;
                 if (float* out = outputs[b * stride + c]) ClampBroken(out, frames);
+              }
             if (maySleep) CheckSleep(inputs, outputs, frames);
           }
         }
@@ -313,8 +316,12 @@ void ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t frames
 
   if (limiterEnabled_) ApplySafetyLimiter(outputs, frames);
 
-  if (bypassSeen_ || bypassFade_ < kFadeDone) ProcessBypassFade(inputs, outputs, frames, true);
-  else WriteDryLines(inputs, frames);
+  if (bypassSeen_ || bypassFade_ < kFadeDone) {
+    limitedOutputs_ = 0;
+    ProcessBypassFade(inputs, outputs, frames, true);
+  } else {
+    WriteDryLines(inputs, frames);
+  }
 }
 
 void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t frames) {
@@ -383,14 +390,17 @@ void ZAudioPlugin::ApplySafetyLimiter(float** outputs, int32_t frames) {
         done += LimiterPairLimit(out + done, right + done, frames - done, limiterPairRelease_, envelopes);
       state.envelope = envelopes[0];
       next.envelope = envelopes[1];
-      ++c;
       if (done >= frames) {
+        // Every sample is now finite and at most the ceiling.
+        if (c + 1 < 32) limitedOutputs_ |= 3u << c;
+        ++c;
         if (frames > 0) {
           state.power = lastLeft * lastLeft;
           next.power = lastRight * lastRight;
         }
         continue;
       }
+      ++c;
       // In this configuration the power is the square of the sample, the one before only
       // counting times 0: any finite value stands for the samples done.
       state.power = next.power = 0.0;

@@ -257,6 +257,36 @@ TEST(ZAudioPluginFrame, OutputsAreClampedAndNaNBecomesZero) {
   }
 }
 
+// The limiter vouches only for the channels it limited to the end: a broken output it
+// hands to its recurrence still meets the output clamp, and loud finite ones end within
+// the ceiling.
+TEST(ZAudioPluginFrame, SafetyLimiterLeavesBrokenOutputsToTheClamp) {
+  const float cases[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1e9f, -1e9f, 0.75f};
+  for (const float fill : cases) {
+    SCOPED_TRACE(fill);
+    Rig rig;
+    rig.plugin->optionLimiter = true;
+    rig.Setup();
+    ASSERT_TRUE(rig.plugin->IsLimiterEnabled());
+    rig.FillInput(0.5f, 0.5f);
+    rig.plugin->useFill = true;
+    rig.plugin->fill = fill;
+    for (int block = 0; block < 2; ++block) {
+      rig.Run();
+      for (int32_t i = 0; i < kBlock; ++i) {
+        for (const float y : {rig.outL[size_t(i)], rig.outR[size_t(i)]}) {
+          ASSERT_TRUE(std::isfinite(y)) << block << " " << i;
+          ASSERT_LE(std::fabs(y), std::isfinite(fill) ? 0.99427f : 100000.0f) << block << " " << i;
+          if (std::isnan(fill)) {
+            ASSERT_EQ(y, 0.0f) << block << " " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ZAudioPluginFrame, SafetyLimiterKeepsQuietPeaksAndCatchesFullScale) {
   for (const double amplitude : {0.99, 1.0}) {
     Rig rig;
