@@ -9,7 +9,8 @@ class ZShortString : public ZStringT<24> {
 public:
   using ZStringT<24>::ZStringT;
   using ZStringT<24>::operator=;
-  ZShortString() = default;
+  // User-provided: a value-initialised string is not cleared whole first.
+  constexpr ZShortString() noexcept : ZStringT<24>() {}
   ZShortString(const ZStringT<24>& other) : ZStringT<24>(other) {}
   ZShortString(const ZShortString&) = default;
   ZShortString(ZShortString&&) noexcept = default;

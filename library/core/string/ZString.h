@@ -19,7 +19,8 @@ class ZString : public ZStringT<60> {
 public:
   using ZStringT<60>::ZStringT;
   using ZStringT<60>::operator=;
-  ZString() = default;
+  // User-provided: a value-initialised string (`return ZString();`) is not cleared whole first.
+  constexpr ZString() noexcept : ZStringT<60>() {}
   ZString(const ZStringT<60>& other) : ZStringT<60>(other) {}
   ZString(const ZString&) = default;
   ZString(ZString&&) noexcept = default;

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 class ZString;
 class ZCharPredicate;
@@ -39,10 +40,18 @@ public:
   static constexpr int32_t kInlineMax = N - 1;  // longest inline text
 
   // The empty string: length 0, borrowed, pointing at one shared empty text.
-  constexpr ZStringT() noexcept : length_(0), kind_(kBorrowed), text8_(zstring_detail::kEmptyText) {}
+  // The pointer is set apart from constant evaluation: a union initialised in a
+  // constructor the compiler can evaluate is built as a constant image, so every string
+  // on the stack would first be cleared whole (all of the inline units).
+  constexpr ZStringT() noexcept : length_(0), kind_(kBorrowed) {
+    if (std::is_constant_evaluated()) text8_ = zstring_detail::kEmptyText;
+    else Borrow(zstring_detail::kEmptyText);
+  }
   // Borrows a zero-terminated 8-bit literal (null reads as empty). Never allocates.
-  constexpr ZStringT(const char* literal) noexcept
-      : length_(0), kind_(kBorrowed), text8_(literal ? literal : zstring_detail::kEmptyText) {
+  constexpr ZStringT(const char* literal) noexcept : length_(0), kind_(kBorrowed) {
+    const char* text = literal ? literal : zstring_detail::kEmptyText;
+    if (std::is_constant_evaluated()) text8_ = text;
+    else Borrow(text);
     while (text8_[length_]) ++length_;
   }
   // Copies zero-terminated UTF-16 text into private storage.
@@ -147,6 +156,8 @@ private:
   void CopyFromAny(const ZStringT<M>& other);
   void ReleaseBlock();
   void MoveFrom(ZStringT& other) noexcept;
+  // The run-time half of the borrowing constructors (not a constant expression).
+  void Borrow(const char* text) noexcept { text8_ = text; }
   void SetEmpty() {
     length_ = 0;
     kind_ = kBorrowed;

@@ -10,7 +10,8 @@ class ZTinyString : public ZStringT<4> {
 public:
   using ZStringT<4>::ZStringT;
   using ZStringT<4>::operator=;
-  ZTinyString() = default;
+  // User-provided: a value-initialised string is not cleared whole first.
+  constexpr ZTinyString() noexcept : ZStringT<4>() {}
   ZTinyString(const ZStringT<4>& other) : ZStringT<4>(other) {}
   ZTinyString(const ZTinyString&) = default;
   ZTinyString(ZTinyString&&) noexcept = default;
