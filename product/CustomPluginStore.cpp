@@ -70,8 +70,15 @@ void StoreText(const ZXMLStoreContext& c, const ZHashedString& hashed, ZString& 
     else c.node->RemoveAttribute(hashed);
     return;
   }
-  if (c.node->HasAttribute(hashed)) c.node->GetCachedAttribute().GetString(text);
-  else text = ZString();
+  if (!c.node->HasAttribute(hashed)) {
+    text = ZString();
+    return;
+  }
+  const ZVariant& stored = c.node->GetCachedAttribute();
+  // The text held already (a state loaded again) keeps its form: a literal stays 8-bit,
+  // which the next save writes without narrowing.
+  if (stored.GetType() == ZVariant::kText && stored.GetText() == text) return;
+  stored.GetString(text);
 }
 
 } // namespace

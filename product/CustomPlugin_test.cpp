@@ -306,6 +306,32 @@ TEST(CustomPluginState, EditorSizesLoadOnlyAsTwoPositiveIntegers) {
   }
 }
 
+// Preset folders and names load as the attributes' texts, whatever text was held before
+// (the same one, another one or none), a number as its decimal text and a missing one as
+// empty; a second load of other texts replaces them again.
+TEST(CustomPluginState, PresetFoldersAndNamesLoadAsTheirTexts) {
+  Attached a;
+  ZPluginDefinition& d = a.plugin->Definition();
+  ZXMLNode state(ZString("Sorvelinsettings"));
+  a.Save(state);
+  SetText(state, "PresetFolderA", "Bass");
+  ZVariant seven;
+  seven.SetInt32(7);
+  state.SetAttribute(ZHashedString("PresetNameB"), seven);
+  d.folders[1][0] = ZString("Old");
+  ASSERT_TRUE(a.Load(state));
+  EXPECT_EQ(Utf8Of(d.folders[0][0]), "Bass");
+  EXPECT_EQ(Utf8Of(d.folders[1][0]), "");
+  EXPECT_EQ(Utf8Of(d.names[0][0]), "INIT");
+  EXPECT_EQ(Utf8Of(d.names[1][0]), "7");
+  SetText(state, "PresetFolderA", "Bassline");
+  SetText(state, "PresetNameA", "Lead");
+  ASSERT_TRUE(a.Load(state));
+  EXPECT_EQ(Utf8Of(d.folders[0][0]), "Bassline");
+  EXPECT_EQ(Utf8Of(d.names[0][0]), "Lead");
+  EXPECT_EQ(Utf8Of(d.names[1][0]), "7");
+}
+
 TEST(CustomPluginState, AShortSlotKeepsTheCurrentValuesOfTheRest) {
   Attached a;
   ZXMLNode state(ZString("Sorvelinsettings"));
