@@ -21,7 +21,7 @@ uint8_t* NewBlock(int32_t size) {
 } // namespace
 
 ZBuffer::~ZBuffer() {
-  if (!borrowed_) std::free(data_);
+  if (!borrowed_ && data_) std::free(data_);
 }
 
 ZBuffer::ZBuffer(const ZBuffer& other) : data_(NewBlock(other.size_)), size_(other.size_ > 0 ? other.size_ : 0) {
@@ -54,7 +54,7 @@ ZBuffer& ZBuffer::operator=(ZBuffer&& other) noexcept {
 }
 
 void ZBuffer::Free() {
-  if (!borrowed_) std::free(data_);
+  if (!borrowed_ && data_) std::free(data_);
   data_ = nullptr;
   size_ = 0;
   borrowed_ = false;

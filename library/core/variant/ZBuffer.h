@@ -31,6 +31,15 @@ public:
 
   // Forgets a borrowed block or frees an owned one; empty afterwards.
   void Free();
+  // Gives the block up without freeing it (the caller answers for an owned one); empty
+  // afterwards.
+  uint8_t* Release() noexcept {
+    uint8_t* data = data_;
+    data_ = nullptr;
+    size_ = 0;
+    borrowed_ = false;
+    return data;
+  }
   // Frees an owned block, then refers to the caller's block without owning it.
   void Attach(void* data, int32_t size);
   // Takes over a C-heap block: owned (freed by this buffer) unless `borrowed`. An owned

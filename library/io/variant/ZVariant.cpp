@@ -13,6 +13,7 @@
 #include <immintrin.h>
 
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -74,8 +75,68 @@ ZBuffer* NewDescriptor(ZBuffer&& contents) {
   return new (descriptor) ZBuffer(std::move(contents));
 }
 
+// A small block and its descriptor in one pooled record: one pool hold to make it and one
+// to free it, where a heap block and a descriptor of its own take a heap call and a pool
+// hold each (stores save a few such blocks per state). The descriptor owns the record's
+// own bytes (it is never resized or moved from: the variant keeps it to itself) and is
+// told by its data lying right behind it, where no heap block of a descriptor from
+// ZBufferPool can lie (that is inside or at the end of the pool's own chunk).
+template <int32_t kRecordBytes>
+struct SmallBlock {
+  static constexpr int32_t kCapacity = kRecordBytes - 16;
+  ZBuffer descriptor;
+  alignas(16) uint8_t bytes[kCapacity];
+};
+static_assert(sizeof(ZBuffer) <= 16 && offsetof(SmallBlock<128>, bytes) == 16 && sizeof(SmallBlock<512>) == 512);
+using SmallBlocks = ZSharedRecordPool<SmallBlock<128>, 65536>;
+using MediumBlocks = ZSharedRecordPool<SmallBlock<512>, 65536>;
+
+template <class Pool, class Block>
+ZBuffer* NewBlockRecord(int32_t size) {
+  auto* block = static_cast<Block*>(static_cast<void*>(Pool::Allocate()));
+  ZBuffer* descriptor = new (&block->descriptor) ZBuffer;
+  descriptor->Adopt(block->bytes, size, false);
+  return descriptor;
+}
+
+bool InBlockRecord(const ZBuffer* descriptor) {
+  return !descriptor->IsBorrowed() && descriptor->GetData() == reinterpret_cast<const uint8_t*>(descriptor) + 16;
+}
+
+// A descriptor holding a copy of `size` (> 0) bytes.
+ZBuffer* CopyDescriptor(const void* data, int32_t size) {
+  ZBuffer* descriptor;
+  if (size <= SmallBlock<128>::kCapacity) {
+    descriptor = NewBlockRecord<SmallBlocks, SmallBlock<128>>(size);
+  } else if (size <= SmallBlock<512>::kCapacity) {
+    descriptor = NewBlockRecord<MediumBlocks, SmallBlock<512>>(size);
+  } else {
+    void* block = std::malloc(size_t(size));
+    if (!block) throw std::bad_alloc();
+    try {
+      descriptor = NewDescriptor(ZBuffer());
+    } catch (...) {
+      std::free(block);
+      throw;
+    }
+    descriptor->Adopt(block, size, false);
+  }
+  std::memcpy(descriptor->GetData(), data, size_t(size));
+  return descriptor;
+}
+
 void DeleteDescriptor(ZBuffer* descriptor) noexcept {
   if (!descriptor) return;
+  if (InBlockRecord(descriptor)) {
+    // The size says which pool: it never changes while the variant holds the block.
+    const int32_t size = descriptor->GetSize();
+    descriptor->Release();
+    descriptor->~ZBuffer();
+    void* block = descriptor;
+    if (size <= SmallBlock<128>::kCapacity) SmallBlocks::Release(static_cast<SmallBlock<128>*>(block));
+    else MediumBlocks::Release(static_cast<SmallBlock<512>*>(block));
+    return;
+  }
   descriptor->~ZBuffer();
   ZBufferPool::Release(descriptor);
 }
@@ -130,7 +191,10 @@ T ZVariant::Value() const {
 
 ZVariant::ZVariant(const ZVariant& other) : type_(other.type_), text_(other.text_) {
   std::memcpy(value_, other.value_, sizeof(value_));
-  if (other.type_ == kBuffer && other.buffer_) buffer_ = NewDescriptor(ZBuffer(*other.buffer_));
+  if (other.type_ == kBuffer && other.buffer_) {
+    const int32_t size = other.buffer_->GetSize();
+    buffer_ = size > 0 ? CopyDescriptor(other.buffer_->GetData(), size) : NewDescriptor(ZBuffer());
+  }
 }
 
 ZVariant::ZVariant(ZVariant&& other) noexcept
@@ -323,19 +387,9 @@ void ZVariant::SetBuffer(const void* data, int32_t size, bool compress) {
   if (!compress) {
     // The copy goes straight into a new descriptor, installed before the old block goes:
     // `data` may point into it.
-    void* block = std::malloc(size_t(size));
-    if (!block) throw std::bad_alloc();
-    std::memcpy(block, data, size_t(size));
-    ZBuffer* descriptor;
-    try {
-      descriptor = NewDescriptor(ZBuffer());
-    } catch (...) {
-      std::free(block);
-      throw;
-    }
-    descriptor->Adopt(block, size, false);
-    InstallDescriptor(descriptor, false);
-    text_ = ZShortString();
+    InstallDescriptor(CopyDescriptor(data, size), false);
+    // A text that holds nothing (a variant set once, as stores do) has nothing to let go.
+    if (text_.Length() != 0 || text_.GetKind() == ZShortString::kHeap) text_ = ZShortString();
     return;
   }
   ZBuffer stored;

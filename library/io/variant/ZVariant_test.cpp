@@ -295,6 +295,34 @@ TEST(ZVariant, SetBufferMayReadFromItsOwnBlock) {
   }
 }
 
+// Blocks of every size, across the sizes kept with their descriptor and the larger ones:
+// copies are independent owned blocks, a block may be set from its own bytes or from
+// another size's, and one held on after a typed store goes with the variant.
+TEST(ZVariant, BlocksOfEverySizeCopyAndGoIndependently) {
+  for (int32_t size : {1, 111, 112, 113, 344, 495, 496, 497, 4096}) {
+    std::string bytes(size_t(size), '\0');
+    for (int32_t i = 0; i < size; ++i) bytes[size_t(i)] = char('a' + i % 26);
+    ZVariant v = Block(bytes);
+    ZVariant copy(v);
+    ASSERT_EQ(BytesOf(copy.GetBuffer()), bytes) << size;
+    EXPECT_NE(copy.GetBuffer()->GetData(), v.GetBuffer()->GetData()) << size;
+    EXPECT_FALSE(copy.GetBuffer()->IsBorrowed()) << size;
+    for (int32_t other : {size - 1, 2 * size + 100}) {
+      ZVariant resized = v;
+      const ZBuffer* own = resized.GetBuffer();
+      if (other <= size) resized.SetBuffer(own->GetData() + 1, other, false);
+      else resized.SetBuffer(Block(std::string(size_t(other), 'z')).GetBuffer()->GetData(), other, false);
+      const std::string expected = other <= size ? bytes.substr(1, size_t(other)) : std::string(size_t(other), 'z');
+      EXPECT_EQ(BytesOf(resized.GetBuffer()), other > 0 ? expected : std::string()) << size << " " << other;
+    }
+    v.SetBuffer("x", 1, false);
+    EXPECT_EQ(BytesOf(copy.GetBuffer()), bytes) << size;
+    copy.SetInt32(7);  // the block stays held until the variant goes
+    EXPECT_EQ(copy.GetBuffer(), nullptr);
+    EXPECT_EQ(copy.GetInt32(), 7);
+  }
+}
+
 TEST(ZVariant, ReadBufferToStream) {
   std::string compressed;
   {
