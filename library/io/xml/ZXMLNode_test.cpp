@@ -87,6 +87,10 @@ TEST(ZXMLNode, NamesReadBackWidenedFindTheirLiterals) {
       {"ModulationDepthLeft", ZString("ModulationDepthLefu"), false, false},
       {"ModulationDepthLeft", ZString("ModulationDapthLeft"), false, false},
       {"Caf\xe9 au lait 2", ZString("Caf\xe9 au lait 2"), true, true},
+      // Case folded first, then an accent that only the folding compare removes.
+      {"Caf\xe9", ZString("CAFE"), true, false},
+      {"Slot", ZString(u"SL\u00d3T"), true, false},
+      {"ab", ZString("AC"), false, false},
   };
   for (const Case& c : cases) {
     ZXMLNode root("r");
