@@ -202,6 +202,8 @@ ZString& ZAudioPlugin::GetCurrentPresetName(const ZString& id) {
 
 void ZAudioPlugin::StoreSubObjects(const ZXMLStoreContext& context,
                                    std::vector<ZPluginDefinition::StoreEntry>& list) {
+  // The tree's root is looked for only when there is something to store.
+  if (list.empty()) return;
   bool presetTree = context.InPresetTree();
   for (auto& entry : list) {
     if ((!entry.inPresets && presetTree) || entry.object == nullptr) continue;

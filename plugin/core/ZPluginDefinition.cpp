@@ -68,7 +68,21 @@ void ZPluginDefinition::SizeSlotValues(int32_t count) {
   for (auto& values : slotValues) values.assign(size_t(count), 0.0);
 }
 
+namespace {
+
+// What Set does, without its calls when the switch already holds the number (every state
+// save and load asks for the switches as they are): the changed flag is set all the same.
+void SetSwitch(ZByteValue& value, int8_t on) {
+  if (value.Get() == on && on >= value.GetMin() && on <= value.GetMax()) {
+    value.GetStorage().SetChanged();
+    return;
+  }
+  value.Set(on);
+}
+
+} // namespace
+
 void ZPluginDefinition::UpdateSlotSwitches() {
-  switchA.Set(activeSlot == 0 ? 1 : 0);
-  switchB.Set(activeSlot == 1 ? 1 : 0);
+  SetSwitch(switchA, activeSlot == 0 ? 1 : 0);
+  SetSwitch(switchB, activeSlot == 1 ? 1 : 0);
 }
