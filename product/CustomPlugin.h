@@ -62,8 +62,9 @@ public:
   double GetCeiling();
   ZParameterBase* GetCeilingParameter() const { return ceiling_; }
 
-  // Writes or reads slot `slot`'s values as the binary value of the child `name`.
-  void StoreSlot(const ZXMLStoreContext& context, const ZString& name, int32_t slot);
+  // Writes or reads slot `slot`'s values as the binary value of `child` (its element,
+  // there when saving; null when loading a state without it).
+  void StoreSlot(const ZXMLStoreContext& context, ZXMLNode* child, int32_t slot);
 
   // The editor size in unscaled pixels, stored as "EditorSize2" while resizable.
   int32_t GetEditorWidth() const { return editorWidth_; }

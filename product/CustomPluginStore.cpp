@@ -63,22 +63,43 @@ ZVariant EditorSizeText(int32_t width, int32_t height) {
   return ZVariant::FromAnsi(text, int32_t(end - text));
 }
 
-// A text key: written only when not empty (case ignored), missing loads as empty.
-void StoreText(const ZXMLStoreContext& c, const ZHashedString& hashed, ZString& text) {
-  if (c.IsSaving()) {
-    if (!text.IsEmpty()) c.node->SetAttribute(hashed, ZVariant::FromString(text));
-    else c.node->RemoveAttribute(hashed);
+// An 8-bit 1: what the context's boolean store writes for a flag that is on.
+ZVariant OnFlag() {
+  ZVariant on;
+  on.SetBool(true);
+  return on;
+}
+
+// Loading a text key: missing loads as empty. The text held already (a state loaded
+// again) keeps its form: a literal stays 8-bit, which the next save writes without
+// narrowing.
+void LoadText(ZXMLNode& node, const ZHashedString& hashed, ZString& text) {
+  const ZXMLAttribute* found = node.GetAttributes().Find(hashed);
+  if (!found) {
+    if (!text.IsEmpty()) text = ZString();
     return;
   }
-  if (!c.node->HasAttribute(hashed)) {
-    text = ZString();
-    return;
-  }
-  const ZVariant& stored = c.node->GetCachedAttribute();
-  // The text held already (a state loaded again) keeps its form: a literal stays 8-bit,
-  // which the next save writes without narrowing.
+  const ZVariant& stored = found->value;
   if (stored.GetType() == ZVariant::kText && stored.GetText() == text) return;
   stored.GetString(text);
+}
+
+// The texts of the preset sections in key order: the folders of A and B (where folders
+// are kept) and the names of A and B; section i > 0 prefixes its id to the key.
+template <class F>
+void ForEachPresetText(ZPluginDefinition& definition, bool folders, F&& text) {
+  static const char* const kSuffixes[4] = {"PresetFolderA", "PresetFolderB", "PresetNameA", "PresetNameB"};
+  static const ZHashedString kFirstKeys[4] = {ZKey("PresetFolderA"), ZKey("PresetFolderB"), ZKey("PresetNameA"),
+                                              ZKey("PresetNameB")};
+  const int32_t first = folders ? 0 : 2;
+  for (int32_t k = first; k < 4; ++k) text(kFirstKeys[k], (k < 2 ? definition.folders : definition.names)[k & 1][0]);
+  for (int32_t i = 1; i < definition.presetIds.Count(); ++i) {
+    for (int32_t k = first; k < 4; ++k) {
+      ZString key(definition.presetIds[i]);
+      key.Append(ZString(kSuffixes[k]));
+      text(ZHashedString(key), (k < 2 ? definition.folders : definition.names)[k & 1][i]);
+    }
+  }
 }
 
 } // namespace
@@ -86,34 +107,48 @@ void StoreText(const ZXMLStoreContext& c, const ZHashedString& hashed, ZString& 
 void CustomPlugin::Store(const ZXMLStoreContext& c) {
   ZPluginDefinition& definition = *definition_;
   ZXMLNode& node = *c.node;
+  const bool saving = c.IsSaving();
 
-  bool bypass = Bypass().IsOn();
-  c.Store(ZKey("Bypass"), bypass, false);
-  if (c.IsLoading()) SetBypass(bypass);
-
-  int32_t exponent = int32_t(definition.oversampling.Get());
-  if (c.IsSaving()) {
-    if (exponent != 0) c.Store(ZKey("Oversampling"), exponent, 0);
-    else node.RemoveAttribute(ZKey("Oversampling"));
+  // Flags and numbers at their defaults are left out when saving (an attribute already on
+  // the node stays); missing ones load as the default.
+  const ZXMLAttributeList& attributes = node.GetAttributes();
+  if (saving) {
+    if (Bypass().IsOn()) node.SetAttribute(ZKey("Bypass"), OnFlag());
   } else {
-    c.Store(ZKey("Oversampling"), exponent, 0);
-    definition.oversampling.Set(exponent);
+    const ZXMLAttribute* bypass = attributes.Find(ZKey("Bypass"));
+    SetBypass(bypass && bypass->value.GetBool());
+  }
+
+  if (saving) {
+    if (const int32_t exponent = int32_t(definition.oversampling.Get()); exponent != 0) {
+      ZVariant number;
+      number.SetInt32(exponent);
+      node.SetAttribute(ZKey("Oversampling"), std::move(number));
+    } else {
+      node.RemoveAttribute(ZKey("Oversampling"));
+    }
+  } else {
+    const ZXMLAttribute* exponent = attributes.Find(ZKey("Oversampling"));
+    definition.oversampling.Set(exponent ? exponent->value.GetInt32() : 0);
     definition.oversampling.Clamp();
   }
   SetOversamplingFactor(1 << std::clamp(int32_t(definition.oversampling.Get()), 0, 30));
 
-  bool slotB = (definition.activeSlot & 1) != 0;
-  c.Store(ZKey("AB"), slotB, false);
-  if (c.IsLoading()) definition.activeSlot = slotB ? 1 : 0;
+  if (saving) {
+    if ((definition.activeSlot & 1) != 0) node.SetAttribute(ZKey("AB"), OnFlag());
+  } else {
+    const ZXMLAttribute* slotB = attributes.Find(ZKey("AB"));
+    definition.activeSlot = slotB && slotB->value.GetBool() ? 1 : 0;
+  }
   definition.UpdateSlotSwitches();
 
   if (resizable_) {
-    if (c.IsSaving()) {
+    if (saving) {
       node.SetAttribute(ZKey("EditorSize2"), EditorSizeText(editorWidth_, editorHeight_));
-    } else if (node.HasAttribute(ZKey("EditorSize2"))) {
+    } else if (const ZXMLAttribute* found = attributes.Find(ZKey("EditorSize2"))) {
       // A size that is not two positive integers keeps the current one. A text is read
       // where it lies.
-      const ZVariant& size = node.GetCachedAttribute();
+      const ZVariant& size = found->value;
       if (size.GetType() == ZVariant::kText) {
         ReadEditorSize(size.GetText(), editorWidth_, editorHeight_);
       } else {
@@ -124,44 +159,52 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
     }
   }
 
-  const bool folders = presetFolders_;
-  static const char* const kSuffixes[4] = {"PresetFolderA", "PresetFolderB", "PresetNameA", "PresetNameB"};
-  static const ZHashedString kFirstKeys[4] = {ZKey("PresetFolderA"), ZKey("PresetFolderB"), ZKey("PresetNameA"),
-                                                  ZKey("PresetNameB")};
-  for (int32_t i = 0; i < definition.presetIds.Count(); ++i) {
-    ZString* texts[4] = {&definition.folders[0][i], &definition.folders[1][i], &definition.names[0][i],
-                         &definition.names[1][i]};
-    for (int32_t k = folders ? 0 : 2; k < 4; ++k) {
-      if (i == 0) {
-        StoreText(c, kFirstKeys[k], *texts[k]);
-        continue;
-      }
-      ZString key(definition.presetIds[i]);
-      key.Append(ZString(kSuffixes[k]));
-      StoreText(c, ZHashedString(key), *texts[k]);
-    }
+  // Texts are written only when not empty (case ignored).
+  if (saving) {
+    ForEachPresetText(definition, presetFolders_, [&](const ZHashedString& key, ZString& text) {
+      if (!text.IsEmpty()) node.SetAttribute(key, ZVariant::FromString(text));
+      else node.RemoveAttribute(key);
+    });
+  } else {
+    ForEachPresetText(definition, presetFolders_,
+                      [&](const ZHashedString& key, ZString& text) { LoadText(node, key, text); });
   }
 
   StoreSubObjects(c, definition.storeList);
 
-  if (c.IsSaving()) StoreSlotValues();
+  if (saving) StoreSlotValues();
+  // Both slot elements in one walk of the children: the first of each name, as
+  // GetOrAddSubItem and FindSubItem find them (a save adds "a", then "b", where missing).
   static const ZString kSlotNames[2] = {ZString("a"), ZString("b")};
-  StoreSlot(c, kSlotNames[0], 0);
-  StoreSlot(c, kSlotNames[1], 1);
-  if (c.IsLoading()) RecallSlotValues(false);
+  ZXMLNode* slots[2] = {nullptr, nullptr};
+  for (ZXMLNode* child = node.GetFirstChild(); child && !(slots[0] && slots[1]); child = child->GetNext()) {
+    for (int32_t k = 0; k < 2; ++k) {
+      if (!slots[k] && ZXMLNode::SameName(child->GetName(), kSlotNames[k])) {
+        slots[k] = child;
+        break;
+      }
+    }
+  }
+  for (int32_t k = 0; k < 2; ++k) {
+    if (saving && !slots[k]) {
+      slots[k] = ZXMLNode::NewPooled(kSlotNames[k]);
+      node.AppendChild(slots[k]);
+    }
+    StoreSlot(c, slots[k], k);
+  }
+  if (!saving) RecallSlotValues(false);
   definition.otherSlotFilled = true;
 }
 
-void CustomPlugin::StoreSlot(const ZXMLStoreContext& c, const ZString& name, int32_t slot) {
+void CustomPlugin::StoreSlot(const ZXMLStoreContext& c, ZXMLNode* child, int32_t slot) {
   std::vector<double>& values = definition_->slotValues[slot & 1];
   const int32_t count = int32_t(values.size());
   // Little-endian doubles: the values' own bytes on this processor.
   static_assert(std::endian::native == std::endian::little);
   if (c.IsSaving()) {
-    c.node->GetOrAddSubItem(name)->SetValueBuffer(values.data(), count * 8, false);
+    child->SetValueBuffer(values.data(), count * 8, false);
     return;
   }
-  ZXMLNode* child = c.node->FindSubItem(name);
   int32_t whole = 0;
   if (count > 0 && child) {
     const ZVariant& block = child->GetValue();

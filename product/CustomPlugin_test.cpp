@@ -409,6 +409,42 @@ TEST(CustomPluginState, ASlotRecallSkipsUnstoredValuesAndMendsNaN) {
   EXPECT_DOUBLE_EQ(a.Multi(0).Value.Value().Get(), 0.9);
 }
 
+// The slot elements are the first child of each name, case ignored and in any order; a
+// save writes into those and adds none.
+TEST(CustomPluginState, SlotElementsAreTheFirstOfEachNameInAnyOrder) {
+  Attached a;
+  ZXMLNode state(ZString("Sorvelinsettings"));
+  a.Save(state);
+  state.RemoveSubItems(ZString("a"));
+  state.RemoveSubItems(ZString("b"));
+  const double first = 0.25, later = 0.5, other = 0.75;
+  const struct {
+    const char* name;
+    double value;
+  } children[] = {{"B", other}, {"x", later}, {"A", first}, {"a", later}};
+  for (const auto& c : children) {
+    ZXMLNode* child = ZXMLNode::NewPooled(ZString(c.name));
+    state.AppendChild(child);
+    child->SetValueBuffer(&c.value, 8, false);
+  }
+  ASSERT_TRUE(a.Load(state));
+  EXPECT_DOUBLE_EQ(a.Multi(0).Value.Value().Get(), first);
+  a.plugin->ToggleSlot();
+  EXPECT_DOUBLE_EQ(a.Multi(0).Value.Value().Get(), other);
+  a.Multi(0).Value.SetValueNormalized(0.0);
+  const double slotB = a.Multi(0).Value.Value().Get();
+  a.Save(state);
+  ASSERT_EQ(state.GetChildCount(), 4);
+  const double saved[4] = {slotB, later, first, later};
+  ZXMLNode* child = state.GetFirstChild();
+  for (int32_t i = 0; i < 4; ++i, child = child->GetNext()) {
+    ASSERT_EQ(Utf8Of(child->GetName()), children[i].name);
+    double value = -1.0;
+    child->GetValueBuffer(&value, 8, false, ZXMLNode::kAcceptShort);
+    EXPECT_DOUBLE_EQ(value, saved[i]) << children[i].name;
+  }
+}
+
 TEST(CustomPluginState, AStateWithoutABLoadsSlotA) {
   Attached a;
   a.Multi(0).Value.SetValueNormalized(0.2);
