@@ -345,18 +345,18 @@ bool ZXMLNode::SameName(const ZString& a, const ZString& b) {
   if (length != b.Length()) return false;
   // Names written by this program come back in the very text they are looked up by.
   if (SameUnits(a, b)) return true;
-  // Below U+00C0 folding is A-Z to a-z alone: a pair of such units that differ folded
-  // tells different names (lookups mostly pass names like that) without the kernel. A
-  // zero unit, which ends the kernel's compare, or any other unit leaves it to the kernel.
-  for (int32_t i = 0; i < length; ++i) {
-    const char16_t x = a.At(i), y = b.At(i);
-    if (x == y && x != 0) continue;
-    if (x == 0 || y == 0 || (x | y) >= 0xC0) return CompareTextNoCase(a, b) == 0;
-    const char16_t fx = (x >= u'A' && x <= u'Z') ? char16_t(x + 32) : x;
-    const char16_t fy = (y >= u'A' && y <= u'Z') ? char16_t(y + 32) : y;
-    if (fx != fy) return false;
+  // Below U+00C0 folding is A-Z to a-z alone: first units of that kind that differ folded
+  // tell different names (lookups mostly meet names like that) without the kernel. A zero
+  // unit ends the kernel's compare, so it is left to the kernel like any other unit.
+  if (length > 0) {
+    const char16_t x = a.At(0), y = b.At(0);
+    if (x != 0 && y != 0 && (x | y) < 0xC0) {
+      const char16_t fx = (x >= u'A' && x <= u'Z') ? char16_t(x + 32) : x;
+      const char16_t fy = (y >= u'A' && y <= u'Z') ? char16_t(y + 32) : y;
+      if (fx != fy) return false;
+    }
   }
-  return true;
+  return CompareTextNoCase(a, b) == 0;
 }
 
 int32_t ZXMLNode::Compare(const ZXMLNode& other) const {

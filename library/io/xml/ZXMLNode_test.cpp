@@ -87,10 +87,12 @@ TEST(ZXMLNode, NamesReadBackWidenedFindTheirLiterals) {
       {"ModulationDepthLeft", ZString("ModulationDepthLefu"), false, false},
       {"ModulationDepthLeft", ZString("ModulationDapthLeft"), false, false},
       {"Caf\xe9 au lait 2", ZString("Caf\xe9 au lait 2"), true, true},
-      // Case folded first, then an accent that only the folding compare removes.
+      // Plain first units told apart at once; the rest, accents included, by folding.
+      {"b", ZString("A"), false, false},
       {"Caf\xe9", ZString("CAFE"), true, false},
       {"Slot", ZString(u"SL\u00d3T"), true, false},
       {"ab", ZString("AC"), false, false},
+      {"\xe1" "b", ZString("Ab"), true, false},
   };
   for (const Case& c : cases) {
     ZXMLNode root("r");
