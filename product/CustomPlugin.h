@@ -78,6 +78,9 @@ public:
   ZPluginDefinition& Definition();
 
 private:
+  // The compact state's two directions.
+  void SaveState(const ZXMLStoreContext& context);
+  void LoadState(const ZXMLStoreContext& context);
   class ProductDefinition;
   class Control;
 

@@ -93,11 +93,35 @@ void ForEachPresetText(ZPluginDefinition& definition, bool folders, F&& text) {
                                               ZKey("PresetNameB")};
   const int32_t first = folders ? 0 : 2;
   for (int32_t k = first; k < 4; ++k) text(kFirstKeys[k], (k < 2 ? definition.folders : definition.names)[k & 1][0]);
-  for (int32_t i = 1; i < definition.presetIds.Count(); ++i) {
-    for (int32_t k = first; k < 4; ++k) {
-      ZString key(definition.presetIds[i]);
-      key.Append(ZString(kSuffixes[k]));
-      text(ZHashedString(key), (k < 2 ? definition.folders : definition.names)[k & 1][i]);
+  if (definition.presetIds.Count() < 2) return;
+  // Further sections (few products have them) out of the common path.
+  [&]() __attribute__((noinline)) {
+    for (int32_t i = 1; i < definition.presetIds.Count(); ++i) {
+      for (int32_t k = first; k < 4; ++k) {
+        ZString key(definition.presetIds[i]);
+        key.Append(ZString(kSuffixes[k]));
+        text(ZHashedString(key), (k < 2 ? definition.folders : definition.names)[k & 1][i]);
+      }
+    }
+  }();
+}
+
+const ZString& SlotName(int32_t slot) {
+  static const ZString kNames[2] = {ZString("a"), ZString("b")};
+  return kNames[slot];
+}
+
+// The slot elements "a" and "b": the first child of each name (as FindSubItem finds
+// them), both in one walk of the children; null where missing.
+void FindSlots(const ZXMLNode& node, ZXMLNode* (&slots)[2]) {
+  slots[0] = slots[1] = nullptr;
+  for (ZXMLNode* child = node.GetFirstChild(); child && !(slots[0] && slots[1]); child = child->GetNext()) {
+    if (child->GetName().Length() != 1) continue;  // folding keeps lengths
+    for (int32_t k = 0; k < 2; ++k) {
+      if (!slots[k] && ZXMLNode::SameName(child->GetName(), SlotName(k))) {
+        slots[k] = child;
+        break;
+      }
     }
   }
 }
@@ -105,95 +129,83 @@ void ForEachPresetText(ZPluginDefinition& definition, bool folders, F&& text) {
 } // namespace
 
 void CustomPlugin::Store(const ZXMLStoreContext& c) {
+  // The two directions apart: each is a short straight path.
+  if (c.IsSaving()) SaveState(c);
+  else LoadState(c);
+  definition_->otherSlotFilled = true;
+}
+
+// Flags and numbers at their defaults are left out (an attribute already on the node
+// stays); texts are written only when not empty.
+void CustomPlugin::SaveState(const ZXMLStoreContext& c) {
   ZPluginDefinition& definition = *definition_;
   ZXMLNode& node = *c.node;
-  const bool saving = c.IsSaving();
-
-  // Flags and numbers at their defaults are left out when saving (an attribute already on
-  // the node stays); missing ones load as the default.
-  const ZXMLAttributeList& attributes = node.GetAttributes();
-  if (saving) {
-    if (Bypass().IsOn()) node.SetAttribute(ZKey("Bypass"), OnFlag());
+  if (Bypass().IsOn()) node.SetAttribute(ZKey("Bypass"), OnFlag());
+  if (const int32_t exponent = int32_t(definition.oversampling.Get()); exponent != 0) {
+    ZVariant number;
+    number.SetInt32(exponent);
+    node.SetAttribute(ZKey("Oversampling"), std::move(number));
   } else {
-    const ZXMLAttribute* bypass = attributes.Find(ZKey("Bypass"));
-    SetBypass(bypass && bypass->value.GetBool());
-  }
-
-  if (saving) {
-    if (const int32_t exponent = int32_t(definition.oversampling.Get()); exponent != 0) {
-      ZVariant number;
-      number.SetInt32(exponent);
-      node.SetAttribute(ZKey("Oversampling"), std::move(number));
-    } else {
-      node.RemoveAttribute(ZKey("Oversampling"));
-    }
-  } else {
-    const ZXMLAttribute* exponent = attributes.Find(ZKey("Oversampling"));
-    definition.oversampling.Set(exponent ? exponent->value.GetInt32() : 0);
-    definition.oversampling.Clamp();
+    node.RemoveAttribute(ZKey("Oversampling"));
   }
   SetOversamplingFactor(1 << std::clamp(int32_t(definition.oversampling.Get()), 0, 30));
-
-  if (saving) {
-    if ((definition.activeSlot & 1) != 0) node.SetAttribute(ZKey("AB"), OnFlag());
-  } else {
-    const ZXMLAttribute* slotB = attributes.Find(ZKey("AB"));
-    definition.activeSlot = slotB && slotB->value.GetBool() ? 1 : 0;
-  }
+  if ((definition.activeSlot & 1) != 0) node.SetAttribute(ZKey("AB"), OnFlag());
   definition.UpdateSlotSwitches();
+  if (resizable_) node.SetAttribute(ZKey("EditorSize2"), EditorSizeText(editorWidth_, editorHeight_));
+  ForEachPresetText(definition, presetFolders_, [&](const ZHashedString& key, ZString& text) {
+    if (!text.IsEmpty()) node.SetAttribute(key, ZVariant::FromString(text));
+    else node.RemoveAttribute(key);
+  });
+  StoreSubObjects(c, definition.storeList);
+  StoreSlotValues();
+  ZXMLNode* slots[2];
+  FindSlots(node, slots);
+  for (int32_t k = 0; k < 2; ++k) {
+    if (!slots[k]) {
+      slots[k] = ZXMLNode::NewPooled(SlotName(k));
+      node.AppendChild(slots[k]);
+    }
+    StoreSlot(c, slots[k], k);
+  }
+}
 
+// Missing flags and numbers load as their defaults, missing texts as empty.
+void CustomPlugin::LoadState(const ZXMLStoreContext& c) {
+  ZPluginDefinition& definition = *definition_;
+  ZXMLNode& node = *c.node;
+  const ZXMLAttributeList& attributes = node.GetAttributes();
+  const ZXMLAttribute* bypass = attributes.Find(ZKey("Bypass"));
+  SetBypass(bypass && bypass->value.GetBool());
+  const ZXMLAttribute* exponent = attributes.Find(ZKey("Oversampling"));
+  definition.oversampling.Set(exponent ? exponent->value.GetInt32() : 0);
+  definition.oversampling.Clamp();
+  SetOversamplingFactor(1 << std::clamp(int32_t(definition.oversampling.Get()), 0, 30));
+  const ZXMLAttribute* slotB = attributes.Find(ZKey("AB"));
+  definition.activeSlot = slotB && slotB->value.GetBool() ? 1 : 0;
+  definition.UpdateSlotSwitches();
   if (resizable_) {
-    if (saving) {
-      node.SetAttribute(ZKey("EditorSize2"), EditorSizeText(editorWidth_, editorHeight_));
-    } else if (const ZXMLAttribute* found = attributes.Find(ZKey("EditorSize2"))) {
+    if (const ZXMLAttribute* found = attributes.Find(ZKey("EditorSize2"))) {
       // A size that is not two positive integers keeps the current one. A text is read
       // where it lies.
       const ZVariant& size = found->value;
       if (size.GetType() == ZVariant::kText) {
         ReadEditorSize(size.GetText(), editorWidth_, editorHeight_);
       } else {
-        ZString text;
-        size.GetString(text);
-        ReadEditorSize(text, editorWidth_, editorHeight_);
+        [&]() __attribute__((noinline)) {
+          ZString text;
+          size.GetString(text);
+          ReadEditorSize(text, editorWidth_, editorHeight_);
+        }();
       }
     }
   }
-
-  // Texts are written only when not empty (case ignored).
-  if (saving) {
-    ForEachPresetText(definition, presetFolders_, [&](const ZHashedString& key, ZString& text) {
-      if (!text.IsEmpty()) node.SetAttribute(key, ZVariant::FromString(text));
-      else node.RemoveAttribute(key);
-    });
-  } else {
-    ForEachPresetText(definition, presetFolders_,
-                      [&](const ZHashedString& key, ZString& text) { LoadText(node, key, text); });
-  }
-
+  ForEachPresetText(definition, presetFolders_,
+                    [&](const ZHashedString& key, ZString& text) { LoadText(node, key, text); });
   StoreSubObjects(c, definition.storeList);
-
-  if (saving) StoreSlotValues();
-  // Both slot elements in one walk of the children: the first of each name, as
-  // GetOrAddSubItem and FindSubItem find them (a save adds "a", then "b", where missing).
-  static const ZString kSlotNames[2] = {ZString("a"), ZString("b")};
-  ZXMLNode* slots[2] = {nullptr, nullptr};
-  for (ZXMLNode* child = node.GetFirstChild(); child && !(slots[0] && slots[1]); child = child->GetNext()) {
-    for (int32_t k = 0; k < 2; ++k) {
-      if (!slots[k] && ZXMLNode::SameName(child->GetName(), kSlotNames[k])) {
-        slots[k] = child;
-        break;
-      }
-    }
-  }
-  for (int32_t k = 0; k < 2; ++k) {
-    if (saving && !slots[k]) {
-      slots[k] = ZXMLNode::NewPooled(kSlotNames[k]);
-      node.AppendChild(slots[k]);
-    }
-    StoreSlot(c, slots[k], k);
-  }
-  if (!saving) RecallSlotValues(false);
-  definition.otherSlotFilled = true;
+  ZXMLNode* slots[2];
+  FindSlots(node, slots);
+  for (int32_t k = 0; k < 2; ++k) StoreSlot(c, slots[k], k);
+  RecallSlotValues(false);
 }
 
 void CustomPlugin::StoreSlot(const ZXMLStoreContext& c, ZXMLNode* child, int32_t slot) {
