@@ -116,13 +116,15 @@ const ZString& SlotName(int32_t slot) {
 void FindSlots(const ZXMLNode& node, ZXMLNode* (&slots)[2]) {
   slots[0] = slots[1] = nullptr;
   for (ZXMLNode* child = node.GetFirstChild(); child && !(slots[0] && slots[1]); child = child->GetNext()) {
-    if (child->GetName().Length() != 1) continue;  // folding keeps lengths
-    for (int32_t k = 0; k < 2; ++k) {
-      if (!slots[k] && ZXMLNode::SameName(child->GetName(), SlotName(k))) {
-        slots[k] = child;
-        break;
-      }
-    }
+    const ZString& name = child->GetName();
+    if (name.Length() != 1) continue;  // folding keeps lengths
+    // Below U+00C0 folding only maps A-Z to a-z; other units (accented letters) compare as
+    // SameName compares them.
+    const char16_t unit = name.At(0);
+    int32_t k = -1;
+    if (unit >= 0xC0) k = ZXMLNode::SameName(name, SlotName(0)) ? 0 : ZXMLNode::SameName(name, SlotName(1)) ? 1 : -1;
+    else if ((unit | 0x20) == u'a' || (unit | 0x20) == u'b') k = (unit | 0x20) - u'a';
+    if (k >= 0 && !slots[k]) slots[k] = child;
   }
 }
 
