@@ -292,11 +292,6 @@ void ZXMLNode::Delete() {
   Destroy(this);
 }
 
-void ZXMLNode::AppendChild(ZXMLNode* child) {
-  child->parent_ = this;
-  children_.Append(child);
-}
-
 void ZXMLNode::TakeContents(ZXMLNode& from) {
   if (&from == this) return;
   Clear();
@@ -413,9 +408,7 @@ ZString& ZXMLNode::GetAttributeString(ZString& out, const ZHashedString& name, c
   return out;
 }
 
-void ZXMLNode::RemoveAttribute(const ZHashedString& name) {
-  ZXMLAttribute* found = attributes_.Find(name);
-  if (!found) return;
+void ZXMLNode::RemoveRecord(ZXMLAttribute* found) {
   if (attributeCache_ == found) attributeCache_ = nullptr;
   attributes_.Remove(found, false);
 }

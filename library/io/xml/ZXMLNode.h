@@ -173,7 +173,10 @@ public:
   // 0 when the two trees are equal (attribute order ignored), non-zero otherwise.
   int32_t Compare(const ZXMLNode& other) const;
   // Appends a pooled node (taking ownership) as the last child.
-  void AppendChild(ZXMLNode* child);
+  void AppendChild(ZXMLNode* child) {
+    child->parent_ = this;
+    children_.Append(child);
+  }
   // Replaces name, value, attributes and children by those of `from`, which is left
   // without them. Loads build apart and end with this, so a failed load changes nothing.
   void TakeContents(ZXMLNode& from);
@@ -191,7 +194,10 @@ public:
   // Throws "Could not find required attribute ({0})." when missing.
   ZVariant& GetRequiredAttribute(const ZHashedString& name);
   ZString& GetAttributeString(ZString& out, const ZHashedString& name, const ZString& fallback) const;
-  void RemoveAttribute(const ZHashedString& name);
+  // Inline: stores mostly remove keys the node does not hold, answered by the list's bit.
+  void RemoveAttribute(const ZHashedString& name) {
+    if (ZXMLAttribute* found = attributes_.Find(name)) RemoveRecord(found);
+  }
   // With keep the records are only unlinked (their owner takes them).
   void ClearAttributes(bool keep = false);
 
@@ -274,6 +280,7 @@ public:
 
 private:
   friend class ZXMLNodeList;
+  void RemoveRecord(ZXMLAttribute* found);
   // Destroys a child node and returns it to wherever it came from.
   static void Destroy(ZXMLNode* node);
   ZXMLNode* FindDeep(const ZString& name) const;
