@@ -73,7 +73,7 @@ ZVariant OnFlag() {
 // Loading a text key: missing loads as empty. The text held already (a state loaded
 // again) keeps its form: a literal stays 8-bit, which the next save writes without
 // narrowing.
-void LoadText(ZXMLNode& node, const ZHashedString& hashed, ZString& text) {
+[[gnu::always_inline]] inline void LoadText(ZXMLNode& node, const ZHashedString& hashed, ZString& text) {
   const ZXMLAttribute* found = node.GetAttributes().Find(hashed);
   if (!found) {
     if (!text.IsEmpty()) text = ZString();
@@ -106,10 +106,7 @@ void ForEachPresetText(ZPluginDefinition& definition, bool folders, F&& text) {
   }();
 }
 
-const ZString& SlotName(int32_t slot) {
-  static const ZString kNames[2] = {ZString("a"), ZString("b")};
-  return kNames[slot];
-}
+const ZString kSlotNames[2] = {ZString("a"), ZString("b")};
 
 // The slot elements "a" and "b": the first child of each name (as FindSubItem finds
 // them), both in one walk of the children; null where missing.
@@ -122,8 +119,11 @@ void FindSlots(const ZXMLNode& node, ZXMLNode* (&slots)[2]) {
     // SameName compares them.
     const char16_t unit = name.At(0);
     int32_t k = -1;
-    if (unit >= 0xC0) k = ZXMLNode::SameName(name, SlotName(0)) ? 0 : ZXMLNode::SameName(name, SlotName(1)) ? 1 : -1;
-    else if ((unit | 0x20) == u'a' || (unit | 0x20) == u'b') k = (unit | 0x20) - u'a';
+    if (unit >= 0xC0) {
+      for (int32_t n = 0; n < 2 && k < 0; ++n) k = ZXMLNode::SameName(name, kSlotNames[n]) ? n : -1;
+    } else if ((unit | 0x20) == u'a' || (unit | 0x20) == u'b') {
+      k = (unit | 0x20) - u'a';
+    }
     if (k >= 0 && !slots[k]) slots[k] = child;
   }
 }
@@ -158,13 +158,13 @@ void CustomPlugin::SaveState(const ZXMLStoreContext& c) {
     if (!text.IsEmpty()) node.SetAttribute(key, ZVariant::FromString(text));
     else node.RemoveAttribute(key);
   });
-  StoreSubObjects(c, definition.storeList);
+  if (!definition.storeList.empty()) StoreSubObjects(c, definition.storeList);
   StoreSlotValues();
   ZXMLNode* slots[2];
   FindSlots(node, slots);
   for (int32_t k = 0; k < 2; ++k) {
     if (!slots[k]) {
-      slots[k] = ZXMLNode::NewPooled(SlotName(k));
+      slots[k] = ZXMLNode::NewPooled(kSlotNames[k]);
       node.AppendChild(slots[k]);
     }
     StoreSlot(c, slots[k], k);
@@ -203,7 +203,7 @@ void CustomPlugin::LoadState(const ZXMLStoreContext& c) {
   }
   ForEachPresetText(definition, presetFolders_,
                     [&](const ZHashedString& key, ZString& text) { LoadText(node, key, text); });
-  StoreSubObjects(c, definition.storeList);
+  if (!definition.storeList.empty()) StoreSubObjects(c, definition.storeList);
   ZXMLNode* slots[2];
   FindSlots(node, slots);
   for (int32_t k = 0; k < 2; ++k) StoreSlot(c, slots[k], k);
@@ -229,21 +229,28 @@ void CustomPlugin::StoreSlot(const ZXMLStoreContext& c, ZXMLNode* child, int32_t
       if (whole > 0) std::memcpy(values.data(), plain->GetData(), size_t(whole) * 8);
     } else {
       // Other forms are decoded apart (the usual count fits on the stack), so that a
-      // partial last value changes nothing.
-      double local[64];
-      std::vector<double> large;
-      double* bytes = local;
-      if (count > 64) {
-        large.resize(size_t(count));
-        bytes = large.data();
-      }
-      const int32_t read = child->GetValueBuffer(bytes, count * 8, false, ZXMLNode::kAcceptShort);
-      whole = std::clamp(read, 0, count * 8) / 8;
-      std::memcpy(values.data(), bytes, size_t(whole) * 8);
+      // partial last value changes nothing; out of the common path.
+      whole = [&]() __attribute__((noinline)) {
+        double local[64];
+        std::vector<double> large;
+        double* bytes = local;
+        if (count > 64) {
+          large.resize(size_t(count));
+          bytes = large.data();
+        }
+        const int32_t read = child->GetValueBuffer(bytes, count * 8, false, ZXMLNode::kAcceptShort);
+        const int32_t decoded = std::clamp(read, 0, count * 8) / 8;
+        std::memcpy(values.data(), bytes, size_t(decoded) * 8);
+        return decoded;
+      }();
     }
   }
-  for (int32_t k = whole; k < count; ++k) {
-    // Missing values: what the multiparameter holds now.
-    if (ZPresetControl* control = definition_->GetUserControl(k)) values[size_t(k)] = control->GetValueNumber();
+  if (whole < count) {
+    // Missing values: what the multiparameters hold now.
+    [&]() __attribute__((noinline)) {
+      for (int32_t k = whole; k < count; ++k) {
+        if (ZPresetControl* control = definition_->GetUserControl(k)) values[size_t(k)] = control->GetValueNumber();
+      }
+    }();
   }
 }

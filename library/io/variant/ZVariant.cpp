@@ -141,6 +141,17 @@ void DeleteDescriptor(ZBuffer* descriptor) noexcept {
   ZBufferPool::Release(descriptor);
 }
 
+// The zlib stream (level 9) of `size` bytes; out of line, away from the plain stores.
+[[gnu::noinline]] ZBuffer Deflated(const void* data, int32_t size) {
+  ZMemoryStream collected;
+  ZZlibStream deflater;
+  deflater.Open(&collected, true, 100);
+  deflater.Write(data, size);
+  deflater.FinishDeflate();
+  deflater.Close();
+  return collected.Detach();
+}
+
 ZBuffer CopyOf(const void* data, int32_t size) {
   ZBuffer copy;
   if (size <= 0) return copy;
@@ -392,18 +403,8 @@ void ZVariant::SetBuffer(const void* data, int32_t size, bool compress) {
     if (text_.Length() != 0 || text_.GetKind() == ZShortString::kHeap) text_ = ZShortString();
     return;
   }
-  ZBuffer stored;
-  {
-    ZMemoryStream collected;
-    ZZlibStream deflater;
-    deflater.Open(&collected, true, 100);
-    deflater.Write(data, size);
-    deflater.FinishDeflate();
-    deflater.Close();
-    stored = collected.Detach();
-  }
   // Installed before the text goes: `data` may point into the block being replaced.
-  InstallBuffer(std::move(stored), compress);
+  InstallBuffer(Deflated(data, size), compress);
   text_ = ZShortString();
 }
 
