@@ -20,9 +20,7 @@ uint8_t* NewBlock(int32_t size) {
 
 } // namespace
 
-ZBuffer::~ZBuffer() {
-  if (!borrowed_ && data_) std::free(data_);
-}
+void ZBuffer::FreeBlock() noexcept { std::free(data_); }
 
 ZBuffer::ZBuffer(const ZBuffer& other) : data_(NewBlock(other.size_)), size_(other.size_ > 0 ? other.size_ : 0) {
   if (size_ > 0) std::memcpy(data_, other.data_, size_t(size_));

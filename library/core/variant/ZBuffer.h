@@ -16,8 +16,14 @@
 class ZBuffer {
 public:
   ZBuffer() noexcept = default;
-  // Frees the block unless it is borrowed.
-  ~ZBuffer();
+  // Takes over `size` bytes at `data`: freed by this buffer unless `borrowed` (as Adopt on
+  // an empty buffer).
+  ZBuffer(void* data, int32_t size, bool borrowed) noexcept
+      : data_(static_cast<uint8_t*>(data)), size_(size < 0 ? 0 : size), borrowed_(borrowed) {}
+  // Frees the block unless it is borrowed. Inline: most buffers that go hold nothing.
+  ~ZBuffer() {
+    if (!borrowed_ && data_) FreeBlock();
+  }
   // A new owned block with a copy of the source's bytes.
   ZBuffer(const ZBuffer& other);
   ZBuffer& operator=(const ZBuffer& other);
@@ -57,6 +63,8 @@ public:
   void CheckRange(int32_t offset, int32_t length) const;
 
 private:
+  void FreeBlock() noexcept;
+
   uint8_t* data_ = nullptr;
   int32_t size_ = 0;
   bool borrowed_ = false;

@@ -94,9 +94,7 @@ using MediumBlocks = ZSharedRecordPool<SmallBlock<512>, 65536>;
 template <class Pool, class Block>
 ZBuffer* NewBlockRecord(int32_t size) {
   auto* block = static_cast<Block*>(static_cast<void*>(Pool::Allocate()));
-  ZBuffer* descriptor = new (&block->descriptor) ZBuffer;
-  descriptor->Adopt(block->bytes, size, false);
-  return descriptor;
+  return new (&block->descriptor) ZBuffer(block->bytes, size, false);
 }
 
 bool InBlockRecord(const ZBuffer* descriptor) {
@@ -113,13 +111,8 @@ ZBuffer* CopyDescriptor(const void* data, int32_t size) {
   } else {
     void* block = std::malloc(size_t(size));
     if (!block) throw std::bad_alloc();
-    try {
-      descriptor = NewDescriptor(ZBuffer());
-    } catch (...) {
-      std::free(block);
-      throw;
-    }
-    descriptor->Adopt(block, size, false);
+    // Should the descriptor fail, the buffer frees the block as it goes.
+    descriptor = NewDescriptor(ZBuffer(block, size, false));
   }
   std::memcpy(descriptor->GetData(), data, size_t(size));
   return descriptor;
