@@ -13,8 +13,9 @@
 //
 // Texts up to 23 units live inline, so copying a variant holding a short text does not
 // allocate; a data block lives in a descriptor from ZBufferPool and is copied with the
-// variant. Getters and ToString never throw (apart from running out of memory). Not
-// synchronised: one thread at a time.
+// variant (blocks of up to 496 bytes that SetBuffer or a copy makes share one pooled
+// record with their descriptor). Getters and ToString never throw (apart from running
+// out of memory). Not synchronised: one thread at a time.
 #pragma once
 
 #include "library/core/string/ZShortString.h"
