@@ -18,6 +18,7 @@
 #include "product/ZProductModule.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -69,9 +70,34 @@ void Recall(ZMultiParameter& multi, double value, bool notify) {
 
 } // namespace
 
+void CustomPlugin::ProductDefinition::WatchRest(bool watch) {
+  for (size_t c = 0; c < resting_.size() && c < controlled.size(); ++c) controlled[c]->WatchRest(nullptr);
+  resting_.clear();
+  marks_.reset();
+  quietMark_ = 0;
+  anyResting_ = false;
+  if (!watch || controlled.empty()) return;
+  marks_ = std::make_unique<ZNumberMark[]>(controlled.size());
+  resting_.resize(controlled.size());
+  for (size_t c = 0; c < controlled.size(); ++c) {
+    marks_[c].Share(&shared_);
+    controlled[c]->WatchRest(&marks_[c]);
+  }
+}
+
 void CustomPlugin::ProductDefinition::CaptureValues(double* values, int32_t count) {
   count = std::min(count, int32_t(controlled.size()));
-  for (int32_t c = 0; c < count; ++c) values[c] = controlled[size_t(c)]->GetValueNumber();
+  const bool marked = anyResting_ && resting_.size() == controlled.size();
+  // Nothing moved since every value was found resting: the kept numbers, without a mark.
+  if (marked && size_t(count) <= quietValues_.size() && quietMark_ == shared_.Read()) {
+    for (int32_t c = 0; c < count; ++c) values[c] = resting_[size_t(c)].value;
+    return;
+  }
+  for (int32_t c = 0; c < count; ++c) {
+    // A mark that stands still: the Value number is the one kept.
+    const size_t k = size_t(c);
+    values[c] = marked && marks_[k].Read() == resting_[k].mark ? resting_[k].value : controlled[k]->GetValueNumber();
+  }
 }
 
 void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t count, bool notify) {
@@ -79,13 +105,57 @@ void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t
   // A recall leaves the list as it is: its start and the previous entry stay in registers.
   ZMultiParameter* const* const list = controlled.data();
   const ZMultiParameter* previous = nullptr;
+  if (notify || resting_.size() != controlled.size()) {
+    for (int32_t c = 0; c < count; previous = list[c], ++c) {
+      ZMultiParameter& multi = *list[c];
+      if (!multi.Storable) continue;
+      if (!notify && multi.RecallChangesNothing(values[c], previous)) continue;
+      Recall(multi, values[c], notify);
+    }
+    return;
+  }
+  // Read before every mark: a write after it moves it past the one kept.
+  const uint64_t shared = shared_.Read();
+  // The values of the last recall that found all resting, and nothing moved since.
+  if (shared == quietMark_ && size_t(count) == quietValues_.size() &&
+      std::memcmp(values, quietValues_.data(), size_t(count) * sizeof(double)) == 0)
+    return;
+  quietMark_ = 0;
+  const ZNumberMark* const marks = marks_.get();
+  Resting* const resting = resting_.data();
+  // Without a control kept resting (a walk that recalled them all), no mark is read before
+  // a check that fails.
+  const bool kept = anyResting_;
+  // The recall of a control does not move its own mark (its entry is dropped, and other
+  // threads' writes still move it).
+  ZNumberMark::Hold hold;
+  int32_t found = 0;
   for (int32_t c = 0; c < count; previous = list[c], ++c) {
+    // Most values of a reloaded state are the ones held, found resting by an earlier recall
+    // and not moved since: those are not even read.
+    if (kept && marks[c].Read() == resting[c].mark && values[c] == resting[c].value) {
+      ++found;
+      continue;
+    }
     ZMultiParameter& multi = *list[c];
     if (!multi.Storable) continue;
-    // Most values of a reloaded state are the ones held: those need no call.
-    if (!notify && multi.RecallChangesNothing(values[c], previous)) continue;
-    Recall(multi, values[c], notify);
+    if (multi.RecallChangesNothing(values[c], previous)) {
+      // Kept with the mark read before a check: a write after it moves it past the one kept.
+      const uint64_t mark = marks[c].Read();
+      if (multi.RecallChangesNothing(values[c], previous)) {
+        resting[c] = Resting{mark, multi.GetValueNumber()};
+        ++found;
+        continue;
+      }
+    }
+    resting[c].mark = 0;
+    hold.Switch(&marks[c]);
+    Recall(multi, values[c], false);
   }
+  anyResting_ = found > 0;
+  if (found < count) return;
+  quietValues_.assign(values, values + count);
+  quietMark_ = shared;
 }
 
 CustomPlugin::Control::Control(ZMultiParameter& multi) : multi_(multi) {}
@@ -132,6 +202,7 @@ CustomPlugin::~CustomPlugin() {
   // before the engine's parts, and the base forgets the definition before it goes.
   if (IsInitialized()) DestroyParameters();
   SetPluginDefinition(nullptr);
+  definition_->WatchRest(false);
   definition_->userControls.clear();
   definition_->controlled.clear();
   definition_->storeList.clear();
@@ -210,6 +281,7 @@ void CustomPlugin::HideParametersFromHost() {
 }
 
 void CustomPlugin::BindUserControls() {
+  definition_->WatchRest(false);
   definition_->userControls.clear();
   definition_->controlled.clear();
   controls_.clear();
@@ -219,6 +291,7 @@ void CustomPlugin::BindUserControls() {
     definition_->userControls.push_back(controls_.back().get());
     definition_->controlled.push_back(GetMultiParameter(i));
   }
+  definition_->WatchRest(true);
 }
 
 // ---- Initialisation ---------------------------------------------------------------------

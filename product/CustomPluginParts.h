@@ -6,8 +6,11 @@
 #pragma once
 
 #include "plugin/core/ZPluginDefinition.h"
+#include "plugin/parameters/ZValueStorage.h"
 #include "product/CustomPlugin.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class ZMultiParameter;
@@ -22,11 +25,34 @@ public:
   void CaptureValues(double* values, int32_t count) override;
   void RecallValues(const double* values, int32_t count, bool notify) override;
 
-  // The multiparameter of each user control, in the same order.
+  // The multiparameter of each user control, in the same order. Whoever changes it calls
+  // WatchRest(false) before and WatchRest(true) after.
   std::vector<ZMultiParameter*> controlled;
+  // Gives each controlled multiparameter a rest mark (true), or takes the marks back
+  // (false). Set-up thread, while nothing else writes the multiparameters.
+  void WatchRest(bool watch);
 
 private:
   CustomPlugin& plugin_;
+  // Per control, side by side: its multiparameter's rest mark, and the mark (as read before
+  // the check) and Value number at which the last quiet recall found it resting (mark 0:
+  // none). A recall of values still resting there, and a capture, then read none of the
+  // multiparameters, which lie on pages of their own.
+  struct Resting {
+    uint64_t mark = 0;
+    double value = 0.0;
+  };
+  std::unique_ptr<ZNumberMark[]> marks_;
+  std::vector<Resting> resting_;
+  // The mark every control's mark passes its moves on to (on a line of its own: any thread
+  // writes it), and its value read before the last quiet recall that found all
+  // `quietValues_` resting (0: none): the same values again while it stands still change
+  // nothing, and a capture reads the kept numbers.
+  alignas(64) ZNumberMark shared_;
+  alignas(64) uint64_t quietMark_ = 0;
+  std::vector<double> quietValues_;
+  // Some control was found resting by the last quiet recall (a capture looks at the marks).
+  bool anyResting_ = false;
 };
 
 class CustomPlugin::Control : public ZPresetControl {

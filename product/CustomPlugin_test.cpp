@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -496,6 +497,89 @@ TEST(CustomPluginState, BypassOversamplingAndSlotsSurviveAFreshInstance) {
   EXPECT_EQ(b.SaveBytes(), saved);
   b.plugin->ToggleSlot();
   EXPECT_DOUBLE_EQ(b.Multi(0).Value.Value().Get(), 0.4);
+}
+
+// Stereo blocks of a sine at 48 kHz through `a`, a block at a time.
+struct Blocks {
+  static constexpr int32_t kFrames = 512;
+  std::vector<float> in = std::vector<float>(kFrames), out[2] = {std::vector<float>(kFrames), std::vector<float>(kFrames)};
+  int64_t position = 0;
+  void Run(Attached& a, int32_t count) {
+    float* inputs[2] = {in.data(), in.data()};
+    float* outputs[2] = {out[0].data(), out[1].data()};
+    for (int32_t b = 0; b < count; ++b) {
+      for (float& x : in) x = float(0.5 * std::sin(0.01 * double(position++)));
+      a.host.ProcessAudio(inputs, outputs, kFrames);
+    }
+  }
+};
+
+// A state loaded again, after a load that found every value resting, is recalled in full
+// once anything changed in between, by any writer; and a save after the change captures it.
+TEST(CustomPluginState, ReloadingAStateRecallsWhatChangedSinceTheLastLoad) {
+  struct Case {
+    const char* writer;
+    std::function<void(Attached& a, ZMultiParameter& m)> write;
+  };
+  const Case cases[] = {
+      {"host", [](Attached&, ZMultiParameter& m) { m.Value.SetValueNormalized(0.875); }},
+      {"editor", [](Attached&, ZMultiParameter& m) { m.Value.SetNormalizedQuiet(0.875); }},
+      {"processing number", [](Attached&, ZMultiParameter& m) { m.Value.SetNormalized(0.875); }},
+      {"step count", [](Attached&, ZMultiParameter& m) { m.StepCount.Value().Set(5); }},
+      {"a glide under way",
+       [](Attached& a, ZMultiParameter& m) {
+         m.Speed.Value().Set(1.0);
+         m.Value.SetValueNormalized(0.875);
+         Blocks().Run(a, 1);
+       }},
+      {"another thread", [](Attached&, ZMultiParameter& m) { std::thread([&] { m.Value.SetValueNormalized(0.875); }).join(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    Attached a;
+    ZMultiParameter& m = a.Multi(7);
+    m.Value.SetValueNormalized(0.25);
+    ZXMLNode state(ZString("Sorvelinsettings"));
+    a.Save(state);
+    ASSERT_TRUE(a.Load(state));
+    ASSERT_TRUE(a.Load(state));  // everything at rest: nothing to recall
+    c.write(a, m);
+    ASSERT_TRUE(a.Load(state));
+    EXPECT_DOUBLE_EQ(m.Value.Value().Get(), 0.25);
+    EXPECT_DOUBLE_EQ(m.Value.GetProcessing(), 0.25);
+    EXPECT_DOUBLE_EQ(m.SmoothedValue.load(), 0.25);
+    EXPECT_EQ(m.Value.Value().GetStepCount(), m.StepCount.Value().Get());
+    c.write(a, m);
+    ZXMLNode again(ZString("Sorvelinsettings"));
+    a.Save(again);
+    EXPECT_EQ(SlotValues(again, "a")[7], m.GetValueNumber());
+  }
+}
+
+// What a reload skips holds while audio runs (the meters' multiparameters written on every
+// block) and another instance works: a Value number written past its record (so that no
+// mark moved) stays as it is until a writer moves the mark.
+TEST(CustomPluginState, AReloadSkipsWhatRestsWhileAudioRunsAndAnotherInstanceWorks) {
+  Attached a, b;
+  ZMultiParameter& m = a.Multi(1);
+  m.Value.SetValueNormalized(0.25);
+  ZXMLNode state(ZString("Sorvelinsettings"));
+  a.Save(state);
+  ASSERT_TRUE(a.Load(state));
+  ASSERT_TRUE(a.Load(state));  // all found resting
+  ASSERT_DOUBLE_EQ(m.GetValueNumber(), 0.25);
+  *m.Value.Value().GetStorage().Pointer() = 0.375;
+  Blocks().Run(a, 4);
+  ASSERT_TRUE(b.Load(state));
+  b.Multi(1).Value.SetValueNormalized(0.75);
+  Blocks().Run(b, 2);
+  ASSERT_TRUE(a.Load(state));
+  EXPECT_DOUBLE_EQ(m.GetValueNumber(), 0.375) << "skipped";
+
+  m.Value.SetNormalized(0.5);
+  ASSERT_TRUE(a.Load(state));
+  EXPECT_DOUBLE_EQ(m.GetValueNumber(), 0.25) << "recalled";
+  EXPECT_DOUBLE_EQ(m.Value.GetProcessing(), 0.25);
 }
 
 TEST(CustomPluginState, TheFullStoreIsTheEnginesLayout) {

@@ -149,6 +149,7 @@ void ZMultiParameter::Reset() {
   GUIColor = GUIGroupColor = 0x00808080;
   GUISelectedTab = 0;
   ApplySteps();
+  DefinitionChanged();
 }
 
 void ZMultiParameter::UpdateValueName() {
@@ -165,8 +166,10 @@ void ZMultiParameter::ResizeBankNames() {
 }
 
 void ZMultiParameter::SetBankCount(int32_t count) {
+  const int32_t before = BankCount;
   BankCount = count;
   ResizeBankNames();
+  if (BankCount != before) DefinitionChanged();
 }
 
 void ZMultiParameter::BindLinks() {
@@ -213,6 +216,7 @@ bool ZMultiParameter::AddDependant(int32_t number) {
   if (std::find(dependants_.begin(), dependants_.end(), number) != dependants_.end()) return false;
   dependants_.push_back(number);
   dependantCount_.store(int32_t(dependants_.size()), std::memory_order_release);
+  MoveRestMark();
   return true;
 }
 
@@ -242,6 +246,24 @@ void ZMultiParameter::ClearDependants() {
 std::vector<int32_t> ZMultiParameter::GetDependants() const {
   std::lock_guard<std::mutex> hold(dependantsLock_);
   return dependants_;
+}
+
+void ZMultiParameter::LinksReplaced() {
+  if (linkCount_.load(std::memory_order_relaxed) != 0) MoveRestMark();
+}
+
+// ---- Rest marks ------------------------------------------------------------------------
+
+void ZMultiParameter::WatchRest(ZNumberMark* mark) {
+  restMark_ = mark;
+  Value.GetProcessingStorage().WatchBy(mark);
+  Value.Value().GetStorage().WatchBy(mark);
+  StepCount.Value().GetStorage().WatchBy(mark);
+}
+
+void ZMultiParameter::DefinitionChanged() {
+  MoveRestMark();
+  if (const ZMultiParameter* next = Neighbour(number_ + 1)) next->MoveRestMark();
 }
 
 void ZMultiParameter::OnValueChanged(const ZParameterEvent&) { UpdateTargets(false, false); }
@@ -305,7 +327,7 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   if (!Number(enabledState_) && !GUIFuncDisabled) return false;
 
   ZMultiParameter* previous = Neighbour(number_ - 1);
-  if (previous && previous->Mode == kBanks && previous->BankCount >= 3 && previous->XYPad4Banks) {
+  if (IsXYPad(previous)) {
     // The Y axis of an XY pad: the pad's X multiparameter maps both.
     previous->Update(false, force, caller);
     SmoothedValue.store(Number(processingNumber_), std::memory_order_relaxed);
@@ -631,8 +653,7 @@ bool ZMultiParameter::SettledWithoutTargets() const {
   if (TransitionRunning.load(std::memory_order_relaxed)) return false;
   if (TransitionPosition.load(std::memory_order_relaxed) != (applied >= 0.5 ? 1.0 : 0.0)) return false;
   // The Y of an XY pad updates the pad's X, which maps both.
-  const ZMultiParameter* previous = Neighbour(number_ - 1);
-  return !(previous && previous->Mode == kBanks && previous->BankCount >= 3 && previous->XYPad4Banks);
+  return !IsXYPad(Neighbour(number_ - 1));
 }
 
 void ZMultiParameter::RecallValue(double value, bool notify) {

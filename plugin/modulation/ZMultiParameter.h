@@ -24,6 +24,7 @@
 
 #include "plugin/modulation/ZParameterList.h"
 #include "plugin/modulation/ZParameterMulti.h"
+#include "plugin/parameters/ZValueStorage.h"
 #include "plugin/parameters/ZParameterIntOff.h"
 #include "plugin/parameters/ZParameterSwitch.h"
 #include "plugin/parameters/ZParameterTime.h"
@@ -149,11 +150,40 @@ public:
       return false;
     if (Number(stepCountNumber_) != stepsCount_ || GUIFineControl != stepsFine_) return false;
     if (previous == nullptr) return number_ == 0;
-    return previous->number_ == number_ - 1 &&
-           !(previous->Mode.load(std::memory_order_relaxed) == kBanks && previous->BankCount >= 3 && previous->XYPad4Banks);
+    return previous->number_ == number_ - 1 && !IsXYPad(previous);
+  }
+  // `m` (null: none) is the X of an XY pad: Banks mode with 3 banks or more and XYPad4Banks,
+  // so that the next multiparameter is its Y.
+  static bool IsXYPad(const ZMultiParameter* m) {
+    return m && m->Mode.load(std::memory_order_relaxed) == kBanks && m->BankCount >= 3 && m->XYPad4Banks;
   }
   // The Value's number (what a compare slot captures), read where it is bound.
   double GetValueNumber() const { return Number(valueNumber_); }
+
+  // ---- Rest marks ----------------------------------------------------------------------
+  // A walk over many multiparameters (the compare slots' recall) may keep which ones it
+  // found resting (RecallChangesNothing true) at which value, each with its mark as read
+  // before that check: while the mark reads the same, the multiparameter still rests there,
+  // and the walk need not read it. Every write that can end a rest moves the mark after it:
+  // a changed number of the Value (either) or of Step count (their records move it), the
+  // transition position the Value's quiet setter writes, a link or a dependant added, Reset;
+  // and the next multiparameter's mark for this one's mode, bank count and XY pad (Reset,
+  // StoreDefinition, SetBankCount). Writes that
+  // leave a rest for unchanged numbers (updates, ResetRuntime, ApplySteps, dropping links
+  // or dependants) need not, nor do the block path's glides and transitions, which never
+  // start from rest. Whoever writes the definition fields otherwise calls DefinitionChanged.
+  // A walk that recalls a multiparameter (and drops what it kept of it) may hold its mark
+  // back meanwhile (ZNumberMark::Hold); the Value's Write then leaves out the mark.
+  //
+  // Moves `mark` from now on (null: none). Set-up only, while nothing else writes the
+  // multiparameter; the mark outlives the watch.
+  void WatchRest(ZNumberMark* mark);
+  // The marks a definition field decides: this multiparameter's and the next one's.
+  void DefinitionChanged();
+  // Moves the mark (after a write that can end the rest), unless this thread holds it back.
+  void MoveRestMark() const {
+    if (restMark_) restMark_->Move();
+  }
 
   // Banks: a link's value at controller value x; and between bank `lower` and the next
   // with weight `fraction`, or bank `nearest`.
@@ -329,6 +359,8 @@ public:
   ZParameterIntOff StepCount;
 
 protected:
+  // A link added or the links replaced: with links, no recall finds the Value resting.
+  void LinksReplaced() override;
   // A link with its bank values: in Banks and Meter mode "Interpolate", "ExtRes" and the
   // element's value block of BankCount doubles (older floats widened, a short block padded
   // with zeros, values limited to 0..1); in other modes the bank values are reset to 0.5.
@@ -378,4 +410,7 @@ private:
   // host thread at once (never from the audio thread).
   mutable std::mutex valueModeExpressionLock_;
   std::unique_ptr<ZMultiParameterChoiceValue> choiceValue_;
+  // The rest mark (null: none), last: only the rarer writes read it here (the watched
+  // numbers tell it themselves).
+  ZNumberMark* restMark_ = nullptr;
 };

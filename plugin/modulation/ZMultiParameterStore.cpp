@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -195,9 +196,30 @@ void StoreColor(const ZIndexedStore<K>& d, size_t k, uint32_t& color) {
   color = ZColor::FromString(text).GetValue();
 }
 
+// The definition fields a recall's rest check reads of the multiparameter before: another
+// of them moves the rest marks, also when a load fails part way. (The fine flag is read too,
+// but a load makes the steps anew.)
+class RestFields {
+public:
+  explicit RestFields(ZMultiParameter& m) : m_(m), fields_(Read(m)) {}
+  ~RestFields() {
+    if (Read(m_) != fields_) m_.DefinitionChanged();
+  }
+  RestFields(const RestFields&) = delete;
+  RestFields& operator=(const RestFields&) = delete;
+
+private:
+  static std::tuple<int32_t, int32_t, bool> Read(const ZMultiParameter& m) {
+    return {m.Mode.load(std::memory_order_relaxed), m.BankCount, m.XYPad4Banks};
+  }
+  ZMultiParameter& m_;
+  std::tuple<int32_t, int32_t, bool> fields_;
+};
+
 } // namespace
 
 void ZMultiParameter::StoreDefinition(const ZXMLStoreContext& c) {
+  const RestFields rest(*this);
   static ZStringSwitch<5> modes(kModeNames);
   static ZStringSwitch<10> valueModes(kValueModeNames);
   static ZStringSwitch<33> editorModes(kEditorModeNames);

@@ -6,6 +6,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPlaybackInfo.h"
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <thread>
@@ -644,6 +646,157 @@ TEST(ZMultiParameter, ARecallChangesNothingOnlyWhenAllIsAtRest) {
   first.Mode = ZMultiParameter::kBanks;
   first.XYPad4Banks = true;
   EXPECT_FALSE(m.RecallChangesNothing(held, &first)) << "the Y of an XY pad";
+}
+
+// Multiparameters 0 to 3 resting, each with a rest mark that passes its moves on to
+// `shared`; `m` is number 1, after `first`, resting at 0.25.
+struct ReadyMacros : Macros {
+  ReadyMacros() { Ready(); }
+};
+struct Marked {
+  ReadyMacros plugin;
+  ZNumberMark marks[4];
+  ZNumberMark shared;
+  ZMultiParameter& first = plugin.M(0);
+  ZMultiParameter& m = plugin.M(1);
+  Marked() {
+    for (int32_t i = 0; i < 4; ++i) {
+      marks[i].Share(&shared);
+      plugin.M(i).WatchRest(&marks[i]);
+      plugin.M(i).ResetRuntime();
+    }
+    m.RecallValue(0.25, false);
+  }
+  ~Marked() {
+    for (int32_t i = 0; i < 4; ++i) plugin.M(i).WatchRest(nullptr);
+  }
+  bool Rests() { return m.RecallChangesNothing(0.25, &first); }
+};
+
+// A definition element of `multi` as saved, changed by `edit`, loaded back.
+void LoadDefinition(ZMultiParameter& multi, const std::function<void(ZXMLNode&)>& edit) {
+  ZXMLNode element(ZString("MultiParameter"));
+  multi.StoreDefinition(ZXMLStoreContext{ZXMLStoreContext::kSave, &element});
+  edit(element);
+  multi.StoreDefinition(ZXMLStoreContext{0, &element});
+}
+
+void SetText(ZXMLNode& node, const char* key, const char* value) {
+  node.SetAttribute(ZHashedString(key), ZVariant::FromString(ZString(value)));
+}
+
+// A walk may take a multiparameter found resting as resting while its mark reads the same:
+// every kind of write that ends the rest must move the mark (and the shared one).
+TEST(ZMultiParameter, EveryWriteThatEndsARestMovesTheRestMark) {
+  using Write = std::function<void(Marked&)>;
+  struct Case {
+    const char* writer;
+    Write setup, write;
+  };
+  const Write none = [](Marked&) {};
+  const Case cases[] = {
+      {"host", none, [](Marked& r) { HostSet(r.m, 0.875); }},
+      {"host, on another thread", none, [](Marked& r) { std::thread([&] { HostSet(r.m, 0.875); }).join(); }},
+      {"editor", none, [](Marked& r) { r.m.Value.SetNormalizedQuiet(0.875); }},
+      {"the value object", none, [](Marked& r) { r.m.Value.Value().Set(0.875); }},
+      {"the processing number alone", none, [](Marked& r) { r.m.Value.SetNormalized(0.875); }},
+      {"the processing number's record", none, [](Marked& r) { r.m.Value.GetProcessingStorage().Write(0.875); }},
+      {"the editor beyond the range (the position alone moves)", [](Marked& r) { r.m.RecallValue(1.0, false); },
+       [](Marked& r) { r.m.Value.SetNormalizedQuiet(1.5); }},
+      {"step count", none, [](Marked& r) { r.m.StepCount.Value().Set(4); }},
+      {"a link", none, [](Marked& r) { Follow(r.m, "T0"); }},
+      {"a dependant", none, [](Marked& r) { r.m.AddDependant(3); }},
+      {"the fine flag, told", none,
+       [](Marked& r) {
+         r.m.GUIFineControl = true;
+         r.m.DefinitionChanged();
+       }},
+      {"Reset", none, [](Marked& r) { r.m.Reset(); }},
+      {"the previous one loaded as an XY pad", none,
+       [](Marked& r) {
+         LoadDefinition(r.first, [](ZXMLNode& e) {
+           SetText(e, "Mode", "Banks");
+           SetText(e, "XYPad4Banks", "1");
+         });
+       }},
+      {"the previous pad given a third bank",
+       [](Marked& r) {
+         r.first.Mode = ZMultiParameter::kBanks;
+         r.first.XYPad4Banks = true;
+         r.first.SetBankCount(2);
+       },
+       [](Marked& r) { r.first.SetBankCount(3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    Marked rest;
+    c.setup(rest);
+    if (!rest.Rests()) {
+      // Set-ups that recall another value rest there.
+      rest.m.ResetRuntime();
+    }
+    const double held = rest.m.Value.GetProcessing();
+    ASSERT_TRUE(rest.m.RecallChangesNothing(held, &rest.first));
+    const uint64_t mark = rest.marks[1].Read(), shared = rest.shared.Read();
+    c.write(rest);
+    EXPECT_FALSE(rest.m.RecallChangesNothing(held, &rest.first)) << "the write ends the rest";
+    EXPECT_NE(rest.marks[1].Read(), mark);
+    EXPECT_NE(rest.shared.Read(), shared);
+  }
+}
+
+// What leaves a multiparameter resting moves its mark not: its own recall of the held value,
+// meters and glides of the others on the block path, the others' writes, another plug-in's.
+TEST(ZMultiParameter, WritesThatLeaveARestMoveNoMark) {
+  Marked rest;
+  ZMultiParameter& meter = rest.plugin.M(3);
+  meter.Mode = ZMultiParameter::kMeter;
+  Follow(meter, "T1");
+  ZMultiParameter& glide = rest.plugin.M(2);
+  Follow(glide, "T2");
+  glide.Speed.Value().Set(1.0);
+  HostSet(glide, 0.75);
+  Macros other;
+  other.Ready();
+  const uint64_t mark = rest.marks[1].Read();
+  rest.m.RecallValue(0.25, false);
+  rest.m.ResetRuntime();
+  rest.m.RemoveDependant(3);
+  ZMultiParameter::CheckTimedWork(rest.plugin);
+  for (int32_t b = 0; b < 4; ++b) {
+    rest.plugin.targets[1].SetNormalizedQuiet(0.125 * b);
+    rest.plugin.ProcessMultiParameters(64);
+  }
+  EXPECT_DOUBLE_EQ(meter.Value.GetProcessing(), 0.375) << "the meter follows";
+  EXPECT_NE(glide.SmoothedValue.load(), glide.Value.GetProcessing()) << "still gliding";
+  HostSet(rest.first, 0.875);
+  HostSet(other.M(1), 0.875);
+  Follow(other.M(1), "T0");
+  EXPECT_EQ(rest.marks[1].Read(), mark);
+  EXPECT_TRUE(rest.Rests());
+}
+
+// A walk that recalls a multiparameter drops what it kept of it and may hold its mark back:
+// its own writes then move nothing, another thread's still do.
+TEST(ZMultiParameter, AHeldRestMarkMovesOnlyForOtherThreads) {
+  Marked rest;
+  uint64_t mark = rest.marks[1].Read();
+  {
+    const ZNumberMark::Hold hold(&rest.marks[1]);
+    rest.m.RecallValue(0.75, false);
+    HostSet(rest.m, 0.5);
+    EXPECT_EQ(rest.marks[1].Read(), mark);
+    std::thread([&] { HostSet(rest.m, 0.625); }).join();
+    EXPECT_NE(rest.marks[1].Read(), mark) << "another thread";
+    mark = rest.marks[1].Read();
+    const uint64_t other = rest.marks[2].Read();
+    HostSet(rest.plugin.M(2), 0.625);
+    EXPECT_NE(rest.marks[2].Read(), other) << "another multiparameter";
+  }
+  EXPECT_DOUBLE_EQ(rest.m.Value.GetProcessing(), 0.625);
+  EXPECT_DOUBLE_EQ(rest.m.Value.Value().Get(), 0.625);
+  HostSet(rest.m, 0.25);
+  EXPECT_NE(rest.marks[1].Read(), mark) << "held no longer";
 }
 
 TEST(ZMultiParameter, BadValuesNeverReachATarget) {

@@ -46,6 +46,7 @@ void ZParameterList::LinksChanged() {
   if (mapped_.size() < links_.size()) mapped_.resize(links_.size());
   mappedCount_ = 0;
   ZLinkSettingStamp::Touch();
+  LinksReplaced();
 }
 
 ZTargetParameter* ZParameterList::GetLink(int32_t i) const {

@@ -144,6 +144,8 @@ protected:
   LinkArray ReadLinks(const ZXMLStoreContext& context, const ZString& element);
   // Stores one link by the list's kind.
   virtual void StoreLink(ZTargetParameter& link, const ZXMLStoreContext& context);
+  // Called by LinksChanged, last (under the list lock).
+  virtual void LinksReplaced() {}
   // Takes `links` in place of the current ones under the list lock, then BindLinks.
   void ReplaceLinks(LinkArray& links);
   // Loads the `element` children into the current links, one each in order, under the

@@ -16,7 +16,11 @@ ZParameterMulti::ZParameterMulti(ZMultiParameter& owner) : ZValueParameterT<ZMul
 
 bool ZParameterMulti::SetNormalizedQuiet(double n) {
   if (std::fabs(value_.GetNormalized() - n) < 1e-8) return false;
-  if (!(owner_.SwitchTime.Value().Get() > 1e-10)) owner_.TransitionPosition.store(n, std::memory_order_relaxed);
+  // A position away from the Value's ends a rest even when the Value stays (held in range).
+  if (!(owner_.SwitchTime.Value().Get() > 1e-10) && owner_.TransitionPosition.load(std::memory_order_relaxed) != n) {
+    owner_.TransitionPosition.store(n, std::memory_order_relaxed);
+    owner_.MoveRestMark();
+  }
   return value_.SetNormalized(n);
 }
 

@@ -41,7 +41,19 @@ public:
 
   // Limits x to the range and makes it the processing number and the value (both
   // changed), without notifying.
-  void Write(double x) { SetBoth(x); }
+  void Write(double x) {
+    if (!processing_.IsHeld()) {
+      SetBoth(x);
+      return;
+    }
+    // A walk's own recall holds the rest mark both numbers move (ZMultiParameter::WatchRest):
+    // the same writes, without asking per number.
+    const double min = value_.GetMin(), max = value_.GetMax();
+    if (x > max) x = max;
+    if (!(x >= min)) x = min;
+    processing_.WriteHeld(x);
+    value_.GetStorage().ChangeHeld(x);
+  }
 
 private:
   ZMultiParameter& owner_;

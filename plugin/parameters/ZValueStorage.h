@@ -19,7 +19,9 @@
 // A watched record (Watch) also moves the process-wide ZWatchedNumbers stamp after every
 // write that changes its number: readers that keep work derived from such numbers (a
 // parameter list's worked-out mapping) redo it only when the stamp moved, without reading
-// the numbers themselves on every pass.
+// the numbers themselves on every pass. A bound record may also move a mark of its own
+// (WatchBy, ZNumberMark): for a reader that keeps what it found of one object, which only
+// that object's writes should invalidate.
 #pragma once
 
 #include <atomic>
@@ -38,6 +40,59 @@ private:
   static inline std::atomic<uint64_t> stamp_{1};
 };
 
+// A number that tells a reader, with one read, that nothing it found of an object changed
+// since it last looked: every write that can change what it found moves the mark after it
+// (release), so a reader that read the mark (acquire) before it looked at the object may keep
+// what it found while the mark still reads the same. Watched records move it themselves
+// after each change of their number (ZValueStorageT::WatchBy); the object's other writes
+// call Move. A mark may pass each move on to a shared one, which a reader of a whole set of
+// marks reads first. A thread may hold back the moves of one mark (Hold) while it does work
+// after which the reader looks at the object again anyway.
+//
+//   const uint64_t seen = mark.Read();
+//   if (Resting(object)) kept = seen;      // then, while mark.Read() == kept: still resting
+//
+// Moves run on any thread (the audio thread too): no allocation, no lock.
+class ZNumberMark {
+public:
+  ZNumberMark() = default;
+  ZNumberMark(const ZNumberMark&) = delete;
+  ZNumberMark& operator=(const ZNumberMark&) = delete;
+
+  // Starts at 1: a reader may keep 0 for "none seen".
+  uint64_t Read() const { return value_.load(std::memory_order_acquire); }
+  // Every move is passed on to `shared` after it (null: none). Set-up only.
+  void Share(ZNumberMark* shared) { shared_ = shared; }
+  // This thread holds the mark back.
+  bool IsHeld() const { return held_ == this; }
+  // Moves the mark and then the shared one, unless this thread holds the mark back.
+  void Move() {
+    if (held_ == this) return;
+    // This mark first: a reader that finds the shared one moved finds this one moved too.
+    value_.fetch_add(1, std::memory_order_release);
+    if (shared_) shared_->value_.fetch_add(1, std::memory_order_release);
+  }
+
+  // While it lives, this thread's moves of `mark` are held back (null: none); Switch holds
+  // another instead. Nests.
+  class Hold {
+  public:
+    explicit Hold(const ZNumberMark* mark = nullptr) : before_(held_) { held_ = mark; }
+    ~Hold() { held_ = before_; }
+    void Switch(const ZNumberMark* mark) { held_ = mark; }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+  private:
+    const ZNumberMark* before_;
+  };
+
+private:
+  std::atomic<uint64_t> value_{1};
+  ZNumberMark* shared_ = nullptr;
+  static inline thread_local const ZNumberMark* held_ = nullptr;
+};
+
 template <class T>
 class ZValueStorageT {
 public:
@@ -50,17 +105,12 @@ public:
     return record;
   }
 
-  // A copy bound to the same number watches it as well.
-  ZValueStorageT(const ZValueStorageT& source)
-      : own_(source.Get()), number_(source.IsOwn() ? &own_ : source.number_), changed_(source.changed_),
-        watched_(source.watched_) {}
+  // A copy bound to the same number watches it as well (and moves the same mark).
+  ZValueStorageT(const ZValueStorageT& source) : own_(T()) { CopyFrom(source); }
   ZValueStorageT& operator=(const ZValueStorageT& source) {
     if (this == &source) return *this;
-    own_ = source.Get();
-    number_ = source.IsOwn() ? &own_ : source.number_;
-    changed_ = source.changed_;
-    watched_ = source.watched_;
-    if (watched_) ZWatchedNumbers::Touch();
+    CopyFrom(source);
+    Touch();
     return *this;
   }
 
@@ -73,8 +123,30 @@ public:
     std::atomic_ref<T>(*number_).store(number, std::memory_order_relaxed);
   }
   // From now on every write that changes the number moves the ZWatchedNumbers stamp.
-  void Watch() { watched_ = true; }
-  bool IsWatched() const { return watched_; }
+  void Watch() { watched_ |= kStamp; }
+  // A bound record moves `mark` after every write that changes the number from now on, or
+  // none (null); an own record moves none. Set-up only: nothing else may write the number
+  // meanwhile.
+  void WatchBy(ZNumberMark* mark) {
+    if (IsOwn()) return;
+    mark_ = mark;
+    watched_ = uint8_t(mark ? watched_ | kMark : watched_ & ~kMark);
+  }
+  bool IsWatched() const { return watched_ != 0; }
+  // The record moves a mark that this thread holds back: its writes move nothing, and a
+  // writer that asked may use the held forms below, which leave out the call that would find
+  // that out per write.
+  bool IsHeld() const { return watched_ == kMark && mark_->IsHeld(); }
+  void WriteHeld(T number) {
+    std::atomic_ref<T>(*number_).store(number, std::memory_order_relaxed);
+    changed_ = true;
+  }
+  bool ChangeHeld(T number) {
+    changed_ = true;
+    if (Get() == number) return false;
+    std::atomic_ref<T>(*number_).store(number, std::memory_order_relaxed);
+    return true;
+  }
   // Writes the number and sets the changed flag.
   void Write(T number) {
     Set(number);
@@ -92,7 +164,7 @@ public:
   void MoveTo(T* outside) {
     *outside = Get();
     number_ = outside;
-    if (watched_) ZWatchedNumbers::Touch();
+    Touch();
   }
   T* Pointer() const { return number_; }
   bool IsOwn() const { return number_ == &own_; }
@@ -110,13 +182,35 @@ private:
     const T before = slot.load(std::memory_order_relaxed);
     if (std::memcmp(&before, &number, sizeof(T)) == 0) return;
     slot.store(number, std::memory_order_relaxed);
-    ZWatchedNumbers::Touch();
+    Touch();
+  }
+  void Touch() {
+    if (watched_ & kStamp) ZWatchedNumbers::Touch();
+    if (watched_ & kMark) mark_->Move();
+  }
+  void CopyFrom(const ZValueStorageT& source) {
+    changed_ = source.changed_;
+    watched_ = source.watched_;
+    if (source.IsOwn()) {
+      own_ = source.Get();
+      number_ = &own_;
+      watched_ &= ~kMark;
+    } else {
+      number_ = source.number_;
+      if (watched_ & kMark) mark_ = source.mark_;
+    }
   }
 
-  T own_;
+  enum : uint8_t { kStamp = 1, kMark = 2 };
+  // An own record's number; a bound record has no use for that slot, which then holds its
+  // mark (kMark), so that marks cost no room in the many records that never have one.
+  union {
+    T own_;
+    ZNumberMark* mark_;
+  };
   T* number_;
   bool changed_;
-  bool watched_ = false;
+  uint8_t watched_ = 0;
 };
 
 using ZValueStorage = ZValueStorageT<double>;
