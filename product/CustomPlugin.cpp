@@ -150,7 +150,9 @@ void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t
     }
     resting[c].mark = 0;
     hold.Switch(&marks[c]);
-    Recall(multi, values[c], false);
+    // A NaN recalls the default, which may rest already.
+    if (values[c] == values[c]) multi.RecallOther(values[c], false);
+    else Recall(multi, values[c], false);
   }
   anyResting_ = found > 0;
   if (found < count) return;

@@ -133,6 +133,9 @@ public:
   // (when Step count or the fine flag changed): neither the runtime nor the targets nor
   // the editor can change.
   void RecallValue(double value, bool notify);
+  // RecallValue for a value that RecallChangesNothing found would change something (or
+  // with `notify`), without asking again.
+  void RecallOther(double value, bool notify);
   // A recall of `value` that tells nobody would change nothing: the Value holds it
   // (processing and stored number), the runtime rests on it, the steps are those of the
   // current Step count and fine flag, and there is nothing to map (no links, no
@@ -390,8 +393,6 @@ private:
   // the Value's steps after construction (its range is fixed at 0..1 by Reset).
   void ApplySteps();
   void ResetSteps();
-  // RecallValue for a value that is not held, or not settled.
-  void RecallOther(double value, bool notify);
   // The Value rests where a forced update would leave it, and such an update would map
   // nothing and reach no other multiparameter.
   bool SettledWithoutTargets() const;
