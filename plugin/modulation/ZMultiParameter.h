@@ -24,10 +24,10 @@
 
 #include "plugin/modulation/ZParameterList.h"
 #include "plugin/modulation/ZParameterMulti.h"
-#include "plugin/parameters/ZValueStorage.h"
 #include "plugin/parameters/ZParameterIntOff.h"
 #include "plugin/parameters/ZParameterSwitch.h"
 #include "plugin/parameters/ZParameterTime.h"
+#include "plugin/parameters/ZValueStorage.h"
 
 #include <atomic>
 #include <cmath>
@@ -171,10 +171,10 @@ public:
   // a changed number of the Value (either) or of Step count (their records move it), the
   // transition position the Value's quiet setter writes, a link or a dependant added, Reset;
   // and the next multiparameter's mark for this one's mode, bank count and XY pad (Reset,
-  // StoreDefinition, SetBankCount). Writes that
-  // leave a rest for unchanged numbers (updates, ResetRuntime, ApplySteps, dropping links
-  // or dependants) need not, nor do the block path's glides and transitions, which never
-  // start from rest. Whoever writes the definition fields otherwise calls DefinitionChanged.
+  // StoreDefinition, SetBankCount). Writes that leave a rest for unchanged numbers (updates,
+  // ResetRuntime, ApplySteps, dropping links or dependants) need not, nor do the block
+  // path's glides and transitions, which never start from rest. Whoever writes the
+  // definition fields otherwise calls DefinitionChanged.
   // A walk that recalls a multiparameter (and drops what it kept of it) may hold its mark
   // back meanwhile (ZNumberMark::Hold); the Value's Write then leaves out the mark.
   //
