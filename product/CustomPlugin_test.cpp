@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -580,6 +581,34 @@ TEST(CustomPluginState, AReloadSkipsWhatRestsWhileAudioRunsAndAnotherInstanceWor
   ASSERT_TRUE(a.Load(state));
   EXPECT_DOUBLE_EQ(m.GetValueNumber(), 0.25) << "recalled";
   EXPECT_DOUBLE_EQ(m.Value.GetProcessing(), 0.25);
+}
+
+// A host thread writing a value while reloads run on another: whatever a reload found
+// resting while the writes went on, the first reload after the last write recalls the
+// state's value, and a save after it captures that.
+TEST(CustomPluginState, AReloadAfterWritesFromAnotherThreadRecallsTheState) {
+  Attached a;
+  ZMultiParameter& m = a.Multi(7);
+  m.Value.SetValueNormalized(0.25);
+  ZXMLNode state(ZString("Sorvelinsettings"));
+  a.Save(state);
+  const double stored = m.GetValueNumber();
+  ASSERT_TRUE(a.Load(state));
+  // The writer goes on until the reloads are done, so they overlap.
+  std::atomic<int32_t> loads{0};
+  std::thread writer([&] {
+    for (int32_t i = 0; loads.load() < 40; ++i) m.Value.SetValueNormalized(i % 2 ? 0.75 : 0.875);
+  });
+  bool loaded = true;
+  for (; loads.load() < 40; ++loads) loaded = a.Load(state) && loaded;
+  writer.join();
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(a.Load(state));
+  EXPECT_EQ(m.GetValueNumber(), stored);
+  EXPECT_EQ(m.Value.GetProcessing(), stored);
+  ZXMLNode again(ZString("Sorvelinsettings"));
+  a.Save(again);
+  EXPECT_EQ(SlotValues(again, "a")[7], stored);
 }
 
 TEST(CustomPluginState, TheFullStoreIsTheEnginesLayout) {
