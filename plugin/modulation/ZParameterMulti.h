@@ -48,9 +48,7 @@ public:
     }
     // A walk's own recall holds the rest mark both numbers move (ZMultiParameter::WatchRest):
     // the same writes, without asking per number.
-    const double min = value_.GetMin(), max = value_.GetMax();
-    if (x > max) x = max;
-    if (!(x >= min)) x = min;
+    x = InRange(x);
     processing_.WriteHeld(x);
     value_.GetStorage().ChangeHeld(x);
   }

@@ -83,9 +83,7 @@ double ZValueParameter::GetDefaultNormalized() const {
 }
 
 void ZValueParameter::SetBoth(double x) {
-  const double min = value_->GetMin(), max = value_->GetMax();
-  if (x > max) x = max;
-  if (!(x >= min)) x = min;
+  x = InRange(x);
   processing_.Write(x);
   value_->GetStorage().Change(x);
 }

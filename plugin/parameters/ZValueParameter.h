@@ -142,6 +142,12 @@ protected:
 
   // The linear position of x in the value's range, limited (0 for a zero-width range).
   double LinearPosition(double x) const;
+  // x limited to the value's range (NaN to its minimum).
+  double InRange(double x) const {
+    const double min = value_->GetMin(), max = value_->GetMax();
+    if (x > max) x = max;
+    return x >= min ? x : min;
+  }
   // x limited to the range becomes the processing number (changed) and the value
   // number (changed flag set).
   void SetBoth(double x);
