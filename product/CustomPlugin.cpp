@@ -89,8 +89,8 @@ void CustomPlugin::ProductDefinition::CaptureValues(double* values, int32_t coun
   count = std::min(count, int32_t(controlled.size()));
   const bool marked = anyResting_ && resting_.size() == controlled.size();
   // Nothing moved since every value was found resting: the kept numbers, without a mark.
-  if (marked && size_t(count) <= quietValues_.size() && quietMark_ == shared_.Read()) {
-    for (int32_t c = 0; c < count; ++c) values[c] = resting_[size_t(c)].value;
+  if (marked && size_t(count) <= quietNumbers_.size() && quietMark_ == shared_.Read()) {
+    std::memcpy(values, quietNumbers_.data(), size_t(count) * sizeof(double));
     return;
   }
   for (int32_t c = 0; c < count; ++c) {
@@ -157,6 +157,8 @@ void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t
   anyResting_ = found > 0;
   if (found < count) return;
   quietValues_.assign(values, values + count);
+  quietNumbers_.resize(size_t(count));
+  for (int32_t c = 0; c < count; ++c) quietNumbers_[size_t(c)] = resting[c].value;
   quietMark_ = shared;
 }
 

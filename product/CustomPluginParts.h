@@ -47,10 +47,12 @@ private:
   // The mark every control's mark passes its moves on to (on a line of its own: any thread
   // writes it), and its value read before the last quiet recall that found all
   // `quietValues_` resting (0: none): the same values again while it stands still change
-  // nothing, and a capture reads the kept numbers.
+  // nothing, and a capture copies the kept numbers, which `quietNumbers_` holds in one
+  // block (the exact bits: -0.0 is not +0.0 in a saved state).
   alignas(64) ZNumberMark shared_;
   alignas(64) uint64_t quietMark_ = 0;
   std::vector<double> quietValues_;
+  std::vector<double> quietNumbers_;
   // Some control was found resting by the last quiet recall (a capture looks at the marks).
   bool anyResting_ = false;
 };

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -609,6 +610,36 @@ TEST(CustomPluginState, AReloadAfterWritesFromAnotherThreadRecallsTheState) {
   ZXMLNode again(ZString("Sorvelinsettings"));
   a.Save(again);
   EXPECT_EQ(SlotValues(again, "a")[7], stored);
+}
+
+// A save after reloads that found every value resting writes the numbers the controls
+// hold, bit for bit: a state's -0.0 that recalls nothing is saved as the +0.0 held.
+TEST(CustomPluginState, ASaveAfterQuietReloadsWritesTheHeldNumbersExactly) {
+  Attached a;
+  int32_t k = -1;
+  for (int32_t i = 0; i < 43 && k < 0; ++i) {
+    a.Multi(i).Value.SetValueNormalized(0.0);
+    if (std::bit_cast<uint64_t>(a.Multi(i).GetValueNumber()) == 0) k = i;
+  }
+  ASSERT_GE(k, 0) << "a control holding +0.0";
+  ZXMLNode state(ZString("Sorvelinsettings"));
+  a.Save(state);
+  std::vector<double> values = SlotValues(state, "a");
+  ASSERT_GT(values.size(), size_t(k));
+  values[size_t(k)] = -0.0;
+  state.FindSubItem(ZString("a"))->SetValueBuffer(values.data(), int32_t(values.size() * 8), false);
+  for (int32_t load = 0; load < 3; ++load) {
+    ASSERT_TRUE(a.Load(state));
+    ASSERT_EQ(std::bit_cast<uint64_t>(a.Multi(k).GetValueNumber()), 0u) << "the -0.0 recalls nothing";
+    ZXMLNode again(ZString("Sorvelinsettings"));
+    a.Save(again);
+    const std::vector<double> saved = SlotValues(again, "a");
+    ASSERT_EQ(saved.size(), values.size());
+    EXPECT_EQ(std::bit_cast<uint64_t>(saved[size_t(k)]), 0u) << "load " << load;
+    for (size_t i = 0; i < saved.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(saved[i]), std::bit_cast<uint64_t>(a.Multi(int32_t(i)).GetValueNumber()));
+    }
+  }
 }
 
 TEST(CustomPluginState, TheFullStoreIsTheEnginesLayout) {
