@@ -56,15 +56,21 @@ inline bool SameUnits(const ZStringT<N>& a, const ZStringT<M>& b) {
   if (a.IsAnsi() != b.IsAnsi()) {
     const char* narrow = a.IsAnsi() ? a.AnsiText() : b.AnsiText();
     const char16_t* wide = a.IsAnsi() ? b.WideText() : a.WideText();
-    int32_t i = 0;
     // Eight units a step: the bytes widened against the units (SSE2, the x86-64 baseline).
-    for (; i + 8 <= length; i += 8) {
-      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(narrow + i));
+    const auto same8 = [&](int32_t at) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(narrow + at));
       const __m128i widened = _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
-      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + i));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(widened, units)) != 0xFFFF) return false;
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + at));
+      return _mm_movemask_epi8(_mm_cmpeq_epi16(widened, units)) == 0xFFFF;
+    };
+    if (length >= 8) {
+      for (int32_t i = 0; i + 8 < length; i += 8) {
+        if (!same8(i)) return false;
+      }
+      // The last eight units, overlapping the steps before: no unit-by-unit tail.
+      return same8(length - 8);
     }
-    for (; i < length; ++i) {
+    for (int32_t i = 0; i < length; ++i) {
       if (wide[i] != char16_t(static_cast<unsigned char>(narrow[i]))) return false;
     }
     return true;

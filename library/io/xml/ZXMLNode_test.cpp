@@ -78,7 +78,14 @@ TEST(ZXMLNode, NamesReadBackWidenedFindTheirLiterals) {
       {"Slot", ZString(u"Sl\u00f3t"), true, false},  // accents hash apart
       {"Slot", ZString("Sloth"), false, false},
       {"Slot", ZString("Slou"), false, false},
-      // Longer names are compared eight units a step, then unit by unit.
+      // Longer names are compared eight units a step, the last eight overlapping the steps
+      // before.
+      {"Feedback", ZString("Feedback"), true, true},
+      {"Feedback", ZString("Feedbacc"), false, false},
+      {"Feedback", ZString("Geedback"), false, false},
+      {"LowCutFrequency1", ZString("LowCutFrequency1"), true, true},
+      {"LowCutFrequency1", ZString("LowCutFrequency2"), false, false},
+      {"LowCutFrequency1", ZString("LowCutFreq_ency1"), false, false},
       {"PresetNameA", ZString("PresetNameA"), true, true},
       {"PresetNameA", ZString("PresetNameB"), false, false},
       {"PresetNameA", ZString("PresxtNameA"), false, false},
