@@ -85,7 +85,9 @@ void CustomPlugin::ProductDefinition::WatchRest(bool watch) {
   }
 }
 
-void CustomPlugin::ProductDefinition::CaptureValues(double* values, int32_t count) {
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] void CustomPlugin::ProductDefinition::CaptureValues(double* values, int32_t count) {
   count = std::min(count, int32_t(controlled.size()));
   const bool marked = anyResting_ && resting_.size() == controlled.size();
   // Nothing moved since every value was found resting: the kept numbers, without a mark.
@@ -100,7 +102,7 @@ void CustomPlugin::ProductDefinition::CaptureValues(double* values, int32_t coun
   }
 }
 
-void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t count, bool notify) {
+[[gnu::hot]] void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t count, bool notify) {
   count = std::min(count, int32_t(controlled.size()));
   // A recall leaves the list as it is: its start and the previous entry stay in registers.
   ZMultiParameter* const* const list = controlled.data();

@@ -20,7 +20,7 @@ namespace {
 // A positive decimal integer in units [begin, end) of `text` (surrounding blanks
 // allowed); false for anything else.
 template <class Text>
-bool PositiveInteger(const Text& text, int32_t begin, int32_t end, int32_t& value) {
+[[gnu::hot]] bool PositiveInteger(const Text& text, int32_t begin, int32_t end, int32_t& value) {
   while (begin < end && text.At(begin) == u' ') ++begin;
   while (end > begin && text.At(end - 1) == u' ') --end;
   if (begin >= end) return false;
@@ -110,7 +110,7 @@ const ZString kSlotNames[2] = {ZString("a"), ZString("b")};
 
 // The slot elements "a" and "b": the first child of each name (as FindSubItem finds
 // them), both in one walk of the children; null where missing.
-void FindSlots(const ZXMLNode& node, ZXMLNode* (&slots)[2]) {
+[[gnu::hot]] void FindSlots(const ZXMLNode& node, ZXMLNode* (&slots)[2]) {
   slots[0] = slots[1] = nullptr;
   for (ZXMLNode* child = node.GetFirstChild(); child && !(slots[0] && slots[1]); child = child->GetNext()) {
     const ZString& name = child->GetName();
@@ -130,7 +130,11 @@ void FindSlots(const ZXMLNode& node, ZXMLNode* (&slots)[2]) {
 
 } // namespace
 
-void CustomPlugin::Store(const ZXMLStoreContext& c) {
+// The compact state's functions, and the library's that mostly its path calls, are marked
+// hot, which the linker places together: a save and load then runs through code lying
+// side by side, which does not crowd the instruction cache's sets that the ZBX writer
+// and reader take.
+[[gnu::hot]] void CustomPlugin::Store(const ZXMLStoreContext& c) {
   // The two directions apart: each is a short straight path.
   if (c.IsSaving()) SaveState(c);
   else LoadState(c);
@@ -139,7 +143,7 @@ void CustomPlugin::Store(const ZXMLStoreContext& c) {
 
 // Flags and numbers at their defaults are left out (an attribute already on the node
 // stays); texts are written only when not empty.
-void CustomPlugin::SaveState(const ZXMLStoreContext& c) {
+[[gnu::hot]] void CustomPlugin::SaveState(const ZXMLStoreContext& c) {
   ZPluginDefinition& definition = *definition_;
   ZXMLNode& node = *c.node;
   if (Bypass().IsOn()) node.SetAttribute(ZKey("Bypass"), OnFlag());
@@ -172,7 +176,7 @@ void CustomPlugin::SaveState(const ZXMLStoreContext& c) {
 }
 
 // Missing flags and numbers load as their defaults, missing texts as empty.
-void CustomPlugin::LoadState(const ZXMLStoreContext& c) {
+[[gnu::hot]] void CustomPlugin::LoadState(const ZXMLStoreContext& c) {
   ZPluginDefinition& definition = *definition_;
   ZXMLNode& node = *c.node;
   const ZXMLAttributeList& attributes = node.GetAttributes();
@@ -210,7 +214,7 @@ void CustomPlugin::LoadState(const ZXMLStoreContext& c) {
   RecallSlotValues(false);
 }
 
-void CustomPlugin::StoreSlot(const ZXMLStoreContext& c, ZXMLNode* child, int32_t slot) {
+[[gnu::hot]] void CustomPlugin::StoreSlot(const ZXMLStoreContext& c, ZXMLNode* child, int32_t slot) {
   std::vector<double>& values = definition_->slotValues[slot & 1];
   const int32_t count = int32_t(values.size());
   // Little-endian doubles: the values' own bytes on this processor.

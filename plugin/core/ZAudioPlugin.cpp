@@ -465,7 +465,9 @@ void ZAudioPlugin::UpdateSleepOption() {
   if (!requested) SetAsleep(false);
 }
 
-void ZAudioPlugin::SetBypass(bool on) {
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] void ZAudioPlugin::SetBypass(bool on) {
   if (bypass_.IsOn() == on) return;
   bypass_.SetOn(on);
   bypass_.NotifyChanged();
@@ -575,7 +577,7 @@ bool ZAudioPlugin::UpdateLatencyDeferred(bool lock, bool force) {
   return true;
 }
 
-void ZAudioPlugin::SetOversamplingFactor(int32_t factor) {
+[[gnu::hot]] void ZAudioPlugin::SetOversamplingFactor(int32_t factor) {
   int32_t index = 0;
   if (factor >= 2 && factor <= kFactors[kOversamplingChoices - 1]) {
     while (kFactors[index] < factor) ++index;

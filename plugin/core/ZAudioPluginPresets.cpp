@@ -355,7 +355,9 @@ void ZAudioPlugin::StepPluginPreset(int32_t direction, const ZString& id) {
   LoadPluginPreset(id);
 }
 
-void ZAudioPlugin::StoreSlotValues() {
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] void ZAudioPlugin::StoreSlotValues() {
   ZPluginDefinition& definition = PresetDefinition();
   uint8_t slot = definition.activeSlot & 1;
   auto& values = definition.slotValues[slot];
@@ -366,7 +368,7 @@ void ZAudioPlugin::StoreSlotValues() {
   }
 }
 
-void ZAudioPlugin::RecallSlotValues(bool notify) {
+[[gnu::hot]] void ZAudioPlugin::RecallSlotValues(bool notify) {
   ZPluginDefinition& definition = PresetDefinition();
   auto& values = definition.slotValues[definition.activeSlot & 1];
   definition.RecallValues(values.data(), std::min(definition.GetUserControlCount(), int32_t(values.size())), notify);

@@ -82,7 +82,9 @@ void SetSwitch(ZByteValue& value, int8_t on) {
 
 } // namespace
 
-void ZPluginDefinition::UpdateSlotSwitches() {
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] void ZPluginDefinition::UpdateSlotSwitches() {
   SetSwitch(switchA, activeSlot == 0 ? 1 : 0);
   SetSwitch(switchB, activeSlot == 1 ? 1 : 0);
 }

@@ -101,8 +101,11 @@ bool InBlockRecord(const ZBuffer* descriptor) {
   return !descriptor->IsBorrowed() && descriptor->GetData() == reinterpret_cast<const uint8_t*>(descriptor) + 16;
 }
 
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+
 // A descriptor holding a copy of `size` (> 0) bytes.
-ZBuffer* CopyDescriptor(const void* data, int32_t size) {
+[[gnu::hot]] ZBuffer* CopyDescriptor(const void* data, int32_t size) {
   ZBuffer* descriptor;
   if (size <= SmallBlock<128>::kCapacity) {
     descriptor = NewBlockRecord<SmallBlocks, SmallBlock<128>>(size);
@@ -201,7 +204,7 @@ ZVariant::ZVariant(const ZVariant& other) : type_(other.type_), text_(other.text
   }
 }
 
-ZVariant::ZVariant(ZVariant&& other) noexcept
+[[gnu::hot]] ZVariant::ZVariant(ZVariant&& other) noexcept
     : type_(other.type_), text_(std::move(other.text_)), buffer_(other.buffer_) {
   std::memcpy(value_, other.value_, sizeof(value_));
   other.buffer_ = nullptr;
@@ -226,7 +229,7 @@ ZVariant& ZVariant::operator=(ZVariant&& other) noexcept {
   return *this;
 }
 
-void ZVariant::ReleaseBuffer() noexcept {
+[[gnu::hot]] void ZVariant::ReleaseBuffer() noexcept {
   DeleteDescriptor(buffer_);
   buffer_ = nullptr;
 }
@@ -243,13 +246,13 @@ void ZVariant::InstallDescriptor(ZBuffer* descriptor, bool compressed) noexcept 
   value_[0] = compressed ? 1 : 0;
 }
 
-ZVariant ZVariant::FromString(const ZString& text) {
+[[gnu::hot]] ZVariant ZVariant::FromString(const ZString& text) {
   ZVariant v;
   v.text_ = text;
   return v;
 }
 
-ZVariant ZVariant::FromAnsi(const char* text, int32_t count) {
+[[gnu::hot]] ZVariant ZVariant::FromAnsi(const char* text, int32_t count) {
   ZVariant v;
   v.text_.AssignAnsi(text, count);
   return v;
@@ -383,7 +386,7 @@ void ZVariant::AppendText(const ZString& text) {
   text_.Append(text);
 }
 
-void ZVariant::SetBuffer(const void* data, int32_t size, bool compress) {
+[[gnu::hot]] void ZVariant::SetBuffer(const void* data, int32_t size, bool compress) {
   if (size <= 0) {
     Clear();
     return;

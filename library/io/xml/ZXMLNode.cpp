@@ -159,7 +159,9 @@ void ZXMLAttributeList::TakeAll(ZXMLAttributeList& other) {
   other.hashBits_ = 0;
 }
 
-ZXMLAttribute* ZXMLAttributeList::FindRecord(const ZHashedString& name) const {
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] ZXMLAttribute* ZXMLAttributeList::FindRecord(const ZHashedString& name) const {
   for (ZXMLAttribute* a = first_; a; a = a->next) {
     if (a->name.hash != name.hash) continue;
     if (SameUnits(a->name.key, name.key) || ZHashedString::Compare(a->name, name) == 0) return a;
@@ -173,7 +175,7 @@ void* AllocateXMLNode() { return ZXMLNodePool::Allocate(); }
 
 void ReleaseXMLNode(void* block) { ZXMLNodePool::Release(static_cast<ZXMLNode*>(block)); }
 
-ZXMLNode* ZXMLNode::NewPooled(const ZString& name) {
+[[gnu::hot]] ZXMLNode* ZXMLNode::NewPooled(const ZString& name) {
   void* block = AllocateXMLNode();
   ZXMLNode* node;
   try {
@@ -387,7 +389,7 @@ void ZXMLNode::SetAttribute(const ZHashedString& name, const ZVariant& value) {
   attributes_.Append(ZXMLAttribute::New(name, value));
 }
 
-void ZXMLNode::SetAttribute(const ZHashedString& name, ZVariant&& value) {
+[[gnu::hot]] void ZXMLNode::SetAttribute(const ZHashedString& name, ZVariant&& value) {
   if (ZXMLAttribute* existing = attributes_.Find(name)) {
     existing->value = std::move(value);
     return;
@@ -426,7 +428,7 @@ void ZXMLNode::ClearAttributes(bool keep) {
 
 // The value as a data block.
 
-void ZXMLNode::SetValueBuffer(const void* data, int32_t size, bool compress) {
+[[gnu::hot]] void ZXMLNode::SetValueBuffer(const void* data, int32_t size, bool compress) {
   if (size <= 0) {
     value_.Clear();
     return;
