@@ -95,6 +95,10 @@ void CustomPlugin::ProductDefinition::WatchRest(bool watch) {
     std::memcpy(values, quietNumbers_.data(), size_t(count) * sizeof(double));
     return;
   }
+  CaptureEach(values, count, marked);
+}
+
+void CustomPlugin::ProductDefinition::CaptureEach(double* values, int32_t count, bool marked) {
   for (int32_t c = 0; c < count; ++c) {
     // A mark that stands still: the Value number is the one kept.
     const size_t k = size_t(c);
@@ -104,16 +108,8 @@ void CustomPlugin::ProductDefinition::WatchRest(bool watch) {
 
 [[gnu::hot]] void CustomPlugin::ProductDefinition::RecallValues(const double* values, int32_t count, bool notify) {
   count = std::min(count, int32_t(controlled.size()));
-  // A recall leaves the list as it is: its start and the previous entry stay in registers.
-  ZMultiParameter* const* const list = controlled.data();
-  const ZMultiParameter* previous = nullptr;
   if (notify || resting_.size() != controlled.size()) {
-    for (int32_t c = 0; c < count; previous = list[c], ++c) {
-      ZMultiParameter& multi = *list[c];
-      if (!multi.Storable) continue;
-      if (!notify && multi.RecallChangesNothing(values[c], previous)) continue;
-      Recall(multi, values[c], notify);
-    }
+    RecallEach(values, count, notify);
     return;
   }
   // Read before every mark: a write after it moves it past the one kept.
@@ -122,7 +118,25 @@ void CustomPlugin::ProductDefinition::WatchRest(bool watch) {
   if (shared == quietMark_ && size_t(count) == quietValues_.size() &&
       std::memcmp(values, quietValues_.data(), size_t(count) * sizeof(double)) == 0)
     return;
+  RecallWalk(values, count, shared);
+}
+
+void CustomPlugin::ProductDefinition::RecallEach(const double* values, int32_t count, bool notify) {
+  // A recall leaves the list as it is: its start and the previous entry stay in registers.
+  ZMultiParameter* const* const list = controlled.data();
+  const ZMultiParameter* previous = nullptr;
+  for (int32_t c = 0; c < count; previous = list[c], ++c) {
+    ZMultiParameter& multi = *list[c];
+    if (!multi.Storable) continue;
+    if (!notify && multi.RecallChangesNothing(values[c], previous)) continue;
+    Recall(multi, values[c], notify);
+  }
+}
+
+void CustomPlugin::ProductDefinition::RecallWalk(const double* values, int32_t count, uint64_t shared) {
   quietMark_ = 0;
+  ZMultiParameter* const* const list = controlled.data();
+  const ZMultiParameter* previous = nullptr;
   const ZNumberMark* const marks = marks_.get();
   Resting* const resting = resting_.data();
   // Without a control kept resting (a walk that recalled them all), no mark is read before

@@ -33,6 +33,12 @@ public:
   void WatchRest(bool watch);
 
 private:
+  // The paths of CaptureValues and RecallValues past their quiet checks, out of line: a
+  // state reloaded as it is held runs those checks alone.
+  [[gnu::noinline]] void CaptureEach(double* values, int32_t count, bool marked);
+  [[gnu::noinline]] void RecallEach(const double* values, int32_t count, bool notify);
+  [[gnu::noinline]] void RecallWalk(const double* values, int32_t count, uint64_t shared);
+
   CustomPlugin& plugin_;
   // Per control, side by side: its multiparameter's rest mark, and the mark (as read before
   // the check) and Value number at which the last quiet recall found it resting (mark 0:
