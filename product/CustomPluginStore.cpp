@@ -130,10 +130,10 @@ const ZString kSlotNames[2] = {ZString("a"), ZString("b")};
 
 } // namespace
 
-// The compact state's functions, and the library's that mostly its path calls, are marked
-// hot, which the linker places together: a save and load then runs through code lying
-// side by side, which does not crowd the instruction cache's sets that the ZBX writer
-// and reader take.
+// The compact state's functions and the library's on its path (trees, variants, record
+// pools, memory streams, the ZBX writer and reader) are marked hot, which the linker
+// places together: a save and load then runs through code lying side by side instead of
+// lines scattered over the library that crowd some of the instruction cache's sets.
 [[gnu::hot]] void CustomPlugin::Store(const ZXMLStoreContext& c) {
   // The two directions apart: each is a short straight path.
   if (c.IsSaving()) SaveState(c);

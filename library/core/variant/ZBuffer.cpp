@@ -33,7 +33,9 @@ ZBuffer& ZBuffer::operator=(const ZBuffer& other) {
   return *this;
 }
 
-ZBuffer::ZBuffer(ZBuffer&& other) noexcept : data_(other.data_), size_(other.size_), borrowed_(other.borrowed_) {
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] ZBuffer::ZBuffer(ZBuffer&& other) noexcept : data_(other.data_), size_(other.size_), borrowed_(other.borrowed_) {
   other.data_ = nullptr;
   other.size_ = 0;
   other.borrowed_ = false;
@@ -65,7 +67,7 @@ void ZBuffer::Adopt(void* data, int32_t size, bool borrowed) {
   borrowed_ = borrowed;
 }
 
-void ZBuffer::Attach(void* data, int32_t size) {
+[[gnu::hot]] void ZBuffer::Attach(void* data, int32_t size) {
   if (size < 0) throw std::length_error("negative buffer size");
   if (!borrowed_ && data_ != data) std::free(data_);
   borrowed_ = true;
@@ -73,7 +75,7 @@ void ZBuffer::Attach(void* data, int32_t size) {
   size_ = size;
 }
 
-void ZBuffer::Resize(int32_t size) {
+[[gnu::hot]] void ZBuffer::Resize(int32_t size) {
   if (size < 0) throw std::length_error("negative buffer size");
   if (borrowed_) {
     uint8_t* own = NewBlock(size);
@@ -94,14 +96,14 @@ void ZBuffer::Resize(int32_t size) {
   size_ = size;
 }
 
-int32_t ZBuffer::GetStringLength(int32_t offset) const {
+[[gnu::hot]] int32_t ZBuffer::GetStringLength(int32_t offset) const {
   if (offset < 0 || offset >= size_) throw ZException("Invalid buffer GetStringLength call.");
   const void* zero = std::memchr(data_ + offset, 0, size_t(size_ - offset));
   if (!zero) throw ZException("Not a terminated string for GetStringLength.");
   return int32_t(static_cast<const uint8_t*>(zero) - (data_ + offset));
 }
 
-void ZBuffer::CheckRange(int32_t offset, int32_t length) const {
+[[gnu::hot]] void ZBuffer::CheckRange(int32_t offset, int32_t length) const {
   if (offset < 0 || length < 0 || int64_t(offset) + length > size_) throw ZException("Data range not available.");
 }
 

@@ -28,7 +28,9 @@ ZRecordPool::~ZRecordPool() {
 
 int32_t ZRecordPool::RecordsPerChunk() const { return chunk_ / record_ - kHeaderRecords; }
 
-void* ZRecordPool::Allocate() {
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] void* ZRecordPool::Allocate() {
   for (;;) {
     lock_.lock();
     if (void* record = free_) {
@@ -61,7 +63,7 @@ void* ZRecordPool::Allocate() {
   }
 }
 
-void ZRecordPool::AllocateMany(void** out, int32_t n) {
+[[gnu::hot]] void ZRecordPool::AllocateMany(void** out, int32_t n) {
   int32_t taken = 0;
   while (taken < n) {
     lock_.lock();
@@ -87,7 +89,7 @@ void ZRecordPool::AllocateMany(void** out, int32_t n) {
   }
 }
 
-void ZRecordPool::ReleaseChain(void* first, void* last) {
+[[gnu::hot]] void ZRecordPool::ReleaseChain(void* first, void* last) {
   if (!first || !last) return;
   lock_.lock();
   *static_cast<void**>(last) = free_;
@@ -95,7 +97,7 @@ void ZRecordPool::ReleaseChain(void* first, void* last) {
   lock_.unlock();
 }
 
-void ZRecordPool::Release(void* record) {
+[[gnu::hot]] void ZRecordPool::Release(void* record) {
   if (!record) return;
   lock_.lock();
   *static_cast<void**>(record) = free_;

@@ -7,9 +7,11 @@
 #include <cstring>
 #include <new>
 
-ZMemoryStream::~ZMemoryStream() { Clear(); }
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] ZMemoryStream::~ZMemoryStream() { Clear(); }
 
-void ZMemoryStream::Write(const void* data, int32_t size) {
+[[gnu::hot]] void ZMemoryStream::Write(const void* data, int32_t size) {
   if (size < 0) throw ZException("Trying to write a block of negative size.");
   if (size == 0) return;
   if (readOnly_) {
@@ -36,7 +38,7 @@ void ZMemoryStream::Write(const void* data, int32_t size) {
   if (position_ > length_) length_ = position_;
 }
 
-int32_t ZMemoryStream::Read(void* buffer, int32_t size) {
+[[gnu::hot]] int32_t ZMemoryStream::Read(void* buffer, int32_t size) {
   if (size < 0) throw ZException("Trying to read a block of negative size.");
   const int32_t n = length_ - position_ < size ? length_ - position_ : size;
   if (n <= 0) return 0;
@@ -74,7 +76,7 @@ int32_t ZMemoryStream::ReadLine(char* buffer, int32_t capacity) {
   return kLineComplete;
 }
 
-void ZMemoryStream::Seek(int64_t offset, int32_t origin) {
+[[gnu::hot]] void ZMemoryStream::Seek(int64_t offset, int32_t origin) {
   const int64_t o = int32_t(uint32_t(uint64_t(offset)));
   int64_t target;
   switch (origin) {

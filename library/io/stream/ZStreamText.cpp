@@ -163,7 +163,9 @@ int32_t CopyStream(ZStream& source, ZStream& target, int32_t count) {
   return total;
 }
 
-int32_t ReadFully(ZStream& stream, void* buffer, int32_t size) {
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] int32_t ReadFully(ZStream& stream, void* buffer, int32_t size) {
   int32_t total = 0;
   while (total < size) {
     const int32_t got = stream.Read(static_cast<uint8_t*>(buffer) + total, size - total);

@@ -121,7 +121,7 @@ bool InBlockRecord(const ZBuffer* descriptor) {
   return descriptor;
 }
 
-void DeleteDescriptor(ZBuffer* descriptor) noexcept {
+[[gnu::hot]] void DeleteDescriptor(ZBuffer* descriptor) noexcept {
   if (!descriptor) return;
   if (InBlockRecord(descriptor)) {
     // The size says which pool: it never changes while the variant holds the block.
@@ -217,7 +217,7 @@ ZVariant& ZVariant::operator=(const ZVariant& other) {
   return *this = std::move(copy);
 }
 
-ZVariant& ZVariant::operator=(ZVariant&& other) noexcept {
+[[gnu::hot]] ZVariant& ZVariant::operator=(ZVariant&& other) noexcept {
   if (this == &other) return *this;
   ReleaseBuffer();
   type_ = other.type_;
@@ -234,7 +234,7 @@ ZVariant& ZVariant::operator=(ZVariant&& other) noexcept {
   buffer_ = nullptr;
 }
 
-void ZVariant::InstallBuffer(ZBuffer&& contents, bool compressed) {
+[[gnu::hot]] void ZVariant::InstallBuffer(ZBuffer&& contents, bool compressed) {
   // The new descriptor first, so that a failure leaves the old value in place.
   InstallDescriptor(NewDescriptor(std::move(contents)), compressed);
 }
@@ -258,13 +258,13 @@ void ZVariant::InstallDescriptor(ZBuffer* descriptor, bool compressed) noexcept 
   return v;
 }
 
-void ZVariant::Clear() {
+[[gnu::hot]] void ZVariant::Clear() {
   ReleaseBuffer();
   type_ = kText;
   text_ = ZShortString();
 }
 
-bool ZVariant::IsEmpty() const {
+[[gnu::hot]] bool ZVariant::IsEmpty() const {
   switch (type_) {
   case kText: return text_.IsEmpty();
   case kBuffer: return !buffer_ || buffer_->GetSize() == 0;
@@ -472,7 +472,7 @@ int32_t ZVariant::Compare(const ZVariant& other) const {
   return SignWithin(GetDouble() - other.GetDouble());
 }
 
-void ZVariant::WriteBinary(ZXMLBinaryWriter& writer) const {
+[[gnu::hot]] void ZVariant::WriteBinary(ZXMLBinaryWriter& writer) const {
   switch (type_) {
   case kInt64:
   case kInt32:
@@ -523,7 +523,7 @@ void ZVariant::WriteBinary(ZXMLBinaryWriter& writer) const {
   }
 }
 
-int32_t ZVariant::ReadBinary(const ZBuffer& block, int32_t offset) {
+[[gnu::hot]] int32_t ZVariant::ReadBinary(const ZBuffer& block, int32_t offset) {
   // Each check guarantees that the offsets computed after it stay inside the block.
   block.CheckRange(offset, 1);
   const uint8_t* data = block.GetData();

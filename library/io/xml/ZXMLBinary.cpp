@@ -188,8 +188,11 @@ int64_t PositionOf(ZStream& stream) {
   }
 }
 
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+
 // The rest of a plain document whose magic has been read: parsed in one piece.
-void ReadZBXBody(ZXMLNode& node, ZStream& stream) {
+[[gnu::hot]] void ReadZBXBody(ZXMLNode& node, ZStream& stream) {
   // A document already in a plain memory stream is parsed where it lies; the stream ends
   // at its end, as after the read below.
   if (typeid(stream) == typeid(ZMemoryStream)) {
@@ -257,7 +260,7 @@ private:
 // explains the failure. A plain document is told by its first bytes: the magic can never
 // begin a zlib stream (its first byte names no compression method), so it goes straight
 // to the plain reader instead of through a failed inflation.
-void LoadZBXForm(ZXMLNode& node, ZStream& stream, bool& recognised) {
+[[gnu::hot]] void LoadZBXForm(ZXMLNode& node, ZStream& stream, bool& recognised) {
   recognised = false;
   uint8_t first[4];
   const int32_t got = ReadFully(stream, first, 4);
@@ -282,7 +285,7 @@ void LoadZBXForm(ZXMLNode& node, ZStream& stream, bool& recognised) {
 
 // Writing.
 
-void ZXMLNode::WriteZBX(ZStream& stream, bool compress) const {
+[[gnu::hot]] void ZXMLNode::WriteZBX(ZStream& stream, bool compress) const {
   if (ZGlobalOptions::IsZBXDisabled()) {
     WriteTextXML(stream, compress, false);
     return;
@@ -348,7 +351,7 @@ void ZXMLNode::ReadZBX(ZStream& stream) {
   ReadZBXForm(*this, stream, recognised);
 }
 
-int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
+[[gnu::hot]] int32_t ZXMLNode::ParseZBX(const ZBuffer& block, int32_t offset) {
   const uint8_t* data = block.GetData();
   const int32_t size = block.GetSize();
   // Declared before the tree, so that records it still holds go back after a failed
@@ -441,7 +444,7 @@ void ZXMLNode::LoadZBX(ZStream& stream) {
   LoadZBXForm(*this, stream, recognised);
 }
 
-void ZXMLNode::Load(ZStream& stream) {
+[[gnu::hot]] void ZXMLNode::Load(ZStream& stream) {
   const int64_t start = PositionOf(stream);
   bool recognised = false;
   std::optional<ZException> binaryError;

@@ -23,14 +23,16 @@ void ReplaceZeros(uint8_t* bytes, int32_t count) {
 
 } // namespace
 
-ZXMLBinaryWriter::ZXMLBinaryWriter(ZStream* target, int32_t capacity)
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] ZXMLBinaryWriter::ZXMLBinaryWriter(ZStream* target, int32_t capacity)
     : target_(target), area_(nullptr), capacity_(capacity) {
   // Room for the widest number and one more byte.
   if (capacity_ < 16) throw std::invalid_argument("binary writer area too small");
   area_ = new uint8_t[size_t(capacity_)];
 }
 
-ZXMLBinaryWriter::~ZXMLBinaryWriter() {
+[[gnu::hot]] ZXMLBinaryWriter::~ZXMLBinaryWriter() {
   try {
     Flush();
   } catch (...) {
@@ -38,19 +40,19 @@ ZXMLBinaryWriter::~ZXMLBinaryWriter() {
   delete[] area_;
 }
 
-void ZXMLBinaryWriter::Flush() {
+[[gnu::hot]] void ZXMLBinaryWriter::Flush() {
   if (used_ == 0) return;
   const int32_t count = used_;
   used_ = 0;
   target_->Write(area_, count);
 }
 
-void ZXMLBinaryWriter::PutByte(uint8_t value) {
+[[gnu::hot]] void ZXMLBinaryWriter::PutByte(uint8_t value) {
   if (used_ >= capacity_ - 1) Flush();
   area_[used_++] = value;
 }
 
-void ZXMLBinaryWriter::PutNumber(const void* bytes, int32_t size) {
+[[gnu::hot]] void ZXMLBinaryWriter::PutNumber(const void* bytes, int32_t size) {
   if (size <= 0) return;
   if (size >= capacity_) throw std::invalid_argument("number wider than the writer area");
   if (int64_t(used_) + size >= capacity_) Flush();
@@ -58,7 +60,7 @@ void ZXMLBinaryWriter::PutNumber(const void* bytes, int32_t size) {
   used_ += size;
 }
 
-void ZXMLBinaryWriter::PutBytes(const void* bytes, int32_t size) {
+[[gnu::hot]] void ZXMLBinaryWriter::PutBytes(const void* bytes, int32_t size) {
   if (size <= 0) return;
   if (int64_t(used_) + size < capacity_) {
     std::memcpy(area_ + used_, bytes, size_t(size));
@@ -97,7 +99,7 @@ bool ZXMLBinaryWriter::PutLatin1(const char16_t* units, int32_t count, bool term
   return true;
 }
 
-void ZXMLBinaryWriter::WriteAnsi(const ZString& text, bool terminate) {
+[[gnu::hot]] void ZXMLBinaryWriter::WriteAnsi(const ZString& text, bool terminate) {
   if (text.IsAnsi()) {
     // The borrowed text is zero-terminated already.
     PutBytes(text.AnsiText(), text.Length() + (terminate ? 1 : 0));
@@ -109,7 +111,7 @@ void ZXMLBinaryWriter::WriteAnsi(const ZString& text, bool terminate) {
   PutBytes(bytes.GetData(), bytes.GetSize());
 }
 
-void ZXMLBinaryWriter::WriteName(const ZString& name, bool terminate) {
+[[gnu::hot]] void ZXMLBinaryWriter::WriteName(const ZString& name, bool terminate) {
   if (name.IsAnsi()) {
     PutBytes(name.AnsiText(), name.Length() + (terminate ? 1 : 0));
     return;

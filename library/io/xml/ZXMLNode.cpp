@@ -92,7 +92,9 @@ void ZXMLAttribute::Release(ZXMLAttribute* record) {
   ZXMLAttributePool::Release(record);
 }
 
-void ZXMLAttributeList::Append(ZXMLAttribute* record) {
+// Functions marked hot in this file are on the path of every compact state save and load:
+// the linker keeps them together with it (see CustomPluginStore.cpp).
+[[gnu::hot]] void ZXMLAttributeList::Append(ZXMLAttribute* record) {
   record->previous = last_;
   record->next = nullptr;
   if (last_) last_->next = record;
@@ -112,7 +114,7 @@ void ZXMLAttributeList::Remove(ZXMLAttribute* record, bool keep) {
   if (!keep) ZXMLAttribute::Release(record);
 }
 
-void ZXMLAttributeList::Clear(bool keep) {
+[[gnu::hot]] void ZXMLAttributeList::Clear(bool keep) {
   ZXMLAttribute* record = first_;
   first_ = last_ = nullptr;
   count_ = 0;
@@ -159,8 +161,6 @@ void ZXMLAttributeList::TakeAll(ZXMLAttributeList& other) {
   other.hashBits_ = 0;
 }
 
-// Functions marked hot in this file are on the path of every compact state save and load:
-// the linker keeps them together with it (see CustomPluginStore.cpp).
 [[gnu::hot]] ZXMLAttribute* ZXMLAttributeList::FindRecord(const ZHashedString& name) const {
   for (ZXMLAttribute* a = first_; a; a = a->next) {
     if (a->name.hash != name.hash) continue;
@@ -197,7 +197,7 @@ void ZXMLNode::Destroy(ZXMLNode* node) {
   }
 }
 
-void ZXMLNodeList::Append(ZXMLNode* node) {
+[[gnu::hot]] void ZXMLNodeList::Append(ZXMLNode* node) {
   node->previous_ = last_;
   node->next_ = nullptr;
   if (last_) last_->next_ = node;
@@ -218,13 +218,13 @@ void ZXMLNodeList::Remove(ZXMLNode* node, bool keep) {
 
 // Whole nodes.
 
-ZXMLNode::~ZXMLNode() {
+[[gnu::hot]] ZXMLNode::~ZXMLNode() {
   // Most nodes of a big tree are leaves whose attributes went back with their siblings'.
   if (attributes_.First()) attributes_.Clear(false);
   if (children_.first_) DeleteChildren();
 }
 
-void ZXMLNode::DeleteChildren() {
+[[gnu::hot]] void ZXMLNode::DeleteChildren() {
   ZXMLNode* pending = children_.first_;  // chained through next_
   children_.first_ = children_.last_ = nullptr;
   children_.count_ = 0;
@@ -261,7 +261,7 @@ void ZXMLNode::DeleteChildren() {
   ZXMLNodePool::ReleaseChain(released, oldest);
 }
 
-int32_t ZXMLNode::GetDepth(int32_t limit) const {
+[[gnu::hot]] int32_t ZXMLNode::GetDepth(int32_t limit) const {
   int32_t depth = 1;
   int32_t deepest = 1;
   const ZXMLNode* node = this;
@@ -300,7 +300,7 @@ void ZXMLNode::Delete() {
   Destroy(this);
 }
 
-void ZXMLNode::TakeContents(ZXMLNode& from) {
+[[gnu::hot]] void ZXMLNode::TakeContents(ZXMLNode& from) {
   if (&from == this) return;
   Clear();
   name_ = from.name_;
