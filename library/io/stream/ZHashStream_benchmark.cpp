@@ -54,12 +54,14 @@ BENCHMARK(BM_ByteSumReference)->Unit(benchmark::kMillisecond);
 // MD5 of a 256 MB file read through a file stream against the system's own digest tool
 // (`openssl dgst -md5`) on the same file, each timed by the processor time it spends
 // (this thread's, or the child's), so that other load on the machine does not count.
-const std::string& BigFile() {
-  static const std::string path = [] {
-    std::string p = (std::filesystem::temp_directory_path() / ("md5-bench-" + std::to_string(getpid()))).string();
+// Removed by its holder's destructor as the process ends (a hook registered while the
+// path was still being built would run after the path's destructor, and miss the file).
+struct BigFileHolder {
+  std::string path;
+  BigFileHolder() : path((std::filesystem::temp_directory_path() / ("md5-bench-" + std::to_string(getpid()))).string()) {
     std::vector<uint8_t> piece(1 << 20);
     uint64_t x = 0x9e3779b97f4a7c15ull;
-    ZFileStream file(ZString(std::u16string(p.begin(), p.end()).c_str()), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    ZFileStream file(ZString(std::u16string(path.begin(), path.end()).c_str()), ZFileStream::kReadWrite | ZFileStream::kCreate);
     for (int m = 0; m < 256; ++m) {
       for (auto& b : piece) {
         x ^= x << 13, x ^= x >> 7, x ^= x << 17;
@@ -68,10 +70,13 @@ const std::string& BigFile() {
       file.Write(piece.data(), int32_t(piece.size()));
     }
     file.Close();
-    std::atexit([] { std::remove(BigFile().c_str()); });
-    return p;
-  }();
-  return path;
+  }
+  ~BigFileHolder() { std::remove(path.c_str()); }
+};
+
+const std::string& BigFile() {
+  static const BigFileHolder file;
+  return file.path;
 }
 
 double ThreadSeconds() {
