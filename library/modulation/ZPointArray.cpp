@@ -230,6 +230,9 @@ void ZPointArray::Validate() {
       const double d = (points_[i + 1]->Flags & kKeepsX) ? kEqual : 0.0;
       p.X = std::min(p.X, points_[i + 1]->X - d);
     }
+    // The gap kept beside a fixed point at either end of the range would leave the
+    // neighbour 1e-10 outside it.
+    for (ZShapePoint* p : points_) p->X = std::min(std::max(p->X, MinX), MaxX);
   }
   if (unsorted) SortPoints();
   if (snapshot && XSignature() != before) RefreshSnapshot();

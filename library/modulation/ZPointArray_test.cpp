@@ -100,6 +100,14 @@ TEST(ZPointArray, ValidateClampsPushesAndSortsStably) {
   EXPECT_EQ(list[1].X, 0.6 - 1e-10);
   EXPECT_EQ(list[2].X, 0.6);
 
+  // A free point beside a fixed one at an end of the range stays inside it.
+  Fill(list, {{0.9, 0.5}, {1.0, 0.5, 0x8D}, {0.5, 0.5}});
+  list.Validate();
+  for (int32_t i = 0; i < list.Count(); ++i) EXPECT_LE(list[i].X, 1.0) << i;
+  Fill(list, {{0.3, 0.5}, {0.0, 0.5, 0x8D}});
+  list.Validate();
+  EXPECT_GE(list[0].X, 0.0);
+
   // Equal X: the fixed and permanent point goes first whatever the order was.
   Fill(list, {{0.4, 0.1}, {0.4, 0.9, 0x8F}});
   list.SortPoints();

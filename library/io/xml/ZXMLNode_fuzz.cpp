@@ -7,6 +7,7 @@
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -15,13 +16,21 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// Values compare equal, or are both a NaN of one floating type (which compares as
+// unequal even to itself, and keeps its bits through the binary form).
+bool SameValue(const ZVariant& a, const ZVariant& b) {
+  if (a.Compare(b) == 0) return true;
+  const bool floating = a.GetType() == ZVariant::kFloat || a.GetType() == ZVariant::kDouble;
+  return floating && a.GetType() == b.GetType() && std::isnan(a.GetDouble()) && std::isnan(b.GetDouble());
+}
+
 // Equal names, values, attributes in order and children in order. (ZXMLNode::Compare
 // ignores attribute order, which a tree with a repeated attribute name defeats.)
 bool Same(const ZXMLNode& a, const ZXMLNode& b) {
-  if (!(a.GetName() == b.GetName()) || a.GetValue().Compare(b.GetValue()) != 0) return false;
+  if (!(a.GetName() == b.GetName()) || !SameValue(a.GetValue(), b.GetValue())) return false;
   if (a.GetAttributeCount() != b.GetAttributeCount() || a.GetChildCount() != b.GetChildCount()) return false;
   for (const ZXMLAttribute *x = a.GetAttributes().First(), *y = b.GetAttributes().First(); x; x = x->next, y = y->next) {
-    if (!(x->name.GetKey() == y->name.GetKey()) || x->value.Compare(y->value) != 0) return false;
+    if (!(x->name.GetKey() == y->name.GetKey()) || !SameValue(x->value, y->value)) return false;
   }
   for (const ZXMLNode *x = a.GetFirstChild(), *y = b.GetFirstChild(); x; x = x->GetNext(), y = y->GetNext()) {
     if (!Same(*x, *y)) return false;
