@@ -4,7 +4,8 @@
 // a host hands a chunk back (the bytes become a tree of any form, the tree goes through the
 // locked store). A chunk that does not load must leave the saved state exactly as it was;
 // one that loads must save a state that loads into a second plug-in and saves the same
-// again. A failed check traps, so the fuzzer keeps the input.
+// again (or, where a text could not be stored as it was, settles on its second save). A
+// failed check traps, so the fuzzer keeps the input.
 //
 //   return FuzzStateChunk(plugin, second, "Statesettings", data, size);
 //
@@ -71,7 +72,16 @@ inline int FuzzStateChunk(ZAudioPlugin& plugin, ZAudioPlugin& second, const char
   }
   Check(Load(second, after.data(), after.size()));
   ZEventQueue::GUIQueue().ExecutePendingEvents();
-  Check(Chunk(second, root) == after);
+  // A text holding units that UTF-8 cannot carry (unpaired surrogates from a damaged
+  // chunk) is saved in its UTF-8 kind without them, and once loaded back it is saved in
+  // another kind, or left out when nothing of it remained: such a state settles on its
+  // second save instead of its first.
+  const std::vector<uint8_t> again = Chunk(second, root);
+  if (again != after) {
+    Check(Load(second, again.data(), again.size()));
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    Check(Chunk(second, root) == again);
+  }
   return 0;
 }
 
