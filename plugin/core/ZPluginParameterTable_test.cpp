@@ -227,8 +227,8 @@ TEST(ZPluginParameterTable, FindNameAtWordBoundaries) {
 }
 
 // Lookups run without the lock while another thread appends, renames and clears: an
-// entry counted by Count is found by its name from then on (until the next clear), and
-// a name being renamed back and forth is found where it is or not at all. The arrays
+// entry counted by Count and never renamed is found by its name from then on (until the
+// next clear), and a name being renamed back and forth is found where it is or not at all. The arrays
 // grow while read (20 then 200 entries).
 TEST(ZPluginParameterTableThreads, LookupsDuringChanges) {
   Host host;
@@ -249,7 +249,10 @@ TEST(ZPluginParameterTableThreads, LookupsDuringChanges) {
       if (count > 0) {
         const int32_t newest = table.FindName(names[size_t(count - 1)]);
         if (before % 2 == 0 && clears.load() == before) {
-          EXPECT_EQ(newest, count - 1);
+          // Entries the writer renames (every third but the last) may be renamed by now:
+          // they are found where they are or not at all.
+          if ((count - 1) % 3 != 0) EXPECT_EQ(newest, count - 1);
+          else EXPECT_TRUE(newest == count - 1 || newest == -1) << newest;
         }
       }
       for (int32_t i = 0; i < count; i += 7) {
