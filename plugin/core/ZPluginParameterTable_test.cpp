@@ -228,8 +228,8 @@ TEST(ZPluginParameterTable, FindNameAtWordBoundaries) {
 
 // Lookups run without the lock while another thread appends, renames and clears: an
 // entry counted by Count and never renamed is found by its name from then on (until the
-// next clear), and a name being renamed back and forth is found where it is or not at all. The arrays
-// grow while read (20 then 200 entries).
+// next clear), and a name being renamed back and forth is found where it is or not at
+// all. The arrays grow while read (20 then 200 entries).
 TEST(ZPluginParameterTableThreads, LookupsDuringChanges) {
   Host host;
   ZPluginParameterTable table(host);
