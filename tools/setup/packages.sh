@@ -9,6 +9,7 @@
 sorvelin_build_packages=(
   build-essential cmake ninja-build pkg-config ccache
   zlib1g-dev libbz2-dev libfreetype-dev libflac-dev libmad0-dev libjpeg62-turbo-dev
+  libx11-dev libxext-dev libgl-dev libglew-dev libpng-dev
 )
 
 # Testing (./test.sh adds these): the test and benchmark libraries, clang with libFuzzer,
@@ -20,6 +21,7 @@ sorvelin_test_packages=(
   locales
   juce-modules-source juce-modules-source-data fst-dev libx11-dev
   libfftw3-dev
+  xvfb xauth libgl1-mesa-dri libxtst-dev fonts-roboto-unhinted libpixman-1-dev time
 )
 
 sorvelin_install_packages() {
