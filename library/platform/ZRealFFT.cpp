@@ -3,6 +3,7 @@
 #include "library/platform/ZProcessorFeatures.h"
 #include "library/platform/ZRealFFTStages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -68,6 +69,13 @@ ZRealFFTPlan* ZRealFFTPlan::Create(int32_t order, int32_t level) {
   plan->tables_.quarter = quarter;
   plan->tables_.twiddles = w;
   plan->tables_.untangle = u;
+  // Large transforms pad the quarters and offset the parts and buffers by a few cache
+  // lines: at power-of-two distances a stage's streams would all fall into one cache set.
+  const bool pad = m >= kRealFFTPaddedMinimum;
+  plan->tables_.quarterStride = m / 4 + (pad ? kRealFFTQuarterPad : 0);
+  plan->tables_.imagOffset = 4 * plan->tables_.quarterStride + (pad ? kRealFFTImagPad : 0);
+  plan->tables_.bufferOffset = 2 * plan->tables_.imagOffset + (pad ? kRealFFTBufferPad : 0);
+  plan->tables_.plainImagOffset = m + (pad ? kRealFFTImagPad : 0);
   switch (level) {
     case kAvx2:
       plan->forward_ = ZRealFFTForwardAvx2();
@@ -87,7 +95,9 @@ ZRealFFTPlan* ZRealFFTPlan::Create(int32_t order, int32_t level) {
 
 ZRealFFTPlan::~ZRealFFTPlan() { std::free(memory_); }
 
-int32_t ZRealFFTPlan::WorkBufferBytes() const { return 4 * m_ * int32_t(sizeof(float)); }
+int32_t ZRealFFTPlan::WorkBufferBytes() const {
+  return std::max(2 * tables_.bufferOffset, 4 * m_) * int32_t(sizeof(float));
+}
 
 void ZRealFFTPlan::Forward(float* data, float* work) const { forward_(tables_, data, work); }
 

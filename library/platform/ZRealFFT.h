@@ -28,6 +28,14 @@ struct ZRealFFTTables {
   int32_t quarter = 0;              // max(1, m / 4): length of each twiddle array
   const float* twiddles = nullptr;  // W_m^p, W_m^2p, W_m^3p for p < quarter: re, im, re, im, re, im
   const float* untangle = nullptr;  // W_N^k for k <= m / 2: re[m / 2 + 1], then im[m / 2 + 1]
+  // Work buffer layout (floats): each of the two buffers holds real parts in four quarters
+  // quarterStride apart, the imaginary parts imagOffset after them; the second buffer
+  // starts bufferOffset after the first. The plain form (the untangling passes' layout)
+  // has its quarters back to back and its imaginary parts plainImagOffset after the real.
+  int32_t quarterStride = 0;
+  int32_t imagOffset = 0;
+  int32_t bufferOffset = 0;
+  int32_t plainImagOffset = 0;
 };
 
 using ZRealFFTForwardFn = void (*)(const ZRealFFTTables& t, float* data, float* work);

@@ -8,9 +8,10 @@
 // z[n] = x[2n] + i x[2n+1] and untangles the two interleaved spectra afterwards. The
 // complex transform is a radix-4 Stockham decimation in frequency: every stage reads one
 // buffer and writes the other in natural order (no bit reversal), in split form (real
-// parts, then imaginary parts). The first stage reads the interleaved input and the
-// untangling pass writes the packed output; the inverse runs the same stages on the
-// conjugate, its last stage writing the interleaved result.
+// parts, then imaginary parts; large sizes pad each quarter, see Buf). The first stage
+// reads the interleaved input and the untangling pass writes the packed output; the
+// inverse runs the same stages on the conjugate, its last stage writing the interleaved
+// result.
 //
 // Packed spectrum: R(0), R(N/2), then Re(k), Im(k) for k = 1 .. N/2 - 1.
 #pragma once
@@ -22,6 +23,12 @@
 // The smallest m each copy handles; smaller transforms take the next narrower copy.
 constexpr int32_t kRealFFTMinimumSse2 = 16;
 constexpr int32_t kRealFFTMinimumAvx2 = 32;
+// From this m on the work buffers are padded (floats; multiples of a cache line). The
+// stages need m / 4 >= 32 there (a stage writes up to 32 floats into one quarter).
+constexpr int32_t kRealFFTPaddedMinimum = 1024;
+constexpr int32_t kRealFFTQuarterPad = 16;
+constexpr int32_t kRealFFTImagPad = 96;
+constexpr int32_t kRealFFTBufferPad = 32;
 
 ZRealFFTForwardFn ZRealFFTForwardSse2();
 ZRealFFTInverseFn ZRealFFTInverseSse2();
@@ -70,11 +77,6 @@ struct Stages {
   struct C {
     V re, im;
   };
-  static C Load(const float* re, const float* im, int32_t i) { return {T::Load(re + i), T::Load(im + i)}; }
-  static void Store(float* re, float* im, int32_t i, C c) {
-    T::Store(re + i, c.re);
-    T::Store(im + i, c.im);
-  }
   static C Add(C a, C b) { return {T::Add(a.re, b.re), T::Add(a.im, b.im)}; }
   static C Sub(C a, C b) { return {T::Sub(a.re, b.re), T::Sub(a.im, b.im)}; }
   static C Mul(C a, C w) { return {T::MulSubMul(a.re, w.re, a.im, w.im), T::MulAddMul(a.re, w.im, a.im, w.re)}; }
@@ -90,38 +92,58 @@ struct Stages {
     return {Add(apc, bpd), Sub(amc, jbmd), Sub(apc, bpd), Add(amc, jbmd)};
   }
 
-  // The first stage (stride 1), vectorised over p. Reads the interleaved input (or split
-  // arrays) of m points, writes y[4p + k].
+  // A work buffer in split form: quarter k of the real parts starts at re + k * qs, of the
+  // imaginary parts at im + k * qs. Large plans pad the quarters (qs > m / 4) so the four
+  // streams a stage reads and the real and imaginary parts do not share cache sets.
+  struct Buf {
+    float* re;
+    float* im;
+    int32_t qs;
+  };
+  // Where element i of an m-point buffer sits (i / (m / 4) is its quarter).
+  static int32_t Offset(const ZRealFFTTables& t, const Buf& b, int32_t i) {
+    const int32_t quarter = t.m / 4;
+    return (i / quarter) * b.qs + i % quarter;
+  }
+  static C LoadAt(const Buf& b, int32_t i) { return {T::Load(b.re + i), T::Load(b.im + i)}; }
+  static void StoreAt(const Buf& b, int32_t i, C c) {
+    T::Store(b.re + i, c.re);
+    T::Store(b.im + i, c.im);
+  }
+
+  // The first stage (stride 1), vectorised over p. Reads the interleaved input `data` (or
+  // the quarters of x) of m points, writes y[4p + k].
   template <bool Interleaved>
-  static void First(const ZRealFFTTables& t, const float* xr, const float* xi, float* yr, float* yi) {
+  static void First(const ZRealFFTTables& t, const float* data, const Buf& x, const Buf& y) {
     const int32_t n1 = t.m / 4, q = t.quarter;
     const float* w = t.twiddles;
     for (int32_t p = 0; p < n1; p += L) {
       C a, b, c, d;
       if constexpr (Interleaved) {
-        T::LoadInterleaved(xr + 2 * p, a.re, a.im);
-        T::LoadInterleaved(xr + 2 * (p + n1), b.re, b.im);
-        T::LoadInterleaved(xr + 2 * (p + 2 * n1), c.re, c.im);
-        T::LoadInterleaved(xr + 2 * (p + 3 * n1), d.re, d.im);
+        T::LoadInterleaved(data + 2 * p, a.re, a.im);
+        T::LoadInterleaved(data + 2 * (p + n1), b.re, b.im);
+        T::LoadInterleaved(data + 2 * (p + 2 * n1), c.re, c.im);
+        T::LoadInterleaved(data + 2 * (p + 3 * n1), d.re, d.im);
       } else {
-        a = Load(xr, xi, p);
-        b = Load(xr, xi, p + n1);
-        c = Load(xr, xi, p + 2 * n1);
-        d = Load(xr, xi, p + 3 * n1);
+        a = LoadAt(x, p);
+        b = LoadAt(x, x.qs + p);
+        c = LoadAt(x, 2 * x.qs + p);
+        d = LoadAt(x, 3 * x.qs + p);
       }
       Four f = Butterfly(a, b, c, d);
       f.y1 = Mul(f.y1, C{T::Load(w + p), T::Load(w + q + p)});
       f.y2 = Mul(f.y2, C{T::Load(w + 2 * q + p), T::Load(w + 3 * q + p)});
       f.y3 = Mul(f.y3, C{T::Load(w + 4 * q + p), T::Load(w + 5 * q + p)});
-      T::Store4Interleaved(yr + 4 * p, f.y0.re, f.y1.re, f.y2.re, f.y3.re);
-      T::Store4Interleaved(yi + 4 * p, f.y0.im, f.y1.im, f.y2.im, f.y3.im);
+      const int32_t out = Offset(t, y, 4 * p);
+      T::Store4Interleaved(y.re + out, f.y0.re, f.y1.re, f.y2.re, f.y3.re);
+      T::Store4Interleaved(y.im + out, f.y0.im, f.y1.im, f.y2.im, f.y3.im);
     }
   }
 
-  // A middle stage of n points at stride s >= L: twiddles per p, vectorised over q.
-  static void Middle(const ZRealFFTTables& t, int32_t n, int32_t s, const float* xr, const float* xi, float* yr,
-                     float* yi) {
-    const int32_t n1 = n / 4, q = t.quarter, step = t.m / n;
+  // A middle stage of n points at stride s >= L: twiddles per p, vectorised over q. The
+  // four inputs of p are rows of the quarters; each of its four outputs lies in one.
+  static void Middle(const ZRealFFTTables& t, int32_t n, int32_t s, const Buf& x, const Buf& y) {
+    const int32_t n1 = n / 4, q = t.quarter, step = t.m / n, xs = x.qs;
     const float* w = t.twiddles;
     for (int32_t p = 0; p < n1; ++p) {
       const int32_t i = p * step;
@@ -129,33 +151,44 @@ struct Stages {
       const C w2{T::Set1(w[2 * q + i]), T::Set1(w[3 * q + i])};
       const C w3{T::Set1(w[4 * q + i]), T::Set1(w[5 * q + i])};
       const int32_t in = s * p, out = s * 4 * p;
+      const int32_t o0 = Offset(t, y, out), o1 = Offset(t, y, out + s), o2 = Offset(t, y, out + 2 * s),
+                    o3 = Offset(t, y, out + 3 * s);
       for (int32_t j = 0; j < s; j += L) {
-        Four f = Butterfly(Load(xr, xi, in + j), Load(xr, xi, in + s * n1 + j), Load(xr, xi, in + 2 * s * n1 + j),
-                           Load(xr, xi, in + 3 * s * n1 + j));
-        Store(yr, yi, out + j, f.y0);
-        Store(yr, yi, out + s + j, Mul(f.y1, w1));
-        Store(yr, yi, out + 2 * s + j, Mul(f.y2, w2));
-        Store(yr, yi, out + 3 * s + j, Mul(f.y3, w3));
+        Four f = Butterfly(LoadAt(x, in + j), LoadAt(x, in + xs + j), LoadAt(x, in + 2 * xs + j),
+                           LoadAt(x, in + 3 * xs + j));
+        StoreAt(y, o0 + j, f.y0);
+        StoreAt(y, o1 + j, Mul(f.y1, w1));
+        StoreAt(y, o2 + j, Mul(f.y2, w2));
+        StoreAt(y, o3 + j, Mul(f.y3, w3));
       }
     }
   }
 
-  // The last stage (n = 4 or 2, no twiddles) at stride s = m / n. Writes split arrays, or
-  // the interleaved conjugate into `data` (the inverse's result).
+  // The last stage (n = 4 or 2, no twiddles) at stride m / n, for m >= 4: writes y, or
+  // the interleaved conjugate into `data` (the inverse's result). Its inputs and outputs
+  // are rows of quarters h + k (4 / Radix).
   template <int Radix, bool ToData>
-  static void Last(int32_t s, const float* xr, const float* xi, float* yr, float* yi, float* data) {
-    for (int32_t j = 0; j < s; j += L) {
-      C out[4];
-      if constexpr (Radix == 4) {
-        const Four f = Butterfly(Load(xr, xi, j), Load(xr, xi, s + j), Load(xr, xi, 2 * s + j), Load(xr, xi, 3 * s + j));
-        out[0] = f.y0, out[1] = f.y1, out[2] = f.y2, out[3] = f.y3;
-      } else {
-        const C a = Load(xr, xi, j), b = Load(xr, xi, s + j);
-        out[0] = Add(a, b), out[1] = Sub(a, b);
-      }
-      for (int k = 0; k < Radix; ++k) {
-        if constexpr (ToData) T::StoreInterleaved(data + 2 * (k * s + j), out[k].re, T::Sub(T::Set1(0.0f), out[k].im));
-        else Store(yr, yi, k * s + j, out[k]);
+  static void Last(const ZRealFFTTables& t, const Buf& x, const Buf& y, float* data) {
+    constexpr int32_t G = 4 / Radix;
+    const int32_t quarter = t.m / 4;
+    for (int32_t h = 0; h < G; ++h) {
+      for (int32_t j = 0; j < quarter; j += L) {
+        C out[4];
+        if constexpr (Radix == 4) {
+          const Four f = Butterfly(LoadAt(x, j), LoadAt(x, x.qs + j), LoadAt(x, 2 * x.qs + j), LoadAt(x, 3 * x.qs + j));
+          out[0] = f.y0, out[1] = f.y1, out[2] = f.y2, out[3] = f.y3;
+        } else {
+          const C a = LoadAt(x, h * x.qs + j), b = LoadAt(x, (h + 2) * x.qs + j);
+          out[0] = Add(a, b), out[1] = Sub(a, b);
+        }
+        for (int32_t k = 0; k < Radix; ++k) {
+          const int32_t row = h + k * G;
+          if constexpr (ToData) {
+            T::StoreInterleaved(data + 2 * (row * quarter + j), out[k].re, T::Sub(T::Set1(0.0f), out[k].im));
+          } else {
+            StoreAt(y, row * y.qs + j, out[k]);
+          }
+        }
       }
     }
   }
@@ -235,57 +268,86 @@ struct Stages {
   }
 
   // A stage at stride 4 when a vector is wider (AVX: two p per vector).
-  static void StrideFour(const ZRealFFTTables& t, int32_t n, const float* xr, const float* xi, float* yr, float* yi);
+  static void StrideFour(const ZRealFFTTables& t, int32_t n, const Buf& x, const Buf& y);
+
+  // The stages between the first and the last: n points at stride s, n > 4.
+  static void MiddleStage(const ZRealFFTTables& t, int32_t n, int32_t s, const Buf& x, const Buf& y) {
+    if (s < L) StrideFour(t, n, x, y);
+    else Middle(t, n, s, x, y);
+  }
+
+  // The two buffers of the work area (padded), and the plain split form of one (quarters
+  // back to back, the layout the untangling passes read and write).
+  static Buf Padded(const ZRealFFTTables& t, float* work, int b) {
+    float* re = work + b * t.bufferOffset;
+    return {re, re + t.imagOffset, t.quarterStride};
+  }
+  static Buf Plain(const ZRealFFTTables& t, float* work, int b) {
+    float* re = work + b * t.bufferOffset;
+    return {re, re + t.plainImagOffset, t.m / 4};
+  }
 
   static void Forward(const ZRealFFTTables& t, float* data, float* work) {
     const int32_t m = t.m;
-    float* x[2] = {work, work + 2 * m};
+    if (m <= 2) {
+      float zr[2] = {data[0], 0.0f}, zi[2] = {data[1], 0.0f};
+      if (m == 2) {
+        zr[0] = data[0] + data[2], zi[0] = data[1] + data[3];
+        zr[1] = data[0] - data[2], zi[1] = data[1] - data[3];
+      }
+      Untangle(t, zr, zi, data);
+      return;
+    }
     int cur = 0;
-    int32_t n = m, s = 1;
-    if (m > 4) {
-      First<true>(t, data, nullptr, x[0], x[0] + m);
-      n /= 4, s = 4;
+    if (m == 4) {
+      const Buf x = Plain(t, work, 0);
+      for (int32_t i = 0; i < m; ++i) x.re[i] = data[2 * i], x.im[i] = data[2 * i + 1];
+      Last<4, false>(t, x, Plain(t, work, 1), nullptr);
+      cur = 1;
     } else {
-      for (int32_t i = 0; i < m; ++i) x[0][i] = data[2 * i], x[0][m + i] = data[2 * i + 1];
+      First<true>(t, data, Buf{}, Padded(t, work, 0));
+      int32_t n = m / 4, s = 4;
+      for (; n > 4; n /= 4, s *= 4, cur ^= 1) MiddleStage(t, n, s, Padded(t, work, cur), Padded(t, work, cur ^ 1));
+      if (n == 4) Last<4, false>(t, Padded(t, work, cur), Plain(t, work, cur ^ 1), nullptr);
+      else Last<2, false>(t, Padded(t, work, cur), Plain(t, work, cur ^ 1), nullptr);
+      cur ^= 1;
     }
-    for (; n > 4; n /= 4, s *= 4, cur ^= 1) {
-      if (s < L) StrideFour(t, n, x[cur], x[cur] + m, x[cur ^ 1], x[cur ^ 1] + m);
-      else Middle(t, n, s, x[cur], x[cur] + m, x[cur ^ 1], x[cur ^ 1] + m);
-    }
-    if (n == 4) Last<4, false>(s, x[cur], x[cur] + m, x[cur ^ 1], x[cur ^ 1] + m, nullptr), cur ^= 1;
-    else if (n == 2) Last<2, false>(s, x[cur], x[cur] + m, x[cur ^ 1], x[cur ^ 1] + m, nullptr), cur ^= 1;
-    Untangle(t, x[cur], x[cur] + m, data);
+    const Buf z = Plain(t, work, cur);
+    Untangle(t, z.re, z.im, data);
   }
 
   static void Inverse(const ZRealFFTTables& t, float* data, float* work, float scale) {
     const int32_t m = t.m;
-    float* x[2] = {work, work + 2 * m};
-    int cur = 0;
-    Tangle(t, data, x[0], x[0] + m, scale);
-    int32_t n = m, s = 1;
-    if (m > 4) {
-      First<false>(t, x[0], x[0] + m, x[1], x[1] + m);
-      n /= 4, s = 4, cur = 1;
+    if (m <= 2) {
+      float zr[2] = {0.0f, 0.0f}, zi[2] = {0.0f, 0.0f};
+      Tangle(t, data, zr, zi, scale);
+      if (m == 1) {
+        data[0] = zr[0], data[1] = -zi[0];
+      } else {
+        data[0] = zr[0] + zr[1], data[1] = -(zi[0] + zi[1]);
+        data[2] = zr[0] - zr[1], data[3] = -(zi[0] - zi[1]);
+      }
+      return;
     }
-    for (; n > 4; n /= 4, s *= 4, cur ^= 1) {
-      if (s < L) StrideFour(t, n, x[cur], x[cur] + m, x[cur ^ 1], x[cur ^ 1] + m);
-      else Middle(t, n, s, x[cur], x[cur] + m, x[cur ^ 1], x[cur ^ 1] + m);
+    const Buf z = Plain(t, work, 0);
+    Tangle(t, data, z.re, z.im, scale);
+    if (m == 4) {
+      Last<4, true>(t, z, Buf{}, data);
+      return;
     }
-    if (n == 4) {
-      Last<4, true>(s, x[cur], x[cur] + m, nullptr, nullptr, data);
-    } else if (n == 2) {
-      Last<2, true>(s, x[cur], x[cur] + m, nullptr, nullptr, data);
-    } else {  // m == 1
-      data[0] = x[cur][0];
-      data[1] = -x[cur][1];
-    }
+    First<false>(t, nullptr, z, Padded(t, work, 1));
+    int cur = 1;
+    int32_t n = m / 4, s = 4;
+    for (; n > 4; n /= 4, s *= 4, cur ^= 1) MiddleStage(t, n, s, Padded(t, work, cur), Padded(t, work, cur ^ 1));
+    if (n == 4) Last<4, true>(t, Padded(t, work, cur), Buf{}, data);
+    else Last<2, true>(t, Padded(t, work, cur), Buf{}, data);
   }
 };
 
 template <class T>
-void Stages<T>::StrideFour(const ZRealFFTTables& t, int32_t n, const float* xr, const float* xi, float* yr, float* yi) {
+void Stages<T>::StrideFour(const ZRealFFTTables& t, int32_t n, const Buf& x, const Buf& y) {
   // Generic form (only reached by copies whose vectors are wider than 4, which specialise it).
-  Middle(t, n, 4, xr, xi, yr, yi);
+  Middle(t, n, 4, x, y);
 }
 
 } // namespace zfft_detail

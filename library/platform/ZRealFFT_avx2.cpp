@@ -53,8 +53,8 @@ inline __m256 Pair(float low, float high) { return _mm256_set_m128(_mm_set1_ps(h
 
 // Stride 4 is half a vector: each vector carries the rows of p and p + 1.
 template <>
-void Avx::StrideFour(const ZRealFFTTables& t, int32_t n, const float* xr, const float* xi, float* yr, float* yi) {
-  const int32_t n1 = n / 4, q = t.quarter, step = t.m / n;
+void Avx::StrideFour(const ZRealFFTTables& t, int32_t n, const Buf& x, const Buf& y) {
+  const int32_t n1 = n / 4, q = t.quarter, step = t.m / n, xs = x.qs;
   const float* w = t.twiddles;
   for (int32_t p = 0; p < n1; p += 2) {
     const int32_t i = p * step, j = i + step;
@@ -62,11 +62,12 @@ void Avx::StrideFour(const ZRealFFTTables& t, int32_t n, const float* xr, const 
     const C w2{Pair(w[2 * q + i], w[2 * q + j]), Pair(w[3 * q + i], w[3 * q + j])};
     const C w3{Pair(w[4 * q + i], w[4 * q + j]), Pair(w[5 * q + i], w[5 * q + j])};
     const int32_t in = 4 * p;
-    Four f = Butterfly(Load(xr, xi, in), Load(xr, xi, in + 4 * n1), Load(xr, xi, in + 8 * n1), Load(xr, xi, in + 12 * n1));
+    Four f = Butterfly(LoadAt(x, in), LoadAt(x, in + xs), LoadAt(x, in + 2 * xs), LoadAt(x, in + 3 * xs));
     f.y1 = Mul(f.y1, w1);
     f.y2 = Mul(f.y2, w2);
     f.y3 = Mul(f.y3, w3);
-    float* out[2] = {yr + 16 * p, yi + 16 * p};
+    const int32_t at = Offset(t, y, 16 * p);
+    float* out[2] = {y.re + at, y.im + at};
     const __m256 re[4] = {f.y0.re, f.y1.re, f.y2.re, f.y3.re}, im[4] = {f.y0.im, f.y1.im, f.y2.im, f.y3.im};
     const __m256* parts[2] = {re, im};
     for (int c = 0; c < 2; ++c) {
