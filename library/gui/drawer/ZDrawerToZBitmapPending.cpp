@@ -1,0 +1,34 @@
+// The drawer operations whose kernels are built by the neighbouring parts of the drawer
+// (scaled and rotated blits, text, lines, shapes, polygons, graphs): empty until then.
+#include "library/gui/drawer/ZDrawerToZBitmap.h"
+
+void ZDrawerToZBitmap::StretchBlt(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
+                                  uint8_t, int32_t) {}
+void ZDrawerToZBitmap::StretchBltH(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
+                                   uint8_t, int32_t) {}
+void ZDrawerToZBitmap::StretchBltV(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
+                                   uint8_t, int32_t) {}
+void ZDrawerToZBitmap::RotatedBlt(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
+                                  float, uint8_t, int32_t) {}
+void ZDrawerToZBitmap::StretchBltArc(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
+                                     double, double, uint8_t, int32_t) {}
+void ZDrawerToZBitmap::LineTo(ZPoint, const ZPen&) { ++LinePointCount; }
+void ZDrawerToZBitmap::Line(ZPoint, ZPoint, const ZPen&) {}
+void ZDrawerToZBitmap::LineToF(ZPointF, const ZPen&) { ++LinePointCount; }
+void ZDrawerToZBitmap::Line(ZPointF, ZPointF, const ZPen&) {}
+void ZDrawerToZBitmap::EndLine() { LinePointCount = 0; }
+void ZDrawerToZBitmap::RoundRectangle(int32_t, int32_t, int32_t, int32_t, int32_t, ZColor, int32_t) {}
+void ZDrawerToZBitmap::FillRoundRectangle(int32_t, int32_t, int32_t, int32_t, int32_t, ZColor, int32_t) {}
+void ZDrawerToZBitmap::Circle(int32_t, int32_t, int32_t, ZColor, int32_t) {}
+void ZDrawerToZBitmap::FillCircle(int32_t, int32_t, int32_t, ZColor, int32_t) {}
+void ZDrawerToZBitmap::FillTriangle(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, ZColor, int32_t) {}
+void ZDrawerToZBitmap::PolyLine(const ZPointList&, const ZPen&, ZPoint) {}
+void ZDrawerToZBitmap::PolyLineF(const ZPointListF&, const ZPen&, ZPoint) {}
+void ZDrawerToZBitmap::FillPolygon(const ZPointList&, ZColor, int32_t, ZPoint) {}
+void ZDrawerToZBitmap::FillPolygon(const ZPointListF&, ZColor, int32_t, ZPoint) {}
+void ZDrawerToZBitmap::PaintHorizontalPolyLine(const ZPointListF& points, const ZPen& pen, ZPoint offset) {
+  PolyLineF(points, pen, offset);
+}
+void ZDrawerToZBitmap::PaintHorizontalGraph(ZPointListF&, int32_t, ZGraphColors*, int32_t, ZPoint) {}
+void ZDrawerToZBitmap::PaintHorizontalIntervalGraph(ZPointListF&, const ZPointListF&, ZColor, int32_t, ZPoint) {}
+void ZDrawerToZBitmap::SetPixel(ZPoint, ZColor) {}

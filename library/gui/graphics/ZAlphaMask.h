@@ -1,0 +1,60 @@
+// ZAlphaMask.h
+//
+// An 8-bit coverage image: Width x Height bytes row after row, 0 transparent, 255 opaque.
+// Rendered glyphs, monochrome icons and masks are drawn through it in a colour (the mask
+// blit of the drawer). An optional span list (sorted by row) names the covered runs; the
+// blit then visits only those pixels.
+//
+//   ZAlphaMask mask;
+//   mask.SetSize(ZPoint(16, 16));
+//   mask.Fill(255);
+//   ZBitmap* tinted = mask.GetColoredBitmap(ZColor(255, 0, 0));   // kept by the mask
+//
+// Not synchronised. SetSize allocates and refuses masks above ZBitmap::kMaxBytes.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+#include "library/core/string/ZColor.h"
+#include "library/gui/graphics/ZImage.h"
+#include "library/gui/graphics/ZMaskSpan.h"
+
+#include <cstdint>
+
+class ZBitmap;
+
+using ZMaskSpanList = ZInlineArray<ZMaskSpan, 0, ZArrayHeap::kAligned>;
+
+class ZAlphaMask : public ZImage {
+public:
+  ZAlphaMask() = default;
+  ~ZAlphaMask() override;
+
+  // Clear, then Width x Height mask bytes (contents undefined); ClipRect whole. A dimension
+  // of 0 or less leaves an empty mask. Throws ZException "Mask is too large." above the
+  // bitmaps' bound (the mask unchanged).
+  void SetSize(ZPoint size);
+  // Every mask byte := v; drops the derived buffer, the span list and the coloured copy.
+  void Fill(uint8_t v);
+  // Frees the mask bytes, the derived buffer, the span list, the coloured copy and the
+  // texture; size 0 x 0.
+  void Clear();
+  // The cached coloured copy when it was made with exactly c; otherwise a new bitmap of
+  // the mask's size with pixel i = (c & 0x00FFFFFF) | (((mask[i] x (c.alpha + 1)) >> 8) << 24),
+  // which replaces the previous copy. The mask keeps ownership. Null for an empty mask.
+  ZBitmap* GetColoredBitmap(ZColor c);
+  // Takes a span list over (owned; null removes it).
+  void SetSpans(ZMaskSpanList* spans);
+
+  // The coverage byte at (x, y); no bounds test.
+  uint8_t* MaskAt(int32_t x, int32_t y) const { return Mask + (int64_t(y) * Width + x); }
+
+  // An owned buffer of derived data (freed with the mask).
+  uint8_t* DerivedBuffer = nullptr;
+  ZBitmap* ColoredBitmap = nullptr;
+  ZColor ColoredBitmapColor = ZColor::FromValue(0xFFFFFFFFu);
+  uint8_t* Mask = nullptr;
+  ZMaskSpanList* Spans = nullptr;
+
+private:
+  void DropDerived();
+};

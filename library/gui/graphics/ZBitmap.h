@@ -1,0 +1,156 @@
+// ZBitmap.h
+//
+// A 32-bit memory bitmap of the GUI: Width x Height pixels, row after row from the top,
+// each the bytes blue, green, red, alpha (0xAARRGGBB read as a little-endian word, the
+// layout of a ZColor). The pixel (x, y) is Pixels[x + y * Width]. The indexed form holds a
+// 256-colour palette and one index byte per pixel instead (Indexed set); the picture
+// loaders make it, ConvertToTrueColor turns it into the 32-bit form.
+//
+// The bitmap is the target of the software drawer: the drawing kernels are member
+// templates over the blend operator (one instance per blend operation, compiled in the
+// drawer's kernel files) and only ever write inside ClipRect. A system bitmap (an image
+// the window system can show) may own the pixel memory (SetSizeSystem).
+//
+//   ZBitmap back(640, 480);                  // opaque white
+//   back.FillRect(ZRect(0, 0, 9, 9), ZColor(255, 0, 0));
+//   uint32_t argb = back.Pixels[5 + 5 * back.Width];   // 0xFFFF0000
+//
+// Not synchronised. SetSize and the copies allocate; a bitmap above kMaxBytes of pixels
+// is refused with a ZException.
+#pragma once
+
+#include "library/core/math/ZPointF.h"
+#include "library/core/string/ZColor.h"
+#include "library/gui/graphics/ZImage.h"
+
+#include <cstdint>
+
+class ZAlphaMask;
+class ZSystemBitmap;
+class ZTextLayout;
+
+class ZBitmap : public ZImage {
+public:
+  // Largest pixel memory a bitmap may hold (Width x Height x 4 bytes).
+  static constexpr int64_t kMaxBytes = int64_t(256) << 20;
+  // The indexed form's block: 256 palette colours, the pointer to the index bytes, then
+  // the index bytes (Width x Height).
+  static constexpr int64_t kPaletteBytes = 1024;
+  static constexpr int64_t kIndexedHeaderBytes = kPaletteBytes + int64_t(sizeof(uint8_t*));
+
+  ZBitmap();
+  ZBitmap(int32_t width, int32_t height);
+  // A copy of the pixels (never of the attachments); Changed and ScaleWithStyle set.
+  ZBitmap(const ZBitmap& other);
+  ZBitmap& operator=(const ZBitmap& other) { return Assign(other); }
+  ~ZBitmap() override;
+
+  // (Re)allocates: the same size keeps the pixels and sets Changed; a size with a
+  // dimension of 0 or less leaves an empty bitmap without Changed; any other size gives
+  // opaque white pixels and sets Changed. Throws ZException "Bitmap is too large." (the
+  // bitmap unchanged) when the pixels would exceed kMaxBytes.
+  void SetSize(ZPoint size);
+  void SetSize(int32_t width, int32_t height) { SetSize(ZPoint(width, height)); }
+  // Releases the pixels and the attachments; size 0 x 0.
+  void Free();
+  // Free, then CopyFrom(src).
+  ZBitmap& Assign(const ZBitmap& src);
+  // Expects a freed bitmap: copies size, form and pixels (an indexed copy points at its
+  // own index bytes); ClipRect = whole bitmap; sets Changed.
+  virtual void CopyFrom(const ZBitmap& src);
+
+  // Every pixel (indexed: every palette entry) := c; sets Changed.
+  void Fill(ZColor c);
+  // The alpha byte of every pixel (indexed: of every palette entry) := a; sets Changed.
+  void SetAlpha(uint8_t a);
+  // r cut to ClipRect, then every pixel of it := c (all four bytes); sets Changed.
+  void FillRect(ZRect r, ZColor c);
+  // The rectangle clipped as ClipBlit does, then copied from src unblended (all four
+  // bytes); sets Changed.
+  void CopyRect(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZBitmap& src, int32_t srcX,
+                int32_t srcY);
+  // Clipped as ClipBlit; each pixel := the source's blue, green, red with alpha
+  // (c.alpha x (source alpha + 1)) >> 8. Changed is not set.
+  void CopyWithAlpha(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZBitmap& src, int32_t srcX,
+                     int32_t srcY, ZColor c);
+  // ClipRect := r clamped into the bitmap; an attached system bitmap records r unclamped.
+  void SetClipRect(const ZRect& r);
+
+  // Samplers of the scaled and rotated blits; callers keep x in [0, Width - 1] and y in
+  // [0, Height - 1]. Bilinear mixes bytes with 8-bit weights (round(255 f), ties to even);
+  // bicubic is Catmull-Rom in single precision with edge pixels repeated.
+  ZColor GetPixelBilinear(float x, float y) const;
+  ZColor GetPixelBicubic(float x, float y) const;
+
+  // Indexed to 32 bits (each pixel := palette[index]); ClipRect whole, Changed set. A
+  // 32-bit bitmap is left alone.
+  void ConvertToTrueColor();
+  // Swaps row y with row Height - 1 - y; sets Changed.
+  void FlipVertical();
+  // A quarter turn clockwise: pixel (x', y') := old (y', Height - 1 - x'); the result is
+  // Height x Width, 32-bit (an indexed bitmap is converted first); sets Changed.
+  void Rotate90();
+  // Blue, green and red := 255 - value (indexed: of the palette); sets Changed.
+  void Invert();
+
+  // System forms (shown on the screen by the window system; see ZSystemBitmap).
+  // 32-bit pixels in a system bitmap's memory: the same size and form keeps everything;
+  // otherwise Free, then (when both dimensions are above 0) a system bitmap whose memory
+  // becomes Pixels, not initialised; Changed untouched. Without a window system the
+  // memory is ordinary. Throws "Could not create system bitmap with direct access.".
+  void SetSizeSystem(ZPoint size);
+  // The indexed form on the heap (palette and indices not initialised); sets Changed.
+  void SetSizeIndexed(ZPoint size);
+  // The indexed form with its index bytes in a system bitmap and the palette copied in.
+  void SetSizeIndexedSystem(ZPoint size, const ZColor palette[256]);
+  // Attaches a system copy of an ordinary or indexed bitmap as SystemBitmap (nothing for
+  // a bitmap already in a system form). Reports nothing.
+  virtual void CreateSystemBitmap();
+  // Attaches a premultiplied copy ((channel x alpha) >> 8, alpha kept) as
+  // AlphaSystemBitmap. Throws "Could not create system bitmap with alpha.".
+  virtual void CreateAlphaSystemBitmap();
+  virtual void FreeAlphaSystemBitmap();
+
+  // Indexed form: the palette and the index bytes (null for a 32-bit bitmap).
+  ZColor* GetPalette() const;
+  uint8_t* GetIndexBytes() const;
+
+  // The address of pixel (x, y) of the 32-bit form; no bounds test.
+  uint32_t* PixelAt(int32_t x, int32_t y) const { return Pixels + (int64_t(y) * Width + x); }
+
+  // Drawing kernels: one instance per blend operator type (library/gui/drawer/), chosen
+  // once per call by the drawer. Every kernel writes only inside ClipRect and reads its
+  // source only inside its pixels; none allocates, throws or sets Changed.
+  // One-pixel outline of an ordered rectangle: top row, bottom row, then the two sides.
+  template <class Op>
+  void DrawRectangle(const ZRect& r, const Op& op);
+  // Fills an ordered rectangle at coverage 255.
+  template <class Op>
+  void FillRectangle(const ZRect& r, const Op& op);
+  // Tiles the source rectangle over (x1, y1)-(x2, y2), the pattern anchored at (ox, oy);
+  // op.Color.alpha is the opacity.
+  template <class Op>
+  void PatBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitmap& src, int32_t sx1, int32_t sy1,
+              int32_t sx2, int32_t sy2, const Op& op, int32_t ox, int32_t oy);
+  // The source 1:1 from origin (sx, sy); op.Color.alpha is the opacity.
+  template <class Op>
+  void BitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitmap& src, int32_t sx, int32_t sy,
+              const Op& op);
+  // The colour through a coverage mask from origin (mx, my); a span list limits the
+  // pixels visited.
+  template <class Op>
+  void AlphaMaskBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZAlphaMask& mask, int32_t mx, int32_t my,
+                    const Op& op);
+
+  bool Indexed = false;
+  // The 32-bit pixels, or the indexed form's block; null when empty.
+  uint32_t* Pixels = nullptr;
+  ZSystemBitmap* SystemBitmap = nullptr;
+  ZSystemBitmap* AlphaSystemBitmap = nullptr;
+  // Current points of LineTo and LineToF sequences.
+  ZPoint LinePos;
+  ZPointF LinePosF;
+
+private:
+  void AllocateIndexedBlock(int64_t indexBytes);
+};
