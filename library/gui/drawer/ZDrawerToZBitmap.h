@@ -73,8 +73,8 @@ public:
   void StretchBltArc(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source, int32_t sourceLeft,
                      int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom, double angle1, double angle2,
                      uint8_t opacity, int32_t blendOp) override;
-  void AlignedTextOut(ZFont* font, int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString& text,
-                      uint8_t flags, ZColor color, int32_t blendOp) override;
+  void DrawAlignedText(ZFont* font, int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString* text,
+                       uint8_t flags, ZColor color, int32_t blendOp) override;
   void LineTo(ZPoint point, const ZPen& pen) override;
   void Line(ZPoint from, ZPoint to, const ZPen& pen) override;
   void LineToF(ZPointF point, const ZPen& pen) override;

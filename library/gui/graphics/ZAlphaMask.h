@@ -21,6 +21,8 @@
 #include <cstdint>
 
 class ZBitmap;
+class ZFont;
+class ZString;
 
 using ZMaskSpanList = ZInlineArray<ZMaskSpan, 0, ZArrayHeap::kAligned>;
 
@@ -44,6 +46,15 @@ public:
   ZBitmap* GetColoredBitmap(ZColor c);
   // Takes a span list over (owned; null removes it).
   void SetSpans(ZMaskSpanList* spans);
+
+  // Text and mask operations (library/gui/fonts/): a laid-out text added to the mask, a
+  // source mask added into a rectangle, and quarter-turned copies into a target.
+  void DrawText(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString* text, ZFont* font,
+                uint8_t flags, uint8_t alpha);
+  void AddMask(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZAlphaMask* source, int32_t sx,
+               int32_t sy, uint8_t alpha, bool invert);
+  void RotateCounterClockwise(ZAlphaMask* target) const;
+  void RotateClockwise(ZAlphaMask* target) const;
 
   // The coverage byte at (x, y); no bounds test.
   uint8_t* MaskAt(int32_t x, int32_t y) const { return Mask + (int64_t(y) * Width + x); }

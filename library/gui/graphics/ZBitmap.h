@@ -26,6 +26,8 @@
 #include <cstdint>
 
 class ZAlphaMask;
+class ZFont;
+class ZString;
 class ZSystemBitmap;
 class ZTextLayout;
 
@@ -141,6 +143,14 @@ public:
   template <class Op>
   void AlphaMaskBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZAlphaMask& mask, int32_t mx, int32_t my,
                     const Op& op);
+
+  // Text kernels (library/gui/fonts/): the text laid out in the rectangle, and the glyphs
+  // of a layout painted through AlphaMaskBlt of the same operator.
+  template <class Op>
+  void AlignedTextOut(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString& text, ZFont& font,
+                      uint8_t flags, const Op& op);
+  template <class Op>
+  void PaintLayoutGlyphs(ZTextLayout layout, const Op& op);
 
   bool Indexed = false;
   // The 32-bit pixels, or the indexed form's block; null when empty.

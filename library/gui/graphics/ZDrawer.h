@@ -102,10 +102,11 @@ public:
   virtual void StretchBltArc(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source,
                              int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                              double angle1, double angle2, uint8_t opacity, int32_t blendOp) = 0;
-  // Text laid out in the rectangle with the layout flags (0x01 centre, 0x02 right, 0x03
-  // justify, 0x04 bottom, 0x08 vertical centre, 0x10 single line).
-  virtual void AlignedTextOut(ZFont* font, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                              const ZString& text, uint8_t flags, ZColor color, int32_t blendOp) = 0;
+  // The drawer's text operation behind AlignedTextOut (below): the text laid out in the
+  // rectangle with the layout flags (0x01 centre, 0x02 right, 0x03 justify, 0x04 bottom,
+  // 0x08 vertical centre, 0x10 single line).
+  virtual void DrawAlignedText(ZFont* font, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                               const ZString* text, uint8_t flags, ZColor color, int32_t blendOp) = 0;
   // Line sequences and single lines, one pixel wide, anti-aliased.
   virtual void LineTo(ZPoint point, const ZPen& pen) = 0;
   virtual void Line(ZPoint from, ZPoint to, const ZPen& pen) = 0;
@@ -144,6 +145,10 @@ public:
   virtual void SetPixel(ZPoint point, ZColor color) = 0;
 
   // Helpers on the interface.
+  // Text on every drawer: the origin offset, the shadow of larger text, then
+  // DrawAlignedText (library/gui/fonts/).
+  void AlignedTextOut(ZFont* font, int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString* text,
+                      uint8_t flags, ZColor color, int32_t blendOp);
   // FillRectangle(min(x1, x2), y, max(x1, x2), y, ...).
   void HorizontalLine(int32_t x1, int32_t y, int32_t x2, ZColor color, int32_t blendOp);
   // FillRectangle(x, min(y1, y2), x, max(y1, y2), ...).
