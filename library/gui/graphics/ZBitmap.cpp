@@ -106,10 +106,12 @@ void ZBitmap::Free() {
   delete AlphaSystemBitmap;
   AlphaSystemBitmap = nullptr;
   if (SystemBitmap) {
+    // Pixels that are the system bitmap's memory go with it; a separate copy
+    // (CreateSystemBitmap) leaves our own buffer to free, as is the indexed block.
+    const bool shared = SystemBitmap->Bits == static_cast<void*>(Pixels);
     delete SystemBitmap;
     SystemBitmap = nullptr;
-    // A 32-bit buffer belonged to the system bitmap; the indexed block is ours.
-    if (!Indexed) Pixels = nullptr;
+    if (shared) Pixels = nullptr;
   } else {
     DeleteTexture();
   }
