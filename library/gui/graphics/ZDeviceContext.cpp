@@ -50,7 +50,11 @@ void ZDeviceContext::Open(uint64_t window) {
   record->Window = window;
   Record = record;
   record->Handle = ZGraphicsDevice::Get().GetWindowContext(window);
-  if (!record->Handle) throw ZException("Could create device context for a window.");
+  if (!record->Handle) {
+    // Also thrown from the constructor, where no destructor would free the record.
+    ReleaseRecord();
+    throw ZException("Could create device context for a window.");
+  }
 }
 
 void ZDeviceContext::CreateCompatible(const ZDeviceContext& other) {
@@ -59,7 +63,10 @@ void ZDeviceContext::CreateCompatible(const ZDeviceContext& other) {
   auto* record = new ZGdiHandle;
   Record = record;
   record->Handle = ZGraphicsDevice::Get().CreateCompatibleContext(otherHandle);
-  if (!record->Handle) throw ZException("Could not create compatible device context.");
+  if (!record->Handle) {
+    ReleaseRecord();
+    throw ZException("Could not create compatible device context.");
+  }
 }
 
 void ZDeviceContext::Adopt(void* handle) {

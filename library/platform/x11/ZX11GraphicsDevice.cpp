@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -257,15 +258,31 @@ bool ZX11GraphicsDevice::DrawFocusRect(void* context, int32_t left, int32_t top,
   Display* display = ZX11Display::Get();
   if (!c || c->memory || !display) return false;
   if (right - int64_t(left) < 1 || bottom - int64_t(top) < 1) return true;
+  // Every other pixel of the outline, on the screen's checkerboard ((x + y) even), inverted:
+  // each outline pixel once, so a second frame at the same place erases the first.
+  const int64_t w = int64_t(right) - left, h = int64_t(bottom) - top;
+  if (w > 0x4000 || h > 0x4000) return false;
+  std::vector<XPoint> points;
+  points.reserve(size_t(w + h) * 2);
+  auto dot = [&](int64_t x, int64_t y) {
+    if (((x + y) & 1) == 0) points.push_back(XPoint{short(x), short(y)});
+  };
+  for (int64_t x = left; x < right; ++x) {
+    dot(x, top);
+    if (h > 1) dot(x, bottom - 1);
+  }
+  for (int64_t y = int64_t(top) + 1; y < int64_t(bottom) - 1; ++y) {
+    dot(left, y);
+    if (w > 1) dot(right - 1, y);
+  }
   XGCValues saved;
-  XGetGCValues(display, c->gc, GCFunction | GCForeground | GCLineStyle | GCLineWidth, &saved);
+  XGetGCValues(display, c->gc, GCFunction | GCForeground, &saved);
   XSetFunction(display, c->gc, GXxor);
   XSetForeground(display, c->gc, 0xFFFFFF);
-  XSetLineAttributes(display, c->gc, 0, LineOnOffDash, CapButt, JoinMiter);
-  const char dashes[2] = {1, 1};
-  XSetDashes(display, c->gc, 0, dashes, 2);
-  XDrawRectangle(display, c->window, c->gc, left, top, unsigned(right - left - 1), unsigned(bottom - top - 1));
-  XChangeGC(display, c->gc, GCFunction | GCForeground | GCLineStyle | GCLineWidth, &saved);
+  for (size_t i = 0; i < points.size(); i += 4096)
+    XDrawPoints(display, c->window, c->gc, points.data() + i, int(std::min<size_t>(4096, points.size() - i)),
+                CoordModeOrigin);
+  XChangeGC(display, c->gc, GCFunction | GCForeground, &saved);
   XFlush(display);
   return true;
 }
