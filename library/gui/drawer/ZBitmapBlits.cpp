@@ -27,11 +27,18 @@ void ZBitmap::PatBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitm
     if (cy > sy2) cy = sy1;
     const uint32_t* row = src.PixelAt(0, cy);
     uint32_t* out = PixelAt(c.left, y);
+    // The row in runs of whole pattern rows (the first from cx): contiguous source pixels,
+    // the column wrapping back to sx1 after sx2.
     int32_t column = cx;
-    for (int64_t i = 0, n = int64_t(c.right) - c.left + 1; i < n; ++i) {
-      const uint32_t sample = row[column];
-      Op::Blend(out + i, sample, op.SampleWeight(sample));
-      column = column < sx2 ? column + 1 : sx1;
+    for (int64_t remaining = int64_t(c.right) - c.left + 1; remaining > 0; column = sx1) {
+      const int64_t run = std::min<int64_t>(remaining, int64_t(sx2) - column + 1);
+      const uint32_t* in = row + column;
+      for (int64_t i = 0; i < run; ++i) {
+        const uint32_t sample = in[i];
+        Op::Blend(out + i, sample, op.SampleWeight(sample));
+      }
+      out += run;
+      remaining -= run;
     }
   }
 }

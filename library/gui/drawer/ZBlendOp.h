@@ -41,20 +41,18 @@ constexpr uint32_t Max3(uint32_t v) {
   return m > r ? m : r;
 }
 
-// The mixed rule with f(s, d) per channel; alpha kept.
+// The mixed rule with f(s, d) per channel; alpha kept. Written with selects rather than
+// early exits so loops over a span with one weight vectorise.
 template <class F>
 inline void MixChannels(uint32_t* pixel, uint32_t c, uint32_t w, F f) {
-  if (w == 0) return;
   const uint32_t p = *pixel;
-  const uint32_t b = f(c & 255u, p & 255u);
-  const uint32_t g = f((c >> 8) & 255u, (p >> 8) & 255u);
-  const uint32_t r = f((c >> 16) & 255u, (p >> 16) & 255u);
-  if (w == 255) {
-    *pixel = (p & kAlphaMask) | r << 16 | g << 8 | b;
-    return;
-  }
-  *pixel = (p & kAlphaMask) | MixValue((p >> 16) & 255u, r, w) << 16 | MixValue((p >> 8) & 255u, g, w) << 8 |
-           MixValue(p & 255u, b, w);
+  const uint32_t pb = p & 255u, pg = (p >> 8) & 255u, pr = (p >> 16) & 255u;
+  const uint32_t b = f(c & 255u, pb);
+  const uint32_t g = f((c >> 8) & 255u, pg);
+  const uint32_t r = f((c >> 16) & 255u, pr);
+  const uint32_t mixed = (p & kAlphaMask) | (w == 255 ? r : MixValue(pr, r, w)) << 16 |
+                         (w == 255 ? g : MixValue(pg, g, w)) << 8 | (w == 255 ? b : MixValue(pb, b, w));
+  *pixel = w == 0 ? p : mixed;
 }
 
 // The direct rule: each channel := f(s, d), alpha kept.

@@ -4,6 +4,7 @@
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZClipRectGuard.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,23 @@ TEST(ZDrawerToZBitmap, NothingIsWrittenOutsideTheClipRectangle) {
   }
   for (ZPoint p : Changed(target, original)) EXPECT_TRUE(clip.Contains(p.x, p.y)) << p.x << "," << p.y;
   EXPECT_FALSE(Changed(target, original).empty());
+}
+
+TEST(ZDrawerToZBitmap, FillsAndBlitsAllocateNothing) {
+  ZBitmap target(64, 64), picture(16, 16);
+  ZAlphaMask mask;
+  mask.SetSize(ZPoint(16, 16));
+  mask.Fill(99);
+  ZDrawerToZBitmap d(&target);
+  ZAllocationCounter counter;
+  for (int op = 1; op <= 26; ++op) {
+    d.FillRectangle(0, 0, 63, 63, ZColor::FromValue(0x80336699u), op);
+    d.Rectangle(1, 1, 60, 60, ZColor::FromValue(0x80336699u), op);
+    d.BitBlt(0, 0, 63, 63, &picture, 0, 0, 200, op);
+    d.PatBlt(0, 0, 63, 63, &picture, 0, 0, 15, 15, 200, op);
+    d.AlphaMask(0, 0, 63, 63, &mask, 0, 0, ZColor::FromValue(0x80336699u), op);
+  }
+  EXPECT_EQ(counter.Count(), 0);
 }
 
 } // namespace
