@@ -21,11 +21,8 @@ void ZDrawerToZBitmap::RoundRectangle(int32_t, int32_t, int32_t, int32_t, int32_
 void ZDrawerToZBitmap::FillRoundRectangle(int32_t, int32_t, int32_t, int32_t, int32_t, ZColor, int32_t) {}
 void ZDrawerToZBitmap::Circle(int32_t, int32_t, int32_t, ZColor, int32_t) {}
 void ZDrawerToZBitmap::FillCircle(int32_t, int32_t, int32_t, ZColor, int32_t) {}
-void ZDrawerToZBitmap::FillTriangle(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, ZColor, int32_t) {}
 void ZDrawerToZBitmap::PolyLine(const ZPointList&, const ZPen&, ZPoint) {}
 void ZDrawerToZBitmap::PolyLineF(const ZPointListF&, const ZPen&, ZPoint) {}
-void ZDrawerToZBitmap::FillPolygon(const ZPointList&, ZColor, int32_t, ZPoint) {}
-void ZDrawerToZBitmap::FillPolygon(const ZPointListF&, ZColor, int32_t, ZPoint) {}
 void ZDrawerToZBitmap::PaintHorizontalPolyLine(const ZPointListF& points, const ZPen& pen, ZPoint offset) {
   PolyLineF(points, pen, offset);
 }

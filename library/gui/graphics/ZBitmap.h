@@ -22,6 +22,7 @@
 #include "library/core/math/ZPointF.h"
 #include "library/core/string/ZColor.h"
 #include "library/gui/graphics/ZImage.h"
+#include "library/gui/graphics/ZPolygonEdge.h"
 
 #include <cstdint>
 
@@ -143,6 +144,18 @@ public:
   template <class Op>
   void AlphaMaskBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZAlphaMask& mask, int32_t mx, int32_t my,
                     const Op& op);
+
+  // Clipped one-pixel spans: row y from min(x1, x2) to max(x1, x2), and column x from
+  // min(y1, y2) to max(y1, y2), at coverage 255.
+  template <class Op>
+  void BlendHorizontalSpanT(int32_t x1, int32_t y, int32_t x2, const Op& op);
+  template <class Op>
+  void BlendVerticalSpanT(int32_t x, int32_t y1, int32_t y2, const Op& op);
+  // The region bounded by the edges (non-zero winding, no anti-aliasing, both span ends
+  // inside) at coverage 255; each pixel blended at most once. Sorts `fill` in place; `all`
+  // is not read. Allocates the active edge list when more than 64 edges cross one row.
+  template <class Op>
+  void FillPolygonT(ZPolygonEdgeList& fill, const ZPolygonEdgeList& all, const Op& op);
 
   // Text kernels (library/gui/fonts/): the text laid out in the rectangle, and the glyphs
   // of a layout painted through AlphaMaskBlt of the same operator.
