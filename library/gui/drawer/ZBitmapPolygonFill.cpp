@@ -82,7 +82,7 @@ void ZBitmap::FillPolygonT(ZPolygonEdgeList& fill, const ZPolygonEdgeList&, cons
           from = start;
         } else {
           const int32_t last = std::max(std::min(end, ClipRect.right), start);
-          for (int32_t x = start; x <= last; ++x) Op::Blend(row + x, color, w);
+          ZBlendSpanT<Op>(row + start, int64_t(last) - start + 1, color, w);
           from = last + 1;
         }
         i = k + 1;

@@ -3,16 +3,6 @@
 #include "library/gui/drawer/ZBlendOp.h"
 #include "library/gui/graphics/ZBitmap.h"
 
-#include <algorithm>
-
-namespace {
-
-template <class Op>
-inline void BlendRow(uint32_t* p, int64_t count, uint32_t color, uint32_t w) {
-  for (int64_t i = 0; i < count; ++i) Op::Blend(p + i, color, w);
-}
-
-} // namespace
 
 template <class Op>
 void ZBitmap::DrawRectangle(const ZRect& r, const Op& op) {
@@ -34,7 +24,7 @@ void ZBitmap::FillRectangle(const ZRect& r, const Op& op) {
   const uint32_t color = op.Color.GetValue();
   const uint32_t w = op.CoverageWeight(255);
   const int64_t count = int64_t(c.right) - c.left + 1;
-  for (int32_t y = c.top; y <= c.bottom; ++y) BlendRow<Op>(PixelAt(c.left, y), count, color, w);
+  for (int32_t y = c.top; y <= c.bottom; ++y) ZBlendSpanT<Op>(PixelAt(c.left, y), count, color, w);
 }
 
 #define Z_INSTANTIATE(Op)                                                 \

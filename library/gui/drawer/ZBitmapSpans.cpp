@@ -13,8 +13,7 @@ void ZBitmap::BlendHorizontalSpanT(int32_t x1, int32_t y, int32_t x2, const Op& 
   if (to < from) return;
   const uint32_t color = op.Color.GetValue();
   const uint32_t w = op.CoverageWeight(255);
-  uint32_t* p = PixelAt(from, y);
-  for (int64_t i = 0, n = int64_t(to) - from + 1; i < n; ++i) Op::Blend(p + i, color, w);
+  ZBlendSpanT<Op>(PixelAt(from, y), int64_t(to) - from + 1, color, w);
 }
 
 template <class Op>

@@ -368,3 +368,30 @@ inline void ZBlendOpDarkenByContrast::Blend(uint32_t* pixel, uint32_t c, uint32_
     return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v);
   });
 }
+
+// A run of pixels at one colour and weight: the operator per pixel, or for AlphaBlend, Add
+// and Subtract the vector copies of the same step (ZBlendSpan.h).
+template <class Op>
+inline void ZBlendSpanT(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
+  for (int64_t i = 0; i < count; ++i) Op::Blend(pixels + i, color, w);
+}
+
+void BlendSpanAlphaBlendDispatched(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w);
+
+template <>
+inline void ZBlendSpanT<ZBlendOpAlphaBlend>(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
+  BlendSpanAlphaBlendDispatched(pixels, count, color, w);
+}
+
+void BlendSpanAddDispatched(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w);
+void BlendSpanSubtractDispatched(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w);
+
+template <>
+inline void ZBlendSpanT<ZBlendOpAdd>(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
+  BlendSpanAddDispatched(pixels, count, color, w);
+}
+
+template <>
+inline void ZBlendSpanT<ZBlendOpSubtract>(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
+  BlendSpanSubtractDispatched(pixels, count, color, w);
+}

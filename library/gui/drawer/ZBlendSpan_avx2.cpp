@@ -1,0 +1,62 @@
+// The AVX2 copies of the span blends: eight pixels a step.
+#include "library/gui/drawer/ZBlendSpan.h"
+
+#include <immintrin.h>
+
+void BlendSpanAlphaBlendAvx2(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
+  if (w == 0 || count <= 0) return;
+  int64_t i = 0;
+  const __m256i alphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  const __m256i rgb = _mm256_set1_epi32(int32_t(color & 0x00FFFFFFu));
+  if (w == 255) {
+    for (; i + 8 <= count; i += 8) {
+      __m256i* p = reinterpret_cast<__m256i*>(pixels + i);
+      const __m256i d = _mm256_loadu_si256(p);
+      _mm256_storeu_si256(p, _mm256_or_si256(_mm256_and_si256(d, alphaMask), rgb));
+    }
+  } else {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i weight = _mm256_set1_epi16(int16_t(w));
+    const __m256i inverse = _mm256_set1_epi16(int16_t(255 - w));
+    const __m256i source = _mm256_mullo_epi16(_mm256_unpacklo_epi8(_mm256_set1_epi32(int32_t(color)), zero), weight);
+    for (; i + 8 <= count; i += 8) {
+      __m256i* p = reinterpret_cast<__m256i*>(pixels + i);
+      const __m256i d = _mm256_loadu_si256(p);
+      const __m256i lo =
+          _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse), source), 8);
+      const __m256i hi =
+          _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse), source), 8);
+      // Unpack and pack both work within 128-bit lanes, so the pixel order survives.
+      const __m256i mixed = _mm256_packus_epi16(lo, hi);
+      _mm256_storeu_si256(p, _mm256_or_si256(_mm256_and_si256(d, alphaMask), _mm256_andnot_si256(alphaMask, mixed)));
+    }
+  }
+  BlendSpanAlphaBlendScalar(pixels + i, count - i, color, w);
+}
+
+// Add and Subtract: saturating byte arithmetic with the same amount in every pixel (0 in
+// the alpha byte, so alpha stays).
+template <bool kAdd>
+static void ShiftAvx2(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
+  if (count <= 0) return;
+  const uint32_t addend = BlendSpanAddend(color, w);
+  const __m256i k = _mm256_set1_epi32(int32_t(addend));
+  int64_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* p = reinterpret_cast<__m256i*>(pixels + i);
+    const __m256i d = _mm256_loadu_si256(p);
+    _mm256_storeu_si256(p, kAdd ? _mm256_adds_epu8(d, k) : _mm256_subs_epu8(d, k));
+  }
+  if (kAdd)
+    BlendSpanAddScalar(pixels + i, count - i, color, w);
+  else
+    BlendSpanSubtractScalar(pixels + i, count - i, color, w);
+}
+
+void BlendSpanAddAvx2(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
+  ShiftAvx2<true>(pixels, count, color, w);
+}
+
+void BlendSpanSubtractAvx2(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
+  ShiftAvx2<false>(pixels, count, color, w);
+}

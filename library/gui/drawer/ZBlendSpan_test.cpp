@@ -1,0 +1,58 @@
+#include "library/gui/drawer/ZBlendSpan.h"
+
+#include "library/platform/ZProcessorFeatures.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// Every copy the processor runs gives the scalar operator's bytes, for every length's
+// tail and the two exact weights.
+TEST(ZBlendSpan, EveryCopyMatchesTheScalarOperator) {
+  struct Copy {
+    const char* name;
+    ZBlendSpanFn fn;
+    bool runs;
+  };
+  const bool avx2 = DetectInstructionSet() >= 8;
+  struct Family {
+    ZBlendSpanFn scalar;
+    Copy copies[3];
+  };
+  const Family families[] = {
+      {BlendSpanAlphaBlendScalar,
+       {{"alphablend sse2", BlendSpanAlphaBlendSse2, true}, {"alphablend avx2", BlendSpanAlphaBlendAvx2, avx2},
+        {"alphablend dispatched", BlendSpanAlphaBlend, true}}},
+      {BlendSpanAddScalar,
+       {{"add sse2", BlendSpanAddSse2, true}, {"add avx2", BlendSpanAddAvx2, avx2},
+        {"add dispatched", [](uint32_t* p, int64_t n, uint32_t c, uint32_t w) { g_BlendSpanAdd(p, n, c, w); }, true}}},
+      {BlendSpanSubtractScalar,
+       {{"subtract sse2", BlendSpanSubtractSse2, true}, {"subtract avx2", BlendSpanSubtractAvx2, avx2},
+        {"subtract dispatched", [](uint32_t* p, int64_t n, uint32_t c, uint32_t w) { g_BlendSpanSubtract(p, n, c, w); },
+         true}}}};
+  std::mt19937 random(21);
+  for (const Family& family : families) {
+    for (const Copy& copy : family.copies) {
+      if (!copy.runs) {
+        std::printf("Span copy %s not run: the processor lacks it\n", copy.name);
+        continue;
+      }
+      for (uint32_t w : {0u, 1u, 127u, 128u, 200u, 254u, 255u}) {
+        for (int64_t n : {0, 1, 3, 4, 7, 8, 9, 16, 31, 37, 100}) {
+          std::vector<uint32_t> pixels(size_t(n) + 2);
+          for (uint32_t& p : pixels) p = random();
+          std::vector<uint32_t> expected = pixels;
+          const uint32_t color = random();
+          family.scalar(expected.data() + 1, n, color, w);
+          copy.fn(pixels.data() + 1, n, color, w);
+          EXPECT_EQ(pixels, expected) << copy.name << " w " << w << " n " << n;
+        }
+      }
+    }
+  }
+}
+
+} // namespace
