@@ -1,17 +1,7 @@
 // The drawer operations whose kernels are built by the neighbouring parts of the drawer
-// (scaled and rotated blits, text, lines, shapes, polygons, graphs): empty until then.
+// (lines, shapes, graphs, single pixels): empty until then.
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 
-void ZDrawerToZBitmap::StretchBlt(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
-                                  uint8_t, int32_t) {}
-void ZDrawerToZBitmap::StretchBltH(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
-                                   uint8_t, int32_t) {}
-void ZDrawerToZBitmap::StretchBltV(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
-                                   uint8_t, int32_t) {}
-void ZDrawerToZBitmap::RotatedBlt(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
-                                  float, uint8_t, int32_t) {}
-void ZDrawerToZBitmap::StretchBltArc(int32_t, int32_t, int32_t, int32_t, ZBitmap*, int32_t, int32_t, int32_t, int32_t,
-                                     double, double, uint8_t, int32_t) {}
 void ZDrawerToZBitmap::LineTo(ZPoint, const ZPen&) { ++LinePointCount; }
 void ZDrawerToZBitmap::Line(ZPoint, ZPoint, const ZPen&) {}
 void ZDrawerToZBitmap::LineToF(ZPointF, const ZPen&) { ++LinePointCount; }

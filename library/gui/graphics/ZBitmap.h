@@ -157,6 +157,32 @@ public:
   template <class Op>
   void FillPolygonT(ZPolygonEdgeList& fill, const ZPolygonEdgeList& all, const Op& op);
 
+  // Picture blits; op.Color.alpha is the blit alpha. Source corners are inclusive pixel
+  // positions in single precision; positions are computed in single precision in the
+  // documented order and held inside the source before sampling.
+  // Scaled: sampling 0 nearest (ties to even), 1 bilinear, 2 bicubic (a source narrower or
+  // lower than 2 pixels is sampled nearest).
+  template <class Op>
+  void StretchBltT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitmap& src, float sx1, float sy1, float sx2,
+                   float sy2, const Op& op, int32_t sampling);
+  // Stretched across, the source rows sy1..sy2 repeated down from the unclipped top.
+  template <class Op>
+  void StretchBltHT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitmap& src, float sx1, int32_t sy1,
+                    float sx2, int32_t sy2, const Op& op);
+  // Stretched down, the source columns sx1..sx2 repeated across from the unclipped left.
+  template <class Op>
+  void StretchBltVT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitmap& src, int32_t sx1, float sy1,
+                    int32_t sx2, float sy2, const Op& op);
+  // Scaled into the destination and turned by angle (radians) about its centre.
+  template <class Op>
+  void RotatedBltT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitmap& src, float sx1, float sy1, float sx2,
+                   float sy2, float angle, const Op& op);
+  // Scaled (nearest, truncated) where the direction from the destination's centre lies in
+  // [min(a1, a2), max(a1, a2)], measured clockwise from straight down.
+  template <class Op>
+  void StretchBltArcT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitmap& src, float sx1, float sy1,
+                      float sx2, float sy2, double a1, double a2, const Op& op);
+
   // Text kernels (library/gui/fonts/): the text laid out in the rectangle, and the glyphs
   // of a layout painted through AlphaMaskBlt of the same operator.
   template <class Op>
