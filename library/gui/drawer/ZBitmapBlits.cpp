@@ -32,11 +32,7 @@ void ZBitmap::PatBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitm
     int32_t column = cx;
     for (int64_t remaining = int64_t(c.right) - c.left + 1; remaining > 0; column = sx1) {
       const int64_t run = std::min<int64_t>(remaining, int64_t(sx2) - column + 1);
-      const uint32_t* in = row + column;
-      for (int64_t i = 0; i < run; ++i) {
-        const uint32_t sample = in[i];
-        Op::Blend(out + i, sample, op.SampleWeight(sample));
-      }
+      ZBlendSamplesT<Op>(out, row + column, run, op);
       out += run;
       remaining -= run;
     }
@@ -52,12 +48,7 @@ void ZBitmap::BitBlt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ZBitm
   if (ClipBlit(c, src, from)) return;
   const int64_t n = int64_t(c.right) - c.left + 1;
   for (int32_t y = c.top; y <= c.bottom; ++y) {
-    const uint32_t* in = src.PixelAt(from.x, from.y + (y - c.top));
-    uint32_t* out = PixelAt(c.left, y);
-    for (int64_t i = 0; i < n; ++i) {
-      const uint32_t sample = in[i];
-      Op::Blend(out + i, sample, op.SampleWeight(sample));
-    }
+    ZBlendSamplesT<Op>(PixelAt(c.left, y), src.PixelAt(from.x, from.y + (y - c.top)), n, op);
   }
 }
 

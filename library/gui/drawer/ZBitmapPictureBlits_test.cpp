@@ -87,6 +87,19 @@ TEST(ZBitmapStretchBlt, ClippingAdvancesTheSourceByWholeSteps) {
   EXPECT_EQ(m.Pixels[9], kBack);
 }
 
+TEST(ZBitmapStretchBlt, ASourceThatIsTheTargetIsReadInRowOrder) {
+  // Shifted one row down onto itself: each row reads the row just written above it, so the
+  // first row runs down the whole picture; the same through the scaled path.
+  for (int32_t width : {6, 1500}) {
+    ZBitmap b = Labelled(width, 5);
+    b.StretchBltT(0, 1, width - 1, 4, b, 0, 0, float(width - 1), 3, kCopy, 0);
+    for (int y = 1; y < 5; ++y) EXPECT_EQ(Row(b, y, 0, width - 1), Row(b, 0, 0, width - 1)) << y;
+    ZBitmap c = Labelled(width, 5);
+    c.StretchBltT(0, 1, width - 1, 4, c, 0, 0, float(width - 1), 3.0f - 1e-3f, kCopy, 0);
+    for (int y = 1; y < 5; ++y) EXPECT_EQ(Row(c, y, 0, width - 1), Row(c, 0, 0, width - 1)) << y;
+  }
+}
+
 TEST(ZBitmapStretchBltAxis, InterpolationRepetitionAndNearestColumns) {
   // Black and blue stretched over five columns: blue 0, 62, 126, 188, 255.
   ZBitmap pair(2, 2);

@@ -4,6 +4,7 @@
 #include "library/gui/drawer/ZBlendOp.h"
 #include "library/gui/drawer/ZPictureSampling.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zpicture;
@@ -25,18 +26,35 @@ void ZBitmap::RotatedBltT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
   const float kx = flatX ? 0.0f : 1.0f / float(int64_t(x2) - x1);
   const float ky = flatY ? 0.0f : 1.0f / float(int64_t(y2) - y1);
   const bool nearest = src.Width < 2 || src.Height < 2;
+  // The column terms U x c + mx and U x s + my are the same on every row: kept per chunk of
+  // columns (the same operations in the same order, so the same positions). Rows stay the
+  // outer loop: a source that is the destination is read in row order.
+  constexpr int32_t kChunk = 512;
+  float across[kChunk], down[kChunk];
+  int32_t tableFrom = INT32_MIN;
   for (int32_t y = r.top; y <= r.bottom; ++y) {
     const float V = flatY ? 0.0f : float(int64_t(y) - y1) * H * ky + oy;
-    uint32_t* out = PixelAt(0, y);
-    for (int32_t x = r.left; x <= r.right; ++x) {
-      const float U = flatX ? 0.0f : float(int64_t(x) - x1) * W * kx + ox;
-      const float px = (U * c + mx) - V * s;
-      if (!(px >= sx1 && px <= sx2)) continue;
-      const float py = (U * s + my) + V * c;
-      if (!(py >= sy1 && py <= sy2)) continue;
-      const uint32_t sample = nearest ? Pixel(src, Nearest(px, src.Width - 1), Nearest(py, src.Height - 1))
-                                      : src.GetPixelBilinear(px, py).GetValue();
-      Op::Blend(out + x, sample, op.SampleWeight(sample));
+    const float vs = V * s, vc = V * c;
+    for (int32_t from = r.left; from <= r.right; from += kChunk) {
+      const int32_t count = std::min<int32_t>(kChunk, r.right - from + 1);
+      if (tableFrom != from) {
+        for (int32_t i = 0; i < count; ++i) {
+          const float U = flatX ? 0.0f : float(int64_t(from + i) - x1) * W * kx + ox;
+          across[i] = U * c + mx;
+          down[i] = U * s + my;
+        }
+        tableFrom = from;
+      }
+      uint32_t* out = PixelAt(from, y);
+      for (int32_t i = 0; i < count; ++i) {
+        const float px = across[i] - vs;
+        if (!(px >= sx1 && px <= sx2)) continue;
+        const float py = down[i] + vc;
+        if (!(py >= sy1 && py <= sy2)) continue;
+        const uint32_t sample = nearest ? Pixel(src, Nearest(px, src.Width - 1), Nearest(py, src.Height - 1))
+                                        : ZSampleBilinear(src, px, py);
+        Op::Blend(out + i, sample, op.SampleWeight(sample));
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 #include "library/gui/drawer/ZPictureSampling.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace zpicture;
 
@@ -53,24 +54,69 @@ void ZBitmap::StretchBltT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
   // Inside the clip rectangle from here on.
   const int32_t left = int32_t(X1), top = int32_t(Y1), right = int32_t(X2), bottom = int32_t(Y2);
   const int32_t mode = src.Width < 2 || src.Height < 2 ? 0 : sampling == 2 ? 2 : sampling == 1 ? 1 : 0;
-  // One loop per sampling, so no per-pixel branch depends on it.
-  auto run = [&](auto sample) {
-    for (int32_t y = top; y <= bottom; ++y) {
-      const float py = float(y - top) * stepY + sy1;
-      uint32_t* out = PixelAt(0, y);
-      for (int32_t x = left; x <= right; ++x) {
-        const float px = float(x - left) * stepX + sx1;
-        const uint32_t s = sample(px, py);
-        Op::Blend(out + x, s, op.SampleWeight(s));
-      }
-    }
+  const auto blendRow = [&](uint32_t* out, const uint32_t* samples, int32_t count) {
+    ZBlendSamplesT<Op>(out, samples, count, op);
   };
-  if (mode == 1) {
-    run([&](float px, float py) { return src.GetPixelBilinear(Hold(px, src.Width - 1), Hold(py, src.Height - 1)).GetValue(); });
-  } else if (mode == 2) {
-    run([&](float px, float py) { return src.GetPixelBicubic(Hold(px, src.Width - 1), Hold(py, src.Height - 1)).GetValue(); });
-  } else {
-    run([&](float px, float py) { return Pixel(src, Nearest(px, src.Width - 1), Nearest(py, src.Height - 1)); });
+  // Unit steps from whole positions sample whole pixels (every sampler then gives the pixel
+  // itself): the source rows are blended as they lie.
+  if (mode != 2 && stepX == 1.0f && stepY == 1.0f && sx1 == std::trunc(sx1) && sy1 == std::trunc(sy1)) {
+    const int32_t count = right - left + 1;
+    for (int32_t y = top; y <= bottom; ++y) {
+      const int32_t row = int32_t(float(y - top) * stepY + sy1);
+      blendRow(PixelAt(left, y), src.PixelAt(int32_t(sx1), row), count);
+    }
+    return;
+  }
+  // Each row is sampled in chunks into a buffer, then blended: two short loops instead of
+  // one long dependency chain per pixel. The columns' source positions are the same on every
+  // row: a chunk's table is kept while the next row uses the same chunk.
+  constexpr int32_t kChunk = 1024;
+  uint32_t samples[kChunk];
+  int32_t columns[kChunk];
+  uint8_t weights[kChunk];
+  int32_t tableFrom = INT32_MIN;
+  for (int32_t y = top; y <= bottom; ++y) {
+    const float py = float(y - top) * stepY + sy1;
+    uint32_t* out = PixelAt(0, y);
+    for (int32_t from = left; from <= right; from += kChunk) {
+      const int32_t count = std::min<int32_t>(kChunk, right - from + 1);
+      if (mode == 1) {
+        if (tableFrom != from) {
+          for (int32_t i = 0; i < count; ++i) {
+            const float fx = Hold(float(from + i - left) * stepX + sx1, src.Width - 1);
+            int32_t x0 = int32_t(fx);
+            if (x0 >= src.Width - 1) x0 = src.Width - 2;
+            columns[i] = x0;
+            weights[i] = uint8_t(zsampler::RoundEven(255.0f * (fx - float(x0))));
+          }
+          tableFrom = from;
+        }
+        // One source row pair for the whole row.
+        const float fy = Hold(py, src.Height - 1);
+        int32_t y0 = int32_t(fy);
+        if (y0 >= src.Height - 1) y0 = src.Height - 2;
+        const uint32_t wy = uint32_t(zsampler::RoundEven(255.0f * (fy - float(y0)))) & 255u;
+        const uint32_t* r0 = src.PixelAt(0, y0);
+        const uint32_t* r1 = r0 + src.Width;
+        for (int32_t i = 0; i < count; ++i) {
+          const int32_t x0 = columns[i];
+          const uint32_t wx = weights[i];
+          samples[i] = zsampler::MixPixels(zsampler::MixPixels(r0[x0], r0[x0 + 1], wx),
+                                           zsampler::MixPixels(r1[x0], r1[x0 + 1], wx), wy);
+        }
+      } else if (mode == 2) {
+        for (int32_t i = 0; i < count; ++i)
+          samples[i] = src.GetPixelBicubic(float(from + i - left) * stepX + sx1, py).GetValue();
+      } else {
+        if (tableFrom != from) {
+          for (int32_t i = 0; i < count; ++i) columns[i] = Nearest(float(from + i - left) * stepX + sx1, src.Width - 1);
+          tableFrom = from;
+        }
+        const uint32_t* row = src.PixelAt(0, Nearest(py, src.Height - 1));
+        for (int32_t i = 0; i < count; ++i) samples[i] = row[columns[i]];
+      }
+      blendRow(out + from, samples, count);
+    }
   }
 }
 

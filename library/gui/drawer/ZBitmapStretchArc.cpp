@@ -49,19 +49,35 @@ void ZBitmap::StretchBltArcT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, con
   if (X2 < X1 || Y2 < Y1 || sx1 > float(src.Width - 1) || sy1 > float(src.Height - 1)) return;
   const double lo = std::min(a1, a2), hi = std::max(a1, a2);
   const int32_t left = int32_t(X1), top = int32_t(Y1), right = int32_t(X2), bottom = int32_t(Y2);
+  // Per chunk of columns: the source column and the offset from the centre (rows stay the
+  // outer loop, so a source that is the destination is read in row order).
+  constexpr int32_t kChunk = 512;
+  int32_t columns[kChunk];
+  double offsets[kChunk];
+  int32_t tableFrom = INT32_MIN;
   for (int32_t y = top; y <= bottom; ++y) {
     const double dy = double(y) - cy;
-    const int32_t row = int32_t(Hold(float(y - top) * stepY + sy1, src.Height - 1));
-    uint32_t* out = PixelAt(0, y);
-    for (int32_t x = left; x <= right; ++x) {
-      const double dx = double(x) - cx;
-      const double p = std::fabs(dx) >= 1e-10 || std::fabs(dy) >= 1e-10 ? std::atan2(dy, dx) : 0.0;
-      double angle = p + 4.71238898038469;
-      if (angle > 6.283185307179586) angle = p - 1.5707963267948966;
-      if (!(angle >= lo && angle <= hi)) continue;
-      const int32_t column = int32_t(Hold(float(x - left) * stepX + sx1, src.Width - 1));
-      const uint32_t s = Pixel(src, column, row);
-      Op::Blend(out + x, s, op.SampleWeight(s));
+    const bool dyZero = !(std::fabs(dy) >= 1e-10);
+    const uint32_t* row = src.PixelAt(0, int32_t(Hold(float(y - top) * stepY + sy1, src.Height - 1)));
+    for (int32_t from = left; from <= right; from += kChunk) {
+      const int32_t count = std::min<int32_t>(kChunk, right - from + 1);
+      if (tableFrom != from) {
+        for (int32_t i = 0; i < count; ++i) {
+          columns[i] = int32_t(Hold(float(from + i - left) * stepX + sx1, src.Width - 1));
+          offsets[i] = double(from + i) - cx;
+        }
+        tableFrom = from;
+      }
+      uint32_t* out = PixelAt(from, y);
+      for (int32_t i = 0; i < count; ++i) {
+        const double dx = offsets[i];
+        const double p = dyZero && !(std::fabs(dx) >= 1e-10) ? 0.0 : std::atan2(dy, dx);
+        double angle = p + 4.71238898038469;
+        if (angle > 6.283185307179586) angle = p - 1.5707963267948966;
+        if (!(angle >= lo && angle <= hi)) continue;
+        const uint32_t s = row[columns[i]];
+        Op::Blend(out + i, s, op.SampleWeight(s));
+      }
     }
   }
 }

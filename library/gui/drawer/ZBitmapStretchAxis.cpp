@@ -48,7 +48,7 @@ void ZBitmap::StretchBltHT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const
     for (int32_t x = left; x <= right; ++x) {
       const float u = float(x - left) * k + sx1;
       const uint32_t s = nearest ? Pixel(src, Nearest(u, src.Width - 1), row)
-                                 : src.GetPixelBilinear(Hold(u, src.Width - 1), float(row)).GetValue();
+                                 : ZSampleBilinear(src, Hold(u, src.Width - 1), float(row));
       Op::Blend(out + x, s, op.SampleWeight(s));
     }
   }
@@ -94,7 +94,7 @@ void ZBitmap::StretchBltVT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const
     uint32_t* out = PixelAt(0, y);
     for (int64_t x = xs; x <= X2; ++x) {
       const int32_t column = int32_t(sx1 + (x - x1) % n);
-      const uint32_t s = nearest ? Pixel(src, column, nearestRow) : src.GetPixelBilinear(float(column), heldRow).GetValue();
+      const uint32_t s = nearest ? Pixel(src, column, nearestRow) : ZSampleBilinear(src, float(column), heldRow);
       Op::Blend(out + x, s, op.SampleWeight(s));
     }
   }

@@ -395,3 +395,18 @@ template <>
 inline void ZBlendSpanT<ZBlendOpSubtract>(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
   BlendSpanSubtractDispatched(pixels, count, color, w);
 }
+
+// A run of samples at one blit alpha (the blits' inner loop): ApplySource per pixel, or for
+// AlphaBlend the vector copies of the same step.
+template <class Op>
+inline void ZBlendSamplesT(uint32_t* pixels, const uint32_t* samples, int64_t count, const Op& op) {
+  for (int64_t i = 0; i < count; ++i) Op::Blend(pixels + i, samples[i], op.SampleWeight(samples[i]));
+}
+
+void BlendSamplesAlphaBlendDispatched(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
+
+template <>
+inline void ZBlendSamplesT<ZBlendOpAlphaBlend>(uint32_t* pixels, const uint32_t* samples, int64_t count,
+                                               const ZBlendOpAlphaBlend& op) {
+  BlendSamplesAlphaBlendDispatched(pixels, samples, count, op.Color.alpha);
+}

@@ -14,7 +14,13 @@ void BlendSpanSubtractScalar(uint32_t* pixels, int64_t count, uint32_t color, ui
   for (int64_t i = 0; i < count; ++i) ZBlendOpSubtract::Blend(pixels + i, color, w);
 }
 
+void BlendSamplesAlphaBlendScalar(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga) {
+  for (int64_t i = 0; i < count; ++i) ZBlendOpAlphaBlend::Blend(pixels + i, samples[i], (ga * ((samples[i] >> 24) + 1)) >> 8);
+}
+
 // AVX-512 machines take the AVX2 copies.
+SORVELIN_KERNEL_POINTER(ZBlendSamplesFn, BlendSamplesAlphaBlend, BlendSamplesAlphaBlendSse2, BlendSamplesAlphaBlendAvx2,
+                        BlendSamplesAlphaBlendAvx2);
 SORVELIN_KERNEL_POINTER(ZBlendSpanFn, BlendSpanAdd, BlendSpanAddSse2, BlendSpanAddAvx2, BlendSpanAddAvx2);
 SORVELIN_KERNEL_POINTER(ZBlendSpanFn, BlendSpanSubtract, BlendSpanSubtractSse2, BlendSpanSubtractAvx2,
                         BlendSpanSubtractAvx2);
@@ -31,4 +37,8 @@ void BlendSpanAddDispatched(uint32_t* pixels, int64_t count, uint32_t color, uin
 
 void BlendSpanSubtractDispatched(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w) {
   g_BlendSpanSubtract(pixels, count, color, w);
+}
+
+void BlendSamplesAlphaBlendDispatched(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga) {
+  g_BlendSamplesAlphaBlend(pixels, samples, count, ga);
 }

@@ -35,6 +35,15 @@ void BlendSpanSubtractScalar(uint32_t* pixels, int64_t count, uint32_t color, ui
 void BlendSpanSubtractSse2(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w);
 void BlendSpanSubtractAvx2(uint32_t* pixels, int64_t count, uint32_t color, uint32_t w);
 
+// AlphaBlend of a run of samples (0xAARRGGBB each) at a blit alpha ga: each pixel takes its
+// sample with the weight (ga x (sample alpha + 1)) >> 8, exactly ZBlendOpAlphaBlend's
+// ApplySource per pixel. The runs may not overlap.
+using ZBlendSamplesFn = void (*)(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
+extern ZKernelPointer<ZBlendSamplesFn> g_BlendSamplesAlphaBlend;
+void BlendSamplesAlphaBlendScalar(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
+void BlendSamplesAlphaBlendSse2(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
+void BlendSamplesAlphaBlendAvx2(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
+
 // The per-channel amount Add and Subtract move a pixel by: bytes blue, green, red, 0.
 inline uint32_t BlendSpanAddend(uint32_t color, uint32_t w) {
   uint32_t out = 0;

@@ -55,4 +55,34 @@ TEST(ZBlendSpan, EveryCopyMatchesTheScalarOperator) {
   }
 }
 
+TEST(ZBlendSpan, SampleCopiesMatchApplySource) {
+  const bool avx2 = DetectInstructionSet() >= 8;
+  struct Copy {
+    const char* name;
+    ZBlendSamplesFn fn;
+    bool runs;
+  };
+  const Copy copies[] = {{"sse2", BlendSamplesAlphaBlendSse2, true}, {"avx2", BlendSamplesAlphaBlendAvx2, avx2}};
+  std::mt19937 random(22);
+  for (const Copy& copy : copies) {
+    if (!copy.runs) continue;
+    for (uint32_t ga : {0u, 1u, 128u, 254u, 255u}) {
+      for (int64_t n : {0, 1, 3, 4, 7, 8, 9, 17, 64}) {
+        std::vector<uint32_t> pixels(size_t(n) + 1), samples(size_t(n) + 1);
+        for (uint32_t& p : pixels) p = random();
+        for (uint32_t& p : samples) {
+          p = random();
+          // Alpha 0 and 255 samples give the exact ends.
+          if (random() % 3 == 0) p |= 0xFF000000u;
+          if (random() % 5 == 0) p &= 0x00FFFFFFu;
+        }
+        std::vector<uint32_t> expected = pixels;
+        BlendSamplesAlphaBlendScalar(expected.data(), samples.data(), n, ga);
+        copy.fn(pixels.data(), samples.data(), n, ga);
+        EXPECT_EQ(pixels, expected) << copy.name << " ga " << ga << " n " << n;
+      }
+    }
+  }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "library/gui/graphics/ZBitmap.h"
+#include "library/gui/graphics/ZBitmapSampler.h"
 
 #include <cmath>
 #include <cstdint>
@@ -21,7 +22,7 @@ inline float Hold(float v, int32_t last) {
 
 // The nearest index of a held position, halves to the even neighbour.
 inline int32_t Nearest(float v, int32_t last) {
-  const int32_t i = int32_t(std::nearbyint(Hold(v, last)));
+  const int32_t i = zsampler::RoundEven(Hold(v, last));
   return i > last ? last : i;
 }
 

@@ -1,6 +1,7 @@
 #include "library/gui/graphics/ZBitmap.h"
 
 #include "library/core/string/ZException.h"
+#include "library/gui/graphics/ZBitmapSampler.h"
 #include "library/gui/graphics/ZSystemBitmap.h"
 #include "library/platform/ZGraphicsDevice.h"
 #include "library/platform/ZPixelRectangles.h"
@@ -28,19 +29,6 @@ void* AllocateOrThrow(int64_t bytes) {
 }
 
 inline uint32_t Byte(uint32_t v, int shift) { return (v >> shift) & 255u; }
-
-// The byte-wise mix of the bilinear sampler: b at weight w of 255, a at 255 - w, / 256.
-inline uint32_t MixBytes(uint32_t a, uint32_t b, uint32_t w) {
-  if (w == 255) return b;
-  if (w == 0) return a;
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    out |= ((Byte(b, shift) * w + Byte(a, shift) * (255 - w)) >> 8) << shift;
-  return out;
-}
-
-// round(255 f) to nearest, ties to even, modulo 256.
-inline uint32_t Weight8(float f) { return uint32_t(int32_t(std::nearbyint(255.0f * f))) & 255u; }
 
 inline float CatmullRom(float p0, float p1, float p2, float p3, float u) {
   return p1 + u * (0.5f * (p2 - p0) + u * (2.0f * p2 + p0 - 2.5f * p1 - 0.5f * p3 + u * 0.5f * (p3 - p0 + 3.0f * (p1 - p2))));
@@ -211,24 +199,7 @@ void ZBitmap::SetClipRect(const ZRect& r) {
 
 ZColor ZBitmap::GetPixelBilinear(float x, float y) const {
   if (!Pixels || Indexed || Width <= 0 || Height <= 0) return ZColor();
-  // Callers stay inside the picture; a position outside it (or not a number) is held at
-  // its edge so no read leaves the pixels.
-  if (!(x >= 0.0f)) x = 0.0f;
-  if (x > float(Width - 1)) x = float(Width - 1);
-  if (!(y >= 0.0f)) y = 0.0f;
-  if (y > float(Height - 1)) y = float(Height - 1);
-  int32_t x0 = int32_t(x);
-  int32_t y0 = int32_t(y);
-  if (Width >= 2 && x0 >= Width - 1) x0 = Width - 2;
-  if (Height >= 2 && y0 >= Height - 1) y0 = Height - 2;
-  const uint32_t wx = Weight8(x - float(x0));
-  const uint32_t wy = Weight8(y - float(y0));
-  const uint32_t* row = PixelAt(x0, y0);
-  const uint32_t top = Width < 2 ? row[0] : MixBytes(row[0], row[1], wx);
-  if (Height < 2) return ZColor::FromValue(MixBytes(top, row[0], wy));
-  const uint32_t* next = row + Width;
-  const uint32_t bottom = Width < 2 ? next[0] : MixBytes(next[0], next[1], wx);
-  return ZColor::FromValue(MixBytes(top, bottom, wy));
+  return ZColor::FromValue(ZSampleBilinear(*this, x, y));
 }
 
 ZColor ZBitmap::GetPixelBicubic(float x, float y) const {
