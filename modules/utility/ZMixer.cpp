@@ -4,6 +4,8 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "modules/modulation/ZModuleSupport.h"
 #include "modules/modulation/ZModuleVoiceState.h"
+#include "library/kernels/ZVectorGainRamp.h"
+#include "library/kernels/ZVectorMaps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +37,18 @@ struct Ramp {
   double start = 0.0, step = 0.0;
   bool on = false;
 };
+// out = a x ka + b x kb with both products rounded before the sum, as the plain sum of
+// the inputs' own gain stages would give, whatever the processor (no fused step).
+void SumPair(float* out, const float* a, const float* b, int32_t count, float ka, float kb) {
+  for (int32_t k = 0; k < count; ++k) {
+    const float pa = a[k] * ka;
+    const float pb = b[k] * kb;
+    out[k] = pa + pb;
+  }
+}
+
+bool Moving(const ZValueParameter& p) { return std::fabs(p.GetProcessing() - p.GetPrevious()) >= 1e-10; }
+
 Ramp TakeRamp(ZValueParameter& p, double perSample) {
   const double current = p.GetProcessing(), remembered = p.GetPrevious();
   if (std::fabs(current - remembered) < 1e-10) return {current, 0.0, false};
@@ -206,9 +220,41 @@ void ZMixer::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
   pieces_.Run(inputs, outputs, count, scratchCapacity_, [this](float** in, float** out, int32_t n) { ProcessPiece(in, out, n); });
 }
 
+bool ZMixer::MixSimply(float** inputs, float** outputs, int32_t count, int32_t used, bool solo) {
+  float gains[kMaxInputs];
+  float* const* sources[kMaxInputs];
+  int32_t n = 0;
+  const int32_t stride = GetChannelStride();
+  for (int32_t k = 0; k < used; ++k) {
+    if (!Sounds(k, solo)) continue;
+    ZMixerInput& in = *inputs_[k];
+    if (k > 0 && k < mergers_.Count() && ModeOf(k) != kMixMode) return false;
+    ZParameterVolumeGain& volume = in.RegisteredVolume();
+    if (Moving(volume) || Moving(in.Gain) || Moving(in.Panorama) || std::fabs(in.Panorama.GetProcessing()) >= 1e-10)
+      return false;
+    const double v = volume.GetProcessing();
+    gains[n] = float(v * v * std::exp(in.Gain.GetProcessing() * 0.11512925464970228));
+    sources[n++] = inputs + k * stride;
+  }
+  const int32_t channels = GetChannelCount();
+  if (n == 0) {
+    ClearChannels(outputs, count);
+    return true;
+  }
+  for (int32_t c = 0; c < channels; ++c) {
+    float* out = outputs[c];
+    if (n == 1) ScaleAndOffset(out, sources[0][c], count, gains[0], 0.0f);
+    else SumPair(out, sources[0][c], sources[1][c], count, gains[0], gains[1]);
+    for (int32_t j = 2; j < n; ++j) AddScaled(out, sources[j][c], count, gains[j]);
+  }
+  return true;
+}
+
 void ZMixer::ProcessPiece(float** inputs, float** outputs, int32_t count) {
   const int32_t used = UsedInputs();
   const bool solo = AnySolo(used);
+  // Every sounding input added at a steady gain, centred: one weighted sum per channel.
+  if (MixSimply(inputs, outputs, count, used, solo)) return;
   ZMixerInput& first = *inputs_[0];
   if (Sounds(0, solo)) {
     ApplyPanorama(first.RegisteredVolume(), first.Panorama, inputs, outputs, count, 1.0, 0.0, false);

@@ -79,6 +79,9 @@ private:
   int32_t ModeOf(int32_t input) const;
   // The processing paths for one piece of at most the scratch capacity.
   void ProcessPiece(float** inputs, float** outputs, int32_t count);
+  // The piece as one weighted sum when every sounding input is added at a steady gain
+  // and centred panorama; false (nothing done) otherwise.
+  bool MixSimply(float** inputs, float** outputs, int32_t count, int32_t used, bool solo);
   void ProcessModulatedPiece(ZModulationVoice* voice, float** inputs, float** outputs, int32_t count);
   void OnMergerRequest(const ZPluginRequest& request);
   void OnModeChanged(const ZParameterEvent& event);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 
 const char* const ZRatioLaw::kModeNames[kModes] = {"Squared", "Linear", "Constant power", "Transition",
                                                    "Fade",    "Fade smooth", "Cut",   "Cut smooth"};
@@ -39,39 +40,71 @@ int32_t ModeOf(int32_t mode) { return mode >= 0 && mode < ZRatioLaw::kModes ? mo
 
 // sin x for |x| <= pi/2 (arguments are limited to that; pi/2 itself gives exactly +-1,
 // so the laws reach their end gains exactly): the odd Taylor series to x^13, whose
-// remainder is below 7e-10 there; Horner in single precision.
+// remainder is below 7e-10 there; Horner in single precision. Branch-free, so the curve
+// loops vectorise.
 inline float Sine(float x) {
-  if (x >= kHalfPiF) return 1.0f;
-  if (x <= -kHalfPiF) return -1.0f;
-  const float x2 = x * x;
+  const float c = std::min(std::max(x, -kHalfPiF), kHalfPiF);
+  const float c2 = c * c;
   float p = 1.6059044e-10f;                 // 1/13!
-  p = p * x2 - 2.5052108e-8f;               // 1/11!
-  p = p * x2 + 2.7557319e-6f;               // 1/9!
-  p = p * x2 - 1.9841270e-4f;               // 1/7!
-  p = p * x2 + 8.3333333e-3f;               // 1/5!
-  p = p * x2 - 1.6666667e-1f;               // 1/3!
-  return std::clamp(x + x * x2 * p, -1.0f, 1.0f);
+  p = p * c2 - 2.5052108e-8f;               // 1/11!
+  p = p * c2 + 2.7557319e-6f;               // 1/9!
+  p = p * c2 - 1.9841270e-4f;               // 1/7!
+  p = p * c2 + 8.3333333e-3f;               // 1/5!
+  p = p * c2 - 1.6666667e-1f;               // 1/3!
+  const float s = std::min(std::max(c + c * c2 * p, -1.0f), 1.0f);
+  // +-1 from the ends on, by steep clamped steps (minimum and maximum only).
+  const float up = std::min(std::max((x - kHalfPiF) * 1e30f + 1.0f, -1.0f), 1.0f);
+  const float down = std::min(std::max((x + kHalfPiF) * 1e30f - 1.0f, -1.0f), 1.0f);
+  return std::min(std::max(s, up), down);
 }
 
-// The gains of one curve for `count` ratios (already within 0..1).
-void Evaluate(const Curve& c, const float* ratios, float* out, int32_t count) {
-  switch (c.kind) {
+// Sine for four lanes, as Sine does it.
+inline __m128 Sine4(__m128 x) {
+  const __m128 h = _mm_set1_ps(kHalfPiF), one = _mm_set1_ps(1.0f), minusOne = _mm_set1_ps(-1.0f);
+  const __m128 c = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-kHalfPiF)), h);
+  const __m128 c2 = _mm_mul_ps(c, c);
+  __m128 p = _mm_set1_ps(1.6059044e-10f);
+  p = _mm_sub_ps(_mm_mul_ps(p, c2), _mm_set1_ps(2.5052108e-8f));
+  p = _mm_add_ps(_mm_mul_ps(p, c2), _mm_set1_ps(2.7557319e-6f));
+  p = _mm_sub_ps(_mm_mul_ps(p, c2), _mm_set1_ps(1.9841270e-4f));
+  p = _mm_add_ps(_mm_mul_ps(p, c2), _mm_set1_ps(8.3333333e-3f));
+  p = _mm_sub_ps(_mm_mul_ps(p, c2), _mm_set1_ps(1.6666667e-1f));
+  __m128 s = _mm_add_ps(c, _mm_mul_ps(_mm_mul_ps(c, c2), p));
+  s = _mm_min_ps(_mm_max_ps(s, minusOne), one);
+  const __m128 big = _mm_set1_ps(1e30f);
+  const __m128 up = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(x, h), big), one), minusOne), one);
+  const __m128 down = _mm_min_ps(_mm_max_ps(_mm_sub_ps(_mm_mul_ps(_mm_add_ps(x, h), big), one), minusOne), one);
+  return _mm_min_ps(_mm_max_ps(s, up), down);
+}
+
+// The gains of one curve for `count` ratios (already within 0..1). The curve's numbers
+// are taken into locals so the loops vectorise (the output could alias the table).
+void Evaluate(const Curve& curve, const float* __restrict ratios, float* __restrict out, int32_t count) {
+  const float scale = curve.scale, offset = curve.offset, upper = curve.upper;
+  switch (curve.kind) {
     case Curve::kSquare:
       for (int32_t i = 0; i < count; ++i) {
-        const float x = ratios[i] * c.scale + c.offset;
+        const float x = ratios[i] * scale + offset;
         out[i] = x * x;
       }
       break;
     case Curve::kLinear:
-      for (int32_t i = 0; i < count; ++i) out[i] = std::min(ratios[i] * c.scale + c.offset, c.upper);
+      for (int32_t i = 0; i < count; ++i) out[i] = std::min(ratios[i] * scale + offset, upper);
       break;
-    case Curve::kSine:
-      if (c.smooth) {
-        for (int32_t i = 0; i < count; ++i) out[i] = Sine(std::min(ratios[i] * c.scale + c.offset, c.upper)) * 0.5f + 0.5f;
-      } else {
-        for (int32_t i = 0; i < count; ++i) out[i] = Sine(std::min(ratios[i] * c.scale + c.offset, c.upper));
+    case Curve::kSine: {
+      // Four lanes at a time (the compiler turns the clamped polynomial into branches), the
+      // rest one by one; the same operations in the same order either way.
+      const float post = curve.smooth ? 0.5f : 1.0f, lift = curve.smooth ? 0.5f : 0.0f;
+      int32_t i = 0;
+      const __m128 s4 = _mm_set1_ps(scale), o4 = _mm_set1_ps(offset), u4 = _mm_set1_ps(upper);
+      const __m128 p4 = _mm_set1_ps(post), l4 = _mm_set1_ps(lift);
+      for (; i + 4 <= count; i += 4) {
+        const __m128 x = _mm_min_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(ratios + i), s4), o4), u4);
+        _mm_storeu_ps(out + i, _mm_add_ps(_mm_mul_ps(Sine4(x), p4), l4));
       }
+      for (; i < count; ++i) out[i] = Sine(std::min(ratios[i] * scale + offset, upper)) * post + lift;
       break;
+    }
   }
 }
 
@@ -127,7 +160,11 @@ void ZRatioLaw::RampCurves(double start, double step, int32_t count, float* side
   float ratios[kPiece];
   for (int32_t first = 0; first < count; first += kPiece) {
     const int32_t n = std::min(kPiece, count - first);
-    for (int32_t i = 0; i < n; ++i) ratios[i] = float(Clamped(start + double(first + i) * step));
+    const double from = start + double(first) * step;
+    for (int32_t i = 0; i < n; ++i) {
+      const double r = from + double(i) * step;
+      ratios[i] = float(std::min(std::max(0.0, r), 1.0));  // NaN as 0
+    }
     Evaluate(curves[0], ratios, sides + first, n);
     Evaluate(curves[1], ratios, mains + first, n);
   }

@@ -2,6 +2,8 @@
 
 #include "modules/utility/ZRatio.h"
 
+#include <algorithm>
+
 ZRatioMB::ZRatioMB(const ZCreationContext& context) : ZMultiBandModule(context, ZString("ZRatioMB")) {
   SetIdentity(ZString("ZRatioMB"), ZString("Tools"));
   CreateBandCores<ZRatio>(kBandCores, false);
@@ -15,3 +17,9 @@ ZRatioMB::ZRatioMB(const ZCreationContext& context) : ZMultiBandModule(context, 
 ZRatioMB::~ZRatioMB() { DestroyParameters(); }
 
 ZAudioPlugin* ZRatioMB::Create(const ZCreationContext& context) { return new ZRatioMB(context); }
+
+void ZRatioMB::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  const int32_t buses = std::clamp(GetInputCount(), 1, 2);
+  for (ZAudioPlugin* core : Cores()) core->SetInputCount(buses);
+  ZMultiBandModule::ProcessBasicPlugin(inputs, outputs, count);
+}

@@ -23,4 +23,8 @@ public:
 
   // The catalogue constructor; not marked as a hosted module.
   static ZAudioPlugin* Create(const ZCreationContext& context);
+
+  // The cores read a side-chain only while this module has one (their band inputs hold
+  // as many buses as its own), then the multiband block. Audio thread.
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
 };

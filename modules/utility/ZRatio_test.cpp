@@ -1,5 +1,6 @@
 #include "modules/utility/ZRatio.h"
 
+#include "library/core/string/testing/ZStringPrinter.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/utility/ZRatioMB.h"
 #include "modules/utility/testing/ZModuleTestRig.h"
@@ -211,6 +212,30 @@ TEST(ZRatioMB, HasSixRatioBandCoresOfItsOwnId) {
     EXPECT_TRUE(core->GetPluginFlags() & ZAudioPlugin::kHostedModuleFlag);
     EXPECT_TRUE(mb.IsBandCore(*core));
   }
+}
+
+TEST(ZRatioMB, OneBandMixesTheSideChainAndWithoutOneTheCoresReadNone) {
+  ZModuleTestRig<ZRatioMB> rig(2, 1);
+  rig->SetBandCount(1);
+  rig->Setup();
+  auto& core = static_cast<ZRatio&>(*rig->GetBandPlugin(0));
+  ZModuleTestRig<ZRatio>::Set(core.Ratio, 1.0);
+  for (int32_t c = 0; c < 2; ++c) {
+    rig.Fill(0, c, 1.0f);
+    rig.Fill(1, c, 0.25f);
+  }
+  rig.Run(256);
+  ZAllocationCounter counter;
+  rig.Run(256);
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_NEAR(rig.Out(0, 0)[200], 0.25, 1e-6);
+  // One input bus: the band inputs hold one bus, and the cores pass their main input.
+  rig.Layout(1, 1, 2);
+  rig.ins.resize(2);
+  rig.ins.shrink_to_fit();
+  rig.Fill(0, 0, 1.0f);
+  rig.Run(256);
+  EXPECT_NEAR(rig.Out(0, 0)[200], 1.0, 1e-6);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "modules/modulation/ZModuleSupport.h"
 #include "modules/modulation/ZModuleVoiceState.h"
 
+#include <cmath>
+
 ZSFVolumePanorama::ZSFVolumePanorama(const ZCreationContext&, const ZString& creationId) : ZAudioPlugin(creationId) {
   Volume.Value().SetSteps(0.00025, 0.0025);
   Panorama.Value().SetSteps(0.0005, 0.005);
@@ -65,8 +67,20 @@ void ZSFVolumePanorama::SetupParameters() {
     bookkeeping_.Add(*p);
 }
 
+namespace {
+bool Neutral(const ZValueParameter& p, double neutral) {
+  return std::fabs(p.GetProcessing() - neutral) < 1e-10 && std::fabs(p.GetPrevious() - neutral) < 1e-10;
+}
+} // namespace
+
 void ZSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0) return;
+  // Every stage at its neutral value and not moving: the block passes.
+  if (Neutral(Gain, 0.0) && Neutral(Volume, 1.0) && Neutral(GainLeft, 0.0) && Neutral(GainRight, 0.0) &&
+      Neutral(Panorama, 0.0) && Neutral(Widening, 0.0)) {
+    CopyChannels(inputs, outputs, count);
+    return;
+  }
   ApplyGain(Gain, inputs, outputs, count, 1.0, false);
   ApplyGain(Volume, outputs, outputs, count, 1.0, false);
   ApplyGainChannel(GainLeft, outputs[0], outputs[0], count, 1.0, false);

@@ -47,8 +47,13 @@ struct ZModuleTestRig {
     module->SetSampleRate(rate);
     module->Setup();
     const int32_t stride = module->GetChannelStride();
-    in.assign(size_t(std::max(inputBuses, 1) * stride), std::vector<float>(kFrames, 0.0f));
-    out.assign(size_t(std::max(outputBuses, 1) * stride), std::vector<float>(kFrames, 0.0f));
+    // Buffers of slightly different sizes, so no two start at the same offset within a
+    // 4 KiB page (a block timed over them would stall on false store-to-load aliasing).
+    in.resize(size_t(std::max(inputBuses, 1) * stride));
+    out.resize(size_t(std::max(outputBuses, 1) * stride));
+    size_t pad = 0;
+    for (auto* list : {&in, &out})
+      for (auto& buffer : *list) buffer.assign(size_t(kFrames) + 40 * ++pad, 0.0f);
     ins.clear();
     outs.clear();
     for (auto& v : in) ins.push_back(v.data());
