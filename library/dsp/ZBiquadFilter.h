@@ -89,6 +89,13 @@ public:
   // 2) for any other type, 6 and 7 included. No allocation; one division.
   void ComputeTwoPole(double amplitude);
 
+  // A bank of eight all-pass sections, filters[0] .. filters[7] (type 10), designed entry
+  // by entry at 44,100 Hz whatever the caller's rate, from one of four presets of
+  // (frequency, Q) pairs: the even entries take the preset's first four pairs, the odd
+  // ones its last four. Presets outside 0..3 are taken as the nearest.
+  // (ZBiquadFilterAllpassBank.cpp)
+  static void SetupAllpassBank(ZBiquadFilter* filters, int32_t preset);
+
   // Frees PairState (a cascade's destructor does it for every stage).
   void ReleasePairState() noexcept {
     if (PairState) {

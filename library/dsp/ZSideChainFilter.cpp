@@ -27,10 +27,6 @@ struct PrefilterSection {
     {ZBiquadFilter::kHighShelf, 3.805944, 0.41, 13.152},
 };
 
-const double kNetworkRow0[8][2] = {{11629.519168, 0.089854}, {14284.124297, 0.186869}, {13678.52373, 0.282245},
-                                   {16529.744963, 0.106929}, {10391.091572, 0.365443}, {15265.468762, 0.432385},
-                                   {72.411621, 0.289566},    {222.787805, 0.342432}};
-
 void MakePassThrough(ZBiquadFilter& f) {
   f.B0 = 1.0;
   f.B1 = f.B2 = f.C1 = f.C2 = 0.0;
@@ -70,12 +66,6 @@ void RunChain(ZBiquadFilter* network, BiquadState* states, int32_t first, const 
 }
 
 } // namespace
-
-void ZAllPassNetwork::Design(ZBiquadFilter* sections, int32_t row) {
-  (void)row;  // only row 0 is used by this build
-  for (int32_t i = 0; i < 8; ++i)
-    sections[i].Setup(ZBiquadFilter::kAllPass, kNetworkRow0[i][0], 44100.0, kNetworkRow0[i][1], 0.0);
-}
 
 ZSideChainEqualizer::ZSideChainEqualizer() = default;
 ZSideChainEqualizer::~ZSideChainEqualizer() = default;
@@ -177,7 +167,7 @@ void ZSideChainFilter::SetSampleRate(double R) {
   KWeighting[1].Setup(ZBiquadFilter::kHighPass, 38.05, R, 0.5, 0.0);
   for (double* b : {&KWeighting[1].B0, &KWeighting[1].B1, &KWeighting[1].B2}) *b *= 1.0049859725991726;
   KWeightingCount = 2;
-  ZAllPassNetwork::Design(PhaseNetwork, 0);
+  ZBiquadFilter::SetupAllpassBank(PhaseNetwork, 0);
   Equalizer.SampleRate = R;
   Equalizer.Changed = true;
   UpdateRangeFilters(R);

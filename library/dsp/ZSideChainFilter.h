@@ -29,13 +29,6 @@ struct ZSharedProcessingContext;
 class ZXMLNode;
 struct ZXMLStoreContext;
 
-// The eight all-pass sections of a phase network, designed from a row of (frequency, Q)
-// pairs at a fixed 44.1 kHz.
-struct ZAllPassNetwork {
-  // Row 0 is the side-chain rectifier's network.
-  static void Design(ZBiquadFilter* sections, int32_t row);
-};
-
 // One band of the side-chain equaliser's band model.
 struct ZSideChainEqualizerBand {
   static constexpr int32_t kPeak = 0;

@@ -1,6 +1,5 @@
 #include "library/dsp/ZSignalMerger.h"
 
-#include "library/dsp/ZSideChainFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +72,7 @@ void ZSignalMerger::Setup(int32_t channels, double sampleRate, int32_t mode, int
       channel->delay.SetPoints(sinc_);
     }
   } else if (mode_ == kShift) {
-    ZAllPassNetwork::Design(network_, 0);
+    ZBiquadFilter::SetupAllpassBank(network_, 0);
     for (auto& channel : state_) channel->work.SetCount(4 * kChunk);
   } else if (mode_ == kConvolution) {
     const double most = std::trunc(kMaxConvolutionDepth * kConvolutionSeconds * rate_);
