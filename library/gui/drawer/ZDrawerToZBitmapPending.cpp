@@ -1,5 +1,5 @@
 // The drawer operations whose kernels are built by the neighbouring parts of the drawer
-// (lines, shapes, graphs, single pixels): empty until then.
+// (lines, graphs, single pixels): empty until then.
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 
 void ZDrawerToZBitmap::LineTo(ZPoint, const ZPen&) { ++LinePointCount; }
@@ -7,10 +7,6 @@ void ZDrawerToZBitmap::Line(ZPoint, ZPoint, const ZPen&) {}
 void ZDrawerToZBitmap::LineToF(ZPointF, const ZPen&) { ++LinePointCount; }
 void ZDrawerToZBitmap::Line(ZPointF, ZPointF, const ZPen&) {}
 void ZDrawerToZBitmap::EndLine() { LinePointCount = 0; }
-void ZDrawerToZBitmap::RoundRectangle(int32_t, int32_t, int32_t, int32_t, int32_t, ZColor, int32_t) {}
-void ZDrawerToZBitmap::FillRoundRectangle(int32_t, int32_t, int32_t, int32_t, int32_t, ZColor, int32_t) {}
-void ZDrawerToZBitmap::Circle(int32_t, int32_t, int32_t, ZColor, int32_t) {}
-void ZDrawerToZBitmap::FillCircle(int32_t, int32_t, int32_t, ZColor, int32_t) {}
 void ZDrawerToZBitmap::PolyLine(const ZPointList&, const ZPen&, ZPoint) {}
 void ZDrawerToZBitmap::PolyLineF(const ZPointListF&, const ZPen&, ZPoint) {}
 void ZDrawerToZBitmap::PaintHorizontalPolyLine(const ZPointListF& points, const ZPen& pen, ZPoint offset) {

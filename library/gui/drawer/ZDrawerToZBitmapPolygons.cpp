@@ -77,17 +77,13 @@ void ZDrawerToZBitmap::FillPolygon(const ZPointListF& points, ZColor color, int3
 void ZDrawerToZBitmap::FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                                     ZColor color, int32_t blendOp) {
   ZGuardVoid("ZDrawerToZBitmap::FillTriangle", [&] {
-    if (!HasDrawableTarget() || blendOp < 1 || blendOp > 26) return;
-    const ZPoint corners[3] = {ZPoint(x1, y1), ZPoint(x2, y2), ZPoint(x3, y3)};
-    ZPolygonEdgeList fill, all;
-    // The steps P2 -> P0, P0 -> P1, P1 -> P2.
-    BuildEdges(
-        corners, 3,
-        [](const ZPoint& p, int32_t& x, int32_t& y) {
-          x = ToFillRange(int64_t(p.x));
-          y = ToFillRange(int64_t(p.y));
-        },
-        fill, all);
-    Fill(Target, fill, all, color, blendOp);
+    if (!HasDrawableTarget()) return;
+    const ZPoint corners[3] = {ZPoint(ToFillRange(int64_t(x1)), ToFillRange(int64_t(y1))),
+                               ZPoint(ToFillRange(int64_t(x2)), ToFillRange(int64_t(y2))),
+                               ZPoint(ToFillRange(int64_t(x3)), ToFillRange(int64_t(y3)))};
+    ZVisitBlendOp(blendOp, [&](auto tag) {
+      using Op = typename decltype(tag)::Type;
+      Target->FillTriangleT<Op>(corners, Op(color));
+    });
   });
 }

@@ -56,6 +56,12 @@ public:
   void RotateCounterClockwise(ZAlphaMask* target) const;
   void RotateClockwise(ZAlphaMask* target) const;
 
+  // An anti-aliased disc of value v (the drawer's disc coverage, scaled (coverage x
+  // (v + 1)) >> 8) into the mask inside its clip rectangle; each byte keeps the larger of
+  // what it held and the disc, so overlapping discs join smoothly. The radius is lowered
+  // to 46339 (library/gui/drawer/).
+  void FillCircle(int32_t cx, int32_t cy, int32_t radius, uint8_t value);
+
   // The coverage byte at (x, y); no bounds test.
   uint8_t* MaskAt(int32_t x, int32_t y) const { return Mask + (int64_t(y) * Width + x); }
 

@@ -157,6 +157,24 @@ public:
   template <class Op>
   void FillPolygonT(ZPolygonEdgeList& fill, const ZPolygonEdgeList& all, const Op& op);
 
+  // Anti-aliased shapes at the operator's Apply. The rounded-rectangle kernels take ordered
+  // corners (left <= right, top <= bottom); the radius is the drawer's, already bounded.
+  // One-pixel outline with quarter-circle corners (straight parts at 255, every arc point
+  // shared by the two pixels that straddle it).
+  template <class Op>
+  void RoundRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t radius, const Op& op);
+  // Filled, the corner rows anti-aliased by their distance from the corner centres.
+  template <class Op>
+  void FillRoundRectangleT(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t radius, const Op& op);
+  // Ring and disc of a whole-pixel centre and radius.
+  template <class Op>
+  void CircleT(const ZPoint& centre, int32_t radius, const Op& op);
+  template <class Op>
+  void FillCircleT(const ZPoint& centre, int32_t radius, const Op& op);
+  // The triangle through the polygon fill (aliased, each pixel once).
+  template <class Op>
+  void FillTriangleT(const ZPoint corners[3], const Op& op);
+
   // Picture blits; op.Color.alpha is the blit alpha. Source corners are inclusive pixel
   // positions in single precision; positions are computed in single precision in the
   // documented order and held inside the source before sampling.
