@@ -107,10 +107,10 @@ TEST(ZBitmapFillPolygon, EveryOperationBlendsTheCoveredPixelsByItsOperator) {
   for (int op = 1; op <= 26; ++op) {
     ZBitmap b(background), expected(background);
     ZDrawerToZBitmap(&b).FillPolygon(contour, color, op, ZPoint(0, 0));
-    for (auto [x, y] : covered) {
+    for (const auto& pixel : covered) {
       ZVisitBlendOp(op, [&](auto tag) {
         using Op = typename decltype(tag)::Type;
-        Op(color).Apply(expected, x, y, 255);
+        Op(color).Apply(expected, pixel.first, pixel.second, 255);
       });
     }
     for (int i = 0; i < 256; ++i) EXPECT_EQ(b.Pixels[i], expected.Pixels[i]) << "op " << op << " pixel " << i;
