@@ -22,6 +22,7 @@
 
 class ZBitmap;
 class ZFont;
+class ZStream;
 class ZString;
 
 using ZMaskSpanList = ZInlineArray<ZMaskSpan, 0, ZArrayHeap::kAligned>;
@@ -46,6 +47,14 @@ public:
   ZBitmap* GetColoredBitmap(ZColor c);
   // Takes a span list over (owned; null removes it).
   void SetSpans(ZMaskSpanList* spans);
+
+  // Resampling and loading (bodies: library/gui/pictures/).
+  void StretchFrom(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZAlphaMask& src, float srcLeft,
+                   float srcTop, float srcRight, float srcBottom, uint8_t opacity, int32_t mode);
+  void ScaleFrom(const ZAlphaMask& src, ZPoint size, int32_t mode);
+  void Resize(ZPoint size, int32_t mode);
+  void LoadFromStream(ZStream& stream);
+  void LoadFromMemory(const void* data, int32_t size, bool compressed);
 
   // Text and mask operations (library/gui/fonts/): a laid-out text added to the mask, a
   // source mask added into a rectangle, and quarter-turned copies into a target.

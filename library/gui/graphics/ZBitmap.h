@@ -27,7 +27,10 @@
 #include <cstdint>
 
 class ZAlphaMask;
+class ZColorAdjustSettings;
 class ZFont;
+class ZResourceEntry;
+class ZStream;
 class ZString;
 class ZSystemBitmap;
 class ZTextLayout;
@@ -95,6 +98,36 @@ public:
   void Rotate90();
   // Blue, green and red := 255 - value (indexed: of the palette); sets Changed.
   void Invert();
+
+  // Pictures (bodies: library/gui/pictures/, over the io decoders).
+  void LoadFromFile(const ZString& path);
+  void LoadPNG(ZStream& stream);
+  void LoadPNG(const ZString& path);
+  void SavePNG(ZStream& stream) const;
+  void SavePNG(const ZString& path) const;
+  void LoadJPEG(ZStream& stream);
+  void LoadJPEG(const ZString& path);
+  void LoadTGA(ZStream& stream, bool convertColorMapped);
+  void LoadTGA(const ZString& path, bool convertColorMapped);
+  void LoadTGA(const ZResourceEntry& entry, bool convertColorMapped);
+  void LoadZIMG(ZStream& stream);
+  void LoadZIMG(const ZString& path);
+  void ReadZIMGSize(ZStream& stream);
+  void ReadZIMGSize(const ZString& path);
+  // Resampling and colour work (bodies: library/gui/pictures/).
+  void StretchFrom(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZBitmap& src, float srcLeft,
+                   float srcTop, float srcRight, float srcBottom, ZColor opacity, int32_t mode);
+  void ResampleFrom(const ZBitmap& src, ZPoint size, int32_t mode);
+  void HalveFrom(const ZBitmap& src);
+  void Resize(ZPoint size, int32_t mode);
+  void RotatedCopy(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZBitmap& src, float srcLeft,
+                   float srcTop, float srcRight, float srcBottom, float angle, ZColor opacity);
+  void SpreadEdgeColours();
+  void ApplyColorAdjust(const ZColorAdjustSettings& settings);
+  void AdjustContrastBrightness(double contrast, double brightness);
+  void AdjustHSV(double hue, double saturation, double value);
+  void AdjustSaturation(int32_t offset, float factor);
+  void InvertValue();
 
   // System forms (shown on the screen by the window system; see ZSystemBitmap).
   // 32-bit pixels in a system bitmap's memory: the same size and form keeps everything;
