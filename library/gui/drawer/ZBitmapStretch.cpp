@@ -1,5 +1,6 @@
 // The scaled picture blit, one instance per blend operator: nearest, bilinear or bicubic
 // samples of the source rectangle over the destination rectangle.
+#include "library/gui/drawer/ZBilinearRow.h"
 #include "library/gui/drawer/ZBlendOp.h"
 #include "library/gui/drawer/ZPictureSampling.h"
 
@@ -97,13 +98,7 @@ void ZBitmap::StretchBltT(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const 
         if (y0 >= src.Height - 1) y0 = src.Height - 2;
         const uint32_t wy = uint32_t(zsampler::RoundEven(255.0f * (fy - float(y0)))) & 255u;
         const uint32_t* r0 = src.PixelAt(0, y0);
-        const uint32_t* r1 = r0 + src.Width;
-        for (int32_t i = 0; i < count; ++i) {
-          const int32_t x0 = columns[i];
-          const uint32_t wx = weights[i];
-          samples[i] = zsampler::MixPixels(zsampler::MixPixels(r0[x0], r0[x0 + 1], wx),
-                                           zsampler::MixPixels(r1[x0], r1[x0 + 1], wx), wy);
-        }
+        SampleBilinearRow(r0, r0 + src.Width, columns, weights, wy, samples, count);
       } else if (mode == 2) {
         for (int32_t i = 0; i < count; ++i)
           samples[i] = src.GetPixelBicubic(float(from + i - left) * stepX + sx1, py).GetValue();

@@ -410,3 +410,11 @@ inline void ZBlendSamplesT<ZBlendOpAlphaBlend>(uint32_t* pixels, const uint32_t*
                                                const ZBlendOpAlphaBlend& op) {
   BlendSamplesAlphaBlendDispatched(pixels, samples, count, op.Color.alpha);
 }
+
+void BlendSamplesAddDispatched(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
+
+template <>
+inline void ZBlendSamplesT<ZBlendOpAdd>(uint32_t* pixels, const uint32_t* samples, int64_t count,
+                                        const ZBlendOpAdd& op) {
+  BlendSamplesAddDispatched(pixels, samples, count, op.Color.alpha);
+}

@@ -44,6 +44,13 @@ void BlendSamplesAlphaBlendScalar(uint32_t* pixels, const uint32_t* samples, int
 void BlendSamplesAlphaBlendSse2(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
 void BlendSamplesAlphaBlendAvx2(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
 
+// Add of a run of samples at a blit alpha: each channel plus (w x (s + 1)) >> 8 with the
+// sample's own weight, held to 255, alpha kept; exactly ZBlendOpAdd's ApplySource.
+extern ZKernelPointer<ZBlendSamplesFn> g_BlendSamplesAdd;
+void BlendSamplesAddScalar(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
+void BlendSamplesAddSse2(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
+void BlendSamplesAddAvx2(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga);
+
 // The per-channel amount Add and Subtract move a pixel by: bytes blue, green, red, 0.
 inline uint32_t BlendSpanAddend(uint32_t color, uint32_t w) {
   uint32_t out = 0;

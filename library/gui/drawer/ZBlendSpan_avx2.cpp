@@ -93,3 +93,28 @@ void BlendSamplesAlphaBlendAvx2(uint32_t* pixels, const uint32_t* samples, int64
   }
   BlendSamplesAlphaBlendScalar(pixels + i, samples + i, count - i, ga);
 }
+
+// Add of samples: the amount (w x (s + 1)) >> 8 per channel in 16-bit lanes (0 in the alpha
+// lane), then a saturating byte add.
+void BlendSamplesAddAvx2(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga) {
+  int64_t i = 0;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one16 = _mm256_set1_epi16(1);
+  const __m256i colorLanes = _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+  const __m256i g = _mm256_set1_epi32(int32_t(ga));
+  const __m256i one = _mm256_set1_epi32(1);
+  for (; i + 8 <= count; i += 8) {
+    __m256i* p = reinterpret_cast<__m256i*>(pixels + i);
+    const __m256i d = _mm256_loadu_si256(p);
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(samples + i));
+    const __m256i w32 = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_add_epi32(_mm256_srli_epi32(s, 24), one), g), 8);
+    const __m256i w16 = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+    auto amount = [&](__m256i sv, __m256i w) {
+      return _mm256_and_si256(_mm256_srli_epi16(_mm256_mullo_epi16(_mm256_add_epi16(sv, one16), w), 8), colorLanes);
+    };
+    const __m256i lo = amount(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi32(w16, w16));
+    const __m256i hi = amount(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi32(w16, w16));
+    _mm256_storeu_si256(p, _mm256_adds_epu8(d, _mm256_packus_epi16(lo, hi)));
+  }
+  BlendSamplesAddScalar(pixels + i, samples + i, count - i, ga);
+}

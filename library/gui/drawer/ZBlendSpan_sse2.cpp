@@ -90,3 +90,27 @@ void BlendSamplesAlphaBlendSse2(uint32_t* pixels, const uint32_t* samples, int64
   }
   BlendSamplesAlphaBlendScalar(pixels + i, samples + i, count - i, ga);
 }
+
+// Add of samples: the amount (w x (s + 1)) >> 8 per channel in 16-bit lanes (0 in the alpha
+// lane), then a saturating byte add.
+void BlendSamplesAddSse2(uint32_t* pixels, const uint32_t* samples, int64_t count, uint32_t ga) {
+  int64_t i = 0;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one16 = _mm_set1_epi16(1);
+  const __m128i colorLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  for (; i + 4 <= count; i += 4) {
+    __m128i* p = reinterpret_cast<__m128i*>(pixels + i);
+    const __m128i d = _mm_loadu_si128(p);
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+    const __m128i w32 =
+        _mm_srli_epi32(_mm_mullo_epi16(_mm_add_epi32(_mm_srli_epi32(s, 24), _mm_set1_epi32(1)), _mm_set1_epi32(int32_t(ga))), 8);
+    const __m128i w16 = _mm_or_si128(w32, _mm_slli_epi32(w32, 16));
+    auto amount = [&](__m128i sv, __m128i w) {
+      return _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(sv, one16), w), 8), colorLanes);
+    };
+    const __m128i lo = amount(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi32(w16, w16));
+    const __m128i hi = amount(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi32(w16, w16));
+    _mm_storeu_si128(p, _mm_adds_epu8(d, _mm_packus_epi16(lo, hi)));
+  }
+  BlendSamplesAddScalar(pixels + i, samples + i, count - i, ga);
+}

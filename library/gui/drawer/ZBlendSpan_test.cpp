@@ -62,25 +62,62 @@ TEST(ZBlendSpan, SampleCopiesMatchApplySource) {
     ZBlendSamplesFn fn;
     bool runs;
   };
-  const Copy copies[] = {{"sse2", BlendSamplesAlphaBlendSse2, true}, {"avx2", BlendSamplesAlphaBlendAvx2, avx2}};
+  struct Family {
+    ZBlendSamplesFn scalar;
+    Copy copies[2];
+  };
+  const Family families[] = {
+      {BlendSamplesAlphaBlendScalar,
+       {{"alphablend sse2", BlendSamplesAlphaBlendSse2, true}, {"alphablend avx2", BlendSamplesAlphaBlendAvx2, avx2}}},
+      {BlendSamplesAddScalar, {{"add sse2", BlendSamplesAddSse2, true}, {"add avx2", BlendSamplesAddAvx2, avx2}}}};
   std::mt19937 random(22);
-  for (const Copy& copy : copies) {
-    if (!copy.runs) continue;
-    for (uint32_t ga : {0u, 1u, 128u, 254u, 255u}) {
-      for (int64_t n : {0, 1, 3, 4, 7, 8, 9, 17, 64}) {
-        std::vector<uint32_t> pixels(size_t(n) + 1), samples(size_t(n) + 1);
-        for (uint32_t& p : pixels) p = random();
-        for (uint32_t& p : samples) {
-          p = random();
-          // Alpha 0 and 255 samples give the exact ends.
-          if (random() % 3 == 0) p |= 0xFF000000u;
-          if (random() % 5 == 0) p &= 0x00FFFFFFu;
+  for (const Family& family : families) {
+    for (const Copy& copy : family.copies) {
+      if (!copy.runs) continue;
+      for (uint32_t ga : {0u, 1u, 128u, 254u, 255u}) {
+        for (int64_t n : {0, 1, 3, 4, 7, 8, 9, 17, 64}) {
+          std::vector<uint32_t> pixels(size_t(n) + 1), samples(size_t(n) + 1);
+          for (uint32_t& p : pixels) p = random();
+          for (uint32_t& p : samples) {
+            p = random();
+            // Alpha 0 and 255 samples give the exact ends.
+            if (random() % 3 == 0) p |= 0xFF000000u;
+            if (random() % 5 == 0) p &= 0x00FFFFFFu;
+          }
+          std::vector<uint32_t> expected = pixels;
+          family.scalar(expected.data(), samples.data(), n, ga);
+          copy.fn(pixels.data(), samples.data(), n, ga);
+          EXPECT_EQ(pixels, expected) << copy.name << " ga " << ga << " n " << n;
         }
-        std::vector<uint32_t> expected = pixels;
-        BlendSamplesAlphaBlendScalar(expected.data(), samples.data(), n, ga);
-        copy.fn(pixels.data(), samples.data(), n, ga);
-        EXPECT_EQ(pixels, expected) << copy.name << " ga " << ga << " n " << n;
       }
+    }
+  }
+}
+
+} // namespace
+
+#include "library/gui/drawer/ZBilinearRow.h"
+
+namespace {
+
+TEST(ZBilinearRow, TheVectorCopyMatchesTheSampler) {
+  std::mt19937 random(31);
+  std::vector<uint32_t> row0(40), row1(40);
+  for (uint32_t& p : row0) p = random();
+  for (uint32_t& p : row1) p = random();
+  for (uint32_t wy : {0u, 1u, 128u, 254u, 255u}) {
+    for (int32_t n : {0, 1, 2, 3, 16, 33}) {
+      std::vector<int32_t> columns(size_t(n) + 1);
+      std::vector<uint8_t> weights(size_t(n) + 1);
+      for (int32_t i = 0; i < n; ++i) {
+        columns[size_t(i)] = int32_t(random() % 39);
+        const uint32_t pick = random() % 4;
+        weights[size_t(i)] = uint8_t(pick == 0 ? 0 : pick == 1 ? 255 : random());
+      }
+      std::vector<uint32_t> expected(size_t(n) + 1, 7u), got(size_t(n) + 1, 7u);
+      SampleBilinearRowScalar(row0.data(), row1.data(), columns.data(), weights.data(), wy, expected.data(), n);
+      SampleBilinearRowSse2(row0.data(), row1.data(), columns.data(), weights.data(), wy, got.data(), n);
+      EXPECT_EQ(got, expected) << "wy " << wy << " n " << n;
     }
   }
 }
