@@ -42,11 +42,18 @@ static void ShiftAvx2(uint32_t* pixels, int64_t count, uint32_t color, uint32_t 
   const uint32_t addend = BlendSpanAddend(color, w);
   const __m256i k = _mm256_set1_epi32(int32_t(addend));
   int64_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    __m256i* p = reinterpret_cast<__m256i*>(pixels + i);
+  auto step = [&](int64_t at) {
+    __m256i* p = reinterpret_cast<__m256i*>(pixels + at);
     const __m256i d = _mm256_loadu_si256(p);
     _mm256_storeu_si256(p, kAdd ? _mm256_adds_epu8(d, k) : _mm256_subs_epu8(d, k));
+  };
+  for (; i + 32 <= count; i += 32) {
+    step(i);
+    step(i + 8);
+    step(i + 16);
+    step(i + 24);
   }
+  for (; i + 8 <= count; i += 8) step(i);
   if (kAdd)
     BlendSpanAddScalar(pixels + i, count - i, color, w);
   else
