@@ -80,6 +80,13 @@ bool RequestAndPrepare(ZTestEngine& engine, Runner& runner) {
   return engine.IsPrepared();
 }
 
+// The same, then the block that starts the crossfade; true when it is under way.
+bool StartCrossfade(ZTestEngine& engine, Runner& runner) {
+  if (!RequestAndPrepare(engine, runner)) return false;
+  runner.Run(256);
+  return engine.IsCrossfading();
+}
+
 } // namespace
 
 TEST(ZConvolutionEngine, CrossfadeLastsFiftyMillisecondsWithWeightsAddingToOne) {
@@ -123,9 +130,7 @@ TEST(ZConvolutionEngine, RequestsDuringACrossfadeAreServedAfterItByOnePreparatio
   ZTestEngine engine(&pool, Swapping);
   engine.Setup(2, 48000.0);
   Runner runner(engine);
-  ASSERT_TRUE(RequestAndPrepare(engine, runner));
-  runner.Run(256);
-  ASSERT_TRUE(engine.IsCrossfading());
+  ASSERT_TRUE(StartCrossfade(engine, runner));
   for (int32_t i = 0; i < 3; ++i) {
     engine.RequestUpdate();
     runner.Run(256);
@@ -169,9 +174,7 @@ TEST(ZConvolutionEngine, SetupEndsPreparationAndCrossfadeAtOnce) {
   ZTestEngine fading(&pool, Swapping);
   fading.Setup(2, 48000.0);
   Runner second(fading);
-  ASSERT_TRUE(RequestAndPrepare(fading, second));
-  second.Run(256);
-  ASSERT_TRUE(fading.IsCrossfading());
+  ASSERT_TRUE(StartCrossfade(fading, second));
   fading.Setup(2, 48000.0);
   EXPECT_FALSE(fading.IsCrossfading());
   second.out[1].clear();

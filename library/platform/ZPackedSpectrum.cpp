@@ -26,14 +26,20 @@ const Copies& Chosen() {
   return copies;
 }
 
-// Two complex numbers a x b per vector: (ar br, ar bi) + (-ai bi, ai br).
-inline __m128 Product(__m128 a, __m128 b) {
-  const __m128 re = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 0, 0));
-  const __m128 im = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 1, 1));
-  const __m128 swapped = _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 3, 0, 1));
-  const __m128 negateEven = _mm_castsi128_ps(_mm_set_epi32(0, int32_t(0x80000000u), 0, int32_t(0x80000000u)));
-  return _mm_add_ps(_mm_mul_ps(re, b), _mm_xor_ps(_mm_mul_ps(im, swapped), negateEven));
-}
+// Two complex numbers per vector: (ar br, ar bi) + (-ai bi, ai br).
+struct Sse2 {
+  static constexpr int32_t kFloats = 4;
+  static __m128 Load(const float* p) { return _mm_loadu_ps(p); }
+  static void Store(float* p, __m128 v) { _mm_storeu_ps(p, v); }
+  static __m128 Add(__m128 a, __m128 b) { return _mm_add_ps(a, b); }
+  static __m128 Product(__m128 a, __m128 b) {
+    const __m128 re = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128 im = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128 swapped = _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 3, 0, 1));
+    const __m128 negateEven = _mm_castsi128_ps(_mm_set_epi32(0, int32_t(0x80000000u), 0, int32_t(0x80000000u)));
+    return _mm_add_ps(_mm_mul_ps(re, b), _mm_xor_ps(_mm_mul_ps(im, swapped), negateEven));
+  }
+};
 
 } // namespace
 
@@ -60,24 +66,9 @@ void PackedSpectrumMultiplyAddScalar(float* acc, const float* a, const float* b,
 }
 
 void PackedSpectrumMultiplySse2(float* out, const float* a, const float* b, int32_t count) {
-  if (count < 2 || count % 2 != 0) return;
-  const float dc = a[0] * b[0], nyquist = a[1] * b[1];
-  int32_t k = 2;
-  for (; k + 4 <= count; k += 4) _mm_storeu_ps(out + k, Product(_mm_loadu_ps(a + k), _mm_loadu_ps(b + k)));
-  MultiplyPairs(out, a, b, k, count);
-  out[0] = dc;
-  out[1] = nyquist;
+  zpacked_detail::Multiply<Sse2>(out, a, b, count);
 }
 
 void PackedSpectrumMultiplyAddSse2(float* acc, const float* a, const float* b, int32_t count) {
-  if (count < 2 || count % 2 != 0) return;
-  const float dc = acc[0] + a[0] * b[0], nyquist = acc[1] + a[1] * b[1];
-  int32_t k = 2;
-  for (; k + 4 <= count; k += 4) {
-    const __m128 p = Product(_mm_loadu_ps(a + k), _mm_loadu_ps(b + k));
-    _mm_storeu_ps(acc + k, _mm_add_ps(_mm_loadu_ps(acc + k), p));
-  }
-  MultiplyAddPairs(acc, a, b, k, count);
-  acc[0] = dc;
-  acc[1] = nyquist;
+  zpacked_detail::MultiplyAdd<Sse2>(acc, a, b, count);
 }
