@@ -61,7 +61,8 @@ public:
     int32_t position = 256;
     ZOwnedArray<FFTStage> stages;
     // The pool levels 1 and 2 run on; the framework's shared pool unless the owner sets
-    // another before InitializeState.
+    // another before InitializeState. It must outlive the state. A pool without workers
+    // serves too: every period is then computed in line at its deadline.
     ZTaskPool* pool;
   };
 
