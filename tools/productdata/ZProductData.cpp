@@ -9,6 +9,9 @@
 //   productdata pictures <out.cpp>
 //     Draws the skin pictures (placeholder artwork: a frame and the state number in each
 //     state) and writes them as ZIMG in each picture's type, embedded as kSkinPictures.
+//   productdata rotaryir <out.cpp>
+//     Makes the rotary speaker's angle and cabinet impulse-response libraries from their
+//     models (ZRotaryIRGenerator.h), embedded as ZRotaryIRData.
 //
 // Exits non-zero with a message on any failure, leaving no output file behind.
 #include "library/core/string/ZException.h"
@@ -16,6 +19,7 @@
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/platform/ZPlatformText.h"
+#include "tools/productdata/ZRotaryIRGenerator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -242,6 +246,23 @@ int Pictures(const std::string& output) {
   return 0;
 }
 
+int RotaryIR(const std::string& output) {
+  const std::vector<uint8_t> angles = MakeRotaryAngleLibrary();
+  const std::vector<uint8_t> cabinet = MakeRotaryCabinetLibrary();
+  std::ostringstream out;
+  out << "// Made by tools/productdata: the rotary speaker's impulse-response libraries, generated from\n"
+      << "// the models of tools/productdata/ZRotaryIRGenerator.h.\n"
+      << "#include \"modules/rotary/ZRotaryIRData.h\"\n\n"
+      << "const uint8_t* const ZRotaryIRData::kAngleLibrary = reinterpret_cast<const uint8_t*>(\n";
+  WriteLiteral(out, angles.data(), angles.size());
+  out << ");\nconst int32_t ZRotaryIRData::kAngleLibrarySize = " << angles.size() << ";\n\n"
+      << "const uint8_t* const ZRotaryIRData::kCabinetLibrary = reinterpret_cast<const uint8_t*>(\n";
+  WriteLiteral(out, cabinet.data(), cabinet.size());
+  out << ");\nconst int32_t ZRotaryIRData::kCabinetLibrarySize = " << cabinet.size() << ";\n";
+  WriteFile(output, out.str());
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -249,8 +270,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "definition") == 0) return Definition(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "configuration") == 0) return Configuration(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "pictures") == 0) return Pictures(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "rotaryir") == 0) return RotaryIR(argv[2]);
     std::cerr << "usage: productdata definition <definition.xml> <out.cpp> | configuration <configuration.xml> "
-                 "<out.cpp> | pictures <out.cpp>\n";
+                 "<out.cpp> | pictures <out.cpp> | rotaryir <out.cpp>\n";
     return 2;
   } catch (const ZException& e) {
     std::cerr << "productdata: " << Utf8(e.GetMessage()) << "\n";

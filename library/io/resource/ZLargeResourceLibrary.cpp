@@ -28,6 +28,12 @@ void ZLargeResourceLibrary::Open(const ZString& path) {
   }
 }
 
+void ZLargeResourceLibrary::Open(ZStream& stream) {
+  stream_ = nullptr;
+  file_.Close();
+  ReadDefinition(stream);
+}
+
 void ZLargeResourceLibrary::ReadDefinition(ZStream& stream) {
   stream_ = nullptr;
   flags_ = 0;

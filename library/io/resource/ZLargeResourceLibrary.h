@@ -42,6 +42,9 @@ public:
 
   // Opens the file for reading and reads its definition.
   void Open(const ZString& path);
+  // Opens the library that `stream` holds (an embedded block, say): closes a file opened
+  // before, then ReadDefinition. The stream must outlive the library.
+  void Open(ZStream& stream);
   // Reads the definition of the library that `stream` holds from its start to its end,
   // and reads entries through it from then on. Throws "Could not read the required data
   // from stream." for a short trailer or definition, "Invalid large resource library
