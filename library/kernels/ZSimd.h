@@ -48,8 +48,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(ZSIMD_SSE2) + defined(ZSIMD_AVX2) + defined(ZSIMD_AVX512) != 1
-#error "Define exactly one of ZSIMD_SSE2, ZSIMD_AVX2 and ZSIMD_AVX512 before including ZSimd.h"
+// ZSIMD_AVX512_EMULATED (test binaries only) compiles the AVX-512 bodies with a 16-lane
+// kit made of two 256-bit halves, named name##Avx512Emulated, so that a processor with
+// AVX2 alone runs the AVX-512 stepping and compares it with its level model. Every
+// operation of that kit rounds as its AVX-512 instruction does.
+#if defined(ZSIMD_SSE2) + defined(ZSIMD_AVX2) + defined(ZSIMD_AVX512) + defined(ZSIMD_AVX512_EMULATED) != 1
+#error "Define exactly one of ZSIMD_SSE2, ZSIMD_AVX2, ZSIMD_AVX512 and ZSIMD_AVX512_EMULATED before including ZSimd.h"
 #endif
 
 #if defined(ZSIMD_SSE2)
@@ -58,20 +62,30 @@
 #elif defined(ZSIMD_AVX2)
 #define ZSIMD_NAMESPACE zsimd_avx2
 #define ZSIMD_COPY(name) name##Avx2
-#else
+#elif defined(ZSIMD_AVX512)
 #define ZSIMD_NAMESPACE zsimd_avx512
 #define ZSIMD_COPY(name) name##Avx512
+#else
+#define ZSIMD_NAMESPACE zsimd_avx512_emulated
+#define ZSIMD_COPY(name) name##Avx512Emulated
 #endif
 
 #define ZSIMD_INLINE inline __attribute__((always_inline))
 
 namespace ZSIMD_NAMESPACE {
 
+// Which level this copy is: each level has its own stepping where its documents fix one.
 #if defined(ZSIMD_SSE2)
 inline constexpr bool kSse2 = true;
 #else
 inline constexpr bool kSse2 = false;
 #endif
+#if defined(ZSIMD_AVX2)
+inline constexpr bool kAvx2 = true;
+#else
+inline constexpr bool kAvx2 = false;
+#endif
+inline constexpr bool kAvx512 = !kSse2 && !kAvx2;
 
 // One float at a time, with the operations of Vec.
 struct One {
@@ -244,6 +258,62 @@ struct Vec256 {
 
 using Vec = Vec256;
 
+#elif defined(ZSIMD_AVX512_EMULATED)
+
+// Sixteen lanes as two 256-bit halves (lanes 0-7, then 8-15), for test builds.
+struct Vec {
+  struct F {
+    __m256 lo, hi;
+  };
+  struct D {
+    __m256d lo, hi;
+  };
+  using M = F;
+  static constexpr int W = 16;
+  using H = Vec256;
+
+  static ZSIMD_INLINE F Load(const float* p) { return {H::Load(p), H::Load(p + 8)}; }
+  static ZSIMD_INLINE void Store(float* p, F v) {
+    H::Store(p, v.lo);
+    H::Store(p + 8, v.hi);
+  }
+  static ZSIMD_INLINE F Set(float x) { return {H::Set(x), H::Set(x)}; }
+  static ZSIMD_INLINE F Iota(float first) { return {H::Iota(first), H::Iota(first + 8)}; }
+  static ZSIMD_INLINE F Add(F a, F b) { return {H::Add(a.lo, b.lo), H::Add(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Sub(F a, F b) { return {H::Sub(a.lo, b.lo), H::Sub(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Mul(F a, F b) { return {H::Mul(a.lo, b.lo), H::Mul(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Div(F a, F b) { return {H::Div(a.lo, b.lo), H::Div(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return {H::MulAdd(a.lo, b.lo, c.lo), H::MulAdd(a.hi, b.hi, c.hi)}; }
+  static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) {
+    return {H::NegMulAdd(a.lo, b.lo, c.lo), H::NegMulAdd(a.hi, b.hi, c.hi)};
+  }
+  static ZSIMD_INLINE F Min(F a, F b) { return {H::Min(a.lo, b.lo), H::Min(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Max(F a, F b) { return {H::Max(a.lo, b.lo), H::Max(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Abs(F a) { return {H::Abs(a.lo), H::Abs(a.hi)}; }
+  static ZSIMD_INLINE F FlipSign(F a) { return {H::FlipSign(a.lo), H::FlipSign(a.hi)}; }
+  static ZSIMD_INLINE F Floor(F a) { return {H::Floor(a.lo), H::Floor(a.hi)}; }
+  static ZSIMD_INLINE M Ge(F a, F b) { return {H::Ge(a.lo, b.lo), H::Ge(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Select(M m, F a, F b) { return {H::Select(m.lo, a.lo, b.lo), H::Select(m.hi, a.hi, b.hi)}; }
+  static ZSIMD_INLINE bool Any(M m) { return H::Any(m.lo) || H::Any(m.hi); }
+
+  static ZSIMD_INLINE D LoadD(const double* p) { return {H::LoadD(p), H::LoadD(p + 4)}; }
+  static ZSIMD_INLINE void StoreD(double* p, D v) {
+    H::StoreD(p, v.lo);
+    H::StoreD(p + 4, v.hi);
+  }
+  static ZSIMD_INLINE D SetD(double x) { return {H::SetD(x), H::SetD(x)}; }
+  static ZSIMD_INLINE D IotaD(double first) { return {H::IotaD(first), H::IotaD(first + 4)}; }
+  static ZSIMD_INLINE D AddD(D a, D b) { return {H::AddD(a.lo, b.lo), H::AddD(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D SubD(D a, D b) { return {H::SubD(a.lo, b.lo), H::SubD(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D MulD(D a, D b) { return {H::MulD(a.lo, b.lo), H::MulD(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D MulAddD(D a, D b, D c) { return {H::MulAddD(a.lo, b.lo, c.lo), H::MulAddD(a.hi, b.hi, c.hi)}; }
+  static ZSIMD_INLINE D DivD(D a, D b) { return {H::DivD(a.lo, b.lo), H::DivD(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D SqrtD(D a) { return {H::SqrtD(a.lo), H::SqrtD(a.hi)}; }
+  static ZSIMD_INLINE F ToFloat(D lo, D hi) { return {H::ToFloat(lo.lo, lo.hi), H::ToFloat(hi.lo, hi.hi)}; }
+  static ZSIMD_INLINE D LowToDouble(F a) { return {H::LowToDouble(a.lo), H::HighToDouble(a.lo)}; }
+  static ZSIMD_INLINE D HighToDouble(F a) { return {H::LowToDouble(a.hi), H::HighToDouble(a.hi)}; }
+};
+
 #elif defined(ZSIMD_AVX512)
 
 struct Vec {
@@ -299,7 +369,7 @@ struct Vec {
 // vectors: a loop that loads, adds and stores gains nothing from 512-bit ones, which
 // split across cache lines on every unaligned access (and run at half width on some
 // processors); their ramps and pans, which compute more per element, use Vec.
-#if defined(ZSIMD_AVX512)
+#if defined(ZSIMD_AVX512) || defined(ZSIMD_AVX512_EMULATED)
 using Stream = Vec256;
 #else
 using Stream = Vec;
@@ -316,6 +386,29 @@ ZSIMD_INLINE void ForEach(int count, Step&& step) {
   }
   for (; i + W <= count; i += W) step(Stream{}, i);
   for (; i < count; ++i) step(One{}, i);
+}
+
+// The element-wise stepping of each level: SSE2 as ForEach<2>; AVX2 steps of Avx2Step
+// elements in 8-lane vectors while that many remain, then single elements; AVX-512 steps
+// of Avx512Step elements in 16-lane vectors, then 8-lane steps while 8 remain, then
+// single elements. step(K{}, i) must round the same way for every kit.
+template <int Avx2Step, int Avx512Step, class Step>
+ZSIMD_INLINE void ForEachLevel(int count, Step&& step) {
+#if defined(ZSIMD_SSE2)
+  ForEach<2>(count, step);
+#else
+  constexpr int Main = kAvx2 ? Avx2Step : Avx512Step;
+  constexpr int Lanes = Vec::W;
+  static_assert(Main % Lanes == 0, "a main step is whole vectors");
+  int i = 0;
+  for (; i + Main <= count; i += Main) {
+    for (int u = 0; u < Main; u += Lanes) step(Vec{}, i + u);
+  }
+  if constexpr (kAvx512) {
+    for (; i + Vec256::W <= count; i += Vec256::W) step(Vec256{}, i);
+  }
+  for (; i < count; ++i) step(One{}, i);
+#endif
 }
 
 // Lanes running ramp values in double precision: lane j starts at start + j * step (a

@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+// The AVX-512 body on 256-bit halves (ZVectorMapsAvx512Emulated_test.cpp).
+ZVECTOR_MAPS_COPIES(Avx512Emulated)
+
 namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -165,40 +168,59 @@ TEST(ZVectorMaps, AnyAbsAtLeastFindsALoudSampleAtTheEndOfALongBlock) {
   EXPECT_FALSE(AnyAbsAtLeast(block.data(), 1026, 1e-8f));
 }
 
+// ScaleAndOffset at both AVX levels: one fused multiply-add per element.
+void ScaleAndOffsetFused(float* out, const float* in, int count, float scale, float offset) {
+  for (int i = 0; i < count; ++i) out[i] = std::fma(in[i], scale, offset);
+}
+
 TEST(ZVectorMaps, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   const ZKernelData wide = ZKernelData::Wide;
+  const auto same = [](auto reference, auto emulated) { return ReferenceAtEveryLevel(reference, emulated); };
+  const ZLevelModels<ZScaleAndOffsetFn> fused{ScaleAndOffsetFused, ScaleAndOffsetFused, ScaleAndOffsetAvx512Emulated};
   RunKernelCopyTests({
-      KernelCase("AnyAbsAtLeast 1e-8", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, 1e-8f); }),
-      KernelCase("AnyAbsAtLeast rare", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, 1.9995f); }),
-      KernelCase("AnyAbsAtLeast only infinities", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, 1e31f); }, {}, wide),
-      KernelCase("AnyAbsAtLeast NaN threshold", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, kNaN); }),
-      KernelCase("NegateInPlace", g_NegateInPlace, NegateInPlaceScalar, [](auto f, A& a, int n) { f(a.F(0), n); },
-                 {}, wide),
-      KernelCase("FractionalPart", g_FractionalPart, FractionalPartScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }, {}, wide),
-      KernelCase("FractionalPart in place", g_FractionalPart, FractionalPartScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n); }, {}, wide),
-      KernelCase("SubtractFromConstant", g_SubtractFromConstant, SubtractFromConstantScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f); }, {}, wide),
-      KernelCase("Clamp", g_Clamp, ClampScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, -1.0f, 1.0f); }, {},
-                 wide),
-      KernelCase("Clamp in place", g_Clamp, ClampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -100000.0f, 100000.0f); }, {}, wide),
-      KernelCase("Clamp inverted bounds", g_Clamp, ClampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, -1.0f); }),
-      KernelCase("OffsetAndScale", g_OffsetAndScale, OffsetAndScaleScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, 0.5f); }, {}, wide),
-      KernelCase("OffsetScaleAndClamp", g_OffsetScaleAndClamp, OffsetScaleAndClampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 80.0f, 0.0125f, 0.0f, 1.0f); }, {}, wide),
-      KernelCase("ScaleAndOffset", g_ScaleAndOffset, ScaleAndOffsetScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 3.0f, 0.5f); }, Fused(8)),
-      KernelCase("ScaleAndOffset in place", g_ScaleAndOffset, ScaleAndOffsetScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -0.7f, 2.0f); }, Fused(4)),
+      LevelKernelCase("AnyAbsAtLeast 1e-8", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                      same(AnyAbsAtLeastScalar, AnyAbsAtLeastAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, 1e-8f); }),
+      LevelKernelCase("AnyAbsAtLeast rare", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                      same(AnyAbsAtLeastScalar, AnyAbsAtLeastAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, 1.9995f); }),
+      LevelKernelCase("AnyAbsAtLeast only infinities", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                      same(AnyAbsAtLeastScalar, AnyAbsAtLeastAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, 1e31f); }, {}, wide),
+      LevelKernelCase("AnyAbsAtLeast NaN threshold", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                      same(AnyAbsAtLeastScalar, AnyAbsAtLeastAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, kNaN); }),
+      LevelKernelCase("NegateInPlace", g_NegateInPlace, NegateInPlaceScalar,
+                      same(NegateInPlaceScalar, NegateInPlaceAvx512Emulated), [](auto f, A& a, int n) { f(a.F(0), n); },
+                      {}, wide),
+      LevelKernelCase("FractionalPart", g_FractionalPart, FractionalPartScalar,
+                      same(FractionalPartScalar, FractionalPartAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }, {}, wide),
+      LevelKernelCase("FractionalPart in place", g_FractionalPart, FractionalPartScalar,
+                      same(FractionalPartScalar, FractionalPartAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n); }, {}, wide),
+      LevelKernelCase("SubtractFromConstant", g_SubtractFromConstant, SubtractFromConstantScalar,
+                      same(SubtractFromConstantScalar, SubtractFromConstantAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f); }, {}, wide),
+      LevelKernelCase("Clamp", g_Clamp, ClampScalar, same(ClampScalar, ClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, -1.0f, 1.0f); }, {}, wide),
+      LevelKernelCase("Clamp in place", g_Clamp, ClampScalar, same(ClampScalar, ClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -100000.0f, 100000.0f); }, {}, wide),
+      LevelKernelCase("Clamp inverted bounds", g_Clamp, ClampScalar, same(ClampScalar, ClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, -1.0f); }),
+      LevelKernelCase("Clamp NaN bound", g_Clamp, ClampScalar, same(ClampScalar, ClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, kNaN, 1.0f); }),
+      LevelKernelCase("OffsetAndScale", g_OffsetAndScale, OffsetAndScaleScalar,
+                      same(OffsetAndScaleScalar, OffsetAndScaleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, 0.5f); }, {}, wide),
+      LevelKernelCase("OffsetScaleAndClamp", g_OffsetScaleAndClamp, OffsetScaleAndClampScalar,
+                      same(OffsetScaleAndClampScalar, OffsetScaleAndClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 80.0f, 0.0125f, 0.0f, 1.0f); }, {}, wide),
+      LevelKernelCase("ScaleAndOffset", g_ScaleAndOffset, ScaleAndOffsetScalar, fused,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 3.0f, 0.5f); }, Fused(8)),
+      LevelKernelCase("ScaleAndOffset in place", g_ScaleAndOffset, ScaleAndOffsetScalar, fused,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -0.7f, 2.0f); }, Fused(4)),
   });
 }
 
