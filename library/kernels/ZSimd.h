@@ -295,6 +295,14 @@ struct Vec {
   static ZSIMD_INLINE M Ge(F a, F b) { return {H::Ge(a.lo, b.lo), H::Ge(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Select(M m, F a, F b) { return {H::Select(m.lo, a.lo, b.lo), H::Select(m.hi, a.hi, b.hi)}; }
   static ZSIMD_INLINE bool Any(M m) { return H::Any(m.lo) || H::Any(m.hi); }
+  static ZSIMD_INLINE void EvensOdds(F a, F b, F& evens, F& odds) {
+    H::EvensOdds(a.lo, a.hi, evens.lo, odds.lo);
+    H::EvensOdds(b.lo, b.hi, evens.hi, odds.hi);
+  }
+  static ZSIMD_INLINE void Zip(F e, F o, F& lo, F& hi) {
+    H::Zip(e.lo, o.lo, lo.lo, lo.hi);
+    H::Zip(e.hi, o.hi, hi.lo, hi.hi);
+  }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return {H::LoadD(p), H::LoadD(p + 4)}; }
   static ZSIMD_INLINE void StoreD(double* p, D v) {
@@ -343,6 +351,20 @@ struct Vec {
   static ZSIMD_INLINE M Ge(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
   static ZSIMD_INLINE F Select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
   static ZSIMD_INLINE bool Any(M m) { return m != 0; }
+  // evens = a0 a2 .. a14 b0 b2 .. b14, odds the same of the odd elements.
+  static ZSIMD_INLINE void EvensOdds(F a, F b, F& evens, F& odds) {
+    const __m512i e = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i o = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    evens = _mm512_permutex2var_ps(a, e, b);
+    odds = _mm512_permutex2var_ps(a, o, b);
+  }
+  // The inverse: lo = e0 o0 .. e7 o7, hi = e8 o8 .. e15 o15.
+  static ZSIMD_INLINE void Zip(F e, F o, F& lo, F& hi) {
+    const __m512i l = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i h = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    lo = _mm512_permutex2var_ps(e, l, o);
+    hi = _mm512_permutex2var_ps(e, h, o);
+  }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm512_loadu_pd(p); }
   static ZSIMD_INLINE void StoreD(double* p, D v) { _mm512_storeu_pd(p, v); }
