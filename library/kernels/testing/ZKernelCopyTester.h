@@ -157,6 +157,7 @@ struct ZKernelCase {
   bool avx2Model = false;
   bool avx512Model = false;
   bool avx512Emulated = false;
+  bool modelsNearReference = true;
 };
 
 // The models of a kernel's AVX levels, and its AVX-512 body on 256-bit halves (each may
@@ -166,6 +167,9 @@ struct ZLevelModels {
   Fn avx2 = nullptr;
   Fn avx512 = nullptr;
   Fn avx512Emulated = nullptr;
+  // False where the levels' documents give special values (NaN) other results than the
+  // reference: the models are then not held to the reference's tolerance.
+  bool nearReference = true;
 };
 
 // For kernels whose documents give every level the reference's formula (an element-wise
@@ -198,6 +202,7 @@ ZKernelCase LevelKernelCase(std::string name, ZKernelPointer<Fn>& pointer, Fn re
   c.avx2Model = models.avx2 != nullptr;
   c.avx512Model = models.avx512 != nullptr;
   c.avx512Emulated = models.avx512Emulated != nullptr && models.avx512 != nullptr;
+  c.modelsNearReference = models.nearReference;
   return c;
 }
 
@@ -309,11 +314,11 @@ inline void RunKernelCopyTests(const std::vector<ZKernelCase>& cases) {
   // The models, wherever they run: near the reference, and the AVX-512 body equal to its
   // model.
   for (const ZKernelCase& c : cases) {
-    if (c.avx2Model) {
+    if (c.avx2Model && c.modelsNearReference) {
       const std::string p = CompareRuns(c, ZKernelRun::Avx2Model, ZKernelRun::Reference, false);
       if (!p.empty()) ADD_FAILURE() << c.name << ": the AVX2 model strays from the reference at " << p;
     }
-    if (c.avx512Model) {
+    if (c.avx512Model && c.modelsNearReference) {
       const std::string p = CompareRuns(c, ZKernelRun::Avx512Model, ZKernelRun::Reference, false);
       if (!p.empty()) ADD_FAILURE() << c.name << ": the AVX-512 model strays from the reference at " << p;
     }
