@@ -126,9 +126,9 @@ TEST(ZVectorSpectrum, CopiesMatchTheReference) {
       LevelKernelCase("SwapArrays", g_SwapArrays, SwapArraysScalar, ReferenceAtEveryLevel(SwapArraysScalar, SwapArraysAvx512Emulated),
                       [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
       LevelKernelCase("ScaleGeometric", g_ScaleGeometric, ScaleGeometricScalar, ReferenceAtEveryLevel(ScaleGeometricScalar, ScaleGeometricAvx512Emulated),
-                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0007); },
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0007); }),
       LevelKernelCase("ScaleGeometric in place", g_ScaleGeometric, ScaleGeometricScalar, ReferenceAtEveryLevel(ScaleGeometricScalar, ScaleGeometricAvx512Emulated),
-                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 0.9993); },
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 0.9993); }),
   };
   for (int window : {1, 2, 3, 8, 255, 2000}) {
     for (bool clamp : {false, true}) {
