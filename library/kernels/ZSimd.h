@@ -254,6 +254,18 @@ struct Vec256 {
 
 #endif
 
+// Four lanes with fused multiply-adds, for the 4-lane steps some AVX kernels take last.
+struct Vec128 {
+  using F = __m128;
+  static constexpr int W = 4;
+  static ZSIMD_INLINE F Load(const float* p) { return _mm_loadu_ps(p); }
+  static ZSIMD_INLINE void Store(float* p, F v) { _mm_storeu_ps(p, v); }
+  static ZSIMD_INLINE F Set(float x) { return _mm_set1_ps(x); }
+  static ZSIMD_INLINE F Add(F a, F b) { return _mm_add_ps(a, b); }
+  static ZSIMD_INLINE F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm_fmadd_ps(a, b, c); }
+};
+
 #if defined(ZSIMD_AVX2)
 
 using Vec = Vec256;
