@@ -168,6 +168,54 @@ TEST(ZVectorMaps, AnyAbsAtLeastFindsALoudSampleAtTheEndOfALongBlock) {
   EXPECT_FALSE(AnyAbsAtLeast(block.data(), 1026, 1e-8f));
 }
 
+// The special values every level's documents name, through the copies this machine runs,
+// the AVX-512 body on 256-bit halves (and so the AVX-512 stepping).
+TEST(ZVectorMaps, SpecialValuesAtEveryLevel) {
+  struct Set {
+    const char* what;
+    ZClampFn clamp;
+    ZFractionalPartFn fraction;
+    ZAnyAbsAtLeastFn any;
+    ZNegateInPlaceFn negate;
+  };
+  std::vector<Set> sets;
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (ZKernelPointerBase* p : {static_cast<ZKernelPointerBase*>(&g_Clamp), static_cast<ZKernelPointerBase*>(&g_FractionalPart),
+                                  static_cast<ZKernelPointerBase*>(&g_AnyAbsAtLeast), static_cast<ZKernelPointerBase*>(&g_NegateInPlace)})
+      p->ResolveNow();
+    sets.push_back({"level", g_Clamp.Get(), g_FractionalPart.Get(), g_AnyAbsAtLeast.Get(), g_NegateInPlace.Get()});
+  }
+  if (DetectInstructionSet() >= kInstructionSetAvx2) {
+    sets.push_back({"AVX-512 body", ClampAvx512Emulated, FractionalPartAvx512Emulated, AnyAbsAtLeastAvx512Emulated,
+                    NegateInPlaceAvx512Emulated});
+  }
+  for (const Set& k : sets) {
+    for (int n : {1, 9, 70}) {  // single elements, 8-lane steps and main steps
+      std::vector<float> in(size_t(n), kNaN), out(static_cast<size_t>(n));
+      k.clamp(out.data(), in.data(), n, -1.0f, 1.0f);
+      for (float x : out) EXPECT_EQ(x, 1.0f) << k.what << " " << n;
+      in.assign(size_t(n), 0.5f);
+      k.clamp(out.data(), in.data(), n, 1.0f, 0.0f);
+      for (float x : out) EXPECT_EQ(x, 1.0f) << k.what << " " << n;
+      in.assign(size_t(n), -1e-10f);
+      in[0] = -0.25f;
+      k.fraction(out.data(), in.data(), n);
+      EXPECT_EQ(out[0], 0.75f) << k.what;
+      for (int i = 1; i < n; ++i) EXPECT_EQ(out[size_t(i)], 1.0f) << k.what << " " << i;
+      std::vector<float> quiet(size_t(n), 0.0f);
+      quiet.back() = -1e-8f;
+      EXPECT_TRUE(k.any(quiet.data(), n, 1e-8f)) << k.what << " " << n;
+      EXPECT_FALSE(k.any(std::vector<float>(size_t(n), kNaN).data(), n, 1e-8f)) << k.what << " " << n;
+      std::vector<float> signs(size_t(n), 0.0f);
+      signs[0] = std::bit_cast<float>(0x7FC01234u);
+      k.negate(signs.data(), n);
+      EXPECT_EQ(std::bit_cast<uint32_t>(signs[0]), 0xFFC01234u) << k.what;
+      for (int i = 1; i < n; ++i) EXPECT_EQ(std::bit_cast<uint32_t>(signs[size_t(i)]), 0x80000000u) << k.what;
+    }
+  }
+}
+
 // ScaleAndOffset at both AVX levels: one fused multiply-add per element.
 void ScaleAndOffsetFused(float* out, const float* in, int count, float scale, float offset) {
   for (int i = 0; i < count; ++i) out[i] = std::fma(in[i], scale, offset);

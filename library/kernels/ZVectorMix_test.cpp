@@ -186,6 +186,25 @@ TEST(ZVectorMix, AvxWeightedSumsRoundTheFirstProductOnly) {
   EXPECT_EQ(out, 0x1p-11f);
 }
 
+// Ramps with opposite steps whose starts sum to 1 cross-fade linearly from a to b, at
+// every level (each ramp value within a rounding of its exact value).
+TEST(ZVectorMix, OppositeRampsCrossFadeLinearly) {
+  const int n = 45;
+  const std::vector<float> a(size_t(n), 1.0f), b(size_t(n), 0.0f);
+  std::vector<ZMixTwoRampedFn> fns{MixTwoRampedModelAvx2, MixTwoRampedModelAvx512};
+  if (DetectInstructionSet() >= kInstructionSetAvx2) fns.push_back(MixTwoRampedAvx512Emulated);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    g_MixTwoRamped.ResolveNow();
+    fns.push_back(g_MixTwoRamped.Get());
+  }
+  for (ZMixTwoRampedFn f : fns) {
+    std::vector<float> out(static_cast<size_t>(n));
+    f(out.data(), a.data(), b.data(), n, 1.0, -1.0 / n, 0.0, 1.0 / n);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(out[size_t(i)], 1.0 - double(i) / n, 1e-7) << i;
+  }
+}
+
 TEST(ZVectorMix, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   const auto same = [](auto reference, auto emulated) { return ReferenceAtEveryLevel(reference, emulated); };
