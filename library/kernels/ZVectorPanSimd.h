@@ -394,16 +394,17 @@ ZSIMD_INLINE void ApplyFixed(const PanIO c, int count, bool accumulate, const Ma
     const Coefficients<Vec> wide = Broadcast<Vec>(m);
     const Coefficients<Vec256> eight = Broadcast<Vec256>(m);
     const Coefficients<One> one = Broadcast<One>(m);
-    ForEachLevel<8, 16>(count, [&](auto k, int i) {
-      using K = decltype(k);
-      if constexpr (K::W == 1) {
-        Mix<A, A || E ? Sum::Fused : Single, One>(c, i, Inputs<E, One>(c, i), one);
-      } else if constexpr (K::W == Vec::W) {
-        Mix<A, Sum::Fused, Vec>(c, i, Inputs<E, Vec>(c, i), wide);
-      } else {
-        Mix<A, Sum::Fused, Vec256>(c, i, Inputs<E, Vec256>(c, i), eight);
-      }
-    });
+    // Two main vectors per loop turn (the stages, and so the results, stay those of one).
+    int i = 0;
+    for (; i + 2 * Vec::W <= count; i += 2 * Vec::W) {
+      Mix<A, Sum::Fused, Vec>(c, i, Inputs<E, Vec>(c, i), wide);
+      Mix<A, Sum::Fused, Vec>(c, i + Vec::W, Inputs<E, Vec>(c, i + Vec::W), wide);
+    }
+    if constexpr (kAvx512) {
+      for (; i + Vec::W <= count; i += Vec::W) Mix<A, Sum::Fused, Vec>(c, i, Inputs<E, Vec>(c, i), wide);
+    }
+    for (; i + 8 <= count; i += 8) Mix<A, Sum::Fused, Vec256>(c, i, Inputs<E, Vec256>(c, i), eight);
+    for (; i < count; ++i) Mix<A, A || E ? Sum::Fused : Single, One>(c, i, Inputs<E, One>(c, i), one);
   });
 }
 
