@@ -169,6 +169,10 @@ struct Vec {
     lo = _mm_unpacklo_ps(e, o);
     hi = _mm_unpackhi_ps(e, o);
   }
+  // Real and imaginary parts of the pairs in a, b, in an order of their own that
+  // JoinPairs undoes (here the plain order).
+  static ZSIMD_INLINE void SplitPairs(F a, F b, F& re, F& im) { EvensOdds(a, b, re, im); }
+  static ZSIMD_INLINE void JoinPairs(F re, F im, F& lo, F& hi) { Zip(re, im, lo, hi); }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm_loadu_pd(p); }
   static ZSIMD_INLINE void StoreD(double* p, D v) { _mm_storeu_pd(p, v); }
@@ -233,6 +237,16 @@ struct Vec256 {
     const F l = _mm256_unpacklo_ps(e, o), h = _mm256_unpackhi_ps(e, o);
     lo = _mm256_permute2f128_ps(l, h, 0x20);
     hi = _mm256_permute2f128_ps(l, h, 0x31);
+  }
+  // Real and imaginary parts of the pairs in a, b in the order of the in-lane shuffles
+  // (pairs 0 1 4 5 | 2 3 6 7), which JoinPairs undoes: for element-wise work on pairs.
+  static ZSIMD_INLINE void SplitPairs(F a, F b, F& re, F& im) {
+    re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  static ZSIMD_INLINE void JoinPairs(F re, F im, F& lo, F& hi) {
+    lo = _mm256_unpacklo_ps(re, im);
+    hi = _mm256_unpackhi_ps(re, im);
   }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm256_loadu_pd(p); }
@@ -315,6 +329,15 @@ struct Vec {
     H::Zip(e.lo, o.lo, lo.lo, lo.hi);
     H::Zip(e.hi, o.hi, hi.lo, hi.hi);
   }
+  // As the 512-bit in-lane shuffles: each 256-bit half of a with the same half of b.
+  static ZSIMD_INLINE void SplitPairs(F a, F b, F& re, F& im) {
+    H::SplitPairs(a.lo, b.lo, re.lo, im.lo);
+    H::SplitPairs(a.hi, b.hi, re.hi, im.hi);
+  }
+  static ZSIMD_INLINE void JoinPairs(F re, F im, F& lo, F& hi) {
+    H::JoinPairs(re.lo, im.lo, lo.lo, hi.lo);
+    H::JoinPairs(re.hi, im.hi, lo.hi, hi.hi);
+  }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return {H::LoadD(p), H::LoadD(p + 4)}; }
   static ZSIMD_INLINE void StoreD(double* p, D v) {
@@ -376,6 +399,15 @@ struct Vec {
     const __m512i h = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
     lo = _mm512_permutex2var_ps(e, l, o);
     hi = _mm512_permutex2var_ps(e, h, o);
+  }
+  // Real and imaginary parts in the order of the in-lane shuffles, undone by JoinPairs.
+  static ZSIMD_INLINE void SplitPairs(F a, F b, F& re, F& im) {
+    re = _mm512_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    im = _mm512_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  static ZSIMD_INLINE void JoinPairs(F re, F im, F& lo, F& hi) {
+    lo = _mm512_unpacklo_ps(re, im);
+    hi = _mm512_unpackhi_ps(re, im);
   }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm512_loadu_pd(p); }

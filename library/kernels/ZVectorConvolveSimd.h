@@ -16,21 +16,33 @@ namespace ZSIMD_NAMESPACE {
 namespace {
 
 #if !defined(ZSIMD_SSE2)
-// Outputs n .. n + K::W - 1 (K::W = G) over every whole group of G taps.
-template <class K>
-ZSIMD_INLINE void ConvolveBlock(const float* x, float* out, int n, const float* h, int taps) {
+// Blocks of K::W outputs from n on (K::W = G), each over every whole group of G taps. The
+// blocks' chains are independent, so several run side by side; each output's order of
+// operations is that of its block alone.
+template <class K, int Blocks>
+ZSIMD_INLINE void ConvolveBlocks(const float* x, float* out, int n, const float* h, int taps) {
   constexpr int G = K::W;
-  typename K::F y = K::Load(out + n);
+  typename K::F y[Blocks];
+  for (int b = 0; b < Blocks; ++b) y[b] = K::Load(out + n + b * G);
   for (int g = 0; g + G <= taps; g += G) {
     const float* xg = x + n - g;
-    typename K::F odd = y, even = K::Mul(K::Set(h[g]), K::Load(xg));
-    for (int j = 1; j < G; j += 2) {
-      odd = K::MulAdd(K::Set(h[g + j]), K::Load(xg - j), odd);
-      if (j + 1 < G) even = K::MulAdd(K::Set(h[g + j + 1]), K::Load(xg - j - 1), even);
+    typename K::F odd[Blocks], even[Blocks];
+    const typename K::F h0 = K::Set(h[g]);
+    for (int b = 0; b < Blocks; ++b) {
+      odd[b] = y[b];
+      even[b] = K::Mul(h0, K::Load(xg + b * G));
     }
-    y = K::Add(odd, even);
+    for (int j = 1; j < G; j += 2) {
+      const typename K::F ho = K::Set(h[g + j]);
+      for (int b = 0; b < Blocks; ++b) odd[b] = K::MulAdd(ho, K::Load(xg + b * G - j), odd[b]);
+      if (j + 1 < G) {
+        const typename K::F he = K::Set(h[g + j + 1]);
+        for (int b = 0; b < Blocks; ++b) even[b] = K::MulAdd(he, K::Load(xg + b * G - j - 1), even[b]);
+      }
+    }
+    for (int b = 0; b < Blocks; ++b) y[b] = K::Add(odd[b], even[b]);
   }
-  K::Store(out + n, y);
+  for (int b = 0; b < Blocks; ++b) K::Store(out + n + b * G, y[b]);
 }
 #endif
 
@@ -63,11 +75,14 @@ void ZSIMD_COPY(ConvolveAccumulate)(const float* x, float* out, int count, const
 #else
   int n = 0;
   if constexpr (kAvx512) {
-    for (; n + 16 <= count; n += 16) ConvolveBlock<Vec>(x, out, n, h, taps);
+    for (; n + 64 <= count; n += 64) ConvolveBlocks<Vec, 4>(x, out, n, h, taps);
+    for (; n + 16 <= count; n += 16) ConvolveBlocks<Vec, 1>(x, out, n, h, taps);
+  } else {
+    for (; n + 32 <= count; n += 32) ConvolveBlocks<Vec256, 4>(x, out, n, h, taps);
   }
-  for (; n + 8 <= count; n += 8) ConvolveBlock<Vec256>(x, out, n, h, taps);
+  for (; n + 8 <= count; n += 8) ConvolveBlocks<Vec256, 1>(x, out, n, h, taps);
   if (n + 4 <= count) {
-    ConvolveBlock<Vec128>(x, out, n, h, taps);
+    ConvolveBlocks<Vec128, 1>(x, out, n, h, taps);
     n += 4;
   }
   for (int k = 0; k < taps; ++k) {

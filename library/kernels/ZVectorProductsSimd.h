@@ -61,8 +61,8 @@ ZSIMD_INLINE void SumOfSquares(float* out, const float* const* channels, int cha
 template <class K>
 ZSIMD_INLINE void ConjugatePairs(float* out, const float* x, const float* y) {
   typename K::F xr, xi, yr, yi;
-  K::EvensOdds(K::Load(x), K::Load(x + K::W), xr, xi);
-  K::EvensOdds(K::Load(y), K::Load(y + K::W), yr, yi);
+  K::SplitPairs(K::Load(x), K::Load(x + K::W), xr, xi);
+  K::SplitPairs(K::Load(y), K::Load(y + K::W), yr, yi);
   typename K::F re, im;
   if constexpr (kSse2) {
     re = K::Add(K::Mul(xr, yr), K::Mul(xi, yi));
@@ -72,7 +72,7 @@ ZSIMD_INLINE void ConjugatePairs(float* out, const float* x, const float* y) {
     im = K::MulAdd(yr, xi, K::FlipSign(K::Mul(yi, xr)));
   }
   typename K::F lo, hi;
-  K::Zip(re, im, lo, hi);
+  K::JoinPairs(re, im, lo, hi);
   K::Store(out, lo);
   K::Store(out + K::W, hi);
 }
