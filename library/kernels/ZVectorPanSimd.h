@@ -12,8 +12,6 @@
 #include "library/kernels/ZVectorPan.h"
 #include "library/kernels/ZVectorPanMatrix.h"
 
-#if defined(ZSIMD_SSE2)
-
 namespace ZSIMD_NAMESPACE {
 namespace {
 
@@ -44,11 +42,6 @@ struct PanIO {
 };
 
 template <class K>
-struct Outputs {
-  typename K::F y0, y1;
-};
-
-template <class K>
 struct Coefficients {
   typename K::F a00, a01, a10, a11;
 };
@@ -57,6 +50,19 @@ template <class K>
 ZSIMD_INLINE Coefficients<K> Broadcast(const ZPanMatrix& m) {
   return {K::Set(m.a00), K::Set(m.a01), K::Set(m.a10), K::Set(m.a11)};
 }
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
+
+#if defined(ZSIMD_SSE2)
+
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+template <class K>
+struct Outputs {
+  typename K::F y0, y1;
+};
 
 // y0 = a00 x0 + a01 x1, y1 = a10 x0 + a11 x1 (the first product fused in the AVX kits).
 template <class K>
@@ -268,29 +274,6 @@ void ZSIMD_COPY(StereoWidthRamp)(float* out0, float* out1, const float* in0, con
 namespace ZSIMD_NAMESPACE {
 namespace {
 
-struct PanIO {
-  float* out0;
-  float* out1;
-  const float* in0;
-  const float* in1;
-  const float* envelope;
-};
-
-// a_oi: output o from input i.
-struct Matrix {
-  float a00, a01, a10, a11;
-};
-
-template <class K>
-struct Coefficients {
-  typename K::F a00, a01, a10, a11;
-};
-
-template <class K>
-ZSIMD_INLINE Coefficients<K> Broadcast(const Matrix& m) {
-  return {K::Set(m.a00), K::Set(m.a01), K::Set(m.a10), K::Set(m.a11)};
-}
-
 // How an element's outputs are summed: the first product rounded and the second fused
 // (Fused); the same with both products of output 1 rounded (SecondRounded: the AVX2
 // constant pans' single elements); both products of both outputs rounded (BothRounded:
@@ -332,26 +315,10 @@ ZSIMD_INLINE void Mix(const PanIO& c, int i, Pair<K> x, const Coefficients<K>& a
   K::Store(c.out1 + i, y1);
 }
 
-template <bool B>
-struct Flag {
-  static constexpr bool value = B;
-};
-
-template <class Body>
-ZSIMD_INLINE void WithMode(bool accumulate, const float* envelope, Body&& body) {
-  if (accumulate) {
-    if (envelope) body(Flag<true>{}, Flag<true>{});
-    else body(Flag<true>{}, Flag<false>{});
-  } else {
-    if (envelope) body(Flag<false>{}, Flag<true>{});
-    else body(Flag<false>{}, Flag<false>{});
-  }
-}
-
 // The constant pan matrix: AVX2 takes the left-hand form for p < 0 only (NaN goes
 // right), AVX-512 the right-hand form for p >= 0 only (NaN goes left). The (1 - p)g and
 // (1 + p)g coefficients are one fused step each.
-ZSIMD_INLINE Matrix PanMatrixOfLevel(float g, float p) {
+ZSIMD_INLINE ZPanMatrix PanMatrixOfLevel(float g, float p) {
   const bool right = kAvx2 ? !(p < 0.0f) : p >= 0.0f;
   if (right) return {One::MulAdd(-p, g, g), 0.0f, p * g, g};
   return {g, (-g) * p, 0.0f, One::MulAdd(p, g, g)};
@@ -370,8 +337,8 @@ ZSIMD_INLINE float NormalisingFactor(float w) {
 // (fused), each coefficient one rounded product and one fused step with the width
 // applied first; AVX-512: W1 = k (1 + w), W0 = k (1 - w) (sum and difference rounded
 // first), then the pan matrix times the width matrix.
-ZSIMD_INLINE Matrix PanWidthMatrixOfLevel(float g, float p, float w) {
-  const Matrix b = PanMatrixOfLevel(g, p);
+ZSIMD_INLINE ZPanMatrix PanWidthMatrixOfLevel(float g, float p, float w) {
+  const ZPanMatrix b = PanMatrixOfLevel(g, p);
   const float n = NormalisingFactor(w);
   if constexpr (kAvx2) {
     const float wd = One::MulAdd(w, n, n), wx = One::MulAdd(-w, n, n);
@@ -388,7 +355,7 @@ ZSIMD_INLINE Matrix PanWidthMatrixOfLevel(float g, float p, float w) {
 // single elements. `single` is how the single elements of the write mode without an
 // envelope sum their products.
 template <Sum Single>
-ZSIMD_INLINE void ApplyFixed(const PanIO c, int count, bool accumulate, const Matrix m) {
+ZSIMD_INLINE void ApplyFixed(const PanIO c, int count, bool accumulate, const ZPanMatrix m) {
   WithMode(accumulate, c.envelope, [=](auto acc, auto env) {
     constexpr bool A = decltype(acc)::value, E = decltype(env)::value;
     const Coefficients<Vec> wide = Broadcast<Vec>(m);
@@ -563,7 +530,7 @@ void ZSIMD_COPY(StereoPanRamp)(float* out0, float* out1, const float* in0, const
 // every coefficient.
 void ZSIMD_COPY(StereoPanLaw)(float* out0, float* out1, const float* in0, const float* in1, int count, float gain,
                               float pan, float sideLevel, bool accumulate, const float* envelope) {
-  const Matrix m = PanMatrixOfLevel(gain, pan);
+  const ZPanMatrix m = PanMatrixOfLevel(gain, pan);
   const float k = One::MulAdd(__builtin_fabsf(pan), sideLevel - 1.0f, 1.0f);
   ApplyFixed<kPanSingles>({out0, out1, in0, in1, envelope}, count, accumulate,
                           {m.a00 * k, m.a01 * k, m.a10 * k, m.a11 * k});
