@@ -61,7 +61,7 @@ constexpr KeyTable kKeys = MakeKeyTable();
 
 } // namespace
 
-SORVELIN_KERNEL_POINTER(ZScrambleBytesFn, ScrambleBytes, ScrambleBytesSse2, ScrambleBytesAvx2, ScrambleBytesAvx512);
+SORVELIN_KERNEL_POINTER(ZScrambleBytesFn, ScrambleBytes, ScrambleBytesSse2, ScrambleBytesAvx2, ScrambleBytesSse2);
 
 const uint8_t* zkernels_detail::ScrambleKeys(uint8_t key) { return kKeys.keys.data() + kKeys.start[key]; }
 

@@ -4,8 +4,9 @@
 // Applying it twice from the same starting key restores the bytes, so one routine serves
 // both directions; the key is carried between calls so blocks form one sequence.
 // Called through a kernel pointer that resolves the processor variant on first use; the
-// SSE2, AVX2 and AVX-512 copies XOR whole vectors with the key sequence and equal the
-// reference byte for byte. Real-time safe, never allocates.
+// SSE2 and AVX2 copies XOR whole vectors with the key sequence and equal the reference
+// byte for byte. The AVX-512 level runs the SSE2 copy (the work is bound by memory).
+// Real-time safe, never allocates.
 //
 //   uint8_t key = kScrambleSeed;
 //   ScrambleBytes(block, n, &key);
@@ -32,7 +33,6 @@ inline int ScrambleBytes(uint8_t* data, int length, uint8_t* key) {
 int ScrambleBytesScalar(uint8_t* data, int length, uint8_t* key);
 int ScrambleBytesSse2(uint8_t* data, int length, uint8_t* key);
 int ScrambleBytesAvx2(uint8_t* data, int length, uint8_t* key);
-int ScrambleBytesAvx512(uint8_t* data, int length, uint8_t* key);
 
 namespace zkernels_detail {
 // The key sequence repeats after kScramblePeriod bytes from any starting key (every cycle

@@ -1,6 +1,6 @@
 // ZByteScramblerSimd.h
 //
-// The one body of the SSE2, AVX2 and AVX-512 copies of ZByteScrambler.h (see ZSimd.h).
+// The one body of the SSE2 and AVX2 copies of ZByteScrambler.h (see ZSimd.h).
 // The key sequence repeats every kScramblePeriod (128) bytes, so its 128 keys from the
 // starting key sit in registers and every 128 data bytes are XORed with the same
 // vectors; the key after the block comes from the cycle table, not from stepping.
@@ -28,12 +28,7 @@ struct BV {
   }
 };
 #else
-struct BV {
-  using V = __m512i;
-  static constexpr int W = 64;
-  static ZSIMD_INLINE V Load(const uint8_t* p) { return _mm512_loadu_si512(p); }
-  static ZSIMD_INLINE void Xor(uint8_t* p, V k) { _mm512_storeu_si512(p, _mm512_xor_si512(Load(p), k)); }
-};
+#error "the AVX-512 level runs the SSE2 copy"
 #endif
 
 } // namespace
@@ -54,14 +49,7 @@ int ZSIMD_COPY(ScrambleBytes)(uint8_t* data, int length, uint8_t* key) {
   // Less than a period left, starting at its first key.
   int j = 0;
   for (; i + BV::W <= length; i += BV::W, ++j) BV::Xor(data + i, k[j]);
-#if defined(ZSIMD_AVX512)
-  if (i < length) {
-    const __mmask64 rest = (1ull << (length - i)) - 1;  // fewer than 64 bytes left
-    _mm512_mask_storeu_epi8(data + i, rest, _mm512_xor_si512(_mm512_maskz_loadu_epi8(rest, data + i), k[j]));
-  }
-#else
   for (; i < length; ++i) data[i] ^= keys[i % kPeriod];
-#endif
   *key = zkernels_detail::ScrambleKeyAfter(*key, length);
   return length;
 }

@@ -65,6 +65,8 @@ public:
   virtual ZKernelCopy Holds() const = 0;
   // Whether the pointer holds the function its resolver stores at `level`.
   virtual bool HoldsChoiceFor(int32_t level) const = 0;
+  // Whether the pointer holds the function given for `copy` (also when levels share it).
+  virtual bool HoldsCopy(ZKernelCopy copy) const = 0;
   // Back to the resolver.
   virtual void Reset() = 0;
   // Does what the first call does, without calling the copy.
@@ -110,6 +112,7 @@ public:
     return ZKernelCopy::Resolver;
   }
   bool HoldsChoiceFor(int32_t level) const override { return Get() == Copy(KernelCopyForLevel(level)); }
+  bool HoldsCopy(ZKernelCopy copy) const override { return Get() == Copy(copy); }
   void Reset() override { Store(resolver_); }
   void ResolveNow() override { Store(Choose()); }
 

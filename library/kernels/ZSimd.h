@@ -48,8 +48,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(ZSIMD_SSE2) + defined(ZSIMD_AVX2) + defined(ZSIMD_AVX512) != 1
-#error "Define exactly one of ZSIMD_SSE2, ZSIMD_AVX2 and ZSIMD_AVX512 before including ZSimd.h"
+// ZSIMD_AVX512_EMULATED (test binaries only) compiles the AVX-512 bodies with a 16-lane
+// kit made of two 256-bit halves, named name##Avx512Emulated, so that a processor with
+// AVX2 alone runs the AVX-512 stepping and compares it with its level model. Every
+// operation of that kit rounds as its AVX-512 instruction does.
+#if defined(ZSIMD_SSE2) + defined(ZSIMD_AVX2) + defined(ZSIMD_AVX512) + defined(ZSIMD_AVX512_EMULATED) != 1
+#error "Define exactly one of ZSIMD_SSE2, ZSIMD_AVX2, ZSIMD_AVX512 and ZSIMD_AVX512_EMULATED before including ZSimd.h"
 #endif
 
 #if defined(ZSIMD_SSE2)
@@ -58,20 +62,30 @@
 #elif defined(ZSIMD_AVX2)
 #define ZSIMD_NAMESPACE zsimd_avx2
 #define ZSIMD_COPY(name) name##Avx2
-#else
+#elif defined(ZSIMD_AVX512)
 #define ZSIMD_NAMESPACE zsimd_avx512
 #define ZSIMD_COPY(name) name##Avx512
+#else
+#define ZSIMD_NAMESPACE zsimd_avx512_emulated
+#define ZSIMD_COPY(name) name##Avx512Emulated
 #endif
 
 #define ZSIMD_INLINE inline __attribute__((always_inline))
 
 namespace ZSIMD_NAMESPACE {
 
+// Which level this copy is: each level has its own stepping where its documents fix one.
 #if defined(ZSIMD_SSE2)
 inline constexpr bool kSse2 = true;
 #else
 inline constexpr bool kSse2 = false;
 #endif
+#if defined(ZSIMD_AVX2)
+inline constexpr bool kAvx2 = true;
+#else
+inline constexpr bool kAvx2 = false;
+#endif
+inline constexpr bool kAvx512 = !kSse2 && !kAvx2;
 
 // One float at a time, with the operations of Vec.
 struct One {
@@ -155,6 +169,10 @@ struct Vec {
     lo = _mm_unpacklo_ps(e, o);
     hi = _mm_unpackhi_ps(e, o);
   }
+  // Real and imaginary parts of the pairs in a, b, in an order of their own that
+  // JoinPairs undoes (here the plain order).
+  static ZSIMD_INLINE void SplitPairs(F a, F b, F& re, F& im) { EvensOdds(a, b, re, im); }
+  static ZSIMD_INLINE void JoinPairs(F re, F im, F& lo, F& hi) { Zip(re, im, lo, hi); }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm_loadu_pd(p); }
   static ZSIMD_INLINE void StoreD(double* p, D v) { _mm_storeu_pd(p, v); }
@@ -220,6 +238,16 @@ struct Vec256 {
     lo = _mm256_permute2f128_ps(l, h, 0x20);
     hi = _mm256_permute2f128_ps(l, h, 0x31);
   }
+  // Real and imaginary parts of the pairs in a, b in the order of the in-lane shuffles
+  // (pairs 0 1 4 5 | 2 3 6 7), which JoinPairs undoes: for element-wise work on pairs.
+  static ZSIMD_INLINE void SplitPairs(F a, F b, F& re, F& im) {
+    re = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    im = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  static ZSIMD_INLINE void JoinPairs(F re, F im, F& lo, F& hi) {
+    lo = _mm256_unpacklo_ps(re, im);
+    hi = _mm256_unpackhi_ps(re, im);
+  }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm256_loadu_pd(p); }
   static ZSIMD_INLINE void StoreD(double* p, D v) { _mm256_storeu_pd(p, v); }
@@ -240,9 +268,94 @@ struct Vec256 {
 
 #endif
 
+// Four lanes with fused multiply-adds, for the 4-lane steps some AVX kernels take last.
+struct Vec128 {
+  using F = __m128;
+  static constexpr int W = 4;
+  static ZSIMD_INLINE F Load(const float* p) { return _mm_loadu_ps(p); }
+  static ZSIMD_INLINE void Store(float* p, F v) { _mm_storeu_ps(p, v); }
+  static ZSIMD_INLINE F Set(float x) { return _mm_set1_ps(x); }
+  static ZSIMD_INLINE F Add(F a, F b) { return _mm_add_ps(a, b); }
+  static ZSIMD_INLINE F Mul(F a, F b) { return _mm_mul_ps(a, b); }
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm_fmadd_ps(a, b, c); }
+};
+
 #if defined(ZSIMD_AVX2)
 
 using Vec = Vec256;
+
+#elif defined(ZSIMD_AVX512_EMULATED)
+
+// Sixteen lanes as two 256-bit halves (lanes 0-7, then 8-15), for test builds.
+struct Vec {
+  struct F {
+    __m256 lo, hi;
+  };
+  struct D {
+    __m256d lo, hi;
+  };
+  using M = F;
+  static constexpr int W = 16;
+  using H = Vec256;
+
+  static ZSIMD_INLINE F Load(const float* p) { return {H::Load(p), H::Load(p + 8)}; }
+  static ZSIMD_INLINE void Store(float* p, F v) {
+    H::Store(p, v.lo);
+    H::Store(p + 8, v.hi);
+  }
+  static ZSIMD_INLINE F Set(float x) { return {H::Set(x), H::Set(x)}; }
+  static ZSIMD_INLINE F Iota(float first) { return {H::Iota(first), H::Iota(first + 8)}; }
+  static ZSIMD_INLINE F Add(F a, F b) { return {H::Add(a.lo, b.lo), H::Add(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Sub(F a, F b) { return {H::Sub(a.lo, b.lo), H::Sub(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Mul(F a, F b) { return {H::Mul(a.lo, b.lo), H::Mul(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Div(F a, F b) { return {H::Div(a.lo, b.lo), H::Div(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return {H::MulAdd(a.lo, b.lo, c.lo), H::MulAdd(a.hi, b.hi, c.hi)}; }
+  static ZSIMD_INLINE F NegMulAdd(F a, F b, F c) {
+    return {H::NegMulAdd(a.lo, b.lo, c.lo), H::NegMulAdd(a.hi, b.hi, c.hi)};
+  }
+  static ZSIMD_INLINE F Min(F a, F b) { return {H::Min(a.lo, b.lo), H::Min(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Max(F a, F b) { return {H::Max(a.lo, b.lo), H::Max(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Abs(F a) { return {H::Abs(a.lo), H::Abs(a.hi)}; }
+  static ZSIMD_INLINE F FlipSign(F a) { return {H::FlipSign(a.lo), H::FlipSign(a.hi)}; }
+  static ZSIMD_INLINE F Floor(F a) { return {H::Floor(a.lo), H::Floor(a.hi)}; }
+  static ZSIMD_INLINE M Ge(F a, F b) { return {H::Ge(a.lo, b.lo), H::Ge(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F Select(M m, F a, F b) { return {H::Select(m.lo, a.lo, b.lo), H::Select(m.hi, a.hi, b.hi)}; }
+  static ZSIMD_INLINE bool Any(M m) { return H::Any(m.lo) || H::Any(m.hi); }
+  static ZSIMD_INLINE void EvensOdds(F a, F b, F& evens, F& odds) {
+    H::EvensOdds(a.lo, a.hi, evens.lo, odds.lo);
+    H::EvensOdds(b.lo, b.hi, evens.hi, odds.hi);
+  }
+  static ZSIMD_INLINE void Zip(F e, F o, F& lo, F& hi) {
+    H::Zip(e.lo, o.lo, lo.lo, lo.hi);
+    H::Zip(e.hi, o.hi, hi.lo, hi.hi);
+  }
+  // As the 512-bit in-lane shuffles: each 256-bit half of a with the same half of b.
+  static ZSIMD_INLINE void SplitPairs(F a, F b, F& re, F& im) {
+    H::SplitPairs(a.lo, b.lo, re.lo, im.lo);
+    H::SplitPairs(a.hi, b.hi, re.hi, im.hi);
+  }
+  static ZSIMD_INLINE void JoinPairs(F re, F im, F& lo, F& hi) {
+    H::JoinPairs(re.lo, im.lo, lo.lo, hi.lo);
+    H::JoinPairs(re.hi, im.hi, lo.hi, hi.hi);
+  }
+
+  static ZSIMD_INLINE D LoadD(const double* p) { return {H::LoadD(p), H::LoadD(p + 4)}; }
+  static ZSIMD_INLINE void StoreD(double* p, D v) {
+    H::StoreD(p, v.lo);
+    H::StoreD(p + 4, v.hi);
+  }
+  static ZSIMD_INLINE D SetD(double x) { return {H::SetD(x), H::SetD(x)}; }
+  static ZSIMD_INLINE D IotaD(double first) { return {H::IotaD(first), H::IotaD(first + 4)}; }
+  static ZSIMD_INLINE D AddD(D a, D b) { return {H::AddD(a.lo, b.lo), H::AddD(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D SubD(D a, D b) { return {H::SubD(a.lo, b.lo), H::SubD(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D MulD(D a, D b) { return {H::MulD(a.lo, b.lo), H::MulD(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D MulAddD(D a, D b, D c) { return {H::MulAddD(a.lo, b.lo, c.lo), H::MulAddD(a.hi, b.hi, c.hi)}; }
+  static ZSIMD_INLINE D DivD(D a, D b) { return {H::DivD(a.lo, b.lo), H::DivD(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D SqrtD(D a) { return {H::SqrtD(a.lo), H::SqrtD(a.hi)}; }
+  static ZSIMD_INLINE F ToFloat(D lo, D hi) { return {H::ToFloat(lo.lo, lo.hi), H::ToFloat(hi.lo, hi.hi)}; }
+  static ZSIMD_INLINE D LowToDouble(F a) { return {H::LowToDouble(a.lo), H::HighToDouble(a.lo)}; }
+  static ZSIMD_INLINE D HighToDouble(F a) { return {H::LowToDouble(a.hi), H::HighToDouble(a.hi)}; }
+};
 
 #elif defined(ZSIMD_AVX512)
 
@@ -273,6 +386,29 @@ struct Vec {
   static ZSIMD_INLINE M Ge(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_GE_OQ); }
   static ZSIMD_INLINE F Select(M m, F a, F b) { return _mm512_mask_blend_ps(m, b, a); }
   static ZSIMD_INLINE bool Any(M m) { return m != 0; }
+  // evens = a0 a2 .. a14 b0 b2 .. b14, odds the same of the odd elements.
+  static ZSIMD_INLINE void EvensOdds(F a, F b, F& evens, F& odds) {
+    const __m512i e = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i o = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    evens = _mm512_permutex2var_ps(a, e, b);
+    odds = _mm512_permutex2var_ps(a, o, b);
+  }
+  // The inverse: lo = e0 o0 .. e7 o7, hi = e8 o8 .. e15 o15.
+  static ZSIMD_INLINE void Zip(F e, F o, F& lo, F& hi) {
+    const __m512i l = _mm512_setr_epi32(0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const __m512i h = _mm512_setr_epi32(8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    lo = _mm512_permutex2var_ps(e, l, o);
+    hi = _mm512_permutex2var_ps(e, h, o);
+  }
+  // Real and imaginary parts in the order of the in-lane shuffles, undone by JoinPairs.
+  static ZSIMD_INLINE void SplitPairs(F a, F b, F& re, F& im) {
+    re = _mm512_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    im = _mm512_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  static ZSIMD_INLINE void JoinPairs(F re, F im, F& lo, F& hi) {
+    lo = _mm512_unpacklo_ps(re, im);
+    hi = _mm512_unpackhi_ps(re, im);
+  }
 
   static ZSIMD_INLINE D LoadD(const double* p) { return _mm512_loadu_pd(p); }
   static ZSIMD_INLINE void StoreD(double* p, D v) { _mm512_storeu_pd(p, v); }
@@ -299,7 +435,7 @@ struct Vec {
 // vectors: a loop that loads, adds and stores gains nothing from 512-bit ones, which
 // split across cache lines on every unaligned access (and run at half width on some
 // processors); their ramps and pans, which compute more per element, use Vec.
-#if defined(ZSIMD_AVX512)
+#if defined(ZSIMD_AVX512) || defined(ZSIMD_AVX512_EMULATED)
 using Stream = Vec256;
 #else
 using Stream = Vec;
@@ -316,6 +452,29 @@ ZSIMD_INLINE void ForEach(int count, Step&& step) {
   }
   for (; i + W <= count; i += W) step(Stream{}, i);
   for (; i < count; ++i) step(One{}, i);
+}
+
+// The element-wise stepping of each level: SSE2 as ForEach<2>; AVX2 steps of Avx2Step
+// elements in 8-lane vectors while that many remain, then single elements; AVX-512 steps
+// of Avx512Step elements in 16-lane vectors, then 8-lane steps while 8 remain, then
+// single elements. step(K{}, i) must round the same way for every kit.
+template <int Avx2Step, int Avx512Step, class Step>
+ZSIMD_INLINE void ForEachLevel(int count, Step&& step) {
+#if defined(ZSIMD_SSE2)
+  ForEach<2>(count, step);
+#else
+  constexpr int Main = kAvx2 ? Avx2Step : Avx512Step;
+  constexpr int Lanes = Vec::W;
+  static_assert(Main % Lanes == 0, "a main step is whole vectors");
+  int i = 0;
+  for (; i + Main <= count; i += Main) {
+    for (int u = 0; u < Main; u += Lanes) step(Vec{}, i + u);
+  }
+  if constexpr (kAvx512) {
+    for (; i + Vec256::W <= count; i += Vec256::W) step(Vec256{}, i);
+  }
+  for (; i < count; ++i) step(One{}, i);
+#endif
 }
 
 // Lanes running ramp values in double precision: lane j starts at start + j * step (a

@@ -9,8 +9,8 @@
 //   LeftRightToMidSide(left, right, left, right, n);     // in place, and back with
 //   MidSideToLeftRight(left, right, left, right, n);
 //
-// Single precision; the product is formed once per element for both channels (no fused
-// multiply-add). Mid/side is M = (L + R) * 0.5, S = (L - R) * 0.5 and back L = M + S,
+// Single precision; the product is formed once per element for both channels and rounded
+// before it is added (no fused multiply-add), at every level and bit for bit. Mid/side is M = (L + R) * 0.5, S = (L - R) * 0.5 and back L = M + S,
 // R = M - S, so a round trip returns the input up to the rounding of the two steps. Every
 // input of an element is read before either output is written, so an output may be any
 // input array of the same call; the two channels of a pair are distinct arrays, and
@@ -75,4 +75,4 @@ void MidSideToLeftRightScalar(float* left, float* right, const float* mid, const
 ZVECTOR_CHANNEL_PAIR_COPIES(Sse2)
 ZVECTOR_CHANNEL_PAIR_COPIES(Avx2)
 ZVECTOR_CHANNEL_PAIR_COPIES(Avx512)
-#undef ZVECTOR_CHANNEL_PAIR_COPIES
+// (The macro stays defined: tests declare the AVX-512 body built on 256-bit halves with it.)

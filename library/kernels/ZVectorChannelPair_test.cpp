@@ -7,6 +7,9 @@
 
 #include <vector>
 
+// The AVX-512 body on 256-bit halves (ZVectorChannelPairAvx512Emulated_test.cpp).
+ZVECTOR_CHANNEL_PAIR_COPIES(Avx512Emulated)
+
 namespace {
 
 using Floats = std::vector<float>;
@@ -103,27 +106,28 @@ TEST(ZVectorChannelPair, EmptyCountsWriteNothing) {
 
 TEST(ZVectorChannelPair, CopiesMatchTheReference) {
   using A = ZKernelArrays;
+  const auto same = [](auto reference, auto emulated) { return ReferenceAtEveryLevel(reference, emulated); };
   RunKernelCopyTests({
-      KernelCase("ScaleToPair", g_ScaleToPair, ScaleToPairScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.5f); }),
-      KernelCase("ScaleToPair from its first channel", g_ScaleToPair, ScaleToPairScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), n, -0.3f); }),
-      KernelCase("AddScaledToPair", g_AddScaledToPair, AddScaledToPairScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.7f); }, Fused(4)),
-      KernelCase("AddScaledToPair from its second channel", g_AddScaledToPair, AddScaledToPairScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), n, 1.3f); }, Fused(8)),
-      KernelCase("ProductToPair", g_ProductToPair, ProductToPairScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
-      KernelCase("AddProductToPair", g_AddProductToPair, AddProductToPairScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }, Fused(8)),
-      KernelCase("LeftRightToMidSide", g_LeftRightToMidSide, LeftRightToMidSideScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
-      KernelCase("LeftRightToMidSide in place", g_LeftRightToMidSide, LeftRightToMidSideScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n); }),
-      KernelCase("MidSideToLeftRight", g_MidSideToLeftRight, MidSideToLeftRightScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
-      KernelCase("MidSideToLeftRight in place", g_MidSideToLeftRight, MidSideToLeftRightScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n); }),
+      LevelKernelCase("ScaleToPair", g_ScaleToPair, ScaleToPairScalar, same(ScaleToPairScalar, ScaleToPairAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.5f); }),
+      LevelKernelCase("ScaleToPair from its first channel", g_ScaleToPair, ScaleToPairScalar, same(ScaleToPairScalar, ScaleToPairAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), n, -0.3f); }),
+      LevelKernelCase("AddScaledToPair", g_AddScaledToPair, AddScaledToPairScalar, same(AddScaledToPairScalar, AddScaledToPairAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.7f); }),
+      LevelKernelCase("AddScaledToPair from its second channel", g_AddScaledToPair, AddScaledToPairScalar, same(AddScaledToPairScalar, AddScaledToPairAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), n, 1.3f); }),
+      LevelKernelCase("ProductToPair", g_ProductToPair, ProductToPairScalar, same(ProductToPairScalar, ProductToPairAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
+      LevelKernelCase("AddProductToPair", g_AddProductToPair, AddProductToPairScalar, same(AddProductToPairScalar, AddProductToPairAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
+      LevelKernelCase("LeftRightToMidSide", g_LeftRightToMidSide, LeftRightToMidSideScalar, same(LeftRightToMidSideScalar, LeftRightToMidSideAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
+      LevelKernelCase("LeftRightToMidSide in place", g_LeftRightToMidSide, LeftRightToMidSideScalar, same(LeftRightToMidSideScalar, LeftRightToMidSideAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n); }),
+      LevelKernelCase("MidSideToLeftRight", g_MidSideToLeftRight, MidSideToLeftRightScalar, same(MidSideToLeftRightScalar, MidSideToLeftRightAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n); }),
+      LevelKernelCase("MidSideToLeftRight in place", g_MidSideToLeftRight, MidSideToLeftRightScalar, same(MidSideToLeftRightScalar, MidSideToLeftRightAvx512Emulated),
+                     [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n); }),
   });
 }
 

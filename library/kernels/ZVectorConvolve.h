@@ -10,8 +10,8 @@
 // valid samples before x[0]. taps is a multiple of 16 (the caller pads its head with zero
 // taps); taps or count of 0 or less changes nothing. `out` must not overlap the part of
 // `x` that is read. Single precision: the SSE2 copy takes the taps four at a time in a
-// fixed grouping, the AVX copies sum each output's products in registers with fused
-// multiply-adds, so copies differ in the last bits. Real-time safe: no allocation, no
+// fixed grouping; the AVX copies chain groups of 8 or 16 taps in two fused chains per
+// output (ZVectorConvolveSimd.h), so copies differ in the last bits. Real-time safe: no allocation, no
 // lock, any thread.
 #pragma once
 

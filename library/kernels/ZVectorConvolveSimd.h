@@ -3,9 +3,11 @@
 // The one body of the SSE2, AVX2 and AVX-512 copies of ConvolveAccumulate, compiled once
 // per instruction set (see ZSimd.h). The SSE2 copy keeps the reference's grouping (each
 // group of four taps passes over all outputs), so it equals the reference bit for bit.
-// The AVX copies keep blocks of outputs in registers over all taps, with two sets of
-// accumulators (even and odd taps) so that the fused multiply-adds do not wait on each
-// other, and add each sum to `out` once.
+// The AVX copies take the outputs in blocks and the taps in groups of the block's width
+// G: per group the odd taps chain into the output (y + h1 x1 + h3 x3 + ..., fused) and
+// the even taps into the rounded first product (h0 x0 + h2 x2 + ..., fused), and the
+// output becomes the sum of the two chains. AVX2: blocks of 8 outputs, then one of 4,
+// then tap by tap; AVX-512: blocks of 16, then of 8, then of 4, then tap by tap.
 #include "library/kernels/ZVectorConvolve.h"
 
 #include <cassert>
@@ -14,27 +16,33 @@ namespace ZSIMD_NAMESPACE {
 namespace {
 
 #if !defined(ZSIMD_SSE2)
-// Outputs i .. i + Blocks * W - 1 over every tap.
-template <int Blocks>
-ZSIMD_INLINE void ConvolveBlock(const float* x, float* out, int i, const float* h, int taps) {
-  using K = Vec;
-  typename K::F even[Blocks], odd[Blocks];
-  for (int b = 0; b < Blocks; ++b) even[b] = odd[b] = K::Set(0.0f);
-  int k = 0;
-  for (; k + 2 <= taps; k += 2) {
-    const typename K::F h0 = K::Set(h[k]), h1 = K::Set(h[k + 1]);
+// Blocks of K::W outputs from n on (K::W = G), each over every whole group of G taps. The
+// blocks' chains are independent, so several run side by side; each output's order of
+// operations is that of its block alone.
+template <class K, int Blocks>
+ZSIMD_INLINE void ConvolveBlocks(const float* x, float* out, int n, const float* h, int taps) {
+  constexpr int G = K::W;
+  typename K::F y[Blocks];
+  for (int b = 0; b < Blocks; ++b) y[b] = K::Load(out + n + b * G);
+  for (int g = 0; g + G <= taps; g += G) {
+    const float* xg = x + n - g;
+    typename K::F odd[Blocks], even[Blocks];
+    const typename K::F h0 = K::Set(h[g]);
     for (int b = 0; b < Blocks; ++b) {
-      even[b] = K::MulAdd(h0, K::Load(x + i + b * K::W - k), even[b]);
-      odd[b] = K::MulAdd(h1, K::Load(x + i + b * K::W - k - 1), odd[b]);
+      odd[b] = y[b];
+      even[b] = K::Mul(h0, K::Load(xg + b * G));
     }
+    for (int j = 1; j < G; j += 2) {
+      const typename K::F ho = K::Set(h[g + j]);
+      for (int b = 0; b < Blocks; ++b) odd[b] = K::MulAdd(ho, K::Load(xg + b * G - j), odd[b]);
+      if (j + 1 < G) {
+        const typename K::F he = K::Set(h[g + j + 1]);
+        for (int b = 0; b < Blocks; ++b) even[b] = K::MulAdd(he, K::Load(xg + b * G - j - 1), even[b]);
+      }
+    }
+    for (int b = 0; b < Blocks; ++b) y[b] = K::Add(odd[b], even[b]);
   }
-  for (; k < taps; ++k) {
-    for (int b = 0; b < Blocks; ++b) even[b] = K::MulAdd(K::Set(h[k]), K::Load(x + i + b * K::W - k), even[b]);
-  }
-  for (int b = 0; b < Blocks; ++b) {
-    float* o = out + i + b * K::W;
-    K::Store(o, K::Add(K::Load(o), K::Add(even[b], odd[b])));
-  }
+  for (int b = 0; b < Blocks; ++b) K::Store(out + n + b * G, y[b]);
 }
 #endif
 
@@ -65,19 +73,20 @@ void ZSIMD_COPY(ConvolveAccumulate)(const float* x, float* out, int count, const
     }
   }
 #else
-  constexpr int W = Vec::W;
-  int i = 0;
-  for (; i + 4 * W <= count; i += 4 * W) ConvolveBlock<4>(x, out, i, h, taps);
-  for (; i + W <= count; i += W) ConvolveBlock<1>(x, out, i, h, taps);
-  for (; i < count; ++i) {
-    float even = 0.0f, odd = 0.0f;
-    int k = 0;
-    for (; k + 2 <= taps; k += 2) {
-      even = One::MulAdd(h[k], x[i - k], even);
-      odd = One::MulAdd(h[k + 1], x[i - k - 1], odd);
-    }
-    if (k < taps) even = One::MulAdd(h[k], x[i - k], even);
-    out[i] = out[i] + (even + odd);
+  int n = 0;
+  if constexpr (kAvx512) {
+    for (; n + 64 <= count; n += 64) ConvolveBlocks<Vec, 4>(x, out, n, h, taps);
+    for (; n + 16 <= count; n += 16) ConvolveBlocks<Vec, 1>(x, out, n, h, taps);
+  } else {
+    for (; n + 32 <= count; n += 32) ConvolveBlocks<Vec256, 4>(x, out, n, h, taps);
+  }
+  for (; n + 8 <= count; n += 8) ConvolveBlocks<Vec256, 1>(x, out, n, h, taps);
+  if (n + 4 <= count) {
+    ConvolveBlocks<Vec128, 1>(x, out, n, h, taps);
+    n += 4;
+  }
+  for (int k = 0; k < taps; ++k) {
+    for (int i = n; i < count; ++i) out[i] = One::MulAdd(h[k], x[i - k], out[i]);
   }
 #endif
 }

@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
+
+// The AVX-512 body on 256-bit halves (ZVectorConvolveAvx512Emulated_test.cpp).
+void ConvolveAccumulateAvx512Emulated(const float* x, float* out, int count, const float* h, int taps);
 
 namespace {
 
@@ -25,7 +30,7 @@ protected:
 
 // Against a double-precision convolution, with the history starting at an inaccessible
 // page, so exactly taps - 1 samples before x[0] may be read.
-TEST_P(ZVectorConvolveAtEveryLevel, EqualsTheDirectConvolution) {
+void ExpectDirectConvolution(ZConvolveAccumulateFn convolve, const char* what) {
   for (int taps = 16; taps <= 256; taps += 16) {
     const Floats h = KernelTestSignal(taps, uint32_t(taps));
     for (int count = 1; count <= 131; count += (count < 40 ? 1 : 13)) {
@@ -35,18 +40,20 @@ TEST_P(ZVectorConvolveAtEveryLevel, EqualsTheDirectConvolution) {
       for (int i = 0; i < taps - 1 + count; ++i) x[i - (taps - 1)] = signal[size_t(i)];
       const Floats start = KernelTestSignal(count, 77);
       Floats out = start;
-      ConvolveAccumulate(x, out.data(), count, h.data(), taps);
+      convolve(x, out.data(), count, h.data(), taps);
       for (int i = 0; i < count; ++i) {
         double exact = start[size_t(i)], magnitude = std::fabs(exact);
         for (int k = 0; k < taps; ++k) {
           exact += double(h[size_t(k)]) * double(x[i - k]);
           magnitude += std::fabs(double(h[size_t(k)]) * double(x[i - k]));
         }
-        ASSERT_NEAR(out[size_t(i)], exact, 1e-6 * magnitude) << taps << " " << count << " " << i;
+        ASSERT_NEAR(out[size_t(i)], exact, 1e-6 * magnitude) << what << " " << taps << " " << count << " " << i;
       }
     }
   }
 }
+
+TEST_P(ZVectorConvolveAtEveryLevel, EqualsTheDirectConvolution) { ExpectDirectConvolution(ConvolveAccumulate, "copy"); }
 
 // A unit impulse at d adds the input delayed by d, in the vector part and the tail alike.
 TEST_P(ZVectorConvolveAtEveryLevel, UnitImpulseDelays) {
@@ -76,15 +83,79 @@ TEST_P(ZVectorConvolveAtEveryLevel, NoTapsOrNoOutputsChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(Levels, ZVectorConvolveAtEveryLevel,
                          ::testing::ValuesIn(KernelLevelsOnThisMachine()));
 
-// The SSE2 copy keeps the reference's grouping: its outputs equal it bit for bit.
+// The levels' schemes: blocks of G outputs for each G of `blocks` in turn (as many as fit
+// the outputs left), each output over the whole groups of G taps as odd chain (from the
+// output, fused) plus even chain (from the rounded first product, fused); the rest tap by
+// tap, fused.
+void ConvolveModel(const float* x, float* out, int count, const float* h, int taps, std::initializer_list<int> blocks) {
+  if (count <= 0 || taps <= 0) return;
+  int n = 0;
+  for (const int G : blocks) {
+    const int end = n + (count - n) / G * G;
+    for (int i = n; i < end; ++i) {
+      float y = out[i];
+      for (int g = 0; g + G <= taps; g += G) {
+        float odd = y, even = h[g] * x[i - g];
+        for (int j = 1; j < G; j += 2) odd = std::fma(h[g + j], x[i - g - j], odd);
+        for (int j = 2; j < G; j += 2) even = std::fma(h[g + j], x[i - g - j], even);
+        y = odd + even;
+      }
+      out[i] = y;
+    }
+    n = end;
+  }
+  for (int k = 0; k < taps; ++k) {
+    for (int i = n; i < count; ++i) out[i] = std::fma(h[k], x[i - k], out[i]);
+  }
+}
+
+void ConvolveModelAvx2(const float* x, float* out, int count, const float* h, int taps) {
+  ConvolveModel(x, out, count, h, taps, {8, 4});
+}
+
+void ConvolveModelAvx512(const float* x, float* out, int count, const float* h, int taps) {
+  ConvolveModel(x, out, count, h, taps, {16, 8, 4});
+}
+
+TEST(ZVectorConvolve, Avx512SchemeEqualsTheDirectConvolution) {
+  ExpectDirectConvolution(ConvolveModelAvx512, "AVX-512 model");
+  if (DetectInstructionSet() >= kInstructionSetAvx2) {
+    ExpectDirectConvolution(ConvolveAccumulateAvx512Emulated, "AVX-512 body");
+  }
+}
+
+TEST(ZVectorConvolve, CountsOf13And31TakeEveryStage) {
+  // 13 outputs at AVX2: 8 by a block, 4 by the block of four, 1 tap by tap; 31 at AVX-512:
+  // 16, 8, 4 and 3. Each receives all 32 taps: with h = 1 everywhere the sums are exact.
+  const int taps = 32;
+  Floats signal(size_t(taps - 1 + 31));
+  for (size_t i = 0; i < signal.size(); ++i) signal[i] = float(i % 7);
+  const float* x = signal.data() + taps - 1;
+  const Floats h(taps, 1.0f);
+  const std::pair<ZConvolveAccumulateFn, int> runs[] = {{ConvolveModelAvx2, 13}, {ConvolveModelAvx512, 31}};
+  for (auto [fn, count] : runs) {
+    Floats out(size_t(count), 0.0f);
+    fn(x, out.data(), count, h.data(), taps);
+    for (int i = 0; i < count; ++i) {
+      float sum = 0;
+      for (int k = 0; k < taps; ++k) sum += x[i - k];
+      EXPECT_EQ(out[size_t(i)], sum) << count << " " << i;
+    }
+  }
+}
+
+// The SSE2 copy keeps the reference's grouping: its outputs equal it bit for bit; the AVX
+// copies equal their levels' models.
 TEST(ZVectorConvolve, CopiesMatchTheReference) {
   using A = ZKernelArrays;
+  const ZLevelModels<ZConvolveAccumulateFn> models{ConvolveModelAvx2, ConvolveModelAvx512,
+                                                   ConvolveAccumulateAvx512Emulated};
   std::vector<ZKernelCase> cases;
   for (int taps : {16, 48, 256}) {
     // Arrays of n: outputs in array 0; x is array 1 from its element taps - 1 on, the
     // taps array 2 (its first taps elements; counts below taps give no outputs).
-    cases.push_back(KernelCase(
-        "ConvolveAccumulate " + std::to_string(taps), g_ConvolveAccumulate, ConvolveAccumulateScalar,
+    cases.push_back(LevelKernelCase(
+        "ConvolveAccumulate " + std::to_string(taps), g_ConvolveAccumulate, ConvolveAccumulateScalar, models,
         [taps](auto f, A& a, int n) {
           f(a.F(1) + (n >= taps ? taps - 1 : 0), a.F(0), n - (taps - 1), a.F(2), taps);
         },

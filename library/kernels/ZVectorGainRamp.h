@@ -5,19 +5,20 @@
 // the ramp that stops at an upper limit (the phase of a sweep that plays once). The plain
 // ramp is `FillRamp` in ZVectorRamp.h. Each kernel is called through a kernel pointer
 // (ZKernelResolver.h); the scalar references below define the results. The SSE2 copies
-// equal them bit for bit; the AVX copies carry the ramp in more lanes (see ZVectorRamp.h)
-// and fuse the product into the sum of `AddScaledByRamp` and `AddScaled`.
+// equal them bit for bit; the AVX copies step the ramp as their levels do
+// (ZRampStages.h: AVX2 in steps of 16, AVX-512 in a wide stage of 32 and, for
+// `AddScaledByRamp`, an 8-lane stage) and fuse the product into the sum of
+// `AddScaledByRamp` and `AddScaled`.
 //
 //   MultiplyByRamp(block, block, n, gainFrom, (gainTo - gainFrom) / n);   // in place
 //   AddScaled(mix, source, n, 0.5f);
 //   double phase = FillRampClamped(phases, n, phase, increment, 1.0);
 //
-// Ramp values are carried in double precision exactly as `FillRamp` carries them (four
-// lanes over whole groups of eight, then one element at a time) and rounded to float for
-// each multiplication; the product is rounded before any addition (no fused
-// multiply-add). No gain or step is special-cased. `out` may be `in`; arrays that
-// overlap at an offset are not supported. A count of 0 or less writes nothing.
-// Real-time safe: no allocation, no lock, any thread.
+// The reference carries ramp values in double precision exactly as `FillRamp` does (four
+// lanes over whole groups of eight, then one element at a time) and rounds them to float
+// for each multiplication; its product is rounded before any addition. No gain or step is
+// special-cased. `out` may be `in`; arrays that overlap at an offset are not supported. A
+// count of 0 or less writes nothing. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
@@ -70,4 +71,4 @@ void AddScaledScalar(float* out, const float* in, int count, float gain);
 ZVECTOR_GAIN_RAMP_COPIES(Sse2)
 ZVECTOR_GAIN_RAMP_COPIES(Avx2)
 ZVECTOR_GAIN_RAMP_COPIES(Avx512)
-#undef ZVECTOR_GAIN_RAMP_COPIES
+// (The macro stays defined: tests declare the AVX-512 body built on 256-bit halves with it.)

@@ -1,6 +1,7 @@
 #include "library/kernels/ZVectorGainRamp.h"
 
 #include "library/kernels/ZVectorRamp.h"
+#include "library/kernels/testing/ZGainRampModels.h"
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
@@ -9,6 +10,9 @@
 #include <cmath>
 #include <limits>
 #include <vector>
+
+// The AVX-512 body on 256-bit halves (ZVectorGainRampAvx512Emulated_test.cpp).
+ZVECTOR_GAIN_RAMP_COPIES(Avx512Emulated)
 
 namespace {
 
@@ -121,26 +125,63 @@ TEST(ZVectorGainRamp, ClampedRampExamplesAtEveryLevel) {
   }
 }
 
+TEST(ZVectorGainRamp, Avx512StagesRestartTheRamp) {
+  // 20 elements of a multiply-add: two 8-lane steps from start, then single elements from
+  // fma(16, step, start) (the model, its body on 256-bit halves, and the copy itself when
+  // the processor has it).
+  const double start = 0.3, step = 0.01;
+  std::vector<float> in(20, 1.0f);
+  auto expect = [&](const std::vector<float>& out, const char* what) {
+    for (int i = 0; i < 16; ++i) {
+      const double lane = std::fma(double(i % 8), step, i < 8 ? start : std::fma(8.0, step, start));
+      EXPECT_EQ(out[size_t(i)], float(lane)) << what << " " << i;
+    }
+    double single = std::fma(16.0, step, start);
+    for (int i = 16; i < 20; ++i, single += step) EXPECT_EQ(out[size_t(i)], float(single)) << what << " " << i;
+  };
+  std::vector<float> model(20, 0.0f);
+  AddScaledByRampModelAvx512(model.data(), in.data(), 20, start, step);
+  expect(model, "model");
+  if (DetectInstructionSet() >= kInstructionSetAvx2) {
+    std::vector<float> body(20, 0.0f);
+    AddScaledByRampAvx512Emulated(body.data(), in.data(), 20, start, step);
+    expect(body, "body");
+  }
+  if (DetectInstructionSet() >= kInstructionSetAvx512) {
+    std::vector<float> copy(20, 0.0f);
+    AddScaledByRampAvx512(copy.data(), in.data(), 20, start, step);
+    expect(copy, "copy");
+  }
+}
+
 TEST(ZVectorGainRamp, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   const ZKernelTolerance lastBit{4 * 0x1p-23, 0};
+  const auto same = [](auto reference, auto emulated) { return ReferenceAtEveryLevel(reference, emulated); };
+  const ZLevelModels<ZMultiplyByRampFn> multiply{MultiplyByRampModelAvx2, MultiplyByRampModelAvx512,
+                                                 MultiplyByRampAvx512Emulated};
+  const ZLevelModels<ZAddScaledByRampFn> multiplyAdd{AddScaledByRampModelAvx2, AddScaledByRampModelAvx512,
+                                                     AddScaledByRampAvx512Emulated};
+  const ZLevelModels<ZAddScaledFn> addScaled{AddScaledModel, AddScaledModel, AddScaledAvx512Emulated};
   RunKernelCopyTests({
-      KernelCase("FillRampClamped", g_FillRampClamped, FillRampClampedScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, 0.1, 0.0173, 0.8); }),
-      KernelCase("FillRampClamped from above the limit", g_FillRampClamped, FillRampClampedScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, 2.0, -0.01, 1.0); }),
-      KernelCase("MultiplyByRamp", g_MultiplyByRamp, MultiplyByRampScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), a.F(1), n, 0.3, 0.00123); }, lastBit),
-      KernelCase("MultiplyByRamp in place through zero", g_MultiplyByRamp, MultiplyByRampScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), a.F(0), n, -0.25, 1.0 / 128); }),
-      KernelCase("AddScaledByRamp", g_AddScaledByRamp, AddScaledByRampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.1, -0.00071); }, Fused(8)),
-      KernelCase("AddScaledByRamp in place", g_AddScaledByRamp, AddScaledByRampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -0.25, 1.0 / 128); }, Fused(16)),
-      KernelCase("AddScaled", g_AddScaled, AddScaledScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.70710677f); }, Fused(4)),
-      KernelCase("AddScaled in place", g_AddScaled, AddScaledScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -1.5f); }, Fused(8)),
+      LevelKernelCase("FillRampClamped", g_FillRampClamped, FillRampClampedScalar,
+                      same(FillRampClampedScalar, FillRampClampedAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, 0.1, 0.0173, 0.8); }),
+      LevelKernelCase("FillRampClamped from above the limit", g_FillRampClamped, FillRampClampedScalar,
+                      same(FillRampClampedScalar, FillRampClampedAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, 2.0, -0.01, 1.0); }),
+      LevelKernelCase("MultiplyByRamp", g_MultiplyByRamp, MultiplyByRampScalar, multiply,
+                      [](auto f, A& a, int n) { return f(a.F(0), a.F(1), n, 0.3, 0.00123); }, lastBit),
+      LevelKernelCase("MultiplyByRamp in place through zero", g_MultiplyByRamp, MultiplyByRampScalar, multiply,
+                      [](auto f, A& a, int n) { return f(a.F(0), a.F(0), n, -0.25, 1.0 / 128); }),
+      LevelKernelCase("AddScaledByRamp", g_AddScaledByRamp, AddScaledByRampScalar, multiplyAdd,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.1, -0.00071); }, Fused(8)),
+      LevelKernelCase("AddScaledByRamp in place", g_AddScaledByRamp, AddScaledByRampScalar, multiplyAdd,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -0.25, 1.0 / 128); }, Fused(16)),
+      LevelKernelCase("AddScaled", g_AddScaled, AddScaledScalar, addScaled,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.70710677f); }, Fused(4)),
+      LevelKernelCase("AddScaled in place", g_AddScaled, AddScaledScalar, addScaled,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -1.5f); }, Fused(8)),
   });
 }
 

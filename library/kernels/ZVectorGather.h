@@ -51,4 +51,4 @@ void GatherStridedAddScalar(float* out, const float* in, int count, int stride);
 ZVECTOR_GATHER_COPIES(Sse2)
 ZVECTOR_GATHER_COPIES(Avx2)
 ZVECTOR_GATHER_COPIES(Avx512)
-#undef ZVECTOR_GATHER_COPIES
+// (The macro stays defined: tests declare the AVX-512 body built on 256-bit halves with it.)

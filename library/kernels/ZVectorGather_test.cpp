@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The AVX-512 body on 256-bit halves (ZVectorGatherAvx512Emulated_test.cpp).
+ZVECTOR_GATHER_COPIES(Avx512Emulated)
+
 namespace {
 
 using Floats = std::vector<float>;
@@ -108,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ZVectorGatherAtEveryLevel,
 TEST(ZVectorGather, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   std::vector<ZKernelCase> cases = {
-      KernelCase("DeinterleaveStereo", g_DeinterleaveStereo, DeinterleaveStereoScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n); }),
+      LevelKernelCase("DeinterleaveStereo", g_DeinterleaveStereo, DeinterleaveStereoScalar, ReferenceAtEveryLevel(DeinterleaveStereoScalar, DeinterleaveStereoAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n); }),
   };
   // count n arrays hold n inputs: a positive stride gathers n / stride outputs (so the
   // last one read is at most in[n - 1], and the guard after it is poisoned); stride 0
@@ -122,12 +125,15 @@ TEST(ZVectorGather, CopiesMatchTheReference) {
       else if (n > 0) f(a.F(0), a.F(1) + n - 1, n, stride);
       else f(a.F(0), a.F(1), n, stride);
     };
-    cases.push_back(KernelCase("GatherStrided " + s, g_GatherStrided, GatherStridedScalar, call));
-    cases.push_back(KernelCase("GatherStridedAdd " + s, g_GatherStridedAdd, GatherStridedAddScalar, call));
+    cases.push_back(LevelKernelCase("GatherStrided " + s, g_GatherStrided, GatherStridedScalar, ReferenceAtEveryLevel(GatherStridedScalar, GatherStridedAvx512Emulated),
+                      call));
+    cases.push_back(LevelKernelCase("GatherStridedAdd " + s, g_GatherStridedAdd, GatherStridedAddScalar, ReferenceAtEveryLevel(GatherStridedAddScalar, GatherStridedAddAvx512Emulated),
+                      call));
     if (stride >= 2) {
       // Compacting in place: out at the start of the same buffer.
       auto inPlace = [stride](auto f, A& a, int n) { f(a.F(1), a.F(1) + (n > 3 ? 3 : 0), (n - 3) / stride, stride); };
-      cases.push_back(KernelCase("GatherStrided in place " + s, g_GatherStrided, GatherStridedScalar, inPlace));
+      cases.push_back(LevelKernelCase("GatherStrided in place " + s, g_GatherStrided, GatherStridedScalar, ReferenceAtEveryLevel(GatherStridedScalar, GatherStridedAvx512Emulated),
+                      inPlace));
     }
   }
   RunKernelCopyTests(cases);

@@ -27,8 +27,10 @@ int64_t ToFixed(double x) {
 
 SORVELIN_KERNEL_POINTER(ZResampleCubicFn, ResampleCubic, ResampleCubicSse2, ResampleCubicAvx2, ResampleCubicAvx512);
 
-int64_t FillResamplePositions(ResamplePosition* positions, int count, int64_t start, int64_t step, int64_t end,
-                              int* usable) {
+SORVELIN_KERNEL_POINTER(ZFillResamplePositionsFn, FillResamplePositions, FillResamplePositionsSse2);
+
+int64_t FillResamplePositionsSse2(ResamplePosition* positions, int count, int64_t start, int64_t step, int64_t end,
+                                  int* usable) {
   if (count <= 0) {
     *usable = count;
     return start;

@@ -35,9 +35,17 @@ struct CubicSourceRef {
 // Writes start, start + step, ... into positions[0 .. count-1] and sets *usable to the
 // number of leading positions whose successor is still at or below end (the first one
 // that fails is written but not counted). Returns the position after the last written.
-// count <= 0 writes nothing, sets *usable to count and returns start.
-int64_t FillResamplePositions(ResamplePosition* positions, int count, int64_t start, int64_t step, int64_t end,
-                              int* usable);
+// count <= 0 writes nothing, sets *usable to count and returns start. A kernel pointer
+// whose one function serves every level (integer work gains nothing from wider copies).
+using ZFillResamplePositionsFn = int64_t (*)(ResamplePosition* positions, int count, int64_t start, int64_t step,
+                                             int64_t end, int* usable);
+extern ZKernelPointer<ZFillResamplePositionsFn> g_FillResamplePositions;
+inline int64_t FillResamplePositions(ResamplePosition* positions, int count, int64_t start, int64_t step,
+                                     int64_t end, int* usable) {
+  return g_FillResamplePositions(positions, count, start, step, end, usable);
+}
+int64_t FillResamplePositionsSse2(ResamplePosition* positions, int count, int64_t start, int64_t step, int64_t end,
+                                  int* usable);
 
 // out[i] = Catmull-Rom interpolation of source samples k-1, k, k+1, k+2 at the fraction
 // of positions[i] (k its index). Any list of positions; `out` must not overlap it. The

@@ -5,8 +5,10 @@
 // inversion, wrapping into 0..1, and the test whether any sample of a block reaches a
 // level. Each kernel is called through its kernel pointer (ZKernelResolver.h); the
 // scalar references below define the results (single precision, each step rounded in
-// the order given). The SSE2 copies equal them bit for bit; the AVX copies fuse the
-// product and sum of `ScaleAndOffset` and otherwise compute the same.
+// the order given). Every copy equals them bit for bit, except that the AVX copies fuse
+// the product and sum of `ScaleAndOffset`. The AVX2 copies step 32 elements (four 8-lane
+// vectors) and then single elements, the AVX-512 copies 64 (four 16-lane vectors), then
+// 8-lane steps, then single elements; the results do not depend on the stepping.
 //
 //   if (AnyAbsAtLeast(channel, n, 1e-8f)) ...            // the block is not silent
 //   Clamp(samples, samples, n, -100000.0f, 100000.0f);   // in place
@@ -103,4 +105,4 @@ void ScaleAndOffsetScalar(float* out, const float* in, int count, float scale, f
 ZVECTOR_MAPS_COPIES(Sse2)
 ZVECTOR_MAPS_COPIES(Avx2)
 ZVECTOR_MAPS_COPIES(Avx512)
-#undef ZVECTOR_MAPS_COPIES
+// (The macro stays defined: tests declare the AVX-512 body built on 256-bit halves with it.)

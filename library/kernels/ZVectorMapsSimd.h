@@ -32,14 +32,14 @@ bool ZSIMD_COPY(AnyAbsAtLeast)(const float* a, int count, float threshold) {
 }
 
 void ZSIMD_COPY(NegateInPlace)(float* a, int count) {
-  ForEach<2>(count, [=](auto k, int i) {
+  ForEachLevel<32, 64>(count, [=](auto k, int i) {
     using K = decltype(k);
     K::Store(a + i, K::FlipSign(K::Load(a + i)));
   });
 }
 
 void ZSIMD_COPY(FractionalPart)(float* out, const float* in, int count) {
-  ForEach<2>(count, [=](auto k, int i) {
+  ForEachLevel<32, 64>(count, [=](auto k, int i) {
     using K = decltype(k);
     const typename K::F x = K::Load(in + i);
     K::Store(out + i, K::Sub(x, K::Floor(x)));
@@ -47,21 +47,21 @@ void ZSIMD_COPY(FractionalPart)(float* out, const float* in, int count) {
 }
 
 void ZSIMD_COPY(SubtractFromConstant)(float* out, const float* in, int count, float c) {
-  ForEach<2>(count, [=](auto k, int i) {
+  ForEachLevel<32, 64>(count, [=](auto k, int i) {
     using K = decltype(k);
     K::Store(out + i, K::Sub(K::Set(c), K::Load(in + i)));
   });
 }
 
 void ZSIMD_COPY(Clamp)(float* out, const float* in, int count, float lo, float hi) {
-  ForEach<2>(count, [=](auto k, int i) {
+  ForEachLevel<32, 64>(count, [=](auto k, int i) {
     using K = decltype(k);
     K::Store(out + i, ClampTo<K>(K::Load(in + i), lo, hi));
   });
 }
 
 void ZSIMD_COPY(OffsetAndScale)(float* out, const float* in, int count, float offset, float scale) {
-  ForEach<2>(count, [=](auto k, int i) {
+  ForEachLevel<32, 64>(count, [=](auto k, int i) {
     using K = decltype(k);
     K::Store(out + i, K::Mul(K::Add(K::Load(in + i), K::Set(offset)), K::Set(scale)));
   });
@@ -69,7 +69,7 @@ void ZSIMD_COPY(OffsetAndScale)(float* out, const float* in, int count, float of
 
 void ZSIMD_COPY(OffsetScaleAndClamp)(float* out, const float* in, int count, float offset, float scale, float lo,
                                      float hi) {
-  ForEach<2>(count, [=](auto k, int i) {
+  ForEachLevel<32, 64>(count, [=](auto k, int i) {
     using K = decltype(k);
     const typename K::F t = K::Mul(K::Add(K::Load(in + i), K::Set(offset)), K::Set(scale));
     K::Store(out + i, ClampTo<K>(t, lo, hi));
@@ -77,7 +77,7 @@ void ZSIMD_COPY(OffsetScaleAndClamp)(float* out, const float* in, int count, flo
 }
 
 void ZSIMD_COPY(ScaleAndOffset)(float* out, const float* in, int count, float scale, float offset) {
-  ForEach<2>(count, [=](auto k, int i) {
+  ForEachLevel<32, 64>(count, [=](auto k, int i) {
     using K = decltype(k);
     K::Store(out + i, K::MulAdd(K::Load(in + i), K::Set(scale), K::Set(offset)));
   });

@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+// The AVX-512 body on 256-bit halves (ZVectorMapsAvx512Emulated_test.cpp).
+ZVECTOR_MAPS_COPIES(Avx512Emulated)
+
 namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -165,40 +168,107 @@ TEST(ZVectorMaps, AnyAbsAtLeastFindsALoudSampleAtTheEndOfALongBlock) {
   EXPECT_FALSE(AnyAbsAtLeast(block.data(), 1026, 1e-8f));
 }
 
+// The special values every level's documents name, through the copies this machine runs,
+// the AVX-512 body on 256-bit halves (and so the AVX-512 stepping).
+TEST(ZVectorMaps, SpecialValuesAtEveryLevel) {
+  struct Set {
+    const char* what;
+    ZClampFn clamp;
+    ZFractionalPartFn fraction;
+    ZAnyAbsAtLeastFn any;
+    ZNegateInPlaceFn negate;
+  };
+  std::vector<Set> sets;
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (ZKernelPointerBase* p : {static_cast<ZKernelPointerBase*>(&g_Clamp), static_cast<ZKernelPointerBase*>(&g_FractionalPart),
+                                  static_cast<ZKernelPointerBase*>(&g_AnyAbsAtLeast), static_cast<ZKernelPointerBase*>(&g_NegateInPlace)})
+      p->ResolveNow();
+    sets.push_back({"level", g_Clamp.Get(), g_FractionalPart.Get(), g_AnyAbsAtLeast.Get(), g_NegateInPlace.Get()});
+  }
+  if (DetectInstructionSet() >= kInstructionSetAvx2) {
+    sets.push_back({"AVX-512 body", ClampAvx512Emulated, FractionalPartAvx512Emulated, AnyAbsAtLeastAvx512Emulated,
+                    NegateInPlaceAvx512Emulated});
+  }
+  for (const Set& k : sets) {
+    for (int n : {1, 9, 70}) {  // single elements, 8-lane steps and main steps
+      std::vector<float> in(size_t(n), kNaN), out(static_cast<size_t>(n));
+      k.clamp(out.data(), in.data(), n, -1.0f, 1.0f);
+      for (float x : out) EXPECT_EQ(x, 1.0f) << k.what << " " << n;
+      in.assign(size_t(n), 0.5f);
+      k.clamp(out.data(), in.data(), n, 1.0f, 0.0f);
+      for (float x : out) EXPECT_EQ(x, 1.0f) << k.what << " " << n;
+      in.assign(size_t(n), -1e-10f);
+      in[0] = -0.25f;
+      k.fraction(out.data(), in.data(), n);
+      EXPECT_EQ(out[0], 0.75f) << k.what;
+      for (int i = 1; i < n; ++i) EXPECT_EQ(out[size_t(i)], 1.0f) << k.what << " " << i;
+      std::vector<float> quiet(size_t(n), 0.0f);
+      quiet.back() = -1e-8f;
+      EXPECT_TRUE(k.any(quiet.data(), n, 1e-8f)) << k.what << " " << n;
+      EXPECT_FALSE(k.any(std::vector<float>(size_t(n), kNaN).data(), n, 1e-8f)) << k.what << " " << n;
+      std::vector<float> signs(size_t(n), 0.0f);
+      signs[0] = std::bit_cast<float>(0x7FC01234u);
+      k.negate(signs.data(), n);
+      EXPECT_EQ(std::bit_cast<uint32_t>(signs[0]), 0xFFC01234u) << k.what;
+      for (int i = 1; i < n; ++i) EXPECT_EQ(std::bit_cast<uint32_t>(signs[size_t(i)]), 0x80000000u) << k.what;
+    }
+  }
+}
+
+// ScaleAndOffset at both AVX levels: one fused multiply-add per element.
+void ScaleAndOffsetFused(float* out, const float* in, int count, float scale, float offset) {
+  for (int i = 0; i < count; ++i) out[i] = std::fma(in[i], scale, offset);
+}
+
 TEST(ZVectorMaps, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   const ZKernelData wide = ZKernelData::Wide;
+  const auto same = [](auto reference, auto emulated) { return ReferenceAtEveryLevel(reference, emulated); };
+  const ZLevelModels<ZScaleAndOffsetFn> fused{ScaleAndOffsetFused, ScaleAndOffsetFused, ScaleAndOffsetAvx512Emulated};
   RunKernelCopyTests({
-      KernelCase("AnyAbsAtLeast 1e-8", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, 1e-8f); }),
-      KernelCase("AnyAbsAtLeast rare", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, 1.9995f); }),
-      KernelCase("AnyAbsAtLeast only infinities", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, 1e31f); }, {}, wide),
-      KernelCase("AnyAbsAtLeast NaN threshold", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), n, kNaN); }),
-      KernelCase("NegateInPlace", g_NegateInPlace, NegateInPlaceScalar, [](auto f, A& a, int n) { f(a.F(0), n); },
-                 {}, wide),
-      KernelCase("FractionalPart", g_FractionalPart, FractionalPartScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }, {}, wide),
-      KernelCase("FractionalPart in place", g_FractionalPart, FractionalPartScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n); }, {}, wide),
-      KernelCase("SubtractFromConstant", g_SubtractFromConstant, SubtractFromConstantScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f); }, {}, wide),
-      KernelCase("Clamp", g_Clamp, ClampScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, -1.0f, 1.0f); }, {},
-                 wide),
-      KernelCase("Clamp in place", g_Clamp, ClampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -100000.0f, 100000.0f); }, {}, wide),
-      KernelCase("Clamp inverted bounds", g_Clamp, ClampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, -1.0f); }),
-      KernelCase("OffsetAndScale", g_OffsetAndScale, OffsetAndScaleScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, 0.5f); }, {}, wide),
-      KernelCase("OffsetScaleAndClamp", g_OffsetScaleAndClamp, OffsetScaleAndClampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 80.0f, 0.0125f, 0.0f, 1.0f); }, {}, wide),
-      KernelCase("ScaleAndOffset", g_ScaleAndOffset, ScaleAndOffsetScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 3.0f, 0.5f); }, Fused(8)),
-      KernelCase("ScaleAndOffset in place", g_ScaleAndOffset, ScaleAndOffsetScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -0.7f, 2.0f); }, Fused(4)),
+      LevelKernelCase("AnyAbsAtLeast 1e-8", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                      same(AnyAbsAtLeastScalar, AnyAbsAtLeastAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, 1e-8f); }),
+      LevelKernelCase("AnyAbsAtLeast rare", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                      same(AnyAbsAtLeastScalar, AnyAbsAtLeastAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, 1.9995f); }),
+      LevelKernelCase("AnyAbsAtLeast only infinities", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                      same(AnyAbsAtLeastScalar, AnyAbsAtLeastAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, 1e31f); }, {}, wide),
+      LevelKernelCase("AnyAbsAtLeast NaN threshold", g_AnyAbsAtLeast, AnyAbsAtLeastScalar,
+                      same(AnyAbsAtLeastScalar, AnyAbsAtLeastAvx512Emulated),
+                      [](auto f, A& a, int n) { return f(a.F(0), n, kNaN); }),
+      LevelKernelCase("NegateInPlace", g_NegateInPlace, NegateInPlaceScalar,
+                      same(NegateInPlaceScalar, NegateInPlaceAvx512Emulated), [](auto f, A& a, int n) { f(a.F(0), n); },
+                      {}, wide),
+      LevelKernelCase("FractionalPart", g_FractionalPart, FractionalPartScalar,
+                      same(FractionalPartScalar, FractionalPartAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }, {}, wide),
+      LevelKernelCase("FractionalPart in place", g_FractionalPart, FractionalPartScalar,
+                      same(FractionalPartScalar, FractionalPartAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n); }, {}, wide),
+      LevelKernelCase("SubtractFromConstant", g_SubtractFromConstant, SubtractFromConstantScalar,
+                      same(SubtractFromConstantScalar, SubtractFromConstantAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f); }, {}, wide),
+      LevelKernelCase("Clamp", g_Clamp, ClampScalar, same(ClampScalar, ClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, -1.0f, 1.0f); }, {}, wide),
+      LevelKernelCase("Clamp in place", g_Clamp, ClampScalar, same(ClampScalar, ClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -100000.0f, 100000.0f); }, {}, wide),
+      LevelKernelCase("Clamp inverted bounds", g_Clamp, ClampScalar, same(ClampScalar, ClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, -1.0f); }),
+      LevelKernelCase("Clamp NaN bound", g_Clamp, ClampScalar, same(ClampScalar, ClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, kNaN, 1.0f); }),
+      LevelKernelCase("OffsetAndScale", g_OffsetAndScale, OffsetAndScaleScalar,
+                      same(OffsetAndScaleScalar, OffsetAndScaleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0f, 0.5f); }, {}, wide),
+      LevelKernelCase("OffsetScaleAndClamp", g_OffsetScaleAndClamp, OffsetScaleAndClampScalar,
+                      same(OffsetScaleAndClampScalar, OffsetScaleAndClampAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 80.0f, 0.0125f, 0.0f, 1.0f); }, {}, wide),
+      LevelKernelCase("ScaleAndOffset", g_ScaleAndOffset, ScaleAndOffsetScalar, fused,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 3.0f, 0.5f); }, Fused(8)),
+      LevelKernelCase("ScaleAndOffset in place", g_ScaleAndOffset, ScaleAndOffsetScalar, fused,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -0.7f, 2.0f); }, Fused(4)),
   });
 }
 

@@ -10,9 +10,14 @@
 //   MixTwoInPlace(channel, other, n, x, 1.0f - x);       // note: count before the weights
 //   AccumulateToDouble(values, modulation, n);
 //
-// Single precision unless said otherwise; each product is rounded before it is added
-// (no fused multiply-add). Arrays that overlap at an offset are not supported. A count of
-// 0 or less writes nothing. Real-time safe: no allocation, no lock, any thread.
+// Single precision unless said otherwise. The references (and the SSE2 copies) round
+// each product before it is added. The AVX copies follow their levels' documents: a
+// weighted sum rounds its first product and fuses the second (out = fma(kb, b, ka * a)),
+// the accumulating forms fuse both products into the accumulator in turn, the ramped
+// weights step as ZRampStages.h says, and the cubic mix chains its four products into
+// the accumulator (AVX-512 single elements: ((c2 p2 + c0 p0) + c1 p1) + c3 p3, then the
+// accumulator). Arrays that overlap at an offset are not supported. A count of 0 or less
+// writes nothing. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
@@ -112,4 +117,4 @@ void AccumulateToDoubleScalar(double* acc, const float* in, int count);
 ZVECTOR_MIX_COPIES(Sse2)
 ZVECTOR_MIX_COPIES(Avx2)
 ZVECTOR_MIX_COPIES(Avx512)
-#undef ZVECTOR_MIX_COPIES
+// (The macro stays defined: tests declare the AVX-512 body built on 256-bit halves with it.)

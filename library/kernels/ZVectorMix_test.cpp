@@ -1,6 +1,7 @@
 #include "library/kernels/ZVectorMix.h"
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
+#include "library/kernels/testing/ZVectorMixModels.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 #include <cmath>
 #include <functional>
 #include <vector>
+
+// The AVX-512 body on 256-bit halves (ZVectorMixAvx512Emulated_test.cpp).
+ZVECTOR_MIX_COPIES(Avx512Emulated)
 
 namespace {
 
@@ -52,7 +56,9 @@ TEST(ZVectorMix, TwoSignalMixesElementByElement) {
 }
 
 TEST(ZVectorMix, AddMixTwoAddsThePairAsOneSum) {
-  // Added one at a time, each 2^-24 would round away against 1; as one sum they count.
+  // Added one at a time, each 2^-24 would round away against 1; as one sum they count (the
+  // reference; the AVX copies fuse the two products into the accumulator in turn).
+  const ZForcedKernelLevel sse2(kInstructionSetSse2);
   const float tiny = std::ldexp(1.0f, -24);
   float acc = 1.0f;
   AddMixTwo(&acc, &tiny, &tiny, 1, 1.0f, 1.0f);
@@ -162,41 +168,90 @@ TEST(ZVectorMix, EmptyCountsWriteNothing) {
   }
 }
 
+TEST(ZVectorMix, AvxWeightedSumsRoundTheFirstProductOnly) {
+  // a * ka = -1 exactly and b * kb = 1 + 2^-11 + 2^-24: with b's product fused into the sum
+  // the 2^-24 survives the cancellation; rounded first (the reference) it is lost.
+  const float a = -1.0f, b = 1.0f + 0x1p-12f;
+  const float fused = 0x1p-11f + 0x1p-24f;
+  float out = 0;
+  MixTwoModel(&out, &a, &b, 1, 1.0f, b);
+  EXPECT_EQ(out, fused);
+  if (DetectInstructionSet() >= kInstructionSetAvx2) {
+    const ZForcedKernelLevel avx2(kInstructionSetAvx2);
+    MixTwo(&out, &a, &b, 1, 1.0f, b);
+    EXPECT_EQ(out, fused);
+  }
+  const ZForcedKernelLevel sse2(kInstructionSetSse2);
+  MixTwo(&out, &a, &b, 1, 1.0f, b);
+  EXPECT_EQ(out, 0x1p-11f);
+}
+
+// Ramps with opposite steps whose starts sum to 1 cross-fade linearly from a to b, at
+// every level (each ramp value within a rounding of its exact value).
+TEST(ZVectorMix, OppositeRampsCrossFadeLinearly) {
+  const int n = 45;
+  const std::vector<float> a(size_t(n), 1.0f), b(size_t(n), 0.0f);
+  std::vector<ZMixTwoRampedFn> fns{MixTwoRampedModelAvx2, MixTwoRampedModelAvx512};
+  if (DetectInstructionSet() >= kInstructionSetAvx2) fns.push_back(MixTwoRampedAvx512Emulated);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    g_MixTwoRamped.ResolveNow();
+    fns.push_back(g_MixTwoRamped.Get());
+  }
+  for (ZMixTwoRampedFn f : fns) {
+    std::vector<float> out(static_cast<size_t>(n));
+    f(out.data(), a.data(), b.data(), n, 1.0, -1.0 / n, 0.0, 1.0 / n);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(out[size_t(i)], 1.0 - double(i) / n, 1e-7) << i;
+  }
+}
+
 TEST(ZVectorMix, CopiesMatchTheReference) {
   using A = ZKernelArrays;
+  const auto same = [](auto reference, auto emulated) { return ReferenceAtEveryLevel(reference, emulated); };
+  const ZLevelModels<ZMixTwoFn> mix{MixTwoModel, MixTwoModel, MixTwoAvx512Emulated};
+  const ZLevelModels<ZMixTwoInPlaceFn> inPlace{MixTwoInPlaceModel, MixTwoInPlaceModel, MixTwoInPlaceAvx512Emulated};
+  const ZLevelModels<ZAddMixTwoFn> addMix{AddMixTwoModel, AddMixTwoModel, AddMixTwoAvx512Emulated};
+  const ZLevelModels<ZMixTwoPerSampleInPlaceFn> perSample{MixTwoPerSampleInPlaceModel, MixTwoPerSampleInPlaceModel,
+                                                          MixTwoPerSampleInPlaceAvx512Emulated};
+  const ZLevelModels<ZMixTwoRampedFn> ramped{MixTwoRampedModelAvx2, MixTwoRampedModelAvx512, MixTwoRampedAvx512Emulated};
+  const ZLevelModels<ZAddMixFourCubicFn> cubic{AddMixFourCubicModelAvx2, AddMixFourCubicModelAvx512,
+                                               AddMixFourCubicAvx512Emulated};
   RunKernelCopyTests({
-      KernelCase("MixTwo", g_MixTwo, MixTwoScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.25f, 0.75f); }, Fused(4)),
-      KernelCase("MixTwo into b", g_MixTwo, MixTwoScalar,
-                 [](auto f, A& a, int n) { f(a.F(2), a.F(1), a.F(2), n, 0.3f, -1.1f); }, Fused(4)),
-      KernelCase("MixTwo into a", g_MixTwo, MixTwoScalar,
-                 [](auto f, A& a, int n) { f(a.F(1), a.F(1), a.F(2), n, 0.70710677f, 0.70710677f); }, Fused(4)),
-      KernelCase("MixTwoInPlace", g_MixTwoInPlace, MixTwoInPlaceScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.6f, 0.4f); }, Fused(4)),
-      KernelCase("AddMixTwo", g_AddMixTwo, AddMixTwoScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.8f, -0.45f); }, Fused(8)),
-      KernelCase("MixTwoPerSampleInPlace", g_MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, a.F(2), a.F(3)); }, Fused(8)),
-      KernelCase("MixTwoRamped", g_MixTwoRamped, MixTwoRampedScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.9, -0.0007, 0.1, 0.0007); }, Fused(4)),
-      KernelCase("MixTwoRamped into a, exact steps", g_MixTwoRamped, MixTwoRampedScalar,
-                 [](auto f, A& a, int n) { f(a.F(1), a.F(1), a.F(2), n, 1.0, -1.0 / 1024, 0.0, 1.0 / 1024); },
-                 Fused(4)),
-      KernelCase("AddMixFourCubic", g_AddMixFourCubic, AddMixFourCubicScalar,
-                 [](auto f, A& a, int n) {
-                   f(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), n, 0.37f, 0.9f, 1.1f, -0.8f, 0.5f);
-                 },
-                 Fused(16)),
-      KernelCase("AddMixFourCubic at the rows", g_AddMixFourCubic, AddMixFourCubicScalar,
-                 [](auto f, A& a, int n) {
-                   f(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), n, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
-                 },
-                 Fused(16)),
-      KernelCase("Accumulate", g_Accumulate, AccumulateScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
-      KernelCase("Accumulate onto itself", g_Accumulate, AccumulateScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n); }),
-      KernelCase("AccumulateToDouble", g_AccumulateToDouble, AccumulateToDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.F(1), n); }, {}, ZKernelData::Wide),
+      LevelKernelCase("MixTwo", g_MixTwo, MixTwoScalar, mix,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.25f, 0.75f); }, Fused(4)),
+      LevelKernelCase("MixTwo into b", g_MixTwo, MixTwoScalar, mix,
+                      [](auto f, A& a, int n) { f(a.F(2), a.F(1), a.F(2), n, 0.3f, -1.1f); }, Fused(4)),
+      LevelKernelCase("MixTwo into a", g_MixTwo, MixTwoScalar, mix,
+                      [](auto f, A& a, int n) { f(a.F(1), a.F(1), a.F(2), n, 0.70710677f, 0.70710677f); }, Fused(4)),
+      LevelKernelCase("MixTwoInPlace", g_MixTwoInPlace, MixTwoInPlaceScalar, inPlace,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.6f, 0.4f); }, Fused(4)),
+      LevelKernelCase("AddMixTwo", g_AddMixTwo, AddMixTwoScalar, addMix,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.8f, -0.45f); }, Fused(8)),
+      LevelKernelCase("MixTwoPerSampleInPlace", g_MixTwoPerSampleInPlace, MixTwoPerSampleInPlaceScalar, perSample,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, a.F(2), a.F(3)); }, Fused(8)),
+      LevelKernelCase("MixTwoRamped", g_MixTwoRamped, MixTwoRampedScalar, ramped,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n, 0.9, -0.0007, 0.1, 0.0007); },
+                      Fused(4)),
+      LevelKernelCase("MixTwoRamped into a, exact steps", g_MixTwoRamped, MixTwoRampedScalar, ramped,
+                      [](auto f, A& a, int n) { f(a.F(1), a.F(1), a.F(2), n, 1.0, -1.0 / 1024, 0.0, 1.0 / 1024); },
+                      Fused(4)),
+      LevelKernelCase("AddMixFourCubic", g_AddMixFourCubic, AddMixFourCubicScalar, cubic,
+                      [](auto f, A& a, int n) {
+                        f(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), n, 0.37f, 0.9f, 1.1f, -0.8f, 0.5f);
+                      },
+                      Fused(16)),
+      LevelKernelCase("AddMixFourCubic at the rows", g_AddMixFourCubic, AddMixFourCubicScalar, cubic,
+                      [](auto f, A& a, int n) {
+                        f(a.F(0), a.F(1), a.F(2), a.F(3), a.F(4), n, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+                      },
+                      Fused(16)),
+      LevelKernelCase("Accumulate", g_Accumulate, AccumulateScalar, same(AccumulateScalar, AccumulateAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
+      LevelKernelCase("Accumulate onto itself", g_Accumulate, AccumulateScalar,
+                      same(AccumulateScalar, AccumulateAvx512Emulated), [](auto f, A& a, int n) { f(a.F(0), a.F(0), n); }),
+      LevelKernelCase("AccumulateToDouble", g_AccumulateToDouble, AccumulateToDoubleScalar,
+                      same(AccumulateToDoubleScalar, AccumulateToDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.F(1), n); }, {}, ZKernelData::Wide),
   });
 }
 

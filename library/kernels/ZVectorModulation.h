@@ -11,9 +11,13 @@
 //   CombineMaxConstant(signal, n, envelopeValue, amount);
 //
 // Single precision, each step rounded in the order of the formula (no fused
-// multiply-add). max(s, a) is s when s > a and a otherwise, min(s, a) is s when s < a and
-// a otherwise (s the source, a the running element), so ties and NaN comparisons keep the
-// running element. `src` may be `acc`; arrays that overlap at an offset are not supported.
+// multiply-add) in the references and the SSE2 copies. max(s, a) is s when s > a and a
+// otherwise, min(s, a) is s when s < a and a otherwise (s the source, a the running
+// element), so ties and NaN comparisons keep the running element. The AVX copies follow
+// their documents: the scaled sums, the multiply (d = a - s a, then a - amount d) and the
+// step towards the maximum or minimum fuse their last product; the block forms take
+// max(a, s) and min(a, s), so a NaN source gives NaN there (the constant forms keep the
+// running element, as the reference). `src` may be `acc`; arrays that overlap at an offset are not supported.
 // A count of 0 or less writes nothing. Real-time safe: no allocation, no lock, any thread.
 #pragma once
 
@@ -94,4 +98,4 @@ void CombineMinConstantScalar(float* acc, int count, float value, float amount);
 ZVECTOR_MODULATION_COPIES(Sse2)
 ZVECTOR_MODULATION_COPIES(Avx2)
 ZVECTOR_MODULATION_COPIES(Avx512)
-#undef ZVECTOR_MODULATION_COPIES
+// (The macro stays defined: tests declare the AVX-512 body built on 256-bit halves with it.)

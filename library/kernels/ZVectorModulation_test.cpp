@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string_view>
 #include <vector>
+
+// The AVX-512 body on 256-bit halves (ZVectorModulationAvx512Emulated_test.cpp).
+ZVECTOR_MODULATION_COPIES(Avx512Emulated)
 
 namespace {
 
@@ -48,6 +52,7 @@ const Mode& ModeNamed(std::string_view name) {
 }
 
 TEST(ZVectorModulation, OneElementPerMode) {
+  const ZForcedKernelLevel sse2(kInstructionSetSse2);  // the reference's rounding and NaN rule
   struct Case {
     const char* mode;
     float acc, src, amount, expected;
@@ -135,34 +140,98 @@ TEST(ZVectorModulation, EmptyCountsWriteNothing) {
   }
 }
 
+// The models of the AVX copies (both levels compute alike; they differ in stepping).
+void CombineMultiplyModel(float* acc, const float* src, int count, float amount) {
+  for (int i = 0; i < count; ++i) {
+    const float a = acc[i], d = std::fma(-src[i], a, a);
+    acc[i] = std::fma(-amount, d, a);
+  }
+}
+void CombineAddModel(float* acc, const float* src, int count, float amount) {
+  for (int i = 0; i < count; ++i) acc[i] = std::fma(amount, src[i], acc[i]);
+}
+void CombineSubtractModel(float* acc, const float* src, int count, float amount) {
+  for (int i = 0; i < count; ++i) acc[i] = std::fma(-amount, src[i], acc[i]);
+}
+// max(a, s) and min(a, s): the second operand unless the first compares greater (less).
+void CombineMaxModel(float* acc, const float* src, int count, float amount) {
+  for (int i = 0; i < count; ++i) {
+    const float a = acc[i], m = a > src[i] ? a : src[i];
+    acc[i] = std::fma(amount, m - a, a);
+  }
+}
+void CombineMinModel(float* acc, const float* src, int count, float amount) {
+  for (int i = 0; i < count; ++i) {
+    const float a = acc[i], m = a < src[i] ? a : src[i];
+    acc[i] = std::fma(amount, m - a, a);
+  }
+}
+void CombineMaxConstantModel(float* acc, int count, float value, float amount) {
+  for (int i = 0; i < count; ++i) acc[i] = std::fma(amount, (value > acc[i] ? value : acc[i]) - acc[i], acc[i]);
+}
+void CombineMinConstantModel(float* acc, int count, float value, float amount) {
+  for (int i = 0; i < count; ++i) acc[i] = std::fma(amount, (value < acc[i] ? value : acc[i]) - acc[i], acc[i]);
+}
+
+TEST(ZVectorModulation, AvxBlockExtremaLetANaNSourceThrough) {
+  const float acc = 0.75f, src = kNaN;
+  float a = acc, b = acc;
+  CombineMaxModel(&a, &src, 1, 1.0f);
+  CombineMinModel(&b, &src, 1, 0.5f);
+  EXPECT_TRUE(std::isnan(a) && std::isnan(b));
+  float c = acc;
+  CombineMaxConstantModel(&c, 1, kNaN, 1.0f);
+  EXPECT_EQ(c, acc);
+  if (DetectInstructionSet() >= kInstructionSetAvx2) {
+    const ZForcedKernelLevel avx2(kInstructionSetAvx2);
+    float d = acc;
+    CombineMax(&d, &src, 1, 1.0f);
+    EXPECT_TRUE(std::isnan(d));
+  }
+}
+
 TEST(ZVectorModulation, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   const ZKernelTolerance fused = Fused(16);
+  const auto same = [](auto reference, auto emulated) { return ReferenceAtEveryLevel(reference, emulated); };
+  using Block = ZCombineFn;
+  using Constant = ZCombineConstantFn;
+  const ZLevelModels<Block> multiply{CombineMultiplyModel, CombineMultiplyModel, CombineMultiplyAvx512Emulated};
+  const ZLevelModels<Block> add{CombineAddModel, CombineAddModel, CombineAddAvx512Emulated};
+  const ZLevelModels<Block> subtract{CombineSubtractModel, CombineSubtractModel, CombineSubtractAvx512Emulated};
+  const ZLevelModels<Block> max{CombineMaxModel, CombineMaxModel, CombineMaxAvx512Emulated, false};
+  const ZLevelModels<Block> min{CombineMinModel, CombineMinModel, CombineMinAvx512Emulated, false};
+  const ZLevelModels<Constant> maxConstant{CombineMaxConstantModel, CombineMaxConstantModel,
+                                           CombineMaxConstantAvx512Emulated};
+  const ZLevelModels<Constant> minConstant{CombineMinConstantModel, CombineMinConstantModel,
+                                           CombineMinConstantAvx512Emulated};
   RunKernelCopyTests({
-      KernelCase("CombineMultiply", g_CombineMultiply, CombineMultiplyScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.7f); }, fused),
-      KernelCase("CombineMultiply with itself, negative amount", g_CombineMultiply, CombineMultiplyScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -1.3f); }, fused),
-      KernelCase("CombineAdd", g_CombineAdd, CombineAddScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.45f); },
-                 fused),
-      KernelCase("CombineSubtract", g_CombineSubtract, CombineSubtractScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.5f); }, fused),
-      KernelCase("CombineMax", g_CombineMax, CombineMaxScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.5f); },
-                 fused),
-      KernelCase("CombineMax with itself", g_CombineMax, CombineMaxScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 1.0f); }, fused),
-      KernelCase("CombineMin", g_CombineMin, CombineMinScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, -0.6f); },
-                 fused),
-      KernelCase("CombineAddConstant", g_CombineAddConstant, CombineAddConstantScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), n, 0.5f, -1.0f); }),
-      KernelCase("CombineSubtractConstant", g_CombineSubtractConstant, CombineSubtractConstantScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), n, 0.3f, 0.7f); }),
-      KernelCase("CombineMaxConstant", g_CombineMaxConstant, CombineMaxConstantScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), n, 0.25f, 0.8f); }, fused),
-      KernelCase("CombineMinConstant", g_CombineMinConstant, CombineMinConstantScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), n, 0.25f, 1.0f); }, fused),
-      KernelCase("CombineMinConstant of NaN", g_CombineMinConstant, CombineMinConstantScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), n, std::numeric_limits<float>::quiet_NaN(), 0.5f); }, fused),
+      LevelKernelCase("CombineMultiply", g_CombineMultiply, CombineMultiplyScalar, multiply,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.7f); }, fused),
+      LevelKernelCase("CombineMultiply with itself, negative amount", g_CombineMultiply, CombineMultiplyScalar, multiply,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, -1.3f); }, fused),
+      LevelKernelCase("CombineAdd", g_CombineAdd, CombineAddScalar, add,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.45f); }, fused),
+      LevelKernelCase("CombineSubtract", g_CombineSubtract, CombineSubtractScalar, subtract,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.5f); }, fused),
+      LevelKernelCase("CombineMax", g_CombineMax, CombineMaxScalar, max,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 0.5f); }, fused),
+      LevelKernelCase("CombineMax with itself", g_CombineMax, CombineMaxScalar, max,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 1.0f); }, fused),
+      LevelKernelCase("CombineMin", g_CombineMin, CombineMinScalar, min,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, -0.6f); }, fused),
+      LevelKernelCase("CombineAddConstant", g_CombineAddConstant, CombineAddConstantScalar,
+                      same(CombineAddConstantScalar, CombineAddConstantAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), n, 0.5f, -1.0f); }),
+      LevelKernelCase("CombineSubtractConstant", g_CombineSubtractConstant, CombineSubtractConstantScalar,
+                      same(CombineSubtractConstantScalar, CombineSubtractConstantAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), n, 0.3f, 0.7f); }),
+      LevelKernelCase("CombineMaxConstant", g_CombineMaxConstant, CombineMaxConstantScalar, maxConstant,
+                      [](auto f, A& a, int n) { f(a.F(0), n, 0.25f, 0.8f); }, fused),
+      LevelKernelCase("CombineMinConstant", g_CombineMinConstant, CombineMinConstantScalar, minConstant,
+                      [](auto f, A& a, int n) { f(a.F(0), n, 0.25f, 1.0f); }, fused),
+      LevelKernelCase("CombineMinConstant of NaN", g_CombineMinConstant, CombineMinConstantScalar, minConstant,
+                      [](auto f, A& a, int n) { f(a.F(0), n, std::numeric_limits<float>::quiet_NaN(), 0.5f); }, fused),
   });
 }
 

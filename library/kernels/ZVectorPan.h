@@ -145,4 +145,4 @@ void StereoWidthRampScalar(float* out0, float* out1, const float* in0, const flo
 ZVECTOR_PAN_COPIES(Sse2)
 ZVECTOR_PAN_COPIES(Avx2)
 ZVECTOR_PAN_COPIES(Avx512)
-#undef ZVECTOR_PAN_COPIES
+// (The macro stays defined: tests declare the AVX-512 body built on 256-bit halves with it.)

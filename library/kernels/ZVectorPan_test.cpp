@@ -2,12 +2,16 @@
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/kernels/testing/ZVectorPanModels.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <vector>
+
+// The AVX-512 body on 256-bit halves (ZVectorPanAvx512Emulated_test.cpp).
+ZVECTOR_PAN_COPIES(Avx512Emulated)
 
 namespace {
 
@@ -92,6 +96,9 @@ TEST(ZVectorPan, AccumulateEnvelopeAndAliasing) {
     shaped0[i] = in0[i] * envelope[i];
     shaped1[i] = in1[i] * envelope[i];
   }
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+  const ZForcedKernelLevel forced(level);
+  const bool reference = KernelCopyForLevel(level) == ZKernelCopy::Sse2;
   for (const NamedPan& k : PanKernels()) {
     Floats s0(n + 1, 42.0f), s1(n + 1, 42.0f);
     k.run(s0.data(), s1.data(), in0.data(), in1.data(), count, false, nullptr);
@@ -113,13 +120,17 @@ TEST(ZVectorPan, AccumulateEnvelopeAndAliasing) {
     k.run(pa0.data(), pa1.data(), pa0.data(), pa1.data(), count, true, envelope.data());
 
     for (size_t i = 0; i < n; ++i) {
-      EXPECT_TRUE(SameFloat(a0[i], base0[i] + s0[i]) && SameFloat(a1[i], base1[i] + s1[i])) << k.name << " " << i;
       EXPECT_TRUE(SameFloat(env0[i], e0[i]) && SameFloat(env1[i], e1[i])) << k.name << " " << i;
-      EXPECT_TRUE(SameFloat(ae0[i], base0[i] + e0[i]) && SameFloat(ae1[i], base1[i] + e1[i])) << k.name << " " << i;
       EXPECT_TRUE(SameFloat(p0[i], s0[i]) && SameFloat(p1[i], s1[i])) << k.name << " in place " << i;
       EXPECT_TRUE(SameFloat(c0[i], s0[i]) && SameFloat(c1[i], s1[i])) << k.name << " crossed " << i;
+      // The reference adds each finished sum to the output; the AVX copies fuse the
+      // products into it (their own models check that).
+      if (!reference) continue;
+      EXPECT_TRUE(SameFloat(a0[i], base0[i] + s0[i]) && SameFloat(a1[i], base1[i] + s1[i])) << k.name << " " << i;
+      EXPECT_TRUE(SameFloat(ae0[i], base0[i] + e0[i]) && SameFloat(ae1[i], base1[i] + e1[i])) << k.name << " " << i;
       EXPECT_TRUE(SameFloat(pa0[i], in0[i] + e0[i]) && SameFloat(pa1[i], in1[i] + e1[i])) << k.name << " " << i;
     }
+  }
   }
 }
 
@@ -146,6 +157,7 @@ TEST(ZVectorPan, EmptyCountsWriteNothing) {
 // Exactly representable ramps make every element comparable bit for bit with StereoPan
 // at that element's gain and pan; pan 0 takes the first coefficient set.
 TEST(ZVectorPan, RampedPanFollowsEachElementsGainAndPan) {
+  const ZForcedKernelLevel sse2(kInstructionSetSse2);  // the reference's lanes and sums
   struct Case {
     int count;
     float gain, gainStep, pan, panStep;
@@ -279,6 +291,7 @@ TEST(ZVectorPan, WidthMatrix) {
 // A moving width matches the constant one at each element's width: exactly without
 // normalisation (its factors are exact here), within rounding with it.
 TEST(ZVectorPan, WidthRampFollowsEachElementsWidth) {
+  const ZForcedKernelLevel sse2(kInstructionSetSse2);  // the reference's sums
   for (int count : {3, 7, 13}) {
     const Floats in0 = KernelTestSignal(count, 8), in1 = KernelTestSignal(count, 9);
     for (bool normalise : {false, true}) {
@@ -316,6 +329,83 @@ TEST(ZVectorPan, WidthOneInPlaceWritesNothing) {
   }
 }
 
+// The examples of the AVX documents, through every copy this machine runs, the AVX-512
+// model and the AVX-512 body on 256-bit halves.
+struct PanSet {
+  const char* what;
+  ZStereoPanFn pan;
+  ZStereoPanRampFn panRamp;
+  ZStereoPanLawFn law;
+  ZStereoWidthFn width;
+  ZStereoWidthRampFn widthRamp;
+};
+
+std::vector<PanSet> PanSets() {
+  std::vector<PanSet> sets;
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (ZKernelPointerBase* p : {static_cast<ZKernelPointerBase*>(&g_StereoPan), static_cast<ZKernelPointerBase*>(&g_StereoPanRamp),
+                                  static_cast<ZKernelPointerBase*>(&g_StereoPanLaw), static_cast<ZKernelPointerBase*>(&g_StereoWidth),
+                                  static_cast<ZKernelPointerBase*>(&g_StereoWidthRamp)}) {
+      p->ResolveNow();
+    }
+    sets.push_back({level == 2 ? "SSE2" : level == 8 ? "AVX2" : "AVX-512", g_StereoPan.Get(), g_StereoPanRamp.Get(),
+                    g_StereoPanLaw.Get(), g_StereoWidth.Get(), g_StereoWidthRamp.Get()});
+  }
+  sets.push_back({"AVX-512 model", StereoPanModel<9>, StereoPanRampModel<9>, StereoPanLawModel<9>, StereoWidthModel,
+                  StereoWidthRampModel<9>});
+  if (DetectInstructionSet() >= kInstructionSetAvx2) {
+    sets.push_back({"AVX-512 body", StereoPanAvx512Emulated, StereoPanRampAvx512Emulated, StereoPanLawAvx512Emulated,
+                    StereoWidthAvx512Emulated, StereoWidthRampAvx512Emulated});
+  }
+  return sets;
+}
+
+TEST(ZVectorPan, DocumentedExamplesAtEveryLevel) {
+  const int n = 23;  // lanes and single elements at every level
+  Floats l(n), r(n);
+  for (int i = 0; i < n; ++i) l[size_t(i)] = float(i % 9) - 4.0f, r[size_t(i)] = float((i * 5) % 7) * 0.5f - 1.0f;
+  for (const PanSet& k : PanSets()) {
+    Floats o0(n), o1(n);
+    k.pan(o0.data(), o1.data(), l.data(), r.data(), n, 1.0f, 0.0f, false, nullptr);
+    EXPECT_EQ(o0, l) << k.what;
+    EXPECT_EQ(o1, r) << k.what;
+    k.pan(o0.data(), o1.data(), l.data(), r.data(), n, 1.0f, -1.0f, false, nullptr);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(o0[size_t(i)], l[size_t(i)] + r[size_t(i)]) << k.what << " " << i;
+      EXPECT_EQ(o1[size_t(i)], 0.0f) << k.what << " " << i;
+    }
+    k.law(o0.data(), o1.data(), l.data(), r.data(), n, 1.0f, 1.0f, 0.5f, false, nullptr);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(o0[size_t(i)], 0.0f) << k.what << " " << i;
+      EXPECT_EQ(o1[size_t(i)], 0.5f * (l[size_t(i)] + r[size_t(i)])) << k.what << " " << i;
+    }
+    k.width(o0.data(), o1.data(), l.data(), r.data(), n, 1.0f, true);
+    EXPECT_EQ(o0, l) << k.what;
+    EXPECT_EQ(o1, r) << k.what;
+    k.width(o0.data(), o1.data(), l.data(), r.data(), n, 0.0f, false);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(o0[size_t(i)], 0.5f * (l[size_t(i)] + r[size_t(i)])) << k.what << " " << i;
+      EXPECT_EQ(o1[size_t(i)], o0[size_t(i)]) << k.what << " " << i;
+    }
+    k.width(o0.data(), o1.data(), l.data(), r.data(), n, 0.0f, true);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_NEAR(o0[size_t(i)], 0.70710677 * (l[size_t(i)] + r[size_t(i)]), 2e-6) << k.what << " " << i;
+    }
+    k.widthRamp(o0.data(), o1.data(), l.data(), r.data(), n, 1.0, 0.0, true);
+    EXPECT_EQ(o0, l) << k.what;
+    EXPECT_EQ(o1, r) << k.what;
+    // A balance ramp through 0: each element takes the side of its own balance.
+    k.panRamp(o0.data(), o1.data(), l.data(), r.data(), n, 1.0f, 0.0f, -1.0f, 0.125f, false, nullptr);
+    for (int i = 0; i < n; ++i) {
+      const double p = -1.0 + 0.125 * i, x0 = l[size_t(i)], x1 = r[size_t(i)];
+      const double y0 = p >= 0 ? (1 - p) * x0 : x0 - p * x1, y1 = p >= 0 ? p * x0 + x1 : (1 + p) * x1;
+      EXPECT_EQ(o0[size_t(i)], float(y0)) << k.what << " " << i;
+      EXPECT_EQ(o1[size_t(i)], float(y1)) << k.what << " " << i;
+    }
+  }
+}
+
 TEST(ZVectorPan, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   // Arrays: 0 and 1 the outputs, 2 and 3 the inputs, 4 the envelope. Values reach 16 with
@@ -323,80 +413,93 @@ TEST(ZVectorPan, CopiesMatchTheReference) {
   // differs between four lanes and one lane per vector element.
   const ZKernelTolerance fixed = Fused(16);
   const ZKernelTolerance ramp{Fused(16).absolute, 0x1p-21};
+  const ZLevelModels<ZStereoPanFn> pan{StereoPanModel<8>, StereoPanModel<9>, StereoPanAvx512Emulated};
+  // The ramps' models step their values otherwise than the reference: where a pan ramp
+  // crosses 0 an element may take the other side, and an infinite sample on the silent
+  // side then gives NaN on one side only. They are held to the reference in the examples.
+  const ZLevelModels<ZStereoPanRampFn> panRamp{StereoPanRampModel<8>, StereoPanRampModel<9>,
+                                               StereoPanRampAvx512Emulated, false};
+  const ZLevelModels<ZStereoPanLawFn> law{StereoPanLawModel<8>, StereoPanLawModel<9>, StereoPanLawAvx512Emulated};
+  const ZLevelModels<ZStereoPanLawRampFn> lawRamp{StereoPanLawRampModel<8>, StereoPanLawRampModel<9>,
+                                                  StereoPanLawRampAvx512Emulated, false};
+  const ZLevelModels<ZStereoPanWidthFn> panWidth{StereoPanWidthModel<8>, StereoPanWidthModel<9>,
+                                                 StereoPanWidthAvx512Emulated};
+  const ZLevelModels<ZStereoWidthFn> width{StereoWidthModel, StereoWidthModel, StereoWidthAvx512Emulated};
+  const ZLevelModels<ZStereoWidthRampFn> widthRamp{StereoWidthRampModel<8>, StereoWidthRampModel<9>,
+                                                   StereoWidthRampAvx512Emulated};
   RunKernelCopyTests({
-      KernelCase("StereoPan", g_StereoPan, StereoPanScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, -0.3f, false, nullptr); },
+      LevelKernelCase("StereoPan", g_StereoPan, StereoPanScalar, pan,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, -0.3f, false, nullptr); },
                  fixed),
-      KernelCase("StereoPan accumulated through an envelope", g_StereoPan, StereoPanScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 1.2f, 0.45f, true, a.F(4)); }, fixed),
-      KernelCase("StereoPan in place", g_StereoPan, StereoPanScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.0f, 0.6f, false, nullptr); },
+      LevelKernelCase("StereoPan accumulated through an envelope", g_StereoPan, StereoPanScalar, pan,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 1.2f, 0.45f, true, a.F(4)); }, fixed),
+      LevelKernelCase("StereoPan in place", g_StereoPan, StereoPanScalar, pan,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.0f, 0.6f, false, nullptr); },
                  fixed),
-      KernelCase("StereoPan crossed", g_StereoPan, StereoPanScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, 0.9f, -1.0f, false, a.F(4)); },
+      LevelKernelCase("StereoPan crossed", g_StereoPan, StereoPanScalar, pan,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, 0.9f, -1.0f, false, a.F(4)); },
                  fixed),
-      KernelCase("StereoPanRamp", g_StereoPanRamp, StereoPanRampScalar,
-                 [](auto f, A& a, int n) {
+      LevelKernelCase("StereoPanRamp", g_StereoPanRamp, StereoPanRampScalar, panRamp,
+                      [](auto f, A& a, int n) {
                    f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, 0.001f, -0.6f, 0.0013f, false, nullptr);
                  },
                  ramp),
-      KernelCase("StereoPanRamp accumulated through an envelope", g_StereoPanRamp, StereoPanRampScalar,
-                 [](auto f, A& a, int n) {
+      LevelKernelCase("StereoPanRamp accumulated through an envelope", g_StereoPanRamp, StereoPanRampScalar, panRamp,
+                      [](auto f, A& a, int n) {
                    f(a.F(0), a.F(1), a.F(2), a.F(3), n, 1.0f, -0.0005f, 0.5f, -0.001f, true, a.F(4));
                  },
                  ramp),
-      KernelCase("StereoPanRamp in place, exact steps", g_StereoPanRamp, StereoPanRampScalar,
-                 [](auto f, A& a, int n) {
+      LevelKernelCase("StereoPanRamp in place, exact steps", g_StereoPanRamp, StereoPanRampScalar, panRamp,
+                      [](auto f, A& a, int n) {
                    f(a.F(0), a.F(1), a.F(0), a.F(1), n, 0.5f, 1.0f / 4096, -0.5f, 1.0f / 1024, false, nullptr);
                  },
                  fixed),
-      KernelCase("StereoPanRamp crossed", g_StereoPanRamp, StereoPanRampScalar,
-                 [](auto f, A& a, int n) {
+      LevelKernelCase("StereoPanRamp crossed", g_StereoPanRamp, StereoPanRampScalar, panRamp,
+                      [](auto f, A& a, int n) {
                    f(a.F(0), a.F(1), a.F(1), a.F(0), n, 0.7f, 0.0f, 0.25f, -0.0011f, true, nullptr);
                  },
                  ramp),
-      KernelCase("StereoPanLaw", g_StereoPanLaw, StereoPanLawScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, 0.4f, 0.708f, false, nullptr); },
+      LevelKernelCase("StereoPanLaw", g_StereoPanLaw, StereoPanLawScalar, law,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, 0.4f, 0.708f, false, nullptr); },
                  fixed),
-      KernelCase("StereoPanLaw accumulated through an envelope, in place", g_StereoPanLaw, StereoPanLawScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.1f, -0.7f, 0.501f, true, a.F(4)); },
+      LevelKernelCase("StereoPanLaw accumulated through an envelope, in place", g_StereoPanLaw, StereoPanLawScalar, law,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.1f, -0.7f, 0.501f, true, a.F(4)); },
                  fixed),
-      KernelCase("StereoPanLawRamp", g_StereoPanLawRamp, StereoPanLawRampScalar,
-                 [](auto f, A& a, int n) {
+      LevelKernelCase("StereoPanLawRamp", g_StereoPanLawRamp, StereoPanLawRampScalar, lawRamp,
+                      [](auto f, A& a, int n) {
                    f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, -0.0002f, 0.6f, -0.0011f, 0.708f, -0.0001f, false,
                      nullptr);
                  },
                  ramp),
-      KernelCase("StereoPanLawRamp accumulated through an envelope, crossed", g_StereoPanLawRamp,
-                 StereoPanLawRampScalar,
-                 [](auto f, A& a, int n) {
+      LevelKernelCase("StereoPanLawRamp accumulated through an envelope, crossed", g_StereoPanLawRamp, StereoPanLawRampScalar, lawRamp,
+                      [](auto f, A& a, int n) {
                    f(a.F(0), a.F(1), a.F(1), a.F(0), n, 1.0f, 0.0003f, -0.4f, 0.0009f, 0.501f, 0.0002f, true, a.F(4));
                  },
                  ramp),
-      KernelCase("StereoPanWidth", g_StereoPanWidth, StereoPanWidthScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, -0.3f, 1.6f, false, nullptr); },
+      LevelKernelCase("StereoPanWidth", g_StereoPanWidth, StereoPanWidthScalar, panWidth,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.8f, -0.3f, 1.6f, false, nullptr); },
                  fixed),
-      KernelCase("StereoPanWidth accumulated through an envelope, in place", g_StereoPanWidth, StereoPanWidthScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.3f, 0.2f, 0.0f, true, a.F(4)); },
+      LevelKernelCase("StereoPanWidth accumulated through an envelope, in place", g_StereoPanWidth, StereoPanWidthScalar, panWidth,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.3f, 0.2f, 0.0f, true, a.F(4)); },
                  fixed),
-      KernelCase("StereoWidth 1 in place", g_StereoWidth, StereoWidthScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.0f, true); }),
-      KernelCase("StereoWidth 1 crossed", g_StereoWidth, StereoWidthScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, 1.0f, false); }),
-      KernelCase("StereoWidth 1", g_StereoWidth, StereoWidthScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 1.0f, true); }),
-      KernelCase("StereoWidth 2 normalised", g_StereoWidth, StereoWidthScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 2.0f, true); }, fixed),
-      KernelCase("StereoWidth 0 in place", g_StereoWidth, StereoWidthScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 0.0f, false); }, fixed),
-      KernelCase("StereoWidth -1 crossed", g_StereoWidth, StereoWidthScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, -1.0f, true); }, fixed),
-      KernelCase("StereoWidthRamp normalised", g_StereoWidthRamp, StereoWidthRampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.3, 0.002, true); }, fixed),
-      KernelCase("StereoWidthRamp in place", g_StereoWidthRamp, StereoWidthRampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.7, -0.0031, false); }, fixed),
-      KernelCase("StereoWidthRamp crossed", g_StereoWidthRamp, StereoWidthRampScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, -1.0, 0.001, true); }, fixed),
+      LevelKernelCase("StereoWidth 1 in place", g_StereoWidth, StereoWidthScalar, width,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.0f, true); }),
+      LevelKernelCase("StereoWidth 1 crossed", g_StereoWidth, StereoWidthScalar, width,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, 1.0f, false); }),
+      LevelKernelCase("StereoWidth 1", g_StereoWidth, StereoWidthScalar, width,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 1.0f, true); }),
+      LevelKernelCase("StereoWidth 2 normalised", g_StereoWidth, StereoWidthScalar, width,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 2.0f, true); }, fixed),
+      LevelKernelCase("StereoWidth 0 in place", g_StereoWidth, StereoWidthScalar, width,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 0.0f, false); }, fixed),
+      LevelKernelCase("StereoWidth -1 crossed", g_StereoWidth, StereoWidthScalar, width,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, -1.0f, true); }, fixed),
+      LevelKernelCase("StereoWidthRamp normalised", g_StereoWidthRamp, StereoWidthRampScalar, widthRamp,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), a.F(3), n, 0.3, 0.002, true); }, fixed),
+      LevelKernelCase("StereoWidthRamp in place", g_StereoWidthRamp, StereoWidthRampScalar, widthRamp,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(0), a.F(1), n, 1.7, -0.0031, false); }, fixed),
+      LevelKernelCase("StereoWidthRamp crossed", g_StereoWidthRamp, StereoWidthRampScalar, widthRamp,
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(1), a.F(0), n, -1.0, 0.001, true); }, fixed),
   });
 }
 

@@ -9,8 +9,12 @@
 //   ConjugateProduct(spectrum + 2, spectrum + 2, spectrum + 2, half - 1);   // |X|^2
 //   ChannelSumOfSquaresScaled(meanSquare, channels, channelCount, n, 1.0f / channelCount);
 //
-// Single precision, every operation rounded (the AVX copies fuse a product with the sum
-// that follows). Every output may be the very same array as an input (for the channel
+// Single precision, every operation rounded (the references and the SSE2 copies). The AVX
+// copies fuse the product of `AddScaledProduct` into its sum, the second square of a
+// two-channel sum of squares into the first, and in the conjugate product the second
+// product of each part into the rounded first (so x conj(x) keeps the rounding error of
+// xi xr as its imaginary part, where the reference gives exactly 0); buses of three
+// channels or more go through the platform routines at every level. Every output may be the very same array as an input (for the channel
 // kernels: any of the channels); arrays that overlap at an offset are not supported. A
 // count (or pair count) of 0 or less writes nothing. Real-time safe: no allocation, no
 // lock, any thread.
@@ -77,4 +81,4 @@ void ChannelSumOfSquaresScaledScalar(float* out, const float* const* channels, i
 ZVECTOR_PRODUCTS_COPIES(Sse2)
 ZVECTOR_PRODUCTS_COPIES(Avx2)
 ZVECTOR_PRODUCTS_COPIES(Avx512)
-#undef ZVECTOR_PRODUCTS_COPIES
+// (The macro stays defined: tests declare the AVX-512 body built on 256-bit halves with it.)

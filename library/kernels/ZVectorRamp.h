@@ -9,9 +9,9 @@
 //   double next = FillRamp(positions, n, from, (to - from) / n);
 //
 // The float ramp runs four lanes advanced by 4 * step over whole groups of eight and
-// continues one element at a time from q * step + start (the SSE2 copy exactly so; the
-// AVX copies run one lane per element of a step of two vectors, which can move a value by
-// one unit in the last place). Results equal start + i * step up to the rounding of the
+// continues one element at a time from q * step + start (the reference and the SSE2
+// copy); the AVX copies step as their levels do (ZRampStages.h), which can move a value
+// by one unit in the last place. Results equal start + i * step up to the rounding of the
 // additions. The double ramp, FillRampDouble, is a value-mapping kernel
 // (ZVectorValueMapping.h). Real-time safe: no allocation, no lock, any thread.
 #pragma once

@@ -13,7 +13,8 @@
 // positions outside the array count as zero and the divisor is always w, so averages near
 // the ends fall towards zero. It runs two sums in double precision at a constant cost per
 // element whatever the window; `dst` must differ from `src`. ScaleGeometric carries its
-// factor ratio^i in double precision and may run in place. SwapArrays needs two arrays
+// factor ratio^i in double precision, one multiplication per element at every level (so
+// every copy equals the reference), and may run in place. SwapArrays needs two arrays
 // that do not overlap. A count of 0 or less writes nothing. Real-time safe: no
 // allocation, no lock, any thread.
 #pragma once
@@ -53,4 +54,4 @@ void ScaleGeometricScalar(float* dst, const float* src, int count, double ratio)
 ZVECTOR_SPECTRUM_COPIES(Sse2)
 ZVECTOR_SPECTRUM_COPIES(Avx2)
 ZVECTOR_SPECTRUM_COPIES(Avx512)
-#undef ZVECTOR_SPECTRUM_COPIES
+// (The macro stays defined: tests declare the AVX-512 body built on 256-bit halves with it.)

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// The AVX-512 body on 256-bit halves (ZVectorSpectrumAvx512Emulated_test.cpp).
+ZVECTOR_SPECTRUM_COPIES(Avx512Emulated)
+
 namespace {
 
 using Floats = std::vector<float>;
@@ -120,17 +123,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, ZVectorSpectrumAtEveryLevel,
 TEST(ZVectorSpectrum, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   std::vector<ZKernelCase> cases = {
-      KernelCase("SwapArrays", g_SwapArrays, SwapArraysScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
-      KernelCase("ScaleGeometric", g_ScaleGeometric, ScaleGeometricScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0007); }, ZKernelTolerance{4 * 0x1p-23, 0}),
-      KernelCase("ScaleGeometric in place", g_ScaleGeometric, ScaleGeometricScalar,
-                 [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 0.9993); }, ZKernelTolerance{4 * 0x1p-23, 0}),
+      LevelKernelCase("SwapArrays", g_SwapArrays, SwapArraysScalar, ReferenceAtEveryLevel(SwapArraysScalar, SwapArraysAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
+      LevelKernelCase("ScaleGeometric", g_ScaleGeometric, ScaleGeometricScalar, ReferenceAtEveryLevel(ScaleGeometricScalar, ScaleGeometricAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.0007); }),
+      LevelKernelCase("ScaleGeometric in place", g_ScaleGeometric, ScaleGeometricScalar, ReferenceAtEveryLevel(ScaleGeometricScalar, ScaleGeometricAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 0.9993); }),
   };
   for (int window : {1, 2, 3, 8, 255, 2000}) {
     for (bool clamp : {false, true}) {
-      cases.push_back(KernelCase("CentredMovingAverage " + std::to_string(window) + (clamp ? " clamped" : ""),
-                                 g_CentredMovingAverage, CentredMovingAverageScalar,
-                                 [=](auto f, A& a, int n) { f(a.F(0), a.F(1), n, window, clamp); }));
+      cases.push_back(LevelKernelCase("CentredMovingAverage " + std::to_string(window) + (clamp ? " clamped" : ""),
+                                      g_CentredMovingAverage, CentredMovingAverageScalar,
+                                      ReferenceAtEveryLevel(CentredMovingAverageScalar, CentredMovingAverageAvx512Emulated),
+                                      [=](auto f, A& a, int n) { f(a.F(0), a.F(1), n, window, clamp); }));
     }
   }
   RunKernelCopyTests(cases);

@@ -1,18 +1,28 @@
 // ZKernelCopyTester.h
 //
 // Runs every compiled copy of a kernel that this machine can execute against the
-// kernel's written-out reference, over counts 0 to 67, 255 to 257, 1024 and 1031 (and a
-// negative one), with every array shifted by 0 to 3 floats and followed by guard
-// elements. The SSE2 copy must equal the reference bit for bit (any NaN equals any NaN);
-// the AVX copies must stay within the case's tolerance, and no copy may touch a guard.
-// Each level is reached through the kernel pointer itself (forced level, first call
-// through the resolver), so the dispatch is tested with the copies.
+// kernel's written-out reference, over counts 0 to 67, 71, 72, 127, 255 to 257, 1024 and
+// 1031 (and a negative one), with every array shifted by 0 to 3 floats and followed by
+// guard elements. The SSE2 copy must equal the reference bit for bit (any NaN equals any
+// NaN). No copy may touch a guard. Each level is reached through the kernel pointer
+// itself (forced level, first call through the resolver), so the dispatch is tested with
+// the copies.
+//
+// An AVX copy is held to the scalar model of its own level when the case gives one (the
+// level's stepping, tails and fused steps written out with std::fma), bit for bit;
+// without a model it stays within the case's tolerance of the reference. The models
+// themselves must stay within that tolerance of the reference. The AVX-512 copy runs only
+// where the processor has it; elsewhere its body, built on 256-bit halves
+// (ZSIMD_AVX512_EMULATED in ZSimd.h), is compared with the AVX-512 model instead, and the
+// run prints which levels it checked.
 //
 //   RunKernelCopyTests({
 //       KernelCase("Clamp", g_Clamp, ClampScalar,
 //                  [](auto f, ZKernelArrays& a, int n) { f(a.F(0), a.F(1), n, -1.0f, 1.0f); }),
-//       KernelCase("Clamp in place", g_Clamp, ClampScalar,
-//                  [](auto f, ZKernelArrays& a, int n) { f(a.F(0), a.F(0), n, -1.0f, 1.0f); }),
+//       LevelKernelCase("Scale", g_ScaleAndOffset, ScaleAndOffsetScalar,
+//                       {ScaleAndOffsetModelAvx2, ScaleAndOffsetModelAvx512, ScaleAndOffsetAvx512Emulated},
+//                       [](auto f, ZKernelArrays& a, int n) { f(a.F(0), a.F(1), n, 0.5f, 0.25f); },
+//                       Fused(2.0)),
 //   });
 //
 // A call gets up to kFloatArrays float arrays and kDoubleArrays double arrays filled with
@@ -27,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -132,20 +143,54 @@ private:
   std::vector<double> doubles_[kDoubleArrays];
 };
 
+// What a case runs: the reference, the kernel pointer, a level's model, or the AVX-512
+// body on 256-bit halves.
+enum class ZKernelRun { Reference, Pointer, Avx2Model, Avx512Model, Avx512Emulated };
+
 struct ZKernelCase {
   std::string name;
   ZKernelPointerBase* pointer;
-  // Runs the reference (true) or the kernel pointer (false); returns the kernel's result.
-  std::function<double(bool reference, ZKernelArrays&)> run;
+  // Runs one of the above; returns the kernel's result.
+  std::function<double(ZKernelRun run, ZKernelArrays&)> run;
   ZKernelTolerance tolerance;
   ZKernelData data;
+  bool avx2Model = false;
+  bool avx512Model = false;
+  bool avx512Emulated = false;
+  bool modelsNearReference = true;
 };
 
+// The models of a kernel's AVX levels, and its AVX-512 body on 256-bit halves (each may
+// be null).
+template <class Fn>
+struct ZLevelModels {
+  Fn avx2 = nullptr;
+  Fn avx512 = nullptr;
+  Fn avx512Emulated = nullptr;
+  // False where the levels' documents give special values (NaN) other results than the
+  // reference: the models are then not held to the reference's tolerance.
+  bool nearReference = true;
+};
+
+// For kernels whose documents give every level the reference's formula (an element-wise
+// map without fused steps): each AVX copy must equal the reference bit for bit.
+template <class Fn>
+ZLevelModels<Fn> ReferenceAtEveryLevel(Fn reference, Fn avx512Emulated) {
+  return {reference, reference, avx512Emulated};
+}
+
 template <class Fn, class Call>
-ZKernelCase KernelCase(std::string name, ZKernelPointer<Fn>& pointer, Fn reference, Call call,
-                       ZKernelTolerance tolerance = {}, ZKernelData data = ZKernelData::Signal) {
-  auto run = [&pointer, reference, call](bool useReference, ZKernelArrays& a) -> double {
-    const Fn f = useReference ? reference : pointer.Get();
+ZKernelCase LevelKernelCase(std::string name, ZKernelPointer<Fn>& pointer, Fn reference, ZLevelModels<Fn> models,
+                            Call call, ZKernelTolerance tolerance = {}, ZKernelData data = ZKernelData::Signal) {
+  auto run = [&pointer, reference, models, call](ZKernelRun which, ZKernelArrays& a) -> double {
+    Fn f = pointer.Get();
+    switch (which) {
+      case ZKernelRun::Reference: f = reference; break;
+      case ZKernelRun::Pointer: break;
+      case ZKernelRun::Avx2Model: f = models.avx2; break;
+      case ZKernelRun::Avx512Model: f = models.avx512; break;
+      case ZKernelRun::Avx512Emulated: f = models.avx512Emulated; break;
+    }
     if constexpr (std::is_void_v<decltype(call(f, a, a.Count()))>) {
       call(f, a, a.Count());
       return 0.0;
@@ -153,7 +198,18 @@ ZKernelCase KernelCase(std::string name, ZKernelPointer<Fn>& pointer, Fn referen
       return double(call(f, a, a.Count()));
     }
   };
-  return {std::move(name), &pointer, run, tolerance, data};
+  ZKernelCase c{std::move(name), &pointer, run, tolerance, data};
+  c.avx2Model = models.avx2 != nullptr;
+  c.avx512Model = models.avx512 != nullptr;
+  c.avx512Emulated = models.avx512Emulated != nullptr && models.avx512 != nullptr;
+  c.modelsNearReference = models.nearReference;
+  return c;
+}
+
+template <class Fn, class Call>
+ZKernelCase KernelCase(std::string name, ZKernelPointer<Fn>& pointer, Fn reference, Call call,
+                       ZKernelTolerance tolerance = {}, ZKernelData data = ZKernelData::Signal) {
+  return LevelKernelCase(std::move(name), pointer, reference, ZLevelModels<Fn>{}, call, tolerance, data);
 }
 
 namespace zkernel_testing {
@@ -205,41 +261,84 @@ inline std::string Compare(ZKernelArrays& copy, ZKernelArrays& reference, double
 
 } // namespace zkernel_testing
 
-inline void RunKernelCopyTests(const std::vector<ZKernelCase>& cases) {
+namespace zkernel_testing {
+
+inline std::vector<int> Counts() {
   std::vector<int> counts{-3};
   for (int n = 0; n <= 67; ++n) counts.push_back(n);
-  for (int n : {255, 256, 257, 1024, 1031}) counts.push_back(n);
+  for (int n : {71, 72, 127, 255, 256, 257, 1024, 1031}) counts.push_back(n);
+  return counts;
+}
 
-  ZKernelArrays reference, copy;
+// Runs `candidate` and `expected` of case c on the same data over every count and shift;
+// returns the first difference beyond bound (0: bit for bit), or "".
+inline std::string CompareRuns(const ZKernelCase& c, ZKernelRun candidate, ZKernelRun expected, bool exact) {
+  ZKernelArrays a, b;
+  uint32_t seed = 1;
+  for (const int count : Counts()) {
+    for (int shift = 0; shift < 4; ++shift, ++seed) {
+      a.Fill(count, shift, c.data, seed);
+      b.Fill(count, shift, c.data, seed);
+      const double want = c.run(expected, b);
+      a.Poison();
+      const double got = c.run(candidate, a);
+      a.Unpoison();
+      const double bound = exact ? 0.0 : c.tolerance.absolute + c.tolerance.perElement * (count > 0 ? count : 0);
+      std::string problem = Compare(a, b, bound);
+      const bool resultOk = bound == 0 ? SameDouble(got, want) : Close(got, want, bound);
+      if (problem.empty() && !resultOk) problem = "result " + std::to_string(got) + ", expected " + std::to_string(want);
+      if (!problem.empty()) return "count " + std::to_string(count) + ", shift " + std::to_string(shift) + ": " + problem;
+    }
+  }
+  return "";
+}
+
+inline void ReportLevelsOnce() {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  const int32_t machine = DetectInstructionSet();
+  std::printf("[ kernels  ] copies run: SSE2%s%s; AVX-512 %s\n", machine >= kInstructionSetAvx2 ? ", AVX2" : "",
+              machine >= kInstructionSetAvx512 ? ", AVX-512" : "",
+              machine >= kInstructionSetAvx512 ? "copies run on this processor"
+              : machine >= kInstructionSetAvx2 ? "checked through its model and its body on 256-bit halves"
+                                               : "checked through its model only");
+}
+
+} // namespace zkernel_testing
+
+inline void RunKernelCopyTests(const std::vector<ZKernelCase>& cases) {
+  using zkernel_testing::CompareRuns;
+  zkernel_testing::ReportLevelsOnce();
+  const bool avx2Machine = DetectInstructionSet() >= kInstructionSetAvx2;
+  // The models, wherever they run: near the reference, and the AVX-512 body equal to its
+  // model.
+  for (const ZKernelCase& c : cases) {
+    if (c.avx2Model && c.modelsNearReference) {
+      const std::string p = CompareRuns(c, ZKernelRun::Avx2Model, ZKernelRun::Reference, false);
+      if (!p.empty()) ADD_FAILURE() << c.name << ": the AVX2 model strays from the reference at " << p;
+    }
+    if (c.avx512Model && c.modelsNearReference) {
+      const std::string p = CompareRuns(c, ZKernelRun::Avx512Model, ZKernelRun::Reference, false);
+      if (!p.empty()) ADD_FAILURE() << c.name << ": the AVX-512 model strays from the reference at " << p;
+    }
+    if (c.avx512Emulated && avx2Machine) {
+      const std::string p = CompareRuns(c, ZKernelRun::Avx512Emulated, ZKernelRun::Avx512Model, true);
+      if (!p.empty()) ADD_FAILURE() << c.name << ": the AVX-512 body differs from its model at " << p;
+    }
+  }
   for (const int32_t level : KernelLevelsOnThisMachine()) {
     const ZForcedKernelLevel forced(level);
-    const bool sse2 = KernelCopyForLevel(KernelDispatchLevel()) == ZKernelCopy::Sse2;
+    const ZKernelCopy copy = KernelCopyForLevel(KernelDispatchLevel());
     for (const ZKernelCase& c : cases) {
-      bool reported = false;
-      uint32_t seed = 1;
-      for (const int count : counts) {
-        for (int shift = 0; shift < 4 && !reported; ++shift, ++seed) {
-          reference.Fill(count, shift, c.data, seed);
-          copy.Fill(count, shift, c.data, seed);
-          const double expected = c.run(true, reference);
-          copy.Poison();
-          const double got = c.run(false, copy);
-          copy.Unpoison();
-          const double bound = sse2 ? 0.0 : c.tolerance.absolute + c.tolerance.perElement * (count > 0 ? count : 0);
-          std::string problem = zkernel_testing::Compare(copy, reference, bound);
-          const bool resultOk = bound == 0 ? zkernel_testing::SameDouble(got, expected)
-                                           : zkernel_testing::Close(got, expected, bound);
-          if (problem.empty() && !resultOk)
-            problem = "result " + std::to_string(got) + ", reference " + std::to_string(expected);
-          if (problem.empty() && !c.pointer->HoldsChoiceFor(KernelDispatchLevel()))
-            problem = "the pointer does not hold the copy of its level";
-          if (!problem.empty()) {
-            ADD_FAILURE() << c.name << " at level " << level << ", count " << count << ", shift " << shift << ": "
-                          << problem;
-            reported = true;
-          }
-        }
-      }
+      ZKernelRun expected = ZKernelRun::Reference;
+      if (copy == ZKernelCopy::Avx2 && c.avx2Model) expected = ZKernelRun::Avx2Model;
+      if (copy == ZKernelCopy::Avx512 && c.avx512Model) expected = ZKernelRun::Avx512Model;
+      const bool exact = copy == ZKernelCopy::Sse2 || expected != ZKernelRun::Reference;
+      std::string problem = CompareRuns(c, ZKernelRun::Pointer, expected, exact);
+      if (problem.empty() && !c.pointer->HoldsChoiceFor(KernelDispatchLevel()))
+        problem = "the pointer does not hold the copy of its level";
+      if (!problem.empty()) ADD_FAILURE() << c.name << " at level " << level << ", " << problem;
     }
   }
 }

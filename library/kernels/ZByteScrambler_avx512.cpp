@@ -1,3 +1,0 @@
-#define ZSIMD_AVX512 1
-#include "library/kernels/ZSimd.h"
-#include "library/kernels/ZByteScramblerSimd.h"
