@@ -1,0 +1,3 @@
+#include "library/gui/fonts/ZTextSource.h"
+
+ZTextSource::~ZTextSource() = default;
