@@ -1,0 +1,3 @@
+#include "library/gui/content/ZStandardIcons.h"
+
+int32_t ZStandardIcons::FindByName(const ZString&) { return -1; }

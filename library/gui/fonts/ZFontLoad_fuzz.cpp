@@ -1,0 +1,46 @@
+// Arbitrary bytes as a font stream: loading may only end in a ZException, and whatever
+// loaded is measured, laid out and drawn (every code unit kind, surrogates included)
+// without a crash or a write outside the target.
+#include "library/core/string/ZException.h"
+#include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "library/gui/fonts/ZFont.h"
+#include "library/gui/fonts/ZTextLayout.h"
+#include "library/gui/graphics/ZAlphaMask.h"
+#include "library/gui/graphics/ZBitmap.h"
+#include "library/io/stream/ZMemoryStream.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool started = (ZFont::InitializeLibrary(), true);
+  (void)started;
+  ZMemoryStream in;
+  in.Attach(data, int32_t(size));
+  ZFont font;
+  const double height = size > 0 ? -double(4 + data[0] % 40) : -13;
+  try {
+    font.LoadFromStream(in, size > 1 && (data[1] & 1), size > 1 && (data[1] & 2), height, 0);
+  } catch (const ZException&) {
+  }
+  if (!font.Face) __builtin_trap();
+  static const char16_t kText[] = u"AB ab\tW\u00e9\u0100\n\u4e2d\ud800x\udc00\U0001F600\u0001 end";
+  const ZString text(kText);
+  int32_t w = 0, h = 0;
+  font.GetTextExtent(text, w, h);
+  font.FitWords(text, 30, &w);
+  font.FitCharacters(text, 30, &w);
+  ZBitmap target(48, 24);
+  target.SetClipRect(ZRect(2, 2, 45, 21));
+  ZDrawerToZBitmap drawer(&target, nullptr, 0, nullptr);
+  drawer.TextShadowAlpha = 255;
+  for (uint8_t flags : {0, 0x03, 0x19}) {
+    drawer.AlignedTextOut(&font, 0, 0, 47, 23, &text, flags, ZColor::FromValue(0xC0336699u), 1);
+  }
+  drawer.AlignedTextOut(&font, 0, 0, 47, 23, &text, 0, ZColor::FromValue(0xFF000000u), 12);
+  for (int32_t x = 0; x < 48; ++x) {
+    if (target.Pixels[x] != 0xFFFFFFFFu || target.Pixels[x + 23 * 48] != 0xFFFFFFFFu) __builtin_trap();
+  }
+  ZAlphaMask turned;
+  font.RenderTextToAlphaMask(ZString(u"AB\u00e9"), &turned, true);
+  return 0;
+}
