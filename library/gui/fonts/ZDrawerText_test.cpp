@@ -5,6 +5,7 @@
 #include "library/gui/fonts/testing/ZFontTesting.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/graphics/ZBitmap.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,16 @@ TEST_F(DrawerText, OriginMovesTheTextAndTheClipCutsIt) {
       }
     }
   }
+}
+
+TEST_F(DrawerText, CachedGlyphsDrawAndLayOutWithoutAllocating) {
+  const ZString text("Feedback 42.5 % ag");
+  Draw(text, ZColor::FromValue(0xFF000000u), 1);
+  ZAllocationCounter counter;
+  for (int32_t op = 1; op <= 26; ++op) Draw(text, ZColor::FromValue(0xC0336699u), op);
+  int32_t w = 0, h = 0;
+  font->GetTextExtent(text, w, h);
+  EXPECT_EQ(counter.Count(), 0);
 }
 
 // The rendered "Ag" in Roboto 14 px, white on black, kept beside the test as raw bytes

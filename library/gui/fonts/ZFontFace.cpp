@@ -189,11 +189,9 @@ void ZFontFace::SetSize(double height, double width) {
   }
 }
 
-const ZGlyph* ZFontFace::GetGlyph(uint16_t code) {
+const ZGlyph* ZFontFace::FindOrLoadGlyph(uint16_t code) {
   if (code < 256) {
-    // A loaded record never changes again: the common codes need no lock then.
     ZGlyph& glyph = direct_[code];
-    if (glyph.Loaded.load(std::memory_order_acquire)) return &glyph;
     ZScopedLock hold(Lock);
     if (!glyph.Loaded.load(std::memory_order_relaxed)) LoadGlyph(code, glyph);
     return &glyph;

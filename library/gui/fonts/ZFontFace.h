@@ -67,7 +67,11 @@ public:
   // accept required font size.". Sets Ascent, Descent, LineHeight, Height and Width.
   void SetSize(double height, double width);
   // The record of a character code, rendered on first request (under Lock). Never null.
-  const ZGlyph* GetGlyph(uint16_t code);
+  // A loaded record of the codes 0-255 is found without the lock: it never changes again.
+  const ZGlyph* GetGlyph(uint16_t code) {
+    if (code < 256 && direct_[code].Loaded.load(std::memory_order_acquire)) return &direct_[code];
+    return FindOrLoadGlyph(code);
+  }
 
   bool HasFace() const { return face_ != nullptr; }
   FT_FaceRec_* GetFreeTypeFace() const { return face_; }
@@ -87,6 +91,7 @@ public:
 private:
   friend class ZFontLibrary;
 
+  const ZGlyph* FindOrLoadGlyph(uint16_t code);
   void LoadGlyph(uint16_t code, ZGlyph& glyph);
   void CloseFace();
 

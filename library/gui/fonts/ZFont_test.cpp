@@ -4,7 +4,11 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/fonts/ZFontLibrary.h"
+#include "library/gui/fonts/ZSystemFontList.h"
 #include "library/gui/fonts/testing/ZFontTesting.h"
+#include "library/gui/fonts/testing/ZTinyFont.h"
+#include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/io/file/testing/ZFileTesting.h"
 #include "library/io/stream/ZFileStream.h"
@@ -328,6 +332,61 @@ TEST(Font, RenderTextToAlphaMaskTurnsTheLine) {
     }
   }
   EXPECT_GT(sum, 0);
+}
+
+// The styles' default fonts try "Roboto", "D-Din", "Arial" and "Tahoma" in turn, then take
+// the first installed face: with the product's Roboto the first name answers; without it,
+// none does and the list's first record is used.
+TEST(Font, DefaultFaceNamesFallBackInOrder) {
+  const char* names[] = {"Roboto", "D-Din", "Arial", "Tahoma"};
+  auto firstThatSets = [&](ZFont& font) -> std::string {
+    for (const char* name : names) {
+      ZFontDescription d;
+      d.FaceName = ZString(name);
+      d.Height = -13;
+      try {
+        font.Set(d);
+        return name;
+      } catch (const ZException& e) {
+        EXPECT_EQ(Utf8Of(e.GetMessage()), std::string("Font ") + name + " was not found in the system.");
+      }
+    }
+    return "";
+  };
+  {
+    ZFontTestRoots roots({"Roboto-Regular.ttf"});
+    ZFont font;
+    EXPECT_EQ(firstThatSets(font), "Roboto");
+  }
+  ZFontTestRoots roots({});
+  std::ofstream(roots.FontsFolder() + "/Tiny.ttf", std::ios::binary)
+      .write(reinterpret_cast<const char*>(kTinyFont), sizeof kTinyFont);
+  ZFont font;
+  EXPECT_EQ(firstThatSets(font), "");
+  ZSystemFontList& installed = ZFont::GetInstalledFonts();
+  ASSERT_EQ(installed.Count(), 1);
+  font.Clear();
+  font.Face = ZFontFace::Acquire(installed[0], -13, 0);
+  EXPECT_EQ(Utf8Of(font.Face->FaceName), "Tiny");
+  EXPECT_GT(font.GetTextWidth("AB"), 0);
+  EXPECT_EQ(font.GetGlyph('C')->GlyphIndex, 0u);
+}
+
+// Every code unit, lone surrogates included, measures and draws without harm.
+TEST(Font, EveryCodeUnitMeasuresAndDraws) {
+  ZFontTestRoots roots;
+  auto font = MakeRoboto(-11);
+  std::u16string all;
+  for (uint32_t c = 1; c < 65536; ++c) all += char16_t(c);
+  const ZString text(all.data(), int32_t(all.size()));
+  int32_t w = 0, h = 0;
+  font->GetTextExtent(text, w, h);
+  EXPECT_GT(w, 0);
+  EXPECT_GT(h, 0);
+  ZBitmap target(200, 100);
+  ZDrawerToZBitmap drawer(&target);
+  drawer.AlignedTextOut(font.get(), 0, 0, 199, 99, &text, 0, ZColor::FromValue(0xFF000000u), 1);
+  EXPECT_EQ(font->Face->GetMappedGlyphCount(), 65536 - 256);
 }
 
 TEST(Font, EndOfTheLibraryClosesFacesStillInUse) {

@@ -27,6 +27,12 @@ public:
     *height = 0;
   }
   void Seek(int32_t position) override { Position = position; }
+  bool GetPlainText(const ZString** text, ZFont** font, int32_t* position) const override {
+    *text = &Text;
+    *font = Font;
+    *position = Position;
+    return true;
+  }
 
   ZString Text;
   ZFont* Font;

@@ -9,18 +9,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-std::string g_cache, g_font;
+std::string g_root, g_cache, g_font;
 
 void Prepare() {
   char pattern[] = "/tmp/sorvelin-fontcache-XXXXXX";
   const std::string root = mkdtemp(pattern);
+  g_root = root;
+  std::atexit([] { std::filesystem::remove_all(g_root); });
   const std::string fonts = root + "/global/Fonts";
-  std::system(("mkdir -p '" + fonts + "' '" + root + "/user'").c_str());
+  std::filesystem::create_directories(fonts);
+  std::filesystem::create_directories(root + "/user");
   setenv("SORVELIN_GLOBAL_DATA", (root + "/global").c_str(), 1);
   setenv("SORVELIN_USER_DATA", (root + "/user").c_str(), 1);
   g_font = fonts + "/Tiny.ttf";

@@ -6,6 +6,7 @@
 #include "library/gui/fonts/ZTextSource.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -18,7 +19,12 @@ struct LineMaxima {
   int32_t step = 0;
   int32_t fontHeight = 0;
 
+  const ZFont* last = nullptr;
+
   void Add(const ZFont& font) {
+    // The maxima depend on the font only.
+    if (&font == last) return;
+    last = &font;
     const ZFontFace& face = *font.Face;
     height = std::max(height, face.LineHeight);
     step = std::max(step, ZSaturate32(int64_t(face.LineHeight) + font.VerticalSpace));
@@ -28,6 +34,61 @@ struct LineMaxima {
 };
 
 bool HasFace(const ZFont* font) { return font && font->Face; }
+
+// The items of any source, through its operations.
+struct SourceReader {
+  ZTextSource* source;
+  bool AtEnd() { return source->AtEnd(); }
+  bool IsCharacter() { return source->IsCharacter(); }
+  ZFont* GetCharacter(uint16_t* code) { return source->GetCharacter(code); }
+  void GetObject(int32_t* width, int32_t* height) { source->GetObject(width, height); }
+  void Done() {}
+};
+
+// The characters of a plain source, read straight from its 8-bit or UTF-16 units; the
+// position goes back to the source when the reader is done.
+template <class Unit>
+struct PlainReader {
+  ZTextSource* source;
+  const Unit* units;
+  ZFont* font;
+  int32_t position;
+  int32_t length;
+  bool AtEnd() const { return position >= length; }
+  bool IsCharacter() const { return true; }
+  ZFont* GetCharacter(uint16_t* code) {
+    *code = static_cast<std::make_unsigned_t<Unit>>(units[position++]);
+    return font;
+  }
+  void GetObject(int32_t* width, int32_t* height) {
+    *width = *height = 0;
+    ++position;
+  }
+  void Done() { source->Seek(position); }
+};
+
+template <class Reader, class F>
+auto ReadWith(Reader reader, F& f) {
+  if constexpr (std::is_void_v<decltype(f(reader))>) {
+    f(reader);
+    reader.Done();
+  } else {
+    auto result = f(reader);
+    reader.Done();
+    return result;
+  }
+}
+
+// Calls f(reader) with the fastest reader for the source.
+template <class F>
+auto WithReader(ZTextSource* source, F&& f) {
+  const ZString* text = nullptr;
+  ZFont* font = nullptr;
+  int32_t position = 0;
+  if (!source->GetPlainText(&text, &font, &position)) return ReadWith(SourceReader{source}, f);
+  if (text->IsAnsi()) return ReadWith(PlainReader<char>{source, text->AnsiText(), font, position, text->Length()}, f);
+  return ReadWith(PlainReader<char16_t>{source, text->WideText(), font, position, text->Length()}, f);
+}
 
 } // namespace
 
@@ -71,6 +132,11 @@ ZTextLayout::ZTextLayout(int32_t left, int32_t top, int32_t right, int32_t botto
 }
 
 void ZTextLayout::MeasureLine(int32_t maxWidth) {
+  WithReader(Source, [&](auto& reader) { MeasureLineWith(reader, maxWidth); });
+}
+
+template <class Reader>
+void ZTextLayout::MeasureLineWith(Reader& reader, int32_t maxWidth) {
   Gaps = LineLength = ExtraPerCharacter = LineAscent = LineWidth = LineHeight = LineStep = LineFontHeight = 0;
   LineEndsInBreak = AtEnd = false;
   LineMaxima maxima;
@@ -95,13 +161,13 @@ void ZTextLayout::MeasureLine(int32_t maxWidth) {
       --Gaps;
     }
   };
-  if (Source->AtEnd()) {
+  if (reader.AtEnd()) {
     LineEndsInBreak = AtEnd = true;
   } else {
     for (;;) {
-      if (Source->IsCharacter()) {
+      if (reader.IsCharacter()) {
         uint16_t c = 0;
-        ZFont* font = Source->GetCharacter(&c);
+        ZFont* font = reader.GetCharacter(&c);
         if (HasFace(font)) {
           maxima.Add(*font);
           bool measured = c > 32;
@@ -131,7 +197,7 @@ void ZTextLayout::MeasureLine(int32_t maxWidth) {
         }
       } else {
         int32_t ow = 0, oh = 0;
-        Source->GetObject(&ow, &oh);
+        reader.GetObject(&ow, &oh);
         if (w + ow > maxWidth) {
           if (w > 0) {
             cut();
@@ -143,7 +209,7 @@ void ZTextLayout::MeasureLine(int32_t maxWidth) {
         maxima.height = std::max(maxima.height, oh);
       }
       ++count;
-      if (Source->AtEnd()) {
+      if (reader.AtEnd()) {
         LineEndsInBreak = AtEnd = true;
         record();
         LineLength = GlyphsLeft = count;
@@ -155,6 +221,11 @@ void ZTextLayout::MeasureLine(int32_t maxWidth) {
 }
 
 void ZTextLayout::MeasureSingleLine() {
+  WithReader(Source, [&](auto& reader) { MeasureSingleLineWith(reader); });
+}
+
+template <class Reader>
+void ZTextLayout::MeasureSingleLineWith(Reader& reader) {
   Gaps = LineLength = ExtraPerCharacter = LineAscent = LineWidth = LineHeight = LineStep = LineFontHeight = 0;
   GlyphsLeft = 0;
   LineEndsInBreak = AtEnd = false;
@@ -162,14 +233,14 @@ void ZTextLayout::MeasureSingleLine() {
   int64_t w = 0;
   int32_t count = 0;
   bool lastWasBlank = false;
-  if (Source->AtEnd()) {
+  if (reader.AtEnd()) {
     LineEndsInBreak = AtEnd = true;
   }
-  while (!Source->AtEnd()) {
+  while (!reader.AtEnd()) {
     lastWasBlank = false;
-    if (Source->IsCharacter()) {
+    if (reader.IsCharacter()) {
       uint16_t c = 0;
-      ZFont* font = Source->GetCharacter(&c);
+      ZFont* font = reader.GetCharacter(&c);
       if (HasFace(font)) maxima.Add(*font);
       if (c == 10) {
         LineEndsInBreak = true;
@@ -182,13 +253,13 @@ void ZTextLayout::MeasureSingleLine() {
       }
     } else {
       int32_t ow = 0, oh = 0;
-      Source->GetObject(&ow, &oh);
+      reader.GetObject(&ow, &oh);
       w += ow;
       maxima.height = std::max(maxima.height, oh);
       maxima.step = std::max(maxima.step, oh);
     }
     ++count;
-    if (Source->AtEnd()) {
+    if (reader.AtEnd()) {
       LineEndsInBreak = AtEnd = true;
       // A final blank is not produced; its width stays in the line.
       if (lastWasBlank) count = std::max(0, count - 1);
@@ -237,17 +308,22 @@ void ZTextLayout::StartLine() {
 }
 
 bool ZTextLayout::NextGlyphInLine(ZLayoutGlyph* out) {
-  if (Source->AtEnd()) return false;
+  return WithReader(Source, [&](auto& reader) { return NextGlyphInLineWith(reader, out); });
+}
+
+template <class Reader>
+bool ZTextLayout::NextGlyphInLineWith(Reader& reader, ZLayoutGlyph* out) {
+  if (reader.AtEnd()) return false;
   int64_t advance = 0, dy = 0;
   for (;;) {
     if (GlyphsLeft <= 0) return false;
     --GlyphsLeft;
-    if (Source->IsCharacter()) {
+    if (reader.IsCharacter()) {
       uint16_t c = 0;
-      ZFont* font = Source->GetCharacter(&c);
+      ZFont* font = reader.GetCharacter(&c);
       if (!HasFace(font) || (c < 32 && c != 9)) {
         CurrentGlyph = nullptr;
-        if (Source->AtEnd()) return false;
+        if (reader.AtEnd()) return false;
         continue;
       }
       const ZGlyph* g = font->GetGlyph(c);
@@ -268,7 +344,7 @@ bool ZTextLayout::NextGlyphInLine(ZLayoutGlyph* out) {
       }
     } else {
       int32_t ow = 0, oh = 0;
-      Source->GetObject(&ow, &oh);
+      reader.GetObject(&ow, &oh);
       advance = ow;
       out->IsObject = true;
       out->Mask = nullptr;

@@ -86,8 +86,16 @@ public:
   uint8_t Flags = 0;
 
 private:
+  // Each reads the source through a reader: the source's own operations, or straight
+  // from the string of a plain source.
   void MeasureLine(int32_t maxWidth);
   void MeasureSingleLine();
   void StartLine();
   bool NextGlyphInLine(ZLayoutGlyph* out);
+  template <class Reader>
+  void MeasureLineWith(Reader& reader, int32_t maxWidth);
+  template <class Reader>
+  void MeasureSingleLineWith(Reader& reader);
+  template <class Reader>
+  bool NextGlyphInLineWith(Reader& reader, ZLayoutGlyph* out);
 };

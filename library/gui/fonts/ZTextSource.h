@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class ZFont;
+class ZString;
 
 class ZTextSource {
 public:
@@ -28,4 +29,8 @@ public:
   virtual void GetObject(int32_t* width, int32_t* height) = 0;
   // Sets the read position, in items from the start.
   virtual void Seek(int32_t position) = 0;
+  // For a source whose items are all characters of one string in one font: the string,
+  // the font and the read position, so that a layout may read them directly (false, and
+  // the outputs untouched, for any other source).
+  virtual bool GetPlainText(const ZString** text, ZFont** font, int32_t* position) const;
 };
