@@ -2,7 +2,7 @@
 // bitmap), its borders, its GUI-description attributes and the image a reference shows.
 #include "library/core/containers/ZStringSwitch.h"
 #include "library/gui/content/ZContentElement.h"
-#include "library/gui/content/ZStandardIcons.h"
+#include "library/gui/graphics/ZStandardIcons.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/graphics/ZPoint.h"
