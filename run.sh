@@ -10,6 +10,13 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" -j "$(sorvelin_jobs)"
+# The product's fonts: Debian's Roboto in the global data root's "Fonts" folder, so text
+# looks the same whatever fonts the system has (root or sudo where the folder needs it).
+fonts="${SORVELIN_GLOBAL_DATA:-/usr/local/share/VeltraneDigital}/Fonts"
+as_owner=()
+if ! mkdir -p "$fonts" 2>/dev/null || [ ! -w "$fonts" ]; then as_owner=(sudo); fi
+"${as_owner[@]}" mkdir -p "$fonts"
+"${as_owner[@]}" cp /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-*.ttf "$fonts"/
 # Installs the bundle for VST 3 hosts (a copy renamed into place, so a host never sees
 # half a bundle), then renders the test signal through the installed plug-in.
 plugin="$HOME/.vst3/Sorvelin.vst3"

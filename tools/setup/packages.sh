@@ -5,11 +5,13 @@
 # Add a package to the set of the command that first needs it, one line per purpose:
 # a library the product links goes to the build set, a test-only tool to the test set.
 
-# Building the product (./run.sh and ./test.sh): the toolchain and the libraries linked.
+# Building the product (./run.sh and ./test.sh): the toolchain and the libraries linked,
+# and the product's fonts (./run.sh copies Roboto into the global data folder).
 sorvelin_build_packages=(
   build-essential cmake ninja-build pkg-config ccache
   zlib1g-dev libbz2-dev libfreetype-dev libflac-dev libmad0-dev libjpeg62-turbo-dev
   libx11-dev libxext-dev libgl-dev libglew-dev libpng-dev
+  fonts-roboto-unhinted
 )
 
 # Testing (./test.sh adds these): the test and benchmark libraries, clang with libFuzzer,

@@ -1,36 +1,46 @@
 #include "library/io/ui/ZContentRef.h"
 
+#include "library/core/string/ZFormatter.h"
 #include "library/io/variant/ZVariant.h"
 
 #include <atomic>
 #include <memory>
 #include <utility>
 
-struct ZContentRef::Content {
+struct ZContentRef::Block {
+  Block() = default;
+  explicit Block(const ZContent& other) : content(other) {}
   std::atomic<int32_t> references{1};
-  ZString text;
-  uint8_t textFlags = 0;
-  uint8_t checkState = 0;
+  ZContent content;
 };
 
-ZContentRef::ZContentRef(const ZContentRef& other) noexcept : content_(other.content_) {
-  if (content_) content_->references.fetch_add(1, std::memory_order_relaxed);
+ZContentRef::ZContentRef(const ZString& text, uint8_t flags) { FromText(text, flags); }
+
+ZContentRef::ZContentRef(const char* text, int32_t icon, int32_t imagePosition) {
+  ZContent* content = MakePrivate();
+  content->SetText(ZString(text));
+  content->SetIcon(icon);
+  content->ImagePosition = imagePosition;
+}
+
+ZContentRef::ZContentRef(const ZContentRef& other) noexcept : block_(other.block_) {
+  if (block_) block_->references.fetch_add(1, std::memory_order_relaxed);
 }
 
 ZContentRef& ZContentRef::operator=(const ZContentRef& other) noexcept {
-  Content* incoming = other.content_;  // read first: other may be this reference
+  Block* incoming = other.block_;  // read first: other may be this reference
   if (incoming) incoming->references.fetch_add(1, std::memory_order_relaxed);
   Release();
-  content_ = incoming;
+  block_ = incoming;
   return *this;
 }
 
-ZContentRef::ZContentRef(ZContentRef&& other) noexcept : content_(std::exchange(other.content_, nullptr)) {}
+ZContentRef::ZContentRef(ZContentRef&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
 
 ZContentRef& ZContentRef::operator=(ZContentRef&& other) noexcept {
   if (this != &other) {
     Release();
-    content_ = std::exchange(other.content_, nullptr);
+    block_ = std::exchange(other.block_, nullptr);
   }
   return *this;
 }
@@ -38,39 +48,77 @@ ZContentRef& ZContentRef::operator=(ZContentRef&& other) noexcept {
 ZContentRef::~ZContentRef() { Release(); }
 
 void ZContentRef::Release() noexcept {
-  Content* content = std::exchange(content_, nullptr);
-  if (content && content->references.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete content;
+  Block* block = std::exchange(block_, nullptr);
+  if (block && block->references.fetch_sub(1, std::memory_order_acq_rel) <= 1) delete block;
+}
+
+const ZContent* ZContentRef::Get() const { return block_ ? &block_->content : nullptr; }
+
+ZContent* ZContentRef::MakePrivate() {
+  if (!block_) {
+    block_ = new Block;
+  } else if (block_->references.load(std::memory_order_acquire) > 1) {
+    auto copy = std::make_unique<Block>(block_->content);
+    Release();
+    block_ = copy.release();
+  }
+  return &block_->content;
 }
 
 void ZContentRef::FromText(const ZString& text, uint8_t flags) {
-  auto content = std::make_unique<Content>();
-  content->text = text;
-  content->textFlags = flags;
+  auto block = std::make_unique<Block>();
+  block->content.SetText(text);
+  block->content.TextFlags = flags;
   Release();
-  content_ = content.release();
+  block_ = block.release();
 }
 
 void ZContentRef::FromVariant(const ZVariant& value, uint8_t flags) { FromText(value.ToString(), flags); }
 
-ZString ZContentRef::GetText() const { return content_ ? content_->text : ZString(); }
-
-uint8_t ZContentRef::GetTextFlags() const { return content_ ? content_->textFlags : 0; }
-
-int32_t ZContentRef::GetReferenceCount() const {
-  return content_ ? content_->references.load(std::memory_order_relaxed) : 0;
+ZContentRef ZContentRef::FromFormattedText(const ZFormatter& text, uint8_t flags) {
+  return ZContentRef(text.GetResult(), flags);
 }
 
-uint8_t ZContentRef::GetCheckState() const { return content_ ? content_->checkState : 0; }
+ZContentRef ZContentRef::FromImage(ZAlphaMask* mask, int32_t colorIndex, uint8_t fitFlags) {
+  ZContentRef ref;
+  ZContent* content = ref.MakePrivate();
+  content->SetAlphaMask(mask, colorIndex);
+  content->ImageFitFlags = fitFlags;
+  return ref;
+}
+
+ZContentRef CreateIconContent(int32_t icon, uint8_t fitFlags) {
+  ZContentRef ref;
+  ZContent* content = ref.MakePrivate();
+  content->SetIcon(icon);
+  content->ImageFitFlags = fitFlags;
+  return ref;
+}
+
+ZString ZContentRef::GetText() const {
+  if (!block_) return ZString();
+  const ZContent& content = block_->content;
+  if (!content.Provider) return content.Text;
+  ZString text;
+  content.Provider(text, *this);
+  return text;
+}
+
+void ZContentRef::SetText(const ZString& text) {
+  ZContent* content = MakePrivate();
+  content->Text = text;
+  content->Flags |= ZContent::kHasText;
+}
+
+uint8_t ZContentRef::GetTextFlags() const { return block_ ? block_->content.TextFlags : 0; }
+
+int32_t ZContentRef::GetReferenceCount() const {
+  return block_ ? block_->references.load(std::memory_order_relaxed) : 0;
+}
+
+uint8_t ZContentRef::GetCheckState() const { return block_ ? block_->content.CheckState : 0; }
 
 void ZContentRef::SetCheckState(uint8_t state) {
-  if (!content_) return;
-  if (content_->references.load(std::memory_order_acquire) > 1) {
-    auto copy = std::make_unique<Content>();
-    copy->text = content_->text;
-    copy->textFlags = content_->textFlags;
-    copy->checkState = content_->checkState;
-    Release();
-    content_ = copy.release();
-  }
-  content_->checkState = state;
+  if (!block_) return;
+  MakePrivate()->CheckState = state;
 }
