@@ -1,5 +1,7 @@
 #include "library/gui/controls/ZControl.h"
 
+#include "library/core/string/ZGuardReport.h"
+
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/ZWindowPaintService.h"
 #include "library/gui/layout/ZLayout.h"
@@ -270,6 +272,8 @@ bool ZControl::DestroyChildren(int32_t start) {
   if (start == 0) DetachFromStyle();
   // 4.
   bool hadFocus = false;
+  // The focus as it stood on entry: the children's own clean-up clears the window's.
+  ZControl* focused = window ? window->focusControl : nullptr;
   int32_t index = start;
   while (children.Count() > index) {
     ZControl* child = children[index];
@@ -277,8 +281,8 @@ bool ZControl::DestroyChildren(int32_t start) {
       ++index;
       continue;
     }
+    for (ZControl* c = focused; c && !hadFocus; c = c->parent) hadFocus = c == child;
     child->DestroyChildren(0);
-    if (window && window->focusControl == child) hadFocus = true;
     delete child;
   }
   // 5.

@@ -1,5 +1,7 @@
 #include "library/gui/controls/ZControl.h"
 
+#include "library/core/string/ZGuardReport.h"
+
 #include "library/core/string/ZStringArray.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZGlobalGUISettings.h"

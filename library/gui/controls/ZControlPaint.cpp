@@ -1,5 +1,7 @@
 #include "library/gui/controls/ZControl.h"
 
+#include "library/core/string/ZGuardReport.h"
+
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZWindowPaintService.h"

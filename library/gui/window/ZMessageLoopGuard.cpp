@@ -1,5 +1,7 @@
 #include "library/gui/window/ZMessageLoopGuard.h"
 
+#include "library/core/string/ZGuardReport.h"
+
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/window/ZWindowSystem.h"

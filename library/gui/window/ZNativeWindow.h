@@ -53,4 +53,8 @@ public:
   bool rightClickEmulation = false;
   // The cursor last set on the window (a platform cursor owned elsewhere).
   uint64_t cursor = 0;
+  // The window's context and the memory context the back buffer is copied from, kept
+  // between paints.
+  ZDeviceContext* windowContext = nullptr;
+  ZDeviceContext* memoryContext = nullptr;
 };

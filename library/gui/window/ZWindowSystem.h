@@ -21,6 +21,7 @@
 #include "library/gui/graphics/ZPoint.h"
 #include "library/gui/graphics/ZRect.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZBitmap;
@@ -140,6 +141,9 @@ public:
   int32_t messageLoopCounter = 0;
   uint32_t counterHolderThread = 0;
 
+  // The pump-enable counter: while 0, ProcessPendingMessages does nothing (1 at start).
+  static std::atomic<int32_t>& PumpEnableCounter();
+
   // Tests replace the DPI the service reads (0: the X resource Xft.dpi, else 96).
   static void SetDpiOverride(double dpi);
   static double GetDpi();
@@ -158,4 +162,6 @@ private:
   int32_t dpiAwareness_ = 0;
   ZCriticalSection serviceLock_;
   ZCriticalSection paintLock_;
+  // The standard cursors by type, made on first use.
+  uint64_t standardCursors_[16] = {};
 };

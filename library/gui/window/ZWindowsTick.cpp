@@ -1,5 +1,7 @@
 #include "library/gui/window/ZWindows.h"
 
+#include "library/core/string/ZGuardReport.h"
+
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
