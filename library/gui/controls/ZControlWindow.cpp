@@ -77,10 +77,9 @@ void ZControl::CreateNativeWindow(const ZString& title, bool taskbar, int32_t x,
   height = std::max(height, 16);
   if (ZWindowSystem* service = Service()) service->CreateWindow(this, caption, taskbar, ZPoint(x, y), ZPoint(width, height), embedded);
   SetFlag(kFlagCreatedEmbedded, embedded);
-  if (!paintDispatcher) {
-    paintDispatcher = new ZWindowPaintService;
-    SetFlag(kFlagFullRepaint, true);
-  }
+  // The software path paints dirty areas only; full repaints are the OpenGL path's
+  // (AttachOpenGL switches them on).
+  if (!paintDispatcher) paintDispatcher = new ZWindowPaintService;
   owner = nullptr;
   SetFlag(kFlagNativeWindow, true);
   SetOwner(ownerWindow);

@@ -100,10 +100,10 @@ void ZWindowSystem::Initialize(ZWindows* windows) {
   windows_ = windows;
   guiThread_ = ZThisThread::Id();
   // 2.
+  ZString digits = ZString::Int(int64_t(reinterpret_cast<uintptr_t>(this)), 16);
+  for (char16_t c = u'a'; c <= u'f'; ++c) digits.SubstituteChar(c, char16_t(c - u'a' + u'A'));
   className_ = ZString("ZWindow");
-  className_.Append(ZString::Int(int64_t(reinterpret_cast<uintptr_t>(this)), 16));
-  for (int32_t i = 0; i < className_.GetLength(); ++i)
-    if (className_[i] >= u'a' && className_[i] <= u'f') className_.SubstituteChar(className_[i], char16_t(className_[i] - 32));
+  className_.Append(digits);
   // 3. The class is the procedure of every window this service makes.
   if (!ZX11Window::IsAvailable()) throw ZException("No X11 display is available.");
   ZX11EventSource::Install();
@@ -252,9 +252,10 @@ void ZWindowSystem::UpdateCaption(ZControl* control) {
 void ZWindowSystem::SetPosition(ZControl* control, ZPoint position) {
   {
     ZMessageLoopGuard counted(this, false);
-    uint64_t window = WindowOf(control);
-    if (!window) return;
-    ZX11Window::Move(window, position.x, position.y);
+    ZNativeWindow* record = FindRecord(control);
+    if (!record || !record->window) return;
+    // An embedded window keeps its place at the host's origin.
+    if (!record->embedded && !record->hostParent) ZX11Window::Move(record->window, position.x, position.y);
     control->pos = position;
   }
   UpdateScale(control);
@@ -564,6 +565,9 @@ void ZWindowSystem::SetCursor(ZControl* control, ZStyleCursor* cursor, int32_t t
   ZNativeWindow* record = FindRecord(control);
   uint64_t handle = 0;
   if (systemCursors_ && type >= 0 && type <= 15) {
+    // Types of one shape share it.
+    if (type == 6 || type == 7 || type == 8) type = 0;
+    if (type == 15) type = 4;
     if (!standardCursors_[type]) standardCursors_[type] = ZX11Cursor::CreateStandard(ZX11Display::Get(), type);
     handle = standardCursors_[type];
   } else if (cursor) {

@@ -79,6 +79,10 @@ public:
     if (!paintDispatcher) paintDispatcher = new ZWindowPaintService;
     UpdateWindowLayout();
   }
+  // A native window of the window system (a display is needed).
+  void Create(bool embedded = false, ZPoint position = ZPoint()) {
+    CreateAsWindow(nullptr, "Test window", false, position, size, embedded);
+  }
   // Marks the window as shown in a native window without one (invalidation collects).
   void PretendNative() {
     SetFlag(kFlagNativeWindow, true);

@@ -19,6 +19,7 @@
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/ZWindowsModule.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "library/platform/x11/ZX11Display.h"
 
@@ -51,12 +52,15 @@ class ZGUITest : public ::testing::Test {
 protected:
   void SetUp() override {
     ZPlatformMessageQueue::GUI().Clear();
+    // The GUI timer ticks only when a test moves this clock.
+    clock = std::make_unique<ZFakeClock>(1000000);
     module = std::make_unique<ZWindowsModule>();
   }
   void TearDown() override {
     module.reset();
     ZEventQueue::GUIQueue().ExecutePendingEvents();
     ZPlatformMessageQueue::GUI().Clear();
+    clock.reset();
   }
   // The GUI with the real service (a display) or a headless one.
   void InitGUI(bool headless = false) {
@@ -73,7 +77,10 @@ protected:
   // condition holds; false when the queue ran dry that many times first.
   bool PumpUntil(const std::function<bool()>& done, int rounds = 200) {
     for (int i = 0; i < rounds; ++i) {
-      if (done()) return true;
+      if (done()) {
+        ZX11Display::Sync();
+        return true;
+      }
       ZX11Display::Sync();
       ZPlatformMessage m;
       int n = 0;
@@ -82,9 +89,13 @@ protected:
         ++n;
       }
     }
-    return done();
+    bool result = done();
+    // Whatever was drawn reaches the server before the test looks.
+    ZX11Display::Sync();
+    return result;
   }
 
+  std::unique_ptr<ZFakeClock> clock;
   std::unique_ptr<ZWindowsModule> module;
   ZHeadlessWindowSystem* headlessService = nullptr;
 };
