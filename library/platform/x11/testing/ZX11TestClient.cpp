@@ -146,6 +146,15 @@ bool ZX11TestClient::IsMapped(uint64_t window) {
   return XGetWindowAttributes(display_, Window(window), &a) && a.map_state != IsUnmapped;
 }
 
+uint64_t ZX11TestClient::FocusWindow() {
+  if (!display_) return 0;
+  Sync();
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus;
+}
+
 bool ZX11TestClient::TakeEvent(uint64_t window, int type) {
   if (!display_) return false;
   Sync();

@@ -1,0 +1,140 @@
+#include "library/gui/controls/ZControl.h"
+
+#include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/window/ZNativeWindow.h"
+#include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/platform/x11/testing/ZX11TestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> hides;
+
+class ZLoggedWindow : public ZTestWindow {
+public:
+  ZLoggedWindow(ZControl* root, const char* name) : ZTestWindow(root, 120, 80), name_(name) {}
+  void OnHide() override {
+    if (HasNativeWindow() && IsVisible()) hides.push_back(name_);
+    ZTestWindow::OnHide();
+  }
+
+private:
+  std::string name_;
+};
+
+// Runs a function from inside a message loop: a message window of the GUI queue.
+std::function<void()> insideLoop;
+
+int64_t RunInsideLoop(const ZPlatformMessage&) {
+  if (insideLoop) insideLoop();
+  return 0;
+}
+
+class ZControlWindowTest : public ZGUITest {
+protected:
+  void SetUp() override {
+    ZGUITest::SetUp();
+    hides.clear();
+    if (ZDisplayRequiredButMissing()) {
+      InitGUI(true);
+      return;
+    }
+    InitGUI();
+    ASSERT_TRUE(client.Open());
+    helper = ZPlatformMessageQueue::GUI().CreateMessageWindow(&RunInsideLoop);
+  }
+  void TearDown() override {
+    insideLoop = nullptr;
+    dialog.reset();
+    dialog2.reset();
+    owner.reset();
+    if (helper) ZPlatformMessageQueue::GUI().UnregisterWindow(helper);
+    ZGUITest::TearDown();
+  }
+  ZLoggedWindow* Make(std::unique_ptr<ZLoggedWindow>& slot, const char* name, ZControl* ownerWindow) {
+    slot = std::make_unique<ZLoggedWindow>(module->GetRootControl(), name);
+    slot->CreateAsWindow(ownerWindow, name, false, ZPoint(), slot->size, false);
+    return slot.get();
+  }
+  void RunLater(std::function<void()> f) {
+    insideLoop = std::move(f);
+    ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+  }
+
+  ZX11TestClient client;
+  uint64_t helper = 0;
+  std::unique_ptr<ZLoggedWindow> owner, dialog, dialog2;
+};
+
+TEST_F(ZControlWindowTest, ShowModalOfAControlWithoutWindowAnswersCancel) {
+  ZControl plain(module->GetRootControl(), "Plain");
+  EXPECT_EQ(plain.ShowModal(), 2);
+}
+
+TEST_F(ZControlWindowTest, AModalDialogClosedWithoutAResultAnswersCancel) {
+  Z_REQUIRE_DISPLAY();
+  Make(owner, "owner", nullptr)->ShowWindow();
+  Make(dialog, "dialog", owner.get());
+  EXPECT_EQ(dialog->owner, owner.get());
+  RunLater([&] { dialog->CloseWindow(); });
+  EXPECT_EQ(dialog->ShowModal(), 2);
+  EXPECT_FALSE(dialog->IsVisible());
+  EXPECT_FALSE(dialog->HasFlag(kFlagShownModally));
+}
+
+TEST_F(ZControlWindowTest, WindowCloseOnAModalWindowOnlyEndsItsLoop) {
+  Z_REQUIRE_DISPLAY();
+  Make(dialog, "dialog", nullptr);
+  RunLater([&] {
+    ZPlatformMessage close{Service()->GetNativeHandle(dialog.get()), WM_CLOSE, 0, 0};
+    ZPlatformMessageQueue::GUI().Post(close);
+  });
+  EXPECT_EQ(dialog->ShowModal(), 0);
+}
+
+TEST_F(ZControlWindowTest, EndModalOfAModalWindowWithoutLoopStoresTheResultAndHides) {
+  Z_REQUIRE_DISPLAY();
+  Make(dialog, "dialog", nullptr)->ShowModalNoLoop();
+  ASSERT_TRUE(dialog->IsVisible());
+  dialog->EndModal(1);
+  EXPECT_EQ(dialog->modalResult, 1);
+  EXPECT_FALSE(dialog->IsVisible());
+  EXPECT_FALSE(Service()->IsVisible(dialog.get()));
+  // In a loop, the first result stays.
+  RunLater([&] {
+    dialog->EndModal(3);
+    dialog->EndModal(4);
+  });
+  EXPECT_EQ(dialog->ShowModal(), 3);
+}
+
+TEST_F(ZControlWindowTest, ClosingAnOwnerClosesItsModalDialogFirst) {
+  Z_REQUIRE_DISPLAY();
+  Make(owner, "owner", nullptr)->ShowWindow();
+  Make(dialog, "dialog", owner.get())->ShowModalNoLoop();
+  owner->CloseWindow();
+  EXPECT_EQ(hides, (std::vector<std::string>{"dialog", "owner"}));
+  EXPECT_EQ(dialog->modalResult, 2);
+}
+
+TEST_F(ZControlWindowTest, ActivatingAnOwnerBringsItsInnermostModalDialogForward) {
+  Z_REQUIRE_DISPLAY();
+  Make(owner, "owner", nullptr)->ShowWindow();
+  Make(dialog, "dialog", owner.get())->ShowModalNoLoop();
+  Make(dialog2, "dialog2", dialog.get())->ShowModalNoLoop();
+  EXPECT_EQ(owner->FindOwnedDialog(), dialog.get());
+  EXPECT_FALSE(owner->IsInputAllowed());
+  EXPECT_TRUE(dialog2->IsInputAllowed());
+  Service()->Activate(owner.get());
+  EXPECT_EQ(client.FocusWindow(), Service()->GetNativeHandle(owner.get()));
+  owner->ActivateWindow();
+  EXPECT_EQ(client.FocusWindow(), Service()->GetNativeHandle(dialog2.get()));
+}
+
+} // namespace
