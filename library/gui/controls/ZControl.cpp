@@ -294,6 +294,52 @@ bool ZControl::DestroyChildren(int32_t start) {
   return hadFocus;
 }
 
+void ZControl::SetParent(ZControl* newParent) {
+  // 1.
+  if (newParent == parent) return;
+  // 2.
+  if (placingLayout) {
+    placingLayout->ControlDestroyed(this);
+  } else if (parent && parent->clientControl == this) {
+    SetFlag(kFlagIsClientControl, false);
+    parent->clientControl = nullptr;
+  }
+  // 3.
+  DetachStyle();
+  // 4.
+  if (parent) {
+    for (int32_t i = 0; i < parent->children.Count(); ++i)
+      if (parent->children[i] == this) {
+        parent->children.RemoveAt(i);
+        break;
+      }
+    for (ZControl* c = parent; c; c = c->parent) {
+      if (c->hoverChild == this) c->hoverChild = nullptr;
+      if (c->captureChild == this) c->captureChild = nullptr;
+      if (c->focusPath == this) c->focusPath = nullptr;
+    }
+  }
+  // 5.
+  parent = newParent;
+  if (newParent) {
+    window = newParent->window;
+    module = newParent->module;
+    newParent->children.Append(this);
+  } else {
+    window = this;
+  }
+  // 6.
+  PropagateWindow();
+  // 7.
+  ZControl* w = window;
+  w->focusControl = w->focusPath = w->hoverChild = w->captureChild = nullptr;
+  w->focusNext = w->focusPrev = nullptr;
+  w->scrollOffset = ZPoint();
+  w->dialogFields.Clear();
+  // 8.
+  w->PropagateAcceptFiles();
+}
+
 void ZControl::DeleteLayouts() {
   while (!layouts.IsEmpty()) {
     ZLayout* layout = layouts[layouts.Count() - 1];

@@ -114,6 +114,8 @@ public:
   // Deletes the children from index `start` on (from 1 on, those flagged to survive
   // stay); true when the window's focused control was among them.
   bool DestroyChildren(int32_t start);
+  // Moves a built control under another parent (null: its own window).
+  void SetParent(ZControl* newParent);
   ZControl* GetChild(int32_t index) const { return index >= 0 && index < children.Count() ? children[index] : nullptr; }
   int32_t GetChildCount() const { return children.Count(); }
   // Positive width and height (collapse-aware) and visible up to the root.
