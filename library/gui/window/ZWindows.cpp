@@ -11,6 +11,8 @@
 #include "library/io/module/ZSharedResources.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/x11/ZPlatformMessageQueue.h"
+#include "library/platform/x11/ZPlatformRunLoop.h"
 
 #include <atomic>
 
@@ -41,9 +43,13 @@ ZWindows::ZWindows(const ZModule* module) : timer_(this) {
     }
   }
   timer_.Start(ZGlobalGUISettings::Get().TimerPeriod());
+  ZPlatformRunLoop::SetPump(&PumpMessages);
 }
 
 ZWindows::~ZWindows() {
+  // No driver may pump while the singleton goes.
+  ZPlatformRunLoop::StopMessageThread();
+  ZPlatformRunLoop::SetPump(nullptr);
   ZWindowSystem* service = service_;
   service_ = nullptr;
   ownService_ = nullptr;
@@ -172,3 +178,15 @@ void ZWindows::SaveGlobalSettings() {
 }
 
 void ZWindows::GUITimer::Fire() { owner_->OnTimer(); }
+
+void ZWindows::PumpMessages() {
+  ZWindows* gui = Get();
+  if (!gui) return;
+  if (gui->service_) {
+    gui->service_->ProcessPendingMessages();
+    return;
+  }
+  ZPlatformMessageQueue& queue = ZPlatformMessageQueue::GUI();
+  ZPlatformMessage m;
+  for (int32_t n = 0; n < 1024 && queue.Peek(m, true); ++n) queue.Dispatch(m);
+}

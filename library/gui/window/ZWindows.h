@@ -67,6 +67,9 @@ public:
   void OnTimer();
   // Writes "GPU.xml" and restarts the timer.
   void SaveGlobalSettings();
+  // One round of the GUI queue for the platform's drivers (the message thread or a host's
+  // run loop): the service's pump, or without a service the queue's timers and messages.
+  static void PumpMessages();
 
   // Style list (module styles).
   void AddStyle(ZStyle* style);

@@ -294,24 +294,30 @@ int32_t ZPlatformMessageQueue::RemoveMessages(uint32_t message) {
 bool ZPlatformMessageQueue::Get(ZPlatformMessage& out) {
   for (;;) {
     if (Peek(out, true)) return out.message != WM_QUIT;
-    int64_t timeout;
-    int sourceDescriptor;
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      int64_t next = NextDueLocked();
-      timeout = next == INT64_MAX ? -1 : std::clamp<int64_t>(next - ZClock::Now(), 0, INT32_MAX);
-      sourceDescriptor = source_ ? source_->Descriptor() : -1;
-    }
-    pollfd fds[2];
-    int count = 0;
-    if (wakeDescriptor_ >= 0) fds[count++] = {wakeDescriptor_, POLLIN, 0};
-    if (sourceDescriptor >= 0) fds[count++] = {sourceDescriptor, POLLIN, 0};
-    poll(fds, nfds_t(count), int(timeout));
-    if (wakeDescriptor_ >= 0) {
-      uint64_t drained;
-      ssize_t ignored = read(wakeDescriptor_, &drained, sizeof(drained));
-      (void)ignored;
-    }
+    Wait(-1);
+  }
+}
+
+void ZPlatformMessageQueue::Wait(int32_t maxMilliseconds) {
+  int64_t timeout;
+  int sourceDescriptor;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (!messages_.empty()) return;
+    int64_t next = NextDueLocked();
+    timeout = next == INT64_MAX ? -1 : std::clamp<int64_t>(next - ZClock::Now(), 0, INT32_MAX);
+    sourceDescriptor = source_ ? source_->Descriptor() : -1;
+  }
+  if (maxMilliseconds >= 0 && (timeout < 0 || timeout > maxMilliseconds)) timeout = maxMilliseconds;
+  pollfd fds[2];
+  int count = 0;
+  if (wakeDescriptor_ >= 0) fds[count++] = {wakeDescriptor_, POLLIN, 0};
+  if (sourceDescriptor >= 0) fds[count++] = {sourceDescriptor, POLLIN, 0};
+  poll(fds, nfds_t(count), int(timeout));
+  if (wakeDescriptor_ >= 0) {
+    uint64_t drained;
+    ssize_t ignored = read(wakeDescriptor_, &drained, sizeof(drained));
+    (void)ignored;
   }
 }
 

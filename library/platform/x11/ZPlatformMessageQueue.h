@@ -110,6 +110,11 @@ public:
   int32_t RemoveMessages(uint32_t message);
   // Waits for the next message and removes it; false for WM_QUIT.
   bool Get(ZPlatformMessage& out);
+  // Waits until a message may be waiting (a post, the source's descriptor, a due timer)
+  // or `maxMilliseconds` passed (-1: no limit). Nothing is removed.
+  void Wait(int32_t maxMilliseconds);
+  // The descriptor that a post makes readable (a host's run loop watches it).
+  int WakeDescriptor() const { return wakeDescriptor_; }
   // Calls the window's procedure (or the timer's callback) and answers its result; 0 for
   // unknown windows and thread messages. A WM_DROPFILES drop is freed afterwards.
   int64_t Dispatch(const ZPlatformMessage& message);
