@@ -28,17 +28,30 @@ void ZPlatformMessageQueue::RegisterWindow(uint64_t window, Procedure procedure)
   windows_[window].procedure = procedure;
 }
 
+void ZPlatformMessageQueue::Ring::push_back(const ZPlatformMessage& m) {
+  if (count_ == items_.size()) {
+    std::vector<ZPlatformMessage> grown(std::max<size_t>(64, items_.size() * 2));
+    for (size_t i = 0; i < count_; ++i) grown[i] = at(i);
+    items_.swap(grown);
+    head_ = 0;
+  }
+  items_[(head_ + count_) % items_.size()] = m;
+  ++count_;
+}
+
+void ZPlatformMessageQueue::Ring::pop_front() {
+  head_ = (head_ + 1) % items_.size();
+  --count_;
+}
+
 void ZPlatformMessageQueue::UnregisterWindow(uint64_t window) {
   std::lock_guard<std::mutex> hold(mutex_);
+  messages_.remove_if([&](const ZPlatformMessage& m) {
+    if (m.window != window) return false;
+    ReleaseLocked(m);
+    return true;
+  });
   windows_.erase(window);
-  for (auto it = messages_.begin(); it != messages_.end();) {
-    if (it->window == window) {
-      ReleaseLocked(*it);
-      it = messages_.erase(it);
-    } else {
-      ++it;
-    }
-  }
   timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == window; }),
                 timers_.end());
 }
@@ -204,12 +217,8 @@ bool ZPlatformMessageQueue::KillTimer(uint64_t window, uint64_t id) {
   auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
   if (it == timers_.end()) return false;
   timers_.erase(it);
-  for (auto m = messages_.begin(); m != messages_.end();) {
-    if (m->message == WM_TIMER && m->window == window && m->wParam == id)
-      m = messages_.erase(m);
-    else
-      ++m;
-  }
+  messages_.remove_if(
+      [&](const ZPlatformMessage& m) { return m.message == WM_TIMER && m.window == window && m.wParam == id; });
   return true;
 }
 
@@ -279,15 +288,12 @@ bool ZPlatformMessageQueue::Peek(ZPlatformMessage& out, bool remove) {
 int32_t ZPlatformMessageQueue::RemoveMessages(uint32_t message) {
   std::lock_guard<std::mutex> hold(mutex_);
   int32_t removed = 0;
-  for (auto it = messages_.begin(); it != messages_.end();) {
-    if (it->message == message) {
-      ReleaseLocked(*it);
-      it = messages_.erase(it);
-      ++removed;
-    } else {
-      ++it;
-    }
-  }
+  messages_.remove_if([&](const ZPlatformMessage& m) {
+    if (m.message != message) return false;
+    ReleaseLocked(m);
+    ++removed;
+    return true;
+  });
   return removed;
 }
 
@@ -370,8 +376,8 @@ int32_t ZPlatformMessageQueue::Count() const {
 
 void ZPlatformMessageQueue::Clear() {
   std::lock_guard<std::mutex> hold(mutex_);
-  for (const ZPlatformMessage& m : messages_)
-    if (m.message == WM_DROPFILES) delete ZPlatformDrop::FromWParam(m.wParam);
+  for (size_t i = 0; i < messages_.size(); ++i)
+    if (messages_.at(i).message == WM_DROPFILES) delete ZPlatformDrop::FromWParam(messages_.at(i).wParam);
   messages_.clear();
   timers_.clear();
   for (auto& [id, w] : windows_) {

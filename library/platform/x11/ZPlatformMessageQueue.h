@@ -23,7 +23,6 @@
 #include "library/platform/x11/ZPlatformMessage.h"
 
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -139,6 +138,38 @@ private:
     bool trackLeave = false;
     bool acceptFiles = false;
   };
+  // Messages in arrival order in a ring that only grows: a steady flow allocates nothing.
+  class Ring {
+  public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    ZPlatformMessage& front() { return items_[head_]; }
+    ZPlatformMessage& at(size_t i) { return items_[(head_ + i) % items_.size()]; }
+    void push_back(const ZPlatformMessage& m);
+    void pop_front();
+    // Removes every message the predicate takes, keeping the order of the others.
+    template <class Take>
+    void remove_if(Take take) {
+      size_t kept = 0;
+      for (size_t i = 0; i < count_; ++i) {
+        ZPlatformMessage& m = at(i);
+        if (take(m)) continue;
+        if (kept != i) at(kept) = m;
+        ++kept;
+      }
+      count_ = kept;
+    }
+    void clear() {
+      head_ = 0;
+      count_ = 0;
+    }
+
+  private:
+    std::vector<ZPlatformMessage> items_;
+    size_t head_ = 0;
+    size_t count_ = 0;
+  };
+
   struct Timer {
     uint64_t window;
     uint64_t id;
@@ -154,7 +185,7 @@ private:
   int64_t NextDueLocked() const;
 
   mutable std::mutex mutex_;
-  std::deque<ZPlatformMessage> messages_;
+  Ring messages_;
   std::unordered_map<uint64_t, WindowRecord> windows_;
   std::vector<Timer> timers_;
   Source* source_ = nullptr;
