@@ -4,11 +4,13 @@
 
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/styles/ZStyleCursor.h"
+#include "library/gui/window/ZCursorOverrideGuard.h"
 #include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/window/ZNativeCursor.h"
 #include "library/gui/window/ZNativeWindow.h"
 #include "library/gui/window/ZWindowProc.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/platform/x11/ZX11Window.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +183,53 @@ TEST_F(ZWindowSystemTest, ScalesFollowTheScreensDpiOnlyWithHighDpiOn) {
   Service()->UpdateScale(window.get());
   EXPECT_DOUBLE_EQ(Service()->GetScale(window.get()), Service()->GetDefaultScale());
   EXPECT_EQ(window->rescales, 1);
+}
+
+TEST_F(ZWindowSystemTest, TheDpiIsTheScreensXftResourceReadAfresh) {
+  Z_REQUIRE_DISPLAY();
+  host.SetResources("Xft.antialias:\t1\nXft.dpi:\t120\n");
+  EXPECT_DOUBLE_EQ(ZWindowSystem::GetDpi(), 120.0);
+  host.SetResources("Xft.dpi:\t72\n");
+  EXPECT_DOUBLE_EQ(ZWindowSystem::GetDpi(), 72.0);
+  host.SetResources("Xft.dpi:\tnonsense\n");
+  EXPECT_DOUBLE_EQ(ZWindowSystem::GetDpi(), 96.0);
+  host.SetResources(nullptr);
+  EXPECT_DOUBLE_EQ(ZWindowSystem::GetDpi(), 96.0);
+}
+
+TEST_F(ZWindowSystemTest, TheBusyCursorOverrideShowsAtOnceAndEndsAtOnce) {
+  Z_REQUIRE_DISPLAY();
+  MakeWindow();
+  ShowAndPaint();
+  ZNativeWindow* record = ZWindowSystem::FindRecord(window.get());
+  ZPlatformRect r;
+  ASSERT_TRUE(ZX11Window::GetRect(Native(), r));
+  ZX11Window::WarpPointer(r.left + 5, r.top + 5);
+  window->UpdateCursor();
+  uint64_t own = record->cursor;
+  Gui()->BeginCursorOverride();
+  EXPECT_NE(record->cursor, own);
+  uint64_t busy = record->cursor;
+  {
+    ZCursorOverrideGuard dialog;
+    window->UpdateCursor();
+    EXPECT_EQ(record->cursor, own);
+  }
+  EXPECT_EQ(record->cursor, busy);
+  Gui()->EndCursorOverride();
+  EXPECT_EQ(record->cursor, own);
+}
+
+TEST_F(ZWindowSystemTest, AScreenShotIsTheLastFrameOpaque) {
+  Z_REQUIRE_DISPLAY();
+  MakeWindow();
+  ShowAndPaint();
+  ZBitmap shot;
+  ASSERT_TRUE(window->GetScreenShot(shot));
+  ASSERT_EQ(shot.Width, 200);
+  ASSERT_EQ(shot.Height, 120);
+  EXPECT_EQ(shot.Pixels[70 + 50 * 200], 0xFF336699u);
+  EXPECT_EQ(shot.Pixels[5 + 5 * 200], 0xFF202020u);
 }
 
 TEST_F(ZWindowSystemTest, CursorsByTypeAndFromPicturesConvertedOnce) {

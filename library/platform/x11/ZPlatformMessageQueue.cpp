@@ -120,6 +120,46 @@ bool ZPlatformMessageQueue::AcceptsFiles(uint64_t window) const {
   return it != windows_.end() && it->second.acceptFiles;
 }
 
+void ZPlatformMessageQueue::NoteGeometryRequest(uint64_t window, int32_t kind, int32_t a, int32_t b) {
+  if (kind < 0 || kind > 1) return;
+  std::lock_guard<std::mutex> hold(mutex_);
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  WindowRecord& w = it->second;
+  int32_t& n = w.requestCount[kind];
+  if (n == WindowRecord::kMaxRequests) {
+    // The oldest request is forgotten: its answer, if it comes, counts as news.
+    for (int32_t i = 1; i < n; ++i) {
+      w.requests[kind][i - 1][0] = w.requests[kind][i][0];
+      w.requests[kind][i - 1][1] = w.requests[kind][i][1];
+    }
+    --n;
+  }
+  w.requests[kind][n][0] = a;
+  w.requests[kind][n][1] = b;
+  ++n;
+}
+
+bool ZPlatformMessageQueue::TakeGeometryEcho(uint64_t window, int32_t kind, int32_t a, int32_t b) {
+  if (kind < 0 || kind > 1) return false;
+  std::lock_guard<std::mutex> hold(mutex_);
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return false;
+  WindowRecord& w = it->second;
+  int32_t& n = w.requestCount[kind];
+  for (int32_t i = 0; i < n; ++i) {
+    if (w.requests[kind][i][0] != a || w.requests[kind][i][1] != b) continue;
+    int32_t drop = i + 1;
+    for (int32_t j = drop; j < n; ++j) {
+      w.requests[kind][j - drop][0] = w.requests[kind][j][0];
+      w.requests[kind][j - drop][1] = w.requests[kind][j][1];
+    }
+    n -= drop;
+    return true;
+  }
+  return false;
+}
+
 void ZPlatformMessageQueue::Post(const ZPlatformMessage& message) {
   {
     std::lock_guard<std::mutex> hold(mutex_);

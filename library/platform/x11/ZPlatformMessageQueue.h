@@ -79,6 +79,11 @@ public:
   bool TakeLeaveTracking(uint64_t window);
   void SetAcceptFiles(uint64_t window, bool accept);
   bool AcceptsFiles(uint64_t window) const;
+  // The window system answers geometry requests later, so the toolkit's own requests come
+  // back as notifications: each request is noted, and a notification that matches an
+  // outstanding one (kind 0 size, 1 position) is its echo, taken with every older one.
+  void NoteGeometryRequest(uint64_t window, int32_t kind, int32_t a, int32_t b);
+  bool TakeGeometryEcho(uint64_t window, int32_t kind, int32_t a, int32_t b);
 
   // Appends a message (the time stamped when zero). Any thread; wakes a waiting Get. A
   // WM_DROPFILES message hands its drop to the queue.
@@ -137,6 +142,10 @@ private:
     bool paintQueued = false;
     bool trackLeave = false;
     bool acceptFiles = false;
+    // Outstanding geometry requests, oldest first, per kind.
+    static constexpr int kMaxRequests = 8;
+    int32_t requests[2][kMaxRequests][2] = {};
+    int32_t requestCount[2] = {0, 0};
   };
   // Messages in arrival order in a ring that only grows: a steady flow allocates nothing.
   class Ring {

@@ -137,6 +137,21 @@ TEST_F(ZPlatformMessageQueueTest, RemoveMessagesTakesOnlyThatKind) {
   EXPECT_EQ(m.message, WM_KEYDOWN);
 }
 
+TEST_F(ZPlatformMessageQueueTest, AnswersToOwnGeometryRequestsAreEchoesOldOnesIncluded) {
+  queue.NoteGeometryRequest(kWindow, 0, 16, 16);
+  queue.NoteGeometryRequest(kWindow, 0, 10, 10);
+  // The newer answer takes the older request with it; the late older answer is news.
+  EXPECT_TRUE(queue.TakeGeometryEcho(kWindow, 0, 10, 10));
+  EXPECT_FALSE(queue.TakeGeometryEcho(kWindow, 0, 16, 16));
+  queue.NoteGeometryRequest(kWindow, 1, 5, 5);
+  EXPECT_FALSE(queue.TakeGeometryEcho(kWindow, 0, 5, 5)); // another kind
+  EXPECT_FALSE(queue.TakeGeometryEcho(kWindow, 1, 6, 5)); // a change made elsewhere
+  EXPECT_TRUE(queue.TakeGeometryEcho(kWindow, 1, 5, 5));
+  for (int i = 0; i < 20; ++i) queue.NoteGeometryRequest(kWindow, 0, i, i);
+  EXPECT_FALSE(queue.TakeGeometryEcho(kWindow, 0, 0, 0)); // forgotten beyond eight
+  EXPECT_TRUE(queue.TakeGeometryEcho(kWindow, 0, 19, 19));
+}
+
 TEST_F(ZPlatformMessageQueueTest, LeaveTrackingIsReportedOnce) {
   EXPECT_FALSE(queue.TakeLeaveTracking(kWindow));
   queue.SetLeaveTracking(kWindow, true);

@@ -190,14 +190,15 @@ void ZX11EventSource::TranslateConfigure(XEvent& event, ZPlatformMessageQueue& q
       }
     }
   }
-  ZPlatformRect update;
-  (void)update;
+  // Answers to the toolkit's own requests are dropped: the toolkit knows them already, and
+  // a late one would undo a newer request.
   auto it = positions_.find(window);
   int64_t position = PackPosition(x, y);
   if (it == positions_.end() || it->second != position) {
     positions_[window] = position;
-    queue.Post(Message(window, WM_MOVE, 0, ZMakeLParam(x, y)));
+    if (!queue.TakeGeometryEcho(window, 1, x, y)) queue.Post(Message(window, WM_MOVE, 0, ZMakeLParam(x, y)));
   }
+  if (queue.TakeGeometryEcho(window, 0, e.width, e.height)) return;
   queue.SetWindowSize(window, e.width, e.height);
   queue.Post(Message(window, WM_SIZE, SIZE_RESTORED, ZMakeLParam(e.width, e.height)));
 }

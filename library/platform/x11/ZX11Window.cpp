@@ -5,7 +5,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -74,6 +73,8 @@ uint64_t ZX11Window::Create(const CreateInfo& info, ZPlatformMessageQueue::Proce
   ZPlatformMessageQueue& queue = ZPlatformMessageQueue::GUI();
   queue.RegisterWindow(window, procedure);
   queue.SetWindowSize(window, int32_t(width), int32_t(height));
+  // The window's first configuration is no news to the toolkit.
+  queue.NoteGeometryRequest(window, 0, int32_t(width), int32_t(height));
   XFlush(display);
   return window;
 }
@@ -131,7 +132,10 @@ void ZX11Window::Raise(uint64_t window) {
 void ZX11Window::Move(uint64_t window, int32_t x, int32_t y) {
   Display* display = D();
   if (!display || !IsServerWindow(window)) return;
-  XMoveWindow(display, Window(window), std::clamp(x, -32768, 32767), std::clamp(y, -32768, 32767));
+  x = std::clamp(x, -32768, 32767);
+  y = std::clamp(y, -32768, 32767);
+  ZPlatformMessageQueue::GUI().NoteGeometryRequest(window, 1, x, y);
+  XMoveWindow(display, Window(window), x, y);
   XFlush(display);
 }
 
@@ -139,6 +143,7 @@ void ZX11Window::Resize(uint64_t window, int32_t width, int32_t height) {
   Display* display = D();
   if (!display || !IsServerWindow(window)) return;
   unsigned w = unsigned(std::clamp(width, 1, 32767)), h = unsigned(std::clamp(height, 1, 32767));
+  ZPlatformMessageQueue::GUI().NoteGeometryRequest(window, 0, int32_t(w), int32_t(h));
   XResizeWindow(display, Window(window), w, h);
   ZPlatformMessageQueue::GUI().SetWindowSize(window, int32_t(w), int32_t(h));
   XFlush(display);
@@ -148,7 +153,11 @@ void ZX11Window::MoveResize(uint64_t window, int32_t x, int32_t y, int32_t width
   Display* display = D();
   if (!display || !IsServerWindow(window)) return;
   unsigned w = unsigned(std::clamp(width, 1, 32767)), h = unsigned(std::clamp(height, 1, 32767));
-  XMoveResizeWindow(display, Window(window), std::clamp(x, -32768, 32767), std::clamp(y, -32768, 32767), w, h);
+  x = std::clamp(x, -32768, 32767);
+  y = std::clamp(y, -32768, 32767);
+  ZPlatformMessageQueue::GUI().NoteGeometryRequest(window, 0, int32_t(w), int32_t(h));
+  ZPlatformMessageQueue::GUI().NoteGeometryRequest(window, 1, x, y);
+  XMoveResizeWindow(display, Window(window), x, y, w, h);
   ZPlatformMessageQueue::GUI().SetWindowSize(window, int32_t(w), int32_t(h));
   XFlush(display);
 }
@@ -301,20 +310,28 @@ ZPlatformRect ZX11Window::WorkArea() {
 double ZX11Window::ResourceDpi() {
   Display* display = D();
   if (!display) return 0;
-  const char* resources = XResourceManagerString(display);
-  if (!resources) return 0;
+  // Read from the root each time (the connection's copy is the one of its start), so a
+  // changed setting reaches the windows' scale timers.
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string resources;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1 << 16, False, XA_STRING,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && format == 8)
+    resources.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
   // One "name:\tvalue" line per resource.
-  const char* p = resources;
-  while (*p) {
-    const char* end = std::strchr(p, '\n');
-    size_t length = end ? size_t(end - p) : std::strlen(p);
-    if (length > 8 && std::strncmp(p, "Xft.dpi:", 8) == 0) {
-      std::string value(p + 8, length - 8);
-      double dpi = std::strtod(value.c_str(), nullptr);
-      return dpi > 0 && dpi < 10000 ? dpi : 0;
-    }
-    if (!end) break;
-    p = end + 1;
+  size_t start = 0;
+  while (start < resources.size()) {
+    size_t end = resources.find('\n', start);
+    if (end == std::string::npos) end = resources.size();
+    std::string line = resources.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("Xft.dpi:", 0) != 0) continue;
+    double dpi = std::strtod(line.c_str() + 8, nullptr);
+    return dpi > 0 && dpi < 10000 ? dpi : 0;
   }
   return 0;
 }

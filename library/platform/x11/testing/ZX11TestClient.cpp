@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -144,6 +145,22 @@ bool ZX11TestClient::IsMapped(uint64_t window) {
   Sync();
   XWindowAttributes a;
   return XGetWindowAttributes(display_, Window(window), &a) && a.map_state != IsUnmapped;
+}
+
+namespace {
+// Spelled out here: inside the class, Atom names its member function.
+const Atom kResourceManager = XA_RESOURCE_MANAGER;
+const Atom kString = XA_STRING;
+} // namespace
+
+void ZX11TestClient::SetResources(const char* resources) {
+  if (!display_) return;
+  if (resources)
+    XChangeProperty(display_, DefaultRootWindow(display_), kResourceManager, kString, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources), int(std::strlen(resources)));
+  else
+    XDeleteProperty(display_, DefaultRootWindow(display_), kResourceManager);
+  Sync();
 }
 
 uint64_t ZX11TestClient::FocusWindow() {

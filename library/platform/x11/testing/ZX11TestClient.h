@@ -48,6 +48,8 @@ public:
   // The WM_CLASS class of a window.
   std::string WindowClass(uint64_t window);
   bool IsMapped(uint64_t window);
+  // Sets (or with null deletes) the root's resource string, as xrdb does.
+  void SetResources(const char* resources);
   // The window that has the keyboard focus.
   uint64_t FocusWindow();
   // The next event of that type for the window this connection received; false when
