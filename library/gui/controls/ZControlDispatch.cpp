@@ -328,29 +328,12 @@ int32_t ZControl::ProcessEvent(ZInputEvent& event) {
     }
     case 0x25:
     case 0x26:
-      for (ZControl* c = focusPrev; c; c = c->focusPrev) {
-        if (c == this) {
-          SetFocus();
-          break;
-        }
-        if (c->CanTakeFocus()) {
-          c->SetFocus();
-          break;
-        }
-      }
+      // The arrows walk the tab ring as Tab does.
+      FocusPrevious();
       return 1;
     case 0x27:
     case 0x28:
-      for (ZControl* c = focusNext; c; c = c->focusNext) {
-        if (c == this) {
-          SetFocus();
-          break;
-        }
-        if (c->CanTakeFocus()) {
-          c->SetFocus();
-          break;
-        }
-      }
+      FocusNext();
       return 1;
     default: return 0;
     }

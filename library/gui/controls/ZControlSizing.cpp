@@ -54,13 +54,7 @@ void ZControl::SetSizeAtLeastMinimum(int32_t width, int32_t height) {
     size = ZPoint(std::max(width, minSize.x), std::max(height, minSize.y));
     if (window) window->SetFlag(kFlagLayoutReady, ready);
   }
-  if (!window || !window->HasFlag(kFlagLayoutReady)) return;
-  if (IsWindow()) {
-    UpdateWindowLayout();
-  } else if (HasFlag(kFlagVisible)) {
-    Invalidate();
-    UpdateGeometry();
-  }
+  RefreshAfterChange();
 }
 
 void ZControl::Rescale(double oldScale, double newScale) {
@@ -85,14 +79,7 @@ void ZControl::Rescale(double oldScale, double newScale) {
     }
   size = ZPoint(w, h);
   SetFlag(kFlagMinimalSizeValid, false);
-  if (window && window->HasFlag(kFlagLayoutReady)) {
-    if (IsWindow()) {
-      UpdateWindowLayout();
-    } else if (HasFlag(kFlagVisible)) {
-      Invalidate();
-      UpdateGeometry();
-    }
-  }
+  RefreshAfterChange();
   // 4.
   OnRescaled(oldW, oldH, GetWidth(), GetHeight());
 }
