@@ -1,6 +1,9 @@
 #include "library/gui/controls/ZControl.h"
 
+#include "library/gui/controls/ZDetachedControl.h"
+#include "library/gui/controls/ZEditorWindow.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/layout/ZLayout.h"
 #include "library/gui/window/ZNativeWindow.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
@@ -135,6 +138,57 @@ TEST_F(ZControlWindowTest, ActivatingAnOwnerBringsItsInnermostModalDialogForward
   EXPECT_EQ(client.FocusWindow(), Service()->GetNativeHandle(owner.get()));
   owner->ActivateWindow();
   EXPECT_EQ(client.FocusWindow(), Service()->GetNativeHandle(dialog2.get()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZControlWindowTest, ADetachedControlGetsAWindowAndComesBackToItsPlace) {
+  Z_REQUIRE_DISPLAY();
+  Make(owner, "owner", nullptr)->ShowWindow();
+  auto* layout = new ZLayout(owner.get());
+  ZControl* first = owner->Add(0, 0, 20, 20);
+  ZControl* graph = owner->Add(0, 0, 40, 30);
+  ZControl* last = owner->Add(0, 0, 20, 20);
+  for (ZControl* c : {first, graph, last}) layout->Add(c);
+  ZDetachedControl detached;
+  detached.Detach(graph, owner.get(), "Graph");
+  EXPECT_EQ(detached.control, graph);
+  EXPECT_TRUE(graph->IsWindow());
+  EXPECT_TRUE(graph->HasNativeWindow());
+  EXPECT_EQ(graph->owner, owner.get());
+  EXPECT_EQ(layout->Count(), 2);
+  EXPECT_EQ(owner->GetChildCount(), 2);
+  EXPECT_TRUE(Service()->IsVisible(graph));
+  detached.Reattach();
+  EXPECT_EQ(detached.control, nullptr);
+  EXPECT_FALSE(graph->HasNativeWindow());
+  EXPECT_EQ(graph->window, owner.get());
+  ASSERT_EQ(layout->Count(), 3);
+  EXPECT_EQ(layout->At(1), graph);
+  EXPECT_TRUE(detached.hasRect);
+}
+
+TEST_F(ZControlWindowTest, ThePopupEditorWindowEndsWhenItLosesActivation) {
+  Z_REQUIRE_DISPLAY();
+  Make(owner, "owner", nullptr);
+  ZEditorWindow popup(owner.get(), "Popup");
+  EXPECT_TRUE(popup.IsWindow());
+  EXPECT_TRUE(popup.HasNativeWindow());
+  EXPECT_EQ(popup.controlType, 23);
+  EXPECT_EQ(popup.captionType, 0);
+  EXPECT_TRUE(popup.HasFlag(kFlagDeactivationEndsModal));
+  EXPECT_TRUE(popup.HasFlag(kFlagActivateOnAnyMouse));
+  EXPECT_FALSE(popup.HasFlag(kFlagAutoSaveState));
+  EXPECT_EQ(popup.owner, owner.get());
+  popup.ShowModalNoLoop();
+  ZInputEvent lost;
+  lost.control = &popup;
+  lost.kind = ZInputEventKind::WindowActivation;
+  popup.DispatchEvent(lost);
+  EXPECT_EQ(popup.modalResult, 2);
+  EXPECT_FALSE(popup.IsVisible());
 }
 
 } // namespace
