@@ -20,3 +20,11 @@ bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& tex
   if (!handler) return false;
   return handler->EditWithInfo(owner, prompt, text, infoCaption, info, withCancel, filter, password);
 }
+
+bool ZEditDialogHandler::AskQuestion(ZControl*, const ZString&, const ZString&, bool) { return false; }
+
+bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes) {
+  ZEditDialogHandler* handler = ZEditDialogHandler::Current();
+  if (!handler) return false;
+  return handler->AskQuestion(owner, text, caption.IsEmpty() ? ZString("Question") : caption, defaultYes);
+}

@@ -25,6 +25,9 @@ public:
   // holding the input; false when the user cancels, with both unchanged.
   virtual bool EditWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password) = 0;
+  // Asks a yes-or-no question under the caption ("Question" when empty); true for yes.
+  // `defaultYes` selects the default button. Handlers without questions answer no.
+  virtual bool AskQuestion(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
 
   // Makes `handler` the current one (null: refuse every request) and returns the
   // previous one. The caller keeps ownership.
@@ -35,3 +38,5 @@ public:
 // Runs the current handler's EditWithInfo; false (texts unchanged) without a handler.
 bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password);
+// Runs the current handler's AskQuestion; false (no) without a handler.
+bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);

@@ -1,0 +1,73 @@
+#include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "library/platform/x11/ZX11GraphicsDevice.h"
+#include "library/platform/x11/testing/ZX11TestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The X11 device with its copies to the screen counted, not sent.
+class CopyCounter : public ZX11GraphicsDevice {
+public:
+  bool BitBlt(void*, int32_t, int32_t, int32_t width, int32_t height, void*, int32_t, int32_t, uint32_t) override {
+    ++copies;
+    area += width * height;
+    return true;
+  }
+  int32_t copies = 0;
+  int32_t area = 0;
+};
+
+class ZWindowPaintTest : public ZGUITest {};
+
+// A window of 100 controls with one of them changing: invalidate, tick, paint and show
+// allocate nothing once the window runs.
+TEST_F(ZWindowPaintTest, ASteadyPaintOfOneDirtyControlAllocatesNothing) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  auto window = std::make_unique<ZTestWindow>(module->GetRootControl(), 800, 500);
+  window->fill = ZColor(0x20, 0x20, 0x20);
+  ZProbeControl* dirty = nullptr;
+  for (int32_t i = 0; i < 100; ++i) {
+    ZProbeControl* c = window->Add(10 + (i % 10) * 78, 10 + (i / 10) * 48, 50, 40);
+    c->fill = ZColor(uint8_t(i * 2), 0x66, 0x99);
+    if (i == 55) dirty = c;
+  }
+  window->Create();
+  window->ShowWindow();
+  ASSERT_TRUE(PumpUntil([&] { return dirty->paints > 0; }));
+  auto round = [&] {
+    dirty->Invalidate();
+    Gui()->OnTimer();
+    Service()->ProcessPendingMessages();
+  };
+  for (int i = 0; i < 5; ++i) round();
+  int32_t paints = dirty->paints;
+  int32_t neighbour = static_cast<ZProbeControl*>(window->GetChild(54))->paints;
+  {
+    // The X library's round trip after a shared-memory copy allocates its reply; the copy
+    // is counted here, the rest of the path measured.
+    CopyCounter copies;
+    ZGraphicsDevice* previous = ZGraphicsDevice::Install(&copies);
+    ZAllocationCounter counter;
+    for (int i = 0; i < 20; ++i) round();
+    EXPECT_EQ(counter.Count(), 0);
+    ZGraphicsDevice::Install(previous);
+    EXPECT_EQ(copies.copies, 20);
+    EXPECT_EQ(copies.area, 20 * 50 * 40);
+  }
+  EXPECT_EQ(dirty->paints, paints + 20);
+  // Only the dirty control and the window under it were painted.
+  EXPECT_EQ(static_cast<ZProbeControl*>(window->GetChild(54))->paints, neighbour);
+  round();
+  ZX11TestClient client;
+  ASSERT_TRUE(client.Open());
+  client.SaveScreenshot(Service()->GetNativeHandle(window.get()), "hundred_controls");
+  EXPECT_EQ(client.Pixel(Service()->GetNativeHandle(window.get()), 10 + 5 * 78 + 25, 10 + 5 * 48 + 20), 0x6E6699u);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "library/gui/window/ZWindows.h"
+
+#include "library/core/string/ZGuardReport.h"
+
+#include "library/core/sync/ZScopedLock.h"
+#include "library/gui/controls/ZControl.h"
+#include "library/gui/styles/ZStyle.h"
+#include "library/gui/window/ZGlobalGUISettings.h"
+#include "library/gui/window/ZWindowSystem.h"
+#include "library/io/module/ZModule.h"
+#include "library/io/module/ZSharedResources.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/x11/ZPlatformMessageQueue.h"
+#include "library/platform/x11/ZPlatformRunLoop.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<ZWindows*> singleton{nullptr};
+
+void RemoveFrom(ZInlineArray<ZControl*, 0>& list, const ZControl* c) {
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (list[i] == c) {
+      list.RemoveAt(i);
+      return;
+    }
+}
+
+} // namespace
+
+ZWindows::ZWindows(const ZModule* module) : timer_(this) {
+  if (module) {
+    settingsPath_ = module->GetDataPath_File_User("GPU.xml", false);
+    try {
+      ZXMLNode root("GPU");
+      root.LoadFromFile(settingsPath_);
+      ZXMLStoreContext load{0, &root};
+      StoreGlobalSettings(load);
+    } catch (const ZException&) {
+      // Missing or unreadable: the settings keep their values.
+    }
+  }
+  timer_.Start(ZGlobalGUISettings::Get().TimerPeriod());
+  ZPlatformRunLoop::SetPump(&PumpMessages);
+}
+
+ZWindows::~ZWindows() {
+  // No driver may pump while the singleton goes.
+  ZPlatformRunLoop::StopMessageThread();
+  ZPlatformRunLoop::SetPump(nullptr);
+  ZWindowSystem* service = service_;
+  service_ = nullptr;
+  ownService_ = nullptr;
+  delete service;
+  dragData = ZString();
+  windows_.Clear();
+  styles_.Clear();
+  deferredRepaint_.Clear();
+  DetachAllEvents();
+}
+
+ZWindows* ZWindows::Get() { return singleton.load(std::memory_order_acquire); }
+
+ZWindows* ZWindows::AcquireForModule(const ZModule* module) {
+  ZScopedLock hold(ZSharedResources::Instance().GUIModuleLock());
+  ZWindows* gui = singleton.load();
+  if (!gui) {
+    gui = new ZWindows(module);
+    singleton.store(gui, std::memory_order_release);
+  }
+  gui->moduleCount_.fetch_add(1);
+  return gui;
+}
+
+void ZWindows::ReleaseForModule() {
+  ZWindows* doomed = nullptr;
+  {
+    ZScopedLock hold(ZSharedResources::Instance().GUIModuleLock());
+    ZWindows* gui = singleton.load();
+    if (!gui) return;
+    if (gui->moduleCount_.fetch_sub(1) <= 1) {
+      singleton.store(nullptr, std::memory_order_release);
+      doomed = gui;
+    }
+  }
+  delete doomed;
+}
+
+void ZWindows::EnsureWindowSystem(ZWindowSystem* service) {
+  if (service_) return;
+  ZWindowSystem* chosen = service ? service : ownService_;
+  if (!chosen) {
+    chosen = new ZWindowSystem;
+    ownService_ = chosen;
+  }
+  service_ = chosen;
+  try {
+    chosen->Initialize(this);
+  } catch (...) {
+    service_ = nullptr;
+    ownService_ = nullptr;
+    delete chosen;
+    throw;
+  }
+}
+
+void ZWindows::AddDeferredRepaint(ZControl* control) {
+  if (!control) return;
+  control->SetFlag(kFlagRepaintPending, true);
+  ZScopedLock hold(listLock_);
+  for (ZControl* c : deferredRepaint_)
+    if (c == control) return;
+  deferredRepaint_.Append(control);
+}
+
+void ZWindows::RemoveDeferredRepaint(ZControl* control) {
+  ZScopedLock hold(listLock_);
+  RemoveFrom(deferredRepaint_, control);
+}
+
+int32_t ZWindows::DeferredRepaintCount() const {
+  ZScopedLock hold(listLock_);
+  return deferredRepaint_.Count();
+}
+
+bool ZWindows::IsListedWindow(const ZControl* control) const {
+  for (const ZControl* c : windows_)
+    if (c == control) return true;
+  return false;
+}
+
+void ZWindows::AddWindow(ZControl* control) {
+  if (!IsListedWindow(control)) windows_.Append(control);
+}
+
+void ZWindows::RemoveWindow(ZControl* control) { RemoveFrom(windows_, control); }
+
+void ZWindows::AddStyle(ZStyle* style) {
+  if (!style) return;
+  ZScopedLock hold(ZSharedResources::Instance().GUIModuleLock());
+  style->referenceCount.fetch_add(1);
+  for (ZStyle* s : styles_)
+    if (s == style) return;
+  styles_.Append(style);
+}
+
+void ZWindows::ReleaseStyle(ZStyle* style) {
+  if (!style) return;
+  bool last = false;
+  {
+    ZScopedLock hold(ZSharedResources::Instance().GUIModuleLock());
+    if (style->referenceCount.fetch_sub(1) <= 1) {
+      for (int32_t i = 0; i < styles_.Count(); ++i)
+        if (styles_[i] == style) {
+          styles_.RemoveAt(i);
+          break;
+        }
+      last = true;
+    }
+  }
+  if (last) delete style;
+}
+
+void ZWindows::SaveGlobalSettings() {
+  ZXMLNode root("GPU");
+  try {
+    root.LoadFromFile(settingsPath_);
+  } catch (const ZException&) {
+  }
+  // A file whose root is something else keeps its content under the name "GPU".
+  root.SetName("GPU");
+  ZXMLStoreContext save{ZXMLStoreContext::kSave, &root};
+  StoreGlobalSettings(save);
+  root.SaveToTextFile(settingsPath_, false);
+  timer_.Start(ZGlobalGUISettings::Get().TimerPeriod());
+}
+
+void ZWindows::GUITimer::Fire() { owner_->OnTimer(); }
+
+void ZWindows::PumpMessages() {
+  ZWindows* gui = Get();
+  if (!gui) return;
+  if (gui->service_) {
+    gui->service_->ProcessPendingMessages();
+    return;
+  }
+  ZPlatformMessageQueue& queue = ZPlatformMessageQueue::GUI();
+  ZPlatformMessage m;
+  for (int32_t n = 0; n < 1024 && queue.Peek(m, true); ++n) queue.Dispatch(m);
+}

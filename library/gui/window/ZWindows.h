@@ -1,0 +1,118 @@
+// ZWindows.h
+//
+// The GUI singleton: one object for the process while at least one GUI module lives. It
+// owns the window-system service and the GUI timer (the toolkit's tick), and keeps the
+// list of top-level windows, the shared style list, the deferred-repaint list, the
+// forced cursor, the drag-and-drop state and the click-suppression times.
+//
+//   ZWindows* gui = ZWindows::Get();
+//   gui->AddDeferredRepaint(control);        // any thread: repainted at the next tick
+//   gui->GetWindowSystem()->ProcessPendingMessages();
+//
+// The singleton pointer, the module count and the style list change under the GUI module
+// lock; the deferred-repaint list under the list lock (any thread); everything else is
+// GUI thread.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+#include "library/core/string/ZString.h"
+#include "library/core/sync/ZCriticalSection.h"
+#include "library/core/sync/ZEventReceiver.h"
+#include "library/gui/window/ZTimer.h"
+
+#include <atomic>
+#include <cstdint>
+
+class ZControl;
+class ZStyle;
+class ZWindowSystem;
+class ZWindowsModule;
+class ZXMLNode;
+
+class ZModule;
+
+class ZWindows : public ZEventReceiver {
+public:
+  // Loads the global settings from the module's "GPU.xml" (none without a module) and
+  // starts the GUI timer.
+  explicit ZWindows(const ZModule* module);
+  ~ZWindows() override;
+
+  // The singleton, null while no GUI module lives.
+  static ZWindows* Get();
+  // Under the GUI module lock: the singleton, made when missing (from this module's
+  // settings file); its module count is raised by one.
+  static ZWindows* AcquireForModule(const ZModule* module);
+  // Under the GUI module lock: the count lowered; the last module deletes the singleton.
+  static void ReleaseForModule();
+
+  // A started service: the current one, else `service`, else the singleton's own, else a
+  // new one; a service whose Initialize throws is deleted and the exception passed on.
+  void EnsureWindowSystem(ZWindowSystem* service);
+  ZWindowSystem* GetWindowSystem() const { return service_; }
+
+  void AddDeferredRepaint(ZControl* control);
+  void RemoveDeferredRepaint(ZControl* control);
+  int32_t DeferredRepaintCount() const;
+
+  int32_t GetForcedCursor() const { return forcedCursor_; }
+  void SetForcedCursor(int32_t id) { forcedCursor_ = id; }
+  void BeginCursorOverride();
+  void EndCursorOverride();
+  // Makes the foreground toolkit window show the forced cursor (or its own) now.
+  void ApplyForcedCursor();
+
+  // The tick: the tick event, the GUI event queue, the deferred repaints and every
+  // window's collected dirty area, under the global GUI lock.
+  void OnTimer();
+  // Writes "GPU.xml" and restarts the timer.
+  void SaveGlobalSettings();
+  // One round of the GUI queue for the platform's drivers (the message thread or a host's
+  // run loop): the service's pump, or without a service the queue's timers and messages.
+  static void PumpMessages();
+
+  // Style list (module styles).
+  void AddStyle(ZStyle* style);
+  void ReleaseStyle(ZStyle* style);
+  ZInlineArray<ZStyle*, 0>& Styles() { return styles_; }
+
+  // Top-level windows: every control that owns a native window.
+  ZInlineArray<ZControl*, 0>& Windows() { return windows_; }
+  bool IsListedWindow(const ZControl* control) const;
+  void AddWindow(ZControl* control);
+  void RemoveWindow(ZControl* control);
+
+  ZTimer& GetTimer() { return timer_; }
+  int32_t GetModuleCount() const { return moduleCount_.load(); }
+
+  // Click suppression after a window was hidden (64-bit platform milliseconds).
+  int64_t suppressUntil = 0;
+  int64_t hiddenAt = 0;
+  // The drag in progress (source null: none).
+  ZControl* dragSource = nullptr;
+  ZString dragData;
+  // Window sizes are rounded up to multiples of this when it is 2 or more.
+  int32_t windowSizeStep = 0;
+
+private:
+  class GUITimer : public ZTimer {
+  public:
+    explicit GUITimer(ZWindows* owner) : owner_(owner) {}
+    void Fire() override;
+    void FireBase() { ZTimer::Fire(); }
+
+  private:
+    ZWindows* owner_;
+  };
+
+  GUITimer timer_;
+  ZString settingsPath_;
+  std::atomic<int32_t> moduleCount_{0};
+  ZWindowSystem* service_ = nullptr;
+  ZWindowSystem* ownService_ = nullptr;
+  ZInlineArray<ZControl*, 0> windows_;
+  int32_t forcedCursor_ = -1;
+  ZInlineArray<ZStyle*, 0> styles_;
+  ZInlineArray<ZControl*, 0> deferredRepaint_;
+  mutable ZCriticalSection listLock_;
+};

@@ -1,0 +1,51 @@
+// ZWindowsModule.h
+//
+// The library's module object with a GUI: each module owns a hidden root control under
+// which its top-level windows are created and holds one reference to a style. The first
+// module creates the GUI singleton (with the global settings and the running GUI timer),
+// the last one deletes it. InitGUI brings up the window-system service, the root control
+// and the style when the plug-in prepares its editor.
+//
+//   ZWindowsModule module;                  // singleton counted
+//   module.InitGUI(nullptr, nullptr, nullptr);
+//   auto* editor = new ZControl(module.GetRootControl(), "Editor");
+//
+// Construction and destruction on host threads (serialised by the GUI module lock);
+// InitGUI and the windows on the GUI thread.
+#pragma once
+
+#include "library/io/module/ZModule.h"
+
+#include <cstdint>
+
+class ZControl;
+class ZStyle;
+class ZWindowSystem;
+class ZXMLNode;
+
+class ZWindowsModule : public ZModule {
+public:
+  ZWindowsModule();
+  ~ZWindowsModule() override;
+
+  // See the algorithm: service, root control, style. A failure shows "Could not
+  // initialize the GUI subsystem.\n\nError: " and the message, gives back what was made
+  // and passes the exception on.
+  void InitGUI(ZXMLNode* styleOverrides, ZStyle* style, ZWindowSystem* service);
+  // Deletes the root control and gives the style back; never throws.
+  void CloseZWindows();
+  // Makes the module's style from its settings (module styles; here a plain style).
+  virtual void CreateStyle(ZXMLNode* overrides);
+  // The help popup of a control (the help issue); nothing here.
+  virtual void ShowHelp(ZControl* control);
+
+  ZControl* GetRootControl() const { return rootControl; }
+  ZStyle* GetStyle() const { return style; }
+
+  ZControl* rootControl = nullptr;
+  ZStyle* style = nullptr;
+  int32_t styleSettingsSource = 0;
+  ZControl* currentModalWindow = nullptr;
+  bool perProductStyleSettings = true;
+  bool saveStyleSettingsAfterStartup = false;
+};

@@ -1,0 +1,101 @@
+// ZGUITestSupport.h
+//
+// Test support of the window toolkit: a GUI module for the test's lifetime (the GUI
+// singleton with its timer), a window-system service that needs no display (its native
+// operations find no records and answer their defaults), the display requirement of
+// tests with real windows (skipped without a display; a failure under SORVELIN_CI=1),
+// and pumping the GUI queue until a condition holds (bounded, never by elapsed time).
+//
+//   class MyTest : public ZGUITest {};
+//   TEST_F(MyTest, Paints) {
+//     Z_REQUIRE_DISPLAY();
+//     InitGUI();
+//     ...
+//     ASSERT_TRUE(PumpUntil([&] { return painted; }));
+//   }
+#pragma once
+
+#include "library/core/sync/ZEventQueue.h"
+#include "library/gui/window/ZWindowSystem.h"
+#include "library/gui/window/ZWindows.h"
+#include "library/gui/window/ZWindowsModule.h"
+#include "library/platform/testing/ZTestEnvironment.h"
+#include "library/platform/x11/ZPlatformMessageQueue.h"
+#include "library/platform/x11/ZX11Display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+// A service that starts without a display.
+class ZHeadlessWindowSystem : public ZWindowSystem {
+public:
+  void Initialize(ZWindows*) override { initialized = true; }
+  bool initialized = false;
+};
+
+inline bool ZDisplayRequiredButMissing() { return ZX11Display::Get() == nullptr; }
+
+#define Z_REQUIRE_DISPLAY()                                                                                      \
+  do {                                                                                                           \
+    if (ZDisplayRequiredButMissing()) {                                                                          \
+      const char* ci = std::getenv("SORVELIN_CI");                                                               \
+      if (ci && std::string(ci) == "1") FAIL() << "This test needs an X display and none is available.";      \
+      GTEST_SKIP() << "No X display (set DISPLAY to run this test).";                                            \
+    }                                                                                                            \
+  } while (0)
+
+class ZGUITest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ZPlatformMessageQueue::GUI().Clear();
+    // The GUI timer ticks only when a test moves this clock.
+    clock = std::make_unique<ZFakeClock>(1000000);
+    module = std::make_unique<ZWindowsModule>();
+  }
+  void TearDown() override {
+    module.reset();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    ZPlatformMessageQueue::GUI().Clear();
+    clock.reset();
+  }
+  // The GUI with the real service (a display) or a headless one.
+  void InitGUI(bool headless = false) {
+    if (headless) {
+      headlessService = new ZHeadlessWindowSystem;
+      module->InitGUI(nullptr, nullptr, headlessService);
+    } else {
+      module->InitGUI(nullptr, nullptr, nullptr);
+    }
+  }
+  ZWindows* Gui() const { return ZWindows::Get(); }
+  ZWindowSystem* Service() const { return ZWindows::Get()->GetWindowSystem(); }
+  // Dispatches queued messages (after the server processed every request) until the
+  // condition holds; false when the queue ran dry that many times first.
+  bool PumpUntil(const std::function<bool()>& done, int rounds = 200) {
+    for (int i = 0; i < rounds; ++i) {
+      if (done()) {
+        ZX11Display::Sync();
+        return true;
+      }
+      ZX11Display::Sync();
+      ZPlatformMessage m;
+      int n = 0;
+      while (n < 1024 && ZPlatformMessageQueue::GUI().Peek(m, true)) {
+        ZPlatformMessageQueue::GUI().Dispatch(m);
+        ++n;
+      }
+    }
+    bool result = done();
+    // Whatever was drawn reaches the server before the test looks.
+    ZX11Display::Sync();
+    return result;
+  }
+
+  std::unique_ptr<ZFakeClock> clock;
+  std::unique_ptr<ZWindowsModule> module;
+  ZHeadlessWindowSystem* headlessService = nullptr;
+};
