@@ -1,10 +1,66 @@
 #include "library/gui/styles/ZStyle.h"
 
+#include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/io/resource/ZResourceLibrary.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
-ZStyle::~ZStyle() = default;
+ZStyle::~ZStyle() { delete resources_; }
+
+namespace {
+
+ZStyle* PlainStyle() { return new ZStyle; }
+
+std::atomic<ZStyle::Factory> factory{&PlainStyle};
+
+} // namespace
+
+ZStyle::Factory ZStyle::SetFactory(Factory f) { return factory.exchange(f ? f : &PlainStyle); }
+
+ZStyle* ZStyle::Create() { return factory.load()(); }
+
+ZStyle* ZStyle::CreateSameKind() { return new ZStyle; }
+
+void ZStyle::LoadSettings(ZXMLNode& node) {
+  settings_.Assign(node);
+  settings_.SetName("StyleConfiguration");
+  double resize = node.HasAttribute("Resize") ? node.GetCachedAttribute().GetDouble() : 1.0;
+  // A size factor from a hand-edited file stays usable.
+  zoom_ = std::isfinite(resize) ? std::clamp(resize, 0.1, 10.0) : 1.0;
+}
+
+void ZStyle::SaveSettings(ZXMLNode& node) { node.Merge(settings_); }
+
+bool ZStyle::MatchesSettings(ZXMLNode& node) {
+  ZString mine, theirs;
+  settings_.GetAttributeString(mine, "Style", ZString());
+  node.GetAttributeString(theirs, "Style", ZString());
+  if (CompareTextNoCase(mine, theirs) != 0) return false;
+  // Every other setting the same, as text.
+  auto covers = [](ZXMLNode& a, ZXMLNode& b) {
+    for (ZXMLAttribute* at = a.GetAttributes().First(); at; at = at->next) {
+      if (CompareTextNoCase(at->name.key, ZString("Style")) == 0) continue;
+      if (!b.HasAttribute(at->name)) return false;
+      ZString x, y;
+      x.AssignFromVariant(at->value);
+      y.AssignFromVariant(b.GetCachedAttribute());
+      if (!(x == y)) return false;
+    }
+    return true;
+  };
+  return covers(settings_, node) && covers(node, settings_);
+}
+
+void ZStyle::SetResourceLibrary(ZResourceLibrary* library) {
+  if (library == resources_) return;
+  delete resources_;
+  resources_ = library;
+}
+
+void ZStyle::LoadStyle(ZWindowsModule*) {}
 
 ZStyle* ZStyle::GetWindowStyle(ZControl*) { return this; }
 

@@ -17,12 +17,14 @@
 #include "library/core/string/ZColor.h"
 #include "library/gui/graphics/ZPoint.h"
 #include "library/gui/graphics/ZRect.h"
+#include "library/io/xml/ZXMLNode.h"
 
 #include <atomic>
 #include <cstdint>
 
 class ZControl;
 class ZControlDrawer;
+class ZResourceLibrary;
 class ZFont;
 class ZStyleCursor;
 class ZWindowsModule;
@@ -89,6 +91,30 @@ public:
   // Builds a window's caption bar (the caption-bar issue); base nothing.
   virtual void BuildCaptionBar(ZControl* window);
 
+  // The settings of styles that keep them (size factor "Resize", variant "Style", colours):
+  // what the module styles share, save and shrink. The base keeps the node; its size
+  // factor becomes the zoom.
+  // A new empty style of the same kind.
+  virtual ZStyle* CreateSameKind();
+  virtual void LoadSettings(ZXMLNode& node);
+  virtual void SaveSettings(ZXMLNode& node);
+  // True when the node's "Style" names this style's variant (letter case ignored) and its
+  // further settings are the same.
+  virtual bool MatchesSettings(ZXMLNode& node);
+  // The style takes the resource library over (the one it had is deleted).
+  virtual void SetResourceLibrary(ZResourceLibrary* library);
+  // Builds the style's painting data for the module; throws ZException on a broken
+  // definition. The base has nothing to build.
+  virtual void LoadStyle(ZWindowsModule* owner);
+  ZResourceLibrary* GetResourceLibrary() const { return resources_; }
+  ZXMLNode& Settings() { return settings_; }
+
+  // What a module makes as its style (the product's textured style once it is built);
+  // tests install their own. Returns the previous factory; null restores plain styles.
+  using Factory = ZStyle* (*)();
+  static Factory SetFactory(Factory factory);
+  static ZStyle* Create();
+
   void SetZoom(double zoom) { zoom_ = zoom; }
   double GetZoom() const { return zoom_; }
 
@@ -98,4 +124,6 @@ public:
 
 private:
   double zoom_ = 1.0;
+  ZXMLNode settings_{ZString("StyleConfiguration")};
+  ZResourceLibrary* resources_ = nullptr;
 };

@@ -30,11 +30,16 @@
 #include <memory>
 #include <string>
 
-// A service that starts without a display.
+// A service that starts without a display, with a work area and a default scale of the
+// test's choosing.
 class ZHeadlessWindowSystem : public ZWindowSystem {
 public:
   void Initialize(ZWindows*) override { initialized = true; }
+  ZRect GetWorkAreaAt(const ZPoint*) override { return workArea; }
+  ZRect GetWorkArea(ZControl*) override { return workArea; }
+  void UseDefaultScale(double scale) { SetDefaultScale(scale); }
   bool initialized = false;
+  ZRect workArea{0, 0, 1279, 1023};
 };
 
 inline bool ZDisplayRequiredButMissing() { return ZX11Display::Get() == nullptr; }
