@@ -97,10 +97,12 @@ void ZControl::ComputeMinimalSize() {
   ZPoint captionBar;
   for (ZControl* child : children)
     if (child->HasFlag(kFlagVisible) && child->HasFlag(kFlagCaptionBarElement)) captionBar = child->minSize;
-  // 7.
+  // 7. Ordinary children: the layouts measured theirs already.
   if (HasFlag(kFlagChildrenRaiseMinimal)) {
     for (ZControl* child : children) {
-      if (!child->HasFlag(kFlagVisible) || child->HasFlag(kFlagIsClientControl) || child->HasFlag(kFlagOverlay)) continue;
+      if (!child->HasFlag(kFlagVisible) || child->HasFlag(kFlagIsClientControl) || child->HasFlag(kFlagOverlay) ||
+          child->placingLayout)
+        continue;
       m.minClientX = std::max(m.minClientX, ClampAdd(child->pos.x, child->GetWidth()));
       m.minClientY = std::max(m.minClientY, ClampAdd(child->pos.y, child->GetHeight()));
       content = true;

@@ -111,7 +111,7 @@ void ZStyle::ComputeRects(ZControl*, ZPoint size, ZRect& frame, ZRect& client) {
 
 bool ZStyle::IsCaptionArea(ZControl*, ZPoint) { return false; }
 
-ZPoint ZStyle::GetCollapsedSize(ZControl* control) { return control ? control->size : ZPoint(); }
+ZPoint ZStyle::GetCollapsedSize(ZControl* control) { return control ? control->collapsedSize : ZPoint(); }
 
 ZPoint ZStyle::GetLayoutBorder(ZControl*) { return ZPoint(); }
 

@@ -69,7 +69,7 @@ public:
   virtual void ComputeRects(ZControl* control, ZPoint size, ZRect& frame, ZRect& client);
   // True when the point (control coordinates) lies in the caption area; base false.
   virtual bool IsCaptionArea(ZControl* control, ZPoint point);
-  // The size of a collapsed control; the base: the control's size.
+  // The size of a collapsed control; the base keeps the one the control has.
   virtual ZPoint GetCollapsedSize(ZControl* control);
   // The least layout border of a control; base (0, 0).
   virtual ZPoint GetLayoutBorder(ZControl* control);

@@ -64,6 +64,7 @@ void ZWindowsModule::CreateStyle(ZXMLNode* overrides) {
       library->Load(entry.GetStream());
       // 2.
       style = ZStyle::Create();
+      if (!style) throw ZException("No style kind is available.");
       style->module = this;
       gui->AddStyle(style);
       // 3.-4.

@@ -16,6 +16,7 @@ ZStyle* ZWindows::FindOrCreateStyle(ZWindowsModule* module, ZXMLNode& settings) 
     return style;
   }
   ZStyle* style = ZStyle::Create();
+  if (!style) return nullptr;
   AddStyle(style);
   style->module = module;
   try {
