@@ -294,32 +294,29 @@ void ZControl::BeginResize(int32_t x, int32_t y, uint8_t edges) {
   resizeRect[0] = start.x;
   resizeRect[1] = start.y;
   // 5.
-  int64_t width = GetWidth(), height = GetHeight();
-  int64_t left = start.x, top = start.y;
-  if (edges & 1) {
-    left = int64_t(start.x) + x;
-    width = width - x;
-    if (width < minSize.x) {
-      width = minSize.x;
-      left = int64_t(start.x) + GetWidth() - minSize.x;
+  // One axis: the low edge moves the start and keeps the far edge (down to the minimal
+  // size), the high edge follows the pointer; not resizable keeps the minimal size.
+  auto axis = [](bool low, bool high, int64_t start, int64_t extent, int64_t delta, int64_t anchor, int64_t least,
+                 int64_t most, bool resizable, int64_t& origin, int64_t& length) {
+    origin = start;
+    length = extent;
+    if (low) {
+      origin = start + delta;
+      length = extent - delta;
+      if (length < least) {
+        length = least;
+        origin = start + extent - least;
+      }
+    } else if (high) {
+      length = delta + anchor;
     }
-  } else if (edges & 2) {
-    width = int64_t(x) + resizeAnchorX;
-  }
-  width = std::min<int64_t>(width, HasFlag(kFlagResizableX) ? maxSize.x : minSize.x);
-  width = std::max<int64_t>(width, minSize.x);
-  if (edges & 4) {
-    top = int64_t(start.y) + y;
-    height = height - y;
-    if (height < minSize.y) {
-      height = minSize.y;
-      top = int64_t(start.y) + GetHeight() - minSize.y;
-    }
-  } else if (edges & 8) {
-    height = int64_t(y) + resizeAnchorY;
-  }
-  height = std::min<int64_t>(height, HasFlag(kFlagResizableY) ? maxSize.y : minSize.y);
-  height = std::max<int64_t>(height, minSize.y);
+    length = std::max<int64_t>(std::min<int64_t>(length, resizable ? most : least), least);
+  };
+  int64_t left, top, width, height;
+  axis(edges & 1, edges & 2, start.x, GetWidth(), x, resizeAnchorX, minSize.x, maxSize.x, HasFlag(kFlagResizableX),
+       left, width);
+  axis(edges & 4, edges & 8, start.y, GetHeight(), y, resizeAnchorY, minSize.y, maxSize.y, HasFlag(kFlagResizableY),
+       top, height);
   resizeRect[0] = int32_t(left);
   resizeRect[1] = int32_t(top);
   resizeRect[2] = int32_t(width);

@@ -70,6 +70,21 @@ int32_t ZGridLayout::EffectiveSpan(const ZControl* c, int32_t column) const {
   return std::min(HorizontalSpan(c), columns_ - column);
 }
 
+// A row of plastic controls only is as tall as its tallest at its column's width.
+void ZGridLayout::PlasticRowHeights(const std::vector<int64_t>& width) {
+  for (int32_t r = 0; r < Rows(); ++r) {
+    Row& row = rows_[size_t(r)];
+    if (!row.plasticOnly) continue;
+    int32_t h = 0;
+    for (int32_t c = 0; c < columns_; ++c) {
+      ZControl* cell = Counted(r, c);
+      if (cell && cell->HasFlag(kFlagPlastic) && VerticalSpan(cell) < 2)
+        h = std::max(h, PlasticHeight(cell, Clamp32(width[size_t(c)])));
+    }
+    row.height = h;
+  }
+}
+
 void ZGridLayout::LoadAttributes(ZXMLNode& node) {
   ZLayout::LoadAttributes(node);
   if (node.HasAttribute("columns")) {
@@ -221,17 +236,7 @@ void ZGridLayout::Measure(ZControl*, ZLayoutMeasure& m, const ZLayoutSizeGetter&
       if (ratio[size_t(c)] > 0) width[size_t(c)] = ratio[size_t(c)] * scale / ratioSum;
   }
   // 5.
-  for (int32_t r = 0; r < rows; ++r) {
-    Row& row = rows_[size_t(r)];
-    if (!row.plasticOnly) continue;
-    int32_t h = 0;
-    for (int32_t c = 0; c < columns_; ++c) {
-      ZControl* cell = Counted(r, c);
-      if (cell && cell->HasFlag(kFlagPlastic) && VerticalSpan(cell) < 2)
-        h = std::max(h, PlasticHeight(cell, Clamp32(width[size_t(c)])));
-    }
-    row.height = h;
-  }
+  PlasticRowHeights(width);
   // 6.
   int32_t rowSpacing = RowSpacing(), columnSpacing = ColumnSpacing();
   int64_t w = 0, usedCount = 0, h = 0;
@@ -371,17 +376,7 @@ ZRect ZGridLayout::Place(ZControl*, const ZRect& rect) {
     }
   }
   // 6.
-  for (int32_t r = 0; r < rows; ++r) {
-    Row& row = rows_[size_t(r)];
-    if (!row.plasticOnly) continue;
-    int32_t h = 0;
-    for (int32_t c = 0; c < columns_; ++c) {
-      ZControl* cell = Counted(r, c);
-      if (cell && cell->HasFlag(kFlagPlastic) && VerticalSpan(cell) < 2)
-        h = std::max(h, PlasticHeight(cell, Clamp32(width[size_t(c)])));
-    }
-    row.height = h;
-  }
+  PlasticRowHeights(width);
   // 7.
   std::vector<int64_t> left(n, 0);
   int64_t x = rect.left;

@@ -59,6 +59,7 @@ private:
   // A cell that counts: present and visible.
   ZControl* Counted(int32_t row, int32_t column) const;
   int32_t EffectiveSpan(const ZControl* c, int32_t column) const;
+  void PlasticRowHeights(const std::vector<int64_t>& width);
 
   int32_t columns_;
   int32_t row_ = 0;

@@ -21,6 +21,22 @@ int64_t Cap(const ZControl* c, bool horizontal) {
   return horizontal ? ZLayoutStyle::ScaleX(c, cap) : ZLayoutStyle::ScaleY(c, cap);
 }
 
+// No visible control, or one that takes the whole rectangle: nothing more to place.
+// Otherwise tells whether any visible control keeps its aspect.
+bool PlacedAlone(ZLayout& layout, const ZRect& r, bool& keepAspect) {
+  int32_t visible = 0;
+  ZControl* only = nullptr;
+  for (int32_t i = 0; i < layout.Count(); ++i) {
+    ZControl* c = layout.At(i);
+    if (!c->IsVisible()) continue;
+    ++visible;
+    only = c;
+    keepAspect = keepAspect || KeepsAspect(c);
+  }
+  if (visible == 1) only->PlaceInRect(r);
+  return visible <= 1;
+}
+
 } // namespace
 
 ZLinearLayout::ZLinearLayout(ZControl* owner, int32_t dir) : ZLayout(owner), direction(dir) {}
@@ -110,21 +126,8 @@ int32_t ZLinearLayout::MinimalRowLength(ZLayout& layout, int64_t total, int64_t 
 
 void ZLinearLayout::PlaceColumn(ZLayout& layout, const ZRect& r, int64_t fixed, int64_t ratio, bool reverse) {
   // 1.
-  int32_t visible = 0;
   bool keepAspect = false;
-  ZControl* only = nullptr;
-  for (int32_t i = 0; i < layout.Count(); ++i) {
-    ZControl* c = layout.At(i);
-    if (!c->IsVisible()) continue;
-    ++visible;
-    only = c;
-    keepAspect = keepAspect || KeepsAspect(c);
-  }
-  if (visible == 0) return;
-  if (visible == 1) {
-    only->PlaceInRect(r);
-    return;
-  }
+  if (PlacedAlone(layout, r, keepAspect)) return;
   // 2.
   int64_t spacing = layout.Spacing();
   int64_t remaining = std::max<int64_t>(0, r.Height() - (keepAspect ? spacing : fixed - spacing));
@@ -154,21 +157,8 @@ void ZLinearLayout::PlaceColumn(ZLayout& layout, const ZRect& r, int64_t fixed, 
 }
 
 void ZLinearLayout::PlaceRow(ZLayout& layout, const ZRect& r, int64_t fixed, int64_t ratio, bool reverse) {
-  int32_t visible = 0;
   bool keepAspect = false;
-  ZControl* only = nullptr;
-  for (int32_t i = 0; i < layout.Count(); ++i) {
-    ZControl* c = layout.At(i);
-    if (!c->IsVisible()) continue;
-    ++visible;
-    only = c;
-    keepAspect = keepAspect || KeepsAspect(c);
-  }
-  if (visible == 0) return;
-  if (visible == 1) {
-    only->PlaceInRect(r);
-    return;
-  }
+  if (PlacedAlone(layout, r, keepAspect)) return;
   int64_t spacing = layout.Spacing();
   int64_t remaining = std::max<int64_t>(0, r.Width() - (keepAspect ? spacing : fixed - spacing));
   int64_t ratioLeft = ratio;

@@ -19,6 +19,17 @@ ZSideLayout::ZSideLayout(ZControl* owner, uint32_t dir) : ZLayout(owner), direct
 
 void ZSideLayout::LoadControlAttributes(ZControl* control, ZXMLNode& node) { ZLinearLayout::LoadSpace(control, node); }
 
+// The bar's depth (the widest or tallest visible control) and how many visible controls
+// are not excluded from it.
+void ZSideLayout::Extent(const ZLayoutSizeGetter& g, bool vertical, int32_t& extent, int32_t& present) const {
+  for (int32_t i = 0; i < Count(); ++i) {
+    ZControl* c = At(i);
+    if (!c->IsVisible()) continue;
+    extent = std::max(extent, vertical ? g.Width(c) : g.Height(c));
+    if (!c->HasFlag(kFlagExcludedFromSides)) ++present;
+  }
+}
+
 ZControl* ZSideLayout::SinglePlastic() const {
   if (Count() != 1) return nullptr;
   ZControl* c = At(0);
@@ -40,12 +51,7 @@ ZRect ZSideLayout::Place(ZControl*, const ZRect& r) {
   }
   const ZLayoutSizeGetter& g = ZPlacementSizeGetter::Instance();
   int32_t extent = 0, present = 0;
-  for (int32_t i = 0; i < Count(); ++i) {
-    ZControl* c = At(i);
-    if (!c->IsVisible()) continue;
-    extent = std::max(extent, vertical ? g.Width(c) : g.Height(c));
-    if (!c->HasFlag(kFlagExcludedFromSides)) ++present;
-  }
+  Extent(g, vertical, extent, present);
   if (present == 0 || extent <= 0) return r;
   int64_t step = int64_t(extent) + Spacing();
   ZRect rest = r;
@@ -77,12 +83,7 @@ void ZSideLayout::Measure(ZControl*, ZLayoutMeasure& m, const ZLayoutSizeGetter&
   int32_t spacing = Spacing();
   bool vertical = direction == kLeft || direction == kRight;
   int32_t extent = 0, present = 0;
-  for (int32_t i = 0; i < Count(); ++i) {
-    ZControl* c = At(i);
-    if (!c->IsVisible()) continue;
-    extent = std::max(extent, vertical ? g.Width(c) : g.Height(c));
-    if (!c->HasFlag(kFlagExcludedFromSides)) ++present;
-  }
+  Extent(g, vertical, extent, present);
   if (vertical) {
     if (present == 0) return;
     ZLinearLayout::Sums s = ZLinearLayout::ColumnSums(*this, extent, g);

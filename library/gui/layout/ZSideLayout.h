@@ -32,4 +32,5 @@ public:
 private:
   // The single plastic visible control, or null.
   ZControl* SinglePlastic() const;
+  void Extent(const ZLayoutSizeGetter& g, bool vertical, int32_t& extent, int32_t& present) const;
 };
