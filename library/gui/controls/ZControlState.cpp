@@ -165,26 +165,28 @@ void ZControl::LoadWindowPlacement(ZXMLNode& node) {
   }
   w = std::clamp<int64_t>(w, 1, 32767);
   h = std::clamp<int64_t>(h, 1, 32767);
-  // 3.5 A state written on a larger screen never leaves the window off this one.
-  int64_t left = x, top = y;
+  // 3.5 A state written on a larger screen never leaves the window off this one: the
+  // size is cut to the work area, and the position fitted to the size the window ends
+  // with (its minimal size may raise the stored one).
   ZPoint at(x, y);
   ZRect area = service ? service->GetWorkAreaAt(&at) : ZRect();
   if (!area.IsEmpty()) {
-    if (left + w - 1 > area.right) left = area.right - w + 1;
-    if (top + h - 1 > area.bottom) top = area.bottom - h + 1;
-    left = std::max<int64_t>(left, area.left);
-    top = std::max<int64_t>(top, area.top);
     w = std::min<int64_t>(w, area.Width());
     h = std::min<int64_t>(h, area.Height());
   }
   // 3.6
-  pos = ZPoint(int32_t(left), int32_t(top));
   if (IsCollapsed()) {
     if (ZStyle* style = GetStyle()) collapsedSize = style->GetWindowStyle(window)->GetCollapsedSize(this);
     SetSizeAtLeastMinimum(std::max(int32_t(w), collapsedSize.x), collapsedSize.y);
   } else {
     SetSizeAtLeastMinimum(int32_t(w), int32_t(h));
   }
+  int64_t left = x, top = y;
+  if (!area.IsEmpty()) {
+    left = std::max<int64_t>(std::min<int64_t>(left, int64_t(area.right) - GetWidth() + 1), area.left);
+    top = std::max<int64_t>(std::min<int64_t>(top, int64_t(area.bottom) - GetHeight() + 1), area.top);
+  }
+  pos = ZPoint(int32_t(left), int32_t(top));
   if (HasNativeWindow() && HasFlag(kFlagLayoutReady)) SyncNativeWindowRect();
   // 3.7
   SetFlag(kFlagStoredPlacementApplied, true);

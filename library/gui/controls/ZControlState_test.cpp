@@ -112,6 +112,18 @@ TEST_F(ZControlStateTest, AStoredRectangleIsFittedToTheWorkArea) {
   }
 }
 
+TEST_F(ZControlStateTest, APositionIsFittedToTheSizeTheMinimumRaises) {
+  headlessService->workArea = ZRect(0, 0, 799, 599);
+  window->minSize = ZPoint(100, 120);
+  window->SetFlag(kFlagMinimalSizeValid, true);
+  ZXMLNode node("ControlState");
+  node.SetAttribute("WindowPos", ZVariant::FromString("750,590"));
+  node.SetAttribute("WindowSize", ZVariant::FromString("10,1"));
+  window->LoadState(node);
+  EXPECT_EQ(window->size, ZPoint(100, 120));
+  EXPECT_EQ(window->pos, ZPoint(700, 480));
+}
+
 TEST_F(ZControlStateTest, ChildrenAreStoredByIdOnlyWhenTheyStoreSomething) {
   Stateful* knob = Child("Knob");
   Stateful* quiet = Child("Quiet");

@@ -72,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ZException&) {
     // A state that cannot be applied is refused, never a crash.
   }
-  Check(window.GetWidth() >= 1 && window.GetHeight() >= 1);
-  if (window.HasFlag(kFlagStoredPlacementApplied) && !window.IsCollapsed()) {
+  // (Collapsed, the window is as tall as its style's caption: none here.)
+  Check(window.GetWidth() >= 1 && (window.IsCollapsed() || window.GetHeight() >= 1));
+  if (window.HasFlag(kFlagStoredPlacementApplied)) {
     Check(window.pos.x >= kArea.left && window.pos.y >= kArea.top);
     Check(window.pos.x + int64_t(window.GetWidth()) - 1 <= kArea.right);
     Check(window.pos.y + int64_t(window.GetHeight()) - 1 <= kArea.bottom);
