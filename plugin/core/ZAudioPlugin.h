@@ -41,6 +41,7 @@
 #include "library/io/ui/ZContentRef.h"
 #include "library/dsp/ZDelayLine.h"
 #include "library/dsp/ZLoudnessCompensation.h"
+#include "library/platform/ZThisThread.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZLimiterPair.h"
 #include "plugin/core/ZPluginDefinition.h"
@@ -689,6 +690,16 @@ public:
   // Some multiparameter glides, switches, triggers or meters (ZMultiParameter::
   // CheckTimedWork); and this block's run flags (CheckMultiParameters).
   std::atomic<bool> MultiParametersTimed{false};
+  // Some multiparameter's update on the audio thread found a lock busy and waits for the
+  // next block (which runs the block pass for it even without timed work).
+  std::atomic<bool> MultiParametersRetry{false};
+  // True on the thread running the top-level plug-in's block (inside ProcessHostBlock): changes
+  // made there (in-block automation, modulators, MIDI controllers) must not wait.
+  bool OnBlockThread() const {
+    const ZAudioPlugin* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->blockThread_.load(std::memory_order_relaxed) == ZThisThread::Id();
+  }
   bool RunMultiParameterTransitions = false;
   bool RunMultiParameterMeters = false;
   // The multiparameters' part of the per-block modulation check: the two run flags.
@@ -698,7 +709,7 @@ public:
   // samples at the processing rate. Audio thread, under the parameter lock. Without
   // timed work this is one flag test, inline.
   void ProcessMultiParameters(int32_t length) {
-    if (MultiParametersTimed.load(std::memory_order_acquire)) {
+    if (MultiParametersTimed.load(std::memory_order_acquire) || MultiParametersRetry.load(std::memory_order_acquire)) {
       ProcessTimedMultiParameters(length);
       return;
     }
@@ -937,6 +948,8 @@ private:
 
   int32_t totalLatency_ = 0;
   std::atomic<int32_t> latencyCountdown_{-1};
+  // The thread inside ProcessHostChunk (0: none).
+  std::atomic<uint32_t> blockThread_{0};
 
   int32_t baseBlockLimit_ = 1024;
   int32_t maxBlockSize_ = 1024;
