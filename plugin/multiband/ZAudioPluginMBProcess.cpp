@@ -190,6 +190,8 @@ void ZAudioPluginMB::Setup_Locked() {
     // Every band module, also those beyond the band count.
     for (auto& band : bandPlugins_) ConfigureChild(*band, true);
     ReInitializeCrossover(true, false);
+    // The lines for the band latencies the modules now have; the blocks only adjust them.
+    InitMultiBandLatencyCompensation();
     for (DelayLines* delays : {&bandDelays_, &dryDelays_})
       for (ZDelayLineArray& lines : *delays)
         for (int32_t i = 0; i < lines.Count(); ++i) lines[i].Zero();
@@ -332,7 +334,7 @@ void ZAudioPluginMB::ProcessBypassed(float* samples, int32_t count, bool flag) {
 
 void ZAudioPluginMB::PrepareBlock(int32_t frames) {
   ZAudioPlugin::PrepareBlock(frames);
-  InitMultiBandLatencyCompensation();
+  RefreshLatencyCompensation();
   // The side chain is split only when someone reads it: a band module in use with a
   // side-chain input (modulators that follow the side chain join with the modulators).
   bool inUse = false;

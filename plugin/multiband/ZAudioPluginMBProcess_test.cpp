@@ -5,6 +5,7 @@
 
 #include "plugin/multiband/testing/ZMultibandTestPlugins.h"
 
+#include "library/core/sync/ZEventQueue.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/ZReportSink.h"
 #include "library/platform/testing/ZAllocationCounter.h"
@@ -249,6 +250,53 @@ TEST_F(Frame, SideChainInUseOnlyWithTwoInputsAndAReader) {
   mb->bands[1]->SetInputCount(2);
   mb->PrepareBlock(kFrames);
   EXPECT_TRUE(mb->IsSideChainInUse());
+}
+
+
+// The band latency compensation is made at set-up; before a block it follows a latency,
+// bypass or band count change in place when the lines and their storage allow, and
+// otherwise leaves the rebuild to the GUI queue. No block allocates.
+TEST_F(Frame, LatencyCompensationFollowsTheBandsWithoutAllocatingInABlock) {
+  // Each band's first line length, -1 for a band without lines; empty without lines.
+  auto lengths = [](const ZAudioPluginMB::DelayLines& delays) {
+    std::vector<int32_t> out;
+    for (const auto& band : delays) out.push_back(band.Count() == 0 ? -1 : band[0].GetRequestedLength());
+    return out;
+  };
+  using L = std::vector<int32_t>;
+  Prepare(ZAudioPluginMB::kParallel, 3, ZAudioPluginMB::kDefaultOptions | ZAudioPluginMB::kLatencyCompensation);
+  mb->bands[1]->latency = 64;
+  mb->Setup();
+  EXPECT_EQ(lengths(mb->BandDelays()), (L{64, 0, 64})) << "made by the set-up";
+  EXPECT_EQ(lengths(mb->DryDelays()), (L{0, 64, 0}));
+  const struct Step {
+    const char* what;
+    int32_t latency;  // band 1's
+    bool bypass;      // band 1 bypassed
+    bool setup;       // a set-up first
+    L block, queued;  // band lines after the block, after the GUI queue ran
+  } steps[] = {
+      {"shorter", 32, false, false, {32, 0, 32}, {32, 0, 32}},
+      {"bypassed: lines pass through", 32, true, false, {0, 0, 0}, {0, 0, 0}},
+      {"back, longer within the storage", 48, false, false, {48, 0, 48}, {48, 0, 48}},
+      {"beyond the storage", 5000, false, false, {48, 0, 48}, {5000, 0, 5000}},
+      {"equal after a set-up: no lines", 0, false, true, {}, {}},
+      {"apart again: lines to make", 64, false, false, {}, {64, 0, 64}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    mb->bands[1]->latency = step.latency;
+    mb->BandBypass(1).SetOn(step.bypass);
+    if (step.setup) mb->Setup();
+    ZAllocationCounter counter;
+    mb->PrepareBlock(kFrames);
+    Run();
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(lengths(mb->BandDelays()), step.block);
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    EXPECT_EQ(lengths(mb->BandDelays()), step.queued);
+  }
+  EXPECT_EQ(lengths(mb->DryDelays()), (L{0, 64, 0}));
 }
 
 } // namespace
