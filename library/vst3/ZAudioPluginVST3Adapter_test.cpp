@@ -62,7 +62,19 @@ public:
     std::array<uint8_t, 3> bytes;
     int64_t at;
   };
+  // Three more parameters after initialize, the first one renamed, the table rebuilt.
+  void Grow() {
+    for (int i = 0; i < 3; ++i) {
+      ZString name("Gained ");
+      name.Append(ZString::Int(i));
+      gained[i].Init(this, name, ZString(), ZString());
+    }
+    levels[0].SetDisplayName(ZString("Renamed"));
+    RebuildParameterTable(false);
+  }
+
   ZParameterNumber levels[4];
+  ZParameterNumber gained[3];
   std::vector<Message> received;
   int64_t frames = 0;
 };
@@ -296,6 +308,30 @@ TEST(ZAudioPluginVST3Adapter, TextsConvertBothWaysUnderTheTableLock) {
   EXPECT_EQ(value, 0.0);
   ASSERT_EQ(rig.adapter->getParamStringByValue(9000, 0.5, text), kResultOk);
   EXPECT_EQ(Text(text), u"");
+}
+
+// Every published parameter's text reads back as the value it shows: the plug-in's
+// parameters and the controllers (their decimal number) at the value asked, Bypass at
+// the state its text names.
+TEST(ZAudioPluginVST3Adapter, EveryPublishedTextReadsBackAsItsValue) {
+  for (const bool bypassed : {false, true}) {
+    Rig rig;
+    rig.Change(ZAudioPluginVST3Adapter::kBypassId, 0, bypassed ? 1.0 : 0.0);
+    ASSERT_EQ(rig.Process(), kResultOk);
+    ASSERT_EQ(rig.plugin->Bypass().IsOn(), bypassed);
+    for (int32_t index = 0; index < rig.adapter->getParameterCount(); ++index) {
+      ParameterInfo info{};
+      ASSERT_EQ(rig.adapter->getParameterInfo(index, info), kResultOk);
+      for (const double v : {0.0, 0.25, 0.5, 1.0}) {
+        String128 text{};
+        ASSERT_EQ(rig.adapter->getParamStringByValue(info.id, v, text), kResultOk);
+        ParamValue back = -1.0;
+        ASSERT_EQ(rig.adapter->getParamValueByString(info.id, text, back), kResultOk);
+        const double shown = info.id == ZAudioPluginVST3Adapter::kBypassId ? (bypassed ? 1.0 : 0.0) : v;
+        ASSERT_NEAR(back, shown, 1e-4) << "id " << info.id << ", value " << v;
+      }
+    }
+  }
 }
 
 TEST(ZAudioPluginVST3Adapter, ZeroSampleBlocksDropTheirChangesAndNullMembersAreHarmless) {
@@ -659,6 +695,43 @@ TEST(ZAudioPluginVST3Adapter, ReportsReachTheComponentHandler) {
   EXPECT_EQ(handler->takeRestartFlags(), kParamValuesChanged | kParamTitlesChanged);
   rig.adapter->ReportLatency(64);
   EXPECT_EQ(handler->takeRestartFlags(), kLatencyChanged);
+  handler->release();
+}
+
+// Names are refreshed for the ids published at initialize only: parameters the plug-in
+// gained since then leave Bypass and the controllers named as they were.
+TEST(ZAudioPluginVST3Adapter, RenamingKeepsThePublishedIdsNames) {
+  Rig rig;
+  HostComponentHandler* handler = new HostComponentHandler;
+  rig.adapter->setComponentHandler(handler);
+  const int32_t published = rig.plugin->GetHostParameterCount();
+  const int32_t listed = rig.adapter->getParameterCount();
+  auto title = [&rig](int32_t index) {
+    ParameterInfo info{};
+    EXPECT_EQ(rig.adapter->getParameterInfo(index, info), kResultOk);
+    return Text(info.title);
+  };
+  std::vector<std::u16string> before;
+  for (int32_t i = published; i < listed; ++i) before.push_back(title(i));
+  rig.plugin->Grow();
+  ASSERT_GT(rig.plugin->GetHostParameterCount(), published);
+  rig.adapter->UpdateParameterNames();
+  EXPECT_EQ(handler->takeRestartFlags(), kParamValuesChanged | kParamTitlesChanged);
+  EXPECT_EQ(rig.adapter->getParameterCount(), listed);
+  ParameterInfo info{};
+  ASSERT_EQ(rig.adapter->getParameterInfo(published, info), kResultOk);
+  EXPECT_EQ(info.id, ZAudioPluginVST3Adapter::kBypassId);
+  EXPECT_EQ(Text(info.title), u"Bypass");
+  ASSERT_EQ(rig.adapter->getParameterInfo(published + 1, info), kResultOk);
+  EXPECT_EQ(Text(info.title), u"MIDI CC 0");
+  for (int32_t i = published; i < listed; ++i) EXPECT_EQ(title(i), before[size_t(i - published)]) << i;
+  bool renamed = false;
+  for (int32_t i = 0; i < published; ++i) {
+    ASSERT_EQ(rig.adapter->getParameterInfo(i, info), kResultOk);
+    EXPECT_EQ(info.id, ParamID(i));
+    renamed = renamed || Text(info.title) == u"Renamed";
+  }
+  EXPECT_TRUE(renamed) << "the published parameters take their new names";
   handler->release();
 }
 
