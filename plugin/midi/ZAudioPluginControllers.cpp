@@ -133,7 +133,10 @@ void ZAudioPlugin::StoreControllers(const ZXMLStoreContext& c) {
     // The MIDI controllers stay as they are; only their targets are looked up again.
     for (auto& controller : midiControllers_) controller->ResolveTarget();
   } else {
-    c.Store("ControllersEnabled", ControllersEnabled, true);
+    // Only a plug-in with MIDI controllers holds the switch in its state (a fresh one
+    // writes it off; a state without it loads it on): without controllers it switches
+    // nothing, and the state keeps to the keys that mean something.
+    if (!midiControllers_.empty() || c.IsLoading()) c.Store("ControllersEnabled", ControllersEnabled, true);
     if (!midiControllers_.empty()) {
       c.StoreChild(ZString("Controllers"), [&](ZXMLStoreContext& sub) {
         StoreControllerList(sub, midiControllers_, "Controller");

@@ -200,6 +200,10 @@ bool ZMultiParameter::RebuildLinks() {
 
 bool ZMultiParameter::IsUsed() const {
   if (EditorMode == kSpacerEditorMode || Mode == kMeter || !Name.IsEmpty()) return true;
+  // A value the host or the editor set away from the default is state as well: left out,
+  // a load would put the multiparameter back at its default.
+  const ZValue& value = Value.Value();
+  if (std::fabs(value.Get() - value.GetDefault()) >= kEqual) return true;
   {
     std::lock_guard<std::mutex> hold(dependantsLock_);
     if (!dependants_.empty()) return true;

@@ -68,7 +68,8 @@ public:
   void BindLinks() override;
   // The base's rebuild; a new exposed block updates the targets on every change.
   bool RebuildLinks() override;
-  // Used: a spacer, Meter mode, a name, dependants, or an enabled link.
+  // Used: a spacer, Meter mode, a name, a Value away from its default, dependants, or an
+  // enabled link.
   bool IsUsed() const;
   // The Value's id "Param " + number + 1.
   void UpdateValueName();
