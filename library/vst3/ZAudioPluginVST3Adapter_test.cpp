@@ -57,6 +57,10 @@ public:
   void ReceiveMIDI(const uint8_t* bytes) override {
     if (received.size() < received.capacity()) received.push_back({{bytes[0], bytes[1], bytes[2]}, frames});
   }
+  void ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program) override {
+    programs.push_back({channel, program, time, frames, OnBlockThread()});
+    ZAudioPlugin::ProcessProgramChange(offset, time, channel, program);
+  }
 
   struct Message {
     std::array<uint8_t, 3> bytes;
@@ -73,9 +77,16 @@ public:
     RebuildParameterTable(false);
   }
 
+  struct Program {
+    int32_t channel, program;
+    double time;
+    int64_t at;
+    bool inBlock;
+  };
   ZParameterNumber levels[4];
   ZParameterNumber gained[3];
   std::vector<Message> received;
+  std::vector<Program> programs;
   int64_t frames = 0;
 };
 
@@ -247,7 +258,7 @@ TEST(ZAudioPluginVST3Adapter, HostChangesOfControllerIdsReachThePluginAsMessages
     std::array<uint8_t, 3> bytes;
   } cases[] = {
       {10129, 0.5, {0xE0, 0x00, 0x40}}, {10129, 1.0, {0xE0, 0x7F, 0x7F}}, {10128, 1.0, {0xD0, 0x7F, 0x00}},
-      {10007, 0.5, {0xB0, 7, 64}},      {32766, 1.0, {0xC0, 127, 0}},     {32766, 0.0, {0xC0, 0, 0}},
+      {10007, 0.5, {0xB0, 7, 64}},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -255,6 +266,37 @@ TEST(ZAudioPluginVST3Adapter, HostChangesOfControllerIdsReachThePluginAsMessages
     EXPECT_EQ(rig.Process(), kResultOk);
     ASSERT_EQ(rig.plugin->received.size(), 1u) << c.id;
     EXPECT_EQ(rig.plugin->received[0].bytes, c.bytes) << c.id << " at " << c.value;
+  }
+}
+
+// The program-change id selects a program through the plug-in's ProcessProgramChange (on
+// channel 0, at the transport position, inside the block), never as a MIDI message: no
+// MIDI receiver decodes it and MIDI thru does not send it to the host.
+TEST(ZAudioPluginVST3Adapter, AProgramChangeReachesThePluginAsAProgramSelection) {
+  const struct Case {
+    double value;
+    int32_t program;
+  } cases[] = {{1.0, 127}, {0.0, 0}, {0.5, 64}, {0.999, 127}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Rig rig;
+    HostComponentHandler* handler = new HostComponentHandler;
+    rig.adapter->setComponentHandler(handler);
+    rig.plugin->SetMIDIThru(true);
+    rig.Process();
+    rig.outEvents->clear();
+    rig.Change(ZAudioPluginVST3Adapter::kProgramChangeId, 17, c.value);
+    ASSERT_EQ(rig.Process(), kResultOk);
+    EXPECT_TRUE(rig.plugin->received.empty()) << "not a MIDI message";
+    EXPECT_EQ(rig.outEvents->getEventCount(), 0) << "nothing passed through to the host";
+    ASSERT_EQ(rig.plugin->programs.size(), 1u);
+    const ProbePlugin::Program& p = rig.plugin->programs[0];
+    EXPECT_EQ(p.program, c.program);
+    EXPECT_EQ(p.channel, 0);
+    EXPECT_EQ(p.time, rig.plugin->Transport().position);
+    EXPECT_EQ(p.at, kBlock) << "at the start of the block after the one before";
+    EXPECT_TRUE(p.inBlock);
+    handler->release();
   }
 }
 

@@ -789,6 +789,10 @@ public:
   // changes; the plug-in schedules its deferred latency update or recomputes its limit.
   ZEventT<ZPluginRequest>& LatencyChangeEvent() { return latencyChange_; }
   ZEventT<ZPluginRequest>& BlockSizeEvent() { return blockSize_; }
+  // Fired at once (payload {null, this plug-in, 0}) before and after a structural change:
+  // a module layout load or a module created with notification.
+  ZEventT<ZPluginRequest>& ChangeStartEvent() { return changeStart_; }
+  ZEventT<ZPluginRequest>& ChangeEndEvent() { return changeEnd_; }
 
   // ---- Gain-curve chain (ZAudioPluginGainCurve.cpp) -------------------------------------
   // Per-sample gain factors of each channel (1: no change) collected from hosted modules
@@ -1008,6 +1012,8 @@ private:
 
   ZEventT<ZPluginRequest> latencyChange_;
   ZEventT<ZPluginRequest> blockSize_;
+  ZEventT<ZPluginRequest> changeStart_;
+  ZEventT<ZPluginRequest> changeEnd_;
   ZEventT<ZPluginRequest> reportRequest_;  // posts the missing-resources report
   ZEventT<ZParameterTouchPayload> parameterTouch_;
   // The rate control whose adopted rate still has to be notified (phase synchronisation).
@@ -1182,6 +1188,10 @@ public:
   virtual void ProcessSustainPedal(int32_t offset, double time, int8_t channel, bool down, double value);
   virtual void ProcessAftertouch(ZMIDINoteEvent& event);
   virtual void ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program);
+  // A host's program selection (not a MIDI message: no MIDI thru, no MIDI decoding): runs
+  // ProcessProgramChange at the start of the next block, inside the block's locks. Audio
+  // or host thread; never waits, never allocates (see ZMIDIQueue::Push).
+  void ScheduleProgramChange(int8_t channel, int8_t program);
   virtual void ProcessPitchBend(int32_t offset, double time, int8_t channel, double value);
   virtual bool ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller, double value);
   // The channel of the last note-on (-1: none since set-up), the last note a pitch note
@@ -1209,6 +1219,9 @@ private:
   // A trigger release of a special source, queued as a marked entry (never MIDI bytes):
   // true when `bytes` is one, and the release ran.
   bool ReleaseSpecialSource(const uint8_t* bytes);
+  // The queue entry of ScheduleProgramChange: ProcessProgramChange at the sub-block's
+  // start; false for any other entry.
+  bool RunScheduledProgramChange(const uint8_t* bytes);
 
   // Set-up: the decoder's rate, and its books emptied.
   void SetupMIDI();

@@ -801,7 +801,7 @@ int32_t ZAudioPlugin::DispatchEvents(int32_t maximum, bool limitByAutomation) {
       maximum = std::min(maximum, entry.time);
       break;
     }
-    if (!ReleaseSpecialSource(entry.bytes)) ReceiveMIDI(entry.bytes);
+    if (!ReleaseSpecialSource(entry.bytes) && !RunScheduledProgramChange(entry.bytes)) ReceiveMIDI(entry.bytes);
   }
   if (limitByAutomation && due > 0) maximum = std::min(maximum, NearestAutomationPoint());
   maximum = std::max(maximum, 1);

@@ -23,6 +23,8 @@ namespace {
 // released inside the plug-in and never decoded or sent as MIDI. A host message, whatever
 // its fourth byte, is never taken for one unless its first data byte is malformed.
 constexpr uint8_t kSpecialReleaseMark = 0xA7;
+// Marks a host's program selection in the MIDI queue (ScheduleProgramChange).
+constexpr uint8_t kProgramChangeMark = 0xA8;
 
 void SetTarget(ZParameterBase& target, double y) {
   if (target.SetNormalizedQuiet(y)) target.SetNormalized(y);
@@ -332,6 +334,19 @@ void ZAudioPlugin::ProcessAftertouch(ZMIDINoteEvent& event) {
 
 void ZAudioPlugin::ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program) {
   MIDIProcessor().ZMIDIProcessorBase::ProcessProgramChange(offset, time, channel, program);
+}
+
+void ZAudioPlugin::ScheduleProgramChange(int8_t channel, int8_t program) {
+  const uint8_t entry[4] = {uint8_t(0xC0 | (channel & 15)), uint8_t(program & 0x7F), 0, kProgramChangeMark};
+  ZGuardVoid("ScheduleProgramChange", [&] { MIDIQueue().Push(EventTime(0), entry); });
+}
+
+bool ZAudioPlugin::RunScheduledProgramChange(const uint8_t* bytes) {
+  if (bytes[3] != kProgramChangeMark || (bytes[0] & 0xF0) != 0xC0 || bytes[2] != 0) return false;
+  ZGuardVoid("ZAudioPlugin::ProcessProgramChange", [&] {
+    ProcessProgramChange(subBlockStart_, transport_.position, int8_t(bytes[0] & 15), int8_t(bytes[1] & 0x7F));
+  });
+  return true;
 }
 
 void ZAudioPlugin::ProcessPitchBend(int32_t offset, double time, int8_t channel, double value) {
