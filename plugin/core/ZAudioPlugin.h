@@ -111,6 +111,7 @@ public:
     kStoreLockTop = 0x400000,         // loads lock the top-level plug-in (kStoreLockMark)
     kCompactStore = 0x800000,         // locked stores keep the multiparameters compactly
     kNoEditorClosingOnLoad = 0x1000000,
+    kChildOption = 0x8000000,         // a band core made with its multiband module's child option
   };
   // State bits.
   enum : uint32_t {

@@ -9,6 +9,7 @@
 #include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZVectorMaps.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
+#include "plugin/modulation/ZLFO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,10 +336,16 @@ void ZAudioPluginMB::ProcessBypassed(float* samples, int32_t count, bool flag) {
 void ZAudioPluginMB::PrepareBlock(int32_t frames) {
   ZAudioPlugin::PrepareBlock(frames);
   RefreshLatencyCompensation();
-  // The side chain is split only when someone reads it: a band module in use with a
-  // side-chain input (modulators that follow the side chain join with the modulators).
+  // The side chain is split only when someone reads it: a running modulator that follows
+  // it, or a band module in use with a side-chain input.
   bool inUse = false;
   if (GetInputCount() >= 2) {
+    if (AreModulatorsActive()) {
+      for (int32_t i = 0; i < GetLFOCount() && !inUse; ++i) {
+        const ZLFO* lfo = GetLFO(i);
+        inUse = lfo && lfo->Enabled.IsOn() && lfo->SideChain.IsOn();
+      }
+    }
     const int32_t n = std::min(bandCount_, GetBandPluginCount());
     for (int32_t i = 0; i < n && !inUse; ++i) inUse = bandPlugins_[size_t(i)]->GetInputCount() >= 2;
   }

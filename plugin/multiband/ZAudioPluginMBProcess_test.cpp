@@ -2,6 +2,7 @@
 // set-up and the queries for the whole, and the preparation around every block.
 #include "plugin/multiband/ZAudioPluginMB.h"
 #include "plugin/multiband/ZMultibandCrossover.h"
+#include "plugin/modulation/ZLFO.h"
 
 #include "plugin/multiband/testing/ZMultibandTestPlugins.h"
 
@@ -234,6 +235,39 @@ TEST_F(Frame, BypassedChannelKeepsThePhaseOfTheBands) {
     std::vector<float> same(x);
     mb->ProcessBypassed(same.data(), kFrames, true);
     EXPECT_EQ(same, x) << c.kind << " " << c.bands << " " << c.mode;
+  }
+}
+
+// A running modulator that follows the side chain reads it too: the side chain is split
+// while one is on (and the modulators run), with two input buses only.
+TEST(MultibandSideChain, AModulatorFollowingTheSideChainUsesIt) {
+  const struct Case {
+    const char* what;
+    int32_t inputs;
+    bool enabled, sideChain, linked;
+    bool inUse;
+  } cases[] = {
+      {"following, on, linked", 2, true, true, true, true},
+      {"not following", 2, true, false, true, false},
+      {"switched off", 2, false, true, true, false},
+      {"without targets the modulators do not run", 2, true, true, false, false},
+      {"one input bus", 1, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZTestMultiband mb;
+    mb.SetModulatorCount(2);
+    mb.PrepareParameters();
+    mb.SetSampleRate(48000.0);
+    mb.SetInputCount(c.inputs);
+    mb.Setup();
+    ZLFO& lfo = *mb.GetLFO(1);
+    if (c.linked) lfo.AddLink(ZString("Band gain 1"));
+    lfo.SideChain.SetOn(c.sideChain);
+    lfo.Enabled.SetOn(c.enabled);
+    mb.UpdateModulatorsActive();
+    mb.PrepareBlock(kFrames);
+    EXPECT_EQ(mb.IsSideChainInUse(), c.inUse);
   }
 }
 
