@@ -1015,6 +1015,8 @@ private:
   ZEventT<ZPluginRequest> blockSize_;
   ZEventT<ZPluginRequest> changeStart_;
   ZEventT<ZPluginRequest> changeEnd_;
+  ZEventT<ZPluginRequest> programChangeRequest_;
+  std::atomic<int32_t> pendingProgram_{-1};
   ZEventT<ZPluginRequest> reportRequest_;  // posts the missing-resources report
   ZEventT<ZParameterTouchPayload> parameterTouch_;
   // The rate control whose adopted rate still has to be notified (phase synchronisation).
@@ -1188,7 +1190,15 @@ public:
   virtual void ProcessNotePerform(ZMIDINoteEvent& event, bool notify);
   virtual void ProcessSustainPedal(int32_t offset, double time, int8_t channel, bool down, double value);
   virtual void ProcessAftertouch(ZMIDINoteEvent& event);
+  // The MIDI receiver's forwarding of a program change, then, with ProgramHandling on, the
+  // program queued for the preset side: ProgramChangeRequest runs later on the GUI queue
+  // and TakePendingProgram gives the latest program (several in a row leave the last).
+  // Audio thread; never waits, never allocates.
   virtual void ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program);
+  std::atomic<bool> ProgramHandling{false};
+  ZEventT<ZPluginRequest>& ProgramChangeRequest() { return programChangeRequest_; }
+  // The program last queued, -1 when none is pending (taking it clears it).
+  int32_t TakePendingProgram() { return pendingProgram_.exchange(-1, std::memory_order_acq_rel); }
   // A host's program selection (not a MIDI message: no MIDI thru, no MIDI decoding): runs
   // ProcessProgramChange at the start of the next block, inside the block's locks. Audio
   // or host thread; never waits, never allocates (see ZMIDIQueue::Push).

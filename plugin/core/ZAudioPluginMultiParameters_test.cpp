@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -145,8 +146,12 @@ void Shape(Macros& plugin) {
       second.ParameterExpressionEnabled = true;
       second.CompileExpression(false);
     }
-    // A stepped value sits on a step, as the editor and the host leave it.
-    m.Value.Write(m.StepCount.Value().Get() > 1 ? 0.75 : 0.5 + 0.01 * (i % 40));
+    // A stepped value sits on a step (the Step count's, or a bank editor's banks), as the
+    // editor and the host leave it.
+    double value = m.StepCount.Value().Get() > 1 ? 0.75 : 0.5 + 0.01 * (i % 40);
+    const int32_t steps = m.Value.GetItemCount();
+    if (steps >= 3) value = std::nearbyint(value * (steps - 1)) / (steps - 1);
+    m.Value.Write(value);
   }
   for (int32_t i = 0; i < plugin.GetMultiParameterObjectCount(); ++i) plugin.M(i).UpdateTargets(false, true);
   plugin.RebuildParameterTable(false);

@@ -4,6 +4,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZTryLock.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -334,6 +335,9 @@ void ZAudioPlugin::ProcessAftertouch(ZMIDINoteEvent& event) {
 
 void ZAudioPlugin::ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program) {
   MIDIProcessor().ZMIDIProcessorBase::ProcessProgramChange(offset, time, channel, program);
+  if (!ProgramHandling.load(std::memory_order_relaxed) || program < 0) return;
+  pendingProgram_.store(program, std::memory_order_release);
+  programChangeRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, program});
 }
 
 void ZAudioPlugin::ScheduleProgramChange(int8_t channel, int8_t program) {

@@ -727,7 +727,8 @@ void ZMultiParameter::ApplySteps() {
 double ZMultiParameter::GetSnapshotPosition() const {
   const ZValue& value = Value.Value();
   double p = value.GetMax() == value.GetMin() ? 0.0 : value.ValueToNormalized(value.Get());
-  const int32_t steps = StepCount.Value().Get();
+  // The host's steps: Step count, or the banks of a bank editor in Banks mode.
+  const int32_t steps = Value.GetItemCount();
   if (steps >= 3) p = std::nearbyint(p * (steps - 1)) / (steps - 1);
   return p;
 }
