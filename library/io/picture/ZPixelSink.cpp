@@ -1,0 +1,5 @@
+#include "library/io/picture/ZPixelSink.h"
+
+ZPixelSink::~ZPixelSink() = default;
+
+void ZPixelSink::Finish() {}
