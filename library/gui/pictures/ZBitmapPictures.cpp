@@ -25,7 +25,9 @@ void WithFile(const ZString& path, F&& f) {
   file.Close();
 }
 
-bool IsExtension(const ZString& extension, const char* name) { return CompareTextNoCase(extension, ZString(name)) == 0; }
+bool IsExtension(const ZString& extension, const char* name) {
+  return CompareTextNoCase(extension, ZString(name)) == 0;
+}
 
 } // namespace
 

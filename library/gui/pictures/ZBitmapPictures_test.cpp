@@ -33,7 +33,8 @@ std::vector<uint8_t> SavedPNG(const ZBitmap& b) {
 // The length of a chunk in PNG bytes, -1 when absent.
 int64_t ChunkLength(const std::vector<uint8_t>& png, const char* type) {
   for (size_t at = 8; at + 8 <= png.size();) {
-    const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+    const uint32_t length =
+        uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
     if (std::memcmp(&png[at + 4], type, 4) == 0) return length;
     at += 12 + length;
   }
@@ -85,7 +86,7 @@ TEST(BitmapPNG, PaletteTakesItsTransparencyAndWhiteBeyondIt) {
   EXPECT_EQ(p[255].GetValue(), 0xFFFFFFFFu);
   // Palettes below 8 bits are unpacked to one index a pixel.
   ZPNGFixture two = Picture(4, 1, 2, PNG_COLOR_TYPE_PALETTE, 1, 0);
-  two.rows[0] = {0x1B};  // 0, 1, 2, 3
+  two.rows[0] = {0x1B}; // 0, 1, 2, 3
   two.palette = {f.palette.begin(), f.palette.begin() + 4};
   LoadPNG(b, two);
   EXPECT_EQ(std::vector<uint8_t>(b.GetIndexBytes(), b.GetIndexBytes() + 4), (std::vector<uint8_t>{0, 1, 2, 3}));
@@ -118,12 +119,9 @@ TEST(BitmapPNG, ColourPicturesBecomeThirtyTwoBits) {
     }
   interlaced.interlaced = true;
   const Case cases[] = {
-      {"RGB gets alpha 255", rgb, 0xFF0A141Eu},
-      {"RGBA keeps alpha", rgba, 0x4D0A141Eu},
-      {"16 bits scaled", deep, 0xFFFF8000u},
-      {"grey with alpha", greyAlpha, 0x285A5A5Au},
-      {"transparent grey", greyTrans, 0x00070707u},
-      {"interlaced", interlaced, 0xFF000506u},
+      {"RGB gets alpha 255", rgb, 0xFF0A141Eu},     {"RGBA keeps alpha", rgba, 0x4D0A141Eu},
+      {"16 bits scaled", deep, 0xFFFF8000u},        {"grey with alpha", greyAlpha, 0x285A5A5Au},
+      {"transparent grey", greyTrans, 0x00070707u}, {"interlaced", interlaced, 0xFF000506u},
   };
   for (const Case& c : cases) {
     ZBitmap b;
@@ -189,8 +187,8 @@ TEST(BitmapPNG, Failures) {
   // A header asking for more pixels than a bitmap may hold.
   ZPNGFixture huge = Picture(1, 1, 8, PNG_COLOR_TYPE_RGB, 3, 0);
   std::vector<uint8_t> big = huge.Encode();
-  big[16] = 0x00, big[17] = 0x01, big[18] = 0x00, big[19] = 0x00;  // width 65536
-  big[20] = 0x00, big[21] = 0x01, big[22] = 0x00, big[23] = 0x00;  // height 65536
+  big[16] = 0x00, big[17] = 0x01, big[18] = 0x00, big[19] = 0x00; // width 65536
+  big[20] = 0x00, big[21] = 0x01, big[22] = 0x00, big[23] = 0x00; // height 65536
   Over bigIn(big);
   EXPECT_EQ(ZThrownMessage([&] { b.LoadPNG(bigIn); }), "Error loading a PNG file.");
 }
@@ -205,7 +203,7 @@ TEST(BitmapJPEG, EmptyAndCutStreams) {
   std::vector<uint8_t> jpeg = ZIMGWriter::EncodeJPEG(64, 64, pixels.data());
   jpeg.resize(jpeg.size() * 2 / 3);
   Over cut(jpeg);
-  b.LoadJPEG(cut);  // libjpeg completes the file with an end marker: no exception
+  b.LoadJPEG(cut); // libjpeg completes the file with an end marker: no exception
   ASSERT_EQ(b.Width, 64);
   EXPECT_EQ(b.Pixels[0] >> 24, 255u);
 }
@@ -214,9 +212,24 @@ TEST(BitmapJPEG, EmptyAndCutStreams) {
 std::vector<uint8_t> TGA(uint8_t idLength, uint8_t mapType, uint8_t imageType, uint16_t mapLength, uint8_t entryBits,
                          uint16_t width, uint16_t height, uint8_t depth, uint8_t descriptor,
                          const std::vector<uint8_t>& rest) {
-  std::vector<uint8_t> b = {idLength, mapType, imageType, 0, 0, uint8_t(mapLength), uint8_t(mapLength >> 8), entryBits,
-                            0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
-                            depth, descriptor};
+  std::vector<uint8_t> b = {idLength,
+                            mapType,
+                            imageType,
+                            0,
+                            0,
+                            uint8_t(mapLength),
+                            uint8_t(mapLength >> 8),
+                            entryBits,
+                            0,
+                            0,
+                            0,
+                            0,
+                            uint8_t(width),
+                            uint8_t(width >> 8),
+                            uint8_t(height),
+                            uint8_t(height >> 8),
+                            depth,
+                            descriptor};
   b.insert(b.end(), rest.begin(), rest.end());
   return b;
 }
@@ -260,7 +273,9 @@ TEST(BitmapTGA, RunLengthPacketsStopAtTheLastPixel) {
   EXPECT_EQ(b.Pixels[1], 0xFF020202u);
   for (int i = 2; i < 6; ++i) EXPECT_EQ(b.Pixels[i], 0xFF090909u);
   // A literal packet the stream does not hold.
-  EXPECT_EQ(ZThrownMessage([&] { LoadTGA(b, TGA(0, 0, 10, 0, 0, 3, 2, 24, 0x20, {0x05, 1, 1, 1})); }),
+  EXPECT_EQ(ZThrownMessage([&] {
+              LoadTGA(b, TGA(0, 0, 10, 0, 0, 3, 2, 24, 0x20, {0x05, 1, 1, 1}));
+            }),
             "TGA image file is corrupt.");
 }
 
@@ -327,7 +342,7 @@ TEST(BitmapZIMG, FrameDeltasDecodeAgainstThePreviousOrTheFirstFrame) {
   for (int i = 0; i < 6; ++i) strip.Pixels[i] = i < 2 ? 0x40302010u : 0x8A8A8A8Au;
   DecodeFrameDeltas(strip, 1);
   EXPECT_EQ(strip.Pixels[2], 0x4A3A2A1Au);
-  EXPECT_EQ(strip.Pixels[4], 0x54443424u);  // against the decoded frame 2
+  EXPECT_EQ(strip.Pixels[4], 0x54443424u); // against the decoded frame 2
   // An alpha plane against the first frame: a frame of 128s repeats frame 1.
   ZBitmap alpha(2, 3);
   const uint8_t plane[6] = {9, 200, 128, 128, 138, 118};
@@ -336,7 +351,7 @@ TEST(BitmapZIMG, FrameDeltasDecodeAgainstThePreviousOrTheFirstFrame) {
   LoadAlphaPlane(alpha, 1, in);
   EXPECT_EQ(alpha.Pixels[2] >> 24, 9u);
   EXPECT_EQ(alpha.Pixels[3] >> 24, 200u);
-  EXPECT_EQ(alpha.Pixels[4] >> 24, 19u);   // frame 3 against frame 1, not frame 2
+  EXPECT_EQ(alpha.Pixels[4] >> 24, 19u); // frame 3 against frame 1, not frame 2
   EXPECT_EQ(alpha.Pixels[5] >> 24, 190u);
   // A frame height not below the height changes nothing.
   ZBitmap single(2, 1);

@@ -19,7 +19,8 @@ void ZColorAdjustSettings::Store(const ZXMLStoreContext& context) {
   ZXMLNode& node = *context.node;
   context.Store("ColorizeEnable", ColorizeEnable, false);
   if (context.IsSaving()) {
-    if (Colorize.GetValue() != kDefaultColorize) node.SetAttribute("Colorize", ZVariant::FromString(Colorize.ToString()));
+    if (Colorize.GetValue() != kDefaultColorize)
+      node.SetAttribute("Colorize", ZVariant::FromString(Colorize.ToString()));
   } else {
     Colorize = node.HasAttribute("Colorize") ? ZColor::FromString(node.GetCachedAttribute().ToString())
                                              : ZColor::FromValue(kDefaultColorize);
@@ -46,9 +47,7 @@ bool ZColorAdjustSettings::HasAdjustments() const {
   return IsSet(AdjustBrightness, 0) || IsSet(AdjustContrast, 1) || IsSet(AdjustSaturation, 0) || IsSet(AdjustHue, 0);
 }
 
-bool ZColorAdjustSettings::IsNeutral() const {
-  return !ColorizeEnable || (Colorize.alpha == 0 && !HasAdjustments());
-}
+bool ZColorAdjustSettings::IsNeutral() const { return !ColorizeEnable || (Colorize.alpha == 0 && !HasAdjustments()); }
 
 ZColorizeParams ZColorAdjustSettings::GetColorizeParams() const {
   return ZColorizeParams{Colorize, ColorizeSaturation, ColorizeBrightness, ColorizeAlgorithm};

@@ -8,7 +8,7 @@
 //
 //   ZColorAdjustSettings s;
 //   s.Store(ZXMLStoreContext{0, &element});     // load
-//   ZString key = s.GetKey();                   // "800000FF..." 
+//   ZString key = s.GetKey();                   // "800000FF..."
 //
 // A plain value.
 #pragma once

@@ -30,7 +30,8 @@ void LoadAlphaPlane(ZBitmap& bitmap, int32_t frameRows, ZStream& stream) {
   }
   const int64_t period = int64_t(frameRows) * bitmap.Width;
   if (bitmap.Height > frameRows && period > 0) {
-    for (int64_t i = period; i < count; ++i) bytes[i * 4 + 3] = uint8_t(bytes[i * 4 + 3] + bytes[(i % period) * 4 + 3] - 128);
+    for (int64_t i = period; i < count; ++i)
+      bytes[i * 4 + 3] = uint8_t(bytes[i * 4 + 3] + bytes[(i % period) * 4 + 3] - 128);
   }
   bitmap.SetChanged();
 }

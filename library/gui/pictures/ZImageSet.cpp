@@ -50,16 +50,16 @@ void ZImageSet::Insert(int32_t index, ZPicture* picture, bool owned) {
 }
 
 bool ZImageSet::AddPicture(const ZPictureRequest& request) {
-  ZPicture* picture = request.table ? FindPicture(*request.table, request.name) : nullptr;
-  if (!picture) picture = FindPicture(ZSharedResources::Instance().Pictures(), request.name);
+  ZPicture* picture = FindIn(request.table, request.name);
   if (!picture) {
     if (!request.table || !request.folder || request.folder->IsEmpty()) return false;
     auto made = std::make_unique<ZPicture>();
-    const bool ok = ZGuardVoid("ZImageSet::AddPicture",
-                               [&] { made->SetFile(PicturePath(*request.folder, request.name), ZColorAdjustSettings()); });
+    const bool ok = ZGuardVoid("ZImageSet::AddPicture", [&] {
+      made->SetFile(PicturePath(*request.folder, request.name), ZColorAdjustSettings());
+    });
     if (!ok) return false;
     picture = made.release();
-    request.table->Set(request.name, picture);
+    AddPictureToTable(*request.table, request.name, picture);
   }
   const ZColorAdjustSettings* adjustment = request.adjustment;
   if (adjustment && !adjustment->IsNeutral() && request.table) {
@@ -71,7 +71,7 @@ bool ZImageSet::AddPicture(const ZPictureRequest& request) {
       auto made = std::make_unique<ZPicture>();
       made->SetSource(picture, *adjustment);
       copy = made.release();
-      request.table->Set(key, copy);
+      AddPictureToTable(*request.table, key, copy);
     }
     picture = copy;
   }

@@ -87,11 +87,23 @@ void ZPictureTable::DeleteAll(ZPictureMap& table) {
   table.Clear();
 }
 
-void RegisterPictureData(ZPictureMap& table, const ZString& name, const void* data, int32_t size) {
-  if (table.Find(name)) return;
-  auto picture = std::make_unique<ZPicture>();
-  picture->SetData(data, size, ZColorAdjustSettings());
-  table.Set(name, picture.release());
+ZString PictureKey(const ZString& name) {
+  ZString key = name;
+  key.RemoveAccents();
+  return key;
 }
 
-ZPicture* FindPicture(ZPictureMap& table, const ZString& name) { return static_cast<ZPicture*>(table.Find(name)); }
+void AddPictureToTable(ZPictureMap& table, const ZString& name, ZPicture* picture) {
+  table.Set(PictureKey(name), picture);
+}
+
+void RegisterPictureData(ZPictureMap& table, const ZString& name, const void* data, int32_t size) {
+  if (FindPicture(table, name)) return;
+  auto picture = std::make_unique<ZPicture>();
+  picture->SetData(data, size, ZColorAdjustSettings());
+  AddPictureToTable(table, name, picture.release());
+}
+
+ZPicture* FindPicture(ZPictureMap& table, const ZString& name) {
+  return static_cast<ZPicture*>(table.Find(PictureKey(name)));
+}

@@ -10,7 +10,7 @@
 //   ZBitmap* pixels = knob->GetBitmap();      // decoded now, kept afterwards
 //
 // Picture tables (ZStringHashMap of ZRegisteredObject: names without regard to case and
-// accents) own their pictures; ZPictureTable deletes them with itself. GUI thread; the
+// accents, through PictureKey) own their pictures; ZPictureTable deletes them with itself. GUI thread; the
 // process-wide table is filled at start-up.
 #pragma once
 
@@ -67,6 +67,11 @@ public:
   static void DeleteAll(ZPictureMap& table);
 };
 
+// Picture tables keep their names without accents (the tables' buckets fold only the
+// letter case), so that every lookup ignores case and accents alike.
+ZString PictureKey(const ZString& name);
+// Adds a picture under the name (the table then owns it).
+void AddPictureToTable(ZPictureMap& table, const ZString& name, ZPicture* picture);
 // Creates a lazy picture over the ZIMG block (neutral adjustment) and adds it to the table
 // under the name; a name already in the table keeps its picture. The header's failures
 // propagate and add nothing.

@@ -101,8 +101,7 @@ int Decode(Job& job) {
   png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
   if (!ZPixelSink::Fits(width, height)) return kPNGError;
   const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-  const bool indexed =
-      colorType == PNG_COLOR_TYPE_PALETTE || (colorType == PNG_COLOR_TYPE_GRAY && !transparent);
+  const bool indexed = colorType == PNG_COLOR_TYPE_PALETTE || (colorType == PNG_COLOR_TYPE_GRAY && !transparent);
   if (depth > 8) png_set_scale_16(png);
   uint32_t palette[256];
   for (uint32_t& entry : palette) entry = 0xFFFFFFFFu;
@@ -120,7 +119,8 @@ int Decode(Job& job) {
       png_bytep alphas = nullptr;
       int alphaCount = 0;
       if (png_get_tRNS(png, info, &alphas, &alphaCount, nullptr) & PNG_INFO_tRNS) {
-        for (int i = 0; i < alphaCount && i < 256; ++i) palette[i] = (palette[i] & 0x00FFFFFFu) | uint32_t(alphas[i]) << 24;
+        for (int i = 0; i < alphaCount && i < 256; ++i)
+          palette[i] = (palette[i] & 0x00FFFFFFu) | uint32_t(alphas[i]) << 24;
       }
     } else {
       if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -148,7 +148,8 @@ int Decode(Job& job) {
     }
     stride = width;
   } else {
-    if (!Guarded(job, [&] { rows = reinterpret_cast<uint8_t*>(job.target->SetSize(int32_t(width), int32_t(height))); })) {
+    if (!Guarded(job,
+                 [&] { rows = reinterpret_cast<uint8_t*>(job.target->SetSize(int32_t(width), int32_t(height))); })) {
       return job.failure;
     }
     stride = size_t(width) * 4;

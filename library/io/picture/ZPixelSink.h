@@ -18,7 +18,9 @@ class ZPixelSink {
 public:
   // The largest 32-bit picture a decoder hands a sink: width x height x 4 bytes.
   static constexpr int64_t kMaxBytes = int64_t(256) << 20;
-  static bool Fits(int64_t width, int64_t height) { return width >= 0 && height >= 0 && width * height * 4 <= kMaxBytes; }
+  static bool Fits(int64_t width, int64_t height) {
+    return width >= 0 && height >= 0 && width * height * 4 <= kMaxBytes;
+  }
 
   virtual ~ZPixelSink();
 
@@ -41,7 +43,7 @@ public:
 struct ZPixelSource {
   int32_t width = 0;
   int32_t height = 0;
-  const uint32_t* pixels = nullptr;   // 32-bit form
-  const uint32_t* palette = nullptr;  // indexed form: 256 colours
-  const uint8_t* indexes = nullptr;   // indexed form: width x height bytes
+  const uint32_t* pixels = nullptr;  // 32-bit form
+  const uint32_t* palette = nullptr; // indexed form: 256 colours
+  const uint8_t* indexes = nullptr;  // indexed form: width x height bytes
 };

@@ -19,13 +19,16 @@ uint32_t U16At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; 
 // One stored true-colour value of `bytes` bytes as a pixel.
 uint32_t Convert(const uint8_t* p, int32_t bytes) {
   switch (bytes) {
-    case 1: return 0xFF000000u | uint32_t(p[0]) * 0x010101u;
+    case 1:
+      return 0xFF000000u | uint32_t(p[0]) * 0x010101u;
     case 2: {
       const uint32_t v = U16At(p);
       return ((v & 0x8000u) ? 0x80000000u : 0u) | ((v >> 10) & 0x1F) << 19 | ((v >> 5) & 0x1F) << 11 | (v & 0x1F) << 3;
     }
-    case 3: return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-    default: return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    case 3:
+      return 0xFF000000u | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    default:
+      return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
   }
 }
 
@@ -156,7 +159,8 @@ void ZTGA::Load(ZPixelSink& target, ZStream& stream, bool convertColorMapped) {
     if (known && runLength) {
       DecodePackets(stream, total, bytes, [&](int64_t at, int32_t n, const uint8_t* v, bool repeat) {
         if (repeat) std::fill_n(pixels + at, n, Convert(v, bytes));
-        else for (int32_t k = 0; k < n; ++k) pixels[at + k] = Convert(v + k * bytes, bytes);
+        else
+          for (int32_t k = 0; k < n; ++k) pixels[at + k] = Convert(v + k * bytes, bytes);
       });
     } else if (depth == 32) {
       ReadOrCorrupt(stream, pixels, int32_t(total * 4));

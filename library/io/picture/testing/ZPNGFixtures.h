@@ -17,9 +17,9 @@ struct ZPNGFixture {
   // Packed rows as libpng takes them (height rows of the row size for the type and depth).
   std::vector<std::vector<uint8_t>> rows;
   std::vector<png_color> palette;
-  std::vector<uint8_t> trans;       // palette alphas
-  bool greyTrans = false;           // tRNS of a grey picture ...
-  uint16_t greyTransValue = 0;      // ... with this grey level
+  std::vector<uint8_t> trans;  // palette alphas
+  bool greyTrans = false;      // tRNS of a grey picture ...
+  uint16_t greyTransValue = 0; // ... with this grey level
 
   std::vector<uint8_t> Encode() const {
     std::vector<uint8_t> out;
