@@ -305,7 +305,9 @@ TEST(BitmapTGA, Failures) {
       {TGA(0, 1, 1, 2, 16, 1, 1, 8, 0, {}), "Invalid file contents. Invalid TGA header."},
       {TGA(0, 0, 2, 0, 0, 2, 2, 32, 0, {1, 2, 3}), "TGA image file is corrupt."},
       {TGA(200, 0, 2, 0, 0, 1, 1, 24, 0, {1, 2, 3}), "TGA image file is corrupt."},
-      {TGA(0, 0, 2, 0, 0, 2, 1, 24, 0, {1, 2, 3, 4}), "Could not read the required data from stream."},
+      {TGA(0, 0, 2, 0, 0, 2, 1, 24, 0, {1, 2, 3, 4}), "TGA image file is corrupt."},
+      {TGA(0, 0, 10, 0, 0, 200, 1, 24, 0, {0x81}), "TGA image file is corrupt."},
+      {TGA(0, 0, 10, 0, 0, 2, 1, 24, 0, {0x80, 1, 2, 3}), "Could not read the required data from stream."},
       {TGA(0, 1, 1, 200, 32, 1, 1, 8, 0, {1, 2}), "Could not read the required data from stream."},
   };
   for (const Case& c : cases) EXPECT_EQ(ZThrownMessage([&] { LoadTGA(b, c.bytes); }), c.message);

@@ -108,6 +108,8 @@ void ZIMG::Load(ZPixelSink& picture, ZStream& stream) {
   if (!ZPixelSink::Fits(header.width, header.height)) ThrowCorrupt();
   switch (header.type) {
     case kPixels: {
+      const int64_t left = ZPixelSink::BytesLeft(stream);
+      if (left >= 0 && left < ZPixelSink::FewestDeflatedBytes(int64_t(header.width) * header.height * 4)) ThrowCorrupt();
       uint32_t* pixels = picture.SetSize(header.width, header.height);
       if (!pixels) return;
       const int64_t bytes = int64_t(header.width) * header.height * 4;
@@ -123,6 +125,8 @@ void ZIMG::Load(ZPixelSink& picture, ZStream& stream) {
       return;
     case kJPEGWithAlpha: {
       if (header.colourSize < 0 || header.alphaSize < 0) ThrowCorrupt();
+      const int64_t left = ZPixelSink::BytesLeft(stream);
+      if (left >= 0 && left < int64_t(header.colourSize) + header.alphaSize) ThrowCorrupt();
       ZJPEGReader::Result colour;
       {
         ZSizeStream view;

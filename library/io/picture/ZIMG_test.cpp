@@ -184,7 +184,12 @@ TEST(ZIMG, DamagedAlphaPart) {
   ZPlainPicture picture;
   std::vector<uint8_t> cut = bytes;
   cut.resize(cut.size() - 6);
-  EXPECT_EQ(ZThrownMessage([&] { Load(picture, cut); }), "Source compressed stream has invalid content.");
+  // The parts the header states are not all there: refused before anything is decoded.
+  EXPECT_EQ(ZThrownMessage([&] { Load(picture, cut); }), "ZIMG file is corrupt.");
+  // Garbled alpha data is the inflating stream's damaged content.
+  std::vector<uint8_t> garbled = bytes;
+  for (size_t i = garbled.size() - 8; i < garbled.size(); ++i) garbled[i] ^= 0x55;
+  EXPECT_EQ(ZThrownMessage([&] { Load(picture, garbled); }), "Source compressed stream has invalid content.");
   // A complete plane of too few bytes.
   std::vector<uint8_t> small = ZIMGWriter::JPEGWithAlpha(w, h, 0, pixels.data());
   const std::vector<uint8_t> plane(10, 255);

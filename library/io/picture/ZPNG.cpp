@@ -140,6 +140,11 @@ int Decode(Job& job) {
   png_read_update_info(png, info);
   // Every row must fill exactly one row of the picture.
   if (png_get_rowbytes(png, info) != size_t(width) * (indexed ? 1 : 4)) return kPNGError;
+  // Refused before the pixels are allocated: image data the stream cannot hold.
+  const int64_t stored = (int64_t(png_get_rowbytes(png, info)) + 1) * height;
+  int64_t left = -1;
+  if (!Guarded(job, [&] { left = ZPixelSink::BytesLeft(*job.stream); })) return job.failure;
+  if (left >= 0 && left < ZPixelSink::FewestDeflatedBytes(stored)) return kPNGError;
   uint8_t* rows = nullptr;
   size_t stride = 0;
   if (indexed) {

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+class ZStream;
+
 class ZPixelSink {
 public:
   // The largest 32-bit picture a decoder hands a sink: width x height x 4 bytes.
@@ -21,6 +23,12 @@ public:
   static bool Fits(int64_t width, int64_t height) {
     return width >= 0 && height >= 0 && width * height * 4 <= kMaxBytes;
   }
+  // The bytes a stream still holds when it knows (memory, files, views), else -1: decoders
+  // refuse a picture whose data cannot be there before they allocate its pixels.
+  static int64_t BytesLeft(ZStream& stream);
+  // Fewer compressed bytes than this cannot hold `raw` bytes (deflate packs at best about
+  // 1032 into one; the bound leaves room to spare).
+  static int64_t FewestDeflatedBytes(int64_t raw) { return raw / 4096; }
 
   virtual ~ZPixelSink();
 

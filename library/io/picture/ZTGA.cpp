@@ -74,6 +74,14 @@ void Flip(uint8_t* rows, int32_t height, size_t rowBytes) {
   }
 }
 
+// The stored pixel data cannot be shorter than this: every pixel (uncompressed) or one
+// packet header and value per 128 pixels (run-length).
+void ExpectData(ZStream& stream, int64_t pixels, int32_t bytes, bool runLength) {
+  const int64_t least = runLength ? (pixels + 127) / 128 * (1 + int64_t(bytes)) : pixels * bytes;
+  const int64_t left = ZPixelSink::BytesLeft(stream);
+  if (left >= 0 && left < least) ThrowCorrupt();
+}
+
 struct FinishSink {
   ZPixelSink& sink;
   ~FinishSink() { sink.Finish(); }
@@ -110,6 +118,7 @@ void ZTGA::Load(ZPixelSink& target, ZStream& stream, bool convertColorMapped) {
     }
     if (width == 0 || height == 0) return;
     if (!ZPixelSink::Fits(width, height)) ThrowCorrupt();
+    ExpectData(stream, total, 1, runLength);
     uint32_t palette[256];
     for (uint32_t& entry : palette) entry = 0xFFFFFFFFu;
     if (entryBits == 32 || entryBits == 24) {
@@ -151,12 +160,15 @@ void ZTGA::Load(ZPixelSink& target, ZStream& stream, bool convertColorMapped) {
   } else {
     if (width == 0 || height == 0) return;
     if (!ZPixelSink::Fits(width, height)) ThrowCorrupt();
+    const int32_t bytes = depth / 8;
+    // A depth no reader knows would only give a white picture of any size the header
+    // claims, without data: refused.
+    if (depth != 8 && depth != 16 && depth != 24 && depth != 32) ThrowCorrupt();
+    ExpectData(stream, total, bytes, runLength);
     uint32_t* pixels = target.SetSize(width, height);
     rows = reinterpret_cast<uint8_t*>(pixels);
     rowBytes = size_t(width) * 4;
-    const int32_t bytes = depth / 8;
-    const bool known = depth == 8 || depth == 16 || depth == 24 || depth == 32;
-    if (known && runLength) {
+    if (runLength) {
       DecodePackets(stream, total, bytes, [&](int64_t at, int32_t n, const uint8_t* v, bool repeat) {
         if (repeat) std::fill_n(pixels + at, n, Convert(v, bytes));
         else
@@ -164,7 +176,7 @@ void ZTGA::Load(ZPixelSink& target, ZStream& stream, bool convertColorMapped) {
       });
     } else if (depth == 32) {
       ReadOrCorrupt(stream, pixels, int32_t(total * 4));
-    } else if (known) {
+    } else {
       uint8_t block[kBlock * 3];
       const int32_t perBlock = int32_t(sizeof block) / bytes;
       for (int64_t done = 0; done < total;) {

@@ -10,8 +10,9 @@
 //
 // Failures are ZExceptions with an empty context: "Invalid file contents. No TGA header
 // present." and "Invalid file contents. Invalid TGA header." (code 256), "TGA image file
-// is corrupt." (code 0: an ID field, a literal packet or a 32-bit pixel block that the
-// stream does not hold, a picture above the pixel sinks' bound), and the stream read
+// is corrupt." (code 0: an ID field, a literal packet or pixel data that the stream does
+// not hold, a true-colour depth other than 8, 16, 24 or 32 bits, a picture above the
+// pixel sinks' bound), and the stream read
 // error for other short reads. A run-length packet past the last pixel is cut there. After
 // a failure the target may be sized and partly written. No locks.
 #pragma once
