@@ -7,9 +7,13 @@
 void ZBitmapPixelSink::Clear() { bitmap_.Free(); }
 
 uint32_t* ZBitmapPixelSink::SetSize(int32_t width, int32_t height) {
-  // Freed first, so every pixel starts opaque white even at the old size.
-  bitmap_.Free();
+  // A 32-bit bitmap of the size already keeps its memory (a picture decoded again); every
+  // pixel starts opaque white either way.
+  const bool reuse = bitmap_.Pixels && !bitmap_.Indexed && !bitmap_.SystemBitmap && bitmap_.Width == width &&
+                     bitmap_.Height == height;
+  if (!reuse) bitmap_.Free();
   bitmap_.SetSize(ZPoint(width, height));
+  if (reuse) std::memset(bitmap_.Pixels, 0xFF, size_t(width) * size_t(height) * 4);
   return bitmap_.Pixels;
 }
 
