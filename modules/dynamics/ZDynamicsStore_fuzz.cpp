@@ -3,16 +3,13 @@
 // odd values), then a set-up and blocks with NaN and infinite samples: no crash, a failed
 // load keeps the previous state, and the output is finite from the block after them.
 #include "library/io/xml/ZXMLNode.h"
-#include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/modulation/testing/ZFuzzElement.h"
-#include "plugin/core/ZXMLStoreTree.h"
+#include "modules/modulation/testing/ZFuzzModule.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -26,27 +23,6 @@ const char* const kKeys[] = {
     "EnabledCustomShape", "Expander1", "Expander2", "AttackMode", "ReleaseMode", "LinkChannels",
     "LookAheadDelay", "SideChainSecondaryChannel", "EnabledSideChain", "graph", "CustomShapes", "Zoom"};
 constexpr size_t kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
-
-struct Fixture {
-  Fixture() : host(ZString("FuzzHost")) {
-    module.SetParent(&host);
-    module.SetChannelMode(ZAudioPlugin::kModeSurround);
-    module.SetPluginFlag(ZAudioPlugin::kHostedModuleFlag, true);
-    module.optionSmartBypass = false;
-    module.PrepareParameters();
-    module.SetInputCount(2);
-    module.SetChannelStride(2);
-    module.SetHostChannelsPerBus(2);
-    module.SetSampleRate(44100.0);
-    module.Setup();
-  }
-  ZAudioPlugin host;
-  ZDynamics module;
-};
-
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // A graph element of `count` points from the bytes (x, y as bytes / 255, or NaN).
 void AddGraph(ZXMLNode& node, const uint8_t* data, size_t size, int32_t count) {
@@ -67,7 +43,7 @@ void AddGraph(ZXMLNode& node, const uint8_t* data, size_t size, int32_t count) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Fixture* fixture = new Fixture();
+  static ZFuzzModule<ZDynamics>* fixture = new ZFuzzModule<ZDynamics>(2, 44100.0);
   ZDynamics& module = fixture->module;
   if (size < 2) return 0;
   ZXMLNode node(ZString("PluginSettings"));
@@ -75,14 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 1) AddGraph(node, data + 2, size - 2, points);
   ZFuzzElement::Fill(node, kKeys, kKeyCount, data + 2, size - 2);
 
-  ZXMLStoreTree before(ZString("PluginSettings"));
-  module.StoreLock(before);
-  if (!module.StoreLock(ZXMLStoreContext{0, &node})) {
-    // A refused load keeps the state it had.
-    ZXMLStoreTree after(ZString("PluginSettings"));
-    module.StoreLock(after);
-    Check(before.root.Compare(after.root) == 0);
-  }
+  fixture->Load(node);
   module.Setup();
 
   constexpr int32_t n = 256;
@@ -102,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffers[0][10] = 0.0f;
   buffers[1][20] = 0.0f;
   for (int32_t b = 0; b < 172; ++b) module.ProcessBasicPlugin(ins, outs, n);
-  for (int32_t k = 0; k < n; ++k) Check(std::isfinite(outs[0][k]) && std::isfinite(outs[1][k]));
+  for (int32_t k = 0; k < n; ++k) ZFuzzCheck(std::isfinite(outs[0][k]) && std::isfinite(outs[1][k]));
   return 0;
 }

@@ -34,6 +34,6 @@ public:
 };
 
 // Saves or loads the visible ranges of a graph view as "MinX", "MaxX", "MinY" and
-// "MaxY" (doubles; each written only when it differs from 0, 1, 0, 1; missing ones load
-// as those, unreadable or not finite ones too).
+// "MaxY" (doubles; each written only when it differs from 0, 1, 0, 1; missing and not
+// finite ones load as those).
 void StoreGraphRanges(const ZXMLStoreContext& context, double& minX, double& maxX, double& minY, double& maxY);
