@@ -367,6 +367,8 @@ void CustomPlugin::LoadConfiguration() {
   // Module settings follow the multiparameters from the start, in a fresh instance as
   // after a state load (a value that loads as it stood maps nothing by itself).
   for (int32_t i = 0; i < GetMultiParameterObjectCount(); ++i) GetMultiParameter(i)->UpdateTargets(false, true);
+  // Switches the links set choose the cells that run (their posted rebuilds find it done).
+  RebuildGraphAndReport();
   // The configuration's multiparameter definitions carry their own storable flags.
   ApplyIgnoreList();
   BindUserControls();

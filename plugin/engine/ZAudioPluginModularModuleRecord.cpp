@@ -5,6 +5,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZStringArray.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -71,6 +72,8 @@ ZAudioPluginModular::ModuleRecord::ModuleRecord(ZAudioPluginModular& owner, cons
 
   // Both react on the GUI thread: a rebuild and a bank load allocate and take locks.
   enabled_.DeferredChangeEvent().Subscribe(this, &ModuleRecord::OnEnabledChanged);
+  // A switch set through a link (a multiparameter's bank, say) changes without posting.
+  enabled_.ImmediateChangeEvent().Subscribe(this, &ModuleRecord::OnEnabledSet);
   bank_.Value().SetRange(0, 1);
   bank_.Init(nullptr, ZString("Bank"), ZString("~"), ZString());
   bank_.Value().SetDefault(0);
@@ -105,6 +108,12 @@ void ZAudioPluginModular::ModuleRecord::Rename() {
 }
 
 void ZAudioPluginModular::ModuleRecord::OnEnabledChanged(const ZParameterEvent&) { owner_->RebuildGraphAndReport(); }
+
+void ZAudioPluginModular::ModuleRecord::OnEnabledSet(const ZParameterEvent&) {
+  // Any thread, the audio thread too: only the GUI thread rebuilds, once for pending sets.
+  if (enabled_.IsOn() == active) return;
+  if (ZEventQueue::GUIQueue().CountOf(&enabled_.DeferredChangeEvent()) == 0) enabled_.PostChange();
+}
 
 // ---- Routing --------------------------------------------------------------------------
 
