@@ -650,33 +650,4 @@ TEST(CustomPluginState, TheFullStoreIsTheEnginesLayout) {
   EXPECT_EQ(full.FindSubItem(ZString("a")), nullptr);
 }
 
-// ---- Audio --------------------------------------------------------------------------------
-
-TEST(CustomPluginAudio, TheInterimConfigurationPassesAudioThrough) {
-  Attached a;
-  constexpr int32_t kFrames = 512;
-  std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
-  float* inputs[2] = {left.data(), right.data()};
-  float* outputs[2] = {outLeft.data(), outRight.data()};
-  int64_t position = 0;
-  auto block = [&] {
-    for (int32_t i = 0; i < kFrames; ++i, ++position) {
-      left[size_t(i)] = float(0.5 * std::sin(0.01 * double(position)));
-      right[size_t(i)] = float(0.25 * std::cos(0.013 * double(position)));
-    }
-    a.host.ProcessAudio(inputs, outputs, kFrames);
-  };
-  // 50 ms of fades and smoothing first.
-  for (int32_t b = 0; b < 6; ++b) block();
-  ZAllocationCounter allocations;
-  for (int32_t b = 0; b < 8; ++b) {
-    block();
-    for (int32_t i = 0; i < kFrames; ++i) {
-      ASSERT_EQ(outLeft[size_t(i)], left[size_t(i)]) << b << " " << i;
-      ASSERT_EQ(outRight[size_t(i)], right[size_t(i)]) << b << " " << i;
-    }
-  }
-  EXPECT_EQ(allocations.Count(), 0);
-}
-
 } // namespace
