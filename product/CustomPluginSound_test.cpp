@@ -2,6 +2,7 @@
 // controls and of each control that shapes the echo.
 #include "product/CustomPlugin.h"
 
+#include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/io/stream/ZMemoryStream.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -466,6 +468,18 @@ TEST(ProductPatch, LinksToAMissingModuleWaitAndComeBackWhenItIsRegistered) {
     copy.Assign(settings);
     EXPECT_EQ(ZUnavailableModule::HoldBackLinks(copy), 0);
   }
+}
+
+TEST(ProductPatch, ADamagedConfigurationFailsTheInstanceAndLeavesNothingBehind) {
+  const ZProductDocument real = ZProductDocuments::Configuration();
+  for (int32_t size : {real.size / 2, real.size - 1, 3}) {
+    ZProductDocuments::Replace cut(ZProductDocuments::kConfiguration, real.data, size);
+    std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    EXPECT_THROW(plugin->PrepareParameters(), ZException) << size;
+  }
+  // The real one still makes the patch.
+  Product p;
+  EXPECT_EQ(p.plugin->GetRecordCount(), 23);
 }
 
 TEST(ProductPatch, AStandInPassesItsFirstInputAndKeepsItsSettingsThroughAStore) {

@@ -561,7 +561,24 @@ TEST(CustomPluginState, ReloadingAStateRecallsWhatChangedSinceTheLastLoad) {
 // What a reload skips holds while audio runs (the meters' multiparameters written on every
 // block) and another instance works: a Value number written past its record (so that no
 // mark moved) stays as it is until a writer moves the mark.
+// The engine configuration without its links: multiparameters with nothing to map, which a
+// reload can find resting.
+std::vector<uint8_t> ConfigurationWithoutLinks() {
+  ZXMLNode root;
+  ZMemoryStream in;
+  const ZProductDocument real = ZProductDocuments::Configuration();
+  in.Attach(real.data, real.size);
+  root.Load(in);
+  ZXMLNode* multis = root.FindSubItem(ZString("MultiParameters"));
+  for (ZXMLNode* multi = multis ? multis->GetFirstChild() : nullptr; multi; multi = multi->GetNext()) multi->DeleteChildren();
+  ZMemoryStream out;
+  root.WriteZBX(out, true);
+  return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
+}
+
 TEST(CustomPluginState, AReloadSkipsWhatRestsWhileAudioRunsAndAnotherInstanceWorks) {
+  const std::vector<uint8_t> unlinked = ConfigurationWithoutLinks();
+  ZProductDocuments::Replace configuration(ZProductDocuments::kConfiguration, unlinked.data(), int32_t(unlinked.size()));
   Attached a, b;
   ZMultiParameter& m = a.Multi(1);
   m.Value.SetValueNormalized(0.25);
