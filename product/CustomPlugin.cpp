@@ -5,6 +5,7 @@
 #include "library/core/module/ZWarningMessage.h"
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -367,8 +368,8 @@ void CustomPlugin::LoadConfiguration() {
   // Module settings follow the multiparameters from the start, in a fresh instance as
   // after a state load (a value that loads as it stood maps nothing by itself).
   for (int32_t i = 0; i < GetMultiParameterObjectCount(); ++i) GetMultiParameter(i)->UpdateTargets(false, true);
-  // Switches the links set choose the cells that run (their posted rebuilds find it done).
-  RebuildGraphAndReport();
+  // Switches the links set choose the cells that run.
+  RebuildIfSwitched();
   // The configuration's multiparameter definitions carry their own storable flags.
   ApplyIgnoreList();
   BindUserControls();
@@ -389,6 +390,21 @@ void CustomPlugin::LoadConfiguration() {
   }
 
   ReadPresetIds();
+}
+
+void CustomPlugin::RebuildIfSwitched() {
+  bool switched = false;
+  for (int32_t i = 0; i < GetRecordCount() && !switched; ++i) {
+    auto* record = static_cast<ZAudioPluginModular::ModuleRecord*>(GetRecord(i));
+    switched = record->active != record->IsActive();
+  }
+  if (!switched) return;
+  {
+    ZScopedLock processing(ProcessingLock());
+    ZScopedLock parameters(ParameterLock());
+    RebuildGraph(false);
+  }
+  UpdateLatencyDeferred(false, false);
 }
 
 double CustomPlugin::GetCeiling() {

@@ -95,8 +95,20 @@ void ZAudioPlugin::SizeBlockBuffers() {
 
 // ---- The frame ----------------------------------------------------------------------------
 
+namespace {
+
+thread_local int32_t t_blockDepth = 0;
+
+} // namespace
+
+bool ZAudioPlugin::InBlockOnThisThread() { return t_blockDepth > 0; }
+
 void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
   if (frames <= 0 || !outputs) return;
+  struct Depth {
+    Depth() { ++t_blockDepth; }
+    ~Depth() { --t_blockDepth; }
+  } depth;
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits.
   ZTryLock processing(ProcessingLock());

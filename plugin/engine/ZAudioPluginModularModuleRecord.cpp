@@ -6,6 +6,7 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -110,9 +111,23 @@ void ZAudioPluginModular::ModuleRecord::Rename() {
 void ZAudioPluginModular::ModuleRecord::OnEnabledChanged(const ZParameterEvent&) { owner_->RebuildGraphAndReport(); }
 
 void ZAudioPluginModular::ModuleRecord::OnEnabledSet(const ZParameterEvent&) {
-  // Any thread, the audio thread too: only the GUI thread rebuilds, once for pending sets.
   if (enabled_.IsOn() == active) return;
-  if (ZEventQueue::GUIQueue().CountOf(&enabled_.DeferredChangeEvent()) == 0) enabled_.PostChange();
+  // In a block the GUI thread rebuilds (once for the sets pending); elsewhere now, unless a
+  // load is running, which rebuilds when it ends.
+  if (ZAudioPlugin::InBlockOnThisThread()) {
+    if (ZEventQueue::GUIQueue().CountOf(&enabled_.DeferredChangeEvent()) == 0) enabled_.PostChange();
+    return;
+  }
+  if (owner_->Root().IsLoading()) return;
+  // The work list alone: every module was set up with the engine.
+  const int32_t before = owner_->latency_;
+  {
+    ZAudioPlugin& root = owner_->Root();
+    ZScopedLock processing(root.ProcessingLock());
+    ZScopedLock parameters(root.ParameterLock());
+    owner_->RebuildGraph(false);
+  }
+  if (owner_->latency_ != before) owner_->UpdateLatencyDeferred(false, false);
 }
 
 // ---- Routing --------------------------------------------------------------------------
