@@ -2,6 +2,8 @@
 
 #include "modules/delay/ZDelay.h"
 #include "modules/delay/ZMultiBandDelay.h"
+#include "modules/dynamics/ZDynamicsModules.h"
+#include "modules/reverb/ZReverbModules.h"
 #include "modules/utility/ZUtilityModules.h"
 #include "plugin/engine/ZModuleConstructors.h"
 #include "product/ZUnavailableModule.h"
@@ -36,6 +38,8 @@ void ZProductModules::Register() {
     ZDelay::RegisterModule();
     ZMultiBandDelay::RegisterModule();
     ZUtilityModules::Register();
+    ZDynamicsModules::Register();
+    ZReverbModules::Register();
     for (const Entry& entry : kModuleIds) {
       const ZString id(entry.id);
       if (ZModuleConstructors::Find(id)) continue;
