@@ -196,6 +196,8 @@ public:
   void SaveWindowState();
   // True when no state was applied (no file, or a file that could not be read).
   bool LoadWindowState();
+  // An id as a file name: letters, digits, "_" and "-" kept, every other character "_".
+  static ZString SafeFileName(const ZString& id);
 
   // --- Input events and dispatch ---
   int32_t DispatchEvent(ZInputEvent& event);
@@ -307,6 +309,12 @@ public:
   virtual bool SaveState(ZXMLNode& node);
   virtual void LoadState(ZXMLNode& node);
   virtual void LoadDefaultState();
+  // Describes the control and its sub-tree into the node (identity, unusual flags,
+  // geometry, layouts, children): a diagnostic record nothing reads back.
+  void WriteStructure(ZXMLNode& node);
+  // Where the structure dump of this control goes: "ControlStructure_" + the id as a file
+  // name + ".xml" in the framework's temporary folder.
+  ZString GetStructureFile() const;
 
   // --- Data model ---
   uint8_t stateFlags[12] = {};
