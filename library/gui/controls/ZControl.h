@@ -35,8 +35,13 @@
 #include <cstdint>
 
 class ZBitmap;
+class ZButton;
 class ZContentRef;
 class ZControl;
+class ZKnob;
+class ZLabel;
+class ZValueBase;
+struct ZKnobDescription;
 class ZControlDrawer;
 class ZFont;
 class ZLayout;
@@ -261,6 +266,28 @@ public:
   // Places this popup window centred below (or over) the anchor, inside the work area.
   void PlaceAsPopup(ZControl* anchor, bool below);
   int32_t ShowModalAtCursor();
+
+  // --- Dialog building ---
+  // A label in front of `control` in the last layout (a new 2-column grid when there is
+  // none): "<control id>Label" with the text, then the control widened into its cell.
+  ZLabel* AddLabel(const ZString& text, ZControl* control);
+  // A knob for the description's value taking a whole row of the last layout (a new
+  // 2-column grid when there is none).
+  ZKnob* AddKnob(const ZKnobDescription& description);
+  // A knob labelled with the text, in no layout; AddKnobToLastLayout adds it to the last
+  // layout (there must be one).
+  ZKnob* CreateKnob(const ZString& text, const ZString& knobId, ZValueBase* value, uint8_t flag);
+  ZKnob* AddKnobToLastLayout(const ZString& text, const ZString& knobId, ZValueBase* value, uint8_t flag);
+  // A push button with the command id in the last layout (minimal client height 24); a
+  // default one is bold and a dialog field of the window.
+  ZButton* AddDialogButton(const ZString& text, int32_t commandId, bool isDefault);
+  // The "Ok" (command 1) and "Cancel" (2) row laid out first at the bottom; `defaultButton`
+  // 0 makes "Ok" the default, 1 "Cancel". A caption with an icon or a text replaces the
+  // button's own. Returns "Cancel".
+  ZButton* AddOkCancelButtons(int32_t defaultButton, ZButton** okButton, const ZContentRef* okCaption,
+                              const ZContentRef* cancelCaption);
+  // One default "Close" button (command 1) at the bottom.
+  ZButton* AddCloseButton(const ZContentRef* closeCaption);
 
   // --- Virtual operations ---
   bool LoadPreset(ZXMLNode& preset, ZControl* parentControl) override;

@@ -16,6 +16,14 @@
 
 class ZValueBase;
 
+// What AddKnob builds a knob from.
+struct ZKnobDescription {
+  ZContentRef label;
+  ZString id;
+  ZValueBase* value = nullptr;
+  uint8_t flag = 0;
+};
+
 class ZKnob : public ZControl {
 public:
   ZKnob(ZControl* parent, const ZString& id, ZValueBase* value, int32_t flag);
