@@ -5,8 +5,7 @@
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
-#include "library/gui/window/ZWindowSystem.h"
-#include "library/gui/window/ZWindowsModule.h"
+#include "library/gui/window/testing/ZHeadlessGUI.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 
@@ -19,24 +18,7 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-const ZRect kArea(0, 0, 1279, 999);
-
-// A service without a display: no native windows, a fixed work area.
-class FixedAreaService : public ZWindowSystem {
-public:
-  void Initialize(ZWindows*) override {}
-  ZRect GetWorkArea(ZControl*) override { return kArea; }
-  ZRect GetWorkAreaAt(const ZPoint*) override { return kArea; }
-};
-
-ZWindowsModule& Module() {
-  static ZWindowsModule* module = [] {
-    auto* m = new ZWindowsModule;
-    m->InitGUI(nullptr, nullptr, new FixedAreaService);
-    return m;
-  }();
-  return *module;
-}
+const ZRect kArea = ZHeadlessGUI::kArea;
 
 ZControl* Stored(ZControl* parent, const char* id) {
   auto* c = new ZProbeControl(parent, id);
@@ -50,7 +32,7 @@ ZControl* Stored(ZControl* parent, const char* id) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ZWindowsModule& module = Module();
+  ZWindowsModule& module = ZHeadlessGUI::Module();
   ZMemoryStream in;
   in.Attach(data, int32_t(size));
   ZXMLNode root;

@@ -1,0 +1,33 @@
+// ZHeadlessGUI.h
+//
+// The GUI of fuzz targets and benchmarks: one module for the run whose window-system service needs no
+// display (no native windows) and reports a fixed work area.
+//
+//   ZWindowsModule& module = ZHeadlessGUI::Module();
+//   ZTestWindow window(module.GetRootControl(), 300, 200);
+#pragma once
+
+#include "library/gui/window/ZWindowSystem.h"
+#include "library/gui/window/ZWindowsModule.h"
+
+class ZHeadlessGUI {
+public:
+  static constexpr ZRect kArea{0, 0, 1279, 999};
+
+  static ZWindowsModule& Module() {
+    static ZWindowsModule* module = [] {
+      auto* m = new ZWindowsModule;
+      m->InitGUI(nullptr, nullptr, new Service);
+      return m;
+    }();
+    return *module;
+  }
+
+private:
+  class Service : public ZWindowSystem {
+  public:
+    void Initialize(ZWindows*) override {}
+    ZRect GetWorkArea(ZControl*) override { return kArea; }
+    ZRect GetWorkAreaAt(const ZPoint*) override { return kArea; }
+  };
+};
