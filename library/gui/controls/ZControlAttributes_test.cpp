@@ -1,7 +1,6 @@
 #include "library/gui/controls/ZControl.h"
 
-#include "library/gui/controls/testing/ZControlTestSupport.h"
-#include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/gui/controls/testing/ZHeadlessWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +9,8 @@
 
 namespace {
 
-class ZControlAttributesTest : public ZGUITest {
+class ZControlAttributesTest : public ZHeadlessWindowTest {
 protected:
-  void SetUp() override {
-    ZGUITest::SetUp();
-    InitGUI(true);
-    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 300, 200);
-  }
-  void TearDown() override {
-    window.reset();
-    ZGUITest::TearDown();
-  }
   // A fresh control of the window with the attributes loaded.
   ZControl* Load(const std::string& attributes) {
     auto* c = new ZControl(window.get(), ZString("c"));
@@ -29,7 +19,6 @@ protected:
     c->LoadAttributes(node);
     return c;
   }
-  std::unique_ptr<ZTestWindow> window;
 };
 
 TEST_F(ZControlAttributesTest, NamedAttributesStoreTheirPositionOrTheirFallback) {

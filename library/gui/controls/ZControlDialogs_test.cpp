@@ -3,11 +3,10 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZLabel.h"
-#include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/controls/testing/ZHeadlessWindowTest.h"
 #include "library/gui/layout/ZGridLayout.h"
 #include "library/gui/layout/ZLinearLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
-#include "library/gui/window/testing/ZGUITestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +14,22 @@
 
 namespace {
 
-class ZControlDialogsTest : public ZGUITest {
+class ZControlDialogsTest : public ZHeadlessWindowTest {
 protected:
-  void SetUp() override {
-    ZGUITest::SetUp();
-    InitGUI(true);
-    dialog = std::make_unique<ZTestWindow>(module->GetRootControl(), 300, 200);
-  }
   void TearDown() override {
-    dialog.reset();
     ZKnob::SetStepCounter(nullptr);
-    ZGUITest::TearDown();
+    ZHeadlessWindowTest::TearDown();
   }
-  std::unique_ptr<ZTestWindow> dialog;
 };
 
 TEST_F(ZControlDialogsTest, LabelsAndFieldsAlternateInOneTwoColumnGrid) {
-  ZProbeControl* gain = dialog->Add(0, 0, 10, 10);
+  ZProbeControl* gain = window->Add(0, 0, 10, 10);
   gain->id = ZString("Gain");
-  ZProbeControl* mix = dialog->Add(0, 0, 10, 10);
-  ZLabel* first = dialog->AddLabel(ZString("Gain"), gain);
-  dialog->AddLabel(ZString("Mix"), mix);
-  ASSERT_EQ(dialog->layouts.Count(), 1);
-  auto* grid = dynamic_cast<ZGridLayout*>(dialog->layouts[0]);
+  ZProbeControl* mix = window->Add(0, 0, 10, 10);
+  ZLabel* first = window->AddLabel(ZString("Gain"), gain);
+  window->AddLabel(ZString("Mix"), mix);
+  ASSERT_EQ(window->layouts.Count(), 1);
+  auto* grid = dynamic_cast<ZGridLayout*>(window->layouts[0]);
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->Count(), 4);
   EXPECT_EQ(grid->Cell(0, 0), first);
@@ -51,11 +43,11 @@ TEST_F(ZControlDialogsTest, LabelsAndFieldsAlternateInOneTwoColumnGrid) {
 }
 
 TEST_F(ZControlDialogsTest, TheButtonRowIsLaidOutFirstWithTheDefaultAsked) {
-  auto* body = new ZLinearLayout(dialog.get(), 1);
+  auto* body = new ZLinearLayout(window.get(), 1);
   ZButton* ok = nullptr;
   ZContentRef blank(ZString(), 0);
   ZContentRef apply(ZString("Apply"), 0);
-  ZButton* cancel = dialog->AddOkCancelButtons(1, &ok, &blank, &apply);
+  ZButton* cancel = window->AddOkCancelButtons(1, &ok, &blank, &apply);
   ASSERT_NE(ok, nullptr);
   EXPECT_FALSE(ok->isDefault);
   EXPECT_TRUE(cancel->isDefault);
@@ -65,22 +57,22 @@ TEST_F(ZControlDialogsTest, TheButtonRowIsLaidOutFirstWithTheDefaultAsked) {
   EXPECT_EQ(ok->minClientSize.y, 24);
   EXPECT_TRUE(ok->GetContent().GetText() == "Ok");       // an empty caption changes nothing
   EXPECT_TRUE(cancel->GetContent().GetText() == "Apply");
-  ASSERT_EQ(dialog->layouts.Count(), 2);
-  auto* row = dynamic_cast<ZSideLayout*>(dialog->layouts[0]);
+  ASSERT_EQ(window->layouts.Count(), 2);
+  auto* row = dynamic_cast<ZSideLayout*>(window->layouts[0]);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->direction, ZSideLayout::kBottom);
   EXPECT_EQ(row->Count(), 2);
-  EXPECT_EQ(dialog->layouts[1], body);
-  EXPECT_EQ(dialog->dialogFields.Count(), 1);
-  EXPECT_EQ(dialog->dialogFields[0], cancel);
+  EXPECT_EQ(window->layouts[1], body);
+  EXPECT_EQ(window->dialogFields.Count(), 1);
+  EXPECT_EQ(window->dialogFields[0], cancel);
 }
 
 TEST_F(ZControlDialogsTest, ACloseButtonIsTheDefault) {
-  ZButton* close = dialog->AddCloseButton(nullptr);
+  ZButton* close = window->AddCloseButton(nullptr);
   EXPECT_TRUE(close->isDefault);
   EXPECT_EQ(close->commandId, 1);
   EXPECT_TRUE(close->GetContent().GetText() == "Close");
-  EXPECT_EQ(dialog->layouts.Count(), 1);
+  EXPECT_EQ(window->layouts.Count(), 1);
 }
 
 struct FakeValue {
@@ -98,7 +90,7 @@ TEST_F(ZControlDialogsTest, AKnobRepeatsByItsValuesSteps) {
     d.label = ZContentRef(ZString("Gain"), 0);
     d.id = ZString("Gain");
     d.value = reinterpret_cast<ZValueBase*>(&value);
-    ZKnob* knob = dialog->AddKnob(d);
+    ZKnob* knob = window->AddKnob(d);
     EXPECT_EQ(knob->repeatInterval, c.interval) << c.steps;
     EXPECT_EQ(knob->controlType, 14);
     EXPECT_EQ(knob->layoutRatio, ZPoint(100, 0));
@@ -106,7 +98,7 @@ TEST_F(ZControlDialogsTest, AKnobRepeatsByItsValuesSteps) {
     EXPECT_EQ(knob->GetLabel().GetReferenceCount(), 1); // its own block
   }
   // Each knob takes a whole row of the grid.
-  auto* grid = dynamic_cast<ZGridLayout*>(dialog->layouts[0]);
+  auto* grid = dynamic_cast<ZGridLayout*>(window->layouts[0]);
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->Rows(), 4);
   EXPECT_EQ(ZKnob::RepeatIntervalFor(nullptr), 1);

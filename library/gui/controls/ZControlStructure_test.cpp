@@ -1,8 +1,7 @@
 #include "library/gui/controls/ZControl.h"
 
-#include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/controls/testing/ZHeadlessWindowTest.h"
 #include "library/gui/layout/ZLinearLayout.h"
-#include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/io/file/ZFile.h"
 #include "library/io/module/ZSystemFolderPath.h"
 
@@ -14,17 +13,8 @@
 
 namespace {
 
-class ZControlStructureTest : public ZGUITest {
+class ZControlStructureTest : public ZHeadlessWindowTest {
 protected:
-  void SetUp() override {
-    ZGUITest::SetUp();
-    InitGUI(true);
-    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 300, 200);
-  }
-  void TearDown() override {
-    window.reset();
-    ZGUITest::TearDown();
-  }
   static std::set<std::string> Names(ZXMLNode& node) {
     std::set<std::string> names;
     for (const ZXMLAttribute* a = node.GetAttributes().First(); a; a = a->next) {
@@ -39,7 +29,6 @@ protected:
     ZString out;
     return node.GetAttributeString(out, name, ZString("(none)"));
   }
-  std::unique_ptr<ZTestWindow> window;
 };
 
 TEST_F(ZControlStructureTest, AnOrdinaryControlWritesOnlyItsGeometryAndUnusualFlags) {

@@ -5,21 +5,14 @@
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/window/testing/ZHeadlessGUI.h"
-#include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZWindowsModule& module = ZHeadlessGUI::Module();
-  ZMemoryStream in;
-  in.Attach(data, int32_t(size));
   ZXMLNode root;
-  try {
-    root.Load(in);
-  } catch (const ZException&) {
-    return 0;
-  }
+  if (!ZHeadlessGUI::LoadTree(data, size, root)) return 0;
   ZTestWindow window(module.GetRootControl(), 300, 200);
   try {
     window.LoadAttributes(root);

@@ -7,10 +7,9 @@
 #include "library/gui/controls/ZLabel.h"
 #include "library/gui/controls/ZPanel.h"
 #include "library/gui/controls/ZStatic.h"
-#include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/controls/testing/ZHeadlessWindowTest.h"
 #include "library/gui/layout/ZGridLayout.h"
 #include "library/gui/layout/ZLayout.h"
-#include "library/gui/window/testing/ZGUITestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +19,8 @@
 
 namespace {
 
-class ZGUIElementRegistryTest : public ZGUITest {
+class ZGUIElementRegistryTest : public ZHeadlessWindowTest {
 protected:
-  void SetUp() override {
-    ZGUITest::SetUp();
-    InitGUI(true);
-    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 300, 200);
-  }
-  void TearDown() override {
-    window.reset();
-    ZGUITest::TearDown();
-  }
   // Builds the description's children under the window.
   void Build(const char* xml) {
     ZXMLNode node;
@@ -38,7 +28,6 @@ protected:
     window->LoadAttributes(node);
   }
   ZControl* Child(int32_t i) { return window->GetChild(i); }
-  std::unique_ptr<ZTestWindow> window;
 };
 
 const char* const kElements[] = {

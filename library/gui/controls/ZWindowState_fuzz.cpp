@@ -6,7 +6,6 @@
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/window/testing/ZHeadlessGUI.h"
-#include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <cstdint>
@@ -33,14 +32,8 @@ ZControl* Stored(ZControl* parent, const char* id) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZWindowsModule& module = ZHeadlessGUI::Module();
-  ZMemoryStream in;
-  in.Attach(data, int32_t(size));
   ZXMLNode root;
-  try {
-    root.Load(in);
-  } catch (const ZException&) {
-    return 0;
-  }
+  if (!ZHeadlessGUI::LoadTree(data, size, root)) return 0;
   ZTestWindow window(module.GetRootControl(), 300, 200);
   window.id = ZString("Main");
   window.pos = ZPoint(40, 50);

@@ -7,8 +7,14 @@
 //   ZTestWindow window(module.GetRootControl(), 300, 200);
 #pragma once
 
+#include "library/core/string/ZException.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindowsModule.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/io/xml/ZXMLNode.h"
+
+#include <cstddef>
+#include <cstdint>
 
 class ZHeadlessGUI {
 public:
@@ -21,6 +27,18 @@ public:
       return m;
     }();
     return *module;
+  }
+
+  // Bytes as a tree in any form; false when they are none.
+  static bool LoadTree(const uint8_t* data, size_t size, ZXMLNode& root) {
+    ZMemoryStream in;
+    in.Attach(data, int32_t(size));
+    try {
+      root.Load(in);
+    } catch (const ZException&) {
+      return false;
+    }
+    return true;
   }
 
 private:
