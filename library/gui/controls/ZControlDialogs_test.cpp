@@ -3,6 +3,7 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZLabel.h"
+#include "library/gui/controls/ZPanel.h"
 #include "library/gui/controls/testing/ZHeadlessWindowTest.h"
 #include "library/gui/layout/ZGridLayout.h"
 #include "library/gui/layout/ZLinearLayout.h"
@@ -102,6 +103,39 @@ TEST_F(ZControlDialogsTest, AKnobRepeatsByItsValuesSteps) {
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->Rows(), 4);
   EXPECT_EQ(ZKnob::RepeatIntervalFor(nullptr), 1);
+}
+
+struct Changes : ZEventReceiver {
+  void OnChange(const ZControlEventInfo&) { ++count; }
+  int count = 0;
+};
+
+TEST_F(ZControlDialogsTest, ContentsAndPanels) {
+  class Counted : public ZTextControl {
+  public:
+    using ZTextControl::ZTextControl;
+    void Invalidate() override { ++invalidations; }
+    int invalidations = 0;
+  };
+  auto* text = new Counted(window.get(), ZString("t"), ZContentRef(ZString("a"), 24));
+  text->ReplaceContent(ZContentRef(ZString("b"), 24));
+  EXPECT_EQ(text->invalidations, 0);
+  text->SetContent(ZContentRef(ZString("c"), 24));
+  EXPECT_EQ(text->invalidations, 1);
+  EXPECT_TRUE(text->GetContent().GetText() == "c");
+
+  auto* interactive = new ZPanel(window.get(), ZString("p"), true);
+  auto* plain = new ZPanel(window.get(), ZString("q"), false);
+  EXPECT_EQ(interactive->controlType, 3);
+  EXPECT_EQ(plain->controlType, 0);
+  EXPECT_TRUE(plain->HasFlag(kFlagHelpRoot));
+  EXPECT_FALSE(interactive->HasFlag(kFlagTabStop));
+  Changes changes;
+  interactive->changeEvent.Subscribe(&changes, &Changes::OnChange);
+  interactive->SetFlag(kFlagCollapsable, true);
+  interactive->SetCollapsed(1, nullptr, true);
+  Gui()->OnTimer();
+  EXPECT_EQ(changes.count, 1);
 }
 
 } // namespace
