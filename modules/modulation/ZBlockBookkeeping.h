@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+class ZModulationVoice;
 class ZValueParameter;
 
 class ZBlockBookkeeping {
@@ -52,6 +53,12 @@ public:
   // One parameter's bookkeeping into `status`; nothing (status untouched) without a
   // modulation block.
   static void UpdateParameter(ZValueParameter& parameter, Status& status);
+  // The parameter's one value for a block that is not modulated per sample: its
+  // processing number, moved once by its modulation (at the block start, for `voice`)
+  // while the status says the modulation is active: through the value's curve on the
+  // linear position, or, logarithmically, on ln(max(x, min)) between ln min and ln max.
+  static double BlockValue(ZValueParameter& parameter, const Status& status, ZModulationVoice* voice);
+  static double BlockValueLogarithmic(ZValueParameter& parameter, const Status& status, ZModulationVoice* voice);
 
 private:
   struct Entry {

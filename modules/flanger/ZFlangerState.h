@@ -1,0 +1,73 @@
+// ZFlangerState.h
+//
+// The flanger's LFO and processing state (ZFlanger::LFOState): over the LFO state, the
+// flanging range as it glides towards its target (in samples; 0 until the first block
+// sets it), and per channel the modulation ring the wet signal is read from, the
+// pre-delay and dry delay lines, the low- and high-pass section memories and the
+// saturator's state. The module keeps one; the engine builds one per voice.
+//
+//   state.Prepare(2, 48000.0, 480.0, false);  // rings of 1024, read offset 1021
+//
+// The rings' interpolation is fixed by Prepare (RingSinc): blocks read them with the
+// reader they were sized for until the next Prepare.
+//
+// Prepare allocates (set-up, or a voice's start); the processing never does: the delay
+// lines are reserved for the longest pre-delay and tape delay the parameters allow.
+#pragma once
+
+#include "library/core/containers/ZInlineArray.h"
+#include "library/dsp/ZBiquadFilter.h"
+#include "library/dsp/ZDelayLine.h"
+#include "library/dsp/ZInterpolatedRing.h"
+#include "library/dsp/ZSaturator.h"
+#include "modules/modulation/ZModulationLFOState.h"
+
+#include <cstdint>
+#include <vector>
+
+struct ZFlangerState : ZModulationLFOState {
+  // One biquad section's memory: last output, last input, the output and the input
+  // before them.
+  struct Section {
+    double y1 = 0.0, x1 = 0.0, y2 = 0.0, x2 = 0.0;
+
+    // One direct-form-I step of `f`: b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, limited to
+    // +-100000 (runaway feedback stays bounded), the memory shifted. A result that is not
+    // a number clears the memory and gives 0.
+    double Process(const ZBiquadFilter& f, double x) {
+      double y = f.B0 * x + f.B1 * x1 + f.B2 * x2 + f.C1 * y1 + f.C2 * y2;
+      if (!(y == y)) {
+        *this = Section();
+        return 0.0;
+      }
+      y = y < -100000.0 ? -100000.0 : (y > 100000.0 ? 100000.0 : y);
+      x2 = x1;
+      x1 = x;
+      y2 = y1;
+      y1 = y;
+      return y;
+    }
+  };
+  // The longest "Delay", seconds.
+  static constexpr double kMaxPreDelay = 0.02;
+
+  // Sizes every per-channel part for `channels`, empties all signal memory and restarts
+  // the phase and the glide. Rings: the power of two not below 2 trunc(tenMilliseconds) +
+  // 2 + margin (39 with sinc, else 5). Line lengths stay; their storage is reserved.
+  void Prepare(int32_t channels, double sampleRate, double tenMilliseconds, bool sinc);
+
+  double CurrentRange = 0.0;
+  double RangeTarget = 0.0;
+  double RangeStep = 0.0;
+  double LastTarget = 0.0;
+  std::vector<ZInterpolatedRing> Rings;
+  std::vector<ZDelayLine> PreDelays;
+  std::vector<ZDelayLine> DryLines;
+  ZInlineArray<Section, 2, ZArrayHeap::kAligned> LowPassStates;
+  ZInlineArray<Section, 2, ZArrayHeap::kAligned> HighPassStates;
+  ZSaturator Saturator;
+  ZInlineArray<ZSaturatorState, 2, ZArrayHeap::kAligned> SaturatorStates;
+  bool DelayedDry = false;
+  // The interpolation the rings were sized for.
+  bool RingSinc = false;
+};
