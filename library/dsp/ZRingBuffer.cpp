@@ -21,14 +21,5 @@ void ZRingBuffer::Zero() {
 
 float ZRingBuffer::ReadCubic(const ZInterpolatedRing& line, double x) {
   const ZRingBuffer& r = line.ring;
-  const int32_t mask = r.delayLength_ - 1;
-  const float* ring = r.storage_.Items();
-  const double c = x + line.readOffset;
-  const int32_t i = int32_t(c);
-  const float t = float(c - double(i));
-  const int32_t k = i + r.readPosition_ + r.delayLength_;
-  const float ym1 = ring[(k - 1) & mask], y0 = ring[k & mask];
-  const float y1 = ring[(k + 1) & mask], y2 = ring[(k + 2) & mask];
-  return ((((2.0f * y1 + ym1 + 0.5f * (-5.0f * y0 - y2 + (y2 - ym1 + 3.0f * (y0 - y1)) * t)) * t) +
-           0.5f * (y1 - ym1)) * t) + y0;
+  return ReadCubicAt(r.storage_.Items(), r.delayLength_ - 1, r.readPosition_, r.delayLength_, x + line.readOffset);
 }

@@ -173,7 +173,8 @@ void ZFlanger::ReserveScratch() {
   scratch_.rates.reset(new double[kBlockPiece]);
   scratch_.ranges.reset(new double[kBlockPiece]);
   scratch_.minRanges.reset(new double[kBlockPiece]);
-  for (auto* p : {&scratch_.depth, &scratch_.feedback, &scratch_.jet, &scratch_.jetPhase, &scratch_.saturation})
+  for (auto* p : {&scratch_.depth, &scratch_.feedback, &scratch_.jet, &scratch_.jetPhase, &scratch_.saturation,
+                 &scratch_.work, &scratch_.wets})
     p->reset(new float[kBlockPiece]);
 }
 

@@ -111,6 +111,8 @@ public:
   struct Scratch {
     std::unique_ptr<double[]> curve, rates, ranges, minRanges;
     std::unique_ptr<float[]> depth, feedback, jet, jetPhase, saturation;
+    // The block instances' passes: the flanging signal and the wet reads.
+    std::unique_ptr<float[]> work, wets;
   };
   Scratch& GetScratch() { return scratch_; }
 

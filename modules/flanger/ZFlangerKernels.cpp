@@ -13,11 +13,17 @@
 
 namespace {
 
+// The readers at c = position + read offset, the ring's fields held by the caller.
 struct CubicReader {
-  static float Read(const ZInterpolatedRing& ring, double p) { return ZRingBuffer::ReadCubic(ring, p); }
+  static float Read(const ZInterpolatedRing&, const float* s, int32_t mask, int32_t length, int32_t w, double c) {
+    return ZRingBuffer::ReadCubicAt(s, mask, w, length, c);
+  }
 };
 struct SincReader {
-  static float Read(const ZInterpolatedRing& ring, double p) { return ReadSincInterpolated(ring, p); }
+  static float Read(const ZInterpolatedRing& ring, const float*, int32_t, int32_t, int32_t w, double c) {
+    const double whole = std::floor(c);
+    return ReadSincInterpolated(ring, int32_t(whole) + w, c - whole);
+  }
 };
 
 
@@ -32,7 +38,8 @@ void ProcessChannel(ZFlanger& module, ZFlangerState& st, int32_t c, const double
 
   ZInterpolatedRing& ring = st.Rings[size_t(c)];
   float* ringSamples = ring.ring.Samples();
-  const int32_t ringMask = ring.ring.GetLength() - 1;
+  const int32_t ringLength = ring.ring.GetLength(), ringMask = ringLength - 1;
+  const double readOffset = ring.readOffset;
   int32_t w = ring.ring.GetPosition();
 
   ZDelayLine& pre = st.PreDelays[size_t(c)];
@@ -52,6 +59,19 @@ void ProcessChannel(ZFlanger& module, ZFlangerState& st, int32_t c, const double
   ZSaturatorState* saturatorState = &st.SaturatorStates[c];
   const ZSignalGenerator& generator = module.Generator;
 
+  // Three passes over the block, possible because the options are fixed: the flanging
+  // signal into the ring does not depend on the ring, so it runs first (pre-delay,
+  // filters, saturator); then the ring with its feedback; then the mix.
+  float* work = module.GetScratch().work.get();
+  float* wets = module.GetScratch().wets.get();
+  for (int32_t i = 0; i < n; ++i) {
+    const float y = preSamples[pw];
+    preSamples[pw] = in[i];
+    if (++pw >= preLength) pw = 0;
+    float v = float(high.Process(highPass, low.Process(lowPass, double(y))));
+    if constexpr (Saturate) v = saturator.SampleFunction(&saturator, saturatorState, v);
+    work[i] = v;
+  }
   for (int32_t i = 0; i < n; ++i) {
     const double p = curve[i] * r;
     if constexpr (RangeGlide) {
@@ -63,25 +83,22 @@ void ProcessChannel(ZFlanger& module, ZFlangerState& st, int32_t c, const double
         else r += s;
       }
     }
+    const float wet = Reader::Read(ring, ringSamples, ringMask, ringLength, w, p + readOffset);
+    ringSamples[w] = std::clamp(float(feedback * double(wet)) + work[i], -10.0f, 10.0f);
+    w = (w + 1) & ringMask;
+    wets[i] = wet;
+    feedback += ramps.feedbackStep;
+  }
+  for (int32_t i = 0; i < n; ++i) {
     double jetGain = 1.0;
     if constexpr (Jet) {
       q += increment;
       const double g = generator.GetValue(q + jetPhase);
       jetGain = jet >= 0.0 ? 1.0 + jet * (0.5 * g - 0.5) : 1.0 + jet * (0.5 * g + 0.5);
+      jet += ramps.jetStep;
+      jetPhase += ramps.jetPhaseStep;
     }
-    ring.ring.SetPosition(w);
-    const float wet = Reader::Read(ring, p);
     const float x = in[i];
-    const float y = preSamples[pw];
-    preSamples[pw] = x;
-    if (++pw >= preLength) pw = 0;
-    const double f = low.Process(lowPass, double(y));
-    const double h = high.Process(highPass, f);
-    float v = float(h);
-    if constexpr (Saturate) v = saturator.SampleFunction(&saturator, saturatorState, v);
-    const float u = std::clamp(float(feedback * double(wet)) + v, -10.0f, 10.0f);
-    ringSamples[w] = u;
-    w = (w + 1) & ringMask;
     float d = x;
     if constexpr (DelayedDry) {
       d = drySamples[dw];
@@ -93,13 +110,8 @@ void ProcessChannel(ZFlanger& module, ZFlangerState& st, int32_t c, const double
       dryGain = std::min(2.0 - std::fabs(depth), 1.0);
       depth += ramps.depthStep;
     }
-    if constexpr (Jet) out[i] = float(wetGain * double(wet) * jetGain + double(d) * dryGain);
-    else out[i] = float(wetGain * double(wet) + double(d) * dryGain);
-    feedback += ramps.feedbackStep;
-    if constexpr (Jet) {
-      jet += ramps.jetStep;
-      jetPhase += ramps.jetPhaseStep;
-    }
+    if constexpr (Jet) out[i] = float(wetGain * double(wets[i]) * jetGain + double(d) * dryGain);
+    else out[i] = float(wetGain * double(wets[i]) + double(d) * dryGain);
   }
   ring.ring.SetPosition(w);
   pre.SetPosition(pw);

@@ -18,9 +18,9 @@
 namespace {
 
 const char kOverrideHelp[] =
-    "<name>LFO override</name> replaces the output of the low frequency oscillator by this value, on every channel. "
-    "Values below -1 switch the override off, so that the oscillator runs again. As one parameter serves all "
-    "channels, it is meant to be automated or driven by a modulator of the host.";
+    "<name>LFO override</name> lets you override the LFO and control the modulation value directly. Values below -1 "
+    "switch the override off, so that the LFO runs again. As one parameter serves all channels, it is meant to be "
+    "automated or driven by a modulator of the host.";
 
 constexpr uint64_t kRandomMask = (uint64_t(1) << 48) - 1;
 

@@ -39,15 +39,6 @@ void ZSignalGenerator::Regenerate() {
   RegenerateRequest = 0;
 }
 
-double ZSignalGenerator::GetValue(double phase) const {
-  const double x = phase * double(kTableSize);
-  const double whole = std::floor(x);
-  const float fraction = std::isfinite(x) ? float(x - whole) : 0.0f;
-  const int32_t i = std::isfinite(x) ? int32_t(int64_t(std::fmod(whole, double(kTableSize))) & (kTableSize - 1)) : 0;
-  const float* t = Table();
-  return double(t[i] + (t[i + 1] - t[i]) * fraction);
-}
-
 const char* ZSignalGenerator::ShapeName(int32_t index) {
   if (index < 0 || index >= kShapeCount) return "";
   return kShapeNames[index];

@@ -24,6 +24,7 @@
 #include "library/io/xml/ZXMLKeptElement.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 class ZSignalGenerator;
@@ -84,9 +85,16 @@ public:
   // T[0] .. T[8191]; T[-1], T[8192] and T[8193] are the guard points.
   const float* Table() const { return table_ + 1; }
   // The table at a phase in cycles: x = 8192 phase, the point floor(x) modulo 8192 and
-  // the next one, mixed by the fraction in single precision (NaN reads point 0). Any
-  // thread; reads the table only.
-  double GetValue(double phase) const;
+  // the next one, mixed by the fraction in single precision (NaN and phases beyond
+  // 2^40 cycles read point 0). Any thread; reads the table only.
+  double GetValue(double phase) const {
+    const double x = phase * double(kTableSize);
+    if (!(x > -9.0e15 && x < 9.0e15)) return double(table_[1]);
+    const double whole = std::floor(x);
+    const int32_t i = int32_t(int64_t(whole) & (kTableSize - 1));
+    const float* t = table_ + 1;
+    return double(t[i] + (t[i + 1] - t[i]) * float(x - whole));
+  }
 
   // The text of a shape position 0..15: the shape's name when the position is whole
   // after rounding to 1/100, else the two neighbours' shares ("70% Sine, 30% Harmonics").
