@@ -242,25 +242,6 @@ void ZFlanger::StartRange(LFOState& st, double t) {
   for (ZDelayLine& line : st.DryLines) line.SetLength(dry);
 }
 
-namespace {
-
-// The block ramp of a parameter from its remembered number; the remembered number moves.
-void BlockRamp(ZValueParameter& p, int32_t n, double& start, double& step, bool* changed = nullptr) {
-  const double v = p.GetProcessing(), before = p.GetPrevious();
-  const bool moved = std::fabs(v - before) >= 1e-10 && n > 0;
-  if (changed) *changed = moved;
-  if (moved) {
-    start = before;
-    step = (v - before) / double(n);
-  } else {
-    start = v;
-    step = 0.0;
-  }
-  p.SetPrevious(v);
-}
-
-} // namespace
-
 void ZFlanger::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0 || !inputs || !outputs) return;
   pieces_.Run(inputs, outputs, count, kBlockPiece, [this](float** in, float** out, int32_t n) {
@@ -277,12 +258,12 @@ void ZFlanger::ProcessPiece(float** inputs, float** outputs, int32_t n) {
   StartRange(st, target);
   StartLFOBlock(st, n);
 
+  using B = ZBlockBookkeeping;
   Ramps ramps;
-  bool depthMoved = false;
-  BlockRamp(Depth, n, ramps.depth, ramps.depthStep, &depthMoved);
-  BlockRamp(Jet, n, ramps.jet, ramps.jetStep);
-  BlockRamp(JetPhase, n, ramps.jetPhase, ramps.jetPhaseStep);
-  BlockRamp(Feedback, n, ramps.feedback, ramps.feedbackStep);
+  const bool depthMoved = B::BlockRamp(Depth, n, ramps.depth, ramps.depthStep);
+  B::BlockRamp(Jet, n, ramps.jet, ramps.jetStep);
+  B::BlockRamp(JetPhase, n, ramps.jetPhase, ramps.jetPhaseStep);
+  B::BlockRamp(Feedback, n, ramps.feedback, ramps.feedbackStep);
   const double saturation = Saturation.GetProcessing();
   st.Saturator.Amount = std::isfinite(saturation) ? float(saturation) : 0.0f;
 

@@ -5,6 +5,7 @@
 #include "modules/flanger/ZFlanger.h"
 
 #include "library/kernels/ZVectorArithmetic.h"
+#include "modules/modulation/ZDelayCursor.h"
 
 #include <algorithm>
 #include <array>
@@ -13,17 +14,11 @@
 
 namespace {
 
-// The readers at c = position + read offset, the ring's fields held by the caller.
 struct CubicReader {
-  static float Read(const ZInterpolatedRing&, const float* s, int32_t mask, int32_t length, int32_t w, double c) {
-    return ZRingBuffer::ReadCubicAt(s, mask, w, length, c);
-  }
+  static float Read(const ZModulatedRingCursor& ring, double p) { return ring.ReadCubic(p); }
 };
 struct SincReader {
-  static float Read(const ZInterpolatedRing& ring, const float*, int32_t, int32_t, int32_t w, double c) {
-    const double whole = std::floor(c);
-    return ReadSincInterpolated(ring, int32_t(whole) + w, c - whole);
-  }
+  static float Read(const ZModulatedRingCursor& ring, double p) { return ring.ReadSinc(p); }
 };
 
 
@@ -36,21 +31,9 @@ void ProcessChannel(ZFlanger& module, ZFlangerState& st, int32_t c, const double
   double wetGain = std::clamp(depth, -1.0, 1.0), dryGain = std::min(2.0 - std::fabs(depth), 1.0);
   const double increment = st.Increment;
 
-  ZInterpolatedRing& ring = st.Rings[size_t(c)];
-  float* ringSamples = ring.ring.Samples();
-  const int32_t ringLength = ring.ring.GetLength(), ringMask = ringLength - 1;
-  const double readOffset = ring.readOffset;
-  int32_t w = ring.ring.GetPosition();
-
-  ZDelayLine& pre = st.PreDelays[size_t(c)];
-  float* preSamples = pre.Samples();
-  const int32_t preLength = pre.GetLength();
-  int32_t pw = pre.GetPosition();
-
-  ZDelayLine& dry = st.DryLines[size_t(c)];
-  float* drySamples = dry.Samples();
-  const int32_t dryLength = dry.GetLength();
-  int32_t dw = dry.GetPosition();
+  ZModulatedRingCursor ring(st.Rings[size_t(c)]);
+  ZDelayCursor pre(st.PreDelays[size_t(c)]);
+  ZDelayCursor dry(st.DryLines[size_t(c)]);
 
   const ZBiquadFilter& lowPass = module.LowPass;
   const ZBiquadFilter& highPass = module.HighPass;
@@ -65,27 +48,16 @@ void ProcessChannel(ZFlanger& module, ZFlangerState& st, int32_t c, const double
   float* work = module.GetScratch().work.get();
   float* wets = module.GetScratch().wets.get();
   for (int32_t i = 0; i < n; ++i) {
-    const float y = preSamples[pw];
-    preSamples[pw] = in[i];
-    if (++pw >= preLength) pw = 0;
+    const float y = pre.Exchange(in[i]);
     float v = float(high.Process(highPass, low.Process(lowPass, double(y))));
     if constexpr (Saturate) v = saturator.SampleFunction(&saturator, saturatorState, v);
     work[i] = v;
   }
   for (int32_t i = 0; i < n; ++i) {
     const double p = curve[i] * r;
-    if constexpr (RangeGlide) {
-      if (s > 0.0) {
-        if (r + s >= target) r = target, s = 0.0;
-        else r += s;
-      } else {
-        if (r + s < target) r = target, s = 0.0;
-        else r += s;
-      }
-    }
-    const float wet = Reader::Read(ring, ringSamples, ringMask, ringLength, w, p + readOffset);
-    ringSamples[w] = std::clamp(float(feedback * double(wet)) + work[i], -10.0f, 10.0f);
-    w = (w + 1) & ringMask;
+    if constexpr (RangeGlide) ZFlangerState::Glide(r, s, target);
+    const float wet = Reader::Read(ring, p);
+    ring.Write(std::clamp(float(feedback * double(wet)) + work[i], -10.0f, 10.0f));
     wets[i] = wet;
     feedback += ramps.feedbackStep;
   }
@@ -100,11 +72,7 @@ void ProcessChannel(ZFlanger& module, ZFlangerState& st, int32_t c, const double
     }
     const float x = in[i];
     float d = x;
-    if constexpr (DelayedDry) {
-      d = drySamples[dw];
-      drySamples[dw] = x;
-      if (++dw >= dryLength) dw = 0;
-    }
+    if constexpr (DelayedDry) d = dry.Exchange(x);
     if constexpr (DepthRamp) {
       wetGain = std::clamp(depth, -1.0, 1.0);
       dryGain = std::min(2.0 - std::fabs(depth), 1.0);
@@ -113,9 +81,9 @@ void ProcessChannel(ZFlanger& module, ZFlangerState& st, int32_t c, const double
     if constexpr (Jet) out[i] = float(wetGain * double(wets[i]) * jetGain + double(d) * dryGain);
     else out[i] = float(wetGain * double(wets[i]) + double(d) * dryGain);
   }
-  ring.ring.SetPosition(w);
-  pre.SetPosition(pw);
-  if constexpr (DelayedDry) dry.SetPosition(dw);
+  ring.Store();
+  pre.Store(st.PreDelays[size_t(c)]);
+  if constexpr (DelayedDry) dry.Store(st.DryLines[size_t(c)]);
   st.LowPassStates[c] = low;
   st.HighPassStates[c] = high;
   if constexpr (RangeGlide) {

@@ -5,6 +5,7 @@
 #include "modules/flanger/ZFlanger.h"
 
 #include "library/kernels/ZVectorArithmetic.h"
+#include "modules/modulation/ZDelayCursor.h"
 #include "modules/modulation/ZModuleVoiceState.h"
 
 #include <algorithm>
@@ -12,14 +13,10 @@
 
 int32_t ZFlanger::ProcessModulatedContext(int32_t, ZModulationContextPart* part, float** inputs, float** outputs,
                                           int32_t samples, bool) {
-  if (samples <= 0 || !inputs || !outputs) return 0;
-  auto* own = dynamic_cast<LFOState*>(part);
-  LFOState& state = own ? *own : state_;
-  ZModulationVoice* voice = ZModuleVoiceState::VoiceOf(*this, part);
-  pieces_.Run(inputs, outputs, samples, kBlockPiece, [&](float** in, float** out, int32_t n) {
-    ProcessModulatedPiece(state, voice, in, out, n);
-  });
-  return 0;
+  return RunVoiceBlock(part, state_, pieces_, inputs, outputs, samples,
+                       [this](LFOState& state, ZModulationVoice* voice, float** in, float** out, int32_t n) {
+                         ProcessModulatedPiece(state, voice, in, out, n);
+                       });
 }
 
 void ZFlanger::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, float** inputs, float** outputs,
@@ -125,18 +122,9 @@ void ZFlanger::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, floa
     }
     double q = start + offset;
 
-    ZInterpolatedRing& ring = st.Rings[size_t(c)];
-    float* ringSamples = ring.ring.Samples();
-    const int32_t ringMask = ring.ring.GetLength() - 1;
-    int32_t w = ring.ring.GetPosition();
-    ZDelayLine& pre = st.PreDelays[size_t(c)];
-    float* preSamples = pre.Samples();
-    const int32_t preLength = pre.GetLength();
-    int32_t pw = pre.GetPosition();
-    ZDelayLine& dry = st.DryLines[size_t(c)];
-    float* drySamples = dry.Samples();
-    const int32_t dryLength = dry.GetLength();
-    int32_t dw = dry.GetPosition();
+    ZModulatedRingCursor ring(st.Rings[size_t(c)]);
+    ZDelayCursor pre(st.PreDelays[size_t(c)]);
+    ZDelayCursor dry(st.DryLines[size_t(c)]);
     ZFlangerState::Section low = st.LowPassStates[c], high = st.HighPassStates[c];
     ZSaturatorState* saturatorState = &st.SaturatorStates[c];
 
@@ -153,14 +141,7 @@ void ZFlanger::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, floa
         }
       }
       const double p = curve[i] * r;
-      const double target = st.RangeTarget;
-      if (s > 0.0) {
-        if (r + s >= target) r = target, s = 0.0;
-        else r += s;
-      } else {
-        if (r + s < target) r = target, s = 0.0;
-        else r += s;
-      }
+      ZFlangerState::Glide(r, s, st.RangeTarget);
       if (floatCurves) {
         st.Saturator.Amount = curves[4][i];
         feedback = curves[1][i];
@@ -173,27 +154,18 @@ void ZFlanger::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, floa
       const double g = Generator.GetValue(q + double(jetPhase));
       const double jetGain =
           jet >= 0.0f ? 1.0 + double(jet) * (0.5 * g - 0.5) : 1.0 + double(jet) * (0.5 * g + 0.5);
-      ring.ring.SetPosition(w);
-      const float wet = sinc ? ReadSincInterpolated(ring, p) : ZRingBuffer::ReadCubic(ring, p);
+      const float wet = sinc ? ring.ReadSinc(p) : ring.ReadCubic(p);
       const float x = in[i];
-      const float y = preSamples[pw];
-      preSamples[pw] = x;
-      if (++pw >= preLength) pw = 0;
+      const float y = pre.Exchange(x);
       const double h = high.Process(HighPass, low.Process(LowPass, double(y)));
       const float v = st.Saturator.SampleFunction(&st.Saturator, saturatorState, float(h));
-      ringSamples[w] = std::clamp(feedback * wet + v, -10.0f, 10.0f);
-      w = (w + 1) & ringMask;
-      float d = x;
-      if (st.DelayedDry) {
-        d = drySamples[dw];
-        drySamples[dw] = x;
-        if (++dw >= dryLength) dw = 0;
-      }
+      ring.Write(std::clamp(feedback * wet + v, -10.0f, 10.0f));
+      const float d = st.DelayedDry ? dry.Exchange(x) : x;
       out[i] = float(jetGain) * wetGain * wet + d * dryGain;
     }
-    ring.ring.SetPosition(w);
-    pre.SetPosition(pw);
-    dry.SetPosition(dw);
+    ring.Store();
+    pre.Store(st.PreDelays[size_t(c)]);
+    dry.Store(st.DryLines[size_t(c)]);
     st.LowPassStates[c] = low;
     st.HighPassStates[c] = high;
     st.CurrentRange = r;

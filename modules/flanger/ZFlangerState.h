@@ -51,6 +51,18 @@ struct ZFlangerState : ZModulationLFOState {
   // The longest "Delay", seconds.
   static constexpr double kMaxPreDelay = 0.02;
 
+  // One sample's glide of the range r by the step s towards `target`: a step that would
+  // reach or pass the target lands on it and ends.
+  static void Glide(double& r, double& s, double target) {
+    if (s > 0.0) {
+      if (r + s >= target) r = target, s = 0.0;
+      else r += s;
+    } else {
+      if (r + s < target) r = target, s = 0.0;
+      else r += s;
+    }
+  }
+
   // Sizes every per-channel part for `channels`, empties all signal memory and restarts
   // the phase and the glide. Rings: the power of two not below 2 trunc(tenMilliseconds) +
   // 2 + margin (39 with sinc, else 5). Line lengths stay; their storage is reserved.

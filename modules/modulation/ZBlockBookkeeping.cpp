@@ -70,3 +70,16 @@ double ZBlockBookkeeping::BlockValueLogarithmic(ZValueParameter& parameter, cons
   const double moved = block->ApplyToNormalized(value.CurveToNormalized(x), voice, 0);
   return std::exp(a + (b - a) * value.CurveFromNormalized(moved));
 }
+
+bool ZBlockBookkeeping::BlockRamp(ZValueParameter& parameter, double now, int32_t n, double& start, double& step) {
+  const double before = parameter.GetPrevious();
+  const bool moved = std::fabs(now - before) >= 1e-10 && n > 0 && std::isfinite(before);
+  start = moved ? before : now;
+  step = moved ? (now - before) / double(n) : 0.0;
+  parameter.SetPrevious(now);
+  return moved;
+}
+
+bool ZBlockBookkeeping::BlockRamp(ZValueParameter& parameter, int32_t n, double& start, double& step) {
+  return BlockRamp(parameter, parameter.GetProcessing(), n, start, step);
+}

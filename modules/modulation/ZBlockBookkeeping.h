@@ -59,6 +59,11 @@ public:
   // linear position, or, logarithmically, on ln(max(x, min)) between ln min and ln max.
   static double BlockValue(ZValueParameter& parameter, const Status& status, ZModulationVoice* voice);
   static double BlockValueLogarithmic(ZValueParameter& parameter, const Status& status, ZModulationVoice* voice);
+  // The block ramp of the block path: from the remembered number to the processing
+  // number `now` over n samples when they differ by 1e-10 or more (true), else the
+  // constant `now`; `now` becomes the remembered number.
+  static bool BlockRamp(ZValueParameter& parameter, double now, int32_t n, double& start, double& step);
+  static bool BlockRamp(ZValueParameter& parameter, int32_t n, double& start, double& step);
 
 private:
   struct Entry {

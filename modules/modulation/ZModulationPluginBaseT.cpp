@@ -133,15 +133,7 @@ void ZModulationPluginBaseT::UpdateOverride(int32_t count) {
   }
   double now = LFOOverride.GetProcessing();
   if (!std::isfinite(now)) now = LFOOverride.Value().GetMin();
-  const double before = LFOOverride.GetPrevious();
-  if (std::fabs(now - before) >= 1e-10 && count > 0 && std::isfinite(before)) {
-    OverrideStart = before;
-    OverrideStep = (now - before) / double(count);
-  } else {
-    OverrideStart = now;
-    OverrideStep = 0.0;
-  }
-  LFOOverride.SetPrevious(now);
+  ZBlockBookkeeping::BlockRamp(LFOOverride, now, count, OverrideStart, OverrideStep);
   OverrideActive = OverrideStart >= ZLFOOverrideValue::kOffBelow ? 1 : 0;
 }
 

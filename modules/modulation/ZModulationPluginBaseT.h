@@ -25,6 +25,7 @@
 #pragma once
 
 #include "modules/modulation/ZBlockBookkeeping.h"
+#include "modules/modulation/ZChannelPieces.h"
 #include "modules/modulation/ZModulationPluginBase.h"
 #include "modules/modulation/ZParameterLFOOverride.h"
 #include "plugin/modulation/ZShapeSelector.h"
@@ -123,6 +124,22 @@ public:
   uint8_t OverrideActive = 0;
   // "Rate"'s per-block bookkeeping (PrepareModulatedBlock).
   ZBlockBookkeeping::Status RateStatus;
+
+protected:
+  // The voice path's frame: the given part's state when it is a State (else `own`), the
+  // voice to evaluate parameters for, and the block in pieces of at most kBlockPiece:
+  // piece(state, voice, inputs, outputs, n). 0, the "processed" answer.
+  template <class State, class Piece>
+  int32_t RunVoiceBlock(ZModulationContextPart* part, State& own, ZChannelPieces& pieces, float** inputs,
+                        float** outputs, int32_t samples, Piece&& piece) {
+    if (samples <= 0 || !inputs || !outputs) return 0;
+    auto* given = dynamic_cast<State*>(part);
+    State& state = given ? *given : own;
+    ZModulationVoice* voice = ZModuleVoiceState::VoiceOf(*this, part);
+    pieces.Run(inputs, outputs, samples, kBlockPiece,
+               [&](float** in, float** out, int32_t n) { piece(state, voice, in, out, n); });
+    return 0;
+  }
 
 private:
   template <class T>

@@ -12,19 +12,6 @@
 
 namespace {
 
-// The block ramp of a parameter from its remembered number; the remembered number moves.
-void BlockRamp(ZValueParameter& p, int32_t n, double& start, double& step) {
-  const double v = p.GetProcessing(), before = p.GetPrevious();
-  if (std::fabs(v - before) >= 1e-10 && n > 0) {
-    start = before;
-    step = (v - before) / double(n);
-  } else {
-    start = v;
-    step = 0.0;
-  }
-  p.SetPrevious(v);
-}
-
 // The corner frequency as a fraction of the Nyquist frequency from LFO values -1 .. 1,
 // for constant bounds (working bounds: fractions of Nyquist, or logarithms of hertz).
 void MapSweep(float* w, int32_t n, int32_t shape, double low, double high, double k) {
@@ -101,17 +88,16 @@ void ZPhaser::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count)
 void ZPhaser::ProcessPiece(float** inputs, float** outputs, int32_t n) {
   LFOState& st = state_;
   StartLFOBlock(st, n);
+  using B = ZBlockBookkeeping;
   Ramp dryWet, saturation, feedback;
-  BlockRamp(DryWet, n, dryWet.start, dryWet.step);
-  BlockRamp(Saturation, n, saturation.start, saturation.step);
+  B::BlockRamp(DryWet, n, dryWet.start, dryWet.step);
+  B::BlockRamp(Saturation, n, saturation.start, saturation.step);
   {
-    const double v = Feedback.GetProcessing(), before = Feedback.GetPrevious();
-    if (std::fabs(v - before) < 1e-10 || n <= 0) {
-      feedback = {v * v, 0.0};
-    } else {
-      feedback = {before * before, (v * v - before * before) / double(n)};
-    }
-    Feedback.SetPrevious(v);
+    // The gain is the square: the ramp runs between the squares.
+    const double v = Feedback.GetProcessing();
+    double start = 0.0, step = 0.0;
+    const bool moved = B::BlockRamp(Feedback, n, start, step);
+    feedback = {start * start, moved ? (v * v - start * start) / double(n) : 0.0};
     if (InvertFeedback.IsOn()) feedback = {-feedback.start, -feedback.step};
   }
   const double fs = GetSampleRate();
@@ -140,14 +126,10 @@ void ZPhaser::ProcessPiece(float** inputs, float** outputs, int32_t n) {
 
 int32_t ZPhaser::ProcessModulatedContext(int32_t, ZModulationContextPart* part, float** inputs, float** outputs,
                                          int32_t samples, bool) {
-  if (samples <= 0 || !inputs || !outputs) return 0;
-  auto* own = dynamic_cast<LFOState*>(part);
-  LFOState& state = own ? *own : state_;
-  ZModulationVoice* voice = ZModuleVoiceState::VoiceOf(*this, part);
-  pieces_.Run(inputs, outputs, samples, kBlockPiece, [&](float** in, float** out, int32_t n) {
-    ProcessModulatedPiece(state, voice, in, out, n);
-  });
-  return 0;
+  return RunVoiceBlock(part, state_, pieces_, inputs, outputs, samples,
+                       [this](LFOState& state, ZModulationVoice* voice, float** in, float** out, int32_t n) {
+                         ProcessModulatedPiece(state, voice, in, out, n);
+                       });
 }
 
 void ZPhaser::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, float** inputs, float** outputs,
