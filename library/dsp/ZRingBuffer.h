@@ -32,6 +32,13 @@ public:
   // The content is kept where it fits (new samples are zero). False, nothing changed,
   // when n is the current length.
   bool SetSize(int32_t n);
+  // A fixed delay's new length max(1, n) (n remembered as asked), keeping the content and
+  // the storage: it only grows (a length change on the audio thread allocates nothing once
+  // Reserve made room); samples it grows over are silent. The position wraps into the new
+  // length.
+  void SetDelayLength(int32_t n);
+  // Storage for `n` samples at least, the length and content unchanged. Set-up only.
+  void Reserve(int32_t n);
   // Zeroes the samples of the ring.
   void Zero();
   // Frees the storage; length, requested length and position become 0.

@@ -16,38 +16,18 @@
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
-#include "library/dsp/ZBiquadFilter.h"
 #include "library/dsp/ZDelayLine.h"
 #include "library/dsp/ZInterpolatedRing.h"
 #include "library/dsp/ZSaturator.h"
+#include "modules/modulation/ZBiquadSection.h"
 #include "modules/modulation/ZModulationLFOState.h"
 
 #include <cstdint>
 #include <vector>
 
 struct ZFlangerState : ZModulationLFOState {
-  // One biquad section's memory: last output, last input, the output and the input
-  // before them.
-  struct Section {
-    double y1 = 0.0, x1 = 0.0, y2 = 0.0, x2 = 0.0;
-
-    // One direct-form-I step of `f`: b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2, limited to
-    // +-100000 (runaway feedback stays bounded), the memory shifted. A result that is not
-    // a number clears the memory and gives 0.
-    double Process(const ZBiquadFilter& f, double x) {
-      double y = f.B0 * x + f.B1 * x1 + f.B2 * x2 + f.C1 * y1 + f.C2 * y2;
-      if (!(y == y)) {
-        *this = Section();
-        return 0.0;
-      }
-      y = y < -100000.0 ? -100000.0 : (y > 100000.0 ? 100000.0 : y);
-      x2 = x1;
-      x1 = x;
-      y2 = y1;
-      y1 = y;
-      return y;
-    }
-  };
+  // One biquad section's memory per channel.
+  using Section = ZBiquadSection;
   // The longest "Delay", seconds.
   static constexpr double kMaxPreDelay = 0.02;
 

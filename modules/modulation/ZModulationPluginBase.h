@@ -86,9 +86,10 @@ public:
 
   ZTempoSync TempoSync;
   uint8_t Flags = kRetriggerAvailable;
-  // The product's narrow phase range: the phaser's "Phase difference" then runs 0 .. 1.
-  // Set before the parameters are set up.
-  bool NarrowPhaseRange = false;
+  // The product's option (bit 3 of the plug-in option byte): the phaser's "Phase
+  // difference" then runs 0 .. 1 and the chorus's "Saturation" defaults to 0. Set before
+  // the parameters are set up.
+  bool NarrowOption = false;
   ZParameterFrequencyLog Rate;
   ZParameterVoicePhase VoicePhase;
   double SamplePeriod = 0.0;

@@ -82,7 +82,7 @@ void ZPhaser::SetupParameters() {
   Mode.Value().Set(4);
   Mode.Init(this, ZString("Mode"), ZString("delays"), ZString(kModeHelp));
 
-  const double phaseMin = NarrowPhaseRange ? 0.0 : -1.0;
+  const double phaseMin = NarrowOption ? 0.0 : -1.0;
   S::PrepareValue(PhaseDifference.Value(), phaseMin, 1.0, 0.5);
   PhaseDifference.Value().SetOrigin(phaseMin / (phaseMin - 1.0));
   PhaseDifference.Init(this, ZString("Phase difference"), ZString("phasediff"), ZString(kPhaseHelp));

@@ -162,7 +162,7 @@ TEST(ZPhaser, ChannelsReadTheLFOThePhaseDifferenceApart) {
   }
   // The product's narrow range: 0 .. 1 with its neutral point at 0.
   ZPhaser narrow;
-  narrow.NarrowPhaseRange = true;
+  narrow.NarrowOption = true;
   narrow.PrepareParameters();
   EXPECT_EQ(narrow.PhaseDifference.Value().GetMin(), 0.0);
   EXPECT_EQ(narrow.PhaseDifference.Value().GetOrigin(), 0.0);
