@@ -2,7 +2,7 @@
 // jet; stereo, 48 kHz, 512-sample blocks) against the plain routine with per-sample
 // option branches of the tests. Goal: at least 1.3 x faster.
 #include "modules/flanger/testing/ZFlangerReference.h"
-#include "modules/utility/testing/ZModuleBenchmark.h"
+#include "modules/modulation/testing/ZModuleBenchmark.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
-#include "modules/utility/testing/ZModuleTestRig.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
 #include "plugin/core/ZXMLStoreTree.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,8 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/phaser/ZPhaser.h"
-#include "modules/utility/testing/ZModuleTestRig.h"
+#include "modules/modulation/testing/ZModuleCatalogueRig.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/multiband/ZAudioPluginMB.h"
@@ -25,41 +26,28 @@ struct PendingEvents {
   ~PendingEvents() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
 };
 
-struct Engine {
-  Engine() : engine(ZCreationContext{nullptr, ZString("Test"), ZString()}, ZAudioPluginModular::Configuration{6, false}) {
-    ZModulationModules::Register();
+struct Engine : ZModuleCatalogueRig {
+  Engine() : ZModuleCatalogueRig(&ZModulationModules::Register) {
     engine.SetSampleRate(48000.0);
     engine.PrepareParameters();
     engine.Setup();
   }
-  std::unique_ptr<ZAudioPlugin> Make(const char* id) {
-    const ZModuleInfo* info = engine.FindModuleInfo(ZString(id));
-    if (!info) return nullptr;
-    std::unique_ptr<ZAudioPlugin> module(info->factory(ZCreationContext{nullptr, ZString("Test"), ZString()}));
-    module->PrepareParameters();
-    return module;
-  }
-  ZAudioPluginModular engine;
 };
+
+const ZModuleCatalogueRig::Entry kModules[] = {{"Flanger", "ZFlanger", true},
+                                               {"FlangerMB", "ZFlangerMB", false},
+                                               {"Phaser", "ZPhaser", true},
+                                               {"PhaserMB", "ZPhaserMB", false}};
 
 TEST(ZModulationModules, TheCatalogueIdsMakeTheModulesAndTheirBandForms) {
   PendingEvents pending;
   Engine e;
-  const struct {
-    const char* id;
-    const char* identity;
-    bool hosted;
-    const char* longName;
-  } kModules[] = {{"Flanger", "ZFlanger", true, "ZFlanger"},
-                  {"FlangerMB", "ZFlangerMB", false, "ZMultiBandFlanger"},
-                  {"Phaser", "ZPhaser", true, "ZPhaser"},
-                  {"PhaserMB", "ZPhaserMB", false, "ZMultiBandPhaser"}};
-  for (const auto& m : kModules) {
+  e.ExpectCatalogue(kModules);
+  const char* const kLongNames[] = {"ZFlanger", "ZMultiBandFlanger", "ZPhaser", "ZMultiBandPhaser"};
+  for (size_t k = 0; k < std::size(kModules); ++k) {
+    const auto& m = kModules[k];
     std::unique_ptr<ZAudioPlugin> module = e.Make(m.id);
-    ASSERT_NE(module, nullptr) << m.id;
-    EXPECT_EQ(module->GetNameField(0), ZString(m.identity));
-    EXPECT_EQ(module->GetNameField(1), ZString(m.longName));
-    EXPECT_EQ((module->GetPluginFlags() & ZAudioPlugin::kHostedModuleFlag) != 0, m.hosted) << m.id;
+    EXPECT_EQ(module->GetNameField(1), ZString(kLongNames[k]));
     auto* mb = dynamic_cast<ZAudioPluginMB*>(module.get());
     if (!mb) continue;
     ASSERT_EQ(mb->GetBandPluginCount(), 6);
@@ -71,6 +59,12 @@ TEST(ZModulationModules, TheCatalogueIdsMakeTheModulesAndTheirBandForms) {
       EXPECT_EQ(core->GetCreationId(), ZString(m.identity));
     }
   }
+}
+
+TEST(ZModulationModules, EverySettingSurvivesTheStateStore) {
+  PendingEvents pending;
+  Engine e;
+  e.ExpectStoreRoundTrip(kModules);
 }
 
 // A "Plugin" element of a layout: the cell, the catalogue name and the module's settings.

@@ -9,7 +9,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZModulationVoice.h"
 #include "library/modulation/ZParameterModulation.h"
-#include "modules/utility/testing/ZModuleTestRig.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
 #include "plugin/core/ZXMLStoreTree.h"
 
 #include <gtest/gtest.h>

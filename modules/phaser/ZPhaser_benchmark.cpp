@@ -3,7 +3,7 @@
 // frequency, the chain with feedback, the saturator and the mix. Goal: within 1.1 x (the
 // chain is inherently per sample).
 #include "modules/phaser/ZPhaser.h"
-#include "modules/utility/testing/ZModuleBenchmark.h"
+#include "modules/modulation/testing/ZModuleBenchmark.h"
 
 #include <algorithm>
 #include <cmath>
