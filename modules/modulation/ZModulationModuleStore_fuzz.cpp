@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   module.Setup();
 
   const int32_t stride = module.GetChannelStride();
-  std::vector<std::vector<float>> in(size_t(stride)), out(size_t(stride));
+  std::vector<std::vector<float>> in(static_cast<size_t>(stride)), out(static_cast<size_t>(stride));
   std::vector<float*> ins, outs;
   for (size_t c = 0; c < in.size(); ++c) {
     in[c].resize(size_t(frames));
