@@ -27,22 +27,9 @@ std::vector<float> Signal(int channel) {
   return v;
 }
 
-void ModelInputs(ZRotarySpeakerBand& band) {
-  band.algorithm = 1.0f;
-  band.rotationRate = 6.0;
-  band.distance = 0.5;
-  band.width = 0.8;
-  band.radius = 0.6;
-  band.cabinetDepth = 1.0;
-  band.time = 0.5;
-  band.tremolo = 0.6;
-  band.filter = 0.0;
-}
 
-void Model(benchmark::State& state) {
-  ZRotarySpeakerBand band;
-  band.Prepare(2, kRate);
-  ModelInputs(band);
+// Times 256-sample stereo blocks of a prepared band after a warm-up.
+void TimeBand(benchmark::State& state, ZRotarySpeakerBand& band) {
   std::vector<float> in[2] = {Signal(0), Signal(1)}, out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
   float* i[2] = {in[0].data(), in[1].data()};
   float* o[2] = {out[0].data(), out[1].data()};
@@ -58,10 +45,17 @@ void Model(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
+void Model(benchmark::State& state) {
+  ZRotarySpeakerBand band;
+  band.Prepare(2, kRate);
+  ZRotaryBandReference::TypicalInputs(band);
+  TimeBand(state, band);
+}
+
 void ModelReference(benchmark::State& state) {
   ZRotarySpeakerBand band;
   band.Prepare(2, kRate);
-  ModelInputs(band);
+  ZRotaryBandReference::TypicalInputs(band);
   ZRotaryBandReference reference;
   reference.Prepare(band);
   std::vector<float> in[2] = {Signal(0), Signal(1)};
@@ -83,19 +77,7 @@ void Simulator(benchmark::State& state) {
   band.LoadAngles(library.Index(), ZString("ir"), kRate);
   band.algorithm = 0.0f;
   band.rotationRate = 6.0;
-  std::vector<float> in[2] = {Signal(0), Signal(1)}, out[2] = {std::vector<float>(kBlock), std::vector<float>(kBlock)};
-  float* i[2] = {in[0].data(), in[1].data()};
-  float* o[2] = {out[0].data(), out[1].data()};
-  for (int w = 0; w < 16; ++w) band.Process(i, o, kBlock, false);
-  ZAllocationCounter counter;
-  int64_t blocks = 0;
-  for (auto _ : state) {
-    band.Process(i, o, kBlock, false);
-    benchmark::DoNotOptimize(out[0].data());
-    ++blocks;
-  }
-  state.counters["allocations"] = double(counter.Count()) / double(blocks);
-  state.SetItemsProcessed(state.iterations() * kBlock);
+  TimeBand(state, band);
 }
 
 // The same multiply-adds as a plain loop: per input sample two responses weighted into

@@ -262,20 +262,7 @@ TEST(ZRotarySpeakerBandTest, DampeningShortensTheResponses) {
   EXPECT_EQ(band->simulator[0].accumulation.Items(), storage);
 }
 
-ZRotarySpeakerBand& ModelInputs(ZRotarySpeakerBand& band) {
-  band.algorithm = 1.0f;
-  band.rotationRate = 6.3;
-  band.distance = 0.7;
-  band.width = 0.8;
-  band.radius = 0.6;
-  band.cabinetDepth = 1.0;
-  band.time = 0.8;
-  band.tremolo = 0.6;
-  band.filter = 0.0;
-  band.reflections[0] = 1.0, band.reflections[1] = 0.5, band.reflections[2] = 0.25;
-  band.bandGain = 0.9f;
-  return band;
-}
+ZRotarySpeakerBand& ModelInputs(ZRotarySpeakerBand& band) { return ZRotaryBandReference::TypicalInputs(band); }
 
 TEST(ZRotarySpeakerBandTest, ModelMatchesTheScalarReference) {
   const double rate = 48000.0;

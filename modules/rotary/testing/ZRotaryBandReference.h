@@ -17,6 +17,23 @@
 
 class ZRotaryBandReference {
 public:
+  // Model inputs away from every special case: the mathematical algorithm alone, a
+  // rotating cone off the axis, all three walls weighted differently, no cabinet filter.
+  static ZRotarySpeakerBand& TypicalInputs(ZRotarySpeakerBand& band) {
+    band.algorithm = 1.0f;
+    band.rotationRate = 6.3;
+    band.distance = 0.7;
+    band.width = 0.8;
+    band.radius = 0.6;
+    band.cabinetDepth = 1.0;
+    band.time = 0.8;
+    band.tremolo = 0.6;
+    band.filter = 0.0;
+    band.reflections[0] = 1.0, band.reflections[1] = 0.5, band.reflections[2] = 0.25;
+    band.bandGain = 0.9f;
+    return band;
+  }
+
   // Takes the band's inputs and its prepared line sizes; call after band.Prepare.
   void Prepare(const ZRotarySpeakerBand& band) {
     rate = band.GetSampleRate();
