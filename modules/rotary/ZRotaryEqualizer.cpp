@@ -20,8 +20,8 @@ ZString WithPrefix(const ZString& prefix, const char* id) {
 ZRotaryEqualizer::ZRotaryEqualizer() = default;
 ZRotaryEqualizer::~ZRotaryEqualizer() = default;
 
-void ZRotaryEqualizer::SetSampleRate(int32_t channelCount, double rate) {
-  ZDynamicEqualizer::SetSampleRate(channelCount, rate);
+void ZRotaryEqualizer::SetSampleRate(double rate, int32_t channelCount) {
+  ZDynamicEqualizer::SetSampleRate(rate, channelCount);
   channelStates.SetChannelCount(*this, ChannelCount);
 }
 
@@ -51,8 +51,8 @@ void ZRotaryEqualizer::SetupShift() {
 void ZRotaryEqualizer::Update() {
   Lock = owner ? &owner->ProcessingLock() : nullptr;
   if (ChannelCount == 0) return;
-  WetAmount = float(baseWetAmount * (dryWetReady ? dryWet.GetProcessing() : 1.0));
-  FrequencyFactor = shiftReady ? double(float(std::exp(shift.GetProcessing() * 0.057762265046662105))) : 1.0;
+  WetShare = float(baseWetAmount * (dryWetReady ? dryWet.GetProcessing() : 1.0));
+  FrequencyRatio = shiftReady ? double(float(std::exp(shift.GetProcessing() * 0.057762265046662105))) : 1.0;
   ThirdInput = 0.0f;
   UpdateFilters();
   if (channelStates.Count() != ChannelCount) channelStates.SetChannelCount(*this, ChannelCount);

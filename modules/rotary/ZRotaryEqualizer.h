@@ -8,7 +8,7 @@
 //   ZRotaryEqualizer eq;
 //   eq.owner = &plugin;
 //   eq.SetupDryWet();  eq.SetupShift();       // register with the owner
-//   eq.SetSampleRate(2, 48000.0);              // engine set-up, channel states
+//   eq.SetSampleRate(48000.0, 2);              // engine set-up, channel states
 //   if (eq.Changed) eq.Update();               // once per block when a setting moved
 //   eq.Process(outputs, nullptr, outputs, n, 2, nullptr);   // in place
 //
@@ -33,14 +33,14 @@ public:
   ~ZRotaryEqualizer() override;
 
   // The engine's set-up, then the channel states for the count.
-  void SetSampleRate(int32_t channelCount, double rate) override;
+  void SetSampleRate(double rate, int32_t channelCount) override;
   // Registers "Dry/Wet" (0 .. 1, default 1) with the owner; its changes mark the engine
   // changed.
   void SetupDryWet();
   // Registers "Shift" (-24 .. 24 semitones, default 0) the same way.
   void SetupShift();
-  // The parameters into the engine: the owner's processing lock, the wet amount, the
-  // frequency factor 2^(shift / 12), the third input 0; the engine's update; channel
+  // The parameters into the engine: the owner's processing lock, the wet share, the
+  // frequency ratio 2^(shift / 12), the third input 0; the engine's update; channel
   // states for the engine's channel count, each prepared for its stages.
   void Update();
   // `channels` channels of `inputs` through the equaliser into `outputs` (both lists may

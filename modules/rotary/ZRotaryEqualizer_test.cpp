@@ -18,7 +18,7 @@ struct Fixture {
     eq.owner = &owner;
     eq.SetupDryWet();
     eq.SetupShift();
-    eq.SetSampleRate(2, 48000.0);
+    eq.SetSampleRate(48000.0, 2);
   }
   void SetShift(double semitones) {
     eq.shift.Value().Set(semitones);
@@ -38,7 +38,7 @@ TEST(ZRotaryEqualizerTest, ParametersAreRegisteredWithTheOwner) {
   EXPECT_EQ(f.eq.dryWet.GetOwner(), static_cast<ZParameterGroup*>(&f.owner));
 }
 
-TEST(ZRotaryEqualizerTest, UpdateFeedsShiftAndWetAmountIntoTheEngine) {
+TEST(ZRotaryEqualizerTest, UpdateFeedsShiftAndWetShareIntoTheEngine) {
   Fixture f;
   struct Case {
     double shift, factor;
@@ -46,13 +46,13 @@ TEST(ZRotaryEqualizerTest, UpdateFeedsShiftAndWetAmountIntoTheEngine) {
   for (const Case& c : cases) {
     f.SetShift(c.shift);
     f.eq.Update();
-    EXPECT_NEAR(f.eq.FrequencyFactor, c.factor, 1e-7) << c.shift;
-    EXPECT_EQ(f.eq.FrequencyFactor, double(float(f.eq.FrequencyFactor)));  // float precision
+    EXPECT_NEAR(f.eq.FrequencyRatio, c.factor, 1e-7) << c.shift;
+    EXPECT_EQ(f.eq.FrequencyRatio, double(float(f.eq.FrequencyRatio)));  // float precision
   }
   f.eq.dryWet.Value().Set(0.0);
   f.eq.dryWet.SyncProcessing();
   f.eq.Update();
-  EXPECT_EQ(f.eq.WetAmount, 0.0f);
+  EXPECT_EQ(f.eq.WetShare, 0.0f);
   EXPECT_EQ(f.eq.ThirdInput, 0.0f);
   EXPECT_EQ(f.eq.Lock, &f.owner.ProcessingLock());
 }
@@ -64,7 +64,7 @@ TEST(ZRotaryEqualizerTest, ParameterChangesMarkTheEngineChanged) {
   f.eq.dryWet.SetNormalized(0.5);  // automation
   EXPECT_EQ(f.eq.Changed, 1);
   f.eq.Update();
-  EXPECT_EQ(f.eq.WetAmount, 0.5f);
+  EXPECT_EQ(f.eq.WetShare, 0.5f);
   EXPECT_EQ(f.eq.Changed, 0);
 }
 

@@ -31,14 +31,14 @@ void StoreType(const ZXMLStoreContext& context, const char* key, ZParameterSelec
 ZDynamicEqualizer::ZDynamicEqualizer() = default;
 ZDynamicEqualizer::~ZDynamicEqualizer() = default;
 
-void ZDynamicEqualizer::SetSampleRate(int32_t channelCount, double rate) {
-  ChannelCount = std::max(0, channelCount);
-  SampleRate = rate;
+void ZDynamicEqualizer::SetSampleRate(double rate, int32_t channelCount) {
+  ZEqualizer::SetSampleRate(rate, channelCount);
   FiltersChanged = true;
 }
 
 void ZDynamicEqualizer::UpdateFilters() {
   ZScopedLock hold(Lock, true, true);
+  ZEqualizer::UpdateFilters();
   FiltersChanged = false;
   Changed = 0;
 }
@@ -62,8 +62,10 @@ void ZDynamicEqualizer::Initialize(ZAudioPluginBase* context, int32_t value, int
 }
 
 void ZDynamicEqualizer::StoreSettings(const ZXMLStoreContext& context) {
+  if (!context.node) return;
   ZXMLNode& node = *context.node;
-  // No bands or areas yet: their elements are written empty and read as such.
+  // No bands or areas yet: their elements travel as they were loaded, else empty.
+  ZEqualizer::Store(context);
   node.GetOrAddSubItem(ZString("Graph"));
   node.GetOrAddSubItem(ZString("Areas"));
   const ZHashedString listen("AutoListenEnabled");

@@ -1,9 +1,9 @@
 // ZDynamicEqualizer.h
 //
 // The equaliser engine with band dynamics, as far as its one user (the rotary speaker's
-// equaliser) reaches it today: the change flag, the stage counter, the lock the owner
-// lends it, the wet amount, frequency factor and third input that the owner's update
-// feeds in, the global high-pass and low-pass cascades with their on flags, the channel
+// equaliser) reaches it today, over the band equaliser's seam (ZEqualizer: the change
+// flag, the lock the owner lends it, the wet share and frequency ratio that the owner's
+// update feeds in, the rate and channel count): the stage counter, the third input, the global high-pass and low-pass cascades with their on flags, the channel
 // and rate preparation, the update, the display update, the reset of a channel's filter
 // memories, and the settings store ("Graph", "Areas", "AutoListenEnabled", "HighPassF",
 // "HighPassType", "LowPassF", "LowPassType"). The band list, its design and its dynamics
@@ -12,7 +12,7 @@
 //
 //   ZDynamicEqualizer engine;
 //   engine.CreateHighPassParameters(&module, ZString());   // "High-pass", "HPType"
-//   engine.SetSampleRate(2, 48000.0);
+//   engine.SetSampleRate(48000.0, 2);
 //   engine.UpdateFilters();
 //   engine.StoreSettings(context);
 //
@@ -39,11 +39,11 @@ public:
   ZDynamicEqualizer();
   ~ZDynamicEqualizer() override;
 
-  // Stores the channel count and the rate and marks the filters changed.
-  virtual void SetSampleRate(int32_t channelCount, double rate);
-  // Under the lock (waiting, exclusive): the band design with the wet amount and the
-  // frequency factor applied. No bands yet: nothing to design; clears the change flag.
-  virtual void UpdateFilters();
+  // Stores the rate and the channel count and marks the filters changed.
+  void SetSampleRate(double rate, int32_t channelCount) override;
+  // Under the lock (waiting, exclusive): the band design with the wet share and the
+  // frequency ratio applied. No bands yet: nothing to design; clears the change flag.
+  void UpdateFilters() override;
   virtual void Reset() {}
   // The display update: clears the redraw flag (no display exists yet).
   virtual void NotifyDisplay();
@@ -54,16 +54,15 @@ public:
 
   // Stores the owner's context, the value and the flag, and resets the display state.
   void Initialize(ZAudioPluginBase* context, int32_t value, int32_t flag);
-  // Saves or loads the settings listed above in the context's node.
+  // Saves or loads the settings listed above in the context's node. The "Graph" and
+  // "Areas" elements (and any key the stages do not take) travel as the seam keeps them
+  // (ZEqualizer::Store); the listen switch and the stages come from this engine.
   void StoreSettings(const ZXMLStoreContext& context);
   // The global filters of one channel: high-pass, then low-pass, each when on; a copy
   // when both are off (nothing when input is output). Audio thread.
   void ProcessGlobalFilters(ZDynamicEqualizerChannelState& state, const float* input, float* output, int32_t count);
 
   int32_t StageCount = 0;
-  ZLockable* Lock = nullptr;
-  float WetAmount = 1.0f;
-  double FrequencyFactor = 1.0;
   float ThirdInput = 0.0f;
   bool Enabled = true;
   bool NeedsDrySignal = false;
@@ -71,8 +70,6 @@ public:
   bool LowPassOn = false;
   ZFilterCascade10 HighPassCascade;
   ZFilterCascade10 LowPassCascade;
-  int32_t ChannelCount = 0;
-  double SampleRate = 0.0;
   bool AutoListenEnabled = false;
   int32_t ListenIndex = -1;
   int32_t DisplayIndex = -1;

@@ -74,7 +74,7 @@ TEST(ZDynamicEqualizerTest, WithoutStagesTheSettingsHoldOnlyTheListenSwitch) {
   ZXMLNode node("Rotary");
   bare.StoreSettings(ZXMLStoreContext{ZXMLStoreContext::kSave, &node});
   EXPECT_EQ(node.GetAttributeCount(), 0);
-  bare.SetSampleRate(2, 44100.0);
+  bare.SetSampleRate(44100.0, 2);
   EXPECT_EQ(bare.ChannelCount, 2);
   ZDynamicEqualizerChannelState state;
   state.lowPass[9].y2 = 1.0;
