@@ -1,6 +1,7 @@
 #include "product/ZSkinPictures.h"
 
-#include "library/io/picture/ZPlainPicture.h"
+#include "library/gui/pictures/ZPicture.h"
+#include "library/io/module/ZSharedResources.h"
 
 #include <atomic>
 #include <mutex>
@@ -19,6 +20,7 @@ void ZSkinPictures::Register() {
   std::lock_guard<std::mutex> hold(registering);
   if (IsRegistered()) return;
   // Pictures registered by an earlier, failed attempt stay; Register skips their names.
-  for (const Entry& entry : kEntries) ZPlainPicture::Register(ZString(entry.name), entry.data, entry.size);
+  ZPictureMap& table = ZSharedResources::Instance().Pictures();
+  for (const Entry& entry : kEntries) RegisterPictureData(table, ZString(entry.name), entry.data, entry.size);
   registered.store(true, std::memory_order_release);
 }

@@ -3,13 +3,14 @@
 // The product's 40 skin pictures, ZIMG data made by the build (tools/productdata) and
 // compiled into the library. The first editor registers them all by name in the
 // process-wide picture table, where the editor builder finds the names the definition's
-// controls give; "plugin" is the panel background.
+// controls give; "plugin" is the panel background. Only the headers are read then: each
+// picture is decoded on first use.
 //
 //   ZSkinPictures::Register();                       // once per process
-//   ZPlainPicture* knob = ZPlainPicture::Find(ZString("FeedbackGain"));
+//   ZPicture* knob = FindPicture(ZSharedResources::Instance().Pictures(), "FeedbackGain");
 //
 // Register may run on several threads at once (two editors opening): one registers, the
-// others wait for it. A picture that fails to decode throws out of Register and leaves
+// others wait for it. A picture whose header is damaged throws out of Register and leaves
 // the table unmarked, so the next editor tries again.
 #pragma once
 

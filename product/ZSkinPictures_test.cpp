@@ -2,7 +2,8 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/picture/ZIMG.h"
-#include "library/io/picture/ZPlainPicture.h"
+#include "library/gui/pictures/ZPicture.h"
+#include "library/io/module/ZSharedResources.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "product/ZProductDefinition.h"
@@ -64,27 +65,32 @@ TEST(ZSkinPictures, TableHasTheListedSizesAndTypes) {
 TEST(ZSkinPictures, RegisteredOnceAndEveryPictureDecodes) {
   ZSkinPictures::Register();
   ASSERT_TRUE(ZSkinPictures::IsRegistered());
-  ZPlainPicture* smile = ZPlainPicture::Find(ZString("Smile"));
+  ZPictureMap& table = ZSharedResources::Instance().Pictures();
+  ZPicture* smile = FindPicture(table, ZString("Smile"));
   ASSERT_NE(smile, nullptr);
   ZSkinPictures::Register();
-  EXPECT_EQ(ZPlainPicture::Find(ZString("Smile")), smile);
+  EXPECT_EQ(FindPicture(table, ZString("smile")), smile);
   for (const ZSkinPictures::Entry& entry : ZSkinPictures::kEntries) {
-    ZPlainPicture* picture = ZPlainPicture::Find(ZString(entry.name));
+    ZPicture* picture = FindPicture(table, ZString(entry.name));
     ASSERT_NE(picture, nullptr) << entry.name;
     ZMemoryStream in;
     in.Attach(entry.data, entry.size);
     const ZIMG::Header header = ZIMG::ReadHeader(in);
-    EXPECT_EQ(picture->GetWidth(), header.width) << entry.name;
-    EXPECT_EQ(picture->GetHeight(), header.height) << entry.name;
-    EXPECT_TRUE(picture->HasPixels()) << entry.name;
+    // The header's size is known before decoding; the pixels come on first use.
+    EXPECT_EQ(picture->Bitmap.Width, header.width) << entry.name;
+    EXPECT_EQ(picture->Bitmap.Height, header.height) << entry.name;
+    ZBitmap* bitmap = picture->GetBitmap();
+    EXPECT_EQ(bitmap->Width, header.width) << entry.name;
+    EXPECT_EQ(bitmap->Height, header.height) << entry.name;
+    EXPECT_NE(bitmap->Pixels, nullptr) << entry.name;
   }
-  EXPECT_EQ(smile->GetWidth(), 472);
-  EXPECT_EQ(smile->GetHeight(), 51 * 242);
-  ZPlainPicture* gain = ZPlainPicture::Find(ZString("FeedbackGain"));
-  EXPECT_EQ(gain->GetWidth(), 214);
-  EXPECT_EQ(gain->GetHeight(), 24 * 214);
+  EXPECT_EQ(smile->Bitmap.Width, 472);
+  EXPECT_EQ(smile->Bitmap.Height, 51 * 242);
+  ZPicture* gain = FindPicture(table, ZString("FeedbackGain"));
+  EXPECT_EQ(gain->Bitmap.Width, 214);
+  EXPECT_EQ(gain->Bitmap.Height, 24 * 214);
   // Opaque JPEG pictures; strips keep a frame per state.
-  EXPECT_EQ(ZPlainPicture::Find(ZString("plugin"))->GetPixel(100, 100) >> 24, 255u);
+  EXPECT_EQ(*FindPicture(table, ZString("plugin"))->GetBitmap()->PixelAt(100, 100) >> 24, 255u);
 }
 
 TEST(ZSkinPictures, EveryPictureTheDefinitionNamesIsInTheTable) {

@@ -28,6 +28,10 @@ constexpr Configuration kConfigurations[] = {
 };
 constexpr int32_t kNormalRows = 9;
 
+// ZAAXDispatchGetPluginInformation's work: false (the information zero) when no plug-in
+// could be made or read.
+bool ReadPluginInformation(const char* id, const char* text, ZAAXPluginInformation* info);
+
 // The first normal row for a minimum channel count (kNormalRows: ambisonic rows only).
 int32_t FirstRow(int32_t minimum) {
   if (minimum <= 1) return 0;
@@ -145,7 +149,8 @@ AAX_EXPORT AAX_Result GetEffectDescriptions(AAX_ICollection* collection) {
     AAX_IEffectDescriptor* descriptor = collection->NewDescriptor();
     if (!descriptor) return AAX_Result(AAX_ERROR_NULL_OBJECT);
     ZAAXPluginInformation info;
-    ZAAXDispatchGetPluginInformation(ZAAXEntry::kProductId, "", &info);
+    // Without a plug-in there is nothing to describe: the host hears of the failure.
+    if (!ReadPluginInformation(ZAAXEntry::kProductId, "", &info)) return AAX_Result(AAX_ERROR_NULL_OBJECT);
     ZAAXEntry::DescribeEffect(*descriptor, info);
     collection->AddEffect(ZAAXEntry::kProductId, descriptor);
     collection->SetManufacturerName(ZAAXEntry::kManufacturerName);
@@ -156,13 +161,19 @@ AAX_EXPORT AAX_Result GetEffectDescriptions(AAX_ICollection* collection) {
 }
 
 AAX_EXPORT void ZAAXDispatchGetPluginInformation(const char* id, const char* text, ZAAXPluginInformation* info) {
-  if (!info) return;
+  ReadPluginInformation(id, text, info);
+}
+
+namespace {
+
+bool ReadPluginInformation(const char* id, const char* text, ZAAXPluginInformation* info) {
+  if (!info) return false;
   std::memset(info, 0, sizeof(*info));
-  ZGuardReportVoid("AAX Plugin main", [&] {
+  const bool read = ZGuardReport("AAX Plugin main", false, [&] {
     const ZString name = TextOf(id);
     ModuleReference module{ZModuleAcquire(name)};
     std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(ZCreationContext{module.module, name, TextOf(text)}));
-    if (!plugin) return;
+    if (!plugin) return false;
     plugin->PrepareParameters();
     struct Shutdown {
       ZAudioPlugin& plugin;
@@ -174,8 +185,13 @@ AAX_EXPORT void ZAAXDispatchGetPluginInformation(const char* id, const char* tex
     info->maximumChannels = plugin->GetMaxChannelsPerBus();
     info->midiInput = plugin->HasMIDIInput() ? 1 : 0;
     info->midiOutput = plugin->HasMIDIOutput() ? 1 : 0;
+    return true;
   });
+  if (!read) std::memset(info, 0, sizeof(*info));
+  return read;
 }
+
+} // namespace
 
 AAX_EXPORT AAX_CEffectParameters* ZAAXDispatchCreateInstance(const char* id, const char* text) {
   return ZGuardReport("AAX Plugin main", static_cast<AAX_CEffectParameters*>(nullptr), [&]() -> AAX_CEffectParameters* {

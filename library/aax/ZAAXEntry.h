@@ -55,7 +55,8 @@ AAX_EStemFormat StemFormat(int32_t channels, bool ambisonic);
 void DescribeEffect(AAX_IEffectDescriptor& descriptor, const ZAAXPluginInformation& info);
 } // namespace ZAAXEntry
 
-// 0, or AAX_ERROR_NULL_OBJECT when the collection gives no descriptor.
+// 0, or AAX_ERROR_NULL_OBJECT when the collection gives no descriptor or the temporary
+// plug-in that the description reads could not be made (nothing is added then).
 AAX_EXPORT AAX_Result GetEffectDescriptions(AAX_ICollection* collection);
 // Fills `info` from a temporary instance of the plug-in `id` (zeroed on failure).
 AAX_EXPORT void ZAAXDispatchGetPluginInformation(const char* id, const char* text, ZAAXPluginInformation* info);

@@ -4,7 +4,10 @@
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 #include "library/io/module/ZModule.h"
 #include "library/platform/aax/testing/ZFakeAAXHost.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "product/ZProductDefinition.h"
+#include "product/ZProductDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +103,24 @@ TEST(ZAAXEntry, MissingDescriptorsAreReportedOrSkipped) {
   ZAAXEntry::DescribeEffect(effect, ZAAXPluginInformation{1, 1, 1, 2, 1, 0});
   EXPECT_TRUE(effect.components.empty());
   EXPECT_EQ(effect.names.size(), 1u);
+}
+
+// The description reads a temporary plug-in: when none can be made (here a damaged
+// product definition), the host hears of the failure and no effect is described.
+TEST(ZAAXEntry, APluginThatCannotBeMadeFailsTheDescription) {
+  const std::vector<uint8_t> bytes(ZProductDefinition::kData, ZProductDefinition::kData + ZProductDefinition::kSize / 2);
+  ZProductDocuments::Replace replaced(ZProductDocuments::kDefinition, bytes.data(), int32_t(bytes.size()));
+  ZReportRecorder reports;
+  ZFakeAAXCollection collection;
+  EXPECT_EQ(GetEffectDescriptions(&collection), AAX_ERROR_NULL_OBJECT);
+  EXPECT_TRUE(collection.effects.empty());
+  EXPECT_TRUE(collection.packageNames.empty());
+  ZAAXPluginInformation info;
+  std::memset(&info, 0x55, sizeof(info));
+  ZAAXDispatchGetPluginInformation(ZAAXEntry::kProductId, "", &info);
+  EXPECT_EQ(info.maximumChannels, 0);
+  EXPECT_EQ(info.outputBuses, 0);
+  EXPECT_GE(reports.Count(), 1u);
 }
 
 TEST(ZAAXEntry, ConfigurationsFollowTheChannelRange) {

@@ -49,6 +49,7 @@ ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter(ZAudioPlugin* plugin, const ZStri
     SetHostProductText(ZString("ProTools"));
     SetSampleRate(44100.0);
     ApplyChannelCounts(false);
+    ReserveMIDIQueue();
   });
   ready_.store(true, std::memory_order_release);
   ZGuardReportVoid("ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter", [&] { DetectHost(); });

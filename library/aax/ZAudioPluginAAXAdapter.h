@@ -14,9 +14,10 @@
 // Process context record: pointer-sized fields, field k at byte offset 8 x k (see the
 // field enumeration below). The private-data block holds the adapter's address.
 //
-// Threads: Process runs on the host's audio thread: it never allocates after the MIDI
-// output queue has grown to the block's need, and never waits (the queue's lock is only
-// tried; a busy queue is posted the next block). Parameter reads from host threads try
+// Threads: Process runs on the host's audio thread: it never allocates and never waits
+// (the MIDI output queue is reserved at construction and its lock only tried: a busy
+// queue is posted the next block, an event that meets a busy or full queue is dropped and
+// counted). Parameter reads from host threads try
 // the plug-in's table lock and answer a neutral value (0.0, empty text) while it is
 // busy. Chunk operations belong to one host thread at a time.
 #pragma once
@@ -52,6 +53,8 @@ public:
   static constexpr int32_t kNameLength = 32;
   // The most channel pointers a block hands the plug-in per direction (buses x stride).
   static constexpr int32_t kMaxChannelPointers = 512;
+  // MIDI packets the output queue holds between two blocks; more are dropped.
+  static constexpr int32_t kMIDIOutputCapacity = 4096;
 
   // Takes over `plugin` and one reference of `module` (either may be null for tests),
   // sets the instance up at 44.1 kHz until the host's controller tells its rate.
@@ -103,7 +106,8 @@ public:
   void SetParameterAutomated(int32_t index, double value) override;
   void EndEdit(int32_t index) override;
   void SendBypassAutomation(bool on) override;
-  // Queues the message for the host's MIDI output node, posted after the block.
+  // Queues the message for the host's MIDI output node, posted after the block. Any
+  // thread; never waits or allocates (a busy or full queue drops the event and counts it).
   void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes) override;
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override {}
@@ -115,6 +119,8 @@ public:
   const ZString& GetSessionPath() const { return sessionPath_; }
   int32_t GetMIDIOutputCapacity() const { return midiOut_.capacity; }
   int32_t GetMIDIOutputCount() const { return midiOut_.count; }
+  // Events GenerateMIDIEvent dropped since construction (queue busy or full).
+  int64_t GetDroppedMIDIOutputCount() const { return droppedMIDIOutput_.load(std::memory_order_relaxed); }
   bool IsReady() const { return ready_.load(std::memory_order_acquire); }
 
 protected:
@@ -142,6 +148,8 @@ private:
   // The host's MIDI packets into the plug-in's queue, the plug-in's out to the host.
   void ScheduleMIDIInput(AAX_IMIDINode* node);
   void PostMIDIOutput(AAX_IMIDINode* node);
+  // The output queue's storage for kMIDIOutputCapacity packets. Set-up thread.
+  void ReserveMIDIQueue();
   void FreeMIDIQueue();
   // The settings serialised into the chunk cache.
   void SerialiseState() const;
@@ -154,6 +162,7 @@ private:
   std::atomic<bool> ready_{false};
   ZCriticalSection midiOutLock_;
   MIDIQueue midiOut_;
+  std::atomic<int64_t> droppedMIDIOutput_{0};
   ZAAXGUI* view_ = nullptr;
   ZString sessionPath_;
 };

@@ -8,6 +8,7 @@
 #include "library/aax/ZAAXEntry.h"
 #include "library/core/string/ZGuardReport.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/core/sync/ZTryLock.h"
 #include "library/platform/aax/AAX_CString.h"
 #include "plugin/core/ZAudioPlugin.h"
 
@@ -153,6 +154,18 @@ void ZAudioPluginAAXAdapter::PostMIDIOutput(AAX_IMIDINode* node) {
   midiOutLock_.Unlock(true);
 }
 
+void ZAudioPluginAAXAdapter::ReserveMIDIQueue() {
+  ZScopedLock hold(midiOutLock_);
+  if (midiOut_.capacity >= kMIDIOutputCapacity) return;
+  const size_t bytes = (size_t(kMIDIOutputCapacity) * sizeof(AAX_CMidiPacket) + 31) & ~size_t(31);
+  auto* packets = static_cast<AAX_CMidiPacket*>(std::aligned_alloc(32, bytes));
+  if (!packets) throw std::bad_alloc();
+  if (midiOut_.count > 0) std::memcpy(packets, midiOut_.packets, size_t(midiOut_.count) * sizeof(AAX_CMidiPacket));
+  std::free(midiOut_.packets);
+  midiOut_.packets = packets;
+  midiOut_.capacity = kMIDIOutputCapacity;
+}
+
 void ZAudioPluginAAXAdapter::FreeMIDIQueue() {
   ZScopedLock hold(midiOutLock_);
   std::free(midiOut_.packets);
@@ -161,31 +174,19 @@ void ZAudioPluginAAXAdapter::FreeMIDIQueue() {
 
 void ZAudioPluginAAXAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* bytes) {
   if (!bytes) return;
-  // A framework exception is dropped; any other is reported. The queue keeps what it had.
-  ZGuardVoid("ZAudioPluginAAXAdapter::GenerateMIDIEvent", [&] {
-    ZScopedLock hold(midiOutLock_);
-    const int32_t count = midiOut_.count;
-    // The next 2^k - 1 at or above the count: capacities go 1, 2, 4, 8, ...
-    uint32_t m = uint32_t(count);
-    if (count >= 2)
-      for (uint32_t shift = 1; shift < 32; shift <<= 1) m |= m >> shift;
-    if (int64_t(m) >= midiOut_.capacity) {
-      const int32_t capacity = int32_t(m) + 1;
-      const size_t bytesNeeded = (size_t(capacity) * sizeof(AAX_CMidiPacket) + 31) & ~size_t(31);
-      auto* grown = static_cast<AAX_CMidiPacket*>(std::aligned_alloc(32, bytesNeeded));
-      if (!grown) throw std::bad_alloc();
-      if (count > 0) std::memcpy(grown, midiOut_.packets, size_t(count) * sizeof(AAX_CMidiPacket));
-      std::free(midiOut_.packets);
-      midiOut_.packets = grown;
-      midiOut_.capacity = capacity;
-    }
-    AAX_CMidiPacket& packet = midiOut_.packets[count];
-    std::memset(&packet, 0, sizeof(packet));
-    packet.mTimestamp = uint32_t(std::max(offset, 0));
-    packet.mLength = 4;
-    std::memcpy(packet.mData, bytes, 4);
-    midiOut_.count = count + 1;
-  });
+  // Called during processing: the queue was reserved at set-up and its lock is only
+  // tried. Busy (the block is posting) or full, the event is dropped and counted.
+  ZTryLock hold(midiOutLock_);
+  if (!hold || midiOut_.count >= midiOut_.capacity) {
+    droppedMIDIOutput_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  AAX_CMidiPacket& packet = midiOut_.packets[midiOut_.count];
+  std::memset(&packet, 0, sizeof(packet));
+  packet.mTimestamp = uint32_t(std::max(offset, 0));
+  packet.mLength = 4;
+  std::memcpy(packet.mData, bytes, 4);
+  ++midiOut_.count;
 }
 
 // ---- Transport ---------------------------------------------------------------------------

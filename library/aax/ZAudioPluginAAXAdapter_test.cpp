@@ -403,14 +403,20 @@ TEST(ZAudioPluginAAXAdapter, HostMIDIReachesThePluginInOrder) {
   EXPECT_EQ(rig.plugin->received[1].bytes, (std::array<uint8_t, 3>{0xB0, 7, 64}));
 }
 
-TEST(ZAudioPluginAAXAdapter, MIDIOutputQueueGrowsByPowersOfTwoAndIsPostedAfterTheBlock) {
+TEST(ZAudioPluginAAXAdapter, MIDIOutputQueueIsReservedAtSetUpAndPostedAfterTheBlock) {
   ZAAXTestRig rig;
-  const int32_t expected[] = {1, 2, 4, 4, 8, 8, 8, 8, 16};
-  for (int32_t i = 0; i < 9; ++i) {
-    const uint8_t message[4] = {0xB0, uint8_t(i), 64, 0};
-    rig.adapter->GenerateMIDIEvent(i, message);
-    EXPECT_EQ(rig.adapter->GetMIDIOutputCapacity(), expected[i]) << "packet " << i + 1;
+  EXPECT_EQ(rig.adapter->GetMIDIOutputCapacity(), ZAudioPluginAAXAdapter::kMIDIOutputCapacity);
+  {
+    // The first events of an instance allocate nothing either (the plug-in queues them
+    // on the audio thread).
+    ZAllocationCounter counter;
+    for (int32_t i = 0; i < 9; ++i) {
+      const uint8_t message[4] = {0xB0, uint8_t(i), 64, 0};
+      rig.adapter->GenerateMIDIEvent(i, message);
+    }
+    EXPECT_EQ(counter.Count(), 0);
   }
+  EXPECT_EQ(rig.adapter->GetMIDIOutputCount(), 9);
   rig.Process();
   ASSERT_EQ(rig.midiOut.posted.size(), 9u);
   for (uint32_t i = 0; i < 9; ++i) {
@@ -422,9 +428,39 @@ TEST(ZAudioPluginAAXAdapter, MIDIOutputQueueGrowsByPowersOfTwoAndIsPostedAfterTh
   }
   // Emptied, storage kept; the next block posts nothing more.
   EXPECT_EQ(rig.adapter->GetMIDIOutputCount(), 0);
-  EXPECT_EQ(rig.adapter->GetMIDIOutputCapacity(), 16);
+  EXPECT_EQ(rig.adapter->GetMIDIOutputCapacity(), ZAudioPluginAAXAdapter::kMIDIOutputCapacity);
   rig.Process();
   EXPECT_EQ(rig.midiOut.posted.size(), 9u);
+  EXPECT_EQ(rig.adapter->GetDroppedMIDIOutputCount(), 0);
+}
+
+// A full queue and a queue busy on another thread (the block posting) both drop the event
+// at once and count it; neither waits nor grows.
+TEST(ZAudioPluginAAXAdapter, MIDIOutputBeyondAFullOrBusyQueueIsDroppedAndCounted) {
+  ZAAXTestRig rig;
+  const uint8_t message[4] = {0x90, 60, 100, 0};
+  const int32_t capacity = ZAudioPluginAAXAdapter::kMIDIOutputCapacity;
+  ZAllocationCounter counter;
+  for (int32_t i = 0; i < capacity + 3; ++i) rig.adapter->GenerateMIDIEvent(0, message);
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(rig.adapter->GetMIDIOutputCount(), capacity);
+  EXPECT_EQ(rig.adapter->GetMIDIOutputCapacity(), capacity);
+  EXPECT_EQ(rig.adapter->GetDroppedMIDIOutputCount(), 3);
+  rig.Process();
+  EXPECT_EQ(rig.midiOut.posted.size(), size_t(capacity));
+
+  // While the block posts, an event from another thread finds the lock taken.
+  rig.adapter->GenerateMIDIEvent(1, message);
+  int32_t calls = 0;
+  rig.midiOut.onPost = [&](const AAX_CMidiPacket&) {
+    if (calls++ > 0) return;
+    std::thread other([&] { rig.adapter->GenerateMIDIEvent(2, message); });
+    other.join();  // a waiting GenerateMIDIEvent would never return here
+  };
+  rig.Process();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(rig.adapter->GetDroppedMIDIOutputCount(), 4);
+  EXPECT_EQ(rig.adapter->GetMIDIOutputCount(), 0);
 }
 
 TEST(ZAudioPluginAAXAdapter, PluginMIDIOutputIsPostedAsPackets) {

@@ -111,10 +111,13 @@ public:
   }
 
   // Called on the first stage of a pair: the pair's state with this stage and `next`,
-  // created (zeroed, with both histories zeroed) on first use and recombined after either
-  // stage was redesigned; otherwise returned as it is. The histories may be null. Defined
-  // by the kernel library. Allocates only when the pair has no state yet.
-  ZFilterPairState* GetBlockMatrices(ZBiquadFilter* next, BiquadState* firstHistory, BiquadState* nextHistory);
+  // recombined after either stage was redesigned, otherwise as it is; null while the pair
+  // has no state (ReservePairState, PrepareFilterPairs). Never allocates (audio thread).
+  // Defined by the kernel library.
+  ZFilterPairState* GetBlockMatrices(ZBiquadFilter* next);
+  // The same, creating the pair's state (zeroed, with both histories zeroed; they may be
+  // null) when it has none. Set-up thread: allocates, throws std::bad_alloc.
+  ZFilterPairState* ReservePairState(ZBiquadFilter* next, BiquadState* firstHistory, BiquadState* nextHistory);
 
   // Test hook: frees pair states instead of the kernel library when set.
   static inline void (*PairStateDeleter)(ZFilterPairState*) = nullptr;

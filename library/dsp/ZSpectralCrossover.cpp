@@ -60,7 +60,7 @@ void ZSpectralCrossover::Setup(ZSpectralCrossoverSettings& s) {
   // Missing split levels count as 0 dB.
   while (settings_.SplitLevels.Count() < settings_.BandCount - 1) settings_.SplitLevels.Append(0.0);
   SetSplits(settings_.BandCount, settings_.LevelSlope, settings_.SplitLevels.Items());
-  PrepareBandBuffers(std::max(settings_.BlockSize, 0));
+  PrepareBandBuffers(settings_.BlockSize > 0 ? settings_.BlockSize : kDefaultBlock);
   // Puts the frames' scratch block into the pool for the audio thread.
   { ZTempBuffer warm(2 * FrameSize * int32_t(sizeof(float))); }
 
@@ -130,20 +130,37 @@ void ZSpectralCrossover::PrepareBandBuffers(int32_t count) {
   for (int32_t b = 0; b < bands; ++b)
     for (int32_t c = 0; c < channels; ++c)
       bandTable_[size_t(b) * size_t(stride) + size_t(c)] = bandStorage_.Items() + (size_t(b) * size_t(channels) + size_t(c)) * size_t(bandBlock_);
+  pieceInputs_.assign(size_t(std::max(stride, 1)), nullptr);
+  bandFill_ = 0;
 }
 
 void ZSpectralCrossover::ProcessBand(int32_t band, const float* const* inputs, float* const* outputs, int32_t count) {
-  if (count <= 0 || band < 0 || band >= BandCount || !outputs) return;
-  if (band == 0) {
-    // A block beyond the prepared size (the owner's BlockSize) grows the buffers.
-    if (count > bandBlock_) PrepareBandBuffers(count);
-    Process(inputs, bandTable_.data(), count);
-  }
+  if (count <= 0 || band < 0 || band >= BandCount || !outputs || bandBlock_ <= 0) return;
   const size_t stride = size_t(settings_.MaxChannels);
-  for (int32_t c = 0; c < settings_.Channels; ++c) {
-    const float* from = bandTable_[size_t(band) * stride + size_t(c)];
-    if (outputs[c] && from) std::memcpy(outputs[c], from, size_t(count) * sizeof(float));
+  auto share = [&](int32_t b, int32_t at, int32_t n) {
+    for (int32_t c = 0; c < settings_.Channels; ++c) {
+      const float* from = bandTable_[size_t(b) * stride + size_t(c)];
+      if (outputs[c] && from) std::memcpy(outputs[c] + at, from, size_t(n) * sizeof(float));
+    }
+  };
+  if (band == 0) {
+    // A block beyond the prepared size (the owner's BlockSize) runs in prepared pieces.
+    for (int32_t done = 0; done < count;) {
+      const int32_t n = std::min(bandBlock_, count - done);
+      for (size_t c = 0; c < pieceInputs_.size(); ++c) pieceInputs_[c] = inputs && inputs[c] ? inputs[c] + done : nullptr;
+      Process(pieceInputs_.data(), bandTable_.data(), n);
+      share(0, done, n);
+      bandFill_ = n;
+      done += n;
+    }
+    return;
   }
+  // The buffers hold band 0's last piece: a longer block's earlier pieces are gone, and
+  // that part of a later band stays silent (owners pass blocks within BlockSize).
+  const int32_t held = std::min(bandFill_, count);
+  for (int32_t c = 0; c < settings_.Channels; ++c)
+    if (outputs[c]) std::memset(outputs[c], 0, size_t(count - held) * sizeof(float));
+  share(band, count - held, held);
 }
 
 void ZSpectralCrossover::ProcessFrame(float** inputSpectra, float** outputSpectra, int32_t n) {

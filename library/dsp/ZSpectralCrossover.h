@@ -12,8 +12,9 @@
 //   crossover.ProcessBand(0, in, low, n);    // band 0 processes every band
 //   crossover.ProcessBand(1, in, high, n);   // later bands copy theirs
 //
-// Threads: set-up and reset under the owner's lock; ProcessBand on the audio thread,
-// allocating only for a block longer than the settings' BlockSize.
+// Threads: set-up and reset under the owner's lock (they allocate); ProcessBand on the
+// audio thread, never allocating. The band buffers are made at set-up for the settings'
+// BlockSize (512 when it is 0); band 0 runs a longer block in pieces of that size.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -68,8 +69,13 @@ public:
   // Split edges: each split level +- 6 / |slope| dB.
   void SetSplits(int32_t bandCount, double levelSlope, const double* splitLevels);
   void Reset() override;
-  // Band 0 runs the frames for every band; every band then copies its own buffers.
+  // Band 0 runs the frames for every band; every band then copies its own buffers. A
+  // later band's call over a block longer than the prepared size receives band 0's last
+  // piece at its end (silence before): owners whose bands share one call sequence pass
+  // blocks within BlockSize.
   void ProcessBand(int32_t band, const float* const* inputs, float* const* outputs, int32_t count);
+  // The band buffers' length when the settings give no BlockSize.
+  static constexpr int32_t kDefaultBlock = 512;
   void ProcessFrame(float** inputSpectra, float** outputSpectra, int32_t n) override;
 
   int32_t BandCount = 0;
@@ -85,6 +91,8 @@ private:
   ZSpectralCrossoverSettings settings_;
   ZAlignedArray<float> bandStorage_;
   std::vector<float*> bandTable_;
+  std::vector<const float*> pieceInputs_;  // the inputs of one piece of a longer block
   int32_t bandBlock_ = 0;  // samples per band buffer
+  int32_t bandFill_ = 0;   // samples band 0's last call left in them
   std::vector<std::vector<ZTransientDetector>> detectors_;
 };

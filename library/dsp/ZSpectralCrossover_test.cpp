@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -137,6 +138,45 @@ TEST(ZSpectralCrossoverTest, SmoothingAndTiltShapeTheMeasure) {
   const std::vector<double> t = BandGains(x, -40.0 - 3.0 * std::log2(3 * 44100.0 / kN / 20.0));
   EXPECT_NEAR(t[0], -6.0, 1e-3);
   EXPECT_NEAR(t[1], -6.0, 1e-3);
+}
+
+
+// A block longer than the prepared band buffers (the settings' BlockSize, 512 without one)
+// runs in pieces of that size: band 0 receives what blocks within the size give, and
+// nothing is allocated.
+TEST(ZSpectralCrossoverTest, ALongerBlockRunsInPreparedPiecesWithoutAllocating) {
+  const struct Case {
+    int32_t blockSize, block;
+  } cases[] = {{100, 250}, {0, 1300}, {64, 64}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blockSize);
+    ZSpectralCrossoverSettings s = TwoBands();
+    s.FFTSize = 64;
+    s.BlockSize = c.blockSize;
+    ZSpectralCrossover longer, pieces;
+    longer.Setup(s);
+    longer.Reset();
+    pieces.Setup(s);
+    pieces.Reset();
+    std::vector<float> in(size_t(c.block)), got(size_t(c.block)), want(size_t(c.block)), high(size_t(c.block));
+    for (int32_t i = 0; i < c.block; ++i) in[size_t(i)] = std::sin(0.07f * float(i)) * 0.5f;
+    const float* ins[1] = {in.data()};
+    float* outs[1] = {got.data()};
+    ZAllocationCounter counter;
+    longer.ProcessBand(0, ins, outs, c.block);
+    EXPECT_EQ(counter.Count(), 0);
+    for (int32_t at = 0; at < c.block; at += 50) {
+      const int32_t n = std::min(50, c.block - at);
+      const float* pieceIn[1] = {in.data() + at};
+      float* pieceOut[1] = {want.data() + at};
+      pieces.ProcessBand(0, pieceIn, pieceOut, n);
+    }
+    for (int32_t i = 0; i < c.block; ++i) ASSERT_NEAR(got[size_t(i)], want[size_t(i)], 1e-6) << i;
+    // A later band gets what the buffers hold: the last piece, at the block's end.
+    float* highs[1] = {high.data()};
+    longer.ProcessBand(1, ins, highs, c.block);
+    EXPECT_EQ(counter.Count(), 0);
+  }
 }
 
 } // namespace

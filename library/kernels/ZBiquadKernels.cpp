@@ -176,21 +176,23 @@ void Recombine(ZFilterPairState* pair, ZBiquadFilter& first, ZBiquadFilter& seco
 
 } // namespace
 
-ZFilterPairState* ZBiquadFilter::GetBlockMatrices(ZBiquadFilter* next, BiquadState* firstHistory,
-                                                  BiquadState* nextHistory) {
+ZFilterPairState* ZBiquadFilter::GetBlockMatrices(ZBiquadFilter* next) {
   ZFilterPairState* pair = std::atomic_ref<ZFilterPairState*>(PairState).load(std::memory_order_acquire);
+  if (!pair) return nullptr;
   const bool changed = std::atomic_ref<uint8_t>(Changed).load(std::memory_order_acquire) != 0 ||
                        std::atomic_ref<uint8_t>(next->Changed).load(std::memory_order_acquire) != 0;
-  if (pair && !changed) return pair;
-  if (!pair) {
-    pair = new ZFilterPairState();
-    if (firstHistory) *firstHistory = BiquadState{};
-    if (nextHistory) *nextHistory = BiquadState{};
-    Recombine(pair, *this, *next);
-    std::atomic_ref<ZFilterPairState*>(PairState).store(pair, std::memory_order_release);
-    return pair;
-  }
+  if (changed) Recombine(pair, *this, *next);
+  return pair;
+}
+
+ZFilterPairState* ZBiquadFilter::ReservePairState(ZBiquadFilter* next, BiquadState* firstHistory,
+                                                  BiquadState* nextHistory) {
+  if (PairState) return GetBlockMatrices(next);
+  auto* pair = new ZFilterPairState();
+  if (firstHistory) *firstHistory = BiquadState{};
+  if (nextHistory) *nextHistory = BiquadState{};
   Recombine(pair, *this, *next);
+  std::atomic_ref<ZFilterPairState*>(PairState).store(pair, std::memory_order_release);
   return pair;
 }
 
@@ -203,7 +205,7 @@ void PrepareFilterPairs(ZBiquadFilter* stages, int stageCount) {
       BuildBiquadPairBlockMatrix(pair);
       first.PairState = pair;
     } else {
-      first.GetBlockMatrices(&stages[s + 1], nullptr, nullptr);
+      first.GetBlockMatrices(&stages[s + 1]);
     }
   }
 }

@@ -251,12 +251,13 @@ void SampleGroup(StageAt stage, HistoryAt history, int first, int stages, bool p
   int unitCount = 0;
   for (int s = first; s < first + stages;) {
     Unit& u = units[unitCount++];
-    u.pair = pairs && s + 1 < first + stages;
+    // A pair without a state made at set-up runs as two lone stages.
+    ZFilterPairState* pair = pairs && s + 1 < first + stages ? stage(s).GetBlockMatrices(&stage(s + 1)) : nullptr;
+    u.pair = pair != nullptr;
     if (u.pair) {
-      ZBiquadFilter& a = stage(s);
       BiquadState& ha = history(s);
       BiquadState& hb = history(s + 1);
-      u.pc = PairCoefficients::Of(*a.GetBlockMatrices(&stage(s + 1), &ha, &hb));
+      u.pc = PairCoefficients::Of(*pair);
       u.ph = PairHistory{{ha.x1, ha.x2, hb.x1, hb.x2}, {ha.y1, ha.y2, hb.y1, hb.y2}};
       s += 2;
     } else {
@@ -320,7 +321,13 @@ void Cascade(StageAt stage, HistoryAt history, int stageCount, const float* in, 
         for (; s + 1 < stageCount; s += 2) {
           BiquadState& ha = history(s);
           BiquadState& hb = history(s + 1);
-          ZFilterPairState* pair = stage(s).GetBlockMatrices(&stage(s + 1), &ha, &hb);
+          ZFilterPairState* pair = stage(s).GetBlockMatrices(&stage(s + 1));
+          if (!pair) {
+            // Not reserved at set-up: the two stages one after the other (no allocation here).
+            ZSIMD_COPY(BiquadDouble)(&stage(s), &ha, chunk, chunk, n);
+            ZSIMD_COPY(BiquadDouble)(&stage(s + 1), &hb, chunk, chunk, n);
+            continue;
+          }
           double h8[8] = {ha.x1, ha.x2, hb.x1, hb.x2, ha.y1, ha.y2, hb.y1, hb.y2};
           ZSIMD_COPY(BiquadPairDouble)(pair, h8, chunk, n);
           ha.x1 = h8[0], ha.x2 = h8[1], hb.x1 = h8[2], hb.x2 = h8[3];

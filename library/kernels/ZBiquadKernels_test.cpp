@@ -6,6 +6,8 @@
 #include "library/kernels/testing/ZRandomBiquad.h"
 #include "library/platform/ZDenormalGuard.h"
 
+#include "library/platform/testing/ZAllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -248,7 +250,8 @@ TEST(ZBiquadKernelsTest, PairEqualsItsStagesInSeriesAtEveryLevel) {
       RandomStable(a, random);
       RandomStable(b, random);
       BiquadState ha{1, 1, 1, 1}, hb{2, 2, 2, 2};
-      ZFilterPairState* pair = a.GetBlockMatrices(&b, &ha, &hb);
+      EXPECT_EQ(a.GetBlockMatrices(&b), nullptr) << "no state until it is reserved";
+      ZFilterPairState* pair = a.ReservePairState(&b, &ha, &hb);
       ASSERT_NE(pair, nullptr);
       EXPECT_EQ(a.PairState, pair);
       for (const double v : {ha.y1, ha.x1, ha.y2, ha.x2, hb.y1, hb.x1, hb.y2, hb.x2}) EXPECT_EQ(v, 0.0);
@@ -276,7 +279,7 @@ TEST(ZBiquadKernelsTest, BlockMatricesAreCachedUntilAStageIsRedesigned) {
   RandomStable(a, random);
   RandomStable(b, random);
   BiquadState ha, hb;
-  ZFilterPairState* pair = a.GetBlockMatrices(&b, &ha, &hb);
+  ZFilterPairState* pair = a.ReservePairState(&b, &ha, &hb);
   EXPECT_EQ(a.Changed, 0);
   EXPECT_EQ(b.Changed, 0);
   ASSERT_NE(a.BlockMatrices, nullptr);
@@ -287,7 +290,8 @@ TEST(ZBiquadKernelsTest, BlockMatricesAreCachedUntilAStageIsRedesigned) {
   // Unchanged: the same pointer, nothing touched (histories, flags, coefficients).
   ha = {1, 2, 3, 4};
   pair->B0 = 42.0;  // a recombination would overwrite it
-  EXPECT_EQ(a.GetBlockMatrices(&b, &ha, &hb), pair);
+  EXPECT_EQ(a.GetBlockMatrices(&b), pair);
+  EXPECT_EQ(a.ReservePairState(&b, &ha, &hb), pair);
   EXPECT_EQ(ha.y1, 1.0);
   EXPECT_EQ(pair->B0, 42.0);
   pair->B0 = b0;
@@ -297,7 +301,7 @@ TEST(ZBiquadKernelsTest, BlockMatricesAreCachedUntilAStageIsRedesigned) {
   b.C1 = 0.1;
   b.C2 = -0.2;
   b.Changed = 1;
-  EXPECT_EQ(a.GetBlockMatrices(&b, &ha, &hb), pair);
+  EXPECT_EQ(a.GetBlockMatrices(&b), pair);
   EXPECT_EQ(a.BlockMatrices[0], 7.0);
   EXPECT_EQ(b.Changed, 0);
   EXPECT_DOUBLE_EQ(b.BlockMatrices[4], 0.1);  // y1 column: a1
@@ -324,7 +328,7 @@ TEST(ZBiquadKernelsTest, UnstablePairSettlesAtTheLimit) {
     a.B0 = b.B0 = 1.0;
     a.C1 = 1.5;
     b.C1 = 0.5;
-    ZFilterPairState* pair = a.GetBlockMatrices(&b, nullptr, nullptr);
+    ZFilterPairState* pair = a.ReservePairState(&b, nullptr, nullptr);
     std::vector<double> v(200, 1.0);
     double h8[8] = {};
     BiquadPairDouble(pair, h8, v.data(), 200);
@@ -336,11 +340,14 @@ TEST(ZBiquadKernelsTest, UnstablePairSettlesAtTheLimit) {
 
 // ---- Cascades
 
+// With pairs, their states are made as a designer makes them at set-up (unless not
+// `prepared`).
 struct Chain {
-  explicit Chain(int n, uint32_t seed, bool pairs) : stages(static_cast<size_t>(n)) {
+  explicit Chain(int n, uint32_t seed, bool pairs, bool prepared = true) : stages(static_cast<size_t>(n)) {
     std::mt19937 random(seed);
     for (ZBiquadFilter& f : stages) RandomStable(f, random);
     if (n > 0) stages[0].PairedProcessing = pairs;
+    if (pairs && prepared) PrepareFilterPairs(stages.data(), n);
   }
   std::vector<ZBiquadFilter> stages;
 };
@@ -412,21 +419,26 @@ TEST(ZFilterCascadeKernelsTest, OneStageIsTheSectionAndIndirectIsContiguous) {
   }
 }
 
-TEST(ZFilterCascadeKernelsTest, PairModeRunsAnOddLastStageAloneAndZeroesHistoriesOnFirstUse) {
-  Chain c(3, 12, true);
-  std::vector<BiquadState> h(3, BiquadState{5, 5, 5, 5});
-  const std::vector<float> x = Noise(7, 3);
-  std::vector<float> y(7);
-  ProcessFilterCascade(c.stages.data(), h.data(), 3, x.data(), y.data(), 7, true);
-  ASSERT_NE(c.stages[0].PairState, nullptr);
-  EXPECT_EQ(c.stages[1].PairState, nullptr);  // the third stage is no pair's first
-  // The pair started from zero; the lone third stage kept its history.
-  BiquadState first, second, third{5, 5, 5, 5};
-  for (int i = 0; i < 7; ++i) {
-    const double v = Reference(c.stages[1], second, Reference(c.stages[0], first, x[size_t(i)]));
-    EXPECT_NEAR(y[size_t(i)], Reference(c.stages[2], third, v), 1e-5) << i;
+// Pair mode without pair states made at set-up (a copied design, a designer that did not
+// prepare them): the stages run one by one, nothing is allocated, the result is the
+// series of stages; an odd last stage runs alone either way.
+TEST(ZFilterCascadeKernelsTest, UnreservedPairsRunAsTheirStagesWithoutAllocating) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const int count : {7, 300}) {
+      Chain c(3, 12, true, false);
+      std::vector<BiquadState> h(3);
+      const std::vector<float> x = Noise(count, 3);
+      std::vector<float> y(static_cast<size_t>(count), 0.0f);
+      ZAllocationCounter counter;
+      ProcessFilterCascade(c.stages.data(), h.data(), 3, x.data(), y.data(), count, true);
+      EXPECT_EQ(counter.Count(), 0) << level << " " << count;
+      EXPECT_EQ(c.stages[0].PairState, nullptr);
+      const std::vector<float> want = CascadeReference(c.stages.data(), 3, x);
+      for (int i = 0; i < count; ++i)
+        ASSERT_NEAR(y[size_t(i)], want[size_t(i)], 2e-5 * std::max(1.0f, std::fabs(want[size_t(i)]))) << i;
+    }
   }
-  EXPECT_NEAR(h[2].y1, third.y1, 1e-9);
 }
 
 TEST(ZFilterCascadeKernelsTest, NoStageCopiesAndNoCountDoesNothing) {
@@ -446,7 +458,7 @@ TEST(ZFilterCascadeKernelsTest, NoStageCopiesAndNoCountDoesNothing) {
 }
 
 TEST(ZFilterCascadeKernelsTest, PreparedPairsKeepTheHistoriesAndAllocateNothingLater) {
-  Chain c(4, 3, true);
+  Chain c(4, 3, true, false);
   PrepareFilterPairs(c.stages.data(), 4);
   ZFilterPairState* first = c.stages[0].PairState;
   ASSERT_NE(first, nullptr);

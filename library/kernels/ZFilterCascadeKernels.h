@@ -15,12 +15,11 @@
 // by side with the intermediate values in double. Every stage output is limited to
 // +-100000 (ZBiquadKernels.h). Pair mode keeps a pair's eight history values in its two
 // stages' records (first x1, x2, second x1, x2, first y1, y2, second y1, y2), so switching
-// it reinterprets the history once; the first use of a pair zeroes both histories unless
-// PrepareFilterPairs created the pair at design time.
+// it reinterprets the history once. A pair whose state was not made at set-up
+// (PrepareFilterPairs, ZBiquadFilter::ReservePairState) runs as its two stages.
 //
 // `in` may be `out`. No stage: `out` receives a copy of `in`. A count of 0 or less does
-// nothing. The result carries no information. Real-time safe once the pairs exist (a
-// pair-mode cascade that was not prepared allocates its pair states on first use); stack
+// nothing. The result carries no information. Real-time safe: never allocates; stack
 // scratch of 2 KiB.
 #pragma once
 

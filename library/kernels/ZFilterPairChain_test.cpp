@@ -19,8 +19,8 @@ struct TwoPairs {
   explicit TwoPairs(uint32_t seed) {
     std::mt19937 random(seed);
     for (ZBiquadFilter& f : stages) RandomStable(f, random);
-    first = stages[0].GetBlockMatrices(&stages[1], nullptr, nullptr);
-    second = stages[2].GetBlockMatrices(&stages[3], nullptr, nullptr);
+    first = stages[0].ReservePairState(&stages[1], nullptr, nullptr);
+    second = stages[2].ReservePairState(&stages[3], nullptr, nullptr);
   }
   ZBiquadFilter stages[4];
   ZFilterPairState* first;
@@ -44,7 +44,7 @@ TEST(ZFilterPairChainTest, EveryCopyEqualsThePairsInSeries) {
         if (unstable) {
           for (TwoPairs* p : {&got, &want}) {
             p->stages[3].C1 = 1.3, p->stages[3].C2 = 0.0, p->stages[3].Changed = 1;
-            p->second = p->stages[2].GetBlockMatrices(&p->stages[3], nullptr, nullptr);
+            p->second = p->stages[2].GetBlockMatrices(&p->stages[3]);
           }
         }
         const std::vector<float> noise = KernelTestSignal(600, 3);

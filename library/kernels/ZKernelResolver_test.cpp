@@ -141,4 +141,20 @@ TEST(ZKernelResolverThreads, RacingFirstCallsAllComputeTheResult) {
   }
 }
 
+// The first calls may race to resolve the kernel pointers; every thread gets the same
+// results.
+TEST(ZVectorKernelThreads, FirstUseFromSeveralThreads) {
+  std::vector<std::thread> threads;
+  std::vector<double> next(4);
+  std::vector<std::vector<float>> blocks(4, std::vector<float>(16));
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] { next[size_t(t)] = FillRamp(blocks[size_t(t)].data(), 16, 0.0, 0.5); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < 4; ++t) {
+    EXPECT_EQ(next[size_t(t)], 8.0);
+    EXPECT_EQ(blocks[size_t(t)], blocks[0]);
+  }
+}
+
 } // namespace

@@ -6,7 +6,7 @@ SORVELIN_KERNEL_POINTER(ZConvolveAccumulateFn, ConvolveAccumulate, ConvolveAccum
                         ConvolveAccumulateAvx512);
 
 void ConvolveAccumulateScalar(const float* x, float* out, int count, const float* h, int taps) {
-  assert(taps <= 0 || taps % 16 == 0);
+  assert(taps <= 0 || taps % 4 == 0);
   if (count <= 0 || taps <= 0) return;
   const int q = count - count % 4;
   for (int k = 0; k + 4 <= taps; k += 4) {

@@ -7,10 +7,11 @@
 //   ConvolveAccumulate(history + 256, out, n, head, headTaps);   // reads 255 samples back
 //
 // out[i] += sum over k < taps of h[k] * x[i - k], for i < count: x must have taps - 1
-// valid samples before x[0]. taps is a multiple of 16 (the caller pads its head with zero
-// taps); taps or count of 0 or less changes nothing. `out` must not overlap the part of
+// valid samples before x[0]. taps is a multiple of 4 (the convolution pads its head with
+// zero taps to a multiple of 16); taps or count of 0 or less changes nothing. `out` must not overlap the part of
 // `x` that is read. Single precision: the SSE2 copy takes the taps four at a time in a
-// fixed grouping; the AVX copies chain groups of 8 or 16 taps in two fused chains per
+// fixed grouping; the AVX copies chain groups of 8 or 16 taps (the last one shorter when
+// the taps leave a rest) in two fused chains per
 // output (ZVectorConvolveSimd.h), so copies differ in the last bits. Real-time safe: no allocation, no
 // lock, any thread.
 #pragma once

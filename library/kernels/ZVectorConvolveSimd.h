@@ -4,9 +4,10 @@
 // per instruction set (see ZSimd.h). The SSE2 copy keeps the reference's grouping (each
 // group of four taps passes over all outputs), so it equals the reference bit for bit.
 // The AVX copies take the outputs in blocks and the taps in groups of the block's width
-// G: per group the odd taps chain into the output (y + h1 x1 + h3 x3 + ..., fused) and
-// the even taps into the rounded first product (h0 x0 + h2 x2 + ..., fused), and the
-// output becomes the sum of the two chains. AVX2: blocks of 8 outputs, then one of 4,
+// G (the last group the taps left over, a multiple of four below G): per group the odd
+// taps chain into the output (y + h1 x1 + h3 x3 + ..., fused) and the even taps into the
+// rounded first product (h0 x0 + h2 x2 + ..., fused), and the output becomes the sum of
+// the two chains. AVX2: blocks of 8 outputs, then one of 4,
 // then tap by tap; AVX-512: blocks of 16, then of 8, then of 4, then tap by tap.
 #include "library/kernels/ZVectorConvolve.h"
 
@@ -24,7 +25,9 @@ ZSIMD_INLINE void ConvolveBlocks(const float* x, float* out, int n, const float*
   constexpr int G = K::W;
   typename K::F y[Blocks];
   for (int b = 0; b < Blocks; ++b) y[b] = K::Load(out + n + b * G);
-  for (int g = 0; g + G <= taps; g += G) {
+  for (int g = 0; g < taps; g += G) {
+    // The last group takes what is left: a multiple of four taps below G.
+    const int width = taps - g < G ? taps - g : G;
     const float* xg = x + n - g;
     typename K::F odd[Blocks], even[Blocks];
     const typename K::F h0 = K::Set(h[g]);
@@ -32,10 +35,10 @@ ZSIMD_INLINE void ConvolveBlocks(const float* x, float* out, int n, const float*
       odd[b] = y[b];
       even[b] = K::Mul(h0, K::Load(xg + b * G));
     }
-    for (int j = 1; j < G; j += 2) {
+    for (int j = 1; j < width; j += 2) {
       const typename K::F ho = K::Set(h[g + j]);
       for (int b = 0; b < Blocks; ++b) odd[b] = K::MulAdd(ho, K::Load(xg + b * G - j), odd[b]);
-      if (j + 1 < G) {
+      if (j + 1 < width) {
         const typename K::F he = K::Set(h[g + j + 1]);
         for (int b = 0; b < Blocks; ++b) even[b] = K::MulAdd(he, K::Load(xg + b * G - j - 1), even[b]);
       }
@@ -52,7 +55,7 @@ ZSIMD_INLINE void ConvolveBlocks(const float* x, float* out, int n, const float*
 using namespace ZSIMD_NAMESPACE;
 
 void ZSIMD_COPY(ConvolveAccumulate)(const float* x, float* out, int count, const float* h, int taps) {
-  assert(taps <= 0 || taps % 16 == 0);
+  assert(taps <= 0 || taps % 4 == 0);
   if (count <= 0 || taps <= 0) return;
 #if defined(ZSIMD_SSE2)
   const int q = count - count % 4;

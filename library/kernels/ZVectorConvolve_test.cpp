@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -30,8 +31,16 @@ protected:
 
 // Against a double-precision convolution, with the history starting at an inaccessible
 // page, so exactly taps - 1 samples before x[0] may be read.
+// Tap counts: every multiple of 4 up to 16 (groups shorter than the AVX copies' widths),
+// then the multiples of 16 the convolution passes.
+std::vector<int> TapCounts() {
+  std::vector<int> counts = {4, 8, 12, 20, 36};
+  for (int taps = 16; taps <= 256; taps += 16) counts.push_back(taps);
+  return counts;
+}
+
 void ExpectDirectConvolution(ZConvolveAccumulateFn convolve, const char* what) {
-  for (int taps = 16; taps <= 256; taps += 16) {
+  for (const int taps : TapCounts()) {
     const Floats h = KernelTestSignal(taps, uint32_t(taps));
     for (int count = 1; count <= 131; count += (count < 40 ? 1 : 13)) {
       ZGuardedFloats g{size_t(taps - 1 + count)};
@@ -55,19 +64,23 @@ void ExpectDirectConvolution(ZConvolveAccumulateFn convolve, const char* what) {
 
 TEST_P(ZVectorConvolveAtEveryLevel, EqualsTheDirectConvolution) { ExpectDirectConvolution(ConvolveAccumulate, "copy"); }
 
-// A unit impulse at d adds the input delayed by d, in the vector part and the tail alike.
+// A unit impulse at d adds the input delayed by d, in the vector part and the tail alike,
+// for tap counts of whole and partial groups.
 TEST_P(ZVectorConvolveAtEveryLevel, UnitImpulseDelays) {
-  const int taps = 32, count = 71;
-  const Floats signal = KernelTestSignal(taps - 1 + count, 5);
-  const float* x = signal.data() + taps - 1;
-  for (int d : {0, 1, 3, 15, 16, 31}) {
-    Floats h(taps, 0.0f), out(size_t(count), 0.0f);
+  const int count = 71;
+  const struct Case {
+    int taps, d;
+  } cases[] = {{4, 0}, {4, 3}, {8, 5}, {12, 11}, {32, 0}, {32, 1}, {32, 3}, {32, 15}, {32, 16}, {32, 31}};
+  for (const auto [taps, d] : cases) {
+    const Floats signal = KernelTestSignal(taps - 1 + count, 5);
+    const float* x = signal.data() + taps - 1;
+    Floats h(size_t(taps), 0.0f), out(size_t(count), 0.0f);
     h[size_t(d)] = 1.0f;
     ConvolveAccumulate(x, out.data(), count, h.data(), taps);
-    for (int i = 0; i < count; ++i) ASSERT_EQ(out[size_t(i)], x[i - d]) << d << " " << i;
+    for (int i = 0; i < count; ++i) ASSERT_EQ(out[size_t(i)], x[i - d]) << taps << " " << d << " " << i;
     Floats twice = out;
     ConvolveAccumulate(x, twice.data(), count, h.data(), taps);
-    for (int i = 0; i < count; ++i) ASSERT_EQ(twice[size_t(i)], 2.0f * x[i - d]) << d << " " << i;
+    for (int i = 0; i < count; ++i) ASSERT_EQ(twice[size_t(i)], 2.0f * x[i - d]) << taps << " " << d << " " << i;
   }
 }
 
@@ -84,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ZVectorConvolveAtEveryLevel,
                          ::testing::ValuesIn(KernelLevelsOnThisMachine()));
 
 // The levels' schemes: blocks of G outputs for each G of `blocks` in turn (as many as fit
-// the outputs left), each output over the whole groups of G taps as odd chain (from the
+// the outputs left), each output over the groups of G taps (the last one what is left) as
+// odd chain (from the
 // output, fused) plus even chain (from the rounded first product, fused); the rest tap by
 // tap, fused.
 void ConvolveModel(const float* x, float* out, int count, const float* h, int taps, std::initializer_list<int> blocks) {
@@ -94,10 +108,11 @@ void ConvolveModel(const float* x, float* out, int count, const float* h, int ta
     const int end = n + (count - n) / G * G;
     for (int i = n; i < end; ++i) {
       float y = out[i];
-      for (int g = 0; g + G <= taps; g += G) {
+      for (int g = 0; g < taps; g += G) {
+        const int width = std::min(G, taps - g);  // the last group: what is left
         float odd = y, even = h[g] * x[i - g];
-        for (int j = 1; j < G; j += 2) odd = std::fma(h[g + j], x[i - g - j], odd);
-        for (int j = 2; j < G; j += 2) even = std::fma(h[g + j], x[i - g - j], even);
+        for (int j = 1; j < width; j += 2) odd = std::fma(h[g + j], x[i - g - j], odd);
+        for (int j = 2; j < width; j += 2) even = std::fma(h[g + j], x[i - g - j], even);
         y = odd + even;
       }
       out[i] = y;
@@ -151,7 +166,7 @@ TEST(ZVectorConvolve, CopiesMatchTheReference) {
   const ZLevelModels<ZConvolveAccumulateFn> models{ConvolveModelAvx2, ConvolveModelAvx512,
                                                    ConvolveAccumulateAvx512Emulated};
   std::vector<ZKernelCase> cases;
-  for (int taps : {16, 48, 256}) {
+  for (int taps : {4, 8, 12, 16, 20, 48, 256}) {
     // Arrays of n: outputs in array 0; x is array 1 from its element taps - 1 on, the
     // taps array 2 (its first taps elements; counts below taps give no outputs).
     cases.push_back(LevelKernelCase(

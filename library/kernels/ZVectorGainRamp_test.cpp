@@ -122,6 +122,9 @@ TEST(ZVectorGainRamp, ClampedRampExamplesAtEveryLevel) {
     EXPECT_EQ(out, (std::vector<float>{0.5f, 0.75f, 1.0f, 1.0f})) << level;
     EXPECT_EQ(FillRampClamped(out.data(), 4, 2.0, 0.25, 1.0), 1.0) << level;
     EXPECT_EQ(out, (std::vector<float>{2.0f, 1.0f, 1.0f, 1.0f})) << level;
+    std::vector<float> five(5);
+    EXPECT_EQ(FillRampClamped(five.data(), 5, 0.0, 0.25, 0.6), 0.6) << level;
+    EXPECT_EQ(five, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.6f, 0.6f})) << level;
   }
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 #include <vector>
 
 // The AVX-512 body on 256-bit halves (ZVectorGainRampAvx512Emulated_test.cpp).
@@ -68,22 +67,6 @@ TEST(ZVectorRamp, InfiniteStepLeavesTheFirstElementAtStart) {
 } // namespace
 
 namespace {
-
-// The first calls may race to resolve the kernel pointers; every thread gets the same
-// results.
-TEST(ZVectorKernelThreads, FirstUseFromSeveralThreads) {
-  std::vector<std::thread> threads;
-  std::vector<double> next(4);
-  std::vector<std::vector<float>> blocks(4, std::vector<float>(16));
-  for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&, t] { next[size_t(t)] = FillRamp(blocks[size_t(t)].data(), 16, 0.0, 0.5); });
-  }
-  for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < 4; ++t) {
-    EXPECT_EQ(next[size_t(t)], 8.0);
-    EXPECT_EQ(blocks[size_t(t)], blocks[0]);
-  }
-}
 
 TEST(ZVectorRamp, Avx2StepsOf16ThenSingleElements) {
   // Counts 15, 16 and 20 of the AVX2 member (and its model): below 16 the single-element

@@ -133,13 +133,18 @@ void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
     const int32_t h = plugin->GetHostChannelsPerBus();
     const int32_t inBuses = plugin->GetInputCount();
     const int32_t outBuses = plugin->GetOutputCount();
+    // The host's outputs the block leaves alone: from `reached` on they get silence.
+    const int32_t hostOutputs = std::max(0, std::min(outputChannelCount_, cEffect.numOutputs));
+    int32_t reached = 0;
     if (fullLayout_ && (n == h || (inBuses == 1 && outBuses == 1))) {
       ProcessAudio(inBuses > 0 ? inputs : nullptr, outputs, sampleFrames);
+      reached = hostOutputs;
     } else if (int64_t(n) * inBuses <= kMaxChannelPointers && int64_t(n) * outBuses <= kMaxChannelPointers) {
       float* ins[kMaxChannelPointers];
       float* outs[kMaxChannelPointers];
       // The host's flat list onto buses of n slots: the first h from the host, the rest
       // repeating the last one; a bus whose first host channel is missing gets none.
+      // Returns the host index past the last one taken.
       auto map = [n, h](float** to, int32_t buses, float** from, int32_t count) {
         const int32_t taken = std::min(h, n);
         int32_t k = 0;
@@ -153,12 +158,18 @@ void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
           for (int32_t s = 0; s < taken; ++s, ++k) bus[s] = from[std::min(k, count - 1)];
           for (int32_t s = taken; s < n; ++s) bus[s] = bus[taken - 1];
         }
+        return std::min(k, count);
       };
       // Never beyond what the host announced, whatever it asked for since.
       map(ins, inBuses, inputs, std::min(inputChannelCount_, cEffect.numInputs));
-      map(outs, outBuses, outputs, std::min(outputChannelCount_, cEffect.numOutputs));
+      reached = map(outs, outBuses, outputs, hostOutputs);
       ProcessAudio(inBuses > 0 ? ins : nullptr, outs, sampleFrames);
     }
+    // More channel pointers than a block takes, or host channels beyond the plug-in's
+    // buses: silence, never what the buffers held.
+    if (sampleFrames > 0)
+      for (int32_t k = reached; k < hostOutputs; ++k)
+        if (outputs[k]) std::memset(outputs[k], 0, size_t(sampleFrames) * sizeof(float));
     SendMIDIOutput();
   });
 }

@@ -386,6 +386,41 @@ TEST(ZAudioPluginVSTAdapter, ASideChainWithoutHostChannelsReadsSilence) {
   EXPECT_EQ(rig.out[1][0], 0.25f);
 }
 
+// A layout of more channel pointers than a block maps (nine buses of 64 channels, the host
+// giving fewer on the output) cannot be processed: the host's outputs get silence, never
+// what their buffers held.
+TEST(ZAudioPluginVSTAdapter, MoreChannelPointersThanABlockTakesGiveSilence) {
+  struct Wide : ProbePlugin {
+    Wide() : ProbePlugin(BusSpec(), 64) { SetOutputCount(9); }
+    ZString GetOutputName(int32_t) const override { return ZString("Output"); }
+  };
+  ZPluginProcessFlags& flags = ZPluginProcessFlags::Get();
+  flags.surround.store(1);
+  for (const int32_t outputs : {63, 576 - 64}) {
+    auto* probe = new Wide;
+    Rig rig(probe);
+    ASSERT_EQ(rig.effect->numOutputs, 576);
+    VstSpeakerArrangement input{}, output{};
+    input.numChannels = 64;
+    output.numChannels = outputs;
+    ASSERT_EQ(rig.Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&input), &output), 1);
+    rig.Dispatch(effMainsChanged, 0, 1);
+    ASSERT_GT(int64_t(rig.plugin->GetChannelStride()) * rig.plugin->GetOutputCount(),
+              ZAudioPluginVSTAdapter::kMaxChannelPointers);
+    std::vector<std::vector<float>> in(64, std::vector<float>(kBlock, 0.5f));
+    std::vector<std::vector<float>> out(576, std::vector<float>(kBlock, 7.0f));
+    std::vector<float*> ins, outs;
+    for (auto& v : in) ins.push_back(v.data());
+    for (auto& v : out) outs.push_back(v.data());
+    rig.effect->processReplacing(rig.effect, ins.data(), outs.data(), kBlock);
+    for (int32_t k = 0; k < outputs; ++k)
+      ASSERT_EQ(out[size_t(k)], std::vector<float>(kBlock, 0.0f)) << outputs << " outputs, output " << k;
+    // Beyond the announced count the host's pointers are not the block's.
+    EXPECT_EQ(out[575][0], 7.0f);
+  }
+  flags.surround.store(0);
+}
+
 TEST(ZAudioPluginVSTAdapter, NullArraysDoNothing) {
   Rig rig;
   uint8_t message[32] = {};

@@ -143,8 +143,23 @@ tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string
   value = 0.0;
   if (!string) return kInvalidArgument;
   return ZVST3Guard("ZAudioPluginVST3Adapter::getParamValueByString", tresult(kResultFalse), [&]() -> tresult {
+    // Every text getParamStringByValue gives reads back as the value it shows: the
+    // bypass state's "On" or "Off", a controller's decimal number.
+    if (id == kBypassId) {
+      ZString text(string);
+      text.TrimLeft();
+      text.TrimRight();
+      value = CompareTextNoCase(text, ZString("On")) == 0 ? 1.0 : 0.0;
+      return kResultOk;
+    }
+    if (id >= kMIDIControllerBase) {
+      if (id >= kMIDIControllerBase + ParamID(kControllersPerChannel * controllerChannels_)) return kResultOk;
+      const double v = ZString(string).ToDouble();
+      value = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+      return kResultOk;
+    }
     ZAudioPlugin* plugin = GetAudioPlugin();
-    if (!plugin || id >= kMIDIControllerBase) return kResultOk;
+    if (!plugin) return kResultOk;
     ZTryLock hold(plugin->TableLock());
     if (!hold || int32_t(id) >= plugin->GetHostParameterCount()) return kResultOk;
     if (ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(int32_t(id))) {
@@ -274,8 +289,11 @@ void ZAudioPluginVST3Adapter::UpdateParameterNames() {
       ZScopedLock hold(plugin->TableLock());
       count = plugin->GetHostParameterCount();
     }
-    for (int32_t i = 0; i < count; ++i) {
-      Parameter* parameter = parameters.getParameterByIndex(i);
+    // The plug-in's parameters by their published ids: parameters the plug-in gained
+    // since initialize were never published, and the ids after them (Bypass, the
+    // controllers) keep their names.
+    for (int32_t i = 0; i < count && ParamID(i) < kMIDIControllerBase; ++i) {
+      Parameter* parameter = parameters.getParameter(ParamID(i));
       if (!parameter) continue;
       ZString name;
       int32_t steps = 0;

@@ -30,11 +30,10 @@ void ZAudioPluginVST3Adapter::ApplyParameterChange(ParamID id, int32_t offset, d
   ZAudioPlugin* plugin = GetAudioPlugin();
   if (!plugin || !std::isfinite(value)) return;
   if (id == kProgramChangeId) {
-    // Through the MIDI queue, so that the program handling runs inside the block under
-    // the plug-in's own locks.
+    // A program selection, not a MIDI message: the plug-in's ProcessProgramChange runs at
+    // the next block's start, under the block's locks (the sample offset is not used).
     const int32_t program = std::clamp(int32_t(std::floor(value * 128.0)), 0, 127);
-    const uint8_t message[4] = {0xC0, uint8_t(program), 0, 1};
-    plugin->ScheduleMIDIEvent(offset, message);
+    plugin->ScheduleProgramChange(0, int8_t(program));
     return;
   }
   if (id == kBypassId) {

@@ -57,13 +57,36 @@ public:
   void ReceiveMIDI(const uint8_t* bytes) override {
     if (received.size() < received.capacity()) received.push_back({{bytes[0], bytes[1], bytes[2]}, frames});
   }
+  void ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program) override {
+    programs.push_back({channel, program, time, frames, OnBlockThread()});
+    ZAudioPlugin::ProcessProgramChange(offset, time, channel, program);
+  }
 
   struct Message {
     std::array<uint8_t, 3> bytes;
     int64_t at;
   };
+  // Three more parameters after initialize, the first one renamed, the table rebuilt.
+  void Grow() {
+    for (int i = 0; i < 3; ++i) {
+      ZString name("Gained ");
+      name.Append(ZString::Int(i));
+      gained[i].Init(this, name, ZString(), ZString());
+    }
+    levels[0].SetDisplayName(ZString("Renamed"));
+    RebuildParameterTable(false);
+  }
+
+  struct Program {
+    int32_t channel, program;
+    double time;
+    int64_t at;
+    bool inBlock;
+  };
   ZParameterNumber levels[4];
+  ZParameterNumber gained[3];
   std::vector<Message> received;
+  std::vector<Program> programs;
   int64_t frames = 0;
 };
 
@@ -235,7 +258,7 @@ TEST(ZAudioPluginVST3Adapter, HostChangesOfControllerIdsReachThePluginAsMessages
     std::array<uint8_t, 3> bytes;
   } cases[] = {
       {10129, 0.5, {0xE0, 0x00, 0x40}}, {10129, 1.0, {0xE0, 0x7F, 0x7F}}, {10128, 1.0, {0xD0, 0x7F, 0x00}},
-      {10007, 0.5, {0xB0, 7, 64}},      {32766, 1.0, {0xC0, 127, 0}},     {32766, 0.0, {0xC0, 0, 0}},
+      {10007, 0.5, {0xB0, 7, 64}},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -243,6 +266,37 @@ TEST(ZAudioPluginVST3Adapter, HostChangesOfControllerIdsReachThePluginAsMessages
     EXPECT_EQ(rig.Process(), kResultOk);
     ASSERT_EQ(rig.plugin->received.size(), 1u) << c.id;
     EXPECT_EQ(rig.plugin->received[0].bytes, c.bytes) << c.id << " at " << c.value;
+  }
+}
+
+// The program-change id selects a program through the plug-in's ProcessProgramChange (on
+// channel 0, at the transport position, inside the block), never as a MIDI message: no
+// MIDI receiver decodes it and MIDI thru does not send it to the host.
+TEST(ZAudioPluginVST3Adapter, AProgramChangeReachesThePluginAsAProgramSelection) {
+  const struct Case {
+    double value;
+    int32_t program;
+  } cases[] = {{1.0, 127}, {0.0, 0}, {0.5, 64}, {0.999, 127}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    Rig rig;
+    HostComponentHandler* handler = new HostComponentHandler;
+    rig.adapter->setComponentHandler(handler);
+    rig.plugin->SetMIDIThru(true);
+    rig.Process();
+    rig.outEvents->clear();
+    rig.Change(ZAudioPluginVST3Adapter::kProgramChangeId, 17, c.value);
+    ASSERT_EQ(rig.Process(), kResultOk);
+    EXPECT_TRUE(rig.plugin->received.empty()) << "not a MIDI message";
+    EXPECT_EQ(rig.outEvents->getEventCount(), 0) << "nothing passed through to the host";
+    ASSERT_EQ(rig.plugin->programs.size(), 1u);
+    const ProbePlugin::Program& p = rig.plugin->programs[0];
+    EXPECT_EQ(p.program, c.program);
+    EXPECT_EQ(p.channel, 0);
+    EXPECT_EQ(p.time, rig.plugin->Transport().position);
+    EXPECT_EQ(p.at, kBlock) << "at the start of the block after the one before";
+    EXPECT_TRUE(p.inBlock);
+    handler->release();
   }
 }
 
@@ -296,6 +350,30 @@ TEST(ZAudioPluginVST3Adapter, TextsConvertBothWaysUnderTheTableLock) {
   EXPECT_EQ(value, 0.0);
   ASSERT_EQ(rig.adapter->getParamStringByValue(9000, 0.5, text), kResultOk);
   EXPECT_EQ(Text(text), u"");
+}
+
+// Every published parameter's text reads back as the value it shows: the plug-in's
+// parameters and the controllers (their decimal number) at the value asked, Bypass at
+// the state its text names.
+TEST(ZAudioPluginVST3Adapter, EveryPublishedTextReadsBackAsItsValue) {
+  for (const bool bypassed : {false, true}) {
+    Rig rig;
+    rig.Change(ZAudioPluginVST3Adapter::kBypassId, 0, bypassed ? 1.0 : 0.0);
+    ASSERT_EQ(rig.Process(), kResultOk);
+    ASSERT_EQ(rig.plugin->Bypass().IsOn(), bypassed);
+    for (int32_t index = 0; index < rig.adapter->getParameterCount(); ++index) {
+      ParameterInfo info{};
+      ASSERT_EQ(rig.adapter->getParameterInfo(index, info), kResultOk);
+      for (const double v : {0.0, 0.25, 0.5, 1.0}) {
+        String128 text{};
+        ASSERT_EQ(rig.adapter->getParamStringByValue(info.id, v, text), kResultOk);
+        ParamValue back = -1.0;
+        ASSERT_EQ(rig.adapter->getParamValueByString(info.id, text, back), kResultOk);
+        const double shown = info.id == ZAudioPluginVST3Adapter::kBypassId ? (bypassed ? 1.0 : 0.0) : v;
+        ASSERT_NEAR(back, shown, 1e-4) << "id " << info.id << ", value " << v;
+      }
+    }
+  }
 }
 
 TEST(ZAudioPluginVST3Adapter, ZeroSampleBlocksDropTheirChangesAndNullMembersAreHarmless) {
@@ -659,6 +737,43 @@ TEST(ZAudioPluginVST3Adapter, ReportsReachTheComponentHandler) {
   EXPECT_EQ(handler->takeRestartFlags(), kParamValuesChanged | kParamTitlesChanged);
   rig.adapter->ReportLatency(64);
   EXPECT_EQ(handler->takeRestartFlags(), kLatencyChanged);
+  handler->release();
+}
+
+// Names are refreshed for the ids published at initialize only: parameters the plug-in
+// gained since then leave Bypass and the controllers named as they were.
+TEST(ZAudioPluginVST3Adapter, RenamingKeepsThePublishedIdsNames) {
+  Rig rig;
+  HostComponentHandler* handler = new HostComponentHandler;
+  rig.adapter->setComponentHandler(handler);
+  const int32_t published = rig.plugin->GetHostParameterCount();
+  const int32_t listed = rig.adapter->getParameterCount();
+  auto title = [&rig](int32_t index) {
+    ParameterInfo info{};
+    EXPECT_EQ(rig.adapter->getParameterInfo(index, info), kResultOk);
+    return Text(info.title);
+  };
+  std::vector<std::u16string> before;
+  for (int32_t i = published; i < listed; ++i) before.push_back(title(i));
+  rig.plugin->Grow();
+  ASSERT_GT(rig.plugin->GetHostParameterCount(), published);
+  rig.adapter->UpdateParameterNames();
+  EXPECT_EQ(handler->takeRestartFlags(), kParamValuesChanged | kParamTitlesChanged);
+  EXPECT_EQ(rig.adapter->getParameterCount(), listed);
+  ParameterInfo info{};
+  ASSERT_EQ(rig.adapter->getParameterInfo(published, info), kResultOk);
+  EXPECT_EQ(info.id, ZAudioPluginVST3Adapter::kBypassId);
+  EXPECT_EQ(Text(info.title), u"Bypass");
+  ASSERT_EQ(rig.adapter->getParameterInfo(published + 1, info), kResultOk);
+  EXPECT_EQ(Text(info.title), u"MIDI CC 0");
+  for (int32_t i = published; i < listed; ++i) EXPECT_EQ(title(i), before[size_t(i - published)]) << i;
+  bool renamed = false;
+  for (int32_t i = 0; i < published; ++i) {
+    ASSERT_EQ(rig.adapter->getParameterInfo(i, info), kResultOk);
+    EXPECT_EQ(info.id, ParamID(i));
+    renamed = renamed || Text(info.title) == u"Renamed";
+  }
+  EXPECT_TRUE(renamed) << "the published parameters take their new names";
   handler->release();
 }
 

@@ -37,6 +37,10 @@ void Prepare(ZValue& value, double min, double max, double initial) {
 
 void NoNotification(ZParameterBase& parameter) { parameter.SetFlag(ZParameterBase::kNotifyOwner, false); }
 
+// Automation of the parameter is applied in sub-blocks: the band-pass and the offsets that
+// the parameters-changed hook derives from it follow the automation inside a block.
+void FineInterpolation(ZParameterBase& parameter) { parameter.SetFlag(ZParameterBase::kSubBlock, true); }
+
 } // namespace
 
 void ZDelay::SetupParameters() {
@@ -53,7 +57,8 @@ void ZDelay::SetupParameters() {
   Dry.Init(this, Text("Dry"), ZString(),
            Text("<name>Dry</name> controls the amount of the dry signal in the output. Use <reference>Gain</reference> "
                 "to control each of the tap outputs, thus the amount of wet signal."));
-  Dry.SetOrderNumber(110000);
+  // A band core made with the child option lists Dry early.
+  Dry.SetOrderNumber((GetCapabilities() & kChildOption) ? 61 : 110000);
   Dry.SetDisplayStyle(2);
   modulatable(Dry);
 
@@ -80,6 +85,7 @@ void ZDelay::SetupParameters() {
                              Text("<name>Min frequency</name> defines the minimal frequency passed into the delay taps."));
   MinFrequency.SetShortName(Text("Min"));
   MinFrequency.SetOrderNumber(1);
+  FineInterpolation(MinFrequency);
   MinFrequency.SetColour(kFilterColour);
   modulatable(MinFrequency);
 
@@ -89,12 +95,14 @@ void ZDelay::SetupParameters() {
   MaxFrequency.Value().SetOrigin(1.0);
   MaxFrequency.SetShortName(Text("Max"));
   MaxFrequency.SetOrderNumber(1);
+  FineInterpolation(MaxFrequency);
   MaxFrequency.SetColour(kFilterColour);
   modulatable(MaxFrequency);
 
   Prepare(Resonance.Value(), 0.0, 1.0, 0.5);
   Resonance.Init(this, Text("Resonance"), ZString(), Text("<name>Resonance</name> defines the bandpass filter resonance."));
   Resonance.SetOrderNumber(5);
+  FineInterpolation(Resonance);
   Resonance.SetColour(kFilterColour);
   modulatable(Resonance);
 
@@ -154,6 +162,7 @@ void ZDelay::SetupParameters() {
     tap.LeftOffset.SetShortName(Text("Left"));
     tap.LeftOffset.Value().SetOrigin(0.5);
     tap.LeftOffset.SetOrderNumber(74);
+    FineInterpolation(tap.LeftOffset);
 
     Prepare(tap.RightOffset.Value(), -0.1, 0.1, 0.0);
     tap.RightOffset.Init(this, Text("Right offset"), WithSuffix("RightOffset", suffix),
@@ -164,6 +173,7 @@ void ZDelay::SetupParameters() {
     tap.RightOffset.SetShortName(Text("Right"));
     tap.RightOffset.Value().SetOrigin(0.5);
     tap.RightOffset.SetOrderNumber(1);
+    FineInterpolation(tap.RightOffset);
 
     tap.Algorithm.Value().SetOptions(kAlgorithms, 2);
     tap.Algorithm.Init(this, Text("Algorithm"), WithSuffix("Algorithm", suffix),

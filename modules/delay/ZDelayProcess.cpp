@@ -309,8 +309,9 @@ bool ZDelay::PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCa
   const double perSample = count > 0 ? 1.0 / double(count) : 0.0;
   bool quiet = !(feedback.changed || panorama.changed || gain.changed);
 
-  // Freeze: fade in from 0 when switched on (also when switched on again during a fade-out),
-  // fade out when switched off, inactive once the fade has come back to 0.
+  // Freeze: fade in from 0 when switched on; switched on again during a fade-out, fade in
+  // at once from the level reached (no jump). Fade out when switched off, inactive once
+  // the fade has come back to 0.
   if (tap.Freeze.IsOn()) {
     if (!s.FreezeActive[t]) {
       s.FreezeActive[t] = 1;

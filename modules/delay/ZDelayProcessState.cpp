@@ -116,8 +116,14 @@ void ZDelayProcessState::FreeLines(LineArray& lines) {
 
 void ZDelayProcessState::SizeLines(LineArray& lines, int32_t n) {
   if (lines.Count() > n) {
-    for (int32_t i = n; i < lines.Count(); ++i) lines[i].~ZVariableDelayLine();
-    lines.SetCapacity(ZArrayStorage::ShrinkTarget(n, lines.Capacity(), LineArray::kThreshold));
+    // Each line leaves the array as it is destroyed: the shrink below keeps the capacity
+    // when n rounds to it (6 to 5), and a destroyed line left counted would be freed again.
+    while (lines.Count() > n) {
+      const int32_t last = lines.Count() - 1;
+      lines[last].~ZVariableDelayLine();
+      lines.RemoveAt(last);
+    }
+    lines.Shrink();
     return;
   }
   while (lines.Count() < n) lines.Emplace();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -253,6 +255,37 @@ TEST(ZDelayReset, FewerChannelsMoveTheStorageBackInside) {
     EXPECT_TRUE(s.FeedbackHighPassStates[t].IsInline());
   }
   EXPECT_TRUE(s.HighPassStates.IsInline());
+}
+
+// Channel counts whose shrink keeps the capacity (6 to 5, 4 to 3, 8 to 5..7) must still
+// drop the destroyed lines: left counted, they are freed twice and reused after a grow.
+TEST(ZDelayReset, ChannelSequencesKeepExactlyTheLiveLines) {
+  const std::vector<std::vector<int32_t>> sequences = {
+      {6, 5}, {4, 3}, {8, 5}, {8, 6}, {8, 7}, {6, 5, 6}, {4, 3, 4}, {8, 5, 8, 7, 8},
+      {3, 4, 3, 1, 2, 1}, {16, 9, 12, 9, 16}, {2, 8, 5, 1, 6},
+  };
+  for (const std::vector<int32_t>& sequence : sequences) {
+    ZDelayTestRig rig(48000.0, sequence.front());
+    ZDelay& d = *rig;
+    State& s = d.ProcessState;
+    for (int32_t n : sequence) {
+      SCOPED_TRACE(::testing::PrintToString(sequence) + " at " + std::to_string(n));
+      rig.SetChannels(n);
+      d.Taps[1].Panel.SetOn(true);
+      s.SetTapLength(d, ZDelay::kTape, 0, 100);
+      s.SetTapLength(d, ZDelay::kModern, 1, 200);
+      for (int32_t t = 0; t < 2; ++t) {
+        for (const State::LineArray* lines : {&s.Lines[t], &s.ShuffleLines[t]}) {
+          ASSERT_EQ(lines->Count(), n);
+          for (const ZVariableDelayLine& line : *lines) EXPECT_GE(line.MaxLength(), 720000);
+        }
+      }
+      std::vector<std::vector<float>> buffers(size_t(n), std::vector<float>(64, 0.25f));
+      std::vector<float*> io;
+      for (std::vector<float>& b : buffers) io.push_back(b.data());
+      d.ProcessBasicPlugin(io.data(), io.data(), 64);
+    }
+  }  // the rig's destruction frees each line once (AddressSanitizer checks it)
 }
 
 TEST(ZDelayReset, ReservesEveryLineForTheLongestLength) {

@@ -375,9 +375,15 @@ TEST(ZDelayProcess, FreezeFadeStateMachine) {
   d.Taps[0].Freeze.SetOn(false);
   Feed(d, sig, 0, 16, 16);
   EXPECT_EQ(s.FreezeFadeStep[0], float(-100.0 / 48000.0));
-  d.Taps[0].Freeze.SetOn(true);  // on again while fading out: the fade-in restarts at once
+  // On again while fading out: the fade-in starts at once, from the level reached.
+  const float reached = s.FreezeFade[0];
+  ASSERT_GT(reached, 0.0f);
+  d.Taps[0].Freeze.SetOn(true);
   Feed(d, sig, 0, 16, 16);
   EXPECT_EQ(s.FreezeFadeStep[0], float(100.0 / 48000.0));
+  expected = reached;
+  for (int32_t i = 0; i < 16; ++i) expected = std::max(std::min(expected + s.FreezeFadeStep[0], 1.0f), 0.0f);
+  EXPECT_EQ(s.FreezeFade[0], expected);
   d.Taps[0].Freeze.SetOn(false);
   for (int32_t guard = 0; guard < 100 && s.FreezeActive[0] && s.FreezeFade[0] > 0.0f; ++guard)
     Feed(d, sig, 0, 16, 16);

@@ -120,6 +120,24 @@ TEST(ZDelay, OnlyTheBandAndTapSwitchesAndOffsetsNotify) {
   }
 }
 
+// The band-pass and the offsets take their automation in sub-blocks, so the filter and
+// offset lines the parameters-changed hook derives follow it inside a block.
+TEST(ZDelay, TheBandPassAndTheOffsetsInterpolateFinely) {
+  ZDelayTestRig rig;
+  ZDelay& d = *rig;
+  std::vector<const ZParameterBase*> fine = {&d.MinFrequency, &d.MaxFrequency, &d.Resonance};
+  for (auto& tap : d.Taps) {
+    fine.push_back(&tap.LeftOffset);
+    fine.push_back(&tap.RightOffset);
+  }
+  const int32_t first = IndexIn(d, &d.Dry);
+  for (int32_t i = first; i < first + 33; ++i) {
+    const ZParameterBase* p = d.GetParameter(i);
+    const bool expected = std::find(fine.begin(), fine.end(), p) != fine.end();
+    EXPECT_EQ(p->HasFlag(ZParameterBase::kSubBlock), expected) << Utf8Of(IdAt(d, i));
+  }
+}
+
 TEST(ZDelay, ModulationBlocksOnlyUnderTheModulationFlag) {
   ZDelayTestRig plain;
   ZDelayTestRig modulated(48000.0, 2, ZAudioPlugin::kModulationFlag);

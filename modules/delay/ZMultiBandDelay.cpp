@@ -10,6 +10,7 @@ ZMultiBandDelay::ZMultiBandDelay() : ZAudioPluginMB(ZString("ZDelayMB")) {
   AddBandCores(kBandCores, false);
   SetModulatorCount(4);
   SetConfiguredMultiparameterCount(64);
+  SetCapability(kParallelizationOption, false);
   // The separate dry level ("DryWet2", shown as "Dry") and the delay's own option.
   SetOptions(uint16_t(GetOptions() | kSeparateDry | kOption12));
   SetNameField(1, ZString("ZMultiBandDelay"));
@@ -18,13 +19,16 @@ ZMultiBandDelay::ZMultiBandDelay() : ZAudioPluginMB(ZString("ZDelayMB")) {
 
 ZMultiBandDelay::~ZMultiBandDelay() { DestroyParameters(); }
 
-void ZMultiBandDelay::AddBandCores(int32_t count, bool /*childOption*/) {
+void ZMultiBandDelay::AddBandCores(int32_t count, bool childOption) {
   for (int32_t i = 0; i < count; ++i) {
     // Created under the multiband id: a band core's Dry starts at 0.
     auto core = std::make_unique<ZDelay>(ZString("ZDelayMB"));
     core->SetPluginFlag(kHostedModuleFlag, true);
+    if (childOption) core->SetCapability(kChildOption, true);
     AddBandPlugin(std::move(core));
   }
+  // The multiband object carries its first core's child option.
+  if (GetBandPluginCount() > 0) SetCapability(kChildOption, (GetBandPlugin(0)->GetCapabilities() & kChildOption) != 0);
 }
 
 void ZMultiBandDelay::RegisterModule() {

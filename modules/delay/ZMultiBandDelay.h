@@ -24,8 +24,9 @@ public:
   ZMultiBandDelay();
   ~ZMultiBandDelay() override;
 
-  // Appends `count` new band cores, each a hosted delay module of this object. The child
-  // option has no plug-in option to set yet and is accepted for its callers.
+  // Appends `count` new band cores, each a hosted delay module of this object, with the
+  // child option (kChildOption) when `childOption` is set; this object then carries the
+  // first core's child option.
   void AddBandCores(int32_t count, bool childOption);
 
   // Registers CreateDelayMBModule as the catalogue constructor "DelayMB".

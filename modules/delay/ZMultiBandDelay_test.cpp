@@ -43,6 +43,25 @@ TEST(ZMultiBandDelay, IdentityAndBandCores) {
   }
 }
 
+// The multiband delay leaves out the parallelization option; band cores added with the
+// child option carry it (and list Dry early, version tag 61), and the multiband object
+// takes the option of its first core.
+TEST(ZMultiBandDelay, OptionsAndTheChildOptionOfBandCores) {
+  ZMultiBandDelay mb;
+  EXPECT_FALSE(mb.GetCapabilities() & ZAudioPlugin::kParallelizationOption);
+  mb.AddBandCores(2, true);
+  ASSERT_EQ(mb.GetBandPluginCount(), 8);
+  EXPECT_FALSE(mb.GetCapabilities() & ZAudioPlugin::kChildOption) << "the first core has none";
+  mb.PrepareParameters();
+  for (int32_t i = 0; i < 8; ++i) {
+    auto* core = dynamic_cast<ZDelay*>(mb.GetBandPlugin(i));
+    ASSERT_NE(core, nullptr);
+    const bool child = i >= 6;
+    EXPECT_EQ((core->GetCapabilities() & ZAudioPlugin::kChildOption) != 0, child) << i;
+    EXPECT_EQ(core->Dry.GetOrderNumber(), child ? 61 : 110000) << i;
+  }
+}
+
 // Stereo blocks through a plug-in's own frame, as a host would run it: a tone for the
 // first half, then silence with the echoes.
 struct Renderer {

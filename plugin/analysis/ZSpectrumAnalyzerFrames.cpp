@@ -20,12 +20,12 @@ namespace {
 // so both ways of running them share the states.
 void Decimate(ZBiquadFilter* stages, BiquadState* states, int32_t stageCount, const float* in, float* out,
               int32_t count) {
-  if (stageCount != 4 || !stages[0].PairedProcessing) {
+  ZFilterPairState* first = stageCount == 4 && stages[0].PairedProcessing ? stages[0].GetBlockMatrices(&stages[1]) : nullptr;
+  ZFilterPairState* second = first ? stages[2].GetBlockMatrices(&stages[3]) : nullptr;
+  if (!second) {
     ProcessFilterCascade(stages, states, stageCount, in, out, count, true);
     return;
   }
-  ZFilterPairState* first = stages[0].GetBlockMatrices(&stages[1], &states[0], &states[1]);
-  ZFilterPairState* second = stages[2].GetBlockMatrices(&stages[3], &states[2], &states[3]);
   BiquadState &s0 = states[0], &s1 = states[1], &s2 = states[2], &s3 = states[3];
   double h1[8] = {s0.x1, s0.x2, s1.x1, s1.x2, s0.y1, s0.y2, s1.y1, s1.y2};
   double h2[8] = {s2.x1, s2.x2, s3.x1, s3.x2, s2.y1, s2.y2, s3.y1, s3.y2};

@@ -41,6 +41,7 @@
 #include "library/io/ui/ZContentRef.h"
 #include "library/dsp/ZDelayLine.h"
 #include "library/dsp/ZLoudnessCompensation.h"
+#include "library/platform/ZThisThread.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZLimiterPair.h"
 #include "plugin/core/ZPluginDefinition.h"
@@ -110,6 +111,7 @@ public:
     kStoreLockTop = 0x400000,         // loads lock the top-level plug-in (kStoreLockMark)
     kCompactStore = 0x800000,         // locked stores keep the multiparameters compactly
     kNoEditorClosingOnLoad = 0x1000000,
+    kChildOption = 0x8000000,         // a band core made with its multiband module's child option
   };
   // State bits.
   enum : uint32_t {
@@ -689,6 +691,16 @@ public:
   // Some multiparameter glides, switches, triggers or meters (ZMultiParameter::
   // CheckTimedWork); and this block's run flags (CheckMultiParameters).
   std::atomic<bool> MultiParametersTimed{false};
+  // Some multiparameter's update on the audio thread found a lock busy and waits for the
+  // next block (which runs the block pass for it even without timed work).
+  std::atomic<bool> MultiParametersRetry{false};
+  // True on the thread running the top-level plug-in's block (inside ProcessHostBlock): changes
+  // made there (in-block automation, modulators, MIDI controllers) must not wait.
+  bool OnBlockThread() const {
+    const ZAudioPlugin* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->blockThread_.load(std::memory_order_relaxed) == ZThisThread::Id();
+  }
   bool RunMultiParameterTransitions = false;
   bool RunMultiParameterMeters = false;
   // The multiparameters' part of the per-block modulation check: the two run flags.
@@ -698,7 +710,7 @@ public:
   // samples at the processing rate. Audio thread, under the parameter lock. Without
   // timed work this is one flag test, inline.
   void ProcessMultiParameters(int32_t length) {
-    if (MultiParametersTimed.load(std::memory_order_acquire)) {
+    if (MultiParametersTimed.load(std::memory_order_acquire) || MultiParametersRetry.load(std::memory_order_acquire)) {
       ProcessTimedMultiParameters(length);
       return;
     }
@@ -778,6 +790,10 @@ public:
   // changes; the plug-in schedules its deferred latency update or recomputes its limit.
   ZEventT<ZPluginRequest>& LatencyChangeEvent() { return latencyChange_; }
   ZEventT<ZPluginRequest>& BlockSizeEvent() { return blockSize_; }
+  // Fired at once (payload {null, this plug-in, 0}) before and after a structural change:
+  // a module layout load or a module created with notification.
+  ZEventT<ZPluginRequest>& ChangeStartEvent() { return changeStart_; }
+  ZEventT<ZPluginRequest>& ChangeEndEvent() { return changeEnd_; }
 
   // ---- Gain-curve chain (ZAudioPluginGainCurve.cpp) -------------------------------------
   // Per-sample gain factors of each channel (1: no change) collected from hosted modules
@@ -937,6 +953,8 @@ private:
 
   int32_t totalLatency_ = 0;
   std::atomic<int32_t> latencyCountdown_{-1};
+  // The thread inside ProcessHostChunk (0: none).
+  std::atomic<uint32_t> blockThread_{0};
 
   int32_t baseBlockLimit_ = 1024;
   int32_t maxBlockSize_ = 1024;
@@ -995,6 +1013,10 @@ private:
 
   ZEventT<ZPluginRequest> latencyChange_;
   ZEventT<ZPluginRequest> blockSize_;
+  ZEventT<ZPluginRequest> changeStart_;
+  ZEventT<ZPluginRequest> changeEnd_;
+  ZEventT<ZPluginRequest> programChangeRequest_;
+  std::atomic<int32_t> pendingProgram_{-1};
   ZEventT<ZPluginRequest> reportRequest_;  // posts the missing-resources report
   ZEventT<ZParameterTouchPayload> parameterTouch_;
   // The rate control whose adopted rate still has to be notified (phase synchronisation).
@@ -1168,7 +1190,19 @@ public:
   virtual void ProcessNotePerform(ZMIDINoteEvent& event, bool notify);
   virtual void ProcessSustainPedal(int32_t offset, double time, int8_t channel, bool down, double value);
   virtual void ProcessAftertouch(ZMIDINoteEvent& event);
+  // The MIDI receiver's forwarding of a program change, then, with ProgramHandling on, the
+  // program queued for the preset side: ProgramChangeRequest runs later on the GUI queue
+  // and TakePendingProgram gives the latest program (several in a row leave the last).
+  // Audio thread; never waits, never allocates.
   virtual void ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program);
+  std::atomic<bool> ProgramHandling{false};
+  ZEventT<ZPluginRequest>& ProgramChangeRequest() { return programChangeRequest_; }
+  // The program last queued, -1 when none is pending (taking it clears it).
+  int32_t TakePendingProgram() { return pendingProgram_.exchange(-1, std::memory_order_acq_rel); }
+  // A host's program selection (not a MIDI message: no MIDI thru, no MIDI decoding): runs
+  // ProcessProgramChange at the start of the next block, inside the block's locks. Audio
+  // or host thread; never waits, never allocates (see ZMIDIQueue::Push).
+  void ScheduleProgramChange(int8_t channel, int8_t program);
   virtual void ProcessPitchBend(int32_t offset, double time, int8_t channel, double value);
   virtual bool ProcessMIDIController(int32_t offset, double time, int8_t channel, int8_t controller, double value);
   // The channel of the last note-on (-1: none since set-up), the last note a pitch note
@@ -1196,6 +1230,9 @@ private:
   // A trigger release of a special source, queued as a marked entry (never MIDI bytes):
   // true when `bytes` is one, and the release ran.
   bool ReleaseSpecialSource(const uint8_t* bytes);
+  // The queue entry of ScheduleProgramChange: ProcessProgramChange at the sub-block's
+  // start; false for any other entry.
+  bool RunScheduledProgramChange(const uint8_t* bytes);
 
   // Set-up: the decoder's rate, and its books emptied.
   void SetupMIDI();

@@ -8,6 +8,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/core/ZParameterLock.h"
+#include "plugin/modulation/ZMultiParameter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,9 @@ bool ZAudioPlugin::StoreLockLocked(const ZXMLStoreContext& context, bool clearUn
   if (loading) {
     loading_ = wasLoading;
     if (!wasLoading) ZGuardVoid("StoreLock", [&] { InitializeParameters(true); });
+    // Whatever the state's store went through (with or without a set-up), the glides,
+    // transitions and meters follow what was loaded.
+    ZMultiParameter::CheckTimedWork(*this);
   }
   return ok;
 }

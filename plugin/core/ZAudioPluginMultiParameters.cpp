@@ -18,7 +18,11 @@
 void ZAudioPlugin::CheckMultiParameters() {
   RunMultiParameterTransitions = false;
   RunMultiParameterMeters = false;
-  if (!MultiParametersTimed.load(std::memory_order_acquire)) return;
+  // Updates waiting for a free lock run in this pass; one that finds a lock busy again
+  // asks anew.
+  const bool retry = MultiParametersRetry.load(std::memory_order_acquire) &&
+                     MultiParametersRetry.exchange(false, std::memory_order_acq_rel);
+  if (!MultiParametersTimed.load(std::memory_order_acquire) && !retry) return;
   const size_t count = multiParameters_.size();
   for (size_t i = 0; i < count; ++i) {
     // Each multiparameter's runtime line is on a page of its own: the next one is asked
@@ -176,6 +180,7 @@ void ZAudioPlugin::StoreMultiParameters(const ZXMLStoreContext& context, int32_t
       });
   if (context.IsSaving() && node->GetChildCount() == 0 && node->GetAttributeCount() == 0) node->Delete();
   RebuildMultiParameterDependants();
+  if (context.IsLoading()) ZMultiParameter::CheckTimedWork(*this);
 }
 
 void ZAudioPlugin::RebuildMultiParameterDependants() {

@@ -4,14 +4,21 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZEnvelopePoint.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/testing/ZLockHolder.h"
+#include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -139,8 +146,12 @@ void Shape(Macros& plugin) {
       second.ParameterExpressionEnabled = true;
       second.CompileExpression(false);
     }
-    // A stepped value sits on a step, as the editor and the host leave it.
-    m.Value.Write(m.StepCount.Value().Get() > 1 ? 0.75 : 0.5 + 0.01 * (i % 40));
+    // A stepped value sits on a step (the Step count's, or a bank editor's banks), as the
+    // editor and the host leave it.
+    double value = m.StepCount.Value().Get() > 1 ? 0.75 : 0.5 + 0.01 * (i % 40);
+    const int32_t steps = m.Value.GetItemCount();
+    if (steps >= 3) value = std::nearbyint(value * (steps - 1)) / (steps - 1);
+    m.Value.Write(value);
   }
   for (int32_t i = 0; i < plugin.GetMultiParameterObjectCount(); ++i) plugin.M(i).UpdateTargets(false, true);
   plugin.RebuildParameterTable(false);
@@ -360,6 +371,174 @@ TEST(ZAudioPluginMultiParameters, TheCompactStoreCarriesTheMultiparameterValues)
   EXPECT_DOUBLE_EQ(other.M(1).Value.Value().Get(), 0.3);
   EXPECT_NEAR(other.T(0), 0.8, 1e-9) << "the targets follow";
   EXPECT_DOUBLE_EQ(trigger.Value.Value().Get(), 0.9) << "a randomizing trigger keeps its value";
+}
+
+// ---- Updates on the audio thread ---------------------------------------------------------
+
+// Changes a multiparameter inside its block, as in-block automation, a modulator or a MIDI
+// controller does on the audio thread.
+class BlockMacros : public Macros {
+public:
+  BlockMacros() : Macros(4) {}
+  void ProcessBasicPlugin(float**, float** outputs, int32_t count) override {
+    ++blocks;
+    if (change >= 0.0) {
+      // As a modulator or an in-block automation point sets it.
+      multi->Value.SetNormalizedQuiet(change);
+      multi->Value.SetNormalized(change);
+      change = -1.0;
+    }
+    for (int32_t c = 0; c < GetChannelCount(); ++c)
+      if (outputs[c]) std::fill(outputs[c], outputs[c] + count, 0.0f);
+  }
+  ZMultiParameter* multi = nullptr;
+  double change = -1.0;
+  int blocks = 0;
+};
+
+struct BlockRig {
+  BlockRig() : plugin(new BlockMacros) {
+    plugin->optionSleepOnSilence = false;  // every block reaches the plug-in
+    host.AttachPlugin(plugin, ZString("Macros"));
+    host.SetBlockSize(256);
+    host.SetSampleRate(48000.0);
+    host.SetChannelCounts(2, 2);
+    host.ApplyChannelCounts(false);
+    for (std::vector<float>* v : {&inL, &inR, &outL, &outR}) v->assign(256, 0.0f);
+  }
+  void Run() {
+    float* ins[2] = {inL.data(), inR.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    host.ProcessAudio(ins, outs, 256);
+  }
+  ZRecordingHost host;
+  BlockMacros* plugin;
+  std::vector<float> inL, inR, outL, outR;
+};
+
+// On the audio thread an update only tries the locks: a busy one keeps the value for the
+// next block, which applies it (the multiparameter's own targets, or a dependant's), and
+// nothing on the way allocates.
+TEST(ZAudioPluginMultiParameters, AudioThreadUpdatesNeverWaitAndCatchUpAtTheNextBlock) {
+  const struct Case {
+    const char* what;
+    bool dependant;  // the change reaches the target through a dependant multiparameter
+    bool busy;       // another thread edits a link list during the first block
+  } cases[] = {
+      {"own targets", false, false},
+      {"a dependant", true, false},
+      {"own targets, list busy", false, true},
+      {"a dependant, list busy", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlockRig rig;
+    BlockMacros& plugin = *rig.plugin;
+    ZMultiParameter& source = plugin.M(0);
+    int32_t target = 0;
+    if (c.dependant) {
+      ZTargetParameter& link = Follow(plugin.M(1), TargetName(1));
+      link.ParameterExpressionEnabled = true;
+      link.ParameterExpression = ZString("mp1");
+      link.CompileExpression(false);
+      source.AddDependant(1);
+      target = 1;
+    } else {
+      Follow(source, TargetName(0));
+    }
+    source.UpdateTargets(false, true);
+    plugin.M(1).UpdateTargets(false, true);
+    ASSERT_NEAR(plugin.T(target), 0.5, 1e-12);
+    for (int i = 0; i < 3; ++i) rig.Run();  // warm-up
+
+    plugin.multi = &source;
+    plugin.change = 0.8;
+    const int blocks = plugin.blocks;
+    {
+      std::unique_ptr<ZLockHolder> editor;
+      if (c.busy) editor = std::make_unique<ZLockHolder>(plugin.MultiParameterListLock());
+      ZAllocationCounter counter;
+      rig.Run();  // a waiting update would never return while the editor holds the list
+      EXPECT_EQ(counter.Count(), 0);
+      ASSERT_EQ(plugin.blocks, blocks + 1);
+      EXPECT_NEAR(plugin.T(target), c.busy ? 0.5 : 0.8, 1e-12);
+    }
+    ZAllocationCounter counter;
+    rig.Run();
+    EXPECT_NEAR(plugin.T(target), 0.8, 1e-12) << "the next block applies what was kept";
+    EXPECT_FALSE(plugin.MultiParametersRetry.load());
+    rig.Run();
+    EXPECT_EQ(counter.Count(), 0);
+  }
+}
+
+
+// A state whose multiparameters glide, switch or read back, loaded into an instance that is
+// running without timed work (or a target list loaded into a multiparameter that glides or
+// switches but had no links): the blocks after the load do that work.
+TEST(ZAudioPluginMultiParameters, ALoadIntoARunningInstanceArmsTheTimedWork) {
+  const struct Case {
+    const char* what;
+    int32_t mode;
+    double speed, switchTime;
+    bool listPreset;  // the links arrive as a target-list preset of the multiparameter
+  } cases[] = {
+      {"a glide", ZMultiParameter::kNormal, 0.2, 0.0, false},
+      {"a switch", ZMultiParameter::kSwitch, 0.0, 0.2, false},
+      {"a meter", ZMultiParameter::kMeter, 0.0, 0.0, false},
+      {"a glide's target list", ZMultiParameter::kNormal, 0.2, 0.0, true},
+      {"a switch's target list", ZMultiParameter::kSwitch, 0.0, 0.2, true},
+      {"a meter's target list", ZMultiParameter::kMeter, 0.0, 0.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto shape = [&c](ZMultiParameter& m) {
+      m.Mode = c.mode;
+      m.Speed.Value().Set(c.speed);
+      m.SwitchTime.Value().Set(c.switchTime);
+      m.Value.Write(0.0);
+      m.ResetRuntime();
+    };
+    BlockRig saved;
+    Follow(saved.plugin->M(0), TargetName(0));
+    shape(saved.plugin->M(0));
+    const std::vector<uint8_t> chunk = Chunk(*saved.plugin);
+    ZXMLNode list(ZString("Preset"));
+    saved.plugin->M(0).StoreTargets(Saving(list));
+
+    BlockRig rig;
+    BlockMacros& plugin = *rig.plugin;
+    ZMultiParameter& m = plugin.M(0);
+    if (c.listPreset) {
+      shape(m);
+      ZMultiParameter::CheckTimedWork(plugin);
+    } else {
+      Follow(m, TargetName(0));
+      m.UpdateTargets(false, true);
+    }
+    for (int i = 0; i < 2; ++i) rig.Run();
+    ASSERT_FALSE(plugin.MultiParametersTimed.load());
+    if (c.listPreset) {
+      ASSERT_TRUE(m.LoadPreset(list, nullptr));
+      ASSERT_EQ(m.GetLinkCount(), 1);
+    } else {
+      ASSERT_TRUE(LoadChunk(plugin, chunk));
+    }
+    EXPECT_TRUE(plugin.MultiParametersTimed.load());
+    if (c.mode == ZMultiParameter::kMeter) {
+      plugin.targets[0].SetValueNormalized(0.25);
+      rig.Run();
+      EXPECT_NEAR(m.Value.Value().Get(), 0.25, 1e-9) << "the meter reads its target back";
+      continue;
+    }
+    m.Value.SetNormalizedQuiet(1.0);
+    m.Value.SetNormalized(1.0);
+    // 256 samples at 48 kHz of a 0.2 s glide or transition.
+    rig.Run();
+    EXPECT_NEAR(plugin.T(0), 256.0 / 9600.0, 1e-9);
+    for (int i = 0; i < 40; ++i) rig.Run();
+    EXPECT_NEAR(plugin.T(0), 1.0, 1e-12);
+  }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "library/platform/ZReportSink.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/modulation/ZMultiParameter.h"
 
 #include <algorithm>
 
@@ -372,6 +373,7 @@ void ZAudioPlugin::StepPluginPreset(int32_t direction, const ZString& id) {
   ZPluginDefinition& definition = PresetDefinition();
   auto& values = definition.slotValues[definition.activeSlot & 1];
   definition.RecallValues(values.data(), std::min(definition.GetUserControlCount(), int32_t(values.size())), notify);
+  ZMultiParameter::CheckTimedWork(*this);
 }
 
 void ZAudioPlugin::UpdateSlotSwitches() {

@@ -133,6 +133,11 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
 }
 
 void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
+  struct BlockThread {
+    std::atomic<uint32_t>& id;
+    explicit BlockThread(std::atomic<uint32_t>& slot) : id(slot) { id.store(ZThisThread::Id(), std::memory_order_relaxed); }
+    ~BlockThread() { id.store(0, std::memory_order_relaxed); }
+  } blockThread(blockThread_);
   const int32_t stride = GetChannelStride();
   const int32_t m = processedChannels_;
   const bool maySleep = ZPluginProcessFlags::Get().sleepOnSilence.load(std::memory_order_relaxed) != 0 &&
@@ -796,7 +801,7 @@ int32_t ZAudioPlugin::DispatchEvents(int32_t maximum, bool limitByAutomation) {
       maximum = std::min(maximum, entry.time);
       break;
     }
-    if (!ReleaseSpecialSource(entry.bytes)) ReceiveMIDI(entry.bytes);
+    if (!ReleaseSpecialSource(entry.bytes) && !RunScheduledProgramChange(entry.bytes)) ReceiveMIDI(entry.bytes);
   }
   if (limitByAutomation && due > 0) maximum = std::min(maximum, NearestAutomationPoint());
   maximum = std::max(maximum, 1);

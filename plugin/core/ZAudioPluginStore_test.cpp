@@ -1,3 +1,4 @@
+#include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/variant/ZVariant.h"
@@ -6,6 +7,7 @@
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZParameterLock.h"
 #include "plugin/core/testing/ZStateTestPlugin.h"
+#include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZParameterPanel.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -359,6 +362,111 @@ TEST(ZAudioPluginStore, AStateSurvivesARoundTripByteForByte) {
   EXPECT_EQ(second.GetChannelMode(), ZAudioPlugin::kModeSurround);
   EXPECT_TRUE(second.Bypass().IsOn());
   EXPECT_EQ(chunk(second), saved);
+}
+
+
+// A plain plug-in with the bypass, limiter and parallelization options: the core publishes
+// its four multiparameters ("Param 1" ...) to the host. Its arpeggiator store can be made to
+// fail a load.
+class PlainPlugin : public ZAudioPlugin {
+public:
+  PlainPlugin() : ZAudioPlugin(ZString("Plain")) {
+    SetCapability(kBypassOption | kLimiterOption | kParallelizationOption, true);
+    SetMultiparameterCount(4);
+  }
+  ~PlainPlugin() override { DestroyParameters(); }
+  void Ready() {
+    PrepareParameters();
+    SetSampleRate(48000.0);
+    Setup();
+  }
+  void StoreArp(const ZXMLStoreContext& context) override {
+    if (failLoads && context.IsLoading()) throw ZException("the load fails");
+  }
+  std::vector<uint8_t> Chunk() {
+    ZXMLNode state(ZString("Statesettings"));
+    EXPECT_TRUE(StoreLock(Saving(state)));
+    ZMemoryStream out;
+    state.WriteZBX(out, false);
+    return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
+  }
+  bool Load(const std::vector<uint8_t>& chunk) {
+    ZMemoryStream in;
+    in.Attach(chunk.data(), int32_t(chunk.size()));
+    ZXMLNode state;
+    try {
+      state.Load(in);
+    } catch (const ZException&) {
+      return false;
+    }
+    return StoreLock(Loading(state));
+  }
+  double Param(int32_t i) { return GetMultiParameter(i)->Value.Value().Get(); }
+  bool failLoads = false;
+};
+
+// Values a host set on the published multiparameters are state: they come back in a fresh
+// instance, and a load that fails puts them back.
+TEST(ZAudioPluginStore, HostValuesOfPublishedMultiparametersSurviveALoad) {
+  PlainPlugin first;
+  first.Ready();
+  ASSERT_EQ(first.GetHostParameterCount(), 4);
+  EXPECT_EQ(Utf8Of(first.GetParameterDisplayName(0, false)), "Param 1");
+  first.GetMultiParameter(0)->Value.SetValueNormalized(0.8);
+  first.GetMultiParameter(2)->Value.SetValueNormalized(0.125);
+  const std::vector<uint8_t> saved = first.Chunk();
+
+  PlainPlugin fresh;
+  fresh.Ready();
+  ASSERT_TRUE(fresh.Load(saved));
+  EXPECT_DOUBLE_EQ(fresh.Param(0), 0.8);
+  EXPECT_DOUBLE_EQ(fresh.Param(1), 0.5);
+  EXPECT_DOUBLE_EQ(fresh.Param(2), 0.125);
+  EXPECT_EQ(fresh.Chunk(), saved);
+
+  // A load that fails leaves the values the host set.
+  PlainPlugin other;
+  other.Ready();
+  const std::vector<uint8_t> defaults = other.Chunk();
+  first.failLoads = true;
+  EXPECT_FALSE(first.Load(defaults));
+  EXPECT_DOUBLE_EQ(first.Param(0), 0.8);
+  EXPECT_DOUBLE_EQ(first.Param(2), 0.125);
+  EXPECT_EQ(first.Chunk(), saved);
+}
+
+// The default tree of a plain plug-in holds the options that differ from their load
+// defaults and nothing else: no controller switch without controllers.
+TEST(ZAudioPluginStore, APlainPluginsDefaultStateHoldsOnlyTheKeysThatMeanSomething) {
+  PlainPlugin plugin;
+  plugin.Ready();
+  ZXMLNode state(ZString("Statesettings"));
+  ASSERT_TRUE(plugin.StoreLock(Saving(state)));
+  std::set<std::string> keys;
+  for (const auto& [key, value] : Attributes(state)) keys.insert(key);
+  EXPECT_EQ(keys, (std::set<std::string>{"#", "Version", "HQUpsampling", "MaxLFOBlockSize", "Parallelization"}));
+  EXPECT_EQ(state.GetChildCount(), 0);
+}
+
+// A state's real header followed by random bytes is a damaged document: none of 400 loads,
+// and each leaves the state exactly as it was.
+TEST(ZAudioPluginStore, ARealHeaderFollowedByRandomBytesNeverLoads) {
+  PlainPlugin plugin;
+  plugin.Ready();
+  plugin.GetMultiParameter(1)->Value.SetValueNormalized(0.3);
+  const std::vector<uint8_t> saved = plugin.Chunk();
+  // The magic, the root element and its first attribute ("#" = 1).
+  constexpr size_t kHeader = 24;
+  ASSERT_GT(saved.size(), kHeader);
+  ASSERT_EQ(saved[kHeader - 5], 'A');
+  ZReportRecorder quiet;
+  for (uint32_t seed = 0; seed < 400; ++seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> damaged(saved.begin(), saved.begin() + kHeader);
+    while (damaged.size() < saved.size() + 32) damaged.push_back(uint8_t(random()));
+    ASSERT_FALSE(plugin.Load(damaged)) << "seed " << seed;
+    ASSERT_EQ(plugin.Chunk(), saved) << "seed " << seed;
+  }
 }
 
 } // namespace

@@ -69,7 +69,10 @@ void ZAudioPluginModular::ClearGraph() {
 ZAudioPluginModular::ModuleRecord* ZAudioPluginModular::CreateModule(Cell cell, const ZModuleInfo& info, bool notify) {
   if (cell.row < 0 || cell.row >= int32_t(grid_.size()) || cell.position < 0 || cell.position >= kPositionCount)
     return nullptr;
-  if (notify) UndoStoreSettings(false);
+  if (notify) {
+    UndoStoreSettings(false);
+    ChangeStartEvent().ExecuteImmediately({nullptr, this, 0});
+  }
   // The table lists the records' parameters and comes first in the lock order.
   if (ZAudioPluginBase::GetParameterCount() > 0) ClearParameters();
   ModuleRecord* record = nullptr;
@@ -89,6 +92,7 @@ ZAudioPluginModular::ModuleRecord* ZAudioPluginModular::CreateModule(Cell cell, 
     grid_[size_t(cell.row)][size_t(cell.position)] = record;
   }
   if (notify) {
+    ChangeEndEvent().ExecuteImmediately({nullptr, this, 0});
     RebuildGraphAndReport();
     RebuildParameterTable(false);
     Root().UpdateSleepOption();

@@ -69,6 +69,8 @@ void ZAudioPluginModular::Store(const ZXMLStoreContext& context) {
     ZXMLNode* band = settings->GetCachedSubItem();
     if (band->HasSubItem(pluginsName)) settings = band;
   }
+  // Whoever follows the plug-in's structure (the editor) hears of the change around it.
+  ChangeStartEvent().ExecuteImmediately({nullptr, this, 0});
   if (ZAudioPlugin::GetParameterCount() > 0) ClearParameters();
   ClearGraph();
   const bool layout = settings->HasSubItem(pluginsName);
@@ -144,6 +146,7 @@ void ZAudioPluginModular::Store(const ZXMLStoreContext& context) {
         record->SetFullName(MakeUniqueName(record->GetInfo().longName));
         break;
       }
+  ChangeEndEvent().ExecuteImmediately({nullptr, this, 0});
   RebuildGraph(true);
   ZAudioPluginModuleHost::Store(context);
 }

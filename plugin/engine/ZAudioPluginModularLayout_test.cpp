@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +173,61 @@ TEST(ZAudioPluginModularLayout, DrumStripSettingsTakeTheConversionPath) {
   EXPECT_EQ(layout.engine.GetCell(0, 0), nullptr);
   ASSERT_GE(reports.Count(), 1u);
   EXPECT_EQ(reports.Reports()[0], u"Modular with incorrect settings.");
+}
+
+
+// Whoever follows the structure hears of a change before and after it: a layout load
+// (the old modules still there at the start, the new ones placed but the graph not yet
+// rebuilt at the end), whether it converts or fails, and a module created with notification;
+// a module placed without notification (as a load places them) fires nothing.
+TEST(ZAudioPluginModularLayout, ChangesOfTheLayoutFireChangeStartAndChangeEnd) {
+  struct Listener : ZEventReceiver {
+    explicit Listener(ZAudioPluginModular& e) : engine(e) {
+      engine.ChangeStartEvent().Subscribe(this, &Listener::OnStart);
+      engine.ChangeEndEvent().Subscribe(this, &Listener::OnEnd);
+    }
+    void OnStart(const ZPluginRequest& r) {
+      events.push_back("start " + std::to_string(engine.GetRecordCount()));
+      EXPECT_EQ(r.plugin, static_cast<ZAudioPluginBase*>(&engine));
+    }
+    void OnEnd(const ZPluginRequest& r) {
+      events.push_back("end " + std::to_string(engine.GetRecordCount()) + (engine.GetGraphVersion() == version ? "" : " rebuilt"));
+      EXPECT_EQ(r.plugin, static_cast<ZAudioPluginBase*>(&engine));
+    }
+    ZAudioPluginModular& engine;
+    int32_t version = 0;
+    std::vector<std::string> events;
+  };
+  const struct Case {
+    const char* what;
+    std::function<void(Layout&)> change;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"a layout load",
+       [](Layout& l) {
+         l.Load("<Vexasettings><Plugins><Plugin X=\"0\" Y=\"0\" Name=\"Delay\"/>"
+                "<Plugin X=\"1\" Y=\"2\" Name=\"Reverb\"/></Plugins></Vexasettings>");
+       },
+       {"start 1", "end 2"}},
+      {"a converted load", [](Layout& l) { l.Load("<ZReverbsettings/>"); }, {"start 1", "end 1"}},
+      {"a failed load",
+       [](Layout& l) { l.Load("<Vexasettings><Plugins><Plugin Y=\"1\" Name=\"Delay\"/></Plugins></Vexasettings>"); },
+       {"start 1", "end 0"}},
+      {"a module created with notification",
+       [](Layout& l) { l.engine.CreateModule({3, 4}, *l.engine.FindModuleInfo(ZString("Reverb")), true); },
+       {"start 1", "end 2"}},
+      {"a module placed without notification", [](Layout& l) { l.Place(3, 4, "Reverb"); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Layout layout;
+    ZReportRecorder quiet;
+    layout.Place(0, 5, "Delay");
+    Listener listener(layout.engine);
+    listener.version = layout.engine.GetGraphVersion();
+    c.change(layout);
+    EXPECT_EQ(listener.events, c.events);
+  }
 }
 
 } // namespace

@@ -12,10 +12,13 @@ void ParseIntList(const ZString& text, char16_t separator, std::vector<int32_t>&
   while (i < length) {
     int32_t end = i;
     while (end < length && text[end] != separator) ++end;
-    int32_t j = i;
-    const bool negative = j < end && text[j] == u'-';
-    if (negative) ++j;
-    if (j < end && text[j] >= u'0' && text[j] <= u'9') {
+    if (end == i) {
+      out.push_back(fallback);  // an empty field
+    } else {
+      // Sign and digits up to the first other character; none read gives 0.
+      int32_t j = i;
+      const bool negative = text[j] == u'-';
+      if (negative) ++j;
       int64_t value = 0;
       for (; j < end && text[j] >= u'0' && text[j] <= u'9'; ++j) {
         value = value * 10 + int64_t(text[j] - u'0');
@@ -23,8 +26,6 @@ void ParseIntList(const ZString& text, char16_t separator, std::vector<int32_t>&
       }
       if (negative) value = -value;
       out.push_back(int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
-    } else {
-      out.push_back(fallback);
     }
     // A separator that ends the text opens no further field.
     i = end + 1;

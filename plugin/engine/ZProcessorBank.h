@@ -29,7 +29,7 @@ class ZXMLNode;
 
 // Text "1,,3" with separator ',' and fallback 7 appends 1, 7, 3: one integer per field,
 // an empty field the fallback, a field read as an optional minus sign and the digits up
-// to the first other character (the fallback when it has none; saturated to int32). A
+// to the first other character (0 when it has none; saturated to int32). A
 // separator at the very end adds nothing.
 void ParseIntList(const ZString& text, char16_t separator, std::vector<int32_t>& out, int32_t fallback);
 

@@ -288,7 +288,19 @@ void ZArp::Reset() {
   newNote_ = false;
   receiver_.ZMIDIProcessorBase::Reset();
   queueCount_ = 0;
+  IndexQueue();
   random_ = kSeed;
+}
+
+void ZArp::IndexQueue() {
+  for (auto& channel : pending_) std::fill(std::begin(channel), std::end(channel), int16_t(-1));
+  pendingCount_ = 0;
+  for (int32_t i = 0; i < queueCount_; ++i) {
+    const ZMIDINoteEvent& e = queue_[size_t(i)];
+    if (e.note < 0) continue;
+    pending_[e.channel & 15][e.note] = int16_t(i);
+    ++pendingCount_;
+  }
 }
 
 uint32_t ZArp::NextRandom() {
@@ -346,18 +358,35 @@ void ZArp::Deliver(ZMIDINoteEvent& event) {
 }
 
 void ZArp::Enqueue(const ZMIDINoteEvent& event) {
+  if (event.note < 0) return;
+  const int32_t channel = event.channel & 15;
+  // The note-on before it ended any pending one (EndPending); this only guards the table.
+  if (pending_[channel][event.note] >= 0) EndPending(event.channel, event.note, 0);
   if (queueCount_ == kQueueCapacity) {
-    // Full: the earliest pending note-off is played now rather than lost.
-    int32_t first = 0;
-    for (int32_t i = 1; i < queueCount_; ++i)
-      if (queue_[size_t(i)].offset < queue_[size_t(first)].offset) first = i;
-    ZMIDINoteEvent early = queue_[size_t(first)];
-    early.offset = 0;
-    std::copy(queue_.begin() + first + 1, queue_.begin() + queueCount_, queue_.begin() + first);
-    --queueCount_;
-    Deliver(early);
+    // Only entries delivered early can fill it: drop them.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < queueCount_; ++i)
+      if (queue_[size_t(i)].note >= 0) queue_[size_t(kept++)] = queue_[size_t(i)];
+    queueCount_ = kept;
+    IndexQueue();
   }
+  // One live entry per channel and note: there is room.
+  if (queueCount_ == kQueueCapacity) return;
+  pending_[channel][event.note] = int16_t(queueCount_);
   queue_[size_t(queueCount_++)] = event;
+  ++pendingCount_;
+}
+
+void ZArp::EndPending(int8_t channel, int8_t note, int32_t offset) {
+  int16_t& index = pending_[channel & 15][note];
+  if (index < 0) return;
+  ZMIDINoteEvent& entry = queue_[size_t(index)];
+  ZMIDINoteEvent early = entry;
+  early.offset = offset;
+  entry.note = -1;
+  index = -1;
+  --pendingCount_;
+  Deliver(early);
 }
 
 void ZArp::Process(int32_t length) {
@@ -381,7 +410,12 @@ void ZArp::ProcessBlock(int32_t L) {
   const ZArpMatrices* bank = GetBank(std::clamp(Bank.Value().Get(), 1, kBanks));
   if (!bank) bank = &DefaultMatrices();
 
-  // Queued note-offs of this block, earliest first (equal offsets by channel).
+  // Queued note-offs of this block, earliest first (equal offsets by channel); those
+  // delivered early are dropped.
+  int32_t live = 0;
+  for (int32_t i = 0; i < queueCount_; ++i)
+    if (queue_[size_t(i)].note >= 0) queue_[size_t(live++)] = queue_[size_t(i)];
+  queueCount_ = live;
   for (int32_t i = 1; i < queueCount_; ++i) {
     const ZMIDINoteEvent e = queue_[size_t(i)];
     int32_t j = i;
@@ -401,6 +435,7 @@ void ZArp::ProcessBlock(int32_t L) {
   std::copy(queue_.begin() + due, queue_.begin() + queueCount_, queue_.begin());
   queueCount_ -= due;
   for (int32_t i = 0; i < queueCount_; ++i) queue_[size_t(i)].offset -= L;
+  IndexQueue();
 
   double base = position_;
   if (playing) {
@@ -550,6 +585,7 @@ void ZArp::ProcessBlock(int32_t L) {
             ZMIDINoteEvent off = on;
             off.kind = ZMIDINoteEvent::kNoteOff;
             off.time = T + D;
+            if (pending_[channel & 15][note] >= 0) EndPending(channel, int8_t(note), o);
             Deliver(on);
             if (int64_t(o) + G < L) {
               off.offset = o + G;

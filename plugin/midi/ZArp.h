@@ -14,8 +14,9 @@
 //   arp.Process(256);                          // once per block, after the modulators
 //
 // Process and the note input run on the audio thread under the plug-in's lock and never
-// allocate: the queue of pending note-offs is sized at construction and a missing bank
-// reads the shared default matrices. Settings load and save on the state thread.
+// allocate: the queue of pending note-offs is sized at construction for every note on
+// every channel (one pending note-off each) and a missing bank reads the shared default
+// matrices. Settings load and save on the state thread.
 #pragma once
 
 #include "library/core/sync/ZEvent.h"
@@ -82,9 +83,10 @@ public:
   static constexpr int32_t kRates = 10;
   static constexpr int32_t kStoredDefaultRate = 4;  // "1/16x"
   static constexpr int32_t kMaxStepsPerBlock = 1000;
-  // Pending note-offs: room made at construction; a full queue delivers its earliest
-  // note-off at once.
-  static constexpr int32_t kQueueCapacity = 1024;
+  // Pending note-offs: at most one per channel and note (a note played again ends the
+  // one still sounding first), so room for every note on every channel, made at
+  // construction, is never exceeded and no note is cut short.
+  static constexpr int32_t kQueueCapacity = ZMIDIProcessorBase::kChannels * ZMIDIProcessorBase::kNotes;
   static constexpr uint32_t kSeed = 235342;
 
   explicit ZArp(ZAudioPlugin& owner);
@@ -121,7 +123,8 @@ public:
 
   int32_t GetStepIndex() const { return stepIndex_; }
   int32_t GetHeldCount(int32_t note) const { return note >= 0 && note < 128 ? held_[note] : 0; }
-  int32_t GetQueuedCount() const { return queueCount_; }
+  // Note-offs pending (those delivered early no longer count).
+  int32_t GetQueuedCount() const { return pendingCount_; }
   double GetPosition() const { return position_; }
 
   // ZModulationStructure: no targets; the parameters join the table.
@@ -161,8 +164,13 @@ private:
   // One generated or queued note into the plug-in: its children, its own note handling,
   // the host's output.
   void Deliver(ZMIDINoteEvent& event);
-  // A note-off for later; a full queue first delivers its earliest entry.
+  // A note-off for later.
   void Enqueue(const ZMIDINoteEvent& event);
+  // A generated note-on at `offset`: a note-off of its channel and note still pending is
+  // delivered there first (the note sounding ends as the same note starts again).
+  void EndPending(int8_t channel, int8_t note, int32_t offset);
+  // Queue indexes of the pending note-offs by channel and note, after the queue moved.
+  void IndexQueue();
   uint32_t NextRandom();
 
   ZAudioPlugin& owner_;
@@ -178,6 +186,10 @@ private:
   bool newNote_ = false;
   std::vector<ZMIDINoteEvent> queue_;  // capacity kQueueCapacity, filled up to queueCount_
   int32_t queueCount_ = 0;
+  int32_t pendingCount_ = 0;
+  // The queue index of each channel's and note's pending note-off, -1 for none; an entry
+  // delivered early stays in the queue with note -1 until the next block drops it.
+  int16_t pending_[ZMIDIProcessorBase::kChannels][ZMIDIProcessorBase::kNotes];
   int32_t held_[128] = {};
   double velocities_[128] = {};
   uint64_t random_ = kSeed;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -210,50 +211,89 @@ TEST(ZArp, ProcessAllocatesNothing) {
   EXPECT_EQ(allocations.Count(), 0);
 }
 
-// More note-offs pending than the queue holds: the earliest is played at once, none is
-// lost, and the queue never grows.
-TEST(ZArp, AFullQueueDeliversItsEarliestNoteOffAtOnce) {
-  Rig rig;
-  rig.arp().Rate.Value().Set(9);  // "1/64x T": 1000 samples a step
-  rig.arp().NoteLength8 = true;   // each note lasts eight steps
-  // The chord plus the lowest note in thirteen transpositions: 133 notes a step, more
-  // than eight steps of them fill the queue.
-  std::memset(rig.bank().Notes, 0, sizeof rig.bank().Notes);
-  for (int32_t row = 0; row <= 12; ++row) std::memset(rig.bank().Notes + row * ZArpMatrices::kSteps, 1, 32);
-  std::memset(rig.bank().Notes + 24 * ZArpMatrices::kSteps, 1, 32);
-  for (int32_t n = 0; n < 120; ++n) rig.plugin.Send(0x90, uint8_t(n), 100);
-
-  // Room for what the recorders keep, so that only the arpeggiator could allocate.
-  rig.child.notes.reserve(1024);
-  rig.output.sent.reserve(16384);
-  int64_t ons = 0, offs = 0;
-  int32_t fullest = 0;
-  auto run = [&](int32_t blocks) {
-    for (int32_t b = 0; b < blocks; ++b) {
-      rig.child.notes.clear();
-      rig.arp().Process(kBlock);
-      for (const ZMIDINoteEvent& e : rig.child.notes) {
-        if (e.kind == ZMIDINoteEvent::kNoteOn) {
-          ++ons;
-        } else {
-          ++offs;
-        }
-      }
-      fullest = std::max(fullest, rig.arp().GetQueuedCount());
-      ASSERT_EQ(ons, offs + rig.arp().GetQueuedCount()) << b;
-    }
+// Long notes, many at a time: every note-off waits for its note's end, unless the same note
+// starts again on its channel first, when it comes just before that note-on. So each note
+// sounds its full length or until it is played again, one pending note-off per channel and
+// note, and the queue's room (every note on every channel) is never short.
+TEST(ZArp, NoteOffsWaitForTheirEndOrTheSameNoteAgain) {
+  const struct Case {
+    const char* what;
+    bool retrigger;     // the chord plus the lowest note transposed: notes replay every step
+    int32_t block;      // samples a block
+    bool channelCycle;  // the next channel every block
+    int32_t fullest;    // the most note-offs pending at once
+  } cases[] = {
+      // 133 notes a step from 120 held notes, each again at the next step (1000 samples).
+      {"notes played again", true, 256, false, 120},
+      // All 128 notes a step, one step a block, each step on the next of 16 channels: eight
+      // steps of them sound at once, seven pending when the eighth is queued.
+      {"every note on many channels", false, 1000, true, 7 * 128},
   };
-  run(4);  // the first note-offs wait in the queue
-  ZAllocationCounter allocations;
-  run(60);
-  EXPECT_EQ(allocations.Count(), 0);
-  EXPECT_EQ(fullest, ZArp::kQueueCapacity);
-  EXPECT_GT(ons, 133 * 10);
-  // Released keys: every note-on gets its note-off.
-  for (int32_t n = 0; n < 120; ++n) rig.plugin.Send(0x80, uint8_t(n), 0);
-  run(64);
-  EXPECT_EQ(rig.arp().GetQueuedCount(), 0);
-  EXPECT_EQ(ons, offs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.arp().Rate.Value().Set(9);                   // "1/64x T": 1000 samples a step
+    rig.arp().NoteLength.SetNormalizedQuiet(1.0);     // with NoteLength8: eight steps
+    rig.arp().NoteLength8 = true;
+    const int64_t length = 8 * 1000 - 2;
+    std::memset(rig.bank().Notes, 0, sizeof rig.bank().Notes);
+    if (c.retrigger)
+      for (int32_t row = 0; row <= 12; ++row) std::memset(rig.bank().Notes + row * ZArpMatrices::kSteps, 1, 32);
+    std::memset(rig.bank().Notes + 24 * ZArpMatrices::kSteps, 1, 32);
+    const int32_t held = c.retrigger ? 120 : 128;
+    for (int32_t n = 0; n < held; ++n) rig.plugin.Send(0x90, uint8_t(n), 100);
+
+    // Room for what the recorders keep, so that only the arpeggiator could allocate.
+    rig.child.notes.reserve(4096);
+    rig.output.sent.reserve(1 << 17);
+    struct Event {
+      int64_t at;
+      bool on;
+    };
+    std::vector<std::vector<Event>> heard(size_t(16 * 128));
+    for (auto& events : heard) events.reserve(512);
+    int64_t elapsed = 0, ons = 0, offs = 0;
+    int32_t fullest = 0;
+    auto run = [&](int32_t blocks) {
+      for (int32_t b = 0; b < blocks; ++b) {
+        if (c.channelCycle) rig.arp().Channel.Value().Set(1 + int32_t((elapsed / c.block) % 16));
+        rig.child.notes.clear();
+        rig.arp().Process(c.block);
+        for (const ZMIDINoteEvent& e : rig.child.notes) {
+          const bool on = e.kind == ZMIDINoteEvent::kNoteOn;
+          (on ? ons : offs) += 1;
+          heard[size_t(e.channel * 128 + e.note)].push_back({elapsed + e.offset, on});
+        }
+        fullest = std::max(fullest, rig.arp().GetQueuedCount());
+        ASSERT_EQ(ons, offs + rig.arp().GetQueuedCount()) << b;
+        elapsed += c.block;
+      }
+    };
+    run(4);
+    ZAllocationCounter allocations;
+    run(200 * 256 / c.block);
+    EXPECT_EQ(allocations.Count(), 0);
+    EXPECT_EQ(fullest, c.fullest);
+    EXPECT_LE(fullest, ZArp::kQueueCapacity);
+    // Released keys: every note-on gets its note-off.
+    for (int32_t n = 0; n < held; ++n) rig.plugin.Send(0x80, uint8_t(n), 0);
+    run(12 * 1000 / c.block + 1);
+    EXPECT_EQ(rig.arp().GetQueuedCount(), 0);
+    EXPECT_EQ(ons, offs);
+
+    for (size_t k = 0; k < heard.size(); ++k) {
+      std::vector<Event>& events = heard[k];
+      std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
+      for (size_t i = 0; i < events.size(); ++i) {
+        ASSERT_EQ(events[i].on, i % 2 == 0) << "channel " << k / 128 << ", note " << k % 128 << ", event " << i;
+        if (events[i].on) continue;
+        const int64_t sounded = events[i].at - events[i - 1].at;
+        const bool again = i + 1 < events.size() && events[i + 1].on && events[i + 1].at == events[i].at;
+        ASSERT_TRUE(sounded == length || (sounded < length && again))
+            << "channel " << k / 128 << ", note " << k % 128 << " sounded " << sounded << " at " << events[i].at;
+      }
+    }
+  }
 }
 
 // A bank that was never used plays the default matrices and is not made by the block.

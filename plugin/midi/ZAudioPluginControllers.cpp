@@ -4,6 +4,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZTryLock.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -23,6 +24,8 @@ namespace {
 // released inside the plug-in and never decoded or sent as MIDI. A host message, whatever
 // its fourth byte, is never taken for one unless its first data byte is malformed.
 constexpr uint8_t kSpecialReleaseMark = 0xA7;
+// Marks a host's program selection in the MIDI queue (ScheduleProgramChange).
+constexpr uint8_t kProgramChangeMark = 0xA8;
 
 void SetTarget(ZParameterBase& target, double y) {
   if (target.SetNormalizedQuiet(y)) target.SetNormalized(y);
@@ -133,7 +136,10 @@ void ZAudioPlugin::StoreControllers(const ZXMLStoreContext& c) {
     // The MIDI controllers stay as they are; only their targets are looked up again.
     for (auto& controller : midiControllers_) controller->ResolveTarget();
   } else {
-    c.Store("ControllersEnabled", ControllersEnabled, true);
+    // Only a plug-in with MIDI controllers holds the switch in its state (a fresh one
+    // writes it off; a state without it loads it on): without controllers it switches
+    // nothing, and the state keeps to the keys that mean something.
+    if (!midiControllers_.empty() || c.IsLoading()) c.Store("ControllersEnabled", ControllersEnabled, true);
     if (!midiControllers_.empty()) {
       c.StoreChild(ZString("Controllers"), [&](ZXMLStoreContext& sub) {
         StoreControllerList(sub, midiControllers_, "Controller");
@@ -329,6 +335,22 @@ void ZAudioPlugin::ProcessAftertouch(ZMIDINoteEvent& event) {
 
 void ZAudioPlugin::ProcessProgramChange(int32_t offset, double time, int8_t channel, int8_t program) {
   MIDIProcessor().ZMIDIProcessorBase::ProcessProgramChange(offset, time, channel, program);
+  if (!ProgramHandling.load(std::memory_order_relaxed) || program < 0) return;
+  pendingProgram_.store(program, std::memory_order_release);
+  programChangeRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, program});
+}
+
+void ZAudioPlugin::ScheduleProgramChange(int8_t channel, int8_t program) {
+  const uint8_t entry[4] = {uint8_t(0xC0 | (channel & 15)), uint8_t(program & 0x7F), 0, kProgramChangeMark};
+  ZGuardVoid("ScheduleProgramChange", [&] { MIDIQueue().Push(EventTime(0), entry); });
+}
+
+bool ZAudioPlugin::RunScheduledProgramChange(const uint8_t* bytes) {
+  if (bytes[3] != kProgramChangeMark || (bytes[0] & 0xF0) != 0xC0 || bytes[2] != 0) return false;
+  ZGuardVoid("ZAudioPlugin::ProcessProgramChange", [&] {
+    ProcessProgramChange(subBlockStart_, transport_.position, int8_t(bytes[0] & 15), int8_t(bytes[1] & 0x7F));
+  });
+  return true;
 }
 
 void ZAudioPlugin::ProcessPitchBend(int32_t offset, double time, int8_t channel, double value) {

@@ -1,6 +1,7 @@
 // Where the plug-in's MIDI goes: the arpeggiator in front of the plug-in's own note
 // handling, the channel rules of the controllers, the note sources, and pitch bend into
 // the note controllers.
+#include "library/core/sync/ZEventQueue.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/midi/testing/ZMIDITestPlugin.h"
 
@@ -272,6 +273,45 @@ TEST(ZAudioPluginMIDIDispatch, ControllersAndTheArpeggiatorAllocateNothingAfterS
   allocations.Reset();
   noise(20000);
   EXPECT_EQ(allocations.Count(), 0);
+}
+
+
+// A program change goes to the receivers first; with the program handling on, the plug-in
+// then queues it for the preset side, which later reads the last program of a burst.
+TEST(ZAudioPluginMIDIDispatch, ProgramChangesAreForwardedThenQueuedForThePresets) {
+  struct Programs : ZMIDIProcessorBase {
+    void ProcessProgramChange(int32_t, double, int8_t, int8_t program) override { received.push_back(program); }
+    std::vector<int32_t> received;
+  };
+  struct Presets : ZEventReceiver {
+    void On(const ZPluginRequest& r) {
+      ++requests;
+      program = static_cast<ZAudioPlugin*>(r.plugin)->TakePendingProgram();
+    }
+    int requests = 0;
+    int32_t program = -2;
+  };
+  for (const bool handling : {false, true}) {
+    SCOPED_TRACE(handling);
+    Rig rig;
+    Programs child;
+    child.received.reserve(4);
+    rig.plugin.MIDIProcessor().AddChild(&child);
+    Presets presets;
+    rig.plugin.ProgramChangeRequest().Subscribe(&presets, &Presets::On);
+    rig.plugin.ProgramHandling = handling;
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    ZAllocationCounter counter;
+    rig.plugin.Send(0xC0, 5, 0);
+    rig.plugin.Send(0xC3, 9, 0);
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(child.received, (std::vector<int32_t>{5, 9}));
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    EXPECT_EQ(presets.requests, handling ? 1 : 0);
+    EXPECT_EQ(presets.program, handling ? 9 : -2);
+    EXPECT_EQ(rig.plugin.TakePendingProgram(), -1);
+    rig.plugin.MIDIProcessor().RemoveChild(&child);
+  }
 }
 
 } // namespace

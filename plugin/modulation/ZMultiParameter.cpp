@@ -200,6 +200,10 @@ bool ZMultiParameter::RebuildLinks() {
 
 bool ZMultiParameter::IsUsed() const {
   if (EditorMode == kSpacerEditorMode || Mode == kMeter || !Name.IsEmpty()) return true;
+  // A value the host or the editor set away from the default is state as well: left out,
+  // a load would put the multiparameter back at its default.
+  const ZValue& value = Value.Value();
+  if (std::fabs(value.Get() - value.GetDefault()) >= kEqual) return true;
   {
     std::lock_guard<std::mutex> hold(dependantsLock_);
     if (!dependants_.empty()) return true;
@@ -250,6 +254,8 @@ std::vector<int32_t> ZMultiParameter::GetDependants() const {
 
 void ZMultiParameter::LinksReplaced() {
   if (linkCount_.load(std::memory_order_relaxed) != 0) MoveRestMark();
+  // Only multiparameters with links have timed work.
+  if (plugin_) CheckTimedWork(*plugin_);
 }
 
 // ---- Rest marks ------------------------------------------------------------------------
@@ -264,6 +270,8 @@ void ZMultiParameter::WatchRest(ZNumberMark* mark) {
 void ZMultiParameter::DefinitionChanged() {
   MoveRestMark();
   if (const ZMultiParameter* next = Neighbour(number_ + 1)) next->MoveRestMark();
+  // The mode decides the timed work too.
+  if (plugin_) CheckTimedWork(*plugin_);
 }
 
 void ZMultiParameter::OnValueChanged(const ZParameterEvent&) { UpdateTargets(false, false); }
@@ -286,7 +294,14 @@ double ZMultiParameter::ProcessingRate() const {
 
 // ---- Update ----------------------------------------------------------------------------
 
-bool ZMultiParameter::UpdateTargets(bool notify, bool force) { return Update(notify, force, kAnyThread); }
+bool ZMultiParameter::UpdateTargets(bool notify, bool force) {
+  return Update(notify, force, plugin_ && plugin_->OnBlockThread() ? kAudioThread : kAnyThread);
+}
+
+void ZMultiParameter::RetryNextBlock() {
+  retryPending_.store(true, std::memory_order_relaxed);
+  if (plugin_) plugin_->MultiParametersRetry.store(true, std::memory_order_release);
+}
 
 bool ZMultiParameter::Acquire() {
   const uintptr_t me = ThreadMark();
@@ -350,8 +365,8 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
     const int32_t steps = Number(stepCountNumber_);
     if (steps >= 2) v = std::nearbyint(v * (steps - 1)) / (steps - 1);
     if (!MapTargets(Unit(v), force, caller)) {
-      // The block path found the list busy: the next block tries again.
-      retryPending_.store(true, std::memory_order_relaxed);
+      // The audio thread found a lock busy: the next block tries again.
+      RetryNextBlock();
       return true;
     }
     retryPending_.store(false, std::memory_order_relaxed);
@@ -361,12 +376,15 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   // Most multiparameters have no dependants: they skip the dependants' lock.
   if (dependantCount_.load(std::memory_order_acquire) == 0) return true;
   if (caller != kAnyThread) {
-    // No copy on the audio thread: the list is walked under its lock, when free.
+    // No copy on the audio thread: the list is walked under its lock, when free, and
+    // otherwise by the next block's retry of this update.
     std::unique_lock<std::mutex> hold(dependantsLock_, std::try_to_lock);
-    if (hold.owns_lock()) {
-      for (int32_t number : dependants_) {
-        if (ZMultiParameter* dependant = Neighbour(number)) dependant->Update(false, false, caller);
-      }
+    if (!hold.owns_lock()) {
+      RetryNextBlock();
+      return true;
+    }
+    for (int32_t number : dependants_) {
+      if (ZMultiParameter* dependant = Neighbour(number)) dependant->Update(false, false, caller);
     }
   } else {
     for (int32_t number : GetDependants()) {
@@ -381,17 +399,20 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   if (linkCount_.load(std::memory_order_acquire) == 0) return true;
   const bool audio = caller != kAnyThread;
   if (caller == kBlockBusy) return false;
-  // The plug-in and list locks: the block path holds both already.
-  ZLockable* parameterLock = (!audio && owner_) ? &owner_->ParameterLock() : nullptr;
-  if (parameterLock && !parameterLock->Lock(true, true, false)) return false;
+  // The plug-in and list locks: the block path holds both already; the audio thread
+  // elsewhere in its block only tries them (a busy one leaves the update pending).
+  const bool held = caller == kBlockHeld;
+  const bool wait = caller == kAnyThread;
+  ZLockable* parameterLock = (!held && owner_) ? &owner_->ParameterLock() : nullptr;
+  if (parameterLock && !parameterLock->Lock(wait, true, false)) return false;
   struct Release {
     ZLockable* lock;
     ~Release() {
       if (lock) lock->Unlock(true);
     }
   } releasePlugin{parameterLock};
-  ZLockable* listLock = audio ? nullptr : &listLock_;
-  if (listLock && !listLock->Lock(true, true, false)) return false;
+  ZLockable* listLock = held ? nullptr : &listLock_;
+  if (listLock && !listLock->Lock(wait, true, false)) return false;
   Release releaseList{listLock};
   if (links_.empty()) return true;
 
@@ -563,8 +584,10 @@ void ZMultiParameter::ProcessBlockHeld(int32_t samples, bool listHeld) {
       }
     }
     TransitionPosition.store(position, std::memory_order_relaxed);
+  } else if (mode != kNormal && mode != kBanks) {
+    // A Switch or Trigger at rest runs only an update left for this block.
+    if (!retryPending_.load(std::memory_order_relaxed)) return;
   } else {
-    if (mode != kNormal && mode != kBanks) return;
     const double applied = Number(processingNumber_);
     const double smoothed = SmoothedValue.load(std::memory_order_relaxed);
     const bool pending = retryPending_.load(std::memory_order_relaxed);
@@ -704,7 +727,8 @@ void ZMultiParameter::ApplySteps() {
 double ZMultiParameter::GetSnapshotPosition() const {
   const ZValue& value = Value.Value();
   double p = value.GetMax() == value.GetMin() ? 0.0 : value.ValueToNormalized(value.Get());
-  const int32_t steps = StepCount.Value().Get();
+  // The host's steps: Step count, or the banks of a bank editor in Banks mode.
+  const int32_t steps = Value.GetItemCount();
   if (steps >= 3) p = std::nearbyint(p * (steps - 1)) / (steps - 1);
   return p;
 }

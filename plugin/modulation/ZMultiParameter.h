@@ -15,7 +15,9 @@
 //
 // Threads: UpdateTargets runs on whatever thread changed the Value (host, GUI, audio),
 // guarded per thread against re-entry; an update asked for while another thread's runs is
-// repeated by that thread once. The block operations (CheckTransition, ProcessBlock,
+// repeated by that thread once. On the thread of the plug-in's block it only tries the
+// locks and never allocates: a lock found busy leaves the update (the targets, or the
+// dependants) for the next block. The block operations (CheckTransition, ProcessBlock,
 // ProcessMeter) run on the audio thread under the plug-in's parameter lock, never wait for
 // the list lock and never allocate. The multiparameters of one plug-in share one list lock
 // (the plug-in's MultiParameterListLock), which its block path tries once per block. Reset,
@@ -66,7 +68,8 @@ public:
   void BindLinks() override;
   // The base's rebuild; a new exposed block updates the targets on every change.
   bool RebuildLinks() override;
-  // Used: a spacer, Meter mode, a name, dependants, or an enabled link.
+  // Used: a spacer, Meter mode, a name, a Value away from its default, dependants, or an
+  // enabled link.
   bool IsUsed() const;
   // The Value's id "Param " + number + 1.
   void UpdateValueName();
@@ -101,7 +104,8 @@ public:
       return std::fabs(SmoothedValue.load(std::memory_order_relaxed) - Number(processingNumber_)) >= kSettled ||
              retryPending_.load(std::memory_order_relaxed);
     }
-    return (mode == kSwitch || mode == kTrigger) && CheckSwitchTransition();
+    return (mode == kSwitch || mode == kTrigger) &&
+           (CheckSwitchTransition() || retryPending_.load(std::memory_order_relaxed));
   }
   // Moves the glide or transition by `samples` at the plug-in's processing rate and
   // applies it. Tries the list lock; a busy one leaves the targets for the next block.
@@ -370,10 +374,12 @@ protected:
   void StoreLink(ZTargetParameter& link, const ZXMLStoreContext& context) override;
 
 private:
-  // Who runs an update: any thread (it takes the plug-in and list locks, waiting), or the
-  // block path, which holds the parameter lock and holds the list lock or found it busy
-  // (a busy list leaves the update pending).
-  enum Caller : int32_t { kAnyThread, kBlockHeld, kBlockBusy };
+  // Who runs an update: any thread but the audio thread (it takes the plug-in and list
+  // locks, waiting); the audio thread inside a block (in-block automation, a modulator or
+  // a MIDI controller: it only tries them); or the block path, which holds the parameter
+  // lock and holds the list lock or found it busy. A lock found busy leaves the update
+  // pending for the next block.
+  enum Caller : int32_t { kAnyThread, kAudioThread, kBlockHeld, kBlockBusy };
   // The update body.
   bool Update(bool notify, bool force, Caller caller);
   // The update guard for this thread; false on re-entry or while another thread's
@@ -383,6 +389,8 @@ private:
   bool CheckSwitchTransition();
   bool RunUpdate(bool notify, bool force, Caller caller);
   bool MapTargets(double v, bool force, Caller caller);
+  // Leaves the update for the next block's pass.
+  void RetryNextBlock();
   void OnValueChanged(const ZParameterEvent& event);
   void OnTimedSettingChanged(const ZParameterEvent& event);
   void OnExposedChanged(const ZParameterEvent& event);

@@ -257,6 +257,23 @@ TEST(ZMultiParameter, MultiparametersReadingEachOtherUpdateOnceAndStop) {
   EXPECT_NEAR(plugin.T(0), 0.2, 1e-12);
 }
 
+// An mpN reference reads the multiparameter's value as it is, not quantised to the host's
+// steps (which its automation value is).
+TEST(ZMultiParameter, AnMpReferenceReadsTheUnquantisedValue) {
+  Macros plugin;
+  plugin.Ready();
+  ZMultiParameter& source = plugin.M(0);
+  source.StepCount.Value().Set(5);
+  source.Value.Write(0.3);
+  ASSERT_DOUBLE_EQ(source.Value.GetAutomationValue(), 0.25) << "the host sees its steps";
+  ZTargetParameter& link = Follow(plugin.M(1), "T1");
+  link.ParameterExpressionEnabled = true;
+  link.ParameterExpression = ZString("mp1");
+  link.CompileExpression(false);
+  plugin.M(1).UpdateTargets(false, true);
+  EXPECT_NEAR(plugin.T(1), 0.3, 1e-12);
+}
+
 TEST(ZMultiParameter, BanksPickStoredValues) {
   Macros plugin;
   plugin.Ready();
@@ -852,6 +869,19 @@ TEST(ZMultiParameter, ValueSnapshotsWriteAndReadPositions) {
   HostSet(plugin.M(1), 0.3);
   plugin.M(1).StoreValueSnapshot(snapshot, false);
   EXPECT_EQ(Attribute(snapshot, "2"), "0.25");
+
+  // Banks with a bank editor: the host steps are the banks, and so are the snapshot's.
+  ZMultiParameter& banks = plugin.M(2);
+  banks.Mode = ZMultiParameter::kBanks;
+  banks.EditorMode = 9;
+  ASSERT_FALSE(banks.HasContinuousControl());
+  HostSet(banks, 0.4);
+  banks.StoreValueSnapshot(snapshot, false);
+  EXPECT_EQ(Attribute(snapshot, "3"), "0.3333333333") << "bank 2 of 4";
+  banks.Mode = ZMultiParameter::kNormal;
+  banks.EditorMode = 0;
+  HostSet(banks, 0.5);
+  banks.StoreValueSnapshot(snapshot, false);
 
   plugin.M(3).Storable = false;
   plugin.M(3).StoreValueSnapshot(snapshot, false);

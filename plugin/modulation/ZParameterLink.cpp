@@ -61,7 +61,10 @@ bool ZParameterLink::SetValueNormalized(double n) {
 }
 
 bool ZParameterLink::SetNormalizedQuiet(double n) {
-  return Forward(false, [n](ZParameterBase& t) { return t.SetNormalizedQuiet(n); });
+  const bool changed = Forward(false, [n](ZParameterBase& t) { return t.SetNormalizedQuiet(n); });
+  // The proxy's own quiet change: its editor control hears of it later, nobody else.
+  if (changed) PostChange();
+  return changed;
 }
 
 double ZParameterLink::GetNormalized() const {

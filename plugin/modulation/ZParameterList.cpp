@@ -7,6 +7,7 @@
 #include "library/modulation/ZLinkExpression.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/modulation/ZParameterMulti.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZOnOffParameter.h"
 
@@ -251,7 +252,11 @@ void ZParameterList::FillReferences() {
         if (plugin_) {
           auto& sources = plugin_->ModulationSources(ZAudioPlugin::kMultiparameterLists);
           if (ref.index >= 0 && ref.index < sources.Count()) {
-            if (ZParameterBase* own = sources[ref.index]->GetOwnParameter()) value = own->GetAutomationValue();
+            // The multiparameter's embedded value, unquantised.
+            if (ZParameterBase* own = sources[ref.index]->GetOwnParameter()) {
+              const auto* multi = dynamic_cast<const ZParameterMulti*>(own);
+              value = multi ? multi->GetEmbeddedNormalized() : own->GetAutomationValue();
+            }
           }
         }
       } else if (ref.index >= 0 && ref.index < count) {

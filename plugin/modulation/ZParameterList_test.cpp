@@ -13,6 +13,8 @@
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZParameterSwitch.h"
 
+#include "library/core/sync/ZEventQueue.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -134,6 +136,29 @@ TEST(ZParameterList, ProxiesForwardToTheLinksParameters) {
   EXPECT_DOUBLE_EQ(range.GetAutomationValue(), 0.3);
   EXPECT_EQ(counter.count, 1) << "the proxy's own change event fires";
   EXPECT_DOUBLE_EQ(list.GetExposedParameter(2, ZParameterLink::kMaxValue)->GetAutomationValue(), 1.0);
+}
+
+// A quiet write through a proxy that changes its link's parameter runs the proxy's own
+// quiet change handling: its deferred change event, for the editor, and nothing else.
+TEST(ZParameterList, AQuietChangeThroughAProxyPostsItsOwnChange) {
+  Targets plugin;
+  ZParameterList list(&plugin, ZParameterList::kMultiParameterList);
+  list.AddLink("Target 0");
+  list.ParameterRangesEnabled = true;
+  list.RebuildLinks();
+  ZParameterLinkTarget& value = *list.GetExposedParameter(0, ZParameterLink::kValue);
+  Counter deferred, immediate;
+  value.DeferredChangeEvent().Subscribe(&deferred, &Counter::On);
+  value.ImmediateChangeEvent().Subscribe(&immediate, &Counter::On);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_TRUE(value.SetNormalizedQuiet(0.25));
+  EXPECT_DOUBLE_EQ(list.GetLink(0)->Value.Value().Get(), 0.25);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(deferred.count, 1);
+  EXPECT_EQ(immediate.count, 0) << "quiet: no immediate notification";
+  EXPECT_FALSE(value.SetNormalizedQuiet(0.25)) << "no change";
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(deferred.count, 1);
 }
 
 // Re-enters the proxy from the target's notification on the same thread, and reads it

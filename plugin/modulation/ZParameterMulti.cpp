@@ -30,6 +30,11 @@ bool ZParameterMulti::SetValueNormalized(double n) {
   return changed;
 }
 
+double ZParameterMulti::GetEmbeddedNormalized() const {
+  if (value_.GetMax() == value_.GetMin()) return 0.0;
+  return value_.ValueToNormalized(value_.Get());
+}
+
 double ZParameterMulti::GetAutomationValue() const {
   if (value_.GetMax() == value_.GetMin()) return 0.0;
   double v = value_.ValueToNormalized(value_.Get());

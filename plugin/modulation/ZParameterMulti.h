@@ -29,6 +29,9 @@ public:
   bool SetValueNormalized(double n) override;
   // The value's position, quantised to the host steps when they are 3 or more.
   double GetAutomationValue() const override;
+  // The embedded value's normalised position, never quantised to the host steps: what an
+  // mpN reference of a link expression reads.
+  double GetEmbeddedNormalized() const;
   // Host steps: 2 in Switch and Trigger mode; banks (+1 cyclic) for a bank selector in
   // Banks mode; Step count when 3 or more; else 0 (continuous).
   int32_t GetItemCount() const override;

@@ -90,6 +90,8 @@ void ZTargetParameter::ResetForLoad() {
   MaxValue.SetPrevious(1.0);
   Range.SetPrevious(1.0);
   ValueBackup = -1.0;
+  // The rest of the fields: set by the load, or by Store when it finds no target name.
+  resetPending_ = true;
   // Bank values are mostly at their construction values already: left unwritten then, a
   // reload does not dirty their cache lines. One pass without early exit (the compiler vectorises it); only 0.5 itself has 0.5's bits.
   constexpr uint64_t kHalf = std::bit_cast<uint64_t>(0.5);
@@ -190,10 +192,13 @@ void ZTargetParameter::Store(const ZXMLStoreContext& c) {
   StoreSetting(k, key::ParameterEnabled, ParameterEnabled, true);
   k.Store(key::ParameterName, ParameterName, ZString());
   if (c.IsLoading() && !ResolveTarget()) {
-    // Nothing more is read: a link reset for the load gets a new link's values.
-    ResetTargetFields();
+    // Nothing more is read and the link keeps its other fields; a link prepared by
+    // ResetForLoad gets a new link's, as a new link would keep them.
+    if (resetPending_) ResetTargetFields();
+    resetPending_ = false;
     return;
   }
+  resetPending_ = false;
   if (c.IsLoading() || !Name.IsEmpty()) k.Store(key::Name, Name, ZString());
   k.StoreParameter(key::Value, Value, 0.5);
   k.StoreParameter(key::MaxValue, MaxValue, 1.0);

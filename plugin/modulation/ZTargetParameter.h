@@ -284,6 +284,8 @@ private:
   // The settings, texts and numbers Store reads for a target name, at their construction
   // values (for a load without a target name).
   void ResetTargetFields();
+  // ResetForLoad ran and the Store of that load has not yet read a target name.
+  bool resetPending_ = false;
   // `limited`: the spread of Unit(v) by this link's Invert.
   bool MapAndSet(double v, Spread limited, const ZTargetParameter& source, ZParameterBase* target) {
     if (!ShapeEnabled && !ParameterExpressionEnabled) {

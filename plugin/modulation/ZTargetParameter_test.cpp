@@ -202,19 +202,42 @@ TEST(ZTargetParameter, ResolvingAgainFollowsRenamesInTheTable) {
   EXPECT_EQ(link.TargetIndex, one);
 }
 
+// An empty target name disables the link and ends its load: the link's other fields keep
+// what they held (a new link its construction values).
 TEST(ZTargetParameter, AnEmptyNameDisablesTheLinkAndReadsNoFurther) {
   Targets plugin;
   ZXMLNode element("Parameter");
   element.SetAttribute("ParameterName", ZVariant::FromString(""));
   element.SetAttribute("Value", ZVariant::FromString("0.1"));
   element.SetAttribute("FullRange", ZVariant::FromString("2"));
+  element.SetAttribute("Name", ZVariant::FromString("Loaded"));
   ZTargetParameter link(&plugin);
   link.TargetIndex = 2;
+  link.Value.Value().Set(0.3);
+  link.Value.SyncProcessing();
+  link.RangeMode = ZTargetParameter::kValueToMaxValue + 1;
+  link.Invert = true;
+  link.Name = ZString("Kept");
   link.Store(ZXMLStoreContext{0, &element});
   EXPECT_FALSE(link.ParameterEnabled);
   EXPECT_EQ(link.TargetIndex, 0);
+  EXPECT_DOUBLE_EQ(link.Value.Value().Get(), 0.3);
+  EXPECT_EQ(link.RangeMode, ZTargetParameter::kValueToMaxValue + 1);
+  EXPECT_TRUE(link.Invert);
+  EXPECT_EQ(Utf8Of(link.Name), "Kept");
+
+  ZTargetParameter fresh(&plugin);
+  fresh.Store(ZXMLStoreContext{0, &element});
+  EXPECT_DOUBLE_EQ(fresh.Value.Value().Get(), 0.0);
+  EXPECT_EQ(fresh.RangeMode, ZTargetParameter::kValueToMaxValue);
+  EXPECT_TRUE(fresh.Name.IsEmpty());
+  // A link reloaded in place (ResetForLoad) gives what a new link gives.
+  link.ResetForLoad();
+  link.Store(ZXMLStoreContext{0, &element});
   EXPECT_DOUBLE_EQ(link.Value.Value().Get(), 0.0);
   EXPECT_EQ(link.RangeMode, ZTargetParameter::kValueToMaxValue);
+  EXPECT_FALSE(link.Invert);
+  EXPECT_TRUE(link.Name.IsEmpty());
 }
 
 TEST(ZTargetParameter, SavingLeavesOutDefaultsAndTheIdentityExpression) {

@@ -68,7 +68,9 @@ bool ParseBandNumber(const ZString& name, int64_t& number) { return ParseBandNum
 } // namespace
 
 ZAudioPluginMB::ZAudioPluginMB(const ZString& id) : ZAudioPlugin(id), crossover_(std::make_unique<ZMultibandCrossover>()),
-      crossoverAnalyzer_(std::make_unique<ZSpectrumAnalyzer>()) {}
+      crossoverAnalyzer_(std::make_unique<ZSpectrumAnalyzer>()) {
+  compensationRequest_.Subscribe(this, &ZAudioPluginMB::OnCompensationRequest);
+}
 
 ZAudioPluginMB::~ZAudioPluginMB() {
   // Any failure while tearing down is reported, never thrown out of a destructor.

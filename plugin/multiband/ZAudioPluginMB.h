@@ -157,7 +157,9 @@ public:
   // Builds the crossover of `kind` from the band count, the limits and the slope; with
   // reset every filter memory starts from zero.
   virtual void SetupCrossover(int32_t kind, bool reset);
-  // The band and dry delay lines that align bands of different latencies (option bit 11).
+  // The band and dry delay lines that align bands of different latencies (option bit 11),
+  // from the bands' current latencies. Set-up (and the rebuild the block path asks for):
+  // allocates; under the processing and parameter locks.
   void InitMultiBandLatencyCompensation();
   int32_t GetCrossoverKind() const { return crossoverKind_; }
   int32_t GetCrossoverLatency() const { return crossoverLatency_; }
@@ -197,7 +199,10 @@ public:
   void ProcessUpdate() override;
   // "Analog" only: the unprocessed channel of a pair gets the all-passes of every split.
   void ProcessBypassed(float* samples, int32_t count, bool flag) override;
-  // Latency compensation and the side-chain-in-use flag, before every block.
+  // Latency compensation and the side-chain-in-use flag, before every block. The
+  // compensation follows a band latency, bypass or band count change in place when the
+  // lines it needs exist and their storage suffices; otherwise it asks for the rebuild
+  // off the audio thread (the GUI queue). Never allocates.
   void PrepareBlock(int32_t frames) override;
   ZSpectrumAnalyzer& CrossoverAnalyzer();
 
@@ -314,6 +319,12 @@ private:
   void OnCrossoverSettingChanged(const ZParameterEvent& event);
   void OnSpectralResolutionChanged(const ZParameterEvent& event);
   void ResizeDelays(DelayLines& delays, int32_t bands, int32_t lines);
+  // The compensation from the current latencies; without `mayAllocate` only in place
+  // (false: lines to make or grow, nothing changed).
+  bool ApplyLatencyCompensation(bool mayAllocate);
+  // The block path's part: in place, else the rebuild requested.
+  void RefreshLatencyCompensation();
+  void OnCompensationRequest(const ZPluginRequest& request);
   // The longest block the plug-in processes at once: what block-path buffers are sized for.
   int32_t GetBlockCapacity() const;
   void StoreMultiband(const ZXMLStoreContext& context);
@@ -356,6 +367,14 @@ private:
   AnalyzerSettings analyzer_;
   DelayLines bandDelays_;
   DelayLines dryDelays_;
+  // The band count and latencies the delay lines were last set for.
+  struct Compensated {
+    int32_t bands = -1;
+    int32_t latency[kMaxSplits + 1] = {};
+  } compensated_;
   uint8_t collapsedBandEditor_ = 0;
   uint8_t collapsedMeters_ = 1;
+  // The block path's request for a rebuild of the compensation (GUI queue). Last: it goes
+  // first, with anything still pending.
+  ZEventT<ZPluginRequest> compensationRequest_;
 };

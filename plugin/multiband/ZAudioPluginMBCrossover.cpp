@@ -4,6 +4,7 @@
 #include "plugin/multiband/ZMultibandCrossover.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 
 #include <algorithm>
@@ -189,35 +190,93 @@ void ZAudioPluginMB::ResizeDelays(DelayLines& delays, int32_t bands, int32_t lin
   for (ZDelayLineArray& band : delays) band.SetCount(lines, true);
 }
 
-void ZAudioPluginMB::InitMultiBandLatencyCompensation() {
-  if (!HasOption(kLatencyCompensation)) return;
+namespace {
+
+// SetLength(n) on `line` would need no storage (ZDelayLine::SetLength and the ring's
+// growth rule: the next power of two from 3 on).
+bool LengthFits(const ZDelayLine& line, int32_t n) {
+  const int32_t m = std::max(1, n);
+  const int32_t length = line.GetLength();
+  if (m == length) return true;
+  if (m < length) return m < ZDelayLine::kShrinkStorageFrom;
+  if (m <= line.GetAllocatedCount()) return true;
+  int64_t target = m;
+  if (m > 2) {
+    target = 1;
+    while (target < m) target <<= 1;
+  }
+  return target <= line.GetCapacity();
+}
+
+bool Shaped(const ZAudioPluginMB::DelayLines& delays, int32_t bands, int32_t lines) {
+  if (delays.Count() != bands) return false;
+  for (const ZDelayLineArray& band : delays)
+    if (band.Count() != lines) return false;
+  return true;
+}
+
+} // namespace
+
+void ZAudioPluginMB::InitMultiBandLatencyCompensation() { ApplyLatencyCompensation(true); }
+
+bool ZAudioPluginMB::ApplyLatencyCompensation(bool mayAllocate) {
+  if (!HasOption(kLatencyCompensation)) return true;
   try {
-    // Runs before every block: nothing here allocates unless a latency grew.
     const int32_t bands = std::min({bandCount_, GetBandPluginCount(), kMaxSplits + 1});
-    if (bands < 1) return;
+    if (bands < 1) return true;
     int32_t latency[kMaxSplits + 1];
     for (int32_t b = 0; b < bands; ++b) {
       // A band plug-in reporting a negative latency counts as none.
       latency[b] = BandBypass(b).IsOn() ? 0 : std::max(0, bandPlugins_[size_t(b)]->GetTotalLatency());
     }
+    // The block path asks before every block: usually nothing changed.
+    if (!mayAllocate && bands == compensated_.bands && std::equal(latency, latency + bands, compensated_.latency))
+      return true;
     const int32_t lines = std::max(1, GetInputCount()) * std::max(1, GetChannelStride());
     const int32_t low = *std::min_element(latency, latency + bands);
     const int32_t high = *std::max_element(latency, latency + bands);
-    if (low == high) bandDelays_.Truncate(0);
-    else ResizeDelays(bandDelays_, bands, lines);
+    const bool aligned = low != high;
     const bool dry = (low != 0 || high != 0) && HasOption(kDryWetPresent);
-    if (dry) ResizeDelays(dryDelays_, bands, lines);
-    else dryDelays_.Truncate(0);
-    if (!dry && low == high) return;
-    for (int32_t b = 0; b < bands; ++b) {
-      for (int32_t n = 0; n < lines; ++n) {
-        if (low != high) bandDelays_[b][n].SetLength(high - latency[b]);
-        if (dry) dryDelays_[b][n].SetLength(latency[b]);
-      }
+    if (mayAllocate) {
+      if (aligned) ResizeDelays(bandDelays_, bands, lines);
+      else bandDelays_.Truncate(0);
+      if (dry) ResizeDelays(dryDelays_, bands, lines);
+      else dryDelays_.Truncate(0);
+    } else {
+      // In place only: the lines needed exist and every new length fits their storage.
+      // Lines no longer needed pass their audio through (length 0) until the rebuild.
+      if (aligned && !Shaped(bandDelays_, bands, lines)) return false;
+      if (dry && !Shaped(dryDelays_, bands, lines)) return false;
+      for (int32_t b = 0; b < bandDelays_.Count(); ++b)
+        for (const ZDelayLine& line : bandDelays_[b])
+          if (!LengthFits(line, aligned && b < bands ? high - latency[b] : 0)) return false;
+      for (int32_t b = 0; b < dryDelays_.Count(); ++b)
+        for (const ZDelayLine& line : dryDelays_[b])
+          if (!LengthFits(line, dry && b < bands ? latency[b] : 0)) return false;
     }
+    for (int32_t b = 0; b < bandDelays_.Count(); ++b)
+      for (ZDelayLine& line : bandDelays_[b]) line.SetLength(aligned && b < bands ? high - latency[b] : 0);
+    for (int32_t b = 0; b < dryDelays_.Count(); ++b)
+      for (ZDelayLine& line : dryDelays_[b]) line.SetLength(dry && b < bands ? latency[b] : 0);
+    compensated_.bands = bands;
+    std::copy(latency, latency + bands, compensated_.latency);
+    return true;
   } catch (...) {
     ZReportSystemException("ZAudioPluginMB::InitMultiBandLatencyCompensation");
+    return true;
   }
+}
+
+void ZAudioPluginMB::RefreshLatencyCompensation() {
+  if (ApplyLatencyCompensation(false)) return;
+  // Lines to make or grow: off the audio thread, on the GUI queue (one request at a time).
+  compensationRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+}
+
+void ZAudioPluginMB::OnCompensationRequest(const ZPluginRequest&) {
+  ZScopedLock processing(ProcessingLock());
+  ZScopedLock parameters(ParameterLock());
+  InitMultiBandLatencyCompensation();
 }
 
 void ZAudioPluginMB::UpdateModulationBlockSize() { InitMultiBandLatencyCompensation(); }

@@ -9,6 +9,7 @@
 #include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZVectorMaps.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
+#include "plugin/modulation/ZLFO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,6 +191,8 @@ void ZAudioPluginMB::Setup_Locked() {
     // Every band module, also those beyond the band count.
     for (auto& band : bandPlugins_) ConfigureChild(*band, true);
     ReInitializeCrossover(true, false);
+    // The lines for the band latencies the modules now have; the blocks only adjust them.
+    InitMultiBandLatencyCompensation();
     for (DelayLines* delays : {&bandDelays_, &dryDelays_})
       for (ZDelayLineArray& lines : *delays)
         for (int32_t i = 0; i < lines.Count(); ++i) lines[i].Zero();
@@ -332,11 +335,17 @@ void ZAudioPluginMB::ProcessBypassed(float* samples, int32_t count, bool flag) {
 
 void ZAudioPluginMB::PrepareBlock(int32_t frames) {
   ZAudioPlugin::PrepareBlock(frames);
-  InitMultiBandLatencyCompensation();
-  // The side chain is split only when someone reads it: a band module in use with a
-  // side-chain input (modulators that follow the side chain join with the modulators).
+  RefreshLatencyCompensation();
+  // The side chain is split only when someone reads it: a running modulator that follows
+  // it, or a band module in use with a side-chain input.
   bool inUse = false;
   if (GetInputCount() >= 2) {
+    if (AreModulatorsActive()) {
+      for (int32_t i = 0; i < GetLFOCount() && !inUse; ++i) {
+        const ZLFO* lfo = GetLFO(i);
+        inUse = lfo && lfo->Enabled.IsOn() && lfo->SideChain.IsOn();
+      }
+    }
     const int32_t n = std::min(bandCount_, GetBandPluginCount());
     for (int32_t i = 0; i < n && !inUse; ++i) inUse = bandPlugins_[size_t(i)]->GetInputCount() >= 2;
   }

@@ -2,9 +2,11 @@
 // set-up and the queries for the whole, and the preparation around every block.
 #include "plugin/multiband/ZAudioPluginMB.h"
 #include "plugin/multiband/ZMultibandCrossover.h"
+#include "plugin/modulation/ZLFO.h"
 
 #include "plugin/multiband/testing/ZMultibandTestPlugins.h"
 
+#include "library/core/sync/ZEventQueue.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/ZReportSink.h"
 #include "library/platform/testing/ZAllocationCounter.h"
@@ -236,6 +238,39 @@ TEST_F(Frame, BypassedChannelKeepsThePhaseOfTheBands) {
   }
 }
 
+// A running modulator that follows the side chain reads it too: the side chain is split
+// while one is on (and the modulators run), with two input buses only.
+TEST(MultibandSideChain, AModulatorFollowingTheSideChainUsesIt) {
+  const struct Case {
+    const char* what;
+    int32_t inputs;
+    bool enabled, sideChain, linked;
+    bool inUse;
+  } cases[] = {
+      {"following, on, linked", 2, true, true, true, true},
+      {"not following", 2, true, false, true, false},
+      {"switched off", 2, false, true, true, false},
+      {"without targets the modulators do not run", 2, true, true, false, false},
+      {"one input bus", 1, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZTestMultiband mb;
+    mb.SetModulatorCount(2);
+    mb.PrepareParameters();
+    mb.SetSampleRate(48000.0);
+    mb.SetInputCount(c.inputs);
+    mb.Setup();
+    ZLFO& lfo = *mb.GetLFO(1);
+    if (c.linked) lfo.AddLink(ZString("Band gain 1"));
+    lfo.SideChain.SetOn(c.sideChain);
+    lfo.Enabled.SetOn(c.enabled);
+    mb.UpdateModulatorsActive();
+    mb.PrepareBlock(kFrames);
+    EXPECT_EQ(mb.IsSideChainInUse(), c.inUse);
+  }
+}
+
 TEST_F(Frame, SideChainInUseOnlyWithTwoInputsAndAReader) {
   Prepare(ZAudioPluginMB::kAnalog, 2);
   mb->bands[0]->SetInputCount(2);
@@ -249,6 +284,53 @@ TEST_F(Frame, SideChainInUseOnlyWithTwoInputsAndAReader) {
   mb->bands[1]->SetInputCount(2);
   mb->PrepareBlock(kFrames);
   EXPECT_TRUE(mb->IsSideChainInUse());
+}
+
+
+// The band latency compensation is made at set-up; before a block it follows a latency,
+// bypass or band count change in place when the lines and their storage allow, and
+// otherwise leaves the rebuild to the GUI queue. No block allocates.
+TEST_F(Frame, LatencyCompensationFollowsTheBandsWithoutAllocatingInABlock) {
+  // Each band's first line length, -1 for a band without lines; empty without lines.
+  auto lengths = [](const ZAudioPluginMB::DelayLines& delays) {
+    std::vector<int32_t> out;
+    for (const auto& band : delays) out.push_back(band.Count() == 0 ? -1 : band[0].GetRequestedLength());
+    return out;
+  };
+  using L = std::vector<int32_t>;
+  Prepare(ZAudioPluginMB::kParallel, 3, ZAudioPluginMB::kDefaultOptions | ZAudioPluginMB::kLatencyCompensation);
+  mb->bands[1]->latency = 64;
+  mb->Setup();
+  EXPECT_EQ(lengths(mb->BandDelays()), (L{64, 0, 64})) << "made by the set-up";
+  EXPECT_EQ(lengths(mb->DryDelays()), (L{0, 64, 0}));
+  const struct Step {
+    const char* what;
+    int32_t latency;  // band 1's
+    bool bypass;      // band 1 bypassed
+    bool setup;       // a set-up first
+    L block, queued;  // band lines after the block, after the GUI queue ran
+  } steps[] = {
+      {"shorter", 32, false, false, {32, 0, 32}, {32, 0, 32}},
+      {"bypassed: lines pass through", 32, true, false, {0, 0, 0}, {0, 0, 0}},
+      {"back, longer within the storage", 48, false, false, {48, 0, 48}, {48, 0, 48}},
+      {"beyond the storage", 5000, false, false, {48, 0, 48}, {5000, 0, 5000}},
+      {"equal after a set-up: no lines", 0, false, true, {}, {}},
+      {"apart again: lines to make", 64, false, false, {}, {64, 0, 64}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    mb->bands[1]->latency = step.latency;
+    mb->BandBypass(1).SetOn(step.bypass);
+    if (step.setup) mb->Setup();
+    ZAllocationCounter counter;
+    mb->PrepareBlock(kFrames);
+    Run();
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(lengths(mb->BandDelays()), step.block);
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    EXPECT_EQ(lengths(mb->BandDelays()), step.queued);
+  }
+  EXPECT_EQ(lengths(mb->DryDelays()), (L{0, 64, 0}));
 }
 
 } // namespace

@@ -95,6 +95,11 @@ void ZAudioPluginMB::StoreMultiband(const ZXMLStoreContext& c) {
   const bool saving = c.IsSaving();
   ZXMLNode& node = *c.node;
 
+  // The load warnings this store (and the band modules in it) may leave start empty.
+  ZSharedProcessingContext& shared = GetSharedContext();
+  shared.loadingMessages = ZString();
+  shared.loadingMessagesTitle = ZString();
+
   // The slope and the type by option text.
   if (saving) {
     const int32_t mode = std::clamp(crossoverAnalogMode.Value().Get(), 0, kAnalogModes - 1);

@@ -231,4 +231,22 @@ TEST(MultibandStore, AFailingBandFailsTheLoad) {
   EXPECT_DOUBLE_EQ(mb->bands[0]->gain.Value().Get(), 0.5);
 }
 
+
+// The load warnings the multiband store (and its band modules) may leave start empty, in
+// both directions: a warning of an earlier load does not stay with this one.
+TEST(MultibandStore, TheLoadWarningsStartEmpty) {
+  for (const bool saving : {true, false}) {
+    SCOPED_TRACE(saving ? "save" : "load");
+    auto mb = Made();
+    ZXMLNode node(S("Statesettings"));
+    if (!saving) Save(*mb, node);
+    ZSharedProcessingContext& shared = mb->GetSharedContext();
+    shared.loadingMessages = S("An earlier warning.");
+    shared.loadingMessagesTitle = S("Earlier");
+    mb->Store(ZXMLStoreContext{saving ? uint8_t(ZXMLStoreContext::kSave) : uint8_t(0), &node});
+    EXPECT_TRUE(shared.loadingMessages.IsEmpty());
+    EXPECT_TRUE(shared.loadingMessagesTitle.IsEmpty());
+  }
+}
+
 } // namespace

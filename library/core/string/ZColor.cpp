@@ -3,6 +3,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -118,6 +119,43 @@ void ZColor::SetHSVFloat(float hue, float saturation, float value) {
   const uint8_t Q = Channel((1.0f - f * saturation) * value * 255.0f);
   const uint8_t T = Channel((1.0f - (1.0f - f) * saturation) * value * 255.0f);
   SetFromSector(*this, sector, V, P, Q, T);
+}
+
+void ZColor::Colorize(const ZColorizeParams& params) {
+  const ZColor c = params.color;
+  const uint32_t a = c.alpha;
+  if (a == 0) return;
+  uint8_t pH = 0, pS = 0, pV = 0, cH = 0, cS = 0, cV = 0;
+  GetHSV(pH, pS, pV);
+  c.GetHSV(cH, cS, cV);
+  int32_t v = pV;
+  if (params.adjustBrightness) {
+    switch (params.algorithm) {
+      case 0: v = cV < 128 ? ((2 * cV + 1) * (pV + 1)) >> 8 : 255 - (((511 - 2 * cV) * (256 - pV)) >> 8); break;
+      case 1: v = std::clamp(pV + cV - 128, 0, 255); break;
+      case 2: v = std::clamp(pV + (cV - 128) * pS * pS / 32768, 0, 255); break;
+      default: break;
+    }
+  }
+  const uint8_t s = params.useColorSaturation ? cS : uint8_t(((pS + 1) * cS) >> 8);
+  ZColor n = c;
+  n.SetHSV(cH, s, uint8_t(v));
+  if (a == 255) {
+    red = n.red;
+    green = n.green;
+    blue = n.blue;
+    return;
+  }
+  red = uint8_t((red * (255 - a) + n.red * a) >> 8);
+  green = uint8_t((green * (255 - a) + n.green * a) >> 8);
+  blue = uint8_t((blue * (255 - a) + n.blue * a) >> 8);
+}
+
+ZColor ColorForIndex(int32_t index, uint8_t saturation, uint8_t value) {
+  const int64_t i = index < 0 ? 0 : index;
+  ZColor c(0, 0, 0, 255);
+  c.SetHSV(uint8_t(255 - (i * 47) % 256), saturation, value);
+  return c;
 }
 
 ZColor GetCategoryColor(const ZString& name) {

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+struct ZColorizeParams;
+
 struct ZColor {
   uint8_t blue = 0;
   uint8_t green = 0;
@@ -46,9 +48,29 @@ struct ZColor {
   void SetHSV(uint8_t hue, uint8_t saturation, uint8_t value);
   // Alpha stays; a hue outside 0 to below 1 leaves the colour unchanged.
   void SetHSVFloat(float hue, float saturation, float value);
+  // Recolours this colour with the hue of the parameters' colour (see ZColorizeParams),
+  // mixed in by that colour's alpha; this colour's alpha stays.
+  void Colorize(const ZColorizeParams& params);
 
   constexpr bool operator==(const ZColor&) const = default;
 };
+
+// How ZColor::Colorize recolours: the new colour has `color`'s hue; its saturation is
+// `color`'s (useColorSaturation) or the pixel's scaled by it; its value is the pixel's, or
+// with adjustBrightness changed by `color`'s value: algorithm 0 "Full brightness"
+// (darken like a multiplication below 128, lighten like a screen above), 1 "Linear
+// brightness" (value + colour value - 128), 2 "Brightness only saturated" (the same,
+// scaled by the square of the pixel's saturation); other algorithms keep the value.
+struct ZColorizeParams {
+  ZColor color;
+  bool useColorSaturation = false;
+  bool adjustBrightness = false;
+  int32_t algorithm = 0;
+};
+
+// An opaque colour for a numbered item (modulators, graph entries): hue 255 minus the low
+// byte of index x 47 (a negative index counts as 0), with the saturation and value.
+ZColor ColorForIndex(int32_t index, uint8_t saturation, uint8_t value);
 
 // The colour the interface gives a module or parameter category: whole names first
 // ("Dynamics", "Modulation", ... letter case and accents ignored), then names containing

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 
 void PrintTo(const ZColor& c, std::ostream* os) {
@@ -104,6 +106,67 @@ TEST(ZColor, CategoryColors) {
   };
   for (const auto& c : cases) EXPECT_EQ(GetCategoryColor(ZStringOfUtf8(c.name)), c.color) << c.name;
   EXPECT_EQ(kDefaultCategoryColor, ZColor(79, 108, 127, 255));
+}
+
+// The value (brightest channel) a colorize gives a pixel, by algorithm and colour value.
+TEST(ZColor, ColorizeBrightnessAlgorithms) {
+  struct Case {
+    int32_t algorithm;
+    uint8_t colorValue;
+    ZColor pixel;
+    uint8_t value;
+  };
+  const ZColor value200(200, 100, 50), value100(100, 100, 100), value0(0, 0, 0), value255(255, 255, 255);
+  const Case cases[] = {
+      {0, 64, value200, 101},  {0, 192, value100, 178}, {0, 128, value100, 100}, {0, 0, value255, 1},
+      {0, 255, value0, 254},   {1, 200, value100, 172}, {1, 20, ZColor(50, 50, 50), 0},
+      // Only saturated pixels move: grey keeps its value, full saturation nearly twice
+      // the colour's offset, saturation 127 (value 100) a quarter of it.
+      {2, 255, ZColor(100, 0, 0), 255}, {2, 255, ZColor(100, 50, 50), 162}, {2, 255, value100, 100},
+      {7, 255, value100, 100},
+  };
+  for (const Case& c : cases) {
+    ZColor pixel = c.pixel;
+    pixel.alpha = 99;
+    pixel.Colorize(ZColorizeParams{ZColor(c.colorValue, 0, 0), false, true, c.algorithm});
+    EXPECT_EQ(std::max({pixel.red, pixel.green, pixel.blue}), c.value) << c.algorithm << " " << int(c.colorValue);
+    EXPECT_EQ(pixel.alpha, 99);
+  }
+}
+
+TEST(ZColor, ColorizeTakesTheHueAndMixesByAlpha) {
+  uint8_t h = 0, s = 0, v = 0;
+  ZColor(0, 0, 255).GetHSV(h, s, v);
+  EXPECT_EQ(h, 170);
+  EXPECT_EQ(s, 255);
+  ZColor(200, 100, 50).GetHSV(h, s, v);
+  EXPECT_EQ(v, 200);
+  EXPECT_EQ(s, 191);
+  // Both flags off: the colour's hue with the pixel's value and its saturation scaled.
+  ZColor pixel(200, 100, 50, 7);
+  pixel.Colorize(ZColorizeParams{ZColor(0, 0, 255), false, false, 0});
+  ZColor expected(0, 0, 0, 7);
+  expected.SetHSV(170, ((191 + 1) * 255) >> 8, 200);
+  EXPECT_EQ(pixel, expected);
+  // Alpha 0 leaves the pixel; alpha 128 mixes halfway.
+  ZColor kept(200, 100, 50);
+  kept.Colorize(ZColorizeParams{ZColor(0, 0, 255, 0), true, true, 2});
+  EXPECT_EQ(kept, ZColor(200, 100, 50));
+  ZColor half(200, 100, 50);
+  half.Colorize(ZColorizeParams{ZColor(0, 0, 255, 128), false, false, 0});
+  EXPECT_EQ(half.red, uint8_t((200 * 127 + expected.red * 128) >> 8));
+  EXPECT_EQ(half.blue, uint8_t((50 * 127 + expected.blue * 128) >> 8));
+}
+
+TEST(ZColor, ColorForIndexSpreadsHues) {
+  const uint8_t hues[] = {255, 208, 161, 114, 67, 20};
+  for (int32_t i = 0; i < 6; ++i) {
+    ZColor expected(0, 0, 0, 255);
+    expected.SetHSV(hues[i], 200, 180);
+    EXPECT_EQ(ColorForIndex(i, 200, 180), expected) << i;
+  }
+  EXPECT_EQ(ColorForIndex(-5, 200, 180), ColorForIndex(0, 200, 180));
+  EXPECT_EQ(ColorForIndex(INT32_MAX, 10, 10).alpha, 255);
 }
 
 } // namespace

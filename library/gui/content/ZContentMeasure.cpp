@@ -47,7 +47,8 @@ struct Frame {
         }
       }
     }
-    const bool vertical = content.ImagePosition == ZContent::kImageBelow || content.ImagePosition == ZContent::kImageAbove;
+    const bool vertical =
+        content.ImagePosition == ZContent::kImageBelow || content.ImagePosition == ZContent::kImageAbove;
     spacing = std::max(drawer->GetStdMetric(vertical ? 1 : 0), content.TextImageSpacing);
   }
 
@@ -57,7 +58,9 @@ struct Frame {
   bool HasImage() const { return (content.Flags & ZContent::kHasImage) != 0; }
   bool HasFace() const { return font && font->Face; }
   int32_t LineHeight() const { return HasFace() ? font->Face->LineHeight : 0; }
-  ZRichTextContext RichContext() const { return ZRichTextContext(content.RichText, drawer, content.FontIndex, ZColor()); }
+  ZRichTextContext RichContext() const {
+    return ZRichTextContext(content.RichText, drawer, content.FontIndex, ZColor());
+  }
 
   const ZContent& content;
   const ZContentRef& ref;
@@ -183,8 +186,7 @@ int32_t ZContent::GetHeight(const ZContentRef& ref, ZDrawer* drawer) const {
   return Add(h, 2 * f.by);
 }
 
-int32_t ZContent::GetHeightForWidth(const ZContentRef& ref, ZDrawer* drawer, int32_t width,
-                                    int32_t* widthUsed) const {
+int32_t ZContent::GetHeightForWidth(const ZContentRef& ref, ZDrawer* drawer, int32_t width, int32_t* widthUsed) const {
   const Frame f(*this, ref, drawer);
   const int32_t available = Add(width, -2 * int64_t(f.bx));
   auto addBorderX = [&] {
@@ -212,8 +214,8 @@ int32_t ZContent::GetHeightForWidth(const ZContentRef& ref, ZDrawer* drawer, int
       h = ZTextLayout::GetHeightForWidth(&source, available, &widest, TextFlags);
       if (widthUsed) *widthUsed = widest;
     } else if (!f.Vertical()) {
-      const int64_t th = ZTextLayout::GetHeightForWidth(&source, Add(available, -(int64_t(f.iw) + f.spacing)), &widest,
-                                                        TextFlags);
+      const int64_t th =
+          ZTextLayout::GetHeightForWidth(&source, Add(available, -(int64_t(f.iw) + f.spacing)), &widest, TextFlags);
       h = std::max<int64_t>(f.ih, th);
       if (widthUsed) *widthUsed = Add(*widthUsed, int64_t(f.spacing) + widest);
     } else {
@@ -322,7 +324,8 @@ void ZContent::Paint(const ZContentRef& ref, ZDrawer* drawer, const ZRect& rect,
         textBox.top = Add(box.top, int64_t(ih) + s);
         imageBox.bottom = Add(box.top, int64_t(ih) - 1);
         break;
-      default: return;
+      default:
+        return;
     }
     drawer->AlignedTextOut(f.font, textBox.left, textBox.top, textBox.right, textBox.bottom, &f.text, TextFlags,
                            textColor, 1);

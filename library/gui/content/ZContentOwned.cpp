@@ -2,10 +2,10 @@
 // bitmap), its borders, its GUI-description attributes and the image a reference shows.
 #include "library/core/containers/ZStringSwitch.h"
 #include "library/gui/content/ZContentElement.h"
-#include "library/gui/graphics/ZStandardIcons.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/graphics/ZPoint.h"
+#include "library/gui/graphics/ZStandardIcons.h"
 #include "library/gui/text/ZRichText.h"
 #include "library/io/ui/ZContent.h"
 #include "library/io/ui/ZContentRef.h"
@@ -130,11 +130,17 @@ void* ZContentRef::GetImage(ZDrawer* drawer) const {
   const ZContent* content = Get();
   if (!content || !(content->Flags & ZContent::kHasImage)) return nullptr;
   switch (content->ImageKind) {
-    case ZContent::kImageBitmap: return content->ImageBitmap;
-    case ZContent::kImageMask: return content->ImageMask;
-    case ZContent::kImageIcon: return drawer ? drawer->GetStdIcon(content->ImageIndex) : nullptr;
-    case ZContent::kImageStdBitmap: return drawer ? drawer->GetStdBitmap(content->ImageIndex) : nullptr;
-    case ZContent::kImageCallback: return content->ImageCallbackFunction ? content->ImageCallbackFunction(*this) : nullptr;
-    default: return nullptr;
+    case ZContent::kImageBitmap:
+      return content->ImageBitmap;
+    case ZContent::kImageMask:
+      return content->ImageMask;
+    case ZContent::kImageIcon:
+      return drawer ? drawer->GetStdIcon(content->ImageIndex) : nullptr;
+    case ZContent::kImageStdBitmap:
+      return drawer ? drawer->GetStdBitmap(content->ImageIndex) : nullptr;
+    case ZContent::kImageCallback:
+      return content->ImageCallbackFunction ? content->ImageCallbackFunction(*this) : nullptr;
+    default:
+      return nullptr;
   }
 }

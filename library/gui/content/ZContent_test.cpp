@@ -28,7 +28,7 @@ public:
   ZColor GetStdColor(int32_t index) override { return ZColor::FromValue(index == 0 ? 0xFFFFFFFFu : 0xFF00FF00u); }
   int32_t GetStdMetric(int32_t index) override { return metrics[index & 3]; }
   ZAlphaMask* GetStdIcon(int32_t index) override { return index == 0 ? icon : nullptr; }
-  int32_t metrics[4] = {4, 3, 2, 1};   // text-image spacing x, y; border x, y
+  int32_t metrics[4] = {4, 3, 2, 1}; // text-image spacing x, y; border x, y
   ZAlphaMask* icon = nullptr;
 
 private:

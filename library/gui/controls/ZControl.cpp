@@ -356,12 +356,6 @@ void ZControl::AddSubControl(ZSubControl* item) {
   if (!item->hasColorize) item->colorize = colorize;
 }
 
-bool ZControl::LoadPreset(ZXMLNode&, ZControl*) { return false; }
-
-bool ZControl::SavePreset(ZXMLNode& preset, int32_t index, ZControl* ownerControl, bool silent, const ZString& name) {
-  return ZPresetObject::SavePreset(preset, index, ownerControl, silent, name);
-}
-
 void ZControl::LoadAttributes(ZXMLNode&) {}
 
 int32_t ZControl::ComputePlasticSize(int32_t, int32_t) {

@@ -190,8 +190,12 @@ public:
   bool IsFreeOfEmbeddedModalChain() const;
   void LeaveHover();
   void LeaveHoverAndFocus();
-  // Writes the window's state file (window state persistence).
+  // The window state file: "Window_" + the id (letters, digits, "_" and "-" kept, any
+  // other character "_") + ".winstate" in the module's user data folder.
+  ZString GetWindowStateFile() const;
   void SaveWindowState();
+  // True when no state was applied (no file, or a file that could not be read).
+  bool LoadWindowState();
 
   // --- Input events and dispatch ---
   int32_t DispatchEvent(ZInputEvent& event);
@@ -248,6 +252,13 @@ public:
   void SetSizeAtLeastMinimum(int32_t width, int32_t height);
   void Rescale(double oldScale, double newScale);
   void AdaptPlasticSize(int32_t& width, int32_t& height);
+  void SetFixedSize(int32_t width, int32_t height);
+  // The work area of the control's window in unscaled pixels.
+  ZPoint GetWorkAreaSizeUnscaled() const;
+  void MoveWindowInsideWorkArea(ZPoint point);
+  // Places this popup window centred below (or over) the anchor, inside the work area.
+  void PlaceAsPopup(ZControl* anchor, bool below);
+  int32_t ShowModalAtCursor();
 
   // --- Virtual operations ---
   bool LoadPreset(ZXMLNode& preset, ZControl* parentControl) override;
@@ -291,9 +302,11 @@ public:
   virtual void ConstrainWindowSize(int32_t& /*width*/, int32_t& /*height*/) {}
   virtual int32_t GetResizeBorderWidth() const { return resizeBorderWidth; }
   virtual bool AcceptFiles(const class ZStringArray& paths);
-  virtual void SaveState(ZXMLNode& /*node*/) {}
-  virtual void LoadState(ZXMLNode& /*node*/) {}
-  virtual void LoadDefaultState() {}
+  // Writes the control's state (collapsed, window placement, children by id); true when
+  // something was stored.
+  virtual bool SaveState(ZXMLNode& node);
+  virtual void LoadState(ZXMLNode& node);
+  virtual void LoadDefaultState();
 
   // --- Data model ---
   uint8_t stateFlags[12] = {};
@@ -394,6 +407,7 @@ private:
   bool IsOnFocusPath() const;
   void MoveFocusAway();
   void PlaceChildWindowPos();
+  void LoadWindowPlacement(ZXMLNode& node);
 };
 
 // A global control pointer: while set, the window procedure passes the messages of every

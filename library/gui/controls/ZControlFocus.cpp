@@ -394,7 +394,6 @@ bool ZControl::ContinueMoveResize(int32_t, int32_t) { return false; }
 
 bool ZControl::EndMoveResize(int32_t, int32_t) { return false; }
 
-void ZControl::BeginResize(int32_t, int32_t, uint8_t) {}
 
 // --- Drag and drop ---
 

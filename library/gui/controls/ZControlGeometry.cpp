@@ -1,5 +1,7 @@
 #include "library/gui/controls/ZControl.h"
 
+#include "library/core/string/ZException.h"
+
 #include "library/gui/layout/ZLayout.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
@@ -95,10 +97,12 @@ void ZControl::ComputeMinimalSize() {
   ZPoint captionBar;
   for (ZControl* child : children)
     if (child->HasFlag(kFlagVisible) && child->HasFlag(kFlagCaptionBarElement)) captionBar = child->minSize;
-  // 7.
+  // 7. Ordinary children: the layouts measured theirs already.
   if (HasFlag(kFlagChildrenRaiseMinimal)) {
     for (ZControl* child : children) {
-      if (!child->HasFlag(kFlagVisible) || child->HasFlag(kFlagIsClientControl) || child->HasFlag(kFlagOverlay)) continue;
+      if (!child->HasFlag(kFlagVisible) || child->HasFlag(kFlagIsClientControl) || child->HasFlag(kFlagOverlay) ||
+          child->placingLayout)
+        continue;
       m.minClientX = std::max(m.minClientX, ClampAdd(child->pos.x, child->GetWidth()));
       m.minClientY = std::max(m.minClientY, ClampAdd(child->pos.y, child->GetHeight()));
       content = true;
@@ -295,8 +299,11 @@ void ZControl::UpdateWindowLayout() {
     ZStyle* styleBefore = WindowStyle(w);
     // 2.
     if (w->controlType != 1 && w->controlType != 2 && w->controlType != 23) w->controlType = 2;
-    // 3. The window's saved state joins at its first layout (state persistence).
-    if (w->HasFlag(kFlagAutoSaveState) && !w->HasFlag(kFlagStateLoaded)) w->SetFlag(kFlagStateLoaded, true);
+    // 3.
+    if (w->HasFlag(kFlagAutoSaveState) && !w->HasFlag(kFlagStateLoaded)) {
+      ZGuardVoid("ZControl::UpdateWindowLayout", [&] { w->LoadWindowState(); });
+      w->SetFlag(kFlagStateLoaded, true);
+    }
     bool placementApplied = w->HasFlag(kFlagStoredPlacementApplied);
     // 4.
     if (w->IsCollapsed() && styleBefore) w->collapsedSize = styleBefore->GetCollapsedSize(w);

@@ -169,3 +169,161 @@ void ZControl::AdaptPlasticSize(int32_t& width, int32_t& height) {
   width = std::max(width, result.w);
   height = std::max(height, result.h);
 }
+
+void ZControl::SetFixedSize(int32_t width, int32_t height) {
+  SetFlag(kFlagAutoMinimalWidth, false);
+  SetFlag(kFlagAutoMinimalHeight, false);
+  SetFlag(kFlagFixedSize, true);
+  SetFlag(kFlagResizableX, false);
+  SetFlag(kFlagResizableY, false);
+  SetFlag(kFlagAskResizable, false);
+  SetSize(width, height);
+  minSize = ZPoint(width, height);
+}
+
+namespace {
+
+ZRect WorkAreaOf(const ZControl* c) {
+  ZWindowSystem* service = Service();
+  if (!service) return ZRect();
+  ZControl* w = c ? c->window : nullptr;
+  return w && w->HasNativeWindow() ? service->GetWorkArea(w) : service->GetWorkAreaAt(nullptr);
+}
+
+// Moves the rectangle (x, y, w, h) inside the area: first back from the right and bottom
+// edges, then forward to the left and top ones; with `cut` the size is limited to it.
+void FitInto(const ZRect& area, int64_t& x, int64_t& y, int64_t& w, int64_t& h, bool cut) {
+  if (area.IsEmpty()) return;
+  if (x + w - 1 > area.right) x -= x + w - 1 - area.right;
+  if (y + h - 1 > area.bottom) y -= y + h - 1 - area.bottom;
+  x = std::max<int64_t>(x, area.left);
+  y = std::max<int64_t>(y, area.top);
+  if (cut) {
+    w = std::min<int64_t>(w, area.Width());
+    h = std::min<int64_t>(h, area.Height());
+  }
+}
+
+} // namespace
+
+ZPoint ZControl::GetWorkAreaSizeUnscaled() const {
+  ZRect area = WorkAreaOf(this);
+  ZWindowSystem* service = Service();
+  double scale = service && window ? service->GetScale(window) : 1.0;
+  if (scale <= 0) scale = 1.0;
+  return ZPoint(int32_t(std::lround(double(area.Width()) / scale)), int32_t(std::lround(double(area.Height()) / scale)));
+}
+
+void ZControl::MoveWindowInsideWorkArea(ZPoint point) {
+  ZWindowSystem* service = Service();
+  if (!service) return;
+  int64_t x = point.x, y = point.y, w = GetWidth(), h = GetHeight();
+  FitInto(service->GetWorkAreaAt(&point), x, y, w, h, false);
+  pos = ZPoint(int32_t(x), int32_t(y));
+  if (HasNativeWindow()) service->SetPosition(this, pos);
+}
+
+void ZControl::PlaceAsPopup(ZControl* anchor, bool below) {
+  if (!anchor) return;
+  ZWindowSystem* service = Service();
+  // 1.
+  SetFlag(kFlagMoveToScreenCenter, false);
+  SetFlag(kFlagSaveWindowPos, false);
+  ComputeMinimalSize();
+  SetFlag(kFlagMinimalSizeValid, true);
+  // 2.
+  ZPoint origin;
+  if (service && anchor->window && anchor->window->HasNativeWindow()) {
+    ZPoint screen = service->GetCursorPos();
+    ZPoint inWindow = service->GetCursorPosInWindow(anchor->window);
+    origin = ZPoint(screen.x - inWindow.x, screen.y - inWindow.y);
+  }
+  // 3.
+  int64_t w = GetWidth(), h = GetHeight();
+  int64_t x = int64_t(origin.x) + anchor->windowPos.x + anchor->GetWidth() / 2 - w / 2;
+  int64_t y = int64_t(origin.y) + anchor->windowPos.y + (below ? anchor->GetHeight() : 0);
+  // 4.
+  FitInto(WorkAreaOf(anchor), x, y, w, h, true);
+  // 5.
+  pos = ZPoint(int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)), int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX)));
+  SetSizeAtLeastMinimum(int32_t(w), int32_t(h));
+  SyncNativeWindowRect();
+}
+
+int32_t ZControl::ShowModalAtCursor() {
+  ComputeMinimalSize();
+  ZWindowSystem* service = Service();
+  if (service && HasNativeWindow()) {
+    ZPoint at = service->GetCursorPos();
+    int64_t x = at.x, y = at.y, w = GetWidth(), h = GetHeight();
+    FitInto(service->GetWorkAreaAt(&at), x, y, w, h, false);
+    pos = ZPoint(int32_t(x), int32_t(y));
+    service->SetPosition(this, pos);
+  }
+  return ShowModal();
+}
+
+namespace {
+// The grab offsets of the border drag in progress (from the grabbed point to the far
+// edges); 0 for an edge that is not dragged.
+int32_t resizeAnchorX = 0;
+int32_t resizeAnchorY = 0;
+} // namespace
+
+void ZControl::BeginResize(int32_t x, int32_t y, uint8_t edges) {
+  ZWindowSystem* service = Service();
+  // 1.
+  ReleaseCaptureUp();
+  if (hoverChild) {
+    ZControl* child = hoverChild;
+    hoverChild = nullptr;
+    child->LeaveHover();
+  }
+  // 2.
+  resizeAnchorX = (edges & 3) ? GetWidth() - x : 0;
+  resizeAnchorY = (edges & 12) ? GetHeight() - y : 0;
+  // 3.
+  if (HasNativeWindow() && service && service->IsMaximized(this)) return;
+  // 4.
+  ZPoint start = pos;
+  if (HasNativeWindow() && service) {
+    ZRect r = service->GetWindowRect(this);
+    if (!r.IsEmpty()) start = pos = ZPoint(r.left, r.top);
+  }
+  resizeEdges = edges;
+  resizeRect[0] = start.x;
+  resizeRect[1] = start.y;
+  // 5.
+  // One axis: the low edge moves the start and keeps the far edge (down to the minimal
+  // size), the high edge follows the pointer; not resizable keeps the minimal size.
+  auto axis = [](bool low, bool high, int64_t start, int64_t extent, int64_t delta, int64_t anchor, int64_t least,
+                 int64_t most, bool resizable, int64_t& origin, int64_t& length) {
+    origin = start;
+    length = extent;
+    if (low) {
+      origin = start + delta;
+      length = extent - delta;
+      if (length < least) {
+        length = least;
+        origin = start + extent - least;
+      }
+    } else if (high) {
+      length = delta + anchor;
+    }
+    length = std::max<int64_t>(std::min<int64_t>(length, resizable ? most : least), least);
+  };
+  int64_t left, top, width, height;
+  axis(edges & 1, edges & 2, start.x, GetWidth(), x, resizeAnchorX, minSize.x, maxSize.x, HasFlag(kFlagResizableX),
+       left, width);
+  axis(edges & 4, edges & 8, start.y, GetHeight(), y, resizeAnchorY, minSize.y, maxSize.y, HasFlag(kFlagResizableY),
+       top, height);
+  resizeRect[0] = int32_t(left);
+  resizeRect[1] = int32_t(top);
+  resizeRect[2] = int32_t(width);
+  resizeRect[3] = int32_t(height);
+  // 6. Windows are sized live here: no outline to draw.
+  // 7.
+  SetFlag(kFlagMovingOrResizing, true);
+  CaptureMouse();
+  if (HasNativeWindow() && service) service->SetCapture(this, true);
+}

@@ -37,8 +37,8 @@ void ZAlphaMask::DrawText(int32_t left, int32_t top, int32_t right, int32_t bott
   }
 }
 
-void ZAlphaMask::AddMask(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZAlphaMask* source,
-                         int32_t sx, int32_t sy, uint8_t alpha, bool invert) {
+void ZAlphaMask::AddMask(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZAlphaMask* source, int32_t sx,
+                         int32_t sy, uint8_t alpha, bool invert) {
   if (left > right || top > bottom || !source || !source->Mask || !Mask) return;
   ZRect r(left, top, right, bottom);
   ZPoint from(sx, sy);
@@ -66,7 +66,8 @@ void ZAlphaMask::AddMask(int32_t left, int32_t top, int32_t right, int32_t botto
   for (; span != end && span->Row <= lastRow; ++span) {
     if (span->Row < from.y) continue;
     const int32_t first = std::max(span->FirstX, from.x), last = std::min(span->LastX, lastColumn);
-    for (int32_t col = first; col <= last; ++col) add(MaskAt(col + dx, span->Row + dy), *source->MaskAt(col, span->Row));
+    for (int32_t col = first; col <= last; ++col)
+      add(MaskAt(col + dx, span->Row + dy), *source->MaskAt(col, span->Row));
   }
 }
 

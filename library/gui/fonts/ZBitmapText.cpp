@@ -11,8 +11,8 @@
 #include "library/gui/graphics/ZBitmap.h"
 
 template <class Op>
-void ZBitmap::AlignedTextOut(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString& text,
-                             ZFont& font, uint8_t flags, const Op& op) {
+void ZBitmap::AlignedTextOut(int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString& text, ZFont& font,
+                             uint8_t flags, const Op& op) {
   if (!font.Face) return;
   ZPlainTextSource source(text, &font);
   PaintLayoutGlyphs<Op>(ZTextLayout(left, top, right, bottom, &source, flags), op);
@@ -29,9 +29,9 @@ void ZBitmap::PaintLayoutGlyphs(ZTextLayout layout, const Op& op) {
   }
 }
 
-#define Z_INSTANTIATE(Op)                                                                                     \
+#define Z_INSTANTIATE(Op)                                                                                        \
   template void ZBitmap::AlignedTextOut<Op>(int32_t, int32_t, int32_t, int32_t, const ZString&, ZFont&, uint8_t, \
-                                            const Op&);                                                         \
+                                            const Op&);                                                          \
   template void ZBitmap::PaintLayoutGlyphs<Op>(ZTextLayout, const Op&);
 Z_FOR_EACH_BLEND_OP(Z_INSTANTIATE)
 #undef Z_INSTANTIATE

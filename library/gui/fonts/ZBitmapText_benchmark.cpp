@@ -42,7 +42,8 @@ void BM_FreeTypeRenderAndBlend(benchmark::State& state) {
   for (auto _ : state) {
     int pen = 0;
     for (const char* c = kLabel; *c; ++c) {
-      if (FT_Load_Char(face, FT_ULong(static_cast<unsigned char>(*c)), FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT)) continue;
+      if (FT_Load_Char(face, FT_ULong(static_cast<unsigned char>(*c)), FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT))
+        continue;
       const FT_GlyphSlot g = face->glyph;
       for (unsigned row = 0; row < g->bitmap.rows; ++row) {
         const int y = baseline - g->bitmap_top + int(row);

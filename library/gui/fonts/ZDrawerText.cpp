@@ -8,8 +8,8 @@
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZDrawer.h"
 
-void ZDrawer::AlignedTextOut(ZFont* font, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                             const ZString* text, uint8_t flags, ZColor color, int32_t blendOp) {
+void ZDrawer::AlignedTextOut(ZFont* font, int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString* text,
+                             uint8_t flags, ZColor color, int32_t blendOp) {
   ZGuardVoid("ZDrawer::AlignedTextOut", [&] {
     if (color.alpha == 0 || !font || !font->Face || !text) return;
     const int32_t l = ZSaturate32(int64_t(left) + OriginX), t = ZSaturate32(int64_t(top) + OriginY);

@@ -19,7 +19,9 @@ namespace {
 
 constexpr uint32_t kGrey = 0xFF808080u;
 
-std::vector<uint32_t> Pixels(const ZBitmap& b) { return std::vector<uint32_t>(b.Pixels, b.Pixels + b.Width * b.Height); }
+std::vector<uint32_t> Pixels(const ZBitmap& b) {
+  return std::vector<uint32_t>(b.Pixels, b.Pixels + b.Width * b.Height);
+}
 
 // The coverage of a text laid out in the rectangle, through the mask operations.
 void Coverage(ZAlphaMask& m, ZFont& font, const ZString& text, int32_t w, int32_t h, const ZRect& r, uint8_t flags) {
@@ -174,7 +176,8 @@ TEST_F(DrawerText, RobotoAgMatchesTheGoldenImage) {
   const ZString text("Ag");
   d.AlignedTextOut(font.get(), 1, 0, 22, 17, &text, ZTextLayout::kCenter | ZTextLayout::kVCenter,
                    ZColor::FromValue(0xFFFFFFFFu), 1);
-  const std::string path = std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/testing/RobotoAg14.bgra";
+  const std::string path =
+      std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/testing/RobotoAg14.bgra";
   const char* write = std::getenv("SORVELIN_WRITE_GOLDEN");
   if (write && std::string(write) == "1") {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.Pixels), 24 * 18 * 4);

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!font.Face) __builtin_trap();
   // Lone surrogates cannot be written as literals: they are put in as units.
-  static const char16_t kText[] = {u'A', u'B', u' ', u'a', u'b', u'\t', u'W', 0x00E9, 0x0100, u'\n', 0x4E2D,
-                                   0xD800, u'x', 0xDC00, 0xD83D, 0xDE00, 0x0001, u' ', u'e', u'n', u'd', 0};
+  static const char16_t kText[] = {u'A',   u'B', u' ',   u'a',   u'b',   u'\t',  u'W', 0x00E9, 0x0100, u'\n', 0x4E2D,
+                                   0xD800, u'x', 0xDC00, 0xD83D, 0xDE00, 0x0001, u' ', u'e',   u'n',   u'd',  0};
   const ZString text(kText);
   int32_t w = 0, h = 0;
   font.GetTextExtent(text, w, h);

@@ -3,13 +3,13 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/fonts/ZFontLibrary.h"
 #include "library/gui/fonts/ZSystemFontList.h"
 #include "library/gui/fonts/testing/ZFontTesting.h"
 #include "library/gui/fonts/testing/ZTinyFont.h"
-#include "library/gui/drawer/ZDrawerToZBitmap.h"
-#include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZAlphaMask.h"
+#include "library/gui/graphics/ZBitmap.h"
 #include "library/io/file/testing/ZFileTesting.h"
 #include "library/io/stream/ZFileStream.h"
 #include "library/io/stream/ZMemoryStream.h"
@@ -20,6 +20,7 @@
 #include FT_FREETYPE_H
 
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <vector>
 
@@ -387,6 +388,36 @@ TEST(Font, EveryCodeUnitMeasuresAndDraws) {
   ZDrawerToZBitmap drawer(&target);
   drawer.AlignedTextOut(font.get(), 0, 0, 199, 99, &text, 0, ZColor::FromValue(0xFF000000u), 1);
   EXPECT_EQ(font->Face->GetMappedGlyphCount(), 65536 - 256);
+}
+
+// Fonts are measured from any thread: glyph loads are serialised by the face's lock and
+// loaded records are read without it; faces are shared under the face-list lock.
+TEST(FontThreads, GlyphsAndFacesFromTwoThreads) {
+  ZFontTestRoots roots;
+  ZFontDescription d;
+  d.FaceName = ZString("Roboto");
+  d.Height = -15;
+  // The installed list is built on this thread; the threads only look faces up.
+  ZFont::ScanSystemFontsOnce();
+  std::u16string text;
+  for (char16_t c = 32; c < 700; ++c) text += c;
+  const ZString all(text.data(), int32_t(text.size()));
+  int32_t widths[2] = {0, 0};
+  ZFontFace* faces[2] = {nullptr, nullptr};
+  std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<ZFont>> fonts;
+  for (int i = 0; i < 2; ++i) fonts.push_back(std::make_unique<ZFont>());
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] {
+      fonts[size_t(i)]->Set(d);
+      faces[i] = fonts[size_t(i)]->Face;
+      widths[i] = fonts[size_t(i)]->GetTextWidth(all);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(faces[0], faces[1]);
+  EXPECT_EQ(widths[0], widths[1]);
+  EXPECT_GT(widths[0], 0);
 }
 
 TEST(Font, EndOfTheLibraryClosesFacesStillInUse) {

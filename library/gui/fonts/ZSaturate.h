@@ -6,6 +6,4 @@
 
 #include <cstdint>
 
-constexpr int32_t ZSaturate32(int64_t v) {
-  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v);
-}
+constexpr int32_t ZSaturate32(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }

@@ -6,12 +6,12 @@
 #include "library/gui/fonts/ZSystemFontList.h"
 #include "library/gui/fonts/testing/ZTinyFont.h"
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

@@ -33,7 +33,8 @@ ZString FromPlatformPath(const std::string& utf8) {
 // without regard to case and accents, then exactly (paths on this system are
 // case-sensitive). -1 when absent.
 int32_t FindPath(const ZStringArray& files, const ZString& path) {
-  const int32_t hit = ZSortedFind(files, path, [](const ZString& a, const ZString& b) { return CompareTextNoCase(a, b); });
+  const int32_t hit =
+      ZSortedFind(files, path, [](const ZString& a, const ZString& b) { return CompareTextNoCase(a, b); });
   if (hit < 0) return -1;
   int32_t first = hit;
   while (first > 0 && CompareTextNoCase(files[first - 1], path) == 0) --first;

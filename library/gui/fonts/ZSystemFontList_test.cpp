@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <fstream>
 #include <map>
-#include <sys/stat.h>
 
 namespace {
 
@@ -73,14 +73,14 @@ TEST(SystemFontList, WithoutProductFontsTheSystemAndUserFoldersAreListed) {
 }
 
 TEST(SystemFontList, SortsByNameThenItalicThenBold) {
-  ZFontTestRoots roots({"Roboto-BoldItalic.ttf", "Roboto-Italic.ttf", "Roboto-Bold.ttf", "Roboto-Regular.ttf",
-                        "Roboto-Medium.ttf"});
+  ZFontTestRoots roots(
+      {"Roboto-BoldItalic.ttf", "Roboto-Italic.ttf", "Roboto-Bold.ttf", "Roboto-Regular.ttf", "Roboto-Medium.ttf"});
   ZSystemFontList& list = ZFont::GetInstalledFonts();
   list.ScanOnce();
   ASSERT_EQ(list.Count(), 5);
   // The style word "Bold Italic" is none of regular, italic and bold: it names a face.
-  const char* order[5][2] = {{"Roboto", "00"}, {"Roboto", "01"}, {"Roboto", "10"}, {"Roboto Bold Italic", "11"},
-                             {"Roboto Medium", "00"}};
+  const char* order[5][2] = {
+      {"Roboto", "00"}, {"Roboto", "01"}, {"Roboto", "10"}, {"Roboto Bold Italic", "11"}, {"Roboto Medium", "00"}};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(Utf8Of(list[i].FaceName), order[i][0]) << i;
     EXPECT_EQ(list[i].Italic, order[i][1][0] == '1') << i;
@@ -197,12 +197,11 @@ TEST_P(DamagedCache, NeverOpensWhatWasNotListed) {
   EXPECT_EQ(root.GetChildCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SystemFontList, DamagedCache,
-    testing::Values(std::string("\x00ZBX garbage", 12), std::string("random bytes \x01\x02\x03"),
-                    "<ZSystemFontCacheAll><Font Path=\"/etc/passwd\" Face=\"Roboto\"/>"
-                    "<Font Path=\"/dev/zero\" Face=\"Roboto\" B=\"1\"/></ZSystemFontCacheAll>",
-                    "<Other><Font Path=\"x.ttf\" Face=\"Roboto\"/></Other>"));
+INSTANTIATE_TEST_SUITE_P(SystemFontList, DamagedCache,
+                         testing::Values(std::string("\x00ZBX garbage", 12), std::string("random bytes \x01\x02\x03"),
+                                         "<ZSystemFontCacheAll><Font Path=\"/etc/passwd\" Face=\"Roboto\"/>"
+                                         "<Font Path=\"/dev/zero\" Face=\"Roboto\" B=\"1\"/></ZSystemFontCacheAll>",
+                                         "<Other><Font Path=\"x.ttf\" Face=\"Roboto\"/></Other>"));
 
 TEST(SystemFontList, CacheEntryForAListedFileKeepsTheListedPath) {
   ZFontTestRoots roots({"Roboto-Regular.ttf"});

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kUnboundedHeight = 2147483646;   // 2^31 - 2
+constexpr int32_t kUnboundedHeight = 2147483646; // 2^31 - 2
 
 // The per-line maxima of the faces met so far.
 struct LineMaxima {
@@ -92,8 +92,7 @@ auto WithReader(ZTextSource* source, F&& f) {
 
 } // namespace
 
-ZTextLayout::ZTextLayout(int32_t left, int32_t top, int32_t right, int32_t bottom, ZTextSource* source,
-                         uint8_t flags)
+ZTextLayout::ZTextLayout(int32_t left, int32_t top, int32_t right, int32_t bottom, ZTextSource* source, uint8_t flags)
     : Source(source), Rect(left, top, right, bottom), Flags(flags) {
   RectWidth = ZSaturate32(int64_t(right) - left + 1);
   RectHeight = ZSaturate32(int64_t(bottom) - top + 1);

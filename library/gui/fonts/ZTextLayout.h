@@ -38,7 +38,7 @@ public:
     kSingleLine = 0x10,
   };
   // The largest coordinate of the measuring layouts' unbounded rectangles.
-  static constexpr int32_t kUnbounded = 2147483645;   // 2^31 - 3
+  static constexpr int32_t kUnbounded = 2147483645; // 2^31 - 3
 
   // Measures the whole text and starts the first line.
   ZTextLayout(int32_t left, int32_t top, int32_t right, int32_t bottom, ZTextSource* source, uint8_t flags);

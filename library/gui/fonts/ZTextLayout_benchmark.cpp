@@ -13,8 +13,8 @@
 namespace {
 
 std::string Paragraph() {
-  const std::string words[] = {"delay", "feedback", "filter", "a", "modulation", "of", "time", "the", "dispersion",
-                               "colour", "ducking", "stereo"};
+  const std::string words[] = {"delay", "feedback", "filter",     "a",      "modulation", "of",
+                               "time",  "the",      "dispersion", "colour", "ducking",    "stereo"};
   std::string text;
   for (int i = 0; text.size() < 2000; ++i) {
     text += words[(i * 7) % 12];

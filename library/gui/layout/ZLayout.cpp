@@ -1,7 +1,7 @@
 #include "library/gui/layout/ZLayout.h"
 
 #include "library/gui/controls/ZControl.h"
-#include "library/gui/styles/ZStyle.h"
+#include "library/gui/layout/ZLayoutStyle.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <algorithm>
@@ -132,7 +132,5 @@ void ZLayout::Move(int32_t from, int32_t to) {
 
 int32_t ZLayout::Spacing() const {
   if (controls_.IsEmpty()) return std::max(0, space);
-  ZStyle* style = controls_[0]->GetStyle();
-  int32_t metric = style ? style->GetMetric(4) : 0;
-  return std::max(0, metric + space);
+  return std::max(0, ZLayoutStyle::Metric(controls_[0], 4) + space);
 }

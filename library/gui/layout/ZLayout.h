@@ -77,8 +77,8 @@ public:
   // Places the controls in the rectangle; returns what is left for the next layouts.
   virtual ZRect Place(ZControl* owner, const ZRect& rect);
   virtual void Measure(ZControl* owner, ZLayoutMeasure& m, const ZLayoutSizeGetter& getter);
-  void MeasureMinimal(ZControl* owner, ZLayoutMeasure& m);
-  void MeasurePreferred(ZControl* owner, ZLayoutMeasure& m);
+  virtual void MeasureMinimal(ZControl* owner, ZLayoutMeasure& m);
+  virtual void MeasurePreferred(ZControl* owner, ZLayoutMeasure& m);
   // Bit 0: can stretch horizontally, bit 1: vertically.
   virtual void GetStretch(uint8_t& directions);
 

@@ -45,6 +45,10 @@ namespace {
 
 std::atomic<double> displayScaleOverride{0.0};
 
+ZStyle* PlainStyle() { return new ZStyle; }
+
+std::atomic<ZStyle::Factory> factory{&PlainStyle};
+
 int32_t ScaleValue(double scale, int32_t value) {
   if (std::fabs(scale - 1.0) < 0.01) return value;
   // Halves go to the even neighbour (the default rounding mode).
@@ -55,6 +59,10 @@ int32_t ScaleValue(double scale, int32_t value) {
 }
 
 } // namespace
+
+ZStyle::Factory ZStyle::SetFactory(Factory f) { return factory.exchange(f ? f : &PlainStyle); }
+
+ZStyle* ZStyle::Create() { return factory.load()(); }
 
 ZStyle::ZStyle() {
   for (ZColor& c : Colors) c = ZColor::FromValue(0xFFFFFFFFu);

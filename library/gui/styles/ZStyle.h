@@ -255,6 +255,21 @@ public:
     return SubtractBorders(control, axis != 0, size);
   }
 
+  // The module styles' names (the window module shares, copies and reapplies styles).
+  ZStyle* CreateSameKind() { return Clone(); }
+  void LoadSettings(ZXMLNode& settings) { ApplySettings(settings); }
+  void SaveSettings(ZXMLNode& settings) { StoreSettings(settings); }
+  bool MatchesSettings(ZXMLNode& settings) { return HasSameSettings(settings); }
+  void SetResourceLibrary(ZResourceLibrary* library) { SetResources(library); }
+  ZResourceLibrary* GetResourceLibrary() const { return Resources; }
+  double GetZoom() const { return GetScale(); }
+
+  // What a module makes as its style; tests install their own. Returns the previous
+  // factory; null restores the default.
+  using Factory = ZStyle* (*)();
+  static Factory SetFactory(Factory factory);
+  static ZStyle* Create();
+
   // --- Fields ---
   // Modules using the style (changed atomically) and the module that made it.
   std::atomic<int32_t> referenceCount{0};

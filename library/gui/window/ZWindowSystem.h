@@ -148,6 +148,10 @@ public:
   static void SetDpiOverride(double dpi);
   static double GetDpi();
 
+protected:
+  // For services that start without the native layer (tests).
+  void SetDefaultScale(double scale) { defaultScale_ = scale; }
+
 private:
   ZWindows* windows_ = nullptr;
   double defaultScale_ = 1.0;

@@ -274,4 +274,31 @@ TEST_F(ZWindowSystemTest, HidingStartsTheClickSuppression) {
   EXPECT_FALSE(Service()->IsVisible(window.get()));
 }
 
+TEST_F(ZWindowSystemTest, WindowSizesKeepToTheStepAndTheWorkArea) {
+  Z_REQUIRE_DISPLAY();
+  MakeWindow();
+  window->ShowWindow();
+  PumpUntil([&] { return child->paints > 0; });
+  Gui()->windowSizeStep = 4;
+  window->SetSize(401, 121);
+  PumpUntil([] { return false; }, 3);
+  int32_t x, y, w = 0, h = 0;
+  ASSERT_TRUE(host.Geometry(Native(), x, y, w, h));
+  EXPECT_EQ(window->size, ZPoint(404, 124));
+  EXPECT_EQ(w, 404);
+  EXPECT_EQ(h, 124);
+  // Larger than the screen: cut to the work area the server reports.
+  Gui()->windowSizeStep = 0;
+  ZRect area = Service()->GetWorkArea(window.get());
+  ASSERT_FALSE(area.IsEmpty());
+  window->SetSize(area.Width() + 500, area.Height() + 300);
+  PumpUntil([] { return false; }, 3);
+  EXPECT_EQ(window->size, ZPoint(area.Width(), area.Height()));
+  ASSERT_TRUE(host.Geometry(Native(), x, y, w, h));
+  EXPECT_EQ(w, area.Width());
+  EXPECT_EQ(h, area.Height());
+  EXPECT_GE(x, area.left);
+  EXPECT_GE(y, area.top);
+}
+
 } // namespace

@@ -74,6 +74,12 @@ public:
   // Style list (module styles).
   void AddStyle(ZStyle* style);
   void ReleaseStyle(ZStyle* style);
+  // A style of the list whose settings match (one more reference), else a new one.
+  ZStyle* FindOrCreateStyle(ZWindowsModule* module, ZXMLNode& settings);
+  // The style itself, or a private copy when other modules share it.
+  ZStyle* MakeStyleUnique(ZStyle* style);
+  // Lays out again the windows painted with the style and refreshes the others.
+  void UpdateStyle(ZStyle* style);
   ZInlineArray<ZStyle*, 0>& Styles() { return styles_; }
 
   // Top-level windows: every control that owns a native window.

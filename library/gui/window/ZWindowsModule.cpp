@@ -47,7 +47,8 @@ void ZWindowsModule::InitGUI(ZXMLNode* styleOverrides, ZStyle* givenStyle, ZWind
     } else {
       CreateStyle(styleOverrides);
     }
-    // 5. Writing the settings of a fresh style belongs to the module styles.
+    // 5.
+    if (saveStyleSettingsAfterStartup && styleSettingsSource < 0) SaveStyleSettings(-1);
   } catch (const ZException& e) {
     ZString text("Could not initialize the GUI subsystem.\n\nError: ");
     text.Append(e.GetMessage());
@@ -75,15 +76,6 @@ void ZWindowsModule::CloseZWindows() {
       if (ZWindows* gui = ZWindows::Get()) gui->ReleaseStyle(s);
     }
   });
-}
-
-void ZWindowsModule::CreateStyle(ZXMLNode*) {
-  ZWindows* gui = ZWindows::Get();
-  if (!gui) return;
-  auto* made = new ZStyle;
-  made->module = this;
-  gui->AddStyle(made);
-  style = made;
 }
 
 void ZWindowsModule::ShowHelp(ZControl*) {}

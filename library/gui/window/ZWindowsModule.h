@@ -34,8 +34,23 @@ public:
   void InitGUI(ZXMLNode* styleOverrides, ZStyle* style, ZWindowSystem* service);
   // Deletes the root control and gives the style back; never throws.
   void CloseZWindows();
-  // Makes the module's style from its settings (module styles; here a plain style).
+  // Gives the module a style: the first from the library's "zstyle" resource (with the
+  // overrides merged into its definition), later ones, and the fallback when that fails,
+  // from the saved style settings (shared with other modules whose settings match).
+  // Throws "No style couldn't be created. ..." when no style results.
   virtual void CreateStyle(ZXMLNode* overrides);
+  // The per-product or the shared "StyleSettingsV13.cfg".
+  ZString GetStyleSettingsPath(bool perProduct) const;
+  // Names the node "StyleConfiguration" and saves the style's settings into it.
+  void GetStyleConfiguration(ZXMLNode& node);
+  // which < 0: the per-product flag decides; else which != 0 selects the per-product file.
+  void SaveStyleSettings(int32_t which);
+  // True only when the per-product file was wanted, missing, and the shared one was read.
+  // Throws when the file to read is missing or damaged.
+  bool LoadStyleSettings(ZXMLNode& node);
+  // Shrinks the style step by step until the window's minimal size plus the margins fits
+  // the primary work area; true when it fits.
+  bool EnsureWindowFitsTheScreen(ZControl* window, bool saveAfterwards, int32_t marginX, int32_t marginY);
   // The help popup of a control (the help issue); nothing here.
   virtual void ShowHelp(ZControl* control);
 

@@ -2,7 +2,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/io/picture/ZJPEGReader.h"
-#include "library/io/picture/ZPlainPicture.h"
+#include "library/io/picture/ZPixelSink.h"
 #include "library/io/stream/ZSizeStream.h"
 #include "library/io/stream/ZStream.h"
 #include "library/io/stream/ZZlibStream.h"
@@ -33,20 +33,26 @@ void Drain(ZStream& view) {
   }
 }
 
-void LoadAlphaPlane(ZPlainPicture& picture, ZStream& stream, int32_t alphaSize) {
+// Fails when the inflating stream would deliver more than the picture holds.
+void ExpectEnd(ZStream& inflater) {
+  uint8_t extra;
+  if (inflater.Read(&extra, 1) > 0) ThrowCorrupt();
+}
+
+void LoadAlphaPlane(uint32_t* pixels, int64_t count, ZStream& stream, int32_t alphaSize) {
   ZSizeStream view;
   view.Open(&stream, alphaSize, false, false);
   ZZlibStream inflater;
   inflater.Open(&view, false, 0);
-  const int64_t count = picture.GetPixelCount();
-  uint8_t* pixels = picture.GetBits();
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(pixels);
   uint8_t block[4096];
   for (int64_t done = 0; done < count;) {
     const int32_t want = int32_t(std::min<int64_t>(count - done, sizeof block));
     if (ReadFully(inflater, block, want) != want) ThrowStreamReadError();
-    for (int32_t k = 0; k < want; ++k) pixels[(done + k) * 4 + 3] = block[k];
+    for (int32_t k = 0; k < want; ++k) bytes[(done + k) * 4 + 3] = block[k];
     done += want;
   }
+  ExpectEnd(inflater);
   inflater.Close();
 }
 
@@ -80,7 +86,7 @@ void ZIMG::WriteHeader(const Header& header, uint8_t* out) {
   PutInt32(out + 32, -1);
 }
 
-void ZIMG::ReadSize(ZPlainPicture& picture, ZStream& stream) {
+void ZIMG::ReadSize(ZPixelSink& picture, ZStream& stream) {
   const Header header = ReadHeader(stream);
   picture.SetDimensions(header.width, header.height);
 }
@@ -96,16 +102,21 @@ void ZIMG::DecodeAlphaFrames(uint8_t* pixels, int64_t count, int32_t width, int3
   }
 }
 
-void ZIMG::Load(ZPlainPicture& picture, ZStream& stream) {
+void ZIMG::Load(ZPixelSink& picture, ZStream& stream) {
   const Header header = ReadHeader(stream);
+  // The format allows 262144 x 262144; no picture of this program comes near the bound.
+  if (!ZPixelSink::Fits(header.width, header.height)) ThrowCorrupt();
   switch (header.type) {
     case kPixels: {
-      picture.SetSize(header.width, header.height);
-      const int64_t bytes = picture.GetPixelCount() * 4;
-      if (bytes == 0) return;
+      const int64_t left = ZPixelSink::BytesLeft(stream);
+      if (left >= 0 && left < ZPixelSink::FewestDeflatedBytes(int64_t(header.width) * header.height * 4)) ThrowCorrupt();
+      uint32_t* pixels = picture.SetSize(header.width, header.height);
+      if (!pixels) return;
+      const int64_t bytes = int64_t(header.width) * header.height * 4;
       ZZlibStream inflater;
       inflater.Open(&stream, false, 0);
-      if (ReadFully(inflater, picture.GetBits(), int32_t(bytes)) != int32_t(bytes)) ThrowStreamReadError();
+      if (ReadFully(inflater, pixels, int32_t(bytes)) != int32_t(bytes)) ThrowStreamReadError();
+      ExpectEnd(inflater);
       inflater.Close();
       return;
     }
@@ -114,14 +125,20 @@ void ZIMG::Load(ZPlainPicture& picture, ZStream& stream) {
       return;
     case kJPEGWithAlpha: {
       if (header.colourSize < 0 || header.alphaSize < 0) ThrowCorrupt();
+      const int64_t left = ZPixelSink::BytesLeft(stream);
+      if (left >= 0 && left < int64_t(header.colourSize) + header.alphaSize) ThrowCorrupt();
+      ZJPEGReader::Result colour;
       {
-        ZSizeStream colour;
-        colour.Open(&stream, header.colourSize, false, false);
-        ZJPEGReader::Load(picture, colour);
-        Drain(colour);
+        ZSizeStream view;
+        view.Open(&stream, header.colourSize, false, false);
+        colour = ZJPEGReader::Load(picture, view);
+        Drain(view);
       }
-      LoadAlphaPlane(picture, stream, header.alphaSize);
-      DecodeAlphaFrames(picture.GetBits(), picture.GetPixelCount(), header.width, header.height, header.frameHeight);
+      const int64_t count = int64_t(colour.width) * colour.height;
+      if (!colour.pixels) return;
+      LoadAlphaPlane(colour.pixels, count, stream, header.alphaSize);
+      DecodeAlphaFrames(reinterpret_cast<uint8_t*>(colour.pixels), count, header.width, header.height,
+                        header.frameHeight);
       return;
     }
     default:

@@ -11,14 +11,15 @@
 //   ZIMG::Load(picture, stream);        // from the stream's position
 //
 // Failures are ZExceptions with an empty context: a short header the stream read error,
-// "ZIMG file is corrupt." (magic, sizes), "Unknown ZIMG file type. Please update the
-// software.", and the errors of the zlib stream and the JPEG reader. No locks; each call
-// works on its own picture and on streams local to it.
+// "ZIMG file is corrupt." (magic, sizes, a picture above the pixel sinks' bound, pixel or
+// alpha data that inflate to more than the picture holds), "Unknown ZIMG file type.
+// Please update the software.", and the errors of the zlib stream and the JPEG reader. No
+// locks; each call works on its own picture and on streams local to it.
 #pragma once
 
 #include <cstdint>
 
-class ZPlainPicture;
+class ZPixelSink;
 class ZStream;
 
 class ZIMG {
@@ -37,9 +38,9 @@ public:
   };
 
   // Replaces the picture with the one that starts at the stream's position.
-  static void Load(ZPlainPicture& picture, ZStream& stream);
+  static void Load(ZPixelSink& picture, ZStream& stream);
   // Reads and checks only the header; the picture takes its size without pixels.
-  static void ReadSize(ZPlainPicture& picture, ZStream& stream);
+  static void ReadSize(ZPixelSink& picture, ZStream& stream);
   static Header ReadHeader(ZStream& stream);
   // The 36 header bytes of a picture (reserved fields -1).
   static void WriteHeader(const Header& header, uint8_t* out);

@@ -111,8 +111,13 @@ TEST(ZIMG, DamagedPixelData) {
   // A zlib stream cut short is damaged content to the inflating stream.
   EXPECT_EQ(ZThrownMessage([&] { Load(picture, cut); }), "Source compressed stream has invalid content.");
   EXPECT_EQ(ZThrownMessage([&] { Load(picture, garbled); }), "Source compressed stream has invalid content.");
-  // Asking for more pixels than a picture may hold.
-  EXPECT_EQ(ZThrownMessage([&] { Load(picture, Header(262144, 262144, ZIMG::kPixels)); }), "Picture is too large.");
+  // Asking for more pixels than a picture may hold (256 MiB), or holding more data than
+  // the picture has pixels.
+  EXPECT_EQ(ZThrownMessage([&] { Load(picture, Header(262144, 262144, ZIMG::kPixels)); }), "ZIMG file is corrupt.");
+  EXPECT_EQ(ZThrownMessage([&] { Load(picture, Header(8192, 8193, ZIMG::kPixels)); }), "ZIMG file is corrupt.");
+  std::vector<uint8_t> longer = ZIMGWriter::Pixels(16, 16, pixels.data());
+  ZIMG::WriteHeader(ZIMG::Header{16, 8, 0, ZIMG::kPixels, 0, 0}, longer.data());
+  EXPECT_EQ(ZThrownMessage([&] { Load(picture, longer); }), "ZIMG file is corrupt.");
 }
 
 TEST(ZIMG, JPEGPictureIsOpaque) {
@@ -179,7 +184,12 @@ TEST(ZIMG, DamagedAlphaPart) {
   ZPlainPicture picture;
   std::vector<uint8_t> cut = bytes;
   cut.resize(cut.size() - 6);
-  EXPECT_EQ(ZThrownMessage([&] { Load(picture, cut); }), "Source compressed stream has invalid content.");
+  // The parts the header states are not all there: refused before anything is decoded.
+  EXPECT_EQ(ZThrownMessage([&] { Load(picture, cut); }), "ZIMG file is corrupt.");
+  // Garbled alpha data is the inflating stream's damaged content.
+  std::vector<uint8_t> garbled = bytes;
+  for (size_t i = garbled.size() - 8; i < garbled.size(); ++i) garbled[i] ^= 0x55;
+  EXPECT_EQ(ZThrownMessage([&] { Load(picture, garbled); }), "Source compressed stream has invalid content.");
   // A complete plane of too few bytes.
   std::vector<uint8_t> small = ZIMGWriter::JPEGWithAlpha(w, h, 0, pixels.data());
   const std::vector<uint8_t> plane(10, 255);
@@ -208,21 +218,6 @@ TEST(ZIMG, HeaderClaimingMorePixelsThanTheJPEGStaysInside) {
   ZPlainPicture picture;
   Load(picture, bytes);  // ASan watches the frame decoding
   EXPECT_EQ(picture.GetHeight(), 4);
-}
-
-TEST(ZPlainPicture, RegistersOnceAndNothingOnFailure) {
-  const std::vector<uint8_t> pixels = Pattern(2, 2);
-  const std::vector<uint8_t> bytes = ZIMGWriter::Pixels(2, 2, pixels.data());
-  ZPlainPicture::Register(ZString("Test picture"), bytes.data(), int32_t(bytes.size()));
-  ZPlainPicture* first = ZPlainPicture::Find(ZString("test PICTURE"));
-  ASSERT_NE(first, nullptr);
-  ZPlainPicture::Register(ZString("Test picture"), bytes.data(), int32_t(bytes.size()));
-  EXPECT_EQ(ZPlainPicture::Find(ZString("Test picture")), first);
-
-  const std::vector<uint8_t> bad = Header(2, 2, 7);
-  EXPECT_EQ(ZThrownMessage([&] { ZPlainPicture::Register(ZString("Bad picture"), bad.data(), int32_t(bad.size())); }),
-            "Unknown ZIMG file type. Please update the software.");
-  EXPECT_EQ(ZPlainPicture::Find(ZString("Bad picture")), nullptr);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
-#include "library/io/picture/ZPlainPicture.h"
+#include "library/io/picture/ZPixelSink.h"
 #include "library/io/stream/ZStream.h"
 
 #include <csetjmp>
@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kBlock = 4096;
 
-enum : int { kOk = 0, kJPEGError = 1, kStreamError = 2 };
+enum : int { kOk = 0, kJPEGError = 1, kStreamError = 2, kTooLarge = 3 };
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -86,8 +86,9 @@ void TermSource(j_decompress_ptr) {}
 struct Job {
   jpeg_decompress_struct info;
   ErrorManager errors;
-  ZPlainPicture* picture;
+  ZPixelSink* target;
   ZStream* stream;
+  ZJPEGReader::Result result;
   bool created;
 };
 
@@ -139,13 +140,26 @@ int Decode(Job& job) {
   const int32_t width = int32_t(job.info.output_width);
   const int32_t height = int32_t(job.info.output_height);
   const int components = job.info.output_components;
-  job.picture->SetSize(width, height);  // throws for a picture too large
+  if (!ZPixelSink::Fits(width, height)) return kTooLarge;
+  // The sink's failure (memory) may not unwind through libjpeg either.
+  try {
+    job.result.pixels = job.target->SetSize(width, height);
+  } catch (...) {
+    job.errors.streamError = std::current_exception();
+    return kStreamError;
+  }
+  job.result.width = width;
+  job.result.height = height;
+  if (!job.result.pixels) {
+    jpeg_abort_decompress(&job.info);
+    return kOk;
+  }
   JSAMPARRAY row = (*job.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&job.info), JPOOL_IMAGE,
                                                  JDIMENSION(width) * JDIMENSION(components), 1);
   while (job.info.output_scanline < job.info.output_height) {
     const int32_t r = int32_t(job.info.output_scanline);
     if (jpeg_read_scanlines(&job.info, row, 1) != 1) break;
-    StoreRow(row[0], components, width, job.picture->GetBits() + int64_t(r) * width * 4);
+    StoreRow(row[0], components, width, reinterpret_cast<uint8_t*>(job.result.pixels + int64_t(r) * width));
   }
   jpeg_finish_decompress(&job.info);
   return kOk;
@@ -153,9 +167,9 @@ int Decode(Job& job) {
 
 } // namespace
 
-void ZJPEGReader::Load(ZPlainPicture& picture, ZStream& stream) {
+ZJPEGReader::Result ZJPEGReader::Load(ZPixelSink& target, ZStream& stream) {
   Job job{};
-  job.picture = &picture;
+  job.target = &target;
   job.stream = &stream;
   job.info.err = jpeg_std_error(&job.errors.pub);
   job.errors.pub.error_exit = ErrorExit;
@@ -169,9 +183,11 @@ void ZJPEGReader::Load(ZPlainPicture& picture, ZStream& stream) {
   }
   if (job.created) jpeg_destroy_decompress(&job.info);
   if (result == kStreamError) std::rethrow_exception(job.errors.streamError);
+  if (result == kTooLarge) throw ZException(Format("Error loading JPEG file - {0}").Arg("Image is too large."));
   if (result == kJPEGError) {
     ZString text;
     text.AssignAnsi(job.errors.message);
     throw ZException(Format("Error loading JPEG file - {0}").Arg(text));
   }
+  return job.result;
 }

@@ -10,10 +10,9 @@ ZContent::ZContent(const ZContent& other)
       ImageFitFlags(other.ImageFitFlags), ImageAlpha(other.ImageAlpha), ImageColorIndex(other.ImageColorIndex),
       ImageKind(other.ImageKind), ImageBitmap(other.ImageBitmap), ImageMask(other.ImageMask),
       ImageIndex(other.ImageIndex), ImageCallbackFunction(other.ImageCallbackFunction),
-      ImagePosition(other.ImagePosition), TextImageSpacing(other.TextImageSpacing),
-      PaintFunction(other.PaintFunction), Element(other.Element), BorderX(other.BorderX), BorderY(other.BorderY),
-      Alignment(other.Alignment), BitmapOwnership(other.BitmapOwnership), CheckState(other.CheckState),
-      ops_(other.ops_) {
+      ImagePosition(other.ImagePosition), TextImageSpacing(other.TextImageSpacing), PaintFunction(other.PaintFunction),
+      Element(other.Element), BorderX(other.BorderX), BorderY(other.BorderY), Alignment(other.Alignment),
+      BitmapOwnership(other.BitmapOwnership), CheckState(other.CheckState), ops_(other.ops_) {
   if (other.RichText && ops_) RichText = ops_->copyRichText(other.RichText);
   if (other.Element && (other.Flags & kOwnsElement)) {
     try {

@@ -120,8 +120,7 @@ public:
   bool CanWrap(const ZContentRef& ref) const;
   // Paints into the inclusive rectangle; the alignment, when given, overrides the stored
   // one; alpha is the overall opacity. Errors of fonts and drawers pass on.
-  void Paint(const ZContentRef& ref, ZDrawer* drawer, const ZRect& rect, const uint8_t* alignment,
-             uint8_t alpha) const;
+  void Paint(const ZContentRef& ref, ZDrawer* drawer, const ZRect& rect, const uint8_t* alignment, uint8_t alpha) const;
   // The content's image (of its kind) drawn fitted into the box.
   void DrawImage(ZDrawer* drawer, const ZRect& box, void* image, uint8_t fitFlags, uint8_t opacity,
                  int32_t blendOp) const;

@@ -191,6 +191,18 @@ int64_t PositionOf(ZStream& stream) {
 // Functions marked hot in this file are on the path of every compact state save and load:
 // the linker keeps them together with it (see CustomPluginStore.cpp).
 
+// A whole document in `view` (after its magic): parsed apart and taken over only when
+// nothing but zero padding follows its final '~'. Data after the end is a damaged
+// document, never a shorter one (a cut or overwritten state must fail, not load in part).
+[[gnu::hot]] void ParseWholeZBX(ZXMLNode& node, const ZBuffer& view) {
+  ZXMLNode parsed;
+  const int32_t end = parsed.ParseZBX(view, 0);
+  const uint8_t* data = view.GetData();
+  for (int32_t i = end; i < view.GetSize(); ++i)
+    if (data[i] != 0) throw ZException("Unexpected data after the ZBX end.");
+  node.TakeContents(parsed);
+}
+
 // The rest of a plain document whose magic has been read: parsed in one piece.
 [[gnu::hot]] void ReadZBXBody(ZXMLNode& node, ZStream& stream) {
   // A document already in a plain memory stream is parsed where it lies; the stream ends
@@ -203,7 +215,7 @@ int64_t PositionOf(ZStream& stream) {
       ZBuffer view;
       if (length > at) view.Attach(const_cast<uint8_t*>(memory.GetData()) + at, length - int32_t(at));
       memory.Seek(length, ZStream::kBegin);
-      node.ParseZBX(view, 0);
+      ParseWholeZBX(node, view);
       return;
     }
   }
@@ -222,7 +234,7 @@ int64_t PositionOf(ZStream& stream) {
   }
   ZBuffer view;
   if (used > 0) view.Attach(bytes.GetData(), used);
-  node.ParseZBX(view, 0);
+  ParseWholeZBX(node, view);
 }
 
 // ReadZBX with a report of whether the magic was there, so that callers trying several

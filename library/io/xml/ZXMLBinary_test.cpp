@@ -547,6 +547,42 @@ TEST(ZXMLBinary, LoadFailsForDataOfNoFormAndKeepsTheTree) {
   }
 }
 
+// A whole document is what the stream holds: bytes after its final '~' (other than zero
+// padding) make it a damaged document, which fails and leaves the node as it was, in a
+// memory stream (parsed where it lies) and in any other stream.
+TEST(ZXMLBinary, DataAfterTheEndOfADocumentFailsItsLoad) {
+  ZXMLNode tree;
+  BuildSmallTree(tree);
+  const Bytes document = Written(tree, false);
+  const struct Case {
+    std::string after;
+    bool loads;
+  } cases[] = {{"", true}, {"\0\0\0"s, true}, {"Q"s, false}, {"\0~"s, false}, {"Xb\0~"s, false}};
+  for (const Case& c : cases) {
+    std::string data(document.begin(), document.end());
+    data += c.after;
+    for (const bool memory : {true, false}) {
+      SCOPED_TRACE(c.after.size());
+      SCOPED_TRACE(memory ? "memory stream" : "other stream");
+      ZXMLNode node("previous");
+      ZMemoryStream buffer;
+      buffer.Write(data.data(), int32_t(data.size()));
+      buffer.Seek(0, ZStream::kBegin);
+      ChunkedStream chunked(data, 3);
+      ZStream& in = memory ? static_cast<ZStream&>(buffer) : static_cast<ZStream&>(chunked);
+      const std::string message = ZThrownMessage([&] { node.Load(in); });
+      if (c.loads) {
+        EXPECT_EQ(message, "<nothing thrown>");
+        EXPECT_EQ(node.Compare(tree), 0);
+      } else {
+        EXPECT_EQ(message, "Unexpected data after the ZBX end.");
+        EXPECT_EQ(node.GetName(), "previous");
+        EXPECT_EQ(node.GetChildCount(), 0);
+      }
+    }
+  }
+}
+
 class ZXMLBinaryFiles : public ::testing::Test {
 protected:
   ZString P(const std::string& name) const { return ZStringOfUtf8(folder_.Path() + "/" + name); }

@@ -244,7 +244,9 @@ public:
   // Either way a tree too deep is refused before anything is written.
   void WriteZBX(ZStream& stream, bool compress) const;
   void WriteZBXElement(ZXMLBinaryWriter& writer, int32_t depth) const;
-  // Throws "Not an ZBX file." without the magic; then the rest of the stream is parsed.
+  // Throws "Not an ZBX file." without the magic; then the rest of the stream is parsed as
+  // one document: anything but zero bytes after its final '~' throws "Unexpected data
+  // after the ZBX end." (a damaged document), and the node is changed only on success.
   void ReadZBX(ZStream& stream);
   // Parses the commands at `offset` (after the magic); returns the offset after the final
   // '~'. Throws "Incorrect ZBX ending.", "Unexpected ZBX end.", "Incorrect ZBX command

@@ -83,7 +83,8 @@ public:
   }
   int32_t SetPixelSizes(FT_FaceRec_* face, uint32_t width, uint32_t height) override {
     ++sizeCalls;
-    return refuseSizesAbove > 0 && int64_t(height) > refuseSizesAbove ? 1 : ZFreeType::SetPixelSizes(face, width, height);
+    return refuseSizesAbove > 0 && int64_t(height) > refuseSizesAbove ? 1
+                                                                      : ZFreeType::SetPixelSizes(face, width, height);
   }
   uint32_t GetCharIndex(FT_FaceRec_* face, uint32_t code) override {
     ++charIndexCalls;

@@ -19,6 +19,7 @@
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/ZWindowsModule.h"
+#include "library/platform/ZDataRoots.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "library/platform/x11/ZX11Display.h"
@@ -26,15 +27,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
-// A service that starts without a display.
+// A service that starts without a display, with a work area and a default scale of the
+// test's choosing.
 class ZHeadlessWindowSystem : public ZWindowSystem {
 public:
   void Initialize(ZWindows*) override { initialized = true; }
+  ZRect GetWorkAreaAt(const ZPoint*) override { return workArea; }
+  ZRect GetWorkArea(ZControl*) override { return workArea; }
+  void UseDefaultScale(double scale) { SetDefaultScale(scale); }
   bool initialized = false;
+  ZRect workArea{0, 0, 1279, 1023};
 };
 
 inline bool ZDisplayRequiredButMissing() { return ZX11Display::Get() == nullptr; }
@@ -48,9 +55,23 @@ inline bool ZDisplayRequiredButMissing() { return ZX11Display::Get() == nullptr;
     }                                                                                                            \
   } while (0)
 
+// Data roots of one test: window states and settings saved by one test are not found by
+// the next.
+class ZGUITestDataRoots : public ZDataRoots {
+public:
+  ZGUITestDataRoots() {
+    std::filesystem::create_directories(folder.Path() + "/user");
+    std::filesystem::create_directories(folder.Path() + "/global");
+  }
+  std::string UserRoot() override { return folder.Path() + "/user"; }
+  std::string GlobalRoot() override { return folder.Path() + "/global"; }
+  ZTempFolder folder;
+};
+
 class ZGUITest : public ::testing::Test {
 protected:
   void SetUp() override {
+    previousRoots = ZDataRoots::Install(&roots);
     ZPlatformMessageQueue::GUI().Clear();
     // The GUI timer ticks only when a test moves this clock.
     clock = std::make_unique<ZFakeClock>(1000000);
@@ -61,6 +82,7 @@ protected:
     ZEventQueue::GUIQueue().ExecutePendingEvents();
     ZPlatformMessageQueue::GUI().Clear();
     clock.reset();
+    ZDataRoots::Install(previousRoots);
   }
   // The GUI with the real service (a display) or a headless one.
   void InitGUI(bool headless = false) {
@@ -98,4 +120,6 @@ protected:
   std::unique_ptr<ZFakeClock> clock;
   std::unique_ptr<ZWindowsModule> module;
   ZHeadlessWindowSystem* headlessService = nullptr;
+  ZGUITestDataRoots roots;
+  ZDataRoots* previousRoots = nullptr;
 };

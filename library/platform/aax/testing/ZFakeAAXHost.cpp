@@ -234,6 +234,7 @@ AAX_CMidiStream* ZFakeAAXMIDINode::GetNodeBuffer() { return &stream_; }
 AAX_Result ZFakeAAXMIDINode::PostMIDIPacket(AAX_CMidiPacket* packet) {
   if (!packet) return AAX_ERROR_NULL_OBJECT;
   posted.push_back(*packet);
+  if (onPost) onPost(*packet);
   return AAX_SUCCESS;
 }
 

@@ -171,6 +171,8 @@ public:
   // The packets of the next block.
   void SetInput(std::vector<AAX_CMidiPacket> packets);
   std::vector<AAX_CMidiPacket> posted;
+  // Runs inside PostMIDIPacket after the packet is kept (a host that calls back).
+  std::function<void(const AAX_CMidiPacket&)> onPost;
 
 private:
   std::vector<AAX_CMidiPacket> input_;
