@@ -5,6 +5,7 @@
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/styles/ZNeutralStyle.h"
 #include "library/gui/styles/ZStyleControlBits.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
@@ -45,7 +46,7 @@ namespace {
 
 std::atomic<double> displayScaleOverride{0.0};
 
-ZStyle* PlainStyle() { return new ZStyle; }
+ZStyle* PlainStyle() { return new ZNeutralStyle; }
 
 std::atomic<ZStyle::Factory> factory{&PlainStyle};
 

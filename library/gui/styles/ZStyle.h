@@ -126,7 +126,7 @@ public:
   // implemented." here.
   virtual ZStyle* Clone();
   // Rebuilds the shared values from the definition (see the file comment).
-  virtual void LoadStyle(ZModule* owner);
+  virtual void LoadStyle(ZWindowsModule* owner);
   // The style's settings panel; none here.
   virtual ZControl* CreateSettingsPanel(ZControl* parent);
   // Lookups. Out-of-range indexes answer an empty mask, font 0, opaque white, an empty
@@ -275,7 +275,7 @@ public:
   std::atomic<int32_t> referenceCount{0};
   ZWindowsModule* module = nullptr;
 
-  ZModule* Owner = nullptr;
+  ZWindowsModule* Owner = nullptr;
   ZString DataPath;
   ZStyleCursor Cursors[kCursorCount];
   ZFont Fonts[kFontCount];

@@ -54,7 +54,7 @@ ZColor ContrastColor(ZColor c) {
 
 } // namespace
 
-void ZStyle::LoadStyle(ZModule* owner) {
+void ZStyle::LoadStyle(ZWindowsModule* owner) {
   // 1, 2.
   Owner = owner;
   if (!Resources) LoadDefaultResources();
