@@ -75,6 +75,9 @@ void ZChorus::ResetProcessing() {
     rates_.reset(new double[kBlockPiece]);
     ranges_.reset(new double[kBlockPiece]);
     for (auto& curve : curves_) curve.reset(new float[kBlockPiece]);
+    for (auto* a : {&passes_.acc[0], &passes_.acc[1], &passes_.wetGain, &passes_.voiceTremolo, &passes_.tremolo,
+                    &passes_.offset})
+      a->reset(new double[kBlockPiece]);
   }
   const int32_t stride = GetChannelStride();
   pieces_.Reserve(std::max(GetInputCount(), 1) * stride, std::max(GetOutputCount(), 1) * stride);

@@ -134,6 +134,13 @@ public:
   // Saturation, in that order.
   const ZBlockBookkeeping& Bookkeeping() const { return bookkeeping_; }
 
+  // The voice routine's work for members without feedback, which run voice by voice:
+  // per frame the mix of two channels and the running values (kBlockPiece each).
+  struct Passes {
+    std::unique_ptr<double[]> acc[2], wetGain, voiceTremolo, tremolo, offset;
+  };
+  Passes& GetPasses() { return passes_; }
+
   ZParameterPanel MainPanel;
   ZParameterDryWet DryWet;
   ZParameterTime Range{0.0001, 0.1};
@@ -183,6 +190,7 @@ private:
   ZChannelPieces pieces_;
   int32_t lastMember_ = 0;
   int32_t voiceUpdates_ = 0;
+  Passes passes_;
   // The voice path's curves, kBlockPiece values each.
   std::unique_ptr<double[]> rates_, ranges_;
   std::unique_ptr<float[]> curves_[8];

@@ -80,6 +80,33 @@ struct ZChorusVoices {
     return dry;
   }
 
+  // A member without feedback may write a whole block into the lines before it reads
+  // them voice by voice, when the block is short enough that no write reaches a sample a
+  // read still needs (the lines hold twice the longest delay and depth).
+  static bool VoiceByVoice(const ZChorus& m, int32_t n) {
+    return !Feedback && n <= m.GetMaxDelayFrames() + 16 && n <= ZModulationPluginBase::kBlockPiece;
+  }
+
+  // Four cubic reads at once, one per lane (two frames of both channels): the same single
+  // precision operations as ZRingBuffer::ReadCubicAt, four lanes wide.
+  typedef float Lanes __attribute__((vector_size(16)));
+  static Lanes ReadCubic4(const ZModulatedRingCursor* const lines[4], const int32_t positions[4], const double c[4]) {
+    Lanes ym1, y0, y1, y2, t;
+    for (int32_t l = 0; l < 4; ++l) {
+      const ZModulatedRingCursor& line = *lines[l];
+      const int32_t i = int32_t(c[l]);
+      t[l] = float(c[l] - double(i));
+      const int32_t k = i + positions[l] + line.length;
+      const int32_t mask = line.mask;
+      ym1[l] = line.samples[(k - 1) & mask];
+      y0[l] = line.samples[k & mask];
+      y1[l] = line.samples[(k + 1) & mask];
+      y2[l] = line.samples[(k + 2) & mask];
+    }
+    return ((((2.0f * y1 + ym1 + 0.5f * (-5.0f * y0 - y2 + (y2 - ym1 + 3.0f * (y0 - y1)) * t)) * t) +
+             0.5f * (y1 - ym1)) * t) + y0;
+  }
+
   static float Read(const ZModulatedRingCursor& line, double p) {
     if constexpr (Sinc) {
       const int32_t n = int32_t(p);
@@ -112,9 +139,153 @@ struct ZChorusVoices {
                                 buffer, n);
         Clamp(buffer, buffer, n, -1.0f, 1.0f);
       }
+    if (VoiceByVoice(m, n)) {
+      if (C == 2) StereoPasses(m, set, pairs, first, inputs, outputs, n, V, e0, d, offsetStart, phaseStep);
+      else
+        for (int32_t c = 0; c < C; ++c)
+          ChannelPasses(m, set, pairs, first, inputs, outputs, n, V, c, e0 + c * d, offsetStart, phaseStep);
+      return;
+    }
     if (C == 2) Stereo(m, set, pairs, first, inputs, outputs, n, V, e0, d, offsetStart, phaseStep);
     else
       for (int32_t c = 0; c < C; ++c) Channel(m, set, pairs, first, inputs, outputs, n, V, c, e0 + c * d, offsetStart, phaseStep);
+  }
+
+  // The first pass of a member without feedback: the block into channel c's line, the
+  // dry term per frame into acc, and (once, for c = 0 or the only channel) the running
+  // values per frame.
+  static void EnterBlock(ZChorus& m, ZChorusVoiceSet& set, const ZChorusPairs& pairs, int32_t first, const float* in,
+                         int32_t c, int32_t n, double offsetStart, double phaseStep, ZModulatedRingCursor& line,
+                         double* acc, bool keepRunning) {
+    ZChorus::Passes& s = m.GetPasses();
+    ZDelayCursor dryRing(set.DryRings[size_t(c)]);
+    Running r(pairs, offsetStart);
+    for (int32_t j = 0; j < n; ++j) {
+      float dry = Enter(m, set, c, in[first + j], r, nullptr, line);
+      if constexpr (Sinc) dry = dryRing.Exchange(dry);
+      acc[j] = r.dryGain * double(dry);
+      if (keepRunning) {
+        s.wetGain[j] = r.wetGain;
+        s.voiceTremolo[j] = r.voiceTremolo;
+        s.tremolo[j] = r.tremolo;
+        s.offset[j] = r.offset;
+      }
+      r.Advance(pairs, phaseStep);
+    }
+    if constexpr (Sinc) dryRing.Store(set.DryRings[size_t(c)]);
+  }
+
+  static void StereoPasses(ZChorus& m, ZChorusVoiceSet& set, const ZChorusPairs& pairs, int32_t first, float** inputs,
+                           float** outputs, int32_t n, int32_t V, double e0, double d, double offsetStart,
+                           double phaseStep) {
+    ZChorus::Passes& s = m.GetPasses();
+    const ZSignalGenerator& generator = m.Generator;
+    ZModulatedRingCursor lines[2] = {ZModulatedRingCursor(set.DelayLines[0]), ZModulatedRingCursor(set.DelayLines[1])};
+    const int32_t w0[2] = {lines[0].position, lines[1].position};
+    // The channels one after the other: their paths do not meet before the voices.
+    for (int32_t c = 0; c < 2; ++c)
+      EnterBlock(m, set, pairs, first, inputs[c], c, n, offsetStart, phaseStep, lines[c], s.acc[c].get(), c == 0);
+    ZModulatedRingCursor readers[2] = {lines[0], lines[1]};
+    double* accL = s.acc[0].get();
+    double* accR = s.acc[1].get();
+    for (int32_t v = 0; v < V; ++v) {
+      ZDelayCursor spreadA(set.SpreadRings[v][0]), spreadB(set.SpreadRings[v][1]);
+      const float* mL = set.Modulation[v][0].Items();
+      const float* mR = set.Modulation[v][1].Items();
+      const double delay = set.DelayOffset[v], depth = set.Depth[v], gain = set.VoiceGain[v];
+      const double LL = set.LL[v], RL = set.RL[v], LR = set.LR[v], RR = set.RR[v], increment = set.PhaseIncrement[v];
+      double ph = set.VoicePhase[v];
+      // The cubic reads two frames at a time.
+      float pairsL[2] = {0.0f, 0.0f}, pairsR[2] = {0.0f, 0.0f};
+      const ZModulatedRingCursor* const four[4] = {&readers[0], &readers[1], &readers[0], &readers[1]};
+      for (int32_t j = 0; j < n; ++j) {
+        double yL, yR;
+        if constexpr (!Sinc) {
+          if ((j & 1) == 0 && j + 1 < n) {
+            const int32_t positions[4] = {(w0[0] + j + 1) & readers[0].mask, (w0[1] + j + 1) & readers[1].mask,
+                                          (w0[0] + j + 2) & readers[0].mask, (w0[1] + j + 2) & readers[1].mask};
+            const double at[4] = {readers[0].readOffset + delay + depth * (double(mL[j]) - 1.0),
+                                  readers[1].readOffset + delay + depth * (double(mR[j]) - 1.0),
+                                  readers[0].readOffset + delay + depth * (double(mL[j + 1]) - 1.0),
+                                  readers[1].readOffset + delay + depth * (double(mR[j + 1]) - 1.0)};
+            const Lanes y = ReadCubic4(four, positions, at);
+            pairsL[0] = y[0], pairsR[0] = y[1], pairsL[1] = y[2], pairsR[1] = y[3];
+          } else if ((j & 1) == 0) {
+            readers[0].position = (w0[0] + j + 1) & readers[0].mask;
+            readers[1].position = (w0[1] + j + 1) & readers[1].mask;
+            pairsL[0] = Read(readers[0], readers[0].readOffset + delay + depth * (double(mL[j]) - 1.0));
+            pairsR[0] = Read(readers[1], readers[1].readOffset + delay + depth * (double(mR[j]) - 1.0));
+          }
+          yL = pairsL[j & 1];
+          yR = pairsR[j & 1];
+        } else {
+          readers[0].position = (w0[0] + j + 1) & readers[0].mask;
+          readers[1].position = (w0[1] + j + 1) & readers[1].mask;
+          yL = Read(readers[0], readers[0].readOffset + delay + depth * (double(mL[j]) - 1.0));
+          yR = Read(readers[1], readers[1].readOffset + delay + depth * (double(mR[j]) - 1.0));
+        }
+        double a = LL * yL + RL * yR;
+        double b = LR * yL + RR * yR;
+        if constexpr (VoiceTremolo) {
+          a *= TremoloGain(s.voiceTremolo[j], generator.GetValue(ph + e0 + s.offset[j]));
+          b *= TremoloGain(s.voiceTremolo[j], generator.GetValue(ph + e0 + s.offset[j] + d));
+        }
+        const float outA = spreadA.Exchange(float(a));
+        const float outB = spreadB.Exchange(float(b));
+        accL[j] += gain * s.wetGain[j] * double(outA);
+        accR[j] += gain * s.wetGain[j] * double(outB);
+        ph += increment;
+      }
+      spreadA.Store(set.SpreadRings[v][0]);
+      spreadB.Store(set.SpreadRings[v][1]);
+    }
+    double ph0 = set.VoicePhase[0];
+    for (int32_t j = 0; j < n; ++j) {
+      if constexpr (Tremolo) {
+        accL[j] *= TremoloGain(s.tremolo[j], generator.GetValue(ph0 + e0 + s.offset[j]));
+        accR[j] *= TremoloGain(s.tremolo[j], generator.GetValue(ph0 + e0 + d + s.offset[j]));
+      }
+      outputs[0][first + j] = float(accL[j]);
+      outputs[1][first + j] = float(accR[j]);
+      ph0 += set.PhaseIncrement[0];
+    }
+    lines[0].Store();
+    lines[1].Store();
+  }
+
+  static void ChannelPasses(ZChorus& m, ZChorusVoiceSet& set, const ZChorusPairs& pairs, int32_t first,
+                            float** inputs, float** outputs, int32_t n, int32_t V, int32_t c, double e,
+                            double offsetStart, double phaseStep) {
+    const float* in = inputs[c];
+    float* out = outputs[c];
+    if (!in || !out) return;
+    ZChorus::Passes& s = m.GetPasses();
+    const ZSignalGenerator& generator = m.Generator;
+    ZModulatedRingCursor line(set.DelayLines[size_t(c)]);
+    const int32_t w0 = line.position;
+    double* acc = s.acc[0].get();
+    EnterBlock(m, set, pairs, first, in, c, n, offsetStart, phaseStep, line, acc, true);
+    ZModulatedRingCursor reader = line;
+    for (int32_t v = 0; v < V; ++v) {
+      const float* mod = set.Modulation[v][size_t(c)].Items();
+      const double delay = set.DelayOffset[v], depth = set.Depth[v], gain = set.VoiceGain[v];
+      const double increment = set.PhaseIncrement[v];
+      double ph = set.VoicePhase[v];
+      for (int32_t j = 0; j < n; ++j) {
+        reader.position = (w0 + j + 1) & reader.mask;
+        double y = Read(reader, reader.readOffset + delay + depth * (double(mod[j]) - 1.0));
+        if constexpr (VoiceTremolo) y *= TremoloGain(s.voiceTremolo[j], generator.GetValue(ph + e + s.offset[j]));
+        acc[j] += gain * s.wetGain[j] * y;
+        ph += increment;
+      }
+    }
+    double ph0 = set.VoicePhase[0];
+    for (int32_t j = 0; j < n; ++j) {
+      if constexpr (Tremolo) acc[j] *= TremoloGain(s.tremolo[j], generator.GetValue(ph0 + e + s.offset[j]));
+      out[first + j] = float(acc[j]);
+      ph0 += set.PhaseIncrement[0];
+    }
+    line.Store();
   }
 
   static void Stereo(ZChorus& m, ZChorusVoiceSet& set, const ZChorusPairs& pairs, int32_t first, float** inputs,

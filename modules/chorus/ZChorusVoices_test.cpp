@@ -75,6 +75,7 @@ TEST(ZChorusVoices, EveryMemberMatchesThePlainRoutine) {
         std::vector<float*> pa, pb;
         for (int32_t c = 0; c < channels; ++c) pa.push_back(outA[size_t(c)].data()), pb.push_back(outB[size_t(c)].data());
         const ZChorusReference::Options options(member);
+        ZChorusReference reference;
         for (int32_t block = 0; block < 2; ++block) {
           ZChorusPairs p;
           p.dryWet = 2.0 * unit(random), p.dryWetStep = (unit(random) - 0.5) * 0.002;
@@ -88,7 +89,7 @@ TEST(ZChorusVoices, EveryMemberMatchesThePlainRoutine) {
           ZChorus::kProcessVoices[member](m, a, p, block * n, rig.ins.data(), pa.data(), n);
           EXPECT_EQ(m.TremoloPhase.GetPrevious(), now);
           m.TremoloPhase.SetPrevious(held);
-          ZChorusReference::Run(m, b, options, p, block * n, rig.ins.data(), pb.data(), n);
+          reference.Run(m, b, options, p, block * n, rig.ins.data(), pb.data(), n);
           for (int32_t v = 0; v < 10; ++v) {
             a.VoicePhase[v] = std::fmod(a.VoicePhase[v] + n * a.PhaseIncrement[v], 1.0);
             b.VoicePhase[v] = a.VoicePhase[v];
@@ -103,6 +104,37 @@ TEST(ZChorusVoices, EveryMemberMatchesThePlainRoutine) {
                 << c << " " << k;
       }
     }
+}
+
+TEST(ZChorusVoices, AtLowRatesLongBlocksRunFrameByFrameAlike) {
+  PendingEvents pending;
+  // 2 kHz: the lines hold 1000 frames of delay, too few to take 1500 frames at once.
+  Rig rig(1, 1, 2, 2000.0);
+  ZChorus& m = *rig;
+  m.Voices.Value().Set(3);
+  Rig::Set(m.Delay, 0.3);
+  m.ParametersChanged();
+  rig.Generate(0, 0, [](int32_t k) { return std::sin(0.3 * k); });
+  rig.Generate(0, 1, [](int32_t k) { return std::cos(0.2 * k); });
+  constexpr int32_t n = 1500;
+  std::vector<std::vector<float>> out(2, std::vector<float>(n));
+  std::vector<float*> po = {out[0].data(), out[1].data()};
+  for (int32_t member : {0, int32_t(ZChorus::kTremoloOption | ZChorus::kVoiceTremoloOption), int32_t(ZChorus::kSaturationOption)}) {
+    ZChorusVoiceSet a, b;
+    for (ZChorusVoiceSet* set : {&a, &b}) {
+      m.SetupVoiceSet(*set);
+      m.UpdateVoiceSet(*set, 2.0, 0.01, 0.3, 0.5, 0.01);
+    }
+    ZChorusPairs p;
+    p.dryWet = 0.8, p.tremolo = 0.5, p.voiceTremolo = -0.3, p.saturation = 0.4;
+    const double held = m.TremoloPhase.GetPrevious();
+    ZChorus::kProcessVoices[member](m, a, p, 0, rig.ins.data(), rig.outs.data(), n);
+    m.TremoloPhase.SetPrevious(held);
+    ZChorusReference reference;
+    reference.Run(m, b, ZChorusReference::Options(member), p, 0, rig.ins.data(), po.data(), n);
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t k = 0; k < n; ++k) ASSERT_NEAR(rig.Out(0, c)[k], out[size_t(c)][size_t(k)], 1e-6) << member << " " << k;
+  }
 }
 
 TEST(ZChorusVoices, WithSincTheDrySignalIsTheInputEighteenFramesLate) {

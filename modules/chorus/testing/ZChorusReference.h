@@ -9,7 +9,8 @@
 //   ZChorusVoiceSet set;
 //   module.SetupVoiceSet(set);
 //   module.UpdateVoiceSet(set, rate, range, delay, spread, feedbackDelay);
-//   ZChorusReference::Run(module, set, options, pairs, 0, inputs, outputs, n);
+//   ZChorusReference ref;
+//   ref.Run(module, set, options, pairs, 0, inputs, outputs, n);
 #pragma once
 
 #include "modules/chorus/ZChorus.h"
@@ -52,8 +53,11 @@ struct ZChorusReference {
             0.5f * (x1 - xm1)) * t + x0;
   }
 
-  static void Run(ZChorus& m, ZChorusVoiceSet& set, Options o, const ZChorusPairs& pairs, int32_t first,
-                  float** inputs, float** outputs, int32_t n) {
+  // The voices' modulation, kept from call to call (grown when a call needs more).
+  std::vector<std::vector<std::vector<float>>> mod;
+
+  void Run(ZChorus& m, ZChorusVoiceSet& set, Options o, const ZChorusPairs& pairs, int32_t first, float** inputs,
+           float** outputs, int32_t n) {
     const double v = m.TremoloPhase.GetProcessing(), q = m.TremoloPhase.GetPrevious();
     double phaseStep = 0.0;
     if (std::fabs(v - q) >= 1e-10) {
@@ -64,15 +68,16 @@ struct ZChorusReference {
     const double d = set.StereoPhaseStep, e0 = d < 0.0 ? -8.0 * d : 0.0;
     if (C < 1 || n <= 0) return;
     const int32_t V = set.VoiceCount;
-    std::vector<std::vector<std::vector<float>>> mod(static_cast<size_t>(V),
-                                                   std::vector<std::vector<float>>(static_cast<size_t>(C)));
+    if (mod.size() < size_t(V)) mod.resize(size_t(V));
+    for (auto& voice : mod)
+      if (voice.size() < size_t(C)) voice.resize(size_t(C));
     for (int32_t c = 0; c < C; ++c)
       for (int32_t k = 0; k < V; ++k) {
         std::vector<float>& b = mod[size_t(k)][size_t(c)];
-        b.resize(size_t(n));
+        if (b.size() < size_t(n)) b.resize(size_t(n));
         m.RenderVoiceModulation(set, k, c, set.VoicePhase[k] + e0 + c * d + set.PhaseOffset[k], set.PhaseIncrement[k],
                                 b.data(), n);
-        for (float& x : b) x = std::clamp(x, -1.0f, 1.0f);
+        for (int32_t j = 0; j < n; ++j) b[size_t(j)] = std::clamp(b[size_t(j)], -1.0f, 1.0f);
       }
     const ZSignalGenerator& gen = m.Generator;
     auto tremolo = [](double depth, double g) { return 1.0 + depth * (0.5 * g + (depth >= 0.0 ? -0.5 : 0.5)); };
