@@ -103,9 +103,6 @@ void ZChorus::ProcessModulatedPiece(ZChorusVoiceSet& set, ZModulationVoice* voic
                                     int32_t n) {
   using B = ZBlockBookkeeping;
   UpdateLFOBlock(set, n);
-  auto perSample = [](const ZModulatableParameter& p, const B::Status& status) {
-    return p.GetModulation() != nullptr && !status.steady;
-  };
   // One value for the whole block, or a curve; read back at a sub-block start.
   struct Source {
     const double* doubles = nullptr;
@@ -115,7 +112,7 @@ void ZChorus::ProcessModulatedPiece(ZChorusVoiceSet& set, ZModulationVoice* voic
     bool Curve() const { return doubles || floats; }
   };
   Source rate, range;
-  if (perSample(Rate, RateStatus)) {
+  if (B::PerSample(Rate, RateStatus)) {
     Rate.FillBlockLogarithmic(voice, n, rates_.get());
     rate.doubles = rates_.get();
   } else {
@@ -123,7 +120,7 @@ void ZChorus::ProcessModulatedPiece(ZChorusVoiceSet& set, ZModulationVoice* voic
   }
   // The bookkeeping's order: Range, Delay, Spread, Feedback delay, Dry/Wet, Feedback,
   // Tremolo, Voice tremolo, Saturation.
-  if (perSample(Range, bookkeeping_.Get(0))) {
+  if (B::PerSample(Range, bookkeeping_.Get(0))) {
     Range.RenderRamp(voice, n, ranges_.get());
     range.doubles = ranges_.get();
   } else {
@@ -135,7 +132,7 @@ void ZChorus::ProcessModulatedPiece(ZChorusVoiceSet& set, ZModulationVoice* voic
   bool anyCurve = rate.Curve() || range.Curve();
   for (int32_t k = 0; k < 8; ++k) {
     const B::Status& status = bookkeeping_.Get(k + 1);
-    if (perSample(*floating[k], status)) {
+    if (B::PerSample(*floating[k], status)) {
       floating[k]->FillBlock(voice, n, curves_[k].get());
       sources[k].floats = curves_[k].get();
       anyCurve = true;

@@ -4,16 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-template <class Array>
-void Zeroed(Array& array, int32_t n) {
-  if (array.Count() != n) array.SetCount(n);
-  if (n > 0) std::memset(static_cast<void*>(array.Items()), 0, sizeof(array[0]) * size_t(n));
-}
-
-} // namespace
-
 float* ZChorusVoiceSet::ModulationBuffer(ZAlignedArray<float>& record, int32_t n) {
   if (record.Count() < n) record.SetCount(n);
   return record.Items();
@@ -45,8 +35,8 @@ void ZChorusVoiceSet::Setup(int32_t channels, double sampleRate, int32_t span, b
     ring.SetPosition(0);
   }
 
-  Zeroed(MaxStates, C);
-  Zeroed(MinStates, C);
+  ZSetZeroedRecords(MaxStates, C);
+  ZSetZeroedRecords(MinStates, C);
   const int32_t longestFeedback = int32_t(std::min(std::rint(fs), 1.0e8)) + 1;
   FeedbackRings.resize(size_t(C));
   for (ZRingBuffer& ring : FeedbackRings) {
@@ -54,10 +44,10 @@ void ZChorusVoiceSet::Setup(int32_t channels, double sampleRate, int32_t span, b
     ring.Zero();
     ring.SetPosition(0);
   }
-  Zeroed(Limiters, C);
+  ZSetZeroedRecords(Limiters, C);
   Saturator.EvenHarmonics = 1.0f;
   Saturator.Setup(5, 0.0, true, false);
-  Zeroed(SaturatorStates, C);
+  ZSetZeroedRecords(SaturatorStates, C);
 
   const int32_t longestSpread = int32_t(std::min(0.032 * fs, 1.0e8)) + 1;
   for (int32_t v = 0; v < kMaxVoices; ++v) {

@@ -139,14 +139,16 @@ struct ZChorusVoices {
                                 buffer, n);
         Clamp(buffer, buffer, n, -1.0f, 1.0f);
       }
+    // A stereo pair with a channel missing runs channel by channel (the missing one left).
+    const bool stereo = C == 2 && inputs[0] && inputs[1] && outputs[0] && outputs[1];
     if (VoiceByVoice(m, n)) {
-      if (C == 2) StereoPasses(m, set, pairs, first, inputs, outputs, n, V, e0, d, offsetStart, phaseStep);
+      if (stereo) StereoPasses(m, set, pairs, first, inputs, outputs, n, V, e0, d, offsetStart, phaseStep);
       else
         for (int32_t c = 0; c < C; ++c)
           ChannelPasses(m, set, pairs, first, inputs, outputs, n, V, c, e0 + c * d, offsetStart, phaseStep);
       return;
     }
-    if (C == 2) Stereo(m, set, pairs, first, inputs, outputs, n, V, e0, d, offsetStart, phaseStep);
+    if (stereo) Stereo(m, set, pairs, first, inputs, outputs, n, V, e0, d, offsetStart, phaseStep);
     else
       for (int32_t c = 0; c < C; ++c) Channel(m, set, pairs, first, inputs, outputs, n, V, c, e0 + c * d, offsetStart, phaseStep);
   }
