@@ -262,8 +262,9 @@ TEST(ZChorus, AStereoPairWithAChannelMissingRunsTheOtherAlone) {
   PendingEvents pending;
   Rig rig;
   rig.Generate(0, 0, [](int32_t k) { return std::sin(0.01 * k); });
+  // As a multiband base may hand over a band: the second input missing.
   float* ins[2] = {rig.In(0, 0), nullptr};
-  float* outs[2] = {rig.Out(0, 0), nullptr};
+  float* outs[2] = {rig.Out(0, 0), rig.Out(0, 1)};
   for (int32_t n : {64, 4000}) {
     rig->ProcessBasicPlugin(ins, outs, n);
     for (int32_t k = 0; k < n; k += 13) ASSERT_TRUE(std::isfinite(rig.Out(0, 0)[k]));
