@@ -86,10 +86,11 @@ function(sorvelin_area name dir)
   if(tests AND SORVELIN_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${target} sorvelin_testmain sorvelin_testsupport GTest::gtest)
-    # g++ 12 at -O2 reports overlaps and bounds inside libstdc++'s own string and vector
-    # copies that the tests' inlined fixtures cannot reach (the sanitizer build checks them).
+    # g++ 12 at -O2 and -O3 reports overlaps, bounds and copy sizes inside libstdc++'s own
+    # string and vector copies that the tests' inlined fixtures cannot reach (the sanitizer
+    # build checks them).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${name}_tests PRIVATE -Wno-restrict -Wno-array-bounds)
+      target_compile_options(${name}_tests PRIVATE -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
     endif()
     # In the sanitizer builds the test files are the harness, not the code under test (the
     # libraries they link keep their own optimisation and the instrumentation): unoptimised,
