@@ -77,8 +77,8 @@ run_ctest() {
 
 # Stages: one function each, made of timed steps. Add a stage as stage_<name> and list it
 # in all_stages.
-# The X server of the test stage: Xvfb on a display number it finds free itself, with a
-# cookie of its own, started once for the stage and stopped at its end. The tests find it
+# The X server of the test stages (the sanitizer builds' tests): Xvfb on a display number it
+# finds free itself, with a cookie of its own, started once for a stage and stopped at its end. The tests find it
 # through DISPLAY and XAUTHORITY. Where it cannot start, GUI tests skip themselves with a
 # message, except under SORVELIN_CI=1, where the stage fails.
 x_server_pid=""
@@ -103,7 +103,7 @@ start_x_server() {
     stop_x_server
     unset DISPLAY
     if [ "${SORVELIN_CI:-0}" = 1 ]; then
-      failures+=("test: the X server could not be started")
+      failures+=("$stage_name: the X server could not be started")
       return 1
     fi
     echo "Tests that need a display skip themselves." >&2
@@ -138,7 +138,10 @@ stage_test() {
 stage_tsan() {
   step configure configure build/tsan -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF
   step build build_in build/tsan sanitizer
+  step x-server start_x_server
   step run run_ctest build/tsan
+  stop_x_server
+  unset DISPLAY XAUTHORITY
 }
 
 stage_fuzz() {

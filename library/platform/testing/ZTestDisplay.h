@@ -2,7 +2,7 @@
 //
 // For tests that need a real X server: whether the display named by DISPLAY can be
 // opened. When it cannot, the running test is marked skipped with the reason, or failed
-// under SORVELIN_CI=1: CI starts an X server for its test stage (test.sh), so there a GUI
+// under SORVELIN_CI=1: CI starts an X server for its test stages (test.sh), so there a GUI
 // test that finds no display is a fault, never a skip.
 //
 //   TEST(ZWindow, PaintsItsBackground) {
