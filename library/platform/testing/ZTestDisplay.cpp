@@ -1,23 +1,17 @@
 #include "library/platform/testing/ZTestDisplay.h"
 
-#include <gtest/gtest.h>
+#include "library/platform/x11/ZX11Display.h"
 
-#include <X11/Xlib.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 bool ZRequireTestDisplay() {
+  if (ZX11Display::IsAvailable()) return true;
   const char* name = std::getenv("DISPLAY");
-  std::string problem;
-  if (!name || !*name) {
-    problem = "no X display: DISPLAY is not set";
-  } else if (Display* display = XOpenDisplay(name)) {
-    XCloseDisplay(display);
-    return true;
-  } else {
-    problem = std::string("the X display \"") + name + "\" does not open";
-  }
+  const std::string problem = !name || !*name ? std::string("DISPLAY is not set")
+                                              : std::string("the X display \"") + name + "\" does not open";
   const char* ci = std::getenv("SORVELIN_CI");
   if (ci && std::string(ci) == "1") {
     ADD_FAILURE() << "This test needs an X server and CI must provide one: " << problem << ".";

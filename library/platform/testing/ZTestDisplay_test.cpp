@@ -1,18 +1,24 @@
-// A real window on the test stage's X server: drawn, then read back from the server.
+// A real window on the test stage's X server, drawn and read back; the display check without one.
 #include "library/platform/testing/ZTestDisplay.h"
 
+#include "library/platform/ZProcess.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
+
+std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
@@ -78,13 +84,31 @@ TEST(ZTestDisplay, AFilledWindowReadsBackItsPixels) {
   XDestroyWindow(d, window);
 }
 
-// CI starts the X server itself: a test there that finds none fails instead of skipping.
-TEST(ZTestDisplay, UnderCIAMissingDisplayIsAFailure) {
-  ZScopedEnvironment ci("SORVELIN_CI", "1");
-  ZScopedEnvironment noDisplay("DISPLAY", nullptr);
-  bool available = true;
-  EXPECT_NONFATAL_FAILURE(available = ZRequireTestDisplay(), "DISPLAY is not set");
-  EXPECT_FALSE(available);
+// Without a display the check skips the test with its reason, or under SORVELIN_CI=1 (where
+// CI has started an X server) fails it: seen from runs of this binary with DISPLAY unset.
+TEST(ZTestDisplay, WithoutADisplayATestSkipsOrUnderCIFails) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  ZTempFolder folder;
+  const std::string out = folder.Path() + "/out";
+  struct Case {
+    const char* ci;
+    int exitCode;
+    const char* says;
+  } cases[] = {{"", 0, "Needs an X server (./test.sh starts one): DISPLAY is not set."},
+               {"1", 1, "This test needs an X server and CI must provide one: DISPLAY is not set."}};
+  for (const Case& c : cases) {
+    ZProcessStart start;
+    start.program = u"sh";
+    start.arguments = {u"-c",
+                       u"unset DISPLAY SORVELIN_NO_SKIPS; SORVELIN_CI=$1 exec \"$0\" "
+                       u"--gtest_filter=ZTestDisplay.AFilledWindowReadsBackItsPixels >\"$2\" 2>&1",
+                       Ascii(self), Ascii(c.ci), Ascii(out)};
+    start.wait = true;
+    EXPECT_EQ(ZProcess::Run(start), c.exitCode) << c.ci;
+    std::ifstream file(out);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+  }
 }
 
 }  // namespace
