@@ -77,13 +77,14 @@ struct Product {
   struct Output {
     std::vector<float> left, right;
   };
-  Output Render(int32_t frames, const std::function<float(int32_t)>& left, const std::function<float(int32_t)>& right) {
-    const int32_t total = kWarmUp + frames;
+  Output Render(int32_t frames, const std::function<float(int32_t)>& left, const std::function<float(int32_t)>& right,
+                int32_t warmUp = kWarmUp) {
+    const int32_t total = warmUp + frames;
     const size_t n = size_t(total);
     std::vector<float> inL(n, 0.0f), inR(n, 0.0f), outL(n, 0.0f), outR(n, 0.0f);
     for (int32_t i = 0; i < frames; ++i) {
-      inL[size_t(kWarmUp + i)] = left(i);
-      inR[size_t(kWarmUp + i)] = right(i);
+      inL[size_t(warmUp + i)] = left(i);
+      inR[size_t(warmUp + i)] = right(i);
     }
     host.Transport().tempo = tempo;
     for (int32_t at = 0; at < total; at += kBlock) {
@@ -91,7 +92,7 @@ struct Product {
       float* outs[2] = {outL.data() + at, outR.data() + at};
       host.ProcessAudio(ins, outs, std::min(kBlock, total - at));
     }
-    return {std::vector<float>(outL.begin() + kWarmUp, outL.end()), std::vector<float>(outR.begin() + kWarmUp, outR.end())};
+    return {std::vector<float>(outL.begin() + warmUp, outL.end()), std::vector<float>(outR.begin() + warmUp, outR.end())};
   }
   Output Impulse(int32_t frames, bool left = true, bool right = true) {
     return Render(
@@ -347,6 +348,60 @@ TEST(ProductSound, FreezeHoldsTheEcho) {
   const double end = Energy(held.left, int32_t(held.left.size()) - second, second);
   ASSERT_GT(start, 1e-6);
   EXPECT_NEAR(10.0 * std::log10(end / start), 0.0, 1.0);
+}
+
+// ---- State -----------------------------------------------------------------------------------
+
+// What a host's state round trip does: controls set by the host between blocks of
+// instance A, A's state loaded into a fresh instance B, both reset by the host (a new
+// set-up) and fed the same probe, which must come out the same.
+TEST(ProductState, ControlsSetByTheHostSoundAsTheirLoadedStateAfterAReset) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, double>> controls;  // multiparameter number, normalised
+    bool bypass;
+  };
+  const Case cases[] = {
+      {"mode between two banks", {{3, 0.819}}, false},
+      {"mode between two banks, bypassed", {{3, 0.9356}}, true},
+  };
+  auto noise = [](uint32_t seed) {
+    return [seed](int32_t i) mutable {
+      uint32_t x = seed * 2654435761u + uint32_t(i) * 40503u;
+      x ^= x >> 13;
+      x *= 0x5bd1e995u;
+      x ^= x >> 15;
+      return i == 0 ? 0.9f : 0.2f * (float(x & 0xffff) / 32768.0f - 1.0f);
+    };
+  };
+  for (const Case& c : cases) {
+    // Both made first: a host pumps no GUI queue between its calls.
+    Product a, b;
+    a.plugin->optionSleepOnSilence.store(true);
+    a.Render(kBlock, noise(0), noise(0), 0);
+    for (auto [number, value] : c.controls) {
+      const int32_t index = a.plugin->GetParameterIndexOf(&a.Multi(number).Value);
+      ASSERT_GE(index, 0) << number;
+      a.plugin->SetParameterFromHost(0, index, value);
+    }
+    if (c.bypass) a.plugin->SetBypass(true);
+    a.Render(2 * kBlock, noise(1), noise(2), 0);
+    ZMemoryStream saved;
+    ASSERT_TRUE(a.host.SaveSettings(saved)) << c.what;
+    b.plugin->optionSleepOnSilence.store(true);
+    ZMemoryStream in;
+    in.Attach(saved.GetData(), saved.GetLength());
+    ASSERT_TRUE(b.host.LoadSettings(in)) << c.what;
+    b.Render(2 * kBlock, noise(1), noise(2), 0);
+    a.host.ApplyChannelCounts(false);
+    b.host.ApplyChannelCounts(false);
+    const Product::Output outA = a.Render(24000, noise(3), noise(4), 0);
+    const Product::Output outB = b.Render(24000, noise(3), noise(4), 0);
+    double diff = 0.0;
+    for (size_t i = 0; i < outA.left.size(); ++i)
+      diff = std::max({diff, double(std::fabs(outA.left[i] - outB.left[i])), double(std::fabs(outA.right[i] - outB.right[i]))});
+    EXPECT_LT(diff, 1e-6) << c.what;
+  }
 }
 
 // ---- Mode and modulation ---------------------------------------------------------------------
