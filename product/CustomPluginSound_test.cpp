@@ -169,6 +169,21 @@ TEST(ProductPatch, TheGridHoldsTheTwentyThreeCellsOfThePatch) {
   EXPECT_EQ(p.Cell("Volume & Panorama 3").feedbackChannel, 2);
 }
 
+struct Setting {
+  const char* module;
+  const char* key;
+  const char* value;
+};
+
+// The text a module of `chain` writes for `key` when saved.
+std::string SavedSetting(ZAudioPluginModular& chain, const char* module, const char* key) {
+  ZXMLNode saved(ZString("PluginSettings"));
+  chain.FindModule(ZString(module)).GetModule()->Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &saved});
+  ZString text;
+  saved.GetAttributeString(text, ZHashedString(key), ZString("(missing)"));
+  return Utf8Of(text);
+}
+
 TEST(ProductPatch, BothModulationChainsHoldTheSevenModulesWithTheirSettings) {
   Product p;
   struct Row {
@@ -192,22 +207,28 @@ TEST(ProductPatch, BothModulationChainsHoldTheSevenModulesWithTheirSettings) {
       EXPECT_EQ(Utf8Of(cell->GetInfo().name), row.id) << chain;
       EXPECT_EQ(cell->GetModule()->Bypass().IsOn(), row.bypassed) << chain << " " << row.name;
     }
-    // A stand-in keeps what the patch gave its module for the day the module arrives.
-    for (auto [name, key] : {std::pair{"Chorus 1", "#rate"}, std::pair{"Phaser 1", "#rate"}, std::pair{"Reverb 1", "#Size"}}) {
-      auto* standIn = dynamic_cast<ZUnavailableModule*>(nested->FindModule(ZString(name)).GetModule());
-      if (!standIn) continue;
-      EXPECT_TRUE(const_cast<ZXMLNode&>(standIn->GetKeptSettings()).HasAttribute(ZHashedString(key))) << name;
-    }
+    // Every module, real or stand-in, holds what the patch gave it once the links have
+    // been applied (the links at the default controls agree with the stored values).
+    const bool lane = std::string(chain) == "Mod";
+    const Setting settings[] = {{"Chorus 1", "#rate", "-0.4"},      {"Chorus 1", "#Feedback", "0.24"},
+                                {"Chorus 1", "#Range", "0.0014715"}, {"Flanger 1", "#Mode", "Tape"},
+                                {"Flanger 1", "#Feedback", "0.36"},  {"Flanger 1", "#Range2", "0.00180916"},
+                                {"Phaser 1", "#feedback", lane ? "0.630957" : "0.377624"},
+                                {"Phaser 1", "#rate", "-0.4"},       {"Volume & Panorama 1", "#Gain", "-1"},
+                                {"Ratio 1", "#Ratio", "0"},          {"Reverb 1", "#Size", "0.15"},
+                                {"Reverb 1", "#ReverbTime", "3"}};
+    for (const Setting& setting : settings)
+      EXPECT_EQ(SavedSetting(*nested, setting.module, setting.key), setting.value) << chain << " " << setting.module;
   }
-  // The two phasers differ in their feedback.
-  for (auto [chain, feedback] : {std::pair{"Mod", "0.630957"}, std::pair{"Mod 1", "0.377624"}}) {
-    auto* nested = dynamic_cast<ZAudioPluginModular*>(p.Cell(chain).GetModule());
-    auto* phaser = dynamic_cast<ZUnavailableModule*>(nested->FindModule(ZString("Phaser 1")).GetModule());
-    if (!phaser) continue;
-    ZString text;
-    phaser->GetKeptSettings().GetAttributeString(text, ZHashedString("#feedback"), ZString());
-    EXPECT_EQ(Utf8Of(text), feedback) << chain;
+  // Only the catalogue ids this build lacks are stand-ins.
+  const std::vector<ZString> missing = ZProductModules::StandInIds();
+  auto* nested = dynamic_cast<ZAudioPluginModular*>(p.Cell("Mod").GetModule());
+  for (const Row& row : rows) {
+    const bool standIn = ZUnavailableModule::IsStandIn(nested->GetCell(row.channel, row.position)->GetModule());
+    EXPECT_EQ(standIn, std::find(missing.begin(), missing.end(), ZString(row.id)) != missing.end()) << row.id;
   }
+  for (const char* id : {"Chorus", "ChorusMB", "Flanger", "FlangerMB", "Phaser", "PhaserMB"})
+    EXPECT_FALSE(ZUnavailableModule::IsStandInId(ZString(id))) << id;
 }
 
 TEST(ProductPatch, ControlsAndTheFollowerAreThePatchs) {
@@ -255,6 +276,7 @@ TEST(ProductPatch, EveryLinkNamesItsParameterExactlyOrWaitsForAMissingModule) {
   if (missing.empty()) EXPECT_EQ(links, 118);
   else EXPECT_LT(links, 118);
 }
+
 
 // ---- The sound of the defaults --------------------------------------------------------------
 
