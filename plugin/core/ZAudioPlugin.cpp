@@ -57,6 +57,11 @@ void SizeLines(std::vector<Line>& lines, int32_t count, int32_t length) {
   for (Line& line : lines) line.SetLength(length);
 }
 
+template <class Line>
+void ZeroLines(std::vector<Line>& lines) {
+  for (Line& line : lines) line.Zero();
+}
+
 // A damaged configuration file must not stop the plug-in; its switches keep their
 // defaults and the user hears of it once.
 void ReportUnreadableConfiguration(const ZString& path, const ZString& message) {
@@ -294,6 +299,11 @@ void ZAudioPlugin::Setup_Locked() {
   ClearParametersChanged();
 
   SetupLatencyLines();
+  // A set-up starts afresh: lines whose length stayed would replay what came in before it
+  // (a host's reset would hear the last blocks again through the bypass).
+  ZeroLines(passThroughLines_);
+  ZeroLines(unprocessedLines_);
+  ZeroLines(dryLines_);
   SizeBlockBuffers();
   SizeGainCurves();
   passStride_.store(GetChannelStride(), std::memory_order_release);
