@@ -137,6 +137,9 @@ public:
   bool IsSustainArmed() const { return sustainArmed_; }
   bool IsCabinetUpdateQueued() const { return cabinetQueued_.load(std::memory_order_acquire); }
   const ZCrossoverFilter& GetCrossover() const { return crossovers_[std::max(0, speakerCount_ - 2)]; }
+  // Tests: the angle library block the next parameter set-ups open (null: the embedded
+  // one). The block must outlive them.
+  static void SetAngleLibraryBlock(const void* data, int32_t size);
   // Test hook: called with (speaker, sub-block length) before every band call.
   std::function<void(int32_t, int32_t)> bandCallHook;
 

@@ -7,12 +7,17 @@
 #include "modules/rotary/ZRotaryIRData.h"
 #include "plugin/editor/ZPanelPresetGroup.h"
 
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
 
 namespace {
 
 using S = ZModuleSupport;
+
+// The library block a test put in place of the embedded one.
+std::atomic<const void*> gLibraryBlock{nullptr};
+std::atomic<int32_t> gLibrarySize{0};
 
 // Help texts (the editor's mark-up).
 const char kMainHelp[] = "<name>Main panel</name> contains the most basic settings.";
@@ -308,7 +313,10 @@ void ZRotaryPlugin::SetupParameters() {
   // 4. Six speakers, whatever "Bands" says.
   while (speakers_.Count() < kMaxBands) speakers_.Add(new ZRotarySpeakerBand());
   // 5. The angle library: a damaged block throws here, before any item is registered.
-  angleLibrary.Open();
+  if (const void* block = gLibraryBlock.load(std::memory_order_acquire))
+    angleLibrary.Open(block, gLibrarySize.load(std::memory_order_acquire));
+  else
+    angleLibrary.Open();
   RegisterGlobalParameters();
 }
 
@@ -467,6 +475,12 @@ void ZRotaryPlugin::RegisterGlobalParameters() {
   Mark(width, {6}, {0});
 
   RegisterSpeakerPages();
+  // Every panel heads a group of its own (group stores and presets end at the next one).
+  for (ZParameterPanel* panel :
+       {&mainPanel, &ratePanel, &fastPanel, &simulatorPanel, &midiPanel, &cabinetPanel, &crossoverPanel, &ampPanel,
+        &eqPanel, &advancedPanel, &geometryPanel})
+    panel->SetTopLevel(true);
+  for (ZRotaryBandParameters& b : bands) b.panel.SetTopLevel(true);
 }
 
 void ZRotaryPlugin::RegisterCrossoverPage() {
@@ -566,6 +580,11 @@ void ZRotaryPlugin::RegisterSpeakerPages() {
                    false);
     Mark(b.reverse, {6}, {}, kAdvanced);
   }
+}
+
+void ZRotaryPlugin::SetAngleLibraryBlock(const void* data, int32_t size) {
+  gLibrarySize.store(size, std::memory_order_release);
+  gLibraryBlock.store(data, std::memory_order_release);
 }
 
 void ZRotaryPlugin::RestartProcessing() { Setup(); }
