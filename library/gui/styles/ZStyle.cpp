@@ -143,7 +143,7 @@ void ZStyle::GetKnobPictures(ZControl*, intptr_t& first, intptr_t& second) {
 
 bool ZStyle::IsInverted(ZControl* control, uint8_t) {
   const uint8_t bits = ZStyleControlBits::Get(control);
-  return ((bits & ZStyleControlBits::kDrawnOnDark) != 0) != ((bits & ZStyleControlBits::kOwnInversion) != 0);
+  return ((bits & ZStyleControlBits::kBackgroundInverted) != 0) != ((bits & ZStyleControlBits::kOwnInversion) != 0);
 }
 
 int32_t ZStyle::GetCaptionHeight(int32_t, int32_t, bool) { return 0; }

@@ -35,14 +35,6 @@ constexpr double kLargestResize = 10.0;
 
 uint8_t Largest(ZColor c) { return std::max({c.red, c.green, c.blue}); }
 
-// Keeps hue, saturation and alpha and inverts the value.
-ZColor InvertValue(ZColor c) {
-  const int32_t m = Largest(c);
-  if (m == 0) return ZColor(255, 255, 255, c.alpha);
-  auto channel = [m](uint8_t v) { return uint8_t(v * (255 - m) / m); };
-  return ZColor(channel(c.red), channel(c.green), channel(c.blue), c.alpha);
-}
-
 // A dark colour brightened until its largest channel is 255, a light one black.
 ZColor ContrastColor(ZColor c) {
   const int32_t m = Largest(c);
@@ -53,6 +45,13 @@ ZColor ContrastColor(ZColor c) {
 }
 
 } // namespace
+
+ZColor ZStyle::InvertValue(ZColor c) {
+  const int32_t m = Largest(c);
+  if (m == 0) return ZColor(255, 255, 255, c.alpha);
+  auto channel = [m](uint8_t v) { return uint8_t(v * (255 - m) / m); };
+  return ZColor(channel(c.red), channel(c.green), channel(c.blue), c.alpha);
+}
 
 void ZStyle::LoadStyle(ZWindowsModule* owner) {
   // 1, 2.
