@@ -1,5 +1,8 @@
 #include "product/ZProductModule.h"
 
+#include "library/gui/styles/ZTexturedStyle.h"
+#include "product/ZProductResources.h"
+
 #include <mutex>
 
 std::atomic<bool> ZProductModule::controlMark_{false};
@@ -20,5 +23,10 @@ ZModule* ZProductModule::Create() { return new ZProductModule; }
 
 void ZProductModule::Install() {
   static std::once_flag once;
-  std::call_once(once, [] { ZModule::SetProductFactory(&ZProductModule::Create); });
+  std::call_once(once, [] {
+    ZModule::SetProductFactory(&ZProductModule::Create);
+    // The program's style: the textured style from the built-in "zstyle" resource.
+    ZProductResources::Register();
+    ZStyle::SetFactory(&ZTexturedStyle::Make);
+  });
 }

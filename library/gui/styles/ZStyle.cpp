@@ -150,6 +150,20 @@ int32_t ZStyle::GetCaptionHeight(int32_t, int32_t, bool) { return 0; }
 
 ZPoint& ZStyle::GetControlBorders(ZPoint& out, int32_t, bool) { return out = ZPoint(); }
 
+void ZStyle::PaintCheckMark(ZDrawer&, int32_t, const ZRect&) {}
+
+void ZStyle::PaintListRow(ZControl*, ZDrawer&, const ZRect&, uint8_t, bool) {}
+
+void ZStyle::PaintTreeCross(ZControl*, ZDrawer&, const ZRect&, int32_t, int32_t, bool) {}
+
+void ZStyle::PaintTreeLine(ZControl*, ZDrawer&, ZPoint, ZPoint) {}
+
+void ZStyle::PaintTabItem(ZControl*, ZDrawer&, const ZRect&, bool) {}
+
+void ZStyle::PaintMenuBarItem(ZControl*, ZDrawer&, const ZRect&, bool, bool) {}
+
+void ZStyle::PaintSplitter(ZControl*, ZDrawer&, const ZRect&, int32_t, bool) {}
+
 int32_t ZStyle::PreviewEvent(ZControl*, ZInputEvent&) { return 0; }
 
 void ZStyle::ControlHidden(ZControl*) {}

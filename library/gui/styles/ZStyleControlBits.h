@@ -26,6 +26,8 @@ public:
     kUpperCaseAllowed = 0x04,
     kCaptionUpperCase = 0x08,
     kKeepInversion = 0x10,
+    // The inversion a list restores on rows it leaves unpainted.
+    kSavedInversion = 0x20,
   };
 
   static uint8_t Get(const ZControl* control);

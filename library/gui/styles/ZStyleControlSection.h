@@ -20,6 +20,10 @@ class ZStyleControlSection {
 public:
   void Clear();
   void Load(ZXMLNode& node, ZStyle& style);
+  // The container into the inclusive rectangle (its own coordinates) for the state flags:
+  // the background and, for caption types 1 to 3, the caption bar and its text.
+  void Paint(ZControl* control, ZDrawer& drawer, ZStyle& style, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+             uint8_t flags);
   // The caption bar of a caption type 1 to 3, null for any other.
   ZStyleCaption* Caption(int32_t captionType) {
     return captionType >= 1 && captionType <= 3 ? &captions[captionType - 1] : nullptr;

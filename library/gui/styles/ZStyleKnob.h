@@ -18,10 +18,18 @@
 
 #include <cstdint>
 
+class ZControl;
+class ZDrawer;
+
 class ZStyleKnob {
 public:
   void Clear();
   void Load(ZXMLNode& node, ZStyle& style, bool rotator);
+  // Paints a knob or rotator control (its ZStyleKnobFacet gives value and texts): value
+  // button, background, picture, arc, pointer, then its name and value texts.
+  void Paint(ZStyle& style, ZDrawer& drawer, ZControl* control, uint8_t flags);
+  // The side of the painted knob square for a picture of this section (0 without one).
+  int32_t KnobSide(const ZStyle& style) const;
   // The layers of one state back at their design size (oversampling divided out).
   static void NormalizeOversampling(ZStyleElementState& state);
 

@@ -54,11 +54,6 @@ void ZTexturedStyle::GetDescription(ZStyleDescriptor& d) {
 
 ZStyle* ZTexturedStyle::Clone() { return new ZTexturedStyle; }
 
-void ZTexturedStyle::ApplySettings(ZXMLNode& settings) {
-  settingsCopy.Assign(settings);
-  ZStyle::ApplySettings(settings);
-}
-
 ZStyle* ZTexturedStyle::GetStyleForWindow(ZControl* window) {
   // 1 to 3.
   const double s = GetWindowScale(window);

@@ -44,14 +44,43 @@ public:
 
   ZTexturedStyle();
   ~ZTexturedStyle() override;
+  // A new unloaded textured style (the window module's style factory).
+  static ZStyle* Make() { return new ZTexturedStyle; }
 
   void GetDescription(ZStyleDescriptor& descriptor) override;
   // This style, or the variant for the window's screen scale (made on first use).
   ZStyle* GetStyleForWindow(ZControl* window) override;
+  // Chooses and loads the style file the settings name ("Neon", else the first style file
+  // of the folder, when that fails), then applies the settings; a fixed style ignores them.
+  // Throws "No styles are available. Please reinstall the software." when no file exists.
   void ApplySettings(ZXMLNode& settings) override;
+  void StoreSettings(ZXMLNode& settings) override;
+  bool HasSameSettings(ZXMLNode& settings) override;
   ZStyle* Clone() override;
   void LoadStyle(ZWindowsModule* owner) override;
   bool IsInverted(ZControl* control, uint8_t state) override;
+  bool PaintControl(ZControl* control, ZDrawer& drawer) override;
+  void UpdateInversion(ZControl* control) override;
+  void GetClientRects(ZControl* control, ZRect& outer, ZRect& inner) override;
+  ZPoint& GetCaptionSize(ZPoint& out, ZControl* control) override;
+  ZPoint& GetOuterSize(ZPoint& out, ZControl* control, int32_t width, int32_t height, bool inner) override;
+  double GetTrackerPosition(ZControl* control, int32_t coordinate) override;
+  ZRect& GetTrackerThumb(ZRect& out, ZControl* control) override;
+  ZRect& GetVTrackerThumb(ZRect& out, ZControl* control) override;
+  void PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect) override;
+  void PaintListRow(ZControl* control, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool cursor) override;
+  void PaintTreeCross(ZControl* control, ZDrawer& drawer, const ZRect& rect, int32_t crossX, int32_t crossY,
+                      bool open) override;
+  void PaintTreeLine(ZControl* control, ZDrawer& drawer, ZPoint from, ZPoint to) override;
+  void PaintTabItem(ZControl* control, ZDrawer& drawer, const ZRect& rect, bool selected) override;
+  void PaintMenuBarItem(ZControl* control, ZDrawer& drawer, const ZRect& rect, bool selected, bool enabled) override;
+  void PaintSplitter(ZControl* control, ZDrawer& drawer, const ZRect& rect, int32_t direction, bool dragging) override;
+
+  // The type of the control's nearest container (window, panel, control, display, editor,
+  // edit or menu); window without one.
+  static int32_t GetContainerKind(const ZControl* control);
+  // The knob or rotator section for a control of that type, chosen by its container.
+  ZStyleKnob& KnobFor(ZControl* control);
   int32_t GetCaptionHeight(int32_t type, int32_t captionKind, bool window) override;
   ZPoint& GetControlBorders(ZPoint& out, int32_t type, bool inner) override;
 
