@@ -5,6 +5,7 @@
 #include "library/core/module/ZWarningMessage.h"
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -16,6 +17,8 @@
 #include "product/ZProductDefinition.h"
 #include "product/ZProductDocuments.h"
 #include "product/ZProductModule.h"
+#include "product/ZProductModules.h"
+#include "product/ZUnavailableModule.h"
 
 #include <algorithm>
 #include <cstring>
@@ -204,6 +207,9 @@ void CustomPlugin::Control::Randomize(bool subtle) { multi_.Randomize(subtle); }
 // ---- Construction ------------------------------------------------------------------------
 
 CustomPlugin::CustomPlugin(const ZCreationContext& context) : ZVexaPlugin(context) {
+  // The patch's modules, before anything can create one (a creation without the product's
+  // module object comes here first).
+  ZProductModules::Register();
   ceiling_ = nullptr;
   SetIdentity(ZString("Sorvelin"), ZString());
   // The engine passes host MIDI on to its modules and the multiparameters' MIDI
@@ -356,8 +362,14 @@ void CustomPlugin::LoadConfiguration() {
     in.Attach(document.data, document.size);
     ZXMLNode configuration;
     configuration.Load(in);
+    ZUnavailableModule::HoldBackLinks(configuration);
     ZAudioPluginModular::Store(ZXMLStoreContext{0, &configuration});
   }
+  // Module settings follow the multiparameters from the start, in a fresh instance as
+  // after a state load (a value that loads as it stood maps nothing by itself).
+  for (int32_t i = 0; i < GetMultiParameterObjectCount(); ++i) GetMultiParameter(i)->UpdateTargets(false, true);
+  // Switches the links set choose the cells that run.
+  RebuildIfSwitched();
   // The configuration's multiparameter definitions carry their own storable flags.
   ApplyIgnoreList();
   BindUserControls();
@@ -378,6 +390,21 @@ void CustomPlugin::LoadConfiguration() {
   }
 
   ReadPresetIds();
+}
+
+void CustomPlugin::RebuildIfSwitched() {
+  bool switched = false;
+  for (int32_t i = 0; i < GetRecordCount() && !switched; ++i) {
+    auto* record = static_cast<ZAudioPluginModular::ModuleRecord*>(GetRecord(i));
+    switched = record->active != record->IsActive();
+  }
+  if (!switched) return;
+  {
+    ZScopedLock processing(ProcessingLock());
+    ZScopedLock parameters(ParameterLock());
+    RebuildGraph(false);
+  }
+  UpdateLatencyDeferred(false, false);
 }
 
 double CustomPlugin::GetCeiling() {

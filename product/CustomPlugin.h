@@ -88,6 +88,9 @@ private:
   void LoadConfiguration();
   ZXMLNode& Root();
   int32_t RootInt(const ZHashedString& key, int32_t fallback);
+  // Rebuilds the work list when a record's switch no longer matches it (after a load that
+  // set switches through links). Takes the locks; not on the audio thread.
+  void RebuildIfSwitched();
   // Marks the multiparameters the "ignoremultiparameters" child names as not stored.
   void ApplyIgnoreList();
   // The user controls of the compare slots and presets: the public multiparameters.

@@ -137,7 +137,11 @@ const ZString kSlotNames[2] = {ZString("a"), ZString("b")};
 [[gnu::hot]] void CustomPlugin::Store(const ZXMLStoreContext& c) {
   // The two directions apart: each is a short straight path.
   if (c.IsSaving()) SaveState(c);
-  else LoadState(c);
+  else {
+    LoadState(c);
+    // The recalled switches chose their cells while the load held the rebuilds back.
+    RebuildIfSwitched();
+  }
   definition_->otherSlotFilled = true;
 }
 

@@ -561,7 +561,24 @@ TEST(CustomPluginState, ReloadingAStateRecallsWhatChangedSinceTheLastLoad) {
 // What a reload skips holds while audio runs (the meters' multiparameters written on every
 // block) and another instance works: a Value number written past its record (so that no
 // mark moved) stays as it is until a writer moves the mark.
+// The engine configuration without its links: multiparameters with nothing to map, which a
+// reload can find resting.
+std::vector<uint8_t> ConfigurationWithoutLinks() {
+  ZXMLNode root;
+  ZMemoryStream in;
+  const ZProductDocument real = ZProductDocuments::Configuration();
+  in.Attach(real.data, real.size);
+  root.Load(in);
+  ZXMLNode* multis = root.FindSubItem(ZString("MultiParameters"));
+  for (ZXMLNode* multi = multis ? multis->GetFirstChild() : nullptr; multi; multi = multi->GetNext()) multi->DeleteChildren();
+  ZMemoryStream out;
+  root.WriteZBX(out, true);
+  return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetLength());
+}
+
 TEST(CustomPluginState, AReloadSkipsWhatRestsWhileAudioRunsAndAnotherInstanceWorks) {
+  const std::vector<uint8_t> unlinked = ConfigurationWithoutLinks();
+  ZProductDocuments::Replace configuration(ZProductDocuments::kConfiguration, unlinked.data(), int32_t(unlinked.size()));
   Attached a, b;
   ZMultiParameter& m = a.Multi(1);
   m.Value.SetValueNormalized(0.25);
@@ -648,35 +665,6 @@ TEST(CustomPluginState, TheFullStoreIsTheEnginesLayout) {
   a.plugin->StoreComplete(ZXMLStoreContext{ZXMLStoreContext::kSave, &full});
   EXPECT_NE(full.FindSubItem(ZString("Plugins")), nullptr);
   EXPECT_EQ(full.FindSubItem(ZString("a")), nullptr);
-}
-
-// ---- Audio --------------------------------------------------------------------------------
-
-TEST(CustomPluginAudio, TheInterimConfigurationPassesAudioThrough) {
-  Attached a;
-  constexpr int32_t kFrames = 512;
-  std::vector<float> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
-  float* inputs[2] = {left.data(), right.data()};
-  float* outputs[2] = {outLeft.data(), outRight.data()};
-  int64_t position = 0;
-  auto block = [&] {
-    for (int32_t i = 0; i < kFrames; ++i, ++position) {
-      left[size_t(i)] = float(0.5 * std::sin(0.01 * double(position)));
-      right[size_t(i)] = float(0.25 * std::cos(0.013 * double(position)));
-    }
-    a.host.ProcessAudio(inputs, outputs, kFrames);
-  };
-  // 50 ms of fades and smoothing first.
-  for (int32_t b = 0; b < 6; ++b) block();
-  ZAllocationCounter allocations;
-  for (int32_t b = 0; b < 8; ++b) {
-    block();
-    for (int32_t i = 0; i < kFrames; ++i) {
-      ASSERT_EQ(outLeft[size_t(i)], left[size_t(i)]) << b << " " << i;
-      ASSERT_EQ(outRight[size_t(i)], right[size_t(i)]) << b << " " << i;
-    }
-  }
-  EXPECT_EQ(allocations.Count(), 0);
 }
 
 } // namespace

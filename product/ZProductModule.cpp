@@ -1,13 +1,15 @@
 #include "product/ZProductModule.h"
 
 #include "library/gui/styles/ZTexturedStyle.h"
+#include "product/ZProductModules.h"
 #include "product/ZProductResources.h"
 
 #include <mutex>
 
 std::atomic<bool> ZProductModule::controlMark_{false};
 
-ZProductModule::ZProductModule() = default;
+// The product's start-up: every effect module it hosts is registered with the engine.
+ZProductModule::ZProductModule() { ZProductModules::Register(); }
 ZProductModule::~ZProductModule() = default;
 
 void ZProductModule::Initialize() { ZModule::Initialize(); }

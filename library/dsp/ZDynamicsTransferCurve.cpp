@@ -126,11 +126,12 @@ void SortCurveSegments(Segments& segments) {
              [](const ZCurveSegmentRecord& l, const ZCurveSegmentRecord& r) { return l.X - r.X > kEqual; });
 }
 
-double BuildDynamicsCurve(const ZDynamicsSection* sections, int32_t count, double top, const ZDynamicsGate* gate,
-                          ZPointArray& curve, bool extend) {
-  curve.Append(NewPoint(0.0, 0.0, 0.0));
-  Segments list;
-  list.reserve(size_t(std::max(count, 0)) * 2 + 8);
+namespace {
+
+// The segment list of the curve (the floor, the sections, the top, walked, floored and
+// gated); the lowest section threshold.
+double LayOut(const ZDynamicsSection* sections, int32_t count, double top, const ZDynamicsGate* gate, Segments& list) {
+  list.clear();
   list.push_back({kFloor, -1.0, 1.0, 0.0, kUnlimited, kFloor});
   double lowest = 1.7e308;
   for (int32_t i = 0; i < count; ++i) {
@@ -146,20 +147,80 @@ double BuildDynamicsCurve(const ZDynamicsSection* sections, int32_t count, doubl
   Walk(list);
   ApplyFloor(list);
   if (gate) ApplyGate(list, *gate);
+  return lowest;
+}
 
-  for (const ZCurveSegmentRecord& r : list) curve.Append(NewPoint(ToLinear(r.X), ToLinear(r.Y), r.Knee));
+// The points of the list (after the origin), and the extension to +64 dB when asked.
+template <class Make>
+void EmitPoints(const Segments& list, bool extend, ZPointArray& curve, Make make) {
+  curve.Append(make(0.0, 0.0, 0.0));
+  for (const ZCurveSegmentRecord& r : list) curve.Append(make(ToLinear(r.X), ToLinear(r.Y), r.Knee));
   const size_t n = list.size();
   if (extend && n >= 2 && std::fabs(list[n - 1].X - list[n - 2].X) >= kEqual) {
     const ZCurveSegmentRecord& a = list[n - 2];
     const ZCurveSegmentRecord& b = list[n - 1];
     const double y = (64.0 - b.X) * (b.Y - a.Y) / (b.X - a.X) + b.Y;
-    curve.Append(NewPoint(1584.893192461113, ToLinear(y), 0.0));
+    curve.Append(make(1584.893192461113, ToLinear(y), 0.0));
   }
-  curve.SortPoints();
-  curve.RemoveDuplicatePoints();
+}
+
+void FixEnds(ZPointArray& curve) {
   if (curve.Count() > 0) {
     curve[0].Flags |= ZShapePoint::kFixed;
     curve[curve.Count() - 1].Flags |= ZShapePoint::kFixed;
   }
+}
+
+} // namespace
+
+double BuildDynamicsCurve(const ZDynamicsSection* sections, int32_t count, double top, const ZDynamicsGate* gate,
+                          ZPointArray& curve, bool extend) {
+  Segments list;
+  list.reserve(size_t(std::max(count, 0)) * 2 + 8);
+  const double lowest = LayOut(sections, count, top, gate, list);
+  EmitPoints(list, extend, curve, NewPoint);
+  curve.SortPoints();
+  curve.RemoveDuplicatePoints();
+  FixEnds(curve);
+  return lowest;
+}
+
+ZDynamicsCurveScratch::~ZDynamicsCurveScratch() {
+  for (ZShapePoint* p : Spare) delete p;
+}
+
+double RebuildDynamicsCurve(const ZDynamicsSection* sections, int32_t count, double top, const ZDynamicsGate* gate,
+                            ZPointArray& curve, bool extend, ZDynamicsCurveScratch& scratch) {
+  // The curve's points become spares (the list keeps its storage).
+  while (curve.Count() > 0) {
+    const int32_t last = curve.Count() - 1;
+    scratch.Spare.push_back(&curve[last]);
+    curve.DeletePoint(last, true, false);
+  }
+  if (scratch.Segments.capacity() < size_t(std::max(count, 0)) * 2 + 8)
+    scratch.Segments.reserve(size_t(std::max(count, 0)) * 2 + 8);
+  const double lowest = LayOut(sections, count, top, gate, scratch.Segments);
+  EmitPoints(scratch.Segments, extend, curve, [&scratch](double x, double y, double knee) {
+    if (scratch.Spare.empty()) return NewPoint(x, y, knee);
+    ZShapePoint* p = scratch.Spare.back();
+    scratch.Spare.pop_back();
+    *p = ZShapePoint(x, y, 0.0);
+    p->Flags &= uint8_t(~3u);
+    p->SmoothX1 = p->SmoothX2 = knee;
+    return p;
+  });
+  curve.SortPoints();
+  // Duplicates (as RemoveDuplicatePoints finds them) go back to the spares.
+  for (int32_t i = 1; i < curve.Count();) {
+    const ZShapePoint& a = curve[i - 1];
+    const ZShapePoint& b = curve[i];
+    if (std::fabs(a.X - b.X) < kEqual && std::fabs(a.Y - b.Y) < kEqual) {
+      scratch.Spare.push_back(&curve[i]);
+      curve.DeletePoint(i, true, false);
+    } else {
+      ++i;
+    }
+  }
+  FixEnds(curve);
   return lowest;
 }

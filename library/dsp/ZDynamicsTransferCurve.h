@@ -16,6 +16,7 @@
 #include <vector>
 
 class ZPointArray;
+struct ZEnvelopePoint;
 
 // One section of the curve. Ratio 20 counts as infinite; a range of 96 dB as unlimited.
 struct ZDynamicsSection {
@@ -51,6 +52,26 @@ struct ZCurveSegmentRecord {
 // 1.7e308 without sections.
 double BuildDynamicsCurve(const ZDynamicsSection* sections, int32_t count, double top, const ZDynamicsGate* gate,
                           ZPointArray& curve, bool extend);
+
+// What a repeated BuildDynamicsCurve keeps between calls: its segment list and spare point
+// objects (owned), so a rebuild of a curve that needs no more points than an earlier one
+// allocates nothing.
+struct ZDynamicsCurveScratch {
+  ZDynamicsCurveScratch() = default;
+  ~ZDynamicsCurveScratch();
+  ZDynamicsCurveScratch(const ZDynamicsCurveScratch&) = delete;
+  ZDynamicsCurveScratch& operator=(const ZDynamicsCurveScratch&) = delete;
+
+  std::vector<ZCurveSegmentRecord> Segments;
+  std::vector<ZEnvelopePoint*> Spare;
+};
+
+// The same curve built into `curve` after taking its points into the scratch: the points
+// of earlier curves are reused and duplicates go back to the scratch instead of being
+// freed. The curve's point list keeps its storage. For update paths that must not
+// allocate once warmed up (the audio thread).
+double RebuildDynamicsCurve(const ZDynamicsSection* sections, int32_t count, double top, const ZDynamicsGate* gate,
+                            ZPointArray& curve, bool extend, ZDynamicsCurveScratch& scratch);
 
 // Stable ascending sort by X; X values within 1e-10 keep their order.
 void SortCurveSegments(std::vector<ZCurveSegmentRecord>& segments);

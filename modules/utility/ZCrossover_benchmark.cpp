@@ -4,7 +4,7 @@
 // 1.2 x the loop's time.
 #include "library/dsp/ZCrossoverFilter.h"
 #include "modules/utility/ZCrossover.h"
-#include "modules/utility/testing/ZModuleBenchmark.h"
+#include "modules/modulation/testing/ZModuleBenchmark.h"
 
 #include <vector>
 

@@ -7,7 +7,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/utility/ZUtilityModules.h"
-#include "modules/utility/testing/ZModuleTestRig.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 

@@ -1,7 +1,7 @@
 // The mixer's "Mix" of two inputs against a naive a x + b y loop over the same channels:
 // stereo, 512-sample blocks. Goal: within 1.2 x the loop's time.
 #include "modules/utility/ZMixer.h"
-#include "modules/utility/testing/ZModuleBenchmark.h"
+#include "modules/modulation/testing/ZModuleBenchmark.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The ratio law's ramped curves ("Constant power", "Fade smooth") against a per-sample
 // std::sin / std::cos loop over the same ramp: 512 samples. Goal: at least 2 x faster.
 #include "modules/utility/ZRatioLaw.h"
-#include "modules/utility/testing/ZModuleBenchmark.h"
+#include "modules/modulation/testing/ZModuleBenchmark.h"
 
 #include <cmath>
 #include <vector>

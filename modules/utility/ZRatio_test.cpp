@@ -3,7 +3,7 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/utility/ZRatioMB.h"
-#include "modules/utility/testing/ZModuleTestRig.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
 
 #include <gtest/gtest.h>
 

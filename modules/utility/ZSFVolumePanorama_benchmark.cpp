@@ -1,7 +1,7 @@
 // "Volume & Panorama" at its default settings against memcpy of the two channels: stereo,
 // 512-sample blocks. Goal: at least 0.8 x memcpy's throughput.
 #include "modules/utility/ZSFVolumePanorama.h"
-#include "modules/utility/testing/ZModuleBenchmark.h"
+#include "modules/modulation/testing/ZModuleBenchmark.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "modules/utility/ZSFVolumePanorama.h"
 
 #include "library/platform/testing/ZAllocationCounter.h"
-#include "modules/utility/testing/ZModuleTestRig.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "modules/utility/ZLR2MS.h"
 #include "modules/utility/ZLandR2LR.h"
 #include "modules/utility/ZMS2LR.h"
-#include "modules/utility/testing/ZModuleBenchmark.h"
+#include "modules/modulation/testing/ZModuleBenchmark.h"
 
 #include <cstring>
 #include <type_traits>

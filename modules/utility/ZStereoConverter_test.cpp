@@ -2,7 +2,7 @@
 #include "modules/utility/ZLR2MS.h"
 #include "modules/utility/ZLandR2LR.h"
 #include "modules/utility/ZMS2LR.h"
-#include "modules/utility/testing/ZModuleTestRig.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
 
 #include <gtest/gtest.h>
 

@@ -398,6 +398,9 @@ public:
   // processing or the parameter lock taken passes its input through. Blocks longer than
   // the prepared size run in chunks; before the first set-up the input passes through.
   void ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
+  // True inside ProcessHostBlock on the calling thread (any plug-in's): work that allocates
+  // or waits is deferred from there.
+  static bool InBlockOnThisThread();
   // Transport, bypass state, extra channels, input copies, oversampling, the safety
   // limiter and the bypass crossfade around the sub-block driver. Both locks held.
   void ProcessLocked(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);

@@ -95,8 +95,20 @@ void ZAudioPlugin::SizeBlockBuffers() {
 
 // ---- The frame ----------------------------------------------------------------------------
 
+namespace {
+
+thread_local int32_t t_blockDepth = 0;
+
+} // namespace
+
+bool ZAudioPlugin::InBlockOnThisThread() { return t_blockDepth > 0; }
+
 void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
   if (frames <= 0 || !outputs) return;
+  struct Depth {
+    Depth() { ++t_blockDepth; }
+    ~Depth() { --t_blockDepth; }
+  } depth;
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits.
   ZTryLock processing(ProcessingLock());
@@ -440,6 +452,7 @@ void ZAudioPlugin::ProcessBypassFade(float** inputs, float** outputs, int32_t fr
   const bool lines = useDryLines && !dryLines_.empty();
   const bool done = bypassFade_ >= kFadeDone;
   const double step = GetSampleRate() >= 1.0 ? 20.0 / GetSampleRate() : 1.0;
+  const double start = bypassSeen_ ? 1.0 - bypassFade_ : double(bypassFade_);
   double weight = 0.0;
   for (int32_t b = 0; b < common; ++b)
     for (int32_t c = 0; c < m && c < stride; ++c) {
@@ -466,9 +479,23 @@ void ZAudioPlugin::ProcessBypassFade(float** inputs, float** outputs, int32_t fr
       }
     }
   if (!done && common > 0 && m > 0) bypassFade_ = float(bypassSeen_ ? 1.0 - weight : weight);
+  // Outputs without an input of their own (a splitter's second bus) fade between silence
+  // and the processed signal on the same ramp; bypassed, they are silent.
+  const double delta = bypassSeen_ ? -step : step;
   for (int32_t b = common; b < GetOutputCount(); ++b)
-    for (int32_t c = 0; c < m && c < stride; ++c)
-      if (float* out = outputs[b * stride + c]) Zero(out, frames);
+    for (int32_t c = 0; c < m && c < stride; ++c) {
+      float* out = outputs[b * stride + c];
+      if (!out) continue;
+      if (done || common <= 0) {
+        Zero(out, frames);
+        continue;
+      }
+      double w = start;
+      for (int32_t i = 0; i < frames; ++i) {
+        out[i] = float(double(out[i]) * w);
+        w = std::clamp(w + delta, 0.0, 1.0);
+      }
+    }
 }
 
 void ZAudioPlugin::UpdateTransport(const ZPlaybackInfo& t) {

@@ -99,6 +99,10 @@ void ZAudioPlugin::Store(const ZXMLStoreContext& in) {
     // The table's entries never move; it changes only under the locks a load holds.
     ZPluginParameterTable& table = ParameterTable();
     for (int32_t i = 0; i < table.Count(); ++i) {
+      // A hosted module's parameters (foreign entries) are its own settings' business: read
+      // here they would take the defaults of keys this element never holds, and two modules
+      // with the same parameter ids would share one key.
+      if (table.EntryAt(i)->IsForeign()) continue;
       ZParameterBase* parameter = table.ParameterAt(i);
       if (parameter && parameter->HasFlag(ZParameterBase::kStored)) parameter->Store(context, false);
     }

@@ -5,6 +5,8 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZStringArray.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -71,6 +73,8 @@ ZAudioPluginModular::ModuleRecord::ModuleRecord(ZAudioPluginModular& owner, cons
 
   // Both react on the GUI thread: a rebuild and a bank load allocate and take locks.
   enabled_.DeferredChangeEvent().Subscribe(this, &ModuleRecord::OnEnabledChanged);
+  // A switch set through a link (a multiparameter's bank, say) changes without posting.
+  enabled_.ImmediateChangeEvent().Subscribe(this, &ModuleRecord::OnEnabledSet);
   bank_.Value().SetRange(0, 1);
   bank_.Init(nullptr, ZString("Bank"), ZString("~"), ZString());
   bank_.Value().SetDefault(0);
@@ -105,6 +109,26 @@ void ZAudioPluginModular::ModuleRecord::Rename() {
 }
 
 void ZAudioPluginModular::ModuleRecord::OnEnabledChanged(const ZParameterEvent&) { owner_->RebuildGraphAndReport(); }
+
+void ZAudioPluginModular::ModuleRecord::OnEnabledSet(const ZParameterEvent&) {
+  if (enabled_.IsOn() == active) return;
+  // In a block the GUI thread rebuilds (once for the sets pending); elsewhere now, unless a
+  // load is running, which rebuilds when it ends.
+  if (ZAudioPlugin::InBlockOnThisThread()) {
+    if (ZEventQueue::GUIQueue().CountOf(&enabled_.DeferredChangeEvent()) == 0) enabled_.PostChange();
+    return;
+  }
+  if (owner_->Root().IsLoading()) return;
+  // The work list alone: every module was set up with the engine.
+  const int32_t before = owner_->latency_;
+  {
+    ZAudioPlugin& root = owner_->Root();
+    ZScopedLock processing(root.ProcessingLock());
+    ZScopedLock parameters(root.ParameterLock());
+    owner_->RebuildGraph(false);
+  }
+  if (owner_->latency_ != before) owner_->UpdateLatencyDeferred(false, false);
+}
 
 // ---- Routing --------------------------------------------------------------------------
 

@@ -121,6 +121,7 @@ public:
 
 private:
   void OnEnabledChanged(const ZParameterEvent& event);
+  void OnEnabledSet(const ZParameterEvent& event);
   void OnBankChanged(const ZParameterEvent& event);
   // Loads bank `currentBank` into the module and re-applies the listed multiparameters.
   void SwitchBank();

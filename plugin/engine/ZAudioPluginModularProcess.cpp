@@ -67,6 +67,12 @@ void ZAudioPluginModular::SizeFeedbackChannels() {
 }
 
 void ZAudioPluginModular::Setup_Locked() {
+  // The routing gives each hosted module its bus counts: they are settled before the
+  // modules size their block buffers for them (a module set up for other counts passes
+  // its input through).
+  for (int32_t c = 0; c < int32_t(grid_.size()); ++c)
+    for (ModuleRecord* record : grid_[size_t(c)])
+      if (record) record->UpdateRouting(c);
   ZAudioPluginWithFX::Setup_Locked();
   ZSharedProcessingContext& shared = GetSharedContext();
   if (!shared.feedbackChannels) shared.feedbackChannels = std::make_unique<ZFeedbackChannels>();

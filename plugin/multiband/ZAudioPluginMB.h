@@ -270,6 +270,9 @@ public:
   bool masterEnabled = true;
   // Factor on the output gain.
   float outputScale = 1.0f;
+  // How much of "Temporary gain" the output undoes (1: all of it); a multiband dynamics
+  // sets it per block from its bands' ratios, whose compression already took its share.
+  double tempGainCompensation = 1.0;
   ZParameterGain inputGain;
   ZParameterGain outputGain;
   ZParameterGain tempGain;

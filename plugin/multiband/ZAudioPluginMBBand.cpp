@@ -117,8 +117,8 @@ void ZAudioPluginMB::PrepareBlockGains(ZMultiBandBlockGains& gains, int32_t coun
     const Ramp r = TakeRamp(tempGain);
     gains.InputGainStart *= std::exp(r.start * kDecibel);
     gains.InputGainEnd *= std::exp(r.end * kDecibel);
-    outputStart *= std::exp(-r.start * kDecibel);
-    outputEnd *= std::exp(-r.end * kDecibel);
+    outputStart *= std::exp(-r.start * kDecibel * tempGainCompensation);
+    outputEnd *= std::exp(-r.end * kDecibel * tempGainCompensation);
   }
   if (!HasOption(kDryWetPresent)) return;
   const double samples = double(float(count > 0 ? count : 1));

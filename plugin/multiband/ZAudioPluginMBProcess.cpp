@@ -193,6 +193,13 @@ void ZAudioPluginMB::Setup_Locked() {
     ReInitializeCrossover(true, false);
     // The lines for the band latencies the modules now have; the blocks only adjust them.
     InitMultiBandLatencyCompensation();
+    // The blocks' band buffers come from the scratch pool: warmed here, so the first block
+    // on the audio thread finds them (the most a block takes: every bus at full stride).
+    {
+      const int32_t stride = GetChannelStride();
+      const int32_t buffers = GetInputCount() * stride + 2 * GetOutputCount() * stride;
+      ZTempBuffer::Reserve(std::max(buffers, 1) * GetBlockCapacity() * int32_t(sizeof(float)));
+    }
     for (DelayLines* delays : {&bandDelays_, &dryDelays_})
       for (ZDelayLineArray& lines : *delays)
         for (int32_t i = 0; i < lines.Count(); ++i) lines[i].Zero();

@@ -36,6 +36,7 @@ protected:
     mb = std::make_unique<ZTestMultiband>(options);
     mb->PrepareParameters();
     mb->SetSampleRate(48000.0);
+    mb->SetPreparedBlockSize(kFrames);  // as a host tells it before the set-up
     mb->SetBandCount(bands);
     mb->crossoverType.Value().Set(kind);
     mb->Setup();

@@ -1,6 +1,12 @@
 #include "plugin/parameters/ZEqualizer.h"
 
+#include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZLockable.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/parameters/ZParameterGroup.h"
+
+#include <cstring>
 
 #include <limits>
 
@@ -29,6 +35,62 @@ ZString WithSuffix(const char* id, const ZString& suffix) {
 
 ZEqualizer::ZEqualizer() = default;
 ZEqualizer::~ZEqualizer() = default;
+
+namespace {
+
+const char* const kStoredKeys[] = {"Graph", "Areas", "AutoListenEnabled", "HighPassF", "HighPassType", "LowPassF",
+                                   "LowPassType"};
+
+bool IsEqualizerKey(const ZString& name) {
+  for (const char* key : kStoredKeys)
+    if (name == ZString(key)) return true;
+  // The bands' elements.
+  return name.Length() > 4 && CompareTextNoCase(name.Mid(0, 4), ZString("Band")) == 0;
+}
+
+} // namespace
+
+void ZEqualizer::SetSampleRate(double sampleRate, int32_t channels) {
+  SampleRate = sampleRate;
+  ChannelCount = channels < 0 ? 0 : channels;
+  CopyBandPointsToWorking();
+}
+
+void ZEqualizer::UpdateFilters() {
+  CopyBandPointsToWorking();
+  ++UpdateCounter;
+}
+
+void ZEqualizer::Process(int32_t, void*, const float* input, float* output, int32_t count) {
+  if (count <= 0 || input == output) return;
+  std::memmove(output, input, sizeof(float) * size_t(count));
+}
+
+void ZEqualizer::Store(const ZXMLStoreContext& context) {
+  ZXMLNode* node = context.node;
+  if (!node) return;
+  if (context.IsSaving()) {
+    if (kept_) node->Merge(*kept_);
+    return;
+  }
+  auto kept = std::make_unique<ZXMLNode>(ZString("Equalizer"));
+  for (ZXMLAttribute* a = node->GetAttributes().First(); a; a = a->next)
+    if (IsEqualizerKey(ZString(a->name.GetKey()))) kept->SetAttribute(a->name, a->value);
+  for (ZXMLNode* child = node->GetFirstChild(); child; child = child->GetNext()) {
+    if (!IsEqualizerKey(child->GetName())) continue;
+    auto* copy = new ZXMLNode(child->GetName());
+    copy->Assign(*child);
+    kept->AppendChild(copy);
+  }
+  if (kept->GetAttributeCount() == 0 && kept->GetChildCount() == 0) kept.reset();
+  kept_ = std::move(kept);
+}
+
+void ZEqualizer::CreateEditor(ZParameterGroup* owner, int32_t kind, int32_t rows) {
+  editorOwner_ = owner;
+  editorKind_ = kind;
+  editorRows_ = rows;
+}
 
 void ZEqualizer::OnFilterParameterChanged(const ZParameterEvent&) { Changed = 1; }
 

@@ -27,3 +27,65 @@ fail() { echo "plughost check failed: $*" >&2; exit 1; }
 json() { "$plughost" "$@" 2>"$work/stderr" | grep '^{' || true; }
 expect() { grep -qF -- "$2" <<<"$1" || fail "$3: no $2 in: ${1:0:800}"; }
 expect_re() { grep -qE -- "$2" <<<"$1" || fail "$3: no /$2/ in: ${1:0:800}"; }
+
+# A per-channel array of a process result ("peak", "first_above_1e-6", ...), as
+# space-separated numbers.
+field() { grep -oE "\"$2\": \[[^]]*\]" <<<"$1" | head -1 | sed -e 's/.*\[//' -e 's/\].*//' -e 's/,/ /g'; }
+# Every number of `values` within `tolerance` of `expected`.
+near() {
+  awk -v v="$1" -v e="$2" -v t="$3" 'BEGIN { n = split(v, x, " "); if (n < 1) exit 1;
+    for (i = 1; i <= n; ++i) if (x[i] - e > t || e - x[i] > t) exit 1 }'
+}
+
+# A stereo 32-bit float WAV at 48 kHz, silent but for a 0.5 impulse on both channels at
+# frame `at`, `frames` long: written with the shell alone.
+le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)))"; }
+impulse_wav() {
+  local path=$1 at=$2 frames=$3
+  {
+    printf 'RIFF'; le32 $((36 + frames * 8)); printf 'WAVEfmt '; le32 16
+    printf '\x03\x00\x02\x00'; le32 48000; le32 384000; printf '\x08\x00\x20\x00'
+    printf 'data'; le32 $((frames * 8))
+    head -c $((at * 8)) /dev/zero
+    printf '\x00\x00\x00\x3f\x00\x00\x00\x3f'
+    head -c $(((frames - at - 1) * 8)) /dev/zero
+  } >"$path"
+}
+
+# The product's sound through the host. An impulse (0.5) at 0.1 s comes out as the dry
+# impulse there (the plug-in wakes from its sleep on silence crossfading from the dry
+# signal, so that sample is the dry one within 2 %); its first echo comes 0.5 s later (a
+# quarter note at 120 BPM, the tempo without a host tempo), 0.6 s later at 100 BPM. With
+# "Wet" (#1) at full and "Output" (#38) at three quarters the echo is the loudest sample
+# (the dry one passes the wake's crossfade as it came). Then six controls set by the host
+# survive a saved state byte for byte, and the state sounds the same each time.
+# Arguments: the plug-in path, then the format options.
+sound_checks() {
+  local target=$1
+  shift
+  local out at=4800
+  impulse_wav "$work/in.wav" $at $((48000 * 3))
+  out=$(json process "$target" "$@" --in "$work/in.wav" --out "$work/impulse.wav")
+  expect "$out" '"nonfinite": 0' "impulse"
+  near "$(field "$out" first_above_1e-6)" $at 0 || fail "impulse: the dry impulse is not at frame $at: $(field "$out" first_above_1e-6)"
+  near "$(field "$out" peak)" 0.5 0.01 || fail "impulse: dry peak $(field "$out" peak), not 0.5"
+  local loud=(--set "#1=1" --set "#38=0.75")
+  out=$(json process "$target" "$@" --in "$work/in.wav" "${loud[@]}" --out "$work/echo.wav")
+  near "$(field "$out" argmax)" $((at + 24000)) 0 ||
+    fail "impulse: first echo at $(field "$out" argmax), not $((at + 24000)) (0.5 s after the impulse)"
+  near "$(field "$out" peak)" 1.5 0.5 || fail "impulse: echo peak $(field "$out" peak), not louder than the dry impulse"
+  out=$(json process "$target" "$@" --in "$work/in.wav" "${loud[@]}" --bpm 100 --out "$work/echo100.wav")
+  near "$(field "$out" argmax)" $((at + 28800)) 0 ||
+    fail "impulse at 100 BPM: first echo at $(field "$out" argmax), not $((at + 28800)) (0.6 s after)"
+
+  local six=(--set "#0=0.9" --set "#1=0.6" --set "#2=0" --set "#10=0.3" --set "#12=0.4" --set "#38=0.6")
+  json process "$target" "$@" --in "$work/in.wav" "${six[@]}" --state-out "$work/six.state" --out "$work/six.wav" >/dev/null
+  json process "$target" "$@" --in "$work/in.wav" --state-in "$work/six.state" --state-out "$work/again.state" \
+    --out "$work/again.wav" >/dev/null
+  json process "$target" "$@" --in "$work/in.wav" --state-in "$work/again.state" --out "$work/third.wav" >/dev/null
+  [ -s "$work/six.state" ] || fail "state: nothing saved after six controls were set"
+  cmp -s "$work/six.state" "$work/again.state" || fail "state: a state reloaded and saved again differs"
+  cmp -s "$work/again.wav" "$work/third.wav" || fail "state: the same state sounds different twice"
+  cmp -s "$work/again.wav" "$work/impulse.wav" && fail "state: six controls changed nothing"
+  return 0
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The independent host (tools/plughost) judges the bundle's Sorvelin.so as a VST 2.4
-# effect, as a DAW would load it: the effect record and its answers, processing, the
-# state chunk and the fxp program round trips, and the stress cases. Non-zero with a
+# effect, as a DAW would load it: the effect record and its answers, the product's sound,
+# the state chunk and the fxp program round trips, and the stress cases. Non-zero with a
 # message on the first failed check. An instrumented library (the sanitizer build) runs
 # with its runtime preloaded.
 #   tools/bundle/plughost_vst2.sh PLUGHOST BUNDLE.vst3
@@ -41,17 +41,9 @@ for name in "Dry (Global)" "Time (Delay 1)" "FeedbackFilter(Delay1)" "Dispersion
   expect "$info" "\"name\": \"$name\"" "info"
 done
 
-processed=$(json process "$library" --format vst2 --sine 440 --length 2 --out "$work/sine.wav")
-expect "$processed" '"nonfinite": 0' "process"
-peaks=$(grep -oE '"peak": \[[^]]*\]' <<<"$processed" | head -1)
-[ -n "$peaks" ] || fail "process: no peak in ${processed:0:400}"
-awk -v p="$peaks" 'BEGIN {
-  sub(/.*\[/, "", p); sub(/\].*/, "", p); n = split(p, v, ",");
-  if (n < 2) exit 1;
-  for (i = 1; i <= n; ++i) if (v[i] - 0.5 > 1e-6 || 0.5 - v[i] > 1e-6) exit 1 }' ||
-  fail "process: output peaks $peaks, not the input's 0.5"
-# A mono host on the stereo bus.
-processed=$(json process "$library" --format vst2 --layout mono --sine 440 --length 1 --out "$work/mono.wav")
+sound_checks "$library" --format vst2
+# A mono host on the stereo bus: the dry impulse on its one channel.
+processed=$(json process "$library" --format vst2 --layout mono --impulse --length 0.25 --out "$work/mono.wav")
 expect "$processed" '"layout": "mono"' "process (mono)"
 expect "$processed" '"peak": [0.5]' "process (mono)"
 

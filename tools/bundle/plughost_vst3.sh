@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The independent host (tools/plughost) judges the built bundle Sorvelin.vst3 as a DAW
-# would: its factory and class, parameters, buses and latency, processing, the state and
-# preset round trips, and the stress cases. Non-zero with a message on the first failed
-# check. An instrumented bundle (the sanitizer build) runs with its runtime preloaded.
+# would: its factory and class, parameters, buses and latency, the product's sound (the
+# dry impulse and its echoes), the state and preset round trips, and the stress cases.
+# Non-zero with a message on the first failed check. An instrumented bundle (the
+# sanitizer build) runs with its runtime preloaded.
 #   tools/bundle/plughost_vst3.sh PLUGHOST BUNDLE.vst3
 set -euo pipefail
 source "$(dirname "$0")/plughost_common.sh" "$@"
@@ -29,15 +30,7 @@ grep -qE '"bypass_param": [0-9]+' <<<"$info" || fail "info: no bypass parameter"
 grep -qE '"flags": 16[,}]' <<<"$info" || fail "info: factory flags are not 16"
 grep -q '"MIDI CC 130"' <<<"$info" && fail "info: more than one channel of controllers"
 
-processed=$(json process "$bundle" --sine 440 --length 2 --out "$work/sine.wav")
-expect "$processed" '"nonfinite": 0' "process"
-peaks=$(grep -oE '"peak": \[[^]]*\]' <<<"$processed" | head -1)
-[ -n "$peaks" ] || fail "process: no peak in ${processed:0:400}"
-awk -v p="$peaks" 'BEGIN {
-  sub(/.*\[/, "", p); sub(/\].*/, "", p); n = split(p, v, ",");
-  if (n < 2) exit 1;
-  for (i = 1; i <= n; ++i) if (v[i] - 0.5 > 1e-6 || 0.5 - v[i] > 1e-6) exit 1 }' ||
-  fail "process: output peaks $peaks, not the input's 0.5"
+sound_checks "$bundle"
 
 "$plughost" state-roundtrip "$bundle" --rounds 3 --check-audio >"$work/roundtrip" 2>&1 ||
   fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -v '"mismatches": 0' | head -3)"

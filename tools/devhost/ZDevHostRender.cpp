@@ -115,6 +115,52 @@ void ZDevHostWriteWAV(const std::string& path, double rate, const std::vector<fl
   }
 }
 
+bool ZDevHostFindEcho(double rate, int64_t at, double amplitude, const std::vector<float>& left,
+                      const std::vector<float>& right, double& seconds, double& decibels) {
+  const int64_t frames = int64_t(std::min(left.size(), right.size()));
+  const double quiet = amplitude * 1e-5;
+  const int64_t gap = std::max<int64_t>(1, std::llround(0.01 * rate));
+  auto level = [&](int64_t i) { return std::max(std::fabs(double(left[size_t(i)])), std::fabs(double(right[size_t(i)]))); };
+  int64_t i = std::max<int64_t>(at, 0) + 1;
+  for (int64_t run = 0; i < frames && run < gap; ++i) run = level(i) < quiet ? run + 1 : 0;
+  for (; i < frames && level(i) < quiet; ++i) {
+  }
+  if (i >= frames) return false;
+  double peak = 0;
+  for (int64_t k = i; k < frames && k < i + 4096; ++k) peak = std::max(peak, level(k));
+  seconds = double(i - at) / rate;
+  decibels = ZDevHostDecibels(peak / amplitude);
+  return true;
+}
+
+namespace {
+
+// The impulse probe of ZDevHostOptions::echo, through an instance of its own.
+void ProbeEcho(const ZDevHostOptions& options, double rate, ZDevHostResult& result) {
+  std::unique_ptr<ZDevHostPlugin> plugin = ZDevHostPlugin::Load(options.plugin, options.format);
+  for (const auto& [name, value] : options.parameters) plugin->SetParameter(name, value);
+  plugin->Prepare(rate, options.blockSize);
+  const int64_t frames = int64_t(std::llround(std::max(options.seconds, 2.0) * rate));
+  const double amplitude = 0.5;
+  std::vector<float> left(size_t(frames), 0.0f), right(size_t(frames), 0.0f);
+  left[0] = right[0] = float(amplitude);
+  std::vector<float> outLeft(left.size()), outRight(right.size());
+  ZDevHostTransport transport;
+  transport.sampleRate = rate;
+  for (int64_t at = 0; at < frames; at += options.blockSize) {
+    const int32_t n = int32_t(std::min<int64_t>(options.blockSize, frames - at));
+    const float* in[2] = {left.data() + at, right.data() + at};
+    float* out[2] = {outLeft.data() + at, outRight.data() + at};
+    transport.samplePosition = at;
+    plugin->Process(in, out, n, transport);
+  }
+  result.echoProbed = true;
+  if (!ZDevHostFindEcho(rate, plugin->Latency(), amplitude, outLeft, outRight, result.echoSeconds, result.echoDecibels))
+    result.echoSeconds = -1;
+}
+
+} // namespace
+
 ZDevHostResult ZDevHostRender(const ZDevHostOptions& options) {
   if (options.blockSize < 1 || options.blockSize > 65536) throw ZDevHostError("block size out of range");
   double rate = options.sampleRate;
@@ -165,6 +211,7 @@ ZDevHostResult ZDevHostRender(const ZDevHostOptions& options) {
   result.inputPeak = ZDevHostDecibels(inPeak);
   result.outputPeak = ZDevHostDecibels(outPeak);
   ZDevHostWriteWAV(options.output, rate, outLeft, outRight);
+  if (options.echo) ProbeEcho(options, rate, result);
   return result;
 }
 
@@ -176,8 +223,16 @@ std::string ZDevHostSummary(const ZDevHostResult& r) {
     return std::string(text);
   };
   char line[512];
-  std::snprintf(line, sizeof(line), "%s \"%s\": %.0f Hz, %lld blocks, latency %d, input peak %s dBFS, output peak %s dBFS, %lld non-finite -> ",
+  std::snprintf(line, sizeof(line), "%s \"%s\": %.0f Hz, %lld blocks, latency %d, input peak %s dBFS, output peak %s dBFS, %lld non-finite",
                 r.format.c_str(), r.name.c_str(), r.sampleRate, static_cast<long long>(r.blocks), r.latency,
                 db(r.inputPeak).c_str(), db(r.outputPeak).c_str(), static_cast<long long>(r.nonFinite));
-  return line + r.output;
+  std::string text = line;
+  if (r.echoProbed) {
+    char echo[96];
+    if (r.echoSeconds < 0) std::snprintf(echo, sizeof(echo), ", no echo");
+    else std::snprintf(echo, sizeof(echo), ", first echo %.3f s, %.1f dB", r.echoSeconds, r.echoDecibels);
+    text += echo;
+  }
+  text += " -> ";
+  return text + r.output;
 }

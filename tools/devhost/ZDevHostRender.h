@@ -30,6 +30,9 @@ struct ZDevHostOptions {
   double seconds = 2;
   // Parameters set by name before the first block (normalised values).
   std::vector<std::pair<std::string, double>> parameters;
+  // Also plays a lone impulse through a second instance (same parameters) and finds the
+  // first echo after the direct sound.
+  bool echo = false;
 };
 
 struct ZDevHostResult {
@@ -44,11 +47,17 @@ struct ZDevHostResult {
   double outputPeak = 0;
   int64_t nonFinite = 0;
   std::string output;
+  // With ZDevHostOptions::echo: the first echo's start after the direct sound (seconds,
+  // negative for none heard within the probe) and its peak relative to the impulse (dB).
+  bool echoProbed = false;
+  double echoSeconds = -1;
+  double echoDecibels = 0;
 };
 
 ZDevHostResult ZDevHostRender(const ZDevHostOptions& options);
 // One line: format, name, rate, blocks, latency, input and output peak, non-finite
-// samples, output path.
+// samples, the first echo when probed ("first echo 0.500 s, -7.8 dB" or "no echo"),
+// output path.
 std::string ZDevHostSummary(const ZDevHostResult& result);
 
 // The test signal: `frames` stereo frames at `rate`. A 0.5 impulse on both channels at
@@ -58,5 +67,10 @@ void ZDevHostTestSignal(double rate, int64_t frames, std::vector<float>& left, s
 // Writes stereo 32-bit float WAV (format 3, with a fact chunk).
 void ZDevHostWriteWAV(const std::string& path, double rate, const std::vector<float>& left,
                       const std::vector<float>& right);
+// The first echo of an impulse of `amplitude` at frame `at` in `left`/`right`: after the
+// direct sound has been quiet (below -100 dB of the impulse) for 10 ms, the first frame
+// heard again, and the peak of the 4096 frames from there. False when nothing follows.
+bool ZDevHostFindEcho(double rate, int64_t at, double amplitude, const std::vector<float>& left,
+                      const std::vector<float>& right, double& seconds, double& decibels);
 // Peak as dBFS: 20 log10, -infinity for 0.
 double ZDevHostDecibels(double peak);

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -107,6 +110,46 @@ TEST(ZDevHost, SummaryIsOneLine) {
   r.output = "build/out.wav";
   EXPECT_EQ(ZDevHostSummary(r), "VST3 \"Sorvelin Gain Test\": 48000 Hz, 188 blocks, latency 32, input peak -6.02 dBFS, "
                                 "output peak -inf dBFS, 3 non-finite -> build/out.wav");
+}
+
+TEST(ZDevHost, TheEchoProbeNamesTheFirstEchoAfterTheDirectSound) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, float>> samples;  // frame, value (left; right stays 0)
+    int64_t at;
+    double seconds;  // negative: no echo
+    double decibels;
+  };
+  const Case cases[] = {
+      {"dry and one echo", {{0, 0.5f}, {24000, 0.2048f}}, 0, 0.5, -7.75},
+      {"a direct sound that rings first", {{0, 0.5f}, {10, 0.1f}, {200, 0.01f}, {4800, -0.25f}}, 0, 0.1, -6.02},
+      {"latency moves the start", {{32, 0.5f}, {4832, 0.05f}}, 32, 0.1, -20.0},
+      {"no echo", {{0, 0.5f}}, 0, -1, 0},
+      {"an echo closer than 10 ms is part of the direct sound", {{0, 0.5f}, {100, 0.5f}}, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> left(48000, 0.0f), right(48000, 0.0f);
+    for (auto [at, v] : c.samples) left[size_t(at)] = v;
+    double seconds = -1, decibels = 0;
+    const bool found = ZDevHostFindEcho(48000, c.at, 0.5, left, right, seconds, decibels);
+    EXPECT_EQ(found, c.seconds >= 0) << c.what;
+    if (!found) continue;
+    EXPECT_NEAR(seconds, c.seconds, 1e-9) << c.what;
+    EXPECT_NEAR(decibels, c.decibels, 0.01) << c.what;
+  }
+  ZDevHostResult r;
+  r.format = "VST2";
+  r.name = "Sorvelin";
+  r.sampleRate = 48000;
+  r.inputPeak = r.outputPeak = -6.0206;
+  r.output = "o.wav";
+  r.echoProbed = true;
+  r.echoSeconds = 0.5;
+  r.echoDecibels = -7.7528;
+  EXPECT_EQ(ZDevHostSummary(r), "VST2 \"Sorvelin\": 48000 Hz, 0 blocks, latency 0, input peak -6.02 dBFS, output peak "
+                                "-6.02 dBFS, 0 non-finite, first echo 0.500 s, -7.8 dB -> o.wav");
+  r.echoSeconds = -1;
+  EXPECT_NE(ZDevHostSummary(r).find(", no echo -> o.wav"), std::string::npos);
 }
 
 TEST(ZDevHost, RefusesBrokenPluginsWithAMessage) {

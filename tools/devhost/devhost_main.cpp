@@ -2,7 +2,9 @@
 // AAX host) an AAX entry and prints one summary line.
 //
 //   devhost [--format vst3|vst2|aax] [--in FILE] [--out FILE.wav] [--seconds S]
-//           [--set NAME=VALUE]... PLUGIN
+//           [--set NAME=VALUE]... [--echo] PLUGIN
+//
+// --echo also plays a lone impulse through the plug-in and names its first echo.
 //
 // Exit status: 0 done, 1 the plug-in or a file failed, 2 usage.
 #include "tools/devhost/ZDevHostRender.h"
@@ -17,7 +19,7 @@ namespace {
 int Usage(const char* why) {
   std::fprintf(stderr,
                "devhost: %s\nusage: devhost [--format vst3|vst2|aax] [--in FILE] [--out FILE.wav] [--seconds S] "
-               "[--set NAME=VALUE]... PLUGIN\n",
+               "[--set NAME=VALUE]... [--echo] PLUGIN\n",
                why);
   return 2;
 }
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
       if (equals == std::string::npos || !ParseNumber(setting.c_str() + equals + 1, value) || value < 0 || value > 1)
         return Usage("--set takes NAME=VALUE with a value from 0 to 1");
       options.parameters.emplace_back(setting.substr(0, equals), value);
+    } else if (arg == "--echo") {
+      options.echo = true;
     } else if (!arg.empty() && arg[0] != '-' && options.plugin.empty()) {
       options.plugin = arg;
     } else {

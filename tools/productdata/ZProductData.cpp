@@ -5,7 +5,10 @@
 //     writes it as zlib-compressed ZBX, embedded as kEmbeddedDefinition.
 //   productdata configuration <configuration.xml> <out.cpp>
 //     The same for the engine configuration (root "Vexasettings" with a "Plugins" layout),
-//     embedded as ZProductConfiguration.
+//     embedded as ZProductConfiguration. A link's "BankValues" (its target value per bank,
+//     decimals in the C locale, as many as its multiparameter's "BankCount") becomes the
+//     link element's value block of 64-bit little-endian values with "ExtRes" 1, the form
+//     the engine stores.
 //   productdata pictures <out.cpp>
 //     Draws the skin pictures (placeholder artwork: a frame and the state number in each
 //     state) and writes them as ZIMG in each picture's type, embedded as kSkinPictures.
@@ -17,11 +20,14 @@
 #include "library/core/string/ZException.h"
 #include "library/io/picture/testing/ZIMGWriter.h"
 #include "library/io/stream/ZMemoryStream.h"
+#include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/platform/ZPlatformText.h"
 #include "tools/productdata/ZRotaryIRGenerator.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -100,6 +106,52 @@ int Definition(const std::string& input, const std::string& output) {
   return 0;
 }
 
+// The decimals of `text`, separated by blanks; anything else throws.
+std::vector<double> Decimals(const std::string& text) {
+  std::vector<double> values;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (true) {
+    while (at < end && *at == ' ') ++at;
+    if (at == end) return values;
+    double value = 0.0;
+    const auto [next, failure] = std::from_chars(at, end, value);
+    if (failure != std::errc() || (next < end && *next != ' ')) throw std::runtime_error("not a decimal in \"" + text + "\"");
+    values.push_back(value);
+    at = next;
+  }
+}
+
+// Turns every link's "BankValues" below `node` into its value block (see the top).
+void PackBankValues(ZXMLNode& node, int32_t bankCount) {
+  const ZHashedString banks("BankValues");
+  for (ZXMLNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
+    int32_t count = bankCount;
+    if (child->HasAttribute(ZHashedString("BankCount"))) count = child->GetCachedAttribute().GetInt32();
+    PackBankValues(*child, count);
+  }
+  if (!node.HasAttribute(banks)) return;
+  ZString text;
+  node.GetCachedAttribute().GetString(text);
+  const std::vector<double> values = Decimals(Utf8(text));
+  ZString link;
+  node.GetAttributeString(link, ZHashedString("ParameterName"), ZString());
+  if (int32_t(values.size()) != bankCount)
+    throw std::runtime_error("the link to " + Utf8(link) + " has " + std::to_string(values.size()) +
+                             " bank values for " + std::to_string(bankCount) + " banks");
+  std::vector<uint8_t> bytes;
+  for (double value : values) {
+    if (!(value >= 0.0 && value <= 1.0)) throw std::runtime_error("a bank value of " + Utf8(link) + " is outside 0..1");
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    for (int b = 0; b < 8; ++b) bytes.push_back(uint8_t(bits >> (8 * b)));
+  }
+  node.RemoveAttribute(banks);
+  ZVariant extended;
+  extended.SetInt8(1);
+  node.SetAttribute(ZHashedString("ExtRes"), extended);
+  node.SetValueBuffer(bytes.data(), int32_t(bytes.size()), false);
+}
+
 int Configuration(const std::string& input, const std::string& output) {
   ZXMLNode root;
   const std::u16string wide = ZPlatformUtf8ToUtf16(input);
@@ -107,6 +159,8 @@ int Configuration(const std::string& input, const std::string& output) {
   if (!ZXMLNode::SameName(root.GetName(), ZString("Vexasettings")))
     throw std::runtime_error("the root element is not Vexasettings");
   if (!root.HasSubItem(ZString("Plugins"))) throw std::runtime_error("no Plugins layout");
+  // A multiparameter without "BankCount" has the engine's 4 banks.
+  PackBankValues(root, 4);
   ZMemoryStream packed;
   root.WriteZBX(packed, true);
   std::ostringstream out;

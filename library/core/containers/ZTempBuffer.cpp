@@ -92,6 +92,23 @@ ZTempBlock* ZTempBuffer::AcquireBlock(int32_t bytes) {
   return NewBlock(sizeClass, 256 << (2 * sizeClass));
 }
 
+void ZTempBuffer::Reserve(int32_t bytes, int32_t count) {
+  // A block may ask for less than the most: every class up to the request's is stocked.
+  const int32_t top = SizeClassOf(bytes);
+  for (int32_t sizeClass = 0; sizeClass < (top < 0 ? kClassCount : top + 1); ++sizeClass) {
+    FreeList& list = ListOf(sizeClass);
+    ZScopedLock hold(list.lock);
+    for (int32_t have = list.count; have < count; ++have) ReleaseBlock(NewBlock(sizeClass, 256 << (2 * sizeClass)));
+  }
+  if (top >= 0) return;
+  FreeList& list = ListOf(-1);
+  ZScopedLock hold(list.lock);
+  int32_t fitting = 0;
+  for (ZTempBlock* b = list.first; b; b = b->next)
+    if (b->size >= bytes) ++fitting;
+  for (; fitting < count; ++fitting) ReleaseBlock(NewBlock(-1, bytes));
+}
+
 void ZTempBuffer::ReleaseBlock(ZTempBlock* block) {
   if (!block) return;
   FreeList& list = ListOf(block->sizeClass);

@@ -52,6 +52,10 @@ public:
   // back with ReleaseBlock exactly once.
   static ZTempBlock* AcquireBlock(int32_t bytes);
   static void ReleaseBlock(ZTempBlock* block);
+  // Warms the pool off the audio thread: afterwards `count` borrows at once of up to `bytes`
+  // each find their blocks without a heap call. Set-up code calls it with the most scratch
+  // its blocks take.
+  static void Reserve(int32_t bytes, int32_t count = 1);
   // The size class of a request: 0 to 4, or -1 above 65,536 bytes.
   static int32_t SizeClassOf(int32_t bytes);
   // Free blocks waiting in a class's list (-1: the large list).

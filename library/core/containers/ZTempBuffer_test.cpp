@@ -134,3 +134,23 @@ TEST(ZTempBufferThreads, BlocksAreNeverLentToTwoBorrowersAtOnce) {
 }
 
 } // namespace
+
+TEST_F(ZTempBufferTest, ReservedBlocksAreBorrowedWithoutAHeapCall) {
+  const struct {
+    int32_t bytes, count;
+  } cases[] = {{3000, 2}, {200000, 2}, {65536, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    FreeScratchBufferPools();
+    ZTempBuffer::Reserve(c.bytes, c.count);
+    ZTempBuffer::Reserve(c.bytes, c.count);  // already there: nothing more
+    EXPECT_EQ(ZTempBuffer::FreeCount(ZTempBuffer::SizeClassOf(c.bytes)), c.count);
+    std::vector<ZTempBuffer> held(size_t(c.count));
+    ZAllocationCounter counter;
+    for (ZTempBuffer& b : held) EXPECT_GE(b.Acquire(c.bytes)->size, c.bytes);
+    // Smaller blocks too, as a shorter host block asks.
+    for (ZTempBuffer& b : held) b.Acquire(c.bytes / 5);
+    for (ZTempBuffer& b : held) b.Acquire(1);
+    EXPECT_EQ(counter.Count(), 0);
+  }
+}

@@ -303,6 +303,14 @@ ZFormatScanner::ZFormatScanner(const ZString& format, const ZString& text) : tex
   if (slotCount_ > ZFormatter::kSlots) slotCount_ = ZFormatter::kSlots;
 }
 
+bool ZFormatScanner::IsInteger(int32_t slot) const {
+  if (slot < 0 || slot >= count_ || slot >= ZFormatter::kSlots) return false;
+  const ZString& s = slots_[slot].text;
+  const bool hex = slots_[slot].flags & 1;
+  const char16_t c = s.At(s.At(0) == u'-' ? 1 : 0);
+  return (c >= u'0' && c <= u'9') || (hex && ((c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')));
+}
+
 bool ZFormatScanner::NextInteger(int64_t& value) {
   if (read_ >= count_ || read_ >= ZFormatter::kSlots) return false;
   const Slot& slot = slots_[read_++];

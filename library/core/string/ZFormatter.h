@@ -107,6 +107,9 @@ public:
   int32_t GetPlaceholderCount() const { return count_; }
   int32_t GetSlotCount() const { return slotCount_; }
   const ZString& GetCaptured(int32_t slot) const { return slots_[slot].text; }
+  // Whether the captured text of the slot starts with an integer (an optional "-" and at
+  // least one digit, hexadecimal ones for a placeholder with the hexadecimal option).
+  bool IsInteger(int32_t slot) const;
 
 private:
   struct Slot {

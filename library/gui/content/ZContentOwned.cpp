@@ -2,6 +2,7 @@
 // bitmap), its borders, its GUI-description attributes and the image a reference shows.
 #include "library/core/containers/ZStringSwitch.h"
 #include "library/gui/content/ZContentElement.h"
+#include "library/gui/controls/ZGUINameLists.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/graphics/ZPoint.h"
@@ -25,8 +26,8 @@ const ZContent::OwnedObjectOps kOwnedObjects = {
 };
 
 // A look-up attribute: the index of its text in the list, 0 when empty or unknown.
-template <int N>
-int32_t IndexOr0(ZStringSwitch<N>& names, const ZVariant& value) {
+template <class Names>
+int32_t IndexOr0(Names& names, const ZVariant& value) {
   const int32_t index = names.Find(value.ToString());
   return index < 0 ? 0 : index;
 }
@@ -92,15 +93,11 @@ void ZContent::LoadAttributes(ZXMLNode& node) {
       const int32_t icon = ZStandardIcons::FindByName(node.GetCachedAttribute().ToString());
       SetIcon(icon < 0 ? 0 : icon);
     } else if (node.HasAttribute("bitmap")) {
-      static const char* const kBitmaps[] = {"yes", "no", "notice", "question", "exclamation"};
-      static ZStringSwitch<5> bitmaps(kBitmaps);
-      SetStdBitmap(IndexOr0(bitmaps, node.GetCachedAttribute()));
+      SetStdBitmap(IndexOr0(ZGUINameLists::Get(ZGUINameLists::kStandardBitmap), node.GetCachedAttribute()));
     }
   }
   if (node.HasAttribute("font")) {
-    static const char* const kFonts[] = {"normal", "bold", "italic", "small", "large1", "large2", "large3", "large4"};
-    static ZStringSwitch<8> fonts(kFonts);
-    FontIndex = IndexOr0(fonts, node.GetCachedAttribute());
+    FontIndex = IndexOr0(ZGUINameLists::Get(ZGUINameLists::kStandardFont), node.GetCachedAttribute());
   }
   if (node.HasAttribute("alignment")) {
     static const char* const kAlignments[] = {"center,center", "left,center", "right,center",

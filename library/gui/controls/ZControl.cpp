@@ -356,8 +356,6 @@ void ZControl::AddSubControl(ZSubControl* item) {
   if (!item->hasColorize) item->colorize = colorize;
 }
 
-void ZControl::LoadAttributes(ZXMLNode&) {}
-
 int32_t ZControl::ComputePlasticSize(int32_t, int32_t) {
   throw ZException("Service \"compute plastic control size\" is not implemented.");
 }

@@ -35,8 +35,13 @@
 #include <cstdint>
 
 class ZBitmap;
+class ZButton;
 class ZContentRef;
 class ZControl;
+class ZKnob;
+class ZLabel;
+class ZValueBase;
+struct ZKnobDescription;
 class ZControlDrawer;
 class ZFont;
 class ZLayout;
@@ -196,6 +201,8 @@ public:
   void SaveWindowState();
   // True when no state was applied (no file, or a file that could not be read).
   bool LoadWindowState();
+  // An id as a file name: letters, digits, "_" and "-" kept, every other character "_".
+  static ZString SafeFileName(const ZString& id);
 
   // --- Input events and dispatch ---
   int32_t DispatchEvent(ZInputEvent& event);
@@ -260,6 +267,28 @@ public:
   void PlaceAsPopup(ZControl* anchor, bool below);
   int32_t ShowModalAtCursor();
 
+  // --- Dialog building ---
+  // A label in front of `control` in the last layout (a new 2-column grid when there is
+  // none): "<control id>Label" with the text, then the control widened into its cell.
+  ZLabel* AddLabel(const ZString& text, ZControl* control);
+  // A knob for the description's value taking a whole row of the last layout (a new
+  // 2-column grid when there is none).
+  ZKnob* AddKnob(const ZKnobDescription& description);
+  // A knob labelled with the text, in no layout; AddKnobToLastLayout adds it to the last
+  // layout (there must be one).
+  ZKnob* CreateKnob(const ZString& text, const ZString& knobId, ZValueBase* value, uint8_t flag);
+  ZKnob* AddKnobToLastLayout(const ZString& text, const ZString& knobId, ZValueBase* value, uint8_t flag);
+  // A push button with the command id in the last layout (minimal client height 24); a
+  // default one is bold and a dialog field of the window.
+  ZButton* AddDialogButton(const ZString& text, int32_t commandId, bool isDefault);
+  // The "Ok" (command 1) and "Cancel" (2) row laid out first at the bottom; `defaultButton`
+  // 0 makes "Ok" the default, 1 "Cancel". A caption with an icon or a text replaces the
+  // button's own. Returns "Cancel".
+  ZButton* AddOkCancelButtons(int32_t defaultButton, ZButton** okButton, const ZContentRef* okCaption,
+                              const ZContentRef* cancelCaption);
+  // One default "Close" button (command 1) at the bottom.
+  ZButton* AddCloseButton(const ZContentRef* closeCaption);
+
   // --- Virtual operations ---
   bool LoadPreset(ZXMLNode& preset, ZControl* parentControl) override;
   bool SavePreset(ZXMLNode& preset, int32_t index, ZControl* ownerControl, bool silent, const ZString& name) override;
@@ -307,6 +336,12 @@ public:
   virtual bool SaveState(ZXMLNode& node);
   virtual void LoadState(ZXMLNode& node);
   virtual void LoadDefaultState();
+  // Describes the control and its sub-tree into the node (identity, unusual flags,
+  // geometry, layouts, children): a diagnostic record nothing reads back.
+  void WriteStructure(ZXMLNode& node);
+  // Where the structure dump of this control goes: "ControlStructure_" + the id as a file
+  // name + ".xml" in the framework's temporary folder.
+  ZString GetStructureFile() const;
 
   // --- Data model ---
   uint8_t stateFlags[12] = {};

@@ -47,9 +47,13 @@ bool ReadPair(ZXMLNode& node, const ZHashedString& key, int32_t& a, int32_t& b) 
   return true;
 }
 
+bool Stores(const ZControl* child) { return child->HasFlag(kFlagEnableSaveState) && !child->id.IsEmpty(); }
+
+} // namespace
+
 // An id becomes a file name only with letters, digits, "_" and "-": it can never leave
 // the folder it is saved in.
-ZString SafeFileName(const ZString& id) {
+ZString ZControl::SafeFileName(const ZString& id) {
   ZString out;
   for (int32_t i = 0; i < id.GetLength(); ++i) {
     char16_t c = id[i];
@@ -60,10 +64,6 @@ ZString SafeFileName(const ZString& id) {
   }
   return out;
 }
-
-bool Stores(const ZControl* child) { return child->HasFlag(kFlagEnableSaveState) && !child->id.IsEmpty(); }
-
-} // namespace
 
 bool ZControl::SaveState(ZXMLNode& node) {
   bool stored = false;

@@ -5,7 +5,7 @@
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/ZWindowsModule.h"
-#include "library/io/ui/ZEditDialog.h"
+#include "library/io/ui/ZDialogHandler.h"
 
 #include <algorithm>
 

@@ -5,9 +5,7 @@
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
-#include "library/gui/window/ZWindowSystem.h"
-#include "library/gui/window/ZWindowsModule.h"
-#include "library/io/stream/ZMemoryStream.h"
+#include "library/gui/window/testing/ZHeadlessGUI.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <cstdint>
@@ -19,24 +17,7 @@ void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-const ZRect kArea(0, 0, 1279, 999);
-
-// A service without a display: no native windows, a fixed work area.
-class FixedAreaService : public ZWindowSystem {
-public:
-  void Initialize(ZWindows*) override {}
-  ZRect GetWorkArea(ZControl*) override { return kArea; }
-  ZRect GetWorkAreaAt(const ZPoint*) override { return kArea; }
-};
-
-ZWindowsModule& Module() {
-  static ZWindowsModule* module = [] {
-    auto* m = new ZWindowsModule;
-    m->InitGUI(nullptr, nullptr, new FixedAreaService);
-    return m;
-  }();
-  return *module;
-}
+const ZRect kArea = ZHeadlessGUI::kArea;
 
 ZControl* Stored(ZControl* parent, const char* id) {
   auto* c = new ZProbeControl(parent, id);
@@ -50,15 +31,9 @@ ZControl* Stored(ZControl* parent, const char* id) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ZWindowsModule& module = Module();
-  ZMemoryStream in;
-  in.Attach(data, int32_t(size));
+  ZWindowsModule& module = ZHeadlessGUI::Module();
   ZXMLNode root;
-  try {
-    root.Load(in);
-  } catch (const ZException&) {
-    return 0;
-  }
+  if (!ZHeadlessGUI::LoadTree(data, size, root)) return 0;
   ZTestWindow window(module.GetRootControl(), 300, 200);
   window.id = ZString("Main");
   window.pos = ZPoint(40, 50);

@@ -84,3 +84,7 @@ void ResetSystemFolderTable() {
   ZScopedLock hold(table.lock);
   table.filled = false;
 }
+
+ZString MakeTempFolderPath(const ZString& fileName) {
+  return ZFile::CombinePath(GetSystemFolderPath(kSystemFolderOwnTemp), fileName);
+}

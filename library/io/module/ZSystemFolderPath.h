@@ -46,5 +46,7 @@ enum : int32_t {
 // The folder of the table entry `index`. Throws ZException "Index out of range." (code 2)
 // outside 0 to 21, and for index 21 the errors of creating the folder.
 ZString GetSystemFolderPath(int32_t index);
+// The file name joined to the framework's own temporary folder (created on request).
+ZString MakeTempFolderPath(const ZString& fileName);
 // Makes the next request fill the table again. For tests.
 void ResetSystemFolderTable();

@@ -1,7 +1,7 @@
 #include "library/io/xml/ZPresetObject.h"
 
 #include "library/io/ui/ZContentRef.h"
-#include "library/io/ui/ZEditDialog.h"
+#include "library/io/ui/ZDialogHandler.h"
 #include "library/io/xml/ZXMLNode.h"
 
 namespace {

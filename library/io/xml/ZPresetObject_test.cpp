@@ -3,7 +3,7 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/ui/ZContentRef.h"
-#include "library/io/ui/ZEditDialog.h"
+#include "library/io/ui/ZDialogHandler.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ namespace {
 
 // Plays the user: each request records what the dialog showed and answers with the
 // next scripted reply (cancel when the script has run out).
-class ScriptedEditDialog final : public ZEditDialogHandler {
+class ScriptedEditDialog final : public ZDialogHandler {
 public:
   struct Reply {
     bool confirm;
@@ -48,7 +48,7 @@ public:
   std::vector<Shown> shown;
 
 private:
-  ZEditDialogHandler* previous_;
+  ZDialogHandler* previous_;
 };
 
 std::string Attribute(const ZXMLNode& node, const char* key) {
@@ -142,7 +142,7 @@ TEST(ZPresetObject, SilentSavesAndTheDefaultHandlerAskNobody) {
     EXPECT_TRUE(dialog.shown.empty());
     EXPECT_EQ(preset.GetAttributeCount(), 0);
   }
-  ASSERT_EQ(ZEditDialogHandler::Current(), nullptr);
+  ASSERT_EQ(ZDialogHandler::Current(), nullptr);
   EXPECT_FALSE(object.SavePreset(preset, 0, nullptr, false, "Bass")) << "no dialog: refused like a cancel";
   EXPECT_EQ(preset.GetAttributeCount(), 0);
   EXPECT_FALSE(object.LoadPreset(preset, nullptr));

@@ -12,6 +12,10 @@
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZWindowPaintService.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/io/xml/ZXMLNode.h"
+
+#include <cstring>
 
 #include <vector>
 
@@ -104,3 +108,10 @@ public:
   std::vector<Call> painted;
   ZDrawer* inner = nullptr;
 };
+
+// A description tree from XML text.
+inline void ZParseXML(ZXMLNode& node, const char* xml) {
+  ZMemoryStream in;
+  in.Attach(xml, int32_t(std::strlen(xml)));
+  node.ParseTextXML(in);
+}

@@ -1,6 +1,6 @@
 // ZModuleBenchmark.h
 //
-// Benchmark helpers for the utility modules: the tests' module rig (a module hosted as
+// Benchmark helpers for the effect modules: the tests' module rig (a module hosted as
 // the engines host it, set up for a layout, bus-after-bus channel buffers) filled with
 // sine inputs and timed through the module's own ProcessBasicPlugin in blocks of 512
 // samples (RunTimed: the heap allocations made while timing are the counter "allocs",
@@ -11,7 +11,7 @@
 #pragma once
 
 #include "library/kernels/testing/ZKernelBenchmark.h"
-#include "modules/utility/testing/ZModuleTestRig.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
 
 #include <benchmark/benchmark.h>
 

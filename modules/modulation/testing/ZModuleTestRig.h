@@ -1,6 +1,6 @@
 // ZModuleTestRig.h
 //
-// A prepared module for the utility modules' tests, hosted by a plain plug-in as the
+// A prepared module for the effect modules' tests, hosted by a plain plug-in as the
 // engines host modules: parameters set up, a rate, a channel count and a bus layout, set
 // up once; channel buffers laid out bus after bus with the
 // plug-in core's stride, and helpers that set parameters as a loaded state (value and

@@ -1,0 +1,259 @@
+#include "library/gui/controls/ZGUIElementCreators.h"
+
+#include "library/core/string/ZTextCompare.h"
+#include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZContainer.h"
+#include "library/gui/controls/ZGUIElementRegistry.h"
+#include "library/gui/controls/ZKnob.h"
+#include "library/gui/controls/ZLabel.h"
+#include "library/gui/controls/ZPanel.h"
+#include "library/gui/controls/ZStatic.h"
+#include "library/gui/layout/ZCornerLayout.h"
+#include "library/gui/layout/ZGridLayout.h"
+#include "library/gui/layout/ZLinearLayout.h"
+#include "library/gui/layout/ZOccupyBorderLayout.h"
+#include "library/gui/layout/ZOverlayLayout.h"
+#include "library/gui/layout/ZSideLayout.h"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// A layout element: the layout joins the parent's layouts, reads its node, and the
+// node's children become the parent's children in that (then last) layout.
+class LayoutCreator : public ZGUIControlCreator {
+public:
+  LayoutCreator(const char* name, ZLayout* (*make)(ZControl* owner)) : ZGUIControlCreator(name), make_(make) {}
+  void Create(ZControl* parent, ZXMLNode& node, bool) override {
+    ZLayout* layout = make_(parent);
+    layout->LoadAttributes(node);
+    ZGUIElementRegistry::BuildChildren(parent, node, true);
+  }
+
+private:
+  ZLayout* (*make_)(ZControl*);
+};
+
+// A container or control element: built under the parent with an empty id and the
+// element's settings, it reads its node (its whole sub-tree is built then) and joins the
+// parent's last layout when asked.
+class ControlCreator : public ZGUIControlCreator {
+public:
+  ControlCreator(const char* name, ZControl* (*make)(ZControl* parent)) : ZGUIControlCreator(name), make_(make) {}
+  void Create(ZControl* parent, ZXMLNode& node, bool addToLayout) override {
+    ZControl* control = make_(parent);
+    control->LoadAttributes(node);
+    if (addToLayout) ZGUIElementRegistry::JoinLastLayout(parent, control, node);
+  }
+
+private:
+  ZControl* (*make_)(ZControl*);
+};
+
+const ZString kNoId;
+
+template <class L, int32_t Direction>
+ZLayout* Directed(ZControl* owner) {
+  return new L(owner, Direction);
+}
+
+ZControl* Typed(ZControl* parent, int32_t type) {
+  auto* c = new ZControl(parent, kNoId);
+  c->controlType = type;
+  return c;
+}
+
+ZContentRef EmptyContent(uint8_t flags) { return ZContentRef(ZString(), flags); }
+
+void Passive(ZControl* c) {
+  c->SetFlag(kFlagTabStop, false);
+  c->SetFlag(kFlagPassiveContainer, true);
+}
+
+// Elements whose class the toolkit does not have yet: a control of the element's type
+// with the creator's settings stands in for it.
+struct Placeholder {
+  const char* name;
+  ZControl* (*make)(ZControl* parent);
+};
+
+const Placeholder kPlaceholders[] = {
+    {"editor", [](ZControl* p) { return Typed(p, 6); }},
+    {"repeaterbutton", [](ZControl* p) { return Typed(p, 8); }},
+    {"checkbox", [](ZControl* p) { return Typed(p, 10); }},
+    {"comboedit", [](ZControl* p) { return Typed(p, 17); }},
+    {"edit", [](ZControl* p) { return Typed(p, 17); }},
+    {"multilineedit",
+     [](ZControl* p) {
+       ZControl* c = Typed(p, 17);
+       c->layoutRatio.y = 100;
+       return c;
+     }},
+    {"tabset", [](ZControl* p) { return Typed(p, 22); }},
+    {"listbox", [](ZControl* p) { return Typed(p, 4); }},
+    {"treecontrol", [](ZControl* p) { return Typed(p, 4); }},
+    {"menubar",
+     [](ZControl* p) {
+       ZControl* c = Typed(p, 24);
+       c->layoutRatio.y = 0;
+       c->SetFlag(kFlagShowsHover, true);
+       return c;
+     }},
+    {"progressbar",
+     [](ZControl* p) {
+       ZControl* c = Typed(p, 21);
+       c->layoutRatio.y = 0;
+       Passive(c);
+       return c;
+     }},
+    {"scrollbar",
+     [](ZControl* p) {
+       ZControl* c = Typed(p, 16);
+       c->SetFlag(kFlagTabStop, false);
+       c->layoutRatio = ZPoint(0, 100);
+       c->layoutPlacement = 0;
+       c->SetFlag(kFlagShowsHover, true);
+       c->SetFlag(kFlagUseParentHelp, true);
+       c->SetFlag(kFlagClientWithoutScroll, true);
+       return c;
+     }},
+    {"tracker",
+     [](ZControl* p) {
+       ZControl* c = Typed(p, 11);
+       c->SetFlag(kFlagShowsHover, true);
+       c->layoutRatio.y = 0;
+       return c;
+     }},
+    {"vtracker",
+     [](ZControl* p) {
+       ZControl* c = Typed(p, 12);
+       c->SetFlag(kFlagShowsHover, true);
+       c->layoutRatio.x = 0;
+       c->minClientSize.y = 80;
+       return c;
+     }},
+    {"valuebutton",
+     [](ZControl* p) {
+       ZControl* c = Typed(p, 19);
+       c->SetFlag(kFlagShowsHover, true);
+       c->layoutRatio.y = 0;
+       return c;
+     }},
+    {"zoomer",
+     [](ZControl* p) {
+       ZControl* c = Typed(p, 0);
+       c->SetFlag(kFlagTabStop, false);
+       return c;
+     }},
+    {"splitter",
+     [](ZControl* p) {
+       ZControl* c = Typed(p, 1);
+       Passive(c);
+       c->SetFlag(kFlagShowsHover, true);
+       c->SetFlag(kFlagHelpRoot, true);
+       c->SetFlag(kFlagUseParentHelp, true);
+       c->SetFlag(kFlagAutoMinimalHeight, false);
+       return c;
+     }},
+    {"switcher", [](ZControl* p) { return Typed(p, 18); }},
+    {"selector", [](ZControl* p) { return Typed(p, 20); }},
+    {"directorytree", [](ZControl* p) { return Typed(p, 4); }},
+    {"coloreditor", [](ZControl* p) { return Typed(p, 4); }},
+    {"colorselectbutton", [](ZControl* p) { return Typed(p, 8); }},
+    {"filelistbox", [](ZControl* p) { return Typed(p, 4); }},
+    {"fileselector", [](ZControl* p) { return Typed(p, 4); }},
+    {"grapheditor", [](ZControl* p) { return Typed(p, 4); }},
+    {"signalgeneratoreditor", [](ZControl* p) { return Typed(p, 5); }},
+    {"vector2deditor", [](ZControl* p) { return Typed(p, 4); }},
+};
+
+ZControl* MakePlaceholder(const char* name, ZControl* parent) {
+  for (const Placeholder& p : kPlaceholders)
+    if (std::strcmp(p.name, name) == 0) return p.make(parent);
+  return Typed(parent, 4);
+}
+
+// An element built as a placeholder for now.
+class PlaceholderCreator : public ZGUIControlCreator {
+public:
+  explicit PlaceholderCreator(const char* name) : ZGUIControlCreator(name), name_(name) {}
+  void Create(ZControl* parent, ZXMLNode& node, bool addToLayout) override {
+    ZControl* control = MakePlaceholder(name_, parent);
+    control->LoadAttributes(node);
+    if (addToLayout) ZGUIElementRegistry::JoinLastLayout(parent, control, node);
+  }
+
+private:
+  const char* name_;
+};
+
+} // namespace
+
+bool ZGUIElementCreators::IsPlaceholder(const char* name) {
+  for (const Placeholder& p : kPlaceholders)
+    if (CompareTextNoCase(ZString(p.name), ZString(name)) == 0) return true;
+  return false;
+}
+
+void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
+  auto layout = [&](const char* name, ZLayout* (*make)(ZControl*)) { r.RegisterElement(new LayoutCreator(name, make)); };
+  auto control = [&](const char* name, ZControl* (*make)(ZControl*)) {
+    r.RegisterElement(new ControlCreator(name, make));
+  };
+  // Layouts (1-10).
+  layout("grid", [](ZControl* o) -> ZLayout* { return new ZGridLayout(o, 1); });
+  layout("top", &Directed<ZSideLayout, ZSideLayout::kTop>);
+  layout("left", &Directed<ZSideLayout, ZSideLayout::kLeft>);
+  layout("right", &Directed<ZSideLayout, ZSideLayout::kRight>);
+  layout("bottom", &Directed<ZSideLayout, ZSideLayout::kBottom>);
+  layout("corner", [](ZControl* o) -> ZLayout* { return new ZCornerLayout(o); });
+  layout("vertical", &Directed<ZLinearLayout, 1>);
+  layout("horizontal", &Directed<ZLinearLayout, 0>);
+  layout("overlay", [](ZControl* o) -> ZLayout* {
+    auto* l = new ZOverlayLayout(o);
+    l->countHidden = true;
+    return l;
+  });
+  layout("occupyborder", [](ZControl* o) -> ZLayout* { return new ZOccupyBorderLayout(o, 0, 0, 0, 0); });
+  // Containers (11-15).
+  auto placeholder = [&](const char* name) { r.RegisterElement(new PlaceholderCreator(name)); };
+  control("control", [](ZControl* p) { return new ZControl(p, kNoId); });
+  control("panel", [](ZControl* p) -> ZControl* { return new ZPanel(p, kNoId, true); });
+  control("display", [](ZControl* p) { return Typed(p, 5); });
+  placeholder("editor");
+  control("container", [](ZControl* p) -> ZControl* {
+    auto* c = new ZContainer(p, kNoId);
+    Passive(c);
+    c->controlType = 0;
+    c->SetFlag(kFlagHelpRoot, true);
+    c->SetFlag(kFlagUseParentHelp, true);
+    return c;
+  });
+  // Controls (16-47).
+  control("static", [](ZControl* p) -> ZControl* { return new ZStatic(p, kNoId, ZString()); });
+  control("label", [](ZControl* p) -> ZControl* { return new ZLabel(p, kNoId, ZString()); });
+  control("multilinestatic", [](ZControl* p) -> ZControl* {
+    auto* c = new ZTextControl(p, kNoId, EmptyContent(ZContentRef::kVCenter));
+    ZStatic::ApplyStaticDefaults(c);
+    c->layoutRatio = ZPoint(100, 100);
+    return c;
+  });
+  control("button", [](ZControl* p) -> ZControl* {
+    return new ZButton(p, kNoId, EmptyContent(ZContentRef::kCenter | ZContentRef::kBottom));
+  });
+  for (const char* name : {"repeaterbutton", "checkbox", "comboedit", "edit", "multilineedit", "tabset", "listbox",
+                           "treecontrol", "menubar", "progressbar", "scrollbar", "tracker", "vtracker"})
+    placeholder(name);
+  control("rotator", [](ZControl* p) -> ZControl* {
+    auto* k = new ZKnob(p, kNoId, nullptr, 0);
+    k->controlType = 13;
+    k->fontIndex = 4;
+    return k;
+  });
+  control("knob", [](ZControl* p) -> ZControl* { return new ZKnob(p, kNoId, nullptr, 0); });
+  for (const char* name : {"valuebutton", "zoomer", "splitter", "switcher", "selector", "directorytree", "coloreditor",
+                           "colorselectbutton", "filelistbox", "fileselector", "grapheditor", "signalgeneratoreditor",
+                           "vector2deditor"})
+    placeholder(name);
+}

@@ -1,0 +1,50 @@
+#include "library/io/ui/ZDialogHandler.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<ZDialogHandler*> g_handler{nullptr};
+
+} // namespace
+
+ZDialogHandler* ZDialogHandler::Install(ZDialogHandler* handler) {
+  return g_handler.exchange(handler, std::memory_order_acq_rel);
+}
+
+ZDialogHandler* ZDialogHandler::Current() { return g_handler.load(std::memory_order_acquire); }
+
+bool ZDialogHandler::EditWithInfo(ZControl*, const ZString&, ZString&, const ZString&, ZString&, bool,
+                                  const ZCharPredicate*, bool) {
+  return false;
+}
+
+bool ZDialogHandler::AskQuestion(ZControl*, const ZString&, const ZString&, bool) { return false; }
+
+bool ZDialogHandler::ChooseOption(ZControl*, const ZString&, const ZStringArray&, int32_t&) { return false; }
+
+bool ZDialogHandler::SelectFile(ZControl*, const ZString&, const ZString&, bool, ZString&) { return false; }
+
+bool ZDialogHandler::SelectFolder(ZControl*, const ZString&, ZString&) { return false; }
+
+bool ZDialogHandler::ChooseColor(ZControl*, ZColor&) { return false; }
+
+int32_t ZDialogHandler::RunDialog(ZControl*) { return 2; }
+
+bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
+                            ZString& info, bool withCancel, const ZCharPredicate* filter, bool password) {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  if (!handler) return false;
+  return handler->EditWithInfo(owner, prompt, text, infoCaption, info, withCancel, filter, password);
+}
+
+bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes) {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  if (!handler) return false;
+  return handler->AskQuestion(owner, text, caption.IsEmpty() ? ZString("Question") : caption, defaultYes);
+}
+
+int32_t RunModalDialog(ZControl* dialog) {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  return handler && dialog ? handler->RunDialog(dialog) : 2;
+}

@@ -1,0 +1,321 @@
+#include "modules/dynamics/ZDynamics.h"
+
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
+#include "plugin/core/ZXMLStoreTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Rig = ZModuleTestRig<ZDynamics>;
+
+struct PendingEvents {
+  ~PendingEvents() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
+};
+
+ZVariant Number(double x) {
+  ZVariant v;
+  v.SetDouble(x);
+  return v;
+}
+ZVariant Text(const char* s) { return ZVariant::FromString(ZString(s)); }
+
+bool Has(ZXMLNode& node, const char* key) { return node.HasAttribute(ZHashedString(key)); }
+
+TEST(ZDynamics, AFreshModuleStoresOnlyItsNonDefaultSettings) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  ZXMLStoreTree tree(ZString("PluginSettings"));
+  ASSERT_TRUE(rig->StoreLock(tree));
+  EXPECT_TRUE(Has(tree.root, "TrueHold"));
+  ZString release;
+  tree.root.GetAttributeString(release, ZHashedString("ReleaseMode"), ZString());
+  EXPECT_EQ(release, ZString("Fast"));
+  for (const char* key : {"DoNotLimitAbove0dB", "EnabledCustomShape", "Expander1", "Expander2", "AttackMode"})
+    EXPECT_FALSE(Has(tree.root, key)) << key;
+  ZXMLNode* shapes = tree.root.FindSubItem(ZString("CustomShapes"));
+  EXPECT_TRUE(!shapes || (!shapes->FindSubItem(ZString("CustomAttackShape")) && !shapes->FindSubItem(ZString("CustomReleaseShape"))));
+  // Loading it back gives the same settings.
+  Rig loaded(2, 1);
+  loaded->TrueHold = false;
+  ASSERT_TRUE(loaded->StoreLock(ZXMLStoreContext{0, &tree.root}));
+  EXPECT_TRUE(loaded->TrueHold);
+  EXPECT_EQ(loaded->ReleaseMode, 3);
+  EXPECT_EQ(loaded->AttackMode, 3);
+}
+
+TEST(ZDynamics, MissingAndOddSettingsLoadTheirOwnDefaults) {
+  PendingEvents pending;
+  const struct {
+    const char* attack;
+    const char* release;
+    int32_t attackMode, releaseMode;
+  } cases[] = {
+      {nullptr, nullptr, 3, 1},                   // none stored: "Slow" release
+      {"custom (logarithmic)", "", 7, 3},         // case ignored; an empty name is "Fast"
+      {"Extreme", "Nonsense", 5, 3},
+      {"", "Custom", 3, 6},
+  };
+  for (const auto& c : cases) {
+    Rig rig(2, 1);
+    ZXMLNode node(ZString("PluginSettings"));
+    if (c.attack) node.SetAttribute(ZHashedString("AttackMode"), Text(c.attack));
+    if (c.release) node.SetAttribute(ZHashedString("ReleaseMode"), Text(c.release));
+    rig->Store(ZXMLStoreContext{0, &node});
+    EXPECT_EQ(rig->AttackMode, c.attackMode) << (c.attack ? c.attack : "-");
+    EXPECT_EQ(rig->ReleaseMode, c.releaseMode) << (c.release ? c.release : "-");
+    EXPECT_FALSE(rig->TrueHold);
+    EXPECT_FALSE(rig->DoNotLimitAbove0dB);
+  }
+}
+
+TEST(ZDynamics, AGraphOfOnePointLoadsAsTheIdentityLine) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  ZXMLNode node(ZString("PluginSettings"));
+  auto* graph = new ZXMLNode(ZString("graph"));
+  node.AppendChild(graph);
+  auto* point = new ZXMLNode(ZString("Point"));
+  point->SetAttribute(ZHashedString("x"), Number(0.3));
+  point->SetAttribute(ZHashedString("y"), Number(0.6));
+  graph->AppendChild(point);
+  rig->Store(ZXMLStoreContext{0, &node});
+  ZPointArray& points = rig->ShapeGraph.Points;
+  ASSERT_EQ(points.Count(), 2);
+  EXPECT_EQ(points[0].X, 0.0);
+  EXPECT_EQ(points[0].Y, 0.0);
+  EXPECT_EQ(points[1].X, 1.0);
+  EXPECT_EQ(points[1].Y, 1.0);
+}
+
+TEST(ZDynamics, TheProductsDuckerRowLoadsSetsUpAndSavesBack) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  ZXMLNode node(ZString("PluginSettings"));
+  ZVariant scheme;
+  scheme.SetBool(true);
+  node.SetAttribute(ZHashedString("#"), scheme);
+  const struct {
+    const char* key;
+    double value;
+  } values[] = {{"#Attack", 0.00226706}, {"#Release", 0.05}, {"#SideChain", 1},  {"#usesecondarychannel", 1},
+                {"#threshold1", 0.562341}, {"#ratio1", 2},   {"#kneesize1", 1}, {"TrueHold", 1}};
+  for (const auto& v : values) node.SetAttribute(ZHashedString(v.key), Number(v.value));
+  node.SetAttribute(ZHashedString("ReleaseMode"), Text("Fast"));
+  node.SetAttribute(ZHashedString("Bypass"), Number(1));
+  ASSERT_TRUE(rig->StoreLock(ZXMLStoreContext{0, &node}));
+  EXPECT_TRUE(rig->SideChain.IsOn());
+  EXPECT_TRUE(rig->Block().SideChain.EnabledSideChain);
+  EXPECT_TRUE(rig->UseSideChainInput.IsOn());
+  EXPECT_TRUE(rig->TrueHold);
+  EXPECT_EQ(rig->ReleaseMode, 3);
+  // Set up: the detector listens to the second input bus.
+  EXPECT_FALSE(rig->IsIdle());
+  EXPECT_EQ(rig->Block().SideChainSecondaryChannel, 1);
+  EXPECT_TRUE(rig->Block().UseSecondary);
+  ZXMLStoreTree saved(ZString("PluginSettings"));
+  ASSERT_TRUE(rig->StoreLock(saved));
+  for (const auto& v : values) {
+    ASSERT_TRUE(Has(saved.root, v.key)) << v.key;
+    saved.root.HasAttribute(ZHashedString(v.key));
+    EXPECT_NEAR(saved.root.GetCachedAttribute().GetDouble(), v.value, 1e-12) << v.key;
+  }
+}
+
+TEST(ZDynamics, RatiosKneesAndGainsAsHandedToTheDetector) {
+  EXPECT_EQ(ZDynamics::MappedRatio(20.0), 1.7e308);
+  EXPECT_DOUBLE_EQ(ZDynamics::MappedRatio(0.999999), 1.0 / (2.0 - 0.999999));
+  EXPECT_DOUBLE_EQ(ZDynamics::MappedRatio(0.0), 0.5);
+  EXPECT_EQ(ZDynamics::MappedRatio(4.0), 4.0);
+
+  PendingEvents pending;
+  Rig rig(2, 1);
+  Rig::Set(rig->Processors[0].Threshold, 1.0);  // 0 dB: the knee is dropped
+  rig->Processors[1].Panel.SetOn(true);
+  rig->ParametersChanged();
+  ASSERT_EQ(rig->GetHandedProcessorCount(), 2);
+  EXPECT_EQ(rig->GetHandedProcessor(0).Knee, 0.0);
+  EXPECT_DOUBLE_EQ(rig->GetHandedProcessor(1).Threshold, 0.0625);
+  rig->Processors[0].Panel.SetOn(false);
+  rig->ParametersChanged();
+  ASSERT_EQ(rig->GetHandedProcessorCount(), 1);  // Processor 2's descriptor comes first
+  EXPECT_DOUBLE_EQ(rig->GetHandedProcessor(0).Threshold, 0.0625);
+
+  // The side-chain: Resonance 0.5 is Q 1.35; the input is used only with the panel on.
+  Rig::Set(rig->Resonance, 0.5);
+  rig->UseSideChainInput.SetOn(true);
+  rig->ParametersChanged();
+  EXPECT_EQ(rig->Block().SideChainSecondaryChannel, 0);
+  rig->SideChain.SetOn(true);
+  rig->ParametersChanged();
+  EXPECT_DOUBLE_EQ(rig->Block().SideChain.SideChainResonance, 1.35);
+  EXPECT_EQ(rig->Block().SideChainSecondaryChannel, 1);
+
+  // Temp gain +6 dB with ratio 4: the output undoes a quarter of it; -6 dB all of it.
+  Rig::Set(rig->Processors[0].Ratio, 4.0);
+  Rig::Set(rig->TempGain, 6.0);
+  Rig::Set(rig->OutputGain, 2.0);
+  rig->ParametersChanged();
+  EXPECT_NEAR(rig->LastSettings().InputGain, std::pow(10.0, 6.0 / 20.0), 1e-12);
+  EXPECT_NEAR(rig->LastSettings().OutputGain, std::pow(10.0, (2.0 - 1.5) / 20.0), 1e-12);
+  Rig::Set(rig->TempGain, -6.0);
+  rig->ParametersChanged();
+  EXPECT_NEAR(rig->LastSettings().OutputGain, std::pow(10.0, (2.0 + 6.0) / 20.0), 1e-12);
+}
+
+TEST(ZDynamics, IdleTheModuleIsAGainStage) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  rig->Processors[0].Panel.SetOn(false);
+  Rig::Set(rig->InputGain, 6.0);
+  Rig::Set(rig->DryWet, 0.5);
+  Rig::Set(rig->LookAhead, 0.01);
+  rig->ParametersChanged();
+  EXPECT_TRUE(rig->IsIdle());
+  EXPECT_EQ(rig->GetLatency(), 0);
+  rig.Generate(0, 0, [](int32_t k) { return std::sin(0.01 * k) * 0.4; });
+  rig.Generate(0, 1, [](int32_t k) { return std::cos(0.02 * k) * 0.3; });
+  rig.Run(512);
+  const float g = float(0.5 + 0.5 * std::pow(10.0, 6.0 / 20.0));
+  for (int32_t k = 0; k < 512; k += 7) {
+    EXPECT_FLOAT_EQ(rig.Out(0, 0)[k], rig.In(0, 0)[k] * g) << k;
+    EXPECT_FLOAT_EQ(rig.Out(0, 1)[k], rig.In(0, 1)[k] * g) << k;
+  }
+  ASSERT_EQ(rig->ShapeGraph.Points.Count(), 2);
+  EXPECT_EQ(rig->ShapeGraph.Points[1].Y, 1.0);
+  rig->Processors[0].Panel.SetOn(true);
+  rig->ParametersChanged();
+  EXPECT_EQ(rig->GetLatency(), 480);
+}
+
+TEST(ZDynamics, ACompressorSettlesOnItsStaticCurve) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  Rig::Set(rig->Processors[0].Threshold, std::pow(10.0, -12.0 / 40.0));  // -12 dB
+  Rig::Set(rig->Processors[0].Ratio, 2.0);
+  Rig::Set(rig->Processors[0].Knee, 0.0);
+  // A peak detector: no RMS averaging, an instant attack and a release far longer than
+  // the sine's period (an attack of 10 ms would settle on a level between mean and peak).
+  Rig::Set(rig->RMSLength, 0.0);
+  Rig::Set(rig->Attack, 0.0);
+  Rig::Set(rig->Release, 1.0);
+  rig->ParametersChanged();
+  for (int32_t c = 0; c < 2; ++c) rig.Generate(0, c, [](int32_t k) { return std::sin(2.0 * 3.141592653589793 * 1000.0 * k / 48000.0); });
+  for (int32_t b = 0; b < 24; ++b) rig.Run(Rig::kFrames);  // two seconds
+  double peak = 0.0;
+  for (int32_t k = Rig::kFrames - 480; k < Rig::kFrames; ++k) peak = std::max(peak, double(std::fabs(rig.Out(0, 0)[k])));
+  EXPECT_NEAR(20.0 * std::log10(peak), -6.0, 0.1);
+}
+
+TEST(ZDynamics, TextsOfTheRatio) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  ZParameterRatio& ratio = rig->Processors[0].Ratio;
+  Rig::Set(ratio, 20.0);
+  EXPECT_EQ(ratio.GetText(), ZString("Infinity"));
+  Rig::Set(ratio, 1.0);
+  EXPECT_EQ(ratio.GetText(), ZString("1.00 : 1"));
+  Rig::Set(ratio, 0.5);
+  EXPECT_EQ(ratio.GetText(), ZString("1 : 1.50"));
+}
+
+TEST(ZDynamics, ParameterChangesAndBlocksAllocateNothing) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  rig->Gate.SetOn(true);
+  rig->ParametersChanged();
+  rig.Generate(0, 0, [](int32_t k) { return std::sin(0.03 * k) * 0.5; });
+  rig.Run(512);
+  Rig::Set(rig->Processors[0].Threshold, 0.3);
+  rig->ParametersChanged();
+  rig.Run(512);
+  ZAllocationCounter counter;
+  for (int32_t i = 0; i < 8; ++i) {
+    Rig::Automate(rig->Processors[0].Threshold, 0.2 + 0.05 * i);
+    Rig::Automate(rig->Processors[0].Ratio, 1.0 + i);
+    Rig::Automate(rig->GateThreshold, 0.1 + 0.02 * i);
+    rig->ParametersChanged();
+    rig.Run(512);
+  }
+  EXPECT_EQ(counter.Count(), 0);
+}
+
+TEST(ZDynamicsMB, BandCoresHaveNoSideChainAndTheTempGainIsCompensated) {
+  PendingEvents pending;
+  ZDynamicsMB mb;
+  mb.PrepareParameters();
+  ASSERT_EQ(mb.Cores().Count(), 6);
+  auto& core = *static_cast<ZDynamics*>(mb.Cores()[0]);
+  EXPECT_EQ(core.GetInputCount(), 1);
+  EXPECT_FALSE(core.HasSideChainSection());
+  const ZParameterGroup& own = core;
+  for (int32_t i = 0; i < own.GetParameterCount(); ++i)
+    for (const char* id : {"#SideChain", "#sidechainhighpass", "#sidechainlowpass", "#resonance", "#sidechaingain",
+                           "#usesecondarychannel"})
+      EXPECT_NE(own.GetParameter(i)->GetStoreName(true, false), ZString(id));
+  ZDynamics alone;
+  EXPECT_EQ(alone.GetInputCount(), 2);
+
+  mb.SetBandCount(2);
+  auto ratio = [&](int32_t band, double r, bool on) {
+    auto& c = *static_cast<ZDynamics*>(mb.Cores()[band]);
+    Rig::Set(c.Processors[0].Ratio, r);
+    c.Processors[0].Panel.SetOn(on);
+  };
+  ratio(0, 2.0, true);
+  ratio(1, 6.0, true);
+  ratio(2, 100.0, true);  // a band not in use does not count
+  mb.UpdateTempGainCompensation();
+  EXPECT_DOUBLE_EQ(mb.tempGainCompensation, 0.25);
+  ratio(1, 6.0, false);  // only enabled processors count
+  ratio(0, 0.5, true);
+  mb.UpdateTempGainCompensation();
+  EXPECT_DOUBLE_EQ(mb.tempGainCompensation, 1.0);
+  ratio(0, 4.0, true);
+  Rig::Set(mb.tempGain, -0.1);
+  mb.UpdateTempGainCompensation();
+  EXPECT_DOUBLE_EQ(mb.tempGainCompensation, 1.0);
+
+  ZDynamicsMB large(ZCreationContext{}, ZString("ZDynamicsMBLarge"));
+  EXPECT_EQ(large.GetNameField(0), ZString("ZDynamicsMBLarge"));
+  EXPECT_EQ(large.GetNameField(2), ZString("ZMultiBandDynamics"));
+  EXPECT_EQ(static_cast<ZDynamics*>(large.Cores()[0])->GetInputCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZDynamics, ANonFiniteBlockLeavesTheNextOneFinite) {
+  PendingEvents pending;
+  for (bool gate : {false, true}) {
+    Rig rig(2, 1);
+    rig->Gate.SetOn(gate);
+    Rig::Set(rig->RMSLength, gate ? 0.01 : 0.0);
+    rig->ParametersChanged();
+    rig.Generate(0, 0, [](int32_t k) { return std::sin(0.05 * k); });
+    rig.Generate(0, 1, [](int32_t k) { return std::cos(0.05 * k); });
+    rig.In(0, 0)[5] = std::numeric_limits<float>::quiet_NaN();
+    rig.In(0, 1)[9] = std::numeric_limits<float>::infinity();
+    rig.Run(64);
+    rig.In(0, 0)[5] = 0.0f;
+    rig.In(0, 1)[9] = 0.0f;
+    rig.Run(64);
+    for (int32_t k = 0; k < 64; ++k) {
+      ASSERT_TRUE(std::isfinite(rig.Out(0, 0)[k])) << gate << " " << k;
+      ASSERT_TRUE(std::isfinite(rig.Out(0, 1)[k])) << gate << " " << k;
+    }
+  }
+}
+
+} // namespace

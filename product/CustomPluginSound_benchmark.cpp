@@ -1,0 +1,134 @@
+// The product's default patch, stereo at 48 kHz in 64-frame blocks of noise, against a plain
+// one-line stereo feedback delay with the same echo (a quarter note at 120 BPM, 24000 frames,
+// feedback 0.25, wet 0.4096); the share of one core the patch takes follows from the time
+// per block (64 frames last 1.333 ms). Also the time to create and prepare one instance and
+// the heap it keeps.
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/core/testing/ZRecordingHost.h"
+#include "product/CustomPlugin.h"
+#include "product/ZPluginFactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kFrames = 64;
+constexpr double kRate = 48000.0;
+constexpr double kBlockSeconds = kFrames / kRate;
+
+struct Noise {
+  std::vector<float> in[2], out[2];
+  float* inputs[2];
+  float* outputs[2];
+  uint32_t seed = 1;
+  Noise() {
+    for (int c = 0; c < 2; ++c) {
+      in[c].resize(kFrames);
+      out[c].resize(kFrames);
+      inputs[c] = in[c].data();
+      outputs[c] = out[c].data();
+    }
+  }
+  void Next() {
+    for (int c = 0; c < 2; ++c)
+      for (float& x : in[c]) {
+        seed = seed * 1664525u + 1013904223u;
+        x = float(int32_t(seed >> 8) - (1 << 23)) * (0.25f / float(1 << 23));
+      }
+  }
+};
+
+struct Product {
+  std::unique_ptr<ZRecordingHost> host = std::make_unique<ZRecordingHost>();
+  CustomPlugin* plugin;
+  Product() {
+    plugin = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    host->AttachPlugin(plugin, ZString("Sorvelin"), nullptr);
+    host->SetSampleRate(kRate);
+    host->SetBlockSize(kFrames);
+    host->SetChannelCounts(2, 2);
+  }
+};
+
+void Report(benchmark::State& state) {
+  // Share of one core: time per block over the block's duration (read it from the
+  // benchmark's time per iteration; the counter states the rate form of it).
+  state.counters["blocks_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["block_s"] = kBlockSeconds;
+}
+
+void BM_DefaultPatchBlock(benchmark::State& state) {
+  Product product;
+  Noise noise;
+  // A second of warm-up: ramps, sleep decisions and the first echoes are past.
+  for (int32_t b = 0; b < int32_t(kRate) / kFrames; ++b) {
+    noise.Next();
+    product.host->ProcessAudio(noise.inputs, noise.outputs, kFrames);
+  }
+  ZAllocationCounter allocations;
+  for (auto _ : state) {
+    noise.Next();
+    product.host->ProcessAudio(noise.inputs, noise.outputs, kFrames);
+    benchmark::DoNotOptimize(noise.out[0][0]);
+  }
+  state.counters["allocs"] = double(allocations.Count());
+  Report(state);
+}
+BENCHMARK(BM_DefaultPatchBlock);
+
+// The reference: y = x + 0.4096 d, d = the line's output, the line fed x + 0.25 d.
+void BM_PlainFeedbackDelayBlock(benchmark::State& state) {
+  constexpr int32_t kLength = 24000;
+  std::vector<float> line[2] = {std::vector<float>(kLength, 0.0f), std::vector<float>(kLength, 0.0f)};
+  int32_t at = 0;
+  Noise noise;
+  for (auto _ : state) {
+    noise.Next();
+    int32_t position = at;
+    for (int c = 0; c < 2; ++c) {
+      float* l = line[c].data();
+      const float* x = noise.inputs[c];
+      float* y = noise.outputs[c];
+      position = at;
+      for (int32_t i = 0; i < kFrames; ++i) {
+        const float d = l[position];
+        l[position] = x[i] + 0.25f * d;
+        y[i] = x[i] + 0.4096f * d;
+        if (++position == kLength) position = 0;
+      }
+    }
+    at = position;
+    benchmark::DoNotOptimize(noise.out[0][0]);
+  }
+  Report(state);
+}
+BENCHMARK(BM_PlainFeedbackDelayBlock);
+
+// One instance made, attached and prepared for 48 kHz stereo; the heap it holds afterwards.
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;  // small chunks and mapped large blocks
+}
+
+void BM_CreateInstance(benchmark::State& state) {
+  size_t kept = 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    auto product = std::make_unique<Product>();
+    kept = HeapInUse() - before;
+    benchmark::DoNotOptimize(product->plugin);
+    state.PauseTiming();
+    product.reset();
+    state.ResumeTiming();
+  }
+  state.counters["heap_MiB"] = double(kept) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_CreateInstance)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

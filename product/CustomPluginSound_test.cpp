@@ -1,0 +1,504 @@
+// The product's patch as a user gets it: the grid, the links and the sound of the default
+// controls and of each control that shapes the echo.
+#include "product/CustomPlugin.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/core/testing/ZRecordingHost.h"
+#include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+#include "plugin/engine/ZAudioPluginModularProcessor.h"
+#include "plugin/engine/ZModuleConstructors.h"
+#include "plugin/modulation/ZLFO.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/modulation/ZTargetParameter.h"
+#include "product/ZPluginFactory.h"
+#include "product/ZProductDocuments.h"
+#include "product/ZProductModules.h"
+#include "product/ZUnavailableModule.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kRate = 48000;
+constexpr int32_t kBlock = 512;
+// Silence before the test signal: the start ramps (50 ms) are over by then, in whole blocks.
+constexpr int32_t kWarmUp = 5 * kBlock;
+// -120 dB in amplitude.
+constexpr double kQuiet = 1e-6;
+
+using Record = ZAudioPluginModular::ModuleRecord;
+
+void Pump() {
+  for (int32_t i = 0; i < 100 && ZEventQueue::GUIQueue().Count() > 0; ++i) ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
+// A product instance under a recording host: 48 kHz, stereo, 512-frame blocks, sleep off.
+struct Product {
+  ZRecordingHost host;
+  CustomPlugin* plugin;
+  double tempo = -1.0;
+
+  Product() {
+    plugin = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    host.AttachPlugin(plugin, ZString("Sorvelin"), nullptr);
+    host.SetSampleRate(double(kRate));
+    host.SetBlockSize(kBlock);
+    host.SetChannelCounts(2, 2);
+    plugin->optionSleepOnSilence.store(false);
+    Pump();
+  }
+  ~Product() { Pump(); }
+
+  ZMultiParameter& Multi(int32_t number) { return *plugin->GetMultiParameter(number - 1); }
+  // A control moved by the host (normalised value), with the work it posts done.
+  void Set(int32_t number, double value) {
+    const int32_t index = plugin->GetParameterIndexOf(&Multi(number).Value);
+    ASSERT_GE(index, 0) << number;
+    plugin->SetParameterFromHost(0, index, value);
+    Pump();
+  }
+  Record& Cell(const char* name) { return static_cast<Record&>(plugin->FindModule(ZString(name))); }
+
+  // `frames` after the warm-up with `left` and `right` as input (index 0 = first sample after
+  // the warm-up); the outputs from the same point.
+  struct Output {
+    std::vector<float> left, right;
+  };
+  Output Render(int32_t frames, const std::function<float(int32_t)>& left, const std::function<float(int32_t)>& right) {
+    const int32_t total = kWarmUp + frames;
+    const size_t n = size_t(total);
+    std::vector<float> inL(n, 0.0f), inR(n, 0.0f), outL(n, 0.0f), outR(n, 0.0f);
+    for (int32_t i = 0; i < frames; ++i) {
+      inL[size_t(kWarmUp + i)] = left(i);
+      inR[size_t(kWarmUp + i)] = right(i);
+    }
+    host.Transport().tempo = tempo;
+    for (int32_t at = 0; at < total; at += kBlock) {
+      float* ins[2] = {inL.data() + at, inR.data() + at};
+      float* outs[2] = {outL.data() + at, outR.data() + at};
+      host.ProcessAudio(ins, outs, std::min(kBlock, total - at));
+    }
+    return {std::vector<float>(outL.begin() + kWarmUp, outL.end()), std::vector<float>(outR.begin() + kWarmUp, outR.end())};
+  }
+  Output Impulse(int32_t frames, bool left = true, bool right = true) {
+    return Render(
+        frames, [left](int32_t i) { return i == 0 && left ? 1.0f : 0.0f; },
+        [right](int32_t i) { return i == 0 && right ? 1.0f : 0.0f; });
+  }
+};
+
+double Energy(const std::vector<float>& x, int32_t from, int32_t count) {
+  double e = 0.0;
+  for (int32_t i = std::max(from, 0); i < from + count && i < int32_t(x.size()); ++i) e += double(x[size_t(i)]) * x[size_t(i)];
+  return e;
+}
+
+double Peak(const std::vector<float>& x, int32_t from, int32_t to) {
+  double p = 0.0;
+  for (int32_t i = std::max(from, 0); i < to && i < int32_t(x.size()); ++i) p = std::max(p, std::fabs(double(x[size_t(i)])));
+  return p;
+}
+
+// The first sample from `from` on above -120 dB, or -1.
+int32_t FirstSound(const std::vector<float>& x, int32_t from) {
+  for (int32_t i = from; i < int32_t(x.size()); ++i)
+    if (std::fabs(x[size_t(i)]) > kQuiet) return i;
+  return -1;
+}
+
+// ---- The grid ------------------------------------------------------------------------------
+
+TEST(ProductPatch, TheGridHoldsTheTwentyThreeCellsOfThePatch) {
+  Product p;
+  struct Row {
+    int32_t position, channel;
+    const char* id;
+    const char* name;
+    bool enabled;
+  };
+  const Row rows[] = {
+      {0, 5, "VolPan", "Dry", true},
+      {1, 0, "LR to L&R", "LR-L&R", false},
+      {2, 0, "LR to MS", "LR-M&S", false},
+      {3, 0, "Crossover", "Crossover 1", true},
+      {4, 0, "VolPan", "Volume & Panorama 2", true},
+      {4, 1, "VolPan", "Volume & Panorama 3", true},
+      {5, 0, "Delay", "Delay A", true},
+      {5, 1, "Delay", "Delay B", true},
+      {6, 0, "VolPan", "Volume D1", true},
+      {6, 1, "VolPan", "Volume D2", true},
+      {7, 0, "Modular", "Mod", false},
+      {7, 1, "Modular", "Mod 1", false},
+      {8, 0, "VolPan", "Pan 1", true},
+      {8, 1, "VolPan", "Pan 2", true},
+      {9, 0, "Dynamics", "Dynamics 1", true},
+      {9, 1, "Dynamics", "Dynamics 2", true},
+      {10, 0, "VolPan", "Volume & Panorama 4", true},
+      {10, 1, "VolPan", "Volume & Panorama 5", true},
+      {11, 0, "L&R to LR", "L&R-LR", false},
+      {12, 0, "MS to LR", "M&S-LR", false},
+      {13, 0, "Mixer", "Mix", true},
+      {14, 0, "Mixer", "Dry/Wet", true},
+      {15, 0, "VolPan", "Volume & Panorama 1", true},
+  };
+  EXPECT_EQ(p.plugin->GetRecordCount(), int32_t(std::size(rows)));
+  for (const Row& row : rows) {
+    Record* cell = p.plugin->GetCell(row.channel, row.position);
+    ASSERT_NE(cell, nullptr) << row.name;
+    EXPECT_EQ(Utf8Of(cell->GetFullName()), row.name);
+    EXPECT_EQ(Utf8Of(cell->GetInfo().name), row.id) << row.name;
+    EXPECT_EQ(cell->Enabled().IsOn(), row.enabled) << row.name;
+  }
+  // The ducker and the joined mix take the dry copy on channel 5 as their second input.
+  EXPECT_EQ(p.Cell("Dynamics 2").inputRows[1], 5);
+  EXPECT_EQ(p.Cell("Dry/Wet").inputRows[1], 5);
+  EXPECT_EQ(p.Cell("Volume & Panorama 3").feedbackChannel, 2);
+}
+
+TEST(ProductPatch, BothModulationChainsHoldTheSevenModulesWithTheirSettings) {
+  Product p;
+  struct Row {
+    int32_t position, channel;
+    const char* id;
+    const char* name;
+    bool bypassed;
+  };
+  const Row rows[] = {{0, 0, "VolPan", "Volume & Panorama 1", true}, {1, 0, "Chorus", "Chorus 1", true},
+                      {2, 0, "Flanger", "Flanger 1", true},          {3, 0, "Phaser", "Phaser 1", true},
+                      {4, 1, "Rotary", "Rotary 1", true},            {5, 0, "Ratio", "Ratio 1", true},
+                      {6, 0, "Reverb", "Reverb 1", false}};
+  for (const char* chain : {"Mod", "Mod 1"}) {
+    auto* nested = dynamic_cast<ZAudioPluginModular*>(p.Cell(chain).GetModule());
+    ASSERT_NE(nested, nullptr) << chain;
+    EXPECT_EQ(nested->GetRecordCount(), 7) << chain;
+    for (const Row& row : rows) {
+      Record* cell = nested->GetCell(row.channel, row.position);
+      ASSERT_NE(cell, nullptr) << chain << " " << row.name;
+      EXPECT_EQ(Utf8Of(cell->GetFullName()), row.name) << chain;
+      EXPECT_EQ(Utf8Of(cell->GetInfo().name), row.id) << chain;
+      EXPECT_EQ(cell->GetModule()->Bypass().IsOn(), row.bypassed) << chain << " " << row.name;
+    }
+    // A stand-in keeps what the patch gave its module for the day the module arrives.
+    for (auto [name, key] : {std::pair{"Chorus 1", "#rate"}, std::pair{"Phaser 1", "#rate"}, std::pair{"Reverb 1", "#Size"}}) {
+      auto* standIn = dynamic_cast<ZUnavailableModule*>(nested->FindModule(ZString(name)).GetModule());
+      if (!standIn) continue;
+      EXPECT_TRUE(const_cast<ZXMLNode&>(standIn->GetKeptSettings()).HasAttribute(ZHashedString(key))) << name;
+    }
+  }
+  // The two phasers differ in their feedback.
+  for (auto [chain, feedback] : {std::pair{"Mod", "0.630957"}, std::pair{"Mod 1", "0.377624"}}) {
+    auto* nested = dynamic_cast<ZAudioPluginModular*>(p.Cell(chain).GetModule());
+    auto* phaser = dynamic_cast<ZUnavailableModule*>(nested->FindModule(ZString("Phaser 1")).GetModule());
+    if (!phaser) continue;
+    ZString text;
+    phaser->GetKeptSettings().GetAttributeString(text, ZHashedString("#feedback"), ZString());
+    EXPECT_EQ(Utf8Of(text), feedback) << chain;
+  }
+}
+
+TEST(ProductPatch, ControlsAndTheFollowerAreThePatchs) {
+  Product p;
+  EXPECT_EQ(p.plugin->GetMultiParameterObjectCount(), 45);
+  EXPECT_EQ(p.plugin->Definition().GetUserControlCount(), 43);
+  const char* names[] = {"Dry",        "Wet",     "Mode",      "Crossover",  "Delay 1",   "Sync",        "Freeze",
+                         "Length",     "Time",    "Gain",      "Feedback",   "Feedback Filter", "Colour", "Panorama",
+                         "HP",         "LP",      "Modulation", "Mod Level", "Mod Rate",  "Mod Feedback", "Dispersion"};
+  for (int32_t i = 0; i < int32_t(std::size(names)); ++i) {
+    EXPECT_EQ(Utf8Of(p.Multi(i + 1).Name), names[i]) << i + 1;
+    if (i >= 4) {
+      EXPECT_EQ(Utf8Of(p.Multi(i + 18).Name), i == 4 ? "Delay 2" : names[i]) << i + 18;
+    }
+  }
+  EXPECT_EQ(Utf8Of(p.Multi(39).Name), "Output");
+  EXPECT_EQ(Utf8Of(p.Multi(44).Name), "Input");
+  EXPECT_EQ(p.Multi(44).Mode.load(), ZMultiParameter::kMeter);
+  EXPECT_DOUBLE_EQ(p.Multi(1).BankValuePower, 2.0);
+  EXPECT_DOUBLE_EQ(p.Multi(2).BankValuePower, 2.0);
+  ASSERT_GE(p.plugin->GetLFOCount(), 1);
+  ZLFO& follower = *p.plugin->GetLFO(0);
+  EXPECT_FALSE(follower.Enabled.IsOn());
+  ASSERT_EQ(follower.GetLinkCount(), 1);
+  EXPECT_EQ(Utf8Of(follower.GetLink(0)->ParameterName), "Crossover 1 - Level value");
+}
+
+TEST(ProductPatch, EveryLinkNamesItsParameterExactlyOrWaitsForAMissingModule) {
+  Product p;
+  const std::vector<ZString> missing = ZProductModules::StandInIds();
+  int32_t links = 0;
+  for (int32_t m = 1; m <= 45; ++m) {
+    ZMultiParameter& multi = p.Multi(m);
+    for (int32_t l = 0; l < multi.GetLinkCount(); ++l, ++links) {
+      const ZString& name = multi.GetLink(l)->ParameterName;
+      const int32_t index = p.plugin->LookupParameterName(name);
+      EXPECT_GE(index, 0) << m << ": " << Utf8Of(name);
+      if (index >= 0) {
+        EXPECT_EQ(multi.GetLink(l)->GetTarget(), p.plugin->ParameterTable().ParameterAt(index)) << Utf8Of(name);
+      }
+    }
+  }
+  // The Part's 45 controls bring 118 links when every module is in the build; the ones to
+  // parameters of missing modules wait.
+  if (missing.empty()) EXPECT_EQ(links, 118);
+  else EXPECT_LT(links, 118);
+}
+
+// ---- The sound of the defaults --------------------------------------------------------------
+
+TEST(ProductSound, AnImpulseEchoesEveryQuarterNoteAtTheWetLevel) {
+  Product p;
+  const int32_t frames = 4 * 24000;
+  const Product::Output out = p.Impulse(frames);
+  for (const std::vector<float>* channel : {&out.left, &out.right}) {
+    const std::vector<float>& x = *channel;
+    EXPECT_NEAR(x[0], 1.0, 1e-6);
+    EXPECT_EQ(FirstSound(x, 1), 24000);
+    const double first = Energy(x, 24000, 4096);
+    EXPECT_NEAR(first / (0.4096 * 0.4096), 1.0, 0.01);
+    double previous = first;
+    for (int32_t echo = 48000; echo <= 72000; echo += 24000) {
+      const double e = Energy(x, echo, 4096);
+      EXPECT_NEAR(e / previous, 0.25 * 0.25, 0.25 * 0.25 * 0.01) << echo;
+      previous = e;
+    }
+    for (int32_t gap = 0; gap < 3; ++gap) EXPECT_LT(Peak(x, gap * 24000 + 4096, (gap + 1) * 24000), kQuiet) << gap;
+  }
+}
+
+TEST(ProductSound, OneChannelsImpulseStaysOnItsChannel) {
+  Product p;
+  const Product::Output out = p.Impulse(2 * 24000 + 4096, true, false);
+  EXPECT_GT(Peak(out.left, 24000, 28096), 0.1);
+  EXPECT_LT(Peak(out.right, 0, int32_t(out.right.size())), kQuiet);
+}
+
+TEST(ProductSound, ControlsMoveTheEchoAsTheyShould) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, double>> controls;
+    double tempo;
+    int32_t firstEcho;     // -1: none
+    double dry;            // sample 0
+    int32_t laterEchoes;   // echoes expected after the first within the render
+  };
+  const Case cases[] = {
+      {"host tempo 100", {}, 100.0, 28800, 1.0, 2},
+      {"free time 0.1 s", {{6, 0.0}, {23, 0.0}, {9, 0.316228}, {26, 0.316228}}, -1.0, 4800, 1.0, 2},
+      {"no feedback", {{11, 0.0}, {28, 0.0}}, -1.0, 24000, 1.0, 0},
+      {"both delays off", {{5, 0.0}, {22, 0.0}}, -1.0, -1, 1.0, 0},
+      {"dry off", {{1, 0.0}}, -1.0, 24000, 0.0, 2},
+  };
+  for (const Case& c : cases) {
+    Product p;
+    p.tempo = c.tempo;
+    for (auto [number, value] : c.controls) p.Set(number, value);
+    const int32_t period = c.firstEcho > 0 ? c.firstEcho : 24000;
+    const Product::Output out = p.Impulse(3 * period + 4096);
+    EXPECT_NEAR(out.left[0], c.dry, 1e-6) << c.what;
+    EXPECT_EQ(FirstSound(out.left, 1), c.firstEcho) << c.what;
+    if (c.firstEcho < 0) continue;
+    for (int32_t k = 2; k <= 3; ++k) {
+      const double e = Energy(out.left, k * period, 4096);
+      if (k - 1 <= c.laterEchoes) {
+        EXPECT_GT(e, 1e-6) << c.what << " echo " << k;
+      } else {
+        EXPECT_LT(e, 1e-12) << c.what << " echo " << k;
+      }
+    }
+  }
+}
+
+TEST(ProductSound, TheOutputControlsLowestBankIsMinus24dBOnEverything) {
+  Product reference;
+  const Product::Output plain = reference.Impulse(24000 + 4096);
+  Product p;
+  p.Set(39, 0.0);
+  const Product::Output low = p.Impulse(24000 + 4096);
+  const double gain = std::pow(10.0, -24.0 / 20.0);
+  EXPECT_NEAR(low.left[0] / plain.left[0], gain, 1e-4);
+  EXPECT_NEAR(std::sqrt(Energy(low.left, 24000, 4096) / Energy(plain.left, 24000, 4096)), gain, 1e-3);
+}
+
+TEST(ProductSound, FreezeHoldsTheEcho) {
+  Product p;
+  // Without feedback an echo sounds once, unless frozen.
+  p.Set(11, 0.0);
+  p.Set(28, 0.0);
+  const auto burst = [](int32_t i) { return i < 2400 ? float(0.5 * std::sin(0.05 * i)) : 0.0f; };
+  p.Render(24000 + 2400, burst, burst);
+  p.Set(7, 1.0);
+  p.Set(24, 1.0);
+  const auto silence = [](int32_t) { return 0.0f; };
+  const Product::Output held = p.Render(3 * kRate, silence, silence);
+  const int32_t second = kRate;
+  const double start = Energy(held.left, 0, second);
+  const double end = Energy(held.left, int32_t(held.left.size()) - second, second);
+  ASSERT_GT(start, 1e-6);
+  EXPECT_NEAR(10.0 * std::log10(end / start), 0.0, 1.0);
+}
+
+// ---- Mode and modulation ---------------------------------------------------------------------
+
+bool Runs(Product& p, const char* name) {
+  for (int32_t i = 0; i < p.plugin->GetProcessorCount(); ++i)
+    if (Utf8Of(p.plugin->GetProcessor(i)->module->GetFullName()) == name) return true;
+  return false;
+}
+
+TEST(ProductPatch, ModeChoosesTheSplitterAndTheMerger) {
+  struct Case {
+    double mode;
+    std::vector<const char*> on, off;
+    bool follower;
+  };
+  const Case cases[] = {
+      {0.0, {"LR-L&R", "L&R-LR"}, {"Crossover 1", "Mix", "Pan 1", "Pan 2", "LR-M&S", "M&S-LR"}, false},
+      {1.0 / 3.0, {"LR-M&S", "M&S-LR"}, {"Crossover 1", "Mix", "LR-L&R", "L&R-LR"}, false},
+      {2.0 / 3.0, {"Crossover 1", "Mix", "Pan 1", "Pan 2"}, {"LR-L&R", "L&R-LR", "LR-M&S", "M&S-LR"}, false},
+      {1.0, {"Crossover 1", "Mix", "Pan 1", "Pan 2"}, {"LR-L&R", "LR-M&S"}, true},
+  };
+  for (const Case& c : cases) {
+    Product p;
+    p.Set(3, c.mode);
+    for (const char* name : c.on) EXPECT_TRUE(Runs(p, name)) << c.mode << " " << name;
+    for (const char* name : c.off) EXPECT_FALSE(Runs(p, name)) << c.mode << " " << name;
+    EXPECT_EQ(p.plugin->GetLFO(0)->Enabled.IsOn(), c.follower) << c.mode;
+    // Every mode passes the echo on both channels.
+    const Product::Output out = p.Impulse(24000 + 4096);
+    EXPECT_NEAR(Energy(out.left, 24000, 4096) / (0.4096 * 0.4096), 1.0, 0.02) << c.mode;
+    EXPECT_NEAR(Energy(out.right, 24000, 4096) / (0.4096 * 0.4096), 1.0, 0.02) << c.mode;
+  }
+}
+
+TEST(ProductPatch, ModLevelTakesTheLanesModulesOutOfBypassAndChangesTheEcho) {
+  Product quiet;
+  quiet.Set(17, 1.0);
+  const Product::Output before = quiet.Impulse(24000 + 4096, true, false);
+  Product p;
+  p.Set(17, 1.0);
+  EXPECT_TRUE(Runs(p, "Mod"));
+  p.Set(18, 0.5);
+  auto* chain = dynamic_cast<ZAudioPluginModular*>(p.Cell("Mod").GetModule());
+  ASSERT_NE(chain, nullptr);
+  for (const char* name : {"Chorus 1", "Flanger 1", "Phaser 1", "Rotary 1", "Volume & Panorama 1", "Ratio 1"})
+    EXPECT_FALSE(chain->FindModule(ZString(name)).GetModule()->Bypass().IsOn()) << name;
+  // The other lane's chain stays as it was.
+  auto* other = dynamic_cast<ZAudioPluginModular*>(p.Cell("Mod 1").GetModule());
+  EXPECT_TRUE(other->FindModule(ZString("Ratio 1")).GetModule()->Bypass().IsOn());
+  const Product::Output after = p.Impulse(24000 + 4096, true, false);
+  EXPECT_GT(std::fabs(Energy(after.left, 24000, 4096) - Energy(before.left, 24000, 4096)), 1e-6);
+}
+
+// ---- Real time --------------------------------------------------------------------------------
+
+TEST(ProductSound, BlocksAllocateNothingInAnyModeWithTheDuckersActive) {
+  for (double mode : {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}) {
+    Product p;
+    p.Set(3, mode);
+    p.Set(40, 0.5);
+    p.Set(41, 0.5);
+    std::vector<float> l(64), r(64), ol(64), orr(64);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    int64_t t = 0;
+    auto block = [&] {
+      for (int32_t i = 0; i < 64; ++i, ++t) l[size_t(i)] = r[size_t(i)] = float(0.3 * std::sin(0.01 * double(t)));
+      p.host.ProcessAudio(ins, outs, 64);
+    };
+    for (int32_t b = 0; b < 100; ++b) block();
+    ZAllocationCounter allocations;
+    for (int32_t b = 0; b < 200; ++b) block();
+    EXPECT_EQ(allocations.Count(), 0) << mode;
+  }
+}
+
+// ---- Stand-ins --------------------------------------------------------------------------------
+
+TEST(ProductPatch, LinksToAMissingModuleWaitAndComeBackWhenItIsRegistered) {
+  ZXMLNode settings(ZString("Vexasettings"));
+  ZXMLNode* plugins = settings.GetOrAddSubItem(ZString("Plugins"));
+  ZXMLNode* cell = ZXMLNode::NewPooled(ZString("Plugin"));
+  plugins->AppendChild(cell);
+  cell->SetAttribute(ZHashedString("Name"), ZVariant::FromString(ZString("Reverb")));
+  cell->SetAttribute(ZHashedString("FullName"), ZVariant::FromString(ZString("Hall")));
+  ZXMLNode* multi = settings.GetOrAddSubItem(ZString("MultiParameters"))->GetOrAddSubItem(ZString("MultiParameter0"));
+  auto addLink = [&](const char* name) {
+    ZXMLNode* link = ZXMLNode::NewPooled(ZString("Parameter"));
+    multi->AppendChild(link);
+    link->SetAttribute(ZHashedString("ParameterName"), ZVariant::FromString(ZString(name)));
+  };
+  for (const char* name : {"Hall - Globals - Dry/Wet", "Hall - Bypass", "Hall - Meters - Out dB", "Hallway - Gain"}) addLink(name);
+
+  ZProductModules::Register();
+  {
+    ZModuleConstructors::Scoped missing(ZString("Reverb"), ZUnavailableModule::Factory(ZString("Reverb"), 1));
+    ASSERT_TRUE(ZUnavailableModule::IsStandInId(ZString("Reverb")));
+    ASSERT_TRUE(ZUnavailableModule::IsStandInId(ZString("ReverbEx")));
+    ZXMLNode copy;
+    copy.Assign(settings);
+    EXPECT_EQ(ZUnavailableModule::HoldBackLinks(copy), 1);
+    std::vector<std::string> kept;
+    ZXMLNode* list = copy.FindSubItem(ZString("MultiParameters"))->FindSubItem(ZString("MultiParameter0"));
+    for (ZXMLNode* link = list->GetFirstChild(); link; link = link->GetNext()) {
+      ZString name;
+      link->GetAttributeString(name, ZHashedString("ParameterName"), ZString());
+      kept.push_back(Utf8Of(name));
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"Hall - Bypass", "Hall - Meters - Out dB", "Hallway - Gain"}));
+  }
+  {
+    // A real constructor in place: nothing waits.
+    ZModuleConstructors::Scoped real(ZString("Reverb"), [](const ZCreationContext&) -> ZAudioPlugin* {
+      return new ZUnavailableModule(ZString("Reverb"), 1);
+    });
+    EXPECT_FALSE(ZUnavailableModule::IsStandInId(ZString("Reverb")));
+    ZXMLNode copy;
+    copy.Assign(settings);
+    EXPECT_EQ(ZUnavailableModule::HoldBackLinks(copy), 0);
+  }
+}
+
+TEST(ProductPatch, ADamagedConfigurationFailsTheInstanceAndLeavesNothingBehind) {
+  const ZProductDocument real = ZProductDocuments::Configuration();
+  for (int32_t size : {real.size / 2, real.size - 1, 3}) {
+    ZProductDocuments::Replace cut(ZProductDocuments::kConfiguration, real.data, size);
+    std::unique_ptr<ZAudioPlugin> plugin(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    EXPECT_THROW(plugin->PrepareParameters(), ZException) << size;
+  }
+  // The real one still makes the patch.
+  Product p;
+  EXPECT_EQ(p.plugin->GetRecordCount(), 23);
+}
+
+TEST(ProductPatch, AStandInPassesItsFirstInputAndKeepsItsSettingsThroughAStore) {
+  ZUnavailableModule module(ZString("Dynamics"), 2);
+  ZXMLNode loaded(ZString("PluginSettings"));
+  loaded.SetAttribute(ZHashedString("#ratio1"), ZVariant::FromString(ZString("2")));
+  loaded.GetOrAddSubItem(ZString("graph"));
+  module.Store(ZXMLStoreContext{0, &loaded});
+  ZXMLNode saved(ZString("PluginSettings"));
+  module.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &saved});
+  EXPECT_EQ(saved.Compare(loaded), 0);
+
+  module.SetChannelCount(2);
+  std::vector<float> a(8, 0.5f), b(8, -0.25f), side(8, 0.75f), o1(8), o2(8);
+  float* ins[4] = {a.data(), b.data(), side.data(), side.data()};
+  float* outs[2] = {o1.data(), o2.data()};
+  module.ProcessBasicPlugin(ins, outs, 8);
+  EXPECT_EQ(o1, a);
+  EXPECT_EQ(o2, b);
+}
+
+} // namespace
