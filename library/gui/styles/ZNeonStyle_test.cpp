@@ -5,6 +5,11 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/fonts/testing/ZFontTesting.h"
+#include "library/gui/controls/ZSubControl.h"
+#include "library/gui/controls/ZWindowPaintService.h"
+#include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/styles/ZCaptionBar.h"
+#include "library/gui/styles/ZCaptionButton.h"
 #include "library/gui/styles/ZCaptionPanelRecord.h"
 #include "library/gui/styles/ZStyleControlBits.h"
 #include "library/gui/styles/ZStyleControlFacets.h"
@@ -12,6 +17,7 @@
 #include "library/gui/styles/testing/ZStyleTestSupport.h"
 #include "library/io/resource/ZResourceLibrary.h"
 #include "library/io/stream/ZFileStream.h"
+#include "library/gui/window/testing/ZGUITestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +315,66 @@ TEST_F(ZNeonStyleTest, ASampleWindowForTheEye) {
     for (int32_t i = 0; i < 3; ++i) style.PaintCheckMark(out, i, ZRect(S(300) + S(18) * i, S(265), S(314) + S(18) * i, S(279)));
     const std::string path = std::string(folder) + "/neon_" + resize + ".png";
     shot.target.SavePNG(ZStringOfUtf8(path));
+  }
+}
+
+struct ZShotSubControl : ZSubControl, ZStyleSubControlFacet {};
+
+// Windows with caption bars laid out by the toolkit and painted control by control.
+class ZNeonCaptionTest : public ZGUITest {
+protected:
+  void SetUp() override {
+    ZGUITest::SetUp();
+    InitGUI(true);
+    ZFileStream file(ZStringOfUtf8(SORVELIN_NEON_STYLE), ZFileStream::kRead);
+    style.LoadResources(file);
+  }
+  void PaintTree(ZControl* c, ZDrawer& drawer, ZWindowPaintService& service) {
+    if (!c->IsVisible()) return;
+    service.PaintControlWith(c, ZRect(0, 0, c->GetWidth() - 1, c->GetHeight() - 1), &drawer);
+    for (ZControl* child : c->children) PaintTree(child, drawer, service);
+  }
+  ZFontTestRoots fonts{{"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"}};
+  ZTexturedStyle style;
+};
+
+TEST_F(ZNeonCaptionTest, ASampleCaptionBarForTheEye) {
+  const char* folder = std::getenv("SORVELIN_STYLE_SHOTS");
+  if (!folder) GTEST_SKIP() << "set SORVELIN_STYLE_SHOTS to a folder to write the picture";
+  for (const char* resize : {"1", "1.5"}) {
+    style.GetResources().SetAttribute("Resize", ZVariant::FromString(resize));
+    style.LoadStyle(nullptr);
+    auto S = [&](int32_t v) { return style.ScaleX(v); };
+    ZTestWindow window(module->GetRootControl(), S(420), S(150));
+    window.ownStyle = &style;
+    window.SetCaption(ZString("Sorvelin Delay"), 2);
+    window.SetFlag(kFlagResizableX, true);
+    window.SetFlag(kFlagResizableY, true);
+    auto* ab = new ZShotSubControl;
+    ab->isSwitch = true;
+    ab->content = ZContentRef(ZString("A/B"), 0x19);
+    auto* presets = new ZShotSubControl;
+    presets->content = CreateIconContent(120, 0);
+    presets->separatorBefore = true;
+    window.AddSubControl(ab);
+    window.AddSubControl(presets);
+    auto* group = new ZControl(&window, ZString("Group"));
+    group->controlType = 3;
+    group->SetCaption(ZString("Filter"), 1);
+    group->SetFlag(kFlagCollapsable, true);
+    group->pos = ZPoint(S(10), S(10));
+    group->size = ZPoint(S(200), S(90));
+    window.Layout();
+    ZBitmap target(window.GetWidth(), window.GetHeight());
+    target.Fill(ZColor(0, 0, 0));
+    ZDrawerToZBitmap drawer(&target);
+    ZWindowPaintService service;
+    PaintTree(&window, drawer, service);
+    const std::string path = std::string(folder) + "/neon_caption_" + resize + ".png";
+    target.SavePNG(ZStringOfUtf8(path));
+    window.ownStyle = nullptr;
+    style.DetachCaption(&window);
+    style.DetachCaption(group);
   }
 }
 

@@ -128,6 +128,8 @@ bool ZStyle::PaintControl(ZControl*, ZDrawer&) { return true; }
 
 void ZStyle::DetachCaption(ZControl*) {}
 
+ZControl* ZStyle::GetCaptionButton(ZSubControl*) { return nullptr; }
+
 void ZStyle::NotifyDefault(intptr_t, intptr_t) {}
 
 double ZStyle::GetTrackerPosition(ZControl*, int32_t) { return 0.0; }

@@ -42,6 +42,7 @@ class ZModule;
 class ZResourceLibrary;
 class ZStream;
 class ZStringArray;
+class ZSubControl;
 class ZWindowsModule;
 class ZXMLNode;
 struct ZInputEvent;
@@ -167,6 +168,8 @@ public:
   // The abstract style paints nothing.
   virtual bool PaintControl(ZControl* control, ZDrawer& drawer);
   virtual void DetachCaption(ZControl* control);
+  // The caption-bar button that shows the sub-control; null here.
+  virtual ZControl* GetCaptionButton(ZSubControl* item);
   virtual void NotifyDefault(intptr_t a, intptr_t b);
   // Trackers: a pixel position to 0..1, and the thumb rectangles.
   virtual double GetTrackerPosition(ZControl* control, int32_t coordinate);

@@ -14,8 +14,9 @@ void ZStyleCaption::Load(ZXMLNode& node, ZStyle& owner, int32_t o) {
   font = ZStyle::ReadFontIndex(node, "captionfont", 0);
   captionHeight = ZStyleAttributes::Int(node, "captionheight", 0);
   topBorder = ZStyleAttributes::Int(node, "topborder", 0);
-  const int32_t c0 = captionHeight;
-  imageHeight = ZStyleAttributes::Int(node, "captionimageheight", c0);
+  imageHeight = ZStyleAttributes::Int(node, "captionimageheight", captionHeight);
+  // What the caption is higher than its picture strip, as written.
+  const int32_t c0 = imageHeight;
   contentTopBorder = ZStyleAttributes::Int(node, "contenttopborder", 0);
   contentBottomBorder = ZStyleAttributes::Int(node, "contentbottomborder", 0);
   contentLeftBorder = ZStyleAttributes::Int(node, "contentleftborder", 0);

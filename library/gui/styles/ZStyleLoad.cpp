@@ -56,7 +56,13 @@ ZColor ZStyle::InvertValue(ZColor c) {
 void ZStyle::LoadStyle(ZWindowsModule* owner) {
   // 1, 2.
   Owner = owner;
-  if (!Resources) LoadDefaultResources();
+  if (!Resources) {
+    // Without a built-in or fall-back definition the load ends on the missing resources.
+    try {
+      LoadDefaultResources();
+    } catch (const ZException&) {
+    }
+  }
   ZXMLNode& root = GetResources();
   // 3 to 7.
   InvertColors = uint8_t(ZStyleAttributes::Int(root, "InvertColors", 0));

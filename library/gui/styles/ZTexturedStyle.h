@@ -67,6 +67,10 @@ public:
   double GetTrackerPosition(ZControl* control, int32_t coordinate) override;
   ZRect& GetTrackerThumb(ZRect& out, ZControl* control) override;
   ZRect& GetVTrackerThumb(ZRect& out, ZControl* control) override;
+  // The caption bar (caption panel, text area and caption buttons) of a captioned control.
+  void AttachCaption(ZControl* control) override;
+  void DetachCaption(ZControl* control) override;
+  ZControl* GetCaptionButton(ZSubControl* item) override;
   void PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect) override;
   void PaintListRow(ZControl* control, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool cursor) override;
   void PaintTreeCross(ZControl* control, ZDrawer& drawer, const ZRect& rect, int32_t crossX, int32_t crossY,

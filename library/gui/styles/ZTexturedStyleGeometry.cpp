@@ -2,6 +2,7 @@
 // the look entry's content offset, caption sizes from the caption records, outer sizes
 // for knobs, scroll bars and progress bars, and the tracker queries.
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/styles/ZCaptionBar.h"
 #include "library/gui/styles/ZCaptionPanelRecord.h"
 #include "library/gui/styles/ZStyleControlFacets.h"
 #include "library/gui/styles/ZTexturedStyle.h"
@@ -133,3 +134,9 @@ ZRect& ZTexturedStyle::GetTrackerThumb(ZRect& out, ZControl* c) {
 ZRect& ZTexturedStyle::GetVTrackerThumb(ZRect& out, ZControl* c) {
   return out = vtracker.Layout(ZRect(0, 0, c->GetWidth() - 1, c->GetHeight() - 1), ShowsValueButton(c), *this).valueButton;
 }
+
+void ZTexturedStyle::AttachCaption(ZControl* c) { ZCaptionBar::Attach(*this, c); }
+
+void ZTexturedStyle::DetachCaption(ZControl* c) { ZCaptionBar::Detach(c); }
+
+ZControl* ZTexturedStyle::GetCaptionButton(ZSubControl* item) { return ZCaptionBar::FindButton(item); }
