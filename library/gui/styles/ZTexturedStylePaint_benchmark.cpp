@@ -5,6 +5,7 @@
 // control drawer placing it, as a window does.
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "library/gui/fonts/testing/ZFontTesting.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/styles/testing/ZStyleTestSupport.h"
 
@@ -48,6 +49,8 @@ struct Bench {
     }
     target.SetSize(400, 300);
   }
+  // The style's load needs its fonts.
+  ZFontTestRoots fonts;
   ZTexturedStyle style;
   ZStyleTestWindow box;
   ZControl* panel = nullptr;
