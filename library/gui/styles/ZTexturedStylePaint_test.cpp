@@ -2,6 +2,7 @@
 // painting by control type into bitmaps.
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/fonts/testing/ZFontTesting.h"
+#include "library/gui/styles/ZStyleControlBits.h"
 #include "library/gui/styles/ZStyleControlFacets.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/styles/testing/ZStyleTestSupport.h"
@@ -253,6 +254,85 @@ TEST_F(ZTexturedStylePaintTest, ACheckMarkTakesTheStateFactors) {
   drawer.SetState(ZStyle::kEnabled);
   style.PaintCheckMark(drawer, 1, ZRect(0, 0, 8, 8));
   EXPECT_EQ(At(target, 4, 4).red, 255);
+}
+
+TEST_F(ZTexturedStylePaintTest, ListAndMenuRowsPaintTheirSelectionAndCursor) {
+  Load("<listcontrol><selecteditem><normal gradient=\"0\" color=\"FFFFFFFF\"/><disabled gradient=\"0\" "
+       "color=\"808080FF\"/></selecteditem><selector><normal gradient=\"0\" color=\"0000FFFF\"/></selector></listcontrol>"
+       "<menu><selecteditem><normal gradient=\"0\" color=\"FF0000FF\"/></selecteditem><selector><normal "
+       "gradient=\"0\" color=\"00FF00FF\"/></selector></menu>");
+  ZControl* list = Add<ZControl>(box.window, 4, 40, 40);
+  ZControl* menu = Add<ZControl>(box.window, 23, 40, 40);
+  const ZColor black(0, 0, 0), white(255, 255, 255), blue(0, 0, 255), grey(128, 128, 128), red(255, 0, 0),
+      green(0, 255, 0);
+  struct Case {
+    ZControl* control;
+    uint8_t rowFlags;
+    bool cursor;
+    ZColor painted;
+  } cases[] = {
+      {list, 0x0C, false, white}, {list, 0x0C, true, blue}, {list, 0x04, true, blue},
+      {list, 0x04, false, black}, {list, 0x08, false, grey}, {menu, 0x0C, false, red},
+      {menu, 0x04, true, green},  {menu, 0x04, false, black},
+  };
+  for (const Case& c : cases) {
+    ZBitmap target(20, 10);
+    target.Fill(black);
+    ZDrawerToZBitmap drawer(&target);
+    drawer.SetState(ZStyle::kEnabled);
+    // A row left unpainted takes the list's saved inversion back.
+    ZStyleControlBits::Set(c.control, ZStyleControlBits::kSavedInversion, true);
+    ZStyleControlBits::Set(c.control, ZStyleControlBits::kBackgroundInverted, false);
+    style.PaintListRow(c.control, drawer, ZRect(0, 0, 19, 9), c.rowFlags, c.cursor);
+    EXPECT_EQ(At(target, 10, 5), c.painted) << c.control->controlType << " rows " << int(c.rowFlags) << " cursor "
+                                            << c.cursor;
+    if (c.painted == black) {
+      EXPECT_TRUE(ZStyleControlBits::Has(c.control, ZStyleControlBits::kBackgroundInverted));
+    }
+  }
+}
+
+TEST_F(ZTexturedStylePaintTest, TreeMarksOnADarkLineColourInvertToWhiteWithABlackPlus) {
+  ZControl* tree = Add<ZControl>(box.window, 4, 40, 40);
+  struct Case {
+    const char* section;
+    ZColor line;
+    ZColor plus;
+  } cases[] = {{"<treecontrol invertlinecolor=\"1\"/>", ZColor(255, 255, 255), ZColor(0, 0, 0)},
+               {"<treecontrol/>", ZColor(30, 30, 30), ZColor(255, 255, 255)}};
+  for (const Case& c : cases) {
+    Load(c.section);
+    style.Colors[1] = ZColor(30, 30, 30);
+    ZBitmap target(15, 16);
+    target.Fill(ZColor(0, 0, 255));
+    ZDrawerToZBitmap drawer(&target);
+    drawer.SetState(ZStyle::kEnabled);
+    style.PaintTreeCross(tree, drawer, ZRect(0, 0, 14, 14), 7, 7, false);
+    style.PaintTreeLine(tree, drawer, ZPoint(0, 15), ZPoint(14, 15));
+    // The plus sign runs from offset 3 to the far side less 3, the disc fills the rest.
+    EXPECT_EQ(At(target, 4, 7), c.plus) << c.section;
+    EXPECT_EQ(At(target, 7, 10), c.plus) << c.section;
+    EXPECT_EQ(At(target, 5, 5), c.line) << c.section;
+    EXPECT_EQ(At(target, 7, 15), c.line) << c.section;
+  }
+}
+
+TEST_F(ZTexturedStylePaintTest, SplittersPaintByDirectionAndShowTheDragAsClicked) {
+  Load("<splitter><vimage><normal gradient=\"0\" color=\"FFFFFFFF\"/></vimage><himage><normal gradient=\"0\" "
+       "color=\"0000FFFF\"/><clicked gradient=\"0\" color=\"FF0000FF\"/></himage></splitter>");
+  struct Case {
+    int32_t direction;
+    bool dragging;
+    ZColor painted;
+  } cases[] = {{2, false, ZColor(255, 255, 255)}, {1, false, ZColor(0, 0, 255)}, {1, true, ZColor(255, 0, 0)}};
+  for (const Case& c : cases) {
+    ZBitmap target(8, 30);
+    target.Fill(ZColor(0, 0, 0));
+    ZDrawerToZBitmap drawer(&target);
+    drawer.SetState(ZStyle::kEnabled | ZStyle::kClicked);
+    style.PaintSplitter(nullptr, drawer, ZRect(0, 0, 7, 29), c.direction, c.dragging);
+    EXPECT_EQ(At(target, 4, 15), c.painted) << c.direction << " dragging " << c.dragging;
+  }
 }
 
 } // namespace
