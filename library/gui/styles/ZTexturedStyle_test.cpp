@@ -197,4 +197,26 @@ TEST_F(ZTexturedStyleTest, WithoutItsOwnSectionTheVerticalTrackerIsTheTrackerTur
   EXPECT_TRUE(style.vtracker.image.Normal().layers.empty());
 }
 
+TEST_F(ZTexturedStyleTest, AKnobTakesTheTemplateOfItsNearestContainer) {
+  for (const bool editorOwn : {true, false}) {
+    Load(Definition(std::string("<knobincontrol enabled=\"1\"/><knobineditor enabled=\"") + (editorOwn ? "1" : "0") +
+                    "\"/>"));
+    ZStyleTestWindow box;
+    ZControl* control = box.Add(4, ZPoint(100, 100));
+    auto* editor = new ZControl(control, ZString("Editor"));
+    editor->controlType = 6;
+    auto* inEditor = new ZControl(editor, ZString("Knob"));
+    inEditor->controlType = 14;
+    auto* inControl = new ZControl(control, ZString("Knob"));
+    inControl->controlType = 14;
+    auto* rotator = new ZControl(control, ZString("Rotator"));
+    rotator->controlType = 13;
+    // The editor is the nearest container: its own template or the main one, never the control's.
+    EXPECT_EQ(&style.KnobFor(inEditor), editorOwn ? &style.knobInTemplates[2] : &style.knob) << editorOwn;
+    EXPECT_EQ(&style.KnobFor(inControl), &style.knobInTemplates[0]);
+    EXPECT_EQ(&style.KnobFor(rotator), &style.rotator);
+    EXPECT_EQ(&style.KnobFor(box.Add(14, ZPoint(10, 10))), &style.knob);
+  }
+}
+
 }  // namespace
