@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -206,6 +208,52 @@ TEST_F(ZTexturedStylePaintTest, AResizableWindowShowsItsSizeGrip) {
     EXPECT_EQ(At(b, p.x, p.y), ZColor(255, 255, 255)) << p.x << "," << p.y;
   box.window->SetFlag(kFlagResizableX, false);
   EXPECT_EQ(At(Paint(box.window), 296, 196), ZColor(255, 255, 255));
+}
+
+// A w-pixel-wide strip of frames of w x w pixels, one colour (0xAARRGGBB) each.
+std::string FrameStrip(int32_t w, std::initializer_list<uint32_t> frames) {
+  std::string tga = TgaBytes(w, w * int32_t(frames.size()), 0);
+  size_t at = 18;
+  for (const uint32_t argb : frames)
+    for (int32_t i = 0; i < w * w; ++i, at += 4) std::memcpy(&tga[at], &argb, 4);
+  return tga;
+}
+
+TEST_F(ZTexturedStylePaintTest, AKnobShowsTheFrameOfItsValueAndItsPointerOnTheCircle) {
+  Load("<knob enablepointer=\"1\" hascenterimage=\"1\"><image><normal><image id=\"strip\"/></normal></image>"
+       "<imagecenter><normal><image id=\"centre\"/></normal></imagecenter>"
+       "<selector><normal><image id=\"dot\"/></normal></selector></knob>",
+       "",
+       {{"on", MaskBytes(9, 9, 255)},
+        {"strip", FrameStrip(40, {0xFF0000A0, 0xFF00A000, 0xFFA00000})},
+        {"centre", TgaBytes(40, 40, 0xFFA0A0A0)},
+        {"dot", TgaBytes(4, 4, 0xFFFFFFFF)}});
+  auto* knob = Add<ZTestKnob>(box.window, 14, 40, 40);
+  const ZColor white(255, 255, 255);
+  struct Case {
+    bool hasValue;
+    double value;
+    double arcStart;
+    ZColor picture;
+    ZPoint pointer;  // a pixel inside the pointer
+  } cases[] = {
+      // Without a value: the frame for 0 and the plain picture (arc start 0 is not 0.5).
+      {false, 0.7, 0.5, ZColor(0, 0, 0xA0), ZPoint(11, 32)},
+      // From the lower left over the top to the lower right.
+      {true, 0.0, 0.0, ZColor(0, 0, 0xA0), ZPoint(11, 32)},
+      {true, 0.5, 0.0, ZColor(0, 0xA0, 0), ZPoint(18, 0)},
+      {true, 1.0, 0.0, ZColor(0xA0, 0, 0), ZPoint(25, 32)},
+      // A bipolar value shows the centre picture.
+      {true, 0.5, 0.5, ZColor(0xA0, 0xA0, 0xA0), ZPoint(18, 0)},
+  };
+  for (const Case& c : cases) {
+    knob->hasValue = c.hasValue;
+    knob->value = c.value;
+    knob->arcStart = c.arcStart;
+    const ZBitmap b = Paint(knob);
+    EXPECT_EQ(At(b, 20, 20), c.picture) << c.hasValue << " " << c.value << " from " << c.arcStart;
+    EXPECT_EQ(At(b, c.pointer.x, c.pointer.y), white) << c.hasValue << " " << c.value << " from " << c.arcStart;
+  }
 }
 
 TEST_F(ZTexturedStylePaintTest, AKnobsValueTextIsDrawnFainterThanItsName) {
