@@ -271,6 +271,41 @@ TEST_F(ZTexturedStylePaintTest, AKnobsValueTextIsDrawnFainterThanItsName) {
   EXPECT_EQ(drawer.colors.back().alpha, 180);
 }
 
+TEST_F(ZTexturedStylePaintTest, ATrackersSelectionRunsFromItsLowEdgeToItsValue) {
+  Load("<tracker><image><normal gradient=\"0\" color=\"0000FFFF\"/></image><selector><normal gradient=\"0\" "
+       "color=\"FF0000FF\"/></selector></tracker>");
+  auto* across = Add<ZTestTracker>(box.window, 11, 100, 10);
+  auto* upright = Add<ZTestTracker>(box.window, 12, 10, 100);
+  const ZColor track(0, 0, 255), selection(255, 0, 0);
+  struct Case {
+    ZTestTracker* tracker;
+    int32_t valueCount;
+    double first, second;
+    ZPoint selected, unselected;
+  } cases[] = {
+      // No value: the selection covers the whole track.
+      {across, 0, 0, 0, ZPoint(95, 5), ZPoint(-1, -1)},
+      {across, 1, 0, 0.5, ZPoint(45, 5), ZPoint(55, 5)},
+      {across, 2, 0.2, 0.6, ZPoint(40, 5), ZPoint(10, 5)},
+      {across, 2, 0.2, 0.6, ZPoint(40, 5), ZPoint(70, 5)},
+      // Vertically, values grow upwards from the bottom.
+      {upright, 1, 0, 0.25, ZPoint(5, 90), ZPoint(5, 60)},
+      {upright, 0, 0, 0, ZPoint(5, 2), ZPoint(-1, -1)},
+  };
+  for (const Case& c : cases) {
+    c.tracker->valueCount = c.valueCount;
+    c.tracker->first = c.first;
+    c.tracker->second = c.second;
+    const ZBitmap b = Paint(c.tracker);
+    const std::string what = std::to_string(c.tracker->controlType) + " with " + std::to_string(c.valueCount) +
+                             " values " + std::to_string(c.first) + ".." + std::to_string(c.second);
+    EXPECT_EQ(At(b, c.selected.x, c.selected.y), selection) << what;
+    if (c.unselected.x >= 0) {
+      EXPECT_EQ(At(b, c.unselected.x, c.unselected.y), track) << what;
+    }
+  }
+}
+
 TEST_F(ZTexturedStylePaintTest, TrackersMakeRoomForValueButtonsAndStretchTheirPointers) {
   Load("<tracker enablevaluebutton=\"1\" enablepointer=\"1\"><valuebutton><normal width=\"80\"/></valuebutton>"
        "<pointer><normal width=\"10\" height=\"20\"/></pointer></tracker>");
