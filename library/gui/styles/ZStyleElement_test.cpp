@@ -354,6 +354,8 @@ TEST_F(ZStyleElementPaintTest, ByTheParentInversionCopiesTheParentsBit) {
   ZStyleControlBits::Set(control, ZStyleControlBits::kBackgroundInverted, true);
   EXPECT_TRUE(s.ApplyInversion(child, &style));
   EXPECT_TRUE(ZStyleControlBits::Has(child, ZStyleControlBits::kBackgroundInverted));
+  // Without a parent the flag is cleared.
+  ZStyleControlBits::Set(box.window, ZStyleControlBits::kBackgroundInverted, true);
   EXPECT_TRUE(s.ApplyInversion(box.window, &style));
   EXPECT_FALSE(ZStyleControlBits::Has(box.window, ZStyleControlBits::kBackgroundInverted));
   // Automatic: by the fill's brightness against the limit.
