@@ -312,7 +312,8 @@ TEST_F(ZNeonStyleTest, ASampleWindowForTheEye) {
       const ZString t(menus[i]);
       out.AlignedTextOut(style.GetFont(0, nullptr, 0), item.left, item.top, item.right, item.bottom, &t, 0x19, text, 1);
     }
-    for (int32_t i = 0; i < 3; ++i) style.PaintCheckMark(out, i, ZRect(S(300) + S(18) * i, S(265), S(314) + S(18) * i, S(279)));
+    // The three check marks at the end of the last row, where a menu shows its ticks.
+    for (int32_t i = 0; i < 3; ++i) style.PaintCheckMark(out, i, ZRect(S(372) + S(18) * i, S(257), S(386) + S(18) * i, S(271)));
     const std::string path = std::string(folder) + "/neon_" + resize + ".png";
     shot.target.SavePNG(ZStringOfUtf8(path));
   }
