@@ -127,6 +127,57 @@ TEST_F(ZTexturedStylePaintTest, CaptionSizesAndInnerRectangles) {
   EXPECT_EQ(inner.right, pressed.right);
 }
 
+TEST_F(ZTexturedStylePaintTest, ACaptionStripOverOrAboveTheBackground) {
+  // A two-row caption picture: red over blue.
+  std::string twoRows = TgaBytes(4, 2, 0xFFFF0000);
+  const uint32_t blue = 0xFF0000FF;
+  for (int32_t i = 4; i < 8; ++i) std::memcpy(&twoRows[18 + 4 * size_t(i)], &blue, 4);
+  const std::map<std::string, std::string> entries{{"on", MaskBytes(9, 9, 255)}, {"cap", twoRows}};
+  const std::string background = "<image><normal gradient=\"0\" color=\"FFFFFFFF\"/></image>";
+  struct Case {
+    const char* caption;
+    bool collapsed;
+    bool redAtRow15;
+    bool backgroundBelow;
+  } cases[] = {
+      // The picture stretched over 257 rows shows only its upper part in the 20-row strip.
+      {"painthighcaption=\"1\"", false, true, true},
+      {"painthighcaption=\"0\"", false, false, true},
+      // Under the caption: a collapsed panel shows its caption strip alone.
+      {"painthighcaption=\"0\" backgroundundercaption=\"1\"", false, false, true},
+      {"painthighcaption=\"0\" backgroundundercaption=\"1\"", true, false, false},
+  };
+  for (const Case& c : cases) {
+    Load("<panel>" + background + "<normalcaption captionheight=\"20\" " + c.caption +
+             "><normal><image id=\"cap\"/></normal></normalcaption></panel>",
+         "", entries);
+    auto* panel = Add<ZControl>(box.window, 3, 100, 60);
+    panel->captionType = 2;
+    panel->collapsedSize = ZPoint(100, 60);
+    *panel->collapsed = c.collapsed ? 1 : 0;
+    const ZBitmap b = Paint(panel);
+    const ZColor row15 = At(b, 2, 15);
+    EXPECT_EQ(row15.red > row15.blue, c.redAtRow15) << c.caption << " collapsed " << c.collapsed;
+    EXPECT_EQ(At(b, 50, 40) == ZColor(255, 255, 255), c.backgroundBelow) << c.caption << " collapsed " << c.collapsed;
+    delete panel;
+  }
+}
+
+TEST_F(ZTexturedStylePaintTest, AnOversampledBackgroundHalvesItsCaptionMetrics) {
+  const std::map<std::string, std::string> entries{{"on", MaskBytes(9, 9, 255)}, {"p", TgaBytes(8, 8, 0xFF808080)}};
+  struct Case {
+    const char* oversampling;
+    int32_t captionHeight, topBorder;
+  } cases[] = {{"2", 20, 4}, {"1", 40, 8}};
+  for (const Case& c : cases) {
+    Load(std::string("<panel><image><normal><image id=\"p\" Oversampling=\"") + c.oversampling +
+             "\"/></normal></image><normalcaption captionheight=\"40\" topborder=\"8\"/></panel>",
+         "", entries);
+    EXPECT_EQ(style.panel.Caption(2)->captionHeight, c.captionHeight) << c.oversampling;
+    EXPECT_EQ(style.panel.Caption(2)->topBorder, c.topBorder) << c.oversampling;
+  }
+}
+
 TEST_F(ZTexturedStylePaintTest, AKnobWithoutAPictureHasNoClientArea) {
   Load("<knob><image borderx=\"2\" bordery=\"2\"/></knob>");
   ZControl* knob = Add<ZTestKnob>(box.window, 14, 60, 40);
