@@ -39,13 +39,13 @@ TEST(ZSmallArraysTest, RampSetup) {
   EXPECT_EQ(ramps.Capacity(), 8);
   EXPECT_EQ(ramps[4].Length, 100);
   EXPECT_DOUBLE_EQ(ramps[4].ReciprocalLength, 1.0 / 100.7);
-  ramps[0].Active = 1, ramps[0].Counter = 7, ramps[0].First = 3.0;
+  ramps[0].Active = 1, ramps[0].Counter = 7, ramps[0].Last = 3.0f;
   ramps.Setup(3, 50.0);
   EXPECT_EQ(ramps.Count(), 3);
   EXPECT_EQ(ramps.Capacity(), 4);
   EXPECT_EQ(ramps[0].Active, 0);
   EXPECT_EQ(ramps[0].Counter, 0);
-  EXPECT_EQ(ramps[0].First, 0.0);
+  EXPECT_EQ(ramps[0].Last, 0.0f);
   EXPECT_EQ(ramps[0].Length, 50);
   ramps.Setup(2, 10.0);
   EXPECT_EQ(ramps.Capacity(), 2);
@@ -68,6 +68,32 @@ TEST(ZSmallArraysTest, BufferStateClearLeavesNoHeap) {
   rings.Resize(1);
   EXPECT_EQ(rings.Count(), 1);
   EXPECT_EQ(rings[0].GetLength(), 64);
+}
+
+TEST(ZSmallArraysTest, AJumpFadesOutLinearlyAndOneValueBlocksShift) {
+  ZLinearRampArray ramps;
+  ramps.Setup(1, 4.0);
+  ZLinearRamp& r = ramps[0];
+  double first[3] = {0.0, 0.1, 0.2};
+  r.Apply(first, 3);
+  EXPECT_FLOAT_EQ(r.LastButOne, 0.1f);
+  EXPECT_FLOAT_EQ(r.Last, 0.2f);
+  // The continuation is 0.3; the block starts at -0.5: a correction of 0.8 that fades
+  // over four values.
+  r.Active = 1;
+  double jump[6] = {-0.5, -0.5, -0.5, -0.5, -0.5, -0.5};
+  r.Apply(jump, 6);
+  const double expected[6] = {-0.5 + 0.6, -0.5 + 0.4, -0.5 + 0.2, -0.5, -0.5, -0.5};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_NEAR(jump[i], expected[i], 1e-6) << i;
+  EXPECT_EQ(r.Counter, 0);
+  EXPECT_EQ(r.Correction, 0.0f);
+  // A one-value block shifts the remembered values.
+  float one[1] = {0.75f};
+  r.Apply(one, 1);
+  EXPECT_FLOAT_EQ(r.LastButOne, -0.5f);
+  EXPECT_FLOAT_EQ(r.Last, 0.75f);
+  r.Apply(one, 0);
+  EXPECT_FLOAT_EQ(r.Last, 0.75f);
 }
 
 } // namespace

@@ -32,6 +32,13 @@ public:
   // The content is kept where it fits (new samples are zero). False, nothing changed,
   // when n is the current length.
   bool SetSize(int32_t n);
+  // A fixed delay's new length max(1, n) (n remembered as asked), keeping the content and
+  // the storage: it only grows (a length change on the audio thread allocates nothing once
+  // Reserve made room); samples it grows over are silent. The position wraps into the new
+  // length.
+  void SetDelayLength(int32_t n);
+  // Storage for `n` samples at least, the length and content unchanged. Set-up only.
+  void Reserve(int32_t n);
   // Zeroes the samples of the ring.
   void Zero();
   // Frees the storage; length, requested length and position become 0.
@@ -45,6 +52,17 @@ public:
   // position); the ring length must be a power of two. At a whole position it returns
   // the stored sample exactly.
   static float ReadCubic(const ZInterpolatedRing& ring, double x);
+  // The same read on a ring's samples given apart: c = x + read offset, the position
+  // (write index) and the mask (length - 1). For loops that keep them in registers.
+  static float ReadCubicAt(const float* ring, int32_t mask, int32_t position, int32_t length, double c) {
+    const int32_t i = int32_t(c);
+    const float t = float(c - double(i));
+    const int32_t k = i + position + length;
+    const float ym1 = ring[(k - 1) & mask], y0 = ring[k & mask];
+    const float y1 = ring[(k + 1) & mask], y2 = ring[(k + 2) & mask];
+    return ((((2.0f * y1 + ym1 + 0.5f * (-5.0f * y0 - y2 + (y2 - ym1 + 3.0f * (y0 - y1)) * t)) * t) +
+             0.5f * (y1 - ym1)) * t) + y0;
+  }
 
   // The ring length; 0 until a size is set.
   int32_t GetLength() const { return delayLength_; }

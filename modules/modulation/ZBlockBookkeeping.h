@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+class ZModulationVoice;
 class ZValueParameter;
 
 class ZBlockBookkeeping {
@@ -52,6 +53,20 @@ public:
   // One parameter's bookkeeping into `status`; nothing (status untouched) without a
   // modulation block.
   static void UpdateParameter(ZValueParameter& parameter, Status& status);
+  // A parameter whose values the voice path renders per sample: it has a modulation
+  // block and is not steady in this block.
+  static bool PerSample(const ZValueParameter& parameter, const Status& status);
+  // The parameter's one value for a block that is not modulated per sample: its
+  // processing number, moved once by its modulation (at the block start, for `voice`)
+  // while the status says the modulation is active: through the value's curve on the
+  // linear position, or, logarithmically, on ln(max(x, min)) between ln min and ln max.
+  static double BlockValue(ZValueParameter& parameter, const Status& status, ZModulationVoice* voice);
+  static double BlockValueLogarithmic(ZValueParameter& parameter, const Status& status, ZModulationVoice* voice);
+  // The block ramp of the block path: from the remembered number to the processing
+  // number `now` over n samples when they differ by 1e-10 or more (true), else the
+  // constant `now`; `now` becomes the remembered number.
+  static bool BlockRamp(ZValueParameter& parameter, double now, int32_t n, double& start, double& step);
+  static bool BlockRamp(ZValueParameter& parameter, int32_t n, double& start, double& step);
 
 private:
   struct Entry {

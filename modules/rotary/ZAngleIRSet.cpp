@@ -4,6 +4,8 @@
 #include "library/io/audio/ZSampleBuffer.h"
 #include "library/io/resource/ZResourceIndex.h"
 #include "library/io/stream/ZStream.h"
+#include "library/kernels/ZVectorGainRamp.h"
+#include "library/kernels/ZVectorMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,4 +139,94 @@ void ZAngleIRSet::Load(ZResourceIndex& library, const ZString& prefix, double ta
     std::fill(gains.begin(), gains.end(), 1.0f);
   }
   library.Close();
+}
+
+void ZAngleIRSet::ChannelState::Reset() {
+  accumulation.Free();
+  length = 0;
+  position = 0;
+  phase = 0.0;
+  increment = 0.0;
+  responseLimit = INT32_MAX;
+}
+
+void ZAngleIRSet::ChannelState::Reserve(int32_t samples) {
+  if (samples <= accumulation.Capacity()) return;
+  int32_t capacity = 1;
+  while (capacity < samples && capacity < (1 << 30)) capacity <<= 1;
+  accumulation.SetCapacity(capacity);
+}
+
+void ZAngleIRSet::Simulate(ChannelState& state, const float* input, float* output, int32_t n,
+                           double sampleRate) const {
+  if (n <= 0) return;
+  if (count < 1 || length < 1) {
+    if (output != input) std::memmove(output, input, size_t(n) * sizeof(float));
+    return;
+  }
+  const int32_t d = std::max(1, std::min(state.responseLimit, length));
+  if (d > state.length) {
+    state.Reserve(d);
+    state.length = d;
+    std::memset(state.accumulation.Items(), 0, size_t(d) * sizeof(float));
+  }
+  float* acc = state.accumulation.Items();
+  const int32_t N = count;
+  const float scale = float(44100.0 / sampleRate);
+  const float m = float(1.0 - dynamics);
+  const float* g = gains.Items();
+  const bool haveGains = gains.Count() >= N;
+  auto gain = [&](int32_t j, float w) { return haveGains ? ((g[j] - 1.0f) * m + 1.0f) * w : w; };
+  if (!std::isfinite(state.phase)) state.phase = 0.0;
+  // Whole revolutions added keep h positive while the rotation runs backwards.
+  double h = (state.phase + double(n)) * double(N);
+  const double step = state.increment * double(N);
+  int32_t p = state.position;
+  for (int32_t k = 0; k < n; ++k) {
+    const double whole = std::floor(h);
+    int64_t angle = std::isfinite(whole) ? int64_t(whole) % N : 0;
+    if (angle < 0) angle += N;
+    const int32_t u = int32_t(angle);
+    const float t = float(h - whole);
+    const float w = input[k] * scale;
+    if (p >= d) p %= d;
+    const int32_t first = d - p;
+    switch (interpolation) {
+      case 1: {
+        const int32_t u1 = u + 1 == N ? 0 : u + 1;
+        const float* r0 = Response(u);
+        const float* r1 = Response(u1);
+        const float g0 = gain(u, w) * (1.0f - t), g1 = gain(u1, w) * t;
+        AddMixTwo(acc + p, r0, r1, first, g0, g1);
+        AddMixTwo(acc, r0 + first, r1 + first, p, g0, g1);
+        break;
+      }
+      case 2: {
+        const int32_t um = u == 0 ? N - 1 : u - 1;
+        const int32_t u1 = (u + 1) % N, u2 = (u + 2) % N;
+        const float* r0 = Response(um);
+        const float* r1 = Response(u);
+        const float* r2 = Response(u1);
+        const float* r3 = Response(u2);
+        const float g0 = gain(um, w), g1 = gain(u, w), g2 = gain(u1, w), g3 = gain(u2, w);
+        AddMixFourCubic(acc + p, r0, r1, r2, r3, first, t, g0, g1, g2, g3);
+        AddMixFourCubic(acc, r0 + first, r1 + first, r2 + first, r3 + first, p, t, g0, g1, g2, g3);
+        break;
+      }
+      default: {
+        const float* r0 = Response(u);
+        const float g0 = gain(u, w);
+        AddScaled(acc + p, r0, first, g0);
+        AddScaled(acc, r0 + first, p, g0);
+        break;
+      }
+    }
+    output[k] = acc[p];
+    acc[p] = 0.0f;
+    ++p;
+    h += step;
+  }
+  const double revolutions = h / double(N);
+  state.phase = revolutions - std::floor(revolutions);
+  state.position = p;
 }

@@ -4,17 +4,9 @@
 #include "library/core/string/ZKey.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/parameters/ZShapeValue.h"
 
 #include <cmath>
-
-namespace {
-
-const char* const kShapeNames[ZSignalGenerator::kShapeCount] = {
-    "Exponential",      "Triangle",    "Sine power 8", "Sine power 4", "Sine square", "Sine",
-    "Harmonics",        "More harmonics", "Disharmonics", "Sine square root", "Sine 4-root", "Rectangle",
-    "Rect-saw",         "Saw",         "Noise",        "Mess"};
-
-} // namespace
 
 const char* const ZSignalGenerator::kStepShapeNames[kStepShapeCount] = {
     "Default",         "Linear up",        "Linear down",      "Sqr up",           "Sqr down",
@@ -39,26 +31,9 @@ void ZSignalGenerator::Regenerate() {
   RegenerateRequest = 0;
 }
 
-const char* ZSignalGenerator::ShapeName(int32_t index) {
-  if (index < 0 || index >= kShapeCount) return "";
-  return kShapeNames[index];
-}
+const char* ZSignalGenerator::ShapeName(int32_t index) { return ShapePositionName(index); }
 
-ZString ZSignalGenerator::DescribeShapePosition(double position) {
-  // NaN reads as the first shape.
-  const double x = position > 15.0 ? 15.0 : (position >= 0.0 ? position : 0.0);
-  const int32_t n = x < 15.0 ? int32_t(x) : 14;
-  const double p = x < 15.0 ? 100.0 * (x - double(n)) : 100.0;
-  const int32_t r = int32_t(std::nearbyint(p));
-  if (r >= 100) return ZString(ShapeName(n + 1));
-  if (r <= 0) return ZString(ShapeName(n));
-  return Format(ZString("{0}% {1}, {2}% {3}"))
-      .Arg(100 - r)
-      .Arg(ShapeName(n))
-      .Arg(r)
-      .Arg(ShapeName(n + 1))
-      .GetResult();
-}
+ZString ZSignalGenerator::DescribeShapePosition(double position) { return FormatShapePosition(position); }
 
 void ZSignalGenerator::Store(const ZXMLStoreContext& context) {
   StoredElement.Store(context);

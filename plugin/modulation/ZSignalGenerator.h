@@ -23,6 +23,8 @@
 #include "library/core/sync/ZEvent.h"
 #include "library/io/xml/ZXMLKeptElement.h"
 
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 
 class ZSignalGenerator;
@@ -73,12 +75,26 @@ public:
 
   // The edited settings become the active ones.
   void CopySettingsBlock() { Active = Settings; }
+  // The edited settings back to a fresh generator's (the active ones stay until the next
+  // CopySettingsBlock).
+  void SetDefaults() { Settings = ShapeSettings(); }
   // Builds the table from the active settings, then its guard points (periodic: T[-1] =
   // T[8191], T[8192] = T[0], T[8193] = T[1]), and clears the regenerate request.
   void Regenerate();
 
   // T[0] .. T[8191]; T[-1], T[8192] and T[8193] are the guard points.
   const float* Table() const { return table_ + 1; }
+  // The table at a phase in cycles: x = 8192 phase, the point floor(x) modulo 8192 and
+  // the next one, mixed by the fraction in single precision (NaN and phases beyond
+  // 2^40 cycles read point 0). Any thread; reads the table only.
+  double GetValue(double phase) const {
+    const double x = phase * double(kTableSize);
+    if (!(x > -9.0e15 && x < 9.0e15)) return double(table_[1]);
+    const double whole = std::floor(x);
+    const int32_t i = int32_t(int64_t(whole) & (kTableSize - 1));
+    const float* t = table_ + 1;
+    return double(t[i] + (t[i + 1] - t[i]) * float(x - whole));
+  }
 
   // The text of a shape position 0..15: the shape's name when the position is whole
   // after rounding to 1/100, else the two neighbours' shares ("70% Sine, 30% Harmonics").
@@ -100,8 +116,13 @@ public:
   uint8_t RegenerateFollow = 0;
   // Cleared by the modulator's set-up.
   uint8_t SetupFlag = 1;
-  // The position the editor highlights.
+  // The position the editor highlights (-1: none).
   double Position = 0.0;
+  // Owners that render from the table smooth the jump a regenerated table makes (on
+  // after construction).
+  bool JumpSmoothing = true;
+  // Process-wide: the shape displays show the running position (on at start).
+  static inline std::atomic<bool> ShowHighlightPosition{true};
   ZEventT<ZSignalGeneratorEvent> ChangeEvent;
   ZEventT<ZSignalGeneratorEvent> PositionEvent;
 

@@ -36,6 +36,22 @@ class ZBitmap;
 class ZFont;
 class ZGraphColors;
 
+// The description of a styled rectangle (PaintStyledRectangle): a plain or gradient fill
+// and a border of one of eleven kinds (0 frame, 1 rounded, 2 rounded outer corners, 3 to 8
+// single sides, 9 cut corners, 10 mitred corners).
+struct ZStyledRect {
+  ZRect Rect;
+  int32_t BorderBlendOp = 1;
+  int32_t FillBlendOp = 1;
+  int32_t LineWidth = 1;
+  int32_t CornerSize = 0;
+  ZColor BorderColor;
+  ZColor FillColor;
+  ZColor FillColor2;
+  int32_t GradientType = 0;
+  int32_t Kind = 0;
+};
+
 class ZDrawer {
 public:
   virtual ~ZDrawer() = default;
@@ -167,6 +183,31 @@ public:
   void StretchAlphaMask(int32_t left, int32_t top, int32_t right, int32_t bottom, ZAlphaMask* mask,
                         int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                         ZColor color, int32_t blendOp);
+
+  // Skin layouts (library/gui/graphics/ZDrawerLayouts.cpp). One area of a bitmap in a
+  // layout mode: 0 stretch, 1 stretch vertically repeating the columns, 2 stretch
+  // horizontally repeating the rows, 3 tile; bit 2 set draws nothing; other values throw
+  // ZException "Invalid bitmap layout flags specified for processing.".
+  void DrawLayoutArea(const ZRect& dst, ZBitmap* bitmap, const ZRect& src, uint8_t layout, uint8_t opacity,
+                      int32_t blendOp);
+  // The bitmap's source rectangle as nine parts: corners of cornerWidth x cornerHeight
+  // source pixels copied (or scaled when the destination is too small or scale is not 1),
+  // edges and centre in their layout modes. Returns the corner scale used.
+  double DrawBitmapLayout(const ZRect& dst, ZBitmap* bitmap, const ZRect& src, int32_t cornerWidth,
+                          int32_t cornerHeight, uint8_t centreLayout, uint8_t topBottomLayout, uint8_t leftRightLayout,
+                          uint8_t opacity, int32_t blendOp, double scale);
+  // from at both ends, to in the middle: direction 2 across the rows, any other across the
+  // columns.
+  void FillRectangleGradientSymmetric(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor from, ZColor to,
+                                      int32_t direction, int32_t blendOp);
+  // Gradient types 0 to 7: vertical, vertical inverted, vertical double, vertical double
+  // inverted, then the same four horizontally; others draw nothing.
+  void FillGradientByType(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor first, ZColor second,
+                          int32_t type, int32_t blendOp);
+  void PaintStyledRectangle(const ZStyledRect& r);
+  // The straight border bands of a styled rectangle, `inset` in from the corners.
+  void PaintVerticalBorders(const ZStyledRect& r, int32_t inset, bool left, bool right);
+  void PaintHorizontalBorders(const ZStyledRect& r, int32_t inset, bool top, bool bottom);
 
   // The drawer that answers the style services for the window drawer (null otherwise).
   ZDrawer* StyleDrawer = nullptr;

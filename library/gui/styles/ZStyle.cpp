@@ -1,20 +1,63 @@
+// The abstract style: construction, the neutral answers of the operations a concrete style
+// gives, scaling and the names the window code uses.
 #include "library/gui/styles/ZStyle.h"
 
-#include "library/core/string/ZTextCompare.h"
+#include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/styles/ZNeutralStyle.h"
+#include "library/gui/styles/ZStyleControlBits.h"
+#include "library/gui/window/ZWindowSystem.h"
+#include "library/gui/window/ZWindows.h"
+#include "library/io/module/ZModule.h"
 #include "library/io/resource/ZResourceLibrary.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
-ZStyle::~ZStyle() { delete resources_; }
+const char* const kStyleMetricNames[ZStyle::kMetricCount] = {
+    "XSpaceInZContent",        "YSpaceInZContent",        "XBorderInZContent",       "YBorderInZContent",
+    "DefLayoutSpace",          "DefGridLayoutSpace",      "ScrollerLayoutSpace",     "LabelSpace",
+    "DefaultListBoxItemHeight", "ListBoxItemCheckBoxSize", "DefaultTreeItemHeight",   "TreeItemCheckBoxSize",
+    "TabSetLeftSize",          "TabSetRightSize",         "TabSetOverlapSize",       "MenuBarLeftSize",
+    "MenuBarRightSize",        "MenuBarOverlapSize",      "MaxStdIconSizeX",         "MaxStdIconSizeY",
+    "MaxStdBitmapSizeX",       "MaxStdBitmapSizeY",       "HSplitterSize",           "VSplitterSize",
+    "WindowBorderSizeX",       "WindowBorderSizeY",       "NoColor2ForTextAndShapes", "AutoColorInvertLimit",
+    "AutoColorInvertPhysical", "BarMeterLineSize",        "BarMeterAlpha",           "BarMeterBackgroundAlpha",
+    "BarMeterColorize",        "BarMeterMinLightness",    "SelectorGradient",        "SelectorAlpha",
+    "ValueButtonAlpha",        "ValueButtonColorize",     "GraphGridAlpha",          "GraphGridSmallAlpha",
+    "GraphUnitsAlpha",         "PointGraphAlpha",         "PointGraphAxisAlpha",     "UnitAlphaValueButton",
+    "UnitAlphaSwitcher",       "UnitAlphaTracker",        "UnitAlphaProgressBar",    "UnitColorizeValueButton",
+    "UnitColorizeSwitcher",    "UnitColorizeTracker",
+};
+
+const char* const kStyleControlTypeNames[ZStyle::kControlTypes] = {
+    "empty",   "nobackground", "window",   "panel",      "control",    "display",  "editor",
+    "static",  "button",       "captionbutton", "checkbox", "tracker", "vtracker", "rotator",
+    "knob",    "hscrollbar",   "vscrollbar", "edit",     "switcher",   "value",    "selector",
+    "progressbar", "tabset",   "menu",     "menubar",
+};
+
+const char* const kStyleFontNames[ZStyle::kFontCount] = {"normal", "bold",   "italic", "small",
+                                                         "large1", "large2", "large3", "large4"};
 
 namespace {
 
-ZStyle* PlainStyle() { return new ZStyle; }
+std::atomic<double> displayScaleOverride{0.0};
+
+ZStyle* PlainStyle() { return new ZNeutralStyle; }
 
 std::atomic<ZStyle::Factory> factory{&PlainStyle};
+
+int32_t ScaleValue(double scale, int32_t value) {
+  if (std::fabs(scale - 1.0) < 0.01) return value;
+  // Halves go to the even neighbour (the default rounding mode).
+  const double scaled = std::rint(double(value) * scale);
+  if (!(scaled < 2147483647.0)) return scaled != scaled ? value : INT32_MAX;
+  if (scaled <= -2147483648.0) return INT32_MIN;
+  return int32_t(scaled);
+}
 
 } // namespace
 
@@ -22,115 +65,93 @@ ZStyle::Factory ZStyle::SetFactory(Factory f) { return factory.exchange(f ? f : 
 
 ZStyle* ZStyle::Create() { return factory.load()(); }
 
-ZStyle* ZStyle::CreateSameKind() { return new ZStyle; }
-
-void ZStyle::LoadSettings(ZXMLNode& node) {
-  settings_.Assign(node);
-  settings_.SetName("StyleConfiguration");
-  double resize = node.HasAttribute("Resize") ? node.GetCachedAttribute().GetDouble() : 1.0;
-  // A size factor from a hand-edited file stays usable.
-  zoom_ = std::isfinite(resize) ? std::clamp(resize, 0.1, 10.0) : 1.0;
+ZStyle::ZStyle() {
+  for (ZColor& c : Colors) c = ZColor::FromValue(0xFFFFFFFFu);
 }
 
-void ZStyle::SaveSettings(ZXMLNode& node) { node.Merge(settings_); }
-
-bool ZStyle::MatchesSettings(ZXMLNode& node) {
-  ZString mine, theirs;
-  settings_.GetAttributeString(mine, "Style", ZString());
-  node.GetAttributeString(theirs, "Style", ZString());
-  if (CompareTextNoCase(mine, theirs) != 0) return false;
-  // Every other setting the same, as text.
-  auto covers = [](ZXMLNode& a, ZXMLNode& b) {
-    for (ZXMLAttribute* at = a.GetAttributes().First(); at; at = at->next) {
-      if (CompareTextNoCase(at->name.key, ZString("Style")) == 0) continue;
-      if (!b.HasAttribute(at->name)) return false;
-      ZString x, y;
-      x.AssignFromVariant(at->value);
-      y.AssignFromVariant(b.GetCachedAttribute());
-      if (!(x == y)) return false;
-    }
-    return true;
-  };
-  return covers(settings_, node) && covers(node, settings_);
+ZStyle::~ZStyle() {
+  delete Resources;
+  Resources = nullptr;
 }
 
-void ZStyle::SetResourceLibrary(ZResourceLibrary* library) {
-  if (library == resources_) return;
-  delete resources_;
-  resources_ = library;
+double ZStyle::GetDisplayScale() {
+  const double fixed = displayScaleOverride.load();
+  if (fixed > 0) return fixed;
+  ZWindows* gui = ZWindows::Get();
+  ZWindowSystem* service = gui ? gui->GetWindowSystem() : nullptr;
+  if (!service) return 1.0;
+  const double scale = service->GetDefaultScale();
+  return std::isfinite(scale) ? std::max(1.0, scale) : 1.0;
 }
 
-void ZStyle::LoadStyle(ZWindowsModule*) {}
+void ZStyle::SetDisplayScaleOverride(double scale) { displayScaleOverride.store(scale > 0 ? scale : 0.0); }
 
-ZStyle* ZStyle::GetWindowStyle(ZControl*) { return this; }
+void ZStyle::GetDescription(ZStyleDescriptor&) {}
 
-ZFont* ZStyle::GetFont(int32_t, ZControl*, uint8_t) { return nullptr; }
+ZStyle* ZStyle::GetStyleForWindow(ZControl*) { return this; }
 
-ZColor ZStyle::GetColor(int32_t, ZControl*, uint8_t) { return ZColor(0, 0, 0, 255); }
+ZString ZStyle::GetDataPath() {
+  if (!DataPath.IsEmpty()) return DataPath;
+  // The styles live in the global data folder (the library's own folder holds no data here).
+  return ZModule::GetDataPath_Global("ZStyles");
+}
+
+ZStyle* ZStyle::Clone() {
+  throw ZException("Service \"Clone style\" is not implemented.", ZException::kNotImplemented);
+}
+
+ZControl* ZStyle::CreateSettingsPanel(ZControl*) { return nullptr; }
+
+int32_t ZStyle::GetMetric(int32_t index) const {
+  if (index < 0 || index >= kMetricCount) return 0;
+  return Metrics[index];
+}
+
+uint8_t ZStyle::GetTextShadowAlpha(ZControl* control) {
+  if (!control || control->controlType < 0 || control->controlType >= kControlTypes) return 0;
+  return TextShadowAlpha[control->controlType];
+}
+
+int32_t ZStyle::GetCaptionValue(int32_t, ZControl*) { return 0; }
+
+int32_t ZStyle::ScaleX(int32_t value) const { return ScaleValue(Scale, value); }
+
+int32_t ZStyle::ScaleY(int32_t value) const { return ScaleValue(Scale, value); }
+
+void ZStyle::AttachCaption(ZControl*) {}
+
+int32_t ZStyle::QueryDefault(intptr_t, intptr_t) { return 0; }
+
+void ZStyle::UpdateInversion(ZControl*) {}
+
+bool ZStyle::PaintControl(ZControl*, ZDrawer&) { return true; }
+
+void ZStyle::DetachCaption(ZControl*) {}
+
+void ZStyle::NotifyDefault(intptr_t, intptr_t) {}
+
+double ZStyle::GetTrackerPosition(ZControl*, int32_t) { return 0.0; }
+
+ZRect& ZStyle::GetTrackerThumb(ZRect& out, ZControl*) { return out = ZRect(); }
+
+ZRect& ZStyle::GetVTrackerThumb(ZRect& out, ZControl*) { return out = ZRect(); }
+
+void ZStyle::GetKnobPictures(ZControl*, intptr_t& first, intptr_t& second) {
+  first = 0;
+  second = 0;
+}
+
+bool ZStyle::IsInverted(ZControl* control, uint8_t) {
+  const uint8_t bits = ZStyleControlBits::Get(control);
+  return ((bits & ZStyleControlBits::kDrawnOnDark) != 0) != ((bits & ZStyleControlBits::kOwnInversion) != 0);
+}
+
+int32_t ZStyle::GetCaptionHeight(int32_t, int32_t, bool) { return 0; }
+
+ZPoint& ZStyle::GetControlBorders(ZPoint& out, int32_t, bool) { return out = ZPoint(); }
 
 int32_t ZStyle::PreviewEvent(ZControl*, ZInputEvent&) { return 0; }
 
-void ZStyle::AttachControl(ZControl*) {}
-
-void ZStyle::ReleaseControl(ZControl*) {}
-
 void ZStyle::ControlHidden(ZControl*) {}
 
-void ZStyle::PrepareForPaint(ZControl*) {}
-
-bool ZStyle::PaintBackground(ZControl*, ZControlDrawer&) { return true; }
-
-namespace {
-
-int32_t Scale(double zoom, int32_t value) {
-  if (std::fabs(zoom - 1.0) <= 0.01) return value;
-  double scaled = std::round(double(value) * zoom);
-  if (scaled >= 2147483647.0) return 2147483647;
-  if (scaled <= -2147483648.0) return INT32_MIN;
-  return int32_t(scaled);
-}
-
-} // namespace
-
-int32_t ZStyle::ScaleX(int32_t value) const { return Scale(zoom_, value); }
-
-int32_t ZStyle::ScaleY(int32_t value) const { return Scale(zoom_, value); }
-
-double ZStyle::GetScaleFactor(ZControl*) const { return zoom_; }
-
-int32_t ZStyle::ScaleLength(ZControl*, int32_t axis, int32_t value) const {
-  return axis == 0 ? ScaleX(value) : ScaleY(value);
-}
-
-ZStyleCursor* ZStyle::GetCursor(int32_t, ZControl*, uint8_t) { return nullptr; }
-
-void ZStyle::ComputeRects(ZControl*, ZPoint size, ZRect& frame, ZRect& client) {
-  frame = ZRect(0, 0, size.x - 1, size.y - 1);
-  client = frame;
-}
-
-bool ZStyle::IsCaptionArea(ZControl*, ZPoint) { return false; }
-
-ZPoint ZStyle::GetCollapsedSize(ZControl* control) { return control ? control->collapsedSize : ZPoint(); }
-
-ZPoint ZStyle::GetLayoutBorder(ZControl*) { return ZPoint(); }
-
-ZPoint ZStyle::GetMinimalClientSize(ZControl*) { return ZPoint(); }
-
-ZPoint ZStyle::ClientToFullSize(ZControl*, ZPoint client) { return client; }
-
-void ZStyle::ChildCollapsed(ZControl*) {}
-
-int32_t ZStyle::GetMetric(int32_t) const { return 0; }
-
-int32_t ZStyle::GetFrameThickness(ZControl*, int32_t) const { return 0; }
-
-int32_t ZStyle::ClientToOuterSize(ZControl* control, int32_t axis, int32_t size) const {
-  return size + 2 * GetFrameThickness(control, axis);
-}
-
-int32_t ZStyle::OuterToClientSize(ZControl* control, int32_t axis, int32_t size) const {
-  return size - 2 * GetFrameThickness(control, axis);
-}
-
-void ZStyle::BuildCaptionBar(ZControl*) {}
+bool ZStyle::PaintBackground(ZControl* control, ZControlDrawer& drawer) { return PaintControl(control, drawer); }

@@ -1,8 +1,9 @@
 // ZTestStyle.h
 //
-// A style for tests of the module styles and layouts: its settings live in a node (the
-// base keeps them, "Resize" is the zoom), it counts how many of it live, records the size
-// factors it was given, answers chosen spacing metrics and can fail to load.
+// A style for tests of the module styles and layouts: the neutral style (settings in a
+// node, "Resize" its scale) that counts how many of it live, records the size factors it
+// was given, answers chosen spacing metrics, keeps each control's collapsed size and can
+// fail to load.
 //
 //   ZStyle::Factory previous = ZStyle::SetFactory(&ZTestStyle::Make);
 //   ...
@@ -10,13 +11,13 @@
 #pragma once
 
 #include "library/core/string/ZException.h"
-#include "library/gui/styles/ZStyle.h"
-#include "library/io/xml/ZXMLNode.h"
+#include "library/gui/controls/ZControl.h"
+#include "library/gui/styles/ZNeutralStyle.h"
+#include "library/gui/styles/ZStyleAttributes.h"
 
-#include <string>
 #include <vector>
 
-class ZTestStyle : public ZStyle {
+class ZTestStyle : public ZNeutralStyle {
 public:
   ZTestStyle() { ++Living(); }
   ~ZTestStyle() override { --Living(); }
@@ -32,16 +33,17 @@ public:
     return loaded;
   }
 
-  ZStyle* CreateSameKind() override { return new ZTestStyle; }
-  void LoadSettings(ZXMLNode& node) override {
-    Loaded().push_back(node.HasAttribute("Resize") ? node.GetCachedAttribute().GetDouble() : 1.0);
-    ZStyle::LoadSettings(node);
+  ZStyle* Clone() override { return new ZTestStyle; }
+  void ApplySettings(ZXMLNode& node) override {
+    Loaded().push_back(ZStyleAttributes::Double(node, "Resize", 1.0));
+    ZNeutralStyle::ApplySettings(node);
   }
   void LoadStyle(ZWindowsModule*) override {
     if (failLoad) throw ZException("Broken style definition.");
     ++loads;
   }
   int32_t GetMetric(int32_t index) const override { return index == 4 ? spacing : index == 5 ? columnSpacing : 0; }
+  ZPoint& GetCaptionSize(ZPoint& out, ZControl* control) override { return out = control->collapsedSize; }
 
   bool failLoad = false;
   int loads = 0;

@@ -1,0 +1,7 @@
+#include "modules/modulation/ZModulationRetrigger.h"
+
+#include "modules/modulation/ZModulationPluginBase.h"
+
+void ZModulationRetrigger::Retrigger() {
+  if (Owner) Owner->RetriggerLFO();
+}

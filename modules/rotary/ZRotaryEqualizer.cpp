@@ -1,0 +1,79 @@
+#include "modules/rotary/ZRotaryEqualizer.h"
+
+#include "library/core/sync/ZScopedLock.h"
+#include "modules/modulation/ZModuleSupport.h"
+#include "plugin/core/ZAudioPlugin.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+ZString WithPrefix(const ZString& prefix, const char* id) {
+  ZString text = prefix;
+  text.Append(id);
+  return text;
+}
+
+} // namespace
+
+ZRotaryEqualizer::ZRotaryEqualizer() = default;
+ZRotaryEqualizer::~ZRotaryEqualizer() = default;
+
+void ZRotaryEqualizer::SetSampleRate(double rate, int32_t channelCount) {
+  ZDynamicEqualizer::SetSampleRate(rate, channelCount);
+  channelStates.SetChannelCount(*this, ChannelCount);
+}
+
+void ZRotaryEqualizer::SetupDryWet() {
+  ZModuleSupport::PrepareValue(dryWet.Value(), 0.0, 1.0, 1.0);
+  dryWet.Init(owner, ZString("Dry/Wet"), WithPrefix(prefix, "Depth"),
+              ZString("<name>Dry/Wet</name> defines ratio between dry and wet signals. 100% means fully processed, 0% "
+                      "means no processing at all. In normal mode only peak and shelf filters are affected correctly, "
+                      "other filters are left at 100% unless the ratio is set to 0%, in which case the equalizer is "
+                      "bypassed."));
+  dryWet.SetFlag(0x1, true);
+  dryWet.ImmediateChangeEvent().Subscribe(this, &ZRotaryEqualizer::MarkChanged);
+  dryWetReady = true;
+}
+
+void ZRotaryEqualizer::SetupShift() {
+  ZModuleSupport::PrepareValue(shift.Value(), -24.0, 24.0, 0.0);
+  shift.Init(owner, ZString("Shift"), WithPrefix(prefix, "Shift"),
+             ZString("<name>Shift</name> lets you pitch shift all bands by specified number of semitones. It doesn't "
+                     "change the actual band points, but changes the resulting EQ shape appropriately."));
+  shift.SetFlag(0x80, false);
+  shift.SetOrderNumber(150200);
+  shift.ImmediateChangeEvent().Subscribe(this, &ZRotaryEqualizer::MarkChanged);
+  shiftReady = true;
+}
+
+void ZRotaryEqualizer::Update() {
+  Lock = owner ? &owner->ProcessingLock() : nullptr;
+  if (ChannelCount == 0) return;
+  WetShare = float(baseWetAmount * (dryWetReady ? dryWet.GetProcessing() : 1.0));
+  FrequencyRatio = shiftReady ? double(float(std::exp(shift.GetProcessing() * 0.057762265046662105))) : 1.0;
+  ThirdInput = 0.0f;
+  UpdateFilters();
+  if (channelStates.Count() != ChannelCount) channelStates.SetChannelCount(*this, ChannelCount);
+  for (ZDynamicEqualizerChannelState* state : channelStates.equalizerStates) PrepareChannelState(*state);
+}
+
+void ZRotaryEqualizer::Process(float* const* inputs, float* const* sideChain, float* const* outputs, int32_t count,
+                               int32_t channels, ZEqualizerChannelStates* states) {
+  ProcessBands(states ? *states : channelStates, inputs, sideChain, outputs, count, channels);
+}
+
+void ZRotaryEqualizer::ProcessBands(ZEqualizerChannelStates& states, float* const* inputs, float* const*,
+                                    float* const* outputs, int32_t count, int32_t channels) {
+  if (count <= 0 || channels <= 0) return;
+  ZScopedLock hold(Lock, true, false);
+  for (int32_t c = 0; c < channels; ++c) {
+    if (c < states.Count()) {
+      ProcessGlobalFilters(*states.equalizerStates[c], inputs[c], outputs[c], count);
+    } else if (inputs[c] != outputs[c]) {
+      std::memmove(outputs[c], inputs[c], size_t(count) * sizeof(float));
+    }
+  }
+  // The band stages follow here; the engine has none yet (StageCount 0).
+}

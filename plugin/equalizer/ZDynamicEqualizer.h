@@ -1,0 +1,81 @@
+// ZDynamicEqualizer.h
+//
+// The equaliser engine with band dynamics, as far as its one user (the rotary speaker's
+// equaliser) reaches it today, over the band equaliser's seam (ZEqualizer: the change
+// flag, the lock the owner lends it, the wet share and frequency ratio that the owner's
+// update feeds in, the rate and channel count): the stage counter, the third input, the global high-pass and low-pass cascades with their on flags, the channel
+// and rate preparation, the update, the display update, the reset of a channel's filter
+// memories, and the settings store ("Graph", "Areas", "AutoListenEnabled", "HighPassF",
+// "HighPassType", "LowPassF", "LowPassType"). The band list, its design and its dynamics
+// are not part of this build: the engine has no stages, so its processing is the global
+// filters' (or a copy).
+//
+//   ZDynamicEqualizer engine;
+//   engine.CreateHighPassParameters(&module, ZString());   // "High-pass", "HPType"
+//   engine.SetSampleRate(48000.0, 2);
+//   engine.UpdateFilters();
+//   engine.StoreSettings(context);
+//
+// Threads: set-up and the store on the set-up side; UpdateFilters takes the lock
+// (waiting, exclusive) and runs where the owner calls it (the rotary frame: the audio
+// thread, which holds that lock already); the display update on the GUI thread.
+#pragma once
+
+#include "library/dsp/ZBiquadFilter.h"
+#include "plugin/equalizer/ZDynamicEqualizerChannelState.h"
+#include "plugin/parameters/ZEqualizer.h"
+
+#include <cstdint>
+
+class ZAudioPluginBase;
+class ZLockable;
+struct ZXMLStoreContext;
+
+class ZDynamicEqualizer : public ZEqualizer {
+public:
+  static constexpr double kHighPassDefault = 1.3010299956639813;  // log10 of 20 Hz
+  static constexpr double kLowPassDefault = 4.301029995663981;    // log10 of 20000 Hz
+
+  ZDynamicEqualizer();
+  ~ZDynamicEqualizer() override;
+
+  // Stores the rate and the channel count and marks the filters changed.
+  void SetSampleRate(double rate, int32_t channelCount) override;
+  // Under the lock (waiting, exclusive): the band design with the wet share and the
+  // frequency ratio applied. No bands yet: nothing to design; clears the change flag.
+  void UpdateFilters() override;
+  virtual void Reset() {}
+  // The display update: clears the redraw flag (no display exists yet).
+  virtual void NotifyDisplay();
+  // A channel's memories for the current design: filter histories zeroed.
+  virtual void ResetChannelState(ZDynamicEqualizerChannelState& state);
+  // Makes a channel state ready for the current stages (none yet).
+  virtual void PrepareChannelState(ZDynamicEqualizerChannelState& state);
+
+  // Stores the owner's context, the value and the flag, and resets the display state.
+  void Initialize(ZAudioPluginBase* context, int32_t value, int32_t flag);
+  // Saves or loads the settings listed above in the context's node. The "Graph" and
+  // "Areas" elements (and any key the stages do not take) travel as the seam keeps them
+  // (ZEqualizer::Store); the listen switch and the stages come from this engine.
+  void StoreSettings(const ZXMLStoreContext& context);
+  // The global filters of one channel: high-pass, then low-pass, each when on; a copy
+  // when both are off (nothing when input is output). Audio thread.
+  void ProcessGlobalFilters(ZDynamicEqualizerChannelState& state, const float* input, float* output, int32_t count);
+
+  int32_t StageCount = 0;
+  float ThirdInput = 0.0f;
+  bool Enabled = true;
+  bool NeedsDrySignal = false;
+  bool HighPassOn = false;
+  bool LowPassOn = false;
+  ZFilterCascade10 HighPassCascade;
+  ZFilterCascade10 LowPassCascade;
+  bool AutoListenEnabled = false;
+  int32_t ListenIndex = -1;
+  int32_t DisplayIndex = -1;
+  bool RedrawPending = false;
+  bool FiltersChanged = false;
+  ZAudioPluginBase* Context = nullptr;
+  int32_t ContextValue = 0;
+  int32_t ContextFlag = 0;
+};
