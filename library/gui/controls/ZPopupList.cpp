@@ -46,6 +46,7 @@ ZPopupList::ZPopupList(ZControl* ownerControl, const ZString& popupId)
   CreateAsWindow(ownerWindow, ZString(), false, ZPoint(0, 0), ZPoint(1, 1), false);
   // 5.
   watcher_.popup = this;
+  selectEvent.Subscribe(&watcher_, &Watcher::OnSelection);
   options = uint8_t(options | kSelectOnMove | kSkipDisabled);
   scrollBar->hideWhenFull = false;
   scrollBar->SetVisible(false);

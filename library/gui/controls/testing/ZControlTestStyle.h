@@ -21,7 +21,7 @@
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/fonts/ZFont.h"
 #include "library/gui/graphics/ZBitmap.h"
-#include "library/gui/styles/ZStyle.h"
+#include "library/gui/styles/ZNeutralStyle.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/io/stream/ZFileStream.h"
 
@@ -29,7 +29,7 @@
 #include <memory>
 #include <string>
 
-class ZControlTestStyle : public ZStyle {
+class ZControlTestStyle : public ZNeutralStyle {
 public:
   ZControlTestStyle() {
     ZFont::InitializeLibrary();
@@ -42,17 +42,18 @@ public:
   }
   static ZStyle* Make() { return new ZControlTestStyle; }
 
-  ZStyle* CreateSameKind() override { return new ZControlTestStyle; }
+  ZStyle* Clone() override { return new ZControlTestStyle; }
   void LoadStyle(ZWindowsModule*) override {}
   ZFont* GetFont(int32_t index, ZControl*, uint8_t) override { return &fonts_[index == 1 ? 1 : 0]; }
-  ZColor GetColor(int32_t index, ZControl*, uint8_t state) override {
-    ZColor c = index == 1 ? ZColor(0x60, 0xA0, 0xFF) : index == 2 ? ZColor(0x30, 0x30, 0x30) : ZColor(0xFF, 0xFF, 0xFF);
+  ZColor& GetColor(ZColor& c, int32_t index, ZControl*, uint8_t state) override {
+    c = index == 1 ? ZColor(0x60, 0xA0, 0xFF) : index == 2 ? ZColor(0x30, 0x30, 0x30) : ZColor(0xFF, 0xFF, 0xFF);
     // Disabled: half strength.
     if (!(state & 1)) c.alpha = 128;
     return c;
   }
+  using ZStyle::GetColor;
   int32_t GetMetric(int32_t index) const override { return index >= 0 && index < 64 ? metrics[index] : 0; }
-  bool PaintBackground(ZControl* control, ZControlDrawer& drawer) override {
+  bool PaintControl(ZControl* control, ZDrawer& drawer) override {
     int32_t w = control->GetWidth(), h = control->GetHeight();
     switch (control->controlType) {
     case 2:
