@@ -494,7 +494,7 @@ template <class Item>
 void ZTreeControlT<Item>::LoadItemState(Item* item, ZXMLNode& node) {
   if (HasItemChecks()) {
     int32_t check = node.HasAttribute("check") ? node.GetCachedAttribute().GetInt32() : 0;
-    item->flags = uint8_t((item->flags & ~3) | (check & 3));
+    item->flags = uint8_t((item->flags & ~3) | std::clamp(check, 0, 2));
   }
   bool open = node.HasAttribute("open") && node.GetCachedAttribute().GetBool();
   item->flags = uint8_t(open ? item->flags | 0x10 : item->flags & ~0x10);
