@@ -143,6 +143,8 @@ TEST(ZADSR, AReleaseFromASilentCurvePointKeepsTheCurve) {
 
 TEST(ZADSR, TremoloFadesInOverTheSustainAndOutOverTheRelease) {
   ZADSR adsr;
+  adsr.SetSampleRate(1000.0);
+  adsr.Update();  // makes the tremolo generator
   adsr.TremoloInReleaseStage = true;
   ZADSRState s;
   ZPointArray curve;
