@@ -38,6 +38,7 @@
 #include "library/modulation/ZPointArrayEvaluator.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 class ZSignalGenerator;
@@ -133,8 +134,8 @@ public:
   // T[i]) x frac in single precision. NaN and phases beyond 2^52 table points read T[0].
   double GetValue(double phase) const {
     const float* t = table_.load(std::memory_order_acquire);
-    const double x = phase * positionScale_;
-    if (!(x > -4.0e15 && x < 4.0e15)) return double(t[0]);
+    const double scaled = phase * positionScale_;
+    const double x = std::fabs(scaled) < 4.0e15 ? scaled : 0.0;
     const int64_t whole = int64_t(x);
     const int32_t i = int32_t(whole & (kTableSize - 1));
     const float f = float(x - double(whole));

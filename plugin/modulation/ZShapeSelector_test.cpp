@@ -117,7 +117,7 @@ TEST_F(ZShapeSelectorTest, AssignableDecidesWhetherTheSetExists) {
   EXPECT_EQ(generator.Harmonics.Magnitudes[5], 0.5f);
   set->Invert.SetOn(true);
   EXPECT_TRUE(generator.Invert);
-  set->StepShapes[2].SetNormalized(1.0);
+  set->StepShapes[2].SetValueNormalized(1.0);
   EXPECT_EQ(generator.StepTypes[2], 36);
 }
 
