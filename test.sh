@@ -2,19 +2,22 @@
 # Runs every test, stage by stage: the sanitizer build with CTest, the ThreadSanitizer
 # build of the threaded suites, each fuzz target briefly, the independent host against
 # the gain test plug-in and the bundle of the optimised build, and each benchmark of that
-# build once on small inputs. Prints each step's wall and processor time at the end.
-# Non-zero on failure.
+# build once on small inputs. The sanitizer tests run against an X server of their own.
+# Prints each step's wall and processor time and parallel jobs at the end. Non-zero on
+# failure.
 #
 #   ./test.sh               every stage
 #   ./test.sh tsan fuzz     only the named stages
 #
 # SORVELIN_CI=1 (set by .ci/run) registers each test binary as one CTest test, which saves
-# a sanitizer process start per test case, and fails the run when a test skips itself.
+# a sanitizer process start per test case, and fails the run when a test skips itself or
+# the X server cannot start.
+# Parallel jobs follow the processors and the memory available when each build or run
+# starts (tools/setup/packages.sh); SORVELIN_JOBS sets them instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup/packages.sh
 sorvelin_install_packages "${sorvelin_build_packages[@]}" "${sorvelin_test_packages[@]}"
-jobs=$(sorvelin_jobs)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
@@ -33,10 +36,26 @@ configure() {
 # What failed, one line each, for the report at the end.
 failures=()
 
-# Runs CTest in a build; lists tests that skipped themselves (a failure under SORVELIN_NO_SKIPS).
+# Parallel jobs of the running step, shown in the summary; set by the steps that have them.
+step_jobs=""
+
+# Builds targets (all without any) in a folder with the jobs its kind allows now: sanitizer
+# (2 GiB of memory a job) or plain (1 GiB).
+build_in() {
+  local dir=$1 kind=$2
+  shift 2
+  step_jobs=$(sorvelin_jobs "$kind")
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$dir" -j "$step_jobs" "${targets[@]}"
+}
+
+# Runs CTest in a sanitizer build; lists tests that skipped themselves (a failure under
+# SORVELIN_NO_SKIPS).
 run_ctest() {
   local log="$1/ctest.log" status=0
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error | tee "$log" || status=1
+  step_jobs=$(sorvelin_jobs sanitizer)
+  ctest --test-dir "$1" -j "$step_jobs" --output-on-failure --no-tests=error | tee "$log" || status=1
   local line
   while IFS= read -r line; do
     failures+=("$1: ${line#*- }")
@@ -58,19 +77,71 @@ run_ctest() {
 
 # Stages: one function each, made of timed steps. Add a stage as stage_<name> and list it
 # in all_stages.
+# The X server of the test stages (the sanitizer builds' tests): Xvfb on a display number it
+# finds free itself, with a cookie of its own, started once for a stage and stopped at its end. The tests find it
+# through DISPLAY and XAUTHORITY. Where it cannot start, GUI tests skip themselves with a
+# message, except under SORVELIN_CI=1, where the stage fails.
+x_server_pid=""
+x_server_dir=""
+start_x_server() {
+  x_server_dir=$(mktemp -d)
+  local auth="$x_server_dir/Xauthority" ready="$x_server_dir/ready" cookie display=""
+  cookie=$(mcookie 2>/dev/null || od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  mkfifo "$ready"
+  # The server takes every cookie of its file, whatever display an entry names.
+  if command -v Xvfb >/dev/null 2>&1 && xauth -q -f "$auth" add :0 . "$cookie" 2>"$x_server_dir/log"; then
+    # The server writes its display number to the pipe once it accepts connections.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$auth" \
+      3>"$ready" </dev/null >"$x_server_dir/log" 2>&1 &
+    x_server_pid=$!
+    # A server that dies first closes the pipe, which ends the read; a hung one is given a minute.
+    read -r -t 60 display <"$ready" || display=""
+  fi
+  if [ -z "$display" ]; then
+    echo "The X server (Xvfb) could not be started:" >&2
+    [ -f "$x_server_dir/log" ] && tail -n 20 "$x_server_dir/log" >&2
+    stop_x_server
+    unset DISPLAY
+    if [ "${SORVELIN_CI:-0}" = 1 ]; then
+      failures+=("$stage_name: the X server could not be started")
+      return 1
+    fi
+    echo "Tests that need a display skip themselves." >&2
+    return 0
+  fi
+  xauth -q -f "$auth" add ":$display" . "$cookie"
+  export DISPLAY=":$display" XAUTHORITY="$auth"
+  echo "X server on display $DISPLAY"
+}
+stop_x_server() {
+  if [ -n "$x_server_pid" ]; then
+    kill "$x_server_pid" 2>/dev/null || true
+    wait "$x_server_pid" 2>/dev/null || true
+    x_server_pid=""
+  fi
+  [ -n "$x_server_dir" ] && rm -rf "$x_server_dir"
+  x_server_dir=""
+}
+
 stage_test() {
   # With the independent host built (the plughost stage), CTest also runs it on the bundle.
   # The benchmarks are built and run by the optimised build (stage benchmarks).
   step configure configure build/test -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
     -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
-  step build cmake --build build/test -j "$jobs"
+  step build build_in build/test sanitizer
+  step x-server start_x_server
   step run run_ctest build/test
+  stop_x_server
+  unset DISPLAY XAUTHORITY
 }
 
 stage_tsan() {
   step configure configure build/tsan -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF
-  step build cmake --build build/tsan -j "$jobs"
+  step build build_in build/tsan sanitizer
+  step x-server start_x_server
   step run run_ctest build/tsan
+  stop_x_server
+  unset DISPLAY XAUTHORITY
 }
 
 stage_fuzz() {
@@ -81,8 +152,13 @@ stage_fuzz() {
   fi
   step configure configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DSORVELIN_FUZZERS=ON -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
-  step build cmake --build build/fuzz -j "$jobs"
-  step run tools/setup/run_fuzzers.sh build/fuzz
+  step build build_in build/fuzz sanitizer
+  step run run_fuzzers build/fuzz
+}
+# One libFuzzer process per target, each allowed 2 GiB: the sanitizer rule.
+run_fuzzers() {
+  step_jobs=$(sorvelin_jobs sanitizer)
+  SORVELIN_JOBS=$step_jobs tools/setup/run_fuzzers.sh "$1"
 }
 
 # One optimised build serves the plughost and benchmarks stages: the libraries are compiled
@@ -111,9 +187,9 @@ stage_plughost() {
     step build-host build_host
   fi
   step configure configure_optimised
-  step build cmake --build "$optimised" -j "$jobs" --target sorvelin_gaintest
+  step build build_in "$optimised" plain sorvelin_gaintest
   step run tools/devhost/plughost_checks.sh "$plughost" "$optimised/SorvelinGainTest.vst3"
-  step build-bundle cmake --build "$optimised" -j "$jobs" --target sorvelin_bundle
+  step build-bundle build_in "$optimised" plain sorvelin_bundle
   step run-bundle tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3"
   step run-bundle-vst2 tools/bundle/plughost_vst2.sh "$plughost" "$optimised/Sorvelin.vst3"
 }
@@ -123,7 +199,7 @@ stage_plughost() {
 # the code they measure is checked under the sanitizers by the tests.
 stage_benchmarks() {
   step configure configure_optimised
-  step build cmake --build "$optimised" -j "$jobs" --target sorvelin_benchmarks
+  step build build_in "$optimised" plain sorvelin_benchmarks
   step run run_benchmarks "$optimised"
 }
 # Every binary runs even after one failed; each failure is named with its exit status.
@@ -164,14 +240,16 @@ step() {
   ticks=$(child_ticks)
   shift
   step_name=$name
+  step_jobs=""
   "$@"
   ticks=$(($(child_ticks) - ticks))
-  step_times+=("$(printf '%-24s %6ds %9ss' "$stage_name $name" $((SECONDS - start)) "$(seconds $ticks)")")
+  step_times+=("$(printf '%-24s %6ds %9ss %5s' "$stage_name $name" $((SECONDS - start)) "$(seconds $ticks)" "$step_jobs")")
   step_name=""
 }
 report() {
   local status=$?
-  echo "== step times (wall, processor)"
+  stop_x_server
+  echo "== step times (wall, processor, parallel jobs) on $(nproc) processors, $(sorvelin_memory_mib) MiB available"
   [ ${#step_times[@]} -gt 0 ] && printf '   %s\n' "${step_times[@]}"
   [ -n "$stage_name" ] && echo "   $stage_name ${step_name:-} failed"
   printf '   %-24s %6ds %9ss\n' total "$SECONDS" "$(seconds $(($(child_ticks) - start_ticks)))"

@@ -13,7 +13,8 @@
 # The ThreadSanitizer and fuzz builds compile only what they run: there the area
 # libraries leave the default target (they are built when a binary links them), the
 # ThreadSanitizer test binary holds only the test files that declare a threaded suite
-# (a suite name containing "Threads"), and areas without one get no test binary.
+# (a suite name containing "Threads") and the helper files that declare no test, and
+# areas without a threaded suite get no test binary.
 
 # Registers a GoogleTest binary with CTest: each case as its own test (ctest -R picks one),
 # or with SORVELIN_CTEST_PER_CASE off the whole binary as one test. CI takes the latter:
@@ -71,14 +72,23 @@ function(sorvelin_area name dir)
   set(tests ${all})
   list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
   if(SORVELIN_SANITIZE STREQUAL "thread")
+    # Test files that declare no test at all are helpers the others call (code compiled
+    # with test-only options, say): they join a binary that has threaded suites.
     set(threaded "")
+    set(helpers "")
     foreach(t IN LISTS tests)
       file(STRINGS ${t} declared REGEX
         "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*[A-Za-z0-9_]*Threads[A-Za-z0-9_]*[ \t]*,")
+      file(STRINGS ${t} any REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
       if(declared)
         list(APPEND threaded ${t})
+      elseif(NOT any)
+        list(APPEND helpers ${t})
       endif()
     endforeach()
+    if(threaded)
+      list(APPEND threaded ${helpers})
+    endif()
     # A threaded suite added to a test file reconfigures this build.
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tests})
     set(tests ${threaded})
@@ -86,10 +96,11 @@ function(sorvelin_area name dir)
   if(tests AND SORVELIN_TESTS)
     add_executable(${name}_tests ${tests})
     target_link_libraries(${name}_tests PRIVATE ${target} sorvelin_testmain sorvelin_testsupport GTest::gtest)
-    # g++ 12 at -O2 reports overlaps and bounds inside libstdc++'s own string and vector
-    # copies that the tests' inlined fixtures cannot reach (the sanitizer build checks them).
+    # g++ 12 at -O2 and -O3 reports overlaps, bounds and copy sizes inside libstdc++'s own
+    # string and vector copies that the tests' inlined fixtures cannot reach (the sanitizer
+    # build checks them).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${name}_tests PRIVATE -Wno-restrict -Wno-array-bounds)
+      target_compile_options(${name}_tests PRIVATE -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
     endif()
     # In the sanitizer builds the test files are the harness, not the code under test (the
     # libraries they link keep their own optimisation and the instrumentation): unoptimised,

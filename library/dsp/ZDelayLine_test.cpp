@@ -201,4 +201,28 @@ TEST(ZRingBuffer, CubicReadIsExactAtSamplesAndFollowsLinearSignals) {
   EXPECT_FLOAT_EQ(ZRingBuffer::ReadCubic(line, -7.5), 11.0f);   // position 5.5
 }
 
+TEST(ZRingBuffer, AFixedDelaysNewLengthKeepsContentAndStorage) {
+  ZRingBuffer ring;
+  ring.Reserve(64);
+  ring.SetDelayLength(4);
+  for (int32_t i = 0; i < 4; ++i) ring.Samples()[i] = float(i + 1);
+  ring.SetPosition(3);
+  // Shorter: the content stays, the position wraps into the length.
+  ring.SetDelayLength(2);
+  EXPECT_EQ(ring.GetLength(), 2);
+  EXPECT_EQ(ring.GetPosition(), 1);
+  EXPECT_EQ(ring.Samples()[1], 2.0f);
+  // Longer again within the storage: nothing allocated, the samples grown over silent.
+  ZAllocationCounter counter;
+  ring.SetDelayLength(40);
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(ring.Samples()[0], 1.0f);
+  EXPECT_EQ(ring.Samples()[2], 0.0f);
+  EXPECT_EQ(ring.Samples()[39], 0.0f);
+  // Below 1: one sample.
+  ring.SetDelayLength(0);
+  EXPECT_EQ(ring.GetLength(), 1);
+  EXPECT_EQ(ring.GetRequestedLength(), 0);
+}
+
 } // namespace

@@ -171,8 +171,8 @@ const float* ZSignalGenerator::BuiltInTable(int32_t index) {
 }
 
 ZString ZSignalGenerator::DescribeShapePosition(double position) {
-  // NaN reads as the first shape.
-  const double x = position > 15.0 ? 15.0 : (position >= 0.0 ? position : 0.0);
+  // Not-a-number reads as the last shape, as the shape value's limit takes it.
+  const double x = !(position <= 15.0) ? 15.0 : (position >= 0.0 ? position : 0.0);
   const int32_t n = x < 15.0 ? int32_t(x) : 14;
   const double p = x < 15.0 ? 100.0 * (x - double(n)) : 100.0;
   const int32_t r = int32_t(std::nearbyint(p));

@@ -33,14 +33,11 @@ void ZFlanger::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, floa
   const B::Status& jetStatus = bookkeeping_.Get(4);
   const B::Status& jetPhaseStatus = bookkeeping_.Get(5);
   const B::Status& saturationStatus = bookkeeping_.Get(6);
-  auto perSample = [](const ZModulatableParameter& p, const B::Status& status) {
-    return p.GetModulation() != nullptr && !status.steady;
-  };
 
   // Rate.
   double rate = Rate.GetProcessing();
   const double* rates = &rate;
-  const bool rateCurve = perSample(Rate, RateStatus);
+  const bool rateCurve = B::PerSample(Rate, RateStatus);
   if (rateCurve) {
     Rate.FillBlockLogarithmic(voice, n, scratch.rates.get());
     rates = scratch.rates.get();
@@ -49,7 +46,7 @@ void ZFlanger::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, floa
   }
 
   // Range (in samples) and Min range.
-  const bool rangeCurve = perSample(Range, rangeStatus);
+  const bool rangeCurve = B::PerSample(Range, rangeStatus);
   double rangeValue = 0.0;
   double* ranges = scratch.ranges.get();
   auto toSamples = [&](double seconds) {
@@ -62,7 +59,7 @@ void ZFlanger::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, floa
   } else {
     rangeValue = toSamples(B::BlockValue(Range, rangeStatus, voice));
   }
-  const bool minRangeCurve = perSample(MinRange, minRangeStatus);
+  const bool minRangeCurve = B::PerSample(MinRange, minRangeStatus);
   double minRange = 0.0;
   double* minRanges = scratch.minRanges.get();
   if (minRangeCurve) MinRange.RenderRamp(voice, n, minRanges);
@@ -75,9 +72,9 @@ void ZFlanger::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, floa
                       scratch.saturation.get()};
   float single[5];
   bool floatCurves = false;
-  for (int32_t k = 0; k < 5; ++k) floatCurves = floatCurves || perSample(*group[k], *statuses[k]);
+  for (int32_t k = 0; k < 5; ++k) floatCurves = floatCurves || B::PerSample(*group[k], *statuses[k]);
   for (int32_t k = 0; k < 5; ++k) {
-    if (floatCurves && perSample(*group[k], *statuses[k])) {
+    if (floatCurves && B::PerSample(*group[k], *statuses[k])) {
       group[k]->FillBlock(voice, n, curves[k]);
       continue;
     }

@@ -17,12 +17,6 @@ void Reserve(ZDelayLine& line, int32_t most) {
   if (line.GetLength() > 0) line.Zero();
 }
 
-// n zeroed records; storage of the same count is kept.
-template <class Array>
-void ZeroCount(Array& array, int32_t n) {
-  if (array.Count() != n) array.SetCount(n);
-  if (n > 0) std::memset(static_cast<void*>(array.Items()), 0, sizeof(array[0]) * size_t(n));
-}
 
 } // namespace
 
@@ -54,11 +48,11 @@ void ZFlangerState::Prepare(int32_t channels, double sampleRate, double tenMilli
   // A tape delay is at most the range, and the range at most S samples.
   for (ZDelayLine& line : DryLines) Reserve(line, S + 18);
 
-  ZeroCount(LowPassStates, C);
-  ZeroCount(HighPassStates, C);
+  ZSetZeroedRecords(LowPassStates, C);
+  ZSetZeroedRecords(HighPassStates, C);
   Saturator.EvenHarmonics = 1.0f;
   Saturator.Setup(5, 0.0, true, false);
-  ZeroCount(SaturatorStates, C);
+  ZSetZeroedRecords(SaturatorStates, C);
 
   DelayedDry = false;
   CurrentRange = RangeTarget = RangeStep = LastTarget = 0.0;

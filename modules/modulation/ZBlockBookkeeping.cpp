@@ -83,3 +83,7 @@ bool ZBlockBookkeeping::BlockRamp(ZValueParameter& parameter, double now, int32_
 bool ZBlockBookkeeping::BlockRamp(ZValueParameter& parameter, int32_t n, double& start, double& step) {
   return BlockRamp(parameter, parameter.GetProcessing(), n, start, step);
 }
+
+bool ZBlockBookkeeping::PerSample(const ZValueParameter& parameter, const Status& status) {
+  return parameter.GetModulation() != nullptr && !status.steady;
+}

@@ -53,6 +53,9 @@ public:
   // One parameter's bookkeeping into `status`; nothing (status untouched) without a
   // modulation block.
   static void UpdateParameter(ZValueParameter& parameter, Status& status);
+  // A parameter whose values the voice path renders per sample: it has a modulation
+  // block and is not steady in this block.
+  static bool PerSample(const ZValueParameter& parameter, const Status& status);
   // The parameter's one value for a block that is not modulated per sample: its
   // processing number, moved once by its modulation (at the block start, for `voice`)
   // while the status says the modulation is active: through the value's curve on the

@@ -16,6 +16,18 @@
 #include "library/dsp/ZLinearRampArray.h"
 #include "modules/modulation/ZModuleVoiceState.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+// n zeroed records in a state's per-channel array; storage of the same count is kept, so
+// preparing a state afresh for the same channels allocates nothing.
+template <class Array>
+void ZSetZeroedRecords(Array& array, int32_t n) {
+  if (array.Count() != n) array.SetCount(n);
+  if (n > 0) std::memset(static_cast<void*>(array.Items()), 0, sizeof(array[0]) * size_t(n));
+}
+
 struct ZModulationLFOState : ZModuleVoiceState {
   double Phase = 0.0;      // cycles, in [0, 1) once wrapped
   double Increment = 0.0;  // cycles per sample

@@ -7,6 +7,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
+#include "modules/modulation/testing/ZFuzzBlock.h"
 #include "modules/modulation/testing/ZFuzzElement.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/phaser/ZPhaserMB.h"
@@ -60,10 +61,6 @@ ZAudioPlugin& Module(int32_t which) {
   return *module;
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,30 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZFuzzElement::Fill(node, kKeys, kKeyCount, data + 4, size - 4);
   module.StoreLock(ZXMLStoreContext{0, &node});
 
-  module.GetSharedOptions().sinc = sinc;
-  module.SetInputCount(1);
-  module.SetOutputCount(1);
-  module.SetChannelStride(std::max(channels, 2));
-  module.SetHostChannelsPerBus(channels);
-  module.SetSampleRate(rate);
-  module.Setup();
-
-  const int32_t stride = module.GetChannelStride();
-  std::vector<std::vector<float>> in(static_cast<size_t>(stride)), out(static_cast<size_t>(stride));
-  std::vector<float*> ins, outs;
-  for (size_t c = 0; c < in.size(); ++c) {
-    in[c].resize(size_t(frames));
-    for (int32_t k = 0; k < frames; ++k) in[c][size_t(k)] = float(std::sin(0.01 * double(k) * double(c + 1)));
-    ins.push_back(in[c].data());
-  }
-  for (auto& buffer : out) {
-    buffer.assign(size_t(frames), 0.0f);
-    outs.push_back(buffer.data());
-  }
-  ins.shrink_to_fit();
-  outs.shrink_to_fit();
-  module.ProcessBasicPlugin(ins.data(), outs.data(), frames);
-  for (const auto& buffer : out)
-    for (int32_t k = 0; k < frames; k += 61) Check(std::isfinite(buffer[size_t(k)]));
+  ZFuzzBlock(module, channels, rate, sinc, frames);
   return 0;
 }

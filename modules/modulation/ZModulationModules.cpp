@@ -1,5 +1,7 @@
 #include "modules/modulation/ZModulationModules.h"
 
+#include "modules/chorus/ZChorus.h"
+#include "modules/chorus/ZMultiBandChorus.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/flanger/ZFlangerMB.h"
 #include "modules/phaser/ZPhaser.h"
@@ -7,6 +9,8 @@
 #include "plugin/engine/ZModuleConstructors.h"
 
 void ZModulationModules::Register() {
+  ZModuleConstructors::Register(ZString("Chorus"), &ZChorus::Create);
+  ZModuleConstructors::Register(ZString("ChorusMB"), &ZMultiBandChorus::Create);
   ZModuleConstructors::Register(ZString("Flanger"), &ZFlanger::Create);
   ZModuleConstructors::Register(ZString("FlangerMB"), &ZFlangerMB::Create);
   ZModuleConstructors::Register(ZString("Phaser"), &ZPhaser::Create);

@@ -1,7 +1,7 @@
 // ZModulationModules.h
 //
-// Puts the LFO-driven effect modules behind their catalogue ids: "Flanger", "FlangerMB",
-// "Phaser" and "PhaserMB". The product's start-up calls it once (effect modules live in
+// Puts the LFO-driven effect modules behind their catalogue ids: "Chorus", "ChorusMB",
+// "Flanger", "FlangerMB", "Phaser" and "PhaserMB". The product's start-up calls it once (effect modules live in
 // static libraries, so registration is an explicit call); tests call it before they
 // create modules by id.
 //

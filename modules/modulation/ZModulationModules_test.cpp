@@ -1,4 +1,4 @@
-// The flanger and the phaser by catalogue id: their multiband forms, the product's patch
+// The chorus, the flanger and the phaser by catalogue id: their multiband forms, the product's patch
 // rows loaded inside a nested engine and saved back, and hostile values from the host.
 #include "modules/modulation/ZModulationModules.h"
 
@@ -6,6 +6,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "modules/chorus/ZChorus.h"
 #include "modules/flanger/ZFlanger.h"
 #include "modules/phaser/ZPhaser.h"
 #include "modules/modulation/testing/ZModuleCatalogueRig.h"
@@ -34,7 +35,9 @@ struct Engine : ZModuleCatalogueRig {
   }
 };
 
-const ZModuleCatalogueRig::Entry kModules[] = {{"Flanger", "ZFlanger", true},
+const ZModuleCatalogueRig::Entry kModules[] = {{"Chorus", "ZChorus", true},
+                                               {"ChorusMB", "ZChorusMB", false},
+                                               {"Flanger", "ZFlanger", true},
                                                {"FlangerMB", "ZFlangerMB", false},
                                                {"Phaser", "ZPhaser", true},
                                                {"PhaserMB", "ZPhaserMB", false}};
@@ -43,7 +46,8 @@ TEST(ZModulationModules, TheCatalogueIdsMakeTheModulesAndTheirBandForms) {
   PendingEvents pending;
   Engine e;
   e.ExpectCatalogue(kModules);
-  const char* const kLongNames[] = {"ZFlanger", "ZMultiBandFlanger", "ZPhaser", "ZMultiBandPhaser"};
+  const char* const kLongNames[] = {"ZChorus", "ZMultiBandChorus", "ZFlanger", "ZMultiBandFlanger", "ZPhaser",
+                                    "ZMultiBandPhaser"};
   for (size_t k = 0; k < std::size(kModules); ++k) {
     const auto& m = kModules[k];
     std::unique_ptr<ZAudioPlugin> module = e.Make(m.id);
@@ -53,7 +57,9 @@ TEST(ZModulationModules, TheCatalogueIdsMakeTheModulesAndTheirBandForms) {
     ASSERT_EQ(mb->GetBandPluginCount(), 6);
     for (int32_t i = 0; i < 6; ++i) {
       ZAudioPlugin* core = mb->GetBandPlugin(i);
-      const bool right = m.id[0] == 'F' ? dynamic_cast<ZFlanger*>(core) != nullptr : dynamic_cast<ZPhaser*>(core) != nullptr;
+      const bool right = m.id[0] == 'C'   ? dynamic_cast<ZChorus*>(core) != nullptr
+                         : m.id[0] == 'F' ? dynamic_cast<ZFlanger*>(core) != nullptr
+                                          : dynamic_cast<ZPhaser*>(core) != nullptr;
       EXPECT_TRUE(right) << m.id << " " << i;
       EXPECT_TRUE(core->GetPluginFlags() & ZAudioPlugin::kHostedModuleFlag);
       EXPECT_EQ(core->GetCreationId(), ZString(m.identity));
@@ -117,6 +123,13 @@ TEST(ZModulationModules, ThePatchRowsLoadInANestedEngineAndSaveBack) {
     Cell(*outer, lane, 7, "Modular", &nested);
     auto* inner = new ZXMLNode(ZString("Plugins"));
     nested->AppendChild(inner);
+    ZXMLNode* chorus = nullptr;
+    ZXMLNode* chorusCell = Cell(*inner, 0, 1, "Chorus", &chorus);
+    Put(*chorus, "#Depth", 0.0);
+    Put(*chorus, "#rate", -0.4);
+    Put(*chorus, "#Range", 0.0014715);
+    Put(*chorus, "#Feedback", 0.24);
+    Put(*chorusCell, "Bypass", 1.0);
     ZXMLNode* flanger = nullptr;
     ZXMLNode* flangerCell = Cell(*inner, 0, 2, "Flanger", &flanger);
     flanger->SetAttribute(ZHashedString("#Mode"), ZVariant::FromString(ZString("Tape")));
@@ -141,6 +154,15 @@ TEST(ZModulationModules, ThePatchRowsLoadInANestedEngineAndSaveBack) {
     auto* nested = dynamic_cast<ZAudioPluginModular*>(record->GetModule());
     ASSERT_NE(nested, nullptr);
     ASSERT_NE(nested->GetCell(0, 2), nullptr);
+    ASSERT_NE(nested->GetCell(0, 1), nullptr);
+    auto* chorus = dynamic_cast<ZChorus*>(nested->GetCell(0, 1)->GetModule());
+    ASSERT_NE(chorus, nullptr);
+    EXPECT_EQ(chorus->DryWet.Value().Get(), 0.0);
+    EXPECT_NEAR(chorus->Rate.GetProcessing(), std::pow(10.0, -0.4), 1e-12);
+    EXPECT_EQ(chorus->Range.Value().Get(), 0.0014715);
+    EXPECT_EQ(chorus->Feedback.Value().Get(), 0.24);
+    EXPECT_TRUE(chorus->Bypass().IsOn());
+    EXPECT_EQ(chorus->GetSampleRate(), 48000.0);
     auto* flanger = dynamic_cast<ZFlanger*>(nested->GetCell(0, 2)->GetModule());
     auto* phaser = dynamic_cast<ZPhaser*>(nested->GetCell(0, 3)->GetModule());
     ASSERT_NE(flanger, nullptr);
@@ -166,6 +188,12 @@ TEST(ZModulationModules, ThePatchRowsLoadInANestedEngineAndSaveBack) {
   for (int32_t lane = 0; lane < 2; ++lane) {
     ZXMLNode* nested = SavedSettings(saved, lane, 7);
     ASSERT_NE(nested, nullptr);
+    ZXMLNode* chorus = SavedSettings(*nested, 0, 1);
+    ASSERT_NE(chorus, nullptr);
+    EXPECT_EQ(Read(*chorus, "#Depth"), 0.0);
+    EXPECT_NEAR(Read(*chorus, "#rate"), -0.4, 1e-12);
+    EXPECT_EQ(Read(*chorus, "#Range"), 0.0014715);
+    EXPECT_EQ(Read(*chorus, "#Feedback"), 0.24);
     ZXMLNode* flanger = SavedSettings(*nested, 0, 2);
     ZXMLNode* phaser = SavedSettings(*nested, 0, 3);
     ASSERT_NE(flanger, nullptr);
@@ -219,6 +247,7 @@ void Hostile(const char* name) {
 
 TEST(ZModulationModules, HostileNumbersGiveFiniteOutputAndAPhaseWithinACycle) {
   PendingEvents pending;
+  Hostile<ZChorus>("chorus");
   Hostile<ZFlanger>("flanger");
   Hostile<ZPhaser>("phaser");
 }

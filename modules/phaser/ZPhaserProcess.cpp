@@ -142,13 +142,10 @@ void ZPhaser::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, float
   const B::Status& maxStatus = bookkeeping_.Get(2);
   const B::Status& feedbackStatus = bookkeeping_.Get(3);
   const B::Status& saturationStatus = bookkeeping_.Get(4);
-  auto perSample = [](const ZModulatableParameter& p, const B::Status& status) {
-    return p.GetModulation() != nullptr && !status.steady;
-  };
   float* floats = floats_.get();
   // A linear parameter as one value, or as n doubles.
   auto linear = [&](ZValueParameter& p, const B::Status& status, double* curve) -> const double* {
-    if (!perSample(p, status)) {
+    if (!B::PerSample(p, status)) {
       curve[0] = B::BlockValue(p, status, voice);
       return nullptr;
     }
@@ -171,7 +168,7 @@ void ZPhaser::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, float
 
   double rate = Rate.GetProcessing();
   const double* rates = &rate;
-  if (perSample(Rate, RateStatus)) {
+  if (B::PerSample(Rate, RateStatus)) {
     Rate.FillBlockLogarithmic(voice, n, rates_.get());
     rates = rates_.get();
   } else {
@@ -185,7 +182,7 @@ void ZPhaser::ProcessModulatedPiece(LFOState& st, ZModulationVoice* voice, float
   double* minimums = minimums_.get();
   double* maximums = maximums_.get();
   auto bound = [&](ZParameterFrequency& p, const B::Status& status, double* values) {
-    if (perSample(p, status)) p.FillBlockLogarithmic(voice, n, values);
+    if (B::PerSample(p, status)) p.FillBlockLogarithmic(voice, n, values);
     else std::fill_n(values, n, B::BlockValueLogarithmic(p, status, voice));
     for (int32_t i = 0; i < n; ++i) values[i] = shape == kLogarithmic ? std::log(std::max(values[i], 1e-10)) : values[i] * k;
   };

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -342,7 +344,68 @@ TEST(ZAudioPluginModular, BlocksAllocateNothingAfterWarmUp) {
   EXPECT_EQ(allocations.Count(), 0);
 }
 
+// Holds one graph build open: an armed module's latency query, made by the build under the
+// engine's locks, says that the build is running and waits until it is let go.
+struct BuildGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool armed = false, running = false, released = false;
+};
+
+class GatedModule : public ZTestModule {
+public:
+  explicit GatedModule(BuildGate& gate) : gate_(gate) {}
+  int32_t GetLatency() override {
+    std::unique_lock<std::mutex> lock(gate_.mutex);
+    if (gate_.armed) {
+      gate_.armed = false;
+      gate_.running = true;
+      gate_.changed.notify_all();
+      gate_.changed.wait(lock, [&] { return gate_.released; });
+    }
+    return 0;
+  }
+
+private:
+  BuildGate& gate_;
+};
+
+// A call made while another thread's build runs returns without building (had it waited for
+// the build's locks, it would never return: the build waits for it).
 TEST(ZAudioPluginModularThreads, ConcurrentBuildsSkipInsteadOfWaiting) {
+  Rig rig;
+  BuildGate gate;
+  rig.Place(0, 0, [&gate] { return new GatedModule(gate); });
+  rig.Build();
+  const int32_t before = rig.engine.GetGraphVersion();
+  {
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.armed = true;
+  }
+  std::thread builder([&] { rig.engine.RebuildGraph(false); });
+  {
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    gate.changed.wait(lock, [&] { return gate.running; });
+  }
+  rig.engine.RebuildGraph(false);
+  EXPECT_EQ(rig.engine.GetGraphVersion(), before) << "the skipped call built a graph";
+  {
+    std::lock_guard<std::mutex> lock(gate.mutex);
+    gate.released = true;
+  }
+  gate.changed.notify_all();
+  builder.join();
+  EXPECT_EQ(rig.engine.GetGraphVersion(), before + 1);
+  // Once the build has ended, the next call builds again.
+  rig.engine.RebuildGraph(false);
+  EXPECT_EQ(rig.engine.GetGraphVersion(), before + 2);
+  EXPECT_EQ(rig.engine.GetProcessorCount(), 1);
+}
+
+// Two threads building at once both get through (ThreadSanitizer watches the rest): a call
+// that finds a build running returns at once, so one long build may absorb many of the other
+// thread's calls and any count from 1 to 100 is right.
+TEST(ZAudioPluginModularThreads, ConcurrentBuildsFromTwoThreadsAllEnd) {
   Rig rig;
   for (int32_t p = 0; p < 8; ++p) rig.Pass(0, p);
   const int32_t before = rig.engine.GetGraphVersion();
@@ -357,8 +420,6 @@ TEST(ZAudioPluginModularThreads, ConcurrentBuildsSkipInsteadOfWaiting) {
   for (int i = 0; i < 50; ++i) rig.engine.RebuildGraph(false);
   other.join();
   const int32_t built = rig.engine.GetGraphVersion() - before;
-  // A call that finds a build running returns at once, so one long build may absorb many
-  // of the other thread's calls: any count from 1 to 100 is right, and both loops ended.
   EXPECT_GE(built, 1);
   EXPECT_LE(built, 100);
   EXPECT_EQ(rig.engine.GetProcessorCount(), 8);

@@ -5,28 +5,11 @@
 
 #include <cmath>
 
-ZShapeValue::ZShapeValue(const ZValueStorage& storage, double min, double max) : ZValue(storage, min, max) {
-  SetSteps(0.01, 0.1);
-  format_ = ZString();
-}
-
 ZParameterShape::ZParameterShape() {
   value_.Set(ZSignalGenerator::kDefaultShape);
   value_.SetDefault(ZSignalGenerator::kDefaultShape);
   processing_.Write(ZSignalGenerator::kDefaultShape);
   previous_ = ZSignalGenerator::kDefaultShape;
-}
-
-void ZParameterShape::Clamp() {
-  ZValueStorage& storage = value_.GetStorage();
-  const double x = storage.Get();
-  // NaN stays NaN here and lands at the bottom in the limit below.
-  storage.Write(std::floor(x * 100.0 + 0.5) * 0.01);
-  value_.Clamp();
-}
-
-ZString ZParameterShape::NormalizedToText(double n) const {
-  return ZSignalGenerator::DescribeShapePosition(n * double(ZSignalGenerator::kShapeCount - 1));
 }
 
 template <class Base>

@@ -16,24 +16,16 @@
 #pragma once
 
 #include "plugin/parameters/ZParameterPercent.h"
+#include "plugin/parameters/ZShapeValue.h"
 #include "plugin/parameters/ZValueParameter.h"
 
 class ZSignalGenerator;
 
-// The generator's shape position: 0..15, step 0.01, maximum step 0.1, default 5.
-class ZShapeValue : public ZValue {
-public:
-  explicit ZShapeValue(const ZValueStorage& storage, double min = 0.0, double max = 15.0);
-};
-
+// The shape position (ZShapeValue: 0..15 in steps of 0.01, shown by the shapes' names),
+// value and default 5.
 class ZParameterShape : public ZValueParameterT<ZShapeValue> {
 public:
   ZParameterShape();
-
-  // Rounds the value to 1/100 (half up), then limits it to the range.
-  void Clamp() override;
-  // The shape text of position n * 15.
-  ZString NormalizedToText(double n) const override;
 };
 
 // The generator-bound behaviour over a parameter kind: the bound generator hears of

@@ -13,7 +13,8 @@
 #include "plugin/parameters/ZNameListValue.h"
 #include "plugin/parameters/ZPanoramaValue.h"
 #include "plugin/parameters/ZPercentValue.h"
-#include "plugin/parameters/ZStepValue.h"
+#include "plugin/parameters/ZShapeValue.h"
+#include "plugin/parameters/ZStepDoubleValue.h"
 #include "plugin/parameters/ZTimeValue.h"
 #include "plugin/parameters/ZVolumeValue.h"
 
@@ -57,15 +58,9 @@ void ZGUIValueKinds::Register(ZGUIElementRegistry& r) {
   kind("int16", []() -> ZValueBase* { return new ZInt16Value; });
   kind("float", []() -> ZValueBase* { return new ZFloatValue; });
   kind("double", [] { return Unit<ZValue>(0.0); });
-  kind("stepdouble", [] { return Unit<ZStepValue>(0.0); });
+  kind("stepdouble", [] { return Unit<ZStepDoubleValue>(0.0); });
   kind("percents", [] { return Unit<ZPercentValue>(0.0); });
-  // The shape editor's value class comes with the signal generator; until then the
-  // snapping value with the shape positions 0..15 stands in for it.
-  kind("signalgeneratorshape", []() -> ZValueBase* {
-    auto* v = new ZStepValue(ZValueStorage(5.0, true), 0.0, 15.0);
-    v->SetSteps(0.01, 0.1);
-    return v;
-  });
+  kind("signalgeneratorshape", []() -> ZValueBase* { return new ZShapeValue(ZValueStorage(5.0, true)); });
   kind("frequency", []() -> ZValueBase* { return new ZFrequencyValue(ZValueStorage(0.0, true), 20.0, 20000.0); });
   kind("frequencylog", []() -> ZValueBase* {
     return new ZLogFrequencyValue(ZValueStorage(2.6434526764861874, true), 1.3010299956639813, 4.301029995663981);

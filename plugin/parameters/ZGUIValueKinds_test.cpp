@@ -7,7 +7,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "plugin/parameters/ZIntValue.h"
 #include "plugin/parameters/ZNameListValue.h"
-#include "plugin/parameters/ZStepValue.h"
+#include "plugin/parameters/ZShapeValue.h"
 #include "plugin/parameters/ZValue.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +89,16 @@ TEST_F(ZGUIValueKindsTest, KindsStartFromTheirInitialState) {
 
   auto step = Make("<value type=\"stepdouble\" value=\"0.376\"/>");
   EXPECT_NEAR(dynamic_cast<ZValue*>(step.get())->Get(), 0.38, 1e-12);
+  // The step is read after the number, which keeps it until the next clamp.
   auto coarse = Make("<value type=\"stepdouble\" step=\"0.25\" value=\"0.37\"/>");
+  EXPECT_DOUBLE_EQ(dynamic_cast<ZValue*>(coarse.get())->Get(), 0.37);
+  dynamic_cast<ZValue*>(coarse.get())->Set(0.37);
   EXPECT_DOUBLE_EQ(dynamic_cast<ZValue*>(coarse.get())->Get(), 0.25);
   auto broken = Make("<value type=\"stepdouble\" step=\"0\" value=\"0.37\"/>");
   EXPECT_DOUBLE_EQ(dynamic_cast<ZValue*>(broken.get())->Get(), 0.37);
+  auto shape = Make("<value type=\"signalgeneratorshape\" value=\"5.4\"/>");
+  ASSERT_NE(dynamic_cast<ZShapeValue*>(shape.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<ZShapeValue*>(shape.get())->ToText(), ZString("60% Sine, 40% Harmonics"));
 
   EXPECT_EQ(Make("<value type=\"nothing\"/>"), nullptr);
 }

@@ -48,7 +48,48 @@ sorvelin_install_packages() {
   "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" </dev/null || return 1
 }
 
-# Parallel jobs: SORVELIN_JOBS when set (a shared machine), else every processor.
+# Memory this process may still use, in MiB: what the system has available, or less when
+# a control group (a container's limit, cgroup v2 or v1) leaves less.
+sorvelin_memory_mib() {
+  local kb free path dir max used
+  kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null)
+  free=$((${kb:-0} / 1024))
+  while IFS=: read -r _ controllers path; do
+    case ",$controllers," in
+      ,,) dir=/sys/fs/cgroup$path max=memory.max used=memory.current ;;
+      *,memory,*) dir=/sys/fs/cgroup/memory$path max=memory.limit_in_bytes used=memory.usage_in_bytes ;;
+      *) continue ;;
+    esac
+    # The group's own limit and those of the groups above it.
+    while [ -d "$dir" ]; do
+      if [ -r "$dir/$max" ] && [ -r "$dir/$used" ]; then
+        local limit usage
+        limit=$(cat "$dir/$max") usage=$(cat "$dir/$used")
+        if [ "$limit" != max ] && [ "$limit" -lt $((1 << 60)) ] && [ $(((limit - usage) / 1048576)) -lt "$free" ]; then
+          free=$(((limit - usage) / 1048576))
+        fi
+      fi
+      [ "$dir" = /sys/fs/cgroup ] || [ "$dir" = /sys/fs/cgroup/memory ] && break
+      dir=${dir%/*}
+    done
+  done </proc/self/cgroup 2>/dev/null
+  echo $((free > 0 ? free : 0))
+}
+
+# Parallel jobs for one build or run, decided when it starts: the processors this process
+# may run on, but no more than one job per 2 GiB of available memory for sanitizer builds
+# (`sorvelin_jobs sanitizer`) or per 1 GiB for plain ones (the default), and at least 1.
+# SORVELIN_JOBS, when set, decides instead (a shared machine).
 sorvelin_jobs() {
-  if [ -n "${SORVELIN_JOBS:-}" ]; then echo "$SORVELIN_JOBS"; else nproc 2>/dev/null || echo 2; fi
+  if [ -n "${SORVELIN_JOBS:-}" ]; then
+    echo "$SORVELIN_JOBS"
+    return
+  fi
+  local per=1024 cpus jobs
+  [ "${1:-plain}" = sanitizer ] && per=2048
+  cpus=$(nproc 2>/dev/null || echo 1)
+  jobs=$(($(sorvelin_memory_mib) / per))
+  [ "$jobs" -gt "$cpus" ] && jobs=$cpus
+  [ "$jobs" -lt 1 ] && jobs=1
+  echo "$jobs"
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs each fuzz target of a fuzz build for a short fixed number of runs over its seeds,
-# as many at once as there are processors (SORVELIN_JOBS when set): each target is one
-# single-threaded process, so on two cores this halves the stage. A target whose runs are
+# as many at once as there are processors and 2 GiB shares of available memory (each may
+# hold up to 2 GiB; SORVELIN_JOBS when set): each target is one single-threaded process,
+# so on two cores this halves the stage. A target whose runs are
 # slow (a whole plug-in restructured per input) stops at a time limit instead, so one
 # target cannot hold the stage for minutes.
 # The build lists its targets in fuzz_targets.txt: the binary, then the seed folder that
@@ -10,7 +11,8 @@ set -euo pipefail
 build=$1
 runs=${SORVELIN_FUZZ_RUNS:-3000}
 seconds=${SORVELIN_FUZZ_SECONDS:-60}
-jobs=${SORVELIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
+source "$(dirname "$0")/packages.sh"
+jobs=$(sorvelin_jobs sanitizer)
 list="$build/fuzz_targets.txt"
 [ -f "$list" ] || { echo "No fuzz target list in $build: configure it with -DSORVELIN_FUZZERS=ON" >&2; exit 1; }
 scratch=$(mktemp -d)

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +22,15 @@ bool FreeForOtherThreads(ZLockable& lock) {
     if (took) lock.Unlock(true);
   }).join();
   return took;
+}
+
+// Whether the thread of this process with kernel id `tid` is asleep (its state in /proc).
+bool SleepsInTheKernel(uint32_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  const std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+  // The state follows the command name, which is in parentheses and may hold any character.
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
 }
 
 TEST(ZCriticalSectionThreads, ReentrantAndTryFailsForOtherThreads) {
@@ -47,15 +59,18 @@ TEST(ZCriticalSectionThreads, WaiterBlocksUntilTheLastHoldIsGivenBack) {
   section.Lock(true);
   section.Lock(true);
   std::atomic<bool> entered{false};
+  std::atomic<uint32_t> waiterId{0};
   std::thread waiter([&] {
+    waiterId = ZThisThread::Id();
     section.Lock(true);
     entered = true;
     section.Unlock();
   });
-  // Long enough for the waiter to spin out and sleep in the kernel.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The waiter has spun out and sleeps in the kernel.
+  while (waiterId == 0 || !SleepsInTheKernel(waiterId)) ZThisThread::Yield();
   section.Unlock();
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // One hold is left: the section stays this thread's and the waiter sleeps on.
+  EXPECT_TRUE(section.IsHeldByCurrentThread());
   EXPECT_FALSE(entered);
   section.Unlock();
   waiter.join();

@@ -13,7 +13,8 @@ namespace {
 constexpr int32_t kChunk = 256;
 
 void Chunk(const double* c, int32_t order, float* x, int32_t n) {
-  alignas(32) float s[kChunk], out[kChunk], t1[kChunk], previous[kChunk], current[kChunk];
+  // s is written for i < n before any read; the initialiser only quiets -O3's false warning.
+  alignas(32) float s[kChunk] = {}, out[kChunk], t1[kChunk], previous[kChunk], current[kChunk];
   const float gain = float(c[0]);
   for (int32_t i = 0; i < n; ++i) s[i] = gain * x[i];
   for (int32_t i = 0; i < n; ++i) out[i] = float(c[1]) * s[i];

@@ -1,13 +1,17 @@
 #include "library/gui/drawer/ZBlendOp.h"
 #include "library/gui/drawer/ZClipLineToRect.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "library/gui/drawer/ZPolygonFillKernel.h"
 #include "library/gui/graphics/ZBitmap.h"
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cmath>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -134,6 +138,163 @@ TEST(ZBitmapFillPolygon, EveryOperationBlendsTheCoveredPixelsByItsOperator) {
     for (int x = 0; x < 16; ++x)
       if (*c.PixelAt(x, y) != kBack) got.emplace(x, y);
   EXPECT_EQ(got, Painted(Contour({{0, 1}, {13, 3}, {7, 14}}), 16));
+}
+
+// Rows of painted x ranges, for the shapes' worked pixels.
+std::set<std::pair<int, int>> Rows(std::initializer_list<std::tuple<int, int, int>> rows) {
+  std::set<std::pair<int, int>> out;
+  for (auto [y, x0, x1] : rows)
+    for (int x = x0; x <= x1; ++x) out.emplace(x, y);
+  return out;
+}
+
+TEST(ZBitmapFillPolygon, WorkedShapesOfTheWindingRule) {
+  std::set<std::pair<int, int>> square;
+  for (int y = 1; y <= 10; ++y)
+    for (int x = 1; x <= 10; ++x) square.emplace(x, y);
+  EXPECT_EQ(Painted(Contour({{1, 1}, {10, 1}, {10, 10}, {1, 10}})), square);
+  EXPECT_EQ(Painted(Contour({{1, 1}, {1, 10}, {10, 10}, {10, 1}})), square);
+
+  const auto triangle = Painted(Contour({{5, 1}, {9, 9}, {1, 9}}));
+  EXPECT_EQ(triangle.size(), 41u);
+  for (auto [y, x0, x1] : {std::tuple{1, 5, 5}, {2, 5, 5}, {3, 4, 6}, {9, 1, 9}}) {
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(triangle.count({x, y}), x >= x0 && x <= x1 ? 1u : 0u) << x << "," << y;
+  }
+
+  EXPECT_EQ(Painted(Contour({{2, 1}, {6, 9}})),
+            Rows({{1, 2, 2}, {2, 3, 3}, {3, 3, 3}, {4, 4, 4}, {5, 4, 4}, {6, 5, 5}, {7, 5, 5}, {8, 6, 6}, {9, 6, 6}}));
+
+  // The star's pentagon is painted too (non-zero winding, not even-odd).
+  const auto star = Painted(Contour({{8, 0}, {13, 15}, {0, 5}, {15, 5}, {3, 15}}));
+  EXPECT_TRUE(star.count({7, 8}));
+  EXPECT_TRUE(star.count({8, 1}));
+  // The bow-tie: both triangles, open between them on rows 4 and 5 at x 5 and 6.
+  const auto bow = Painted(Contour({{1, 1}, {10, 8}, {10, 1}, {1, 8}}));
+  for (int y : {4, 5}) {
+    EXPECT_TRUE(bow.count({4, y}));
+    EXPECT_FALSE(bow.count({5, y}));
+    EXPECT_FALSE(bow.count({6, y}));
+    EXPECT_TRUE(bow.count({7, y}));
+  }
+  EXPECT_TRUE(bow.count({1, 1}) && bow.count({10, 1}));
+}
+
+TEST(ZBitmapFillPolygon, ClippedSquareBlendsEachPixelOnceUnderAnyOperation) {
+  for (int32_t op : {15, 14}) {  // Add, Invert: neither is idempotent
+    ZBitmap b(12, 12);
+    b.Fill(ZColor::FromValue(0xFF404040u));
+    b.SetClipRect(ZRect(3, 2, 5, 4));
+    ZDrawerToZBitmap(&b).FillPolygon(Contour({{1, 1}, {10, 1}, {10, 10}, {1, 10}}), ZColor(0x40, 0x40, 0x40), op,
+                                     ZPoint(0, 0));
+    const uint32_t once = op == 15 ? 0xFF808080u : 0xFFBFBFBFu;
+    int painted = 0;
+    for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const bool inside = x >= 3 && x <= 5 && y >= 2 && y <= 4;
+        EXPECT_EQ(*b.PixelAt(x, y), inside ? once : 0xFF404040u) << op << " " << x << "," << y;
+        painted += inside;
+      }
+    }
+    EXPECT_EQ(painted, 9);
+  }
+  // Wholly outside the clip on each side: nothing.
+  for (const ZPointList& away : {Contour({{0, 0}, {2, 0}, {2, 1}}), Contour({{0, 5}, {9, 5}, {9, 9}}),
+                                 Contour({{0, 0}, {2, 0}, {2, 9}}), Contour({{6, 0}, {9, 0}, {9, 9}})}) {
+    EXPECT_TRUE(Painted(away, 12, ZRect(3, 2, 5, 4)).empty());
+  }
+}
+
+TEST(ZBitmapFillPolygon, FloatPointsTruncateTowardZeroAfterTheOffset) {
+  auto floats = [](std::initializer_list<ZPointF> points, ZPoint offset) {
+    ZPointListF list;
+    for (ZPointF p : points) list.Append(p);
+    ZBitmap b(16, 16);
+    b.Fill(ZColor::FromValue(kBack));
+    ZDrawerToZBitmap(&b).FillPolygon(list, ZColor::FromValue(kInk), 12, offset);
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (*b.PixelAt(x, y) != kBack) out.emplace(x, y);
+    return out;
+  };
+  EXPECT_EQ(floats({{-0.5, 2.9}, {10.99, 3.0}, {4.2, 9.9}}, ZPoint(0, 0)),
+            Painted(Contour({{0, 2}, {10, 3}, {4, 9}}), 16));
+  // -0.5 truncates to 0: (0.5, 0.5) + (5, -1) is (5, 0).
+  EXPECT_EQ(floats({{0.5, 0.5}, {3.2, 0.9}, {0.5, 4.7}}, ZPoint(5, -1)),
+            Painted(Contour({{5, 0}, {8, 0}, {5, 3}}), 16));
+}
+
+TEST(ZBitmapFillPolygon, TwentyThousandEdgesFillOnASmallStack) {
+  // A polygon of 20,000 vertices round a circle, filled on a thread with a 256 KiB stack
+  // and on this one: the same pixels.
+  struct Job {
+    ZBitmap bitmap{200, 200};
+    ZPointListF contour;
+  };
+  auto fill = [](Job& job) {
+    job.bitmap.Fill(ZColor::FromValue(kBack));
+    ZDrawerToZBitmap(&job.bitmap).FillPolygon(job.contour, ZColor::FromValue(kInk), 12, ZPoint(0, 0));
+  };
+  Job small, here;
+  for (int i = 0; i < 20000; ++i) {
+    const double a = 2 * M_PI * i / 20000;
+    const ZPointF p{100 + 90 * std::cos(a), 100 + 90 * std::sin(3 * a) * 0.5 + 90 * std::sin(a) * 0.5};
+    small.contour.Append(p);
+    here.contour.Append(p);
+  }
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* job) -> void* {
+                  ZBitmap& b = static_cast<Job*>(job)->bitmap;
+                  b.Fill(ZColor::FromValue(kBack));
+                  ZDrawerToZBitmap(&b).FillPolygon(static_cast<Job*>(job)->contour, ZColor::FromValue(kInk), 12,
+                                                   ZPoint(0, 0));
+                  return nullptr;
+                },
+                &small),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  fill(here);
+  int64_t painted = 0;
+  for (int i = 0; i < 200 * 200; ++i) {
+    ASSERT_EQ(small.bitmap.Pixels[i], here.bitmap.Pixels[i]) << i;
+    painted += here.bitmap.Pixels[i] == kInk;
+  }
+  EXPECT_GT(painted, 8000);
+  EXPECT_EQ(*here.bitmap.PixelAt(100, 100), kInk);
+}
+
+TEST(ZBitmapFillPolygon, SteppedCrossingsEqualTheDividedOnes) {
+  std::mt19937 random(2);
+  for (int32_t i = 0; i < 2000; ++i) {
+    ZPolygonEdge e;
+    e.x0 = int32_t(random() % 65536) - 32768;
+    e.x1 = int32_t(random() % 65536) - 32768;
+    e.y0 = int32_t(random() % 2000) - 1000;
+    e.y1 = e.y0 + 1 + int32_t(random() % (i % 7 == 0 ? 3 : 900));
+    if (i % 50 == 0) {  // taller than 2^31 rows
+      e.y0 = INT32_MIN + int32_t(random() % 100);
+      e.y1 = INT32_MAX - int32_t(random() % 100);
+    }
+    auto divided = [&](int32_t y) {
+      const __int128 step = __int128(int64_t(y) - e.y0) * (int64_t(e.x1) - e.x0) * 65536 / (int64_t(e.y1) - e.y0);
+      return int32_t(uint32_t(int64_t(e.x0) * 65536) + uint32_t(int64_t(step)));
+    };
+    zpolygon::ActiveEdge a{};
+    a.e = e;
+    const int32_t from = int64_t(e.y1) - e.y0 > 1000 ? e.y1 - 500 : e.y0;
+    a.Start(from);
+    for (int32_t y = from;; ++y) {
+      ASSERT_EQ(a.e.x, divided(y)) << i << " row " << y;
+      if (y == e.y1) break;
+      a.Step();
+    }
+  }
 }
 
 TEST(ZBitmapFillPolygon, HostileContoursStayInsideTheClip) {

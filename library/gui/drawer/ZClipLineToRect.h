@@ -3,7 +3,7 @@
 // Cuts an integer segment to an inclusive rectangle before a line kernel draws it: true
 // when part of it lies inside, the two points then being that part's ends (the left one
 // first: the points are exchanged when the first lies right of the second). A reversed
-// rectangle rejects everything. Products are formed in 64 bits, so far-away coordinates
+// rectangle rejects everything. Products are formed in 128 bits, so far-away coordinates
 // cannot overflow; for pixel coordinates the results are those of 32-bit arithmetic.
 //
 //   ZPoint a(-10, 5), b(20, 5);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "library/gui/graphics/ZDrawer.h"
+#include "library/gui/graphics/ZPolygonEdge.h"
 
 class ZControl;
 class ZStyle;
@@ -113,4 +114,8 @@ public:
 protected:
   // A target the kernels can draw into (32-bit pixels).
   bool HasDrawableTarget() const;
+
+private:
+  // The polygon fill's edge list, kept between calls.
+  ZPolygonEdgeList edges_;
 };

@@ -1,5 +1,6 @@
-// Filled polygons and triangles of the bitmap drawer: the contour becomes edge lists for
-// the scanline fill of the blend operation.
+// Filled polygons and triangles of the bitmap drawer: the contour becomes an edge list for
+// the scanline fill of the blend operation. The edge list is the drawer's and is reused, so
+// steady drawing does not allocate.
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 
 #include "library/core/string/ZException.h"
@@ -10,35 +11,35 @@
 
 namespace {
 
-// The fill's 16.16 crossings hold -32768..32767: coordinates beyond are held at that range
-// (far off the largest bitmap) before the edges are built.
-int32_t ToFillRange(int64_t v) { return int32_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+// The fill's 16.16 crossings hold x within -32768..32767: x beyond is held at that range
+// (far off the largest bitmap) before the edges are built. y keeps the int32 range.
+int32_t ToFillX(int64_t v) { return int32_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+int32_t ToFillY(int64_t v) { return int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); }
 
-int32_t ToFillRange(double v) {
+// Truncated toward zero; not-a-number counts as 0.
+int64_t Truncated(double v) {
   if (!(v == v)) return 0;
   const double t = std::trunc(v);
-  return t < -32768.0 ? -32768 : t > 32767.0 ? 32767 : int32_t(t);
+  return t < -4e18 ? int64_t(-4e18) : t > 4e18 ? int64_t(4e18) : int64_t(t);
 }
 
 // Edges of the closed contour: from the last point to the first, then each to the next.
 template <class Point, class Convert>
-void BuildEdges(const Point* points, int32_t count, Convert convert, ZPolygonEdgeList& fill, ZPolygonEdgeList& all) {
+void BuildEdges(const Point* points, int32_t count, Convert convert, ZPolygonEdgeList& fill) {
   if (count <= 0) return;
-  int32_t px, py;
-  convert(points[count - 1], px, py);
+  ZPoint p = convert(points[count - 1]);
   for (int32_t i = 0; i < count; ++i) {
-    int32_t x, y;
-    convert(points[i], x, y);
-    ZPolygonEdge::AddStep(fill, all, px, py, x, y);
-    px = x;
-    py = y;
+    const ZPoint q = convert(points[i]);
+    ZPolygonEdge::AddStep(fill, p.x, p.y, q.x, q.y);
+    p = q;
   }
 }
 
-void Fill(ZBitmap* target, ZPolygonEdgeList& fill, ZPolygonEdgeList& all, ZColor color, int32_t blendOp) {
+void Fill(ZBitmap* target, ZPolygonEdgeList& fill, ZColor color, int32_t blendOp) {
+  const ZPolygonEdgeList unread;
   ZVisitBlendOp(blendOp, [&](auto tag) {
     using Op = typename decltype(tag)::Type;
-    target->FillPolygonT<Op>(fill, all, Op(color));
+    target->FillPolygonT<Op>(fill, unread, Op(color));
   });
 }
 
@@ -47,30 +48,28 @@ void Fill(ZBitmap* target, ZPolygonEdgeList& fill, ZPolygonEdgeList& all, ZColor
 void ZDrawerToZBitmap::FillPolygon(const ZPointList& points, ZColor color, int32_t blendOp, ZPoint offset) {
   ZGuardVoid("ZDrawerToZBitmap::FillPolygon", [&] {
     if (!HasDrawableTarget() || blendOp < 1 || blendOp > 26) return;
-    ZPolygonEdgeList fill, all;
+    edges_.Forget();
     BuildEdges(
         points.Items(), points.Count(),
-        [&](const ZPoint& p, int32_t& x, int32_t& y) {
-          x = ToFillRange(int64_t(p.x) + offset.x);
-          y = ToFillRange(int64_t(p.y) + offset.y);
+        [&](const ZPoint& p) {
+          return ZPoint(ToFillX(int64_t(p.x) + offset.x), ToFillY(int64_t(p.y) + offset.y));
         },
-        fill, all);
-    Fill(Target, fill, all, color, blendOp);
+        edges_);
+    Fill(Target, edges_, color, blendOp);
   });
 }
 
 void ZDrawerToZBitmap::FillPolygon(const ZPointListF& points, ZColor color, int32_t blendOp, ZPoint offset) {
   ZGuardVoid("ZDrawerToZBitmap::FillPolygon", [&] {
     if (!HasDrawableTarget() || blendOp < 1 || blendOp > 26) return;
-    ZPolygonEdgeList fill, all;
+    edges_.Forget();
     BuildEdges(
         points.Items(), points.Count(),
-        [&](const ZPointF& p, int32_t& x, int32_t& y) {
-          x = ToFillRange(p.x + double(offset.x));
-          y = ToFillRange(p.y + double(offset.y));
+        [&](const ZPointF& p) {
+          return ZPoint(ToFillX(Truncated(double(offset.x) + p.x)), ToFillY(Truncated(double(offset.y) + p.y)));
         },
-        fill, all);
-    Fill(Target, fill, all, color, blendOp);
+        edges_);
+    Fill(Target, edges_, color, blendOp);
   });
 }
 
@@ -78,9 +77,8 @@ void ZDrawerToZBitmap::FillTriangle(int32_t x1, int32_t y1, int32_t x2, int32_t 
                                     ZColor color, int32_t blendOp) {
   ZGuardVoid("ZDrawerToZBitmap::FillTriangle", [&] {
     if (!HasDrawableTarget()) return;
-    const ZPoint corners[3] = {ZPoint(ToFillRange(int64_t(x1)), ToFillRange(int64_t(y1))),
-                               ZPoint(ToFillRange(int64_t(x2)), ToFillRange(int64_t(y2))),
-                               ZPoint(ToFillRange(int64_t(x3)), ToFillRange(int64_t(y3)))};
+    const ZPoint corners[3] = {ZPoint(ToFillX(x1), ToFillY(y1)), ZPoint(ToFillX(x2), ToFillY(y2)),
+                               ZPoint(ToFillX(x3), ToFillY(y3))};
     ZVisitBlendOp(blendOp, [&](auto tag) {
       using Op = typename decltype(tag)::Type;
       Target->FillTriangleT<Op>(corners, Op(color));

@@ -255,7 +255,7 @@ void ZBitmap::FillTriangleT(const ZPoint corners[3], const Op& op) {
   // The steps corner 2 -> 0, 0 -> 1, 1 -> 2.
   for (int i = 0; i < 3; ++i) {
     const ZPoint& from = corners[(i + 2) % 3];
-    ZPolygonEdge::AddStep(fill, all, from.x, from.y, corners[i].x, corners[i].y);
+    ZPolygonEdge::AddStep(fill, from.x, from.y, corners[i].x, corners[i].y);
   }
   FillPolygonT<Op>(fill, all, op);
 }

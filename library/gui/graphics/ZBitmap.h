@@ -22,6 +22,7 @@
 #include "library/core/math/ZPointF.h"
 #include "library/core/string/ZColor.h"
 #include "library/gui/graphics/ZImage.h"
+#include "library/gui/graphics/ZPointList.h"
 #include "library/gui/graphics/ZPolygonEdge.h"
 
 #include <cstdint>
@@ -189,6 +190,25 @@ public:
   // is not read. Allocates the active edge list when more than 64 edges cross one row.
   template <class Op>
   void FillPolygonT(ZPolygonEdgeList& fill, const ZPolygonEdgeList& all, const Op& op);
+
+  // One-pixel anti-aliased lines at the operator's Apply (library/gui/drawer/ZLineWalk.h
+  // gives the pixels). Integer segments include both end pixels; DrawLineTo draws from
+  // LinePos (nothing when the point equals it) and makes the point current, also when the
+  // segment was clipped away; DrawPolyLine makes the first point plus offset current and
+  // draws to each further one (fewer than two points: nothing). The sub-pixel forms do the
+  // same with LinePosF, a point within 1e-10 of it on both axes adding nothing.
+  template <class Op>
+  void DrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Op& op);
+  template <class Op>
+  void DrawLineTo(ZPoint point, const Op& op);
+  template <class Op>
+  void DrawPolyLine(const ZPointList& points, ZPoint offset, const Op& op);
+  template <class Op>
+  void DrawLineF(double x1, double y1, double x2, double y2, const Op& op);
+  template <class Op>
+  void DrawLineToF(ZPointF point, const Op& op);
+  template <class Op>
+  void DrawPolyLineF(const ZPointListF& points, ZPoint offset, const Op& op);
 
   // Anti-aliased shapes at the operator's Apply. The rounded-rectangle kernels take ordered
   // corners (left <= right, top <= bottom); the radius is the drawer's, already bounded.

@@ -189,4 +189,24 @@ TEST_F(ZDrawerLayoutsTest, StyledRectanglesByKind) {
   EXPECT_EQ(log.calls[0].dst, ZRect(2, 8, 7, 9));
 }
 
+TEST_F(ZDrawerLayoutsTest, ThinCutCornersCloseTheOctagonOutline) {
+  ZDrawerToZBitmap drawer(&target);
+  ZStyledRect r;
+  r.Rect = ZRect(10, 10, 40, 30);
+  r.Kind = 9;
+  r.LineWidth = 1;
+  r.CornerSize = 5;
+  r.BorderColor = ZColor(255, 255, 255);
+  r.FillColor = r.FillColor2 = ZColor(0, 0, 0, 0);
+  drawer.PaintStyledRectangle(r);
+  auto lit = [&](int32_t x, int32_t y) { return *target.PixelAt(x, y) == 0xFFFFFFFFu; };
+  EXPECT_FALSE(lit(10, 10));                  // the cut corner stays open
+  EXPECT_TRUE(lit(12, 13));                   // the closing diagonal (15, 10) - (10, 15)
+  EXPECT_TRUE(lit(10, 15) && lit(10, 25));    // left side
+  EXPECT_TRUE(lit(15, 10) && lit(35, 10));    // top side
+  EXPECT_TRUE(lit(38, 27) && lit(15, 30));    // bottom-right diagonal, bottom side
+  EXPECT_TRUE(lit(40, 15));                   // right side
+  EXPECT_FALSE(lit(25, 20));
+}
+
 }  // namespace

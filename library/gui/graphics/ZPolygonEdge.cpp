@@ -2,16 +2,10 @@
 
 #include "library/core/containers/ZMergeSort.h"
 
-void ZPolygonEdge::AddStep(ZPolygonEdgeList& fill, ZPolygonEdgeList& all, int32_t xa, int32_t ya, int32_t xb,
-                           int32_t yb) {
-  ZPolygonEdge e;
-  if (yb >= ya) {
-    e = ZPolygonEdge{xa * 65536, xa, ya, xb, yb, 1};
-  } else {
-    e = ZPolygonEdge{xb * 65536, xb, yb, xa, ya, -1};
-  }
-  if (ya != yb) fill.Append(e);
-  all.Append(e);
+void ZPolygonEdge::AddStep(ZPolygonEdgeList& fill, int32_t xa, int32_t ya, int32_t xb, int32_t yb) {
+  if (ya == yb) return;
+  if (yb > ya) fill.Append(ZPolygonEdge{xa * 65536, xa, ya, xb, yb, 1});
+  else fill.Append(ZPolygonEdge{xb * 65536, xb, yb, xa, ya, -1});
 }
 
 void SortEdgesByTop(ZPolygonEdge* edges, int32_t count) {
@@ -21,8 +15,4 @@ void SortEdgesByTop(ZPolygonEdge* edges, int32_t count) {
     if (r.x1 != l.x1) return r.x1 < l.x1;
     return r.x0 < l.x0;
   });
-}
-
-void SortEdgesByX(ZPolygonEdge* edges, int32_t count) {
-  ZMergeSort(edges, count, [](const ZPolygonEdge& l, const ZPolygonEdge& r) { return r.x < l.x; });
 }

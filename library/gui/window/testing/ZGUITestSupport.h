@@ -20,6 +20,7 @@
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/platform/ZDataRoots.h"
+#include "library/platform/testing/ZTestDisplay.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "library/platform/x11/ZX11Display.h"
@@ -46,13 +47,10 @@ public:
 
 inline bool ZDisplayRequiredButMissing() { return ZX11Display::Get() == nullptr; }
 
-#define Z_REQUIRE_DISPLAY()                                                                                      \
-  do {                                                                                                           \
-    if (ZDisplayRequiredButMissing()) {                                                                          \
-      const char* ci = std::getenv("SORVELIN_CI");                                                               \
-      if (ci && std::string(ci) == "1") FAIL() << "This test needs an X display and none is available.";      \
-      GTEST_SKIP() << "No X display (set DISPLAY to run this test).";                                            \
-    }                                                                                                            \
+// Skips the test without a display, or fails it under SORVELIN_CI=1 (ZRequireTestDisplay).
+#define Z_REQUIRE_DISPLAY()                \
+  do {                                     \
+    if (!ZRequireTestDisplay()) return;    \
   } while (0)
 
 // Data roots of one test: window states and settings saved by one test are not found by
