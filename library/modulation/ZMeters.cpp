@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kEqual = 1e-10;
 // The analysis length near 85 ms of signal (4096 samples at 48 kHz).
 constexpr double kAnalysisSeconds = 0.0853333333333333;
 
