@@ -1,4 +1,4 @@
-#include "plugin/modulation/ZSettingsObject.h"
+#include "library/io/xml/ZSettingsObject.h"
 
 #include "library/io/xml/ZXMLStoreContext.h"
 

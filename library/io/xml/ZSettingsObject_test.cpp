@@ -1,6 +1,6 @@
 // Presets of small settings objects: the object's own store in either direction, and
 // nothing stored when the base save is refused.
-#include "plugin/modulation/ZSettingsObject.h"
+#include "library/io/xml/ZSettingsObject.h"
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/xml/ZXMLNode.h"
