@@ -136,6 +136,8 @@ void ZAudioPlugin::ApplyGainInPlace(ZModulatableParameter& gain, float* const* c
   gain.GetGainRamp(count, start, step, rampScale);
   const float g = float(start), d = float(step);
   for (int32_t c = 0; c < GetChannelCount(); ++c) {
+    // A module's bus may leave a channel unconnected.
+    if (!channels[c]) continue;
     if (std::fabs(d) >= kMoving) MultiplyByRamp(channels[c], channels[c], count, g, d);
     else if (std::fabs(g - 1.0) >= kMoving) Scale(channels[c], channels[c], count, g);
   }

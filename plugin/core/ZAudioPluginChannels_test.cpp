@@ -92,6 +92,17 @@ TEST(ZAudioPluginChannels, UnityGainCopiesBetweenBuffersAndLeavesInPlaceAlone) {
   for (int32_t i = 0; i < 16; ++i) EXPECT_TRUE(std::signbit(in.at(0, i))) << i;
 }
 
+TEST(ZAudioPluginChannels, InPlaceGainSkipsAnUnconnectedChannel) {
+  Plugin plugin;
+  FixedGain gain;
+  gain.start = 0.5;
+  Buffers in(2, 16, 2.0f);
+  float* channels[2] = {in.list[0], nullptr};
+  plugin.ApplyGainInPlace(gain, channels, 16, 1.0);
+  EXPECT_EQ(in.at(0, 15), 1.0f);
+  EXPECT_EQ(in.at(1, 15), 2.0f);
+}
+
 TEST(ZAudioPluginChannels, ConstantGainsScaleOrAdd) {
   struct Case {
     double gain;
