@@ -1,19 +1,18 @@
-#include "plugin/parameters/ZEqualizer.h"
+#include "plugin/equalizer/ZEqualizer.h"
 
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZLockable.h"
+#include "library/dsp/equalizer/ZEqualizerNames.h"
+#include "library/gui/controls/ZControl.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/parameters/ZParameterGroup.h"
 
-#include <cstring>
-
+#include <algorithm>
 #include <limits>
 
-const char* const ZEqualizer::kHighPassTypes[12] = {"Off",   "HP 6",  "HP 12", "HP 24", "HP 36",  "HP 48",
-                                                    "HP 60", "HP 72", "HP 84", "HP 96", "HP 108", "HP 120"};
-const char* const ZEqualizer::kLowPassTypes[12] = {"Off",   "LP 6",  "LP 12", "LP 24", "LP 36",  "LP 48",
-                                                   "LP 60", "LP 72", "LP 84", "LP 96", "LP 108", "LP 120"};
+const char* const* const ZEqualizer::kHighPassTypes = kEqualizerHighPassTypeNames;
+const char* const* const ZEqualizer::kLowPassTypes = kEqualizerLowPassTypeNames;
 
 namespace {
 
@@ -33,8 +32,16 @@ ZString WithSuffix(const char* id, const ZString& suffix) {
 
 } // namespace
 
-ZEqualizer::ZEqualizer() = default;
+ZEqualizer::ZEqualizer() {
+  BandGraph.ListenedBand = &ListenedBand;
+  BandGraph.ListenActive = &ListenActive;
+  GainAxis.SetLinearTicks({-24.0, 24.0, 6, ZString("dB")});
+}
+
 ZEqualizer::~ZEqualizer() = default;
+
+ZBandEqualizer::ZBandEqualizer() = default;
+ZBandEqualizer::~ZBandEqualizer() = default;
 
 namespace {
 
@@ -54,16 +61,28 @@ void ZEqualizer::SetSampleRate(double sampleRate, int32_t channels) {
   SampleRate = sampleRate;
   ChannelCount = channels < 0 ? 0 : channels;
   CopyBandPointsToWorking();
+  // The filter update on the audio thread must find every record it may design.
+  Stages.Reserve(std::clamp(BandCount, 1, kMaxBands) * kMaxStagesPerBand + 1);
+  Changed = 1;
 }
 
-void ZEqualizer::UpdateFilters() {
-  CopyBandPointsToWorking();
-  ++UpdateCounter;
+void ZEqualizer::PrepareChannelState(ZEqualizerChannelState& state) {
+  Stages.Reserve(std::clamp(BandCount, 1, kMaxBands) * kMaxStagesPerBand + 1);
+  state.Stages.reserve(size_t(Stages.Capacity()));
+  state.Stages.resize(size_t(StagesInUse));
+  state.Clear();
 }
 
-void ZEqualizer::Process(int32_t, void*, const float* input, float* output, int32_t count) {
-  if (count <= 0 || input == output) return;
-  std::memmove(output, input, sizeof(float) * size_t(count));
+void ZEqualizer::Reset(ZEqualizerChannelState& state) { state.Clear(); }
+
+void ZEqualizer::NotifyDisplay() {
+  if (!DisplayChanged) return;
+  DisplayChanged = false;
+  if (DisplayControl) DisplayControl->Invalidate();
+}
+
+void ZEqualizer::PostChange() {
+  ChangeEvent.ExecuteLater(&ZEventQueue::GUIQueue(), ZParameterEvent{nullptr, nullptr, intptr_t(this)});
 }
 
 void ZEqualizer::Store(const ZXMLStoreContext& context) {
@@ -95,8 +114,8 @@ void ZEqualizer::CreateEditor(ZParameterGroup* owner, int32_t kind, int32_t rows
 void ZEqualizer::OnFilterParameterChanged(const ZParameterEvent&) { Changed = 1; }
 
 void ZEqualizer::CopyBandPointsToWorking() {
-  for (Band& band : Bands)
-    for (int i = 0; i < Band::kPointValues; ++i) band.Working[i] = band.Points[i];
+  ZEqualizerBandList& bands = Bands();
+  for (int32_t i = 0; i < bands.Count(); ++i) bands[i].CopyToProcessing();
 }
 
 void ZEqualizer::CreateHighPassParameters(ZParameterGroup* owner, const ZString& suffix) {

@@ -1,4 +1,4 @@
-#include "plugin/parameters/ZEqualizer.h"
+#include "plugin/equalizer/ZEqualizer.h"
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/variant/ZVariant.h"
