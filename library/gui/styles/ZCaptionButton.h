@@ -30,7 +30,7 @@ public:
   // spacer.
   ~ZCaptionButton() override;
 
-  void Press() override;
+  void Click(ZPoint position) override;
   void Paint(ZControlDrawer& drawer) override;
   // At least its content and frame borders, and as high and wide as the caption row for an
   // icon.
