@@ -35,4 +35,7 @@ public:
   bool keepsState = false;
   bool loaded = false;
   uint8_t state = 0;
+  // Listed on the owner's help page when set and the text is not empty.
+  ZString help;
+  bool helpListed = true;
 };

@@ -347,7 +347,7 @@ TEST_F(ZTreeControlTest, TheDescriptionElementMakesAnOwnedRootAndReadsShowRoot) 
 
 TEST_F(ZTreeControlTest, TheHelpPageListsTheTreesKeys) {
   ZXMLNode page("help");
-  tree->GetHelpPage(page);
+  tree->GetHelpText(page);
   ASSERT_EQ(page.GetChildCount(), 6);
   EXPECT_TRUE(page.GetFirstChild()->GetValue().ToString() == "Tree-control");
   EXPECT_TRUE(page.GetLastChild()->GetValue().ToString() ==
