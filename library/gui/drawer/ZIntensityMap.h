@@ -23,6 +23,4 @@ struct ZIntensityMap {
   // Adds the segment with intensity v; a segment outside the clip rectangle changes
   // nothing.
   void AddLine(double x1, double y1, double x2, double y2, uint8_t v);
-  // Cuts the segment to the rectangle and orders its ends by x; false when nothing is left.
-  static bool ClipLine(const ZRect& clip, double& x1, double& y1, double& x2, double& y2);
 };

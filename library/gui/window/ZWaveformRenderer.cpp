@@ -1,13 +1,12 @@
 #include "library/gui/window/ZWaveformRenderer.h"
 
 #include "library/core/string/ZException.h"
-#include "library/gui/drawer/ZClipLineToRect.h"
+#include "library/gui/drawer/ZLineWalk.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/io/audio/ZSampleBuffer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
@@ -89,37 +88,12 @@ void ZWaveformRenderer::BlendPixel(uint32_t& pixel, uint32_t color, uint8_t alph
 void ZWaveformRenderer::DrawLineAA(ZBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color,
                                    uint8_t alpha) {
   if (!bitmap.Pixels) return;
-  ZPoint a(x1, y1), b(x2, y2);
-  if (!ClipLineToRect(bitmap.ClipRect, a, b)) return;
-  const ZRect& clip = bitmap.ClipRect;
-  auto plot = [&](int32_t x, int32_t y, int32_t distance) {
-    if (distance >= 255 || x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) return;
-    uint8_t weight = uint8_t(((int32_t(alpha) + 1) * (255 - distance)) >> 8);
-    BlendPixel(*bitmap.PixelAt(x, y), color, weight);
-  };
-  const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
-  if (std::llabs(dx) >= std::llabs(dy)) {
-    if (dx < 0) std::swap(a, b);
-    const int64_t span = std::llabs(dx);
-    for (int64_t i = 0; i <= span; ++i) {
-      // The exact y in 1/256 of a pixel.
-      int64_t fixed = int64_t(a.y) * 256 + (span ? (i * (int64_t(b.y) - a.y) * 256) / span : 0);
-      int64_t row = fixed >> 8;
-      int32_t fraction = int32_t(fixed & 255);
-      plot(int32_t(a.x + i), int32_t(row), fraction);
-      plot(int32_t(a.x + i), int32_t(row + 1), 256 - fraction);
-    }
-  } else {
-    if (dy < 0) std::swap(a, b);
-    const int64_t span = std::llabs(dy);
-    for (int64_t i = 0; i <= span; ++i) {
-      int64_t fixed = int64_t(a.x) * 256 + (i * (int64_t(b.x) - a.x) * 256) / span;
-      int64_t column = fixed >> 8;
-      int32_t fraction = int32_t(fixed & 255);
-      plot(int32_t(column), int32_t(a.y + i), fraction);
-      plot(int32_t(column + 1), int32_t(a.y + i), 256 - fraction);
-    }
-  }
+  // The drawer's integer walk: coverage 255 - distance for the pixel on the line and its
+  // neighbour across it.
+  ZWalkLine(bitmap.ClipRect, x1, y1, x2, y2, [&](int32_t x, int32_t y, uint8_t coverage) {
+    if (coverage == 0) return;
+    BlendPixel(*bitmap.PixelAt(x, y), color, uint8_t(((int32_t(alpha) + 1) * coverage) >> 8));
+  });
 }
 
 void ZWaveformRenderer::LineTo(ZBitmap& bitmap, int32_t x, int32_t y, uint32_t color, uint8_t alpha) {
