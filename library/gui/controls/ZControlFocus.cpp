@@ -398,11 +398,13 @@ bool ZControl::EndMoveResize(int32_t, int32_t) { return false; }
 // --- Drag and drop ---
 
 void ZControl::StartDragDrop(const ZString& data) {
-  ZWindows* gui = ZWindows::Get();
-  if (!gui) return;
-  gui->dragData = data;
-  gui->dragSource = this;
-  ReleaseCaptureUp();
+  ZGuardReportVoid("ZControl::StartDragDrop", [&] {
+    ZWindows* gui = ZWindows::Get();
+    if (!gui) return;
+    gui->dragData = data;
+    gui->dragSource = this;
+    ReleaseCaptureUp();
+  });
 }
 
 void ZControl::FinishDragDrop(ZInputEvent& event) {
