@@ -236,8 +236,24 @@ public:
   ZControl* FindSiblingAt(ZPoint point, bool interactiveOnly) const;
   uint8_t HitTestResizeBorder(ZPoint point);
   bool IsResizable(bool both) const;
+  // Moving a window by its body and sizing it by its border (window coordinates).
+  bool BeginMove(int32_t x, int32_t y);
   bool ContinueMoveResize(int32_t x, int32_t y);
   bool EndMoveResize(int32_t x, int32_t y);
+  // The rectangle {x, y, width, height} of the border drag in progress for the pointer
+  // at (x, y): the low edges keep the far edge down to the minimal size, the high edges
+  // follow the pointer, limited by the sizes (the minimal one when not resizable).
+  void ResizeRectAt(int32_t x, int32_t y, int32_t out[4]) const;
+  // The commands of the caption-bar buttons.
+  void ToggleMaximize();
+  bool IsMaximized() const;
+  void Restore();
+  void Maximize();
+  // This window and, while each is shown modally, its owners; nothing when one of them is
+  // embedded in a host window.
+  void MinimizeWithOwners();
+  void CloseFromCaption();
+  void ToggleCollapsed();
   void StartDragDrop(const ZString& data);
   void FinishDragDrop(ZInputEvent& event);
   int32_t DropFiles(const class ZStringArray& paths);

@@ -388,11 +388,6 @@ void ZControl::UpdateCursor() {
   }
 }
 
-// Moving and resizing by the frame belong to the frame interaction; without it nothing
-// is in progress.
-bool ZControl::ContinueMoveResize(int32_t, int32_t) { return false; }
-
-bool ZControl::EndMoveResize(int32_t, int32_t) { return false; }
 
 
 // --- Drag and drop ---

@@ -39,10 +39,6 @@ bool AnyLinkedWindowMinimized(ZControl* c) {
   return false;
 }
 
-void MinimizeWithOwned(ZWindowSystem* s, ZControl* c) {
-  s->Minimize(c);
-  for (ZControl* owned : c->ownedWindows) MinimizeWithOwned(s, owned);
-}
 
 // Two contents that show the same: one content, or the same icon, or the same text.
 bool SameContent(const ZContentRef& a, const ZContentRef& b) {
@@ -253,7 +249,6 @@ ZCaptionButton* ZCaptionBar::MakeButton(ZCaptionButton*& slot, bool visible, ZSt
 void ZCaptionBar::OnButtonChanged(const ZControlEventInfo& info) {
   auto* b = dynamic_cast<ZCaptionButton*>(info.control);
   if (!b || b->bar != this) return;
-  ZWindowSystem* s = Service();
   switch (b->action) {
   case ZCaptionButton::kForward: {
     auto* item = static_cast<ZSubControl*>(b->attachedData.Find(kButtonItemTag));
@@ -261,20 +256,10 @@ void ZCaptionBar::OnButtonChanged(const ZControlEventInfo& info) {
     item->ButtonClicked(b, b->switched ? *b->switched : 0);
     return;
   }
-  case ZCaptionButton::kCollapse: control->SetCollapsed(control->IsCollapsed() ? 0 : 1, nullptr, true); return;
-  case ZCaptionButton::kMinimize:
-    if (s) MinimizeWithOwned(s, control);
-    return;
-  case ZCaptionButton::kMaximize:
-    if (!s) return;
-    if (s->IsMaximized(control))
-      s->Restore(control);
-    else
-      s->Maximize(control);
-    return;
-  case ZCaptionButton::kClose:
-    if (control->Close()) control->CloseWindow();
-    return;
+  case ZCaptionButton::kCollapse: control->ToggleCollapsed(); return;
+  case ZCaptionButton::kMinimize: control->MinimizeWithOwners(); return;
+  case ZCaptionButton::kMaximize: control->ToggleMaximize(); return;
+  case ZCaptionButton::kClose: control->CloseFromCaption(); return;
   default: return;
   }
 }
