@@ -30,7 +30,8 @@ TEST(ZSortedKeyInsert, ShortAndLongArraysAgreeAndNearlyEqualKeysGoFirst) {
     Point near{3.0 + 5e-11, 100}, last{double(size), 101};
     const int32_t at = ZInsertSortedByKey(a, &near, X);
     EXPECT_EQ(a[at + 1]->x, 3.0) << size;
-    EXPECT_EQ(ZInsertSortedByKey(a, &last, X), a.Count() - 1);
+    const int32_t end = ZInsertSortedByKey(a, &last, X);
+    EXPECT_EQ(end, a.Count() - 1);
   }
 }
 
