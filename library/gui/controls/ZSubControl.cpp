@@ -2,6 +2,7 @@
 
 #include "library/core/containers/ZMergeSort.h"
 #include "library/core/string/ZHashedString.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/io/ui/ZContent.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -40,6 +41,9 @@ void ZSubControl::ButtonClicked(ZControl* button, uint8_t buttonState) {
   statePresent = true;
   *statePointer = buttonState;
   actionEvent.ExecuteImmediately({nullptr, button, 0, this});
+  // The button's event goes on, queued, to the forwarded event's subscribers.
+  if (forwardedEvent.MayHaveSubscribers())
+    forwardedEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {&ZEventQueue::GUIQueue(), button, 0, this});
 }
 
 void ZSubControl::SortByOrder(ZSubControl** items, int32_t count) {

@@ -88,7 +88,7 @@ public:
   bool ButtonVisible() const { return (flagsA & kVisible) != 0; }
   bool ButtonEnabled() const;
   // A click on its button: the state becomes present and takes the button's state, then
-  // the action event runs at once.
+  // the action event runs at once and the forwarded event is queued.
   void ButtonClicked(ZControl* button, uint8_t buttonState);
   // Whether the colorize value is the sub-control's own (top byte non-zero): adding it to
   // a control keeps it; otherwise the owner's replaces it.

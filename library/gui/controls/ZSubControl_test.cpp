@@ -71,11 +71,17 @@ TEST_F(ZSubControlTest, DescriptionsGiveTheOwnStateTheToggleAndTheCaption) {
 
 TEST_F(ZSubControlTest, ClicksSetTheStateThenRunTheActionAtOnce) {
   Recorder recorder;
+  Recorder forwarded;
   auto* item = new ZSubControl;
   item->actionEvent.Subscribe(&recorder, &Recorder::OnAction);
+  item->forwardedEvent.Subscribe(&forwarded, &Recorder::OnAction);
   window->AddSubControl(item);
   ZProbeControl* button = window->Add(0, 0, 5, 5);
   item->ButtonClicked(button, 1);
+  EXPECT_TRUE(forwarded.items.empty());  // queued, not run
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ASSERT_EQ(forwarded.items.size(), 1u);
+  EXPECT_EQ(forwarded.buttons[0], button);
   ASSERT_EQ(recorder.items.size(), 1u);
   EXPECT_EQ(recorder.buttons[0], button);
   EXPECT_EQ(recorder.items[0], item);
