@@ -29,7 +29,7 @@
 #include "library/dsp/ZSignalWindow.h"
 #include "library/modulation/ZPointArray.h"
 #include "plugin/analysis/ZAnalyzerDisplay.h"
-#include "plugin/analysis/ZFrequencyBinMap.h"
+#include "library/dsp/ZFrequencyBinMap.h"
 #include "plugin/analysis/ZGraphScale.h"
 #include "plugin/analysis/ZSpectrumAccumulator.h"
 #include "plugin/analysis/ZSpectrumTrace.h"

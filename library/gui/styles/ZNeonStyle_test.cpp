@@ -318,7 +318,7 @@ TEST_F(ZNeonStyleTest, ASampleWindowForTheEye) {
   }
 }
 
-struct ZShotSubControl : ZSubControl, ZStyleSubControlFacet {};
+using ZShotSubControl = ZSubControl;
 
 // Windows with caption bars laid out by the toolkit and painted control by control.
 class ZNeonCaptionTest : public ZGUITest {
@@ -351,10 +351,10 @@ TEST_F(ZNeonCaptionTest, ASampleCaptionBarForTheEye) {
     window.SetFlag(kFlagResizableX, true);
     window.SetFlag(kFlagResizableY, true);
     auto* ab = new ZShotSubControl;
-    ab->isSwitch = true;
-    ab->content = ZContentRef(ZString("A/B"), 0x19);
+    ab->flagsA = uint8_t(ab->flagsA | ZSubControl::kToggle);
+    ab->icon = ZContentRef(ZString("A/B"), 0x19);
     auto* presets = new ZShotSubControl;
-    presets->content = CreateIconContent(120, 0);
+    presets->icon = CreateIconContent(120, 0);
     presets->separatorBefore = true;
     window.AddSubControl(ab);
     window.AddSubControl(presets);
