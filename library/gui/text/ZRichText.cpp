@@ -51,13 +51,15 @@ enum Tag : int32_t {
   kRectangle,
   kIndicator,
   kSpacer,
+  kTagSet,
   kTagCount
 };
 
 const char* const kTagNames[kTagCount] = {
     "b",       "i",      "s",      "l1",    "l2",      "l3",    "l4", "normal",  "cd", "cred",
     "cgreen",  "cblue",  "c",      "ci",    "alpha",   "left",  "center", "right", "justify", "p",
-    "header1", "header2", "tr",    "td",    "li",      "img",   "hline", "rectangle", "indicator", "spacer"};
+    "header1", "header2", "tr",    "td",    "li",      "img",   "hline", "rectangle", "indicator", "spacer",
+    "tagset"};
 
 int32_t FindTag(const ZString& name) {
   static ZStringSwitch<kTagCount> tags(kTagNames);
@@ -66,11 +68,12 @@ int32_t FindTag(const ZString& name) {
 
 // Replayed tag-set elements allowed per text: far above what help texts use, and a
 // bound on the work a hostile definition can cause.
-constexpr int64_t kExpansionBudget = 1 << 20;
+constexpr int64_t kExpansionBudget = 1 << 16;
 
 template <class T>
 void Pop(ZAlignedArray<T>& stack) {
-  if (stack.Count() > 1) stack.SetCount(stack.Count() - 1);
+  // The storage stays: tags open and close all the time.
+  if (stack.Count() > 1) stack.RemoveAt(stack.Count() - 1);
 }
 
 template <class T>
@@ -95,10 +98,10 @@ ZRichText::ZRichText(const ZRichText& other) : ZRichTextLine(other), ZXMLEventHa
 ZRichText::~ZRichText() = default;
 
 void ZRichText::ResetParser() {
-  fonts_.SetCount(0);
-  colorKinds_.SetCount(0);
-  colors_.SetCount(0);
-  alphas_.SetCount(0);
+  fonts_.Forget();
+  colorKinds_.Forget();
+  colors_.Forget();
+  alphas_.Forget();
   fonts_.Append(-1);
   colorKinds_.Append(-1);
   colors_.Append(0);
@@ -107,6 +110,7 @@ void ZRichText::ResetParser() {
   block_ = this;
   paragraph_ = nullptr;
   rows_.clear();
+  ignoredRows_ = 0;
   alignment_ = 0;
   tagSets_.Clear();
   recording_ = nullptr;
@@ -284,7 +288,7 @@ void ZRichText::OnTableRow(const ZXMLAttributeList* attributes, uint8_t closing)
     CloseRow();
     return;
   }
-  if (!block_) return;
+  if (!block_ || IgnoreRow()) return;
   auto row = std::make_unique<ZRichTextTableRow>();
   row->LoadAttributes(attributes);
   rows_.push_back(row.get());
@@ -293,7 +297,17 @@ void ZRichText::OnTableRow(const ZXMLAttributeList* attributes, uint8_t closing)
   paragraph_ = nullptr;
 }
 
+bool ZRichText::IgnoreRow() {
+  if (int32_t(rows_.size()) < kMaxTableDepth) return false;
+  ++ignoredRows_;
+  return true;
+}
+
 void ZRichText::CloseRow() {
+  if (ignoredRows_ > 0) {
+    --ignoredRows_;
+    return;
+  }
   if (rows_.empty()) return;
   rows_.pop_back();
   if (rows_.empty()) block_ = this;
@@ -324,7 +338,7 @@ void ZRichText::OnListItem(const ZXMLAttributeList* attributes, uint8_t closing)
     CloseRow();
     return;
   }
-  if (!block_) return;
+  if (!block_ || IgnoreRow()) return;
   int32_t size = 2;
   for (const ZXMLAttribute* a = attributes ? attributes->First() : nullptr; a; a = a->next) {
     if (ZRichTextAttributes::Is(*a, "size")) size = ZRichTextAttributes::Int(*a);
@@ -362,7 +376,8 @@ void ZRichText::Interpret(const ZString& name, const ZXMLAttributeList* attribut
     Interpret(name, nullptr, 1);
     return;
   }
-  if (CompareTextNoCase(name, ZString("tagset")) == 0) {
+  const int32_t tag = FindTag(name);
+  if (tag == kTagSet) {
     if (closing) {
       recording_ = nullptr;
       return;
@@ -378,8 +393,8 @@ void ZRichText::Interpret(const ZString& name, const ZXMLAttributeList* attribut
     recording_->Record(name, attributes, closing);
     return;
   }
-  if (BuiltIn(name, attributes, closing)) return;
-  Expand(name, closing);
+  if (tag >= 0) BuiltIn(tag, attributes, closing);
+  else Expand(name, closing);
 }
 
 void ZRichText::Expand(const ZString& name, uint8_t closing) {
@@ -387,7 +402,8 @@ void ZRichText::Expand(const ZString& name, uint8_t closing) {
   ++expansionDepth_;
   for (int32_t s = 0; s < tagSets_.Count(); ++s) {
     ZRichTextTagSet* set = tagSets_[s];
-    if (set->Expanding || CompareTextNoCase(set->Name, name) != 0) continue;
+    // Folding keeps the length, so texts of other lengths never match.
+    if (set->Expanding || set->Name.Length() != name.Length() || CompareTextNoCase(set->Name, name) != 0) continue;
     set->Expanding = true;
     const int32_t n = int32_t(set->Elements.size());
     for (int32_t k = 0; k < n && expansionBudget_ > 0; ++k) {
@@ -401,8 +417,7 @@ void ZRichText::Expand(const ZString& name, uint8_t closing) {
   --expansionDepth_;
 }
 
-bool ZRichText::BuiltIn(const ZString& name, const ZXMLAttributeList* attributes, uint8_t closing) {
-  const int32_t tag = FindTag(name);
+void ZRichText::BuiltIn(int32_t tag, const ZXMLAttributeList* attributes, uint8_t closing) {
   switch (tag) {
   case kB: PushFontStyle(1, closing); break;
   case kI: PushFontStyle(2, closing); break;
@@ -485,9 +500,8 @@ bool ZRichText::BuiltIn(const ZString& name, const ZXMLAttributeList* attributes
     }
     break;
   case kSpacer: OnText(ZString(" ")); break;
-  default: return false;
+  default: break;
   }
-  return true;
 }
 
 void ZRichText::OnText(const ZString& text) {

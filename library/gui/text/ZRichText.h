@@ -18,8 +18,10 @@
 // is an opening and a closing. Texts from outside (file names, preset names) are put into
 // mark-up through Escape so that they show literally.
 //
+//   ZString markup(ZRichText::StandardTagSets());
+//   markup.Append(help);
 //   ZRichText document(false);
-//   document.SetMarkup(ZRichText::StandardTagSets() + help);
+//   document.SetMarkup(markup);
 //   document.Paint(drawer, 0, 0, 399, 299, false, -1, ZColor());
 //
 // GUI thread. Copying copies the blocks and the image table, not the parse state.
@@ -56,6 +58,9 @@ public:
   static constexpr int32_t kImageSlots = 64;
   // Tag sets replay inside one another at most this deep.
   static constexpr int32_t kMaxExpansionDepth = 16;
+  // Tables and list items nest at most this deep; deeper ones (and their closing tags)
+  // are ignored, so that layout and painting never recurse without bound.
+  static constexpr int32_t kMaxTableDepth = 32;
 
   explicit ZRichText(bool singleLine = false);
   ZRichText(const ZRichText& other);
@@ -101,7 +106,7 @@ public:
 
 private:
   void Interpret(const ZString& name, const ZXMLAttributeList* attributes, uint8_t closing);
-  bool BuiltIn(const ZString& name, const ZXMLAttributeList* attributes, uint8_t closing);
+  void BuiltIn(int32_t tag, const ZXMLAttributeList* attributes, uint8_t closing);
   void Expand(const ZString& name, uint8_t closing);
 
   ZRichTextRun* NewParagraph();
@@ -117,6 +122,7 @@ private:
   void OnTableCell(const ZXMLAttributeList* attributes, uint8_t closing);
   void OnListItem(const ZXMLAttributeList* attributes, uint8_t closing);
   void CloseRow();
+  bool IgnoreRow();
 
   Image images_[kImageSlots];
   ZAlignedArray<int32_t> fonts_;
@@ -127,6 +133,7 @@ private:
   ZRichTextLine* block_ = nullptr;
   ZRichTextParagraph* paragraph_ = nullptr;
   std::vector<ZRichTextTableRow*> rows_;
+  int32_t ignoredRows_ = 0;
   uint8_t alignment_ = 0;
   ZOwnedArray<ZRichTextTagSet> tagSets_;
   ZRichTextTagSet* recording_ = nullptr;

@@ -20,13 +20,11 @@ ZRichTextRunSource::ZRichTextRunSource(const ZRichTextContext& context, const ZR
   LoadFormat();
 }
 
-ZRichTextRun* ZRichTextRunSource::CurrentRun() const {
-  return RunIndex < Paragraph.Runs.Count() ? Paragraph.Runs[RunIndex] : nullptr;
-}
+ZRichTextRun* ZRichTextRunSource::CurrentRun() const { return run_; }
 
 bool ZRichTextRunSource::AtEnd() {
+  if (Position < runLength_) return false;
   const int32_t count = Paragraph.Runs.Count();
-  if (RunIndex < count && Position < Paragraph.Runs[RunIndex]->Text.Length()) return false;
   for (int32_t i = RunIndex + 1; i < count; ++i) {
     if (Paragraph.Runs[i]->Text.IsEmpty()) continue;
     RunIndex = i;
@@ -35,17 +33,14 @@ bool ZRichTextRunSource::AtEnd() {
     return false;
   }
   Position = 0x7FFFFFFF;
+  runLength_ = 0;
   return true;
 }
 
-bool ZRichTextRunSource::IsCharacter() {
-  const ZRichTextRun* run = CurrentRun();
-  return !run || !run->Object;
-}
+bool ZRichTextRunSource::IsCharacter() { return !run_ || !run_->Object; }
 
 ZFont* ZRichTextRunSource::GetCharacter(uint16_t* code) {
-  const ZRichTextRun* run = CurrentRun();
-  *code = run && Position < run->Text.Length() ? run->Text.At(Position) : 0;
+  *code = Position < runLength_ ? run_->Text.At(Position) : 0;
   ++Position;
   return Font;
 }
@@ -84,7 +79,9 @@ ZColor ZRichTextRunSource::RunColor(const ZRichTextContext& context, const ZRich
 }
 
 void ZRichTextRunSource::LoadFormat() {
-  const ZRichTextRun* run = CurrentRun();
+  run_ = RunIndex < Paragraph.Runs.Count() ? Paragraph.Runs[RunIndex] : nullptr;
+  runLength_ = run_ ? run_->Text.Length() : 0;
+  const ZRichTextRun* run = run_;
   if (!run) return;
   Inverted = run->Inverted != 0;
   if (run->Object) return;

@@ -47,4 +47,7 @@ public:
 
 private:
   void LoadFormat();
+
+  ZRichTextRun* run_ = nullptr;
+  int32_t runLength_ = 0;
 };
