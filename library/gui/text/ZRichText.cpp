@@ -139,21 +139,6 @@ const ZString& ZRichText::StandardTagSets() {
   return kSets;
 }
 
-ZString ZRichText::Escape(const ZString& text) {
-  ZString out;
-  int32_t start = 0;
-  for (int32_t i = 0; i < text.Length(); ++i) {
-    const char16_t c = text.At(i);
-    if (c != u'<' && c != u'&') continue;
-    out.Append(text.Mid(start, i - start));
-    out.Append(ZString(c == u'<' ? "&lt;" : "&amp;"));
-    start = i + 1;
-  }
-  if (start == 0) return text;
-  out.Append(text.Mid(start, text.Length() - start));
-  return out;
-}
-
 int32_t ZRichText::ImageId(const ZString& id) {
   uint32_t key = 0;
   for (int32_t i = 0; i < 4 && i < id.Length(); ++i) key |= uint32_t(id.At(i) & 0xFF) << (8 * i);

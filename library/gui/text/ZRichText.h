@@ -15,8 +15,9 @@
 //
 // Tags and attribute names are compared without case; unknown tags and attributes are
 // ignored, unbalanced closing tags pop nothing below the defaults, and a self-closing tag
-// is an opening and a closing. Texts from outside (file names, preset names) are put into
-// mark-up through Escape so that they show literally.
+// is an opening and a closing. Texts from outside (file names, preset names, messages
+// with a quoted name) are put into mark-up through EncodeXMLEntities
+// (library/io/xml/ZXMLEntityTable.h) so that they show literally.
 //
 //   ZString markup(ZRichText::StandardTagSets());
 //   markup.Append(help);
@@ -80,8 +81,6 @@ public:
   // The ten tag sets of help texts: name, shortcut, shortcutnop, control, value,
   // reference, symbol, example, range, module.
   static const ZString& StandardTagSets();
-  // The text with '<' as "&lt;" and '&' as "&amp;": shown literally once in mark-up.
-  static ZString Escape(const ZString& text);
   // The key of an image id: its first four characters' low bytes, first lowest.
   static int32_t ImageId(const ZString& id);
 

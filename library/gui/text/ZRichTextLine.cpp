@@ -1,6 +1,8 @@
 #include "library/gui/text/ZRichTextLine.h"
 
 #include "library/gui/fonts/ZSaturate.h"
+#include "library/gui/graphics/ZDrawer.h"
+#include "library/gui/text/ZRichTextContext.h"
 
 #include <algorithm>
 #include <memory>
@@ -54,10 +56,14 @@ void ZRichTextLine::Paint(const ZRichTextContext& context, int32_t x1, int32_t y
 }
 
 void ZRichTextLine::PaintBlocks(const ZRichTextContext& context, int32_t x1, int32_t y1, int32_t x2, bool inverted) {
+  // Blocks wholly above or below the clip rectangle draw nothing: long help texts in a
+  // scrolled view are not laid out glyph by glyph for nothing.
+  const ZRect clip = context.Drawer ? context.Drawer->GetClipRect() : ZRect(0, 0, -1, -1);
   int64_t y = y1;
   for (ZRichTextElement* block : Blocks) {
-    if (y > INT32_MAX) break;
-    block->Paint(context, x1, int32_t(y), x2, ZSaturate32(y + block->Height - 1), inverted);
+    if (y > clip.bottom) break;
+    const int64_t bottom = y + block->Height - 1;
+    if (bottom >= clip.top) block->Paint(context, x1, int32_t(y), x2, ZSaturate32(bottom), inverted);
     y += block->Height;
   }
 }

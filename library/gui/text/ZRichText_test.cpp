@@ -9,6 +9,7 @@
 #include "library/gui/text/ZRichTextRun.h"
 #include "library/gui/text/ZRichTextTableRow.h"
 #include "library/gui/text/testing/ZRichTextTesting.h"
+#include "library/io/xml/ZXMLEntityTable.h"
 
 #include <gtest/gtest.h>
 
@@ -176,15 +177,13 @@ TEST(ZRichText, SyntaxErrorsThrowAndKeepWhatWasRead) {
   EXPECT_EQ(Describe(document), "p0{'ok'f-1k-1} p0{'more'f-1k-1}");
 }
 
-TEST(ZRichText, EscapedTextsShowLiterally) {
-  EXPECT_EQ(Utf8Of(ZRichText::Escape(ZString("a<b> & c"))), "a&lt;b> &amp; c");
-  EXPECT_EQ(Utf8Of(ZRichText::Escape(ZString("plain"))), "plain");
-  const ZString name("<cred>Preset & Co</cred>");
+TEST(ZRichText, EncodedTextsShowLiterally) {
+  const ZString name("<cred>Preset & 'Co'\n\"x\"</cred>");
   ZRichText document;
   ZString markup("<b>");
-  markup.Append(ZRichText::Escape(name));
+  markup.Append(EncodeXMLEntities(name));
   document.SetMarkup(markup);
-  EXPECT_EQ(Describe(document), "p0{'<cred>Preset & Co</cred>'f1k-1}");
+  EXPECT_EQ(Describe(document), "p0{'<cred>Preset & 'Co'\n\"x\"</cred>'f1k-1}");
 }
 
 TEST(ZRichText, RowsCellsAndListItemsNestAsTheTagsSay) {
