@@ -40,7 +40,8 @@ bool ZRichTextRunSource::AtEnd() {
 bool ZRichTextRunSource::IsCharacter() { return !run_ || !run_->Object; }
 
 ZFont* ZRichTextRunSource::GetCharacter(uint16_t* code) {
-  *code = Position < runLength_ ? run_->Text.At(Position) : 0;
+  if (Position < runLength_) *code = ansi_ ? uint8_t(ansi_[Position]) : wide_[Position];
+  else *code = 0;
   ++Position;
   return Font;
 }
@@ -81,6 +82,8 @@ ZColor ZRichTextRunSource::RunColor(const ZRichTextContext& context, const ZRich
 void ZRichTextRunSource::LoadFormat() {
   run_ = RunIndex < Paragraph.Runs.Count() ? Paragraph.Runs[RunIndex] : nullptr;
   runLength_ = run_ ? run_->Text.Length() : 0;
+  ansi_ = run_ && run_->Text.IsAnsi() ? run_->Text.AnsiText() : nullptr;
+  wide_ = run_ && !ansi_ ? run_->Text.WideText() : nullptr;
   const ZRichTextRun* run = run_;
   if (!run) return;
   Inverted = run->Inverted != 0;

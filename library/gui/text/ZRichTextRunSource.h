@@ -49,5 +49,8 @@ private:
   void LoadFormat();
 
   ZRichTextRun* run_ = nullptr;
+  // The current run's characters, read straight.
+  const char* ansi_ = nullptr;
+  const char16_t* wide_ = nullptr;
   int32_t runLength_ = 0;
 };
