@@ -1,4 +1,4 @@
-#include "plugin/parameters/ZValueBase.h"
+#include "library/io/ui/ZValueBase.h"
 
 #include "library/core/string/ZHashedString.h"
 #include "library/io/variant/ZVariant.h"

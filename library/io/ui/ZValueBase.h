@@ -89,6 +89,9 @@ public:
   virtual double TextToNormalized(const ZString& text) const = 0;
   virtual double GetOriginNormalized() const = 0;
   virtual int32_t GetItemCount() const { return 0; }
+  // The number of columns a value control's option menu lays the items out in as a grid
+  // of buttons (0: not a grid).
+  virtual int32_t GetItemColumns() const { return 0; }
   // Item i of the value's item list, the positions spread evenly (0 below two items).
   virtual ZContentRef GetItemContent(int32_t i) const;
   virtual bool SetItem(int32_t i);
