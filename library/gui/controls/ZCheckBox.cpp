@@ -119,7 +119,7 @@ bool ZCheckBox::ShowMenu() {
 int32_t ZCheckBox::ProcessEvent(ZInputEvent& event) {
   switch (event.kind) {
   case K::MouseLeftDown:
-    if (clientRect.Contains(event.x, event.y)) Toggle();
+    if (clientRect.Contains(event.x - windowPos.x, event.y - windowPos.y)) Toggle();
     return 1;
   case K::MouseRightUp: ResetToDefault(&event); return 1;
   case K::KeyDown:

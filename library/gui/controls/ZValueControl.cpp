@@ -1,6 +1,7 @@
 #include "library/gui/controls/ZValueControl.h"
 
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZValueWidgetHelp.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/window/ZWindowSystem.h"
@@ -64,11 +65,7 @@ int32_t ZValueControl::DivisorFor(const ZValueBase* v) {
 
 void ZValueControl::GetHelpPage(ZXMLNode& node) {
   ZValueControlBase::GetHelpPage(node);
-  for (const char* item : kHelpItems) {
-    ZXMLNode* child = ZXMLNode::NewPooled(ZString("controlitem"));
-    child->SetValue(ZVariant::FromString(ZString(item)));
-    node.AppendChild(child);
-  }
+  for (const char* item : kHelpItems) ZValueWidgetHelp::Add(node, "controlitem", item);
 }
 
 double ZValueControl::GuiScale() const {
@@ -93,7 +90,8 @@ void ZValueControl::EditorDecision() {
 
 void ZValueControl::DragTo(const ZInputEvent& event) {
   // 1.-3.
-  int64_t d = (dragState & kHorizontalDrag) ? int64_t(event.x) - dragStart.x : int64_t(dragStart.y) - event.y;
+  const ZPoint at(event.x - windowPos.x, event.y - windowPos.y);
+  int64_t d = (dragState & kHorizontalDrag) ? int64_t(at.x) - dragStart.x : int64_t(dragStart.y) - at.y;
   int64_t u = int64_t(std::nearbyint(double(4 * d) / GuiScale())) + dragCarry;
   int64_t divisor = dragDivisor > 0 ? dragDivisor : 1;
   int64_t n = u / divisor;
@@ -107,7 +105,6 @@ void ZValueControl::DragTo(const ZInputEvent& event) {
     ExecuteOnChange();
   }
   // 6.
-  ZPoint at(event.x, event.y);
   if (at.x == dragStart.x && at.y == dragStart.y) return;
   if (event.touchPointer > 0 || ZGlobalGUISettings::Get().tabletMode.load()) {
     dragStart = at;
@@ -123,7 +120,8 @@ void ZValueControl::DragTo(const ZInputEvent& event) {
 int32_t ZValueControl::ProcessEvent(ZInputEvent& event) {
   const uint8_t keys = event.keyState;
   const bool ctrl = keys & KeyStateCtrl, alt = keys & KeyStateAlt, shift = keys & KeyStateShift;
-  const ZPoint point(event.x, event.y);
+  // Mouse events carry window coordinates; drags measure in the control's own.
+  const ZPoint point(event.x - windowPos.x, event.y - windowPos.y);
   switch (event.kind) {
   case K::MouseLeftDown:
     CancelDrag();
