@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class ZBitmap;
+struct ZXMLStoreContext;
 
 struct ZEqualizerBand {
   static constexpr double kDefaultWidth = 0.8746168546108438;  // Q = 1/sqrt(2)
@@ -22,6 +23,17 @@ struct ZEqualizerBand {
 
   // Q = 20 - 19.95 x width^(1/4): width 0 gives Q 20, width 1 Q 0.05.
   static double QOfWidth(double width) { return 20.0 - 19.95 * std::pow(width, 0.25); }
+
+  // Saves the band into the context's node ("X", "Y", "Enabled", "q", "type", "Order",
+  // the harmonics keys, "L", "R", "Mute" and a "Harmonics" child holding the switches
+  // that are off), or loads it from there and refreshes the processing copies. Values at
+  // their defaults are left out. `dynamics` picks the variant with band dynamics: its
+  // fifteen type names and its default order 5. Throws ZException "Could not find
+  // required attribute (value)." for a switch child without "value" (what was read
+  // before stays). Allocates; the thread that saves or restores the owner's state.
+  void Store(const ZXMLStoreContext& context, bool dynamics = false);
+  // "X", "Y" and "Enabled".
+  void StorePoint(const ZXMLStoreContext& context);
 
   void CopyToProcessing() {
     ProcessingFrequency = Frequency;
