@@ -29,6 +29,7 @@
 #include "plugin/equalizer/ZEqualizerBandGraph.h"
 #include "plugin/equalizer/ZEqualizerChannelState.h"
 #include "plugin/equalizer/ZEqualizerStageList.h"
+#include "plugin/equalizer/ZEqualizerParameters.h"
 #include "plugin/equalizer/ZFrequencyAreas.h"
 #include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterLogFrequencyOff.h"
@@ -114,14 +115,19 @@ public:
   // The "Graph" element: saving replaces its children by one "point" per band; loading
   // fills the bands in order from its "point" children. Returns the bands stored.
   int32_t StoreBandPoints(const ZXMLStoreContext& context, const char* name);
-  // Points the per-band automation rows at their bands (none exist yet).
-  virtual void BindBandParameters() {}
+  // Points the per-band automation rows at their bands.
+  virtual void BindBandParameters();
+  // The owner's set-up, once: the band count (limited to 0 .. 32), the parallel switch,
+  // a row of automation parameters per band, and the default band layout bound to them.
+  // Set-up thread; allocates.
+  void Setup(int32_t bandCount, bool parallel);
   // The editor panel's set-up: recorded (owner, kind, rows) until the editor exists.
   void CreateEditor(ZParameterGroup* owner, int32_t kind, int32_t rows);
   ZParameterGroup* GetEditorOwner() const { return editorOwner_; }
   int32_t GetEditorKind() const { return editorKind_; }
   int32_t GetEditorRows() const { return editorRows_; }
 
+  bool HasBandDynamics() const { return bandDynamics_; }
   ZEqualizerBandList& Bands() { return BandGraph.Bands; }
   const ZEqualizerBandList& Bands() const { return BandGraph.Bands; }
 
@@ -133,6 +139,7 @@ public:
   bool DisplayChanged = false;
   ZEqualizerBandGraph BandGraph;
   ZFrequencyAreas Areas;
+  ZEqualizerParameters BandParameters;
   bool AutoListenEnabled = false;
   bool ListenActive = false;
   int32_t ListenedBand = -1;

@@ -2,7 +2,8 @@
 //
 // One equaliser band: what the filter design reads (type, order, frequency as log10 Hz,
 // gain in dB, width, harmonic series, channel switches, mute) and the processing copies
-// of frequency, gain, width and dynamics depth that the design actually uses. Loading,
+// of frequency, gain, width and dynamics depth that the design actually uses (the
+// dynamics record serves the variant with band dynamics only). Loading,
 // band set-up and the engine's rate change refresh the copies; automation writes both.
 //
 //   auto band = std::make_unique<ZEqualizerBand>();
@@ -10,6 +11,8 @@
 //
 // Plain record; not synchronised (the engine's lock guards edits).
 #pragma once
+
+#include "plugin/equalizer/ZBandDynamics.h"
 
 #include <cmath>
 #include <cstdint>
@@ -39,6 +42,7 @@ struct ZEqualizerBand {
     ProcessingFrequency = Frequency;
     ProcessingGain = Gain;
     ProcessingWidth = Width;
+    ProcessingDepth = Dynamics.Depth;
   }
 
   bool Selected = false;
@@ -61,4 +65,5 @@ struct ZEqualizerBand {
   bool HarmonicSwitches[kHarmonicSwitches] = {true, true, true, true, true, true, true, true,
                                               true, true, true, true, true, true, true, true};
   bool HarmonicsLinear = false;
+  ZBandDynamics Dynamics;  // used by the variant with band dynamics only
 };

@@ -103,5 +103,6 @@ void ZEqualizerBand::Store(const ZXMLStoreContext& c, bool dynamics) {
       StoreFlagArray(sub, HarmonicSwitches, kHarmonicSwitches, "Item", 0, true);
     });
   }
+  if (dynamics) Dynamics.Store(c, kDefaultWidth);
   if (c.IsLoading()) CopyToProcessing();
 }

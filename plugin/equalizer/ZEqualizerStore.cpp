@@ -2,6 +2,7 @@
 #include "plugin/equalizer/ZEqualizer.h"
 
 #include "library/dsp/equalizer/ZEqualizerNames.h"
+#include "plugin/equalizer/ZEqualizerBandParameters.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -123,6 +124,7 @@ void ZEqualizer::SetupBands(bool reset) {
         b.HarmonicsLinear = false;
         b.ActiveOnChannel[0] = b.ActiveOnChannel[1] = true;
         b.Mute = false;
+        if (bandDynamics_) b.Dynamics.SetDefaults(ZEqualizerBand::kDefaultWidth);
         b.Enabled = j == n / 2;
         b.Gain = 0.0;
         b.Frequency = f0 + double(j + 1) * (f1 - f0) / double(n + 1);
@@ -135,4 +137,17 @@ void ZEqualizer::SetupBands(bool reset) {
   }
   CopyBandPointsToWorking();
   BindBandParameters();
+}
+
+void ZEqualizer::BindBandParameters() {
+  ZEqualizerBandList& bands = Bands();
+  const int32_t n = std::min(bands.Count(), BandParameters.RowCount());
+  for (int32_t i = 0; i < n; ++i) BandParameters.Row(i).Bind(bands[i], bandDynamics_);
+}
+
+void ZEqualizer::Setup(int32_t bandCount, bool parallel) {
+  BandCount = std::clamp(bandCount, 0, kMaxBands);
+  Parallel = parallel;
+  BandParameters.CreateBandParameters(this, ZString());
+  SetupBands(false);
 }
