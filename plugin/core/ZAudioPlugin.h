@@ -315,6 +315,9 @@ public:
     editorWidth_ = width;
     editorHeight_ = height;
   }
+  // Whether the editor may be resized (the definition's "resizable"; on at construction).
+  bool IsEditorResizable() const { return editorResizable_; }
+  void SetEditorResizable(bool on) { editorResizable_ = on; }
   bool IsEditorResizePending() const { return resizePending_; }
   void SetEditorResizePending(bool on) { resizePending_ = on; }
   // The window module whose root control parents the editor: the one set here, else the
@@ -463,6 +466,9 @@ public:
   void ProcessSubBlocks(float** inputs, float** outputs, int32_t frames);
   // One sub-block: preparation, ParametersChangedIfFlagged, ProcessBasicPlugin, finish.
   void ProcessAudio(float** inputs, float** outputs, int32_t length);
+  // A sub-block's end: the gain curve, then the definition's displays fed from the
+  // display taps, which are emptied.
+  void ProcessAudio_Finish(int32_t length);
   // Sends the due MIDI events to ReceiveMIDI; the length of the next sub-block.
   int32_t DispatchEvents(int32_t maximum, bool limitByAutomation);
   // The bypassed output, or the 50 ms crossfade between processed and dry signal.
@@ -953,7 +959,6 @@ private:
   void ApplySafetyLimiter(float** outputs, int32_t frames);
   void WriteDryLines(float** inputs, int32_t frames);
   void ProcessAudio_Prepare(float** inputs, int32_t length);
-  void ProcessAudio_Finish(int32_t length);
   void TransformBefore(float** inputs, float** outputs, int32_t frames);
   void TransformAfter(float** inputs, float** outputs, int32_t frames);
   void SubtractDifference(float** inputs, float** outputs, int32_t frames);
@@ -1113,6 +1118,13 @@ public:
   // A missing or unreadable file throws before anything changes.
   void LoadPluginPreset(const ZString& id);
   void StepPluginPreset(int32_t direction, const ZString& id);
+  // The definition's options, once it is read: the compare slots sized to "publicmulti",
+  // the oversampling index limited to 0 .. the exponent of "maxoversampling" (default 8)
+  // and the resizable flag from "resizable" (default 1). Nothing without a definition.
+  void ReadDefinitionOptions();
+  // The oversampling factor 2^index from the definition's oversampling index (0..30),
+  // then, when asked, the latency updated.
+  void ApplyDefinitionOversampling(bool updateLatency);
   void StoreSubObjects(const ZXMLStoreContext& context, std::vector<ZPluginDefinition::StoreEntry>& list);
   void StoreSlotValues();
   void RecallSlotValues(bool notify);
@@ -1134,6 +1146,10 @@ private:
   int32_t editorWidth_ = 0;
   int32_t editorHeight_ = 0;
   bool resizePending_ = false;
+  bool editorResizable_ = true;
+  // The definition's display slots fed from the shared context's taps; the taps are
+  // emptied whether or not the definition's lock was free.
+  void FeedDisplayTaps();
   // True while the editor window (or panel) exists and the host has it open.
   bool EditorShowing();
 
