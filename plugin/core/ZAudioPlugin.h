@@ -43,6 +43,7 @@
 #include "library/dsp/ZLoudnessCompensation.h"
 #include "library/platform/ZThisThread.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZMenuRowDescription.h"
 #include "plugin/core/ZLimiterPair.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginMIDIPart.h"
@@ -59,6 +60,7 @@
 
 class ZArp;
 class ZControl;
+class ZMenu;
 class ZPluginEditorWindow;
 class ZWindowsModule;
 class ZMIDIController;
@@ -266,6 +268,25 @@ public:
   virtual void SettingsLoaded() {}
   // The set of parameters changed: the table is rebuilt without showing the log.
   virtual void ParameterStructureChanged() { RebuildParameterTable(false); }
+  // ---- Parameter context menu (ZAudioPluginContextMenu.cpp) ---------------------------
+  // A context click on a control bound to entry `index`: the menu of AddParameterMenuRows
+  // at the control, then the chosen command; true (the click is taken).
+  bool OnParameterContextMenu(int32_t index, ZControl* control) override;
+  // "Default value" (command 1) and, when the entry has a help text, "Help" (command 4).
+  virtual void AddParameterMenuRows(int32_t index, std::vector<ZMenuRowDescription>& rows);
+  ZString GetParameterHelpText(int32_t index);
+  // 1: the entry's parameter and every parameter of its link ring to their defaults, as
+  // after a user edit; 4: its help page; anything else (-1: no choice), or an index
+  // outside the table, nothing.
+  void ExecuteParameterMenuCommand(int32_t index, int32_t command);
+  // The tag-set definitions every parameter help page starts with.
+  static const ZString& ParameterHelpTagSets();
+  // Runs the menu modally: the chosen row's command, -1 without a choice.
+  virtual int32_t RunParameterMenu(ZMenu& menu);
+  // Shows a help page (mark-up) under the caption, owned by `owner`; the report sink
+  // gets it until the information dialog is wired.
+  virtual void ShowParameterHelp(ZControl* owner, const ZString& markup, const ZString& caption);
+
   // ---- Editor (ZAudioPluginEditor.cpp) -------------------------------------------------
   // The host adapters open an editor with CreateEditor (also to learn its size),
   // OpenEditorWindow (false), SetParentWindow on the root window with the host's window
@@ -1146,6 +1167,7 @@ private:
   int32_t editorWidth_ = 0;
   int32_t editorHeight_ = 0;
   bool resizePending_ = false;
+  void ResetParameterToDefault(ZParameterBase& parameter);
   bool editorResizable_ = true;
   // The definition's display slots fed from the shared context's taps; the taps are
   // emptied whether or not the definition's lock was free.
