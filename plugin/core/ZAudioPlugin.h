@@ -341,6 +341,14 @@ public:
   void SetEditorResizable(bool on) { editorResizable_ = on; }
   bool IsEditorResizePending() const { return resizePending_; }
   void SetEditorResizePending(bool on) { resizePending_ = on; }
+  // The preset browser: closed and deleted when one exists (the call ends there when it
+  // was visible); otherwise a new one for `id`, owned by `control`'s window, is shown. A
+  // failure is shown to the user.
+  void OpenPresetBrowser(ZControl* control, const ZString& id);
+  ZControl* GetPresetBrowser() const { return presetBrowser_; }
+  // A previous (-1) or next (+1) preset button: its tag 0 holds the index of the preset
+  // id it serves.
+  void OnPresetStepButton(int32_t direction, ZControl* button);
   // The window module whose root control parents the editor: the one set here, else the
   // top-level plug-in's host module when that is a window module.
   ZWindowsModule* GetWindowsModule() const;
@@ -1133,6 +1141,8 @@ public:
   ZString GetPresetDirectory(const ZString& id, bool global);
   ZString GetPresetFilePath(const ZString& folder, const ZString& name, const ZString& id);
   ZString& GetCurrentPresetName(const ZString& id);
+  // The id's current folder in the active compare slot ("" for the directory itself).
+  ZString& GetCurrentPresetFolder(const ZString& id);
   void SavePresetToNode(ZXMLNode& node, const ZString& id);
   void LoadPresetFromNode(ZXMLNode& node, const ZString& id);
   void SavePluginPreset(const ZString& folder, const ZString& name, const ZString& id);
@@ -1163,6 +1173,7 @@ private:
   // The editor (ZAudioPluginEditor.cpp).
   ZPluginEditorWindow* editorWindow_ = nullptr;
   ZControl* modulationPanel_ = nullptr;
+  ZControl* presetBrowser_ = nullptr;
   ZWindowsModule* windowsModule_ = nullptr;
   int32_t editorWidth_ = 0;
   int32_t editorHeight_ = 0;
