@@ -72,7 +72,18 @@ public:
     return true;
   }
 
+  // Trackers: the track runs from 5 pixels inside the left edge to 5 inside the right;
+  // the value-text boxes are the tests' choice (none by default).
+  double GetTrackerPosition(ZControl* control, int32_t x) override {
+    int32_t w = control->GetWidth();
+    return w > 10 ? double(x - 5) / double(w - 11) : 0.0;
+  }
+  ZRect& GetTrackerThumb(ZRect& out, ZControl*) override { return out = trackerTextBox; }
+  ZRect& GetVTrackerThumb(ZRect& out, ZControl*) override { return out = vtrackerTextBox; }
+
   int32_t metrics[64] = {};
+  ZRect trackerTextBox;
+  ZRect vtrackerTextBox;
 
 private:
   static void Load(ZFont& font, const char* face, bool bold) {
