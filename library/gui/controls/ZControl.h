@@ -305,6 +305,8 @@ public:
   virtual int32_t ComputePlasticSize(int32_t axis, int32_t value);
   virtual void ComputeGeometry();
   virtual void OnRescaled(int32_t /*oldWidth*/, int32_t /*oldHeight*/, int32_t /*width*/, int32_t /*height*/) {}
+  // The window system moved or resized this window (window coordinates of its parent).
+  virtual void OnPositionChanged(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/) {}
   virtual void GetDrawState(uint8_t& state) const;
   virtual bool PaintBackground(ZControlDrawer& drawer);
   virtual void Paint(ZControlDrawer& /*drawer*/) {}
