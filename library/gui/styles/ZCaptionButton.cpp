@@ -48,9 +48,9 @@ void ZCaptionButton::OnSpacerDestroyed(const ZControlEventInfo& info) {
   if (info.control == spacer) spacer = nullptr;
 }
 
-void ZCaptionButton::Press() {
+void ZCaptionButton::Click(ZPoint position) {
   if (switching && switched) *switched = *switched ? 0 : 1;
-  ZButton::Press();
+  ZButton::Click(position);
 }
 
 ZContentRef ZCaptionButton::GetShownContent() const {

@@ -30,7 +30,8 @@ public:
   // spacer.
   ~ZCaptionButton() override;
 
-  void Press() override;
+  // Switches a switching button, then clicks.
+  void Click(ZPoint position) override;
   void Paint(ZControlDrawer& drawer) override;
   // At least its content and frame borders, and as high and wide as the caption row for an
   // icon.
