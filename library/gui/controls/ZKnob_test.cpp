@@ -29,14 +29,6 @@ protected:
     window->LoadAttributes(node);
     return window->children[window->children.Count() - 1];
   }
-  void Send(ZControl* c, int32_t kind, int32_t x, int32_t y, uint8_t keys = 0) {
-    ZInputEvent e;
-    e.kind = kind;
-    e.x = c->windowPos.x + x;
-    e.y = c->windowPos.y + y;
-    e.keyState = keys;
-    window->DispatchEvent(e);
-  }
   static std::vector<std::string> HelpOf(ZControl* c) {
     ZXMLNode page("help");
     c->GetHelpPage(page);
@@ -120,13 +112,13 @@ TEST_F(ZKnobTest, AClickRightOfTheKnobAreaOpensTheTypeInAndOnItDrags) {
   ZStyleCursor* cursor = nullptr;
   EXPECT_EQ(knob->GetCursorAt(knob->clientRect.left + h + 5, 20, cursor), 4);
   EXPECT_EQ(knob->GetCursorAt(knob->clientRect.left + 5, 20, cursor), 11);
-  Send(knob, K::MouseLeftDown, knob->clientRect.left + h + 5, 20);
+  SendMouse(knob, K::MouseLeftDown, knob->clientRect.left + h + 5, 20);
   EXPECT_FALSE(knob->IsDragging());
-  Send(knob, K::MouseLeftUp, knob->clientRect.left + h + 5, 20);
+  SendMouse(knob, K::MouseLeftUp, knob->clientRect.left + h + 5, 20);
   EXPECT_NE(knob->typeInDialog, nullptr);
-  Send(knob, K::MouseLeftDown, knob->clientRect.left + 5, 20);
+  SendMouse(knob, K::MouseLeftDown, knob->clientRect.left + 5, 20);
   EXPECT_TRUE(knob->IsDragging());
-  Send(knob, K::MouseLeftUp, knob->clientRect.left + 5, 20);
+  SendMouse(knob, K::MouseLeftUp, knob->clientRect.left + 5, 20);
 }
 
 TEST_F(ZKnobTest, AValueButtonDragsOnAPlainClickAndEditsOnlyWithShiftOrADoubleClick) {
@@ -136,21 +128,15 @@ TEST_F(ZKnobTest, AValueButtonDragsOnAPlainClickAndEditsOnlyWithShiftOrADoubleCl
   field->pos = ZPoint(10, 10);
   field->size = ZPoint(120, 20);
   Layout();
-  int changes = 0;
-  struct Counter : ZEventReceiver {
-    void OnChange(const ZControlEventInfo&) { ++*n; }
-    int* n;
-  } counter;
-  counter.n = &changes;
-  field->changeEvent.Subscribe(&counter, &Counter::OnChange);
-  Send(field, K::MouseLeftDown, 100, 10);
+  ZChangeCounter counter(field);
+  SendMouse(field, K::MouseLeftDown, 100, 10);
   EXPECT_TRUE(field->IsDragging());
-  Send(field, K::MouseLeftUp, 100, 10);
+  SendMouse(field, K::MouseLeftUp, 100, 10);
   EXPECT_EQ(v.x, 0.5);
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(counter.changes, 0);
   EXPECT_EQ(field->typeInDialog, nullptr);
-  Send(field, K::MouseLeftDown, 100, 10, KeyStateShift);
-  Send(field, K::MouseLeftUp, 100, 10, KeyStateShift);
+  SendMouse(field, K::MouseLeftDown, 100, 10, KeyStateShift);
+  SendMouse(field, K::MouseLeftUp, 100, 10, KeyStateShift);
   EXPECT_NE(field->typeInDialog, nullptr);
 }
 
@@ -179,13 +165,7 @@ TEST_F(ZKnobTest, AutomationRepaintsTheNewTextWithoutAChangeEvent) {
   knob->pos = ZPoint(10, 10);
   knob->size = ZPoint(120, 40);
   Layout();
-  int changes = 0;
-  struct Counter : ZEventReceiver {
-    void OnChange(const ZControlEventInfo&) { ++*n; }
-    int* n;
-  } counter;
-  counter.n = &changes;
-  knob->changeEvent.Subscribe(&counter, &Counter::OnChange);
+  ZChangeCounter counter(knob);
   Render();
   std::vector<uint32_t> before;
   for (int32_t x = 10; x < 130; ++x) before.push_back(Pixel(x, 30));
@@ -197,7 +177,7 @@ TEST_F(ZKnobTest, AutomationRepaintsTheNewTextWithoutAChangeEvent) {
   for (int32_t x = 10; x < 130; ++x) after.push_back(Pixel(x, 30));
   EXPECT_NE(before, after);
   ZEventQueue::GUIQueue().ExecutePendingEvents();
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(counter.changes, 0);
 }
 
 TEST_F(ZKnobTest, ButtonsAndCheckBoxesShowTheHandEverywhere) {

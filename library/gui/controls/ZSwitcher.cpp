@@ -118,9 +118,8 @@ int32_t ZSwitcher::ProcessEvent(ZInputEvent& event) {
     return 1;
   case K::MouseWheel: {
     if (keys & kModifiers) break;
-    int32_t delta = event.wheelDelta;
-    if (delta == 0 || !value) return 1;
-    int32_t notches = std::abs(delta) < 120 ? (delta > 0 ? 1 : -1) : delta / 120;
+    int32_t notches = WheelNotches(event.wheelDelta);
+    if (notches == 0 || !value) return 1;
     if (value->IncrementSteps(notches)) {
       Refresh();
       ExecuteOnChange();

@@ -15,8 +15,7 @@ namespace {
 
 namespace K = ZInputEventKind;
 
-constexpr int32_t kBackspace = 8, kEscape = 27, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39,
-                  kDown = 40;
+constexpr int32_t kBackspace = 8, kEscape = 27, kEnd = 35, kDown = 40;
 constexpr uint8_t kModifiers = KeyStateCtrl | KeyStateAlt | KeyStateShift;
 
 ZWindowSystem* Service() {
@@ -83,12 +82,6 @@ bool ZTracker::InTextBox(ZPoint p) {
 double ZTracker::TrackPosition(int32_t x) {
   ZStyle* style = GetStyle();
   return style ? style->GetTrackerPosition(this, x) : 0.0;
-}
-
-double ZTracker::GuiScale() const {
-  ZStyle* style = GetStyle();
-  double s = style ? style->GetScale() : 1.0;
-  return s > 0 && std::isfinite(s) ? s : 1.0;
 }
 
 void ZTracker::GetHelpPage(ZXMLNode& node) {
@@ -218,10 +211,7 @@ int32_t ZTracker::ProcessEvent(ZInputEvent& event) {
     break;
   case K::MouseWheel: {
     if (keys & kModifiers) break;
-    int32_t delta = event.wheelDelta;
-    if (delta == 0) return 1;
-    int32_t notches = std::abs(delta) < 120 ? (delta > 0 ? 1 : -1) : delta / 120;
-    StepBy(4 * notches, false);
+    StepBy(4 * WheelNotches(event.wheelDelta), false);
     return 1;
   }
   case K::KeyDown:
@@ -235,13 +225,9 @@ int32_t ZTracker::ProcessEvent(ZInputEvent& event) {
         Refresh();
       }
       return 1;
-    case kEnd: SetNormalizedClamped(1, altTop); return 1;
-    case kHome: SetNormalizedClamped(0, altTop); return 1;
-    case kLeft:
-    case kDown: StepBy(ctrl ? -1 : -10, altTop); return 1;
-    case kUp:
-    case kRight: StepBy(ctrl ? 1 : 10, altTop); return 1;
-    default: break;
+    default:
+      if (StepKey(event.key, ctrl, altTop)) return 1;
+      break;
     }
     break;
   case K::KeyUp:

@@ -34,5 +34,4 @@ public:
 private:
   bool InTextBox(ZPoint point);
   double TrackPosition(int32_t x);
-  double GuiScale() const;
 };

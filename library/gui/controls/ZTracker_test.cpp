@@ -48,14 +48,6 @@ protected:
     Layout();
     return s;
   }
-  void Send(Slider* s, int32_t kind, int32_t x, int32_t y, uint8_t keys = 0) {
-    ZInputEvent e;
-    e.kind = kind;
-    e.x = s->windowPos.x + x;
-    e.y = s->windowPos.y + y;
-    e.keyState = keys;
-    window->DispatchEvent(e);
-  }
   void Direct(Slider* s, int32_t kind, int32_t key = 0, uint8_t keys = 0, int32_t wheel = 0) {
     ZInputEvent e;
     e.kind = kind;
@@ -74,11 +66,11 @@ TEST_F(ZTrackerTest, APressPutsTheHandleThereAndBeyondTheTrackGivesTheEnds) {
   for (const Case& k : {Case{55, 0.5}, Case{5, 0.0}, Case{105, 1.0}, Case{0, 0.0}, Case{110, 1.0}}) {
     ZTestValue v(0.3, 0, 1);
     Slider* s = Make(&v);
-    Send(s, K::MouseLeftDown, k.x, 10);
+    SendMouse(s, K::MouseLeftDown, k.x, 10);
     EXPECT_DOUBLE_EQ(v.x, k.expected) << k.x;
-    Send(s, K::MouseMove, 80, 10);
+    SendMouse(s, K::MouseMove, 80, 10);
     EXPECT_DOUBLE_EQ(v.x, 0.75);
-    Send(s, K::MouseLeftUp, 80, 10);
+    SendMouse(s, K::MouseLeftUp, 80, 10);
     EXPECT_EQ(s->trackState, 0);
     delete s;
   }
@@ -96,9 +88,9 @@ TEST_F(ZTrackerTest, WheelNotchesAndPreciseDragsAtAScale) {
   ZTestValue v(0.5, 0, 1);
   v.step = 0.0001;
   Slider* s = Make(&v);
-  Send(s, K::MouseLeftDown, 50, 10, KeyStateCtrl);
+  SendMouse(s, K::MouseLeftDown, 50, 10, KeyStateCtrl);
   EXPECT_EQ(s->trackState, ZTracker::kPrecise);
-  Send(s, K::MouseMove, 50, 7, KeyStateCtrl);
+  SendMouse(s, K::MouseMove, 50, 7, KeyStateCtrl);
   EXPECT_EQ(v.stepped, 8);
   ZStyleCursor* cursor = nullptr;
   EXPECT_EQ(s->GetCursorAt(50, 7, cursor), 13);
@@ -108,18 +100,18 @@ TEST_F(ZTrackerTest, WheelNotchesAndPreciseDragsAtAScale) {
 TEST_F(ZTrackerTest, EscapeDuringAHandleDragRestoresThePressPosition) {
   ZTestValue v(0.2, 0, 1);
   Slider* s = Make(&v);
-  Send(s, K::MouseLeftDown, 55, 10);
-  Send(s, K::MouseMove, 70, 10);
-  Send(s, K::MouseMove, 90, 10);
+  SendMouse(s, K::MouseLeftDown, 55, 10);
+  SendMouse(s, K::MouseMove, 70, 10);
+  SendMouse(s, K::MouseMove, 90, 10);
   Direct(s, K::KeyDown, 27);
   EXPECT_DOUBLE_EQ(v.x, 0.2);
-  Send(s, K::MouseLeftUp, 90, 10);
+  SendMouse(s, K::MouseLeftUp, 90, 10);
   delete s;
   // With Alt the saved position goes to the top limit of an interval tracker.
   ZTestValue low(0.1, 0, 1), high(0.9, 0, 1);
   Slider* range = Make(&low, &high);
-  Send(range, K::MouseLeftDown, 55, 10);
-  Send(range, K::MouseMove, 60, 10);
+  SendMouse(range, K::MouseLeftDown, 55, 10);
+  SendMouse(range, K::MouseMove, 60, 10);
   Direct(range, K::KeyDown, 27, KeyStateAlt);
   // The top limit took 0.1, below the bottom limit: the range shows them swapped.
   EXPECT_DOUBLE_EQ(low.x, 0.1);
@@ -129,11 +121,11 @@ TEST_F(ZTrackerTest, EscapeDuringAHandleDragRestoresThePressPosition) {
 TEST_F(ZTrackerTest, OnAnIntervalTrackerTheRightButtonMovesOnlyTheTopLimit) {
   ZTestValue low(0.1, 0, 1), high(0.9, 0, 1);
   Slider* s = Make(&low, &high);
-  Send(s, K::MouseRightDown, 75, 10);
+  SendMouse(s, K::MouseRightDown, 75, 10);
   EXPECT_DOUBLE_EQ(high.x, 0.7);
-  Send(s, K::MouseMove, 85, 10);
+  SendMouse(s, K::MouseMove, 85, 10);
   EXPECT_DOUBLE_EQ(high.x, 0.8);
-  Send(s, K::MouseRightUp, 85, 10);
+  SendMouse(s, K::MouseRightUp, 85, 10);
   EXPECT_DOUBLE_EQ(low.x, 0.1);
   EXPECT_EQ(s->menus, 0);
   EXPECT_EQ(s->trackState, 0);
@@ -143,11 +135,11 @@ TEST_F(ZTrackerTest, OnAPlainTrackerTheRightPressOpensTheMenuAndCtrlResets) {
   ZTestValue v(0.8, 0, 1);
   v.def = 0.5;
   Slider* s = Make(&v);
-  Send(s, K::MouseRightDown, 55, 10);
+  SendMouse(s, K::MouseRightDown, 55, 10);
   EXPECT_EQ(s->menus, 1);
-  Send(s, K::MouseRightUp, 55, 10);
+  SendMouse(s, K::MouseRightUp, 55, 10);
   EXPECT_EQ(s->menus, 1);
-  Send(s, K::MouseRightDown, 55, 10, KeyStateCtrl);
+  SendMouse(s, K::MouseRightDown, 55, 10, KeyStateCtrl);
   EXPECT_DOUBLE_EQ(v.x, 0.5);
   EXPECT_EQ(s->menus, 1);
   // A right double-click has no top limit to edit.
@@ -164,9 +156,9 @@ TEST_F(ZTrackerTest, TheTextBoxOpensTheTypeInAndShowsTheHand) {
   Slider* s = Make(&v);
   ZStyleCursor* cursor = nullptr;
   EXPECT_EQ(s->GetCursorAt(90, 5, cursor), 4);
-  Send(s, K::MouseLeftDown, 90, 5);
+  SendMouse(s, K::MouseLeftDown, 90, 5);
   EXPECT_DOUBLE_EQ(v.x, 0.5);
-  Send(s, K::MouseLeftUp, 90, 5);
+  SendMouse(s, K::MouseLeftUp, 90, 5);
   EXPECT_NE(s->typeInDialog, nullptr);
   Style()->trackerTextBox = ZRect();
 }
@@ -176,9 +168,9 @@ TEST_F(ZTrackerTest, InTabletModeThePreciseDragMeasuresFromTheLastPosition) {
   ZTestValue v(0.5, 0, 1);
   v.step = 0.0001;
   Slider* s = Make(&v);
-  Send(s, K::MouseMiddleDown, 50, 10);
-  Send(s, K::MouseMove, 50, 8);
-  Send(s, K::MouseMove, 50, 6);
+  SendMouse(s, K::MouseMiddleDown, 50, 10);
+  SendMouse(s, K::MouseMove, 50, 8);
+  SendMouse(s, K::MouseMove, 50, 6);
   EXPECT_EQ(v.stepped, 16);
   EXPECT_EQ(s->savedPoint.y, 6);
   ZGlobalGUISettings::Get().tabletMode = false;

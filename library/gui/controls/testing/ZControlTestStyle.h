@@ -16,6 +16,7 @@
 #pragma once
 
 #include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZWindowPaintService.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
@@ -108,6 +109,16 @@ public:
   ZDrawerToZBitmap drawer;
 };
 
+// Counts a control's change events.
+struct ZChangeCounter : ZEventReceiver {
+  explicit ZChangeCounter(ZControl* control = nullptr) {
+    if (control) Watch(control);
+  }
+  void Watch(ZControl* control) { control->changeEvent.Subscribe(this, &ZChangeCounter::OnChange); }
+  void OnChange(const ZControlEventInfo&) { ++changes; }
+  int changes = 0;
+};
+
 // The GUI headless with the test style, a 300 x 200 window, and rendering.
 class ZControlPaintTest : public ZGUITest {
 protected:
@@ -136,6 +147,16 @@ protected:
   }
   // 0x00RRGGBB of a rendered pixel.
   uint32_t Pixel(int32_t x, int32_t y) { return *painter->bitmap.PixelAt(x, y) & 0xFFFFFFu; }
+  // A mouse event at a point of the control, delivered through the window as the system
+  // delivers it (pressed-button records included).
+  void SendMouse(ZControl* c, int32_t kind, int32_t x, int32_t y, uint8_t keys = 0) {
+    ZInputEvent e;
+    e.kind = kind;
+    e.x = c->windowPos.x + x;
+    e.y = c->windowPos.y + y;
+    e.keyState = keys;
+    window->DispatchEvent(e);
+  }
 
   std::unique_ptr<ZTestWindow> window;
   ZBitmapPaintService* painter = nullptr;
