@@ -17,6 +17,8 @@
 
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZValueControlBase.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/gui/controls/ZWindowPaintService.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
@@ -68,6 +70,17 @@ public:
       break;
     }
     case 4: drawer.FillRectangle(0, 0, w - 1, h - 1, ZColor(0x24, 0x24, 0x24), 1); break;
+    case 13:
+    case 14: {
+      // A knob stand-in: a round face as high as the control with a level filled to the
+      // value's position, so a screenshot shows each position as its own frame.
+      drawer.FillRoundRectangle(0, 0, h - 1, h - 1, h / 2, ZColor(0x50, 0x50, 0x58), 1);
+      auto* valued = dynamic_cast<ZValueControlBase*>(control);
+      double n = valued && valued->value ? valued->value->GetNormalized() : 0.0;
+      int32_t top = h - 1 - int32_t(n * (h - 7));
+      drawer.FillRectangle(h / 2 - 2, top - 3, h / 2 + 2, h - 4, ZColor(0xFF, 0x80, 0x20), 1);
+      break;
+    }
     default: break;
     }
     return true;
