@@ -26,8 +26,8 @@ void ZKnob::LoadAttributes(ZXMLNode& node) {
   if (node.HasAttribute("label")) SetLabel(ZContentRef(node.GetCachedAttribute().ToString(), 24));
 }
 
-void ZKnob::GetHelpPage(ZXMLNode& node) {
-  ZValueControl::GetHelpPage(node);
+void ZKnob::GetHelpText(ZXMLNode& node) {
+  ZValueControl::GetHelpText(node);
   ZValueWidgetHelp::Add(node, "controlname", "Knob");
   ZValueWidgetHelp::Add(node, "control", "Knob simulates physical knobs used to edit various values.");
 }

@@ -34,7 +34,7 @@ public:
 
   void LoadAttributes(ZXMLNode& node) override;
   void GetResizable(uint8_t& directions) override { directions = 1; }
-  void GetHelpPage(ZXMLNode& node) override;
+  void GetHelpText(ZXMLNode& node) override;
   ZContentRef GetDefaultLabelContent() override { return label_; }
   bool IsSpecialArea(ZPoint point) override;
 

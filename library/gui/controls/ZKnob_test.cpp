@@ -31,7 +31,7 @@ protected:
   }
   static std::vector<std::string> HelpOf(ZControl* c) {
     ZXMLNode page("help");
-    c->GetHelpPage(page);
+    c->GetHelpText(page);
     std::vector<std::string> entries;
     for (ZXMLNode* child = page.GetFirstChild(); child; child = child->GetNext()) {
       entries.push_back(Utf8Of(child->GetName()) + ": " + Utf8Of(child->GetValue().ToString()).substr(0, 40));

@@ -68,8 +68,8 @@ void ZSwitcher::OnRightArrow() { Increment(1); }
 
 void ZSwitcher::OnLeftArrow() { Increment(-1); }
 
-void ZSwitcher::GetHelpPage(ZXMLNode& node) {
-  ZValueControlBase::GetHelpPage(node);
+void ZSwitcher::GetHelpText(ZXMLNode& node) {
+  ZValueControlBase::GetHelpText(node);
   ZValueWidgetHelp::Add(node, "controlname", "Switcher");
   ZValueWidgetHelp::Add(node, "control",
                         "Switcher is an alternative to a tracker or knob control, but it has a limited set of values.");

@@ -84,8 +84,8 @@ double ZTracker::TrackPosition(int32_t x) {
   return style ? style->GetTrackerPosition(this, x) : 0.0;
 }
 
-void ZTracker::GetHelpPage(ZXMLNode& node) {
-  ZValueControlBase::GetHelpPage(node);
+void ZTracker::GetHelpText(ZXMLNode& node) {
+  ZValueControlBase::GetHelpText(node);
   ZValueWidgetHelp::Add(node, "control",
                         "Slider is an alternative to knob control, which is used by dragging the handle horizontally. "
                         "This way it is quicker to set the value roughly, but fine tuning is needed to get higher "

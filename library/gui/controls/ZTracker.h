@@ -23,7 +23,7 @@ public:
            bool ownsMaximum);
 
   void GetResizable(uint8_t& directions) override { directions = 1; }
-  void GetHelpPage(ZXMLNode& node) override;
+  void GetHelpText(ZXMLNode& node) override;
   int32_t ProcessEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) override;
 

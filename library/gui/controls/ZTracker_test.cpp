@@ -181,7 +181,7 @@ TEST_F(ZTrackerTest, TheHelpNamesTheKind) {
   for (auto [m, name, items] : {std::tuple{(ZValueBase*)nullptr, "Tracker", 7}, std::tuple{(ZValueBase*)&b, "Interval tracker", 8}}) {
     Slider* s = Make(&a, m);
     ZXMLNode page("help");
-    s->GetHelpPage(page);
+    s->GetHelpText(page);
     int count = 0;
     std::string controlName;
     for (ZXMLNode* c = page.GetFirstChild(); c; c = c->GetNext()) {

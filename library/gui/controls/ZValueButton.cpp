@@ -14,8 +14,8 @@ ZValueButton::ZValueButton(ZControl* parentControl, const ZString& controlId, ZV
   Refresh();
 }
 
-void ZValueButton::GetHelpPage(ZXMLNode& node) {
-  ZValueControl::GetHelpPage(node);
+void ZValueButton::GetHelpText(ZXMLNode& node) {
+  ZValueControl::GetHelpText(node);
   ZValueWidgetHelp::Add(node, "controlname", "Value button");
   ZValueWidgetHelp::Add(node, "control",
                         "Value button is an alternative to the knobs and its main advantage is that it is very small. "

@@ -15,5 +15,5 @@ class ZValueButton : public ZValueControl {
 public:
   ZValueButton(ZControl* parent, const ZString& id, ZValueBase* value, bool ownsValue);
   void GetResizable(uint8_t& directions) override { directions = 1; }
-  void GetHelpPage(ZXMLNode& node) override;
+  void GetHelpText(ZXMLNode& node) override;
 };

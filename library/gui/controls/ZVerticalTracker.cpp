@@ -12,8 +12,8 @@ ZVerticalTracker::ZVerticalTracker(ZControl* parentControl, const ZString& contr
   minClientSize.y = 80;
 }
 
-void ZVerticalTracker::GetHelpPage(ZXMLNode& node) {
-  ZValueControl::GetHelpPage(node);
+void ZVerticalTracker::GetHelpText(ZXMLNode& node) {
+  ZValueControl::GetHelpText(node);
   ZValueWidgetHelp::Add(node, "controlname", "Vertical slider");
   ZValueWidgetHelp::Add(node, "control",
                         "Vertical slider is used in special cases, where the value has vertical meaning. It's operated "

@@ -15,6 +15,6 @@ class ZVerticalTracker : public ZValueControl {
 public:
   ZVerticalTracker(ZControl* parent, const ZString& id, ZValueBase* value, bool ownsValue);
   void GetResizable(uint8_t& directions) override { directions = 1; }
-  void GetHelpPage(ZXMLNode& node) override;
+  void GetHelpText(ZXMLNode& node) override;
   bool IsSpecialArea(ZPoint point) override;
 };

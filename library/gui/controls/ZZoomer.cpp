@@ -250,8 +250,8 @@ void ZZoomer::LoadAttributes(ZXMLNode& node) {
   Update(false);
 }
 
-void ZZoomer::GetHelpPage(ZXMLNode& node) {
-  ZControl::GetHelpPage(node);
+void ZZoomer::GetHelpText(ZXMLNode& node) {
+  ZControl::GetHelpText(node);
   ZValueWidgetHelp::Add(node, "controlname", "Zoomer");
   ZValueWidgetHelp::Add(node, "control", "Zoomer provides a simple way to zoom and move in an enlargeable view. ");
   ZValueWidgetHelp::Add(node, "controlitem", "<control><img icon=zoomin> Plus button</control> zooms-in.");

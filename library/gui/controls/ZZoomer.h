@@ -58,7 +58,7 @@ public:
   ZScrollBar* GetScrollBar() const { return scrollBar; }
 
   void LoadAttributes(ZXMLNode& node) override;
-  void GetHelpPage(ZXMLNode& node) override;
+  void GetHelpText(ZXMLNode& node) override;
   bool SaveState(ZXMLNode& node) override;
   void LoadState(ZXMLNode& node) override;
 
