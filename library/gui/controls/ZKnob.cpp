@@ -1,7 +1,9 @@
 #include "library/gui/controls/ZKnob.h"
 
 #include "library/core/sync/ZScopedLock.h"
+#include "library/gui/controls/ZPlainLook.h"
 #include "library/gui/controls/ZValueWidgetHelp.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/io/xml/ZXMLNode.h"
 
 ZKnob::ZKnob(ZControl* parentControl, const ZString& controlId, ZValueBase* boundValue, bool ownsValue)
@@ -33,6 +35,27 @@ void ZKnob::GetHelpText(ZXMLNode& node) {
 }
 
 bool ZKnob::IsSpecialArea(ZPoint p) {
+  // The knob is drawn as a square as high as the client area at its left.
   int32_t height = clientRect.bottom - clientRect.top + 1;
-  return p.x - clientRect.left > height && clientRect.Contains(p.x, p.y);
+  return p.x > height && clientRect.Contains(p.x, p.y);
+}
+
+bool ZKnob::PaintBackground(ZControlDrawer& drawer) {
+  ZValueBase* v = ZValueControlBase::value;
+  hasValue = v != nullptr;
+  ZStyleKnobFacet::value = v ? v->GetNormalizedQuantized() : 0.0;
+  arcStart = v ? v->GetOriginNormalized() : 0.0;
+  // A style that draws the knob puts the client area over the knob's square: the texts go
+  // below it when there is room, else over it.
+  textRect = clientRect;
+  if (ZPlainLook::StyleDrawsControls(this) && clientRect.bottom + 3 < GetHeight() - 1)
+    textRect = ZRect(0, clientRect.bottom + 3, GetWidth() - 1, GetHeight() - 1);
+  name = GetLabelText();
+  valueText = v ? v->GetDisplayText() : ZString();
+  return ZValueControl::PaintBackground(drawer);
+}
+
+void ZKnob::Paint(ZControlDrawer& drawer) {
+  if (ZPlainLook::StyleDrawsControls(this)) return;
+  ZValueControl::Paint(drawer);
 }

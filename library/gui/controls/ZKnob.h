@@ -11,6 +11,7 @@
 #pragma once
 
 #include "library/gui/controls/ZValueControl.h"
+#include "library/gui/styles/ZStyleControlFacets.h"
 #include "library/io/ui/ZContentRef.h"
 
 class ZValueBase;
@@ -23,8 +24,10 @@ struct ZKnobDescription {
   uint8_t flag = 0;
 };
 
-class ZKnob : public ZValueControl {
+class ZKnob : public ZValueControl, public ZStyleKnobFacet {
 public:
+  // The bound value (the facet's `value` is the position the style draws).
+  using ZValueControlBase::value;
   ZKnob(ZControl* parent, const ZString& id, ZValueBase* value, bool ownsValue);
 
   // Takes the label content: a private copy with text flags 25 (a new empty one for
@@ -37,6 +40,10 @@ public:
   void GetHelpText(ZXMLNode& node) override;
   ZContentRef GetDefaultLabelContent() override { return label_; }
   bool IsSpecialArea(ZPoint point) override;
+  // Tells the style the value, its arc start and the texts, then lets it paint.
+  bool PaintBackground(ZControlDrawer& drawer) override;
+  // A style that draws knobs paints their texts too; otherwise the value text is shown.
+  void Paint(ZControlDrawer& drawer) override;
 
   // The byte of the knob's description (AddKnob, CreateKnob).
   uint8_t flag = 0;

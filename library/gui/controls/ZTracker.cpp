@@ -239,6 +239,18 @@ int32_t ZTracker::ProcessEvent(ZInputEvent& event) {
   return ZValueControlBase::ProcessEvent(event);
 }
 
+bool ZTracker::PaintBackground(ZControlDrawer& drawer) {
+  valueCount = maxValue ? 2 : value ? 1 : 0;
+  valueButton = true;
+  if (maxValue) {
+    first = value ? value->GetNormalizedQuantized() : 0.0;
+    second = maxValue->GetNormalizedQuantized();
+  } else if (value) {
+    second = value->GetNormalizedQuantized();
+  }
+  return ZValueControlBase::PaintBackground(drawer);
+}
+
 int32_t ZTracker::GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) {
   ZWindowSystem* service = Service();
   if (service && window && window->HasNativeWindow() && (service->GetMouseKeyState() & KeyStateShift)) return 4;

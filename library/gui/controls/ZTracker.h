@@ -14,8 +14,9 @@
 #pragma once
 
 #include "library/gui/controls/ZValueControlBase.h"
+#include "library/gui/styles/ZStyleControlFacets.h"
 
-class ZTracker : public ZValueControlBase {
+class ZTracker : public ZValueControlBase, public ZStyleTrackerFacet {
 public:
   enum : uint8_t { kPrecise = 0x01, kHandle = 0x02 };
 
@@ -26,6 +27,8 @@ public:
   void GetHelpText(ZXMLNode& node) override;
   int32_t ProcessEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) override;
+  // Tells the style the positions and the value-text box, then lets it paint.
+  bool PaintBackground(ZControlDrawer& drawer) override;
 
   ZPoint savedPoint;
   uint8_t trackState = 0;

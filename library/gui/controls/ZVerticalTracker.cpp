@@ -2,6 +2,7 @@
 
 #include "library/gui/controls/ZValueWidgetHelp.h"
 #include "library/gui/styles/ZStyle.h"
+#include "library/io/ui/ZValueBase.h"
 
 ZVerticalTracker::ZVerticalTracker(ZControl* parentControl, const ZString& controlId, ZValueBase* boundValue,
                                    bool ownsValue)
@@ -18,6 +19,13 @@ void ZVerticalTracker::GetHelpText(ZXMLNode& node) {
   ZValueWidgetHelp::Add(node, "control",
                         "Vertical slider is used in special cases, where the value has vertical meaning. It's operated "
                         "the same way as knobs and value buttons, mainly using vertical dragging.");
+}
+
+bool ZVerticalTracker::PaintBackground(ZControlDrawer& drawer) {
+  valueCount = value ? 1 : 0;
+  valueButton = true;
+  second = value ? value->GetNormalizedQuantized() : 0.0;
+  return ZValueControl::PaintBackground(drawer);
 }
 
 bool ZVerticalTracker::IsSpecialArea(ZPoint p) {

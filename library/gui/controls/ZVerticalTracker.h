@@ -10,11 +10,13 @@
 #pragma once
 
 #include "library/gui/controls/ZValueControl.h"
+#include "library/gui/styles/ZStyleControlFacets.h"
 
-class ZVerticalTracker : public ZValueControl {
+class ZVerticalTracker : public ZValueControl, public ZStyleTrackerFacet {
 public:
   ZVerticalTracker(ZControl* parent, const ZString& id, ZValueBase* value, bool ownsValue);
   void GetResizable(uint8_t& directions) override { directions = 1; }
   void GetHelpText(ZXMLNode& node) override;
   bool IsSpecialArea(ZPoint point) override;
+  bool PaintBackground(ZControlDrawer& drawer) override;
 };

@@ -122,6 +122,15 @@ public:
   ZDrawerToZBitmap drawer;
 };
 
+// Puts a control at a fixed rectangle of its parent (no automatic size).
+template <class C>
+C* ZPlaceFixed(C* control, int32_t x, int32_t y, int32_t width, int32_t height) {
+  control->SetFlag(kFlagAutomaticSize, false);
+  control->pos = ZPoint(x, y);
+  control->size = ZPoint(width, height);
+  return control;
+}
+
 // Counts a control's change events.
 struct ZChangeCounter : ZEventReceiver {
   explicit ZChangeCounter(ZControl* control = nullptr) {

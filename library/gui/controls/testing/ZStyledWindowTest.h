@@ -46,10 +46,7 @@ protected:
   // Places a control at a fixed rectangle of its parent.
   template <class C>
   C* Place(C* control, int32_t x, int32_t y, int32_t width, int32_t height) {
-    control->SetFlag(kFlagAutomaticSize, false);
-    control->pos = ZPoint(x, y);
-    control->size = ZPoint(width, height);
-    return control;
+    return ZPlaceFixed(control, x, y, width, height);
   }
   void Show() {
     window->Create();
