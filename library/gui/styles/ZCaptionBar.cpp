@@ -173,12 +173,16 @@ void ZCaptionBar::UpdateSubControlButtons(ZStyle& style) {
     b->SetFlag(kFlagEnabled, f->enabled && (!f->tiedToOwner || control->IsReallyEnabled()));
     // 4.4.
     if (f->isSwitch) {
-      b->switching = true;
-      b->switched = f->value ? f->value : &b->ownSwitched;
-      b->switchedContent = f->switchedContent;
+      b->buttonFlags |= ZButton::kSwitchable;
+      if (b->switchedState != (f->value ? f->value : &b->ownSwitched)) b->BindSwitchedState(f->value);
+      if (f->switchedContent.IsNull())
+        b->ClearSwitchedContent();
+      else
+        b->SetSwitchedContent(f->switchedContent);
     }
-    b->alternateContent = f->alternateContent;
-    b->alternate = f->alternateState ? f->alternateState : &b->ownAlternate;
+    b->SetAlternateContent(f->alternateContent);
+    if (b->alternateState != (f->alternateState ? f->alternateState : &b->ownAlternate))
+      b->BindAlternateState(f->alternateState);
   }
 }
 
@@ -202,8 +206,8 @@ void ZCaptionBar::UpdateStandardButtons(ZStyle& style) {
     if (standard[i]) standard[i]->slot = i;
   }
   if (ZCaptionButton* m = standard[kMaximize]) {
-    m->ownSwitched = IsMaximized(control) ? 1 : 0;
-    if (m->switchedContent.IsNull()) m->switchedContent = CreateIconContent(kRestoreIcon, 0);
+    m->SetSwitched(IsMaximized(control));
+    if (!(m->buttonFlags & ZButton::kHasSwitchedContent)) m->SetSwitchedContent(CreateIconContent(kRestoreIcon, 0));
   }
 }
 
@@ -225,7 +229,7 @@ ZCaptionButton* ZCaptionBar::MakeButton(ZCaptionButton*& slot, bool visible, ZSt
     auto* b = new ZCaptionButton(p, id, content);
     if (ZStyleSubControlFacet* f = FacetOf(item)) {
       if (f->plainButton) b->controlType = 1;
-      if (f->isSwitch) b->switching = true;
+      if (f->isSwitch) b->buttonFlags |= ZButton::kSwitchable;
     }
     b->changeEvent.SubscribeOnce(this, &ZCaptionBar::OnButtonChanged);
     slot = b;
@@ -266,7 +270,7 @@ void ZCaptionBar::OnButtonChanged(const ZControlEventInfo& info) {
     auto* item = static_cast<ZSubControl*>(b->attachedData.Find(kButtonItemTag));
     ZStyleSubControlFacet* f = FacetOf(item);
     if (!f) return;
-    const uint8_t value = b->switched ? *b->switched : 0;
+    const uint8_t value = *b->switchedState;
     if (f->value)
       *f->value = value;
     else

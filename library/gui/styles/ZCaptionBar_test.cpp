@@ -184,14 +184,14 @@ TEST_F(ZCaptionBarTest, AClickOnASwitchButtonReachesItsSubControl) {
   window->Layout();
   auto* button = static_cast<ZCaptionButton*>(style.GetCaptionButton(item));
   ASSERT_NE(button, nullptr);
-  button->Press();
+  button->Click(ZPoint());
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(value, 1);
   EXPECT_TRUE(item->changed);
   ASSERT_EQ(listener.clicks.size(), 1u);
   EXPECT_EQ(listener.clicks[0].control, button);
   EXPECT_EQ(listener.clicks[0].value, 1);
-  button->Press();
+  button->Click(ZPoint());
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(value, 0);
 }
@@ -202,8 +202,8 @@ TEST_F(ZCaptionBarTest, StandardButtonsActOnTheWindow) {
   window->Layout();
   ZCaptionButton* maximize = Standard(ZCaptionBar::kMaximize);
   ASSERT_TRUE(Shown(maximize));
-  maximize->Press();
-  Standard(ZCaptionBar::kMinimize)->Press();
+  maximize->Click(ZPoint());
+  Standard(ZCaptionBar::kMinimize)->Click(ZPoint());
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(service->calls, (std::vector<std::string>{"maximize", "minimize"}));
   // Maximized, the maximize button shows the restore look.

@@ -48,16 +48,6 @@ void ZCaptionButton::OnSpacerDestroyed(const ZControlEventInfo& info) {
   if (info.control == spacer) spacer = nullptr;
 }
 
-void ZCaptionButton::Press() {
-  if (switching && switched) *switched = *switched ? 0 : 1;
-  ZButton::Press();
-}
-
-ZContentRef ZCaptionButton::GetShownContent() const {
-  if (IsSwitched() && !switchedContent.IsNull()) return switchedContent;
-  return GetContent();
-}
-
 void ZCaptionButton::Paint(ZControlDrawer& drawer) {
   ZStyle* style = StyleOf(this);
   if (!style) return;
