@@ -18,7 +18,7 @@
 
 class ZAttachmentHolder;
 class ZCaptionBar;
-struct ZStyleSubControlFacet;
+class ZSubControl;
 
 class ZCaptionButton : public ZButton {
 public:
@@ -30,24 +30,33 @@ public:
   // spacer.
   ~ZCaptionButton() override;
 
+  // A click flips a switching button's bound byte first.
+  void Click(ZPoint position) override;
   void Paint(ZControlDrawer& drawer) override;
   // At least its content and frame borders, and as high and wide as the caption row for an
   // icon.
   void AdjustMinimalSize(ZPoint& minimal) override;
 
-  // The content shown now, as the button chooses it: the alternate one in the alternate
-  // state, else the switched one while switched, when there is one (a button that is no
-  // switch may be switched by its owner, as the maximize button is).
-  ZContentRef GetShownContent() { return GetContentFor(nullptr, 0, 0); }
+  // The content shown now: the switched one while switched, when there is one (a button
+  // that is no switch may be switched by its owner, as the maximize button is).
+  ZContentRef GetShownContent() const;
+  bool IsSwitched() const { return switched && *switched; }
   void SetSpacer(ZControl* control);
 
   Action action = kNoAction;
+  bool switching = false;
+  uint8_t ownSwitched = 0;
+  uint8_t* switched = &ownSwitched;
+  ZContentRef switchedContent;
+  ZContentRef alternateContent;
+  uint8_t ownAlternate = 0;
+  uint8_t* alternate = &ownAlternate;
   // The height of the caption row the button sits in.
   int32_t rowHeight = 0;
 
   ZCaptionBar* bar = nullptr;
   int32_t slot = -1;
-  ZStyleSubControlFacet* item = nullptr;
+  ZSubControl* item = nullptr;
   ZAttachmentHolder* holder = nullptr;
   ZControl* spacer = nullptr;
 
