@@ -50,3 +50,15 @@ public:
   virtual ~ZControlParameterText() = default;
   virtual ZString GetText() const = 0;
 };
+
+// A parameter a control sets to a fixed value.
+class ZControlParameter : public ZControlParameterText {
+public:
+  // The value a display text stands for (the parameter's own conversion).
+  virtual double ValueFromText(const ZString& text) const = 0;
+  virtual void SetFromValue(double value) = 0;
+  virtual void ApplyValue() {}
+  // Runs the parameter's update and announces the change (update, edit event, deferred
+  // change event).
+  virtual void Changed(bool update, bool edit, bool deferred) = 0;
+};

@@ -111,7 +111,7 @@ void ZFontTemplate::PrepareFont(double scaleX, double scaleY) {
       font.Set(d);
     }
   }
-  font.Spacing = int32_t(std::nearbyint(double(float(scaleX * spaceBetweenChars)) * 64.0));
+  font.Spacing = ZTemplateValues::Round(double(float(scaleX * spaceBetweenChars)) * 64.0);
   font.VerticalShift = ZTemplateValues::Round(verticalShift * scaleY);
   font.VerticalSpace = ZTemplateValues::Round(verticalSpace * scaleY);
 }

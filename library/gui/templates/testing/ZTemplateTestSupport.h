@@ -27,6 +27,12 @@
 #include <string>
 #include <vector>
 
+// A copy of the text (a ZString made from a char pointer only borrows it).
+inline ZString ZCopyText(const std::string& text) {
+  const std::u16string units(text.begin(), text.end());
+  return ZString(units.data(), int32_t(units.size()));
+}
+
 class ZFakeControlValue : public ZControlValue {
 public:
   double GetNormalized() const override { return position; }
@@ -55,8 +61,8 @@ public:
     return SetNormalized(defaultPosition);
   }
   ZString GetCurrentText() const override {
-    if (!entries.empty()) return ZString(entries[size_t(std::clamp(Index(), 0, int32_t(entries.size()) - 1))].c_str());
-    return ZString(text.c_str());
+    if (!entries.empty()) return ZCopyText(entries[size_t(std::clamp(Index(), 0, int32_t(entries.size()) - 1))]);
+    return ZCopyText(text);
   }
   bool IsList() const override { return !entries.empty(); }
   int32_t Index() const { return steps < 2 ? 0 : int32_t(std::lround(position * (steps - 1))); }
@@ -70,7 +76,7 @@ public:
 
 class ZFakeParameterText : public ZControlParameterText {
 public:
-  ZString GetText() const override { return ZString(text.c_str()); }
+  ZString GetText() const override { return ZCopyText(text); }
   std::string text;
 };
 
@@ -211,11 +217,11 @@ protected:
     return c;
   }
   // Paints the control's background into a fresh bitmap of its size through a recorder.
-  ZRecordingDrawer& Paint(ZControl* c, int32_t width = -1, int32_t height = -1) {
+  ZRecordingDrawer& Paint(ZControl* c, int32_t width = -1, int32_t height = -1, ZColor ground = ZColor(0, 0, 0, 0)) {
     if (width >= 0) c->size = ZPoint(width, height);
     target = std::make_unique<ZBitmap>();
     target->SetSize(std::max(1, c->GetWidth()), std::max(1, c->GetHeight()));
-    target->Fill(ZColor(0, 0, 0, 0));
+    target->Fill(ground);
     recorder = std::make_unique<ZRecordingDrawer>(target.get());
     controlDrawer = std::make_unique<ZControlDrawer>(recorder.get(), c);
     controlDrawer->SetOrigin(ZPoint(0, 0), c->GetWidth(), c->GetHeight());
