@@ -1,8 +1,9 @@
 #include "library/gui/controls/ZValueControl.h"
 
-#include "library/gui/controls/ZControlValue.h"
+#include "library/gui/controls/ZControlParameter.h"
+#include "library/io/ui/ZValueBase.h"
 
-ZValueControl::ZValueControl(ZControl* parent, const ZString& id, ZControlValue* bound, ZControlValue* max)
+ZValueControl::ZValueControl(ZControl* parent, const ZString& id, ZValueBase* bound, ZValueBase* max)
     : ZControl(parent, id), value(bound), maximum(max) {}
 
 void ZValueControl::EndDrag() { flags = uint8_t(flags & ~kDragging); }

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-class ZControlValue;
+class ZValueBase;
 
 class ZValueControl : public ZControl {
 public:
@@ -26,7 +26,7 @@ public:
   // Pixels of a drag over the whole range.
   static constexpr int32_t kDragRange = 200;
 
-  ZValueControl(ZControl* parent, const ZString& id, ZControlValue* value, ZControlValue* maximum = nullptr);
+  ZValueControl(ZControl* parent, const ZString& id, ZValueBase* value, ZValueBase* maximum = nullptr);
 
   int32_t ProcessEvent(ZInputEvent& event) override;
   virtual void EndDrag();
@@ -38,8 +38,8 @@ public:
   // Invalidates and recomputes the display text.
   virtual void RefreshValue() { Invalidate(); }
 
-  ZControlValue* value;
-  ZControlValue* maximum;
+  ZValueBase* value;
+  ZValueBase* maximum;
   uint8_t flags = 0;
 
 protected:

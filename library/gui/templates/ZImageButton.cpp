@@ -2,7 +2,8 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlValue.h"
+#include "library/gui/controls/ZControlParameter.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/io/xml/ZXMLNode.h"
 
@@ -13,7 +14,7 @@ namespace {
 using V = ZTemplateValues;
 } // namespace
 
-ZImageButton::ZImageButton(ZControl* parent, const ZString& id, ZControlParameterText* parameter, ZControlValue* bound)
+ZImageButton::ZImageButton(ZControl* parent, const ZString& id, ZControlParameterText* parameter, ZValueBase* bound)
     : ZValueControl(parent, id, bound), boundParameter(parameter) {}
 
 void ZImageButton::LoadTemplate(ZXMLNode& e, ZPictureMap* source) {
@@ -76,8 +77,8 @@ bool ZImageButton::PaintBackground(ZControlDrawer& drawer) {
       const int32_t bx = V::Round(highlightBorder.x * scaleX), by = V::Round(highlightBorder.y * scaleY);
       const int32_t L = ox + bx + chx, R = w + ox - chx - 1 - bx, T = oy + by + chy, B = h - chy - 1 + oy - by;
       const int32_t lo = std::min(L, R), hi = std::max(L, R);
-      const int32_t p1 = std::clamp(L + V::Round(value->GetNormalizedOrigin() * (R - L)), lo, hi);
-      const int32_t p2 = std::clamp(L + V::Round(value->GetNormalizedStepped() * (R - L)), lo, hi);
+      const int32_t p1 = std::clamp(L + V::Round(value->GetOriginNormalized() * (R - L)), lo, hi);
+      const int32_t p2 = std::clamp(L + V::Round(value->GetNormalizedQuantized() * (R - L)), lo, hi);
       const int32_t x0 = std::min(p1, p2), x1 = std::max(p1, p2);
       ZColor c = highlightColor;
       if (!enabled) c.alpha = V::ScaleAlpha(c.alpha, fontTemplate.disabledAlpha);

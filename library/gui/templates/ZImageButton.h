@@ -23,7 +23,7 @@ class ZControlParameterText;
 
 class ZImageButton : public ZValueControl {
 public:
-  ZImageButton(ZControl* parent, const ZString& id, ZControlParameterText* parameter, ZControlValue* value);
+  ZImageButton(ZControl* parent, const ZString& id, ZControlParameterText* parameter, ZValueBase* value);
 
   bool PaintBackground(ZControlDrawer& drawer) override;
   virtual void LoadTemplate(ZXMLNode& element, ZPictureMap* pictures);

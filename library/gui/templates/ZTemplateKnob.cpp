@@ -4,7 +4,8 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZStringArray.h"
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlValue.h"
+#include "library/gui/controls/ZControlParameter.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/io/xml/ZXMLNode.h"
 
@@ -29,7 +30,7 @@ struct ZClipRestore {
 
 } // namespace
 
-ZTemplateKnob::ZTemplateKnob(ZControl* parent, const ZString& id, ZControlValue* bound)
+ZTemplateKnob::ZTemplateKnob(ZControl* parent, const ZString& id, ZValueBase* bound)
     : ZValueControl(parent, id, bound) {}
 
 bool ZTemplateKnob::ReferenceSize(ZPoint& size) {
@@ -162,7 +163,7 @@ void ZTemplateKnob::ReadFillers(ZXMLNode& e) {
 }
 
 double ZTemplateKnob::GetPosition() const {
-  if (value && !onOff) return value->GetNormalizedStepped();
+  if (value && !onOff) return value->GetNormalizedQuantized();
   uint8_t state = 0;
   GetDrawState(state);
   return (state & 0x08) ? 1.0 : 0.0;
@@ -193,7 +194,7 @@ bool ZTemplateKnob::PaintBackground(ZControlDrawer& drawer) {
   if (w <= 0 || h <= 0 || !IsReallyVisible()) return false;
   const bool enabled = IsReallyEnabled();
   const double p = GetPosition();
-  const double o = value ? value->GetNormalizedOrigin() : 0.0;
+  const double o = value ? value->GetOriginNormalized() : 0.0;
   const ZRect dest(0, 0, w - 1, h - 1);
   ZDrawer& d = drawer;
   ZClipRestore clip{d, ZRect()};
@@ -300,7 +301,7 @@ void ZTemplateKnob::PaintUnits(ZDrawer& d, int32_t w, int32_t h, bool enabled) {
   if (boundParameter)
     text = boundParameter->GetText();
   else if (value)
-    text = value->GetCurrentText();
+    text = value->GetDisplayText();
   if (text.IsEmpty()) return;
   fontTemplate.PrepareFont(scaleX, scaleY);
   const uint32_t depth = dragging ? 255 : unitsDepth;

@@ -27,7 +27,7 @@ class ZControlParameterText;
 
 class ZTemplateKnob : public ZValueControl {
 public:
-  ZTemplateKnob(ZControl* parent, const ZString& id, ZControlValue* value);
+  ZTemplateKnob(ZControl* parent, const ZString& id, ZValueBase* value);
 
   bool PaintBackground(ZControlDrawer& drawer) override;
   // Repaints the window when a drag ends (a text shown only while dragging goes).

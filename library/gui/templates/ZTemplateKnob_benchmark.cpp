@@ -6,12 +6,14 @@
 //   SwitchPaint / SwitchDirect a two-state switch repaint against one StretchBlt of its
 //                              frame.
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlValue.h"
+#include "library/gui/controls/ZControlParameter.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/templates/ZTemplateKnob.h"
 #include "library/gui/templates/ZTemplateSwitch.h"
+#include "library/gui/templates/testing/ZFakeValue.h"
 #include "library/gui/window/testing/ZHeadlessGUI.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -23,19 +25,6 @@
 #include <memory>
 
 namespace {
-
-class ZBenchValue : public ZControlValue {
-public:
-  double GetNormalized() const override { return 0.62; }
-  double GetNormalizedOrigin() const override { return 0.0; }
-  bool SetNormalized(double) override { return false; }
-  int32_t GetStepCount() const override { return 0; }
-  bool Increment(int32_t, int32_t) override { return false; }
-  bool IncrementLarge(int32_t) override { return false; }
-  void SetStep(int32_t) override {}
-  bool ResetToDefault() override { return false; }
-  ZString GetCurrentText() const override { return ZString("12.5 dB"); }
-};
 
 ZPicture* Picture(int32_t w, int32_t h) {
   ZBitmap b;
@@ -53,6 +42,8 @@ struct ZBench {
     AddPictureToTable(pictures, ZString("arc"), Picture(196, 196));
     AddPictureToTable(pictures, ZString("two"), Picture(60, 80));
     window.Layout();
+    value.position = 0.62;
+    value.text = "12.5 dB";
     target.SetSize(98, 98);
     target.Fill(ZColor(0, 0, 0, 255));
   }
@@ -65,7 +56,7 @@ struct ZBench {
   }
   ZTestWindow window;
   ZPictureTable pictures;
-  ZBenchValue value;
+  ZFakeValue value;
   ZBitmap target;
 };
 

@@ -2,7 +2,8 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlValue.h"
+#include "library/gui/controls/ZControlParameter.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZPen.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -20,7 +21,7 @@ constexpr int32_t kKeyEnter = 0x0D, kKeyUp = 0x26, kKeyDown = 0x28;
 
 } // namespace
 
-ZTemplateMenu::ZTemplateMenu(ZControl* parent, const ZString& id, ZControlValue* bound)
+ZTemplateMenu::ZTemplateMenu(ZControl* parent, const ZString& id, ZValueBase* bound)
     : ZValueControl(parent, id, bound) {}
 
 void ZTemplateMenu::LoadTemplate(ZXMLNode& e, ZPictureMap* pictures) {
@@ -91,7 +92,7 @@ bool ZTemplateMenu::PaintBackground(ZControlDrawer& drawer) {
                               uint8_t((P * (bitmapAlpha + 1u)) >> 8), 1,
                               s * double(std::max(1, L.x)) / double(std::max(1, b->Width)));
     }
-    ZString text = value ? value->GetCurrentText() : ZString();
+    ZString text = value ? value->GetDisplayText() : ZString();
     if (text.IsEmpty()) return false;
     if (hideCategory) {
       const int32_t at = text.FindExact(ZString(" # "));
@@ -128,11 +129,11 @@ bool ZTemplateMenu::PaintBackground(ZControlDrawer& drawer) {
 }
 
 void ZTemplateMenu::Step(int32_t direction, bool wrap) {
-  const int32_t n = value->GetStepCount();
+  const int32_t n = value->GetItemCount();
   if (wrap) {
     const int32_t c = std::max(1, n);
     const int32_t j = (n < 2 ? 0 : V::Round((n - 1) * value->GetNormalized())) + direction;
-    value->SetStep(((j % c) + c) % c);
+    value->SetItem(((j % c) + c) % c);
   } else {
     value->Increment(direction, 0);
   }
@@ -174,7 +175,7 @@ int32_t ZTemplateMenu::ProcessEvent(ZInputEvent& e) {
     if (e.keyState & kModifiers) return ZControl::ProcessEvent(e);
     const int32_t w = e.wheelDelta;
     const int32_t k = std::abs(w) < 120 ? (w > 0) - (w < 0) : w / 120;
-    if (value->IncrementLarge(k)) {
+    if (value->IncrementSteps(k)) {
       RefreshValue();
       ExecuteOnChange();
     }
@@ -188,14 +189,14 @@ int32_t ZTemplateMenu::ProcessEvent(ZInputEvent& e) {
       }
       return 1;
     }
-    if (e.key == kKeyEnter && !maximum && value->IsList()) {
+    if (e.key == kKeyEnter && !maximum && value->IsDiscrete()) {
       ShowMenu();
       return 1;
     }
     return ZControl::ProcessEvent(e);
   case K::KeyUp:
     if (e.key == kKeyUp || e.key == kKeyDown) return 1;
-    if (e.key == kKeyEnter && !maximum && value->IsList()) return 1;
+    if (e.key == kKeyEnter && !maximum && value->IsDiscrete()) return 1;
     return ZControl::ProcessEvent(e);
   default:
     return ZControl::ProcessEvent(e);

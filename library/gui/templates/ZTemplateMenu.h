@@ -21,7 +21,7 @@
 
 class ZTemplateMenu : public ZValueControl {
 public:
-  ZTemplateMenu(ZControl* parent, const ZString& id, ZControlValue* value);
+  ZTemplateMenu(ZControl* parent, const ZString& id, ZValueBase* value);
 
   bool PaintBackground(ZControlDrawer& drawer) override;
   int32_t ProcessEvent(ZInputEvent& event) override;

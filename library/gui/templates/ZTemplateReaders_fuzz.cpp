@@ -7,8 +7,10 @@
 // a length byte and that many bytes of value text (an "item" or "colorize" child when the
 // key byte's top bit is set).
 #include "library/core/string/ZException.h"
-#include "library/gui/controls/ZControlValue.h"
+#include "library/gui/controls/ZControlParameter.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/templates/testing/ZFakeValue.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/templates/ZImageButton.h"
@@ -75,23 +77,6 @@ ZPictureTable& Pictures() {
   return *table;
 }
 
-class ZFuzzValue : public ZControlValue {
-public:
-  double GetNormalized() const override { return position; }
-  double GetNormalizedOrigin() const override { return 0.25; }
-  bool SetNormalized(double t) override {
-    position = std::clamp(t, 0.0, 1.0);
-    return true;
-  }
-  int32_t GetStepCount() const override { return 3; }
-  bool Increment(int32_t n, int32_t) override { return SetNormalized(position + 0.5 * n); }
-  bool IncrementLarge(int32_t n) override { return Increment(n, 0); }
-  void SetStep(int32_t i) override { SetNormalized(0.5 * i); }
-  bool ResetToDefault() override { return SetNormalized(0.0); }
-  ZString GetCurrentText() const override { return ZString("Cat # 1.25 ms"); }
-  double position = 0.6;
-};
-
 class ZFuzzText : public ZControlParameterText {
 public:
   ZString GetText() const override { return ZString("12.5 dB"); }
@@ -123,7 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   ZTestWindow window(module.GetRootControl(), 64, 64);
-  ZFuzzValue value;
+  ZFakeValue value;
+  value.position = 0.6;
+  value.origin = 0.25;
+  value.steps = 3;
+  value.text = "Cat # 1.25 ms";
   ZFuzzText text;
   std::unique_ptr<ZControl> control;
   const int32_t kind = data[0] % 7;

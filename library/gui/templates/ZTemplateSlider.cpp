@@ -2,7 +2,8 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlValue.h"
+#include "library/gui/controls/ZControlParameter.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/templates/ZFontTemplate.h"
 #include "library/io/variant/ZVariant.h"
@@ -23,7 +24,7 @@ struct ZClipGuard {
 
 } // namespace
 
-ZTemplateSlider::ZTemplateSlider(ZControl* parent, const ZString& id, ZControlValue* bound)
+ZTemplateSlider::ZTemplateSlider(ZControl* parent, const ZString& id, ZValueBase* bound)
     : ZValueControl(parent, id, bound) {
   controlType = 1;
 }
@@ -108,7 +109,7 @@ ZImageSet& ZTemplateSlider::Choose(ZImageSet& normal, ZImageSet& disabled, uint8
 }
 
 ZTemplateSlider::HandleRect ZTemplateSlider::GetHandleRect() {
-  const double v = value ? value->GetNormalizedStepped() : 0.0;
+  const double v = value ? value->GetNormalizedQuantized() : 0.0;
   const int32_t w = GetWidth(), h = GetHeight();
   const ZPoint l = V::LargestSize(handle);
   HandleRect r{0, 0, double(w - 1), double(h - 1)};
@@ -147,8 +148,8 @@ bool ZTemplateSlider::PaintBackground(ZControlDrawer& drawer) {
   if (w < 1 || h < 1 || !IsReallyVisible()) return false;
   ZDrawer& d = drawer;
   try {
-    const double v = value ? value->GetNormalizedStepped() : 0.5;
-    const double o = value ? value->GetNormalizedOrigin() : 0.0;
+    const double v = value ? value->GetNormalizedQuantized() : 0.5;
+    const double o = value ? value->GetOriginNormalized() : 0.0;
     const double hi = std::max(v, o), lo = std::min(v, o);
     const uint32_t e = IsReallyEnabled() ? 255 : disabledAlpha;
     if (backgroundColor.alpha != 0) {

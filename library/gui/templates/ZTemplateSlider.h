@@ -28,7 +28,7 @@ public:
     double x = 0.0, y = 0.0;
   };
 
-  ZTemplateSlider(ZControl* parent, const ZString& id, ZControlValue* value);
+  ZTemplateSlider(ZControl* parent, const ZString& id, ZValueBase* value);
 
   bool PaintBackground(ZControlDrawer& drawer) override;
   virtual void LoadTemplate(ZXMLNode& element, ZPictureMap* pictures);

@@ -2,7 +2,8 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlValue.h"
+#include "library/gui/controls/ZControlParameter.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -21,7 +22,7 @@ bool CtrlAlone(const ZInputEvent& e) {
 
 } // namespace
 
-ZTemplateSwitch::ZTemplateSwitch(ZControl* parent, const ZString& id, ZControlValue* bound)
+ZTemplateSwitch::ZTemplateSwitch(ZControl* parent, const ZString& id, ZValueBase* bound)
     : ZTemplateKnob(parent, id, bound) {
   proportionalFrameCount = false;
 }
@@ -81,7 +82,7 @@ void ZTemplateSwitch::PaintRectangles(ZDrawer& d) {
   const int32_t s = V::Round(spacing * scaleX);
   double v;
   if (value) {
-    v = value->GetNormalizedStepped();
+    v = value->GetNormalizedQuantized();
   } else {
     uint8_t state = 0;
     GetDrawState(state);

@@ -27,7 +27,7 @@ struct ZSwitchItem {
 
 class ZTemplateSwitch : public ZTemplateKnob, public ZTimer {
 public:
-  ZTemplateSwitch(ZControl* parent, const ZString& id, ZControlValue* value);
+  ZTemplateSwitch(ZControl* parent, const ZString& id, ZValueBase* value);
 
   bool PaintBackground(ZControlDrawer& drawer) override;
   int32_t ProcessEvent(ZInputEvent& event) override;

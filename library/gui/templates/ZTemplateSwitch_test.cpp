@@ -18,7 +18,7 @@ public:
 
 class ZTemplateSwitchTest : public ZTemplateTest {
 protected:
-  ZTemplateSwitch* Switch(const char* xml, ZControlValue* bound) {
+  ZTemplateSwitch* Switch(const char* xml, ZValueBase* bound) {
     auto* s = Make<ZTemplateSwitch>(bound);
     s->LoadTemplate(*Element(xml), &pictures);
     s->clickEvent.Subscribe(&counter, &ZClickCounter::OnClick);

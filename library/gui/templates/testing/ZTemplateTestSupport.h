@@ -11,7 +11,8 @@
 #pragma once
 
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlValue.h"
+#include "library/gui/controls/ZControlParameter.h"
+#include "library/gui/templates/testing/ZFakeValue.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/graphics/ZBitmap.h"
@@ -27,52 +28,7 @@
 #include <string>
 #include <vector>
 
-// A copy of the text (a ZString made from a char pointer only borrows it).
-inline ZString ZCopyText(const std::string& text) {
-  const std::u16string units(text.begin(), text.end());
-  return ZString(units.data(), int32_t(units.size()));
-}
-
-class ZFakeControlValue : public ZControlValue {
-public:
-  double GetNormalized() const override { return position; }
-  double GetNormalizedOrigin() const override { return origin; }
-  bool SetNormalized(double t) override {
-    const double before = position;
-    position = std::clamp(t, 0.0, 1.0);
-    ++sets;
-    return position != before;
-  }
-  int32_t GetStepCount() const override { return steps; }
-  bool Increment(int32_t n, int32_t /*shift*/) override {
-    if (steps < 2) return SetNormalized(position + 0.01 * n);
-    const int32_t i = std::clamp(Index() + n, 0, steps - 1);
-    return SetNormalized(double(i) / double(steps - 1));
-  }
-  bool IncrementLarge(int32_t n) override {
-    const int32_t step = (n > 0 ? 1 : n < 0 ? -1 : 0) * std::max(1, std::abs(n) >> 2);
-    return Increment(step, 0);
-  }
-  void SetStep(int32_t index) override {
-    SetNormalized(steps < 2 ? 0.0 : double(std::clamp(index, 0, steps - 1)) / double(steps - 1));
-  }
-  bool ResetToDefault() override {
-    ++resets;
-    return SetNormalized(defaultPosition);
-  }
-  ZString GetCurrentText() const override {
-    if (!entries.empty()) return ZCopyText(entries[size_t(std::clamp(Index(), 0, int32_t(entries.size()) - 1))]);
-    return ZCopyText(text);
-  }
-  bool IsList() const override { return !entries.empty(); }
-  int32_t Index() const { return steps < 2 ? 0 : int32_t(std::lround(position * (steps - 1))); }
-
-  double position = 0.0, origin = 0.0, defaultPosition = 0.0;
-  int32_t steps = 0;
-  std::string text;
-  std::vector<std::string> entries;
-  int32_t sets = 0, resets = 0;
-};
+using ZFakeControlValue = ZFakeValue;
 
 class ZFakeParameterText : public ZControlParameterText {
 public:
