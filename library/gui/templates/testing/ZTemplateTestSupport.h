@@ -51,6 +51,7 @@ public:
   };
   explicit ZRecordingDrawer(ZBitmap* target) : ZDrawerToZBitmap(target) {}
   using ZDrawerToZBitmap::BitBlt;
+  using ZDrawerToZBitmap::Line;
 
   void BitBlt(int32_t l, int32_t t, int32_t r, int32_t b, ZBitmap* s, int32_t sx, int32_t sy, uint8_t o,
               int32_t op) override {
@@ -103,6 +104,14 @@ public:
     ZDrawerToZBitmap::DrawAlignedText(font, l, t, r, b, text, flags, c, op);
   }
 
+  void Line(ZPointF from, ZPointF to, const ZPen& pen) override {
+    Call& call = Add("LineF", ZRect(), ZRect(), pen.Color.alpha, nullptr);
+    call.color = pen.Color;
+    call.radius = pen.Width;
+    lines.push_back({from, to});
+    ZDrawerToZBitmap::Line(from, to, pen);
+  }
+
   std::vector<Call> Of(const std::string& op) const {
     std::vector<Call> out;
     for (const Call& c : calls)
@@ -110,6 +119,7 @@ public:
     return out;
   }
   std::vector<Call> calls;
+  std::vector<std::pair<ZPointF, ZPointF>> lines;
 
 private:
   static std::string Utf8(const ZString& s) {
