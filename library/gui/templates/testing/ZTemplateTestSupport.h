@@ -192,8 +192,11 @@ protected:
     controlDrawer = std::make_unique<ZControlDrawer>(recorder.get(), c);
     controlDrawer->SetOrigin(ZPoint(0, 0), c->GetWidth(), c->GetHeight());
     painted = c->PaintBackground(*controlDrawer);
+    if (withPaint) c->Paint(*controlDrawer);
     return *recorder;
   }
+  // Paint then also runs the control's Paint (controls that draw their items there).
+  bool withPaint = false;
   uint32_t Pixel(int32_t x, int32_t y) const { return target->Pixels[x + y * target->Width]; }
 
   std::unique_ptr<ZTestWindow> window;
