@@ -15,6 +15,12 @@
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/templates/ZImageButton.h"
 #include "library/gui/templates/ZImageControl.h"
+#include "library/gui/templates/ZKnobButton.h"
+#include "library/gui/templates/ZLineControl.h"
+#include "library/gui/templates/ZOrderControl.h"
+#include "library/gui/templates/ZRatioControl.h"
+#include "library/gui/templates/ZTemplateText.h"
+#include "library/gui/templates/ZTemplateXYPad.h"
 #include "library/gui/templates/ZTemplateMenu.h"
 #include "library/gui/templates/ZTemplateSlider.h"
 #include "library/gui/templates/ZTemplateSwitch.h"
@@ -40,7 +46,9 @@ const char* const kKeys[] = {
     "vertical", "minclickalpha", "pos0", "pos1", "pos2", "border", "start", "bgcorner", "bgsmaller", "colorbg",
     "subpixel", "arrowwidth", "arrowheight", "showarrows", "arrowcolor", "arrowfillcolor", "arroww", "arrowh",
     "hidecategory", "contentcorner", "resize", "hl", "hlcolor", "hlround", "hlborder", "hloffset", "alpha",
-    "verticaldragging", "fontspacebetweenchars", "width"};
+    "verticaldragging", "fontspacebetweenchars", "width", "items", "itemcolors", "center", "min", "max", "linewidth",
+    "value", "ratio", "text", "circle", "handlesize", "colorlines", "paintlines", "bgalpha", "round", "resizebg",
+    "imagebgdisabled", "border"};
 const char* const kChildKeys[] = {"value", "pos", "size", "ColorizeEnable", "Colorize"};
 constexpr size_t kKeyCount = sizeof(kKeys) / sizeof(kKeys[0]);
 
@@ -77,9 +85,12 @@ ZPictureTable& Pictures() {
   return *table;
 }
 
-class ZFuzzText : public ZControlParameterText {
+class ZFuzzText : public ZControlParameter {
 public:
   ZString GetText() const override { return ZString("12.5 dB"); }
+  double ValueFromText(const ZString& text) const override { return text.ToDouble(); }
+  void SetFromValue(double) override {}
+  void Changed(bool, bool, bool) override {}
 };
 
 } // namespace
@@ -115,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   value.text = "Cat # 1.25 ms";
   ZFuzzText text;
   std::unique_ptr<ZControl> control;
-  const int32_t kind = data[0] % 7;
+  const int32_t kind = data[0] % 13;
   try {
     switch (kind) {
     case 0: {
@@ -149,6 +160,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       c->LoadTemplate(*element, &pictures);
       break;
     }
+    case 5: {
+      auto* c = new ZTemplateText(&window, ZString("t"));
+      control.reset(c);
+      c->LoadTemplate(*element, &pictures);
+      break;
+    }
+    case 6: {
+      auto* c = new ZLineControl(&window, ZString("n"), &value);
+      control.reset(c);
+      c->pos = ZPoint(3, 4);
+      c->LoadTemplate(*element, &pictures);
+      break;
+    }
+    case 7: {
+      auto* c = new ZRatioControl(&window, ZString("r"), &text);
+      control.reset(c);
+      c->LoadTemplate(*element, &pictures);
+      break;
+    }
+    case 8: {
+      auto* c = new ZKnobButton(&window, ZString("b"), &value);
+      control.reset(c);
+      c->caption = ZString(data[0] & 0x80 ? "" : "Presets");
+      c->LoadTemplate(*element, &pictures);
+      c->offPictures.LoadWithVariants(ZPictureRequest{ZString("one"), &pictures, nullptr, nullptr});
+      break;
+    }
+    case 9: {
+      auto* c = new ZTemplateXYPad(&window, ZString("x"), &value, data[0] & 0x80 ? nullptr : &value);
+      control.reset(c);
+      c->LoadTemplate(*element, &pictures);
+      c->SetPointCount(1 + data[0] % 5);
+      break;
+    }
+    case 10: {
+      auto* c = new ZOrderControl(&window, ZString("o"), &value);
+      control.reset(c);
+      c->LoadTemplate(*element, &pictures);
+      break;
+    }
     default: {
       auto* c = new ZImageControl(&window, ZString("i"));
       control.reset(c);
@@ -170,5 +221,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZControlDrawer drawer(&inner, control.get());
   drawer.SetOrigin(ZPoint(0, 0), control->GetWidth(), control->GetHeight());
   control->PaintBackground(drawer);
+  control->Paint(drawer);
   return 0;
 }
