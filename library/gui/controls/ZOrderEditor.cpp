@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-ZOrderEditor::ZOrderEditor(ZControl* parent, const ZString& id, ZValueBase* bound) : ZValueControl(parent, id, bound) {}
+ZOrderEditor::ZOrderEditor(ZControl* parent, const ZString& id, ZValueBase* bound) : ZValueControlBase(parent, id, bound, false, nullptr, false) {}
 
 bool ZOrderEditor::IsItemActive(int32_t position) const {
   if (position < 0 || position >= model.GetItemCount()) return true;

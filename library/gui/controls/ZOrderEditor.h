@@ -13,13 +13,13 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/gui/controls/ZOrderModel.h"
-#include "library/gui/controls/ZValueControl.h"
+#include "library/gui/controls/ZValueControlBase.h"
 #include "library/io/ui/ZContentRef.h"
 
 #include <cstdint>
 #include <vector>
 
-class ZOrderEditor : public ZValueControl {
+class ZOrderEditor : public ZValueControlBase {
 public:
   struct Item {
     ZContentRef content;

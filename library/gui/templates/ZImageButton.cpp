@@ -15,7 +15,7 @@ using V = ZTemplateValues;
 } // namespace
 
 ZImageButton::ZImageButton(ZControl* parent, const ZString& id, ZControlParameterText* parameter, ZValueBase* bound)
-    : ZValueControl(parent, id, bound), boundParameter(parameter) {}
+    : ZValueControl(parent, id, bound, false), boundParameter(parameter) {}
 
 void ZImageButton::LoadTemplate(ZXMLNode& e, ZPictureMap* source) {
   fontTemplate.Load(e);

@@ -75,7 +75,7 @@ TEST_F(ZKnobButtonTest, ClicksArePostedEachWithItsPositionAndRunOnTheTimer) {
   e.x = b->windowPos.x + 5;
   e.y = b->windowPos.y + 6;
   EXPECT_EQ(b->ProcessEvent(e), 1);
-  EXPECT_FALSE(b->flags & ZValueControl::kDragging);
+  EXPECT_FALSE(b->IsDragging());
   EXPECT_DOUBLE_EQ(value.position, 0.3);
   e.kind = ZInputEventKind::MouseLeftUp;
   EXPECT_EQ(b->ProcessEvent(e), 1);

@@ -31,7 +31,7 @@ struct ZClipRestore {
 } // namespace
 
 ZTemplateKnob::ZTemplateKnob(ZControl* parent, const ZString& id, ZValueBase* bound)
-    : ZValueControl(parent, id, bound) {}
+    : ZValueControl(parent, id, bound, false) {}
 
 bool ZTemplateKnob::ReferenceSize(ZPoint& size) {
   for (ZImageSet* set : {&frames, &rotated, &arc, &highlight})
@@ -83,9 +83,9 @@ void ZTemplateKnob::LoadTemplate(ZXMLNode& e, ZPictureMap* pictures) {
     fontTemplate.Load(e);
   }
   if (e.HasAttribute("verticaldragging") && e.GetCachedAttribute().GetInt32() == 0)
-    flags = uint8_t(flags | kHorizontalDrag);
+    dragState = uint8_t(dragState | kHorizontalDrag);
   else
-    flags = uint8_t(flags & ~kHorizontalDrag);
+    dragState = uint8_t(dragState & ~kHorizontalDrag);
   size.y = frameHeight;
 }
 
@@ -182,9 +182,9 @@ ZImageSet& ZTemplateKnob::ChooseSet(ZImageSet& normal, ZImageSet& disabled, uint
   return normal;
 }
 
-void ZTemplateKnob::EndDrag() {
-  if ((flags & kDragging) && window) window->Invalidate();
-  ZValueControl::EndDrag();
+void ZTemplateKnob::CancelDrag() {
+  if (IsDragging() && window) window->Invalidate();
+  ZValueControl::CancelDrag();
 }
 
 bool ZTemplateKnob::PaintBackground(ZControlDrawer& drawer) {
@@ -294,8 +294,8 @@ void ZTemplateKnob::PaintFrames(ZDrawer& d, int32_t w, int32_t h, double p, bool
 }
 
 void ZTemplateKnob::PaintUnits(ZDrawer& d, int32_t w, int32_t h, bool enabled) {
-  bool dragging = (flags & kDragging) != 0;
-  if (!dragging && followed) dragging = (followed->flags & kDragging) != 0;
+  bool dragging = IsDragging();
+  if (!dragging && followed) dragging = followed->IsDragging();
   if (unitsOnlyWhileDragging && !dragging) return;
   ZString text;
   if (boundParameter)

@@ -30,8 +30,9 @@ public:
   ZTemplateKnob(ZControl* parent, const ZString& id, ZValueBase* value);
 
   bool PaintBackground(ZControlDrawer& drawer) override;
-  // Repaints the window when a drag ends (a text shown only while dragging goes).
-  void EndDrag() override;
+  // The end of a drag (the value control's end-of-drag operation): repaints the window,
+  // so that a text shown only while dragging goes.
+  void CancelDrag() override;
   virtual void LoadTemplate(ZXMLNode& element, ZPictureMap* pictures);
 
   // The position 0..1 that painting shows: the stepped value, or the pressed state for

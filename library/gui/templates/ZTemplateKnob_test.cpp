@@ -83,9 +83,9 @@ TEST_F(ZTemplateKnobTest, FillersAnglesAndDragDirection) {
   k = Knob("<k image='square' autofillerx='2' baseangle='135'/>");
   EXPECT_EQ(std::vector<int32_t>(k->fillerX.begin(), k->fillerX.end()), (std::vector<int32_t>{0}));
   EXPECT_DOUBLE_EQ(k->baseAngle, 2.356194490192345);
-  EXPECT_FALSE(k->flags & ZValueControl::kHorizontalDrag);
+  EXPECT_FALSE(k->dragState & ZValueControl::kHorizontalDrag);
   k = Knob("<k image='square' verticaldragging='0' unitsinsidecolor='FF0000'/>");
-  EXPECT_TRUE(k->flags & ZValueControl::kHorizontalDrag);
+  EXPECT_TRUE(k->dragState & ZValueControl::kHorizontalDrag);
   EXPECT_DOUBLE_EQ(k->baseAngle, 40 * 0.017453292519943295);
   EXPECT_EQ(k->unitsColor, ZColor(255, 255, 255, 255)); // not read without "unitsinside"
 }
@@ -197,7 +197,7 @@ TEST_F(ZTemplateKnobTest, UnitsTextOnlyWhileDraggingAndTheEndOfADragRepaints) {
   k->boundParameter = &parameter;
   Paint(k);
   EXPECT_TRUE(recorder->Of("Text").empty());
-  k->flags |= ZValueControl::kDragging;
+  k->dragState |= ZValueControl::kDragging;
   Paint(k);
   ASSERT_EQ(recorder->Of("Text").size(), 1u);
   EXPECT_EQ(recorder->Of("Text")[0].text, "12.5 dB");
@@ -206,20 +206,20 @@ TEST_F(ZTemplateKnobTest, UnitsTextOnlyWhileDraggingAndTheEndOfADragRepaints) {
   EXPECT_EQ(recorder->Of("FillRectangle")[0].alpha, 0x80);
 
   // A knob that follows another shows the text while that one is dragged.
-  k->flags = uint8_t(k->flags & ~ZValueControl::kDragging);
+  k->dragState = uint8_t(k->dragState & ~ZValueControl::kDragging);
   ZTemplateKnob* leader = Knob("<k image='square'/>");
   k->followed = leader;
-  leader->flags |= ZValueControl::kDragging;
+  leader->dragState |= ZValueControl::kDragging;
   Paint(k);
   EXPECT_EQ(recorder->Of("Text").size(), 1u);
-  leader->flags = 0;
+  leader->dragState = 0;
 
-  k->flags |= ZValueControl::kDragging;
+  k->dragState |= ZValueControl::kDragging;
   const int32_t before = window->invalidations;
-  k->EndDrag();
+  k->CancelDrag();
   EXPECT_EQ(window->invalidations, before + 1);
-  EXPECT_FALSE(k->flags & ZValueControl::kDragging);
-  k->EndDrag(); // not dragging: no repaint
+  EXPECT_FALSE(k->IsDragging());
+  k->CancelDrag(); // not dragging: no repaint
   EXPECT_EQ(window->invalidations, before + 1);
   Paint(k);
   EXPECT_TRUE(recorder->Of("Text").empty());

@@ -22,7 +22,7 @@ constexpr int32_t kKeyEnter = 0x0D, kKeyUp = 0x26, kKeyDown = 0x28;
 } // namespace
 
 ZTemplateMenu::ZTemplateMenu(ZControl* parent, const ZString& id, ZValueBase* bound)
-    : ZValueControl(parent, id, bound) {}
+    : ZValueControlBase(parent, id, bound, false, nullptr, false) {}
 
 void ZTemplateMenu::LoadTemplate(ZXMLNode& e, ZPictureMap* pictures) {
   fontTemplate.Load(e);
@@ -167,7 +167,7 @@ int32_t ZTemplateMenu::ProcessEvent(ZInputEvent& e) {
     if (clickSwitch)
       Step(-1, true);
     else
-      ResetToDefault(e);
+      ResetToDefault(&e);
     return 1;
   case K::MouseRightUp:
     return 1;
@@ -176,7 +176,7 @@ int32_t ZTemplateMenu::ProcessEvent(ZInputEvent& e) {
     const int32_t w = e.wheelDelta;
     const int32_t k = std::abs(w) < 120 ? (w > 0) - (w < 0) : w / 120;
     if (value->IncrementSteps(k)) {
-      RefreshValue();
+      Refresh();
       ExecuteOnChange();
     }
     return 1;
@@ -184,19 +184,19 @@ int32_t ZTemplateMenu::ProcessEvent(ZInputEvent& e) {
   case K::KeyDown:
     if (e.key == kKeyUp || e.key == kKeyDown) {
       if (value->Increment(e.key == kKeyUp ? 1 : -1, 0)) {
-        RefreshValue();
+        Refresh();
         ExecuteOnChange();
       }
       return 1;
     }
-    if (e.key == kKeyEnter && !maximum && value->IsDiscrete()) {
+    if (e.key == kKeyEnter && !maxValue && value->IsDiscrete()) {
       ShowMenu();
       return 1;
     }
     return ZControl::ProcessEvent(e);
   case K::KeyUp:
     if (e.key == kKeyUp || e.key == kKeyDown) return 1;
-    if (e.key == kKeyEnter && !maximum && value->IsDiscrete()) return 1;
+    if (e.key == kKeyEnter && !maxValue && value->IsDiscrete()) return 1;
     return ZControl::ProcessEvent(e);
   default:
     return ZControl::ProcessEvent(e);

@@ -11,7 +11,7 @@
 // GUI thread.
 #pragma once
 
-#include "library/gui/controls/ZValueControl.h"
+#include "library/gui/controls/ZValueControlBase.h"
 #include "library/gui/pictures/ZColorAdjustSettings.h"
 #include "library/gui/pictures/ZImageSet.h"
 #include "library/gui/templates/ZFontTemplate.h"
@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-class ZTemplateMenu : public ZValueControl {
+class ZTemplateMenu : public ZValueControlBase {
 public:
   ZTemplateMenu(ZControl* parent, const ZString& id, ZValueBase* value);
 

@@ -9,8 +9,19 @@ namespace {
 class ZCountedMenu : public ZTemplateMenu {
 public:
   using ZTemplateMenu::ZTemplateMenu;
-  void ShowMenu() override { ++menus; }
   int32_t menus = 0;
+
+protected:
+  // The option menu is counted, not shown.
+  int32_t RunMenu(ZMenu&) override {
+    ++menus;
+    return -1;
+  }
+  void ShowMenuNonModal(ZMenu&) override { ++menus; }
+  int32_t RunModalWindow(ZControl*) override {
+    ++menus;
+    return 0;
+  }
 };
 
 class ZChangeCounter : public ZEventReceiver {

@@ -25,7 +25,7 @@ struct ZClipGuard {
 } // namespace
 
 ZTemplateSlider::ZTemplateSlider(ZControl* parent, const ZString& id, ZValueBase* bound)
-    : ZValueControl(parent, id, bound) {
+    : ZValueControl(parent, id, bound, false) {
   controlType = 1;
 }
 
@@ -90,9 +90,9 @@ void ZTemplateSlider::LoadTemplate(ZXMLNode& e, ZPictureMap* pictures) {
     handleHalf = Position{double(largest.x / 2), double(largest.y / 2)};
   }
   if (e.HasAttribute("verticaldragging") && e.GetCachedAttribute().GetInt32() == 0)
-    flags = uint8_t(flags | kHorizontalDrag);
+    dragState = uint8_t(dragState | kHorizontalDrag);
   else
-    flags = uint8_t(flags & ~kHorizontalDrag);
+    dragState = uint8_t(dragState & ~kHorizontalDrag);
 }
 
 ZImageSet& ZTemplateSlider::Choose(ZImageSet& normal, ZImageSet& disabled, uint8_t& alpha) const {
