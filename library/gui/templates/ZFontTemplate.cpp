@@ -151,6 +151,6 @@ void ZFontTemplate::DrawText(ZDrawer& drawer, const ZControl& control, const ZSt
   if (!control.IsReallyEnabled()) c.alpha = ZTemplateValues::ScaleAlpha(c.alpha, disabledAlpha);
   const int32_t left = ZTemplateValues::Round(shift.x * scaleX);
   const int32_t top = ZTemplateValues::Round(shift.y * scaleY);
-  drawer.AlignedTextOut(&font, left, top, control.GetWidth() + left - 1, control.GetHeight() + top - 1, &text, layout, c,
-                        1);
+  drawer.AlignedTextOut(&font, left, top, ZTemplateValues::Clamp32(int64_t(control.GetWidth()) + left - 1),
+                        ZTemplateValues::Clamp32(int64_t(control.GetHeight()) + top - 1), &text, layout, c, 1);
 }

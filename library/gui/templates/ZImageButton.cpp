@@ -75,10 +75,12 @@ bool ZImageButton::PaintBackground(ZControlDrawer& drawer) {
       const int32_t chx = V::Round(highlightCorner.x * s), chy = V::Round(highlightCorner.y * s);
       const int32_t ox = V::Round(highlightOffset.x * scaleX), oy = V::Round(highlightOffset.y * scaleY);
       const int32_t bx = V::Round(highlightBorder.x * scaleX), by = V::Round(highlightBorder.y * scaleY);
-      const int32_t L = ox + bx + chx, R = w + ox - chx - 1 - bx, T = oy + by + chy, B = h - chy - 1 + oy - by;
+      const int32_t L = V::Clamp32(int64_t(ox) + bx + chx), R = V::Clamp32(int64_t(w) + ox - chx - 1 - bx);
+      const int32_t T = V::Clamp32(int64_t(oy) + by + chy), B = V::Clamp32(int64_t(h) - chy - 1 + oy - by);
       const int32_t lo = std::min(L, R), hi = std::max(L, R);
-      const int32_t p1 = std::clamp(L + V::Round(value->GetOriginNormalized() * (R - L)), lo, hi);
-      const int32_t p2 = std::clamp(L + V::Round(value->GetNormalizedQuantized() * (R - L)), lo, hi);
+      const double span = double(R) - double(L);
+      const int32_t p1 = V::Clamp32(std::clamp<int64_t>(L + int64_t(V::Round(value->GetOriginNormalized() * span)), lo, hi));
+      const int32_t p2 = V::Clamp32(std::clamp<int64_t>(L + int64_t(V::Round(value->GetNormalizedQuantized() * span)), lo, hi));
       const int32_t x0 = std::min(p1, p2), x1 = std::max(p1, p2);
       ZColor c = highlightColor;
       if (!enabled) c.alpha = V::ScaleAlpha(c.alpha, fontTemplate.disabledAlpha);

@@ -65,7 +65,8 @@ bool ZKnobButton::PaintBackground(ZControlDrawer& drawer) {
     if (!enabled) c.alpha = V::ScaleAlpha(c.alpha, fontTemplate.disabledAlpha);
     const ZString& text = on && !onCaption.IsEmpty() ? onCaption : caption;
     const int32_t left = V::Round(fontTemplate.shift.x * scaleX), top = V::Round(fontTemplate.shift.y * scaleY);
-    d.AlignedTextOut(&fontTemplate.font, left, top, w + left - 1, h + top - 1, &text, fontTemplate.layout, c, 1);
+    d.AlignedTextOut(&fontTemplate.font, left, top, V::Clamp32(int64_t(w) + left - 1), V::Clamp32(int64_t(h) + top - 1),
+                     &text, fontTemplate.layout, c, 1);
   } catch (const ZException&) {
   }
   return false;

@@ -106,7 +106,8 @@ void ZOrderControl::PaintItem(ZControlDrawer& drawer, int32_t position, int32_t 
     if (!active) textColor.alpha = uint8_t(((textColor.alpha + 1u) * 80) >> 8);
     const int32_t dx = V::Round(fontTemplate.shift.x * scaleX), dy = V::Round(fontTemplate.shift.y * scaleY);
     const ZString text = fontTemplate.TransformText(items[size_t(item)].content.GetText());
-    d.AlignedTextOut(&fontTemplate.font, l + dx, t + dy, r + dx, b + dy, &text, fontTemplate.layout, textColor, 1);
+    d.AlignedTextOut(&fontTemplate.font, V::Clamp32(int64_t(l) + dx), V::Clamp32(int64_t(t) + dy),
+                     V::Clamp32(int64_t(r) + dx), V::Clamp32(int64_t(b) + dy), &text, fontTemplate.layout, textColor, 1);
   } catch (const ZException&) {
   }
 }

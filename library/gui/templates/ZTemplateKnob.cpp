@@ -94,8 +94,9 @@ void ZTemplateKnob::ReadFrames(ZXMLNode& e) {
   int32_t n = hasCount ? std::max(1, e.GetCachedAttribute().GetInt32())
                        : (arc.Count() > 0 || rotated.Count() > 0 || highlight.Count() > 0 ? 1 : 2);
   ZPoint ref;
+  // Counts come from description text: without a picture at most 256 frames.
   if (!ReferenceSize(ref)) {
-    frameCount = n;
+    frameCount = std::min(n, kMaxListItems);
     return;
   }
   size.x = ref.x;
@@ -118,7 +119,9 @@ void ZTemplateKnob::ReadFrames(ZXMLNode& e) {
   } else {
     frameHeight = std::max(ref.y / n, 1);
   }
-  frameCount = n;
+  // A count above the picture's height cut it into empty frames (the height computed
+  // from it already refused them unless "size" gives one).
+  frameCount = std::min(n, std::max(1, ref.y));
 }
 
 void ZTemplateKnob::ReadFillers(ZXMLNode& e) {
@@ -127,7 +130,7 @@ void ZTemplateKnob::ReadFillers(ZXMLNode& e) {
   auto readList = [&](const ZHashedString& key, ZInlineArray<int32_t, 4>& into) {
     ZStringArray parts;
     V::GetText(e, key).Split(u',', parts, ZString());
-    for (int32_t i = 0; i < parts.Count() && into.Count() < 4096; ++i) into.Append(V::ParseLeadingInt(parts[i]));
+    for (int32_t i = 0; i < parts.Count() && into.Count() < kMaxListItems; ++i) into.Append(V::ParseLeadingInt(parts[i]));
     if (hasRef) frameHeight = ref.y;
     frameCount = 1;
   };
@@ -313,7 +316,8 @@ void ZTemplateKnob::PaintUnits(ZDrawer& d, int32_t w, int32_t h, bool enabled) {
   }
   const int32_t bx = V::Round(unitsBorder.x * scaleX), by = V::Round(unitsBorder.y * scaleY);
   const int32_t fx = V::Round(fontTemplate.shift.x * scaleX), fy = V::Round(fontTemplate.shift.y * scaleY);
-  const ZRect r(fx + bx, fy + by, w + fx - bx - 1, h + fy - by - 1);
+  const ZRect r(V::Clamp32(int64_t(fx) + bx), V::Clamp32(int64_t(fy) + by), V::Clamp32(int64_t(w) + fx - bx - 1),
+                V::Clamp32(int64_t(h) + fy - by - 1));
   if (ba != 0) {
     ZColor c = unitsBackground;
     c.alpha = ba;

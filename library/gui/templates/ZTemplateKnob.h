@@ -27,6 +27,10 @@ class ZControlParameterText;
 
 class ZTemplateKnob : public ZValueControl {
 public:
+  // Longest list a template gives (filler positions, switch items, frames without a
+  // picture).
+  static constexpr int32_t kMaxListItems = 256;
+
   ZTemplateKnob(ZControl* parent, const ZString& id, ZValueBase* value);
 
   bool PaintBackground(ZControlDrawer& drawer) override;

@@ -104,10 +104,14 @@ bool ZTemplateMenu::PaintBackground(ZControlDrawer& drawer) {
     if (!enabled) c.alpha = V::ScaleAlpha(c.alpha, disabledAlpha);
     const int32_t cc = V::Round(contentCorner.x * scaleX * resize);
     const int32_t sx = V::Round(fontTemplate.shift.x * scaleX), sy = V::Round(fontTemplate.shift.y * scaleY);
-    d.AlignedTextOut(&fontTemplate.font, sx + cc, sy, w - 1 + sx - cc, h - 1 + sy, &text, fontTemplate.layout, c, 1);
+    d.AlignedTextOut(&fontTemplate.font, V::Clamp32(int64_t(sx) + cc), sy, V::Clamp32(int64_t(w) - 1 + sx - cc),
+                     V::Clamp32(int64_t(h) - 1 + sy), &text, fontTemplate.layout, c, 1);
     if (showArrows) {
-      const int32_t m = (h - 1) / 2, ah = V::Round(arrowHalfHeight * scaleY);
-      const int32_t ax = V::Round(arrowX * scaleX), aw = V::Round(arrowWidth * scaleX);
+      // Arrow lengths held to the control's scale, so the corners stay in range.
+      const int32_t limit = V::Clamp32(4 * int64_t(std::max(w, h)));
+      const int32_t m = (h - 1) / 2, ah = std::clamp(V::Round(arrowHalfHeight * scaleY), -limit, limit);
+      const int32_t ax = std::clamp(V::Round(arrowX * scaleX), -limit, limit);
+      const int32_t aw = std::clamp(V::Round(arrowWidth * scaleX), -limit, limit);
       ZColor fill = arrowFillColor, line = arrowColor;
       fill.alpha = uint8_t(((fill.alpha + 1u) * A) >> 8);
       line.alpha = uint8_t(((line.alpha + 1u) * A) >> 8);

@@ -159,7 +159,8 @@ bool ZTemplateSlider::PaintBackground(ZControlDrawer& drawer) {
     }
     const int32_t mx = V::Round(backgroundSmaller.x * scaleX), my = V::Round(backgroundSmaller.y * scaleY);
     const int32_t dx = V::Round(backgroundShift.x * scaleX), dy = V::Round(backgroundShift.y * scaleY);
-    const ZRect track(dx + mx, dy + my, w + dx - mx - 1, h + dy - my - 1);
+    const ZRect track(V::Clamp32(int64_t(dx) + mx), V::Clamp32(int64_t(dy) + my),
+                      V::Clamp32(int64_t(w) + dx - mx - 1), V::Clamp32(int64_t(h) + dy - my - 1));
     const bool byCorner = backgroundCorner.x == 0;
     auto pick = [&](ZImageSet& set, const ZPoint& largest) {
       return byCorner ? set.GetBitmap(w, true) : set.GetBitmap(V::Round(largest.x * scaleX), false);
@@ -176,14 +177,16 @@ bool ZTemplateSlider::PaintBackground(ZControlDrawer& drawer) {
                                                uint8_t((a * (backgroundBitmapAlpha + 1u)) >> 8), 1, scaleX * r);
       g = c / r;
     }
-    const int32_t s = V::Round(start * g);
+    const int64_t s = V::Round(start * g);
     ZRect bar;
     if (!vertical) {
-      const int32_t n = track.right - track.left - 2 * s;
-      bar = ZRect(V::Round(lo * n) + track.left + s, track.top, V::Round(hi * n) + track.left + s, track.bottom);
+      const int64_t n = int64_t(track.right) - track.left - 2 * s;
+      bar = ZRect(V::Clamp32(V::Round(lo * double(n)) + track.left + s), track.top,
+                  V::Clamp32(V::Round(hi * double(n)) + track.left + s), track.bottom);
     } else {
-      const int32_t n = track.bottom - track.top - 2 * s;
-      bar = ZRect(track.left, track.bottom - (V::Round(hi * n) + s), track.right, track.bottom - (V::Round(lo * n) + s));
+      const int64_t n = int64_t(track.bottom) - track.top - 2 * s;
+      bar = ZRect(track.left, V::Clamp32(track.bottom - (V::Round(hi * double(n)) + s)), track.right,
+                  V::Clamp32(track.bottom - (V::Round(lo * double(n)) + s)));
     }
     if (barColor.alpha != 0) {
       ZColor c = barColor;

@@ -54,7 +54,7 @@ void ZTemplateSwitch::LoadTemplate(ZXMLNode& e, ZPictureMap* pictures) {
   stateAlpha[0] = V::GetAlpha(e, "alpha0", 255);
   stateAlpha[1] = V::GetAlpha(e, "alpha1", 255);
   minClickAlpha = V::GetAlpha(e, "minclickalpha", 0);
-  for (ZXMLNode* child = e.GetFirstChild(); child; child = child->GetNext()) {
+  for (ZXMLNode* child = e.GetFirstChild(); child && items.Count() < kMaxListItems; child = child->GetNext()) {
     if (!(child->GetName() == ZString("item"))) continue;
     const double v = child->GetRequiredAttribute("value").GetDouble();
     const ZPoint pos = V::GetRequiredPair(*child, "pos");

@@ -64,6 +64,11 @@ public:
   static ZPoint LargestSize(ZImageSet& set);
   // The disabled-alpha rule: ((a + 1) * b) >> 8.
   static uint8_t ScaleAlpha(uint32_t a, uint32_t b) { return uint8_t(((a + 1) * b) >> 8); }
-  // Round to nearest, halves to the even neighbour (the templates' lengths).
+  // Round to nearest, halves to the even neighbour (the templates' lengths), held to the
+  // int32 range.
   static int32_t Round(double x);
+  // A sum of template lengths held to the int32 range (description texts may give any).
+  static int32_t Clamp32(int64_t x) {
+    return int32_t(x < -2147483647 - 1 ? -2147483647 - 1 : x > 2147483647 ? 2147483647 : x);
+  }
 };

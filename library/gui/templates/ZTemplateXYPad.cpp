@@ -23,12 +23,9 @@ void ZTemplateXYPad::SetPointCount(int32_t count) {
 }
 
 ZRect ZTemplateXYPad::GetPadArea() {
-  ZRect a = ZXYPad::GetPadArea();
-  a.left += padInset.x;
-  a.right -= padInset.x;
-  a.top += padInset.y;
-  a.bottom -= padInset.y;
-  return a;
+  const ZRect a = ZXYPad::GetPadArea();
+  return ZRect(V::Clamp32(int64_t(a.left) + padInset.x), V::Clamp32(int64_t(a.top) + padInset.y),
+               V::Clamp32(int64_t(a.right) - padInset.x), V::Clamp32(int64_t(a.bottom) - padInset.y));
 }
 
 void ZTemplateXYPad::LoadTemplate(ZXMLNode& e, ZPictureMap* pictures) {
@@ -103,7 +100,8 @@ void ZTemplateXYPad::Paint(ZControlDrawer& drawer) {
       }
       handleBitmap = set->GetBitmap(hw, true);
     }
-    padInset = ZPoint(V::Round(border.x * scaleX) + (zw + 1) / 2, V::Round(border.y * scaleY) + (zh + 1) / 2);
+    padInset = ZPoint(V::Clamp32(int64_t(V::Round(border.x * scaleX)) + (int64_t(zw) + 1) / 2),
+                      V::Clamp32(int64_t(V::Round(border.y * scaleY)) + (int64_t(zh) + 1) / 2));
     int32_t px, py;
     if (circle && paintLines) {
       const ZPoint p = PaintLines(d, lineColor, colouredLines, 0);
@@ -116,8 +114,8 @@ void ZTemplateXYPad::Paint(ZControlDrawer& drawer) {
       py = int32_t(y);
     }
     if (!handleBitmap) return;
-    const int32_t left = px - hw / 2, top = py - hh / 2;
-    d.StretchBlt(left, top, left + hw - 1, top + hh - 1, handleBitmap, 0, 0, handleBitmap->Width - 1,
+    const int32_t left = V::Clamp32(int64_t(px) - hw / 2), top = V::Clamp32(int64_t(py) - hh / 2);
+    d.StretchBlt(left, top, V::Clamp32(int64_t(left) + hw - 1), V::Clamp32(int64_t(top) + hh - 1), handleBitmap, 0, 0, handleBitmap->Width - 1,
                  handleBitmap->Height - 1, uint8_t((Q * (bitmapAlpha + 1u)) >> 8), 1);
   } catch (const ZException&) {
   }
