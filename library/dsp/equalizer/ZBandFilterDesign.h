@@ -21,6 +21,28 @@
 #include <vector>
 
 struct ZBandFilterDesign {
+  // The kind of a band type of the equaliser with band dynamics (0 .. 14), -1 outside.
+  static int32_t KindOfBandType(int32_t type);
+  // Whether a kind moves with the band gain (all but 8, 9, 10 and 13 to 17).
+  static bool KindHasGain(int32_t kind);
+
+  // The record becomes the design of `kind` (rebuilt from no section; the storage is
+  // reused): g dB, f Hz, rate, Q, width w and order. Unknown kinds make no section.
+  void Design(int32_t kind, double g, double f, double rate, double q, double w, double order);
+  // The filter that isolates what a band of `kind` acts on (g 0 for the detector, the
+  // band gain for a listen stage); `swap` exchanges the low and high cuts.
+  void DesignFocus(int32_t kind, double g, double f, double rate, double q, double w, double order, bool swap);
+
+  // Building blocks, each appending sections (the slope cascade replaces the record).
+  void AddSection(int32_t type, double g, double f, double rate, double q, double share);
+  void AddButterworth(int32_t type, double g, double f, double rate, double share, int32_t row);
+  void AddButterworthScaled(int32_t type, double g, double f, double rate, double q, double share, int32_t row);
+  void AddOrder(int32_t type, double g, double f, double rate, double order, double share);
+  void AddSlopeCascade(int32_t type, double g, double share, double start, double rate, int32_t count);
+  // Empties the record for a new design, keeping the storage.
+  void Restart() { SectionsInUse = 0; }
+  // The used sections' magnitude at angular frequency w.
+  double Magnitude(double w) const;
   // One channel: the first section from `in` to `out`, the others in place. No section
   // in use leaves `out` as it was.
   void Process(ZSectionStates& states, const float* in, float* out, int32_t count);
