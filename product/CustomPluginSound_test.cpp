@@ -77,13 +77,14 @@ struct Product {
   struct Output {
     std::vector<float> left, right;
   };
-  Output Render(int32_t frames, const std::function<float(int32_t)>& left, const std::function<float(int32_t)>& right) {
-    const int32_t total = kWarmUp + frames;
+  Output Render(int32_t frames, const std::function<float(int32_t)>& left, const std::function<float(int32_t)>& right,
+                int32_t warmUp = kWarmUp) {
+    const int32_t total = warmUp + frames;
     const size_t n = size_t(total);
     std::vector<float> inL(n, 0.0f), inR(n, 0.0f), outL(n, 0.0f), outR(n, 0.0f);
     for (int32_t i = 0; i < frames; ++i) {
-      inL[size_t(kWarmUp + i)] = left(i);
-      inR[size_t(kWarmUp + i)] = right(i);
+      inL[size_t(warmUp + i)] = left(i);
+      inR[size_t(warmUp + i)] = right(i);
     }
     host.Transport().tempo = tempo;
     for (int32_t at = 0; at < total; at += kBlock) {
@@ -91,7 +92,7 @@ struct Product {
       float* outs[2] = {outL.data() + at, outR.data() + at};
       host.ProcessAudio(ins, outs, std::min(kBlock, total - at));
     }
-    return {std::vector<float>(outL.begin() + kWarmUp, outL.end()), std::vector<float>(outR.begin() + kWarmUp, outR.end())};
+    return {std::vector<float>(outL.begin() + warmUp, outL.end()), std::vector<float>(outR.begin() + warmUp, outR.end())};
   }
   Output Impulse(int32_t frames, bool left = true, bool right = true) {
     return Render(
@@ -168,6 +169,21 @@ TEST(ProductPatch, TheGridHoldsTheTwentyThreeCellsOfThePatch) {
   EXPECT_EQ(p.Cell("Volume & Panorama 3").feedbackChannel, 2);
 }
 
+struct Setting {
+  const char* module;
+  const char* key;
+  const char* value;
+};
+
+// The text a module of `chain` writes for `key` when saved.
+std::string SavedSetting(ZAudioPluginModular& chain, const char* module, const char* key) {
+  ZXMLNode saved(ZString("PluginSettings"));
+  chain.FindModule(ZString(module)).GetModule()->Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &saved});
+  ZString text;
+  saved.GetAttributeString(text, ZHashedString(key), ZString("(missing)"));
+  return Utf8Of(text);
+}
+
 TEST(ProductPatch, BothModulationChainsHoldTheSevenModulesWithTheirSettings) {
   Product p;
   struct Row {
@@ -191,22 +207,28 @@ TEST(ProductPatch, BothModulationChainsHoldTheSevenModulesWithTheirSettings) {
       EXPECT_EQ(Utf8Of(cell->GetInfo().name), row.id) << chain;
       EXPECT_EQ(cell->GetModule()->Bypass().IsOn(), row.bypassed) << chain << " " << row.name;
     }
-    // A stand-in keeps what the patch gave its module for the day the module arrives.
-    for (auto [name, key] : {std::pair{"Chorus 1", "#rate"}, std::pair{"Phaser 1", "#rate"}, std::pair{"Reverb 1", "#Size"}}) {
-      auto* standIn = dynamic_cast<ZUnavailableModule*>(nested->FindModule(ZString(name)).GetModule());
-      if (!standIn) continue;
-      EXPECT_TRUE(const_cast<ZXMLNode&>(standIn->GetKeptSettings()).HasAttribute(ZHashedString(key))) << name;
-    }
+    // Every module, real or stand-in, holds what the patch gave it once the links have
+    // been applied (the links at the default controls agree with the stored values).
+    const bool lane = std::string(chain) == "Mod";
+    const Setting settings[] = {{"Chorus 1", "#rate", "-0.4"},      {"Chorus 1", "#Feedback", "0.24"},
+                                {"Chorus 1", "#Range", "0.0014715"}, {"Flanger 1", "#Mode", "Tape"},
+                                {"Flanger 1", "#Feedback", "0.36"},  {"Flanger 1", "#Range2", "0.00180916"},
+                                {"Phaser 1", "#feedback", lane ? "0.630957" : "0.377624"},
+                                {"Phaser 1", "#rate", "-0.4"},       {"Volume & Panorama 1", "#Gain", "-1"},
+                                {"Ratio 1", "#Ratio", "0"},          {"Reverb 1", "#Size", "0.15"},
+                                {"Reverb 1", "#ReverbTime", "3"}};
+    for (const Setting& setting : settings)
+      EXPECT_EQ(SavedSetting(*nested, setting.module, setting.key), setting.value) << chain << " " << setting.module;
   }
-  // The two phasers differ in their feedback.
-  for (auto [chain, feedback] : {std::pair{"Mod", "0.630957"}, std::pair{"Mod 1", "0.377624"}}) {
-    auto* nested = dynamic_cast<ZAudioPluginModular*>(p.Cell(chain).GetModule());
-    auto* phaser = dynamic_cast<ZUnavailableModule*>(nested->FindModule(ZString("Phaser 1")).GetModule());
-    if (!phaser) continue;
-    ZString text;
-    phaser->GetKeptSettings().GetAttributeString(text, ZHashedString("#feedback"), ZString());
-    EXPECT_EQ(Utf8Of(text), feedback) << chain;
+  // Only the catalogue ids this build lacks are stand-ins.
+  const std::vector<ZString> missing = ZProductModules::StandInIds();
+  auto* nested = dynamic_cast<ZAudioPluginModular*>(p.Cell("Mod").GetModule());
+  for (const Row& row : rows) {
+    const bool standIn = ZUnavailableModule::IsStandIn(nested->GetCell(row.channel, row.position)->GetModule());
+    EXPECT_EQ(standIn, std::find(missing.begin(), missing.end(), ZString(row.id)) != missing.end()) << row.id;
   }
+  for (const char* id : {"Chorus", "ChorusMB", "Flanger", "FlangerMB", "Phaser", "PhaserMB"})
+    EXPECT_FALSE(ZUnavailableModule::IsStandInId(ZString(id))) << id;
 }
 
 TEST(ProductPatch, ControlsAndTheFollowerAreThePatchs) {
@@ -254,6 +276,7 @@ TEST(ProductPatch, EveryLinkNamesItsParameterExactlyOrWaitsForAMissingModule) {
   if (missing.empty()) EXPECT_EQ(links, 118);
   else EXPECT_LT(links, 118);
 }
+
 
 // ---- The sound of the defaults --------------------------------------------------------------
 
@@ -347,6 +370,60 @@ TEST(ProductSound, FreezeHoldsTheEcho) {
   const double end = Energy(held.left, int32_t(held.left.size()) - second, second);
   ASSERT_GT(start, 1e-6);
   EXPECT_NEAR(10.0 * std::log10(end / start), 0.0, 1.0);
+}
+
+// ---- State -----------------------------------------------------------------------------------
+
+// What a host's state round trip does: controls set by the host between blocks of
+// instance A, A's state loaded into a fresh instance B, both reset by the host (a new
+// set-up) and fed the same probe, which must come out the same.
+TEST(ProductState, ControlsSetByTheHostSoundAsTheirLoadedStateAfterAReset) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, double>> controls;  // multiparameter number, normalised
+    bool bypass;
+  };
+  const Case cases[] = {
+      {"mode between two banks", {{3, 0.819}}, false},
+      {"mode between two banks, bypassed", {{3, 0.9356}}, true},
+  };
+  auto noise = [](uint32_t seed) {
+    return [seed](int32_t i) mutable {
+      uint32_t x = seed * 2654435761u + uint32_t(i) * 40503u;
+      x ^= x >> 13;
+      x *= 0x5bd1e995u;
+      x ^= x >> 15;
+      return i == 0 ? 0.9f : 0.2f * (float(x & 0xffff) / 32768.0f - 1.0f);
+    };
+  };
+  for (const Case& c : cases) {
+    // Both made first: a host pumps no GUI queue between its calls.
+    Product a, b;
+    a.plugin->optionSleepOnSilence.store(true);
+    a.Render(kBlock, noise(0), noise(0), 0);
+    for (auto [number, value] : c.controls) {
+      const int32_t index = a.plugin->GetParameterIndexOf(&a.Multi(number).Value);
+      ASSERT_GE(index, 0) << number;
+      a.plugin->SetParameterFromHost(0, index, value);
+    }
+    if (c.bypass) a.plugin->SetBypass(true);
+    a.Render(2 * kBlock, noise(1), noise(2), 0);
+    ZMemoryStream saved;
+    ASSERT_TRUE(a.host.SaveSettings(saved)) << c.what;
+    b.plugin->optionSleepOnSilence.store(true);
+    ZMemoryStream in;
+    in.Attach(saved.GetData(), saved.GetLength());
+    ASSERT_TRUE(b.host.LoadSettings(in)) << c.what;
+    b.Render(2 * kBlock, noise(1), noise(2), 0);
+    a.host.ApplyChannelCounts(false);
+    b.host.ApplyChannelCounts(false);
+    const Product::Output outA = a.Render(24000, noise(3), noise(4), 0);
+    const Product::Output outB = b.Render(24000, noise(3), noise(4), 0);
+    double diff = 0.0;
+    for (size_t i = 0; i < outA.left.size(); ++i)
+      diff = std::max({diff, double(std::fabs(outA.left[i] - outB.left[i])), double(std::fabs(outA.right[i] - outB.right[i]))});
+    EXPECT_LT(diff, 1e-6) << c.what;
+  }
 }
 
 // ---- Mode and modulation ---------------------------------------------------------------------

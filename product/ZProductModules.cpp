@@ -3,6 +3,7 @@
 #include "modules/delay/ZDelay.h"
 #include "modules/delay/ZMultiBandDelay.h"
 #include "modules/dynamics/ZDynamicsModules.h"
+#include "modules/modulation/ZModulationModules.h"
 #include "modules/reverb/ZReverbModules.h"
 #include "modules/utility/ZUtilityModules.h"
 #include "plugin/engine/ZModuleConstructors.h"
@@ -39,6 +40,7 @@ void ZProductModules::Register() {
     ZMultiBandDelay::RegisterModule();
     ZUtilityModules::Register();
     ZDynamicsModules::Register();
+    ZModulationModules::Register();
     ZReverbModules::Register();
     for (const Entry& entry : kModuleIds) {
       const ZString id(entry.id);

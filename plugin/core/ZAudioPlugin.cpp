@@ -22,6 +22,7 @@
 #include "plugin/modulation/ZLFO.h"
 #include "plugin/modulation/ZLFOSourceList.h"
 #include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/editor/ZPluginEditorWindow.h"
 #include "plugin/parameters/ZParameterPanel.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
@@ -55,6 +56,11 @@ template <class Line>
 void SizeLines(std::vector<Line>& lines, int32_t count, int32_t length) {
   lines.resize(size_t(std::max(count, 0)));
   for (Line& line : lines) line.SetLength(length);
+}
+
+template <class Line>
+void ZeroLines(std::vector<Line>& lines) {
+  for (Line& line : lines) line.Zero();
 }
 
 // A damaged configuration file must not stop the plug-in; its switches keep their
@@ -208,7 +214,10 @@ void ZAudioPlugin::DestroyPluginWindow() {
   ZGuardVoid("ZAudioPlugin::DestroyPluginWindow", [&] {
     ZScopedLock hold(CaptureLock());
     DestroyEditorContents();
-    // The editor root window is deleted here once it exists.
+    if (ZPluginEditorWindow* w = editorWindow_) {
+      editorWindow_ = nullptr;
+      delete w;
+    }
   });
 }
 
@@ -294,6 +303,11 @@ void ZAudioPlugin::Setup_Locked() {
   ClearParametersChanged();
 
   SetupLatencyLines();
+  // A set-up starts afresh: lines whose length stayed would replay what came in before it
+  // (a host's reset would hear the last blocks again through the bypass).
+  ZeroLines(passThroughLines_);
+  ZeroLines(unprocessedLines_);
+  ZeroLines(dryLines_);
   SizeBlockBuffers();
   SizeGainCurves();
   passStride_.store(GetChannelStride(), std::memory_order_release);

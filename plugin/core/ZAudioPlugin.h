@@ -43,6 +43,7 @@
 #include "library/dsp/ZLoudnessCompensation.h"
 #include "library/platform/ZThisThread.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZMenuRowDescription.h"
 #include "plugin/core/ZLimiterPair.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginMIDIPart.h"
@@ -58,6 +59,10 @@
 #include <vector>
 
 class ZArp;
+class ZControl;
+class ZMenu;
+class ZPluginEditorWindow;
+class ZWindowsModule;
 class ZMIDIController;
 class ZMIDINoteController;
 class ZModulatableParameter;
@@ -154,17 +159,19 @@ public:
   // For an initialised top-level plug-in: set-up, the pending SetupGUI at once, and
   // every host-exposed value sent to the host and taken as last reported.
   virtual void RebuildStructure();
-  // Runs a pending editor resize; the editor joins later.
-  void ApplyPendingEditorResize() override {}
+  // With an editor or modulation panel window, the editor open and a resize pending:
+  // ResizeEditor (false), then the mark cleared.
+  void ApplyPendingEditorResize() override;
   // The store that locked saves and loads run: StoreCompact with kCompactStore, else Store.
   virtual void StorePreset(const ZXMLStoreContext& context);
   // Saves or loads one group of the own parameter list: the key scheme ("#"), then
   // `parameter` and the items after it up to the next top-level panel, each through its
   // Store. False (nothing stored) when `parameter` is not in the own list.
   virtual bool StoreParameterGroup(ZParameterBase* parameter, const ZXMLStoreContext& context);
-  // Editor repaint and relayout; no-ops until the editor exists.
-  virtual void RefreshEditorValues() {}
-  virtual void RefreshEditor() {}
+  // With the editor open: the root window (else the modulation panel window) repainted
+  // with the current values, or laid out again and repainted.
+  virtual void RefreshEditorValues();
+  virtual void RefreshEditor();
   // The configuration itself, with both locks held (Setup only). Overrides call this
   // first.
   void Setup_Locked() override;
@@ -241,8 +248,8 @@ public:
   virtual void BeginBlock(float** /*inputs*/, float** /*outputs*/, int32_t /*count*/) {}
   virtual int32_t GetSleepTail() { return 0; }
   virtual bool CanSleep() { return true; }
-  // ProcessUpdate while an editor is open; no editor exists yet.
-  virtual void ProcessUpdateIfEditor() {}
+  // ProcessUpdate while an editor or modulation panel window exists and the editor is open.
+  virtual void ProcessUpdateIfEditor();
   // ParametersChanged when the parameters-changed mark was set (cleared first).
   virtual void ParametersChangedIfFlagged();
   // The engine's modulated processing; 3 = this plug-in has none.
@@ -261,12 +268,91 @@ public:
   virtual void SettingsLoaded() {}
   // The set of parameters changed: the table is rebuilt without showing the log.
   virtual void ParameterStructureChanged() { RebuildParameterTable(false); }
+  // ---- Parameter context menu (ZAudioPluginContextMenu.cpp) ---------------------------
+  // A context click on a control bound to entry `index`: the menu of AddParameterMenuRows
+  // at the control, then the chosen command; true (the click is taken).
+  bool OnParameterContextMenu(int32_t index, ZControl* control) override;
+  // "Default value" (command 1) and, when the entry has a help text, "Help" (command 4).
+  virtual void AddParameterMenuRows(int32_t index, std::vector<ZMenuRowDescription>& rows);
+  ZString GetParameterHelpText(int32_t index);
+  // 1: the entry's parameter and every parameter of its link ring to their defaults, as
+  // after a user edit; 4: its help page; anything else (-1: no choice), or an index
+  // outside the table, nothing.
+  void ExecuteParameterMenuCommand(int32_t index, int32_t command);
+  // The tag-set definitions every parameter help page starts with.
+  static const ZString& ParameterHelpTagSets();
+  // Runs the menu modally: the chosen row's command, -1 without a choice.
+  virtual int32_t RunParameterMenu(ZMenu& menu);
+  // Shows a help page (mark-up) under the caption, owned by `owner`; the report sink
+  // gets it until the information dialog is wired.
+  virtual void ShowParameterHelp(ZControl* owner, const ZString& markup, const ZString& caption);
+
+  // ---- Editor (ZAudioPluginEditor.cpp) -------------------------------------------------
+  // The host adapters open an editor with CreateEditor (also to learn its size),
+  // OpenEditorWindow (false), SetParentWindow on the root window with the host's window
+  // and SetEditorOpen (true); they close it with SetEditorOpen (false), which keeps the
+  // root window for the next opening; DestroyPluginWindow deletes it. GUI thread.
+
+  // Whether the plug-in has an editor (preparing its resources); false here.
   virtual bool HasEditor() { return false; }
-  virtual void CreateEditorWindow() {}
-  virtual void UpdateEditorLayout() {}
-  virtual void DestroyEditorContents() {}
+  // The root window under `parent`; the base makes a plain ZPluginEditorWindow.
+  virtual ZPluginEditorWindow* CreateEditorWindow(ZControl* parent, const ZString& id);
+  // Recomputes the open editor window's minimal size, then refreshes it.
+  virtual void UpdateEditorLayout();
+  // Under the capture lock: EditorClosing, the definition's display objects, the
+  // modulation panel link, the preset browser and the multiparameters' controls go.
+  virtual void DestroyEditorContents();
   // Before the editor hides or a load starts; nothing here.
   virtual void EditorClosing() {}
+  // True when the root window exists (one window, built once until DestroyPluginWindow).
+  // A ZException answers false unreported, anything else is reported; a window built
+  // before the failure is destroyed again.
+  bool CreateEditor();
+  // The base part of the GUI set-up: ZAudioPluginBase::SetupGUI with the window's
+  // layout-ready mark lifted (so nothing refreshes meanwhile, restored after a throw too),
+  // then one refresh of the open editor.
+  void SetupGUI() override;
+  // The root window's settings, focus, screen fit and tab ring, under the capture lock.
+  void FinishEditorWindow();
+  // The stored editor size times the window style's scale (at least the minimum with
+  // keepMinimum), limited to the primary work area; nothing without a window or a size.
+  void ResizeEditor(bool keepMinimum);
+  // Realises the root window as a native window (child-style with false).
+  void OpenEditorWindow(bool topLevel);
+  // The name the host views use for OpenEditorWindow.
+  void RealizeEditorWindow(bool topLevel) { OpenEditorWindow(topLevel); }
+  // Sets the editor open flag; closing a realised window hides, detaches and releases its
+  // native window (the object stays).
+  void SetEditorOpen(bool open);
+  // The root window, null while none exists.
+  ZPluginEditorWindow* GetEditorWindow() const { return editorWindow_; }
+  // The modulation panel window that stands in for the editor (not owned).
+  ZControl* GetModulationPanelWindow() const { return modulationPanel_; }
+  void SetModulationPanelWindow(ZControl* panel) { modulationPanel_ = panel; }
+  // The stored editor size in unscaled units ("EditorSize2" of the product's state).
+  int32_t GetEditorWidth() const { return editorWidth_; }
+  int32_t GetEditorHeight() const { return editorHeight_; }
+  void SetEditorSize(int32_t width, int32_t height) {
+    editorWidth_ = width;
+    editorHeight_ = height;
+  }
+  // Whether the editor may be resized (the definition's "resizable"; on at construction).
+  bool IsEditorResizable() const { return editorResizable_; }
+  void SetEditorResizable(bool on) { editorResizable_ = on; }
+  bool IsEditorResizePending() const { return resizePending_; }
+  void SetEditorResizePending(bool on) { resizePending_ = on; }
+  // The preset browser: closed and deleted when one exists (the call ends there when it
+  // was visible); otherwise a new one for `id`, owned by `control`'s window, is shown. A
+  // failure is shown to the user.
+  void OpenPresetBrowser(ZControl* control, const ZString& id);
+  ZControl* GetPresetBrowser() const { return presetBrowser_; }
+  // A previous (-1) or next (+1) preset button: its tag 0 holds the index of the preset
+  // id it serves.
+  void OnPresetStepButton(int32_t direction, ZControl* button);
+  // The window module whose root control parents the editor: the one set here, else the
+  // top-level plug-in's host module when that is a window module.
+  ZWindowsModule* GetWindowsModule() const;
+  void SetWindowsModule(ZWindowsModule* module) { windowsModule_ = module; }
   virtual void ChannelsCaptured(int32_t /*channels*/, int32_t /*count*/) {}
   virtual void CaptureChannels(float** /*channels*/, int32_t /*channelCount*/, int32_t /*count*/) {}
   // Passes captured channels to the parent when its capture lock is free at once.
@@ -409,6 +495,9 @@ public:
   void ProcessSubBlocks(float** inputs, float** outputs, int32_t frames);
   // One sub-block: preparation, ParametersChangedIfFlagged, ProcessBasicPlugin, finish.
   void ProcessAudio(float** inputs, float** outputs, int32_t length);
+  // A sub-block's end: the gain curve, then the definition's displays fed from the
+  // display taps, which are emptied.
+  void ProcessAudio_Finish(int32_t length);
   // Sends the due MIDI events to ReceiveMIDI; the length of the next sub-block.
   int32_t DispatchEvents(int32_t maximum, bool limitByAutomation);
   // The bypassed output, or the 50 ms crossfade between processed and dry signal.
@@ -585,8 +674,8 @@ public:
   // the plug-in has kReplacementLog; the log is emptied in every case. Takes the table
   // lock only to take the log; shows it with no lock held.
   void ShowParameterReplacementLog(bool force, const ZString* text = nullptr);
-  // Whether an editor window or a modulation panel exists; none exist yet.
-  virtual bool HasEditorWindow() const { return false; }
+  // Whether an editor window or a modulation panel exists.
+  virtual bool HasEditorWindow() const { return editorWindow_ || modulationPanel_; }
   // The process-wide GUI option that lets the log show without being asked.
   static std::atomic<bool>& ReplacementLogUnasked();
   void AdjustParameterFlags() override { HideParametersFromHost(); }
@@ -899,7 +988,6 @@ private:
   void ApplySafetyLimiter(float** outputs, int32_t frames);
   void WriteDryLines(float** inputs, int32_t frames);
   void ProcessAudio_Prepare(float** inputs, int32_t length);
-  void ProcessAudio_Finish(int32_t length);
   void TransformBefore(float** inputs, float** outputs, int32_t frames);
   void TransformAfter(float** inputs, float** outputs, int32_t frames);
   void SubtractDifference(float** inputs, float** outputs, int32_t frames);
@@ -1053,12 +1141,21 @@ public:
   ZString GetPresetDirectory(const ZString& id, bool global);
   ZString GetPresetFilePath(const ZString& folder, const ZString& name, const ZString& id);
   ZString& GetCurrentPresetName(const ZString& id);
+  // The id's current folder in the active compare slot ("" for the directory itself).
+  ZString& GetCurrentPresetFolder(const ZString& id);
   void SavePresetToNode(ZXMLNode& node, const ZString& id);
   void LoadPresetFromNode(ZXMLNode& node, const ZString& id);
   void SavePluginPreset(const ZString& folder, const ZString& name, const ZString& id);
   // A missing or unreadable file throws before anything changes.
   void LoadPluginPreset(const ZString& id);
   void StepPluginPreset(int32_t direction, const ZString& id);
+  // The definition's options, once it is read: the compare slots sized to "publicmulti",
+  // the oversampling index limited to 0 .. the exponent of "maxoversampling" (default 8)
+  // and the resizable flag from "resizable" (default 1). Nothing without a definition.
+  void ReadDefinitionOptions();
+  // The oversampling factor 2^index from the definition's oversampling index (0..30),
+  // then, when asked, the latency updated.
+  void ApplyDefinitionOversampling(bool updateLatency);
   void StoreSubObjects(const ZXMLStoreContext& context, std::vector<ZPluginDefinition::StoreEntry>& list);
   void StoreSlotValues();
   void RecallSlotValues(bool notify);
@@ -1072,6 +1169,22 @@ private:
   void ProcessTimedMultiParameters(int32_t length);
   ZPluginDefinition& PresetDefinition();
   ZPluginDefinition* presetDefinition_ = nullptr;
+
+  // The editor (ZAudioPluginEditor.cpp).
+  ZPluginEditorWindow* editorWindow_ = nullptr;
+  ZControl* modulationPanel_ = nullptr;
+  ZControl* presetBrowser_ = nullptr;
+  ZWindowsModule* windowsModule_ = nullptr;
+  int32_t editorWidth_ = 0;
+  int32_t editorHeight_ = 0;
+  bool resizePending_ = false;
+  void ResetParameterToDefault(ZParameterBase& parameter);
+  bool editorResizable_ = true;
+  // The definition's display slots fed from the shared context's taps; the taps are
+  // emptied whether or not the definition's lock was free.
+  void FeedDisplayTaps();
+  // True while the editor window (or panel) exists and the host has it open.
+  bool EditorShowing();
 
 public:
   // ---- Engine support (ZAudioPluginEngineSupport.cpp) ---------------------------------
@@ -1119,8 +1232,8 @@ public:
   // An operation an engine passes on to its modules; nothing here.
   virtual void ForwardToModules(int32_t /*value*/) {}
   // Editor notifications: nothing without an editor window.
-  virtual void InvalidateEditor() {}
-  virtual void RelayoutEditor() {}
+  virtual void InvalidateEditor() { RefreshEditorValues(); }
+  virtual void RelayoutEditor() { UpdateEditorLayout(); }
   // The complete settings (the plug-in's Store here).
   virtual void StoreComplete(const ZXMLStoreContext& context) { Store(context); }
   // The plug-in as a row of a list or menu: tag '$', its last identity name (with the

@@ -590,6 +590,30 @@ TEST(ZAudioPluginBypass, WithoutSmartBypassTheSwitchCutsAtOnce) {
   EXPECT_EQ(rig.outL[0], 0.0f);
 }
 
+// A host resets a plug-in by a new set-up (VST 3 setActive off and on, VST 2.4 suspend and
+// resume): the latency's dry lines must not give back the signal from before it.
+TEST(ZAudioPluginBypass, ASetUpEmptiesTheDryLinesOfTheLatency) {
+  auto* made = new BlockPlugin;
+  made->latency = 700;
+  Rig rig(false, 2, 2, made);
+  ASSERT_FALSE(rig.plugin->DryLines().empty());
+  rig.plugin->SetBypass(true);
+  rig.FillInput(0.5f, -0.5f);
+  for (int i = 0; i < 6; ++i) rig.Run();  // past the 50 ms fade: the delayed dry signal
+  EXPECT_EQ(rig.outL[0], 0.5f);
+  rig.host.ApplyChannelCounts(false);
+  rig.FillInput(0.0f, 0.0f);
+  rig.Run();
+  EXPECT_EQ(MaxAbs(rig.outL), 0.0f);
+  EXPECT_EQ(MaxAbs(rig.outR), 0.0f);
+  // The lines still delay by the latency afterwards.
+  rig.FillInput(1.0f, 1.0f);
+  rig.Run();
+  rig.Run();
+  EXPECT_EQ(rig.outL[700 - kBlock - 1], 0.0f);
+  EXPECT_EQ(rig.outL[700 - kBlock], 1.0f);
+}
+
 TEST(ZAudioPluginTransport, MissingFieldsFollowTheLastBlock) {
   Rig rig;
   rig.Setup();  // the transport starts again

@@ -73,6 +73,8 @@ void ZAudioPluginModular::Setup_Locked() {
   for (int32_t c = 0; c < int32_t(grid_.size()); ++c)
     for (ModuleRecord* record : grid_[size_t(c)])
       if (record) record->UpdateRouting(c);
+  // The base sizes the latency lines for the graph as it stood.
+  const int32_t sized = latency_;
   ZAudioPluginWithFX::Setup_Locked();
   ZSharedProcessingContext& shared = GetSharedContext();
   if (!shared.feedbackChannels) shared.feedbackChannels = std::make_unique<ZFeedbackChannels>();
@@ -80,6 +82,10 @@ void ZAudioPluginModular::Setup_Locked() {
   SizeFeedbackChannels();
   shared.feedbackChannels->ResetLengths();
   RebuildGraph(false);
+  // A module's set-up may change its latency (a crossover configured for another kind):
+  // the lines that follow the whole latency are sized for it in this set-up, not later by
+  // the deferred latency update.
+  if (latency_ != sized) SetupLatencyLines();
 }
 
 void ZAudioPluginModular::SetupParameters() {

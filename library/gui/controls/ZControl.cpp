@@ -353,9 +353,24 @@ void ZControl::AddSubControl(ZSubControl* item) {
   if (!item) return;
   subControls.Append(item);
   item->owner = this;
-  if (!item->hasColorize) item->colorize = colorize;
+  // While its top byte is 0 the item takes the owner's colorize value.
+  if (!item->HasOwnColorize()) item->colorize = colorize;
 }
 
 int32_t ZControl::ComputePlasticSize(int32_t, int32_t) {
-  throw ZException("Service \"compute plastic control size\" is not implemented.");
+  throw ZException("Service \"compute plastic control size\" is not implemented.", ZException::kNotImplemented);
+}
+
+void ZControl::GetInputInterest(uint8_t& interest) const {
+  interest = 0;
+  if (clientControl && clientControl->IsVisible()) {
+    clientControl->GetInputInterest(interest);
+    if (interest == 3) return;
+  }
+  for (ZControl* child : children) {
+    if (child == clientControl || !child->IsVisible()) continue;
+    uint8_t answer = 0;
+    child->GetInputInterest(answer);
+    interest = uint8_t(interest | answer);
+  }
 }

@@ -292,15 +292,14 @@ int32_t ZControl::PreProcessEvent(ZControl*, ZInputEvent& event) {
   }
 }
 
-int32_t ZControl::ProcessWindowEvent(ZInputEvent&) { return 0; }
 
 int32_t ZControl::ProcessEvent(ZInputEvent& event) {
   switch (event.kind) {
   case K::MouseRightUp:
     if (!IsWindow() && !helpText.IsEmpty() && !mouseEvents[kRightClick].MayHaveSubscribers()) {
       ZMenu menu(this, ZString());
-      menu.AddRow(new ZPopupRow("Help", "Displays information about the control.", 30, 2));
-      if (menu.RunModal() == 2) ShowHelp(this);
+      menu.AddRow(new ZPopupRow(ZString("Help"), ZString("Displays information about the control."), 30, 2));
+      if (menu.ShowModal() == 1 && menu.chosenValue == 2) ShowHelp(this);
       return 1;
     }
     return 0;
