@@ -17,6 +17,12 @@ as_owner=()
 if ! mkdir -p "$fonts" 2>/dev/null || [ ! -w "$fonts" ]; then as_owner=(sudo); fi
 "${as_owner[@]}" mkdir -p "$fonts"
 "${as_owner[@]}" cp /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-*.ttf "$fonts"/
+# The "Neon" style in the styles folder beside them: the style settings' fall-back and the
+# one entry of the style list.
+styles="${SORVELIN_GLOBAL_DATA:-/usr/local/share/VeltraneDigital}/ZStyles"
+"${as_owner[@]}" mkdir -p "$styles"
+"${as_owner[@]}" cp "$build/generated/styles/Neon.zstyle" "$styles/Neon.zstyle.new"
+"${as_owner[@]}" mv "$styles/Neon.zstyle.new" "$styles/Neon.zstyle"
 # Installs the bundle for VST 3 hosts (a copy renamed into place, so a host never sees
 # half a bundle), then renders the test signal through the installed plug-in.
 plugin="$HOME/.vst3/Sorvelin.vst3"

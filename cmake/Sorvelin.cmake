@@ -100,7 +100,7 @@ function(sorvelin_area name dir)
     # string and vector copies that the tests' inlined fixtures cannot reach (the sanitizer
     # build checks them).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${name}_tests PRIVATE -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
+      target_compile_options(${name}_tests PRIVATE -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
     endif()
     # In the sanitizer builds the test files are the harness, not the code under test (the
     # libraries they link keep their own optimisation and the instrumentation): unoptimised,

@@ -1,6 +1,8 @@
 #include "product/ZProductModule.h"
 
+#include "library/gui/styles/ZTexturedStyle.h"
 #include "product/ZProductModules.h"
+#include "product/ZProductResources.h"
 
 #include <mutex>
 
@@ -23,5 +25,10 @@ ZModule* ZProductModule::Create() { return new ZProductModule; }
 
 void ZProductModule::Install() {
   static std::once_flag once;
-  std::call_once(once, [] { ZModule::SetProductFactory(&ZProductModule::Create); });
+  std::call_once(once, [] {
+    ZModule::SetProductFactory(&ZProductModule::Create);
+    // The program's style: the textured style from the built-in "zstyle" resource.
+    ZProductResources::Register();
+    ZStyle::SetFactory(&ZTexturedStyle::Make);
+  });
 }

@@ -3,10 +3,10 @@
 #include "library/core/math/ZRandom.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/modulation/ZSignalGenerator.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -39,15 +39,27 @@ void ZADSRState::Reset() {
 }
 
 ZADSR::ZADSR() {
-  // Stand-in tremolo wave until the signal generator drives it: one raised-cosine dip.
-  for (int32_t i = 0; i < kTableSize; ++i) {
-    table_[i] = float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / kTableSize));
-  }
-  table_[kTableSize] = table_[0];
   ResetCustomShapes();
+  Presets.SetPresetType(this, ZString("ZADSR"));
 }
 
 ZADSR::~ZADSR() = default;
+
+void ZADSR::SetLock(ZLockable* lock) {
+  lock_ = lock;
+  if (tremolo_) tremolo_->SetLock(lock);
+}
+
+void ZADSR::EnsureTremolo() {
+  if (tremolo_) return;
+  auto generator = std::make_unique<ZSignalGenerator>();
+  generator->SetLock(lock_);
+  generator->Owner = this;
+  generator->PrepareForProcessing();
+  tremolo_ = std::move(generator);
+}
+
+const float* ZADSR::TremoloTable() const { return tremolo_ ? tremolo_->Table() : nullptr; }
 
 double ZADSR::RoundToGrid(double t) const {
   if (ADSRTempoSync == 0 || !(t > 0.0) || !(tempo_ > 0.0)) return t;
@@ -72,8 +84,45 @@ double ZADSR::RoundToGrid(double t) const {
   }
 }
 
+void ZADSR::BuildCustomShape(ZADSRState& state, ZPointArray& shape, const ZADSRSettings& s) {
+  const double r = sampleRate_;
+  const double attack = std::max(RoundToGrid(s[ZADSRSettings::kAttack]) * r, 1.0);
+  const double release = RoundToGrid(s[ZADSRSettings::kRelease]) * r;
+  state.DelayEnd = 0.0;
+  state.AttackEnd = state.HoldEnd = state.DecayEnd = attack;
+  state.ReleaseStart = attack + 0.05 * r;
+  state.ReleaseEnd = state.ReleaseStart + release;
+
+  CustomAttack.StepStamp();
+  shape.Assign(CustomAttack);
+  shape.ScaleX(attack, true);
+  shape.MinX = 0.0;
+  shape.MaxX = state.ReleaseEnd;
+
+  CustomRelease.StepStamp();
+  release_.Assign(CustomRelease);
+  release_.ScaleX(release, true);
+  release_.Offset(state.ReleaseStart, 0.0, false);
+  // The release starts where the attack ends.
+  if (shape.Count() > 0 && release_.Count() > 0) {
+    const double first = release_[0].Y, last = shape[shape.Count() - 1].Y;
+    if (first >= 1e-5 && last >= 1e-5) release_.ScaleY(last / first, true);
+  }
+  release_.NormalizeY(true);
+  for (int32_t i = 0; i < release_.Count(); ++i) shape.Append(new ZShapePoint(release_[i]));
+  shape.Refresh();
+  release_.Clear();
+}
+
 void ZADSR::BuildShape(ZADSRState& state, ZPointArray& shape, const ZADSRSettings& s) {
   ZScopedLock hold(lock_);
+  if (CustomShape) {
+    BuildCustomShape(state, shape, s);
+    state.TremoloEnabled = s[ZADSRSettings::kTremolo] > 1e-5;
+    state.FadeOutStep = 1.0 / std::max(state.ReleaseEnd - state.ReleaseStart, 1.0);
+    shape.StepStamp();
+    return;
+  }
   const double r = sampleRate_;
   state.DelayEnd = RoundToGrid(s[ZADSRSettings::kDelay]) * r;
   state.AttackEnd = state.DelayEnd + RoundToGrid(s[ZADSRSettings::kAttack]) * r;
@@ -128,6 +177,7 @@ void ZADSR::BuildShape(ZADSRState& state, ZPointArray& shape, const ZADSRSetting
 
 void ZADSR::Update() {
   ZScopedLock hold(lock_);
+  EnsureTremolo();
   BuildShape(template_, shape_, Active);
   template_.Evaluator.Build(shape_, false, false);
   SetTempo(template_, tempo_);
@@ -149,6 +199,9 @@ ZADSR::BuildInputs ZADSR::CurrentInputs() const {
   in.adsrTempoSync = ADSRTempoSync;
   in.bySustain = TremoloBySustain;
   in.randomPhase = TremoloRandomPhase;
+  in.customShape = CustomShape;
+  in.attackStamp = CustomAttack.ChangeStamp;
+  in.releaseStamp = CustomRelease.ChangeStamp;
   return in;
 }
 
@@ -156,10 +209,13 @@ bool ZADSR::BuildInputs::operator==(const BuildInputs& other) const {
   for (int32_t i = 0; i < ZADSRSettings::kCount; ++i)
     if (!(active[i] == other.active[i])) return false;
   return sampleRate == other.sampleRate && tempo == other.tempo && tempoSync == other.tempoSync &&
-         adsrTempoSync == other.adsrTempoSync && bySustain == other.bySustain && randomPhase == other.randomPhase;
+         adsrTempoSync == other.adsrTempoSync && bySustain == other.bySustain && randomPhase == other.randomPhase &&
+         customShape == other.customShape && attackStamp == other.attackStamp && releaseStamp == other.releaseStamp;
 }
 
 void ZADSR::SetTempo(ZADSRState& state, double tempo) {
+  // The tremolo shape's edits regenerate here, on the owner's block (never waiting).
+  if (tremolo_) tremolo_->RegenerateIfPending();
   if (std::fabs(tempo - tempo_) >= kEqual) {
     tempo_ = tempo;
     if (ADSRTempoSync != 0) Update();
@@ -253,11 +309,15 @@ void ZADSR::Release(ZADSRState& state, double offset, bool honour) {
 }
 
 double ZADSR::TremoloTerm(ZADSRState& state, double step) const {
+  // The template is built by Update, which makes the generator: a tremolo never runs
+  // without one.
+  const float* table = tremolo_ ? tremolo_->Table() : nullptr;
+  if (!table) return 0.0;
   const double p = state.Phase * kTableSize;
   const double whole = std::floor(p);
   const int32_t i = int32_t(whole) & (kTableSize - 1);
   const float f = float(p - whole);
-  const float w = table_[i] + (table_[i + 1] - table_[i]) * f;
+  const float w = table[i] + (table[i + 1] - table[i]) * f;
   const double term = state.Depth * state.Fade * w;
   state.Phase += state.PhaseStep * step;
   // Whole cycles change nothing; dropping them keeps the phase exact.

@@ -14,18 +14,25 @@
 //   adsr.Release(voice, offset, true);     // note off
 //   double level = adsr.GetValue(voice, 1.0);
 //
-// Threads: Update runs under the ADSR's lock (the owner's, waiting) and allocates; Trigger,
-// Release and GetValue run on the audio thread, take no lock and never allocate once a
-// state has been triggered with a template of the same size. Settings reach a running
-// state at its next trigger.
+// The tremolo's wave is the table of an owned signal generator ("TremoloShape"), created
+// by the first Update or Store.
+//
+// Threads: Update runs under the ADSR's lock (the owner's, waiting) and allocates (the
+// first one creates the tremolo generator); Trigger, Release and GetValue run on the
+// audio thread, take no lock and never allocate once a state has been triggered with a
+// template of the same size. Settings reach a running state at its next trigger.
 #pragma once
 
 #include "library/core/sync/ZEvent.h"
-#include "library/io/xml/ZXMLKeptElement.h"
+#include "library/io/xml/ZPresetComponent.h"
+#include "library/io/xml/ZSettingsObject.h"
 #include "library/modulation/ZPointArray.h"
 #include "library/modulation/ZPointArrayEvaluator.h"
 
 #include <cstdint>
+#include <memory>
+
+class ZSignalGenerator;
 
 class ZLockable;
 struct ZXMLStoreContext;
@@ -84,27 +91,29 @@ struct ZADSRChange {
   const void* adsr = nullptr;
 };
 
-class ZADSR {
+class ZADSR : public ZSettingsObject {
 public:
   static constexpr int32_t kTableSize = 8192;
   static constexpr int32_t kEventCount = 16;
   static constexpr int32_t kTempoEvent = 15;
 
   ZADSR();
-  ~ZADSR();
+  ~ZADSR() override;
   ZADSR(const ZADSR&) = delete;
   ZADSR& operator=(const ZADSR&) = delete;
 
   void SetSampleRate(double rate) { sampleRate_ = rate; }
   double GetSampleRate() const { return sampleRate_; }
-  void SetLock(ZLockable* lock) { lock_ = lock; }
+  // The owner's lock; the tremolo generator and its curves take it too.
+  void SetLock(ZLockable* lock);
 
   // Rebuilds the shape and the template from the active settings, then the tempo steps.
   void Update();
   // Update, unless the shape and template were last built from exactly what it would read
   // now (settings loaded unchanged rebuild nothing).
   void UpdateIfChanged();
-  // The stage boundaries and the point list of the settings (standard stages).
+  // The stage boundaries and the point list of the settings: the standard stages, or
+  // with CustomShape the custom attack and release scaled to the attack and release times.
   void BuildShape(ZADSRState& state, ZPointArray& shape, const ZADSRSettings& settings);
   // Follows the host tempo and sets the tremolo's per-sample steps of `state`.
   void SetTempo(ZADSRState& state, double tempo);
@@ -119,7 +128,9 @@ public:
 
   ZADSRState& Template() { return template_; }
   const ZPointArray& Shape() const { return shape_; }
-  const float* TremoloTable() const { return table_; }
+  // The tremolo generator (null before the first Update or Store) and its table.
+  ZSignalGenerator* GetTremoloGenerator() const { return tremolo_.get(); }
+  const float* TremoloTable() const;
 
   ZADSRSettings Stored;
   ZADSRSettings Active;
@@ -138,9 +149,10 @@ public:
   static const char* const kADSRTempoSyncNames[kADSRTempoSyncCount];
   // Saves or loads the settings in the context's element: doubles written only away from
   // their defaults, the stage keys only without CustomShape (the two envelopes instead),
-  // the tremolo, the two tempo grids by name, the tremolo shape's child. Then Active :=
+  // the tremolo, the two tempo grids by name, the tremolo generator's "TremoloShape"
+  // child (left out while it holds only defaults), the current preset. Then Active :=
   // Stored, and a load sets RebuildFlag and runs Update. Allocates; set-up thread.
-  void Store(const ZXMLStoreContext& context);
+  void Store(const ZXMLStoreContext& context) override;
   // The custom envelopes as new: attack (0, 0), (0.5, 1), (1, 0.5); release 1 to 0.
   void ResetCustomShapes();
   // True when both custom envelopes hold exactly what ResetCustomShapes makes.
@@ -148,10 +160,12 @@ public:
   bool CustomShape = false;
   ZPointArray CustomAttack;
   ZPointArray CustomRelease;
-  // The tremolo shape's settings as read ("TremoloShape"): the tremolo is a fixed wave here.
-  ZXMLKeptElement TremoloShapeElement;
+  ZPresetComponent Presets;
 
 private:
+  // Creates the tremolo generator when there is none (set-up thread).
+  void EnsureTremolo();
+  void BuildCustomShape(ZADSRState& state, ZPointArray& shape, const ZADSRSettings& settings);
   double TremoloTerm(ZADSRState& state, double step) const;
   // The position on the attack where the shape reaches `level`.
   double AttackPositionFor(ZADSRState& state, double level);
@@ -161,7 +175,8 @@ private:
     ZADSRSettings active;
     double sampleRate = 0.0, tempo = 0.0;
     int32_t tempoSync = 0, adsrTempoSync = 0;
-    bool bySustain = false, randomPhase = false;
+    bool bySustain = false, randomPhase = false, customShape = false;
+    int32_t attackStamp = 0, releaseStamp = 0;
     bool operator==(const BuildInputs& other) const;
   };
   BuildInputs CurrentInputs() const;
@@ -173,6 +188,7 @@ private:
   double tempo_ = 120.0;
   ZPointArray shape_;
   ZLockable* lock_ = nullptr;
-  // One tremolo cycle plus a guard entry repeating the first.
-  float table_[kTableSize + 1];
+  std::unique_ptr<ZSignalGenerator> tremolo_;
+  // The release part of a custom shape, reused from build to build.
+  ZPointArray release_;
 };

@@ -6,6 +6,7 @@
 #include "library/io/variant/ZVariantName.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/modulation/ZSignalGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,14 +116,21 @@ void ZADSR::Store(const ZXMLStoreContext& c) {
   c.Store(ZKey("TremoloBySustain"), TremoloBySustain, false);
   StoreNameIndex(c, ZKey("TempoSync"), TempoSync, kTempoSyncNames, kTempoSyncCount);
   StoreNameIndex(c, ZKey("ADSRTempoSync"), ADSRTempoSync, kADSRTempoSyncNames, kADSRTempoSyncCount);
-  // Mostly absent: a save without kept settings writes nothing, a load without the element
-  // drops them, neither through an element added and deleted again.
-  const ZString tremoloShape("TremoloShape");
-  if (c.IsSaving() ? TremoloShapeElement.IsEmpty() : !c.node->FindSubItem(tremoloShape)) {
-    if (c.IsLoading()) TremoloShapeElement.Clear();
-  } else {
-    c.StoreChild(tremoloShape, [&](const ZXMLStoreContext& sub) { TremoloShapeElement.Store(sub); });
+  // The tremolo shape: the generator's own element, left out while it says nothing more
+  // than "steps at their defaults" (a load without the element gives the same).
+  EnsureTremolo();
+  const ZXMLStoreContext shape = c.OpenChild(ZString("TremoloShape"));
+  try {
+    tremolo_->Store(shape);
+  } catch (...) {
+    ZXMLStoreContext::CloseChild(shape);
+    throw;
   }
+  if (c.IsSaving() && shape.node->GetChildCount() == 0 && shape.node->GetAttributeCount() == 1 &&
+      shape.node->HasAttribute(ZKey("STEPPRESET"))) {
+    shape.node->RemoveAttribute(ZKey("STEPPRESET"));
+  }
+  ZXMLStoreContext::CloseChild(shape);
   if (c.IsLoading()) {
     // The settings feed sample counts and curvatures: a damaged number becomes the
     // setting's default rather than reaching the shape builder.
@@ -131,6 +139,7 @@ void ZADSR::Store(const ZXMLStoreContext& c) {
       if (!std::isfinite(s[i])) s[i] = defaults[i];
   }
   Active = Stored;
+  Presets.StoreCurrentPreset(c);
   if (c.IsLoading()) {
     RebuildFlag = true;
     UpdateIfChanged();

@@ -5,6 +5,7 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/modulation/ZSignalGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -132,23 +133,27 @@ TEST(ZADSRStore, ADamagedNumberLoadsTheDefault) {
   EXPECT_EQ(adsr.Stored[ZADSRSettings::kSustain], 0.5);
 }
 
-TEST(ZADSRStore, TheTremoloShapeElementPassesThrough) {
+TEST(ZADSRStore, TheTremoloShapeIsTheGeneratorsElement) {
   ZXMLNode node(ZString("MIDIEnvelope"));
   ZXMLNode* shape = node.GetOrAddSubItem(ZString("TremoloShape"));
-  SetText(*shape, "Shape", "3");
+  SetDouble(*shape, "value", 11.0);  // "Rectangle"
   ZADSR adsr;
   adsr.Store(Loading(node));
+  ASSERT_NE(adsr.GetTremoloGenerator(), nullptr);
+  EXPECT_EQ(adsr.GetTremoloGenerator()->Active.Shape, 11.0);
+  EXPECT_EQ(adsr.TremoloTable()[1000], 1.0f) << "the flat part of the rectangle";
   ZXMLNode saved(ZString("MIDIEnvelope"));
   adsr.Store(Saving(saved));
   ZXMLNode* out = saved.FindSubItem(ZString("TremoloShape"));
   ASSERT_NE(out, nullptr);
-  ASSERT_TRUE(out->HasAttribute("Shape"));
-  EXPECT_EQ(Utf8Of(out->GetCachedAttribute().ToString()), "3");
+  ASSERT_TRUE(out->HasAttribute("value"));
+  EXPECT_EQ(out->GetCachedAttribute().GetDouble(), 11.0);
 
-  // A later load without the element drops what was kept.
+  // A later load without the element gives the generator's defaults, and nothing is saved.
   ZXMLNode bare(ZString("MIDIEnvelope"));
   adsr.Store(Loading(bare));
-  EXPECT_TRUE(adsr.TremoloShapeElement.IsEmpty());
+  EXPECT_EQ(adsr.GetTremoloGenerator()->Active.Shape, ZSignalGenerator::kDefaultShape);
+  EXPECT_EQ(bare.GetChildCount(), 0) << "reading leaves no empty element behind";
   ZXMLNode resaved(ZString("MIDIEnvelope"));
   adsr.Store(Saving(resaved));
   EXPECT_EQ(resaved.FindSubItem(ZString("TremoloShape")), nullptr);

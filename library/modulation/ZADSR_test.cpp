@@ -1,5 +1,7 @@
 #include "library/modulation/ZADSR.h"
 
+#include "library/modulation/ZSignalGenerator.h"
+
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,8 @@ TEST(ZADSR, AReleaseFromASilentCurvePointKeepsTheCurve) {
 
 TEST(ZADSR, TremoloFadesInOverTheSustainAndOutOverTheRelease) {
   ZADSR adsr;
+  adsr.SetSampleRate(1000.0);
+  adsr.Update();  // makes the tremolo generator
   adsr.TremoloInReleaseStage = true;
   ZADSRState s;
   ZPointArray curve;
@@ -197,6 +201,81 @@ TEST(ZADSR, TremoloTempoSyncAndFadeIn) {
   adsr.TempoSync = 0;
   adsr.SetTempo(adsr.Template(), 120.0);
   EXPECT_NEAR(adsr.Template().PhaseStep * 1000.0, 6.0, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// A custom attack scaled to the attack time, the release scaled to the release time
+// after the 50 ms gap and to the level where the attack ends.
+TEST(ZADSR, ACustomShapeScalesItsTwoEnvelopes) {
+  ZADSR adsr;
+  adsr.SetSampleRate(48000.0);
+  adsr.CustomShape = true;
+  adsr.Active[ZADSRSettings::kAttack] = 0.01;
+  adsr.Active[ZADSRSettings::kRelease] = 0.05;
+  adsr.Update();
+  const ZADSRState& t = adsr.Template();
+  EXPECT_EQ(t.DelayEnd, 0.0);
+  EXPECT_EQ(t.AttackEnd, 480.0);
+  EXPECT_EQ(t.DecayEnd, 480.0);
+  EXPECT_EQ(t.ReleaseStart, 480.0 + 2400.0);
+  EXPECT_EQ(t.ReleaseEnd, 2880.0 + 2400.0);
+  const ZPointArray& shape = adsr.Shape();
+  // Attack (0, 0), (240, 1), (480, 0.5); release from (2880, 0.5) to (5280, 0).
+  ASSERT_EQ(shape.Count(), 5);
+  EXPECT_EQ(shape[1].X, 240.0);
+  EXPECT_EQ(shape[1].Y, 1.0);
+  EXPECT_EQ(shape[2].X, 480.0);
+  EXPECT_EQ(shape[2].Y, 0.5);
+  EXPECT_EQ(shape[3].X, 2880.0);
+  EXPECT_EQ(shape[3].Y, 0.5) << "the release starts at the attack's last level";
+  EXPECT_EQ(shape[4].X, 5280.0);
+  EXPECT_EQ(shape[4].Y, 0.0);
+  EXPECT_EQ(shape.MaxX, 5280.0);
+}
+
+// The tremolo reads its generator's table: on the flat part of a "Rectangle" the dip is
+// exactly depth x fade.
+TEST(ZADSR, TheTremoloFollowsItsGenerator) {
+  ZADSR adsr;
+  adsr.SetSampleRate(1000.0);
+  adsr.Active[ZADSRSettings::kTremolo] = 0.4;
+  adsr.Active[ZADSRSettings::kSustain] = 0.8;
+  adsr.Update();
+  ZSignalGenerator& wave = *adsr.GetTremoloGenerator();
+  wave.Settings.Shape = double(ZSignalGenerator::kRectangle);
+  wave.CopySettingsBlock();
+  wave.Regenerate();
+  ZADSRState s;
+  adsr.Trigger(s, 0.0);
+  double level = 0.0;
+  while (s.Position < s.DecayEnd) level = adsr.GetValue(s, 1.0);
+  s.Phase = 0.25;  // inside the rectangle's flat top
+  s.Fade = 0.5;
+  s.FadeInStep = 0.0;
+  level = adsr.GetValue(s, 0.0);
+  EXPECT_EQ(level, 0.8 - 0.4 * 0.5);
+  (void)level;
+}
+
+// The first trigger after set-up allocates nothing (the generator exists already).
+TEST(ZADSR, TriggerAndValuesAllocateNothing) {
+  ZADSR adsr;
+  adsr.SetSampleRate(48000.0);
+  adsr.Active[ZADSRSettings::kTremolo] = 0.5;
+  adsr.Update();
+  ZADSRState s;
+  adsr.Trigger(s, 0.0);  // sizes the state's evaluator
+  adsr.Release(s, 0.0, true);
+  for (int32_t i = 0; i < 100; ++i) adsr.GetValue(s, 64.0);
+  ZAllocationCounter allocations;
+  adsr.Trigger(s, 3.0);
+  for (int32_t i = 0; i < 200; ++i) adsr.GetValue(s, 32.0);
+  adsr.Release(s, 0.0, true);
+  for (int32_t i = 0; i < 200; ++i) adsr.GetValue(s, 32.0);
+  EXPECT_EQ(allocations.Count(), 0);
 }
 
 } // namespace

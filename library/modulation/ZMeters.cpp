@@ -1,5 +1,7 @@
 #include "library/modulation/ZMeters.h"
 
+#include "library/io/xml/ZXMLIndexedValues.h"
+
 #include "library/core/string/ZKey.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr double kEqual = 1e-10;
 // The analysis length near 85 ms of signal (4096 samples at 48 kHz).
 constexpr double kAnalysisSeconds = 0.0853333333333333;
 
@@ -55,22 +56,7 @@ void ZMeters::AddTimeGraph(ZMeterItem* item) { Append(graphs_, item); }
 
 void ZMeters::StoreDoubleArray(const ZXMLStoreContext& context, const char* name, int32_t start, double* values,
                                double fallback) {
-  for (int32_t i = 0; i < kGuides; ++i) {
-    ZString key(name);
-    key.Append(ZString::Int(start + i));
-    if (context.IsSaving()) {
-      if (std::fabs(values[i] - fallback) < kEqual) continue;
-      ZVariant v;
-      v.SetDouble(values[i]);
-      context.node->SetAttribute(ZHashedString(key), std::move(v));
-    } else if (ZXMLNode* child = context.node->FindSubItem(key)) {
-      values[i] = child->GetRequiredAttribute(ZHashedString("value")).GetDouble();
-    } else if (context.node->HasAttribute(ZHashedString(key))) {
-      values[i] = context.node->GetCachedAttribute().GetDouble();
-    } else {
-      values[i] = fallback;
-    }
-  }
+  StoreIndexedDoubles(context, values, kGuides, name, start, fallback);
 }
 
 void ZMeters::Store(const ZXMLStoreContext& context) {

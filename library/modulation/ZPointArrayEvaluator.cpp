@@ -246,6 +246,29 @@ void ZPointArrayEvaluator::ProcessBlock(float* out, const float* in, int32_t cou
   }
 }
 
+void ZPointArrayEvaluator::Sample(float* out, double x0, double dx, int32_t count) const {
+  const int32_t last = segments_.Count() - 1;
+  if (count <= 0) return;
+  if (last < 0) {
+    std::fill_n(out, count, 0.0f);
+    return;
+  }
+  double x = x0;
+  int32_t done = 0;
+  for (int32_t k = 0; k <= last && done < count; ++k) {
+    const ZCurveSegment& s = segments_[k];
+    int32_t run = count - done;
+    if (k < last) {
+      if (!(s.EndX > x)) continue;
+      const double r = std::ceil((s.EndX - x) / dx);
+      run = r < double(run) ? std::max(int32_t(r), 0) : run;
+    }
+    s.RenderRampFloat(out + done, x, dx, run);
+    done += run;
+    x += double(run) * dx;
+  }
+}
+
 void ZPointArrayEvaluator::Reserve(int32_t count) {
   if (segments_.Capacity() < count) segments_.SetCapacity(count);
 }

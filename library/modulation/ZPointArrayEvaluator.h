@@ -34,6 +34,10 @@ public:
   bool Build(const ZPointArray& points, bool noSnapshot, bool force);
   // out[i] = the curve at in[i]; out may be in.
   void ProcessBlock(float* out, const float* in, int32_t count) const;
+  // count values of the curve at x0, x0 + dx, ... (dx > 0), segment by segment: each
+  // segment fills the run of positions before its end X (ceil((end - x) / dx) values,
+  // at least 0), the last one the rest, and x advances by the run times dx.
+  void Sample(float* out, double x0, double dx, int32_t count) const;
   // The curve at x: the search starts at the segment of the last call.
   double GetValue(double x);
   void ResetCursor() { Cursor = 0; }

@@ -190,7 +190,7 @@ TEST(ZChorus, AShapeChangeGlidesFromThePreviousContinuation) {
   PendingEvents pending;
   for (bool smoothing : {true, false}) {
     Rig rig(1, 1, 2, 1000.0);
-    rig->Generator.JumpSmoothing = smoothing;
+    rig->Generator.InterpolateShapeChanges = smoothing;
     rig->Voices.Value().Set(1);
     Rig::Set(rig->Rate, 2.0);
     rig->ParametersChanged();

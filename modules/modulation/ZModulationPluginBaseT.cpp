@@ -29,6 +29,8 @@ constexpr uint64_t kRandomMask = (uint64_t(1) << 48) - 1;
 ZModulationPluginBaseT::ZModulationPluginBaseT(const ZString& creationId)
     : ZModulationPluginBase(creationId), phases_(new float[kBlockPiece]) {
   Generator.Position = -1.0;
+  // The module owns the shape: edits regenerate on its blocks.
+  Generator.Owner = this;
 }
 
 ZModulationPluginBaseT::~ZModulationPluginBaseT() {
@@ -100,9 +102,9 @@ void ZModulationPluginBaseT::Skip(int32_t count) {
 void ZModulationPluginBaseT::ResetProcessing() {
   ZModulationPluginBase::ResetProcessing();
   sincSetupAsked_.store(false, std::memory_order_relaxed);
-  // Set-up holds the plug-in's locks: the table is rebuilt under them.
-  std::atomic_ref<uint8_t> request(Generator.RegenerateRequest);
-  if (request.load(std::memory_order_acquire)) Generator.Regenerate();
+  // Set-up: the shape's pools are warmed for the blocks, and a pending edit is rendered.
+  Generator.PrepareForProcessing();
+  Generator.RegenerateIfPending();
 }
 
 void ZModulationPluginBaseT::FollowSincOption(bool sizedWithSinc) {
@@ -139,13 +141,9 @@ void ZModulationPluginBaseT::UpdateOverride(int32_t count) {
 
 void ZModulationPluginBaseT::UpdateWavetable() {
   if (OverrideActive) return;
-  std::atomic_ref<uint8_t> request(Generator.RegenerateRequest);
-  if (!request.load(std::memory_order_acquire)) {
-    WavetableRegenerated = 0;
-    return;
-  }
-  Generator.Regenerate();
-  WavetableRegenerated = 1;
+  // Never waits: a generator busy elsewhere keeps its table and its request for the next
+  // block.
+  WavetableRegenerated = Generator.RegenerateIfPending() ? 1 : 0;
 }
 
 void ZModulationPluginBaseT::UpdateLFOBlock(LFOState& state, int32_t count) {
@@ -184,7 +182,7 @@ template <class T>
 void ZModulationPluginBaseT::FinishRender(LFOState& state, int32_t channel, double end, T* out, int32_t count,
                                           ZLinearRampArray* ramps) {
   if (channel == 0) std::atomic_ref<double>(Generator.Position).store(end, std::memory_order_relaxed);
-  if (!Generator.JumpSmoothing) return;
+  if (!Generator.InterpolateShapeChanges) return;
   ZLinearRampArray& list = ramps ? *ramps : state.Ramps;
   if (channel < 0 || channel >= list.Count()) return;
   ZLinearRamp& ramp = list[channel];

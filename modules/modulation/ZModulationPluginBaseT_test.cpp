@@ -234,7 +234,7 @@ TEST(ZModulationPluginBaseT, ARegeneratedTableFadesTheJumpOutOnEveryChannel) {
   rig.Run(100);
   EXPECT_NEAR(rig.Out(0, 1)[10], std::sin(2.0 * M_PI * (rig->startPhase + 10 / kRate)), 1e-5);
   // Without jump smoothing the block starts at the table.
-  rig->Generator.JumpSmoothing = false;
+  rig->Generator.InterpolateShapeChanges = false;
   rig->Retrigger.phase = 0.0;
   rig->RetriggerLFO();
   rig->Generator.RegenerateRequest = 1;
@@ -245,7 +245,7 @@ TEST(ZModulationPluginBaseT, ARegeneratedTableFadesTheJumpOutOnEveryChannel) {
 TEST(ZModulationPluginBaseT, ShapeSettingsOfOlderStatesAndTheCollapsedPanel) {
   PendingEvents pending;
   Rig rig;
-  rig->Generator.Settings.Morph = 0.5;
+  rig->Generator.Settings.EnvelopeDepth = 0.5;
   rig->ShapeCollapsed = 0;
   ZXMLStoreTree legacy(ZString("PluginSettings"));
   ZVariant three;
@@ -253,7 +253,7 @@ TEST(ZModulationPluginBaseT, ShapeSettingsOfOlderStatesAndTheCollapsedPanel) {
   legacy.root.SetAttribute(ZHashedString("shape"), three);
   ASSERT_TRUE(rig->StoreLock(ZXMLStoreContext{0, &legacy.root}));
   EXPECT_EQ(rig->Generator.Settings.Shape, 3.0);
-  EXPECT_EQ(rig->Generator.Settings.Morph, 0.0);
+  EXPECT_EQ(rig->Generator.Settings.EnvelopeDepth, 0.0);
   EXPECT_EQ(rig->Generator.Active.Shape, 3.0);
   // No "ShapeCollapsed": collapsed.
   EXPECT_EQ(rig->ShapeCollapsed, 1);

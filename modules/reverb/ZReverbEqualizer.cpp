@@ -14,9 +14,9 @@ ZReverbEqualizer::ZReverbEqualizer() {
 ZReverbEqualizer::~ZReverbEqualizer() = default;
 
 void ZReverbEqualizer::SetSampleRate(double sampleRate, int32_t channels) {
-  ZEqualizer::SetSampleRate(sampleRate, channels);
-  States.SetCount(std::max(channels, 0));
-  for (ChannelState& state : States) state = ChannelState();
+  ZBandEqualizer::SetSampleRate(sampleRate, channels);
+  States.resize(size_t(std::max(channels, 0)));
+  for (ChannelState& state : States) PrepareChannelState(state);
   MarkUpdateDue();
 }
 
@@ -26,7 +26,7 @@ void ZReverbEqualizer::UpdateFilters() {
   FrequencyRatio = Pitch.GetOwner() ? std::exp2(Pitch.GetProcessing() / 12.0) : 1.0;
   SaturationAmount = 0.0;
   SaturationType = 0;
-  ZEqualizer::UpdateFilters();
+  ZBandEqualizer::UpdateFilters();
   updateDue_.store(false, std::memory_order_release);
 }
 
@@ -60,8 +60,8 @@ void ZReverbEqualizer::OnDryWetChanged(const ZParameterEvent&) { MarkUpdateDue()
 void ZReverbEqualizer::ProcessChannels(float* const* inputs, float* const* outputs, int32_t count, int32_t channels,
                                        ChannelState* states) {
   if (count <= 0) return;
-  ChannelState* own = states ? states : States.Items();
-  const int32_t known = states ? channels : States.Count();
+  ChannelState* own = states ? states : States.data();
+  const int32_t known = states ? channels : int32_t(States.size());
   for (int32_t c = 0; c < channels; ++c) {
     const int32_t as = channels == 2 ? c : 0;
     Process(as, c < known ? own + c : nullptr, inputs[c], outputs[c], count);

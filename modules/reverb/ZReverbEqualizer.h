@@ -1,6 +1,6 @@
 // ZReverbEqualizer.h
 //
-// The reverb's equaliser section: the band equaliser (its seam, ZEqualizer) with an output
+// The reverb's equaliser section: the band equaliser (ZBandEqualizer) with an output
 // gain and a dry/wet of its own, two saturators and one state record per channel. The
 // section takes the plug-in's lock as the equaliser's lock; a change of its dry/wet sets
 // the update mark, and the reverb's next block brings the filters up to date first.
@@ -14,9 +14,8 @@
 // ProcessChannels on the audio thread under the plug-in's lock, without allocating.
 #pragma once
 
-#include "library/core/containers/ZInlineArray.h"
 #include "library/dsp/ZSaturator.h"
-#include "plugin/parameters/ZEqualizer.h"
+#include "plugin/equalizer/ZEqualizer.h"
 #include "plugin/parameters/ZParameterBipolar.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZParameterPercent.h"
@@ -24,15 +23,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class ZAudioPlugin;
 
-class ZReverbEqualizer : public ZEqualizer {
+class ZReverbEqualizer : public ZBandEqualizer {
 public:
-  // What one channel keeps between blocks (the band filters' memories, once they exist).
-  struct ChannelState {
-    double Memory[4] = {};
-  };
+  // What one channel keeps between blocks: the band and cut filters' memories.
+  using ChannelState = ZEqualizerChannelState;
 
   ZReverbEqualizer();
   ~ZReverbEqualizer() override;
@@ -69,7 +67,7 @@ public:
   ZParameterSelector UnusedSelector2;
   ZParameterBipolar Pitch;
   ZSaturator Saturators[2];
-  ZInlineArray<ChannelState, 2> States;
+  std::vector<ChannelState> States;
 
 private:
   void OnDryWetChanged(const ZParameterEvent& event);

@@ -109,7 +109,7 @@ TEST(ZRotaryEqualizerTest, AnEngineWithoutStagesCopiesOrRunsItsGlobalFilters) {
   f.eq.Process(in, nullptr, out, 512, 1, nullptr);
   EXPECT_EQ(separate, input);
   // A high-pass at 1 kHz: the output is the cascade's, channel by channel.
-  f.eq.HighPassOn = true;
+  f.eq.HighPassActive = true;
   f.eq.HighPassCascade.Count = 2;
   for (int32_t s = 0; s < 2; ++s) f.eq.HighPassCascade.Stages[s].Setup(ZBiquadFilter::kHighPass, 1000.0, 48000.0, 0.7, 0.0);
   f.eq.Process(in, nullptr, out, 512, 1, nullptr);

@@ -571,6 +571,26 @@ TEST(ZRotarySpeakerBandTest, InPlaceBlocksAndLongBlocksMatchSeparateOnes) {
   for (size_t k = 0; k < 1000; ++k) ASSERT_EQ(out.l[k], inPlace.l[k]) << k;
 }
 
+TEST(ZRotarySpeakerBandTest, TheLinesKeepTheReaderTheyWereSizedFor) {
+  auto run = [](bool preparedWithSinc, bool sincAfter) {
+    ZRotarySpeakerBand band;
+    band.sinc = preparedWithSinc;
+    band.Prepare(2, 48000.0);
+    ModelInputs(band);
+    band.sinc = sincAfter;
+    Stereo in(1024), out(1024);
+    in.l = ZTestNoise(1024, 21);
+    in.r = in.l;
+    RunBlocks(band, in, out, 256);
+    EXPECT_EQ(band.GetLine(0).points, preparedWithSinc ? 39 : 5);
+    return out.l;
+  };
+  const std::vector<float> sinc = run(true, true);
+  EXPECT_EQ(run(true, false), sinc);      // still the sinc reader until the next Prepare
+  EXPECT_NE(run(false, false), sinc);     // the cubic reader
+  EXPECT_EQ(run(false, true), run(false, false));
+}
+
 TEST(ZRotarySpeakerBandTest, NoAllocationAfterWarmUp) {
   ZRotaryAngleLibrary library;
   library.Open();

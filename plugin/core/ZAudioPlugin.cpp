@@ -22,6 +22,7 @@
 #include "plugin/modulation/ZLFO.h"
 #include "plugin/modulation/ZLFOSourceList.h"
 #include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/editor/ZPluginEditorWindow.h"
 #include "plugin/parameters/ZParameterPanel.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
@@ -213,7 +214,10 @@ void ZAudioPlugin::DestroyPluginWindow() {
   ZGuardVoid("ZAudioPlugin::DestroyPluginWindow", [&] {
     ZScopedLock hold(CaptureLock());
     DestroyEditorContents();
-    // The editor root window is deleted here once it exists.
+    if (ZPluginEditorWindow* w = editorWindow_) {
+      editorWindow_ = nullptr;
+      delete w;
+    }
   });
 }
 

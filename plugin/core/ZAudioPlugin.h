@@ -58,6 +58,9 @@
 #include <vector>
 
 class ZArp;
+class ZControl;
+class ZPluginEditorWindow;
+class ZWindowsModule;
 class ZMIDIController;
 class ZMIDINoteController;
 class ZModulatableParameter;
@@ -154,17 +157,19 @@ public:
   // For an initialised top-level plug-in: set-up, the pending SetupGUI at once, and
   // every host-exposed value sent to the host and taken as last reported.
   virtual void RebuildStructure();
-  // Runs a pending editor resize; the editor joins later.
-  void ApplyPendingEditorResize() override {}
+  // With an editor or modulation panel window, the editor open and a resize pending:
+  // ResizeEditor (false), then the mark cleared.
+  void ApplyPendingEditorResize() override;
   // The store that locked saves and loads run: StoreCompact with kCompactStore, else Store.
   virtual void StorePreset(const ZXMLStoreContext& context);
   // Saves or loads one group of the own parameter list: the key scheme ("#"), then
   // `parameter` and the items after it up to the next top-level panel, each through its
   // Store. False (nothing stored) when `parameter` is not in the own list.
   virtual bool StoreParameterGroup(ZParameterBase* parameter, const ZXMLStoreContext& context);
-  // Editor repaint and relayout; no-ops until the editor exists.
-  virtual void RefreshEditorValues() {}
-  virtual void RefreshEditor() {}
+  // With the editor open: the root window (else the modulation panel window) repainted
+  // with the current values, or laid out again and repainted.
+  virtual void RefreshEditorValues();
+  virtual void RefreshEditor();
   // The configuration itself, with both locks held (Setup only). Overrides call this
   // first.
   void Setup_Locked() override;
@@ -241,8 +246,8 @@ public:
   virtual void BeginBlock(float** /*inputs*/, float** /*outputs*/, int32_t /*count*/) {}
   virtual int32_t GetSleepTail() { return 0; }
   virtual bool CanSleep() { return true; }
-  // ProcessUpdate while an editor is open; no editor exists yet.
-  virtual void ProcessUpdateIfEditor() {}
+  // ProcessUpdate while an editor or modulation panel window exists and the editor is open.
+  virtual void ProcessUpdateIfEditor();
   // ParametersChanged when the parameters-changed mark was set (cleared first).
   virtual void ParametersChangedIfFlagged();
   // The engine's modulated processing; 3 = this plug-in has none.
@@ -261,12 +266,61 @@ public:
   virtual void SettingsLoaded() {}
   // The set of parameters changed: the table is rebuilt without showing the log.
   virtual void ParameterStructureChanged() { RebuildParameterTable(false); }
+  // ---- Editor (ZAudioPluginEditor.cpp) -------------------------------------------------
+  // The host adapters open an editor with CreateEditor (also to learn its size),
+  // OpenEditorWindow (false), SetParentWindow on the root window with the host's window
+  // and SetEditorOpen (true); they close it with SetEditorOpen (false), which keeps the
+  // root window for the next opening; DestroyPluginWindow deletes it. GUI thread.
+
+  // Whether the plug-in has an editor (preparing its resources); false here.
   virtual bool HasEditor() { return false; }
-  virtual void CreateEditorWindow() {}
-  virtual void UpdateEditorLayout() {}
-  virtual void DestroyEditorContents() {}
+  // The root window under `parent`; the base makes a plain ZPluginEditorWindow.
+  virtual ZPluginEditorWindow* CreateEditorWindow(ZControl* parent, const ZString& id);
+  // Recomputes the open editor window's minimal size, then refreshes it.
+  virtual void UpdateEditorLayout();
+  // Under the capture lock: EditorClosing, the definition's display objects, the
+  // modulation panel link, the preset browser and the multiparameters' controls go.
+  virtual void DestroyEditorContents();
   // Before the editor hides or a load starts; nothing here.
   virtual void EditorClosing() {}
+  // True when the root window exists (one window, built once until DestroyPluginWindow).
+  // A ZException answers false unreported, anything else is reported; a window built
+  // before the failure is destroyed again.
+  bool CreateEditor();
+  // The base part of the GUI set-up: ZAudioPluginBase::SetupGUI with the window's
+  // layout-ready mark lifted (so nothing refreshes meanwhile, restored after a throw too),
+  // then one refresh of the open editor.
+  void SetupGUI() override;
+  // The root window's settings, focus, screen fit and tab ring, under the capture lock.
+  void FinishEditorWindow();
+  // The stored editor size times the window style's scale (at least the minimum with
+  // keepMinimum), limited to the primary work area; nothing without a window or a size.
+  void ResizeEditor(bool keepMinimum);
+  // Realises the root window as a native window (child-style with false).
+  void OpenEditorWindow(bool topLevel);
+  // The name the host views use for OpenEditorWindow.
+  void RealizeEditorWindow(bool topLevel) { OpenEditorWindow(topLevel); }
+  // Sets the editor open flag; closing a realised window hides, detaches and releases its
+  // native window (the object stays).
+  void SetEditorOpen(bool open);
+  // The root window, null while none exists.
+  ZPluginEditorWindow* GetEditorWindow() const { return editorWindow_; }
+  // The modulation panel window that stands in for the editor (not owned).
+  ZControl* GetModulationPanelWindow() const { return modulationPanel_; }
+  void SetModulationPanelWindow(ZControl* panel) { modulationPanel_ = panel; }
+  // The stored editor size in unscaled units ("EditorSize2" of the product's state).
+  int32_t GetEditorWidth() const { return editorWidth_; }
+  int32_t GetEditorHeight() const { return editorHeight_; }
+  void SetEditorSize(int32_t width, int32_t height) {
+    editorWidth_ = width;
+    editorHeight_ = height;
+  }
+  bool IsEditorResizePending() const { return resizePending_; }
+  void SetEditorResizePending(bool on) { resizePending_ = on; }
+  // The window module whose root control parents the editor: the one set here, else the
+  // top-level plug-in's host module when that is a window module.
+  ZWindowsModule* GetWindowsModule() const;
+  void SetWindowsModule(ZWindowsModule* module) { windowsModule_ = module; }
   virtual void ChannelsCaptured(int32_t /*channels*/, int32_t /*count*/) {}
   virtual void CaptureChannels(float** /*channels*/, int32_t /*channelCount*/, int32_t /*count*/) {}
   // Passes captured channels to the parent when its capture lock is free at once.
@@ -585,8 +639,8 @@ public:
   // the plug-in has kReplacementLog; the log is emptied in every case. Takes the table
   // lock only to take the log; shows it with no lock held.
   void ShowParameterReplacementLog(bool force, const ZString* text = nullptr);
-  // Whether an editor window or a modulation panel exists; none exist yet.
-  virtual bool HasEditorWindow() const { return false; }
+  // Whether an editor window or a modulation panel exists.
+  virtual bool HasEditorWindow() const { return editorWindow_ || modulationPanel_; }
   // The process-wide GUI option that lets the log show without being asked.
   static std::atomic<bool>& ReplacementLogUnasked();
   void AdjustParameterFlags() override { HideParametersFromHost(); }
@@ -1081,6 +1135,16 @@ private:
   ZPluginDefinition& PresetDefinition();
   ZPluginDefinition* presetDefinition_ = nullptr;
 
+  // The editor (ZAudioPluginEditor.cpp).
+  ZPluginEditorWindow* editorWindow_ = nullptr;
+  ZControl* modulationPanel_ = nullptr;
+  ZWindowsModule* windowsModule_ = nullptr;
+  int32_t editorWidth_ = 0;
+  int32_t editorHeight_ = 0;
+  bool resizePending_ = false;
+  // True while the editor window (or panel) exists and the host has it open.
+  bool EditorShowing();
+
 public:
   // ---- Engine support (ZAudioPluginEngineSupport.cpp) ---------------------------------
   // What the module-hosting engine classes forward to their modules, the reports a
@@ -1127,8 +1191,8 @@ public:
   // An operation an engine passes on to its modules; nothing here.
   virtual void ForwardToModules(int32_t /*value*/) {}
   // Editor notifications: nothing without an editor window.
-  virtual void InvalidateEditor() {}
-  virtual void RelayoutEditor() {}
+  virtual void InvalidateEditor() { RefreshEditorValues(); }
+  virtual void RelayoutEditor() { UpdateEditorLayout(); }
   // The complete settings (the plug-in's Store here).
   virtual void StoreComplete(const ZXMLStoreContext& context) { Store(context); }
   // The plug-in as a row of a list or menu: tag '$', its last identity name (with the

@@ -147,6 +147,7 @@ public:
   const ZString& GetPluginName() const { return name_; }
   // The host's product name, as the adapter learned it; DetectHost reads it.
   void SetHostProductText(const ZString& text) { hostProduct_ = text; }
+  const ZString& GetHostProductText() const { return hostProduct_; }
   // Sets HostQuirkBitwig when the host's product text begins like "Bitwig" (accents and
   // case ignored; the whole six letters are needed).
   void DetectHost();

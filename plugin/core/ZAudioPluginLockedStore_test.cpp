@@ -298,7 +298,7 @@ TEST(ZAudioPluginTeardown, TheEditorComesAndGoesAndUndoStillWorks) {
   host.LinkPlugin(&plugin);
   plugin.Ready();
   for (int i = 0; i < 3; ++i) {
-    plugin.CreateEditorWindow();
+    plugin.CreateEditor();
     plugin.a.SetValueNormalized(0.1 * (i + 1));
     plugin.ParameterValueChanged(plugin.GetParameterIndexOf(&plugin.a), 0.1 * (i + 1));
     clock.Advance(3000);

@@ -804,7 +804,8 @@ void ZAudioPlugin::ProcessAudio_Prepare(float** inputs, int32_t length) {
 void ZAudioPlugin::ProcessAudio_Finish(int32_t length) { FinishGainCurve(length); }
 
 void ZAudioPlugin::ProcessUpdate() {
-  if (GetSampleRate() >= 1.0)
+  // The modulators' and displays' updates only feed an editor that shows them.
+  if (EditorShowing() && GetModulationRate() >= 1.0)
     for (const auto& lfo : lfos_) lfo->ProcessUpdate();
   uint8_t flags = updateFlags_.load(std::memory_order_acquire);
   if (flags & 2) {

@@ -20,6 +20,12 @@ ZPluginDefinition::~ZPluginDefinition() {
   editorObjects[0].DeleteAll();
 }
 
+void ZPluginDefinition::ClearDisplays() {
+  displaysActive.store(false, std::memory_order_release);
+  editorObjects[0].DeleteAll();
+  editorObjects[1].DeleteAll();
+}
+
 void ZPluginDefinition::CaptureValues(double* values, int32_t count) {
   for (int32_t c = 0; c < count; ++c) {
     if (ZPresetControl* control = GetUserControl(c)) values[c] = control->GetValueNumber();

@@ -26,6 +26,7 @@
 #include "plugin/parameters/ZByteValue.h"
 #include "plugin/parameters/ZPowerOfTwoValue.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -130,4 +131,8 @@ public:
   std::vector<ZPresetControl*> userControls;
   ZCriticalSection lock;
   ZOwnedSlots16<EditorObject> editorObjects[2];
+  // Set while the editor's displays take the processing's taps.
+  std::atomic<bool> displaysActive{false};
+  // The display flag cleared and both tables' objects deleted. Call with `lock` held.
+  void ClearDisplays();
 };

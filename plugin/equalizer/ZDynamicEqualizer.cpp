@@ -95,11 +95,11 @@ void ZDynamicEqualizer::ProcessGlobalFilters(ZDynamicEqualizerChannelState& stat
                                              int32_t count) {
   if (count <= 0) return;
   const float* source = input;
-  if (HighPassOn) {
+  if (HighPassActive) {
     ProcessFilterCascade(HighPassCascade.Stages, state.highPass, HighPassCascade.Count, source, output, count, true);
     source = output;
   }
-  if (LowPassOn) {
+  if (LowPassActive) {
     ProcessFilterCascade(LowPassCascade.Stages, state.lowPass, LowPassCascade.Count, source, output, count, true);
     source = output;
   }

@@ -1,9 +1,10 @@
 // ZDynamicEqualizer.h
 //
 // The equaliser engine with band dynamics, as far as its one user (the rotary speaker's
-// equaliser) reaches it today, over the band equaliser's seam (ZEqualizer: the change
-// flag, the lock the owner lends it, the wet share and frequency ratio that the owner's
-// update feeds in, the rate and channel count): the stage counter, the third input, the global high-pass and low-pass cascades with their on flags, the channel
+// equaliser) reaches it today, over the equaliser engine (ZEqualizer: the change flag,
+// the lock the owner lends it, the wet share and frequency ratio that the owner's update
+// feeds in, the rate and channel count, the high-pass and low-pass cascades with their
+// active flags): the stage counter, the third input, the channel
 // and rate preparation, the update, the display update, the reset of a channel's filter
 // memories, and the settings store ("Graph", "Areas", "AutoListenEnabled", "HighPassF",
 // "HighPassType", "LowPassF", "LowPassType"). The band list, its design and its dynamics
@@ -23,7 +24,7 @@
 
 #include "library/dsp/ZBiquadFilter.h"
 #include "plugin/equalizer/ZDynamicEqualizerChannelState.h"
-#include "plugin/parameters/ZEqualizer.h"
+#include "plugin/equalizer/ZEqualizer.h"
 
 #include <cstdint>
 
@@ -44,9 +45,11 @@ public:
   // Under the lock (waiting, exclusive): the band design with the wet share and the
   // frequency ratio applied. No bands yet: nothing to design; clears the change flag.
   void UpdateFilters() override;
+  using ZEqualizer::PrepareChannelState;
+  using ZEqualizer::Reset;
   virtual void Reset() {}
   // The display update: clears the redraw flag (no display exists yet).
-  virtual void NotifyDisplay();
+  void NotifyDisplay() override;
   // A channel's memories for the current design: filter histories zeroed.
   virtual void ResetChannelState(ZDynamicEqualizerChannelState& state);
   // Makes a channel state ready for the current stages (none yet).
@@ -66,11 +69,6 @@ public:
   float ThirdInput = 0.0f;
   bool Enabled = true;
   bool NeedsDrySignal = false;
-  bool HighPassOn = false;
-  bool LowPassOn = false;
-  ZFilterCascade10 HighPassCascade;
-  ZFilterCascade10 LowPassCascade;
-  bool AutoListenEnabled = false;
   int32_t ListenIndex = -1;
   int32_t DisplayIndex = -1;
   bool RedrawPending = false;

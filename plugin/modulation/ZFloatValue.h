@@ -13,7 +13,7 @@
 // Not synchronised (see ZValueBase). The block mappings never allocate; texts do.
 #pragma once
 
-#include "plugin/parameters/ZValueBase.h"
+#include "library/io/ui/ZValueBase.h"
 #include "plugin/parameters/ZValueStorage.h"
 
 using ZFloatValueStorage = ZValueStorageT<float>;

@@ -17,6 +17,8 @@ ZLFO::ZLFO(ZAudioPluginBase* owner) : ZLFOTargetList(owner, kModulatorList) {
   // The shape block is bound at once; SetupParameterBlocks gives it its order base later.
   Shape.Options = uint8_t(Shape.Options & ~(0x1 | 0x4 | 0x8));
   Shape.Setup(nullptr, &Generator);
+  // The modulator owns the generator: shape edits regenerate on its block.
+  Generator.Owner = this;
   for (ZParameterBase* p : {static_cast<ZParameterBase*>(&Follower.Attack), static_cast<ZParameterBase*>(&Follower.Release),
                             static_cast<ZParameterBase*>(&Follower.Hold), static_cast<ZParameterBase*>(&Follower.RMSLength),
                             static_cast<ZParameterBase*>(&Follower.Delay)}) {
@@ -39,7 +41,7 @@ void ZLFO::SetupParameters() {
   EnabledPrevious = false;
   Enabled.ImmediateChangeEvent().SubscribeOnce(this, &ZLFO::OnEnabledChange);
 
-  Generator.SetupFlag = 0;
+  Generator.Changed = false;
   RestoreWhenDisabled = false;
   PhaseSyncGroup = 0;
   LFOSetupNumber(Frequency, 0.001, 100.0, 1.0, "Frequency",

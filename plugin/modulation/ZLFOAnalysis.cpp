@@ -45,6 +45,8 @@ void ZLFO::Setup() {
   // The generator's reset: its shape and template from the settings, for the new rate.
   Envelope.ADSR.RebuildFlag = false;
   Envelope.ADSR.Update();
+  // The shape's pools, so that a shape edit regenerates in a block without allocating.
+  Generator.PrepareForProcessing();
   SetupDetector();
   FollowerDetectorChanged = false;
   EnvelopeDetectorChanged = false;

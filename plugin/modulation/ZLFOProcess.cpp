@@ -58,19 +58,11 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
   if (!std::isfinite(LFOPhase)) LFOPhase = 0.0;
   PhaseIncrement = increment;
 
-  if (Generator.RegenerateRequest) {
-    Generator.RegenerateRequest = 0;
-    Generator.Regenerate();
-  }
+  // Never waits: a generator busy on another thread keeps its table for this block.
+  Generator.RegenerateIfPending();
   const double position = enabled && singleShot ? std::clamp(LFOPhase, 0.0, GetPhaseEnd())
                                                  : LFOPhase - std::floor(LFOPhase);
-  // The position lies in [0, 1]: the table read needs none of ShapeAt's guards.
-  const float* table = Generator.Table();
-  const double scaled = position * double(ZSignalGenerator::kTableSize);
-  const int32_t whole = int32_t(scaled);
-  const int32_t at = whole & (ZSignalGenerator::kTableSize - 1);
-  const float fraction = float(scaled - double(whole));
-  const double s = double(table[at] + fraction * (table[at + 1] - table[at]));
+  const double s = Generator.GetValue(position);
   Generator.Position = position;
 
   // The analysed input: none without an input bus (the analysing kinds become Shape), the

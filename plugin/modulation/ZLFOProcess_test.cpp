@@ -402,4 +402,56 @@ TEST(ZLFOProcess, UpdatePostsThePositionWhileTheOptionIsOnAndReportsExceptions) 
   EXPECT_EQ(recorder.Reports()[0], u"SYSTEM EXCEPTION! ZAudioPlugin::ZLFO::ProcessUpdate");
 }
 
+
+// The Shape kind reads the generator's table at the block's phase.
+TEST(ZLFOProcess, TheShapeKindFollowsTheChosenShape) {
+  struct Case {
+    double shape, phase;
+  };
+  for (const Case& c : {Case{13.0, 0.25}, Case{1.0, 0.125}}) {
+    Rig rig;
+    rig.lfo.Mode = ZLFO::kShape;
+    rig.lfo.Generator.Settings.Shape = c.shape;
+    rig.lfo.Generator.CopySettingsBlock();
+    rig.lfo.Generator.Regenerate();
+    rig.lfo.LFOPhase = c.phase;
+    rig.lfo.Process(nullptr, 64, 2);
+    EXPECT_EQ(2.0 * rig.lfo.OutputValue - 1.0, 0.5) << c.shape;
+  }
+  // Half-way between "Sine" and "Harmonics": their float mix, normalised.
+  Rig rig;
+  rig.lfo.Mode = ZLFO::kShape;
+  rig.lfo.Generator.Settings.Shape = 5.5;
+  rig.lfo.Generator.CopySettingsBlock();
+  rig.lfo.Generator.Regenerate();
+  const float* a = ZSignalGenerator::BuiltInTable(5);
+  const float* b = ZSignalGenerator::BuiltInTable(6);
+  float peak = 0.0f;
+  for (int32_t i = 0; i < 8192; ++i) peak = std::max(peak, std::fabs(a[i] * 0.5f + b[i] * 0.5f));
+  rig.lfo.LFOPhase = 0.125;
+  rig.lfo.Process(nullptr, 64, 2);
+  EXPECT_NEAR(2.0 * rig.lfo.OutputValue - 1.0, double((a[1024] * 0.5f + b[1024] * 0.5f) * (1.0f / peak)), 1e-12);
+}
+
+// A shape edit through the parameters only asks; the modulator's next block renders it,
+// without allocating.
+TEST(ZLFOProcess, ShapeEditsRegenerateInTheNextBlock) {
+  Rig rig;
+  rig.lfo.Setup();
+  rig.lfo.Mode = ZLFO::kShape;
+  ASSERT_TRUE(rig.lfo.Generator.Assignable);
+  ASSERT_EQ(rig.lfo.Generator.Owner, &rig.lfo);
+  rig.lfo.Shape.ShapeParameter.SetNormalized(13.0 / 15.0);
+  EXPECT_EQ(rig.lfo.Generator.RegenerateRequest, 1);
+  EXPECT_EQ(rig.lfo.Generator.Table()[2048], 1.0f) << "nothing rendered yet";
+  rig.lfo.LFOPhase = 0.25;
+  ZAllocationCounter allocations;
+  rig.lfo.Process(nullptr, 64, 2);
+  EXPECT_EQ(allocations.Count(), 0);
+  EXPECT_EQ(rig.lfo.Generator.RegenerateRequest, 0);
+  EXPECT_EQ(rig.lfo.Generator.Table()[2048], 0.5f);
+  EXPECT_EQ(2.0 * rig.lfo.OutputValue - 1.0, 0.5);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
 } // namespace

@@ -8,17 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-double ZLFO::ShapeAt(double x) const {
-  const float* t = Generator.Table();
-  const double scaled = x * double(ZSignalGenerator::kTableSize);
-  if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.0e15) return double(t[0]);
-  const int64_t i = int64_t(scaled);
-  int64_t j = i % ZSignalGenerator::kTableSize;
-  // Negative positions read the same period (the remainder keeps the dividend's sign).
-  if (j < 0) j += ZSignalGenerator::kTableSize;
-  const float f = float(scaled - double(i));
-  return double(t[j] + f * (t[j + 1] - t[j]));
-}
+double ZLFO::ShapeAt(double x) const { return Generator.GetValue(x); }
 
 double ZLFO::ProcessRandomizer(double s, int32_t frames, int32_t targetCount, bool eachTarget, double* values) {
   ZLFORandomizer& r = Randomizer;

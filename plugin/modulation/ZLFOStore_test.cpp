@@ -151,31 +151,35 @@ TEST(ZLFOStore, AFreshModulatorWritesOnlyWhatDiffersFromTheFormat) {
   }
 }
 
-TEST(ZLFOStore, TheGeneratorsAssignableSwitchTravelsWithTheKeptSignalElement) {
+TEST(ZLFOStore, TheSignalElementIsTheGeneratorsStore) {
   Plugin plugin(0);
   ZLFO lfo(&plugin);
   ZXMLNode element(ZString("LFO0"));
   ZXMLNode* signal = element.GetOrAddSubItem(ZString("Signal"));
   SetInt(*signal, "Assignable", 0);
-  SetDouble(*signal, "Phase", 0.25);
+  SetDouble(*signal, "value", 13.0);
+  SetInt(*signal, "STEPPRESET", 0);
   lfo.Store(Loading(element));
   EXPECT_FALSE(lfo.Generator.Assignable);
+  EXPECT_EQ(lfo.Generator.Active.Shape, 13.0);
+  EXPECT_EQ(lfo.Generator.Table()[2048], 0.5f) << "regenerated: the saw";
 
   ZXMLNode saved(ZString("LFO0"));
   lfo.Store(Saving(saved));
-  EXPECT_EQ(Dump(*saved.FindSubItem(ZString("Signal"))), "<Signal Phase=0.25 Assignable=0></>");
+  EXPECT_EQ(Dump(*saved.FindSubItem(ZString("Signal"))), "<Signal Assignable=0 value=13 STEPPRESET=0></>");
 
-  // Switched on again (the editor), the kept "Assignable" does not come back.
-  lfo.Generator.Assignable = true;
-  ZXMLNode again(ZString("LFO0"));
-  lfo.Store(Saving(again));
-  EXPECT_EQ(Dump(*again.FindSubItem(ZString("Signal"))), "<Signal Phase=0.25></>");
+  // A fresh modulator loading what was saved holds the same generator.
+  ZLFO copy(&plugin);
+  copy.Store(Loading(saved));
+  EXPECT_FALSE(copy.Generator.Assignable);
+  EXPECT_EQ(std::vector<float>(copy.Generator.Table(), copy.Generator.Table() + 8192),
+            std::vector<float>(lfo.Generator.Table(), lfo.Generator.Table() + 8192));
 
   // A missing switch loads as on.
-  lfo.Generator.Assignable = false;
   ZXMLNode fresh(ZString("LFO0"));
   lfo.Store(Loading(fresh));
   EXPECT_TRUE(lfo.Generator.Assignable);
+  EXPECT_EQ(lfo.Generator.Active.Shape, 5.0);
 }
 
 TEST(ZLFOStore, FrequencyIsWrittenOnlyAwayFromTheFormatDefault) {

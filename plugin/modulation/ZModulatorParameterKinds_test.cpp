@@ -190,12 +190,12 @@ TEST(ZModulatorParameterKinds, GeneratorBoundPercentRequestsARegenerationEvenWit
   GeneratorEvents events;
   generator.ChangeEvent.Subscribe(&events, &GeneratorEvents::OnChange);
   ZParameterGeneratorPercent morph;
-  morph.Bind(&generator, &generator.Settings.Morph);
-  generator.RegenerateFollow = 1;
+  morph.Bind(&generator, &generator.Settings.EnvelopeDepth);
+  generator.SpectrumDirty = 1;
 
   morph.SetNormalized(0.0);  // the value it already has
   EXPECT_EQ(generator.RegenerateRequest, 1);
-  EXPECT_EQ(generator.RegenerateFollow, 0);
+  EXPECT_EQ(generator.SpectrumDirty, 0);
   EXPECT_EQ(generator.ChangeEvent.PendingCount(), 1);
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(events.runs, 1);
@@ -203,10 +203,10 @@ TEST(ZModulatorParameterKinds, GeneratorBoundPercentRequestsARegenerationEvenWit
 
   // Host changes write the generator's edited settings; applying makes them active.
   morph.SetNormalized(0.25);
-  EXPECT_EQ(generator.Settings.Morph, 0.25);
-  EXPECT_EQ(generator.Active.Morph, 0.0);
+  EXPECT_EQ(generator.Settings.EnvelopeDepth, 0.25);
+  EXPECT_EQ(generator.Active.EnvelopeDepth, 0.0);
   morph.SyncProcessing();
-  EXPECT_EQ(generator.Active.Morph, 0.25);
+  EXPECT_EQ(generator.Active.EnvelopeDepth, 0.25);
   ZEventQueue::GUIQueue().ExecutePendingEvents();
 
   // Unbound, only the parameter moves.
@@ -218,7 +218,7 @@ TEST(ZModulatorParameterKinds, GeneratorBoundPercentRequestsARegenerationEvenWit
 TEST(ZModulatorParameterKinds, GeneratorTableHasGuardPoints) {
   ZSignalGenerator generator;
   generator.RegenerateRequest = 1;
-  generator.Regenerate();
+  EXPECT_TRUE(generator.RegenerateIfPending());
   const float* t = generator.Table();
   EXPECT_EQ(generator.RegenerateRequest, 0);
   EXPECT_EQ(t[-1], t[8191]);

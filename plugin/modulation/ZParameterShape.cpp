@@ -28,7 +28,7 @@ void ZGeneratorBoundT<Base>::SetNormalized(double n) {
   Base::SetNormalized(n);
   if (!generator_) return;
   generator_->RegenerateRequest = 1;
-  generator_->RegenerateFollow = 0;
+  generator_->SpectrumDirty = 0;
   generator_->ChangeEvent.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, generator_});
 }
 

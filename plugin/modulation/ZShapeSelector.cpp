@@ -39,34 +39,47 @@ void NameAndBind(P& parameter, const ZString& name, double* setting) {
 
 ZShapeGeneratorParameters::ZShapeGeneratorParameters(ZSignalGenerator* generator) {
   ZSignalGenerator::ShapeSettings* s = generator ? &generator->Settings : nullptr;
+  ZHarmonicSettings* h = generator ? &generator->Harmonics : nullptr;
   for (int32_t i = 0; i < kSteps; ++i) NameAndBind(StepValues[i], Numbered("Value", i + 1), s ? &s->StepValues[i] : nullptr);
   for (int32_t i = 0; i < kSteps; ++i) {
     ZParameterSelector& shape = StepShapes[i];
-    shape.Value().SetOptions(ZSignalGenerator::kStepShapeNames, ZSignalGenerator::kStepShapeCount);
+    shape.Value().SetOptions(ZSignalGenerator::StepShapeNames(), ZSignalGenerator::kStepShapeCount);
     shape.Init(nullptr, Numbered("Shape", i + 1), ZString("~"), ZString(), 0);
-    if (s) {
-      shape.Value().GetStorage() = ZIntValueStorage::Bind(&s->StepShapes[i], true);
+    if (generator) {
+      shape.Value().GetStorage() = ZIntValueStorage::Bind(&generator->StepTypes[i], true);
       shape.Clamp();
     }
   }
   Transformations[kTransformations - 1].Value().SetRange(0.0, 1.0);
+  double* const transformations[kTransformations] = {s ? &s->Phase : nullptr, s ? &s->Skew : nullptr,
+                                                     s ? &s->FullSkew : nullptr, s ? &s->Halve : nullptr,
+                                                     s ? &s->Depth : nullptr};
   for (int32_t i = 0; i < kTransformations; ++i) {
-    NameAndBind(Transformations[i], ZString(kTransformationNames[i]), s ? &s->Transformations[i] : nullptr);
+    NameAndBind(Transformations[i], ZString(kTransformationNames[i]), transformations[i]);
   }
   Invert.Init(nullptr, ZString("Invert"), ZString("~"), ZString(), false, 0, false);
-  if (s) Invert.BindState(ZBoolStorage::Bind(&s->Invert, true));
-  for (int32_t i = 0; i < kFewHarmonics; ++i) NameAndBind(Levels[i], Numbered("Level", i + 1), s ? &s->Levels[i] : nullptr);
-  for (int32_t i = 0; i < kFewHarmonics; ++i) NameAndBind(Phases[i], Numbered("Phase", i + 1), s ? &s->Phases[i] : nullptr);
+  if (generator) Invert.BindState(ZBoolStorage::Bind(&generator->Invert, true));
+  for (int32_t i = 0; i < kFewHarmonics; ++i) NameAndBind(Levels[i], Numbered("Level", i + 1), s ? &s->Harmonic[i] : nullptr);
+  for (int32_t i = 0; i < kFewHarmonics; ++i) {
+    NameAndBind(Phases[i], Numbered("Phase", i + 1), s ? &s->HarmonicPhase[i] : nullptr);
+  }
   PostValues[0].Value().SetRange(0.0, 10.0);
   for (int32_t i : {4, 5, 6, 8, 9, 10, 11}) PostValues[i].Value().SetRange(0.0, 1.0);
-  for (int32_t i = 0; i < kPostValues; ++i) NameAndBind(PostValues[i], ZString(kPostNames[i]), s ? &s->Post[i] : nullptr);
+  // Scale and Offset are the shape's post-processing; the others the harmonics generator's
+  // and post-processor's settings of the edited record.
+  double* const post[kPostValues] = {
+      s ? &s->PostScale : nullptr,          s ? &s->PostAdd : nullptr,      h ? &h->Harmonicity : nullptr,
+      h ? &h->Slope : nullptr,              h ? &h->Fullness : nullptr,     h ? &h->FundamentalMinimum : nullptr,
+      h ? &h->SampleRatio : nullptr,        h ? &h->Sharpen : nullptr,      h ? &h->Noise : nullptr,
+      h ? &h->Clean : nullptr,              h ? &h->Compress : nullptr,     h ? &h->Harmonize : nullptr};
+  for (int32_t i = 0; i < kPostValues; ++i) NameAndBind(PostValues[i], ZString(kPostNames[i]), post[i]);
   for (int32_t i = 0; i < kHarmonics; ++i) {
     HarmonicLevels[i].Init(nullptr, Numbered("Level", i + 1), ZString("~"), ZString());
-    if (s) HarmonicLevels[i].Bind(&s->HarmonicLevels[i]);
+    if (h) HarmonicLevels[i].Bind(&h->Magnitudes[i]);
   }
   for (int32_t i = 0; i < kHarmonics; ++i) {
     HarmonicPhases[i].Init(nullptr, Numbered("Phase", i + 1), ZString("~"), ZString());
-    if (s) HarmonicPhases[i].Bind(&s->HarmonicPhases[i]);
+    if (h) HarmonicPhases[i].Bind(&h->Phases[i]);
   }
 }
 
@@ -98,8 +111,8 @@ void ZShapeSelector::Setup(ZParameterGroup* owner, ZSignalGenerator* generator) 
   if (generator) {
     ZSignalGenerator::ShapeSettings& s = generator->Settings;
     ShapeParameter.Bind(generator, &s.Shape);
-    CustomMorph.Bind(generator, &s.Morph);
-    StepSequencer.Bind(generator, &s.StepSequencer);
+    CustomMorph.Bind(generator, &s.EnvelopeDepth);
+    StepSequencer.Bind(generator, &s.StepDepth);
     Smoothness.Bind(generator, &s.Smoothness);
   }
   UpdateGeneratorSet();

@@ -142,7 +142,7 @@ public:
   ZParameterGeneratorPercent CustomMorph;
   ZParameterGeneratorPercent StepSequencer;
   ZParameterGeneratorPercent Smoothness;
-  // The step sequence: 64 step values and shapes, created on demand.
+  // The step sequence: the generator's step values and shapes, created on demand.
   struct StepEntries {
     double Values[ZSignalGenerator::kSteps] = {};
     int32_t Shapes[ZSignalGenerator::kSteps] = {};

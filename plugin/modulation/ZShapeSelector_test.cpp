@@ -100,15 +100,25 @@ TEST_F(ZShapeSelectorTest, AssignableDecidesWhetherTheSetExists) {
   EXPECT_EQ(set->PostValues[11].GetDisplayName(false), Text("Harmonize"));
   EXPECT_EQ(set->HarmonicLevels[0].GetDisplayName(false), Text("Level 1"));
   EXPECT_EQ(set->HarmonicPhases[63].GetDisplayName(false), Text("Phase 64"));
-  EXPECT_EQ(set->HarmonicLevels[63].Value().GetStorage().Pointer(), &generator.Settings.HarmonicLevels[63]);
-  EXPECT_EQ(set->HarmonicPhases[0].Value().GetStorage().Pointer(), &generator.Settings.HarmonicPhases[0]);
+  EXPECT_EQ(set->HarmonicLevels[63].Value().GetStorage().Pointer(), &generator.Harmonics.Magnitudes[63]);
+  EXPECT_EQ(set->HarmonicPhases[0].Value().GetStorage().Pointer(), &generator.Harmonics.Phases[0]);
   EXPECT_EQ(set->StepValues[3].Value().GetStorage().Pointer(), &generator.Settings.StepValues[3]);
+  // The Part's fields: transformations, shape harmonics, post values and the record's.
+  EXPECT_EQ(set->Transformations[1].Value().GetStorage().Pointer(), &generator.Settings.Skew);
+  EXPECT_EQ(set->Transformations[4].Value().GetStorage().Pointer(), &generator.Settings.Depth);
+  EXPECT_EQ(set->Levels[0].Value().GetStorage().Pointer(), &generator.Settings.Harmonic[0]);
+  EXPECT_EQ(set->Phases[6].Value().GetStorage().Pointer(), &generator.Settings.HarmonicPhase[6]);
+  EXPECT_EQ(set->PostValues[1].Value().GetStorage().Pointer(), &generator.Settings.PostAdd);
+  EXPECT_EQ(set->PostValues[2].Value().GetStorage().Pointer(), &generator.Harmonics.Harmonicity);
+  EXPECT_EQ(set->PostValues[11].Value().GetStorage().Pointer(), &generator.Harmonics.Harmonize);
   EXPECT_FALSE(set->StepValues[3].HasFlag(ZParameterBase::kStored));
 
   set->HarmonicLevels[5].SetNormalized(0.5);
-  EXPECT_EQ(generator.Settings.HarmonicLevels[5], 0.5f);
+  EXPECT_EQ(generator.Harmonics.Magnitudes[5], 0.5f);
   set->Invert.SetOn(true);
-  EXPECT_TRUE(generator.Settings.Invert);
+  EXPECT_TRUE(generator.Invert);
+  set->StepShapes[2].SetValueNormalized(1.0);
+  EXPECT_EQ(generator.StepTypes[2], 36);
 }
 
 TEST_F(ZShapeSelectorTest, GeneratorSetGoesInReverseOrder) {

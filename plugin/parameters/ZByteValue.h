@@ -12,7 +12,7 @@
 #pragma once
 
 #include "library/core/string/ZTinyString.h"
-#include "plugin/parameters/ZValueBase.h"
+#include "library/io/ui/ZValueBase.h"
 #include "plugin/parameters/ZValueStorage.h"
 
 #include <cstdint>

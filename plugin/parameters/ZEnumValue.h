@@ -14,7 +14,7 @@
 // ZValueBase).
 #pragma once
 
-#include "plugin/parameters/ZValueBase.h"
+#include "library/io/ui/ZValueBase.h"
 #include "plugin/parameters/ZValueStorage.h"
 
 class ZEnumValue : public ZValueBase {

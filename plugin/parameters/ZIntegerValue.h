@@ -12,7 +12,7 @@
 // Not synchronised (see ZValueBase). The block mappings never allocate.
 #pragma once
 
-#include "plugin/parameters/ZValueBase.h"
+#include "library/io/ui/ZValueBase.h"
 #include "plugin/parameters/ZValueStorage.h"
 
 #include <cstdint>

@@ -13,7 +13,7 @@
 // SetNormalized may run on the host's threads; without subscribers it posts nothing.
 #pragma once
 
-#include "plugin/parameters/ZEqualizer.h"
+#include "plugin/equalizer/ZEqualizer.h"
 #include "plugin/parameters/ZParameterTime.h"
 
 class ZParameterEqualizerTime : public ZParameterTimeAuto {

@@ -19,9 +19,12 @@ struct Editor : ZEventReceiver {
 
 struct EqualizerTime : ::testing::Test {
   EqualizerTime() {
-    eq.Bands.resize(3);
-    for (int b = 0; b < 3; ++b)
-      for (int i = 0; i < ZEqualizer::Band::kPointValues; ++i) eq.Bands[b].Points[i] = b * 10 + i + 0.5;
+    eq.Bands().Resize(3);
+    for (int b = 0; b < 3; ++b) {
+      eq.Bands()[b].Frequency = 2.0 + b * 0.5;
+      eq.Bands()[b].Gain = b * 3.0 - 5.0;
+      eq.Bands()[b].Width = 0.25 * b;
+    }
     eq.ChangeEvent.Subscribe(&editor, &Editor::OnChanged);
     time.SetEqualizer(&eq);
   }
@@ -65,11 +68,15 @@ TEST_F(EqualizerTime, ChangesMarkTheEqualizerAndQueueItsEvent) {
 TEST_F(EqualizerTime, ApplyingTheValueUpdatesEveryBandsWorkingCopies) {
   time.SetValueNormalized(0.5);
   const double value = time.Value().Get();
-  EXPECT_EQ(eq.Bands[2].Working[3], 0.0);
+  EXPECT_EQ(eq.Bands()[2].ProcessingGain, 0.0);
   time.SyncProcessing();
   EXPECT_EQ(time.GetProcessing(), value);
-  for (const ZEqualizer::Band& band : eq.Bands)
-    for (int i = 0; i < ZEqualizer::Band::kPointValues; ++i) EXPECT_EQ(band.Working[i], band.Points[i]);
+  for (int b = 0; b < 3; ++b) {
+    const ZEqualizerBand& band = eq.Bands()[b];
+    EXPECT_EQ(band.ProcessingFrequency, band.Frequency);
+    EXPECT_EQ(band.ProcessingGain, band.Gain);
+    EXPECT_EQ(band.ProcessingWidth, band.Width);
+  }
 }
 
 TEST(ZParameterEqualizerTimeTest, WithoutEqualizerItIsThePlainAutoTime) {

@@ -15,7 +15,7 @@
 // never allocate; text operations allocate.
 #pragma once
 
-#include "plugin/parameters/ZValueBase.h"
+#include "library/io/ui/ZValueBase.h"
 #include "plugin/parameters/ZValueStorage.h"
 
 class ZValue : public ZValueBase {

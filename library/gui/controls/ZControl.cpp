@@ -357,5 +357,19 @@ void ZControl::AddSubControl(ZSubControl* item) {
 }
 
 int32_t ZControl::ComputePlasticSize(int32_t, int32_t) {
-  throw ZException("Service \"compute plastic control size\" is not implemented.");
+  throw ZException("Service \"compute plastic control size\" is not implemented.", ZException::kNotImplemented);
+}
+
+void ZControl::GetInputInterest(uint8_t& interest) const {
+  interest = 0;
+  if (clientControl && clientControl->IsVisible()) {
+    clientControl->GetInputInterest(interest);
+    if (interest == 3) return;
+  }
+  for (ZControl* child : children) {
+    if (child == clientControl || !child->IsVisible()) continue;
+    uint8_t answer = 0;
+    child->GetInputInterest(answer);
+    interest = uint8_t(interest | answer);
+  }
 }

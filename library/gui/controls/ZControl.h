@@ -305,12 +305,22 @@ public:
   virtual int32_t ComputePlasticSize(int32_t axis, int32_t value);
   virtual void ComputeGeometry();
   virtual void OnRescaled(int32_t /*oldWidth*/, int32_t /*oldHeight*/, int32_t /*width*/, int32_t /*height*/) {}
+  // The window system moved or resized this window (window coordinates of its parent).
+  virtual void OnPositionChanged(int32_t /*x*/, int32_t /*y*/, int32_t /*width*/, int32_t /*height*/) {}
   virtual void GetDrawState(uint8_t& state) const;
   virtual bool PaintBackground(ZControlDrawer& drawer);
   virtual void Paint(ZControlDrawer& /*drawer*/) {}
   virtual void Invalidate();
+  // Re-reads the control's data after it changed; the base only invalidates.
   virtual void UpdateDisplay() { Invalidate(); }
+  void UpdateItems() { UpdateDisplay(); }
+  // The keyboard input the control wants (two bits): the visible client control's answer
+  // (3 returns at once) ORed with its visible children's; 0 without either.
+  virtual void GetInputInterest(uint8_t& interest) const;
   virtual ZString GetHelpText() const { return helpText; }
+  // The control's help page: what the base writes, then a class's own "controlname" and
+  // "controlitem" children.
+  virtual void GetHelpPage(ZXMLNode& /*node*/) {}
   virtual int32_t IsTextOrListControl() const { return 0; }
   virtual void ResetState();
   virtual void ExtensionHook(intptr_t /*argument*/) {}

@@ -64,10 +64,10 @@ ZKnob* ZControl::AddKnob(const ZKnobDescription& description) {
 
 ZButton* ZControl::AddDialogButton(const ZString& text, int32_t commandId, bool isDefault) {
   auto* button = new ZButton(this, text, ZContentRef(text, ZContentRef::kCenter | ZContentRef::kVCenter));
-  button->commandId = commandId;
+  button->modalValue = commandId;
   button->minClientSize.y = 24;
   if (isDefault) {
-    button->isDefault = true;
+    button->optionFlags |= ZButton::kDefaultButton;
     button->fontIndex = 1;
     if (window) window->dialogFields.Append(button);
   }

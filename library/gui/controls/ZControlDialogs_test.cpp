@@ -50,11 +50,11 @@ TEST_F(ZControlDialogsTest, TheButtonRowIsLaidOutFirstWithTheDefaultAsked) {
   ZContentRef apply(ZString("Apply"), 0);
   ZButton* cancel = window->AddOkCancelButtons(1, &ok, &blank, &apply);
   ASSERT_NE(ok, nullptr);
-  EXPECT_FALSE(ok->isDefault);
-  EXPECT_TRUE(cancel->isDefault);
+  EXPECT_FALSE(ok->IsDefault());
+  EXPECT_TRUE(cancel->IsDefault());
   EXPECT_EQ(cancel->fontIndex, 1);
-  EXPECT_EQ(ok->commandId, 1);
-  EXPECT_EQ(cancel->commandId, 2);
+  EXPECT_EQ(ok->modalValue, 1);
+  EXPECT_EQ(cancel->modalValue, 2);
   EXPECT_EQ(ok->minClientSize.y, 24);
   EXPECT_TRUE(ok->GetContent().GetText() == "Ok");       // an empty caption changes nothing
   EXPECT_TRUE(cancel->GetContent().GetText() == "Apply");
@@ -70,8 +70,8 @@ TEST_F(ZControlDialogsTest, TheButtonRowIsLaidOutFirstWithTheDefaultAsked) {
 
 TEST_F(ZControlDialogsTest, ACloseButtonIsTheDefault) {
   ZButton* close = window->AddCloseButton(nullptr);
-  EXPECT_TRUE(close->isDefault);
-  EXPECT_EQ(close->commandId, 1);
+  EXPECT_TRUE(close->IsDefault());
+  EXPECT_EQ(close->modalValue, 1);
   EXPECT_TRUE(close->GetContent().GetText() == "Close");
   EXPECT_EQ(window->layouts.Count(), 1);
 }

@@ -299,8 +299,8 @@ int32_t ZControl::ProcessEvent(ZInputEvent& event) {
   case K::MouseRightUp:
     if (!IsWindow() && !helpText.IsEmpty() && !mouseEvents[kRightClick].MayHaveSubscribers()) {
       ZMenu menu(this, ZString());
-      menu.AddRow(new ZPopupRow("Help", "Displays information about the control.", 30, 2));
-      if (menu.RunModal() == 2) ShowHelp(this);
+      menu.AddRow(new ZPopupRow(ZString("Help"), ZString("Displays information about the control."), 30, 2));
+      if (menu.ShowModal() == 1 && menu.chosenValue == 2) ShowHelp(this);
       return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "library/gui/controls/ZControl.h"
 
+#include "library/core/string/ZException.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/io/ui/ZContentRef.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
@@ -174,6 +175,50 @@ TEST_F(ZControlTest, PostedChangesRunAtTheNextPumpOncePerPost) {
   EXPECT_EQ(counter.last, &c);
   c.ExecuteOnChange();
   EXPECT_EQ(counter.count, 4);
+}
+
+TEST_F(ZControlTest, DefaultsOfControlsWithoutOverrides) {
+  ZControl window(Root(), "W");
+  // Only sizing services have no default: the failure names the service.
+  try {
+    window.ComputePlasticSize(0, 100);
+    ADD_FAILURE() << "no exception";
+  } catch (const ZException& e) {
+    EXPECT_EQ(e.GetCode(), 1);
+    EXPECT_TRUE(e.GetContext().IsEmpty());
+    EXPECT_TRUE(e.GetMessage() == "Service \"compute plastic control size\" is not implemented.");
+  }
+  uint8_t interest = 9;
+  window.GetInputInterest(interest);
+  EXPECT_EQ(interest, 0);
+  // A drop on a window goes nowhere.
+  EXPECT_FALSE(window.Drop(nullptr, ZString("text"), ZPoint(1, 1)));
+  EXPECT_FALSE(window.DragOver(nullptr, ZString("text"), ZPoint(1, 1)));
+  int32_t w = 5, h = 7;
+  window.GetPlasticBase(w, h);
+  EXPECT_EQ(w, 0);
+  EXPECT_EQ(h, 0);
+}
+
+TEST_F(ZControlTest, InputInterestCollectsTheClientAndVisibleChildren) {
+  struct Wants : ZControl {
+    Wants(ZControl* p, uint8_t a) : ZControl(p, "C"), answer(a) {}
+    void GetInputInterest(uint8_t& i) const override { i = answer; }
+    uint8_t answer;
+  };
+  ZControl window(Root(), "W");
+  auto* one = new Wants(&window, 1);
+  auto* two = new Wants(&window, 2);
+  uint8_t interest = 0;
+  window.GetInputInterest(interest);
+  EXPECT_EQ(interest, 3);
+  two->SetVisible(false);
+  window.GetInputInterest(interest);
+  EXPECT_EQ(interest, 1);
+  window.SetClientControl(one);
+  one->answer = 3;
+  window.GetInputInterest(interest);
+  EXPECT_EQ(interest, 3);
 }
 
 } // namespace

@@ -6,8 +6,13 @@
 #include "library/gui/controls/ZGUIElementRegistry.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZLabel.h"
+#include "library/gui/controls/ZListBox.h"
+#include "library/gui/controls/ZListItemArray.h"
 #include "library/gui/controls/ZPanel.h"
+#include "library/gui/controls/ZRepeaterButton.h"
+#include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/controls/ZStatic.h"
+#include "library/gui/controls/ZTreeControl.h"
 #include "library/gui/layout/ZCornerLayout.h"
 #include "library/gui/layout/ZGridLayout.h"
 #include "library/gui/layout/ZLinearLayout.h"
@@ -80,7 +85,6 @@ struct Placeholder {
 
 const Placeholder kPlaceholders[] = {
     {"editor", [](ZControl* p) { return Typed(p, 6); }},
-    {"repeaterbutton", [](ZControl* p) { return Typed(p, 8); }},
     {"checkbox", [](ZControl* p) { return Typed(p, 10); }},
     {"comboedit", [](ZControl* p) { return Typed(p, 17); }},
     {"edit", [](ZControl* p) { return Typed(p, 17); }},
@@ -91,8 +95,6 @@ const Placeholder kPlaceholders[] = {
        return c;
      }},
     {"tabset", [](ZControl* p) { return Typed(p, 22); }},
-    {"listbox", [](ZControl* p) { return Typed(p, 4); }},
-    {"treecontrol", [](ZControl* p) { return Typed(p, 4); }},
     {"menubar",
      [](ZControl* p) {
        ZControl* c = Typed(p, 24);
@@ -105,17 +107,6 @@ const Placeholder kPlaceholders[] = {
        ZControl* c = Typed(p, 21);
        c->layoutRatio.y = 0;
        Passive(c);
-       return c;
-     }},
-    {"scrollbar",
-     [](ZControl* p) {
-       ZControl* c = Typed(p, 16);
-       c->SetFlag(kFlagTabStop, false);
-       c->layoutRatio = ZPoint(0, 100);
-       c->layoutPlacement = 0;
-       c->SetFlag(kFlagShowsHover, true);
-       c->SetFlag(kFlagUseParentHelp, true);
-       c->SetFlag(kFlagClientWithoutScroll, true);
        return c;
      }},
     {"tracker",
@@ -231,7 +222,7 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
     return c;
   });
   // Controls (16-47).
-  control("static", [](ZControl* p) -> ZControl* { return new ZStatic(p, kNoId, ZString()); });
+  control("static", [](ZControl* p) -> ZControl* { return new ZStatic(p, kNoId, ZString(), false); });
   control("label", [](ZControl* p) -> ZControl* { return new ZLabel(p, kNoId, ZString()); });
   control("multilinestatic", [](ZControl* p) -> ZControl* {
     auto* c = new ZTextControl(p, kNoId, EmptyContent(ZContentRef::kVCenter));
@@ -242,9 +233,27 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   control("button", [](ZControl* p) -> ZControl* {
     return new ZButton(p, kNoId, EmptyContent(ZContentRef::kCenter | ZContentRef::kBottom));
   });
-  for (const char* name : {"repeaterbutton", "checkbox", "comboedit", "edit", "multilineedit", "tabset", "listbox",
-                           "treecontrol", "menubar", "progressbar", "scrollbar", "tracker", "vtracker"})
-    placeholder(name);
+  control("repeaterbutton", [](ZControl* p) -> ZControl* { return new ZRepeaterButton(p, kNoId, EmptyContent(24)); });
+  for (const char* name : {"checkbox", "comboedit", "edit", "multilineedit", "tabset"}) placeholder(name);
+  control("listbox", [](ZControl* p) -> ZControl* {
+    auto* list = new ZListBox(p, kNoId);
+    list->SetItemSource(new ZListItemArray, true);
+    return list;
+  });
+  control("treecontrol", [](ZControl* p) -> ZControl* {
+    auto* tree = new ZTreeControl(p, kNoId);
+    tree->CreateRoot();
+    tree->treeFlags |= ZTreeControl::kOwnsRoot;
+    return tree;
+  });
+  for (const char* name : {"menubar", "progressbar"}) placeholder(name);
+  control("scrollbar", [](ZControl* p) -> ZControl* {
+    auto* bar = new ZScrollBar(p, kNoId, ZScrollBar::kVertical, 0, 100, 0, 10);
+    bar->layoutPlacement = 0;
+    bar->SetFlag(kFlagClientWithoutScroll, true);
+    return bar;
+  });
+  for (const char* name : {"tracker", "vtracker"}) placeholder(name);
   control("rotator", [](ZControl* p) -> ZControl* {
     auto* k = new ZKnob(p, kNoId, nullptr, 0);
     k->controlType = 13;

@@ -125,7 +125,7 @@ TEST_F(ZGUIElementRegistryTest, CreatorsSetTheirElementsDefaults) {
   EXPECT_EQ(label->layoutPlacement, 1);
   EXPECT_EQ(label->layoutRatio, ZPoint(0, 0));
   EXPECT_EQ(label->controlType, 7);
-  EXPECT_EQ(static_cast<ZTextControl*>(label)->textStyle, 180);
+  EXPECT_EQ(static_cast<ZTextControl*>(label)->textOpacity, 180);
   EXPECT_FALSE(label->HasFlag(kFlagTabStop));
   EXPECT_EQ(Child(1)->layoutRatio, ZPoint(0, 100));
   EXPECT_EQ(Child(2)->layoutRatio, ZPoint(100, 100));
@@ -143,7 +143,7 @@ TEST_F(ZGUIElementRegistryTest, CreatorsSetTheirElementsDefaults) {
   EXPECT_EQ(Child(6)->controlType, 16);
   EXPECT_EQ(Child(6)->layoutRatio, ZPoint(0, 100));
   EXPECT_EQ(Child(7)->controlType, 10);
-  EXPECT_TRUE(ZGUIElementCreators::IsPlaceholder("scrollbar"));
+  EXPECT_TRUE(ZGUIElementCreators::IsPlaceholder("menubar"));
   EXPECT_FALSE(ZGUIElementCreators::IsPlaceholder("label"));
 }
 

@@ -42,6 +42,9 @@ constexpr int32_t FocusLost = 17;
 constexpr int32_t WindowActivation = 18;
 constexpr int32_t ControlHidden = 19;
 constexpr int32_t WindowActivated = 21;
+// The same number from a popup chain to its report owner: otherWindow is the root popup,
+// value 1 (a row was chosen) or 2 (closed without a choice).
+constexpr int32_t PopupClosed = 21;
 
 constexpr bool IsMouse(int32_t kind) { return kind >= 0 && kind <= 12; }
 } // namespace ZInputEventKind
@@ -74,4 +77,6 @@ struct ZInputEvent {
   uint8_t active = 0;
   // WindowActivation losing activation: the toolkit window that gains it, or null.
   ZControl* otherWindow = nullptr;
+  // PopupClosed: 1 or 2.
+  int32_t value = 0;
 };

@@ -1,55 +1,26 @@
 // ZMenu.h
 //
-// The popup menu of a control: rows (title, description, icon number, command number)
-// shown modally; the run answers the chosen row's command, 0 when dismissed. This is the
-// interface the control framework uses; the popup list window itself comes with the
-// value controls, and until then every run is dismissed (answers 0).
+// The menu of the program: a popup list (ZPopupList) whose GUI description may list its
+// rows as "item" elements ("text", "icon" by standard name, "id" as the command value;
+// nested items make a submenu). Every menu is made as a ZMenu, also where the caller adds
+// every row itself.
 //
 //   ZMenu menu(control, ZString());
-//   menu.AddRow(new ZPopupRow("Help", "Displays information about the control.", 30, 2));
-//   if (menu.RunModal() == 2) control->ShowHelp(control);
+//   menu.AddRow(new ZPopupRow(ZString("Help"), ZString("Displays information about the control."), 30, 2));
+//   menu.AddSeparator();
+//   if (menu.ShowModal() == 1 && menu.chosenValue == 2) control->ShowHelp(control);
 //
 // GUI thread.
 #pragma once
 
-#include "library/core/containers/ZInlineArray.h"
-#include "library/core/string/ZString.h"
+#include "library/gui/controls/ZPopupList.h"
+#include "library/gui/controls/ZPopupRow.h"
 
-#include <cstdint>
-
-class ZControl;
-
-class ZPopupRow {
+class ZMenu : public ZPopupList {
 public:
-  ZPopupRow(const ZString& rowTitle, const ZString& rowDescription, int32_t rowIcon, int32_t rowCommand)
-      : title(rowTitle), description(rowDescription), icon(rowIcon), command(rowCommand) {}
-  virtual ~ZPopupRow() = default;
+  using ZPopupList::ZPopupList;
 
-  ZString title;
-  ZString description;
-  int32_t icon;
-  int32_t command;
-};
-
-class ZMenu {
-public:
-  ZMenu(ZControl* owner, const ZString& title) : owner_(owner), title_(title) {}
-  virtual ~ZMenu() {
-    for (ZPopupRow* row : rows_) delete row;
-    rows_.Clear();
-  }
-  ZMenu(const ZMenu&) = delete;
-  ZMenu& operator=(const ZMenu&) = delete;
-
-  // The menu owns the row.
-  void AddRow(ZPopupRow* row) { rows_.Append(row); }
-  int32_t RowCount() const { return rows_.Count(); }
-  ZPopupRow* Row(int32_t i) const { return rows_[i]; }
-  // The chosen row's command, 0 when dismissed.
-  virtual int32_t RunModal() { return 0; }
-
-protected:
-  ZControl* owner_;
-  ZString title_;
-  ZInlineArray<ZPopupRow*, 0> rows_;
+  // A separator row, only after at least one row.
+  void AddSeparator();
+  void LoadAttributes(ZXMLNode& node) override;
 };

@@ -1,8 +1,9 @@
 #include "library/gui/controls/ZStatic.h"
 
-ZStatic::ZStatic(ZControl* parent, const ZString& id, const ZString& text)
+ZStatic::ZStatic(ZControl* parent, const ZString& id, const ZString& text, bool stretch)
     : ZTextControl(parent, id, ZContentRef(text, ZContentRef::kSingleLine | ZContentRef::kVCenter)) {
   ApplyStaticDefaults(this);
+  if (!stretch) layoutRatio.x = 0;
 }
 
 void ZStatic::ApplyStaticDefaults(ZTextControl* control) {
@@ -11,6 +12,5 @@ void ZStatic::ApplyStaticDefaults(ZTextControl* control) {
   // The lowest flag of that byte (5) goes off with it.
   control->stateFlags[5] = uint8_t(control->stateFlags[5] & ~0x01);
   control->controlType = 7;
-  control->textStyle = 180;
-  control->layoutRatio.x = 0;
+  control->textOpacity = 180;
 }

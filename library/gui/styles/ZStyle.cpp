@@ -128,6 +128,8 @@ bool ZStyle::PaintControl(ZControl*, ZDrawer&) { return true; }
 
 void ZStyle::DetachCaption(ZControl*) {}
 
+ZControl* ZStyle::GetCaptionButton(ZSubControl*) { return nullptr; }
+
 void ZStyle::NotifyDefault(intptr_t, intptr_t) {}
 
 double ZStyle::GetTrackerPosition(ZControl*, int32_t) { return 0.0; }
@@ -143,12 +145,26 @@ void ZStyle::GetKnobPictures(ZControl*, intptr_t& first, intptr_t& second) {
 
 bool ZStyle::IsInverted(ZControl* control, uint8_t) {
   const uint8_t bits = ZStyleControlBits::Get(control);
-  return ((bits & ZStyleControlBits::kDrawnOnDark) != 0) != ((bits & ZStyleControlBits::kOwnInversion) != 0);
+  return ((bits & ZStyleControlBits::kBackgroundInverted) != 0) != ((bits & ZStyleControlBits::kOwnInversion) != 0);
 }
 
 int32_t ZStyle::GetCaptionHeight(int32_t, int32_t, bool) { return 0; }
 
 ZPoint& ZStyle::GetControlBorders(ZPoint& out, int32_t, bool) { return out = ZPoint(); }
+
+void ZStyle::PaintCheckMark(ZDrawer&, int32_t, const ZRect&) {}
+
+void ZStyle::PaintListRow(ZControl*, ZDrawer&, const ZRect&, uint8_t, bool) {}
+
+void ZStyle::PaintTreeCross(ZControl*, ZDrawer&, const ZRect&, int32_t, int32_t, bool) {}
+
+void ZStyle::PaintTreeLine(ZControl*, ZDrawer&, ZPoint, ZPoint) {}
+
+void ZStyle::PaintTabItem(ZControl*, ZDrawer&, const ZRect&, bool) {}
+
+void ZStyle::PaintMenuBarItem(ZControl*, ZDrawer&, const ZRect&, bool, bool) {}
+
+void ZStyle::PaintSplitter(ZControl*, ZDrawer&, const ZRect&, int32_t, bool) {}
 
 int32_t ZStyle::PreviewEvent(ZControl*, ZInputEvent&) { return 0; }
 

@@ -29,6 +29,7 @@
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZPoint.h"
 #include "library/gui/graphics/ZRect.h"
+#include "library/gui/styles/ZStyleBase.h"
 #include "library/gui/styles/ZStyleCursor.h"
 
 #include <atomic>
@@ -41,6 +42,7 @@ class ZModule;
 class ZResourceLibrary;
 class ZStream;
 class ZStringArray;
+class ZSubControl;
 class ZWindowsModule;
 class ZXMLNode;
 struct ZInputEvent;
@@ -71,7 +73,7 @@ public:
   bool centerText = true;
 };
 
-class ZStyle {
+class ZStyle : public ZStyleBase {
 public:
   static constexpr int32_t kControlTypes = 25;
   static constexpr int32_t kFontCount = 8;
@@ -97,7 +99,7 @@ public:
   };
 
   ZStyle();
-  virtual ~ZStyle();
+  ~ZStyle() override;
   ZStyle(const ZStyle&) = delete;
   ZStyle& operator=(const ZStyle&) = delete;
 
@@ -113,7 +115,7 @@ public:
   // Throws "Style resources have not been loaded." without resources, writing nothing.
   virtual void SaveResources(ZStream& stream);
   // The folder of the style files: DataPath, else the global data folder "ZStyles".
-  virtual ZString GetDataPath();
+  ZString GetDataPath() override;
   // The sorted names (without extension) of the "zstyle" files of the data folder.
   virtual void GetStyleNames(ZStringArray& list);
   // Copies the settings onto the definition root (they apply at the next LoadStyle).
@@ -136,11 +138,11 @@ public:
   virtual ZFont* GetFont(int32_t index, ZControl* control, uint8_t state);
   virtual ZStyleCursor* GetCursor(int32_t index, ZControl* control, uint8_t state);
   virtual ZColor& GetColor(ZColor& out, int32_t index, ZControl* control, uint8_t state);
-  virtual ZColor& GetInactiveOverlayColor(ZColor& out, ZControl* control);
+  ZColor& GetInactiveOverlayColor(ZColor& out, ZControl* control) override;
   // Lifts or lowers a colour so it stands out from the surface of the control.
-  virtual ZColor& GetReadableColor(ZColor& out, ZColor color, ZControl* control, uint8_t state);
+  ZColor& GetReadableColor(ZColor& out, ZColor color, ZControl* control, uint8_t state) override;
   virtual int32_t GetMetric(int32_t index) const;
-  virtual uint8_t GetTextShadowAlpha(ZControl* control);
+  uint8_t GetTextShadowAlpha(ZControl* control) override;
   // Frame and caption geometry (rectangles inclusive).
   virtual void ApplyCaptionTop(ZControl* control, ZRect& rect);
   virtual int32_t AddBorders(ZControl* control, bool vertical, int32_t value);
@@ -148,7 +150,7 @@ public:
   virtual void GetClientRects(ZControl* control, ZRect& outer, ZRect& inner);
   virtual bool IsInCaption(ZControl* control, ZPoint point);
   virtual ZPoint& GetBorderOverhang(ZPoint& out, ZControl* control);
-  virtual ZPoint& GetDefaultLayoutBorder(ZPoint& out, ZControl* control);
+  ZPoint& GetDefaultLayoutBorder(ZPoint& out, ZControl* control) override;
   virtual ZPoint& GetCaptionSize(ZPoint& out, ZControl* control);
   virtual void ResetWindowHeight(ZControl* window);
   virtual int32_t GetCaptionValue(int32_t context, ZControl* control);
@@ -166,6 +168,8 @@ public:
   // The abstract style paints nothing.
   virtual bool PaintControl(ZControl* control, ZDrawer& drawer);
   virtual void DetachCaption(ZControl* control);
+  // The caption-bar button that shows the sub-control; null here.
+  virtual ZControl* GetCaptionButton(ZSubControl* item);
   virtual void NotifyDefault(intptr_t a, intptr_t b);
   // Trackers: a pixel position to 0..1, and the thumb rectangles.
   virtual double GetTrackerPosition(ZControl* control, int32_t coordinate);
@@ -175,9 +179,9 @@ public:
   virtual void GetKnobPictures(ZControl* control, intptr_t& first, intptr_t& second);
   // Indicator colours of value controls (their colorize and alpha amounts: ZValueColorizeAmounts)
   // and bar meters.
-  virtual ZColor& ColorizeValue(ZColor& out, ZControl* control);
-  virtual ZColor& ColorizeValueAlt(ZColor& out, ZControl* control);
-  virtual ZColor& ColorizeBarMeter(ZColor& out, ZControl* control);
+  ZColor& ColorizeValue(ZColor& out, ZControl* control) override;
+  ZColor& ColorizeValueAlt(ZColor& out, ZControl* control) override;
+  ZColor& ColorizeBarMeter(ZColor& out, ZControl* control) override;
   // The drawn-on-dark bit exclusive-or the control's own colour-inversion switch.
   virtual bool IsInverted(ZControl* control, uint8_t state);
   // The caption height of a control type and caption kind (without the top border for a
@@ -185,6 +189,16 @@ public:
   virtual int32_t GetCaptionHeight(int32_t type, int32_t captionKind, bool window);
   // The frame border (x, y) of a control type, outer or inner; (0, 0) here.
   virtual ZPoint& GetControlBorders(ZPoint& out, int32_t type, bool inner);
+  // Painting services of list, menu, tree, tab and splitter controls; nothing here. The
+  // mark state is 0 off, 1 on (3 too), 2 grayed; row flags carry 4 enabled and 8 selected.
+  virtual void PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect);
+  virtual void PaintListRow(ZControl* control, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool cursor);
+  virtual void PaintTreeCross(ZControl* control, ZDrawer& drawer, const ZRect& rect, int32_t crossX, int32_t crossY,
+                              bool open);
+  virtual void PaintTreeLine(ZControl* control, ZDrawer& drawer, ZPoint from, ZPoint to);
+  virtual void PaintTabItem(ZControl* control, ZDrawer& drawer, const ZRect& rect, bool selected);
+  virtual void PaintMenuBarItem(ZControl* control, ZDrawer& drawer, const ZRect& rect, bool selected, bool enabled);
+  virtual void PaintSplitter(ZControl* control, ZDrawer& drawer, const ZRect& rect, int32_t direction, bool dragging);
   // Event preview of the window code: nonzero takes the event; 0 here.
   virtual int32_t PreviewEvent(ZControl* control, ZInputEvent& event);
   // A control was hidden; nothing here.
@@ -207,6 +221,12 @@ public:
   static void ReadMainColors(ZXMLNode& node, ZColor colors[5]);
   // A font element's size in pixels, scaled: unchanged without "height".
   void ReadFontSize(ZXMLNode& element, float factor, float& width, float& height);
+  // A font name attribute ("normal" ... "large4"): missing gives fallback, an empty or
+  // unknown name 0.
+  static int32_t ReadFontIndex(ZXMLNode& node, const char* key, int32_t fallback);
+  // Keeps hue, saturation and alpha and mirrors the value: black gives white, white and
+  // pure red give black.
+  static ZColor InvertValue(ZColor c);
   // The state factor of a draw state applied to an alpha (limited to 0..255, truncated).
   uint8_t ApplyStateFactor(uint8_t alpha, uint8_t state) const;
   // The caption text of a window or captioned panel (its "CCDE" record's text area) in the
@@ -276,7 +296,6 @@ public:
   ZWindowsModule* module = nullptr;
 
   ZWindowsModule* Owner = nullptr;
-  ZString DataPath;
   ZStyleCursor Cursors[kCursorCount];
   ZFont Fonts[kFontCount];
   ZAlphaMask IconMasks[kIconCount];

@@ -40,7 +40,7 @@ public:
 class ZDarkWhenDisabled : public ZStyleCaptionLook {
 public:
   void ApplyStateInversion(ZControl* panel, uint8_t state) const override {
-    ZStyleControlBits::Set(panel, ZStyleControlBits::kDrawnOnDark, (state & 1) == 0);
+    ZStyleControlBits::Set(panel, ZStyleControlBits::kBackgroundInverted, (state & 1) == 0);
   }
 };
 

@@ -2,6 +2,7 @@
 // face elements, else a font file among the resources, else the default face and its
 // fallbacks down to whatever face the system has.
 #include "library/core/string/ZException.h"
+#include "library/core/containers/ZStringSwitch.h"
 #include "library/gui/fonts/ZFontFace.h"
 #include "library/gui/fonts/ZSystemFontList.h"
 #include "library/gui/styles/ZStyle.h"
@@ -47,6 +48,12 @@ bool TrySet(ZFont& font, const ZFontDescription& description) {
 }
 
 } // namespace
+
+int32_t ZStyle::ReadFontIndex(ZXMLNode& node, const char* key, int32_t fallback) {
+  static ZStringSwitch<kFontCount> names(kStyleFontNames);
+  if (!node.HasAttribute(key)) return fallback;
+  return std::max(0, names.Find(node.GetCachedAttribute().ToString()));
+}
 
 void ZStyle::ReadFontSize(ZXMLNode& element, float factor, float& width, float& height) {
   if (!element.HasAttribute("height")) return;

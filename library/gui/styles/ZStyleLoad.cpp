@@ -35,14 +35,6 @@ constexpr double kLargestResize = 10.0;
 
 uint8_t Largest(ZColor c) { return std::max({c.red, c.green, c.blue}); }
 
-// Keeps hue, saturation and alpha and inverts the value.
-ZColor InvertValue(ZColor c) {
-  const int32_t m = Largest(c);
-  if (m == 0) return ZColor(255, 255, 255, c.alpha);
-  auto channel = [m](uint8_t v) { return uint8_t(v * (255 - m) / m); };
-  return ZColor(channel(c.red), channel(c.green), channel(c.blue), c.alpha);
-}
-
 // A dark colour brightened until its largest channel is 255, a light one black.
 ZColor ContrastColor(ZColor c) {
   const int32_t m = Largest(c);
@@ -54,10 +46,23 @@ ZColor ContrastColor(ZColor c) {
 
 } // namespace
 
+ZColor ZStyle::InvertValue(ZColor c) {
+  const int32_t m = Largest(c);
+  if (m == 0) return ZColor(255, 255, 255, c.alpha);
+  auto channel = [m](uint8_t v) { return uint8_t(v * (255 - m) / m); };
+  return ZColor(channel(c.red), channel(c.green), channel(c.blue), c.alpha);
+}
+
 void ZStyle::LoadStyle(ZWindowsModule* owner) {
   // 1, 2.
   Owner = owner;
-  if (!Resources) LoadDefaultResources();
+  if (!Resources) {
+    // Without a built-in or fall-back definition the load ends on the missing resources.
+    try {
+      LoadDefaultResources();
+    } catch (const ZException&) {
+    }
+  }
   ZXMLNode& root = GetResources();
   // 3 to 7.
   InvertColors = uint8_t(ZStyleAttributes::Int(root, "InvertColors", 0));

@@ -44,9 +44,9 @@ TEST_F(ZStyleLookupsTest, ExactlyOneInversionBitSelectsTheSecondColourSet) {
     uint8_t bits;
     bool inverted;
   } cases[] = {{0, false},
-               {ZStyleControlBits::kDrawnOnDark, true},
+               {ZStyleControlBits::kBackgroundInverted, true},
                {ZStyleControlBits::kOwnInversion, true},
-               {ZStyleControlBits::kDrawnOnDark | ZStyleControlBits::kOwnInversion, false}};
+               {ZStyleControlBits::kBackgroundInverted | ZStyleControlBits::kOwnInversion, false}};
   for (const Case& k : cases) {
     ZStyleControlBits::Put(control, k.bits);
     EXPECT_EQ(style.IsInverted(control, 1), k.inverted) << int(k.bits);
@@ -59,7 +59,7 @@ TEST_F(ZStyleLookupsTest, ReadableColoursStandOutFromTheSurface) {
   ZColor out;
   const ZColor yellow(250, 240, 10);
   EXPECT_EQ(style.GetReadableColor(out, yellow, control, 1), yellow);
-  ZStyleControlBits::Put(control, ZStyleControlBits::kDrawnOnDark);
+  ZStyleControlBits::Put(control, ZStyleControlBits::kBackgroundInverted);
   style.GetReadableColor(out, yellow, control, 1);
   uint8_t h0, s0, v0, h, s, v;
   yellow.GetHSV(h0, s0, v0);

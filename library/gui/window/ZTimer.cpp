@@ -44,6 +44,12 @@ uint64_t ZTimer::Start(uint32_t period) {
   return result;
 }
 
+void ZTimer::Stop() {
+  if (!running_) return;
+  running_ = false;
+  ZPlatformMessageQueue::GUI().KillTimer(hiddenWindow.load(), uint64_t(reinterpret_cast<uintptr_t>(this)));
+}
+
 void ZTimer::TimerProc(uint64_t, uint64_t id) { reinterpret_cast<ZTimer*>(uintptr_t(id))->Fire(); }
 
 void ZTimer::Fire() { tickEvent.ExecuteImmediately({0}); }

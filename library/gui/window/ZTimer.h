@@ -28,6 +28,8 @@ public:
 
   // (Re)starts the timer with a period in milliseconds; returns the platform's timer id.
   uint64_t Start(uint32_t period);
+  // Stops a running timer (its waiting tick is dropped); nothing when it is not running.
+  void Stop();
   // Raises the tick event at once.
   virtual void Fire();
   bool IsRunning() const { return running_; }

@@ -85,6 +85,7 @@ int64_t Handle(const ZPlatformMessage& m, ZControl* control, ZWindowSystem* serv
   case WM_MOVE:
     control->pos = ZPoint(ZLParamX(m.lParam), ZLParamY(m.lParam));
     if (service) service->UpdateScale(control);
+    control->OnPositionChanged(control->pos.x, control->pos.y, control->GetWidth(), control->GetHeight());
     return ZDefWindowProc(m);
   case WM_SIZE:
     if (m.wParam == SIZE_RESTORED) {
@@ -93,6 +94,7 @@ int64_t Handle(const ZPlatformMessage& m, ZControl* control, ZWindowSystem* serv
       MaximizeBySize(control);
     }
     if (service) service->UpdateScale(control);
+    control->OnPositionChanged(control->pos.x, control->pos.y, control->GetWidth(), control->GetHeight());
     return ZDefWindowProc(m);
   case WM_SETFOCUS:
     control->ActivateWindow();

@@ -63,4 +63,8 @@ public:
   ZControl* currentModalWindow = nullptr;
   bool perProductStyleSettings = true;
   bool saveStyleSettingsAfterStartup = false;
+  // The screen-fit option (a plug-in editor may shrink the style to fit the screen) and
+  // the request a plug-in editor sets when it asked for that fit.
+  bool screenFitOption = false;
+  int32_t screenFitRequest = 0;
 };

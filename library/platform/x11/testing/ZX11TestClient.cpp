@@ -147,6 +147,13 @@ bool ZX11TestClient::IsMapped(uint64_t window) {
   return XGetWindowAttributes(display_, Window(window), &a) && a.map_state != IsUnmapped;
 }
 
+bool ZX11TestClient::IsOverrideRedirect(uint64_t window) {
+  if (!display_) return false;
+  Sync();
+  XWindowAttributes a;
+  return XGetWindowAttributes(display_, Window(window), &a) && a.override_redirect;
+}
+
 namespace {
 // Spelled out here: inside the class, Atom names its member function.
 const Atom kResourceManager = XA_RESOURCE_MANAGER;

@@ -48,6 +48,8 @@ public:
   // The WM_CLASS class of a window.
   std::string WindowClass(uint64_t window);
   bool IsMapped(uint64_t window);
+  // Whether the window is kept away from the window manager (popups).
+  bool IsOverrideRedirect(uint64_t window);
   // Sets (or with null deletes) the root's resource string, as xrdb does.
   void SetResources(const char* resources);
   // The window that has the keyboard focus.

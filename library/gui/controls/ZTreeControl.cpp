@@ -1,0 +1,44 @@
+#include "library/gui/controls/ZTreeControl.h"
+
+#include "library/gui/controls/ZTreeControlTImpl.h"
+
+template class ZTreeControlT<ZTreeItem>;
+
+ZTreeControl::ZTreeControl(ZControl* parent, const ZString& id) : ZTreeControlT<ZTreeItem>(parent, id) {}
+
+ZTreeItem* ZTreeControl::CreateRoot() {
+  auto* item = new ZTreeItem;
+  item->content.MakePrivate()->Alignment = 1;
+  SetRoot(item);
+  return item;
+}
+
+void ZTreeControl::LoadAttributes(ZXMLNode& node) {
+  ZTreeControlT<ZTreeItem>::LoadAttributes(node);
+  if (node.HasAttribute("showroot")) {
+    if (node.GetCachedAttribute().GetBool())
+      treeFlags |= kShowRoot;
+    else
+      treeFlags = uint8_t(treeFlags & ~kShowRoot);
+  }
+}
+
+void ZTreeControl::GetHelpPage(ZXMLNode& node) {
+  ZTreeControlT<ZTreeItem>::GetHelpPage(node);
+  auto add = [&](const char* name, const char* text) {
+    ZXMLNode* child = ZXMLNode::NewPooled(ZString(name));
+    child->SetValue(ZVariant::FromString(ZString(text)));
+    node.AppendChild(child);
+  };
+  add("controlname", "Tree-control");
+  add("controlitem",
+      "<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
+      "checked/unchecked.");
+  add("controlitem",
+      "<control>Mouse-wheel</control>, <control>Up</control> and <control>Down</control> arrow keys, "
+      "<control>Page Up</control> and <control> Page Down</control> move the selection.");
+  add("controlitem", "<control>Enter</control> opens/closes the selected item.");
+  add("controlitem", "<control>Space</control> checks or unchecks the selected item.");
+  add("controlitem",
+      "<control>Home</control> key selects the topmost item, <control>End</control> selects the last one.");
+}

@@ -1,0 +1,100 @@
+// ZStyleControlFacets.h
+//
+// What the controls the textured style paints tell it of themselves: a check box its check
+// state and radio membership, a tracker its bound positions and value button, a progress
+// bar its value and range, a scroll bar its locator, a knob its value, texts and text
+// area; a sub-control what its caption-bar button shows and does. A control class derives
+// from the facet of its kind; the style finds it on the control it paints (a control
+// without one paints as unset).
+//
+//   class ZCheckBox : public ZTextControl, public ZStyleCheckBoxFacet { ... };
+//
+// GUI thread; plain records.
+#pragma once
+
+#include "library/core/string/ZString.h"
+#include "library/core/sync/ZEvent.h"
+#include "library/gui/controls/ZControl.h"
+#include "library/gui/controls/ZTaggedData.h"
+#include "library/gui/graphics/ZRect.h"
+#include "library/io/ui/ZContentRef.h"
+
+#include <cstdint>
+
+class ZDrawer;
+
+struct ZStyleCheckBoxFacet {
+  virtual ~ZStyleCheckBoxFacet() = default;
+  // 0 off, 1 on, 2 grayed.
+  int8_t checkState = 0;
+  // Set for a radio button or a member of a radio group.
+  bool radio = false;
+};
+
+struct ZStyleTrackerFacet {
+  virtual ~ZStyleTrackerFacet() = default;
+  // What the control draws between the track and the pointer.
+  virtual void PaintContent(ZDrawer& /*drawer*/) {}
+  // The bound values' stepped positions 0..1: none, one (second) or a range (first, second).
+  int32_t valueCount = 0;
+  double first = 0;
+  double second = 0;
+  bool valueButton = false;
+};
+
+struct ZStyleProgressFacet {
+  virtual ~ZStyleProgressFacet() = default;
+  double value = 0;
+  double minimum = 0;
+  double maximum = 1;
+};
+
+struct ZStyleScrollBarFacet {
+  virtual ~ZStyleScrollBarFacet() = default;
+  // The locator's first and last pixel along the bar.
+  int32_t locatorStart = 0;
+  int32_t locatorEnd = -1;
+};
+
+struct ZStyleKnobFacet {
+  virtual ~ZStyleKnobFacet() = default;
+  bool hasValue = false;
+  // Normalised value and the position the value arc starts from.
+  double value = 0;
+  double arcStart = 0;
+  ZRect textRect;
+  ZString name;
+  ZString valueText;
+  bool upperCase = false;
+  bool fullValueText = false;
+};
+
+// A sub-control shown as a button on its control's caption bar.
+struct ZStyleSubControlFacet {
+  virtual ~ZStyleSubControlFacet() = default;
+  // Buttons are ordered by this, smallest first (stable).
+  int32_t order = 0;
+  ZString captionText;
+  ZString helpText;
+  ZContentRef content;
+  // A switch shows this while switched (none: its content).
+  ZContentRef switchedContent;
+  ZContentRef alternateContent;
+  bool separatorBefore = false;
+  bool visible = true;
+  bool enabled = true;
+  // Enabled only while its owner control is enabled too.
+  bool tiedToOwner = false;
+  bool isSwitch = false;
+  // A plain button (control type 1) instead of a caption button.
+  bool plainButton = false;
+  // The switch's value (null: the button keeps its own state) and the alternate state.
+  uint8_t* value = nullptr;
+  uint8_t* alternateState = nullptr;
+  bool changed = false;
+  // Run with the button as the sender when the button is clicked.
+  ZEventT<ZControlEventInfo> clickEvent;
+  // The caption button that shows the sub-control (null when none).
+  ZControl* button = nullptr;
+  ZTaggedDataTable<4> attachedData;
+};

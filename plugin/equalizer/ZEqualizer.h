@@ -1,0 +1,189 @@
+// ZEqualizer.h
+//
+// The band equaliser engine: an optional high-pass and low-pass cascade (slope by order
+// index, "Off", "HP 6" .. "HP 120"), and in ZBandEqualizer the bands' filter stages, run
+// over blocks one channel at a time, serially or as a parallel mix. Bands live in the
+// band graph's list; the design reads their processing copies. Every change sets the
+// changed flag; the next reader (the owner's block, or a graph's paint) clears it and
+// runs UpdateFilters.
+//
+//   ZBandEqualizer eq;
+//   eq.CreateHighPassParameters(&module, ZString("1"));   // "High-pass1", "HPType1"
+//   eq.BandCount = 4;  ... bands appended to eq.BandGraph.Bands ...
+//   eq.SetSampleRate(48000.0, 2);                          // reserves the stages
+//   eq.PrepareChannelState(state[0]);  eq.PrepareChannelState(state[1]);
+//   if (eq.Changed) { eq.Changed = 0; eq.UpdateFilters(); }
+//   eq.Process(0, &state[0], in, out, frames);
+//
+// Threads: creation, SetSampleRate and PrepareChannelState on the set-up thread
+// (allocating); UpdateFilters and Process on the audio thread under the owner's lock,
+// never allocating. The band update only tries the lock: when it is busy the changed
+// flag stays set and the previous stages keep running. Process takes no lock. The
+// settings store keeps the equaliser's keys as they were loaded (the stored form of the
+// bands joins with the settings storage).
+#pragma once
+
+#include "library/core/string/ZString.h"
+#include "library/core/sync/ZEvent.h"
+#include "library/core/sync/ZEventReceiver.h"
+#include "library/dsp/ZBiquadFilter.h"
+#include "plugin/analysis/ZGraphScale.h"
+#include "plugin/equalizer/ZEqualizerBandGraph.h"
+#include "plugin/equalizer/ZEqualizerChannelState.h"
+#include "plugin/equalizer/ZEqualizerStageList.h"
+#include "plugin/parameters/ZParameterBase.h"
+#include "plugin/parameters/ZParameterLogFrequencyOff.h"
+#include "plugin/parameters/ZParameterSelector.h"
+
+#include <cstdint>
+#include <memory>
+
+class ZControl;
+class ZLockable;
+class ZParameterGroup;
+class ZXMLNode;
+struct ZXMLStoreContext;
+
+class ZEqualizer : public ZEventReceiver {
+public:
+  static constexpr int32_t kMaxBands = 32;
+  // The most stages one band makes (a harmonic type's fundamental and 16 partials).
+  static constexpr int32_t kMaxStagesPerBand = 17;
+
+  struct FilterPoint {
+    float Level = 0.0f;
+    ZString Name;
+    int64_t Reserved = 0;
+    int8_t Direction = 0;  // +1 high-pass, -1 low-pass
+    uint8_t Flags = 0;
+  };
+
+  static const char* const* const kHighPassTypes;  // the 12 slope names
+  static const char* const* const kLowPassTypes;
+
+  ZEqualizer();
+  ~ZEqualizer() override;
+
+  // Creates (replacing earlier ones) and registers the high-pass frequency and type.
+  void CreateHighPassParameters(ZParameterGroup* owner, const ZString& suffix);
+  void CreateLowPassParameters(ZParameterGroup* owner, const ZString& suffix);
+  // Every band's processing copies := its settings. No allocation.
+  void CopyBandPointsToWorking();
+
+  // The rate and channel count; the bands' processing copies refreshed, the stage records
+  // reserved for the band count, the changed flag set. Designs nothing. Set-up thread.
+  virtual void SetSampleRate(double sampleRate, int32_t channels);
+  // The cut cascades (and the change event). The band classes add the bands.
+  virtual void UpdateFilters();
+  // Zeroes a channel's stage and cascade memories.
+  virtual void Reset(ZEqualizerChannelState& state);
+  // Invalidates the display control when a filter update changed the display.
+  virtual void NotifyDisplay();
+  // Makes a channel state ready for the most stages the band count allows, zeroed.
+  // Set-up thread: allocates.
+  virtual void PrepareChannelState(ZEqualizerChannelState& state);
+
+  // One channel's block through the stages and the cuts; `input` may be `output`.
+  // Channels 2, 3, ... use the stage switches of channels 0 and 1. A null state copies.
+  void Process(int32_t channel, ZEqualizerChannelState* state, const float* input, float* output, int32_t count);
+
+  // The magnitude response of the current stages and cuts for `channel` at log10 Hz `x`,
+  // in dB, floored at -200 (also at and above half the rate). Throws ZException "Complex
+  // division by zero." for a section with a pole on the unit circle at x.
+  double GetResponse(double x, int32_t channel) const;
+
+  // Appends one band's stages at `counter` and advances it (the band design).
+  void DesignBand(ZEqualizerBand& band, ZEqualizerStageList& stages, int32_t& counter, float gainScale);
+  // Whether a band is listened to: (AutoListenEnabled or ListenActive) and ListenedBand >= 0.
+  bool IsListeningToBand() const { return (AutoListenEnabled || ListenActive) && ListenedBand >= 0; }
+
+  // "Graph", "Areas", "AutoListenEnabled", "HighPassF", "HighPassType", "LowPassF",
+  // "LowPassType" and the band elements of `context`'s node: saving writes what the last
+  // load kept, loading keeps them (the node's other keys are the caller's).
+  void Store(const ZXMLStoreContext& context);
+  // The editor panel's set-up: recorded (owner, kind, rows) until the editor exists.
+  void CreateEditor(ZParameterGroup* owner, int32_t kind, int32_t rows);
+  ZParameterGroup* GetEditorOwner() const { return editorOwner_; }
+  int32_t GetEditorKind() const { return editorKind_; }
+  int32_t GetEditorRows() const { return editorRows_; }
+
+  ZEqualizerBandList& Bands() { return BandGraph.Bands; }
+  const ZEqualizerBandList& Bands() const { return BandGraph.Bands; }
+
+  int32_t BandCount = 0;     // 1 .. 32 once set up
+  bool Parallel = false;     // only then does a mix mode other than 0 take effect
+  ZBitmap* BandBitmaps[kMaxBands] = {};  // the band graph's pictures, once it paints
+  ZControl* DisplayControl = nullptr;
+  ZGraphScale GainAxis;
+  bool DisplayChanged = false;
+  ZEqualizerBandGraph BandGraph;
+  bool AutoListenEnabled = false;
+  bool ListenActive = false;
+  int32_t ListenedBand = -1;
+  bool FrequencyListening = false;
+  double ListenFrequency = 0.0;  // Hz
+  double ListenWidth = 0.0;
+  const double* DisplayRange = nullptr;
+  bool SymmetricDisplayRange = true;
+  int32_t FixedDisplayRange[2] = {-60, 20};
+  ZLockable* Lock = nullptr;
+  int32_t OwnerValue = -1;
+  bool OwnerChanged = true;
+  float WetShare = 1.0f;           // the gain scale: every band gain times it; none at <= 1e-10
+  float GainCurve = 0.0f;          // reshapes band gains between 0 and 24 dB
+  double FrequencyRatio = 1.0;     // multiplies every band frequency
+  double SaturationAmount = 0.0;   // the reverb's equaliser section records these
+  int32_t SaturationType = 0;
+  double SampleRate = 0.0;
+  int32_t ChannelCount = 0;
+  int32_t UpdateCounter = 0;
+  int32_t BandIndex = 0;
+  ZEqualizerStageList Stages;
+  int32_t StagesInUse = 0;
+  int32_t MixMode = 0;             // 0 serial, 1 parallel averaged, 2 parallel summed
+  bool HighPassActive = false;
+  bool LowPassActive = false;
+  ZFilterCascade10 HighPassCascade;
+  ZFilterCascade10 LowPassCascade;
+
+  // Filters changed: set by every change, cleared by the reader that then updates.
+  uint8_t Changed = 1;
+  // Queued on the GUI event queue after every filter update and band parameter change.
+  ZEventT<ZParameterEvent> ChangeEvent;
+  const double* HighPassFrequency = nullptr;  // log10 Hz, the parameter's edited value
+  const double* LowPassFrequency = nullptr;
+  FilterPoint HighPassPoint;
+  FilterPoint LowPassPoint;
+  std::unique_ptr<ZParameterLogFrequencyLowOff> HighPassParameter;
+  std::unique_ptr<ZParameterSelector> HighPassTypeParameter;
+  std::unique_ptr<ZParameterLogFrequencyHighOff> LowPassParameter;
+  std::unique_ptr<ZParameterSelector> LowPassTypeParameter;
+
+protected:
+  // The listen design of one band (only the listened band reaches it).
+  void DesignListenedBand(ZEqualizerBand& band, ZEqualizerStageList& stages, int32_t& counter, double f, double g,
+                          double q, int32_t n);
+  void AppendStage(ZEqualizerBand& band, ZEqualizerStageList& stages, int32_t& counter, int32_t type, double g,
+                   double f, double q);
+  void PostChange();
+
+private:
+  void OnFilterParameterChanged(const ZParameterEvent& event);
+
+  std::unique_ptr<ZXMLNode> kept_;
+  ZParameterGroup* editorOwner_ = nullptr;
+  int32_t editorKind_ = 0;
+  int32_t editorRows_ = 0;
+};
+
+// The equaliser with bands: the cut filters, then every enabled, unmuted band's stages
+// (or the listened band's, or the single frequency-listen band-pass).
+class ZBandEqualizer : public ZEqualizer {
+public:
+  ZBandEqualizer();
+  ~ZBandEqualizer() override;
+
+  // Under the lock (tried; busy: the changed flag stays set and nothing changes). A rate
+  // below 1 changes nothing. Audio thread: allocates nothing once set up.
+  void UpdateFilters() override;
+};

@@ -1,0 +1,42 @@
+// ZEqualizerBandList.h
+//
+// The bands of one equaliser, owned, with the ranges their graph gives them: X is log10
+// of the frequency (20 Hz .. 20 kHz), Y the gain in dB (-24 .. +24).
+//
+//   list.Append(std::make_unique<ZEqualizerBand>());
+//   ZEqualizerBand& first = list[0];
+//
+// Set-up and GUI threads under the engine's lock; the audio thread only reads.
+#pragma once
+
+#include "plugin/equalizer/ZEqualizerBand.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ZEqualizerBandList {
+public:
+  static constexpr double kMinX = 1.3010299956639813;  // log10(20)
+  static constexpr double kMaxX = 4.301029995663981;   // log10(20000)
+
+  int32_t Count() const { return int32_t(bands_.size()); }
+  ZEqualizerBand& operator[](int32_t i) { return *bands_[size_t(i)]; }
+  const ZEqualizerBand& operator[](int32_t i) const { return *bands_[size_t(i)]; }
+  void Append(std::unique_ptr<ZEqualizerBand> band) { bands_.push_back(std::move(band)); }
+  // Keeps the first n bands (deleting the others), or appends default bands up to n.
+  void Resize(int32_t n) {
+    if (n < 0) n = 0;
+    while (Count() > n) bands_.pop_back();
+    while (Count() < n) bands_.push_back(std::make_unique<ZEqualizerBand>());
+  }
+  void Clear() { bands_.clear(); }
+
+  double MinX = kMinX;
+  double MaxX = kMaxX;
+  double MinY = -24.0;
+  double MaxY = 24.0;
+
+private:
+  std::vector<std::unique_ptr<ZEqualizerBand>> bands_;
+};
