@@ -265,8 +265,7 @@ void CustomPlugin::SetupParameters() {
   definition_->resetOnPreset = RootInt("resetonpreset", 0) != 0;
   SetInputCount(RootInt("sidechain", 0) != 0 ? 2 : 1);
 
-  definition_->ConfigureFromRoot();
-  resizable_ = RootInt("resizable", 1) != 0;
+  ReadDefinitionOptions();
   presetFolders_ = RootInt("presetfolders", 1) != 0;
   const int32_t smart = RootInt("smartinterpolation", 32);
   GetSharedContext().maxLFOBlockSize = smart;

@@ -67,13 +67,6 @@ public:
   void StoreSlot(const ZXMLStoreContext& context, ZXMLNode* child, int32_t slot);
 
   // The editor size in unscaled pixels, stored as "EditorSize2" while resizable.
-  int32_t GetEditorWidth() const { return editorWidth_; }
-  int32_t GetEditorHeight() const { return editorHeight_; }
-  void SetEditorSize(int32_t width, int32_t height) {
-    editorWidth_ = width;
-    editorHeight_ = height;
-  }
-  bool IsEditorResizable() const { return resizable_; }
   const ZShapeAutomationOptions& ShapeAutomation() const { return shapeOptions_; }
   ZPluginDefinition& Definition();
 
@@ -100,9 +93,6 @@ private:
   std::unique_ptr<ProductDefinition> definition_;
   std::vector<std::unique_ptr<Control>> controls_;
   ZShapeAutomationOptions shapeOptions_;
-  int32_t editorWidth_ = 0;
-  int32_t editorHeight_ = 0;
-  bool resizable_ = true;
   // The compact state stores the preset folders ("presetfolders").
   bool presetFolders_ = true;
 };

@@ -158,10 +158,10 @@ const ZString kSlotNames[2] = {ZString("a"), ZString("b")};
   } else {
     node.RemoveAttribute(ZKey("Oversampling"));
   }
-  SetOversamplingFactor(1 << std::clamp(int32_t(definition.oversampling.Get()), 0, 30));
+  ApplyDefinitionOversampling(false);
   if ((definition.activeSlot & 1) != 0) node.SetAttribute(ZKey("AB"), OnFlag());
   definition.UpdateSlotSwitches();
-  if (resizable_) node.SetAttribute(ZKey("EditorSize2"), EditorSizeText(editorWidth_, editorHeight_));
+  if (IsEditorResizable()) node.SetAttribute(ZKey("EditorSize2"), EditorSizeText(GetEditorWidth(), GetEditorHeight()));
   ForEachPresetText(definition, presetFolders_, [&](const ZHashedString& key, ZString& text) {
     if (!text.IsEmpty()) node.SetAttribute(key, ZVariant::FromString(text));
     else node.RemoveAttribute(key);
@@ -189,24 +189,26 @@ const ZString kSlotNames[2] = {ZString("a"), ZString("b")};
   const ZXMLAttribute* exponent = attributes.Find(ZKey("Oversampling"));
   definition.oversampling.Set(exponent ? exponent->value.GetInt32() : 0);
   definition.oversampling.Clamp();
-  SetOversamplingFactor(1 << std::clamp(int32_t(definition.oversampling.Get()), 0, 30));
+  ApplyDefinitionOversampling(false);
   const ZXMLAttribute* slotB = attributes.Find(ZKey("AB"));
   definition.activeSlot = slotB && slotB->value.GetBool() ? 1 : 0;
   definition.UpdateSlotSwitches();
-  if (resizable_) {
+  if (IsEditorResizable()) {
     if (const ZXMLAttribute* found = attributes.Find(ZKey("EditorSize2"))) {
       // A size that is not two positive integers keeps the current one. A text is read
       // where it lies.
       const ZVariant& size = found->value;
+      int32_t width = GetEditorWidth(), height = GetEditorHeight();
       if (size.GetType() == ZVariant::kText) {
-        ReadEditorSize(size.GetText(), editorWidth_, editorHeight_);
+        ReadEditorSize(size.GetText(), width, height);
       } else {
         [&]() __attribute__((noinline)) {
           ZString text;
           size.GetString(text);
-          ReadEditorSize(text, editorWidth_, editorHeight_);
+          ReadEditorSize(text, width, height);
         }();
       }
+      SetEditorSize(width, height);
     }
   }
   ForEachPresetText(definition, presetFolders_,

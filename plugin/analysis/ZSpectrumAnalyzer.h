@@ -29,7 +29,7 @@
 #include "library/dsp/ZSignalWindow.h"
 #include "library/modulation/ZPointArray.h"
 #include "plugin/analysis/ZAnalyzerDisplay.h"
-#include "plugin/analysis/ZFrequencyBinMap.h"
+#include "library/dsp/ZFrequencyBinMap.h"
 #include "plugin/analysis/ZGraphScale.h"
 #include "plugin/analysis/ZSpectrumAccumulator.h"
 #include "plugin/analysis/ZSpectrumTrace.h"
@@ -118,6 +118,12 @@ public:
   void FeedInput(const float* const* inputs, const float* const* sideChain, int32_t count, int32_t channels);
   // The block after processing: the output channels.
   void FeedOutput(const float* const* outputs, int32_t count, int32_t channels);
+  // A display tap's three source lists (the definition's displays pass one tap as all
+  // three): by the routing code, a alone, c alone, b alone, a and c, a and b, or c and b
+  // as sources 0 and 1; c alone without capabilities; nothing for codes above 5 or an
+  // idle analyzer. A busy analyzer lock skips the block.
+  void FeedSources(const float* const* a, const float* const* b, const float* const* c, int32_t frames,
+                   int32_t channels);
   // One block into trace `index` (-1: the main trace, or both in two-channel mode).
   void AddSamples(const float* const* channels, int32_t count, int32_t channelCount, int32_t index);
   // Appends samples to a trace, analysing every full frame.
@@ -127,6 +133,9 @@ public:
   // Magnitudes of a packed FFT output, peak emphasis, logarithm, accumulation.
   void AnalyseFrame(ZSpectrumTrace& trace, float* fft, int32_t stage);
 
+  // Whether the input-side feeds take a block: an enabled analysis that is shown and not
+  // frozen, or "EnableWhenHidden".
+  bool TakesSources() const;
   // The routing code of "Source" for the capability flags: -1 without capabilities.
   int32_t GetRoutingCode() const;
   // The FFT size in use (0 before SetupAnalysis).

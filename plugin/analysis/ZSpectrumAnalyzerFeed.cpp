@@ -5,13 +5,16 @@
 
 #include "library/core/sync/ZTryLock.h"
 
-void ZSpectrumAnalyzer::FeedInput(const float* const* inputs, const float* const* sideChain, int32_t count,
-                                  int32_t channels) {
+bool ZSpectrumAnalyzer::TakesSources() const {
   const bool hidden = EnableWhenHidden.load(std::memory_order_relaxed);
   if (!SpectrumActive.load(std::memory_order_relaxed) && !SonogramActive.load(std::memory_order_relaxed) && !hidden)
-    return;
-  if (!hidden && (DisplayCount.load(std::memory_order_relaxed) <= 0 || Freeze.load(std::memory_order_relaxed)))
-    return;
+    return false;
+  return hidden || (DisplayCount.load(std::memory_order_relaxed) > 0 && !Freeze.load(std::memory_order_relaxed));
+}
+
+void ZSpectrumAnalyzer::FeedInput(const float* const* inputs, const float* const* sideChain, int32_t count,
+                                  int32_t channels) {
+  if (!TakesSources()) return;
   ZTryLock hold(Lock ? *Lock : OwnLock);
   if (!hold.Held()) return;
   switch (GetRoutingCode()) {
@@ -24,6 +27,32 @@ void ZSpectrumAnalyzer::FeedInput(const float* const* inputs, const float* const
       break;
     case 5: AddSamples(sideChain, count, channels, 1); break;
     default: break;  // 1: the output only; -1: no capabilities; above 5: nothing
+  }
+}
+
+void ZSpectrumAnalyzer::FeedSources(const float* const* a, const float* const* b, const float* const* c,
+                                    int32_t frames, int32_t channels) {
+  if (!TakesSources()) return;
+  ZTryLock hold(Lock ? *Lock : OwnLock);
+  if (!hold.Held()) return;
+  switch (GetRoutingCode()) {
+    case -1:
+    case 1: AddSamples(c, frames, channels, -1); break;
+    case 0: AddSamples(a, frames, channels, -1); break;
+    case 2: AddSamples(b, frames, channels, -1); break;
+    case 3:
+      AddSamples(a, frames, channels, 0);
+      AddSamples(c, frames, channels, 1);
+      break;
+    case 4:
+      AddSamples(a, frames, channels, 0);
+      AddSamples(b, frames, channels, 1);
+      break;
+    case 5:
+      AddSamples(c, frames, channels, 0);
+      AddSamples(b, frames, channels, 1);
+      break;
+    default: break;
   }
 }
 

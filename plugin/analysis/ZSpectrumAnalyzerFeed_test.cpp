@@ -174,3 +174,45 @@ TEST(ZSpectrumAnalyzerFeed, StereoBlocksFollowTheChannelMode) {
 }
 
 } // namespace
+
+namespace {
+
+// A display tap's three lists hold 1, 2 and 3.
+Fed FeedTap(ZSpectrumAnalyzer& a) {
+  std::vector<float> la(8, 1.0f), lb(8, 2.0f), lc(8, 3.0f);
+  const float* pa[1] = {la.data()};
+  const float* pb[1] = {lb.data()};
+  const float* pc[1] = {lc.data()};
+  a.FeedSources(pa, pb, pc, 8, 1);
+  return {First(a.Traces[0]), First(a.Traces[1])};
+}
+
+TEST(ZSpectrumAnalyzerFeed, DisplayTapSourcesFollowTheRoutingTables) {
+  // Per source choice s: s 0 a, 1 c, 2 b, 3 a and c, 4 a and b, 5 c and b.
+  const Fed bySource[6] = {{1, 0}, {3, 0}, {2, 0}, {1, 3}, {1, 2}, {3, 2}};
+  const int32_t inputOnly[6] = {0, 1, 3, 3, 3, 3};
+  const int32_t sideChainOnly[6] = {1, 2, 5, 1, 1, 1};
+  for (int32_t setting = 0; setting < 6; ++setting) {
+    const struct {
+      uint8_t capabilities;
+      Fed fed;
+    } cases[] = {{kBoth, bySource[setting]},
+                 {kIn, bySource[inputOnly[setting]]},
+                 {kSc, bySource[sideChainOnly[setting]]},
+                 {0, {3, 0}}};
+    for (const auto& c : cases) {
+      ZSpectrumAnalyzer a;
+      Prepare(a, c.capabilities, setting);
+      EXPECT_EQ(FeedTap(a), c.fed) << "capabilities " << int(c.capabilities) << " source " << setting;
+    }
+  }
+  ZSpectrumAnalyzer outside;
+  Prepare(outside, kBoth, 6);
+  EXPECT_EQ(FeedTap(outside), (Fed{0, 0}));
+  ZSpectrumAnalyzer idle;
+  Prepare(idle, kBoth, 0);
+  idle.DisplayCount = 0;
+  EXPECT_EQ(FeedTap(idle), (Fed{0, 0}));
+}
+
+} // namespace

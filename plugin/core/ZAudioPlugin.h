@@ -43,6 +43,7 @@
 #include "library/dsp/ZLoudnessCompensation.h"
 #include "library/platform/ZThisThread.h"
 #include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/core/ZMenuRowDescription.h"
 #include "plugin/core/ZLimiterPair.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginMIDIPart.h"
@@ -59,6 +60,7 @@
 
 class ZArp;
 class ZControl;
+class ZMenu;
 class ZPluginEditorWindow;
 class ZWindowsModule;
 class ZMIDIController;
@@ -266,6 +268,25 @@ public:
   virtual void SettingsLoaded() {}
   // The set of parameters changed: the table is rebuilt without showing the log.
   virtual void ParameterStructureChanged() { RebuildParameterTable(false); }
+  // ---- Parameter context menu (ZAudioPluginContextMenu.cpp) ---------------------------
+  // A context click on a control bound to entry `index`: the menu of AddParameterMenuRows
+  // at the control, then the chosen command; true (the click is taken).
+  bool OnParameterContextMenu(int32_t index, ZControl* control) override;
+  // "Default value" (command 1) and, when the entry has a help text, "Help" (command 4).
+  virtual void AddParameterMenuRows(int32_t index, std::vector<ZMenuRowDescription>& rows);
+  ZString GetParameterHelpText(int32_t index);
+  // 1: the entry's parameter and every parameter of its link ring to their defaults, as
+  // after a user edit; 4: its help page; anything else (-1: no choice), or an index
+  // outside the table, nothing.
+  void ExecuteParameterMenuCommand(int32_t index, int32_t command);
+  // The tag-set definitions every parameter help page starts with.
+  static const ZString& ParameterHelpTagSets();
+  // Runs the menu modally: the chosen row's command, -1 without a choice.
+  virtual int32_t RunParameterMenu(ZMenu& menu);
+  // Shows a help page (mark-up) under the caption, owned by `owner`; the report sink
+  // gets it until the information dialog is wired.
+  virtual void ShowParameterHelp(ZControl* owner, const ZString& markup, const ZString& caption);
+
   // ---- Editor (ZAudioPluginEditor.cpp) -------------------------------------------------
   // The host adapters open an editor with CreateEditor (also to learn its size),
   // OpenEditorWindow (false), SetParentWindow on the root window with the host's window
@@ -315,8 +336,19 @@ public:
     editorWidth_ = width;
     editorHeight_ = height;
   }
+  // Whether the editor may be resized (the definition's "resizable"; on at construction).
+  bool IsEditorResizable() const { return editorResizable_; }
+  void SetEditorResizable(bool on) { editorResizable_ = on; }
   bool IsEditorResizePending() const { return resizePending_; }
   void SetEditorResizePending(bool on) { resizePending_ = on; }
+  // The preset browser: closed and deleted when one exists (the call ends there when it
+  // was visible); otherwise a new one for `id`, owned by `control`'s window, is shown. A
+  // failure is shown to the user.
+  void OpenPresetBrowser(ZControl* control, const ZString& id);
+  ZControl* GetPresetBrowser() const { return presetBrowser_; }
+  // A previous (-1) or next (+1) preset button: its tag 0 holds the index of the preset
+  // id it serves.
+  void OnPresetStepButton(int32_t direction, ZControl* button);
   // The window module whose root control parents the editor: the one set here, else the
   // top-level plug-in's host module when that is a window module.
   ZWindowsModule* GetWindowsModule() const;
@@ -463,6 +495,9 @@ public:
   void ProcessSubBlocks(float** inputs, float** outputs, int32_t frames);
   // One sub-block: preparation, ParametersChangedIfFlagged, ProcessBasicPlugin, finish.
   void ProcessAudio(float** inputs, float** outputs, int32_t length);
+  // A sub-block's end: the gain curve, then the definition's displays fed from the
+  // display taps, which are emptied.
+  void ProcessAudio_Finish(int32_t length);
   // Sends the due MIDI events to ReceiveMIDI; the length of the next sub-block.
   int32_t DispatchEvents(int32_t maximum, bool limitByAutomation);
   // The bypassed output, or the 50 ms crossfade between processed and dry signal.
@@ -953,7 +988,6 @@ private:
   void ApplySafetyLimiter(float** outputs, int32_t frames);
   void WriteDryLines(float** inputs, int32_t frames);
   void ProcessAudio_Prepare(float** inputs, int32_t length);
-  void ProcessAudio_Finish(int32_t length);
   void TransformBefore(float** inputs, float** outputs, int32_t frames);
   void TransformAfter(float** inputs, float** outputs, int32_t frames);
   void SubtractDifference(float** inputs, float** outputs, int32_t frames);
@@ -1115,12 +1149,21 @@ public:
   ZString GetPresetDirectory(const ZString& id, bool global);
   ZString GetPresetFilePath(const ZString& folder, const ZString& name, const ZString& id);
   ZString& GetCurrentPresetName(const ZString& id);
+  // The id's current folder in the active compare slot ("" for the directory itself).
+  ZString& GetCurrentPresetFolder(const ZString& id);
   void SavePresetToNode(ZXMLNode& node, const ZString& id);
   void LoadPresetFromNode(ZXMLNode& node, const ZString& id);
   void SavePluginPreset(const ZString& folder, const ZString& name, const ZString& id);
   // A missing or unreadable file throws before anything changes.
   void LoadPluginPreset(const ZString& id);
   void StepPluginPreset(int32_t direction, const ZString& id);
+  // The definition's options, once it is read: the compare slots sized to "publicmulti",
+  // the oversampling index limited to 0 .. the exponent of "maxoversampling" (default 8)
+  // and the resizable flag from "resizable" (default 1). Nothing without a definition.
+  void ReadDefinitionOptions();
+  // The oversampling factor 2^index from the definition's oversampling index (0..30),
+  // then, when asked, the latency updated.
+  void ApplyDefinitionOversampling(bool updateLatency);
   void StoreSubObjects(const ZXMLStoreContext& context, std::vector<ZPluginDefinition::StoreEntry>& list);
   void StoreSlotValues();
   void RecallSlotValues(bool notify);
@@ -1138,10 +1181,16 @@ private:
   // The editor (ZAudioPluginEditor.cpp).
   ZPluginEditorWindow* editorWindow_ = nullptr;
   ZControl* modulationPanel_ = nullptr;
+  ZControl* presetBrowser_ = nullptr;
   ZWindowsModule* windowsModule_ = nullptr;
   int32_t editorWidth_ = 0;
   int32_t editorHeight_ = 0;
   bool resizePending_ = false;
+  void ResetParameterToDefault(ZParameterBase& parameter);
+  bool editorResizable_ = true;
+  // The definition's display slots fed from the shared context's taps; the taps are
+  // emptied whether or not the definition's lock was free.
+  void FeedDisplayTaps();
   // True while the editor window (or panel) exists and the host has it open.
   bool EditorShowing();
 

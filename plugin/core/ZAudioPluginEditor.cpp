@@ -13,6 +13,9 @@
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
+#include "plugin/editor/ZPresetBrowserWindow.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "library/core/module/ZWarningMessage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,5 +188,35 @@ void ZAudioPlugin::DestroyEditorContents() {
       definition->ClearDisplays();
     }
     modulationPanel_ = nullptr;
+    if (ZControl* browser = presetBrowser_) {
+      presetBrowser_ = nullptr;
+      delete browser;
+    }
+    for (int32_t i = 0; i < GetMultiParameterObjectCount(); ++i) GetMultiParameter(i)->ClearControls();
   });
+}
+
+void ZAudioPlugin::OpenPresetBrowser(ZControl* control, const ZString& id) {
+  if (ZControl* browser = presetBrowser_) {
+    const bool visible = browser->IsNativeWindowShown();
+    presetBrowser_ = nullptr;
+    browser->HideWindow();
+    delete browser;
+    if (visible) return;
+  }
+  try {
+    auto* browser = new ZPresetBrowserWindow(control, this, id);
+    presetBrowser_ = browser;
+    browser->ShowWindow();
+  } catch (const ZException& e) {
+    ShowMessage(e.GetMessage());
+  }
+}
+
+void ZAudioPlugin::OnPresetStepButton(int32_t direction, ZControl* button) {
+  if (!button) return;
+  ZPluginDefinition& definition = PresetDefinition();
+  const intptr_t index = reinterpret_cast<intptr_t>(button->attachedData.Find(0));
+  if (index < 0 || index >= definition.presetIds.Count()) return;
+  StepPluginPreset(direction, definition.presetIds[int32_t(index)]);
 }

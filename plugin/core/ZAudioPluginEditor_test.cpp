@@ -7,6 +7,8 @@
 #include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
+#include "plugin/analysis/ZSpectrumDisplay.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
@@ -322,23 +324,27 @@ TEST_F(ZAudioPluginEditorTest, SetupGUILiftsTheReadyMarkAndPutsItBack) {
 
 TEST_F(ZAudioPluginEditorTest, DestroyingTheContentsClearsTheDisplays) {
   static int displaysAlive = 0;
-  struct Display : ZPluginDefinition::EditorObject {
+  struct Display : ZSpectrumDisplay {
     Display() { ++displaysAlive; }
     ~Display() override { --displaysAlive; }
+    void Feed(const float*, int32_t) override {}
   };
   ZPluginDefinition definition;
   plugin.SetPluginDefinition(&definition);
   definition.displaysActive.store(true);
   for (int32_t slot = 0; slot < 16; ++slot) {
-    definition.editorObjects[0][slot] = new Display;
-    definition.editorObjects[1][slot] = new Display;
+    definition.analyzers[slot] = new ZSpectrumAnalyzer;
+    definition.spectrumDisplays[slot] = new Display;
   }
   ZControl panel(module->GetRootControl(), ZString("Panel"));
   plugin.SetModulationPanelWindow(&panel);
   plugin.DestroyEditorContents();
   EXPECT_FALSE(definition.displaysActive.load());
   EXPECT_EQ(displaysAlive, 0);
-  EXPECT_EQ(definition.editorObjects[1][15], nullptr);
+  for (int32_t slot = 0; slot < 16; ++slot) {
+    EXPECT_EQ(definition.analyzers[slot], nullptr);
+    EXPECT_EQ(definition.spectrumDisplays[slot], nullptr);
+  }
   EXPECT_EQ(plugin.GetModulationPanelWindow(), nullptr);
   EXPECT_EQ(plugin.closings, 1);
   plugin.SetPluginDefinition(nullptr);

@@ -201,6 +201,14 @@ ZString& ZAudioPlugin::GetCurrentPresetName(const ZString& id) {
   return names[i];
 }
 
+ZString& ZAudioPlugin::GetCurrentPresetFolder(const ZString& id) {
+  ZPluginDefinition& definition = PresetDefinition();
+  int32_t i = definition.GetPresetIdIndex(id);
+  ZStringArray& folders = definition.folders[definition.activeSlot & 1];
+  if (i >= folders.Count()) throw ZException(ZString("Internal preset system failure."));
+  return folders[i];
+}
+
 void ZAudioPlugin::StoreSubObjects(const ZXMLStoreContext& context,
                                    std::vector<ZPluginDefinition::StoreEntry>& list) {
   // The tree's root is looked for only when there is something to store.

@@ -801,7 +801,10 @@ void ZAudioPlugin::ProcessAudio_Prepare(float** inputs, int32_t length) {
   ProcessMultiParameters(length);
   ProcessArpeggiator(length);
 }
-void ZAudioPlugin::ProcessAudio_Finish(int32_t length) { FinishGainCurve(length); }
+void ZAudioPlugin::ProcessAudio_Finish(int32_t length) {
+  FinishGainCurve(length);
+  if (presetDefinition_) FeedDisplayTaps();
+}
 
 void ZAudioPlugin::ProcessUpdate() {
   // The modulators' and displays' updates only feed an editor that shows them.

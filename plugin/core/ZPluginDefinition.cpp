@@ -4,6 +4,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/io/variant/ZVariant.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
 
 ZPluginDefinition::ZPluginDefinition() {
   for (ZByteValue* value : {&switchA, &switchB}) {
@@ -15,15 +16,18 @@ ZPluginDefinition::ZPluginDefinition() {
 }
 
 ZPluginDefinition::~ZPluginDefinition() {
-  // The editor's objects go first, last slot first; the rest in reverse member order.
-  editorObjects[1].DeleteAll();
-  editorObjects[0].DeleteAll();
+  // The editor's displays go first; the rest in reverse member order.
+  ClearDisplays();
 }
 
 void ZPluginDefinition::ClearDisplays() {
   displaysActive.store(false, std::memory_order_release);
-  editorObjects[0].DeleteAll();
-  editorObjects[1].DeleteAll();
+  spectrumDisplays.DeleteAll();
+  for (int32_t slot = 15; slot >= 0; --slot) {
+    ZSpectrumAnalyzer* analyzer = analyzers[slot];
+    analyzers[slot] = nullptr;
+    delete analyzer;
+  }
 }
 
 void ZPluginDefinition::CaptureValues(double* values, int32_t count) {

@@ -23,6 +23,7 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "plugin/analysis/ZSpectrumDisplay.h"
 #include "plugin/parameters/ZByteValue.h"
 #include "plugin/parameters/ZPowerOfTwoValue.h"
 
@@ -31,6 +32,7 @@
 #include <vector>
 
 class ZAudioPlugin;
+class ZSpectrumAnalyzer;
 
 // A user control (multiparameter) as presets and compare slots see it.
 class ZPresetControl {
@@ -59,12 +61,6 @@ public:
     ZAudioPlugin* object = nullptr;
     bool inPresets = true;
   };
-  // What the editor parks in the definition's two 16-slot tables.
-  class EditorObject {
-  public:
-    virtual ~EditorObject() = default;
-  };
-
   // Empty tree, slot A current, switch values 0..1, oversampling exponent 0..3, one
   // unnamed preset section with an empty folder and "INIT" in both slots.
   ZPluginDefinition();
@@ -130,9 +126,13 @@ public:
   // The product's user controls, in multiparameter order.
   std::vector<ZPresetControl*> userControls;
   ZCriticalSection lock;
-  ZOwnedSlots16<EditorObject> editorObjects[2];
-  // Set while the editor's displays take the processing's taps.
+  // The editor's display slots, one per display tap: the spectrum analyzers and the
+  // second displays the processing feeds at the end of every block while displaysActive
+  // is set. Changed under `lock` (the processing only tries it).
+  ZSpectrumAnalyzer* analyzers[16] = {};
+  ZOwnedSlots16<ZSpectrumDisplay> spectrumDisplays;
   std::atomic<bool> displaysActive{false};
-  // The display flag cleared and both tables' objects deleted. Call with `lock` held.
+  // The display flag cleared and both tables' objects deleted (last slot first, the
+  // second displays before the analyzers). Call with `lock` held.
   void ClearDisplays();
 };

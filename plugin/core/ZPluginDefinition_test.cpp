@@ -3,6 +3,7 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/string/testing/ZThrownMessage.h"
 #include "library/io/stream/ZMemoryStream.h"
+#include "plugin/analysis/ZSpectrumDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -84,21 +85,22 @@ TEST(ZPluginDefinition, SwitchesFollowTheCurrentSlot) {
   EXPECT_EQ(d.switchB.Get(), 1);
 }
 
-TEST(ZPluginDefinition, EditorObjectsAreDeletedLastSlotFirst) {
+TEST(ZPluginDefinition, DisplaysAreDeletedLastSlotFirst) {
   static std::string order;
-  struct Tracked : ZPluginDefinition::EditorObject {
+  struct Tracked : ZSpectrumDisplay {
     explicit Tracked(char c) : c(c) {}
     ~Tracked() override { order += c; }
+    void Feed(const float*, int32_t) override {}
     char c;
   };
   order.clear();
   {
     ZPluginDefinition d;
-    d.editorObjects[0][0] = new Tracked('a');
-    d.editorObjects[0][15] = new Tracked('b');
-    d.editorObjects[1][3] = new Tracked('c');
+    d.spectrumDisplays[0] = new Tracked('a');
+    d.spectrumDisplays[15] = new Tracked('b');
+    d.spectrumDisplays[3] = new Tracked('c');
   }
-  EXPECT_EQ(order, "cba");
+  EXPECT_EQ(order, "bca");
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 // log, one line per stored parameter name that a load had to translate to a current
 // name, shown to the user; whether the editor is open; whether the channel mode works on
 // mid and side signals; whether modules run in parallel; the options stored for the
-// tree as a whole; and the four phase-synchronisation slots through which LFOs of the
+// tree as a whole; the 16 display taps of the editor's displays; and the four
+// phase-synchronisation slots through which LFOs of the
 // host and its modules run with one rate and start phase ("SynchronizePhase" puts
 // every plug-in in slot 0).
 //
@@ -34,8 +35,28 @@ struct ZPhaseSyncSlot {
   std::atomic<double> rate{0.0};
 };
 
+// One display tap: pointers into a block's channel buffers that stay valid until the
+// block's end, where the editor's displays take them. Count 0: nothing this block.
+struct ZDisplayTap {
+  static constexpr int32_t kMaxChannels = 8;
+  int32_t frames = 0;
+  int32_t channels = 0;
+  float* samples[kMaxChannels] = {};
+  // Points the tap at `count` channels of `frames` samples (at most kMaxChannels kept).
+  void Set(float* const* buffers, int32_t count, int32_t frameCount) {
+    channels = count < 0 ? 0 : (count > kMaxChannels ? kMaxChannels : count);
+    for (int32_t c = 0; c < channels; ++c) samples[c] = buffers[c];
+    frames = frameCount < 0 ? 0 : frameCount;
+  }
+  void Clear() {
+    frames = 0;
+    channels = 0;
+  }
+};
+
 struct ZSharedProcessingContext {
   static constexpr int32_t kPhaseSlots = 4;
+  static constexpr int32_t kDisplayTaps = 16;
 
   ZString parameterTranslationLog;
   std::atomic<bool> editorOpen{false};
@@ -59,6 +80,9 @@ struct ZSharedProcessingContext {
   // "SynchronizePhase": every plug-in of the tree synchronises through slot 0.
   std::atomic<bool> synchronizePhase{false};
   ZPhaseSyncSlot phaseSlots[kPhaseSlots];
+  // The block's display taps, one per display slot of the product definition: written
+  // by the processing of the block, fed to the displays and emptied at its end.
+  ZDisplayTap displayTaps[kDisplayTaps];
 
   // Begins a new cycle in every slot: the next caller of each may lead again. The
   // top-level plug-in calls it once per block, before its modules run.

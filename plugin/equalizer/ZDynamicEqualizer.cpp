@@ -10,25 +10,7 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-// A stage type by its stored name: a missing attribute keeps the type, an empty text or
-// one that names no type gives index 2 ("HP 12", "LP 12").
-void StoreType(const ZXMLStoreContext& context, const char* key, ZParameterSelector& type) {
-  ZXMLNode& node = *context.node;
-  if (context.IsSaving()) {
-    node.SetAttribute(ZHashedString(key), ZVariant::FromString(type.Value().ToText()));
-    return;
-  }
-  if (!node.HasAttribute(ZHashedString(key))) return;
-  const ZString text = node.GetCachedAttribute().ToString();
-  const int32_t index = text.IsEmpty() ? -1 : type.FindOption(text);
-  if (type.Value().Set(index < 0 ? 2 : index)) type.NotifyChanged();
-}
-
-} // namespace
-
-ZDynamicEqualizer::ZDynamicEqualizer() = default;
+ZDynamicEqualizer::ZDynamicEqualizer() { bandDynamics_ = true; }
 ZDynamicEqualizer::~ZDynamicEqualizer() = default;
 
 void ZDynamicEqualizer::SetSampleRate(double rate, int32_t channelCount) {
@@ -61,35 +43,7 @@ void ZDynamicEqualizer::Initialize(ZAudioPluginBase* context, int32_t value, int
   RedrawPending = false;
 }
 
-void ZDynamicEqualizer::StoreSettings(const ZXMLStoreContext& context) {
-  if (!context.node) return;
-  ZXMLNode& node = *context.node;
-  // No bands or areas yet: their elements travel as they were loaded, else empty.
-  ZEqualizer::Store(context);
-  node.GetOrAddSubItem(ZString("Graph"));
-  node.GetOrAddSubItem(ZString("Areas"));
-  const ZHashedString listen("AutoListenEnabled");
-  if (context.IsSaving()) {
-    if (AutoListenEnabled) {
-      ZVariant on;
-      on.SetBool(true);
-      node.SetAttribute(listen, std::move(on));
-    } else {
-      node.RemoveAttribute(listen);
-    }
-  } else {
-    AutoListenEnabled = node.HasAttribute(listen) && node.GetCachedAttribute().GetBool();
-  }
-  if (HighPassParameter && HighPassTypeParameter) {
-    HighPassParameter->StoreValue(context, ZHashedString("HighPassF"), kHighPassDefault);
-    StoreType(context, "HighPassType", *HighPassTypeParameter);
-  }
-  if (LowPassParameter && LowPassTypeParameter) {
-    LowPassParameter->StoreValue(context, ZHashedString("LowPassF"), kLowPassDefault);
-    StoreType(context, "LowPassType", *LowPassTypeParameter);
-  }
-  if (context.IsLoading()) Changed = 1;
-}
+void ZDynamicEqualizer::StoreSettings(const ZXMLStoreContext& context) { ZEqualizer::Store(context); }
 
 void ZDynamicEqualizer::ProcessGlobalFilters(ZDynamicEqualizerChannelState& state, const float* input, float* output,
                                              int32_t count) {

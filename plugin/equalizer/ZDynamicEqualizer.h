@@ -57,9 +57,8 @@ public:
 
   // Stores the owner's context, the value and the flag, and resets the display state.
   void Initialize(ZAudioPluginBase* context, int32_t value, int32_t flag);
-  // Saves or loads the settings listed above in the context's node. The "Graph" and
-  // "Areas" elements (and any key the stages do not take) travel as the seam keeps them
-  // (ZEqualizer::Store); the listen switch and the stages come from this engine.
+  // Saves or loads the settings listed above in the context's node (ZEqualizer::Store
+  // with this variant's band names and order).
   void StoreSettings(const ZXMLStoreContext& context);
   // The global filters of one channel: high-pass, then low-pass, each when on; a copy
   // when both are off (nothing when input is output). Audio thread.

@@ -1,11 +1,8 @@
 #include "plugin/equalizer/ZEqualizer.h"
 
-#include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZLockable.h"
 #include "library/dsp/equalizer/ZEqualizerNames.h"
 #include "library/gui/controls/ZControl.h"
-#include "library/io/xml/ZXMLNode.h"
-#include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/parameters/ZParameterGroup.h"
 
 #include <algorithm>
@@ -43,20 +40,6 @@ ZEqualizer::~ZEqualizer() = default;
 ZBandEqualizer::ZBandEqualizer() = default;
 ZBandEqualizer::~ZBandEqualizer() = default;
 
-namespace {
-
-const char* const kStoredKeys[] = {"Graph", "Areas", "AutoListenEnabled", "HighPassF", "HighPassType", "LowPassF",
-                                   "LowPassType"};
-
-bool IsEqualizerKey(const ZString& name) {
-  for (const char* key : kStoredKeys)
-    if (name == ZString(key)) return true;
-  // The bands' elements.
-  return name.Length() > 4 && CompareTextNoCase(name.Mid(0, 4), ZString("Band")) == 0;
-}
-
-} // namespace
-
 void ZEqualizer::SetSampleRate(double sampleRate, int32_t channels) {
   SampleRate = sampleRate;
   ChannelCount = channels < 0 ? 0 : channels;
@@ -83,26 +66,6 @@ void ZEqualizer::NotifyDisplay() {
 
 void ZEqualizer::PostChange() {
   ChangeEvent.ExecuteLater(&ZEventQueue::GUIQueue(), ZParameterEvent{nullptr, nullptr, intptr_t(this)});
-}
-
-void ZEqualizer::Store(const ZXMLStoreContext& context) {
-  ZXMLNode* node = context.node;
-  if (!node) return;
-  if (context.IsSaving()) {
-    if (kept_) node->Merge(*kept_);
-    return;
-  }
-  auto kept = std::make_unique<ZXMLNode>(ZString("Equalizer"));
-  for (ZXMLAttribute* a = node->GetAttributes().First(); a; a = a->next)
-    if (IsEqualizerKey(ZString(a->name.GetKey()))) kept->SetAttribute(a->name, a->value);
-  for (ZXMLNode* child = node->GetFirstChild(); child; child = child->GetNext()) {
-    if (!IsEqualizerKey(child->GetName())) continue;
-    auto* copy = new ZXMLNode(child->GetName());
-    copy->Assign(*child);
-    kept->AppendChild(copy);
-  }
-  if (kept->GetAttributeCount() == 0 && kept->GetChildCount() == 0) kept.reset();
-  kept_ = std::move(kept);
 }
 
 void ZEqualizer::CreateEditor(ZParameterGroup* owner, int32_t kind, int32_t rows) {

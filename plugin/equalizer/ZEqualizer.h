@@ -18,9 +18,7 @@
 // Threads: creation, SetSampleRate and PrepareChannelState on the set-up thread
 // (allocating); UpdateFilters and Process on the audio thread under the owner's lock,
 // never allocating. The band update only tries the lock: when it is busy the changed
-// flag stays set and the previous stages keep running. Process takes no lock. The
-// settings store keeps the equaliser's keys as they were loaded (the stored form of the
-// bands joins with the settings storage).
+// flag stays set and the previous stages keep running. Process takes no lock.
 #pragma once
 
 #include "library/core/string/ZString.h"
@@ -31,6 +29,8 @@
 #include "plugin/equalizer/ZEqualizerBandGraph.h"
 #include "plugin/equalizer/ZEqualizerChannelState.h"
 #include "plugin/equalizer/ZEqualizerStageList.h"
+#include "plugin/equalizer/ZEqualizerParameters.h"
+#include "plugin/equalizer/ZFrequencyAreas.h"
 #include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterLogFrequencyOff.h"
 #include "plugin/parameters/ZParameterSelector.h"
@@ -97,16 +97,37 @@ public:
   // Whether a band is listened to: (AutoListenEnabled or ListenActive) and ListenedBand >= 0.
   bool IsListeningToBand() const { return (AutoListenEnabled || ListenActive) && ListenedBand >= 0; }
 
-  // "Graph", "Areas", "AutoListenEnabled", "HighPassF", "HighPassType", "LowPassF",
-  // "LowPassType" and the band elements of `context`'s node: saving writes what the last
-  // load kept, loading keeps them (the node's other keys are the caller's).
+  // The equaliser's settings in the context's node: "Graph" (a "point" per band),
+  // "Areas", "AutoListenEnabled" and, for the cuts that exist, "HighPassF",
+  // "HighPassType", "LowPassF", "LowPassType". Loading lays the bands out afresh, loads
+  // them from the points in order (bands without a point end disabled; frequency and
+  // gain limited to the graph's ranges) and takes pass types by name (none or an unknown
+  // name: index 2; no attribute: unchanged). Afterwards the list holds BandCount bands
+  // with their processing copies refreshed. Exceptions of a band load propagate (the
+  // bands read before keep what they read). Set-up or GUI thread, with processing kept
+  // away from the bands (the owner's lock); allocates.
   void Store(const ZXMLStoreContext& context);
+  // Brings the list to BandCount bands; with reset, or when the count changed, lays out
+  // the defaults (three bands: 200 Hz low shelf, 1414 Hz peak, 10 kHz high shelf, all
+  // disabled; otherwise evenly spaced peaks between shelves, the middle one enabled);
+  // then refreshes the processing copies and rebinds the band parameters.
+  void SetupBands(bool reset);
+  // The "Graph" element: saving replaces its children by one "point" per band; loading
+  // fills the bands in order from its "point" children. Returns the bands stored.
+  int32_t StoreBandPoints(const ZXMLStoreContext& context, const char* name);
+  // Points the per-band automation rows at their bands.
+  virtual void BindBandParameters();
+  // The owner's set-up, once: the band count (limited to 0 .. 32), the parallel switch,
+  // a row of automation parameters per band, and the default band layout bound to them.
+  // Set-up thread; allocates.
+  void Setup(int32_t bandCount, bool parallel);
   // The editor panel's set-up: recorded (owner, kind, rows) until the editor exists.
   void CreateEditor(ZParameterGroup* owner, int32_t kind, int32_t rows);
   ZParameterGroup* GetEditorOwner() const { return editorOwner_; }
   int32_t GetEditorKind() const { return editorKind_; }
   int32_t GetEditorRows() const { return editorRows_; }
 
+  bool HasBandDynamics() const { return bandDynamics_; }
   ZEqualizerBandList& Bands() { return BandGraph.Bands; }
   const ZEqualizerBandList& Bands() const { return BandGraph.Bands; }
 
@@ -117,6 +138,8 @@ public:
   ZGraphScale GainAxis;
   bool DisplayChanged = false;
   ZEqualizerBandGraph BandGraph;
+  ZFrequencyAreas Areas;
+  ZEqualizerParameters BandParameters;
   bool AutoListenEnabled = false;
   bool ListenActive = false;
   int32_t ListenedBand = -1;
@@ -167,10 +190,12 @@ protected:
                    double f, double q);
   void PostChange();
 
+  // The variant with band dynamics: its band names, default order and dynamics record.
+  bool bandDynamics_ = false;
+
 private:
   void OnFilterParameterChanged(const ZParameterEvent& event);
 
-  std::unique_ptr<ZXMLNode> kept_;
   ZParameterGroup* editorOwner_ = nullptr;
   int32_t editorKind_ = 0;
   int32_t editorRows_ = 0;

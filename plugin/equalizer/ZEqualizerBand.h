@@ -2,7 +2,8 @@
 //
 // One equaliser band: what the filter design reads (type, order, frequency as log10 Hz,
 // gain in dB, width, harmonic series, channel switches, mute) and the processing copies
-// of frequency, gain, width and dynamics depth that the design actually uses. Loading,
+// of frequency, gain, width and dynamics depth that the design actually uses (the
+// dynamics record serves the variant with band dynamics only). Loading,
 // band set-up and the engine's rate change refresh the copies; automation writes both.
 //
 //   auto band = std::make_unique<ZEqualizerBand>();
@@ -11,10 +12,13 @@
 // Plain record; not synchronised (the engine's lock guards edits).
 #pragma once
 
+#include "plugin/equalizer/ZBandDynamics.h"
+
 #include <cmath>
 #include <cstdint>
 
 class ZBitmap;
+struct ZXMLStoreContext;
 
 struct ZEqualizerBand {
   static constexpr double kDefaultWidth = 0.8746168546108438;  // Q = 1/sqrt(2)
@@ -23,10 +27,22 @@ struct ZEqualizerBand {
   // Q = 20 - 19.95 x width^(1/4): width 0 gives Q 20, width 1 Q 0.05.
   static double QOfWidth(double width) { return 20.0 - 19.95 * std::pow(width, 0.25); }
 
+  // Saves the band into the context's node ("X", "Y", "Enabled", "q", "type", "Order",
+  // the harmonics keys, "L", "R", "Mute" and a "Harmonics" child holding the switches
+  // that are off), or loads it from there and refreshes the processing copies. Values at
+  // their defaults are left out. `dynamics` picks the variant with band dynamics: its
+  // fifteen type names and its default order 5. Throws ZException "Could not find
+  // required attribute (value)." for a switch child without "value" (what was read
+  // before stays). Allocates; the thread that saves or restores the owner's state.
+  void Store(const ZXMLStoreContext& context, bool dynamics = false);
+  // "X", "Y" and "Enabled".
+  void StorePoint(const ZXMLStoreContext& context);
+
   void CopyToProcessing() {
     ProcessingFrequency = Frequency;
     ProcessingGain = Gain;
     ProcessingWidth = Width;
+    ProcessingDepth = Dynamics.Depth;
   }
 
   bool Selected = false;
@@ -49,4 +65,5 @@ struct ZEqualizerBand {
   bool HarmonicSwitches[kHarmonicSwitches] = {true, true, true, true, true, true, true, true,
                                               true, true, true, true, true, true, true, true};
   bool HarmonicsLinear = false;
+  ZBandDynamics Dynamics;  // used by the variant with band dynamics only
 };

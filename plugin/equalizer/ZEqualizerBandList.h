@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+struct ZXMLStoreContext;
+
 class ZEqualizerBandList {
 public:
   static constexpr double kMinX = 1.3010299956639813;  // log10(20)
@@ -31,6 +33,10 @@ public:
     while (Count() < n) bands_.push_back(std::make_unique<ZEqualizerBand>());
   }
   void Clear() { bands_.clear(); }
+  // Saving appends a "point" child per band (children already there stay); loading
+  // replaces the list by a band per "point" child, in order, and then limits every X and
+  // Y to the ranges. A band that fails to load is left out, those before it stay.
+  void Store(const ZXMLStoreContext& context, bool dynamics = false);
 
   double MinX = kMinX;
   double MaxX = kMaxX;

@@ -51,36 +51,6 @@ TEST(ZEqualizerTest, FilterParametersAreCreatedAndRegistered) {
   EXPECT_TRUE(std::isinf(eq.LowPassPoint.Level));
 }
 
-TEST(ZEqualizerTest, TheStoreKeepsTheEqualizerKeysOfTheLastLoad) {
-  ZEqualizer eq;
-  ZXMLNode loaded(ZString("PluginSettings"));
-  ZVariant frequency, other;
-  frequency.SetDouble(120.0);
-  other.SetDouble(3.0);
-  loaded.SetAttribute(ZHashedString("HighPassF"), frequency);
-  loaded.SetAttribute(ZHashedString("#Size"), other);
-  auto* band = new ZXMLNode(ZString("Band1"));
-  band->SetAttribute(ZHashedString("Gain"), other);
-  loaded.AppendChild(band);
-  loaded.AppendChild(new ZXMLNode(ZString("Analyzer")));
-  eq.Store(ZXMLStoreContext{0, &loaded});
-
-  ZXMLNode saved(ZString("PluginSettings"));
-  eq.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &saved});
-  EXPECT_TRUE(saved.HasAttribute(ZHashedString("HighPassF")));
-  EXPECT_EQ(saved.GetCachedAttribute().GetDouble(), 120.0);
-  EXPECT_FALSE(saved.HasAttribute(ZHashedString("#Size")));  // the caller's key
-  ASSERT_NE(saved.FindSubItem(ZString("Band1")), nullptr);
-  EXPECT_EQ(saved.FindSubItem(ZString("Analyzer")), nullptr);
-
-  // A load without equaliser keys leaves nothing to save.
-  ZXMLNode empty(ZString("PluginSettings")), again(ZString("PluginSettings"));
-  eq.Store(ZXMLStoreContext{0, &empty});
-  eq.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &again});
-  EXPECT_FALSE(again.HasAttribute(ZHashedString("HighPassF")));
-  EXPECT_EQ(again.FindSubItem(ZString("Band1")), nullptr);
-}
-
 TEST(ZEqualizerTest, WithoutBandsProcessingCopies) {
   ZEqualizer eq;
   const float in[5] = {0.1f, -0.2f, 0.3f, 0.0f, 1.0f};

@@ -43,8 +43,26 @@ public:
   ZString SecondText;
 };
 
+// What a level detector needs of its owner (the meters settings): the block length its
+// levels are taken over, and the history mode (linear: the owner keeps the write index).
+class ZMeterOwner {
+public:
+  virtual ~ZMeterOwner() = default;
+  virtual int32_t GetBlockLength() const = 0;
+  virtual bool IsLinearHistory() const = 0;
+  virtual void SetHistoryWriteIndex(int32_t index) = 0;
+};
+
 // The data behind a panel's items. The level sources keep smoothed levels, peaks and a
 // history of the displayed level; the history source keeps two levels and two histories.
+//
+// Every source is also a level detector: SetUp sizes it for channels and a time
+// constant, ProcessChannel / ProcessBlock cut the audio into blocks of the owner's block
+// length, each block's largest absolute sample per channel becomes that channel's level
+// (SetChannelLevel) and the largest of them the running level (SetLevel), and with a
+// history every full block appends the running RMS to it. SetUp reserves every buffer
+// for the owner's block length and PreparedBlockSize; the block path then never
+// allocates (longer calls are taken in pieces).
 class ZMeterSource {
 public:
   static constexpr int32_t kWindow = 256;
@@ -80,6 +98,48 @@ public:
   // source does not have leaves `out` empty. May allocate.
   virtual int32_t CopyHistory(int32_t which, ZAlignedArray<float>& out) const;
 
+  // ---- Level detector --------------------------------------------------------------
+  static constexpr double kRecordTimeConstant = 2560.0;
+  static constexpr double kRecordComplement = 0.0038986305298824853;  // 1 - exp(-10 / 2560)
+
+  // Decay pair and hold length for time constant c, channel records sized (new ones
+  // with the record defaults), every record given the pair and hold with an empty ring;
+  // the history freed, the block position cleared, the block buffers reserved.
+  // Allocates (set-up thread).
+  virtual void SetUp(int32_t channels, double c);
+  virtual void Reset();
+  virtual void FillHistory();
+  // Rotates the history (and every record's ring) so that index n is the write index;
+  // n at or beyond the length frees it.
+  virtual void SetDelay(int32_t n);
+  // Channel `index`'s samples of this call (null: none); after the last channel the
+  // call's block runs through ProcessBlock. Audio thread, no allocation.
+  virtual void ProcessChannel(int32_t index, const float* samples, int32_t count);
+  // Blocks of the owner's block length (analysed at once without a history); missing
+  // channels count as the reset level. Audio thread, no allocation.
+  virtual void ProcessBlock(const float* const* blocks, int32_t count, int32_t channels);
+  virtual ZString FormatLevel(double x, bool decibels) const;
+  // Linear mode: the write index kept below n, entries added or cut at the end; ring
+  // mode: the newest entries kept, new ones (reset level) on the oldest side. Allocates.
+  virtual void ResizeHistory(int32_t n);
+  virtual double GetRms() const;
+  virtual double GetValue() const;
+  double GetValueAgain() const { return GetValue(); }
+  virtual double GetMaximum() const { return RunningMaximum; }
+  // The history into `out`; the write index into `index`, or with a linear-history owner
+  // to the owner (and 0 into `index`).
+  virtual void GetHistory(ZAlignedArray<float>& out, int32_t& index) const;
+  virtual double GetChannelRms(int32_t i) const;
+  virtual double GetChannelValue(int32_t i) const;
+  double GetChannelValueAgain(int32_t i) const { return GetChannelValue(i); }
+  virtual double GetChannelMaximum(int32_t i) const;
+  virtual void SetLevel(double x);
+  virtual void AnalyseBlock(const float* const* blocks, int32_t count, int32_t channels);
+  virtual void AppendHistory();
+  virtual double ChannelBlockLevel(int32_t i, const float* block, int32_t count) const;
+  virtual void SetChannelLevel(int32_t i, double x);
+
+  // A channel record: the piece-08 peak fields, then the detector's own.
   struct Peak {
     double DecayingSquare = 0.0;
     double DecayBase = 0.0;
@@ -87,6 +147,13 @@ public:
     int32_t HoldCounter = 0;
     int32_t HoldLength = 0;
     double Maximum = 0.0;
+    double Complement = kRecordComplement;
+    double Decay = 1.0 - kRecordComplement;
+    int32_t HoldSamples = 256;
+    double MeanSquare = 0.0;
+    double Value = 0.0;
+    std::vector<float> Ring;
+    int32_t RingIndex = 0;
   };
 
   int32_t Channels = 0;
@@ -99,6 +166,27 @@ public:
   int32_t WritePosition = 0;
   std::vector<Peak> Peaks;
   std::vector<double> Squares;
+
+  // Detector state.
+  ZMeterOwner* Owner = nullptr;
+  int32_t PreparedBlockSize = 1024;
+  double TimeConstant = 0.0;
+  double MeanSquare = 0.0;
+  double CurrentValue = 0.0;
+  double RunningMaximum = 0.0;
+  bool HistoryChanged = false;
+  int32_t BlockPosition = 0;
+  int32_t BlockLength = kWindow;
+
+private:
+  int32_t OwnerBlockLength() const;
+  // Per channel: the call's copy (ProcessChannel) and the block being filled.
+  std::vector<std::vector<float>> copies_;
+  std::vector<std::vector<float>> blocks_;
+  std::vector<const float*> pointers_;
+  std::vector<const float*> cursors_;
+  std::vector<float*> blockPointers_;
+  int32_t reserved_ = 0;
 };
 
 // Levels in decibels: 0 dB at 1, -80 dB at 0.

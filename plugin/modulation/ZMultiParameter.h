@@ -24,6 +24,7 @@
 // storage and links allocate (GUI and loading threads).
 #pragma once
 
+#include "library/core/containers/ZInlineArray.h"
 #include "plugin/modulation/ZParameterList.h"
 #include "plugin/modulation/ZParameterMulti.h"
 #include "plugin/parameters/ZParameterIntOff.h"
@@ -39,6 +40,13 @@
 #include <vector>
 
 class ZAudioPlugin;
+class ZControl;
+class ZMultiParameterSelector;
+// One item of a multiparameter's step or bank selector (the editor's).
+class ZMultiParameterSelectorItem {
+public:
+  virtual ~ZMultiParameterSelectorItem() = default;
+};
 class ZXMLNode;
 class ZMultiParameterChoiceValue;
 class ZValueModeExpression;
@@ -356,6 +364,16 @@ public:
   // multiparameter while it is set.
   const std::atomic<bool>* EditorLock = nullptr;
   std::atomic<bool> LockByte{false};
+
+  // ---- Editor controls (ZMultiParameterControls.cpp) -------------------------------------
+  // What the editor built for this multiparameter (none owned but the selector's items);
+  // ClearControls forgets them when the editor goes.
+  ZInlineArray<ZControl*, 0> EditorControls;
+  ZMultiParameterSelector* SelectorControl = nullptr;
+  std::vector<std::unique_ptr<ZMultiParameterSelectorItem>> SelectorItems;
+  ZMultiParameter* GroupSwitch = nullptr;
+  ZControl* ControlsPanel = nullptr;
+  void ClearControls();
 
   // ---- Own parameters ----------------------------------------------------------------
   ZParameterSwitch Enabled;

@@ -75,7 +75,7 @@ ZTempoSync::ZTempoSync() : Phase(0.0, 1.0), Modify(0.5, 1.5) {
 
 ZTempoSync::~ZTempoSync() = default;
 
-void ZTempoSync::Setup(ZParameterGroup* owner) {
+void ZTempoSync::SetupPanel(ZParameterGroup* owner) {
   ZString name("Synchronization");
   if (!Suffix.IsEmpty()) {
     name.Append(ZString(" "));
@@ -85,6 +85,11 @@ void ZTempoSync::Setup(ZParameterGroup* owner) {
                        ZString("<name>Synchronization panel</name> contains parameters for the to-host synchronization."),
                        false, false);
   Panel.SetShortName(ZString("Sync"));
+  Panel.SetColour(kPanelColour);
+}
+
+void ZTempoSync::Setup(ZParameterGroup* owner) {
+  SetupPanel(owner);
   const int groups = ((Flags & (kCount | kCountAlt)) ? 1 : 0) + ((Flags & kPhase) ? 1 : 0) +
                      ((Flags & kModifyDivisor) ? 1 : 0);
   PanelLayout = (groups == 0 || groups == 2) ? 2 : 3;

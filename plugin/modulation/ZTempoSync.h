@@ -67,6 +67,11 @@ public:
   // Registers the panel and the parameters the flags select in `owner` (may be null).
   // Allocates.
   void Setup(ZParameterGroup* owner);
+  // The panel alone: "sync" + suffix, "Synchronization" (+ " " + suffix), its help, the
+  // switch off and not collapsed, short name "Sync", colour kPanelColour. Setup runs it
+  // first.
+  void SetupPanel(ZParameterGroup* owner);
+  static constexpr uint32_t kPanelColour = 0xFF4F6C7F;
 
   bool IsOn() const { return Panel.IsOn(); }
   // Samples per cycle: x * 240 / (tempo * RateFactor) truncated toward zero while the

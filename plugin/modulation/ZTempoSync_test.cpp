@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -371,6 +372,33 @@ TEST_F(ZTempoSyncStore, BadNumbersLoadInRange) {
   Load(sync);
   EXPECT_EQ(sync.Count.Value().Get(), 64);
   EXPECT_EQ(sync.Modify.GetProcessing(), 1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZTempoSync, SetupPanelRegistersOneColouredPanelPerSuffix) {
+  ZParameterGroup group;
+  const struct {
+    const char* suffix;
+    const char* id;
+    const char* name;
+  } cases[] = {{"A", "syncA", "Synchronization A"}, {"B", "syncB", "Synchronization B"}, {"", "sync", "Synchronization"}};
+  std::vector<std::unique_ptr<ZTempoSync>> blocks;
+  for (const auto& c : cases) {
+    blocks.push_back(std::make_unique<ZTempoSync>());
+    ZTempoSync& sync = *blocks.back();
+    sync.Suffix = Text(c.suffix);
+    sync.SetupPanel(&group);
+    EXPECT_EQ(ZString(sync.Panel.GetId()), Text(c.id));
+    EXPECT_EQ(sync.Panel.GetDisplayName(false), Text(c.name));
+    EXPECT_EQ(sync.Panel.GetDisplayName(true), Text("Sync"));
+    EXPECT_EQ(sync.Panel.GetColour(), 0xFF4F6C7Fu);
+    EXPECT_FALSE(sync.Panel.IsOn());
+    EXPECT_EQ(sync.Panel.GetPanelFlags() & ZParameterPanel::kCollapsed, 0);
+  }
+  EXPECT_EQ(Ids(group), (std::vector<ZString>{Text("syncA"), Text("syncB"), Text("sync")}));
 }
 
 } // namespace

@@ -75,32 +75,17 @@ struct Frame {
 
 int32_t Add(int64_t a, int64_t b) { return ZSaturate32(a + b); }
 
-// Rich-text measurements over the document's lines.
-int32_t RichHeight(const Frame& f) {
-  const ZRichTextContext context = f.RichContext();
-  int64_t h = 0;
-  for (const ZRichTextLine* line : f.content.RichText->Lines) h += line->GetHeight(context);
-  return ZSaturate32(h);
-}
+// Rich-text measurements over the document's blocks.
+// The natural height: unwrapped, only line feeds and paragraphs break.
+int32_t RichHeight(const Frame& f) { return f.content.RichText->Measure(f.RichContext(), INT32_MAX, nullptr); }
 
-int32_t RichMinimalWidth(const Frame& f) {
-  const ZRichTextContext context = f.RichContext();
-  int32_t w = 0;
-  for (const ZRichTextLine* line : f.content.RichText->Lines) w = std::max(w, line->GetMinimalWidth(context));
-  return w;
-}
+int32_t RichMinimalWidth(const Frame& f) { return f.content.RichText->GetMinWidth(f.RichContext()); }
 
 int32_t RichHeightForWidth(const Frame& f, int32_t width, int32_t* widthUsed) {
-  const ZRichTextContext context = f.RichContext();
-  int64_t h = 0;
   int32_t used = 0;
-  for (const ZRichTextLine* line : f.content.RichText->Lines) {
-    int32_t w = 0;
-    h += line->GetHeightForWidth(context, width, &w);
-    used = std::max(used, w);
-  }
+  const int32_t h = f.content.RichText->Measure(f.RichContext(), width, &used);
   if (widthUsed) *widthUsed = used;
-  return ZSaturate32(h);
+  return h;
 }
 
 int32_t RichWidthForHeight(const Frame& f, int32_t height) {

@@ -45,8 +45,10 @@ void ZContent::SetRichText(ZRichText* document) {
 void ZContent::SetMarkup(const ZString& markup) {
   const bool singleLine = (TextFlags & 0x10) != 0;
   auto document = std::make_unique<ZRichText>(singleLine);
-  document->SetMarkup(markup);
+  ZRichText* kept = document.get();
   SetRichText(document.release());
+  // A syntax error leaves what was read before it in place and reaches the caller.
+  kept->SetMarkup(markup);
 }
 
 void ZContent::SetOwnedBitmap(ZBitmap* bitmap) {

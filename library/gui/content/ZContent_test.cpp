@@ -265,25 +265,22 @@ TEST_F(Content, MarkupClearsTheRestAndIsNotReadWithText) {
   c->LoadAttributes(node);
   EXPECT_EQ(c->Flags, ZContent::kRichText);
   ASSERT_NE(c->RichText, nullptr);
-  EXPECT_EQ(c->RichText->Lines.Count(), 3);
+  EXPECT_EQ(c->RichText->Blocks.Count(), 1);
   EXPECT_EQ(ref->GetHeight(ref, &drawer), 3 * LineHeight() + 2);
   EXPECT_EQ(ref->GetMinimalWidth(ref, &drawer), Width("three") + 4);
   // A copy deep-copies the document.
   ZContentRef copy(ref);
   ZContent* own = copy.MakePrivate();
   EXPECT_NE(own->RichText, c->RichText);
-  EXPECT_EQ(own->RichText->Lines.Count(), 3);
+  EXPECT_EQ(own->RichText->Blocks.Count(), 1);
 }
 
-TEST_F(Content, RichTextLinesPaintOneBelowTheOther) {
+TEST_F(Content, RichTextParagraphsPaintOneBelowTheOther) {
   ZRichText document;
-  document.SetMarkup("a\nb\nc");
+  document.SetMarkup("a<p>b<p>c");
   document.Paint(&drawer, 5, 5, 100, 55, false, -1, ZColor());
-  int32_t top = 5;
-  for (ZRichTextLine* line : document.Lines) {
-    EXPECT_EQ(line->Height, LineHeight());
-    top += line->Height;
-  }
+  ASSERT_EQ(document.Blocks.Count(), 3);
+  for (ZRichTextElement* block : document.Blocks) EXPECT_EQ(block->Height, LineHeight());
   // Something was drawn in each line's band.
   for (int32_t band = 0; band < 3; ++band) {
     bool drawn = false;

@@ -353,7 +353,8 @@ void ZControl::AddSubControl(ZSubControl* item) {
   if (!item) return;
   subControls.Append(item);
   item->owner = this;
-  if (!item->hasColorize) item->colorize = colorize;
+  // While its top byte is 0 the item takes the owner's colorize value.
+  if (!item->HasOwnColorize()) item->colorize = colorize;
 }
 
 int32_t ZControl::ComputePlasticSize(int32_t, int32_t) {

@@ -236,12 +236,43 @@ public:
   ZControl* FindSiblingAt(ZPoint point, bool interactiveOnly) const;
   uint8_t HitTestResizeBorder(ZPoint point);
   bool IsResizable(bool both) const;
+  // Moving a window by its body and sizing it by its border (window coordinates).
+  bool BeginMove(int32_t x, int32_t y);
   bool ContinueMoveResize(int32_t x, int32_t y);
   bool EndMoveResize(int32_t x, int32_t y);
+  // The rectangle {x, y, width, height} of the border drag in progress for the pointer
+  // at (x, y): the low edges keep the far edge down to the minimal size, the high edges
+  // follow the pointer, limited by the sizes (the minimal one when not resizable).
+  void ResizeRectAt(int32_t x, int32_t y, int32_t out[4]) const;
+  // The commands of the caption-bar buttons.
+  void ToggleMaximize();
+  bool IsMaximized() const;
+  void Restore();
+  void Maximize();
+  // This window and, while each is shown modally, its owners; nothing when one of them is
+  // embedded in a host window.
+  void MinimizeWithOwners();
+  void CloseFromCaption();
+  void ToggleCollapsed();
   void StartDragDrop(const ZString& data);
   void FinishDragDrop(ZInputEvent& event);
   int32_t DropFiles(const class ZStringArray& paths);
   void ShowHelp(ZControl* target);
+  // --- Help and diagnostics ---
+  // A non-empty text also ends the use of the parent's help and turns help display on.
+  void SetHelp(const ZString& text);
+  // Writes WriteStructure into GetStructureFile as text XML, the busy cursor forced meanwhile.
+  void DumpControlStructure();
+  // The handler of right-clicks on the window's caption-bar buttons: with Ctrl and Shift
+  // held, the structure dump (Alt too) or the screenshot export.
+  void CaptionDiagnostics();
+  // Shows this sub-window, has its documentation page written and closes it with its
+  // owned windows; it saves no state meanwhile.
+  void ExportDocumentationAndClose(intptr_t argument, const ZString& text, int32_t number);
+  // The documentation exporter's operations (the rich-text help export); nothing until it
+  // is built.
+  void ExportScreenshots();
+  void ExportSubWindowDocumentation(intptr_t argument, const ZString& text, int32_t number);
 
   // --- Geometry ---
   void ComputeMinimalSize();
@@ -317,10 +348,9 @@ public:
   // The keyboard input the control wants (two bits): the visible client control's answer
   // (3 returns at once) ORed with its visible children's; 0 without either.
   virtual void GetInputInterest(uint8_t& interest) const;
-  virtual ZString GetHelpText() const { return helpText; }
-  // The control's help page: what the base writes, then a class's own "controlname" and
-  // "controlitem" children.
-  virtual void GetHelpPage(ZXMLNode& /*node*/) {}
+  // Writes the control's help page into the node: the help text as "info" when there is
+  // one; classes add their own "controlname" and "controlitem" children.
+  virtual void GetHelpText(ZXMLNode& node);
   virtual int32_t IsTextOrListControl() const { return 0; }
   virtual void ResetState();
   virtual void ExtensionHook(intptr_t /*argument*/) {}

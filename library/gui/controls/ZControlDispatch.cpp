@@ -292,7 +292,6 @@ int32_t ZControl::PreProcessEvent(ZControl*, ZInputEvent& event) {
   }
 }
 
-int32_t ZControl::ProcessWindowEvent(ZInputEvent&) { return 0; }
 
 int32_t ZControl::ProcessEvent(ZInputEvent& event) {
   switch (event.kind) {

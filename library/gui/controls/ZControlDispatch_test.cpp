@@ -104,8 +104,9 @@ TEST_F(ZControlDispatchTest, UnhandledPressesCountAsHandledExceptOnCaptionBarEle
   EXPECT_EQ(Mouse(K::MouseMiddleDown, 70, 50), 1);
   Mouse(K::MouseMiddleUp, 70, 50);
   window->SetFlag(kFlagLeftPressHandled, false);
-  EXPECT_EQ(Mouse(K::MouseLeftDown, 5, 5), 0);
-  Mouse(K::MouseLeftUp, 5, 5);
+  window->SetFlag(kFlagMovableByBody, false);  // else the press starts a move
+  EXPECT_EQ(Mouse(K::MouseLeftDown, 150, 60), 0);  // away from the resize border
+  Mouse(K::MouseLeftUp, 150, 60);
   child->SetFlag(kFlagCaptionBarElement, true);
   EXPECT_EQ(Mouse(K::MouseRightDown, 70, 50), 1); // the window still answers for it
   EXPECT_EQ(child->CountKind(K::MouseRightDown), 1);

@@ -388,21 +388,18 @@ void ZControl::UpdateCursor() {
   }
 }
 
-// Moving and resizing by the frame belong to the frame interaction; without it nothing
-// is in progress.
-bool ZControl::ContinueMoveResize(int32_t, int32_t) { return false; }
-
-bool ZControl::EndMoveResize(int32_t, int32_t) { return false; }
 
 
 // --- Drag and drop ---
 
 void ZControl::StartDragDrop(const ZString& data) {
-  ZWindows* gui = ZWindows::Get();
-  if (!gui) return;
-  gui->dragData = data;
-  gui->dragSource = this;
-  ReleaseCaptureUp();
+  ZGuardReportVoid("ZControl::StartDragDrop", [&] {
+    ZWindows* gui = ZWindows::Get();
+    if (!gui) return;
+    gui->dragData = data;
+    gui->dragSource = this;
+    ReleaseCaptureUp();
+  });
 }
 
 void ZControl::FinishDragDrop(ZInputEvent& event) {

@@ -294,6 +294,16 @@ void ZControl::BeginResize(int32_t x, int32_t y, uint8_t edges) {
   resizeRect[0] = start.x;
   resizeRect[1] = start.y;
   // 5.
+  ResizeRectAt(x, y, resizeRect);
+  // 6. Windows are sized live here: no outline to draw.
+  // 7.
+  SetFlag(kFlagMovingOrResizing, true);
+  CaptureMouse();
+  if (HasNativeWindow() && service) service->SetCapture(this, true);
+}
+
+void ZControl::ResizeRectAt(int32_t x, int32_t y, int32_t out[4]) const {
+  const uint8_t edges = resizeEdges;
   // One axis: the low edge moves the start and keeps the far edge (down to the minimal
   // size), the high edge follows the pointer; not resizable keeps the minimal size.
   auto axis = [](bool low, bool high, int64_t start, int64_t extent, int64_t delta, int64_t anchor, int64_t least,
@@ -313,17 +323,12 @@ void ZControl::BeginResize(int32_t x, int32_t y, uint8_t edges) {
     length = std::max<int64_t>(std::min<int64_t>(length, resizable ? most : least), least);
   };
   int64_t left, top, width, height;
-  axis(edges & 1, edges & 2, start.x, GetWidth(), x, resizeAnchorX, minSize.x, maxSize.x, HasFlag(kFlagResizableX),
+  axis(edges & 1, edges & 2, pos.x, GetWidth(), x, resizeAnchorX, minSize.x, maxSize.x, HasFlag(kFlagResizableX),
        left, width);
-  axis(edges & 4, edges & 8, start.y, GetHeight(), y, resizeAnchorY, minSize.y, maxSize.y, HasFlag(kFlagResizableY),
+  axis(edges & 4, edges & 8, pos.y, GetHeight(), y, resizeAnchorY, minSize.y, maxSize.y, HasFlag(kFlagResizableY),
        top, height);
-  resizeRect[0] = int32_t(left);
-  resizeRect[1] = int32_t(top);
-  resizeRect[2] = int32_t(width);
-  resizeRect[3] = int32_t(height);
-  // 6. Windows are sized live here: no outline to draw.
-  // 7.
-  SetFlag(kFlagMovingOrResizing, true);
-  CaptureMouse();
-  if (HasNativeWindow() && service) service->SetCapture(this, true);
+  out[0] = int32_t(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+  out[1] = int32_t(std::clamp<int64_t>(top, INT32_MIN, INT32_MAX));
+  out[2] = int32_t(std::clamp<int64_t>(width, 0, INT32_MAX));
+  out[3] = int32_t(std::clamp<int64_t>(height, 0, INT32_MAX));
 }

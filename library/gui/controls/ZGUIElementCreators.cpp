@@ -2,6 +2,7 @@
 
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZContainer.h"
 #include "library/gui/controls/ZGUIElementRegistry.h"
 #include "library/gui/controls/ZKnob.h"
@@ -85,7 +86,6 @@ struct Placeholder {
 
 const Placeholder kPlaceholders[] = {
     {"editor", [](ZControl* p) { return Typed(p, 6); }},
-    {"checkbox", [](ZControl* p) { return Typed(p, 10); }},
     {"comboedit", [](ZControl* p) { return Typed(p, 17); }},
     {"edit", [](ZControl* p) { return Typed(p, 17); }},
     {"multilineedit",
@@ -234,7 +234,10 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
     return new ZButton(p, kNoId, EmptyContent(ZContentRef::kCenter | ZContentRef::kBottom));
   });
   control("repeaterbutton", [](ZControl* p) -> ZControl* { return new ZRepeaterButton(p, kNoId, EmptyContent(24)); });
-  for (const char* name : {"checkbox", "comboedit", "edit", "multilineedit", "tabset"}) placeholder(name);
+  control("checkbox", [](ZControl* p) -> ZControl* {
+    return new ZCheckBox(p, kNoId, EmptyContent(ZContentRef::kVCenter), ZCheckBox::Binding::None());
+  });
+  for (const char* name : {"comboedit", "edit", "multilineedit", "tabset"}) placeholder(name);
   control("listbox", [](ZControl* p) -> ZControl* {
     auto* list = new ZListBox(p, kNoId);
     list->SetItemSource(new ZListItemArray, true);

@@ -90,3 +90,30 @@ TEST_F(ZListControlTest, ADirectSourceOwnsItsRowsOnlyWhenToldSo) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZListControlTest, ASmallItemHeightChangesNothingAndShiftWheelsGoToTheControlBase) {
+  auto* list = new ZListBox(window.get(), "L");
+  list->itemHeight = 0;
+  list->UpdateRowHeight(0, 0);
+  const int32_t automatic = list->rowHeight;
+  ASSERT_GT(automatic, 1);
+  list->itemHeight = 1;
+  list->UpdateRowHeight(0, 0);
+  EXPECT_EQ(list->rowHeight, automatic);
+  list->itemHeight = automatic + 10;
+  list->listFlags |= ZListControl::kFixedHeight;
+  list->UpdateRowHeight(0, 0);
+  EXPECT_EQ(list->rowHeight, automatic + 10);
+  ZInputEvent wheel;
+  wheel.control = window.get();
+  wheel.kind = ZInputEventKind::MouseWheel;
+  wheel.wheelDelta = -120;
+  for (uint8_t keys : {KeyStateShift, KeyStateCtrl, KeyStateAlt}) {
+    wheel.keyState = keys;
+    EXPECT_EQ(list->ForwardWheel(wheel), -1) << int(keys);
+  }
+}
+
+} // namespace

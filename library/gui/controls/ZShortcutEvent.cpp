@@ -28,7 +28,7 @@ bool ZShortcutEvent::Post(ZEventQueue* queue, ZControl* control, bool early, int
     uint8_t masked = 0;
     const Entry* e = FindLocked(early, key, uint8_t(keyState & ~0x07), masked);
     if (!e) return false;
-    payload = {queue, control, x, y, masked, uint8_t(early), key, e->receiver, e->handler};
+    payload = {queue, control, x, y, uint8_t(keyState & ~0x07), uint8_t(early), key, this};
   }
   return AppendPendingEvent(queue, payload);
 }
@@ -37,6 +37,17 @@ bool ZShortcutEvent::Matches(bool early, int32_t key, uint8_t keyState) const {
   ZEventLock hold;
   uint8_t masked = 0;
   return FindLocked(early, key, keyState, masked) != nullptr;
+}
+
+bool ZShortcutEvent::EntryMatchesPayload(ZEventReceiver* receiver, const ZEventHandler& handler,
+                                         const ZShortcutPayload& p) const {
+  ZEventLock hold;
+  uint8_t masked = 0;
+  for (const Entry& e : entries_)
+    if (e.receiver == receiver && e.handler == handler && (e.filter.early != 0) == (p.early != 0) &&
+        EntryMatches(e.filter, p.key, uint8_t(p.modifiers & 0xF8), masked))
+      return true;
+  return false;
 }
 
 int32_t ZShortcutEvent::EntryCount() const {

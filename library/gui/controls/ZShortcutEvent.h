@@ -2,8 +2,8 @@
 //
 // A control's keyboard shortcuts: a deferred event whose subscribers each carry a key
 // filter (key code, modifier bits, whether extra modifiers are allowed, and the early
-// flag of shortcuts matched before the control tree sees the key). Posting a key finds
-// the first matching entry and queues one payload for that entry alone.
+// flag of shortcuts matched before the control tree sees the key). A key is queued only
+// when some entry matches it; its execution runs every entry that matches, in order.
 //
 //   control->shortcutEvent.Subscribe(&editor, &Editor::OnSave, 'S', KeyStateCtrl, false, false);
 //   control->shortcutEvent.Post(&ZEventQueue::GUIQueue(), control, false, 'S', 0x10, x, y);
@@ -24,13 +24,12 @@ struct ZShortcutPayload {
   ZControl* control;
   int32_t x;
   int32_t y;
-  // The event's modifier bits masked as the entry compared them.
+  // The key state without the mouse-button bits.
   uint8_t modifiers;
   uint8_t early;
   int32_t key;
-  // The entry that matched: only its subscriber runs.
-  ZEventReceiver* receiver;
-  ZEventHandler handler;
+  // The event the payload was posted to: its entries decide who runs.
+  const class ZShortcutEvent* event;
 };
 
 class ZShortcutEvent : public ZEventT<ZShortcutPayload> {
@@ -52,8 +51,8 @@ public:
     AddEntry(record, Filter{key, modifiers, uint8_t(allowExtra), uint8_t(early)});
   }
 
-  // KeyDown: the first entry whose early flag equals `early` and that matches the key and
-  // the key state (mouse-button bits removed) gets one payload queued; true when posted.
+  // KeyDown: one payload queued when an entry with that early flag matches the key and the
+  // key state (mouse-button bits removed); true when posted.
   bool Post(ZEventQueue* queue, ZControl* control, bool early, int32_t key, uint8_t keyState, int32_t x, int32_t y);
   // KeyUp: true when an entry with that early flag matches the key and the whole key state.
   bool Matches(bool early, int32_t key, uint8_t keyState) const;
@@ -71,10 +70,12 @@ private:
   template <class R>
   static void InvokeMatching(ZEventReceiver* receiver, const ZEventHandler& handler, const void* payload) {
     const auto* p = static_cast<const ZShortcutPayload*>(payload);
-    if (p->receiver != receiver || !(p->handler == handler)) return;
+    if (!p->event || !p->event->EntryMatchesPayload(receiver, handler, *p)) return;
     ZInvokeEventHandler<R, ZShortcutPayload>(receiver, handler, payload);
   }
   static bool EntryMatches(const Filter& f, int32_t key, uint8_t state, uint8_t& masked);
+  // Whether an entry of that subscriber matches the payload's key, state and early flag.
+  bool EntryMatchesPayload(ZEventReceiver* receiver, const ZEventHandler& handler, const ZShortcutPayload& p) const;
 
   void AddEntry(const ZEventSubscriber& record, const Filter& filter);
   const Entry* FindLocked(bool early, int32_t key, uint8_t state, uint8_t& masked) const;

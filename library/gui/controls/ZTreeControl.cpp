@@ -23,8 +23,8 @@ void ZTreeControl::LoadAttributes(ZXMLNode& node) {
   }
 }
 
-void ZTreeControl::GetHelpPage(ZXMLNode& node) {
-  ZTreeControlT<ZTreeItem>::GetHelpPage(node);
+void ZTreeControl::GetHelpText(ZXMLNode& node) {
+  ZTreeControlT<ZTreeItem>::GetHelpText(node);
   auto add = [&](const char* name, const char* text) {
     ZXMLNode* child = ZXMLNode::NewPooled(ZString(name));
     child->SetValue(ZVariant::FromString(ZString(text)));

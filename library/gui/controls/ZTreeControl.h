@@ -23,5 +23,5 @@ public:
   // A new empty root (open, enabled, with a check box; an empty content aligned left).
   ZTreeItem* CreateRoot();
   void LoadAttributes(ZXMLNode& node) override;
-  void GetHelpPage(ZXMLNode& node) override;
+  void GetHelpText(ZXMLNode& node) override;
 };

@@ -528,7 +528,8 @@ void ZTreeControlT<Item>::LoadState(ZXMLNode& node) {
   LoadItemState(root, node);
   if (treeFlags & kAutoOpen) UpdateItems();
   Item* reached = root;
-  if (ZXMLNode* selected = node.FindSubItem(ZString("selected"))) {
+  // A node without the path gets an empty one (and the root stays selected).
+  if (ZXMLNode* selected = node.GetOrAddSubItem(ZString("selected"))) {
     ZXMLSubItemIterator path;
     for (path.Start(selected, ZString("item")); path.Next();) {
       ZXMLNode* element = path.Current();

@@ -254,6 +254,23 @@ TEST_F(ZTreeControlTest, StateKeepsOpenCheckedAndSelectedItemsByTheirTexts) {
   EXPECT_EQ(tree->GetCurrent(), a2);
 }
 
+TEST_F(ZTreeControlTest, APartlyCheckedItemIsSavedAndLoadedCheckedAndALoadAddsTheSelectedNode) {
+  BuildThreeChildren();
+  tree->listFlags |= ZListControl::kItemChecks;
+  a1->flags = uint8_t((a1->flags & ~3) | 2);
+  Layout();
+  ZXMLNode state("state");
+  tree->SaveState(state);
+  a1->flags = uint8_t(a1->flags & ~3);
+  tree->LoadState(state);
+  EXPECT_EQ(a1->flags & 3, 1);
+  ZXMLNode bare("s");
+  tree->LoadState(bare);
+  ASSERT_NE(bare.FindSubItem(ZString("selected")), nullptr);
+  EXPECT_EQ(bare.FindSubItem(ZString("selected"))->GetChildCount(), 0);
+  EXPECT_EQ(tree->GetCurrent(), root);
+}
+
 TEST_F(ZTreeControlTest, ABrokenSelectedPathSelectsTheDeepestItemReached) {
   BuildThreeChildren();
   Layout();
@@ -347,7 +364,7 @@ TEST_F(ZTreeControlTest, TheDescriptionElementMakesAnOwnedRootAndReadsShowRoot) 
 
 TEST_F(ZTreeControlTest, TheHelpPageListsTheTreesKeys) {
   ZXMLNode page("help");
-  tree->GetHelpPage(page);
+  tree->GetHelpText(page);
   ASSERT_EQ(page.GetChildCount(), 6);
   EXPECT_TRUE(page.GetFirstChild()->GetValue().ToString() == "Tree-control");
   EXPECT_TRUE(page.GetLastChild()->GetValue().ToString() ==

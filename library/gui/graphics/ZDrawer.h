@@ -205,6 +205,15 @@ public:
   void FillGradientByType(int32_t left, int32_t top, int32_t right, int32_t bottom, ZColor first, ZColor second,
                           int32_t type, int32_t blendOp);
   void PaintStyledRectangle(const ZStyledRect& r);
+  // The whole bitmap stretched into the width x height rectangle centred on (cx, cy).
+  void StretchBltCentered(int32_t cx, int32_t cy, int32_t width, int32_t height, ZBitmap& bitmap, uint8_t opacity,
+                          int32_t blendOp);
+  // The bitmap scaled to the rectangle's width (aspect kept) from its top; the rest below
+  // gets the bitmap's last tailRows rows stretched down to y2, else the fill colour (its
+  // alpha times the opacity; nothing when its alpha is 0). Returns the last row covered:
+  // y2, or the image's bottom row when the rectangle has no width.
+  int32_t DrawImageFitWidth(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZBitmap& bitmap, int32_t tailRows,
+                            ZColor fillColor, uint8_t opacity, int32_t blendOp);
   // The straight border bands of a styled rectangle, `inset` in from the corners.
   void PaintVerticalBorders(const ZStyledRect& r, int32_t inset, bool left, bool right);
   void PaintHorizontalBorders(const ZStyledRect& r, int32_t inset, bool top, bool bottom);

@@ -8,7 +8,6 @@
 #include "library/gui/styles/ZCaptionPanel.h"
 #include "library/gui/styles/ZCaptionTextArea.h"
 #include "library/gui/styles/ZStyleCaption.h"
-#include "library/gui/styles/ZStyleControlFacets.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
@@ -40,10 +39,6 @@ bool AnyLinkedWindowMinimized(ZControl* c) {
   return false;
 }
 
-void MinimizeWithOwned(ZWindowSystem* s, ZControl* c) {
-  s->Minimize(c);
-  for (ZControl* owned : c->ownedWindows) MinimizeWithOwned(s, owned);
-}
 
 // Two contents that show the same: one content, or the same icon, or the same text.
 bool SameContent(const ZContentRef& a, const ZContentRef& b) {
@@ -56,7 +51,6 @@ bool SameContent(const ZContentRef& a, const ZContentRef& b) {
   return a.GetText() == b.GetText();
 }
 
-ZStyleSubControlFacet* FacetOf(ZSubControl* item) { return dynamic_cast<ZStyleSubControlFacet*>(item); }
 
 } // namespace
 
@@ -94,9 +88,9 @@ void ZCaptionBar::Attach(ZTexturedStyle& style, ZControl* control) {
 void ZCaptionBar::Detach(ZControl* control) {
   if (!control || !ZCaptionPanelRecord::Find(control)) return;
   for (int32_t i = control->subControls.Count() - 1; i >= 0; --i) {
-    if (ZStyleSubControlFacet* f = FacetOf(control->subControls[i])) {
+    if (ZSubControl* f = control->subControls[i]) {
       f->attachedData.Remove(kSubControlTag);
-      f->button = nullptr;
+      f->shownBy = nullptr;
     }
   }
   if (ZCaptionBar* bar = Find(control))
@@ -105,9 +99,8 @@ void ZCaptionBar::Detach(ZControl* control) {
 }
 
 ZControl* ZCaptionBar::FindButton(ZSubControl* item) {
-  ZStyleSubControlFacet* f = FacetOf(item);
-  if (!f) return nullptr;
-  auto* holder = static_cast<ZAttachmentHolder*>(f->attachedData.Find(kSubControlTag));
+  if (!item) return nullptr;
+  auto* holder = static_cast<ZAttachmentHolder*>(item->attachedData.Find(kSubControlTag));
   return holder ? holder->object : nullptr;
 }
 
@@ -141,44 +134,40 @@ void ZCaptionBar::Update(ZTexturedStyle& style) {
 void ZCaptionBar::UpdateSubControlButtons(ZStyle& style) {
   std::vector<ZSubControl*> items;
   for (ZSubControl* s : control->subControls) items.push_back(s);
-  std::stable_sort(items.begin(), items.end(), [](ZSubControl* a, ZSubControl* b) {
-    const ZStyleSubControlFacet* fa = FacetOf(a);
-    const ZStyleSubControlFacet* fb = FacetOf(b);
-    return (fa ? fa->order : 0) < (fb ? fb->order : 0);
-  });
+  ZSubControl::SortByOrder(items.data(), int32_t(items.size()));
   for (int32_t i = 0; i < int32_t(items.size()); ++i) control->subControls[i] = items[size_t(i)];
   for (ZSubControl* s : items) {
-    ZStyleSubControlFacet* f = FacetOf(s);
-    // Only a sub-control that can hold the link gets a button.
+    ZSubControl* f = s;
     if (!f) continue;
     // 4.1.
     auto* holder = static_cast<ZAttachmentHolder*>(f->attachedData.Find(kSubControlTag));
     if (!holder) {
       holder = new ZAttachmentHolder;
-      f->attachedData.Insert(kSubControlTag, ZTaggedDataTable<4>::kOwned, holder);
+      f->attachedData.Insert(kSubControlTag, ZTaggedDataTable<8>::kOwned, holder);
     }
     // 4.2.
     auto* b = static_cast<ZCaptionButton*>(holder->object);
-    MakeButton(b, true, style, f->captionText, f->content, ZCaptionButton::kForward,
+    MakeButton(b, true, style, f->caption, f->icon, ZCaptionButton::kForward,
                buttonCount > 0 && f->separatorBefore, s);
     // 4.3.
     holder->object = b;
     b->holder = holder;
     b->item = f;
-    f->button = b;
+    f->shownBy = b;
     b->attachedData.Remove(kButtonItemTag);
     b->attachedData.Insert(kButtonItemTag, ZTaggedDataTable<16>::kPlain, s);
-    b->helpText = f->helpText;
-    b->SetVisible(f->visible);
-    b->SetFlag(kFlagEnabled, f->enabled && (!f->tiedToOwner || control->IsReallyEnabled()));
-    // 4.4.
-    if (f->isSwitch) {
+    b->helpText = f->help;
+    b->SetVisible(f->ButtonVisible());
+    b->SetFlag(kFlagEnabled, f->ButtonEnabled());
+    // 4.4. A toggle is bound to the sub-control's state byte; flags B bit 4 gives it the
+    // second content as its toggled look. The third content is always handed over.
+    if (f->flagsA & ZSubControl::kToggle) {
       b->switching = true;
-      b->switched = f->value ? f->value : &b->ownSwitched;
-      b->switchedContent = f->switchedContent;
+      b->switched = f->statePointer;
+      b->switchedContent = (f->flagsB & ZSubControl::kToggledContent) ? f->secondContent : ZContentRef();
     }
-    b->alternateContent = f->alternateContent;
-    b->alternate = f->alternateState ? f->alternateState : &b->ownAlternate;
+    b->alternateContent = f->thirdContent;
+    b->alternate = &f->secondState;
   }
 }
 
@@ -223,9 +212,9 @@ ZCaptionButton* ZCaptionBar::MakeButton(ZCaptionButton*& slot, bool visible, ZSt
   } else {
     // 3.
     auto* b = new ZCaptionButton(p, id, content);
-    if (ZStyleSubControlFacet* f = FacetOf(item)) {
-      if (f->plainButton) b->controlType = 1;
-      if (f->isSwitch) b->switching = true;
+    if (item) {
+      if (item->plainButton) b->controlType = 1;
+      if (item->flagsA & ZSubControl::kToggle) b->switching = true;
     }
     b->changeEvent.SubscribeOnce(this, &ZCaptionBar::OnButtonChanged);
     slot = b;
@@ -260,35 +249,17 @@ ZCaptionButton* ZCaptionBar::MakeButton(ZCaptionButton*& slot, bool visible, ZSt
 void ZCaptionBar::OnButtonChanged(const ZControlEventInfo& info) {
   auto* b = dynamic_cast<ZCaptionButton*>(info.control);
   if (!b || b->bar != this) return;
-  ZWindowSystem* s = Service();
   switch (b->action) {
   case ZCaptionButton::kForward: {
     auto* item = static_cast<ZSubControl*>(b->attachedData.Find(kButtonItemTag));
-    ZStyleSubControlFacet* f = FacetOf(item);
-    if (!f) return;
-    const uint8_t value = b->switched ? *b->switched : 0;
-    if (f->value)
-      *f->value = value;
-    else
-      item->state = value;
-    f->changed = true;
-    f->clickEvent.ExecuteImmediately({nullptr, b, value});
+    if (!item) return;
+    item->ButtonClicked(b, b->switched ? *b->switched : 0);
     return;
   }
-  case ZCaptionButton::kCollapse: control->SetCollapsed(control->IsCollapsed() ? 0 : 1, nullptr, true); return;
-  case ZCaptionButton::kMinimize:
-    if (s) MinimizeWithOwned(s, control);
-    return;
-  case ZCaptionButton::kMaximize:
-    if (!s) return;
-    if (s->IsMaximized(control))
-      s->Restore(control);
-    else
-      s->Maximize(control);
-    return;
-  case ZCaptionButton::kClose:
-    if (control->Close()) control->CloseWindow();
-    return;
+  case ZCaptionButton::kCollapse: control->ToggleCollapsed(); return;
+  case ZCaptionButton::kMinimize: control->MinimizeWithOwners(); return;
+  case ZCaptionButton::kMaximize: control->ToggleMaximize(); return;
+  case ZCaptionButton::kClose: control->CloseFromCaption(); return;
   default: return;
   }
 }

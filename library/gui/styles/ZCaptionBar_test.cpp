@@ -43,11 +43,13 @@ public:
   std::vector<std::string> calls;
 };
 
-struct ZTestSubControl : ZSubControl, ZStyleSubControlFacet {};
+using ZTestSubControl = ZSubControl;
 
 class ZClickListener : public ZEventReceiver {
 public:
-  void OnClick(const ZControlEventInfo& info) { clicks.push_back(info); }
+  void OnClick(const ZSubControlEventInfo& info) {
+    clicks.push_back({info.queue, info.button, info.subControl ? info.subControl->GetState() : -1});
+  }
   std::vector<ZControlEventInfo> clicks;
 };
 
@@ -138,8 +140,8 @@ TEST_F(ZCaptionBarTest, ControlsWithoutACaptionGetNoBar) {
 TEST_F(ZCaptionBarTest, SubControlButtonsComeInTheirOrderWithOneSpacerPerSeparator) {
   auto* first = new ZTestSubControl;
   auto* second = new ZTestSubControl;
-  first->order = 2, first->captionText = ZString("B"), first->content = ZContentRef(ZString("Bypass"), 0x19);
-  second->order = 1, second->captionText = ZString("A"), second->content = ZContentRef(ZString("A/B"), 0x19);
+  first->order = 2, first->caption = ZString("B"), first->icon = ZContentRef(ZString("Bypass"), 0x19);
+  second->order = 1, second->caption = ZString("A"), second->icon = ZContentRef(ZString("A/B"), 0x19);
   // A separator before the first button adds nothing.
   second->separatorBefore = true;
   first->separatorBefore = true;
@@ -151,7 +153,7 @@ TEST_F(ZCaptionBarTest, SubControlButtonsComeInTheirOrderWithOneSpacerPerSeparat
   auto* b = static_cast<ZCaptionButton*>(style.GetCaptionButton(first));
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(first->button, b);
+  EXPECT_EQ(first->shownBy, b);
   EXPECT_EQ(a->spacer, nullptr);
   ASSERT_NE(b->spacer, nullptr);
   EXPECT_EQ(b->spacer->size.x, ZCaptionBar::kSpacerWidth);
@@ -167,7 +169,7 @@ TEST_F(ZCaptionBarTest, SubControlButtonsComeInTheirOrderWithOneSpacerPerSeparat
   for (ZControl* c : Bar()->captionPanel->children) spacers += Utf8Of(c->id) == "Spacer";
   EXPECT_EQ(spacers, 1);
   // A sub-control that is not shown hides its button but keeps its place.
-  second->visible = false;
+  second->flagsA = uint8_t(second->flagsA & ~ZSubControl::kVisible);
   window->Layout();
   EXPECT_FALSE(a->IsVisible());
 }
@@ -175,23 +177,23 @@ TEST_F(ZCaptionBarTest, SubControlButtonsComeInTheirOrderWithOneSpacerPerSeparat
 TEST_F(ZCaptionBarTest, AClickOnASwitchButtonReachesItsSubControl) {
   auto* item = new ZTestSubControl;
   uint8_t value = 0;
-  item->isSwitch = true;
-  item->value = &value;
-  item->content = CreateIconContent(60, 0);
+  item->flagsA = uint8_t(item->flagsA | ZSubControl::kToggle);
+  item->statePointer = &value;
+  item->icon = CreateIconContent(60, 0);
   ZClickListener listener;
-  item->clickEvent.Subscribe(&listener, &ZClickListener::OnClick);
+  item->actionEvent.Subscribe(&listener, &ZClickListener::OnClick);
   window->AddSubControl(item);
   window->Layout();
   auto* button = static_cast<ZCaptionButton*>(style.GetCaptionButton(item));
   ASSERT_NE(button, nullptr);
-  button->Press();
+  button->Click(ZPoint());
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(value, 1);
-  EXPECT_TRUE(item->changed);
+  EXPECT_TRUE(item->statePresent);
   ASSERT_EQ(listener.clicks.size(), 1u);
   EXPECT_EQ(listener.clicks[0].control, button);
   EXPECT_EQ(listener.clicks[0].value, 1);
-  button->Press();
+  button->Click(ZPoint());
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(value, 0);
 }
@@ -202,8 +204,8 @@ TEST_F(ZCaptionBarTest, StandardButtonsActOnTheWindow) {
   window->Layout();
   ZCaptionButton* maximize = Standard(ZCaptionBar::kMaximize);
   ASSERT_TRUE(Shown(maximize));
-  maximize->Press();
-  Standard(ZCaptionBar::kMinimize)->Press();
+  maximize->Click(ZPoint());
+  Standard(ZCaptionBar::kMinimize)->Click(ZPoint());
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(service->calls, (std::vector<std::string>{"maximize", "minimize"}));
   // Maximized, the maximize button shows the restore look.
@@ -245,14 +247,14 @@ TEST_F(ZCaptionBarTest, DoubleClicksOnTheCaptionMaximizeRestoreOrCollapse) {
 
 TEST_F(ZCaptionBarTest, DetachingTakesTheButtonsThePanelAndTheBar) {
   auto* item = new ZTestSubControl;
-  item->content = ZContentRef(ZString("A"), 0);
+  item->icon = ZContentRef(ZString("A"), 0);
   window->AddSubControl(item);
   window->Layout();
-  ASSERT_NE(item->button, nullptr);
+  ASSERT_NE(item->shownBy, nullptr);
   const int32_t children = window->GetChildCount();
   style.DetachCaption(window.get());
   EXPECT_EQ(Bar(), nullptr);
-  EXPECT_EQ(item->button, nullptr);
+  EXPECT_EQ(item->shownBy, nullptr);
   EXPECT_EQ(style.GetCaptionButton(item), nullptr);
   EXPECT_EQ(window->GetChildCount(), children - 1);
   // Attached again, the bar is made anew.
@@ -265,11 +267,11 @@ TEST_F(ZCaptionBarTest, DestroyingTheWindowsChildrenLeavesTheBarsLinksClear) {
   window->AddSubControl(item);
   window->Add(0, 0, 10, 10);
   window->Layout();
-  ASSERT_NE(item->button, nullptr);
+  ASSERT_NE(item->shownBy, nullptr);
   // From the second child on, the window stays attached and keeps its bar record.
   window->DestroyChildren(1);
   ASSERT_NE(Bar(), nullptr);
-  EXPECT_EQ(item->button, nullptr);
+  EXPECT_EQ(item->shownBy, nullptr);
   EXPECT_EQ(style.GetCaptionButton(item), nullptr);
   EXPECT_EQ(Bar()->captionPanel, nullptr);
   // The next attach gives the bar a new panel and the sub-control a new button.

@@ -6,7 +6,7 @@
 #include "library/gui/styles/ZAttachmentHolder.h"
 #include "library/gui/styles/ZCaptionBar.h"
 #include "library/gui/styles/ZStyle.h"
-#include "library/gui/styles/ZStyleControlFacets.h"
+#include "library/gui/controls/ZSubControl.h"
 #include "library/io/ui/ZContent.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ ZCaptionButton::ZCaptionButton(ZControl* panel, const ZString& id, const ZConten
 ZCaptionButton::~ZCaptionButton() {
   if (bar && slot >= 0 && slot < ZCaptionBar::kSlots && bar->standard[slot] == this) bar->standard[slot] = nullptr;
   if (holder) holder->object = nullptr;
-  if (item && item->button == this) item->button = nullptr;
+  if (item && item->shownBy == this) item->shownBy = nullptr;
   if (ZControl* s = spacer) {
     spacer = nullptr;
     delete s;
@@ -48,9 +48,9 @@ void ZCaptionButton::OnSpacerDestroyed(const ZControlEventInfo& info) {
   if (info.control == spacer) spacer = nullptr;
 }
 
-void ZCaptionButton::Press() {
+void ZCaptionButton::Click(ZPoint position) {
   if (switching && switched) *switched = *switched ? 0 : 1;
-  ZButton::Press();
+  ZButton::Click(position);
 }
 
 ZContentRef ZCaptionButton::GetShownContent() const {

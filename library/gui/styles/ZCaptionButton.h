@@ -18,7 +18,7 @@
 
 class ZAttachmentHolder;
 class ZCaptionBar;
-struct ZStyleSubControlFacet;
+class ZSubControl;
 
 class ZCaptionButton : public ZButton {
 public:
@@ -30,7 +30,8 @@ public:
   // spacer.
   ~ZCaptionButton() override;
 
-  void Press() override;
+  // A click flips a switching button's bound byte first.
+  void Click(ZPoint position) override;
   void Paint(ZControlDrawer& drawer) override;
   // At least its content and frame borders, and as high and wide as the caption row for an
   // icon.
@@ -55,7 +56,7 @@ public:
 
   ZCaptionBar* bar = nullptr;
   int32_t slot = -1;
-  ZStyleSubControlFacet* item = nullptr;
+  ZSubControl* item = nullptr;
   ZAttachmentHolder* holder = nullptr;
   ZControl* spacer = nullptr;
 

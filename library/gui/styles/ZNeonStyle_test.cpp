@@ -214,7 +214,7 @@ struct ZShotScrollBar : ZControl, ZStyleScrollBarFacet {
 
 TEST_F(ZNeonStyleTest, ASampleWindowForTheEye) {
   const char* folder = std::getenv("SORVELIN_STYLE_SHOTS");
-  if (!folder) GTEST_SKIP() << "set SORVELIN_STYLE_SHOTS to a folder to write the picture";
+  // Without a folder the picture is painted (a smoke test under the sanitizers) and not written.
   for (const char* resize : {"1", "1.5"}) {
     ZXMLNode& root = style.GetResources();
     root.SetAttribute("Resize", ZVariant::FromString(resize));
@@ -314,12 +314,11 @@ TEST_F(ZNeonStyleTest, ASampleWindowForTheEye) {
     }
     // The three check marks at the end of the last row, where a menu shows its ticks.
     for (int32_t i = 0; i < 3; ++i) style.PaintCheckMark(out, i, ZRect(S(372) + S(18) * i, S(257), S(386) + S(18) * i, S(271)));
-    const std::string path = std::string(folder) + "/neon_" + resize + ".png";
-    shot.target.SavePNG(ZStringOfUtf8(path));
+    if (folder) shot.target.SavePNG(ZStringOfUtf8(std::string(folder) + "/neon_" + resize + ".png"));
   }
 }
 
-struct ZShotSubControl : ZSubControl, ZStyleSubControlFacet {};
+using ZShotSubControl = ZSubControl;
 
 // Windows with caption bars laid out by the toolkit and painted control by control.
 class ZNeonCaptionTest : public ZGUITest {
@@ -341,7 +340,7 @@ protected:
 
 TEST_F(ZNeonCaptionTest, ASampleCaptionBarForTheEye) {
   const char* folder = std::getenv("SORVELIN_STYLE_SHOTS");
-  if (!folder) GTEST_SKIP() << "set SORVELIN_STYLE_SHOTS to a folder to write the picture";
+  // Without a folder the picture is painted (a smoke test under the sanitizers) and not written.
   for (const char* resize : {"1", "1.5"}) {
     style.GetResources().SetAttribute("Resize", ZVariant::FromString(resize));
     style.LoadStyle(nullptr);
@@ -352,10 +351,10 @@ TEST_F(ZNeonCaptionTest, ASampleCaptionBarForTheEye) {
     window.SetFlag(kFlagResizableX, true);
     window.SetFlag(kFlagResizableY, true);
     auto* ab = new ZShotSubControl;
-    ab->isSwitch = true;
-    ab->content = ZContentRef(ZString("A/B"), 0x19);
+    ab->flagsA = uint8_t(ab->flagsA | ZSubControl::kToggle);
+    ab->icon = ZContentRef(ZString("A/B"), 0x19);
     auto* presets = new ZShotSubControl;
-    presets->content = CreateIconContent(120, 0);
+    presets->icon = CreateIconContent(120, 0);
     presets->separatorBefore = true;
     window.AddSubControl(ab);
     window.AddSubControl(presets);
@@ -371,8 +370,7 @@ TEST_F(ZNeonCaptionTest, ASampleCaptionBarForTheEye) {
     ZDrawerToZBitmap drawer(&target);
     ZWindowPaintService service;
     PaintTree(&window, drawer, service);
-    const std::string path = std::string(folder) + "/neon_caption_" + resize + ".png";
-    target.SavePNG(ZStringOfUtf8(path));
+    if (folder) target.SavePNG(ZStringOfUtf8(std::string(folder) + "/neon_caption_" + resize + ".png"));
     window.ownStyle = nullptr;
     style.DetachCaption(&window);
     style.DetachCaption(group);

@@ -3,7 +3,7 @@
 // What the controls the textured style paints tell it of themselves: a check box its check
 // state and radio membership, a tracker its bound positions and value button, a progress
 // bar its value and range, a scroll bar its locator, a knob its value, texts and text
-// area; a sub-control what its caption-bar button shows and does. A control class derives
+// area (a sub-control's caption-bar button reads the ZSubControl itself). A control class derives
 // from the facet of its kind; the style finds it on the control it paints (a control
 // without one paints as unset).
 //
@@ -67,34 +67,4 @@ struct ZStyleKnobFacet {
   ZString valueText;
   bool upperCase = false;
   bool fullValueText = false;
-};
-
-// A sub-control shown as a button on its control's caption bar.
-struct ZStyleSubControlFacet {
-  virtual ~ZStyleSubControlFacet() = default;
-  // Buttons are ordered by this, smallest first (stable).
-  int32_t order = 0;
-  ZString captionText;
-  ZString helpText;
-  ZContentRef content;
-  // A switch shows this while switched (none: its content).
-  ZContentRef switchedContent;
-  ZContentRef alternateContent;
-  bool separatorBefore = false;
-  bool visible = true;
-  bool enabled = true;
-  // Enabled only while its owner control is enabled too.
-  bool tiedToOwner = false;
-  bool isSwitch = false;
-  // A plain button (control type 1) instead of a caption button.
-  bool plainButton = false;
-  // The switch's value (null: the button keeps its own state) and the alternate state.
-  uint8_t* value = nullptr;
-  uint8_t* alternateState = nullptr;
-  bool changed = false;
-  // Run with the button as the sender when the button is clicked.
-  ZEventT<ZControlEventInfo> clickEvent;
-  // The caption button that shows the sub-control (null when none).
-  ZControl* button = nullptr;
-  ZTaggedDataTable<4> attachedData;
 };

@@ -1,39 +1,42 @@
 // ZRichTextLine.h
 //
-// One line (paragraph) of a rich-text document. Lines hold plain text until the "stml"
-// mark-up parser arrives; a line wraps at its document's width unless the document is
-// single-line, and knows its height from the last layout.
+// A block container of a rich-text document: blocks (paragraphs, rows, rules, rectangles)
+// stacked from top to bottom, each at the container's full width. The document and the
+// table cells are block containers.
 //
-//   line.Layout(context, 200, 100);
-//   line.Paint(context, 0, y, 199, y + line.Height - 1, flag);
+//   line.Blocks.Add(paragraph);
+//   const int32_t h = line.Layout(context, 300, 1000);
+//   line.Paint(context, 0, 0, 299, h - 1, false);
 //
-// GUI thread; measuring lays the text out afresh each time.
+// Owns its blocks; copying (Clone, or the copy constructor of a derived class) copies
+// them deeply. GUI thread.
 #pragma once
 
-#include "library/core/string/ZString.h"
+#include "library/core/containers/ZOwnedArray.h"
+#include "library/gui/text/ZRichTextElement.h"
 
-#include <cstdint>
-
-class ZRichTextContext;
-
-class ZRichTextLine {
+class ZRichTextLine : public ZRichTextElement {
 public:
   ZRichTextLine() = default;
-  explicit ZRichTextLine(const ZString& text) : Text(text) {}
-  virtual ~ZRichTextLine();
+  ~ZRichTextLine() override;
 
-  // The height at the width (the line's own layout); records it as Height.
-  void Layout(const ZRichTextContext& context, int32_t width, int32_t height);
-  void Paint(const ZRichTextContext& context, int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t flag);
-  // Height at a width, with the widest line's width when asked.
-  int32_t GetHeightForWidth(const ZRichTextContext& context, int32_t width, int32_t* widthUsed) const;
-  int32_t GetMinimalWidth(const ZRichTextContext& context) const;
-  // Natural height (only its own line breaks count).
-  int32_t GetHeight(const ZRichTextContext& context) const;
+  ZRichTextElement* Clone() const override;
+  // Each block at the width with what is left of the limit; the height is the sum, at most
+  // the limit.
+  int32_t Layout(const ZRichTextContext& context, int32_t width, int32_t heightLimit) override;
+  int32_t Measure(const ZRichTextContext& context, int32_t width, int32_t* usedWidth) override;
+  int32_t GetMinWidth(const ZRichTextContext& context) override;
+  int32_t GetMinHeight(const ZRichTextContext& context) override;
+  // The own background, then each block below the one before, at its laid-out height.
+  void Paint(const ZRichTextContext& context, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool inverted) override;
+  bool IsWrapping() const override;
 
-  ZString Text;
-  int32_t Height = 0;
+  // The blocks alone (no background), from y1 down.
+  void PaintBlocks(const ZRichTextContext& context, int32_t x1, int32_t y1, int32_t x2, bool inverted);
 
-private:
-  uint8_t LayoutFlags(const ZRichTextContext& context) const;
+  ZOwnedArray<ZRichTextElement> Blocks;
+
+protected:
+  // Copies the fields and clones every block.
+  ZRichTextLine(const ZRichTextLine& other);
 };

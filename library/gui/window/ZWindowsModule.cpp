@@ -78,4 +78,3 @@ void ZWindowsModule::CloseZWindows() {
   });
 }
 
-void ZWindowsModule::ShowHelp(ZControl*) {}

@@ -51,8 +51,14 @@ public:
   // Shrinks the style step by step until the window's minimal size plus the margins fits
   // the primary work area; true when it fits.
   bool EnsureWindowFitsTheScreen(ZControl* window, bool saveAfterwards, int32_t marginX, int32_t marginY);
-  // The help popup of a control (the help issue); nothing here.
+  // The help dialog "Help" of a control: the help found on its walk to the parents that
+  // lend theirs, then what its children and sub-controls list, shown after the tag sets of
+  // HelpTagSets; nothing when both are empty. Returns when the dialog closes.
   virtual void ShowHelp(ZControl* control);
+  // The mark-up that every help page starts with: the tag sets "name", "shortcut",
+  // "shortcutnop", "control", "value", "reference", "symbol", "example", "range" and
+  // "module" that help texts use (400 characters).
+  static const ZString& HelpTagSets();
 
   ZControl* GetRootControl() const { return rootControl; }
   ZStyle* GetStyle() const { return style; }
@@ -68,3 +74,7 @@ public:
   bool screenFitOption = false;
   int32_t screenFitRequest = 0;
 };
+
+// The help listed on a control's page: its sub-controls' help (when it lists them), then
+// each visible child's, a help root child with everything it lists itself.
+ZString ComposeHelp(ZWindowsModule* module, ZControl* control);

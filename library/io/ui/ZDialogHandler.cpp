@@ -1,5 +1,7 @@
 #include "library/io/ui/ZDialogHandler.h"
 
+#include "library/core/module/ZWarningMessage.h"
+
 #include <atomic>
 
 namespace {
@@ -31,6 +33,8 @@ bool ZDialogHandler::ChooseColor(ZControl*, ZColor&) { return false; }
 
 int32_t ZDialogHandler::RunDialog(ZControl*) { return 2; }
 
+void ZDialogHandler::ShowInformation(ZControl*, const ZString& markup, const ZString&) { ShowMessage(markup); }
+
 bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password) {
   ZDialogHandler* handler = ZDialogHandler::Current();
@@ -47,4 +51,11 @@ bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& cap
 int32_t RunModalDialog(ZControl* dialog) {
   ZDialogHandler* handler = ZDialogHandler::Current();
   return handler && dialog ? handler->RunDialog(dialog) : 2;
+}
+
+void ShowInformationDialog(ZControl* owner, const ZString& markup, const ZString& caption) {
+  if (ZDialogHandler* handler = ZDialogHandler::Current())
+    handler->ShowInformation(owner, markup, caption);
+  else
+    ShowMessage(markup);
 }

@@ -44,6 +44,9 @@ public:
   // Runs a dialog built from controls (a top-level window) modally; returns its modal
   // result, 2 ("Cancel") when refused.
   virtual int32_t RunDialog(ZControl* dialog);
+  // Shows an information text (rich-text mark-up) under the caption until the user closes
+  // it. Default: the text goes to the report sink.
+  virtual void ShowInformation(ZControl* owner, const ZString& markup, const ZString& caption);
 
   // Makes `handler` the current one (null: refuse every request) and returns the
   // previous one. The caller keeps ownership.
@@ -57,3 +60,5 @@ bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& tex
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password);
 bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
 int32_t RunModalDialog(ZControl* dialog);
+// The current handler's information dialog; without a handler the report sink gets the text.
+void ShowInformationDialog(ZControl* owner, const ZString& markup, const ZString& caption);

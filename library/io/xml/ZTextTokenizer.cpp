@@ -11,6 +11,10 @@ ZTextTokenizer::ZTextTokenizer(ZTextReadContext* source) : source_(source) {
   for (int32_t c = 0; c < 256; ++c) classes_[c] = c <= 32 ? kBlank : kName;
 }
 
+ZTextTokenizer::ZTextTokenizer(const ZString& text) : ZTextTokenizer(static_cast<ZTextReadContext*>(nullptr)) {
+  line_ = text;
+}
+
 void ZTextTokenizer::SetClasses(const uint8_t (&classes)[256]) { std::memcpy(classes_, classes, sizeof(classes_)); }
 
 bool ZTextTokenizer::HaveLine() {
@@ -160,6 +164,21 @@ ZString ZTextTokenizer::ReadUntilChar(char16_t delimiter, bool collapse) {
       return result;
     }
   }
+}
+
+ZString ZTextTokenizer::ReadExactUntil(char16_t delimiter) {
+  ZString result;
+  while (HaveLine()) {
+    const int32_t start = position_;
+    const int32_t length = line_.Length();
+    while (position_ < length && Current() != delimiter) ++position_;
+    AppendPiece(result, start, position_);
+    if (position_ < length) {
+      ++position_;
+      break;
+    }
+  }
+  return result;
 }
 
 ZString ZTextTokenizer::ReadUntilString(const ZString& terminator) {

@@ -32,6 +32,10 @@ public:
   // `source` may be null: a tokenizer without any input. Codes 0 to 32 start as blanks,
   // everything else as name characters.
   explicit ZTextTokenizer(ZTextReadContext* source);
+  // A text in memory as the whole input, read as one line: its line feeds are characters
+  // like any other (blanks to the class table), so ReadExactUntil keeps them. The text is
+  // shared, not copied.
+  explicit ZTextTokenizer(const ZString& text);
 
   void SetClass(uint8_t code, uint8_t cls) { classes_[code] = cls; }
   void SetClasses(const uint8_t (&classes)[256]);
@@ -60,6 +64,9 @@ public:
   // "Invalid file contents. No ending delimiter found." (code 256) when the input ends
   // before the delimiter.
   ZString ReadUntilChar(char16_t delimiter, bool collapse);
+  // Text up to `delimiter` (consumed) exactly as it stands (line ends of a stream
+  // dropped). The end of input is no error: what was read comes back.
+  ZString ReadExactUntil(char16_t delimiter);
   // Words joined by single spaces up to the first word holding `terminator` (ASCII case
   // ignored); the part of that word before it is kept, the rest stays unread. A
   // terminator holding a blank is never found. Empty when no input is left at the start;

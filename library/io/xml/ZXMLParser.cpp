@@ -6,6 +6,8 @@
 #include "library/io/codec/ZTextCodec.h"
 #include "library/io/codec/ZTextReadContext.h"
 #include "library/io/xml/ZTextTokenizer.h"
+#include "library/io/xml/ZXMLEventHandler.h"
+#include "library/io/xml/ZXMLEventParser.h"
 #include "library/io/xml/ZXMLEntityTable.h"
 #include "library/io/xml/ZXMLNode.h"
 
@@ -38,10 +40,51 @@ const ParserClasses& Classes() {
 
 bool SameText(const ZString& a, const char* b) { return CompareTextNoCase(a, ZString(b)) == 0; }
 
-// One document's pass over the tokenizer.
+// Where a pass reports: the tree form's parser, or an event handler. Both answer true
+// when the parse is to end.
+class Receiver {
+public:
+  virtual bool Element(const ZString& name, ZXMLAttributeList* attributes, uint8_t closing) = 0;
+  virtual bool Text(const ZString& text) = 0;
+
+protected:
+  ~Receiver() = default;
+};
+
+class TreeReceiver final : public Receiver {
+public:
+  explicit TreeReceiver(ZXMLParser& parser) : parser_(parser) {}
+  bool Element(const ZString& name, ZXMLAttributeList* attributes, uint8_t closing) override {
+    return parser_.OnElement(name, attributes, closing);
+  }
+  bool Text(const ZString& text) override { return parser_.OnText(text); }
+
+private:
+  ZXMLParser& parser_;
+};
+
+class EventReceiver final : public Receiver {
+public:
+  explicit EventReceiver(ZXMLEventHandler& handler) : handler_(handler) {}
+  bool Element(const ZString& name, ZXMLAttributeList* attributes, uint8_t closing) override {
+    return handler_.OnElement(name, attributes, closing) != 0;
+  }
+  bool Text(const ZString& text) override {
+    handler_.OnText(text);
+    return false;
+  }
+
+private:
+  ZXMLEventHandler& handler_;
+};
+
+// One document's pass over the tokenizer. The event form keeps blanks, takes tags as they
+// come (no nesting bound or check, a self-closing tag one closing event with its
+// attributes) and reads to the end.
 class ParseRun {
 public:
-  ParseRun(ZXMLParser& handler, ZTextTokenizer& tokenizer) : handler_(handler), t_(tokenizer) {}
+  ParseRun(Receiver& handler, ZTextTokenizer& tokenizer, bool events)
+      : handler_(handler), t_(tokenizer), events_(events) {}
 
   bool Run();
 
@@ -59,8 +102,9 @@ private:
     return token.Length() == 1 && t_.GetClass(token.At(0)) == ZTextTokenizer::kDelimiter;
   }
 
-  ZXMLParser& handler_;
+  Receiver& handler_;
   ZTextTokenizer& t_;
+  bool events_;
   ZXMLEntityTable entities_;
   ZXMLAttributeList pending_;
   int32_t depth_ = 0;
@@ -69,11 +113,11 @@ private:
 bool ParseRun::Run() {
   int32_t constructs = 0;
   for (;;) {
-    ZString text = entities_.Decode(t_.ReadTextUntil(u'<'), true);
-    if (!text.IsEmpty() && handler_.OnText(text)) return constructs > 0;
+    ZString text = entities_.Decode(events_ ? t_.ReadExactUntil(u'<') : t_.ReadTextUntil(u'<'), true);
+    if (!text.IsEmpty() && handler_.Text(text)) return constructs > 0;
     if (t_.IsEnd()) {
       // A document cut off inside an element is damaged, not a shorter document.
-      if (depth_ > 0) ThrowInvalid(ZString("The document ends inside an open element."));
+      if (depth_ > 0 && !events_) ThrowInvalid(ZString("The document ends inside an open element."));
       return constructs > 0;
     }
     const char16_t d = t_.NextDelimiter();
@@ -99,7 +143,7 @@ bool ParseRun::Declaration() {
     if (!SameText(keyword, "CDATA")) return false;
     content.TrimLeft();
     content.TrimRight();
-    return !content.IsEmpty() && handler_.OnText(content);
+    return !content.IsEmpty() && handler_.Text(content);
   }
   if (c == u'-') t_.ReadUntilString(ZString("-->"));
   // A document type or other declaration; an internal subset ends at its first '>'.
@@ -116,6 +160,7 @@ bool ParseRun::StartTag() {
     if (d == u'/') {
       const char16_t next = t_.NextDelimiter();
       if (next != u'>') ThrowInvalid("Invalid element finishing sequence. '{0}'", next);
+      if (events_) return Finish(name, 1);
       return Finish(name, 0) || Finish(name, 1);
     }
     if (d != 0) ThrowInvalid("Special character found where attribute was expected. '{0}'", d);
@@ -169,14 +214,15 @@ bool ParseRun::Finish(const ZString& name, uint8_t closing) {
 }
 
 bool ParseRun::Element(const ZString& name, uint8_t closing) {
+  if (events_) return handler_.Element(name, &pending_, closing);
   if (!closing) {
     if (depth_ >= ZXMLParser::kMaxDepth) {
       ThrowInvalid(Format("Elements are nested more than {0} levels deep.").Arg(ZXMLParser::kMaxDepth).GetResult());
     }
     ++depth_;
-    return handler_.OnElement(name, &pending_, 0);
+    return handler_.Element(name, &pending_, 0);
   }
-  const bool ended = handler_.OnElement(name, &pending_, 1);
+  const bool ended = handler_.Element(name, &pending_, 1);
   if (depth_ > 0) --depth_;
   return ended;
 }
@@ -187,6 +233,15 @@ ZXMLParser::~ZXMLParser() = default;
 
 bool ZXMLParser::Parse(ZTextTokenizer& tokenizer) {
   tokenizer.SetClasses(Classes().table);
-  ParseRun run(*this, tokenizer);
+  TreeReceiver receiver(*this);
+  ParseRun run(receiver, tokenizer, false);
   return run.Run();
+}
+
+void ZXMLEventParser::Parse(const ZString& text, ZXMLEventHandler& handler) {
+  ZTextTokenizer tokenizer(text);
+  tokenizer.SetClasses(Classes().table);
+  EventReceiver receiver(handler);
+  ParseRun run(receiver, tokenizer, true);
+  run.Run();
 }

@@ -52,6 +52,8 @@ public:
     return c;
   }
   using ZStyle::GetColor;
+  // Value bars and accents: an orange that no other colour of the style uses.
+  ZColor& ColorizeValue(ZColor& out, ZControl*) override { return out = ZColor(0xFF, 0x80, 0x20); }
   int32_t GetMetric(int32_t index) const override { return index >= 0 && index < 64 ? metrics[index] : 0; }
   bool PaintControl(ZControl* control, ZDrawer& drawer) override {
     int32_t w = control->GetWidth(), h = control->GetHeight();

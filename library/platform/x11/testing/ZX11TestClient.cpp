@@ -170,6 +170,12 @@ void ZX11TestClient::SetResources(const char* resources) {
   Sync();
 }
 
+void ZX11TestClient::TakeSelection(uint64_t window, const char* selection) {
+  if (!display_) return;
+  XSetSelectionOwner(display_, XInternAtom(display_, selection, False), Window(window), CurrentTime);
+  Sync();
+}
+
 uint64_t ZX11TestClient::FocusWindow() {
   if (!display_) return 0;
   Sync();

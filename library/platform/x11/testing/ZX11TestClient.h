@@ -73,6 +73,10 @@ public:
   void Serve();
   bool DropFinished(bool& accepted);
 
+  // Makes the window the owner of the selection ("CLIPBOARD") without ever answering a
+  // request for it, as a hung program would.
+  void TakeSelection(uint64_t window, const char* selection);
+
   void Sync();
 
 private:

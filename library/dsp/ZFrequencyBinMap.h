@@ -26,6 +26,10 @@ public:
   void SetPointFrequencies(int32_t count, double lowHz, double highHz);
 
   int32_t GetCount() const { return PointFrequencies.Count(); }
+  // Each point's value: the FFTSize / 2 magnitudes interpolated linearly at its bin
+  // position. `reserved` must be 0; `raw` is accepted for the callers' form and changes
+  // nothing here.
+  void Map(const float* magnitudes, float* points, int32_t reserved, bool raw) const;
 
   ZAlignedArray<float> PointFrequencies;
   ZAlignedArray<float> BinPositions;

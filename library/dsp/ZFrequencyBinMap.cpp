@@ -1,4 +1,4 @@
-#include "plugin/analysis/ZFrequencyBinMap.h"
+#include "library/dsp/ZFrequencyBinMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,4 +38,18 @@ void ZFrequencyBinMap::Setup(int32_t fftSize, int32_t count, double rate, double
   const float* f = PointFrequencies.Items();
   float* bins = BinPositions.Items();
   for (int32_t i = 0; i < n; ++i) bins[i] = float(std::min(double(f[i]), top) * size / rate);
+}
+
+void ZFrequencyBinMap::Map(const float* magnitudes, float* points, int32_t, bool) const {
+  const int32_t n = BinPositions.Count();
+  const int32_t last = FFTSize / 2 - 1;
+  if (n == 0 || last < 0) return;
+  const float* bins = BinPositions.Items();
+  for (int32_t i = 0; i < n; ++i) {
+    float b = std::max(0.0f, bins[i]);
+    int32_t k = std::min(int32_t(b), last);
+    float f = b - float(k);
+    int32_t next = std::min(k + 1, last);
+    points[i] = magnitudes[k] + (magnitudes[next] - magnitudes[k]) * f;
+  }
 }

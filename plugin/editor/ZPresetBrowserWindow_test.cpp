@@ -1,0 +1,245 @@
+#include "plugin/editor/ZPresetBrowserWindow.h"
+
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZListBox.h"
+#include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/io/ui/ZDialogHandler.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/platform/ZUserFolders.h"
+#include "library/platform/x11/testing/ZX11TestClient.h"
+#include "plugin/core/ZAudioPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Documents final : public ZUserFolders {
+public:
+  explicit Documents(std::string path) : path_(std::move(path)), previous_(Install(this)) {}
+  ~Documents() override { Install(previous_); }
+  std::string Path(Folder folder) override { return folder == kDocuments ? path_ : std::string("/nonexistent"); }
+
+private:
+  std::string path_;
+  ZUserFolders* previous_;
+};
+
+class Definition final : public ZPluginDefinition {
+public:
+  Definition() : root(ZString("definition")) {
+    root.SetAttribute(ZString("company"), ZVariant::FromString(ZString("Acme")));
+    root.SetAttribute(ZString("name"), ZVariant::FromString(ZString("Delay")));
+    AddPresetId(ZString("Lead"));
+  }
+  ZXMLNode* GetRoot() override { return &root; }
+  void Set(const char* key, const char* value) { root.SetAttribute(ZString(key), ZVariant::FromString(ZString(value))); }
+  ZXMLNode root;
+};
+
+class Answers final : public ZDialogHandler {
+public:
+  Answers() : previous_(Install(this)) {}
+  ~Answers() override { Install(previous_); }
+  bool AskQuestion(ZControl*, const ZString& text, const ZString&, bool) override {
+    questions.push_back(text);
+    return yes;
+  }
+  bool EditWithInfo(ZControl*, const ZString&, ZString& text, const ZString&, ZString&, bool, const ZCharPredicate*,
+                    bool) override {
+    text = name;
+    return true;
+  }
+  std::vector<ZString> questions;
+  bool yes = true;
+  ZString name;
+
+private:
+  ZDialogHandler* previous_;
+};
+
+class ZPresetBrowserTest : public ZGUITest {
+protected:
+  ZPresetBrowserTest() : docs(temp.Path() + "/docs") {}
+  void SetUp() override {
+    ZGUITest::SetUp();
+    InitGUI(true);
+    plugin.SetWindowsModule(module.get());
+    plugin.SetPluginDefinition(&definition);
+  }
+  void TearDown() override {
+    plugin.DestroyPluginWindow();
+    plugin.SetPluginDefinition(nullptr);
+    ZGUITest::TearDown();
+  }
+  std::string Root() const { return temp.Path() + "/docs/Acme/Delay"; }
+  void Write(const std::string& relative) {
+    fs::create_directories(fs::path(Root() + "/" + relative).parent_path());
+    std::ofstream(Root() + "/" + relative) << "<preset/>";
+  }
+  static std::vector<ZString> Names(const ZStringArray& a) { return std::vector<ZString>(a.begin(), a.end()); }
+  ZPresetBrowserWindow* Open(const char* id) {
+    plugin.OpenPresetBrowser(nullptr, ZString(id));
+    return static_cast<ZPresetBrowserWindow*>(plugin.GetPresetBrowser());
+  }
+
+  ZTempFolder temp;
+  Documents docs;
+  Definition definition;
+  ZAudioPlugin plugin{ZString("Delay")};
+};
+
+TEST_F(ZPresetBrowserTest, WithoutFoldersThePresetListIsTheClient) {
+  definition.Set("presetfolders", "0");
+  Write("Alpha.preset");
+  Write("beta.preset");
+  ZPresetBrowserWindow* browser = Open("");
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->caption, ZString("Presets"));
+  EXPECT_EQ(browser->size, ZPoint(300, 300));
+  EXPECT_FALSE(browser->ShowsFolders());
+  EXPECT_EQ(browser->GetFolderList(), nullptr);
+  EXPECT_EQ(browser->clientControl, browser->GetPresetList());
+  EXPECT_EQ(Names(browser->GetPresetNames()), (std::vector<ZString>{ZString("Alpha"), ZString("beta")}));
+  EXPECT_TRUE(fs::is_directory(Root()));
+}
+
+TEST_F(ZPresetBrowserTest, AnIdsBrowserIsNamedForItAndItsDirectoryIsMade) {
+  definition.Set("presetfolders", "0");
+  ZPresetBrowserWindow* browser = Open("Lead");
+  EXPECT_EQ(browser->caption, ZString("Presets for Lead"));
+  EXPECT_TRUE(fs::is_directory(Root() + "/@Lead"));
+}
+
+TEST_F(ZPresetBrowserTest, FoldersComeFirstWithRootAndWithoutOtherIdsFolders) {
+  definition.Set("presetfolders", "1");
+  Write("Bass/One.preset");
+  Write("Lead/Two.preset");
+  Write("@Pads/Three.preset");
+  ZPresetBrowserWindow* browser = Open("");
+  ASSERT_TRUE(browser->ShowsFolders());
+  EXPECT_EQ(Names(browser->GetFolderNames()), (std::vector<ZString>{ZString("Root"), ZString("Bass"), ZString("Lead")}));
+  EXPECT_EQ(browser->GetFolderList()->caption, ZString("Folders"));
+  EXPECT_EQ(browser->GetPresetList()->caption, ZString("Presets"));
+  browser->UpdateWindowLayout();
+  // "Load", "New", "Replace", "Delete" left to right under the presets.
+  int32_t left = -1;
+  for (int32_t i = 1; i < 5; ++i) {
+    ZButton* button = browser->GetButton(i);
+    ASSERT_NE(button, nullptr);
+    EXPECT_GT(button->pos.x, left) << i;
+    EXPECT_GE(button->pos.y, browser->GetPresetList()->pos.y + browser->GetPresetList()->GetHeight());
+    left = button->pos.x;
+  }
+  ASSERT_NE(browser->GetButton(0), nullptr);
+  browser->GetFolderList()->Select(1, false);
+  browser->FillPresets();
+  EXPECT_EQ(Names(browser->GetPresetNames()), (std::vector<ZString>{ZString("One")}));
+}
+
+TEST_F(ZPresetBrowserTest, AFolderNamedRootIsLoadedFromItselfNotFromTheDirectory) {
+  definition.Set("presetfolders", "1");
+  Write("Root/Inner.preset");
+  Write("Outer.preset");
+  ZPresetBrowserWindow* browser = Open("");
+  ASSERT_EQ(Names(browser->GetFolderNames()), (std::vector<ZString>{ZString("Root"), ZString("Root")}));
+  browser->GetFolderList()->Select(1, false);
+  browser->FillPresets();
+  EXPECT_EQ(browser->SelectedFolder(), ZString("Root"));
+  EXPECT_EQ(Names(browser->GetPresetNames()), (std::vector<ZString>{ZString("Inner")}));
+  browser->GetFolderList()->Select(0, false);
+  browser->FillPresets();
+  EXPECT_EQ(browser->SelectedFolder(), ZString());
+  EXPECT_EQ(Names(browser->GetPresetNames()), (std::vector<ZString>{ZString("Outer")}));
+}
+
+TEST_F(ZPresetBrowserTest, ADeletedPresetLeavesTheListOnlyWithYes) {
+  definition.Set("presetfolders", "0");
+  Write("Alpha.preset");
+  Write("Beta.preset");
+  Answers answers;
+  ZPresetBrowserWindow* browser = Open("");
+  browser->GetPresetList()->Select(1, false);
+  answers.yes = false;
+  browser->DeleteSelected();
+  EXPECT_EQ(browser->GetPresetNames().Count(), 2);
+  answers.yes = true;
+  browser->GetPresetList()->Select(1, false);
+  browser->DeleteSelected();
+  ASSERT_EQ(answers.questions.size(), 2u);
+  EXPECT_EQ(answers.questions[1], ZString("Are you sure you want to delete preset 'Beta'?"));
+  EXPECT_EQ(Names(browser->GetPresetNames()), (std::vector<ZString>{ZString("Alpha")}));
+  EXPECT_FALSE(fs::exists(Root() + "/Beta.preset"));
+}
+
+TEST_F(ZPresetBrowserTest, OpeningAgainReplacesAHiddenBrowser) {
+  definition.Set("presetfolders", "0");
+  ZPresetBrowserWindow* first = Open("");
+  ASSERT_NE(first, nullptr);
+  ZPresetBrowserWindow* second = Open("Lead");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetPresetId(), ZString("Lead"));
+  // The editor's teardown deletes it.
+  plugin.DestroyEditorContents();
+  EXPECT_EQ(plugin.GetPresetBrowser(), nullptr);
+}
+
+TEST_F(ZPresetBrowserTest, AStepButtonStepsThePresetIdOfItsTag) {
+  Write("@Lead/A.preset");
+  Write("@Lead/B.preset");
+  definition.names[0][1] = ZString("A");
+  ZControl button(module->GetRootControl(), ZString("Next"));
+  button.attachedData.Insert(0, 0, reinterpret_cast<void*>(intptr_t(1)));
+  plugin.OnPresetStepButton(1, &button);
+  EXPECT_EQ(definition.names[0][1], ZString("B"));
+  EXPECT_EQ(definition.names[0][0], ZString("INIT"));
+}
+
+class ZPresetBrowserWindowTest : public ZPresetBrowserTest {
+protected:
+  void SetUp() override {
+    ZGUITest::SetUp();
+    if (ZDisplayRequiredButMissing()) return;
+    InitGUI();
+    ASSERT_TRUE(host.Open());
+    plugin.SetWindowsModule(module.get());
+    plugin.SetPluginDefinition(&definition);
+  }
+  ZX11TestClient host;
+};
+
+TEST_F(ZPresetBrowserWindowTest, TheBrowserShowsItsRowsWhereTheLayoutPutsThem) {
+  Z_REQUIRE_DISPLAY();
+  definition.Set("presetfolders", "1");
+  Write("Bass/One.preset");
+  Write("Alpha.preset");
+  Write("Beta.preset");
+  ZPresetBrowserWindow* browser = Open("");
+  ASSERT_NE(browser, nullptr);
+  const uint64_t native = Service()->GetNativeHandle(browser);
+  ASSERT_NE(native, 0u);
+  Gui()->OnTimer();
+  PumpUntil([] { return false; }, 5);
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  ASSERT_TRUE(host.Geometry(native, x, y, w, h));
+  EXPECT_EQ(w, 300);
+  EXPECT_EQ(h, 300);
+  host.SaveScreenshot(native, "preset_browser");
+  // The selected preset row differs from the empty part of the list below the rows.
+  ZListBox* list = browser->GetPresetList();
+  const ZRect first = list->GetItemRect(0);
+  ZPoint origin = list->pos;
+  for (ZControl* p = list->parent; p && p != browser; p = p->parent) origin = ZPoint(origin.x + p->pos.x, origin.y + p->pos.y);
+  const uint32_t row = host.Pixel(native, origin.x + first.left + 4, origin.y + (first.top + first.bottom) / 2);
+  const uint32_t empty = host.Pixel(native, origin.x + first.left + 4, origin.y + list->GetHeight() - 6);
+  EXPECT_NE(row, empty);
+}
+
+} // namespace
