@@ -63,8 +63,8 @@ int32_t ZValueControl::DivisorFor(const ZValueBase* v) {
   return 1000 / c;
 }
 
-void ZValueControl::GetHelpPage(ZXMLNode& node) {
-  ZValueControlBase::GetHelpPage(node);
+void ZValueControl::GetHelpText(ZXMLNode& node) {
+  ZValueControlBase::GetHelpText(node);
   for (const char* item : kHelpItems) ZValueWidgetHelp::Add(node, "controlitem", item);
 }
 

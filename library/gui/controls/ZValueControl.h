@@ -32,7 +32,7 @@ public:
   // 1000 / the option count (1 for plain values and above 500 options).
   static int32_t DivisorFor(const ZValueBase* value);
 
-  void GetHelpPage(ZXMLNode& node) override;
+  void GetHelpText(ZXMLNode& node) override;
   int32_t ProcessEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) override;
   // Points a Shift-free click treats like a Shift-click.

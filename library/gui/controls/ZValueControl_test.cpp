@@ -249,7 +249,7 @@ TEST_F(ZValueControlTest, TheHelpPageEndsWithTheSevenValueControlItems) {
   ZTestValue v(0.5, 0, 1);
   Drag* d = Make(&v);
   ZXMLNode page("help");
-  d->GetHelpPage(page);
+  d->GetHelpText(page);
   std::vector<std::string> items;
   ZXMLSubItemIterator it;
   for (it.Start(&page, ZString("controlitem")); it.Next();) items.push_back(Utf8Of(it.Current()->GetValue().ToString()));
