@@ -998,6 +998,9 @@ private:
   int32_t InterpolationStep(int32_t done, int32_t maximum);
   void InterpolationEnd();
   int32_t NearestAutomationPoint();
+  // The meters' decay over `samples` (audio thread): blocks keep their length, so the
+  // power is computed again only when it or the rate changes.
+  double MeterDecayOver(int32_t samples);
 
   ZParameterSwitch bypass_;
   ZParameterSelector oversamplingNormal_;
@@ -1007,6 +1010,11 @@ private:
   ZInlineArray<uint8_t, 8> workingEnables_;
 
   ZAudioPlugin* parent_ = nullptr;
+  struct MeterDecayMemo {
+    double factor = -1.0;
+    int32_t samples = -1;
+    double power = 1.0;
+  } meterDecayMemo_;
   uint32_t capabilities_ = kCanSleep;
   uint8_t gainCurveOptions_ = 0;
   int32_t bandIndex_ = 0;
