@@ -349,6 +349,9 @@ public:
   // A previous (-1) or next (+1) preset button: its tag 0 holds the index of the preset
   // id it serves.
   void OnPresetStepButton(int32_t direction, ZControl* button);
+  // The editor's advanced view: controls marked "GUIAdvanced" show only in it.
+  bool IsAdvancedView() const { return advancedView_; }
+  void SetAdvancedView(bool on) { advancedView_ = on; }
   // The window module whose root control parents the editor: the one set here, else the
   // top-level plug-in's host module when that is a window module.
   ZWindowsModule* GetWindowsModule() const;
@@ -1174,6 +1177,7 @@ private:
   ZPluginEditorWindow* editorWindow_ = nullptr;
   ZControl* modulationPanel_ = nullptr;
   ZControl* presetBrowser_ = nullptr;
+  bool advancedView_ = false;
   ZWindowsModule* windowsModule_ = nullptr;
   int32_t editorWidth_ = 0;
   int32_t editorHeight_ = 0;
