@@ -226,6 +226,16 @@ TEST_F(ZMultiParameterControlsTest, WithoutControlsNothingChangesNotEvenTheSelec
   m.ClearControls();
   EXPECT_EQ(m.SelectorControl, nullptr);
   EXPECT_TRUE(m.SelectorItems.empty());
+  // The editor's teardown forgets every multiparameter's controls.
+  Controls(plugin.M(0), 1);
+  Controls(plugin.M(2), 2);
+  Selector(plugin.M(2), 3);
+  plugin.M(2).GroupSwitch = &plugin.M(1);
+  plugin.DestroyEditorContents();
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(plugin.M(i).EditorControls.IsEmpty());
+    EXPECT_EQ(plugin.M(i).GroupSwitch, nullptr);
+  }
 }
 
 class RecordingOrderEditor : public ZOrderEditorTarget {
