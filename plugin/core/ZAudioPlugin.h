@@ -279,12 +279,12 @@ public:
   // after a user edit; 4: its help page; anything else (-1: no choice), or an index
   // outside the table, nothing.
   void ExecuteParameterMenuCommand(int32_t index, int32_t command);
-  // The tag-set definitions every parameter help page starts with.
+  // The tag-set definitions every parameter help page starts with (the toolkit's).
   static const ZString& ParameterHelpTagSets();
   // Runs the menu modally: the chosen row's command, -1 without a choice.
   virtual int32_t RunParameterMenu(ZMenu& menu);
-  // Shows a help page (mark-up) under the caption, owned by `owner`; the report sink
-  // gets it until the information dialog is wired.
+  // Shows a help page (mark-up) under the caption, owned by `owner`: the information
+  // dialog.
   virtual void ShowParameterHelp(ZControl* owner, const ZString& markup, const ZString& caption);
 
   // ---- Editor (ZAudioPluginEditor.cpp) -------------------------------------------------
