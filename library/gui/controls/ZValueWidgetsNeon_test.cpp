@@ -7,13 +7,18 @@
 
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZScrollBar.h"
+#include "library/gui/controls/ZRepeaterButton.h"
+#include "library/gui/controls/ZSwitcher.h"
 #include "library/gui/controls/ZTracker.h"
+#include "library/gui/controls/ZTreeControl.h"
+#include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/controls/testing/ZTestValue.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -103,6 +108,38 @@ TEST_F(ZValueWidgetsNeonTest, TheStyleDrawsEachWidgetFromItsFacet) {
   EXPECT_NE(Area(range), rangeBefore);
   EXPECT_NE(Area(box), boxBefore);
   EXPECT_NE(Area(bar), barBefore);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZValueWidgetsNeonTest, SwitchersValueButtonsAndTreesStayLegible) {
+  ZTestValue mode({"Tape", "Digital", "Analog"}, 1), mix(0.4, 0, 1);
+  auto* switcher = new ZSwitcher(window.get(), ZString("Mode"), &mode, false, true);
+  switcher->pos = ZPoint(10, 10);
+  auto* button = ZPlaceFixed(new ZValueButton(window.get(), ZString("Mix"), &mix, false), 160, 10, 90, 24);
+  auto* tree = ZPlaceFixed(new ZTreeControl(window.get(), ZString("Tree")), 10, 44, 240, 100);
+  tree->treeFlags |= ZTreeControl::kOwnsRoot;
+  ZTreeItem* root = tree->CreateRoot();
+  root->content.SetText(ZString("Delays"));
+  root->AddChild(ZContentRef(ZString("Delay A"), 24));
+  root->AddChild(ZContentRef(ZString("Delay B"), 24));
+  ZBitmap& shot = Render("neon_switcher_tree");
+  // Texts differ from what lies around them.
+  auto differs = [&](const ZControl* c) {
+    std::vector<uint32_t> a = Area(c);
+    return std::any_of(a.begin(), a.end(), [&](uint32_t p) { return p != a.front(); });
+  };
+  EXPECT_TRUE(differs(switcher));
+  // The arrows sit in the switcher's side layouts, and are seen there.
+  for (ZRepeaterButton* arrow : {switcher->rightButton, switcher->leftButton}) {
+    EXPECT_GT(arrow->GetWidth(), 0);
+    EXPECT_FALSE(arrow->visibleRect.IsEmpty());
+  }
+  EXPECT_TRUE(differs(button));
+  EXPECT_TRUE(differs(tree));
+  EXPECT_EQ(shot.Width, 320);
 }
 
 } // namespace
