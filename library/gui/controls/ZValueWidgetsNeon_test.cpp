@@ -7,6 +7,8 @@
 
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZScrollBar.h"
+#include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/controls/ZRepeaterButton.h"
 #include "library/gui/controls/ZSwitcher.h"
 #include "library/gui/controls/ZTracker.h"
@@ -140,6 +142,40 @@ TEST_F(ZValueWidgetsNeonTest, SwitchersValueButtonsAndTreesStayLegible) {
   EXPECT_TRUE(differs(button));
   EXPECT_TRUE(differs(tree));
   EXPECT_EQ(shot.Width, 320);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZValueWidgetsNeonTest, APopupMenuIsLegible) {
+  ZMenu menu(window.get(), ZString());
+  menu.AddRow(new ZPopupRow(ZString("Default value"), ZString("Resets the parameter to its default value."), 116, 1));
+  menu.AddRow(new ZPopupRow(ZString("Help"), ZString("Displays information about the parameter."), 30, 2));
+  menu.AddSeparator();
+  auto* off = new ZPopupRow(ZString("Unavailable"), ZString(), ZPopupRow::kNoIcon, 3);
+  off->enabled = 0;
+  menu.AddRow(off);
+  menu.ComputeMinimalSize();
+  menu.size = menu.minSize;
+  auto* menuPainter = new ZBitmapPaintService(menu.GetWidth(), menu.GetHeight());
+  delete menu.paintDispatcher;  // the menu deletes the one it holds
+  menu.paintDispatcher = menuPainter;
+  // Shown as ShowModal shows it, without a loop and without a display.
+  menu.SetFlag(kFlagVisible, true);
+  menu.UpdateWindowLayout();
+  menu.Select(1, false);
+  menu.SetFlag(kFlagFullRepaint, true);
+  menu.PaintTree();
+  if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"))
+    menuPainter->bitmap.SavePNG(ZStringOfUtf8(std::string(folder) + "/neon_menu.png"));
+  // Every row shows something besides the menu's own background.
+  for (int32_t i = 0; i < menu.RowCount(); ++i) {
+    ZRect row = menu.GetItemRect(i);
+    std::vector<uint32_t> pixels;
+    for (int32_t x = row.left; x <= row.right; ++x) pixels.push_back(*menuPainter->bitmap.PixelAt(x, (row.top + row.bottom) / 2));
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != pixels.front(); })) << i;
+  }
 }
 
 } // namespace
