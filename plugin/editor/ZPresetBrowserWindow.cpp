@@ -205,11 +205,14 @@ void ZPresetBrowserWindow::NewPreset() {
   FillPresets();
 }
 
+bool ZPresetBrowserWindow::ConfirmSelected(const char* question, ZString& name) {
+  name = SelectedPreset();
+  return !name.IsEmpty() && ShowQuestionDialog(this, Format(question).Arg(name).GetResult(), ZString(), false);
+}
+
 void ZPresetBrowserWindow::ReplaceSelected() {
-  const ZString name = SelectedPreset();
-  if (name.IsEmpty()) return;
-  if (!ShowQuestionDialog(this, Format("Are you sure you want to replace preset '{0}'?").Arg(name).GetResult(), ZString(), false))
-    return;
+  ZString name;
+  if (!ConfirmSelected("Are you sure you want to replace preset '{0}'?", name)) return;
   try {
     plugin_->SavePluginPreset(SelectedFolder(), name, presetId_);
   } catch (const ZException& e) {
@@ -219,10 +222,8 @@ void ZPresetBrowserWindow::ReplaceSelected() {
 }
 
 void ZPresetBrowserWindow::DeleteSelected() {
-  const ZString name = SelectedPreset();
-  if (name.IsEmpty()) return;
-  if (!ShowQuestionDialog(this, Format("Are you sure you want to delete preset '{0}'?").Arg(name).GetResult(), ZString(), false))
-    return;
+  ZString name;
+  if (!ConfirmSelected("Are you sure you want to delete preset '{0}'?", name)) return;
   try {
     ZFile::DeleteFile(plugin_->GetPresetFilePath(SelectedFolder(), name, presetId_));
   } catch (const ZException& e) {

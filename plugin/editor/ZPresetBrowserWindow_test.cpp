@@ -6,9 +6,9 @@
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/variant/ZVariant.h"
-#include "library/platform/ZUserFolders.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/testing/ZTestDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Documents final : public ZUserFolders {
-public:
-  explicit Documents(std::string path) : path_(std::move(path)), previous_(Install(this)) {}
-  ~Documents() override { Install(previous_); }
-  std::string Path(Folder folder) override { return folder == kDocuments ? path_ : std::string("/nonexistent"); }
-
-private:
-  std::string path_;
-  ZUserFolders* previous_;
-};
+using Documents = ZTestDocuments;
 
 class Definition final : public ZPluginDefinition {
 public:
