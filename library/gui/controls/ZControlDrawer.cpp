@@ -35,9 +35,17 @@ int32_t ZControlDrawer::GetWidth() { return width_; }
 
 int32_t ZControlDrawer::GetHeight() { return height_; }
 
-ZAlphaMask* ZControlDrawer::GetStdIcon(int32_t index) { return inner_ ? inner_->GetStdIcon(index) : nullptr; }
+// The style services go to the control's style, given the control and its draw state;
+// without one, to the inner drawer.
+ZAlphaMask* ZControlDrawer::GetStdIcon(int32_t index) {
+  if (style_ && control_) return style_->GetStdIcon(index, control_, state_);
+  return inner_ ? inner_->GetStdIcon(index) : nullptr;
+}
 
-ZBitmap* ZControlDrawer::GetStdBitmap(int32_t index) { return inner_ ? inner_->GetStdBitmap(index) : nullptr; }
+ZBitmap* ZControlDrawer::GetStdBitmap(int32_t index) {
+  if (style_ && control_) return style_->GetMessageBitmap(index, control_, state_);
+  return inner_ ? inner_->GetStdBitmap(index) : nullptr;
+}
 
 ZFont* ZControlDrawer::GetStdFont(int32_t index) {
   if (style_ && control_) return style_->GetFont(index < 0 ? control_->fontIndex : index, control_, state_);
@@ -51,7 +59,10 @@ ZColor ZControlDrawer::GetStdColor(int32_t index) {
 
 ZColor ZControlDrawer::AdjustColor(ZColor color) { return inner_ ? inner_->AdjustColor(color) : color; }
 
-int32_t ZControlDrawer::GetStdMetric(int32_t index) { return inner_ ? inner_->GetStdMetric(index) : 0; }
+int32_t ZControlDrawer::GetStdMetric(int32_t index) {
+  if (style_ && control_) return style_->GetMetric(index);
+  return inner_ ? inner_->GetStdMetric(index) : 0;
+}
 
 int32_t ZControlDrawer::ScaleX(int32_t length) { return style_ ? style_->ScaleX(length) : length; }
 

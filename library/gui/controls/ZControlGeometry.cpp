@@ -196,10 +196,11 @@ void ZControl::ComputeGeometry() {
   ZRect r(at.x, at.y, ClampAdd(at.x, int64_t(w) - 1), ClampAdd(at.y, int64_t(h) - 1));
   if (HasFlag(kFlagOverlay)) {
     // Over the whole parent.
-  } else if (parent->clientControl == this) {
-    r = r.Intersected(parent->clientLayoutRect);
   } else {
-    r = r.Intersected(parent->clientRect);
+    // The parent's client area before its layouts took their parts: a control a layout
+    // placed in such a part (a list's scroll bar, a switcher's arrows) lies outside the
+    // rest that remains the client rectangle, and would never be seen.
+    r = r.Intersected(parent->clientLayoutRect);
   }
   r = r.Intersected(parent->visibleRect);
   if (r.IsEmpty())

@@ -3,6 +3,8 @@
 #include "library/gui/controls/ZDirectItemSource.h"
 #include "library/gui/controls/ZListBox.h"
 #include "library/gui/controls/ZListItem.h"
+#include "library/gui/controls/ZListItemArray.h"
+#include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/controls/ZTreeControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -114,6 +116,28 @@ TEST_F(ZListControlTest, ASmallItemHeightChangesNothingAndShiftWheelsGoToTheCont
     wheel.keyState = keys;
     EXPECT_EQ(list->ForwardWheel(wheel), -1) << int(keys);
   }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZListControlTest, TheScrollBarOfItsSideLayoutIsSeen) {
+  int alive = 0;
+  auto* list = new ZListBox(window.get(), "L");
+  auto* rows = new ZListItemArray;
+  for (int i = 0; i < 50; ++i) rows->Append(new CountedRow(&alive));
+  list->SetItemSource(rows, true);
+  list->SetFlag(kFlagAutomaticSize, false);
+  list->pos = ZPoint(0, 0);
+  list->size = ZPoint(150, 100);
+  Layout();
+  ASSERT_TRUE(list->scrollBar->IsVisible());
+  EXPECT_GT(list->scrollBar->GetWidth(), 0);
+  EXPECT_FALSE(list->scrollBar->visibleRect.IsEmpty());
+  // The rows keep the rest of the client area.
+  EXPECT_LT(list->clientRect.right, list->scrollBar->windowPos.x - list->windowPos.x);
+  delete list;  // its rows count down `alive`
 }
 
 } // namespace

@@ -177,9 +177,11 @@ TEST_F(ZPopupListTest, TitlesAreEncodedWhileDescriptionsKeepTheirMarkup) {
   std::string withIcon = Utf8Of(ZPopupRow::MakeMarkup(ZString("Help"), ZString(), 30));
   EXPECT_NE(withIcon.find("<center><img icon=help align=center valign=center></center>"), std::string::npos)
       << withIcon;
-  // The row shows its title as it stands.
+  // The row shows its mark-up, the title in it as it stands.
   ZPopupRow row(ZString("a < b & c"), ZString(), ZPopupRow::kNoIcon, 1);
-  EXPECT_TRUE(row.content.GetText() == "a < b & c");
+  ASSERT_NE(row.content.Get(), nullptr);
+  EXPECT_NE(row.content->Flags & ZContent::kRichText, 0);
+  EXPECT_NE(Utf8Of(row.GetMarkup()).find("<b>a &lt; b &amp; c</b>"), std::string::npos);
 }
 
 TEST_F(ZPopupListTest, AMenuOfDisabledRowsOnlyEndsWithEscape) {

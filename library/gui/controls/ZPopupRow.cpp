@@ -9,9 +9,9 @@
 
 namespace {
 
-// Rows show their mark-up once the rich-text document renders it; until then the title
-// and icon as a plain content, so menus stay legible.
-constexpr bool kRowsShowMarkup = false;
+// Rows show their mark-up (icon cell, bold title, description); the plain form of the
+// title and icon stays for builds without the rich-text document.
+constexpr bool kRowsShowMarkup = true;
 
 ZContentRef RowContent(const ZString& title, const ZString& markup, int32_t icon) {
   ZContentRef c;

@@ -10,8 +10,8 @@
 //   menu.AddRow(row);                         // the menu owns it
 //   row->firedEvent.Subscribe(&panel, &Panel::OnReset);
 //
-// Until the rich-text mark-up renders, a row shows its title (with its icon) as plain
-// text; the mark-up is kept (GetMarkup) for the document that will show it.
+// A row shows its mark-up through the rich-text document: the icon cell, the bold title
+// and the description under it.
 //
 // GUI thread.
 #pragma once

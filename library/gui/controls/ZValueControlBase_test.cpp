@@ -37,7 +37,12 @@ public:
   int32_t RunMenu(ZMenu& menu) override {
     ++menus;
     rows.clear();
-    for (int32_t i = 0; i < menu.RowCount(); ++i) rows.push_back(Utf8Of(menu.GetRow(i)->content.GetText()));
+    // Each row's title: the bold part of its mark-up.
+    for (int32_t i = 0; i < menu.RowCount(); ++i) {
+      std::string markup = Utf8Of(menu.GetRow(i)->GetMarkup());
+      size_t from = markup.find("<b>"), to = markup.find("</b>");
+      rows.push_back(from == std::string::npos || to == std::string::npos ? markup : markup.substr(from + 3, to - from - 3));
+    }
     if (menuChoice < 0) return 2;
     menu.chosenValue = menuChoice;
     return 1;

@@ -7,13 +7,20 @@
 
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZScrollBar.h"
+#include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZPopupRow.h"
+#include "library/gui/controls/ZRepeaterButton.h"
+#include "library/gui/controls/ZSwitcher.h"
 #include "library/gui/controls/ZTracker.h"
+#include "library/gui/controls/ZTreeControl.h"
+#include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/controls/testing/ZTestValue.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -103,6 +110,72 @@ TEST_F(ZValueWidgetsNeonTest, TheStyleDrawsEachWidgetFromItsFacet) {
   EXPECT_NE(Area(range), rangeBefore);
   EXPECT_NE(Area(box), boxBefore);
   EXPECT_NE(Area(bar), barBefore);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZValueWidgetsNeonTest, SwitchersValueButtonsAndTreesStayLegible) {
+  ZTestValue mode({"Tape", "Digital", "Analog"}, 1), mix(0.4, 0, 1);
+  auto* switcher = new ZSwitcher(window.get(), ZString("Mode"), &mode, false, true);
+  switcher->pos = ZPoint(10, 10);
+  auto* button = ZPlaceFixed(new ZValueButton(window.get(), ZString("Mix"), &mix, false), 160, 10, 90, 24);
+  auto* tree = ZPlaceFixed(new ZTreeControl(window.get(), ZString("Tree")), 10, 44, 240, 100);
+  tree->treeFlags |= ZTreeControl::kOwnsRoot;
+  ZTreeItem* root = tree->CreateRoot();
+  root->content.SetText(ZString("Delays"));
+  root->AddChild(ZContentRef(ZString("Delay A"), 24));
+  root->AddChild(ZContentRef(ZString("Delay B"), 24));
+  ZBitmap& shot = Render("neon_switcher_tree");
+  // Texts differ from what lies around them.
+  auto differs = [&](const ZControl* c) {
+    std::vector<uint32_t> a = Area(c);
+    return std::any_of(a.begin(), a.end(), [&](uint32_t p) { return p != a.front(); });
+  };
+  EXPECT_TRUE(differs(switcher));
+  // The arrows sit in the switcher's side layouts, and are seen there.
+  for (ZRepeaterButton* arrow : {switcher->rightButton, switcher->leftButton}) {
+    EXPECT_GT(arrow->GetWidth(), 0);
+    EXPECT_FALSE(arrow->visibleRect.IsEmpty());
+  }
+  EXPECT_TRUE(differs(button));
+  EXPECT_TRUE(differs(tree));
+  EXPECT_EQ(shot.Width, 320);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZValueWidgetsNeonTest, APopupMenuIsLegible) {
+  ZMenu menu(window.get(), ZString());
+  menu.AddRow(new ZPopupRow(ZString("Default value"), ZString("Resets the parameter to its default value."), 116, 1));
+  menu.AddRow(new ZPopupRow(ZString("Help"), ZString("Displays information about the parameter."), 30, 2));
+  menu.AddSeparator();
+  auto* off = new ZPopupRow(ZString("Unavailable"), ZString(), ZPopupRow::kNoIcon, 3);
+  off->enabled = 0;
+  menu.AddRow(off);
+  menu.ComputeMinimalSize();
+  menu.size = menu.minSize;
+  auto* menuPainter = new ZBitmapPaintService(menu.GetWidth(), menu.GetHeight());
+  delete menu.paintDispatcher;  // the menu deletes the one it holds
+  menu.paintDispatcher = menuPainter;
+  // Shown as ShowModal shows it, without a loop and without a display.
+  menu.SetFlag(kFlagVisible, true);
+  menu.UpdateWindowLayout();
+  menu.Select(1, false);
+  menu.SetFlag(kFlagFullRepaint, true);
+  menu.PaintTree();
+  if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"))
+    menuPainter->bitmap.SavePNG(ZStringOfUtf8(std::string(folder) + "/neon_menu.png"));
+  // Every row shows something besides the menu's own background.
+  for (int32_t i = 0; i < menu.RowCount(); ++i) {
+    ZRect row = menu.GetItemRect(i);
+    std::vector<uint32_t> pixels;
+    for (int32_t x = row.left; x <= row.right; ++x) pixels.push_back(*menuPainter->bitmap.PixelAt(x, (row.top + row.bottom) / 2));
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != pixels.front(); })) << i;
+  }
 }
 
 } // namespace
