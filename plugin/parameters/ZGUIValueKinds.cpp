@@ -1,7 +1,6 @@
 #include "plugin/parameters/ZGUIValueKinds.h"
 
 #include "library/gui/controls/ZGUIElementRegistry.h"
-#include "library/gui/controls/ZKnob.h"
 #include "plugin/modulation/ZFloatValue.h"
 #include "plugin/parameters/ZBipolarValue.h"
 #include "plugin/parameters/ZFrequencyValue.h"
@@ -46,7 +45,6 @@ ZValueBase* Named() {
   return new ZNameListValue(K);
 }
 
-int32_t StepsOf(const ZValueBase* value) { return value ? value->GetItemCount() : 0; }
 
 } // namespace
 
@@ -91,6 +89,5 @@ void ZGUIValueKinds::Register(ZGUIElementRegistry& r) {
 }
 
 void ZGUIValueKinds::Install() {
-  ZKnob::SetStepCounter(&StepsOf);
   ZGUIElementRegistry::SetValueKinds(&Register);
 }

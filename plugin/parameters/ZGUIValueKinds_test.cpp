@@ -2,7 +2,7 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZGUIElementRegistry.h"
-#include "library/gui/controls/ZKnob.h"
+#include "library/gui/controls/ZValueControl.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "plugin/parameters/ZIntValue.h"
@@ -103,11 +103,11 @@ TEST_F(ZGUIValueKindsTest, KindsStartFromTheirInitialState) {
   EXPECT_EQ(Make("<value type=\"nothing\"/>"), nullptr);
 }
 
-TEST_F(ZGUIValueKindsTest, AKnobRepeatsByTheValuesOptions) {
+TEST_F(ZGUIValueKindsTest, ADragValueControlDividesByTheValuesOptions) {
   auto value = Make("<value type=\"int\" min=\"0\" max=\"3\"/>");
-  EXPECT_EQ(ZKnob::RepeatIntervalFor(value.get()), 250);
+  EXPECT_EQ(ZValueControl::DivisorFor(value.get()), 250);
   auto doubles = Make("<value type=\"double\"/>");
-  EXPECT_EQ(ZKnob::RepeatIntervalFor(doubles.get()), 1);
+  EXPECT_EQ(ZValueControl::DivisorFor(doubles.get()), 1);
 }
 
 } // namespace

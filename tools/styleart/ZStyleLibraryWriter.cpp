@@ -61,9 +61,10 @@ std::vector<uint8_t> ZStyleLibraryWriter::Build() const {
   ZByteSink definition;
   definition_.WriteZBX(definition, true);
   const int32_t header[3] = {0, int32_t(definition.bytes.size()), int32_t(data_.size())};
-  std::vector<uint8_t> out(sizeof header);
+  // Sized once and filled in place (g++ 12 at -O3 misreads growing inserts into a 12-byte vector).
+  std::vector<uint8_t> out(sizeof header + definition.bytes.size() + data_.size());
   std::memcpy(out.data(), header, sizeof header);
-  out.insert(out.end(), definition.bytes.begin(), definition.bytes.end());
-  out.insert(out.end(), data_.begin(), data_.end());
+  if (!definition.bytes.empty()) std::memcpy(out.data() + sizeof header, definition.bytes.data(), definition.bytes.size());
+  if (!data_.empty()) std::memcpy(out.data() + sizeof header + definition.bytes.size(), data_.data(), data_.size());
   return out;
 }

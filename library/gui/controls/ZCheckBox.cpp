@@ -138,6 +138,12 @@ int32_t ZCheckBox::ProcessEvent(ZInputEvent& event) {
 
 int32_t ZCheckBox::GetCursorAt(int32_t, int32_t, ZStyleCursor*&) { return 4; }
 
+bool ZCheckBox::PaintBackground(ZControlDrawer& drawer) {
+  checkState = int8_t(*state);
+  radio = (options & kRadioButton) != 0 || group != nullptr;
+  return ZTextControl::PaintBackground(drawer);
+}
+
 void ZCheckBox::LoadAttributes(ZXMLNode& node) {
   ZTextControl::LoadAttributes(node);
   if (node.HasAttribute("threestate"))

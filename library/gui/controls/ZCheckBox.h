@@ -14,11 +14,12 @@
 #pragma once
 
 #include "library/gui/controls/ZTextControl.h"
+#include "library/gui/styles/ZStyleControlFacets.h"
 
 class ZCheckBoxGroup;
 struct ZInputEvent;
 
-class ZCheckBox : public ZTextControl {
+class ZCheckBox : public ZTextControl, public ZStyleCheckBoxFacet {
 public:
   enum : uint8_t { kRadioButton = 0x01, kThreeState = 0x02 };
 
@@ -49,6 +50,8 @@ public:
 
   int32_t ProcessEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) override;
+  // Tells the style the state and radio membership, then lets it paint.
+  bool PaintBackground(ZControlDrawer& drawer) override;
   void LoadAttributes(ZXMLNode& node) override;
   bool SaveState(ZXMLNode& node) override;
   void LoadState(ZXMLNode& node) override;

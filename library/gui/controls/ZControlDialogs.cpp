@@ -42,7 +42,8 @@ ZLabel* ZControl::AddLabel(const ZString& text, ZControl* control) {
 }
 
 ZKnob* ZControl::CreateKnob(const ZString& text, const ZString& knobId, ZValueBase* value, uint8_t flag) {
-  auto* knob = new ZKnob(this, knobId, value, flag);
+  auto* knob = new ZKnob(this, knobId, value, false);
+  knob->flag = flag;
   knob->SetLabel(ZContentRef(text, 24));
   return knob;
 }
@@ -54,7 +55,8 @@ ZKnob* ZControl::AddKnobToLastLayout(const ZString& text, const ZString& knobId,
 }
 
 ZKnob* ZControl::AddKnob(const ZKnobDescription& description) {
-  auto* knob = new ZKnob(this, description.id, description.value, description.flag);
+  auto* knob = new ZKnob(this, description.id, description.value, false);
+  knob->flag = description.flag;
   knob->SetLabel(description.label);
   ZLayout* layout = LastOrGrid(this);
   layout->Add(knob);

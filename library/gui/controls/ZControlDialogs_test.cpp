@@ -9,18 +9,17 @@
 #include "library/gui/layout/ZLinearLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
 
+#include "library/gui/controls/testing/ZTestValue.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 class ZControlDialogsTest : public ZHeadlessWindowTest {
 protected:
-  void TearDown() override {
-    ZKnob::SetStepCounter(nullptr);
-    ZHeadlessWindowTest::TearDown();
-  }
 };
 
 TEST_F(ZControlDialogsTest, LabelsAndFieldsAlternateInOneTwoColumnGrid) {
@@ -76,23 +75,19 @@ TEST_F(ZControlDialogsTest, ACloseButtonIsTheDefault) {
   EXPECT_EQ(window->layouts.Count(), 1);
 }
 
-struct FakeValue {
-  int32_t steps;
-};
-
-TEST_F(ZControlDialogsTest, AKnobRepeatsByItsValuesSteps) {
-  ZKnob::SetStepCounter([](const ZValueBase* v) { return reinterpret_cast<const FakeValue*>(v)->steps; });
+TEST_F(ZControlDialogsTest, AKnobDividesItsDragByItsValuesOptions) {
   struct Case {
-    int32_t steps, interval;
+    int32_t steps, divisor;
   } cases[] = {{4, 250}, {2000, 1}, {0, 1}, {1, 1000}};
+  std::vector<std::unique_ptr<ZTestValue>> values;
   for (const Case& c : cases) {
-    FakeValue value{c.steps};
+    values.emplace_back(ZTestValue::Discrete(c.steps));
     ZKnobDescription d;
     d.label = ZContentRef(ZString("Gain"), 0);
     d.id = ZString("Gain");
-    d.value = reinterpret_cast<ZValueBase*>(&value);
+    d.value = values.back().get();
     ZKnob* knob = window->AddKnob(d);
-    EXPECT_EQ(knob->repeatInterval, c.interval) << c.steps;
+    EXPECT_EQ(knob->dragDivisor, c.divisor) << c.steps;
     EXPECT_EQ(knob->controlType, 14);
     EXPECT_EQ(knob->layoutRatio, ZPoint(100, 0));
     EXPECT_EQ(knob->GetLabel().GetTextFlags(), 25);
@@ -102,7 +97,7 @@ TEST_F(ZControlDialogsTest, AKnobRepeatsByItsValuesSteps) {
   auto* grid = dynamic_cast<ZGridLayout*>(window->layouts[0]);
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->Rows(), 4);
-  EXPECT_EQ(ZKnob::RepeatIntervalFor(nullptr), 1);
+  window.reset();
 }
 
 struct Changes : ZEventReceiver {

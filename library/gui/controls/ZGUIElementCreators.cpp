@@ -3,6 +3,11 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZCheckBox.h"
+#include "library/gui/controls/ZSwitcher.h"
+#include "library/gui/controls/ZTracker.h"
+#include "library/gui/controls/ZValueButton.h"
+#include "library/gui/controls/ZVerticalTracker.h"
+#include "library/gui/controls/ZZoomer.h"
 #include "library/gui/controls/ZContainer.h"
 #include "library/gui/controls/ZGUIElementRegistry.h"
 #include "library/gui/controls/ZKnob.h"
@@ -109,34 +114,6 @@ const Placeholder kPlaceholders[] = {
        Passive(c);
        return c;
      }},
-    {"tracker",
-     [](ZControl* p) {
-       ZControl* c = Typed(p, 11);
-       c->SetFlag(kFlagShowsHover, true);
-       c->layoutRatio.y = 0;
-       return c;
-     }},
-    {"vtracker",
-     [](ZControl* p) {
-       ZControl* c = Typed(p, 12);
-       c->SetFlag(kFlagShowsHover, true);
-       c->layoutRatio.x = 0;
-       c->minClientSize.y = 80;
-       return c;
-     }},
-    {"valuebutton",
-     [](ZControl* p) {
-       ZControl* c = Typed(p, 19);
-       c->SetFlag(kFlagShowsHover, true);
-       c->layoutRatio.y = 0;
-       return c;
-     }},
-    {"zoomer",
-     [](ZControl* p) {
-       ZControl* c = Typed(p, 0);
-       c->SetFlag(kFlagTabStop, false);
-       return c;
-     }},
     {"splitter",
      [](ZControl* p) {
        ZControl* c = Typed(p, 1);
@@ -147,7 +124,6 @@ const Placeholder kPlaceholders[] = {
        c->SetFlag(kFlagAutoMinimalHeight, false);
        return c;
      }},
-    {"switcher", [](ZControl* p) { return Typed(p, 18); }},
     {"selector", [](ZControl* p) { return Typed(p, 20); }},
     {"directorytree", [](ZControl* p) { return Typed(p, 4); }},
     {"coloreditor", [](ZControl* p) { return Typed(p, 4); }},
@@ -256,15 +232,19 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
     bar->SetFlag(kFlagClientWithoutScroll, true);
     return bar;
   });
-  for (const char* name : {"tracker", "vtracker"}) placeholder(name);
+  control("tracker", [](ZControl* p) -> ZControl* { return new ZTracker(p, kNoId, nullptr, false, nullptr, false); });
+  control("vtracker", [](ZControl* p) -> ZControl* { return new ZVerticalTracker(p, kNoId, nullptr, false); });
   control("rotator", [](ZControl* p) -> ZControl* {
-    auto* k = new ZKnob(p, kNoId, nullptr, 0);
+    auto* k = new ZKnob(p, kNoId, nullptr, false);
     k->controlType = 13;
     k->fontIndex = 4;
     return k;
   });
-  control("knob", [](ZControl* p) -> ZControl* { return new ZKnob(p, kNoId, nullptr, 0); });
-  for (const char* name : {"valuebutton", "zoomer", "splitter", "switcher", "selector", "directorytree", "coloreditor",
+  control("knob", [](ZControl* p) -> ZControl* { return new ZKnob(p, kNoId, nullptr, false); });
+  control("valuebutton", [](ZControl* p) -> ZControl* { return new ZValueButton(p, kNoId, nullptr, false); });
+  control("zoomer", [](ZControl* p) -> ZControl* { return new ZZoomer(p, kNoId, 0, 0.0, 1.0, 0, 0.1); });
+  control("switcher", [](ZControl* p) -> ZControl* { return new ZSwitcher(p, kNoId, nullptr, false, true); });
+  for (const char* name : {"splitter", "selector", "directorytree", "coloreditor",
                            "colorselectbutton", "filelistbox", "fileselector", "grapheditor", "signalgeneratoreditor",
                            "vector2deditor"})
     placeholder(name);

@@ -1,17 +1,17 @@
 // ZKnob.h
 //
-// The knob: a control bound to a value, with a key and wheel repeat interval of 1000
-// divided by the value's number of steps (at least 1), its own label content and control
-// type 14 ("knob"; a "rotator" element makes it 13). This is its least form: binding,
-// interval and label; dragging and painting come with the value controls.
+// The knob ("knob", control type 14; "rotator" makes it 13 with font 4): a drag value
+// control drawn by the style as a rotary knob, with its own label content (the caption the
+// style paints beside or under it). A click right of the square knob area, which is as
+// high as the client area, opens the type-in instead of dragging.
 //
-//   ZKnob* knob = dialog->CreateKnob(ZString("Gain"), ZString("Gain"), &gain, 0);
+//   ZKnob* knob = dialog->CreateKnob(ZString("Gain"), ZString("Gain"), &gainValue, 0);
 //
-// The value classes live above the toolkit; their layer installs how many steps a value
-// has (SetStepCounter). GUI thread.
+// GUI thread.
 #pragma once
 
-#include "library/gui/controls/ZControl.h"
+#include "library/gui/controls/ZValueControl.h"
+#include "library/gui/styles/ZStyleControlFacets.h"
 #include "library/io/ui/ZContentRef.h"
 
 class ZValueBase;
@@ -24,22 +24,29 @@ struct ZKnobDescription {
   uint8_t flag = 0;
 };
 
-class ZKnob : public ZControl {
+class ZKnob : public ZValueControl, public ZStyleKnobFacet {
 public:
-  ZKnob(ZControl* parent, const ZString& id, ZValueBase* value, int32_t flag);
+  // The bound value (the facet's `value` is the position the style draws).
+  using ZValueControlBase::value;
+  ZKnob(ZControl* parent, const ZString& id, ZValueBase* value, bool ownsValue);
 
-  // Takes the label content: a private copy with format byte 25 (a new empty one for
-  // none), then invalidates.
+  // Takes the label content: a private copy with text flags 25 (a new empty one for
+  // none), then invalidates. The old label is released.
   void SetLabel(const ZContentRef& content);
   const ZContentRef& GetLabel() const { return label_; }
 
-  // The number of steps of a bound value (0: none).
-  static void SetStepCounter(int32_t (*counter)(const ZValueBase* value));
-  static int32_t RepeatIntervalFor(const ZValueBase* value);
+  void LoadAttributes(ZXMLNode& node) override;
+  void GetResizable(uint8_t& directions) override { directions = 1; }
+  void GetHelpText(ZXMLNode& node) override;
+  ZContentRef GetDefaultLabelContent() override { return label_; }
+  bool IsSpecialArea(ZPoint point) override;
+  // Tells the style the value, its arc start and the texts, then lets it paint.
+  bool PaintBackground(ZControlDrawer& drawer) override;
+  // A style that draws knobs paints their texts too; otherwise the value text is shown.
+  void Paint(ZControlDrawer& drawer) override;
 
-  ZValueBase* value;
-  int32_t flag;
-  int32_t repeatInterval;
+  // The byte of the knob's description (AddKnob, CreateKnob).
+  uint8_t flag = 0;
 
 private:
   ZContentRef label_;

@@ -1,7 +1,7 @@
 #include "library/gui/controls/ZListBox.h"
 
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlLook.h"
+#include "library/gui/controls/ZPlainLook.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZListItem.h"
 #include "library/gui/controls/ZListItemSource.h"
@@ -17,7 +17,7 @@ namespace {
 
 namespace K = ZInputEventKind;
 
-constexpr int32_t kEnter = 0x0D, kEscape = 0x1B, kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24,
+constexpr int32_t kEnter = 0x0D, kPageUp = 0x21, kPageDown = 0x22, kEnd = 0x23, kHome = 0x24,
                   kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28, kDelete = 0x2E;
 
 } // namespace
@@ -133,7 +133,7 @@ ZRect ZListBox::GetItemRect(int32_t index) {
 
 void ZListBox::UpdateListRowHeight() {
   if (itemHeight > 0) {
-    rowHeight = (listFlags & kFixedHeight) ? itemHeight : ZControlLook::ScaleY(this, itemHeight);
+    rowHeight = (listFlags & kFixedHeight) ? itemHeight : ZPlainLook::ScaleY(this, itemHeight);
     if (ZFont* font = GetFont())
       if (font->Face) rowHeight = std::max(rowHeight, font->Face->LineHeight);
   } else {
@@ -150,8 +150,8 @@ void ZListBox::UpdateListRowHeight() {
       }
     }
   }
-  rowHeight = std::max(rowHeight, ZControlLook::ScaleY(this, ZControlLook::Metric(this, ZControlLook::kListRowHeight)));
-  checkBoxSize = ZControlLook::ScaleY(this, ZControlLook::Metric(this, ZControlLook::kListCheckBoxSize));
+  rowHeight = std::max(rowHeight, ZPlainLook::ScaleY(this, ZPlainLook::Metric(this, ZPlainLook::kListRowHeight)));
+  checkBoxSize = ZPlainLook::ScaleY(this, ZPlainLook::Metric(this, ZPlainLook::kListCheckBoxSize));
 }
 
 void ZListBox::UpdateDisplay() {
@@ -294,13 +294,13 @@ void ZListBox::PaintItem(ZDrawer& drawer, const ZRect& cell, int32_t index) {
     if (fill.alpha) drawer.FillRectangle(cell.left, cell.top, cell.right, cell.bottom, fill, 1);
     if (frame.alpha) drawer.Rectangle(cell.left, cell.top, cell.right, cell.bottom, frame, 1);
   } else {
-    ZControlLook::PaintListRow(this, drawer, cell, state, current);
+    ZPlainLook::PaintListRow(this, drawer, cell, state, current);
   }
   // 6.
   int32_t contentLeft = cell.left;
   if (HasItemChecks() && (state & ZListItem::kCheckable)) {
     ZRect box = GetCheckBoxRect(cell);
-    ZControlLook::PaintCheckBox(this, drawer, state, box);
+    ZPlainLook::PaintCheckBox(this, drawer, state, box);
     contentLeft = box.right + checkGap;
   }
   // 7.

@@ -1,6 +1,6 @@
 #include "library/gui/controls/ZListControl.h"
 
-#include "library/gui/controls/ZControlLook.h"
+#include "library/gui/controls/ZPlainLook.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/fonts/ZFont.h"
@@ -49,10 +49,10 @@ void ZListControl::UpdateRowHeight(int32_t rowMetric, int32_t checkMetric) {
   int32_t h = 0;
   if (ZFont* font = GetFont())
     if (font->Face) h = font->Face->LineHeight;
-  int32_t item = (listFlags & kFixedHeight) ? itemHeight : ZControlLook::ScaleY(this, itemHeight);
+  int32_t item = (listFlags & kFixedHeight) ? itemHeight : ZPlainLook::ScaleY(this, itemHeight);
   h = std::max(h, item);
-  rowHeight = std::max(h, ZControlLook::ScaleY(this, ZControlLook::Metric(this, rowMetric)));
-  checkBoxSize = ZControlLook::ScaleY(this, ZControlLook::Metric(this, checkMetric));
+  rowHeight = std::max(h, ZPlainLook::ScaleY(this, ZPlainLook::Metric(this, rowMetric)));
+  checkBoxSize = ZPlainLook::ScaleY(this, ZPlainLook::Metric(this, checkMetric));
 }
 
 void ZListControl::PostSelection() { selectEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0}); }

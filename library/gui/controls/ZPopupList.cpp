@@ -2,7 +2,7 @@
 
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlLook.h"
+#include "library/gui/controls/ZPlainLook.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZListItemArray.h"
 #include "library/gui/controls/ZMeasuringDrawer.h"
@@ -92,7 +92,7 @@ bool ZPopupList::IsInChain(const ZControl* w) {
 
 int32_t ZPopupList::StripWidth() {
   int32_t s = 0;
-  if (hasSubmenuRows) s = ZControlLook::ScaleX(this, arrowWidth) + ZControlLook::SubmenuArrowWidth(this);
+  if (hasSubmenuRows) s = ZPlainLook::ScaleX(this, arrowWidth) + ZPlainLook::SubmenuArrowWidth(this);
   if (HasItemChecks()) s += checkBoxSize + 2 * checkGap;
   return s;
 }
@@ -161,7 +161,7 @@ void ZPopupList::GetPlasticBase(int32_t& width, int32_t& height) {
       C = std::max<int64_t>(C, used + S);
       T = std::max<int64_t>(T, h);
     }
-    int64_t row = std::max<int64_t>({ZControlLook::ScaleY(this, ZControlLook::Metric(this, ZControlLook::kListRowHeight)),
+    int64_t row = std::max<int64_t>({ZPlainLook::ScaleY(this, ZPlainLook::Metric(this, ZPlainLook::kListRowHeight)),
                                      T + 2, R});
     itemHeight = int32_t(row);
     listFlags |= kFixedHeight;
@@ -409,7 +409,7 @@ int32_t ZPopupList::GetCursorAt(int32_t x, int32_t y, ZStyleCursor*&) { return H
 
 bool ZPopupList::PaintBackground(ZControlDrawer& drawer) {
   bool go = ZListBox::PaintBackground(drawer);
-  ZControlLook::PaintPopupFrame(this, drawer);
+  ZPlainLook::PaintPopupFrame(this, drawer);
   return go;
 }
 
@@ -419,7 +419,7 @@ void ZPopupList::PaintItem(ZDrawer& drawer, const ZRect& cell, int32_t index) {
     s = StripWidth();
     ZPopupRow* row = GetRow(index);
     if (row && row->submenu)
-      ZControlLook::PaintSubmenuArrow(this, drawer, ZRect(cell.right - s + 1, cell.top, cell.right, cell.bottom));
+      ZPlainLook::PaintSubmenuArrow(this, drawer, ZRect(cell.right - s + 1, cell.top, cell.right, cell.bottom));
   }
   ZListBox::PaintItem(drawer, ZRect(cell.left, cell.top, cell.right - s, cell.bottom), index);
 }

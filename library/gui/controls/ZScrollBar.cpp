@@ -1,7 +1,7 @@
 #include "library/gui/controls/ZScrollBar.h"
 
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlLook.h"
+#include "library/gui/controls/ZPlainLook.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -213,14 +213,24 @@ void ZScrollBar::LoadAttributes(ZXMLNode& node) {
 }
 
 void ZScrollBar::GetPlasticBase(int32_t& width, int32_t& height) {
-  int32_t thickness = ZControlLook::ScrollBarThickness(this);
+  int32_t thickness = ZPlainLook::ScrollBarThickness(this);
   width = IsHorizontal() ? 0 : thickness;
   height = IsHorizontal() ? thickness : 0;
 }
 
 bool ZScrollBar::PaintBackground(ZControlDrawer& drawer) {
-  UpdateThumb(ZControlLook::ScrollBarArrowLength(this), ZControlLook::ScrollBarMinimalThumb(this));
-  ZControlLook::PaintScrollBar(this, drawer);
+  UpdateThumb(ZPlainLook::ScrollBarArrowLength(this), ZPlainLook::ScrollBarMinimalThumb(this));
+  // What a textured style draws the locator from.
+  locatorStart = clientRect.left + (IsHorizontal() ? thumbStart : 0);
+  locatorEnd = locatorStart - 1;
+  if (thumbEnd >= thumbStart) {
+    locatorStart = (IsHorizontal() ? clientRect.left : clientRect.top) + thumbStart;
+    locatorEnd = (IsHorizontal() ? clientRect.left : clientRect.top) + thumbEnd;
+  }
+  if (ZPlainLook::StyleDrawsControls(this))
+    ZControl::PaintBackground(drawer);
+  else
+    ZPlainLook::PaintScrollBar(this, drawer);
   return false;
 }
 
@@ -230,14 +240,14 @@ int32_t ZScrollBar::ProcessEvent(ZInputEvent& event) {
   case MouseLeftDown:
   case MouseLeftDoubleClick:
   case MouseLeftUp: {
-    int32_t a = ZControlLook::ScrollBarArrowLength(this);
-    UpdateThumb(a, ZControlLook::ScrollBarMinimalThumb(this));
+    int32_t a = ZPlainLook::ScrollBarArrowLength(this);
+    UpdateThumb(a, ZPlainLook::ScrollBarMinimalThumb(this));
     HandleMouse(a, event);
     return 1;
   }
   case MouseMove:
     if (!HasFlag(kFlagLeftPressed)) break;
-    HandleMouse(ZControlLook::ScrollBarArrowLength(this), event);
+    HandleMouse(ZPlainLook::ScrollBarArrowLength(this), event);
     return 1;
   case MouseWheel: {
     double x = std::abs(event.wheelDelta) >= 120 ? event.wheelDelta / 120.0 : (event.wheelDelta > 0) - (event.wheelDelta < 0);
@@ -267,7 +277,7 @@ int32_t ZScrollBar::ProcessEvent(ZInputEvent& event) {
 }
 
 int32_t ZScrollBar::GetCursorAt(int32_t x, int32_t y, ZStyleCursor*&) {
-  return HitTest(ZControlLook::ScrollBarArrowLength(this), ZPoint(x, y));
+  return HitTest(ZPlainLook::ScrollBarArrowLength(this), ZPoint(x, y));
 }
 
 bool ZScrollBar::SaveState(ZXMLNode& node) {

@@ -15,8 +15,9 @@
 #pragma once
 
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/styles/ZStyleControlFacets.h"
 
-class ZScrollBar : public ZControl {
+class ZScrollBar : public ZControl, public ZStyleScrollBarFacet {
 public:
   enum Orientation : int32_t { kVertical = 0, kHorizontal = 1 };
 

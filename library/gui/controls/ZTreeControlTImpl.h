@@ -9,7 +9,7 @@
 
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/controls/ZControlLook.h"
+#include "library/gui/controls/ZPlainLook.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/controls/ZTreeControlT.h"
@@ -23,7 +23,7 @@
 template <class Item>
 ZTreeControlT<Item>::ZTreeControlT(ZControl* parent, const ZString& id) : ZListControl(parent, id) {
   controlType = 4;
-  itemHeight = ZControlLook::Metric(this, ZControlLook::kTreeRowHeight);
+  itemHeight = ZPlainLook::Metric(this, ZPlainLook::kTreeRowHeight);
   scrollBar->changeEvent.Subscribe(this, &ZTreeControlT::OnScrolled);
 }
 
@@ -127,7 +127,7 @@ void ZTreeControlT<Item>::EnsureRowVisible(int32_t index) {
 template <class Item>
 void ZTreeControlT<Item>::RebuildRows() {
   // 1.
-  UpdateRowHeight(ZControlLook::kTreeRowHeight, ZControlLook::kTreeCheckBoxSize);
+  UpdateRowHeight(ZPlainLook::kTreeRowHeight, ZPlainLook::kTreeCheckBoxSize);
   rows.Forget();
   bool changed = false;
   // 2.-3. The walk keeps its own stack: deep trees never exhaust the call stack.
@@ -178,7 +178,7 @@ void ZTreeControlT<Item>::UpdateDisplay() {
 
 template <class Item>
 void ZTreeControlT<Item>::GetPlasticBase(int32_t& width, int32_t& height) {
-  UpdateRowHeight(ZControlLook::kTreeRowHeight, ZControlLook::kTreeCheckBoxSize);
+  UpdateRowHeight(ZPlainLook::kTreeRowHeight, ZPlainLook::kTreeCheckBoxSize);
   width = 0;
   height = int32_t(std::min<int64_t>(int64_t(minVisibleRows) * rowHeight, INT32_MAX / 2));
 }
@@ -259,21 +259,21 @@ void ZTreeControlT<Item>::PaintRow(ZDrawer& drawer, int32_t index, const ZRect& 
   const bool isCurrent = item == current;
   uint8_t rowFlags = item->flags;
   if (isCurrent && enabled) rowFlags = uint8_t(rowFlags | 0x08);
-  ZControlLook::PaintListRow(this, drawer, rect, rowFlags, isCurrent);
+  ZPlainLook::PaintListRow(this, drawer, rect, rowFlags, isCurrent);
   // 3.
   RowGeometry g = GetRowGeometry(index);
   if (lines) {
-    ZControlLook::PaintTreeLine(this, drawer, ZPoint(g.lineX, g.top), ZPoint(g.lineX, item->next ? g.bottom : g.midY));
-    ZControlLook::PaintTreeLine(this, drawer, ZPoint(g.lineX, g.midY), ZPoint(g.itemX - lineGap, g.midY));
+    ZPlainLook::PaintTreeLine(this, drawer, ZPoint(g.lineX, g.top), ZPoint(g.lineX, item->next ? g.bottom : g.midY));
+    ZPlainLook::PaintTreeLine(this, drawer, ZPoint(g.lineX, g.midY), ZPoint(g.itemX - lineGap, g.midY));
     if (HasChildren(item)) {
       ZRect box(g.lineX - boxSize / 2, g.midY - boxSize / 2, g.lineX - boxSize / 2 + boxSize, g.midY - boxSize / 2 + boxSize);
-      ZControlLook::PaintTreeBox(this, drawer, box, ZPoint(g.lineX, g.midY), (item->flags & 0x10) != 0);
+      ZPlainLook::PaintTreeBox(this, drawer, box, ZPoint(g.lineX, g.midY), (item->flags & 0x10) != 0);
     }
     int32_t x = g.lineX;
     for (Item* a = item->parent; a; a = a->parent) {
       if (!ShowsRoot() && a == root) break;
       x -= indent;
-      if (a->next) ZControlLook::PaintTreeLine(this, drawer, ZPoint(x, g.top), ZPoint(x, g.bottom));
+      if (a->next) ZPlainLook::PaintTreeLine(this, drawer, ZPoint(x, g.top), ZPoint(x, g.bottom));
     }
   }
   // 4.
@@ -283,7 +283,7 @@ void ZTreeControlT<Item>::PaintRow(ZDrawer& drawer, int32_t index, const ZRect& 
     c->Paint(content, &drawer, ZRect(g.contentX, g.top, rect.right, g.bottom), &alignment, 255);
   }
   // 5.
-  if (g.hasCheckBox) ZControlLook::PaintCheckBox(this, drawer, rowFlags, g.checkBox);
+  if (g.hasCheckBox) ZPlainLook::PaintCheckBox(this, drawer, rowFlags, g.checkBox);
   drawer.SetState(saved);
 }
 

@@ -6,9 +6,7 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPopupRow.h"
-#include "library/gui/controls/testing/ZControlTestStyle.h"
-#include "library/platform/x11/ZX11Window.h"
-#include "library/platform/x11/testing/ZX11TestClient.h"
+#include "library/gui/controls/testing/ZStyledWindowTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,22 +27,16 @@ struct Clicks : ZEventReceiver {
   int count = 0;
 };
 
-class ZTreeControlWindowTest : public ZGUITest {
+class ZTreeControlWindowTest : public ZStyledWindowTest {
 protected:
   void SetUp() override {
-    ZGUITest::SetUp();
-    previousFactory_ = ZStyle::SetFactory(&ZControlTestStyle::Make);
+    ZStyledWindowTest::SetUp();
     if (ZDisplayRequiredButMissing()) return;
-    InitGUI();
-    ASSERT_TRUE(client.Open());
     helper = ZPlatformMessageQueue::GUI().CreateMessageWindow(&RunInsideLoop);
-    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 300, 200);
+    MakeWindow(300, 200);
     static_cast<ZControlTestStyle*>(window->GetStyle())->metrics[10] = 20;
     static_cast<ZControlTestStyle*>(window->GetStyle())->metrics[11] = 11;
-    tree = new ZTreeControl(window.get(), "Tree");
-    tree->SetFlag(kFlagAutomaticSize, false);
-    tree->pos = ZPoint(0, 0);
-    tree->size = ZPoint(200, 120);
+    tree = Place(new ZTreeControl(window.get(), "Tree"), 0, 0, 200, 120);
     tree->treeFlags |= ZTreeControl::kOwnsRoot;
     tree->listFlags |= ZListControl::kItemChecks;
     ZTreeItem* root = tree->CreateRoot();
@@ -54,47 +46,32 @@ protected:
     ZTreeItem* right = a->AddChild(ZContentRef(ZString("Right"), 24));
     right->flags = uint8_t(right->flags | 1);
     root->AddChild(ZContentRef(ZString("Filters"), 24));
-    ok = new ZButton(window.get(), "Ok", ZContentRef(ZString("Ok"), 24));
-    ok->SetFlag(kFlagAutomaticSize, false);
-    ok->pos = ZPoint(210, 10);
-    ok->size = ZPoint(80, 26);
+    ok = Place(new ZButton(window.get(), "Ok", ZContentRef(ZString("Ok"), 24)), 210, 10, 80, 26);
     ok->clickEvent.Subscribe(&clicks, &Clicks::OnClick);
   }
   void TearDown() override {
     insideLoop = nullptr;
     window.reset();
     if (helper) ZPlatformMessageQueue::GUI().UnregisterWindow(helper);
-    ZGUITest::TearDown();
-    ZStyle::SetFactory(previousFactory_);
-  }
-  void Show() {
-    window->Create();
-    window->Layout();
-    window->ShowWindow();
-    window->SetFlag(kFlagActivated, true);
-    ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Native(window.get())); }));
+    ZStyledWindowTest::TearDown();
   }
   uint64_t Native(ZControl* c) { return Service()->GetNativeHandle(c); }
+  using ZStyledWindowTest::Native;
   void RunLater(std::function<void()> f) {
     insideLoop = std::move(f);
     ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
   }
 
-  ZX11TestClient client;
   uint64_t helper = 0;
-  std::unique_ptr<ZTestWindow> window;
   ZTreeControl* tree = nullptr;
   ZButton* ok = nullptr;
   Clicks clicks;
-
-private:
-  ZStyle::Factory previousFactory_ = nullptr;
 };
 
 TEST_F(ZTreeControlWindowTest, AnInjectedClickPressesTheButtonOnce) {
   Z_REQUIRE_DISPLAY();
   Show();
-  uint64_t w = Native(window.get());
+  uint64_t w = Native();
   client.SendButton(w, true, 1, 250, 22, 0, 1000);
   client.SendButton(w, false, 1, 250, 22, 0x100, 1040);
   ASSERT_TRUE(PumpUntil([&] {
@@ -112,7 +89,7 @@ TEST_F(ZTreeControlWindowTest, TheScreenShowsTheTreeRowsWhereTheBitmapRenderingP
   tree->SelectItem(tree->GetRow(1), false);
   window->SetFlag(kFlagFullRepaint, true);
   window->Invalidate();
-  uint64_t w = Native(window.get());
+  uint64_t w = Native();
   auto geometry = tree->GetRowGeometry(1);
   // The current row is drawn once the repaint reached the server.
   bool drawn = PumpUntil([&] { return client.Pixel(w, 150, geometry.top + 2) != client.Pixel(w, 190, 110); });
@@ -146,7 +123,7 @@ TEST_F(ZTreeControlWindowTest, APopupMenuIsAnOverrideRedirectWindowWhoseChosenRo
   bool separate = false, overrideRedirect = false;
   RunLater([&] {
     uint64_t popup = Native(&menu);
-    separate = popup != 0 && popup != Native(window.get()) && client.IsMapped(popup);
+    separate = popup != 0 && popup != Native() && client.IsMapped(popup);
     overrideRedirect = client.IsOverrideRedirect(popup);
     ZRect row = menu.GetItemRect(1);
     int32_t x = (row.left + row.right) / 2, y = (row.top + row.bottom) / 2;

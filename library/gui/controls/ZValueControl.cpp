@@ -19,8 +19,7 @@ namespace {
 
 namespace K = ZInputEventKind;
 
-constexpr int32_t kBackspace = 8, kEscape = 27, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38, kRight = 39,
-                  kDown = 40;
+constexpr int32_t kBackspace = 8, kEscape = 27, kEnd = 35, kDown = 40;
 constexpr uint8_t kModifiers = KeyStateCtrl | KeyStateAlt | KeyStateShift;
 // Standard cursor types.
 constexpr int32_t kCursorLink = 4, kCursorUpDown = 11, kCursorLeftRight = 12, kCursorHidden = 13;
@@ -66,12 +65,6 @@ int32_t ZValueControl::DivisorFor(const ZValueBase* v) {
 void ZValueControl::GetHelpText(ZXMLNode& node) {
   ZValueControlBase::GetHelpText(node);
   for (const char* item : kHelpItems) ZValueWidgetHelp::Add(node, "controlitem", item);
-}
-
-double ZValueControl::GuiScale() const {
-  ZStyle* style = GetStyle();
-  double s = style ? style->GetScale() : 1.0;
-  return s > 0 && std::isfinite(s) ? s : 1.0;
 }
 
 void ZValueControl::StartDrag(ZPoint point) {
@@ -205,9 +198,8 @@ int32_t ZValueControl::ProcessEvent(ZInputEvent& event) {
     break;
   case K::MouseWheel: {
     if (keys & kModifiers) break;
-    int32_t delta = event.wheelDelta;
-    if (delta == 0) return 1;
-    int32_t notches = std::abs(delta) < 120 ? (delta > 0 ? 1 : -1) : delta / 120;
+    int32_t notches = WheelNotches(event.wheelDelta);
+    if (notches == 0) return 1;
     if (value) {
       if (value->IncrementSteps(4 * notches)) Refresh();
       ExecuteOnChange();
@@ -226,13 +218,9 @@ int32_t ZValueControl::ProcessEvent(ZInputEvent& event) {
       }
       // The drag goes on from where the pointer is now.
       return 1;
-    case kEnd: SetNormalizedClamped(1, false); return 1;
-    case kHome: SetNormalizedClamped(0, false); return 1;
-    case kLeft:
-    case kDown: StepBy(ctrl ? -1 : -10, false); return 1;
-    case kUp:
-    case kRight: StepBy(ctrl ? 1 : 10, false); return 1;
-    default: break;
+    default:
+      if (StepKey(event.key, ctrl, false)) return 1;
+      break;
     }
     break;
   case K::KeyUp:

@@ -52,6 +52,4 @@ protected:
   void EditorDecision();
   // The pointer moved while dragging.
   void DragTo(const ZInputEvent& event);
-  // The scale factor of the control's window (1.0 at 100 %).
-  double GuiScale() const;
 };

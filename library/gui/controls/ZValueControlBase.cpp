@@ -299,6 +299,30 @@ void ZValueControlBase::SetNormalizedClamped(double x, bool onMaximum) {
 
 int64_t ZValueControlBase::TapStart() { return g_tapStart; }
 
+int32_t ZValueControlBase::WheelNotches(int32_t delta) {
+  if (delta == 0) return 0;
+  if (delta > -120 && delta < 120) return delta > 0 ? 1 : -1;
+  return delta / 120;
+}
+
+bool ZValueControlBase::StepKey(int32_t key, bool ctrl, bool onMaximum) {
+  switch (key) {
+  case 35: SetNormalizedClamped(1, onMaximum); return true;  // End
+  case 36: SetNormalizedClamped(0, onMaximum); return true;  // Home
+  case 37:                                                   // Left
+  case 40: StepBy(ctrl ? -1 : -10, onMaximum); return true;  // Down
+  case 38:                                                   // Up
+  case 39: StepBy(ctrl ? 1 : 10, onMaximum); return true;    // Right
+  default: return false;
+  }
+}
+
+double ZValueControlBase::GuiScale() const {
+  ZStyle* style = GetStyle();
+  double s = style ? style->GetScale() : 1.0;
+  return s > 0 && std::isfinite(s) ? s : 1.0;
+}
+
 void ZValueControlBase::TapTempo(bool start, bool onMaximum) {
   ZValueBase* target = Target(onMaximum);
   if (!target) return;

@@ -74,6 +74,14 @@ public:
 
   // The shared tap start (0: no tap running).
   static int64_t TapStart();
+  // Wheel notches of a delta: whole notches from 120 on, else one in the delta's
+  // direction (0 for 0).
+  static int32_t WheelNotches(int32_t delta);
+  // End, Home and the four arrows (10 steps, 1 with Ctrl) on the value or the maximum;
+  // false for other keys.
+  bool StepKey(int32_t key, bool ctrl, bool onMaximum);
+  // The GUI scale factor of the control's window (1.0 at 100 %).
+  double GuiScale() const;
 
   void LoadAttributes(ZXMLNode& node) override;
   void GetPlasticBase(int32_t& width, int32_t& height) override;

@@ -46,15 +46,6 @@ protected:
     Layout();
     return d;
   }
-  // An event at control coordinates, delivered through the window as the system would.
-  void Send(Drag* d, int32_t kind, int32_t x, int32_t y, uint8_t keys = 0) {
-    ZInputEvent e;
-    e.kind = kind;
-    e.x = d->windowPos.x + x;
-    e.y = d->windowPos.y + y;
-    e.keyState = keys;
-    window->DispatchEvent(e);
-  }
   void Key(Drag* d, int32_t code, uint8_t keys = 0) {
     ZInputEvent e;
     e.kind = K::KeyDown;
@@ -110,11 +101,11 @@ TEST_F(ZValueControlTest, DragStepsFollowTheTable) {
     if (!k.options) v->step = 0.0001;
     if (k.options) v->x = k.options / 2;
     Drag* d = Make(v);
-    Send(d, K::MouseLeftDown, 40, 20, k.keys);
+    SendMouse(d, K::MouseLeftDown, 40, 20, k.keys);
     ASSERT_TRUE(d->IsDragging());
-    Send(d, K::MouseMove, 40, 20 - k.pixels, k.keys);
+    SendMouse(d, K::MouseMove, 40, 20 - k.pixels, k.keys);
     EXPECT_EQ(v->stepped, k.steps);
-    Send(d, K::MouseLeftUp, 40, 20 - k.pixels, k.keys);
+    SendMouse(d, K::MouseLeftUp, 40, 20 - k.pixels, k.keys);
     EXPECT_FALSE(d->IsDragging());
     delete d;
     delete v;
@@ -125,10 +116,10 @@ TEST_F(ZValueControlTest, DragStepsFollowTheTable) {
 TEST_F(ZValueControlTest, TheCarryKeepsSlowDragsMoving) {
   ZTestValue* v = ZTestValue::Discrete(10);
   Drag* d = Make(v);
-  Send(d, K::MouseLeftDown, 40, 20);
+  SendMouse(d, K::MouseLeftDown, 40, 20);
   // Without a native window the start follows the pointer: ten moves of 3 pixels are 120
   // units, one option and 20 units left over.
-  for (int i = 1; i <= 10; ++i) Send(d, K::MouseMove, 40, 20 - 3 * i);
+  for (int i = 1; i <= 10; ++i) SendMouse(d, K::MouseMove, 40, 20 - 3 * i);
   EXPECT_EQ(v->stepped, 1);
   EXPECT_EQ(d->dragCarry, 20);
   delete d;
@@ -172,16 +163,16 @@ TEST_F(ZValueControlTest, EscapeRestoresThePressValueAndTheDragGoesOn) {
   ZTestValue v(0.5, 0, 1);
   v.step = 0.001;
   Drag* d = Make(&v);
-  Send(d, K::MouseLeftDown, 40, 20);
-  Send(d, K::MouseMove, 40, 10);
+  SendMouse(d, K::MouseLeftDown, 40, 20);
+  SendMouse(d, K::MouseMove, 40, 10);
   EXPECT_NEAR(v.x, 0.66, 1e-9);
   Key(d, 27);
   EXPECT_DOUBLE_EQ(v.x, 0.5);
   EXPECT_TRUE(d->IsDragging());
-  Send(d, K::MouseMove, 40, 9);
+  SendMouse(d, K::MouseMove, 40, 9);
   EXPECT_NEAR(v.x, 0.516, 1e-9);
   // Not dragging, Escape is not the control's.
-  Send(d, K::MouseLeftUp, 40, 9);
+  SendMouse(d, K::MouseLeftUp, 40, 9);
   int before = d->counter.changes;
   Key(d, 27);
   EXPECT_EQ(d->counter.changes, before);
@@ -190,12 +181,12 @@ TEST_F(ZValueControlTest, EscapeRestoresThePressValueAndTheDragGoesOn) {
 TEST_F(ZValueControlTest, ShiftClickAndDoubleClickEditInsteadOfDragging) {
   ZTestValue v(0.5, 0, 1);
   Drag* d = Make(&v);
-  Send(d, K::MouseLeftDown, 40, 20, KeyStateShift);
+  SendMouse(d, K::MouseLeftDown, 40, 20, KeyStateShift);
   EXPECT_FALSE(d->IsDragging());
   ZStyleCursor* cursor = nullptr;
   // Without a native window the Shift state is not read: the vertical resize cursor.
   EXPECT_EQ(d->GetCursorAt(40, 20, cursor), 11);
-  Send(d, K::MouseLeftUp, 40, 20, KeyStateShift);
+  SendMouse(d, K::MouseLeftUp, 40, 20, KeyStateShift);
   EXPECT_NE(d->typeInDialog, nullptr);
   // An option value with a divisor of at least 2 gets the option menu instead.
   ZTestValue mode({"A", "B", "C"});
@@ -206,9 +197,9 @@ TEST_F(ZValueControlTest, ShiftClickAndDoubleClickEditInsteadOfDragging) {
   EXPECT_EQ(o->optionMenus, 1);
   EXPECT_EQ(o->typeInDialog, nullptr);
   // While dragging the pointer is hidden; horizontal controls show the left-right cursor.
-  Send(d, K::MouseLeftDown, 40, 20);
+  SendMouse(d, K::MouseLeftDown, 40, 20);
   EXPECT_EQ(d->GetCursorAt(40, 20, cursor), 13);
-  Send(d, K::MouseLeftUp, 40, 20);
+  SendMouse(d, K::MouseLeftUp, 40, 20);
   d->dragState |= ZValueControl::kHorizontalDrag;
   EXPECT_EQ(d->GetCursorAt(40, 20, cursor), 12);
   d->dragState |= ZValueControl::kClickShowsMenu;
@@ -219,16 +210,16 @@ TEST_F(ZValueControlTest, AltTapsAndTheRightButtonResets) {
   ZTestValue v(0.5, 0, 10);
   v.def = 1;
   Drag* d = Make(&v);
-  Send(d, K::MouseLeftDown, 40, 20, KeyStateAlt);
+  SendMouse(d, K::MouseLeftDown, 40, 20, KeyStateAlt);
   clock->Advance(250);
-  Send(d, K::MouseLeftUp, 40, 20, KeyStateAlt);
+  SendMouse(d, K::MouseLeftUp, 40, 20, KeyStateAlt);
   EXPECT_EQ(v.tapSeconds, std::vector<double>{0.25});
-  Send(d, K::MouseRightDown, 40, 20, KeyStateCtrl);
-  Send(d, K::MouseRightUp, 40, 20, KeyStateCtrl);
+  SendMouse(d, K::MouseRightDown, 40, 20, KeyStateCtrl);
+  SendMouse(d, K::MouseRightUp, 40, 20, KeyStateCtrl);
   EXPECT_DOUBLE_EQ(v.x, 1);
   EXPECT_EQ(d->menus, 0);
-  Send(d, K::MouseRightDown, 40, 20);
-  Send(d, K::MouseRightUp, 40, 20);
+  SendMouse(d, K::MouseRightDown, 40, 20);
+  SendMouse(d, K::MouseRightUp, 40, 20);
   EXPECT_EQ(d->menus, 1);
 }
 
@@ -237,9 +228,9 @@ TEST_F(ZValueControlTest, TabletModeMeasuresFromThePreviousPosition) {
   ZTestValue v(0.5, 0, 1);
   v.step = 0.0001;
   Drag* d = Make(&v);
-  Send(d, K::MouseLeftDown, 40, 20, KeyStateCtrl);
-  Send(d, K::MouseMove, 40, 17, KeyStateCtrl);
-  Send(d, K::MouseMove, 40, 14, KeyStateCtrl);
+  SendMouse(d, K::MouseLeftDown, 40, 20, KeyStateCtrl);
+  SendMouse(d, K::MouseMove, 40, 17, KeyStateCtrl);
+  SendMouse(d, K::MouseMove, 40, 14, KeyStateCtrl);
   EXPECT_EQ(v.stepped, 24);
   EXPECT_EQ(d->dragStart.y, 14);
   ZGlobalGUISettings::Get().tabletMode = false;

@@ -165,6 +165,15 @@ public:
   // DrawAlignedText (library/gui/fonts/).
   void AlignedTextOut(ZFont* font, int32_t left, int32_t top, int32_t right, int32_t bottom, const ZString* text,
                       uint8_t flags, ZColor color, int32_t blendOp);
+  // A picture with fixed corners (cornerWidth x cornerHeight source pixels) over the
+  // destination: corners 1:1, or scaled by cornerScale (lowered until two fit the
+  // destination); edges and centre fill the rest by their modes (0 StretchBlt,
+  // 1 StretchBltV, 2 StretchBltH, 3 PatBlt; bit 0x10 skips the piece; others throw
+  // "Invalid bitmap layout flags specified for processing."). Returns the corner scale
+  // used (1.0 without corners or bitmap). Inclusive rectangles.
+  double DrawBitmapWithCorners(const ZRect& destination, ZBitmap* bitmap, const ZRect& source, int32_t cornerWidth,
+                               int32_t cornerHeight, uint8_t centreMode, uint8_t edgeModeTopBottom,
+                               uint8_t edgeModeLeftRight, uint8_t alpha, int32_t blendOp, double cornerScale);
   // FillRectangle(min(x1, x2), y, max(x1, x2), y, ...).
   void HorizontalLine(int32_t x1, int32_t y, int32_t x2, ZColor color, int32_t blendOp);
   // FillRectangle(x, min(y1, y2), x, max(y1, y2), ...).

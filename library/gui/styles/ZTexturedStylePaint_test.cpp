@@ -307,6 +307,17 @@ TEST_F(ZTexturedStylePaintTest, AKnobShowsTheFrameOfItsValueAndItsPointerOnTheCi
   }
 }
 
+TEST_F(ZTexturedStylePaintTest, AKnobPictureIsFittedToItsScaledSquare) {
+  // A 48-pixel strip at 1.25: the square is 60, and the picture is stretched to fill it.
+  Load("<knob><image><normal><image id=\"strip\"/></normal></image></knob>", "Resize=\"1.25\"",
+       {{"on", MaskBytes(9, 9, 255)}, {"strip", FrameStrip(48, {0xFF00A000, 0xFF00A000})}});
+  auto* knob = Add<ZTestKnob>(box.window, 14, 80, 60);
+  const ZBitmap b = Paint(knob);
+  // Inside the picture (the stretch's mixing may take a shade off the green), nothing beside it.
+  for (const ZPoint p : {ZPoint(10, 0), ZPoint(69, 59), ZPoint(40, 30)}) EXPECT_NEAR(At(b, p.x, p.y).green, 0xA0, 6) << p.x << "," << p.y;
+  for (const ZPoint p : {ZPoint(9, 30), ZPoint(70, 30)}) EXPECT_EQ(At(b, p.x, p.y), ZColor(0, 0, 0)) << p.x << "," << p.y;
+}
+
 TEST_F(ZTexturedStylePaintTest, AKnobsValueTextIsDrawnFainterThanItsName) {
   Load("<knob valuealpha=\"255\"/>");
   auto* knob = Add<ZTestKnob>(box.window, 14, 60, 40);

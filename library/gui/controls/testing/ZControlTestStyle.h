@@ -16,6 +16,9 @@
 #pragma once
 
 #include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZValueControlBase.h"
+#include "library/io/ui/ZValueBase.h"
 #include "library/gui/controls/ZWindowPaintService.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
@@ -67,12 +70,34 @@ public:
       break;
     }
     case 4: drawer.FillRectangle(0, 0, w - 1, h - 1, ZColor(0x24, 0x24, 0x24), 1); break;
+    case 13:
+    case 14: {
+      // A knob stand-in: a round face as high as the control with a level filled to the
+      // value's position, so a screenshot shows each position as its own frame.
+      drawer.FillRoundRectangle(0, 0, h - 1, h - 1, h / 2, ZColor(0x50, 0x50, 0x58), 1);
+      auto* valued = dynamic_cast<ZValueControlBase*>(control);
+      double n = valued && valued->value ? valued->value->GetNormalized() : 0.0;
+      int32_t top = h - 1 - int32_t(n * (h - 7));
+      drawer.FillRectangle(h / 2 - 2, top - 3, h / 2 + 2, h - 4, ZColor(0xFF, 0x80, 0x20), 1);
+      break;
+    }
     default: break;
     }
     return true;
   }
 
+  // Trackers: the track runs from 5 pixels inside the left edge to 5 inside the right;
+  // the value-text boxes are the tests' choice (none by default).
+  double GetTrackerPosition(ZControl* control, int32_t x) override {
+    int32_t w = control->GetWidth();
+    return w > 10 ? double(x - 5) / double(w - 11) : 0.0;
+  }
+  ZRect& GetTrackerThumb(ZRect& out, ZControl*) override { return out = trackerTextBox; }
+  ZRect& GetVTrackerThumb(ZRect& out, ZControl*) override { return out = vtrackerTextBox; }
+
   int32_t metrics[64] = {};
+  ZRect trackerTextBox;
+  ZRect vtrackerTextBox;
 
 private:
   static void Load(ZFont& font, const char* face, bool bold) {
@@ -95,6 +120,25 @@ public:
 
   ZBitmap bitmap;
   ZDrawerToZBitmap drawer;
+};
+
+// Puts a control at a fixed rectangle of its parent (no automatic size).
+template <class C>
+C* ZPlaceFixed(C* control, int32_t x, int32_t y, int32_t width, int32_t height) {
+  control->SetFlag(kFlagAutomaticSize, false);
+  control->pos = ZPoint(x, y);
+  control->size = ZPoint(width, height);
+  return control;
+}
+
+// Counts a control's change events.
+struct ZChangeCounter : ZEventReceiver {
+  explicit ZChangeCounter(ZControl* control = nullptr) {
+    if (control) Watch(control);
+  }
+  void Watch(ZControl* control) { control->changeEvent.Subscribe(this, &ZChangeCounter::OnChange); }
+  void OnChange(const ZControlEventInfo&) { ++changes; }
+  int changes = 0;
 };
 
 // The GUI headless with the test style, a 300 x 200 window, and rendering.
@@ -125,6 +169,16 @@ protected:
   }
   // 0x00RRGGBB of a rendered pixel.
   uint32_t Pixel(int32_t x, int32_t y) { return *painter->bitmap.PixelAt(x, y) & 0xFFFFFFu; }
+  // A mouse event at a point of the control, delivered through the window as the system
+  // delivers it (pressed-button records included).
+  void SendMouse(ZControl* c, int32_t kind, int32_t x, int32_t y, uint8_t keys = 0) {
+    ZInputEvent e;
+    e.kind = kind;
+    e.x = c->windowPos.x + x;
+    e.y = c->windowPos.y + y;
+    e.keyState = keys;
+    window->DispatchEvent(e);
+  }
 
   std::unique_ptr<ZTestWindow> window;
   ZBitmapPaintService* painter = nullptr;

@@ -1,20 +1,17 @@
-#include "library/gui/controls/ZControlLook.h"
+#include "library/gui/controls/ZPlainLook.h"
 
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/graphics/ZDrawer.h"
+#include "library/gui/layout/ZLayoutStyle.h"
 #include "library/gui/styles/ZStyle.h"
+#include "library/gui/styles/ZTexturedStyle.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int32_t kAlphaBlend = 1;
-
-ZStyle* StyleOf(const ZControl* control) {
-  ZStyle* style = control ? control->GetStyle() : nullptr;
-  return style ? style->GetWindowStyle(control->window) : nullptr;
-}
 
 ZColor WithAlpha(ZColor c, int32_t alpha) {
   c.alpha = uint8_t((c.alpha * alpha) / 255);
@@ -44,8 +41,8 @@ void Arrow(ZDrawer& d, const ZRect& box, int32_t direction, ZColor c) {
 
 } // namespace
 
-int32_t ZControlLook::Metric(const ZControl* control, int32_t index) {
-  ZStyle* style = StyleOf(control);
+int32_t ZPlainLook::Metric(const ZControl* control, int32_t index) {
+  ZStyle* style = ZLayoutStyle::Of(control);
   int32_t value = style ? style->GetMetric(index) : 0;
   if (value > 0) return value;
   switch (index) {
@@ -58,24 +55,22 @@ int32_t ZControlLook::Metric(const ZControl* control, int32_t index) {
   }
 }
 
-int32_t ZControlLook::ScaleX(const ZControl* control, int32_t length) {
-  ZStyle* style = StyleOf(control);
-  return style ? style->ScaleX(length) : length;
+bool ZPlainLook::StyleDrawsControls(const ZControl* control) {
+  return dynamic_cast<ZTexturedStyle*>(ZLayoutStyle::Of(control)) != nullptr;
 }
 
-int32_t ZControlLook::ScaleY(const ZControl* control, int32_t length) {
-  ZStyle* style = StyleOf(control);
-  return style ? style->ScaleY(length) : length;
-}
+int32_t ZPlainLook::ScaleX(const ZControl* control, int32_t length) { return ZLayoutStyle::ScaleX(control, length); }
 
-void ZControlLook::PaintListRow(ZControl*, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool current) {
+int32_t ZPlainLook::ScaleY(const ZControl* control, int32_t length) { return ZLayoutStyle::ScaleY(control, length); }
+
+void ZPlainLook::PaintListRow(ZControl*, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool current) {
   if (rowFlags & 0x08)
     drawer.FillRectangle(rect.left, rect.top, rect.right, rect.bottom, WithAlpha(drawer.GetStdColor(1), 90), kAlphaBlend);
   else if (current)
     Frame(drawer, rect, WithAlpha(drawer.GetStdColor(1), 90));
 }
 
-void ZControlLook::PaintCheckBox(ZControl*, ZDrawer& drawer, uint8_t rowFlags, const ZRect& rect) {
+void ZPlainLook::PaintCheckBox(ZControl*, ZDrawer& drawer, uint8_t rowFlags, const ZRect& rect) {
   ZColor c = drawer.GetStdColor(0);
   if (!(rowFlags & 0x04)) c = WithAlpha(c, 110);
   Frame(drawer, rect, c);
@@ -86,12 +81,12 @@ void ZControlLook::PaintCheckBox(ZControl*, ZDrawer& drawer, uint8_t rowFlags, c
   drawer.FillRectangle(inner.left, inner.top, inner.right, inner.bottom, state == 1 ? c : WithAlpha(c, 110), kAlphaBlend);
 }
 
-void ZControlLook::PaintTreeLine(ZControl*, ZDrawer& drawer, ZPoint from, ZPoint to) {
+void ZPlainLook::PaintTreeLine(ZControl*, ZDrawer& drawer, ZPoint from, ZPoint to) {
   ZRect r = ZRect(from.x, from.y, to.x, to.y).Ordered();
   drawer.FillRectangle(r.left, r.top, r.right, r.bottom, WithAlpha(drawer.GetStdColor(0), 100), kAlphaBlend);
 }
 
-void ZControlLook::PaintTreeBox(ZControl*, ZDrawer& drawer, const ZRect& rect, ZPoint centre, bool open) {
+void ZPlainLook::PaintTreeBox(ZControl*, ZDrawer& drawer, const ZRect& rect, ZPoint centre, bool open) {
   ZColor c = drawer.GetStdColor(0);
   Frame(drawer, rect, c);
   int32_t arm = std::max(1, int32_t(rect.Width()) / 2 - 2);
@@ -99,25 +94,25 @@ void ZControlLook::PaintTreeBox(ZControl*, ZDrawer& drawer, const ZRect& rect, Z
   if (!open) drawer.FillRectangle(centre.x, centre.y - arm, centre.x, centre.y + arm, c, kAlphaBlend);
 }
 
-void ZControlLook::PaintSubmenuArrow(ZControl*, ZDrawer& drawer, const ZRect& strip) {
+void ZPlainLook::PaintSubmenuArrow(ZControl*, ZDrawer& drawer, const ZRect& strip) {
   Arrow(drawer, strip, 1, drawer.GetStdColor(0));
 }
 
-int32_t ZControlLook::SubmenuArrowWidth(const ZControl* control) { return ScaleX(control, 8); }
+int32_t ZPlainLook::SubmenuArrowWidth(const ZControl* control) { return ScaleX(control, 8); }
 
-void ZControlLook::PaintPopupFrame(ZControl* control, ZDrawer& drawer) {
+void ZPlainLook::PaintPopupFrame(ZControl* control, ZDrawer& drawer) {
   Frame(drawer, ZRect(0, 0, control->GetWidth() - 1, control->GetHeight() - 1), WithAlpha(drawer.GetStdColor(0), 120));
 }
 
-int32_t ZControlLook::ScrollBarThickness(const ZScrollBar* bar) { return ScaleX(bar, 14); }
+int32_t ZPlainLook::ScrollBarThickness(const ZScrollBar* bar) { return ScaleX(bar, 14); }
 
-int32_t ZControlLook::ScrollBarArrowLength(const ZScrollBar* bar) {
+int32_t ZPlainLook::ScrollBarArrowLength(const ZScrollBar* bar) {
   return int32_t(bar->IsHorizontal() ? bar->clientRect.Height() : bar->clientRect.Width());
 }
 
-int32_t ZControlLook::ScrollBarMinimalThumb(const ZScrollBar* bar) { return ScaleX(bar, 10); }
+int32_t ZPlainLook::ScrollBarMinimalThumb(const ZScrollBar* bar) { return ScaleX(bar, 10); }
 
-void ZControlLook::PaintScrollBar(ZScrollBar* bar, ZDrawer& drawer) {
+void ZPlainLook::PaintScrollBar(ZScrollBar* bar, ZDrawer& drawer) {
   ZRect r = bar->clientRect;
   if (r.IsEmpty()) return;
   drawer.FillRectangle(r.left, r.top, r.right, r.bottom, WithAlpha(drawer.GetStdColor(1), 60), kAlphaBlend);

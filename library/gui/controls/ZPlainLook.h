@@ -1,4 +1,4 @@
-// ZControlLook.h
+// ZPlainLook.h
 //
 // The painting services that lists, trees, menus and scroll bars ask of the style (list
 // rows, check boxes, tree lines and boxes, the submenu arrow, the scroll bar and its
@@ -7,8 +7,8 @@
 // visible and legible with any style. The metrics the style leaves at 0 get usable sizes
 // here too.
 //
-//   ZControlLook::PaintListRow(list, drawer, cell, rowFlags, current);
-//   int32_t h = ZControlLook::Metric(list, ZControlLook::kListRowHeight);
+//   ZPlainLook::PaintListRow(list, drawer, cell, rowFlags, current);
+//   int32_t h = ZPlainLook::Metric(list, ZPlainLook::kListRowHeight);
 //
 // GUI thread; painting never throws.
 #pragma once
@@ -22,7 +22,7 @@ class ZControl;
 class ZDrawer;
 class ZScrollBar;
 
-class ZControlLook {
+class ZPlainLook {
 public:
   // Style metric indexes.
   enum : int32_t {
@@ -37,6 +37,9 @@ public:
   // The style's metric of the control's window (unscaled), or the plain look's size for
   // the list and tree metrics the style leaves at 0.
   static int32_t Metric(const ZControl* control, int32_t index);
+  // Whether the control's window style draws the toolkit's controls itself from their
+  // facets (the textured styles): the plain look then stays out of its way.
+  static bool StyleDrawsControls(const ZControl* control);
   // The style's scaling of a length for the control (the length itself without a style).
   static int32_t ScaleX(const ZControl* control, int32_t length);
   static int32_t ScaleY(const ZControl* control, int32_t length);

@@ -1,0 +1,156 @@
+#include "library/gui/templates/ZFontTemplate.h"
+
+#include "library/core/string/ZException.h"
+#include "library/gui/controls/ZControl.h"
+#include "library/gui/graphics/ZDrawer.h"
+#include "library/gui/templates/ZTemplateValues.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// One key read from the element, else from the font element, else absent.
+struct ZFontKeys {
+  ZXMLNode& element;
+  ZXMLNode* shared;
+
+  // The text of the key, or fallback; `found` tells whether either node had it.
+  ZString Text(const ZHashedString& key, const ZString& fallback) const {
+    if (element.HasAttribute(key)) return ZTemplateValues::GetText(element, key);
+    if (shared && shared->HasAttribute(key)) return ZTemplateValues::GetText(*shared, key);
+    return fallback;
+  }
+  double Number(const ZHashedString& key, double fallback) const {
+    if (element.HasAttribute(key)) return element.GetCachedAttribute().GetDouble();
+    if (shared && shared->HasAttribute(key)) return ZTemplateValues::GetText(*shared, key).ToDouble();
+    return fallback;
+  }
+  int32_t Integer(const ZHashedString& key, int32_t fallback) const {
+    if (element.HasAttribute(key)) return element.GetCachedAttribute().GetInt32();
+    if (shared && shared->HasAttribute(key)) return ZTemplateValues::ParseLeadingInt(ZTemplateValues::GetText(*shared, key));
+    return fallback;
+  }
+  bool Flag(const ZHashedString& key) const { return uint8_t(Integer(key, 0)) != 0; }
+};
+
+bool EqualsAsciiNoCase(const ZString& a, const char* b) {
+  int32_t i = 0;
+  for (; b[i]; ++i) {
+    if (i >= a.GetLength()) return false;
+    char16_t c = a[i];
+    if (c >= u'A' && c <= u'Z') c = char16_t(c + 32);
+    char16_t d = char16_t(static_cast<unsigned char>(b[i]));
+    if (d >= u'A' && d <= u'Z') d = char16_t(d + 32);
+    if (c != d) return false;
+  }
+  return i == a.GetLength();
+}
+
+uint8_t LayoutOf(const ZString& text) {
+  if (EqualsAsciiNoCase(text, "left")) return 8;
+  if (EqualsAsciiNoCase(text, "right")) return 10;
+  return 9;
+}
+
+} // namespace
+
+int32_t ZFontTemplate::ReadDisabledAlpha(ZXMLNode& node) {
+  if (node.HasAttribute("disabledalpha")) return node.GetCachedAttribute().GetInt32();
+  if (ZXMLNode* parent = node.GetParent(); parent && parent->HasAttribute("disabledalpha"))
+    return parent->GetCachedAttribute().GetInt32();
+  return kDefaultDisabledAlpha;
+}
+
+void ZFontTemplate::Load(ZXMLNode& element) {
+  ZXMLNode* shared = nullptr;
+  if (element.HasAttribute("fonttemplate") && element.GetParent()) {
+    ZString name("font");
+    name.Append(ZTemplateValues::GetText(element, "fonttemplate"));
+    shared = element.GetParent()->FindSubItem(name);
+  }
+  const ZFontKeys keys{element, shared};
+  faceName = keys.Text("font", ZString("Roboto"));
+  height = keys.Number("fontheight", 20.0);
+  width = keys.Number("fontwidth", 0.0);
+  bold = keys.Flag("fontbold");
+  italic = keys.Flag("fontitalic");
+  spaceBetweenChars = keys.Number("fontspacebetweenchars", 0.0);
+  verticalShift = keys.Integer("fontverticalshift", 0);
+  verticalSpace = keys.Integer("fontverticalspace", 0);
+  shift = ZTemplateValues::ParsePair(keys.Text("fontshift", ZString()));
+  upperCase = keys.Flag("uppercase");
+  removeUnits = keys.Flag("removeunits");
+  removeDecimals = keys.Flag("removedecimals");
+  spaceIsNewLine = keys.Flag("spaceisnewline");
+  spaceChars = keys.Text("spacechars", ZString(" "));
+  layout = LayoutOf(keys.Text("fontlayout", ZString()));
+  color = ZColor::FromString(keys.Text("color", ZString("000000FF")));
+  disabledAlpha = uint8_t(ReadDisabledAlpha(shared ? *shared : element));
+}
+
+void ZFontTemplate::PrepareFont(double scaleX, double scaleY) {
+  if (!font.Face || !(std::fabs(scaleX - cachedScaleX) < 1e-10) || !(std::fabs(scaleY - cachedScaleY) < 1e-10)) {
+    cachedScaleX = scaleX;
+    cachedScaleY = scaleY;
+    ZFontDescription d;
+    d.FaceName = faceName;
+    d.Bold = bold;
+    d.Italic = italic;
+    d.AcceptOtherStyle = true;
+    d.Height = height * scaleY;
+    d.Width = width * scaleX;
+    ++faceRequests;
+    try {
+      font.Set(d);
+    } catch (const ZException&) {
+      d.FaceName = ZString("Roboto");
+      ++faceRequests;
+      font.Set(d);
+    }
+  }
+  font.Spacing = ZTemplateValues::Round(double(float(scaleX * spaceBetweenChars)) * 64.0);
+  font.VerticalShift = ZTemplateValues::Round(verticalShift * scaleY);
+  font.VerticalSpace = ZTemplateValues::Round(verticalSpace * scaleY);
+}
+
+ZString ZFontTemplate::TransformText(const ZString& text) const {
+  ZString out = text;
+  out.Replace(ZString(" # "), ZString(" "), true);
+  out.ReplaceChar(u'^', ZString("\n"));
+  if (upperCase) {
+    std::u16string units(size_t(out.GetLength()), u' ');
+    for (int32_t i = 0; i < out.GetLength(); ++i) {
+      const char16_t c = out[i];
+      units[size_t(i)] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    }
+    out = ZString(units.data(), int32_t(units.size()));
+  }
+  if (spaceIsNewLine)
+    for (int32_t i = 0; i < spaceChars.GetLength(); ++i) out.ReplaceChar(spaceChars[i], ZString("\n"));
+  if (removeUnits) {
+    const int32_t blank = out.FindExact(ZString(" "));
+    if (blank >= 0) out.Delete(blank, out.GetLength() - blank);
+  }
+  if (removeDecimals) {
+    const int32_t dot = out.FindExact(ZString("."));
+    if (dot >= 0) {
+      const int32_t blank = out.FindExact(ZString(" "), dot);
+      out.Delete(dot, (blank >= 0 ? blank : out.GetLength()) - dot);
+    }
+  }
+  return out;
+}
+
+void ZFontTemplate::DrawText(ZDrawer& drawer, const ZControl& control, const ZString& text, double scaleX,
+                             double scaleY) {
+  PrepareFont(scaleX, scaleY);
+  ZColor c = color;
+  if (!control.IsReallyEnabled()) c.alpha = ZTemplateValues::ScaleAlpha(c.alpha, disabledAlpha);
+  const int32_t left = ZTemplateValues::Round(shift.x * scaleX);
+  const int32_t top = ZTemplateValues::Round(shift.y * scaleY);
+  drawer.AlignedTextOut(&font, left, top, ZTemplateValues::Clamp32(int64_t(control.GetWidth()) + left - 1),
+                        ZTemplateValues::Clamp32(int64_t(control.GetHeight()) + top - 1), &text, layout, c, 1);
+}

@@ -1,0 +1,69 @@
+// ZFontTemplate.h
+//
+// How a skinned control draws its text: face, size, style, colour, alignment, offset,
+// disabled alpha and the text transformations (upper case, units or decimals removed,
+// chosen characters made line breaks), read from the control's element and from an
+// optional shared font element (a "fonttemplate" N names the sibling "font" + N, which
+// gives every key the element lacks).
+//
+//   ZFontTemplate font;
+//   font.Load(element);
+//   font.PrepareFont(scaleX, scaleY);                    // the face, loaded on a scale change
+//   font.DrawText(drawer, control, text, scaleX, scaleY);
+//
+// GUI thread; a plain record embedded in each control.
+#pragma once
+
+#include "library/core/string/ZColor.h"
+#include "library/core/string/ZString.h"
+#include "library/gui/fonts/ZFont.h"
+#include "library/gui/graphics/ZPoint.h"
+
+#include <cstdint>
+
+class ZControl;
+class ZDrawer;
+class ZXMLNode;
+
+class ZFontTemplate {
+public:
+  static constexpr uint8_t kDefaultDisabledAlpha = 30;
+
+  // Reads every member from the element and its font element; missing keys take the
+  // defaults (a second Load keeps nothing of the first).
+  void Load(ZXMLNode& element);
+  // The node's "disabledalpha", else its parent's, else 30.
+  static int32_t ReadDisabledAlpha(ZXMLNode& node);
+  // Loads the face when the scale moved by 1e-10 or more or none is loaded (an uninstalled
+  // face falls back to "Roboto"; that one's failure passes); the spacings every time.
+  void PrepareFont(double scaleX, double scaleY);
+  // The text as drawn: " # " as a blank, "^" as a line break, then the flags' changes.
+  ZString TransformText(const ZString& text) const;
+  // The templates' text rule: prepares the font, scales the colour's alpha when the
+  // control is not really enabled and draws the text over the control's paint extent
+  // moved by the shift. The text is drawn as given (callers transform it).
+  void DrawText(ZDrawer& drawer, const ZControl& control, const ZString& text, double scaleX, double scaleY);
+
+  bool spaceIsNewLine = false;
+  bool upperCase = false;
+  bool removeUnits = false;
+  bool removeDecimals = false;
+  ZString spaceChars{" "};
+  ZString faceName{"Roboto"};
+  double height = 20.0;
+  double width = 0.0;
+  bool bold = false;
+  bool italic = false;
+  double spaceBetweenChars = 0.0;
+  int32_t verticalShift = 0;
+  int32_t verticalSpace = 0;
+  ZColor color{0, 0, 0, 255};
+  uint8_t layout = 9;
+  ZPoint shift;
+  uint8_t disabledAlpha = kDefaultDisabledAlpha;
+  double cachedScaleX = 0.0;
+  double cachedScaleY = 0.0;
+  ZFont font;
+  // Faces asked for (ZFont::Set calls), for tests of the scale cache.
+  int32_t faceRequests = 0;
+};
