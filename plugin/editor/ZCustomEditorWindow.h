@@ -64,7 +64,7 @@ public:
   ZPoint referenceSize;              // the last variant's size
   int32_t bottomStretch = 0;
   uint32_t bottomColour = 0;
-  int8_t resizeBorder = 0;           // "ResizingBorderSize"
+  int8_t resizeBorder = 24;          // "ResizingBorderSize" (the control default when absent)
   double scale[2] = {1.0, 1.0};
   double layoutScale[2] = {1.0, 1.0};
   ZRect content;

@@ -155,6 +155,7 @@ TEST(ZCustomEditorLayout, ControlsKeepTheirPlaceOnTheScaledPicture) {
   uint8_t directions = 0;
   l.editor.GetResizable(directions);
   EXPECT_EQ(directions, 3);
+  EXPECT_EQ(l.editor.GetResizeBorderWidth(), 12);  // the default 24
   l.editor.resizeBorder = 8;
   EXPECT_EQ(l.editor.GetResizeBorderWidth(), 4);
   // Rounding ties to even: 8 x 0.3125 = 2.5 gives 2.
