@@ -10,11 +10,60 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
+
+ZBitmap* Decoded(const char* name) {
+  ZSkinPictures::Register();
+  ZPicture* picture = FindPicture(ZSharedResources::Instance().Pictures(), ZString(name));
+  return picture ? picture->GetBitmap() : nullptr;
+}
+
+// Relative luminance of a pixel (sRGB).
+double Luminance(uint32_t argb) {
+  auto channel = [](uint32_t v) {
+    const double c = double(v & 255u) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(argb >> 16) + 0.7152 * channel(argb >> 8) + 0.0722 * channel(argb);
+}
+
+double Contrast(uint32_t a, uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Pixels of one state that are clearly orange (the lit colour), opaque enough to show.
+int32_t LitPixels(const ZBitmap& b, int32_t top, int32_t height) {
+  int32_t n = 0;
+  for (int32_t y = top; y < top + height; ++y)
+    for (int32_t x = 0; x < b.Width; ++x) {
+      const uint32_t p = *b.PixelAt(x, y);
+      const int32_t r = int32_t(p >> 16 & 255u), g = int32_t(p >> 8 & 255u), bl = int32_t(p & 255u);
+      if ((p >> 24) > 128 && r > 180 && r - bl > 100 && g > 100) ++n;
+    }
+  return n;
+}
+
+double MeanLuminance(const ZBitmap& b, int32_t top, int32_t height) {
+  double sum = 0;
+  for (int32_t y = top; y < top + height; ++y)
+    for (int32_t x = 0; x < b.Width; ++x) {
+      const uint32_t p = *b.PixelAt(x, y);
+      sum += Luminance(p) * double(p >> 24) / 255.0;
+    }
+  return sum / double(b.Width * height);
+}
+
 
 TEST(ZSkinPictures, TableHasTheListedSizesAndTypes) {
   struct Case {
@@ -113,6 +162,141 @@ TEST(ZSkinPictures, EveryPictureTheDefinitionNamesIsInTheTable) {
   EXPECT_TRUE(table.count("MeterSliderI"));
   EXPECT_TRUE(table.count("MeterSliderO"));
   EXPECT_FALSE(used.count("plugin"));  // the panel background, not a control's
+}
+
+TEST(ZSkinPictures, KnobStripsLightMoreOfTheirArcFrameByFrame) {
+  struct Case {
+    const char* name;
+    int32_t frames;
+  };
+  for (const Case& c : {Case{"Feed", 51}, Case{"Level", 51}, Case{"Rate", 51}, Case{"Dispersion", 51},
+                        Case{"FeedbackGain", 24}}) {
+    SCOPED_TRACE(c.name);
+    ZBitmap* strip = Decoded(c.name);
+    ASSERT_NE(strip, nullptr);
+    const int32_t frame = strip->Height / c.frames;
+    ASSERT_EQ(frame, strip->Width);
+    int32_t previous = -1;
+    for (int32_t i = 0; i < c.frames; i += c.frames > 30 ? 5 : 3) {
+      const int32_t lit = LitPixels(*strip, i * frame, frame);
+      EXPECT_GT(lit, previous) << "frame " << i;
+      previous = lit;
+    }
+    EXPECT_LT(LitPixels(*strip, 0, frame), frame / 2);
+    EXPECT_GT(LitPixels(*strip, (c.frames - 1) * frame, frame), frame * frame / 40);
+    // Every frame's corners stay transparent (the knob is round).
+    EXPECT_EQ(*strip->PixelAt(0, (c.frames - 1) * frame) >> 24, 0u);
+  }
+}
+
+TEST(ZSkinPictures, TwoStatePicturesAreDarkOffAndLitOn) {
+  for (const char* name : {"Bypass", "Sync", "Freeze", "FeedbackFilter", "Delay1BP", "Delay2BP", "Modulation1BP",
+                           "Modulation2BP", "A", "B", "COPY", "UNDO", "REDO", "PANIC", "L", "R"}) {
+    SCOPED_TRACE(name);
+    ZBitmap* b = Decoded(name);
+    ASSERT_NE(b, nullptr);
+    const int32_t half = b->Height / 2;
+    EXPECT_EQ(LitPixels(*b, 0, half), 0);
+    EXPECT_GT(LitPixels(*b, half, half), b->Width * half / 4);
+    EXPECT_GT(MeanLuminance(*b, half, half), 2.0 * MeanLuminance(*b, 0, half));
+  }
+}
+
+TEST(ZSkinPictures, MultiStateSwitchesLightTheCellOfTheirState) {
+  for (const char* name : {"DUALSWITCH", "oversampling"}) {
+    SCOPED_TRACE(name);
+    ZBitmap* b = Decoded(name);
+    ASSERT_NE(b, nullptr);
+    const int32_t h = b->Height / 4, cell = b->Width / 4;
+    for (int32_t state = 0; state < 4; ++state)
+      for (int32_t i = 0; i < 4; ++i) {
+        const uint32_t middle = *b->PixelAt(i * cell + cell / 2, state * h + 6);
+        const bool lit = (middle >> 16 & 255u) > 180 && (middle & 255u) < 120;
+        EXPECT_EQ(lit, i == state) << "state " << state << " cell " << i;
+      }
+  }
+}
+
+// The rectangle each control of the definition covers on the panel, from its position and
+// its picture's state size (the templates' rules: "size", else "width" and "height", a
+// switch's "count", a knob's square frames, a button's two states).
+struct PanelControl {
+  int32_t left, top, right, bottom;
+  bool bound;
+};
+
+std::vector<PanelControl> PanelControls() {
+  auto text = [](const ZXMLNode& e, const char* key) {
+    ZString v;
+    e.GetAttributeString(v, ZHashedString(key), ZString());
+    return Utf8Of(v);
+  };
+  auto pair = [](const std::string& t) {
+    int32_t a = 0, b = 0;
+    const size_t split = t.find(',');
+    std::from_chars(t.data(), t.data() + split, a);
+    std::from_chars(t.data() + split + 1, t.data() + t.size(), b);
+    return std::pair<int32_t, int32_t>(a, b);
+  };
+  std::vector<PanelControl> out;
+  ZXMLNode definition;
+  ZProductDefinition::Load(definition);
+  for (ZXMLNode* e = definition.GetFirstChild(); e; e = e->GetNext()) {
+    const std::string type = text(*e, "type"), target = text(*e, "target");
+    const bool numeric = !target.empty() && target.find_first_not_of("0123456789") == std::string::npos;
+    const auto [x, y] = pair(text(*e, "pos"));
+    int32_t w = 0, h = 0;
+    if (e->HasAttribute(ZHashedString("size"))) {
+      std::tie(w, h) = pair(text(*e, "size"));
+    } else {
+      std::string picture;
+      for (const char* key : {"image", "imagerotated", "imagearc", "imagebackground", "imagehighlight"})
+        if (picture.empty()) picture = text(*e, key);
+      ZBitmap* b = Decoded(picture.c_str());
+      if (!b) continue;
+      w = b->Width;
+      h = b->Height;
+      if (e->HasAttribute(ZHashedString("height"))) h = std::stoi(text(*e, "height"));
+      else if (e->HasAttribute(ZHashedString("count"))) h /= std::stoi(text(*e, "count"));
+      else if (type == "image" || type == "slider" || e->HasAttribute(ZHashedString("autofillery"))) {
+      } else if (numeric && type.empty()) h = std::min(h, w);
+      else h /= 2;
+      if (e->HasAttribute(ZHashedString("width"))) w = std::stoi(text(*e, "width"));
+    }
+    out.push_back({x, y, x + w - 1, y + h - 1, numeric && type != "analyzer"});
+  }
+  return out;
+}
+
+TEST(ZSkinPictures, BackgroundLabelsEveryBoundControlBesideItAndUnderNone) {
+  ZBitmap* panel = Decoded("plugin");
+  ASSERT_NE(panel, nullptr);
+  const std::vector<PanelControl> controls = PanelControls();
+  ASSERT_EQ(controls.size(), 83u);
+  const uint32_t panelColour = 0xFF0C1B24u;
+  std::vector<bool> covered(size_t(panel->Width) * size_t(panel->Height), false);
+  for (const PanelControl& c : controls)
+    for (int32_t y = std::max(0, c.top); y <= std::min(c.bottom, panel->Height - 1); ++y)
+      for (int32_t x = std::max(0, c.left); x <= std::min(c.right, panel->Width - 1); ++x)
+        covered[size_t(y) * size_t(panel->Width) + size_t(x)] = true;
+  auto inControl = [&](int32_t x, int32_t y) { return bool(covered[size_t(y) * size_t(panel->Width) + size_t(x)]); };
+  // Text pixels (4.5:1 against the panel) never sit under a control.
+  int32_t under = 0;
+  for (const PanelControl& c : controls)
+    for (int32_t y = std::max(0, c.top); y <= std::min(c.bottom, panel->Height - 1); ++y)
+      for (int32_t x = std::max(0, c.left); x <= std::min(c.right, panel->Width - 1); ++x)
+        if (Contrast(*panel->PixelAt(x, y), panelColour) >= 4.5) ++under;
+  EXPECT_EQ(under, 0);
+  // Every bound control has text of that contrast within 120 panel pixels (60 in the
+  // half-size editor), outside every control.
+  for (const PanelControl& c : controls) {
+    if (!c.bound) continue;
+    int32_t text = 0;
+    for (int32_t y = std::max(0, c.top - 120); y <= std::min(c.bottom + 120, panel->Height - 1); ++y)
+      for (int32_t x = std::max(0, c.left - 120); x <= std::min(c.right + 120, panel->Width - 1); ++x)
+        if (!inControl(x, y) && Contrast(*panel->PixelAt(x, y), panelColour) >= 4.5) ++text;
+    EXPECT_GE(text, 30) << "control at " << c.left << "," << c.top;
+  }
 }
 
 } // namespace

@@ -1,5 +1,27 @@
 #include "plugin/editor/ZCustomEditorWindow.h"
 
+#include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/graphics/ZBitmap.h"
+#include "library/gui/pictures/ZImageSet.h"
+#include "library/gui/styles/ZStyle.h"
+#include "plugin/core/ZAudioPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kAlphaBlend = 1;
+constexpr int32_t kCopy = 12;
+
+// Ties to even, held to the 32-bit range.
+int32_t Round(double v) {
+  const double r = std::nearbyint(v);
+  return r >= 2147483647.0 ? 2147483647 : r <= -2147483648.0 ? int32_t(-2147483647 - 1) : int32_t(r);
+}
+
+} // namespace
+
 ZCustomEditorWindow::ZCustomEditorWindow(ZControl* parent, const ZString& id, ZAudioPlugin* plugin, bool secondary)
     : ZPluginEditorWindow(parent, id, plugin), secondary_(secondary) {
   SetCaptionType(0);
@@ -11,4 +33,93 @@ ZCustomEditorWindow::ZCustomEditorWindow(ZControl* parent, const ZString& id, ZA
     menuEvent.Subscribe(this, &ZCustomEditorWindow::OnMainMenu);
     editorEvent.Subscribe(this, &ZCustomEditorWindow::OnEditorEvent);
   }
+}
+
+void ZCustomEditorWindow::ComputeGeometry() {
+  ZStyle* style = GetStyle();
+  const double s = style && style->GetScale() > 0 ? style->GetScale() : 1.0;
+  int32_t w = GetWidth(), h = GetHeight();
+  ZAudioPlugin* plugin = GetPlugin();
+  if (plugin) plugin->SetEditorSize(Round(w / s), Round(h / s));
+  if (plugin && !plugin->IsEditorResizable()) {
+    w = Round(referenceSize.x * scale[0]);
+    h = Round(referenceSize.y * scale[1]);
+    SetFixedSize(w, h);
+  }
+  ZPluginEditorWindow::ComputeGeometry();
+  content = ZRect(0, 0, w - 1, h - 1);
+  const bool variant = background && background->Count() > 0 && referenceSize.x > 0;
+  const double m = variant ? double(w) / referenceSize.x : 1.0;
+  layoutScale[0] = layoutScale[1] = m;
+  for (int32_t i = 0; i < placements.Count(); ++i) {
+    const ZEditorPlacement& p = placements[i];
+    if (!p.control) continue;
+    p.control->pos = ZPoint(Round(p.left * m), Round(p.top * m));
+    p.control->SetFixedSize(Round((double(p.right) - p.left + 1) * m), Round((double(p.bottom) - p.top + 1) * m));
+    if (p.scale) p.scale[0] = p.scale[1] = m;
+  }
+}
+
+int32_t ZCustomEditorWindow::GetResizeBorderWidth() const { return Round(resizeBorder * layoutScale[0]); }
+
+void ZCustomEditorWindow::AdjustSize(int32_t& width, int32_t& height) const {
+  // Without a background the proposal stands (the build guarantees one before showing).
+  if (referenceSize.x <= 0 || referenceSize.y <= 0) return;
+  if (referenceSize.x < referenceSize.y)
+    width = int32_t(int64_t(height) * referenceSize.x / referenceSize.y);
+  else
+    height = int32_t(int64_t(width) * referenceSize.y / referenceSize.x);
+}
+
+int32_t ZCustomEditorWindow::BottomBand(int32_t bottomStretch, int32_t variantHeight, int32_t referenceHeight) {
+  if (bottomStretch <= 0 || referenceHeight <= 0) return 0;
+  return std::max<int32_t>(1, int32_t(int64_t(bottomStretch) * variantHeight / referenceHeight));
+}
+
+void ZCustomEditorWindow::StretchBltWithBottomFill(ZDrawer& drawer, const ZRect& rect, ZBitmap* bitmap, int32_t band,
+                                                   uint32_t bottom, uint8_t alpha, int32_t blendOp) {
+  if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0 || rect.IsEmpty()) return;
+  const int64_t width = rect.Width(), height = rect.Height();
+  const int64_t scaled = std::max<int64_t>(1, (int64_t(bitmap->Height) * width + bitmap->Width / 2) / bitmap->Width);
+  if (scaled >= height) {
+    // Only the rows that land inside the rectangle.
+    const int32_t rows = int32_t(std::clamp<int64_t>(height * bitmap->Height / scaled, 1, bitmap->Height));
+    drawer.StretchBlt(rect.left, rect.top, rect.right, rect.bottom, bitmap, 0, 0, bitmap->Width - 1, rows - 1, alpha,
+                      blendOp);
+    return;
+  }
+  const int32_t end = int32_t(rect.top + scaled - 1);
+  drawer.StretchBlt(rect.left, rect.top, rect.right, end, bitmap, 0, 0, bitmap->Width - 1, bitmap->Height - 1, alpha,
+                    blendOp);
+  band = std::min(band, bitmap->Height);
+  if (band > 0) {
+    drawer.StretchBlt(rect.left, end + 1, rect.right, rect.bottom, bitmap, 0, bitmap->Height - band,
+                      bitmap->Width - 1, bitmap->Height - 1, alpha, blendOp);
+  } else if ((bottom >> 24) != 0) {
+    const uint32_t a = ((bottom >> 24) * (uint32_t(alpha) + 1)) >> 8;
+    drawer.FillRectangle(rect.left, end + 1, rect.right, rect.bottom,
+                         ZColor::FromValue((bottom & 0x00FFFFFFu) | (a << 24)), kAlphaBlend);
+  }
+}
+
+void ZCustomEditorWindow::Paint(ZControlDrawer& drawer) {
+  const int32_t w = GetWidth(), h = GetHeight();
+  if (!background || background->Count() == 0) {
+    drawer.FillRectangle(0, 0, w - 1, h - 1, ZColor::FromValue(0xFF000000u), kAlphaBlend);
+    return;
+  }
+  bool filled = false;
+  const int64_t cw = content.Width(), ch = content.Height();
+  if ((bottomColour >> 24) != 0 && bottomStretch == 0 && (cw < w || ch < h)) {
+    drawer.FillRectangle(0, 0, w - 1, h - 1, ZColor::FromValue(bottomColour), kAlphaBlend);
+    filled = true;
+  }
+  ZBitmap* b = background->GetBitmap(int32_t(cw), true);
+  if (!b || b->Width <= 0 || b->Height <= 0) return;
+  const int32_t band = BottomBand(bottomStretch, b->Height, referenceSize.y);
+  if (filled)
+    drawer.StretchBlt(content.left, content.top, content.right, content.bottom, b, 0, 0, b->Width - 1, b->Height - 1,
+                      255, kCopy);
+  else
+    StretchBltWithBottomFill(drawer, content, b, band, bottomColour, 255, kCopy);
 }

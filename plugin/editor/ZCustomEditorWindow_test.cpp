@@ -1,6 +1,9 @@
 #include "plugin/editor/ZCustomEditorWindow.h"
 
 #include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "library/gui/pictures/ZImageSet.h"
+#include "library/gui/pictures/ZPicture.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -10,6 +13,8 @@
 #include "plugin/core/ZPluginProcessFlags.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -114,6 +119,145 @@ TEST_F(ZCustomEditorEmbedTest, TheEditorOpensInsideTheHostWindowAndClosesAgain) 
     EXPECT_FALSE(w->HasNativeWindow());
   }
   EXPECT_EQ(ZX11Display::ErrorCount(), errorsBefore);
+}
+
+// An editor over a background of one variant of the size, as the build leaves it.
+struct LayoutEditor {
+  LayoutEditor(int32_t width, int32_t height, ZAudioPlugin* plugin = nullptr)
+      : editor(&root, ZString("Editor"), plugin, false) {
+    root.SetFlag(kFlagRootPlaceholder, true);
+    auto* picture = new ZPicture();
+    ZBitmap b(width, height);
+    b.Fill(ZColor(0x20, 0x40, 0x60));
+    picture->SetBitmap(b);
+    variants.Insert(0, picture, true);
+    editor.background = &variants;
+    editor.referenceSize = ZPoint(width, height);
+  }
+  ZControl root{nullptr, ZString()};
+  ZImageSet variants;
+  CountingEditor editor;
+};
+
+TEST(ZCustomEditorLayout, ControlsKeepTheirPlaceOnTheScaledPicture) {
+  LayoutEditor l(2400, 1500);
+  ZProbeControl* knob = new ZProbeControl(&l.editor, ZString("Knob"));
+  double knobScale[2] = {1.0, 1.0};
+  l.editor.placements.Append(ZEditorPlacement{knob, knobScale, 100, 40, 299, 99});
+  l.editor.size = ZPoint(1200, 750);
+  l.editor.ComputeGeometry();
+  EXPECT_EQ(l.editor.layoutScale[0], 0.5);
+  EXPECT_EQ(knob->pos, ZPoint(50, 20));
+  EXPECT_EQ(knob->size, ZPoint(100, 30));
+  EXPECT_EQ(knobScale[0], 0.5);
+  EXPECT_EQ(knobScale[1], 0.5);
+  EXPECT_EQ(l.editor.content, ZRect(0, 0, 1199, 749));
+  uint8_t directions = 0;
+  l.editor.GetResizable(directions);
+  EXPECT_EQ(directions, 3);
+  EXPECT_EQ(l.editor.GetResizeBorderWidth(), 12);  // the default 24
+  l.editor.resizeBorder = 8;
+  EXPECT_EQ(l.editor.GetResizeBorderWidth(), 4);
+  // Rounding ties to even: 8 x 0.3125 = 2.5 gives 2.
+  l.editor.size = ZPoint(750, 469);
+  l.editor.ComputeGeometry();
+  EXPECT_EQ(l.editor.GetResizeBorderWidth(), 2);
+}
+
+TEST(ZCustomEditorLayout, SizeProposalsKeepTheBackgroundsAspectRatio) {
+  struct Case {
+    int32_t referenceWidth, referenceHeight, width, height, expectedWidth, expectedHeight;
+  };
+  for (const Case& c : {Case{2400, 1500, 1000, 1000, 1000, 625}, Case{1000, 2000, 1000, 1000, 500, 1000},
+                        Case{2320, 1600, 1161, 300, 1161, 800}, Case{0, 0, 1000, 1000, 1000, 1000}}) {
+    ZControl root(nullptr, ZString());
+    root.SetFlag(kFlagRootPlaceholder, true);
+    CountingEditor editor(&root, ZString("Editor"), nullptr, false);
+    editor.referenceSize = ZPoint(c.referenceWidth, c.referenceHeight);
+    int32_t w = c.width, h = c.height;
+    editor.AdjustSize(w, h);
+    EXPECT_EQ(w, c.expectedWidth) << c.referenceWidth << "x" << c.referenceHeight;
+    EXPECT_EQ(h, c.expectedHeight) << c.referenceWidth << "x" << c.referenceHeight;
+  }
+}
+
+TEST(ZCustomEditorLayout, SavedSizeFollowsEveryGeometryAndAFixedEditorForcesItsSize) {
+  CustomPlugin plugin;
+  LayoutEditor l(2320, 1600, &plugin);
+  l.editor.size = ZPoint(1000, 690);
+  l.editor.ComputeGeometry();
+  EXPECT_EQ(plugin.GetEditorWidth(), 1000);
+  EXPECT_EQ(plugin.GetEditorHeight(), 690);
+  plugin.SetEditorResizable(false);
+  l.editor.scale[0] = l.editor.scale[1] = 0.5;
+  l.editor.size = ZPoint(700, 500);
+  l.editor.ComputeGeometry();
+  // The size it was given is saved, then the editor takes its own.
+  EXPECT_EQ(plugin.GetEditorWidth(), 700);
+  EXPECT_EQ(l.editor.size, ZPoint(1160, 800));
+  EXPECT_EQ(l.editor.layoutScale[0], 0.5);
+  l.editor.ComputeGeometry();
+  EXPECT_EQ(plugin.GetEditorWidth(), 1160);
+  EXPECT_EQ(plugin.GetEditorHeight(), 800);
+}
+
+TEST(ZCustomEditorLayout, BottomStretchBandFollowsTheVariantsHeight) {
+  EXPECT_EQ(ZCustomEditorWindow::BottomBand(20, 750, 1500), 10);
+  EXPECT_EQ(ZCustomEditorWindow::BottomBand(20, 1500, 1500), 20);
+  EXPECT_EQ(ZCustomEditorWindow::BottomBand(1, 750, 1500), 1);
+  EXPECT_EQ(ZCustomEditorWindow::BottomBand(0, 750, 1500), 0);
+  EXPECT_EQ(ZCustomEditorWindow::BottomBand(-3, 750, 1500), 0);
+}
+
+// Within the drawer's rounding (one or two steps per channel).
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 32; shift += 8)
+    if (std::abs(int32_t(a >> shift & 255u) - int32_t(b >> shift & 255u)) > 2) return false;
+  return true;
+}
+
+// A 4 x 2 picture: red top row, blue bottom row, drawn into an 8 x 8 bitmap (4 rows tall
+// at that width).
+TEST(ZCustomEditorLayout, BelowTheScaledPictureTheLastRowsStretchOrTheBottomColourFills) {
+  ZBitmap picture(4, 2);
+  picture.FillRect(ZRect(0, 0, 3, 0), ZColor(255, 0, 0));
+  picture.FillRect(ZRect(0, 1, 3, 1), ZColor(0, 0, 255));
+  struct Case {
+    int32_t band;
+    uint32_t bottom, expectedBelow;
+  };
+  for (const Case& c : {Case{1, 0xFF00FF00u, 0xFF0000FFu}, Case{0, 0xFF00FF00u, 0xFF00FF00u},
+                        Case{0, 0x00000000u, 0xFFFFFFFFu}}) {
+    ZBitmap target(8, 8);
+    target.Fill(ZColor(255, 255, 255));
+    ZDrawerToZBitmap drawer(&target);
+    ZCustomEditorWindow::StretchBltWithBottomFill(drawer, ZRect(0, 0, 7, 7), &picture, c.band, c.bottom, 255, 12);
+    EXPECT_PRED2(Near, *target.PixelAt(3, 0), 0xFFFF0000u) << c.band;
+    EXPECT_PRED2(Near, *target.PixelAt(3, 3), 0xFF0000FFu) << c.band;
+    for (int32_t y = 4; y < 8; ++y) EXPECT_PRED2(Near, *target.PixelAt(5, y), c.expectedBelow) << c.band << " row " << y;
+  }
+}
+
+TEST(ZCustomEditorLayout, PaintsOpaqueBlackWithoutABackgroundAndThePictureWithOne) {
+  ZControl root(nullptr, ZString());
+  root.SetFlag(kFlagRootPlaceholder, true);
+  CountingEditor editor(&root, ZString("Editor"), nullptr, false);
+  editor.size = ZPoint(16, 10);
+  ZBitmap target(16, 10);
+  target.Fill(ZColor(255, 255, 255));
+  ZDrawerToZBitmap inner(&target);
+  ZControlDrawer drawer(&inner, &editor);
+  editor.Paint(drawer);
+  EXPECT_EQ(*target.PixelAt(0, 0), 0xFF000000u);
+  EXPECT_EQ(*target.PixelAt(15, 9), 0xFF000000u);
+
+  LayoutEditor l(32, 20);
+  l.editor.size = ZPoint(16, 10);
+  l.editor.ComputeGeometry();
+  target.Fill(ZColor(255, 255, 255));
+  ZControlDrawer drawer2(&inner, &l.editor);
+  l.editor.Paint(drawer2);
+  EXPECT_PRED2(Near, *target.PixelAt(8, 5), 0xFF204060u);
 }
 
 } // namespace

@@ -9,32 +9,40 @@
 //     decimals in the C locale, as many as its multiparameter's "BankCount") becomes the
 //     link element's value block of 64-bit little-endian values with "ExtRes" 1, the form
 //     the engine stores.
-//   productdata pictures <out.cpp>
-//     Draws the skin pictures (placeholder artwork: a frame and the state number in each
-//     state) and writes them as ZIMG in each picture's type, embedded as kSkinPictures.
+//   productdata pictures <definition.xml> <configuration.xml> <font folder> <out.cpp>
+//     Draws the skin pictures (ZSkinArt.h) with the Roboto faces of the folder, the panel
+//     background labelled from the definition's controls and the configuration's
+//     multiparameter names, and writes them as ZIMG in each picture's type, embedded as
+//     kSkinPictures.
 //   productdata rotaryir <out.cpp>
 //     Makes the rotary speaker's angle and cabinet impulse-response libraries from their
 //     models (ZRotaryIRGenerator.h), embedded as ZRotaryIRData.
 //
 // Exits non-zero with a message on any failure, leaving no output file behind.
 #include "library/core/string/ZException.h"
+#include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "library/gui/graphics/ZBitmap.h"
 #include "library/io/picture/testing/ZIMGWriter.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/platform/ZPlatformText.h"
 #include "tools/productdata/ZRotaryIRGenerator.h"
+#include "tools/productdata/ZSkinArt.h"
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,12 +190,12 @@ struct PictureLayout {
 };
 
 const PictureLayout kPictures[] = {
-    {"A", 20, 60, 0, 0, 1},
-    {"B", 20, 60, 0, 0, 1},
+    {"A", 20, 60, 0, 0, 2},
+    {"B", 20, 60, 0, 0, 2},
     {"Bypass", 86, 172, 0, 0, 2},
     {"ColourBG", 130, 130, 0, 0, 1},
     {"ColourROT", 130, 130, 0, 0, 1},
-    {"COPY", 70, 60, 0, 0, 1},
+    {"COPY", 70, 60, 0, 0, 2},
     {"db", 26, 18, 0, 0, 1},
     {"Delay1BP", 96, 140, 0, 0, 2},
     {"Delay2BP", 96, 140, 0, 0, 2},
@@ -200,9 +208,9 @@ const PictureLayout kPictures[] = {
     {"FeedbackGainROT", 214, 214, 0, 0, 1},
     {"Freeze", 220, 92, 0, 0, 2},
     {"HP", 42, 54, 0, 0, 1},
-    {"L", 30, 40, 0, 0, 1},
+    {"L", 30, 40, 0, 0, 2},
     {"Level", 98, 4998, 2, 98, 51},
-    {"Logo", 261, 442, 2, 0, 1},
+    {"Logo", 261, 442, 2, 0, 2},
     {"LP", 42, 54, 0, 0, 1},
     {"meterBG", 40, 1240, 1, 0, 1},
     {"meterHL", 40, 1240, 1, 0, 1},
@@ -211,86 +219,166 @@ const PictureLayout kPictures[] = {
     {"Modulation1BP", 176, 140, 0, 0, 2},
     {"Modulation2BP", 176, 140, 0, 0, 2},
     {"oversampling", 226, 240, 0, 0, 4},
-    {"PANIC", 20, 60, 0, 0, 1},
+    {"PANIC", 20, 60, 0, 0, 2},
     {"PanoramaBG", 132, 132, 0, 0, 1},
     {"PanoramaROT", 132, 132, 0, 0, 1},
     {"perc", 20, 18, 0, 0, 1},
     {"plugin", 2320, 1600, 1, 0, 1},
-    {"R", 30, 40, 0, 0, 1},
+    {"R", 30, 40, 0, 0, 2},
     {"Rate", 98, 4998, 2, 0, 51},
-    {"REDO", 70, 60, 0, 0, 1},
+    {"REDO", 70, 60, 0, 0, 2},
     {"Smile", 472, 12342, 2, 0, 51},
     {"Sync", 220, 92, 0, 0, 2},
-    {"UNDO", 70, 60, 0, 0, 1},
+    {"UNDO", 70, 60, 0, 0, 2},
 };
 
-// 3 x 5 digits, one row a byte (bit 2 leftmost).
-const uint8_t kDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
-                                {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
-
-struct Canvas {
-  int32_t width, height;
-  std::vector<uint8_t> pixels;
-  void Put(int32_t x, int32_t y, uint32_t argb) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
-    uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
-    p[0] = uint8_t(argb);
-    p[1] = uint8_t(argb >> 8);
-    p[2] = uint8_t(argb >> 16);
-    p[3] = uint8_t(argb >> 24);
-  }
-  void Fill(int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t argb) {
-    for (int32_t y = y0; y < y0 + h; ++y)
-      for (int32_t x = x0; x < x0 + w; ++x) Put(x, y, argb);
-  }
-};
-
-// Each state: a translucent panel, a frame, and its number in the middle.
-Canvas Draw(const PictureLayout& layout) {
-  Canvas canvas{layout.width, layout.height, std::vector<uint8_t>(size_t(layout.width) * size_t(layout.height) * 4)};
-  const int32_t stateHeight = layout.height / layout.states;
-  const bool opaque = layout.type == 1;
-  for (int32_t s = 0; s < layout.states; ++s) {
-    const int32_t top = s * stateHeight;
-    const uint8_t shade = uint8_t(40 + 150 * s / (layout.states > 1 ? layout.states - 1 : 1));
-    canvas.Fill(0, top, layout.width, stateHeight, (opaque ? 0xFF000000u : 0x60000000u) | 0x0C1B24u);
-    const int32_t border = std::max(1, std::min(layout.width, stateHeight) / 40);
-    const uint32_t frame = 0xFF000000u | uint32_t(shade) << 16 | 0x9B54u;
-    canvas.Fill(0, top, layout.width, border, frame);
-    canvas.Fill(0, top + stateHeight - border, layout.width, border, frame);
-    canvas.Fill(0, top, border, stateHeight, frame);
-    canvas.Fill(layout.width - border, top, border, stateHeight, frame);
-    const std::string number = std::to_string(s);
-    const int32_t digits = int32_t(number.size());
-    const int32_t scale = std::max(1, std::min((layout.width - 4 * border) / (4 * digits), (stateHeight - 4 * border) / 6));
-    const int32_t x0 = (layout.width - (4 * digits - 1) * scale) / 2;
-    const int32_t y0 = top + (stateHeight - 5 * scale) / 2;
-    for (int32_t d = 0; d < digits; ++d)
-      for (int32_t row = 0; row < 5; ++row)
-        for (int32_t col = 0; col < 3; ++col)
-          if (kDigits[number[size_t(d)] - '0'][row] & (4 >> col))
-            canvas.Fill(x0 + (d * 4 + col) * scale, y0 + row * scale, scale, scale, 0xFFEEEEEEu);
-  }
-  return canvas;
+void LoadXML(ZXMLNode& root, const std::string& file) {
+  const std::u16string wide = ZPlatformUtf8ToUtf16(file);
+  root.LoadFromFile(ZString(wide.data(), int32_t(wide.size())));
 }
 
-int Pictures(const std::string& output) {
+std::string Attribute(const ZXMLNode& node, const char* key) {
+  ZString text;
+  node.GetAttributeString(text, ZHashedString(key), ZString());
+  return Utf8(text);
+}
+
+// "x,y" (or "x;y") as two integers; absent or malformed gives 0,0.
+std::pair<int32_t, int32_t> Pair(const std::string& text) {
+  int32_t a = 0, b = 0;
+  const size_t split = text.find_first_of(",;");
+  if (split == std::string::npos) return {0, 0};
+  std::from_chars(text.data(), text.data() + split, a);
+  std::from_chars(text.data() + split + 1, text.data() + text.size(), b);
+  return {a, b};
+}
+
+const PictureLayout* FindLayout(const std::string& name) {
+  for (const PictureLayout& layout : kPictures)
+    if (name == layout.name) return &layout;
+  return nullptr;
+}
+
+// Each control of the definition as the background's label placement sees it: the
+// rectangle its template gives it, the multiparameter its numeric target names.
+std::vector<ZSkinArt::Control> DefinitionControls(const ZXMLNode& definition, int32_t multiParameters) {
+  std::vector<ZSkinArt::Control> controls;
+  for (ZXMLNode* e = definition.GetFirstChild(); e; e = e->GetNext()) {
+    const std::string type = Attribute(*e, "type"), target = Attribute(*e, "target");
+    const auto [x, y] = Pair(Attribute(*e, "pos"));
+    int32_t width = 0, height = 0;
+    if (e->HasAttribute(ZHashedString("size"))) {
+      std::tie(width, height) = Pair(Attribute(*e, "size"));
+    } else {
+      std::string picture;
+      for (const char* key : {"image", "imagerotated", "imagearc", "imagebackground", "imagehighlight"})
+        if (picture.empty()) picture = Attribute(*e, key);
+      const PictureLayout* layout = FindLayout(picture);
+      if (!layout) throw std::runtime_error("a control at " + Attribute(*e, "pos") + " names no known picture");
+      const bool numeric = !target.empty() && target.find_first_not_of("0123456789") == std::string::npos;
+      width = layout->width;
+      height = layout->height;
+      if (e->HasAttribute(ZHashedString("height"))) height = std::stoi(Attribute(*e, "height"));
+      else if (e->HasAttribute(ZHashedString("count"))) height = layout->height / std::max(1, std::stoi(Attribute(*e, "count")));
+      else if (type == "image" || type == "slider" || e->HasAttribute(ZHashedString("autofillery"))) height = layout->height;
+      else if (numeric && type.empty()) height = std::min(layout->height, layout->width);  // square knob frames
+      else height = layout->height / 2;                                                   // two-state buttons
+      if (e->HasAttribute(ZHashedString("width"))) width = std::stoi(Attribute(*e, "width"));
+    }
+    ZSkinArt::Control control;
+    control.rect = ZRect(x, y, x + width - 1, y + height - 1);
+    control.analyzer = type == "analyzer";
+    if (!control.analyzer && type != "lock" && type != "tuner" && !target.empty() &&
+        target.find_first_not_of("0123456789") == std::string::npos) {
+      const int32_t n = std::stoi(target);
+      if (n >= 1 && n <= multiParameters) control.multiParameter = n - 1;
+    }
+    controls.push_back(control);
+  }
+  return controls;
+}
+
+// The multiparameters' names from the engine configuration, by index.
+std::vector<std::string> MultiParameterNames(const ZXMLNode& configuration) {
+  std::vector<std::string> names;
+  for (ZXMLNode* group = configuration.GetFirstChild(); group; group = group->GetNext()) {
+    if (!ZXMLNode::SameName(group->GetName(), ZString("MultiParameters"))) continue;
+    for (ZXMLNode* m = group->GetFirstChild(); m; m = m->GetNext()) {
+      const std::string tag = Utf8(m->GetName());
+      const std::string prefix = "MultiParameter";
+      if (tag.rfind(prefix, 0) != 0) continue;
+      const int32_t index = std::stoi(tag.substr(prefix.size()));
+      if (index < 0 || index > 4096) throw std::runtime_error("multiparameter index out of range: " + tag);
+      if (int32_t(names.size()) <= index) names.resize(size_t(index) + 1);
+      names[size_t(index)] = Attribute(*m, "Name");
+    }
+  }
+  if (names.empty()) throw std::runtime_error("the configuration has no multiparameters");
+  return names;
+}
+
+void Preview(const ZXMLNode& definition, const std::vector<ZSkinArt::Control>& controls,
+             std::vector<std::pair<std::string, ZBitmap>>& drawn, const std::string& path) {
+  auto find = [&](const std::string& name) -> ZBitmap* {
+    for (auto& [n, b] : drawn)
+      if (n == name) return &b;
+    return nullptr;
+  };
+  ZBitmap editor(*find("plugin"));
+  ZDrawerToZBitmap d(&editor);
+  size_t index = 0;
+  for (ZXMLNode* e = definition.GetFirstChild(); e; e = e->GetNext(), ++index) {
+    const ZRect r = controls[index].rect;
+    bool any = false;
+    for (const char* key : {"imagebackground", "image", "imagearc", "imagerotated", "imagehighlight"}) {
+      ZBitmap* b = find(Attribute(*e, key));
+      if (!b || (std::strcmp(key, "imagehighlight") == 0 && e->HasAttribute(ZHashedString("imagebackground")))) continue;
+      const int32_t frames = std::max<int32_t>(1, b->Height / std::max<int64_t>(1, r.Height()));
+      const int32_t top = frames > 8 ? (frames / 2) * int32_t(r.Height()) : 0;
+      d.BitBlt(r.left, r.top, r.right, r.bottom, b, 0, top, 255, 1);
+      any = true;
+    }
+    if (!any && !controls[index].analyzer) d.Rectangle(r.left, r.top, r.right, r.bottom, ZColor(238, 155, 84), 1);
+  }
+  editor.SavePNG(ZString(path.c_str()));
+}
+
+int Pictures(const std::string& definitionFile, const std::string& configurationFile, const std::string& fonts,
+             const std::string& output) {
+  ZXMLNode definition, configuration;
+  LoadXML(definition, definitionFile);
+  LoadXML(configuration, configurationFile);
+  const std::vector<std::string> names = MultiParameterNames(configuration);
+  const std::vector<ZSkinArt::Control> controls = DefinitionControls(definition, int32_t(names.size()));
+  ZSkinArt art(fonts);
   std::ostringstream out;
-  out << "// Made by tools/productdata: the skin pictures as ZIMG, placeholder artwork.\n"
+  out << "// Made by tools/productdata: the skin pictures as ZIMG, drawn by tools/productdata/ZSkinArt.\n"
       << "#include \"product/ZSkinPictures.h\"\n\nnamespace {\n\n";
   std::vector<size_t> sizes;
+  // SORVELIN_SKIN_PREVIEW names a folder that gets every picture as PNG and the panel with
+  // each control's first frame on it ("editor.png"), to look at.
+  const char* preview = std::getenv("SORVELIN_SKIN_PREVIEW");
+  std::vector<std::pair<std::string, ZBitmap>> drawn;
   for (size_t i = 0; i < std::size(kPictures); ++i) {
     const PictureLayout& layout = kPictures[i];
-    const Canvas canvas = Draw(layout);
+    const ZBitmap bitmap = std::strcmp(layout.name, "plugin") == 0
+                               ? art.DrawBackground(layout.width, layout.height, controls, names)
+                               : art.Draw({layout.name, layout.width, layout.height, layout.states});
+    if (preview) {
+      bitmap.SavePNG(ZString((std::string(preview) + "/" + layout.name + ".png").c_str()));
+      drawn.emplace_back(layout.name, bitmap);
+    }
+    const uint8_t* pixels = reinterpret_cast<const uint8_t*>(bitmap.Pixels);
     std::vector<uint8_t> bytes;
-    if (layout.type == 0) bytes = ZIMGWriter::Pixels(layout.width, layout.height, canvas.pixels.data());
-    else if (layout.type == 1) bytes = ZIMGWriter::JPEG(layout.width, layout.height, canvas.pixels.data(), 75);
-    else bytes = ZIMGWriter::JPEGWithAlpha(layout.width, layout.height, layout.frameHeight, canvas.pixels.data(), 75);
+    if (layout.type == 0) bytes = ZIMGWriter::Pixels(layout.width, layout.height, pixels);
+    else if (layout.type == 1) bytes = ZIMGWriter::JPEG(layout.width, layout.height, pixels, 92);
+    else bytes = ZIMGWriter::JPEGWithAlpha(layout.width, layout.height, layout.frameHeight, pixels, 92);
     sizes.push_back(bytes.size());
     out << "// " << layout.name << "\nconst char kPicture" << i << "[] =\n";
     WriteLiteral(out, bytes.data(), bytes.size());
     out << ";\n\n";
   }
+  if (preview) Preview(definition, controls, drawn, std::string(preview) + "/editor.png");
   out << "} // namespace\n\nconst ZSkinPictures::Entry ZSkinPictures::kEntries[ZSkinPictures::kCount] = {\n";
   for (size_t i = 0; i < std::size(kPictures); ++i)
     out << "    {\"" << kPictures[i].name << "\", reinterpret_cast<const uint8_t*>(kPicture" << i << "), " << sizes[i]
@@ -323,10 +411,10 @@ int main(int argc, char** argv) {
   try {
     if (argc == 4 && std::strcmp(argv[1], "definition") == 0) return Definition(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "configuration") == 0) return Configuration(argv[2], argv[3]);
-    if (argc == 3 && std::strcmp(argv[1], "pictures") == 0) return Pictures(argv[2]);
+    if (argc == 6 && std::strcmp(argv[1], "pictures") == 0) return Pictures(argv[2], argv[3], argv[4], argv[5]);
     if (argc == 3 && std::strcmp(argv[1], "rotaryir") == 0) return RotaryIR(argv[2]);
     std::cerr << "usage: productdata definition <definition.xml> <out.cpp> | configuration <configuration.xml> "
-                 "<out.cpp> | pictures <out.cpp> | rotaryir <out.cpp>\n";
+                 "<out.cpp> | pictures <definition.xml> <configuration.xml> <font folder> <out.cpp> | rotaryir <out.cpp>\n";
     return 2;
   } catch (const ZException& e) {
     std::cerr << "productdata: " << Utf8(e.GetMessage()) << "\n";
