@@ -216,7 +216,8 @@ TEST(ProductPatch, BothModulationChainsHoldTheSevenModulesWithTheirSettings) {
                                 {"Phaser 1", "#feedback", lane ? "0.630957" : "0.377624"},
                                 {"Phaser 1", "#rate", "-0.4"},       {"Volume & Panorama 1", "#Gain", "-1"},
                                 {"Ratio 1", "#Ratio", "0"},          {"Reverb 1", "#Size", "0.15"},
-                                {"Reverb 1", "#ReverbTime", "3"}};
+                                {"Reverb 1", "#ReverbTime", "3"},    {"Rotary 1", "#BandLimit1", "2.84949"},
+                                {"Rotary 1", "HighPassType", "HP 12"}, {"Rotary 1", "LowPassType", "LP 12"}};
     for (const Setting& setting : settings)
       EXPECT_EQ(SavedSetting(*nested, setting.module, setting.key), setting.value) << chain << " " << setting.module;
   }

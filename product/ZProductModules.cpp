@@ -5,6 +5,7 @@
 #include "modules/dynamics/ZDynamicsModules.h"
 #include "modules/modulation/ZModulationModules.h"
 #include "modules/reverb/ZReverbModules.h"
+#include "modules/rotary/ZRotaryModules.h"
 #include "modules/utility/ZUtilityModules.h"
 #include "plugin/engine/ZModuleConstructors.h"
 #include "product/ZUnavailableModule.h"
@@ -42,6 +43,7 @@ void ZProductModules::Register() {
     ZDynamicsModules::Register();
     ZModulationModules::Register();
     ZReverbModules::Register();
+    ZRotaryModules::Register();
     for (const Entry& entry : kModuleIds) {
       const ZString id(entry.id);
       if (ZModuleConstructors::Find(id)) continue;

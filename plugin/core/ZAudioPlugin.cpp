@@ -709,9 +709,16 @@ void ShowMeter(ZValueParameter& meter, double r) {
 
 } // namespace
 
+double ZAudioPlugin::MeterDecayOver(int32_t samples) {
+  MeterDecayMemo& memo = meterDecayMemo_;
+  const double factor = GetMeterDecayFactor();
+  if (samples != memo.samples || factor != memo.factor) memo = {factor, samples, std::pow(factor, samples)};
+  return memo.power;
+}
+
 void ZAudioPlugin::DecayMeterExponential(ZValueParameter& meter, double value, int32_t samples) {
   const double p = meter.GetProcessing();
-  ShowMeter(meter, std::max(p * std::pow(GetMeterDecayFactor(), samples), value));
+  ShowMeter(meter, std::max(p * MeterDecayOver(samples), value));
 }
 
 void ZAudioPlugin::DecayMeterLinear(ZValueParameter& meter, double value, int32_t samples) {
@@ -724,7 +731,7 @@ void ZAudioPlugin::DecayMeterLinear(ZValueParameter& meter, double value, int32_
 void ZAudioPlugin::DecayMeterDecibel(ZValueParameter& meter, double value, int32_t samples) {
   const double p = meter.GetProcessing();
   const double b = std::exp(p * 0.11512925464970228);
-  const double a = 1.0 - (1.0 - b) * std::pow(GetMeterDecayFactor(), samples);
+  const double a = 1.0 - (1.0 - b) * MeterDecayOver(samples);
   ShowMeter(meter, std::log(std::max(std::min(a, value), 1e-10)) * 8.685889638065037);
 }
 

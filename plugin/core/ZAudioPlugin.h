@@ -279,12 +279,12 @@ public:
   // after a user edit; 4: its help page; anything else (-1: no choice), or an index
   // outside the table, nothing.
   void ExecuteParameterMenuCommand(int32_t index, int32_t command);
-  // The tag-set definitions every parameter help page starts with.
+  // The tag-set definitions every parameter help page starts with (the toolkit's).
   static const ZString& ParameterHelpTagSets();
   // Runs the menu modally: the chosen row's command, -1 without a choice.
   virtual int32_t RunParameterMenu(ZMenu& menu);
-  // Shows a help page (mark-up) under the caption, owned by `owner`; the report sink
-  // gets it until the information dialog is wired.
+  // Shows a help page (mark-up) under the caption, owned by `owner`: the information
+  // dialog.
   virtual void ShowParameterHelp(ZControl* owner, const ZString& markup, const ZString& caption);
 
   // ---- Editor (ZAudioPluginEditor.cpp) -------------------------------------------------
@@ -349,6 +349,9 @@ public:
   // A previous (-1) or next (+1) preset button: its tag 0 holds the index of the preset
   // id it serves.
   void OnPresetStepButton(int32_t direction, ZControl* button);
+  // The editor's advanced view: controls marked "GUIAdvanced" show only in it.
+  bool IsAdvancedView() const { return advancedView_; }
+  void SetAdvancedView(bool on) { advancedView_ = on; }
   // The window module whose root control parents the editor: the one set here, else the
   // top-level plug-in's host module when that is a window module.
   ZWindowsModule* GetWindowsModule() const;
@@ -998,6 +1001,9 @@ private:
   int32_t InterpolationStep(int32_t done, int32_t maximum);
   void InterpolationEnd();
   int32_t NearestAutomationPoint();
+  // The meters' decay over `samples` (audio thread): blocks keep their length, so the
+  // power is computed again only when it or the rate changes.
+  double MeterDecayOver(int32_t samples);
 
   ZParameterSwitch bypass_;
   ZParameterSelector oversamplingNormal_;
@@ -1007,6 +1013,11 @@ private:
   ZInlineArray<uint8_t, 8> workingEnables_;
 
   ZAudioPlugin* parent_ = nullptr;
+  struct MeterDecayMemo {
+    double factor = -1.0;
+    int32_t samples = -1;
+    double power = 1.0;
+  } meterDecayMemo_;
   uint32_t capabilities_ = kCanSleep;
   uint8_t gainCurveOptions_ = 0;
   int32_t bandIndex_ = 0;
@@ -1174,6 +1185,7 @@ private:
   ZPluginEditorWindow* editorWindow_ = nullptr;
   ZControl* modulationPanel_ = nullptr;
   ZControl* presetBrowser_ = nullptr;
+  bool advancedView_ = false;
   ZWindowsModule* windowsModule_ = nullptr;
   int32_t editorWidth_ = 0;
   int32_t editorHeight_ = 0;

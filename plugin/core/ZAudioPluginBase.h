@@ -367,6 +367,7 @@ public:
   void SetMIDIThru(bool on) { midiThru_.store(on, std::memory_order_relaxed); }
   // The millisecond time of the latest block (ZClock), written by the audio thread.
   void SetProcessingTimeStamp(int64_t milliseconds) { processingTimeStamp_.store(milliseconds, std::memory_order_relaxed); }
+  int64_t GetProcessingTimeStamp() const { return processingTimeStamp_.load(std::memory_order_relaxed); }
   int32_t GetControllerDelay() const { return controllerDelay_; }
   void SetControllerDelay(int32_t samples) { controllerDelay_ = samples; }
 

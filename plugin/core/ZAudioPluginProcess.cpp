@@ -585,7 +585,9 @@ void ZAudioPlugin::PrepareBlock(int32_t) {
 
 void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t frames) {
   ZPluginProcessFlags::Get().currentTempo.store(transport_.tempo, std::memory_order_relaxed);
-  SetProcessingTimeStamp(ZClock::Now());
+  // A hosted module runs inside its host's block: the host's time serves (one clock read
+  // per block, not one per module).
+  SetProcessingTimeStamp(parent_ ? parent_->GetProcessingTimeStamp() : ZClock::Now());
   SetNotYetProcessed(false);
 
   const int32_t stride = GetChannelStride();

@@ -521,6 +521,13 @@ TEST(ZAudioPlugin, MetersDecay) {
   show(-20.0);
   plugin.DecayMeterDecibel(meter, 0.5, 48000);
   EXPECT_NEAR(meter.GetProcessing(), 20.0 * std::log10(0.5), 1e-9);
+
+  // A new rate changes the decay over a block of the same length.
+  plugin.SetSampleRate(96000.0);
+  plugin.Setup();
+  show(1.0);
+  plugin.DecayMeterExponential(meter, 0.0, 48000);
+  EXPECT_NEAR(meter.GetProcessing(), std::exp(-0.5), 1e-9);
   RunGUIEvents();
 }
 
