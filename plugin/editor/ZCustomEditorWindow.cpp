@@ -4,6 +4,7 @@
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/pictures/ZImageSet.h"
 #include "library/gui/styles/ZStyle.h"
+#include "library/io/file/ZFile.h"
 #include "plugin/core/ZAudioPlugin.h"
 
 #include <algorithm>
@@ -122,4 +123,14 @@ void ZCustomEditorWindow::Paint(ZControlDrawer& drawer) {
                       255, kCopy);
   else
     StretchBltWithBottomFill(drawer, content, b, band, bottomColour, 255, kCopy);
+}
+
+void ZCustomEditorWindow::OnWeb(const ZControlEventInfo& /*info*/) { OpenProductWebPage(); }
+
+void ZCustomEditorWindow::OpenProductWebPage() {
+  ZAudioPlugin* plugin = GetPlugin();
+  ZPluginDefinition* definition = plugin ? plugin->GetPluginDefinition() : nullptr;
+  ZString address;
+  if (definition) definition->GetRoot()->GetAttributeString(address, ZHashedString("www"), ZString());
+  ZFile::ExecuteWWW(address);
 }

@@ -38,6 +38,11 @@ public:
 
   bool IsSecondary() const { return secondary_; }
 
+  // The "www" command button: opens the definition's root "www" address (the empty text
+  // when absent, which opens nothing) through the system's opener.
+  void OnWeb(const ZControlEventInfo& info);
+  void OpenProductWebPage();
+
   // Layout as one scalable picture: every placement keeps its place on the background,
   // scaled by the window's width over the reference width; the plug-in's saved editor
   // size follows in unscaled pixels; a fixed-size editor forces the reference size times

@@ -4,6 +4,8 @@
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/pictures/ZImageSet.h"
 #include "library/gui/pictures/ZPicture.h"
+#include "library/platform/ZPlatformText.h"
+#include "library/platform/ZProcess.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -258,6 +262,48 @@ TEST(ZCustomEditorLayout, PaintsOpaqueBlackWithoutABackgroundAndThePictureWithOn
   ZControlDrawer drawer2(&inner, &l.editor);
   l.editor.Paint(drawer2);
   EXPECT_PRED2(Near, *target.PixelAt(8, 5), 0xFF204060u);
+}
+
+// Records the programs started instead of starting them.
+class StartRecorder final : public ZProcess {
+public:
+  StartRecorder() : previous_(ZProcess::Install(this)) {}
+  ~StartRecorder() override { ZProcess::Install(previous_); }
+  int Start(const ZProcessStart& start) override {
+    std::string line = ZPlatformUtf16ToUtf8(start.program);
+    for (const std::u16string& a : start.arguments) line += "|" + ZPlatformUtf16ToUtf8(a);
+    lines.push_back(line);
+    return 0;
+  }
+  std::vector<std::string> lines;
+
+private:
+  ZProcess* previous_;
+};
+
+TEST(ZCustomEditorWeb, TheWwwButtonOpensTheDefinitionsAddressAndNothingWithoutOne) {
+  struct Case {
+    const char* attribute;  // null: none
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"https://example.com/sorvelin", {"xdg-open|https://example.com/sorvelin"}},
+      {nullptr, {}},
+      {"javascript:alert(1)", {}},
+  };
+  for (const Case& c : cases) {
+    CustomPlugin plugin;
+    ZPluginDefinition definition;
+    if (c.attribute) definition.SetAttribute(ZHashedString("www"), ZVariant::FromString(ZString(c.attribute)));
+    plugin.SetPluginDefinition(&definition);
+    ZControl root(nullptr, ZString());
+    root.SetFlag(kFlagRootPlaceholder, true);
+    CountingEditor editor(&root, ZString("Editor"), &plugin, false);
+    StartRecorder recorder;
+    editor.OnWeb({nullptr, &editor, 0});
+    EXPECT_EQ(recorder.lines, c.expected) << (c.attribute ? c.attribute : "(none)");
+    plugin.SetPluginDefinition(nullptr);
+  }
 }
 
 } // namespace

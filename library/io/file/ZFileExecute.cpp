@@ -102,6 +102,8 @@ void ZFile::ExecuteWWW(const ZString& address) {
   ZGuardVoid("ZFile::ExecuteWWW", [&] {
     ZExecuteFileInfo info;
     info.file = address;
+    // Only the opener: an address that names a program on the path is never started.
+    info.shellOnly = true;
     ExecuteFile(info);
   });
 }

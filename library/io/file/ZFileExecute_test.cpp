@@ -68,6 +68,10 @@ TEST(ZFileExecute, WebAddressGoesToTheOpenerUnchanged) {
   recorder.starts.clear();
   ZFile::ExecuteWWW(ZString());
   EXPECT_TRUE(recorder.starts.empty());
+  // A text that is no address and no existing path starts nothing, not even as a program.
+  ZFile::ExecuteWWW("sh");
+  ZFile::ExecuteWWW("javascript:alert(1)");
+  EXPECT_TRUE(recorder.starts.empty());
 }
 
 TEST(ZFileExecute, MailFieldsArePercentEncoded) {
