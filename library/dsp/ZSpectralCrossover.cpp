@@ -17,7 +17,7 @@ double LimitFor(double h) {
 
 } // namespace
 
-float ZTransientDetector::Next(float x) {
+float ZBinTransientDetector::Next(float x) {
   const int32_t length = History.Count();
   if (length <= 0) return 0.0f;
   const double old = History[Index];
@@ -71,7 +71,7 @@ void ZSpectralCrossover::Setup(ZSpectralCrossoverSettings& s) {
   detectors_.resize(size_t(settings_.Channels));
   for (auto& row : detectors_) {
     row.resize(size_t(M));
-    for (ZTransientDetector& d : row) {
+    for (ZBinTransientDetector& d : row) {
       d.Resolution = settings_.TransientResolution;
       d.Release = settings_.TransientRelease;
       d.FrameRate = F;
@@ -109,7 +109,7 @@ void ZSpectralCrossover::SetSplits(int32_t bandCount, double levelSlope, const d
 void ZSpectralCrossover::Reset() {
   ZSpectralProcessor::Reset();
   for (auto& row : detectors_) {
-    for (ZTransientDetector& d : row) {
+    for (ZBinTransientDetector& d : row) {
       std::fill(d.History.begin(), d.History.end(), 0.0f);
       d.Index = 0;
       d.Sum = 0.0;
@@ -199,7 +199,7 @@ void ZSpectralCrossover::ProcessFrame(float** inputSpectra, float** outputSpectr
       std::memcpy(V, L, size_t(M) * sizeof(float));
     }
     if (settings_.Mode == 1 && n >= 2 && c < int32_t(detectors_.size())) {
-      std::vector<ZTransientDetector>& row = detectors_[size_t(c)];
+      std::vector<ZBinTransientDetector>& row = detectors_[size_t(c)];
       for (int32_t k = 0; k < M && k < int32_t(row.size()); ++k) V[k] = row[size_t(k)].Next(V[k]);
     }
     for (int32_t k = 0; k < M; ++k) L[k] = float(8.685889 * std::log(std::max(double(V[k]), 1e-15)));

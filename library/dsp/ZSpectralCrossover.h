@@ -42,7 +42,7 @@ struct ZSpectralCrossoverSettings {
 
 // The transient amount of one bin: the rise of its mean magnitude over a short history,
 // held with a release.
-struct ZTransientDetector {
+struct ZBinTransientDetector {
   double Resolution = 0.0;
   double FrameRate = 0.0;
   double RiseFactor = 0.0;
@@ -83,7 +83,7 @@ public:
   ZInlineArray<double, 8> LowerEdges;
   double SlopeMagnitude = 1.0;
   const ZSpectralCrossoverSettings& Settings() const { return settings_; }
-  ZTransientDetector& Detector(int32_t channel, int32_t bin) { return detectors_[size_t(channel)][size_t(bin)]; }
+  ZBinTransientDetector& Detector(int32_t channel, int32_t bin) { return detectors_[size_t(channel)][size_t(bin)]; }
 
 private:
   void PrepareBandBuffers(int32_t count);
@@ -94,5 +94,5 @@ private:
   std::vector<const float*> pieceInputs_;  // the inputs of one piece of a longer block
   int32_t bandBlock_ = 0;  // samples per band buffer
   int32_t bandFill_ = 0;   // samples band 0's last call left in them
-  std::vector<std::vector<ZTransientDetector>> detectors_;
+  std::vector<std::vector<ZBinTransientDetector>> detectors_;
 };

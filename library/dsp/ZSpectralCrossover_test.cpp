@@ -105,7 +105,7 @@ TEST(ZSpectralCrossoverTest, TransientsGoToTheLastBandAndDecay) {
   ZSpectralCrossover x;
   x.Setup(s);
   x.Reset();
-  ZTransientDetector& d = x.Detector(0, 3);
+  ZBinTransientDetector& d = x.Detector(0, 3);
   EXPECT_GT(d.History.Count(), 1);
   // Steady: amounts near 0, the first band.
   for (int i = 0; i < 2000; ++i) BandGains(x, -20.0);

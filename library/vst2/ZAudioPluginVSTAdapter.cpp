@@ -11,6 +11,7 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZModule.h"
+#include "library/vst2/ZVST2EditorWrapper.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "product/ZPluginFactory.h"
@@ -64,7 +65,17 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(audioMasterCallback host, int32_t
   ReserveMIDILists();
 }
 
-ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() = default;
+ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() {
+  // The editor goes while the plug-in it shows still exists.
+  vst2::AEffEditor* wrapper = getEditor();
+  setEditor(nullptr);
+  delete wrapper;
+}
+
+bool ZAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) {
+  auto* wrapper = dynamic_cast<ZVST2EditorWrapper*>(getEditor());
+  return wrapper && wrapper->RequestSize(width, height);
+}
 
 void ZAudioPluginVSTAdapter::SetHostName(const char* text) {
   ZString name;
@@ -128,4 +139,5 @@ void ZAudioPluginVSTAdapter::Attach(ZAudioPlugin* plugin, const ZString& name, Z
   ReportLatency(plugin->GetReportedLatency());
   suspend();
   DetectHost();
+  if (plugin->HasEditor()) setEditor(new ZVST2EditorWrapper(this));
 }

@@ -105,6 +105,8 @@ public:
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
   void NotifyPresetChanged() override;
+  // The editor's new size to the host (audioMasterSizeWindow); true when it followed.
+  bool ChangeEditorSize(int32_t width, int32_t height) override;
 
   // ---- Read by tests -----------------------------------------------------------------
   const std::vector<ZString>& GetInputPinNames() const { return inputPins_; }

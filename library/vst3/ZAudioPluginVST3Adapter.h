@@ -36,6 +36,7 @@
 
 class ZAudioPlugin;
 class ZModule;
+class ZVST3EditorView;
 
 class ZAudioPluginVST3Adapter : public vst3::EditControllerEx1,
                                 public vst3::IComponent,
@@ -110,6 +111,8 @@ public:
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
   vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
   vst3::tresult openHelp(vst3::TBool onlyCheck) override;
+  // "editor" of a plug-in with an editor: a new view; null otherwise.
+  vst3::IPlugView* createView(vst3::FIDString name) override;
   vst3::tresult openAboutBox(vst3::TBool onlyCheck) override;
 
   // ---- IUnitInfo -------------------------------------------------------------------------
@@ -142,6 +145,8 @@ public:
   void GenerateMIDIEvent(int32_t offset, const uint8_t* bytes) override;
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
+  // The editor's new size to the view's frame; true when the host followed.
+  bool ChangeEditorSize(int32_t width, int32_t height) override;
 
   // ---- Own operations --------------------------------------------------------------------
   // One host parameter change at `offset` of the coming block (audio thread).
@@ -152,6 +157,9 @@ public:
   bool IsActive() const { return active_.load(); }
   bool IsProcessing() const { return processing_.load(); }
   const vst3::ProcessSetup& GetProcessSetup() const { return processSetup_; }
+  // The view created last while it lives; a destroyed view calls ViewGone.
+  ZVST3EditorView* GetView() const { return view_; }
+  void ViewGone(ZVST3EditorView* view);
 
 private:
   struct CachedValue {
@@ -181,6 +189,7 @@ private:
   bool TryTakeSetupGuard();
   void ReleaseSetupGuard() { setupGuard_.store(0, std::memory_order_release); }
 
+  ZVST3EditorView* view_ = nullptr;
   int32_t processMode_ = -1;
   vst3::SpeakerArrangement inputArrangement_ = vst3::SpeakerArr::kStereo;
   vst3::SpeakerArrangement outputArrangement_ = vst3::SpeakerArr::kStereo;

@@ -279,12 +279,12 @@ public:
   // after a user edit; 4: its help page; anything else (-1: no choice), or an index
   // outside the table, nothing.
   void ExecuteParameterMenuCommand(int32_t index, int32_t command);
-  // The tag-set definitions every parameter help page starts with.
+  // The tag-set definitions every parameter help page starts with (the toolkit's).
   static const ZString& ParameterHelpTagSets();
   // Runs the menu modally: the chosen row's command, -1 without a choice.
   virtual int32_t RunParameterMenu(ZMenu& menu);
-  // Shows a help page (mark-up) under the caption, owned by `owner`; the report sink
-  // gets it until the information dialog is wired.
+  // Shows a help page (mark-up) under the caption, owned by `owner`: the information
+  // dialog.
   virtual void ShowParameterHelp(ZControl* owner, const ZString& markup, const ZString& caption);
 
   // ---- Editor (ZAudioPluginEditor.cpp) -------------------------------------------------
@@ -349,6 +349,9 @@ public:
   // A previous (-1) or next (+1) preset button: its tag 0 holds the index of the preset
   // id it serves.
   void OnPresetStepButton(int32_t direction, ZControl* button);
+  // The editor's advanced view: controls marked "GUIAdvanced" show only in it.
+  bool IsAdvancedView() const { return advancedView_; }
+  void SetAdvancedView(bool on) { advancedView_ = on; }
   // The window module whose root control parents the editor: the one set here, else the
   // top-level plug-in's host module when that is a window module.
   ZWindowsModule* GetWindowsModule() const;
@@ -1182,6 +1185,7 @@ private:
   ZPluginEditorWindow* editorWindow_ = nullptr;
   ZControl* modulationPanel_ = nullptr;
   ZControl* presetBrowser_ = nullptr;
+  bool advancedView_ = false;
   ZWindowsModule* windowsModule_ = nullptr;
   int32_t editorWidth_ = 0;
   int32_t editorHeight_ = 0;

@@ -4,20 +4,14 @@
 
 #include "plugin/core/ZAudioPlugin.h"
 
-#include "library/core/module/ZWarningMessage.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/window/ZWindowsModule.h"
+#include "library/io/ui/ZDialogHandler.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
 
-const ZString& ZAudioPlugin::ParameterHelpTagSets() {
-  static const ZString text(
-      "<tagset name=\"name\"><l1><cred></tagset><tagset name=\"shortcut\"><p><cgreen></tagset>"
-      "<tagset name=\"shortcutnop\"><cgreen></tagset><tagset name=\"control\"><cgreen></tagset>"
-      "<tagset name=\"value\"><cgreen></tagset><tagset name=\"reference\"><cred><i></tagset>"
-      "<tagset name=\"symbol\"><cgreen></tagset><tagset name=\"example\"><i></tagset>"
-      "<tagset name=\"range\"><cgreen></tagset><tagset name=\"module\"><b><cred></tagset>");
-  return text;
-}
+// The one process-wide tag-set text that every help page of the toolkit starts with.
+const ZString& ZAudioPlugin::ParameterHelpTagSets() { return ZWindowsModule::HelpTagSets(); }
 
 void ZAudioPlugin::AddParameterMenuRows(int32_t index, std::vector<ZMenuRowDescription>& rows) {
   rows.push_back({ZString("Default value"), ZString("Resets the parameter to its default value."), 116, 1});
@@ -34,8 +28,8 @@ ZString ZAudioPlugin::GetParameterHelpText(int32_t index) {
 
 int32_t ZAudioPlugin::RunParameterMenu(ZMenu& menu) { return menu.ShowModal() == 1 ? menu.chosenValue : -1; }
 
-void ZAudioPlugin::ShowParameterHelp(ZControl* /*owner*/, const ZString& markup, const ZString& /*caption*/) {
-  ShowMessage(markup);
+void ZAudioPlugin::ShowParameterHelp(ZControl* owner, const ZString& markup, const ZString& caption) {
+  ShowInformationDialog(owner, markup, caption);
 }
 
 bool ZAudioPlugin::OnParameterContextMenu(int32_t index, ZControl* control) {

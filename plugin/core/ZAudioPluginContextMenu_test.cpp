@@ -3,6 +3,8 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/window/ZWindowsModule.h"
+#include "library/io/ui/ZDialogHandler.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -39,6 +41,10 @@ public:
     return choice;
   }
   void ShowParameterHelp(ZControl* owner, const ZString& markup, const ZString& caption) override {
+    if (!recordHelp) {
+      ZAudioPlugin::ShowParameterHelp(owner, markup, caption);
+      return;
+    }
     helpOwner = owner;
     helpMarkup = markup;
     helpCaption = caption;
@@ -49,6 +55,7 @@ public:
   ZParameterNumber a, b, c;
   std::vector<int32_t> rows;
   int32_t choice = -1;
+  bool recordHelp = true;
   int helps = 0;
   ZControl* helpOwner = nullptr;
   ZString helpMarkup, helpCaption;
@@ -164,6 +171,30 @@ TEST_F(ZAudioPluginContextMenuTest, HelpShowsTheTagSetsBeforeTheText) {
 } // namespace
 
 namespace {
+
+class InformationRecorder final : public ZDialogHandler {
+public:
+  InformationRecorder() : previous_(Install(this)) {}
+  ~InformationRecorder() override { Install(previous_); }
+  void ShowInformation(ZControl*, const ZString& text, const ZString& title) override {
+    markup = text;
+    caption = title;
+  }
+  ZString markup, caption;
+
+private:
+  ZDialogHandler* previous_;
+};
+
+TEST_F(ZAudioPluginContextMenuTest, HelpGoesToTheInformationDialog) {
+  InformationRecorder dialogs;
+  plugin.recordHelp = false;
+  plugin.ExecuteParameterMenuCommand(plugin.Index(plugin.a), 4);
+  EXPECT_EQ(dialogs.caption, ZString("Help"));
+  ZString expected = ZWindowsModule::HelpTagSets();
+  expected.Append(ZString("<name>Alpha</name> sets the first value."));
+  EXPECT_EQ(dialogs.markup, expected);
+}
 
 TEST_F(ZAudioPluginContextMenuTest, AContextClickOnABoundControlResetsThroughTheMenu) {
   plugin.a.SetValueNormalized(0.9);

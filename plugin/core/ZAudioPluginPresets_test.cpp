@@ -1,10 +1,10 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/string/testing/ZThrownMessage.h"
 #include "library/io/xml/ZXMLNode.h"
-#include "library/platform/ZUserFolders.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/core/ZXMLStoreTree.h"
 #include "plugin/core/testing/ZRecordingHost.h"
+#include "plugin/core/testing/ZTestDocuments.h"
 #include "plugin/core/testing/ZStateTestPlugin.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Documents final : public ZUserFolders {
-public:
-  explicit Documents(std::string path) : path_(std::move(path)), previous_(Install(this)) {}
-  ~Documents() override { Install(previous_); }
-  std::string Path(Folder folder) override { return folder == kDocuments ? path_ : std::string("/nonexistent"); }
-
-private:
-  std::string path_;
-  ZUserFolders* previous_;
-};
+using Documents = ZTestDocuments;
 
 struct Control final : ZPresetControl {
   double value = 0.0;

@@ -55,6 +55,8 @@ private:
   void OnFolderSelected(const ZControlEventInfo& info);
   void OnPresetActivated(const ZControlEventInfo& info);
   void OnButton(const ZClickEventInfo& info);
+  // The selected preset's name into `name`; true when there is one and the user agreed.
+  bool ConfirmSelected(const char* question, ZString& name);
   ZButton* MakeButton(ZControl* parent, const ZString& id, const ZString& text);
   ZListBox* MakeList(ZControl* parent, const ZString& id, const ZString& caption);
   static void SetRows(ZListBox* list, const ZStringArray& names, int32_t selected);

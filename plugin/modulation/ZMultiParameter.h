@@ -41,7 +41,16 @@
 
 class ZAudioPlugin;
 class ZControl;
-class ZMultiParameterSelector;
+class ZOrderEditorTarget;
+// The value of a step or bank selector: an index behind a pointer, a changed flag, and
+// the update that makes the selector follow (the editor's).
+class ZMultiParameterSelector {
+public:
+  virtual ~ZMultiParameterSelector() = default;
+  virtual void Update() {}
+  int32_t* value = nullptr;
+  bool changed = false;
+};
 // One item of a multiparameter's step or bank selector (the editor's).
 class ZMultiParameterSelectorItem {
 public:
@@ -373,8 +382,27 @@ public:
   std::vector<std::unique_ptr<ZMultiParameterSelectorItem>> SelectorItems;
   ZMultiParameter* GroupSwitch = nullptr;
   ZControl* ControlsPanel = nullptr;
+  // Enables, shows or hides every control and moves the selector to the value; without
+  // controls nothing changes.
+  void UpdateControls();
+  // Frees the control list and the selector's items; the controls are the editor's.
   void ClearControls();
+  // The button of a Switch or Trigger control (and of a randomizer): toggles or triggers,
+  // or with a randomizer and no switch time fires one rising edge at once (one undo
+  // step, no parameter change).
+  void OnButtonPress();
+  // The selector picked a step or bank: the value from its index.
+  void OnSelectorChange();
+  // The order editor from "Info" ("name#colour*link;...<help"); false when it is empty.
+  bool FillOrderEditor(ZOrderEditorTarget& editor);
 
+private:
+  // Held within the Value's range, written without notifying.
+  void SetControlValue(double v);
+  // The selector's positions after the first: banks (one fewer without wrapping) or items.
+  int32_t SelectorPositions() const;
+
+public:
   // ---- Own parameters ----------------------------------------------------------------
   ZParameterSwitch Enabled;
   ZParameterSwitch Visible;
