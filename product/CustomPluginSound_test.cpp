@@ -257,7 +257,7 @@ TEST(ProductPatch, ControlsAndTheFollowerAreThePatchs) {
   EXPECT_EQ(Utf8Of(follower.GetLink(0)->ParameterName), "Crossover 1 - Level value");
 }
 
-TEST(ProductPatch, EveryLinkNamesItsParameterExactlyOrWaitsForAMissingModule) {
+TEST(ProductPatch, EveryLinkNamesItsParameterExactly) {
   Product p;
   const std::vector<ZString> missing = ZProductModules::StandInIds();
   int32_t links = 0;
@@ -272,10 +272,13 @@ TEST(ProductPatch, EveryLinkNamesItsParameterExactlyOrWaitsForAMissingModule) {
       }
     }
   }
-  // The Part's 45 controls bring 118 links when every module is in the build; the ones to
-  // parameters of missing modules wait.
-  if (missing.empty()) EXPECT_EQ(links, 118);
-  else EXPECT_LT(links, 118);
+  // Every module of the patch is in the build: none of the 45 controls' 113 links waits.
+  EXPECT_TRUE(std::none_of(missing.begin(), missing.end(), [&](const ZString& id) {
+    for (const char* patched : {"Chorus", "Flanger", "Phaser", "Rotary", "Delay", "Dynamics", "Reverb", "VolPan", "Ratio"})
+      if (id == ZString(patched)) return true;
+    return false;
+  }));
+  EXPECT_EQ(links, 113);
 }
 
 
