@@ -6,6 +6,8 @@
 // ZAudioPluginAAXAdapterChunks.cpp.
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 
+#include "library/aax/ZAAXGUI.h"
+
 #include "library/core/string/ZGuardReport.h"
 #include "library/core/variant/ZBuffer.h"
 #include "library/core/sync/ZTryLock.h"
@@ -17,6 +19,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -289,9 +292,46 @@ void ZAudioPluginAAXAdapter::SendBypassAutomation(bool on) {
 
 void ZAudioPluginAAXAdapter::TouchAutomation(int32_t index, ZParameterTouchEvent& event) {
   // Gestures go to the host through the editor view; without one nothing happens.
-  if (!view_) return;
-  ZGuardReportVoid("ZAudioPluginAAXAdapter::TouchAutomation",
-                [&] { ZAudioPluginInterface::TouchAutomation(index, event); });
+  ZAudioPlugin* plugin = GetAudioPlugin();
+  if (!view_ || !plugin || !plugin->GetEditorWindow()) return;
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::TouchAutomation", [&] {
+    if (index < 0 || index >= plugin->GetHostParameterCount()) return;
+    AAX_IViewContainer* container = view_->GetViewContainer();
+    if (event.kind <= 5 && container) {
+      uint32_t modifiers = 0;
+      container->GetModifiers(&modifiers);
+      char id[16];
+      std::snprintf(id, sizeof(id), "%d", int(index));
+      // Presses and releases of the other buttons carry the secondary-button bit.
+      constexpr uint32_t kSecondaryButton = 0x10;
+      switch (event.kind) {
+      case 0: container->HandleParameterMouseDown(id, modifiers); break;
+      case 1:
+      case 2: container->HandleParameterMouseDown(id, modifiers | kSecondaryButton); break;
+      case 3: container->HandleParameterMouseUp(id, modifiers); break;
+      default: container->HandleParameterMouseUp(id, modifiers | kSecondaryButton); break;
+      }
+    }
+    ZAudioPluginInterface::TouchAutomation(index, event);
+  });
 }
 
-bool ZAudioPluginAAXAdapter::ChangeEditorSize(int32_t, int32_t) { return false; }
+bool ZAudioPluginAAXAdapter::ChangeEditorSize(int32_t width, int32_t height) {
+  ZAudioPlugin* plugin = GetAudioPlugin();
+  if (!view_ || !plugin || !plugin->GetEditorWindow()) return false;
+  ZGuardReportVoid("ZAudioPluginAAXAdapter::ChangeEditorSize", [&] {
+    // A request that re-enters through the host's handling is not sent twice.
+    int32_t idle = 0;
+    if (!AdapterFlag().compare_exchange_strong(idle, 1)) return;
+    struct Unflag {
+      std::atomic<int32_t>& flag;
+      ~Unflag() { flag.store(0); }
+    } unflag{AdapterFlag()};
+    if (AAX_IViewContainer* container = view_->GetViewContainer()) {
+      AAX_Point size{float(height), float(width)};
+      container->SetViewSize(size);
+    }
+  });
+  // The host's container answers later, with a resize of its own.
+  return false;
+}
