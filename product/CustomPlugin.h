@@ -55,8 +55,12 @@ public:
   // The base structures, then the "ignoremultiparameters" list ("Incorrect ignore
   // multiparameters settings." for a number outside 1 .. the count).
   void SetupStructures() override;
-  // No editor until the editor exists.
-  bool HasEditor() override { return false; }
+  // Starts the module's GUI with the definition's four theme colours ("color0" ..
+  // "color3") as the style's main colours; true. A start that fails shows the
+  // installation warning and answers false (the host gets no editor).
+  bool HasEditor() override;
+  // The skin pictures registered, then the product's editor window under `parent`.
+  ZPluginEditorWindow* CreateEditorWindow(ZControl* parent, const ZString& id) override;
 
   // The output ceiling: the ceiling parameter's linear gain, else the base's clip level.
   double GetCeiling();

@@ -12,7 +12,7 @@ std::atomic<bool> ZProductModule::controlMark_{false};
 ZProductModule::ZProductModule() { ZProductModules::Register(); }
 ZProductModule::~ZProductModule() = default;
 
-void ZProductModule::Initialize() { ZModule::Initialize(); }
+void ZProductModule::Initialize() { ZWindowsModule::Initialize(); }
 
 int32_t ZProductModule::SetUp() {
   skinKey_ = ZString("DudIduvevi");

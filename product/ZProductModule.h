@@ -2,20 +2,20 @@
 //
 // The product's module object: created once per process by the first module acquisition
 // (ZModuleAcquire through the factory this class installs) and deleted with the last
-// reference. Until the window system exists it is a plain module whose GUI start does
-// nothing.
+// reference. It is the product's GUI module: the editor starts the GUI subsystem through
+// it (InitGUI) the first time one is asked for.
 //
 //   ZModule* module = ZModuleAcquire("Sorvelin");   // a ZProductModule named "Sorvelin"
 //
 // Construction and Initialize run under the registry's module lock (any thread).
 #pragma once
 
-#include "library/io/module/ZModule.h"
+#include "library/gui/window/ZWindowsModule.h"
 
 #include <atomic>
 #include <cstdint>
 
-class ZProductModule : public ZModule {
+class ZProductModule : public ZWindowsModule {
 public:
   ZProductModule();
   ~ZProductModule() override;

@@ -1,6 +1,7 @@
 #include "library/aax/ZAAXEntry.h"
 
 #include "library/aax/ZAAXGUI.h"
+#include "library/platform/x11/ZX11Display.h"
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 #include "library/io/module/ZModule.h"
 #include "library/platform/aax/testing/ZFakeAAXHost.h"
@@ -241,8 +242,15 @@ TEST(ZAAXEntry, CreationCallbacksMakeAdaptersAndViewsHoldingOneModuleReference) 
   ASSERT_NE(dynamic_cast<ZAAXGUI*>(gui.get()), nullptr);
   EXPECT_EQ(held.module->GetReferenceCount(), references + 2);
   EXPECT_EQ(gui->Initialize(instance.get()), AAX_SUCCESS);
+  // The contents build the product's editor where its GUI can start (a display).
   AAX_Point size{0, 0};
-  EXPECT_EQ(gui->GetViewSize(&size), AAX_ERROR_NULL_OBJECT);
+  if (ZX11Display::IsAvailable()) {
+    ASSERT_EQ(gui->GetViewSize(&size), AAX_SUCCESS);
+    EXPECT_GT(size.horz, 0.0f);
+    EXPECT_GT(size.vert, 0.0f);
+  } else {
+    EXPECT_EQ(gui->GetViewSize(&size), AAX_ERROR_NULL_OBJECT);
+  }
   gui.reset();
   instance.reset();
   EXPECT_EQ(held.module->GetReferenceCount(), references);

@@ -137,7 +137,8 @@ void ZAudioPluginVSTAdapter::Attach(ZAudioPlugin* plugin, const ZString& name, Z
   programsAreChunks(true);
   isSynth(plugin->HasMIDIInput() && (channels == 0 || inputBuses == 0));
   ReportLatency(plugin->GetReportedLatency());
+  // Always offered: asking the plug-in now would start its GUI in every instance.
+  setEditor(new ZVST2EditorWrapper(this));
   suspend();
   DetectHost();
-  if (plugin->HasEditor()) setEditor(new ZVST2EditorWrapper(this));
 }

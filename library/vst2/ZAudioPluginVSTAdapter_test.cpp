@@ -201,7 +201,7 @@ TEST(ZAudioPluginVSTAdapter, TheEffectRecordDescribesThePlugin) {
   EXPECT_EQ(e.numInputs, 2);
   EXPECT_EQ(e.numOutputs, 2);
   // No editor until there is one; never double precision.
-  EXPECT_EQ(e.flags, effFlagsCanReplacing | effFlagsProgramChunks);
+  EXPECT_EQ(e.flags, effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks);
   EXPECT_EQ(e.uniqueID, kTestId);
   EXPECT_EQ(e.version, 1);
   EXPECT_EQ(e.initialDelay, 0);

@@ -63,16 +63,19 @@ protected:
   ZX11TestClient client;
 };
 
-TEST_F(ZVST2EditorWrapperTest, TheEffectHasAnEditorOnlyWhenThePluginHasOne) {
+TEST_F(ZVST2EditorWrapperTest, APluginWithoutAnEditorOffersNoneToOpen) {
   EXPECT_NE(effect->flags & effFlagsHasEditor, 0);
   EditorHost other;
   g_editorHost = &other;
   auto* plain = new ZAudioPluginVSTAdapter(&EditorHostCallback, 0x54657374);
   plain->Attach(new ZEditorTestPlugin(false), ZString("Plain"), nullptr);
   AEffect* e = plain->getAeffect();
-  EXPECT_EQ(e->flags & effFlagsHasEditor, 0);
+  // The flag is set before the plug-in is asked (that would start its GUI); the
+  // rectangle and the opening then answer that there is none.
   ERect* rect = reinterpret_cast<ERect*>(1);
   EXPECT_EQ(e->dispatcher(e, effEditGetRect, 0, 0, &rect, 0), 0);
+  EXPECT_EQ(rect, nullptr);
+  EXPECT_FALSE(plain->ChangeEditorSize(300, 200));
   e->dispatcher(e, effClose, 0, 0, nullptr, 0);
   g_editorHost = &host;
 }

@@ -89,3 +89,17 @@ sound_checks() {
   cmp -s "$work/again.wav" "$work/impulse.wav" && fail "state: six controls changed nothing"
   return 0
 }
+
+# The editor inside the host: opened at its default size (100 %: half the background
+# picture), embedded as a native child window and painted (not one colour), then the
+# host's open/close cycles with and without audio. plughost runs itself under a virtual
+# display when none is set.
+editor_checks() {
+  local shown
+  shown=$(json editor "$@" --screenshot "$work/editor.png" --wait 1)
+  expect "$shown" '"editor_width": 1160, "editor_height": 800' "editor"
+  expect "$shown" '"blank": false' "editor"
+  expect_re "$shown" '"native_child_windows": [1-9]' "editor"
+  "$plughost" stress "$@" --cases editor >"$work/editor-stress" 2>&1 ||
+    fail "editor stress: $(grep '^{' "$work/editor-stress" | grep -v '"status": "pass"' | head -3)"
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The independent host (tools/plughost) judges the bundle's Sorvelin.so as a VST 2.4
 # effect, as a DAW would load it: the effect record and its answers, the product's sound,
-# the state chunk and the fxp program round trips, and the stress cases. Non-zero with a
+# the editor, the state chunk and the fxp program round trips, and the stress cases. Non-zero with a
 # message on the first failed check. An instrumented library (the sanitizer build) runs
 # with its runtime preloaded.
 #   tools/bundle/plughost_vst2.sh PLUGHOST BUNDLE.vst3
@@ -21,7 +21,7 @@ expect_re "$info" '"vst_version": 2400[,}]' "info"
 expect "$info" '"can_replacing": true' "info"
 expect "$info" '"program_chunks": true' "info"
 expect "$info" '"can_double_replacing": false' "info"
-expect "$info" '"has_editor": false' "info"
+expect "$info" '"has_editor": true' "info"
 expect_re "$info" '"version": 1[,}]' "info"
 expect "$info" '"vendor_string": "VeltraneDigital"' "info"
 expect "$info" '"effect_name": "Sorvelin"' "info"
@@ -42,6 +42,7 @@ for name in "Dry (Global)" "Time (Delay 1)" "FeedbackFilter(Delay1)" "Dispersion
 done
 
 sound_checks "$library" --format vst2
+editor_checks "$library" --format vst2
 # A mono host on the stereo bus: the dry impulse on its one channel.
 processed=$(json process "$library" --format vst2 --layout mono --impulse --length 0.25 --out "$work/mono.wav")
 expect "$processed" '"layout": "mono"' "process (mono)"

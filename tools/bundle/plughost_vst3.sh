@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The independent host (tools/plughost) judges the built bundle Sorvelin.vst3 as a DAW
 # would: its factory and class, parameters, buses and latency, the product's sound (the
-# dry impulse and its echoes), the state and preset round trips, and the stress cases.
+# dry impulse and its echoes), the editor, the state and preset round trips, and the stress cases.
 # Non-zero with a message on the first failed check. An instrumented bundle (the
 # sanitizer build) runs with its runtime preloaded.
 #   tools/bundle/plughost_vst3.sh PLUGHOST BUNDLE.vst3
@@ -21,6 +21,7 @@ expect "$info" '"sdk_version": "VST 3.6.5"' "info"
 expect "$info" '"cardinality": 2147483647' "info"
 expect "$info" '"class_flags": 0' "info"
 expect "$info" '"latency_samples": 0' "info"
+expect "$info" '"has_editor": true' "info"
 expect "$info" '"num_params": 174' "info"
 expect "$info" '"id": "0", "name": "Dry (Global)"' "info"
 expect "$info" '"name": "Bypass"' "info"
@@ -31,6 +32,7 @@ grep -qE '"flags": 16[,}]' <<<"$info" || fail "info: factory flags are not 16"
 grep -q '"MIDI CC 130"' <<<"$info" && fail "info: more than one channel of controllers"
 
 sound_checks "$bundle"
+editor_checks "$bundle"
 
 "$plughost" state-roundtrip "$bundle" --rounds 3 --check-audio >"$work/roundtrip" 2>&1 ||
   fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -v '"mismatches": 0' | head -3)"
