@@ -190,8 +190,12 @@ stage_plughost() {
   step build build_in "$optimised" plain sorvelin_gaintest
   step run tools/devhost/plughost_checks.sh "$plughost" "$optimised/SorvelinGainTest.vst3"
   step build-bundle build_in "$optimised" plain sorvelin_bundle
+  # The bundle's checks open its editor, which needs a display.
+  step x-server start_x_server
   step run-bundle tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3"
   step run-bundle-vst2 tools/bundle/plughost_vst2.sh "$plughost" "$optimised/Sorvelin.vst3"
+  stop_x_server
+  unset DISPLAY XAUTHORITY
 }
 
 # Each benchmark once, on small inputs: it must run, its timing is not judged here. The
