@@ -91,6 +91,8 @@ void ZSystemFontList::ReScan() {
 }
 
 void ZSystemFontList::Scan() {
+  // A rescan replaces the list: records of faces since removed must not be found first.
+  records_.Clear();
   ZFontFolderLister& lister = ZFontFolderLister::Get();
   ZStringArray files;
   lister.ListFontFiles(ZModule::GetDataPath_Global("Fonts"), files);

@@ -161,6 +161,25 @@ TEST(SystemFontList, CachedFilesAreNotOpenedAgainAndDeletedOnesVanish) {
   EXPECT_EQ(rewritten.GetChildCount(), 2);
 }
 
+TEST(SystemFontList, ARescanReplacesTheListAndAnotherOwnersEngineGetsFreshRoots) {
+  {
+    ZFontTestRoots first({"Roboto-Regular.ttf", "Roboto-Bold.ttf"});
+    // Another owner keeps the engine running past these roots.
+    ZFont::InitializeLibrary();
+    ZFont::ScanSystemFontsOnce();
+    EXPECT_EQ(ZFont::GetInstalledFonts().Count(), 2);
+    std::filesystem::remove(first.FontsFolder() + "/Roboto-Bold.ttf");
+    ZFont::ReScanSystemFonts();
+    EXPECT_EQ(ZFont::GetInstalledFonts().Count(), 1);
+  }
+  ZFontTestRoots second({"Roboto-Regular.ttf"});
+  ZFontRecord record;
+  ZFont::FindSystemFont(ZString("Roboto"), false, false, true, record);
+  EXPECT_TRUE(std::filesystem::exists(Utf8Of(record.Path)));
+  EXPECT_EQ(Utf8Of(record.Path).rfind(second.FontsFolder(), 0), 0u);
+  ZFont::FinalizeLibrary();
+}
+
 TEST(SystemFontList, TwoFilesOfOneFaceBothCountTheCachedFirst) {
   ZFontTestRoots roots({"Roboto-Regular.ttf"});
   ZFont::ScanSystemFontsOnce();

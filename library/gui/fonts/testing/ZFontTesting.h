@@ -4,6 +4,7 @@
 #pragma once
 
 #include "library/gui/fonts/ZFont.h"
+#include "library/gui/fonts/ZSystemFontList.h"
 #include "library/gui/fonts/ZFreeType.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
@@ -28,8 +29,14 @@ public:
     std::filesystem::create_directories(user_);
     for (const char* face : faces) AddFont(face);
     ZFont::InitializeLibrary();
+    // Another owner (a GUI module kept for a whole benchmark run) may keep the engine
+    // running: its list was scanned under other roots, so these roots start a fresh one.
+    ZFont::GetInstalledFonts().Clear();
   }
-  ~ZFontTestRoots() { ZFont::FinalizeLibrary(); }
+  ~ZFontTestRoots() {
+    ZFont::GetInstalledFonts().Clear();
+    ZFont::FinalizeLibrary();
+  }
 
   std::string FontsFolder() const { return global_ + "/Fonts"; }
   std::string CachePath() const { return user_ + "/SystemFonts11all.cache"; }
