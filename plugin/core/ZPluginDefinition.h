@@ -88,6 +88,9 @@ public:
 
   // A decimal integer root attribute, or fallback when it is missing.
   int32_t GetRootInt(const ZHashedString& key, int32_t fallback);
+  // The root's "presetfoldersshow" (0 when absent): the main preset display shows the
+  // folder before the name.
+  int32_t ShowsPresetFolders() { return GetRootInt("presetfoldersshow", 0); }
   // Sizes both slot arrays to "publicmulti" (default 0) and limits the oversampling
   // exponent to the one of "maxoversampling" (default 8).
   void ConfigureFromRoot();

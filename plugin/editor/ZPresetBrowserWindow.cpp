@@ -8,6 +8,7 @@
 #include "library/gui/controls/ZListBox.h"
 #include "library/gui/controls/ZListItem.h"
 #include "library/gui/controls/ZListItemArray.h"
+#include "library/gui/controls/ZPanel.h"
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/io/file/ZFile.h"
@@ -59,7 +60,7 @@ ZPresetBrowserWindow::ZPresetBrowserWindow(ZControl* parent, ZAudioPlugin* plugi
 
   ZControl* presetColumn = this;
   if (foldersShown_) {
-    auto* folderColumn = new ZControl(this, ZString("FolderColumn"));
+    auto* folderColumn = new ZPanel(this, ZString("FolderColumn"), false);
     folderList_ = MakeList(folderColumn, ZString("Folders"), ZString("Folders"));
     folderList_->selectEvent.Subscribe(this, &ZPresetBrowserWindow::OnFolderSelected);
     auto* folderButtons = new ZSideLayout(folderColumn, ZSideLayout::kBottom);
@@ -68,7 +69,7 @@ ZPresetBrowserWindow::ZPresetBrowserWindow(ZControl* parent, ZAudioPlugin* plugi
     folderColumn->SetClientControl(folderList_);
     auto* columns = new ZSideLayout(this, ZSideLayout::kLeft);
     columns->Add(folderColumn);
-    presetColumn = new ZControl(this, ZString("PresetColumn"));
+    presetColumn = new ZPanel(this, ZString("PresetColumn"), false);
     SetClientControl(presetColumn);
   }
   presetList_ = MakeList(presetColumn, ZString("PresetList"), foldersShown_ ? ZString("Presets") : ZString());

@@ -3,12 +3,14 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZListBox.h"
+#include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/testing/ZTestDocuments.h"
+#include "plugin/editor/ZPresetNameControl.h"
 
 #include <gtest/gtest.h>
 
@@ -193,17 +195,64 @@ TEST_F(ZPresetBrowserTest, AStepButtonStepsThePresetIdOfItsTag) {
   EXPECT_EQ(definition.names[0][0], ZString("INIT"));
 }
 
+// The preset name display, with the browser it opens.
+TEST_F(ZPresetBrowserTest, TheNameDisplayShowsFolderAndNameOnlyForTheMainId) {
+  definition.Set("presetfoldersshow", "1");
+  definition.folders[0][0] = ZString("Pads");
+  definition.names[0][0] = ZString("Lead");
+  definition.folders[0][1] = ZString("Bass");
+  definition.names[0][1] = ZString("Lead");
+  ZPresetNameControl main(module->GetRootControl(), ZString("Name"), &plugin);
+  ZPresetNameControl sub(module->GetRootControl(), ZString("SubName"), &plugin);
+  sub.SetPresetId(ZString("Lead"));
+  EXPECT_EQ(main.GetDisplayText(), ZString("Pads / Lead"));
+  EXPECT_EQ(sub.GetDisplayText(), ZString("Lead"));
+  main.upperCase = true;
+  EXPECT_EQ(main.GetDisplayText(), ZString("PADS / LEAD"));
+  definition.names[0][0] = ZString();
+  EXPECT_EQ(main.GetDisplayText(), ZString());
+  definition.Set("presetfoldersshow", "0");
+  definition.names[0][0] = ZString("Lead");
+  EXPECT_EQ(main.GetDisplayText(), ZString("LEAD"));
+  // An unknown id shows nothing.
+  sub.SetPresetId(ZString("Nowhere"));
+  EXPECT_EQ(sub.GetDisplayText(), ZString());
+}
+
+TEST_F(ZPresetBrowserTest, AnAltClickOpensTheMainBrowserButRandomizesASubPreset) {
+  definition.Set("presetfolders", "0");
+  ZPresetNameControl main(module->GetRootControl(), ZString("Name"), &plugin);
+  main.Activate(0x20);
+  ASSERT_NE(plugin.GetPresetBrowser(), nullptr);
+  EXPECT_EQ(static_cast<ZPresetBrowserWindow*>(plugin.GetPresetBrowser())->GetPresetId(), ZString());
+  plugin.DestroyEditorContents();
+  ZPresetNameControl sub(module->GetRootControl(), ZString("SubName"), &plugin);
+  sub.SetPresetId(ZString("Lead"));
+  sub.Activate(0x20);
+  EXPECT_EQ(plugin.GetPresetBrowser(), nullptr);
+  sub.Activate(0x30);
+  EXPECT_EQ(plugin.GetPresetBrowser(), nullptr);
+  sub.Activate(0);
+  EXPECT_NE(plugin.GetPresetBrowser(), nullptr);
+}
+
 class ZPresetBrowserWindowTest : public ZPresetBrowserTest {
 protected:
   void SetUp() override {
     ZGUITest::SetUp();
+    previousFactory_ = ZStyle::SetFactory(&ZControlTestStyle::Make);
     if (ZDisplayRequiredButMissing()) return;
     InitGUI();
     ASSERT_TRUE(host.Open());
     plugin.SetWindowsModule(module.get());
     plugin.SetPluginDefinition(&definition);
   }
+  void TearDown() override {
+    ZPresetBrowserTest::TearDown();
+    ZStyle::SetFactory(previousFactory_);
+  }
   ZX11TestClient host;
+  ZStyle::Factory previousFactory_ = nullptr;
 };
 
 TEST_F(ZPresetBrowserWindowTest, TheBrowserShowsItsRowsWhereTheLayoutPutsThem) {
@@ -216,8 +265,10 @@ TEST_F(ZPresetBrowserWindowTest, TheBrowserShowsItsRowsWhereTheLayoutPutsThem) {
   ASSERT_NE(browser, nullptr);
   const uint64_t native = Service()->GetNativeHandle(browser);
   ASSERT_NE(native, 0u);
-  Gui()->OnTimer();
-  PumpUntil([] { return false; }, 5);
+  for (int i = 0; i < 3; ++i) {
+    Gui()->OnTimer();
+    PumpUntil([] { return false; }, 10);
+  }
   int32_t x = 0, y = 0, w = 0, h = 0;
   ASSERT_TRUE(host.Geometry(native, x, y, w, h));
   EXPECT_EQ(w, 300);
