@@ -10,17 +10,21 @@
 
 SORVELIN_KERNEL_POINTER(ZBiquadFloatFn, BiquadFloat, BiquadFloatSse2, BiquadFloatAvx2, BiquadFloatAvx512);
 SORVELIN_KERNEL_POINTER(ZBiquadDoubleFn, BiquadDouble, BiquadDoubleSse2, BiquadDoubleAvx2, BiquadDoubleAvx512);
-SORVELIN_KERNEL_POINTER(ZBiquadFloatSaturatedFn, BiquadFloatSaturated, BiquadFloatSaturatedScalar);
-SORVELIN_KERNEL_POINTER(ZOnePoleFloatFn, OnePoleFloat, OnePoleFloatPairs);
+SORVELIN_KERNEL_POINTER(ZBiquadFloatSaturatedFn, BiquadFloatSaturated, BiquadFloatSaturatedScalar,
+                        BiquadFloatSaturatedAvx2, BiquadFloatSaturatedAvx512);
+SORVELIN_KERNEL_POINTER(ZOnePoleFloatFn, OnePoleFloat, OnePoleFloatPairs, OnePoleFloatAvx2, OnePoleFloatAvx512);
 SORVELIN_KERNEL_POINTER(ZBiquadPairDoubleFn, BiquadPairDouble, BiquadPairDoubleSse2, BiquadPairDoubleAvx2,
                         BiquadPairDoubleAvx512);
 SORVELIN_KERNEL_POINTER(ZFilterCascadeFn, ProcessFilterCascade, ProcessFilterCascadeSse2, ProcessFilterCascadeAvx2,
                         ProcessFilterCascadeAvx512);
 SORVELIN_KERNEL_POINTER(ZFilterCascadeIndirectFn, ProcessFilterCascadeIndirect, ProcessFilterCascadeIndirectSse2,
                         ProcessFilterCascadeIndirectAvx2, ProcessFilterCascadeIndirectAvx512);
-SORVELIN_KERNEL_POINTER(ZCombineBiquadPairFn, CombineBiquadPair, CombineBiquadPairScalar);
-SORVELIN_KERNEL_POINTER(ZBuildBiquadBlockMatrixFn, BuildBiquadBlockMatrix, BuildBiquadBlockMatrixScalar);
-SORVELIN_KERNEL_POINTER(ZBuildBiquadPairBlockMatrixFn, BuildBiquadPairBlockMatrix, BuildBiquadPairBlockMatrixScalar);
+SORVELIN_KERNEL_POINTER(ZCombineBiquadPairFn, CombineBiquadPair, CombineBiquadPairScalar, CombineBiquadPairAvx2,
+                        CombineBiquadPairAvx512);
+SORVELIN_KERNEL_POINTER(ZBuildBiquadBlockMatrixFn, BuildBiquadBlockMatrix, BuildBiquadBlockMatrixScalar,
+                        BuildBiquadBlockMatrixAvx2, BuildBiquadBlockMatrixAvx512);
+SORVELIN_KERNEL_POINTER(ZBuildBiquadPairBlockMatrixFn, BuildBiquadPairBlockMatrix, BuildBiquadPairBlockMatrixScalar,
+                        BuildBiquadPairBlockMatrixAvx2, BuildBiquadPairBlockMatrixAvx512);
 
 using namespace zbiquad;
 

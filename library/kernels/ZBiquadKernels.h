@@ -164,4 +164,14 @@ double OnePoleFloatPairs(float* out, const float* in, int count, double a, doubl
 ZBIQUAD_KERNEL_COPIES(Sse2)
 ZBIQUAD_KERNEL_COPIES(Avx2)
 ZBIQUAD_KERNEL_COPIES(Avx512)
-#undef ZBIQUAD_KERNEL_COPIES
+// The small kernels' AVX copies; the SSE2 level runs the written-out references.
+#define ZBIQUAD_AVX_KERNEL_COPIES(S)                                                                               \
+  int BiquadFloatSaturated##S(const ZBiquadFilter* stage, BiquadState* state, const float* in, float* out,        \
+                              int count, double amount);                                                         \
+  double OnePoleFloat##S(float* out, const float* in, int count, double a, double b, double y);                   \
+  ZFilterPairState* CombineBiquadPair##S(ZFilterPairState* pair, const ZBiquadFilter* first,                     \
+                                         const ZBiquadFilter* second);                                           \
+  void BuildBiquadBlockMatrix##S(ZBiquadFilter* stage);                                                          \
+  void BuildBiquadPairBlockMatrix##S(ZFilterPairState* pair);
+ZBIQUAD_AVX_KERNEL_COPIES(Avx2)
+ZBIQUAD_AVX_KERNEL_COPIES(Avx512)

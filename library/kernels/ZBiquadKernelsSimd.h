@@ -9,6 +9,7 @@
 #include "library/kernels/ZBiquadStep.h"
 #include "library/kernels/ZFilterCascadeKernels.h"
 
+#include <cmath>
 #include <cstring>
 
 using namespace zbiquad;
@@ -106,7 +107,7 @@ template <class T>
 ZSIMD_INLINE void SectionBlocks(ZBiquadFilter* stage, History& h, const T* in, T* out, int n) {
   if (__atomic_load_n(&stage->Changed, __ATOMIC_ACQUIRE) != 0 ||
       __atomic_load_n(&stage->BlockMatrices, __ATOMIC_ACQUIRE) == nullptr)
-    BuildBiquadBlockMatrixScalar(stage);
+    ZSIMD_COPY(BuildBiquadBlockMatrix)(stage);
   const Coefficients c = Coefficients::Of(*stage);
   const double* m = stage->BlockMatrices;
   const __m256d my2 = _mm256_load_pd(m), my1 = _mm256_load_pd(m + 4), mu0 = _mm256_load_pd(m + 8),
@@ -176,17 +177,20 @@ void ZSIMD_COPY(BiquadDouble)(ZBiquadFilter* stage, BiquadState* state, const do
 }
 
 void ZSIMD_COPY(BiquadPairDouble)(ZFilterPairState* pair, double* history8, double* signal, int count) {
+#if !defined(ZSIMD_SSE2)
+  // A stale matrix is refreshed even for no samples, so the next block finds it current.
+  if (__atomic_load_n(&pair->Stale, __ATOMIC_ACQUIRE) != 0) {
+    pair->Lock.Lock();
+    if (__atomic_load_n(&pair->Stale, __ATOMIC_RELAXED) != 0)
+      ZSIMD_COPY(BuildBiquadPairBlockMatrix)(pair);
+    pair->Lock.Unlock();
+  }
+#endif
   if (count <= 0) return;
   const PairCoefficients c = PairCoefficients::Of(*pair);
   PairHistory h = PairHistory::Of(history8);
   int i = 0;
 #if !defined(ZSIMD_SSE2)
-  if (__atomic_load_n(&pair->Stale, __ATOMIC_ACQUIRE) != 0) {
-    pair->Lock.Lock();
-    if (__atomic_load_n(&pair->Stale, __ATOMIC_RELAXED) != 0)
-      BuildBiquadPairBlockMatrixScalar(pair);
-    pair->Lock.Unlock();
-  }
   const double* m = pair->Matrix;
   __m256d col[12];
   for (int k = 0; k < 12; ++k) col[k] = _mm256_load_pd(m + 4 * k);
@@ -226,6 +230,159 @@ void ZSIMD_COPY(BiquadPairDouble)(ZFilterPairState* pair, double* history8, doub
   for (; i < count; ++i) signal[i] = c.Step(h, signal[i]);
   h.Store(history8);
 }
+
+#if !defined(ZSIMD_SSE2)
+
+// The AVX copies of the small filter kernels. Both levels run the soft-feedback section
+// and the one-pole recursion alike; the combine and the stage matrix round where their
+// level's design fuses (AVX2: f = b (3 s + b) + s s fused twice; AVX-512: only e fused).
+
+int ZSIMD_COPY(BiquadFloatSaturated)(const ZBiquadFilter* stage, BiquadState* state, const float* in, float* out,
+                                     int count, double amount) {
+  if (count <= 0) return count;
+  const Coefficients c = Coefficients::Of(*stage);
+  History h = History::Of(*state);
+  for (int i = 0; i < count; ++i) {
+    const double x = double(in[i]);
+    const double s = (h.y1 * c.a1 + h.y2 * c.a2) + (h.x1 * c.b1 + h.x2 * c.b2);
+    const double y = LimitSection(std::fma(c.b0, x, s));
+    out[i] = float(y);
+    const double m = -y > y ? -y : y;
+    double clipped;
+    if (m < 2.65) {
+      const double m2 = m * m;
+      double q = std::fma(-0.07531478194505326, m, 0.3059115174837643);
+      q = std::fma(0.006991251452063807, m2, q);
+      double r = std::fma(-0.5168815521901706, m, 0.04239076087833382);
+      r = std::fma(m2, q, r);
+      clipped = std::fma(m2, r, 0.9987566805102688 * m);
+    } else {
+      clipped = std::fma(0.016643047382363805, m, 0.9461024711289657);
+    }
+    if (y < 0.0) clipped = -clipped;
+    h.y2 = h.y1;
+    h.x2 = h.x1;
+    h.y1 = std::fma(amount, clipped - y, y);
+    h.x1 = x;
+  }
+  h.Store(*state);
+  return count;
+}
+
+double ZSIMD_COPY(OnePoleFloat)(float* out, const float* in, int count, double a, double b, double y) {
+  const double b2 = b * b, b3 = b2 * b, b4 = b3 * b;
+  const __m256d k0 = _mm256_set_pd(b3 * a, b2 * a, b * a, a), k1 = _mm256_set_pd(b2 * a, b * a, a, 0.0),
+                k2 = _mm256_set_pd(b * a, a, 0.0, 0.0), k3 = _mm256_set_pd(a, 0.0, 0.0, 0.0),
+                ky = _mm256_set_pd(b4, b3, b2, b);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(in + i));
+    __m256d t = _mm256_mul_pd(Broadcast0(x), k0);
+    t = _mm256_fmadd_pd(Broadcast1(x), k1, t);
+    t = _mm256_fmadd_pd(Broadcast2(x), k2, t);
+    t = _mm256_fmadd_pd(Broadcast3(x), k3, t);
+    t = _mm256_fmadd_pd(_mm256_set1_pd(y), ky, t);
+    _mm_storeu_ps(out + i, _mm256_cvtpd_ps(t));
+    y = Lane(t, 3);
+  }
+  if (i + 2 <= count) {
+    const double x0 = double(in[i]), x1 = double(in[i + 1]);
+    const double t0 = std::fma(y, b, std::fma(x1, 0.0, x0 * a));  // the pair's lane 0 weighs x1 by 0
+    y = std::fma(y, b2, std::fma(x1, a, x0 * (b * a)));
+    out[i] = float(t0);
+    out[i + 1] = float(y);
+    i += 2;
+  }
+  if (i < count) {
+    y = std::fma(a, double(in[i]), b * y);
+    out[i] = float(y);
+  }
+  return y;
+}
+
+ZFilterPairState* ZSIMD_COPY(CombineBiquadPair)(ZFilterPairState* pair, const ZBiquadFilter* first,
+                                                const ZBiquadFilter* second) {
+  const double b0 = first->B0, a1 = first->C1, b1 = first->B1, a2 = first->C2, b2 = first->B2;
+  const double c0 = second->B0, e1 = second->C1, c1 = second->B1, e2 = second->C2, c2 = second->B2;
+  pair->B0 = c0 * b0;
+  pair->B1 = std::fma(c1, b0, c0 * b1);
+#if defined(ZSIMD_AVX2)
+  pair->B2 = std::fma(c2, b0, std::fma(c1, b1, c0 * b2));
+  pair->B3 = std::fma(c2, b1, c1 * b2);
+#else
+  pair->B2 = std::fma(b0, c2, std::fma(c0, b2, c1 * b1));
+  pair->B3 = std::fma(c1, b2, c2 * b1);
+#endif
+  pair->B4 = c2 * b2;
+  pair->A1 = e1 + a1;
+  pair->A2 = std::fma(-e1, a1, e2 + a2);
+  pair->A3 = std::fma(-e1, a2, -(e2 * a1));
+  pair->A4 = e2 * -a2;
+  __atomic_store_n(&pair->Stale, uint8_t(1), __ATOMIC_RELEASE);
+  return pair;
+}
+
+void ZSIMD_COPY(BuildBiquadBlockMatrix)(ZBiquadFilter* stage) {
+  const double a = stage->C1, b = stage->C2;
+  const double s = a * a, d = b + s, e = std::fma(s, a, 2.0 * (a * b));
+#if defined(ZSIMD_AVX2)
+  const double f = std::fma(b, std::fma(3.0, s, b), s * s);
+#else
+  const double f = b * (3.0 * s + b) + s * s;
+#endif
+  double* m = stage->MatrixRoom();
+  _mm256_store_pd(m, _mm256_set_pd(e * b, d * b, a * b, b));
+  _mm256_store_pd(m + 4, _mm256_set_pd(f, e, d, a));
+  _mm256_store_pd(m + 8, _mm256_set_pd(e, d, a, 1.0));
+  _mm256_store_pd(m + 12, _mm256_set_pd(d, a, 1.0, 0.0));
+  _mm256_store_pd(m + 16, _mm256_set_pd(a, 1.0, 0.0, 0.0));
+  _mm256_store_pd(m + 20, _mm256_set_pd(1.0, 0.0, 0.0, 0.0));
+  // Filled first, published last: a channel that sees the flag clear reads a whole matrix.
+  __atomic_store_n(&stage->BlockMatrices, m, __ATOMIC_RELEASE);
+  __atomic_store_n(&stage->Changed, uint8_t(0), __ATOMIC_RELEASE);
+}
+
+void ZSIMD_COPY(BuildBiquadPairBlockMatrix)(ZFilterPairState* pair) {
+  // g: the feedback part's impulse response. A value enters y[n+j] directly with weight
+  // d[j]; y[n+r] is then the sum over j <= r of g[r-j] d[j], chained in fused steps.
+  const double B[5] = {pair->B0, pair->B1, pair->B2, pair->B3, pair->B4};
+  const double A[4] = {pair->A1, pair->A2, pair->A3, pair->A4};
+  double g[4];
+  g[0] = 1.0;
+  g[1] = A[0];
+  g[2] = std::fma(A[0], g[1], A[1]);
+  g[3] = std::fma(A[0], g[2], std::fma(A[1], g[1], A[2]));
+  double* m = pair->MatrixArea;
+  for (int column = 0; column < 12; ++column) {
+    double direct[4];
+    bool present[4];
+    for (int j = 0; j < 4; ++j) {
+      int k;  // the coefficient index linking the unit value to y[n+j], out of range for none
+      if (column < 4) k = j + column + 1;            // x[n-1-column] through B
+      else if (column < 8) k = j - (column - 4);     // x[n+column-4] through B
+      else k = j + (column - 8) + 1;                 // y[n-1-(column-8)] through A
+      present[j] = k >= 0 && k <= 4;
+      direct[j] = !present[j] ? 0.0 : column < 8 ? B[k] : A[k - 1];
+    }
+    alignas(32) double rows[4];
+    for (int r = 0; r < 4; ++r) {
+      // Structural zeros stay exact zeros whatever the coefficients hold.
+      double sum = 0.0;
+      bool any = false;
+      for (int j = 0; j <= r; ++j) {
+        if (!present[j]) continue;
+        sum = any ? std::fma(g[r - j], direct[j], sum) : g[r - j] * direct[j];
+        any = true;
+      }
+      rows[r] = sum;
+    }
+    _mm256_store_pd(m + 4 * column, _mm256_load_pd(rows));
+  }
+  __atomic_store_n(&pair->Matrix, m, __ATOMIC_RELEASE);
+  __atomic_store_n(&pair->Stale, uint8_t(0), __ATOMIC_RELEASE);
+}
+
+#endif
 
 namespace ZSIMD_NAMESPACE {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/kernels/ZFilterCascadeKernels.h"
+#include "library/kernels/testing/ZBiquadModels.h"
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZRandomBiquad.h"
 #include "library/platform/ZDenormalGuard.h"
@@ -10,10 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
+
+ZBIQUAD_KERNEL_COPIES(Avx512Emulated)
+ZBIQUAD_AVX_KERNEL_COPIES(Avx512Emulated)
 
 namespace {
 
@@ -471,6 +476,199 @@ TEST(ZFilterCascadeKernelsTest, PreparedPairsKeepTheHistoriesAndAllocateNothingL
   EXPECT_EQ(c.stages[0].PairState, first);
   const std::vector<float> want = CascadeReference(c.stages.data(), int(c.stages.size()), x);
   for (int i = 0; i < 100; ++i) EXPECT_NEAR(y[size_t(i)], want[size_t(i)], 2e-5) << i;
+}
+
+
+// The small kernels' AVX copies against their levels' models, through the kernel pointer.
+TEST(ZBiquadKernelsTest, SoftFeedbackAndOnePoleCopiesEqualTheirLevelModels) {
+  using Saturated = ZBiquadFloatSaturatedFn;
+  using OnePole = ZOnePoleFloatFn;
+  const ZLevelModels<Saturated> saturated{BiquadFloatSaturatedModel, BiquadFloatSaturatedModel,
+                                          BiquadFloatSaturatedAvx512Emulated};
+  // The one-pole groups weigh later inputs by 0 in earlier lanes: an infinity there gives
+  // NaN where the sequential form does not, so its models are held to it on finite noise
+  // below instead.
+  const ZLevelModels<OnePole> onePole{OnePoleFloatModel, OnePoleFloatModel, OnePoleFloatAvx512Emulated, false};
+  auto section = [](double amount) {
+    return [amount](Saturated f, ZKernelArrays& a, int n) {
+      ZBiquadFilter stage;
+      stage.B0 = 0.6, stage.B1 = -0.3, stage.B2 = 0.2, stage.C1 = 1.2, stage.C2 = -0.5;
+      BiquadState h{0.25, -0.5, 0.125, 1.0};
+      f(&stage, &h, a.F(0), a.F(1), n, amount);
+      return h.y1 + 2.0 * h.y2 + 4.0 * h.x1;  // the history the next call starts from
+    };
+  };
+  RunKernelCopyTests({
+      LevelKernelCase("BiquadFloatSaturated amount 0", g_BiquadFloatSaturated, BiquadFloatSaturatedScalar, saturated,
+                      section(0.0), Fused(100000.0)),
+      LevelKernelCase("BiquadFloatSaturated amount 1", g_BiquadFloatSaturated, BiquadFloatSaturatedScalar, saturated,
+                      section(1.0), Fused(100000.0)),
+      LevelKernelCase("BiquadFloatSaturated in place", g_BiquadFloatSaturated, BiquadFloatSaturatedScalar, saturated,
+                      [](Saturated f, ZKernelArrays& a, int n) {
+                        ZBiquadFilter stage;
+                        stage.B0 = 1.0, stage.C1 = 1.9, stage.C2 = -0.95;
+                        BiquadState h;
+                        f(&stage, &h, a.F(0), a.F(0), n, 0.5);
+                        return h.y1;
+                      },
+                      Fused(100000.0)),
+      LevelKernelCase("OnePoleFloat", g_OnePoleFloat, OnePoleFloatPairs, onePole,
+                      [](OnePole f, ZKernelArrays& a, int n) { return f(a.F(1), a.F(0), n, 0.3, 0.7, 0.5); }),
+      LevelKernelCase("OnePoleFloat in place", g_OnePoleFloat, OnePoleFloatPairs, onePole,
+                      [](OnePole f, ZKernelArrays& a, int n) { return f(a.F(0), a.F(0), n, 0.9, -0.1, -1.0); }),
+  });
+}
+
+TEST(ZBiquadKernelsTest, OnePoleModelsFollowTheRecursionOnNoise) {
+  const std::vector<float> x = Noise(67, 12);
+  for (const int n : {1, 2, 3, 4, 7, 8, 67}) {
+    std::vector<float> want(static_cast<size_t>(n)), got(static_cast<size_t>(n));
+    const double last = OnePoleFloatModel(got.data(), x.data(), n, 0.25, 0.75, -0.5);
+    EXPECT_NEAR(last, OnePoleFloatScalar(want.data(), x.data(), n, 0.25, 0.75, -0.5), 1e-14) << n;
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(got[size_t(i)], want[size_t(i)], 2e-7) << n << " " << i;
+  }
+  // The worked cases: b 0 gives a x; one sample gives a x + b y.
+  float out[5];
+  const float in[5] = {1.0f, -2.0f, 4.0f, 0.5f, 8.0f};
+  EXPECT_EQ(OnePoleFloatModel(out, in, 5, 0.5, 0.0, 3.0), 4.0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], 0.5f * in[i]);
+  EXPECT_EQ(OnePoleFloatModel(out, in, 1, 0.5, 0.25, 2.0), 1.0);
+}
+
+// The combine and the stage matrix of every level: the copy the pointer holds, the
+// AVX-512 body on 256-bit halves, and the written-out reference.
+struct ZCombineLevel {
+  const char* name;
+  ZCombineBiquadPairFn combine;
+  ZBuildBiquadBlockMatrixFn stageMatrix;
+  ZBuildBiquadPairBlockMatrixFn pairMatrix;
+  int model;  // 0: AVX2, 1: AVX-512, -1: the reference
+};
+
+std::vector<ZCombineLevel> CombineLevels() {
+  std::vector<ZCombineLevel> levels{{"reference", CombineBiquadPairScalar, BuildBiquadBlockMatrixScalar,
+                                     BuildBiquadPairBlockMatrixScalar, -1}};
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    if (level < kInstructionSetAvx2) continue;
+    const ZForcedKernelLevel forced(level);
+    const bool wide = KernelCopyForLevel(KernelDispatchLevel()) == ZKernelCopy::Avx512;
+    levels.push_back({wide ? "AVX-512" : "AVX2", g_CombineBiquadPair.Get(), g_BuildBiquadBlockMatrix.Get(),
+                      g_BuildBiquadPairBlockMatrix.Get(), wide ? 1 : 0});
+  }
+  if (DetectInstructionSet() >= kInstructionSetAvx2)
+    levels.push_back({"AVX-512 body", CombineBiquadPairAvx512Emulated, BuildBiquadBlockMatrixAvx512Emulated,
+                      BuildBiquadPairBlockMatrixAvx512Emulated, 1});
+  return levels;
+}
+
+TEST(ZBiquadKernelsTest, CombineAndMatricesEqualTheirLevelModels) {
+  std::mt19937 random(31);
+  for (const ZCombineLevel& level : CombineLevels()) {
+    for (int trial = 0; trial < 20; ++trial) {
+      ZBiquadFilter a, b;
+      RandomStable(a, random);
+      RandomStable(b, random);
+      ZFilterPairState got, want;
+      EXPECT_EQ(level.combine(&got, &a, &b), &got);
+      EXPECT_EQ(got.Stale, 1);
+      CombineBiquadPairScalar(&want, &a, &b);
+      ZFilterPairState model = want;
+      if (level.model >= 0) CombineBiquadPairModel(model, a, b, level.model == 1);
+      const double* g = &got.B0;
+      const double* w = &want.B0;
+      const double* m = &model.B0;
+      for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(g[k], m[k]) << level.name << " coefficient " << k;
+        ExpectRelative(m[k], w[k], 1e-14, "model vs reference");
+      }
+
+      // The stage matrix: exact against the level's model, aligned, published.
+      a.Changed = 1;
+      level.stageMatrix(&a);
+      EXPECT_EQ(a.Changed, 0);
+      ASSERT_NE(a.BlockMatrices, nullptr);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(a.BlockMatrices) % 32, 0u);
+      double stageWant[24], stageModel[24];
+      ZBiquadFilter r;
+      r.C1 = a.C1, r.C2 = a.C2;
+      BuildBiquadBlockMatrixScalar(&r);
+      for (int i = 0; i < 24; ++i) stageWant[i] = r.BlockMatrices[i];
+      std::copy(stageWant, stageWant + 24, stageModel);
+      if (level.model >= 0) BiquadBlockMatrixModel(stageModel, a.C1, a.C2, level.model == 1);
+      for (int i = 0; i < 24; ++i) {
+        EXPECT_EQ(a.BlockMatrices[i], stageModel[i]) << level.name << " stage entry " << i;
+        ExpectRelative(stageModel[i], stageWant[i], 1e-14, "stage model vs reference");
+      }
+
+      // The pair matrix: within rounding of the impulse responses, structural zeros exact.
+      level.pairMatrix(&got);
+      EXPECT_EQ(got.Stale, 0);
+      EXPECT_EQ(got.Matrix, got.MatrixArea);
+      BuildBiquadPairBlockMatrixScalar(&want);
+      for (int i = 0; i < 48; ++i) ExpectRelative(got.MatrixArea[i], want.MatrixArea[i], 1e-13, "pair entry");
+      for (const int zero : {20, 24, 25, 28, 29, 30}) EXPECT_EQ(got.MatrixArea[zero], 0.0) << level.name << zero;
+      if (HasFailure()) FAIL() << level.name << ", trial " << trial;
+    }
+  }
+}
+
+TEST(ZBiquadKernelsTest, PassThroughPartnerLeavesASectionAsItIs) {
+  ZBiquadFilter section, through;
+  section.B0 = 0.7, section.B1 = -0.45, section.B2 = 0.3, section.C1 = 1.1, section.C2 = -0.6;
+  through.B0 = 1.0;
+  for (const ZCombineLevel& level : CombineLevels()) {
+    for (const bool throughFirst : {false, true}) {
+      ZFilterPairState p;
+      if (throughFirst) level.combine(&p, &through, &section);
+      else level.combine(&p, &section, &through);
+      const double want[9] = {0.7, -0.45, 0.3, 0.0, 0.0, 1.1, -0.6, 0.0, 0.0};
+      const double* got = &p.B0;
+      for (int k = 0; k < 9; ++k) EXPECT_EQ(got[k], want[k]) << level.name << (throughFirst ? " after" : " before") << k;
+    }
+    // The documents' closed forms of the feedback: A2 = a2 + c2 - a1 c1, A4 = -a2 c2.
+    ZBiquadFilter second;
+    second.B0 = 1.0, second.C1 = 0.5, second.C2 = -0.25;
+    ZFilterPairState p;
+    level.combine(&p, &section, &second);
+    EXPECT_DOUBLE_EQ(p.A2, -0.6 - 0.25 - 1.1 * 0.5) << level.name;
+    EXPECT_DOUBLE_EQ(p.A4, -(-0.6 * -0.25)) << level.name;
+    // A stage matrix of dyadic coefficients is exact everywhere (h = 1, 0.5, 0, -0.125).
+    ZBiquadFilter f;
+    f.C1 = 0.5, f.C2 = -0.25;
+    level.stageMatrix(&f);
+    const double matrix[24] = {-0.25, -0.125, 0, 0.03125, 0.5, 0, -0.125, -0.0625, 1, 0.5, 0, -0.125,
+                               0,     1,      0.5, 0,     0,   0, 1,      0.5,     0, 0,   0, 1};
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(f.BlockMatrices[i], matrix[i]) << level.name << " " << i;
+  }
+}
+
+TEST(ZBiquadKernelsTest, StalePairMatrixIsRebuiltOnceAlsoForNoSamples) {
+  std::mt19937 random(41);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    if (level < kInstructionSetAvx2) continue;  // the SSE2 copy runs the pair sample by sample
+    const ZForcedKernelLevel forced(level);
+    ZBiquadFilter a, b;
+    RandomStable(a, random);
+    RandomStable(b, random);
+    BiquadState ha, hb;
+    ZFilterPairState* pair = a.ReservePairState(&b, &ha, &hb);
+    ASSERT_EQ(pair->Stale, 1);
+    double h8[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    double buffer[4] = {0.5, -0.5, 0.25, 1.0};
+    BiquadPairDouble(pair, h8, buffer, 0);  // no samples: nothing moves, the matrix is made current
+    EXPECT_EQ(pair->Stale, 0);
+    EXPECT_EQ(h8[0], 1.0);
+    EXPECT_EQ(h8[7], 8.0);
+    EXPECT_EQ(buffer[1], -0.5);
+    const double built = pair->MatrixArea[47];
+    pair->MatrixArea[47] = 1e-3;  // a second rebuild would overwrite it
+    BiquadPairDouble(pair, h8, buffer, 4);
+    EXPECT_EQ(pair->MatrixArea[47], 1e-3) << "rebuilt with unchanged coefficients";
+    CombineBiquadPair(pair, &a, &b);
+    BiquadPairDouble(pair, h8, buffer, 4);
+    EXPECT_EQ(pair->MatrixArea[47], built) << "not rebuilt after a combine";
+    EXPECT_EQ(pair->Stale, 0);
+  }
 }
 
 } // namespace

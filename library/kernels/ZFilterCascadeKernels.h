@@ -51,4 +51,3 @@ inline int ProcessFilterCascadeIndirect(ZBiquadFilter** stages, BiquadState** hi
 ZFILTER_CASCADE_COPIES(Sse2)
 ZFILTER_CASCADE_COPIES(Avx2)
 ZFILTER_CASCADE_COPIES(Avx512)
-#undef ZFILTER_CASCADE_COPIES

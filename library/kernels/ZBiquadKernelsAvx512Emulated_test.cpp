@@ -1,0 +1,12 @@
+// The AVX-512 body of ZBiquadKernels.h on 256-bit halves (ZSimd.h), for the copy tests.
+#pragma GCC target("avx2,fma")
+#define ZSIMD_AVX512_EMULATED 1
+#include "library/kernels/ZSimd.h"
+#include "library/kernels/ZBiquadKernels.h"
+#include "library/kernels/ZFilterCascadeKernels.h"
+
+ZBIQUAD_KERNEL_COPIES(Avx512Emulated)
+ZBIQUAD_AVX_KERNEL_COPIES(Avx512Emulated)
+ZFILTER_CASCADE_COPIES(Avx512Emulated)
+
+#include "library/kernels/ZBiquadKernelsSimd.h"
