@@ -80,7 +80,11 @@ public:
   bool SetNormalized(double n) override { return Write(min + std::clamp(n, 0.0, 1.0) * (max - min)); }
   ZString NormalizedToText(double n) const override {
     double v = min + n * (max - min);
-    if (!options.empty()) return ZStringOfUtf8(options[size_t(std::lround(v))]);
+    if (!options.empty()) {
+      // As the real option values: any number (a loaded NaN too) names one of the options.
+      const double index = std::isfinite(v) ? std::clamp(std::round(v), 0.0, double(options.size() - 1)) : 0.0;
+      return ZStringOfUtf8(options[size_t(index)]);
+    }
     return ZStringOfUtf8(Number(v));
   }
   double TextToNormalized(const ZString&) const override { return 0; }
