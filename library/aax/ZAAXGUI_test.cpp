@@ -150,6 +150,8 @@ TEST_F(ZAAXGUIX11Test, TheEditorEmbedsInTheHostsWindowContainer) {
       const int paints = plugin->child->paints;
       Gui()->OnTimer();
       ASSERT_TRUE(PumpUntil([&] { return plugin->child->paints > paints; }));
+      // The picture reaches the server on the plug-in's own connection: wait until it is there.
+      EXPECT_TRUE(PumpUntil([&] { return host.Pixel(parent, 200, 125) == ZEditorTestPlugin::kFill; }));
       host.SaveScreenshot(parent, "aax_view_embedded");
       EXPECT_EQ(host.Pixel(parent, 200, 125), ZEditorTestPlugin::kFill);
     }

@@ -89,15 +89,18 @@ float* const* ZRatio::SideChain(float** inputs) const {
 void ZRatio::MixConstant(float* const* outputs, float* const* sides, int32_t count, float sideGain, float mainGain) {
   for (int32_t i = 0; i < GetChannelCount(); ++i) {
     float* out = outputs[i];
+    // A bus may leave a channel unconnected.
+    if (!out) continue;
     if (mainGain == 0.0f) std::memset(out, 0, sizeof(float) * size_t(count));
     else if (mainGain != 1.0f) ScaleAndOffset(out, out, count, mainGain, 0.0f);
-    if (sideGain != 0.0f) AddScaled(out, sides[i], count, sideGain);
+    if (sideGain != 0.0f && sides[i]) AddScaled(out, sides[i], count, sideGain);
   }
 }
 
 void ZRatio::MixCurves(float* const* outputs, float* const* sides, int32_t first, int32_t n, const float* sideGains,
                        const float* mainGains) {
   for (int32_t i = 0; i < GetChannelCount(); ++i) {
+    if (!outputs[i] || !sides[i]) continue;
     float* out = outputs[i] + first;
     const float* side = sides[i] + first;
     for (int32_t k = 0; k < n; ++k) out[k] = out[k] * mainGains[k] + side[k] * sideGains[k];
