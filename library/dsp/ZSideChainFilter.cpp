@@ -199,10 +199,10 @@ void ZSideChainFilter::Process(ZSideChainChannel& channel, const float* in, floa
   if (n <= 0) return;
   if (Equalizer.Changed) Equalizer.Changed = false;  // the stand-in has no filters to update
   for (int32_t done = 0; done < n; done += kPiece)
-    ProcessPiece(channel, in + done, out + done, std::min(kPiece, n - done), allowThreePhase);
+    ProcessChunk(channel, in + done, out + done, std::min(kPiece, n - done), allowThreePhase);
 }
 
-void ZSideChainFilter::ProcessPiece(ZSideChainChannel& channel, const float* in, float* out, int32_t n,
+void ZSideChainFilter::ProcessChunk(ZSideChainChannel& channel, const float* in, float* out, int32_t n,
                                     bool allowThreePhase) {
   const float* current = in;
   if (DynamicsPsychoAcousticPrefiltering) {

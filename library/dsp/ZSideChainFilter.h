@@ -127,5 +127,5 @@ public:
   ZBiquadFilter PhaseNetwork[8];
 
 private:
-  void ProcessPiece(ZSideChainChannel& channel, const float* in, float* out, int32_t n, bool allowThreePhase);
+  void ProcessChunk(ZSideChainChannel& channel, const float* in, float* out, int32_t n, bool allowThreePhase);
 };

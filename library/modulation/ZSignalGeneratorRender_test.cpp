@@ -19,7 +19,7 @@ std::vector<float> Rendered(ZSignalGenerator& g) {
   return TableOf(g);
 }
 
-// The Part's normalisation of a rendered period: scale to peak 1, at most by 10.
+// The renderer's normalisation of a period: scale to peak 1, at most by 10.
 std::vector<float> Normalized(const float* w) {
   float m = 0.0f;
   for (int32_t i = 0; i < N; ++i) m = std::max(m, std::fabs(w[i]));

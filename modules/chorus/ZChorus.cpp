@@ -80,7 +80,7 @@ void ZChorus::ResetProcessing() {
       a->reset(new double[kBlockPiece]);
   }
   const int32_t stride = GetChannelStride();
-  pieces_.Reserve(std::max(GetInputCount(), 1) * stride, std::max(GetOutputCount(), 1) * stride);
+  chunks_.Reserve(std::max(GetInputCount(), 1) * stride, std::max(GetOutputCount(), 1) * stride);
 }
 
 void ZChorus::SetupVoiceSet(ZChorusVoiceSet& set) {

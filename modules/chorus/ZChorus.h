@@ -25,7 +25,7 @@
 #include "library/dsp/ZBiquadFilter.h"
 #include "modules/chorus/ZChorusVoiceSet.h"
 #include "modules/modulation/ZBlockBookkeeping.h"
-#include "modules/modulation/ZChannelPieces.h"
+#include "modules/modulation/ZChannelChunks.h"
 #include "modules/modulation/ZModulationPluginBaseT.h"
 #include "modules/utility/ZParameterDryWet.h"
 #include "plugin/engine/ZCreationContext.h"
@@ -108,7 +108,7 @@ public:
                                   int32_t samples, bool useContextBuffers) override;
   LFOState& GetModuleLFOState() override { return voiceSet_; }
 
-  // The voice distribution of a set (the update of Part's voice-set algorithm): rate
+  // The voice distribution of a set (the voice set's update): rate
   // (Hz), range, delay and feedback delay (s), spread (0 .. 1). Audio thread; allocates
   // nothing.
   void UpdateVoiceSet(ZChorusVoiceSet& set, double rate, double range, double delay, double spread,
@@ -173,7 +173,7 @@ public:
   double LimiterAttack = 0.9977349953069204, LimiterRelease = 0.9997732683378947, LimiterHold = 0.0;
 
 private:
-  void ProcessPiece(float** inputs, float** outputs, int32_t n);
+  void ProcessChunk(float** inputs, float** outputs, int32_t n);
   void ProcessModulatedPiece(ZChorusVoiceSet& set, ZModulationVoice* voice, float** inputs, float** outputs,
                              int32_t n);
   // Tempo sync: every voice's phase and increment from the host's transport.
@@ -187,7 +187,7 @@ private:
   bool gainPresent_ = false;
   ZChorusVoiceSet voiceSet_;
   ZBlockBookkeeping bookkeeping_;
-  ZChannelPieces pieces_;
+  ZChannelChunks chunks_;
   int32_t lastMember_ = 0;
   int32_t voiceUpdates_ = 0;
   Passes passes_;

@@ -49,12 +49,12 @@ void ZChorus::ScaleOutputs(float** outputs, int32_t first, int32_t n, float star
 
 void ZChorus::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0 || !inputs || !outputs) return;
-  pieces_.Run(inputs, outputs, count, kBlockPiece, [this](float** in, float** out, int32_t n) {
-    ProcessPiece(in, out, n);
+  chunks_.Run(inputs, outputs, count, kBlockPiece, [this](float** in, float** out, int32_t n) {
+    ProcessChunk(in, out, n);
   });
 }
 
-void ZChorus::ProcessPiece(float** inputs, float** outputs, int32_t n) {
+void ZChorus::ProcessChunk(float** inputs, float** outputs, int32_t n) {
   using B = ZBlockBookkeeping;
   ZChorusVoiceSet& set = voiceSet_;
   FollowSincOption(set.Sinc);
@@ -93,7 +93,7 @@ void ZChorus::ProcessPiece(float** inputs, float** outputs, int32_t n) {
 
 int32_t ZChorus::ProcessModulatedContext(int32_t, ZModulationContextPart* part, float** inputs, float** outputs,
                                          int32_t samples, bool) {
-  return RunVoiceBlock(part, voiceSet_, pieces_, inputs, outputs, samples,
+  return RunVoiceBlock(part, voiceSet_, chunks_, inputs, outputs, samples,
                        [this](ZChorusVoiceSet& set, ZModulationVoice* voice, float** in, float** out, int32_t n) {
                          ProcessModulatedPiece(set, voice, in, out, n);
                        });

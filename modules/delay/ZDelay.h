@@ -131,7 +131,7 @@ public:
   const ZModulationStatus& GetModulationStatus(int32_t i) const { return modulationStatus_[i]; }
 
   // Tap `tap`'s tempo sync: option bits 2, 8 and 0x10, suffix "1" or "2", Setup with
-  // this delay, panel marks as the tap panel's. Part of SetupParameters.
+  // this delay, panel marks as the tap panel's. One step of SetupParameters.
   void SetupTapSync(int32_t tap);
   // Writes tap `tap`'s synced length into its Delay parameter (seconds, within 0 .. 10 s)
   // and announces it. Without ModulationFlag the length is the one the audio thread last
@@ -201,9 +201,9 @@ private:
 
   // Per-channel tap-input buffers for the block size the plug-in is prepared for.
   void PrepareTapInputs();
-  void ProcessPiece(float** inputs, float** outputs, int32_t count);
+  void ProcessChunk(float** inputs, float** outputs, int32_t count);
   // A block longer than the tap-input buffers, in pieces.
-  [[gnu::noinline]] void ProcessPieces(float** inputs, float** outputs, int32_t count);
+  [[gnu::noinline]] void ProcessChunks(float** inputs, float** outputs, int32_t count);
   // The bookkeeping of a block, its audio passes, and the plan kept when it changed nothing.
   [[gnu::noinline]] void PlanAndRun(float** inputs, float** outputs, int32_t count);
   // Tap t's bookkeeping for a block: length, ramps, freeze and silence control, selection;

@@ -83,15 +83,15 @@ void ZDelay::PrepareTapInputs() {
 }
 
 void ZDelay::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
-  if (count <= tapInputCapacity_) ProcessPiece(inputs, outputs, count);
-  else ProcessPieces(inputs, outputs, count);
+  if (count <= tapInputCapacity_) ProcessChunk(inputs, outputs, count);
+  else ProcessChunks(inputs, outputs, count);
 }
 
-void ZDelay::ProcessPieces(float** inputs, float** outputs, int32_t count) {
+void ZDelay::ProcessChunks(float** inputs, float** outputs, int32_t count) {
   const int32_t channels = GetChannelCount();
   const int32_t capacity = tapInputCapacity_;
   if (channels <= 0 || pieceInputs_.size() < size_t(channels)) {
-    ProcessPiece(inputs, outputs, count);
+    ProcessChunk(inputs, outputs, count);
     return;
   }
   // Longer than the buffers were prepared for: consecutive pieces, each a block of its own.
@@ -101,7 +101,7 @@ void ZDelay::ProcessPieces(float** inputs, float** outputs, int32_t count) {
       pieceInputs_[size_t(c)] = inputs[c] + done;
       pieceOutputs_[size_t(c)] = outputs[c] + done;
     }
-    ProcessPiece(pieceInputs_.data(), pieceOutputs_.data(), length);
+    ProcessChunk(pieceInputs_.data(), pieceOutputs_.data(), length);
   }
 }
 
@@ -139,7 +139,7 @@ inline void ZDelay::ForEachBlockInput(F&& f) const {
   }
 }
 
-void ZDelay::ProcessPiece(float** inputs, float** outputs, int32_t count) {
+void ZDelay::ProcessChunk(float** inputs, float** outputs, int32_t count) {
   // Nothing the bookkeeping reads has changed since the last block that changed nothing:
   // it would decide the same again.
   if (planValid_ && count > 0 && count <= tapInputCapacity_) {

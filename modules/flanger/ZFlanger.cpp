@@ -185,7 +185,7 @@ void ZFlanger::ResetProcessing() {
   PrepareState(state_);
   ReserveScratch();
   const int32_t stride = GetChannelStride();
-  pieces_.Reserve(std::max(GetInputCount(), 1) * stride, std::max(GetOutputCount(), 1) * stride);
+  chunks_.Reserve(std::max(GetInputCount(), 1) * stride, std::max(GetOutputCount(), 1) * stride);
 }
 
 void ZFlanger::PrepareState(LFOState& state) {
@@ -244,12 +244,12 @@ void ZFlanger::StartRange(LFOState& st, double t) {
 
 void ZFlanger::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0 || !inputs || !outputs) return;
-  pieces_.Run(inputs, outputs, count, kBlockPiece, [this](float** in, float** out, int32_t n) {
-    ProcessPiece(in, out, n);
+  chunks_.Run(inputs, outputs, count, kBlockPiece, [this](float** in, float** out, int32_t n) {
+    ProcessChunk(in, out, n);
   });
 }
 
-void ZFlanger::ProcessPiece(float** inputs, float** outputs, int32_t n) {
+void ZFlanger::ProcessChunk(float** inputs, float** outputs, int32_t n) {
   LFOState& st = state_;
   FollowSincOption(st.RingSinc);
   const double fs = GetSampleRate();

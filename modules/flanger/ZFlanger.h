@@ -28,7 +28,7 @@
 #include "modules/flanger/ZParameterTimeSquare.h"
 #include "modules/flanger/ZParameterWetDry.h"
 #include "modules/modulation/ZBlockBookkeeping.h"
-#include "modules/modulation/ZChannelPieces.h"
+#include "modules/modulation/ZChannelChunks.h"
 #include "modules/modulation/ZModulationPluginBaseT.h"
 #include "plugin/engine/ZCreationContext.h"
 #include "plugin/parameters/ZParameterFrequencyOff.h"
@@ -118,7 +118,7 @@ public:
 
 private:
   // One block of at most kBlockPiece samples with the main state.
-  void ProcessPiece(float** inputs, float** outputs, int32_t n);
+  void ProcessChunk(float** inputs, float** outputs, int32_t n);
   // One voice block of at most kBlockPiece samples (ZFlangerModulated.cpp).
   void ProcessModulatedPiece(LFOState& state, ZModulationVoice* voice, float** inputs, float** outputs, int32_t n);
   // Steps 1 to 5 of a block: range target and glide start, tape delay, delayed dry and
@@ -129,7 +129,7 @@ private:
   double tenMilliseconds_ = 0.0;
   LFOState state_;
   ZBlockBookkeeping bookkeeping_;
-  ZChannelPieces pieces_;
+  ZChannelChunks chunks_;
   Scratch scratch_;
   int32_t lastInstance_ = 0;
 };

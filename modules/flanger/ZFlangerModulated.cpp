@@ -13,7 +13,7 @@
 
 int32_t ZFlanger::ProcessModulatedContext(int32_t, ZModulationContextPart* part, float** inputs, float** outputs,
                                           int32_t samples, bool) {
-  return RunVoiceBlock(part, state_, pieces_, inputs, outputs, samples,
+  return RunVoiceBlock(part, state_, chunks_, inputs, outputs, samples,
                        [this](LFOState& state, ZModulationVoice* voice, float** in, float** out, int32_t n) {
                          ProcessModulatedPiece(state, voice, in, out, n);
                        });

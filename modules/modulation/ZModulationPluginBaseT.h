@@ -25,7 +25,7 @@
 #pragma once
 
 #include "modules/modulation/ZBlockBookkeeping.h"
-#include "modules/modulation/ZChannelPieces.h"
+#include "modules/modulation/ZChannelChunks.h"
 #include "modules/modulation/ZModulationPluginBase.h"
 #include "modules/modulation/ZParameterLFOOverride.h"
 #include "plugin/modulation/ZShapeSelector.h"
@@ -130,7 +130,7 @@ protected:
   // voice to evaluate parameters for, and the block in pieces of at most kBlockPiece:
   // piece(state, voice, inputs, outputs, n). 0, the "processed" answer.
   template <class State, class Piece>
-  int32_t RunVoiceBlock(ZModulationContextPart* part, State& own, ZChannelPieces& pieces, float** inputs,
+  int32_t RunVoiceBlock(ZModulationContextPart* part, State& own, ZChannelChunks& pieces, float** inputs,
                         float** outputs, int32_t samples, Piece&& piece) {
     if (samples <= 0 || !inputs || !outputs) return 0;
     auto* given = dynamic_cast<State*>(part);

@@ -152,7 +152,7 @@ void ZPhaser::ResetProcessing() {
       p->reset(new double[kBlockPiece]);
   }
   const int32_t stride = GetChannelStride();
-  pieces_.Reserve(std::max(GetInputCount(), 1) * stride, std::max(GetOutputCount(), 1) * stride);
+  chunks_.Reserve(std::max(GetInputCount(), 1) * stride, std::max(GetOutputCount(), 1) * stride);
 }
 
 int32_t ZPhaser::BuildModulationContext(void* buffer, int32_t capacity) {

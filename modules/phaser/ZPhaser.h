@@ -19,7 +19,7 @@
 #pragma once
 
 #include "modules/modulation/ZBlockBookkeeping.h"
-#include "modules/modulation/ZChannelPieces.h"
+#include "modules/modulation/ZChannelChunks.h"
 #include "modules/modulation/ZModulationPluginBaseT.h"
 #include "modules/phaser/ZPhaserState.h"
 #include "plugin/engine/ZCreationContext.h"
@@ -89,7 +89,7 @@ private:
   struct Ramp {
     double start, step;
   };
-  void ProcessPiece(float** inputs, float** outputs, int32_t n);
+  void ProcessChunk(float** inputs, float** outputs, int32_t n);
   void ProcessModulatedPiece(LFOState& state, ZModulationVoice* voice, float** inputs, float** outputs, int32_t n);
   // One channel's all-pass chain, saturator and mix over a sweep of normalised corner
   // frequencies (the per-sample values of dry/wet, saturation and feedback gain from a
@@ -103,7 +103,7 @@ private:
   int32_t stageCount_ = 0;
   LFOState state_;
   ZBlockBookkeeping bookkeeping_;
-  ZChannelPieces pieces_;
+  ZChannelChunks chunks_;
   // kBlockPiece values each: the sweep, and the voice path's curves.
   std::unique_ptr<float[]> sweep_, floats_;
   std::unique_ptr<double[]> rates_, dryWets_, feedbacks_, saturations_, minimums_, maximums_;

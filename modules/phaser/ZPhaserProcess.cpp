@@ -80,12 +80,12 @@ void ZPhaser::ProcessChannel(LFOState& st, int32_t c, const float* w, const floa
 
 void ZPhaser::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0 || !inputs || !outputs) return;
-  pieces_.Run(inputs, outputs, count, kBlockPiece, [this](float** in, float** out, int32_t n) {
-    ProcessPiece(in, out, n);
+  chunks_.Run(inputs, outputs, count, kBlockPiece, [this](float** in, float** out, int32_t n) {
+    ProcessChunk(in, out, n);
   });
 }
 
-void ZPhaser::ProcessPiece(float** inputs, float** outputs, int32_t n) {
+void ZPhaser::ProcessChunk(float** inputs, float** outputs, int32_t n) {
   LFOState& st = state_;
   StartLFOBlock(st, n);
   using B = ZBlockBookkeeping;
@@ -126,7 +126,7 @@ void ZPhaser::ProcessPiece(float** inputs, float** outputs, int32_t n) {
 
 int32_t ZPhaser::ProcessModulatedContext(int32_t, ZModulationContextPart* part, float** inputs, float** outputs,
                                          int32_t samples, bool) {
-  return RunVoiceBlock(part, state_, pieces_, inputs, outputs, samples,
+  return RunVoiceBlock(part, state_, chunks_, inputs, outputs, samples,
                        [this](LFOState& state, ZModulationVoice* voice, float** in, float** out, int32_t n) {
                          ProcessModulatedPiece(state, voice, in, out, n);
                        });

@@ -85,7 +85,7 @@ public:
   int32_t ProcessModulatedContext(int32_t count, ZModulationContextPart* part, float** inputs, float** outputs,
                                   int32_t samples, bool useContextBuffers) override;
 
-  // The network of Part of the set-up: geometry, predelays, diffusers, late lines and
+  // The network's share of the set-up: geometry, predelays, diffusers, late lines and
   // filters, matrices, distance filter, mix gains, modulation (ZReverbNetwork.cpp).
   void SetupNetwork(ProcessingState& state);
   void ModulateNetwork(ProcessingState& state);

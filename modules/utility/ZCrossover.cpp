@@ -117,7 +117,7 @@ void ZCrossover::ResetProcessing() {
   bandCount_ = std::clamp(GetOutputCount(), 0, maxOutputs_);
   blockCapacity_ = std::max({GetPreparedBlockSize(), GetMaxBlockSize(), 256});
   const int32_t stride = GetChannelStride();
-  pieces_.Reserve(stride, std::max(bandCount_, 1) * stride);
+  chunks_.Reserve(stride, std::max(bandCount_, 1) * stride);
   // The next configuration sizes the states for the new layout.
   sizes_ = Sizes{};
 }

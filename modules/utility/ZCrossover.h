@@ -25,7 +25,7 @@
 // longer ones run in pieces of the prepared size.
 #pragma once
 
-#include "modules/modulation/ZChannelPieces.h"
+#include "modules/modulation/ZChannelChunks.h"
 #include "modules/utility/ZVerticalValueMarker.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/engine/ZCreationContext.h"
@@ -148,7 +148,7 @@ private:
   void ReportLatencyChange();
   void OnReconfigureRequest(const ZPluginRequest& request);
   // One block piece of at most the prepared size.
-  void ProcessPiece(float** inputs, float** outputs, int32_t count);
+  void ProcessChunk(float** inputs, float** outputs, int32_t count);
   void ProcessLevel(float** inputs, float** outputs, int32_t bands, int32_t count);
   void FinishOutput(float* const* channels, int32_t output, int32_t count);
   float BlockGain(int32_t output) const;
@@ -170,7 +170,7 @@ private:
   std::vector<uint8_t> solo_;
   ZVerticalValueMarker marker_;
   int32_t blockCapacity_ = 0;
-  ZChannelPieces pieces_;
+  ZChannelChunks chunks_;
   int32_t setupDepth_ = 0;
   std::atomic<bool> reconfigurePending_{false};
   ZEventT<ZPluginRequest> reconfigureRequest_;

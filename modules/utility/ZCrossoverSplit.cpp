@@ -210,15 +210,15 @@ void ZCrossover::ProcessBasicPlugin(float** inputs, float** outputs, int32_t cou
   const int32_t stride = GetChannelStride();
   const int32_t bands = std::min(bandCount_, GetOutputCount());
   // Not reset for this layout yet: the input passes to output 0.
-  if (blockCapacity_ <= 0 || bands < 2 || pieces_.InputSlots() < stride || pieces_.OutputSlots() < bands * stride) {
+  if (blockCapacity_ <= 0 || bands < 2 || chunks_.InputSlots() < stride || chunks_.OutputSlots() < bands * stride) {
     CopyChannels(inputs, outputs, count);
     return;
   }
-  pieces_.Run(inputs, outputs, count, blockCapacity_,
-              [this](float** in, float** out, int32_t n) { ProcessPiece(in, out, n); });
+  chunks_.Run(inputs, outputs, count, blockCapacity_,
+              [this](float** in, float** out, int32_t n) { ProcessChunk(in, out, n); });
 }
 
-void ZCrossover::ProcessPiece(float** inputs, float** outputs, int32_t count) {
+void ZCrossover::ProcessChunk(float** inputs, float** outputs, int32_t count) {
   const int32_t stride = GetChannelStride();
   const int32_t n = GetChannelCount();
   const int32_t bands = std::min(bandCount_, GetOutputCount());

@@ -155,7 +155,7 @@ void ZMixer::SetupParameters() {
 bool ZMixer::Ready() const {
   // The last reset sized the scratch and the lists for the current layout.
   return scratchCapacity_ > 0 && scratchChannels_.Count() >= GetChannelCount() &&
-         pieces_.InputSlots() >= UsedInputs() * GetChannelStride() && pieces_.OutputSlots() >= GetChannelStride();
+         chunks_.InputSlots() >= UsedInputs() * GetChannelStride() && chunks_.OutputSlots() >= GetChannelStride();
 }
 
 int32_t ZMixer::UsedInputs() const { return std::clamp(GetInputCount(), 0, inputs_.Count()); }
@@ -191,7 +191,7 @@ void ZMixer::ResetProcessing() {
   scratch_.SetCount(scratchCapacity_ * channels);
   scratchChannels_.SetCount(channels);
   for (int32_t c = 0; c < channels; ++c) scratchChannels_[c] = scratch_.Items() + c * scratchCapacity_;
-  pieces_.Reserve(std::max(used, 1) * GetChannelStride(), GetChannelStride());
+  chunks_.Reserve(std::max(used, 1) * GetChannelStride(), GetChannelStride());
 }
 
 void ZMixer::UpdateMergerModes() {
@@ -217,7 +217,7 @@ void ZMixer::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) 
     ClearChannels(outputs, count);
     return;
   }
-  pieces_.Run(inputs, outputs, count, scratchCapacity_, [this](float** in, float** out, int32_t n) { ProcessPiece(in, out, n); });
+  chunks_.Run(inputs, outputs, count, scratchCapacity_, [this](float** in, float** out, int32_t n) { ProcessChunk(in, out, n); });
 }
 
 bool ZMixer::MixSimply(float** inputs, float** outputs, int32_t count, int32_t used, bool solo) {
@@ -250,7 +250,7 @@ bool ZMixer::MixSimply(float** inputs, float** outputs, int32_t count, int32_t u
   return true;
 }
 
-void ZMixer::ProcessPiece(float** inputs, float** outputs, int32_t count) {
+void ZMixer::ProcessChunk(float** inputs, float** outputs, int32_t count) {
   const int32_t used = UsedInputs();
   const bool solo = AnySolo(used);
   // Every sounding input added at a steady gain, centred: one weighted sum per channel.
@@ -308,7 +308,7 @@ int32_t ZMixer::ProcessModulatedContext(int32_t, ZModulationContextPart* part, f
     return 0;
   }
   ZModulationVoice* voice = ZModuleVoiceState::VoiceOf(*this, part);
-  pieces_.Run(inputs, outputs, samples, scratchCapacity_,
+  chunks_.Run(inputs, outputs, samples, scratchCapacity_,
               [this, voice](float** in, float** out, int32_t n) { ProcessModulatedPiece(voice, in, out, n); });
   return 0;
 }

@@ -22,7 +22,7 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/dsp/ZSignalMerger.h"
-#include "modules/modulation/ZChannelPieces.h"
+#include "modules/modulation/ZChannelChunks.h"
 #include "modules/utility/ZMixerInput.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/engine/ZCreationContext.h"
@@ -78,7 +78,7 @@ private:
   bool Sounds(int32_t input, bool solo) const;
   int32_t ModeOf(int32_t input) const;
   // The processing paths for one piece of at most the scratch capacity.
-  void ProcessPiece(float** inputs, float** outputs, int32_t count);
+  void ProcessChunk(float** inputs, float** outputs, int32_t count);
   // The piece as one weighted sum when every sounding input is added at a steady gain
   // and centred panorama; false (nothing done) otherwise.
   bool MixSimply(float** inputs, float** outputs, int32_t count, int32_t used, bool solo);
@@ -92,7 +92,7 @@ private:
   bool mergerSinc_ = false;
   ZAlignedArray<float> scratch_;
   ZInlineArray<float*, 8> scratchChannels_;
-  ZChannelPieces pieces_;
+  ZChannelChunks chunks_;
   int32_t scratchCapacity_ = 0;
   ZEventT<ZPluginRequest> mergerRequest_;
 };

@@ -139,7 +139,7 @@ public:
   virtual double ChannelBlockLevel(int32_t i, const float* block, int32_t count) const;
   virtual void SetChannelLevel(int32_t i, double x);
 
-  // A channel record: the piece-08 peak fields, then the detector's own.
+  // A channel record: the meter's own peak fields, then the level detector's.
   struct Peak {
     double DecayingSquare = 0.0;
     double DecayBase = 0.0;

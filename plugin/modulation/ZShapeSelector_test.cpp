@@ -103,7 +103,7 @@ TEST_F(ZShapeSelectorTest, AssignableDecidesWhetherTheSetExists) {
   EXPECT_EQ(set->HarmonicLevels[63].Value().GetStorage().Pointer(), &generator.Harmonics.Magnitudes[63]);
   EXPECT_EQ(set->HarmonicPhases[0].Value().GetStorage().Pointer(), &generator.Harmonics.Phases[0]);
   EXPECT_EQ(set->StepValues[3].Value().GetStorage().Pointer(), &generator.Settings.StepValues[3]);
-  // The Part's fields: transformations, shape harmonics, post values and the record's.
+  // The set's fields: transformations, shape harmonics, post values and the record's own.
   EXPECT_EQ(set->Transformations[1].Value().GetStorage().Pointer(), &generator.Settings.Skew);
   EXPECT_EQ(set->Transformations[4].Value().GetStorage().Pointer(), &generator.Settings.Depth);
   EXPECT_EQ(set->Levels[0].Value().GetStorage().Pointer(), &generator.Settings.Harmonic[0]);

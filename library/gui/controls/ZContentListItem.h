@@ -2,7 +2,7 @@
 //
 // One row of a list control that lists "item" elements (and of the preset exchange list):
 // a content shown on one line, left and vertically centred, with a check state, enabled,
-// selected and check-box flags and two attachments. Only what the preset bar's Parts need
+// selected and check-box flags and two attachments. Only what the preset bar needs
 // of it is here: its state byte and its content.
 //
 //   ZContentListItem item;

@@ -133,7 +133,7 @@ public:
   // The control's window's native-window record (null without one).
   class ZNativeWindow* GetNativeRecord() const;
 
-  // --- Properties (Part of the control base's services) ---
+  // --- Properties (of the control base's services) ---
   bool SetVisible(bool visible);
   bool IsVisible() const { return HasFlag(kFlagVisible); }
   bool IsReallyVisible() const;
