@@ -45,6 +45,11 @@ TEST_F(CustomPluginEditorTest, TheEditorStartsTheGUIWithTheProductsThemeColours)
   EXPECT_EQ(plugin->GetEditorHeight(), 800);
   EXPECT_GT(plugin->GetEditorWindow()->GetWidth(), 0);
   EXPECT_TRUE(ZSkinPictures::IsRegistered());
+  // Its background is the product's "plugin" picture, laid out from its own size.
+  auto* editor = static_cast<ZCustomEditorWindow*>(plugin->GetEditorWindow());
+  ASSERT_NE(editor->background, nullptr);
+  ASSERT_EQ(editor->background->Count(), 1);
+  EXPECT_EQ(editor->referenceSize, ZPoint(2320, 1600));
 }
 
 } // namespace

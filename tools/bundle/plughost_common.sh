@@ -98,8 +98,8 @@ editor_checks() {
   local shown
   shown=$(json editor "$@" --screenshot "$work/editor.png" --wait 1)
   expect "$shown" '"editor_width": 1160, "editor_height": 800' "editor"
-  # The editor's controls come with the product editor's build from its description; until
-  # then it shows an empty window (black without a background variant), so no pixel check.
+  # Not one colour: the product's background with its panels and labels at least.
+  expect "$shown" '"blank": false' "editor"
   expect_re "$shown" '"native_child_windows": [1-9]' "editor"
   "$plughost" stress "$@" --cases editor >"$work/editor-stress" 2>&1 ||
     fail "editor stress: $(grep '^{' "$work/editor-stress" | grep -v '"status": "pass"' | head -3)"
