@@ -1,5 +1,6 @@
 #include "product/CustomPlugin.h"
 
+#include "library/gui/pictures/ZImageSet.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "plugin/core/testing/ZRecordingHost.h"
