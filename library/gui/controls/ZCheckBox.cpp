@@ -105,9 +105,7 @@ int32_t ZCheckBox::RunMenu(ZMenu& menu) { return menu.ShowModal(); }
 
 bool ZCheckBox::ShowMenu() {
   ZMenu menu(this, ZString());
-  menu.AddRow(new ZPopupRow(ZString("Default value"), ZString("Resets the parameter to its default value."), 116, 1));
-  if (!helpText.IsEmpty())
-    menu.AddRow(new ZPopupRow(ZString("Help"), ZString("Displays information about the parameter."), 30, 2));
+  menu.AddResetRows(!helpText.IsEmpty());
   if (RunMenu(menu) != 1) return false;
   switch (menu.chosenValue) {
   case 1: ResetNow(); return true;

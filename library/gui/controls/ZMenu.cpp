@@ -35,6 +35,11 @@ void ZMenu::AddSeparator() {
   if (RowCount() > 0) AddRow(ZPopupRow::MakeSeparator());
 }
 
+void ZMenu::AddResetRows(bool withHelp) {
+  AddRow(new ZPopupRow(ZString("Default value"), ZString("Resets the parameter to its default value."), 116, 1));
+  if (withHelp) AddRow(new ZPopupRow(ZString("Help"), ZString("Displays information about the parameter."), 30, 2));
+}
+
 void ZMenu::LoadAttributes(ZXMLNode& node) {
   ZListBox::LoadAttributes(node);
   LoadRows(*this, node, 0);

@@ -22,5 +22,8 @@ public:
 
   // A separator row, only after at least one row.
   void AddSeparator();
+  // A value control's reset menu: "Default value" (value 1), and "Help" (value 2) when
+  // the control has a help text.
+  void AddResetRows(bool withHelp);
   void LoadAttributes(ZXMLNode& node) override;
 };
