@@ -518,3 +518,78 @@ TEST_F(ZVST3EditorViewX11Test, AParentThatVanishedFailsTheAttach) {
 }
 
 } // namespace
+
+TEST_F(ZVST3EditorViewX11Test, FourInstancesOpenAndCloseTheirEditorsInTurnLeavingNothing) {
+  Z_REQUIRE_DISPLAY();
+  constexpr int kInstances = 4;
+  struct Instance {
+    ZEditorTestPlugin* plugin = nullptr;
+    ZAudioPluginVST3Adapter* adapter = nullptr;
+    IPlugView* view = nullptr;
+    uint64_t parent = 0;
+  };
+  Instance all[kInstances];
+  // The fixture's instance is the first; three more share the host's frame and loop.
+  all[0] = {plugin, adapter, CreateView(), host.CreateWindow(600, 400, true)};
+  for (int i = 1; i < kInstances; ++i) {
+    all[i].plugin = new ZEditorTestPlugin;
+    all[i].plugin->SetWindowsModule(module.get());
+    all[i].plugin->UseEditorSize(module.get());
+    all[i].adapter = new ZAudioPluginVST3Adapter(all[i].plugin, ZString("Probe"), nullptr);
+    ASSERT_EQ(all[i].adapter->initialize(nullptr), kResultOk);
+    all[i].view = all[i].adapter->createView(kEditorViewName);
+    ASSERT_NE(all[i].view, nullptr);
+    all[i].view->setFrame(frame);
+    // Side by side: a covered window's pixels cannot be read back.
+    all[i].parent = host.CreateWindow(600, 400, true, (i % 2) * 620, (i / 2) * 420);
+  }
+  ZX11Display::TakeLastError();
+  const long errorsBefore = ZX11Display::ErrorCount();
+  auto handle = [](uint64_t w) { return reinterpret_cast<void*>(uintptr_t(w)); };
+  for (int round = 0; round < 12; ++round) {
+    for (Instance& in : all)
+      ASSERT_EQ(in.view->attached(handle(in.parent), kPlatformTypeX11EmbedWindowID), kResultOk) << round;
+    for (Instance& in : all) EXPECT_EQ(host.Children(in.parent).size(), 1u) << round;
+    // The host's loop keeps the GUI of every open editor going.
+    EXPECT_FALSE(ZPlatformRunLoop::IsMessageThreadRunning());
+    if (round == 0) {
+      // Run the host's timers until every editor painted.
+      int before[kInstances];
+      for (int i = 0; i < kInstances; ++i) before[i] = all[i].plugin->child->paints;
+      auto allPainted = [&] {
+        for (int i = 0; i < kInstances; ++i)
+          if (all[i].plugin->child->paints == before[i]) return false;
+        return true;
+      };
+      Gui()->OnTimer();
+      for (int i = 0; i < 400 && !allPainted(); ++i) {
+        ZX11Display::Sync();
+        for (ITimerHandler* t : std::vector<ITimerHandler*>(frame->timers)) t->onTimer();
+      }
+      ZX11Display::Sync();
+      ASSERT_TRUE(allPainted());
+      for (Instance& in : all) EXPECT_EQ(host.Pixel(in.parent, 200, 125), ZEditorTestPlugin::kFill);
+    }
+    // Closed in another order than opened: the ones still open keep a driver.
+    for (int k : {2, 0, 3, 1}) {
+      ASSERT_EQ(all[k].view->removed(), kResultOk) << round;
+      EXPECT_TRUE(host.Children(all[k].parent).empty()) << round;
+    }
+    EXPECT_TRUE(frame->timers.empty()) << round;
+    EXPECT_TRUE(frame->handlers.empty()) << round;
+    EXPECT_EQ(ZPlatformRunLoop::AttachedHost(), nullptr) << round;
+  }
+  // Instances released with their editors open leave no window either.
+  for (Instance& in : all) ASSERT_EQ(in.view->attached(handle(in.parent), kPlatformTypeX11EmbedWindowID), kResultOk);
+  for (int i = kInstances - 1; i >= 0; --i) {
+    all[i].view->release();
+    if (i > 0) {
+      all[i].adapter->terminate();
+      all[i].adapter->release();
+    }
+    EXPECT_TRUE(host.Children(all[i].parent).empty()) << i;
+  }
+  EXPECT_TRUE(frame->timers.empty());
+  EXPECT_EQ(ZPlatformRunLoop::AttachedHost(), nullptr);
+  EXPECT_EQ(ZX11Display::ErrorCount(), errorsBefore);
+}
