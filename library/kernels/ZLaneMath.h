@@ -1,7 +1,7 @@
 // ZLaneMath.h
 //
 // The single-precision lane functions of the AVX copies: the natural exponential and
-// logarithm of every lane of a 4-, 8- or 16-lane vector, for the kernels' grouped steps
+// logarithm, the power, the sine and the cosine of every lane of a 4-, 8- or 16-lane vector, for the kernels' grouped steps
 // (their last elements call the standard library instead). Include after ZSimd.h in an
 // AVX body (not SSE2: those copies call the library for every element).
 //
@@ -18,6 +18,8 @@
 // level as fused(x^2 x, P, fused(-0.5 x^2 + x)), then n -0.000212194442, then n
 // 0.693359375, each fused. Lanes below the smallest normal give the quiet NaN 0x7FC00101,
 // zero and subnormals -infinity, +infinity and NaN themselves.
+//
+// Sin and Cos: see SineCosineParts. Pow(x, y) = Exp(y Log(x)).
 //
 // Every step rounds to float; the special lanes are patched only when a vector has one.
 #pragma once
@@ -54,6 +56,13 @@ struct L4 {
   static ZSIMD_INLINE I OrI(I a, I b) { return _mm_or_si128(a, b); }
   static ZSIMD_INLINE I SubI(I a, I b) { return _mm_sub_epi32(a, b); }
   static ZSIMD_INLINE I ShiftLeft23(I a) { return _mm_slli_epi32(a, 23); }
+  static ZSIMD_INLINE I ShiftLeft29(I a) { return _mm_slli_epi32(a, 29); }
+  static ZSIMD_INLINE I AddI(I a, I b) { return _mm_add_epi32(a, b); }
+  static ZSIMD_INLINE I XorI(I a, I b) { return _mm_xor_si128(a, b); }
+  static ZSIMD_INLINE I Truncate(F a) { return _mm_cvttps_epi32(a); }
+  static ZSIMD_INLINE M NegativeI(I a) { return _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_setzero_si128(), a)); }
+  static ZSIMD_INLINE M Finite(F a) { return _mm_cmp_ps(Abs(a), _mm_set1_ps(__builtin_inff()), _CMP_LT_OQ); }
+  static ZSIMD_INLINE M And(M a, M b) { return _mm_and_ps(a, b); }
   static ZSIMD_INLINE I ShiftRight23(I a) { return _mm_srli_epi32(a, 23); }
   static ZSIMD_INLINE F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
   static ZSIMD_INLINE M Lt(F a, F b) { return _mm_cmp_ps(a, b, _CMP_LT_OQ); }
@@ -91,6 +100,13 @@ struct L8 {
   static ZSIMD_INLINE I OrI(I a, I b) { return _mm256_or_si256(a, b); }
   static ZSIMD_INLINE I SubI(I a, I b) { return _mm256_sub_epi32(a, b); }
   static ZSIMD_INLINE I ShiftLeft23(I a) { return _mm256_slli_epi32(a, 23); }
+  static ZSIMD_INLINE I ShiftLeft29(I a) { return _mm256_slli_epi32(a, 29); }
+  static ZSIMD_INLINE I AddI(I a, I b) { return _mm256_add_epi32(a, b); }
+  static ZSIMD_INLINE I XorI(I a, I b) { return _mm256_xor_si256(a, b); }
+  static ZSIMD_INLINE I Truncate(F a) { return _mm256_cvttps_epi32(a); }
+  static ZSIMD_INLINE M NegativeI(I a) { return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_setzero_si256(), a)); }
+  static ZSIMD_INLINE M Finite(F a) { return _mm256_cmp_ps(Abs(a), _mm256_set1_ps(__builtin_inff()), _CMP_LT_OQ); }
+  static ZSIMD_INLINE M And(M a, M b) { return _mm256_and_ps(a, b); }
   static ZSIMD_INLINE I ShiftRight23(I a) { return _mm256_srli_epi32(a, 23); }
   static ZSIMD_INLINE F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
   static ZSIMD_INLINE M Lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
@@ -131,6 +147,13 @@ struct L16 {
   static ZSIMD_INLINE I OrI(I a, I b) { return _mm512_or_si512(a, b); }
   static ZSIMD_INLINE I SubI(I a, I b) { return _mm512_sub_epi32(a, b); }
   static ZSIMD_INLINE I ShiftLeft23(I a) { return _mm512_slli_epi32(a, 23); }
+  static ZSIMD_INLINE I ShiftLeft29(I a) { return _mm512_slli_epi32(a, 29); }
+  static ZSIMD_INLINE I AddI(I a, I b) { return _mm512_add_epi32(a, b); }
+  static ZSIMD_INLINE I XorI(I a, I b) { return _mm512_xor_si512(a, b); }
+  static ZSIMD_INLINE I Truncate(F a) { return _mm512_cvttps_epi32(a); }
+  static ZSIMD_INLINE M NegativeI(I a) { return _mm512_cmplt_epi32_mask(a, _mm512_setzero_si512()); }
+  static ZSIMD_INLINE M Finite(F a) { return _mm512_cmp_ps_mask(Abs(a), _mm512_set1_ps(__builtin_inff()), _CMP_LT_OQ); }
+  static ZSIMD_INLINE M And(M a, M b) { return M(a & b); }
   static ZSIMD_INLINE I ShiftRight23(I a) { return _mm512_srli_epi32(a, 23); }
   static ZSIMD_INLINE F ToFloat(I a) { return _mm512_cvtepi32_ps(a); }
   static ZSIMD_INLINE M Lt(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
@@ -175,6 +198,13 @@ struct L16 {
   static ZSIMD_INLINE I OrI(I a, I b) { return {H::OrI(a.lo, b.lo), H::OrI(a.hi, b.hi)}; }
   static ZSIMD_INLINE I SubI(I a, I b) { return {H::SubI(a.lo, b.lo), H::SubI(a.hi, b.hi)}; }
   static ZSIMD_INLINE I ShiftLeft23(I a) { return {H::ShiftLeft23(a.lo), H::ShiftLeft23(a.hi)}; }
+  static ZSIMD_INLINE I ShiftLeft29(I a) { return {H::ShiftLeft29(a.lo), H::ShiftLeft29(a.hi)}; }
+  static ZSIMD_INLINE I AddI(I a, I b) { return {H::AddI(a.lo, b.lo), H::AddI(a.hi, b.hi)}; }
+  static ZSIMD_INLINE I XorI(I a, I b) { return {H::XorI(a.lo, b.lo), H::XorI(a.hi, b.hi)}; }
+  static ZSIMD_INLINE I Truncate(F a) { return {H::Truncate(a.lo), H::Truncate(a.hi)}; }
+  static ZSIMD_INLINE M NegativeI(I a) { return {H::NegativeI(a.lo), H::NegativeI(a.hi)}; }
+  static ZSIMD_INLINE M Finite(F a) { return {H::Finite(a.lo), H::Finite(a.hi)}; }
+  static ZSIMD_INLINE M And(M a, M b) { return {H::And(a.lo, b.lo), H::And(a.hi, b.hi)}; }
   static ZSIMD_INLINE I ShiftRight23(I a) { return {H::ShiftRight23(a.lo), H::ShiftRight23(a.hi)}; }
   static ZSIMD_INLINE F ToFloat(I a) { return {H::ToFloat(a.lo), H::ToFloat(a.hi)}; }
   static ZSIMD_INLINE M Lt(F a, F b) { return {H::Lt(a.lo, b.lo), H::Lt(a.hi, b.hi)}; }
@@ -252,6 +282,64 @@ ZSIMD_INLINE typename K::F Log(K, typename K::F v) {
     ln = K::Select(top, v, ln);
   }
   return ln;
+}
+
+// The sine and cosine share one reduction: q = the even quadrant count next to |y| 4/pi,
+// r = |y| - q pi/4 in three fused parts; both polynomials; the quadrant picks one and
+// the sign. A lane whose count overflowed (|y| 4/pi >= 2^31) takes sine 0 and cosine 1,
+// patched only when some finite lane needs it.
+template <class K>
+ZSIMD_INLINE void SineCosineParts(K, typename K::F y, typename K::I& q, typename K::F& s, typename K::F& c) {
+  using F = typename K::F;
+  const F xa = K::Abs(y);
+  const typename K::I j = K::Truncate(K::Mul(xa, K::Set(1.27323949f)));
+  q = K::AndI(K::AddI(j, K::SetI(1)), K::SetI(~1));
+  const F g = K::ToFloat(q);
+  F r = K::Fnma(g, K::Set(0.78515625f), xa);
+  r = K::Fnma(g, K::Set(2.41875648e-4f), r);
+  r = K::Fnma(g, K::Set(3.77489506e-8f), r);
+  const F r2 = K::Mul(r, r), r4 = K::Mul(r2, r2);
+  s = K::Fma(r2, K::Set(0.00833216123f), K::Set(-0.166666552f));
+  s = K::Fma(r4, K::Set(-1.95152956e-4f), s);
+  s = K::Fma(s, K::Mul(r2, r), r);
+  const F c0 = K::Fnma(r2, K::Set(0.5f), K::Set(1.0f));
+  c = K::Fma(r2, K::Set(-0.00138873165f), K::Set(0.0416666456f));
+  c = K::Fma(r4, K::Set(2.44331568e-5f), c);
+  c = K::Fma(c, r4, c0);
+  const typename K::M overflow = K::NegativeI(q);
+  if (K::Any(K::And(overflow, K::Finite(y)))) [[unlikely]] {
+    s = K::Select(overflow, K::Set(0.0f), s);
+    c = K::Select(overflow, K::Set(1.0f), c);
+  }
+}
+
+// sin y: the quadrant's polynomial, its sign from bit 2 of q and the sign of y.
+template <class K>
+ZSIMD_INLINE typename K::F Sin(K, typename K::F y) {
+  typename K::I q;
+  typename K::F s, c;
+  SineCosineParts(K{}, y, q, s, c);
+  const typename K::F p = K::Select(K::EqI(K::AndI(q, K::SetI(2)), K::SetI(0)), s, c);
+  const typename K::I sign = K::AndI(K::XorI(K::ShiftLeft29(q), K::Bits(y)), K::SetI(int32_t(0x80000000u)));
+  return K::FromBits(K::XorI(K::Bits(p), sign));
+}
+
+// cos y: the other polynomial, its sign from bit 31 of (q << 29) + 2^30.
+template <class K>
+ZSIMD_INLINE typename K::F Cos(K, typename K::F y) {
+  typename K::I q;
+  typename K::F s, c;
+  SineCosineParts(K{}, y, q, s, c);
+  const typename K::F p = K::Select(K::EqI(K::AndI(q, K::SetI(2)), K::SetI(0)), c, s);
+  const typename K::I sign =
+      K::AndI(K::AddI(K::ShiftLeft29(q), K::SetI(int32_t(0x40000000))), K::SetI(int32_t(0x80000000u)));
+  return K::FromBits(K::XorI(K::Bits(p), sign));
+}
+
+// x^y = e^(y ln x), the product rounded to float.
+template <class K>
+ZSIMD_INLINE typename K::F Pow(K, typename K::F x, typename K::F y) {
+  return Exp(K{}, K::Mul(y, Log(K{}, x)));
 }
 
 } // namespace zlane

@@ -7,19 +7,25 @@
 
 using namespace zsimd_avx512_emulated;
 
-template <class L, bool kLog>
-static void Lanes(float* out, const float* in, int count) {
-  for (int i = 0; i + L::W <= count; i += L::W)
-    L::Store(out + i, kLog ? zlane::Log(L{}, L::Load(in + i)) : zlane::Exp(L{}, L::Load(in + i)));
+// function: 0 exp, 1 log, 2 sine, 3 cosine, 4 a^b.
+template <class L>
+static void Lanes(int function, float* out, const float* a, const float* b, int count) {
+  for (int i = 0; i + L::W <= count; i += L::W) {
+    const typename L::F x = L::Load(a + i);
+    typename L::F y;
+    switch (function) {
+      case 0: y = zlane::Exp(L{}, x); break;
+      case 1: y = zlane::Log(L{}, x); break;
+      case 2: y = zlane::Sin(L{}, x); break;
+      case 3: y = zlane::Cos(L{}, x); break;
+      default: y = zlane::Pow(L{}, x, L::Load(b + i)); break;
+    }
+    L::Store(out + i, y);
+  }
 }
 
-void LaneExpAvx512Emulated(float* out, const float* in, int count, int width) {
-  if (width == 4) Lanes<zlane::L4, false>(out, in, count);
-  else if (width == 8) Lanes<zlane::L8, false>(out, in, count);
-  else Lanes<zlane::L16, false>(out, in, count);
-}
-void LaneLogAvx512Emulated(float* out, const float* in, int count, int width) {
-  if (width == 4) Lanes<zlane::L4, true>(out, in, count);
-  else if (width == 8) Lanes<zlane::L8, true>(out, in, count);
-  else Lanes<zlane::L16, true>(out, in, count);
+void LaneFunctionAvx512Emulated(int function, float* out, const float* a, const float* b, int count, int width) {
+  if (width == 4) Lanes<zlane::L4>(function, out, a, b, count);
+  else if (width == 8) Lanes<zlane::L8>(function, out, a, b, count);
+  else Lanes<zlane::L16>(function, out, a, b, count);
 }

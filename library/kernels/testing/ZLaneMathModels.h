@@ -1,7 +1,7 @@
 // ZLaneMathModels.h
 //
-// Test-only scalar models of the AVX levels' lane exponential and logarithm
-// (ZLaneMath.h), one lane at a time with std::fma in the levels' order, and of the
+// Test-only scalar models of the AVX levels' lane exponential, logarithm, power, sine and
+// cosine (ZLaneMath.h), one lane at a time with std::fma in the levels' order, and of the
 // spectral tilt's AVX stepping built on them.
 #pragma once
 
@@ -56,6 +56,50 @@ inline float LaneLogModel(float v, bool avx512) {
   ln = std::fma(n, -0.000212194442f, ln);
   return std::fma(n, 0.693359375f, ln);
 }
+
+// The shared reduction of the lane sine and cosine: q the even quadrant count, s and c
+// the polynomials of r = |y| - q pi/4; an overflowed count (q < 0) gives s 0 and c 1
+// (the vector form does so only when some lane of its vector is finite).
+inline void LaneSineCosineModel(float y, int32_t& q, float& s, float& c) {
+  const float xa = std::fabs(y);
+  const float scaled = xa * 1.27323949f;
+  // The processor's truncation: out of range (and NaN) gives INT32_MIN.
+  const int32_t j = scaled < 2147483648.0f ? int32_t(scaled) : INT32_MIN;
+  q = int32_t(uint32_t(j) + 1u) & ~1;
+  const float g = float(q);
+  float r = std::fma(-g, 0.78515625f, xa);
+  r = std::fma(-g, 2.41875648e-4f, r);
+  r = std::fma(-g, 3.77489506e-8f, r);
+  const float r2 = r * r, r4 = r2 * r2;
+  s = std::fma(r2, 0.00833216123f, -0.166666552f);
+  s = std::fma(r4, -1.95152956e-4f, s);
+  s = std::fma(s, r2 * r, r);
+  const float c0 = std::fma(-r2, 0.5f, 1.0f);
+  c = std::fma(r2, -0.00138873165f, 0.0416666456f);
+  c = std::fma(r4, 2.44331568e-5f, c);
+  c = std::fma(c, r4, c0);
+  if (q < 0 && std::isfinite(y)) s = 0.0f, c = 1.0f;
+}
+
+inline float LaneSinModel(float y) {
+  int32_t q;
+  float s, c;
+  LaneSineCosineModel(y, q, s, c);
+  const float p = (q & 2) == 0 ? s : c;
+  const uint32_t sign = ((uint32_t(q) << 29) ^ std::bit_cast<uint32_t>(y)) & 0x80000000u;
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(p) ^ sign);
+}
+
+inline float LaneCosModel(float y) {
+  int32_t q;
+  float s, c;
+  LaneSineCosineModel(y, q, s, c);
+  const float p = (q & 2) == 0 ? c : s;
+  const uint32_t sign = ((uint32_t(q) << 29) + 0x40000000u) & 0x80000000u;
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(p) ^ sign);
+}
+
+inline float LanePowModel(float x, float y, bool avx512) { return LaneExpModel(y * LaneLogModel(x, avx512)); }
 
 // The spectral tilt at an AVX level: chunks of 1024 bins, the ratios of whole groups of
 // eight as float(i x (rate d)) and the rest as float((i x rate) x d), d = 1 / (40 count);
