@@ -155,6 +155,9 @@ void ZCustomEditorBuilder::Element(ZXMLNode& e) {
   }
   if (V::HasAttribute(e, "size")) b.size = V::GetPair(e, "size", ZPoint());
   if (b.multi) {
+    // A change from elsewhere (host, another control) repaints the controls of this
+    // multiparameter only.
+    b.multi->Value.DeferredChangeEvent().SubscribeOnce(&editor_, &ZCustomEditorWindow::OnMultiParameterChanged);
     b.multi->EditorControls.Append(b.control);
     editor_.bindings_.push_back({b.control, b.multi});
     editor_.UpdateMultiParameterControls(*b.multi);

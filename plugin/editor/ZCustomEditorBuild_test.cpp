@@ -31,6 +31,8 @@ public:
   void RelayoutEditor() override {
     if (onRelayout) onRelayout();
   }
+  void ResetProcessing() override { ++resets; }
+  int resets = 0;
   ZMultiParameter& M(int32_t number) { return *GetMultiParameter(number - 1); }
   std::function<void()> onRelayout;
 };
@@ -395,6 +397,68 @@ TEST_F(ZCustomEditorBuildTest, TurningAKnobMovesItsMultiparameterAndAHostChangeR
   ZRecordingDrawer& d = Paint(knob, 40, 40);
   ASSERT_FALSE(d.calls.empty());
   EXPECT_EQ(d.calls[0].source.top, 360);
+}
+
+// An editor that counts the settings dialogs instead of showing them.
+class DialogEditor : public ZCustomEditorWindow {
+public:
+  using ZCustomEditorWindow::ZCustomEditorWindow;
+  void SaveSettingsFile() override { ++saves; }
+  void LoadSettingsFile() override { ++loads; }
+  int saves = 0, loads = 0;
+};
+
+// A click on a command button: press and release inside it with the key state.
+void Click(ZControl* button, uint8_t keys = 0) {
+  ZInputEvent e;
+  e.kind = ZInputEventKind::MouseLeftDown;
+  e.x = button->windowPos.x + button->GetWidth() / 2;
+  e.y = button->windowPos.y + button->GetHeight() / 2;
+  e.keyState = keys;
+  button->ProcessEvent(e);
+  e.kind = ZInputEventKind::MouseLeftUp;
+  button->ProcessEvent(e);
+}
+
+TEST_F(ZCustomEditorBuildTest, CommandButtonsRunTheirCommands) {
+  plugin.SetPluginDefinition(nullptr);
+  definition = std::make_unique<ZPluginDefinition>();
+  ZParseXML(*definition, "<plugin publicmulti='2'><control target='A' image='sw'/><control target='b' image='sw'/>"
+                         "<control target='copyab' image='sw'/><control target='PANIC' image='sw'/>"
+                         "<control target='logo' image='sw' pos='5,6'/><control target='presetnext' image='sw'/>"
+                         "<control target='Undo' image='sw'/></plugin>");
+  definition->ConfigureFromRoot();
+  plugin.SetPluginDefinition(definition.get());
+  auto* dialogs = new DialogEditor(module->GetRootControl(), ZString("Editor"), &plugin, false);
+  editor = dialogs;
+  editor->pictures = &pictures;
+  editor->Build();
+  editor->UpdateWindowLayout();
+  ASSERT_EQ(editor->placements.Count(), 7);
+  // "a" and "b" show the definition's switches.
+  auto* a = dynamic_cast<ZCustomSwitch*>(Placed(0));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->value, &definition->switchA);
+  EXPECT_EQ(dynamic_cast<ZCustomSwitch*>(Placed(1))->value, &definition->switchB);
+  EXPECT_EQ(definition->activeSlot, 0);
+  Click(a);
+  EXPECT_EQ(definition->activeSlot, 1);
+  // Ctrl-click saves, Alt-click loads, a plain click copies the slot.
+  Click(Placed(2), KeyStateCtrl);
+  Click(Placed(2), KeyStateAlt);
+  EXPECT_EQ(dialogs->saves, 1);
+  EXPECT_EQ(dialogs->loads, 1);
+  Click(Placed(3));
+  EXPECT_EQ(plugin.resets, 1);
+  // An unknown word is a passive picture with its place.
+  EXPECT_EQ(editor->placements[4].left, 5);
+  EXPECT_EQ(editor->placements[4].top, 6);
+  Click(Placed(4));
+  // A step button without "presetid" serves the main preset group (index 0).
+  EXPECT_EQ(reinterpret_cast<intptr_t>(Placed(5)->attachedData.Find(0)), 0);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(Placed(5)->attachedData.Find(1)), 1);
+  EXPECT_TRUE(static_cast<ZCustomSwitch*>(Placed(6))->clickEvent.MayHaveSubscribers());
+  EXPECT_FALSE(static_cast<ZCustomSwitch*>(Placed(4))->clickEvent.MayHaveSubscribers());
 }
 
 } // namespace
