@@ -440,7 +440,7 @@ void ZCustomEditorWindow::Build() {
   ZXMLNode* root = definition->GetRoot();
 
   // The GUI variant: the stored choice modulo "GUICount" (a count below 1 counts as 1).
-  ZXMLNode configuration(ZString(ZPluginConfiguration::kRootName));
+  ZXMLNode configuration{ZString(ZPluginConfiguration::kRootName)};
   ZPluginConfiguration().LoadGlobalConfiguration(configuration);
   const int32_t stored = configuration.HasAttribute("GUI") ? configuration.GetCachedAttribute().GetInt32() : 0;
   const int32_t count = std::max(1, definition->GetRootInt("GUICount", 1));

@@ -43,7 +43,7 @@ void ZCustomEditorWindow::SwitchGUI(const ZControlEventInfo&) {
   ZAudioPlugin* plugin = GetPlugin();
   if (!plugin) return;
   ++guiIndex;
-  ZXMLNode configuration(ZString(ZPluginConfiguration::kRootName));
+  ZXMLNode configuration{ZString(ZPluginConfiguration::kRootName)};
   ZPluginConfiguration files;
   files.LoadGlobalConfiguration(configuration);
   ZVariant index;
