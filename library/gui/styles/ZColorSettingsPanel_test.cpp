@@ -3,7 +3,10 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZColorSelectButton.h"
+#include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZSelector.h"
+#include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/styles/testing/ZStyleTestSupport.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -13,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -201,6 +207,83 @@ TEST_F(ColorSettingsPanel, AColourButtonEditsItsColourAndTheStyleFollows) {
   ASSERT_FALSE(style.applied.empty());
   EXPECT_EQ(style.MainColorsAsSet[2], ZColor(7, 8, 9));
   EXPECT_FALSE(p.colorButtons[2]->EditColor()) << "the same colour again is no change";
+}
+
+// The panel under the product's "Neon" style, painted into a bitmap as its window would be
+// (with SORVELIN_SCREENSHOTS set to a folder, written there to look at).
+class ColorSettingsPanelNeon : public ZGUITest {
+protected:
+  static ZStyle* MakeTextured() { return new ZTexturedStyle; }
+  void SetUp() override {
+    ZGUITest::SetUp();
+    const std::string fonts = roots.GlobalRoot() + "/Fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"})
+      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
+                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directories(roots.GlobalRoot() + "/ZStyles");
+    for (const char* name : {"Neon", "Neon Light"})
+      std::filesystem::copy_file(SORVELIN_NEON_STYLE, roots.GlobalRoot() + "/ZStyles/" + name + ".zstyle",
+                                 std::filesystem::copy_options::overwrite_existing);
+    previousFactory_ = ZStyle::SetFactory(&MakeTextured);
+  }
+  void TearDown() override {
+    ZGUITest::TearDown();
+    ZStyle::SetFactory(previousFactory_);
+  }
+  ZStyle::Factory previousFactory_ = nullptr;
+};
+
+TEST_F(ColorSettingsPanelNeon, EveryControlIsVisibleAndTheSwatchesShowTheColours) {
+  // The panel is a top-level window of its own.
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  ZStyle* style = module->GetStyle();
+  ASSERT_NE(style, nullptr);
+  ZColorSettingsPanel panel(module->GetRootControl(), style);
+  panel.ComputeMinimalSize();
+  panel.size = ZPoint(std::max(panel.minSize.x, 420), std::max(panel.minSize.y, 300));
+  auto* painter = new ZBitmapPaintService(panel.size.x, panel.size.y);
+  delete panel.paintDispatcher;
+  panel.paintDispatcher = painter;
+  panel.SetFlag(kFlagVisible, true);
+  panel.UpdateWindowLayout();
+  panel.SetFlag(kFlagFullRepaint, true);
+  panel.PaintTree();
+  if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"))
+    painter->bitmap.SavePNG(ZStringOfUtf8(std::string(folder) + "/neon_color_settings.png"));
+  auto origin = [&](ZControl* c) {
+    ZPoint p = c->pos;
+    for (ZControl* up = c->parent; up && up != &panel; up = up->parent) p = ZPoint(p.x + up->pos.x, p.y + up->pos.y);
+    return p;
+  };
+  auto varied = [&](ZControl* c) {
+    const ZPoint o = origin(c);
+    uint32_t first = *painter->bitmap.PixelAt(o.x, o.y + c->size.y / 2);
+    for (int32_t x = o.x; x < o.x + c->size.x; ++x)
+      for (int32_t y = o.y; y < o.y + c->size.y; ++y)
+        if (*painter->bitmap.PixelAt(x, y) != first) return true;
+    return false;
+  };
+  ZControl* controls[] = {panel.stylesSelector, panel.sizeSelector, panel.okButton, panel.cancelButton,
+                          panel.invertToggle, panel.upperCaseToggle};
+  for (ZControl* c : controls) {
+    ASSERT_GT(c->size.x, 0) << Utf8Of(c->id);
+    ASSERT_GT(c->size.y, 0) << Utf8Of(c->id);
+    ASSERT_LE(origin(c).x + c->size.x, panel.size.x) << Utf8Of(c->id);
+    ASSERT_LE(origin(c).y + c->size.y, panel.size.y) << Utf8Of(c->id);
+    EXPECT_TRUE(varied(c)) << Utf8Of(c->id) << " shows something";
+  }
+  for (int32_t i = 0; i < 5; ++i) {
+    ZColorSelectButton* b = panel.colorButtons[i];
+    ASSERT_GT(b->size.x, 0);
+    const ZPoint o = origin(b);
+    const uint32_t centre = *painter->bitmap.PixelAt(o.x + b->size.x / 2, o.y + b->size.y / 2);
+    const ZColor c = panel.mainColors[i];
+    if (c.alpha == 255) {
+      EXPECT_EQ(centre & 0xFFFFFF, c.GetValue() & 0xFFFFFF) << i;
+    }
+  }
 }
 
 } // namespace
