@@ -12,6 +12,7 @@
 #include "library/gui/controls/ZGUIElementRegistry.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZLabel.h"
+#include "library/gui/controls/ZItemListBox.h"
 #include "library/gui/controls/ZListBox.h"
 #include "library/gui/controls/ZListItemArray.h"
 #include "library/gui/controls/ZPanel.h"
@@ -214,11 +215,7 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
     return new ZCheckBox(p, kNoId, EmptyContent(ZContentRef::kVCenter), ZCheckBox::Binding::None());
   });
   for (const char* name : {"comboedit", "edit", "multilineedit", "tabset"}) placeholder(name);
-  control("listbox", [](ZControl* p) -> ZControl* {
-    auto* list = new ZListBox(p, kNoId);
-    list->SetItemSource(new ZListItemArray, true);
-    return list;
-  });
+  control("listbox", [](ZControl* p) -> ZControl* { return new ZItemListBox(p, kNoId); });
   control("treecontrol", [](ZControl* p) -> ZControl* {
     auto* tree = new ZTreeControl(p, kNoId);
     tree->CreateRoot();
