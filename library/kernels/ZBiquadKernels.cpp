@@ -1,12 +1,11 @@
 #include "library/kernels/ZBiquadKernels.h"
 
+#include "library/core/sync/ZSRWLockGuard.h"
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/kernels/ZBiquadStep.h"
 #include "library/kernels/ZFilterCascadeKernels.h"
 
 #include <atomic>
-#include <immintrin.h>
-#include <sched.h>
 
 SORVELIN_KERNEL_POINTER(ZBiquadFloatFn, BiquadFloat, BiquadFloatSse2, BiquadFloatAvx2, BiquadFloatAvx512);
 SORVELIN_KERNEL_POINTER(ZBiquadDoubleFn, BiquadDouble, BiquadDoubleSse2, BiquadDoubleAvx2, BiquadDoubleAvx512);
@@ -28,16 +27,13 @@ SORVELIN_KERNEL_POINTER(ZBuildBiquadPairBlockMatrixFn, BuildBiquadPairBlockMatri
 
 using namespace zbiquad;
 
-void ZPairLock::Lock() noexcept {
-  for (int spins = 0;; ++spins) {
-    uint32_t expected = 0;
-    if (__atomic_load_n(&state_, __ATOMIC_RELAXED) == 0 &&
-        __atomic_compare_exchange_n(&state_, &expected, 1u, true, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
-      return;
-    // A holder rebuilds a 48-double matrix: spin briefly, then let it run.
-    if (spins < 64) _mm_pause();
-    else sched_yield();
-  }
+bool RefreshPairMatrix(ZFilterPairState* pair, ZBuildBiquadPairBlockMatrixFn build) {
+  if (std::atomic_ref<uint8_t>(pair->Stale).load(std::memory_order_acquire) == 0) return true;
+  if (!pair->Lock.try_lock()) return false;
+  ZSRWLockGuard release(&pair->Lock);
+  // Another channel may have rebuilt it since the first look.
+  if (std::atomic_ref<uint8_t>(pair->Stale).load(std::memory_order_relaxed) != 0) build(pair);
+  return true;
 }
 
 void BiquadFloatScalar(ZBiquadFilter* stage, BiquadState* state, const float* in, float* out, int count) {

@@ -23,14 +23,16 @@
 // the sequential equation.
 //
 // `out` may be `in`. A count of 0 or less writes nothing and keeps the history.
-// Real-time safe: no allocation. The block forms rebuild a shared stage's matrix without
-// a lock, so a stage is redesigned only while none of its channels is being filtered;
-// a pair's matrix is rebuilt under the pair's own lock (several channels may share it).
+// Real-time safe: no allocation, no lock wait. The block forms rebuild a shared stage's
+// matrix without a lock, so a stage is redesigned only while none of its channels is
+// being filtered; a pair's matrix is rebuilt under the pair's own lock (several channels
+// may share it), which a kernel only tries (RefreshPairMatrix).
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
 
 #include <cstdint>
+#include <shared_mutex>
 
 class ZBiquadFilter;
 
@@ -44,18 +46,6 @@ struct BiquadState {
   double x2 = 0.0;
 };
 
-// An exclusive lock whose all-zero form is unlocked, so a zero-filled record holds a
-// usable one. Held only for the few microseconds of a matrix rebuild. The word is used
-// only through the compiler's atomic built-ins, which spares every kernel file <atomic>.
-class ZPairLock {
-public:
-  void Lock() noexcept;
-  void Unlock() noexcept { __atomic_store_n(&state_, 0u, __ATOMIC_RELEASE); }
-
-private:
-  uint32_t state_ = 0;
-};
-
 // Two consecutive stages as one fourth-order section, owned by the first stage:
 // y = B0 x + B1 x1 + ... + B4 x4 + A1 y1 + ... + A4 y4 (feedback weights added).
 struct ZFilterPairState {
@@ -65,7 +55,8 @@ struct ZFilterPairState {
   // 12 columns of 4: x[n-1..n-4], x[n..n+3], y[n-1..n-4]; row r weighs into y[n+r].
   alignas(32) double MatrixArea[48] = {};
   double* Matrix = nullptr;
-  ZPairLock Lock;
+  // Taken exclusively, only to test Stale and rebuild the matrix (RefreshPairMatrix).
+  std::shared_mutex Lock;
 };
 
 using ZBiquadFloatFn = void (*)(ZBiquadFilter* stage, BiquadState* state, const float* in, float* out, int count);
@@ -121,6 +112,14 @@ inline ZFilterPairState* CombineBiquadPair(ZFilterPairState* pair, const ZBiquad
 inline void BuildBiquadBlockMatrix(ZBiquadFilter* stage) { g_BuildBiquadBlockMatrix(stage); }
 // Fills the pair's block matrix and clears Stale.
 inline void BuildBiquadPairBlockMatrix(ZFilterPairState* pair) { g_BuildBiquadPairBlockMatrix(pair); }
+
+// Makes a stale pair matrix current with `build` (a level's BuildBiquadPairBlockMatrix)
+// under the pair's lock, and returns whether the matrix is current. The lock is only
+// tried, never waited for, as this runs on the audio thread: while another channel holds
+// it for its rebuild, this returns false at once and the caller filters from the
+// coefficients instead. The lock is released before any sample is filtered and on every
+// path, also when `build` throws. Several channels sharing a pair rebuild it once.
+bool RefreshPairMatrix(ZFilterPairState* pair, ZBuildBiquadPairBlockMatrixFn build);
 
 // Creates the pair state of every pair (0, 1), (2, 3), ... of a cascade that has none
 // yet, combined and with its matrix built, so that the audio thread never allocates it.

@@ -4,10 +4,15 @@
 // ZBiquadKernels.h and the cascade kernels of ZFilterCascadeKernels.h, compiled once per
 // instruction set by ZBiquadKernels_sse2.cpp, _avx2.cpp and _avx512.cpp (see ZSimd.h).
 // The SSE2 copies run two samples per step; the AVX copies four per step from the block
-// matrices (the AVX-512 copy is the AVX2 body compiled with its wider instruction set).
+// matrices, a float block in chunks of 256 through a double buffer. The AVX-512 copy is
+// the AVX2 body compiled with its wider instruction set, except where its level rounds
+// otherwise: the per-sample fourth-order step, the combine and the stage matrix.
 #include "library/kernels/ZBiquadKernels.h"
 #include "library/kernels/ZBiquadStep.h"
 #include "library/kernels/ZFilterCascadeKernels.h"
+#if !defined(ZSIMD_SSE2)
+#include "library/kernels/ZPairBlocksSimd.h"
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -95,44 +100,48 @@ ZSIMD_INLINE bool InsideLimit4(__m256d y) {
   return _mm256_movemask_pd(_mm256_cmp_pd(magnitude, _mm256_set1_pd(kSectionLimit), _CMP_LE_OQ)) == 0xF;
 }
 
-ZSIMD_INLINE __m256d Load4(const double* p) { return _mm256_loadu_pd(p); }
-ZSIMD_INLINE __m256d Load4(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
-ZSIMD_INLINE void Store4(double* p, __m256d v) { _mm256_storeu_pd(p, v); }
-ZSIMD_INLINE void Store4(float* p, __m256d v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+constexpr int kSectionChunk = 256;
 
-// Four outputs per step from the stage's block matrix: the feed-forward sums u[n..n+3]
-// first, then y = (matrix u part) + y2 column x y2 + y1 column x y1. n is a multiple of 4.
-// A block with an output beyond the limit is redone one sample at a time.
-template <class T>
-ZSIMD_INLINE void SectionBlocks(ZBiquadFilter* stage, History& h, const T* in, T* out, int n) {
+ZSIMD_INLINE void RefreshStageMatrix(ZBiquadFilter* stage) {
   if (__atomic_load_n(&stage->Changed, __ATOMIC_ACQUIRE) != 0 ||
       __atomic_load_n(&stage->BlockMatrices, __ATOMIC_ACQUIRE) == nullptr)
     ZSIMD_COPY(BuildBiquadBlockMatrix)(stage);
-  const Coefficients c = Coefficients::Of(*stage);
+}
+
+// Four outputs per step from the stage's current block matrix: the feed-forward sums
+// u[n..n+3] first (b0 x, then b1 and b2 fused in), then t = u0 M0 + u1 M1 + u2 M2 + u3 M3
+// + y2 A + y1 B, one product and five fused steps in this order. n is a multiple of 4;
+// `out` may be `in`. A block with an output beyond the limit is redone one sample at a
+// time, so the limit acts exactly as in the sequential equation.
+ZSIMD_INLINE void SectionBlocks(const ZBiquadFilter* stage, const Coefficients& c, History& h, const double* in,
+                                double* out, int n) {
   const double* m = stage->BlockMatrices;
-  const __m256d my2 = _mm256_load_pd(m), my1 = _mm256_load_pd(m + 4), mu0 = _mm256_load_pd(m + 8),
-                mu1 = _mm256_load_pd(m + 12), mu2 = _mm256_load_pd(m + 16), mu3 = _mm256_load_pd(m + 20);
+  const __m256d ma = _mm256_load_pd(m), mb = _mm256_load_pd(m + 4), m0 = _mm256_load_pd(m + 8),
+                m1 = _mm256_load_pd(m + 12), m2 = _mm256_load_pd(m + 16), m3 = _mm256_load_pd(m + 20);
   const __m256d b0 = _mm256_set1_pd(c.b0), b1 = _mm256_set1_pd(c.b1), b2 = _mm256_set1_pd(c.b2);
   __m256d prev = _mm256_set_pd(h.x1, h.x2, 0.0, 0.0);  // lane 3: x[n-1], lane 2: x[n-2]
   __m256d y = _mm256_set_pd(h.y1, h.y2, 0.0, 0.0);
   for (int i = 0; i < n; i += 4) {
-    const __m256d x = Load4(in + i);
+    const __m256d x = _mm256_loadu_pd(in + i);
     const __m256d xm2 = _mm256_permute2f128_pd(prev, x, 0x21);  // x[n-2] .. x[n+1]
     const __m256d xm1 = _mm256_shuffle_pd(xm2, x, 5);           // x[n-1] .. x[n+2]
     const __m256d u = _mm256_fmadd_pd(b2, xm2, _mm256_fmadd_pd(b1, xm1, _mm256_mul_pd(b0, x)));
-    const __m256d fa = _mm256_fmadd_pd(mu1, Broadcast1(u), _mm256_mul_pd(mu0, Broadcast0(u)));
-    const __m256d fb = _mm256_fmadd_pd(mu3, Broadcast3(u), _mm256_mul_pd(mu2, Broadcast2(u)));
-    __m256d next = _mm256_fmadd_pd(my1, Broadcast3(y), _mm256_fmadd_pd(my2, Broadcast2(y), _mm256_add_pd(fa, fb)));
-    if (!InsideLimit4(next)) [[unlikely]] {
+    __m256d t = _mm256_mul_pd(Broadcast0(u), m0);
+    t = _mm256_fmadd_pd(Broadcast1(u), m1, t);
+    t = _mm256_fmadd_pd(Broadcast2(u), m2, t);
+    t = _mm256_fmadd_pd(Broadcast3(u), m3, t);
+    t = _mm256_fmadd_pd(Broadcast2(y), ma, t);
+    t = _mm256_fmadd_pd(Broadcast3(y), mb, t);
+    if (!InsideLimit4(t)) [[unlikely]] {
       alignas(32) double xs[4], ys[4];
       _mm256_store_pd(xs, x);
       History s{Lane(y, 3), Lane(prev, 3), Lane(y, 2), Lane(prev, 2)};
-      for (int k = 0; k < 4; ++k) ys[k] = c.Step(s, xs[k]);
-      next = _mm256_load_pd(ys);
+      for (int k = 0; k < 4; ++k) ys[k] = c.StepFused(s, xs[k]);
+      t = _mm256_load_pd(ys);
     }
-    Store4(out + i, next);
+    _mm256_storeu_pd(out + i, t);
     prev = x;
-    y = next;
+    y = t;
   }
   if (n > 0) h = History{Lane(y, 3), Lane(prev, 3), Lane(y, 2), Lane(prev, 2)};
 }
@@ -150,14 +159,23 @@ void ZSIMD_COPY(BiquadFloat)(ZBiquadFilter* stage, BiquadState* state, const flo
   SectionPairs(stage, state, in, out, count);
 #else
   if (count <= 0) return;
+  const Coefficients c = Coefficients::Of(*stage);
   History h = History::Of(*state);
   int i = 0;
   if (count >= 8) {
-    i = count & ~3;
-    SectionBlocks(stage, h, in, out, i);
+    // Chunks of up to 256 widened into a double buffer, the history carried across them.
+    RefreshStageMatrix(stage);
+    const int m = count & ~3;
+    alignas(32) double chunk[kSectionChunk];
+    while (i < m) {
+      const int n = m - i < kSectionChunk ? m - i : kSectionChunk;
+      for (int k = 0; k < n; k += 4) _mm256_store_pd(chunk + k, _mm256_cvtps_pd(_mm_loadu_ps(in + i + k)));
+      SectionBlocks(stage, c, h, chunk, chunk, n);
+      for (int k = 0; k < n; k += 4) _mm_storeu_ps(out + i + k, _mm256_cvtpd_ps(_mm256_load_pd(chunk + k)));
+      i += n;
+    }
   }
-  const Coefficients c = Coefficients::Of(*stage);
-  for (; i < count; ++i) out[i] = float(c.Step(h, double(in[i])));
+  for (; i < count; ++i) out[i] = float(c.StepFused(h, double(in[i])));
   h.Store(*state);
 #endif
 }
@@ -167,68 +185,43 @@ void ZSIMD_COPY(BiquadDouble)(ZBiquadFilter* stage, BiquadState* state, const do
   SectionPairs(stage, state, in, out, count);
 #else
   if (count <= 0) return;
+  const Coefficients c = Coefficients::Of(*stage);
   History h = History::Of(*state);
   const int blocks = count & ~3;
-  SectionBlocks(stage, h, in, out, blocks);
-  const Coefficients c = Coefficients::Of(*stage);
-  for (int i = blocks; i < count; ++i) out[i] = c.Step(h, in[i]);
+  if (blocks > 0) {
+    RefreshStageMatrix(stage);
+    SectionBlocks(stage, c, h, in, out, blocks);
+  }
+  for (int i = blocks; i < count; ++i) out[i] = c.StepFused(h, in[i]);
   h.Store(*state);
 #endif
 }
 
 void ZSIMD_COPY(BiquadPairDouble)(ZFilterPairState* pair, double* history8, double* signal, int count) {
-#if !defined(ZSIMD_SSE2)
+#if defined(ZSIMD_SSE2)
+  if (count <= 0) return;
+  const PairCoefficients c = PairCoefficients::Of(*pair);
+  PairHistory h = PairHistory::Of(history8);
+  for (int i = 0; i < count; ++i) signal[i] = c.Step(h, signal[i]);
+  h.Store(history8);
+#else
   // A stale matrix is refreshed even for no samples, so the next block finds it current.
-  if (__atomic_load_n(&pair->Stale, __ATOMIC_ACQUIRE) != 0) {
-    pair->Lock.Lock();
-    if (__atomic_load_n(&pair->Stale, __ATOMIC_RELAXED) != 0)
-      ZSIMD_COPY(BuildBiquadPairBlockMatrix)(pair);
-    pair->Lock.Unlock();
-  }
-#endif
+  // While another channel holds the pair's lock for its rebuild this one does not wait:
+  // it filters from the coefficients, sample by sample.
+  const bool current = RefreshPairMatrix(pair, ZSIMD_COPY(BuildBiquadPairBlockMatrix));
   if (count <= 0) return;
   const PairCoefficients c = PairCoefficients::Of(*pair);
   PairHistory h = PairHistory::Of(history8);
   int i = 0;
-#if !defined(ZSIMD_SSE2)
-  const double* m = pair->Matrix;
-  __m256d col[12];
-  for (int k = 0; k < 12; ++k) col[k] = _mm256_load_pd(m + 4 * k);
-  // Broadcasts of x[n-1] .. x[n-4] and the last outputs (lane 3: y[n-1]).
-  __m256d p1 = _mm256_set1_pd(h.x[0]), p2 = _mm256_set1_pd(h.x[1]), p3 = _mm256_set1_pd(h.x[2]),
-          p4 = _mm256_set1_pd(h.x[3]);
-  __m256d y = _mm256_set_pd(h.y[0], h.y[1], h.y[2], h.y[3]);
   const int blocks = count & ~3;
-  for (; i < blocks; i += 4) {
-    const __m256d x = _mm256_loadu_pd(signal + i);
-    const __m256d x0 = Broadcast0(x), x1 = Broadcast1(x), x2 = Broadcast2(x), x3 = Broadcast3(x);
-    const __m256d fa = _mm256_fmadd_pd(col[5], x1, _mm256_mul_pd(col[4], x0));
-    const __m256d fb = _mm256_fmadd_pd(col[7], x3, _mm256_mul_pd(col[6], x2));
-    const __m256d fc = _mm256_fmadd_pd(col[1], p2, _mm256_mul_pd(col[0], p1));
-    const __m256d fd = _mm256_fmadd_pd(col[3], p4, _mm256_mul_pd(col[2], p3));
-    const __m256d f = _mm256_add_pd(_mm256_add_pd(fa, fb), _mm256_add_pd(fc, fd));
-    const __m256d ta = _mm256_fmadd_pd(col[8], Broadcast3(y), _mm256_fmadd_pd(col[9], Broadcast2(y), f));
-    const __m256d tb = _mm256_fmadd_pd(col[11], Broadcast0(y), _mm256_mul_pd(col[10], Broadcast1(y)));
-    __m256d next = _mm256_add_pd(ta, tb);
-    if (!InsideLimit4(next)) [[unlikely]] {
-      alignas(32) double xs[4], ys[4];
-      _mm256_store_pd(xs, x);
-      PairHistory s{{_mm256_cvtsd_f64(p1), _mm256_cvtsd_f64(p2), _mm256_cvtsd_f64(p3), _mm256_cvtsd_f64(p4)},
-                    {Lane(y, 3), Lane(y, 2), Lane(y, 1), Lane(y, 0)}};
-      for (int k = 0; k < 4; ++k) ys[k] = c.Step(s, xs[k]);
-      next = _mm256_load_pd(ys);
-    }
-    _mm256_storeu_pd(signal + i, next);
-    p1 = x3, p2 = x2, p3 = x1, p4 = x0;
-    y = next;
+  if (current && blocks > 0) {
+    PairBlocks b(pair, history8);
+    for (; i < blocks; i += 4) _mm256_storeu_pd(signal + i, b.Step(_mm256_loadu_pd(signal + i)));
+    h = b.History();
   }
-  if (blocks > 0) {
-    h = PairHistory{{_mm256_cvtsd_f64(p1), _mm256_cvtsd_f64(p2), _mm256_cvtsd_f64(p3), _mm256_cvtsd_f64(p4)},
-                    {Lane(y, 3), Lane(y, 2), Lane(y, 1), Lane(y, 0)}};
-  }
-#endif
-  for (; i < count; ++i) signal[i] = c.Step(h, signal[i]);
+  for (; i < count; ++i) signal[i] = PairSampleStep(c, h, signal[i]);
   h.Store(history8);
+#endif
 }
 
 #if !defined(ZSIMD_SSE2)
@@ -397,7 +390,11 @@ struct Unit {
   History h;
   PairCoefficients pc;
   PairHistory ph;
+#if defined(ZSIMD_SSE2)
   double Step(double x) { return pair ? pc.Step(ph, x) : c.Step(h, x); }
+#else
+  double Step(double x) { return pair ? PairSampleStep(pc, ph, x) : c.StepFused(h, x); }
+#endif
 };
 
 // Up to four stages side by side, sample by sample, the intermediate values in double.

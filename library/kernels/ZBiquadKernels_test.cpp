@@ -14,11 +14,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <future>
 #include <random>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 ZBIQUAD_KERNEL_COPIES(Avx512Emulated)
 ZBIQUAD_AVX_KERNEL_COPIES(Avx512Emulated)
+ZFILTER_CASCADE_COPIES(Avx512Emulated)
 
 namespace {
 
@@ -51,6 +55,11 @@ void ExpectHistory(const BiquadState& got, const BiquadState& want, double toler
   ExpectRelative(got.y2, want.y2, tolerance, "y2");
   EXPECT_EQ(got.x1, want.x1);
   EXPECT_EQ(got.x2, want.x2);
+}
+
+void SetSection(ZBiquadFilter& f, double b0, double b1, double b2, double c1, double c2) {
+  f.B0 = b0, f.B1 = b1, f.B2 = b2, f.C1 = c1, f.C2 = c2;
+  f.Changed = 1;
 }
 
 // Every composition of n into call lengths, as a bit mask of cut points.
@@ -122,6 +131,65 @@ TEST(ZBiquadKernelsTest, LongBlocksInPlaceEqualTheReferenceAtEveryLevel) {
         ASSERT_NEAR(y[size_t(i)], float(r), 1e-6) << level << " " << n << " " << i;
       }
       ExpectHistory(got, want, 1e-9);
+    }
+  }
+}
+
+// 4000 samples of noise through random stable stages in random call lengths: float within
+// 1e-6 of the peak, double within 1e-12 relative, the histories carried exactly.
+TEST(ZBiquadKernelsTest, LongNoiseInRandomCallLengthsFollowsTheReference) {
+  ZDenormalGuard guard;
+  std::mt19937 random(17);
+  std::uniform_int_distribution<int> length(0, 300);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (int trial = 0; trial < 4; ++trial) {
+      ZBiquadFilter f;
+      RandomStable(f, random);
+      const std::vector<float> x = Noise(4000, uint32_t(100 + trial));
+      const std::vector<double> xd(x.begin(), x.end());
+      BiquadState want;
+      std::vector<double> r(4000);
+      double peak = 0.0;
+      for (int i = 0; i < 4000; ++i) peak = std::max(peak, std::fabs(r[size_t(i)] = Reference(f, want, x[size_t(i)])));
+      BiquadState hf, hd;
+      std::vector<float> yf(4000);
+      std::vector<double> yd(4000);
+      for (int at = 0; at < 4000;) {
+        const int n = std::min(length(random), 4000 - at);
+        BiquadFloat(&f, &hf, x.data() + at, yf.data() + at, n);
+        BiquadDouble(&f, &hd, xd.data() + at, yd.data() + at, n);
+        at += n;
+      }
+      for (int i = 0; i < 4000; ++i) {
+        ASSERT_NEAR(yf[size_t(i)], r[size_t(i)], 1e-6 * peak) << "level " << level << ", sample " << i;
+        ExpectRelative(yd[size_t(i)], r[size_t(i)], 1e-12, "double output");
+      }
+      ExpectHistory(hf, want, 1e-12);
+      ExpectHistory(hd, want, 1e-12);
+    }
+  }
+}
+
+// A NaN input at any position of a block, in the block steps and the tails alike: +limit
+// there (and while it is x1 and x2 of a feed-forward stage), never NaN in the history.
+TEST(ZBiquadKernelsTest, ANaNInputGivesThePositiveLimitAtEveryBlockPosition) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    for (const int n : {7, 13, 300}) {
+      for (int at = 0; at < std::min(n, 13); ++at) {
+        ZBiquadFilter f;
+        SetSection(f, 0.5, 0.0, 0.0, 0.5, 0.0);
+        std::vector<float> x(static_cast<size_t>(n), 0.25f), y(static_cast<size_t>(n));
+        x[size_t(at)] = kNaN;
+        std::vector<double> xd(x.begin(), x.end()), yd(static_cast<size_t>(n));
+        BiquadState hf, hd;
+        BiquadFloat(&f, &hf, x.data(), y.data(), n);
+        BiquadDouble(&f, &hd, xd.data(), yd.data(), n);
+        EXPECT_EQ(y[size_t(at)], 100000.0f) << "level " << level << ", count " << n << ", at " << at;
+        EXPECT_EQ(yd[size_t(at)], kLimit) << "level " << level << ", count " << n << ", at " << at;
+        for (const double v : {hf.y1, hf.y2, hd.y1, hd.y2}) EXPECT_FALSE(std::isnan(v));
+      }
     }
   }
 }
@@ -393,6 +461,25 @@ TEST(ZFilterCascadeKernelsTest, AnySplitAndEitherModeGiveTheSeriesOfStages) {
   }
 }
 
+// Pairs and single stages differ only in double rounding: 600 samples (chunks of 256,
+// 256 and 88) through ten stages agree to the float rounding of their outputs.
+TEST(ZFilterCascadeKernelsTest, PairModeOnAndOffAgreeToTheFloatRounding) {
+  ZDenormalGuard guard;
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    Chain paired(10, 21, true), plain(10, 21, false);
+    const std::vector<float> x = Noise(600, 4);
+    std::vector<BiquadState> hp(10), hs(10);
+    std::vector<float> yp(600), ys(600);
+    ProcessFilterCascade(paired.stages.data(), hp.data(), 10, x.data(), yp.data(), 600, true);
+    ProcessFilterCascade(plain.stages.data(), hs.data(), 10, x.data(), ys.data(), 600, true);
+    float peak = 0.0f;
+    for (const float v : ys) peak = std::max(peak, std::fabs(v));
+    for (int i = 0; i < 600; ++i)
+      ASSERT_NEAR(yp[size_t(i)], ys[size_t(i)], 0x1p-22f * peak) << "level " << level << ", sample " << i;
+  }
+}
+
 TEST(ZFilterCascadeKernelsTest, OneStageIsTheSectionAndIndirectIsContiguous) {
   for (const int32_t level : KernelLevelsOnThisMachine()) {
     const ZForcedKernelLevel forced(level);
@@ -572,8 +659,9 @@ TEST(ZBiquadKernelsTest, CombineAndMatricesEqualTheirLevelModels) {
       EXPECT_EQ(level.combine(&got, &a, &b), &got);
       EXPECT_EQ(got.Stale, 1);
       CombineBiquadPairScalar(&want, &a, &b);
-      ZFilterPairState model = want;
+      ZFilterPairState model;
       if (level.model >= 0) CombineBiquadPairModel(model, a, b, level.model == 1);
+      else CombineBiquadPairScalar(&model, &a, &b);
       const double* g = &got.B0;
       const double* w = &want.B0;
       const double* m = &model.B0;
@@ -668,6 +756,217 @@ TEST(ZBiquadKernelsTest, StalePairMatrixIsRebuiltOnceAlsoForNoSamples) {
     BiquadPairDouble(pair, h8, buffer, 4);
     EXPECT_EQ(pair->MatrixArea[47], built) << "not rebuilt after a combine";
     EXPECT_EQ(pair->Stale, 0);
+  }
+}
+
+// ---- The section, pair and cascade kernels against their levels' models
+
+double Signature(const BiquadState& h) { return h.y1 + 2.0 * h.y2 + 4.0 * h.x1 + 8.0 * h.x2; }
+
+// Every count from 0 to 1031 the tester runs crosses the block, chunk (256) and tail
+// borders; a resonant stage with a growing one exercises the limit's redone blocks.
+TEST(ZBiquadKernelsTest, SectionPairAndCascadeCopiesEqualTheirLevelModels) {
+  using Float = ZBiquadFloatFn;
+  using Double = ZBiquadDoubleFn;
+  using Pair = ZBiquadPairDoubleFn;
+  using Cascade = ZFilterCascadeFn;
+  const ZLevelModels<Float> floatModels{BiquadFloatModel<false>, BiquadFloatModel<true>, BiquadFloatAvx512Emulated};
+  const ZLevelModels<Double> doubleModels{BiquadDoubleModel<false>, BiquadDoubleModel<true>,
+                                          BiquadDoubleAvx512Emulated};
+  const ZLevelModels<Pair> pairModels{BiquadPairDoubleModel<false>, BiquadPairDoubleModel<true>,
+                                      BiquadPairDoubleAvx512Emulated};
+  const ZLevelModels<Cascade> cascadeModels{CascadeModel<false>, CascadeModel<true>,
+                                            ProcessFilterCascadeAvx512Emulated};
+  auto section = [](bool growing) {
+    return [growing](Float f, ZKernelArrays& a, int n) {
+      ZBiquadFilter stage;
+      if (growing) SetSection(stage, 1.0, 0.0, 0.0, 1.9, 0.5);
+      else SetSection(stage, 0.6, -0.3, 0.2, 1.2, -0.5);
+      BiquadState h{0.25, -0.5, 0.125, 1.0};
+      f(&stage, &h, a.F(0), a.F(1), n);
+      return Signature(h);
+    };
+  };
+  auto pair = [](Pair f, ZKernelArrays& a, int n) {
+    ZBiquadFilter first, second;
+    SetSection(first, 0.6, -0.3, 0.2, 1.2, -0.5);
+    SetSection(second, 0.9, 0.4, -0.1, -0.7, -0.3);
+    ZFilterPairState p;
+    CombineBiquadPairScalar(&p, &first, &second);
+    double h8[8] = {0.5, -0.25, 0.125, 1.0, -0.5, 0.75, 0.25, -1.0};
+    f(&p, h8, a.D(0), n);
+    double signature = 0.0;
+    for (int k = 0; k < 8; ++k) signature += double(k + 1) * h8[k];
+    return signature;
+  };
+  auto cascade = [](int stageCount, bool pairs, bool inPlace) {
+    return [=](Cascade f, ZKernelArrays& a, int n) {
+      std::mt19937 random{uint32_t(stageCount)};
+      std::vector<ZBiquadFilter> stages(static_cast<size_t>(stageCount));
+      for (ZBiquadFilter& s : stages) RandomStable(s, random);
+      stages[0].PairedProcessing = pairs;
+      if (pairs) PrepareFilterPairs(stages.data(), stageCount);
+      std::vector<BiquadState> h(static_cast<size_t>(stageCount), BiquadState{0.5, -0.5, 0.25, 0.125});
+      f(stages.data(), h.data(), stageCount, a.F(0), inPlace ? a.F(0) : a.F(1), n, true);
+      double signature = 0.0;
+      for (const BiquadState& s : h) signature = 0.5 * signature + Signature(s);
+      return signature;
+    };
+  };
+  RunKernelCopyTests({
+      LevelKernelCase("BiquadFloat", g_BiquadFloat, BiquadFloatSse2, floatModels, section(false), Fused(100000.0)),
+      LevelKernelCase("BiquadFloat growing", g_BiquadFloat, BiquadFloatSse2, floatModels, section(true),
+                      Fused(100000.0)),
+      LevelKernelCase("BiquadFloat in place", g_BiquadFloat, BiquadFloatSse2, floatModels,
+                      [](Float f, ZKernelArrays& a, int n) {
+                        ZBiquadFilter stage;
+                        SetSection(stage, 0.3, 0.6, 0.3, 1.6, -0.8);
+                        BiquadState h;
+                        f(&stage, &h, a.F(0), a.F(0), n);
+                        return Signature(h);
+                      },
+                      Fused(100000.0)),
+      LevelKernelCase("BiquadDouble", g_BiquadDouble, BiquadDoubleSse2, doubleModels,
+                      [](Double f, ZKernelArrays& a, int n) {
+                        ZBiquadFilter stage;
+                        SetSection(stage, 0.6, -0.3, 0.2, 1.2, -0.5);
+                        BiquadState h{0.25, -0.5, 0.125, 1.0};
+                        f(&stage, &h, a.D(0), a.D(1), n);
+                        return Signature(h);
+                      },
+                      Fused(100000.0)),
+      LevelKernelCase("BiquadPairDouble", g_BiquadPairDouble, BiquadPairDoubleSse2, pairModels, pair,
+                      Fused(100000.0)),
+      LevelKernelCase("ProcessFilterCascade 3 stages", g_ProcessFilterCascade, ProcessFilterCascadeSse2,
+                      cascadeModels, cascade(3, false, false), Fused(100000.0)),
+      LevelKernelCase("ProcessFilterCascade 5 stages paired", g_ProcessFilterCascade, ProcessFilterCascadeSse2,
+                      cascadeModels, cascade(5, true, false), Fused(100000.0)),
+      LevelKernelCase("ProcessFilterCascade 10 stages paired in place", g_ProcessFilterCascade,
+                      ProcessFilterCascadeSse2, cascadeModels, cascade(10, true, true), Fused(100000.0)),
+  });
+}
+
+// A block's first outputs past the limit: the redone block gives the sequential values,
+// the same at every level.
+TEST(ZBiquadKernelsTest, AStepPastTheLimitIsRedoneSampleBySample) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    ZBiquadFilter f;
+    SetSection(f, 1.0, 0.0, 0.0, 1.0, 0.0);  // an accumulator
+    std::vector<float> x(16, 0.0f), y(16);
+    x[1] = 99999.0f;
+    x[2] = 3.0f;
+    x[3] = -5.0f;
+    BiquadState h;
+    BiquadFloat(&f, &h, x.data(), y.data(), 16);
+    // Sequentially: 0, 99999, 100000 (limited), 99995, then held.
+    EXPECT_EQ(y[1], 99999.0f) << level;
+    EXPECT_EQ(y[2], 100000.0f) << level;
+    EXPECT_EQ(y[3], 99995.0f) << level;
+    EXPECT_EQ(y[15], 99995.0f) << level;
+    EXPECT_EQ(h.y1, 99995.0);
+  }
+}
+
+// The rebuild hooks: one that fails, and one that notes whether the lock is held meanwhile.
+void ThrowingRebuild(ZFilterPairState*) { throw std::runtime_error("rebuild failed"); }
+int g_rebuilds = 0;
+bool g_heldDuringRebuild = false;
+void WatchedRebuild(ZFilterPairState* pair) {
+  ++g_rebuilds;
+  g_heldDuringRebuild = !pair->Lock.try_lock();
+  if (!g_heldDuringRebuild) pair->Lock.unlock();
+  BuildBiquadPairBlockMatrixScalar(pair);
+}
+
+TEST(ZBiquadKernelsTest, PairLockIsHeldOnlyForTheRebuildAndReleasedOnEveryPath) {
+  std::mt19937 random(43);
+  ZBiquadFilter a, b;
+  RandomStable(a, random);
+  RandomStable(b, random);
+  ZFilterPairState pair;
+  CombineBiquadPair(&pair, &a, &b);
+
+  EXPECT_THROW(RefreshPairMatrix(&pair, ThrowingRebuild), std::runtime_error);
+  ASSERT_TRUE(pair.Lock.try_lock()) << "a failed rebuild kept the lock";
+  pair.Lock.unlock();
+  EXPECT_EQ(pair.Stale, 1);
+
+  g_rebuilds = 0;
+  EXPECT_TRUE(RefreshPairMatrix(&pair, WatchedRebuild));
+  EXPECT_TRUE(RefreshPairMatrix(&pair, WatchedRebuild));
+  EXPECT_EQ(g_rebuilds, 1);
+  EXPECT_TRUE(g_heldDuringRebuild);
+  EXPECT_EQ(pair.Stale, 0);
+}
+
+// Another thread holds a stale pair's lock (as a channel rebuilding it would). The kernel
+// does not wait for it: it filters from the coefficients, leaves the rebuild to the
+// holder, and rebuilds itself once the lock is free. Synchronised on events, not time.
+TEST(ZBiquadKernelsThreadsTest, APairLockHeldElsewhereIsNotWaitedFor) {
+  std::mt19937 random(44);
+  ZBiquadFilter a, b;
+  RandomStable(a, random);
+  RandomStable(b, random);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    ZFilterPairState pair;
+    CombineBiquadPair(&pair, &a, &b);
+    std::promise<void> held, release;
+    std::thread holder([&] {
+      pair.Lock.lock();
+      held.set_value();
+      release.get_future().wait();
+      pair.Lock.unlock();
+    });
+    held.get_future().wait();
+    const std::vector<float> x = Noise(64, 5);
+    std::vector<double> got(x.begin(), x.end()), want(x.begin(), x.end());
+    Series(a, b, want);
+    double h8[8] = {};
+    BiquadPairDouble(&pair, h8, got.data(), 32);
+    EXPECT_EQ(pair.Stale, 1) << "level " << level << ": rebuilt under another thread's lock";
+    release.set_value();
+    holder.join();
+    BiquadPairDouble(&pair, h8, got.data() + 32, 32);
+    if (level >= kInstructionSetAvx2) {
+      EXPECT_EQ(pair.Stale, 0) << "level " << level;
+    }
+    for (int i = 0; i < 64; ++i) ExpectRelative(got[size_t(i)], want[size_t(i)], 1e-9, "pair beside a held lock");
+    ASSERT_TRUE(pair.Lock.try_lock()) << "level " << level;
+    pair.Lock.unlock();
+  }
+}
+
+// Two channels of one pair on two threads, the pair stale: one rebuilds, neither waits,
+// both give the series of the two stages (ThreadSanitizer checks the publication).
+TEST(ZBiquadKernelsThreadsTest, ChannelsSharingAStalePairAgreeWithTheSeries) {
+  std::mt19937 random(45);
+  ZBiquadFilter a, b;
+  RandomStable(a, random);
+  RandomStable(b, random);
+  const std::vector<float> x = Noise(512, 6);
+  std::vector<double> want(x.begin(), x.end());
+  Series(a, b, want);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    ZFilterPairState pair;
+    CombineBiquadPair(&pair, &a, &b);
+    std::vector<double> left(x.begin(), x.end()), right(x.begin(), x.end());
+    auto channel = [&pair](std::vector<double>* v) {
+      double h8[8] = {};
+      for (int at = 0; at < 512; at += 64) BiquadPairDouble(&pair, h8, v->data() + at, 64);
+    };
+    std::thread other(channel, &right);
+    channel(&left);
+    other.join();
+    if (level >= kInstructionSetAvx2) {
+      EXPECT_EQ(pair.Stale, 0);
+    }
+    for (int i = 0; i < 512; ++i) {
+      ExpectRelative(left[size_t(i)], want[size_t(i)], 1e-9, "left");
+      ExpectRelative(right[size_t(i)], want[size_t(i)], 1e-9, "right");
+    }
   }
 }
 

@@ -9,6 +9,8 @@
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/kernels/ZBiquadKernels.h"
 
+#include <cmath>
+
 namespace zbiquad {
 namespace {
 
@@ -41,6 +43,17 @@ struct Coefficients {
     h.x1 = x;
     return y;
   }
+  // The AVX levels' step: the four history products summed in pairs, (y1 a1 + y2 a2) +
+  // (x1 b1 + x2 b2), then b0 x fused in before the limit.
+  double StepFused(History& h, double x) const {
+    const double s = (h.y1 * a1 + h.y2 * a2) + (h.x1 * b1 + h.x2 * b2);
+    const double y = LimitSection(std::fma(b0, x, s));
+    h.y2 = h.y1;
+    h.x2 = h.x1;
+    h.y1 = y;
+    h.x1 = x;
+    return y;
+  }
 };
 
 // x[0..3] = x1..x4, y[0..3] = y1..y4, as history8 stores them.
@@ -62,9 +75,30 @@ struct PairCoefficients {
   double Step(PairHistory& h, double x) const {
     const double y = LimitSection(b[0] * x + b[1] * h.x[0] + b[2] * h.x[1] + b[3] * h.x[2] + b[4] * h.x[3] +
                                   a[0] * h.y[0] + a[1] * h.y[1] + a[2] * h.y[2] + a[3] * h.y[3]);
+    Shift(h, x, y);
+    return y;
+  }
+  // The AVX2 level's step: four products rounded, four fused pair sums, y4's term fused last.
+  double StepAvx2(PairHistory& h, double x) const {
+    const double q4 = b[4] * h.x[3], r1 = a[0] * h.y[0], r2 = a[1] * h.y[1], r3 = a[2] * h.y[2];
+    const double l0 = std::fma(b[0], x, q4), l1 = std::fma(b[1], h.x[0], r1), l2 = std::fma(b[2], h.x[1], r2),
+                 l3 = std::fma(b[3], h.x[2], r3);
+    const double y = LimitSection(std::fma(a[3], h.y[3], (l0 + l2) + (l1 + l3)));
+    Shift(h, x, y);
+    return y;
+  }
+  // The AVX-512 level's step: eight products summed as a tree, y4's term fused last.
+  double StepAvx512(PairHistory& h, double x) const {
+    const double p0 = x * b[0], p1 = h.x[0] * b[1], p2 = h.x[1] * b[2], p3 = h.x[2] * b[3], p4 = h.x[3] * b[4],
+                 p5 = h.y[0] * a[0], p6 = h.y[1] * a[1], p7 = h.y[2] * a[2];
+    const double sum = ((p0 + p4) + (p2 + p6)) + ((p1 + p5) + (p3 + p7));
+    const double y = LimitSection(std::fma(a[3], h.y[3], sum));
+    Shift(h, x, y);
+    return y;
+  }
+  static void Shift(PairHistory& h, double x, double y) {
     h.x[3] = h.x[2], h.x[2] = h.x[1], h.x[1] = h.x[0], h.x[0] = x;
     h.y[3] = h.y[2], h.y[2] = h.y[1], h.y[1] = h.y[0], h.y[0] = y;
-    return y;
   }
 };
 

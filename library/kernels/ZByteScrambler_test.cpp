@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -65,6 +66,35 @@ TEST(ZByteScrambler, CopiesMatchTheReference) {
       }
     }
     EXPECT_TRUE(g_ScrambleBytes.HoldsChoiceFor(KernelDispatchLevel()));
+  }
+}
+
+// The members of levels 7, 8 and 9 (AVX, AVX2, AVX-512; the last is the SSE2 member, so
+// all of them run here) give the same bytes and key for every data offset and key.
+TEST(ZByteScrambler, MembersOfTheAvxLevelsAreByteIdentical) {
+  ASSERT_EQ(g_ScrambleBytes.Copy(KernelCopyForLevel(kInstructionSetAvx512)), &ScrambleBytesSse2);
+  const std::vector<uint8_t> original = Bytes(4099 + 40);
+  std::vector<int> lengths;
+  for (int n = 0; n <= 67; ++n) lengths.push_back(n);
+  lengths.push_back(4099);
+  for (const int32_t level : {kInstructionSetAvx, kInstructionSetAvx2, kInstructionSetAvx512}) {
+    const ZScrambleBytesFn member = g_ScrambleBytes.Copy(KernelCopyForLevel(level));
+    if (member == &ScrambleBytesAvx2 && DetectInstructionSet() < kInstructionSetAvx2) {
+      std::printf("[ kernels  ] ScrambleBytes: the AVX2 member needs AVX2, not run on this processor\n");
+      continue;
+    }
+    for (int offset = 0; offset < 32; ++offset) {
+      for (const int n : lengths) {
+        for (int start = 0; start < 256; start += n > 67 ? 51 : 7) {
+          std::vector<uint8_t> expected(original.begin(), original.begin() + offset + n + 8), got = expected;
+          uint8_t k1 = uint8_t(start), k2 = uint8_t(start);
+          ScrambleBytesScalar(expected.data() + offset, n, &k1);
+          ASSERT_EQ(member(got.data() + offset, n, &k2), n);
+          ASSERT_EQ(got, expected) << "level " << level << " offset " << offset << " length " << n << " key " << start;
+          ASSERT_EQ(k2, k1) << "level " << level << " offset " << offset << " length " << n << " key " << start;
+        }
+      }
+    }
   }
 }
 

@@ -10,7 +10,8 @@
 // The histories are laid out as BiquadPairDouble's. The SSE2 copy is BiquadPairDouble
 // twice; the AVX copies equal that within rounding (each block of four the same matrix
 // step, a block that needs the limit redone sample by sample). A count of 0 or less does
-// nothing. Real-time safe: no allocation; a stale pair matrix is rebuilt under its lock.
+// nothing. Real-time safe: no allocation; a stale pair matrix is rebuilt under its lock,
+// which is only tried (RefreshPairMatrix).
 #pragma once
 
 #include "library/kernels/ZBiquadKernels.h"

@@ -3,11 +3,13 @@
 #include "library/kernels/ZVectorInterpolateStep.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
 constexpr double kFixedOne = 4294967296.0;
-// Positions made per pass: a stack buffer, so that no count allocates.
+// Positions held on the stack; a longer block allocates its positions.
 constexpr int kPositionsPerPass = 1024;
 
 ResamplePosition FromFixed(int64_t v) {
@@ -73,25 +75,26 @@ void ResampleCubicWith(ZResampleCubicAtPositionsFn at, float* out, int count, co
     std::memset(out, 0, size_t(count) * sizeof(float));
     return;
   }
-  alignas(32) ResamplePosition positions[kPositionsPerPass];
+  // Up to 1024 positions live on the stack; more are one heap array, made before anything
+  // is written and freed on every way out.
+  alignas(32) ResamplePosition stackPositions[kPositionsPerPass];
+  std::unique_ptr<ResamplePosition[]> heapPositions;
+  ResamplePosition* positions = stackPositions;
+  if (count > kPositionsPerPass) {
+    // 2^29 positions or more would need 4 GiB: the allocator's failure, without trying.
+    if (count >= (1 << 29)) throw std::bad_alloc();
+    heapPositions.reset(new ResamplePosition[size_t(count)]);
+    positions = heapPositions.get();
+  }
   const int64_t d = ToFixed(step);
   // A position counts while the next one is at or below the length, so with any positive
   // step its index stays below the length and the reads end at source[length + 1]. A
   // zero step never moves on: it must stay below the length itself.
   const int64_t end = ToFixed(double(length)) - (d == 0 ? 1 : 0);
-  int64_t p = ToFixed(start);
-  // Each pass continues from the position the last one returned, and a pass counts its
-  // last position only when the next one still fits: passes give the positions of one
-  // long list.
-  int done = 0;
-  while (done < count) {
-    const int n = count - done < kPositionsPerPass ? count - done : kPositionsPerPass;
-    int usable = 0;
-    p = FillResamplePositions(positions, n, p, d, end, &usable);
-    at(CubicSourceRef{source - 1, 1}, out + done, positions, usable);
-    done += usable;
-    if (usable < n) break;
-  }
+  int usable = 0;
+  FillResamplePositions(positions, count, ToFixed(start), d, end, &usable);
+  at(CubicSourceRef{source - 1, 1}, out, positions, usable);
+  const int done = usable;
   if (done < count) std::memset(out + done, 0, size_t(count - done) * sizeof(float));
 }
 

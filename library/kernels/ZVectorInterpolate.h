@@ -8,8 +8,11 @@
 //   ResampleCubic(out, count, source, frames - 2, 0.0, 0.5);
 //
 // ResampleCubic is called through a kernel pointer resolved on first use; its copies
-// (SSE2, AVX2, AVX-512) equal the reference bit for bit. Positions are made 1,024 at a
-// time on the stack, so no count allocates. Real-time safe; any thread.
+// (SSE2, AVX2, AVX-512) equal the reference bit for bit. Up to 1,024 outputs per call the
+// positions live on the stack and nothing is allocated (real-time safe; callers on the
+// audio thread stay at or below 1,024); a longer call allocates its position array and
+// frees it before returning, and throws std::bad_alloc, with nothing written, when it
+// cannot have it. Any thread.
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
@@ -61,7 +64,8 @@ using ZResampleCubicFn = void (*)(float* out, int count, const float* source, in
 
 extern ZKernelPointer<ZResampleCubicFn> g_ResampleCubic;
 
-// out[i] for i < count is the cubic read of source at start + i * step (in samples);
+// out[i] for i < count is the cubic read of source at start + i * step (in samples),
+// the positions in 32.32 fixed point from start and step truncated toward zero;
 // output i is read only while start + (i + 1) * step <= length, the rest are 0. Reads
 // source[-1] up to source[length + 1]: callers pass length = frames - 2 and keep one
 // guard sample before the source. A start or step below 0 (or NaN), which would read

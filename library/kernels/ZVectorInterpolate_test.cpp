@@ -2,7 +2,9 @@
 #include "library/kernels/ZWaveTableKernels.h"
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
+#include "library/kernels/testing/ZKernelLevels.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,25 @@ TEST(ZVectorInterpolate, WholeStepsCopyTheSourceUntilTheBound) {
   // Position 10 would need position 11 at or below the bound.
   EXPECT_EQ(out[10], 0.0f);
   EXPECT_EQ(out[11], 0.0f);
+}
+
+// Up to 1024 outputs the positions stay on the stack; from 1025 on they are one heap
+// array, freed before the call returns. Every level, through the kernel pointer.
+TEST(ZVectorInterpolate, OnlyBlocksAbove1024OutputsAllocate) {
+  Source s(4000);
+  for (float& v : s.samples) v = 1.5f;  // guards included: position 0.5 reads source[-1]
+  std::vector<float> out(2000, 9.0f);
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    ResampleCubic(out.data(), 1, s.data(), 3998, 0.0, 1.0);  // the first call resolves the pointer
+    for (const auto& [count, allocations] : {std::pair{1024, 0}, std::pair{1025, 1}, std::pair{2000, 1}}) {
+      ZAllocationCounter counter;
+      ResampleCubic(out.data(), count, s.data(), 3998, 0.5, 0.75);
+      EXPECT_EQ(counter.Count(), allocations) << "level " << level << ", count " << count;
+      // A constant source reads as the constant at any fraction.
+      for (int i = 0; i < count; ++i) ASSERT_EQ(out[size_t(i)], 1.5f) << level << " " << count << " " << i;
+    }
+  }
 }
 
 TEST(ZVectorInterpolate, HalfStepsReadCubicMidpoints) {

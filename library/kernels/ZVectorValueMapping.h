@@ -13,7 +13,7 @@
 //
 // Rounding: the SSE2 copies equal the references bit for bit. The AVX copies fuse the
 // product and sum of `ScaleOffsetDouble` and the sum of squares of `NormalizePairsDouble`
-// (one rounding instead of two); everything else is exact in every copy. `FillRampDouble`
+// (y·y fused onto the rounded x·x); everything else is exact in every copy. `FillRampDouble`
 // forms every element as i * step + start (a product, then a sum), so it is the same in
 // every copy.
 //
@@ -100,4 +100,4 @@ ZVECTOR_VALUE_MAPPING_KERNELS(Scalar)
 ZVECTOR_VALUE_MAPPING_KERNELS(Sse2)
 ZVECTOR_VALUE_MAPPING_KERNELS(Avx2)
 ZVECTOR_VALUE_MAPPING_KERNELS(Avx512)
-#undef ZVECTOR_VALUE_MAPPING_KERNELS
+

@@ -8,20 +8,20 @@
 namespace ZSIMD_NAMESPACE {
 namespace {
 
-// Pairs (x, y) lie side by side in a vector: swap each pair's halves, copy each pair's x
-// over its y, and the sign bits of the x lanes.
+// Pairs (x, y) lie side by side in a vector: swap each pair's halves, copy each pair's y
+// over its x, and the sign bits of the x lanes.
 #if defined(ZSIMD_SSE2)
 ZSIMD_INLINE DVec::D SwapPairs(DVec::D v) { return _mm_shuffle_pd(v, v, 1); }
-ZSIMD_INLINE DVec::D SpreadX(DVec::D v) { return _mm_unpacklo_pd(v, v); }
+ZSIMD_INLINE DVec::D SpreadY(DVec::D v) { return _mm_unpackhi_pd(v, v); }
 ZSIMD_INLINE DVec::D XSigns() { return _mm_setr_pd(-0.0, 0.0); }
 ZSIMD_INLINE DVec::D FlipXSigns(DVec::D v) { return _mm_xor_pd(v, XSigns()); }
 #elif defined(ZSIMD_AVX2)
 ZSIMD_INLINE DVec::D SwapPairs(DVec::D v) { return _mm256_permute_pd(v, 0x5); }
-ZSIMD_INLINE DVec::D SpreadX(DVec::D v) { return _mm256_movedup_pd(v); }
+ZSIMD_INLINE DVec::D SpreadY(DVec::D v) { return _mm256_permute_pd(v, 0xF); }
 ZSIMD_INLINE DVec::D FlipXSigns(DVec::D v) { return _mm256_xor_pd(v, _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0)); }
 #else
 ZSIMD_INLINE DVec::D SwapPairs(DVec::D v) { return _mm512_permute_pd(v, 0x55); }
-ZSIMD_INLINE DVec::D SpreadX(DVec::D v) { return _mm512_movedup_pd(v); }
+ZSIMD_INLINE DVec::D SpreadY(DVec::D v) { return _mm512_permute_pd(v, 0xFF); }
 ZSIMD_INLINE DVec::D FlipXSigns(DVec::D v) {
   return _mm512_xor_pd(v, _mm512_setr_pd(-0.0, 0.0, -0.0, 0.0, -0.0, 0.0, -0.0, 0.0));
 }
@@ -90,14 +90,15 @@ void ZSIMD_COPY(NormalizePairsDouble)(double* dst, const double* src, int32_t co
       count,
       [=](int64_t j) {
         const DVec::D v = DVec::LoadD(src + j);
-        // x·x + y·y in the x lane (fused in the AVX copies), then used for both halves.
-        const DVec::D q = SpreadX(DVec::MulAdd(v, v, SwapPairs(DVec::Mul(v, v))));
+        // y·y + x·x in the y lane (x·x rounded, then fused in the AVX copies), then used
+        // for both halves.
+        const DVec::D q = SpreadY(DVec::MulAdd(v, v, SwapPairs(DVec::Mul(v, v))));
         const DVec::D s = DVec::Div(DVec::SetD(1.0), DVec::Sqrt(DVec::Max(q, DVec::SetD(1e-10))));
         DVec::StoreD(dst + j, DVec::Mul(v, s));
       },
       [=](int64_t j) {
         const double x = src[j], y = src[j + 1];
-        const double q = DOne::MulAdd(x, x, y * y);
+        const double q = DOne::MulAdd(y, y, x * x);
         const double s = 1.0 / DOne::Sqrt(DOne::Max(q, 1e-10));
         dst[j] = x * s;
         dst[j + 1] = y * s;

@@ -179,9 +179,27 @@ TEST(ZVectorValueMapping, ScaleOffsetRoundsTwiceOnlyInTheSse2Copy) {
   });
 }
 
+// The AVX levels' models: the affine map and the squared length fused (y·y onto the
+// rounded x·x); every other kernel is the reference's formula at every level.
+void ScaleOffsetModel(double* dst, const double* src, int32_t count, double a, double b) {
+  for (int32_t i = 0; i < count; ++i) dst[i] = std::fma(src[i], a, b);
+}
+void NormalizePairsModel(double* dst, const double* src, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = src[2 * i], y = src[2 * i + 1];
+    double q = std::fma(y, y, x * x);
+    q = q > 1e-10 ? q : 1e-10;
+    const double s = 1.0 / std::sqrt(q);
+    dst[2 * i] = x * s;
+    dst[2 * i + 1] = y * s;
+  }
+}
+
 TEST(ZVectorValueMapping, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   const ZKernelData wide = ZKernelData::Wide;
+  const ZLevelModels<ZMapDoubleTwoFn> scaleOffset{ScaleOffsetModel, ScaleOffsetModel};
+  const ZLevelModels<ZMapDoubleFn> normalize{NormalizePairsModel, NormalizePairsModel};
   RunKernelCopyTests({
       KernelCase("FillRampDouble", g_FillRampDouble, FillRampDoubleScalar,
                  [](auto f, A& a, int n) { return f(a.D(0), n, 0.1, 0.37); }),
@@ -197,14 +215,14 @@ TEST(ZVectorValueMapping, CopiesMatchTheReference) {
                  [](auto f, A& a, int n) { f(a.D(0), a.D(0), n, 1.0, -1.0); }),
       KernelCase("OffsetScaleDouble", g_OffsetScaleDouble, OffsetScaleDoubleScalar,
                  [](auto f, A& a, int n) { f(a.D(0), a.D(1), n, 1.0, 0.5); }, {}, wide),
-      KernelCase("ScaleOffsetDouble", g_ScaleOffsetDouble, ScaleOffsetDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(1), n, 3.0, -0.25); }, Fused(8e-9)),
-      KernelCase("ScaleOffsetDouble in place", g_ScaleOffsetDouble, ScaleOffsetDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(0), n, 19980.0, 20.0); }, Fused(4e-5)),
-      KernelCase("NormalizePairsDouble", g_NormalizePairsDouble, NormalizePairsDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(1), n / 2); }, Fused(1e-9)),
-      KernelCase("NormalizePairsDouble in place", g_NormalizePairsDouble, NormalizePairsDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(0), n / 2); }, Fused(1e-9)),
+      LevelKernelCase("ScaleOffsetDouble", g_ScaleOffsetDouble, ScaleOffsetDoubleScalar, scaleOffset,
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(1), n, 3.0, -0.25); }, Fused(8e-9)),
+      LevelKernelCase("ScaleOffsetDouble in place", g_ScaleOffsetDouble, ScaleOffsetDoubleScalar, scaleOffset,
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(0), n, 19980.0, 20.0); }, Fused(4e-5)),
+      LevelKernelCase("NormalizePairsDouble", g_NormalizePairsDouble, NormalizePairsDoubleScalar, normalize,
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(1), n / 2); }, Fused(1e-9)),
+      LevelKernelCase("NormalizePairsDouble in place", g_NormalizePairsDouble, NormalizePairsDoubleScalar,
+                      normalize, [](auto f, A& a, int n) { f(a.D(0), a.D(0), n / 2); }, Fused(1e-9)),
       KernelCase("RotatePairsDouble", g_RotatePairsDouble, RotatePairsDoubleScalar,
                  [](auto f, A& a, int n) { f(a.D(0), a.D(1), n / 2); }, {}, wide),
       KernelCase("RotatePairsDouble in place", g_RotatePairsDouble, RotatePairsDoubleScalar,

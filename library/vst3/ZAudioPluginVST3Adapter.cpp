@@ -9,6 +9,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/platform/vst3/UString128.h"
+#include "library/vst3/ZVST3Text.h"
 #include "library/vst3/ZVST3Guard.h"
 #include "plugin/core/ZAudioPlugin.h"
 
@@ -77,16 +78,6 @@ tresult ZAudioPluginVST3Adapter::terminate() { return EditControllerEx1::termina
 
 // ---- Buses -------------------------------------------------------------------------------
 
-namespace {
-
-void CopyName(const ZString& text, char16_t* dst, int32_t units) {
-  const int32_t n = std::min(text.GetLength(), units - 1);
-  for (int32_t i = 0; i < n; ++i) dst[i] = text.At(i);
-  dst[n < 0 ? 0 : n] = 0;
-}
-
-} // namespace
-
 void ZAudioPluginVST3Adapter::CreateAudioBuses() {
   audioInputs_.clear();
   audioOutputs_.clear();
@@ -94,11 +85,11 @@ void ZAudioPluginVST3Adapter::CreateAudioBuses() {
   if (!plugin) return;
   String128 name;
   for (int32_t i = 0; i < plugin->GetInputCount(); ++i) {
-    CopyName(plugin->GetInputName(i), name, 128);
+    ZCopyToUnits(plugin->GetInputName(i), name, 128);
     audioInputs_.append(new AudioBus(name, i == 1 ? kAux : kMain, BusInfo::kDefaultActive, inputArrangement_));
   }
   for (int32_t j = 0; j < plugin->GetOutputCount(); ++j) {
-    CopyName(plugin->GetOutputName(j), name, 128);
+    ZCopyToUnits(plugin->GetOutputName(j), name, 128);
     audioOutputs_.append(new AudioBus(name, kMain, BusInfo::kDefaultActive, outputArrangement_));
   }
 }

@@ -147,6 +147,10 @@ public:
   void UpdateParameterNames() override;
   // The editor's new size to the view's frame; true when the host followed.
   bool ChangeEditorSize(int32_t width, int32_t height) override;
+  // Touches as edits; a context click on a parameter control opens the host's own
+  // parameter menu with the plug-in's rows added (a host with IComponentHandler3), which
+  // takes the click from the plug-in's menu.
+  void TouchAutomation(int32_t index, ZParameterTouchEvent& event) override;
 
   // ---- Own operations --------------------------------------------------------------------
   // One host parameter change at `offset` of the coming block (audio thread).

@@ -10,6 +10,7 @@
 #include "library/core/sync/ZTryLock.h"
 #include "library/platform/vst3/UString128.h"
 #include "library/vst3/ZVST3Guard.h"
+#include "library/vst3/ZVST3Text.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/parameters/ZParameterBase.h"
 
@@ -21,12 +22,6 @@
 using namespace vst3;
 
 namespace {
-
-void CopyToString128(const ZString& text, char16_t* dst) {
-  const int32_t n = std::min(text.GetLength(), 127);
-  for (int32_t i = 0; i < n; ++i) dst[i] = text.At(i);
-  dst[n] = 0;
-}
 
 // The host's step count from the parameter's item count: 0 or 1 items is continuous.
 int32_t StepsOf(const ZParameterBase& parameter) {
@@ -65,7 +60,7 @@ void ZAudioPluginVST3Adapter::SetupParameters() {
     int32_t steps = 0;
     double defaultValue = 0.0;
     if (!ReadParameterInfo(i, name, steps, defaultValue)) name = ZString();
-    CopyToString128(name, title);
+    ZCopyToUnits(name, title, 128);
     parameters.addParameter(title, nullptr, steps, defaultValue, ParameterInfo::kCanAutomate, ParamID(i));
   }
   parameters.addParameter(u"Bypass", nullptr, 1, 0.0, ParameterInfo::kCanAutomate | ParameterInfo::kIsBypass,
@@ -134,7 +129,7 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
           hold && int32_t(id) < plugin->GetHostParameterCount() ? plugin->ParameterTable().ParameterAt(int32_t(id)) : nullptr;
       if (parameter) text = parameter->NormalizedToText(value);
     }
-    CopyToString128(text, string);
+    ZCopyToUnits(text, string, 128);
     return kResultOk;
   });
 }
@@ -215,7 +210,7 @@ tresult ZAudioPluginVST3Adapter::getProgramPitchName(ProgramListID, int32, int16
   ZAudioPlugin* plugin = GetAudioPlugin();
   ZString text;
   if (!name || !plugin || !plugin->GetMIDIKeyName(0, midiPitch, text)) return kResultFalse;
-  CopyToString128(text, name);
+  ZCopyToUnits(text, name, 128);
   return kResultOk;
 }
 
@@ -299,7 +294,7 @@ void ZAudioPluginVST3Adapter::UpdateParameterNames() {
       int32_t steps = 0;
       double defaultValue = 0.0;
       if (!ReadParameterInfo(i, name, steps, defaultValue)) name = ZString();
-      CopyToString128(name, parameter->getInfo().title);
+      ZCopyToUnits(name, parameter->getInfo().title, 128);
       parameter->getInfo().stepCount = steps;
     }
     restartComponent(kParamValuesChanged | kParamTitlesChanged);

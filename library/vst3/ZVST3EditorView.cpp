@@ -5,6 +5,8 @@
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 #include "library/vst3/ZVST3Guard.h"
 #include "library/vst3/ZVST3RunLoopLink.h"
+#include "library/gui/window/ZWindowSystem.h"
+#include "library/gui/window/ZWindows.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
 #include "plugin/editor/ZVSTKeyTranslation.h"
@@ -235,9 +237,25 @@ tresult ZVST3EditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTa
 }
 
 tresult ZVST3EditorView::setContentScaleFactor(ScaleFactor factor) {
-  if (!(factor >= 0.5f && factor <= 4.0f)) return kResultFalse;
-  contentScale_ = factor;
-  return kResultOk;
+  return ZVST3Guard("ZVST3EditorView::setContentScaleFactor", tresult(kResultFalse), [&]() -> tresult {
+    if (!(factor >= 0.5f && factor <= 4.0f)) return kResultFalse;
+    contentScale_ = factor;
+    ZAudioPlugin* plugin = Plugin();
+    ZPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
+    if (!window || !plugFrame_) return kResultFalse;
+    // The window system owns the scale (the screen's DPI rules); the host's factor only
+    // prompts a refresh, and the host learns the size that follows from it.
+    if (ZWindows* windows = ZWindows::Get())
+      if (ZWindowSystem* system = windows->GetWindowSystem()) system->UpdateScale(window);
+    ViewRect wanted{0, 0, window->GetWidth(), window->GetHeight()};
+    applyingHostSize_ = true;
+    struct Reset {
+      bool& flag;
+      ~Reset() { flag = false; }
+    } reset{applyingHostSize_};
+    if (plugFrame_->resizeView(this, &wanted) == kResultOk) rect_ = wanted;
+    return kResultOk;
+  });
 }
 
 bool ZVST3EditorView::RequestSize(int32_t width, int32_t height) {

@@ -180,19 +180,36 @@ TEST_F(ZVST3EditorViewTest, SizesFromTheHostAreBounded) {
   view->release();
 }
 
-TEST_F(ZVST3EditorViewTest, ContentScaleOutsideHalfToFourIsRefused) {
+TEST_F(ZVST3EditorViewTest, ContentScaleOutsideHalfToFourIsRefusedAndATakenOneTellsTheHostTheSize) {
   IPlugView* view = CreateView();
   ASSERT_NE(view, nullptr);
   IPlugViewContentScaleSupport* scale = nullptr;
   ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid.Data(), reinterpret_cast<void**>(&scale)), kResultOk);
+  // No editor window yet: nothing to scale.
+  EXPECT_EQ(scale->setContentScaleFactor(2.0f), kResultFalse);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultOk);
   struct Case {
     float factor;
     tresult expected;
   };
+  int requests = 0;
   for (const Case& c : {Case{0.49f, kResultFalse}, Case{0.5f, kResultOk}, Case{2.0f, kResultOk}, Case{4.0f, kResultOk},
-                        Case{4.01f, kResultFalse}, Case{-1.0f, kResultFalse}, Case{std::nanf(""), kResultFalse}})
+                        Case{4.01f, kResultFalse}, Case{-1.0f, kResultFalse}, Case{std::nanf(""), kResultFalse}}) {
     EXPECT_EQ(scale->setContentScaleFactor(c.factor), c.expected) << c.factor;
+    if (c.expected == kResultOk) ++requests;
+    // Each taken factor tells the host the window's size; a refused one asks nothing.
+    EXPECT_EQ(frame->resizeRequests, requests) << c.factor;
+  }
   EXPECT_EQ(static_cast<ZVST3EditorView*>(view)->GetContentScale(), 4.0f);
+  // The host's factor changes no stored size: the editor keeps the size it had.
+  ViewRect now{};
+  ASSERT_EQ(view->getSize(&now), kResultOk);
+  EXPECT_EQ(now.getWidth(), size.getWidth());
+  EXPECT_EQ(now.getHeight(), size.getHeight());
+  // Without a frame it is refused.
+  view->setFrame(nullptr);
+  EXPECT_EQ(scale->setContentScaleFactor(1.0f), kResultFalse);
   scale->release();
   view->release();
 }
@@ -257,6 +274,141 @@ TEST_F(ZVST3EditorViewTest, KeysOfAnyCodeAreAnsweredWithoutTheEditorTakingThem) 
   plugin->child->handleKind = ZInputEventKind::KeyDown;
   EXPECT_EQ(view->onKeyDown(0, 11, 0), kResultOk);
   view->release();
+}
+
+// A host's component handler with its own parameter menu, recording what the plug-in adds.
+class MenuHost : public FObject, public IComponentHandler, public IComponentHandler3 {
+public:
+  class Menu : public FObject, public IContextMenu {
+  public:
+    VST3_OBJECT_METHODS(Menu, FObject)
+    VST3_REFCOUNT_METHODS(FObject)
+    ~Menu() override {
+      for (IContextMenuTarget* t : targets) t->release();
+    }
+    tresult queryInterface(const TUID iid, void** obj) override {
+      if (QueryAs<IContextMenu>(this, iid, obj)) return kResultOk;
+      return FObject::queryInterface(iid, obj);
+    }
+    int32 getItemCount() override { return int32(items.size()); }
+    tresult getItem(int32, Item&, IContextMenuTarget**) override { return kNotImplemented; }
+    tresult addItem(const Item& item, IContextMenuTarget* target) override {
+      items.push_back(item);
+      target->addRef();
+      targets.push_back(target);
+      return kResultOk;
+    }
+    tresult removeItem(const Item&, IContextMenuTarget*) override { return kNotImplemented; }
+    tresult popup(UCoord, UCoord) override {
+      ++popups;
+      // The user picks the row with the wanted tag.
+      for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].tag == pick) targets[i]->executeMenuItem(pick);
+      return kResultOk;
+    }
+    std::vector<Item> items;
+    std::vector<IContextMenuTarget*> targets;
+    int popups = 0;
+    int32 pick = -1;
+  };
+
+  VST3_OBJECT_METHODS(MenuHost, FObject)
+  VST3_REFCOUNT_METHODS(FObject)
+  ~MenuHost() override {
+    if (last) last->release();
+  }
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (QueryAs<IComponentHandler>(this, iid, obj)) return kResultOk;
+    if (withMenus && QueryAs<IComponentHandler3>(this, iid, obj)) return kResultOk;
+    return FObject::queryInterface(iid, obj);
+  }
+  tresult beginEdit(ParamID) override { return kResultOk; }
+  tresult performEdit(ParamID, ParamValue) override { return kResultOk; }
+  tresult endEdit(ParamID) override { return kResultOk; }
+  tresult restartComponent(int32) override { return kResultOk; }
+  IContextMenu* createContextMenu(IPlugView* view, const ParamID* id) override {
+    ++asked;
+    askedView = view;
+    askedId = id ? int64_t(*id) : -1;
+    if (last) last->release();
+    last = new Menu;
+    last->pick = pick;
+    last->addRef();  // one for the plug-in, one kept here to read afterwards
+    return last;
+  }
+  std::u16string ItemName(size_t i) const { return std::u16string(last->items[i].name); }
+  bool withMenus = true;
+  int asked = 0;
+  IPlugView* askedView = nullptr;
+  int64_t askedId = -2;
+  int32 pick = -1;
+  Menu* last = nullptr;
+};
+
+TEST_F(ZVST3EditorViewTest, AContextClickOpensTheHostsParameterMenuWithThePluginsRows) {
+  auto* handler = new MenuHost;
+  ASSERT_EQ(adapter->setComponentHandler(handler), kResultOk);
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  const int32_t index = plugin->GetParameterIndexOf(&plugin->levels[1]);
+  ZParameterTouchEvent click{nullptr, ZParameterTouchEvent::kContextClick, 0};
+  // No editor window yet: the plug-in's own menu may still take the click, the host's is not asked.
+  adapter->TouchAutomation(index, click);
+  EXPECT_EQ(handler->asked, 0);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultOk);
+
+  handler->pick = 1;
+  plugin->levels[1].SetValueNormalized(0.9);
+  ASSERT_NE(plugin->levels[1].GetAutomationValue(), plugin->levels[1].GetDefaultNormalized());
+  click = {nullptr, ZParameterTouchEvent::kContextClick, 0};
+  adapter->TouchAutomation(index, click);
+  ASSERT_EQ(handler->asked, 1);
+  EXPECT_EQ(handler->askedView, view);
+  EXPECT_EQ(handler->askedId, index);
+  EXPECT_EQ(click.kind, ZParameterTouchEvent::kHandled);
+  ASSERT_GE(handler->last->items.size(), 1u);
+  EXPECT_EQ(handler->ItemName(0), u"Default value");
+  EXPECT_EQ(handler->last->items[0].tag, 1);
+  EXPECT_EQ(handler->last->items[0].flags, 0);
+  EXPECT_EQ(handler->last->popups, 1);
+  // The chosen row ran the plug-in's command: the parameter is back at its default.
+  EXPECT_DOUBLE_EQ(plugin->levels[1].GetAutomationValue(), plugin->levels[1].GetDefaultNormalized());
+
+  // Clicks the host's menu does not take, each leaving the click to the plug-in.
+  struct Case {
+    const char* what;
+    int32_t index;
+    uint8_t modifiers;
+    const char* host;
+    bool menus;
+  };
+  for (const Case& c : {Case{"a modifier held", index, 0x10, "", true},
+                        Case{"an index outside the table", 1000, 0, "", true},
+                        Case{"a host without menus", index, 0, "", false},
+                        Case{"a host whose menus take no plug-in rows", index, 0, "Bitwig Studio 5", true}}) {
+    handler->withMenus = c.menus;
+    adapter->SetHostProductText(ZString(c.host));
+    const int before = handler->asked;
+    ZParameterTouchEvent other{nullptr, ZParameterTouchEvent::kContextClick, c.modifiers};
+    adapter->TouchAutomation(c.index, other);
+    EXPECT_EQ(handler->asked, before) << c.what;
+    EXPECT_EQ(other.kind, ZParameterTouchEvent::kContextClick) << c.what;
+  }
+  adapter->SetHostProductText(ZString());
+  // With the preference for a modifier it is the other way round.
+  handler->withMenus = true;
+  ZAudioPluginBase::SetContextMenuNeedsModifier(true);
+  ZParameterTouchEvent plain{nullptr, ZParameterTouchEvent::kContextClick, 0};
+  adapter->TouchAutomation(index, plain);
+  ZParameterTouchEvent held{nullptr, ZParameterTouchEvent::kContextClick, 0x10};
+  adapter->TouchAutomation(index, held);
+  ZAudioPluginBase::SetContextMenuNeedsModifier(false);
+  EXPECT_EQ(plain.kind, ZParameterTouchEvent::kContextClick);
+  EXPECT_EQ(held.kind, ZParameterTouchEvent::kHandled);
+  view->release();
+  adapter->setComponentHandler(nullptr);
+  handler->release();
 }
 
 class ZVST3EditorViewX11Test : public ZVST3EditorViewTest {
@@ -366,3 +518,78 @@ TEST_F(ZVST3EditorViewX11Test, AParentThatVanishedFailsTheAttach) {
 }
 
 } // namespace
+
+TEST_F(ZVST3EditorViewX11Test, FourInstancesOpenAndCloseTheirEditorsInTurnLeavingNothing) {
+  Z_REQUIRE_DISPLAY();
+  constexpr int kInstances = 4;
+  struct Instance {
+    ZEditorTestPlugin* plugin = nullptr;
+    ZAudioPluginVST3Adapter* adapter = nullptr;
+    IPlugView* view = nullptr;
+    uint64_t parent = 0;
+  };
+  Instance all[kInstances];
+  // The fixture's instance is the first; three more share the host's frame and loop.
+  all[0] = {plugin, adapter, CreateView(), host.CreateWindow(600, 400, true)};
+  for (int i = 1; i < kInstances; ++i) {
+    all[i].plugin = new ZEditorTestPlugin;
+    all[i].plugin->SetWindowsModule(module.get());
+    all[i].plugin->UseEditorSize(module.get());
+    all[i].adapter = new ZAudioPluginVST3Adapter(all[i].plugin, ZString("Probe"), nullptr);
+    ASSERT_EQ(all[i].adapter->initialize(nullptr), kResultOk);
+    all[i].view = all[i].adapter->createView(kEditorViewName);
+    ASSERT_NE(all[i].view, nullptr);
+    all[i].view->setFrame(frame);
+    // Side by side: a covered window's pixels cannot be read back.
+    all[i].parent = host.CreateWindow(600, 400, true, (i % 2) * 620, (i / 2) * 420);
+  }
+  ZX11Display::TakeLastError();
+  const long errorsBefore = ZX11Display::ErrorCount();
+  auto handle = [](uint64_t w) { return reinterpret_cast<void*>(uintptr_t(w)); };
+  for (int round = 0; round < 12; ++round) {
+    for (Instance& in : all)
+      ASSERT_EQ(in.view->attached(handle(in.parent), kPlatformTypeX11EmbedWindowID), kResultOk) << round;
+    for (Instance& in : all) EXPECT_EQ(host.Children(in.parent).size(), 1u) << round;
+    // The host's loop keeps the GUI of every open editor going.
+    EXPECT_FALSE(ZPlatformRunLoop::IsMessageThreadRunning());
+    if (round == 0) {
+      // Run the host's timers until every editor painted.
+      int before[kInstances];
+      for (int i = 0; i < kInstances; ++i) before[i] = all[i].plugin->child->paints;
+      auto allPainted = [&] {
+        for (int i = 0; i < kInstances; ++i)
+          if (all[i].plugin->child->paints == before[i]) return false;
+        return true;
+      };
+      Gui()->OnTimer();
+      for (int i = 0; i < 400 && !allPainted(); ++i) {
+        ZX11Display::Sync();
+        for (ITimerHandler* t : std::vector<ITimerHandler*>(frame->timers)) t->onTimer();
+      }
+      ZX11Display::Sync();
+      ASSERT_TRUE(allPainted());
+      for (Instance& in : all) EXPECT_EQ(host.Pixel(in.parent, 200, 125), ZEditorTestPlugin::kFill);
+    }
+    // Closed in another order than opened: the ones still open keep a driver.
+    for (int k : {2, 0, 3, 1}) {
+      ASSERT_EQ(all[k].view->removed(), kResultOk) << round;
+      EXPECT_TRUE(host.Children(all[k].parent).empty()) << round;
+    }
+    EXPECT_TRUE(frame->timers.empty()) << round;
+    EXPECT_TRUE(frame->handlers.empty()) << round;
+    EXPECT_EQ(ZPlatformRunLoop::AttachedHost(), nullptr) << round;
+  }
+  // Instances released with their editors open leave no window either.
+  for (Instance& in : all) ASSERT_EQ(in.view->attached(handle(in.parent), kPlatformTypeX11EmbedWindowID), kResultOk);
+  for (int i = kInstances - 1; i >= 0; --i) {
+    all[i].view->release();
+    if (i > 0) {
+      all[i].adapter->terminate();
+      all[i].adapter->release();
+    }
+    EXPECT_TRUE(host.Children(all[i].parent).empty()) << i;
+  }
+  EXPECT_TRUE(frame->timers.empty());
+  EXPECT_EQ(ZPlatformRunLoop::AttachedHost(), nullptr);
+  EXPECT_EQ(ZX11Display::ErrorCount(), errorsBefore);
+}

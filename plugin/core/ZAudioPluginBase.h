@@ -286,6 +286,7 @@ public:
   // The process-wide option: a context click opens the parameter menu only with a
   // modifier key held (off: only without one).
   static void SetContextMenuNeedsModifier(bool on);
+  static bool ContextMenuNeedsModifier();
   // Records that entry `index` had `oldValue` before an edit (see Undo and redo below).
   void UndoStore(int32_t index, double oldValue);
   // Sends every host-exposed parameter with the re-send flag whose value moved away

@@ -50,6 +50,8 @@ void AddPoint(ZAutomationEvent& event, int32_t time, double value) {
 
 void ZAudioPluginBase::SetContextMenuNeedsModifier(bool on) { contextMenuNeedsModifier.store(on); }
 
+bool ZAudioPluginBase::ContextMenuNeedsModifier() { return contextMenuNeedsModifier.load(); }
+
 void ZAudioPluginBase::TouchAutomation(int32_t index, const ZParameterEventWide& event) {
   const uint64_t word = uint64_t(event.value);
   ZParameterTouchEvent touch;
@@ -73,7 +75,7 @@ void ZAudioPluginBase::TouchAutomation(int32_t index, ZParameterTouchEvent& even
       break;
     case ZParameterTouchEvent::kContextClick: {
       const bool modifier = (event.modifiers & ZParameterTouchEvent::kModifierMask) != 0;
-      if (modifier == contextMenuNeedsModifier.load() && OnParameterContextMenu(index, event.control))
+      if (modifier == ContextMenuNeedsModifier() && OnParameterContextMenu(index, event.control))
         event.kind = ZParameterTouchEvent::kHandled;
       break;
     }

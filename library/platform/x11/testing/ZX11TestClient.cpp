@@ -29,14 +29,14 @@ void ZX11TestClient::Sync() {
   if (display_) XSync(display_, False);
 }
 
-uint64_t ZX11TestClient::CreateWindow(int32_t width, int32_t height, bool mapped) {
+uint64_t ZX11TestClient::CreateWindow(int32_t width, int32_t height, bool mapped, int32_t x, int32_t y) {
   if (!display_) return 0;
   int screen = DefaultScreen(display_);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = BlackPixel(display_, screen);
   attributes.event_mask = StructureNotifyMask | KeyPressMask | KeyReleaseMask | SubstructureNotifyMask;
-  Window w = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, unsigned(width), unsigned(height), 0,
+  Window w = XCreateWindow(display_, RootWindow(display_, screen), x, y, unsigned(width), unsigned(height), 0,
                            CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask,
                            &attributes);
   windows_.push_back(w);

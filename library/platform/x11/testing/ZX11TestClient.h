@@ -33,8 +33,9 @@ public:
   uint64_t Root();
 
   // A window of the root (override-redirect, black), selecting key and structure events;
-  // mapped and waited for when asked.
-  uint64_t CreateWindow(int32_t width, int32_t height, bool mapped);
+  // mapped and waited for when asked. Placed at (x, y) of the screen: windows whose pixels
+  // are read back must not cover each other.
+  uint64_t CreateWindow(int32_t width, int32_t height, bool mapped, int32_t x = 0, int32_t y = 0);
   void DestroyWindow(uint64_t window);
   std::vector<uint64_t> Children(uint64_t window);
   uint64_t Parent(uint64_t window);
