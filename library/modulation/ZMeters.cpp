@@ -43,6 +43,7 @@ void ZMeters::Append(ItemList& list, ZMeterItem* item) {
   ZScopedLock hold(listLock_);
   list.Append(item);
   item->owner = this;
+  item->OnAttached(*this);
 }
 
 void ZMeters::AddSource(ZMeterItem* item) { Append(sources_, item); }

@@ -21,6 +21,7 @@
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZEventReceiver.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/modulation/ZMeterOwner.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,8 @@ public:
   // Graphs: the per-block update, and the defaults taken when a load has no element.
   virtual void Update() {}
   virtual void TakeDefaults() {}
+  // The set took the item (its back pointer is set).
+  virtual void OnAttached(ZMeters& /*meters*/) {}
 
   ZMeters* owner = nullptr;
 };
@@ -69,7 +72,7 @@ public:
   virtual void Clear() = 0;
 };
 
-class ZMeters : public ZEventReceiver {
+class ZMeters : public ZEventReceiver, public ZMeterOwner {
 public:
   // Capability bits.
   enum : uint8_t { kStoresDetection = 0x1, kStoresTempoSync = 0x2 };
@@ -124,7 +127,12 @@ public:
   double GetSecondsPerPixel() const { return secondsPerPixel_; }
   void SetSecondsPerPixel(double seconds) { secondsPerPixel_ = seconds; }
   int32_t GetSamplesPerPixel() const { return samplesPerPixel_; }
-  int32_t GetBlockLength() const { return blockLength_; }
+  int32_t GetBlockLength() const override { return blockLength_; }
+  // The detectors' history: linear (the set keeps the write index) or a ring each.
+  bool IsLinearHistory() const override { return linearHistory_; }
+  void SetLinearHistory(bool on) { linearHistory_ = on; }
+  void SetHistoryWriteIndex(int32_t index) override { historyWriteIndex_ = index; }
+  int32_t GetHistoryWriteIndex() const { return historyWriteIndex_; }
   int32_t GetBlockPosition() const { return blockPosition_; }
   void SetBlockPosition(int32_t position) { blockPosition_ = position; }
   int32_t GetAnalysisLength() const { return analysisLength_; }
@@ -145,6 +153,17 @@ public:
   void OfferTimeGraphStatic(bool on) { offersTimeGraphStatic_ = on; }
   bool HasLoadedSettings() const { return loaded_; }
   const ZXMLNode& KeptSettings() const { return kept_; }
+  // Display flags: bit 0 title and value side by side, bit 1 value texts, bit 2 a text
+  // per meter, bit 3 texts with extra precision.
+  enum : uint8_t { kSideBySide = 0x1, kValueTexts = 0x2, kPerMeterTexts = 0x4, kPreciseTexts = 0x8 };
+  uint8_t GetDisplayFlags() const { return displayFlags_; }
+  void SetDisplayFlags(uint8_t bits) { displayFlags_ = bits; }
+  // The meter panel's layout values (1, 0 font index, 40 meter size, 80 title width, 30).
+  int32_t GetLayoutValue(int32_t i) const { return i >= 0 && i < 5 ? layoutValues_[i] : 0; }
+  void SetLayoutValue(int32_t i, int32_t v) {
+    if (i >= 0 && i < 5) layoutValues_[i] = v;
+  }
+  int32_t GetMaxBlockCount() const { return maxBlockCount_; }
   int32_t SourceCount() const { return sources_.Count(); }
   int32_t MeterCount() const { return meters_.Count(); }
   int32_t TimeGraphCount() const { return graphs_.Count(); }
@@ -191,4 +210,8 @@ private:
   uint8_t capabilities_ = 0;
   uint8_t options_ = 0x1F;
   int32_t analysisLength_ = 0;
+  uint8_t displayFlags_ = kValueTexts;
+  int32_t layoutValues_[5] = {1, 0, 40, 80, 30};
+  bool linearHistory_ = false;
+  int32_t historyWriteIndex_ = 0;
 };

@@ -20,6 +20,7 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZString.h"
+#include "library/modulation/ZMeterOwner.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,16 +42,6 @@ public:
   uint8_t HistoryMode = 0;
   ZString FirstText;
   ZString SecondText;
-};
-
-// What a level detector needs of its owner (the meters settings): the block length its
-// levels are taken over, and the history mode (linear: the owner keeps the write index).
-class ZMeterOwner {
-public:
-  virtual ~ZMeterOwner() = default;
-  virtual int32_t GetBlockLength() const = 0;
-  virtual bool IsLinearHistory() const = 0;
-  virtual void SetHistoryWriteIndex(int32_t index) = 0;
 };
 
 // The data behind a panel's items. The level sources keep smoothed levels, peaks and a

@@ -191,4 +191,30 @@ TEST(ZMeterSourceItem, TheMaximumOptionIsStoredOnlyOffItsDefaultAndToggledByItsR
   EXPECT_FALSE(loaded.DisplaysMaximum());
 }
 
+TEST(ZMeterSourceItem, TheMeterSetOwnsTheItemAndBecomesTheSourcesOwner) {
+  ZMeterSource source;
+  ZMeters meters;
+  meters.SetBlock(4, 48000.0); // at most the set's maximum block count (8)
+  meters.AddSource(new ZMeterSourceItem(&source, false));
+  ASSERT_EQ(meters.SourceCount(), 1);
+  EXPECT_EQ(source.Owner, &meters);
+  source.SetUp(1, 0.0);
+  source.ResizeHistory(4);
+  // Blocks of the set's length: 8 samples give two history entries.
+  const float samples[8] = {0.1f, -0.2f, 0.1f, 0.1f, 0.4f, 0.1f, -0.3f, 0.2f};
+  source.ProcessChannel(0, samples, 8);
+  EXPECT_EQ(source.WritePosition, 2);
+  EXPECT_GT(source.GetMaximum(), 0.3);
+  // A linear history reports its write index to the set.
+  meters.SetLinearHistory(true);
+  ZAlignedArray<float> out;
+  int32_t index = -1;
+  source.GetHistory(out, index);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(meters.GetHistoryWriteIndex(), source.WritePosition);
+  // The set's reset reaches the source.
+  meters.Reset();
+  EXPECT_EQ(source.GetMaximum(), 0.0);
+}
+
 } // namespace

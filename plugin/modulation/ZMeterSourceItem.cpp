@@ -1,6 +1,7 @@
 #include "plugin/modulation/ZMeterSourceItem.h"
 
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/modulation/ZMeterPanel.h"
 
 ZMeterSourceItem::ZMeterSourceItem(ZMeterSource* source, bool displayMaximumByDefault)
     : source_(source), displayMaximum_(displayMaximumByDefault), displayMaximumDefault_(displayMaximumByDefault) {}
@@ -22,4 +23,12 @@ bool ZMeterSourceItem::OnCommand(int32_t command) {
   if (command != kToggleMaximum) return false;
   displayMaximum_ = !displayMaximum_;
   return true;
+}
+
+void ZMeterSourceItem::Reset() {
+  if (source_) source_->Reset();
+}
+
+void ZMeterSourceItem::OnAttached(ZMeters& meters) {
+  if (source_) source_->Owner = &meters;
 }

@@ -1,6 +1,7 @@
 #include "plugin/modulation/ZMultiParameter.h"
 
 #include "library/core/math/ZRandom.h"
+#include "library/core/math/ZXYWeights.h"
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
@@ -494,26 +495,10 @@ double ZMultiParameter::BankValueAt(const ZTargetParameter& link, double x) cons
 }
 
 void ZMultiParameter::ComputeXYBankWeights(int32_t count, double x, double y, double exponent, double* weights) {
-  if (count <= 0) return;
-  if (count == 4) {
-    weights[0] = (1 - x) * (1 - y);
-    weights[1] = x * (1 - y);
-    weights[2] = (1 - x) * y;
-    weights[3] = x * y;
-    return;
-  }
-  constexpr double kPi = 3.14159265358979323846;
-  double sum = 0.0;
-  for (int32_t k = 0; k < count; ++k) {
-    const double angle = 2.0 * kPi * k / count;
-    const double bx = 0.5 + 0.5 * std::cos(angle), by = 0.5 + 0.5 * std::sin(angle);
-    double d = std::hypot(x - bx, y - by);
-    d = std::max(std::pow(d, exponent), 1e-10);
-    weights[k] = 1.0 / d;
-    sum += weights[k];
-  }
-  sum = std::max(sum, 1e-10);
-  for (int32_t k = 0; k < count; ++k) weights[k] /= sum;
+  if (count <= 0 || count > kMaxBanks) return;
+  ZPointF points[kMaxBanks];
+  ComputeXYAnchorPoints(count, points);
+  ComputeXYWeights(count, x, y, exponent, points, weights);
 }
 
 // ---- Timed work ------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "library/gui/controls/ZControl.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZUndoHistory.h"
+#include "library/gui/controls/testing/ZTestValue.h"
+#include "plugin/modulation/ZMultiParameterOrderEditor.h"
 #include "plugin/modulation/ZOrderEditorTarget.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -302,6 +304,38 @@ TEST_F(ZMultiParameterControlsTest, OrderEditorLinksOutsideTheMultiparametersAre
   RecordingOrderEditor editor;
   EXPECT_FALSE(m.FillOrderEditor(editor));
   EXPECT_EQ(editor.itemCount, -1);
+}
+
+} // namespace
+
+namespace {
+
+// The same filling into the editor's own order editor: items, switches and help.
+TEST_F(ZMultiParameterControlsTest, TheRealOrderEditorTakesTheItemsAndSwitchesOnItsLinks) {
+  ZMultiParameter& m = plugin.M(0);
+  m.Info = ZString("Dry#Delay*2;Wet#FF0000;Mix<b>Order</b> help");
+  ZTestValue order(0, 0, 1);
+  auto* editor = new ZMultiParameterOrderEditor(&root, ZString("Order"), &order, &m);
+  ASSERT_TRUE(m.FillOrderEditor(*editor));
+  ASSERT_EQ(editor->GetItemCount(), 3);
+  EXPECT_EQ(editor->model->GetItemCount(), 3);
+  EXPECT_EQ(editor->items[0].content.GetText(), ZString("Dry"));
+  EXPECT_EQ(editor->items[0].color, GetCategoryColor(ZString("Delay")));
+  EXPECT_EQ(editor->items[1].color, ZColor(0xFF, 0x00, 0x00));
+  EXPECT_EQ(editor->items[2].color, ColorForIndex(2, 128, 128));
+  EXPECT_EQ(editor->GetLinks(), (std::vector<ZParameterBase*>{&plugin.M(1).Value, nullptr, nullptr}));
+  EXPECT_EQ(editor->helpText, ZString("<b>Order</b> help"));
+  // Item 0 follows multiparameter 2's Value; the others have empty slots (always on).
+  ZParameterBase& link = plugin.M(1).Value;
+  link.SetValueNormalized(1.0);
+  EXPECT_TRUE(editor->IsItemOn(0));
+  EXPECT_TRUE(editor->SetItemOn(0, false));
+  EXPECT_LT(link.GetAutomationValue(), 0.5);
+  EXPECT_FALSE(editor->IsItemOn(0));
+  EXPECT_TRUE(editor->IsItemOn(1));
+  EXPECT_TRUE(editor->SetItemOn(1, false)); // an empty slot: nothing to set
+  EXPECT_TRUE(editor->IsItemOn(1));
+  delete editor;
 }
 
 } // namespace

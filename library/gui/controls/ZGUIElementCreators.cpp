@@ -17,6 +17,7 @@
 #include "library/gui/controls/ZListBox.h"
 #include "library/gui/controls/ZListItemArray.h"
 #include "library/gui/controls/ZPanel.h"
+#include "library/gui/controls/ZProgressBar.h"
 #include "library/gui/controls/ZRepeaterButton.h"
 #include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/controls/ZStatic.h"
@@ -107,13 +108,6 @@ const Placeholder kPlaceholders[] = {
        ZControl* c = Typed(p, 24);
        c->layoutRatio.y = 0;
        c->SetFlag(kFlagShowsHover, true);
-       return c;
-     }},
-    {"progressbar",
-     [](ZControl* p) {
-       ZControl* c = Typed(p, 21);
-       c->layoutRatio.y = 0;
-       Passive(c);
        return c;
      }},
     {"splitter",
@@ -231,7 +225,8 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
     tree->treeFlags |= ZTreeControl::kOwnsRoot;
     return tree;
   });
-  for (const char* name : {"menubar", "progressbar"}) placeholder(name);
+  placeholder("menubar");
+  control("progressbar", [](ZControl* p) -> ZControl* { return new ZProgressBar(p, kNoId); });
   control("scrollbar", [](ZControl* p) -> ZControl* {
     auto* bar = new ZScrollBar(p, kNoId, ZScrollBar::kVertical, 0, 100, 0, 10);
     bar->layoutPlacement = 0;

@@ -1,12 +1,13 @@
 // ZOrderEditor.h
 //
-// The least form of the order editor that the skinned order control derives from: a row
-// (or column) of items, each a content and a colour, shown in the order that the bound
-// value's permutation index gives. Paint lays the items out with the item gap and calls
-// PaintItem for every position, the dragged item last.
+// Arranges 2 to 12 items (text or icon cells in a row or a column) by dragging them; a
+// double-click switches an item with an on/off switch. The order is one permutation index
+// stored in the bound value as index / (12! - 1), so one automatable value holds any order.
+// Every paint rebuilds the order from the value; a drag writes it back at each crossing.
 //
-//   editor.AddItem(ZContentRef(ZString("Low"), 24), colour);
-//   editor.model.SetItemCount(n);  editor.UpdateFromValue();
+//   ZOrderEditor editor(parent, "Order", &orderValue);
+//   editor.AddItem(ZContentRef(ZString("Low"), 24), ZColor(255, 0, 0));   // ... n items
+//   editor.model->SetItemCount(n);  editor.UpdateFromValue();
 //
 // GUI thread.
 #pragma once
@@ -19,35 +20,81 @@
 #include <cstdint>
 #include <vector>
 
+// One cell: where the last paint put it, what it shows and its colour.
+struct ZOrderItem {
+  ZRect rect{0, 0, -1, -1};
+  ZContentRef content;
+  ZColor color{255, 255, 255, 255};
+};
+
 class ZOrderEditor : public ZValueControlBase {
 public:
-  struct Item {
-    ZContentRef content;
-    ZColor color;
-  };
+  using Item = ZOrderItem;
+  // orderFlags bits.
+  enum : uint8_t { kVertical = 0x01, kOutlineSelected = 0x02 };
 
   ZOrderEditor(ZControl* parent, const ZString& id, ZValueBase* value);
 
-  void Paint(ZControlDrawer& drawer) override;
-  virtual void PaintItem(ZControlDrawer& drawer, int32_t position, int32_t item, int32_t left, int32_t top,
-                         int32_t right, int32_t bottom, bool dragged);
-
-  void AddItem(const ZContentRef& content, ZColor color) { items.push_back(Item{content, color}); }
+  // Appends an item showing its own copy of the content (an empty text when null), aligned 0.
+  void AddItem(const ZContentRef& content, ZColor color);
   int32_t GetItemCount() const { return int32_t(items.size()); }
-  // False when the item at the position has an on/off value below 0.5.
-  bool IsItemActive(int32_t position) const;
-  // The order from the bound value: its position times (n! - 1), rounded.
+  // The order from the bound value: trunc(normalised x 479001599 + 0.5), decoded mod n!.
   void UpdateFromValue();
-  bool IsVertical() const { return (orderFlags & 1) != 0; }
-  void SetVertical(bool on) { orderFlags = uint8_t(on ? orderFlags | 1 : orderFlags & ~1); }
 
-  std::vector<Item> items;
-  // Per item, an optional on/off value (null: always active).
+  // Selects a position (held to 0 .. n - 1); with `notify` the change event is posted.
+  void Select(int32_t position, bool notify);
+  // The selection is kept in `shared` from now on (null: the editor's own again).
+  void ShareSelection(int32_t* shared);
+  int32_t GetSelected() const { return *selection_; }
+
+  // Whether the item at the position is on: its switch at 0.5 or more; without a switch on.
+  virtual bool IsItemOn(int32_t position);
+  // Sets the item's switch; false when the item has no slot in the switch list or the
+  // switch is already so; true for an empty slot (nothing to set) and after a change.
+  virtual bool SetItemOn(int32_t position, bool on);
+  bool IsItemActive(int32_t position) { return IsItemOn(position); }
+  virtual void PaintItem(ZControlDrawer& drawer, int32_t position, int32_t item, int32_t left, int32_t top,
+                         int32_t right, int32_t bottom, bool selected);
+
+  void GetPlasticBase(int32_t& width, int32_t& height) override;
+  void Paint(ZControlDrawer& drawer) override;
+  int32_t ProcessEvent(ZInputEvent& event) override;
+  int32_t GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) override;
+
+  bool IsVertical() const { return (orderFlags & kVertical) != 0; }
+  void SetVertical(bool on) { orderFlags = uint8_t(on ? orderFlags | kVertical : orderFlags & ~kVertical); }
+  bool IsDragging() const { return dragPosition >= 0; }
+  // The position whose cell holds the coordinate along the axis (-1: none), from the
+  // cells of the last layout.
+  int32_t PositionAt(int32_t x, int32_t y) const;
+  // Lays the cells out along the axis in the client rectangle (the remainder pixels to
+  // the later cells).
+  void LayOut();
+
+  std::vector<ZOrderItem> items;
+  // Per item, an optional on/off value (null: no switch for that item).
   ZInlineArray<ZValueBase*, 4> itemSwitches;
-  ZOrderModel model;
-  uint8_t orderFlags = 0;
+  ZOrderModel ownModel;
+  ZOrderModel* model = &ownModel;
+  // Fired at once after every reorder step of a drag.
+  ZEventT<ZControlEventInfo> reorderEvent;
+  uint8_t orderFlags = kOutlineSelected;
   int32_t itemGap = 2;
   uint8_t backgroundAlpha = 160;
   uint8_t draggedBackgroundAlpha = 160;
-  int32_t draggedPosition = -1;
+  int32_t dragOffset = 0;
+  int32_t dragPosition = -1;
+
+protected:
+  // The switch list seen by IsItemOn / SetItemOn: its length, whether an entry is set,
+  // the entry's state, and the write (after which an owner may update its controls).
+  virtual int32_t GetSwitchCount() const { return itemSwitches.Count(); }
+  virtual bool HasSwitch(int32_t item) const { return itemSwitches[item] != nullptr; }
+  virtual bool ReadSwitch(int32_t item) const;
+  virtual void WriteSwitch(int32_t item, bool on);
+
+private:
+  void EndDrag();
+  int32_t ownSelection_ = 0;
+  int32_t* selection_ = &ownSelection_;
 };

@@ -63,7 +63,7 @@ void ZOrderControl::LoadTemplate(ZXMLNode& e, ZPictureMap* source) {
     if (n < 2 || n > ZOrderModel::kMaxItems) RefuseCount();
     for (int32_t i = 0; i < n; ++i) AddItem(ZContentRef(ZString::Int(i), kItemLayout), ZColor(0, 0, 0, 0));
   }
-  model.SetItemCount(n);
+  model->SetItemCount(n);
   UpdateFromValue();
 }
 
@@ -80,7 +80,7 @@ bool ZOrderControl::PaintBackground(ZControlDrawer& /*drawer*/) {
 void ZOrderControl::PaintItem(ZControlDrawer& drawer, int32_t position, int32_t item, int32_t l, int32_t t, int32_t r,
                               int32_t b, bool dragged) {
   if (item < 0 || item >= GetItemCount()) return;
-  const bool active = IsItemActive(position);
+  const bool active = IsItemOn(position);
   ZDrawer& d = drawer;
   try {
     if (pictures.Count() > 0) {

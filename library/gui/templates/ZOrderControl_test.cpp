@@ -73,13 +73,14 @@ TEST_F(ZOrderControlTest, DirectionAndDimmedInactiveItems) {
   Paint(o);
   EXPECT_TRUE(painted);
   const auto fills = recorder->Of("FillRoundRectangle");
+  // The selected position (0) is painted last.
   ASSERT_EQ(fills.size(), 2u);
-  EXPECT_EQ(fills[0].alpha, 50);  // (160 * 81) >> 8: inactive, at alpha 80
-  EXPECT_EQ(fills[1].alpha, 160); // (160 * 256) >> 8
+  EXPECT_EQ(fills[1].alpha, 50);  // (160 * 81) >> 8: inactive, at alpha 80
+  EXPECT_EQ(fills[0].alpha, 160); // (160 * 256) >> 8
   const auto texts = recorder->Of("Text");
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0].alpha, 80);
-  EXPECT_EQ(texts[1].alpha, 255);
+  EXPECT_EQ(texts[1].alpha, 80);
+  EXPECT_EQ(texts[0].alpha, 255);
 }
 
 TEST_F(ZOrderControlTest, PictureFramesFollowTheItemsWhateverTheOrder) {
@@ -92,9 +93,11 @@ TEST_F(ZOrderControlTest, PictureFramesFollowTheItemsWhateverTheOrder) {
   Paint(o);
   const auto blits = recorder->Of("StretchBlt");
   ASSERT_EQ(blits.size(), 4u);
-  for (int32_t p = 0; p < 4; ++p) {
-    EXPECT_EQ(blits[size_t(p)].source.top, (3 - p) * 30) << p;
-    EXPECT_EQ(blits[size_t(p)].dest.left, p * 30) << p;
+  // Positions 1, 2, 3, then the selected position 0.
+  for (int32_t k = 0; k < 4; ++k) {
+    const int32_t p = (k + 1) % 4;
+    EXPECT_EQ(blits[size_t(k)].source.top, (3 - p) * 30) << p;
+    EXPECT_EQ(blits[size_t(k)].dest.left, p * 30) << p;
   }
   auto* missing = Make<ZOrderControl>(&value);
   EXPECT_EQ(ZThrownMessage([&] { missing->LoadTemplate(*Element("<o size='10,10' image='strip'/>"), &pictures); }),
@@ -112,8 +115,9 @@ TEST(ZOrderModel, IndexAndPermutationRoundTrip) {
   EXPECT_EQ(m.Order(0), 3);
   EXPECT_EQ(m.Order(3), 0);
   m.SetItemCount(12);
-  m.SetIndex(ZOrderModel::Factorial(12) + 5); // held to the last
-  EXPECT_EQ(m.GetIndex(), ZOrderModel::Factorial(12) - 1);
+  m.SetIndex(ZOrderModel::Factorial(12) + 5); // decoded mod 12!
+  m.UpdateIndex();
+  EXPECT_EQ(m.GetIndex(), 5);
 }
 
 } // namespace

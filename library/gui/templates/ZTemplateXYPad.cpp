@@ -14,7 +14,7 @@ using V = ZTemplateValues;
 } // namespace
 
 ZTemplateXYPad::ZTemplateXYPad(ZControl* parent, const ZString& id, ZValueBase* x, ZValueBase* y)
-    : ZXYPad(parent, id, x, y, false, false, 4) {}
+    : ZXYPad(parent, id, ZString("X"), x, ZString("Y"), y, false, false, 4) {}
 
 void ZTemplateXYPad::SetPointCount(int32_t count) {
   if (count == 4) return;
@@ -22,8 +22,8 @@ void ZTemplateXYPad::SetPointCount(int32_t count) {
   circle = true;
 }
 
-ZRect ZTemplateXYPad::GetPadArea() {
-  const ZRect a = ZXYPad::GetPadArea();
+ZRect ZTemplateXYPad::GetPadRect() {
+  const ZRect a = ZXYPad::GetPadRect();
   return ZRect(V::Clamp32(int64_t(a.left) + padInset.x), V::Clamp32(int64_t(a.top) + padInset.y),
                V::Clamp32(int64_t(a.right) - padInset.x), V::Clamp32(int64_t(a.bottom) - padInset.y));
 }

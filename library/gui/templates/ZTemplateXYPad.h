@@ -23,7 +23,7 @@ public:
 
   bool PaintBackground(ZControlDrawer& /*drawer*/) override { return true; }
   void Paint(ZControlDrawer& drawer) override;
-  ZRect GetPadArea() override;
+  ZRect GetPadRect() override;
   virtual void LoadTemplate(ZXMLNode& element, ZPictureMap* pictures);
   // 4 leaves the pad as it is; another count sets the circle flag and the points.
   void SetPointCount(int32_t count);

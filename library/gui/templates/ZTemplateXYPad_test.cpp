@@ -55,7 +55,7 @@ TEST_F(ZTemplateXYPadTest, TheHandleZoneInsetsThePad) {
   y.position = 1.0; // top left
   Paint(p);
   EXPECT_EQ(p->padInset, ZPoint(17, 13));
-  EXPECT_EQ(p->GetPadArea(), ZRect(17, 13, 82, 66));
+  EXPECT_EQ(p->GetPadRect(), ZRect(17, 13, 82, 66));
   ASSERT_EQ(recorder->Of("StretchBlt").size(), 1u);
   EXPECT_EQ(recorder->Of("StretchBlt")[0].dest, ZRect(17 - 12, 13 - 8, 17 + 11, 13 + 7));
 
