@@ -46,7 +46,7 @@ void ZSpectrumAnalyzer::UpdatePrefilter() {
   PrefilterActive = true;
 }
 
-void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
+void ZSpectrumAnalyzer::Update(bool reconfigure) {
   if (SampleRate < 1.0) return;
   const bool active = Enabled && DisplayFlag;
   if (active || SonogramEnabled) UpdatePrefilter();
