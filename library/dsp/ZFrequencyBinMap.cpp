@@ -50,12 +50,16 @@ void ZFrequencyBinMap::Setup(int32_t fftSize, int32_t count, double rate, double
 }
 
 void ZFrequencyBinMap::MapSpectrum(const float* bins, float* points, bool useMaximum, bool logInput) const {
+  if (scratch_.Count() < std::min(InterpolatedBins, FFTSize / 2)) return;  // not set up
+  MapSpectrum(bins, points, useMaximum, logInput, scratch_.Items());
+}
+
+void ZFrequencyBinMap::MapSpectrum(const float* bins, float* points, bool useMaximum, bool logInput,
+                                   float* s) const {
   const int32_t n = BinPositions.Count();
   const int32_t available = FFTSize / 2;
-  if (n == 0 || available < 1 || !bins || !points) return;
+  if (n == 0 || available < 1 || !bins || !points || !s) return;
   const int32_t needed = std::min(InterpolatedBins, available);
-  if (scratch_.Count() < needed) return;  // not set up
-  float* s = scratch_.Items();
   if (logInput) {
     std::copy(bins, bins + needed, s);
   } else {

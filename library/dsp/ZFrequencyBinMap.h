@@ -37,6 +37,8 @@ public:
   // the maximum (`useMaximum`) or the mean of the bins since the previous point; a point
   // without bins and every one after it is 0. The result is linear unless `logInput`.
   void MapSpectrum(const float* bins, float* points, bool useMaximum, bool logInput) const;
+  // The same with the caller's scratch of InterpolatedBins values, for a second thread.
+  void MapSpectrum(const float* bins, float* points, bool useMaximum, bool logInput, float* scratch) const;
 
   ZAlignedArray<float> PointFrequencies;
   ZAlignedArray<float> BinPositions;

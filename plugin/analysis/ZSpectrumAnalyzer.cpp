@@ -57,6 +57,7 @@ ZSpectrumAnalyzer::ZSpectrumAnalyzer() : Lock(&OwnLock) {
   CurveView.ViewType = &ViewType;
   CurveView.MaximizedSmoothing = &MaximizedSmoothing;
   SetupSmoothing();
+  Traces[0].AddListener(&Sonogram);
 }
 
 void ZSpectrumAnalyzer::SetupSmoothing() {
@@ -65,7 +66,7 @@ void ZSpectrumAnalyzer::SetupSmoothing() {
   Smoother.SetWidths(MinSmoothness * widest, widest);
 }
 
-ZSpectrumAnalyzer::~ZSpectrumAnalyzer() = default;
+ZSpectrumAnalyzer::~ZSpectrumAnalyzer() { Traces[0].RemoveListener(&Sonogram); }
 
 void ZSpectrumAnalyzer::Setup(double sampleRate, bool reconfigure) {
   if (!(sampleRate >= 1.0) || sampleRate > kMaxSampleRate) return;

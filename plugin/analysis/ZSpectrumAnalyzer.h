@@ -36,6 +36,7 @@
 #include "plugin/analysis/ZGraphScale.h"
 #include "plugin/analysis/ZGraphStyle.h"
 #include "plugin/analysis/ZSonogramGradient.h"
+#include "plugin/analysis/ZSonogramGraph.h"
 #include "plugin/analysis/ZSpectrumAccumulator.h"
 #include "plugin/analysis/ZSpectrumSmoother.h"
 #include "plugin/analysis/ZSpectrumTrace.h"
@@ -46,6 +47,14 @@
 
 class ZLockable;
 struct ZXMLStoreContext;
+
+// Working memory of one thread's display curves (ZSpectrumAnalyzer::GetCurve).
+struct ZCurveScratch {
+  ZFloatArray Bins;
+  ZFloatArray Copy;
+  ZFloatArray Sum;
+  ZFloatArray Map;
+};
 
 class ZSpectrumAnalyzer {
 public:
@@ -161,7 +170,13 @@ public:
   // The linear display curve (kPointCount values) of one statistic of a trace, with the
   // spectrum deharmonized by `deharmonize`; zeros when the trace lacks the statistic.
   // Under the trace's lock, waiting.
-  void GetCurve(ZSpectrumTrace* trace, float* out, int32_t statistic, double deharmonize);
+  void GetCurve(ZSpectrumTrace* trace, float* out, int32_t statistic, double deharmonize) {
+    GetCurve(trace, out, statistic, deharmonize, curveScratch_);
+  }
+  // The same with the caller's scratch: sized by ReserveCurveScratch for the current set-up,
+  // it allocates nothing (the sonogram's lines on the audio thread).
+  void GetCurve(ZSpectrumTrace* trace, float* out, int32_t statistic, double deharmonize, ZCurveScratch& scratch);
+  void ReserveCurveScratch(ZCurveScratch& scratch) const;
   // The prefilter gains onto a display curve, while the analysis or the sonogram is
   // active and the prefilter is.
   void ApplyPrefilter(float* curve) const;
@@ -280,6 +295,8 @@ public:
   ZFrequencyBinMap StageMaps[kStageCount];
   ZSpectrumTrace Traces[2];
   std::vector<AdditionalTrace> AdditionalTraces;
+  // The sonogram of trace 0's moving average, listening to that trace.
+  ZSonogramGraph Sonogram{*this};
 
 private:
   void UpdatePrefilter();
@@ -289,7 +306,5 @@ private:
 
   bool levelTicksBuilt_ = false;
   int32_t levelTicksRange_ = 0;
-  ZFloatArray curveBins_;     // GetCurve: a statistic's bins
-  ZFloatArray curveScratch_;  // GetCurve: deharmonization copy, level curve
-  ZFloatArray curveSum_;
+  ZCurveScratch curveScratch_;  // the GUI thread's
 };

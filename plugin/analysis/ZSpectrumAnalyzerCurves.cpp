@@ -43,7 +43,18 @@ void ZSpectrumAnalyzer::Deharmonize(float* values, int32_t count, double amount,
   }
 }
 
-void ZSpectrumAnalyzer::GetCurve(ZSpectrumTrace* trace, float* out, int32_t statistic, double deharmonize) {
+void ZSpectrumAnalyzer::ReserveCurveScratch(ZCurveScratch& scratch) const {
+  const int32_t bins = std::max(FFT.Size / 2, 1);
+  if (scratch.Bins.Count() < bins) scratch.Bins.SetCount(bins);
+  if (scratch.Copy.Count() < bins) scratch.Copy.SetCount(bins);
+  if (scratch.Sum.Count() < kPointCount) scratch.Sum.SetCount(kPointCount);
+  int32_t map = PointMap.InterpolatedBins;
+  for (const ZFrequencyBinMap& m : StageMaps) map = std::max(map, m.InterpolatedBins);
+  if (scratch.Map.Count() < map) scratch.Map.SetCount(map);
+}
+
+void ZSpectrumAnalyzer::GetCurve(ZSpectrumTrace* trace, float* out, int32_t statistic, double deharmonize,
+                                 ZCurveScratch& scratch) {
   if (!out) return;
   std::fill(out, out + kPointCount, 0.0f);
   if (!trace || statistic < 0 || statistic >= ZSpectrumAccumulator::kKindCount || FFT.Size < 2) return;
@@ -53,26 +64,31 @@ void ZSpectrumAnalyzer::GetCurve(ZSpectrumTrace* trace, float* out, int32_t stat
   const auto stageBins = [&](int32_t stage) {
     const ZSpectrumAccumulator* a = trace->Accumulator(stage, statistic);
     if (!a) return false;
-    a->Output(curveBins_);
-    if (curveBins_.Count() < bins) return false;
-    if (trace->LogDomain) Exponentiate(curveBins_.Items(), bins);
-    if (curveScratch_.Count() < bins) curveScratch_.SetCount(bins);
-    Deharmonize(curveBins_.Items(), bins, deharmonize, curveScratch_.Items());
+    a->Output(scratch.Bins);
+    if (scratch.Bins.Count() < bins) return false;
+    if (trace->LogDomain) Exponentiate(scratch.Bins.Items(), bins);
+    if (scratch.Copy.Count() < bins) scratch.Copy.SetCount(bins);
+    Deharmonize(scratch.Bins.Items(), bins, deharmonize, scratch.Copy.Items());
     return true;
   };
+  // The map's own scratch serves one thread; each caller brings its own.
+  const auto map = [&](const ZFrequencyBinMap& m, float* points) {
+    if (scratch.Map.Count() < m.InterpolatedBins) scratch.Map.SetCount(m.InterpolatedBins);
+    m.MapSpectrum(scratch.Bins.Items(), points, true, false, scratch.Map.Items());
+  };
   if (!trace->MultiResolution) {
-    if (stageBins(0)) PointMap.MapSpectrum(curveBins_.Items(), out, true, false);
+    if (stageBins(0)) map(PointMap, out);
     return;
   }
   // Each stage's logarithms, crossfaded with its neighbours where they overlap.
-  if (curveSum_.Count() < kPointCount) curveSum_.SetCount(kPointCount);
-  float* sum = curveSum_.Items();
+  if (scratch.Sum.Count() < kPointCount) scratch.Sum.SetCount(kPointCount);
+  float* sum = scratch.Sum.Items();
   std::fill(sum, sum + kPointCount, 0.0f);
   float level[kPointCount];
   for (int32_t b = 0; b < kStageCount; ++b) {
     const int32_t first = StageFirst[b], last = StageLast[b];
     if (!stageBins(b)) continue;
-    StageMaps[b].MapSpectrum(curveBins_.Items(), level + first, true, false);
+    map(StageMaps[b], level + first);
     const float lift = float(kStageLift * b);
     for (int32_t p = first; p <= last; ++p) {
       double weight = 1.0;

@@ -86,6 +86,10 @@ void ZSpectrumAnalyzer::Update(bool reconfigure) {
     SonogramItem.Visible = SonogramEnabled;
     if (!SonogramEnabled) ++SonogramItem.HistoryClears;
   }
+  // The line buffers are reserved here, on the set-up thread, so the audio thread's
+  // frames never allocate one; switched off, the history goes.
+  if (SonogramEnabled) Sonogram.Reserve();
+  else Sonogram.Clear();
   SpectrumActive = active;
   SonogramActive = SonogramEnabled;
   ComparisonItem.Visible = ComparisonEnable;
