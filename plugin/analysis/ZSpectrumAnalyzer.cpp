@@ -58,6 +58,8 @@ ZSpectrumAnalyzer::ZSpectrumAnalyzer() : Lock(&OwnLock) {
   CurveView.MaximizedSmoothing = &MaximizedSmoothing;
   SetupSmoothing();
   Traces[0].AddListener(&Sonogram);
+  for (int32_t i = 0; i < 2 * ZSpectrumAccumulator::kKindCount; ++i)
+    Curves[i] = std::make_unique<ZAnalyzerCurve>(this, &Traces[i % 2], i / 2);
 }
 
 void ZSpectrumAnalyzer::SetupSmoothing() {

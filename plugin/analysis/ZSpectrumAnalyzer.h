@@ -29,6 +29,7 @@
 #include "library/dsp/ZFFT.h"
 #include "library/dsp/ZSignalWindow.h"
 #include "library/modulation/ZPointArray.h"
+#include "plugin/analysis/ZAnalyzerCurve.h"
 #include "plugin/analysis/ZAnalyzerDisplay.h"
 #include "library/dsp/ZFrequencyBinMap.h"
 #include "library/gui/ZGraphRanges.h"
@@ -42,6 +43,7 @@
 #include "plugin/analysis/ZSpectrumTrace.h"
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -295,6 +297,10 @@ public:
   ZFrequencyBinMap StageMaps[kStageCount];
   ZSpectrumTrace Traces[2];
   std::vector<AdditionalTrace> AdditionalTraces;
+  // The painted curves: per statistic k, 2k of trace 0 and 2k + 1 of trace 1; then the
+  // comparison curve. Their style follows the records above (UpdateGraphItems).
+  std::unique_ptr<ZAnalyzerCurve> Curves[2 * ZSpectrumAccumulator::kKindCount];
+  ZAnalyzerCurve ComparisonCurve{this, nullptr, 0};
   // The sonogram of trace 0's moving average, listening to that trace.
   ZSonogramGraph Sonogram{*this};
 
