@@ -11,6 +11,8 @@
 // GUI thread only.
 #pragma once
 
+#include <cstdint>
+
 class ZGraphEditor;
 
 class ZGraphItem {
@@ -22,6 +24,10 @@ public:
 
   // The graph editor listing the item, or null.
   ZGraphEditor* GetGraph() const { return graph_; }
+  // After the editor's visible window or layout changed.
+  virtual void UpdateTransform() {}
+  // The smallest plot the item can be shown in; nothing by default.
+  virtual void GetMinimalSize(int32_t& width, int32_t& height) const { width = height = 0; }
 
 private:
   friend class ZGraphEditor;
