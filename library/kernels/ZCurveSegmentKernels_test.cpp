@@ -2,6 +2,7 @@
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/kernels/testing/ZLaneMathModels.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +435,67 @@ TEST(ZCurveSegmentKernels, CopiesMatchTheReference) {
   ZCURVE_RAMPS(Sine, kSine, Fused(10), FusedDouble(10));
   ZCURVE_ATS(Sine, kSine, Fused(10), FusedDouble(10));
   RunKernelCopyTests(cases);
+}
+
+// The AVX levels' single-precision power and sine forms: the first count - count mod 4
+// elements through the lane functions, the rest through the library in double; ramps
+// write float(i step + start) first (a held step: the library's value at float(start)).
+template <bool kAvx512>
+float PowerLaneModel(const ZPowerSegment* s, float x, bool lane) {
+  const float t = (x + float(s->offset)) * float(s->scale);
+  auto power = [lane](float b, float e) { return lane ? LanePowModel(b, e, kAvx512) : float(std::pow(double(b), double(e))); };
+  float g = 1.0f - power(t, float(s->p));
+  g = g > 0.0f ? g : 0.0f;
+  return std::fma(1.0f - power(g, float(s->q)), float(s->range), float(s->base));
+}
+float SineLaneModel(const ZSineSegment* s, float x, bool lane) {
+  const float angle = std::fma(x - float(s->x0), float(s->angularRate), -1.5707964f);
+  const float sine = lane ? LaneSinModel(angle) : float(std::sin(double(angle)));
+  return std::fma(sine, float(s->amplitude), float(s->centre));
+}
+template <class Block, float (*Model)(const Block*, float, bool)>
+void AtLaneModel(const Block* b, float* out, const float* x, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) out[i] = Model(b, x[i], i < (count & ~3));
+}
+template <class Block, float (*Model)(const Block*, float, bool)>
+void RampLaneModel(const Block* b, float* out, double start, double step, int32_t count) {
+  if (std::fabs(step) < 1e-10) {
+    for (int32_t i = 0; i < count; ++i) out[i] = Model(b, float(start), false);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) out[i] = float(double(i) * step + start);
+  AtLaneModel<Block, Model>(b, out, out, count);
+}
+
+TEST(ZCurveSegmentKernels, SinglePrecisionPowerAndSineEqualTheirLevelModels) {
+  using PowerAt = ZSegmentAtFloatFn<ZPowerSegment>;
+  using PowerRamp = ZSegmentRampFloatFn<ZPowerSegment>;
+  using SineAt = ZSegmentAtFloatFn<ZSineSegment>;
+  using SineRamp = ZSegmentRampFloatFn<ZSineSegment>;
+  const ZLevelModels<PowerAt> powerAt{AtLaneModel<ZPowerSegment, PowerLaneModel<false>>,
+                                      AtLaneModel<ZPowerSegment, PowerLaneModel<true>>};
+  const ZLevelModels<PowerRamp> powerRamp{RampLaneModel<ZPowerSegment, PowerLaneModel<false>>,
+                                          RampLaneModel<ZPowerSegment, PowerLaneModel<true>>};
+  const ZLevelModels<SineAt> sineAt{AtLaneModel<ZSineSegment, SineLaneModel>,
+                                    AtLaneModel<ZSineSegment, SineLaneModel>};
+  const ZLevelModels<SineRamp> sineRamp{RampLaneModel<ZSineSegment, SineLaneModel>,
+                                        RampLaneModel<ZSineSegment, SineLaneModel>};
+  const ZPowerSegment* power = &kPower;
+  const ZSineSegment* sine = &kSine;
+  RunKernelCopyTests({
+      LevelKernelCase("Power at float", g_SegmentPowerAtFloat, SegmentPowerAtFloatScalar, powerAt,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.F(0), a.F(1), n); }, Fused(10)),
+      LevelKernelCase("Power at float, in place", g_SegmentPowerAtFloat, SegmentPowerAtFloatScalar, powerAt,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.F(2), a.F(2), n); }, Fused(10)),
+      LevelKernelCase("Power ramp float", g_SegmentPowerRampFloat, SegmentPowerRampFloatScalar, powerRamp,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.F(0), kStart, kStep, n); }, Fused(10)),
+      LevelKernelCase("Power ramp float, held", g_SegmentPowerRampFloat, SegmentPowerRampFloatScalar, powerRamp,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.F(0), 0.7, 1e-11, n); }, Fused(10)),
+      LevelKernelCase("Sine at float", g_SegmentSineAtFloat, SegmentSineAtFloatScalar, sineAt,
+                      [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.F(0), a.F(1), n); }, Fused(10)),
+      LevelKernelCase("Sine ramp float", g_SegmentSineRampFloat, SegmentSineRampFloatScalar, sineRamp,
+                      [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.F(0), kStart, kStep, n); }, Fused(10)),
+  });
 }
 
 // No kernel allocates, also not the ones that call pow or sin lane by lane, and the
