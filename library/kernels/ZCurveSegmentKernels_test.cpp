@@ -467,7 +467,7 @@ void RampLaneModel(const Block* b, float* out, double start, double step, int32_
   AtLaneModel<Block, Model>(b, out, out, count);
 }
 
-TEST(ZCurveSegmentKernels, SinglePrecisionPowerAndSineEqualTheirLevelModels) {
+TEST(ZCurveSegmentKernels, SinglePrecisionLinearPowerAndSineEqualTheirLevelModels) {
   using PowerAt = ZSegmentAtFloatFn<ZPowerSegment>;
   using PowerRamp = ZSegmentRampFloatFn<ZPowerSegment>;
   using SineAt = ZSegmentAtFloatFn<ZSineSegment>;
@@ -482,7 +482,16 @@ TEST(ZCurveSegmentKernels, SinglePrecisionPowerAndSineEqualTheirLevelModels) {
                                         RampLaneModel<ZSineSegment, SineLaneModel>};
   const ZPowerSegment* power = &kPower;
   const ZSineSegment* sine = &kSine;
+  // The linear map at both AVX levels: scale and offset narrowed to float, one fused step.
+  using LinearAt = ZSegmentAtFloatFn<ZLinearSegment>;
+  auto linearModel = [](const ZLinearSegment* b, float* out, const float* x, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) out[i] = std::fma(x[i], float(b->slope), float(b->intercept));
+  };
+  const ZLevelModels<LinearAt> linearAt{linearModel, linearModel};
+  const ZLinearSegment* linear = &kLinear;
   RunKernelCopyTests({
+      LevelKernelCase("Linear at float", g_SegmentLinearAtFloat, SegmentLinearAtFloatScalar, linearAt,
+                      [linear](auto f, ZKernelArrays& a, int n) { f(linear, a.F(0), a.F(1), n); }, Fused(10)),
       LevelKernelCase("Power at float", g_SegmentPowerAtFloat, SegmentPowerAtFloatScalar, powerAt,
                       [power](auto f, ZKernelArrays& a, int n) { f(power, a.F(0), a.F(1), n); }, Fused(10)),
       LevelKernelCase("Power at float, in place", g_SegmentPowerAtFloat, SegmentPowerAtFloatScalar, powerAt,
