@@ -507,6 +507,67 @@ TEST(ZCurveSegmentKernels, SinglePrecisionLinearPowerAndSineEqualTheirLevelModel
   });
 }
 
+// The double power and sine forms at the AVX levels: lanes of four (AVX2) or of eight,
+// four and two (AVX-512) through the double lane functions, the rest through the library.
+template <bool kAvx512>
+double PowerDoubleLaneModel(const ZPowerSegment* s, double x, bool lane) {
+  const double t = (x + s->offset) * s->scale;
+  auto power = [lane](double b, double e) {
+    return lane ? LaneExpDoubleModel(e * LaneLogDoubleModel(b)) : std::pow(b, e);
+  };
+  double g = 1.0 - power(t, s->p);
+  g = g > 0.0 ? g : 0.0;
+  return std::fma(1.0 - power(g, s->q), s->range, s->base);
+}
+template <bool kAvx512>
+double SineDoubleLaneModel(const ZSineSegment* s, double x, bool lane) {
+  const double angle = std::fma(x - s->x0, s->angularRate, -1.5707963267948966);
+  return std::fma(lane ? LaneSinDoubleModel(angle) : std::sin(angle), s->amplitude, s->centre);
+}
+template <class Block, double (*Model)(const Block*, double, bool), bool kAvx512>
+void AtDoubleLaneModel(const Block* b, double* out, const double* x, int32_t count) {
+  const int32_t lanes = kAvx512 ? count & ~1 : count & ~3;
+  for (int32_t i = 0; i < count; ++i) out[i] = Model(b, x[i], i < lanes);
+}
+template <class Block, double (*Model)(const Block*, double, bool), bool kAvx512>
+void RampDoubleLaneModel(const Block* b, double* out, double start, double step, int32_t count) {
+  if (std::fabs(step) < 1e-10) {
+    for (int32_t i = 0; i < count; ++i) out[i] = Model(b, start, false);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) out[i] = double(i) * step + start;
+  AtDoubleLaneModel<Block, Model, kAvx512>(b, out, out, count);
+}
+
+TEST(ZCurveSegmentKernels, DoublePowerAndSineEqualTheirLevelModels) {
+  using PowerAt = ZSegmentAtDoubleFn<ZPowerSegment>;
+  using PowerRamp = ZSegmentRampDoubleFn<ZPowerSegment>;
+  using SineAt = ZSegmentAtDoubleFn<ZSineSegment>;
+  using SineRamp = ZSegmentRampDoubleFn<ZSineSegment>;
+  const ZLevelModels<PowerAt> powerAt{AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<false>, false>,
+                                      AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>};
+  const ZLevelModels<PowerRamp> powerRamp{RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<false>, false>,
+                                          RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>};
+  const ZLevelModels<SineAt> sineAt{AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
+                                    AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>};
+  const ZLevelModels<SineRamp> sineRamp{RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
+                                        RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>};
+  const ZPowerSegment* power = &kPower;
+  const ZSineSegment* sine = &kSine;
+  RunKernelCopyTests({
+      LevelKernelCase("Power at double", g_SegmentPowerAtDouble, SegmentPowerAtDoubleScalar, powerAt,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.D(0), a.D(1), n); }, FusedDouble(10)),
+      LevelKernelCase("Power ramp double", g_SegmentPowerRampDouble, SegmentPowerRampDoubleScalar, powerRamp,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.D(0), kStart, kStep, n); },
+                      FusedDouble(10)),
+      LevelKernelCase("Sine at double, in place", g_SegmentSineAtDouble, SegmentSineAtDoubleScalar, sineAt,
+                      [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.D(1), a.D(1), n); }, FusedDouble(10)),
+      LevelKernelCase("Sine ramp double", g_SegmentSineRampDouble, SegmentSineRampDoubleScalar, sineRamp,
+                      [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.D(0), kStart, kStep, n); },
+                      FusedDouble(10)),
+  });
+}
+
 // No kernel allocates, also not the ones that call pow or sin lane by lane, and the
 // first call through a pointer (the resolver) allocates nothing either.
 TEST(ZCurveSegmentKernels, KernelsNeverAllocate) {

@@ -28,3 +28,18 @@ void LaneFunctionAvx2(int function, float* out, const float* a, const float* b, 
   if (width == 4) Lanes<zlane::L4>(function, out, a, b, count);
   else Lanes<zlane::L8>(function, out, a, b, count);
 }
+
+// The double lanes: function 0 exp, 1 log, 2 sine over whole groups of `width` lanes.
+template <class L>
+static void Lanes(int function, double* out, const double* a, int count) {
+  for (int i = 0; i + L::W <= count; i += L::W) {
+    const typename L::F x = L::Load(a + i);
+    L::Store(out + i, function == 0 ? zlane::ExpDouble(L{}, x) : function == 1 ? zlane::LogDouble(L{}, x)
+                                                                               : zlane::SinDouble(L{}, x));
+  }
+}
+
+void LaneDoubleFunctionAvx2(int function, double* out, const double* a, int count, int width) {
+  if (width == 2) Lanes<zlane::D2>(function, out, a, count);
+  else Lanes<zlane::D4>(function, out, a, count);
+}

@@ -9,12 +9,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 // ZLaneMathAvx2_test.cpp and ZLaneMathAvx512Emulated_test.cpp: function 0 exp, 1 log,
 // 2 sine, 3 cosine, 4 a^b over whole groups of `width` lanes.
 void LaneFunctionAvx2(int function, float* out, const float* a, const float* b, int count, int width);
 void LaneFunctionAvx512Emulated(int function, float* out, const float* a, const float* b, int count, int width);
+// The double lanes: function 0 exp, 1 log, 2 sine.
+void LaneDoubleFunctionAvx2(int function, double* out, const double* a, int count, int width);
+void LaneDoubleFunctionAvx512Emulated(int function, double* out, const double* a, int count, int width);
 
 namespace {
 
@@ -204,6 +208,95 @@ TEST(ZLaneMath, SineIsOddAndCosineEvenBitForBit) {
     for (size_t i = 0; i < y.size(); ++i) {
       ASSERT_TRUE(Same(sm[i], -s[i])) << form.name << " sin of " << y[i];
       ASSERT_TRUE(Same(cm[i], c[i])) << form.name << " cos of " << y[i];
+    }
+  }
+}
+
+// ---- Double lanes
+
+struct DoubleForm {
+  const char* name;
+  void (*run)(int, double*, const double*, int, int);
+  int width;
+};
+
+std::vector<DoubleForm> DoubleForms() {
+  if (DetectInstructionSet() < kInstructionSetAvx2) return {};
+  return {{"AVX2 x2", LaneDoubleFunctionAvx2, 2},
+          {"AVX2 x4", LaneDoubleFunctionAvx2, 4},
+          {"AVX-512 x2", LaneDoubleFunctionAvx512Emulated, 2},
+          {"AVX-512 x4", LaneDoubleFunctionAvx512Emulated, 4},
+          {"AVX-512 x8", LaneDoubleFunctionAvx512Emulated, 8}};
+}
+
+double DoubleModel(int f, double x) {
+  return f == 0 ? LaneExpDoubleModel(x) : f == 1 ? LaneLogDoubleModel(x) : LaneSinDoubleModel(x);
+}
+
+bool SameDouble(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// Units in the last place of a double result.
+double DoubleUlps(double got, double want) {
+  const double ulp = std::nextafter(std::fabs(want), std::numeric_limits<double>::infinity()) - std::fabs(want);
+  return std::fabs(got - want) / ulp;
+}
+
+TEST(ZLaneMath, DoubleWorkedValuesAtEveryLaneWidth) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::pair<int, double>> cases = {{0, 0.0},  {0, 709.0}, {0, -709.0}, {0, -inf}, {0, nan},
+                                                     {1, 1.0},  {1, 0.0},   {1, -1.0},   {1, inf},  {1, 4e-320},
+                                                     {1, -inf}, {2, 0.0},   {2, -0.0},   {2, 1e10}, {2, nan},
+                                                     {2, inf}};
+  for (const DoubleForm& form : DoubleForms()) {
+    for (const auto& [f, x] : cases) {
+      std::vector<double> in(8, x), out(8);
+      form.run(f, out.data(), in.data(), 8, form.width);
+      for (const double v : out) ASSERT_TRUE(SameDouble(v, DoubleModel(f, x))) << form.name << " " << f << " of " << x;
+    }
+  }
+  EXPECT_EQ(LaneExpDoubleModel(0.0), 1.0);
+  EXPECT_EQ(LaneExpDoubleModel(709.0), inf);
+  EXPECT_EQ(LaneExpDoubleModel(-709.0), 0.0);
+  EXPECT_EQ(LaneExpDoubleModel(-inf), 0.0);
+  EXPECT_TRUE(std::isnan(LaneExpDoubleModel(nan)));
+  EXPECT_EQ(LaneLogDoubleModel(1.0), 0.0);
+  EXPECT_EQ(LaneLogDoubleModel(0.0), -inf);
+  EXPECT_EQ(LaneLogDoubleModel(4e-320), -inf);
+  EXPECT_EQ(std::bit_cast<uint64_t>(LaneLogDoubleModel(-1.0)), 0x7FF8000000000101ull);
+  EXPECT_EQ(std::bit_cast<uint64_t>(LaneLogDoubleModel(-inf)), 0x7FF8000000000101ull);
+  EXPECT_EQ(LaneLogDoubleModel(inf), inf);
+  EXPECT_EQ(LaneExpDoubleModel(2.0 * LaneLogDoubleModel(0.0)), 0.0);  // 0^2
+  EXPECT_EQ(LaneExpDoubleModel(7.0 * LaneLogDoubleModel(1.0)), 1.0);  // 1^7
+  EXPECT_TRUE(SameDouble(LaneSinDoubleModel(-0.0), -0.0));
+  EXPECT_TRUE(SameDouble(LaneSinDoubleModel(1e10), 0.0));  // the octant count overflows
+  EXPECT_TRUE(std::isnan(LaneSinDoubleModel(inf)));
+}
+
+// 2^18 inputs per function: the lanes equal the models bit for bit; the models stay within
+// 2 ulp of the library (sine: of the ulp of 1 below 1 in magnitude, |w| <= 8192).
+TEST(ZLaneMath, DoubleLanesEqualTheirModelsNearTheLibrary) {
+  const int n = 1 << 18;
+  for (const int f : {0, 1, 2}) {
+    std::vector<double> in(static_cast<size_t>(n)), model(static_cast<size_t>(n));
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double t = double(i) / n;
+      const double x = f == 0 ? -708.0 + 1416.0 * t
+                              : f == 1 ? std::bit_cast<double>(0x0010000000000000ull + uint64_t(t * 0x7FD0000000000000ull))
+                                       : -8192.0 + 16384.0 * t;
+      in[size_t(i)] = x;
+      model[size_t(i)] = DoubleModel(f, x);
+      const double want = f == 0 ? std::exp(x) : f == 1 ? std::log(x) : std::sin(x);
+      const double e = f == 2 && std::fabs(want) < 1.0 ? std::fabs(model[size_t(i)] - want) / 0x1p-53
+                                                      : DoubleUlps(model[size_t(i)], want);
+      worst = std::max(worst, e);
+    }
+    EXPECT_LE(worst, 2.0) << "function " << f;
+    for (const DoubleForm& form : DoubleForms()) {
+      std::vector<double> out(static_cast<size_t>(n));
+      form.run(f, out.data(), in.data(), n, form.width);
+      for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(SameDouble(out[size_t(i)], model[size_t(i)])) << form.name << " " << f << " of " << in[size_t(i)];
     }
   }
 }
