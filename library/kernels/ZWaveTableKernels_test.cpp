@@ -183,6 +183,28 @@ TEST_P(ZWaveTableAtEveryLevel, DoubleOscillatorCarriesItsPhaseInBlocksOf256) {
   for (size_t i = 0; i < 256; ++i) ASSERT_EQ(one[i], double(values[i])) << i;
 }
 
+// One call of 512 samples and two chained calls of 256 (the second starting from the
+// phase the first returned) give the same block: the returned phase restarts the
+// accumulator where it stopped.
+TEST_P(ZWaveTableAtEveryLevel, ChainedOscillatorCallsEqualOneCall) {
+  const float* T = Wrapped().data;
+  using Oscillator = double (*)(WaveTableRef, float*, double, double, int);
+  for (const Oscillator f : {static_cast<Oscillator>(WaveTableOscillatorLinear),
+                             static_cast<Oscillator>(WaveTableOscillatorCubic)}) {
+    for (const double increment : {0.00123, 0.37, 1.0 / 3.0, 0.999}) {
+      Floats one(512), two(512);
+      const double end = f(T, one.data(), 0.3, increment, 512);
+      const double half = f(T, two.data(), 0.3, increment, 256);
+      EXPECT_NEAR(f(T, two.data() + 256, half, increment, 256), end, 1e-9) << increment;
+      for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(one[i], two[i], 2e-6f) << increment << " " << i;
+    }
+  }
+  Floats one(512), two(512);
+  const double end = FillPhaseRamp(one.data(), 0.7, 0.0371, 512);
+  EXPECT_EQ(FillPhaseRamp(two.data() + 256, FillPhaseRamp(two.data(), 0.7, 0.0371, 256), 0.0371, 256), end);
+  for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(one[i], two[i], 1e-6f) << i;
+}
+
 TEST_P(ZWaveTableAtEveryLevel, CubicOscillatorBodyAndTailAgreeOnlyWithWrappedGuards) {
   WaveTable edge;
   FillShape(edge);
