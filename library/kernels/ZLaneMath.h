@@ -19,7 +19,8 @@
 // 0.693359375, each fused. Lanes below the smallest normal give the quiet NaN 0x7FC00101,
 // zero and subnormals -infinity, +infinity and NaN themselves.
 //
-// Sin and Cos: see SineCosineParts. Pow(x, y) = Exp(y Log(x)).
+// Sin and Cos: see SineCosineParts. Pow(x, y) = Exp(y Log(x)). Tanh and Atan divide by
+// the reciprocal estimate (12-bit in 4 and 8 lanes, 14-bit in 16) refined once.
 //
 // Every step rounds to float; the special lanes are patched only when a vector has one.
 #pragma once
@@ -41,6 +42,8 @@ struct L4 {
   static ZSIMD_INLINE void Store(float* p, F v) { _mm_storeu_ps(p, v); }
   static ZSIMD_INLINE F Max(F a, F b) { return _mm_max_ps(a, b); }
   static ZSIMD_INLINE F Set(float x) { return _mm_set1_ps(x); }
+  // The processor's 12-bit reciprocal estimate.
+  static ZSIMD_INLINE F Reciprocal(F a) { return _mm_rcp_ps(a); }
   static ZSIMD_INLINE F Add(F a, F b) { return _mm_add_ps(a, b); }
   static ZSIMD_INLINE F Sub(F a, F b) { return _mm_sub_ps(a, b); }
   static ZSIMD_INLINE F Mul(F a, F b) { return _mm_mul_ps(a, b); }
@@ -85,6 +88,7 @@ struct L8 {
   static ZSIMD_INLINE void Store(float* p, F v) { _mm256_storeu_ps(p, v); }
   static ZSIMD_INLINE F Max(F a, F b) { return _mm256_max_ps(a, b); }
   static ZSIMD_INLINE F Set(float x) { return _mm256_set1_ps(x); }
+  static ZSIMD_INLINE F Reciprocal(F a) { return _mm256_rcp_ps(a); }
   static ZSIMD_INLINE F Add(F a, F b) { return _mm256_add_ps(a, b); }
   static ZSIMD_INLINE F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
   static ZSIMD_INLINE F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
@@ -130,6 +134,8 @@ struct L16 {
   static ZSIMD_INLINE void Store(float* p, F v) { _mm512_storeu_ps(p, v); }
   static ZSIMD_INLINE F Max(F a, F b) { return _mm512_max_ps(a, b); }
   static ZSIMD_INLINE F Set(float x) { return _mm512_set1_ps(x); }
+  // The processor's 14-bit reciprocal estimate.
+  static ZSIMD_INLINE F Reciprocal(F a) { return _mm512_rcp14_ps(a); }
   static ZSIMD_INLINE F Add(F a, F b) { return _mm512_add_ps(a, b); }
   static ZSIMD_INLINE F Sub(F a, F b) { return _mm512_sub_ps(a, b); }
   static ZSIMD_INLINE F Mul(F a, F b) { return _mm512_mul_ps(a, b); }
@@ -183,6 +189,9 @@ struct L16 {
   static ZSIMD_INLINE void Store(float* p, F v) { H::Store(p, v.lo), H::Store(p + 8, v.hi); }
   static ZSIMD_INLINE F Max(F a, F b) { return {H::Max(a.lo, b.lo), H::Max(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Set(float x) { return {H::Set(x), H::Set(x)}; }
+  // The 14-bit estimate has no 256-bit form: the halves take the 12-bit one, so only this
+  // step differs from the processor's 16-lane result (within the refined quotient's bound).
+  static ZSIMD_INLINE F Reciprocal(F a) { return {H::Reciprocal(a.lo), H::Reciprocal(a.hi)}; }
   static ZSIMD_INLINE F Add(F a, F b) { return {H::Add(a.lo, b.lo), H::Add(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Sub(F a, F b) { return {H::Sub(a.lo, b.lo), H::Sub(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Mul(F a, F b) { return {H::Mul(a.lo, b.lo), H::Mul(a.hi, b.hi)}; }
@@ -653,6 +662,63 @@ ZSIMD_INLINE typename K::F Cos(K, typename K::F y) {
   const typename K::I sign =
       K::AndI(K::AddI(K::ShiftLeft29(q), K::SetI(int32_t(0x40000000))), K::SetI(int32_t(0x80000000u)));
   return K::FromBits(K::XorI(K::Bits(p), sign));
+}
+
+// n / d by the reciprocal estimate r of d and one refinement: q0 = n r, q = q0 - r (d q0 - n),
+// the bracket and the whole each one fused step.
+template <class K>
+ZSIMD_INLINE typename K::F RefinedQuotient(K, typename K::F n, typename K::F d) {
+  const typename K::F r = K::Reciprocal(d);
+  const typename K::F q0 = K::Mul(n, r);
+  return K::Fnma(r, K::Fms(d, q0, n), q0);
+}
+
+// tanh u, b = |u|: up to 0.625 the odd polynomial b + b^3 P(b^2); above, 1 - 2 / (e^(2b)
+// + 1) with the quotient refined from the reciprocal estimate (an infinite e^(2b) gives
+// 1); above 44.4 exactly 1. The sign of u is put back.
+template <class K>
+ZSIMD_INLINE typename K::F Tanh(K, typename K::F u) {
+  using F = typename K::F;
+  const F b = K::Abs(u);
+  const F z = K::Mul(b, b), z2 = K::Mul(z, z), z4 = K::Mul(z2, z2);
+  F p1 = K::Fma(K::Set(0.13331442f), z, K::Set(-0.3333328f));
+  p1 = K::Fma(z4, K::Set(-0.0057049887f), p1);
+  const F p2 = K::Fma(K::Set(0.020639088f), z, K::Set(-0.053739715f));
+  const F small = K::Fma(K::Mul(z, b), K::Fma(p2, z2, p1), b);
+  const F e = Exp(K{}, K::Add(b, b));
+  const F d = K::Add(e, K::Set(1.0f));
+  const F r = K::Reciprocal(d);
+  const F y0 = K::Mul(K::Set(-2.0f), r);
+  const F y1 = K::Fnma(r, K::Fma(y0, d, K::Set(2.0f)), y0);
+  F t = K::Select(K::Eq(e, K::Set(__builtin_inff())), K::Set(1.0f), K::Add(K::Set(1.0f), y1));
+  t = K::Select(K::Gt(b, K::Set(0.625f)), t, small);
+  t = K::Select(K::Gt(b, K::Set(44.4f)), K::Set(1.0f), t);
+  const typename K::I sign = K::AndI(K::Bits(u), K::SetI(int32_t(0x80000000u)));
+  return K::FromBits(K::XorI(K::Bits(t), sign));
+}
+
+// atan v, z = |v|: reduced to (z, 1), (z - 1, z + 1) from 0.41421357 and (-1, z) above
+// 2.4142137 (both ends in the middle range), the quotient refined from the reciprocal
+// estimate, an odd polynomial, the range's offset (0, pi/4, pi/2) added, the sign of v put
+// back. An infinite or NaN v gives NaN.
+template <class K>
+ZSIMD_INLINE typename K::F Atan(K, typename K::F v) {
+  using F = typename K::F;
+  const F z = K::Abs(v);
+  const typename K::M big = K::Not(K::Lt(z, K::Set(0.41421357f)));
+  const typename K::M mid = K::Not(K::Gt(z, K::Set(2.4142137f)));
+  const F zero = K::Set(0.0f);
+  const F num = K::Add(K::Select(big, K::Set(-1.0f), zero), K::Select(mid, z, zero));
+  const F den = K::Add(K::Select(mid, K::Set(1.0f), zero), K::Select(big, z, zero));
+  const F q = RefinedQuotient(K{}, num, den);
+  const F w = K::Mul(q, q);
+  const F p1 = K::Fma(K::Set(0.19977711f), w, K::Set(-0.3333295f));
+  const F p2 = K::Fma(K::Set(0.080537446f), w, K::Set(-0.13877685f));
+  F t = K::Fma(K::Mul(w, q), K::Fma(p2, K::Mul(w, w), p1), q);
+  const F offset = K::Select(big, K::Select(mid, K::Set(0.7853982f), K::Set(1.5707964f)), zero);
+  t = K::Add(t, offset);
+  const typename K::I sign = K::AndI(K::Bits(v), K::SetI(int32_t(0x80000000u)));
+  return K::FromBits(K::XorI(K::Bits(t), sign));
 }
 
 // x^y = e^(y ln x), the product rounded to float.

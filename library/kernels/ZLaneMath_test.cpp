@@ -22,7 +22,7 @@ void LaneDoubleFunctionAvx512Emulated(int function, double* out, const double* a
 
 namespace {
 
-enum Function { kExp, kLog, kSin, kCos, kPow };
+enum Function { kExp, kLog, kSin, kCos, kPow, kTanh, kAtan };
 
 struct LaneForm {
   const char* name;
@@ -51,6 +51,8 @@ float Model(Function f, float a, float b, bool avx512) {
     case kLog: return LaneLogModel(a, avx512);
     case kSin: return LaneSinModel(a);
     case kCos: return LaneCosModel(a);
+    case kTanh: return LaneTanhModel(a);
+    case kAtan: return LaneAtanModel(a);
     default: return LanePowModel(a, b, avx512);
   }
 }
@@ -158,6 +160,7 @@ TEST(ZLaneMath, LanesEqualTheirModelsWithinTheirBounds) {
           a[size_t(i)] = 1e-3f + 100.0f * t;
           b[size_t(i)] = float(int((int64_t(i) * 7919) % 2001) - 1000) / 100.0f;
           break;
+        default: break;  // the tangents have a test of their own
       }
     }
     for (const bool avx512 : {false, true}) {
@@ -208,6 +211,46 @@ TEST(ZLaneMath, SineIsOddAndCosineEvenBitForBit) {
     for (size_t i = 0; i < y.size(); ++i) {
       ASSERT_TRUE(Same(sm[i], -s[i])) << form.name << " sin of " << y[i];
       ASSERT_TRUE(Same(cm[i], c[i])) << form.name << " cos of " << y[i];
+    }
+  }
+}
+
+// The hyperbolic tangent and the arctangent divide by a refined reciprocal estimate: the
+// lanes equal their models (the same estimate instruction) bit for bit, and stay within
+// 3 ulp of the library over their ranges; the worked values of their branches and edges.
+TEST(ZLaneMath, TanhAndAtanLanes) {
+  const int n = 1 << 18;
+  for (const Function f : {kTanh, kAtan}) {
+    std::vector<float> in(static_cast<size_t>(n)), model(static_cast<size_t>(n));
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const float x = (f == kTanh ? 12.0f : 60.0f) * (2.0f * float(i) / float(n) - 1.0f);
+      in[size_t(i)] = x;
+      model[size_t(i)] = Model(f, x, 0.0f, false);
+      const double want = f == kTanh ? std::tanh(double(x)) : std::atan(double(x));
+      worst = std::max(worst, std::fabs(want) < 1e-30 ? 0.0 : Ulps(model[size_t(i)], want));
+    }
+    EXPECT_LE(worst, 3.0) << "function " << f;
+    for (const LaneForm& form : Forms()) {
+      const int d = FirstDifference(Apply(form, f, in), model);
+      EXPECT_EQ(d, -1) << form.name << " function " << f << " of " << (d >= 0 ? in[size_t(d)] : 0.0f);
+    }
+  }
+  EXPECT_NEAR(LaneTanhModel(0.625f), std::tanh(0.625), 2e-7);  // the small branch
+  EXPECT_NEAR(LaneTanhModel(std::nextafter(0.625f, 1.0f)), std::tanh(0.625), 3e-7);  // the middle one
+  EXPECT_EQ(LaneTanhModel(50.0f), 1.0f);
+  EXPECT_EQ(LaneTanhModel(44.0f), 1.0f);  // e^88 overflows: 1 without a NaN
+  EXPECT_NEAR(LaneTanhModel(-2.0f), -0.9640276f, 2e-7f);
+  EXPECT_TRUE(Same(LaneTanhModel(-0.3f), -LaneTanhModel(0.3f)));
+  EXPECT_TRUE(Same(LaneAtanModel(0.0f), 0.0f));
+  EXPECT_NEAR(LaneAtanModel(0.41421357f), 0.39269909f, 2e-7f);
+  EXPECT_NEAR(LaneAtanModel(2.4142137f), 1.1780972f, 2e-7f);
+  EXPECT_TRUE(Same(LaneAtanModel(-3.0f), -LaneAtanModel(3.0f)));
+  EXPECT_TRUE(std::isnan(LaneAtanModel(kInf)));  // as its documents state
+  for (const LaneForm& form : Forms()) {
+    for (const float x : {0.625f, 44.0f, 50.0f, -2.0f, kNaN}) {
+      const std::vector<float> got = Apply(form, kTanh, std::vector<float>(16, x));
+      ASSERT_TRUE(Same(got[0], LaneTanhModel(x))) << form.name << " tanh of " << x;
     }
   }
 }

@@ -5,6 +5,8 @@
 // spectral tilt's AVX stepping built on them.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -100,6 +102,45 @@ inline float LaneCosModel(float y) {
 }
 
 inline float LanePowModel(float x, float y, bool avx512) { return LaneExpModel(y * LaneLogModel(x, avx512)); }
+
+// The processor's 12-bit reciprocal estimate (the 4- and 8-lane forms' and, in the test
+// builds, the 16-lane form's on 256-bit halves).
+inline float ReciprocalEstimate(float d) { return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d))); }
+
+inline float WithSignOf(float t, float of) {
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(t) ^ (std::bit_cast<uint32_t>(of) & 0x80000000u));
+}
+
+inline float LaneTanhModel(float u) {
+  const float b = std::fabs(u);
+  float t;
+  if (b > 44.4f) {
+    t = 1.0f;
+  } else if (b > 0.625f) {
+    const float e = LaneExpModel(b + b), d = e + 1.0f, r = ReciprocalEstimate(d);
+    const float y0 = -2.0f * r;
+    t = e == std::numeric_limits<float>::infinity() ? 1.0f : 1.0f + std::fma(-r, std::fma(y0, d, 2.0f), y0);
+  } else {
+    const float z = b * b, z2 = z * z, z4 = z2 * z2;
+    const float p1 = std::fma(z4, -0.0057049887f, std::fma(0.13331442f, z, -0.3333328f));
+    const float p2 = std::fma(0.020639088f, z, -0.053739715f);
+    t = std::fma(z * b, std::fma(p2, z2, p1), b);
+  }
+  return WithSignOf(t, u);
+}
+
+inline float LaneAtanModel(float v) {
+  const float z = std::fabs(v);
+  const bool big = !(z < 0.41421357f), mid = !(z > 2.4142137f);
+  const float num = (big ? -1.0f : 0.0f) + (mid ? z : 0.0f), den = (mid ? 1.0f : 0.0f) + (big ? z : 0.0f);
+  const float r = ReciprocalEstimate(den), q0 = num * r;
+  const float q = std::fma(-r, std::fma(den, q0, -num), q0);
+  const float w = q * q;
+  const float p1 = std::fma(0.19977711f, w, -0.3333295f), p2 = std::fma(0.080537446f, w, -0.13877685f);
+  float t = std::fma(w * q, std::fma(p2, w * w, p1), q);
+  t = t + (big ? (mid ? 0.7853982f : 1.5707964f) : 0.0f);
+  return WithSignOf(t, v);
+}
 
 // ---- The double lanes (both AVX levels alike).
 
