@@ -179,16 +179,19 @@ TEST(ZDelayTapSteadyPingPong, ShuffledCrossing) {
 TEST(ZDelayTapSteadyPingPong, EachCrossingFiltersOnceMore) {
   constexpr int32_t kM0 = 30, kM1 = 50;
   for (int32_t filter : {O::kLowpass, O::kHighpass, O::kBandpass})
-    for (bool b : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "filter " << filter << " offset " << b);
+    for (int32_t offsets = 0; offsets < 4; ++offsets) {
+      const bool a = offsets & 2, b = offsets & 1;
+      const int32_t p = a ? 4 : 0;  // the left offset delays the impulse before the loop
+      SCOPED_TRACE(testing::Message() << "filter " << filter << " offsets " << a << b);
       ZDelayTestRig rig(8000.0, 2);
       State& s = rig->ProcessState;
       s.InputHighPass.Setup(ZBiquadFilter::kHighPass, 300.0, 8000.0, 0.7, 0.0);
       s.InputLowPass.Setup(ZBiquadFilter::kLowPass, 1000.0, 8000.0, 0.7, 0.0);
       s.Lines[0][0].SetLengthTape(kM0);
       s.Lines[0][1].SetLengthTape(kM1);
+      if (a) s.OffsetLines[0][0].SetLengthTape(p);
       if (b) s.OffsetLines[0][1].SetLengthTape(5);
-      Frames in(2, kM0), out(2, kM0);
+      Frames in(2, p + kM0), out(2, p + kM0);
       in[0][0] = 1.0f;
       Levels v;
       v.feedback = 0.5;
@@ -200,20 +203,20 @@ TEST(ZDelayTapSteadyPingPong, EachCrossingFiltersOnceMore) {
         return float(y);
       };
       const ZDelayFilterState rest{};
-      const O o = PingPong(false, b, filter);
+      const O o = PingPong(a, b, filter);
       const ZDelayFilterState& right = filter == O::kLowpass ? s.FeedbackLowPassStates[0][1]
                                                              : s.FeedbackHighPassStates[0][1];
-      RunMember(o, *rig, v, in, out, kM0, 16);
+      RunMember(o, *rig, v, in, out, p + kM0, 16);
       EXPECT_EQ(std::memcmp(&right, &rest, sizeof rest), 0);
       Frames one(2, 1), oneOut(2, 1);
-      RunMember(o, *rig, v, one, oneOut, 1);  // frame kM0: the echo is heard and crosses
+      RunMember(o, *rig, v, one, oneOut, 1);  // frame p + kM0: the echo is heard and crosses
       EXPECT_NE(std::memcmp(&right, &rest, sizeof rest), 0);
       EXPECT_EQ(oneOut[0][0], first(1.0));
       Frames quiet(2, kM1 - 1), quietOut(2, kM1 - 1);
       RunMember(o, *rig, v, quiet, quietOut, kM1 - 1);
       EXPECT_EQ(Echoes(quietOut[1]), std::vector<int32_t>{});
       oneOut[0][0] = oneOut[1][0] = 0.0f;
-      RunMember(o, *rig, v, one, oneOut, 1);  // frame kM0 + kM1: the crossed echo on the right
+      RunMember(o, *rig, v, one, oneOut, 1);  // frame p + kM0 + kM1: the crossed echo on the right
       EXPECT_EQ(oneOut[1][0], first(double(first(1.0)) * 0.5));
     }
 }
@@ -270,6 +273,80 @@ TEST(ZDelayTapSteadyPingPong, PerChannelPathIsClassic) {
           EXPECT_EQ(x.OffsetLines[0][side].ReadIndex, offsetReads[side]);
         }
       }
+}
+
+// The offset line's Tape read while the main lines crossfade: a glide interpolates between
+// two ring points, wraps its second point past the ring's end, and ends in plain reads at the
+// rounded end position. With pan 0, gain 0.5 and feedback 0 main line 0 stores what the left
+// offset line gave, which shows every read.
+TEST(ZDelayTapSteadyPingPong, OffsetLineGlidesWhileTheMainLinesCrossfade) {
+  constexpr int32_t kCount = 64;
+  struct Case {
+    const char* what;
+    bool wrap;  // a glide position just below the ring's size
+  };
+  for (const Case& c : {Case{"glide 10 to 14", false}, Case{"glide at the ring's end", true}})
+    for (bool b : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", right offset " << b);
+      ZDelayTestRig rig(8000.0, 2);
+      State& s = rig->ProcessState;
+      for (int32_t ch = 0; ch < 2; ++ch) {
+        ZVariableDelayLine& line = s.Lines[0][ch];
+        line.TransitionLength = 30;
+        line.SetLengthModern(40);
+        line.SetLengthModern(60);   // a crossfade ending inside the call ...
+        line.SetLengthModern(100);  // ... with a length waiting for its end
+      }
+      if (b) s.OffsetLines[0][1].SetLengthTape(3);
+      ZVariableDelayLine& offset = s.OffsetLines[0][0];
+      offset.SetLengthTape(10);
+      std::mt19937 random(8);
+      std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+      for (int32_t i = 0; i < offset.Size; ++i) offset.Buffer[i] = sample(random);
+      if (c.wrap) {
+        offset.Counter = 6;
+        offset.Position = double(offset.Size) - 0.25;
+        offset.Speed = 0.75;
+      } else {
+        offset.SetLengthTape(14);
+      }
+      ASSERT_GT(offset.Counter, 0);
+      ASSERT_LT(offset.Counter, kCount);
+      // The line as the Tape rule moves it, written out.
+      std::vector<float> ring(offset.Buffer, offset.Buffer + offset.Size);
+      const int32_t mask = offset.Size - 1;
+      double position = offset.Position;
+      int32_t counter = offset.Counter, read = offset.ReadIndex, write = offset.WriteIndex;
+      Frames in(2, kCount), out(2, kCount);
+      for (int32_t ch = 0; ch < 2; ++ch)
+        for (float& x : in[ch]) x = sample(random);
+      std::vector<float> reads;
+      for (int32_t n = 0; n < kCount; ++n) {
+        if (counter <= 0) {
+          reads.push_back(ring[size_t(read)]);
+          read = (read + 1) & mask;
+        } else {
+          const int32_t i = int32_t(position);
+          const float f = float(position - double(i));
+          reads.push_back((ring[size_t((i + 1) & mask)] - ring[size_t(i)]) * f + ring[size_t(i)]);
+          position = std::fmod(position + offset.Speed, double(offset.Size));
+          if (--counter == 0) read = int32_t(std::nearbyint(position)) & mask;
+        }
+        ring[size_t(write)] = in[0][size_t(n)];
+        write = (write + 1) & mask;
+      }
+      Levels v;
+      RunMember(PingPong(true, b, O::kNoFilter, false, O::kPlain, true), *rig, v, in, out, kCount, kCount);
+      EXPECT_EQ(Stored(s.Lines[0][0], kCount), reads);
+      EXPECT_EQ(offset.Counter, 0);
+      EXPECT_EQ(offset.ReadIndex, read);
+      for (int32_t ch = 0; ch < 2; ++ch) {
+        // The waiting length started when the first fade ended, 30 samples in, and its own
+        // fade ended 30 samples later.
+        EXPECT_EQ(s.Lines[0][ch].Length, 100);
+        EXPECT_EQ(s.Lines[0][ch].Counter, 0);
+      }
+    }
 }
 
 } // namespace
