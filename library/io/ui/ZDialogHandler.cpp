@@ -39,8 +39,6 @@ int32_t ZDialogHandler::RunDialog(ZControl*) { return 2; }
 
 void ZDialogHandler::ShowInformation(ZControl*, const ZString& markup, const ZString&) { ShowMessage(markup); }
 
-void ZDialogHandler::ShowError(ZControl*, const ZString& message, const ZString&) { ShowMessage(message); }
-
 bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password) {
   ZDialogHandler* handler = ZDialogHandler::Current();
@@ -79,13 +77,6 @@ void ShowInformationDialog(ZControl* owner, const ZString& markup, const ZString
     handler->ShowInformation(owner, markup, caption);
   else
     ShowMessage(markup);
-}
-
-void ShowErrorDialog(ZControl* owner, const ZString& message, const ZString& caption) {
-  if (ZDialogHandler* handler = ZDialogHandler::Current())
-    handler->ShowError(owner, message, caption.IsEmpty() ? ZString("Error") : caption);
-  else
-    ShowMessage(message);
 }
 
 ZString ShowFileDialog(ZControl* owner, bool save, const ZString& title, const ZString& filter) {

@@ -53,9 +53,6 @@ public:
   // Shows an information text (rich-text mark-up) under the caption until the user closes
   // it. Default: the text goes to the report sink.
   virtual void ShowInformation(ZControl* owner, const ZString& markup, const ZString& caption);
-  // Shows an error message under the caption until the user closes it. Default: the text
-  // goes to the report sink.
-  virtual void ShowError(ZControl* owner, const ZString& message, const ZString& caption);
 
   // Makes `handler` the current one (null: refuse every request) and returns the
   // previous one. The caller keeps ownership.
@@ -68,16 +65,13 @@ public:
 bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password);
 bool ShowEditDialog(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
-// The current handler's error dialog ("Error" when the caption is empty); without a
-// handler the report sink gets the text.
-void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption);
 bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
 int32_t RunModalDialog(ZControl* dialog);
 // The current handler's information dialog; without a handler the report sink gets the text.
 void ShowInformationDialog(ZControl* owner, const ZString& markup, const ZString& caption);
 // The current handler's error dialog under `caption` ("Error" when empty); without a
-// handler the report sink gets the message.
-void ShowErrorDialog(ZControl* owner, const ZString& message, const ZString& caption = ZString());
+// handler the report sink gets the text.
+void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption = ZString());
 // The file to open or save through the current handler's SelectFile; `filter` lists
 // "description|*.ext" pairs. The empty text when cancelled or refused.
 ZString ShowFileDialog(ZControl* owner, bool save, const ZString& title, const ZString& filter);
