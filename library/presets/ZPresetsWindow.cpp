@@ -14,12 +14,17 @@
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZMarkupText.h"
+#include "library/io/xml/ZPresetObject.h"
 #include "library/io/xml/ZXMLEntityTable.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/presets/ZPresetFolderTree.h"
 #include "library/presets/ZPresetList.h"
 #include "library/presets/ZPresetListBox.h"
+#include "library/presets/ZPresetFile.h"
 #include "library/presets/ZPresetManager.h"
+#include "library/presets/ZPresetMerge.h"
+#include "library/presets/ZPresetNames.h"
 #include "library/presets/ZPresetNavigation.h"
 
 #include <vector>
@@ -129,7 +134,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   lists->Add(list);
 
   if (namedPresets_) {
-    favouriteItem = AddItem(list, "Favourite", nullptr, 109, nullptr, nullptr,
+    favouriteItem = AddItem(list, "Favourite", nullptr, 109, nullptr, &ZPresetsWindow::OnToggleFavourite,
                             "<name><img icon=heartfull> Favourite</name> button toggles the 'favourite' indicator for the "
                             "selected preset.");
     showItem = AddItem(list, "ShowFavourite", "Show", 109, &favouritesOnly, &ZPresetsWindow::RefreshPresetList,
@@ -159,13 +164,20 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   load = AddButton(presetRow, "load", "Load", &ZPresetsWindow::OnLoadPreset,
                    "<name>Load</name> button loads the specified preset. Please note that you can do the same thing by "
                    "double-clicking the preset itself or pressing the Enter key.");
-  presetAdd = AddButton(presetRow, "add", "Add", nullptr, "<name>Add</name> button creates a new preset using the current settings.");
-  presetRename = AddButton(presetRow, "rename", "Rename", nullptr, "<name>Rename</name> button lets you rename the selected preset.");
-  replace = AddButton(presetRow, "replace", "Replace", nullptr,
+  presetAdd = AddButton(presetRow, "add", "Add", &ZPresetsWindow::OnAddPreset,
+                        "<name>Add</name> button creates a new preset using the current settings.");
+  AddButton(presetRow, "add", "Random", &ZPresetsWindow::OnAddRandomPreset,
+            "<name><img icon=add> Add</name> button saves a new preset with a random name.");
+  AddButton(presetRow, "randomrename", "Random rename", &ZPresetsWindow::OnRandomRename,
+            "<name><img icon=pencil> Random rename</name> button changes the name of the preset to a random name.");
+  presetRename = AddButton(presetRow, "rename", "Rename", &ZPresetsWindow::OnRenamePreset,
+                           "<name>Rename</name> button lets you rename the selected preset.");
+  replace = AddButton(presetRow, "replace", "Replace", &ZPresetsWindow::OnReplacePreset,
                       "<name><img icon=replace> Replace</name> button replaces the selected preset by one with current "
                       "settings.");
-  presetDelete = AddButton(presetRow, "delete", "Delete", nullptr, "<name>Delete</name> button deletes the selected preset.");
-  sort = AddButton(presetRow, "sort", "Sort", nullptr,
+  presetDelete = AddButton(presetRow, "delete", "Delete", &ZPresetsWindow::OnDeletePreset,
+                           "<name>Delete</name> button deletes the selected preset.");
+  sort = AddButton(presetRow, "sort", "Sort", &ZPresetsWindow::OnSortPresets,
                    "<name><img icon=rotate> Sort</name> button sorts the presets by name. Please note that this change is "
                    "permanent.");
 
@@ -496,4 +508,209 @@ void ZPresetsWindow::OnCloseAll() {
   if (!top) return;
   for (ZTreeItem* child : top->children) child->SetOpen(false);
   tree->UpdateItems();
+}
+
+// Presets.
+
+ZXMLNode* ZPresetsWindow::SelectedFolderElement() {
+  ZPresetFolder* folder = ZPresetFolderTree::FolderOf(SelectedFolder());
+  return folder ? folder->element : nullptr;
+}
+
+ZXMLNode* ZPresetsWindow::SelectedPreset() { return list->HasValidSelection() ? list->GetPreset(list->GetSelected()) : nullptr; }
+
+bool ZPresetsWindow::SaveSettingsInto(ZXMLNode*& preset, bool silent, const ZString& name) {
+  ZXMLNode* folder = SelectedFolderElement();
+  ZPresetObject* owner = manager->GetOwner();
+  if (!folder || !owner) return false;
+  preset = ZXMLNode::NewPooled(ZString("preset"));
+  folder->AppendChild(preset);
+  if (!silent) ZPresetFile::SetDocumentMark(*preset, true);
+  const bool stored = owner->SavePreset(*preset, list->RowCount(), this, silent, name);
+  if (!silent) ZPresetFile::SetDocumentMark(*preset, false);
+  if (!stored) {
+    preset->Delete();
+    preset = nullptr;
+  }
+  return stored;
+}
+
+void ZPresetsWindow::OnAddPreset() {
+  if (!SelectedFolderElement()) return;
+  ZString name;
+  if (ZXMLNode* selected = SelectedPreset()) selected->GetAttributeString(name, ZKey("name"), ZString());
+  Edit([&] {
+    ZXMLNode* preset = nullptr;
+    if (!SaveSettingsInto(preset, false, name)) return;
+    manager->SavePresetsFile();
+    SetCurrentPreset(preset);
+    EndModal(2);
+  });
+}
+
+void ZPresetsWindow::OnAddRandomPreset() {
+  if (!SelectedFolderElement()) return;
+  Edit([&] {
+    ZXMLNode* preset = nullptr;
+    if (!SaveSettingsInto(preset, true, ZString())) return;
+    ZString name;
+    try {
+      ZPresetNames::MakeRandomPresetName(name, manager->GetModule());
+    } catch (const ZException&) {
+      preset->Delete();
+      throw;
+    }
+    preset->SetAttribute(ZKey("name"), ZVariant::FromString(name));
+    manager->SavePresetsFile();
+    SetCurrentPreset(preset);
+    EndModal(2);
+  });
+}
+
+void ZPresetsWindow::OnRandomRename() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!preset) return;
+  Edit([&] {
+    ZString name;
+    ZPresetNames::MakeRandomPresetName(name, manager->GetModule());
+    preset->SetAttribute(ZKey("name"), ZVariant::FromString(name));
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnRenamePreset() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!preset) return;
+  ZString name, info;
+  preset->GetAttributeString(name, ZKey("name"), ZString());
+  preset->GetAttributeString(info, ZKey("info"), ZString());
+  if (!ShowEditDialogWithInfo(this, ZString("Rename preset"), name, ZString("Information"), info, true, nullptr, false))
+    return;
+  Edit([&] {
+    preset->SetAttribute(ZKey("name"), ZVariant::FromString(name));
+    // An emptied information field keeps what was stored.
+    if (!info.IsEmpty()) preset->SetAttribute(ZKey("info"), ZVariant::FromString(info));
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnEditInformation() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!preset) return;
+  ZString info;
+  preset->GetAttributeString(info, ZKey("info"), ZString());
+  if (!ShowEditDialogMultiLine(this, ZString("Edit preset information"), info, true)) return;
+  Edit([&] {
+    preset->SetAttribute(ZKey("info"), ZVariant::FromString(info));
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+ZString ZPresetsWindow::PresetQuestion(const char* named, const char* plain, ZXMLNode& preset) {
+  if (!namedPresets_) return ZString(plain);
+  ZString name;
+  preset.GetAttributeString(name, ZKey("name"), ZString());
+  StripHtmlMarkup(name);
+  return Format(ZString(named)).Arg(EncodeXMLEntities(name)).GetResult();
+}
+
+void ZPresetsWindow::OnReplacePreset() {
+  ZXMLNode* preset = SelectedPreset();
+  ZPresetObject* owner = manager->GetOwner();
+  if (!preset || !owner) return;
+  const ZString question = PresetQuestion("Are you sure you want to replace the selected preset <cred>{0}</cred> ?",
+                                          "Are you sure you want to replace the selected preset?", *preset);
+  if (!ShowQuestionDialog(this, question, ZString(), true)) return;
+  Edit([&] {
+    const bool favourite = preset->HasAttribute(ZKey("Favourite"));
+    ZString name, info;
+    preset->GetAttributeString(name, ZKey("name"), ZString());
+    preset->GetAttributeString(info, ZKey("info"), ZString());
+    preset->Clear();
+    ZPresetFile::SetDocumentMark(*preset, true);
+    owner->SavePreset(*preset, list->RowCount(), this, true, ZString());
+    ZPresetFile::SetDocumentMark(*preset, false);
+    if (namedPresets_) {
+      preset->SetAttribute(ZKey("name"), ZVariant::FromString(name));
+      preset->SetAttribute(ZKey("info"), ZVariant::FromString(info));
+    }
+    if (favourite) {
+      ZVariant on;
+      on.SetBool(true);
+      preset->SetAttribute(ZKey("Favourite"), on);
+    }
+    manager->SavePresetsFile();
+    SetCurrentPreset(preset);
+    EndModal(2);
+  });
+}
+
+void ZPresetsWindow::OnDeletePreset() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!SelectedFolderElement() || !preset) return;
+  const ZString question = PresetQuestion("Are you sure you want to delete the selected preset <cred>{0}</cred> ?",
+                                          "Are you sure you want to delete the selected preset?", *preset);
+  if (!ShowQuestionDialog(this, question, ZString(), true)) return;
+  Edit([&] {
+    preset->Delete();
+    manager->SavePresetsFile();
+    list->SetRows({});
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnToggleFavourite() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!preset) return;
+  Edit([&] {
+    if (preset->HasAttribute(ZKey("Favourite"))) {
+      preset->RemoveAttribute(ZKey("Favourite"));
+    } else {
+      ZVariant on;
+      on.SetBool(true);
+      preset->SetAttribute(ZKey("Favourite"), on);
+    }
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnSortPresets() {
+  ZXMLNode* folder = SelectedFolderElement();
+  if (!folder) return;
+  Edit([&] {
+    folder->SortSubItems(ZKey("name"));
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnPresetMoved(int32_t from, int32_t to) {
+  ZXMLNode* folder = SelectedFolderElement();
+  if (folder) {
+    Edit([&] {
+      // Positions count the folder's presets only: the sub-folders keep their places.
+      std::vector<ZXMLNode*> children;
+      ZXMLNode moved(ZString("presets"));
+      for (ZXMLNode* c = folder->GetFirstChild(); c; c = c->GetNext()) children.push_back(c);
+      for (ZXMLNode* c : children) {
+        folder->GetChildren().Remove(c, true);
+        if (ZXMLNode::SameName(c->GetName(), ZString("preset"))) moved.AppendChild(c);
+      }
+      ZPresetMerge::MoveSubItem(moved.GetChildren(), from, to);
+      for (ZXMLNode* c : children) {
+        ZXMLNode* next = c;
+        if (ZXMLNode::SameName(c->GetName(), ZString("preset"))) {
+          next = moved.GetFirstChild();
+          moved.GetChildren().Remove(next, true);
+        }
+        folder->AppendChild(next);
+      }
+      manager->SavePresetsFile();
+    });
+  }
+  RefreshPresetList();
 }

@@ -62,6 +62,17 @@ public:
   void OnSubmitPreset();
   void OnDownloadPresets();
   void OnClearSearch();
+  void OnAddPreset();
+  void OnAddRandomPreset();
+  void OnRandomRename();
+  void OnRenamePreset();
+  void OnEditInformation();
+  void OnReplacePreset();
+  void OnDeletePreset();
+  void OnToggleFavourite();
+  void OnSortPresets();
+  // A row dragged from one place of the list to another.
+  void OnPresetMoved(int32_t from, int32_t to);
   void OnAutoOpen();
   void OnOpenAll();
   void OnCloseAll();
@@ -88,6 +99,12 @@ private:
   template <class Body>
   void Edit(Body&& body);
   ZTreeItem* SelectedFolder();
+  ZXMLNode* SelectedFolderElement();
+  ZXMLNode* SelectedPreset();
+  // Appends a new "preset" to the selected folder and lets the owner store the settings
+  // into it; false (the element gone again) when the owner declines.
+  bool SaveSettingsInto(ZXMLNode*& preset, bool silent, const ZString& name);
+  ZString PresetQuestion(const char* named, const char* plain, ZXMLNode& preset);
   void SelectFolder(ZTreeItem* item);
   void LoadRow(int32_t row);
   ZButton* AddButton(class ZLayout* layout, const char* id, const char* caption, void (ZPresetsWindow::*handler)(),

@@ -34,6 +34,22 @@ public:
     texts.erase(texts.begin());
     return true;
   }
+  bool EditWithInfo(ZControl*, const ZString& prompt, ZString& text, const ZString&, ZString& info, bool,
+                    const ZCharPredicate*, bool) override {
+    prompts.push_back(Utf8Of(prompt));
+    proposed.push_back(Utf8Of(text));
+    if (texts.empty()) return false;
+    text = ZStringOfUtf8(texts.front());
+    texts.erase(texts.begin());
+    if (!infos.empty()) {
+      info = ZStringOfUtf8(infos.front());
+      infos.erase(infos.begin());
+    }
+    return true;
+  }
+  bool EditMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel) override {
+    return Edit(owner, prompt, text, withCancel);
+  }
   bool AskQuestion(ZControl*, const ZString& text, const ZString&, bool) override {
     questions.push_back(Utf8Of(text));
     return yes;
@@ -41,11 +57,21 @@ public:
   void ShowError(ZControl*, const ZString& text, const ZString& caption) override {
     errors.push_back(Utf8Of(caption) + ": " + Utf8Of(text));
   }
-  std::vector<std::string> texts, prompts, proposed, questions, errors;
+  std::vector<std::string> texts, infos, prompts, proposed, questions, errors;
   bool yes = true;
 
 private:
   ZDialogHandler* previous_;
+};
+
+// An owner that asks for name and information as the base object does.
+class ZAskingOwner : public ZTestPresetOwner {
+public:
+  bool SavePreset(ZXMLNode& preset, int32_t index, ZControl* owner, bool silent, const ZString& name) override {
+    if (!ZPresetObject::SavePreset(preset, index, owner, silent, name)) return false;
+    preset.SetAttribute(ZKey("level"), ZVariant::FromString(level));
+    return true;
+  }
 };
 
 class ZPresetsWindowTest : public ZControlPaintTest {
@@ -99,9 +125,18 @@ protected:
     return false;
   }
 
-  ZTestPresetOwner owner;
+  ZXMLNode* FilePreset(int32_t index) {
+    file.LoadFromFile(ZStringOfUtf8(File()));
+    ZXMLNode* p = file.GetFirstChild();
+    for (int32_t i = 0; p && i < index; ++i) p = p->GetNext();
+    return p;
+  }
+  void SelectRow(int32_t row) { presets.GetPresetsWindow()->list->SelectRow(row); }
+
+  ZAskingOwner owner;
   ZPresetManager presets;
   ZScriptedDialogs dialogs;
+  ZXMLNode file;
 };
 
 TEST_F(ZPresetsWindowTest, ItsControlsFollowTheTreeAndItsCurrentPresetIsSelected) {
@@ -328,6 +363,133 @@ TEST_F(ZPresetsWindowTest, OneRowOrNoneAndTheToggle) {
   // A Next of the manager closes the window.
   presets.LoadNextPreset(window.get(), 1);
   EXPECT_EQ(presets.GetPresetsWindow(), nullptr);
+}
+
+TEST_F(ZPresetsWindowTest, AddProposesANameAndClosesTheWindowOnlyWhenStored) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Warm");
+  AddPlainPreset(root, "Cold");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  const std::string before = ReadFileText(File());
+  w.OnAddPreset(); // cancelled: no row selected, "Preset " and rows + 1 proposed
+  EXPECT_EQ(dialogs.prompts.back(), "Enter the name of the new preset");
+  EXPECT_EQ(dialogs.proposed.back(), "Preset 3");
+  EXPECT_EQ(ReadFileText(File()), before);
+  EXPECT_EQ(presets.GetRoot().GetChildCount(), 2); // no empty element left behind
+  EXPECT_EQ(w.modalResult, 0);
+
+  SelectRow(1);
+  dialogs.texts = {"Colder"};
+  owner.level = ZString("9");
+  w.OnAddPreset();
+  EXPECT_EQ(dialogs.proposed.back(), "Cold");
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Warm", "Cold", "Colder"}));
+  ZXMLNode content;
+  ZPresetFile::GetPresetContent(*FilePreset(2), content);
+  EXPECT_EQ(AttributeText(content, "level"), "9");
+  EXPECT_EQ(w.modalResult, 2);
+  EXPECT_EQ(Utf8Of(presets.GetCurrentPresetPath()), "Colder");
+}
+
+TEST_F(ZPresetsWindowTest, RandomAddAndRandomRenameTakeWordsFromTheLists) {
+  WriteFileText(roots.UserRoot() + "/WORDLIST1.txt", "x\nbright\n");
+  WriteFileText(roots.UserRoot() + "/WORDLIST2.txt", "x\nstone\n");
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Old");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  SelectRow(0);
+  w.OnRandomRename();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Bright stone"}));
+  EXPECT_EQ(w.modalResult, 0);
+  w.OnAddRandomPreset();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Bright stone", "Bright stone"}));
+  EXPECT_EQ(w.modalResult, 2);
+}
+
+TEST_F(ZPresetsWindowTest, RenameKeepsAnEmptiedInformationAndEditStoresAnEmptyOne) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Pad")->SetAttribute(ZKey("info"), ZVariant::FromString(ZString("Author: X")));
+  Write(root);
+  ZPresetsWindow& w = Open();
+  SelectRow(0);
+  dialogs.texts = {"Pad 2"};
+  dialogs.infos = {""};
+  w.OnRenamePreset();
+  EXPECT_EQ(dialogs.prompts.back(), "Rename preset");
+  EXPECT_EQ(AttributeText(*FilePreset(0), "name"), "Pad 2");
+  EXPECT_EQ(AttributeText(*FilePreset(0), "info"), "Author: X");
+  SelectRow(0);
+  dialogs.texts = {""};
+  w.OnEditInformation();
+  EXPECT_EQ(dialogs.prompts.back(), "Edit preset information");
+  EXPECT_EQ(AttributeText(*FilePreset(0), "info"), "");
+  EXPECT_EQ(w.modalResult, 0);
+}
+
+TEST_F(ZPresetsWindowTest, ReplaceKeepsNameInformationAndFavouriteOnly) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  ZXMLNode* lead = AddPlainPreset(root, "Lead <b>1</b>", "old");
+  lead->SetAttribute(ZKey("info"), ZVariant::FromString(ZString("mine")));
+  lead->SetAttribute(ZKey("ExchangeIndex"), ZVariant::FromString(ZString("4")));
+  ZVariant on;
+  on.SetBool(true);
+  lead->SetAttribute(ZKey("Favourite"), on);
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.OnReplacePreset(); // nothing selected
+  EXPECT_TRUE(dialogs.questions.empty());
+  SelectRow(0);
+  owner.level = ZString("new");
+  w.OnReplacePreset();
+  EXPECT_EQ(dialogs.questions.back(), "Are you sure you want to replace the selected preset <cred>Lead 1</cred> ?");
+  ZXMLNode* saved = FilePreset(0);
+  EXPECT_EQ(AttributeNames(*saved), (std::vector<std::string>{"name", "info", "compressed", "Favourite"}));
+  ZXMLNode content;
+  ZPresetFile::GetPresetContent(*saved, content);
+  EXPECT_EQ(AttributeText(content, "level"), "new");
+  EXPECT_FALSE(content.HasAttribute(ZKey("ExchangeIndex")));
+  EXPECT_EQ(w.modalResult, 2);
+}
+
+TEST_F(ZPresetsWindowTest, FavouriteTwiceRemovesTheMarkAndSortIsPermanentAndStable) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  for (const char* n : {"Gamma", "alpha", "Beta"}) AddPlainPreset(root, n, n);
+  Write(root);
+  ZPresetsWindow& w = Open();
+  SelectRow(0);
+  w.OnToggleFavourite();
+  EXPECT_TRUE(FilePreset(0)->HasAttribute(ZKey("Favourite")));
+  SelectRow(0);
+  w.OnToggleFavourite();
+  EXPECT_FALSE(FilePreset(0)->HasAttribute(ZKey("Favourite")));
+  w.OnSortPresets();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(w.modalResult, 0);
+}
+
+TEST_F(ZPresetsWindowTest, MovingAPresetLeavesTheFoldersInPlaceAndDeleteAsksByName) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "A");
+  AddFolder(root, "F1");
+  AddPlainPreset(root, "B");
+  AddFolder(root, "F2");
+  AddPlainPreset(root, "C");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.OnPresetMoved(0, 2);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"B", "F1", "C", "F2", "A"}));
+  SelectRow(1);
+  dialogs.yes = false;
+  w.OnDeletePreset();
+  EXPECT_EQ(dialogs.questions.back(), "Are you sure you want to delete the selected preset <cred>C</cred> ?");
+  EXPECT_EQ(FileNames().size(), 5u);
+  dialogs.yes = true;
+  SelectRow(1);
+  w.OnDeletePreset();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"B", "F1", "F2", "A"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"B", "A"}));
 }
 
 } // namespace

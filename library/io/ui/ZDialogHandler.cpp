@@ -23,6 +23,8 @@ bool ZDialogHandler::EditWithInfo(ZControl*, const ZString&, ZString&, const ZSt
 
 bool ZDialogHandler::Edit(ZControl*, const ZString&, ZString&, bool) { return false; }
 
+bool ZDialogHandler::EditMultiLine(ZControl*, const ZString&, ZString&, bool) { return false; }
+
 void ZDialogHandler::ShowError(ZControl*, const ZString& text, const ZString&) { ShowMessage(text); }
 
 bool ZDialogHandler::AskQuestion(ZControl*, const ZString&, const ZString&, bool) { return false; }
@@ -52,6 +54,12 @@ bool ShowEditDialog(ZControl* owner, const ZString& prompt, ZString& text, bool 
   ZDialogHandler* handler = ZDialogHandler::Current();
   if (!handler) return false;
   return handler->Edit(owner, prompt, text, withCancel);
+}
+
+bool ShowEditDialogMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel) {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  if (!handler) return false;
+  return handler->EditMultiLine(owner, prompt, text, withCancel);
 }
 
 void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption) {

@@ -34,6 +34,8 @@ public:
   // Shows the prompt and one edit field with `text`; true with the input when confirmed,
   // false (text unchanged) on cancel.
   virtual bool Edit(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
+  // The same with a multi-line field.
+  virtual bool EditMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
   // Shows an error text under the caption until the user closes it. Default: the text
   // goes to the report sink.
   virtual void ShowError(ZControl* owner, const ZString& text, const ZString& caption);
@@ -68,6 +70,7 @@ public:
 bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password);
 bool ShowEditDialog(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
+bool ShowEditDialogMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
 // The current handler's error dialog ("Error" when the caption is empty); without a
 // handler the report sink gets the text.
 void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption);
