@@ -5,6 +5,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZKey.h"
 #include "library/core/string/ZSearchFilter.h"
+#include "library/core/string/ZStringArray.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZSubControl.h"
@@ -43,6 +44,23 @@ ZString WindowId(ZPresetManager* manager) {
 }
 
 bool SameText(const ZString& a, const char* b) { return CompareTextNoCase(a, ZString(b)) == 0; }
+
+// The file chosen for a preset folder file; false when none was chosen.
+bool AskPresetFile(ZControl* owner, const char* caption, bool save, ZString& path) {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  return handler && handler->SelectFile(owner, ZString(caption), ZString("zpresets"), save, path);
+}
+
+// 1, 2, ... for the options in order; 0 when the question was closed.
+int32_t AskChoice(ZControl* owner, const ZString& question, std::initializer_list<const char*> options) {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  if (!handler) return 0;
+  ZStringArray texts;
+  for (const char* o : options) texts.Add(ZString(o));
+  int32_t index = -1;
+  if (!handler->ChooseOption(owner, question, texts, index) || index < 0 || index >= texts.Count()) return 0;
+  return index + 1;
+}
 
 const char kWindowHelp[] = "<name>Preset management window</name> provides management for your presets.";
 const char kTreeHelp[] =
@@ -115,11 +133,11 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
                            "<name>Rename</name> button lets you rename the selected folder.");
   folderDelete = AddButton(folderRow, "delete", "Delete", &ZPresetsWindow::OnDeleteFolder,
                            "<name>Delete</name> button deletes the folder including all the presets and subfolders in it.");
-  folderExport = AddButton(folderRow, "export", "Export", nullptr,
+  folderExport = AddButton(folderRow, "export", "Export", &ZPresetsWindow::OnExportFolder,
                            "<name><img icon=export> Export</name> button lets you export the selected folder including all "
                            "presets and sub-folders into a file, which you can then transfer to any computer. Or just use "
                            "as a back-up.");
-  folderImport = AddButton(folderRow, "import", "Import", nullptr,
+  folderImport = AddButton(folderRow, "import", "Import", &ZPresetsWindow::OnImportFolder,
                            "<name><img icon=import> Import</name> button lets you import a file containing presets and "
                            "sub-folders and add it to the selected folder. The importer will ask you whether to destroy "
                            "the original contents, so that the new presets replace previous ones, or to keep both.");
@@ -713,4 +731,69 @@ void ZPresetsWindow::OnPresetMoved(int32_t from, int32_t to) {
     });
   }
   RefreshPresetList();
+}
+
+// Export and import.
+
+void ZPresetsWindow::OnExportFolder() {
+  ZXMLNode* folder = SelectedFolderElement();
+  if (!folder) return;
+  ZString path;
+  if (!AskPresetFile(this, "Export a preset directory", true, path)) return;
+  try {
+    folder->SaveToFile(path, true);
+  } catch (const ZException& e) {
+    ShowErrorDialog(this, e.GetMessage(), ZString());
+  }
+}
+
+void ZPresetsWindow::OnImportFolder() {
+  ZXMLNode* folder = SelectedFolderElement();
+  if (!folder) return;
+  ZString path;
+  if (!AskPresetFile(this, "Import a preset directory", false, path)) return;
+  // The text for the presets' information (the file window's "Info" field).
+  ZString added;
+  if (!ShowEditDialog(this, ZString("Add text to information"), added, true)) added = ZString();
+  Edit([&] {
+    ZXMLNode loaded;
+    loaded.LoadFromFile(path);
+    const int32_t answer = AskChoice(this,
+                                     ZString("Do you want to replace the contents of the selected folder or add the "
+                                             "imported presets next to existing presets?"),
+                                     {"Add", "Replace", "Cancel"});
+    if (answer != 1 && answer != 2) return;
+    if (!added.IsEmpty()) {
+      for (ZXMLNode* e = loaded.GetFirstChild(); e;) {
+        if (ZXMLNode::SameName(e->GetName(), ZString("preset"))) {
+          ZString info = added;
+          ZString old;
+          e->GetAttributeString(old, ZKey("info"), ZString());
+          info.Append(old);
+          info.TrimLeft();
+          info.TrimRight();
+          e->SetAttribute(ZKey("info"), ZVariant::FromString(info));
+        }
+        if (e->GetFirstChild()) {
+          e = e->GetFirstChild();
+          continue;
+        }
+        while (e && e != &loaded && !e->GetNext()) e = e->GetParent();
+        e = e && e != &loaded ? e->GetNext() : nullptr;
+      }
+    }
+    ZString message;
+    if (answer == 1) {
+      const int32_t n = ZPresetMerge::MergePresets(*folder, loaded, -1, ZPresetMerge::kAddAll);
+      message = Format(ZString("{0} new presets have been added.")).Arg(ZString::Int(n)).GetResult();
+    } else {
+      folder->DeleteChildren();
+      folder->CopySubitems(loaded);
+      const int32_t n = folder->CountSubItemsDeep(ZString("preset"));
+      message = Format(ZString("The contents have been replaced with {0} new presets.")).Arg(ZString::Int(n)).GetResult();
+    }
+    ShowInformationDialog(this, message, ZString("Information"));
+    manager->SavePresetsFile();
+    RebuildFolderTree();
+  });
 }

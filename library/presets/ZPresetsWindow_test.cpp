@@ -1,6 +1,7 @@
 #include "library/presets/ZPresetsWindow.h"
 
 #include "library/core/string/ZKey.h"
+#include "library/core/string/ZStringArray.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
@@ -54,10 +55,25 @@ public:
     questions.push_back(Utf8Of(text));
     return yes;
   }
+  bool SelectFile(ZControl*, const ZString& caption, const ZString&, bool, ZString& path) override {
+    prompts.push_back(Utf8Of(caption));
+    if (file.empty()) return false;
+    path = ZStringOfUtf8(file);
+    return true;
+  }
+  bool ChooseOption(ZControl*, const ZString& caption, const ZStringArray&, int32_t& index) override {
+    questions.push_back(Utf8Of(caption));
+    if (choice < 0) return false;
+    index = choice;
+    return true;
+  }
+  void ShowInformation(ZControl*, const ZString& markup, const ZString&) override { informations.push_back(Utf8Of(markup)); }
   void ShowError(ZControl*, const ZString& text, const ZString& caption) override {
     errors.push_back(Utf8Of(caption) + ": " + Utf8Of(text));
   }
-  std::vector<std::string> texts, infos, prompts, proposed, questions, errors;
+  std::vector<std::string> texts, infos, prompts, proposed, questions, errors, informations;
+  std::string file;
+  int32_t choice = -1;
   bool yes = true;
 
 private:
@@ -490,6 +506,87 @@ TEST_F(ZPresetsWindowTest, MovingAPresetLeavesTheFoldersInPlaceAndDeleteAsksByNa
   w.OnDeletePreset();
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"B", "F1", "F2", "A"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(ZPresetsWindowTest, ExportingTheRootAndImportingItIntoAFolderBringsEverythingIn) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Pad");
+  AddPlainPreset(*AddFolder(root, "Bass"), "Sub");
+  AddFolder(root, "X");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  const std::string exported = roots.UserRoot() + "/all.zpresets";
+  dialogs.file = exported;
+  w.OnExportFolder();
+  // zlib-wrapped binary XML of the folder as it is in memory.
+  const std::string bytes = ReadFileText(exported);
+  ASSERT_GT(bytes.size(), 2u);
+  EXPECT_EQ(uint8_t(bytes[0]), 0x78);
+  ZXMLNode reread;
+  reread.LoadFromFile(ZStringOfUtf8(exported));
+  EXPECT_EQ(reread.Compare(presets.GetRoot()), 0);
+
+  Select(Folder("X"));
+  dialogs.choice = 0; // Add
+  dialogs.texts = {"Author: X"};
+  w.OnImportFolder();
+  EXPECT_EQ(dialogs.informations.back(), "2 new presets have been added.");
+  ZXMLNode* x = FilePreset(2);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(ChildNames(*x), (std::vector<std::string>{"Pad", "Bass", "X"}));
+  EXPECT_EQ(AttributeText(*x->GetFirstChild(), "info"), "Author: X");
+
+  // Add again into X: presets of the same names are kept twice, "Bass" merged, not doubled.
+  Select(Folder("X"));
+  dialogs.texts = {};
+  w.OnImportFolder();
+  x = FilePreset(2);
+  EXPECT_EQ(ChildNames(*x), (std::vector<std::string>{"Pad", "Bass", "X", "Pad"}));
+  EXPECT_EQ(x->GetFirstChild()->GetNext()->CountSubItemsDeep(ZString("preset")), 2);
+
+  // Replace empties the folder first.
+  Select(Folder("X"));
+  dialogs.choice = 1;
+  w.OnImportFolder();
+  EXPECT_EQ(dialogs.informations.back(), "The contents have been replaced with 2 new presets.");
+  EXPECT_EQ(ChildNames(*FilePreset(2)), (std::vector<std::string>{"Pad", "Bass", "X"}));
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(ZPresetsWindowTest, ImportTakesEveryTreeFormJoinsTheInformationAndCancelWritesNothing) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Mine");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  ZXMLNode incoming(ZString("Directory"));
+  incoming.SetAttribute(ZKey("Name"), ZVariant::FromString(ZString("Ignored")));
+  AddPlainPreset(incoming, "Pad")->SetAttribute(ZKey("info"), ZVariant::FromString(ZString("Pad")));
+  const std::string text = roots.UserRoot() + "/text.zpresets", plain = roots.UserRoot() + "/plain.zpresets";
+  incoming.SaveToTextFile(ZStringOfUtf8(text), false);
+  incoming.SaveToFile(ZStringOfUtf8(plain), false);
+
+  const std::string before = ReadFileText(File());
+  dialogs.file = text;
+  dialogs.choice = 2; // Cancel
+  w.OnImportFolder();
+  EXPECT_EQ(ReadFileText(File()), before);
+
+  dialogs.choice = 0;
+  dialogs.texts = {"Author: X"};
+  w.OnImportFolder();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Mine", "Pad"}));
+  EXPECT_EQ(AttributeText(*FilePreset(1), "info"), "Author: XPad");
+  dialogs.file = plain;
+  w.OnImportFolder();
+  // Both copies come in; the listing of the folder then makes the second name unique.
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Mine", "Pad", "Pad A"}));
+
+  // A damaged file: the error, and the window shows the file again.
+  WriteFileText(roots.UserRoot() + "/bad.zpresets", std::string("\x78\x9c\x01\x02", 4));
+  dialogs.file = roots.UserRoot() + "/bad.zpresets";
+  w.OnImportFolder();
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(FileNames().size(), 3u);
 }
 
 } // namespace
