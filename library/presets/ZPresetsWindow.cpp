@@ -23,6 +23,7 @@
 #include "library/presets/ZPresetList.h"
 #include "library/presets/ZPresetListBox.h"
 #include "library/presets/ZPresetFile.h"
+#include "library/presets/ZPresetImport.h"
 #include "library/presets/ZPresetManager.h"
 #include "library/presets/ZPresetMerge.h"
 #include "library/presets/ZPresetNames.h"
@@ -763,35 +764,10 @@ void ZPresetsWindow::OnImportFolder() {
                                              "imported presets next to existing presets?"),
                                      {"Add", "Replace", "Cancel"});
     if (answer != 1 && answer != 2) return;
-    if (!added.IsEmpty()) {
-      for (ZXMLNode* e = loaded.GetFirstChild(); e;) {
-        if (ZXMLNode::SameName(e->GetName(), ZString("preset"))) {
-          ZString info = added;
-          ZString old;
-          e->GetAttributeString(old, ZKey("info"), ZString());
-          info.Append(old);
-          info.TrimLeft();
-          info.TrimRight();
-          e->SetAttribute(ZKey("info"), ZVariant::FromString(info));
-        }
-        if (e->GetFirstChild()) {
-          e = e->GetFirstChild();
-          continue;
-        }
-        while (e && e != &loaded && !e->GetNext()) e = e->GetParent();
-        e = e && e != &loaded ? e->GetNext() : nullptr;
-      }
-    }
-    ZString message;
-    if (answer == 1) {
-      const int32_t n = ZPresetMerge::MergePresets(*folder, loaded, -1, ZPresetMerge::kAddAll);
-      message = Format(ZString("{0} new presets have been added.")).Arg(ZString::Int(n)).GetResult();
-    } else {
-      folder->DeleteChildren();
-      folder->CopySubitems(loaded);
-      const int32_t n = folder->CountSubItemsDeep(ZString("preset"));
-      message = Format(ZString("The contents have been replaced with {0} new presets.")).Arg(ZString::Int(n)).GetResult();
-    }
+    const int32_t n = ZPresetImport::Import(*folder, loaded, answer == 2, added);
+    const ZString message =
+        answer == 1 ? Format(ZString("{0} new presets have been added.")).Arg(ZString::Int(n)).GetResult()
+                    : Format(ZString("The contents have been replaced with {0} new presets.")).Arg(ZString::Int(n)).GetResult();
     ShowInformationDialog(this, message, ZString("Information"));
     manager->SavePresetsFile();
     RebuildFolderTree();
