@@ -22,6 +22,7 @@
 #include "library/presets/ZPresetFolderTree.h"
 #include "library/presets/ZPresetList.h"
 #include "library/presets/ZPresetListBox.h"
+#include "library/presets/ZPresetBackup.h"
 #include "library/presets/ZPresetFile.h"
 #include "library/presets/ZPresetImport.h"
 #include "library/presets/ZPresetManager.h"
@@ -47,9 +48,9 @@ ZString WindowId(ZPresetManager* manager) {
 bool SameText(const ZString& a, const char* b) { return CompareTextNoCase(a, ZString(b)) == 0; }
 
 // The file chosen for a preset folder file; false when none was chosen.
-bool AskPresetFile(ZControl* owner, const char* caption, bool save, ZString& path) {
+bool AskPresetFile(ZControl* owner, const char* caption, bool save, ZString& path, const char* extension = "zpresets") {
   ZDialogHandler* handler = ZDialogHandler::Current();
-  return handler && handler->SelectFile(owner, ZString(caption), ZString("zpresets"), save, path);
+  return handler && handler->SelectFile(owner, ZString(caption), ZString(extension), save, path);
 }
 
 // 1, 2, ... for the options in order; 0 when the question was closed.
@@ -110,10 +111,10 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
     for (ZTreeItem* child : rootItem->children) child->SetOpen(false);
   lists->Add(tree);
 
-  AddItem(this, "Backup", "Backup", -1, nullptr, nullptr,
+  AddItem(this, "Backup", "Backup", -1, nullptr, &ZPresetsWindow::OnBackup,
           "<name>Backup</name> button lets you backup presets for all Ostrevan software into a single file, so you can "
           "transfer it to a different machine and restore the presets there for example.");
-  AddItem(this, "Restore", "Restore from backup", -1, nullptr, nullptr,
+  AddItem(this, "Restore", "Restore from backup", -1, nullptr, &ZPresetsWindow::OnRestore,
           "<name>Restore from backup</name> button lets you restore presets for all Ostrevan software from a single file "
           "created by the <reference>Backup</reference> button.");
   AddItem(tree, "AutoOpen", "Auto-open", -1, &autoOpen, &ZPresetsWindow::OnAutoOpen,
@@ -772,4 +773,38 @@ void ZPresetsWindow::OnImportFolder() {
     manager->SavePresetsFile();
     RebuildFolderTree();
   });
+}
+
+// Backup and restore.
+
+void ZPresetsWindow::OnBackup() {
+  ZString path;
+  if (!AskPresetFile(this, "Backup presets for all Ostrevan software", true, path, "presetbackup")) return;
+  try {
+    ZStringArray listed;
+    ZPresetBackup::Backup(ZPresetBackup::DataFolder(), path, listed);
+    ShowInformationDialog(this, ZPresetBackup::BackupReport(listed), ZString("Backup"));
+  } catch (const ZException& e) {
+    ShowErrorDialog(this, e.GetMessage(), ZString());
+  }
+}
+
+void ZPresetsWindow::OnRestore() {
+  ZString path;
+  if (!AskPresetFile(this, "Restore presets from backup for all Ostrevan software", false, path, "presetbackup")) return;
+  if (!ShowQuestionDialog(this,
+                          ZString("Are you sure you want to replace all preset files for every Ostrevan software with "
+                                  "the contents of the backup?"),
+                          ZString(), true))
+    return;
+  try {
+    ZPresetBackup::Report report;
+    ZPresetBackup::Restore(ZPresetBackup::DataFolder(), path, report);
+    ShowInformationDialog(this, ZPresetBackup::RestoreReport(report), ZString("Restore from backup"));
+  } catch (const ZException& e) {
+    ShowErrorDialog(this, e.GetMessage(), ZString());
+  }
+  // Restored presets of this window's own type show at once.
+  manager->ReloadPresetsFile();
+  RebuildFolderTree();
 }

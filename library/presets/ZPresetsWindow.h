@@ -73,6 +73,8 @@ public:
   void OnSortPresets();
   // A row dragged from one place of the list to another.
   void OnPresetMoved(int32_t from, int32_t to);
+  void OnBackup();
+  void OnRestore();
   void OnExportFolder();
   void OnImportFolder();
   void OnAutoOpen();

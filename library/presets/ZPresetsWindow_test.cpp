@@ -589,4 +589,58 @@ TEST_F(ZPresetsWindowTest, ImportTakesEveryTreeFormJoinsTheInformationAndCancelW
   EXPECT_EQ(FileNames().size(), 3u);
 }
 
+TEST_F(ZPresetsWindowTest, BackupThenRestoreBringsBackTwoProductsAndKeepsTheChangedFileAside) {
+  ZXMLNode envelope(ZString("zenvelopepresets"));
+  AddPlainPreset(envelope, "A", "a");
+  AddPlainPreset(envelope, "B", "b");
+  Write(envelope);
+  ZXMLNode colours(ZString("zcolorpresets"));
+  AddPlainPreset(colours, "C", "c");
+  fs::create_directories(roots.UserRoot() + "/Other");
+  colours.SaveToFile(ZStringOfUtf8(roots.UserRoot() + "/Other/zcolor.presets"), false);
+  const std::string colourBytes = ReadFileText(roots.UserRoot() + "/Other/zcolor.presets");
+  ZPresetsWindow& w = Open();
+  const std::string backup = roots.folder.Path() + "/all.presetbackup";
+  dialogs.file = backup;
+  w.OnBackup();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors[0];
+  EXPECT_EQ(dialogs.informations.back(),
+            "Backup has been successful, processed 2 preset files:\n\nOther/zcolor.presets, zenvelope.presets");
+
+  // The user changes both products' files.
+  owner.level = ZString("user");
+  dialogs.texts = {"User"};
+  ASSERT_TRUE(presets.SaveNewPreset(window.get(), ZString("User")));
+  const std::string changed = ReadFileText(File());
+  ASSERT_NE(changed.find("User"), std::string::npos);
+  fs::remove(roots.UserRoot() + "/Other/zcolor.presets");
+
+  // Cancel and No change nothing.
+  dialogs.file.clear();
+  w.OnRestore();
+  dialogs.file = backup;
+  dialogs.yes = false;
+  w.OnRestore();
+  EXPECT_EQ(ReadFileText(File()), changed);
+  EXPECT_FALSE(fs::exists(roots.UserRoot() + "/Other/zcolor.presets"));
+
+  dialogs.yes = true;
+  w.OnRestore();
+  EXPECT_EQ(dialogs.informations.back(),
+            "Restore has been successful, processed 2 preset files:\n\nOther/zcolor.presets, zenvelope.presets");
+  EXPECT_EQ(ReadFileText(roots.UserRoot() + "/Other/zcolor.presets"), colourBytes); // created again as it was
+  EXPECT_EQ(ReadFileText(roots.UserRoot() + "/PRESETBACKUP/zenvelope.presets"), changed);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"A", "B", "User"}));
+  for (int32_t i : {0, 1}) EXPECT_EQ(AttributeText(*FilePreset(i), "ExchangeIndex"), "0");
+  EXPECT_FALSE(FilePreset(2)->HasAttribute(ZKey("ExchangeIndex")));
+  ZXMLNode content;
+  ZPresetFile::GetPresetContent(*FilePreset(0), content);
+  EXPECT_EQ(AttributeText(content, "level"), "a");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "B", "User"})); // the window shows the restored presets
+
+  // A second backup does not pack the safety copies.
+  w.OnBackup();
+  EXPECT_EQ(dialogs.informations.back().find("PRESETBACKUP"), std::string::npos);
+}
+
 } // namespace
