@@ -25,8 +25,6 @@ bool ZDialogHandler::Edit(ZControl*, const ZString&, ZString&, bool) { return fa
 
 bool ZDialogHandler::EditMultiLine(ZControl*, const ZString&, ZString&, bool) { return false; }
 
-void ZDialogHandler::ShowError(ZControl*, const ZString& text, const ZString&) { ShowMessage(text); }
-
 bool ZDialogHandler::AskQuestion(ZControl*, const ZString&, const ZString&, bool) { return false; }
 
 bool ZDialogHandler::ChooseOption(ZControl*, const ZString&, const ZStringArray&, int32_t&) { return false; }
@@ -60,15 +58,6 @@ bool ShowEditDialogMultiLine(ZControl* owner, const ZString& prompt, ZString& te
   ZDialogHandler* handler = ZDialogHandler::Current();
   if (!handler) return false;
   return handler->EditMultiLine(owner, prompt, text, withCancel);
-}
-
-void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption) {
-  const ZString shown = caption.IsEmpty() ? ZString("Error") : caption;
-  if (ZDialogHandler* handler = ZDialogHandler::Current()) {
-    handler->ShowError(owner, text, shown);
-    return;
-  }
-  ShowMessage(text);
 }
 
 bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes) {

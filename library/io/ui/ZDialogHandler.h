@@ -36,9 +36,6 @@ public:
   virtual bool Edit(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
   // The same with a multi-line field.
   virtual bool EditMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
-  // Shows an error text under the caption until the user closes it. Default: the text
-  // goes to the report sink.
-  virtual void ShowError(ZControl* owner, const ZString& text, const ZString& caption);
   // Asks a yes-or-no question under the caption ("Question" when empty); true for yes.
   // `defaultYes` selects the default button.
   virtual bool AskQuestion(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
@@ -71,9 +68,6 @@ bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& tex
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password);
 bool ShowEditDialog(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
 bool ShowEditDialogMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
-// The current handler's error dialog ("Error" when the caption is empty); without a
-// handler the report sink gets the text.
-void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption);
 bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
 int32_t RunModalDialog(ZControl* dialog);
 // The current handler's information dialog; without a handler the report sink gets the text.
