@@ -775,6 +775,17 @@ void ZPresetsWindow::OnImportFolder() {
   });
 }
 
+void ZPresetsWindow::MovePresetToFolder(ZTreeItem* item) {
+  ZPresetFolder* folder = ZPresetFolderTree::FolderOf(item);
+  ZXMLNode* preset = SelectedPreset();
+  if (!folder || !folder->element || !preset) return;
+  Edit([&] {
+    preset->GetParent()->GetChildren().Remove(preset, true);
+    folder->element->AppendChild(preset);
+    manager->SavePresetsFile();
+  });
+}
+
 // Backup and restore.
 
 void ZPresetsWindow::OnBackup() {

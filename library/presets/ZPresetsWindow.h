@@ -73,6 +73,8 @@ public:
   void OnSortPresets();
   // A row dragged from one place of the list to another.
   void OnPresetMoved(int32_t from, int32_t to);
+  // Moves the list's selected preset to the end of the item's folder and writes the file.
+  void MovePresetToFolder(ZTreeItem* item);
   void OnBackup();
   void OnRestore();
   void OnExportFolder();

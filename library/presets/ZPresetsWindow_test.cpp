@@ -643,4 +643,28 @@ TEST_F(ZPresetsWindowTest, BackupThenRestoreBringsBackTwoProductsAndKeepsTheChan
   EXPECT_EQ(dialogs.informations.back().find("PRESETBACKUP"), std::string::npos);
 }
 
+TEST_F(ZPresetsWindowTest, APresetDroppedOnAFolderMovesThere) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Loose");
+  AddFolder(root, "Target");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  ZTreeItem* target = Folder("Target");
+  const int32_t row = w.tree->RowOf(target);
+  ASSERT_GE(row, 0);
+  const auto g = w.tree->GetRowGeometry(row);
+  const ZPoint over(g.contentX + 4, g.midY);
+  EXPECT_FALSE(w.tree->DragOver(nullptr, ZString("file"), over));
+  SelectRow(0);
+  EXPECT_TRUE(w.tree->DragOver(nullptr, ZString("PRESET"), over));
+  EXPECT_EQ(w.tree->GetCurrent(), target);
+  EXPECT_FALSE(w.tree->Drop(nullptr, ZString("preset"), ZPoint(g.contentX, 10000)));
+  EXPECT_TRUE(w.tree->Drop(nullptr, ZString("preset"), over));
+  ZXMLNode reread;
+  reread.LoadFromFile(ZStringOfUtf8(File()));
+  ASSERT_EQ(reread.GetChildCount(), 1);
+  EXPECT_EQ(ChildNames(*reread.GetFirstChild()), (std::vector<std::string>{"Loose"}));
+}
+
 } // namespace
