@@ -82,6 +82,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   ZControl* ownerWindow = ownerControl && !ownerControl->IsRootPlaceholder() ? ownerControl->window : nullptr;
   // Without a saved state the window opens at a size that shows both lists and the buttons.
   CreateAsWindow(ownerWindow, manager->defaultCaption, false, ZPoint(0, 0), ZPoint(kDefaultWidth, kDefaultHeight), false);
+  SetFlag(kFlagSaveSubControlState, true);
   manager->ReloadPresets();
   SetHelp(ZString(kWindowHelp));
   ZXMLNode& presets = manager->GetRoot();
@@ -106,6 +107,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   tree->minClientSize = ZPoint(160, 300);
   if (autoOpen) tree->treeFlags = uint8_t(tree->treeFlags | ZPresetFolderTree::kAutoOpen);
   tree->selectEvent.Subscribe(this, &ZPresetsWindow::OnTreeSelect);
+  tree->SetFlag(kFlagEnableSaveState, true);
   tree->SetRoot(rootItem);
   if (autoOpen)
     for (ZTreeItem* child : rootItem->children) child->SetOpen(false);
@@ -151,6 +153,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   list->layoutRatio = ZPoint(100, 100);
   list->selectEvent.Subscribe(this, &ZPresetsWindow::OnListSelect);
   list->activateEvent.Subscribe(this, &ZPresetsWindow::OnListActivate);
+  list->SetFlag(kFlagEnableSaveState, true);
   lists->Add(list);
 
   if (namedPresets_) {
@@ -206,6 +209,21 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   ZPresetNavigation::CollectPresets(presets, all, false);
   const int32_t at = ZPresetNavigation::FindPresetIndex(presets, all, manager->GetCurrentPresetPath());
   if (at >= 0) pendingPreset_ = all[size_t(at)];
+  RefreshPresetList();
+  // Shown now, and once more after a saved state was applied.
+  if (pendingPreset_) ShowPreset(pendingPreset_);
+}
+
+void ZPresetsWindow::LoadState(ZXMLNode& node) {
+  // A saved state may name folders or rows that are gone: the tree and the list keep
+  // their own defaults then.
+  list->SetFlag(kFlagEnableSaveState, false);
+  ZControl::LoadState(node);
+  list->SetFlag(kFlagEnableSaveState, true);
+  RefreshPresetList();
+  tree->SetFlag(kFlagEnableSaveState, false);
+  ZControl::LoadState(node);
+  tree->SetFlag(kFlagEnableSaveState, true);
   RefreshPresetList();
   if (pendingPreset_) ShowPreset(pendingPreset_);
   pendingPreset_ = nullptr;

@@ -37,6 +37,9 @@ public:
   ZPresetsWindow(ZPresetManager* manager, ZControl* owner);
   ~ZPresetsWindow() override;
 
+  // The saved state in two passes around a refresh (the tree's folder first, then the
+  // list's row), then the preset pending from construction.
+  void LoadState(ZXMLNode& node) override;
   // Refills the list for the selected folder (favourites, sorting, search), relabels the
   // folders and enables the buttons; names made unique are written back.
   void RefreshPresetList();

@@ -667,4 +667,28 @@ TEST_F(ZPresetsWindowTest, APresetDroppedOnAFolderMovesThere) {
   EXPECT_EQ(ChildNames(*reread.GetFirstChild()), (std::vector<std::string>{"Loose"}));
 }
 
+TEST_F(ZPresetsWindowTest, ASavedStateNamingMissingFoldersAndRowsLeavesTheDefaults) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(*AddFolder(root, "Bass"), "Sub");
+  AddPlainPreset(root, "Top");
+  Write(root);
+  presets.SetCurrentPreset(ZString("Bass~Sub"), ZString("Sub"));
+  ZPresetsWindow& w = Open();
+  // A state saved when other folders and rows existed.
+  ZXMLNode state(ZString("state"));
+  ZXMLNode* tree = state.GetOrAddSubItem(ZString("tree"));
+  tree->SetAttribute(ZKey("selected"), ZVariant::FromString(ZString("Gone~Away")));
+  ZXMLNode* list = state.GetOrAddSubItem(ZString("listbox"));
+  list->SetAttribute(ZKey("selected"), ZVariant::FromString(ZString("999")));
+  w.LoadState(state);
+  EXPECT_EQ(w.tree->GetCurrent(), Folder("Bass")); // the pending current preset is shown
+  ASSERT_TRUE(w.list->HasValidSelection());
+  EXPECT_EQ(AttributeText(*w.list->GetPreset(w.list->GetSelected()), "name"), "Sub");
+  // The state the window saves names its own items and loads back.
+  ZXMLNode saved(ZString("state"));
+  w.SaveState(saved);
+  w.LoadState(saved);
+  EXPECT_EQ(w.tree->GetCurrent(), Folder("Bass"));
+}
+
 } // namespace
