@@ -190,11 +190,11 @@ stage_plughost() {
   step configure configure_optimised
   step build build_in "$optimised" plain sorvelin_gaintest
   step run tools/devhost/plughost_checks.sh "$plughost" "$optimised/SorvelinGainTest.vst3"
-  step build-bundle build_in "$optimised" plain sorvelin_bundle
+  step build-bundle build_in "$optimised" plain sorvelin_bundle pngdiff
   # The bundle's checks open its editor, which needs a display.
   step x-server start_x_server
-  step run-bundle tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3"
-  step run-bundle-vst2 tools/bundle/plughost_vst2.sh "$plughost" "$optimised/Sorvelin.vst3"
+  step run-bundle tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3" "$optimised/bin/pngdiff"
+  step run-bundle-vst2 tools/bundle/plughost_vst2.sh "$plughost" "$optimised/Sorvelin.vst3" "$optimised/bin/pngdiff"
   stop_x_server
   unset DISPLAY XAUTHORITY
 }

@@ -12,6 +12,7 @@
 #include "library/vst3/ZVST3Guard.h"
 #include "library/vst3/ZVST3Text.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZAutomationEventList.h"
 #include "plugin/parameters/ZParameterBase.h"
 
 #include <algorithm>
@@ -105,13 +106,25 @@ ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 
 tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
   const tresult result = EditControllerEx1::setParamNormalized(id, value);
-  ZScopedLock hold(valueCacheLock_);
-  for (CachedValue& cached : valueCache_)
-    if (cached.id == id) {
-      cached.value = value;
-      return result;
-    }
-  valueCache_.push_back({id, value});
+  {
+    ZScopedLock hold(valueCacheLock_);
+    bool cached = false;
+    for (CachedValue& c : valueCache_)
+      if (c.id == id) {
+        c.value = value;
+        cached = true;
+        break;
+      }
+    if (!cached) valueCache_.push_back({id, value});
+  }
+  // The plug-in (and its editor) follows at once, as a VST 2.4 host's setParameter does:
+  // a host that changes a value while it is not processing would otherwise never show it.
+  // The same value arriving with the next block changes nothing; the host's echo of the
+  // plug-in's own edit is dropped by HostParameterChanged.
+  ZVST3Guard("ZAudioPluginVST3Adapter::setParamNormalized", [&] {
+    if (id < kMIDIControllerBase && int32_t(id) < getParameterCount() && getParameterObject(id))
+      HostParameterChanged(ZAutomationEvent::kEndOfBlock, int32_t(id), value);
+  });
   return result;
 }
 

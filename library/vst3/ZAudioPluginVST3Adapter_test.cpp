@@ -328,6 +328,13 @@ TEST(ZAudioPluginVST3Adapter, AValueSetByTheHostIsAnsweredUntilTheNextBlock) {
   Rig rig;
   EXPECT_EQ(rig.adapter->setParamNormalized(3, 0.25), kResultOk);
   EXPECT_EQ(rig.adapter->getParamNormalized(3), 0.25);
+  // The plug-in follows without a block (an editor shows a stopped host's change).
+  EXPECT_DOUBLE_EQ(rig.plugin->levels[3].GetAutomationValue(), 0.25);
+  // Ids outside the parameter list reach no parameter (the base refuses them).
+  const double before = rig.plugin->levels[0].GetAutomationValue();
+  EXPECT_EQ(rig.adapter->setParamNormalized(9000, 0.5), kResultFalse);
+  rig.adapter->setParamNormalized(10005, 0.5);
+  EXPECT_EQ(rig.plugin->levels[0].GetAutomationValue(), before);
   rig.Process();
   // The block emptied the cache: now the plug-in's own value answers.
   EXPECT_DOUBLE_EQ(rig.adapter->getParamNormalized(3), rig.plugin->levels[3].GetAutomationValue());

@@ -1,14 +1,17 @@
 # Shared by the independent-host checks (plughost_vst2.sh, plughost_vst3.sh): the host and
 # the bundle's library from the arguments, a scratch folder, the sanitizer runtimes
 # preloaded for an instrumented library, and the small check helpers.
-#   source tools/bundle/plughost_common.sh PLUGHOST BUNDLE.vst3
+#   source tools/bundle/plughost_common.sh PLUGHOST BUNDLE.vst3 PNGDIFF
 plughost=$1
 bundle=${2%/}
+# The picture comparer of the editor checks (tools/bundle/ZPngDiff.cpp).
+pngdiff=${3:-}
 library="$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ -x "$plughost" ] || { echo "plughost check failed: no host at $plughost" >&2; exit 1; }
 [ -f "$library" ] || { echo "plughost check failed: no library at $library" >&2; exit 1; }
+[ -x "$pngdiff" ] || { echo "plughost check failed: no picture comparer at '$pngdiff'" >&2; exit 1; }
 
 # The sanitizer runtimes the library was linked with go first into the host's process.
 preload=$(ldd "$library" | awk '/lib(asan|ubsan)\.so/ {print $3}' | paste -sd: -)
@@ -104,6 +107,17 @@ editor_checks() {
   # its knobs, switches, texts and displays the editor shows over 7,000.
   expect_re "$shown" '"distinct_colours": ([5-9][0-9]{3}|[0-9]{5,})' "editor controls"
   expect_re "$shown" '"native_child_windows": [1-9]' "editor"
+  # A host's change moves its control and nothing else: "Feedback (Delay 1)" at 1 against
+  # its default changes the picture only in a knob-sized region.
+  local moved diff width height
+  moved=$(json editor "$@" --screenshot "$work/editor-feedback.png" --wait 1 --set "Feedback (Delay 1)=1")
+  expect "$moved" '"blank": false' "editor with a parameter set"
+  diff=$("$pngdiff" "$work/editor.png" "$work/editor-feedback.png") || fail "editor: the pictures could not be compared"
+  grep -qE '"differing": [1-9]' <<<"$diff" || fail "editor: setting Feedback (Delay 1) to 1 changed nothing on screen"
+  width=$(($(grep -oE '"right": -?[0-9]+' <<<"$diff" | grep -oE -- '-?[0-9]+$') - $(grep -oE '"left": -?[0-9]+' <<<"$diff" | grep -oE -- '-?[0-9]+$') + 1))
+  height=$(($(grep -oE '"bottom": -?[0-9]+' <<<"$diff" | grep -oE -- '-?[0-9]+$') - $(grep -oE '"top": -?[0-9]+' <<<"$diff" | grep -oE -- '-?[0-9]+$') + 1))
+  [ "$width" -le 200 ] && [ "$height" -le 200 ] ||
+    fail "editor: setting Feedback (Delay 1) changed a ${width}x${height} region, not one knob: $diff"
   "$plughost" stress "$@" --cases editor >"$work/editor-stress" 2>&1 ||
     fail "editor stress: $(grep '^{' "$work/editor-stress" | grep -v '"status": "pass"' | head -3)"
 }
