@@ -388,6 +388,39 @@ TEST(ZDelayTapKernels, SwitchesHoldOrEmptyTheLinesWhileTheOffsetLinesFill) {
   }
 }
 
+// Starts and steps that are not finite (the block processor never forms them from finite
+// parameters) reach a member straight: it ends, reads inside its rings (the sanitizer build
+// checks) and keeps the freeze level within 0 .. 1.
+TEST(ZDelayTapKernels, NonFiniteLevelsNeitherCrashNorLeaveTheRings) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Levels6 {
+    double pan, panStep, gain, gainStep, saturation, saturationStep, feedback, feedbackStep;
+  };
+  const Levels6 cases[] = {
+      {nan, nan, nan, nan, nan, nan, nan, nan},
+      {0.2, inf, 0.5, -inf, 0.3, inf, 0.5, inf},
+      {inf, 0.0, inf, 0.0, -inf, 0.0, inf, 0.0},
+  };
+  for (int32_t channels : {1, 2, 3}) {
+    Twin twin(channels);
+    for (bool shuffle : {false, true})
+      for (int32_t i = 0; i < K::kTupleCount; ++i) {
+        const O o = K::Options(i);
+        if (!o.smoothed || (o.filter != O::kBandpass && o.filter != O::kNoFilter)) continue;
+        SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle);
+        for (const Levels6& l : cases) {
+          twin.Prepare(o, shuffle, uint32_t(i + channels));
+          Buffers a(channels, 40, 1);
+          K::Get(i)(twin[0], twin[0].ProcessState, l.pan, l.panStep, l.gain, l.gainStep, l.saturation,
+                    l.saturationStep, l.feedback, l.feedbackStep, 0, a.inPointers.data(), a.outPointers.data(),
+                    a.outPointers.data(), 0, 40);
+          const float level = twin[0].ProcessState.FreezeFade[0];
+          ASSERT_TRUE(level >= 0.0f && level <= 1.0f) << level;
+        }
+      }
+  }
+}
+
 TEST(ZDelayTapKernels, NothingHappensWithoutSamplesOrChannels) {
   struct Case {
     int32_t channels, count;
