@@ -36,15 +36,16 @@ TEST(ZDelayTapSmoothedDefault, EveryFrameFormsItsMatrixFromItsOwnRamps) {
   constexpr int32_t kCount = 64;
   const double pan0 = -0.3, panStep = 0.01, gain0 = 0.3, gainStep = 0.001, fb0 = 0.2, fbStep = -0.0007;
   const double sat0 = 0.1, satStep = 0.005;
-  for (int32_t offsets = 0; offsets < 2; ++offsets) {
-    SCOPED_TRACE(offsets);
+  for (int32_t member = 0; member < 8; ++member) {  // Default and Classic, each offset pair
+    const int32_t mode = member < 4 ? O::kDefault : O::kClassic, offsets = member % 4;
+    const O o = Options(mode, O::kNoFilter, true, O::kPlain, false, offsets & 2, offsets & 1, true);
+    SCOPED_TRACE(K::Name(K::Index(o)));
     ZDelayTestRig rig(8000.0, 2);
     State& s = rig->ProcessState;
     EchoOne(s, 2, 200);
-    if (offsets) s.OffsetLines[0][1].SetLengthTape(3);
+    for (ZVariableDelayLine& line : s.OffsetLines[0]) line.SetLengthTape(3);
     SaturatorCalls::Install(s.Saturator);
     Frames in(2, kCount), out(2, kCount);
-    const O o = Options(O::kDefault, O::kNoFilter, true, O::kPlain, false, false, offsets != 0, true);
     K::Select(o)(*rig, s, pan0, panStep, gain0, gainStep, sat0, satStep, fb0, fbStep, 0, in.pointers.data(),
                  out.pointers.data(), out.pointers.data(), 0, kCount);
     const std::vector<float> left = Stored(s.Lines[0][0], kCount);
@@ -55,16 +56,12 @@ TEST(ZDelayTapSmoothedDefault, EveryFrameFormsItsMatrixFromItsOwnRamps) {
     for (int32_t k = 0; k < kCount; ++k) {
       const double twice = 2.0 * g;
       // Both echoes are 1: each output takes the sum of its two matrix weights.
-      float ll, rl, lr, rr;
-      if (p >= 0.0) {
-        if (firstPositive < 0) firstPositive = k;
-        ll = float((1.0 - p) * twice), rl = 0.0f, lr = float(p * twice), rr = float(twice);
-      } else {
-        ll = float(twice), rl = float(-p * twice), lr = 0.0f, rr = float((1.0 + p) * twice);
-      }
-      ASSERT_EQ(out[0][size_t(k)], rl + ll) << k;
-      ASSERT_EQ(out[1][size_t(k)], rr + lr) << k;
-      // The line takes (0 + 1) x feedback of the frame, saturated (the stand-in passes it).
+      if (p >= 0.0 && firstPositive < 0) firstPositive = k;
+      const PanWeights w(p, twice);
+      ASSERT_EQ(out[0][size_t(k)], w.rl + w.ll) << k;
+      ASSERT_EQ(out[1][size_t(k)], w.rr + w.lr) << k;
+      // The line takes (0 + 1) x feedback (Default) or 0 + 1 x feedback (Classic) of the
+      // frame, saturated (the stand-in passes it).
       ASSERT_EQ(left[size_t(k)], float(f)) << k;
       ASSERT_EQ(calls[size_t(2 * k)].amount, float(a)) << k;
       ASSERT_EQ(calls[size_t(2 * k + 1)].amount, float(a)) << k;
@@ -82,35 +79,39 @@ TEST(ZDelayTapSmoothedDefault, EveryFrameFormsItsMatrixFromItsOwnRamps) {
 // level stored is that one curve's end.
 TEST(ZDelayTapSmoothedDefault, PerChannelRampsRestartForEveryChannel) {
   constexpr int32_t kStart = 2, kCount = 40;
-  ZDelayTestRig rig(8000.0, 3);
-  State& s = rig->ProcessState;
-  EchoOne(s, 3, 100);
-  s.FreezeFade[0] = 0.2f;
-  s.FreezeFadeStep[0] = 0.01f;
-  SaturatorCalls::Install(s.Saturator);
-  Frames in(3, kStart + kCount), out(3, kStart + kCount);
-  const O o = Options(O::kDefault, O::kNoFilter, true, O::kFreeze, false, false, true, true);
-  K::Select(o)(*rig, s, 0.0, 0.0, 0.3, 0.001, 0.1, 0.004, 0.2, -0.0007, 0, in.pointers.data(), out.pointers.data(),
-               out.pointers.data(), kStart, kCount);
-  const std::vector<SaturatorCalls::Call>& calls = SaturatorCalls::Log();
-  ASSERT_EQ(calls.size(), size_t(3 * kCount));
-  for (int32_t c = 0; c < 3; ++c) {
-    const std::vector<float> stored = Stored(s.Lines[0][c], kCount);
-    double g = 0.3, f = 0.2, a = 0.1;
-    float level = 0.2f;
-    for (int32_t k = 0; k < kCount; ++k) {
-      EXPECT_EQ(out[c][size_t(kStart + k)], float(g)) << c << " " << k;  // echo 1 x gain
-      EXPECT_EQ(calls[size_t(c * kCount + k)].amount, float(a)) << c << " " << k;
-      // Saturated (passed) x = 1 x feedback, then the freeze mix with the echo 1.
-      EXPECT_EQ(stored[size_t(k)], float(double(float(f)) * double(1.0f - level) + double(1.0f * level)))
-          << c << " " << k;
-      g += 0.001;
-      f += -0.0007;
-      a += 0.004;
-      level = std::max(std::min(level + 0.01f, 1.0f), 0.0f);
-    }
-    if (c == 2) {
-      EXPECT_EQ(s.FreezeFade[0], level);
+  // PingPong runs Classic's per-channel loop; Classic and Default form the same value here.
+  for (int32_t mode : {O::kDefault, O::kClassic, O::kPingPong}) {
+    SCOPED_TRACE(mode);
+    ZDelayTestRig rig(8000.0, 3);
+    State& s = rig->ProcessState;
+    EchoOne(s, 3, 100);
+    s.FreezeFade[0] = 0.2f;
+    s.FreezeFadeStep[0] = 0.01f;
+    SaturatorCalls::Install(s.Saturator);
+    Frames in(3, kStart + kCount), out(3, kStart + kCount);
+    const O o = Options(mode, O::kNoFilter, true, O::kFreeze, false, false, true, true);
+    K::Select(o)(*rig, s, 0.0, 0.0, 0.3, 0.001, 0.1, 0.004, 0.2, -0.0007, 0, in.pointers.data(), out.pointers.data(),
+                 out.pointers.data(), kStart, kCount);
+    const std::vector<SaturatorCalls::Call>& calls = SaturatorCalls::Log();
+    ASSERT_EQ(calls.size(), size_t(3 * kCount));
+    for (int32_t c = 0; c < 3; ++c) {
+      const std::vector<float> stored = Stored(s.Lines[0][c], kCount);
+      double g = 0.3, f = 0.2, a = 0.1;
+      float level = 0.2f;
+      for (int32_t k = 0; k < kCount; ++k) {
+        EXPECT_EQ(out[c][size_t(kStart + k)], float(g)) << c << " " << k;  // echo 1 x gain
+        EXPECT_EQ(calls[size_t(c * kCount + k)].amount, float(a)) << c << " " << k;
+        // Saturated (passed) x = 1 x feedback, then the freeze mix with the echo 1.
+        EXPECT_EQ(stored[size_t(k)], float(double(float(f)) * double(1.0f - level) + double(1.0f * level)))
+            << c << " " << k;
+        g += 0.001;
+        f += -0.0007;
+        a += 0.004;
+        level = std::max(std::min(level + 0.01f, 1.0f), 0.0f);
+      }
+      if (c == 2) {
+        EXPECT_EQ(s.FreezeFade[0], level);
+      }
     }
   }
 }

@@ -869,9 +869,9 @@ TEST(ZDelayTapFamily, SilenceMembersPlayOutAndKeepTheStatesGoing) {
   for (bool shuffle : {false, true})
     for (bool modern : {false, true})
       for (int32_t filter : {O::kNoFilter, O::kHighpass, O::kBandpass})
-        for (int32_t mode : {O::kDefault, O::kClassic, O::kPingPong}) {
-          O plain = Options(mode, filter, true, O::kPlain, modern);
-          plain.offsetB = true;
+        for (int32_t member = 0; member < 3 * 3 * 2; ++member) {  // mode, offset pair, motion
+          const int32_t mode = member % 3, offsets = member / 3 % 3;
+          O plain = GroupMember(mode, offsets, filter, true, O::kPlain, modern, member >= 9);
           O silence = plain;
           silence.variant = O::kSilence;
           SCOPED_TRACE(K::Name(K::Index(silence)));
@@ -897,12 +897,15 @@ TEST(ZDelayTapFamily, SilenceMembersPlayOutAndKeepTheStatesGoing) {
             for (auto m : {&State::SaturatorStates, &State::ShuffleSaturatorStates})
               EXPECT_EQ(std::memcmp(&(x.*m)[0][c], &(y.*m)[0][c], sizeof(ZSaturatorState)), 0);
           }
-          // The right offset line kept taking the input.
-          const ZVariableDelayLine& p = x.OffsetLines[0][1];
-          const ZVariableDelayLine& q = y.OffsetLines[0][1];
-          EXPECT_EQ(p.WriteIndex, q.WriteIndex);
-          EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
-          EXPECT_EQ(Stored(p, 7), std::vector<float>(b.in[1].end() - 7, b.in[1].end()));
+          // The offset lines in use kept taking the input.
+          for (int32_t side = 0; side < 2; ++side) {
+            if (!(side == 0 ? plain.offsetA : plain.offsetB)) continue;
+            const ZVariableDelayLine& p = x.OffsetLines[0][side];
+            const ZVariableDelayLine& q = y.OffsetLines[0][side];
+            EXPECT_EQ(p.WriteIndex, q.WriteIndex);
+            EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
+            EXPECT_EQ(Stored(p, 7), std::vector<float>(b.in[size_t(side)].end() - 7, b.in[size_t(side)].end()));
+          }
           if (HasFailure()) return;
         }
 }
