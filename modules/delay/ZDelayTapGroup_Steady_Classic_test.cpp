@@ -155,7 +155,8 @@ TEST(ZDelayTapSteadyClassic, ModernCrossfadeAfterAResetAt44k) {
     s.SetTapLength(*rig, ZDelay::kModern, 0, 1000);  // inside the ring: no growth
     const int32_t fresh = line.FadeIndex;
     ASSERT_EQ(line.Counter, kT);
-    s.SetTapLength(*rig, ZDelay::kModern, 0, 1200);  // waits for the crossfade's end
+    s.SetTapLength(*rig, ZDelay::kModern, 0, 1300);  // waits for the crossfade's end ...
+    s.SetTapLength(*rig, ZDelay::kModern, 0, 1200);  // ... and only the last request counts
     EXPECT_EQ(line.Length, 1000);
     EXPECT_EQ(line.TargetLength, 1200);
     // Classic, feedback 0: the line takes the input, here n + 8192, and the echo is heard at
