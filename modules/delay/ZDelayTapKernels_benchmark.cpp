@@ -167,6 +167,16 @@ struct Ring {
     data[size_t(write)] = v;
     write = (write + 1) & kMask;
   }
+  // A read gliding at `speed` slots per sample, interpolated between two ring points.
+  double position = 0.0, speed = 0.95;
+  float ReadGlide() {
+    const int32_t i = int32_t(position);
+    const float a = data[size_t(i)], b = data[size_t((i + 1) & kMask)];
+    const float v = (b - a) * float(position - double(i)) + a;
+    position += speed;
+    if (position >= double(kMask + 1)) position -= double(kMask + 1);
+    return v;
+  }
 };
 
 // The naive loop: Mode 0 Default ((x + e) x f), 1 Classic (x + e x f), 2 PingPong (the
@@ -176,7 +186,7 @@ struct Ring {
 constexpr double kPanStep = -0.004, kGainStep = 0.001, kFeedbackStep = -0.002, kAmountStep = 0.003;
 
 template <int32_t Mode, bool OffsetA, bool OffsetB, bool Shuffle, bool Saturation, bool Smoothed = false,
-          int32_t Filter = ZDelayTapOptions::kBandpass>
+          int32_t Filter = ZDelayTapOptions::kBandpass, bool Glide = false>
 void Naive(benchmark::State& state) {
   Setup setup(Shuffle);
   ZDelay::ZProcessState& s = setup.State();
@@ -220,7 +230,7 @@ void Naive(benchmark::State& state) {
         offset[1].Write(x[1]);
         x[1] = e;
       }
-      const float e[2] = {main[0].Read(), main[1].Read()};
+      const float e[2] = {Glide ? main[0].ReadGlide() : main[0].Read(), Glide ? main[1].ReadGlide() : main[1].Read()};
       float t[2] = {e[0], e[1]};
       if (Shuffle) {
         const float u[2] = {second[0].Read(), second[1].Read()};
@@ -264,7 +274,7 @@ void Naive(benchmark::State& state) {
 
 // The member of the same options, called directly; its heap allocations are counted.
 void Member(benchmark::State& state, int32_t mode, bool offsetA, bool offsetB, bool shuffle, bool saturation,
-            bool smoothed = false, int32_t filter = ZDelayTapOptions::kBandpass) {
+            bool smoothed = false, int32_t filter = ZDelayTapOptions::kBandpass, bool glide = false) {
   Setup setup(shuffle);
   ZDelay& d = *setup.rig;
   ZDelayTapOptions o;
@@ -278,7 +288,13 @@ void Member(benchmark::State& state, int32_t mode, bool offsetA, bool offsetB, b
   const double m = smoothed ? 1.0 : 0.0;
   Block b;
   ZAllocationCounter counter;
+  int32_t length = kLength;
   for (auto _ : state) {
+    // Glides of 4800 samples that start again before they end (a new length every 75 blocks).
+    if (glide && d.ProcessState.Lines[0][0].Counter < kBlock) {
+      length = length == kLength ? kLength - 240 : kLength;
+      for (ZVariableDelayLine& line : d.ProcessState.Lines[0]) line.SetLengthTape(length);
+    }
     kernel(d, d.ProcessState, 0.0, m * kPanStep, 0.5, m * kGainStep, kAmount, m * kAmountStep, kFeedback,
            m * kFeedbackStep, 0, b.in, b.out, b.out, 0, kBlock);
     benchmark::ClobberMemory();
@@ -319,6 +335,11 @@ BENCHMARK_TEMPLATE(Naive, 2, false, false, false, true, true, ZDelayTapOptions::
     ->Name("BM_Naive_Smoothed_PingPong_A0B0_Lowpass_Saturation");
 BENCHMARK_CAPTURE(Member, Smoothed_PingPong_A0B0, 2, false, false, false, true, true, ZDelayTapOptions::kLowpass)
     ->Name("BM_ProcessTap_Smoothed_PingPong_A0B0_Lowpass_Saturation");
+BENCHMARK_TEMPLATE(Naive, 2, false, false, false, true, true, ZDelayTapOptions::kLowpass, true)
+    ->Name("BM_Naive_Smoothed_PingPong_A0B0_Lowpass_Saturation_Glide");
+BENCHMARK_CAPTURE(Member, Smoothed_PingPong_A0B0_Glide, 2, false, false, false, true, true, ZDelayTapOptions::kLowpass,
+                  true)
+    ->Name("BM_ProcessTap_Smoothed_PingPong_A0B0_Lowpass_Saturation_Glide");
 BENCHMARK_TEMPLATE(Naive, 2, true, true, false, true, true)->Name("BM_Naive_Smoothed_PingPong_A1B1_Bandpass_Saturation");
 BENCHMARK_CAPTURE(Member, Smoothed_PingPong_A1B1, 2, true, true, false, true, true)
     ->Name("BM_ProcessTap_Smoothed_PingPong_A1B1_Bandpass_Saturation");
