@@ -155,7 +155,8 @@ TEST(ZDelayTapSteadyClassic, ModernCrossfadeAfterAResetAt44k) {
     s.SetTapLength(*rig, ZDelay::kModern, 0, 1000);  // inside the ring: no growth
     const int32_t fresh = line.FadeIndex;
     ASSERT_EQ(line.Counter, kT);
-    s.SetTapLength(*rig, ZDelay::kModern, 0, 1200);  // waits for the crossfade's end
+    s.SetTapLength(*rig, ZDelay::kModern, 0, 1300);  // waits for the crossfade's end ...
+    s.SetTapLength(*rig, ZDelay::kModern, 0, 1200);  // ... and only the last request counts
     EXPECT_EQ(line.Length, 1000);
     EXPECT_EQ(line.TargetLength, 1200);
     // Classic, feedback 0: the line takes the input, here n + 8192, and the echo is heard at
@@ -201,34 +202,60 @@ TEST(ZDelayTapSteadyClassic, ModernCrossfadeAfterAResetAt44k) {
   }
 }
 
-// Freeze switched on again while its release stands at 0.5: the next block rises from 0.5 by
-// float(100 / 48000) per sample, without a jump.
+// Freeze switched on again while its release stands at 0.5 (steady Classic) or 0.4 (smoothed
+// PingPong): the next block rises from there by float(100 / 48000) per sample, without a jump.
 TEST(ZDelayTapSteadyClassic, FreezeTurnsDuringItsRelease) {
-  ZDelayTestRig rig(48000.0, 2);
-  ZDelay& d = *rig;
-  State& s = d.ProcessState;
-  ZDelayTestRig::Set(d.Taps[0].Delay, 0.1);
-  ZDelayTestRig::Set(d.Taps[0].LeftOffset, 0.001);
-  d.Taps[0].Freeze.SetOn(true);
-  d.ParametersChanged();
-  Frames in(2, 64), out(2, 64);
-  d.ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), 64);  // engaged
-  s.FreezeFade[0] = 0.5f;  // as a release would have left it
-  s.FreezeFadeStep[0] = -0.0020833334f;
-  for (int32_t c = 0; c < 2; ++c) std::fill(in[c].begin(), in[c].end(), 1.0f);
-  d.ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), 64);
-  EXPECT_STREQ(K::Name(d.GetLastTapKernel(0)), "ZDelay::ProcessTap_Steady_Classic_A1B0_NoFilter_NoSaturation_Freeze");
-  EXPECT_EQ(s.FreezeFadeStep[0], 0.0020833334f);
-  // The right line (no offset) took input 1 plus an empty echo, weighted by 1 - level.
-  const std::vector<float> stored = Stored(s.Lines[0][1], 64);
-  float level = 0.5f;
-  for (int32_t n = 0; n < 64; ++n) {
-    ASSERT_EQ(stored[size_t(n)], 1.0f - level) << n;
-    level = std::min(level + 0.0020833334f, 1.0f);
+  struct Case {
+    int32_t mode;
+    bool moving;  // the gain moves: the smoothed members run
+    float level;
+    const char* member;
+    float entering;  // what the right line takes at level 0 (input 1, empty lines)
+  };
+  const Case cases[] = {
+      {ZDelay::kClassic, false, 0.5f, "ZDelay::ProcessTap_Steady_Classic_A1B0_NoFilter_NoSaturation_Freeze", 1.0f},
+      // PingPong, pan 0: the right line takes 1 x 2 x the gain's square at the block start, 0.25.
+      {ZDelay::kPingPong, true, 0.4f, "ZDelay::ProcessTap_Smoothed_PingPong_A1B0_NoFilter_NoSaturation_Freeze", 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    ZDelayTestRig rig(48000.0, 2);
+    ZDelay& d = *rig;
+    State& s = d.ProcessState;
+    d.Taps[0].Mode.Value().Set(c.mode);
+    ZDelayTestRig::Set(d.Taps[0].Delay, 0.1);
+    ZDelayTestRig::Set(d.Taps[0].LeftOffset, 0.001);
+    ZDelayTestRig::Set(d.Taps[0].Gain, c.moving ? 0.5 : 0.7071067811865476);
+    d.Taps[0].Gain.SetPrevious(c.moving ? 0.5 : 0.7071067811865476);
+    d.Taps[0].Freeze.SetOn(true);
+    d.ParametersChanged();
+    Frames in(2, 64), out(2, 64);
+    d.ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), 64);  // engaged
+    s.FreezeFade[0] = c.level;  // as a release would have left it
+    s.FreezeFadeStep[0] = -0.0020833334f;
+    if (c.moving) {
+      ZDelayTestRig::Set(d.Taps[0].Gain, 0.8);
+      d.Taps[0].Gain.SetPrevious(0.5);
+    }
+    for (int32_t ch = 0; ch < 2; ++ch) std::fill(in[ch].begin(), in[ch].end(), 1.0f);
+    d.ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), 64);
+    EXPECT_STREQ(K::Name(d.GetLastTapKernel(0)), c.member);
+    EXPECT_EQ(s.FreezeFadeStep[0], 0.0020833334f);
+    // The right line (no offset) took the entering value plus an empty echo, weighted by
+    // 1 - level from the level reached on.
+    const std::vector<float> stored = Stored(s.Lines[0][1], 64);
+    EXPECT_EQ(stored[0], float(double(c.entering) * double(1.0f - c.level)));
+    float level = c.level;
+    for (int32_t n = 0; n < 64; ++n) {
+      if (!c.moving) {
+        ASSERT_EQ(stored[size_t(n)], 1.0f - level) << n;
+      }
+      level = std::min(level + 0.0020833334f, 1.0f);
+    }
+    EXPECT_EQ(s.FreezeFade[0], level);
+    for (int32_t block = 0; block < 8; ++block) d.ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), 64);
+    EXPECT_EQ(s.FreezeFade[0], 1.0f);
   }
-  EXPECT_EQ(s.FreezeFade[0], level);
-  for (int32_t block = 0; block < 8; ++block) d.ProcessBasicPlugin(in.pointers.data(), out.pointers.data(), 64);
-  EXPECT_EQ(s.FreezeFade[0], 1.0f);
 }
 
 // Silence switched on in a shuffled tap: the block processor fades only the first-stage

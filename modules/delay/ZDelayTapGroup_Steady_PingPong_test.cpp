@@ -62,13 +62,13 @@ std::vector<Echo> Train(int32_t channels, bool shuffle, int32_t side, const int3
 TEST(ZDelayTapSteadyPingPong, ImpulseTrains) {
   constexpr int32_t kFrames = 400;
   const int32_t predelay[2] = {7, 11}, main[2] = {30, 50}, second[2] = {20, 35};
-  for (int32_t offsets = 0; offsets < 4; ++offsets)
+  for (int32_t member = 0; member < 8; ++member)  // offset pair, steady or smoothed (steps 0)
     for (int32_t channels : {1, 2})
       for (bool shuffle : {false, true})
         for (int32_t side = 0; side < channels; ++side) {
-          const bool a = offsets & 2, b = offsets & 1;
-          SCOPED_TRACE(testing::Message() << "offsets " << a << b << " channels " << channels << " shuffle "
-                                          << shuffle << " impulse on " << side);
+          const bool a = member & 2, b = member & 1, smoothed = member >= 4;
+          SCOPED_TRACE(testing::Message() << "offsets " << a << b << " smoothed " << smoothed << " channels "
+                                          << channels << " shuffle " << shuffle << " impulse on " << side);
           ZDelayTestRig rig(8000.0, channels);
           State& s = rig->ProcessState;
           s.ShuffleActive[0] = shuffle;
@@ -85,7 +85,9 @@ TEST(ZDelayTapSteadyPingPong, ImpulseTrains) {
           Levels v;
           v.gain = 0.25;  // stereo: the matrix takes twice the gain, 0.5; per channel the gain itself
           v.feedback = 0.5;
-          RunMember(PingPong(a, b), *rig, v, in, out, kFrames);
+          O o = PingPong(a, b);
+          o.smoothed = smoothed;
+          RunMember(o, *rig, v, in, out, kFrames);
           const std::vector<Echo> train =
               Train(channels, shuffle, side, used, main, second, channels == 2 ? 0.5f : 0.25f, 0.5f, kFrames);
           ASSERT_GE(train.size(), 4u);

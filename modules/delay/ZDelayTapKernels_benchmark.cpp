@@ -167,11 +167,26 @@ struct Ring {
     data[size_t(write)] = v;
     write = (write + 1) & kMask;
   }
+  // A read gliding at `speed` slots per sample, interpolated between two ring points.
+  double position = 0.0, speed = 0.95;
+  float ReadGlide() {
+    const int32_t i = int32_t(position);
+    const float a = data[size_t(i)], b = data[size_t((i + 1) & kMask)];
+    const float v = (b - a) * float(position - double(i)) + a;
+    position += speed;
+    if (position >= double(kMask + 1)) position -= double(kMask + 1);
+    return v;
+  }
 };
 
 // The naive loop: Mode 0 Default ((x + e) x f), 1 Classic (x + e x f), 2 PingPong (the
 // matrix on the inputs, the echoes crossed); Shuffle adds the second stage.
-template <int32_t Mode, bool OffsetA, bool OffsetB, bool Shuffle, bool Saturation>
+// Smoothed: pan, gain, feedback and saturation move by a step per sample, the matrix formed
+// anew every sample. Filter: the ZDelayTapOptions filter (low-pass or band-pass).
+constexpr double kPanStep = -0.004, kGainStep = 0.001, kFeedbackStep = -0.002, kAmountStep = 0.003;
+
+template <int32_t Mode, bool OffsetA, bool OffsetB, bool Shuffle, bool Saturation, bool Smoothed = false,
+          int32_t Filter = ZDelayTapOptions::kBandpass, bool Glide = false>
 void Naive(benchmark::State& state) {
   Setup setup(Shuffle);
   ZDelay::ZProcessState& s = setup.State();
@@ -182,16 +197,28 @@ void Naive(benchmark::State& state) {
   Ring main[2], second[2], offset[2];
   for (Ring& r : offset) r.write = kOffset;
   Section highs[4], lows[4];
-  const float ll = 1.0f, rl = 0.0f, lr = 0.0f, rr = 1.0f;
+  float ll = 1.0f, rl = 0.0f, lr = 0.0f, rr = 1.0f;
+  double feedback = kFeedback, amount = kAmount;
   auto value = [&](int32_t k, double v) {
-    v = lows[k].Step(low, highs[k].Step(high, v));
+    if (Filter == ZDelayTapOptions::kBandpass) v = highs[k].Step(high, v);
+    v = lows[k].Step(low, v);
     if (!Saturation) return float(v);
-    saturator.Amount = float(kAmount);
+    saturator.Amount = float(amount);
     return saturator.SampleFunction(&saturator, &saturatorStates[k], float(v));
   };
   Block b;
   for (auto _ : state) {
+    double pan = 0.0, twice = 1.0;
+    feedback = kFeedback;
+    amount = kAmount;
     for (int32_t n = 0; n < kBlock; ++n) {
+      if (Smoothed) {
+        if (pan >= 0.0) {
+          ll = float((1.0 - pan) * twice), rl = 0.0f, lr = float(pan * twice), rr = float(twice);
+        } else {
+          ll = float(twice), rl = float(-pan * twice), lr = 0.0f, rr = float((1.0 + pan) * twice);
+        }
+      }
       float x[2] = {b.in[0][n], b.in[1][n]};
       if (OffsetA) {
         const float e = offset[0].Read();
@@ -203,27 +230,27 @@ void Naive(benchmark::State& state) {
         offset[1].Write(x[1]);
         x[1] = e;
       }
-      const float e[2] = {main[0].Read(), main[1].Read()};
+      const float e[2] = {Glide ? main[0].ReadGlide() : main[0].Read(), Glide ? main[1].ReadGlide() : main[1].Read()};
       float t[2] = {e[0], e[1]};
       if (Shuffle) {
         const float u[2] = {second[0].Read(), second[1].Read()};
         for (int32_t c = 0; c < 2; ++c) {
           const int32_t from = Mode == 2 ? 1 - c : c;
           float v;
-          if (Mode == 0) v = value(c, double(x[c] + u[c]) * kFeedback);
-          else if (Mode == 1) v = value(c, double(x[c]) + double(u[c]) * kFeedback);
-          else v = value(c, double(c == 0 ? x[1] * rl + x[0] * ll : x[1] * rr + x[0] * lr) + kFeedback * double(u[from]));
+          if (Mode == 0) v = value(c, double(x[c] + u[c]) * feedback);
+          else if (Mode == 1) v = value(c, double(x[c]) + double(u[c]) * feedback);
+          else v = value(c, double(c == 0 ? x[1] * rl + x[0] * ll : x[1] * rr + x[0] * lr) + feedback * double(u[from]));
           main[c].Write(v);
         }
-        for (int32_t c = 0; c < 2; ++c) second[c].Write(value(2 + c, double(e[Mode == 2 ? 1 - c : c]) * kFeedback));
+        for (int32_t c = 0; c < 2; ++c) second[c].Write(value(2 + c, double(e[Mode == 2 ? 1 - c : c]) * feedback));
         t[0] = e[0] + u[0];
         t[1] = e[1] + u[1];
       } else {
         for (int32_t c = 0; c < 2; ++c) {
           float v;
-          if (Mode == 0) v = value(c, double(x[c] + e[c]) * kFeedback);
-          else if (Mode == 1) v = value(c, double(x[c]) + double(e[c]) * kFeedback);
-          else v = value(c, double(c == 0 ? x[1] * rl + x[0] * ll : x[1] * rr + x[0] * lr) + kFeedback * double(e[1 - c]));
+          if (Mode == 0) v = value(c, double(x[c] + e[c]) * feedback);
+          else if (Mode == 1) v = value(c, double(x[c]) + double(e[c]) * feedback);
+          else v = value(c, double(c == 0 ? x[1] * rl + x[0] * ll : x[1] * rr + x[0] * lr) + feedback * double(e[1 - c]));
           main[c].Write(v);
         }
       }
@@ -234,26 +261,42 @@ void Naive(benchmark::State& state) {
         b.out[0][n] = b.out[0][n] + (t[1] * rl + t[0] * ll);
         b.out[1][n] = b.out[1][n] + (t[1] * rr + t[0] * lr);
       }
+      if (Smoothed) {
+        pan += kPanStep;
+        twice += 2.0 * kGainStep;
+        feedback += kFeedbackStep;
+        amount += kAmountStep;
+      }
     }
     benchmark::ClobberMemory();
   }
 }
 
 // The member of the same options, called directly; its heap allocations are counted.
-void Member(benchmark::State& state, int32_t mode, bool offsetA, bool offsetB, bool shuffle, bool saturation) {
+void Member(benchmark::State& state, int32_t mode, bool offsetA, bool offsetB, bool shuffle, bool saturation,
+            bool smoothed = false, int32_t filter = ZDelayTapOptions::kBandpass, bool glide = false) {
   Setup setup(shuffle);
   ZDelay& d = *setup.rig;
   ZDelayTapOptions o;
+  o.smoothed = smoothed;
   o.mode = mode;
   o.offsetA = offsetA;
   o.offsetB = offsetB;
-  o.filter = ZDelayTapOptions::kBandpass;
+  o.filter = filter;
   o.saturation = saturation;
   const ZDelayTapKernel kernel = ZDelayTapKernels::Select(o);
+  const double m = smoothed ? 1.0 : 0.0;
   Block b;
   ZAllocationCounter counter;
+  int32_t length = kLength;
   for (auto _ : state) {
-    kernel(d, d.ProcessState, 0.0, 0.0, 0.5, 0.0, kAmount, 0.0, kFeedback, 0.0, 0, b.in, b.out, b.out, 0, kBlock);
+    // Glides of 4800 samples that start again before they end (a new length every 75 blocks).
+    if (glide && d.ProcessState.Lines[0][0].Counter < kBlock) {
+      length = length == kLength ? kLength - 240 : kLength;
+      for (ZVariableDelayLine& line : d.ProcessState.Lines[0]) line.SetLengthTape(length);
+    }
+    kernel(d, d.ProcessState, 0.0, m * kPanStep, 0.5, m * kGainStep, kAmount, m * kAmountStep, kFeedback,
+           m * kFeedbackStep, 0, b.in, b.out, b.out, 0, kBlock);
     benchmark::ClobberMemory();
   }
   state.counters["allocations"] = double(counter.Count());
@@ -274,5 +317,31 @@ BENCHMARK_CAPTURE(Member, PingPong_A0B1, 2, false, true, false, true)
 BENCHMARK_TEMPLATE(Naive, 2, true, true, false, true)->Name("BM_Naive_PingPong_A1B1_Bandpass_Saturation");
 BENCHMARK_CAPTURE(Member, PingPong_A1B1, 2, true, true, false, true)
     ->Name("BM_ProcessTap_Steady_PingPong_A1B1_Bandpass_Saturation");
+
+// Smoothed members with all ramps moving, against the naive loop with per-sample ramps and
+// matrix and against their steady twins.
+BENCHMARK_TEMPLATE(Naive, 0, false, true, false, true, true)->Name("BM_Naive_Smoothed_Default_A0B1_Bandpass_Saturation");
+BENCHMARK_CAPTURE(Member, Smoothed_Default_A0B1, 0, false, true, false, true, true)
+    ->Name("BM_ProcessTap_Smoothed_Default_A0B1_Bandpass_Saturation");
+BENCHMARK_CAPTURE(Member, Steady_Default_A0B1, 0, false, true, false, true)
+    ->Name("BM_ProcessTap_Steady_Default_A0B1_Bandpass_Saturation");
+BENCHMARK_TEMPLATE(Naive, 0, true, true, false, true, true)->Name("BM_Naive_Smoothed_Default_A1B1_Bandpass_Saturation");
+BENCHMARK_CAPTURE(Member, Smoothed_Default_A1B1, 0, true, true, false, true, true)
+    ->Name("BM_ProcessTap_Smoothed_Default_A1B1_Bandpass_Saturation");
+BENCHMARK_TEMPLATE(Naive, 1, true, true, false, true, true)->Name("BM_Naive_Smoothed_Classic_A1B1_Bandpass_Saturation");
+BENCHMARK_CAPTURE(Member, Smoothed_Classic_A1B1, 1, true, true, false, true, true)
+    ->Name("BM_ProcessTap_Smoothed_Classic_A1B1_Bandpass_Saturation");
+BENCHMARK_TEMPLATE(Naive, 2, false, false, false, true, true, ZDelayTapOptions::kLowpass)
+    ->Name("BM_Naive_Smoothed_PingPong_A0B0_Lowpass_Saturation");
+BENCHMARK_CAPTURE(Member, Smoothed_PingPong_A0B0, 2, false, false, false, true, true, ZDelayTapOptions::kLowpass)
+    ->Name("BM_ProcessTap_Smoothed_PingPong_A0B0_Lowpass_Saturation");
+BENCHMARK_TEMPLATE(Naive, 2, false, false, false, true, true, ZDelayTapOptions::kLowpass, true)
+    ->Name("BM_Naive_Smoothed_PingPong_A0B0_Lowpass_Saturation_Glide");
+BENCHMARK_CAPTURE(Member, Smoothed_PingPong_A0B0_Glide, 2, false, false, false, true, true, ZDelayTapOptions::kLowpass,
+                  true)
+    ->Name("BM_ProcessTap_Smoothed_PingPong_A0B0_Lowpass_Saturation_Glide");
+BENCHMARK_TEMPLATE(Naive, 2, true, true, false, true, true)->Name("BM_Naive_Smoothed_PingPong_A1B1_Bandpass_Saturation");
+BENCHMARK_CAPTURE(Member, Smoothed_PingPong_A1B1, 2, true, true, false, true, true)
+    ->Name("BM_ProcessTap_Smoothed_PingPong_A1B1_Bandpass_Saturation");
 
 } // namespace

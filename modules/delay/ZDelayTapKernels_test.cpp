@@ -388,6 +388,39 @@ TEST(ZDelayTapKernels, SwitchesHoldOrEmptyTheLinesWhileTheOffsetLinesFill) {
   }
 }
 
+// Starts and steps that are not finite (the block processor never forms them from finite
+// parameters) reach a member straight: it ends, reads inside its rings (the sanitizer build
+// checks) and keeps the freeze level within 0 .. 1.
+TEST(ZDelayTapKernels, NonFiniteLevelsNeitherCrashNorLeaveTheRings) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Levels6 {
+    double pan, panStep, gain, gainStep, saturation, saturationStep, feedback, feedbackStep;
+  };
+  const Levels6 cases[] = {
+      {nan, nan, nan, nan, nan, nan, nan, nan},
+      {0.2, inf, 0.5, -inf, 0.3, inf, 0.5, inf},
+      {inf, 0.0, inf, 0.0, -inf, 0.0, inf, 0.0},
+  };
+  for (int32_t channels : {1, 2, 3}) {
+    Twin twin(channels);
+    for (bool shuffle : {false, true})
+      for (int32_t i = 0; i < K::kTupleCount; ++i) {
+        const O o = K::Options(i);
+        if (!o.smoothed || (o.filter != O::kBandpass && o.filter != O::kNoFilter)) continue;
+        SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle);
+        for (const Levels6& l : cases) {
+          twin.Prepare(o, shuffle, uint32_t(i + channels));
+          Buffers a(channels, 40, 1);
+          K::Get(i)(twin[0], twin[0].ProcessState, l.pan, l.panStep, l.gain, l.gainStep, l.saturation,
+                    l.saturationStep, l.feedback, l.feedbackStep, 0, a.inPointers.data(), a.outPointers.data(),
+                    a.outPointers.data(), 0, 40);
+          const float level = twin[0].ProcessState.FreezeFade[0];
+          ASSERT_TRUE(level >= 0.0f && level <= 1.0f) << level;
+        }
+      }
+  }
+}
+
 TEST(ZDelayTapKernels, NothingHappensWithoutSamplesOrChannels) {
   struct Case {
     int32_t channels, count;
@@ -836,9 +869,9 @@ TEST(ZDelayTapFamily, SilenceMembersPlayOutAndKeepTheStatesGoing) {
   for (bool shuffle : {false, true})
     for (bool modern : {false, true})
       for (int32_t filter : {O::kNoFilter, O::kHighpass, O::kBandpass})
-        for (int32_t mode : {O::kDefault, O::kClassic, O::kPingPong}) {
-          O plain = Options(mode, filter, true, O::kPlain, modern);
-          plain.offsetB = true;
+        for (int32_t member = 0; member < 3 * 3 * 2; ++member) {  // mode, offset pair, motion
+          const int32_t mode = member % 3, offsets = member / 3 % 3;
+          O plain = GroupMember(mode, offsets, filter, true, O::kPlain, modern, member >= 9);
           O silence = plain;
           silence.variant = O::kSilence;
           SCOPED_TRACE(K::Name(K::Index(silence)));
@@ -864,12 +897,15 @@ TEST(ZDelayTapFamily, SilenceMembersPlayOutAndKeepTheStatesGoing) {
             for (auto m : {&State::SaturatorStates, &State::ShuffleSaturatorStates})
               EXPECT_EQ(std::memcmp(&(x.*m)[0][c], &(y.*m)[0][c], sizeof(ZSaturatorState)), 0);
           }
-          // The right offset line kept taking the input.
-          const ZVariableDelayLine& p = x.OffsetLines[0][1];
-          const ZVariableDelayLine& q = y.OffsetLines[0][1];
-          EXPECT_EQ(p.WriteIndex, q.WriteIndex);
-          EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
-          EXPECT_EQ(Stored(p, 7), std::vector<float>(b.in[1].end() - 7, b.in[1].end()));
+          // The offset lines in use kept taking the input.
+          for (int32_t side = 0; side < 2; ++side) {
+            if (!(side == 0 ? plain.offsetA : plain.offsetB)) continue;
+            const ZVariableDelayLine& p = x.OffsetLines[0][side];
+            const ZVariableDelayLine& q = y.OffsetLines[0][side];
+            EXPECT_EQ(p.WriteIndex, q.WriteIndex);
+            EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
+            EXPECT_EQ(Stored(p, 7), std::vector<float>(b.in[size_t(side)].end() - 7, b.in[size_t(side)].end()));
+          }
           if (HasFailure()) return;
         }
 }

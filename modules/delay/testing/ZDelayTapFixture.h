@@ -57,6 +57,19 @@ inline O GroupMember(int32_t mode, int32_t offsets, int32_t filter = O::kNoFilte
                  kOffsetGroups[offsets][1] != 0, smoothed);
 }
 
+// The panorama table of the stereo paths from twice the gain: weight of the left (l) or
+// right (r) signal in the left or right line or output, each rounded once to float.
+struct PanWeights {
+  PanWeights(double p, double twice) {
+    if (p >= 0.0) {
+      ll = float((1.0 - p) * twice), rl = 0.0f, lr = float(p * twice), rr = float(twice);
+    } else {
+      ll = float(twice), rl = float(-p * twice), lr = 0.0f, rr = float((1.0 + p) * twice);
+    }
+  }
+  float ll, rl, lr, rr;
+};
+
 // The steady levels of a member call.
 struct Levels {
   double pan = 0.0;
