@@ -4,6 +4,8 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/fonts/ZFont.h"
 #include "library/gui/fonts/ZFontFace.h"
 #include "library/gui/graphics/ZPen.h"
@@ -343,6 +345,74 @@ void ZEdit::PasteFromClipboard() {
   }
 }
 
+void ZEdit::BuildContextMenu(ZMenu& menu) {
+  const bool readOnly = IsReadOnly(), clipboard = (options & kClipboard) != 0, selection = HasSelection();
+  auto add = [&](const char* text, int32_t icon, int32_t command, bool enabled) {
+    auto* row = new ZPopupRow(ZString(text), ZString(), icon, command);
+    row->SetEnabled(enabled);
+    menu.AddRow(row);
+  };
+  add("Copy", 63, 0, clipboard && selection);
+  if (!readOnly) {
+    add("Paste", 64, 1, clipboard);
+    add("Cut", 13, 2, selection);
+    add("Clear", 50, 3, !text_.IsEmpty());
+  }
+  add("Select all", 49, 4, true);
+}
+
+int32_t ZEdit::RunContextMenu(ZMenu& menu) { return menu.ShowModal() == 1 ? menu.chosenValue : -1; }
+
+void ZEdit::OnMenuCommand(int32_t command) {
+  switch (command) {
+  case 0: CopyToClipboard(); break;
+  case 1: PasteFromClipboard(); break;
+  case 2:
+    if (IsReadOnly()) break;
+    CopyToClipboard();
+    if (HasSelection()) DeleteSelection();
+    DropSelection();
+    AfterEdit();
+    break;
+  case 3:
+    if (IsReadOnly()) break;
+    SetText(ZString());
+    AfterEdit();
+    break;
+  case 4:
+    selectionAnchor = 0;
+    selectionEnd = 2147483647;
+    Invalidate();
+    break;
+  default: break;
+  }
+}
+
+void ZEdit::CopyStateTo(ZEdit& target) {
+  target.SetText(text_);
+  target.fontIndex = fontIndex;
+  target.cursor = std::min(cursor, target.GetText().Length());
+  target.selectionAnchor = selectionAnchor;
+  target.selectionEnd = selectionEnd;
+  target.maxLength = maxLength;
+  target.filter_ = filter_;
+  target.maskChar = maskChar;
+  target.hintText = hintText;
+  target.rows = rows;
+  const uint8_t copied = kMultiLine | kWrapLines | kCenterText | kClipboard;
+  const bool wrapChanged = ((target.options ^ options) & kWrapLines) != 0;
+  target.options = uint8_t((target.options & ~copied) | (options & copied));
+  if (wrapChanged) target.RebuildLines();
+  target.minClientSize = minClientSize;
+  target.Invalidate();
+}
+
+void ZEdit::OnKeyboardClosed(ZEdit& keyboardEdit) {
+  keyboardEdit.CopyStateTo(*this);
+  PostOnChange();
+  enterEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+}
+
 int32_t ZEdit::WordLeft(int32_t c) const {
   if (c < 2) return 0;
   for (int32_t p = c - 1; p >= 1; --p)
@@ -394,6 +464,16 @@ int32_t ZEdit::ProcessEvent(ZInputEvent& event) {
     return 1;
   }
   case K::MouseRightDown: return 1;
+  case K::MouseRightUp: {
+    int32_t command = -1;
+    {
+      ZMenu menu(this, ZString());
+      BuildContextMenu(menu);
+      command = RunContextMenu(menu);
+    }
+    OnMenuCommand(command);
+    return 1;
+  }
   case K::MouseLeftDoubleClick: {
     cursor = std::clamp(HitTest(x, y), 0, text_.Length());
     int32_t a = cursor, e = cursor;

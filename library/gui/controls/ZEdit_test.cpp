@@ -1,5 +1,9 @@
 #include "library/gui/controls/ZEdit.h"
 
+#include "library/gui/controls/ZComboEdit.h"
+#include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZPopupRow.h"
+
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZInputEvent.h"
@@ -291,6 +295,123 @@ TEST_F(Edit, SelectAllThenBackspaceClearsTheText) {
   edit->SetText(ZString("other"));
   edit->LoadState(state);
   EXPECT_EQ(Text(), "kept");
+}
+
+// The context menu's rows as built, and commands run as the menu would.
+std::vector<std::string> MenuRows(ZEdit& edit, ZControl* parent, std::vector<bool>* enabled = nullptr) {
+  ZMenu menu(parent, ZString());
+  edit.BuildContextMenu(menu);
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < menu.RowCount(); ++i) {
+    const std::string markup = Utf8Of(menu.GetRow(i)->GetMarkup());
+    const size_t b = markup.find("<b>"), e = markup.find("</b>");
+    out.push_back(markup.substr(b + 3, e - b - 3));
+    if (enabled) enabled->push_back(menu.GetRow(i)->IsEnabled());
+  }
+  return out;
+}
+
+TEST_F(Edit, TheContextMenuOffersWhatTheEditAllows) {
+  Make("abc");
+  std::vector<bool> enabled;
+  EXPECT_EQ(MenuRows(*edit, window.get(), &enabled),
+            (std::vector<std::string>{"Copy", "Paste", "Cut", "Clear", "Select all"}));
+  EXPECT_EQ(enabled, (std::vector<bool>{false, true, false, true, true})) << "no selection: no Copy, no Cut";
+  edit->SetReadOnly(true);
+  EXPECT_EQ(MenuRows(*edit, window.get()), (std::vector<std::string>{"Copy", "Select all"}));
+}
+
+TEST_F(Edit, MenuCommandsEditAndPostAsTheirKeysDo) {
+  Make("hello");
+  edit->OnMenuCommand(4);  // Select all
+  EXPECT_EQ(Changes(), 0);
+  Key(8);
+  EXPECT_EQ(Text(), "") << "the selection beyond the text is limited to it";
+  EXPECT_EQ(Changes(), 1);
+  edit->SetText(ZString("abc"));
+  edit->OnMenuCommand(3);  // Clear
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Changes(), 2) << "Clear posts a change, SetText alone does not";
+  edit->SetText(ZString("abcd"));
+  edit->SetSelection(1, 3);
+  edit->OnMenuCommand(2);  // Cut
+  EXPECT_EQ(Text(), "ad");
+  EXPECT_EQ(Utf8Of(edit->clipboard), "bc");
+  edit->OnMenuCommand(1);  // Paste
+  EXPECT_EQ(Text(), "abcd");
+}
+
+TEST_F(Edit, ClosingTheKeyboardWritesTheTextBackAndConfirmsIt) {
+  Make("abc");
+  edit->SetMaxLength(9);
+  TestEdit keyboard(window.get(), ZString("Keyboard"), ZString(), false);
+  edit->CopyStateTo(keyboard);
+  EXPECT_EQ(Utf8Of(keyboard.GetText()), "abc");
+  EXPECT_EQ(keyboard.maxLength, 9);
+  Counter entered;
+  edit->enterEvent.Subscribe(&entered, &Counter::OnChange);
+  edit->OnKeyboardClosed(keyboard);  // nothing typed
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(Changes(), 1);
+  EXPECT_EQ(entered.changes, 1);
+}
+
+class TestCombo : public ZComboEdit {
+public:
+  using ZComboEdit::ZComboEdit;
+  int32_t RunMenu(ZMenu& menu) override {
+    ++shown;
+    rows = menu.RowCount();
+    return choice;
+  }
+  int shown = 0, rows = -1, choice = -1;
+};
+
+TEST_F(Edit, AComboTakesItsItemsFromTheDescription) {
+  auto* combo = new TestCombo(window.get(), ZString("Rate"), ZString());
+  ZXMLNode bare;
+  ParseXML(bare, "<comboedit/>");
+  combo->LoadAttributes(bare);
+  EXPECT_EQ(combo->GetItems().Count(), 0);
+  EXPECT_NE(bare.FindSubItem(ZString("items")), nullptr) << "an empty items element is added";
+  ZXMLNode full;
+  ParseXML(full, "<comboedit readonly=\"1\"><items><item text=\"44100\"/><item text=\"48000\"/></items></comboedit>");
+  combo->LoadAttributes(full);
+  ASSERT_EQ(combo->GetItems().Count(), 2);
+  ZXMLNode broken;
+  ParseXML(broken, "<comboedit><items><item text=\"a\"/><item/></items></comboedit>");
+  std::string message;
+  try {
+    combo->LoadAttributes(broken);
+  } catch (const ZException& e) {
+    message = Utf8Of(e.GetMessage());
+  }
+  EXPECT_EQ(message, "Could not find required attribute (text).");
+  EXPECT_EQ(combo->GetItems().Count(), 2) << "the rows read before are not applied";
+
+  // Up and Down open the menu; a choice replaces a read-only field's text without a change.
+  combo->changeEvent.Subscribe(&counter, &Counter::OnChange);
+  combo->choice = 1;
+  ZInputEvent down;
+  down.kind = K::KeyDown;
+  down.key = 0x28;
+  EXPECT_EQ(combo->ProcessEvent(down), 1);
+  EXPECT_EQ(combo->shown, 1);
+  EXPECT_EQ(combo->rows, 2);
+  EXPECT_EQ(Utf8Of(combo->GetText()), "48000");
+  combo->choice = -1;  // Esc
+  down.key = 0x26;
+  combo->ProcessEvent(down);
+  EXPECT_EQ(Utf8Of(combo->GetText()), "48000");
+  combo->SetReadOnly(false);
+  ZInputEvent space;
+  space.kind = K::Char;
+  space.character = u' ';
+  combo->ProcessEvent(space);
+  EXPECT_EQ(combo->shown, 2) << "Space types, it does not open the menu";
+  EXPECT_EQ(Utf8Of(combo->GetText()), " 48000") << "a choice leaves the cursor where it was";
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(counter.changes, 1) << "only the typed space";
 }
 
 } // namespace
