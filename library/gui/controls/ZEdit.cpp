@@ -99,7 +99,7 @@ int32_t ZEdit::LineHeight() {
 int32_t ZEdit::TextWidth(const ZString& text, int32_t start, int32_t count) {
   int64_t w = 0;
   const int32_t end = std::min(text.Length(), start + std::max(count, 0));
-  for (int32_t i = std::max(start, 0); i < end; ++i) w += CharAdvance(text.At(i));
+  for (int32_t i = std::max(start, 0); i < end; ++i) w += Advance(text.At(i));
   return int32_t(std::min<int64_t>(w, 2147483647));
 }
 
@@ -114,7 +114,7 @@ int32_t ZEdit::WrapCount(const ZString& text, int32_t start, int32_t width) {
       walked = i + 1;
       break;
     }
-    const int32_t a = CharAdvance(c);
+    const int32_t a = Advance(c);
     if (x + a > width) break;
     x += a;
     walked = i + 1;
@@ -155,6 +155,8 @@ void ZEdit::RebuildLines() {
   const int32_t w = int32_t(r.Width());
   if (w < 1) return;
   const int32_t n = text.Length();
+  for (int32_t c = 0; c < 128; ++c) ascii_[c] = CharAdvance(char16_t(c));
+  asciiCached_ = true;
   if (options & kWrapLines) {
     int32_t position = 0;
     while (position < n) {
@@ -187,6 +189,7 @@ void ZEdit::RebuildLines() {
       lines.Append({n, 0});
   }
   if (lines.Count() == 0) lines.Append({0, 0});
+  asciiCached_ = false;
   firstVisibleLine = std::clamp(firstVisibleLine, 0, lines.Count() - 1);
   visibleLines = std::max(1, int32_t(r.Height()) / LineHeight());
 }

@@ -135,6 +135,11 @@ private:
   int32_t WordLeft(int32_t c) const;
   int32_t WordRight(int32_t c) const;
 
+  // ASCII advances taken once per line building (the font does not change meanwhile).
+  int32_t Advance(char16_t c) { return c < 128 && asciiCached_ ? ascii_[c] : CharAdvance(c); }
+
   ZString text_;
   const ZCharPredicate* filter_;
+  int32_t ascii_[128] = {};
+  bool asciiCached_ = false;
 };
