@@ -8,12 +8,16 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/testing/ZHeadlessWindowTest.h"
+#include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/styles/testing/ZStyleTestSupport.h"
+#include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/platform/x11/testing/ZX11TestClient.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -413,5 +417,103 @@ TEST_F(Edit, AComboTakesItsItemsFromTheDescription) {
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(counter.changes, 1) << "only the typed space";
 }
+
+// Real windows: keys injected as X11 events, the clipboard through the CLIPBOARD selection.
+class EditWindow : public ZGUITest {
+protected:
+  void SetUp() override {
+    ZGUITest::SetUp();
+    if (ZDisplayRequiredButMissing()) return;
+    // The product's style with its fonts, so that typed text shows.
+    const std::string fonts = roots.GlobalRoot() + "/Fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"})
+      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
+                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directories(roots.GlobalRoot() + "/ZStyles");
+    std::filesystem::copy_file(SORVELIN_NEON_STYLE, roots.GlobalRoot() + "/ZStyles/Neon.zstyle",
+                               std::filesystem::copy_options::overwrite_existing);
+    previousFactory_ = ZStyle::SetFactory(&MakeTextured);
+    InitGUI();
+    ASSERT_TRUE(client.Open());
+    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 240, 120);
+    for (int i = 0; i < 2; ++i) {
+      edits[i] = new ZEdit(window.get(), ZString(i == 0 ? "First" : "Second"), ZString(), false);
+      edits[i]->SetFlag(kFlagAutomaticSize, false);
+      edits[i]->pos = ZPoint(10, 10 + 34 * i);
+      edits[i]->size = ZPoint(220, 26);
+    }
+    window->Create();
+    window->ShowWindow();
+    window->SetFlag(kFlagActivated, true);
+    ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Native()); }));
+  }
+  void TearDown() override {
+    window.reset();
+    ZGUITest::TearDown();
+    ZStyle::SetFactory(previousFactory_);
+  }
+  static ZStyle* MakeTextured() { return new ZTexturedStyle; }
+  ZStyle::Factory previousFactory_ = nullptr;
+  uint64_t Native() { return Service()->GetNativeHandle(window.get()); }
+  void Press(uint32_t keysym, uint32_t state = 0) {
+    const uint32_t code = client.MapKeysym(keysym);
+    ASSERT_NE(code, 0u) << keysym;
+    client.SendKey(Native(), true, code, state);
+    client.SendKey(Native(), false, code, state);
+  }
+  ZX11TestClient client;
+  std::unique_ptr<ZTestWindow> window;
+  ZEdit* edits[2] = {};
+};
+
+TEST_F(EditWindow, TypedKeysReachTheTextAndTheScreen) {
+  Z_REQUIRE_DISPLAY();
+  edits[0]->SetFocus();
+  window->SetFlag(kFlagFullRepaint, true);
+  window->PaintTree();
+  PumpUntil([] { return false; }, 5);
+  for (uint32_t keysym : {0x68u /* h */, 0x69u /* i */, 0xE9u /* eacute */}) Press(keysym);
+  ASSERT_TRUE(PumpUntil([&] { return edits[0]->GetText().Length() == 3; }));
+  EXPECT_EQ(Utf8Of(edits[0]->GetText()), "hi\xC3\xA9");
+  // Light text pixels where the first edit's text lies.
+  const ZPoint at = edits[0]->windowPos;
+  auto lit = [&] {
+    for (int32_t x = at.x + 4; x < at.x + 60; ++x)
+      for (int32_t y = at.y + 2; y < at.y + 24; ++y) {
+        const uint32_t p = client.Pixel(Native(), x, y);
+        if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) return true;
+      }
+    return false;
+  };
+  // The caret blinks off first, so only the text can light the area.
+  edits[0]->caretShown = false;
+  edits[0]->Invalidate();
+  ASSERT_TRUE(PumpUntil([&] {
+    window->UpdateWindowNow();
+    return lit();
+  }));
+  client.SaveScreenshot(Native(), "edit_typed");
+}
+
+TEST_F(EditWindow, CopyAndPasteGoThroughTheSystemClipboard) {
+  Z_REQUIRE_DISPLAY();
+  edits[0]->SetText(ZStringOfUtf8("Delay \xC3\xA9 1"));
+  edits[0]->SetFocus();
+  // Ctrl+A and Ctrl+C as the keys arrive (the modifier read from the event), then Ctrl+V
+  // in the other edit: the text travels through the CLIPBOARD selection.
+  ZInputEvent key;
+  key.kind = ZInputEventKind::KeyDown;
+  key.keyState = KeyStateCtrl;
+  for (int32_t code : {'A', 'C'}) {
+    key.key = code;
+    edits[0]->ProcessEvent(key);
+  }
+  ASSERT_TRUE(edits[0]->HasSelection());
+  key.key = 'V';
+  edits[1]->ProcessEvent(key);
+  EXPECT_EQ(Utf8Of(edits[1]->GetText()), "Delay \xC3\xA9 1");
+}
+
 
 } // namespace
