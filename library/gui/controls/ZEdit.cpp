@@ -286,8 +286,27 @@ void ZEdit::SetFilter(const ZCharPredicate* filter) {
 
 bool ZEdit::AcceptsTyped(char16_t c) const { return c > 31 && text_.Length() < maxLength && filter_->Accept(c); }
 
+void ZEdit::EnsureCaretVisible() {
+  if (!(options & kMultiLine) || lines.Count() == 0) return;
+  const int32_t line = GetCursorLine();
+  if (line < firstVisibleLine)
+    firstVisibleLine = line;
+  else if (line >= firstVisibleLine + visibleLines)
+    firstVisibleLine = line - visibleLines + 1;
+  if (!(options & kWrapLines)) {
+    const int32_t x = TextWidth(text_, lines[line].start, cursor - lines[line].start);
+    const int32_t w = int32_t(GetTextRect().Width());
+    if (x < horizontalScroll)
+      horizontalScroll = std::max(x, 0);
+    else if (x >= horizontalScroll + w)
+      horizontalScroll = x - w + 1;
+  }
+  Invalidate();
+}
+
 void ZEdit::AfterEdit() {
   RebuildLines();
+  EnsureCaretVisible();
   Invalidate();
   PostOnChange();
 }
@@ -449,6 +468,7 @@ void ZEdit::FinishMove(bool shift) {
   } else {
     DropSelection();
   }
+  EnsureCaretVisible();
 }
 
 int32_t ZEdit::ProcessEvent(ZInputEvent& event) {
@@ -463,6 +483,7 @@ int32_t ZEdit::ProcessEvent(ZInputEvent& event) {
       selectionEnd = cursor;
     else
       DropSelection();
+    EnsureCaretVisible();
     Invalidate();
     return 1;
   }

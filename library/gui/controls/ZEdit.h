@@ -73,6 +73,8 @@ public:
   // rectangle has a width), the cursor's line, the character under a point.
   void RebuildLines();
   int32_t GetCursorLine() const;
+  // Scrolls a multi-line edit so the caret's line (and, without wrapping, its column) shows.
+  void EnsureCaretVisible();
   int32_t HitTest(int32_t x, int32_t y);
   // The text as shown: masked in a single-line edit with a mask character.
   ZString GetDisplayText() const;

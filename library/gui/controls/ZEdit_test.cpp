@@ -263,6 +263,18 @@ TEST_F(Edit, LinesEndAtLineFeedsAndWrapAtBlanks) {
   }
 }
 
+TEST_F(Edit, TheCaretLineStaysInView) {
+  Make("", true, 200);
+  const int32_t shown = edit->visibleLines;
+  ASSERT_GT(shown, 0);
+  for (int32_t i = 0; i < shown + 3; ++i) Key(13);  // Enter adds lines
+  EXPECT_EQ(edit->GetCursorLine(), shown + 3);
+  EXPECT_EQ(edit->firstVisibleLine, 4) << "the last line shows at the bottom";
+  Key(0x24, KeyStateCtrl);
+  for (int32_t i = 0; i < shown + 3; ++i) Key(0x26);  // Up to the first line
+  EXPECT_EQ(edit->firstVisibleLine, 0);
+}
+
 TEST_F(Edit, ClicksLandBeforeTheCharacterTheyHit) {
   Make("abcdef");
   const struct {
