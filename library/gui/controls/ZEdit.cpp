@@ -4,6 +4,8 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/fonts/ZFont.h"
 #include "library/gui/fonts/ZFontFace.h"
 #include "library/gui/graphics/ZPen.h"
@@ -97,7 +99,7 @@ int32_t ZEdit::LineHeight() {
 int32_t ZEdit::TextWidth(const ZString& text, int32_t start, int32_t count) {
   int64_t w = 0;
   const int32_t end = std::min(text.Length(), start + std::max(count, 0));
-  for (int32_t i = std::max(start, 0); i < end; ++i) w += CharAdvance(text.At(i));
+  for (int32_t i = std::max(start, 0); i < end; ++i) w += Advance(text.At(i));
   return int32_t(std::min<int64_t>(w, 2147483647));
 }
 
@@ -112,7 +114,7 @@ int32_t ZEdit::WrapCount(const ZString& text, int32_t start, int32_t width) {
       walked = i + 1;
       break;
     }
-    const int32_t a = CharAdvance(c);
+    const int32_t a = Advance(c);
     if (x + a > width) break;
     x += a;
     walked = i + 1;
@@ -153,6 +155,8 @@ void ZEdit::RebuildLines() {
   const int32_t w = int32_t(r.Width());
   if (w < 1) return;
   const int32_t n = text.Length();
+  for (int32_t c = 0; c < 128; ++c) ascii_[c] = CharAdvance(char16_t(c));
+  asciiCached_ = true;
   if (options & kWrapLines) {
     int32_t position = 0;
     while (position < n) {
@@ -185,6 +189,7 @@ void ZEdit::RebuildLines() {
       lines.Append({n, 0});
   }
   if (lines.Count() == 0) lines.Append({0, 0});
+  asciiCached_ = false;
   firstVisibleLine = std::clamp(firstVisibleLine, 0, lines.Count() - 1);
   visibleLines = std::max(1, int32_t(r.Height()) / LineHeight());
 }
@@ -281,8 +286,27 @@ void ZEdit::SetFilter(const ZCharPredicate* filter) {
 
 bool ZEdit::AcceptsTyped(char16_t c) const { return c > 31 && text_.Length() < maxLength && filter_->Accept(c); }
 
+void ZEdit::EnsureCaretVisible() {
+  if (!(options & kMultiLine) || lines.Count() == 0) return;
+  const int32_t line = GetCursorLine();
+  if (line < firstVisibleLine)
+    firstVisibleLine = line;
+  else if (line >= firstVisibleLine + visibleLines)
+    firstVisibleLine = line - visibleLines + 1;
+  if (!(options & kWrapLines)) {
+    const int32_t x = TextWidth(text_, lines[line].start, cursor - lines[line].start);
+    const int32_t w = int32_t(GetTextRect().Width());
+    if (x < horizontalScroll)
+      horizontalScroll = std::max(x, 0);
+    else if (x >= horizontalScroll + w)
+      horizontalScroll = x - w + 1;
+  }
+  Invalidate();
+}
+
 void ZEdit::AfterEdit() {
   RebuildLines();
+  EnsureCaretVisible();
   Invalidate();
   PostOnChange();
 }
@@ -343,6 +367,74 @@ void ZEdit::PasteFromClipboard() {
   }
 }
 
+void ZEdit::BuildContextMenu(ZMenu& menu) {
+  const bool readOnly = IsReadOnly(), clipboard = (options & kClipboard) != 0, selection = HasSelection();
+  auto add = [&](const char* text, int32_t icon, int32_t command, bool enabled) {
+    auto* row = new ZPopupRow(ZString(text), ZString(), icon, command);
+    row->SetEnabled(enabled);
+    menu.AddRow(row);
+  };
+  add("Copy", 63, 0, clipboard && selection);
+  if (!readOnly) {
+    add("Paste", 64, 1, clipboard);
+    add("Cut", 13, 2, selection);
+    add("Clear", 50, 3, !text_.IsEmpty());
+  }
+  add("Select all", 49, 4, true);
+}
+
+int32_t ZEdit::RunContextMenu(ZMenu& menu) { return menu.ShowModal() == 1 ? menu.chosenValue : -1; }
+
+void ZEdit::OnMenuCommand(int32_t command) {
+  switch (command) {
+  case 0: CopyToClipboard(); break;
+  case 1: PasteFromClipboard(); break;
+  case 2:
+    if (IsReadOnly()) break;
+    CopyToClipboard();
+    if (HasSelection()) DeleteSelection();
+    DropSelection();
+    AfterEdit();
+    break;
+  case 3:
+    if (IsReadOnly()) break;
+    SetText(ZString());
+    AfterEdit();
+    break;
+  case 4:
+    selectionAnchor = 0;
+    selectionEnd = 2147483647;
+    Invalidate();
+    break;
+  default: break;
+  }
+}
+
+void ZEdit::CopyStateTo(ZEdit& target) {
+  target.SetText(text_);
+  target.fontIndex = fontIndex;
+  target.cursor = std::min(cursor, target.GetText().Length());
+  target.selectionAnchor = selectionAnchor;
+  target.selectionEnd = selectionEnd;
+  target.maxLength = maxLength;
+  target.filter_ = filter_;
+  target.maskChar = maskChar;
+  target.hintText = hintText;
+  target.rows = rows;
+  const uint8_t copied = kMultiLine | kWrapLines | kCenterText | kClipboard;
+  const bool wrapChanged = ((target.options ^ options) & kWrapLines) != 0;
+  target.options = uint8_t((target.options & ~copied) | (options & copied));
+  if (wrapChanged) target.RebuildLines();
+  target.minClientSize = minClientSize;
+  target.Invalidate();
+}
+
+void ZEdit::OnKeyboardClosed(ZEdit& keyboardEdit) {
+  keyboardEdit.CopyStateTo(*this);
+  PostOnChange();
+  enterEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+}
+
 int32_t ZEdit::WordLeft(int32_t c) const {
   if (c < 2) return 0;
   for (int32_t p = c - 1; p >= 1; --p)
@@ -376,6 +468,7 @@ void ZEdit::FinishMove(bool shift) {
   } else {
     DropSelection();
   }
+  EnsureCaretVisible();
 }
 
 int32_t ZEdit::ProcessEvent(ZInputEvent& event) {
@@ -390,10 +483,21 @@ int32_t ZEdit::ProcessEvent(ZInputEvent& event) {
       selectionEnd = cursor;
     else
       DropSelection();
+    EnsureCaretVisible();
     Invalidate();
     return 1;
   }
   case K::MouseRightDown: return 1;
+  case K::MouseRightUp: {
+    int32_t command = -1;
+    {
+      ZMenu menu(this, ZString());
+      BuildContextMenu(menu);
+      command = RunContextMenu(menu);
+    }
+    OnMenuCommand(command);
+    return 1;
+  }
   case K::MouseLeftDoubleClick: {
     cursor = std::clamp(HitTest(x, y), 0, text_.Length());
     int32_t a = cursor, e = cursor;

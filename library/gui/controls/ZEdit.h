@@ -17,6 +17,7 @@
 #include "library/gui/controls/ZControl.h"
 
 class ZCharPredicate;
+class ZMenu;
 class ZScrollBar;
 
 class ZEdit : public ZControl {
@@ -56,6 +57,15 @@ public:
   void DeleteSelection();
   void CopyToClipboard();
   void PasteFromClipboard();
+  // The context menu's rows: "Copy" (0), "Paste" (1), "Cut" (2), "Clear" (3) and
+  // "Select all" (4); a read-only edit offers only Copy and Select all.
+  void BuildContextMenu(ZMenu& menu);
+  void OnMenuCommand(int32_t command);
+  // This edit's settings and text into another edit (the read-only option stays).
+  void CopyStateTo(ZEdit& target);
+  // The on-screen keyboard's edit closed: its text and settings come back, then the
+  // change and the enter event are posted.
+  void OnKeyboardClosed(ZEdit& keyboardEdit);
   // Whether a typed character goes in: above 31, room left and the filter's yes.
   bool AcceptsTyped(char16_t c) const;
 
@@ -63,6 +73,8 @@ public:
   // rectangle has a width), the cursor's line, the character under a point.
   void RebuildLines();
   int32_t GetCursorLine() const;
+  // Scrolls a multi-line edit so the caret's line (and, without wrapping, its column) shows.
+  void EnsureCaretVisible();
   int32_t HitTest(int32_t x, int32_t y);
   // The text as shown: masked in a single-line edit with a mask character.
   ZString GetDisplayText() const;
@@ -113,6 +125,8 @@ protected:
   // The system clipboard's text, and a new text for it; failures throw ZException.
   virtual ZString ReadClipboard();
   virtual void WriteClipboard(const ZString& text);
+  // Shows the context menu; the chosen command or -1. Default: ZMenu::ShowModal.
+  virtual int32_t RunContextMenu(ZMenu& menu);
 
 private:
   void DropSelection();
@@ -123,6 +137,11 @@ private:
   int32_t WordLeft(int32_t c) const;
   int32_t WordRight(int32_t c) const;
 
+  // ASCII advances taken once per line building (the font does not change meanwhile).
+  int32_t Advance(char16_t c) { return c < 128 && asciiCached_ ? ascii_[c] : CharAdvance(c); }
+
   ZString text_;
   const ZCharPredicate* filter_;
+  int32_t ascii_[128] = {};
+  bool asciiCached_ = false;
 };

@@ -1,15 +1,23 @@
 #include "library/gui/controls/ZEdit.h"
 
+#include "library/gui/controls/ZComboEdit.h"
+#include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZPopupRow.h"
+
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/testing/ZHeadlessWindowTest.h"
+#include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/styles/testing/ZStyleTestSupport.h"
+#include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/platform/x11/testing/ZX11TestClient.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -255,6 +263,18 @@ TEST_F(Edit, LinesEndAtLineFeedsAndWrapAtBlanks) {
   }
 }
 
+TEST_F(Edit, TheCaretLineStaysInView) {
+  Make("", true, 200);
+  const int32_t shown = edit->visibleLines;
+  ASSERT_GT(shown, 0);
+  for (int32_t i = 0; i < shown + 3; ++i) Key(13);  // Enter adds lines
+  EXPECT_EQ(edit->GetCursorLine(), shown + 3);
+  EXPECT_EQ(edit->firstVisibleLine, 4) << "the last line shows at the bottom";
+  Key(0x24, KeyStateCtrl);
+  for (int32_t i = 0; i < shown + 3; ++i) Key(0x26);  // Up to the first line
+  EXPECT_EQ(edit->firstVisibleLine, 0);
+}
+
 TEST_F(Edit, ClicksLandBeforeTheCharacterTheyHit) {
   Make("abcdef");
   const struct {
@@ -292,5 +312,220 @@ TEST_F(Edit, SelectAllThenBackspaceClearsTheText) {
   edit->LoadState(state);
   EXPECT_EQ(Text(), "kept");
 }
+
+// The context menu's rows as built, and commands run as the menu would.
+std::vector<std::string> MenuRows(ZEdit& edit, ZControl* parent, std::vector<bool>* enabled = nullptr) {
+  ZMenu menu(parent, ZString());
+  edit.BuildContextMenu(menu);
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < menu.RowCount(); ++i) {
+    const std::string markup = Utf8Of(menu.GetRow(i)->GetMarkup());
+    const size_t b = markup.find("<b>"), e = markup.find("</b>");
+    out.push_back(markup.substr(b + 3, e - b - 3));
+    if (enabled) enabled->push_back(menu.GetRow(i)->IsEnabled());
+  }
+  return out;
+}
+
+TEST_F(Edit, TheContextMenuOffersWhatTheEditAllows) {
+  Make("abc");
+  std::vector<bool> enabled;
+  EXPECT_EQ(MenuRows(*edit, window.get(), &enabled),
+            (std::vector<std::string>{"Copy", "Paste", "Cut", "Clear", "Select all"}));
+  EXPECT_EQ(enabled, (std::vector<bool>{false, true, false, true, true})) << "no selection: no Copy, no Cut";
+  edit->SetReadOnly(true);
+  EXPECT_EQ(MenuRows(*edit, window.get()), (std::vector<std::string>{"Copy", "Select all"}));
+}
+
+TEST_F(Edit, MenuCommandsEditAndPostAsTheirKeysDo) {
+  Make("hello");
+  edit->OnMenuCommand(4);  // Select all
+  EXPECT_EQ(Changes(), 0);
+  Key(8);
+  EXPECT_EQ(Text(), "") << "the selection beyond the text is limited to it";
+  EXPECT_EQ(Changes(), 1);
+  edit->SetText(ZString("abc"));
+  edit->OnMenuCommand(3);  // Clear
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Changes(), 2) << "Clear posts a change, SetText alone does not";
+  edit->SetText(ZString("abcd"));
+  edit->SetSelection(1, 3);
+  edit->OnMenuCommand(2);  // Cut
+  EXPECT_EQ(Text(), "ad");
+  EXPECT_EQ(Utf8Of(edit->clipboard), "bc");
+  edit->OnMenuCommand(1);  // Paste
+  EXPECT_EQ(Text(), "abcd");
+}
+
+TEST_F(Edit, ClosingTheKeyboardWritesTheTextBackAndConfirmsIt) {
+  Make("abc");
+  edit->SetMaxLength(9);
+  TestEdit keyboard(window.get(), ZString("Keyboard"), ZString(), false);
+  edit->CopyStateTo(keyboard);
+  EXPECT_EQ(Utf8Of(keyboard.GetText()), "abc");
+  EXPECT_EQ(keyboard.maxLength, 9);
+  Counter entered;
+  edit->enterEvent.Subscribe(&entered, &Counter::OnChange);
+  edit->OnKeyboardClosed(keyboard);  // nothing typed
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(Changes(), 1);
+  EXPECT_EQ(entered.changes, 1);
+}
+
+class TestCombo : public ZComboEdit {
+public:
+  using ZComboEdit::ZComboEdit;
+  int32_t RunMenu(ZMenu& menu) override {
+    ++shown;
+    rows = menu.RowCount();
+    return choice;
+  }
+  int shown = 0, rows = -1, choice = -1;
+};
+
+TEST_F(Edit, AComboTakesItsItemsFromTheDescription) {
+  auto* combo = new TestCombo(window.get(), ZString("Rate"), ZString());
+  ZXMLNode bare;
+  ParseXML(bare, "<comboedit/>");
+  combo->LoadAttributes(bare);
+  EXPECT_EQ(combo->GetItems().Count(), 0);
+  EXPECT_NE(bare.FindSubItem(ZString("items")), nullptr) << "an empty items element is added";
+  ZXMLNode full;
+  ParseXML(full, "<comboedit readonly=\"1\"><items><item text=\"44100\"/><item text=\"48000\"/></items></comboedit>");
+  combo->LoadAttributes(full);
+  ASSERT_EQ(combo->GetItems().Count(), 2);
+  ZXMLNode broken;
+  ParseXML(broken, "<comboedit><items><item text=\"a\"/><item/></items></comboedit>");
+  std::string message;
+  try {
+    combo->LoadAttributes(broken);
+  } catch (const ZException& e) {
+    message = Utf8Of(e.GetMessage());
+  }
+  EXPECT_EQ(message, "Could not find required attribute (text).");
+  EXPECT_EQ(combo->GetItems().Count(), 2) << "the rows read before are not applied";
+
+  // Up and Down open the menu; a choice replaces a read-only field's text without a change.
+  combo->changeEvent.Subscribe(&counter, &Counter::OnChange);
+  combo->choice = 1;
+  ZInputEvent down;
+  down.kind = K::KeyDown;
+  down.key = 0x28;
+  EXPECT_EQ(combo->ProcessEvent(down), 1);
+  EXPECT_EQ(combo->shown, 1);
+  EXPECT_EQ(combo->rows, 2);
+  EXPECT_EQ(Utf8Of(combo->GetText()), "48000");
+  combo->choice = -1;  // Esc
+  down.key = 0x26;
+  combo->ProcessEvent(down);
+  EXPECT_EQ(Utf8Of(combo->GetText()), "48000");
+  combo->SetReadOnly(false);
+  ZInputEvent space;
+  space.kind = K::Char;
+  space.character = u' ';
+  combo->ProcessEvent(space);
+  EXPECT_EQ(combo->shown, 2) << "Space types, it does not open the menu";
+  EXPECT_EQ(Utf8Of(combo->GetText()), " 48000") << "a choice leaves the cursor where it was";
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(counter.changes, 1) << "only the typed space";
+}
+
+// Real windows: keys injected as X11 events, the clipboard through the CLIPBOARD selection.
+class EditWindow : public ZGUITest {
+protected:
+  void SetUp() override {
+    ZGUITest::SetUp();
+    if (ZDisplayRequiredButMissing()) return;
+    // The product's style with its fonts, so that typed text shows.
+    const std::string fonts = roots.GlobalRoot() + "/Fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"})
+      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
+                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directories(roots.GlobalRoot() + "/ZStyles");
+    std::filesystem::copy_file(SORVELIN_NEON_STYLE, roots.GlobalRoot() + "/ZStyles/Neon.zstyle",
+                               std::filesystem::copy_options::overwrite_existing);
+    previousFactory_ = ZStyle::SetFactory(&MakeTextured);
+    InitGUI();
+    ASSERT_TRUE(client.Open());
+    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 240, 120);
+    for (int i = 0; i < 2; ++i) {
+      edits[i] = new ZEdit(window.get(), ZString(i == 0 ? "First" : "Second"), ZString(), false);
+      edits[i]->SetFlag(kFlagAutomaticSize, false);
+      edits[i]->pos = ZPoint(10, 10 + 34 * i);
+      edits[i]->size = ZPoint(220, 26);
+    }
+    window->Create();
+    window->ShowWindow();
+    window->SetFlag(kFlagActivated, true);
+    ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Native()); }));
+  }
+  void TearDown() override {
+    window.reset();
+    ZGUITest::TearDown();
+    ZStyle::SetFactory(previousFactory_);
+  }
+  static ZStyle* MakeTextured() { return new ZTexturedStyle; }
+  ZStyle::Factory previousFactory_ = nullptr;
+  uint64_t Native() { return Service()->GetNativeHandle(window.get()); }
+  void Press(uint32_t keysym, uint32_t state = 0) {
+    const uint32_t code = client.MapKeysym(keysym);
+    ASSERT_NE(code, 0u) << keysym;
+    client.SendKey(Native(), true, code, state);
+    client.SendKey(Native(), false, code, state);
+  }
+  ZX11TestClient client;
+  std::unique_ptr<ZTestWindow> window;
+  ZEdit* edits[2] = {};
+};
+
+TEST_F(EditWindow, TypedKeysReachTheTextAndTheScreen) {
+  Z_REQUIRE_DISPLAY();
+  edits[0]->SetFocus();
+  window->SetFlag(kFlagFullRepaint, true);
+  window->PaintTree();
+  PumpUntil([] { return false; }, 5);
+  for (uint32_t keysym : {0x68u /* h */, 0x69u /* i */, 0xE9u /* eacute */}) Press(keysym);
+  ASSERT_TRUE(PumpUntil([&] { return edits[0]->GetText().Length() == 3; }));
+  EXPECT_EQ(Utf8Of(edits[0]->GetText()), "hi\xC3\xA9");
+  // Light text pixels where the first edit's text lies.
+  const ZPoint at = edits[0]->windowPos;
+  auto lit = [&] {
+    for (int32_t x = at.x + 4; x < at.x + 60; ++x)
+      for (int32_t y = at.y + 2; y < at.y + 24; ++y) {
+        const uint32_t p = client.Pixel(Native(), x, y);
+        if (((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200) return true;
+      }
+    return false;
+  };
+  // The caret blinks off first, so only the text can light the area.
+  edits[0]->caretShown = false;
+  edits[0]->Invalidate();
+  ASSERT_TRUE(PumpUntil([&] {
+    window->UpdateWindowNow();
+    return lit();
+  }));
+  client.SaveScreenshot(Native(), "edit_typed");
+}
+
+TEST_F(EditWindow, CopyAndPasteGoThroughTheSystemClipboard) {
+  Z_REQUIRE_DISPLAY();
+  edits[0]->SetText(ZStringOfUtf8("Delay \xC3\xA9 1"));
+  edits[0]->SetFocus();
+  // Ctrl+A and Ctrl+C as the keys arrive (the modifier read from the event), then Ctrl+V
+  // in the other edit: the text travels through the CLIPBOARD selection.
+  ZInputEvent key;
+  key.kind = ZInputEventKind::KeyDown;
+  key.keyState = KeyStateCtrl;
+  for (int32_t code : {'A', 'C'}) {
+    key.key = code;
+    edits[0]->ProcessEvent(key);
+  }
+  ASSERT_TRUE(edits[0]->HasSelection());
+  key.key = 'V';
+  edits[1]->ProcessEvent(key);
+  EXPECT_EQ(Utf8Of(edits[1]->GetText()), "Delay \xC3\xA9 1");
+}
+
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "library/gui/controls/ZGUIElementRegistry.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZLabel.h"
+#include "library/gui/controls/ZComboEdit.h"
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZItemListBox.h"
 #include "library/gui/controls/ZListBox.h"
@@ -209,7 +210,8 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   control("checkbox", [](ZControl* p) -> ZControl* {
     return new ZCheckBox(p, kNoId, EmptyContent(ZContentRef::kVCenter), ZCheckBox::Binding::None());
   });
-  for (const char* name : {"comboedit", "tabset"}) placeholder(name);
+  for (const char* name : {"tabset"}) placeholder(name);
+  control("comboedit", [](ZControl* p) -> ZControl* { return new ZComboEdit(p, kNoId, ZString()); });
   control("edit", [](ZControl* p) -> ZControl* { return new ZEdit(p, kNoId, ZString(), true); });
   control("multilineedit", [](ZControl* p) -> ZControl* {
     auto* edit = new ZEdit(p, kNoId, ZString(), true);

@@ -112,6 +112,8 @@ void ZX11EventSource::Translate(XEvent& event, ZPlatformMessageQueue& queue) {
   case ClientMessage: TranslateClientMessage(event, queue); return;
   case SelectionNotify: TranslateSelection(event, queue); return;
   case DestroyNotify: positions_.erase(event.xdestroywindow.window); return;
+  // A changed keyboard layout: keys are read with the new one from now on.
+  case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); return;
   default: return;
   }
 }

@@ -251,6 +251,27 @@ void ZX11TestClient::SendExpose(uint64_t window, int32_t x, int32_t y, int32_t w
 
 uint32_t ZX11TestClient::KeyCode(uint32_t keysym) { return display_ ? XKeysymToKeycode(display_, keysym) : 0; }
 
+uint32_t ZX11TestClient::MapKeysym(uint32_t keysym) {
+  if (!display_) return 0;
+  if (uint32_t code = KeyCode(keysym)) return code;
+  int low = 0, high = 0, perCode = 0;
+  XDisplayKeycodes(display_, &low, &high);
+  KeySym* map = XGetKeyboardMapping(display_, static_cast<::KeyCode>(low), high - low + 1, &perCode);
+  if (!map) return 0;
+  uint32_t found = 0;
+  for (int code = high; code >= low && !found; --code) {
+    bool empty = true;
+    for (int k = 0; k < perCode; ++k) empty = empty && map[(code - low) * perCode + k] == NoSymbol;
+    if (empty) found = uint32_t(code);
+  }
+  XFree(map);
+  if (!found) return 0;
+  KeySym symbols[2] = {KeySym(keysym), KeySym(keysym)};
+  XChangeKeyboardMapping(display_, int(found), 2, symbols, 1);
+  Sync();
+  return found;
+}
+
 uint64_t ZX11TestClient::Atom(const char* name) { return display_ ? XInternAtom(display_, name, False) : 0; }
 
 void ZX11TestClient::OfferDrop(uint64_t source, const std::string& uriList) {

@@ -66,6 +66,9 @@ public:
   void SendExpose(uint64_t window, int32_t x, int32_t y, int32_t width, int32_t height);
   // The key code of a key symbol on this server.
   uint32_t KeyCode(uint32_t keysym);
+  // A key code that types the key symbol: its own, or a free key code given it (the
+  // server then tells every client of the new layout); 0 when no key code is free.
+  uint32_t MapKeysym(uint32_t keysym);
   uint64_t Atom(const char* name);
 
   // XDND source: offers `uriList` from `source` and answers the target's request when
