@@ -1,7 +1,8 @@
 // ZGraphEditor.h
 //
-// The graph control's list of items. Only what the items need so far: adding, removing
-// and listing them; the control's drawing, layout and mouse handling are not here.
+// The graph control's list of items and what the items read of it: the plot rectangle
+// their ranges map onto and the zoom of each axis (factor and position of the visible
+// part). The control's drawing, layout and mouse handling are not here.
 //
 //   ZGraphEditor editor;
 //   editor.AddGraph(item);             // item.GetGraph() == &editor
@@ -9,6 +10,9 @@
 //
 // GUI thread only. Adding may allocate.
 #pragma once
+
+#include "library/gui/editors/ZGraphItemMapping.h"
+#include "library/gui/graphics/ZRect.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +37,11 @@ public:
 
   int32_t GetGraphCount() const { return int32_t(items_.size()); }
   ZGraphItem* GetGraphItem(int32_t i) const { return items_[size_t(i)]; }
+
+  // The plot in pixels (edges included).
+  ZRect plotRect{0, 0, 99, 99};
+  // The visible part of each axis as fractions of the items' ranges.
+  ZGraphItemMapping::Zoom zoom;
 
 private:
   std::vector<ZGraphItem*> items_;
