@@ -78,7 +78,8 @@ run_ctest() {
 # Stages: one function each, made of timed steps. Add a stage as stage_<name> and list it
 # in all_stages.
 # The X server of the test stages (the sanitizer builds' tests): Xvfb on a display number it
-# finds free itself, with a cookie of its own, started once for a stage and stopped at its end. The tests find it
+# finds free itself, with a cookie of its own, started once for a stage and stopped at its end
+# (each GoogleTest binary also gets one of its own: tools/testing/own_x_server.sh). The tests find it
 # through DISPLAY and XAUTHORITY. Where it cannot start, GUI tests skip themselves with a
 # message, except under SORVELIN_CI=1, where the stage fails.
 x_server_pid=""
@@ -127,7 +128,7 @@ stage_test() {
   # With the independent host built (the plughost stage), CTest also runs it on the bundle.
   # The benchmarks are built and run by the optimised build (stage benchmarks).
   step configure configure build/test -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
-    -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
+    -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
   step build build_in build/test sanitizer
   step x-server start_x_server
   step run run_ctest build/test
@@ -136,7 +137,7 @@ stage_test() {
 }
 
 stage_tsan() {
-  step configure configure build/tsan -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF
+  step configure configure build/tsan -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF -DSORVELIN_OWN_X_SERVER=ON
   step build build_in build/tsan sanitizer
   step x-server start_x_server
   step run run_ctest build/tsan

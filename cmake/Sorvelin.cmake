@@ -19,9 +19,14 @@
 # Registers a GoogleTest binary with CTest: each case as its own test (ctest -R picks one),
 # or with SORVELIN_CTEST_PER_CASE off the whole binary as one test. CI takes the latter:
 # every process start costs about half a second of processor time under the sanitizers.
+# With SORVELIN_OWN_X_SERVER each binary runs against an X server of its own, as binaries
+# running side by side would otherwise share the pointer and its grabs.
+option(SORVELIN_OWN_X_SERVER "Run each test binary against its own X server (Xvfb)" OFF)
 function(sorvelin_add_gtest target)
   if(SORVELIN_CTEST_PER_CASE)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  elseif(SORVELIN_OWN_X_SERVER)
+    add_test(NAME ${target} COMMAND ${PROJECT_SOURCE_DIR}/tools/testing/own_x_server.sh $<TARGET_FILE:${target}>)
   else()
     add_test(NAME ${target} COMMAND ${target})
   endif()
@@ -115,7 +120,12 @@ function(sorvelin_area name dir)
       <cstring> <cstdint> <thread> <atomic> ${A_PCH})
     if(SORVELIN_SANITIZE STREQUAL "thread")
       # Only the threaded suites run here; the test main fails a filter that selects nothing.
-      add_test(NAME ${name}_threads COMMAND ${name}_tests --gtest_filter=*Threads*.*)
+      if(SORVELIN_OWN_X_SERVER)
+        add_test(NAME ${name}_threads COMMAND ${PROJECT_SOURCE_DIR}/tools/testing/own_x_server.sh
+          $<TARGET_FILE:${name}_tests> --gtest_filter=*Threads*.*)
+      else()
+        add_test(NAME ${name}_threads COMMAND ${name}_tests --gtest_filter=*Threads*.*)
+      endif()
     else()
       sorvelin_add_gtest(${name}_tests)
     endif()

@@ -1,17 +1,22 @@
 // ZSpectralTiltSimd.h
 //
 // The one body of the SSE2, AVX2 and AVX-512 copies of ZSpectralTilt.h (see ZSimd.h).
-// Every copy forms the W frequency ratios of a step in double lanes, rounds them to float
-// and clamps them at 1 as the reference does, then runs the gain of ZSpectralTiltGain.h
-// over double lanes: the SSE2 kit rounds every operation as the reference does, the AVX
-// kits fuse the multiply-adds.
+// The SSE2 copy forms the W frequency ratios of a step in double lanes, rounds them to
+// float and clamps them at 1 as the reference does, then runs the gain of
+// ZSpectralTiltGain.h over double lanes, rounding every operation as the reference does.
+// The AVX copies work in chunks of 1024 bins with the single-precision lane logarithm and
+// exponential (ZLaneMath.h), and the library for the last 0 to 3 bins of a chunk.
 #include "library/kernels/ZSpectralTilt.h"
 #include "library/kernels/ZSpectralTiltGain.h"
+#if !defined(ZSIMD_SSE2)
+#include "library/kernels/ZLaneMath.h"
+#endif
 
+#if defined(ZSIMD_SSE2)
 namespace ZSIMD_NAMESPACE {
 namespace {
 
-#if defined(ZSIMD_SSE2)
+// The SSE2 copy's double lanes.
 struct TD {
   using D = __m128d;
   using I = __m128i;
@@ -52,75 +57,6 @@ struct TD {
   }
   static ZSIMD_INLINE D ToFloatAndBack(D a) { return _mm_cvtps_pd(_mm_cvtpd_ps(a)); }
 };
-#elif defined(ZSIMD_AVX2)
-struct TD {
-  using D = __m256d;
-  using I = __m256i;
-  static ZSIMD_INLINE D Set(double x) { return _mm256_set1_pd(x); }
-  static ZSIMD_INLINE D Sub(D a, D b) { return _mm256_sub_pd(a, b); }
-  static ZSIMD_INLINE D Mul(D a, D b) { return _mm256_mul_pd(a, b); }
-  static ZSIMD_INLINE D MulAdd(D a, D b, D c) { return _mm256_fmadd_pd(a, b, c); }
-  static ZSIMD_INLINE D NegMulAdd(D a, D b, D c) { return _mm256_fnmadd_pd(a, b, c); }
-  static ZSIMD_INLINE D Clamp(D a, double lo, double hi) {
-    return _mm256_min_pd(_mm256_max_pd(a, _mm256_set1_pd(lo)), _mm256_set1_pd(hi));
-  }
-  static ZSIMD_INLINE D NaNOr(D a, D b) { return _mm256_blendv_pd(b, a, _mm256_cmp_pd(a, a, _CMP_UNORD_Q)); }
-  static ZSIMD_INLINE D InfOr(D a, D b) {
-    return _mm256_blendv_pd(b, a, _mm256_cmp_pd(a, _mm256_set1_pd(__builtin_inf()), _CMP_EQ_OQ));
-  }
-  static ZSIMD_INLINE void LogParts(D f, const zkernels_detail::ZTiltTables& T, D& e, D& m, D& inverse, D& lnC) {
-    const I bits = _mm256_castpd_si256(f);
-    m = _mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi64x(0x000FFFFFFFFFFFFFll)),
-                                            _mm256_set1_epi64x(0x3FF0000000000000ll)));
-    const I biased = _mm256_or_si256(_mm256_srli_epi64(bits, 52), _mm256_castpd_si256(_mm256_set1_pd(0x1p52)));
-    e = _mm256_sub_pd(_mm256_castsi256_pd(biased), _mm256_set1_pd(0x1p52 + 1023.0));
-    // Row j starts 2 j doubles in.
-    const I at = _mm256_and_si256(_mm256_srli_epi64(bits, 44), _mm256_set1_epi64x(254));
-    inverse = _mm256_i64gather_pd(&T.log[0][0], at, 8);
-    lnC = _mm256_i64gather_pd(&T.log[0][1], at, 8);
-  }
-  static ZSIMD_INLINE void ExpParts(D t, D shifter, const zkernels_detail::ZTiltTables& T, D& step, D& scale) {
-    const I n = _mm256_sub_epi64(_mm256_castpd_si256(t), _mm256_castpd_si256(shifter));
-    step = _mm256_i64gather_pd(T.pow2, _mm256_and_si256(n, _mm256_set1_epi64x(127)), 8);
-    const I biased = _mm256_srli_epi64(_mm256_add_epi64(n, _mm256_set1_epi64x(zkernels_detail::kExponentBias)), 7);
-    scale = _mm256_castsi256_pd(_mm256_slli_epi64(biased, 52));
-  }
-  static ZSIMD_INLINE D ToFloatAndBack(D a) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(a)); }
-};
-#else
-struct TD {
-  using D = __m512d;
-  using I = __m512i;
-  static ZSIMD_INLINE D Set(double x) { return _mm512_set1_pd(x); }
-  static ZSIMD_INLINE D Sub(D a, D b) { return _mm512_sub_pd(a, b); }
-  static ZSIMD_INLINE D Mul(D a, D b) { return _mm512_mul_pd(a, b); }
-  static ZSIMD_INLINE D MulAdd(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
-  static ZSIMD_INLINE D NegMulAdd(D a, D b, D c) { return _mm512_fnmadd_pd(a, b, c); }
-  static ZSIMD_INLINE D Clamp(D a, double lo, double hi) {
-    return _mm512_min_pd(_mm512_max_pd(a, _mm512_set1_pd(lo)), _mm512_set1_pd(hi));
-  }
-  static ZSIMD_INLINE D NaNOr(D a, D b) { return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(a, a, _CMP_UNORD_Q), b, a); }
-  static ZSIMD_INLINE D InfOr(D a, D b) {
-    return _mm512_mask_blend_pd(_mm512_cmp_pd_mask(a, _mm512_set1_pd(__builtin_inf()), _CMP_EQ_OQ), b, a);
-  }
-  static ZSIMD_INLINE void LogParts(D f, const zkernels_detail::ZTiltTables& T, D& e, D& m, D& inverse, D& lnC) {
-    const I bits = _mm512_castpd_si512(f);
-    m = _mm512_castsi512_pd(_mm512_or_si512(_mm512_and_si512(bits, _mm512_set1_epi64(0x000FFFFFFFFFFFFFll)),
-                                            _mm512_set1_epi64(0x3FF0000000000000ll)));
-    e = _mm512_sub_pd(_mm512_cvtepi64_pd(_mm512_srli_epi64(bits, 52)), _mm512_set1_pd(1023.0));
-    const I at = _mm512_and_si512(_mm512_srli_epi64(bits, 44), _mm512_set1_epi64(254));
-    inverse = _mm512_i64gather_pd(at, &T.log[0][0], 8);
-    lnC = _mm512_i64gather_pd(at, &T.log[0][1], 8);
-  }
-  static ZSIMD_INLINE void ExpParts(D t, D shifter, const zkernels_detail::ZTiltTables& T, D& step, D& scale) {
-    const I n = _mm512_sub_epi64(_mm512_castpd_si512(t), _mm512_castpd_si512(shifter));
-    step = _mm512_i64gather_pd(_mm512_and_si512(n, _mm512_set1_epi64(127)), T.pow2, 8);
-    const I biased = _mm512_srli_epi64(_mm512_add_epi64(n, _mm512_set1_epi64(zkernels_detail::kExponentBias)), 7);
-    scale = _mm512_castsi512_pd(_mm512_slli_epi64(biased, 52));
-  }
-  static ZSIMD_INLINE D ToFloatAndBack(D a) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(a)); }
-};
-#endif
 
 } // namespace
 } // namespace ZSIMD_NAMESPACE
@@ -149,10 +85,62 @@ ZSIMD_INLINE int TiltSteps(float* dst, const float* src, int count, float k, dou
 } // namespace
 } // namespace ZSIMD_NAMESPACE
 
+#else
+namespace ZSIMD_NAMESPACE {
+namespace {
+
+constexpr int kTiltChunk = 1024;
+
+// dst = src e^(k ln max(f, 1)) over one vector of lanes.
+template <class L>
+ZSIMD_INLINE void TiltLanes(float* dst, const float* src, const float* ratio, float k) {
+  const typename L::F f = L::Max(L::Load(ratio), L::Set(1.0f));
+  const typename L::F w = L::Mul(zlane::Log(L{}, f), L::Set(k));
+  L::Store(dst, L::Mul(zlane::Exp(L{}, w), L::Load(src)));
+}
+
+// One chunk of up to 1024 bins from bin `first`: the ratios into a stack array (whole
+// groups of eight as float(i x (rate d)), the rest as float((i x rate) x d)), then the
+// gains in lanes (AVX-512: 16, then 8, then 4; AVX2: 8, then 4) and the last 0 to 3 bins
+// through the library in double.
+ZSIMD_INLINE void TiltChunk(float* dst, const float* src, int first, int n, float k, double rate, double d) {
+  alignas(64) float ratio[kTiltChunk];
+  const int whole = n & ~7;
+  const Vec::D step = Vec::SetD(rate * d);
+  int i = 0;
+  for (; i + Vec::W <= whole; i += Vec::W) {
+    const Vec::D lo = Vec::MulD(Vec::IotaD(double(first + i)), step);
+    const Vec::D hi = Vec::MulD(Vec::IotaD(double(first + i + Vec::W / 2)), step);
+    Vec::Store(ratio + i, Vec::ToFloat(lo, hi));
+  }
+  for (; i < whole; i += 8) {
+    const Vec256::D lo = Vec256::MulD(Vec256::IotaD(double(first + i)), Vec256::SetD(rate * d));
+    const Vec256::D hi = Vec256::MulD(Vec256::IotaD(double(first + i + 4)), Vec256::SetD(rate * d));
+    Vec256::Store(ratio + i, Vec256::ToFloat(lo, hi));
+  }
+  for (; i < n; ++i) ratio[i] = float((double(first + i) * rate) * d);
+  i = 0;
+#if !defined(ZSIMD_AVX2)
+  for (; i + 16 <= n; i += 16) TiltLanes<zlane::L16>(dst + i, src + i, ratio + i, k);
+#endif
+  for (; i + 8 <= n; i += 8) TiltLanes<zlane::L8>(dst + i, src + i, ratio + i, k);
+  for (; i + 4 <= n; i += 4) TiltLanes<zlane::L4>(dst + i, src + i, ratio + i, k);
+  for (; i < n; ++i) {
+    const float f = ratio[i] > 1.0f ? ratio[i] : 1.0f;
+    const float ln = float(__builtin_log(double(f)));
+    dst[i] = float(__builtin_exp(double(ln * k))) * src[i];
+  }
+}
+
+} // namespace
+} // namespace ZSIMD_NAMESPACE
+#endif
+
 void ZSIMD_COPY(ApplySpectralTilt)(float* dst, const float* src, int count, double tilt, double rate) {
   using namespace ZSIMD_NAMESPACE;
   if (count <= 0) return;
   const float k = float(tilt * zkernels_detail::kTiltExponentPerDecibel);
+#if defined(ZSIMD_SSE2)
   const double scale = rate / (40.0 * double(count));
   // Every ratio below count x scale: where that keeps |p| under 200 with a finite
   // exponent, the steps need no clamp and meet no infinity or NaN.
@@ -161,4 +149,11 @@ void ZSIMD_COPY(ApplySpectralTilt)(float* dst, const float* src, int count, doub
                      __builtin_fabs(double(k)) * __builtin_log(top > 1.0 ? top : 1.0) < 199.0;
   int i = plain ? TiltSteps<false>(dst, src, count, k, scale) : TiltSteps<true>(dst, src, count, k, scale);
   for (; i < count; ++i) dst[i] = zkernels_detail::SpectralTiltGain(double(i) * scale, k) * src[i];
+#else
+  const double d = 1.0 / double(int64_t(40) * count);
+  for (int first = 0; first < count; first += kTiltChunk) {
+    const int n = count - first < kTiltChunk ? count - first : kTiltChunk;
+    TiltChunk(dst + first, src + first, first, n, k, rate, d);
+  }
+#endif
 }

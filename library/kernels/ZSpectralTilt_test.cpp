@@ -2,6 +2,7 @@
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/kernels/testing/ZLaneMathModels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <limits>
 #include <utility>
 #include <vector>
+
+void ApplySpectralTiltAvx512Emulated(float* dst, const float* src, int count, double tilt, double rate);
 
 namespace {
 
@@ -51,9 +54,10 @@ TEST(ZSpectralTilt, ZeroTiltLeavesEveryBin) {
   }
 }
 
-// The library's ln and exp against the standard ones: the reference and every copy give
+// The library's ln and exp against the standard ones: the reference and the SSE2 copy give
 // the gain float(exp(float(ln f x k))) except where a rounding to float falls the other
-// way; that is rare and moves the gain by a few ulps.
+// way; that is rare and moves the gain by a few ulps. The AVX copies' lanes carry the lane
+// functions' 2 ulp into the exponent: a few ulps per unit of |ln gain| more.
 TEST(ZSpectralTilt, GainsFollowTheStandardLnAndExp) {
   const int n = 1 << 16;
   const double rate = 192000.0, scale = rate / (40.0 * n);
@@ -72,37 +76,62 @@ TEST(ZSpectralTilt, GainsFollowTheStandardLnAndExp) {
       runs.emplace_back(level, Gains(n, tilt, rate));
     }
     for (const auto& [level, got] : runs) {
+      const bool lanes = level >= kInstructionSetAvx2;
       int differing = 0;
       for (size_t i = 0; i < size_t(n); ++i) {
         const double g = expected[i];
         if (got[i] != expected[i]) ++differing;
-        ASSERT_LE(std::fabs(got[i] - g), g * (std::fabs(std::log(g)) + 1.0) * 0x1p-23)
-            << "tilt " << tilt << " level " << level << " bin " << i;
+        const double bound = lanes ? 4.0 * std::fabs(std::log(g)) + 3.0 : std::fabs(std::log(g)) + 1.0;
+        ASSERT_LE(std::fabs(got[i] - g), g * bound * 0x1p-23) << "tilt " << tilt << " level " << level << " bin " << i;
       }
-      EXPECT_LE(differing, n / 4096) << "tilt " << tilt << " level " << level;
+      if (!lanes) {
+        EXPECT_LE(differing, n / 4096) << "tilt " << tilt << " level " << level;
+      }
     }
   }
 }
 
+// The AVX copies against their levels' models (lane functions in the first n - n mod 4
+// bins of each 1024-bin chunk, the library in the rest), the models near the reference.
 TEST(ZSpectralTilt, CopiesMatchTheReference) {
   using A = ZKernelArrays;
+  using Fn = ZApplySpectralTiltFn;
+  const ZLevelModels<Fn> models{SpectralTiltModel<false>, SpectralTiltModel<true>, ApplySpectralTiltAvx512Emulated};
+  // Exponents that need the clamp, or give infinities and NaN: the lanes' edges are their
+  // own (e^w past 87.3 is infinite, NaN stays NaN), so the models keep only to the copies.
+  ZLevelModels<Fn> edges = models;
+  edges.nearReference = false;
   std::vector<ZKernelCase> cases;
   for (const double tilt : {3.0, -4.5}) {
-    cases.push_back(KernelCase("ApplySpectralTilt " + std::to_string(tilt), g_ApplySpectralTilt,
-                               ApplySpectralTiltScalar,
-                               [tilt](auto f, A& a, int n) { f(a.F(0), a.F(1), n, tilt, 44100.0); }, Fused(80.0)));
+    cases.push_back(LevelKernelCase("ApplySpectralTilt " + std::to_string(tilt), g_ApplySpectralTilt,
+                                    ApplySpectralTiltScalar, models,
+                                    [tilt](auto f, A& a, int n) { f(a.F(0), a.F(1), n, tilt, 44100.0); },
+                                    Fused(80.0)));
   }
-  // Exponents that need the clamp, or give infinities and NaN.
   const double inf = std::numeric_limits<double>::infinity();
   for (const auto& [tilt, rate] : std::vector<std::pair<double, double>>{
            {-1e3, 44100.0}, {inf, 44100.0}, {std::nan(""), 44100.0}, {0.1, inf}, {-3.0, 1e300}}) {
-    cases.push_back(KernelCase("ApplySpectralTilt " + std::to_string(tilt) + " at " + std::to_string(rate),
-                               g_ApplySpectralTilt, ApplySpectralTiltScalar,
-                               [tilt, rate](auto f, A& a, int n) { f(a.F(0), a.F(1), n, tilt, rate); }, Fused(80.0)));
+    cases.push_back(LevelKernelCase("ApplySpectralTilt " + std::to_string(tilt) + " at " + std::to_string(rate),
+                                    g_ApplySpectralTilt, ApplySpectralTiltScalar, edges,
+                                    [tilt, rate](auto f, A& a, int n) { f(a.F(0), a.F(1), n, tilt, rate); },
+                                    Fused(80.0)));
   }
-  cases.push_back(KernelCase("ApplySpectralTilt in place", g_ApplySpectralTilt, ApplySpectralTiltScalar,
-                             [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 2.0, 96000.0); }, Fused(80.0)));
+  cases.push_back(LevelKernelCase("ApplySpectralTilt in place", g_ApplySpectralTilt, ApplySpectralTiltScalar, models,
+                                  [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 2.0, 96000.0); }, Fused(80.0)));
   RunKernelCopyTests(cases);
+}
+
+// 2500 bins run as chunks of 1024, 1024 and 452: the bin grid runs on across the chunks,
+// and only the last 0 to 3 bins of a chunk take the library.
+TEST(ZSpectralTilt, ChunksContinueTheBinGrid) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    const std::vector<float> g = Gains(2500, 6.0, 2500 * 40.0);  // bin i at 20 i Hz: ratio i
+    for (const int i : {2, 4, 1024, 1025, 2048, 2049, 2499}) {
+      EXPECT_NEAR(g[size_t(i)], std::pow(double(i), 6.0 * 0.16609640474436813), 4e-6 * g[size_t(i)])
+          << "level " << level << ", bin " << i;
+    }
+  }
 }
 
 } // namespace

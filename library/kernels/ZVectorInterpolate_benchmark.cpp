@@ -39,8 +39,9 @@ float CatmullRom(float ym1, float y0, float y1, float y2, float t) {
 }
 
 ZKernelBenchmarkCase<Arrays> Resample(const char* name, double step) {
+  // 1024 outputs, the most a call takes without allocating; 4096 allocates its positions.
   return {name,
-          {4096},
+          {1024, 4096},
           [step](Arrays& a, int n) { ResampleCubic(a.out.data(), n, a.Source(), kSource - 2, 1.0, step); },
           [step](Arrays& a, int n) {
             const float* s = a.Source();

@@ -3,7 +3,8 @@
 #include "library/core/string/ZGuardReport.h"
 
 ZPresetBarButton::ZPresetBarButton(Description description)
-    : manager(description.manager), caption(description.caption) {
+    : manager(description.manager) {
+  caption = description.caption;
   if (description.icon) icon = *description.icon;
   state = 0;
 }

@@ -1,7 +1,8 @@
 // ZPresetBarButton.h
 //
-// The "Presets" button of a preset bar: a sub-control of the bar's parent that announces
-// its own destruction, so the bar forgets its buttons before they go.
+// The "Presets" button of a preset bar: a sub-control of the bar's parent (caption and icon
+// in the sub-control's own fields) that announces its own destruction, so the bar forgets
+// its buttons before they go.
 //
 //   auto* button = new ZPresetBarButton({&bar, ZString("Presets"), &icon});
 //   button->destroyedEvent.Subscribe(&bar, &ZPresetBar::OnPresetBarDestroyed);
@@ -37,7 +38,5 @@ public:
   ~ZPresetBarButton() override;
 
   ZPresetBar* manager;
-  ZString caption;
-  ZContentRef icon;
   ZEventT<ZPresetBarButtonEvent> destroyedEvent;
 };

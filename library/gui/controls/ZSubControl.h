@@ -122,9 +122,11 @@ public:
   uint8_t order = 0;
   ZColor colorize{0x80, 0x80, 0x80, 0};
   int32_t thirdValue = 0;
-  // Caption-bar layout hints the style reads: a spacer before the button, and a plain
-  // push button instead of a caption button.
+  // Caption-bar layout hints the style reads: a spacer before the button (or after it,
+  // when it ends a group of items and more follow), and a plain push button instead of a
+  // caption button.
   bool separatorBefore = false;
+  bool groupEnd = false;
   bool plainButton = false;
   // State persistence (the owner's state node): the attribute name, and whether it is kept.
   ZString id;

@@ -136,9 +136,12 @@ void ZCaptionBar::UpdateSubControlButtons(ZStyle& style) {
   for (ZSubControl* s : control->subControls) items.push_back(s);
   ZSubControl::SortByOrder(items.data(), int32_t(items.size()));
   for (int32_t i = 0; i < int32_t(items.size()); ++i) control->subControls[i] = items[size_t(i)];
+  bool afterGroupEnd = false;
   for (ZSubControl* s : items) {
     ZSubControl* f = s;
     if (!f) continue;
+    const bool spacer = buttonCount > 0 && (f->separatorBefore || afterGroupEnd);
+    afterGroupEnd = f->groupEnd;
     // 4.1.
     auto* holder = static_cast<ZAttachmentHolder*>(f->attachedData.Find(kSubControlTag));
     if (!holder) {
@@ -148,7 +151,7 @@ void ZCaptionBar::UpdateSubControlButtons(ZStyle& style) {
     // 4.2.
     auto* b = static_cast<ZCaptionButton*>(holder->object);
     MakeButton(b, true, style, f->caption, f->icon, ZCaptionButton::kForward,
-               buttonCount > 0 && f->separatorBefore, s);
+               spacer, s);
     // 4.3.
     holder->object = b;
     b->holder = holder;

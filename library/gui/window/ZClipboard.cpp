@@ -102,7 +102,7 @@ ZString ClipboardGetText() {
   return ClipboardLineFeeds(text);
 }
 
-void ClipboardCopyXML(const ZXMLNode& node, bool compact) {
+ZString ClipboardXMLText(const ZXMLNode& node, bool compact) {
   ZString text;
   if (compact) {
     node.ToBase64Text(text);
@@ -111,8 +111,10 @@ void ClipboardCopyXML(const ZXMLNode& node, bool compact) {
     node.WriteTextXML(memory, false, false);
     text = FromUtf8(memory.GetData(), size_t(memory.GetSize()));
   }
-  ClipboardCopyText(text);
+  return text;
 }
+
+void ClipboardCopyXML(const ZXMLNode& node, bool compact) { ClipboardCopyText(ClipboardXMLText(node, compact)); }
 
 void ClipboardLoadXMLText(ZXMLNode& node, const ZString& text) {
   if (text.IsEmpty()) {

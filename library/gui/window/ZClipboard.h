@@ -34,6 +34,8 @@ ZString ClipboardGetText();
 // The node as clipboard text: compact ("$" + base64 of compressed binary XML) or as a text
 // XML document.
 void ClipboardCopyXML(const ZXMLNode& node, bool compact);
+// The clipboard text ClipboardCopyXML puts there.
+ZString ClipboardXMLText(const ZXMLNode& node, bool compact);
 // The node becomes the tree of the clipboard text (in any form a tree loads from); an
 // empty text empties it. A text that does not load throws and leaves the node as it was.
 void ClipboardPasteXML(ZXMLNode& node);

@@ -1,0 +1,30 @@
+// The AVX2 level's lane functions (ZLaneMath.h) over arrays, for the lane tests: whole
+// groups of `width` lanes (4 or 8), the rest left untouched.
+#pragma GCC target("avx2,fma")
+#define ZSIMD_AVX2 1
+#include "library/kernels/ZSimd.h"
+#include "library/kernels/ZLaneMath.h"
+
+using namespace zsimd_avx2;
+
+// function: 0 exp, 1 log, 2 sine, 3 cosine, 4 a^b.
+template <class L>
+static void Lanes(int function, float* out, const float* a, const float* b, int count) {
+  for (int i = 0; i + L::W <= count; i += L::W) {
+    const typename L::F x = L::Load(a + i);
+    typename L::F y;
+    switch (function) {
+      case 0: y = zlane::Exp(L{}, x); break;
+      case 1: y = zlane::Log(L{}, x); break;
+      case 2: y = zlane::Sin(L{}, x); break;
+      case 3: y = zlane::Cos(L{}, x); break;
+      default: y = zlane::Pow(L{}, x, L::Load(b + i)); break;
+    }
+    L::Store(out + i, y);
+  }
+}
+
+void LaneFunctionAvx2(int function, float* out, const float* a, const float* b, int count, int width) {
+  if (width == 4) Lanes<zlane::L4>(function, out, a, b, count);
+  else Lanes<zlane::L8>(function, out, a, b, count);
+}
