@@ -63,9 +63,25 @@ void ZOrderEditor::ShareSelection(int32_t* shared) {
   if (IsShown()) Invalidate();
 }
 
-bool ZOrderEditor::ReadSwitch(int32_t item) const { return itemSwitches[item]->GetNormalized() >= 0.5; }
+int32_t ZOrderEditor::GetSwitchCount() const {
+  return switchSource ? switchSource->GetSwitchCount() : itemSwitches.Count();
+}
 
-void ZOrderEditor::WriteSwitch(int32_t item, bool on) { itemSwitches[item]->SetNormalized(on ? 1.0 : 0.0); }
+bool ZOrderEditor::HasSwitch(int32_t item) const {
+  return switchSource ? switchSource->HasSwitch(item) : itemSwitches[item] != nullptr;
+}
+
+bool ZOrderEditor::ReadSwitch(int32_t item) const {
+  return switchSource ? switchSource->ReadSwitch(item) : itemSwitches[item]->GetNormalized() >= 0.5;
+}
+
+void ZOrderEditor::WriteSwitch(int32_t item, bool on) {
+  if (switchSource)
+    switchSource->WriteSwitch(item, on);
+  else
+    itemSwitches[item]->SetNormalized(on ? 1.0 : 0.0);
+  Invalidate();
+}
 
 bool ZOrderEditor::IsItemOn(int32_t position) {
   const int32_t item = model->Order(position);
