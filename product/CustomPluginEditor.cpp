@@ -11,11 +11,6 @@
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/editor/ZCustomEditorWindow.h"
 #include "product/ZSkinPictures.h"
-#include "library/gui/pictures/ZImageSet.h"
-#include "library/gui/pictures/ZPicture.h"
-#include "library/io/module/ZSharedResources.h"
-
-#include <mutex>
 
 bool CustomPlugin::HasEditor() {
   try {
@@ -47,20 +42,12 @@ ZPluginEditorWindow* CustomPlugin::CreateEditorWindow(ZControl* parent, const ZS
   if (GetEditorWidth() <= 0 || GetEditorHeight() <= 0) SetEditorSize(1160, 800);
   auto* window = new ZCustomEditorWindow(parent, id, this, false);
   window->SetFlag(kFlagAutomaticSize, false);
-  // The background a description without one gets ("plugin"): until the editor builds its
-  // controls from the description, the window shows the product's panels and labels
-  // rather than black. One set for every editor: the pictures are shared and read only.
-  static ZImageSet backdrop;
-  static std::once_flag found;
-  std::call_once(found, [] {
-    if (ZPicture* art = FindPicture(ZSharedResources::Instance().Pictures(), ZString("plugin")))
-      backdrop.Insert(0, art, false);
-  });
-  if (backdrop.Count() > 0) {
-    if (ZBitmap* pixels = backdrop[0]->GetBitmap()) {
-      window->background = &backdrop;
-      window->referenceSize = ZPoint(pixels->Width, pixels->Height);
-    }
+  try {
+    window->Build();
+  } catch (...) {
+    // The host gets no editor: nothing of the failed build stays.
+    delete window;
+    throw;
   }
   return window;
 }

@@ -1,5 +1,8 @@
 #include "product/CustomPlugin.h"
 
+#include "library/gui/controls/testing/ZControlTestStyle.h"
+#include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/pictures/ZImageSet.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -9,7 +12,17 @@
 #include "product/ZProductModule.h"
 #include "product/ZSkinPictures.h"
 
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
+#include "plugin/core/ZPluginDefinition.h"
+#include "plugin/editor/ZCustomKnob.h"
+#include "plugin/modulation/ZMultiParameter.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -51,6 +64,107 @@ TEST_F(CustomPluginEditorTest, TheEditorStartsTheGUIWithTheProductsThemeColours)
   ASSERT_NE(editor->background, nullptr);
   ASSERT_EQ(editor->background->Count(), 1);
   EXPECT_EQ(editor->referenceSize, ZPoint(2320, 1600));
+  EXPECT_EQ(editor->placements.Count(), 83);
+}
+
+// The product editor built headless from the embedded definition and pictures, with the
+// product's Roboto faces in the global data root and display scale 1.
+class CustomPluginEditorBuildTest : public ZGUITest {
+protected:
+  void SetUp() override {
+    ZGUITest::SetUp();
+    const std::string fonts = roots.GlobalRoot() + "/Fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Light.ttf", "Roboto-Medium.ttf"})
+      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
+                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+    InitGUI(true);
+    ZProductModule::Install();
+    plugin = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    host.AttachPlugin(plugin, ZString("Sorvelin"), nullptr);
+    plugin->SetWindowsModule(module.get());
+    editor = static_cast<ZCustomEditorWindow*>(plugin->CreateEditorWindow(module->GetRootControl(), ZString("Editor")));
+    painter = new ZBitmapPaintService(1160, 800);
+    editor->paintDispatcher = painter;
+  }
+  void TearDown() override {
+    delete editor;
+    ZGUITest::TearDown();
+  }
+  // The whole editor painted into the painter's bitmap.
+  const ZBitmap& Render() {
+    editor->UpdateWindowLayout();
+    editor->SetFlag(kFlagFullRepaint, true);
+    painter->bitmap.Fill(ZColor(0, 0, 0));
+    editor->PaintTree();
+    if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"))
+      painter->bitmap.SavePNG(ZString((std::string(folder) + "/product_editor.png").c_str()));
+    return painter->bitmap;
+  }
+  // The background alone, as the editor paints it.
+  ZBitmap RenderBackground() {
+    ZBitmap b(1160, 800);
+    b.Fill(ZColor(0, 0, 0));
+    ZDrawerToZBitmap inner(&b);
+    ZControlDrawer drawer(&inner, editor);
+    editor->Paint(drawer);
+    return b;
+  }
+  ZRecordingHost host;
+  CustomPlugin* plugin = nullptr;
+  ZCustomEditorWindow* editor = nullptr;
+  ZBitmapPaintService* painter = nullptr;
+};
+
+int32_t Round(double v) { return int32_t(std::nearbyint(v)); }
+
+TEST_F(CustomPluginEditorBuildTest, EveryControlOfTheDefinitionIsPlacedOnTheHalfSizePicture) {
+  ASSERT_EQ(editor->placements.Count(), 83);
+  EXPECT_EQ(editor->referenceSize, ZPoint(2320, 1600));
+  EXPECT_EQ(editor->size, ZPoint(1160, 800));
+  EXPECT_EQ(editor->minSize, ZPoint(580, 400));
+  EXPECT_EQ(editor->GetDisplayCount(), 4);
+  ZPluginDefinition* definition = plugin->GetPluginDefinition();
+  ASSERT_NE(definition, nullptr);
+  for (int32_t s = 0; s < 4; ++s) EXPECT_NE(definition->analyzers[s], nullptr) << s;
+  EXPECT_TRUE(definition->displaysActive.load());
+  editor->UpdateWindowLayout();
+  EXPECT_EQ(editor->layoutScale[0], 0.5);
+  for (int32_t i = 0; i < editor->placements.Count(); ++i) {
+    const ZEditorPlacement& p = editor->placements[i];
+    ASSERT_NE(p.control, nullptr) << i;
+    EXPECT_EQ(p.control->pos, ZPoint(Round(p.left * 0.5), Round(p.top * 0.5))) << i;
+    EXPECT_EQ(p.control->size,
+              ZPoint(Round((p.right - p.left + 1) * 0.5), Round((p.bottom - p.top + 1) * 0.5)))
+        << i;
+  }
+  // Multiparameters 1 to 45 list the controls bound to them.
+  EXPECT_EQ(plugin->GetMultiParameter(0)->EditorControls.Count(), 2);
+  EXPECT_EQ(plugin->GetMultiParameter(43)->EditorControls.Count(), 2);
+}
+
+TEST_F(CustomPluginEditorBuildTest, EveryControlPaintsOverTheBackground) {
+  const ZBitmap background = RenderBackground();
+  const ZBitmap& full = Render();
+  for (int32_t i = 0; i < editor->placements.Count(); ++i) {
+    ZControl* c = editor->placements[i].control;
+    int32_t differing = 0;
+    for (int32_t y = c->windowPos.y; y < c->windowPos.y + c->size.y && y < 800; ++y)
+      for (int32_t x = c->windowPos.x; x < c->windowPos.x + c->size.x && x < 1160; ++x)
+        differing += *full.PixelAt(x, y) != *background.PixelAt(x, y);
+    EXPECT_GT(differing, 0) << "control " << i << " (" << Utf8Of(c->id) << ")";
+  }
+}
+
+TEST_F(CustomPluginEditorBuildTest, TurningTheFeedKnobToTheEndShowsItsLastFrame) {
+  // Multiparameter 20 ("Mod Feedback") drives the "Feed" strip of 51 frames.
+  ZMultiParameter* feed = plugin->GetMultiParameter(19);
+  ASSERT_EQ(feed->EditorControls.Count(), 1);
+  auto* knob = dynamic_cast<ZCustomKnob*>(feed->EditorControls[0]);
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(knob->frameCount, 51);
+  feed->Value.Write(1.0);
+  EXPECT_EQ(std::lround(knob->GetPosition() * (knob->frameCount - 1)), 50);
 }
 
 } // namespace

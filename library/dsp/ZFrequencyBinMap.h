@@ -30,6 +30,15 @@ public:
   // position. `reserved` must be 0; `raw` is accepted for the callers' form and changes
   // nothing here.
   void Map(const float* magnitudes, float* points, int32_t reserved, bool raw) const;
+  // The analyzer's mapping of a bin spectrum (FFTSize / 2 values) to the points. Below the
+  // interpolation limit (where neighbouring points lie less than a bin apart) each point
+  // interpolates on logarithms (unless `logInput`, the values are logarithms already):
+  // Catmull-Rom beside a local peak (kept between the two bins), linear elsewhere. From the limit on each point takes
+  // the maximum (`useMaximum`) or the mean of the bins since the previous point; a point
+  // without bins and every one after it is 0. The result is linear unless `logInput`.
+  void MapSpectrum(const float* bins, float* points, bool useMaximum, bool logInput) const;
+  // The same with the caller's scratch of InterpolatedBins values, for a second thread.
+  void MapSpectrum(const float* bins, float* points, bool useMaximum, bool logInput, float* scratch) const;
 
   ZAlignedArray<float> PointFrequencies;
   ZAlignedArray<float> BinPositions;
@@ -40,7 +49,12 @@ public:
   double PointsPerDecade = 0.0;
   int32_t FFTSize = 0;
   double SampleRate = 0.0;
+  // The first point (from 1) more than a bin above the previous one; the count if none.
+  int32_t InterpolationLimit = 0;
+  // Bins the interpolated points read: truncate(position at the limit) + 2.
+  int32_t InterpolatedBins = 0;
 
 private:
   bool pointsChanged_ = true;
+  mutable ZAlignedArray<float> scratch_;
 };

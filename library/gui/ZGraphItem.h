@@ -32,7 +32,8 @@ public:
   virtual ZColor GetColor(ZDrawer& drawer);
   // X min, X max, Y min, Y max: (0, 1, 0, 1) here.
   virtual void GetRange(double& x0, double& x1, double& y0, double& y1);
-  virtual void Paint(ZGraphEditor& /*editor*/, ZDrawer& /*drawer*/) {}
+  // Draws the item over the editor's plot (named apart from the items' own Paint forms).
+  virtual void PaintGraph(ZGraphEditor& /*editor*/, ZDrawer& /*drawer*/) {}
   // (0, 0) for every item.
   virtual void GetMarker(int32_t& a, int32_t& b) {
     a = 0;
@@ -40,11 +41,13 @@ public:
   }
   // -1: no preference.
   virtual int32_t GetCursor(int32_t /*x*/, int32_t /*y*/) { return -1; }
-  // The ranges onto the editor's plot; nothing here.
-  virtual void UpdateTransform(ZGraphEditor& /*editor*/) {}
 
   // The graph editor listing the item, or null.
   ZGraphEditor* GetGraph() const { return graph_; }
+  // After the editor's visible window or layout changed.
+  virtual void UpdateTransform() {}
+  // The smallest plot the item can be shown in; nothing by default.
+  virtual void GetMinimalSize(int32_t& width, int32_t& height) const { width = height = 0; }
 
   int32_t colorIndex = 1;
   ZColor ownColor{255, 255, 255, 0};

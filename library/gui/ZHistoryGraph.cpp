@@ -50,10 +50,16 @@ void ZHistoryGraph::SetRange(double x0, double x1, double y0, double y1) {
   std::copy(r, r + 4, ranges_);
 }
 
-void ZHistoryGraph::UpdateTransform(ZGraphEditor& editor) {
+void ZHistoryGraph::UpdateTransform() {
+  if (ZGraphEditor* editor = GetGraph()) UpdateTransformFor(*editor);
+}
+
+void ZHistoryGraph::UpdateTransformFor(const ZGraphEditor& editor) {
   ZGraphItemMapping::Ranges r;
   GetRange(r.x0, r.x1, r.y0, r.y1);
-  mapping.Update(r, editor.zoom, editor.plotRect, zoomFlags);
+  const ZGraphRanges& v = editor.GetRanges();
+  const ZGraphItemMapping::Zoom zoom{v.MinX, v.MaxX, v.MinY, v.MaxY};
+  mapping.Update(r, zoom, editor.FrameRect, zoomFlags);
 }
 
 double ZHistoryGraph::RowOf(double v) const {
@@ -62,19 +68,20 @@ double ZHistoryGraph::RowOf(double v) const {
   return mapping.ToPixelY(std::clamp(v, lo, hi));
 }
 
-void ZHistoryGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
+void ZHistoryGraph::PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) {
   if (!visible) return;
   const ZRect saved = drawer.GetClipRect();
-  const ZRect clip = saved.Intersected(editor.plotRect);
+  const ZRect& plot = editor.FrameRect;
+  const ZRect clip = saved.Intersected(plot);
   if (clip.IsEmpty()) return;
-  UpdateTransform(editor);
+  UpdateTransformFor(editor);
   const ZAlignedArray<float>& values = copies_[0];
-  const int32_t width = editor.plotRect.right - editor.plotRect.left + 1;
+  const int32_t width = plot.right - plot.left + 1;
   const int32_t n = std::min(width, values.Count());
   if (n < 1 || width < 1) return;
   drawer.SetClipRect(clip);
   const double t = double(width) / n;
-  const int32_t left = editor.plotRect.left;
+  const int32_t left = plot.left;
   const double base = mapping.ToPixelY(baseValue);
   const int32_t baseRow = int32_t(std::lround(base));
   curve.SetCount(n);

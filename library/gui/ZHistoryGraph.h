@@ -42,11 +42,13 @@ public:
 
   void GetRange(double& x0, double& x1, double& y0, double& y1) override;
   void SetRange(double x0, double x1, double y0, double y1);
-  // The ranges onto the editor's plot, following its zoom on the axes asked for.
-  void UpdateTransform(ZGraphEditor& editor) override;
+  // The ranges onto the listing editor's plot (its frame), following its visible window
+  // on the axes asked for.
+  void UpdateTransform() override;
+  void UpdateTransformFor(const ZGraphEditor& editor);
   // The pixel row of a value (held to the Y range).
   double RowOf(double v) const;
-  void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
+  void PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) override;
 
   // The transform (UpdateTransform); its flags say which zoom the item follows.
   ZGraphItemMapping mapping;

@@ -100,7 +100,7 @@ class HistoryPaint : public ::testing::Test {
 protected:
   HistoryPaint() : bitmap(10, 21) {
     bitmap.Fill(ZColor(0, 0, 0, 255));
-    editor.plotRect = ZRect(0, 0, 9, 20);
+    editor.FrameRect = ZRect(0, 0, 9, 20);
     graph.ownColor = ZColor(255, 255, 255, 255);
     graph.fillAlpha = 0;
     graph.dotAlpha = 0;
@@ -111,7 +111,7 @@ protected:
     graph.Unroll();
     editor.AddGraph(graph);
     ZDrawerToZBitmap drawer(&bitmap);
-    graph.Paint(editor, drawer);
+    graph.PaintGraph(editor, drawer);
   }
   int32_t InkInRow(int32_t y) {
     int32_t n = 0;

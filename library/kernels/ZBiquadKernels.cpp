@@ -6,6 +6,7 @@
 #include "library/kernels/ZFilterCascadeKernels.h"
 
 #include <atomic>
+#include <cassert>
 
 SORVELIN_KERNEL_POINTER(ZBiquadFloatFn, BiquadFloat, BiquadFloatSse2, BiquadFloatAvx2, BiquadFloatAvx512);
 SORVELIN_KERNEL_POINTER(ZBiquadDoubleFn, BiquadDouble, BiquadDoubleSse2, BiquadDoubleAvx2, BiquadDoubleAvx512);
@@ -45,6 +46,7 @@ void BiquadFloatScalar(ZBiquadFilter* stage, BiquadState* state, const float* in
 }
 
 void BiquadDoubleScalar(ZBiquadFilter* stage, BiquadState* state, const double* in, double* out, int count) {
+  assert(count >= 0 && "a negative count is outside the double section's contract");
   if (count <= 0) return;
   const Coefficients c = Coefficients::Of(*stage);
   History h = History::Of(*state);

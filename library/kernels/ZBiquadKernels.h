@@ -84,7 +84,8 @@ inline void BiquadFloat(ZBiquadFilter* stage, BiquadState* state, const float* i
   g_BiquadFloat(stage, state, in, out, count);
 }
 // One section over a double block. The block forms take the count in steps of four and
-// finish the rest sample by sample.
+// finish the rest sample by sample. A negative count is a caller error (debug assert);
+// release builds do nothing for it.
 inline void BiquadDouble(ZBiquadFilter* stage, BiquadState* state, const double* in, double* out, int count) {
   g_BiquadDouble(stage, state, in, out, count);
 }

@@ -14,6 +14,7 @@
 #include "library/kernels/ZPairBlocksSimd.h"
 #endif
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -181,6 +182,7 @@ void ZSIMD_COPY(BiquadFloat)(ZBiquadFilter* stage, BiquadState* state, const flo
 }
 
 void ZSIMD_COPY(BiquadDouble)(ZBiquadFilter* stage, BiquadState* state, const double* in, double* out, int count) {
+  assert(count >= 0 && "a negative count is outside the double section's contract");
 #if defined(ZSIMD_SSE2)
   SectionPairs(stage, state, in, out, count);
 #else

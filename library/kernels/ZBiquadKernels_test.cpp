@@ -828,6 +828,7 @@ TEST(ZBiquadKernelsTest, SectionPairAndCascadeCopiesEqualTheirLevelModels) {
                       Fused(100000.0)),
       LevelKernelCase("BiquadDouble", g_BiquadDouble, BiquadDoubleSse2, doubleModels,
                       [](Double f, ZKernelArrays& a, int n) {
+                        if (n < 0) return 0.0;  // outside the contract: a debug assert
                         ZBiquadFilter stage;
                         SetSection(stage, 0.6, -0.3, 0.2, 1.2, -0.5);
                         BiquadState h{0.25, -0.5, 0.125, 1.0};

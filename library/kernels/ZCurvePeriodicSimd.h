@@ -3,9 +3,15 @@
 // The one body of the SSE2, AVX2 and AVX-512 copies of the power and periodic curve
 // segment kernels (power, power pair, stairs, pulse, saw, triangle, sine), compiled once
 // per instruction set by ZCurvePeriodic_sse2.cpp, _avx2.cpp and _avx512.cpp. pow and sin
-// are the library's, one lane at a time.
+// are the library's, one lane at a time, except in the AVX copies' power and sine forms:
+// their lanes (float: AVX-512 16, then 8, then 4, AVX2 8, then 4; double: AVX-512 8, 4,
+// then 2, AVX2 4) take the lane power and sine (ZLaneMath.h), the sine's angle fused, and
+// the last elements the library in double.
 #include "library/kernels/ZCurveFormsSimd.h"
 #include "library/kernels/ZCurveSegmentKernels.h"
+#if !defined(ZSIMD_SSE2)
+#include "library/kernels/ZLaneMath.h"
+#endif
 
 namespace ZSIMD_NAMESPACE {
 namespace {
@@ -141,6 +147,142 @@ ZSIMD_INLINE auto SineS(const ZSineSegment* s) {
   };
 }
 
+#if !defined(ZSIMD_SSE2)
+
+// out[i] = lane(x) over whole lane groups, tail(x) for the rest; out may be in.
+template <class Lane, class Tail>
+ZSIMD_INLINE void LanesThenLibrary(float* out, const float* in, int count, const Lane& lane, const Tail& tail) {
+  int i = 0;
+#if !defined(ZSIMD_AVX2)
+  for (; i + 16 <= count; i += 16) zlane::L16::Store(out + i, lane(zlane::L16{}, zlane::L16::Load(in + i)));
+#endif
+  for (; i + 8 <= count; i += 8) zlane::L8::Store(out + i, lane(zlane::L8{}, zlane::L8::Load(in + i)));
+  for (; i + 4 <= count; i += 4) zlane::L4::Store(out + i, lane(zlane::L4{}, zlane::L4::Load(in + i)));
+  for (; i < count; ++i) out[i] = tail(in[i]);
+}
+
+// The power curve in single precision: each power e^(p ln t) in the lanes, the library's
+// pow of the widened operands in the tail.
+ZSIMD_INLINE void PowerLanes(const ZPowerSegment* s, float* out, const float* in, int count) {
+  const float offset = float(s->offset), scale = float(s->scale), base = float(s->base), range = float(s->range),
+              p = float(s->p), q = float(s->q);
+  LanesThenLibrary(
+      out, in, count,
+      [=](auto k, auto x) {
+        using L = decltype(k);
+        const auto one = L::Set(1.0f);
+        const auto t = L::Mul(L::Add(x, L::Set(offset)), L::Set(scale));
+        const auto g = L::Max(L::Sub(one, zlane::Pow(k, t, L::Set(p))), L::Set(0.0f));
+        return L::Fma(L::Sub(one, zlane::Pow(k, g, L::Set(q))), L::Set(range), L::Set(base));
+      },
+      [=](float x) { return PowerS(s)(FOne{}, x); });
+}
+
+// The sine curve in single precision: the angle fused((x - x0) rate - pi/2), the lane
+// sine in the lanes, the library's sine in double in the tail.
+ZSIMD_INLINE void SineLanes(const ZSineSegment* s, float* out, const float* in, int count) {
+  const float x0 = float(s->x0), centre = float(s->centre), amplitude = float(s->amplitude),
+              rate = float(s->angularRate);
+  LanesThenLibrary(
+      out, in, count,
+      [=](auto k, auto x) {
+        using L = decltype(k);
+        const auto angle = L::Fma(L::Sub(x, L::Set(x0)), L::Set(rate), L::Set(-1.5707964f));
+        return L::Fma(zlane::Sin(k, angle), L::Set(amplitude), L::Set(centre));
+      },
+      [=](float x) {
+        const float angle = __builtin_fmaf(x - x0, rate, -1.5707964f);
+        return __builtin_fmaf(float(__builtin_sin(double(angle))), amplitude, centre);
+      });
+}
+
+// The double forms: lanes of four at AVX2; of eight, then four, then two at AVX-512; the
+// last elements through the library.
+template <class Lane, class Tail>
+ZSIMD_INLINE void DoubleLanesThenLibrary(double* out, const double* in, int count, const Lane& lane,
+                                         const Tail& tail) {
+  int i = 0;
+#if !defined(ZSIMD_AVX2)
+  for (; i + 8 <= count; i += 8) zlane::D8::Store(out + i, lane(zlane::D8{}, zlane::D8::Load(in + i)));
+#endif
+  for (; i + 4 <= count; i += 4) zlane::D4::Store(out + i, lane(zlane::D4{}, zlane::D4::Load(in + i)));
+#if !defined(ZSIMD_AVX2)
+  for (; i + 2 <= count; i += 2) zlane::D2::Store(out + i, lane(zlane::D2{}, zlane::D2::Load(in + i)));
+#endif
+  for (; i < count; ++i) out[i] = tail(in[i]);
+}
+
+ZSIMD_INLINE void PowerDoubleLanes(const ZPowerSegment* s, double* out, const double* in, int count) {
+  const ZPowerSegment b = *s;
+  DoubleLanesThenLibrary(
+      out, in, count,
+      [b](auto k, auto x) {
+        using L = decltype(k);
+        const auto one = L::Set(1.0);
+        const auto t = L::Mul(L::Add(x, L::Set(b.offset)), L::Set(b.scale));
+        const auto e1 = zlane::ExpDouble(k, L::Mul(L::Set(b.p), zlane::LogDouble(k, t)));
+        const auto g = L::Max(L::Sub(one, e1), L::Set(0.0));
+        const auto e2 = zlane::ExpDouble(k, L::Mul(L::Set(b.q), zlane::LogDouble(k, g)));
+        return L::Fma(L::Sub(one, e2), L::Set(b.range), L::Set(b.base));
+      },
+      [s](double x) { return PowerD(s)(DOne{}, x); });
+}
+
+ZSIMD_INLINE void SineDoubleLanes(const ZSineSegment* s, double* out, const double* in, int count) {
+  const ZSineSegment b = *s;
+  DoubleLanesThenLibrary(
+      out, in, count,
+      [b](auto k, auto x) {
+        using L = decltype(k);
+        const auto angle = L::Fma(L::Sub(x, L::Set(b.x0)), L::Set(b.angularRate), L::Set(-1.5707963267948966));
+        return L::Fma(zlane::SinDouble(k, angle), L::Set(b.amplitude), L::Set(b.centre));
+      },
+      [b](double x) {
+        const double angle = __builtin_fma(x - b.x0, b.angularRate, -1.5707963267948966);
+        return __builtin_fma(__builtin_sin(angle), b.amplitude, b.centre);
+      });
+}
+
+// The double ramps: the positions i step + start into out, then the lanes in place; a
+// held step writes the tail's value at start everywhere.
+template <class Block, class Lanes>
+ZSIMD_INLINE void LaneRampDouble(const Block* s, double* out, double start, double step, int count,
+                                 const Lanes& lanes) {
+  if (count <= 0) return;
+  if (!(__builtin_fabs(step) < kHeldStep)) {
+    RampDoubleD(out, count, start, step, [](auto, auto x) { return x; });
+    lanes(s, out, out, count);
+    return;
+  }
+  double value;
+  lanes(s, &value, &start, 1);
+  ForEachD<2>(count, [&](auto k, int i) {
+    using K = decltype(k);
+    K::StoreD(out + i, K::SetD(value));
+  });
+}
+
+// The ramp forms: the positions float(i step + start) into out, then the lanes in place;
+// a held step writes the tail's value at float(start) everywhere.
+template <class Block, class Lanes>
+ZSIMD_INLINE void LaneRamp(const Block* s, float* out, double start, double step, int count, const Lanes& lanes) {
+  if (count <= 0) return;
+  if (!(__builtin_fabs(step) < kHeldStep)) {
+    RampFloatS(out, count, start, step, [](auto, auto x) { return x; });
+    lanes(s, out, out, count);
+    return;
+  }
+  const float at = float(start);
+  float value;
+  lanes(s, &value, &at, 1);
+  ForEachF<2>(count, [&](auto k, int i) {
+    using K = decltype(k);
+    K::Store(out + i, K::Set(value));
+  });
+}
+
+#endif
+
 } // namespace
 } // namespace ZSIMD_NAMESPACE
 
@@ -165,12 +307,38 @@ using namespace ZSIMD_NAMESPACE;
     AtDoubleD(out, positions, count, DoubleEval(block));                                                           \
   }
 
+#if defined(ZSIMD_SSE2)
 ZCURVE_FORMS(Power, ZPowerSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, PowerS, PowerD)
+ZCURVE_FORMS(Sine, ZSineSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, SineS, SineD)
+#else
+// The power and sine forms through the lanes, in single and in double precision.
+#define ZCURVE_LANE_FORMS(Family, Block, Lanes, DoubleLanes)                                               \
+  void ZSIMD_COPY(Segment##Family##RampFloat)(const Block* block, float* out, double start, double step,           \
+                                              int32_t count) {                                                     \
+    LaneRamp(block, out, start, step, count,                                                                       \
+             [](const Block* b, float* o, const float* x, int n) { Lanes(b, o, x, n); });                         \
+  }                                                                                                                \
+  void ZSIMD_COPY(Segment##Family##RampDouble)(const Block* block, double* out, double start, double step,         \
+                                               int32_t count) {                                                    \
+    LaneRampDouble(block, out, start, step, count,                                                                 \
+                   [](const Block* b, double* o, const double* x, int n) { DoubleLanes(b, o, x, n); });           \
+  }                                                                                                                \
+  void ZSIMD_COPY(Segment##Family##AtFloat)(const Block* block, float* out, const float* positions,                \
+                                            int32_t count) {                                                       \
+    Lanes(block, out, positions, count);                                                                           \
+  }                                                                                                                \
+  void ZSIMD_COPY(Segment##Family##AtDouble)(const Block* block, double* out, const double* positions,            \
+                                             int32_t count) {                                                      \
+    DoubleLanes(block, out, positions, count);                                                                     \
+  }
+ZCURVE_LANE_FORMS(Power, ZPowerSegment, PowerLanes, PowerDoubleLanes)
+ZCURVE_LANE_FORMS(Sine, ZSineSegment, SineLanes, SineDoubleLanes)
+#undef ZCURVE_LANE_FORMS
+#endif
 ZCURVE_FORMS(Stairs, ZStairsSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, StairsS, StairsD)
 ZCURVE_FORMS(Pulse, ZPulseSegment, RampFloatS, RampDoubleD, AtFloatS, PulseS, PulseD)
 ZCURVE_FORMS(Saw, ZSawSegment, RampFloatS, RampDoubleD, AtFloatS, SawS, SawD)
 ZCURVE_FORMS(Triangle, ZTriangleSegment, RampFloatS, RampDoubleD, AtFloatS, TriangleS, TriangleD)
-ZCURVE_FORMS(Sine, ZSineSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, SineS, SineD)
 #undef ZCURVE_FORMS
 
 // The power pair evaluates in double in both forms.

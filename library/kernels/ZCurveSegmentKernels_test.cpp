@@ -2,6 +2,7 @@
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/kernels/testing/ZLaneMathModels.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +435,137 @@ TEST(ZCurveSegmentKernels, CopiesMatchTheReference) {
   ZCURVE_RAMPS(Sine, kSine, Fused(10), FusedDouble(10));
   ZCURVE_ATS(Sine, kSine, Fused(10), FusedDouble(10));
   RunKernelCopyTests(cases);
+}
+
+// The AVX levels' single-precision power and sine forms: the first count - count mod 4
+// elements through the lane functions, the rest through the library in double; ramps
+// write float(i step + start) first (a held step: the library's value at float(start)).
+template <bool kAvx512>
+float PowerLaneModel(const ZPowerSegment* s, float x, bool lane) {
+  const float t = (x + float(s->offset)) * float(s->scale);
+  auto power = [lane](float b, float e) { return lane ? LanePowModel(b, e, kAvx512) : float(std::pow(double(b), double(e))); };
+  float g = 1.0f - power(t, float(s->p));
+  g = g > 0.0f ? g : 0.0f;
+  return std::fma(1.0f - power(g, float(s->q)), float(s->range), float(s->base));
+}
+float SineLaneModel(const ZSineSegment* s, float x, bool lane) {
+  const float angle = std::fma(x - float(s->x0), float(s->angularRate), -1.5707964f);
+  const float sine = lane ? LaneSinModel(angle) : float(std::sin(double(angle)));
+  return std::fma(sine, float(s->amplitude), float(s->centre));
+}
+template <class Block, float (*Model)(const Block*, float, bool)>
+void AtLaneModel(const Block* b, float* out, const float* x, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) out[i] = Model(b, x[i], i < (count & ~3));
+}
+template <class Block, float (*Model)(const Block*, float, bool)>
+void RampLaneModel(const Block* b, float* out, double start, double step, int32_t count) {
+  if (std::fabs(step) < 1e-10) {
+    for (int32_t i = 0; i < count; ++i) out[i] = Model(b, float(start), false);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) out[i] = float(double(i) * step + start);
+  AtLaneModel<Block, Model>(b, out, out, count);
+}
+
+TEST(ZCurveSegmentKernels, SinglePrecisionLinearPowerAndSineEqualTheirLevelModels) {
+  using PowerAt = ZSegmentAtFloatFn<ZPowerSegment>;
+  using PowerRamp = ZSegmentRampFloatFn<ZPowerSegment>;
+  using SineAt = ZSegmentAtFloatFn<ZSineSegment>;
+  using SineRamp = ZSegmentRampFloatFn<ZSineSegment>;
+  const ZLevelModels<PowerAt> powerAt{AtLaneModel<ZPowerSegment, PowerLaneModel<false>>,
+                                      AtLaneModel<ZPowerSegment, PowerLaneModel<true>>};
+  const ZLevelModels<PowerRamp> powerRamp{RampLaneModel<ZPowerSegment, PowerLaneModel<false>>,
+                                          RampLaneModel<ZPowerSegment, PowerLaneModel<true>>};
+  const ZLevelModels<SineAt> sineAt{AtLaneModel<ZSineSegment, SineLaneModel>,
+                                    AtLaneModel<ZSineSegment, SineLaneModel>};
+  const ZLevelModels<SineRamp> sineRamp{RampLaneModel<ZSineSegment, SineLaneModel>,
+                                        RampLaneModel<ZSineSegment, SineLaneModel>};
+  const ZPowerSegment* power = &kPower;
+  const ZSineSegment* sine = &kSine;
+  // The linear map at both AVX levels: scale and offset narrowed to float, one fused step.
+  using LinearAt = ZSegmentAtFloatFn<ZLinearSegment>;
+  auto linearModel = [](const ZLinearSegment* b, float* out, const float* x, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) out[i] = std::fma(x[i], float(b->slope), float(b->intercept));
+  };
+  const ZLevelModels<LinearAt> linearAt{linearModel, linearModel};
+  const ZLinearSegment* linear = &kLinear;
+  RunKernelCopyTests({
+      LevelKernelCase("Linear at float", g_SegmentLinearAtFloat, SegmentLinearAtFloatScalar, linearAt,
+                      [linear](auto f, ZKernelArrays& a, int n) { f(linear, a.F(0), a.F(1), n); }, Fused(10)),
+      LevelKernelCase("Power at float", g_SegmentPowerAtFloat, SegmentPowerAtFloatScalar, powerAt,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.F(0), a.F(1), n); }, Fused(10)),
+      LevelKernelCase("Power at float, in place", g_SegmentPowerAtFloat, SegmentPowerAtFloatScalar, powerAt,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.F(2), a.F(2), n); }, Fused(10)),
+      LevelKernelCase("Power ramp float", g_SegmentPowerRampFloat, SegmentPowerRampFloatScalar, powerRamp,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.F(0), kStart, kStep, n); }, Fused(10)),
+      LevelKernelCase("Power ramp float, held", g_SegmentPowerRampFloat, SegmentPowerRampFloatScalar, powerRamp,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.F(0), 0.7, 1e-11, n); }, Fused(10)),
+      LevelKernelCase("Sine at float", g_SegmentSineAtFloat, SegmentSineAtFloatScalar, sineAt,
+                      [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.F(0), a.F(1), n); }, Fused(10)),
+      LevelKernelCase("Sine ramp float", g_SegmentSineRampFloat, SegmentSineRampFloatScalar, sineRamp,
+                      [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.F(0), kStart, kStep, n); }, Fused(10)),
+  });
+}
+
+// The double power and sine forms at the AVX levels: lanes of four (AVX2) or of eight,
+// four and two (AVX-512) through the double lane functions, the rest through the library.
+template <bool kAvx512>
+double PowerDoubleLaneModel(const ZPowerSegment* s, double x, bool lane) {
+  const double t = (x + s->offset) * s->scale;
+  auto power = [lane](double b, double e) {
+    return lane ? LaneExpDoubleModel(e * LaneLogDoubleModel(b)) : std::pow(b, e);
+  };
+  double g = 1.0 - power(t, s->p);
+  g = g > 0.0 ? g : 0.0;
+  return std::fma(1.0 - power(g, s->q), s->range, s->base);
+}
+template <bool kAvx512>
+double SineDoubleLaneModel(const ZSineSegment* s, double x, bool lane) {
+  const double angle = std::fma(x - s->x0, s->angularRate, -1.5707963267948966);
+  return std::fma(lane ? LaneSinDoubleModel(angle) : std::sin(angle), s->amplitude, s->centre);
+}
+template <class Block, double (*Model)(const Block*, double, bool), bool kAvx512>
+void AtDoubleLaneModel(const Block* b, double* out, const double* x, int32_t count) {
+  const int32_t lanes = kAvx512 ? count & ~1 : count & ~3;
+  for (int32_t i = 0; i < count; ++i) out[i] = Model(b, x[i], i < lanes);
+}
+template <class Block, double (*Model)(const Block*, double, bool), bool kAvx512>
+void RampDoubleLaneModel(const Block* b, double* out, double start, double step, int32_t count) {
+  if (std::fabs(step) < 1e-10) {
+    for (int32_t i = 0; i < count; ++i) out[i] = Model(b, start, false);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) out[i] = double(i) * step + start;
+  AtDoubleLaneModel<Block, Model, kAvx512>(b, out, out, count);
+}
+
+TEST(ZCurveSegmentKernels, DoublePowerAndSineEqualTheirLevelModels) {
+  using PowerAt = ZSegmentAtDoubleFn<ZPowerSegment>;
+  using PowerRamp = ZSegmentRampDoubleFn<ZPowerSegment>;
+  using SineAt = ZSegmentAtDoubleFn<ZSineSegment>;
+  using SineRamp = ZSegmentRampDoubleFn<ZSineSegment>;
+  const ZLevelModels<PowerAt> powerAt{AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<false>, false>,
+                                      AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>};
+  const ZLevelModels<PowerRamp> powerRamp{RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<false>, false>,
+                                          RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>};
+  const ZLevelModels<SineAt> sineAt{AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
+                                    AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>};
+  const ZLevelModels<SineRamp> sineRamp{RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
+                                        RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>};
+  const ZPowerSegment* power = &kPower;
+  const ZSineSegment* sine = &kSine;
+  RunKernelCopyTests({
+      LevelKernelCase("Power at double", g_SegmentPowerAtDouble, SegmentPowerAtDoubleScalar, powerAt,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.D(0), a.D(1), n); }, FusedDouble(10)),
+      LevelKernelCase("Power ramp double", g_SegmentPowerRampDouble, SegmentPowerRampDoubleScalar, powerRamp,
+                      [power](auto f, ZKernelArrays& a, int n) { f(power, a.D(0), kStart, kStep, n); },
+                      FusedDouble(10)),
+      LevelKernelCase("Sine at double, in place", g_SegmentSineAtDouble, SegmentSineAtDoubleScalar, sineAt,
+                      [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.D(1), a.D(1), n); }, FusedDouble(10)),
+      LevelKernelCase("Sine ramp double", g_SegmentSineRampDouble, SegmentSineRampDoubleScalar, sineRamp,
+                      [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.D(0), kStart, kStep, n); },
+                      FusedDouble(10)),
+  });
 }
 
 // No kernel allocates, also not the ones that call pow or sin lane by lane, and the

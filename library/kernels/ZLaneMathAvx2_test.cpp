@@ -7,7 +7,7 @@
 
 using namespace zsimd_avx2;
 
-// function: 0 exp, 1 log, 2 sine, 3 cosine, 4 a^b.
+// function: 0 exp, 1 log, 2 sine, 3 cosine, 4 a^b, 5 tanh, 6 atan.
 template <class L>
 static void Lanes(int function, float* out, const float* a, const float* b, int count) {
   for (int i = 0; i + L::W <= count; i += L::W) {
@@ -18,6 +18,8 @@ static void Lanes(int function, float* out, const float* a, const float* b, int 
       case 1: y = zlane::Log(L{}, x); break;
       case 2: y = zlane::Sin(L{}, x); break;
       case 3: y = zlane::Cos(L{}, x); break;
+      case 5: y = zlane::Tanh(L{}, x); break;
+      case 6: y = zlane::Atan(L{}, x); break;
       default: y = zlane::Pow(L{}, x, L::Load(b + i)); break;
     }
     L::Store(out + i, y);
@@ -27,4 +29,19 @@ static void Lanes(int function, float* out, const float* a, const float* b, int 
 void LaneFunctionAvx2(int function, float* out, const float* a, const float* b, int count, int width) {
   if (width == 4) Lanes<zlane::L4>(function, out, a, b, count);
   else Lanes<zlane::L8>(function, out, a, b, count);
+}
+
+// The double lanes: function 0 exp, 1 log, 2 sine over whole groups of `width` lanes.
+template <class L>
+static void Lanes(int function, double* out, const double* a, int count) {
+  for (int i = 0; i + L::W <= count; i += L::W) {
+    const typename L::F x = L::Load(a + i);
+    L::Store(out + i, function == 0 ? zlane::ExpDouble(L{}, x) : function == 1 ? zlane::LogDouble(L{}, x)
+                                                                               : zlane::SinDouble(L{}, x));
+  }
+}
+
+void LaneDoubleFunctionAvx2(int function, double* out, const double* a, int count, int width) {
+  if (width == 2) Lanes<zlane::D2>(function, out, a, count);
+  else Lanes<zlane::D4>(function, out, a, count);
 }

@@ -9,16 +9,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 // ZLaneMathAvx2_test.cpp and ZLaneMathAvx512Emulated_test.cpp: function 0 exp, 1 log,
 // 2 sine, 3 cosine, 4 a^b over whole groups of `width` lanes.
 void LaneFunctionAvx2(int function, float* out, const float* a, const float* b, int count, int width);
 void LaneFunctionAvx512Emulated(int function, float* out, const float* a, const float* b, int count, int width);
+// The double lanes: function 0 exp, 1 log, 2 sine.
+void LaneDoubleFunctionAvx2(int function, double* out, const double* a, int count, int width);
+void LaneDoubleFunctionAvx512Emulated(int function, double* out, const double* a, int count, int width);
 
 namespace {
 
-enum Function { kExp, kLog, kSin, kCos, kPow };
+enum Function { kExp, kLog, kSin, kCos, kPow, kTanh, kAtan };
 
 struct LaneForm {
   const char* name;
@@ -47,6 +51,8 @@ float Model(Function f, float a, float b, bool avx512) {
     case kLog: return LaneLogModel(a, avx512);
     case kSin: return LaneSinModel(a);
     case kCos: return LaneCosModel(a);
+    case kTanh: return LaneTanhModel(a);
+    case kAtan: return LaneAtanModel(a);
     default: return LanePowModel(a, b, avx512);
   }
 }
@@ -154,6 +160,7 @@ TEST(ZLaneMath, LanesEqualTheirModelsWithinTheirBounds) {
           a[size_t(i)] = 1e-3f + 100.0f * t;
           b[size_t(i)] = float(int((int64_t(i) * 7919) % 2001) - 1000) / 100.0f;
           break;
+        default: break;  // the tangents have a test of their own
       }
     }
     for (const bool avx512 : {false, true}) {
@@ -204,6 +211,135 @@ TEST(ZLaneMath, SineIsOddAndCosineEvenBitForBit) {
     for (size_t i = 0; i < y.size(); ++i) {
       ASSERT_TRUE(Same(sm[i], -s[i])) << form.name << " sin of " << y[i];
       ASSERT_TRUE(Same(cm[i], c[i])) << form.name << " cos of " << y[i];
+    }
+  }
+}
+
+// The hyperbolic tangent and the arctangent divide by a refined reciprocal estimate: the
+// lanes equal their models (the same estimate instruction) bit for bit, and stay within
+// 3 ulp of the library over their ranges; the worked values of their branches and edges.
+TEST(ZLaneMath, TanhAndAtanLanes) {
+  const int n = 1 << 18;
+  for (const Function f : {kTanh, kAtan}) {
+    std::vector<float> in(static_cast<size_t>(n)), model(static_cast<size_t>(n));
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const float x = (f == kTanh ? 12.0f : 60.0f) * (2.0f * float(i) / float(n) - 1.0f);
+      in[size_t(i)] = x;
+      model[size_t(i)] = Model(f, x, 0.0f, false);
+      const double want = f == kTanh ? std::tanh(double(x)) : std::atan(double(x));
+      worst = std::max(worst, std::fabs(want) < 1e-30 ? 0.0 : Ulps(model[size_t(i)], want));
+    }
+    EXPECT_LE(worst, 3.0) << "function " << f;
+    for (const LaneForm& form : Forms()) {
+      const int d = FirstDifference(Apply(form, f, in), model);
+      EXPECT_EQ(d, -1) << form.name << " function " << f << " of " << (d >= 0 ? in[size_t(d)] : 0.0f);
+    }
+  }
+  EXPECT_NEAR(LaneTanhModel(0.625f), std::tanh(0.625), 2e-7);  // the small branch
+  EXPECT_NEAR(LaneTanhModel(std::nextafter(0.625f, 1.0f)), std::tanh(0.625), 3e-7);  // the middle one
+  EXPECT_EQ(LaneTanhModel(50.0f), 1.0f);
+  EXPECT_EQ(LaneTanhModel(44.0f), 1.0f);  // e^88 overflows: 1 without a NaN
+  EXPECT_NEAR(LaneTanhModel(-2.0f), -0.9640276f, 2e-7f);
+  EXPECT_TRUE(Same(LaneTanhModel(-0.3f), -LaneTanhModel(0.3f)));
+  EXPECT_TRUE(Same(LaneAtanModel(0.0f), 0.0f));
+  EXPECT_NEAR(LaneAtanModel(0.41421357f), 0.39269909f, 2e-7f);
+  EXPECT_NEAR(LaneAtanModel(2.4142137f), 1.1780972f, 2e-7f);
+  EXPECT_TRUE(Same(LaneAtanModel(-3.0f), -LaneAtanModel(3.0f)));
+  EXPECT_TRUE(std::isnan(LaneAtanModel(kInf)));  // as its documents state
+  for (const LaneForm& form : Forms()) {
+    for (const float x : {0.625f, 44.0f, 50.0f, -2.0f, kNaN}) {
+      const std::vector<float> got = Apply(form, kTanh, std::vector<float>(16, x));
+      ASSERT_TRUE(Same(got[0], LaneTanhModel(x))) << form.name << " tanh of " << x;
+    }
+  }
+}
+
+// ---- Double lanes
+
+struct DoubleForm {
+  const char* name;
+  void (*run)(int, double*, const double*, int, int);
+  int width;
+};
+
+std::vector<DoubleForm> DoubleForms() {
+  if (DetectInstructionSet() < kInstructionSetAvx2) return {};
+  return {{"AVX2 x2", LaneDoubleFunctionAvx2, 2},
+          {"AVX2 x4", LaneDoubleFunctionAvx2, 4},
+          {"AVX-512 x2", LaneDoubleFunctionAvx512Emulated, 2},
+          {"AVX-512 x4", LaneDoubleFunctionAvx512Emulated, 4},
+          {"AVX-512 x8", LaneDoubleFunctionAvx512Emulated, 8}};
+}
+
+double DoubleModel(int f, double x) {
+  return f == 0 ? LaneExpDoubleModel(x) : f == 1 ? LaneLogDoubleModel(x) : LaneSinDoubleModel(x);
+}
+
+bool SameDouble(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+
+// Units in the last place of a double result.
+double DoubleUlps(double got, double want) {
+  const double ulp = std::nextafter(std::fabs(want), std::numeric_limits<double>::infinity()) - std::fabs(want);
+  return std::fabs(got - want) / ulp;
+}
+
+TEST(ZLaneMath, DoubleWorkedValuesAtEveryLaneWidth) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::pair<int, double>> cases = {{0, 0.0},  {0, 709.0}, {0, -709.0}, {0, -inf}, {0, nan},
+                                                     {1, 1.0},  {1, 0.0},   {1, -1.0},   {1, inf},  {1, 4e-320},
+                                                     {1, -inf}, {2, 0.0},   {2, -0.0},   {2, 1e10}, {2, nan},
+                                                     {2, inf}};
+  for (const DoubleForm& form : DoubleForms()) {
+    for (const auto& [f, x] : cases) {
+      std::vector<double> in(8, x), out(8);
+      form.run(f, out.data(), in.data(), 8, form.width);
+      for (const double v : out) ASSERT_TRUE(SameDouble(v, DoubleModel(f, x))) << form.name << " " << f << " of " << x;
+    }
+  }
+  EXPECT_EQ(LaneExpDoubleModel(0.0), 1.0);
+  EXPECT_EQ(LaneExpDoubleModel(709.0), inf);
+  EXPECT_EQ(LaneExpDoubleModel(-709.0), 0.0);
+  EXPECT_EQ(LaneExpDoubleModel(-inf), 0.0);
+  EXPECT_TRUE(std::isnan(LaneExpDoubleModel(nan)));
+  EXPECT_EQ(LaneLogDoubleModel(1.0), 0.0);
+  EXPECT_EQ(LaneLogDoubleModel(0.0), -inf);
+  EXPECT_EQ(LaneLogDoubleModel(4e-320), -inf);
+  EXPECT_EQ(std::bit_cast<uint64_t>(LaneLogDoubleModel(-1.0)), 0x7FF8000000000101ull);
+  EXPECT_EQ(std::bit_cast<uint64_t>(LaneLogDoubleModel(-inf)), 0x7FF8000000000101ull);
+  EXPECT_EQ(LaneLogDoubleModel(inf), inf);
+  EXPECT_EQ(LaneExpDoubleModel(2.0 * LaneLogDoubleModel(0.0)), 0.0);  // 0^2
+  EXPECT_EQ(LaneExpDoubleModel(7.0 * LaneLogDoubleModel(1.0)), 1.0);  // 1^7
+  EXPECT_TRUE(SameDouble(LaneSinDoubleModel(-0.0), -0.0));
+  EXPECT_TRUE(SameDouble(LaneSinDoubleModel(1e10), 0.0));  // the octant count overflows
+  EXPECT_TRUE(std::isnan(LaneSinDoubleModel(inf)));
+}
+
+// 2^18 inputs per function: the lanes equal the models bit for bit; the models stay within
+// 2 ulp of the library (sine: of the ulp of 1 below 1 in magnitude, |w| <= 8192).
+TEST(ZLaneMath, DoubleLanesEqualTheirModelsNearTheLibrary) {
+  const int n = 1 << 18;
+  for (const int f : {0, 1, 2}) {
+    std::vector<double> in(static_cast<size_t>(n)), model(static_cast<size_t>(n));
+    double worst = 0.0;
+    for (int i = 0; i < n; ++i) {
+      const double t = double(i) / n;
+      const double x = f == 0 ? -708.0 + 1416.0 * t
+                              : f == 1 ? std::bit_cast<double>(0x0010000000000000ull + uint64_t(t * 0x7FD0000000000000ull))
+                                       : -8192.0 + 16384.0 * t;
+      in[size_t(i)] = x;
+      model[size_t(i)] = DoubleModel(f, x);
+      const double want = f == 0 ? std::exp(x) : f == 1 ? std::log(x) : std::sin(x);
+      const double e = f == 2 && std::fabs(want) < 1.0 ? std::fabs(model[size_t(i)] - want) / 0x1p-53
+                                                      : DoubleUlps(model[size_t(i)], want);
+      worst = std::max(worst, e);
+    }
+    EXPECT_LE(worst, 2.0) << "function " << f;
+    for (const DoubleForm& form : DoubleForms()) {
+      std::vector<double> out(static_cast<size_t>(n));
+      form.run(f, out.data(), in.data(), n, form.width);
+      for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(SameDouble(out[size_t(i)], model[size_t(i)])) << form.name << " " << f << " of " << in[size_t(i)];
     }
   }
 }

@@ -97,6 +97,50 @@ TEST_P(ZWaveTableAtEveryLevel, LookupsHitTablePointsAndWrap) {
   for (size_t i = 0; i < 37; ++i) EXPECT_EQ(wide[i], double(narrow[i])) << i;
 }
 
+// At the table's ends a lane wraps its indices (T[8191] -> T[0], T[-1] is T[8191]) while a
+// remainder element reads the guard points: the two agree with wrapped guards and differ
+// with edge guards. 16 equal positions run in lanes at every level, one alone as a
+// remainder element.
+TEST_P(ZWaveTableAtEveryLevel, LanesWrapAndRemaindersReadTheGuards) {
+  WaveTable edge;
+  FillShape(edge);
+  edge.WriteEdgeGuards();
+  struct Case {
+    bool cubic;
+    float x;
+    int segment;  // the point the position lies after
+  };
+  for (const Case& c : {Case{false, 8191.25f / 8192, 8191}, Case{true, 0.5f / 8192, 0}}) {
+    for (const WaveTable* table : {&Wrapped(), &edge}) {
+      const float* T = table->data;
+      Floats lanes(16), alone(1);
+      const Floats x(16, c.x);
+      if (c.cubic) {
+        WaveTableLookupCubic(T, lanes.data(), x.data(), 16);
+        WaveTableLookupCubic(T, alone.data(), x.data(), 1);
+      } else {
+        WaveTableLookupLinear(T, lanes.data(), x.data(), 16);
+        WaveTableLookupLinear(T, alone.data(), x.data(), 1);
+      }
+      for (const float v : lanes) ASSERT_EQ(v, lanes[0]);
+      if (!c.cubic) {
+        // Towards T[0] in a lane, towards the guard T[8192] alone.
+        EXPECT_FLOAT_EQ(lanes[0], (T[0] - T[8191]) * 0.25f + T[8191]);
+        EXPECT_FLOAT_EQ(alone[0], (T[8192] - T[8191]) * 0.25f + T[8191]);
+      }
+      if (table == &edge) EXPECT_GT(std::fabs(lanes[0] - alone[0]), 1e-5f) << c.cubic;
+      else EXPECT_NEAR(lanes[0], alone[0], 2e-7f) << c.cubic;
+    }
+  }
+  // A position on a table point returns the point exactly, in lanes and alone.
+  const float* T = Wrapped().data;
+  Floats on(16, 1234.0f / 8192), out(16);
+  WaveTableLookupLinear(T, out.data(), on.data(), 16);
+  EXPECT_EQ(out[7], T[1234]);
+  WaveTableLookupCubic(T, out.data(), on.data(), 1);
+  EXPECT_EQ(out[0], T[1234]);
+}
+
 TEST_P(ZWaveTableAtEveryLevel, ShapedFrameDispatchesTypeZeroAndIgnoresOthers) {
   const float* T = Wrapped().data;
   const Floats x = KernelTestSignal(21, 8);
@@ -181,6 +225,28 @@ TEST_P(ZWaveTableAtEveryLevel, DoubleOscillatorCarriesItsPhaseInBlocksOf256) {
   FillPhaseRamp(positions.data(), 0.3, 0.00123, 256);
   WaveTableLookupLinear(T, values.data(), positions.data(), 256);
   for (size_t i = 0; i < 256; ++i) ASSERT_EQ(one[i], double(values[i])) << i;
+}
+
+// One call of 512 samples and two chained calls of 256 (the second starting from the
+// phase the first returned) give the same block: the returned phase restarts the
+// accumulator where it stopped.
+TEST_P(ZWaveTableAtEveryLevel, ChainedOscillatorCallsEqualOneCall) {
+  const float* T = Wrapped().data;
+  using Oscillator = double (*)(WaveTableRef, float*, double, double, int);
+  for (const Oscillator f : {static_cast<Oscillator>(WaveTableOscillatorLinear),
+                             static_cast<Oscillator>(WaveTableOscillatorCubic)}) {
+    for (const double increment : {0.00123, 0.37, 1.0 / 3.0, 0.999}) {
+      Floats one(512), two(512);
+      const double end = f(T, one.data(), 0.3, increment, 512);
+      const double half = f(T, two.data(), 0.3, increment, 256);
+      EXPECT_NEAR(f(T, two.data() + 256, half, increment, 256), end, 1e-9) << increment;
+      for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(one[i], two[i], 2e-6f) << increment << " " << i;
+    }
+  }
+  Floats one(512), two(512);
+  const double end = FillPhaseRamp(one.data(), 0.7, 0.0371, 512);
+  EXPECT_EQ(FillPhaseRamp(two.data() + 256, FillPhaseRamp(two.data(), 0.7, 0.0371, 256), 0.0371, 256), end);
+  for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(one[i], two[i], 1e-6f) << i;
 }
 
 TEST_P(ZWaveTableAtEveryLevel, CubicOscillatorBodyAndTailAgreeOnlyWithWrappedGuards) {

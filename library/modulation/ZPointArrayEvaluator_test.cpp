@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -306,7 +307,8 @@ TEST(ZPointArrayEvaluator, BlocksFollowTheSegmentsInEitherDirection) {
   e.ProcessBlock(out.data(), in.data(), int32_t(in.size()));
   EXPECT_EQ(counter.Count(), 0);
   // Each input went to the segment a search from segment 0 finds (the float form of that
-  // segment, bit for bit).
+  // segment; within a few ulps, as the AVX kernels' lanes take the lane power and sine
+  // where a single element takes the library's).
   ZPointArrayEvaluator single;
   single.Build(list, false, false);
   std::vector<double> want(in.size());
@@ -314,7 +316,7 @@ TEST(ZPointArrayEvaluator, BlocksFollowTheSegmentsInEitherDirection) {
     const ZCurveSegment& segment = single.Segment(single.FindSegmentFromStart(in[i]));
     float y;
     segment.MapBlockFloat(&y, &in[i], 1);
-    EXPECT_EQ(out[i], y) << i << " x " << in[i];
+    EXPECT_NEAR(out[i], y, 4e-7f * std::max(1.0f, std::fabs(y))) << i << " x " << in[i];
     want[i] = segment.GetValue(in[i]);
   }
   // Single evaluations move the cursor both ways without allocating.

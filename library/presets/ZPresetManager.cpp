@@ -13,6 +13,7 @@
 #include "library/presets/ZPresetClipboard.h"
 #include "library/presets/ZPresetFile.h"
 #include "library/presets/ZPresetNavigation.h"
+#include "library/presets/ZPresetsWindow.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ ZString NameOf(ZXMLNode& preset) {
 ZPresetManager::ZPresetManager() : bar_(this) { SetExchangeHost(ZString(kExchangeHost)); }
 
 ZPresetManager::~ZPresetManager() {
+  DestroyPresetsWindow();
   // The bar's items belong to their parent control and may outlive the manager: they
   // must not call back into it.
   if (bar_.presetsButton) bar_.presetsButton->manager = nullptr;
@@ -51,6 +53,7 @@ void ZPresetManager::SetPresetType(ZPresetObject* owner, const ZString& type, ZC
   owner_ = owner;
   refresh_ = refresh;
   if (SameText(type, type_) && SameText(subName, subName_)) return;
+  DestroyPresetsWindow();
   root_.Clear();
   type_ = type;
   subName_ = subName;
@@ -229,6 +232,7 @@ bool ZPresetManager::LoadNextPreset(ZControl* parent, int32_t step) {
   }
   index %= size;
   FinishLoad(*list[size_t(index)], parent, list);
+  DestroyPresetsWindow();
   return true;
 }
 
@@ -245,6 +249,7 @@ bool ZPresetManager::LoadRandomPreset(ZControl* parent) {
   }
   FinishLoad(*list[index], parent, list);
   RandomPresetLoaded.ExecuteImmediately(ZPresetManagerEvent{nullptr, this, 0});
+  DestroyPresetsWindow();
   return true;
 }
 
@@ -312,4 +317,20 @@ bool ZPresetManager::ClipboardPaste(ZControl* parent) {
   });
 }
 
-void ZPresetManager::ShowPresetsWindow(ZControl*, bool) {}
+void ZPresetManager::DestroyPresetsWindow() {
+  ZPresetsWindow* window = window_;
+  window_ = nullptr;
+  delete window;
+}
+
+void ZPresetManager::ShowPresetsWindow(ZControl* control, bool ownShow) {
+  if (!HasPresetFile()) return;
+  if (window_ && window_->size.x > 0 && window_->size.y > 0 && window_->IsReallyVisible()) {
+    DestroyPresetsWindow();
+    return;
+  }
+  DestroyPresetsWindow();
+  window_ = new ZPresetsWindow(this, control);
+  (void)ownShow; // shown the same way: the window never blocks a host thread
+  window_->ShowWindow();
+}

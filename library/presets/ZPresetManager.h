@@ -36,6 +36,7 @@ class ZMenu;
 class ZModule;
 class ZPresetComponent;
 class ZPresetObject;
+class ZPresetsWindow;
 class ZSubControl;
 struct ZSubControlEventInfo;
 
@@ -140,8 +141,10 @@ public:
 
   // Bar operations.
   int32_t ShowPresetsMenu(ZControl* control, bool withEdit) override;
-  // Toggles the preset management window (none is built yet: nothing happens).
+  // Opens the preset management window, or closes it when it is open.
   void ShowPresetsWindow(ZControl* control, bool ownShow) override;
+  ZPresetsWindow* GetPresetsWindow() const { return window_; }
+  void DestroyPresetsWindow();
   bool LoadAdjacentPreset(ZControl* control, int32_t offset) override { return LoadNextPreset(control, offset); }
   // Replaces the current preset's settings by the owner's, keeping its name,
   // information and favourite mark; throws "No preset is selected." when no listed
@@ -189,4 +192,5 @@ private:
   ZString presetsFilePath_;
   ZFileStamp stamp_;
   ZMenu* openMenu_ = nullptr;
+  ZPresetsWindow* window_ = nullptr;
 };

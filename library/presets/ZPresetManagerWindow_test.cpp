@@ -4,6 +4,9 @@
 #include "library/presets/ZPresetManager.h"
 
 #include "library/gui/controls/ZMenu.h"
+#include "library/presets/ZPresetFolderTree.h"
+#include "library/presets/ZPresetListBox.h"
+#include "library/presets/ZPresetsWindow.h"
 #include "library/gui/controls/testing/ZStyledWindowTest.h"
 #include "library/presets/testing/ZPresetTestSupport.h"
 
@@ -34,6 +37,7 @@ protected:
   }
   void TearDown() override {
     insideLoop = nullptr;
+    presets.DestroyPresetsWindow();
     window.reset();
     if (helper) ZPlatformMessageQueue::GUI().UnregisterWindow(helper);
     ZStyledWindowTest::TearDown();
@@ -95,6 +99,59 @@ TEST_F(ZPresetManagerWindowTest, ThePresetsClickShowsTheMenuAndAChosenRowLoadsTh
   EXPECT_TRUE(presets.GetCurrentPresetPath().IsEmpty());
   EXPECT_EQ(Utf8Of(button->icon.GetText()), "Presets");
   EXPECT_EQ(presets.GetOpenMenu(), nullptr);
+}
+
+TEST_F(ZPresetManagerWindowTest, TheWindowListsAClickedFolderAndADoubleClickedRowLoads) {
+  Z_REQUIRE_DISPLAY();
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(*AddFolder(root, "Bass"), "Sub", "Sub");
+  ZXMLNode* leads = AddFolder(root, "Leads");
+  for (const char* name : {"Saw", "Square", "Sync"}) AddPlainPreset(*leads, name, name);
+  root.SaveToFile(ZStringOfUtf8(roots.UserRoot() + "/zenvelope.presets"), false);
+  Show();
+  presets.ShowPresetsWindow(window.get(), false);
+  ZPresetsWindow* w = presets.GetPresetsWindow();
+  ASSERT_NE(w, nullptr);
+  const uint64_t native = Service()->GetNativeHandle(w);
+  ASSERT_TRUE(PumpWithTicks([&] { return native != 0 && client.IsMapped(native); }));
+  EXPECT_EQ(Utf8Of(presets.defaultCaption), "Presets");
+
+  // A click on the "Leads" row of the tree.
+  int32_t leadsRow = -1;
+  for (int32_t i = 0; i < w->tree->RowCount(); ++i)
+    if (ZPresetFolder* f = ZPresetFolderTree::FolderOf(w->tree->GetRow(i)); f && Utf8Of(f->name) == "Leads") leadsRow = i;
+  ASSERT_GE(leadsRow, 0);
+  const auto g = w->tree->GetRowGeometry(leadsRow);
+  const int32_t tx = w->tree->windowPos.x + g.contentX + 12, ty = w->tree->windowPos.y + g.midY;
+  client.SendButton(native, true, 1, tx, ty, 0, 1000);
+  client.SendButton(native, false, 1, tx, ty, 0x100, 1040);
+  ASSERT_TRUE(PumpWithTicks([&] {
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    return w->list->RowCount() == 3;
+  }));
+  // A double click on the second row.
+  const ZRect row = w->list->GetItemRect(1);
+  const int32_t lx = w->list->windowPos.x + (row.left + row.right) / 2, ly = w->list->windowPos.y + (row.top + row.bottom) / 2;
+  client.SendButton(native, true, 1, lx, ly, 0, 3000);
+  client.SendButton(native, false, 1, lx, ly, 0x100, 3030);
+  client.SendButton(native, true, 1, lx, ly, 0, 3100);
+  client.SendButton(native, false, 1, lx, ly, 0x100, 3130);
+  ASSERT_TRUE(PumpWithTicks([&] {
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    return owner.loads > 0;
+  }));
+  EXPECT_EQ(AttributeText(owner.last, "level"), "Square");
+  EXPECT_EQ(Utf8Of(presets.GetCurrentPresetPath()), "Leads~Square");
+  // The selection colour is on the second row and not on the first.
+  const ZRect first = w->list->GetItemRect(0);
+  const int32_t sx = w->list->windowPos.x + row.right - 4;
+  uint32_t selectedPixel = 0, firstPixel = 0;
+  ASSERT_TRUE(PumpWithTicks([&] {
+    selectedPixel = client.Pixel(native, sx, ly);
+    firstPixel = client.Pixel(native, sx, w->list->windowPos.y + (first.top + first.bottom) / 2);
+    return selectedPixel != firstPixel;
+  })) << std::hex << selectedPixel << " " << firstPixel;
+  client.SaveScreenshot(native, "presets_window");
 }
 
 TEST_F(ZPresetManagerWindowTest, CopyAndPasteGoThroughTheSystemClipboard) {

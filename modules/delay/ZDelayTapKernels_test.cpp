@@ -1,6 +1,8 @@
 #include "modules/delay/ZDelayTapKernels.h"
 
+#include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/delay/ZDelay.h"
+#include "modules/delay/testing/ZDelayTapFixture.h"
 #include "modules/delay/testing/ZDelayTapReference.h"
 #include "modules/delay/testing/ZDelayTestRig.h"
 
@@ -17,7 +19,7 @@
 
 namespace {
 
-using O = ZDelayTapOptions;
+using namespace ZDelayTapFixture;
 using State = ZDelay::ZProcessState;
 namespace K = ZDelayTapKernels;
 
@@ -79,6 +81,45 @@ TEST(ZDelayTapKernelTable, ClassicSilenceModernWithoutStagesSharesTheDefaultMemb
     }
 }
 
+// The member lists of single groups, spelled out row by row: every Classic group lacks
+// its NoFilter NoSaturation Silence Modern member (the Default one runs), PingPong has all 48.
+TEST(ZDelayTapKernelTable, GroupsHaveTheirListedMembers) {
+  struct Case {
+    const char* group;  // motion, mode and offsets as the names spell them
+    bool smoothed;
+    int32_t mode;
+    bool offsetA, offsetB;
+    size_t members;
+  };
+  const Case cases[] = {
+      {"Steady_Classic_A1B0", false, O::kClassic, true, false, 47},
+      {"Steady_PingPong_A0B1", false, O::kPingPong, false, true, 48},
+      {"Smoothed_Classic_A1B1", true, O::kClassic, true, true, 47},
+      {"Smoothed_PingPong_A1B1", true, O::kPingPong, true, true, 48},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.group);
+    std::set<std::string> expected;
+    for (const char* filter : {"NoFilter", "Lowpass", "Highpass", "Bandpass"})
+      for (const char* saturation : {"NoSaturation", "Saturation"})
+        for (const char* variant : {"", "_Modern", "_Silence", "_Silence_Modern", "_Freeze", "_Freeze_Modern"}) {
+          const std::string tail = std::string(filter) + "_" + saturation + variant;
+          if (c.mode == O::kClassic && tail == "NoFilter_NoSaturation_Silence_Modern") continue;
+          expected.insert(std::string("ZDelay::ProcessTap_") + c.group + "_" + tail);
+        }
+    ASSERT_EQ(expected.size(), c.members);
+    std::set<std::string> generated;
+    for (int32_t i = 0; i < K::kTupleCount; ++i) {
+      const O o = K::Options(i);
+      const std::string name = K::Name(i);
+      if (o.smoothed == c.smoothed && o.mode == c.mode && o.offsetA == c.offsetA && o.offsetB == c.offsetB &&
+          name.find(c.group) != std::string::npos)
+        generated.insert(name);
+    }
+    EXPECT_EQ(generated, expected);
+  }
+}
+
 TEST(ZDelayTapKernelTable, OptionsOutsideTheAxesSelectNothing) {
   for (int32_t mode : {-1, 3, 100}) {
     O o;
@@ -123,6 +164,8 @@ public:
           for (ZVariableDelayLine* line : {&s.Lines[t][c], &s.ShuffleLines[t][c]}) {
             line->SetLengthTape(0);
             if (o.modern) {
+              // Short crossfades end inside the call; a pending length then starts the next.
+              line->TransitionLength = random() % 2 ? int32_t(random() % 120) + 1 : 400;
               line->SetLengthModern(length(random));
               fill(*line);
               const int32_t kind = int32_t(random() % 3);
@@ -246,21 +289,236 @@ TEST(ZDelayTapKernels, EveryMemberMatchesTheReferenceBitForBit) {
   }
 }
 
+// With every step 0 a smoothed member computes exactly what its steady twin computes, in
+// every path, with lines gliding, crossfading and re-targeting.
+TEST(ZDelayTapKernels, SmoothedMembersWithoutStepsEqualTheirSteadyTwins) {
+  constexpr int32_t kStart = 3, kCount = 150;
+  for (int32_t channels : {1, 2, 3}) {
+    Twin twin(channels);
+    for (bool shuffle : {false, true})
+      for (int32_t i = 0; i < K::kTupleCount; ++i) {
+        O o = K::Options(i);
+        if (!o.smoothed) continue;
+        SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle);
+        const uint32_t seed = uint32_t(i * 5 + channels * 11 + shuffle);
+        twin.Prepare(o, shuffle, seed);
+        Buffers a(channels, kStart + kCount, seed), b(channels, kStart + kCount, seed);
+        O steady = o;
+        steady.smoothed = false;
+        K::Get(i)(twin[0], twin[0].ProcessState, -0.35, 0.0, 0.45, 0.0, 0.6, 0.0, 0.8, 0.0, 0, a.inPointers.data(),
+                  a.outPointers.data(), a.outPointers.data(), kStart, kCount);
+        K::Select(steady)(twin[1], twin[1].ProcessState, -0.35, 0.0, 0.45, 0.0, 0.6, 0.0, 0.8, 0.0, 0,
+                          b.inPointers.data(), b.outPointers.data(), b.outPointers.data(), kStart, kCount);
+        for (int32_t c = 0; c < channels; ++c)
+          ASSERT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * (kStart + kCount)),
+                    0)
+              << "channel " << c;
+        Twin::ExpectSameState(twin[0], twin[1]);
+        if (HasFailure()) return;
+      }
+  }
+}
+
+// The switches in every member: at freeze level 1 each main and shuffle line rewrites the
+// echo it gives; under Silence each takes 0.0 and the freeze level stays; in both the offset
+// lines in use go on taking the raw input.
+TEST(ZDelayTapKernels, SwitchesHoldOrEmptyTheLinesWhileTheOffsetLinesFill) {
+  constexpr int32_t kCount = 60, kOffset = 5;
+  for (int32_t channels : {1, 2, 3}) {
+    ZDelayTestRig rig(8000.0, channels);
+    State& s = rig->ProcessState;
+    s.InputHighPass.Setup(ZBiquadFilter::kHighPass, 200.0, 8000.0, 0.9, 0.0);
+    s.InputLowPass.Setup(ZBiquadFilter::kLowPass, 2000.0, 8000.0, 0.9, 0.0);
+    for (bool shuffle : {false, true})
+      for (int32_t i = 0; i < K::kTupleCount; ++i) {
+        const O o = K::Options(i);
+        if (o.variant == O::kPlain) continue;
+        SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle);
+        s.ShuffleActive[0] = shuffle;
+        std::mt19937 random(uint32_t(i * 3 + channels));
+        std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+        std::vector<std::vector<float>> ahead;
+        for (int32_t c = 0; c < channels; ++c)
+          for (ZVariableDelayLine* line : {&s.Lines[0][c], &s.ShuffleLines[0][c]}) {
+            const int32_t length = 70 + 3 * c + (line == &s.ShuffleLines[0][c] ? 20 : 0);
+            line->SetLengthTape(0);
+            if (o.modern) line->SetLengthModern(length);
+            else line->SetLengthTape(length);
+            for (int32_t k = 0; k < line->Size; ++k) line->Buffer[k] = sample(random);
+            ahead.push_back(Ahead(*line, kCount));
+          }
+        for (ZVariableDelayLine& line : s.OffsetLines[0]) {
+          line.SetLengthTape(0);
+          line.SetLengthTape(kOffset);
+        }
+        const float level = o.variant == O::kFreeze ? 1.0f : 0.375f;
+        s.FreezeFade[0] = level;
+        s.FreezeFadeStep[0] = 0.01f;
+        Frames in(channels, kCount), out(channels, kCount);
+        for (int32_t c = 0; c < channels; ++c)
+          for (float& x : in[c]) x = sample(random);
+        const ZDelayTapKernel kernel = K::Get(i);
+        const double step = o.smoothed ? 0.001 : 0.0;
+        for (int32_t done = 0; done < kCount; done += 25) {
+          float** outs = out.At(done);
+          kernel(*rig, s, 0.2, step, 0.5, step, 1.0, 0.0, 0.9, -step, 0, in.At(done), outs, outs, 0,
+                 std::min(25, kCount - done));
+        }
+        size_t n = 0;
+        for (int32_t c = 0; c < channels; ++c) {
+          const std::vector<float> held[2] = {ahead[n], ahead[n + 1]};
+          const std::vector<float> zeros(kCount, 0.0f);
+          EXPECT_EQ(Stored(s.Lines[0][c], kCount), o.variant == O::kFreeze ? held[0] : zeros) << "main " << c;
+          if (shuffle) {
+            EXPECT_EQ(Stored(s.ShuffleLines[0][c], kCount), o.variant == O::kFreeze ? held[1] : zeros)
+                << "shuffle " << c;
+          }
+          n += 2;
+        }
+        if (channels == 2)
+          for (int32_t side = 0; side < 2; ++side)
+            if (side == 0 ? o.offsetA : o.offsetB) {
+              EXPECT_EQ(Stored(s.OffsetLines[0][side], kOffset),
+                        std::vector<float>(in[side].end() - kOffset, in[side].end()))
+                  << "offset " << side;
+            }
+        EXPECT_EQ(s.FreezeFade[0], level);
+        if (HasFailure()) return;
+      }
+  }
+}
+
 TEST(ZDelayTapKernels, NothingHappensWithoutSamplesOrChannels) {
-  ZDelayTestRig rig(8000.0, 2);
-  State& s = rig->ProcessState;
-  s.SetTapLength(*rig, ZDelay::kTape, 0, 10);
-  const int32_t written = s.Lines[0][0].WriteIndex;
-  s.FreezeFade[0] = 0.25f;
-  s.FreezeFadeStep[0] = 0.5f;
-  float l[4] = {1, 2, 3, 4}, r[4] = {1, 2, 3, 4};
-  float* io[2] = {l, r};
-  O o;
-  o.variant = O::kFreeze;
-  K::Select(o)(*rig, s, 0, 0, 1, 0, 0, 0, 0.5, 0, 0, io, io, io, 0, 0);
-  EXPECT_EQ(s.Lines[0][0].WriteIndex, written);
-  EXPECT_EQ(s.FreezeFade[0], 0.25f);
-  EXPECT_EQ(l[0], 1.0f);
+  struct Case {
+    int32_t channels, count;
+  };
+  // (A plug-in's channel count is at least 1: the kernels' own test for fewer stays unreached.)
+  for (const Case& c : {Case{2, 0}, Case{2, -3}, Case{1, 0}, Case{3, -1}}) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, count " << c.count);
+    ZDelayTestRig rig(8000.0, 3);
+    State& s = rig->ProcessState;
+    s.SetTapLength(*rig, ZDelay::kTape, 0, 10);
+    for (ZVariableDelayLine& line : s.OffsetLines[0]) line.SetLengthTape(4);
+    rig->SetChannelCount(c.channels);
+    s.FreezeFade[0] = 0.25f;
+    s.FreezeFadeStep[0] = 0.5f;
+    const int32_t writes[3] = {s.Lines[0][0].WriteIndex, s.OffsetLines[0][0].WriteIndex,
+                               s.OffsetLines[0][1].WriteIndex};
+    float l[4] = {1, 2, 3, 4}, r[4] = {1, 2, 3, 4}, m[4] = {1, 2, 3, 4};
+    float* io[3] = {l, r, m};
+    for (int32_t i = 0; i < K::kTupleCount; ++i)
+      K::Get(i)(*rig, s, 0, 0.01, 1, 0.01, 0.5, 0.01, 0.5, 0.01, 0, io, io, io, 0, c.count);
+    EXPECT_EQ(s.Lines[0][0].WriteIndex, writes[0]);
+    EXPECT_EQ(s.OffsetLines[0][0].WriteIndex, writes[1]);
+    EXPECT_EQ(s.OffsetLines[0][1].WriteIndex, writes[2]);
+    EXPECT_EQ(s.FreezeFade[0], 0.25f);
+    EXPECT_EQ(l[0], 1.0f);
+    EXPECT_EQ(r[3], 4.0f);
+  }
+}
+
+// Values that are not finite, in the inputs and in the section records, reach no main or
+// shuffle line, no record and no output of a filtered member. (The offset lines take the
+// raw input by design; what they give goes through the sections.)
+TEST(ZDelayTapKernels, BrokenValuesStayOutOfTheLoopOfFilteredMembers) {
+  constexpr int32_t kCount = 48;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  auto finite = [](const ZDelayFilterState& r) {
+    return std::isfinite(r.y1) && std::isfinite(r.x1) && std::isfinite(r.y2) && std::isfinite(r.x2);
+  };
+  for (int32_t channels : {1, 2, 3}) {
+    ZDelayTestRig rig(8000.0, channels);
+    State& s = rig->ProcessState;
+    s.InputHighPass.Setup(ZBiquadFilter::kHighPass, 200.0, 8000.0, 0.9, 0.0);
+    s.InputLowPass.Setup(ZBiquadFilter::kLowPass, 2000.0, 8000.0, 0.9, 0.0);
+    Frames in(channels, kCount), out(channels, kCount);
+    for (int32_t c = 0; c < channels; ++c)
+      for (int32_t n = 0; n < kCount; ++n)
+        in[c][size_t(n)] = n % 5 == 0 ? nan : n % 7 == 0 ? (n % 2 ? inf : -inf) : 0.25f * float(c + 1);
+    for (bool shuffle : {false, true})
+      for (int32_t i = 0; i < K::kTupleCount; ++i) {
+        const O o = K::Options(i);
+        if (o.filter == O::kNoFilter) continue;
+        SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle);
+        s.ShuffleActive[0] = shuffle;
+        for (int32_t c = 0; c < channels; ++c) {
+          for (ZVariableDelayLine* line : {&s.Lines[0][c], &s.ShuffleLines[0][c]}) {
+            line->SetLengthTape(0);
+            if (o.modern) line->SetLengthModern(7 + c);
+            else line->SetLengthTape(7 + c);
+          }
+          s.FeedbackHighPassStates[0][c] = {nan, 1.0, inf, 0.5};
+          s.FeedbackLowPassStates[0][c] = {0.5, -inf, 0.25, nan};
+          s.ShuffleHighPassStates[0][c] = {inf, nan, 0.0, 0.0};
+          s.ShuffleLowPassStates[0][c] = {0.0, 0.0, nan, 0.0};
+        }
+        for (ZVariableDelayLine& line : s.OffsetLines[0]) {
+          line.SetLengthTape(0);
+          line.SetLengthTape(3);
+        }
+        s.FreezeFade[0] = 0.5f;
+        s.FreezeFadeStep[0] = 0.01f;
+        for (auto& v : out.data) std::fill(v.begin(), v.end(), 0.0f);
+        const ZDelayTapKernel kernel = K::Get(i);
+        for (int32_t done = 0; done < kCount; done += 16) {
+          float** outs = out.At(done);
+          kernel(*rig, s, 0.3, o.smoothed ? 0.001 : 0.0, 0.5, 0.0, 0.5, 0.001, 0.9, 0.0, 0, in.At(done), outs, outs, 0,
+                 16);
+        }
+        for (int32_t c = 0; c < channels; ++c) {
+          for (const ZVariableDelayLine* line : {&s.Lines[0][c], &s.ShuffleLines[0][c]})
+            for (int32_t k = 0; k < line->Size; ++k) ASSERT_TRUE(std::isfinite(line->Buffer[k])) << k;
+          for (float y : out[c]) ASSERT_TRUE(std::isfinite(y));
+          const bool high = o.filter != O::kLowpass, low = o.filter != O::kHighpass;
+          EXPECT_TRUE(!high || finite(s.FeedbackHighPassStates[0][c]));
+          EXPECT_TRUE(!low || finite(s.FeedbackLowPassStates[0][c]));
+          if (shuffle) {
+            EXPECT_TRUE(!high || finite(s.ShuffleHighPassStates[0][c]));
+            EXPECT_TRUE(!low || finite(s.ShuffleLowPassStates[0][c]));
+          }
+        }
+        if (HasFailure()) return;
+      }
+  }
+}
+
+// Inside the lines' reserve nothing allocates: steady lines, crossfades that end inside the
+// call with a pending length that grows the ring, glides of the offset lines, shuffled and
+// per-channel paths.
+TEST(ZDelayTapKernels, MembersAllocateNothingInsideTheReserve) {
+  for (int32_t channels : {1, 2, 3})
+    for (bool shuffle : {false, true})
+      for (int32_t i = 0; i < K::kTupleCount; ++i) {
+        const O o = K::Options(i);
+        // Every member of the stages' and switches' extremes, in every group.
+        if (!(o.filter == O::kBandpass && o.saturation) && !(o.filter == O::kNoFilter && !o.saturation)) continue;
+        SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle);
+        ZDelayTestRig rig(8000.0, channels);
+        State& s = rig->ProcessState;
+        ZDelayTestRig::Set(rig->Taps[0].Shuffle, shuffle ? 0.5 : 0.0);
+        s.SetTapLength(*rig, o.modern ? ZDelay::kModern : ZDelay::kTape, 0, 300);
+        for (ZVariableDelayLine& line : s.OffsetLines[0]) line.SetLengthTape(10);
+        Frames in(channels, 128), out(channels, 128);
+        RunMember(o, *rig, Levels(), in, out, 128);
+        for (int32_t c = 0; c < channels; ++c)
+          for (ZVariableDelayLine* line : {&s.Lines[0][c], &s.ShuffleLines[0][c]}) {
+            line->TransitionLength = 20;
+            if (o.modern) {
+              line->SetLengthModern(2000);  // a crossfade ...
+              line->SetLengthModern(5000);  // ... and a length that waits for its end
+            } else {
+              line->SetLengthTape(2000);
+            }
+          }
+        for (ZVariableDelayLine& line : s.OffsetLines[0]) line.SetLengthTape(13);
+        ZAllocationCounter counter;
+        RunMember(o, *rig, Levels(), in, out, 128);
+        EXPECT_EQ(counter.Count(), 0);
+        if (o.modern) {
+          EXPECT_EQ(s.Lines[0][0].Length, 5000);
+        }
+        if (HasFailure()) return;
+      }
 }
 
 // ---- Output matrix, feedback filter ------------------------------------------------------------
@@ -385,32 +643,6 @@ TEST(ZDelayTapKernels, StereoShuffleBandpassUpdatesEightRecordsPerSample) {
 
 // ---- Named cases of the family ------------------------------------------------------------------
 
-// Channel buffers for kernel calls.
-struct Frames {
-  Frames(int32_t channels, int32_t frames) : data(size_t(channels), std::vector<float>(size_t(frames), 0.0f)) {
-    for (auto& v : data) pointers.push_back(v.data());
-  }
-  std::vector<float>& operator[](int32_t c) { return data[size_t(c)]; }
-  float** At(int32_t frame) {
-    shifted.clear();
-    for (auto& v : data) shifted.push_back(v.data() + frame);
-    return shifted.data();
-  }
-  std::vector<std::vector<float>> data;
-  std::vector<float*> pointers, shifted;
-};
-
-O Options(int32_t mode, int32_t filter = O::kNoFilter, bool saturation = false, int32_t variant = O::kPlain,
-          bool modern = false) {
-  O o;
-  o.mode = mode;
-  o.filter = filter;
-  o.saturation = saturation;
-  o.variant = variant;
-  o.modern = modern;
-  return o;
-}
-
 // Runs a steady member over `frames` frames in calls of at most `block`.
 void RunSteady(const O& o, ZDelay& d, double pan, double gain, double feedback, Frames& in, Frames& out,
                int32_t frames, int32_t block = 64, double saturation = 0.0) {
@@ -419,21 +651,6 @@ void RunSteady(const O& o, ZDelay& d, double pan, double gain, double feedback, 
     K::Select(o)(d, d.ProcessState, pan, 0.0, gain, 0.0, saturation, 0.0, feedback, 0.0, 0, in.At(done), outs, outs,
                  0, std::min(block, frames - done));
   }
-}
-
-// The frames of a channel that are not zero.
-std::vector<int32_t> Echoes(const std::vector<float>& v, int32_t from = 0) {
-  std::vector<int32_t> at;
-  for (size_t i = size_t(from); i < v.size(); ++i)
-    if (v[i] != 0.0f) at.push_back(int32_t(i));
-  return at;
-}
-
-// What a line received over the last `count` writes, oldest first.
-std::vector<float> Stored(const ZVariableDelayLine& line, int32_t count) {
-  std::vector<float> v;
-  for (int32_t i = count; i > 0; --i) v.push_back(line.Buffer[(line.WriteIndex - i) & (line.Size - 1)]);
-  return v;
 }
 
 TEST(ZDelayTapFamily, ClassicImpulseEchoes) {
@@ -748,27 +965,33 @@ TEST(ZDelayTapFamily, RightOffsetThroughTheBlockProcessor) {
 
 TEST(ZDelayTapFamily, ModernMembersReadTheOffsetLineAsTape) {
   constexpr int32_t kCount = 64;
-  ZDelayTestRig ra(8000.0, 2), rb(8000.0, 2);
-  SteadyTwins(*ra, *rb, false, false, 5);
-  for (ZDelay* d : {&*ra, &*rb}) {
-    d->ProcessState.OffsetLines[0][1].SetLengthTape(20);  // a glide from 7 to 20
-    ASSERT_GT(d->ProcessState.OffsetLines[0][1].Counter, 0);
-  }
-  O tape = Options(O::kClassic);
-  tape.offsetB = true;
-  O modern = tape;
-  modern.modern = true;
-  Buffers a(2, kCount, 2), b(2, kCount, 2);
-  K::Select(modern)(*ra, ra->ProcessState, 0.1, 0, 0.5, 0, 0, 0, 0.3, 0, 0, a.inPointers.data(),
-                    a.outPointers.data(), a.outPointers.data(), 0, kCount);
-  K::Select(tape)(*rb, rb->ProcessState, 0.1, 0, 0.5, 0, 0, 0, 0.3, 0, 0, b.inPointers.data(), b.outPointers.data(),
-                  b.outPointers.data(), 0, kCount);
-  for (int32_t c = 0; c < 2; ++c)
-    EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
-  const ZVariableDelayLine& p = ra->ProcessState.OffsetLines[0][1];
-  const ZVariableDelayLine& q = rb->ProcessState.OffsetLines[0][1];
-  EXPECT_EQ(p.Counter, q.Counter);
-  EXPECT_EQ(std::memcmp(&p.Position, &q.Position, sizeof(double)), 0);
+  for (int32_t mode : {O::kDefault, O::kClassic, O::kPingPong})
+    for (int32_t variant : {O::kPlain, O::kSilence}) {
+      O tape = Options(mode, O::kNoFilter, false, variant);
+      tape.offsetB = true;
+      O modern = tape;
+      modern.modern = true;
+      SCOPED_TRACE(K::Name(K::Index(modern)));
+      ZDelayTestRig ra(8000.0, 2), rb(8000.0, 2);
+      SteadyTwins(*ra, *rb, false, false, 5);
+      for (ZDelay* d : {&*ra, &*rb}) {
+        d->ProcessState.OffsetLines[0][1].SetLengthTape(20);  // a glide from 7 to 20
+        ASSERT_GT(d->ProcessState.OffsetLines[0][1].Counter, 0);
+      }
+      Buffers a(2, kCount, 2), b(2, kCount, 2);
+      K::Select(modern)(*ra, ra->ProcessState, 0.1, 0, 0.5, 0, 0, 0, 0.3, 0, 0, a.inPointers.data(),
+                        a.outPointers.data(), a.outPointers.data(), 0, kCount);
+      K::Select(tape)(*rb, rb->ProcessState, 0.1, 0, 0.5, 0, 0, 0, 0.3, 0, 0, b.inPointers.data(),
+                      b.outPointers.data(), b.outPointers.data(), 0, kCount);
+      for (int32_t c = 0; c < 2; ++c)
+        EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
+      const ZVariableDelayLine& p = ra->ProcessState.OffsetLines[0][1];
+      const ZVariableDelayLine& q = rb->ProcessState.OffsetLines[0][1];
+      EXPECT_EQ(p.Counter, q.Counter);
+      EXPECT_EQ(p.ReadIndex, q.ReadIndex);
+      EXPECT_EQ(std::memcmp(&p.Position, &q.Position, sizeof(double)), 0);
+      EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
+    }
 }
 
 TEST(ZDelayTapFamily, MonoLeavesTheOffsetLineAlone) {

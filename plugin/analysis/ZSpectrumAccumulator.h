@@ -97,3 +97,6 @@ public:
 
   ZFloatArray Curve;
 };
+
+// The name the analysis documents use for one statistic of a spectrum.
+using ZSpectrumStatistic = ZSpectrumAccumulator;

@@ -43,9 +43,32 @@ ZSpectrumAnalyzer::ZSpectrumAnalyzer() : Lock(&OwnLock) {
   Prefiltering.SetLine(0.0, 0.0);
   PrefilterGains.SetCount(kPointCount);
   std::fill(PrefilterGains.begin(), PrefilterGains.end(), 1.0f);
+  Comparison.SetCount(kPointCount);
+  // The comparison curve: a filled red line of two pixels.
+  ZGraphStyle& comparison = Styles[ZSpectrumAccumulator::kKindCount];
+  comparison.Fill = 0.3f;
+  comparison.LineWidth = 2;
+  comparison.SetDefaultColors(ZColor::FromValue(0xFFBF0000), ZColor::FromValue(0xFFBF0000));
+  CurveView.Slope = &Slope;
+  CurveView.Gain = &Gain;
+  CurveView.Deharmonize = &Deharmonization;
+  CurveView.Normalize = &Normalize;
+  CurveView.Smoother = &Smoother;
+  CurveView.ViewType = &ViewType;
+  CurveView.MaximizedSmoothing = &MaximizedSmoothing;
+  SetupSmoothing();
+  Traces[0].AddListener(&Sonogram);
+  for (int32_t i = 0; i < 2 * ZSpectrumAccumulator::kKindCount; ++i)
+    Curves[i] = std::make_unique<ZAnalyzerCurve>(this, &Traces[i % 2], i / 2);
 }
 
-ZSpectrumAnalyzer::~ZSpectrumAnalyzer() = default;
+void ZSpectrumAnalyzer::SetupSmoothing() {
+  ZScopedLock hold(Lock ? Lock : &OwnLock);
+  const double widest = std::min(Smoothness * kPointCount, double(kPointCount));
+  Smoother.SetWidths(MinSmoothness * widest, widest);
+}
+
+ZSpectrumAnalyzer::~ZSpectrumAnalyzer() { Traces[0].RemoveListener(&Sonogram); }
 
 void ZSpectrumAnalyzer::Setup(double sampleRate, bool reconfigure) {
   if (!(sampleRate >= 1.0) || sampleRate > kMaxSampleRate) return;
@@ -65,7 +88,7 @@ void ZSpectrumAnalyzer::Setup(double sampleRate, bool reconfigure) {
   const int32_t n = SuperResolution ? kDefaultFFTSize : sizeKnown ? int32_t(1) << FFTSizePow : kDefaultFFTSize;
   const bool changed = n != FFT.Size || sampleRate != SampleRate;
   SetupAnalysis(sampleRate, n, int32_t(kTopFrequency), TimeResolution);
-  ApplySettings(reconfigure || changed);
+  Update(reconfigure || changed);
 }
 
 void ZSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_t topHz, double timeResolution) {
@@ -164,8 +187,6 @@ void ZSpectrumAnalyzer::ResetTrace(ZSpectrumTrace& trace) {
     for (ZSpectrumAccumulator* a : trace.Stages[s].Accumulators)
       if (a) a->Reset(trace.LogDomain);
 }
-
-void ZSpectrumAnalyzer::Store(ZXMLStoreContext&) {}
 
 void ZSpectrumAnalyzer::AddTrace(ZSpectrumTrace* trace, int32_t kind, ZAnalyzerCurveItem* item) {
   if (!trace) return;

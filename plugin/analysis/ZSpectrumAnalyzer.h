@@ -23,23 +23,40 @@
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
+#include "library/core/string/ZColor.h"
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/dsp/ZFFT.h"
 #include "library/dsp/ZSignalWindow.h"
 #include "library/modulation/ZPointArray.h"
+#include "plugin/analysis/ZAnalyzerCurve.h"
 #include "plugin/analysis/ZAnalyzerDisplay.h"
 #include "library/dsp/ZFrequencyBinMap.h"
+#include "library/gui/ZGraphRanges.h"
+#include "plugin/analysis/ZCurveSettingsView.h"
 #include "plugin/analysis/ZGraphScale.h"
+#include "plugin/analysis/ZGraphStyle.h"
+#include "plugin/analysis/ZSonogramGradient.h"
+#include "plugin/analysis/ZSonogramGraph.h"
 #include "plugin/analysis/ZSpectrumAccumulator.h"
+#include "plugin/analysis/ZSpectrumSmoother.h"
 #include "plugin/analysis/ZSpectrumTrace.h"
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
 class ZLockable;
 struct ZXMLStoreContext;
+
+// Working memory of one thread's display curves (ZSpectrumAnalyzer::GetCurve).
+struct ZCurveScratch {
+  ZFloatArray Bins;
+  ZFloatArray Copy;
+  ZFloatArray Sum;
+  ZFloatArray Map;
+};
 
 class ZSpectrumAnalyzer {
 public:
@@ -91,7 +108,13 @@ public:
   // Brings the engine and the display records in line with the settings: the prefilter
   // gains, then (reconfigure) the traces and the curve items' visibility under the
   // analyzer's lock, then UpdateGraphItems. Nothing before the first set-up.
-  void ApplySettings(bool reconfigure);
+  void Update(bool reconfigure);
+  // The earlier name of Update, kept for callers written against it.
+  void ApplySettings(bool reconfigure) { Update(reconfigure); }
+  // The smoothing widths from "Smoothness" and "MinSmoothness": the largest
+  // min(Smoothness x N, N) points, the smallest MinSmoothness times that. Under the
+  // analyzer's lock, waiting.
+  void SetupSmoothing();
   // Copies the display settings into the curve items and the level axes of the attached
   // displays.
   void UpdateGraphItems();
@@ -101,8 +124,11 @@ public:
   // Graph displays that show this analyzer (GUI thread); the count gates the feeding.
   void AttachDisplay(ZAnalyzerGraphDisplay* display);
   void DetachDisplay(ZAnalyzerGraphDisplay* display);
-  // Stores or loads the settings. Not yet written: the analysis piece brings it.
-  void Store(ZXMLStoreContext& context);
+  // Saves or loads every user setting on the context's element (ZSpectrumAnalyzerStore.cpp).
+  // Loading sets every scalar (a missing key to its absent value) and rebuilds only the
+  // smoothing; the rest takes effect at the next Setup or Update. Catches nothing: a
+  // failing load leaves the steps before it applied.
+  void Store(const ZXMLStoreContext& context);
 
   // Creates and deletes accumulators and sizes the stages for the current N and rate.
   // Nothing before SetupAnalysis. Under the trace's lock, waiting.
@@ -114,6 +140,15 @@ public:
   void RemoveTrace(ZSpectrumTrace* trace);
 
   // ---- Signal side (audio thread; no allocation, no waiting) ---------------------------
+  // One block of the owner: input, side chain and output by "Source" and the
+  // capabilities (the output alone without capabilities). The same as FeedSources.
+  void Feed(const float* const* input, const float* const* sideChain, const float* const* output, int32_t count,
+            int32_t channels) {
+    FeedSources(input, sideChain, output, count, channels);
+  }
+  // `count` zero samples into trace 0, into trace 1 when two signals are analysed, and
+  // into every registered trace, for owners that process no audio.
+  void FeedSilence(int32_t count);
   // The block before processing: input and side-chain channels by the routing code.
   void FeedInput(const float* const* inputs, const float* const* sideChain, int32_t count, int32_t channels);
   // The block after processing: the output channels.
@@ -133,6 +168,25 @@ public:
   // Magnitudes of a packed FFT output, peak emphasis, logarithm, accumulation.
   void AnalyseFrame(ZSpectrumTrace& trace, float* fft, int32_t stage);
 
+  // ---- Display side (GUI thread) -------------------------------------------------------
+  // The linear display curve (kPointCount values) of one statistic of a trace, with the
+  // spectrum deharmonized by `deharmonize`; zeros when the trace lacks the statistic.
+  // Under the trace's lock, waiting.
+  void GetCurve(ZSpectrumTrace* trace, float* out, int32_t statistic, double deharmonize) {
+    GetCurve(trace, out, statistic, deharmonize, curveScratch_);
+  }
+  // The same with the caller's scratch: sized by ReserveCurveScratch for the current set-up,
+  // it allocates nothing (the sonogram's lines on the audio thread).
+  void GetCurve(ZSpectrumTrace* trace, float* out, int32_t statistic, double deharmonize, ZCurveScratch& scratch);
+  void ReserveCurveScratch(ZCurveScratch& scratch) const;
+  // The prefilter gains onto a display curve, while the analysis or the sonogram is
+  // active and the prefilter is.
+  void ApplyPrefilter(float* curve) const;
+  // Emphasis of the harmonic structure of a linear bin spectrum by `amount` (0 nothing,
+  // 1 every bin keeps only the sum of its harmonics' neighbourhoods); the maximum stays.
+  // `scratch` holds `count` values.
+  static void Deharmonize(float* values, int32_t count, double amount, float* scratch);
+
   // Whether the input-side feeds take a block: an enabled analysis that is shown and not
   // frozen, or "EnableWhenHidden".
   bool TakesSources() const;
@@ -145,7 +199,7 @@ public:
 
   // ---- Settings (stored by Store) ------------------------------------------------------
   bool Enabled = true;
-  int32_t Source = 3;
+  int32_t Source = 1;
   bool SuperResolution = false;
   int32_t OverlapPow = 2;
   int32_t FFTSizePow = 12;
@@ -165,7 +219,33 @@ public:
   int32_t ResolutiondB = -60;
   bool ComparisonEnable = false;
   bool SonogramEnabled = false;
+  float SonogramAlpha = 1.0f;
   std::atomic<bool> Freeze{false};
+  double Slope = 3.0;
+  double Gain = 0.0;
+  double Deharmonization = 0.0;  // "Deharmonize"
+  double Decay = 0.0;
+  bool Normalize = true;
+  bool NormalizeAbove0 = true;
+  int32_t ViewType = 0;
+  double Smoothness = 0.05;
+  double MinSmoothness = 1.0;
+  bool MaximizedSmoothing = false;
+  bool UsePeakMax = true;
+  // The value "Alpha" loads when missing; the owner sets it with Alpha.
+  float DefaultAlpha = 0.75f;
+  ZColor AxisColor;
+  ZColor GridColor;
+  ZGraphRanges Zoom;
+  // One per statistic, then the comparison curve's.
+  ZGraphStyle Styles[ZSpectrumAccumulator::kKindCount + 1];
+  ZFloatArray Comparison;  // kPointCount linear levels
+  ZSonogramGradient SonogramColors;
+  // The smoothing bank and its "SmoothnessEnv".
+  ZSpectrumSmoother Smoother;
+  // The settings a display curve is processed with (slope, gain, smoothing, bands).
+  ZCurveSettingsView CurveView;
+  float PeakMax = 1.0f;  // the shared reference maximum of normalisation
 
   // ---- Owner and display state ---------------------------------------------------------
   bool DisplayFlag = true;  // the owner's second enable switch
@@ -217,12 +297,20 @@ public:
   ZFrequencyBinMap StageMaps[kStageCount];
   ZSpectrumTrace Traces[2];
   std::vector<AdditionalTrace> AdditionalTraces;
+  // The painted curves: per statistic k, 2k of trace 0 and 2k + 1 of trace 1; then the
+  // comparison curve. Their style follows the records above (UpdateGraphItems).
+  std::unique_ptr<ZAnalyzerCurve> Curves[2 * ZSpectrumAccumulator::kKindCount];
+  ZAnalyzerCurve ComparisonCurve{this, nullptr, 0};
+  // The sonogram of trace 0's moving average, listening to that trace.
+  ZSonogramGraph Sonogram{*this};
 
 private:
   void UpdatePrefilter();
+  void SyncDisplayRecords();
   void Append(ZSpectrumTrace& trace, const float* samples, int32_t count);
   void AddMonoMix(const float* const* channels, int32_t count, int32_t channelCount, ZSpectrumTrace& trace);
 
   bool levelTicksBuilt_ = false;
   int32_t levelTicksRange_ = 0;
+  ZCurveScratch curveScratch_;  // the GUI thread's
 };

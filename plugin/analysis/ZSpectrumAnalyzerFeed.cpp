@@ -5,6 +5,8 @@
 
 #include "library/core/sync/ZTryLock.h"
 
+#include <algorithm>
+
 bool ZSpectrumAnalyzer::TakesSources() const {
   const bool hidden = EnableWhenHidden.load(std::memory_order_relaxed);
   if (!SpectrumActive.load(std::memory_order_relaxed) && !SonogramActive.load(std::memory_order_relaxed) && !hidden)
@@ -71,4 +73,20 @@ void ZSpectrumAnalyzer::FeedOutput(const float* const* outputs, int32_t count, i
     case 5: AddSamples(outputs, count, channels, 0); break;
     default: break;
   }
+}
+
+void ZSpectrumAnalyzer::FeedSilence(int32_t count) {
+  if (count <= 0 || !TakesSources()) return;
+  ZTryLock hold(Lock ? *Lock : OwnLock);
+  if (!hold.Held()) return;
+  static constexpr int32_t kChunk = 1024;
+  alignas(32) static const float kZeros[kChunk] = {};
+  const bool twoSignals = ChannelMode == kBothChannels || GetSourceCode() >= 3;
+  const auto feed = [count](ZSpectrumAnalyzer& a, ZSpectrumTrace& trace) {
+    for (int32_t done = 0; done < count; done += kChunk) a.FeedTrace(trace, kZeros, std::min(kChunk, count - done));
+  };
+  feed(*this, Traces[0]);
+  if (twoSignals) feed(*this, Traces[1]);
+  for (const AdditionalTrace& extra : AdditionalTraces)
+    if (extra.Trace) feed(*this, *extra.Trace);
 }

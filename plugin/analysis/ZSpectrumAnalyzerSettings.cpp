@@ -46,7 +46,7 @@ void ZSpectrumAnalyzer::UpdatePrefilter() {
   PrefilterActive = true;
 }
 
-void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
+void ZSpectrumAnalyzer::Update(bool reconfigure) {
   if (SampleRate < 1.0) return;
   const bool active = Enabled && DisplayFlag;
   if (active || SonogramEnabled) UpdatePrefilter();
@@ -86,6 +86,10 @@ void ZSpectrumAnalyzer::ApplySettings(bool reconfigure) {
     SonogramItem.Visible = SonogramEnabled;
     if (!SonogramEnabled) ++SonogramItem.HistoryClears;
   }
+  // The line buffers are reserved here, on the set-up thread, so the audio thread's
+  // frames never allocate one; switched off, the history goes.
+  if (SonogramEnabled) Sonogram.Reserve();
+  else Sonogram.Clear();
   SpectrumActive = active;
   SonogramActive = SonogramEnabled;
   ComparisonItem.Visible = ComparisonEnable;
@@ -125,6 +129,24 @@ void ZSpectrumAnalyzer::UpdateGraphItems() {
   }
   ComparisonItem.Alpha = Alpha;
   numberColorValues(ComparisonItem);
+  // The painted curves take the styles and what the records decided.
+  const auto style = [this](ZAnalyzerCurve& curve, const ZGraphStyle& s, const ZAnalyzerCurveItem& item) {
+    curve.Opacity = item.Alpha;
+    curve.Fill = s.Fill;
+    curve.Line = s.Line;
+    curve.LineWidth = s.LineWidth;
+    curve.Peaks = item.MarkPeaks;
+    curve.ShowColorValues = item.ShowColorValues;
+    curve.ShowColorValuesFill = item.ShowColorValuesFill;
+    curve.ColorValueRow = item.ColorValueIndex;
+    curve.RainbowEnabled = RainbowEnabled;
+    curve.RainbowAlpha = RainbowAlpha;
+    curve.Color = ZColor::FromValue(item.Color);
+  };
+  for (int32_t i = 0; i < 2 * kKinds; ++i)
+    if (Curves[i]) style(*Curves[i], Styles[i / 2], CurveItems[i]);
+  style(ComparisonCurve, Styles[kKinds], ComparisonItem);
+  if (Styles[kKinds].Color1.alpha != 0) ComparisonCurve.Color = Styles[kKinds].Color1;
 
   if (GraphDisplays.empty()) return;
   if (!levelTicksBuilt_ || levelTicksRange_ != ResolutiondB) {

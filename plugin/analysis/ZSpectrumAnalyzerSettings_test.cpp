@@ -186,7 +186,7 @@ TEST(ZSpectrumAnalyzerSettings, GraphItemsTakeColoursAndColourValueIndexes) {
 
   // One signal: trace 0 in the second colour; its pair item hidden loses its index.
   a.AnalyzerChannelMode = ZSpectrumAnalyzer::kMonoMix;
-  a.ApplySettings(true);
+  a.Update(true);
   EXPECT_EQ(a.CurveItems[0].Color, 0xFF445566u);
   EXPECT_EQ(a.CurveItems[0].ColorValueIndex, 0);
   EXPECT_EQ(a.CurveItems[1].ColorValueIndex, -1);
@@ -213,12 +213,12 @@ TEST(ZSpectrumAnalyzerSettings, LevelAxesTakeTheResolutionRange) {
     if (t.Level == 0) labels.push_back(Utf8Of(t.Label));
   EXPECT_EQ(labels, (std::vector<std::string>{"-60 dB", "-50 dB", "-40 dB", "-30 dB", "-20 dB", "-10 dB", "0 dB"}));
   EXPECT_EQ(a.LevelTickBuilds, 1);
-  a.ApplySettings(false);
+  a.Update(false);
   EXPECT_EQ(a.LevelTickBuilds, 1);  // same range: not rebuilt
   EXPECT_EQ(view.Refreshes, 2);
   a.ResolutiondB = -90;
   a.Flags = uint8_t(a.Flags | ZSpectrumAnalyzer::kLevelsOnX);
-  a.ApplySettings(false);
+  a.Update(false);
   EXPECT_EQ(a.LevelTickBuilds, 2);
   EXPECT_EQ(view.Axes[0].Min, -90.0);
   EXPECT_EQ(view.Axes[1].Min, -90.0);

@@ -77,3 +77,6 @@ public:
   ZInlineArray<ZSpectrumTraceListener*, 2> Listeners;
   BiquadState AntiAliasStates[kDecimatorStages] = {};
 };
+
+// The name the analysis documents use for one analysed signal.
+using ZAnalyzerSeries = ZSpectrumTrace;

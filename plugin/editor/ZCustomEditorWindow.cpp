@@ -6,6 +6,7 @@
 #include "library/gui/styles/ZStyle.h"
 #include "library/io/file/ZFile.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZPluginDefinition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,7 @@ ZCustomEditorWindow::ZCustomEditorWindow(ZControl* parent, const ZString& id, ZA
   if (!secondary_) {
     menuEvent.Subscribe(this, &ZCustomEditorWindow::OnMainMenu);
     editorEvent.Subscribe(this, &ZCustomEditorWindow::OnEditorEvent);
+    guiSwitchEvent.Subscribe(this, &ZCustomEditorWindow::SwitchGUI);
   }
 }
 
@@ -57,7 +59,8 @@ void ZCustomEditorWindow::ComputeGeometry() {
     if (!p.control) continue;
     p.control->pos = ZPoint(Round(p.left * m), Round(p.top * m));
     p.control->SetFixedSize(Round((double(p.right) - p.left + 1) * m), Round((double(p.bottom) - p.top + 1) * m));
-    if (p.scale) p.scale[0] = p.scale[1] = m;
+    if (p.scaleX) *p.scaleX = m;
+    if (p.scaleY) *p.scaleY = m;
   }
 }
 

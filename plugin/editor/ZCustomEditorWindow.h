@@ -12,19 +12,32 @@
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
+#include "library/gui/controls/ZControlParameter.h"
 #include "library/gui/graphics/ZRect.h"
+#include "library/gui/pictures/ZImageSet.h"
+#include "library/gui/pictures/ZPicture.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 class ZBitmap;
 class ZDrawer;
-class ZImageSet;
+class ZMultiParameter;
+class ZPluginDefinition;
+class ZValueBase;
+class ZValueControl;
+class ZXMLNode;
+struct ZParameterEvent;
 
 // Where the product editor's build put a control on the background picture, in the
-// reference picture's pixels (right and bottom inclusive); `scale`, when set, is the
-// control's own scale pair that follows the layout scale.
+// reference picture's pixels (right and bottom inclusive); `scaleX` and `scaleY`, when
+// set, are the control's own scale factors that follow the layout scale.
 struct ZEditorPlacement {
   ZControl* control = nullptr;
-  double* scale = nullptr;
+  double* scaleX = nullptr;
+  double* scaleY = nullptr;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
@@ -35,6 +48,79 @@ using ZCustomEditor = ZCustomEditorWindow;
 class ZCustomEditorWindow : public ZPluginEditorWindow {
 public:
   ZCustomEditorWindow(ZControl* parent, const ZString& id, ZAudioPlugin* plugin, bool secondary);
+  // Every multiparameter forgets its controls before the controls go.
+  ~ZCustomEditorWindow() override;
+
+  // ---- Building from the definition (ZCustomEditorBuild.cpp) ----------------------------
+  // Builds (or, after a teardown, rebuilds) the editor from the plug-in's definition: the
+  // GUI variant, the background, one control per `control` element with its placement,
+  // the bindings to the multiparameters and the first size. Throws the definition's
+  // errors as ZException ("Main image is not available.", "Error loading control {0} of
+  // type {1}.\n\nError: {2}" ...); controls built before the failure stay. A build that
+  // starts while one runs returns at once. GUI thread; allocates.
+  void Build();
+  // Every multiparameter's enable link: the "Title enable button" of its group, found
+  // walking back and forth from each such title across empty or equal group names.
+  static void LinkEnableGroups(ZAudioPlugin& plugin);
+  bool IsBuilding() const { return building_.load(std::memory_order_acquire) != 0; }
+  // The pictures the build reads from (the process's shared table when null).
+  ZPictureMap* pictures = nullptr;
+  // The multiparameter a built control shows (null for none).
+  ZMultiParameter* GetBoundMultiParameter(const ZControl* control) const;
+  // The analyzer and tuner displays the last build made.
+  int32_t GetDisplayCount() const { return displayCount_; }
+  // UpdateControls of the multiparameter, then its controls hidden while the plug-in is
+  // bypassed when it is marked so.
+  void UpdateMultiParameterControls(ZMultiParameter& multi);
+
+  // ---- Handlers of the built controls ---------------------------------------------------
+  // A bound value control changed its value: the multiparameter takes it (updates its
+  // targets, reports the edit to the host, posts the change).
+  void OnControlChanged(const ZControlEventInfo& info);
+  // The multiparameter's value changed: its controls repaint (and a menu follows).
+  void OnMultiParameterChanged(const ZParameterEvent& event);
+  void OnBypassRedraw(const ZParameterEvent& event);
+  void OnEnableGroupChanged(const ZParameterEvent& event);
+  // A Trigger multiparameter's switch was clicked: the multiparameter fires.
+  void OnSwitchBank(const ZControlEventInfo& info);
+  // A menu picked an entry: the multiparameter moves to it.
+  void OnMenuChanged(const ZControlEventInfo& info);
+  // A lock switch changed: its lock flag follows.
+  void OnLockChanged(const ZControlEventInfo& info);
+
+  // ---- Command buttons (ZCustomEditorCommands.cpp) --------------------------------------
+  void OnAB(const ZControlEventInfo& info);
+  void OnCopyAB(const ZControlEventInfo& info);
+  void OnUndo(const ZControlEventInfo& info);
+  void OnRedo(const ZControlEventInfo& info);
+  void OnHelp(const ZControlEventInfo& info);
+  void OnEmail(const ZControlEventInfo& info);
+  void OnRandom(const ZControlEventInfo& info);
+  void OnPresetStep(const ZControlEventInfo& info);
+  void OnPanic(const ZControlEventInfo& info);
+  void OnMenuButton(const ZControlEventInfo& info);
+  void OnBypassChanged(const ZControlEventInfo& info);
+  void OnOversampling(const ZControlEventInfo& info);
+  // The "gui" button: posts the GUI switch, which runs when the GUI queue next runs.
+  void OnSwitchGUI(const ZControlEventInfo& info);
+  // The settings file dialogs of Ctrl- and Alt-clicks on "copyab"; nothing yet.
+  virtual void SaveSettingsFile() {}
+  virtual void LoadSettingsFile() {}
+
+  // ---- GUI switching and teardown (ZCustomEditorSwitch.cpp) -----------------------------
+  // The next GUI variant: stored in the global configuration ("GUI"), the editor torn
+  // down (placements, multiparameter control lists, display objects, children) and built
+  // again, then refreshed. A configuration that cannot be saved throws before anything is
+  // torn down.
+  void SwitchGUI(const ZControlEventInfo& info);
+  // The placements, the multiparameters' control lists, the definition's displays and
+  // the children go.
+  void TearDown();
+  ZEventT<ZControlEventInfo> guiSwitchEvent;
+  // The GUI variant of the last build.
+  int32_t guiIndex = 0;
+  // Hides the multiparameter's controls (or the display) while the plug-in is bypassed.
+  void MarkHiddenOnBypass(ZMultiParameter* multi, ZControl* display);
 
   bool IsSecondary() const { return secondary_; }
 
@@ -91,5 +177,27 @@ public:
   int32_t selection[2] = {0, -1};
 
 private:
+  friend class ZCustomEditorBuilder;
+  // What the build made besides the children: the controls' multiparameters and the
+  // objects the controls show (texts of the multiparameters), and the controls hidden
+  // while bypassed.
+  struct Binding {
+    ZControl* control;
+    ZMultiParameter* multi;
+  };
+  void ForgetBuild();
+
   bool secondary_;
+  std::atomic<int32_t> building_{0};
+  ZImageSet ownBackground_;
+  std::vector<Binding> bindings_;
+  std::vector<ZControl*> hiddenOnBypass_;
+  std::vector<ZMultiParameter*> multiHiddenOnBypass_;
+  std::vector<std::unique_ptr<ZControlParameterText>> texts_;
+  int32_t displayCount_ = 0;
+  bool bypassSubscribed_ = false;
+  // The first build sets the scale; rebuilds keep it.
+  bool scaled_ = false;
+  // The definition the build made for a plug-in that had none.
+  std::unique_ptr<ZPluginDefinition> ownDefinition_;
 };

@@ -147,7 +147,7 @@ TEST(ZCustomEditorLayout, ControlsKeepTheirPlaceOnTheScaledPicture) {
   LayoutEditor l(2400, 1500);
   ZProbeControl* knob = new ZProbeControl(&l.editor, ZString("Knob"));
   double knobScale[2] = {1.0, 1.0};
-  l.editor.placements.Append(ZEditorPlacement{knob, knobScale, 100, 40, 299, 99});
+  l.editor.placements.Append(ZEditorPlacement{knob, &knobScale[0], &knobScale[1], 100, 40, 299, 99});
   l.editor.size = ZPoint(1200, 750);
   l.editor.ComputeGeometry();
   EXPECT_EQ(l.editor.layoutScale[0], 0.5);

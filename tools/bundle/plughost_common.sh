@@ -100,6 +100,9 @@ editor_checks() {
   expect "$shown" '"editor_width": 1160, "editor_height": 800' "editor"
   # Not one colour: the product's background with its panels and labels at least.
   expect "$shown" '"blank": false' "editor"
+  # The controls painted over it: the background alone shows under 3,000 colours, with
+  # its knobs, switches, texts and displays the editor shows over 7,000.
+  expect_re "$shown" '"distinct_colours": ([5-9][0-9]{3}|[0-9]{5,})' "editor controls"
   expect_re "$shown" '"native_child_windows": [1-9]' "editor"
   "$plughost" stress "$@" --cases editor >"$work/editor-stress" 2>&1 ||
     fail "editor stress: $(grep '^{' "$work/editor-stress" | grep -v '"status": "pass"' | head -3)"

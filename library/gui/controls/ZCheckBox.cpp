@@ -6,6 +6,8 @@
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/controls/ZStatic.h"
+#include "library/gui/text/ZRichText.h"
+#include "library/io/ui/ZContent.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 
@@ -38,6 +40,24 @@ ZCheckBox::ZCheckBox(ZControl* parentControl, const ZString& controlId, const ZC
   *state = Normalised(int8_t(*state));
   defaultState = *state;
   for (ZContentRef& image : images_) image = ZContentRef(ZString(), 24);
+}
+
+ZString ZCheckBox::OptionMarkup(const ZString& title, const ZString& description) {
+  ZString markup("<b>");
+  markup.Append(title);
+  markup.Append(ZString("</b><p>"));
+  markup.Append(description);
+  return markup;
+}
+
+ZCheckBox::ZCheckBox(ZControl* parentControl, const ZString& controlId, const ZString& title,
+                     const ZString& description, Binding binding)
+    : ZCheckBox(parentControl, controlId, ZContentRef(), binding) {
+  auto* document = new ZRichText;
+  document->SetMarkup(OptionMarkup(title, description));
+  ZContentRef content = ZContentRef::FromRichText(document);
+  content.MakePrivate()->Alignment = ZContent::kAlignLeft;
+  SetContent(content);
 }
 
 void ZCheckBox::Store(uint8_t next) {

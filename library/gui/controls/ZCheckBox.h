@@ -34,6 +34,11 @@ public:
   };
 
   ZCheckBox(ZControl* parent, const ZString& id, const ZContentRef& content, Binding binding);
+  // An option row: the title in bold over the description as a paragraph (rich-text
+  // mark-up "<b>title</b><p>description", both inserted unescaped), aligned left.
+  ZCheckBox(ZControl* parent, const ZString& id, const ZString& title, const ZString& description, Binding binding);
+  // The option row's mark-up.
+  static ZString OptionMarkup(const ZString& title, const ZString& description);
 
   // Rebinds or writes the state; repaints and updates the group on a change, no event.
   void SetState(Binding binding);

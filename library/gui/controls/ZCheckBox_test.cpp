@@ -4,6 +4,8 @@
 #include "library/gui/controls/ZCheckBoxGroup.h"
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
+#include "library/gui/text/testing/ZRichTextTesting.h"
+#include "library/io/ui/ZContent.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +175,55 @@ TEST_F(ZCheckBoxTest, DescriptionsSetOptionsDefaultAndState) {
   EXPECT_EQ(box->GetState(), 1);
   EXPECT_THROW(box->GetStateImage(3), ZException);
   EXPECT_EQ(box->GetStateImage(1).Get(), nullptr);
+}
+
+// The option row's document painted by the rich-text bench, against documents read from
+// mark-up written out by hand.
+class OptionRow : public ::testing::Test {
+protected:
+  std::vector<uint32_t> PaintRow(const char* title, const char* description) {
+    ZControl parent(nullptr, ZString());
+    ZCheckBox box(&parent, ZString("Locked"), ZString(title), ZString(description), ZCheckBox::Binding::Value(1));
+    const ZContentRef content = box.GetContent();
+    EXPECT_FALSE(content.IsNull());
+    EXPECT_EQ(content->Alignment, ZContent::kAlignLeft);
+    EXPECT_EQ(box.GetState(), 1);
+    EXPECT_NE(content->RichText, nullptr);
+    if (!content->RichText) return {};
+    ZRichTextContext context(content->RichText, &bench.drawer, -1, ZColor());
+    bench.bitmap.Fill(ZColor::FromValue(ZRichTextTestBench::kBack));
+    content->RichText->Paint(&bench.drawer, 0, 0, bench.bitmap.Width - 1, bench.bitmap.Height - 1, false, -1, ZColor());
+    return Pixels();
+  }
+  std::vector<uint32_t> PaintMarkup(const char* markup) {
+    bench.Read(markup);
+    bench.Paint();
+    return Pixels();
+  }
+  std::vector<uint32_t> Pixels() {
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < bench.bitmap.Height; ++y)
+      for (int32_t x = 0; x < bench.bitmap.Width; ++x) out.push_back(bench.At(x, y));
+    return out;
+  }
+  ZRichTextTestBench bench{240, 80};
+};
+
+TEST_F(OptionRow, TheTitleIsBoldOverTheDescriptionParagraph) {
+  const std::vector<uint32_t> row = PaintRow("Locked", "Points keep their place.");
+  EXPECT_EQ(row, PaintMarkup("<b>Locked</b><p>Points keep their place."));
+  EXPECT_NE(row, PaintMarkup("Locked<p>Points keep their place.")) << "the title is bold";
+  EXPECT_NE(row, PaintMarkup("<b>Locked</b> Points keep their place.")) << "the description is a paragraph";
+}
+
+TEST_F(OptionRow, AnEmptyDescriptionStillEndsInAnEmptyParagraph) {
+  EXPECT_EQ(PaintRow("Snap", ""), PaintMarkup("<b>Snap</b><p>"));
+}
+
+TEST_F(OptionRow, MarkupInTheTitleIsReadAsMarkup) {
+  const std::vector<uint32_t> row = PaintRow("<i>Drawing</i> mode", "x");
+  EXPECT_EQ(row, PaintMarkup("<b><i>Drawing</i> mode</b><p>x"));
+  EXPECT_NE(row, PaintMarkup("<b>&lt;i&gt;Drawing&lt;/i&gt; mode</b><p>x"));
 }
 
 } // namespace

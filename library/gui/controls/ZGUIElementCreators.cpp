@@ -12,6 +12,8 @@
 #include "library/gui/controls/ZGUIElementRegistry.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZLabel.h"
+#include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZItemListBox.h"
 #include "library/gui/controls/ZListBox.h"
 #include "library/gui/controls/ZListItemArray.h"
 #include "library/gui/controls/ZMenuBar.h"
@@ -201,12 +203,16 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   control("checkbox", [](ZControl* p) -> ZControl* {
     return new ZCheckBox(p, kNoId, EmptyContent(ZContentRef::kVCenter), ZCheckBox::Binding::None());
   });
-  for (const char* name : {"comboedit", "edit", "multilineedit", "tabset"}) placeholder(name);
-  control("listbox", [](ZControl* p) -> ZControl* {
-    auto* list = new ZListBox(p, kNoId);
-    list->SetItemSource(new ZListItemArray, true);
-    return list;
+  for (const char* name : {"comboedit", "tabset"}) placeholder(name);
+  control("edit", [](ZControl* p) -> ZControl* { return new ZEdit(p, kNoId, ZString(), true); });
+  control("multilineedit", [](ZControl* p) -> ZControl* {
+    auto* edit = new ZEdit(p, kNoId, ZString(), true);
+    edit->options |= ZEdit::kMultiLine;
+    edit->layoutRatio.y = 100;
+    edit->rows = 5;
+    return edit;
   });
+  control("listbox", [](ZControl* p) -> ZControl* { return new ZItemListBox(p, kNoId); });
   control("treecontrol", [](ZControl* p) -> ZControl* {
     auto* tree = new ZTreeControl(p, kNoId);
     tree->CreateRoot();

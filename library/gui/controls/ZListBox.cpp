@@ -72,9 +72,122 @@ void ZListBox::SetItemCheck(int32_t index, int32_t state, bool notify) {
 
 void ZListBox::ToggleItemCheck(int32_t index, bool notify) {
   ZListItem* item = GetItem(index);
-  if (!item || !(item->GetState() & ZListItem::kEnabled)) return;
-  SetItemCheck(index, (item->GetState() & ZListItem::kCheckMask) == 0 ? 1 : 0, notify);
+  if (!item) return;
+  const int32_t next = (item->GetState() & ZListItem::kCheckMask) == 0 ? 1 : 0;
+  if ((options & kMultiSelect) && item->IsMarked()) {
+    SetCheckOfMarked(next, notify);
+    return;
+  }
+  if (!(item->GetState() & ZListItem::kEnabled)) return;
+  SetItemCheck(index, next, notify);
 }
+
+void ZListBox::SetCheckOfMarked(int32_t state, bool notify) {
+  if (!(options & kMultiSelect)) return;
+  const int32_t n = GetCount();
+  for (int32_t i = 0; i < n; ++i) {
+    ZListItem* item = GetItem(i);
+    if (item && item->IsMarked() && item->IsEnabled()) SetItemCheck(i, state, notify);
+  }
+  Invalidate();
+}
+
+bool ZListBox::IsItemMarked(int32_t index) const {
+  ZListItem* item = GetItem(index);
+  return item && item->IsMarked();
+}
+
+void ZListBox::SetSelection(int32_t index, bool notify) {
+  if (!(options & kMultiSelect)) {
+    Select(index, notify);
+    return;
+  }
+  const int32_t n = GetCount();
+  if (index < 0 || index >= n) return;
+  Select(index, false);
+  for (int32_t i = 0; i < n; ++i)
+    if (ZListItem* item = GetItem(i)) item->SetMarked(i == index);
+  Invalidate();
+  if (notify) PostSelection();
+}
+
+void ZListBox::SetItemMarked(int32_t index, bool marked, bool notify) {
+  ZListItem* item = (options & kMultiSelect) ? GetItem(index) : nullptr;
+  if (!item || item->IsMarked() == marked) return;
+  item->SetMarked(marked);
+  InvalidateItem(index);
+  if (notify) PostSelection();
+}
+
+void ZListBox::SelectAll(bool marked, bool notify) {
+  if (!(options & kMultiSelect)) return;
+  const int32_t n = GetCount();
+  for (int32_t i = 0; i < n; ++i)
+    if (ZListItem* item = GetItem(i)) item->SetMarked(marked);
+  if (notify) PostSelection();
+  Invalidate();
+}
+
+bool ZListBox::AreAllMarked() const {
+  const int32_t n = GetCount();
+  for (int32_t i = 0; i < n; ++i)
+    if (!IsItemMarked(i)) return false;
+  return true;
+}
+
+void ZListBox::EndItemDrag() {
+  pressed = false;
+  if (dragStart < 0) return;
+  dragFinishedEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, dragStart, dragTarget});
+  dragStart = -1;
+  PostSelection();
+}
+
+void ZListBox::OnDragDropFinished(bool cancelled) {
+  if (cancelled) dragStart = -1;
+  EndItemDrag();
+}
+
+void ZListBox::DragFinished(ZControl*, const ZString&, ZPoint, bool dropped) { OnDragDropFinished(dropped); }
+
+void ZListBox::MoveMarkedRows(int32_t delta) {
+  const int32_t n = GetCount();
+  if (delta < 0) {
+    int32_t g = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (!IsItemMarked(i)) continue;
+      const int32_t to = std::clamp(std::max(i + delta, g), 0, n - 1);
+      source_->MoveItem(i, to);
+      g = to + 1;
+    }
+  } else if (delta > 0) {
+    int32_t g = n - 1;
+    for (int32_t i = n - 1; i >= 0; --i) {
+      if (!IsItemMarked(i)) continue;
+      const int32_t to = std::clamp(std::min(i + delta, g), 0, n - 1);
+      source_->MoveItem(i, to);
+      g = to - 1;
+    }
+  }
+}
+
+void ZListBox::DragRowsTo(int32_t b) {
+  const int32_t c = *selected_;
+  if (b < 0 || b == c) return;
+  if (dragStart < 0) dragStart = c;
+  if (options & kMultiSelect)
+    MoveMarkedRows(b - c);
+  else
+    source_->MoveItem(c, b);
+  *selected_ = b;
+  anchor = b;
+  dragTarget = b;
+  ScrollIntoView(b);
+  Invalidate();
+  itemsMovedEvent.ExecuteImmediately({nullptr, this, dragStart, dragTarget});
+}
+
+bool ZListBox::IsOwnTopLevel() const { return HasNativeWindow() && !HasFlag(kFlagEmbedded); }
 
 void ZListBox::InvalidateItem(int32_t index) {
   ZRect cell = GetItemRect(index);
@@ -351,7 +464,37 @@ void ZListBox::OnItemMouse(ZInputEvent& event, int32_t index) {
     return;
   }
   // 2.
-  Select(index, true);
+  if (!(options & kMultiSelect)) {
+    Select(index, true);
+    return;
+  }
+  // 3.
+  const int32_t c = std::min(index, n - 1);
+  if (event.keyState & KeyStateShift) {
+    const int32_t from = std::min(c, anchor), to = std::max(c, anchor);
+    for (int32_t i = 0; i < n; ++i)
+      if (ZListItem* row = GetItem(i)) row->SetMarked(i >= from && i <= to);
+    Invalidate();
+    *selected_ = c;
+  } else {
+    ZListItem* row = GetItem(c);
+    if (event.keyState & KeyStateCtrl) {
+      row->SetMarked(!row->IsMarked());
+    } else if (c == *selected_) {
+      if (!row->IsMarked()) {
+        SelectAll(false, false);
+        row->SetMarked(true);
+      } else if (AreAllMarked()) {
+        SelectAll(false, false);
+      }
+    } else if (!(IsOwnTopLevel() && row->IsMarked())) {
+      SelectAll(false, false);
+      row->SetMarked(true);
+    }
+    InvalidateItem(c);
+    Select(c, false);
+  }
+  PostSelection();
 }
 
 int32_t ZListBox::ProcessEvent(ZInputEvent& event) {
@@ -369,13 +512,21 @@ int32_t ZListBox::ProcessEvent(ZInputEvent& event) {
   case K::MouseLeftUp: {
     pressed = false;
     doubleClicked = false;
+    EndItemDrag();
     if (!inside) return ZListControl::ProcessEvent(event);
     int32_t row = HitTest(p);
     if (row >= 0 && row == *selected_) OnItemMouse(event, row);
     return 1;
   }
   case K::MouseMove:
-    if (!(options & kSelectOnMove)) return 1;
+    if (!(options & kSelectOnMove)) {
+      if (!pressed) return 1;
+      const int32_t row = HitTest(p);
+      if ((options & kDragSource) && row >= 0) StartDragDrop(dragText);
+      if (doubleClicked || !(options & kItemMovable)) return 1;
+      DragRowsTo(row);
+      return 1;
+    }
     [[fallthrough]];
   case K::MouseLeftDown:
   case K::MouseLeftDoubleClick: {
@@ -387,6 +538,7 @@ int32_t ZListBox::ProcessEvent(ZInputEvent& event) {
     int32_t row = HitTest(p);
     if (row < 0) return 1;
     ZListItem* item = GetItem(row);
+    if (move) doubleClicked = false;
     if (!move && event.kind == K::MouseLeftDown && HasItemChecks() && item && item->IsCheckable() &&
         GetCheckBoxRect(GetItemRect(row)).Contains(p.x, p.y)) {
       ToggleItemCheck(row, true);
@@ -410,6 +562,10 @@ int32_t ZListBox::ProcessEvent(ZInputEvent& event) {
     };
     switch (event.key) {
     case kEnter: {
+      if (options & kMultiSelect) {
+        SetItemMarked(s, !IsItemMarked(s), true);
+        return 1;
+      }
       ZListItem* item = GetItem(s);
       if (HasItemChecks() && item && item->IsCheckable()) {
         ToggleItemCheck(s, true);
@@ -418,6 +574,18 @@ int32_t ZListBox::ProcessEvent(ZInputEvent& event) {
       if (activateEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0})) return 1;
       break;
     }
+    case 0x1B:
+      if (options & kMultiSelect) {
+        SelectAll(false, false);
+        return 1;
+      }
+      break;
+    case 0x41:
+      if ((options & kMultiSelect) && (event.keyState & KeyStateCtrl)) {
+        SelectAll(true, true);
+        return 1;
+      }
+      break;
     case kPageUp: return go(s - PageRows(), -1);
     case kPageDown: return go(s + PageRows(), 1);
     case kEnd: return go(n - 1, -1);
@@ -438,6 +606,7 @@ int32_t ZListBox::ProcessEvent(ZInputEvent& event) {
     [[fallthrough]];
   }
   case K::KeyUp: {
+    if ((event.key == kEnter || event.key == 0x1B) && (options & kMultiSelect)) return 1;
     if (event.key == kEnter) {
       ZListItem* item = GetItem(*selected_);
       if ((HasItemChecks() && item && item->IsCheckable()) || activateEvent.MayHaveSubscribers()) return 1;
@@ -446,6 +615,7 @@ int32_t ZListBox::ProcessEvent(ZInputEvent& event) {
     if ((event.key >= kPageUp && event.key <= kDown) || event.key == kDelete) return 1;
     break;
   }
+  case K::WindowActivation: EndItemDrag(); break;
   default: break;
   }
   return ZListControl::ProcessEvent(event);
@@ -454,6 +624,7 @@ int32_t ZListBox::ProcessEvent(ZInputEvent& event) {
 int32_t ZListBox::GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) {
   int32_t row = HitTest(ZPoint(x, y));
   ZListItem* item = GetItem(row);
-  if (item && HasItemChecks() && item->IsCheckable() && GetCheckBoxRect(GetItemRect(row)).Contains(x, y)) return 4;
+  if (item && HasItemChecks() && item->IsCheckable() && GetCheckBoxRect(GetItemRect(row)).Contains(x, y))
+    return item->IsEnabled() ? 4 : 5;
   return ZListControl::GetCursorAt(x, y, cursor);
 }

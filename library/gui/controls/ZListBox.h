@@ -24,6 +24,14 @@
 class ZListItem;
 class ZListItemSource;
 
+// The reorder events' payload: {queue, the list, drag start, drag target}.
+struct ZListMoveEventInfo {
+  ZEventQueue* queue;
+  ZControl* control;
+  int32_t start;
+  int32_t target;
+};
+
 class ZListBox : public ZListControl {
 public:
   // Option flags.
@@ -53,8 +61,26 @@ public:
   // Selects a valid index other than the current one: anchor, repaint, scroll into view,
   // and the selection event with notify.
   void Select(int32_t index, bool notify);
+  // Single selection: Select. Multiple selection: the index becomes the selection and the
+  // only marked row.
+  void SetSelection(int32_t index, bool notify);
+  // Multiple selection only: one row's mark, every row's mark; true for an empty list or
+  // every row marked.
+  void SetItemMarked(int32_t index, bool marked, bool notify);
+  void SelectAll(bool marked, bool notify);
+  bool AreAllMarked() const;
+  bool IsItemMarked(int32_t index) const;
   void SetItemCheck(int32_t index, int32_t state, bool notify);
+  // Multiple selection: every marked, enabled row gets the check state.
+  void SetCheckOfMarked(int32_t state, bool notify);
+  // On a marked row of a multiple selection all marked rows follow its toggle.
   void ToggleItemCheck(int32_t index, bool notify);
+  // Ends a press; a finished reorder posts the drag-finished and selection events once.
+  void EndItemDrag();
+  // A drag and drop started here ended; `cancelled` drops the pending reorder.
+  void OnDragDropFinished(bool cancelled);
+  // The first row whose id equals the text (case ignored); -1 without ids.
+  int32_t FindItemById(const ZString& id) const;
   // The row's state byte (4 outside the list).
   uint8_t GetItemState(int32_t index) const;
   void InvalidateItem(int32_t index);
@@ -86,6 +112,12 @@ public:
   void Paint(ZControlDrawer& drawer) override;
   int32_t ProcessEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) override;
+  void DragFinished(ZControl* target, const ZString& data, ZPoint point, bool dropped) override;
+  // The selection by id, checked and marked rows as "item" children (id, "check",
+  // "selected"); restored by id, unknown ids skipped.
+  bool SaveState(ZXMLNode& node) override;
+  void LoadState(ZXMLNode& node) override;
+  void GetHelpText(ZXMLNode& node) override;
 
   uint8_t options = kOwnsSource | kKeepMark;
   int32_t anchor = 0;
@@ -97,11 +129,20 @@ public:
   int32_t columnCount = 1;
   int32_t columnWidth = 10;
   ZEventT<ZItemEventInfo> checkEvent;
+  ZEventT<ZListMoveEventInfo> itemsMovedEvent;
+  ZEventT<ZListMoveEventInfo> dragFinishedEvent;
+  ZString dragText;
 
 private:
   int32_t PageRows() const;
   // Steps a target past disabled rows in the direction of travel (popup lists).
   int32_t SkipDisabled(int32_t target, int32_t direction) const;
+  // Press-and-move reorder to row b (multiple selection moves every marked row).
+  void DragRowsTo(int32_t b);
+  void MoveMarkedRows(int32_t delta);
+  bool HasIds() const;
+  // Whether the list is itself a top-level window outside any host window.
+  bool IsOwnTopLevel() const;
 
   ZListItemSource* source_ = nullptr;
   int32_t ownSelected_ = 0;

@@ -1,6 +1,7 @@
 #include "library/gui/controls/ZOnScreenKeyboard.h"
 
 #include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/layout/ZLinearLayout.h"
 #include "library/gui/layout/ZOccupyBorderLayout.h"
@@ -207,4 +208,28 @@ void ZOnScreenKeyboard::OnSpecialKey(const ZClickEventInfo& info) {
     event.key = key;
     Send(event, key == kTab ? KeyStateCtrl : 0);
   }
+}
+
+void ZOnScreenKeyboard::SetTargetEdit(ZEdit* edit) {
+  editTarget_.edit = edit;
+  target = edit ? &editTarget_ : nullptr;
+}
+
+ZString ZOnScreenKeyboard::EditTarget::GetKeyboardText() const { return edit ? edit->GetText() : ZString(); }
+
+void ZOnScreenKeyboard::EditTarget::GetKeyboardSelection(int32_t& anchor, int32_t& caret) const {
+  anchor = caret = 0;
+  if (!edit) return;
+  if (edit->HasSelection()) {
+    anchor = edit->selectionAnchor;
+    caret = edit->selectionEnd;
+  } else {
+    anchor = caret = edit->GetCursorPos();
+  }
+}
+
+int32_t ZOnScreenKeyboard::EditTarget::ProcessKeyboardEvent(ZInputEvent& event) {
+  if (!edit) return 0;
+  event.control = edit;
+  return edit->ProcessEvent(event);
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class ZEdit;
 class ZLayout;
 
 // What the keyboard types into (an edit control): its text, its selection ends (anchor
@@ -56,6 +57,8 @@ public:
   // The character a key types into the target now (its case from the text before the
   // selection, or from caps lock).
   char16_t CharacterFor(char16_t key) const;
+  // Types into an edit control (null: into nothing).
+  void SetTargetEdit(ZEdit* edit);
 
   uint8_t automaticCapitals = 1;
   uint8_t capsLock = 0;
@@ -66,6 +69,15 @@ public:
   ZOnScreenKeyboardTarget* target = nullptr;
 
 private:
+  // The edit control as a keyboard target.
+  class EditTarget : public ZOnScreenKeyboardTarget {
+  public:
+    ZString GetKeyboardText() const override;
+    void GetKeyboardSelection(int32_t& anchor, int32_t& caret) const override;
+    int32_t ProcessKeyboardEvent(ZInputEvent& event) override;
+    ZEdit* edit = nullptr;
+  };
+  EditTarget editTarget_;
   ZControl* MakePanel(ZControl* parent, const char* id, int32_t ratio);
   void AddSpacer(ZLayout* layout);
   void Send(ZInputEvent& event, uint8_t extraKeys);

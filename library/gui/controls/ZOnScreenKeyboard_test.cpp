@@ -2,6 +2,7 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 
@@ -165,6 +166,19 @@ TEST_F(ZOnScreenKeyboardTest, TheKeysLayOutInRows) {
   EXPECT_LT(q->windowPos.y, a->windowPos.y);
   EXPECT_LT(q->windowPos.x, Key(keys, "W")->windowPos.x);
   EXPECT_GT(q->GetWidth(), 0);
+}
+
+TEST_F(ZOnScreenKeyboardTest, TheKeysTypeIntoARealEdit) {
+  auto* edit = new ZEdit(window.get(), ZString("Edit"), ZString(), false);
+  ZOnScreenKeyboard keys(window.get(), ZString("Keyboard"), nullptr, false);
+  keys.SetTargetEdit(edit);
+  for (const char* key : {"H", "I", ".", "Spacebar", "O", "K"}) Click(keys, key);
+  EXPECT_EQ(Utf8Of(edit->GetText()), "Hi. Ok");
+  Click(keys, "BackSpace");
+  EXPECT_EQ(Utf8Of(edit->GetText()), "Hi. O");
+  keys.SetTargetEdit(nullptr);
+  Click(keys, "K");
+  EXPECT_EQ(Utf8Of(edit->GetText()), "Hi. O");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "library/gui/controls/ZTreeControl.h"
 
+#include <vector>
+
 #include "library/gui/controls/ZTreeControlTImpl.h"
 
 template class ZTreeControlT<ZTreeItem>;
@@ -15,11 +17,46 @@ ZTreeItem* ZTreeControl::CreateRoot() {
 
 void ZTreeControl::LoadAttributes(ZXMLNode& node) {
   ZTreeControlT<ZTreeItem>::LoadAttributes(node);
+  // 1.
+  CreateRoot();
+  treeFlags |= kOwnsRoot;
+  // 2. A tree always has a root: the description gains an empty one when it has none.
+  ZXMLNode* first = node.FindSubItem(ZString("item"));
+  if (!first) {
+    first = ZXMLNode::NewPooled(ZString("item"));
+    node.AppendChild(first);
+  }
+  ZTreeItem* selected = root->LoadAttributes(*first);
+  RebuildRows();
+  if (selected && selected != current) {
+    SelectItem(selected, false);
+    EnsureVisible(selected);
+    Invalidate();
+  }
+  // 3.
+  if (node.HasAttribute("checkboxes")) {
+    if (node.GetCachedAttribute().GetBool())
+      listFlags |= kItemChecks;
+    else
+      listFlags = uint8_t(listFlags & ~kItemChecks);
+  }
   if (node.HasAttribute("showroot")) {
     if (node.GetCachedAttribute().GetBool())
       treeFlags |= kShowRoot;
     else
       treeFlags = uint8_t(treeFlags & ~kShowRoot);
+  }
+  // 4. Opening reaches every node below the root, closing only its own children.
+  if (node.HasAttribute("open")) {
+    const bool open = node.GetCachedAttribute().GetBool();
+    std::vector<ZTreeItem*> pending(root->children.begin(), root->children.end());
+    while (!pending.empty()) {
+      ZTreeItem* item = pending.back();
+      pending.pop_back();
+      item->SetOpen(open);
+      if (open) pending.insert(pending.end(), item->children.begin(), item->children.end());
+    }
+    RebuildRows();
   }
 }
 

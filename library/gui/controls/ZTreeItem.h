@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+class ZXMLNode;
+
 class ZTreeItem {
 public:
   enum : uint8_t { kCheckMask = 0x03, kEnabled = 0x04, kCurrent = 0x08, kOpen = 0x10, kHasCheckBox = 0x20 };
@@ -31,6 +33,10 @@ public:
   // Appends an item as the last child (linking parent, siblings and depth); returns it.
   ZTreeItem* AddChild(ZTreeItem* child);
   ZTreeItem* AddChild(const ZContentRef& shown) { return AddChild(new ZTreeItem(shown)); }
+  // The node from an "item" element ("check", "hascheckbox", "enabled", "open", the
+  // content attributes) and one child per "item" child, recursively; the last node in
+  // document order that carries a non-zero "selected", or null.
+  ZTreeItem* LoadAttributes(ZXMLNode& node);
   int32_t GetChildCount() const { return children.Count(); }
   ZTreeItem* GetChild(int32_t index) const { return index >= 0 && index < children.Count() ? children[index] : nullptr; }
   ZString GetIdentity() const { return content.GetText(); }

@@ -4,6 +4,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/styles/ZColorSettingsPanel.h"
 #include "library/gui/styles/ZStyleAttributes.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
@@ -36,6 +37,8 @@ double ZTexturedStyle::GetWindowScale(ZControl* window) { return windowScale.loa
 ZTexturedStyle::ZTexturedStyle() : settingsCopy(ZString("StyleConfiguration")) {}
 
 ZTexturedStyle::~ZTexturedStyle() { DropVariants(); }
+
+ZControl* ZTexturedStyle::CreateSettingsPanel(ZControl* owner) { return new ZColorSettingsPanel(owner, this); }
 
 void ZTexturedStyle::DropVariants() {
   // Variants of a fixed style share its definition: they let go of it first.

@@ -54,6 +54,8 @@ public:
   // of the folder, when that fails), then applies the settings; a fixed style ignores them.
   // Throws "No styles are available. Please reinstall the software." when no file exists.
   void ApplySettings(ZXMLNode& settings) override;
+  // A new colour settings window (ZColorSettingsPanel) for this style.
+  ZControl* CreateSettingsPanel(ZControl* owner) override;
   void StoreSettings(ZXMLNode& settings) override;
   bool HasSameSettings(ZXMLNode& settings) override;
   ZStyle* Clone() override;

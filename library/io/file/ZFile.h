@@ -142,6 +142,11 @@ public:
   // Opens a new mail to `address` in the user's mail program, with a subject line unless
   // the subject is empty. Both are percent-encoded into the "mailto:" address. Never throws.
   static void ExecuteMail(const ZString& address, const ZString& subject);
+  // The "mailto:" address ExecuteMail opens.
+  static ZString MailAddress(const ZString& address, const ZString& subject);
+  // UTF-8 bytes outside the unreserved set (letters, digits, "-._~", and "@" with
+  // keepAt) as %XX.
+  static ZString PercentEncode(const ZString& text, bool keepAt);
 
   // The icon the file browser shows for a folder or file: a ".directoryicon" picture in
   // the folder or a folder above it, a user folder's own icon, or a folder, audio, image,

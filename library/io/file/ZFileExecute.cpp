@@ -34,8 +34,9 @@ ZString Anchored(const ZString& path, const ZString& folder) {
   return ZFile::CombinePath(folder, path);
 }
 
-// UTF-8 bytes outside the unreserved set (and "@" unless keepAt is false) become %XX.
-ZString PercentEncoded(const ZString& text, bool keepAt) {
+} // namespace
+
+ZString ZFile::PercentEncode(const ZString& text, bool keepAt) {
   static const char kHex[] = "0123456789ABCDEF";
   const std::string utf8 = ZPlatformUtf16ToUtf8(PathUnits(text));
   std::u16string out;
@@ -53,8 +54,6 @@ ZString PercentEncoded(const ZString& text, bool keepAt) {
   }
   return PathFromUnits(out);
 }
-
-} // namespace
 
 int32_t ZFile::ExecuteFile(const ZExecuteFileInfo& info) {
   const bool address = IsAddress(info.file);
@@ -111,12 +110,17 @@ void ZFile::ExecuteWWW(const ZString& address) {
 void ZFile::ExecuteMail(const ZString& address, const ZString& subject) {
   ZGuardVoid("ZFile::ExecuteMail", [&] {
     ZExecuteFileInfo info;
-    info.file = ZString("mailto:");
-    info.file.Append(PercentEncoded(address, true));
-    if (!subject.IsEmpty()) {
-      info.file.Append("?subject=");
-      info.file.Append(PercentEncoded(subject, false));
-    }
+    info.file = MailAddress(address, subject);
     ExecuteFile(info);
   });
+}
+
+ZString ZFile::MailAddress(const ZString& address, const ZString& subject) {
+  ZString url("mailto:");
+  url.Append(PercentEncode(address, true));
+  if (!subject.IsEmpty()) {
+    url.Append("?subject=");
+    url.Append(PercentEncode(subject, false));
+  }
+  return url;
 }

@@ -21,6 +21,10 @@ bool ZDialogHandler::EditWithInfo(ZControl*, const ZString&, ZString&, const ZSt
   return false;
 }
 
+bool ZDialogHandler::Edit(ZControl*, const ZString&, ZString&, bool) { return false; }
+
+void ZDialogHandler::ShowError(ZControl*, const ZString& text, const ZString&) { ShowMessage(text); }
+
 bool ZDialogHandler::AskQuestion(ZControl*, const ZString&, const ZString&, bool) { return false; }
 
 bool ZDialogHandler::ChooseOption(ZControl*, const ZString&, const ZStringArray&, int32_t&) { return false; }
@@ -42,6 +46,21 @@ bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& tex
   return handler->EditWithInfo(owner, prompt, text, infoCaption, info, withCancel, filter, password);
 }
 
+bool ShowEditDialog(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel) {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  if (!handler) return false;
+  return handler->Edit(owner, prompt, text, withCancel);
+}
+
+void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption) {
+  const ZString shown = caption.IsEmpty() ? ZString("Error") : caption;
+  if (ZDialogHandler* handler = ZDialogHandler::Current()) {
+    handler->ShowError(owner, text, shown);
+    return;
+  }
+  ShowMessage(text);
+}
+
 bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes) {
   ZDialogHandler* handler = ZDialogHandler::Current();
   if (!handler) return false;
@@ -58,4 +77,11 @@ void ShowInformationDialog(ZControl* owner, const ZString& markup, const ZString
     handler->ShowInformation(owner, markup, caption);
   else
     ShowMessage(markup);
+}
+
+ZString ShowFileDialog(ZControl* owner, bool save, const ZString& title, const ZString& filter) {
+  ZString path;
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  if (!handler || !handler->SelectFile(owner, title, filter, save, path)) return ZString();
+  return path;
 }

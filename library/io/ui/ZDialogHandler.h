@@ -31,6 +31,12 @@ public:
   // holding the input; false when the user cancels, with both unchanged.
   virtual bool EditWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password);
+  // Shows the prompt and one edit field with `text`; true with the input when confirmed,
+  // false (text unchanged) on cancel.
+  virtual bool Edit(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
+  // Shows an error text under the caption until the user closes it. Default: the text
+  // goes to the report sink.
+  virtual void ShowError(ZControl* owner, const ZString& text, const ZString& caption);
   // Asks a yes-or-no question under the caption ("Question" when empty); true for yes.
   // `defaultYes` selects the default button.
   virtual bool AskQuestion(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
@@ -58,7 +64,14 @@ public:
 // unchanged; a dialog's result 2).
 bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password);
+bool ShowEditDialog(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
+// The current handler's error dialog ("Error" when the caption is empty); without a
+// handler the report sink gets the text.
+void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption = ZString());
 bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
 int32_t RunModalDialog(ZControl* dialog);
 // The current handler's information dialog; without a handler the report sink gets the text.
 void ShowInformationDialog(ZControl* owner, const ZString& markup, const ZString& caption);
+// The file to open or save through the current handler's SelectFile; `filter` lists
+// "description|*.ext" pairs. The empty text when cancelled or refused.
+ZString ShowFileDialog(ZControl* owner, bool save, const ZString& title, const ZString& filter);

@@ -5,6 +5,8 @@
 // spectral tilt's AVX stepping built on them.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -100,6 +102,121 @@ inline float LaneCosModel(float y) {
 }
 
 inline float LanePowModel(float x, float y, bool avx512) { return LaneExpModel(y * LaneLogModel(x, avx512)); }
+
+// The processor's 12-bit reciprocal estimate (the 4- and 8-lane forms' and, in the test
+// builds, the 16-lane form's on 256-bit halves).
+inline float ReciprocalEstimate(float d) { return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d))); }
+
+inline float WithSignOf(float t, float of) {
+  return std::bit_cast<float>(std::bit_cast<uint32_t>(t) ^ (std::bit_cast<uint32_t>(of) & 0x80000000u));
+}
+
+inline float LaneTanhModel(float u) {
+  const float b = std::fabs(u);
+  float t;
+  if (b > 44.4f) {
+    t = 1.0f;
+  } else if (b > 0.625f) {
+    const float e = LaneExpModel(b + b), d = e + 1.0f, r = ReciprocalEstimate(d);
+    const float y0 = -2.0f * r;
+    t = e == std::numeric_limits<float>::infinity() ? 1.0f : 1.0f + std::fma(-r, std::fma(y0, d, 2.0f), y0);
+  } else {
+    const float z = b * b, z2 = z * z, z4 = z2 * z2;
+    const float p1 = std::fma(z4, -0.0057049887f, std::fma(0.13331442f, z, -0.3333328f));
+    const float p2 = std::fma(0.020639088f, z, -0.053739715f);
+    t = std::fma(z * b, std::fma(p2, z2, p1), b);
+  }
+  return WithSignOf(t, u);
+}
+
+inline float LaneAtanModel(float v) {
+  const float z = std::fabs(v);
+  const bool big = !(z < 0.41421357f), mid = !(z > 2.4142137f);
+  const float num = (big ? -1.0f : 0.0f) + (mid ? z : 0.0f), den = (mid ? 1.0f : 0.0f) + (big ? z : 0.0f);
+  const float r = ReciprocalEstimate(den), q0 = num * r;
+  const float q = std::fma(-r, std::fma(den, q0, -num), q0);
+  const float w = q * q;
+  const float p1 = std::fma(0.19977711f, w, -0.3333295f), p2 = std::fma(0.080537446f, w, -0.13877685f);
+  float t = std::fma(w * q, std::fma(p2, w * w, p1), q);
+  t = t + (big ? (mid ? 0.7853982f : 1.5707964f) : 0.0f);
+  return WithSignOf(t, v);
+}
+
+// ---- The double lanes (both AVX levels alike).
+
+inline double LaneExpDoubleModel(double t) {
+  if (!(std::fabs(t) < 708.39)) return std::isnan(t) ? t : std::signbit(t) ? 0.0 : std::numeric_limits<double>::infinity();
+  const double n = std::nearbyint(t * 1.4426950408889634);
+  double r = std::fma(n, -0.693145751953125, t);
+  r = std::fma(n, -0.0000014286068203094173, r);
+  const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+  const double a = std::fma(0.008333333333333333, r, 0.041666666666666664);
+  double b = std::fma(0.0001984126984126984, r, 0.001388888888888889);
+  b = std::fma(b, r2, a);
+  const double c = std::fma(0.0000027557319223985893, r, 0.0000248015873015873);
+  double d = std::fma(2.505210838544172e-8, r, 2.755731922398589e-7);
+  d = std::fma(d, r2, c);
+  double e = std::fma(0.16666666666666666, r, 0.5);
+  e = std::fma(e, r2, r);
+  b = std::fma(b, r4, e);
+  double f = std::fma(1.6059043836821613e-10, r, 2.08767569878681e-9);
+  f = std::fma(f, r4, d);
+  const double z = std::fma(f, r8, b);
+  const double s = std::bit_cast<double>(std::bit_cast<uint64_t>(n + 4503599627371519.0) << 52);
+  return std::fma(z, s, s);
+}
+
+inline double LaneLogDoubleModel(double v) {
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  if (std::isnan(v) || v == std::numeric_limits<double>::infinity()) return v;
+  if ((bits & 0x7FF0000000000000ull) == 0) return -std::numeric_limits<double>::infinity();
+  if (v < 2.2250738585072014e-308) return std::bit_cast<double>(0x7FF8000000000101ull);
+  double m = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FE0000000000000ull);
+  double e = double(int((bits >> 52) & 0x7FF)) - 1023.0;
+  if (m > 0.7071067811865476) e += 1.0;
+  else m = m + m;
+  const double x = m - 1.0, x2 = x * x, x4 = x2 * x2;
+  const double a = std::fma(17.936867850781983, x, 7.708387337558854);
+  double b = std::fma(0.00010187566380458093, x, 0.497494994976747);
+  b = std::fma(b, x4, a);
+  const double c = std::fma(4.705791198788817, x, 14.498922534161093);
+  const double p = std::fma(c, x2, b);
+  const double d = std::fma(71.15447506185639, x, 23.125162012676533);
+  double s = m + 10.287358718916746;
+  s = std::fma(s, x4, d);
+  const double g = std::fma(45.227914583753225, x, 82.98752669127767);
+  const double q = std::fma(g, x2, s);
+  const double r = ((x2 * x) * p) / q;
+  const double l = std::fma(-0.5, x2, x);
+  return std::fma(e, 0.693359375, std::fma(e, -0.00021219444005469057, r) + l);
+}
+
+inline double LaneSinDoubleModel(double w) {
+  if (!std::isfinite(w)) return w - w;
+  const double a = std::fabs(w);
+  const double scaled = a * 1.2732395447351628;
+  const int32_t j = scaled < 2147483648.0 ? int32_t(scaled) : INT32_MIN;  // NaN too
+  const int32_t q = int32_t(uint32_t(j) + 1u) & ~1;
+  const double g = double(q);
+  double x = std::fma(g, -0.7853981554508209, a);
+  x = std::fma(g, -7.946627356147928e-9, x);
+  x = std::fma(g, -3.061616997868383e-17, x);
+  const double x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+  const double t1 = std::fma(0.008333333333322118, x2, -0.1666666666666663);
+  double t2 = std::fma(1.5896230157654656e-10, x2, -2.5050747762857807e-8);
+  t2 = std::fma(t2, x8, t1);
+  const double t3 = std::fma(0.0000027557313621385722, x2, -0.0001984126982958954);
+  double s = std::fma(x2 * x, std::fma(t3, x4, t2), x);
+  const double u1 = std::fma(-0.0013888888888873056, x2, 0.041666666666666595);
+  double u2 = std::fma(-1.1358536521387682e-11, x2, 2.087570084197473e-9);
+  u2 = std::fma(u2, x8, u1);
+  const double u3 = std::fma(-2.755731417929674e-7, x2, 0.000024801587288851704);
+  double c = std::fma(x4, std::fma(u3, x4, u2), std::fma(x2, -0.5, 1.0));
+  if (q < 0 && std::isfinite(w)) s = 0.0, c = 1.0;
+  const double p = (q & 2) == 0 ? s : c;
+  const uint64_t sign = ((uint64_t(int64_t(q)) << 61) ^ std::bit_cast<uint64_t>(w)) & 0x8000000000000000ull;
+  return std::bit_cast<double>(std::bit_cast<uint64_t>(p) ^ sign);
+}
 
 // The spectral tilt at an AVX level: chunks of 1024 bins, the ratios of whole groups of
 // eight as float(i x (rate d)) and the rest as float((i x rate) x d), d = 1 / (40 count);

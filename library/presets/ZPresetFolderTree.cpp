@@ -1,0 +1,64 @@
+#include "library/presets/ZPresetFolderTree.h"
+
+#include "library/core/string/ZKey.h"
+#include "library/core/string/ZTextCompare.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/presets/ZPresetNavigation.h"
+
+#include <algorithm>
+#include <vector>
+
+ZPresetFolderTree::ZPresetFolderTree(ZControl* parent, const ZString& id, ZPresetsWindow* owner)
+    : ZTreeControl(parent, id), window(owner) {
+  treeFlags = uint8_t(treeFlags | kOwnsRoot | kShowRoot);
+}
+
+ZTreeItem* ZPresetFolderTree::NewFolderItem(const ZString& name, ZXMLNode* element) {
+  auto* item = new ZTreeItem(ZContentRef(ZString(), ZContentRef::kSingleLine));
+  item->flags = 0x34;
+  auto* folder = new ZPresetFolder;
+  folder->name = name;
+  folder->element = element;
+  item->userDataKind = ZTreeItem::kOwnedData;
+  item->userData = folder;
+  return item;
+}
+
+ZPresetFolder* ZPresetFolderTree::FolderOf(ZTreeItem* item) {
+  return item ? dynamic_cast<ZPresetFolder*>(item->userData) : nullptr;
+}
+
+void ZPresetFolderTree::FillFolderItem(ZTreeItem* item, ZXMLNode& folder) {
+  if (ZPresetFolder* own = FolderOf(item)) own->element = &folder;
+  std::vector<ZTreeItem*> children;
+  for (ZXMLNode* c = folder.GetFirstChild(); c; c = c->GetNext()) {
+    if (!ZXMLNode::SameName(c->GetName(), ZString("Directory"))) continue;
+    const ZString name = c->GetRequiredAttribute(ZKey("Name")).ToString();
+    if (ZPresetNavigation::IsRandomizerFolder(name)) continue;
+    ZTreeItem* child = NewFolderItem(name, c);
+    children.push_back(child);
+    FillFolderItem(child, *c);
+  }
+  std::stable_sort(children.begin(), children.end(), [](ZTreeItem* a, ZTreeItem* b) {
+    return CompareTextNoCase(FolderOf(a)->name, FolderOf(b)->name) < 0;
+  });
+  for (ZTreeItem* child : children) item->AddChild(child);
+}
+
+ZTreeItem* ZPresetFolderTree::FindFolderItem(ZTreeItem* item, const ZXMLNode* element) {
+  if (!item) return nullptr;
+  if (ZPresetFolder* f = FolderOf(item); f && f->element == element) return item;
+  for (ZTreeItem* child : item->children)
+    if (ZTreeItem* found = FindFolderItem(child, element)) return found;
+  return nullptr;
+}
+
+void ZPresetFolderTree::ClearRoot() {
+  ZTreeItem* old = root;
+  root = nullptr;
+  current = nullptr;
+  pendingVisible = nullptr;
+  delete old;
+  RebuildRows();
+  Invalidate();
+}

@@ -1,0 +1,48 @@
+#include "library/presets/ZPresetListBox.h"
+
+#include "library/core/sync/ZEventQueue.h"
+#include "library/gui/controls/ZListItemArray.h"
+
+ZPresetListBox::ZPresetListBox(ZControl* parent, const ZString& id, ZPresetsWindow* owner)
+    : ZListBox(parent, id), window(owner), rows_(new ZListItemArray) {
+  SetItemSource(rows_, true);
+  BindSelection(&selection_);
+}
+
+bool ZPresetListBox::OnItemDoubleClick(int32_t index) {
+  if (index < 0 || index >= GetCount()) return false;
+  Select(index, false);
+  activateEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  return true;
+}
+
+void ZPresetListBox::UpdateDisplay() {
+  const int32_t kept = selection_;
+  ZListBox::UpdateDisplay();
+  if (kept < 0) selection_ = -1;
+}
+
+void ZPresetListBox::SelectRow(int32_t index) {
+  if (index < 0 || index >= GetCount()) {
+    selection_ = -1;
+    Invalidate();
+    return;
+  }
+  Select(index, false);
+}
+
+void ZPresetListBox::SetRows(const std::vector<ZPresetList::Row>& rows) {
+  rows_->Clear();
+  for (const ZPresetList::Row& r : rows) rows_->Append(new ZPresetListRow(r.content, r.preset));
+}
+
+ZXMLNode* ZPresetListBox::GetPreset(int32_t index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return static_cast<ZPresetListRow*>(GetItem(index))->preset;
+}
+
+int32_t ZPresetListBox::FindRow(const ZXMLNode* preset) const {
+  for (int32_t i = 0; i < GetCount(); ++i)
+    if (GetPreset(i) == preset) return i;
+  return GetCount();
+}

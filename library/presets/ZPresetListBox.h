@@ -1,0 +1,56 @@
+// ZPresetListBox.h
+//
+// The preset list of the preset window: one row per listed preset, each row showing the
+// preset's name content and pointing at its "preset" element in the manager's tree.
+//
+//   list->SetRows(rows);                  // from ZPresetList::AddPresetRows
+//   ZXMLNode* preset = list->GetPreset(list->GetSelected());
+//
+// GUI thread. Rows point into the tree: every refresh of the window replaces them.
+#pragma once
+
+#include "library/gui/controls/ZListBox.h"
+#include "library/gui/controls/ZListItem.h"
+#include "library/presets/ZPresetList.h"
+
+#include <vector>
+
+class ZListItemArray;
+class ZPresetsWindow;
+class ZXMLNode;
+
+class ZPresetListRow : public ZListItem {
+public:
+  ZPresetListRow(const ZContentRef& shown, ZXMLNode* element) : content(shown), preset(element) {}
+  ZContentRef GetContent(ZControl*, uint8_t) override { return content; }
+  ZString GetText() override { return content.GetText(); }
+
+  ZContentRef content;
+  ZXMLNode* preset;
+};
+
+class ZPresetListBox : public ZListBox {
+public:
+  ZPresetListBox(ZControl* parent, const ZString& id, ZPresetsWindow* window);
+
+  // Replaces every row (the selection index stays as it was).
+  void SetRows(const std::vector<ZPresetList::Row>& rows);
+  int32_t RowCount() const { return GetCount(); }
+  // The preset of a row, or null outside the rows.
+  ZXMLNode* GetPreset(int32_t index) const;
+  // The first row showing the preset, or the row count.
+  int32_t FindRow(const ZXMLNode* preset) const;
+  bool HasValidSelection() const { return GetSelected() >= 0 && GetSelected() < GetCount(); }
+  // Selects the row without the selection event; an index outside the rows selects none.
+  void SelectRow(int32_t index);
+  // The list keeps "no selection" (the base list would select the first row).
+  void UpdateDisplay() override;
+  // A double click on a row activates it, as Enter does.
+  bool OnItemDoubleClick(int32_t index) override;
+
+  ZPresetsWindow* window;
+
+private:
+  ZListItemArray* rows_;
+  int32_t selection_ = -1;
+};

@@ -1,0 +1,499 @@
+#include "library/presets/ZPresetsWindow.h"
+
+#include "library/core/math/ZRandom.h"
+#include "library/core/string/ZException.h"
+#include "library/core/string/ZFormatter.h"
+#include "library/core/string/ZKey.h"
+#include "library/core/string/ZSearchFilter.h"
+#include "library/core/string/ZTextCompare.h"
+#include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZSubControl.h"
+#include "library/gui/layout/ZLinearLayout.h"
+#include "library/gui/layout/ZSideLayout.h"
+#include "library/gui/text/ZRichText.h"
+#include "library/gui/window/ZWindowsModule.h"
+#include "library/io/ui/ZDialogHandler.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLEntityTable.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/presets/ZPresetFolderTree.h"
+#include "library/presets/ZPresetList.h"
+#include "library/presets/ZPresetListBox.h"
+#include "library/presets/ZPresetManager.h"
+#include "library/presets/ZPresetNavigation.h"
+
+#include <vector>
+
+namespace {
+
+ZControl* RootOf(ZControl* c) {
+  ZWindowsModule* module = c ? c->module : nullptr;
+  return module ? module->GetRootControl() : nullptr;
+}
+
+ZString WindowId(ZPresetManager* manager) {
+  ZString id("Presets_");
+  id.Append(manager->GetPresetType());
+  return id;
+}
+
+bool SameText(const ZString& a, const char* b) { return CompareTextNoCase(a, ZString(b)) == 0; }
+
+const char kWindowHelp[] = "<name>Preset management window</name> provides management for your presets.";
+const char kTreeHelp[] =
+    "<name>Folders tree</name> lets you organize your presets into any number of folders. Use the buttons at the bottom "
+    "of the window to create, rename or delete sub-folders. Note that these are not actual files & folders on disk, "
+    "but are records in the preset database.";
+const char kListHelp[] =
+    "<name>Presets list</name> contains all presets available in the selected folder. <control>Double-click</control> "
+    "on a preset or use <control>Load</control> button to load a preset. Use the buttons at the bottom of the list to "
+    "perform additional changes. Please note that these are not actual files & folders on disk, but are records in the "
+    "preset database.";
+
+} // namespace
+
+ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
+    : ZControl(RootOf(ownerControl), WindowId(owner)), manager(owner) {
+  ZControl* ownerWindow = ownerControl && !ownerControl->IsRootPlaceholder() ? ownerControl->window : nullptr;
+  // Without a saved state the window opens at a size that shows both lists and the buttons.
+  CreateAsWindow(ownerWindow, manager->defaultCaption, false, ZPoint(0, 0), ZPoint(kDefaultWidth, kDefaultHeight), false);
+  manager->ReloadPresets();
+  SetHelp(ZString(kWindowHelp));
+  ZXMLNode& presets = manager->GetRoot();
+
+  rootItem = ZPresetFolderTree::NewFolderItem(ZString(), &presets);
+  ZPresetFolderTree::FillFolderItem(rootItem, presets);
+  namedPresets_ = ZPresetList::HasNamedPresets(presets);
+  autoOpen = ZPresetList::CountFolders(presets) >= kAutoOpenFolders ? 1 : 0;
+
+  // From the bottom: the Close row, the preset buttons, the folder buttons, then the two
+  // lists side by side.
+  AddCloseButton(nullptr);
+  auto* presetRow = new ZSideLayout(this, ZSideLayout::kBottom);
+  auto* exchangeRow = new ZSideLayout(this, ZSideLayout::kBottom);
+  auto* folderRow = new ZSideLayout(this, ZSideLayout::kBottom);
+  auto* lists = new ZLinearLayout(this, ZLinearLayout::kRow);
+
+  tree = new ZPresetFolderTree(this, ZString("tree"), this);
+  tree->SetCaption(ZString("Folders"), 1);
+  tree->SetHelp(ZString(kTreeHelp));
+  tree->layoutRatio = ZPoint(100, 100);
+  tree->minClientSize = ZPoint(160, 300);
+  if (autoOpen) tree->treeFlags = uint8_t(tree->treeFlags | ZPresetFolderTree::kAutoOpen);
+  tree->selectEvent.Subscribe(this, &ZPresetsWindow::OnTreeSelect);
+  tree->SetRoot(rootItem);
+  if (autoOpen)
+    for (ZTreeItem* child : rootItem->children) child->SetOpen(false);
+  lists->Add(tree);
+
+  AddItem(this, "Backup", "Backup", -1, nullptr, nullptr,
+          "<name>Backup</name> button lets you backup presets for all Ostrevan software into a single file, so you can "
+          "transfer it to a different machine and restore the presets there for example.");
+  AddItem(this, "Restore", "Restore from backup", -1, nullptr, nullptr,
+          "<name>Restore from backup</name> button lets you restore presets for all Ostrevan software from a single file "
+          "created by the <reference>Backup</reference> button.");
+  AddItem(tree, "AutoOpen", "Auto-open", -1, &autoOpen, &ZPresetsWindow::OnAutoOpen,
+          "<name>Auto-open</name> switch makes the tree automatically open selected items, so that all sub-folders are "
+          "visible, whenever you select one. This makes it easier to browse through large structures containing many "
+          "folders. The switch also makes the browser show all presets available in the selected folder including all "
+          "sub-folders (except when you select the root folder).");
+  AddItem(tree, "OpenAll", "Open all", -1, nullptr, &ZPresetsWindow::OnOpenAll,
+          "<name>Open all</name> button expands the whole tree, so you can see all of the folders. This may be handy "
+          "when editing large preset structures.");
+  AddItem(tree, "CloseAll", "Close all", -1, nullptr, &ZPresetsWindow::OnCloseAll,
+          "<name>Close all</name> button collapses the whole tree except for the root folder. This may be handy when "
+          "editing large preset structures.");
+
+  folderAdd = AddButton(folderRow, "add", "Add", &ZPresetsWindow::OnNewFolder,
+                        "<name>Add</name> button creates a new folder in the tree");
+  folderRename = AddButton(folderRow, "rename", "Rename", &ZPresetsWindow::OnRenameFolder,
+                           "<name>Rename</name> button lets you rename the selected folder.");
+  folderDelete = AddButton(folderRow, "delete", "Delete", &ZPresetsWindow::OnDeleteFolder,
+                           "<name>Delete</name> button deletes the folder including all the presets and subfolders in it.");
+  folderExport = AddButton(folderRow, "export", "Export", nullptr,
+                           "<name><img icon=export> Export</name> button lets you export the selected folder including all "
+                           "presets and sub-folders into a file, which you can then transfer to any computer. Or just use "
+                           "as a back-up.");
+  folderImport = AddButton(folderRow, "import", "Import", nullptr,
+                           "<name><img icon=import> Import</name> button lets you import a file containing presets and "
+                           "sub-folders and add it to the selected folder. The importer will ask you whether to destroy "
+                           "the original contents, so that the new presets replace previous ones, or to keep both.");
+
+  list = new ZPresetListBox(this, ZString("listbox"), this);
+  list->SetCaption(ZString("Presets"), 1);
+  list->SetHelp(ZString(kListHelp));
+  list->minClientSize = ZPoint(150, 300);
+  list->layoutRatio = ZPoint(100, 100);
+  list->selectEvent.Subscribe(this, &ZPresetsWindow::OnListSelect);
+  list->activateEvent.Subscribe(this, &ZPresetsWindow::OnListActivate);
+  lists->Add(list);
+
+  if (namedPresets_) {
+    favouriteItem = AddItem(list, "Favourite", nullptr, 109, nullptr, nullptr,
+                            "<name><img icon=heartfull> Favourite</name> button toggles the 'favourite' indicator for the "
+                            "selected preset.");
+    showItem = AddItem(list, "ShowFavourite", "Show", 109, &favouritesOnly, &ZPresetsWindow::RefreshPresetList,
+                       "<name><img icon=heartfull> Show</name> button shows only the favourite presets and hides the "
+                       "others.");
+    sortItem = AddItem(list, "Sort", "Sort", -1, &sortedView, &ZPresetsWindow::RefreshPresetList,
+                       "<name><img icon=rotate> Sort</name> button shows the presets sorted alphabetically.");
+  }
+  AddItem(list, "RandomPreset", nullptr, 112, nullptr, &ZPresetsWindow::OnRandomPreset,
+          "<name><img icon=randomize> Random</name> button selects and loads a random preset from the current folder. "
+          "This way you can quickly browse the presets in the folder in a completely random order.");
+  AddItem(list, "Previous", nullptr, 9, nullptr, &ZPresetsWindow::OnPreviousPreset,
+          "<name><img icon=lefttriangle> Previous</name> button selects and loads the previous preset from the current "
+          "folder.");
+  AddItem(list, "Next", nullptr, 8, nullptr, &ZPresetsWindow::OnNextPreset,
+          "<name><img icon=righttriangle> Next</name> button selects and loads the next preset from the current folder.");
+
+  submit = AddButton(exchangeRow, "OnlinePresetExchange", "Submit preset", &ZPresetsWindow::OnSubmitPreset,
+                     "<name><img icon=network> Submit preset</name> button submits the selected preset to the online "
+                     "exchange servers and retrieves all the presets currently in the database. This feature serves as "
+                     "an online database of presets available for all the user community. Please do not submit garbage "
+                     "presets.");
+  AddButton(exchangeRow, "OnlinePresetExchange", "Download presets", &ZPresetsWindow::OnDownloadPresets,
+            "<name><img icon=network> Download presets</name> button retrieves all the presets currently in the database. "
+            "This feature serves as an online database of presets available for all the user community. Please consider "
+            "participating by submitting your presets as well.");
+  load = AddButton(presetRow, "load", "Load", &ZPresetsWindow::OnLoadPreset,
+                   "<name>Load</name> button loads the specified preset. Please note that you can do the same thing by "
+                   "double-clicking the preset itself or pressing the Enter key.");
+  presetAdd = AddButton(presetRow, "add", "Add", nullptr, "<name>Add</name> button creates a new preset using the current settings.");
+  presetRename = AddButton(presetRow, "rename", "Rename", nullptr, "<name>Rename</name> button lets you rename the selected preset.");
+  replace = AddButton(presetRow, "replace", "Replace", nullptr,
+                      "<name><img icon=replace> Replace</name> button replaces the selected preset by one with current "
+                      "settings.");
+  presetDelete = AddButton(presetRow, "delete", "Delete", nullptr, "<name>Delete</name> button deletes the selected preset.");
+  sort = AddButton(presetRow, "sort", "Sort", nullptr,
+                   "<name><img icon=rotate> Sort</name> button sorts the presets by name. Please note that this change is "
+                   "permanent.");
+
+  // The manager's current preset, when it is in the tree.
+  std::vector<ZXMLNode*> all;
+  ZPresetNavigation::CollectPresets(presets, all, false);
+  const int32_t at = ZPresetNavigation::FindPresetIndex(presets, all, manager->GetCurrentPresetPath());
+  if (at >= 0) pendingPreset_ = all[size_t(at)];
+  RefreshPresetList();
+  if (pendingPreset_) ShowPreset(pendingPreset_);
+  pendingPreset_ = nullptr;
+}
+
+ZPresetsWindow::~ZPresetsWindow() = default;
+
+ZButton* ZPresetsWindow::AddButton(ZLayout* layout, const char* id, const char* caption, Handler handler, const char* help) {
+  auto* button = new ZButton(this, ZString(id), ZContentRef(ZString(caption), 0x18));
+  button->SetHelp(ZString(help));
+  button->minClientSize = ZPoint(0, 24);
+  button->clickEvent.Subscribe(this, &ZPresetsWindow::OnButton);
+  if (handler) handlers_.emplace_back(button, handler);
+  layout->Add(button);
+  return button;
+}
+
+ZSubControl* ZPresetsWindow::AddItem(ZControl* target, const char* id, const char* caption, int32_t icon,
+                                     uint8_t* switched, Handler handler, const char* help) {
+  ZSubControlDescription description;
+  description.caption = ZString(id);
+  if (caption && icon >= 0) {
+    description.icon = ZContentRef(caption, icon, 1);
+  } else if (caption) {
+    description.icon = ZContentRef(ZString(caption), 0x18);
+  } else {
+    description.icon = CreateIconContent(icon, 0);
+  }
+  if (switched) {
+    description.toggle = 1;
+    description.state = ZSubControlState::Bound(switched);
+  }
+  auto* item = new ZSubControl(description);
+  item->id = ZString(id);
+  item->keepsState = switched != nullptr;
+  if (switched) item->flagsA = uint8_t(item->flagsA | ZSubControl::kToggle);
+  item->help = ZString(help);
+  item->actionEvent.Subscribe(this, &ZPresetsWindow::OnItem);
+  if (handler) handlers_.emplace_back(item, handler);
+  target->AddSubControl(item);
+  return item;
+}
+
+void ZPresetsWindow::Run(const void* source) {
+  for (const auto& h : handlers_)
+    if (h.first == source) {
+      (this->*h.second)();
+      return;
+    }
+}
+
+void ZPresetsWindow::OnButton(const ZClickEventInfo& click) { Run(click.control); }
+void ZPresetsWindow::OnItem(const ZSubControlEventInfo& click) { Run(click.subControl); }
+void ZPresetsWindow::OnTreeSelect(const ZControlEventInfo&) { RefreshPresetList(); }
+void ZPresetsWindow::OnListSelect(const ZControlEventInfo&) { ShowPresetInformation(); }
+void ZPresetsWindow::OnListActivate(const ZControlEventInfo&) { OnLoadPreset(); }
+
+// The editing pattern: a failed change shows the error and the file's contents again.
+template <class Body>
+void ZPresetsWindow::Edit(Body&& body) {
+  try {
+    body();
+  } catch (const ZException& e) {
+    ShowErrorDialog(this, e.GetMessage(), ZString());
+    manager->ReloadPresetsFile();
+    RebuildFolderTree();
+  }
+}
+
+ZTreeItem* ZPresetsWindow::SelectedFolder() { return tree ? tree->GetCurrent() : nullptr; }
+
+void ZPresetsWindow::SelectFolder(ZTreeItem* item) {
+  if (item && tree->GetCurrent() != item) {
+    tree->SelectItem(item, false);
+    tree->EnsureVisible(item);
+    tree->Invalidate();
+  }
+}
+
+// Contents.
+
+void ZPresetsWindow::SetSearchText(const ZString& text) {
+  searchText_ = text;
+  RefreshPresetList();
+}
+
+void ZPresetsWindow::RefreshPresetList() {
+  Invalidate();
+  tree->treeFlags = autoOpen ? uint8_t(tree->treeFlags | ZPresetFolderTree::kAutoOpen)
+                             : uint8_t(tree->treeFlags & ~ZPresetFolderTree::kAutoOpen);
+  ZTreeItem* folder = tree->GetCurrent();
+  if (!folder) {
+    folder = rootItem;
+    SelectFolder(folder);
+  }
+  const int32_t selected = list->GetSelected();
+  ZSearchFilter query;
+  const bool searching = namedPresets_ && ZPresetList::ParseSearch(searchText_, query);
+  UpdateFolderLabels(rootItem, searching ? &query : nullptr);
+
+  ZPresetFolder* shown = ZPresetFolderTree::FolderOf(folder);
+  ZXMLNode* element = shown ? shown->element : &manager->GetRoot();
+  const bool subFolder = folder && folder != rootItem;
+  const bool listAll = (autoOpen && subFolder) || searching;
+  const bool severalFolders = listAll && element->FindSubItem(ZString("Directory")) != nullptr;
+  ZPresetList::Options options;
+  options.namedPresets = namedPresets_;
+  options.autoOpen = autoOpen != 0;
+  options.favouritesOnly = favouritesOnly != 0;
+  options.sorted = sortedView != 0;
+  options.query = searching ? &query : nullptr;
+  std::vector<ZPresetList::Row> rows;
+  const int32_t renamed = ZPresetList::AddPresetRows(*element, listAll, options, manager->GetOwner(), this, rows);
+  list->SetRows(rows);
+  if (renamed > 0 && manager->HasPresetFile()) manager->SavePresetsFile();
+  list->SelectRow(selected);
+  list->UpdateItems();
+
+  const bool exchange = subFolder && shown && SameText(shown->name, "ONLINE EXCHANGE");
+  const bool any = list->RowCount() > 0;
+  folderAdd->SetEnabled(!exchange);
+  folderImport->SetEnabled(!exchange);
+  folderRename->SetEnabled(subFolder);
+  folderDelete->SetEnabled(subFolder);
+  for (ZButton* b : {load, presetRename, replace, presetDelete, submit}) b->SetEnabled(any);
+  sort->SetEnabled(any && !severalFolders);
+  ShowPresetInformation();
+}
+
+void ZPresetsWindow::UpdateFolderLabels(ZTreeItem* item, const ZSearchFilter* query) {
+  if (!item) return;
+  ZPresetFolder* folder = ZPresetFolderTree::FolderOf(item);
+  if (folder && folder->element) {
+    auto* document = new ZRichText;
+    document->SetMarkup(ZPresetList::FolderLabelMarkup(*folder->element, folder->name, query));
+    item->content = ZContentRef::FromRichText(document);
+    ZContent* label = item->content.MakePrivate();
+    label->TextFlags = uint8_t(label->TextFlags | ZContentRef::kSingleLine);
+    label->Alignment = 1;
+  }
+  for (ZTreeItem* child : item->children) UpdateFolderLabels(child, query);
+}
+
+void ZPresetsWindow::RebuildFolderTree() {
+  if (tree->GetCurrent() != rootItem) SelectFolder(rootItem);
+  tree->ClearRoot();
+  rootItem = ZPresetFolderTree::NewFolderItem(ZString(), &manager->GetRoot());
+  try {
+    ZPresetFolderTree::FillFolderItem(rootItem, manager->GetRoot());
+  } catch (const ZException& e) {
+    // A folder without a name: the tree shows what could be built.
+    ShowErrorDialog(this, e.GetMessage(), ZString());
+  }
+  tree->SetRoot(rootItem);
+  if (autoOpen)
+    for (ZTreeItem* child : rootItem->children) child->SetOpen(false);
+  tree->UpdateItems();
+  RefreshPresetList();
+}
+
+void ZPresetsWindow::ShowPreset(ZXMLNode* preset) {
+  if (!preset) return;
+  ZXMLNode* folder = preset;
+  while (folder->GetParent() && !ZXMLNode::SameName(folder->GetName(), ZString("Directory"))) folder = folder->GetParent();
+  ZTreeItem* item = ZPresetFolderTree::FindFolderItem(rootItem, folder);
+  SelectFolder(item ? item : rootItem);
+  tree->EnsureVisible(item ? item : rootItem);
+  RefreshPresetList();
+  list->SelectRow(list->FindRow(preset));
+  ShowPresetInformation();
+}
+
+void ZPresetsWindow::ShowPresetInformation() {
+  if (!namedPresets_ || !list->HasValidSelection()) return;
+  ZString info;
+  list->GetPreset(list->GetSelected())->GetAttributeString(info, ZKey("info"), ZString());
+  information = info;
+}
+
+void ZPresetsWindow::SetCurrentPreset(ZXMLNode* preset) {
+  std::vector<ZXMLNode*> all;
+  ZPresetNavigation::CollectPresets(manager->GetRoot(), all, true);
+  ZString name;
+  preset->GetAttributeString(name, ZKey("name"), ZString());
+  manager->SetCurrentPreset(ZPresetNavigation::MakePresetPath(*preset, all), name);
+  manager->UpdatePresetDisplay();
+}
+
+// Folders.
+
+void ZPresetsWindow::OnNewFolder() {
+  ZTreeItem* parent = SelectedFolder();
+  ZPresetFolder* folder = ZPresetFolderTree::FolderOf(parent);
+  if (!folder || !folder->element) return;
+  ZString name("New folder ");
+  if (!ShowEditDialog(this, ZString("Enter the name of the new folder"), name, true)) return;
+  Edit([&] {
+    ZXMLNode* element = ZXMLNode::NewPooled(ZString("Directory"));
+    folder->element->AppendChild(element);
+    element->SetAttribute(ZKey("Name"), ZVariant::FromString(name));
+    ZTreeItem* item = parent->AddChild(ZPresetFolderTree::NewFolderItem(name, element));
+    manager->SavePresetsFile();
+    tree->UpdateItems();
+    SelectFolder(item);
+    tree->UpdateItems();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnRenameFolder() {
+  ZTreeItem* item = SelectedFolder();
+  ZPresetFolder* folder = ZPresetFolderTree::FolderOf(item);
+  if (!folder || !folder->element || item == rootItem) return;
+  ZString name = folder->name;
+  if (!ShowEditDialog(this, ZString("Enter the new name of the folder"), name, true)) return;
+  Edit([&] {
+    folder->element->SetAttribute(ZKey("Name"), ZVariant::FromString(name));
+    folder->name = name;
+    manager->SavePresetsFile();
+    tree->UpdateItems();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnDeleteFolder() {
+  ZTreeItem* item = SelectedFolder();
+  ZPresetFolder* folder = ZPresetFolderTree::FolderOf(item);
+  // The root has no parent to fall back to: it is never deleted.
+  if (!folder || !folder->element || !item->parent || item == rootItem) return;
+  const ZString question =
+      Format(ZString("Are you sure you want to delete the selected folder <cred>{0}</cred> including all its presets and "
+                     "sub-folders?"))
+          .Arg(EncodeXMLEntities(folder->name))
+          .GetResult();
+  if (!ShowQuestionDialog(this, question, ZString(), true)) return;
+  Edit([&] {
+    ZTreeItem* parent = item->parent;
+    SelectFolder(parent);
+    folder->element->Delete();
+    for (int32_t i = 0; i < parent->children.Count(); ++i)
+      if (parent->children[i] == item) {
+        parent->children.RemoveAt(i);
+        break;
+      }
+    if (item->previous) item->previous->next = item->next;
+    if (item->next) item->next->previous = item->previous;
+    delete item;
+    manager->SavePresetsFile();
+    tree->UpdateItems();
+    RefreshPresetList();
+  });
+}
+
+// Browsing.
+
+void ZPresetsWindow::LoadRow(int32_t row) {
+  ZXMLNode* preset = list->GetPreset(row);
+  if (!preset) return;
+  try {
+    manager->ApplyPreset(*preset, this);
+    SetCurrentPreset(preset);
+  } catch (const ZException& e) {
+    ShowErrorDialog(this, e.GetMessage(), ZString());
+  }
+}
+
+void ZPresetsWindow::OnLoadPreset() {
+  if (list->HasValidSelection()) LoadRow(list->GetSelected());
+}
+
+void ZPresetsWindow::OnRandomPreset() {
+  const int32_t n = list->RowCount();
+  if (n <= 0) return;
+  const int32_t row = int32_t(ZRandom::Next32() % uint32_t(n));
+  list->Select(row, true);
+  LoadRow(row);
+}
+
+void ZPresetsWindow::OnPreviousPreset() {
+  const int32_t n = list->RowCount();
+  if (n <= 0) return;
+  const int32_t s = list->HasValidSelection() ? list->GetSelected() : -1;
+  const int32_t row = ((n + s - 1) % n + n) % n;
+  list->Select(row, true);
+  LoadRow(row);
+}
+
+void ZPresetsWindow::OnNextPreset() {
+  const int32_t n = list->RowCount();
+  if (n <= 0) return;
+  const int32_t s = list->HasValidSelection() ? list->GetSelected() : -1;
+  const int32_t row = (s + 1) % n;
+  list->Select(row, true);
+  LoadRow(row);
+}
+
+void ZPresetsWindow::OnSubmitPreset() {
+  // No exchange server exists: nothing is sent, the tree is shown afresh.
+  if (list->HasValidSelection()) Edit([&] { RebuildFolderTree(); });
+}
+
+void ZPresetsWindow::OnDownloadPresets() {
+  Edit([&] { RebuildFolderTree(); });
+}
+
+void ZPresetsWindow::OnClearSearch() { SetSearchText(ZString()); }
+
+void ZPresetsWindow::OnAutoOpen() {
+  tree->treeFlags =
+      autoOpen ? uint8_t(tree->treeFlags | ZPresetFolderTree::kAutoOpen) : uint8_t(tree->treeFlags & ~ZPresetFolderTree::kAutoOpen);
+}
+
+void ZPresetsWindow::OnOpenAll() {
+  tree->SetOpenAll(rootItem, true, false);
+  tree->UpdateItems();
+}
+
+void ZPresetsWindow::OnCloseAll() {
+  ZTreeItem* top = rootItem ? rootItem : tree->GetRoot();
+  if (!top) return;
+  for (ZTreeItem* child : top->children) child->SetOpen(false);
+  tree->UpdateItems();
+}

@@ -1,0 +1,109 @@
+// ZPresetsWindow.h
+//
+// The preset management window of one preset manager: the folder tree ("Directory"
+// elements of the ".presets" tree) on the left with its folder buttons, the presets of
+// the selected folder on the right with the preset buttons, and the search. Every change
+// made here is written to the file at once; a change that fails shows the error, reloads
+// the file and rebuilds the tree, so the window again shows what is on disk.
+//
+//   manager.ShowPresetsWindow(editor, false);     // opens it, a second call closes it
+//
+// GUI thread. Questions and names go through the dialog handler (ZDialogHandler).
+#pragma once
+
+#include "library/core/string/ZString.h"
+#include "library/gui/controls/ZControl.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class ZButton;
+class ZPresetFolderTree;
+class ZPresetListBox;
+class ZPresetManager;
+class ZSubControl;
+class ZTreeItem;
+class ZXMLNode;
+struct ZClickEventInfo;
+struct ZSubControlEventInfo;
+
+class ZPresetsWindow : public ZControl {
+public:
+  static constexpr int32_t kAutoOpenFolders = 20;
+  static constexpr int32_t kDefaultWidth = 640;
+  static constexpr int32_t kDefaultHeight = 480;
+
+  ZPresetsWindow(ZPresetManager* manager, ZControl* owner);
+  ~ZPresetsWindow() override;
+
+  // Refills the list for the selected folder (favourites, sorting, search), relabels the
+  // folders and enables the buttons; names made unique are written back.
+  void RefreshPresetList();
+  void RebuildFolderTree();
+  void UpdateFolderLabels(ZTreeItem* item, const class ZSearchFilter* query);
+  // Selects the folder holding the preset and the preset's row.
+  void ShowPreset(ZXMLNode* preset);
+  void ShowPresetInformation();
+  // Makes the element the manager's current preset.
+  void SetCurrentPreset(ZXMLNode* preset);
+  // The search field's text (the field itself comes with the edit controls).
+  void SetSearchText(const ZString& text);
+  const ZString& GetSearchText() const { return searchText_; }
+
+  // Handlers.
+  void OnNewFolder();
+  void OnRenameFolder();
+  void OnDeleteFolder();
+  void OnLoadPreset();
+  void OnRandomPreset();
+  void OnPreviousPreset();
+  void OnNextPreset();
+  void OnSubmitPreset();
+  void OnDownloadPresets();
+  void OnClearSearch();
+  void OnAutoOpen();
+  void OnOpenAll();
+  void OnCloseAll();
+
+  bool HasNamedPresets() const { return namedPresets_; }
+  // The switches of the caption items (0 or 1).
+  uint8_t autoOpen = 0;
+  uint8_t favouritesOnly = 0;
+  uint8_t sortedView = 0;
+
+  ZPresetManager* manager;
+  ZPresetFolderTree* tree = nullptr;
+  ZTreeItem* rootItem = nullptr;
+  ZPresetListBox* list = nullptr;
+  ZButton *folderAdd = nullptr, *folderRename = nullptr, *folderDelete = nullptr, *folderExport = nullptr,
+          *folderImport = nullptr;
+  ZButton *load = nullptr, *presetAdd = nullptr, *presetRename = nullptr, *replace = nullptr, *presetDelete = nullptr,
+          *submit = nullptr, *sort = nullptr;
+  ZSubControl *favouriteItem = nullptr, *showItem = nullptr, *sortItem = nullptr;
+  // The preset information shown for the selected row.
+  ZString information;
+
+private:
+  template <class Body>
+  void Edit(Body&& body);
+  ZTreeItem* SelectedFolder();
+  void SelectFolder(ZTreeItem* item);
+  void LoadRow(int32_t row);
+  ZButton* AddButton(class ZLayout* layout, const char* id, const char* caption, void (ZPresetsWindow::*handler)(),
+                     const char* help);
+  ZSubControl* AddItem(ZControl* target, const char* id, const char* caption, int32_t icon, uint8_t* switched,
+                       void (ZPresetsWindow::*handler)(), const char* help);
+  void Run(const void* source);
+  void OnButton(const ZClickEventInfo& click);
+  void OnItem(const ZSubControlEventInfo& click);
+  void OnTreeSelect(const ZControlEventInfo& info);
+  void OnListSelect(const ZControlEventInfo& info);
+  void OnListActivate(const ZControlEventInfo& info);
+
+  using Handler = void (ZPresetsWindow::*)();
+  std::vector<std::pair<const void*, Handler>> handlers_;
+  bool namedPresets_ = false;
+  ZString searchText_;
+  ZXMLNode* pendingPreset_ = nullptr;
+};

@@ -1,0 +1,44 @@
+// ZAnalyzerCurve.h
+//
+// One statistic of one analyzed signal as a painted curve: normalised, mapped onto the
+// level axis, sampled per pixel column, then drawn as a filled line or, in the band
+// views, as 30 or 10 bars; optionally coloured by a rainbow along the frequency axis and
+// with a strip (or tint) of level colours. The comparison curve is the same item over the
+// analyzer's stored comparison levels.
+//
+//   ZAnalyzerCurve average(&analyzer, &analyzer.Traces[0], ZSpectrumAccumulator::kAverage);
+//   average.Refresh();
+//   average.Paint(drawer, ZRect(0, 0, 399, 199), 0.0, 1.0);
+//
+// GUI thread.
+#pragma once
+
+#include "library/gui/graphics/ZRect.h"
+#include "plugin/analysis/ZAnalyzerGraph.h"
+
+#include <cstdint>
+
+class ZDrawer;
+class ZSpectrumTrace;
+
+class ZAnalyzerCurve : public ZAnalyzerGraph {
+public:
+  // A null trace shows the analyzer's comparison curve.
+  ZAnalyzerCurve(ZSpectrumAnalyzer* analyzer, ZSpectrumTrace* trace, int32_t statistic);
+
+  void GetRawCurve(float* out) override;
+  // Over `plot` with the visible X range xMin..xMax, levels bottom (floor) to top (0 dB).
+  void Paint(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax);
+  // The level (0..1) of each pixel column of the last paint.
+  const ZFloatArray& GetColumns() const { return columns_; }
+
+  // The rainbow's colour at normalised X (nine stops), with the given alpha.
+  static ZColor RainbowColor(double x, uint8_t alpha);
+
+  ZSpectrumTrace* Trace;
+  int32_t Statistic;
+
+private:
+  ZFloatArray levels_;
+  ZFloatArray columns_;
+};

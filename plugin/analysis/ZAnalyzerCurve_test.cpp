@@ -1,0 +1,134 @@
+// The analyzer's curve items: hold and decay, normalisation, the band views' bars and
+// the rainbow along the frequency axis, painted on bitmaps.
+#include "plugin/analysis/ZAnalyzerCurve.h"
+
+#include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kN = ZSpectrumAnalyzer::kPointCount;
+
+// An item whose raw curve the test sets.
+class FixedGraph : public ZAnalyzerGraph {
+public:
+  using ZAnalyzerGraph::ZAnalyzerGraph;
+  void GetRawCurve(float* out) override { std::copy(raw.begin(), raw.end(), out); }
+  std::vector<float> raw = std::vector<float>(kN, 0.0f);
+};
+
+// Curves pass unchanged: no slope, no smoothing, no normalisation.
+void Plain(ZSpectrumAnalyzer& a) {
+  a.Slope = 0.0;
+  a.Smoothness = 0.0;
+  a.SetupSmoothing();
+  a.Normalize = false;
+  a.NormalizeAbove0 = false;
+  a.UsePeakMax = false;
+}
+
+TEST(ZAnalyzerGraph, AHeldPeakFallsByTheRootOfDecayPerRefresh) {
+  ZSpectrumAnalyzer a;
+  Plain(a);
+  a.Decay = 0.81;
+  FixedGraph item(&a);
+  item.raw[100] = 1.0f;
+  EXPECT_FLOAT_EQ(item.Refresh(), 1.0f);
+  std::fill(item.raw.begin(), item.raw.end(), 0.0f);
+  EXPECT_NEAR(item.Refresh(), 0.9f, 1e-6);
+  EXPECT_NEAR(item.Refresh(), 0.81f, 1e-6);
+  item.raw[100] = 0.85f;  // a new value above the hold takes over
+  EXPECT_NEAR(item.Refresh(), 0.85f, 1e-6);
+  a.Decay = 0.0;  // no hold: the curve follows the input
+  std::fill(item.raw.begin(), item.raw.end(), 0.0f);
+  EXPECT_EQ(item.Refresh(), 0.0f);
+}
+
+TEST(ZAnalyzerGraph, NormalisationScalesOnlyWhatItMust) {
+  const struct {
+    bool normalize, above0, peakMax;
+    float shared, top, expectedTop;
+  } cases[] = {{false, true, false, 0.0f, 0.5f, 0.5f},  {false, true, false, 0.0f, 2.0f, 1.0f},
+               {true, false, false, 0.0f, 0.5f, 1.0f},  {false, false, false, 0.0f, 2.0f, 2.0f},
+               {false, true, true, 4.0f, 2.0f, 0.5f},   {true, true, true, 0.25f, 0.125f, 0.5f}};
+  for (const auto& c : cases) {
+    ZSpectrumAnalyzer a;
+    a.Normalize = c.normalize;
+    a.NormalizeAbove0 = c.above0;
+    a.UsePeakMax = c.peakMax;
+    a.PeakMax = c.shared;
+    FixedGraph item(&a);
+    std::vector<float> curve(kN, 0.01f);
+    curve[10] = c.top;
+    item.Normalize(curve.data(), kN);
+    EXPECT_FLOAT_EQ(curve[10], c.expectedTop) << c.normalize << c.above0 << c.peakMax;
+  }
+}
+
+// Columns of the bottom row that the paint covered, as runs.
+int32_t CountBars(const ZBitmap& picture) {
+  int32_t bars = 0;
+  bool inBar = false;
+  for (int32_t x = 0; x < picture.Width; ++x) {
+    const bool painted = (*picture.PixelAt(x, picture.Height - 1) & 0xFFFFFF) != 0;
+    if (painted && !inBar) ++bars;
+    inBar = painted;
+  }
+  return bars;
+}
+
+TEST(ZAnalyzerCurve, BandViewsPaintThirtyOrTenBars) {
+  for (const auto& [viewType, bars] : {std::pair{1, 30}, std::pair{2, 10}}) {
+    ZSpectrumAnalyzer a;
+    Plain(a);
+    a.ViewType = viewType;
+    a.ComparisonEnable = true;
+    std::fill(a.Comparison.begin(), a.Comparison.end(), 0.1f);  // -20 dB everywhere
+    ZAnalyzerCurve item(&a, nullptr, 0);
+    item.Color = ZColor::FromValue(0xFFFFFFFF);
+    item.Fill = 1.0f;
+    item.Refresh();
+    ZBitmap picture(301, 100);
+    picture.Fill(ZColor::FromValue(0xFF000000));
+    ZDrawerToZBitmap drawer(&picture);
+    item.Paint(drawer, ZRect(0, 0, 300, 99), 0.0, 1.0);
+    EXPECT_EQ(CountBars(picture), bars) << viewType;
+    // -20 dB on a -60 dB floor: two thirds of the height are filled.
+    EXPECT_NE(*picture.PixelAt(5, 40) & 0xFFFFFF, 0u);
+    EXPECT_EQ(*picture.PixelAt(5, 25) & 0xFFFFFF, 0u);
+  }
+}
+
+TEST(ZAnalyzerCurve, TheLineFollowsTheLevelAndTheRainbowItsStops) {
+  ZSpectrumAnalyzer a;
+  Plain(a);
+  std::fill(a.Comparison.begin(), a.Comparison.end(), 0.1f);
+  ZAnalyzerCurve item(&a, nullptr, 0);
+  item.Fill = 0.0f;
+  item.LineWidth = 1;
+  item.Color = ZColor::FromValue(0xFF00FF00);
+  item.Refresh();
+  ZBitmap picture(200, 61);
+  picture.Fill(ZColor::FromValue(0xFF000000));
+  ZDrawerToZBitmap drawer(&picture);
+  item.Paint(drawer, ZRect(0, 0, 199, 60), 0.0, 1.0);
+  // -20 dB of 60: the line 20 rows below the top, nothing under it.
+  EXPECT_GT((*picture.PixelAt(100, 20) >> 8) & 255, 0xF0u);  // green, anti-aliased at most a little
+  EXPECT_EQ(*picture.PixelAt(100, 20) & 0xFF00FF, 0u);
+  EXPECT_EQ(*picture.PixelAt(100, 40) & 0xFFFFFF, 0u);
+
+  const struct {
+    double x;
+    uint32_t rgb;
+  } stops[] = {{0.0, 0x500000}, {1.0 / 9.0, 0xFF0000}, {4.0 / 9.0, 0x17B82F}, {1.0, 0xB40AEE},
+               {0.5 / 9.0, 0xA70000}, {2.0, 0xB40AEE}};
+  for (const auto& s : stops) EXPECT_EQ(ZAnalyzerCurve::RainbowColor(s.x, 255).GetValue(), 0xFF000000u | s.rgb) << s.x;
+  EXPECT_EQ(ZAnalyzerCurve::RainbowColor(0.0, 100).alpha, 100);
+}
+
+} // namespace

@@ -1,0 +1,464 @@
+#include "plugin/editor/ZCustomEditorWindow.h"
+
+#include "library/core/string/ZException.h"
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/templates/testing/ZTemplateTestSupport.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
+#include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/ZPluginConfiguration.h"
+#include "plugin/core/ZPluginDefinition.h"
+#include "plugin/editor/ZCustomKnob.h"
+#include "plugin/editor/ZCustomSwitch.h"
+#include "plugin/editor/ZEditorAnalyzerView.h"
+#include "plugin/modulation/ZMultiParameter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A plug-in of 45 multiparameters whose editor relayout can run a test's action (a build
+// nested in a build).
+class EditorPlugin : public ZAudioPlugin {
+public:
+  EditorPlugin() : ZAudioPlugin(ZString("Editor")) { SetMultiparameterCount(45); }
+  ~EditorPlugin() override { DestroyParameters(); }
+  void RelayoutEditor() override {
+    if (onRelayout) onRelayout();
+  }
+  void ResetProcessing() override { ++resets; }
+  int resets = 0;
+  ZMultiParameter& M(int32_t number) { return *GetMultiParameter(number - 1); }
+  std::function<void()> onRelayout;
+};
+
+class ZCustomEditorBuildTest : public ZTemplateTest {
+protected:
+  void SetUp() override {
+    ZTemplateTest::SetUp();
+    plugin.PrepareParameters();
+    AddStrip("plugin", 2400, 1500);
+    AddStrip("small", 600, 400);
+    AddStrip("knob", 40, 400, 10);
+    AddStrip("sw", 30, 60, 2);
+  }
+  void TearDown() override {
+    Close();
+    plugin.SetPluginDefinition(nullptr);
+    ZTemplateTest::TearDown();
+  }
+  // A definition from the text of its `plugin` element, and an editor for it (not built).
+  ZCustomEditorWindow& Open(const std::string& xml) {
+    Close();
+    plugin.SetPluginDefinition(nullptr);
+    definition = std::make_unique<ZPluginDefinition>();
+    ZParseXML(*definition, xml.c_str());
+    plugin.SetPluginDefinition(definition.get());
+    editor = new ZCustomEditorWindow(module->GetRootControl(), ZString("Editor"), &plugin, false);
+    editor->pictures = &pictures;
+    return *editor;
+  }
+  void Close() {
+    delete editor;
+    editor = nullptr;
+  }
+  // The message a build of the definition throws ("" when it builds).
+  std::string BuildError(const std::string& xml) {
+    Open(xml);
+    try {
+      editor->Build();
+    } catch (const ZException& e) {
+      return Utf8Of(e.GetMessage());
+    }
+    return "";
+  }
+  ZControl* Placed(int32_t i) const { return editor->placements[i].control; }
+  void StoreGUIChoice(int32_t gui) {
+    ZXMLNode configuration(ZString("Configuration"));
+    ZVariant v;
+    v.SetInt32(gui);
+    configuration.SetAttribute(ZHashedString("GUI"), std::move(v));
+    ZPluginConfiguration().SaveGlobalConfiguration(configuration);
+  }
+  int32_t StoredGUIChoice() {
+    ZXMLNode configuration(ZString("Configuration"));
+    ZPluginConfiguration().LoadGlobalConfiguration(configuration);
+    return configuration.HasAttribute("GUI") ? configuration.GetCachedAttribute().GetInt32() : -100;
+  }
+
+  EditorPlugin plugin;
+  std::unique_ptr<ZPluginDefinition> definition;
+  ZCustomEditorWindow* editor = nullptr;
+};
+
+TEST_F(ZCustomEditorBuildTest, BuildErrorsCarryTheirExactTexts) {
+  struct Case {
+    const char* elements;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"<control type='switch' pos='10,20' image='sw'/>",
+       "Error loading control  of type switch.\n\nError: Control at position 10,20 has no target."},
+      {"<control target='46' image='knob'/>",
+       "Error loading control 46 of type .\n\nError: Control attached to multiparameter 45 by specifying '46' (mp "
+       "count is 45)."},
+      {"<control target='0' image='knob'/>",
+       "Error loading control 0 of type .\n\nError: Control attached to multiparameter -1 by specifying '0' (mp count "
+       "is 45)."},
+      {"<control target='1' type='xypad' target2='0' image='sw'/>",
+       "Error loading control 1 of type xypad.\n\nError: XY pad attached to multiparameter -1 by specifying '0' (mp "
+       "count is 45)."},
+      {"<control target='4,x' type='lock' image='sw'/>",
+       "Error loading control 4,x of type lock.\n\nError: Invalid lock multiparameter number 0."},
+      {"<control type='analyzer' source='17' size='100,50'/>",
+       "Error loading control  of type analyzer.\n\nError: Analyzer has invalid source."},
+      {"<control type='tuner' source='0' size='100,50'/>",
+       "Error loading control  of type tuner.\n\nError: Tuner has invalid source."},
+      {"<control type='analyzer' size='100,50'/>",
+       "Error loading control  of type analyzer.\n\nError: Could not find required attribute (source)."},
+      {"<control target='presetnext' presetid='nope' image='sw'/>",
+       "Error loading control presetnext of type .\n\nError: Unknown preset ID."},
+      {"<control target='2' type='meter'/>",
+       "Error loading control 2 of type meter.\n\nError: Could not find required attribute (size)."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BuildError(std::string("<plugin>") + c.elements + "</plugin>"), c.message) << c.elements;
+  // The background is checked before any element, and its error is not wrapped.
+  EXPECT_EQ(BuildError("<plugin Background='none'><control target='1' image='knob'/></plugin>"),
+            "Main image is not available.");
+  EXPECT_EQ(editor->placements.Count(), 0);
+}
+
+TEST_F(ZCustomEditorBuildTest, AFailedBuildKeepsWhatItBuiltAndTheNextBuildRuns) {
+  EXPECT_NE(BuildError("<plugin><control target='1' image='knob'/><control target='99' image='knob'/></plugin>"), "");
+  // The first knob stayed a child and is listed by its multiparameter; the failed one is
+  // a child nobody lists.
+  EXPECT_EQ(editor->placements.Count(), 1);
+  EXPECT_EQ(plugin.M(1).EditorControls.Count(), 1);
+  EXPECT_FALSE(editor->IsBuilding());
+  definition->GetLastChild()->SetAttribute(ZHashedString("target"), ZVariant::FromString(ZString("2")));
+  editor->TearDown();
+  EXPECT_EQ(plugin.M(1).EditorControls.Count(), 0);
+  editor->Build();
+  EXPECT_EQ(editor->placements.Count(), 2);
+  EXPECT_EQ(plugin.M(2).EditorControls.Count(), 1);
+}
+
+TEST_F(ZCustomEditorBuildTest, ABuildStartedDuringABuildReturnsAtOnce) {
+  // A hidden multiparameter's first control changes visibility, which relayouts the editor.
+  plugin.M(1).Visible.SetOn(false);
+  int nested = 0;
+  plugin.onRelayout = [&] {
+    if (!editor->IsBuilding()) return;
+    ++nested;
+    const int32_t before = editor->placements.Count();
+    editor->Build();
+    EXPECT_EQ(editor->placements.Count(), before);
+  };
+  Open("<plugin><control target='1' image='knob'/><control target='2' image='knob'/></plugin>").Build();
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(editor->placements.Count(), 2);
+  plugin.onRelayout = nullptr;
+}
+
+TEST_F(ZCustomEditorBuildTest, TheVariantBackgroundAndPositionsComeFromTheDescription) {
+  // "GUICount" 2 with a stored choice of 5: variant GUI1.
+  StoreGUIChoice(5);
+  Open("<plugin GUICount='2'><GUI0 Background='plugin'><control target='1' image='knob'/></GUI0>"
+       "<GUI1 Background='small'><control target='2' pos='12;34' image='knob'/>"
+       "<control target='3' pos='7,8' image='knob'/></GUI1></plugin>")
+      .Build();
+  EXPECT_EQ(editor->guiIndex, 1);
+  EXPECT_EQ(editor->referenceSize, ZPoint(600, 400));
+  ASSERT_EQ(editor->placements.Count(), 2);
+  const ZEditorPlacement& p = editor->placements[0];
+  EXPECT_EQ(ZPoint(p.left, p.top), ZPoint(12, 34));
+  // The knob's width and one frame's height.
+  EXPECT_EQ(ZPoint(p.right, p.bottom), ZPoint(12 + 39, 34 + 39));
+  EXPECT_EQ(plugin.M(2).EditorControls.Count(), 1);
+
+  // Without "Background" the picture "plugin"; without "GUICount" the root itself.
+  StoreGUIChoice(1);
+  Open("<plugin><control target='1' image='knob' size='50,60'/></plugin>").Build();
+  EXPECT_EQ(editor->guiIndex, 0);
+  EXPECT_EQ(editor->referenceSize, ZPoint(2400, 1500));
+  EXPECT_EQ(editor->resizeBorder, 24);
+  EXPECT_EQ(editor->bottomColour, 0u);
+  // "size" overrides the recorded size.
+  EXPECT_EQ(editor->placements[0].right, 49);
+  EXPECT_EQ(editor->placements[0].bottom, 59);
+
+  Open("<plugin ResizingBorderSize='8' BottomStretch='20' BottomColor='102030'/>").Build();
+  EXPECT_EQ(editor->resizeBorder, 8);
+  EXPECT_EQ(editor->bottomStretch, 20);
+  EXPECT_EQ(editor->bottomColour, 0xFF102030u);
+}
+
+TEST_F(ZCustomEditorBuildTest, SortIndexSkippedKindsAndFollowingKnobs) {
+  plugin.M(4).Info = ZString("Four's help");
+  plugin.M(5).Info = ZString("Five's help");
+  Open("<plugin><control target='4' image='knob'/><control target='3' type='dial' image='knob'/>"
+       "<control target='5' image='knob' followprevctrl='1'/>"
+       "<control target='6' type='switch' image='sw' sortindex='-1'/></plugin>")
+      .Build();
+  // The dial built nothing and the build went on.
+  ASSERT_EQ(editor->placements.Count(), 3);
+  EXPECT_EQ(plugin.M(3).EditorControls.Count(), 0);
+  // Sort index -1 paints first (below the others).
+  EXPECT_EQ(editor->GetChild(0), Placed(2));
+  auto* first = dynamic_cast<ZCustomKnob*>(Placed(0));
+  auto* second = dynamic_cast<ZCustomKnob*>(Placed(1));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->linkedNext, second);
+  EXPECT_EQ(second->linkedPrevious, first);
+  EXPECT_EQ(second->followed, first);
+  // The follower takes no help of its own; the leader takes its multiparameter's.
+  EXPECT_EQ(Utf8Of(first->helpText), Utf8Of(plugin.M(4).GetHelpText()));
+  EXPECT_FALSE(first->helpText.IsEmpty());
+  EXPECT_TRUE(second->helpText.IsEmpty());
+  // Bound: the parameter knows its control.
+  EXPECT_EQ(plugin.M(4).Value.GetControl(), first);
+  EXPECT_EQ(editor->GetBoundMultiParameter(second), &plugin.M(5));
+}
+
+TEST_F(ZCustomEditorBuildTest, ATriggerSwitchIsNotBoundAndFiresTheTrigger) {
+  plugin.M(7).Mode.store(ZMultiParameter::kTrigger);
+  Open("<plugin><control target='7' type='switch' image='sw'/><control target='8' type='switch' image='sw'/></plugin>")
+      .Build();
+  auto* trigger = dynamic_cast<ZCustomSwitch*>(Placed(0));
+  auto* plain = dynamic_cast<ZCustomSwitch*>(Placed(1));
+  ASSERT_TRUE(trigger && plain);
+  EXPECT_TRUE(trigger->trigger);
+  EXPECT_EQ(plugin.M(7).Value.GetControl(), nullptr);
+  EXPECT_EQ(plugin.M(8).Value.GetControl(), plain);
+  editor->UpdateWindowLayout();
+  plugin.M(7).Value.Write(0.0);
+  ZInputEvent press;
+  press.kind = ZInputEventKind::MouseLeftDown;
+  press.x = trigger->windowPos.x + 5;
+  press.y = trigger->windowPos.y + 5;
+  EXPECT_EQ(trigger->ProcessEvent(press), 1);
+  ZInputEvent release = press;
+  release.kind = ZInputEventKind::MouseLeftUp;
+  trigger->ProcessEvent(release);
+  EXPECT_EQ(plugin.M(7).Value.Value().Get(), 1.0);
+}
+
+TEST_F(ZCustomEditorBuildTest, ALockPointsItsMultiparametersAtTheFirstOnesFlag) {
+  Open("<plugin><control target='4,5' type='lock' image='sw'/></plugin>").Build();
+  EXPECT_EQ(plugin.M(4).EditorLock, &plugin.M(4).LockByte);
+  EXPECT_EQ(plugin.M(5).EditorLock, &plugin.M(4).LockByte);
+  auto* lock = dynamic_cast<ZCustomSwitch*>(Placed(0));
+  ASSERT_NE(lock, nullptr);
+  // Two states whatever the element said; the switch sets the flag.
+  EXPECT_EQ(lock->frameCount, 2);
+  EXPECT_EQ(plugin.M(4).EditorControls.Count(), 0);
+  lock->value->SetNormalized(1.0);
+  lock->ExecuteOnChange();
+  EXPECT_TRUE(plugin.M(4).LockByte.load());
+}
+
+TEST_F(ZCustomEditorBuildTest, TwoAnalyzersOfOneSourceLeaveOneAnalysisObjectAndTwoGraphs) {
+  plugin.SetSampleRate(48000.0);
+  Open("<plugin><control type='analyzer' source='1' pos='10,10' size='300,100'/>"
+       "<control type='analyzer' source='1' pos='10,10' size='300,100'/>"
+       "<control type='analyzer' source='3' pos='10,200' size='300,100'/></plugin>")
+      .Build();
+  ASSERT_EQ(editor->placements.Count(), 3);
+  EXPECT_EQ(editor->GetDisplayCount(), 3);
+  EXPECT_NE(definition->analyzers[0], nullptr);
+  EXPECT_EQ(definition->analyzers[1], nullptr);
+  EXPECT_NE(definition->analyzers[2], nullptr);
+  EXPECT_EQ(definition->analyzers[0]->Source, 2);
+  EXPECT_FLOAT_EQ(definition->analyzers[0]->Alpha, 0.75f);
+  EXPECT_TRUE(definition->displaysActive.load());
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* view = dynamic_cast<ZEditorAnalyzerView*>(Placed(i));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetSource(), 1);
+    EXPECT_EQ(editor->placements[i].right, 309);
+  }
+  // The switch's teardown empties the slots.
+  editor->TearDown();
+  EXPECT_EQ(definition->analyzers[0], nullptr);
+  EXPECT_FALSE(definition->displaysActive.load());
+}
+
+TEST_F(ZCustomEditorBuildTest, EnableGroupsLinkToTheirTitleAcrossEmptyAndEqualGroups) {
+  // 1 "A", 2 "", 3 title "a", 4 "a", 5 "B", 6 "a".
+  const char* groups[] = {"A", "", "a", "a", "B", "a"};
+  for (int32_t i = 0; i < 6; ++i) plugin.M(i + 1).Group = ZString(groups[i]);
+  plugin.M(3).EditorMode = 17;
+  ZCustomEditorWindow::LinkEnableGroups(plugin);
+  const ZMultiParameter* expected[] = {&plugin.M(3), &plugin.M(3), nullptr, &plugin.M(3), nullptr, nullptr};
+  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(plugin.M(i + 1).GroupSwitch, expected[i]) << i + 1;
+}
+
+TEST_F(ZCustomEditorBuildTest, TheFirstBuildSizesAResizableEditorFromThePicture) {
+  plugin.SetEditorSize(0, 0);
+  Open("<plugin Background='small'><control target='1' pos='100,40' image='knob' size='200,60'/></plugin>").Build();
+  // Half the picture at display scale 1, the minimum half of that.
+  EXPECT_EQ(editor->size, ZPoint(300, 200));
+  EXPECT_EQ(editor->minSize, ZPoint(150, 100));
+  EXPECT_EQ(editor->scale[0], 0.5);
+  editor->ComputeGeometry();
+  EXPECT_EQ(Placed(0)->pos, ZPoint(50, 20));
+  EXPECT_EQ(Placed(0)->size, ZPoint(100, 30));
+  EXPECT_EQ(static_cast<ZCustomKnob*>(Placed(0))->scaleX, 0.5);
+  // A stored size keeps the picture's aspect ratio.
+  plugin.SetEditorSize(450, 450);
+  Open("<plugin Background='small'/>").Build();
+  EXPECT_EQ(editor->size, ZPoint(450, 300));
+  EXPECT_EQ(plugin.GetEditorWidth(), 450);
+  EXPECT_EQ(plugin.GetEditorHeight(), 300);
+}
+
+TEST_F(ZCustomEditorBuildTest, TheGUISwitchAlternatesVariantsAndKeepsTheValues) {
+  StoreGUIChoice(0);
+  Open("<plugin GUICount='2'><GUI0><control target='1' image='knob'/></GUI0>"
+       "<GUI1><control target='1' type='switch' image='sw'/><control target='2' image='knob'/></GUI1></plugin>")
+      .Build();
+  plugin.M(1).Value.Write(0.25);
+  ASSERT_EQ(editor->placements.Count(), 1);
+  const struct {
+    int32_t variant, stored, placements;
+  } steps[] = {{1, 1, 2}, {0, 2, 1}, {1, 1, 2}};  // the build reduces the stored choice
+  for (const auto& s : steps) {
+    editor->OnSwitchGUI({nullptr, Placed(0), 0});
+    // Posted, not run: the button is still there.
+    EXPECT_EQ(editor->guiIndex, s.variant == 1 ? 0 : 1);
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    EXPECT_EQ(editor->guiIndex, s.variant);
+    EXPECT_EQ(StoredGUIChoice(), s.stored);
+    EXPECT_EQ(editor->placements.Count(), s.placements);
+    EXPECT_EQ(editor->GetChildCount(), s.placements);
+    EXPECT_EQ(plugin.M(1).EditorControls.Count(), 1);
+    EXPECT_EQ(plugin.M(1).Value.Value().Get(), 0.25);
+  }
+  // Without "GUICount" the switch still stores and rebuilds the one variant.
+  Open("<plugin><control target='1' image='knob'/></plugin>").Build();
+  ZControl* before = Placed(0);
+  editor->SwitchGUI({nullptr, nullptr, 0});
+  EXPECT_EQ(StoredGUIChoice(), 1);
+  EXPECT_EQ(editor->guiIndex, 0);
+  ASSERT_EQ(editor->placements.Count(), 1);
+  EXPECT_EQ(plugin.M(1).EditorControls.Count(), 1);
+  EXPECT_EQ(plugin.M(1).EditorControls[0], Placed(0));
+  (void)before;
+  // Closing the editor: no multiparameter keeps a control.
+  Close();
+  for (int32_t i = 1; i <= 45; ++i) EXPECT_EQ(plugin.M(i).EditorControls.Count(), 0) << i;
+}
+
+TEST_F(ZCustomEditorBuildTest, OversamplingAndBypassButtons) {
+  plugin.SetSampleRate(48000.0);
+  Open("<plugin maxoversampling='8'><control target='oversampling' type='switch' image='sw' count='4'/>"
+       "<control target='bypass' image='sw'/>"
+       "<control type='analyzer' source='1' size='300,100' hideonbypass='1'/>"
+       "<control target='9' image='knob' hideonbypass='1'/><control target='10' image='knob'/></plugin>")
+      .Build();
+  definition->ConfigureFromRoot();
+  auto* oversampling = dynamic_cast<ZCustomSwitch*>(Placed(0));
+  ASSERT_NE(oversampling, nullptr);
+  EXPECT_EQ(oversampling->value, &definition->oversampling);
+  oversampling->value->SetNormalized(2.0 / 3.0);
+  oversampling->ExecuteOnChange();
+  EXPECT_EQ(plugin.GetOversamplingFactor(), 4);
+
+  auto* bypass = dynamic_cast<ZCustomSwitch*>(Placed(1));
+  ASSERT_NE(bypass, nullptr);
+  const auto shown = [&] { return std::make_tuple(Placed(2)->IsVisible(), Placed(3)->IsVisible(), Placed(4)->IsVisible()); };
+  EXPECT_EQ(shown(), std::make_tuple(true, true, true));
+  for (bool on : {true, false}) {
+    bypass->value->SetNormalized(on ? 1.0 : 0.0);
+    bypass->ExecuteOnChange();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    EXPECT_EQ(plugin.Bypass().IsOn(), on);
+    EXPECT_EQ(shown(), std::make_tuple(!on, !on, true)) << on;
+  }
+}
+
+TEST_F(ZCustomEditorBuildTest, TurningAKnobMovesItsMultiparameterAndAHostChangeRepaintsIt) {
+  Open("<plugin><control target='20' image='knob'/></plugin>").Build();
+  auto* knob = dynamic_cast<ZCustomKnob*>(Placed(0));
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(knob->frameCount, 10);
+  knob->value->SetNormalized(1.0);
+  knob->ExecuteOnChange();
+  EXPECT_EQ(plugin.M(20).Value.Value().Get(), 1.0);
+  EXPECT_EQ(knob->GetPosition(), 1.0);
+  // The last frame is painted.
+  ZRecordingDrawer& d = Paint(knob, 40, 40);
+  ASSERT_FALSE(d.calls.empty());
+  EXPECT_EQ(d.calls[0].source.top, 360);
+}
+
+// An editor that counts the settings dialogs instead of showing them.
+class DialogEditor : public ZCustomEditorWindow {
+public:
+  using ZCustomEditorWindow::ZCustomEditorWindow;
+  void SaveSettingsFile() override { ++saves; }
+  void LoadSettingsFile() override { ++loads; }
+  int saves = 0, loads = 0;
+};
+
+// A click on a command button: press and release inside it with the key state.
+void Click(ZControl* button, uint8_t keys = 0) {
+  ZInputEvent e;
+  e.kind = ZInputEventKind::MouseLeftDown;
+  e.x = button->windowPos.x + button->GetWidth() / 2;
+  e.y = button->windowPos.y + button->GetHeight() / 2;
+  e.keyState = keys;
+  button->ProcessEvent(e);
+  e.kind = ZInputEventKind::MouseLeftUp;
+  button->ProcessEvent(e);
+}
+
+TEST_F(ZCustomEditorBuildTest, CommandButtonsRunTheirCommands) {
+  plugin.SetPluginDefinition(nullptr);
+  definition = std::make_unique<ZPluginDefinition>();
+  ZParseXML(*definition, "<plugin publicmulti='2'><control target='A' image='sw'/><control target='b' image='sw'/>"
+                         "<control target='copyab' image='sw'/><control target='PANIC' image='sw'/>"
+                         "<control target='logo' image='sw' pos='5,6'/><control target='presetnext' image='sw'/>"
+                         "<control target='Undo' image='sw'/></plugin>");
+  definition->ConfigureFromRoot();
+  plugin.SetPluginDefinition(definition.get());
+  auto* dialogs = new DialogEditor(module->GetRootControl(), ZString("Editor"), &plugin, false);
+  editor = dialogs;
+  editor->pictures = &pictures;
+  editor->Build();
+  editor->UpdateWindowLayout();
+  ASSERT_EQ(editor->placements.Count(), 7);
+  // "a" and "b" show the definition's switches.
+  auto* a = dynamic_cast<ZCustomSwitch*>(Placed(0));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->value, &definition->switchA);
+  EXPECT_EQ(dynamic_cast<ZCustomSwitch*>(Placed(1))->value, &definition->switchB);
+  EXPECT_EQ(definition->activeSlot, 0);
+  Click(a);
+  EXPECT_EQ(definition->activeSlot, 1);
+  // Ctrl-click saves, Alt-click loads, a plain click copies the slot.
+  Click(Placed(2), KeyStateCtrl);
+  Click(Placed(2), KeyStateAlt);
+  EXPECT_EQ(dialogs->saves, 1);
+  EXPECT_EQ(dialogs->loads, 1);
+  Click(Placed(3));
+  EXPECT_EQ(plugin.resets, 1);
+  // An unknown word is a passive picture with its place.
+  EXPECT_EQ(editor->placements[4].left, 5);
+  EXPECT_EQ(editor->placements[4].top, 6);
+  Click(Placed(4));
+  // A step button without "presetid" serves the main preset group (index 0).
+  EXPECT_EQ(reinterpret_cast<intptr_t>(Placed(5)->attachedData.Find(0)), 0);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(Placed(5)->attachedData.Find(1)), 1);
+  EXPECT_TRUE(static_cast<ZCustomSwitch*>(Placed(6))->clickEvent.MayHaveSubscribers());
+  EXPECT_FALSE(static_cast<ZCustomSwitch*>(Placed(4))->clickEvent.MayHaveSubscribers());
+}
+
+} // namespace
