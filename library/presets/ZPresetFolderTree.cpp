@@ -4,6 +4,7 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/presets/ZPresetNavigation.h"
+#include "library/presets/ZPresetsWindow.h"
 
 #include <algorithm>
 #include <vector>
@@ -61,4 +62,24 @@ void ZPresetFolderTree::ClearRoot() {
   delete old;
   RebuildRows();
   Invalidate();
+}
+
+bool ZPresetFolderTree::DragOver(ZControl*, const ZString& data, ZPoint point) {
+  if (CompareTextNoCase(data, ZString("preset")) != 0) return false;
+  ZTreeItem* item = GetRow(HitTest(point).row);
+  if (!item) return false;
+  if (item != GetCurrent()) {
+    SelectItem(item, false);
+    EnsureVisible(item);
+    Invalidate();
+  }
+  return true;
+}
+
+bool ZPresetFolderTree::Drop(ZControl*, const ZString& data, ZPoint point) {
+  if (CompareTextNoCase(data, ZString("preset")) != 0) return false;
+  ZTreeItem* item = GetRow(HitTest(point).row);
+  if (!item) return false;
+  if (window) window->MovePresetToFolder(item);
+  return true;
 }

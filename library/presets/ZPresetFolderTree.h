@@ -40,6 +40,10 @@ public:
   static ZPresetFolder* FolderOf(ZTreeItem* item);
   // Deletes the root item with everything below it.
   void ClearRoot();
+  // A dragged preset row ("preset") over a folder row makes that folder current; a drop
+  // moves the list's selected preset into it.
+  bool DragOver(ZControl* source, const ZString& data, ZPoint point) override;
+  bool Drop(ZControl* source, const ZString& data, ZPoint point) override;
 
   ZPresetsWindow* window;
 };

@@ -7,6 +7,9 @@
 #include "library/presets/ZPresetFolderTree.h"
 #include "library/presets/ZPresetListBox.h"
 #include "library/presets/ZPresetsWindow.h"
+#include "library/io/ui/ZDialogHandler.h"
+
+#include <filesystem>
 #include "library/gui/controls/testing/ZStyledWindowTest.h"
 #include "library/presets/testing/ZPresetTestSupport.h"
 
@@ -152,6 +155,58 @@ TEST_F(ZPresetManagerWindowTest, TheWindowListsAClickedFolderAndADoubleClickedRo
     return selectedPixel != firstPixel;
   })) << std::hex << selectedPixel << " " << firstPixel;
   client.SaveScreenshot(native, "presets_window");
+}
+
+// The window's Backup and Restore with scripted file choices and answers.
+class ZBackupDialogs : public ZDialogHandler {
+public:
+  ZBackupDialogs() : previous_(Install(this)) {}
+  ~ZBackupDialogs() override { Install(previous_); }
+  bool SelectFile(ZControl*, const ZString&, const ZString&, bool, ZString& chosen) override {
+    chosen = ZStringOfUtf8(path);
+    return true;
+  }
+  bool AskQuestion(ZControl*, const ZString&, const ZString&, bool) override { return true; }
+  void ShowInformation(ZControl*, const ZString& markup, const ZString&) override { reports.push_back(Utf8Of(markup)); }
+  void ShowError(ZControl*, const ZString& message, const ZString&) override { errors.push_back(Utf8Of(message)); }
+  std::string path;
+  std::vector<std::string> reports, errors;
+
+private:
+  ZDialogHandler* previous_;
+};
+
+TEST_F(ZPresetManagerWindowTest, BackupAndRestoreFromTheShownWindowRoundTripTwoProducts) {
+  Z_REQUIRE_DISPLAY();
+  ZBackupDialogs dialogs;
+  ZXMLNode colours(ZString("zcolorpresets"));
+  AddPlainPreset(colours, "Red", "red");
+  std::filesystem::create_directories(roots.UserRoot() + "/Other");
+  colours.SaveToFile(ZStringOfUtf8(roots.UserRoot() + "/Other/zcolor.presets"), false);
+  Show();
+  presets.ShowPresetsWindow(window.get(), false);
+  ZPresetsWindow* w = presets.GetPresetsWindow();
+  const uint64_t native = Service()->GetNativeHandle(w);
+  ASSERT_TRUE(PumpWithTicks([&] { return native != 0 && client.IsMapped(native); }));
+  dialogs.path = roots.folder.Path() + "/all.presetbackup";
+  w->OnBackup();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors[0];
+  ASSERT_EQ(dialogs.reports.size(), 1u);
+  EXPECT_NE(dialogs.reports[0].find("processed 2 preset files"), std::string::npos) << dialogs.reports[0];
+
+  // A change between the two: a preset removed from the shown type's file.
+  const std::string file = roots.UserRoot() + "/zenvelope.presets";
+  presets.GetRoot().GetFirstChild()->Delete();
+  presets.SavePresetsFile();
+  const std::string changed = ReadFileText(file);
+  w->OnRestore();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors[0];
+  EXPECT_EQ(ReadFileText(roots.UserRoot() + "/PRESETBACKUP/zenvelope.presets"), changed);
+  ZXMLNode restored;
+  restored.LoadFromFile(ZStringOfUtf8(file));
+  EXPECT_EQ(ChildNames(restored), (std::vector<std::string>{"Cold lead", "Deep bass", "Warm pad"}));
+  EXPECT_EQ(w->list->RowCount(), 3); // the window shows the restored presets
+  EXPECT_EQ(presets.GetPresetsWindow(), w);
 }
 
 TEST_F(ZPresetManagerWindowTest, CopyAndPasteGoThroughTheSystemClipboard) {

@@ -5,6 +5,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZKey.h"
 #include "library/core/string/ZSearchFilter.h"
+#include "library/core/string/ZStringArray.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZSubControl.h"
@@ -14,12 +15,19 @@
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZMarkupText.h"
+#include "library/io/xml/ZPresetObject.h"
 #include "library/io/xml/ZXMLEntityTable.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/presets/ZPresetFolderTree.h"
 #include "library/presets/ZPresetList.h"
 #include "library/presets/ZPresetListBox.h"
+#include "library/presets/ZPresetBackup.h"
+#include "library/presets/ZPresetFile.h"
+#include "library/presets/ZPresetImport.h"
 #include "library/presets/ZPresetManager.h"
+#include "library/presets/ZPresetMerge.h"
+#include "library/presets/ZPresetNames.h"
 #include "library/presets/ZPresetNavigation.h"
 
 #include <vector>
@@ -39,6 +47,23 @@ ZString WindowId(ZPresetManager* manager) {
 
 bool SameText(const ZString& a, const char* b) { return CompareTextNoCase(a, ZString(b)) == 0; }
 
+// The file chosen for a preset folder file; false when none was chosen.
+bool AskPresetFile(ZControl* owner, const char* caption, bool save, ZString& path, const char* extension = "zpresets") {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  return handler && handler->SelectFile(owner, ZString(caption), ZString(extension), save, path);
+}
+
+// 1, 2, ... for the options in order; 0 when the question was closed.
+int32_t AskChoice(ZControl* owner, const ZString& question, std::initializer_list<const char*> options) {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  if (!handler) return 0;
+  ZStringArray texts;
+  for (const char* o : options) texts.Add(ZString(o));
+  int32_t index = -1;
+  if (!handler->ChooseOption(owner, question, texts, index) || index < 0 || index >= texts.Count()) return 0;
+  return index + 1;
+}
+
 const char kWindowHelp[] = "<name>Preset management window</name> provides management for your presets.";
 const char kTreeHelp[] =
     "<name>Folders tree</name> lets you organize your presets into any number of folders. Use the buttons at the bottom "
@@ -57,6 +82,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   ZControl* ownerWindow = ownerControl && !ownerControl->IsRootPlaceholder() ? ownerControl->window : nullptr;
   // Without a saved state the window opens at a size that shows both lists and the buttons.
   CreateAsWindow(ownerWindow, manager->defaultCaption, false, ZPoint(0, 0), ZPoint(kDefaultWidth, kDefaultHeight), false);
+  SetFlag(kFlagSaveSubControlState, true);
   manager->ReloadPresets();
   SetHelp(ZString(kWindowHelp));
   ZXMLNode& presets = manager->GetRoot();
@@ -81,15 +107,16 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   tree->minClientSize = ZPoint(160, 300);
   if (autoOpen) tree->treeFlags = uint8_t(tree->treeFlags | ZPresetFolderTree::kAutoOpen);
   tree->selectEvent.Subscribe(this, &ZPresetsWindow::OnTreeSelect);
+  tree->SetFlag(kFlagEnableSaveState, true);
   tree->SetRoot(rootItem);
   if (autoOpen)
     for (ZTreeItem* child : rootItem->children) child->SetOpen(false);
   lists->Add(tree);
 
-  AddItem(this, "Backup", "Backup", -1, nullptr, nullptr,
+  AddItem(this, "Backup", "Backup", -1, nullptr, &ZPresetsWindow::OnBackup,
           "<name>Backup</name> button lets you backup presets for all Ostrevan software into a single file, so you can "
           "transfer it to a different machine and restore the presets there for example.");
-  AddItem(this, "Restore", "Restore from backup", -1, nullptr, nullptr,
+  AddItem(this, "Restore", "Restore from backup", -1, nullptr, &ZPresetsWindow::OnRestore,
           "<name>Restore from backup</name> button lets you restore presets for all Ostrevan software from a single file "
           "created by the <reference>Backup</reference> button.");
   AddItem(tree, "AutoOpen", "Auto-open", -1, &autoOpen, &ZPresetsWindow::OnAutoOpen,
@@ -110,11 +137,11 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
                            "<name>Rename</name> button lets you rename the selected folder.");
   folderDelete = AddButton(folderRow, "delete", "Delete", &ZPresetsWindow::OnDeleteFolder,
                            "<name>Delete</name> button deletes the folder including all the presets and subfolders in it.");
-  folderExport = AddButton(folderRow, "export", "Export", nullptr,
+  folderExport = AddButton(folderRow, "export", "Export", &ZPresetsWindow::OnExportFolder,
                            "<name><img icon=export> Export</name> button lets you export the selected folder including all "
                            "presets and sub-folders into a file, which you can then transfer to any computer. Or just use "
                            "as a back-up.");
-  folderImport = AddButton(folderRow, "import", "Import", nullptr,
+  folderImport = AddButton(folderRow, "import", "Import", &ZPresetsWindow::OnImportFolder,
                            "<name><img icon=import> Import</name> button lets you import a file containing presets and "
                            "sub-folders and add it to the selected folder. The importer will ask you whether to destroy "
                            "the original contents, so that the new presets replace previous ones, or to keep both.");
@@ -126,10 +153,11 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   list->layoutRatio = ZPoint(100, 100);
   list->selectEvent.Subscribe(this, &ZPresetsWindow::OnListSelect);
   list->activateEvent.Subscribe(this, &ZPresetsWindow::OnListActivate);
+  list->SetFlag(kFlagEnableSaveState, true);
   lists->Add(list);
 
   if (namedPresets_) {
-    favouriteItem = AddItem(list, "Favourite", nullptr, 109, nullptr, nullptr,
+    favouriteItem = AddItem(list, "Favourite", nullptr, 109, nullptr, &ZPresetsWindow::OnToggleFavourite,
                             "<name><img icon=heartfull> Favourite</name> button toggles the 'favourite' indicator for the "
                             "selected preset.");
     showItem = AddItem(list, "ShowFavourite", "Show", 109, &favouritesOnly, &ZPresetsWindow::RefreshPresetList,
@@ -159,13 +187,20 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   load = AddButton(presetRow, "load", "Load", &ZPresetsWindow::OnLoadPreset,
                    "<name>Load</name> button loads the specified preset. Please note that you can do the same thing by "
                    "double-clicking the preset itself or pressing the Enter key.");
-  presetAdd = AddButton(presetRow, "add", "Add", nullptr, "<name>Add</name> button creates a new preset using the current settings.");
-  presetRename = AddButton(presetRow, "rename", "Rename", nullptr, "<name>Rename</name> button lets you rename the selected preset.");
-  replace = AddButton(presetRow, "replace", "Replace", nullptr,
+  presetAdd = AddButton(presetRow, "add", "Add", &ZPresetsWindow::OnAddPreset,
+                        "<name>Add</name> button creates a new preset using the current settings.");
+  AddButton(presetRow, "add", "Random", &ZPresetsWindow::OnAddRandomPreset,
+            "<name><img icon=add> Add</name> button saves a new preset with a random name.");
+  AddButton(presetRow, "randomrename", "Random rename", &ZPresetsWindow::OnRandomRename,
+            "<name><img icon=pencil> Random rename</name> button changes the name of the preset to a random name.");
+  presetRename = AddButton(presetRow, "rename", "Rename", &ZPresetsWindow::OnRenamePreset,
+                           "<name>Rename</name> button lets you rename the selected preset.");
+  replace = AddButton(presetRow, "replace", "Replace", &ZPresetsWindow::OnReplacePreset,
                       "<name><img icon=replace> Replace</name> button replaces the selected preset by one with current "
                       "settings.");
-  presetDelete = AddButton(presetRow, "delete", "Delete", nullptr, "<name>Delete</name> button deletes the selected preset.");
-  sort = AddButton(presetRow, "sort", "Sort", nullptr,
+  presetDelete = AddButton(presetRow, "delete", "Delete", &ZPresetsWindow::OnDeletePreset,
+                           "<name>Delete</name> button deletes the selected preset.");
+  sort = AddButton(presetRow, "sort", "Sort", &ZPresetsWindow::OnSortPresets,
                    "<name><img icon=rotate> Sort</name> button sorts the presets by name. Please note that this change is "
                    "permanent.");
 
@@ -174,6 +209,21 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   ZPresetNavigation::CollectPresets(presets, all, false);
   const int32_t at = ZPresetNavigation::FindPresetIndex(presets, all, manager->GetCurrentPresetPath());
   if (at >= 0) pendingPreset_ = all[size_t(at)];
+  RefreshPresetList();
+  // Shown now, and once more after a saved state was applied.
+  if (pendingPreset_) ShowPreset(pendingPreset_);
+}
+
+void ZPresetsWindow::LoadState(ZXMLNode& node) {
+  // A saved state may name folders or rows that are gone: the tree and the list keep
+  // their own defaults then.
+  list->SetFlag(kFlagEnableSaveState, false);
+  ZControl::LoadState(node);
+  list->SetFlag(kFlagEnableSaveState, true);
+  RefreshPresetList();
+  tree->SetFlag(kFlagEnableSaveState, false);
+  ZControl::LoadState(node);
+  tree->SetFlag(kFlagEnableSaveState, true);
   RefreshPresetList();
   if (pendingPreset_) ShowPreset(pendingPreset_);
   pendingPreset_ = nullptr;
@@ -496,4 +546,294 @@ void ZPresetsWindow::OnCloseAll() {
   if (!top) return;
   for (ZTreeItem* child : top->children) child->SetOpen(false);
   tree->UpdateItems();
+}
+
+// Presets.
+
+ZXMLNode* ZPresetsWindow::SelectedFolderElement() {
+  ZPresetFolder* folder = ZPresetFolderTree::FolderOf(SelectedFolder());
+  return folder ? folder->element : nullptr;
+}
+
+ZXMLNode* ZPresetsWindow::SelectedPreset() { return list->HasValidSelection() ? list->GetPreset(list->GetSelected()) : nullptr; }
+
+bool ZPresetsWindow::SaveSettingsInto(ZXMLNode*& preset, bool silent, const ZString& name) {
+  ZXMLNode* folder = SelectedFolderElement();
+  ZPresetObject* owner = manager->GetOwner();
+  if (!folder || !owner) return false;
+  preset = ZXMLNode::NewPooled(ZString("preset"));
+  folder->AppendChild(preset);
+  if (!silent) ZPresetFile::SetDocumentMark(*preset, true);
+  const bool stored = owner->SavePreset(*preset, list->RowCount(), this, silent, name);
+  if (!silent) ZPresetFile::SetDocumentMark(*preset, false);
+  if (!stored) {
+    preset->Delete();
+    preset = nullptr;
+  }
+  return stored;
+}
+
+void ZPresetsWindow::OnAddPreset() {
+  if (!SelectedFolderElement()) return;
+  ZString name;
+  if (ZXMLNode* selected = SelectedPreset()) selected->GetAttributeString(name, ZKey("name"), ZString());
+  Edit([&] {
+    ZXMLNode* preset = nullptr;
+    if (!SaveSettingsInto(preset, false, name)) return;
+    manager->SavePresetsFile();
+    SetCurrentPreset(preset);
+    EndModal(2);
+  });
+}
+
+void ZPresetsWindow::OnAddRandomPreset() {
+  if (!SelectedFolderElement()) return;
+  Edit([&] {
+    ZXMLNode* preset = nullptr;
+    if (!SaveSettingsInto(preset, true, ZString())) return;
+    ZString name;
+    try {
+      ZPresetNames::MakeRandomPresetName(name, manager->GetModule());
+    } catch (const ZException&) {
+      preset->Delete();
+      throw;
+    }
+    preset->SetAttribute(ZKey("name"), ZVariant::FromString(name));
+    manager->SavePresetsFile();
+    SetCurrentPreset(preset);
+    EndModal(2);
+  });
+}
+
+void ZPresetsWindow::OnRandomRename() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!preset) return;
+  Edit([&] {
+    ZString name;
+    ZPresetNames::MakeRandomPresetName(name, manager->GetModule());
+    preset->SetAttribute(ZKey("name"), ZVariant::FromString(name));
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnRenamePreset() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!preset) return;
+  ZString name, info;
+  preset->GetAttributeString(name, ZKey("name"), ZString());
+  preset->GetAttributeString(info, ZKey("info"), ZString());
+  if (!ShowEditDialogWithInfo(this, ZString("Rename preset"), name, ZString("Information"), info, true, nullptr, false))
+    return;
+  Edit([&] {
+    preset->SetAttribute(ZKey("name"), ZVariant::FromString(name));
+    // An emptied information field keeps what was stored.
+    if (!info.IsEmpty()) preset->SetAttribute(ZKey("info"), ZVariant::FromString(info));
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnEditInformation() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!preset) return;
+  ZString info;
+  preset->GetAttributeString(info, ZKey("info"), ZString());
+  if (!ShowEditDialogMultiLine(this, ZString("Edit preset information"), info, true)) return;
+  Edit([&] {
+    preset->SetAttribute(ZKey("info"), ZVariant::FromString(info));
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+ZString ZPresetsWindow::PresetQuestion(const char* named, const char* plain, ZXMLNode& preset) {
+  if (!namedPresets_) return ZString(plain);
+  ZString name;
+  preset.GetAttributeString(name, ZKey("name"), ZString());
+  StripHtmlMarkup(name);
+  return Format(ZString(named)).Arg(EncodeXMLEntities(name)).GetResult();
+}
+
+void ZPresetsWindow::OnReplacePreset() {
+  ZXMLNode* preset = SelectedPreset();
+  ZPresetObject* owner = manager->GetOwner();
+  if (!preset || !owner) return;
+  const ZString question = PresetQuestion("Are you sure you want to replace the selected preset <cred>{0}</cred> ?",
+                                          "Are you sure you want to replace the selected preset?", *preset);
+  if (!ShowQuestionDialog(this, question, ZString(), true)) return;
+  Edit([&] {
+    const bool favourite = preset->HasAttribute(ZKey("Favourite"));
+    ZString name, info;
+    preset->GetAttributeString(name, ZKey("name"), ZString());
+    preset->GetAttributeString(info, ZKey("info"), ZString());
+    preset->Clear();
+    ZPresetFile::SetDocumentMark(*preset, true);
+    owner->SavePreset(*preset, list->RowCount(), this, true, ZString());
+    ZPresetFile::SetDocumentMark(*preset, false);
+    if (namedPresets_) {
+      preset->SetAttribute(ZKey("name"), ZVariant::FromString(name));
+      preset->SetAttribute(ZKey("info"), ZVariant::FromString(info));
+    }
+    if (favourite) {
+      ZVariant on;
+      on.SetBool(true);
+      preset->SetAttribute(ZKey("Favourite"), on);
+    }
+    manager->SavePresetsFile();
+    SetCurrentPreset(preset);
+    EndModal(2);
+  });
+}
+
+void ZPresetsWindow::OnDeletePreset() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!SelectedFolderElement() || !preset) return;
+  const ZString question = PresetQuestion("Are you sure you want to delete the selected preset <cred>{0}</cred> ?",
+                                          "Are you sure you want to delete the selected preset?", *preset);
+  if (!ShowQuestionDialog(this, question, ZString(), true)) return;
+  Edit([&] {
+    preset->Delete();
+    manager->SavePresetsFile();
+    list->SetRows({});
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnToggleFavourite() {
+  ZXMLNode* preset = SelectedPreset();
+  if (!preset) return;
+  Edit([&] {
+    if (preset->HasAttribute(ZKey("Favourite"))) {
+      preset->RemoveAttribute(ZKey("Favourite"));
+    } else {
+      ZVariant on;
+      on.SetBool(true);
+      preset->SetAttribute(ZKey("Favourite"), on);
+    }
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnSortPresets() {
+  ZXMLNode* folder = SelectedFolderElement();
+  if (!folder) return;
+  Edit([&] {
+    folder->SortSubItems(ZKey("name"));
+    manager->SavePresetsFile();
+    RefreshPresetList();
+  });
+}
+
+void ZPresetsWindow::OnPresetMoved(int32_t from, int32_t to) {
+  ZXMLNode* folder = SelectedFolderElement();
+  if (folder) {
+    Edit([&] {
+      // Positions count the folder's presets only: the sub-folders keep their places.
+      std::vector<ZXMLNode*> children;
+      ZXMLNode moved(ZString("presets"));
+      for (ZXMLNode* c = folder->GetFirstChild(); c; c = c->GetNext()) children.push_back(c);
+      for (ZXMLNode* c : children) {
+        folder->GetChildren().Remove(c, true);
+        if (ZXMLNode::SameName(c->GetName(), ZString("preset"))) moved.AppendChild(c);
+      }
+      ZPresetMerge::MoveSubItem(moved.GetChildren(), from, to);
+      for (ZXMLNode* c : children) {
+        ZXMLNode* next = c;
+        if (ZXMLNode::SameName(c->GetName(), ZString("preset"))) {
+          next = moved.GetFirstChild();
+          moved.GetChildren().Remove(next, true);
+        }
+        folder->AppendChild(next);
+      }
+      manager->SavePresetsFile();
+    });
+  }
+  RefreshPresetList();
+}
+
+// Export and import.
+
+void ZPresetsWindow::OnExportFolder() {
+  ZXMLNode* folder = SelectedFolderElement();
+  if (!folder) return;
+  ZString path;
+  if (!AskPresetFile(this, "Export a preset directory", true, path)) return;
+  try {
+    folder->SaveToFile(path, true);
+  } catch (const ZException& e) {
+    ShowErrorDialog(this, e.GetMessage(), ZString());
+  }
+}
+
+void ZPresetsWindow::OnImportFolder() {
+  ZXMLNode* folder = SelectedFolderElement();
+  if (!folder) return;
+  ZString path;
+  if (!AskPresetFile(this, "Import a preset directory", false, path)) return;
+  // The text for the presets' information (the file window's "Info" field).
+  ZString added;
+  if (!ShowEditDialog(this, ZString("Add text to information"), added, true)) added = ZString();
+  Edit([&] {
+    ZXMLNode loaded;
+    loaded.LoadFromFile(path);
+    const int32_t answer = AskChoice(this,
+                                     ZString("Do you want to replace the contents of the selected folder or add the "
+                                             "imported presets next to existing presets?"),
+                                     {"Add", "Replace", "Cancel"});
+    if (answer != 1 && answer != 2) return;
+    const int32_t n = ZPresetImport::Import(*folder, loaded, answer == 2, added);
+    const ZString message =
+        answer == 1 ? Format(ZString("{0} new presets have been added.")).Arg(ZString::Int(n)).GetResult()
+                    : Format(ZString("The contents have been replaced with {0} new presets.")).Arg(ZString::Int(n)).GetResult();
+    ShowInformationDialog(this, message, ZString("Information"));
+    manager->SavePresetsFile();
+    RebuildFolderTree();
+  });
+}
+
+void ZPresetsWindow::MovePresetToFolder(ZTreeItem* item) {
+  ZPresetFolder* folder = ZPresetFolderTree::FolderOf(item);
+  ZXMLNode* preset = SelectedPreset();
+  if (!folder || !folder->element || !preset) return;
+  Edit([&] {
+    preset->GetParent()->GetChildren().Remove(preset, true);
+    folder->element->AppendChild(preset);
+    manager->SavePresetsFile();
+  });
+}
+
+// Backup and restore.
+
+void ZPresetsWindow::OnBackup() {
+  ZString path;
+  if (!AskPresetFile(this, "Backup presets for all Ostrevan software", true, path, "presetbackup")) return;
+  try {
+    ZStringArray listed;
+    ZPresetBackup::Backup(ZPresetBackup::DataFolder(), path, listed);
+    ShowInformationDialog(this, ZPresetBackup::BackupReport(listed), ZString("Backup"));
+  } catch (const ZException& e) {
+    ShowErrorDialog(this, e.GetMessage(), ZString());
+  }
+}
+
+void ZPresetsWindow::OnRestore() {
+  ZString path;
+  if (!AskPresetFile(this, "Restore presets from backup for all Ostrevan software", false, path, "presetbackup")) return;
+  if (!ShowQuestionDialog(this,
+                          ZString("Are you sure you want to replace all preset files for every Ostrevan software with "
+                                  "the contents of the backup?"),
+                          ZString(), true))
+    return;
+  try {
+    ZPresetBackup::Report report;
+    ZPresetBackup::Restore(ZPresetBackup::DataFolder(), path, report);
+    ShowInformationDialog(this, ZPresetBackup::RestoreReport(report), ZString("Restore from backup"));
+  } catch (const ZException& e) {
+    ShowErrorDialog(this, e.GetMessage(), ZString());
+  }
+  // Restored presets of this window's own type show at once.
+  manager->ReloadPresetsFile();
+  RebuildFolderTree();
 }

@@ -37,6 +37,9 @@ public:
   ZPresetsWindow(ZPresetManager* manager, ZControl* owner);
   ~ZPresetsWindow() override;
 
+  // The saved state in two passes around a refresh (the tree's folder first, then the
+  // list's row), then the preset pending from construction.
+  void LoadState(ZXMLNode& node) override;
   // Refills the list for the selected folder (favourites, sorting, search), relabels the
   // folders and enables the buttons; names made unique are written back.
   void RefreshPresetList();
@@ -62,6 +65,23 @@ public:
   void OnSubmitPreset();
   void OnDownloadPresets();
   void OnClearSearch();
+  void OnAddPreset();
+  void OnAddRandomPreset();
+  void OnRandomRename();
+  void OnRenamePreset();
+  void OnEditInformation();
+  void OnReplacePreset();
+  void OnDeletePreset();
+  void OnToggleFavourite();
+  void OnSortPresets();
+  // A row dragged from one place of the list to another.
+  void OnPresetMoved(int32_t from, int32_t to);
+  // Moves the list's selected preset to the end of the item's folder and writes the file.
+  void MovePresetToFolder(ZTreeItem* item);
+  void OnBackup();
+  void OnRestore();
+  void OnExportFolder();
+  void OnImportFolder();
   void OnAutoOpen();
   void OnOpenAll();
   void OnCloseAll();
@@ -88,6 +108,12 @@ private:
   template <class Body>
   void Edit(Body&& body);
   ZTreeItem* SelectedFolder();
+  ZXMLNode* SelectedFolderElement();
+  ZXMLNode* SelectedPreset();
+  // Appends a new "preset" to the selected folder and lets the owner store the settings
+  // into it; false (the element gone again) when the owner declines.
+  bool SaveSettingsInto(ZXMLNode*& preset, bool silent, const ZString& name);
+  ZString PresetQuestion(const char* named, const char* plain, ZXMLNode& preset);
   void SelectFolder(ZTreeItem* item);
   void LoadRow(int32_t row);
   ZButton* AddButton(class ZLayout* layout, const char* id, const char* caption, void (ZPresetsWindow::*handler)(),

@@ -1,6 +1,7 @@
 #include "library/presets/ZPresetsWindow.h"
 
 #include "library/core/string/ZKey.h"
+#include "library/core/string/ZStringArray.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
@@ -34,18 +35,59 @@ public:
     texts.erase(texts.begin());
     return true;
   }
+  bool EditWithInfo(ZControl*, const ZString& prompt, ZString& text, const ZString&, ZString& info, bool,
+                    const ZCharPredicate*, bool) override {
+    prompts.push_back(Utf8Of(prompt));
+    proposed.push_back(Utf8Of(text));
+    if (texts.empty()) return false;
+    text = ZStringOfUtf8(texts.front());
+    texts.erase(texts.begin());
+    if (!infos.empty()) {
+      info = ZStringOfUtf8(infos.front());
+      infos.erase(infos.begin());
+    }
+    return true;
+  }
+  bool EditMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel) override {
+    return Edit(owner, prompt, text, withCancel);
+  }
   bool AskQuestion(ZControl*, const ZString& text, const ZString&, bool) override {
     questions.push_back(Utf8Of(text));
     return yes;
   }
+  bool SelectFile(ZControl*, const ZString& caption, const ZString&, bool, ZString& path) override {
+    prompts.push_back(Utf8Of(caption));
+    if (file.empty()) return false;
+    path = ZStringOfUtf8(file);
+    return true;
+  }
+  bool ChooseOption(ZControl*, const ZString& caption, const ZStringArray&, int32_t& index) override {
+    questions.push_back(Utf8Of(caption));
+    if (choice < 0) return false;
+    index = choice;
+    return true;
+  }
+  void ShowInformation(ZControl*, const ZString& markup, const ZString&) override { informations.push_back(Utf8Of(markup)); }
   void ShowError(ZControl*, const ZString& text, const ZString& caption) override {
     errors.push_back(Utf8Of(caption) + ": " + Utf8Of(text));
   }
-  std::vector<std::string> texts, prompts, proposed, questions, errors;
+  std::vector<std::string> texts, infos, prompts, proposed, questions, errors, informations;
+  std::string file;
+  int32_t choice = -1;
   bool yes = true;
 
 private:
   ZDialogHandler* previous_;
+};
+
+// An owner that asks for name and information as the base object does.
+class ZAskingOwner : public ZTestPresetOwner {
+public:
+  bool SavePreset(ZXMLNode& preset, int32_t index, ZControl* owner, bool silent, const ZString& name) override {
+    if (!ZPresetObject::SavePreset(preset, index, owner, silent, name)) return false;
+    preset.SetAttribute(ZKey("level"), ZVariant::FromString(level));
+    return true;
+  }
 };
 
 class ZPresetsWindowTest : public ZControlPaintTest {
@@ -99,9 +141,18 @@ protected:
     return false;
   }
 
-  ZTestPresetOwner owner;
+  ZXMLNode* FilePreset(int32_t index) {
+    file.LoadFromFile(ZStringOfUtf8(File()));
+    ZXMLNode* p = file.GetFirstChild();
+    for (int32_t i = 0; p && i < index; ++i) p = p->GetNext();
+    return p;
+  }
+  void SelectRow(int32_t row) { presets.GetPresetsWindow()->list->SelectRow(row); }
+
+  ZAskingOwner owner;
   ZPresetManager presets;
   ZScriptedDialogs dialogs;
+  ZXMLNode file;
 };
 
 TEST_F(ZPresetsWindowTest, ItsControlsFollowTheTreeAndItsCurrentPresetIsSelected) {
@@ -328,6 +379,316 @@ TEST_F(ZPresetsWindowTest, OneRowOrNoneAndTheToggle) {
   // A Next of the manager closes the window.
   presets.LoadNextPreset(window.get(), 1);
   EXPECT_EQ(presets.GetPresetsWindow(), nullptr);
+}
+
+TEST_F(ZPresetsWindowTest, AddProposesANameAndClosesTheWindowOnlyWhenStored) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Warm");
+  AddPlainPreset(root, "Cold");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  const std::string before = ReadFileText(File());
+  w.OnAddPreset(); // cancelled: no row selected, "Preset " and rows + 1 proposed
+  EXPECT_EQ(dialogs.prompts.back(), "Enter the name of the new preset");
+  EXPECT_EQ(dialogs.proposed.back(), "Preset 3");
+  EXPECT_EQ(ReadFileText(File()), before);
+  EXPECT_EQ(presets.GetRoot().GetChildCount(), 2); // no empty element left behind
+  EXPECT_EQ(w.modalResult, 0);
+
+  SelectRow(1);
+  dialogs.texts = {"Colder"};
+  owner.level = ZString("9");
+  w.OnAddPreset();
+  EXPECT_EQ(dialogs.proposed.back(), "Cold");
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Warm", "Cold", "Colder"}));
+  ZXMLNode content;
+  ZPresetFile::GetPresetContent(*FilePreset(2), content);
+  EXPECT_EQ(AttributeText(content, "level"), "9");
+  EXPECT_EQ(w.modalResult, 2);
+  EXPECT_EQ(Utf8Of(presets.GetCurrentPresetPath()), "Colder");
+}
+
+TEST_F(ZPresetsWindowTest, RandomAddAndRandomRenameTakeWordsFromTheLists) {
+  WriteFileText(roots.UserRoot() + "/WORDLIST1.txt", "x\nbright\n");
+  WriteFileText(roots.UserRoot() + "/WORDLIST2.txt", "x\nstone\n");
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Old");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  SelectRow(0);
+  w.OnRandomRename();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Bright stone"}));
+  EXPECT_EQ(w.modalResult, 0);
+  w.OnAddRandomPreset();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Bright stone", "Bright stone"}));
+  EXPECT_EQ(w.modalResult, 2);
+}
+
+TEST_F(ZPresetsWindowTest, RenameKeepsAnEmptiedInformationAndEditStoresAnEmptyOne) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Pad")->SetAttribute(ZKey("info"), ZVariant::FromString(ZString("Author: X")));
+  Write(root);
+  ZPresetsWindow& w = Open();
+  SelectRow(0);
+  dialogs.texts = {"Pad 2"};
+  dialogs.infos = {""};
+  w.OnRenamePreset();
+  EXPECT_EQ(dialogs.prompts.back(), "Rename preset");
+  EXPECT_EQ(AttributeText(*FilePreset(0), "name"), "Pad 2");
+  EXPECT_EQ(AttributeText(*FilePreset(0), "info"), "Author: X");
+  SelectRow(0);
+  dialogs.texts = {""};
+  w.OnEditInformation();
+  EXPECT_EQ(dialogs.prompts.back(), "Edit preset information");
+  EXPECT_EQ(AttributeText(*FilePreset(0), "info"), "");
+  EXPECT_EQ(w.modalResult, 0);
+}
+
+TEST_F(ZPresetsWindowTest, ReplaceKeepsNameInformationAndFavouriteOnly) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  ZXMLNode* lead = AddPlainPreset(root, "Lead <b>1</b>", "old");
+  lead->SetAttribute(ZKey("info"), ZVariant::FromString(ZString("mine")));
+  lead->SetAttribute(ZKey("ExchangeIndex"), ZVariant::FromString(ZString("4")));
+  ZVariant on;
+  on.SetBool(true);
+  lead->SetAttribute(ZKey("Favourite"), on);
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.OnReplacePreset(); // nothing selected
+  EXPECT_TRUE(dialogs.questions.empty());
+  SelectRow(0);
+  owner.level = ZString("new");
+  w.OnReplacePreset();
+  EXPECT_EQ(dialogs.questions.back(), "Are you sure you want to replace the selected preset <cred>Lead 1</cred> ?");
+  ZXMLNode* saved = FilePreset(0);
+  EXPECT_EQ(AttributeNames(*saved), (std::vector<std::string>{"name", "info", "compressed", "Favourite"}));
+  ZXMLNode content;
+  ZPresetFile::GetPresetContent(*saved, content);
+  EXPECT_EQ(AttributeText(content, "level"), "new");
+  EXPECT_FALSE(content.HasAttribute(ZKey("ExchangeIndex")));
+  EXPECT_EQ(w.modalResult, 2);
+}
+
+TEST_F(ZPresetsWindowTest, FavouriteTwiceRemovesTheMarkAndSortIsPermanentAndStable) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  for (const char* n : {"Gamma", "alpha", "Beta"}) AddPlainPreset(root, n, n);
+  Write(root);
+  ZPresetsWindow& w = Open();
+  SelectRow(0);
+  w.OnToggleFavourite();
+  EXPECT_TRUE(FilePreset(0)->HasAttribute(ZKey("Favourite")));
+  SelectRow(0);
+  w.OnToggleFavourite();
+  EXPECT_FALSE(FilePreset(0)->HasAttribute(ZKey("Favourite")));
+  w.OnSortPresets();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(w.modalResult, 0);
+}
+
+TEST_F(ZPresetsWindowTest, MovingAPresetLeavesTheFoldersInPlaceAndDeleteAsksByName) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "A");
+  AddFolder(root, "F1");
+  AddPlainPreset(root, "B");
+  AddFolder(root, "F2");
+  AddPlainPreset(root, "C");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.OnPresetMoved(0, 2);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"B", "F1", "C", "F2", "A"}));
+  SelectRow(1);
+  dialogs.yes = false;
+  w.OnDeletePreset();
+  EXPECT_EQ(dialogs.questions.back(), "Are you sure you want to delete the selected preset <cred>C</cred> ?");
+  EXPECT_EQ(FileNames().size(), 5u);
+  dialogs.yes = true;
+  SelectRow(1);
+  w.OnDeletePreset();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"B", "F1", "F2", "A"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(ZPresetsWindowTest, ExportingTheRootAndImportingItIntoAFolderBringsEverythingIn) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Pad");
+  AddPlainPreset(*AddFolder(root, "Bass"), "Sub");
+  AddFolder(root, "X");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  const std::string exported = roots.UserRoot() + "/all.zpresets";
+  dialogs.file = exported;
+  w.OnExportFolder();
+  // zlib-wrapped binary XML of the folder as it is in memory.
+  const std::string bytes = ReadFileText(exported);
+  ASSERT_GT(bytes.size(), 2u);
+  EXPECT_EQ(uint8_t(bytes[0]), 0x78);
+  ZXMLNode reread;
+  reread.LoadFromFile(ZStringOfUtf8(exported));
+  EXPECT_EQ(reread.Compare(presets.GetRoot()), 0);
+
+  Select(Folder("X"));
+  dialogs.choice = 0; // Add
+  dialogs.texts = {"Author: X"};
+  w.OnImportFolder();
+  EXPECT_EQ(dialogs.informations.back(), "2 new presets have been added.");
+  ZXMLNode* x = FilePreset(2);
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(ChildNames(*x), (std::vector<std::string>{"Pad", "Bass", "X"}));
+  EXPECT_EQ(AttributeText(*x->GetFirstChild(), "info"), "Author: X");
+
+  // Add again into X: presets of the same names are kept twice, "Bass" merged, not doubled.
+  Select(Folder("X"));
+  dialogs.texts = {};
+  w.OnImportFolder();
+  x = FilePreset(2);
+  EXPECT_EQ(ChildNames(*x), (std::vector<std::string>{"Pad", "Bass", "X", "Pad"}));
+  EXPECT_EQ(x->GetFirstChild()->GetNext()->CountSubItemsDeep(ZString("preset")), 2);
+
+  // Replace empties the folder first.
+  Select(Folder("X"));
+  dialogs.choice = 1;
+  w.OnImportFolder();
+  EXPECT_EQ(dialogs.informations.back(), "The contents have been replaced with 2 new presets.");
+  EXPECT_EQ(ChildNames(*FilePreset(2)), (std::vector<std::string>{"Pad", "Bass", "X"}));
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+TEST_F(ZPresetsWindowTest, ImportTakesEveryTreeFormJoinsTheInformationAndCancelWritesNothing) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Mine");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  ZXMLNode incoming(ZString("Directory"));
+  incoming.SetAttribute(ZKey("Name"), ZVariant::FromString(ZString("Ignored")));
+  AddPlainPreset(incoming, "Pad")->SetAttribute(ZKey("info"), ZVariant::FromString(ZString("Pad")));
+  const std::string text = roots.UserRoot() + "/text.zpresets", plain = roots.UserRoot() + "/plain.zpresets";
+  incoming.SaveToTextFile(ZStringOfUtf8(text), false);
+  incoming.SaveToFile(ZStringOfUtf8(plain), false);
+
+  const std::string before = ReadFileText(File());
+  dialogs.file = text;
+  dialogs.choice = 2; // Cancel
+  w.OnImportFolder();
+  EXPECT_EQ(ReadFileText(File()), before);
+
+  dialogs.choice = 0;
+  dialogs.texts = {"Author: X"};
+  w.OnImportFolder();
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Mine", "Pad"}));
+  EXPECT_EQ(AttributeText(*FilePreset(1), "info"), "Author: XPad");
+  dialogs.file = plain;
+  w.OnImportFolder();
+  // Both copies come in; the listing of the folder then makes the second name unique.
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"Mine", "Pad", "Pad A"}));
+
+  // A damaged file: the error, and the window shows the file again.
+  WriteFileText(roots.UserRoot() + "/bad.zpresets", std::string("\x78\x9c\x01\x02", 4));
+  dialogs.file = roots.UserRoot() + "/bad.zpresets";
+  w.OnImportFolder();
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(FileNames().size(), 3u);
+}
+
+TEST_F(ZPresetsWindowTest, BackupThenRestoreBringsBackTwoProductsAndKeepsTheChangedFileAside) {
+  ZXMLNode envelope(ZString("zenvelopepresets"));
+  AddPlainPreset(envelope, "A", "a");
+  AddPlainPreset(envelope, "B", "b");
+  Write(envelope);
+  ZXMLNode colours(ZString("zcolorpresets"));
+  AddPlainPreset(colours, "C", "c");
+  fs::create_directories(roots.UserRoot() + "/Other");
+  colours.SaveToFile(ZStringOfUtf8(roots.UserRoot() + "/Other/zcolor.presets"), false);
+  const std::string colourBytes = ReadFileText(roots.UserRoot() + "/Other/zcolor.presets");
+  ZPresetsWindow& w = Open();
+  const std::string backup = roots.folder.Path() + "/all.presetbackup";
+  dialogs.file = backup;
+  w.OnBackup();
+  ASSERT_TRUE(dialogs.errors.empty()) << dialogs.errors[0];
+  EXPECT_EQ(dialogs.informations.back(),
+            "Backup has been successful, processed 2 preset files:\n\nOther/zcolor.presets, zenvelope.presets");
+
+  // The user changes both products' files.
+  owner.level = ZString("user");
+  dialogs.texts = {"User"};
+  ASSERT_TRUE(presets.SaveNewPreset(window.get(), ZString("User")));
+  const std::string changed = ReadFileText(File());
+  ASSERT_NE(changed.find("User"), std::string::npos);
+  fs::remove(roots.UserRoot() + "/Other/zcolor.presets");
+
+  // Cancel and No change nothing.
+  dialogs.file.clear();
+  w.OnRestore();
+  dialogs.file = backup;
+  dialogs.yes = false;
+  w.OnRestore();
+  EXPECT_EQ(ReadFileText(File()), changed);
+  EXPECT_FALSE(fs::exists(roots.UserRoot() + "/Other/zcolor.presets"));
+
+  dialogs.yes = true;
+  w.OnRestore();
+  EXPECT_EQ(dialogs.informations.back(),
+            "Restore has been successful, processed 2 preset files:\n\nOther/zcolor.presets, zenvelope.presets");
+  EXPECT_EQ(ReadFileText(roots.UserRoot() + "/Other/zcolor.presets"), colourBytes); // created again as it was
+  EXPECT_EQ(ReadFileText(roots.UserRoot() + "/PRESETBACKUP/zenvelope.presets"), changed);
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"A", "B", "User"}));
+  for (int32_t i : {0, 1}) EXPECT_EQ(AttributeText(*FilePreset(i), "ExchangeIndex"), "0");
+  EXPECT_FALSE(FilePreset(2)->HasAttribute(ZKey("ExchangeIndex")));
+  ZXMLNode content;
+  ZPresetFile::GetPresetContent(*FilePreset(0), content);
+  EXPECT_EQ(AttributeText(content, "level"), "a");
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "B", "User"})); // the window shows the restored presets
+
+  // A second backup does not pack the safety copies.
+  w.OnBackup();
+  EXPECT_EQ(dialogs.informations.back().find("PRESETBACKUP"), std::string::npos);
+}
+
+TEST_F(ZPresetsWindowTest, APresetDroppedOnAFolderMovesThere) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Loose");
+  AddFolder(root, "Target");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  ZTreeItem* target = Folder("Target");
+  const int32_t row = w.tree->RowOf(target);
+  ASSERT_GE(row, 0);
+  const auto g = w.tree->GetRowGeometry(row);
+  const ZPoint over(g.contentX + 4, g.midY);
+  EXPECT_FALSE(w.tree->DragOver(nullptr, ZString("file"), over));
+  SelectRow(0);
+  EXPECT_TRUE(w.tree->DragOver(nullptr, ZString("PRESET"), over));
+  EXPECT_EQ(w.tree->GetCurrent(), target);
+  EXPECT_FALSE(w.tree->Drop(nullptr, ZString("preset"), ZPoint(g.contentX, 10000)));
+  EXPECT_TRUE(w.tree->Drop(nullptr, ZString("preset"), over));
+  ZXMLNode reread;
+  reread.LoadFromFile(ZStringOfUtf8(File()));
+  ASSERT_EQ(reread.GetChildCount(), 1);
+  EXPECT_EQ(ChildNames(*reread.GetFirstChild()), (std::vector<std::string>{"Loose"}));
+}
+
+TEST_F(ZPresetsWindowTest, ASavedStateNamingMissingFoldersAndRowsLeavesTheDefaults) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(*AddFolder(root, "Bass"), "Sub");
+  AddPlainPreset(root, "Top");
+  Write(root);
+  presets.SetCurrentPreset(ZString("Bass~Sub"), ZString("Sub"));
+  ZPresetsWindow& w = Open();
+  // A state saved when other folders and rows existed.
+  ZXMLNode state(ZString("state"));
+  ZXMLNode* tree = state.GetOrAddSubItem(ZString("tree"));
+  tree->SetAttribute(ZKey("selected"), ZVariant::FromString(ZString("Gone~Away")));
+  ZXMLNode* list = state.GetOrAddSubItem(ZString("listbox"));
+  list->SetAttribute(ZKey("selected"), ZVariant::FromString(ZString("999")));
+  w.LoadState(state);
+  EXPECT_EQ(w.tree->GetCurrent(), Folder("Bass")); // the pending current preset is shown
+  ASSERT_TRUE(w.list->HasValidSelection());
+  EXPECT_EQ(AttributeText(*w.list->GetPreset(w.list->GetSelected()), "name"), "Sub");
+  // The state the window saves names its own items and loads back.
+  ZXMLNode saved(ZString("state"));
+  w.SaveState(saved);
+  w.LoadState(saved);
+  EXPECT_EQ(w.tree->GetCurrent(), Folder("Bass"));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ bool ZDialogHandler::EditWithInfo(ZControl*, const ZString&, ZString&, const ZSt
 
 bool ZDialogHandler::Edit(ZControl*, const ZString&, ZString&, bool) { return false; }
 
-void ZDialogHandler::ShowError(ZControl*, const ZString& text, const ZString&) { ShowMessage(text); }
+bool ZDialogHandler::EditMultiLine(ZControl*, const ZString&, ZString&, bool) { return false; }
 
 bool ZDialogHandler::AskQuestion(ZControl*, const ZString&, const ZString&, bool) { return false; }
 
@@ -52,13 +52,10 @@ bool ShowEditDialog(ZControl* owner, const ZString& prompt, ZString& text, bool 
   return handler->Edit(owner, prompt, text, withCancel);
 }
 
-void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption) {
-  const ZString shown = caption.IsEmpty() ? ZString("Error") : caption;
-  if (ZDialogHandler* handler = ZDialogHandler::Current()) {
-    handler->ShowError(owner, text, shown);
-    return;
-  }
-  ShowMessage(text);
+bool ShowEditDialogMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel) {
+  ZDialogHandler* handler = ZDialogHandler::Current();
+  if (!handler) return false;
+  return handler->EditMultiLine(owner, prompt, text, withCancel);
 }
 
 bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes) {

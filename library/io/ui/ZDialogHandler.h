@@ -34,9 +34,8 @@ public:
   // Shows the prompt and one edit field with `text`; true with the input when confirmed,
   // false (text unchanged) on cancel.
   virtual bool Edit(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
-  // Shows an error text under the caption until the user closes it. Default: the text
-  // goes to the report sink.
-  virtual void ShowError(ZControl* owner, const ZString& text, const ZString& caption);
+  // The same with a multi-line field.
+  virtual bool EditMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
   // Asks a yes-or-no question under the caption ("Question" when empty); true for yes.
   // `defaultYes` selects the default button.
   virtual bool AskQuestion(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
@@ -65,13 +64,14 @@ public:
 bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password);
 bool ShowEditDialog(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
-// The current handler's error dialog ("Error" when the caption is empty); without a
-// handler the report sink gets the text.
-void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption = ZString());
+bool ShowEditDialogMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
 bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
 int32_t RunModalDialog(ZControl* dialog);
 // The current handler's information dialog; without a handler the report sink gets the text.
 void ShowInformationDialog(ZControl* owner, const ZString& markup, const ZString& caption);
+// The current handler's error dialog under `caption` ("Error" when empty); without a
+// handler the report sink gets the text.
+void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption = ZString());
 // The file to open or save through the current handler's SelectFile; `filter` lists
 // "description|*.ext" pairs. The empty text when cancelled or refused.
 ZString ShowFileDialog(ZControl* owner, bool save, const ZString& title, const ZString& filter);

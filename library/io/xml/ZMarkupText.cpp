@@ -2,7 +2,10 @@
 
 #include "library/io/xml/ZXMLEntityTable.h"
 
-void MarkupToPlainText(ZString& text) {
+namespace {
+
+// Line breaks to line feeds, then every "<...>" span removed.
+void RemoveTags(ZString& text) {
   const ZString lineFeed("\n");
   text.Replace(ZString("<br />"), lineFeed, true);
   text.Replace(ZString("<br/>"), lineFeed, true);
@@ -14,7 +17,18 @@ void MarkupToPlainText(ZString& text) {
     if (end < 0) break;
     text.Delete(at, end - at + 1);
   }
-  text.Replace(close, ZString(), true);
+}
+
+} // namespace
+
+void StripHtmlMarkup(ZString& text) {
+  RemoveTags(text);
+  text.Replace(ZString("&nbsp;"), ZString(" "), true);
+}
+
+void MarkupToPlainText(ZString& text) {
+  RemoveTags(text);
+  text.Replace(ZString(">"), ZString(), true);
 
   static const ZXMLEntityTable entities;
   text = entities.Decode(text);

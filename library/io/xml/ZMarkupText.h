@@ -17,3 +17,6 @@
 // "&amp;", "&lt;", "&gt;", "&apos;", "&quot;" and "&#10;" decoded (names without regard to
 // case); "&nbsp;" to a blank.
 void MarkupToPlainText(ZString& text);
+// In place, for showing a name inside other mark-up: the three line breaks to line feeds,
+// every "<...>" span removed, "&nbsp;" to a blank; other entities and a stray ">" stay.
+void StripHtmlMarkup(ZString& text);
