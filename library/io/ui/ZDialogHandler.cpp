@@ -25,6 +25,8 @@ bool ZDialogHandler::Edit(ZControl*, const ZString&, ZString&, bool) { return fa
 
 bool ZDialogHandler::EditMultiLine(ZControl*, const ZString&, ZString&, bool) { return false; }
 
+void ZDialogHandler::ShowError(ZControl*, const ZString& text, const ZString&) { ShowMessage(text); }
+
 bool ZDialogHandler::AskQuestion(ZControl*, const ZString&, const ZString&, bool) { return false; }
 
 bool ZDialogHandler::ChooseOption(ZControl*, const ZString&, const ZStringArray&, int32_t&) { return false; }
@@ -58,6 +60,13 @@ bool ShowEditDialogMultiLine(ZControl* owner, const ZString& prompt, ZString& te
   ZDialogHandler* handler = ZDialogHandler::Current();
   if (!handler) return false;
   return handler->EditMultiLine(owner, prompt, text, withCancel);
+}
+
+void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption) {
+  if (ZDialogHandler* handler = ZDialogHandler::Current())
+    handler->ShowError(owner, text, caption.IsEmpty() ? ZString("Error") : caption);
+  else
+    ShowMessage(text);
 }
 
 bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes) {

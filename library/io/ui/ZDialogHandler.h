@@ -36,6 +36,9 @@ public:
   virtual bool Edit(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
   // The same with a multi-line field.
   virtual bool EditMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel);
+  // Shows an error text under the caption until the user closes it. Default: the text
+  // goes to the report sink.
+  virtual void ShowError(ZControl* owner, const ZString& text, const ZString& caption);
   // Asks a yes-or-no question under the caption ("Question" when empty); true for yes.
   // `defaultYes` selects the default button.
   virtual bool AskQuestion(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes);
