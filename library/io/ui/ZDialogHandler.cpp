@@ -41,8 +41,6 @@ int32_t ZDialogHandler::RunDialog(ZControl*) { return 2; }
 
 void ZDialogHandler::ShowInformation(ZControl*, const ZString& markup, const ZString&) { ShowMessage(markup); }
 
-void ZDialogHandler::ShowError(ZControl*, const ZString& text, const ZString&) { ShowMessage(text); }
-
 bool ShowEditDialogWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
                             ZString& info, bool withCancel, const ZCharPredicate* filter, bool password) {
   ZDialogHandler* handler = ZDialogHandler::Current();
@@ -78,15 +76,6 @@ bool ShowQuestionDialog(ZControl* owner, const ZString& text, const ZString& cap
 int32_t RunModalDialog(ZControl* dialog) {
   ZDialogHandler* handler = ZDialogHandler::Current();
   return handler && dialog ? handler->RunDialog(dialog) : 2;
-}
-
-void ShowErrorDialog(ZControl* owner, const ZString& text, const ZString& caption) {
-  const ZString shown = caption.IsEmpty() ? ZString("Error") : caption;
-  if (ZDialogHandler* handler = ZDialogHandler::Current()) {
-    handler->ShowError(owner, text, shown);
-    return;
-  }
-  ShowMessage(text);
 }
 
 void ShowInformationDialog(ZControl* owner, const ZString& markup, const ZString& caption) {

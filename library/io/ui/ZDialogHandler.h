@@ -55,9 +55,6 @@ public:
   // Shows an information text (rich-text mark-up) under the caption until the user closes
   // it. Default: the text goes to the report sink.
   virtual void ShowInformation(ZControl* owner, const ZString& markup, const ZString& caption);
-  // Shows an error text under the caption until the user closes it. Default: the text
-  // goes to the report sink.
-  virtual void ShowError(ZControl* owner, const ZString& text, const ZString& caption);
 
   // Makes `handler` the current one (null: refuse every request) and returns the
   // previous one. The caller keeps ownership.
