@@ -235,6 +235,8 @@ void ZOrderEditor::EndDrag() {
 }
 
 int32_t ZOrderEditor::ProcessEvent(ZInputEvent& event) {
+  // The cells as a paint would place them now (a press may come before any paint).
+  if (ZInputEventKind::IsMouse(event.kind)) LayOut();
   const int32_t x = event.x - windowPos.x, y = event.y - windowPos.y;
   const bool vertical = IsVertical();
   const int32_t along = vertical ? y : x;
@@ -274,6 +276,7 @@ int32_t ZOrderEditor::ProcessEvent(ZInputEvent& event) {
     const int32_t s = GetSelected();
     if (p >= 0 && p != s) {
       model->MoveItem(s, p);
+      LayOut();
       Select(p, false);
       if (value) value->SetNormalized(std::clamp(double(model->GetIndex()) / ZOrderModel::kLargestIndex, 0.0, 1.0));
       reorderEvent.ExecuteImmediately({nullptr, this, 0});
