@@ -847,6 +847,26 @@ TEST(ZBiquadKernelsTest, SectionPairAndCascadeCopiesEqualTheirLevelModels) {
   });
 }
 
+// Fewer than 8 samples run the single step and leave a stale matrix alone; 8 or more
+// rebuild it first (the AVX levels; the SSE2 copy has no matrix).
+TEST(ZBiquadKernelsTest, ShortFloatCallsLeaveTheMatrixAlone) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    if (level < kInstructionSetAvx2) continue;
+    const ZForcedKernelLevel forced(level);
+    ZBiquadFilter f;
+    SetSection(f, 0.6, -0.3, 0.2, 1.2, -0.5);
+    const std::vector<float> x = Noise(8, 3);
+    std::vector<float> y(8);
+    BiquadState h;
+    BiquadFloat(&f, &h, x.data(), y.data(), 7);
+    EXPECT_EQ(f.Changed, 1) << level;
+    EXPECT_EQ(f.BlockMatrices, nullptr) << level;
+    BiquadFloat(&f, &h, x.data(), y.data(), 8);
+    EXPECT_EQ(f.Changed, 0) << level;
+    EXPECT_NE(f.BlockMatrices, nullptr) << level;
+  }
+}
+
 // A block's first outputs past the limit: the redone block gives the sequential values,
 // the same at every level.
 TEST(ZBiquadKernelsTest, AStepPastTheLimitIsRedoneSampleBySample) {

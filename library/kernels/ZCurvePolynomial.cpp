@@ -14,7 +14,22 @@
   ZCURVE_POINTER(Segment##Family##AtFloat, ZSegmentAtFloatFn, Block);                                              \
   ZCURVE_POINTER(Segment##Family##AtDouble, ZSegmentAtDoubleFn, Block)
 
-ZCURVE_POINTERS(Linear, ZLinearSegment);
+ZCURVE_POINTER(SegmentLinearRampFloat, ZSegmentRampFloatFn, ZLinearSegment);
+ZCURVE_POINTER(SegmentLinearRampDouble, ZSegmentRampDoubleFn, ZLinearSegment);
+// The linear maps' AVX-512 members serve level 8 as well: built without AVX-512 code, they
+// hand the block to the scale-and-offset kernels' own pointers.
+SORVELIN_KERNEL_POINTER(ZSegmentAtFloatFn<ZLinearSegment>, SegmentLinearAtFloat, SegmentLinearAtFloatSse2,
+                        SegmentLinearAtFloatForward, SegmentLinearAtFloatForward);
+SORVELIN_KERNEL_POINTER(ZSegmentAtDoubleFn<ZLinearSegment>, SegmentLinearAtDouble, SegmentLinearAtDoubleSse2,
+                        SegmentLinearAtDoubleForward, SegmentLinearAtDoubleForward);
+
+void SegmentLinearAtFloatForward(const ZLinearSegment* block, float* out, const float* positions, int32_t count) {
+  ScaleAndOffset(out, positions, count, float(block->slope), float(block->intercept));
+}
+void SegmentLinearAtDoubleForward(const ZLinearSegment* block, double* out, const double* positions,
+                                  int32_t count) {
+  ScaleOffsetDouble(out, positions, count, block->slope, block->intercept);
+}
 ZCURVE_POINTERS(Quadratic, ZQuadraticSegment);
 ZCURVE_POINTERS(QuadBezier, ZQuadBezierSegment);
 ZCURVE_POINTERS(Cubic, ZCubicSegment);

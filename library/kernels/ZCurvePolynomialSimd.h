@@ -91,6 +91,8 @@ void ZSIMD_COPY(SegmentLinearRampDouble)(const ZLinearSegment* block, double* ou
   const double first = block->slope * start + block->intercept, increment = block->slope * step;
   RampDoubleD(out, count, first, increment, kIdentity);
 }
+#if defined(ZSIMD_SSE2)
+// The AVX levels take SegmentLinearAtFloatForward and SegmentLinearAtDoubleForward.
 void ZSIMD_COPY(SegmentLinearAtFloat)(const ZLinearSegment* block, float* out, const float* positions,
                                       int32_t count) {
   ZSIMD_COPY(ScaleAndOffset)(out, positions, count, float(block->slope), float(block->intercept));
@@ -99,6 +101,7 @@ void ZSIMD_COPY(SegmentLinearAtDouble)(const ZLinearSegment* block, double* out,
                                        int32_t count) {
   ZSIMD_COPY(ScaleOffsetDouble)(out, positions, count, block->slope, block->intercept);
 }
+#endif
 
 void ZSIMD_COPY(SegmentQuadraticRampFloat)(const ZQuadraticSegment* block, float* out, double start, double step,
                                            int32_t count) {

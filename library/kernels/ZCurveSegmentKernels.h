@@ -71,6 +71,11 @@ using ZSegmentAtDoubleFn = void (*)(const Block* block, double* out, const doubl
 // Polynomial families (ZCurvePolynomial.cpp).
 ZCURVE_RAMP_KERNELS(Linear, ZLinearSegment)
 ZCURVE_AT_KERNELS(Linear, ZLinearSegment)
+// The linear maps' member at the AVX2 and AVX-512 levels: slot 54's ScaleAndOffset with
+// slope and intercept narrowed to float (one fused step at both levels), slot 122's
+// ScaleOffsetDouble for doubles.
+void SegmentLinearAtFloatForward(const ZLinearSegment* block, float* out, const float* positions, int32_t count);
+void SegmentLinearAtDoubleForward(const ZLinearSegment* block, double* out, const double* positions, int32_t count);
 ZCURVE_RAMP_KERNELS(Quadratic, ZQuadraticSegment)
 ZCURVE_AT_KERNELS(Quadratic, ZQuadraticSegment)
 ZCURVE_RAMP_KERNELS(QuadBezier, ZQuadBezierSegment)

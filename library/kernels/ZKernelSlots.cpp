@@ -23,8 +23,7 @@
 
 namespace {
 
-// Slots 95 and 128 keep their per-level members until their AVX-512 members (which serve
-// level 8 as well) are built; slot 155 waits for the saturator selector's pointer.
+// Slot 155 waits for the saturator selector's pointer.
 constinit const ZKernelSlot kSlots[kKernelSlotCount] = {
     {0, &g_WaveTableLookupLinear, "WavetableLinearAvx2", "WavetableLookupLinearAvx512", ZSlotRule::kPerLevel},
     {1, &g_WaveTableLookupLinearToDouble, "WavetableLinearToDoubleAvx2", "WavetableLookupLinearDoubleAvx512", ZSlotRule::kPerLevel},
@@ -121,7 +120,7 @@ constinit const ZKernelSlot kSlots[kKernelSlotCount] = {
     {92, &g_CombineMax, "ModMaxSignalAvx2", "RaiseTowardBlockAvx512", ZSlotRule::kPerLevel},
     {93, &g_CombineMin, "ModMinSignalAvx2", "LowerTowardBlockAvx512", ZSlotRule::kPerLevel},
     {94, &g_SegmentLinearRampFloat, "CurveLinearRampFloatAvx2", "CurveLinearRampAvx512", ZSlotRule::kPerLevel},
-    {95, &g_SegmentLinearAtFloat, "CurveLinearMapFloatAvx512", "CurveLinearArrayAvx512", ZSlotRule::kPerLevel},
+    {95, &g_SegmentLinearAtFloat, "CurveLinearMapFloatAvx512", "CurveLinearArrayAvx512", ZSlotRule::kAvx512MemberAtAvx2},
     {96, &g_SegmentQuadraticRampFloat, "CurveQuadraticRampFloatAvx2", "CurveQuadraticRampAvx512", ZSlotRule::kPerLevel},
     {97, &g_SegmentQuadraticAtFloat, "CurveQuadraticMapFloatAvx2", "CurveQuadraticArrayAvx512", ZSlotRule::kPerLevel},
     {98, &g_SegmentQuadBezierRampFloat, "CurveSqrtQuadraticRampFloatAvx2", "CurveWarpedQuadraticRampAvx512", ZSlotRule::kPerLevel},
@@ -154,7 +153,7 @@ constinit const ZKernelSlot kSlots[kKernelSlotCount] = {
     {125, &g_CubeDouble, "CubeDoubleAvx2", "CubeDoubleAvx512", ZSlotRule::kPerLevel},
     {126, &g_FourthPowerDouble, "FourthPowerDoubleAvx2", "FourthPowerDoubleAvx512", ZSlotRule::kPerLevel},
     {127, &g_SegmentLinearRampDouble, "CurveLinearRampDoubleAvx2", "CurveLinearRampDoubleAvx512", ZSlotRule::kPerLevel},
-    {128, &g_SegmentLinearAtDouble, "CurveLinearMapDoubleAvx512", "CurveLinearArrayDoubleAvx512", ZSlotRule::kPerLevel},
+    {128, &g_SegmentLinearAtDouble, "CurveLinearMapDoubleAvx512", "CurveLinearArrayDoubleAvx512", ZSlotRule::kAvx512MemberAtAvx2},
     {129, &g_SegmentQuadraticRampDouble, "CurveQuadraticRampDoubleAvx2", "CurveQuadraticRampDoubleAvx512", ZSlotRule::kPerLevel},
     {130, &g_SegmentQuadraticAtDouble, "CurveQuadraticMapDoubleAvx2", "CurveQuadraticArrayDoubleAvx512", ZSlotRule::kPerLevel},
     {131, &g_SegmentQuadBezierRampDouble, "CurveSqrtQuadraticRampDoubleAvx2", "CurveWarpedQuadraticRampDoubleAvx512", ZSlotRule::kPerLevel},

@@ -2,6 +2,7 @@
 
 #include "library/kernels/ZVectorInterpolateStep.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,10 +12,6 @@ namespace {
 constexpr double kFixedOne = 4294967296.0;
 // Positions held on the stack; a longer block allocates its positions.
 constexpr int kPositionsPerPass = 1024;
-
-ResamplePosition FromFixed(int64_t v) {
-  return ResamplePosition{uint32_t(uint64_t(v)), int32_t(uint32_t(uint64_t(v) >> 32))};
-}
 
 // x * 2^32 truncated toward zero; saturates where the product leaves the 64-bit range
 // (NaN gives the lowest value).
@@ -54,11 +51,11 @@ int64_t FillResamplePositionsSse2(ResamplePosition* positions, int count, int64_
   // written position lies between start and end; a negative step (which no resampler
   // passes) wraps as two's complement past the 64-bit range.
   const int written = fit < count ? fit + 1 : count;
-  static_assert(sizeof(ResamplePosition) == sizeof(int64_t));
-  for (int i = 0; i < written; ++i) {
-    const uint64_t p = uint64_t(start) + uint64_t(i) * uint64_t(step);
-    positions[i] = FromFixed(int64_t(p));
-  }
+  // A position's two words are the 64-bit value's halves (fraction low): the running sum,
+  // wrapping as start + i step does, is stored as it is.
+  static_assert(sizeof(ResamplePosition) == sizeof(int64_t) && offsetof(ResamplePosition, fraction) == 0);
+  uint64_t p = uint64_t(start);
+  for (int i = 0; i < written; ++i, p += uint64_t(step)) std::memcpy(positions + i, &p, sizeof p);
   const Wide next = Wide(start) + Wide(written) * Wide(step);
   return next > Wide(INT64_MAX) ? INT64_MAX : next < Wide(INT64_MIN) ? INT64_MIN : int64_t(next);
 }

@@ -7,8 +7,11 @@
 //   // out[k] = source at k * 0.5; outputs past length - 2 read as 0
 //   ResampleCubic(out, count, source, frames - 2, 0.0, 0.5);
 //
-// ResampleCubic is called through a kernel pointer resolved on first use; its copies
-// (SSE2, AVX2, AVX-512) equal the reference bit for bit. Up to 1,024 outputs per call the
+// ResampleCubic is called through a kernel pointer resolved on first use. The SSE2 copy
+// equals the reference bit for bit; the AVX copies evaluate the same cubic in fused steps
+// (groups of 8 and 4 positions in one nesting, single positions in another), within a few
+// ulps of it; every copy reproduces a source sample exactly at a zero fraction. Up to
+// 1,024 outputs per call the
 // positions live on the stack and nothing is allocated (real-time safe; callers on the
 // audio thread stay at or below 1,024); a longer call allocates its position array and
 // frees it before returning, and throws std::bad_alloc, with nothing written, when it

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -20,6 +21,39 @@ struct Source {
   float* data() { return samples.data() + 1; }
   std::vector<float> samples;
 };
+
+// The AVX levels' readers: groups of 8 and 4 positions in the lane nesting (at AVX2 the
+// fraction word converted as its low 31 bits plus 2^31 where the top bit is set, at
+// AVX-512 in one rounding), the rest one at a time in the single nesting.
+template <bool kAvx512>
+void ReaderModel(CubicSourceRef source, float* out, const ResamplePosition* positions, int count) {
+  const int lanes = count & ~3;
+  for (int i = 0; i < count; ++i) {
+    const float* s = source.samples + positions[i].index;
+    const float ym1 = s[0], y0 = s[1], y1 = s[2], y2 = s[3];
+    const uint32_t word = positions[i].fraction;
+    if (i < lanes) {
+      const float f = kAvx512 ? float(word) : float(int32_t(word & 0x7FFFFFFFu)) + ((word >> 31) != 0 ? 2147483648.0f : 0.0f);
+      const float t = f * 0x1p-32f, half = f * 0x1p-33f;
+      const float k3 = std::fma(3.0f, y0 - y1, y2 - ym1);
+      const float inner = std::fma(-0.5f, std::fma(5.0f, y0, y2), std::fma(2.0f, y1, ym1));
+      float g = std::fma(k3, half, inner);
+      g = std::fma(g, t, (y1 - ym1) * 0.5f);
+      out[i] = std::fma(t, g, y0);
+    } else {
+      const float t = float(double(word) * 0x1p-32);
+      const float k = std::fma(3.0f, y0 - y1, y2 - ym1);
+      const float h = std::fma(t, k, -std::fma(5.0f, y0, y2));
+      float g = std::fma(0.5f, h, std::fma(2.0f, y1, ym1));
+      g = std::fma(t, g, (y1 - ym1) * 0.5f);
+      out[i] = std::fma(t, g, y0);
+    }
+  }
+}
+template <bool kAvx512>
+void ResampleModel(float* out, int count, const float* source, int length, double start, double step) {
+  ResampleCubicWith(ReaderModel<kAvx512>, out, count, source, length, start, step);
+}
 
 float CatmullRom(float ym1, float y0, float y1, float y2, float t) {
   return y0 + 0.5f * t * (y1 - ym1 + t * (2 * ym1 - 5 * y0 + 4 * y1 - y2 + t * (3 * (y0 - y1) + y2 - ym1)));
@@ -93,7 +127,10 @@ TEST(ZVectorInterpolate, PassesContinueOnePositionSequence) {
       const ResamplePosition at{uint32_t(p), int32_t(p >> 32)};
       ResampleCubicAtPositions(CubicSourceRef{s.data() - 1, 1}, &expected, &at, 1);
     }
-    ASSERT_EQ(out[size_t(i)], expected) << i;
+    ASSERT_NEAR(out[size_t(i)], expected, 1e-6f * (1.0f + std::fabs(expected))) << i;
+    if (expected == 0.0f) {
+      ASSERT_EQ(out[size_t(i)], 0.0f) << i;
+    }
   }
   EXPECT_NE(out[3331], 0.0f);  // 1 + 3332 * 0.75 = 2500 still fits
 }
@@ -158,19 +195,33 @@ TEST(ZVectorInterpolate, PositionReadersMatchTheReference) {
   }
   const struct {
     int32_t level;
-    ZResampleCubicAtPositionsFn fn;
-  } copies[] = {{kInstructionSetSse2, ResampleCubicAtPositionsSse2},
-                {kInstructionSetAvx2, ResampleCubicAtPositionsAvx2},
-                {kInstructionSetAvx512, ResampleCubicAtPositionsAvx512}};
+    ZResampleCubicAtPositionsFn fn, model;
+  } copies[] = {{kInstructionSetSse2, ResampleCubicAtPositionsSse2, ResampleCubicAtPositions},
+                {kInstructionSetAvx2, ResampleCubicAtPositionsAvx2, ReaderModel<false>},
+                {kInstructionSetAvx512, ResampleCubicAtPositionsAvx512, ReaderModel<true>}};
   for (const auto& copy : copies) {
     if (DetectInstructionSet() < copy.level) continue;
     for (const uint8_t contiguous : {uint8_t(0), uint8_t(1)}) {
       for (const int n : {0, 3, 5, 16, 31, 517}) {
-        std::vector<float> out(size_t(n) + 1, 42.0f);
+        std::vector<float> out(size_t(n) + 1, 42.0f), want(size_t(n) + 1, 42.0f);
         copy.fn(CubicSourceRef{src.data(), contiguous}, out.data(), at.data(), n);
-        for (int i = 0; i < n; ++i)
-          ASSERT_TRUE(SameFloat(out[size_t(i)], expected[size_t(i)])) << copy.level << " " << n << " " << i;
+        copy.model(CubicSourceRef{src.data(), contiguous}, want.data(), at.data(), n);
+        for (int i = 0; i < n; ++i) {
+          ASSERT_TRUE(SameFloat(out[size_t(i)], want[size_t(i)])) << copy.level << " " << n << " " << i;
+          ASSERT_NEAR(out[size_t(i)], expected[size_t(i)], 1e-6f * (1.0f + std::fabs(expected[size_t(i)])));
+        }
         ASSERT_EQ(out[size_t(n)], 42.0f);
+      }
+    }
+  }
+  // Both AVX models, wherever the processor runs which.
+  for (const auto model : {ReaderModel<false>, ReaderModel<true>}) {
+    std::vector<float> want(at.size());
+    model(CubicSourceRef{src.data(), 1}, want.data(), at.data(), int(at.size()));
+    for (size_t i = 0; i < at.size(); ++i) {
+      ASSERT_NEAR(want[i], expected[i], 1e-6f * (1.0f + std::fabs(expected[i]))) << i;
+      if (at[i].fraction == 0) {
+        ASSERT_EQ(want[i], src[size_t(at[i].index) + 1]) << i;
       }
     }
   }
@@ -181,12 +232,18 @@ TEST(ZVectorInterpolate, PositionReadersMatchTheReference) {
 TEST(ZVectorInterpolate, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   std::vector<ZKernelCase> cases;
+  // The data's NaN and infinities give NaN or infinite results in any nesting: the models
+  // are held to the reference within a few ulps elsewhere (above) and to the copies here.
+  ZLevelModels<ZResampleCubicFn> models{ResampleModel<false>, ResampleModel<true>};
+  models.nearReference = false;
   for (const double step : {1.0, 0.5, 0.91875, 1.0884353741496597, 2.75, 1e-3, 0.0}) {
-    cases.push_back(KernelCase("ResampleCubic step " + std::to_string(step), g_ResampleCubic, ResampleCubicScalar,
-                               [step](auto f, A& a, int n) { f(a.F(0), n, a.F(1) + 1, n - 3, 1.0, step); }));
+    cases.push_back(LevelKernelCase("ResampleCubic step " + std::to_string(step), g_ResampleCubic, ResampleCubicScalar,
+                                    models, [step](auto f, A& a, int n) { f(a.F(0), n, a.F(1) + 1, n - 3, 1.0, step); },
+                                    Fused(4.0)));
   }
-  cases.push_back(KernelCase("ResampleCubic from 0.3", g_ResampleCubic, ResampleCubicScalar,
-                             [](auto f, A& a, int n) { f(a.F(0), n, a.F(1) + 1, n - 3, 0.3, 0.7); }));
+  cases.push_back(LevelKernelCase("ResampleCubic from 0.3", g_ResampleCubic, ResampleCubicScalar, models,
+                                  [](auto f, A& a, int n) { f(a.F(0), n, a.F(1) + 1, n - 3, 0.3, 0.7); },
+                                  Fused(4.0)));
   RunKernelCopyTests(cases);
 }
 

@@ -56,11 +56,14 @@ struct IV {
   static ZSIMD_INLINE I Trunc(__m256 t) { return _mm256_cvttps_epi32(t); }
   static ZSIMD_INLINE __m256 ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
   static ZSIMD_INLINE __m256 Gather(const float* T, I k) { return _mm256_i32gather_ps(T, k, 4); }
+  // (s + 2^31) K as one fused step s K + 2^31 K: 2^31 K = 1/2 + 2^-33 is exact and so is
+  // the sum before its one rounding, as in the two-step form.
   static ZSIMD_INLINE __m256 Positions(I P) {
     const I s = _mm256_xor_si256(P, Set(0x80000000u));
-    const __m256d bias = _mm256_set1_pd(2147483648.0), k = _mm256_set1_pd(zkernels_detail::kPhaseToPosition);
-    const __m256d lo = _mm256_mul_pd(_mm256_add_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), bias), k);
-    const __m256d hi = _mm256_mul_pd(_mm256_add_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), bias), k);
+    const __m256d k = _mm256_set1_pd(zkernels_detail::kPhaseToPosition);
+    const __m256d bias = _mm256_set1_pd(2147483648.0 * zkernels_detail::kPhaseToPosition);
+    const __m256d lo = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), k, bias);
+    const __m256d hi = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), k, bias);
     return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
   }
 };
