@@ -1,7 +1,38 @@
 #include "library/gui/ZGraphItem.h"
 
 #include "library/gui/ZGraphEditor.h"
+#include "library/gui/graphics/ZDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+uint32_t ScaledAlpha(double alpha, double factor) {
+  const double a = alpha * factor;
+  return uint32_t(std::trunc(std::max(0.0, std::min(255.0, std::isnan(a) ? 0.0 : a))));
+}
+} // namespace
 
 ZGraphItem::~ZGraphItem() {
   if (graph_) graph_->RemoveGraph(*this);
+}
+
+ZColor ZGraphItem::GetColor(ZDrawer& drawer) {
+  const ZColor style = drawer.GetStdColor(colorIndex);
+  ZColor out = style;
+  if (ownColor.alpha != 0) {
+    const uint32_t s = ScaledAlpha(ownColor.alpha, opacity);
+    out = ZColor(ownColor.red, ownColor.green, ownColor.blue, uint8_t((style.alpha * (s + 1)) >> 8));
+  } else {
+    out.alpha = uint8_t(ScaledAlpha(style.alpha, opacity));
+  }
+  if (out.alpha <= 1) out.alpha = 1;
+  return out;
+}
+
+void ZGraphItem::GetRange(double& x0, double& x1, double& y0, double& y1) {
+  x0 = 0;
+  x1 = 1;
+  y0 = 0;
+  y1 = 1;
 }

@@ -1,30 +1,27 @@
 #include "library/gui/ZValueHistory.h"
 
-#include <cstring>
+#include "library/gui/ZGraphEditor.h"
 
-void ZValueHistory::SetSource(int32_t which, const float* data, int32_t count, int32_t oldest) {
-  if (which < 0 || which >= kCurves) return;
-  Ring& r = rings_[which];
-  r.data = data;
-  r.count = data && count > 0 ? count : 0;
-  r.oldest = oldest >= 0 && oldest < r.count ? oldest : 0;
+void ZValueHistory::ApplyAppearance() {
+  graph.visible = !(source && !source->IsProcessing()) && displaySwitch && visible;
+  graph.ownColor = color;
+  graph.opacity = alpha;
+  graph.fillAlpha = fillAlpha;
+  graph.lineAlpha = lineAlpha;
+  graph.lineWidth = lineWidth;
+  graph.dotSize = dotSize;
+  graph.dotAlpha = dotSize > 0 ? 1.0f : 0.0f;
 }
 
-bool ZValueHistory::UnrollRing(const Ring& ring, ZAlignedArray<float>& copy) {
-  const int32_t n = ring.count;
-  if (n == 0) {
-    copy.SetCount(1);
-    copy[0] = 0.0f;
-    return false;
-  }
-  copy.SetCount(n);
-  const int32_t s = ring.oldest;
-  std::memcpy(&copy[0], ring.data + s, sizeof(float) * size_t(n - s));
-  std::memcpy(&copy[n - s], ring.data, sizeof(float) * size_t(s));
-  return true;
+void ZValueHistory::AttachToGraph(ZGraphEditor& editor) {
+  graph.SetSource(0, history.Count() > 0 ? &history[0] : nullptr, history.Count(), 0);
+  editor.AddGraph(graph, true);
 }
 
-void ZValueHistory::Unroll() {
-  if (!UnrollRing(rings_[0], copies_[0])) return;
-  if (twoCurves_) UnrollRing(rings_[1], copies_[1]);
+void ZValueHistory::Update(int32_t step) {
+  if (!source) return;
+  source->Advance(step);
+  const int32_t start = source->HandOver(history);
+  graph.SetSource(0, history.Count() > 0 ? &history[0] : nullptr, history.Count(), start);
+  graph.Unroll();
 }

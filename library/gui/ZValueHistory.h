@@ -1,52 +1,35 @@
 // ZValueHistory.h
 //
-// The history graph of a value display: up to two histories, each a ring of floats owned
-// by the display (data, count and the index of its oldest entry), and for each a
-// contiguous, aligned copy in time order that the graph draws. Unroll brings the copies up
-// to date.
+// A value monitor that keeps its source's recent history and shows it in a graph editor
+// through its history graph: on each update the source advances, hands its history over
+// and the graph takes it in time order.
 //
-//   ZValueHistory graph;
-//   graph.SetTwoCurves(true);
-//   graph.SetSource(0, ring, 5, 2);    // oldest entry at 2
-//   graph.Unroll();
-//   graph.GetValues(0);                // ring[2], ring[3], ring[4], ring[0], ring[1]
+//   ZValueHistory history(ZString("Level"));
+//   history.source = &levelSource;
+//   history.ApplyAppearance();
+//   history.AttachToGraph(editor);
+//   history.Update(1);                    // on the panel's refresh tick
 //
-// GUI thread only; a ring must stay valid until the next SetSource. Unroll may allocate.
+// GUI thread; the source's history is handed over in Update, never read while painting.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
-#include "library/gui/ZGraphItem.h"
+#include "library/gui/ZGraphValueMonitor.h"
+#include "library/gui/ZHistoryGraph.h"
 
-#include <cstdint>
+class ZGraphEditor;
 
-class ZValueHistory : public ZGraphItem {
+class ZValueHistory : public ZGraphValueMonitor {
 public:
-  static constexpr int32_t kCurves = 2;
+  using ZGraphValueMonitor::ZGraphValueMonitor;
 
-  // Curve `which` (0 or 1) reads `count` floats at `data`, the oldest at `oldest` (an
-  // index outside the ring counts as 0).
-  void SetSource(int32_t which, const float* data, int32_t count, int32_t oldest);
-  // Whether the second history is drawn (and unrolled).
-  void SetTwoCurves(bool two) { twoCurves_ = two; }
-  bool HasTwoCurves() const { return twoCurves_; }
+  // The monitor's appearance onto its graph: hidden while the source's processing is
+  // off, else shown with the display switch and visibility; colour, alpha, fill, line and
+  // dots from the monitor (dots shown when their size is positive).
+  void ApplyAppearance();
+  void AttachToGraph(ZGraphEditor& editor);
+  void Update(int32_t step) override;
 
-  // Each copy becomes its ring in time order, oldest first; its capacity is the count up
-  // to 2, else the next power of two (kept when growing within it, lowered when
-  // shrinking). An empty first ring leaves the single value 0 and the second copy as it
-  // was; an empty second ring leaves the single value 0.
-  void Unroll();
-  const ZAlignedArray<float>& GetValues(int32_t which) const { return copies_[which]; }
-
-private:
-  struct Ring {
-    const float* data = nullptr;
-    int32_t count = 0;
-    int32_t oldest = 0;
-  };
-  // False when the ring was empty.
-  static bool UnrollRing(const Ring& ring, ZAlignedArray<float>& copy);
-
-  Ring rings_[kCurves];
-  ZAlignedArray<float> copies_[kCurves];
-  bool twoCurves_ = false;
+  ZHistoryGraph graph;
+  ZAlignedArray<float> history;
 };

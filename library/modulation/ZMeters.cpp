@@ -8,6 +8,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -74,6 +75,9 @@ void ZMeters::Store(const ZXMLStoreContext& context) {
     return;
   }
   context.StoreUnlessDefault(ZKey("SecondsPerPixel"), secondsPerPixel_, kDefaultSecondsPerPixel);
+  // A time base no display can use (not positive, not finite, absurdly long) is the default.
+  if (context.IsLoading() && !(secondsPerPixel_ > 0.0 && secondsPerPixel_ <= kLongestSecondsPerPixel))
+    secondsPerPixel_ = kDefaultSecondsPerPixel;
   if (capabilities_ & kStoresDetection) context.Store(ZKey("DetectSecondsPerPixel"), detectSecondsPerPixel_, false);
   if (capabilities_ & kStoresTempoSync) context.StoreUnlessDefault(ZKey("TempoSyncValue"), tempoSyncValue_, 0);
   if (window_ && (options_ & kStoresMode)) {
@@ -91,7 +95,11 @@ void ZMeters::Store(const ZXMLStoreContext& context) {
   context.Store(ZKey("Enabled"), enabled_, true);
   if (offersTimeGraphStatic_) context.Store(ZKey("TimeGraphStatic"), timeGraphStatic_, true);
   context.Store(ZKey("ProcessHiddenGraphs"), processHiddenGraphs_, false);
-  StoreDoubleArray(context, "Guide", 0, guides_, 1.0);
+  // Read into a copy: a guide child without its "value" throws and keeps the guides.
+  double guides[kGuides];
+  std::copy(guides_, guides_ + kGuides, guides);
+  StoreDoubleArray(context, "Guide", 0, guides, 1.0);
+  for (int32_t i = 0; i < kGuides; ++i) guides_[i] = std::isfinite(guides[i]) ? guides[i] : 1.0;
   for (ZMeterItem* meter : meters_) StoreItem(context, *meter, "M", false);
   for (ZMeterItem* graph : graphs_) StoreItem(context, *graph, "T", true);
 }
@@ -110,7 +118,9 @@ bool ZMeters::HoldsDefaults() const {
 
 void ZMeters::SetSampleRate(double rate) {
   sampleRate_ = rate;
-  samplesPerPixel_ = std::max(int32_t(std::nearbyint(secondsPerPixel_ * rate)), 1);
+  // In double first: a huge time base or rate must not overflow the conversion.
+  const double samples = std::nearbyint(secondsPerPixel_ * rate);
+  samplesPerPixel_ = samples >= 1.0 ? int32_t(std::min(samples, double(INT32_MAX))) : 1;
   if (rate >= 1.0) {
     for (const ItemList* list : {&sources_, &meters_, &graphs_})
       for (ZMeterItem* item : *list) item->SetSampleRate(rate);
@@ -121,7 +131,7 @@ void ZMeters::SetSampleRate(double rate) {
 
 void ZMeters::SetBlock(int32_t count, double rate) {
   blockLength_ = std::min(count, maxBlockCount_);
-  blockPosition_ = std::max(std::min(blockPosition_, count - maxBlockCount_), 0);
+  blockPosition_ = int32_t(std::max<int64_t>(std::min<int64_t>(blockPosition_, int64_t(count) - maxBlockCount_), 0));
   SetSampleRate(rate);
 }
 
@@ -129,7 +139,7 @@ void ZMeters::ConfigureAnalyser() {
   if (!(capabilities_ & kStoresDetection) || !analyser_) return;
   analyser_->SetParameters(0.001, 0.8, 0.75, 20.0);
   if (sampleRate_ < 1.0) return;
-  const int32_t n = int32_t(std::nearbyint(kAnalysisSeconds * sampleRate_));
+  const int32_t n = int32_t(std::min(std::nearbyint(kAnalysisSeconds * sampleRate_), double(1 << 30)));
   int32_t p = 1;
   while (p < n && p < (1 << 30)) p <<= 1;
   if (n < 3) p = n;

@@ -79,6 +79,8 @@ public:
   // Option bits (bits 0 to 4 set at construction).
   enum : uint8_t { kStoresMode = 0x8 };
   static constexpr double kDefaultSecondsPerPixel = 0.005;
+  // Beyond this a loaded time base is taken as damaged.
+  static constexpr double kLongestSecondsPerPixel = 3600.0;
   static constexpr int32_t kGuides = 4;
 
   ZMeters();

@@ -1,5 +1,6 @@
 #include "library/modulation/ZMeters.h"
 
+#include "library/core/string/ZException.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -190,6 +191,34 @@ TEST(ZMeters, GuidesReadFromChildrenAttributesOrDefaults) {
   EXPECT_EQ(guides[1], 0.25);
   EXPECT_EQ(guides[2], 0.75);
   EXPECT_EQ(guides[3], 1.0);
+}
+
+TEST(ZMeters, DamagedTimeBasesAndGuidesLoadAsTheirDefaults) {
+  struct Case {
+    const char* seconds;
+    double expected;
+  };
+  const Case cases[] = {{"1e300", 0.005}, {"-1", 0.005}, {"nan", 0.005}, {"0", 0.005}, {"abc", 0.005}, {"0.02", 0.02}};
+  for (const Case& c : cases) {
+    ZMeters meters;
+    meters.SetHost(&kHost);
+    ZXMLNode in(ZString("Meters2"));
+    in.SetAttribute(ZHashedString("SecondsPerPixel"), ZVariant::FromString(ZString(c.seconds)));
+    in.SetAttribute(ZHashedString("Guide0"), ZVariant::FromString(ZString("nan")));
+    meters.Store(Loading(in));
+    EXPECT_EQ(meters.GetSecondsPerPixel(), c.expected) << c.seconds;
+    EXPECT_EQ(meters.GetGuide(0), 1.0) << c.seconds;
+    meters.SetSampleRate(1e300); // a rate no host gives: still a usable count
+    EXPECT_GE(meters.GetSamplesPerPixel(), 1);
+  }
+  // A guide child without its value is refused and leaves the guides as they were.
+  ZMeters meters;
+  meters.SetHost(&kHost);
+  meters.SetGuide(1, 0.5);
+  ZXMLNode in(ZString("Meters2"));
+  in.GetOrAddSubItem(ZString("Guide1"));
+  EXPECT_THROW(meters.Store(Loading(in)), ZException);
+  EXPECT_EQ(meters.GetGuide(1), 0.5);
 }
 
 } // namespace

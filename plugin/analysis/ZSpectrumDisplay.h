@@ -7,7 +7,7 @@
 //   class Tuner : public ZSpectrumDisplay { void Feed(const float* s, int32_t n) override; };
 //   definition.spectrumDisplays[3] = new Tuner;
 //
-// Audio thread: Feed never allocates or waits.
+// Audio thread: Feed never allocates or waits. GUI thread: Refresh, once per update tick.
 #pragma once
 
 #include <cstdint>
@@ -17,4 +17,6 @@ public:
   virtual ~ZSpectrumDisplay() = default;
   // `frames` samples of the tap's first channel.
   virtual void Feed(const float* samples, int32_t frames) = 0;
+  // The per-tick display update (under the definition's lock); nothing here.
+  virtual void Refresh() {}
 };

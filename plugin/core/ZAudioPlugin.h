@@ -182,6 +182,9 @@ public:
   // Per-block update: the editor refresh and repaint that RequestEditorUpdate asked for
   // (modulators join later). GUI or engine thread.
   virtual void ProcessUpdate();
+  // The definition's display slots, once per update tick: each analyzer's items and
+  // displays, each second display's Refresh (GUI thread, under the definition's lock).
+  void UpdateDisplaySlots();
   // Own latency in samples at the oversampled rate; 0 here.
   virtual int32_t GetLatency() { return 0; }
   // Own tail in samples at the oversampled rate; -1 is endless.

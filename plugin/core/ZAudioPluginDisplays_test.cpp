@@ -3,6 +3,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/analysis/ZAnalyzerDisplay.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/analysis/ZSpectrumDisplay.h"
 #include "plugin/core/testing/ZRecordingHost.h"
@@ -42,7 +43,9 @@ public:
     first = samples ? samples[0] : -1.0f;
     count = frames;
   }
+  void Refresh() override { ++refreshes; }
   int feeds = 0;
+  int refreshes = 0;
   float first = 0.0f;
   int32_t count = 0;
 };
@@ -126,6 +129,24 @@ TEST_F(ZAudioPluginDisplayTapsTest, ABlocksTapFeedsBothDisplaysOfItsSlotAndIsEmp
   plugin.Finish(64);
   EXPECT_EQ(display->feeds, 1);
   EXPECT_EQ(Tap(3).frames, 0);
+}
+
+TEST_F(ZAudioPluginDisplayTapsTest, TheUpdateTickRefreshesEverySlotsAnalyzerAndDisplay) {
+  ZAnalyzerGraphDisplay view;
+  plugin.definition.analyzers[3]->AttachDisplay(&view);
+  // No editor shows them: the tick leaves the slots alone.
+  plugin.ProcessUpdate();
+  EXPECT_EQ(display->refreshes, 0);
+  EXPECT_EQ(view.Refreshes, 0);
+  plugin.UpdateDisplaySlots();
+  EXPECT_EQ(display->refreshes, 1);
+  EXPECT_EQ(view.Refreshes, 1);
+  // Without a definition there is nothing to update.
+  plugin.SetPluginDefinition(nullptr);
+  plugin.UpdateDisplaySlots();
+  EXPECT_EQ(display->refreshes, 1);
+  plugin.SetPluginDefinition(&plugin.definition);
+  plugin.definition.analyzers[3]->DetachDisplay(&view);
 }
 
 TEST_F(ZAudioPluginDisplayTapsTest, ABusyDefinitionLockSkipsTheFeedButEmptiesTheTaps) {

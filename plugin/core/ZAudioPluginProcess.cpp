@@ -11,8 +11,10 @@
 #include "library/kernels/ZVectorMaps.h"
 #include "library/kernels/ZVectorSafety.h"
 #include "library/platform/ZClock.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZLimiterPair.h"
+#include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZLFO.h"
 
@@ -808,8 +810,10 @@ void ZAudioPlugin::ProcessAudio_Finish(int32_t length) {
 
 void ZAudioPlugin::ProcessUpdate() {
   // The modulators' and displays' updates only feed an editor that shows them.
-  if (EditorShowing() && GetModulationRate() >= 1.0)
+  if (EditorShowing() && GetModulationRate() >= 1.0) {
     for (const auto& lfo : lfos_) lfo->ProcessUpdate();
+    UpdateDisplaySlots();
+  }
   uint8_t flags = updateFlags_.load(std::memory_order_acquire);
   if (flags & 2) {
     updateFlags_.fetch_and(uint8_t(~3), std::memory_order_acq_rel);
@@ -819,6 +823,17 @@ void ZAudioPlugin::ProcessUpdate() {
   if (flags & 1) {
     updateFlags_.fetch_and(uint8_t(~1), std::memory_order_acq_rel);
     RefreshEditorValues();
+  }
+}
+
+void ZAudioPlugin::UpdateDisplaySlots() {
+  ZPluginDefinition* definition = presetDefinition_;
+  if (!definition) return;
+  // The GUI thread may wait here: the processing only tries this lock.
+  ZScopedLock hold(definition->lock);
+  for (int32_t i = 0; i < ZOwnedSlots16<ZSpectrumDisplay>::kSlots; ++i) {
+    if (ZSpectrumAnalyzer* analyzer = definition->analyzers[i]) analyzer->UpdateGraphItems();
+    if (ZSpectrumDisplay* display = definition->spectrumDisplays[i]) display->Refresh();
   }
 }
 

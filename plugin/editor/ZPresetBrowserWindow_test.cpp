@@ -207,7 +207,7 @@ TEST_F(ZPresetBrowserTest, TheNameDisplayShowsFolderAndNameOnlyForTheMainId) {
   sub.SetPresetId(ZString("Lead"));
   EXPECT_EQ(main.GetDisplayText(), ZString("Pads / Lead"));
   EXPECT_EQ(sub.GetDisplayText(), ZString("Lead"));
-  main.upperCase = true;
+  main.SetUpperCase(true);
   EXPECT_EQ(main.GetDisplayText(), ZString("PADS / LEAD"));
   definition.names[0][0] = ZString();
   EXPECT_EQ(main.GetDisplayText(), ZString());
@@ -282,6 +282,28 @@ TEST_F(ZPresetBrowserWindowTest, TheBrowserShowsItsRowsWhereTheLayoutPutsThem) {
   const uint32_t row = host.Pixel(native, origin.x + first.left + 4, origin.y + (first.top + first.bottom) / 2);
   const uint32_t empty = host.Pixel(native, origin.x + first.left + 4, origin.y + list->GetHeight() - 6);
   EXPECT_NE(row, empty);
+  // The folder list and the buttons are painted where the layout put them too: the
+  // selected "Root" row like the selected preset row, each button's face unlike the list.
+  const auto at = [&](ZControl* c) {
+    ZPoint p = c->pos;
+    for (ZControl* q = c->parent; q && q != browser; q = q->parent) p = ZPoint(p.x + q->pos.x, p.y + q->pos.y);
+    return p;
+  };
+  ZListBox* folders = browser->GetFolderList();
+  ASSERT_NE(folders, nullptr);
+  const ZRect root = folders->GetItemRect(0);
+  const ZPoint f = at(folders);
+  // Both rows sampled right of their texts.
+  const uint32_t selected = host.Pixel(native, origin.x + first.right - 4, origin.y + (first.top + first.bottom) / 2);
+  EXPECT_NE(selected, empty);
+  EXPECT_EQ(host.Pixel(native, f.x + root.right - 4, f.y + (root.top + root.bottom) / 2), selected);
+  for (int32_t i = 0; i < 5; ++i) {
+    ZButton* button = browser->GetButton(i);
+    ASSERT_NE(button, nullptr);
+    const ZPoint b = at(button);
+    ASSERT_GT(button->GetWidth(), 8) << i;
+    EXPECT_NE(host.Pixel(native, b.x + 3, b.y + button->GetHeight() / 2), empty) << i;
+  }
 }
 
 } // namespace

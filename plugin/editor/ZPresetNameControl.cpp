@@ -47,7 +47,6 @@ ZString ZPresetNameControl::GetDisplayText() const {
 
 void ZPresetNameControl::Paint(ZControlDrawer& drawer) {
   const ZString text = GetDisplayText();
-  ZFont* font = GetFont();
-  if (text.IsEmpty() || !font) return;
-  drawer.AlignedTextOut(font, 0, 0, GetWidth() - 1, GetHeight() - 1, &text, 25, textColor, 1);
+  if (text.IsEmpty()) return;
+  DrawText(drawer, text);
 }

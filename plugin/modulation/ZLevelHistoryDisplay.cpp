@@ -3,7 +3,7 @@
 #include "library/gui/ZGraphEditor.h"
 
 void ZLevelHistoryDisplay::PointCurves() {
-  for (int32_t i = 0; i < ZValueHistory::kCurves; ++i)
+  for (int32_t i = 0; i < ZHistoryGraph::kCurves; ++i)
     graph_.SetSource(i, rings_[i].Count() > 0 ? &rings_[i][0] : nullptr, rings_[i].Count(), positions_[i]);
 }
 
@@ -15,7 +15,7 @@ void ZLevelHistoryDisplay::AttachToGraph(ZGraphEditor& editor) {
 
 void ZLevelHistoryDisplay::Update(int32_t length) {
   source_.SetHistoryLength(length);
-  for (int32_t i = 0; i < ZValueHistory::kCurves; ++i) positions_[i] = source_.CopyHistory(i, rings_[i]);
+  for (int32_t i = 0; i < ZHistoryGraph::kCurves; ++i) positions_[i] = source_.CopyHistory(i, rings_[i]);
   PointCurves();
   graph_.Unroll();
 }

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
-#include "library/gui/ZValueHistory.h"
+#include "library/gui/ZHistoryGraph.h"
 #include "plugin/modulation/ZMeterPanel.h"
 
 class ZGraphEditor;
@@ -29,14 +29,14 @@ public:
   // with their write positions as the oldest entries, then unrolled into the graph.
   void Update(int32_t length);
 
-  ZValueHistory& GetGraph() { return graph_; }
+  ZHistoryGraph& GetGraph() { return graph_; }
   const ZAlignedArray<float>& GetRing(int32_t which) const { return rings_[which]; }
 
 private:
   void PointCurves();
 
   ZLevelHistorySource& source_;
-  ZValueHistory graph_;
-  ZAlignedArray<float> rings_[ZValueHistory::kCurves];
-  int32_t positions_[ZValueHistory::kCurves] = {};
+  ZHistoryGraph graph_;
+  ZAlignedArray<float> rings_[ZHistoryGraph::kCurves];
+  int32_t positions_[ZHistoryGraph::kCurves] = {};
 };

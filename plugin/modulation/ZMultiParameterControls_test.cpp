@@ -6,7 +6,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZUndoHistory.h"
 #include "library/gui/controls/testing/ZTestValue.h"
-#include "plugin/modulation/ZMultiParameterOrderEditor.h"
+#include "plugin/modulation/ZMultiParameterOrderLinks.h"
 #include "plugin/modulation/ZOrderEditorTarget.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -315,15 +315,16 @@ TEST_F(ZMultiParameterControlsTest, TheRealOrderEditorTakesTheItemsAndSwitchesOn
   ZMultiParameter& m = plugin.M(0);
   m.Info = ZString("Dry#Delay*2;Wet#FF0000;Mix<b>Order</b> help");
   ZTestValue order(0, 0, 1);
-  auto* editor = new ZMultiParameterOrderEditor(&root, ZString("Order"), &order, &m);
-  ASSERT_TRUE(m.FillOrderEditor(*editor));
+  auto* editor = new ZOrderEditor(&root, ZString("Order"), &order);
+  ZMultiParameterOrderLinks links(*editor, &m);
+  ASSERT_TRUE(m.FillOrderEditor(links));
   ASSERT_EQ(editor->GetItemCount(), 3);
   EXPECT_EQ(editor->model->GetItemCount(), 3);
   EXPECT_EQ(editor->items[0].content.GetText(), ZString("Dry"));
   EXPECT_EQ(editor->items[0].color, GetCategoryColor(ZString("Delay")));
   EXPECT_EQ(editor->items[1].color, ZColor(0xFF, 0x00, 0x00));
   EXPECT_EQ(editor->items[2].color, ColorForIndex(2, 128, 128));
-  EXPECT_EQ(editor->GetLinks(), (std::vector<ZParameterBase*>{&plugin.M(1).Value, nullptr, nullptr}));
+  EXPECT_EQ(links.GetLinks(), (std::vector<ZParameterBase*>{&plugin.M(1).Value, nullptr, nullptr}));
   EXPECT_EQ(editor->helpText, ZString("<b>Order</b> help"));
   // Item 0 follows multiparameter 2's Value; the others have empty slots (always on).
   ZParameterBase& link = plugin.M(1).Value;
@@ -336,6 +337,10 @@ TEST_F(ZMultiParameterControlsTest, TheRealOrderEditorTakesTheItemsAndSwitchesOn
   EXPECT_TRUE(editor->SetItemOn(1, false)); // an empty slot: nothing to set
   EXPECT_TRUE(editor->IsItemOn(1));
   delete editor;
+  // The links outlive the editor here: they reach it no more (ASan).
+  links.UpdateFromValue();
+  plugin.M(1).Value.SetValueNormalized(0.0);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "library/gui/controls/ZItemListBox.h"
 #include "library/gui/controls/ZListBox.h"
 #include "library/gui/controls/ZListItemArray.h"
+#include "library/gui/controls/ZMenuBar.h"
 #include "library/gui/controls/ZPanel.h"
 #include "library/gui/controls/ZProgressBar.h"
 #include "library/gui/controls/ZRepeaterButton.h"
@@ -104,13 +105,6 @@ const Placeholder kPlaceholders[] = {
        return c;
      }},
     {"tabset", [](ZControl* p) { return Typed(p, 22); }},
-    {"menubar",
-     [](ZControl* p) {
-       ZControl* c = Typed(p, 24);
-       c->layoutRatio.y = 0;
-       c->SetFlag(kFlagShowsHover, true);
-       return c;
-     }},
     {"splitter",
      [](ZControl* p) {
        ZControl* c = Typed(p, 1);
@@ -227,7 +221,7 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
     tree->treeFlags |= ZTreeControl::kOwnsRoot;
     return tree;
   });
-  placeholder("menubar");
+  control("menubar", [](ZControl* p) -> ZControl* { return new ZMenuBar(p, kNoId); });
   control("progressbar", [](ZControl* p) -> ZControl* { return new ZProgressBar(p, kNoId); });
   control("scrollbar", [](ZControl* p) -> ZControl* {
     auto* bar = new ZScrollBar(p, kNoId, ZScrollBar::kVertical, 0, 100, 0, 10);

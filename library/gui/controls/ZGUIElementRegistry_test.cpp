@@ -143,7 +143,9 @@ TEST_F(ZGUIElementRegistryTest, CreatorsSetTheirElementsDefaults) {
   EXPECT_EQ(Child(6)->controlType, 16);
   EXPECT_EQ(Child(6)->layoutRatio, ZPoint(0, 100));
   EXPECT_EQ(Child(7)->controlType, 10);
-  EXPECT_TRUE(ZGUIElementCreators::IsPlaceholder("menubar"));
+  EXPECT_TRUE(ZGUIElementCreators::IsPlaceholder("editor"));
+  EXPECT_FALSE(ZGUIElementCreators::IsPlaceholder("menubar"));
+  EXPECT_FALSE(ZGUIElementCreators::IsPlaceholder("progressbar"));
   EXPECT_FALSE(ZGUIElementCreators::IsPlaceholder("label"));
 }
 

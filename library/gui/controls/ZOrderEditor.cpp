@@ -63,9 +63,25 @@ void ZOrderEditor::ShareSelection(int32_t* shared) {
   if (IsShown()) Invalidate();
 }
 
-bool ZOrderEditor::ReadSwitch(int32_t item) const { return itemSwitches[item]->GetNormalized() >= 0.5; }
+int32_t ZOrderEditor::GetSwitchCount() const {
+  return switchSource ? switchSource->GetSwitchCount() : itemSwitches.Count();
+}
 
-void ZOrderEditor::WriteSwitch(int32_t item, bool on) { itemSwitches[item]->SetNormalized(on ? 1.0 : 0.0); }
+bool ZOrderEditor::HasSwitch(int32_t item) const {
+  return switchSource ? switchSource->HasSwitch(item) : itemSwitches[item] != nullptr;
+}
+
+bool ZOrderEditor::ReadSwitch(int32_t item) const {
+  return switchSource ? switchSource->ReadSwitch(item) : itemSwitches[item]->GetNormalized() >= 0.5;
+}
+
+void ZOrderEditor::WriteSwitch(int32_t item, bool on) {
+  if (switchSource)
+    switchSource->WriteSwitch(item, on);
+  else
+    itemSwitches[item]->SetNormalized(on ? 1.0 : 0.0);
+  Invalidate();
+}
 
 bool ZOrderEditor::IsItemOn(int32_t position) {
   const int32_t item = model->Order(position);
@@ -219,6 +235,8 @@ void ZOrderEditor::EndDrag() {
 }
 
 int32_t ZOrderEditor::ProcessEvent(ZInputEvent& event) {
+  // The cells as a paint would place them now (a press may come before any paint).
+  if (ZInputEventKind::IsMouse(event.kind)) LayOut();
   const int32_t x = event.x - windowPos.x, y = event.y - windowPos.y;
   const bool vertical = IsVertical();
   const int32_t along = vertical ? y : x;
@@ -258,6 +276,7 @@ int32_t ZOrderEditor::ProcessEvent(ZInputEvent& event) {
     const int32_t s = GetSelected();
     if (p >= 0 && p != s) {
       model->MoveItem(s, p);
+      LayOut();
       Select(p, false);
       if (value) value->SetNormalized(std::clamp(double(model->GetIndex()) / ZOrderModel::kLargestIndex, 0.0, 1.0));
       reorderEvent.ExecuteImmediately({nullptr, this, 0});

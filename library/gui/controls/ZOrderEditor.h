@@ -27,6 +27,17 @@ struct ZOrderItem {
   ZColor color{255, 255, 255, 255};
 };
 
+// Where an order editor's item switches live when they are not plain values (a plug-in's
+// parameters): how many items have a slot, whether a slot is set, its state and the write.
+class ZOrderSwitchSource {
+public:
+  virtual ~ZOrderSwitchSource() = default;
+  virtual int32_t GetSwitchCount() const = 0;
+  virtual bool HasSwitch(int32_t item) const = 0;
+  virtual bool ReadSwitch(int32_t item) const = 0;
+  virtual void WriteSwitch(int32_t item, bool on) = 0;
+};
+
 class ZOrderEditor : public ZValueControlBase {
 public:
   using Item = ZOrderItem;
@@ -72,8 +83,10 @@ public:
   void LayOut();
 
   std::vector<ZOrderItem> items;
-  // Per item, an optional on/off value (null: no switch for that item).
+  // Per item, an optional on/off value (null: no switch for that item); a switch source,
+  // when attached, takes their place.
   ZInlineArray<ZValueBase*, 4> itemSwitches;
+  ZOrderSwitchSource* switchSource = nullptr;
   ZOrderModel ownModel;
   ZOrderModel* model = &ownModel;
   // Fired at once after every reorder step of a drag.
@@ -85,15 +98,12 @@ public:
   int32_t dragOffset = 0;
   int32_t dragPosition = -1;
 
-protected:
-  // The switch list seen by IsItemOn / SetItemOn: its length, whether an entry is set,
-  // the entry's state, and the write (after which an owner may update its controls).
-  virtual int32_t GetSwitchCount() const { return itemSwitches.Count(); }
-  virtual bool HasSwitch(int32_t item) const { return itemSwitches[item] != nullptr; }
-  virtual bool ReadSwitch(int32_t item) const;
-  virtual void WriteSwitch(int32_t item, bool on);
-
 private:
+  // The switch list seen by IsItemOn / SetItemOn.
+  int32_t GetSwitchCount() const;
+  bool HasSwitch(int32_t item) const;
+  bool ReadSwitch(int32_t item) const;
+  void WriteSwitch(int32_t item, bool on);
   void EndDrag();
   int32_t ownSelection_ = 0;
   int32_t* selection_ = &ownSelection_;

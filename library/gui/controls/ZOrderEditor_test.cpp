@@ -32,7 +32,6 @@ protected:
     e->size = ZPoint(200, 30);
     Layout();
     e->UpdateFromValue();
-    e->LayOut();
     e->reorderEvent.Subscribe(&recorder, &Recorder::OnReorder);
     return e;
   }
@@ -53,6 +52,7 @@ protected:
 TEST_F(ZOrderEditorTest, CellsShareTheLengthWithTheRemainderToTheLaterOnes) {
   ZTestValue v(0, 0, 1);
   ZOrderEditor* e = Make(4, &v);
+  e->LayOut();
   const ZRect expected[] = {{0, 0, 47, 29}, {50, 0, 97, 29}, {100, 0, 148, 29}, {151, 0, 199, 29}};
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(e->items[size_t(i)].rect, expected[i]) << i;
   e->SetVertical(true);
@@ -95,6 +95,19 @@ TEST_F(ZOrderEditorTest, DraggingTheFirstCellOverTheThirdReordersAtEachCrossing)
   // A repaint rebuilds the same order from the value.
   Render();
   EXPECT_EQ(Order(e), "1203");
+}
+
+TEST_F(ZOrderEditorTest, ADragToTheEndAndBackGivesTheIdentityAgain) {
+  ZTestValue v(0, 0, 1);
+  ZOrderEditor* e = Make(4, &v);
+  SendMouse(e, K::MouseLeftDown, 20, 15, KeyStateLeft);
+  for (int32_t x : {70, 120, 180}) SendMouse(e, K::MouseMove, x, 15, KeyStateLeft);
+  EXPECT_EQ(Order(e), "1230");
+  EXPECT_EQ(e->GetSelected(), 3);
+  for (int32_t x : {120, 70, 20}) SendMouse(e, K::MouseMove, x, 15, KeyStateLeft);
+  EXPECT_EQ(Order(e), "0123");
+  EXPECT_EQ(v.x, 0.0);
+  EXPECT_EQ(recorder.reorders, 6);
 }
 
 TEST_F(ZOrderEditorTest, TheKeysMoveTheSelectionInsideTheRowOnly) {

@@ -1,0 +1,184 @@
+#include "library/gui/controls/ZOnScreenKeyboard.h"
+
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/testing/ZControlTestStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace K = ZInputEventKind;
+
+// The edit the keys type into: it records what reaches it.
+class RecordingEdit : public ZOnScreenKeyboardTarget {
+public:
+  ZString GetKeyboardText() const override { return text; }
+  void GetKeyboardSelection(int32_t& a, int32_t& c) const override {
+    a = anchor < 0 ? text.GetLength() : anchor;
+    c = caret < 0 ? text.GetLength() : caret;
+  }
+  int32_t ProcessKeyboardEvent(ZInputEvent& e) override {
+    events.push_back(e);
+    return 1;
+  }
+  ZString text;
+  int32_t anchor = -1, caret = -1; // -1: at the end
+  std::vector<ZInputEvent> events;
+};
+
+class Digits : public ZOnScreenKeyboardFilter {
+public:
+  bool Accepts(char16_t c) const override { return c >= u'0' && c <= u'9'; }
+  uint8_t GetCategoryFlags() const override { return 0x02; }
+};
+
+ZControl* Find(ZControl* c, const char* id) {
+  if (c->id == ZString(id)) return c;
+  for (int32_t i = 0; i < c->GetChildCount(); ++i)
+    if (ZControl* f = Find(c->GetChild(i), id)) return f;
+  return nullptr;
+}
+
+// The key showing `text` (a character key) or named `id`.
+ZButton* Key(ZControl* c, const char* text) {
+  if (auto* b = dynamic_cast<ZButton*>(c))
+    if (Utf8Of(b->GetContent().GetText()) == text || b->id == ZString(text)) return b;
+  for (int32_t i = 0; i < c->GetChildCount(); ++i)
+    if (ZButton* f = Key(c->GetChild(i), text)) return f;
+  return nullptr;
+}
+
+class ZOnScreenKeyboardTest : public ZControlPaintTest {
+protected:
+  void Click(ZOnScreenKeyboard& k, const char* text) {
+    ZButton* b = Key(&k, text);
+    ASSERT_NE(b, nullptr) << text;
+    b->clickEvent.ExecuteImmediately({nullptr, b, 0, 0, 0});
+  }
+  RecordingEdit edit;
+};
+
+TEST_F(ZOnScreenKeyboardTest, LettersAreCapitalAtTheStartOfASentenceOnly) {
+  ZOnScreenKeyboard keys(window.get(), ZString("Keyboard"), nullptr, false);
+  keys.target = &edit;
+  struct Case {
+    const char* text;
+    int32_t anchor, caret;
+    const char* key;
+    char16_t sent;
+  };
+  const Case cases[] = {
+      {"", -1, -1, "Q", u'Q'},        {"End. ", -1, -1, "A", u'A'},   {"Hi", -1, -1, "A", u'a'},
+      {"Hi.", -1, -1, "A", u'A'},     {"Why? ", -1, -1, "Z", u'Z'},   {"No 3 ", -1, -1, "M", u'm'},
+      {"x", -1, -1, "7", u'7'},       {"", -1, -1, "-", u'-'},        {"", -1, -1, ".", u'.'},
+      {"abc. def", 5, 8, "K", u'K'},  // the selection "def": the text before it ends a sentence
+      {"abc. def", 8, 6, "K", u'k'},  // "ef" selected: "d" comes before
+      {"ab", -1, -1, "Spacebar", u' '},
+  };
+  for (const Case& c : cases) {
+    edit.text = ZString(c.text);
+    edit.anchor = c.anchor;
+    edit.caret = c.caret;
+    edit.events.clear();
+    Click(keys, c.key);
+    ASSERT_EQ(edit.events.size(), 1u) << c.text << " " << c.key;
+    EXPECT_EQ(edit.events[0].kind, K::Char);
+    EXPECT_EQ(edit.events[0].character, c.sent) << c.text << " " << c.key;
+  }
+  // Without automatic capitals caps lock decides.
+  keys.automaticCapitals = 0;
+  edit.text = ZString("");
+  edit.events.clear();
+  Click(keys, "Q");
+  keys.capsLock = 1;
+  Click(keys, "Q");
+  EXPECT_EQ(edit.events[0].character, u'q');
+  EXPECT_EQ(edit.events[1].character, u'Q');
+}
+
+TEST_F(ZOnScreenKeyboardTest, ADigitsFilterShowsOnlyTheNumbersWithBackSpaceAndDelete) {
+  Digits digits;
+  ZOnScreenKeyboard keys(window.get(), ZString("Keyboard"), &digits, false);
+  EXPECT_EQ(Find(&keys, "Letters"), nullptr);
+  ZControl* numbers = Find(&keys, "Numbers");
+  ASSERT_NE(numbers, nullptr);
+  EXPECT_GE(numbers->minClientSize.x, 150);
+  ZControl* special = Find(&keys, "SpecKeys2");
+  ASSERT_NE(special, nullptr);
+  EXPECT_NE(Find(special, "BackSpace"), nullptr);
+  EXPECT_NE(Find(special, "Delete"), nullptr);
+  EXPECT_EQ(Find(special, "Tab"), nullptr);
+  EXPECT_EQ(Find(special, "Enter"), nullptr);
+  // Keys the filter refuses are shown disabled.
+  EXPECT_TRUE(Key(numbers, "5")->IsReallyEnabled());
+  EXPECT_FALSE(Key(numbers, ".")->IsReallyEnabled());
+  EXPECT_FALSE(Key(numbers, "-")->IsReallyEnabled());
+  // Without a filter both panels.
+  ZOnScreenKeyboard all(window.get(), ZString("Keyboard"), nullptr, false);
+  EXPECT_NE(Find(&all, "Letters"), nullptr);
+  EXPECT_NE(Find(&all, "Numbers"), nullptr);
+  EXPECT_EQ(Find(&all, "Numbers")->minClientSize.x, 0);
+}
+
+TEST_F(ZOnScreenKeyboardTest, MultiLineEditingAddsTabAsCtrlTabAndEnter) {
+  ZOnScreenKeyboard keys(window.get(), ZString("Keyboard"), nullptr, true);
+  keys.target = &edit;
+  Click(keys, "Tab");
+  ASSERT_EQ(edit.events.size(), 2u);
+  EXPECT_EQ(edit.events[0].kind, K::KeyDown);
+  EXPECT_EQ(edit.events[1].kind, K::KeyUp);
+  for (const ZInputEvent& e : edit.events) {
+    EXPECT_EQ(e.key, 9);
+    EXPECT_TRUE(e.keyState & KeyStateCtrl);
+  }
+  edit.events.clear();
+  Click(keys, "Enter");
+  Click(keys, "BackSpace");
+  Click(keys, "Delete");
+  ASSERT_EQ(edit.events.size(), 6u);
+  EXPECT_EQ(edit.events[0].key, 13);
+  EXPECT_EQ(edit.events[2].key, 8);
+  EXPECT_EQ(edit.events[4].key, 46);
+  EXPECT_FALSE(edit.events[0].keyState & KeyStateCtrl);
+  // Without a target the keys reach nothing.
+  keys.target = nullptr;
+  Click(keys, "Q");
+  EXPECT_EQ(edit.events.size(), 6u);
+}
+
+TEST_F(ZOnScreenKeyboardTest, TheKeysLayOutInRows) {
+  auto* keys = new ZOnScreenKeyboard(window.get(), ZString("Keyboard"), nullptr, false);
+  keys->SetFlag(kFlagAutomaticSize, false);
+  keys->pos = ZPoint(0, 0);
+  keys->size = ZPoint(300, 160);
+  Layout();
+  Render("keyboard");
+  ZButton* q = Key(keys, "Q");
+  ZButton* a = Key(keys, "A");
+  ASSERT_NE(q, nullptr);
+  ASSERT_NE(a, nullptr);
+  EXPECT_LT(q->windowPos.y, a->windowPos.y);
+  EXPECT_LT(q->windowPos.x, Key(keys, "W")->windowPos.x);
+  EXPECT_GT(q->GetWidth(), 0);
+}
+
+TEST_F(ZOnScreenKeyboardTest, TheKeysTypeIntoARealEdit) {
+  auto* edit = new ZEdit(window.get(), ZString("Edit"), ZString(), false);
+  ZOnScreenKeyboard keys(window.get(), ZString("Keyboard"), nullptr, false);
+  keys.SetTargetEdit(edit);
+  for (const char* key : {"H", "I", ".", "Spacebar", "O", "K"}) Click(keys, key);
+  EXPECT_EQ(Utf8Of(edit->GetText()), "Hi. Ok");
+  Click(keys, "BackSpace");
+  EXPECT_EQ(Utf8Of(edit->GetText()), "Hi. O");
+  keys.SetTargetEdit(nullptr);
+  Click(keys, "K");
+  EXPECT_EQ(Utf8Of(edit->GetText()), "Hi. O");
+}
+
+} // namespace
