@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,6 +133,53 @@ TEST(ZAnalyzerCurve, TheLineFollowsTheLevelAndTheRainbowItsStops) {
                {0.5 / 9.0, 0xA70000}, {2.0, 0xB40AEE}};
   for (const auto& s : stops) EXPECT_EQ(ZAnalyzerCurve::RainbowColor(s.x, 255).GetValue(), 0xFF000000u | s.rgb) << s.x;
   EXPECT_EQ(ZAnalyzerCurve::RainbowColor(0.0, 100).alpha, 100);
+}
+
+// A real analysis painted as the display shows it: a 1031.25 Hz tone over faint noise,
+// filled curve over the sonogram. With SORVELIN_SCREENSHOTS set the picture is saved as
+// analyzer_curve.png there for a look.
+TEST(ZAnalyzerCurve, AToneShowsItsPeakInItsColumnOverTheSonogram) {
+  ZSpectrumAnalyzer a;
+  a.EnableWhenHidden = true;
+  a.SonogramEnabled = true;
+  a.Setup(48000.0, true);
+  const int32_t width = 400, height = 200;
+  a.Sonogram.Render(width, height, 0.0, 1.0);
+  std::mt19937 random(3);
+  std::normal_distribution<float> noise(0.0f, 0.001f);
+  std::vector<float> block(512);
+  int64_t t = 0;
+  for (int32_t b = 0; b < 94; ++b) {
+    for (float& v : block) v = float(0.5 * std::sin(2.0 * M_PI * 1031.25 * double(t++) / 48000.0)) + noise(random);
+    const float* channels[1] = {block.data()};
+    a.Feed(channels, channels, channels, 512, 1);
+  }
+  ZAnalyzerCurve& curve = *a.Curves[0];
+  a.UpdateGraphItems();
+  curve.Color = ZColor::FromValue(0xFF693274);
+  a.PeakMax = curve.Refresh();
+  ZBitmap picture(width, height);
+  picture.Fill(ZColor::FromValue(0xFF101018));
+  ZDrawerToZBitmap drawer(&picture);
+  a.Sonogram.Render(width, height, 0.0, 1.0);
+  a.Sonogram.Paint(drawer, ZRect(0, 0, width - 1, height - 1), 255);
+  curve.Paint(drawer, ZRect(0, 0, width - 1, height - 1), 0.0, 1.0);
+  if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"))
+    picture.SavePNG(ZString((std::string(folder) + "/analyzer_curve.png").c_str()));
+  // The highest column of the curve is the tone's: x = log(1031.25 / 20) / log(1000).
+  const ZFloatArray& columns = curve.GetColumns();
+  const int32_t top = int32_t(std::max_element(columns.begin(), columns.end()) - columns.begin());
+  const double x = std::log(1031.25 / 20.0) / std::log(1000.0);
+  EXPECT_NEAR(top, x * (width - 1), 1.0);
+  // The sonogram's newest row shows the tone brighter than the floor beside it.
+  const int32_t newest = (a.Sonogram.GetWritePosition() + height - 1) % height;
+  const ZBitmap* strip = a.Sonogram.GetStrip(newest / 64);
+  ASSERT_NE(strip, nullptr);
+  const auto brightness = [&](int32_t column) {
+    const uint32_t p = *strip->PixelAt(column, newest % 64);
+    return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255);
+  };
+  EXPECT_GT(brightness(top), brightness(20) + 200);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "plugin/analysis/ZTuner.h"
 
+#include "library/core/string/ZValueTexts.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
 #include "plugin/analysis/ZTunerSettings.h"
 
 #include <cmath>
-#include <cstdio>
 
 ZTuner::ZTuner(const ZTunerSettings* settings) : Settings(settings) {
   Core.LevelThreshold = 0.001;
@@ -62,15 +62,7 @@ void ZTuner::Feed(const float* samples, int32_t count) {
   Process(samples, count);
 }
 
-ZString ZTuner::NoteName(int32_t note) {
-  static const char* const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  const int32_t shifted = note + 1200;  // keeps the division and remainder non-negative
-  char text[16];
-  std::snprintf(text, sizeof(text), "%s%d", kNames[((shifted % 12) + 12) % 12], shifted / 12 - 101);
-  ZString name;
-  name.AssignAnsi(text);  // a literal constructor would only borrow the buffer
-  return name;
-}
+ZString ZTuner::NoteName(int32_t note) { return FormatNoteName(note); }
 
 bool ZTuner::GetNote(double* frequency, double* deviation, ZString* name) {
   double f;
