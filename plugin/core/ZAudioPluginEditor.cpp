@@ -130,6 +130,8 @@ void ZAudioPlugin::SetEditorOpen(bool open) {
     return;
   }
   EditorClosing();
+  // No tick ends a gesture of the closed editor: the host hears its end now.
+  if (ZAudioPluginInterface* host = GetHostInterface()) host->EndAllTouches();
   w->HideWindow();
   w->SetParentWindow(0, 0);
   w->DestroyNativeWindow();

@@ -3,6 +3,7 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/window/ZWindows.h"
+#include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 
@@ -39,5 +40,12 @@ void ZPluginEditorWindow::OnPositionChanged(int32_t, int32_t, int32_t width, int
 }
 
 void ZPluginEditorWindow::OnGUITimer(const ZTimerTick&) {
-  if (plugin_) plugin_->ProcessUpdateIfEditor();
+  if (!plugin_) return;
+  plugin_->ProcessUpdateIfEditor();
+  // The editor's GUI runs wherever the host drives it; the interface's 100 ms work
+  // (touches the editor began end after a second without a change) goes with it.
+  const int64_t now = ZClock::Now();
+  if (now - lastInterfaceTimer_ < 100) return;
+  lastInterfaceTimer_ = now;
+  if (ZAudioPluginInterface* host = plugin_->GetHostInterface()) host->OnTimer();
 }

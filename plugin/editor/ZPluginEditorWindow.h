@@ -28,6 +28,8 @@ public:
   // A new size goes to the host's ChangeEditorSize once; the size is kept as the last
   // reported one whether it was sent or not.
   void OnPositionChanged(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  // Every tick updates the plug-in's editor; every 100 ms the host interface's timer
+  // runs too (an edit the editor began ends there once it is left alone for a second).
   void OnGUITimer(const ZTimerTick& tick);
 
   ZAudioPlugin* GetPlugin() const { return plugin_; }
@@ -42,4 +44,5 @@ private:
   ZAudioPlugin* plugin_;
   int32_t lastWidth_ = 0;
   int32_t lastHeight_ = 0;
+  int64_t lastInterfaceTimer_ = 0;
 };

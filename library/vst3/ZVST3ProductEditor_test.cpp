@@ -1,0 +1,177 @@
+// The product's editor inside a VST 3 view on a real X server: a pointer drag on a knob is
+// an edit the host hears of (begin, values, end) for that knob's parameter, and the sound
+// follows it.
+#include "library/gui/controls/ZValueControl.h"
+#include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/platform/vst3/FObject.h"
+#include "library/platform/x11/ZX11Display.h"
+#include "library/platform/x11/ZX11Window.h"
+#include "library/platform/x11/testing/ZX11TestClient.h"
+#include "library/vst3/ZAudioPluginVST3Adapter.h"
+#include "library/vst3/ZVST3RunLoopLink.h"
+#include "plugin/editor/ZPluginEditorWindow.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "product/CustomPlugin.h"
+#include "product/ZPluginFactory.h"
+#include "product/ZProductModule.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+using namespace vst3;
+
+namespace {
+
+// A host's component handler that records the edits it is told of.
+class EditRecorder : public FObject, public IComponentHandler {
+public:
+  VST3_OBJECT_METHODS(EditRecorder, FObject)
+  VST3_REFCOUNT_METHODS(FObject)
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (QueryAs<IComponentHandler>(this, iid, obj)) return kResultOk;
+    return FObject::queryInterface(iid, obj);
+  }
+  tresult beginEdit(ParamID id) override {
+    calls.push_back({'b', id, 0.0});
+    return kResultOk;
+  }
+  tresult performEdit(ParamID id, ParamValue value) override {
+    calls.push_back({'p', id, value});
+    return kResultOk;
+  }
+  tresult endEdit(ParamID id) override {
+    calls.push_back({'e', id, 0.0});
+    return kResultOk;
+  }
+  tresult restartComponent(int32) override { return kResultOk; }
+  struct Call {
+    char kind;
+    ParamID id;
+    double value;
+  };
+  std::vector<Call> calls;
+};
+
+class Frame : public FObject, public IPlugFrame {
+public:
+  VST3_OBJECT_METHODS(Frame, FObject)
+  VST3_REFCOUNT_METHODS(FObject)
+  tresult queryInterface(const TUID iid, void** obj) override {
+    if (QueryAs<IPlugFrame>(this, iid, obj)) return kResultOk;
+    return FObject::queryInterface(iid, obj);
+  }
+  tresult resizeView(IPlugView* view, ViewRect* size) override { return view->onSize(size); }
+};
+
+class ZVST3ProductEditorTest : public ZGUITest {
+protected:
+  void SetUp() override {
+    ZGUITest::SetUp();
+    if (!ZRequireTestDisplay()) {
+      skipped = true;
+      return;
+    }
+    const std::string fonts = roots.GlobalRoot() + "/Fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Light.ttf", "Roboto-Medium.ttf"})
+      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
+                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+    InitGUI(false);
+    ZProductModule::Install();
+    plugin = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    plugin->SetWindowsModule(module.get());
+    adapter = new ZAudioPluginVST3Adapter(plugin, ZString("Sorvelin"), nullptr);
+    ASSERT_EQ(adapter->initialize(nullptr), kResultOk);
+    ASSERT_EQ(adapter->setComponentHandler(recorder), kResultOk);
+    ASSERT_TRUE(host.Open());
+  }
+  void TearDown() override {
+    if (adapter) {
+      adapter->setComponentHandler(nullptr);
+      adapter->terminate();
+      adapter->release();
+    }
+    recorder->release();
+    frame->release();
+    ZGUITest::TearDown();
+  }
+  bool skipped = false;
+  CustomPlugin* plugin = nullptr;
+  ZAudioPluginVST3Adapter* adapter = nullptr;
+  EditRecorder* recorder = new EditRecorder;
+  Frame* frame = new Frame;
+  ZX11TestClient host;
+};
+
+TEST_F(ZVST3ProductEditorTest, APointerDragOnTheFeedbackKnobIsAnEditTheHostHearsOf) {
+  if (skipped) return;
+  const ParamID kFeedback = 10;  // "Feedback (Delay 1)"
+  ZMultiParameter* feedback = nullptr;
+  for (int32_t i = 0; i < plugin->GetMultiParameterObjectCount(); ++i)
+    if (plugin->GetParameterIndexOf(plugin->GetMultiParameter(i)->GetOwnParameter()) == int32_t(kFeedback))
+      feedback = plugin->GetMultiParameter(i);
+  ASSERT_NE(feedback, nullptr);
+  const double before = feedback->GetOwnParameter()->GetAutomationValue();
+
+  IPlugView* view = adapter->createView(kEditorViewName);
+  ASSERT_NE(view, nullptr);
+  view->setFrame(frame);
+  const uint64_t parent = host.CreateWindow(1200, 850, true);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(parent)), kPlatformTypeX11EmbedWindowID), kResultOk);
+  ZPluginEditorWindow* window = plugin->GetEditorWindow();
+  ASSERT_NE(window, nullptr);
+  // The largest value control of the knob's parts (its ring, pointer and text are drawn
+  // by linked controls).
+  ZValueControl* knob = nullptr;
+  for (int32_t i = 0; i < feedback->EditorControls.Count(); ++i)
+    if (auto* c = dynamic_cast<ZValueControl*>(feedback->EditorControls[i]))
+      if (!knob || c->size.x * c->size.y > knob->size.x * knob->size.y) knob = c;
+  ASSERT_NE(knob, nullptr);
+  const uint64_t native = Service()->GetNativeHandle(window);
+  ASSERT_TRUE(PumpUntil([&] { return host.IsMapped(native); }));
+  window->UpdateWindowLayout();
+  const ZPoint centre(knob->windowPos.x + knob->size.x / 2, knob->windowPos.y + knob->size.y / 2);
+
+  // Press, a real pointer motion 40 pixels up, release: the drag the value control makes.
+  ZPlatformRect r;
+  ASSERT_TRUE(ZX11Window::GetRect(native, r));
+  ZX11Window::WarpPointer(r.left + centre.x, r.top + centre.y);
+  host.SendButton(native, true, 1, centre.x, centre.y, 0, 1000);
+  ASSERT_TRUE(PumpUntil([&] { return knob->IsDragging(); }));
+  ZX11Window::WarpPointer(r.left + centre.x, r.top + centre.y - 40);
+  ASSERT_TRUE(PumpUntil([&] { return feedback->GetOwnParameter()->GetAutomationValue() != before; }));
+  host.SendButton(native, false, 1, centre.x, centre.y, 0x100, 1100);
+  ASSERT_TRUE(PumpUntil([&] { return !knob->IsDragging(); }));
+  // Changes reach the host from the GUI queue and the editor's tick; the gesture ends on
+  // a tick a second after its last change.
+  for (int i = 0; i < 30; ++i) {
+    clock->Advance(50);
+    Gui()->OnTimer();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+  }
+  const double after = feedback->GetOwnParameter()->GetAutomationValue();
+  EXPECT_GT(after, before);
+
+  // The host heard one gesture on that id: begin, values ending at the new one, end.
+  std::vector<EditRecorder::Call> mine;
+  for (const EditRecorder::Call& c : recorder->calls)
+    if (c.id == kFeedback) mine.push_back(c);
+  ASSERT_GE(mine.size(), 3u);
+  EXPECT_EQ(mine.front().kind, 'b');
+  EXPECT_EQ(mine.back().kind, 'e');
+  int values = 0;
+  double last = -1.0;
+  for (size_t i = 1; i + 1 < mine.size(); ++i) {
+    EXPECT_EQ(mine[i].kind, 'p') << i;
+    last = mine[i].value;
+    ++values;
+  }
+  EXPECT_GE(values, 1);
+  EXPECT_NEAR(last, after, 1e-9);
+  ASSERT_EQ(view->removed(), kResultOk);
+  view->release();
+}
+
+} // namespace
