@@ -2,6 +2,7 @@
 
 #include "library/core/string/ZString.h"
 #include "modules/rotary/ZRotaryAngleLibrary.h"
+#include "modules/rotary/ZRotaryIRData.h"
 
 #include <bit>
 #include <mutex>
@@ -15,6 +16,9 @@ struct Entry {
   ZString prefix;
   uint64_t rate;  // the rate's bits: a set read for 44100.2 is not the one for 44100
   std::weak_ptr<const ZAngleIRSet> set;
+  // The embedded library's sets are kept for the process: its block never changes, and a
+  // host that opens and closes instances would read them again each time.
+  std::shared_ptr<const ZAngleIRSet> kept;
 };
 
 struct Cache {
@@ -48,10 +52,11 @@ std::shared_ptr<const ZAngleIRSet> ZAngleIRCache::Get(ZRotaryAngleLibrary& libra
   if (!slot) {
     // Entries whose sets have gone make room first: the list stays as long as the sets in use.
     std::erase_if(cache.entries, [](const Entry& e) { return e.set.expired(); });
-    cache.entries.push_back({library.Block(), library.BlockSize(), prefix, bits, {}});
+    cache.entries.push_back({library.Block(), library.BlockSize(), prefix, bits, {}, {}});
     slot = &cache.entries.back();
   }
   slot->set = set;
+  if (library.Block() == ZRotaryIRData::kAngleLibrary) slot->kept = set;
   return set;
 }
 

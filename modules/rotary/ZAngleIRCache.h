@@ -4,7 +4,9 @@
 // entry (and, for a rate the library lacks, resamples every response), which is most of
 // the time and memory a rotary's set-up would take once per speaker; here a set is read
 // once per library block, prefix and rate and handed out as a reference-counted,
-// immutable object. It goes when its last holder lets go of it.
+// immutable object. It goes when its last holder lets go of it; a set of the embedded
+// library (ZRotaryIRData, constant for the process) stays until the process ends, so it
+// is read once per process.
 //
 //   ZRotaryAngleLibrary library;
 //   library.Open();
@@ -29,6 +31,6 @@ public:
   // The set `prefix` at `rate` of the library: the one in use when there is one, else read
   // now. Set-up side; allocates.
   static std::shared_ptr<const ZAngleIRSet> Get(ZRotaryAngleLibrary& library, const ZString& prefix, double rate);
-  // How many sets are alive (held by somebody) now.
+  // How many sets are alive (held by somebody, the cache included) now.
   static int32_t LiveCount();
 };

@@ -3,10 +3,12 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "modules/rotary/ZRotaryAngleLibrary.h"
+#include "modules/rotary/ZRotaryIRData.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,7 +18,6 @@ TEST(ZAngleIRCache, OneSetPerLibraryPrefixAndRateWhileItIsHeld) {
   ZRotaryAngleLibrary first, second;
   first.Open();
   second.Open();
-  const int32_t before = ZAngleIRCache::LiveCount();
   std::shared_ptr<const ZAngleIRSet> a = ZAngleIRCache::Get(first, ZString("ir"), 48000.0);
   std::shared_ptr<const ZAngleIRSet> b = ZAngleIRCache::Get(second, ZString("ir"), 48000.0);
   std::shared_ptr<const ZAngleIRSet> high = ZAngleIRCache::Get(first, ZString("ir"), 96000.0);
@@ -24,7 +25,6 @@ TEST(ZAngleIRCache, OneSetPerLibraryPrefixAndRateWhileItIsHeld) {
   EXPECT_NE(a.get(), high.get());
   EXPECT_EQ(a->length, 557);
   EXPECT_EQ(high->length, 1114);
-  EXPECT_EQ(ZAngleIRCache::LiveCount(), before + 2);
 
   ZAngleIRSet own;
   own.Load(first.Index(), ZString("ir"), 48000.0);
@@ -33,14 +33,36 @@ TEST(ZAngleIRCache, OneSetPerLibraryPrefixAndRateWhileItIsHeld) {
   ASSERT_EQ(own.gains.Count(), a->gains.Count());
   EXPECT_EQ(std::memcmp(own.gains.Items(), a->gains.Items(), sizeof(float) * size_t(own.gains.Count())), 0);
 
-  // The last holder gone, the set goes; asked again, it is read again.
+  // The embedded library's sets stay for the process: the same set again, unread.
+  const ZAngleIRSet* kept = a.get();
   a.reset();
-  EXPECT_EQ(ZAngleIRCache::LiveCount(), before + 2);
   b.reset();
+  EXPECT_EQ(ZAngleIRCache::Get(second, ZString("ir"), 48000.0).get(), kept);
+}
+
+// A library in a block of its own (here a copy of the embedded one) is another library;
+// its set goes with its last holder, and is read again when asked for once more.
+TEST(ZAngleIRCache, AnotherBlocksSetGoesWithItsLastHolder) {
+  const std::vector<uint8_t> copy(ZRotaryIRData::kAngleLibrary,
+                                  ZRotaryIRData::kAngleLibrary + ZRotaryIRData::kAngleLibrarySize);
+  ZRotaryAngleLibrary embedded, own;
+  embedded.Open();
+  own.Open(copy.data(), int32_t(copy.size()));
+  std::shared_ptr<const ZAngleIRSet> shared = ZAngleIRCache::Get(embedded, ZString("ir"), 44100.0);
+  const int32_t before = ZAngleIRCache::LiveCount();
+  std::shared_ptr<const ZAngleIRSet> a = ZAngleIRCache::Get(own, ZString("ir"), 44100.0);
+  EXPECT_NE(a.get(), shared.get());
+  EXPECT_EQ(a->length, shared->length);
   EXPECT_EQ(ZAngleIRCache::LiveCount(), before + 1);
-  std::shared_ptr<const ZAngleIRSet> again = ZAngleIRCache::Get(second, ZString("ir"), 48000.0);
+  std::shared_ptr<const ZAngleIRSet> b = ZAngleIRCache::Get(own, ZString("ir"), 44100.0);
+  EXPECT_EQ(a.get(), b.get());
+  a.reset();
+  EXPECT_EQ(ZAngleIRCache::LiveCount(), before + 1);
+  b.reset();
+  EXPECT_EQ(ZAngleIRCache::LiveCount(), before);
+  std::shared_ptr<const ZAngleIRSet> again = ZAngleIRCache::Get(own, ZString("ir"), 44100.0);
   EXPECT_EQ(again->count, 256);
-  EXPECT_EQ(ZAngleIRCache::LiveCount(), before + 2);
+  EXPECT_EQ(ZAngleIRCache::LiveCount(), before + 1);
 }
 
 // A set the library cannot give fails every time with the library's message and leaves
