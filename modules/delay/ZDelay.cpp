@@ -1,6 +1,7 @@
 #include "modules/delay/ZDelay.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/modulation/ZParameterModulation.h"
 #include "modules/delay/ZDelayTapKernels.h"
 #include "plugin/engine/ZModuleConstructors.h"
@@ -17,6 +18,7 @@ ZDelay::ZDelay(const ZString& creationId)
   SetIdentity(ZString("ZDelay"), ZString("Delay"));
   // The kernel table is built on first use; make that here, never on an audio thread.
   ZDelayTapKernels::Get(0);
+  reserveRequest_.Subscribe(this, &ZDelay::OnReserveRequest);
 }
 
 ZDelay::~ZDelay() = default;
@@ -31,9 +33,38 @@ void ZDelay::RegisterModule() { ZModuleConstructors::Register(ZString("Delay"), 
 
 void ZDelay::ResetProcessing() {
   ZAudioPlugin::ResetProcessing();
+  reserveAsked_.store(false, std::memory_order_relaxed);
   ProcessState.Reset(*this);
   PrepareTapInputs();
   for (auto& total : syncedTotal_) total.store(0, std::memory_order_relaxed);
+}
+
+void ZDelay::GrowLines() {
+  ZGuardVoid("ZDelay::GrowLines", [&] {
+    ZAudioPlugin* root = this;
+    while (root->GetParent()) root = root->GetParent();
+    ZScopedLock processing(root->ProcessingLock());
+    ZScopedLock parameters(root->ParameterLock());
+    ProcessState.Grow(*this);
+    reserveAsked_.store(false, std::memory_order_relaxed);
+  });
+}
+
+void ZDelay::OnReserveRequest(const ZPluginRequest&) { GrowLines(); }
+
+bool ZDelay::ReserveTap(int32_t t, bool shuffled) {
+  if (InBlockOnThisThread()) {
+    if (!reserveAsked_.exchange(true, std::memory_order_relaxed))
+      reserveRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+    return false;
+  }
+  // A caller processing outside a host block (a tool, a test) may allocate: at once.
+  try {
+    ProcessState.Grow(*this);
+  } catch (const ZException&) {
+    return false;
+  }
+  return ProcessState.TapReserved(t, shuffled);
 }
 
 int32_t ZDelay::GetSleepTail() {

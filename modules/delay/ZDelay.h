@@ -15,10 +15,11 @@
 //   delay->Taps[1].Panel.SetOn(true);              // tap 2 on
 //
 // Threads: construction, parameter set-up, Setup (and with it ResetProcessing, which
-// reserves every delay line) and Store run on the building, GUI or state thread and
-// allocate. ParametersChanged and block processing run on the audio thread, one after the
-// other, and never allocate. SetDelayFromSync runs on whatever thread changed the switch
-// and touches no processing state.
+// reserves the delay lines the taps' settings reach) and Store run on the building, GUI or
+// state thread and allocate. ParametersChanged and block processing run on the audio
+// thread, one after the other, and never allocate: a tap switched on or shuffled there
+// stays silent until the GUI thread has reserved its lines (GrowLines). SetDelayFromSync
+// runs on whatever thread changed the switch and touches no processing state.
 #pragma once
 
 #include "modules/delay/ZDelayProcessState.h"
@@ -120,6 +121,11 @@ public:
   int32_t GetLastTapKernel(int32_t tap) const { return lastTapKernel_[tap]; }
   // Samples the tap-input buffers hold per channel (longer blocks run in pieces).
   int32_t GetTapInputCapacity() const { return tapInputCapacity_; }
+  // Reserves the lines of taps whose settings now reach beyond their reserve, content
+  // kept, with the top-level plug-in's processing and parameter locks held. What the GUI
+  // queue runs when a block found a tap short of memory. Set-up side; allocates; a failure
+  // leaves the tap silent (reported through the guard) until the next set-up.
+  void GrowLines();
 
   // Engine support: constructs a ZProcessState in `memory` (when given) and returns its
   // size; resets such a state with this delay's channel count and rate (true).
@@ -220,6 +226,10 @@ private:
   template <class F>
   [[gnu::always_inline]] inline void ForEachBlockInput(F&& f) const;
   void OnSetDelayBySync(const ZParameterEvent& event);
+  void OnReserveRequest(const ZPluginRequest& request);
+  // Tap t is short of line memory for its settings: reserved at once off the audio
+  // thread, else asked of the GUI thread. True when the tap may run now.
+  [[gnu::noinline]] bool ReserveTap(int32_t t, bool shuffled);
   // The synced length in samples (half the cycle, at most 10 s) or 0 when the tap's sync
   // gives none at this tempo.
   int32_t SyncedTapLength(int32_t tap, double tempo) const;
@@ -229,6 +239,10 @@ private:
   // the length came from Delay), and the tempo it used.
   std::atomic<int32_t> syncedTotal_[kTaps] = {};
   std::atomic<double> publishedTempo_{-1.0};
+  // Posted to the GUI queue by a block that found a tap short of memory; asked once until
+  // the request ran (or the next set-up).
+  ZEventT<ZPluginRequest> reserveRequest_;
+  std::atomic<bool> reserveAsked_{false};
   ZModulationStatus modulationStatus_[kModulatedParameters];
   // The taps' input when it is filtered, or a copy when outputs overwrite the inputs.
   std::vector<float> tapInputData_;

@@ -301,6 +301,13 @@ bool ZDelay::PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCa
   ZTap& tap = Taps[t];
   const double rate = GetSampleRate();
   const int32_t channels = GetChannelCount();
+  // A tap whose settings reach beyond its reserved lines is silent (its lines empty, so the
+  // first length after the reserve starts a fresh ring) until the lines have grown.
+  if (ready && !s.TapReserved(t, ZProcessState::IsShuffled(tap.Shuffle.GetProcessing())) &&
+      !ReserveTap(t, ZProcessState::IsShuffled(tap.Shuffle.GetProcessing()))) {
+    s.EmptyTap(t);
+    return false;
+  }
   const int32_t length = UpdateTapLength(t);
 
   const Ramp feedback = TakeRamp(tap.Feedback);

@@ -98,6 +98,22 @@ int32_t Samples(double seconds, double rate) {
   return x >= double(INT32_MAX - 2) ? INT32_MAX - 2 : int32_t(x);
 }
 
+// The floats a tap's main or shuffle line is reserved for at `rate`: the longest length
+// the reserve kind covers plus the ring's margin; 2 (a length of 1) for nothing.
+int32_t ReserveFloats(uint8_t kind, bool shuffleLine, double rate) {
+  if (kind == ZDelayProcessState::kReserveShuffled) return Samples(ZDelayProcessState::kLineReserveSeconds, rate) + 2;
+  if (kind == ZDelayProcessState::kReserveMain && !shuffleLine)
+    return Samples(ZDelayProcessState::kMainReserveSeconds, rate) + 2;
+  return 2;
+}
+
+// The capacity a reserve of n floats takes (the line's power-of-two rule).
+int32_t CapacityFor(int32_t n) {
+  int32_t c = 2;
+  while (c < n && c < (1 << 30)) c <<= 1;
+  return c;
+}
+
 } // namespace
 
 ZDelayProcessState::ZDelayProcessState() { Saturator.Setup(0); }
@@ -135,6 +151,18 @@ void ZDelayProcessState::SizeAndZero(Array& states, int32_t n) {
   for (auto& state : states) state = typename Array::Element();
 }
 
+bool ZDelayProcessState::IsShuffled(double q) { return std::fabs(q) >= kShuffleOff; }
+
+uint8_t ZDelayProcessState::ReserveWanted(ZDelay& owner, int32_t tap) {
+  const ZDelay::ZTap& t = owner.Taps[tap];
+  if (!t.Panel.IsOn()) return kReserveNone;
+  return IsShuffled(t.Shuffle.GetProcessing()) ? kReserveShuffled : kReserveMain;
+}
+
+void ZDelayProcessState::ReserveLines(LineArray& lines, int32_t floats) {
+  for (ZVariableDelayLine& line : lines) line.Reserve(floats);
+}
+
 void ZDelayProcessState::Reset(ZDelay& owner) {
   const int32_t n = std::max(owner.GetChannelCount(), 0);
   const double rate = owner.GetSampleRate();
@@ -157,26 +185,65 @@ void ZDelayProcessState::Reset(ZDelay& owner) {
     }
     SizeAndZero(HighPassStates, n);
     SizeAndZero(LowPassStates, n);
-    // The longest main or shuffle line: a 10 s tap split 3 : 1.
-    const int32_t longest = Samples(kLineReserveSeconds, rate) + 2;
     for (int32_t t = 0; t < kTaps; ++t) {
       SizeAndZero(FeedbackHighPassStates[t], n);
       SizeAndZero(FeedbackLowPassStates[t], n);
       SizeAndZero(ShuffleHighPassStates[t], n);
       SizeAndZero(ShuffleLowPassStates[t], n);
+      const uint8_t wanted = rate >= 1.0 ? ReserveWanted(owner, t) : uint8_t(kReserveNone);
+      TapReserve[t] = kReserveNone;
       for (int32_t c = 0; c < n; ++c) {
         for (ZVariableDelayLine* line : {&Lines[t][c], &ShuffleLines[t][c]}) {
           Empty(*line);
           line->TransitionLength = transition;
-          if (rate >= 1.0) line->Reserve(longest);
+          if (!(rate >= 1.0)) continue;
+          // Empty lines lose nothing: storage beyond what the tap reaches now goes back.
+          const int32_t floats = ReserveFloats(wanted, line != &Lines[t][c], rate);
+          if (line->Capacity > CapacityFor(floats)) line->Free();
+          line->Reserve(floats);
         }
       }
+      TapReserve[t] = wanted;
     }
   } catch (const std::bad_alloc&) {
     throw ZException("Not enough memory for the delay lines.");
   }
   ChannelCount = n;
   ++Changes;
+}
+
+bool ZDelayProcessState::Grow(ZDelay& owner) {
+  const double rate = owner.GetSampleRate();
+  if (!(rate >= 1.0)) return false;
+  bool grew = false;
+  try {
+    for (int32_t t = 0; t < kTaps; ++t) {
+      const uint8_t wanted = ReserveWanted(owner, t);
+      if (wanted <= TapReserve[t]) continue;
+      // Reserve keeps a line's samples and indexes: an echo under way goes on.
+      ReserveLines(Lines[t], ReserveFloats(wanted, false, rate));
+      ReserveLines(ShuffleLines[t], ReserveFloats(wanted, true, rate));
+      TapReserve[t] = wanted;
+      grew = true;
+    }
+  } catch (const std::bad_alloc&) {
+    throw ZException("Not enough memory for the delay lines.");
+  }
+  if (grew) ++Changes;
+  return grew;
+}
+
+void ZDelayProcessState::EmptyTap(int32_t tap) {
+  const int32_t n = ChannelCount;
+  bool changed = false;
+  for (LineArray* lines : {&Lines[tap], &ShuffleLines[tap]}) {
+    const int32_t count = std::min(n, lines->Count());
+    for (int32_t c = 0; c < count; ++c) {
+      changed |= !IsEmpty((*lines)[c]);
+      Empty((*lines)[c]);
+    }
+  }
+  if (changed) ++Changes;
 }
 
 bool ZDelayProcessState::TapsUnchanged(ZDelay& owner) const {

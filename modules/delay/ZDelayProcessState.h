@@ -12,9 +12,16 @@
 //   s.SetTapLength(delay, ZDelay::kTape, 0, 4800);
 //   s.Lines[0][0].Length;                     // 4800
 //
-// Threads: Reset runs at set-up (it allocates and may throw ZException); UpdateTaps and
-// SetTapLength run on the audio thread between blocks and never allocate once Reset has
-// reserved the lines. The object takes no lock.
+// Line memory follows what each tap can reach with its settings: a tap that is on gets
+// main lines for the longest Delay (10 s) at the owner's rate, a shuffled one main and
+// shuffle lines for the longest split of it, a tap that is off none. A tap switched on or
+// shuffled later is short of memory until Grow (set-up side) has reserved it: the
+// block processor asks for that and leaves the tap silent meanwhile.
+//
+// Threads: Reset and Grow run at set-up (they allocate and may throw ZException);
+// UpdateTaps and SetTapLength run on the audio thread between blocks and never allocate
+// once the lines are reserved (a length beyond the reserve is limited to it). The object
+// takes no lock.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -43,9 +50,14 @@ public:
   // Longest offset the reserve covers, in seconds (the offsets' range is -0.1 .. 0.1 s,
   // and a negative offset of one side adds to the other's).
   static constexpr double kOffsetReserveSeconds = 0.2;
-  // Longest line the reserve covers, in seconds: a 10 s tap split about 3 : 1 by Shuffle
+  // Longest main line of a tap without Shuffle, in seconds: the longest Delay (synced
+  // lengths are held to it too).
+  static constexpr double kMainReserveSeconds = 10.0;
+  // Longest line of a shuffled tap, in seconds: a 10 s tap split about 3 : 1 by Shuffle
   // (the shuffle curve gives the longer line at most 0.750312 of twice the tap length).
   static constexpr double kLineReserveSeconds = 0.7504 * 2.0 * 10.0;
+  // What a tap's lines are reserved for (TapReserve).
+  enum : uint8_t { kReserveNone = 0, kReserveMain = 1, kReserveShuffled = 2 };
   // The Modern crossfade after a reset, in seconds.
   static constexpr double kTransitionSeconds = 0.05;
 
@@ -61,12 +73,30 @@ public:
   // The processing-state base's second operation; nothing to do.
   virtual void Refresh() {}
 
-  // Sizes every array to the owner's channel count, reserves every line for the longest
-  // length the parameters allow at the owner's rate, empties the lines (Modern crossfade
-  // rint(0.05 x rate) for main and shuffle lines), zeroes the histories, sets the
-  // saturator up (tanh, EvenHarmonics 0.7) and clears TapOn and OffsetsSet. Freeze and
-  // silence fields stay. Set-up thread; throws ZException when memory cannot be had.
+  // Sizes every array to the owner's channel count, reserves each tap's lines for what its
+  // settings reach at the owner's rate (ReserveWanted; storage beyond that is given back),
+  // empties the lines (Modern crossfade rint(0.05 x rate) for main and shuffle lines),
+  // zeroes the histories, sets the saturator up (tanh, EvenHarmonics 0.7) and clears TapOn
+  // and OffsetsSet. Freeze and silence fields stay. Set-up thread; throws ZException when
+  // memory cannot be had.
   void Reset(ZDelay& owner);
+  // Reserves the lines of every tap whose settings now reach further than its reserve,
+  // keeping their content (a running echo goes on). True when a reserve grew. Set-up side
+  // with the owner's processing excluded; throws ZException when memory cannot be had
+  // (the reserve stays as it was).
+  bool Grow(ZDelay& owner);
+  // The reserve tap `tap`'s settings ask for: none while it is off, the longest split
+  // while its Shuffle is active, else the longest Delay.
+  static uint8_t ReserveWanted(ZDelay& owner, int32_t tap);
+  // True when the tap's lines are reserved for a length with (shuffled) or without Shuffle.
+  bool TapReserved(int32_t tap, bool shuffled) const {
+    return TapReserve[tap] >= (shuffled ? kReserveShuffled : kReserveMain);
+  }
+  // True when Shuffle amount q splits a tap.
+  static bool IsShuffled(double q);
+  // Empties the tap's main and shuffle lines (storage kept), so that the next length starts
+  // a fresh ring. Audio thread; no allocation.
+  void EmptyTap(int32_t tap);
   // Copies the tap switches, empties the lines of a tap that is off (storage kept) and,
   // for two channels, sets the offset lines from the taps' offsets. Audio thread between
   // blocks; no allocation.
@@ -94,6 +124,9 @@ public:
   uint8_t TapOn[kTaps] = {};
   uint8_t OffsetsSet[kTaps] = {};
   uint8_t ShuffleActive[kTaps] = {};
+  // What each tap's main and shuffle lines are reserved for (kReserveNone .. Shuffled), at
+  // the rate of the last Reset or Grow.
+  uint8_t TapReserve[kTaps] = {};
   LineArray Lines[kTaps];
   LineArray ShuffleLines[kTaps];
   // Per tap: the left (0) and right (1) offset line.
@@ -161,4 +194,6 @@ private:
   template <class Array>
   static void SizeAndZero(Array& states, int32_t n);
   static void FreeLines(LineArray& lines);
+  // Reserves `lines` for `floats` floats each, content kept.
+  static void ReserveLines(LineArray& lines, int32_t floats);
 };

@@ -288,14 +288,78 @@ TEST(ZDelayReset, ChannelSequencesKeepExactlyTheLiveLines) {
   }  // the rig's destruction frees each line once (AddressSanitizer checks it)
 }
 
-TEST(ZDelayReset, ReservesEveryLineForTheLongestLength) {
-  ZDelayTestRig rig(48000.0);
-  const State& s = rig->ProcessState;
-  for (int32_t t = 0; t < 2; ++t) {
-    EXPECT_GE(s.Lines[t][0].MaxLength(), 720000);
-    EXPECT_GE(s.ShuffleLines[t][1].MaxLength(), 720000);
-    EXPECT_GE(s.OffsetLines[t][0].MaxLength(), 9600);
+// Each tap's lines hold what its settings reach at the rate, and no more: 10 s for a tap
+// that is on, the 3 : 1 split of 10 s on both lines of a shuffled one, nothing for a tap
+// that is off (a reset gives back what a tap no longer reaches).
+TEST(ZDelayReset, ReservesWhatEachTapsSettingsReach) {
+  struct Case {
+    double rate;
+    bool on;
+    double shuffle;
+    int32_t mainCapacity, shuffleCapacity;
+  };
+  const Case cases[] = {
+      {48000.0, true, 0.0, 1 << 19, 2},        {48000.0, false, 0.0, 2, 2},
+      {48000.0, true, -2.0, 1 << 20, 1 << 20}, {48000.0, false, 2.0, 2, 2},
+      {44100.0, true, 0.0, 1 << 19, 2},        {96000.0, true, 0.0, 1 << 20, 2},
+      {192000.0, true, 0.5, 1 << 22, 1 << 22}, {8000.0, true, 0.0, 1 << 17, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " on " << c.on << " shuffle " << c.shuffle);
+    ZDelayTestRig rig(c.rate);
+    ZDelay& d = *rig;
+    // First every tap at its largest, so that the reset below must give memory back too.
+    for (ZDelay::ZTap& tap : d.Taps) {
+      tap.Panel.SetOn(true);
+      ZDelayTestRig::Set(tap.Shuffle, 1.0);
+    }
+    d.ResetProcessing();
+    d.Taps[1].Panel.SetOn(c.on);
+    ZDelayTestRig::Set(d.Taps[1].Shuffle, c.shuffle);
+    d.ResetProcessing();
+    const State& s = d.ProcessState;
+    for (int32_t ch = 0; ch < 2; ++ch) {
+      EXPECT_EQ(s.Lines[1][ch].Capacity, c.mainCapacity);
+      EXPECT_EQ(s.ShuffleLines[1][ch].Capacity, c.shuffleCapacity);
+      EXPECT_TRUE(s.Lines[1][ch].Reserved && s.ShuffleLines[1][ch].Reserved);
+      EXPECT_GE(s.Lines[0][ch].MaxLength(), int32_t(0.7504 * 20.0 * c.rate));  // tap 1 still shuffled
+    }
+    EXPECT_EQ(s.TapReserved(1, false), c.on);
+    EXPECT_EQ(s.TapReserved(1, true), c.on && c.shuffle != 0.0);
+    EXPECT_GE(s.OffsetLines[1][0].MaxLength(), int32_t(0.2 * c.rate));
   }
+}
+
+// A tap switched on or shuffled after the reset grows its lines at the next Grow, and the
+// echo already under way in a growing line comes out as it would have.
+TEST(ZDelayReset, GrowReservesLateSettingsAndKeepsTheLinesContent) {
+  ZDelayTestRig rig(48000.0);
+  ZDelay& d = *rig;
+  State& s = d.ProcessState;
+  d.ResetProcessing();  // the rig's lines reserved for what the settings reach, no more
+  s.SetTapLength(d, ZDelay::kTape, 0, 1000);
+  for (int32_t i = 0; i < 600; ++i) s.Lines[0][0].Write(float(i + 1));
+  const std::vector<float> before(s.Lines[0][0].Buffer, s.Lines[0][0].Buffer + s.Lines[0][0].Size);
+  const int32_t read = s.Lines[0][0].ReadIndex, write = s.Lines[0][0].WriteIndex;
+  EXPECT_FALSE(s.Grow(d));  // nothing reaches further yet
+
+  ZDelayTestRig::Set(d.Taps[0].Shuffle, 0.5);
+  d.Taps[1].Panel.SetOn(true);
+  EXPECT_FALSE(s.TapReserved(0, true));
+  EXPECT_FALSE(s.TapReserved(1, false));
+  const uint32_t changes = s.Changes;
+  EXPECT_TRUE(s.Grow(d));
+  EXPECT_NE(s.Changes, changes);
+  EXPECT_TRUE(s.TapReserved(0, true));
+  EXPECT_TRUE(s.TapReserved(1, false));
+  EXPECT_GE(s.ShuffleLines[0][1].MaxLength(), 720000);
+  EXPECT_GE(s.Lines[1][1].MaxLength(), 480000);
+  const ZVariableDelayLine& line = s.Lines[0][0];
+  EXPECT_EQ(line.Length, 1000);
+  EXPECT_EQ(line.ReadIndex, read);
+  EXPECT_EQ(line.WriteIndex, write);
+  EXPECT_EQ(std::vector<float>(line.Buffer, line.Buffer + line.Size), before);
+  EXPECT_FALSE(s.Grow(d));
 }
 
 TEST(ZDelayReset, LineChangesAfterTheResetNeverAllocate) {

@@ -157,8 +157,8 @@ void ZAngleIRSet::ChannelState::Reserve(int32_t samples) {
   accumulation.SetCapacity(capacity);
 }
 
-void ZAngleIRSet::Simulate(ChannelState& state, const float* input, float* output, int32_t n,
-                           double sampleRate) const {
+void ZAngleIRSet::Simulate(ChannelState& state, const float* input, float* output, int32_t n, double sampleRate,
+                           int32_t interpolation, double dynamics) const {
   if (n <= 0) return;
   if (count < 1 || length < 1) {
     if (output != input) std::memmove(output, input, size_t(n) * sizeof(float));

@@ -11,7 +11,10 @@
 //   ZAngleIRSet set;
 //   set.Load(library.Index(), "ir", 48000.0);      // count 256, length 557
 //   const float* response = set.Response(k);       // length samples of angle k / count
-//   set.Simulate(state, input, output, n);         // audio thread: one channel's block
+//   set.Simulate(state, input, output, n, 48000.0, 2, 1.0);   // audio thread: one channel
+//
+// A loaded set is never changed while it is simulated: the speakers of every rotary in the
+// process share one set per library and rate (ZAngleIRCache), each with its own states.
 //
 // Entry layout (little-endian): int32 rate, length L, count N, reserved, total (N x L),
 // then total float32 samples, response k at k x L. Gain entry: int32 count, then count
@@ -74,11 +77,13 @@ public:
   static void ReadSamples(ZStream& stream, ZAlignedArray<float>& values);
 
   // One block of one channel: output[k] is the accumulation ring's sample after
-  // input[k] added its response. N < 1 copies the input. The ring grows (allocating) only
-  // when the active length min(limit, length) exceeds its capacity; a longer active length
-  // within it clears the ring. Advances the state's phase by n increments. input may be
-  // output. Audio thread.
-  void Simulate(ChannelState& state, const float* input, float* output, int32_t n, double sampleRate) const;
+  // input[k] added its response, the responses `interpolation` (0 none, 1 linear, 2
+  // cubic) between angles, each angle's gain moved toward 1 by `dynamics`. N < 1 copies
+  // the input. The ring grows (allocating) only when the active length min(limit, length)
+  // exceeds its capacity; a longer active length within it clears the ring. Advances the
+  // state's phase by n increments. input may be output. Audio thread; reads the set only.
+  void Simulate(ChannelState& state, const float* input, float* output, int32_t n, double sampleRate,
+                int32_t interpolation, double dynamics) const;
 
   const float* Response(int32_t k) const { return samples.Items() + int64_t(k) * length; }
 
@@ -87,6 +92,4 @@ public:
   int32_t length = 1024;
   ZAlignedArray<float> gains;
   double rate = 0.0;             // the rate the set was loaded for
-  int32_t interpolation = 2;     // 0 none, 1 linear, 2 cubic between angles
-  double dynamics = 1.0;
 };

@@ -11,6 +11,8 @@ void ZRotaryAngleLibrary::Open() { Open(ZRotaryIRData::kAngleLibrary, ZRotaryIRD
 
 void ZRotaryAngleLibrary::Open(const void* data, int32_t size) {
   index_.Clear();
+  block_ = nullptr;
+  blockSize_ = 0;
   stream_.Attach(data, size);
   try {
     library_.Open(stream_);
@@ -19,4 +21,6 @@ void ZRotaryAngleLibrary::Open(const void* data, int32_t size) {
     throw;
   }
   index_.Build(library_);
+  block_ = data;
+  blockSize_ = size;
 }

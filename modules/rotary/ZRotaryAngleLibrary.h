@@ -33,8 +33,14 @@ public:
 
   ZResourceIndex& Index() { return index_; }
   ZLargeResourceLibrary& Library() { return library_; }
+  // The block the library was opened over (null before), and its size: what tells the
+  // sets read from it apart (ZAngleIRCache).
+  const void* Block() const { return block_; }
+  int32_t BlockSize() const { return blockSize_; }
 
 private:
+  const void* block_ = nullptr;
+  int32_t blockSize_ = 0;
   ZMemoryStream stream_;
   ZLargeResourceLibrary library_;
   ZResourceIndex index_;

@@ -65,7 +65,7 @@ void ZRotaryPlugin::WriteSpeakerSettings(int32_t s, double rate, double algorith
   band.algorithm = float(Clamp01(p.algorithm.GetProcessing() + algorithmNow));
   band.dynamics = double(float(std::clamp(p.dynamics.GetProcessing() + dynamicsNow, 0.0, 2.0)));
   const int32_t length =
-      ZRotarySpeakerBand::SimulatorLength(p.dampening.GetProcessing() + dampening.GetProcessing(), band.angles.length);
+      ZRotarySpeakerBand::SimulatorLength(p.dampening.GetProcessing() + dampening.GetProcessing(), band.angles->length);
   band.simulatorLength[0] = band.simulatorLength[1] = length;
   band.zipperMode = zipperMode.Value().Get();
   band.zipperDepth = zipperDepth.GetProcessing();

@@ -120,8 +120,8 @@ TEST(ZRotaryPluginProcess, SpeakerSettingsFromTheModuleAndTheSpeaker) {
   EXPECT_DOUBLE_EQ(b.radius, 0.4);
   EXPECT_DOUBLE_EQ(b.time, 1.0);  // 0.5 + 0.7, clamped
   EXPECT_FLOAT_EQ(b.bandGain, float(std::pow(10.0, -6.0 / 20.0)));
-  EXPECT_EQ(b.simulatorLength[0], 140 * b.angles.length / 512);
-  EXPECT_EQ(a.simulatorLength[1], a.angles.length);
+  EXPECT_EQ(b.simulatorLength[0], 140 * b.angles->length / 512);
+  EXPECT_EQ(a.simulatorLength[1], a.angles->length);
   EXPECT_FLOAT_EQ(b.algorithm, 0.6f);
   EXPECT_DOUBLE_EQ(b.filter, 1.0);
   rig->cabinetPanel.SetOn(false);
@@ -156,7 +156,7 @@ TEST(ZRotaryPluginProcess, ASingleSpeakerIsTheBandSimulatorRunDirectly) {
   twin.Prepare(2, 48000.0);
   ZRotaryAngleLibrary library;
   library.Open();
-  twin.LoadAngles(library.Index(), ZString("ir"), 48000.0);
+  twin.LoadAngles(library, ZString("ir"), 48000.0);
   twin.algorithm = 0.0f;
   twin.rotationRate = std::exp((-0.2688167584278 + -0.5145731728297583) * 0.6931471805599453);
   twin.width = 0.8;

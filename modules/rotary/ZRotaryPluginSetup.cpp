@@ -51,7 +51,7 @@ void ZRotaryPlugin::ResetProcessing() {
   const int32_t rounded = std::isfinite(processingRate) ? int32_t(std::llround(processingRate)) : 0;
   if (rounded != loadedRate_) {
     loadedRate_ = rounded;
-    for (ZRotarySpeakerBand* band : speakers_) band->LoadAngles(angleLibrary.Index(), ZString("ir"), processingRate);
+    for (ZRotarySpeakerBand* band : speakers_) band->LoadAngles(angleLibrary, ZString("ir"), processingRate);
   }
   // 8. The equaliser at the full rate, the sustain latch, the amp.
   equalizer.Changed = 1;

@@ -343,16 +343,22 @@ TEST(ZRotaryPlugin, EconomyAtHighRatesRunsTheBandsAtHalfTheRate) {
   EXPECT_EQ(rig->GetProcessingRate(), 48000.0);
   EXPECT_EQ(rig->Band(0).GetSampleRate(), 48000.0);
   EXPECT_EQ(rig->GetLoadedAngleRate(), 48000);
-  EXPECT_EQ(rig->Band(3).angles.length, 557);  // "ir48000"
+  EXPECT_EQ(rig->Band(3).angles->length, 557);  // "ir48000"
   rig->economy.SetOn(false);
   rig.module->Setup();
   EXPECT_EQ(rig->GetProcessingRate(), 96000.0);
-  EXPECT_EQ(rig->Band(0).angles.length, 1114);  // "ir96000"
+  EXPECT_EQ(rig->Band(0).angles->length, 1114);  // "ir96000"
   // A rate change that rounds to the same rate reloads nothing.
   rig.Layout(1, 1, 2, 44100.0);
-  const float* samples = rig->Band(0).angles.samples.Items();
+  const float* samples = rig->Band(0).angles->samples.Items();
   rig.Layout(1, 1, 2, 44100.2);
-  EXPECT_EQ(rig->Band(0).angles.samples.Items(), samples);
+  EXPECT_EQ(rig->Band(0).angles->samples.Items(), samples);
+  // Every speaker of every rotary at that rate simulates with the one set of the process.
+  Rig other(1, 1, 2, 44100.0);
+  for (int32_t band = 0; band < 6; ++band) {
+    EXPECT_EQ(rig->Band(band).angles.get(), rig->Band(0).angles.get()) << band;
+    EXPECT_EQ(other->Band(band).angles.get(), rig->Band(0).angles.get()) << band;
+  }
   EXPECT_EQ(rig->GetLoadedAngleRate(), 44100);
   EXPECT_EQ(rig->Band(0).GetSampleRate(), 44100.2);
   EXPECT_EQ(rig->GetBandObjectCount(), 6);

@@ -1,6 +1,7 @@
 #include "modules/rotary/ZRotarySpeakerBand.h"
 
 #include "library/kernels/ZVectorGainRamp.h"
+#include "modules/rotary/ZAngleIRCache.h"
 #include "modules/rotary/ZRotarySpeakerBandScratch.h"
 
 #include <algorithm>
@@ -12,6 +13,17 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2.0 * kPi;
 
+// What a band simulates before it has loaded a set: nothing (the input passes), with the
+// default response length the simulator lengths are computed from.
+const std::shared_ptr<const ZAngleIRSet>& NoAngles() {
+  static const std::shared_ptr<const ZAngleIRSet> none = [] {
+    auto set = std::make_shared<ZAngleIRSet>();
+    set->length = 1024;
+    return std::shared_ptr<const ZAngleIRSet>(std::move(set));
+  }();
+  return none;
+}
+
 // The smallest power of two strictly greater than n.
 int32_t PowerOfTwoAbove(int32_t n) {
   int32_t size = 1;
@@ -21,10 +33,8 @@ int32_t PowerOfTwoAbove(int32_t n) {
 
 } // namespace
 
-ZRotarySpeakerBand::ZRotarySpeakerBand(ZTaskPool* pool) : cabinet(pool), scratch_(std::make_unique<Scratch>()) {
-  angles.interpolation = 2;
-  angles.length = 1024;
-}
+ZRotarySpeakerBand::ZRotarySpeakerBand(ZTaskPool* pool)
+    : cabinet(pool), angles(NoAngles()), scratch_(std::make_unique<Scratch>()) {}
 
 ZRotarySpeakerBand::~ZRotarySpeakerBand() = default;
 
@@ -55,14 +65,14 @@ void ZRotarySpeakerBand::Prepare(int32_t channelCount, double rate) {
   ReserveSimulator();
 }
 
-void ZRotarySpeakerBand::LoadAngles(ZResourceIndex& library, const ZString& prefix, double rate) {
-  angles.Load(library, prefix, rate);
+void ZRotarySpeakerBand::LoadAngles(ZRotaryAngleLibrary& library, const ZString& prefix, double rate) {
+  angles = ZAngleIRCache::Get(library, prefix, rate);
   ReserveSimulator();
 }
 
 void ZRotarySpeakerBand::ReserveSimulator() {
-  if (angles.count < 1) return;
-  for (ZAngleIRSet::ChannelState& state : simulator) state.Reserve(angles.length);
+  if (!angles || angles->count < 1) return;
+  for (ZAngleIRSet::ChannelState& state : simulator) state.Reserve(angles->length);
 }
 
 void ZRotarySpeakerBand::Process(float* const* inputs, float* const* outputs, int32_t n, bool add) {
@@ -111,8 +121,7 @@ void ZRotarySpeakerBand::Process(float* const* inputs, float* const* outputs, in
 
 void ZRotarySpeakerBand::ProcessSimulator(float* const* inputs, float* const* outputs, int32_t n, bool add) {
   Scratch& s = *scratch_;
-  angles.interpolation = sinc ? 2 : 1;
-  angles.dynamics = dynamics;
+  const int32_t interpolation = sinc ? 2 : 1;
   double increment = rotationRate / sampleRate;
   if (reverse) increment = -increment;
   const double root = std::sqrt(distance * distance + width * width);
@@ -125,7 +134,7 @@ void ZRotarySpeakerBand::ProcessSimulator(float* const* inputs, float* const* ou
     state.increment = increment;
     state.phase = ch == 0 ? centre + psi : centre - psi;
     state.responseLimit = simulatorLength[ch];
-    angles.Simulate(state, inputs[ch], s.simulated, n, sampleRate);
+    angles->Simulate(state, inputs[ch], s.simulated, n, sampleRate, interpolation, dynamics);
     if (add) {
       AddScaled(outputs[ch], s.simulated, n, gs);
     } else {

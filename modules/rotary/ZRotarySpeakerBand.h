@@ -13,7 +13,7 @@
 //   ZRotarySpeakerBand band;
 //   band.sinc = false;                       // read at Prepare: the lines' margin
 //   band.Prepare(2, 48000.0);                // set-up: lines, engines, states
-//   band.LoadAngles(library.Index(), ZString("ir"), 48000.0);
+//   band.LoadAngles(library, ZString("ir"), 48000.0);   // the process's shared set
 //   band.rotationRate = 6.0; band.algorithm = 0.5f;    // per block
 //   band.Process(inputs, outputs, 256, false);         // audio thread, n <= 256
 //
@@ -37,7 +37,7 @@
 #include <cstdint>
 #include <memory>
 
-class ZResourceIndex;
+class ZRotaryAngleLibrary;
 class ZString;
 class ZTaskPool;
 
@@ -57,11 +57,13 @@ public:
   // zeroes them, resets the phase, the anti-zipper memories and the simulator states, and
   // rebuilds the four cabinet engines' responses now. Set-up thread; allocates.
   void Prepare(int32_t channels, double rate);
-  // ZAngleIRSet::Load of the band's angle responses, then room in both simulator states
-  // for the whole response length, so that Process never grows them. Set-up thread.
-  void LoadAngles(ZResourceIndex& library, const ZString& prefix, double rate);
+  // The band's angle responses: the process's shared set of the library at `rate`
+  // (ZAngleIRCache, read now when nobody holds it), then room in both simulator states for
+  // the whole response length, so that Process never grows them. Set-up thread; throws
+  // what ZAngleIRSet::Load throws and keeps the set it had then.
+  void LoadAngles(ZRotaryAngleLibrary& library, const ZString& prefix, double rate);
   // Room in both simulator states for the angle set's response length (LoadAngles does
-  // it; callers that fill `angles` themselves call it after).
+  // it; callers that give `angles` a set themselves call it after).
   void ReserveSimulator();
 
   // n (at most kMaxBlock) samples of inputs[0] and inputs[1] into outputs[0] and
@@ -125,9 +127,10 @@ public:
   double dynamics = 1.0;       // the simulator's dynamics 0 .. 2
   int32_t simulatorLength[2] = {INT32_MAX, INT32_MAX};  // samples of each angle response
 
-  // The cabinet engines and their names; the angle responses.
+  // The cabinet engines and their names; the angle responses (never null: an empty set of
+  // length 1024 before any load), shared and never written.
   ZRotaryBandCabinet cabinet;
-  ZAngleIRSet angles;
+  std::shared_ptr<const ZAngleIRSet> angles;
   ZAngleIRSet::ChannelState simulator[2];
 
 private:

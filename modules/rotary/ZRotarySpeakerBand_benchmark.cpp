@@ -74,7 +74,7 @@ void Simulator(benchmark::State& state) {
   library.Open();
   ZRotarySpeakerBand band;
   band.Prepare(2, kRate);
-  band.LoadAngles(library.Index(), ZString("ir"), kRate);
+  band.LoadAngles(library, ZString("ir"), kRate);
   band.algorithm = 0.0f;
   band.rotationRate = 6.0;
   TimeBand(state, band);

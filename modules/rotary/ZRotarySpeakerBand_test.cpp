@@ -16,16 +16,20 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// A set of `count` responses of `length` samples, response j from fill(j, i).
+// A set of `count` responses of `length` samples, response j from fill(j, i), with the
+// given gains (all 1 when none), put in `target`.
 template <class Fill>
-void MakeSet(ZAngleIRSet& set, int32_t count, int32_t length, Fill fill) {
-  set.count = count;
-  set.length = length;
-  set.samples.SetCount(count * length);
+void MakeSet(std::shared_ptr<const ZAngleIRSet>& target, int32_t count, int32_t length, Fill fill,
+             const std::vector<float>& gains = {}) {
+  auto set = std::make_shared<ZAngleIRSet>();
+  set->count = count;
+  set->length = length;
+  set->samples.SetCount(count * length);
   for (int32_t j = 0; j < count; ++j)
-    for (int32_t i = 0; i < length; ++i) set.samples[j * length + i] = fill(j, i);
-  set.gains.SetCount(count);
-  std::fill(set.gains.begin(), set.gains.end(), 1.0f);
+    for (int32_t i = 0; i < length; ++i) set->samples[j * length + i] = fill(j, i);
+  set->gains.SetCount(count);
+  for (int32_t j = 0; j < count; ++j) set->gains[j] = gains.empty() ? 1.0f : gains[size_t(j)];
+  target = std::move(set);
 }
 
 struct Stereo {
@@ -87,7 +91,7 @@ TEST(ZRotarySpeakerBandTest, StandingSimulatorIsTheChosenResponseAsADirectFir) {
     std::vector<float> expected(static_cast<size_t>(n));
     for (int32_t k = 0; k < n; ++k) {
       double sum = 0.0;
-      for (int32_t i = 0; i < length && i <= k; ++i) sum += double(band->angles.Response(u)[i]) * in.l[size_t(k - i)];
+      for (int32_t i = 0; i < length && i <= k; ++i) sum += double(band->angles->Response(u)[i]) * in.l[size_t(k - i)];
       expected[size_t(k)] = float(sum * scale);
     }
     double error = 0.0;
@@ -101,8 +105,7 @@ TEST(ZRotarySpeakerBandTest, StandingSimulatorIsTheChosenResponseAsADirectFir) {
 // of every angle in turn.
 std::vector<float> AngleWeights(bool cubic, double position, float dynamics, const std::vector<float>& gains) {
   auto band = SimulatorBand(44100.0);
-  MakeSet(band->angles, 4, 8, [](int32_t j, int32_t i) { return i == j ? 1.0f : 0.0f; });
-  for (int32_t j = 0; j < 4; ++j) band->angles.gains[j] = gains[size_t(j)];
+  MakeSet(band->angles, 4, 8, [](int32_t j, int32_t i) { return i == j ? 1.0f : 0.0f; }, gains);
   band->ReserveSimulator();
   band->sinc = cubic;
   band->dynamics = dynamics;
@@ -598,7 +601,7 @@ TEST(ZRotarySpeakerBandTest, NoAllocationAfterWarmUp) {
   band.SetCabinetIR(ZString("RotaryIRWood1"), false, 0.5, 0.3);
   band.SetReflectionIR(ZString("RotaryIRWood1"), false, 0.5);
   band.Prepare(2, 48000.0);
-  band.LoadAngles(library.Index(), ZString("ir"), 48000.0);
+  band.LoadAngles(library, ZString("ir"), 48000.0);
   band.algorithm = 0.5f;
   band.filter = 0.7;
   Stereo in(256 * 8), out(256 * 8);
