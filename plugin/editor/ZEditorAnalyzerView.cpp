@@ -1,12 +1,21 @@
 #include "plugin/editor/ZEditorAnalyzerView.h"
 
+#include "library/core/string/ZValueTexts.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/core/sync/ZTryLock.h"
 #include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/graphics/ZDrawer.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
+#include "plugin/core/ZPluginDefinition.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int32_t kAlphaBlend = 1;
+// 20 / ln 10: natural logarithm of a magnitude to decibels.
+constexpr double kLnToDb = 8.685889638065035;
 
 } // namespace
 
@@ -18,9 +27,57 @@ ZEditorAnalyzerView::ZEditorAnalyzerView(ZControl* parent, const ZString& id, ZP
   SetFlag(kFlagMouseTransparent, true);
 }
 
-double ZEditorAnalyzerView::FrequencyToX(double hz, int32_t width) {
-  const double lo = std::log10(kLowHz), hi = std::log10(kHighHz);
-  return (std::log10(hz) - lo) / (hi - lo) * (width - 1);
+ZEditorAnalyzerView::~ZEditorAnalyzerView() {
+  if (!definition_ || !attached_) return;
+  ZScopedLock hold(definition_->lock);
+  // A replaced analyzer is gone already: only the slot's own is told.
+  if (definition_->analyzers[source_ - 1] == attached_) attached_->DetachDisplay(&record_);
+}
+
+ZSpectrumAnalyzer* ZEditorAnalyzerView::Current() {
+  if (!definition_) return nullptr;
+  ZSpectrumAnalyzer* analyzer = definition_->analyzers[source_ - 1];
+  if (analyzer && analyzer != attached_) analyzer->AttachDisplay(&record_);
+  attached_ = analyzer;
+  return analyzer;
+}
+
+ZString ZEditorAnalyzerView::FrequencyText(double x) { return FormatFrequency(std::pow(10.0, x)); }
+
+ZString ZEditorAnalyzerView::ReadoutText(double x, const ZString& valueText) {
+  const double hz = std::pow(10.0, x);
+  ZString text = FormatFrequency(hz);
+  text.Append(ZString("\n"));
+  text.Append(FormatFrequencyAsNoteAndCents(hz));
+  text.Append(ZString("\n"));
+  text.Append(valueText);
+  return text;
+}
+
+double ZEditorAnalyzerView::XToPixel(double x, int32_t width) { return (x - kLogLow) / (kLogHigh - kLogLow) * (width - 1); }
+
+void ZEditorAnalyzerView::ReadCurve(ZSpectrumAnalyzer& analyzer, int32_t width) {
+  curve_.clear();
+  ZSpectrumTrace& trace = analyzer.Traces[0];
+  ZTryLock hold(trace);
+  if (!hold.Held()) return;
+  const ZSpectrumAccumulator* average = trace.Accumulator(0, ZSpectrumAccumulator::kAverage);
+  const double rate = analyzer.AnalysisRate > 0 ? analyzer.AnalysisRate : analyzer.SampleRate;
+  const int32_t n = analyzer.GetFFTSize();
+  if (!average || rate <= 0 || n < 4) return;
+  ZFloatArray bins;
+  average->Output(bins);
+  const int32_t count = bins.Count();
+  if (count < 2) return;
+  curve_.resize(size_t(width));
+  for (int32_t px = 0; px < width; ++px) {
+    const double hz = std::pow(10.0, kLogLow + (kLogHigh - kLogLow) * px / std::max(1, width - 1));
+    const double position = std::clamp(hz * n / rate, 0.0, double(count - 1));
+    const int32_t i = std::min(int32_t(position), count - 2);
+    const double f = position - i;
+    const double v = bins[i] + (bins[i + 1] - bins[i]) * f;
+    curve_[size_t(px)] = float(v * kLnToDb);
+  }
 }
 
 bool ZEditorAnalyzerView::PaintBackground(ZControlDrawer& drawer) {
@@ -30,16 +87,34 @@ bool ZEditorAnalyzerView::PaintBackground(ZControlDrawer& drawer) {
   const ZColor strong(0x49, 0x5d, 0x66, 0x90), faint(0x49, 0x5d, 0x66, 0x48);
   for (double decade = 10.0; decade <= 10000.0; decade *= 10.0)
     for (int32_t k = 1; k <= 9; ++k) {
-      const double hz = decade * k;
-      if (hz < kLowHz || hz > kHighHz) continue;
-      const int32_t x = int32_t(std::lround(FrequencyToX(hz, w)));
-      drawer.FillRectangle(x, 0, x, h - 1, k == 1 ? strong : faint, kAlphaBlend);
+      const double x = std::log10(decade * k);
+      if (x < kLogLow - 1e-9 || x > kLogHigh + 1e-9) continue;
+      const int32_t px = int32_t(std::lround(XToPixel(x, w)));
+      drawer.FillRectangle(px, 0, px, h - 1, k == 1 ? strong : faint, kAlphaBlend);
     }
   for (int32_t row = 1; row < 8; ++row) {
     const int32_t y = int32_t(std::lround(double(h - 1) * row / 8));
     drawer.FillRectangle(0, y, w - 1, y, faint, kAlphaBlend);
   }
   drawer.Rectangle(0, 0, w - 1, h - 1, strong, kAlphaBlend);
-  (void)definition_;
+  ZSpectrumAnalyzer* analyzer = nullptr;
+  if (definition_) {
+    ZScopedLock hold(definition_->lock);
+    analyzer = Current();
+    if (analyzer) ReadCurve(*analyzer, w);
+  }
+  if (curve_.empty()) return false;
+  // The curve in the product's accent colour, filled faintly below.
+  const ZColor line(0xee, 0x9b, 0x54, 0xE0), fill(0xee, 0x9b, 0x54, 0x30);
+  ZPen pen;
+  pen.Color = line;
+  int32_t previous = -1;
+  for (int32_t px = 0; px < w; ++px) {
+    const double db = std::clamp(double(curve_[size_t(px)]), kFloorDb, 0.0);
+    const int32_t y = int32_t(std::lround((h - 1) * (db / kFloorDb)));
+    if (y < h - 1) drawer.FillRectangle(px, y + 1, px, h - 2, fill, kAlphaBlend);
+    if (previous >= 0) drawer.Line(ZPoint(px - 1, previous), ZPoint(px, y), pen);
+    previous = y;
+  }
   return false;
 }
