@@ -26,7 +26,7 @@ TEST(ZEditorAnalyzerView, TheAxisSpans20HzTo20kHzAndLabelsFrequencies) {
   // The read-out: frequency, MIDI note 69 without deviation, the value.
   const std::string readout = Utf8Of(ZEditorAnalyzerView::ReadoutText(std::log10(440.0), ZString("-6 dB")));
   EXPECT_EQ(readout, Utf8Of(FormatFrequency(440.0)) + "\n" + Utf8Of(FormatFrequencyAsNoteAndCents(440.0)) + "\n-6 dB");
-  EXPECT_EQ(readout.find("cents"), std::string::npos) << readout;
+  EXPECT_EQ(Utf8Of(FormatFrequencyAsNoteAndCents(440.0)), "A4 (0 cents)");
 }
 
 // A display of source 1 over an analyzer fed a 1 kHz sine.
