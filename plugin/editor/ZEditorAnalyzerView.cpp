@@ -2,9 +2,9 @@
 
 #include "library/core/string/ZValueTexts.h"
 #include "library/core/sync/ZScopedLock.h"
-#include "library/core/sync/ZTryLock.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/graphics/ZDrawer.h"
+#include "plugin/analysis/ZCurveSettingsView.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZPluginDefinition.h"
 
@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int32_t kAlphaBlend = 1;
-// 20 / ln 10: natural logarithm of a magnitude to decibels.
-constexpr double kLnToDb = 8.685889638065035;
 
 } // namespace
 
@@ -58,26 +56,23 @@ double ZEditorAnalyzerView::XToPixel(double x, int32_t width) { return (x - kLog
 
 void ZEditorAnalyzerView::ReadCurve(ZSpectrumAnalyzer& analyzer, int32_t width) {
   curve_.clear();
-  ZSpectrumTrace& trace = analyzer.Traces[0];
-  ZTryLock hold(trace);
-  if (!hold.Held()) return;
-  const ZSpectrumAccumulator* average = trace.Accumulator(0, ZSpectrumAccumulator::kAverage);
-  const double rate = analyzer.AnalysisRate > 0 ? analyzer.AnalysisRate : analyzer.SampleRate;
-  const int32_t n = analyzer.GetFFTSize();
-  if (!average || rate <= 0 || n < 4) return;
-  ZFloatArray bins;
-  average->Output(bins);
-  const int32_t count = bins.Count();
-  if (count < 2) return;
+  if (analyzer.SampleRate <= 0 || width < 1) return;
+  // The analyzer's own display curve (its points span the same 20 Hz to 20 kHz), sampled
+  // per pixel column by its rule.
+  points_.resize(ZSpectrumAnalyzer::kPointCount);
+  analyzer.GetCurve(&analyzer.Traces[0], points_.data(), ZSpectrumAccumulator::kAverage, analyzer.Deharmonization);
+  analyzer.ApplyPrefilter(points_.data());
+  analyzer.CurveView.Process(points_.data(), ZSpectrumAnalyzer::kPointCount);
+  const double perPixel = double(ZSpectrumAnalyzer::kPointCount) / width;
   curve_.resize(size_t(width));
+  bool any = false;
   for (int32_t px = 0; px < width; ++px) {
-    const double hz = std::pow(10.0, kLogLow + (kLogHigh - kLogLow) * px / std::max(1, width - 1));
-    const double position = std::clamp(hz * n / rate, 0.0, double(count - 1));
-    const int32_t i = std::min(int32_t(position), count - 2);
-    const double f = position - i;
-    const double v = bins[i] + (bins[i + 1] - bins[i]) * f;
-    curve_[size_t(px)] = float(v * kLnToDb);
+    const double x = width > 1 ? double(px) / (width - 1) : 0.0;
+    const float v = SampleCurve(points_.data(), ZSpectrumAnalyzer::kPointCount, x, perPixel);
+    any |= v > 0.0f;
+    curve_[size_t(px)] = float(20.0 * std::log10(std::max(double(v), 1e-10)));
   }
+  if (!any) curve_.clear();
 }
 
 bool ZEditorAnalyzerView::PaintBackground(ZControlDrawer& drawer) {

@@ -5,8 +5,8 @@
 // decimal logarithm of the frequency, 1.30103 to 4.30103) and a level grid in 12 dB steps
 // from 0 down to -96 dB. The display registers with the analyzer (which then takes the
 // audio side's blocks) and looks the analyzer up in the definition's slot at every paint,
-// so a display never draws an analyzer that another display of the same source replaced;
-// a trace busy with the audio side skips that paint's curve.
+// so a display never draws an analyzer that another display of the same source replaced.
+// The curve is the analyzer's own display curve of its first trace's moving average.
 //
 //   auto* view = new ZEditorAnalyzerView(editor, "Graph", &definition, 1);
 //   ZEditorAnalyzerView::FrequencyText(3.0);             // "1.00 kHz"
@@ -60,4 +60,5 @@ private:
   ZSpectrumAnalyzer* attached_ = nullptr;
   ZAnalyzerGraphDisplay record_;
   std::vector<float> curve_;
+  std::vector<float> points_;
 };

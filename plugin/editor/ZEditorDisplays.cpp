@@ -17,7 +17,8 @@ ZControl* ZEditorDisplays::BuildAnalyzer(ZCustomEditorWindow& editor, ZPluginDef
                                          int32_t source) {
   auto analyzer = std::make_unique<ZSpectrumAnalyzer>();
   analyzer->Source = 2;
-  analyzer->Alpha = 0.75f;
+  analyzer->Alpha = analyzer->DefaultAlpha = 0.75f;
+  analyzer->Flags = uint8_t(analyzer->Flags | ZSpectrumAnalyzer::kSourceInput);
   // The stored settings: "$" + base64 of a (usually compressed) ZBX tree. The reader
   // bounds its depth and the inflated size; a text that does not read throws.
   const ZString text = element.GetValue().ToString();
