@@ -13,6 +13,7 @@
 #include "product/ZSkinPictures.h"
 
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/editor/ZCustomKnob.h"
@@ -165,6 +166,23 @@ TEST_F(CustomPluginEditorBuildTest, TurningTheFeedKnobToTheEndShowsItsLastFrame)
   EXPECT_EQ(knob->frameCount, 51);
   feed->Value.Write(1.0);
   EXPECT_EQ(std::lround(knob->GetPosition() * (knob->frameCount - 1)), 50);
+}
+
+TEST_F(CustomPluginEditorBuildTest, AHostChangeOfOneKnobAsksForThatKnobsRectangleOnly) {
+  Render();
+  // As a shown window: invalidation collects the dirty area.
+  editor->SetFlag(kFlagNativeWindow, true);
+  editor->SetFlag(kFlagFullRepaint, false);
+  ZMultiParameter* feed = plugin->GetMultiParameter(19);
+  ZControl* knob = feed->EditorControls[0];
+  editor->nativeDirty = ZRect();
+  editor->nativeDirtyFlag = 0;
+  feed->Value.SetValueNormalized(0.9);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ASSERT_EQ(editor->nativeDirtyFlag, 1);
+  EXPECT_EQ(editor->nativeDirty, ZRect(knob->windowPos.x, knob->windowPos.y, knob->windowPos.x + knob->size.x,
+                                       knob->windowPos.y + knob->size.y));
+  editor->SetFlag(kFlagNativeWindow, false);
 }
 
 } // namespace

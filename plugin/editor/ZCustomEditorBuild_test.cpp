@@ -5,6 +5,8 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/templates/testing/ZTemplateTestSupport.h"
+#include "library/platform/ZPlatformText.h"
+#include "library/platform/ZProcess.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginConfiguration.h"
@@ -459,6 +461,36 @@ TEST_F(ZCustomEditorBuildTest, CommandButtonsRunTheirCommands) {
   EXPECT_EQ(reinterpret_cast<intptr_t>(Placed(5)->attachedData.Find(1)), 1);
   EXPECT_TRUE(static_cast<ZCustomSwitch*>(Placed(6))->clickEvent.MayHaveSubscribers());
   EXPECT_FALSE(static_cast<ZCustomSwitch*>(Placed(4))->clickEvent.MayHaveSubscribers());
+}
+
+// Records the programs started instead of starting them.
+class StartRecorder final : public ZProcess {
+public:
+  StartRecorder() : previous_(ZProcess::Install(this)) {}
+  ~StartRecorder() override { ZProcess::Install(previous_); }
+  int Start(const ZProcessStart& start) override {
+    std::string line = ZPlatformUtf16ToUtf8(start.program);
+    for (const std::u16string& a : start.arguments) line += "|" + ZPlatformUtf16ToUtf8(a);
+    lines.push_back(line);
+    return 0;
+  }
+  std::vector<std::string> lines;
+
+private:
+  ZProcess* previous_;
+};
+
+TEST_F(ZCustomEditorBuildTest, HelpAndEmailButtonsOpenTheDefinitionsAddresses) {
+  Open("<plugin wwwhelp='https://example.com/manual' email='help@example.com'>"
+       "<control target='help' image='sw'/><control target='email' image='sw'/></plugin>")
+      .Build();
+  editor->UpdateWindowLayout();
+  StartRecorder recorder;
+  Click(Placed(0));
+  Click(Placed(1));
+  ASSERT_EQ(recorder.lines.size(), 2u);
+  EXPECT_EQ(recorder.lines[0], "xdg-open|https://example.com/manual");
+  EXPECT_EQ(recorder.lines[1].rfind("xdg-open|mailto:help@example.com", 0), 0u) << recorder.lines[1];
 }
 
 } // namespace

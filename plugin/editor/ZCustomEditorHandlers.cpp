@@ -7,12 +7,15 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/templates/ZTemplateMenu.h"
-#include "library/io/file/ZFile.h"
+#include "library/io/ui/ZDialogHandler.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/editor/ZCustomSwitch.h"
+#include "plugin/editor/ZEditorLinks.h"
+#include "plugin/editor/ZEditorMainMenu.h"
+#include "plugin/editor/ZEditorSettingsText.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/modulation/ZMultiParameterChoiceValue.h"
 #include "plugin/modulation/ZParameterMulti.h"
@@ -21,6 +24,16 @@
 #include <cmath>
 
 namespace {
+
+// A command's failure is shown to the user, never passed to the event dispatcher.
+template <class Body>
+void ShowingErrors(ZControl* owner, Body&& body) {
+  try {
+    body();
+  } catch (const ZException& e) {
+    ShowErrorDialog(owner, e.GetMessage());
+  }
+}
 
 ZMultiParameter* MultiOf(const ZParameterEvent& event) {
   auto* value = dynamic_cast<ZParameterMulti*>(event.parameter);
@@ -146,25 +159,22 @@ void ZCustomEditorWindow::OnRedo(const ZControlEventInfo&) {
 }
 
 void ZCustomEditorWindow::OnHelp(const ZControlEventInfo&) {
-  ZAudioPlugin* plugin = GetPlugin();
-  ZPluginDefinition* definition = plugin ? plugin->GetPluginDefinition() : nullptr;
-  if (!definition) return;
-  ZString address;
-  definition->GetRoot()->GetAttributeString(address, ZHashedString("wwwhelp"), ZString());
-  ZFile::ExecuteWWW(address);
+  if (ZAudioPlugin* plugin = GetPlugin()) ShowingErrors(this, [&] { ZEditorLinks::OpenDocumentation(*plugin); });
 }
 
 void ZCustomEditorWindow::OnEmail(const ZControlEventInfo&) {
-  ZAudioPlugin* plugin = GetPlugin();
-  ZPluginDefinition* definition = plugin ? plugin->GetPluginDefinition() : nullptr;
-  if (!definition) return;
-  ZString address;
-  definition->GetRoot()->GetAttributeString(address, ZHashedString("email"), ZString());
-  if (address.IsEmpty()) return;
-  ZString mail("mailto:");
-  mail.Append(address);
-  ZFile::ExecuteWWW(mail);
+  if (ZAudioPlugin* plugin = GetPlugin()) ShowingErrors(this, [&] { ZEditorLinks::ContactSupport(*plugin); });
 }
+
+void ZCustomEditorWindow::SaveSettingsFile() {
+  if (ZAudioPlugin* plugin = GetPlugin()) ShowingErrors(this, [&] { ZEditorSettingsText::SaveSettingsFile(this, *plugin); });
+}
+
+void ZCustomEditorWindow::LoadSettingsFile() {
+  if (ZAudioPlugin* plugin = GetPlugin()) ShowingErrors(this, [&] { ZEditorSettingsText::LoadSettingsFile(this, *plugin); });
+}
+
+void ZCustomEditorWindow::OnMainMenu(const ZControlEventInfo&) { ZEditorMainMenu::ShowMainMenu(*this); }
 
 void ZCustomEditorWindow::OnRandom(const ZControlEventInfo& info) {
   if (ZAudioPlugin* plugin = GetPlugin()) plugin->RandomizePluginPreset(ZString(), (ClickKeys(info) & KeyStateCtrl) != 0);

@@ -12,8 +12,15 @@
 
 void ZCustomEditorWindow::ForgetBuild() {
   placements.Clear();
-  if (ZAudioPlugin* plugin = GetPlugin())
-    for (int32_t i = 0; i < plugin->GetMultiParameterObjectCount(); ++i) plugin->GetMultiParameter(i)->ClearControls();
+  if (ZAudioPlugin* plugin = GetPlugin()) {
+    // Neither the lists nor the parameters keep a control that is about to go.
+    for (int32_t i = 0; i < plugin->GetMultiParameterObjectCount(); ++i) {
+      ZMultiParameter* m = plugin->GetMultiParameter(i);
+      m->ClearControls();
+      if (m->Value.GetControl()) m->Value.DetachControl();
+    }
+    if (plugin->Bypass().GetControl()) plugin->Bypass().DetachControl();
+  }
   bindings_.clear();
   hiddenOnBypass_.clear();
   multiHiddenOnBypass_.clear();

@@ -103,9 +103,9 @@ public:
   void OnOversampling(const ZControlEventInfo& info);
   // The "gui" button: posts the GUI switch, which runs when the GUI queue next runs.
   void OnSwitchGUI(const ZControlEventInfo& info);
-  // The settings file dialogs of Ctrl- and Alt-clicks on "copyab"; nothing yet.
-  virtual void SaveSettingsFile() {}
-  virtual void LoadSettingsFile() {}
+  // The settings file dialogs of Ctrl- and Alt-clicks on "copyab"; a failure is shown.
+  virtual void SaveSettingsFile();
+  virtual void LoadSettingsFile();
 
   // ---- GUI switching and teardown (ZCustomEditorSwitch.cpp) -----------------------------
   // The next GUI variant: stored in the global configuration ("GUI"), the editor torn
@@ -160,8 +160,9 @@ public:
   double layoutScale[2] = {1.0, 1.0};
   ZRect content;
   ZInlineArray<ZEditorPlacement, 0> placements;
-  // The editor's handlers (the product editor implements them); nothing here.
-  virtual void OnMainMenu(const ZControlEventInfo& /*info*/) {}
+  // The editor's handlers: the main menu (ZEditorMainMenu) on the menu event; nothing on
+  // the editor's own event.
+  virtual void OnMainMenu(const ZControlEventInfo& info);
   virtual void OnEditorEvent(const ZControlEventInfo& /*info*/) {}
 
   // What the editor builder fills: the editor controls, the group switches and the
