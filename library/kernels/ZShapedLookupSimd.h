@@ -3,13 +3,15 @@
 // The one body of the SSE2, AVX2 and AVX-512 copies of the shaped lookups that read the
 // table once per element (ZShapedLookup.h: types 1 to 16 and 18 to 23), compiled once per
 // instruction set (see ZSimd.h). The warps write the positions into `out` and look them up
-// in place; the output shapers look `x` up and reshape the values. Quotients are exact
-// divisions in every copy (a reciprocal estimate differs between processor makes); the
-// library functions (exp, exp2f, pow, cos, sin) are called lane by lane.
+// in place; the output shapers look `x` up and reshape the values. The SSE2 copy divides
+// exactly and calls the library functions (exp, exp2f, pow, cos, sin) lane by lane. The AVX
+// copies run the dividing warps (types 1, 3, 13, 14 and 23) in groups (ZShapedGroups.h):
+// their lanes divide by the refined reciprocal estimate, the last 0 to 3 elements exactly.
 #include "library/kernels/ZShapedLookup.h"
 #include "library/kernels/ZShapedLookupLanes.h"
 
 #if !defined(ZSIMD_SSE2)
+#include "library/kernels/ZShapedGroups.h"
 #include "library/kernels/ZShapedLookupVectorMath.h"
 #endif
 
@@ -88,9 +90,15 @@ ZSIMD_INLINE typename K::F RingSineAt(typename K::F x, typename K::F c) {
                                       int shift, int count, bool cubic)
 
 ZSHAPED_COPY(Bend) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
     return Bend<decltype(k)>(p, c, tail);
   });
+#else
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return SymmetryLanes(g, p, c); },
+      [](float p, float c) { return Bend<ShapeOne>(p, c, true); });
+#endif
 }
 
 ZSHAPED_COPY(PowerCurve) {
@@ -100,8 +108,14 @@ ZSHAPED_COPY(PowerCurve) {
 }
 
 ZSHAPED_COPY(Squeeze) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp(table, out, x, param, shift, count, cubic,
                  [](auto k, auto p, auto c, bool) { return Squeeze<decltype(k)>(p, c); });
+#else
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return CompressLanes(g, p, c); },
+      [](float p, float c) { return CompressRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(Sync) {
@@ -157,16 +171,29 @@ ZSHAPED_COPY(PhaseOffset) {
 }
 
 ZSHAPED_COPY(TwoCycleSplit) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
     return TwoCycleSplitWarp<decltype(k)>(p, c, tail);
   });
+#else
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return SplitPhaseLanes(g, p, c); },
+      [](float p, float c) { return TwoCycleSplitWarp<ShapeOne>(p, c, true); });
+#endif
 }
 
 ZSHAPED_COPY(FoldedBend) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
     using K = decltype(k);
     return Bend<K>(Fold<K>(p), c, tail);
   });
+#else
+  // Fold's (x + x) - 1 rounds once, as the fused 2x - 1 does.
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return MirrorSplitLanes(g, p, c); },
+      [](float p, float c) { return Bend<ShapeOne>(Fold<ShapeOne>(p), c, true); });
+#endif
 }
 
 ZSHAPED_COPY(FoldedPowerCurve) {
@@ -182,8 +209,14 @@ ZSHAPED_COPY(SplitReverse) {
 }
 
 ZSHAPED_COPY(Steps) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp(table, out, x, param, shift, count, cubic,
                  [](auto k, auto p, auto c, bool) { return StepsWarp<decltype(k)>(p, c); });
+#else
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return QuantizeLanes(g, p, c); },
+      [](float p, float c) { return QuantizeRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(SplitInvert) {

@@ -5,6 +5,7 @@
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/kernels/testing/ZShapedLookupModels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,7 @@ namespace {
 
 using Floats = std::vector<float>;
 
-// A table whose value is its own position, so a linear lookup returns the warped
-// position for positions in [0, 1).
-WaveTable& Positions() {
-  static WaveTable* table = [] {
-    auto* t = new WaveTable;
-    for (int k = 0; k < kWaveTablePoints; ++k) t->data[k] = float(k) / kWaveTablePoints;
-    t->WriteWrappedGuards();
-    return t;
-  }();
-  return *table;
-}
+WaveTable& Positions() { return ShapedPositionsTable(); }
 
 WaveTable& Shape() {
   static WaveTable* table = [] {
@@ -292,8 +283,15 @@ TEST_P(ZShapedLookupAtEveryLevel, ReverseMixAndSteps) {
   // Steps of 1/N, N = 100 c^2 + 2: 2 at c = 0, 27 at c = 0.5, 102 at c = 1; the floor
   // takes a slightly negative position one step down.
   const Floats x = {0.3f, 0.49f, 0.5f, 0.7f, 0.995f, -0.001f};
-  const Floats two = Shaped(23, Positions(), x, 0.0f);
-  EXPECT_EQ(two, (Floats{0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f}));
+  // The AVX lanes divide by the refined estimate (within its accuracy), the last two
+  // elements exactly at every level.
+  const Floats two = Shaped(23, Positions(), x, 0.0f), halves = {0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f};
+  for (size_t i = 0; i < x.size(); ++i) {
+    EXPECT_NEAR(two[i], halves[i], 1e-6) << i;
+    if (i >= 4 || x[i] < 0.5f) {
+      EXPECT_EQ(two[i], halves[i]) << i;
+    }
+  }
   EXPECT_NEAR(Shaped(23, Positions(), x, 0.5f)[2], 13.0 / 27, 1e-6);
   EXPECT_NEAR(Shaped(23, Positions(), x, 1.0f)[4], 101.0 / 102, 1e-6);
   EXPECT_NEAR(Shaped(23, Positions(), x, 1.0f)[2], 0.5, 1e-6);
@@ -468,21 +466,38 @@ double CopyTolerance(const ZKernelPointer<ZShapedLookupFn>& p) {
 
 TEST(ZShapedLookup, CopiesMatchTheReference) {
   using A = ZKernelArrays;
+  using Models = ZLevelModels<ZShapedLookupFn>;
   struct Type {
     const char* name;
     ZKernelPointer<ZShapedLookupFn>& pointer;
     ZShapedLookupFn reference;
+    ZShapedLookupFn emulated;
   };
-#define ZSHAPED_TYPE_CASE(Name) Type{#Name, g_ShapedLookup##Name, ShapedLookup##Name##Scalar},
+#define ZSHAPED_TYPE_CASE(Name) Type{#Name, g_ShapedLookup##Name, ShapedLookup##Name##Scalar, ShapedLookup##Name##Avx512Emulated},
   const Type types[] = {ZSHAPED_LOOKUP_TYPES(ZSHAPED_TYPE_CASE)};
 #undef ZSHAPED_TYPE_CASE
+  // The grouped warps' AVX levels follow their models; their lanes turn an infinite
+  // phase into NaN (the refined quotient) where an exact division keeps it infinite.
+  const auto models = [](const Type& t) -> Models {
+    if (&t.pointer == &g_ShapedLookupBend)
+      return {ShapedWarpLookupModel<1, false>, ShapedWarpLookupModel<1, true>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupSqueeze)
+      return {ShapedWarpLookupModel<3, false>, ShapedWarpLookupModel<3, true>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupTwoCycleSplit)
+      return {ShapedWarpLookupModel<13, false>, ShapedWarpLookupModel<13, true>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupFoldedBend)
+      return {ShapedWarpLookupModel<14, false>, ShapedWarpLookupModel<14, true>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupSteps)
+      return {ShapedWarpLookupModel<23, false>, ShapedWarpLookupModel<23, true>, t.emulated, false};
+    return {};
+  };
   std::vector<ZKernelCase> cases;
   for (const Type& t : types) {
     for (bool cubic : {false, true}) {
       for (int shift : {0, 3, 30}) {
         const std::string name = std::string(t.name) + (cubic ? " cubic" : " linear") + " shift " + std::to_string(shift);
-        cases.push_back(KernelCase(
-            name, t.pointer, t.reference,
+        cases.push_back(LevelKernelCase(
+            name, t.pointer, t.reference, models(t),
             [cubic, shift](auto f, A& a, int n) {
               // Positions and parameters in [0, 1] (NaN and infinities kept), the same for the
               // reference and the copy.
