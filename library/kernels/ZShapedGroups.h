@@ -1,11 +1,12 @@
 // ZShapedGroups.h
 //
-// The grouped stepping of the AVX copies' phase warps (include after ZShapedLookupLanes.h,
-// in an AVX body only): the AVX-512 copy runs 16-lane groups, then at most one group of 8
+// The grouped stepping of the AVX copies' phase warps and weightings (include after
+// ZShapedLookupLanes.h, in an AVX body only): the AVX-512 copy runs 16-lane groups, then at most one group of 8
 // and one of 4; the AVX2 copy groups of 8, then at most one of 4; both then the last 0 to
 // 3 elements one at a time by the remainder formula. In the lanes quotients come from the
 // reciprocal estimate refined once (14 bits in 16 lanes, 12 in 8 and 4; zlane's
-// RefinedQuotient), so lanes and remainder elements may differ in the last bits.
+// RefinedQuotient) and sines and cosines from the lane functions, the remainder elements
+// from exact division and the library in double, so the two may differ in the last bits.
 #pragma once
 
 #include "library/kernels/ZLaneMath.h"
@@ -41,34 +42,41 @@ struct GroupKit : L {
   }
 };
 
-// out[i .. i + W - 1] = lane(G, x, p): parameters loaded as a vector for shift 0, else one
-// by one by the index rule.
-template <class L, class Lane>
-ZSIMD_INLINE void WarpGroup(float* out, const float* x, const float* param, int shift, int i, Lane lane) {
-  typename L::F p;
-  if ((shift & 31) == 0) {
-    p = L::Load(param + i);
-  } else {
-    alignas(64) float lanes[L::W];
-    for (int j = 0; j < L::W; ++j) lanes[j] = zkernels_detail::ShapeParam(param, i + j, shift);
-    p = L::Load(lanes);
-  }
-  L::Store(out + i, lane(GroupKit<L>{}, L::Load(x + i), p));
+// The parameters of lanes i .. i + W - 1: one vector load for shift 0, else one by one by
+// the index rule.
+template <class L>
+ZSIMD_INLINE typename L::F GroupParams(const float* param, int i, int shift) {
+  if ((shift & 31) == 0) return L::Load(param + i);
+  alignas(64) float lanes[L::W];
+  for (int j = 0; j < L::W; ++j) lanes[j] = zkernels_detail::ShapeParam(param, i + j, shift);
+  return L::Load(lanes);
 }
 
-// The level's groups, then remainder(x, p) for the last 0 to 3 elements. `out` may be `x`.
+// group(G{}, i) over the level's groups, then remainder(i) for the last 0 to 3 elements.
+template <class Group, class Remainder>
+ZSIMD_INLINE void InGroups(int count, Group group, Remainder remainder) {
+  int i = 0;
+#if defined(ZSIMD_AVX2)
+  for (; i + 8 <= count; i += 8) group(GroupKit<zlane::L8>{}, i);
+#else
+  for (; i + 16 <= count; i += 16) group(GroupKit<zlane::L16>{}, i);
+  if (i + 8 <= count) group(GroupKit<zlane::L8>{}, i), i += 8;
+#endif
+  if (i + 4 <= count) group(GroupKit<zlane::L4>{}, i), i += 4;
+  for (; i < count; ++i) remainder(i);
+}
+
+// out = lane(G, x, p) in groups, remainder(x, p) for the last elements. `out` may be `x`.
 template <class Lane, class Remainder>
 ZSIMD_INLINE void WarpInGroups(float* out, const float* x, const float* param, int shift, int count, Lane lane,
                                Remainder remainder) {
-  int i = 0;
-#if defined(ZSIMD_AVX2)
-  for (; i + 8 <= count; i += 8) WarpGroup<zlane::L8>(out, x, param, shift, i, lane);
-#else
-  for (; i + 16 <= count; i += 16) WarpGroup<zlane::L16>(out, x, param, shift, i, lane);
-  if (i + 8 <= count) WarpGroup<zlane::L8>(out, x, param, shift, i, lane), i += 8;
-#endif
-  if (i + 4 <= count) WarpGroup<zlane::L4>(out, x, param, shift, i, lane), i += 4;
-  for (; i < count; ++i) out[i] = remainder(x[i], zkernels_detail::ShapeParam(param, i, shift));
+  InGroups(
+      count,
+      [&](auto g, int i) {
+        using G = decltype(g);
+        G::Store(out + i, lane(g, G::Load(x + i), GroupParams<G>(param, i, shift)));
+      },
+      [&](int i) { out[i] = remainder(x[i], zkernels_detail::ShapeParam(param, i, shift)); });
 }
 
 template <class Lane, class Remainder>
@@ -76,6 +84,31 @@ ZSIMD_INLINE void WarpInGroupsThenLookUp(const float* T, float* out, const float
                                          int count, bool cubic, Lane lane, Remainder remainder) {
   WarpInGroups(out, x, param, shift, count, lane, remainder);
   LookUp(T, out, out, count, cubic);
+}
+
+// out = out * factor, the factor lane(G, x, p) in groups and remainder(x, p) for the last
+// elements (x the unshaped phases, so `out` must not be `x`).
+template <class Lane, class Remainder>
+ZSIMD_INLINE void WeighInGroups(float* out, const float* x, const float* param, int shift, int count, Lane lane,
+                                Remainder remainder) {
+  assert(out != x);
+  InGroups(
+      count,
+      [&](auto g, int i) {
+        using G = decltype(g);
+        G::Store(out + i, G::Mul(G::Load(out + i), lane(g, G::Load(x + i), GroupParams<G>(param, i, shift))));
+      },
+      [&](int i) { out[i] = out[i] * remainder(x[i], zkernels_detail::ShapeParam(param, i, shift)); });
+}
+
+// out = the table read at the warped phases, then weighed by the phases' factors.
+template <class WarpLane, class WarpRemainder, class WeighLane, class WeighRemainder>
+ZSIMD_INLINE void WarpLookUpAndWeighInGroups(const float* T, float* out, const float* x, const float* param, int shift,
+                                             int count, bool cubic, WarpLane warp, WarpRemainder warpRemainder,
+                                             WeighLane weigh, WeighRemainder weighRemainder) {
+  assert(out != x);
+  WarpInGroupsThenLookUp(T, out, x, param, shift, count, cubic, warp, warpRemainder);
+  WeighInGroups(out, x, param, shift, count, weigh, weighRemainder);
 }
 
 // Type 1: w = fused 0.98 p + 0.01; (0.5 x) / w up to w, else (0.5 (x - w)) / (1 - w) + 0.5.
@@ -112,6 +145,62 @@ ZSIMD_INLINE typename G::F SplitPhaseLanes(G, typename G::F x, typename G::F p) 
 template <class G>
 ZSIMD_INLINE typename G::F MirrorSplitLanes(G, typename G::F x, typename G::F p) {
   return SymmetryLanes(G{}, G::Abs(G::Fma(G::Set(2.0f), x, G::Set(-1.0f))), p);
+}
+
+// Types 4 to 6: y = fused x m + x, m = 15 p, in every path.
+template <class K>
+ZSIMD_INLINE typename K::F ScaleLanes(K, typename K::F x, typename K::F p) {
+  return K::Fma(x, K::Mul(K::Set(15.0f), p), x);
+}
+ZSIMD_INLINE float ScaleRemainder(float x, float p) { return __builtin_fmaf(x, 15.0f * p, x); }
+
+// Types 8 to 10: lanes y = fused ((x 15) p) x + x; remainder y = fused (x x)(15 p) + x.
+template <class G>
+ZSIMD_INLINE typename G::F ScaleSquaredLanes(G, typename G::F x, typename G::F p) {
+  return G::Fma(G::Mul(G::Mul(x, G::Set(15.0f)), p), x, x);
+}
+ZSIMD_INLINE float ScaleSquaredRemainder(float x, float p) { return __builtin_fmaf(x * x, 15.0f * p, x); }
+
+// Types 5 and 9: the edge fade, 0.5 - 0.5 cos(4 pi x) in the outer quarters (the second
+// half's angle from x - 0.5 in lanes, 4 pi x - 2 pi fused in double in the remainder), 1
+// from 0.25 to 0.75 inclusive and for NaN.
+template <class G>
+ZSIMD_INLINE typename G::F EdgeFadeLanes(G, typename G::F x, typename G::F) {
+  const typename G::F v = G::Select(G::Lt(x, G::Set(0.5f)), x, G::Sub(x, G::Set(0.5f)));
+  const typename G::F c = zlane::Cos(G{}, G::Mul(v, G::Set(12.566371f)));
+  const typename G::M outer = G::Lt(G::Set(0.25f), G::Abs(G::Sub(x, G::Set(0.5f))));
+  return G::Select(outer, G::Fma(G::Set(-0.5f), c, G::Set(0.5f)), G::Set(1.0f));
+}
+ZSIMD_INLINE float EdgeFadeRemainder(float x, float) {
+  double c;
+  if (x < 0.25f) {
+    c = cos(double(x) * 12.566370614359172);
+  } else if (x > 0.75f) {
+    c = cos(__builtin_fma(double(x), 12.566370614359172, -6.283185307179586));
+  } else {
+    return 1.0f;
+  }
+  return float(__builtin_fma(-c, 0.5, 0.5));
+}
+
+// Types 6 and 10: the cycle window 0.5 - 0.5 cos(2 pi x).
+template <class G>
+ZSIMD_INLINE typename G::F CycleWindowLanes(G, typename G::F x, typename G::F) {
+  return G::Fma(G::Set(-0.5f), zlane::Cos(G{}, G::Mul(x, G::Set(6.2831855f))), G::Set(0.5f));
+}
+ZSIMD_INLINE float CycleWindowRemainder(float x, float) {
+  return float(__builtin_fma(-cos(double(x) * 6.283185307179586), 0.5, 0.5));
+}
+
+// Type 7: sin(fused (15 p) m + m), m = 6.2831855 x; the remainder's sine in double.
+template <class G>
+ZSIMD_INLINE typename G::F RingLanes(G, typename G::F x, typename G::F p) {
+  const typename G::F m = G::Mul(G::Set(6.2831855f), x);
+  return zlane::Sin(G{}, G::Fma(G::Mul(G::Set(15.0f), p), m, m));
+}
+ZSIMD_INLINE float RingRemainder(float x, float p) {
+  const float m = 6.2831855f * x;
+  return float(sin(double(__builtin_fmaf(15.0f * p, m, m))));
 }
 
 // Type 23: N = fused (p p) 100 + 2; floor(N x) / N.

@@ -5,8 +5,9 @@
 // instruction set (see ZSimd.h). The warps write the positions into `out` and look them up
 // in place; the output shapers look `x` up and reshape the values. The SSE2 copy divides
 // exactly and calls the library functions (exp, exp2f, pow, cos, sin) lane by lane. The AVX
-// copies run the dividing warps (types 1, 3, 13, 14 and 23) in groups (ZShapedGroups.h):
-// their lanes divide by the refined reciprocal estimate, the last 0 to 3 elements exactly.
+// copies run types 1, 3 to 10, 13, 14 and 23 in groups (ZShapedGroups.h): their lanes
+// divide by the refined reciprocal estimate and take sines and cosines from the lane
+// functions, the last 0 to 3 elements divide exactly and call the library.
 #include "library/kernels/ZShapedLookup.h"
 #include "library/kernels/ZShapedLookupLanes.h"
 
@@ -50,35 +51,15 @@ ZSIMD_INLINE typename K::F SignedPowerAt(typename K::F v, typename K::F c, bool 
   }
 }
 
-// The windows of types 5, 6, 9 and 10 (Tukey when `tukey`, else Hann).
+// The SSE2 copy's windows of types 5, 6, 9 and 10 (Tukey when `tukey`, else Hann) and
+// type 7's sine, sin(2 pi x (c 15 + 1)), lane by lane.
 template <class K, bool tukey>
 ZSIMD_INLINE typename K::F WindowAt(typename K::F x) {
-#if !defined(ZSIMD_SSE2)
-  if constexpr (K::W != 1) {
-    const SV::F angle = tukey ? SV::Mul(SV::Select(SV::Lt(x, SV::Set(0.5f)), x, SV::Sub(x, SV::Set(0.5f))), SV::Set(kFourPi))
-                              : SV::Mul(x, SV::Set(kTwoPi));
-    SV::F cosine;
-    if (SinCosFloat<true>(angle, cosine)) {
-      const SV::F w = SV::Sub(SV::Set(0.5f), SV::Mul(cosine, SV::Set(0.5f)));
-      if (!tukey) return w;
-      const SV::F outer = _mm256_cmp_ps(SV::Abs(SV::Sub(x, SV::Set(0.5f))), SV::Set(0.25f), _CMP_GT_OQ);
-      return SV::Select(outer, w, SV::Set(1.0f));
-    }
-  }
-#endif
   return PerLane<K>(x, x, [](float v, float) { return tukey ? TukeyWindow(v) : HannWindow(v); });
 }
 
-// Type 7's sine, sin(2 pi x (c 15 + 1)).
 template <class K>
 ZSIMD_INLINE typename K::F RingSineAt(typename K::F x, typename K::F c) {
-#if !defined(ZSIMD_SSE2)
-  if constexpr (K::W != 1) {
-    const SV::F angle = SV::Mul(SV::Mul(x, SV::Set(kTwoPi)), SV::Add(SV::Mul(c, SV::Set(15.0f)), SV::Set(1.0f)));
-    SV::F sine;
-    if (SinCosFloat<false>(angle, sine)) return sine;
-  }
-#endif
   return PerLane<K>(x, c, [](float a, float b) { return RingSine(a, b); });
 }
 
@@ -119,45 +100,92 @@ ZSHAPED_COPY(Squeeze) {
 }
 
 ZSHAPED_COPY(Sync) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp(table, out, x, param, shift, count, cubic,
                  [](auto k, auto p, auto c, bool) { return SyncWarp<decltype(k)>(p, c); });
+#else
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return ScaleLanes(g, p, c); },
+      [](float p, float c) { return ScaleRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(SyncFaded) {
+#if defined(ZSIMD_SSE2)
   WarpLookUpAndWindow(
       table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool) { return SyncWarp<decltype(k)>(p, c); },
       [](auto k, auto p) { return WindowAt<decltype(k), true>(p); });
+#else
+  WarpLookUpAndWeighInGroups(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return ScaleLanes(g, p, c); },
+      [](float p, float c) { return ScaleRemainder(p, c); }, [](auto g, auto p, auto c) { return EdgeFadeLanes(g, p, c); },
+      [](float p, float c) { return EdgeFadeRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(SyncWindowed) {
+#if defined(ZSIMD_SSE2)
   WarpLookUpAndWindow(
       table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool) { return SyncWarp<decltype(k)>(p, c); },
       [](auto k, auto p) { return WindowAt<decltype(k), false>(p); });
+#else
+  WarpLookUpAndWeighInGroups(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return ScaleLanes(g, p, c); },
+      [](float p, float c) { return ScaleRemainder(p, c); }, [](auto g, auto p, auto c) { return CycleWindowLanes(g, p, c); },
+      [](float p, float c) { return CycleWindowRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(Ring) {
+#if defined(ZSIMD_SSE2)
   assert(out != x);
   LookUpThenShape<true>(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto p, auto c, bool) {
     using K = decltype(k);
     return K::Mul(RingSineAt<K>(p, c), y);
   });
+#else
+  LookUp(table, out, x, count, cubic);
+  WeighInGroups(
+      out, x, param, shift, count, [](auto g, auto p, auto c) { return RingLanes(g, p, c); },
+      [](float p, float c) { return RingRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(SyncQuadratic) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp(table, out, x, param, shift, count, cubic,
                  [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); });
+#else
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return ScaleSquaredLanes(g, p, c); },
+      [](float p, float c) { return ScaleSquaredRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(SyncQuadraticFaded) {
+#if defined(ZSIMD_SSE2)
   WarpLookUpAndWindow(
       table, out, x, param, shift, count, cubic,
       [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); }, [](auto k, auto p) { return WindowAt<decltype(k), true>(p); });
+#else
+  WarpLookUpAndWeighInGroups(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return ScaleSquaredLanes(g, p, c); },
+      [](float p, float c) { return ScaleSquaredRemainder(p, c); }, [](auto g, auto p, auto c) { return EdgeFadeLanes(g, p, c); },
+      [](float p, float c) { return EdgeFadeRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(SyncQuadraticWindowed) {
+#if defined(ZSIMD_SSE2)
   WarpLookUpAndWindow(
       table, out, x, param, shift, count, cubic,
       [](auto k, auto p, auto c, bool) { return QuadraticWarp<decltype(k)>(p, c); }, [](auto k, auto p) { return WindowAt<decltype(k), false>(p); });
+#else
+  WarpLookUpAndWeighInGroups(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return ScaleSquaredLanes(g, p, c); },
+      [](float p, float c) { return ScaleSquaredRemainder(p, c); }, [](auto g, auto p, auto c) { return CycleWindowLanes(g, p, c); },
+      [](float p, float c) { return CycleWindowRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(SCurve) {

@@ -2,7 +2,8 @@
 //
 // The AVX copies' vector forms of the library functions the shaped lookups call (include
 // after ZShapedLookupLanes.h, in an AVX2 or AVX-512 copy only): log2 and exp2 in double
-// precision, four lanes at a time, and from them pow, exp and exp2f for eight float lanes.
+// precision, four lanes at a time, and from them pow, exp and exp2f for eight float lanes
+// (types 2, 11, 15 and 22).
 //
 // Error bound: log2 within 1e-15 absolute on [sqrt(1/2), sqrt(2)] (the atanh series to
 // s^21), exp2 within 4e-16 relative (Taylor to the 13th power on |r| <= 1/2), so pow(x, k)
@@ -133,46 +134,6 @@ ZSIMD_INLINE SV::F SignedPowerVector(SV::F v, SV::F c) {
   Exp2Float(t, eLo, eHi);
   const SV::F power = PowFloat(base, eLo, eHi);
   return SV::Select(SV::Ge(v, SV::Set(0.0f)), power, SV::FlipSign(power));
-}
-
-// sin and cos of double angles within +-1e5: a = q pi/2 + r (pi/2 in three parts of 33 bits,
-// so every product with q is exact), then the Taylor series on |r| <= pi/4 (within 1e-16)
-// and the quadrant. `cosine` selects which.
-template <bool cosine>
-ZSIMD_INLINE VD SinCosD(VD a) {
-  const VD shifter = SetD(6755399441055744.0);
-  const VD t = _mm256_fmadd_pd(a, SetD(0.6366197723675814), shifter);
-  const VD q = _mm256_sub_pd(t, shifter);
-  VD r = _mm256_fnmadd_pd(q, SetD(1.57079632673412561417e+00), a);
-  r = _mm256_fnmadd_pd(q, SetD(6.07710050630396597660e-11), r);
-  r = _mm256_fnmadd_pd(q, SetD(2.02226624871116645580e-21), r);
-  const VD r2 = _mm256_mul_pd(r, r);
-  // sin r = r (1 - r^2/3! + ... - r^14/15!), cos r = 1 - r^2/2! + ... + r^16/16!.
-  constexpr double kSin[8] = {1.0,          -1.0 / 6,           1.0 / 120,            -1.0 / 5040,
-                              1.0 / 362880, -1.0 / 39916800,    1.0 / 6227020800.0,   -1.0 / 1307674368000.0};
-  constexpr double kCos[9] = {1.0,           -1.0 / 2,          1.0 / 24,           -1.0 / 720,
-                              1.0 / 40320,   -1.0 / 3628800,    1.0 / 479001600,    -1.0 / 87178291200.0,
-                              1.0 / 20922789888000.0};
-  VD sp = SetD(kSin[7]), cp = SetD(kCos[8]);
-  for (int j = 6; j >= 0; --j) sp = _mm256_fmadd_pd(sp, r2, SetD(kSin[j]));
-  for (int j = 7; j >= 0; --j) cp = _mm256_fmadd_pd(cp, r2, SetD(kCos[j]));
-  const VD sinR = _mm256_mul_pd(sp, r);
-  // Quadrant (q + 1 for the cosine) mod 4: 0 sin r, 1 cos r, 2 -sin r, 3 -cos r.
-  __m256i quadrant = _mm256_sub_epi64(_mm256_castpd_si256(t), _mm256_castpd_si256(shifter));
-  if (cosine) quadrant = _mm256_add_epi64(quadrant, _mm256_set1_epi64x(1));
-  const VD odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(quadrant, _mm256_set1_epi64x(1)),
-                                                        _mm256_set1_epi64x(1)));
-  const VD negative = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_srli_epi64(quadrant, 1), 63));
-  return _mm256_xor_pd(_mm256_blendv_pd(sinR, cp, odd), negative);
-}
-
-// float(cos(double(a))) or float(sin(double(a))) of eight float angles, or nothing (false)
-// when a lane lies outside +-1e5 or is NaN.
-template <bool cosine>
-ZSIMD_INLINE bool SinCosFloat(SV::F a, SV::F& result) {
-  if (!AllBetween(a, -1e5f, 1e5f)) return false;
-  result = Floats(SinCosD<cosine>(Low(a)), SinCosD<cosine>(High(a)));
-  return true;
 }
 
 } // namespace

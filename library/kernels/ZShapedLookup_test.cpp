@@ -228,6 +228,8 @@ TEST_P(ZShapedLookupAtEveryLevel, SyncFamilyPlaysTheTableSeveralTimes) {
     for (int type : {5, 9}) {
       EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, 0.25f, count), 0.7f) << type << " " << count;
       EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, 0.75f, count), 0.7f) << type << " " << count;
+      for (float middle : {0.3f, 0.5f, 0.7f}) EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, middle, count), 0.7f) << type;
+      for (float half : {0.125f, 0.875f}) EXPECT_NEAR(OutputShaped(type, 0.7f, 0.4f, half, count), 0.35f, 1e-7) << type;
     }
     for (int type : {5, 6, 7, 9, 10}) EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, 0.0f, count), 0.0f) << type;
   }
@@ -395,12 +397,16 @@ TEST_P(ZShapedLookupAtEveryLevel, VectorFormsOfTheLibraryFunctionsStayClose) {
     const WaveTable& table;
     double absolute, relative;
   };
+  // The sines and cosines of types 5 to 10 come from the lane functions at the AVX levels
+  // (within 2 ulp of 1), each side rounded once more. Type 7's AVX copies form the angle
+  // as fused (15 c) m + m, m = 2 pi x, the reference as (2 pi x)(15 c + 1): angles reach
+  // 100, whose ulp is 7.6e-6.
   const Case cases[] = {{2, ShapedLookupPowerCurveScalar, Positions(), 3e-7, 0},
-                        {5, ShapedLookupSyncFadedScalar, one.t, 2e-7, 0},
-                        {6, ShapedLookupSyncWindowedScalar, one.t, 2e-7, 0},
-                        {7, ShapedLookupRingScalar, one.t, 2e-7, 0},
-                        {9, ShapedLookupSyncQuadraticFadedScalar, one.t, 2e-7, 0},
-                        {10, ShapedLookupSyncQuadraticWindowedScalar, one.t, 2e-7, 0},
+                        {5, ShapedLookupSyncFadedScalar, one.t, 3e-7, 0},
+                        {6, ShapedLookupSyncWindowedScalar, one.t, 3e-7, 0},
+                        {7, ShapedLookupRingScalar, one.t, 1.5e-5, 0},
+                        {9, ShapedLookupSyncQuadraticFadedScalar, one.t, 3e-7, 0},
+                        {10, ShapedLookupSyncQuadraticWindowedScalar, one.t, 3e-7, 0},
                         {11, ShapedLookupSCurveScalar, Positions(), 3e-7, 0},
                         {15, ShapedLookupFoldedPowerCurveScalar, Positions(), 3e-7, 0},
                         {22, ShapedLookupPowerScalar, part.t, 0, 2.5e-7}};
@@ -476,19 +482,17 @@ TEST(ZShapedLookup, CopiesMatchTheReference) {
 #define ZSHAPED_TYPE_CASE(Name) Type{#Name, g_ShapedLookup##Name, ShapedLookup##Name##Scalar, ShapedLookup##Name##Avx512Emulated},
   const Type types[] = {ZSHAPED_LOOKUP_TYPES(ZSHAPED_TYPE_CASE)};
 #undef ZSHAPED_TYPE_CASE
-  // The grouped warps' AVX levels follow their models; their lanes turn an infinite
-  // phase into NaN (the refined quotient) where an exact division keeps it infinite.
+  // The grouped types' AVX levels follow their models; their lanes turn an infinite phase
+  // into NaN (the refined quotient) where an exact division keeps it infinite.
   const auto models = [](const Type& t) -> Models {
-    if (&t.pointer == &g_ShapedLookupBend)
-      return {ShapedWarpLookupModel<1, false>, ShapedWarpLookupModel<1, true>, t.emulated, false};
-    if (&t.pointer == &g_ShapedLookupSqueeze)
-      return {ShapedWarpLookupModel<3, false>, ShapedWarpLookupModel<3, true>, t.emulated, false};
-    if (&t.pointer == &g_ShapedLookupTwoCycleSplit)
-      return {ShapedWarpLookupModel<13, false>, ShapedWarpLookupModel<13, true>, t.emulated, false};
-    if (&t.pointer == &g_ShapedLookupFoldedBend)
-      return {ShapedWarpLookupModel<14, false>, ShapedWarpLookupModel<14, true>, t.emulated, false};
-    if (&t.pointer == &g_ShapedLookupSteps)
-      return {ShapedWarpLookupModel<23, false>, ShapedWarpLookupModel<23, true>, t.emulated, false};
+#define ZSHAPED_MODEL(Name, type)                                                                                \
+  if (&t.pointer == &g_ShapedLookup##Name)                                                                       \
+    return {ShapedLookupModel<type, false>, ShapedLookupModel<type, true>, t.emulated, false};
+    ZSHAPED_MODEL(Bend, 1) ZSHAPED_MODEL(Squeeze, 3) ZSHAPED_MODEL(Sync, 4) ZSHAPED_MODEL(SyncFaded, 5)
+    ZSHAPED_MODEL(SyncWindowed, 6) ZSHAPED_MODEL(Ring, 7) ZSHAPED_MODEL(SyncQuadratic, 8)
+    ZSHAPED_MODEL(SyncQuadraticFaded, 9) ZSHAPED_MODEL(SyncQuadraticWindowed, 10) ZSHAPED_MODEL(TwoCycleSplit, 13)
+    ZSHAPED_MODEL(FoldedBend, 14) ZSHAPED_MODEL(Steps, 23)
+#undef ZSHAPED_MODEL
     return {};
   };
   std::vector<ZKernelCase> cases;

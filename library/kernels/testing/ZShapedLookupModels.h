@@ -1,9 +1,10 @@
 // ZShapedLookupModels.h
 //
-// Test-only scalar models of the AVX levels' grouped phase warps (types 1, 3, 13, 14 and
-// 23): which path handles each element, and each element's shaped phase by that path
-// (lanes with std::fma and the refined reciprocal estimate, the remainder dividing
-// exactly), in the order the lanes round.
+// Test-only scalar models of the AVX levels' grouped shaped lookups (types 1, 3 to 10, 13,
+// 14 and 23): which path handles each element, and each element's shaped phase and weight
+// by that path (lanes with std::fma, the refined reciprocal estimate and the lane sine and
+// cosine; the remainder dividing exactly and calling the library), in the order the lanes
+// round.
 #pragma once
 
 #include "library/kernels/ZShapedLookup.h"
@@ -58,7 +59,7 @@ inline float LaneQuotientModel(float n, float d) {
   return std::fma(-r, std::fma(d, q0, -n), q0);
 }
 
-// The shaped phase of type 1, 3, 13, 14 or 23 for phase x and parameter p, in a lane
+// The shaped phase of type 1, 3 to 6, 8 to 10, 13, 14 or 23 for phase x and parameter p, in a lane
 // (lane) or as a remainder element.
 inline float ShapedWarpModel(int type, float x, float p, bool lane) {
   const auto quotient = [lane](float n, float d) { return lane ? LaneQuotientModel(n, d) : n / d; };
@@ -90,9 +91,45 @@ inline float ShapedWarpModel(int type, float x, float p, bool lane) {
       const float n = std::fma(p * p, 100.0f, 2.0f);
       return quotient(std::floor(n * x), n);
     }
+    case 4:
+    case 5:
+    case 6:
+      return std::fma(x, 15.0f * p, x);
+    case 8:
+    case 9:
+    case 10:
+      return lane ? std::fma((x * 15.0f) * p, x, x) : std::fma(x * x, 15.0f * p, x);
     default:
       return NAN;
   }
+}
+
+// The factor type 5 or 9 (edge fade), 6 or 10 (cycle window) or 7 (ring) weighs the value
+// read for phase x with, in a lane (lane) or as a remainder element.
+inline float ShapedWeightModel(int type, float x, float p, bool lane) {
+  if (type == 5 || type == 9) {
+    if (lane) {
+      const float v = x < 0.5f ? x : x - 0.5f;
+      const float c = LaneCosModel(v * 12.566371f);
+      return 0.25f < std::fabs(x - 0.5f) ? std::fma(-0.5f, c, 0.5f) : 1.0f;
+    }
+    double c;
+    if (x < 0.25f) {
+      c = std::cos(double(x) * 12.566370614359172);
+    } else if (x > 0.75f) {
+      c = std::cos(std::fma(double(x), 12.566370614359172, -6.283185307179586));
+    } else {
+      return 1.0f;
+    }
+    return float(std::fma(-c, 0.5, 0.5));
+  }
+  if (type == 6 || type == 10) {
+    if (lane) return std::fma(-0.5f, LaneCosModel(x * 6.2831855f), 0.5f);
+    return float(std::fma(-std::cos(double(x) * 6.283185307179586), 0.5, 0.5));
+  }
+  const float m = 6.2831855f * x;
+  const float angle = std::fma(15.0f * p, m, m);
+  return lane ? LaneSinModel(angle) : float(std::sin(double(angle)));
 }
 
 // The shaped phases of a whole call at a level (the parameter of element i is
@@ -107,14 +144,21 @@ inline std::vector<float> ShapedWarpsModel(int type, const float* x, const float
   return y;
 }
 
-// A grouped type's whole kernel at a level: the model's shaped phases read by the AVX2
-// copy's lookup (the AVX-512 body's reads are the same 256-bit code).
+// A grouped type's whole kernel at a level: the model's shaped phases (type 7: the phases
+// themselves) read by the AVX2 copy's lookup (the AVX-512 body's reads are the same
+// 256-bit code), then weighed by types 5 to 7, 9 and 10.
 template <int kType, bool kAvx512>
-void ShapedWarpLookupModel(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
-                           bool cubic) {
+void ShapedLookupModel(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                       bool cubic) {
   if (count <= 0) return;
-  const std::vector<float> y = ShapedWarpsModel(kType, x, param, shift, count, kAvx512);
+  const std::vector<float> y =
+      kType == 7 ? std::vector<float>(x, x + count) : ShapedWarpsModel(kType, x, param, shift, count, kAvx512);
   (cubic ? WaveTableLookupCubicAvx2 : WaveTableLookupLinearAvx2)(table, out, y.data(), count);
+  if (kType < 5 || kType > 10 || kType == 8) return;
+  for (int i = 0; i < count; ++i) {
+    const bool lane = ShapedPathOf(i, count, kAvx512) != ZShapedPath::Remainder;
+    out[i] = out[i] * ShapedWeightModel(kType, x[i], param[i >> (shift & 31)], lane);
+  }
 }
 
 // The AVX-512 body on 256-bit halves (ZShapedLookupAvx512Emulated_test.cpp).
