@@ -26,6 +26,9 @@ struct GroupKit : L {
   using F = typename L::F;
   using M = typename L::M;
   static ZSIMD_INLINE M Le(F a, F b) { return L::Or(L::Lt(a, b), L::Eq(a, b)); }
+  static ZSIMD_INLINE F Negate(F a) { return L::FromBits(L::XorI(L::Bits(a), L::SetI(int32_t(0x80000000u)))); }
+  // a < b ? a : b, as the processor's minimum (b where either is NaN).
+  static ZSIMD_INLINE F Min(F a, F b) { return L::Select(L::Lt(a, b), a, b); }
   static ZSIMD_INLINE F Quotient(F n, F d) { return zlane::RefinedQuotient(L{}, n, d); }
   static ZSIMD_INLINE F Floor(F a) {
     if constexpr (L::W == 4) {
@@ -201,6 +204,68 @@ ZSIMD_INLINE typename G::F RingLanes(G, typename G::F x, typename G::F p) {
 ZSIMD_INLINE float RingRemainder(float x, float p) {
   const float m = 6.2831855f * x;
   return float(sin(double(__builtin_fmaf(15.0f * p, m, m))));
+}
+
+// Types 2 and 15: k = 2^(3b), b = |2p - 1| formed as (p + p) - 1 or 1 - (p + p), from the
+// lane exponential of 3 ln 2 b with the reduction integer round(3b).
+template <class G>
+ZSIMD_INLINE typename G::F PowerCurveExponent(G, typename G::F p, typename G::M upper) {
+  const typename G::F twice = G::Add(p, p);
+  const typename G::F b = G::Select(upper, G::Sub(twice, G::Set(1.0f)), G::Sub(G::Set(1.0f), twice));
+  return zlane::ExpWithInteger(G{}, G::Mul(b, G::Set(2.0794415f)), G::RoundEven(G::Mul(b, G::Set(3.0f))));
+}
+
+// Type 2: x^k for p >= 0.5, else max(0, 1 - (1 - x)^k) (a NaN 1 - v passing).
+template <class G>
+ZSIMD_INLINE typename G::F PowerCurveLanes(G, typename G::F x, typename G::F p) {
+  const typename G::M upper = G::Not(G::Lt(p, G::Set(0.5f)));
+  const typename G::F k = PowerCurveExponent(G{}, p, upper);
+  const typename G::F v = zlane::Pow(G{}, G::Select(upper, x, G::Sub(G::Set(1.0f), x)), k);
+  return G::Select(upper, v, G::Max(G::Set(0.0f), G::Sub(G::Set(1.0f), v)));
+}
+
+// Type 15: e = |fused 2x - 1|; min(1, e^k) for p >= 0.5, else max(0, 1 - (1 - e)^k).
+template <class G>
+ZSIMD_INLINE typename G::F MirrorPowerLanes(G, typename G::F x, typename G::F p) {
+  const typename G::M upper = G::Not(G::Lt(p, G::Set(0.5f)));
+  const typename G::F k = PowerCurveExponent(G{}, p, upper);
+  const typename G::F e = G::Abs(G::Fma(G::Set(2.0f), x, G::Set(-1.0f)));
+  const typename G::F v = zlane::Pow(G{}, G::Select(upper, e, G::Sub(G::Set(1.0f), e)), k);
+  return G::Select(upper, G::Min(G::Set(1.0f), v), G::Max(G::Set(0.0f), G::Sub(G::Set(1.0f), v)));
+}
+
+// Type 11: k = e^(fused 8p - 4); M = 0.5 (2x)^k up to the middle, else min(1, 1 - M) with
+// M = 0.5 (2 - 2x)^k.
+template <class G>
+ZSIMD_INLINE typename G::F SCurveLanes(G, typename G::F x, typename G::F p) {
+  const typename G::F k = zlane::Exp(G{}, G::Fma(G::Set(8.0f), p, G::Set(-4.0f)));
+  const typename G::M low = G::Le(x, G::Set(0.5f));
+  const typename G::F twice = G::Add(x, x);
+  const typename G::F m = G::Mul(G::Set(0.5f), zlane::Pow(G{}, G::Select(low, twice, G::Sub(G::Set(2.0f), twice)), k));
+  return G::Select(low, m, G::Min(G::Set(1.0f), G::Sub(G::Set(1.0f), m)));
+}
+ZSIMD_INLINE float SCurveRemainder(float x, float p) {
+  const float k = float(exp(double(__builtin_fmaf(8.0f, p, -4.0f))));
+  if (x <= 0.5f) return 0.5f * float(pow(double(2.0f * x), double(k)));
+  const float r = float(pow(double(2.0f - 2.0f * x), double(k)));
+  const float v = __builtin_fmaf(r, -0.5f, 1.0f);
+  return v < 1.0f ? v : 1.0f;
+}
+
+// Type 22: |v|^k with the sign of v, k = 20^(2p - 1) from the lane exponential of
+// ln 20 (fused 2p - 1) with the reduction integer round(log2(20) (2p - 1)).
+template <class G>
+ZSIMD_INLINE typename G::F SignedPowerLanes(G, typename G::F v, typename G::F p) {
+  const typename G::F c = G::Fma(G::Set(2.0f), p, G::Set(-1.0f));
+  const typename G::F k =
+      zlane::ExpWithInteger(G{}, G::Mul(c, G::Set(2.9957323f)), G::RoundEven(G::Mul(c, G::Set(4.321928f))));
+  const typename G::F power = zlane::Pow(G{}, G::Max(v, G::Negate(v)), k);
+  return G::Select(G::Le(G::Set(0.0f), v), power, G::Negate(power));
+}
+ZSIMD_INLINE float SignedPowerRemainder(float v, float p) {
+  const double k = double(exp2f(__builtin_fmaf(8.643856f, p, -4.321928f)));
+  const float b = float(pow(double(v), k)), c = float(pow(double(-v), k));
+  return v < -v ? -c : b;
 }
 
 // Type 23: N = fused (p p) 100 + 2; floor(N x) / N.

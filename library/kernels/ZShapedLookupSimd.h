@@ -5,15 +5,14 @@
 // instruction set (see ZSimd.h). The warps write the positions into `out` and look them up
 // in place; the output shapers look `x` up and reshape the values. The SSE2 copy divides
 // exactly and calls the library functions (exp, exp2f, pow, cos, sin) lane by lane. The AVX
-// copies run types 1, 3 to 10, 13, 14 and 23 in groups (ZShapedGroups.h): their lanes
-// divide by the refined reciprocal estimate and take sines and cosines from the lane
-// functions, the last 0 to 3 elements divide exactly and call the library.
+// copies run types 1 to 11, 13 to 15, 22 and 23 in groups (ZShapedGroups.h): their lanes
+// divide by the refined reciprocal estimate and take powers, sines and cosines from the
+// lane functions, the last 0 to 3 elements divide exactly and call the library.
 #include "library/kernels/ZShapedLookup.h"
 #include "library/kernels/ZShapedLookupLanes.h"
 
 #if !defined(ZSIMD_SSE2)
 #include "library/kernels/ZShapedGroups.h"
-#include "library/kernels/ZShapedLookupVectorMath.h"
 #endif
 
 using namespace zkernels_detail;
@@ -22,33 +21,20 @@ using namespace ZSIMD_NAMESPACE;
 namespace ZSIMD_NAMESPACE {
 namespace {
 
-// The steps that call the library: the SSE2 copies (and every tail) lane by lane, the AVX
-// copies through the vector forms of ZShapedLookupVectorMath.h.
+// The SSE2 copy's steps that call the library, lane by lane.
 template <class K, bool clampUpper>
 ZSIMD_INLINE typename K::F PowerCurveAt(typename K::F p, typename K::F c, bool tail) {
-  if constexpr (K::W == 1 || kSse2) {
-    return PerLane<K>(p, c, [tail](float a, float b) { return PowerCurveOf(a, b, tail, clampUpper); });
-  } else {
-    return PowerCurveVector<clampUpper>(p, c);
-  }
+  return PerLane<K>(p, c, [tail](float a, float b) { return PowerCurveOf(a, b, tail, clampUpper); });
 }
 
 template <class K>
 ZSIMD_INLINE typename K::F SCurveAt(typename K::F x, typename K::F c) {
-  if constexpr (K::W == 1 || kSse2) {
-    return PerLane<K>(x, c, [](float a, float b) { return PhaseBendSymmetric(a, b); });
-  } else {
-    return SCurveVector(x, c);
-  }
+  return PerLane<K>(x, c, [](float a, float b) { return PhaseBendSymmetric(a, b); });
 }
 
 template <class K>
 ZSIMD_INLINE typename K::F SignedPowerAt(typename K::F v, typename K::F c, bool tail) {
-  if constexpr (K::W == 1 || kSse2) {
-    return PerLane<K>(v, c, [tail](float a, float b) { return SignedPowerStep(a, b, tail); });
-  } else {
-    return SignedPowerVector(v, c);
-  }
+  return PerLane<K>(v, c, [tail](float a, float b) { return SignedPowerStep(a, b, tail); });
 }
 
 // The SSE2 copy's windows of types 5, 6, 9 and 10 (Tukey when `tukey`, else Hann) and
@@ -83,9 +69,15 @@ ZSHAPED_COPY(Bend) {
 }
 
 ZSHAPED_COPY(PowerCurve) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp<true>(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
     return PowerCurveAt<decltype(k), false>(p, c, tail);
   });
+#else
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return PowerCurveLanes(g, p, c); },
+      [](float p, float c) { return PowerCurveTailStep(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(Squeeze) {
@@ -189,8 +181,14 @@ ZSHAPED_COPY(SyncQuadraticWindowed) {
 }
 
 ZSHAPED_COPY(SCurve) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp<true>(table, out, x, param, shift, count, cubic,
                  [](auto k, auto p, auto c, bool) { return SCurveAt<decltype(k)>(p, c); });
+#else
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return SCurveLanes(g, p, c); },
+      [](float p, float c) { return SCurveRemainder(p, c); });
+#endif
 }
 
 ZSHAPED_COPY(PhaseOffset) {
@@ -225,10 +223,16 @@ ZSHAPED_COPY(FoldedBend) {
 }
 
 ZSHAPED_COPY(FoldedPowerCurve) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp<true>(table, out, x, param, shift, count, cubic, [](auto k, auto p, auto c, bool tail) {
     using K = decltype(k);
     return PowerCurveAt<K, true>(Fold<K>(p), c, tail);
   });
+#else
+  WarpInGroupsThenLookUp(
+      table, out, x, param, shift, count, cubic, [](auto g, auto p, auto c) { return MirrorPowerLanes(g, p, c); },
+      [](float p, float c) { return PhaseBendMirrored(p, c, true); });
+#endif
 }
 
 ZSHAPED_COPY(SplitReverse) {
@@ -282,9 +286,16 @@ ZSHAPED_COPY(Gate) {
 }
 
 ZSHAPED_COPY(Power) {
+#if defined(ZSIMD_SSE2)
   LookUpThenShape<true>(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool tail) {
     return SignedPowerAt<decltype(k)>(y, c, tail);
   });
+#else
+  LookUp(table, out, x, count, cubic);
+  WarpInGroups(
+      out, out, param, shift, count, [](auto g, auto v, auto c) { return SignedPowerLanes(g, v, c); },
+      [](float v, float c) { return SignedPowerRemainder(v, c); });
+#endif
 }
 
 #undef ZSHAPED_COPY

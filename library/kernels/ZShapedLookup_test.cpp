@@ -400,7 +400,9 @@ TEST_P(ZShapedLookupAtEveryLevel, VectorFormsOfTheLibraryFunctionsStayClose) {
   // The sines and cosines of types 5 to 10 come from the lane functions at the AVX levels
   // (within 2 ulp of 1), each side rounded once more. Type 7's AVX copies form the angle
   // as fused (15 c) m + m, m = 2 pi x, the reference as (2 pi x)(15 c + 1): angles reach
-  // 100, whose ulp is 7.6e-6.
+  // 100, whose ulp is 7.6e-6. Type 22's lane power is within (2 + 3 |k ln v|) ulp: k up to
+  // 20 on v = 0.7 gives 23, and its exponent, formed apart from the reference, moves the
+  // result by as many ulp of the exponent again.
   const Case cases[] = {{2, ShapedLookupPowerCurveScalar, Positions(), 3e-7, 0},
                         {5, ShapedLookupSyncFadedScalar, one.t, 3e-7, 0},
                         {6, ShapedLookupSyncWindowedScalar, one.t, 3e-7, 0},
@@ -409,7 +411,7 @@ TEST_P(ZShapedLookupAtEveryLevel, VectorFormsOfTheLibraryFunctionsStayClose) {
                         {10, ShapedLookupSyncQuadraticWindowedScalar, one.t, 3e-7, 0},
                         {11, ShapedLookupSCurveScalar, Positions(), 3e-7, 0},
                         {15, ShapedLookupFoldedPowerCurveScalar, Positions(), 3e-7, 0},
-                        {22, ShapedLookupPowerScalar, part.t, 0, 2.5e-7}};
+                        {22, ShapedLookupPowerScalar, part.t, 0, 5e-6}};
   for (const Case& k : cases) {
     Floats got(count), expected(count);
     LookupShaped(k.table.data, k.type, got.data(), x.data(), c.data(), 0, count, false);
@@ -436,6 +438,34 @@ TEST_P(ZShapedLookupAtEveryLevel, WildInputsStayInsideTheTable) {
         Floats out(x.size() + 4, 99.0f);
         LookupShaped(Shape().data, type, out.data(), x.data(), c.data(), shift, int(x.size()), cubic);
         for (size_t i = x.size(); i < out.size(); ++i) EXPECT_EQ(out[i], 99.0f) << type; // nothing past count
+      }
+    }
+  }
+}
+
+// The powers' worked values: five equal phases, four in a lane group and the last a
+// remainder element at the AVX levels (exact there and at SSE2).
+TEST_P(ZShapedLookupAtEveryLevel, PowerShapesMeetTheirWorkedValues) {
+  const auto five = [](int type, float x, float c) { return Shaped(type, Positions(), Floats(5, x), c); };
+  const auto expect = [](const Floats& got, float want, double lane, const char* what) {
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want, lane) << what << " " << i;
+    EXPECT_EQ(got[4], want) << what;
+  };
+  expect(five(2, 0.5f, 1.0f), 0.00390625f, 1e-7, "2: 0.5^8");
+  expect(five(2, 0.5f, 0.0f), 0.99609375f, 1e-6, "2: 1 - 0.5^8");
+  expect(five(2, 0.3f, 0.5f), 0.3f, 1e-6, "2: exponent 1");
+  expect(five(11, 0.0f, 0.8f), 0.0f, 0, "11 at 0");
+  expect(five(11, 0.5f, 0.8f), 0.5f, 0, "11 at 0.5");
+  expect(five(15, 0.2f, 0.5f), std::fabs(std::fma(2.0f, 0.2f, -1.0f)), 1e-6, "15: |2x - 1|");
+  for (float v : {0.4f, -0.4f, 0.0f, -0.0f}) {
+    const Constant table(v);
+    Floats x(5, 0.3f), out(5);
+    const float c = 0.5f;
+    LookupShaped(table.t.data, 22, out.data(), x.data(), &c, 30, 5, false);
+    for (float y : out) {
+      EXPECT_NEAR(y, v, 1e-6) << v;
+      if (v != 0.0f) {
+        EXPECT_EQ(std::signbit(y), std::signbit(v)) << v;
       }
     }
   }
@@ -488,10 +518,11 @@ TEST(ZShapedLookup, CopiesMatchTheReference) {
 #define ZSHAPED_MODEL(Name, type)                                                                                \
   if (&t.pointer == &g_ShapedLookup##Name)                                                                       \
     return {ShapedLookupModel<type, false>, ShapedLookupModel<type, true>, t.emulated, false};
-    ZSHAPED_MODEL(Bend, 1) ZSHAPED_MODEL(Squeeze, 3) ZSHAPED_MODEL(Sync, 4) ZSHAPED_MODEL(SyncFaded, 5)
+    ZSHAPED_MODEL(Bend, 1) ZSHAPED_MODEL(PowerCurve, 2) ZSHAPED_MODEL(Squeeze, 3) ZSHAPED_MODEL(Sync, 4) ZSHAPED_MODEL(SyncFaded, 5)
     ZSHAPED_MODEL(SyncWindowed, 6) ZSHAPED_MODEL(Ring, 7) ZSHAPED_MODEL(SyncQuadratic, 8)
     ZSHAPED_MODEL(SyncQuadraticFaded, 9) ZSHAPED_MODEL(SyncQuadraticWindowed, 10) ZSHAPED_MODEL(TwoCycleSplit, 13)
-    ZSHAPED_MODEL(FoldedBend, 14) ZSHAPED_MODEL(Steps, 23)
+    ZSHAPED_MODEL(FoldedBend, 14) ZSHAPED_MODEL(Steps, 23) ZSHAPED_MODEL(SCurve, 11)
+    ZSHAPED_MODEL(FoldedPowerCurve, 15) ZSHAPED_MODEL(Power, 22)
 #undef ZSHAPED_MODEL
     return {};
   };

@@ -1,7 +1,7 @@
 // ZShapedLookupModels.h
 //
-// Test-only scalar models of the AVX levels' grouped shaped lookups (types 1, 3 to 10, 13,
-// 14 and 23): which path handles each element, and each element's shaped phase and weight
+// Test-only scalar models of the AVX levels' grouped shaped lookups (types 1 to 11, 13 to
+// 15, 22 and 23): which path handles each element, and each element's shaped phase and weight
 // by that path (lanes with std::fma, the refined reciprocal estimate and the lane sine and
 // cosine; the remainder dividing exactly and calling the library), in the order the lanes
 // round.
@@ -59,9 +59,15 @@ inline float LaneQuotientModel(float n, float d) {
   return std::fma(-r, std::fma(d, q0, -n), q0);
 }
 
-// The shaped phase of type 1, 3 to 6, 8 to 10, 13, 14 or 23 for phase x and parameter p, in a lane
+// The shaped phase of type 1 to 6, 8 to 11, 13 to 15 or 23 for phase x and parameter p, in a lane
 // (lane) or as a remainder element.
-inline float ShapedWarpModel(int type, float x, float p, bool lane) {
+inline float ShapedWarpModel(int type, float x, float p, bool lane, bool avx512 = false) {
+  const auto pow = [avx512](float base, float k) { return LanePowModel(base, k, avx512); };
+  // 2^(3 |2p - 1|) from the lane exponential with the reduction integer round(3b).
+  const auto curve = [](float q) {
+    const float b = q >= 0.5f ? (q + q) - 1.0f : 1.0f - (q + q);
+    return LaneExpWithIntegerModel(b * 2.0794415f, std::nearbyint(b * 3.0f));
+  };
   const auto quotient = [lane](float n, float d) { return lane ? LaneQuotientModel(n, d) : n / d; };
   switch (type) {
     case 1: {
@@ -95,6 +101,37 @@ inline float ShapedWarpModel(int type, float x, float p, bool lane) {
     case 5:
     case 6:
       return std::fma(x, 15.0f * p, x);
+    case 2:
+    case 15: {
+      const float u = type == 15 ? std::fabs(std::fma(2.0f, x, -1.0f)) : x;
+      if (!lane) {
+        const bool upper = p >= 0.5f;
+        const float six = 6.0f * p;
+        const double k = double(exp2f(upper ? six - 3.0f : 3.0f - six));
+        const float r = float(std::pow(double(upper ? u : 1.0f - u), k));
+        if (upper) return type == 2 || r < 1.0f ? r : 1.0f;
+        const float v = 1.0f - r;
+        return v > 0.0f ? v : 0.0f;
+      }
+      const bool upper = !(p < 0.5f);
+      const float v = pow(upper ? u : 1.0f - u, curve(p));
+      const float down = 1.0f - v;
+      if (!upper) return 0.0f > down ? 0.0f : down; // the processor's max: a NaN passes
+      return type == 2 || 1.0f < v ? (type == 2 ? v : 1.0f) : v;
+    }
+    case 11: {
+      if (!lane) {
+        const float k = float(std::exp(double(std::fma(8.0f, p, -4.0f))));
+        if (x <= 0.5f) return 0.5f * float(std::pow(double(2.0f * x), double(k)));
+        const float v = std::fma(float(std::pow(double(2.0f - 2.0f * x), double(k))), -0.5f, 1.0f);
+        return v < 1.0f ? v : 1.0f;
+      }
+      const float k = LaneExpModel(std::fma(8.0f, p, -4.0f));
+      const bool low = x <= 0.5f;
+      const float m = 0.5f * pow(low ? x + x : 2.0f - (x + x), k);
+      const float up = 1.0f - m;
+      return low ? m : 1.0f < up ? 1.0f : up;
+    }
     case 8:
     case 9:
     case 10:
@@ -102,6 +139,19 @@ inline float ShapedWarpModel(int type, float x, float p, bool lane) {
     default:
       return NAN;
   }
+}
+
+// Type 22's value for wave value v.
+inline float SignedPowerModel(float v, float p, bool lane, bool avx512) {
+  if (!lane) {
+    const double k = double(exp2f(std::fma(8.643856f, p, -4.321928f)));
+    const float b = float(std::pow(double(v), k)), c = float(std::pow(double(-v), k));
+    return v < -v ? -c : b;
+  }
+  const float c = std::fma(2.0f, p, -1.0f);
+  const float k = LaneExpWithIntegerModel(c * 2.9957323f, std::nearbyint(c * 4.321928f));
+  const float power = LanePowModel(v > -v ? v : -v, k, avx512);
+  return 0.0f <= v ? power : -power;
 }
 
 // The factor type 5 or 9 (edge fade), 6 or 10 (cycle window) or 7 (ring) weighs the value
@@ -139,21 +189,29 @@ inline std::vector<float> ShapedWarpsModel(int type, const float* x, const float
   std::vector<float> y(count > 0 ? size_t(count) : 0);
   for (int i = 0; i < count; ++i) {
     const bool lane = ShapedPathOf(i, count, avx512) != ZShapedPath::Remainder;
-    y[size_t(i)] = ShapedWarpModel(type, x[i], param[i >> (shift & 31)], lane);
+    y[size_t(i)] = ShapedWarpModel(type, x[i], param[i >> (shift & 31)], lane, avx512);
   }
   return y;
 }
 
 // A grouped type's whole kernel at a level: the model's shaped phases (type 7: the phases
-// themselves) read by the AVX2 copy's lookup (the AVX-512 body's reads are the same
-// 256-bit code), then weighed by types 5 to 7, 9 and 10.
+// and 22: the phases themselves) read by the AVX2 copy's lookup (the AVX-512 body's reads are the same
+// 256-bit code), then weighed by types 5 to 7, 9 and 10 or raised by type 22.
 template <int kType, bool kAvx512>
 void ShapedLookupModel(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
                        bool cubic) {
   if (count <= 0) return;
+  const bool unshaped = kType == 7 || kType == 22;
   const std::vector<float> y =
-      kType == 7 ? std::vector<float>(x, x + count) : ShapedWarpsModel(kType, x, param, shift, count, kAvx512);
+      unshaped ? std::vector<float>(x, x + count) : ShapedWarpsModel(kType, x, param, shift, count, kAvx512);
   (cubic ? WaveTableLookupCubicAvx2 : WaveTableLookupLinearAvx2)(table, out, y.data(), count);
+  if (kType == 22) {
+    for (int i = 0; i < count; ++i) {
+      const bool lane = ShapedPathOf(i, count, kAvx512) != ZShapedPath::Remainder;
+      out[i] = SignedPowerModel(out[i], param[i >> (shift & 31)], lane, kAvx512);
+    }
+    return;
+  }
   if (kType < 5 || kType > 10 || kType == 8) return;
   for (int i = 0; i < count; ++i) {
     const bool lane = ShapedPathOf(i, count, kAvx512) != ZShapedPath::Remainder;
