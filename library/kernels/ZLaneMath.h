@@ -228,10 +228,11 @@ struct L16 {
 };
 #endif
 
+// e^x with the reduction integer k given (an integer-valued float; Exp passes x log2(e)
+// rounded to even): kernels whose x is a multiple of ln 2 pass their own rounded multiple.
 template <class K>
-ZSIMD_INLINE typename K::F Exp(K, typename K::F x) {
+ZSIMD_INLINE typename K::F ExpWithInteger(K, typename K::F x, typename K::F k) {
   using F = typename K::F;
-  const F k = K::RoundEven(K::Mul(x, K::Set(1.442695f)));
   const F t = K::Fms(k, K::Set(0.693359375f), x);  // k ln2a - x
   const F r = K::Fms(k, K::Set(0.000212194442f), t);  // k ln2b - t = x - k ln 2
   const F r2 = K::Mul(r, r), r4 = K::Mul(r2, r2);
@@ -249,6 +250,11 @@ ZSIMD_INLINE typename K::F Exp(K, typename K::F x) {
     e = K::Select(inside, e, K::Select(K::IsNaN(x), x, edge));
   }
   return e;
+}
+
+template <class K>
+ZSIMD_INLINE typename K::F Exp(K, typename K::F x) {
+  return ExpWithInteger(K{}, x, K::RoundEven(K::Mul(x, K::Set(1.442695f))));
 }
 
 template <class K>

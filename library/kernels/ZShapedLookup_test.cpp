@@ -5,6 +5,7 @@
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/kernels/testing/ZShapedLookupModels.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,7 @@ namespace {
 
 using Floats = std::vector<float>;
 
-// A table whose value is its own position, so a linear lookup returns the warped
-// position for positions in [0, 1).
-WaveTable& Positions() {
-  static WaveTable* table = [] {
-    auto* t = new WaveTable;
-    for (int k = 0; k < kWaveTablePoints; ++k) t->data[k] = float(k) / kWaveTablePoints;
-    t->WriteWrappedGuards();
-    return t;
-  }();
-  return *table;
-}
+WaveTable& Positions() { return ShapedPositionsTable(); }
 
 WaveTable& Shape() {
   static WaveTable* table = [] {
@@ -237,6 +228,8 @@ TEST_P(ZShapedLookupAtEveryLevel, SyncFamilyPlaysTheTableSeveralTimes) {
     for (int type : {5, 9}) {
       EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, 0.25f, count), 0.7f) << type << " " << count;
       EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, 0.75f, count), 0.7f) << type << " " << count;
+      for (float middle : {0.3f, 0.5f, 0.7f}) EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, middle, count), 0.7f) << type;
+      for (float half : {0.125f, 0.875f}) EXPECT_NEAR(OutputShaped(type, 0.7f, 0.4f, half, count), 0.35f, 1e-7) << type;
     }
     for (int type : {5, 6, 7, 9, 10}) EXPECT_EQ(OutputShaped(type, 0.7f, 0.4f, 0.0f, count), 0.0f) << type;
   }
@@ -292,8 +285,15 @@ TEST_P(ZShapedLookupAtEveryLevel, ReverseMixAndSteps) {
   // Steps of 1/N, N = 100 c^2 + 2: 2 at c = 0, 27 at c = 0.5, 102 at c = 1; the floor
   // takes a slightly negative position one step down.
   const Floats x = {0.3f, 0.49f, 0.5f, 0.7f, 0.995f, -0.001f};
-  const Floats two = Shaped(23, Positions(), x, 0.0f);
-  EXPECT_EQ(two, (Floats{0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f}));
+  // The AVX lanes divide by the refined estimate (within its accuracy), the last two
+  // elements exactly at every level.
+  const Floats two = Shaped(23, Positions(), x, 0.0f), halves = {0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f};
+  for (size_t i = 0; i < x.size(); ++i) {
+    EXPECT_NEAR(two[i], halves[i], 1e-6) << i;
+    if (i >= 4 || x[i] < 0.5f) {
+      EXPECT_EQ(two[i], halves[i]) << i;
+    }
+  }
   EXPECT_NEAR(Shaped(23, Positions(), x, 0.5f)[2], 13.0 / 27, 1e-6);
   EXPECT_NEAR(Shaped(23, Positions(), x, 1.0f)[4], 101.0 / 102, 1e-6);
   EXPECT_NEAR(Shaped(23, Positions(), x, 1.0f)[2], 0.5, 1e-6);
@@ -397,15 +397,21 @@ TEST_P(ZShapedLookupAtEveryLevel, VectorFormsOfTheLibraryFunctionsStayClose) {
     const WaveTable& table;
     double absolute, relative;
   };
+  // The sines and cosines of types 5 to 10 come from the lane functions at the AVX levels
+  // (within 2 ulp of 1), each side rounded once more. Type 7's AVX copies form the angle
+  // as fused (15 c) m + m, m = 2 pi x, the reference as (2 pi x)(15 c + 1): angles reach
+  // 100, whose ulp is 7.6e-6. Type 22's lane power is within (2 + 3 |k ln v|) ulp: k up to
+  // 20 on v = 0.7 gives 23, and its exponent, formed apart from the reference, moves the
+  // result by as many ulp of the exponent again.
   const Case cases[] = {{2, ShapedLookupPowerCurveScalar, Positions(), 3e-7, 0},
-                        {5, ShapedLookupSyncFadedScalar, one.t, 2e-7, 0},
-                        {6, ShapedLookupSyncWindowedScalar, one.t, 2e-7, 0},
-                        {7, ShapedLookupRingScalar, one.t, 2e-7, 0},
-                        {9, ShapedLookupSyncQuadraticFadedScalar, one.t, 2e-7, 0},
-                        {10, ShapedLookupSyncQuadraticWindowedScalar, one.t, 2e-7, 0},
+                        {5, ShapedLookupSyncFadedScalar, one.t, 3e-7, 0},
+                        {6, ShapedLookupSyncWindowedScalar, one.t, 3e-7, 0},
+                        {7, ShapedLookupRingScalar, one.t, 1.5e-5, 0},
+                        {9, ShapedLookupSyncQuadraticFadedScalar, one.t, 3e-7, 0},
+                        {10, ShapedLookupSyncQuadraticWindowedScalar, one.t, 3e-7, 0},
                         {11, ShapedLookupSCurveScalar, Positions(), 3e-7, 0},
                         {15, ShapedLookupFoldedPowerCurveScalar, Positions(), 3e-7, 0},
-                        {22, ShapedLookupPowerScalar, part.t, 0, 2.5e-7}};
+                        {22, ShapedLookupPowerScalar, part.t, 0, 5e-6}};
   for (const Case& k : cases) {
     Floats got(count), expected(count);
     LookupShaped(k.table.data, k.type, got.data(), x.data(), c.data(), 0, count, false);
@@ -432,6 +438,34 @@ TEST_P(ZShapedLookupAtEveryLevel, WildInputsStayInsideTheTable) {
         Floats out(x.size() + 4, 99.0f);
         LookupShaped(Shape().data, type, out.data(), x.data(), c.data(), shift, int(x.size()), cubic);
         for (size_t i = x.size(); i < out.size(); ++i) EXPECT_EQ(out[i], 99.0f) << type; // nothing past count
+      }
+    }
+  }
+}
+
+// The powers' worked values: five equal phases, four in a lane group and the last a
+// remainder element at the AVX levels (exact there and at SSE2).
+TEST_P(ZShapedLookupAtEveryLevel, PowerShapesMeetTheirWorkedValues) {
+  const auto five = [](int type, float x, float c) { return Shaped(type, Positions(), Floats(5, x), c); };
+  const auto expect = [](const Floats& got, float want, double lane, const char* what) {
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want, lane) << what << " " << i;
+    EXPECT_EQ(got[4], want) << what;
+  };
+  expect(five(2, 0.5f, 1.0f), 0.00390625f, 1e-7, "2: 0.5^8");
+  expect(five(2, 0.5f, 0.0f), 0.99609375f, 1e-6, "2: 1 - 0.5^8");
+  expect(five(2, 0.3f, 0.5f), 0.3f, 1e-6, "2: exponent 1");
+  expect(five(11, 0.0f, 0.8f), 0.0f, 0, "11 at 0");
+  expect(five(11, 0.5f, 0.8f), 0.5f, 0, "11 at 0.5");
+  expect(five(15, 0.2f, 0.5f), std::fabs(std::fma(2.0f, 0.2f, -1.0f)), 1e-6, "15: |2x - 1|");
+  for (float v : {0.4f, -0.4f, 0.0f, -0.0f}) {
+    const Constant table(v);
+    Floats x(5, 0.3f), out(5);
+    const float c = 0.5f;
+    LookupShaped(table.t.data, 22, out.data(), x.data(), &c, 30, 5, false);
+    for (float y : out) {
+      EXPECT_NEAR(y, v, 1e-6) << v;
+      if (v != 0.0f) {
+        EXPECT_EQ(std::signbit(y), std::signbit(v)) << v;
       }
     }
   }
@@ -468,21 +502,37 @@ double CopyTolerance(const ZKernelPointer<ZShapedLookupFn>& p) {
 
 TEST(ZShapedLookup, CopiesMatchTheReference) {
   using A = ZKernelArrays;
+  using Models = ZLevelModels<ZShapedLookupFn>;
   struct Type {
     const char* name;
     ZKernelPointer<ZShapedLookupFn>& pointer;
     ZShapedLookupFn reference;
+    ZShapedLookupFn emulated;
   };
-#define ZSHAPED_TYPE_CASE(Name) Type{#Name, g_ShapedLookup##Name, ShapedLookup##Name##Scalar},
+#define ZSHAPED_TYPE_CASE(Name) Type{#Name, g_ShapedLookup##Name, ShapedLookup##Name##Scalar, ShapedLookup##Name##Avx512Emulated},
   const Type types[] = {ZSHAPED_LOOKUP_TYPES(ZSHAPED_TYPE_CASE)};
 #undef ZSHAPED_TYPE_CASE
+  // The grouped types' AVX levels follow their models; their lanes turn an infinite phase
+  // into NaN (the refined quotient) where an exact division keeps it infinite.
+  const auto models = [](const Type& t) -> Models {
+#define ZSHAPED_MODEL(Name, type)                                                                                \
+  if (&t.pointer == &g_ShapedLookup##Name)                                                                       \
+    return {ShapedLookupModel<type, false>, ShapedLookupModel<type, true>, t.emulated, false};
+    ZSHAPED_MODEL(Bend, 1) ZSHAPED_MODEL(PowerCurve, 2) ZSHAPED_MODEL(Squeeze, 3) ZSHAPED_MODEL(Sync, 4) ZSHAPED_MODEL(SyncFaded, 5)
+    ZSHAPED_MODEL(SyncWindowed, 6) ZSHAPED_MODEL(Ring, 7) ZSHAPED_MODEL(SyncQuadratic, 8)
+    ZSHAPED_MODEL(SyncQuadraticFaded, 9) ZSHAPED_MODEL(SyncQuadraticWindowed, 10) ZSHAPED_MODEL(TwoCycleSplit, 13)
+    ZSHAPED_MODEL(FoldedBend, 14) ZSHAPED_MODEL(Steps, 23) ZSHAPED_MODEL(SCurve, 11)
+    ZSHAPED_MODEL(FoldedPowerCurve, 15) ZSHAPED_MODEL(Power, 22)
+#undef ZSHAPED_MODEL
+    return {};
+  };
   std::vector<ZKernelCase> cases;
   for (const Type& t : types) {
     for (bool cubic : {false, true}) {
       for (int shift : {0, 3, 30}) {
         const std::string name = std::string(t.name) + (cubic ? " cubic" : " linear") + " shift " + std::to_string(shift);
-        cases.push_back(KernelCase(
-            name, t.pointer, t.reference,
+        cases.push_back(LevelKernelCase(
+            name, t.pointer, t.reference, models(t),
             [cubic, shift](auto f, A& a, int n) {
               // Positions and parameters in [0, 1] (NaN and infinities kept), the same for the
               // reference and the copy.

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <limits>
 
-inline float LaneExpModel(float x) {
+// k: the reduction integer (LaneExpModel passes x log2(e) rounded to even).
+inline float LaneExpWithIntegerModel(float x, float k) {
   if (!(std::fabs(x) < 87.3f)) return std::isnan(x) ? x : x < 0.0f ? 0.0f : std::numeric_limits<float>::infinity();
-  const float k = std::nearbyint(x * 1.442695f);
   const float t = std::fma(k, 0.693359375f, -x);
   const float r = std::fma(k, 0.000212194442f, -t);
   const float r2 = r * r, r4 = r2 * r2;
@@ -27,6 +27,8 @@ inline float LaneExpModel(float x) {
   const float s = std::bit_cast<float>(std::bit_cast<uint32_t>(k + 8388735.0f) << 23);
   return std::fma(p, s, s);
 }
+
+inline float LaneExpModel(float x) { return LaneExpWithIntegerModel(x, std::nearbyint(x * 1.442695f)); }
 
 // avx512: the AVX-512 level's order of the last additions.
 inline float LaneLogModel(float v, bool avx512) {
