@@ -25,8 +25,7 @@
 #include "modules/reverb/ZParameterRoomSize.h"
 #include "modules/reverb/ZReverbEqualizer.h"
 #include "modules/reverb/ZReverbProcessingState.h"
-#include "plugin/analysis/ZFrequencyScale.h"
-#include "plugin/analysis/ZGraphScale.h"
+#include "library/gui/controls/ZGraphScale.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/engine/ZCreationContext.h"
@@ -134,7 +133,7 @@ public:
   ZParameterPercent PositionX{0.0, 1.0};
   ZParameterPercent PositionY{0.0, 1.0};
 
-  ZFrequencyScale FrequencyAxis{20.0, 20000.0};
+  ZFrequencyScale FrequencyAxis{20, 20000};
   ZGraphScale LevelAxis;
   ZSpectrumAnalyzer Analyzer;
 

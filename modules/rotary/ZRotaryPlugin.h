@@ -43,9 +43,8 @@
 #include "modules/rotary/ZRotaryResampler.h"
 #include "modules/rotary/ZRotarySpeaker.h"
 #include "modules/rotary/ZRotarySpeakerBand.h"
-#include "plugin/analysis/ZFrequencyScale.h"
+#include "library/gui/controls/ZGraphScale.h"
 #include "plugin/analysis/ZGraphModel.h"
-#include "plugin/analysis/ZGraphScale.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/engine/ZCreationContext.h"
 #include "plugin/parameters/ZParameterInt.h"
@@ -208,7 +207,7 @@ public:
   // ---- Processing objects ----
   ZObjectArray<ZRotaryMaterialContent> materialContents;
   ZGraphModel graphModel;
-  ZFrequencyScale frequencyAxis{20.0, 20000.0};
+  ZFrequencyScale frequencyAxis{20, 20000};
   ZGraphScale gainAxis;
   ZControl* graphControl = nullptr;    // the editor's, none yet
   ZControl* crossoverControl = nullptr;

@@ -1,6 +1,6 @@
 #include "plugin/analysis/ZGraphModel.h"
 
-#include "plugin/analysis/ZFrequencyScale.h"
+#include "library/gui/controls/ZGraphScale.h"
 #include "plugin/parameters/ZValue.h"
 
 #include <cmath>

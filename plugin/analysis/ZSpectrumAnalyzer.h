@@ -34,7 +34,7 @@
 #include "library/dsp/ZFrequencyBinMap.h"
 #include "library/gui/ZGraphRanges.h"
 #include "plugin/analysis/ZCurveSettingsView.h"
-#include "plugin/analysis/ZGraphScale.h"
+#include "library/gui/controls/ZGraphScale.h"
 #include "plugin/analysis/ZGraphStyle.h"
 #include "plugin/analysis/ZSonogramGradient.h"
 #include "plugin/analysis/ZSonogramGraph.h"

@@ -210,7 +210,7 @@ TEST(ZSpectrumAnalyzerSettings, LevelAxesTakeTheResolutionRange) {
   EXPECT_EQ(view.Ranges[1], 0.75);
   std::vector<std::string> labels;
   for (const ZGraphScaleTick& t : a.LevelTicks.Ticks)
-    if (t.Level == 0) labels.push_back(Utf8Of(t.Label));
+    if (t.Level == 0) labels.push_back(Utf8Of(t.Label.GetText()));
   EXPECT_EQ(labels, (std::vector<std::string>{"-60 dB", "-50 dB", "-40 dB", "-30 dB", "-20 dB", "-10 dB", "0 dB"}));
   EXPECT_EQ(a.LevelTickBuilds, 1);
   a.Update(false);
@@ -241,8 +241,8 @@ TEST(ZGraphScale, LinearTicks) {
   // From -25 moved up to -20 so that 0 gets a tick; one a decibel (the increment of 10),
   // labelled levels every 2.
   ASSERT_FALSE(scale.Ticks.empty());
-  EXPECT_EQ(Utf8Of(scale.Ticks.front().Label), "-20 dB");
-  EXPECT_EQ(Utf8Of(scale.Ticks.back().Label), "10 dB");
+  EXPECT_EQ(Utf8Of(scale.Ticks.front().Label.GetText()), "-20 dB");
+  EXPECT_EQ(Utf8Of(scale.Ticks.back().Label.GetText()), "10 dB");
   EXPECT_NEAR(scale.Ticks.front().Position, 5.0 / 35.0, 1e-12);
   EXPECT_EQ(scale.Ticks.size(), 31u);
   EXPECT_EQ(scale.Ticks[1].Level, 2);

@@ -25,7 +25,7 @@
 #include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventReceiver.h"
 #include "library/dsp/ZBiquadFilter.h"
-#include "plugin/analysis/ZGraphScale.h"
+#include "library/gui/controls/ZGraphScale.h"
 #include "plugin/equalizer/ZEqualizerBandGraph.h"
 #include "plugin/equalizer/ZEqualizerChannelState.h"
 #include "plugin/equalizer/ZEqualizerStageList.h"
