@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -115,13 +116,20 @@ TEST_F(ZVST3ProductEditorTest, APointerDragOnTheFeedbackKnobIsAnEditTheHostHears
   ASSERT_NE(feedback, nullptr);
   const double before = feedback->GetOwnParameter()->GetAutomationValue();
 
+  const uint64_t parent = host.CreateWindow(1200, 850, true);
+  // Opening, from the view to the first painted frame: reported, not judged (the build
+  // and the machine decide it).
+  const auto opening = std::chrono::steady_clock::now();
   IPlugView* view = adapter->createView(kEditorViewName);
   ASSERT_NE(view, nullptr);
   view->setFrame(frame);
-  const uint64_t parent = host.CreateWindow(1200, 850, true);
   ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(parent)), kPlatformTypeX11EmbedWindowID), kResultOk);
   ZPluginEditorWindow* window = plugin->GetEditorWindow();
   ASSERT_NE(window, nullptr);
+  Gui()->OnTimer();
+  ASSERT_TRUE(PumpUntil([&] { return host.Pixel(parent, 580, 400) != 0; }));
+  RecordProperty("opening_ms", int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - opening).count()));
   // The largest value control of the knob's parts (its ring, pointer and text are drawn
   // by linked controls).
   ZValueControl* knob = nullptr;

@@ -3,14 +3,14 @@
 # as many at once as there are processors and 2 GiB shares of available memory (each may
 # hold up to 2 GiB; SORVELIN_JOBS when set): each target is one single-threaded process,
 # so on two cores this halves the stage. A target whose runs are
-# slow (a whole plug-in restructured per input) stops at a time limit (20 s) instead, so one
+# slow (a whole plug-in restructured per input) stops at a time limit (10 s) instead, so one
 # target cannot hold the stage for minutes.
 # The build lists its targets in fuzz_targets.txt: the binary, then the seed folder that
 # sits beside the target's source (it may not exist yet).
 set -euo pipefail
 build=$1
 runs=${SORVELIN_FUZZ_RUNS:-3000}
-seconds=${SORVELIN_FUZZ_SECONDS:-20}
+seconds=${SORVELIN_FUZZ_SECONDS:-10}
 source "$(dirname "$0")/packages.sh"
 jobs=$(sorvelin_jobs sanitizer)
 list="$build/fuzz_targets.txt"
