@@ -404,6 +404,7 @@ void ZCustomEditorBuilder::Analyzer(ZXMLNode& e, Built& b) {
   const int32_t s = Source(e, "Analyzer has invalid source.");
   b.display = true;
   b.control = ZEditorDisplays::BuildAnalyzer(editor_, definition_, e, s);
+  editor_.displays_.push_back(b.control);
   b.size = V::GetPair(e, "size", ZPoint(b.control->GetWidth(), b.control->GetHeight()));
   if (V::GetInt(e, "hideonbypass", 0) != 0) editor_.MarkHiddenOnBypass(nullptr, b.control);
   ++displays;
@@ -414,6 +415,7 @@ void ZCustomEditorBuilder::Tuner(ZXMLNode& e, Built& b) {
   const int32_t s = Source(e, "Tuner has invalid source.");
   b.display = true;
   b.control = ZEditorDisplays::BuildTuner(editor_, definition_, e, s);
+  editor_.displays_.push_back(b.control);
   b.size = V::GetPair(e, "size", ZPoint(b.control->GetWidth(), b.control->GetHeight()));
   if (V::GetInt(e, "hideonbypass", 0) != 0) editor_.MarkHiddenOnBypass(nullptr, b.control);
   ++displays;
@@ -518,7 +520,8 @@ void ZCustomEditorWindow::Build() {
     minSize = ZPoint(w0 / 2, h0 / 2);
   }
   if (builder.displays > 0) {
-    ZEditorDisplays::SetupDisplays(*definition, plugin->GetSampleRate());
+    displayRate_ = plugin->GetSampleRate();
+    ZEditorDisplays::SetupDisplays(*definition, displayRate_);
     definition->displaysActive.store(true, std::memory_order_release);
   }
 }

@@ -286,6 +286,12 @@ TEST_F(ZCustomEditorBuildTest, TwoAnalyzersOfOneSourceLeaveOneAnalysisObjectAndT
     EXPECT_EQ(view->GetSource(), 1);
     EXPECT_EQ(editor->placements[i].right, 309);
   }
+  EXPECT_EQ(definition->analyzers[0]->SampleRate, 48000.0);
+  // A rate the host sets later reaches the analyzers at the next GUI tick.
+  plugin.SetSampleRate(44100.0);
+  editor->OnDisplayTick({0});
+  EXPECT_EQ(definition->analyzers[0]->SampleRate, 44100.0);
+  EXPECT_EQ(definition->analyzers[2]->SampleRate, 44100.0);
   // The switch's teardown empties the slots.
   editor->TearDown();
   EXPECT_EQ(definition->analyzers[0], nullptr);

@@ -13,6 +13,7 @@
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/editor/ZCustomSwitch.h"
+#include "plugin/editor/ZEditorDisplays.h"
 #include "plugin/editor/ZEditorLinks.h"
 #include "plugin/editor/ZEditorMainMenu.h"
 #include "plugin/editor/ZEditorSettingsText.h"
@@ -133,6 +134,20 @@ void ZCustomEditorWindow::OnLockChanged(const ZControlEventInfo& info) {
   const intptr_t index = reinterpret_cast<intptr_t>(s->attachedData.Find(0));
   if (ZMultiParameter* m = plugin->GetMultiParameter(int32_t(index)))
     m->LockByte.store(s->value->GetNormalized() >= 0.5, std::memory_order_relaxed);
+}
+
+void ZCustomEditorWindow::OnDisplayTick(const ZTimerTick&) {
+  ZAudioPlugin* plugin = GetPlugin();
+  ZPluginDefinition* definition = plugin ? plugin->GetPluginDefinition() : nullptr;
+  if (!definition || displays_.empty() || !definition->displaysActive.load(std::memory_order_acquire)) return;
+  // Set up again only when the plug-in's rate moved since the last set-up.
+  const double rate = plugin->GetSampleRate();
+  if (rate >= 1.0 && rate != displayRate_) {
+    ZEditorDisplays::SetupDisplays(*definition, rate);
+    displayRate_ = rate;
+  }
+  for (ZControl* c : displays_)
+    if (c->IsVisible()) c->Invalidate();
 }
 
 // ---- Command buttons --------------------------------------------------------------------

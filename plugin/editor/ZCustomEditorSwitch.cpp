@@ -3,6 +3,7 @@
 #include "plugin/editor/ZCustomEditorWindow.h"
 
 #include "library/core/sync/ZScopedLock.h"
+#include "library/gui/window/ZWindows.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -23,6 +24,7 @@ void ZCustomEditorWindow::ForgetBuild() {
   }
   bindings_.clear();
   hiddenOnBypass_.clear();
+  displays_.clear();
   multiHiddenOnBypass_.clear();
 }
 
@@ -64,6 +66,7 @@ void ZCustomEditorWindow::SwitchGUI(const ZControlEventInfo&) {
 }
 
 ZCustomEditorWindow::~ZCustomEditorWindow() {
+  if (ZWindows* gui = ZWindows::Get()) gui->GetTimer().tickEvent.RemoveSubscriber(this);
   // No multiparameter may keep a control the base destructor is about to delete.
   ForgetBuild();
   ZAudioPlugin* plugin = GetPlugin();

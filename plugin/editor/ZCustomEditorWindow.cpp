@@ -4,6 +4,7 @@
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/pictures/ZImageSet.h"
 #include "library/gui/styles/ZStyle.h"
+#include "library/gui/window/ZWindows.h"
 #include "library/io/file/ZFile.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginDefinition.h"
@@ -36,6 +37,7 @@ ZCustomEditorWindow::ZCustomEditorWindow(ZControl* parent, const ZString& id, ZA
     editorEvent.Subscribe(this, &ZCustomEditorWindow::OnEditorEvent);
     guiSwitchEvent.Subscribe(this, &ZCustomEditorWindow::SwitchGUI);
   }
+  if (ZWindows* gui = ZWindows::Get()) gui->GetTimer().tickEvent.Subscribe(this, &ZCustomEditorWindow::OnDisplayTick);
 }
 
 void ZCustomEditorWindow::ComputeGeometry() {

@@ -87,6 +87,9 @@ public:
   void OnMenuChanged(const ZControlEventInfo& info);
   // A lock switch changed: its lock flag follows.
   void OnLockChanged(const ZControlEventInfo& info);
+  // The GUI tick: while the displays are active, analyzers follow the plug-in's sample
+  // rate (set up again when it changed) and the displays repaint.
+  void OnDisplayTick(const ZTimerTick& tick);
 
   // ---- Command buttons (ZCustomEditorCommands.cpp) --------------------------------------
   void OnAB(const ZControlEventInfo& info);
@@ -193,6 +196,9 @@ private:
   ZImageSet ownBackground_;
   std::vector<Binding> bindings_;
   std::vector<ZControl*> hiddenOnBypass_;
+  std::vector<ZControl*> displays_;
+  // The rate the displays were last set up for.
+  double displayRate_ = 0.0;
   std::vector<ZMultiParameter*> multiHiddenOnBypass_;
   std::vector<std::unique_ptr<ZControlParameterText>> texts_;
   int32_t displayCount_ = 0;

@@ -48,3 +48,4 @@ void ZEditorDisplays::SetupDisplays(ZPluginDefinition& definition, double sample
   for (ZSpectrumAnalyzer* analyzer : definition.analyzers)
     if (analyzer) analyzer->Setup(sampleRate, true);
 }
+
