@@ -2,6 +2,7 @@
 // crash, and every parameter and the processing state stay in range.
 #include "library/core/string/ZException.h"
 #include "library/io/variant/ZVariant.h"
+#include "library/io/variant/testing/ZFuzzValue.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/delay/ZDelay.h"
@@ -53,23 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* key = kKeys[data[i] % kKeyCount];
     const uint8_t kind = data[i + 1];
     i += 2;
-    ZVariant value;
-    if ((kind & 3) == 0 && i + 8 <= size) {
-      double x;
-      __builtin_memcpy(&x, data + i, 8);
-      value.SetDouble(x);
-      i += 8;
-    } else if ((kind & 3) == 1 && i + 4 <= size) {
-      int32_t x;
-      __builtin_memcpy(&x, data + i, 4);
-      value.SetInt32(x);
-      i += 4;
-    } else {
-      const size_t length = std::min<size_t>(kind >> 2, size - i);
-      const std::u16string units(data + i, data + i + length);
-      value = ZVariant::FromString(ZString(units.data(), int32_t(length)));
-      i += length;
-    }
+    const ZVariant value = ZFuzzReadValue(data, size, i, kind, 2);
     node.SetAttribute(ZHashedString(key), value);
   }
   try {

@@ -6,6 +6,7 @@
 #include "library/core/string/ZException.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/variant/ZVariant.h"
+#include "library/io/variant/testing/ZFuzzValue.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
@@ -51,23 +52,7 @@ void Build(ZXMLNode& root, const uint8_t* data, size_t size) {
       i += length;
       continue;
     }
-    ZVariant value;
-    if ((kind & 3) == 0 && i + 8 <= size) {
-      double x;
-      __builtin_memcpy(&x, data + i, 8);
-      value.SetDouble(x);
-      i += 8;
-    } else if ((kind & 3) == 1 && i + 4 <= size) {
-      int32_t x;
-      __builtin_memcpy(&x, data + i, 4);
-      value.SetInt32(x);
-      i += 4;
-    } else {
-      const size_t length = std::min<size_t>(kind >> 3, size - i);
-      const std::u16string units(data + i, data + i + length);
-      value = ZVariant::FromString(ZString(units.data(), int32_t(length)));
-      i += length;
-    }
+    const ZVariant value = ZFuzzReadValue(data, size, i, kind, 3);
     node->SetAttribute(ZHashedString(kKeys[pick % kKeyCount]), value);
   }
 }

@@ -5,6 +5,7 @@
 #include "library/core/string/ZException.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/variant/ZVariant.h"
+#include "library/io/variant/testing/ZFuzzValue.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "plugin/analysis/ZPolyTuner.h"
@@ -45,23 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (i + 2 <= size) {
       const uint8_t pick = data[i], kind = data[i + 1];
       i += 2;
-      ZVariant value;
-      if ((kind & 3) == 0 && i + 8 <= size) {
-        double x;
-        __builtin_memcpy(&x, data + i, 8);
-        value.SetDouble(x);
-        i += 8;
-      } else if ((kind & 3) == 1 && i + 4 <= size) {
-        int32_t x;
-        __builtin_memcpy(&x, data + i, 4);
-        value.SetInt32(x);
-        i += 4;
-      } else {
-        const size_t length = std::min<size_t>(kind >> 3, size - i);
-        const std::u16string units(data + i, data + i + length);
-        value = ZVariant::FromString(ZString(units.data(), int32_t(length)));
-        i += length;
-      }
+      const ZVariant value = ZFuzzReadValue(data, size, i, kind, 3);
       root.SetAttribute(ZHashedString(kKeys[pick % kKeyCount]), value);
     }
   }
