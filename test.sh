@@ -77,52 +77,10 @@ run_ctest() {
 
 # Stages: one function each, made of timed steps. Add a stage as stage_<name> and list it
 # in all_stages.
-# The X server of the test stages (the sanitizer builds' tests): Xvfb on a display number it
-# finds free itself, with a cookie of its own, started once for a stage and stopped at its end
-# (each GoogleTest binary also gets one of its own: tools/testing/own_x_server.sh). The tests find it
-# through DISPLAY and XAUTHORITY. Where it cannot start, GUI tests skip themselves with a
-# message, except under SORVELIN_CI=1, where the stage fails.
-x_server_pid=""
-x_server_dir=""
-start_x_server() {
-  x_server_dir=$(mktemp -d)
-  local auth="$x_server_dir/Xauthority" ready="$x_server_dir/ready" cookie display=""
-  cookie=$(mcookie 2>/dev/null || od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-  mkfifo "$ready"
-  # The server takes every cookie of its file, whatever display an entry names.
-  if command -v Xvfb >/dev/null 2>&1 && xauth -q -f "$auth" add :0 . "$cookie" 2>"$x_server_dir/log"; then
-    # The server writes its display number to the pipe once it accepts connections.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$auth" \
-      3>"$ready" </dev/null >"$x_server_dir/log" 2>&1 &
-    x_server_pid=$!
-    # A server that dies first closes the pipe, which ends the read; a hung one is given a minute.
-    read -r -t 60 display <"$ready" || display=""
-  fi
-  if [ -z "$display" ]; then
-    echo "The X server (Xvfb) could not be started:" >&2
-    [ -f "$x_server_dir/log" ] && tail -n 20 "$x_server_dir/log" >&2
-    stop_x_server
-    unset DISPLAY
-    if [ "${SORVELIN_CI:-0}" = 1 ]; then
-      failures+=("$stage_name: the X server could not be started")
-      return 1
-    fi
-    echo "Tests that need a display skip themselves." >&2
-    return 0
-  fi
-  xauth -q -f "$auth" add ":$display" . "$cookie"
-  export DISPLAY=":$display" XAUTHORITY="$auth"
-  echo "X server on display $DISPLAY"
-}
-stop_x_server() {
-  if [ -n "$x_server_pid" ]; then
-    kill "$x_server_pid" 2>/dev/null || true
-    wait "$x_server_pid" 2>/dev/null || true
-    x_server_pid=""
-  fi
-  [ -n "$x_server_dir" ] && rm -rf "$x_server_dir"
-  x_server_dir=""
-}
+# Tests that need an X server start their own (tools/testing/own_x_server.sh): each
+# GoogleTest binary of the sanitizer stages (SORVELIN_OWN_X_SERVER) and each of the bundle's
+# host checks. Where Xvfb cannot start, GUI tests skip themselves with a message, except
+# under SORVELIN_CI=1, where that is a failure.
 
 stage_test() {
   # With the independent host built (the plughost stage), CTest also runs it on the bundle.
@@ -130,19 +88,13 @@ stage_test() {
   step configure configure build/test -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
     -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
   step build build_in build/test sanitizer
-  step x-server start_x_server
   step run run_ctest build/test
-  stop_x_server
-  unset DISPLAY XAUTHORITY
 }
 
 stage_tsan() {
   step configure configure build/tsan -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF -DSORVELIN_OWN_X_SERVER=ON
   step build build_in build/tsan sanitizer
-  step x-server start_x_server
   step run run_ctest build/tsan
-  stop_x_server
-  unset DISPLAY XAUTHORITY
 }
 
 stage_fuzz() {
@@ -192,11 +144,10 @@ stage_plughost() {
   step run tools/devhost/plughost_checks.sh "$plughost" "$optimised/SorvelinGainTest.vst3"
   step build-bundle build_in "$optimised" plain sorvelin_bundle pngdiff
   # The bundle's checks open its editor, which needs a display.
-  step x-server start_x_server
-  step run-bundle tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3" "$optimised/bin/pngdiff"
-  step run-bundle-vst2 tools/bundle/plughost_vst2.sh "$plughost" "$optimised/Sorvelin.vst3" "$optimised/bin/pngdiff"
-  stop_x_server
-  unset DISPLAY XAUTHORITY
+  step run-bundle tools/testing/own_x_server.sh \
+    tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3" "$optimised/bin/pngdiff"
+  step run-bundle-vst2 tools/testing/own_x_server.sh \
+    tools/bundle/plughost_vst2.sh "$plughost" "$optimised/Sorvelin.vst3" "$optimised/bin/pngdiff"
 }
 
 # Each benchmark once, on small inputs: it must run, its timing is not judged here. The
@@ -253,7 +204,6 @@ step() {
 }
 report() {
   local status=$?
-  stop_x_server
   echo "== step times (wall, processor, parallel jobs) on $(nproc) processors, $(sorvelin_memory_mib) MiB available"
   [ ${#step_times[@]} -gt 0 ] && printf '   %s\n' "${step_times[@]}"
   [ -n "$stage_name" ] && echo "   $stage_name ${step_name:-} failed"
