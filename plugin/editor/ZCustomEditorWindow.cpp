@@ -53,6 +53,10 @@ void ZCustomEditorWindow::ComputeGeometry() {
   }
   ZPluginEditorWindow::ComputeGeometry();
   content = ZRect(0, 0, w - 1, h - 1);
+  // The picture fills the window: no window border or caption band moves the controls off
+  // their places on it (the style's window border put them 3 pixels right and, without a
+  // caption, 3 down).
+  clientRect = clientLayoutRect = content;
   const bool variant = background && background->Count() > 0 && referenceSize.x > 0;
   const double m = variant ? double(w) / referenceSize.x : 1.0;
   layoutScale[0] = layoutScale[1] = m;

@@ -1,17 +1,20 @@
 # Shared by the independent-host checks (plughost_vst2.sh, plughost_vst3.sh): the host and
 # the bundle's library from the arguments, a scratch folder, the sanitizer runtimes
 # preloaded for an instrumented library, and the small check helpers.
-#   source tools/bundle/plughost_common.sh PLUGHOST BUNDLE.vst3 PNGDIFF
+#   source tools/bundle/plughost_common.sh PLUGHOST BUNDLE.vst3 PNGDIFF EDITORREFERENCE
 plughost=$1
 bundle=${2%/}
 # The picture comparer of the editor checks (tools/bundle/ZPngDiff.cpp).
 pngdiff=${3:-}
+# What the editor's first picture must show (tools/bundle/ZEditorReference.cpp).
+editorreference=${4:-}
 library="$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 [ -x "$plughost" ] || { echo "plughost check failed: no host at $plughost" >&2; exit 1; }
 [ -f "$library" ] || { echo "plughost check failed: no library at $library" >&2; exit 1; }
 [ -x "$pngdiff" ] || { echo "plughost check failed: no picture comparer at '$pngdiff'" >&2; exit 1; }
+[ -x "$editorreference" ] || { echo "plughost check failed: no editor reference at '$editorreference'" >&2; exit 1; }
 
 # The sanitizer runtimes the library was linked with go first into the host's process.
 preload=$(ldd "$library" | awk '/lib(asan|ubsan)\.so/ {print $3}' | paste -sd: -)
@@ -107,6 +110,26 @@ editor_checks() {
   # its knobs, switches, texts and displays the editor shows over 7,000.
   expect_re "$shown" '"distinct_colours": ([5-9][0-9]{3}|[0-9]{5,})' "editor controls"
   expect_re "$shown" '"native_child_windows": [1-9]' "editor"
+  # Every control in its place: the editor built headless from the same definition gives
+  # the background alone and each shown control's rectangle. In the host's picture every
+  # rectangle differs from the bare background and nothing outside them does (a control
+  # off its place, or a background moved under the controls, shows there), and the
+  # picture is the headless one but for live content (at most 1 % of the pixels).
+  local reference=$work/reference regions count
+  mkdir -p "$reference"
+  "$editorreference" "$reference" || fail "editor: no reference picture of the editor"
+  count=$(wc -l <"$reference/controls.txt")
+  [ "$count" -ge 43 ] || fail "editor: the reference lists $count shown controls, not at least the 43 published"
+  regions=$("$pngdiff" "$work/editor.png" "$reference/background.png" --regions "$reference/controls.txt") ||
+    fail "editor: the picture could not be compared with the editor's background"
+  grep -q '"outside_regions": 0}' <<<"$regions" ||
+    fail "editor: pixels outside every control differ from the background: $(grep outside_regions <<<"$regions")"
+  grep -E '"differing": 0}' <<<"$regions" | grep -q '"region"' &&
+    fail "editor: controls not shown over the background: $(grep -E '"differing": 0}' <<<"$regions" | grep '"region"' | head -5 | tr '\n' ' ')"
+  local same differing
+  same=$("$pngdiff" "$work/editor.png" "$reference/editor.png") || fail "editor: the picture could not be compared with the headless one"
+  differing=$(grep -oE '"differing": [0-9]+' <<<"$same" | grep -oE '[0-9]+$')
+  [ "$differing" -le 9280 ] || fail "editor: $differing pixels differ from the editor painted headless: $same"
   # A host's change moves its control and nothing else: "Feedback (Delay 1)" at 1 against
   # its default changes the picture only in a knob-sized region.
   local moved diff width height
