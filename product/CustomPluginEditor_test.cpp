@@ -136,7 +136,9 @@ TEST_F(CustomPluginEditorBuildTest, EveryControlOfTheDefinitionIsPlacedOnTheHalf
     ASSERT_NE(p.control, nullptr) << i;
     EXPECT_EQ(p.control->pos, ZPoint(Round(p.left * 0.5), Round(p.top * 0.5))) << i;
     // On the window as on the picture: no window border or caption band in between.
-    if (p.control->parent == editor && p.control->IsShown()) EXPECT_EQ(p.control->windowPos, p.control->pos) << i;
+    if (p.control->parent == editor && p.control->IsShown()) {
+      EXPECT_EQ(p.control->windowPos, p.control->pos) << i;
+    }
     EXPECT_EQ(p.control->size,
               ZPoint(Round((p.right - p.left + 1) * 0.5), Round((p.bottom - p.top + 1) * 0.5)))
         << i;
