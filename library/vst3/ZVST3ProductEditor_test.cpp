@@ -186,12 +186,12 @@ TEST_F(ZVST3ProductEditorTest, APointerDragOnTheFeedbackKnobIsAnEditTheHostHears
 
 namespace {
 
-// The host makes the view larger (110 %: the test server's screen is 1280 x 1024 and an
-// editor stays inside the work area): the editor paints its picture scaled into the new
-// size, the panels where the scale puts them.
+// The host makes the view larger, to 110 % and then to 150 % (the test servers' screen is
+// 2048 x 1536, so an editor of 1740 x 1200 stays inside the work area): the editor paints
+// its picture scaled into the new size, the panels where the scale puts them.
 TEST_F(ZVST3ProductEditorTest, AHostResizePaintsTheScaledEditor) {
   if (skipped) return;
-  const uint64_t parent = host.CreateWindow(1280, 1000, true);
+  const uint64_t parent = host.CreateWindow(1800, 1250, true);
   IPlugView* view = adapter->createView(kEditorViewName);
   ASSERT_NE(view, nullptr);
   view->setFrame(frame);
@@ -202,36 +202,46 @@ TEST_F(ZVST3ProductEditorTest, AHostResizePaintsTheScaledEditor) {
   ASSERT_EQ(size.getHeight(), 800);
   Gui()->OnTimer();
   ASSERT_TRUE(PumpUntil([&] { return host.Pixel(parent, 580, 400) != 0; }));
-  // Points of the 100 % picture and where they land at 110 %.
+  // Points of the 100 % picture and where they land scaled.
   const ZPoint points[] = {{300, 270}, {580, 560}, {880, 270}, {150, 700}};
   uint32_t before[4];
   for (int i = 0; i < 4; ++i) before[i] = host.Pixel(parent, points[i].x, points[i].y);
 
-  ViewRect wanted{0, 0, 1276, 880};
-  ASSERT_EQ(view->checkSizeConstraint(&wanted), kResultTrue);
-  ASSERT_EQ(view->onSize(&wanted), kResultOk);
-  ZPluginEditorWindow* window = plugin->GetEditorWindow();
-  EXPECT_EQ(window->GetWidth(), 1276);
-  EXPECT_EQ(window->GetHeight(), 880);
-  const uint64_t native = Service()->GetNativeHandle(window);
-  int32_t x = 0, y = 0, w = 0, h = 0;
-  ASSERT_TRUE(PumpUntil([&] { return host.Geometry(native, x, y, w, h) && w == 1276 && h == 880; }));
-  Gui()->OnTimer();
-  // The new part of the window is painted (not the parent's black).
-  ASSERT_TRUE(PumpUntil([&] { return host.Pixel(parent, 1250, 860) != 0; }));
-  host.SaveScreenshot(parent, "vst3_product_editor_110");
-  int same = 0;
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t after = host.Pixel(parent, points[i].x * 11 / 10, points[i].y * 11 / 10);
-    // Scaled, not identical: each channel within a small distance.
-    auto near = [](uint32_t a, uint32_t b) {
-      for (int s = 0; s < 24; s += 8)
-        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 24) return false;
-      return true;
-    };
-    same += near(before[i], after);
+  struct Step {
+    int32_t width, height, percent;
+    const char* screenshot;
+  };
+  for (const Step& step : {Step{1276, 880, 110, "vst3_product_editor_110"}, Step{1740, 1200, 150, "vst3_product_editor_150"}}) {
+    SCOPED_TRACE(step.percent);
+    ViewRect wanted{0, 0, step.width, step.height};
+    ASSERT_EQ(view->checkSizeConstraint(&wanted), kResultTrue);
+    // The size keeps the picture's aspect, so the host's proposal stands.
+    EXPECT_EQ(wanted.getWidth(), step.width);
+    EXPECT_EQ(wanted.getHeight(), step.height);
+    ASSERT_EQ(view->onSize(&wanted), kResultOk);
+    ZPluginEditorWindow* window = plugin->GetEditorWindow();
+    EXPECT_EQ(window->GetWidth(), step.width);
+    EXPECT_EQ(window->GetHeight(), step.height);
+    const uint64_t native = Service()->GetNativeHandle(window);
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(PumpUntil([&] { return host.Geometry(native, x, y, w, h) && w == step.width && h == step.height; }));
+    Gui()->OnTimer();
+    // The new part of the window is painted (not the parent's black).
+    ASSERT_TRUE(PumpUntil([&] { return host.Pixel(parent, step.width - 26, step.height - 20) != 0; }));
+    host.SaveScreenshot(parent, step.screenshot);
+    int same = 0;
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t after = host.Pixel(parent, points[i].x * step.percent / 100, points[i].y * step.percent / 100);
+      // Scaled, not identical: each channel within a small distance.
+      auto near = [](uint32_t a, uint32_t b) {
+        for (int s = 0; s < 24; s += 8)
+          if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 24) return false;
+        return true;
+      };
+      same += near(before[i], after);
+    }
+    EXPECT_GE(same, 3);
   }
-  EXPECT_GE(same, 3);
   // The minimum the host is told of keeps the aspect too.
   ViewRect tiny{0, 0, 100, 100};
   ASSERT_EQ(view->checkSizeConstraint(&tiny), kResultTrue);

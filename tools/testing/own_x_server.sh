@@ -23,7 +23,7 @@ display=""
 mkfifo "$dir/ready"
 if command -v Xvfb >/dev/null 2>&1 && xauth -q -f "$auth" add :0 . "$cookie" 2>"$dir/log"; then
   # The server writes its display number to the pipe once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$auth" \
+  Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp -noreset -auth "$auth" \
     3>"$dir/ready" </dev/null >"$dir/log" 2>&1 &
   pid=$!
   # A server that dies first closes the pipe, which ends the read; a hung one is given a minute.
