@@ -8,6 +8,7 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/presets/ZStyleSchemePresets.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/editor/ZCustomEditorWindow.h"
 #include "product/ZSkinPictures.h"
@@ -27,6 +28,8 @@ bool CustomPlugin::HasEditor() {
     }
     ZWindowsModule* module = GetWindowsModule();
     if (!module) return false;
+    // The styles' colour schemes come from the preset manager's files.
+    ZStyleSchemePresets::Install();
     module->InitGUI(&style, nullptr, nullptr);
     return true;
   } catch (const ZException&) {

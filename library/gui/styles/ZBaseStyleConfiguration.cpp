@@ -44,15 +44,16 @@ void ZBaseStyleConfiguration::ApplyStyle(bool detachFirst) {
   ZStyle* style = target.style;
   if (!style) return;
   ZPoint remembered(0, 0);
-  const bool presetsOpen = presetWindow && presetWindow->IsReallyVisible() && presetWindow->size.x > 0 &&
-                           presetWindow->size.y > 0;
-  if (presetsOpen) remembered = presetWindow->size;
+  ZControl* shown = GetPresetWindow();
+  const bool presetsOpen = shown && shown->IsReallyVisible() && shown->size.x > 0 &&
+                           shown->size.y > 0;
+  if (presetsOpen) remembered = shown->size;
   style->LoadStyle(style->module ? style->module : module);
   applied = true;
   if (ZWindows* gui = ZWindows::Get()) gui->UpdateStyle(style);
-  if (presetsOpen && presetWindow->IsReallyVisible() && presetWindow->size.x > 0 && presetWindow->size.y > 0) {
-    presetWindow->SetSize(std::max(remembered.x, presetWindow->size.x), std::max(remembered.y, presetWindow->size.y));
-    presetWindow->ActivateWindow();
+  if (presetsOpen && shown->IsReallyVisible() && shown->size.x > 0 && shown->size.y > 0) {
+    shown->SetSize(std::max(remembered.x, shown->size.x), std::max(remembered.y, shown->size.y));
+    shown->ActivateWindow();
   } else {
     ActivateWindow();
   }

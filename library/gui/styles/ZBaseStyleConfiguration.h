@@ -17,6 +17,8 @@
 #include "library/gui/styles/ZStyleSettingsPresets.h"
 #include "library/io/xml/ZXMLNode.h"
 
+#include <memory>
+
 struct ZClickEventInfo;
 
 class ZBaseStyleConfiguration : public ZControl {
@@ -46,8 +48,15 @@ public:
   ZStyleSettingsPresets presets;
   ZStyleSettingsPresetTarget target;
   ZXMLNode snapshot;
-  // The preset manager's window while one is open (not owned).
+  // The colour-scheme preset bar and its manager, when a preset manager is installed
+  // (the derived window builds it into its colours group).
+  std::unique_ptr<ZStyleSchemeBar> schemeBar;
+  // The preset manager's window while one is open (not owned): the one set here, else the
+  // bar's manager's.
   ZControl* presetWindow = nullptr;
+  ZControl* GetPresetWindow() const {
+    return presetWindow ? presetWindow : schemeBar ? schemeBar->GetPresetsWindow() : nullptr;
+  }
 
 protected:
   // The module's style replaced by a private copy; the configured style follows it.

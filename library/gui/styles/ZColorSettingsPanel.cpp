@@ -110,6 +110,9 @@ ZColorSettingsPanel::ZColorSettingsPanel(ZControl* owner, ZStyle* style) : ZBase
   colorsGroup->SetCaption(ZString("Color settings"), 2);
   colorsGroup->SetHelp(ZString(kColorsHelp));
   column->Add(colorsGroup);
+  // The bar's items become sub-controls of the group; a scheme it loads is applied with the
+  // style's current "Style" and "Resize".
+  schemeBar = presets.CreateBar(target, colorsGroup, [this] { OnChange(false, true); });
   // 7.
   CopyFromStyle();
   // 8.
@@ -167,7 +170,10 @@ void ZColorSettingsPanel::CopyFromStyle() {
   enableUpperCase = style->EnableUpperCase != 0;
 }
 
-void ZColorSettingsPanel::SyncPresetType() { presets.SetStyleName(SelectedStyleName()); }
+void ZColorSettingsPanel::SyncPresetType() {
+  presets.SetStyleName(SelectedStyleName());
+  if (schemeBar) schemeBar->SetPresetType(presets.GetPresetType());
+}
 
 void ZColorSettingsPanel::OnStyleSelected(const ZControlEventInfo&) { OnChange(true, false); }
 

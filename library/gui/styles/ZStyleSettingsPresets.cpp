@@ -2,6 +2,8 @@
 
 #include "library/core/string/ZException.h"
 
+#include <utility>
+
 namespace {
 
 class NoPresets final : public ZStyleSettingsPresets::Source {
@@ -42,4 +44,9 @@ void ZStyleSettingsPresets::ReloadPresets() { Current()->Reload(type_); }
 void ZStyleSettingsPresets::LoadPresetByIndex(int32_t index, ZXMLNode& out) {
   if (index < 0) throw ZException("Preset hasn't been found.");
   Current()->LoadByIndex(type_, index, out);
+}
+
+std::unique_ptr<ZStyleSchemeBar> ZStyleSettingsPresets::CreateBar(ZStyleSettingsPresetTarget& target, ZControl* group,
+                                                                  std::function<void()> loaded) {
+  return Current()->CreateBar(type_, target, group, std::move(loaded));
 }
