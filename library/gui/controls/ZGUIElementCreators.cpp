@@ -22,7 +22,9 @@
 #include "library/gui/controls/ZProgressBar.h"
 #include "library/gui/controls/ZRepeaterButton.h"
 #include "library/gui/controls/ZScrollBar.h"
+#include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZStatic.h"
+#include "library/gui/controls/ZTabSet.h"
 #include "library/gui/controls/ZTreeControl.h"
 #include "library/gui/layout/ZCornerLayout.h"
 #include "library/gui/layout/ZGridLayout.h"
@@ -102,17 +104,6 @@ const Placeholder kPlaceholders[] = {
      [](ZControl* p) {
        ZControl* c = Typed(p, 17);
        c->layoutRatio.y = 100;
-       return c;
-     }},
-    {"tabset", [](ZControl* p) { return Typed(p, 22); }},
-    {"splitter",
-     [](ZControl* p) {
-       ZControl* c = Typed(p, 1);
-       Passive(c);
-       c->SetFlag(kFlagShowsHover, true);
-       c->SetFlag(kFlagHelpRoot, true);
-       c->SetFlag(kFlagUseParentHelp, true);
-       c->SetFlag(kFlagAutoMinimalHeight, false);
        return c;
      }},
     {"selector", [](ZControl* p) { return Typed(p, 20); }},
@@ -204,7 +195,7 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   control("checkbox", [](ZControl* p) -> ZControl* {
     return new ZCheckBox(p, kNoId, EmptyContent(ZContentRef::kVCenter), ZCheckBox::Binding::None());
   });
-  for (const char* name : {"tabset"}) placeholder(name);
+  control("tabset", [](ZControl* p) -> ZControl* { return new ZTabSet(p, kNoId, true); });
   control("comboedit", [](ZControl* p) -> ZControl* { return new ZComboEdit(p, kNoId, ZString()); });
   control("edit", [](ZControl* p) -> ZControl* { return new ZEdit(p, kNoId, ZString(), true); });
   control("multilineedit", [](ZControl* p) -> ZControl* {
@@ -241,7 +232,16 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   control("valuebutton", [](ZControl* p) -> ZControl* { return new ZValueButton(p, kNoId, nullptr, false); });
   control("zoomer", [](ZControl* p) -> ZControl* { return new ZZoomer(p, kNoId, 0, 0.0, 1.0, 0, 0.1); });
   control("switcher", [](ZControl* p) -> ZControl* { return new ZSwitcher(p, kNoId, nullptr, false, true); });
-  for (const char* name : {"splitter", "selector", "directorytree", "coloreditor",
+  control("splitter", [](ZControl* p) -> ZControl* {
+    auto* c = new ZSplitter(p, kNoId, false);
+    Passive(c);
+    c->SetFlag(kFlagShowsHover, true);
+    c->SetFlag(kFlagHelpRoot, true);
+    c->SetFlag(kFlagUseParentHelp, true);
+    c->SetFlag(kFlagAutoMinimalHeight, false);
+    return c;
+  });
+  for (const char* name : {"selector", "directorytree", "coloreditor",
                            "colorselectbutton", "filelistbox", "fileselector", "grapheditor", "signalgeneratoreditor",
                            "vector2deditor"})
     placeholder(name);

@@ -146,7 +146,7 @@ class ZControlPaintTest : public ZGUITest {
 protected:
   void SetUp() override {
     ZGUITest::SetUp();
-    previousFactory_ = ZStyle::SetFactory(&ZControlTestStyle::Make);
+    previousFactory_ = ZStyle::SetFactory(styleFactory);
     InitGUI(true);
     window = std::make_unique<ZTestWindow>(module->GetRootControl(), 300, 200);
     painter = new ZBitmapPaintService(300, 200);
@@ -182,6 +182,8 @@ protected:
 
   std::unique_ptr<ZTestWindow> window;
   ZBitmapPaintService* painter = nullptr;
+  // A fixture may install a derived test style (set before SetUp runs).
+  ZStyle::Factory styleFactory = &ZControlTestStyle::Make;
 
 private:
   ZStyle::Factory previousFactory_ = nullptr;
