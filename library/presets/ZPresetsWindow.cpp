@@ -8,6 +8,7 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/layout/ZLinearLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
@@ -95,6 +96,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   // From the bottom: the Close row, the preset buttons, the folder buttons, then the two
   // lists side by side.
   AddCloseButton(nullptr);
+  if (namedPresets_) AddSearchAndInformation();
   auto* presetRow = new ZSideLayout(this, ZSideLayout::kBottom);
   auto* exchangeRow = new ZSideLayout(this, ZSideLayout::kBottom);
   auto* folderRow = new ZSideLayout(this, ZSideLayout::kBottom);
@@ -214,6 +216,46 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   if (pendingPreset_) ShowPreset(pendingPreset_);
 }
 
+// From the bottom, above the Close row: the search row, then the collapsed information.
+void ZPresetsWindow::AddSearchAndInformation() {
+  auto* searchRow = new ZSideLayout(this, ZSideLayout::kBottom);
+  searchField = new ZEdit(this, ZString("Search"), ZString(), false);
+  searchField->layoutBorder.y = 8;
+  searchField->colorize = ZColor(127, 0, 0, 255);
+  searchField->SetHelp(ZString("<name>Search</name> filters the list of available presets to those containing the "
+                               "keywords in name or information."));
+  searchField->changeEvent.Subscribe(this, &ZPresetsWindow::OnSearchEdited);
+  AddLabel(ZString("Search"), searchField);
+  auto* clear = new ZButton(this, ZString("Clear"), ZContentRef(ZString("Clear"), 0x18));
+  clear->layoutRatio.x = 0;
+  clear->minClientSize = ZPoint(64, 24);
+  clear->SetHelp(ZString("<name>Clear</name> button deletes all text in the search field."));
+  clear->clickEvent.Subscribe(this, &ZPresetsWindow::OnButton);
+  handlers_.emplace_back(clear, &ZPresetsWindow::OnClearSearch);
+  searchRow->Add(clear);
+
+  auto* infoRow = new ZSideLayout(this, ZSideLayout::kBottom);
+  infoField = new ZEdit(this, ZString("info"), ZString(), false);
+  infoField->options = uint8_t(infoField->options | ZEdit::kMultiLine);
+  infoField->rows = 5;
+  infoField->layoutRatio.y = 100;
+  infoField->minClientSize.y = 80;
+  infoField->SetReadOnly(true);
+  infoField->SetCaption(ZString("Preset information"), 1);
+  infoField->SetFlag(kFlagCollapsable, true);
+  infoField->SetCollapsed(1, nullptr, true);
+  infoField->SetHelp(ZString("<name>Preset information</name> field contains optional information about the preset, "
+                             "which you can edit when creating or renaming the preset."));
+  AddItem(infoField, "Edit", "Edit", -1, nullptr, &ZPresetsWindow::OnEditInformation, "");
+  infoRow->Add(infoField);
+}
+
+void ZPresetsWindow::OnSearchEdited(const ZControlEventInfo&) {
+  if (!searchField || searchField->GetText() == searchText_) return;
+  searchText_ = searchField->GetText();
+  RefreshPresetList();
+}
+
 void ZPresetsWindow::LoadState(ZXMLNode& node) {
   // A saved state may name folders or rows that are gone: the tree and the list keep
   // their own defaults then.
@@ -307,6 +349,7 @@ void ZPresetsWindow::SelectFolder(ZTreeItem* item) {
 
 void ZPresetsWindow::SetSearchText(const ZString& text) {
   searchText_ = text;
+  if (searchField) searchField->SetText(text);
   RefreshPresetList();
 }
 
@@ -401,6 +444,7 @@ void ZPresetsWindow::ShowPresetInformation() {
   ZString info;
   list->GetPreset(list->GetSelected())->GetAttributeString(info, ZKey("info"), ZString());
   information = info;
+  if (infoField) infoField->SetText(info);
 }
 
 void ZPresetsWindow::SetCurrentPreset(ZXMLNode* preset) {

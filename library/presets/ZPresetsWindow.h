@@ -19,6 +19,7 @@
 #include <vector>
 
 class ZButton;
+class ZEdit;
 class ZPresetFolderTree;
 class ZPresetListBox;
 class ZPresetManager;
@@ -50,7 +51,7 @@ public:
   void ShowPresetInformation();
   // Makes the element the manager's current preset.
   void SetCurrentPreset(ZXMLNode* preset);
-  // The search field's text (the field itself comes with the edit controls).
+  // The search text (the search field shows it) and a refill of the list.
   void SetSearchText(const ZString& text);
   const ZString& GetSearchText() const { return searchText_; }
 
@@ -101,8 +102,11 @@ public:
   ZButton *load = nullptr, *presetAdd = nullptr, *presetRename = nullptr, *replace = nullptr, *presetDelete = nullptr,
           *submit = nullptr, *sort = nullptr;
   ZSubControl *favouriteItem = nullptr, *showItem = nullptr, *sortItem = nullptr;
-  // The preset information shown for the selected row.
+  // The preset information shown for the selected row (in the information field).
   ZString information;
+  // With named presets only: the search field and the read-only information field.
+  ZEdit* searchField = nullptr;
+  ZEdit* infoField = nullptr;
 
 private:
   template <class Body>
@@ -126,6 +130,8 @@ private:
   void OnTreeSelect(const ZControlEventInfo& info);
   void OnListSelect(const ZControlEventInfo& info);
   void OnListActivate(const ZControlEventInfo& info);
+  void OnSearchEdited(const ZControlEventInfo& info);
+  void AddSearchAndInformation();
 
   using Handler = void (ZPresetsWindow::*)();
   std::vector<std::pair<const void*, Handler>> handlers_;

@@ -3,6 +3,7 @@
 #include "library/core/string/ZKey.h"
 #include "library/core/string/ZStringArray.h"
 #include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/io/ui/ZDialogHandler.h"
@@ -171,6 +172,12 @@ TEST_F(ZPresetsWindowTest, ItsControlsFollowTheTreeAndItsCurrentPresetIsSelected
   EXPECT_EQ(w.tree->GetCurrent(), Folder("Bass"));
   ASSERT_TRUE(w.list->HasValidSelection());
   EXPECT_EQ(AttributeText(*w.list->GetPreset(w.list->GetSelected()), "name"), "Deep");
+  // The search row and the read-only information field, which starts collapsed.
+  ASSERT_NE(w.searchField, nullptr);
+  ASSERT_NE(w.infoField, nullptr);
+  EXPECT_TRUE(w.infoField->IsReadOnly());
+  EXPECT_TRUE(w.infoField->IsCollapsed());
+  EXPECT_TRUE(HasItem(w.infoField, "Edit"));
 
   // An unknown current preset selects no row; nameless presets build no name controls.
   presets.DestroyPresetsWindow();
@@ -182,6 +189,8 @@ TEST_F(ZPresetsWindowTest, ItsControlsFollowTheTreeAndItsCurrentPresetIsSelected
   ZPresetsWindow& plain = Open();
   EXPECT_FALSE(plain.HasNamedPresets());
   for (const char* id : {"Favourite", "ShowFavourite", "Sort"}) EXPECT_FALSE(HasItem(plain.list, id)) << id;
+  EXPECT_EQ(plain.searchField, nullptr);
+  EXPECT_EQ(plain.infoField, nullptr);
   EXPECT_TRUE(HasItem(plain.list, "Next"));
   EXPECT_FALSE(plain.list->HasValidSelection());
 }
@@ -254,6 +263,35 @@ TEST_F(ZPresetsWindowTest, ASearchListsTheWholeSubtreeAndClearingItListsTheFolde
   EXPECT_TRUE(Rows().empty());
   w.OnClearSearch();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Bass top", "Lead"}));
+  EXPECT_TRUE(w.searchField->GetText().IsEmpty());
+
+  // Typing into the field searches as each character arrives; its Clear button empties it.
+  w.searchField->InsertChar(u'l');
+  w.searchField->InsertChar(u'e');
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Lead"}));
+  ZButton* clear = nullptr;
+  for (ZControl* c : w.children)
+    if (Utf8Of(c->id) == "Clear") clear = static_cast<ZButton*>(c);
+  ASSERT_NE(clear, nullptr);
+  clear->Click(ZPoint(2, 2));
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_TRUE(w.searchField->GetText().IsEmpty());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Bass top", "Lead"}));
+}
+
+TEST_F(ZPresetsWindowTest, TheInformationFieldShowsTheSelectedPresetsInformation) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "First")->SetAttribute(ZKey("info"), ZVariant::FromString(ZString("Warm pad")));
+  AddPlainPreset(root, "Second");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.list->SelectRow(0);
+  w.ShowPresetInformation();
+  EXPECT_EQ(Utf8Of(w.infoField->GetText()), "Warm pad");
+  w.list->SelectRow(1);
+  w.ShowPresetInformation();
+  EXPECT_TRUE(w.infoField->GetText().IsEmpty());
 }
 
 TEST_F(ZPresetsWindowTest, FolderAddRenameAndDeleteWriteTheFile) {
