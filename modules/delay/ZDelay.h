@@ -127,6 +127,53 @@ public:
   // leaves the tap silent (reported through the guard) until the next set-up.
   void GrowLines();
 
+  // ---- The modulated block processor (ZDelayModulatedProcess.cpp) ----------------------
+  // One block through `state` (the delay's own or one set up like it by ResetProcessState)
+  // with per-frame parameter values: the dry signal (Dry squared) into the outputs, then
+  // each parameter's values for the block (a curve when it has a modulation block and is
+  // not steady, else one value: modulated at the block's end, or the current one), then
+  // passes of the modulation sub-block size (one pass over the block when no parameter
+  // has a curve): offset lines, band-pass and input filter, and per tap that is on its
+  // lengths, Freeze and Silence and the one kernel its options select, with the values at
+  // the pass's first frame. `modulation` may be null (no modulation). Blocks longer than
+  // the prepared buffers run in pieces, each a block of its own. Needs the per-block
+  // bookkeeping (PrepareModulatedBlock) to have run. Returns 0. Audio thread; no
+  // allocation, no lock (the caller holds the delay's locks).
+  using ZAudioPlugin::ProcessModulated;
+  int32_t ProcessModulated(ZModulationVoice* modulation, ZProcessState& state, float** inputs, float** outputs,
+                           int32_t frameCount, bool callerFlag);
+  // The engine's context protocol: a ZProcessState built in the engine's memory, set up
+  // (allocating) when a note triggers it; the per-block bookkeeping; one block through
+  // the part's state (a part that is no delay state: the delay's own).
+  int32_t BuildModulationContext(void* buffer, int32_t capacity) override;
+  bool TriggerModulationContext(const ZMIDINoteEvent& event, ZModulationContextPart* part) override;
+  void PrepareModulatedBlock(int32_t length) override { UpdateModulationState(length); }
+  int32_t ProcessModulatedContext(int32_t count, ZModulationContextPart* part, float** inputs, float** outputs,
+                                  int32_t samples, bool useContextBuffers) override;
+  // What the modulated processor hands one tap kernel, shown to a hook (tests, tools).
+  struct ZTapKernelCall {
+    int32_t tap = 0;
+    int32_t kernel = -1;  // ZDelayTapKernels table index
+    int32_t first = 0;
+    int32_t count = 0;
+    double panorama = 0.0, gain = 0.0, saturation = 0.0, feedback = 0.0;
+    float* const* inputs = nullptr;
+    float* const* outputs = nullptr;
+    const ZProcessState* state = nullptr;
+  };
+  using ZTapKernelHook = void (*)(void* user, const ZTapKernelCall& call);
+  // Runs before every kernel call of the modulated processor; null removes it.
+  void SetTapKernelHook(ZTapKernelHook hook, void* user) {
+    kernelHook_ = hook;
+    kernelHookUser_ = user;
+  }
+  // The samples a Delay time gives at `rate`: cut towards zero, at most 10 s; below 2
+  // (NaN included) 1.
+  static int32_t DelayLength(double seconds, double rate);
+  // The kernel options of tap t over `s`: mode, offset lines, feedback filter, Silence over
+  // Freeze, algorithm; `smoothed` and `saturated` as the caller decided.
+  ZDelayTapOptions TapOptions(const ZProcessState& s, int32_t t, bool smoothed, bool saturated) const;
+
   // Engine support: constructs a ZProcessState in `memory` (when given) and returns its
   // size; resets such a state with this delay's channel count and rate (true).
   int32_t CreateProcessState(void* memory);
@@ -205,8 +252,16 @@ private:
   static constexpr int32_t kTapInputs = 12;
   static constexpr int32_t kBlockInputs = kGlobalInputs + kTaps * kTapInputs;
 
-  // Per-channel tap-input buffers for the block size the plug-in is prepared for.
+  // Per-channel tap-input buffers for the block size the plug-in is prepared for (the
+  // modulated processor's scratch channels too), and with ModulationFlag its value buffers.
   void PrepareTapInputs();
+  // The modulated processor's parts (ZDelayModulatedProcess.cpp).
+  struct ModulatedValues;
+  void PrepareModulatedValues(ModulatedValues& values, ZModulationVoice* voice, int32_t total);
+  void RunModulated(const ModulatedValues& values, ZModulationVoice* voice, ZProcessState& state, float** inputs,
+                    float** outputs, int32_t first, int32_t count, int32_t total);
+  void RunModulatedTap(const ModulatedValues& values, ZProcessState& state, int32_t t, float* const* inputs,
+                       float** outputs, int32_t start, int32_t step);
   void ProcessChunk(float** inputs, float** outputs, int32_t count);
   // A block longer than the tap-input buffers, in pieces.
   [[gnu::noinline]] void ProcessChunks(float** inputs, float** outputs, int32_t count);
@@ -270,6 +325,15 @@ private:
     int32_t length = 1;
   };
   LengthMemo lengthMemo_[kTaps];
+  // The modulated processor's per-sample value buffers (ModulationFlag only), each holding
+  // tapInputCapacity_ values: three of doubles, then nine of floats, in parameter order.
+  static constexpr int32_t kDoubleCurves = 3;
+  static constexpr int32_t kFloatCurves = kModulatedParameters - 1 - kDoubleCurves;
+  std::vector<double> curveDoubles_;
+  std::vector<float> curveFloats_;
+  int32_t curveCapacity_ = 0;
+  ZTapKernelHook kernelHook_ = nullptr;
+  void* kernelHookUser_ = nullptr;
 };
 
 // The catalogue constructor of "Delay": a new ZDelay marked as a hosted module.

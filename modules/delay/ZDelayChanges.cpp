@@ -20,23 +20,8 @@ void ZDelay::ParametersChanged() {
   ZProcessState& s = ProcessState;
   s.UpdateTaps(*this);
 
-  const double r = Resonance.GetProcessing();
-  const double high = MaxFrequency.GetProcessing();
-  const double low = MinFrequency.GetProcessing();
-  const double fs = GetSampleRate();
-  // A frequency that is not a finite number switches its half off.
-  s.LowPassActive = (std::isfinite(high) && high <= 0.499 * fs && high <= 19999.0) ? 1 : 0;
-  s.HighPassActive = (std::isfinite(low) && low <= 0.499 * fs && low >= 21.0) ? 1 : 0;
-  const int32_t mode = FilterMode.Value().Get();
-  if (mode == kInputFilter) s.FilterInFeedback = 0;
-  else if (mode == kFeedbackFilter) s.FilterInFeedback = 1;
-  if (!s.LowPassActive && !s.HighPassActive) {
-    s.FilterInFeedback = 0;
-    return;
-  }
-  const double q = double(float(0.8 * r + 0.1));
-  if (s.LowPassActive) s.InputLowPass.Setup(ZBiquadFilter::kLowPass, high, fs, q, 0.0);
-  if (s.HighPassActive) s.InputHighPass.Setup(ZBiquadFilter::kHighPass, low, fs, q, 0.0);
+  s.SetBandPass(MinFrequency.GetProcessing(), MaxFrequency.GetProcessing(), Resonance.GetProcessing(),
+                GetSampleRate(), FilterMode.Value().Get());
 }
 
 void ZDelay::Store(const ZXMLStoreContext& context) {
@@ -63,6 +48,13 @@ int32_t ZDelay::SyncedTapLength(int32_t tap, double tempo) const {
   return int32_t(std::min(double(cycle / 2), longest));
 }
 
+int32_t ZDelay::DelayLength(double seconds, double rate) {
+  // NaN compares false everywhere: such a time gives 1, never an integer cast of NaN.
+  const double x = std::trunc(std::min(seconds, kMaxDelaySeconds) * rate);
+  if (!(x >= 2.0)) return 1;
+  return x >= double(INT32_MAX) ? INT32_MAX : int32_t(x);
+}
+
 int32_t ZDelay::UpdateTapLength(int32_t tap) {
   const double tempo = GetHostTempo();
   publishedTempo_.store(tempo, std::memory_order_relaxed);
@@ -75,8 +67,7 @@ int32_t ZDelay::UpdateTapLength(int32_t tap) {
     LengthMemo& memo = lengthMemo_[tap];
     // NaN never equals itself, so such a Delay is converted again each time.
     if (seconds != memo.seconds || rate != memo.rate) {
-      const double x = std::trunc(std::min(seconds, kMaxDelaySeconds) * rate);
-      memo = {seconds, rate, x >= 2.0 ? int32_t(x) : 1};
+      memo = {seconds, rate, DelayLength(seconds, rate)};
     }
     length = memo.length;
   }

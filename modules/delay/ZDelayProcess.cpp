@@ -19,14 +19,6 @@ namespace {
 constexpr double kMoving = 1e-10;
 constexpr int32_t kMinimumTapInput = 4096;
 
-// One biquad section over a block of floats through the filter kernel, its history in the
-// state's four doubles (the same order as the kernel's). in and out may be the same buffer.
-void Biquad(ZBiquadFilter& f, ZDelayFilterState& state, const float* in, float* out, int32_t count) {
-  BiquadState h{state.y1, state.x1, state.y2, state.x2};
-  BiquadFloat(&f, &h, in, out, count);
-  state = {h.y1, h.x1, h.y2, h.x2};
-}
-
 // A level value's block ramp: from the previously applied value to the current one when
 // they differ by 1e-10 or more (which then becomes the applied value), else constant.
 struct Ramp {
@@ -43,22 +35,6 @@ Ramp TakeRamp(ZValueParameter& parameter) {
     return {previous, current - previous, true};
   }
   return {current, 0.0, false};
-}
-
-// Fades the samples about to be read out over at most n samples and clears the rest of
-// the ring, so that the echo on its way dies within 10 ms when Silence comes on.
-void FadeAndClear(ZVariableDelayLine& line, int32_t n) {
-  const int32_t size = line.Size;
-  if (size <= 0 || !line.Buffer) return;
-  const int32_t mask = size - 1;
-  const int32_t r = line.ReadIndex;
-  const int32_t m = std::min(n, size);
-  for (int32_t i = 0; i < m; ++i) {
-    float& v = line.Buffer[(r + i) & mask];
-    v = v * float(1.0 - double(i) / double(m));
-  }
-  if (size > n)
-    for (int32_t i = m; i < size; ++i) line.Buffer[(r + i) & mask] = 0.0f;
 }
 
 uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
@@ -80,6 +56,16 @@ void ZDelay::PrepareTapInputs() {
   pieceInputs_.assign(size_t(channels), nullptr);
   pieceOutputs_.assign(size_t(channels), nullptr);
   tapInputCapacity_ = capacity;
+  // Modulation blocks, and with them per-frame values, come only with ModulationFlag.
+  if (HasModulationFlag()) {
+    curveDoubles_.assign(size_t(kDoubleCurves) * size_t(capacity), 0.0);
+    curveFloats_.assign(size_t(kFloatCurves) * size_t(capacity), 0.0f);
+    curveCapacity_ = capacity;
+  } else {
+    std::vector<double>().swap(curveDoubles_);
+    std::vector<float>().swap(curveFloats_);
+    curveCapacity_ = 0;
+  }
 }
 
 void ZDelay::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -244,11 +230,7 @@ float* const* ZDelay::TakeTapInput(const BlockPlan& plan, float** inputs, int32_
       std::memcpy(buffer, source, sizeof(float) * size_t(count));
       continue;
     }
-    if (s.LowPassActive) {
-      Biquad(s.InputLowPass, s.LowPassStates[c], source, buffer, count);
-      source = buffer;
-    }
-    if (s.HighPassActive) Biquad(s.InputHighPass, s.HighPassStates[c], source, buffer, count);
+    s.FilterInput(c, source, buffer, count);
   }
   return tapInputs_.data();
 }
@@ -300,7 +282,6 @@ bool ZDelay::PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCa
   ZProcessState& s = ProcessState;
   ZTap& tap = Taps[t];
   const double rate = GetSampleRate();
-  const int32_t channels = GetChannelCount();
   // A tap whose settings reach beyond its reserved lines is silent (its lines empty, so the
   // first length after the reserve starts a fresh ring) until the lines have grown.
   if (ready && !s.TapReserved(t, ZProcessState::IsShuffled(tap.Shuffle.GetProcessing())) &&
@@ -316,52 +297,15 @@ bool ZDelay::PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCa
   const double perSample = count > 0 ? 1.0 / double(count) : 0.0;
   bool quiet = !(feedback.changed || panorama.changed || gain.changed);
 
-  // Freeze: fade in from 0 when switched on; switched on again during a fade-out, fade in
-  // at once from the level reached (no jump). Fade out when switched off, inactive once
-  // the fade has come back to 0.
-  if (tap.Freeze.IsOn()) {
-    if (!s.FreezeActive[t]) {
-      s.FreezeActive[t] = 1;
-      s.FreezeFade[t] = 0.0f;
-      s.FreezeFadeStep[t] = float(100.0 / rate);
-      quiet = false;
-    } else if (s.FreezeFadeStep[t] < 0.0f) {
-      s.FreezeFadeStep[t] = float(100.0 / rate);
-      quiet = false;
-    }
-  } else if (s.FreezeActive[t]) {
-    // The fade out ends in a later block: each block looks at where it got to.
-    if (double(s.FreezeFade[t]) - 1e-10 > 0.0) s.FreezeFadeStep[t] = float(-100.0 / rate);
-    else s.FreezeActive[t] = 0;
-    quiet = false;
-  }
-
-  // Silence coming on: the echo on its way fades over at most 10 ms, the rest goes.
   const bool silence = tap.Silence.IsOn();
-  if (silence != (s.SilenceWasOn[t] != 0)) {
-    quiet = false;
-    if (silence && ready) {
-      const int32_t fade = std::min(count, int32_t(std::rint(0.01 * rate)));
-      for (int32_t c = 0; c < channels; ++c) FadeAndClear(s.Lines[t][c], fade);
-    }
-  }
-  s.SilenceWasOn[t] = silence ? 1 : 0;
+  if (s.StepFreeze(t, tap.Freeze.IsOn(), rate)) quiet = false;
+  if (s.StepSilence(t, silence, count, rate, ready)) quiet = false;
 
   const double g0 = gain.start, f0 = feedback.start;
   const double gainStep = ((g0 + gain.delta) * (g0 + gain.delta) - g0 * g0) * perSample;
   const double feedbackStep = ((f0 + feedback.delta) * (f0 + feedback.delta) - f0 * f0) * perSample;
 
-  ZDelayTapOptions o;
-  o.smoothed = feedback.changed || panorama.changed || gain.changed;
-  o.mode = tap.Mode.Value().Get();
-  o.offsetA = s.OffsetLines[t][0].Length >= 1;
-  o.offsetB = s.OffsetLines[t][1].Length >= 1;
-  if (s.FilterInFeedback && s.HighPassActive) o.filter = s.LowPassActive ? o.kBandpass : o.kHighpass;
-  else if (s.FilterInFeedback && s.LowPassActive) o.filter = o.kLowpass;
-  else o.filter = o.kNoFilter;
-  o.saturation = saturated;
-  o.variant = silence ? o.kSilence : s.FreezeActive[t] ? o.kFreeze : o.kPlain;
-  o.modern = tap.Algorithm.Value().Get() != kTape;
+  const ZDelayTapOptions o = TapOptions(s, t, feedback.changed || panorama.changed || gain.changed, saturated);
   const int32_t index = ZDelayTapKernels::Index(o);
   if (index != selectedIndex_[t]) {
     selectedIndex_[t] = index;
@@ -375,4 +319,21 @@ bool ZDelay::PlanTap(int32_t t, int32_t count, bool saturated, bool ready, TapCa
   // Steps of exactly 0 (not the NaN of a level that is not finite) and lines left to the
   // kernels make a plan the next block can repeat.
   return quiet && gainStep == 0.0 && feedbackStep == 0.0 && s.TapLinesSettled(tap.Algorithm.Value().Get(), t, length);
+}
+
+ZDelayTapOptions ZDelay::TapOptions(const ZProcessState& s, int32_t t, bool smoothed, bool saturated) const {
+  const ZTap& tap = Taps[t];
+  ZDelayTapOptions o;
+  o.smoothed = smoothed;
+  o.mode = tap.Mode.Value().Get();
+  o.offsetA = s.OffsetLines[t][0].Length >= 1;
+  o.offsetB = s.OffsetLines[t][1].Length >= 1;
+  if (s.FilterInFeedback && s.HighPassActive) o.filter = s.LowPassActive ? o.kBandpass : o.kHighpass;
+  else if (s.FilterInFeedback && s.LowPassActive) o.filter = o.kLowpass;
+  else o.filter = o.kNoFilter;
+  o.saturation = saturated;
+  // Silence wins over a freeze that is on or still fading out.
+  o.variant = tap.Silence.IsOn() ? o.kSilence : s.FreezeActive[t] ? o.kFreeze : o.kPlain;
+  o.modern = tap.Algorithm.Value().Get() != kTape;
+  return o;
 }

@@ -1,6 +1,7 @@
 #include "modules/delay/ZDelayProcessState.h"
 
 #include "library/core/string/ZException.h"
+#include "library/kernels/ZBiquadKernels.h"
 #include "modules/delay/ZDelay.h"
 
 #include <algorithm>
@@ -372,4 +373,86 @@ int32_t ZDelayProcessState::TotalTapLength(int32_t tap) const {
   if (Lines[tap].Count() > 0) total += Lines[tap][0].Length;
   if (ShuffleActive[tap] && ShuffleLines[tap].Count() > 0) total += ShuffleLines[tap][0].Length;
   return total > INT32_MAX ? INT32_MAX : int32_t(total);
+}
+
+bool ZDelayProcessState::StepFreeze(int32_t t, bool on, double rate) {
+  if (on) {
+    if (!FreezeActive[t]) {
+      FreezeActive[t] = 1;
+      FreezeFade[t] = 0.0f;
+      FreezeFadeStep[t] = float(100.0 / rate);
+      return true;
+    }
+    if (FreezeFadeStep[t] < 0.0f) {
+      FreezeFadeStep[t] = float(100.0 / rate);
+      return true;
+    }
+    return false;
+  }
+  if (!FreezeActive[t]) return false;
+  // The fade out ends in a later block: each block looks at where it got to.
+  if (double(FreezeFade[t]) - 1e-10 > 0.0) FreezeFadeStep[t] = float(-100.0 / rate);
+  else FreezeActive[t] = 0;
+  return true;
+}
+
+void ZDelayProcessState::FadeAndClear(ZVariableDelayLine& line, int32_t n) {
+  const int32_t size = line.Size;
+  if (size <= 0 || !line.Buffer) return;
+  const int32_t mask = size - 1;
+  const int32_t r = line.ReadIndex;
+  const int32_t m = std::min(n, size);
+  for (int32_t i = 0; i < m; ++i) {
+    float& v = line.Buffer[(r + i) & mask];
+    v = v * float(1.0 - double(i) / double(m));
+  }
+  if (size > n)
+    for (int32_t i = m; i < size; ++i) line.Buffer[(r + i) & mask] = 0.0f;
+}
+
+bool ZDelayProcessState::StepSilence(int32_t t, bool on, int32_t count, double rate, bool fade) {
+  const bool changed = on != (SilenceWasOn[t] != 0);
+  SilenceWasOn[t] = on ? 1 : 0;
+  if (!changed || !on || !fade) return changed;
+  // Silence coming on: the echo on its way fades over at most 10 ms, the rest goes.
+  const int32_t n = std::min(count, int32_t(std::rint(0.01 * rate)));
+  const int32_t lines = std::min(ChannelCount, Lines[t].Count());
+  for (int32_t c = 0; c < lines; ++c) FadeAndClear(Lines[t][c], n);
+  return true;
+}
+
+void ZDelayProcessState::SetBandPass(double low, double high, double resonance, double rate, int32_t mode) {
+  // A frequency that is not a finite number switches its half off.
+  LowPassActive = (std::isfinite(high) && high <= 0.499 * rate && high <= 19999.0) ? 1 : 0;
+  HighPassActive = (std::isfinite(low) && low <= 0.499 * rate && low >= 21.0) ? 1 : 0;
+  if (mode == 0) FilterInFeedback = 0;
+  else if (mode == 1) FilterInFeedback = 1;
+  if (!LowPassActive && !HighPassActive) {
+    FilterInFeedback = 0;
+    return;
+  }
+  const double q = double(float(0.8 * resonance + 0.1));
+  if (LowPassActive) InputLowPass.Setup(ZBiquadFilter::kLowPass, high, rate, q, 0.0);
+  if (HighPassActive) InputHighPass.Setup(ZBiquadFilter::kHighPass, low, rate, q, 0.0);
+}
+
+namespace {
+
+// One biquad section over a block of floats through the filter kernel, its history in the
+// state's four doubles (the same order as the kernel's). in and out may be the same buffer.
+void Biquad(ZBiquadFilter& f, ZDelayFilterState& state, const float* in, float* out, int32_t count) {
+  BiquadState h{state.y1, state.x1, state.y2, state.x2};
+  BiquadFloat(&f, &h, in, out, count);
+  state = {h.y1, h.x1, h.y2, h.x2};
+}
+
+} // namespace
+
+void ZDelayProcessState::FilterInput(int32_t c, const float* in, float* out, int32_t count) {
+  if (LowPassActive) {
+    Biquad(InputLowPass, LowPassStates[c], in, out, count);
+    in = out;
+  }
+  if (HighPassActive) Biquad(InputHighPass, HighPassStates[c], in, out, count);
+  else if (!LowPassActive && in != out) std::memcpy(out, in, sizeof(float) * size_t(count));
 }

@@ -5,7 +5,8 @@
 // filter and saturator histories of the feedback path, the freeze and silence state and
 // the tap switches; the input band-pass sections with their histories and flags. The
 // delay owns one (ZDelay::ProcessState) and an engine may build further copies in its
-// own memory. The tap kernels work on it directly.
+// own memory (the state is an engine voice's part of a modulation context: its header and
+// active byte are the context part's). The tap kernels work on it directly.
 //
 //   ZDelay::ZProcessState& s = delay.ProcessState;
 //   s.Reset(delay);                           // set-up: sized, reserved, emptied
@@ -28,6 +29,7 @@
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/dsp/ZSaturator.h"
 #include "library/dsp/ZVariableDelayLine.h"
+#include "modules/modulation/ZModuleVoiceState.h"
 
 #include <bit>
 #include <cstdint>
@@ -44,7 +46,7 @@ struct ZDelayFilterState {
   double x2 = 0.0;
 };
 
-class ZDelayProcessState {
+class ZDelayProcessState : public ZModuleVoiceState {
 public:
   static constexpr int32_t kTaps = 2;
   // Longest offset the reserve covers, in seconds (the offsets' range is -0.1 .. 0.1 s,
@@ -67,7 +69,7 @@ public:
 
   // Empty: no lines, no states, offset lines new, saturator type 0 at amount 0.
   ZDelayProcessState();
-  virtual ~ZDelayProcessState();
+  ~ZDelayProcessState() override;
   ZDelayProcessState(const ZDelayProcessState&) = delete;
   ZDelayProcessState& operator=(const ZDelayProcessState&) = delete;
   // The processing-state base's second operation; nothing to do.
@@ -116,6 +118,23 @@ public:
   int32_t TotalTapLength(int32_t tap) const;
   // The channel count the arrays were last sized for.
   int32_t GetChannelCount() const { return ChannelCount; }
+
+  // The per-block controls of tap `tap`, shared by both block processors. Freeze: fades in
+  // from 0 when switched on (from the level reached when switched on again during a
+  // fade-out), fades out when switched off, inactive once the fade is back at 0. Silence:
+  // when it has just come on and `fade` is set, the echo on its way in each main line
+  // fades over min(count, 10 ms) samples and the rest of the ring is cleared. Each returns
+  // true when it changed something. Audio thread; no allocation.
+  bool StepFreeze(int32_t tap, bool on, double rate);
+  bool StepSilence(int32_t tap, bool on, int32_t count, double rate, bool fade);
+  // The band-pass of the pass or block: which halves are active (a frequency that is not a
+  // finite number activates nothing), whether it works in the feedback loops (`mode` 1) or
+  // on the input (0; other values keep the flag), and the active halves' sections with
+  // Q = float(0.8 resonance + 0.1). Audio thread; no allocation.
+  void SetBandPass(double low, double high, double resonance, double rate, int32_t mode);
+  // The input band-pass of channel c over `count` samples (low-pass, then high-pass, each
+  // when active); `out` may be `in`. Audio thread; no allocation.
+  void FilterInput(int32_t c, const float* in, float* out, int32_t count);
 
   // The split of a shuffled tap of length L: the main line's share b = rint(s(q) x 2L)
   // (below 2: 1), the shuffle line's a = 2L - b (below 2: 1).
@@ -182,6 +201,7 @@ private:
     int32_t shuffle = 0;
   };
   ShuffleMemo shuffleMemo_[kTaps];
+  static void FadeAndClear(ZVariableDelayLine& line, int32_t n);
   void SetOffsetMemo(int32_t tap, double left, double right, double rate);
   // True when both taps are on and their offset lines are as the offsets give them:
   // nothing for UpdateTaps to do but copy the switches.
@@ -197,3 +217,6 @@ private:
   // Reserves `lines` for `floats` floats each, content kept.
   static void ReserveLines(LineArray& lines, int32_t floats);
 };
+
+// The name the modulated block processor's callers use for the state.
+using ZDelayState = ZDelayProcessState;
