@@ -269,9 +269,11 @@ public:
   // Shows this sub-window, has its documentation page written and closes it with its
   // owned windows; it saves no state meanwhile.
   void ExportDocumentationAndClose(intptr_t argument, const ZString& text, int32_t number);
-  // The documentation exporter's operations (the rich-text help export); nothing until it
-  // is built.
-  void ExportScreenshots();
+  // The window's picture into the next free SCREENSHOTS/<product>/<product>NN.png of the
+  // user data folder (NN 00 to 99; 99 is overwritten once all exist), the busy cursor
+  // forced meanwhile; a failure is shown in the error dialog and writes no file.
+  void SaveWindowScreenshot();
+  // The documentation exporter's window operation; nothing until it is built.
   void ExportSubWindowDocumentation(intptr_t argument, const ZString& text, int32_t number);
 
   // --- Geometry ---
