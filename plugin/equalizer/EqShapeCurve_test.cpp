@@ -2,6 +2,7 @@
 // the Nyquist drop, channel switches, display ranges and a band's own curve.
 #include "plugin/equalizer/EqShapeCurve.h"
 
+#include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/equalizer/testing/ZEqualizerGraphTesting.h"
 #include "plugin/equalizer/testing/ZEqualizerTesting.h"
 
@@ -129,6 +130,30 @@ TEST(EqShapeCurve, NothingOutsideTheClipAndNoRateKeepsTheShape) {
   drawer.calls.clear();
   rig.view.Paint(drawer);
   EXPECT_TRUE(drawer.calls.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(EqShapeCurve, AResponseFailureIsReportedAndTheFrameGoesOn) {
+  CurveRig rig;
+  rig.Paint();
+  ZEqualizerBandGraph& bands = rig.eq.eq.BandGraph;
+  rig.view.Add(bands);
+  rig.view.Layout(ZRect(0, 0, 800, 300));
+  // A section whose coefficients are not numbers: "Complex division by zero."
+  rig.eq.eq.Stages[0].Section.C1 = std::nan("");
+  rig.eq.eq.Changed = 0;
+  ZReportRecorder reports;
+  ZEqualizerTestDrawer drawer(rig.bitmap);
+  const ZRect clip = drawer.GetClipRect();
+  rig.view.Paint(drawer);
+  ASSERT_EQ(reports.Count(), 2u);  // both curves
+  EXPECT_EQ(reports.Reports()[0], u"SYSTEM EXCEPTION! ZGraphEditor::Paint");
+  EXPECT_EQ(drawer.Of("circle").size(), 1u);  // the band item still painted
+  EXPECT_EQ(drawer.GetClipRect().left, clip.left);
+  EXPECT_EQ(drawer.GetClipRect().right, clip.right);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "plugin/equalizer/ZEqualizerGraphView.h"
 
+#include "library/core/string/ZException.h"
 #include "library/gui/ZGraphItem.h"
 
 #include <algorithm>
@@ -38,7 +39,15 @@ void ZEqualizerGraphView::Layout(const ZRect& client) {
 }
 
 void ZEqualizerGraphView::Paint(ZDrawer& drawer) {
-  for (size_t i = 0; i < parts_.size(); ++i) parts_[i]->PaintPart(*this, drawer);
+  // A part that fails (a response curve's "Complex division by zero.") is reported and
+  // the frame goes on with the next; the parts restore the clip themselves.
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    try {
+      parts_[i]->PaintPart(*this, drawer);
+    } catch (...) {
+      ZReportSystemException("ZGraphEditor::Paint");
+    }
+  }
 }
 
 bool ZEqualizerGraphView::ProcessEvent(const ZInputEvent& event) {

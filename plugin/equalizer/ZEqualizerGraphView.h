@@ -66,7 +66,8 @@ public:
   // The client rectangle (control coordinates) laid out by the editor; every part
   // recomputes its transform.
   void Layout(const ZRect& client);
-  // Every part in order.
+  // Every part in order; a part that throws is reported as "SYSTEM EXCEPTION!
+  // ZGraphEditor::Paint" and the others still paint.
   void Paint(ZDrawer& drawer);
   bool ProcessEvent(const ZInputEvent& event);
   int32_t GetCursor(int32_t x, int32_t y);
