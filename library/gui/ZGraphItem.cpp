@@ -15,6 +15,9 @@ uint32_t ScaledAlpha(double alpha, double factor) {
 
 ZGraphItem::~ZGraphItem() {
   if (graph_) graph_->RemoveGraph(*this);
+  if (attachedKind == 2) delete attachedObject;
+  attachedObject = nullptr;
+  attachedKind = 0;
 }
 
 ZColor ZGraphItem::GetColor(ZDrawer& drawer) {

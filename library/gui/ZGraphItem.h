@@ -49,6 +49,14 @@ public:
   // The smallest plot the item can be shown in; nothing by default.
   virtual void GetMinimalSize(int32_t& width, int32_t& height) const { width = height = 0; }
 
+  // An object the item's owner attaches to it; with kind 2 the item owns it and deletes
+  // it when destroyed (other kinds only point at it).
+  struct Attachment {
+    virtual ~Attachment() = default;
+  };
+  Attachment* attachedObject = nullptr;
+  int32_t attachedKind = 0;
+
   int32_t colorIndex = 1;
   ZColor ownColor{255, 255, 255, 0};
   float opacity = 1.0f;
