@@ -65,14 +65,6 @@ void ZControl::CaptionDiagnostics() {
     SaveWindowScreenshot();
 }
 
-void ZControl::ExportDocumentationAndClose(intptr_t argument, const ZString& text, int32_t number) {
-  SetFlag(kFlagDeactivationEndsModal, false);
-  SetFlag(kFlagAutoSaveState, false);
-  ShowWindow();
-  ExportSubWindowDocumentation(argument, text, number);
-  CloseWindow();
-}
-
 void ZControl::SaveWindowScreenshot() {
   ZWindows* gui = ZWindows::Get();
   if (gui) gui->BeginCursorOverride();
@@ -111,4 +103,3 @@ void ZControl::SaveWindowScreenshot() {
   if (gui) gui->EndCursorOverride();
 }
 
-void ZControl::ExportSubWindowDocumentation(intptr_t, const ZString&, int32_t) {}
