@@ -50,8 +50,8 @@ void ZHistoryGraph::SetRange(double x0, double x1, double y0, double y1) {
   std::copy(r, r + 4, ranges_);
 }
 
-void ZHistoryGraph::UpdateTransform() {
-  if (ZGraphEditor* editor = GetGraph()) UpdateTransformFor(*editor);
+void ZHistoryGraph::UpdateTransform(ZGraphEditor& graph) {
+  UpdateTransformFor(graph);
 }
 
 void ZHistoryGraph::UpdateTransformFor(const ZGraphEditor& editor) {
@@ -59,7 +59,7 @@ void ZHistoryGraph::UpdateTransformFor(const ZGraphEditor& editor) {
   GetRange(r.x0, r.x1, r.y0, r.y1);
   const ZGraphRanges& v = editor.GetRanges();
   const ZGraphItemMapping::Zoom zoom{v.MinX, v.MaxX, v.MinY, v.MaxY};
-  mapping.Update(r, zoom, editor.FrameRect, zoomFlags);
+  mapping.Update(r, zoom, editor.PlotRect, zoomFlags);
 }
 
 double ZHistoryGraph::RowOf(double v) const {
@@ -68,10 +68,10 @@ double ZHistoryGraph::RowOf(double v) const {
   return mapping.ToPixelY(std::clamp(v, lo, hi));
 }
 
-void ZHistoryGraph::PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) {
+void ZHistoryGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (!visible) return;
   const ZRect saved = drawer.GetClipRect();
-  const ZRect& plot = editor.FrameRect;
+  const ZRect& plot = editor.PlotRect;
   const ZRect clip = saved.Intersected(plot);
   if (clip.IsEmpty()) return;
   UpdateTransformFor(editor);

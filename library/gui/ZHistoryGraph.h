@@ -44,11 +44,11 @@ public:
   void SetRange(double x0, double x1, double y0, double y1);
   // The ranges onto the listing editor's plot (its frame), following its visible window
   // on the axes asked for.
-  void UpdateTransform() override;
+  void UpdateTransform(ZGraphEditor& graph) override;
   void UpdateTransformFor(const ZGraphEditor& editor);
   // The pixel row of a value (held to the Y range).
   double RowOf(double v) const;
-  void PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) override;
+  void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
 
   // The transform (UpdateTransform); its flags say which zoom the item follows.
   ZGraphItemMapping mapping;

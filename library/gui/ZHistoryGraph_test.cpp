@@ -100,7 +100,7 @@ class HistoryPaint : public ::testing::Test {
 protected:
   HistoryPaint() : bitmap(10, 21) {
     bitmap.Fill(ZColor(0, 0, 0, 255));
-    editor.FrameRect = ZRect(0, 0, 9, 20);
+    editor.PlotRect = ZRect(0, 0, 9, 20);
     graph.ownColor = ZColor(255, 255, 255, 255);
     graph.fillAlpha = 0;
     graph.dotAlpha = 0;
@@ -111,7 +111,7 @@ protected:
     graph.Unroll();
     editor.AddGraph(graph);
     ZDrawerToZBitmap drawer(&bitmap);
-    graph.PaintGraph(editor, drawer);
+    graph.Paint(editor, drawer);
   }
   int32_t InkInRow(int32_t y) {
     int32_t n = 0;
@@ -179,7 +179,9 @@ TEST(ZGraphItem, TheColourIsTheStyleColourOrTheOwnOneAtTheOpacityAndNeverTranspa
   int32_t a = 5, b = 5;
   plain.GetMarker(a, b);
   EXPECT_EQ(a + b, 0);
-  EXPECT_EQ(plain.GetCursor(0, 0), -1);
+  ZGraphEditor editor;
+  ZStyleCursor* cursor = nullptr;
+  EXPECT_EQ(plain.GetCursor(editor, 0, 0, cursor), -1);
 }
 
 TEST(ZFillColors, ScalingKeepsTheAlphaInItsRange) {

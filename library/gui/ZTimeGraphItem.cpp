@@ -35,9 +35,9 @@ void ZTimeGraphItem::PaintBand(ZGraphEditor& editor, ZDrawer& drawer, int32_t st
   const double a = c.alpha * intensity;
   c.alpha = uint8_t(std::isfinite(a) ? std::clamp(a, 0.0, 255.0) : 0.0);
   if (c.alpha == 0) return;
-  const int32_t right = editor.FrameRect.left + position + horizontalOffset;
+  const int32_t right = editor.PlotRect.left + position + horizontalOffset;
   const int32_t left = right - std::max(styleWidth, 1);
   ZColor clear = c;
   clear.alpha = 0;
-  drawer.FillRectangleGradient(left, editor.FrameRect.top, right, editor.FrameRect.bottom, clear, c, 1, 1);
+  drawer.FillRectangleGradient(left, editor.PlotRect.top, right, editor.PlotRect.bottom, clear, c, 1, 1);
 }

@@ -39,7 +39,7 @@ TEST(ZTimeGraphItem, TheBandEndsAtTheWritePositionOverThePlotsHeight) {
   bitmap.Fill(ZColor(0, 0, 0, 255));
   ZDrawerToZBitmap drawer(&bitmap);
   ZGraphEditor editor;
-  editor.FrameRect = ZRect(0, 0, 39, 9);
+  editor.PlotRect = ZRect(0, 0, 39, 9);
   ZTimeGraphItem item;
   item.useOwnColor = true;
   item.itemColor = ZColor(255, 255, 255);

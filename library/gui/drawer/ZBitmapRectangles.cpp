@@ -3,10 +3,34 @@
 #include "library/gui/drawer/ZBlendOp.h"
 #include "library/gui/graphics/ZBitmap.h"
 
+#include <algorithm>
+#include <type_traits>
+
 
 template <class Op>
 void ZBitmap::DrawRectangle(const ZRect& r, const Op& op) {
   if (!Pixels || Indexed || ClipRect.IsEmpty()) return;
+  if constexpr (std::is_same_v<Op, ZBlendStoreCopy>) {
+    // Copy: top, bottom, left, right, each edge tested against the clip once, every pixel
+    // one store of the colour with its alpha, nothing read.
+    const uint32_t color = op.Color.GetValue();
+    const ZRect& c = ClipRect;
+    const int32_t from = std::max(std::min(r.left, r.right), c.left), to = std::min(std::max(r.left, r.right), c.right);
+    for (int32_t edge = 0; edge < (r.top == r.bottom ? 1 : 2); ++edge) {
+      const int32_t y = edge == 0 ? r.top : r.bottom;
+      if (y >= c.top && y <= c.bottom && from <= to) std::fill_n(PixelAt(from, y), int64_t(to) - from + 1, color);
+    }
+    if (int64_t(r.top) + 1 > int64_t(r.bottom) - 1) return;
+    const int32_t top = std::max(r.top + 1, c.top), bottom = std::min(r.bottom - 1, c.bottom);
+    if (top > bottom) return;
+    for (int32_t side = 0; side < (r.left == r.right ? 1 : 2); ++side) {
+      const int32_t x = side == 0 ? r.left : r.right;
+      if (x < c.left || x > c.right) continue;
+      uint32_t* p = PixelAt(x, top);
+      for (int32_t y = top; y <= bottom; ++y, p += Width) *p = color;
+    }
+    return;
+  }
   BlendHorizontalSpanT<Op>(r.left, r.top, r.right, op);
   BlendHorizontalSpanT<Op>(r.left, r.bottom, r.right, op);
   // The sides run between the two rows; a rectangle of one or two rows has none (64 bits:

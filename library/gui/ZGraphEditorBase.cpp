@@ -1,0 +1,15 @@
+#include "library/gui/ZGraphEditorBase.h"
+
+ZGraphEditorBase::~ZGraphEditorBase() {
+  documentationEvent.CancelPending();
+  resetEvent.CancelPending();
+}
+
+void ZGraphEditorBase::ResetState() {
+  ZControl::ResetState();
+  resetEvent.ExecuteImmediately({nullptr, this, 0});
+}
+
+void ZGraphEditorBase::ExportDocumentation(ZDocumentationExportContext& context) {
+  documentationEvent.ExecuteImmediately({this, &context});
+}
