@@ -29,6 +29,8 @@ public:
 
   // Appends a row; the popup owns it.
   void AddRow(ZPopupRow* row);
+  // Deletes every row (a popup that is refilled for each showing).
+  void ClearRows();
   int32_t RowCount() const { return GetCount(); }
   ZPopupRow* GetRow(int32_t index) const;
 
