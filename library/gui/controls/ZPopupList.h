@@ -76,15 +76,18 @@ public:
   bool singleColumn = false;
   ZButton* closeButton = nullptr;
 
+protected:
+  // Placed at the screen point with its measured size; nothing chosen yet.
+  void Prepare(ZPoint screen);
+  void GrabPointer();
+
 private:
   struct Watcher : ZEventReceiver {
     ZPopupList* popup = nullptr;
     void OnSelection(const ZControlEventInfo&) { popup->OnSelectionChanged(); }
   };
   void OnSelectionChanged();
-  void Prepare(ZPoint screen);
   void Finish(int32_t result);
-  void GrabPointer();
 
   ZListItemArray* rows_;
   Watcher watcher_;
