@@ -143,7 +143,7 @@ public:
   int32_t GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) override;
   void GetHelpText(ZXMLNode& node) override;
   void ResetState() override;
-  void ExportDocumentation(ZDocumentationExportContext& context) override;
+  void ExportDocumentation(ZDocumentationContext& context) override;
   bool SaveState(ZXMLNode& node) override;
   void LoadState(ZXMLNode& node) override;
   void ComputeGeometry() override;
