@@ -263,16 +263,22 @@ ZSHAPED_COPY(SplitInvert) {
   });
 }
 
+// Every level takes the lanes' form (1 - y) + (2c - 1) up to the last count % 4 elements
+// (the AVX levels' groups of 8 end in one of 4) and (c + c) - y for those.
 ZSHAPED_COPY(FlipTop) {
-  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool tail) {
+  LookUp(table, out, x, count, cubic);
+  const int lanes = count > 0 ? count - count % 4 : 0;
+  EachElement(lanes, [&](auto k, int i, bool) {
     using K = decltype(k);
+    const typename K::F c = ParamsAt<K>(param, i, shift), y = K::Load(out + i);
     if constexpr (K::W == 1) {
-      return FlipTopStep(y, c, tail);
+      K::Store(out + i, FlipTopStep(y, c, false));
     } else {
       const auto level = K::Add(K::Mul(K::Set(2.0f), c), K::Set(-1.0f));
-      return K::Select(K::Ge(y, level), K::Add(K::Sub(K::Set(1.0f), y), level), y);
+      K::Store(out + i, K::Select(K::Ge(y, level), K::Add(K::Sub(K::Set(1.0f), y), level), y));
     }
   });
+  for (int i = lanes; i < count; ++i) out[i] = FlipTopStep(out[i], ShapeParam(param, i, shift), true);
 }
 
 ZSHAPED_COPY(ClipBottom) {

@@ -175,6 +175,18 @@ TEST_P(ZShapedLookupAtEveryLevel, OutputShapersBendTheValues) {
     EXPECT_NEAR(OutputShaped(22, -0.5f, 1.0f, 0.3f, count), -std::pow(0.5, 20.0), 1e-9);
     EXPECT_NEAR(OutputShaped(22, 0.5f, 0.0f, 0.3f, count), std::pow(0.5, 1.0 / 20), 1e-5);
   }
+  // 19 with c = 0 turns y into -y: the lanes as (1 - y) - 1, which drops low bits, the last
+  // count % 4 elements exactly (at every level, so 15 takes 12 in lanes, 7 takes 4).
+  for (const int count : {3, 4, 7, 12, 15, 33}) {
+    const Constant table(1.2345e-3f);
+    const float c = 0.0f;
+    Floats positions(size_t(count), 0.3f), out(size_t(count), 99.0f);
+    LookupShaped(table.t.data, 19, out.data(), positions.data(), &c, 30, count, false);
+    const float lane = (1.0f - 1.2345e-3f) + -1.0f;
+    ASSERT_NE(lane, -1.2345e-3f);
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(out[size_t(i)], i < count - count % 4 ? lane : -1.2345e-3f) << count << " " << i;
+  }
   // Type 18 with c = 1 and positions below 1 is the plain lookup.
   const Floats positions = {0.1f, 0.5f, 0.9f, 0.0f, 0.7f};
   Floats plain(5), split(5);
