@@ -351,7 +351,8 @@ TEST_P(ZShapedLookupAtEveryLevel, ProductsAndSelfModulation) {
     }
     for (int type : {25, 26, 27}) EXPECT_EQ(Shaped(type, Shape(), x, 0.0f, cubic), y) << type << " " << cubic;
   }
-  // A NaN reading (the point at position 0.5): 26 and 27 return it, 28 reads L(2k).
+  // A NaN reading (the point at position 0.5): 26 and 27 return it; 28 reads L(2k) in the
+  // SSE2 copy, and at the AVX levels clamps it to -1 and reads L(0) = 0.
   static WaveTable* holed = [] {
     auto* t = new WaveTable;
     for (int k = 0; k < kWaveTablePoints; ++k) t->data[k] = float(k) / kWaveTablePoints;
@@ -362,7 +363,10 @@ TEST_P(ZShapedLookupAtEveryLevel, ProductsAndSelfModulation) {
   EXPECT_TRUE(std::isnan(Shaped(26, *holed, {0.5f}, 0.3f)[0]));
   EXPECT_TRUE(std::isnan(Shaped(27, *holed, {0.5f}, 0.3f)[0]));
   const float k = 0.3f * 0.3f * 8.0f + 0.5f;
-  EXPECT_NEAR(Shaped(28, *holed, {0.5f}, 0.3f)[0], Fraction(2.0 * k), 1e-6);
+  for (const int n : {1, 8, 16, 21}) {
+    const Floats got = Shaped(28, *holed, Floats(size_t(n), 0.5f), 0.3f);
+    for (const float v : got) EXPECT_NEAR(v, GetParam() == kInstructionSetSse2 ? Fraction(2.0 * k) : 0.0, 1e-6) << n;
+  }
 }
 
 // Where a warp ends on position 1 or 0 the table reads the same point, so the phase
@@ -536,6 +540,13 @@ TEST(ZShapedLookup, CopiesMatchTheReference) {
     ZSHAPED_MODEL(FoldedBend, 14) ZSHAPED_MODEL(Steps, 23) ZSHAPED_MODEL(SCurve, 11)
     ZSHAPED_MODEL(FoldedPowerCurve, 15) ZSHAPED_MODEL(Power, 22)
 #undef ZSHAPED_MODEL
+#define ZSHAPED_COMPOUND(Name, type)                                                                             \
+  if (&t.pointer == &g_ShapedLookup##Name)                                                                       \
+    return {ShapedCompoundModel<type>, ShapedCompoundModel<type>, t.emulated, false};
+    ZSHAPED_COMPOUND(ReverseMix, 17) ZSHAPED_COMPOUND(ShiftedProduct, 24) ZSHAPED_COMPOUND(ReverseProduct, 25)
+    ZSHAPED_COMPOUND(SelfMix, 26) ZSHAPED_COMPOUND(SelfMixTwice, 27) ZSHAPED_COMPOUND(SelfModulate, 28)
+    ZSHAPED_COMPOUND(SelfModulateTwice, 29)
+#undef ZSHAPED_COMPOUND
     return {};
   };
   std::vector<ZKernelCase> cases;

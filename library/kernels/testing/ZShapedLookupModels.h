@@ -219,6 +219,53 @@ void ShapedLookupModel(WaveTableRef table, float* out, const float* x, const flo
   }
 }
 
+// The compound types (17, 24 to 29) at both AVX levels: the AVX2 copy's lookups and the
+// fused combining steps, the same in every path.
+template <int kType>
+void ShapedCompoundModel(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                         bool cubic) {
+  if (count <= 0) return;
+  const auto read = [&](float* to, const float* at) {
+    (cubic ? WaveTableLookupCubicAvx2 : WaveTableLookupLinearAvx2)(table, to, at, count);
+  };
+  const auto p = [&](int i) { return param[i >> (shift & 31)]; };
+  std::vector<float> a(size_t(count), 0.0f), b(size_t(count), 0.0f);
+  read(out, x);
+  if (kType == 28 || kType == 29) {
+    const float k = kType == 28 ? 8.0f : 2.0f;
+    for (int round = 0; round < (kType == 29 ? 2 : 1); ++round) {
+      for (int i = 0; i < count; ++i) {
+        const float s = std::fma(p(i) * p(i), k, 0.5f);
+        float v = 1.0f < out[i] ? 1.0f : out[i];  // a NaN stays
+        v = v > -1.0f ? v : -1.0f;                 // and becomes -1
+        a[size_t(i)] = std::fma(v, s, s);
+      }
+      read(out, a.data());
+    }
+    return;
+  }
+  const auto unit = [](float v) {
+    float t = std::fma(v, 0.5f, 0.5f);
+    t = t < 1.0f ? t : 1.0f;
+    return t > 0.0f ? t : 0.0f;
+  };
+  for (int i = 0; i < count; ++i) {
+    const float m = 1.0f - x[i];
+    a[size_t(i)] = kType == 24 ? x[i] + p(i) : kType >= 26 ? unit(out[i]) : (m > 0.0f ? m : 0.0f);
+  }
+  read(b.data(), a.data());
+  if (kType == 27) {
+    for (int i = 0; i < count; ++i) a[size_t(i)] = unit(b[size_t(i)]);
+    read(b.data(), a.data());
+  }
+  for (int i = 0; i < count; ++i) {
+    const float y = out[i], r = b[size_t(i)];
+    if (kType == 24) out[i] = y * r;
+    else if (kType == 25) out[i] = std::fma(-std::fma(-r, y, y), p(i), y);
+    else out[i] = std::fma(r - y, p(i), y);
+  }
+}
+
 // The AVX-512 body on 256-bit halves (ZShapedLookupAvx512Emulated_test.cpp).
 #define ZSHAPED_LOOKUP_DECLARE_EMULATED(Name)                                                                    \
   void ShapedLookup##Name##Avx512Emulated(WaveTableRef table, float* out, const float* x, const float* param,     \
