@@ -187,6 +187,26 @@ TEST_P(ZShapedLookupAtEveryLevel, OutputShapersBendTheValues) {
     for (int i = 0; i < count; ++i)
       EXPECT_EQ(out[size_t(i)], i < count - count % 4 ? lane : -1.2345e-3f) << count << " " << i;
   }
+  // A NaN parameter: the AVX lanes (16, 18) keep, (21) keep where the last elements (the
+  // SSE2 copy everywhere) mirror, flip or silence. 16's last elements are count % 4, 18's
+  // and 21's count % 8.
+  {
+    const float c = NAN;
+    for (const int count : {7, 15}) {
+      const Floats at(size_t(count), 0.25f);
+      Floats out16(at.size()), out18(at.size()), out21(at.size());
+      LookupShaped(Positions().data, 16, out16.data(), at.data(), &c, 30, count, false);
+      LookupShaped(Positions().data, 18, out18.data(), at.data(), &c, 30, count, false);
+      LookupShaped(Positions().data, 21, out21.data(), at.data(), &c, 30, count, false);
+      const bool avx = GetParam() != kInstructionSetSse2;
+      for (int i = 0; i < count; ++i) {
+        const bool lane16 = avx && i < count - count % 4, lane8 = avx && i < count - count % 8;
+        EXPECT_NEAR(out16[size_t(i)], lane16 ? 0.25f : 0.75f, 1e-6f) << count << " " << i;
+        EXPECT_NEAR(out18[size_t(i)], lane8 ? 0.25f : -0.25f, 1e-6f) << count << " " << i;
+        EXPECT_NEAR(out21[size_t(i)], lane8 ? 0.25f : 0.0f, 1e-6f) << count << " " << i;
+      }
+    }
+  }
   // Type 18 with c = 1 and positions below 1 is the plain lookup.
   const Floats positions = {0.1f, 0.5f, 0.9f, 0.0f, 0.7f};
   Floats plain(5), split(5);
@@ -547,6 +567,11 @@ TEST(ZShapedLookup, CopiesMatchTheReference) {
     ZSHAPED_COMPOUND(SelfMix, 26) ZSHAPED_COMPOUND(SelfMixTwice, 27) ZSHAPED_COMPOUND(SelfModulate, 28)
     ZSHAPED_COMPOUND(SelfModulateTwice, 29)
 #undef ZSHAPED_COMPOUND
+    if (&t.pointer == &g_ShapedLookupSplitReverse)
+      return {ShapedSplitRuleModel<16>, ShapedSplitRuleModel<16>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupSplitInvert)
+      return {ShapedSplitRuleModel<18>, ShapedSplitRuleModel<18>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupGate) return {ShapedSplitRuleModel<21>, ShapedSplitRuleModel<21>, t.emulated, false};
     return {};
   };
   std::vector<ZKernelCase> cases;

@@ -11,7 +11,9 @@
 #include "library/kernels/ZWaveTableKernels.h"
 #include "library/kernels/testing/ZLaneMathModels.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 // A table whose value is its own position, so a linear lookup returns the shaped phase for
@@ -263,6 +265,39 @@ void ShapedCompoundModel(WaveTableRef table, float* out, const float* x, const f
     if (kType == 24) out[i] = y * r;
     else if (kType == 25) out[i] = std::fma(-std::fma(-r, y, y), p(i), y);
     else out[i] = std::fma(r - y, p(i), y);
+  }
+}
+
+// Types 16, 18 and 21 at both AVX levels: the lanes' tests (16: mirror where c <= x; 18:
+// flip where c < x; 21: silence where |y| < c) up to the last count % 4 (16) or count % 8
+// elements, which take the single elements' opposite tests; the two part only for NaN.
+template <int kType>
+void ShapedSplitRuleModel(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                          bool cubic) {
+  if (count <= 0) return;
+  const auto read = [&](float* to, const float* at) {
+    (cubic ? WaveTableLookupCubicAvx2 : WaveTableLookupLinearAvx2)(table, to, at, count);
+  };
+  const int lanes = count - count % (kType == 16 ? 4 : 8);
+  if (kType == 16) {
+    std::vector<float> y(size_t(count), 0.0f);
+    for (int i = 0; i < count; ++i) {
+      const float c = param[i >> (shift & 31)], m = 1.0f - x[i], mirror = m > 0.0f ? m : 0.0f;
+      y[size_t(i)] = i < lanes ? (x[i] >= c ? mirror : x[i]) : (x[i] < c ? x[i] : mirror);
+    }
+    read(out, y.data());
+    return;
+  }
+  read(out, x);
+  for (int i = 0; i < count; ++i) {
+    const float c = param[i >> (shift & 31)], v = out[i];
+    if (kType == 18) {
+      const bool flip = i < lanes ? c < x[i] : !(c >= x[i]);
+      if (flip) out[i] = std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ 0x80000000u);
+    } else {
+      const bool silence = i < lanes ? std::fabs(v) < c : !(std::fabs(v) >= c);
+      if (silence) out[i] = 0.0f;
+    }
   }
 }
 
