@@ -11,12 +11,12 @@
 
 EqShapeCurve::~EqShapeCurve() = default;
 
-void EqShapeCurve::PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) {
+void EqShapeCurve::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (View() && &View()->Editor == &editor) PaintPart(*View(), drawer);
 }
 
-void EqShapeCurve::UpdateTransform() {
-  if (View()) UpdatePartTransform(*View());
+void EqShapeCurve::UpdateTransform(ZGraphEditor& editor) {
+  if (View() && &View()->Editor == &editor) UpdatePartTransform(*View());
 }
 
 void EqShapeCurve::GetDisplayRange(double& lower, double& upper) const {

@@ -62,12 +62,12 @@ void ZEqualizerBandGraph::GetRange(double& x0, double& x1, double& y0, double& y
   y1 = Bands.MaxY;
 }
 
-void ZEqualizerBandGraph::PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) {
+void ZEqualizerBandGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (View() && &View()->Editor == &editor) PaintPart(*View(), drawer);
 }
 
-void ZEqualizerBandGraph::UpdateTransform() {
-  if (View()) UpdatePartTransform(*View());
+void ZEqualizerBandGraph::UpdateTransform(ZGraphEditor& editor) {
+  if (View() && &View()->Editor == &editor) UpdatePartTransform(*View());
 }
 
 void ZEqualizerBandGraph::UpdatePartTransform(ZEqualizerGraphView& view) {

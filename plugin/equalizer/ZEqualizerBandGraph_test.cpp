@@ -97,7 +97,8 @@ TEST(ZEqualizerBandGraphTransform, MapsTheRangesOntoThePlot) {
   EXPECT_DOUBLE_EQ(graph.Mapping.Map.unscaleX, 0.01);
   EXPECT_DOUBLE_EQ(graph.Mapping.Map.scaleY, -50.0);
   EXPECT_DOUBLE_EQ(graph.PixelY(1.0), 0.0);
-  view.Editor.OnZoomerChanged(0.25, 0.25, 0.0, 1.0);
+  view.Editor.SetZoomWindows(0.25, 0.25, 0.0, 1.0);
+  view.Layout(ZRect(0, 0, 100, 50));
   EXPECT_DOUBLE_EQ(graph.PixelX(0.25), 0.0);
   EXPECT_DOUBLE_EQ(graph.PixelX(0.5), 100.0);
 }
