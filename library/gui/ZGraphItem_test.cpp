@@ -14,7 +14,7 @@ struct Watched : ZGraphItemAttachment {
   bool& gone_;
 };
 
-TEST(ZGraphItemBase, DestroyingAListedItemRemovesExactlyItsEntry) {
+TEST(ZGraphItemOwnership, DestroyingAListedItemRemovesExactlyItsEntry) {
   ZGraphEditor editor;
   ZGraphItem a, c;
   auto b = std::make_unique<ZGraphItem>();
@@ -30,7 +30,7 @@ TEST(ZGraphItemBase, DestroyingAListedItemRemovesExactlyItsEntry) {
   EXPECT_EQ(editor.GetGraphCount(), 2);
 }
 
-TEST(ZGraphItemBase, OnlyAnOwnedAttachmentIsDeleted) {
+TEST(ZGraphItemOwnership, OnlyAnOwnedAttachmentIsDeleted) {
   bool ownedGone = false, borrowedGone = false;
   Watched borrowed(borrowedGone);
   {
