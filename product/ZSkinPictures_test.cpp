@@ -202,6 +202,31 @@ TEST(ZSkinPictures, TwoStatePicturesAreDarkOffAndLitOn) {
   }
 }
 
+TEST(ZSkinPictures, TheTopBarButtonsWordsFillTheirHeight) {
+  // Their states are 30 pixels high (15 on screen at 100 %): a word of less than half of
+  // that cannot be read.
+  for (const char* name : {"A", "B", "COPY", "UNDO", "REDO", "PANIC"}) {
+    SCOPED_TRACE(name);
+    ZBitmap* b = Decoded(name);
+    ASSERT_NE(b, nullptr);
+    const int32_t half = b->Height / 2;
+    for (int32_t state = 0; state < 2; ++state) {
+      // The word is the bright text of the off state and the dark text of the lit one.
+      int32_t top = half, bottom = -1;
+      for (int32_t y = 0; y < half; ++y)
+        for (int32_t x = 0; x < b->Width; ++x) {
+          const uint32_t p = *b->PixelAt(x, state * half + y);
+          const double l = Luminance(p);
+          if ((p >> 24) > 128 && (state == 0 ? l > 0.25 : l < 0.02)) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+        }
+      EXPECT_GE(bottom - top + 1, half / 2) << "state " << state;
+    }
+  }
+}
+
 TEST(ZSkinPictures, MultiStateSwitchesLightTheCellOfTheirState) {
   for (const char* name : {"DUALSWITCH", "oversampling"}) {
     SCOPED_TRACE(name);

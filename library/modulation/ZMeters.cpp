@@ -51,7 +51,9 @@ void ZMeters::AddSource(ZMeterItem* item) { Append(sources_, item); }
 
 void ZMeters::AddMeter(ZMeterItem* item) {
   Append(meters_, item);
-  if (item) item->SetBlockLength(blockLength_, sampleRate_);
+  if (!item) return;
+  item->SetBlockLength(blockLength_, sampleRate_);
+  if (window_ && item->OffersView()) window_->AddMeterView(*item);
 }
 
 void ZMeters::AddTimeGraph(ZMeterItem* item) { Append(graphs_, item); }

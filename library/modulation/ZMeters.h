@@ -48,6 +48,9 @@ public:
   virtual void TakeDefaults() {}
   // The set took the item (its back pointer is set).
   virtual void OnAttached(ZMeters& /*meters*/) {}
+  // Meters: whether it has a view control of its own for the GUI, which the display
+  // window builds when the set takes the meter.
+  virtual bool OffersView() const { return false; }
 
   ZMeters* owner = nullptr;
 };
@@ -62,6 +65,8 @@ class ZMeterWindow {
 public:
   virtual ~ZMeterWindow() = default;
   virtual bool IsShown() const = 0;
+  // Builds the view control of a meter that offers one (in the window's last layout).
+  virtual void AddMeterView(ZMeterItem& /*meter*/) {}
 };
 // The spectrum analyser that detects the graphs' time base.
 class ZMeterAnalyser {
@@ -97,7 +102,8 @@ public:
   void SetAnalyser(std::unique_ptr<ZMeterAnalyser> analyser) { analyser_ = std::move(analyser); }
 
   // Appends an item (owned from now on) and points it back here; a meter also hears
-  // the block length and sample rate.
+  // the block length and sample rate, and one that offers a view gets it from the display
+  // window (set the window first).
   void AddSource(ZMeterItem* item);
   void AddMeter(ZMeterItem* item);
   void AddTimeGraph(ZMeterItem* item);

@@ -7,6 +7,7 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/gui/controls/ZMeter.h"
 #include "library/gui/controls/ZValueControl.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/templates/ZImageButton.h"
@@ -33,9 +34,10 @@
 #include "plugin/editor/ZEditorDisplays.h"
 #include "plugin/editor/ZInt8Value.h"
 #include "plugin/editor/ZMultiParameterText.h"
-#include "plugin/editor/ZEditorPlaceholder.h"
+#include "plugin/editor/ZEditorMeterLevel.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/modulation/ZMultiParameterChoiceValue.h"
+#include "plugin/modulation/ZMultiParameterOrderLinks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,19 +243,43 @@ void ZCustomEditorBuilder::MultiParameterControl(ZXMLNode& e, const ZString& typ
                            .Arg(count_)
                            .Arg(second));
     ZMultiParameter* m2 = plugin_.GetMultiParameter(k - 1);
-    auto* pad = Attach(new ZTemplateXYPad(&editor_, target, value, &m2->Value.Value()), e, b);
+    auto* pad = new ZTemplateXYPad(&editor_, target, value, &m2->Value.Value());
+    b.control = pad;
+    // A bank pad: one anchor per bank (the corners for four), weighted with the
+    // multiparameter's ratio power, each labelled with its bank's name or letter.
+    if (m->Mode.load(std::memory_order_relaxed) == ZMultiParameter::kBanks && m->BankCount >= 3 && m->XYPad4Banks &&
+        m->GetNumber() + 1 < count_) {
+      pad->SetPointCount(m->BankCount);
+      pad->MarkBankPad(&m->XYRatioPower);
+      const int32_t banks = pad->GetPointCount();
+      for (int32_t t = 0; t < banks && t < int32_t(pad->labels.size()); ++t) {
+        ZString name = t < int32_t(m->BankNames.size()) ? m->BankNames[size_t(t)] : ZString();
+        const char16_t letter = char16_t(u'A' + t % 26);
+        if (name.IsEmpty()) name = ZString(&letter, 1);
+        pad->labels[size_t(t)] = ZContentRef(name, 0);
+      }
+    }
+    Attach(pad, e, b);
     m2->Value.AttachControl(pad);
     pad->changeEvent.Subscribe(&editor_, &ZCustomEditorWindow::OnControlChanged);
     previous_ = nullptr;
   } else if (Same(type, "order")) {
-    auto* order = Attach(new ZOrderControl(&editor_, target, value), e, b);
-    // "," and ";" both separate the numbers.
+    auto* order = new ZOrderControl(&editor_, target, value);
+    b.control = order;
+    // The multiparameter's "Info" names, colours and links the items when the element
+    // gives none of its own (the template keeps items it finds).
+    auto links = std::make_unique<ZMultiParameterOrderLinks>(*order, m);
+    if (!V::HasAttribute(e, "items") && !V::HasAttribute(e, "image")) m->FillOrderEditor(*links);
+    Attach(order, e, b);
+    // "enableparams": one multiparameter per item that switches it on and off, in item
+    // order ("," and ";" both separate the numbers); they replace the links of "Info".
     const ZString enable = V::GetText(e, "enableparams");
     const auto separator = [&](int32_t i) { return enable[i] == u';' || enable[i] == u','; };
     if (!enable.IsEmpty()) {
       int32_t parts = 1;
       for (int32_t i = 0; i < enable.GetLength(); ++i) parts += separator(i);
       if (parts != order->GetItemCount()) throw ZException(ZString("Order has incorrect number of enableparams."));
+      std::vector<ZMultiParameter*> switches;
       int32_t start = 0;
       for (int32_t i = 0; i <= enable.GetLength(); ++i) {
         if (i < enable.GetLength() && !separator(i)) continue;
@@ -262,8 +288,12 @@ void ZCustomEditorBuilder::MultiParameterControl(ZXMLNode& e, const ZString& typ
         if (p < 1 || p > count_)
           throw ZException(
               Format(ZString("Control attached to multiparameter {0} (mp count is {1}).")).Arg(int64_t(p) - 1).Arg(count_));
+        switches.push_back(plugin_.GetMultiParameter(p - 1));
       }
+      links = std::make_unique<ZMultiParameterOrderLinks>(*order, m);
+      for (ZMultiParameter* s : switches) links->AddLink(&s->Value);
     }
+    editor_.orderLinks_.push_back(std::move(links));
     order->changeEvent.Subscribe(&editor_, &ZCustomEditorWindow::OnControlChanged);
     previous_ = nullptr;
   } else if (Same(type, "image")) {
@@ -280,10 +310,15 @@ void ZCustomEditorBuilder::MultiParameterControl(ZXMLNode& e, const ZString& typ
     Attach(needle, e, b);
     previous_ = nullptr;
   } else if (Same(type, "meter")) {
-    // The meter class comes with the meters' own work: until then a plain control of its
-    // size that paints nothing.
-    auto* meter = new ZEditorPlaceholder(&editor_, target);
+    auto* meter = new ZMeter(&editor_, target, false, false, 3, 40, 16);
     b.control = meter;
+    // The level follows the value: the editor repaints the multiparameter's controls on
+    // its changes (the audio side's meter updates included).
+    auto* level = new ZEditorMeterLevel(value, IsMeterDown(*m));
+    meter->AddIndicator(level);
+    level->color[0] = V::GetColor(e, "color1", ZColor::FromString(ZString("000000FF"))).GetValue();
+    level->color[1] = V::GetColor(e, "color2", ZColor::FromString(ZString("000000FF"))).GetValue();
+    meter->segmentSize = V::GetInt(e, "linesize", 0);
     b.size = V::GetRequiredPair(e, "size");
     meter->size = b.size;
     m->Value.AttachControl(meter);

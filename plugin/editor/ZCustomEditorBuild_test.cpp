@@ -14,10 +14,18 @@
 #include "plugin/editor/ZCustomKnob.h"
 #include "plugin/editor/ZCustomSwitch.h"
 #include "plugin/editor/ZEditorAnalyzerView.h"
+#include "plugin/editor/ZEditorMeterLevel.h"
+#include "plugin/editor/ZEditorTuner.h"
+#include "library/gui/controls/ZMeter.h"
+#include "library/gui/controls/ZMeterIndicator.h"
+#include "library/gui/templates/ZOrderControl.h"
+#include "library/gui/templates/ZTemplateXYPad.h"
+#include "plugin/analysis/ZTunerDisplay.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,6 +136,10 @@ TEST_F(ZCustomEditorBuildTest, BuildErrorsCarryTheirExactTexts) {
        "Error loading control presetnext of type .\n\nError: Unknown preset ID."},
       {"<control target='2' type='meter'/>",
        "Error loading control 2 of type meter.\n\nError: Could not find required attribute (size)."},
+      {"<control target='3' type='order' items='a;b;c' size='90,30' enableparams='1,2'/>",
+       "Error loading control 3 of type order.\n\nError: Order has incorrect number of enableparams."},
+      {"<control target='3' type='order' items='a;b;c' size='90,30' enableparams='1;46;2'/>",
+       "Error loading control 3 of type order.\n\nError: Control attached to multiparameter 45 (mp count is 45)."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(BuildError(std::string("<plugin>") + c.elements + "</plugin>"), c.message) << c.elements;
@@ -500,3 +512,191 @@ TEST_F(ZCustomEditorBuildTest, HelpAndEmailButtonsOpenTheDefinitionsAddresses) {
 }
 
 } // namespace
+
+TEST_F(ZCustomEditorBuildTest, TunersAreFedThroughTheirSlotAndGoWithTheirDisplays) {
+  plugin.SetSampleRate(48000.0);
+  Open("<plugin><control type='tuner' source='3' pos='10,10' size='200,80' notes='28,33,38,43,47,52,60,62'/>"
+       "<control type='tuner' source='4' pos='10,100' size='200,80' polytuner='0'/></plugin>")
+      .Build();
+  ASSERT_EQ(editor->placements.Count(), 2);
+  EXPECT_EQ(editor->placements[0].right, 209);
+  auto* view = dynamic_cast<ZTunerDisplay*>(Placed(0));
+  auto* slot = dynamic_cast<ZEditorTuner*>(definition->spectrumDisplays[2]);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->GetDisplay(), view);
+  EXPECT_EQ(view->Tuner, &slot->tuner);
+  EXPECT_EQ(view->Poly, &slot->poly);
+  EXPECT_TRUE(definition->displaysActive.load());
+  // Eight notes set the six strings; the empty ends stay empty.
+  const int32_t notes[8] = {-1, 28, 33, 38, 43, 47, 52, -1};
+  for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(view->Settings.Note[i], notes[i]) << i;
+  EXPECT_EQ(view->Flags & ZTunerDisplay::kPolyHidden, 0);
+  auto* single = dynamic_cast<ZTunerDisplay*>(Placed(1));
+  ASSERT_NE(single, nullptr);
+  EXPECT_NE(single->Flags & ZTunerDisplay::kPolyHidden, 0);
+  EXPECT_EQ(single->Settings.Note[1], 40);  // the defaults without "notes"
+
+  // Set up for the plug-in's rate by the build; what the audio side feeds the slot reaches
+  // the tuner the display shows.
+  std::vector<float> sine(48000);
+  for (size_t i = 0; i < sine.size(); ++i) sine[i] = float(0.5 * std::sin(2.0 * M_PI * 220.0 * double(i) / 48000.0));
+  for (size_t done = 0; done < sine.size(); done += 500) definition->spectrumDisplays[2]->Feed(sine.data() + done, 500);
+  double hz = 0.0, deviation = 1.0;
+  ZString name;
+  ASSERT_TRUE(slot->tuner.GetNote(&hz, &deviation, &name));
+  EXPECT_EQ(Utf8Of(name), "A3");
+  withPaint = true;
+  Paint(view);
+
+  // Closing the editor takes the tuners out of the slots before the displays go.
+  Close();
+  EXPECT_EQ(definition->spectrumDisplays[2], nullptr);
+  EXPECT_EQ(definition->spectrumDisplays[3], nullptr);
+
+  // A second tuner of one source replaces the first one's analysis: the first display is
+  // left without tuners and still paints.
+  Open("<plugin><control type='tuner' source='1' size='100,40'/><control type='tuner' source='1' size='100,40'/>"
+       "</plugin>")
+      .Build();
+  auto* first = dynamic_cast<ZTunerDisplay*>(Placed(0));
+  auto* second = dynamic_cast<ZTunerDisplay*>(Placed(1));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->Tuner, nullptr);
+  EXPECT_EQ(first->Poly, nullptr);
+  EXPECT_EQ(static_cast<ZEditorTuner*>(definition->spectrumDisplays[0])->GetDisplay(), second);
+  Paint(first);
+}
+
+TEST_F(ZCustomEditorBuildTest, MetersShowTheirMultiparameterUpOrDown) {
+  plugin.M(3).EditorMode = 27;  // "Meter down"
+  Open("<plugin><control target='2' type='meter' pos='10,20' size='10,100' color1='00FF00FF' color2='FF0000FF'/>"
+       "<control target='3' type='meter' size='10,100' linesize='2'/></plugin>")
+      .Build();
+  auto* up = dynamic_cast<ZMeter*>(Placed(0));
+  auto* down = dynamic_cast<ZMeter*>(Placed(1));
+  ASSERT_NE(up, nullptr);
+  ASSERT_NE(down, nullptr);
+  EXPECT_EQ(editor->placements[0].bottom, 119);
+  ASSERT_EQ(up->GetIndicatorCount(), 1);
+  auto* level = dynamic_cast<ZMeterIndicator2*>(up->GetIndicator(0));
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->color[0], 0xFF00FF00u);
+  EXPECT_EQ(level->color[1], 0xFFFF0000u);
+  EXPECT_EQ(static_cast<ZMeterIndicator2*>(down->GetIndicator(0))->color[0], 0xFF000000u);
+  EXPECT_EQ(down->segmentSize, 2);
+  EXPECT_EQ(plugin.M(2).EditorControls.Count(), 1);
+  EXPECT_EQ(plugin.M(2).EditorControls[0], up);
+
+  plugin.M(2).Value.Write(0.25);
+  plugin.M(3).Value.Write(0.25);
+  withPaint = true;
+  Paint(up);
+  EXPECT_DOUBLE_EQ(level->fromLevel, 0.0);
+  EXPECT_DOUBLE_EQ(level->toLevel, 0.25);
+  // The lowest quarter is lit in the first colour, the rest is not.
+  const auto green = [](uint32_t p) { return ((p >> 8) & 255) > 100 && ((p >> 16) & 255) < 60; };
+  EXPECT_TRUE(green(Pixel(5, 95)));
+  EXPECT_FALSE(green(Pixel(5, 40)));
+  Paint(down);
+  auto* hanging = down->GetIndicator(0);
+  EXPECT_DOUBLE_EQ(hanging->fromLevel, 0.25);
+  EXPECT_DOUBLE_EQ(hanging->toLevel, 1.0);
+}
+
+TEST(ZEditorMeterLevel, SpansFromTheValueHeldToTheRange) {
+  const struct {
+    double position;
+    bool down;
+    double from, to;
+  } cases[] = {{0.25, false, 0.0, 0.25}, {0.25, true, 0.25, 1.0}, {1.5, false, 0.0, 1.0},
+               {-1.0, true, 0.0, 1.0},   {std::nan(""), false, 0.0, 0.0}};
+  for (const auto& c : cases) {
+    ZFakeValue value;
+    value.position = c.position;
+    ZEditorMeterLevel level(&value, c.down);
+    level.Update();
+    EXPECT_EQ(level.fromLevel, c.from) << c.position;
+    EXPECT_EQ(level.toLevel, c.to) << c.position;
+  }
+}
+
+TEST_F(ZCustomEditorBuildTest, BankPadsGetOneLabelledAnchorPerBank) {
+  const auto banks = [&](int32_t number, int32_t count, std::vector<const char*> names) {
+    ZMultiParameter& m = plugin.M(number);
+    m.Mode.store(ZMultiParameter::kBanks);
+    m.SetBankCount(count);
+    m.XYPad4Banks = true;
+    for (size_t i = 0; i < names.size(); ++i) m.BankNames[i] = ZString(names[i]);
+  };
+  banks(5, 4, {"Near", "", "Far", "Wide"});
+  plugin.M(5).XYRatioPower = 2.5;
+  banks(7, 5, {});
+  banks(45, 4, {});
+  Open("<plugin><control target='5' type='xypad' target2='6' image='sw' size='100,100'/>"
+       "<control target='7' type='xypad' target2='8' image='sw' size='100,100'/>"
+       "<control target='9' type='xypad' target2='10' image='sw' size='100,100'/>"
+       "<control target='45' type='xypad' target2='1' image='sw' size='100,100'/></plugin>")
+      .Build();
+  std::vector<ZTemplateXYPad*> pads;
+  for (int32_t i = 0; i < 4; ++i) {
+    pads.push_back(dynamic_cast<ZTemplateXYPad*>(Placed(i)));
+    ASSERT_NE(pads.back(), nullptr) << i;
+  }
+  const auto labels = [](ZTemplateXYPad* pad) {
+    std::string all;
+    for (const ZContentRef& l : pad->labels) all += Utf8Of(l.GetText()) + "|";
+    return all;
+  };
+  // Four banks: the corners, named or lettered, weighted with the ratio power.
+  EXPECT_TRUE(pads[0]->IsBankPad());
+  EXPECT_EQ(pads[0]->GetPointCount(), 4);
+  EXPECT_FALSE(pads[0]->circle);
+  EXPECT_EQ(labels(pads[0]), "Near|B|Far|Wide|");
+  EXPECT_EQ(pads[0]->GetExponent(), 2.5);
+  // Five banks lie on a circle.
+  EXPECT_EQ(pads[1]->GetPointCount(), 5);
+  EXPECT_TRUE(pads[1]->circle);
+  EXPECT_EQ(labels(pads[1]), "A|B|C|D|E|");
+  // Not in Banks mode, or the last multiparameter (no next one for Y): a plain pad.
+  for (int32_t i : {2, 3}) {
+    EXPECT_FALSE(pads[size_t(i)]->IsBankPad()) << i;
+    EXPECT_EQ(labels(pads[size_t(i)]), "||||") << i;
+  }
+  withPaint = true;
+  Paint(pads[0]);
+  Paint(pads[1]);
+}
+
+TEST_F(ZCustomEditorBuildTest, OrderItemsAreSwitchedByTheirEnableParametersOrByInfoLinks) {
+  plugin.M(14).Info = ZString("Dry#Delay*15;Wet;Mix");
+  Open("<plugin><control target='10' type='order' items='Low;Mid;High' size='300,40' enableparams='11,12;13'/>"
+       "<control target='14' type='order' size='300,40'/></plugin>")
+      .Build();
+  auto* order = dynamic_cast<ZOrderControl*>(Placed(0));
+  auto* info = dynamic_cast<ZOrderControl*>(Placed(1));
+  ASSERT_NE(order, nullptr);
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(order->switchSource, nullptr);
+  ASSERT_EQ(order->switchSource->GetSwitchCount(), 3);
+  // Item i is on while multiparameter 11 + i is; switching it on in the control moves it.
+  plugin.M(11).Value.Write(0.0);
+  plugin.M(12).Value.Write(1.0);
+  plugin.M(13).Value.Write(0.0);
+  EXPECT_TRUE(order->switchSource->ReadSwitch(1));
+  EXPECT_FALSE(order->switchSource->ReadSwitch(0));
+  order->switchSource->WriteSwitch(2, true);
+  EXPECT_GE(plugin.M(13).Value.Value().GetNormalized(), 0.5);
+  // Without items of its own the control takes "Info": names, and the first item's link.
+  ASSERT_EQ(info->GetItemCount(), 3);
+  EXPECT_EQ(Utf8Of(info->items[1].content.GetText()), "Wet");
+  ASSERT_NE(info->switchSource, nullptr);
+  EXPECT_TRUE(info->switchSource->HasSwitch(0));
+  EXPECT_FALSE(info->switchSource->HasSwitch(1));
+  // The rebuild leaves no link behind a destroyed control.
+  editor->SwitchGUI({nullptr, nullptr, 0});
+  plugin.M(15).Value.Write(1.0);
+  plugin.M(15).Value.Changed(true, true, true);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+}

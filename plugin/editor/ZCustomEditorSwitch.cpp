@@ -9,7 +9,9 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginConfiguration.h"
 #include "plugin/core/ZPluginDefinition.h"
+#include "plugin/editor/ZEditorDisplays.h"
 #include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/modulation/ZMultiParameterOrderLinks.h"
 
 void ZCustomEditorWindow::ForgetBuild() {
   placements.Clear();
@@ -21,6 +23,9 @@ void ZCustomEditorWindow::ForgetBuild() {
       if (m->Value.GetControl()) m->Value.DetachControl();
     }
     if (plugin->Bypass().GetControl()) plugin->Bypass().DetachControl();
+    // The audio side stops feeding tuner displays that are about to go.
+    if (ZPluginDefinition* definition = plugin->GetPluginDefinition(); definition && !displays_.empty())
+      ZEditorDisplays::DropTuners(*definition, displays_);
   }
   bindings_.clear();
   hiddenOnBypass_.clear();
@@ -44,8 +49,9 @@ void ZCustomEditorWindow::TearDown() {
     child->DestroyChildren(0);
     delete child;
   }
-  // The controls that showed the texts are gone.
+  // The controls that showed the texts and the order controls are gone.
   texts_.clear();
+  orderLinks_.clear();
 }
 
 void ZCustomEditorWindow::SwitchGUI(const ZControlEventInfo&) {

@@ -8,6 +8,7 @@
 #include "library/io/file/ZFile.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginDefinition.h"
+#include "plugin/modulation/ZMultiParameterOrderLinks.h"
 
 #include <algorithm>
 #include <cmath>

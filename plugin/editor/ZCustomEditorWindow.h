@@ -25,6 +25,7 @@
 class ZBitmap;
 class ZDrawer;
 class ZMultiParameter;
+class ZMultiParameterOrderLinks;
 class ZPluginDefinition;
 class ZValueBase;
 class ZValueControl;
@@ -201,6 +202,8 @@ private:
   double displayRate_ = 0.0;
   std::vector<ZMultiParameter*> multiHiddenOnBypass_;
   std::vector<std::unique_ptr<ZControlParameterText>> texts_;
+  // What each order control's items switch (its links to other multiparameters).
+  std::vector<std::unique_ptr<ZMultiParameterOrderLinks>> orderLinks_;
   int32_t displayCount_ = 0;
   bool bypassSubscribed_ = false;
   // The first build sets the scale; rebuilds keep it.

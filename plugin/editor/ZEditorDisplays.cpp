@@ -8,8 +8,11 @@
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/editor/ZCustomEditorWindow.h"
+#include "library/core/string/ZStringArray.h"
+#include "library/gui/templates/ZTemplateValues.h"
+#include "plugin/analysis/ZTunerDisplay.h"
 #include "plugin/editor/ZEditorAnalyzerView.h"
-#include "plugin/editor/ZEditorPlaceholder.h"
+#include "plugin/editor/ZEditorTuner.h"
 
 #include <memory>
 
@@ -38,8 +41,45 @@ ZControl* ZEditorDisplays::BuildAnalyzer(ZCustomEditorWindow& editor, ZPluginDef
   return view;
 }
 
-ZControl* ZEditorDisplays::BuildTuner(ZCustomEditorWindow& editor, ZPluginDefinition&, ZXMLNode&, int32_t) {
-  return new ZEditorPlaceholder(&editor, ZString());
+ZControl* ZEditorDisplays::BuildTuner(ZCustomEditorWindow& editor, ZPluginDefinition& definition, ZXMLNode& element,
+                                      int32_t source) {
+  using V = ZTemplateValues;
+  auto slot = std::make_unique<ZEditorTuner>();
+  auto* view = new ZTunerDisplay(&editor, ZString(), &slot->poly, &slot->tuner);
+  slot->Attach(view);
+  // "notes": the first up to six strings. They are the six middle ones of the eight the
+  // settings keep (a guitar by default), so the unused ends stay empty.
+  if (V::HasAttribute(element, "notes")) {
+    ZStringArray parts;
+    V::GetText(element, "notes").Split(u',', parts, ZString());
+    for (int32_t i = 0; i < parts.Count() && i < kTunerStrings; ++i)
+      view->Settings.Note[i + 1] = V::ParseLeadingInt(parts[i]);
+    view->Settings.Limit();
+    slot->poly.UpdateStringFrequencies();
+  }
+  view->Flags = uint8_t(ZTunerDisplay::kOwnFonts | ZTunerDisplay::kAutoSwitch);
+  if (V::HasAttribute(element, "polytuner") && V::GetInt(element, "polytuner", 1) == 0)
+    view->Flags = uint8_t(view->Flags | ZTunerDisplay::kPolyHidden);
+  view->controlType = 1;
+  ZScopedLock hold(definition.lock);
+  delete definition.spectrumDisplays[source - 1];
+  definition.spectrumDisplays[source - 1] = slot.release();
+  return view;
+}
+
+void ZEditorDisplays::DropTuners(ZPluginDefinition& definition, const std::vector<ZControl*>& displays) {
+  ZScopedLock hold(definition.lock);
+  for (int32_t i = 0; i < ZOwnedSlots16<ZSpectrumDisplay>::kSlots; ++i) {
+    auto* slot = dynamic_cast<ZEditorTuner*>(definition.spectrumDisplays[i]);
+    if (!slot) continue;
+    for (ZControl* c : displays)
+      if (c == slot->GetDisplay()) {
+        definition.spectrumDisplays[i] = nullptr;
+        slot->Attach(nullptr);
+        delete slot;
+        break;
+      }
+  }
 }
 
 void ZEditorDisplays::SetupDisplays(ZPluginDefinition& definition, double sampleRate) {
@@ -47,5 +87,7 @@ void ZEditorDisplays::SetupDisplays(ZPluginDefinition& definition, double sample
   ZScopedLock hold(definition.lock);
   for (ZSpectrumAnalyzer* analyzer : definition.analyzers)
     if (analyzer) analyzer->Setup(sampleRate, true);
+  for (int32_t i = 0; i < ZOwnedSlots16<ZSpectrumDisplay>::kSlots; ++i)
+    if (auto* tuner = dynamic_cast<ZEditorTuner*>(definition.spectrumDisplays[i])) tuner->SetSampleRate(sampleRate);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class ZControl;
 class ZCustomEditorWindow;
@@ -22,10 +23,17 @@ public:
   // held) and shown by a display under `editor`. A text that cannot be read throws.
   static ZControl* BuildAnalyzer(ZCustomEditorWindow& editor, ZPluginDefinition& definition, ZXMLNode& element,
                                  int32_t source);
-  // The tuner's display: a control of its size that paints nothing until the tuner class
-  // exists; nothing is registered.
+  // A tuner display under `editor` (polyphonic unless "polytuner" is 0; "notes" sets up to
+  // six strings) whose tuners sit in the definition's second display slot of the source
+  // (deleting what the slot held).
   static ZControl* BuildTuner(ZCustomEditorWindow& editor, ZPluginDefinition& definition, ZXMLNode& element,
                               int32_t source);
-  // Every registered analyzer set up for the sample rate (nothing below 1 Hz).
+  // The tuner slots whose display is one of `displays` deleted (the displays are about
+  // to go), under the definition's lock.
+  static void DropTuners(ZPluginDefinition& definition, const std::vector<ZControl*>& displays);
+  // Every registered analyzer and tuner set up for the sample rate (nothing below 1 Hz).
   static void SetupDisplays(ZPluginDefinition& definition, double sampleRate);
+
+  // The strings a "tuner" element's "notes" can set.
+  static constexpr int32_t kTunerStrings = 6;
 };

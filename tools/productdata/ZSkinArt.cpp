@@ -308,11 +308,19 @@ ZBitmap ZSkinArt::Draw(const Picture& p) {
       continue;
     } else if (const char* switchWord = SwitchWord(p.name)) {
       const bool round = Is(p.name, "Bypass");
-      const double radius = round ? w / 2.0 - 2 : std::min(h, w) / 4.0;
-      s.FramedBox(2, 2, w - 2, h - 2, radius, 2, on ? kLit : kRim, on ? kLit : kOff);
+      // The top bar's command buttons are only 30 pixels high (15 on screen at 100 %):
+      // their word fills the button, with no light beside it and a thin frame.
+      const bool small = !round && h <= 32;
+      const double radius = round ? w / 2.0 - 2 : small ? 5.0 : std::min(h, w) / 4.0;
+      if (small)
+        s.FramedBox(1, 1, w - 1, h - 1, radius, 1.5, on ? kLit : kRim, on ? kLit : kOff);
+      else
+        s.FramedBox(2, 2, w - 2, h - 2, radius, 2, on ? kLit : kRim, on ? kLit : kOff);
       word = switchWord;
       if (round) {
         textBox = ZRect(12, 0, w - 13, h - 1);
+      } else if (small) {
+        textBox = ZRect(1, 0, w - 2, h - 1);
       } else if (w >= 2 * h) {
         // The indicator light of a wide switch, left of its word; of a squarer one, above.
         s.Disc(h * 0.5, h * 0.5, h * 0.11, on ? kWhite : kTrack);
@@ -322,7 +330,7 @@ ZBitmap ZSkinArt::Draw(const Picture& p) {
         textBox = ZRect(4, int32_t(h * 0.42), w - 5, h - 6);
       }
       textWeight = 500;
-      textHeight = std::clamp(int32_t(h * 0.42), 12, 26);
+      textHeight = small ? int32_t(h * 0.75) : std::clamp(int32_t(h * 0.42), 12, 26);
       if (w <= 20) textWeight = 700;
     }
     ZBitmap frame = s.Result();

@@ -6,6 +6,7 @@
 #include "library/gui/layout/ZLinearLayout.h"
 #include "library/gui/layout/ZOccupyBorderLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
+#include "library/gui/window/ZWindowsModule.h"
 #include "library/io/ui/ZContentRef.h"
 
 #include <algorithm>
@@ -213,6 +214,42 @@ void ZOnScreenKeyboard::OnSpecialKey(const ZClickEventInfo& info) {
 void ZOnScreenKeyboard::SetTargetEdit(ZEdit* edit) {
   editTarget_.edit = edit;
   target = edit ? &editTarget_ : nullptr;
+}
+
+ZOnScreenKeyboard* ZOnScreenKeyboard::OpenWindow(ZEdit& edit, const ZOnScreenKeyboardFilter* filter, bool multiLine) {
+  ZWindowsModule* module = edit.module;
+  ZControl* root = module && module->GetRootControl() ? module->GetRootControl() : edit.parent;
+  auto* keys = new ZOnScreenKeyboard(root, ZString("Keyboard"), filter, multiLine);
+  auto* copy = new ZEdit(keys, ZString("Edit"), edit.GetText(), false);
+  edit.CopyStateTo(*copy);
+  // Typing goes on at the end of the text.
+  copy->cursor = copy->GetText().GetLength();
+  copy->SetFontIndex(4);
+  copy->layoutRatio.y = multiLine ? 100 : 0;
+  keys->textLayout->Add(copy);
+  keys->bottomLayout->Add(new ZButton(keys, ZString("Close"), ZButton::kClose));
+  keys->SetTargetEdit(copy);
+  keys->sourceEdit_ = &edit;
+  keys->windowEdit_ = copy;
+  edit.destroyEvent.Subscribe(keys, &ZOnScreenKeyboard::OnSourceDestroyed);
+  ZControl* owner = edit.window && edit.window != root ? edit.window : nullptr;
+  keys->CreateAsWindow(owner, ZString("Keyboard"), false, ZPoint(0, 0), ZPoint(0, 0), false);
+  keys->ShowWindow();
+  copy->SetFocus();
+  return keys;
+}
+
+void ZOnScreenKeyboard::OnSourceDestroyed(const ZControlEventInfo&) { sourceEdit_ = nullptr; }
+
+int32_t ZOnScreenKeyboard::ProcessEvent(ZInputEvent& event) {
+  // The window closed: the edit that opened it takes what was typed, once.
+  if (event.kind == ZInputEventKind::ControlHidden && event.control == this && sourceEdit_ && windowEdit_) {
+    ZEdit* source = sourceEdit_;
+    sourceEdit_ = nullptr;
+    source->destroyEvent.RemoveSubscriber(this);
+    source->OnKeyboardClosed(*windowEdit_);
+  }
+  return ZControl::ProcessEvent(event);
 }
 
 ZString ZOnScreenKeyboard::EditTarget::GetKeyboardText() const { return edit ? edit->GetText() : ZString(); }

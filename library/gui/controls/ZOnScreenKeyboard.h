@@ -59,6 +59,15 @@ public:
   char16_t CharacterFor(char16_t key) const;
   // Types into an edit control (null: into nothing).
   void SetTargetEdit(ZEdit* edit);
+  // The keyboard as a window of its own, "Keyboard", under the GUI's root and owned by the
+  // edit's window: a copy "Edit" of the edit above the keys (font index 4; all the height
+  // when editing several lines), the keys typing into the copy, and a "Close" button
+  // below. The window is shown and the copy has the focus; when it closes, `edit` takes
+  // the copy's text and posts its change (nothing once `edit` is gone).
+  static ZOnScreenKeyboard* OpenWindow(ZEdit& edit, const ZOnScreenKeyboardFilter* filter, bool multiLine);
+  int32_t ProcessEvent(ZInputEvent& event) override;
+  // The copy of the window mode (null when embedded).
+  ZEdit* GetWindowEdit() const { return windowEdit_; }
 
   uint8_t automaticCapitals = 1;
   uint8_t capsLock = 0;
@@ -78,6 +87,10 @@ private:
     ZEdit* edit = nullptr;
   };
   EditTarget editTarget_;
+  void OnSourceDestroyed(const ZControlEventInfo& info);
+  // Window mode: the edit that opened the window and the copy the keys type into.
+  ZEdit* sourceEdit_ = nullptr;
+  ZEdit* windowEdit_ = nullptr;
   ZControl* MakePanel(ZControl* parent, const char* id, int32_t ratio);
   void AddSpacer(ZLayout* layout);
   void Send(ZInputEvent& event, uint8_t extraKeys);

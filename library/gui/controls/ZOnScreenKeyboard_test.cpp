@@ -181,4 +181,38 @@ TEST_F(ZOnScreenKeyboardTest, TheKeysTypeIntoARealEdit) {
   EXPECT_EQ(Utf8Of(edit->GetText()), "Hi. O");
 }
 
+TEST_F(ZOnScreenKeyboardTest, AsAWindowTheKeysTypeIntoACopyThatTheEditTakesWhenItCloses) {
+  auto* source = new ZEdit(window.get(), ZString("Name"), ZString("ab"), false);
+  ZOnScreenKeyboard* keys = ZOnScreenKeyboard::OpenWindow(*source, nullptr, false);
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(Utf8Of(keys->id), "Keyboard");
+  EXPECT_TRUE(keys->IsWindow());
+  ZEdit* copy = keys->GetWindowEdit();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(Utf8Of(copy->id), "Edit");
+  EXPECT_EQ(copy->parent, keys);
+  EXPECT_EQ(copy->layoutRatio.y, 0);
+  EXPECT_EQ(Utf8Of(copy->GetText()), "ab");
+  Click(*keys, "C");  // after a letter: lower case
+  EXPECT_EQ(Utf8Of(copy->GetText()), "abc");
+  EXPECT_EQ(Utf8Of(source->GetText()), "ab");
+  // "Close" hides the window: the edit takes the copy's text, once.
+  ZButton* close = Key(keys, "Close");
+  ASSERT_NE(close, nullptr);
+  close->Click(ZPoint(1, 1));
+  EXPECT_FALSE(keys->IsVisible());
+  EXPECT_EQ(Utf8Of(source->GetText()), "abc");
+  keys->HideWindow();
+  EXPECT_EQ(Utf8Of(source->GetText()), "abc");
+  delete keys;
+
+  // A window whose edit went first closes without it; several lines give the copy the height.
+  keys = ZOnScreenKeyboard::OpenWindow(*source, nullptr, true);
+  EXPECT_EQ(keys->GetWindowEdit()->layoutRatio.y, 100);
+  delete source;
+  Key(keys, "Close")->Click(ZPoint(1, 1));
+  EXPECT_FALSE(keys->IsVisible());
+  delete keys;
+}
+
 } // namespace

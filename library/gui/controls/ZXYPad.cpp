@@ -199,16 +199,7 @@ ZPoint ZXYPad::PaintOverlay(ZDrawer& drawer, ZColor line, bool coloured, bool dr
     c.alpha = uint8_t(std::min(255.0, c.alpha * weights[i]));
     if (c.alpha != 0) drawer.Line(points[i], H, ZPen(c, 1, 1));
   }
-  if (n == 4 && (displayFlags & kShowLabels)) {
-    for (size_t i = 0; i < 4 && i < labels.size(); ++i) {
-      const ZContent* c = labels[i].Get();
-      if (!c) continue;
-      int32_t lw = 0, lh = 0;
-      c->GetSize(labels[i], &drawer, lw, lh);
-      const int32_t l = (i & 1) ? R.right - lw + 1 : R.left, t = (i & 2) ? R.bottom - lh + 1 : R.top;
-      c->Paint(labels[i], &drawer, ZRect(l, t, l + lw - 1, t + lh - 1), nullptr, 255);
-    }
-  }
+  PaintCornerLabels(drawer, R);
   const int32_t r = drawer.ScaleX(4);
   if (drawHandle) drawer.FillCircle(H.x, H.y, r, line, 1);
   if ((displayFlags & kShowValueText) && font) {
@@ -232,6 +223,18 @@ ZPoint ZXYPad::PaintOverlay(ZDrawer& drawer, ZColor line, bool coloured, bool dr
                             0x01 | 0x04, c, 1);
   }
   return H;
+}
+
+void ZXYPad::PaintCornerLabels(ZDrawer& drawer, const ZRect& R) {
+  if (pointCount != 4 || !(displayFlags & kShowLabels)) return;
+  for (size_t i = 0; i < 4 && i < labels.size(); ++i) {
+    const ZContent* c = labels[i].Get();
+    if (!c) continue;
+    int32_t lw = 0, lh = 0;
+    c->GetSize(labels[i], &drawer, lw, lh);
+    const int32_t l = (i & 1) ? R.right - lw + 1 : R.left, t = (i & 2) ? R.bottom - lh + 1 : R.top;
+    c->Paint(labels[i], &drawer, ZRect(l, t, l + lw - 1, t + lh - 1), nullptr, 255);
+  }
 }
 
 ZPoint ZXYPad::PaintLines(ZDrawer& drawer, ZColor color, bool coloured, int32_t /*reserved*/) {

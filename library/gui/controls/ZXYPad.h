@@ -60,6 +60,8 @@ public:
   virtual void PaintGrid(ZDrawer& drawer, ZColor color, const ZRect& rect);
   // The anchor lines, axes, grid, names, handle and value text; returns the handle.
   ZPoint PaintOverlay(ZDrawer& drawer, ZColor lineColor, bool colouredLines, bool drawHandle);
+  // The four corners' labels inside `pad` (only a four-point pad showing labels).
+  void PaintCornerLabels(ZDrawer& drawer, const ZRect& pad);
   // Lines from the centre to each anchor point of a circular layout (the style pad
   // painter's form); returns the handle.
   ZPoint PaintLines(ZDrawer& drawer, ZColor color, bool coloured, int32_t reserved);

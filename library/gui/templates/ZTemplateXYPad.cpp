@@ -22,6 +22,12 @@ void ZTemplateXYPad::SetPointCount(int32_t count) {
   circle = true;
 }
 
+void ZTemplateXYPad::MarkBankPad(const double* ratioPower) {
+  bankPad_ = true;
+  exponent = ratioPower;
+  displayFlags = uint8_t(displayFlags | kShowLabels);
+}
+
 ZRect ZTemplateXYPad::GetPadRect() {
   const ZRect a = ZXYPad::GetPadRect();
   return ZRect(V::Clamp32(int64_t(a.left) + padInset.x), V::Clamp32(int64_t(a.top) + padInset.y),
@@ -113,6 +119,7 @@ void ZTemplateXYPad::Paint(ZControlDrawer& drawer) {
       px = int32_t(x);
       py = int32_t(y);
     }
+    if (bankPad_) PaintCornerLabels(d, GetPadRect());
     if (!handleBitmap) return;
     const int32_t left = V::Clamp32(int64_t(px) - hw / 2), top = V::Clamp32(int64_t(py) - hh / 2);
     d.StretchBlt(left, top, V::Clamp32(int64_t(left) + hw - 1), V::Clamp32(int64_t(top) + hh - 1), handleBitmap, 0, 0, handleBitmap->Width - 1,

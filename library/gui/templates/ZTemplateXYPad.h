@@ -27,6 +27,10 @@ public:
   virtual void LoadTemplate(ZXMLNode& element, ZPictureMap* pictures);
   // 4 leaves the pad as it is; another count sets the circle flag and the points.
   void SetPointCount(int32_t count);
+  // A pad over a multiparameter's banks: its anchors are the banks, weighted with the
+  // given exponent (the owner's, kept alive by it), and its labels are painted.
+  void MarkBankPad(const double* ratioPower);
+  bool IsBankPad() const { return bankPad_; }
 
   ZColorAdjustSettings handleColorize, backgroundColorize;
   ZImageSet handle, handleDisabled;
@@ -45,4 +49,7 @@ public:
   uint8_t bitmapAlpha = 255;
   uint8_t backgroundBitmapAlpha = 255;
   ZPoint padInset;
+
+private:
+  bool bankPad_ = false;
 };
