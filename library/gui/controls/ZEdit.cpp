@@ -6,9 +6,12 @@
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPopupRow.h"
+#include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/fonts/ZFont.h"
 #include "library/gui/fonts/ZFontFace.h"
+#include "library/gui/graphics/ZClipRectGuard.h"
 #include "library/gui/graphics/ZPen.h"
+#include "library/gui/layout/ZSideLayout.h"
 #include "library/gui/window/ZClipboard.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/variant/ZVariant.h"
@@ -79,9 +82,74 @@ ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& t
   controlType = 17;
   layoutRatio.y = 0;
   SetFlag(kFlagTabStop, true);
+  receiver_.owner = this;
+  caretTimer.tickEvent.Subscribe(&receiver_, &Receiver::OnTick);
+  vbar = new ZScrollBar(this, ZString("VScrollBar"), ZScrollBar::kVertical, 0, 100, 0, 10);
+  hbar = new ZScrollBar(this, ZString("HScrollBar"), ZScrollBar::kHorizontal, 0, 100, 0, 10);
+  for (ZScrollBar* bar : {vbar, hbar}) {
+    bar->SetVisible(false);
+    bar->SetFlag(kFlagTabStop, false);
+    bar->changeEvent.Subscribe(&receiver_, &Receiver::OnBar);
+  }
+  (new ZSideLayout(this, ZSideLayout::kRight))->Add(vbar);
+  (new ZSideLayout(this, ZSideLayout::kBottom))->Add(hbar);
 }
 
-ZEdit::~ZEdit() { enterEvent.CancelPending(); }
+ZEdit::~ZEdit() {
+  caretTimer.Stop();
+  enterEvent.CancelPending();
+}
+
+void ZEdit::ShowCaret() {
+  caretShown = true;
+  Invalidate();
+  caretTimer.Start(kCaretPeriod);
+}
+
+void ZEdit::OnCaretTimer() {
+  caretShown = !caretShown;
+  InvalidateRect(clientRect);
+  // Blinks without waiting for the next paint cycle.
+  if (window && window->HasFlag(kFlagLayoutReady) && window->HasNativeWindow()) window->FlushInvalidation();
+}
+
+void ZEdit::OnScrollBar() {
+  firstVisibleLine = vbar->position;
+  horizontalScroll = hbar->position;
+  Invalidate();
+}
+
+void ZEdit::UpdateScrollBars() {
+  // Showing a bar lays the edit out again, which comes back here.
+  if (updatingBars_) return;
+  updatingBars_ = true;
+  auto show = [](ZScrollBar* bar, bool on) {
+    if (bar->IsVisible() != on) bar->SetVisible(on);
+  };
+  if (!(options & kMultiLine)) {
+    show(vbar, false);
+    show(hbar, false);
+    updatingBars_ = false;
+    return;
+  }
+  // A bar with nothing to scroll is hidden or disabled by its own setting (SetRange).
+  const bool wraps = options & kWrapLines;
+  show(hbar, !wraps);
+  if (!wraps) {
+    const ZRect r = GetTextRect();
+    const int32_t page = std::max(1, std::min(widestLine + 1, r.right - r.left));
+    hbar->SetRange(0, widestLine, std::clamp(horizontalScroll, 0, std::max(0, widestLine + 1 - page)), page, false);
+    horizontalScroll = hbar->position;
+  }
+  show(vbar, true);
+  const int32_t count = std::max(lines.Count(), 1);
+  const int32_t page = std::max(1, std::min(count, visibleLines));
+  vbar->SetRange(0, count - 1, std::clamp(firstVisibleLine, 0, count - page), page, false);
+  firstVisibleLine = vbar->position;
+  vbar->Invalidate();
+  hbar->Invalidate();
+  updatingBars_ = false;
+}
 
 int32_t ZEdit::CharAdvance(char16_t c) {
   ZFont* font = GetFont();
@@ -192,6 +260,7 @@ void ZEdit::RebuildLines() {
   asciiCached_ = false;
   firstVisibleLine = std::clamp(firstVisibleLine, 0, lines.Count() - 1);
   visibleLines = std::max(1, int32_t(r.Height()) / LineHeight());
+  UpdateScrollBars();
 }
 
 int32_t ZEdit::GetCursorLine() const {
@@ -289,6 +358,7 @@ bool ZEdit::AcceptsTyped(char16_t c) const { return c > 31 && text_.Length() < m
 void ZEdit::EnsureCaretVisible() {
   if (!(options & kMultiLine) || lines.Count() == 0) return;
   const int32_t line = GetCursorLine();
+  const int32_t top = firstVisibleLine, left = horizontalScroll;
   if (line < firstVisibleLine)
     firstVisibleLine = line;
   else if (line >= firstVisibleLine + visibleLines)
@@ -301,6 +371,7 @@ void ZEdit::EnsureCaretVisible() {
     else if (x >= horizontalScroll + w)
       horizontalScroll = x - w + 1;
   }
+  if (top != firstVisibleLine || left != horizontalScroll) UpdateScrollBars();
   Invalidate();
 }
 
@@ -477,7 +548,7 @@ int32_t ZEdit::ProcessEvent(ZInputEvent& event) {
   const int32_t x = event.x - windowPos.x, y = event.y - windowPos.y;
   switch (event.kind) {
   case K::MouseLeftDown: {
-    caretShown = true;
+    ShowCaret();
     cursor = std::clamp(HitTest(x, y), 0, text_.Length());
     if (shift)
       selectionEnd = cursor;
@@ -616,12 +687,10 @@ int32_t ZEdit::ProcessEvent(ZInputEvent& event) {
   case K::Char:
     if (!readOnly && AcceptsTyped(char16_t(event.character))) InsertChar(char16_t(event.character));
     return 1;
-  case K::FocusGained:
-    caretShown = true;
-    Invalidate();
-    break;
+  case K::FocusGained: ShowCaret(); break;
   case K::FocusLost:
     caretShown = false;
+    caretTimer.Stop();
     Invalidate();
     break;
   default: break;
@@ -633,7 +702,13 @@ int32_t ZEdit::GetCursorAt(int32_t, int32_t, ZStyleCursor*&) { return 3; }
 
 void ZEdit::ComputeGeometry() {
   ZControl::ComputeGeometry();
+  const bool v = vbar->IsVisible(), h = hbar->IsVisible();
   RebuildLines();
+  // A bar that came or went changes the text rectangle: once more with it.
+  if (v != vbar->IsVisible() || h != hbar->IsVisible()) {
+    ZControl::ComputeGeometry();
+    RebuildLines();
+  }
 }
 
 void ZEdit::Paint(ZControlDrawer& drawer) {
@@ -644,6 +719,16 @@ void ZEdit::Paint(ZControlDrawer& drawer) {
   const ZColor color = drawer.GetStdColor(textColorIndex);
   const ZRect r = GetTextRect();
   if (r.IsEmpty()) return;
+  ZClipRectGuard clip(&drawer, r, true);
+  if (clip.Empty) return;
+  if (shown.IsEmpty() && !HasFocus()) {
+    // An empty field without the focus shows its hint.
+    if (!hintText.IsEmpty())
+      if (ZFont* hintFont = drawer.GetStdFont(2))
+        drawer.AlignedTextOut(hintFont, r.left, r.top, r.right, r.bottom, &hintText,
+                              uint8_t((options & kCenterText) ? 0x19 : 0x18), color, 1);
+    return;
+  }
   const int32_t h = LineHeight();
   int32_t first = 0, last = -1;
   const bool selected = GetSelection(first, last);
@@ -682,7 +767,10 @@ void ZEdit::Paint(ZControlDrawer& drawer) {
   } else {
     while (s < shown.Length() && TextWidth(shown, s, cursor - s) > room) ++s;
   }
-  horizontalScroll = s;
+  if (s != horizontalScroll) {
+    horizontalScroll = s;
+    UpdateScrollBars();
+  }
   const ZString visible = shown.Mid(s, shown.Length() - s);
   drawer.AlignedTextOut(font, r.left, r.top, r.right, r.bottom, &visible, uint8_t(0x18 | center), color, 1);
   if (selected) {

@@ -15,6 +15,7 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/window/ZTimer.h"
 
 class ZCharPredicate;
 class ZMenu;
@@ -75,6 +76,12 @@ public:
   int32_t GetCursorLine() const;
   // Scrolls a multi-line edit so the caret's line (and, without wrapping, its column) shows.
   void EnsureCaretVisible();
+  // The bars' ranges, pages and positions from the lines (a single-line edit has none).
+  void UpdateScrollBars();
+  // A bar moved: the first visible line and the horizontal scroll follow it.
+  void OnScrollBar();
+  // A blink: the caret shown or hidden, repainted at once.
+  void OnCaretTimer();
   int32_t HitTest(int32_t x, int32_t y);
   // The text as shown: masked in a single-line edit with a mask character.
   ZString GetDisplayText() const;
@@ -118,6 +125,11 @@ public:
   int32_t textColorIndex = 0;
   uint8_t options = kWrapLines | kClipboard;
   ZEventT<ZControlEventInfo> enterEvent;
+  ZScrollBar* vbar = nullptr;
+  ZScrollBar* hbar = nullptr;
+  // Blinks the caret every 200 ms between a focus gain (or a press) and the focus loss.
+  ZTimer caretTimer;
+  static constexpr uint32_t kCaretPeriod = 200;
 
 protected:
   // A character's advance in pixels (the control's font); tests give fixed widths.
@@ -140,6 +152,15 @@ private:
   // ASCII advances taken once per line building (the font does not change meanwhile).
   int32_t Advance(char16_t c) { return c < 128 && asciiCached_ ? ascii_[c] : CharAdvance(c); }
 
+  struct Receiver : ZEventReceiver {
+    ZEdit* owner = nullptr;
+    void OnBar(const ZControlEventInfo&) { owner->OnScrollBar(); }
+    void OnTick(const ZTimerTick&) { owner->OnCaretTimer(); }
+  };
+  void ShowCaret();
+
+  Receiver receiver_;
+  bool updatingBars_ = false;
   ZString text_;
   const ZCharPredicate* filter_;
   int32_t ascii_[128] = {};

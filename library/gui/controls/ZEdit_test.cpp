@@ -4,10 +4,12 @@
 #include "library/gui/controls/ZComboEditMenu.h"
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPopupRow.h"
+#include "library/gui/controls/ZScrollBar.h"
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/controls/testing/ZHeadlessWindowTest.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/styles/testing/ZStyleTestSupport.h"
@@ -274,6 +276,113 @@ TEST_F(Edit, TheCaretLineStaysInView) {
   Key(0x24, KeyStateCtrl);
   for (int32_t i = 0; i < shown + 3; ++i) Key(0x26);  // Up to the first line
   EXPECT_EQ(edit->firstVisibleLine, 0);
+}
+
+TEST_F(Edit, TheBarsFollowTheLinesAndMoveTheView) {
+  // More lines than the field shows: the vertical bar scrolls them.
+  Make("", true, 200);
+  const int32_t shown = edit->visibleLines, n = shown + 20;
+  std::string text;
+  for (int32_t i = 0; i < n; ++i) text += i ? "\nline" : "line";
+  edit->SetText(ZStringOfUtf8(text));
+  ASSERT_EQ(edit->lines.Count(), n);
+  EXPECT_TRUE(edit->vbar->IsVisible());
+  EXPECT_TRUE(edit->vbar->HasFlag(kFlagEnabled));
+  EXPECT_FALSE(edit->hbar->IsVisible()) << "wrapped lines need no horizontal bar";
+  EXPECT_EQ(edit->vbar->max, n - 1);
+  EXPECT_EQ(edit->vbar->page, shown);
+  // The caret at the end scrolls the bar along; a moved bar moves the view.
+  edit->SetCursorPos(edit->GetText().Length());
+  edit->EnsureCaretVisible();
+  EXPECT_EQ(edit->firstVisibleLine, n - shown);
+  EXPECT_EQ(edit->vbar->position, n - shown);
+  edit->vbar->SetPosition(3, true);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(edit->firstVisibleLine, 3);
+  // Without wrapping a long line gets the horizontal bar.
+  edit->options &= uint8_t(~ZEdit::kWrapLines);
+  edit->SetText(ZStringOfUtf8(std::string(60, 'x')));
+  EXPECT_TRUE(edit->hbar->IsVisible());
+  EXPECT_EQ(edit->hbar->max, 600);
+  EXPECT_TRUE(edit->hbar->HasFlag(kFlagEnabled));
+  // Everything fits: the bar stays but is disabled, or hides when it should.
+  edit->SetText(ZString("short"));
+  EXPECT_TRUE(edit->vbar->IsVisible());
+  EXPECT_FALSE(edit->vbar->HasFlag(kFlagEnabled));
+  edit->vbar->hideWhenFull = true;
+  edit->UpdateScrollBars();
+  EXPECT_FALSE(edit->vbar->IsVisible());
+  // A single-line edit has none.
+  delete edit;
+  Make("one line");
+  EXPECT_FALSE(edit->vbar->IsVisible());
+  EXPECT_FALSE(edit->hbar->IsVisible());
+}
+
+TEST_F(Edit, TheCaretBlinksFromAFocusGainToTheFocusLoss) {
+  Make("abc");
+  ZInputEvent e;
+  e.kind = K::FocusGained;
+  edit->ProcessEvent(e);
+  EXPECT_TRUE(edit->caretShown);
+  EXPECT_TRUE(edit->caretTimer.IsRunning());
+  for (bool shown : {false, true, false}) {
+    edit->caretTimer.Fire();
+    EXPECT_EQ(edit->caretShown, shown);
+  }
+  e.kind = K::FocusLost;
+  edit->ProcessEvent(e);
+  EXPECT_FALSE(edit->caretShown);
+  EXPECT_FALSE(edit->caretTimer.IsRunning());
+  // A press shows the caret again and restarts the blinking.
+  e.kind = K::MouseLeftDown;
+  e.x = e.y = 5;
+  edit->ProcessEvent(e);
+  EXPECT_TRUE(edit->caretShown);
+  EXPECT_TRUE(edit->caretTimer.IsRunning());
+}
+
+class EditPaint : public ZControlPaintTest {
+protected:
+  // The pixels of the edit's area that differ from the window's ground.
+  int32_t Lit(ZEdit* e) {
+    Render();
+    int32_t lit = 0;
+    for (int32_t y = e->pos.y; y < e->pos.y + e->size.y; ++y)
+      for (int32_t x = e->pos.x; x < e->pos.x + e->size.x; ++x) lit += Pixel(x, y) != 0x303030u;
+    return lit;
+  }
+};
+
+TEST_F(EditPaint, AnEmptyFieldWithoutTheFocusShowsItsHint) {
+  auto* e = ZPlaceFixed(new ZEdit(window.get(), ZString("Search"), ZString(), false), 10, 10, 150, 24);
+  e->controlType = 1;  // no frame of its own: only the text shows
+  Layout();
+  EXPECT_EQ(Lit(e), 0) << "no hint, no text";
+  e->hintText = ZString("Search presets");
+  EXPECT_GT(Lit(e), 20);
+  window->focusControl = e;
+  EXPECT_EQ(Lit(e), 0) << "focused: the hint goes";
+  window->focusControl = nullptr;
+  e->SetText(ZString("x"));
+  const int32_t text = Lit(e);
+  EXPECT_GT(text, 0);
+  e->hintText = ZString();
+  EXPECT_EQ(Lit(e), text) << "with a text the hint is not drawn";
+}
+
+TEST_F(EditPaint, AMultiLineEditKeepsItsTextLeftOfItsBar) {
+  std::string text;
+  for (int32_t i = 0; i < 30; ++i) text += "Line " + std::to_string(i) + "\n";
+  auto* e = ZPlaceFixed(new ZEdit(window.get(), ZString("Notes"), ZStringOfUtf8(text), false), 10, 10, 200, 120);
+  e->options |= ZEdit::kMultiLine;
+  Layout();
+  Render("edit_multiline_bar");
+  ASSERT_TRUE(e->vbar->IsVisible());
+  EXPECT_GT(e->vbar->GetWidth(), 0);
+  EXPECT_EQ(e->vbar->pos.y + e->vbar->GetHeight(), e->GetHeight());
+  EXPECT_LT(e->GetTextRect().right, e->vbar->pos.x) << "the text stops before the bar";
+  EXPECT_LT(e->vbar->page, e->lines.Count());
 }
 
 TEST_F(Edit, ClicksLandBeforeTheCharacterTheyHit) {

@@ -15,6 +15,7 @@ constexpr int32_t kDividerColumns = 23; // "VSplitterSize"
 constexpr int32_t kDividerRows = 22;    // "HSplitterSize"
 // Saved sizes are proportions; larger ones only overflow the pixel arithmetic.
 constexpr double kLargestSavedSize = 1e9;
+constexpr int32_t kMaxCount = 256;
 
 // The integer part, saturated to int32 (sizes may come from saved states).
 int32_t Whole(double v) {
@@ -43,8 +44,10 @@ ZSplitter::ZSplitter(ZControl* parent, const ZString& controlId, bool panel) : Z
 }
 
 void ZSplitter::SetSize(int32_t columns, int32_t rows) {
-  columns = std::max(columns, 0);
-  rows = std::max(rows, 0);
+  // A description may ask for any count: more dividers than a screen has pixels are no
+  // grid anyone can use, and would only exhaust the memory.
+  columns = std::clamp(columns, 0, kMaxCount);
+  rows = std::clamp(rows, 0, kMaxCount);
   std::vector<Cell> table(size_t(columns) * size_t(rows));
   for (int32_t r = 0; r < std::min(rows, rowCount_); ++r)
     for (int32_t c = 0; c < std::min(columns, columnCount_); ++c)

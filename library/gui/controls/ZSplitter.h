@@ -52,7 +52,8 @@ public:
   ZSplitter(const ZSplitter&) = delete;
   ZSplitter& operator=(const ZSplitter&) = delete;
 
-  // Resizes the grid (negative counts are 0); controls of dropped cells stay children.
+  // Resizes the grid (negative counts are 0, at most 256 each); controls of dropped cells
+  // stay children.
   void SetSize(int32_t columns, int32_t rows);
   // Stores the control in the cell; a column or row without a size takes the control's
   // layout ratio. Cells outside the grid are ignored.

@@ -248,10 +248,12 @@ TEST_F(Splitter, NoColumnsGiveAnEmptyGrid) {
   EXPECT_TRUE(Recorded().painted.empty());
   SendMouse(splitter, K::MouseLeftDown, 100, 50, KeyStateLeft);
   EXPECT_EQ(splitter->GetDraggedColumn(), -1);
-  // Negative counts are none.
+  // Negative counts are none; huge ones are limited.
   splitter->SetSize(-3, -1);
   EXPECT_EQ(splitter->GetColumnCount(), 0);
   EXPECT_EQ(splitter->GetRowCount(), 0);
+  splitter->SetSize(2147483647, 3);
+  EXPECT_EQ(splitter->GetColumnCount(), 256);
 }
 
 TEST_F(Splitter, MinimalSizeIsTheMinimaAndTheDividers) {

@@ -10,7 +10,10 @@
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/controls/ZRepeaterButton.h"
+#include "library/gui/controls/ZPanel.h"
+#include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZSwitcher.h"
+#include "library/gui/controls/ZTabSet.h"
 #include "library/gui/controls/ZTracker.h"
 #include "library/gui/controls/ZTreeControl.h"
 #include "library/gui/controls/ZValueButton.h"
@@ -179,3 +182,30 @@ TEST_F(ZValueWidgetsNeonTest, APopupMenuIsLegible) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZValueWidgetsNeonTest, TabsAndSplitterDividersShowWhereTheyAre) {
+  auto* tabs = ZPlaceFixed(new ZTabSet(window.get(), ZString("Pages"), true), 0, 0, 320, 26);
+  for (const char* name : {"Delay", "Filter", "Modulation"}) tabs->AddTab(ZContentRef(ZString(name), 24), nullptr);
+  tabs->SetSelected(1, true, false);
+  auto* split = ZPlaceFixed(new ZSplitter(window.get(), ZString("Split"), false), 0, 30, 320, 130);
+  split->SetSize(2, 1);
+  for (int32_t c = 0; c < 2; ++c) {
+    auto* panel = new ZPanel(split, ZString("Side"), true);
+    panel->layoutRatio = ZPoint(c ? 200 : 100, 100);
+    split->SetCell(c, 0, panel);
+  }
+  ZBitmap& shot = Render("neon_tabs_splitter");
+  // The selected tab is drawn apart from the others, and the divider apart from the cells.
+  auto at = [&](int32_t x, int32_t y) { return *shot.PixelAt(x, y) & 0xFFFFFFu; };
+  const ZRect selected = tabs->GetTabRect(1), plain = tabs->GetTabRect(0);
+  EXPECT_NE(at((selected.left + selected.right) / 2, 3), at((plain.left + plain.right) / 2, 3));
+  const int32_t divider = split->clientRect.left + int32_t(split->GetColumnSize(0)) + split->spacing;
+  const int32_t v = window->GetStyle()->GetMetric(23);
+  ASSERT_GT(v, 0);
+  EXPECT_NE(at(divider + v / 2, 30 + 60), at(divider - 10, 30 + 60));
+}
+
+} // namespace
+

@@ -34,15 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::make_unique<ZScrollBar>(&window, ZString("Bar"), 0, 0, 100, 0, 10),
   };
   for (auto& c : controls) {
-    try {
-      c->LoadAttributes(node);
-      c->LoadState(node);
-      ZXMLNode saved("state");
-      c->SaveState(saved);
-      c->LoadState(saved);
-    } catch (const ZException&) {
-      // An element may be refused; the control keeps what it had.
-    }
+    ZLoadDescriptionAndState(*c, node);
     if (auto* v = dynamic_cast<ZValueControlBase*>(c.get())) {
       v->StepBy(7, false);
       v->CycleOption(1);

@@ -9,6 +9,7 @@
 //   w.Layout();
 #pragma once
 
+#include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZWindowPaintService.h"
@@ -108,6 +109,20 @@ public:
   std::vector<Call> painted;
   ZDrawer* inner = nullptr;
 };
+
+// What fuzz targets do with one node for a control: read it as the description and as the
+// saved state, save the state and read that back. A refused element leaves the control
+// as it was.
+inline void ZLoadDescriptionAndState(ZControl& control, ZXMLNode& node) {
+  try {
+    control.LoadAttributes(node);
+    control.LoadState(node);
+    ZXMLNode saved("state");
+    control.SaveState(saved);
+    control.LoadState(saved);
+  } catch (const ZException&) {
+  }
+}
 
 // A description tree from XML text.
 inline void ZParseXML(ZXMLNode& node, const char* xml) {
