@@ -263,7 +263,8 @@ private:
   struct ModulatedTap;
   bool PrepareModulatedTap(const ModulatedValues& values, ZProcessState& state, int32_t t, ModulatedTap& tap);
   void RunModulatedTap(const ModulatedValues& values, const ModulatedTap& tap, ZProcessState& state,
-                       float* const* inputs, float** outputs, int32_t start, int32_t step);
+                       float* const* inputs, float** outputs, const float* const* bases, int32_t start,
+                       int32_t step);
   void ProcessChunk(float** inputs, float** outputs, int32_t count);
   // A block longer than the tap-input buffers, in pieces.
   [[gnu::noinline]] void ProcessChunks(float** inputs, float** outputs, int32_t count);

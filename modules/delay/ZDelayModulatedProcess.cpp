@@ -201,22 +201,6 @@ void ZDelay::RunModulated(const ModulatedValues& values, ZModulationVoice* voice
     in = scratch;
   }
 
-  if (values.dryCurve) {
-    VoiceAt at(voice, first);
-    ApplyVolume(voice, Dry, in, outputs, count, false);
-  } else {
-    // One gain for the block: Dry squared in float, a copy at unity.
-    const double v = values.value[0];
-    const float gain = float(v * v);
-    for (int32_t c = 0; c < channels; ++c) {
-      if (std::fabs(v - 1.0) < 1e-10) {
-        if (outputs[c] != in[c]) std::memcpy(outputs[c], in[c], sizeof(float) * size_t(count));
-      } else {
-        ScaleAndOffset(outputs[c], in[c], count, gain, 0.0f);
-      }
-    }
-  }
-
   const int32_t size = GetModulationChunkLength();  // at least 1
   const double rate = GetSampleRate();
   const int32_t filterMode = FilterMode.Value().Get();
@@ -228,10 +212,40 @@ void ZDelay::RunModulated(const ModulatedValues& values, ZModulationVoice* voice
   ModulatedTap taps[kTaps];
   bool run[kTaps];
   for (int32_t t = 0; t < kTaps; ++t) run[t] = state.TapOn[t] && PrepareModulatedTap(values, state, t, taps[t]);
+  state.SetBandPass(values.At(kMinFrequency, 0), values.At(kMaxFrequency, 0), values.At(kResonance, 0), rate,
+                    filterMode);
+
+  // The dry pass. At a unity gain over the taps' own unfiltered input in a single pass, the
+  // first tap's kernel writes the dry signal together with its echo (the same sums), which
+  // saves a pass over the block.
+  const bool unity = !values.dryCurve && std::fabs(values.value[0] - 1.0) < 1e-10;
+  const bool filtered = !state.FilterInFeedback && (state.LowPassActive || state.HighPassActive);
+  int32_t folding = -1;
+  for (int32_t t = 0; t < kTaps && unity && !values.perSample && !filtered; ++t) {
+    if (!run[t]) continue;
+    if (taps[t].options.mode >= 0 && taps[t].options.mode <= 2) folding = t;
+    break;
+  }
+  if (values.dryCurve) {
+    VoiceAt at(voice, first);
+    ApplyVolume(voice, Dry, in, outputs, count, false);
+  } else if (folding < 0) {
+    // One gain for the block: Dry squared in float, a copy at unity.
+    const double v = values.value[0];
+    const float gain = float(v * v);
+    for (int32_t c = 0; c < channels; ++c) {
+      if (unity) {
+        if (outputs[c] != in[c]) std::memcpy(outputs[c], in[c], sizeof(float) * size_t(count));
+      } else {
+        ScaleAndOffset(outputs[c], in[c], count, gain, 0.0f);
+      }
+    }
+  }
+
   for (int32_t start = 0; start < count;) {
     const int32_t length = std::min(size, count - start);
     const int32_t step = values.perSample ? length : count;
-    if (start == 0 || filterCurves)
+    if (start > 0 && filterCurves)
       state.SetBandPass(values.At(kMinFrequency, start), values.At(kMaxFrequency, start),
                         values.At(kResonance, start), rate, filterMode);
     float* const* base = in;
@@ -243,7 +257,9 @@ void ZDelay::RunModulated(const ModulatedValues& values, ZModulationVoice* voice
     for (int32_t t = 0; t < kTaps; ++t) {
       if (!state.TapOn[t]) continue;
       // Serial: the second tap delays the dry signal plus the first tap's echoes of this pass.
-      if (run[t]) RunModulatedTap(values, taps[t], state, ran && serial ? outputs : base, outputs, start, step);
+      if (run[t])
+        RunModulatedTap(values, taps[t], state, ran && serial ? outputs : base, outputs, t == folding ? in : outputs,
+                        start, step);
       ran = true;
     }
     start += step;
@@ -272,7 +288,8 @@ bool ZDelay::PrepareModulatedTap(const ModulatedValues& values, ZProcessState& s
 }
 
 void ZDelay::RunModulatedTap(const ModulatedValues& values, const ModulatedTap& tap, ZProcessState& state,
-                             float* const* inputs, float** outputs, int32_t start, int32_t step) {
+                             float* const* inputs, float** outputs, const float* const* bases, int32_t start,
+                             int32_t step) {
   const int32_t t = tap.index;
   const double rate = GetSampleRate();
   const int32_t at = kTapFirst + 4 * t;
@@ -320,7 +337,7 @@ void ZDelay::RunModulatedTap(const ModulatedValues& values, const ModulatedTap& 
     call.state = &state;
     kernelHook_(kernelHookUser_, call);
   }
-  kernel(*this, state, panorama, 0.0, gain, 0.0, saturation, 0.0, feedback, 0.0, t, inputs, outputs, outputs, start,
+  kernel(*this, state, panorama, 0.0, gain, 0.0, saturation, 0.0, feedback, 0.0, t, inputs, outputs, bases, start,
          step);
 }
 
