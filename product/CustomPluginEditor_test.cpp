@@ -17,13 +17,16 @@
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/editor/ZCustomKnob.h"
+#include "plugin/editor/ZEditorAnalyzerView.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -188,5 +191,63 @@ TEST_F(CustomPluginEditorBuildTest, AHostChangeOfOneKnobAsksForThatKnobsRectangl
                                        knob->windowPos.y + knob->size.y));
   editor->SetFlag(kFlagNativeWindow, false);
 }
+
+// Audio through the product reaches the four analyzer displays: sources 1 and 2 (the
+// plug-in's input and output) and 3 and 4 (the outputs of Delay A and Delay B, whose
+// first echo comes half a second after the sine starts; the crossover gives Delay A the
+// low band and Delay B the high band). Oversampled, the displays still
+// see the signal at the plug-in's rate.
+class CustomPluginDisplaysTest : public CustomPluginEditorBuildTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(CustomPluginDisplaysTest, AudioThroughTheProductShowsItsSpectrumInEveryAnalyzerDisplay) {
+  host.SetSampleRate(48000.0);
+  host.SetBlockSize(512);
+  host.SetChannelCounts(2, 2);
+  plugin->optionSleepOnSilence.store(false);
+  const int32_t factor = GetParam();
+  if (factor > 1) {
+    plugin->SetOversamplingFactor(factor);
+    plugin->Setup();
+  }
+  ASSERT_EQ(plugin->GetOversamplingFactor(), factor);
+  editor->OnDisplayTick(ZTimerTick{});
+  // The first paint registers the displays with their analyzers.
+  Render();
+  std::vector<ZEditorAnalyzerView*> views;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* view = dynamic_cast<ZEditorAnalyzerView*>(editor->placements[i].control)) views.push_back(view);
+  ASSERT_EQ(views.size(), 4u);
+  // Nothing has reached them: a flat curve at the analyzer's floor.
+  for (ZEditorAnalyzerView* view : views) {
+    const std::vector<float>& curve = view->GetCurve();
+    if (!curve.empty()) {
+      EXPECT_LT(*std::max_element(curve.begin(), curve.end()), -150.0f) << view->GetSource();
+    }
+  }
+
+  // 1031.25 Hz is bin 88 of a 4096-point frame at 48 kHz.
+  constexpr double kHz = 1031.25;
+  std::vector<float> left(512), right(512), outL(512), outR(512);
+  int64_t t = 0;
+  for (int32_t block = 0; block < 2 * 94; ++block) {  // 2 s
+    for (int32_t i = 0; i < 512; ++i, ++t)
+      left[size_t(i)] = right[size_t(i)] = float(0.5 * std::sin(2.0 * M_PI * kHz * double(t) / 48000.0));
+    float* ins[2] = {left.data(), right.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    host.ProcessAudio(ins, outs, 512);
+  }
+  Render();
+  for (ZEditorAnalyzerView* view : views) {
+    const std::vector<float>& curve = view->GetCurve();
+    ASSERT_FALSE(curve.empty()) << "source " << view->GetSource();
+    const auto top = std::max_element(curve.begin(), curve.end());
+    const double column = ZEditorAnalyzerView::XToPixel(std::log10(kHz), int32_t(curve.size()));
+    EXPECT_NEAR(double(top - curve.begin()), column, 2.0) << "source " << view->GetSource();
+    // Delay A gets the band below the crossover (632 Hz): the tone reaches it 18 dB down.
+    EXPECT_GT(*top, -40.0f) << "source " << view->GetSource();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Oversampling, CustomPluginDisplaysTest, ::testing::Values(1, 2));
 
 } // namespace

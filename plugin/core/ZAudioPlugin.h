@@ -1198,6 +1198,9 @@ private:
   // The definition's display slots fed from the shared context's taps; the taps are
   // emptied whether or not the definition's lock was free.
   void FeedDisplayTaps();
+  // The top-level plug-in's own taps, source 1 its input and 2 its output at the host's
+  // rate, fed at once (the module taps were fed at each sub-block's end).
+  void FeedHostDisplayTaps(float** inputs, float** outputs, int32_t frames);
   // True while the editor window (or panel) exists and the host has it open.
   bool EditorShowing();
 

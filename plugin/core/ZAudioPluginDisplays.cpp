@@ -44,3 +44,19 @@ void ZAudioPlugin::FeedDisplayTaps() {
   }
   for (int32_t slot = 0; slot < ZSharedProcessingContext::kDisplayTaps; ++slot) taps[slot].Clear();
 }
+
+void ZAudioPlugin::FeedHostDisplayTaps(float** inputs, float** outputs, int32_t frames) {
+  ZPluginDefinition* definition = presetDefinition_;
+  if (!definition || parent_ || !definition->displaysActive.load(std::memory_order_acquire)) return;
+  ZDisplayTap* taps = GetSharedContext().displayTaps;
+  const int32_t n = std::min(processedChannels_, GetChannelStride());
+  // Bus 0's channels up to the first missing one.
+  auto set = [&](ZDisplayTap& tap, float** list) {
+    int32_t count = 0;
+    while (list && count < n && list[count]) ++count;
+    if (count > 0) tap.Set(list, count, frames);
+  };
+  if (GetInputCount() > 0) set(taps[0], inputs);
+  if (GetOutputCount() > 0) set(taps[1], outputs);
+  FeedDisplayTaps();
+}

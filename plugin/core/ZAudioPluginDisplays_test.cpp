@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -181,6 +182,67 @@ TEST_F(ZAudioPluginDisplayTapsTest, FeedingAllocatesNothing) {
   counter.Reset();
   for (int block = 0; block < 16; ++block) plugin.Finish(64);
   EXPECT_EQ(counter.Count(), 0);
+}
+
+// A plug-in that silences its output, processed in place by a host: source 1 still shows
+// what came in, source 2 what went out, at the end of every block.
+class SilencingPlugin : public ZAudioPlugin {
+public:
+  SilencingPlugin() : ZAudioPlugin(ZString("Quiet")) { SetPluginDefinition(&definition); }
+  ~SilencingPlugin() override { SetPluginDefinition(nullptr); }
+  void ProcessBasicPlugin(float**, float** outputs, int32_t count) override {
+    for (int32_t c = 0; c < GetChannelCount(); ++c)
+      if (outputs[c]) std::fill(outputs[c], outputs[c] + count, 0.0f);
+  }
+  ZPluginDefinition definition;
+};
+
+class LastSampleDisplay : public ZSpectrumDisplay {
+public:
+  void Feed(const float* samples, int32_t frames) override {
+    ++feeds;
+    last = frames > 0 ? samples[frames - 1] : -1.0f;
+  }
+  int feeds = 0;
+  float last = -1.0f;
+};
+
+TEST(ZAudioPluginHostTaps, SourceOneShowsTheInputAndTwoTheOutputOfAnInPlaceBlock) {
+  ZRecordingHost host;
+  auto* plugin = new SilencingPlugin;
+  host.AttachPlugin(plugin, ZString("Quiet"));
+  host.SetBlockSize(64);
+  host.SetSampleRate(48000.0);
+  host.SetChannelCounts(2, 2);
+  host.ApplyChannelCounts(false);
+  plugin->optionSleepOnSilence.store(false);
+  auto* input = new LastSampleDisplay;
+  auto* output = new LastSampleDisplay;
+  plugin->definition.spectrumDisplays[0] = input;
+  plugin->definition.spectrumDisplays[1] = output;
+  std::vector<float> left(64), right(64);
+  float* channels[2] = {left.data(), right.data()};
+  auto block = [&] {
+    std::fill(left.begin(), left.end(), 0.5f);
+    std::fill(right.begin(), right.end(), 0.5f);
+    host.ProcessAudio(channels, channels, 64);
+  };
+  // No editor shows them: nothing is fed.
+  block();
+  EXPECT_EQ(input->feeds + output->feeds, 0);
+  plugin->definition.displaysActive.store(true);
+  // Past the start's fade from the dry signal (50 ms).
+  for (int i = 0; i < 60; ++i) block();
+  EXPECT_EQ(input->feeds, 60);
+  EXPECT_EQ(output->feeds, 60);
+  EXPECT_EQ(input->last, 0.5f);
+  EXPECT_EQ(output->last, 0.0f);
+  EXPECT_EQ(left[63], 0.0f);
+  // Bypassed, both show the passing signal.
+  plugin->SetBypass(true);
+  for (int i = 0; i < 60; ++i) block();
+  EXPECT_EQ(input->last, 0.5f);
+  EXPECT_EQ(output->last, 0.5f);
 }
 
 } // namespace

@@ -174,6 +174,8 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
         ZeroProcessedOutputs(outputs, frames, std::max(stride, m));
         ZTryLock processing(ProcessingLock());
         if (processing.Held()) {
+          // The displays fall silent with the plug-in rather than freeze.
+          FeedHostDisplayTaps(inputs, outputs, frames);
           // Time keeps running for the transport and the modulation; kept host changes
           // take effect.
           ApplyPendingHostChanges();
@@ -307,6 +309,7 @@ void ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t frames
 
   if (bypassSeen_ && (!optionSmartBypass.load(std::memory_order_relaxed) || (dryLines_.empty() && bypassFade_ >= kFadeDone))) {
     ProcessBypassFade(inputs, outputs, frames, true);
+    FeedHostDisplayTaps(inputs, outputs, frames);
     return;
   }
 
@@ -341,6 +344,7 @@ void ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t frames
   } else {
     WriteDryLines(inputs, frames);
   }
+  FeedHostDisplayTaps(inputs, outputs, frames);
 }
 
 void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t frames) {

@@ -247,6 +247,7 @@ void ZAudioPluginModular::BuildLocked(bool fullSetup) {
 
   // Step 8: positions forwards.
   Processor* lastItem = nullptr;
+  uint32_t tapsTaken = 0;
   for (int32_t p = 0; p < kPositionCount; ++p) {
     std::vector<ChannelState> next = state;
     written_[p] = 0;
@@ -313,6 +314,17 @@ void ZAudioPluginModular::BuildLocked(bool fullSetup) {
         item->outputSide[size_t(j)] = side;
       }
       m->outputsUsed = outs;
+      // The first delay module writing channel k feeds the editor's source 3 + k (tap
+      // 2 + k) of the top-level engine; nested engines share the taps and feed none.
+      if (!GetParent() && outs > 0 && rowWidth_ > 0 && (m->GetName() == "Delay" || m->GetName() == "DelayMB")) {
+        const int32_t tap = 2 + item->outputRow[0] / rowWidth_;
+        if (tap < ZSharedProcessingContext::kDisplayTaps && !(tapsTaken & (1u << tap))) {
+          tapsTaken |= 1u << tap;
+          item->displayTap = tap;
+          item->tapCapacity = bufferCapacity_;
+          item->tapSamples.assign(size_t(bufferCapacity_) * size_t(std::min({n, stride, ZDisplayTap::kMaxChannels})), 0.0f);
+        }
+      }
 
       // The record's MIDI filter settings reach its module's receiver.
       ZMIDIProcessor& receiver = m->GetModule()->MIDIProcessor();

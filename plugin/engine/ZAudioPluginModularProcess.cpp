@@ -5,6 +5,7 @@
 #include "library/core/string/ZException.h"
 #include "library/kernels/ZVectorMix.h"
 #include "plugin/core/ZFeedbackChannels.h"
+#include "plugin/core/ZPluginDefinition.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
 
@@ -225,7 +226,39 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
     }
   }
   SendFeedback(context);
+  if (displayTap >= 0) WriteDisplayTap(context);
   if (latencyStage) latencyStage->Process(context);
+}
+
+void ZAudioPluginModular::Processor::WriteDisplayTap(const ZModularBlockContext& context) {
+  // The taps are emptied at every block's end; only an editor that shows them reads them.
+  const ZPluginDefinition* definition = owner->GetPluginDefinition();
+  if (!definition || !definition->displaysActive.load(std::memory_order_acquire)) return;
+  const int32_t samples = context.samples;
+  // The displays run at the plug-in's rate: an oversampled block keeps every factor-th
+  // sample, counted on across blocks.
+  const int32_t factor = std::max(owner->GetOversamplingFactor(), 1);
+  const int32_t channels = std::min({context.channelsPerBus, context.stride, ZDisplayTap::kMaxChannels});
+  const int32_t start = std::clamp(tapPhase, 0, factor - 1);
+  float* lists[ZDisplayTap::kMaxChannels];
+  int32_t count = 0;
+  int32_t kept = 0;
+  for (int32_t k = 0; k < channels && size_t(k) < outputs.size(); ++k) {
+    const float* out = outputs[size_t(k)];
+    if (!out) break;
+    float* to = tapSamples.data() + size_t(k) * size_t(tapCapacity);
+    kept = 0;
+    if (factor == 1) {
+      kept = std::min(samples, tapCapacity);
+      std::memcpy(to, out, sizeof(float) * size_t(kept));
+    } else {
+      for (int32_t i = start; i < samples && kept < tapCapacity; i += factor) to[kept++] = out[i];
+    }
+    lists[count++] = to;
+  }
+  if (count <= 0) return;
+  tapPhase = factor == 1 ? 0 : start + kept * factor - samples;
+  owner->GetSharedContext().displayTaps[displayTap].Set(lists, count, kept);
 }
 
 void ZAudioPluginModular::Processor::SendFeedback(const ZModularBlockContext& context) {

@@ -46,11 +46,19 @@ public:
   // Per bus: the buffer row (channel x row width) and side read or written.
   std::vector<int32_t> inputRow, inputSide, outputRow, outputSide;
   std::unique_ptr<ZRowLatencyStage> latencyStage;
+  // The display tap this item's first output bus feeds (-1: none), a copy of it at the
+  // plug-in's rate (the channel buffers are reused by later positions before the block
+  // ends), and the next sample to keep while the engine runs oversampled.
+  int32_t displayTap = -1;
+  int32_t tapPhase = 0;
+  int32_t tapCapacity = 0;
+  std::vector<float> tapSamples;
 
 private:
   void ResolveBuses(std::vector<float*>& slots, const std::vector<int32_t>& map, float** list, int32_t buses,
                     const ZModularBlockContext& context, bool output);
   void SendFeedback(const ZModularBlockContext& context);
+  void WriteDisplayTap(const ZModularBlockContext& context);
   // Points the internal buffer slots at `pairs` (the engine's or a context's).
   void Rebind(std::vector<BufferPair>& pairs);
 };
