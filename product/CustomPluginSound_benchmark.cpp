@@ -12,6 +12,7 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +45,10 @@ struct Noise {
   }
 };
 
+// The process's first instance also reads what later ones find cached (the embedded
+// configuration and libraries): its time is shown apart when BM_CreateInstance makes it.
+bool firstInstanceMade = false;
+
 struct Product {
   std::unique_ptr<ZRecordingHost> host = std::make_unique<ZRecordingHost>();
   CustomPlugin* plugin;
@@ -53,6 +58,7 @@ struct Product {
     host->SetSampleRate(kRate);
     host->SetBlockSize(kFrames);
     host->SetChannelCounts(2, 2);
+    firstInstanceMade = true;
   }
 };
 
@@ -118,9 +124,13 @@ size_t HeapInUse() {
 
 void BM_CreateInstance(benchmark::State& state) {
   size_t kept = 0;
+  double first = 0.0;
   for (auto _ : state) {
     const size_t before = HeapInUse();
+    const bool isFirst = !firstInstanceMade;
+    const auto start = std::chrono::steady_clock::now();
     auto product = std::make_unique<Product>();
+    if (isFirst) first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     kept = HeapInUse() - before;
     benchmark::DoNotOptimize(product->plugin);
     state.PauseTiming();
@@ -128,6 +138,7 @@ void BM_CreateInstance(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["heap_MiB"] = double(kept) / (1024.0 * 1024.0);
+  if (first > 0.0) state.counters["first_ms"] = first;
 }
 BENCHMARK(BM_CreateInstance)->Unit(benchmark::kMillisecond)->Iterations(5);
 

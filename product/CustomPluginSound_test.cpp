@@ -232,6 +232,26 @@ TEST(ProductPatch, BothModulationChainsHoldTheSevenModulesWithTheirSettings) {
     EXPECT_FALSE(ZUnavailableModule::IsStandInId(ZString(id))) << id;
 }
 
+// The patch's controls and its one modulator are the product's: no module of the grid,
+// nested chains included, keeps modulators or multiparameters of its own.
+TEST(ProductPatch, NoModuleOfThePatchKeepsModulatorsOrMultiparametersOfItsOwn) {
+  Product p;
+  std::vector<ZAudioPluginWithFX*> engines{p.plugin};
+  int32_t modules = 0;
+  for (size_t e = 0; e < engines.size(); ++e) {
+    for (int32_t i = 0; i < engines[e]->GetRecordCount(); ++i) {
+      ZAudioPlugin* module = engines[e]->GetRecord(i)->GetModule();
+      ASSERT_NE(module, nullptr);
+      ++modules;
+      EXPECT_EQ(module->GetLFOCount(), 0) << Utf8Of(engines[e]->GetRecord(i)->GetFullName());
+      EXPECT_EQ(module->GetMultiParameterObjectCount(), 0) << Utf8Of(engines[e]->GetRecord(i)->GetFullName());
+      if (auto* nested = dynamic_cast<ZAudioPluginWithFX*>(module)) engines.push_back(nested);
+    }
+  }
+  EXPECT_EQ(modules, 23 + 2 * 7);
+  EXPECT_EQ(p.plugin->GetLFOCount(), 1);
+}
+
 TEST(ProductPatch, ControlsAndTheFollowerAreThePatchs) {
   Product p;
   EXPECT_EQ(p.plugin->GetMultiParameterObjectCount(), 45);

@@ -6,12 +6,37 @@
 #include "library/platform/ZRealFFT.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
-ZFFT::~ZFFT() {
-  delete Plan;
-  std::free(WorkBuffer);
+namespace {
+
+// The plans in use, by copy and order: a plan lives while an owner holds it.
+struct PlanRegistry {
+  std::mutex lock;
+  std::weak_ptr<ZRealFFTPlan> plans[2][ZRealFFTPlan::kMaxOrder + 1];
+};
+
+PlanRegistry& Registry() {
+  // Never destroyed: owners with static storage may set up or end after it would be.
+  static PlanRegistry* registry = new PlanRegistry;
+  return *registry;
 }
+
+// The shared plan of `order` for `level`; made when none is in use. Throws std::bad_alloc.
+std::shared_ptr<ZRealFFTPlan> SharedPlan(int32_t order, int32_t level) {
+  PlanRegistry& registry = Registry();
+  std::lock_guard<std::mutex> hold(registry.lock);
+  std::weak_ptr<ZRealFFTPlan>& slot = registry.plans[level == ZRealFFTPlan::kAvx2 ? 1 : 0][order];
+  if (std::shared_ptr<ZRealFFTPlan> plan = slot.lock()) return plan;
+  std::shared_ptr<ZRealFFTPlan> plan(ZRealFFTPlan::Create(order, level));
+  if (plan) slot = plan;
+  return plan;
+}
+
+} // namespace
+
+ZFFT::~ZFFT() { std::free(WorkBuffer); }
 
 void ZFFT::SetSize(int32_t size) {
   if (size == Size) return;
@@ -20,22 +45,19 @@ void ZFFT::SetSize(int32_t size) {
   }
   int32_t order = 0;
   while ((int32_t(1) << order) < size) ++order;
-  ZRealFFTPlan* plan = nullptr;
+  std::shared_ptr<ZRealFFTPlan> plan;
   try {
     // The copy the kernel dispatch would choose (SORVELIN_SIMD and tests cap it).
     const int32_t level = KernelDispatchLevel() >= kInstructionSetAvx2 ? ZRealFFTPlan::kAvx2 : ZRealFFTPlan::kSse2;
-    plan = ZRealFFTPlan::Create(order, level);
+    plan = SharedPlan(order, level);
   } catch (const std::bad_alloc&) {
   }
   const int32_t bytes = plan ? plan->WorkBufferBytes() : 0;
   float* work = plan ? static_cast<float*>(std::aligned_alloc(64, (size_t(bytes) + 63) & ~size_t(63))) : nullptr;
-  if (!work) {
-    delete plan;
-    throw ZException("Not enough memory for an FFT.", ZException::kGeneral);
-  }
-  delete Plan;
+  if (!work) throw ZException("Not enough memory for an FFT.", ZException::kGeneral);
   std::free(WorkBuffer);
-  Plan = plan;
+  plan_ = std::move(plan);
+  Plan = plan_.get();
   WorkBuffer = work;
   WorkBufferSize = bytes;
   Size = size;

@@ -9,10 +9,15 @@
 //   fft.Forward(frame);                      // processing: frame now holds the spectrum
 //   fft.Inverse(frame);                      // back, divided by N while NormalizeInverse
 //
-// Threads: one owner and one thread; a set-up runs between processing calls.
+// The plan (the tables of one size) is read-only: every ZFFT of a size and copy shares one
+// for as long as any of them uses it, so many owners of one size build the tables once.
+//
+// Threads: one owner and one thread; a set-up runs between processing calls. SetSize may
+// run on several threads at once.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class ZRealFFTPlan;
 
@@ -41,5 +46,11 @@ public:
   float Scale = 1.0f;           // owners multiply inverse results by it
   float* WorkBuffer = nullptr;
   int32_t WorkBufferSize = 0;   // bytes
-  ZRealFFTPlan* Plan = nullptr;
+  ZRealFFTPlan* Plan = nullptr; // shared: never delete it
+
+  // How many owners share the plan (0 before the first SetSize); for tests.
+  long PlanUseCount() const { return plan_.use_count(); }
+
+private:
+  std::shared_ptr<ZRealFFTPlan> plan_;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -89,6 +90,30 @@ TEST(ZFFTTest, SameSizeKeepsTheSetUpAndTransformsDoNotAllocate) {
   fft.Forward(data.data());
   fft.Inverse(data.data());
   EXPECT_EQ(counter.Count(), 0);
+}
+
+// Owners of one size share its tables (each keeps its own work buffer); the tables stay
+// while any owner uses them, and an owner that moves to another size leaves them to the rest.
+TEST(ZFFTTest, OwnersOfOneSizeShareOnePlanWhileAnyUsesIt) {
+  auto first = std::make_unique<ZFFT>();
+  ZFFT second, other;
+  first->SetSize(2048);
+  second.SetSize(2048);
+  other.SetSize(512);
+  EXPECT_EQ(first->Plan, second.Plan);
+  EXPECT_NE(first->WorkBuffer, second.WorkBuffer);
+  EXPECT_NE(other.Plan, second.Plan);
+  EXPECT_EQ(second.PlanUseCount(), 2);
+  first.reset();
+  EXPECT_EQ(second.PlanUseCount(), 1);
+  other.SetSize(2048);
+  EXPECT_EQ(other.Plan, second.Plan);
+  second.SetSize(4096);
+  EXPECT_EQ(other.PlanUseCount(), 1);
+  std::vector<float> x = ZTestNoise(2048, 3);
+  std::vector<float> y = x;
+  other.Forward(y.data());
+  ExpectClose(y, Reference(x, false), 1.0, "shared plan");
 }
 
 TEST(ZFFTTest, UnusableSizesThrowAndKeepThePreviousSetUp) {

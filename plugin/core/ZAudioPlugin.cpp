@@ -449,6 +449,13 @@ void ZAudioPlugin::SetupStructures() {
   if (ZPluginDefinition* definition = GetPluginDefinition()) {
     SetModulatorCount(std::min(definition->GetRootInt("mod", 0), kMaxModulators));
   }
+  // A hosted module has no multiparameters, modulators or controllers of its own (its
+  // host's drive it); the counts its constructor set serve it as a top-level plug-in.
+  if (pluginFlags_ & kHostedModuleFlag) {
+    multiparameterCount_ = 0;
+    modulatorCount_ = 0;
+    controllerCount_ = 0;
+  }
   // The multiparameter lists, modulators, controllers and arpeggiator are made here once
   // they exist; their counts already decide the flags.
   SetState(kManyMultiparameters, multiparameterCount_ > 15);

@@ -369,6 +369,28 @@ TEST(ZAudioPlugin, AHostedModuleWithModulatorsGetsASidechainBus) {
   EXPECT_EQ(alone.GetInputCount(), 1);
 }
 
+// The counts a module's constructor sets serve it as a top-level plug-in; marked as
+// hosted it makes none of its own (each modulator alone holds hundreds of kilobytes).
+TEST(ZAudioPlugin, AHostedModuleMakesNoModulatorsMultiparametersOrControllers) {
+  TestPlugin host, hosted, alone;
+  for (TestPlugin* plugin : {&hosted, &alone}) {
+    plugin->SetModulatorCount(4);
+    plugin->SetMultiparameterCount(8);
+    plugin->SetControllerCount(2);
+  }
+  hosted.SetParent(&host);
+  hosted.SetPluginFlag(ZAudioPlugin::kHostedModuleFlag, true);
+  hosted.SetupStructures();
+  alone.SetupStructures();
+  EXPECT_EQ(hosted.GetLFOCount(), 0);
+  EXPECT_EQ(hosted.GetMultiparameterCount(), 0);
+  EXPECT_EQ(hosted.GetControllerCount(), 0);
+  EXPECT_FALSE(hosted.HasState(ZAudioPlugin::kHasModulators));
+  EXPECT_EQ(alone.GetLFOCount(), 4);
+  EXPECT_EQ(alone.GetMultiparameterCount(), 8);
+  EXPECT_TRUE(alone.HasState(ZAudioPlugin::kHasModulators));
+}
+
 TEST(ZAudioPlugin, MultiparameterCountsAboveFifteenAndThirtyOneAreMarked) {
   struct Case {
     int32_t count;

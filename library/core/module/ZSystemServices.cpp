@@ -46,4 +46,9 @@ ZString GetLastErrorDescription() {
   return ZString(text.data(), int32_t(text.size()));
 }
 
-int32_t GetHardwareThreadCount() { return int32_t(std::thread::hardware_concurrency()); }
+int32_t GetHardwareThreadCount() {
+  // Read once: the library reads it from system files each time, and every convolution
+  // engine a plug-in instance makes asks.
+  static const int32_t count = int32_t(std::thread::hardware_concurrency());
+  return count;
+}
