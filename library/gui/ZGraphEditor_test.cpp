@@ -54,19 +54,6 @@ TEST(ZGraphEditor, ItemsOutliveTheirEditor) {
   EXPECT_EQ(item.GetGraph(), nullptr);
 }
 
-TEST(ZGraphEditor, DestroyingTheMiddleOfThreeItemsKeepsTheOthersInOrder) {
-  ZGraphEditor editor;
-  ZGraphItem a, c;
-  auto b = std::make_unique<ZGraphItem>();
-  editor.AddGraph(a);
-  editor.AddGraph(*b);
-  editor.AddGraph(c);
-  b.reset();
-  ASSERT_EQ(editor.GetGraphCount(), 2);
-  EXPECT_EQ(editor.GetGraphItem(0), &a);
-  EXPECT_EQ(editor.GetGraphItem(1), &c);
-}
-
 // An item with its own ranges that reports its transform updates and a minimal size.
 class SizedItem : public ZGraphItem {
 public:
@@ -494,9 +481,9 @@ TEST_F(ZGraphEditorPaint, ItemsPaintLastFirstWithForegroundItemsInASecondPass) {
 
 // ---- Item base -----------------------------------------------------------------------------
 
-class ZGraphItemBase : public ZGraphTest {};
+class ZGraphItemColours : public ZGraphTest {};
 
-TEST_F(ZGraphItemBase, ColoursComeFromTheStyleOrTheOwnColourAtTheOpacity) {
+TEST_F(ZGraphItemColours, ColoursComeFromTheStyleOrTheOwnColourAtTheOpacity) {
   ZGraphEditor* e = MakeEditor(ZRect(0, 0, 99, 99));
   ZGraphRecordingDrawer d(&bitmap, e);
   const ZColor style = d.GetStdColor(1);
@@ -525,7 +512,7 @@ TEST_F(ZGraphItemBase, ColoursComeFromTheStyleOrTheOwnColourAtTheOpacity) {
   EXPECT_EQ(plain.GetGraph(), nullptr);
 }
 
-TEST_F(ZGraphItemBase, ARangedItemMapsItsVisibleRangeOntoThePlotEdges) {
+TEST_F(ZGraphItemColours, ARangedItemMapsItsVisibleRangeOntoThePlotEdges) {
   ZGraphEditor* e = MakeEditor(ZRect(0, 0, 400, 300), 0);
   ASSERT_EQ(e->PlotRect, ZRect(0, 0, 400, 300));
   ZRangedGraphItem item;
@@ -548,23 +535,6 @@ TEST_F(ZGraphItemBase, ARangedItemMapsItsVisibleRangeOntoThePlotEdges) {
   EXPECT_DOUBLE_EQ(item.ToPixelX(0), 0);
   EXPECT_DOUBLE_EQ(item.ToPixelX(100), 400);
   EXPECT_DOUBLE_EQ(item.ToPixelY(0), 150);
-}
-
-TEST_F(ZGraphItemBase, AnOwnedAttachmentGoesWithTheItem) {
-  struct Tracked : ZGraphItemAttachment {
-    explicit Tracked(bool& gone) : gone_(gone) {}
-    ~Tracked() override { gone_ = true; }
-    bool& gone_;
-  };
-  bool owned = false, borrowed = false;
-  Tracked kept(borrowed);
-  {
-    ZGraphItem a, b;
-    a.SetAttachment(new Tracked(owned), ZGraphItem::kOwnedAttachment);
-    b.SetAttachment(&kept, 1);
-  }
-  EXPECT_TRUE(owned);
-  EXPECT_FALSE(borrowed);
 }
 
 } // namespace

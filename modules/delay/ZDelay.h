@@ -260,8 +260,10 @@ private:
   void PrepareModulatedValues(ModulatedValues& values, ZModulationVoice* voice, int32_t total);
   void RunModulated(const ModulatedValues& values, ZModulationVoice* voice, ZProcessState& state, float** inputs,
                     float** outputs, int32_t first, int32_t count, int32_t total);
-  void RunModulatedTap(const ModulatedValues& values, ZProcessState& state, int32_t t, float* const* inputs,
-                       float** outputs, int32_t start, int32_t step);
+  struct ModulatedTap;
+  bool PrepareModulatedTap(const ModulatedValues& values, ZProcessState& state, int32_t t, ModulatedTap& tap);
+  void RunModulatedTap(const ModulatedValues& values, const ModulatedTap& tap, ZProcessState& state,
+                       float* const* inputs, float** outputs, int32_t start, int32_t step);
   void ProcessChunk(float** inputs, float** outputs, int32_t count);
   // A block longer than the tap-input buffers, in pieces.
   [[gnu::noinline]] void ProcessChunks(float** inputs, float** outputs, int32_t count);

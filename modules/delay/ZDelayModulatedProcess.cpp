@@ -10,6 +10,7 @@
 #include "library/modulation/ZModulationVoice.h"
 #include "library/modulation/ZParameterModulation.h"
 #include "modules/delay/ZDelayTapKernels.h"
+#include "library/kernels/ZVectorMaps.h"
 #include "plugin/parameters/ZParameterRamp.h"
 
 #include <algorithm>
@@ -70,7 +71,11 @@ struct ZDelay::ModulatedValues {
   const double* doubles[kModulatedParameters] = {};
   const float* floats[kModulatedParameters] = {};
   double value[kModulatedParameters] = {};
+  // The parameters' ranges.
+  double lo[kModulatedParameters] = {};
+  double hi[kModulatedParameters] = {};
   bool perSample = false;
+  bool dryCurve = false;
 
   bool Curve(int32_t i) const { return doubles[i] || floats[i]; }
   double At(int32_t i, int32_t frame) const {
@@ -78,15 +83,47 @@ struct ZDelay::ModulatedValues {
     if (floats[i]) return double(floats[i][frame]);
     return value[i];
   }
+  // The value within the parameter's range (NaN as 0, limited too).
+  double Limited(int32_t i, int32_t frame) const {
+    const double v = At(i, frame);
+    return std::clamp(std::isnan(v) ? 0.0 : v, lo[i], hi[i]);
+  }
+  // Squares of per-frame values are formed in float; block values keep double precision,
+  // as the ordinary processor has them.
+  double Square(int32_t i, int32_t frame) const {
+    const double v = Limited(i, frame);
+    return Curve(i) ? double(float(v) * float(v)) : v * v;
+  }
+};
+
+// What a tap's passes of one piece share: the settings that hold for the block.
+struct ZDelay::ModulatedTap {
+  int32_t index = 0;
+  int32_t algorithm = kTape;
+  int32_t length = 0;  // from sync or a steady Delay; 0 while Delay has a curve
+  bool freeze = false;
+  bool silence = false;
+  ZDelayTapOptions options;  // mode and algorithm; the rest per pass
 };
 
 void ZDelay::PrepareModulatedValues(ModulatedValues& values, ZModulationVoice* voice, int32_t total) {
   // Curves need the buffers, which exist with ModulationFlag (as do modulation blocks).
   const bool buffers = curveCapacity_ >= tapInputCapacity_ && curveCapacity_ > 0;
-  for (int32_t i = 1; i < kModulatedParameters; ++i) {
+  for (int32_t i = 0; i < kModulatedParameters; ++i) {
     ZValueParameter& parameter = *ModulatedParameter(i);
     const ZModulationStatus& status = modulationStatus_[i];
     const bool modulated = parameter.GetModulation() != nullptr;
+    const ZValue& range = *static_cast<ZValue*>(parameter.GetValue());
+    values.lo[i] = range.GetMin();
+    values.hi[i] = range.GetMax();
+    if (i == 0) {
+      // Dry has its own pass; it does not cut the block.
+      values.dryCurve = modulated && !status.steady;
+      values.value[0] = modulated && status.modulated
+                            ? ModulatedBlockValue(parameter, false, status.previous, voice, total)
+                            : parameter.GetProcessing();
+      continue;
+    }
     if (modulated && !status.steady && buffers) {
       if (i <= kResonance) values.doubles[i] = curveDoubles_.data() + size_t(i - 1) * size_t(curveCapacity_);
       else values.floats[i] = curveFloats_.data() + size_t(i - 1 - kDoubleCurves) * size_t(curveCapacity_);
@@ -164,21 +201,39 @@ void ZDelay::RunModulated(const ModulatedValues& values, ZModulationVoice* voice
     in = scratch;
   }
 
-  {
+  if (values.dryCurve) {
     VoiceAt at(voice, first);
     ApplyVolume(voice, Dry, in, outputs, count, false);
+  } else {
+    // One gain for the block: Dry squared in float, a copy at unity.
+    const double v = values.value[0];
+    const float gain = float(v * v);
+    for (int32_t c = 0; c < channels; ++c) {
+      if (std::fabs(v - 1.0) < 1e-10) {
+        if (outputs[c] != in[c]) std::memcpy(outputs[c], in[c], sizeof(float) * size_t(count));
+      } else {
+        ScaleAndOffset(outputs[c], in[c], count, gain, 0.0f);
+      }
+    }
   }
 
   const int32_t size = GetModulationChunkLength();  // at least 1
   const double rate = GetSampleRate();
   const int32_t filterMode = FilterMode.Value().Get();
   const bool serial = DelayMode.Value().Get() != kParallel;
+  const bool filterCurves = values.Curve(kMinFrequency) || values.Curve(kMaxFrequency) || values.Curve(kResonance);
+  // The offset update and the taps' block settings hold for the whole piece: no parameter
+  // they read changes within it.
+  state.UpdateTaps(*this);
+  ModulatedTap taps[kTaps];
+  bool run[kTaps];
+  for (int32_t t = 0; t < kTaps; ++t) run[t] = state.TapOn[t] && PrepareModulatedTap(values, state, t, taps[t]);
   for (int32_t start = 0; start < count;) {
     const int32_t length = std::min(size, count - start);
     const int32_t step = values.perSample ? length : count;
-    state.UpdateTaps(*this);
-    state.SetBandPass(values.At(kMinFrequency, start), values.At(kMaxFrequency, start), values.At(kResonance, start),
-                      rate, filterMode);
+    if (start == 0 || filterCurves)
+      state.SetBandPass(values.At(kMinFrequency, start), values.At(kMaxFrequency, start),
+                        values.At(kResonance, start), rate, filterMode);
     float* const* base = in;
     if (!state.FilterInFeedback && (state.LowPassActive || state.HighPassActive)) {
       for (int32_t c = 0; c < channels; ++c) state.FilterInput(c, in[c] + start, scratch[c] + start, step);
@@ -188,54 +243,66 @@ void ZDelay::RunModulated(const ModulatedValues& values, ZModulationVoice* voice
     for (int32_t t = 0; t < kTaps; ++t) {
       if (!state.TapOn[t]) continue;
       // Serial: the second tap delays the dry signal plus the first tap's echoes of this pass.
-      RunModulatedTap(values, state, t, ran && serial ? outputs : base, outputs, start, step);
+      if (run[t]) RunModulatedTap(values, taps[t], state, ran && serial ? outputs : base, outputs, start, step);
       ran = true;
     }
     start += step;
   }
 }
 
-void ZDelay::RunModulatedTap(const ModulatedValues& values, ZProcessState& state, int32_t t, float* const* inputs,
-                             float** outputs, int32_t start, int32_t step) {
-  ZTap& tap = Taps[t];
-  const double rate = GetSampleRate();
-  const int32_t at = kTapFirst + 4 * t;
+bool ZDelay::PrepareModulatedTap(const ModulatedValues& values, ZProcessState& state, int32_t t, ModulatedTap& tap) {
+  ZTap& settings = Taps[t];
   // A tap whose settings reach beyond the lines reserved for it stays silent (lines empty);
   // the delay's own state asks for its lines to grow.
-  const bool shuffled = ZProcessState::IsShuffled(tap.Shuffle.GetProcessing());
+  const bool shuffled = ZProcessState::IsShuffled(settings.Shuffle.GetProcessing());
   if (!state.TapReserved(t, shuffled) && !(&state == &ProcessState && ReserveTap(t, shuffled))) {
     state.EmptyTap(t);
-    return;
+    return false;
   }
+  tap.index = t;
+  tap.algorithm = settings.Algorithm.Value().Get();
+  tap.freeze = settings.Freeze.IsOn();
+  tap.silence = settings.Silence.IsOn();
+  tap.options = TapOptions(state, t, values.perSample, false);
+  // Half the synced cycle while sync gives one, else the Delay time.
+  tap.length = TapSync[t].IsOn() ? SyncedTapLength(t, GetHostTempo()) : 0;
+  const int32_t delay = kTapFirst + 4 * t + kDelay;
+  if (tap.length < 1 && !values.Curve(delay)) tap.length = DelayLength(values.value[delay], GetSampleRate());
+  return true;
+}
 
-  // Lengths: half the synced cycle while sync gives one, else the Delay time.
-  int32_t length = TapSync[t].IsOn() ? SyncedTapLength(t, GetHostTempo()) : 0;
-  if (length < 1) length = DelayLength(values.At(at + kDelay, start), rate);
-  state.SetTapLength(*this, tap.Algorithm.Value().Get(), t, length);
-  state.StepFreeze(t, tap.Freeze.IsOn(), rate);
-  state.StepSilence(t, tap.Silence.IsOn(), step, rate, true);
+void ZDelay::RunModulatedTap(const ModulatedValues& values, const ModulatedTap& tap, ZProcessState& state,
+                             float* const* inputs, float** outputs, int32_t start, int32_t step) {
+  const int32_t t = tap.index;
+  const double rate = GetSampleRate();
+  const int32_t at = kTapFirst + 4 * t;
+  // Lengths, Freeze, Silence. A length that holds for the piece is set in its first pass:
+  // setting it again changes nothing (a Modern change under way keeps it as its target).
+  if (tap.length < 1) state.SetTapLength(*this, tap.algorithm, t, DelayLength(values.At(at + kDelay, start), rate));
+  else if (start == 0) state.SetTapLength(*this, tap.algorithm, t, tap.length);
+  state.StepFreeze(t, tap.freeze, rate);
+  state.StepSilence(t, tap.silence, step, rate, true);
 
   // Values at the pass's first frame, held for the pass (zero increments), within their
-  // parameters' ranges (NaN as 0): a value from outside never drives the lines beyond
-  // them. Squares of per-frame values are formed in float; block values keep double
-  // precision, as the ordinary processor has them.
-  auto limited = [&](int32_t i) {
-    const ZValue& range = *static_cast<ZValue*>(ModulatedParameter(i)->GetValue());
-    const double v = values.At(i, start);
-    return std::isnan(v) ? std::clamp(0.0, range.GetMin(), range.GetMax()) : std::clamp(v, range.GetMin(), range.GetMax());
-  };
-  auto square = [&](int32_t i) {
-    const double v = limited(i);
-    return values.Curve(i) ? double(float(v) * float(v)) : v * v;
-  };
+  // parameters' ranges: a value from outside never drives the lines beyond them.
   const double raw = values.At(kSaturation, start);
   const bool saturated = !std::isnan(raw) && (values.Curve(kSaturation) || raw > 1e-8);
-  const double saturation = saturated ? limited(kSaturation) : 0.0;
-  const double gain = square(at + kGain);
-  const double feedback = square(at + kFeedback);
-  const double panorama = limited(at + kPanorama);
+  const double saturation = saturated ? values.Limited(kSaturation, start) : 0.0;
+  const double gain = values.Square(at + kGain, start);
+  const double feedback = values.Square(at + kFeedback, start);
+  const double panorama = values.Limited(at + kPanorama, start);
 
-  const int32_t index = ZDelayTapKernels::Index(TapOptions(state, t, values.perSample, saturated));
+  // The options that may change from pass to pass: offset lines, feedback filter, freeze
+  // state (Silence wins), saturation.
+  ZDelayTapOptions o = tap.options;
+  o.offsetA = state.OffsetLines[t][0].Length >= 1;
+  o.offsetB = state.OffsetLines[t][1].Length >= 1;
+  if (state.FilterInFeedback && state.HighPassActive) o.filter = state.LowPassActive ? o.kBandpass : o.kHighpass;
+  else if (state.FilterInFeedback && state.LowPassActive) o.filter = o.kLowpass;
+  else o.filter = o.kNoFilter;
+  o.saturation = saturated;
+  o.variant = tap.silence ? o.kSilence : state.FreezeActive[t] ? o.kFreeze : o.kPlain;
+  const int32_t index = ZDelayTapKernels::Index(o);
   const ZDelayTapKernel kernel = ZDelayTapKernels::Get(index);
   if (!kernel) return;
   if (kernelHook_) {

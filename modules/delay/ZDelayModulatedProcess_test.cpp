@@ -325,6 +325,25 @@ TEST(ZDelayModulatedProcess, AnInPlaceHostBlockKeepsTheTapsInput) {
   for (int32_t i = 0; i < 1024; ++i) ASSERT_EQ(shared.out[0][size_t(i)], apart.out[0][size_t(i)]) << i;
 }
 
+TEST(ZDelayModulatedProcess, ABlockLongerThanTheBuffersRunsInPiecesWithTheSameResult) {
+  Modulated whole(0), pieces(0);
+  const int32_t capacity = whole->GetTapInputCapacity();
+  const int32_t frames = 2 * capacity + 100;
+  Signal a(2, frames), b(2, frames);
+  for (Modulated* m : {&whole, &pieces}) {
+    (*m)->Taps[1].Panel.SetOn(true);
+    ZDelayTestRig::Set((*m)->Taps[0].Delay, 0.01);
+    ZDelayTestRig::Set((*m)->MinFrequency, 300.0);
+    m->Reset();
+  }
+  Recorder recorder(*whole);
+  EXPECT_EQ(whole.Run(a, 0, frames), 0);
+  EXPECT_EQ(recorder.calls.size(), 6u);  // three pieces, two taps
+  for (int32_t at = 0; at < frames; at += capacity) pieces.Run(b, at, std::min(capacity, frames - at));
+  for (int32_t ch = 0; ch < 2; ++ch)
+    for (int32_t i = 0; i < frames; ++i) ASSERT_EQ(a.out[size_t(ch)][size_t(i)], b.out[size_t(ch)][size_t(i)]) << i;
+}
+
 TEST(ZDelayModulatedBandPass, HalvesFollowTheirLimits) {
   struct Case {
     double rate, minimum, maximum;
@@ -468,6 +487,17 @@ TEST(ZDelayModulatedTapSetup, LengthsFromDelaySyncAndShuffle) {
       }
     }
   }
+}
+
+TEST(ZDelayModulatedTapSetup, DelayTimesBecomeWholeSamples) {
+  struct Case {
+    double seconds;
+    int32_t samples;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {{0.1, 4800}, {0.00001, 1}, {2.5 / kRate, 2}, {1.9 / kRate, 1}, {0.0, 1},
+                        {-3.0, 1},   {nan, 1},     {inf, 480000},   {12.0, 480000}};
+  for (const Case& c : cases) EXPECT_EQ(ZDelay::DelayLength(c.seconds, kRate), c.samples) << c.seconds;
 }
 
 TEST(ZDelayModulatedTapSetup, AlgorithmPicksTheLineSetter) {

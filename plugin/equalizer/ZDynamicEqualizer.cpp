@@ -10,7 +10,11 @@
 #include <cstring>
 #include <utility>
 
-ZDynamicEqualizer::ZDynamicEqualizer() { bandDynamics_ = true; }
+ZDynamicEqualizer::ZDynamicEqualizer() {
+  bandDynamics_ = true;
+  BandGraph.BandDynamics = true;
+  BandGraph.HandleFlags = 0x7f;
+}
 ZDynamicEqualizer::~ZDynamicEqualizer() = default;
 
 void ZDynamicEqualizer::SetSampleRate(double rate, int32_t channelCount) {

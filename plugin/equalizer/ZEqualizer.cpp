@@ -32,6 +32,14 @@ ZString WithSuffix(const char* id, const ZString& suffix) {
 ZEqualizer::ZEqualizer() {
   BandGraph.ListenedBand = &ListenedBand;
   BandGraph.ListenActive = &ListenActive;
+  BandGraph.FiltersChanged = &Changed;
+  BandGraph.HandleFlags = 0x7e;
+  for (int32_t i = 0; i < 2; ++i) {
+    ShapeCurves[i].Equalizer = this;
+    ShapeCurves[i].Channel = i;
+    ShapeCurves[i].FillOpacity = 0.4f;
+  }
+  ListenItem.Equalizer = this;
   GainAxis.SetLinearTicks({-24.0, 24.0, 6, ZString("dB")});
 }
 
@@ -97,6 +105,7 @@ void ZEqualizer::CreateHighPassParameters(ZParameterGroup* owner, const ZString&
   type.SetFlag(ZParameterBase::kStored, false);  // the equaliser stores its filters itself
   type.DeferredChangeEvent().Subscribe(this, &ZEqualizer::OnFilterParameterChanged);
   HighPassFrequency = f.Value().GetStorage().Pointer();
+  HighPassMarker.Value = HighPassFrequency;
   HighPassPoint = FilterPoint{-std::numeric_limits<float>::infinity(), ZString("HP"), 0, 1, 1};
 }
 
@@ -116,5 +125,6 @@ void ZEqualizer::CreateLowPassParameters(ZParameterGroup* owner, const ZString& 
   type.SetFlag(ZParameterBase::kStored, false);
   type.DeferredChangeEvent().Subscribe(this, &ZEqualizer::OnFilterParameterChanged);
   LowPassFrequency = f.Value().GetStorage().Pointer();
+  LowPassMarker.Value = LowPassFrequency;
   LowPassPoint = FilterPoint{-std::numeric_limits<float>::infinity(), ZString("LP"), 0, -1, 1};
 }

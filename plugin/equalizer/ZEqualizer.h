@@ -26,11 +26,14 @@
 #include "library/core/sync/ZEventReceiver.h"
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/gui/controls/ZGraphScale.h"
+#include "plugin/equalizer/EqShapeCurve.h"
 #include "plugin/equalizer/ZEqualizerBandGraph.h"
 #include "plugin/equalizer/ZEqualizerChannelState.h"
 #include "plugin/equalizer/ZEqualizerStageList.h"
 #include "plugin/equalizer/ZEqualizerParameters.h"
 #include "plugin/equalizer/ZFrequencyAreas.h"
+#include "plugin/equalizer/ZFrequencyListenItem.h"
+#include "plugin/equalizer/ZFrequencyMarker.h"
 #include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterLogFrequencyOff.h"
 #include "plugin/parameters/ZParameterSelector.h"
@@ -139,6 +142,11 @@ public:
   bool DisplayChanged = false;
   ZEqualizerBandGraph BandGraph;
   ZFrequencyAreas Areas;
+  // The response of all bands and the cuts, for channel 0 and channel 1.
+  EqShapeCurve ShapeCurves[2];
+  ZFrequencyListenItem ListenItem;
+  ZFrequencyMarker HighPassMarker;
+  ZFrequencyMarker LowPassMarker;
   ZEqualizerParameters BandParameters;
   bool AutoListenEnabled = false;
   bool ListenActive = false;

@@ -38,6 +38,12 @@ struct ZEqualizerBand {
   // "X", "Y" and "Enabled".
   void StorePoint(const ZXMLStoreContext& context);
 
+  // The settings of a new band; X, Y, enabled and the selection stay: the default width,
+  // "Peak", order 0 (5 with band dynamics), no harmonics depth, 16 partials 12 semitones
+  // apart all switched on, not linear, both channels, not muted; with band dynamics the
+  // dynamics reset values. Then the processing copies. Allocates with band dynamics.
+  void ResetSettings(bool dynamics);
+
   void CopyToProcessing() {
     ProcessingFrequency = Frequency;
     ProcessingGain = Gain;

@@ -11,6 +11,7 @@
 
 #include "plugin/equalizer/ZEqualizerBand.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,6 +34,13 @@ public:
     while (Count() < n) bands_.push_back(std::make_unique<ZEqualizerBand>());
   }
   void Clear() { bands_.clear(); }
+  // Every band's X and Y limited to the ranges.
+  void ClampPositions() {
+    for (const std::unique_ptr<ZEqualizerBand>& band : bands_) {
+      band->Frequency = std::max(MinX, std::min(MaxX, band->Frequency));
+      band->Gain = std::max(MinY, std::min(MaxY, band->Gain));
+    }
+  }
   // Saving appends a "point" child per band (children already there stay); loading
   // replaces the list by a band per "point" child, in order, and then limits every X and
   // Y to the ranges. A band that fails to load is left out, those before it stay.

@@ -24,8 +24,5 @@ void ZEqualizerBandList::Store(const ZXMLStoreContext& c, bool dynamics) {
     band->Store(c.ForChild(child), dynamics);  // a failure leaves this band out
     bands_.push_back(std::move(band));
   }
-  for (const std::unique_ptr<ZEqualizerBand>& band : bands_) {
-    band->Frequency = std::max(MinX, std::min(MaxX, band->Frequency));
-    band->Gain = std::max(MinY, std::min(MaxY, band->Gain));
-  }
+  ClampPositions();
 }

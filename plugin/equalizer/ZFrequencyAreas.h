@@ -8,11 +8,18 @@
 //   ZFrequencyAreas areas;
 //   areas.Store(ZXMLStoreContext{0, &element});      // replaces the areas
 //
+// As a graph item the areas are drawn in rows over the plot: filled, outlined and
+// labelled, rows growing up from the bottom (or down from the top), optionally mirrored
+// and stretched over the plot's height (maximize rows).
+//
 // Store holds the item's lock throughout, so a paint under the same lock never sees a
-// half-built list. Allocates; the thread that saves or restores the owner's state.
+// half-built list. Allocates; the thread that saves or restores the owner's state. The
+// paint runs on the GUI thread and waits for the lock.
 #pragma once
 
 #include "library/core/sync/ZCriticalSection.h"
+#include "library/gui/ZGraphItem.h"
+#include "plugin/equalizer/ZEqualizerGraphView.h"
 #include "plugin/equalizer/ZFrequencyArea.h"
 
 #include <cstdint>
@@ -21,11 +28,17 @@
 
 struct ZXMLStoreContext;
 
-class ZFrequencyAreas {
+class ZFrequencyAreas : public ZGraphItem, public ZEqualizerGraphPart {
 public:
   // Saving first removes the element's "Item" children, so saving twice into one element
   // still leaves one "Item" per area; loading rebuilds the list from the children.
   void Store(const ZXMLStoreContext& context);
+
+  void PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) override;
+  ZGraphItem& Item() override { return *this; }
+  void PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) override;
+  // Appends an area (tests and owners that build areas in code).
+  ZFrequencyArea& Append();
 
   int32_t Count() const { return int32_t(areas_.size()); }
   ZFrequencyArea& operator[](int32_t i) { return *areas_[size_t(i)]; }

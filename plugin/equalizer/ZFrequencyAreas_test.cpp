@@ -4,8 +4,11 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/equalizer/testing/ZEqualizerGraphTesting.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -75,6 +78,104 @@ TEST(ZFrequencyAreas, ItemsLoadWithTheirDefaultsAndSaveOncePerArea) {
   ZXMLNode none("Areas");
   back.Store(ZXMLStoreContext{0, &none});
   EXPECT_EQ(back.Count(), 0);
+}
+
+} // namespace
+
+// ---- Painting --------------------------------------------------------------------------
+
+namespace {
+
+// A 400 x 200 plot (rows 0 .. 200) without axes; areas between log10 frequencies.
+struct AreasRig {
+  AreasRig() {
+    view.Add(areas);
+    view.Layout(ZRect(0, 0, 400, 200));
+    bitmap.SetSize(401, 201);
+  }
+  ZFrequencyArea& Add(double lower, double upper, int32_t row, int32_t height) {
+    ZFrequencyArea& a = areas.Append();
+    a.Lower.Set(lower);
+    a.Upper.Set(upper);
+    a.Row = row;
+    a.Height = height;
+    return a;
+  }
+  ZEqualizerTestDrawer& Paint() {
+    drawer = std::make_unique<ZEqualizerTestDrawer>(bitmap);
+    view.Paint(*drawer);
+    return *drawer;
+  }
+  ZFrequencyAreas areas;
+  ZEqualizerTestView view;
+  ZBitmap bitmap;
+  std::unique_ptr<ZEqualizerTestDrawer> drawer;
+};
+
+TEST(ZFrequencyAreasPaint, MaximizedRowsShareThePlotHeight) {
+  AreasRig rig;
+  rig.areas.MaximizeRows = true;
+  rig.Add(2.0, 3.0, 0, 1);
+  rig.Add(3.0, 4.0, 2, 2);
+  auto fills = rig.Paint().Of("rect");
+  ASSERT_EQ(fills.size(), 2u);
+  // Row step (B - T) / 4 = 50: the first area is the bottom quarter, the second the
+  // upper half.
+  EXPECT_EQ(fills[0].b, 150);
+  EXPECT_EQ(fills[0].d, 200);
+  EXPECT_EQ(fills[1].b, 0);
+  EXPECT_EQ(fills[1].d, 100);
+  // Columns from the values' positions: log10 100 .. log10 1000 of 20 Hz .. 20 kHz.
+  EXPECT_EQ(fills[0].a, int32_t((2.0 - 1.3010299956639813) / 3.0 * 400.0));
+  rig.areas.InvertRows = true;
+  rig.Paint();
+  EXPECT_EQ(rig.areas[0].DisplayRow, 3);
+  EXPECT_EQ(rig.areas[1].DisplayRow, 0);
+}
+
+TEST(ZFrequencyAreasPaint, AReversedAreaSpansTheSameColumns) {
+  AreasRig rig;
+  rig.areas.MaximizeRows = false;
+  rig.Add(2.0, 3.0, 0, 1);
+  rig.Add(3.0, 2.0, 1, 1);
+  auto fills = rig.Paint().Of("rect");
+  ASSERT_EQ(fills.size(), 2u);
+  EXPECT_EQ(fills[0].a, fills[1].a);
+  EXPECT_EQ(fills[0].c, fills[1].c);
+  // Unmaximized rows are the style-scaled row height (20) from the bottom.
+  EXPECT_EQ(fills[1].b, 160);
+  EXPECT_EQ(fills[1].d, 180);
+}
+
+TEST(ZFrequencyAreasPaint, TextColourFollowsTheFill) {
+  const struct {
+    double alpha;
+    uint32_t outline;  // outline colour without alpha
+    uint32_t outlineAlpha;
+  } cases[] = {{0.5, 0xC8C8C8, (256 * 255) / 256}, {1.0, 0x000000, (256 * 255) / 256}};
+  for (const auto& c : cases) {
+    AreasRig rig;
+    rig.areas.Alpha = c.alpha;
+    rig.Add(2.0, 3.0, 0, 1).Color = ZColor(255, 255, 255, 255);
+    const auto outlines = rig.Paint().Of("outline");
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_EQ(outlines[0].colour & 0xFFFFFF, c.outline) << c.alpha;
+    EXPECT_EQ(outlines[0].colour >> 24, c.outlineAlpha) << c.alpha;
+    EXPECT_EQ(rig.drawer->Of("rect")[0].colour >> 24, c.alpha == 0.5 ? 127u : 255u);
+  }
+}
+
+TEST(ZFrequencyAreasPaint, DisabledOrNoAreasDrawNothing) {
+  AreasRig rig;
+  EXPECT_TRUE(rig.Paint().calls.empty());
+  rig.Add(2.0, 3.0, 0, 1).Enabled = false;
+  EXPECT_TRUE(rig.Paint().Of("rect").empty());
+  rig.areas.MaximizeRows = false;
+  EXPECT_TRUE(rig.Paint().Of("rect").empty());
+  // Only zero-height areas with maximized rows: no row step, nothing drawn.
+  rig.areas.MaximizeRows = true;
+  rig.Add(2.0, 3.0, 0, 0);
+  EXPECT_TRUE(rig.Paint().Of("rect").empty());
 }
 
 } // namespace

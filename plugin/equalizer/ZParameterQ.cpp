@@ -19,7 +19,11 @@ bool ZValueQ::ShowsPercent() const { return PercentForShelves && Band && Band->T
 
 ZString ZValueQ::FormatNumber(double x) const {
   if (ShowsPercent()) return FormatPercent(x);
-  const double q = 20.0 - 19.95 * std::sqrt(std::sqrt(x));
+  return FormatWidthAsQ(x);
+}
+
+ZString FormatWidthAsQ(double width) {
+  const double q = 20.0 + -19.95 * std::sqrt(std::sqrt(width));
   return Format(ZString("{0;.2}")).Arg(q).GetResult();
 }
 

@@ -15,6 +15,9 @@
 
 struct ZEqualizerBand;
 
+// A band width's Q, 20 - 19.95 x width^(1/4), with two decimals: "20.00", "0.05", "0.71".
+ZString FormatWidthAsQ(double width);
+
 class ZValueQ : public ZValue {
 public:
   static constexpr double kDefaultWidth = 0.8746168546108438;

@@ -43,6 +43,7 @@ class ZLabel;
 class ZValueBase;
 struct ZKnobDescription;
 class ZControlDrawer;
+class ZDocumentationContext;
 class ZFont;
 class ZLayout;
 class ZStyle;
@@ -266,13 +267,35 @@ public:
   // The handler of right-clicks on the window's caption-bar buttons: with Ctrl and Shift
   // held, the structure dump (Alt too) or the screenshot export.
   void CaptionDiagnostics();
-  // Shows this sub-window, has its documentation page written and closes it with its
-  // owned windows; it saves no state meanwhile.
-  void ExportDocumentationAndClose(intptr_t argument, const ZString& text, int32_t number);
-  // The documentation exporter's operations (the rich-text help export); nothing until it
-  // is built.
-  void ExportScreenshots();
-  void ExportSubWindowDocumentation(intptr_t argument, const ZString& text, int32_t number);
+  // The window's picture into the next free SCREENSHOTS/<product>/<product>NN.png of the
+  // user data folder (NN 00 to 99; 99 is overwritten once all exist), the busy cursor
+  // forced meanwhile; a failure is shown in the error dialog and writes no file.
+  void SaveWindowScreenshot();
+
+  // --- Documentation export (library/gui/documentation) ---
+  // Documents the window (or window part) this control is into the context: once per name
+  // ("#" every time), brought into its documented state while DocumentationMode() is set,
+  // its picture taken and its sections written; mode 0 a top-level part, positive a
+  // nested block, negative nested only inside an open section. Throws ZException
+  // "Window has been unexpectedly closed." when it is not displayed.
+  void ExportSubWindowDocumentation(ZDocumentationContext& context, ZString name, int32_t mode, bool flag);
+  // Shows the window, documents it and closes it again (no state saved meanwhile).
+  void ExportWindowDocumentation(ZDocumentationContext& context, const ZString& name, int32_t mode);
+  // Positive displayed size and visible up to the root.
+  bool IsDisplayed() const { return IsShown(); }
+  bool HasHelpInDescendants() const;
+  // This control's section and, walking its documented children, theirs.
+  void WriteDocumentationSection(ZDocumentationContext& context, ZString title, bool force);
+  // The control cut out of the context's screenshot into the images folder; the img
+  // attribute text (" src=\"images/<file>\" width=\"<w>\" "), empty without a screenshot.
+  ZString ExportControlImage(ZDocumentationContext& context, ZString prefix);
+  // One caption item's picture: the control that presents it, else its content painted.
+  ZString ExportItemImage(ZSubControl& item, ZDocumentationContext& context, ZString prefix);
+  // What the export walks: the control gets a section (kDocumented), its children and
+  // caption items are walked (kDocumentChildren), it gets a container section whatever
+  // its type (kDocumentationSection), it is the plug-in editor's root (kEditorRoot).
+  enum : uint8_t { kDocumented = 0x01, kDocumentChildren = 0x02, kDocumentationSection = 0x04, kEditorRoot = 0x08 };
+  uint8_t documentation = kDocumented | kDocumentChildren;
 
   // --- Geometry ---
   void ComputeMinimalSize();
@@ -353,6 +376,9 @@ public:
   virtual void GetHelpText(ZXMLNode& node);
   virtual int32_t IsTextOrListControl() const { return 0; }
   virtual void ResetState();
+  // Documents what the control can open or hides (windows of its own) while an export
+  // runs; nothing here.
+  virtual void ExportDocumentation(ZDocumentationContext& /*context*/) {}
   virtual void ExtensionHook(intptr_t /*argument*/) {}
   virtual int32_t PreProcessEvent(ZControl* target, ZInputEvent& event);
   virtual int32_t ProcessWindowEvent(ZInputEvent& event);

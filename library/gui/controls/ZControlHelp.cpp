@@ -6,6 +6,12 @@
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/core/string/ZException.h"
+#include "library/gui/graphics/ZBitmap.h"
+#include "library/io/file/ZFile.h"
+#include "library/gui/window/ZWindowsModule.h"
+#include "library/io/module/ZModule.h"
+#include "library/io/ui/ZDialogHandler.h"
 
 namespace {
 
@@ -56,17 +62,44 @@ void ZControl::CaptionDiagnostics() {
   if (keys & 0x20)
     DumpControlStructure();
   else
-    ExportScreenshots();
+    SaveWindowScreenshot();
 }
 
-void ZControl::ExportDocumentationAndClose(intptr_t argument, const ZString& text, int32_t number) {
-  SetFlag(kFlagDeactivationEndsModal, false);
-  SetFlag(kFlagAutoSaveState, false);
-  ShowWindow();
-  ExportSubWindowDocumentation(argument, text, number);
-  CloseWindow();
+void ZControl::SaveWindowScreenshot() {
+  ZWindows* gui = ZWindows::Get();
+  if (gui) gui->BeginCursorOverride();
+  try {
+    const ZString screenshots = module ? module->GetDataPath_File_User(ZString("SCREENSHOTS"), false)
+                                       : ZModule::GetRootDataPath_File_User(ZString("SCREENSHOTS"), false);
+    ZBitmap picture;
+    if (!GetScreenShot(picture) || picture.Width <= 0 || picture.Height <= 0)
+      throw ZException(ZString("The window could not be captured."));
+    ZString product = module ? module->GetName() : ZString();
+    product.Replace(ZString("Ostrevan "), ZString(), true);
+    // The name becomes one folder and a file prefix: no separators, no parent steps.
+    product.Replace(ZString("/"), ZString(), true);
+    product.Replace(ZString(".."), ZString(), true);
+    if (product.IsEmpty()) product = ZString("Screenshot");
+    const ZString folder = ZFile::CombinePath(screenshots, product);
+    ZFile::CreatePath(folder);
+    const ZString base = ZFile::CombinePath(folder, product);
+    ZString path;
+    for (int32_t i = 0; i < 100; ++i) {
+      path = base;
+      if (i < 10) path.Append(ZString("0"));
+      path.Append(ZString::Int(i));
+      path.Append(ZString(".png"));
+      if (!ZFile::Exists(path)) break;
+    }
+    picture.SavePNG(path);
+  } catch (const ZException& e) {
+    if (gui) gui->EndCursorOverride();
+    ShowErrorDialog(this, e.GetMessage());
+    return;
+  } catch (...) {
+    if (gui) gui->EndCursorOverride();
+    throw;
+  }
+  if (gui) gui->EndCursorOverride();
 }
 
-void ZControl::ExportScreenshots() {}
-
-void ZControl::ExportSubWindowDocumentation(intptr_t, const ZString&, int32_t) {}

@@ -8,10 +8,14 @@
 #include "library/io/module/ZSystemFolderPath.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/gui/graphics/ZBitmap.h"
+#include "library/platform/x11/testing/ZX11TestClient.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +188,85 @@ TEST_F(ZCaptionDiagnosticsTest, CtrlShiftAltDumpsTheWindowsStructure) {
   window.CaptionDiagnostics();
   EXPECT_TRUE(std::filesystem::exists(path));
   std::filesystem::remove(path);
+  window.DestroyNativeWindow();
+}
+
+// Errors the screenshot shows, recorded.
+class RecordedErrors final : public ZDialogHandler {
+public:
+  RecordedErrors() : previous_(Install(this)) {}
+  ~RecordedErrors() override { Install(previous_); }
+  void ShowError(ZControl*, const ZString& text, const ZString&) override { errors.push_back(Utf8(text)); }
+  std::vector<std::string> errors;
+
+private:
+  ZDialogHandler* previous_;
+};
+
+TEST_F(ZCaptionDiagnosticsTest, CtrlShiftSavesTheWindowIntoTheNextFreeNumberedPicture) {
+  Z_REQUIRE_DISPLAY();
+  auto* service = new ZKeyedWindowSystem;
+  module->InitGUI(nullptr, nullptr, service);
+  module->SetName(ZString("Ostrevan Probe"));
+  ZTestWindow window(module->GetRootControl(), 120, 80);
+  window.fill = ZColor(0x33, 0x66, 0x99);
+  window.Create();
+  ASSERT_TRUE(window.HasNativeWindow());
+  window.ShowWindow();
+  ZX11TestClient host;
+  ASSERT_TRUE(host.Open());
+  const uint64_t native = Service()->GetNativeHandle(&window);
+  ASSERT_TRUE(PumpUntil([&] { return host.IsMapped(native) && window.paints > 0; }));
+  const std::string folder = Utf8(module->GetDataPath_File_User(ZString("SCREENSHOTS"), false)) + "/Probe";
+  auto picture = [&](int i) { return folder + "/Probe" + (i < 10 ? "0" : "") + std::to_string(i) + ".png"; };
+  RecordedErrors errors;
+
+  // Ctrl alone, Shift alone, nothing: no picture; Ctrl and Shift: the first one.
+  for (uint8_t keys : {uint8_t(0x10), uint8_t(0x40), uint8_t(0x00)}) {
+    service->keys = keys;
+    window.CaptionDiagnostics();
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder));
+  service->keys = 0x50;
+  window.CaptionDiagnostics();
+  ASSERT_TRUE(std::filesystem::exists(picture(0)));
+  // The picture is the window as the X server shows it.
+  ZBitmap saved;
+  saved.LoadPNG(ZString(picture(0).c_str()));
+  ASSERT_EQ(saved.Width, 120);
+  ASSERT_EQ(saved.Height, 80);
+  for (ZPoint p : {ZPoint(1, 1), ZPoint(60, 40), ZPoint(119, 79)}) {
+    const uint32_t shown = host.Pixel(native, p.x, p.y), kept = *saved.PixelAt(p.x, p.y);
+    for (int shift = 0; shift < 24; shift += 8)
+      EXPECT_LE(std::abs(int((shown >> shift) & 0xFF) - int((kept >> shift) & 0xFF)), 1) << p.x << "," << p.y;
+  }
+
+  // The next free number: after 00 to 04 comes 05; a gap is filled first.
+  for (int i = 1; i < 5; ++i) std::ofstream(picture(i)) << "x";
+  window.CaptionDiagnostics();
+  EXPECT_TRUE(std::filesystem::exists(picture(5)));
+  std::filesystem::remove(picture(0));
+  window.CaptionDiagnostics();
+  EXPECT_TRUE(std::filesystem::exists(picture(0)));
+  EXPECT_FALSE(std::filesystem::exists(picture(6)));
+  // All 100 there: 99 is overwritten.
+  for (int i = 6; i < 100; ++i) std::ofstream(picture(i)) << "x";
+  window.CaptionDiagnostics();
+  EXPECT_GT(std::filesystem::file_size(picture(99)), 1u);
+  EXPECT_TRUE(errors.errors.empty());
+
+  // A folder that cannot be made: the error is shown and nothing is written.
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "a file where the folder belongs";
+  window.CaptionDiagnostics();
+  ASSERT_EQ(errors.errors.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder));
+  std::filesystem::remove(folder);
+
+  // A control without a window of its own never saves one.
+  ZProbeControl* child = window.Add(0, 0, 10, 10);
+  child->CaptionDiagnostics();
+  EXPECT_FALSE(std::filesystem::exists(folder));
   window.DestroyNativeWindow();
 }
 

@@ -22,6 +22,7 @@
 #include "library/gui/controls/ZProgressBar.h"
 #include "library/gui/controls/ZRepeaterButton.h"
 #include "library/gui/controls/ZScrollBar.h"
+#include "library/gui/controls/ZSelector.h"
 #include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZStatic.h"
 #include "library/gui/controls/ZTabSet.h"
@@ -106,7 +107,6 @@ const Placeholder kPlaceholders[] = {
        c->layoutRatio.y = 100;
        return c;
      }},
-    {"selector", [](ZControl* p) { return Typed(p, 20); }},
     {"directorytree", [](ZControl* p) { return Typed(p, 4); }},
     {"coloreditor", [](ZControl* p) { return Typed(p, 4); }},
     {"colorselectbutton", [](ZControl* p) { return Typed(p, 8); }},
@@ -241,7 +241,8 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
     c->SetFlag(kFlagAutoMinimalHeight, false);
     return c;
   });
-  for (const char* name : {"selector", "directorytree", "coloreditor",
+  control("selector", [](ZControl* p) -> ZControl* { return new ZSelector(p, kNoId, nullptr, false, false); });
+  for (const char* name : {"directorytree", "coloreditor",
                            "colorselectbutton", "filelistbox", "fileselector", "grapheditor", "signalgeneratoreditor",
                            "vector2deditor"})
     placeholder(name);

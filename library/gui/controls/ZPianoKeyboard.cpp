@@ -8,6 +8,7 @@
 #include "library/io/ui/ZContentRef.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -20,6 +21,7 @@ int32_t Scaled(const ZControl& control, int32_t pixels) {
 } // namespace
 
 ZPianoKeyboard::ZPianoKeyboard(ZControl* parent, const ZString& id, int32_t kind) : ZControl(parent, id) {
+  controlType = 1;
   NavigationFlags = uint8_t((NavigationFlags & 0xC0) | kAlways | (kind == kNoNavigation ? kNoZoom : 0) |
                             (kind == kZoomer || kind == kZoomerAlternative ? kHasZoomer : 0));
   if (kind == kZoomer || kind == kZoomerAlternative) {
@@ -48,10 +50,7 @@ ZPianoKeyboard::~ZPianoKeyboard() = default;
 
 void ZPianoKeyboard::UpdateZoomRange() {
   if (!Zoomer || (NavigationFlags & kNoZoom)) return;
-  const int32_t octave = Scaled(*this, kOctaveWidth);
-  const int32_t whole = octave * kKeyCount / 12;
-  const double span = double(GetWidth()) / double(OctavesShown);
-  Zoomer->SetRange(0.0, double(whole), Zoomer->GetStart(), span, false);
+  SetScroll(int32_t(std::lround(std::clamp(Zoomer->GetStart(), -1e9, 1e9))));
 }
 
 void ZPianoKeyboard::ZoomIn() {
@@ -74,7 +73,7 @@ void ZPianoKeyboard::OnStepClick(const ZClickEventInfo& info) { OnStepButton(inf
 void ZPianoKeyboard::OnStepButton(ZControl* button) {
   if (!button || button->attachedData.IndexOf(kStepTag) < 0) return;
   const intptr_t step = reinterpret_cast<intptr_t>(button->attachedData.Find(kStepTag));
-  ScrollTo(ScrollPosition + int32_t(step));
+  SetScroll(ScrollPosition + int32_t(step));
 }
 
 void ZPianoKeyboard::ScrollTo(int32_t position) {

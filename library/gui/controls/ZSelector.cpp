@@ -204,17 +204,18 @@ void ZSelector::SetHot(int32_t index) {
 }
 
 int32_t ZSelector::ProcessEvent(ZInputEvent& event) {
+  // Events carry window coordinates; the cells are the control's.
+  const int32_t x = event.x - windowPos.x, y = event.y - windowPos.y;
   switch (event.kind) {
   case K::MouseLeftDown:
-    if (event.x >= clientRect.left && event.x <= clientRect.right && event.y >= clientRect.top &&
-        event.y <= clientRect.bottom) {
-      const int32_t index = ItemAt(event.x, event.y);
+    if (x >= clientRect.left && x <= clientRect.right && y >= clientRect.top && y <= clientRect.bottom) {
+      const int32_t index = ItemAt(x, y);
       if (index >= 0) Select(index, true);
     }
-    SetHot(ItemAt(event.x, event.y));
+    SetHot(ItemAt(x, y));
     return 1;
   case K::MouseMove:
-    SetHot(ItemAt(event.x, event.y));
+    SetHot(ItemAt(x, y));
     return 1;
   case K::MouseLeave:
     SetHot(-1);

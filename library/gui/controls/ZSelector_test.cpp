@@ -129,4 +129,28 @@ TEST_F(Selector, DescriptionItemsBecomeItems) {
   EXPECT_EQ(s.items[1].content.GetText(), ZString("High"));
 }
 
+TEST_F(Selector, ADescribedSelectorTakesClicksInWindowCoordinates) {
+  ZXMLNode node;
+  ZParseXML(node, "<w><selector id=\"s\"><item>Low</item><item>High</item></selector></w>");
+  window->LoadAttributes(node);
+  auto* s = dynamic_cast<ZSelector*>(window->GetChild(0));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->controlType, 20);
+  ASSERT_EQ(s->GetItemCount(), 2);
+  s->SetFlag(kFlagAutomaticSize, false);
+  s->pos = ZPoint(40, 30);
+  s->size = ZPoint(100, 20);
+  window->Layout();
+  ASSERT_EQ(s->windowPos, ZPoint(40, 30));
+  // A press on the right half of the selector, where the window delivers it.
+  ZInputEvent e;
+  e.kind = K::MouseLeftDown;
+  e.x = 40 + 75;
+  e.y = 30 + 10;
+  e.keyState = KeyStateLeft;
+  window->DispatchEvent(e);
+  EXPECT_EQ(s->GetSelected(), 1);
+  EXPECT_EQ(s->hot, 1);
+}
+
 } // namespace

@@ -52,6 +52,15 @@ struct ZSubControlEventInfo {
   ZSubControl* subControl;
 };
 
+class ZDocumentationContext;
+// Payload of a sub-control's documentation event: {0, the owner control, 0, the export}.
+struct ZSubControlDocumentationInfo {
+  ZEventQueue* queue;
+  ZControl* control;
+  intptr_t reserved;
+  ZDocumentationContext* context;
+};
+
 class ZSubControl : public ZEventReceiver {
 public:
   // Flags A.
@@ -115,6 +124,9 @@ public:
   ZEventT<ZSubControlEventInfo> actionEvent;
   ZEventT<ZSubControlEventInfo> forwardedEvent;
   ZEventT<ZSubControlEventInfo> thirdEvent;
+  // Raised by the documentation export only (documented items, while an export runs).
+  ZEventT<ZSubControlDocumentationInfo> documentationEvent;
+  bool documented = true;
   int32_t firstLimit = 0;
   int32_t secondLimit = 2147483647;
   uint8_t flagsA = 0xD3;

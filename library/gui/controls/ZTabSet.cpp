@@ -674,6 +674,8 @@ bool ZTabSet::PopOutTab(int32_t position) {
     tab->page->ShowWindow();
     return true;
   }
+  // A top-level window kept above the editor (transient for it), never above the host.
+  tab->page->SetFlag(kFlagNativeParentFollowsOwner, true);
   tab->popUp.Detach(tab->page, window, tab->content.GetText());
   return true;
 }

@@ -66,9 +66,9 @@ public:
   void RotateClockwise(ZAlphaMask* target) const;
 
   // An anti-aliased disc of value v (the drawer's disc coverage, scaled (coverage x
-  // (v + 1)) >> 8) into the mask inside its clip rectangle; each byte keeps the larger of
-  // what it held and the disc, so overlapping discs join smoothly. The radius is lowered
-  // to 46339 (library/gui/drawer/).
+  // (v + 1)) >> 8) into the mask inside its clip rectangle. Pixels are overwritten, never
+  // blended, so a smaller disc of 0 over a larger one leaves a ring. A radius of 0 or less
+  // writes nothing; radii are lowered to 46339 (library/gui/drawer/).
   void FillCircle(int32_t cx, int32_t cy, int32_t radius, uint8_t value);
 
   // The coverage byte at (x, y); no bounds test.

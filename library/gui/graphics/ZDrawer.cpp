@@ -53,6 +53,19 @@ bool FitPicture(const ZRect& box, const ZRect& source, uint8_t flags, int32_t wi
 
 } // namespace
 
+void ZDrawer::DrawAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZAlphaMask& mask, ZColor color,
+                            int32_t blendOp) {
+  AlphaMask(x1, y1, x2, y2, &mask, 0, 0, color, blendOp);
+}
+
+void ZDrawer::PaintSelectionRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colorNumber) {
+  const ZColor c = GetStdColor(colorNumber);
+  const int32_t left = std::min(x1, x2), right = std::max(x1, x2);
+  const int32_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  FillRectangle(left, top, right, bottom, ZColor(c.red, c.green, c.blue, uint8_t(((c.alpha + 1) * 50) >> 8)), 1);
+  Rectangle(left, top, right, bottom, ZColor(c.red, c.green, c.blue, 255), 1);
+}
+
 void ZDrawer::HorizontalLine(int32_t x1, int32_t y, int32_t x2, ZColor color, int32_t blendOp) {
   FillRectangle(std::min(x1, x2), y, std::max(x1, x2), y, color, blendOp);
 }

@@ -174,6 +174,12 @@ public:
   double DrawBitmapWithCorners(const ZRect& destination, ZBitmap* bitmap, const ZRect& source, int32_t cornerWidth,
                                int32_t cornerHeight, uint8_t centreMode, uint8_t edgeModeTopBottom,
                                uint8_t edgeModeLeftRight, uint8_t alpha, int32_t blendOp, double cornerScale);
+  // The whole mask into the rectangle from its origin (AlphaMask with source (0, 0)).
+  void DrawAlphaMask(int32_t x1, int32_t y1, int32_t x2, int32_t y2, ZAlphaMask& mask, ZColor color, int32_t blendOp);
+  // A selection or zoom rectangle between two corners in any order: filled in the style
+  // colour `colorNumber` at alpha ((alpha + 1) x 50) >> 8 and outlined opaque, both
+  // AlphaBlend.
+  void PaintSelectionRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colorNumber);
   // FillRectangle(min(x1, x2), y, max(x1, x2), y, ...).
   void HorizontalLine(int32_t x1, int32_t y, int32_t x2, ZColor color, int32_t blendOp);
   // FillRectangle(x, min(y1, y2), x, max(y1, y2), ...).

@@ -17,6 +17,7 @@
 #include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZString.h"
 #include "library/core/sync/ZCriticalSection.h"
+#include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventReceiver.h"
 #include "library/gui/window/ZTimer.h"
 
@@ -31,8 +32,18 @@ class ZXMLNode;
 
 class ZModule;
 
+// Payload of the GUI's documentation notification: the control being documented.
+struct ZDocumentationNotification {
+  ZEventQueue* queue;
+  ZControl* control;
+  intptr_t value;
+};
+
 class ZWindows : public ZEventReceiver {
 public:
+  // Raised by the documentation export once a window is in its documented state (no
+  // subscriber in the program).
+  ZEventT<ZDocumentationNotification> documentationEvent;
   // Loads the global settings from the module's "GPU.xml" (none without a module) and
   // starts the GUI timer.
   explicit ZWindows(const ZModule* module);

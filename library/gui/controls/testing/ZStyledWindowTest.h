@@ -30,7 +30,7 @@ class ZStyledWindowTest : public ZGUITest {
 protected:
   void SetUp() override {
     ZGUITest::SetUp();
-    previousFactory_ = ZStyle::SetFactory(&ZControlTestStyle::Make);
+    previousFactory_ = ZStyle::SetFactory(styleFactory);
     if (ZDisplayRequiredButMissing()) return;
     InitGUI();
     ASSERT_TRUE(client.Open());
@@ -89,6 +89,8 @@ protected:
 
   ZX11TestClient client;
   std::unique_ptr<ZTestWindow> window;
+  // A fixture may install a derived test style (set before SetUp runs).
+  ZStyle::Factory styleFactory = &ZControlTestStyle::Make;
 
 private:
   ZStyle::Factory previousFactory_ = nullptr;

@@ -1,0 +1,49 @@
+#include "plugin/equalizer/ZEqualizerGraphControl.h"
+
+#include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/styles/ZStyle.h"
+
+ZEqualizerGraphControl::ZEqualizerGraphControl(ZControl* parent, const ZString& id) : ZControl(parent, id) {}
+
+void ZEqualizerGraphControl::Follow() {
+  Origin = windowPos;
+  const ZRect client(0, 0, GetWidth() - 1, GetHeight() - 1);
+  if (client.left != Client.left || client.top != Client.top || client.right != Client.right ||
+      client.bottom != Client.bottom || Editor.FrameRect.IsEmpty())
+    Layout(client);
+}
+
+void ZEqualizerGraphControl::Paint(ZControlDrawer& drawer) {
+  Follow();
+  drawer.FillRectangle(Client.left, Client.top, Client.right, Client.bottom, Background, 1);
+  ZEqualizerGraphView::Paint(drawer);
+}
+
+int32_t ZEqualizerGraphControl::ProcessEvent(ZInputEvent& event) {
+  Follow();
+  if (ZEqualizerGraphView::ProcessEvent(event)) return 1;
+  return ZControl::ProcessEvent(event);
+}
+
+void ZEqualizerGraphControl::InvalidateView() { Invalidate(); }
+
+ZPoint ZEqualizerGraphControl::SetMousePosition(int32_t x, int32_t y, ZPoint fallback, int32_t pointer) {
+  if (pointer != 0) return fallback;
+  return ZControl::SetMousePosition(x, y, fallback, false);
+}
+
+int32_t ZEqualizerGraphControl::GetStyleValue(int32_t number) {
+  ZStyle* style = GetStyle();
+  const int32_t v = style ? style->GetMetric(number) : 0;
+  return v != 0 ? v : 255;
+}
+
+int32_t ZEqualizerGraphControl::ScaleSize(int32_t pixels) {
+  ZStyle* style = GetStyle();
+  return style ? style->ScaleX(pixels) : pixels;
+}
+
+int32_t ZEqualizerGraphControl::ScaleHeight(int32_t pixels) {
+  ZStyle* style = GetStyle();
+  return style ? style->ScaleY(pixels) : pixels;
+}
