@@ -10,6 +10,6 @@ void ZGraphEditorBase::ResetState() {
   resetEvent.ExecuteImmediately({nullptr, this, 0});
 }
 
-void ZGraphEditorBase::ExportDocumentation(ZDocumentationExportContext& context) {
+void ZGraphEditorBase::ExportDocumentation(ZDocumentationContext& context) {
   documentationEvent.ExecuteImmediately({this, &context});
 }

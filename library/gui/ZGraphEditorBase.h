@@ -11,12 +11,12 @@
 
 #include "library/gui/controls/ZControl.h"
 
-struct ZDocumentationExportContext;
+class ZDocumentationContext;
 class ZGraphEditorBase;
 
 struct ZGraphDocumentationInfo {
   ZGraphEditorBase* editor;
-  ZDocumentationExportContext* context;
+  ZDocumentationContext* context;
 };
 
 class ZGraphEditorBase : public ZControl {
@@ -27,7 +27,7 @@ public:
   // ZControl::ResetState, then the reset event.
   void ResetState() override;
   // Fires the documentation-export event.
-  virtual void ExportDocumentation(ZDocumentationExportContext& context);
+  void ExportDocumentation(ZDocumentationContext& context) override;
 
   ZEventT<ZControlEventInfo> resetEvent;
   ZEventT<ZGraphDocumentationInfo> documentationEvent;

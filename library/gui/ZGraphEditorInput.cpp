@@ -4,7 +4,7 @@
 #include "library/gui/ZGraphEditor.h"
 
 #include "library/core/string/ZFormatter.h"
-#include "library/gui/ZDocumentationExport.h"
+#include "library/gui/documentation/ZDocumentationContext.h"
 #include "library/gui/ZGraphItem.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZScrollBar.h"
@@ -245,11 +245,11 @@ void ZGraphEditor::ResetState() {
   for (ZGraphItem* item : items_) item->ResetState(*this);
 }
 
-void ZGraphEditor::ExportDocumentation(ZDocumentationExportContext& context) {
-  if (DocumentationExportMode() != 2) {
-    ++context.Nesting;
+void ZGraphEditor::ExportDocumentation(ZDocumentationContext& context) {
+  if (DocumentationMode() != 2) {
+    ++context.Depth;
     for (ZGraphItem* item : items_) item->ExportDocumentation(*this, context);
-    --context.Nesting;
+    --context.Depth;
   }
   ZGraphEditorBase::ExportDocumentation(context);
 }

@@ -4,6 +4,7 @@
 #include "library/core/string/ZException.h"
 #include "library/gui/ZGraphItem.h"
 #include "library/gui/controls/ZZoomer.h"
+#include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/controls/ZGraphScale.h"
 #include "library/gui/testing/ZGraphTestSupport.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -477,6 +478,27 @@ TEST_F(ZGraphEditorPaint, ItemsPaintLastFirstWithForegroundItemsInASecondPass) {
   ZGraphRecordingDrawer d(&bitmap, e);
   e->PaintGraph(d);
   EXPECT_EQ(PaintedItem::order, (std::vector<PaintedItem*>{&b, &a, &front}));
+}
+
+TEST_F(ZGraphEditorPaint, AnOwnLayerItemGetsAChildControlThatGoesWithIt) {
+  ZGlobalGUISettings& settings = ZGlobalGUISettings::Get();
+  const int32_t enable = settings.enable.load();
+  settings.enable = 0;
+  ZGraphEditor* e = MakeDefault();
+  const int32_t children = e->GetChildCount();
+  auto item = std::make_unique<PaintedItem>();
+  item->SetFlag(ZGraphItem::kOwnLayer, true);
+  e->AddGraph(*item);
+  ASSERT_NE(item->GetChildControl(), nullptr);
+  EXPECT_EQ(e->GetChildCount(), children + 1);
+  EXPECT_EQ(item->GetChildControl()->pos, ZPoint(e->LayerRect.left, e->LayerRect.top));
+  // The editor's own pass leaves it to its layer.
+  ZGraphRecordingDrawer d(&bitmap, e);
+  e->PaintGraph(d);
+  EXPECT_EQ(item->paints, 0);
+  item.reset();
+  EXPECT_EQ(e->GetChildCount(), children);
+  settings.enable = enable;
 }
 
 // ---- Item base -----------------------------------------------------------------------------

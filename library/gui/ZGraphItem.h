@@ -29,7 +29,7 @@ class ZDrawer;
 class ZGraphEditor;
 class ZStyleCursor;
 class ZXMLNode;
-struct ZDocumentationExportContext;
+class ZDocumentationContext;
 struct ZInputEvent;
 
 class ZGraphItem : public ZPresetObject, public ZEventReceiver {
@@ -71,7 +71,7 @@ public:
   // Appends "controlname", "control" and "controlitem" help entries; nothing here.
   virtual void GetHelpText(ZXMLNode& /*node*/) {}
   virtual void ResetState(ZGraphEditor& /*graph*/) {}
-  virtual void ExportDocumentation(ZGraphEditor& /*graph*/, ZDocumentationExportContext& /*context*/) {}
+  virtual void ExportDocumentation(ZGraphEditor& /*graph*/, ZDocumentationContext& /*context*/) {}
   // After the graph's geometry, zoom or state changed.
   virtual void UpdateTransform(ZGraphEditor& /*graph*/) {}
   // The item's part of the graph's view state; true when something was written.

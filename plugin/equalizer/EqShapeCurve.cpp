@@ -11,11 +11,11 @@
 
 EqShapeCurve::~EqShapeCurve() = default;
 
-void EqShapeCurve::PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) {
+void EqShapeCurve::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (View() && &View()->Editor == &editor) PaintPart(*View(), drawer);
 }
 
-void EqShapeCurve::UpdateTransform() {
+void EqShapeCurve::UpdateTransform(ZGraphEditor&) {
   if (View()) UpdatePartTransform(*View());
 }
 

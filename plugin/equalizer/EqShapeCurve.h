@@ -30,8 +30,8 @@ public:
   EqShapeCurve() = default;
   ~EqShapeCurve() override;
 
-  void PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) override;
-  void UpdateTransform() override;
+  void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
+  void UpdateTransform(ZGraphEditor& graph) override;
   ZGraphItem& Item() override { return *this; }
   void UpdatePartTransform(ZEqualizerGraphView& view) override;
   void PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) override;

@@ -62,11 +62,11 @@ void ZEqualizerBandGraph::GetRange(double& x0, double& x1, double& y0, double& y
   y1 = Bands.MaxY;
 }
 
-void ZEqualizerBandGraph::PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) {
+void ZEqualizerBandGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (View() && &View()->Editor == &editor) PaintPart(*View(), drawer);
 }
 
-void ZEqualizerBandGraph::UpdateTransform() {
+void ZEqualizerBandGraph::UpdateTransform(ZGraphEditor&) {
   if (View()) UpdatePartTransform(*View());
 }
 
@@ -803,7 +803,7 @@ void ZEqualizerBandGraph::PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) 
           if (LabelCallback) {
             LabelCallback(text, *this, dragged);
           } else {
-            view.Editor.GetPointText(text, band.Frequency, band.Gain);
+            view.Editor.FormatPoint(text, band.Frequency, band.Gain);
             if ((HandleFlags & kWidthHandles) && TypeHasWidth(band.Type)) {
               text.Append(lineBreak);
               text.Append(GetWidthText(band));

@@ -99,8 +99,8 @@ public:
 
   // ---- Graph item -----------------------------------------------------------------------
   void GetRange(double& x0, double& x1, double& y0, double& y1) override;
-  void PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) override;
-  void UpdateTransform() override;
+  void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
+  void UpdateTransform(ZGraphEditor& graph) override;
   ZGraphItem& Item() override { return *this; }
   void UpdatePartTransform(ZEqualizerGraphView& view) override;
   void PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) override;

@@ -97,7 +97,8 @@ TEST(ZEqualizerBandGraphTransform, MapsTheRangesOntoThePlot) {
   EXPECT_DOUBLE_EQ(graph.Mapping.Map.unscaleX, 0.01);
   EXPECT_DOUBLE_EQ(graph.Mapping.Map.scaleY, -50.0);
   EXPECT_DOUBLE_EQ(graph.PixelY(1.0), 0.0);
-  view.Editor.OnZoomerChanged(0.25, 0.25, 0.0, 1.0);
+  view.Editor.SetZoomWindows(0.25, 0.25, 0.0, 1.0);
+  view.Editor.RefreshLayout();
   EXPECT_DOUBLE_EQ(graph.PixelX(0.25), 0.0);
   EXPECT_DOUBLE_EQ(graph.PixelX(0.5), 100.0);
 }
@@ -209,7 +210,7 @@ TEST(ZEqualizerBandGraphPaint, TheHintOfADraggedBand) {
     ASSERT_TRUE(rig.Send(E::MouseLeftDown, rig.Px(0), rig.Py(0)));
     rig.Paint();
     ZString expected;
-    rig.view.Editor.GetPointText(expected, 3.0, 0.0);
+    rig.view.Editor.FormatPoint(expected, 3.0, 0.0);
     std::string text = Utf8(expected) + "\nQ 0.71";
     if (dynamic) text += "\nDynamic gain +12.00 dB";
     EXPECT_EQ(Utf8(rig.view.Hint), text);

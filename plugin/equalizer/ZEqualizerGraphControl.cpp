@@ -9,7 +9,7 @@ void ZEqualizerGraphControl::Follow() {
   Origin = windowPos;
   const ZRect client(0, 0, GetWidth() - 1, GetHeight() - 1);
   if (client.left != Client.left || client.top != Client.top || client.right != Client.right ||
-      client.bottom != Client.bottom || Editor.FrameRect.IsEmpty())
+      client.bottom != Client.bottom || Editor.PlotRect.IsEmpty())
     Layout(client);
 }
 

@@ -22,7 +22,7 @@ void ZEqualizerGraphView::Add(ZEqualizerGraphPart& part) {
   part.view_ = this;
   part.item_ = &part.Item();
   Editor.AddGraph(*part.item_);
-  if (!Editor.FrameRect.IsEmpty()) part.UpdatePartTransform(*this);
+  if (!Editor.PlotRect.IsEmpty()) part.UpdatePartTransform(*this);
 }
 
 void ZEqualizerGraphView::Remove(ZEqualizerGraphPart& part) {
@@ -35,7 +35,7 @@ void ZEqualizerGraphView::Remove(ZEqualizerGraphPart& part) {
 void ZEqualizerGraphView::Layout(const ZRect& client) {
   Client = client;
   // The editor asks every item for its transform, which the parts forward here.
-  Editor.LayoutGraphArea(client, ScaleHeight(12), ScaleSize(36));
+  Editor.UpdateLayout(client, ScaleHeight(12), ScaleSize(36));
 }
 
 void ZEqualizerGraphView::Paint(ZDrawer& drawer) {

@@ -90,9 +90,9 @@ public:
   // The view window of an axis (0 X, 1 Y) as fractions of the whole range.
   double ViewStart(int32_t axis) const;
   double ViewEnd(int32_t axis) const;
-  const ZRect& Plot() const { return Editor.FrameRect; }
-  const ZRect& OuterPlot() const { return Editor.OuterFrameRect; }
-  const ZRect& ItemArea() const { return Editor.ItemArea; }
+  const ZRect& Plot() const { return Editor.PlotRect; }
+  const ZRect& OuterPlot() const { return Editor.ItemClipRect; }
+  const ZRect& ItemArea() const { return Editor.LayerRect; }
 
   ZGraphEditor Editor;
   ZRect Client{0, 0, -1, -1};

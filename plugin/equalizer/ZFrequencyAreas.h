@@ -34,7 +34,7 @@ public:
   // still leaves one "Item" per area; loading rebuilds the list from the children.
   void Store(const ZXMLStoreContext& context);
 
-  void PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) override;
+  void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
   ZGraphItem& Item() override { return *this; }
   void PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) override;
   // Appends an area (tests and owners that build areas in code).

@@ -34,7 +34,7 @@ ZFrequencyArea& ZFrequencyAreas::Append() {
   return *areas_.back();
 }
 
-void ZFrequencyAreas::PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) {
+void ZFrequencyAreas::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (View() && &View()->Editor == &editor) PaintPart(*View(), drawer);
 }
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-void ZFrequencyListenItem::PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) {
+void ZFrequencyListenItem::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (View() && &View()->Editor == &editor) PaintPart(*View(), drawer);
 }
 

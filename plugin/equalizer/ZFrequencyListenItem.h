@@ -21,7 +21,7 @@ class ZEqualizer;
 
 class ZFrequencyListenItem : public ZGraphItem, public ZEqualizerGraphPart {
 public:
-  void PaintGraph(ZGraphEditor& editor, ZDrawer& drawer) override;
+  void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
   ZGraphItem& Item() override { return *this; }
   void PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) override;
   bool ProcessPartEvent(ZEqualizerGraphView& view, const ZInputEvent& event) override;
