@@ -1,6 +1,7 @@
 #include "library/dsp/ZSaturator.h"
 
 #include "library/io/xml/ZGlobalOptions.h"
+#include "library/kernels/testing/ZKernelLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -240,13 +241,47 @@ TEST(ZSaturatorTest, ProcessRampsTheAmountOrRunsTheBlockKernel) {
   s.Process(&state, 0.4, 1e-11, in.data(), out.data(), 64);
   EXPECT_EQ(g_kernelCalls, 1);
   EXPECT_EQ(g_kernelAmount, 0.4f);
-  // The real block kernel equals the per-sample function, also in place.
+  // The SSE2 block kernel equals the per-sample function, also in place.
+  const ZForcedKernelLevel sse2(kInstructionSetSse2);
   ZSaturator t = Made(1);
   t.EvenHarmonics = 0.3f;
   std::vector<float> io = in;
   t.Process(&state, 0.8, 0.0, io.data(), io.data(), 64);
   t.Amount = 0.8f;
   for (int i = 0; i < 64; ++i) ASSERT_EQ(io[i], t.SampleFunction(&t, &state, in[i]));
+}
+
+// Setup stores the routine the selector of the running level returns, and a block with a
+// steady mix follows the per-sample function (at the AVX levels within their lane
+// functions' and quotients' bounds).
+TEST(ZSaturatorTest, SetupStoresTheRoutineOfTheLevelAndProcessFollowsTheSampleFunction) {
+  ZGlobalOptions::SetSaturationAntialiasing(true);
+  std::vector<float> in(203);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = 1.4f * std::sin(0.173f * float(i)) * std::cos(0.011f * float(i));
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    const auto select = g_SaturatorSelect.Copy(KernelCopyForLevel(level));
+    for (int type = -1; type <= 9; ++type) {
+      for (const double knee : {0.0, 0.3}) {
+        for (const bool antialias : {false, true}) {
+          ZSaturator s = Made(type, knee, true, antialias);
+          const bool valid = type >= 0 && type <= 8;
+          const SaturatorKernel want = valid ? select(s.Antialiased, knee > 1e-8, type >= 7, uint32_t(type))
+                                             : SaturatePassThrough;
+          ASSERT_NE(want, nullptr);
+          EXPECT_EQ(s.BlockKernel, want) << level << " type " << type << " knee " << knee;
+          s.EvenHarmonics = 0.4f;
+          std::vector<float> out(in.size());
+          ZSaturatorState blockState, sampleState;
+          s.Process(&blockState, 0.9, 0.0, in.data(), out.data(), int32_t(in.size()));
+          for (size_t i = 0; i < in.size(); ++i) {
+            const float y = s.SampleFunction(&s, &sampleState, in[i]);
+            ASSERT_NEAR(out[i], y, 1e-6f) << level << " type " << type << " knee " << knee << " at " << i;
+          }
+        }
+      }
+    }
+  }
 }
 
 } // namespace

@@ -70,10 +70,23 @@ void RunChain(ZBiquadFilter* network, BiquadState* states, int32_t first, const 
 ZSideChainEqualizer::ZSideChainEqualizer() = default;
 ZSideChainEqualizer::~ZSideChainEqualizer() = default;
 
+void ZSideChainEqualizer::SetEngine(std::unique_ptr<ZSideChainEqualizerEngine> engine) {
+  engine_ = std::move(engine);
+  if (engine_ && BandCount > 0) engine_->Setup(BandCount);
+  if (engine_ && SampleRate >= 1.0) engine_->SetSampleRate(SampleRate);
+}
+
+void ZSideChainEqualizer::SetSampleRate(double sampleRate) {
+  SampleRate = sampleRate;
+  Changed = true;
+  if (engine_ && sampleRate >= 1.0) engine_->SetSampleRate(sampleRate);
+}
+
 void ZSideChainEqualizer::Initialize(ZSharedProcessingContext* context, int32_t bandCount, int32_t flags) {
   Context = context;
   BandCount = std::clamp(bandCount, 0, kMaxBands);
   Flags = flags;
+  if (engine_) engine_->Setup(BandCount);
   // Bands the owner already has (and may have edited) stay as they are.
   if (int32_t(Bands.size()) == BandCount) return;
   const int32_t n = BandCount;
@@ -99,9 +112,19 @@ void ZSideChainEqualizer::Initialize(ZSharedProcessingContext* context, int32_t 
   }
 }
 
-void ZSideChainEqualizer::Store(const ZXMLStoreContext& context) { stored_.Store(context); }
+void ZSideChainEqualizer::Store(const ZXMLStoreContext& context) {
+  if (engine_)
+    engine_->Store(context);
+  else
+    stored_.Store(context);
+}
 
-void ZSideChainEqualizer::Process(const float* in, float* out, int32_t count) const {
+void ZSideChainEqualizer::Process(const float* in, float* out, int32_t count) {
+  Changed = false;
+  if (engine_) {
+    engine_->Process(in, out, count);
+    return;
+  }
   if (in != out && count > 0) std::memmove(out, in, size_t(count) * sizeof(float));
 }
 
@@ -168,8 +191,7 @@ void ZSideChainFilter::SetSampleRate(double R) {
   for (double* b : {&KWeighting[1].B0, &KWeighting[1].B1, &KWeighting[1].B2}) *b *= 1.0049859725991726;
   KWeightingCount = 2;
   ZBiquadFilter::SetupAllpassBank(PhaseNetwork, 0);
-  Equalizer.SampleRate = R;
-  Equalizer.Changed = true;
+  Equalizer.SetSampleRate(R);
   UpdateRangeFilters(R);
 }
 
@@ -197,7 +219,6 @@ bool ZSideChainFilter::IsActive() const {
 void ZSideChainFilter::Process(ZSideChainChannel& channel, const float* in, float* out, int32_t n,
                                bool allowThreePhase) {
   if (n <= 0) return;
-  if (Equalizer.Changed) Equalizer.Changed = false;  // the stand-in has no filters to update
   for (int32_t done = 0; done < n; done += kPiece)
     ProcessChunk(channel, in + done, out + done, std::min(kPiece, n - done), allowThreePhase);
 }

@@ -42,9 +42,26 @@ struct ZSideChainEqualizerBand {
   int32_t Type = kPeak;
 };
 
-// The side-chain equaliser's stage. The band equaliser is not part of this build: this
-// stand-in keeps the set-up (context, band count, flags, the bands in their default
-// layout) but passes the signal unchanged, and keeps its stored element as it was loaded,
+// The band equaliser that filters the side chain, as the plug-in layer provides it (its
+// bands are automatable parameters, which live above library/dsp).
+class ZSideChainEqualizerEngine {
+public:
+  virtual ~ZSideChainEqualizerEngine() = default;
+  // The owner's set-up: `bands` bands in their default layout, processed serially.
+  virtual void Setup(int32_t bands) = 0;
+  // The equaliser's settings in the context's node; loading failures propagate.
+  virtual void Store(const ZXMLStoreContext& context) = 0;
+  // The rate and the channel state the block needs. Set-up thread: allocates.
+  virtual void SetSampleRate(double sampleRate) = 0;
+  // Designs when the filters changed, then filters as channel 0 (in may be out). Audio
+  // thread: no allocation, no waiting.
+  virtual void Process(const float* in, float* out, int32_t count) = 0;
+};
+
+// The side-chain equaliser's stage. With an engine attached (the owner's choice, made
+// above library/dsp) it sets up, stores and filters through it. Without one it stands
+// in: it keeps the set-up (context, band count, flags, the bands in their default
+// layout), passes the signal unchanged and keeps its stored element as it was loaded,
 // so a state round trip loses nothing.
 class ZSideChainEqualizer {
 public:
@@ -52,13 +69,19 @@ public:
 
   ZSideChainEqualizer();
   ~ZSideChainEqualizer();
+  // Replaces the engine (null: the stand-in again). Set-up thread.
+  void SetEngine(std::unique_ptr<ZSideChainEqualizerEngine> engine);
+  ZSideChainEqualizerEngine* GetEngine() const { return engine_.get(); }
   // Keeps the context, the band count (limited to 0..32) and the flags, and brings the
   // band list to that count: unchanged when it already has it, else every band laid out
-  // afresh.
+  // afresh. The engine is set up for the count.
   void Initialize(ZSharedProcessingContext* context, int32_t bandCount, int32_t flags);
-  // Keeps a copy of the element on load, writes it back on save.
+  // Through the engine; without one keeps a copy of the element on load and writes it
+  // back on save.
   void Store(const ZXMLStoreContext& context);
-  void Process(const float* in, float* out, int32_t count) const;
+  // The rate for the engine (nothing below 1 Hz); marks the filters changed.
+  void SetSampleRate(double sampleRate);
+  void Process(const float* in, float* out, int32_t count);
   double SampleRate = 0.0;
   bool Changed = false;
   ZSharedProcessingContext* Context = nullptr;
@@ -68,6 +91,7 @@ public:
 
 private:
   ZXMLKeptElement stored_;
+  std::unique_ptr<ZSideChainEqualizerEngine> engine_;
 };
 
 // The state of one channel: range filters, prefilter, K-weighting and phase network.

@@ -18,9 +18,13 @@ uint32_t ScaledAlpha(double alpha, double factor) {
 
 ZGraphItem::~ZGraphItem() {
   if (graph_) graph_->DetachItem(*this);
-  if (attachedKind == 2) delete attachedObject;
-  attachedObject = nullptr;
-  attachedKind = 0;
+  SetAttachment(nullptr, 0);
+}
+
+void ZGraphItem::SetAttachment(ZGraphItemAttachment* object, int32_t kind) {
+  if (attachmentKind == kOwnedAttachment && attachment != object) delete attachment;
+  attachment = object;
+  attachmentKind = kind;
 }
 
 ZColor ZGraphItem::GetColor(ZDrawer& drawer) {

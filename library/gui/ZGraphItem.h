@@ -32,6 +32,12 @@ class ZXMLNode;
 class ZDocumentationContext;
 struct ZInputEvent;
 
+// An object an item may carry; deleted with the item when the kind is kOwnedAttachment.
+class ZGraphItemAttachment {
+public:
+  virtual ~ZGraphItemAttachment() = default;
+};
+
 class ZGraphItem : public ZPresetObject, public ZEventReceiver {
 public:
   // Flags.
@@ -45,6 +51,7 @@ public:
     kFollowZoomY = ZGraphItemMapping::kFollowZoomY,
     kDefaultFlags = 0x73,
   };
+  static constexpr int32_t kOwnedAttachment = 2;
 
   ZGraphItem() = default;
   // Leaves its graph (the others keep their order), deletes an owned attachment.
@@ -92,19 +99,16 @@ public:
   bool IsEditable() const { return HasFlag(kEditable); }
   // Editable and visible: what input and cursor queries reach.
   bool TakesInput() const { return (flags & (kEditable | kVisible)) == (kEditable | kVisible); }
+  // Replaces the attachment (an owned one is deleted).
+  void SetAttachment(ZGraphItemAttachment* object, int32_t kind);
 
-  // An object the item's owner attaches to it; with kind 2 the item owns it and deletes
-  // it when destroyed (other kinds only point at it).
-  struct Attachment {
-    virtual ~Attachment() = default;
-  };
-  Attachment* attachedObject = nullptr;
-  int32_t attachedKind = 0;
 
   int32_t colorIndex = 1;
   ZColor ownColor{255, 255, 255, 0};
   float opacity = 1.0f;
   ZString label;
+  int32_t attachmentKind = 0;
+  ZGraphItemAttachment* attachment = nullptr;
   uint8_t flags = kDefaultFlags;
 
 private:

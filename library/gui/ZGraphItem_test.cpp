@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Watched : ZGraphItem::Attachment {
+struct Watched : ZGraphItemAttachment {
   explicit Watched(bool& gone) : gone_(gone) {}
   ~Watched() override { gone_ = true; }
   bool& gone_;
@@ -35,14 +35,12 @@ TEST(ZGraphItemBase, OnlyAnOwnedAttachmentIsDeleted) {
   Watched borrowed(borrowedGone);
   {
     ZGraphItem item;
-    item.attachedObject = &borrowed;
-    item.attachedKind = 1;
+    item.SetAttachment(&borrowed, 1);
   }
   EXPECT_FALSE(borrowedGone);
   {
     ZGraphItem item;
-    item.attachedObject = new Watched(ownedGone);
-    item.attachedKind = 2;
+    item.SetAttachment(new Watched(ownedGone), ZGraphItem::kOwnedAttachment);
   }
   EXPECT_TRUE(ownedGone);
 }

@@ -4,6 +4,7 @@
 #include "library/kernels/ZByteScrambler.h"
 #include "library/kernels/ZCurveSegmentKernels.h"
 #include "library/kernels/ZFilterCascadeKernels.h"
+#include "library/kernels/ZSaturatorKernels.h"
 #include "library/kernels/ZShapedLookup.h"
 #include "library/kernels/ZSpectralTilt.h"
 #include "library/kernels/ZVectorChannelPair.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-// Slot 155 waits for the saturator selector's pointer.
 constinit const ZKernelSlot kSlots[kKernelSlotCount] = {
     {0, &g_WaveTableLookupLinear, "WavetableLinearAvx2", "WavetableLookupLinearAvx512", ZSlotRule::kPerLevel},
     {1, &g_WaveTableLookupLinearToDouble, "WavetableLinearToDoubleAvx2", "WavetableLookupLinearDoubleAvx512", ZSlotRule::kPerLevel},
@@ -180,7 +180,7 @@ constinit const ZKernelSlot kSlots[kKernelSlotCount] = {
     {152, &g_ResampleCubic, "ResampleCubicAvx2", "ResampleCubicAvx512", ZSlotRule::kPerLevel},
     {153, &g_ApplySpectralTilt, "SpectralSlopeAvx2", "SpectralSlopeGainAvx512", ZSlotRule::kPerLevel},
     {154, &g_ScrambleBytes, "ScrambleBytesAvx2", "ScrambleBytesSse2", ZSlotRule::kSse2AtAvx512},
-    {155, nullptr, "SaturatorSelectAvx2", "SelectSaturatorKernelAvx512", ZSlotRule::kPerLevel},
+    {155, &g_SaturatorSelect, "SaturatorSelectAvx2", "SelectSaturatorKernelAvx512", ZSlotRule::kPerLevel},
     {156, &g_BiquadDouble, "BiquadBlockDoubleAvx2", "BiquadProcessDoubleAvx512", ZSlotRule::kPerLevel},
     {157, &g_BiquadFloat, "BiquadBlockFloatAvx2", "BiquadProcessFloatAvx512", ZSlotRule::kPerLevel},
     {158, &g_BiquadFloatSaturated, "BiquadSoftFeedbackAvx2", "BiquadProcessSoftFeedbackAvx512", ZSlotRule::kPerLevel},

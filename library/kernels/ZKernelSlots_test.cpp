@@ -32,8 +32,7 @@ TEST(ZKernelSlots, OneRowPerSlotInOrder) {
       EXPECT_TRUE(seen.insert(s.pointer).second) << "slot " << n << " repeats " << s.pointer->Name();
     }
   }
-  // Only the saturator selector (slot 155) is not a kernel pointer yet.
-  for (int n = 0; n < kKernelSlotCount; ++n) EXPECT_EQ(Slot(n).pointer == nullptr, n == 155) << n;
+  for (int n = 0; n < kKernelSlotCount; ++n) EXPECT_NE(Slot(n).pointer, nullptr) << n;
 }
 
 TEST(ZKernelSlots, RowsNameTheirKernels) {

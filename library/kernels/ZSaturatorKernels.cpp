@@ -180,10 +180,13 @@ constexpr SaturatorKernel kKernels[7][5] = {ZSATURATOR_ROW(Sine),     ZSATURATOR
 
 } // namespace
 
-SaturatorKernel SelectSaturatorKernel(bool antialias, bool knee, bool fold, unsigned type) {
+SaturatorKernel SaturatorSelectSse2(uint32_t antialias, uint32_t knee, uint32_t fold, uint32_t type) {
   if (type > 8) return nullptr;
-  return kKernels[Family(type)][VariantIndex(antialias, knee, fold)];
+  return kKernels[Family(type)][VariantIndex((antialias & 0xFF) != 0, (knee & 0xFF) != 0, (fold & 0xFF) != 0)];
 }
+
+SORVELIN_KERNEL_POINTER(SaturatorSelectFn, SaturatorSelect, SaturatorSelectSse2, SaturatorSelectAvx2,
+                        SaturatorSelectAvx512);
 
 SaturatorSampleFunction SelectSaturatorSampleFunction(bool antialias, bool knee, bool fold, unsigned type) {
   if (type > 8) return nullptr;

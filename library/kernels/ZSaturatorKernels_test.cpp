@@ -39,19 +39,19 @@ bool Same(float a, float b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-TEST(ZSaturatorKernelsTest, TableSelectsByFamilyAndVariant) {
-  EXPECT_EQ(SelectSaturatorKernel(false, false, false, 9), nullptr);
-  EXPECT_EQ(SelectSaturatorKernel(true, true, true, 12), nullptr);
+TEST(ZSaturatorKernelsTest, Sse2TableSelectsByFamilyAndVariant) {
+  EXPECT_EQ(SaturatorSelectSse2(false, false, false, 9), nullptr);
+  EXPECT_EQ(SaturatorSelectSse2(true, true, true, 12), nullptr);
   EXPECT_EQ(SelectSaturatorSampleFunction(false, false, false, 9), nullptr);
-  EXPECT_EQ(SelectSaturatorKernel(false, false, false, 4), &SaturateTanh);
-  EXPECT_EQ(SelectSaturatorKernel(false, true, false, 0), &SaturateSineKnee);
-  EXPECT_EQ(SelectSaturatorKernel(false, false, true, 7), &SaturatePolyFold);
-  EXPECT_EQ(SelectSaturatorKernel(false, true, true, 8), &SaturateAtanKneeFold);
-  EXPECT_EQ(SelectSaturatorKernel(false, false, false, 5), &SaturateRationalCubic);
+  EXPECT_EQ(SaturatorSelectSse2(false, false, false, 4), &SaturateTanh);
+  EXPECT_EQ(SaturatorSelectSse2(false, true, false, 0), &SaturateSineKnee);
+  EXPECT_EQ(SaturatorSelectSse2(false, false, true, 7), &SaturatePolyFold);
+  EXPECT_EQ(SaturatorSelectSse2(false, true, true, 8), &SaturateAtanKneeFold);
+  EXPECT_EQ(SaturatorSelectSse2(false, false, false, 5), &SaturateRationalCubic);
   for (const bool knee : {false, true}) {
     for (const bool fold : {false, true}) {
-      EXPECT_EQ(SelectSaturatorKernel(true, knee, fold, 3), &SaturateRationalAntiderivative);
-      EXPECT_EQ(SelectSaturatorKernel(true, knee, fold, 2), &SaturateParabolaAntiderivative);
+      EXPECT_EQ(SaturatorSelectSse2(true, knee, fold, 3), &SaturateRationalAntiderivative);
+      EXPECT_EQ(SaturatorSelectSse2(true, knee, fold, 2), &SaturateParabolaAntiderivative);
     }
   }
 }
@@ -139,7 +139,7 @@ TEST(ZSaturatorKernelsTest, BlocksEqualThePerSampleFunctions) {
             ZSaturator s = Fields(knee ? 0.35f : 0.0f);
             s.Amount = 0.8f;
             s.EvenHarmonics = even;
-            const SaturatorKernel k = SelectSaturatorKernel(antialias, knee, fold, type);
+            const SaturatorKernel k = SaturatorSelectSse2(antialias, knee, fold, type);
             const SaturatorSampleFunction f = SelectSaturatorSampleFunction(antialias, knee, fold, type);
             for (const int n : {0, 1, 3, 4, 7, 13, int(x.size())}) {
               ZSaturatorState a, b;

@@ -236,8 +236,21 @@ ZSHAPED_COPY(FoldedPowerCurve) {
 }
 
 ZSHAPED_COPY(SplitReverse) {
+#if defined(ZSIMD_SSE2)
   WarpThenLookUp(table, out, x, param, shift, count, cubic,
                  [](auto k, auto p, auto c, bool) { return SplitReverseWarp<decltype(k)>(p, c); });
+#else
+  // The lanes (up to the last count % 4 elements) mirror where c <= x, the last elements
+  // keep x where x < c: the two part only for NaN.
+  const int lanes = count > 0 ? count - count % 4 : 0;
+  EachElement(lanes, [&](auto k, int i, bool) {
+    using K = decltype(k);
+    const typename K::F p = K::Load(x + i), c = ParamsAt<K>(param, i, shift);
+    K::Store(out + i, K::Select(K::Ge(p, c), Mirror<K>(p), p));
+  });
+  for (int i = lanes; i < count; ++i) out[i] = SplitReverseWarp<ShapeOne>(x[i], ShapeParam(param, i, shift));
+  LookUp(table, out, out, count, cubic);
+#endif
 }
 
 ZSHAPED_COPY(Steps) {
@@ -257,22 +270,31 @@ ZSHAPED_COPY(SplitInvert) {
     using K = decltype(k);
     if constexpr (K::W == 1) {
       return SplitInvertStep(y, p, c);
-    } else {
+    } else if constexpr (kSse2) {
       return K::Select(K::Ge(c, p), y, K::FlipSign(y));
+    } else {
+      // The AVX lanes flip where c < x, the last elements unless c >= x (apart for NaN).
+      return K::Select(K::Lt(c, p), K::FlipSign(y), y);
     }
   });
 }
 
+// Every level takes the lanes' form (1 - y) + (2c - 1) up to the last count % 4 elements
+// (the AVX levels' groups of 8 end in one of 4) and (c + c) - y for those.
 ZSHAPED_COPY(FlipTop) {
-  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool tail) {
+  LookUp(table, out, x, count, cubic);
+  const int lanes = count > 0 ? count - count % 4 : 0;
+  EachElement(lanes, [&](auto k, int i, bool) {
     using K = decltype(k);
+    const typename K::F c = ParamsAt<K>(param, i, shift), y = K::Load(out + i);
     if constexpr (K::W == 1) {
-      return FlipTopStep(y, c, tail);
+      K::Store(out + i, FlipTopStep(y, c, false));
     } else {
       const auto level = K::Add(K::Mul(K::Set(2.0f), c), K::Set(-1.0f));
-      return K::Select(K::Ge(y, level), K::Add(K::Sub(K::Set(1.0f), y), level), y);
+      K::Store(out + i, K::Select(K::Ge(y, level), K::Add(K::Sub(K::Set(1.0f), y), level), y));
     }
   });
+  for (int i = lanes; i < count; ++i) out[i] = FlipTopStep(out[i], ShapeParam(param, i, shift), true);
 }
 
 ZSHAPED_COPY(ClipBottom) {
@@ -280,9 +302,14 @@ ZSHAPED_COPY(ClipBottom) {
                   [](auto k, auto y, auto, auto c, bool) { return ClipBottom<decltype(k)>(y, c); });
 }
 
+// At the AVX levels the lanes silence where |y| < c and the last elements keep y where
+// |y| >= c (the two part only for NaN).
 ZSHAPED_COPY(Gate) {
-  LookUpThenShape(table, out, x, param, shift, count, cubic,
-                  [](auto k, auto y, auto, auto c, bool) { return Gate<decltype(k)>(y, c); });
+  LookUpThenShape(table, out, x, param, shift, count, cubic, [](auto k, auto y, auto, auto c, bool) {
+    using K = decltype(k);
+    if constexpr (kSse2 || K::W == 1) return Gate<K>(y, c);
+    else return K::Select(K::Lt(K::Abs(y), c), K::Set(0.0f), y);
+  });
 }
 
 ZSHAPED_COPY(Power) {

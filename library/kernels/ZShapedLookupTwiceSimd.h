@@ -16,6 +16,58 @@ namespace {
 
 int BlockSize(int count, int s) { return count - s < kShapedBlock ? count - s : kShapedBlock; }
 
+// The combining steps: the SSE2 copy rounds as the reference; the AVX levels fuse them, the
+// same steps in every path (lanes and single elements alike).
+template <class K>
+ZSIMD_INLINE typename K::F FusedMulAdd(typename K::F a, typename K::F b, typename K::F c) {
+  if constexpr (K::W == 1) return __builtin_fmaf(a, b, c);
+  else return K::MulAdd(a, b, c);
+}
+
+// c - a b, fused.
+template <class K>
+ZSIMD_INLINE typename K::F FusedNegMulAdd(typename K::F a, typename K::F b, typename K::F c) {
+  if constexpr (K::W == 1) return __builtin_fmaf(-a, b, c);
+  else return K::NegMulAdd(a, b, c);
+}
+
+// Types 17, 26 and 27: (r - y) c + y.
+template <class K>
+ZSIMD_INLINE typename K::F LevelBlend(typename K::F y, typename K::F r, typename K::F c) {
+  if constexpr (kSse2) return Blend<K>(y, r, c);
+  else return FusedMulAdd<K>(K::Sub(r, y), c, y);
+}
+
+// Type 25: y - (y - r y) c, both steps fused.
+template <class K>
+ZSIMD_INLINE typename K::F LevelReverseProduct(typename K::F y, typename K::F r, typename K::F c) {
+  if constexpr (kSse2) return ReverseProduct<K>(y, r, c);
+  else return FusedNegMulAdd<K>(FusedNegMulAdd<K>(r, y, y), c, y);
+}
+
+// Types 26 and 27's reading as a position: fused v 0.5 + 0.5, then at most 1 (NaN gives 1),
+// then at least 0.
+template <class K>
+ZSIMD_INLINE typename K::F LevelUnitPosition(typename K::F v) {
+  if constexpr (kSse2) return UnitPosition<K>(v);
+  else return K::Max(K::Min(FusedMulAdd<K>(v, K::Set(0.5f), K::Set(0.5f)), K::Set(1.0f)), K::Set(0.0f));
+}
+
+// Types 28 and 29: the reading clamped to -1..1 (at the AVX levels a NaN gives -1, the
+// minimum taking 1 first), then fused v s + s.
+template <class K>
+ZSIMD_INLINE typename K::F LevelSpanPosition(typename K::F v, typename K::F depth) {
+  if constexpr (kSse2) return SpanPosition<K>(v, depth);
+  else return FusedMulAdd<K>(K::Max(K::Min(K::Set(1.0f), v), K::Set(-1.0f)), depth, depth);
+}
+
+// The depths fused((c c) k + 0.5): k = 8 for type 28, 2 for type 29.
+template <class K, int kTimes>
+ZSIMD_INLINE typename K::F LevelDepth(typename K::F c) {
+  if constexpr (kSse2) return kTimes == 8 ? SelfModulateDepth<K>(c) : SelfModulateTwiceDepth<K>(c);
+  else return FusedMulAdd<K>(K::Mul(c, c), K::Set(float(kTimes)), K::Set(0.5f));
+}
+
 // Per block: A = position(K, x, c), out = L(x), B = L(A), out = combine(K, out, B, c).
 template <class Position, class Combine>
 ZSIMD_INLINE void ReadTwiceInBlocks(const float* T, float* out, const float* x, const float* param, int shift,
@@ -49,14 +101,14 @@ ZSIMD_INLINE void SelfMix(const float* T, float* out, const float* x, const floa
     for (int round = 0; round < rounds; ++round) {
       EachLane(n, [&](auto k, int i) {
         using K = decltype(k);
-        K::Store(a + i, UnitPosition<K>(K::Load(reading + i)));
+        K::Store(a + i, LevelUnitPosition<K>(K::Load(reading + i)));
       });
       LookUp(T, b, a, n, cubic);
       reading = b;
     }
     EachLane(n, [&](auto k, int i) {
       using K = decltype(k);
-      K::Store(out + s + i, Blend<K>(K::Load(out + s + i), K::Load(b + i), ParamsAt<K>(param, s + i, shift)));
+      K::Store(out + s + i, LevelBlend<K>(K::Load(out + s + i), K::Load(b + i), ParamsAt<K>(param, s + i, shift)));
     });
   }
 }
@@ -71,7 +123,7 @@ ZSIMD_INLINE void SelfModulate(const float* T, float* out, const float* x, const
   for (int round = 0; round < rounds; ++round) {
     EachLane(count, [&](auto k, int i) {
       using K = decltype(k);
-      K::Store(out + i, SpanPosition<K>(K::Load(out + i), depth(k, ParamsAt<K>(param, i, shift))));
+      K::Store(out + i, LevelSpanPosition<K>(K::Load(out + i), depth(k, ParamsAt<K>(param, i, shift))));
     });
     LookUp(T, out, out, count, cubic);
   }
@@ -87,7 +139,7 @@ ZSIMD_INLINE void SelfModulate(const float* T, float* out, const float* x, const
 ZSHAPED_COPY(ReverseMix) {
   ReadTwiceInBlocks(
       table, out, x, param, shift, count, cubic, [](auto k, auto p, auto) { return Mirror<decltype(k)>(p); },
-      [](auto k, auto y, auto r, auto c) { return Blend<decltype(k)>(y, r, c); });
+      [](auto k, auto y, auto r, auto c) { return LevelBlend<decltype(k)>(y, r, c); });
 }
 
 ZSHAPED_COPY(ShiftedProduct) {
@@ -101,7 +153,7 @@ ZSHAPED_COPY(ReverseProduct) {
   assert(ParamApart(out, param, shift, count));
   ReadTwiceInBlocks(
       table, out, x, param, shift, count, cubic, [](auto k, auto p, auto) { return Mirror<decltype(k)>(p); },
-      [](auto k, auto y, auto r, auto c) { return ReverseProduct<decltype(k)>(y, r, c); });
+      [](auto k, auto y, auto r, auto c) { return LevelReverseProduct<decltype(k)>(y, r, c); });
 }
 
 ZSHAPED_COPY(SelfMix) { SelfMix(table, out, x, param, shift, count, cubic, 1); }
@@ -110,12 +162,12 @@ ZSHAPED_COPY(SelfMixTwice) { SelfMix(table, out, x, param, shift, count, cubic, 
 
 ZSHAPED_COPY(SelfModulate) {
   SelfModulate(table, out, x, param, shift, count, cubic, 1,
-               [](auto k, auto c) { return SelfModulateDepth<decltype(k)>(c); });
+               [](auto k, auto c) { return LevelDepth<decltype(k), 8>(c); });
 }
 
 ZSHAPED_COPY(SelfModulateTwice) {
   SelfModulate(table, out, x, param, shift, count, cubic, 2,
-               [](auto k, auto c) { return SelfModulateTwiceDepth<decltype(k)>(c); });
+               [](auto k, auto c) { return LevelDepth<decltype(k), 2>(c); });
 }
 
 #undef ZSHAPED_COPY

@@ -175,6 +175,38 @@ TEST_P(ZShapedLookupAtEveryLevel, OutputShapersBendTheValues) {
     EXPECT_NEAR(OutputShaped(22, -0.5f, 1.0f, 0.3f, count), -std::pow(0.5, 20.0), 1e-9);
     EXPECT_NEAR(OutputShaped(22, 0.5f, 0.0f, 0.3f, count), std::pow(0.5, 1.0 / 20), 1e-5);
   }
+  // 19 with c = 0 turns y into -y: the lanes as (1 - y) - 1, which drops low bits, the last
+  // count % 4 elements exactly (at every level, so 15 takes 12 in lanes, 7 takes 4).
+  for (const int count : {3, 4, 7, 12, 15, 33}) {
+    const Constant table(1.2345e-3f);
+    const float c = 0.0f;
+    Floats positions(size_t(count), 0.3f), out(size_t(count), 99.0f);
+    LookupShaped(table.t.data, 19, out.data(), positions.data(), &c, 30, count, false);
+    const float lane = (1.0f - 1.2345e-3f) + -1.0f;
+    ASSERT_NE(lane, -1.2345e-3f);
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(out[size_t(i)], i < count - count % 4 ? lane : -1.2345e-3f) << count << " " << i;
+  }
+  // A NaN parameter: the AVX lanes (16, 18) keep, (21) keep where the last elements (the
+  // SSE2 copy everywhere) mirror, flip or silence. 16's last elements are count % 4, 18's
+  // and 21's count % 8.
+  {
+    const float c = NAN;
+    for (const int count : {7, 15}) {
+      const Floats at(size_t(count), 0.25f);
+      Floats out16(at.size()), out18(at.size()), out21(at.size());
+      LookupShaped(Positions().data, 16, out16.data(), at.data(), &c, 30, count, false);
+      LookupShaped(Positions().data, 18, out18.data(), at.data(), &c, 30, count, false);
+      LookupShaped(Positions().data, 21, out21.data(), at.data(), &c, 30, count, false);
+      const bool avx = GetParam() != kInstructionSetSse2;
+      for (int i = 0; i < count; ++i) {
+        const bool lane16 = avx && i < count - count % 4, lane8 = avx && i < count - count % 8;
+        EXPECT_NEAR(out16[size_t(i)], lane16 ? 0.25f : 0.75f, 1e-6f) << count << " " << i;
+        EXPECT_NEAR(out18[size_t(i)], lane8 ? 0.25f : -0.25f, 1e-6f) << count << " " << i;
+        EXPECT_NEAR(out21[size_t(i)], lane8 ? 0.25f : 0.0f, 1e-6f) << count << " " << i;
+      }
+    }
+  }
   // Type 18 with c = 1 and positions below 1 is the plain lookup.
   const Floats positions = {0.1f, 0.5f, 0.9f, 0.0f, 0.7f};
   Floats plain(5), split(5);
@@ -339,7 +371,8 @@ TEST_P(ZShapedLookupAtEveryLevel, ProductsAndSelfModulation) {
     }
     for (int type : {25, 26, 27}) EXPECT_EQ(Shaped(type, Shape(), x, 0.0f, cubic), y) << type << " " << cubic;
   }
-  // A NaN reading (the point at position 0.5): 26 and 27 return it, 28 reads L(2k).
+  // A NaN reading (the point at position 0.5): 26 and 27 return it; 28 reads L(2k) in the
+  // SSE2 copy, and at the AVX levels clamps it to -1 and reads L(0) = 0.
   static WaveTable* holed = [] {
     auto* t = new WaveTable;
     for (int k = 0; k < kWaveTablePoints; ++k) t->data[k] = float(k) / kWaveTablePoints;
@@ -350,7 +383,10 @@ TEST_P(ZShapedLookupAtEveryLevel, ProductsAndSelfModulation) {
   EXPECT_TRUE(std::isnan(Shaped(26, *holed, {0.5f}, 0.3f)[0]));
   EXPECT_TRUE(std::isnan(Shaped(27, *holed, {0.5f}, 0.3f)[0]));
   const float k = 0.3f * 0.3f * 8.0f + 0.5f;
-  EXPECT_NEAR(Shaped(28, *holed, {0.5f}, 0.3f)[0], Fraction(2.0 * k), 1e-6);
+  for (const int n : {1, 8, 16, 21}) {
+    const Floats got = Shaped(28, *holed, Floats(size_t(n), 0.5f), 0.3f);
+    for (const float v : got) EXPECT_NEAR(v, GetParam() == kInstructionSetSse2 ? Fraction(2.0 * k) : 0.0, 1e-6) << n;
+  }
 }
 
 // Where a warp ends on position 1 or 0 the table reads the same point, so the phase
@@ -524,6 +560,18 @@ TEST(ZShapedLookup, CopiesMatchTheReference) {
     ZSHAPED_MODEL(FoldedBend, 14) ZSHAPED_MODEL(Steps, 23) ZSHAPED_MODEL(SCurve, 11)
     ZSHAPED_MODEL(FoldedPowerCurve, 15) ZSHAPED_MODEL(Power, 22)
 #undef ZSHAPED_MODEL
+#define ZSHAPED_COMPOUND(Name, type)                                                                             \
+  if (&t.pointer == &g_ShapedLookup##Name)                                                                       \
+    return {ShapedCompoundModel<type>, ShapedCompoundModel<type>, t.emulated, false};
+    ZSHAPED_COMPOUND(ReverseMix, 17) ZSHAPED_COMPOUND(ShiftedProduct, 24) ZSHAPED_COMPOUND(ReverseProduct, 25)
+    ZSHAPED_COMPOUND(SelfMix, 26) ZSHAPED_COMPOUND(SelfMixTwice, 27) ZSHAPED_COMPOUND(SelfModulate, 28)
+    ZSHAPED_COMPOUND(SelfModulateTwice, 29)
+#undef ZSHAPED_COMPOUND
+    if (&t.pointer == &g_ShapedLookupSplitReverse)
+      return {ShapedSplitRuleModel<16>, ShapedSplitRuleModel<16>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupSplitInvert)
+      return {ShapedSplitRuleModel<18>, ShapedSplitRuleModel<18>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupGate) return {ShapedSplitRuleModel<21>, ShapedSplitRuleModel<21>, t.emulated, false};
     return {};
   };
   std::vector<ZKernelCase> cases;

@@ -221,6 +221,38 @@ TEST_F(ZDelayModulatedPasses, ACurveOfATapThatIsOffStillCutsTheBlock) {
   EXPECT_EQ(recorder.Of(0)[0].count, 100);
 }
 
+TEST_F(ZDelayModulatedPasses, FilterHalvesAndLengthsFollowCurvesFromPassToPass) {
+  ZDelay& d = *m;
+  d.FilterMode.Value().Set(ZDelay::kFeedbackFilter);
+  m.Reset();
+  d.GetSharedContext().maxLFOBlockSize = 16;
+  d.PrepareModulatedBlock(128);
+  Automate(d.MinFrequency, 40.0);  // from 20 Hz: the high-pass half comes on within the block
+  Automate(d.Taps[0].Delay, 0.2);  // from 0.1 s
+  Recorder recorder(d);
+  std::vector<int32_t> lengths;
+  recorder.inspect = [&](const Call& call) { lengths.push_back(call.state->Lines[0][0].Length); };
+  d.PrepareModulatedBlock(128);
+  std::vector<double> minimum(128);
+  std::vector<float> delay(128);
+  d.MinFrequency.FillBlockLogarithmic(nullptr, 128, minimum.data());
+  d.Taps[0].Delay.FillBlock(nullptr, 128, delay.data());
+  Signal s(2, 128);
+  EXPECT_EQ(d.ProcessModulated(nullptr, m.state, s.ins.data(), s.outs.data(), 128, false), 0);
+  ASSERT_EQ(recorder.calls.size(), 8u);
+  int32_t switched = 0;
+  for (size_t k = 0; k < 8; ++k) {
+    const int32_t first = recorder.calls[k].first;
+    const bool high = minimum[size_t(first)] >= 21.0;
+    switched += high;
+    EXPECT_EQ(Name(recorder.calls[k]).find("_Highpass_") != std::string::npos, high) << first;
+    EXPECT_EQ(lengths[k], ZDelay::DelayLength(delay[size_t(first)], kRate)) << first;
+  }
+  EXPECT_GT(switched, 0);
+  EXPECT_LT(switched, 8);
+  EXPECT_NE(lengths.front(), lengths.back());
+}
+
 // One modulator whose value is its frame position / 4096; whether it counts as active is
 // switched by the test.
 struct PositionSource : ZModulationSourceList {

@@ -15,8 +15,8 @@ void EqShapeCurve::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (View() && &View()->Editor == &editor) PaintPart(*View(), drawer);
 }
 
-void EqShapeCurve::UpdateTransform(ZGraphEditor&) {
-  if (View()) UpdatePartTransform(*View());
+void EqShapeCurve::UpdateTransform(ZGraphEditor& editor) {
+  if (View() && &View()->Editor == &editor) UpdatePartTransform(*View());
 }
 
 void EqShapeCurve::GetDisplayRange(double& lower, double& upper) const {

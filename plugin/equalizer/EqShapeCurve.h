@@ -31,7 +31,7 @@ public:
   ~EqShapeCurve() override;
 
   void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
-  void UpdateTransform(ZGraphEditor& graph) override;
+  void UpdateTransform(ZGraphEditor& editor) override;
   ZGraphItem& Item() override { return *this; }
   void UpdatePartTransform(ZEqualizerGraphView& view) override;
   void PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) override;

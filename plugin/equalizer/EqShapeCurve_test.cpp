@@ -2,6 +2,8 @@
 // the Nyquist drop, channel switches, display ranges and a band's own curve.
 #include "plugin/equalizer/EqShapeCurve.h"
 
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "plugin/equalizer/testing/ZEqualizerGraphTesting.h"
 #include "plugin/equalizer/testing/ZEqualizerTesting.h"
@@ -154,6 +156,42 @@ TEST(EqShapeCurve, AResponseFailureIsReportedAndTheFrameGoesOn) {
   EXPECT_EQ(drawer.Of("circle").size(), 1u);  // the band item still painted
   EXPECT_EQ(drawer.GetClipRect().left, clip.left);
   EXPECT_EQ(drawer.GetClipRect().right, clip.right);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EqShapeCurve, EachBandsOwnCurveShowsThatBandAlone) {
+  ZEqualizerRig two(2);
+  two.Band(0).Gain = 12.0;  // 1 kHz
+  two.Band(1).Frequency = 1.5;
+  two.Band(1).Gain = -6.0;  // 31.6 Hz
+  two.eq.SetupBands(false);
+  ASSERT_EQ(two.eq.BandCurves.size(), 2u);
+  ZEqualizerTestView view;
+  for (auto& curve : two.eq.BandCurves) view.Add(*curve);
+  view.Layout(ZRect(0, 0, 800, 300));
+  ZBitmap bitmap;
+  bitmap.SetSize(801, 301);
+  ZEqualizerTestDrawer drawer(bitmap);
+  view.Paint(drawer);
+  const EqShapeCurve& first = *two.eq.BandCurves[0];
+  const EqShapeCurve& second = *two.eq.BandCurves[1];
+  const int32_t k1 = int32_t(std::lround(first.Mapping.Map.ToPixelX(3.0)));
+  const int32_t k100 = int32_t(std::lround(first.Mapping.Map.ToPixelX(1.5)));
+  EXPECT_NEAR(first.Points[k1].y, first.Mapping.Map.ToPixelY(12.0), 1.0);
+  EXPECT_NEAR(first.Points[k100].y, 150.0, 1.0);
+  EXPECT_NEAR(second.Points[k100].y, second.Mapping.Map.ToPixelY(-6.0), 1.0);
+  EXPECT_NEAR(second.Points[k1].y, 150.0, 1.0);
+  EXPECT_FLOAT_EQ(first.FillOpacity, 0.3f);
+  // Loading replaces the band list; the curves follow by position.
+  ZXMLNode node("EQ");
+  two.eq.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &node});
+  two.eq.Store(ZXMLStoreContext{0, &node});
+  two.eq.Changed = 1;
+  view.Paint(drawer);
+  EXPECT_NEAR(second.Points[k100].y, second.Mapping.Map.ToPixelY(-6.0), 1.0);
 }
 
 } // namespace

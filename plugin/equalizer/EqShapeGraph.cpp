@@ -28,10 +28,13 @@ void EqShapeGraph::CopyUnderLock() {
   NyquistLimit = std::log10(0.5 * SampleRate);
   copies_.Reserve(eq.StagesInUse);
   int32_t n = 0;
-  const bool bandShown = Band && Band->Enabled && !Band->Mute;
+  ZEqualizerBand* band = Band;
+  if (!band && BandIndex >= 0 && BandIndex < eq.Bands().Count()) band = &eq.Bands()[BandIndex];
+  const bool bandMode = Band || BandIndex >= 0;
+  const bool bandShown = band && band->Enabled && !band->Mute;
   for (int32_t i = 0; i < eq.StagesInUse; ++i) {
     const ZEqualizerStage& stage = eq.Stages[i];
-    const bool qualifies = Band ? bandShown && stage.Band == Band : stage.Band && !stage.Band->Mute;
+    const bool qualifies = bandMode ? bandShown && stage.Band == band : stage.Band && !stage.Band->Mute;
     if (!qualifies) continue;
     ZEqualizerStage& copy = copies_[n++];
     copy.Section = stage.Section;
@@ -41,7 +44,7 @@ void EqShapeGraph::CopyUnderLock() {
   }
   StagesInUse = n;
   if (eq.Parallel) MixMode = eq.MixMode;
-  if (Band) {
+  if (bandMode) {
     HighPassActive = LowPassActive = CutActive = false;
     return;
   }

@@ -6,6 +6,8 @@
 // designing first when the equaliser's filters changed. The curve is then evaluated from
 // the copy without the lock. In sum mode (no band) it shows every unmuted band and the
 // cuts; in band mode only its band's stages, and nothing while that band is off or muted.
+// The band is named by pointer, or by its index in the equaliser's list, which stays
+// right when loading replaces the list.
 //
 //   EqShapeGraph graph;
 //   graph.Equalizer = &eq;  graph.Channel = 1;
@@ -39,7 +41,8 @@ public:
 
   ZEqualizer* Equalizer = nullptr;
   int32_t Channel = 0;
-  ZEqualizerBand* Band = nullptr;  // null: the sum of all bands
+  ZEqualizerBand* Band = nullptr;  // null (and no index): the sum of all bands
+  int32_t BandIndex = -1;          // band mode by position; beyond the list: no stage
   double SampleRate = 0.0;
   double NyquistLimit = 0.0;  // log10 of half the rate
   int32_t StagesInUse = 0;

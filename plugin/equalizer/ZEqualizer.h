@@ -40,6 +40,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ZControl;
 class ZLockable;
@@ -113,7 +114,8 @@ public:
   // Brings the list to BandCount bands; with reset, or when the count changed, lays out
   // the defaults (three bands: 200 Hz low shelf, 1414 Hz peak, 10 kHz high shelf, all
   // disabled; otherwise evenly spaced peaks between shelves, the middle one enabled);
-  // then refreshes the processing copies and rebinds the band parameters.
+  // then makes the band curves still missing, refreshes the processing copies and
+  // rebinds the band parameters.
   void SetupBands(bool reset);
   // The "Graph" element: saving replaces its children by one "point" per band; loading
   // fills the bands in order from its "point" children. Returns the bands stored.
@@ -144,6 +146,8 @@ public:
   ZFrequencyAreas Areas;
   // The response of all bands and the cuts, for channel 0 and channel 1.
   EqShapeCurve ShapeCurves[2];
+  // Each band's own response (by position, fill 0.3), made by SetupBands and kept.
+  std::vector<std::unique_ptr<EqShapeCurve>> BandCurves;
   ZFrequencyListenItem ListenItem;
   ZFrequencyMarker HighPassMarker;
   ZFrequencyMarker LowPassMarker;

@@ -66,8 +66,8 @@ void ZEqualizerBandGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (View() && &View()->Editor == &editor) PaintPart(*View(), drawer);
 }
 
-void ZEqualizerBandGraph::UpdateTransform(ZGraphEditor&) {
-  if (View()) UpdatePartTransform(*View());
+void ZEqualizerBandGraph::UpdateTransform(ZGraphEditor& editor) {
+  if (View() && &View()->Editor == &editor) UpdatePartTransform(*View());
 }
 
 void ZEqualizerBandGraph::UpdatePartTransform(ZEqualizerGraphView& view) {
@@ -803,7 +803,7 @@ void ZEqualizerBandGraph::PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) 
           if (LabelCallback) {
             LabelCallback(text, *this, dragged);
           } else {
-            view.Editor.FormatPoint(text, band.Frequency, band.Gain);
+            view.Editor.GetPointText(text, band.Frequency, band.Gain);
             if ((HandleFlags & kWidthHandles) && TypeHasWidth(band.Type)) {
               text.Append(lineBreak);
               text.Append(GetWidthText(band));

@@ -100,7 +100,7 @@ public:
   // ---- Graph item -----------------------------------------------------------------------
   void GetRange(double& x0, double& x1, double& y0, double& y1) override;
   void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
-  void UpdateTransform(ZGraphEditor& graph) override;
+  void UpdateTransform(ZGraphEditor& editor) override;
   ZGraphItem& Item() override { return *this; }
   void UpdatePartTransform(ZEqualizerGraphView& view) override;
   void PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) override;

@@ -98,7 +98,7 @@ TEST(ZEqualizerBandGraphTransform, MapsTheRangesOntoThePlot) {
   EXPECT_DOUBLE_EQ(graph.Mapping.Map.scaleY, -50.0);
   EXPECT_DOUBLE_EQ(graph.PixelY(1.0), 0.0);
   view.Editor.SetZoomWindows(0.25, 0.25, 0.0, 1.0);
-  view.Editor.RefreshLayout();
+  view.Layout(ZRect(0, 0, 100, 50));
   EXPECT_DOUBLE_EQ(graph.PixelX(0.25), 0.0);
   EXPECT_DOUBLE_EQ(graph.PixelX(0.5), 100.0);
 }
@@ -191,6 +191,54 @@ TEST(ZEqualizerBandGraphPaint, DepthHandlesOfADynamicPeak) {
   EXPECT_TRUE(Handles(off.Paint(), false).empty());
 }
 
+TEST(ZEqualizerBandGraphPaint, OneSidedWidthHandles) {
+  // s10 18, s50 58 at scale 1; the band at column 170.
+  const struct {
+    uint8_t flags;
+    double width;
+    std::vector<int32_t> columns;  // handle centres
+  } cases[] = {
+      {0x80 | 0x30 | 0x08, 0.5, {170 - 18, 170 + 18}},
+      {0x80 | 0x30 | 0x08, 0.75, {170 + 38}},  // right only: rnd(0.25 x 2 x 40 + 18)
+      {0x80 | 0x30 | 0x08, 0.25, {170 - 38}},  // left only: rnd(58 - 0.25 x 2 x 40)
+      {0x80 | 0x10 | 0x08, 0.5, {170 - 38}},   // bit 4 only: the normal offset, left
+      {0x80 | 0x20 | 0x08, 0.5, {170 + 38}},
+      {0x30, 0.5, {}},                          // bit 3 clear: none shown
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.graph.HandleFlags = c.flags;
+    rig.Add(3.0, 0.0).Width = c.width;
+    std::vector<int32_t> columns;
+    for (const auto& h : Handles(rig.Paint(), true)) columns.push_back(h.a + 1);
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(columns, c.columns) << int(c.flags) << " " << c.width;
+  }
+}
+
+TEST(ZEqualizerBandGraphPaint, ABandBitmapIsItsMarker) {
+  ZBitmap picture;
+  picture.SetSize(10, 10);
+  picture.Fill(ZColor(255, 0, 0, 255));
+  Rig rig;
+  rig.Add(3.0, 0.0).Bitmap = &picture;
+  auto blits = rig.Paint().Of("blit");
+  ASSERT_EQ(blits.size(), 1u);
+  EXPECT_EQ(blits[0].a, 165);
+  EXPECT_EQ(blits[0].c, 174);
+  EXPECT_EQ(blits[0].colour, 255u);  // the base alpha
+  EXPECT_TRUE(rig.drawer->Of("circle").empty());
+  EXPECT_EQ(rig.graph.ScaledPointRadius, 5);  // half the picture, for the hit tests too
+  // Scaled by the style, the picture is stretched around the point.
+  Rig scaled;
+  scaled.view.scale = 2.0;
+  scaled.Add(3.0, 0.0).Bitmap = &picture;
+  auto stretched = scaled.Paint().Of("stretch");
+  ASSERT_EQ(stretched.size(), 1u);
+  EXPECT_EQ(stretched[0].a, 160);
+  EXPECT_EQ(stretched[0].c, 179);
+}
+
 TEST(ZEqualizerBandGraphPaint, SelectedBandsAreRinged) {
   Rig rig;
   rig.Add(3.0, 0.0).Selected = true;
@@ -210,7 +258,7 @@ TEST(ZEqualizerBandGraphPaint, TheHintOfADraggedBand) {
     ASSERT_TRUE(rig.Send(E::MouseLeftDown, rig.Px(0), rig.Py(0)));
     rig.Paint();
     ZString expected;
-    rig.view.Editor.FormatPoint(expected, 3.0, 0.0);
+    rig.view.Editor.GetPointText(expected, 3.0, 0.0);
     std::string text = Utf8(expected) + "\nQ 0.71";
     if (dynamic) text += "\nDynamic gain +12.00 dB";
     EXPECT_EQ(Utf8(rig.view.Hint), text);

@@ -35,7 +35,7 @@ void ZEqualizerGraphView::Remove(ZEqualizerGraphPart& part) {
 void ZEqualizerGraphView::Layout(const ZRect& client) {
   Client = client;
   // The editor asks every item for its transform, which the parts forward here.
-  Editor.UpdateLayout(client, ScaleHeight(12), ScaleSize(36));
+  Editor.UpdateLayout(client);
 }
 
 void ZEqualizerGraphView::Paint(ZDrawer& drawer) {

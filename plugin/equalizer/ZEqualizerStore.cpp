@@ -114,17 +114,7 @@ void ZEqualizer::SetupBands(bool reset) {
       const double f1 = ZEqualizerBandList::kMaxX;
       for (int32_t j = 0; j < n; ++j) {
         ZEqualizerBand& b = bands[j];
-        b.Width = ZEqualizerBand::kDefaultWidth;
-        b.Type = ZBiquadFilter::kPeak;
-        b.Order = bandDynamics_ ? 5 : 0;
-        b.HarmonicsDepth = 0.0;
-        b.HarmonicsMaxCount = 16;
-        b.HarmonicsSemitones = 12.0;
-        std::fill(std::begin(b.HarmonicSwitches), std::end(b.HarmonicSwitches), true);
-        b.HarmonicsLinear = false;
-        b.ActiveOnChannel[0] = b.ActiveOnChannel[1] = true;
-        b.Mute = false;
-        if (bandDynamics_) b.Dynamics.SetDefaults(ZEqualizerBand::kDefaultWidth);
+        b.ResetSettings(bandDynamics_);
         b.Enabled = j == n / 2;
         b.Gain = 0.0;
         b.Frequency = f0 + double(j + 1) * (f1 - f0) / double(n + 1);
@@ -134,6 +124,13 @@ void ZEqualizer::SetupBands(bool reset) {
         bands[n - 1].Type = highShelf;
       }
     }
+  }
+  for (int32_t i = int32_t(BandCurves.size()); i < n; ++i) {
+    auto curve = std::make_unique<EqShapeCurve>();
+    curve->Equalizer = this;
+    curve->BandIndex = i;
+    curve->FillOpacity = 0.3f;
+    BandCurves.push_back(std::move(curve));
   }
   CopyBandPointsToWorking();
   BindBandParameters();

@@ -1,11 +1,13 @@
 #include "plugin/modulation/ZLFODetector.h"
 
 #include "library/core/string/ZException.h"
+#include "plugin/equalizer/ZSideChainBandEqualizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 double ZLevelTransientDetector::CeilingFor(double w) {
   const double w2 = w * w;
@@ -63,6 +65,7 @@ void ZLevelTransientDetector::ProcessAttack(const float* in, float* out, int32_t
 }
 
 ZLFODetector::ZLFODetector() {
+  Equalizer.SetEngine(std::make_unique<ZSideChainBandEqualizer>());
   DetectorSettings.SetDefaults();
   Transient.Power.Reset();
   Transient.Power.SetLength(1.0);

@@ -1,9 +1,9 @@
 #include "library/gui/controls/ZComboEdit.h"
 
 #include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZComboEditMenu.h"
 #include "library/gui/controls/ZControlEvents.h"
 #include "library/gui/controls/ZInputEvent.h"
-#include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/io/variant/ZVariant.h"
@@ -24,25 +24,38 @@ ZComboEdit::ZComboEdit(ZControl* parentControl, const ZString& controlId, const 
   menuButton->clickEvent.Subscribe(this, &ZComboEdit::OnMenuButton);
   auto* side = new ZSideLayout(this, ZSideLayout::kRight);
   side->Add(menuButton);
+  receiver_.owner = this;
+}
+
+ZComboEdit::~ZComboEdit() {
+  delete menu;
+  menu = nullptr;
 }
 
 void ZComboEdit::SetItems(const ZStringArray& texts) { items_ = texts; }
 
-int32_t ZComboEdit::RunMenu(ZMenu& menu) {
-  if (menu.ShowModal() != 1 || !menu.chosenRow) return -1;
-  for (int32_t i = 0; i < menu.RowCount(); ++i)
-    if (menu.GetRow(i) == menu.chosenRow) return i;
-  return -1;
-}
+void ZComboEdit::OpenMenu(ZComboEditMenu& shown) { shown.Show(); }
 
 void ZComboEdit::ShowMenu() {
-  int32_t chosen = -1;
-  {
-    ZMenu menu(this, ZString());
-    for (int32_t i = 0; i < items_.Count(); ++i) menu.AddRow(new ZPopupRow(items_[i]));
-    chosen = RunMenu(menu);
+  if (!menu) {
+    menu = new ZComboEditMenu(this);
+    menu->hiddenEvent.Subscribe(&receiver_, &Receiver::OnHidden);
   }
-  OnItemChosen(chosen);
+  menu->ClearRows();
+  for (int32_t i = 0; i < items_.Count(); ++i) menu->AddRow(new ZPopupRow(items_[i]));
+  menu->chosenRow = nullptr;
+  menu->chosenValue = -1;
+  OpenMenu(*menu);
+}
+
+void ZComboEdit::OnMenuClosed() {
+  if (!menu || menu->GetChosenCommand() < 0 || !menu->chosenRow) return;
+  for (int32_t i = 0; i < menu->RowCount(); ++i)
+    if (menu->GetRow(i) == menu->chosenRow) {
+      menu->chosenRow = nullptr;
+      OnItemChosen(i);
+      return;
+    }
 }
 
 void ZComboEdit::OnItemChosen(int32_t index) {

@@ -13,18 +13,23 @@
 #include "library/gui/controls/ZEdit.h"
 
 class ZButton;
+class ZComboEditMenu;
 struct ZClickEventInfo;
 
 class ZComboEdit : public ZEdit {
 public:
   ZComboEdit(ZControl* parent, const ZString& id, const ZString& text);
+  ~ZComboEdit() override;
 
   // Replaces the predefined texts.
   void SetItems(const ZStringArray& texts);
   const ZStringArray& GetItems() const { return items_; }
-  // Shows the menu; a chosen row's text becomes the text (SetText: no change event).
+  // Shows the menu without a modal loop; once it has closed, a chosen row's text becomes
+  // the text (SetText: no change event).
   void ShowMenu();
   void OnItemChosen(int32_t index);
+  // The menu has closed: its chosen row, if any, is taken.
+  void OnMenuClosed();
 
   // The edit's attributes, then the texts of "items"/"item" ("text" required; an "items"
   // child is added to the node when it has none).
@@ -33,12 +38,19 @@ public:
   void GetHelpText(ZXMLNode& node) override;
 
   ZButton* menuButton = nullptr;
+  // Made at the first showing; lives as long as the combo edit.
+  ZComboEditMenu* menu = nullptr;
 
 protected:
-  // The chosen row, -1 when the menu closed without a choice. Default: ZMenu::ShowModal.
-  virtual int32_t RunMenu(ZMenu& menu);
+  // Shows the filled menu (default: ZComboEditMenu::Show, without a loop).
+  virtual void OpenMenu(ZComboEditMenu& menu);
 
 private:
+  struct Receiver : ZEventReceiver {
+    ZComboEdit* owner = nullptr;
+    void OnHidden(const ZControlEventInfo&) { owner->OnMenuClosed(); }
+  };
   void OnMenuButton(const ZClickEventInfo& info);
   ZStringArray items_;
+  Receiver receiver_;
 };

@@ -1,6 +1,7 @@
 #include "library/gui/controls/ZEdit.h"
 
 #include "library/gui/controls/ZComboEdit.h"
+#include "library/gui/controls/ZComboEditMenu.h"
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPopupRow.h"
 
@@ -372,13 +373,16 @@ TEST_F(Edit, ClosingTheKeyboardWritesTheTextBackAndConfirmsIt) {
   EXPECT_EQ(entered.changes, 1);
 }
 
+// A combo whose menu the test answers: the row `choice` chosen (-1: closed without one).
 class TestCombo : public ZComboEdit {
 public:
   using ZComboEdit::ZComboEdit;
-  int32_t RunMenu(ZMenu& menu) override {
-    ++shown;
-    rows = menu.RowCount();
-    return choice;
+  void OpenMenu(ZComboEditMenu& shown) override {
+    ++this->shown;
+    rows = shown.RowCount();
+    shown.chosenRow = choice >= 0 ? shown.GetRow(choice) : nullptr;
+    shown.chosenValue = choice >= 0 ? 0 : -1;
+    OnMenuClosed();
   }
   int shown = 0, rows = -1, choice = -1;
 };

@@ -73,6 +73,12 @@ ZPopupList::~ZPopupList() {
 
 void ZPopupList::AddRow(ZPopupRow* row) { rows_->Append(row); }
 
+void ZPopupList::ClearRows() {
+  chosenRow = nullptr;
+  rows_->Clear();
+  UpdateItems();
+}
+
 ZPopupRow* ZPopupList::GetRow(int32_t index) const { return static_cast<ZPopupRow*>(GetItem(index)); }
 
 ZPopupList* ZPopupList::Root() {
@@ -102,20 +108,30 @@ void ZPopupList::GetPlasticBase(int32_t& width, int32_t& height) {
   int32_t w0 = width, h0 = height;
   ZListBox::GetPlasticBase(w0, h0);
   int32_t n = GetCount();
-  if (n == 0) {
-    width = std::max(width, w0);
-    height = std::max(height, h0);
-    return;
-  }
   // 2.
   ZWindowSystem* service = ServiceOf();
   ZRect area = service ? (HasNativeWindow() ? service->GetWorkArea(this) : service->GetWorkAreaAt(nullptr)) : ZRect();
   if (area.IsEmpty()) area = ZRect(0, 0, 1279, 1023);
-  int64_t W = area.Width() + 1, H = area.Height();
+  // The work area inclusive: W its width, H one less than its height.
+  int64_t W = area.Width(), H = area.Height() - 1;
   // 3.
   hasSubmenuRows = false;
   for (int32_t i = 0; i < n; ++i)
     if (ZPopupRow* row = GetRow(i); row && row->submenu) hasSubmenuRows = true;
+  if (n == 0) {
+    // No rows: in columns, each the strip and its 5-pixel minimum wide.
+    int64_t w = w0;
+    if (!singleColumn) {
+      const int64_t cell = StripWidth() + 5;
+      int64_t columns = std::min<int64_t>(columnCount, W / cell);
+      if (columns < 2) columns = 1;
+      columnCount = int32_t(columns);
+      w = std::max<int64_t>(w, columns * cell);
+    }
+    width = int32_t(std::max<int64_t>({width, std::min<int64_t>(w, INT32_MAX / 2)}));
+    height = std::max(height, h0);
+    return;
+  }
   // 4.
   itemHeight = 0;
   listFlags = uint8_t(listFlags & ~kFixedHeight);

@@ -29,6 +29,8 @@ public:
 
   // Appends a row; the popup owns it.
   void AddRow(ZPopupRow* row);
+  // Deletes every row (a popup that is refilled for each showing).
+  void ClearRows();
   int32_t RowCount() const { return GetCount(); }
   ZPopupRow* GetRow(int32_t index) const;
 
@@ -74,15 +76,18 @@ public:
   bool singleColumn = false;
   ZButton* closeButton = nullptr;
 
+protected:
+  // Placed at the screen point with its measured size; nothing chosen yet.
+  void Prepare(ZPoint screen);
+  void GrabPointer();
+
 private:
   struct Watcher : ZEventReceiver {
     ZPopupList* popup = nullptr;
     void OnSelection(const ZControlEventInfo&) { popup->OnSelectionChanged(); }
   };
   void OnSelectionChanged();
-  void Prepare(ZPoint screen);
   void Finish(int32_t result);
-  void GrabPointer();
 
   ZListItemArray* rows_;
   Watcher watcher_;

@@ -252,6 +252,16 @@ ZCaptionButton* ZCaptionBar::MakeButton(ZCaptionButton*& slot, bool visible, ZSt
 void ZCaptionBar::OnButtonChanged(const ZControlEventInfo& info) {
   auto* b = dynamic_cast<ZCaptionButton*>(info.control);
   if (!b || b->bar != this) return;
+  // Ctrl+Shift on a standard button of a window's caption: its picture (with Alt, its
+  // structure) instead of the button's action, so the window stays as it is pictured.
+  if (b->action != ZCaptionButton::kForward && control->HasNativeWindow()) {
+    ZWindowSystem* s = Service();
+    const uint8_t keys = s ? s->GetMouseKeyState() : 0;
+    if ((keys & 0x10) && (keys & 0x40)) {
+      control->CaptionDiagnostics();
+      return;
+    }
+  }
   switch (b->action) {
   case ZCaptionButton::kForward: {
     auto* item = static_cast<ZSubControl*>(b->attachedData.Find(kButtonItemTag));

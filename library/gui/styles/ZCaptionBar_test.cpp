@@ -15,6 +15,7 @@
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/styles/testing/ZStyleTestSupport.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/io/ui/ZDialogHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ const char* kDefinition =
 // A window system that only keeps what was asked of it.
 class ZRecordingWindowSystem : public ZHeadlessWindowSystem {
 public:
+  uint8_t GetMouseKeyState() override { return keys; }
+  uint8_t keys = 0;
   bool IsMaximized(ZControl*) override { return maximized; }
   bool IsMinimized(ZControl*) override { return false; }
   void Maximize(ZControl*) override { calls.push_back("maximize"); }
@@ -212,6 +215,35 @@ TEST_F(ZCaptionBarTest, StandardButtonsActOnTheWindow) {
   service->maximized = true;
   window->Layout();
   EXPECT_EQ(maximize->GetShownContent()->ImageIndex, ZCaptionBar::kRestoreIcon);
+}
+
+// Ctrl+Shift on a standard button of a shown window pictures the window (here the picture
+// fails headless, which is only reported) instead of acting on it.
+TEST_F(ZCaptionBarTest, CtrlShiftOnAStandardButtonIsTheScreenshotNotTheAction) {
+  class Errors final : public ZDialogHandler {
+  public:
+    Errors() : previous_(Install(this)) {}
+    ~Errors() override { Install(previous_); }
+    void ShowError(ZControl*, const ZString&, const ZString&) override { ++shown; }
+    int shown = 0;
+
+  private:
+    ZDialogHandler* previous_;
+  } errors;
+  window->SetFlag(kFlagResizableX, true);
+  window->SetFlag(kFlagResizableY, true);
+  window->Layout();
+  window->SetFlag(kFlagNativeWindow, true);
+  service->keys = 0x50;
+  Standard(ZCaptionBar::kMaximize)->Click(ZPoint());
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_TRUE(service->calls.empty());
+  EXPECT_EQ(errors.shown, 1);
+  service->keys = 0x10;
+  Standard(ZCaptionBar::kMaximize)->Click(ZPoint());
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(service->calls, (std::vector<std::string>{"maximize"}));
+  window->SetFlag(kFlagNativeWindow, false);
 }
 
 TEST_F(ZCaptionBarTest, DoubleClicksOnTheCaptionMaximizeRestoreOrCollapse) {

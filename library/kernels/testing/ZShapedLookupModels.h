@@ -11,7 +11,9 @@
 #include "library/kernels/ZWaveTableKernels.h"
 #include "library/kernels/testing/ZLaneMathModels.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 // A table whose value is its own position, so a linear lookup returns the shaped phase for
@@ -216,6 +218,86 @@ void ShapedLookupModel(WaveTableRef table, float* out, const float* x, const flo
   for (int i = 0; i < count; ++i) {
     const bool lane = ShapedPathOf(i, count, kAvx512) != ZShapedPath::Remainder;
     out[i] = out[i] * ShapedWeightModel(kType, x[i], param[i >> (shift & 31)], lane);
+  }
+}
+
+// The compound types (17, 24 to 29) at both AVX levels: the AVX2 copy's lookups and the
+// fused combining steps, the same in every path.
+template <int kType>
+void ShapedCompoundModel(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                         bool cubic) {
+  if (count <= 0) return;
+  const auto read = [&](float* to, const float* at) {
+    (cubic ? WaveTableLookupCubicAvx2 : WaveTableLookupLinearAvx2)(table, to, at, count);
+  };
+  const auto p = [&](int i) { return param[i >> (shift & 31)]; };
+  std::vector<float> a(size_t(count), 0.0f), b(size_t(count), 0.0f);
+  read(out, x);
+  if (kType == 28 || kType == 29) {
+    const float k = kType == 28 ? 8.0f : 2.0f;
+    for (int round = 0; round < (kType == 29 ? 2 : 1); ++round) {
+      for (int i = 0; i < count; ++i) {
+        const float s = std::fma(p(i) * p(i), k, 0.5f);
+        float v = 1.0f < out[i] ? 1.0f : out[i];  // a NaN stays
+        v = v > -1.0f ? v : -1.0f;                 // and becomes -1
+        a[size_t(i)] = std::fma(v, s, s);
+      }
+      read(out, a.data());
+    }
+    return;
+  }
+  const auto unit = [](float v) {
+    float t = std::fma(v, 0.5f, 0.5f);
+    t = t < 1.0f ? t : 1.0f;
+    return t > 0.0f ? t : 0.0f;
+  };
+  for (int i = 0; i < count; ++i) {
+    const float m = 1.0f - x[i];
+    a[size_t(i)] = kType == 24 ? x[i] + p(i) : kType >= 26 ? unit(out[i]) : (m > 0.0f ? m : 0.0f);
+  }
+  read(b.data(), a.data());
+  if (kType == 27) {
+    for (int i = 0; i < count; ++i) a[size_t(i)] = unit(b[size_t(i)]);
+    read(b.data(), a.data());
+  }
+  for (int i = 0; i < count; ++i) {
+    const float y = out[i], r = b[size_t(i)];
+    if (kType == 24) out[i] = y * r;
+    else if (kType == 25) out[i] = std::fma(-std::fma(-r, y, y), p(i), y);
+    else out[i] = std::fma(r - y, p(i), y);
+  }
+}
+
+// Types 16, 18 and 21 at both AVX levels: the lanes' tests (16: mirror where c <= x; 18:
+// flip where c < x; 21: silence where |y| < c) up to the last count % 4 (16) or count % 8
+// elements, which take the single elements' opposite tests; the two part only for NaN.
+template <int kType>
+void ShapedSplitRuleModel(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                          bool cubic) {
+  if (count <= 0) return;
+  const auto read = [&](float* to, const float* at) {
+    (cubic ? WaveTableLookupCubicAvx2 : WaveTableLookupLinearAvx2)(table, to, at, count);
+  };
+  const int lanes = count - count % (kType == 16 ? 4 : 8);
+  if (kType == 16) {
+    std::vector<float> y(size_t(count), 0.0f);
+    for (int i = 0; i < count; ++i) {
+      const float c = param[i >> (shift & 31)], m = 1.0f - x[i], mirror = m > 0.0f ? m : 0.0f;
+      y[size_t(i)] = i < lanes ? (x[i] >= c ? mirror : x[i]) : (x[i] < c ? x[i] : mirror);
+    }
+    read(out, y.data());
+    return;
+  }
+  read(out, x);
+  for (int i = 0; i < count; ++i) {
+    const float c = param[i >> (shift & 31)], v = out[i];
+    if (kType == 18) {
+      const bool flip = i < lanes ? c < x[i] : !(c >= x[i]);
+      if (flip) out[i] = std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ 0x80000000u);
+    } else {
+      const bool silence = i < lanes ? std::fabs(v) < c : !(std::fabs(v) >= c);
+      if (silence) out[i] = 0.0f;
+    }
   }
 }
 

@@ -38,7 +38,7 @@ struct ZEqualizerTestView : ZEqualizerGraphView {
 
 struct ZEqualizerTestDrawer : ZDrawerToZBitmap {
   struct Call {
-    std::string op;  // "rect", "circle", "mask", "outline", "clip"
+    std::string op;  // "rect", "circle", "mask", "outline", "blit", "stretch", "clip"
     int32_t a, b, c, d;
     uint32_t colour;
   };
@@ -46,6 +46,8 @@ struct ZEqualizerTestDrawer : ZDrawerToZBitmap {
     for (ZColor& c : colours) c = ZColor(200, 200, 200, 255);
   }
   using ZDrawerToZBitmap::AlphaMask;
+  using ZDrawerToZBitmap::BitBlt;
+  using ZDrawerToZBitmap::StretchBlt;
   ZColor GetStdColor(int32_t index) override { return index >= 0 && index < 8 ? colours[index] : ZColor(); }
   void FillRectangle(int32_t l, int32_t t, int32_t r, int32_t b, ZColor c, int32_t op) override {
     calls.push_back({"rect", l, t, r, b, c.GetValue()});
@@ -63,6 +65,16 @@ struct ZEqualizerTestDrawer : ZDrawerToZBitmap {
   void Rectangle(int32_t l, int32_t t, int32_t r, int32_t b, ZColor c, int32_t op) override {
     calls.push_back({"outline", l, t, r, b, c.GetValue()});
     ZDrawerToZBitmap::Rectangle(l, t, r, b, c, op);
+  }
+  void BitBlt(int32_t l, int32_t t, int32_t r, int32_t b, ZBitmap* s, int32_t sx, int32_t sy, uint8_t a,
+              int32_t op) override {
+    calls.push_back({"blit", l, t, r, b, a});
+    ZDrawerToZBitmap::BitBlt(l, t, r, b, s, sx, sy, a, op);
+  }
+  void StretchBlt(int32_t l, int32_t t, int32_t r, int32_t b, ZBitmap* s, int32_t sl, int32_t st, int32_t sr,
+                  int32_t sb, uint8_t a, int32_t op) override {
+    calls.push_back({"stretch", l, t, r, b, a});
+    ZDrawerToZBitmap::StretchBlt(l, t, r, b, s, sl, st, sr, sb, a, op);
   }
   void SetClipRect(const ZRect& r) override {
     calls.push_back({"clip", r.left, r.top, r.right, r.bottom, 0});
