@@ -132,12 +132,12 @@ int32_t ZGraphEditor::Scaled(int32_t length) const {
   return style ? style->ScaleX(length) : length;
 }
 
-ZGraphEditor::Margins ZGraphEditor::GetMargins() const {
+ZGraphEditor::Margins ZGraphEditor::GetMargins(int32_t labelHeight, int32_t labelWidth) const {
   Margins m;
   if (!(Flags & (kFramed | kLabelFlags))) return m;
-  m.bottom = (Flags & kXLabelsBelow ? Scaled(12) : 0) + 5;
-  m.left = (Flags & kYLabelsLeft ? Scaled(36) : 0) + 5;
-  m.right = (Flags & kYLabelsRight ? Scaled(36) : 0) + 5;
+  m.bottom = (Flags & kXLabelsBelow ? labelHeight : 0) + 5;
+  m.left = (Flags & kYLabelsLeft ? labelWidth : 0) + 5;
+  m.right = (Flags & kYLabelsRight ? labelWidth : 0) + 5;
   m.top = 5;
   return m;
 }
@@ -150,11 +150,13 @@ void ZGraphEditor::ComputeGeometry() {
   UpdateLayout(clientRect);
 }
 
-void ZGraphEditor::UpdateLayout() { UpdateLayout(clientRect); }
+void ZGraphEditor::UpdateLayout() { UpdateLayout(clientRect, Scaled(12), Scaled(36)); }
 
-void ZGraphEditor::UpdateLayout(const ZRect& client) {
+void ZGraphEditor::UpdateLayout(const ZRect& client, int32_t labelHeight, int32_t labelWidth) {
   client_ = client;
-  const Margins m = GetMargins();
+  labelHeight_ = labelHeight;
+  labelWidth_ = labelWidth;
+  const Margins m = GetMargins(labelHeight, labelWidth);
   PlotRect = ZRect(client.left + m.left, client.top + m.top, client.right - m.right, client.bottom - m.bottom);
   ItemClipRect = ZRect(PlotRect.left - 2, PlotRect.top - 2, PlotRect.right + 2, PlotRect.bottom + 2);
   LayerRect = ZRect(PlotRect.left - 2, client.top, client.right, PlotRect.bottom + 2);
@@ -171,7 +173,7 @@ void ZGraphEditor::RefreshLayout() {
   if (client_.IsEmpty())
     UpdateItems();
   else
-    UpdateLayout(client_);
+    UpdateLayout(client_, labelHeight_, labelWidth_);
 }
 
 void ZGraphEditor::UpdateItems() {

@@ -108,12 +108,15 @@ public:
   };
   // With a frame or any label flag: 5 pixels, plus the style's scaling of 12 pixels below
   // with X labels and of 36 beside Y labels. None at all otherwise.
-  Margins GetMargins() const;
+  Margins GetMargins() const { return GetMargins(Scaled(12), Scaled(36)); }
+  // The same with the label height and width given (an editor without a style).
+  Margins GetMargins(int32_t labelHeight, int32_t labelWidth) const;
   // The plot (client less the margins), the item clip rectangle (2 larger on every side)
   // and the layer rectangle from the client rectangle; the zoomers shown by their flags
   // with the zoom windows as their views; every item's transform and layer control follow.
   void UpdateLayout();
-  void UpdateLayout(const ZRect& client);
+  void UpdateLayout(const ZRect& client) { UpdateLayout(client, Scaled(12), Scaled(36)); }
+  void UpdateLayout(const ZRect& client, int32_t labelHeight, int32_t labelWidth);
   // Invalidates and lays out again.
   void RefreshLayout();
   // The largest minimal size of the items, at least the minimal plot width and 30 high,
@@ -254,8 +257,10 @@ private:
   ZString hoverText_;
   ZColor hoverColor_{0, 0, 0, 0};
   ZPoint hoverPos_{kAtPointer, kAtPointer};
-  // The client rectangle of the last layout.
+  // The client rectangle and label sizes of the last layout.
   ZRect client_;
+  int32_t labelHeight_ = 12;
+  int32_t labelWidth_ = 36;
 };
 
 // The editor's Y value text of `value` in `text`, for displays that label values the way

@@ -3,6 +3,7 @@
 #include "library/gui/ZGraphEditor.h"
 
 #include "library/gui/ZGraphItem.h"
+#include "library/gui/documentation/ZDocumentationContext.h"
 #include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/controls/ZZoomer.h"
 #include "library/gui/testing/ZGraphTestSupport.h"
@@ -296,6 +297,37 @@ TEST_F(ZGraphEditorInput, ResetFiresTheEventThenResetsEveryItem) {
   e->ResetState();
   EXPECT_EQ(counter.fired, 1);
   EXPECT_EQ(a.resets + b.resets, 2);
+}
+
+TEST_F(ZGraphEditorInput, DocumentationReachesTheItemsOneLevelDeeperUnlessTheModeIsTwo) {
+  struct Documented : ZGraphItem {
+    void ExportDocumentation(ZGraphEditor&, ZDocumentationContext& context) override { depths.push_back(context.Depth); }
+    std::vector<int32_t> depths;
+  };
+  struct Counter : ZEventReceiver {
+    void On(const ZGraphDocumentationInfo& info) { depth = info.context->Depth, ++fired; }
+    int fired = 0;
+    int32_t depth = -1;
+  };
+  CountingEditor* e = Make();
+  Documented a, b;
+  e->AddGraph(a);
+  e->AddGraph(b);
+  Counter counter;
+  e->documentationEvent.Subscribe(&counter, &Counter::On);
+  ZDocumentationContext context;
+  context.Depth = 3;
+  e->ExportDocumentation(context);
+  EXPECT_EQ(a.depths, std::vector<int32_t>{4});
+  EXPECT_EQ(b.depths, std::vector<int32_t>{4});
+  EXPECT_EQ(counter.fired, 1);
+  EXPECT_EQ(counter.depth, 3);
+  const int32_t mode = DocumentationMode();
+  DocumentationMode() = 2;
+  e->ExportDocumentation(context);
+  DocumentationMode() = mode;
+  EXPECT_EQ(a.depths.size(), 1u);
+  EXPECT_EQ(counter.fired, 2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "library/core/sync/ZLockable.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/ZGraphItem.h"
+#include "library/gui/ZGraphPixels.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZGraphScale.h"
 #include "library/gui/fonts/ZFont.h"
@@ -22,16 +23,10 @@ namespace {
 
 constexpr int32_t kAlphaBlend = 1;
 
-ZColor WithAlpha(ZColor c, uint32_t alpha) {
-  c.alpha = uint8_t(std::min<uint32_t>(alpha, 255));
-  return c;
-}
+using ZGraphPixels::WithAlpha;
 
 // A pixel position of a tick as the grid draws it.
-int32_t Column(double pixel) {
-  if (std::isnan(pixel)) return 0;
-  return int32_t(std::clamp(pixel, -1e9, 1e9));
-}
+int32_t Column(double pixel) { return ZGraphPixels::Whole(pixel); }
 
 // Paints a tick label recoloured (a private copy; the scale keeps its own).
 void PaintLabel(ZDrawer& drawer, const ZGraphScaleLabel& label, ZColor color, int32_t alignment, int32_t fontIndex) {

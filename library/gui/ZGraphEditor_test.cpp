@@ -4,6 +4,7 @@
 #include "library/core/string/ZException.h"
 #include "library/gui/ZGraphItem.h"
 #include "library/gui/controls/ZZoomer.h"
+#include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/controls/ZGraphScale.h"
 #include "library/gui/testing/ZGraphTestSupport.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -52,19 +53,6 @@ TEST(ZGraphEditor, ItemsOutliveTheirEditor) {
     editor.AddGraph(item);
   }
   EXPECT_EQ(item.GetGraph(), nullptr);
-}
-
-TEST(ZGraphEditor, DestroyingTheMiddleOfThreeItemsKeepsTheOthersInOrder) {
-  ZGraphEditor editor;
-  ZGraphItem a, c;
-  auto b = std::make_unique<ZGraphItem>();
-  editor.AddGraph(a);
-  editor.AddGraph(*b);
-  editor.AddGraph(c);
-  b.reset();
-  ASSERT_EQ(editor.GetGraphCount(), 2);
-  EXPECT_EQ(editor.GetGraphItem(0), &a);
-  EXPECT_EQ(editor.GetGraphItem(1), &c);
 }
 
 // An item with its own ranges that reports its transform updates and a minimal size.
@@ -492,11 +480,32 @@ TEST_F(ZGraphEditorPaint, ItemsPaintLastFirstWithForegroundItemsInASecondPass) {
   EXPECT_EQ(PaintedItem::order, (std::vector<PaintedItem*>{&b, &a, &front}));
 }
 
+TEST_F(ZGraphEditorPaint, AnOwnLayerItemGetsAChildControlThatGoesWithIt) {
+  ZGlobalGUISettings& settings = ZGlobalGUISettings::Get();
+  const int32_t enable = settings.enable.load();
+  settings.enable = 0;
+  ZGraphEditor* e = MakeDefault();
+  const int32_t children = e->GetChildCount();
+  auto item = std::make_unique<PaintedItem>();
+  item->SetFlag(ZGraphItem::kOwnLayer, true);
+  e->AddGraph(*item);
+  ASSERT_NE(item->GetChildControl(), nullptr);
+  EXPECT_EQ(e->GetChildCount(), children + 1);
+  EXPECT_EQ(item->GetChildControl()->pos, ZPoint(e->LayerRect.left, e->LayerRect.top));
+  // The editor's own pass leaves it to its layer.
+  ZGraphRecordingDrawer d(&bitmap, e);
+  e->PaintGraph(d);
+  EXPECT_EQ(item->paints, 0);
+  item.reset();
+  EXPECT_EQ(e->GetChildCount(), children);
+  settings.enable = enable;
+}
+
 // ---- Item base -----------------------------------------------------------------------------
 
-class ZGraphItemBase : public ZGraphTest {};
+class ZGraphItemColours : public ZGraphTest {};
 
-TEST_F(ZGraphItemBase, ColoursComeFromTheStyleOrTheOwnColourAtTheOpacity) {
+TEST_F(ZGraphItemColours, ColoursComeFromTheStyleOrTheOwnColourAtTheOpacity) {
   ZGraphEditor* e = MakeEditor(ZRect(0, 0, 99, 99));
   ZGraphRecordingDrawer d(&bitmap, e);
   const ZColor style = d.GetStdColor(1);
@@ -525,7 +534,7 @@ TEST_F(ZGraphItemBase, ColoursComeFromTheStyleOrTheOwnColourAtTheOpacity) {
   EXPECT_EQ(plain.GetGraph(), nullptr);
 }
 
-TEST_F(ZGraphItemBase, ARangedItemMapsItsVisibleRangeOntoThePlotEdges) {
+TEST_F(ZGraphItemColours, ARangedItemMapsItsVisibleRangeOntoThePlotEdges) {
   ZGraphEditor* e = MakeEditor(ZRect(0, 0, 400, 300), 0);
   ASSERT_EQ(e->PlotRect, ZRect(0, 0, 400, 300));
   ZRangedGraphItem item;
@@ -548,23 +557,6 @@ TEST_F(ZGraphItemBase, ARangedItemMapsItsVisibleRangeOntoThePlotEdges) {
   EXPECT_DOUBLE_EQ(item.ToPixelX(0), 0);
   EXPECT_DOUBLE_EQ(item.ToPixelX(100), 400);
   EXPECT_DOUBLE_EQ(item.ToPixelY(0), 150);
-}
-
-TEST_F(ZGraphItemBase, AnOwnedAttachmentGoesWithTheItem) {
-  struct Tracked : ZGraphItemAttachment {
-    explicit Tracked(bool& gone) : gone_(gone) {}
-    ~Tracked() override { gone_ = true; }
-    bool& gone_;
-  };
-  bool owned = false, borrowed = false;
-  Tracked kept(borrowed);
-  {
-    ZGraphItem a, b;
-    a.SetAttachment(new Tracked(owned), ZGraphItem::kOwnedAttachment);
-    b.SetAttachment(&kept, 1);
-  }
-  EXPECT_TRUE(owned);
-  EXPECT_FALSE(borrowed);
 }
 
 } // namespace

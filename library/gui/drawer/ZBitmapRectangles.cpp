@@ -23,10 +23,18 @@ void ZBitmap::DrawRectangle(const ZRect& r, const Op& op) {
     if (int64_t(r.top) + 1 > int64_t(r.bottom) - 1) return;
     const int32_t top = std::max(r.top + 1, c.top), bottom = std::min(r.bottom - 1, c.bottom);
     if (top > bottom) return;
-    for (int32_t side = 0; side < (r.left == r.right ? 1 : 2); ++side) {
-      const int32_t x = side == 0 ? r.left : r.right;
-      if (x < c.left || x > c.right) continue;
-      uint32_t* p = PixelAt(x, top);
+    const bool left = r.left >= c.left && r.left <= c.right;
+    const bool right = r.right != r.left && r.right >= c.left && r.right <= c.right;
+    if (left && right) {
+      // Both sides row by row: one pass down the bitmap.
+      uint32_t* p = PixelAt(r.left, top);
+      const ptrdiff_t gap = ptrdiff_t(r.right) - r.left;
+      for (int32_t y = top; y <= bottom; ++y, p += Width) {
+        p[0] = color;
+        p[gap] = color;
+      }
+    } else if (left || right) {
+      uint32_t* p = PixelAt(left ? r.left : r.right, top);
       for (int32_t y = top; y <= bottom; ++y, p += Width) *p = color;
     }
     return;
