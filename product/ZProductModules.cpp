@@ -1,5 +1,6 @@
 #include "product/ZProductModules.h"
 
+#include "modules/analyzer/ZAnalyzerPlugin.h"
 #include "modules/delay/ZDelay.h"
 #include "modules/delay/ZMultiBandDelay.h"
 #include "modules/dynamics/ZDynamicsModules.h"
@@ -37,6 +38,7 @@ std::vector<ZString>& StandIns() {
 void ZProductModules::Register() {
   static std::once_flag once;
   std::call_once(once, [] {
+    ZAnalyzerPlugin::RegisterModule();
     ZDelay::RegisterModule();
     ZMultiBandDelay::RegisterModule();
     ZUtilityModules::Register();

@@ -1,5 +1,7 @@
 #include "plugin/analysis/ZAnalyzerCurve.h"
 
+#include "library/core/string/ZValueTexts.h"
+#include "library/gui/fonts/ZFont.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/graphics/ZGraphColors.h"
 #include "library/gui/graphics/ZPen.h"
@@ -64,6 +66,96 @@ ZColor ZAnalyzerCurve::RainbowColor(double x, uint8_t alpha) {
   return ZColor::FromValue(uint32_t(alpha) << 24 | rgb);
 }
 
+int32_t ZAnalyzerCurve::FindPeaks(const float* levels, int32_t count, Peak* out) {
+  if (!levels || count < 5) return 0;
+  float top = levels[0];
+  for (int32_t i = 1; i < count; ++i) top = std::max(top, levels[i]);
+  const float least = 0.1f * top;
+  // At most kMaxPeaks kept while scanning: a candidate enters before the first lower one
+  // (equal levels keep their point order).
+  int32_t found = 0;
+  for (int32_t i = 2; i < count - 2; ++i) {
+    const float v = levels[i];
+    if (!(v > least)) continue;
+    bool peak = true;
+    for (int32_t d : {-2, -1, 1, 2}) peak = peak && v > levels[i + d] + 1e-10f;
+    if (!peak) continue;
+    int32_t at = found;
+    while (at > 0 && out[at - 1].Level < v) --at;
+    if (at >= kMaxPeaks) continue;
+    for (int32_t k = std::min(found, kMaxPeaks - 1); k > at; --k) out[k] = out[k - 1];
+    out[at] = Peak{i, 0.0, v};
+    found = std::min(found + 1, kMaxPeaks);
+  }
+  // log10 of the point frequencies: 20 Hz .. 20 kHz over the points.
+  const double low = 1.3010299956639813, step = 3.0 / double(count - 1);
+  int32_t kept = 0;
+  for (int32_t k = 0; k < found; ++k) {
+    const int32_t i = out[k].Index;
+    const double ym = std::exp(double(levels[i - 1])), y0 = std::exp(double(levels[i])),
+                 yp = std::exp(double(levels[i + 1]));
+    const double half = 0.5 * (ym - 2.0 * y0 + yp);
+    const double p = std::fabs(half) >= 1e-10 ? 0.25 * (ym - yp) / half : 0.0;
+    const double hz = std::pow(10.0, low + (double(i) + p) * step);
+    if (!(hz >= 20.0 - 1e-9 && hz <= 20000.0 + 1e-6)) continue;
+    out[kept] = out[k];
+    out[kept++].Frequency = hz;
+  }
+  return kept;
+}
+
+void ZAnalyzerCurve::PaintPeaks(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax, const float* levels,
+                                int32_t count) {
+  peakCount_ = FindPeaks(levels, count, peaks_);
+  if (peakCount_ <= 0) return;
+  ZFont* font = drawer.GetStdFont(0);
+  const int32_t width = int32_t(plot.Width()), height = int32_t(plot.Height());
+  const double range = xMax - xMin;
+  // The text colour that reads on the curve's colour.
+  const uint32_t luminance = (19595u * Color.red + 38469u * Color.green + 7471u * Color.blue) >> 16;
+  const ZColor text = luminance >= 128 ? ZColor::FromValue(0xFF000000) : ZColor::FromValue(0xFFFFFFFF);
+  ZRect placed[kMaxPeaks];
+  for (int32_t k = 0; k < peakCount_; ++k) {
+    const Peak& peak = peaks_[k];
+    const double x = (double(peak.Index) / double(count - 1) - xMin) / (range > 0.0 ? range : 1.0);
+    const int32_t px = plot.left + int32_t(std::lround(x * double(width - 1)));
+    const int32_t py = plot.bottom - int32_t(std::lround(double(peak.Level) * double(height - 1)));
+    if (px < plot.left || px > plot.right) continue;
+    ZString label = FormatFrequency(peak.Frequency);
+    label.Append("\n");
+    label.Append(FormatFrequencyAsNote(peak.Frequency));
+    int32_t tw = 40, th = 24;
+    if (font) font->GetTextExtent(label, tw, th);
+    const int32_t bw = tw + 8, bh = th + 8;
+    // Centred 20 pixels above the peak, inside the plot, clear of the labels placed so far
+    // (moved above them, or below the peak when no room is left there).
+    ZRect box(px - bw / 2, py - 20 - bh, px - bw / 2 + bw - 1, py - 21);
+    const auto shift = [&](int32_t dx, int32_t dy) { box = ZRect(box.left + dx, box.top + dy, box.right + dx, box.bottom + dy); };
+    if (box.left < plot.left) shift(plot.left - box.left, 0);
+    if (box.right > plot.right) shift(plot.right - box.right, 0);
+    for (int32_t j = 0; j < k; ++j) {
+      const ZRect& o = placed[j];
+      if (box.right < o.left || box.left > o.right || box.bottom < o.top || box.top > o.bottom) continue;
+      shift(0, o.top - 1 - box.bottom);
+      j = -1;  // check every earlier label again
+      if (box.top < plot.top) break;
+    }
+    if (box.top < plot.top) shift(0, std::max(py + 20, plot.top) - box.top);
+    if (box.bottom > plot.bottom) shift(0, plot.bottom - box.bottom);
+    placed[k] = box;
+    const uint8_t alpha = uint8_t(std::max(0, 255 - 31 * k));
+    ZColor mark = Color;
+    mark.alpha = alpha;
+    const int32_t anchorY = box.bottom < py ? box.bottom : box.top;
+    drawer.Line(ZPoint(px, py), ZPoint((box.left + box.right) / 2, anchorY), ZPen(mark));
+    ZColor back = Color;
+    back.alpha = uint8_t(alpha * 3 / 4);
+    drawer.FillRectangle(box.left, box.top, box.right, box.bottom, back, kAlphaBlend);
+    drawer.FillCircle(px, py, 2, mark, kAlphaBlend);
+    if (font) drawer.AlignedTextOut(font, box.left, box.top, box.right, box.bottom, &label, 0x09, text, kAlphaBlend);
+  }
+}
+
 void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax) {
   const int32_t n = GetPointCount();
   const int32_t width = int32_t(plot.Width()), height = int32_t(plot.Height());
@@ -101,6 +193,7 @@ void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, doub
     }
   }
 
+  peakCount_ = 0;
   const int32_t bands = Analyzer ? Analyzer->CurveView.GetBandCount() : 0;
   if (bands >= 1) {
     int32_t left = plot.left;
@@ -136,4 +229,5 @@ void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, doub
       drawer.PaintHorizontalPolyLine(points, ZPen(WithAlpha(Color, opacity * Line), std::max(LineWidth, 1)), ZPoint());
     }
   }
+  if (Peaks) PaintPeaks(drawer, plot, xMin, xMax, levels, n);
 }

@@ -17,6 +17,7 @@
 #include "plugin/analysis/ZAnalyzerGraph.h"
 
 #include <cstdint>
+#include <vector>
 
 class ZDrawer;
 class ZSpectrumTrace;
@@ -36,10 +37,32 @@ public:
   // The rainbow's colour at normalised X (nine stops), with the given alpha.
   static ZColor RainbowColor(double x, uint8_t alpha);
 
+  // A labelled peak: its point, its frequency refined between the points around it, and
+  // its level (0..1).
+  struct Peak {
+    int32_t Index = 0;
+    double Frequency = 0.0;
+    float Level = 0.0f;
+  };
+  static constexpr int32_t kMaxPeaks = 4;
+  // The highest peaks of `levels` (count points from 20 Hz to 20 kHz): points 2 to
+  // count - 3 above a tenth of the maximum and above their two neighbours on each side,
+  // highest first (equal levels in point order), at most kMaxPeaks, none that the
+  // refinement moves outside 20 Hz .. 20 kHz. Returns how many.
+  static int32_t FindPeaks(const float* levels, int32_t count, Peak* out);
+  // The peaks of the last paint (with "Peaks" on).
+  int32_t GetPeakCount() const { return peakCount_; }
+  const Peak& GetPeak(int32_t i) const { return peaks_[i]; }
+
   ZSpectrumTrace* Trace;
   int32_t Statistic;
 
 private:
+  void PaintPeaks(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax, const float* levels, int32_t count);
+
+  Peak peaks_[kMaxPeaks];
+  int32_t peakCount_ = 0;
+  std::vector<int32_t> candidates_;
   ZFloatArray levels_;
   ZFloatArray columns_;
 };

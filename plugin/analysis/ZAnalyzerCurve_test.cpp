@@ -182,4 +182,79 @@ TEST(ZAnalyzerCurve, AToneShowsItsPeakInItsColumnOverTheSonogram) {
   EXPECT_GT(brightness(top), brightness(20) + 200);
 }
 
+// Level curves with bumps of known heights: the four highest are labelled, highest first.
+TEST(ZAnalyzerCurve, PeakLabelsMarkAtMostTheFourHighestPeaksInsideTheAudioRange) {
+  std::vector<float> levels(kN, 0.02f);
+  const struct {
+    int32_t at;
+    float height;
+  } bumps[] = {{100, 0.9f}, {300, 0.5f}, {500, 0.7f}, {700, 0.95f}, {900, 0.6f}, {40, 0.05f}, {1, 1.0f}};
+  for (const auto& b : bumps)
+    for (int32_t d = -3; d <= 3; ++d)
+      if (b.at + d >= 0 && b.at + d < kN) levels[size_t(b.at + d)] = std::max(levels[size_t(b.at + d)], b.height - 0.1f * float(std::abs(d)));
+  ZAnalyzerCurve::Peak peaks[ZAnalyzerCurve::kMaxPeaks];
+  ASSERT_EQ(ZAnalyzerCurve::FindPeaks(levels.data(), kN, peaks), 4);
+  const int32_t order[] = {700, 100, 500, 900};
+  for (int32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(peaks[k].Index, order[k]) << k;
+    // Symmetric bumps: the point's own frequency.
+    EXPECT_NEAR(peaks[k].Frequency, 20.0 * std::pow(1000.0, order[k] / double(kN - 1)), 1e-6 * peaks[k].Frequency);
+  }
+  // A lopsided top moves towards its higher neighbour, by less than half a point.
+  levels[701] = 0.9f;
+  ZAnalyzerCurve::FindPeaks(levels.data(), kN, peaks);
+  const double point = 20.0 * std::pow(1000.0, 700 / double(kN - 1));
+  const double next = 20.0 * std::pow(1000.0, 701 / double(kN - 1));
+  EXPECT_GT(peaks[0].Frequency, point);
+  EXPECT_LT(peaks[0].Frequency, std::sqrt(point * next));
+  // A flat top is no peak; a flat curve has none.
+  levels[701] = 0.95f;
+  ZAnalyzerCurve::FindPeaks(levels.data(), kN, peaks);
+  EXPECT_NE(peaks[0].Index, 700);
+  std::vector<float> flat(kN, 0.5f);
+  EXPECT_EQ(ZAnalyzerCurve::FindPeaks(flat.data(), kN, peaks), 0);
+}
+
+// A painted curve whose raw curve the test sets.
+class FixedCurve : public ZAnalyzerCurve {
+public:
+  using ZAnalyzerCurve::ZAnalyzerCurve;
+  void GetRawCurve(float* out) override { std::copy(raw.begin(), raw.end(), out); }
+  std::vector<float> raw = std::vector<float>(kN, 0.0f);
+};
+
+TEST(ZAnalyzerCurve, OnlyACurveWithPeaksOnPaintsItsLabels) {
+  ZSpectrumAnalyzer a;
+  Plain(a);
+  a.Setup(48000.0, true);
+  FixedCurve curve(&a, &a.Traces[0], 0);
+  // Three tones well above the floor (-60 dB): at 100 Hz, 1 kHz and 10 kHz; nothing but
+  // the labels is drawn.
+  for (const double hz : {100.0, 1000.0, 10000.0}) {
+    const int32_t at = int32_t(std::lround(std::log(hz / 20.0) / std::log(1000.0) * (kN - 1)));
+    for (int32_t d = -2; d <= 2; ++d) curve.raw[size_t(at + d)] = d == 0 ? 0.5f : 0.1f;
+  }
+  curve.Line = 0.0f;
+  curve.Fill = 0.0f;
+  curve.Color = ZColor::FromValue(0xFFE0E0E0);
+  curve.Refresh();
+  const auto paint = [&](bool peaks) {
+    curve.Peaks = peaks;
+    ZBitmap picture(400, 200);
+    picture.Fill(ZColor::FromValue(0xFF000000));
+    ZDrawerToZBitmap drawer(&picture);
+    curve.Paint(drawer, ZRect(0, 0, 399, 199), 0.0, 1.0);
+    int32_t lit = 0;
+    for (int32_t y = 0; y < 200; ++y)
+      for (int32_t x = 0; x < 400; ++x) lit += (*picture.PixelAt(x, y) & 0xFFFFFF) != 0;
+    return lit;
+  };
+  EXPECT_EQ(paint(false), 0);
+  EXPECT_EQ(curve.GetPeakCount(), 0);
+  EXPECT_GT(paint(true), 200);
+  ASSERT_EQ(curve.GetPeakCount(), 3);
+  EXPECT_NEAR(curve.GetPeak(0).Frequency, 100.0, 2.0);
+  EXPECT_NEAR(curve.GetPeak(2).Frequency, 10000.0, 100.0);
+}
+
 } // namespace

@@ -7,7 +7,7 @@
 
 ZAnalyzerGraph::ZAnalyzerGraph(ZSpectrumAnalyzer* analyzer) : Analyzer(analyzer) {}
 
-int32_t ZAnalyzerGraph::GetPointCount() const { return ZSpectrumAnalyzer::kPointCount; }
+int32_t ZAnalyzerGraph::GetPointCount() const { return Analyzer ? Analyzer->PointCount : ZSpectrumAnalyzer::kPointCount; }
 
 float ZAnalyzerGraph::Refresh() {
   const int32_t n = GetPointCount();

@@ -20,6 +20,8 @@ namespace ZComparisonCurve {
 // shorter than one float leaves the curve unchanged; a stream that delivers fewer bytes
 // than it announced throws "Could not read the required data from stream.".
 void Store(float* curve, int32_t count, const ZXMLStoreContext& context);
+// The analyzer module's form: 4096 values.
+inline void Store4096(float* curve, const ZXMLStoreContext& context) { Store(curve, 4096, context); }
 
 // `sourceCount` values of `source` resampled into `count` values of `destination`
 // (`source` may be `destination`, which then holds max(sourceCount, count) values). The

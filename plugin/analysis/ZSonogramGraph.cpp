@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kPoints = ZSpectrumAnalyzer::kPointCount;
 constexpr int32_t kAlphaBlend = 1;
 
 bool Moved(double a, double b) { return std::fabs(a - b) >= 1e-10; }
@@ -28,8 +27,8 @@ void ZSonogramGraph::Reserve() {
   ZScopedLock hold(lock_);
   if (pending_.size() < size_t(kMaxPending)) pending_.resize(size_t(kMaxPending));
   for (ZFloatArray& line : pending_)
-    if (line.Count() != kPoints) line.SetCount(kPoints);
-  if (line_.Count() != kPoints) line_.SetCount(kPoints);
+    if (line.Count() != analyzer_.PointCount) line.SetCount(analyzer_.PointCount);
+  if (line_.Count() != analyzer_.PointCount) line_.SetCount(analyzer_.PointCount);
   analyzer_.ReserveCurveScratch(*scratch_);
 }
 
@@ -47,7 +46,7 @@ void ZSonogramGraph::Clear() {
 }
 
 void ZSonogramGraph::AddLine() {
-  if (ringLength_.load(std::memory_order_relaxed) == 0 || line_.Count() != kPoints) return;
+  if (ringLength_.load(std::memory_order_relaxed) == 0 || line_.Count() != analyzer_.PointCount) return;
   analyzer_.GetCurve(&analyzer_.Traces[0], line_.Items(), ZSpectrumAccumulator::kAverage, analyzer_.Deharmonization,
                      *scratch_);
   PushLine(line_.Items());
@@ -58,8 +57,8 @@ bool ZSonogramGraph::PushLine(const float* values) {
   ZTryLock hold(lock_);
   if (!hold.Held() || pendingCount_ >= kMaxPending || pendingCount_ >= int32_t(pending_.size())) return false;
   ZFloatArray& line = pending_[size_t(pendingCount_)];
-  if (line.Count() != kPoints) return false;
-  std::memcpy(line.Items(), values, sizeof(float) * kPoints);
+  if (line.Count() != analyzer_.PointCount) return false;
+  std::memcpy(line.Items(), values, sizeof(float) * analyzer_.PointCount);
   ++pendingCount_;
   return true;
 }
@@ -117,7 +116,7 @@ void ZSonogramGraph::Render(int32_t width, int32_t height, double xMin, double x
     for (int32_t p = 0; p < pendingCount_; ++p) {
       write_ = write_ + 1 >= b ? 0 : write_ + 1;
       if (write_ == 0) scroll_ = 0;
-      std::memcpy(ring_[size_t((write_ + b - 1) % b)].Items(), pending_[size_t(p)].Items(), sizeof(float) * kPoints);
+      std::memcpy(ring_[size_t((write_ + b - 1) % b)].Items(), pending_[size_t(p)].Items(), sizeof(float) * analyzer_.PointCount);
     }
     pendingCount_ = 0;
   }
@@ -126,7 +125,7 @@ void ZSonogramGraph::Render(int32_t width, int32_t height, double xMin, double x
     ZScopedLock hold(lock_);
     ring_.resize(size_t(height));
     for (ZFloatArray& line : ring_) {
-      line.SetCount(kPoints);
+      line.SetCount(analyzer_.PointCount);
       std::fill(line.begin(), line.end(), 0.0f);
     }
     strips_.resize(size_t((height + kStripRows - 1) / kStripRows));
@@ -150,22 +149,22 @@ void ZSonogramGraph::CreateBitmap(int32_t row) {
   std::unique_ptr<ZBitmap>& strip = strips_[size_t(row / kStripRows)];
   if (!strip) strip = std::make_unique<ZBitmap>();
   if (strip->Width != width_ || strip->Height != kStripRows) strip->SetSize(width_, kStripRows);
-  if (curve_.Count() != kPoints) curve_.SetCount(kPoints);
-  if (levels_.Count() != kPoints) levels_.SetCount(kPoints);
+  if (curve_.Count() != analyzer_.PointCount) curve_.SetCount(analyzer_.PointCount);
+  if (levels_.Count() != analyzer_.PointCount) levels_.SetCount(analyzer_.PointCount);
   float* curve = curve_.Items();
-  std::memcpy(curve, ring_[size_t(row)].Items(), sizeof(float) * kPoints);
+  std::memcpy(curve, ring_[size_t(row)].Items(), sizeof(float) * analyzer_.PointCount);
   analyzer_.ApplyPrefilter(curve);
-  analyzer_.CurveView.Process(curve, kPoints);
+  analyzer_.CurveView.Process(curve, analyzer_.PointCount);
   const double floorDb = double(analyzer_.ResolutiondB);
   float* levels = levels_.Items();
-  for (int32_t i = 0; i < kPoints; ++i) levels[i] = MapLevelToUnit(curve[i], floorDb);
+  for (int32_t i = 0; i < analyzer_.PointCount; ++i) levels[i] = MapLevelToUnit(curve[i], floorDb);
   const double range = xMax_ - xMin_;
-  const double perPixel = range * kPoints / double(width_);
+  const double perPixel = range * analyzer_.PointCount / double(width_);
   uint32_t* out = strip->PixelAt(0, row % kStripRows);
   const ZColor* colors = analyzer_.SonogramColors.Colors;
   for (int32_t u = 0; u < width_; ++u) {
     const double x = xMin_ + (width_ > 1 ? double(u) * range / double(width_ - 1) : 0.0);
-    out[u] = PaletteColor(colors, SampleCurve(levels, kPoints, x, perPixel));
+    out[u] = PaletteColor(colors, SampleCurve(levels, analyzer_.PointCount, x, perPixel));
   }
   strip->SetChanged();
   ++RowsRendered;

@@ -15,6 +15,8 @@ constexpr double kButterworthQ[ZSpectrumTrace::kDecimatorStages] = {2.5629154477
 // full-rate frames, every lower fifth from frames at half the rate, overlapping.
 constexpr int32_t kStageFirst[ZSpectrumAnalyzer::kStageCount] = {613, 408, 203, 0, 0};
 constexpr int32_t kStageLast[ZSpectrumAnalyzer::kStageCount] = {1023, 818, 613, 408, 203};
+constexpr int32_t kLargeStageFirst[ZSpectrumAnalyzer::kStageCount] = {2456, 1637, 818, 0, 0};
+constexpr int32_t kLargeStageLast[ZSpectrumAnalyzer::kStageCount] = {4095, 3275, 2456, 1637, 818};
 // Input decimation runs in chunks of this many samples (or D, when larger).
 constexpr int32_t kDecimationChunk = 4096;
 
@@ -35,15 +37,16 @@ bool IsFFTSize(int32_t n) { return n >= 2 && n <= ZFFT::kMaxSize && (n & (n - 1)
 
 } // namespace
 
-ZSpectrumAnalyzer::ZSpectrumAnalyzer() : Lock(&OwnLock) {
+ZSpectrumAnalyzer::ZSpectrumAnalyzer(int32_t pointCount)
+    : PointCount(pointCount == kLargePointCount ? kLargePointCount : kPointCount), Lock(&OwnLock) {
   Prefiltering.MinX = 1.3010299956639813;  // log10 20
   Prefiltering.MaxX = 4.301029995663981;   // log10 20000
   Prefiltering.MinY = -80.0;
   Prefiltering.MaxY = 20.0;
   Prefiltering.SetLine(0.0, 0.0);
-  PrefilterGains.SetCount(kPointCount);
+  PrefilterGains.SetCount(PointCount);
   std::fill(PrefilterGains.begin(), PrefilterGains.end(), 1.0f);
-  Comparison.SetCount(kPointCount);
+  Comparison.SetCount(PointCount);
   // The comparison curve: a filled red line of two pixels.
   ZGraphStyle& comparison = Styles[ZSpectrumAccumulator::kKindCount];
   comparison.Fill = 0.3f;
@@ -64,7 +67,7 @@ ZSpectrumAnalyzer::ZSpectrumAnalyzer() : Lock(&OwnLock) {
 
 void ZSpectrumAnalyzer::SetupSmoothing() {
   ZScopedLock hold(Lock ? Lock : &OwnLock);
-  const double widest = std::min(Smoothness * kPointCount, double(kPointCount));
+  const double widest = std::min(Smoothness * PointCount, double(PointCount));
   Smoother.SetWidths(MinSmoothness * widest, widest);
 }
 
@@ -128,7 +131,7 @@ void ZSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_
   Spectrum.SetCount(n / 2);
   StageScratch.SetCount(n);
 
-  PointMap.Setup(n, kPointCount, AnalysisRate, 20.0, double(topHz));
+  PointMap.Setup(n, PointCount, AnalysisRate, 20.0, double(topHz));
 
   for (int32_t i = 0; i < ZSpectrumTrace::kDecimatorStages; ++i)
     StageDecimator[i].Setup(ZBiquadFilter::kLowPass, 1.0, 4.0, kButterworthQ[i], 0.0);
@@ -137,11 +140,12 @@ void ZSpectrumAnalyzer::SetupAnalysis(double sampleRate, int32_t fftSize, int32_
   PrepareFilterPairs(StageDecimator, StageDecimatorCount);
 
   const float* f = PointMap.PointFrequencies.Items();
+  const bool large = PointCount == kLargePointCount;
   for (int32_t s = 0; s < kStageCount; ++s) {
-    StageFirst[s] = kStageFirst[s];
-    StageLast[s] = kStageLast[s];
-    StageMaps[s].Setup(n, kStageLast[s] - kStageFirst[s] + 1, AnalysisRate / double(1 << s), f[kStageFirst[s]],
-                       f[kStageLast[s]]);
+    StageFirst[s] = large ? kLargeStageFirst[s] : kStageFirst[s];
+    StageLast[s] = large ? kLargeStageLast[s] : kStageLast[s];
+    StageMaps[s].Setup(n, StageLast[s] - StageFirst[s] + 1, AnalysisRate / double(1 << s), f[StageFirst[s]],
+                       f[StageLast[s]]);
   }
 }
 

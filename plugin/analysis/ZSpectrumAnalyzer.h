@@ -70,7 +70,10 @@ public:
   // AnalyzerChannelMode values.
   enum : int32_t { kLeft = 0, kRight = 1, kMonoMix = 2, kBothChannels = 3 };
 
+  // Display points: 1024 in the plug-ins, modules and the editor's control, 4096 in the
+  // analyzer module.
   static constexpr int32_t kPointCount = 1024;
+  static constexpr int32_t kLargePointCount = 4096;
   static constexpr int32_t kStageCount = ZSpectrumTrace::kStageCount;
   static constexpr int32_t kDefaultFFTSize = 2048;
   static constexpr int32_t kMinFFTSizePow = 1;
@@ -90,7 +93,8 @@ public:
     ZAnalyzerCurveItem* Item = nullptr;  // its graph item, when it has one
   };
 
-  ZSpectrumAnalyzer();
+  // `pointCount` kLargePointCount gives the large analyzer; any other count kPointCount.
+  explicit ZSpectrumAnalyzer(int32_t pointCount = kPointCount);
   ~ZSpectrumAnalyzer();
   ZSpectrumAnalyzer(const ZSpectrumAnalyzer&) = delete;
   ZSpectrumAnalyzer& operator=(const ZSpectrumAnalyzer&) = delete;
@@ -169,7 +173,7 @@ public:
   void AnalyseFrame(ZSpectrumTrace& trace, float* fft, int32_t stage);
 
   // ---- Display side (GUI thread) -------------------------------------------------------
-  // The linear display curve (kPointCount values) of one statistic of a trace, with the
+  // The linear display curve (PointCount values) of one statistic of a trace, with the
   // spectrum deharmonized by `deharmonize`; zeros when the trace lacks the statistic.
   // Under the trace's lock, waiting.
   void GetCurve(ZSpectrumTrace* trace, float* out, int32_t statistic, double deharmonize) {
@@ -196,6 +200,9 @@ public:
   int32_t GetFFTSize() const { return FFT.Size; }
   // The window length W in use.
   int32_t GetWindowLength() const { return Window.Size; }
+
+  // The display points of every curve of this analyzer (fixed at construction).
+  const int32_t PointCount;
 
   // ---- Settings (stored by Store) ------------------------------------------------------
   bool Enabled = true;
@@ -239,7 +246,7 @@ public:
   ZGraphRanges Zoom;
   // One per statistic, then the comparison curve's.
   ZGraphStyle Styles[ZSpectrumAccumulator::kKindCount + 1];
-  ZFloatArray Comparison;  // kPointCount linear levels
+  ZFloatArray Comparison;  // PointCount linear levels
   ZSonogramGradient SonogramColors;
   // The smoothing bank and its "SmoothnessEnv".
   ZSpectrumSmoother Smoother;

@@ -47,7 +47,8 @@ void ZSpectrumAnalyzer::ReserveCurveScratch(ZCurveScratch& scratch) const {
   const int32_t bins = std::max(FFT.Size / 2, 1);
   if (scratch.Bins.Count() < bins) scratch.Bins.SetCount(bins);
   if (scratch.Copy.Count() < bins) scratch.Copy.SetCount(bins);
-  if (scratch.Sum.Count() < kPointCount) scratch.Sum.SetCount(kPointCount);
+  // The multi-resolution sum and its stage levels side by side.
+  if (scratch.Sum.Count() < 2 * PointCount) scratch.Sum.SetCount(2 * PointCount);
   int32_t map = PointMap.InterpolatedBins;
   for (const ZFrequencyBinMap& m : StageMaps) map = std::max(map, m.InterpolatedBins);
   if (scratch.Map.Count() < map) scratch.Map.SetCount(map);
@@ -56,7 +57,7 @@ void ZSpectrumAnalyzer::ReserveCurveScratch(ZCurveScratch& scratch) const {
 void ZSpectrumAnalyzer::GetCurve(ZSpectrumTrace* trace, float* out, int32_t statistic, double deharmonize,
                                  ZCurveScratch& scratch) {
   if (!out) return;
-  std::fill(out, out + kPointCount, 0.0f);
+  std::fill(out, out + PointCount, 0.0f);
   if (!trace || statistic < 0 || statistic >= ZSpectrumAccumulator::kKindCount || FFT.Size < 2) return;
   ZScopedLock hold(*trace);
   const int32_t bins = FFT.Size / 2;
@@ -81,10 +82,10 @@ void ZSpectrumAnalyzer::GetCurve(ZSpectrumTrace* trace, float* out, int32_t stat
     return;
   }
   // Each stage's logarithms, crossfaded with its neighbours where they overlap.
-  if (scratch.Sum.Count() < kPointCount) scratch.Sum.SetCount(kPointCount);
+  if (scratch.Sum.Count() < 2 * PointCount) scratch.Sum.SetCount(2 * PointCount);
   float* sum = scratch.Sum.Items();
-  std::fill(sum, sum + kPointCount, 0.0f);
-  float level[kPointCount];
+  std::fill(sum, sum + PointCount, 0.0f);
+  float* level = sum + PointCount;
   for (int32_t b = 0; b < kStageCount; ++b) {
     const int32_t first = StageFirst[b], last = StageLast[b];
     if (!stageBins(b)) continue;
@@ -103,12 +104,12 @@ void ZSpectrumAnalyzer::GetCurve(ZSpectrumTrace* trace, float* out, int32_t stat
       sum[p] += float(weight * (std::log(std::max(level[p], 1e-10f)) + lift));
     }
   }
-  for (int32_t p = 0; p < kPointCount; ++p) out[p] = std::exp(sum[p]);
+  for (int32_t p = 0; p < PointCount; ++p) out[p] = std::exp(sum[p]);
 }
 
 void ZSpectrumAnalyzer::ApplyPrefilter(float* curve) const {
   if (!curve || !PrefilterActive) return;
   if (!SpectrumActive.load(std::memory_order_relaxed) && !SonogramActive.load(std::memory_order_relaxed)) return;
   const float* gains = PrefilterGains.Items();
-  for (int32_t i = 0; i < kPointCount; ++i) curve[i] *= gains[i];
+  for (int32_t i = 0; i < PointCount; ++i) curve[i] *= gains[i];
 }

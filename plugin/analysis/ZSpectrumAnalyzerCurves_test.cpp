@@ -44,7 +44,7 @@ std::vector<float> Sine(double hz, double amplitude, int32_t count) {
 }
 
 std::vector<float> Curve(ZSpectrumAnalyzer& a, int32_t statistic = 0) {
-  std::vector<float> curve(ZSpectrumAnalyzer::kPointCount);
+  std::vector<float> curve(size_t(a.PointCount));
   a.GetCurve(&a.Traces[0], curve.data(), statistic, a.Deharmonization);
   return curve;
 }
@@ -54,7 +54,7 @@ double Db(double v) { return 20.0 * std::log10(std::max(v, 1e-12)); }
 int32_t NearestPoint(const ZSpectrumAnalyzer& a, double hz) {
   const float* f = a.PointMap.PointFrequencies.Items();
   int32_t best = 0;
-  for (int32_t i = 1; i < ZSpectrumAnalyzer::kPointCount; ++i)
+  for (int32_t i = 1; i < a.PointCount; ++i)
     if (std::fabs(f[i] - hz) < std::fabs(f[best] - hz)) best = i;
   return best;
 }
@@ -93,6 +93,37 @@ TEST(ZSpectrumAnalyzerCurves, ASineMatchesFFTWBinForBinAndPeaksAtItsPoint) {
   const int32_t top = int32_t(std::max_element(curve.begin(), curve.end()) - curve.begin());
   EXPECT_NEAR(top, NearestPoint(held, 1031.25), 1);
   EXPECT_NEAR(Db(curve[size_t(top)]), Db(0.25), 0.5);
+}
+
+// The analyzer module's size: 4096 points from 20 Hz to 20 kHz, its own level table for
+// the five resolutions, the same tone at its point and level, one resolution or five.
+TEST(ZSpectrumAnalyzerCurves, TheLargeAnalyzerShowsATonesPointOnItsFourThousandPoints) {
+  const int32_t first[] = {2456, 1637, 818, 0, 0}, last[] = {4095, 3275, 2456, 1637, 818};
+  for (const bool superResolution : {false, true}) {
+    SCOPED_TRACE(superResolution);
+    ZSpectrumAnalyzer a(ZSpectrumAnalyzer::kLargePointCount);
+    ASSERT_EQ(a.PointCount, 4096);
+    EXPECT_EQ(a.Comparison.Count(), 4096);
+    Prepare(a, true, superResolution);
+    for (int32_t s = 0; s < ZSpectrumAnalyzer::kStageCount; ++s) {
+      EXPECT_EQ(a.StageFirst[s], first[s]) << s;
+      EXPECT_EQ(a.StageLast[s], last[s]) << s;
+    }
+    EXPECT_NEAR(a.PointMap.PointFrequencies[4095], 20000.0, 1.0);
+    FeedMono(a, Sine(1031.25, 0.5, int32_t(kRate)));
+    const std::vector<float> curve = Curve(a);
+    const int32_t top = int32_t(std::max_element(curve.begin(), curve.end()) - curve.begin());
+    // Near 1 kHz one bin (11.7 Hz) spans about seven points: the peak lies within a bin.
+    EXPECT_NEAR(a.PointMap.PointFrequencies[top], 1031.25, 11.7);
+    EXPECT_GT(top, NearestPoint(a, 1031.25) - 8);
+    // One resolution reads the tone's level; five lift the lower stages for noise.
+    if (!superResolution) {
+      EXPECT_NEAR(Db(curve[size_t(top)]), Db(0.25), 0.6);
+    }
+  }
+  // Any other size is the standard one.
+  ZSpectrumAnalyzer other(2000);
+  EXPECT_EQ(other.PointCount, ZSpectrumAnalyzer::kPointCount);
 }
 
 // The mean level of the display points of each octave from 100 Hz to 10 kHz, in dB.

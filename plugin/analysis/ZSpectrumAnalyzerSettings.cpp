@@ -36,9 +36,9 @@ void ZSpectrumAnalyzer::UpdatePrefilter() {
   ZPointArrayEvaluator curve;
   curve.Build(Prefiltering, true, true);
   const double first = Prefiltering[0].X;
-  const double step = (Prefiltering[points - 1].X - first) / double(kPointCount - 1);
+  const double step = (Prefiltering[points - 1].X - first) / double(PointCount - 1);
   float* gains = PrefilterGains.Items();
-  for (int32_t i = 0; i < kPointCount; ++i) {
+  for (int32_t i = 0; i < PointCount; ++i) {
     // The curve holds dB; its inverse is applied: 10^(-depth x value / 20).
     const double gain = std::exp(-(curve.GetValue(first + i * step) * depth * 0.115129255));
     gains[i] = std::isfinite(gain) ? float(gain) : 1.0f;

@@ -124,9 +124,9 @@ void ZSpectrumAnalyzer::Store(const ZXMLStoreContext& c) {
   c.Store("ComparisonEnable", ComparisonEnable, false);
   if (loading && c.node->HasAttribute("ShowComparison")) ComparisonEnable = c.node->GetCachedAttribute().GetBool();
   if (ComparisonEnable) {
-    if (Comparison.Count() != kPointCount) Comparison.SetCount(kPointCount);
+    if (Comparison.Count() != PointCount) Comparison.SetCount(PointCount);
     c.StoreChild("Comparison", [this](const ZXMLStoreContext& sub) {
-      ZComparisonCurve::Store(Comparison.Items(), kPointCount, sub);
+      ZComparisonCurve::Store(Comparison.Items(), PointCount, sub);
       Styles[ZSpectrumAccumulator::kKindCount].Store(sub);
     });
   }

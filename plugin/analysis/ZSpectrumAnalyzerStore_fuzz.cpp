@@ -1,7 +1,8 @@
 // Random and truncated analyzer elements loaded through ZSpectrumAnalyzer::Store: whole
 // documents in any stored form (first byte odd), or elements built from the analyzer's
 // keys with values of every type and comparison values of every length (first byte
-// even), into the 1024-point analyzer. No crash, failures only as ZException, stored
+// even), into the 1024-point analyzer, or the 4096-point one when the first byte's bit 1 is
+// set. No crash, failures only as ZException, stored
 // enumerations inside their lists, and a loaded analyzer saves again.
 #include "library/core/string/ZException.h"
 #include "library/io/stream/ZMemoryStream.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     Build(root, data + 1, size - 1);
   }
-  ZSpectrumAnalyzer analyzer;
+  ZSpectrumAnalyzer analyzer((data[0] & 2) ? ZSpectrumAnalyzer::kLargePointCount : ZSpectrumAnalyzer::kPointCount);
   analyzer.Flags |= ZSpectrumAnalyzer::kSourceInput;
   try {
     analyzer.Store({0, &root});
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(analyzer.WindowType >= 0 && analyzer.WindowType <= 8);
   Check(analyzer.AnalyzerChannelMode >= 0 && analyzer.AnalyzerChannelMode <= 3);
   Check(analyzer.Zoom.MinX <= analyzer.Zoom.MaxX && analyzer.Zoom.MaxX <= 1.0);
-  Check(analyzer.Comparison.Count() == ZSpectrumAnalyzer::kPointCount);
+  Check(analyzer.Comparison.Count() == analyzer.PointCount);
   Check(analyzer.KindsShown[0] || analyzer.KindsShown[1] || analyzer.KindsShown[2] || analyzer.KindsShown[3]);
   // Whatever loaded, the analyzer sets up (frames of up to 64k samples, to stay quick) and
   // saves again.

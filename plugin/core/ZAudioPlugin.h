@@ -189,6 +189,9 @@ public:
   virtual int32_t GetLatency() { return 0; }
   // Own tail in samples at the oversampled rate; -1 is endless.
   virtual int32_t GetTailLength() { return -1; }
+  // `count` samples of silence went by without processing (a sleeping plug-in's block);
+  // nothing here. Audio thread.
+  virtual void ProcessSilence(int32_t /*count*/) {}
   // The arpeggiator's running state back to the start (when the plug-in has one).
   void ResetArpeggiator() override;
   // The base listing, then the plug-in's own option, modulator and controller

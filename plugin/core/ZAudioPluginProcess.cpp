@@ -176,6 +176,7 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
         if (processing.Held()) {
           // The displays fall silent with the plug-in rather than freeze.
           FeedHostDisplayTaps(inputs, outputs, frames);
+          ProcessSilence(frames * factor_);
           // Time keeps running for the transport and the modulation; kept host changes
           // take effect.
           ApplyPendingHostChanges();

@@ -1,0 +1,264 @@
+#include "modules/analyzer/ZAnalyzerPlugin.h"
+
+#include "library/core/string/testing/ZStringPrinter.h"
+#include "library/gui/ZGraphEditor.h"
+#include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/window/ZClipboard.h"
+#include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/io/ui/ZDialogHandler.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
+#include "library/kernels/ZBiquadKernels.h"
+#include "library/platform/testing/ZAllocationCounter.h"
+#include "modules/modulation/testing/ZModuleTestRig.h"
+#include "plugin/engine/ZModuleConstructors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rig = ZModuleTestRig<ZAnalyzerPlugin>;
+
+void Noise(Rig& rig) {
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return double(state >> 8) / double(1 << 24) - 0.5;
+  };
+  rig.Generate(0, 0, [&](int32_t) { return next(); });
+  rig.Generate(0, 1, [&](int32_t) { return next(); });
+}
+
+TEST(ZAnalyzerPlugin, RegistersAsTheCataloguesAnalyzerWithItsTwoParameters) {
+  ZAnalyzerPlugin::RegisterModule();
+  auto factory = ZModuleConstructors::Find(ZString("Analyzer"));
+  ASSERT_NE(factory, nullptr);
+  std::unique_ptr<ZAudioPlugin> made(factory(ZCreationContext{}));
+  auto* module = dynamic_cast<ZAnalyzerPlugin*>(made.get());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(Utf8Of(module->GetPluginName()), "ZAnalyzer");
+  EXPECT_EQ(Utf8Of(module->GetCategory()), "Tools");
+  EXPECT_EQ(module->Analyzer.PointCount, 4096);
+
+  Rig rig;
+  EXPECT_EQ(Utf8Of(rig->BasicSettings.GetId()), "BasicSettings");
+  EXPECT_EQ(Utf8Of(rig->BasicSettings.GetDisplayName(false)), "Basic settings");
+  const struct {
+    ZValueParameter* parameter;
+    const char *id, *name, *help;
+    double min, max, initial;
+  } rows[] = {
+      {&rig->Average, "average", "Average length", "<name>Averaging</name> makes the analyser show mean values", 0.0,
+       10.0, 0.4},
+      {&rig->Smooth, "smooth", "Smoothness", "<name>Smoothness</name> makes the analyzer smooth out the curve", 0.0,
+       0.2, 0.01},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.id);
+    ZValue* value = static_cast<ZValue*>(row.parameter->GetValue());
+    EXPECT_EQ(Utf8Of(row.parameter->GetId()), row.id);
+    EXPECT_EQ(Utf8Of(row.parameter->GetDisplayName(false)), row.name);
+    EXPECT_EQ(Utf8Of(row.parameter->GetHelpText()).rfind(row.help, 0), 0u);
+    EXPECT_EQ(value->GetMin(), row.min);
+    EXPECT_EQ(value->GetMax(), row.max);
+    EXPECT_DOUBLE_EQ(value->GetDefault(), row.initial);
+  }
+  // The set-up hands both values to the analyzer.
+  EXPECT_DOUBLE_EQ(rig->Analyzer.AverageLength, 0.4);
+  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, 0.01);
+  EXPECT_EQ(rig->Analyzer.SampleRate, 48000.0);
+}
+
+TEST(ZAnalyzerPlugin, PassesItsInputBitForBitAndAuditionsABandPass) {
+  Rig rig;
+  Noise(rig);
+  rig.Garbage();
+  rig.Run(512);
+  for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(std::memcmp(rig.Out(0, c), rig.In(0, c), 512 * sizeof(float)), 0) << c;
+
+  // Auditioning 1 kHz at Q 2: the band-pass of 0 dB peak gain, each channel with its
+  // own state, against the section applied sample by sample here.
+  rig->SetAudition(true, 1000.0, 2.0);
+  rig.Run(512);
+  ZBiquadFilter reference;
+  reference.Setup(ZBiquadFilter::kBandPass, 1000.0, 48000.0, 2.0, 0.0);
+  for (int32_t c = 0; c < 2; ++c) {
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    const float* in = rig.In(0, c);
+    const float* out = rig.Out(0, c);
+    double worst = 0.0;
+    for (int32_t i = 0; i < 512; ++i) {
+      const double x = in[i];
+      const double y = reference.B0 * x + reference.B1 * x1 + reference.B2 * x2 + reference.C1 * y1 + reference.C2 * y2;
+      x2 = x1, x1 = x, y2 = y1, y1 = y;
+      worst = std::max(worst, std::fabs(double(out[i]) - y));
+    }
+    EXPECT_LT(worst, 1e-5) << c;
+  }
+  // Off again: the input passes.
+  rig->SetAudition(false, 1000.0, 2.0);
+  rig.Run(512);
+  EXPECT_EQ(std::memcmp(rig.Out(0, 1), rig.In(0, 1), 512 * sizeof(float)), 0);
+}
+
+TEST(ZAnalyzerPlugin, ProcessingAllocatesNothingAfterTheSetUp) {
+  Rig rig;
+  Noise(rig);
+  rig->Analyzer.EnableWhenHidden = true;
+  rig->Setup();
+  rig.Run(256);
+  rig->SetAudition(true, 500.0, 3.0);
+  rig.Run(256);
+  ZAllocationCounter counter;
+  for (int32_t block = 0; block < 40; ++block) {
+    if (block == 20) rig->SetAudition(true, 2000.0, 1.0);
+    rig.Run(256);
+    rig->ProcessSilence(256);
+  }
+  EXPECT_EQ(counter.Count(), 0);
+  // The analyzer took the blocks.
+  std::vector<float> curve(4096);
+  rig->Analyzer.GetCurve(&rig->Analyzer.Traces[0], curve.data(), ZSpectrumAccumulator::kAverage, 0.0);
+  EXPECT_GT(*std::max_element(curve.begin(), curve.end()), 1e-6f);
+}
+
+// The graph's item area 0..999 x 0..99 over its whole window.
+struct Graph {
+  Graph() { editor.PlotRect = ZRect(0, 0, 1000, 100); }
+  int32_t Send(ZFrequencyCopyGraph& item, int32_t kind, int32_t x, int32_t y) {
+    ZInputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    return item.ProcessEvent(editor, e) ? 1 : 0;
+  }
+  ZGraphEditor editor;
+};
+
+class RecordingDialogs final : public ZDialogHandler {
+public:
+  void ShowInformation(ZControl*, const ZString& markup, const ZString&) override { shown.push_back(Utf8Of(markup)); }
+  void ShowError(ZControl*, const ZString& text, const ZString&) override { errors.push_back(Utf8Of(text)); }
+  std::vector<std::string> shown, errors;
+};
+
+TEST(ZFrequencyCopyGraph, APressAuditionsTheFrequencyAndQualityUnderTheMouse) {
+  namespace K = ZInputEventKind;
+  Rig rig;
+  ZGraphRanges zoomed{0.5, 1.0, 0.0, 1.0};
+  Graph g;
+  ZFrequencyCopyGraph& item = rig->CopyGraph;
+  const struct {
+    int32_t x, y;
+    double hz, q;
+  } presses[] = {
+      {0, 100, 20.0, 100.0},                                     // left, bottom
+      {1000, 0, 20000.0, 0.5},                                   // right, top
+      {500, 50, 632.4555320336759, 100.0 - 99.5 * std::pow(0.5, 0.25)},  // about 16.33
+  };
+  for (const auto& p : presses) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    EXPECT_EQ(g.Send(item, K::MouseLeftDown, p.x, p.y), 1);
+    EXPECT_TRUE(rig->IsAuditioning());
+    EXPECT_NEAR(rig->GetAuditionFrequency(), p.hz, p.hz * 1e-6);
+    EXPECT_NEAR(rig->GetAuditionQuality(), p.q, 1e-4);
+    EXPECT_EQ(g.Send(item, K::MouseLeftUp, p.x, p.y), 1);
+    EXPECT_FALSE(rig->IsAuditioning());
+  }
+  EXPECT_NEAR(100.0 - 99.5 * std::pow(0.5, 0.25), 16.33, 0.01);
+  // Dragging follows the mouse, outside the plot too (clamped to its edges).
+  g.Send(item, K::MouseLeftDown, 500, 50);
+  EXPECT_EQ(g.Send(item, K::MouseMove, 2000, -40), 1);
+  EXPECT_NEAR(rig->GetAuditionFrequency(), 20000.0, 0.02);
+  EXPECT_NEAR(rig->GetAuditionQuality(), 0.5, 1e-6);
+  g.Send(item, K::MouseLeftUp, 500, 50);
+  // A zoomed window maps through its visible range.
+  g.editor.AttachRanges(zoomed);
+  g.Send(item, K::MouseLeftDown, 0, 50);
+  EXPECT_NEAR(rig->GetAuditionFrequency(), 632.4555320336759, 1e-3);
+  g.Send(item, K::MouseLeftUp, 0, 50);
+  // A press outside the plot starts nothing; a move without auditioning, the other
+  // kinds and kinds above 9 are not handled.
+  Graph plain;
+  EXPECT_EQ(plain.Send(item, K::MouseLeftDown, 1200, 50), 0);
+  EXPECT_FALSE(rig->IsAuditioning());
+  for (int32_t kind : {K::MouseMove, K::MouseMiddleDown, K::MouseRightUp, K::MouseLeftDoubleClick, K::MouseWheel,
+                       K::MouseEnter, K::KeyDown, 99})
+    EXPECT_EQ(plain.Send(item, kind, 500, 50), 0) << kind;
+}
+
+TEST(ZFrequencyCopyGraph, ARightPressCopiesTheFrequencyAndConfirmsIt) {
+  Z_REQUIRE_DISPLAY();
+  namespace K = ZInputEventKind;
+  RecordingDialogs dialogs;
+  ZDialogHandler* previous = ZDialogHandler::Install(&dialogs);
+  Rig rig;
+  Graph g;
+  EXPECT_EQ(g.Send(rig->CopyGraph, K::MouseRightDown, 500, 50), 1);
+  EXPECT_EQ(Utf8Of(ClipboardGetText()), "632.4555");
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0], "Frequency 632.4555 Hz has been copied to system clipboard.");
+  // A release after a press outside the plot (no audition) copies where it is.
+  g.Send(rig->CopyGraph, K::MouseLeftDown, 1500, 50);
+  EXPECT_EQ(g.Send(rig->CopyGraph, K::MouseLeftUp, 0, 50), 1);
+  EXPECT_EQ(Utf8Of(ClipboardGetText()), "20.0000");
+  EXPECT_EQ(dialogs.shown.size(), 2u);
+  // Outside the plot a right press copies nothing.
+  EXPECT_EQ(g.Send(rig->CopyGraph, K::MouseRightDown, 1500, 50), 1);
+  EXPECT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_TRUE(dialogs.errors.empty());
+  ZDialogHandler::Install(previous);
+}
+
+// The module's state: the base's keys, the analyzer's on the same element, then "Areas".
+TEST(ZAnalyzerPlugin, StoresTheAnalyzerOnItsElementFollowedByTheAreas) {
+  Rig rig;
+  rig->Analyzer.Slope = 4.5;
+  rig->Analyzer.ComparisonEnable = true;
+  for (int32_t i = 0; i < 4096; ++i) rig->Analyzer.Comparison[i] = float(i) / 4096.0f;
+  ZXMLNode saved;
+  rig->Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &saved});
+  EXPECT_TRUE(saved.HasAttribute(ZHashedString("Slope")));
+  ZXMLNode* comparison = saved.FindSubItem(ZString("Comparison"));
+  ASSERT_NE(comparison, nullptr);
+  ZMemoryStream bytes;
+  comparison->ReadValueToStream(bytes, true);
+  EXPECT_EQ(bytes.GetSize(), 16384);
+  ASSERT_NE(saved.GetLastChild(), nullptr);
+  EXPECT_EQ(Utf8Of(saved.GetLastChild()->GetName()), "Areas");
+
+  Rig loaded;
+  loaded->Store(ZXMLStoreContext{0, &saved});
+  EXPECT_EQ(loaded->Analyzer.Slope, 4.5);
+  for (int32_t i = 0; i < 4096; i += 511) EXPECT_EQ(loaded->Analyzer.Comparison[i], float(i) / 4096.0f) << i;
+}
+
+TEST(ZAnalyzerPlugin, AStoredComparisonOf1024ValuesIsStretchedTo4096) {
+  std::vector<float> stored(1024);
+  for (int32_t i = 0; i < 1024; ++i) stored[size_t(i)] = float(i);
+  ZXMLNode state;
+  ZVariant on;
+  on.SetInt8(1);
+  state.SetAttribute(ZHashedString("ComparisonEnable"), on);
+  ZXMLNode* comparison = state.GetOrAddSubItem(ZString("Comparison"));
+  comparison->SetValueBuffer(stored.data(), int32_t(stored.size() * sizeof(float)), false);
+  Rig rig;
+  rig->Store(ZXMLStoreContext{0, &state});
+  ASSERT_TRUE(rig->Analyzer.ComparisonEnable);
+  ASSERT_EQ(rig->Analyzer.Comparison.Count(), 4096);
+  EXPECT_EQ(rig->Analyzer.Comparison[0], 0.0f);
+  EXPECT_NEAR(rig->Analyzer.Comparison[4095], 1023.0f, 1e-3);
+  // Linear in between: point j sits at j x 1023 / 4095.
+  EXPECT_NEAR(rig->Analyzer.Comparison[2048], 2048.0 * 1023.0 / 4095.0, 1e-2);
+}
+
+} // namespace
