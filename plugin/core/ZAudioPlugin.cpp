@@ -382,6 +382,8 @@ void ZAudioPlugin::SetupSafetyLimiter() {
 void ZAudioPlugin::SetupLatencyLines() {
   int32_t own = 0;
   const int32_t total = ComputeTotalLatency(own);
+  linesOwnLatency_ = own;
+  linesTotalLatency_ = total;
   const int32_t b = std::min(GetInputCount(), GetOutputCount());
   const int32_t wide = std::max(GetInputCount(), GetOutputCount());
   const int32_t m = processedChannels_;
@@ -590,7 +592,10 @@ bool ZAudioPlugin::UpdateLatencyDeferred(bool lock, bool force) {
     if (host) host->SetChangedMark(1);
     if (parent_) parent_->LatencyChangeEvent().ExecuteImmediately({nullptr, parent_, 1});
   }
-  if (lock) {
+  // Lines already sized for this latency stay: taking the locks alone would pass blocks
+  // dry (the audio thread only tries them).
+  int32_t own = 0;
+  if (lock && (ComputeTotalLatency(own) != linesTotalLatency_ || own != linesOwnLatency_)) {
     ZScopedLock processing(ProcessingLock());
     ZScopedLock parameters(ParameterLock());
     SetupLatencyLines();

@@ -465,7 +465,8 @@ public:
   // "EnableLatencyReporting" off); a hosted module raises its latency-change event.
   void UpdateLatency();
   // The same without Setup. With `lock`: asks CanUpdateLatency first and rebuilds the
-  // latency lines under both locks. Reports only when forced or changed.
+  // latency lines under both locks unless they are sized for the latency already.
+  // Reports only when forced or changed.
   bool UpdateLatencyDeferred(bool lock, bool force);
   // Own latency / factor, plus the oversampler's from factor 2.
   int32_t GetTotalLatency();
@@ -1051,6 +1052,9 @@ private:
 
   bool bypassSeen_ = false;
   float bypassFade_ = 0.0f;
+  // The own and total latency SetupLatencyLines last sized the lines for (-1: never).
+  int32_t linesOwnLatency_ = -1;
+  int32_t linesTotalLatency_ = -1;
   std::vector<ZDelayLine> passThroughLines_;
   std::vector<ZDelayLine> unprocessedLines_;
   std::vector<ZRingBuffer> differenceLines_;

@@ -26,6 +26,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 class ZAudioPluginModular : public ZAudioPluginModuleHost {
@@ -79,9 +80,12 @@ public:
   int32_t GetLatency() override { return latency_; }
   // The base parameters, then the output switches and the grid sized to the channels.
   void SetupParameters() override;
-  // A latency refresh rebuilds the graph under the locks first; false (refused, tried
-  // again later) while the processing lock is busy.
+  // A latency refresh rebuilds the graph under the locks first when a module's latency
+  // moved (else nothing); false (refused, tried again later) while the processing lock is
+  // busy.
   bool CanUpdateLatency() override;
+  // True when a module of the work list reports another latency than the build took.
+  bool ModuleLatencyMoved();
   void ForwardToModules(int32_t value) override;
   int32_t GetProcessorCount() override { return int32_t(processors_.size()); }
   ZAudioPluginWithFX::ModuleRecord* GetProcessorModule(int32_t index) override;
@@ -178,6 +182,9 @@ private:
   bool clearBeforeRoutes_ = false;
   bool passInput_ = false;
   std::vector<Processor*> processors_;
+  // Held while the work list changes and while the latency check reads it (which takes
+  // no processing lock); never by the audio thread, which reads it under that lock.
+  std::recursive_mutex workListLock_;
   std::vector<OutputRoute> routes_;
   // Output buses that no producer writes directly: cleared before the routes add to them.
   std::vector<uint8_t> clearBuses_;

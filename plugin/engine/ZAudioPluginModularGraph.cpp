@@ -11,6 +11,7 @@
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
 
 #include <algorithm>
+#include <mutex>
 #include <memory>
 
 namespace {
@@ -54,6 +55,7 @@ ZAudioPluginModular::ModuleRecord& ZAudioPluginModular::FindModule(const ZString
 }
 
 void ZAudioPluginModular::DeleteProcessors() {
+  std::lock_guard<std::recursive_mutex> workList(workListLock_);
   for (Processor* item : processors_) delete item;
   processors_.clear();
 }
@@ -112,7 +114,17 @@ void ZAudioPluginModular::RebuildGraphAndReport() {
   if (latency_ != before) UpdateLatencyDeferred(false, false);
 }
 
+bool ZAudioPluginModular::ModuleLatencyMoved() {
+  std::lock_guard<std::recursive_mutex> hold(workListLock_);
+  for (const Processor* item : processors_)
+    if (std::max(0, item->module->GetModule()->GetTotalLatency()) != item->module->moduleLatency) return true;
+  return false;
+}
+
 bool ZAudioPluginModular::CanUpdateLatency() {
+  // Every module built at the latency it still has: the build would give the same graph.
+  // Nothing is rebuilt, so no block meets a taken lock and passes dry.
+  if (!ModuleLatencyMoved()) return true;
   ZLockable& processing = ProcessingLock();
   if (!processing.Lock(false, true, false)) return false;
   {
@@ -148,6 +160,8 @@ void ZAudioPluginModular::RebuildGraph(bool fullSetup) {
 }
 
 void ZAudioPluginModular::BuildLocked(bool fullSetup) {
+  // The latency check reads the work list without the processing lock.
+  std::lock_guard<std::recursive_mutex> workList(workListLock_);
   const int32_t channels = modularChannels_;
   const int32_t n = std::max(GetChannelCount(), 1);
   const int32_t stride = GetChannelStride();

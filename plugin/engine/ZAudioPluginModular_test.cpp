@@ -3,6 +3,7 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZFeedbackChannels.h"
 #include "plugin/engine/ZAudioPluginModular.h"
@@ -369,6 +370,58 @@ public:
 private:
   BuildGate& gate_;
 };
+
+// A module whose latency the test moves.
+class MovingLatencyModule : public ZTestModule {
+public:
+  int32_t GetLatency() override { return latency; }
+  int32_t latency = 16;
+};
+
+// The deferred latency update asks the engine first. While every module of the work list
+// keeps the latency the build took, nothing is rebuilt and no lock is taken (a block that
+// met a taken lock would pass dry), however busy the locks are; a moved latency rebuilds.
+TEST(ZAudioPluginModularThreads, ALatencyRefreshRebuildsOnlyWhenAModulesLatencyMoved) {
+  Rig rig;
+  MovingLatencyModule* module = nullptr;
+  rig.Place(0, 0, [&module] { return module = new MovingLatencyModule; });
+  rig.Build();
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(rig.engine.GetLatency(), 16);
+  // The first refresh sizes the latency lines for the graph's 16 samples.
+  EXPECT_TRUE(rig.engine.UpdateLatencyDeferred(true, false));
+  const int32_t before = rig.engine.GetGraphVersion();
+  // Another thread holds the processing lock, as a block or a set-up would.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false, release = false;
+  std::thread holder([&] {
+    ZScopedLock processing(rig.engine.ProcessingLock());
+    std::unique_lock<std::mutex> lock(mutex);
+    held = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return held; });
+  }
+  EXPECT_TRUE(rig.engine.CanUpdateLatency());
+  EXPECT_TRUE(rig.engine.UpdateLatencyDeferred(true, false));  // would wait for the lock
+  EXPECT_EQ(rig.engine.GetGraphVersion(), before);
+  module->latency = 40;
+  EXPECT_FALSE(rig.engine.CanUpdateLatency()) << "refused while the lock is busy, tried again later";
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  holder.join();
+  EXPECT_TRUE(rig.engine.UpdateLatencyDeferred(true, false));
+  EXPECT_EQ(rig.engine.GetGraphVersion(), before + 1);
+  EXPECT_EQ(rig.engine.GetLatency(), 40);
+  EXPECT_EQ(rig.engine.GetTotalLatency(), 40);
+}
 
 // A call made while another thread's build runs returns without building (had it waited for
 // the build's locks, it would never return: the build waits for it).
