@@ -12,6 +12,7 @@
 #include "product/CustomPlugin.h"
 #include "product/ZPluginFactory.h"
 #include "product/ZProductModule.h"
+#include "product/testing/ZProductEditorTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -126,10 +127,7 @@ TEST_F(ZVST2ProductEditorTest, APointerDragOnTheFeedbackKnobIsAnEditTheHostHears
   const int32 kFeedback = 10;  // "Feedback (Delay 1)"
   auto dragged = std::make_unique<Instance>(module.get());
   CustomPlugin* plugin = dragged->plugin;
-  ZMultiParameter* feedback = nullptr;
-  for (int32_t i = 0; i < plugin->GetMultiParameterObjectCount(); ++i)
-    if (plugin->GetParameterIndexOf(plugin->GetMultiParameter(i)->GetOwnParameter()) == kFeedback)
-      feedback = plugin->GetMultiParameter(i);
+  ZMultiParameter* feedback = ZMultiParameterOfHostIndex(*plugin, int32_t(kFeedback));
   ASSERT_NE(feedback, nullptr);
   const float before = dragged->effect->getParameter(dragged->effect, kFeedback);
 
@@ -142,12 +140,7 @@ TEST_F(ZVST2ProductEditorTest, APointerDragOnTheFeedbackKnobIsAnEditTheHostHears
     dragged->Dispatch(effEditIdle);
     return host.Pixel(parent, 580, 400) != 0;
   }));
-  // The largest value control of the knob's parts (its ring, pointer and text are drawn
-  // by linked controls).
-  ZValueControl* knob = nullptr;
-  for (int32_t i = 0; i < feedback->EditorControls.Count(); ++i)
-    if (auto* c = dynamic_cast<ZValueControl*>(feedback->EditorControls[i]))
-      if (!knob || c->size.x * c->size.y > knob->size.x * knob->size.y) knob = c;
+  ZValueControl* knob = ZLargestValueControl(*feedback);
   ASSERT_NE(knob, nullptr);
   const uint64_t native = Service()->GetNativeHandle(window);
   ASSERT_TRUE(PumpUntil([&] { return host.IsMapped(native); }));

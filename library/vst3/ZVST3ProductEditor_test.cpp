@@ -14,6 +14,7 @@
 #include "product/CustomPlugin.h"
 #include "product/ZPluginFactory.h"
 #include "product/ZProductModule.h"
+#include "product/testing/ZProductEditorTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -109,10 +110,7 @@ protected:
 TEST_F(ZVST3ProductEditorTest, APointerDragOnTheFeedbackKnobIsAnEditTheHostHearsOf) {
   if (skipped) return;
   const ParamID kFeedback = 10;  // "Feedback (Delay 1)"
-  ZMultiParameter* feedback = nullptr;
-  for (int32_t i = 0; i < plugin->GetMultiParameterObjectCount(); ++i)
-    if (plugin->GetParameterIndexOf(plugin->GetMultiParameter(i)->GetOwnParameter()) == int32_t(kFeedback))
-      feedback = plugin->GetMultiParameter(i);
+  ZMultiParameter* feedback = ZMultiParameterOfHostIndex(*plugin, int32_t(kFeedback));
   ASSERT_NE(feedback, nullptr);
   const double before = feedback->GetOwnParameter()->GetAutomationValue();
 
@@ -130,12 +128,7 @@ TEST_F(ZVST3ProductEditorTest, APointerDragOnTheFeedbackKnobIsAnEditTheHostHears
   ASSERT_TRUE(PumpUntil([&] { return host.Pixel(parent, 580, 400) != 0; }));
   RecordProperty("opening_ms", int(std::chrono::duration_cast<std::chrono::milliseconds>(
                                        std::chrono::steady_clock::now() - opening).count()));
-  // The largest value control of the knob's parts (its ring, pointer and text are drawn
-  // by linked controls).
-  ZValueControl* knob = nullptr;
-  for (int32_t i = 0; i < feedback->EditorControls.Count(); ++i)
-    if (auto* c = dynamic_cast<ZValueControl*>(feedback->EditorControls[i]))
-      if (!knob || c->size.x * c->size.y > knob->size.x * knob->size.y) knob = c;
+  ZValueControl* knob = ZLargestValueControl(*feedback);
   ASSERT_NE(knob, nullptr);
   const uint64_t native = Service()->GetNativeHandle(window);
   ASSERT_TRUE(PumpUntil([&] { return host.IsMapped(native); }));

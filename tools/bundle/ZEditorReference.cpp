@@ -14,7 +14,7 @@
 #include "library/core/string/ZString.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
-#include "library/gui/controls/ZWindowPaintService.h"
+#include "library/gui/controls/ZBitmapPaintService.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindowsModule.h"
@@ -49,18 +49,6 @@ public:
   void UpdateParameterNames() override {}
 };
 
-// Paints the editor's tree into a bitmap instead of a window.
-class BitmapPaintService : public ZWindowPaintService {
-public:
-  BitmapPaintService(int32_t width, int32_t height) : drawer(&bitmap) {
-    bitmap.SetSize(width, height);
-    bitmap.Fill(ZColor(0, 0, 0));
-  }
-  void PaintControl(ZControl* control, const ZRect& r) override { PaintControlWith(control, r, &drawer); }
-  ZControlDrawer* CreateDrawer(ZControl* control) override { return new ZControlDrawer(&drawer, control); }
-  ZBitmap bitmap;
-  ZDrawerToZBitmap drawer;
-};
 
 std::string Utf8(const ZString& s) {
   std::u16string units;
@@ -100,7 +88,7 @@ int main(int argc, char** argv) {
     }
     background.SavePNG(ZString((folder + "/background.png").c_str()));
 
-    BitmapPaintService painter(width, height);
+    ZBitmapPaintService painter(width, height);
     editor->paintDispatcher = &painter;
     editor->SetFlag(kFlagFullRepaint, true);
     editor->PaintTree();

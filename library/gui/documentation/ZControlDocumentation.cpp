@@ -107,6 +107,33 @@ ZString ChooseFileName(const ZDocumentationContext& context, const ZString& base
 
 void WriteLine(ZDocumentationContext& context, const char* text) { context.Output->WriteLine(ZString(text)); }
 
+// The opening of a container section (outside a sub-window), its title line and its
+// centred main picture, as both section writers build them.
+void AppendContainerOpening(ZString& text, const ZDocumentationContext& context, const ZString& level,
+                            bool& containerOpened) {
+  if (context.InSubWindow) return;
+  text.Append(ZString("\n\n\n<div class=\"container"));
+  text.Append(level);
+  text.Append(ZString("\">"));
+  containerOpened = true;
+}
+
+void AppendHeading(ZString& text, const ZString& level, const ZString& title) {
+  text.Append(ZString("\n<h"));
+  text.Append(level);
+  text.Append(ZString(">"));
+  text.Append(title);
+  text.Append(ZString("</h"));
+  text.Append(level);
+  text.Append(ZString(">\n"));
+}
+
+void AppendMainPicture(ZString& text, ZControl& control, ZDocumentationContext& context) {
+  text.Append(ZString("<div align=\"center\"><img class=\"mainscreenshot\" "));
+  text.Append(control.ExportControlImage(context, ZString()));
+  text.Append(ZString("/></div>\n"));
+}
+
 } // namespace
 
 void WriteMainScreenshot(ZControl& control, ZDocumentationContext& context, bool& containerOpened,
@@ -114,24 +141,9 @@ void WriteMainScreenshot(ZControl& control, ZDocumentationContext& context, bool
   if (std::max(control.GetWidth(), control.GetHeight()) < 8) return;
   const ZString level = Decimal(std::min(context.HeadingLevel, 5));
   ZString text("<p></p>");
-  if (!context.InSubWindow) {
-    text.Append(ZString("\n\n\n<div class=\"container"));
-    text.Append(level);
-    text.Append(ZString("\">"));
-    containerOpened = true;
-  }
-  if (!title.IsEmpty()) {
-    text.Append(ZString("\n<h"));
-    text.Append(level);
-    text.Append(ZString(">"));
-    text.Append(title);
-    text.Append(ZString("</h"));
-    text.Append(level);
-    text.Append(ZString(">\n"));
-  }
-  text.Append(ZString("<div align=\"center\"><img class=\"mainscreenshot\" "));
-  text.Append(control.ExportControlImage(context, ZString()));
-  text.Append(ZString("/></div>\n"));
+  AppendContainerOpening(text, context, level, containerOpened);
+  if (!title.IsEmpty()) AppendHeading(text, level, title);
+  AppendMainPicture(text, control, context);
   context.Output->WriteText(text);
 }
 
@@ -256,21 +268,10 @@ void ZControl::WriteDocumentationSection(ZDocumentationContext& context, ZString
     if (sectionControl) {
       const ZString level = Decimal(std::min(context.HeadingLevel, 5));
       ++context.HeadingLevel;
-      if (!context.InSubWindow) {
-        section.Append(ZString("\n\n\n<div class=\"container"));
-        section.Append(level);
-        section.Append(ZString("\">"));
-        containerOpened = true;
-      }
-      section.Append(ZString("\n<h"));
-      section.Append(level);
-      section.Append(ZString(">"));
-      section.Append(heading);
-      section.Append(ZString("</h"));
-      section.Append(level);
-      section.Append(ZString(">\n<div align=\"center\"><img class=\"mainscreenshot\" "));
-      section.Append(ExportControlImage(context, ZString()));
-      section.Append(ZString("/></div>\n"));
+      AppendContainerOpening(section, context, level, containerOpened);
+      // The heading line is written even when the heading is empty.
+      AppendHeading(section, level, heading);
+      AppendMainPicture(section, *this, context);
     } else if (!iconInTitle) {
       section.Append(ZString("\n\n<h6><img"));
       section.Append(ExportControlImage(context, ZString()));

@@ -15,6 +15,7 @@
 // Set SORVELIN_SCREENSHOTS to a folder to keep every Render as a PNG there.
 #pragma once
 
+#include "library/gui/controls/ZBitmapPaintService.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZValueControlBase.h"
@@ -108,19 +109,6 @@ private:
   ZFont fonts_[2];
 };
 
-// Paints controls into its own bitmap (the window system's drawer is not asked).
-class ZBitmapPaintService : public ZWindowPaintService {
-public:
-  ZBitmapPaintService(int32_t width, int32_t height) : drawer(&bitmap) {
-    bitmap.SetSize(width, height);
-    bitmap.Fill(ZColor(0, 0, 0));
-  }
-  void PaintControl(ZControl* control, const ZRect& r) override { PaintControlWith(control, r, &drawer); }
-  ZControlDrawer* CreateDrawer(ZControl* control) override { return new ZControlDrawer(&drawer, control); }
-
-  ZBitmap bitmap;
-  ZDrawerToZBitmap drawer;
-};
 
 // Puts a control at a fixed rectangle of its parent (no automatic size).
 template <class C>
