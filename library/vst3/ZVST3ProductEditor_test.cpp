@@ -75,11 +75,7 @@ protected:
       skipped = true;
       return;
     }
-    const std::string fonts = roots.GlobalRoot() + "/Fonts";
-    std::filesystem::create_directories(fonts);
-    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Light.ttf", "Roboto-Medium.ttf"})
-      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
-                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+    roots.InstallRobotoFonts({"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Light.ttf", "Roboto-Medium.ttf"});
     InitGUI(false);
     ZProductModule::Install();
     plugin = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));

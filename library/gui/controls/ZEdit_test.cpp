@@ -550,11 +550,7 @@ protected:
     ZGUITest::SetUp();
     if (ZDisplayRequiredButMissing()) return;
     // The product's style with its fonts, so that typed text shows.
-    const std::string fonts = roots.GlobalRoot() + "/Fonts";
-    std::filesystem::create_directories(fonts);
-    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"})
-      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
-                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+    roots.InstallRobotoFonts({"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"});
     std::filesystem::create_directories(roots.GlobalRoot() + "/ZStyles");
     std::filesystem::copy_file(SORVELIN_NEON_STYLE, roots.GlobalRoot() + "/ZStyles/Neon.zstyle",
                                std::filesystem::copy_options::overwrite_existing);

@@ -36,11 +36,7 @@ protected:
   void SetUp() override {
     ZGUITest::SetUp();
     // The style's fonts come from the global data folder.
-    const std::string fonts = roots.GlobalRoot() + "/Fonts";
-    std::filesystem::create_directories(fonts);
-    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"})
-      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
-                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+    roots.InstallRobotoFonts({"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"});
     // The product's style, installed where the textured style looks for it.
     std::filesystem::create_directories(roots.GlobalRoot() + "/ZStyles");
     std::filesystem::copy_file(SORVELIN_NEON_STYLE, roots.GlobalRoot() + "/ZStyles/Neon.zstyle",

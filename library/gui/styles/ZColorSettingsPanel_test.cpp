@@ -216,11 +216,7 @@ protected:
   static ZStyle* MakeTextured() { return new ZTexturedStyle; }
   void SetUp() override {
     ZGUITest::SetUp();
-    const std::string fonts = roots.GlobalRoot() + "/Fonts";
-    std::filesystem::create_directories(fonts);
-    for (const char* face : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"})
-      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
-                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+    roots.InstallRobotoFonts({"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"});
     std::filesystem::create_directories(roots.GlobalRoot() + "/ZStyles");
     for (const char* name : {"Neon", "Neon Light"})
       std::filesystem::copy_file(SORVELIN_NEON_STYLE, roots.GlobalRoot() + "/ZStyles/" + name + ".zstyle",

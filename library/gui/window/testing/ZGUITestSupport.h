@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,15 @@ public:
   }
   std::string UserRoot() override { return folder.Path() + "/user"; }
   std::string GlobalRoot() override { return folder.Path() + "/global"; }
+  // The Roboto faces (file names) copied into the global "Fonts" folder, where the system
+  // font list of the GUI looks.
+  void InstallRobotoFonts(std::initializer_list<const char*> faces) {
+    const std::string fonts = GlobalRoot() + "/Fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* face : faces)
+      std::filesystem::copy_file(std::string("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/") + face,
+                                 fonts + "/" + face, std::filesystem::copy_options::overwrite_existing);
+  }
   ZTempFolder folder;
 };
 
