@@ -28,9 +28,21 @@ if [ "${SORVELIN_CI:-0}" = 1 ]; then
   per_case=OFF
 fi
 
-# Every configuration gets the same warnings, as errors.
+# Every configuration gets the same warnings, as errors. The sanitizer and fuzz builds use
+# clang, which compiles them in about 60 % of g++'s time (and alone has libFuzzer); the
+# optimised build is the product's, with g++. A folder configured with the other compiler
+# is configured afresh, as CMake keeps a folder's first compiler.
 configure() {
-  cmake -S . -B "$1" -G Ninja -DSORVELIN_WERROR=ON -DSORVELIN_CTEST_PER_CASE=$per_case "${@:2}" >/dev/null
+  local dir=$1 compiler=$2
+  shift 2
+  local cc=gcc cxx=g++
+  [ "$compiler" = clang ] && cc=clang cxx=clang++
+  if [ -f "$dir/CMakeCache.txt" ] &&
+    ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=$(command -v $cxx)\$" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=$cc -DCMAKE_CXX_COMPILER=$cxx \
+    -DSORVELIN_WERROR=ON -DSORVELIN_CTEST_PER_CASE=$per_case "$@" >/dev/null
 }
 
 # What failed, one line each, for the report at the end.
@@ -85,14 +97,14 @@ run_ctest() {
 stage_test() {
   # With the independent host built (the plughost stage), CTest also runs it on the bundle.
   # The benchmarks are built and run by the optimised build (stage benchmarks).
-  step configure configure build/test -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
+  step configure configure build/test clang -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
     -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
   step build build_in build/test sanitizer
   step run run_ctest build/test
 }
 
 stage_tsan() {
-  step configure configure build/tsan -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF -DSORVELIN_OWN_X_SERVER=ON
+  step configure configure build/tsan clang -DSORVELIN_SANITIZE=thread -DSORVELIN_BENCHMARKS=OFF -DSORVELIN_OWN_X_SERVER=ON
   step build build_in build/tsan sanitizer
   step run run_ctest build/tsan
 }
@@ -103,8 +115,7 @@ stage_fuzz() {
     echo "Fuzz targets need clang with libFuzzer, which is not installed." >&2
     return 1
   fi
-  step configure configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DSORVELIN_FUZZERS=ON -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
+  step configure configure build/fuzz clang -DSORVELIN_FUZZERS=ON -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
   step build build_in build/fuzz sanitizer
   step run run_fuzzers build/fuzz
 }
@@ -118,7 +129,7 @@ run_fuzzers() {
 # once for both. Its own folder, so ./run.sh's build/release keeps its options.
 optimised=build/optimised
 configure_optimised() {
-  configure "$optimised" -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=ON
+  configure "$optimised" gcc -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=ON
 }
 
 # The independent host (built with its own script, kept until its sources change) judges

@@ -1,6 +1,10 @@
 // The AVX2 level's lane functions (ZLaneMath.h) over arrays, for the lane tests: whole
 // groups of `width` lanes (4 or 8), the rest left untouched.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC target("avx2,fma")
+#endif
 #define ZSIMD_AVX2 1
 #include "library/kernels/ZSimd.h"
 #include "library/kernels/ZLaneMath.h"
@@ -45,3 +49,7 @@ void LaneDoubleFunctionAvx2(int function, double* out, const double* a, int coun
   if (width == 2) Lanes<zlane::D2>(function, out, a, count);
   else Lanes<zlane::D4>(function, out, a, count);
 }
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

@@ -1,6 +1,10 @@
 // The AVX-512 level's lane functions (ZLaneMath.h) over arrays, the 16-lane form on
 // 256-bit halves, for the lane tests: whole groups of `width` lanes (4, 8 or 16).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC target("avx2,fma")
+#endif
 #define ZSIMD_AVX512_EMULATED 1
 #include "library/kernels/ZSimd.h"
 #include "library/kernels/ZLaneMath.h"
@@ -47,3 +51,7 @@ void LaneDoubleFunctionAvx512Emulated(int function, double* out, const double* a
   else if (width == 4) Lanes<zlane::D4>(function, out, a, count);
   else Lanes<zlane::D8>(function, out, a, count);
 }
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

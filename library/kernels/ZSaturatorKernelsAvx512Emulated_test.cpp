@@ -1,7 +1,11 @@
 // The AVX-512 saturator routines on 256-bit halves (ZSimd.h), and the tests of the AVX
 // levels' routines: the selectors, the level models bit for bit, the stepping, the curves
 // against double references, the worked values and the antiderivative routines.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC target("avx2,fma")
+#endif
 #define ZSIMD_AVX512_EMULATED 1
 #include "library/kernels/ZSimd.h"
 #include "library/kernels/ZSaturatorKernelsSimd.h"
@@ -560,3 +564,7 @@ TEST(ZSaturatorAntiAliased, KeepTheLastValueForTinyStepsAndTheStateForEmptyBlock
 }
 
 } // namespace
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

@@ -1,7 +1,11 @@
 // The AVX-512 body of the shaped lookups on 256-bit halves (ZSimd.h), for the copy tests,
 // and the tests of the AVX levels' grouped phase warps: their stepping, their quotients and
 // the worked values.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC target("avx2,fma")
+#endif
 #define ZSIMD_AVX512_EMULATED 1
 #include "library/kernels/ZSimd.h"
 #include "library/kernels/testing/ZShapedLookupModels.h"
@@ -147,3 +151,7 @@ TEST(ZShapedLookupGroups, WorkedValues) {
 }
 
 } // namespace
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

@@ -1,5 +1,9 @@
 // The AVX-512 body of ZSpectralTilt.h on 256-bit halves (ZSimd.h), for the copy tests.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC target("avx2,fma")
+#endif
 #define ZSIMD_AVX512_EMULATED 1
 #include "library/kernels/ZSimd.h"
 #include "library/kernels/ZSpectralTilt.h"
@@ -7,3 +11,7 @@
 void ApplySpectralTiltAvx512Emulated(float* dst, const float* src, int count, double tilt, double rate);
 
 #include "library/kernels/ZSpectralTiltSimd.h"
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

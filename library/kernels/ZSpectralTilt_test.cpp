@@ -109,8 +109,9 @@ TEST(ZSpectralTilt, CopiesMatchTheReference) {
                                     Fused(80.0)));
   }
   const double inf = std::numeric_limits<double>::infinity();
-  for (const auto& [tilt, rate] : std::vector<std::pair<double, double>>{
+  for (const auto& edge : std::vector<std::pair<double, double>>{
            {-1e3, 44100.0}, {inf, 44100.0}, {std::nan(""), 44100.0}, {0.1, inf}, {-3.0, 1e300}}) {
+    const double tilt = edge.first, rate = edge.second;
     cases.push_back(LevelKernelCase("ApplySpectralTilt " + std::to_string(tilt) + " at " + std::to_string(rate),
                                     g_ApplySpectralTilt, ApplySpectralTiltScalar, edges,
                                     [tilt, rate](auto f, A& a, int n) { f(a.F(0), a.F(1), n, tilt, rate); },

@@ -310,7 +310,8 @@ void ZDelayProcessState::ShuffleSplit(double q, int32_t length, int32_t& main, i
   const int64_t total = 2 * int64_t(length);
   const double s = (kC1 * q + kC0) + (kC3 * q + kC2) * (q * q);
   const double b = std::rint(s * double(total));
-  int64_t first = b >= double(INT32_MAX) ? INT32_MAX : b <= double(INT32_MIN) ? INT32_MIN : int64_t(b);
+  // An infinite share of a length of 0 is not a number: the shortest split then.
+  int64_t first = std::isnan(b) ? 1 : b >= double(INT32_MAX) ? INT32_MAX : b <= double(INT32_MIN) ? INT32_MIN : int64_t(b);
   if (first < 2) first = 1;
   int64_t second = total - first;
   if (second < 2) second = 1;

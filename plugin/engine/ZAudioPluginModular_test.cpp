@@ -583,7 +583,7 @@ struct BuiltContext {
     EXPECT_EQ(engine.BuildModulationContext(storage.data(), size), size);
     context = static_cast<ZModulationContext*>(reinterpret_cast<ZModulationContextPart*>(storage.data()));
   }
-  ~BuiltContext() { context->~ZModulationContextPart(); }
+  ~BuiltContext() { static_cast<ZModulationContextPart*>(context)->~ZModulationContextPart(); }
   int32_t Run(Rig& rig, bool contextBuffers) {
     rig.ins.clear();
     rig.outs.clear();

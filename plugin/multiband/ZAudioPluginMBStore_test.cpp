@@ -160,7 +160,9 @@ TEST(MultibandStore, OlderSwitchesForTheType) {
 }
 
 TEST(MultibandStore, BandCountIsLimited) {
-  for (auto [text, count] : {std::pair{"0", 1}, std::pair{"-1", 1}, std::pair{"1", 1}, std::pair{"4", 4}, std::pair{"99", 6}}) {
+  for (auto edge : {std::pair{"0", 1}, std::pair{"-1", 1}, std::pair{"1", 1}, std::pair{"4", 4}, std::pair{"99", 6}}) {
+    const char* text = edge.first;
+    const int count = edge.second;
     auto mb = LoadEdited([&](ZXMLNode& n) { SetText(n, "BandCount", text); });
     EXPECT_EQ(mb->GetBandCount(), count) << text;
   }

@@ -17,11 +17,11 @@ trap 'rm -rf "$work"' EXIT
 [ -x "$editorreference" ] || { echo "plughost check failed: no editor reference at '$editorreference'" >&2; exit 1; }
 
 # The sanitizer runtimes the library was linked with go first into the host's process.
-preload=$(ldd "$library" | awk '/lib(asan|ubsan)\.so/ {print $3}' | paste -sd: -)
+preload=$(ldd "$library" | awk '/lib(asan|ubsan)\.so|libclang_rt\.(asan|ubsan)/ {print $3}' | paste -sd: -)
 if [ -n "$preload" ]; then
   export LD_PRELOAD="$preload"
   # The host's own allocations at exit are not ours to judge.
-  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:${ASAN_OPTIONS:-}"
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:abort_on_error=0"
   # The host's objects carry its own type information: the dynamic-type check cannot
   # recognise them across the library boundary.
   printf 'vptr_check:*\n' >"$work/ubsan.supp"
@@ -141,6 +141,9 @@ editor_checks() {
   height=$(($(grep -oE '"bottom": -?[0-9]+' <<<"$diff" | grep -oE -- '-?[0-9]+$') - $(grep -oE '"top": -?[0-9]+' <<<"$diff" | grep -oE -- '-?[0-9]+$') + 1))
   [ "$width" -le 200 ] && [ "$height" -le 200 ] ||
     fail "editor: setting Feedback (Delay 1) changed a ${width}x${height} region, not one knob: $diff"
-  "$plughost" stress "$@" --cases editor >"$work/editor-stress" 2>&1 ||
+  # A sanitizer build's editor opens several times slower (about 30 s for the case alone).
+  local case_timeout=120
+  [ -n "$preload" ] && case_timeout=400
+  "$plughost" stress "$@" --cases editor --case-timeout "$case_timeout" >"$work/editor-stress" 2>&1 ||
     fail "editor stress: $(grep '^{' "$work/editor-stress" | grep -v '"status": "pass"' | head -3)"
 }

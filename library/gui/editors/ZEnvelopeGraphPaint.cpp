@@ -57,7 +57,7 @@ void ZEnvelopeGraph::SampleColumns(int32_t left, int32_t count) {
     if (k < segments - 1 && step > 0) {
       const double r = std::ceil((s.EndX - x) / step);
       if (!(r >= double(run))) {
-        run = std::max(0, int32_t(std::max(r, 0.0)));
+        run = r > 0.0 ? int32_t(r) : 0;  // r below run here; not a number gives 0
         limited = true;
       }
     }

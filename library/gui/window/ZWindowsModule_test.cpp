@@ -66,8 +66,10 @@ TEST(ZWindowsModule, InitGUITwiceMakesOneServiceOneRootAndOneStyle) {
 TEST(ZWindowsModule, AServiceThatFailsToStartIsDeletedAndReportedOnce) {
   ZFakeClock clock(1);
   ZReportRecorder reports;
-  ZWindowsModule module;
+  // Declared before the module, which deletes the fresh service when it goes.
   bool deleted = false;
+  bool freshDeleted = false;
+  ZWindowsModule module;
   EXPECT_THROW(module.InitGUI(nullptr, nullptr, new CountedService(&deleted, true)), ZException);
   EXPECT_TRUE(deleted);
   ASSERT_EQ(reports.Count(), 1u);
@@ -75,7 +77,6 @@ TEST(ZWindowsModule, AServiceThatFailsToStartIsDeletedAndReportedOnce) {
   EXPECT_EQ(module.GetRootControl(), nullptr);
   EXPECT_EQ(module.GetStyle(), nullptr);
   EXPECT_EQ(ZWindows::Get()->GetWindowSystem(), nullptr);
-  bool freshDeleted = false;
   auto* fresh = new CountedService(&freshDeleted);
   module.InitGUI(nullptr, nullptr, fresh);
   EXPECT_EQ(ZWindows::Get()->GetWindowSystem(), fresh);

@@ -119,7 +119,9 @@ TEST(ZSampleBufferPCM, AFrameOffsetWritesIntoTheSizedBuffer) {
 // general path that reads the same values out of wider frames.
 TEST(ZSampleBufferPCM, PackedLayoutsMatchTheGeneralPath) {
   const std::pair<int32_t, bool> depths[] = {{8, false}, {16, false}, {24, false}, {32, false}, {64, false}};
-  for (const auto& [bits, isFloat] : depths) {
+  for (const auto& depth : depths) {
+    const int32_t bits = depth.first;
+    const bool isFloat = depth.second;
     SCOPED_TRACE(bits);
     const int32_t width = bits / 8;
     const int32_t frames = 37;
