@@ -141,6 +141,32 @@ TEST_P(ZWaveTableAtEveryLevel, LanesWrapAndRemaindersReadTheGuards) {
   EXPECT_EQ(out[0], T[1234]);
 }
 
+// Every level's lookups leave exactly the last count % 4 elements to the one-at-a-time
+// path (AVX2 8/4 groups, AVX-512 16/8/4, SSE2 4s): with edge guards a position in the last
+// segment (linear) or the first (cubic) shows which path took each element.
+TEST_P(ZWaveTableAtEveryLevel, LookupsLeaveCountModFourToTheRemainder) {
+  WaveTable edge;
+  FillShape(edge);
+  edge.WriteEdgeGuards();
+  const float* T = edge.data;
+  for (const bool cubic : {false, true}) {
+    const float x = cubic ? 0.5f / 8192 : 8191.25f / 8192;
+    Floats lane(16), alone(1);
+    const Floats sixteen(16, x);
+    (cubic ? WaveTableLookupCubic : WaveTableLookupLinear)(T, lane.data(), sixteen.data(), 16);
+    (cubic ? WaveTableLookupCubic : WaveTableLookupLinear)(T, alone.data(), sixteen.data(), 1);
+    ASSERT_GT(std::fabs(lane[0] - alone[0]), 1e-5f);
+    for (int count : {1, 3, 4, 5, 7, 8, 11, 12, 15, 17, 20, 23, 24, 28, 31, 47}) {
+      const Floats xs(size_t(count), x);
+      Floats out(xs.size());
+      (cubic ? WaveTableLookupCubic : WaveTableLookupLinear)(T, out.data(), xs.data(), count);
+      const int lanes = count - count % 4;
+      for (int i = 0; i < count; ++i)
+        EXPECT_EQ(out[size_t(i)], i < lanes ? lane[0] : alone[0]) << cubic << " count " << count << " element " << i;
+    }
+  }
+}
+
 TEST_P(ZWaveTableAtEveryLevel, ShapedFrameDispatchesTypeZeroAndIgnoresOthers) {
   const float* T = Wrapped().data;
   const Floats x = KernelTestSignal(21, 8);
