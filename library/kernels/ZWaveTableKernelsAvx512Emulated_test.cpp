@@ -205,6 +205,31 @@ TEST(ZWaveTableAvxCopies, ModelsStayCloseToTheReference) {
   }
 }
 
+// The AVX lanes form a position in single precision; it must be the float nearest P K
+// (the references' double product rounded) for every accumulator value: around the
+// powers of two where the float spacing changes, at its rounding midpoints, at the top,
+// and over 2^20 others.
+TEST(ZWaveTableAvxCopies, LanePositionsAreTheNearestFloats) {
+  std::vector<uint32_t> ps;
+  for (uint32_t base : {0u, 1u << 23, 1u << 24, 1u << 25, 1u << 26, 1u << 31, 0xFFFFFFFFu - 2000u})
+    for (uint32_t d = 0; d < 4000; ++d) ps.push_back(base - 2000u + d);
+  uint32_t state = 12345;
+  for (int k = 0; k < (1 << 20); ++k) {
+    state = state * 1664525u + 1013904223u;
+    ps.push_back(state);
+  }
+  for (int e = 24; e < 32; ++e)
+    for (uint32_t m = 0; m < 64; ++m) ps.push_back((m << e) + (1u << (e - 24))); // midpoints
+  ps.push_back(0xFFFFFFFFu);
+  while (ps.size() % 8 != 0) ps.push_back(0);
+  for (size_t k = 0; k < ps.size(); k += 8) {
+    alignas(32) float got[8];
+    _mm256_store_ps(got, IV::Positions(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ps.data() + k))));
+    for (size_t j = 0; j < 8; ++j)
+      ASSERT_EQ(got[j], zkernels_detail::PhasePosition(ps[k + j])) << ps[k + j];
+  }
+}
+
 // Edge guards show which path took an element: in the last segment a lane interpolates
 // towards T[0], a one-at-a-time element towards the guard T[8192] = T[8191].
 TEST(ZWaveTableAvxCopies, OscillatorGroupsLeaveCountModGroupToTheRemainder) {

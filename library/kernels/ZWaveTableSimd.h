@@ -56,15 +56,23 @@ struct IV {
   static ZSIMD_INLINE I Trunc(__m256 t) { return _mm256_cvttps_epi32(t); }
   static ZSIMD_INLINE __m256 ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
   static ZSIMD_INLINE __m256 Gather(const float* T, I k) { return _mm256_i32gather_ps(T, k, 4); }
-  // (s + 2^31) K as one fused step s K + 2^31 K: 2^31 K = 1/2 + 2^-33 is exact and so is
-  // the sum before its one rounding, as in the two-step form.
+  // float(double(P) K) without doubles. P >> 8 and P & 255 are exact floats, and
+  // fma(P >> 8, 256, (P & 255) + e) rounds P + e once, then times 2^-32 (exact). P K lies
+  // at P + P 2^-32 in units of 2^-32: for P < 2^24 it rounds to P itself (e = 0). From
+  // 2^24 on the float spacing is at least 2 and the rounding midpoints are whole numbers,
+  // so P + P 2^-32 and P + 1/2 (e = 1/2) lie strictly between P and P + 1 and round alike
+  // (down below a midpoint, up on one). Within 2^10 of 2^32 the double product itself
+  // rounds to P + 1 (e = 1), a midpoint then going to the even neighbour.
   static ZSIMD_INLINE __m256 Positions(I P) {
-    const I s = _mm256_xor_si256(P, Set(0x80000000u));
-    const __m256d k = _mm256_set1_pd(zkernels_detail::kPhaseToPosition);
-    const __m256d bias = _mm256_set1_pd(2147483648.0 * zkernels_detail::kPhaseToPosition);
-    const __m256d lo = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(s)), k, bias);
-    const __m256d hi = _mm256_fmadd_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(s, 1)), k, bias);
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(lo)), _mm256_cvtpd_ps(hi), 1);
+    const __m256 high = _mm256_cvtepi32_ps(_mm256_srli_epi32(P, 8));
+    const __m256 low = _mm256_cvtepi32_ps(_mm256_and_si256(P, Set(0xFFu)));
+    const __m256i small = _mm256_cmpeq_epi32(_mm256_srli_epi32(P, 24), _mm256_setzero_si256());
+    const __m256i top = _mm256_cmpgt_epi32(_mm256_xor_si256(P, Set(0x80000000u)), Set(0xFFFFFC00u ^ 0x80000000u));
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 e = _mm256_add_ps(_mm256_andnot_ps(_mm256_castsi256_ps(small), half),
+                                   _mm256_and_ps(_mm256_castsi256_ps(top), half));
+    const __m256 sum = _mm256_fmadd_ps(high, _mm256_set1_ps(256.0f), _mm256_add_ps(low, e));
+    return _mm256_mul_ps(sum, _mm256_set1_ps(0x1p-32f));
   }
 };
 #endif
