@@ -83,8 +83,13 @@ double ZSIMD_COPY(WaveTableOscillatorLinear)(WaveTableRef table, float* out, dou
         const WV::F f = WV::Mul(IV::ToFloat(IV::And(lanes, 0x7FFFFu)), WV::Set(0x1p-19f));
         // The AVX lanes wrap to T[0] after T[8191]; the SSE2 copy reads the guard as its
         // reference does.
-        const IV::I next = kSse2 ? IV::Add(n, IV::Set(1)) : IV::And(IV::Add(n, IV::Set(1)), kWaveTableMask);
-        const WV::F y0 = IV::Gather(T, n), y1 = IV::Gather(T, next);
+        WV::F y0, y1;
+        if constexpr (kSse2) {
+          y0 = IV::Gather(T, n);
+          y1 = IV::Gather(T, IV::Add(n, IV::Set(1)));
+        } else {
+          LinearPoints(T, n, y0, y1);
+        }
         WV::Store(out + i + v, Linear(y0, y1, f));
         lanes = IV::Add(lanes, step);
       }

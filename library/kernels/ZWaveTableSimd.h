@@ -180,13 +180,37 @@ ZSIMD_INLINE void CubicPoints(const float* T, IV::I n, WV::F& ym1, WV::F& y0, WV
   y2 = IV::Gather(T, IV::And(IV::Add(n, IV::Set(2)), kWaveTableMask));
 }
 
+// The two points of each lane's index n, wrapped: T[n & M], T[(n + 1) & M].
+ZSIMD_INLINE void LinearPoints(const float* T, IV::I n, WV::F& y0, WV::F& y1) {
+  const IV::I k = IV::And(n, kWaveTableMask);
+#if !defined(ZSIMD_SSE2)
+  // Below the last point the two are adjacent: one 8-byte load per lane and two shuffles
+  // instead of two gathers (slow on some processors).
+  if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(IV::Set(kWaveTableMask), k)) == -1) {
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), k);
+    const auto pair = [&](int a, int b) {
+      return _mm_castsi128_ps(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(T + at[a])),
+                                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(T + at[b]))));
+    };
+    const __m256 lo = _mm256_insertf128_ps(_mm256_castps128_ps256(pair(0, 1)), pair(4, 5), 1);
+    const __m256 hi = _mm256_insertf128_ps(_mm256_castps128_ps256(pair(2, 3)), pair(6, 7), 1);
+    y0 = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    y1 = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+    return;
+  }
+#endif
+  y0 = IV::Gather(T, k);
+  y1 = IV::Gather(T, IV::And(IV::Add(n, IV::Set(1)), kWaveTableMask));
+}
+
 // The linear read of W positions (indices wrapped).
 ZSIMD_INLINE WV::F LinearStep(const float* T, WV::F x) {
   const WV::F t = WV::Mul(x, WV::Set(8192.0f));
   const IV::I i0 = IV::Trunc(t);
   const WV::F f = WV::Sub(t, IV::ToFloat(i0));
-  const WV::F y0 = IV::Gather(T, IV::And(i0, kWaveTableMask));
-  const WV::F y1 = IV::Gather(T, IV::And(IV::Add(i0, IV::Set(1)), kWaveTableMask));
+  WV::F y0, y1;
+  LinearPoints(T, i0, y0, y1);
   return Linear(y0, y1, f);
 }
 
