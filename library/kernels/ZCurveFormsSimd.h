@@ -68,6 +68,148 @@ ZSIMD_INLINE void AtFloatS(float* out, const float* positions, int count, const 
   });
 }
 
+#if !defined(ZSIMD_SSE2)
+// The AVX copies' ramp rule. Whole groups of G positions come from running sums: S chains
+// start at fma(step, j, start) for j = 0 .. S - 1, and each position is the one S earlier
+// plus S·step (AVX2: S = G, so every lane of a group advances by G·step; AVX-512's double
+// ramps: S = 8 across their wider groups). AVX-512's float ramps then take one 8-lane
+// group restarted at base = fma(step, i, start) (lanes fma(step, j, base)). The last
+// elements restart at fma(step, i, start) and add step once per element. The square
+// curves instead form each group's lanes as fma(step, i, start) + j·step.
+constexpr int kDW = DVec::W;
+#if defined(ZSIMD_AVX2)
+constexpr int kFloatRampGroup = 8;
+constexpr bool kFloatRampStage8 = false;
+#else
+constexpr int kFloatRampGroup = 16;
+constexpr bool kFloatRampStage8 = true;
+#endif
+
+template <int G, int S, bool kSquare, class Group, class Stage8, class Single>
+ZSIMD_INLINE void WalkRunningRamp(int count, double start, double step, bool stage8, const Group& group,
+                                  const Stage8& eight, const Single& single) {
+  static_assert(G % S == 0 && S % kDW == 0, "groups hold whole chains of whole vectors");
+  constexpr int NV = G / kDW, NC = S / kDW;
+  const DVec::D st = DVec::SetD(step);
+  int i = 0;
+  if (count >= G) {
+    DVec::D x[NV];
+    if constexpr (kSquare) {
+      DVec::D offsets[NV];
+      for (int v = 0; v < NV; ++v) offsets[v] = DVec::Mul(DVec::Index(v * kDW), st);
+      for (; i + G <= count; i += G) {
+        const DVec::D first = DVec::SetD(__builtin_fma(step, double(i), start));
+        for (int v = 0; v < NV; ++v) x[v] = DVec::Add(first, offsets[v]);
+        group(i, x);
+      }
+    } else {
+      DVec::D chain[NC];
+      for (int c = 0; c < NC; ++c) chain[c] = DVec::MulAdd(st, DVec::Index(c * kDW), DVec::SetD(start));
+      const DVec::D advance = DVec::SetD(double(S) * step);
+      for (; i + G <= count; i += G) {
+        for (int v = 0; v < NV; ++v) {
+          x[v] = chain[v % NC];
+          chain[v % NC] = DVec::Add(chain[v % NC], advance);
+        }
+        group(i, x);
+      }
+    }
+  }
+  if (stage8 && count - i >= 8) {
+    const DVec::D base = DVec::SetD(__builtin_fma(step, double(i), start));
+    eight(i, DVec::MulAdd(st, DVec::Index(0), base));
+    i += 8;
+  }
+  double x = __builtin_fma(step, double(i), start);
+  for (; i < count; ++i, x += step) single(i, x);
+}
+
+// Double arithmetic and output; G per level (AVX2 kA2, AVX-512 kA512 with 8-long chains).
+template <int kA2, int kA512, bool kSquare = false, class Eval>
+ZSIMD_INLINE void RunningRampDoubleD(double* out, int count, double start, double step, const Eval& eval) {
+#if defined(ZSIMD_AVX2)
+  constexpr int G = kA2, S = kSquare ? kDW : kA2;
+#else
+  constexpr int G = kA512, S = 8;
+#endif
+  WalkRunningRamp<G, S, kSquare && kAvx2>(
+      count, start, step, false,
+      [&](int i, const DVec::D* x) {
+        for (int v = 0; v < G / kDW; ++v) DVec::StoreD(out + i + v * kDW, eval(DVec{}, x[v]));
+      },
+      [](int, DVec::D) {}, [&](int i, double x) { out[i] = eval(DOne{}, x); });
+}
+
+// Double arithmetic, float output, the float ramps' groups.
+template <class Eval>
+ZSIMD_INLINE void RunningRampFloatD(float* out, int count, double start, double step, const Eval& eval) {
+  WalkRunningRamp<kFloatRampGroup, kFloatRampGroup, false>(
+      count, start, step, kFloatRampStage8,
+      [&](int i, const DVec::D* x) {
+        for (int v = 0; v < kFloatRampGroup / kDW; ++v) DVec::StoreF(out + i + v * kDW, eval(DVec{}, x[v]));
+      },
+      [&](int i, DVec::D x) { DVec::StoreF(out + i, eval(DVec{}, x)); },
+      [&](int i, double x) { out[i] = float(eval(DOne{}, x)); });
+}
+
+// Single arithmetic on the positions rounded to float.
+template <bool kSquare = false, class Eval>
+ZSIMD_INLINE void RunningRampFloatS(float* out, int count, double start, double step, const Eval& eval) {
+  static_assert(kFloatRampGroup == FVec::W, "a float group is one float vector");
+  WalkRunningRamp<kFloatRampGroup, kFloatRampGroup, kSquare && kAvx2>(
+      count, start, step, kFloatRampStage8,
+      [&](int i, const DVec::D* x) { FVec::Store(out + i, eval(FVec{}, FVec::ToFloat(x[0], x[1]))); },
+      [&](int i, DVec::D x) {
+        // Eight lanes of a sixteen-lane vector (the other eight repeat them).
+        alignas(64) float lanes[FVec::W];
+        FVec::Store(lanes, eval(FVec{}, FVec::ToFloat(x, x)));
+        for (int j = 0; j < 8; ++j) out[i + j] = lanes[j];
+      },
+      [&](int i, double x) { out[i] = eval(FOne{}, float(x)); });
+}
+
+// Double arithmetic at float positions widened, float output: groups of 16 (two vectors
+// at AVX2, where the form is pinned to 8 per group: quartic) or two vectors, then single
+// elements, no single-vector step.
+template <class Eval>
+ZSIMD_INLINE void GroupsAtFloatD(float* out, const float* positions, int count, const Eval& eval) {
+  constexpr int G = kAvx2 ? 8 : 2 * kDW;
+  int i = 0;
+  for (; i + G <= count; i += G) {
+    for (int v = 0; v < G / kDW; ++v)
+      DVec::StoreF(out + i + v * kDW, eval(DVec{}, DVec::LoadF(positions + i + v * kDW)));
+  }
+  for (; i < count; ++i) out[i] = float(eval(DOne{}, double(positions[i])));
+}
+#endif
+
+// The level's ramp forms: the SSE2 copies walk the references' products, the AVX copies
+// the running sums above.
+template <class Eval>
+ZSIMD_INLINE void LevelRampFloatD(float* out, int count, double start, double step, const Eval& eval) {
+#if defined(ZSIMD_SSE2)
+  RampFloatD(out, count, start, step, eval);
+#else
+  RunningRampFloatD(out, count, start, step, eval);
+#endif
+}
+template <bool kSquare = false, class Eval>
+ZSIMD_INLINE void LevelRampFloatS(float* out, int count, double start, double step, const Eval& eval) {
+#if defined(ZSIMD_SSE2)
+  RampFloatS(out, count, start, step, eval);
+#else
+  RunningRampFloatS<kSquare>(out, count, start, step, eval);
+#endif
+}
+template <int kA2, int kA512, bool kSquare = false, class Eval>
+ZSIMD_INLINE void LevelRampDouble(double* out, int count, double start, double step, const Eval& eval) {
+#if defined(ZSIMD_SSE2)
+  RampDoubleD(out, count, start, step, eval);
+#else
+  RunningRampDoubleD<kA2, kA512, kSquare>(out, count, start, step, eval);
+#endif
+}
+
 // The ramps of the families that hold a step too small to matter: below 1e-10 every
 // output is the value at start.
 constexpr double kHeldStep = 1e-10;

@@ -9,6 +9,8 @@
 // the last elements the library in double.
 #include "library/kernels/ZCurveFormsSimd.h"
 #include "library/kernels/ZCurveSegmentKernels.h"
+#include "library/kernels/ZVectorRamp.h"
+#include "library/kernels/ZVectorValueMapping.h"
 #if !defined(ZSIMD_SSE2)
 #include "library/kernels/ZLaneMath.h"
 #endif
@@ -56,13 +58,13 @@ ZSIMD_INLINE auto PowerPair(const ZPowerPairSegment* s) {
   };
 }
 
-// Stairs: trunc((x - x0)·steps per unit)·step height + y0. The product and the sum stay
-// apart in every copy: the step index may be as large as 2^31.
+// Stairs: trunc((x - x0)·steps per unit)·step height + y0, the last step fused at the AVX
+// levels.
 ZSIMD_INLINE auto StairsD(const ZStairsSegment* s) {
   return [x0 = s->x0, y0 = s->y0, rate = s->stepsPerUnit, height = s->stepHeight](auto k, auto x) {
     using K = decltype(k);
     const auto steps = K::TruncInt(K::Mul(K::Sub(x, K::SetD(x0)), K::SetD(rate)));
-    return K::Add(K::Mul(steps, K::SetD(height)), K::SetD(y0));
+    return K::MulAdd(steps, K::SetD(height), K::SetD(y0));
   };
 }
 ZSIMD_INLINE auto StairsS(const ZStairsSegment* s) {
@@ -70,7 +72,7 @@ ZSIMD_INLINE auto StairsS(const ZStairsSegment* s) {
           height = float(s->stepHeight)](auto k, auto x) {
     using K = decltype(k);
     const auto steps = K::TruncInt(K::Mul(K::Sub(x, K::Set(x0)), K::Set(rate)));
-    return K::Add(K::Mul(steps, K::Set(height)), K::Set(y0));
+    return K::MulAdd(steps, K::Set(height), K::Set(y0));
   };
 }
 
@@ -243,42 +245,29 @@ ZSIMD_INLINE void SineDoubleLanes(const ZSineSegment* s, double* out, const doub
       });
 }
 
-// The double ramps: the positions i step + start into out, then the lanes in place; a
-// held step writes the tail's value at start everywhere.
-template <class Block, class Lanes>
-ZSIMD_INLINE void LaneRampDouble(const Block* s, double* out, double start, double step, int count,
-                                 const Lanes& lanes) {
+// The ramps of the power, stairs and sine curves at the AVX levels: the positions from
+// the level's ramp kernel (a step below 1e-10 in magnitude: start everywhere), then the
+// map in place, so held ramps too take the lanes' forms in the lanes.
+template <class Map>
+ZSIMD_INLINE void FillThenMapDouble(double* out, double start, double step, int count, const Map& map) {
   if (count <= 0) return;
   if (!(__builtin_fabs(step) < kHeldStep)) {
-    RampDoubleD(out, count, start, step, [](auto, auto x) { return x; });
-    lanes(s, out, out, count);
-    return;
+    ZSIMD_COPY(FillRampDouble)(out, count, start, step);
+  } else {
+    for (int i = 0; i < count; ++i) out[i] = start;
   }
-  double value;
-  lanes(s, &value, &start, 1);
-  ForEachD<2>(count, [&](auto k, int i) {
-    using K = decltype(k);
-    K::StoreD(out + i, K::SetD(value));
-  });
+  map(out, count);
 }
-
-// The ramp forms: the positions float(i step + start) into out, then the lanes in place;
-// a held step writes the tail's value at float(start) everywhere.
-template <class Block, class Lanes>
-ZSIMD_INLINE void LaneRamp(const Block* s, float* out, double start, double step, int count, const Lanes& lanes) {
+template <class Map>
+ZSIMD_INLINE void FillThenMap(float* out, double start, double step, int count, const Map& map) {
   if (count <= 0) return;
   if (!(__builtin_fabs(step) < kHeldStep)) {
-    RampFloatS(out, count, start, step, [](auto, auto x) { return x; });
-    lanes(s, out, out, count);
-    return;
+    ZSIMD_COPY(FillRamp)(out, count, start, step);
+  } else {
+    const float at = float(start);
+    for (int i = 0; i < count; ++i) out[i] = at;
   }
-  const float at = float(start);
-  float value;
-  lanes(s, &value, &at, 1);
-  ForEachF<2>(count, [&](auto k, int i) {
-    using K = decltype(k);
-    K::Store(out + i, K::Set(value));
-  });
+  map(out, count);
 }
 
 #endif
@@ -310,18 +299,20 @@ using namespace ZSIMD_NAMESPACE;
 #if defined(ZSIMD_SSE2)
 ZCURVE_FORMS(Power, ZPowerSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, PowerS, PowerD)
 ZCURVE_FORMS(Sine, ZSineSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, SineS, SineD)
+ZCURVE_FORMS(Stairs, ZStairsSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, StairsS, StairsD)
+ZCURVE_FORMS(Pulse, ZPulseSegment, RampFloatS, RampDoubleD, AtFloatS, PulseS, PulseD)
+ZCURVE_FORMS(Saw, ZSawSegment, RampFloatS, RampDoubleD, AtFloatS, SawS, SawD)
+ZCURVE_FORMS(Triangle, ZTriangleSegment, RampFloatS, RampDoubleD, AtFloatS, TriangleS, TriangleD)
 #else
-// The power and sine forms through the lanes, in single and in double precision.
-#define ZCURVE_LANE_FORMS(Family, Block, Lanes, DoubleLanes)                                               \
+// Map forms, and ramps that fill first and map in place.
+#define ZCURVE_FILLED_FORMS(Family, Block, Lanes, DoubleLanes)                                                    \
   void ZSIMD_COPY(Segment##Family##RampFloat)(const Block* block, float* out, double start, double step,           \
                                               int32_t count) {                                                     \
-    LaneRamp(block, out, start, step, count,                                                                       \
-             [](const Block* b, float* o, const float* x, int n) { Lanes(b, o, x, n); });                         \
+    FillThenMap(out, start, step, count, [block](float* o, int n) { Lanes(block, o, o, n); });                    \
   }                                                                                                                \
   void ZSIMD_COPY(Segment##Family##RampDouble)(const Block* block, double* out, double start, double step,         \
                                                int32_t count) {                                                    \
-    LaneRampDouble(block, out, start, step, count,                                                                 \
-                   [](const Block* b, double* o, const double* x, int n) { DoubleLanes(b, o, x, n); });           \
+    FillThenMapDouble(out, start, step, count, [block](double* o, int n) { DoubleLanes(block, o, o, n); });       \
   }                                                                                                                \
   void ZSIMD_COPY(Segment##Family##AtFloat)(const Block* block, float* out, const float* positions,                \
                                             int32_t count) {                                                       \
@@ -331,14 +322,38 @@ ZCURVE_FORMS(Sine, ZSineSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, Sine
                                              int32_t count) {                                                      \
     DoubleLanes(block, out, positions, count);                                                                     \
   }
-ZCURVE_LANE_FORMS(Power, ZPowerSegment, PowerLanes, PowerDoubleLanes)
-ZCURVE_LANE_FORMS(Sine, ZSineSegment, SineLanes, SineDoubleLanes)
-#undef ZCURVE_LANE_FORMS
+ZSIMD_INLINE void StairsMap(const ZStairsSegment* s, float* out, const float* in, int count) {
+  AtFloatS(out, in, count, StairsS(s));
+}
+ZSIMD_INLINE void StairsMapDouble(const ZStairsSegment* s, double* out, const double* in, int count) {
+  AtDoubleD(out, in, count, StairsD(s));
+}
+ZCURVE_FILLED_FORMS(Power, ZPowerSegment, PowerLanes, PowerDoubleLanes)
+ZCURVE_FILLED_FORMS(Sine, ZSineSegment, SineLanes, SineDoubleLanes)
+ZCURVE_FILLED_FORMS(Stairs, ZStairsSegment, StairsMap, StairsMapDouble)
+#undef ZCURVE_FILLED_FORMS
+
+// The square curve's ramps form each group's lanes from its first position at AVX2.
+template <class Eval>
+ZSIMD_INLINE void SquareRampFloat(float* out, int count, double start, double step, const Eval& eval) {
+  LevelRampFloatS<true>(out, count, start, step, eval);
+}
+template <class Eval>
+ZSIMD_INLINE void SquareRampDouble(double* out, int count, double start, double step, const Eval& eval) {
+  LevelRampDouble<4, 32, true>(out, count, start, step, eval);
+}
+template <class Eval>
+ZSIMD_INLINE void PeriodRampFloat(float* out, int count, double start, double step, const Eval& eval) {
+  LevelRampFloatS(out, count, start, step, eval);
+}
+template <class Eval>
+ZSIMD_INLINE void PeriodRampDouble(double* out, int count, double start, double step, const Eval& eval) {
+  LevelRampDouble<4, 8>(out, count, start, step, eval);
+}
+ZCURVE_FORMS(Pulse, ZPulseSegment, SquareRampFloat, SquareRampDouble, AtFloatS, PulseS, PulseD)
+ZCURVE_FORMS(Saw, ZSawSegment, PeriodRampFloat, PeriodRampDouble, AtFloatS, SawS, SawD)
+ZCURVE_FORMS(Triangle, ZTriangleSegment, PeriodRampFloat, PeriodRampDouble, AtFloatS, TriangleS, TriangleD)
 #endif
-ZCURVE_FORMS(Stairs, ZStairsSegment, HeldRampFloatS, HeldRampDoubleD, AtFloatS, StairsS, StairsD)
-ZCURVE_FORMS(Pulse, ZPulseSegment, RampFloatS, RampDoubleD, AtFloatS, PulseS, PulseD)
-ZCURVE_FORMS(Saw, ZSawSegment, RampFloatS, RampDoubleD, AtFloatS, SawS, SawD)
-ZCURVE_FORMS(Triangle, ZTriangleSegment, RampFloatS, RampDoubleD, AtFloatS, TriangleS, TriangleD)
 #undef ZCURVE_FORMS
 
 // The power pair evaluates in double in both forms.

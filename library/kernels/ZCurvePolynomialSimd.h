@@ -43,23 +43,31 @@ ZSIMD_INLINE auto Cubic(const ZCubicSegment* s) {
   };
 }
 
-// u = x + offset; (c1·u + c0) + u²·((c3·u + c2) + c4·u²), from coefficient vectors.
+// u = x + offset; (c1·u + c0) + u²·((c3·u + c2) + c4·u²), from coefficient vectors. The
+// AVX copies' single elements group it as u²·((c2 + u·c3) + u²·c4) + (c1·u + c0), only the
+// outer step fused.
 template <class K, class D>
 ZSIMD_INLINE D QuarticAt(D x, D offset, D c4, D c3, D c2, D c1, D c0) {
   const D u = K::Add(x, offset);
   const D u2 = K::Mul(u, u);
-  const D low = K::MulAdd(c1, u, c0);
-  const D high = K::MulAdd(c4, u2, K::MulAdd(c3, u, c2));
-  return K::MulAdd(u2, high, low);
+  if constexpr (!kSse2 && K::W == 1) {
+    const D inner = K::Add(K::Add(c2, K::Mul(u, c3)), K::Mul(u2, c4));
+    return K::MulAdd(u2, inner, K::Add(K::Mul(c1, u), c0));
+  } else {
+    const D low = K::MulAdd(c1, u, c0);
+    const D high = K::MulAdd(c4, u2, K::MulAdd(c3, u, c2));
+    return K::MulAdd(u2, high, low);
+  }
 }
 
-ZSIMD_INLINE auto Quartic(const ZQuarticSegment* s) {
-  return [q = *s](auto k, auto x) {
+ZSIMD_INLINE auto Quartic(const ZQuarticSegment* s, double offset) {
+  return [q = *s, offset](auto k, auto x) {
     using K = decltype(k);
-    return QuarticAt<K>(x, K::SetD(q.offset), K::SetD(q.c4), K::SetD(q.c3), K::SetD(q.c2), K::SetD(q.c1),
+    return QuarticAt<K>(x, K::SetD(offset), K::SetD(q.c4), K::SetD(q.c3), K::SetD(q.c2), K::SetD(q.c1),
                         K::SetD(q.c0));
   };
 }
+ZSIMD_INLINE auto Quartic(const ZQuarticSegment* s) { return Quartic(s, s->offset); }
 
 // Each lane takes the first quartic below split, the second from split on (and for NaN).
 ZSIMD_INLINE auto QuarticPair(const ZQuarticPairSegment* s) {
@@ -80,16 +88,19 @@ constexpr auto kIdentity = [](auto, auto x) { return x; };
 
 using namespace ZSIMD_NAMESPACE;
 
-// Linear: first = a·start + b and increment = a·step, then first + i·increment.
+// Linear: first = a·start + b (fused at the AVX levels) and increment = a·step, then the
+// ramp from first by increment.
 void ZSIMD_COPY(SegmentLinearRampFloat)(const ZLinearSegment* block, float* out, double start, double step,
                                         int32_t count) {
-  const double first = block->slope * start + block->intercept, increment = block->slope * step;
-  RampFloatD(out, count, first, increment, kIdentity);
+  const double first = kSse2 ? block->slope * start + block->intercept
+                             : __builtin_fma(block->slope, start, block->intercept);
+  LevelRampFloatD(out, count, first, block->slope * step, kIdentity);
 }
 void ZSIMD_COPY(SegmentLinearRampDouble)(const ZLinearSegment* block, double* out, double start, double step,
                                          int32_t count) {
-  const double first = block->slope * start + block->intercept, increment = block->slope * step;
-  RampDoubleD(out, count, first, increment, kIdentity);
+  const double first = kSse2 ? block->slope * start + block->intercept
+                             : __builtin_fma(block->slope, start, block->intercept);
+  LevelRampDouble<16, 32>(out, count, first, block->slope * step, kIdentity);
 }
 #if defined(ZSIMD_SSE2)
 // The AVX levels take SegmentLinearAtFloatForward and SegmentLinearAtDoubleForward.
@@ -105,11 +116,11 @@ void ZSIMD_COPY(SegmentLinearAtDouble)(const ZLinearSegment* block, double* out,
 
 void ZSIMD_COPY(SegmentQuadraticRampFloat)(const ZQuadraticSegment* block, float* out, double start, double step,
                                            int32_t count) {
-  RampFloatS(out, count, start, step, QuadraticS(block));
+  LevelRampFloatS(out, count, start, step, QuadraticS(block));
 }
 void ZSIMD_COPY(SegmentQuadraticRampDouble)(const ZQuadraticSegment* block, double* out, double start,
                                             double step, int32_t count) {
-  RampDoubleD(out, count, start, step, QuadraticD(block->A, block->B, block->C));
+  LevelRampDouble<16, 32>(out, count, start, step, QuadraticD(block->A, block->B, block->C));
 }
 void ZSIMD_COPY(SegmentQuadraticAtFloat)(const ZQuadraticSegment* block, float* out, const float* positions,
                                          int32_t count) {
@@ -122,11 +133,11 @@ void ZSIMD_COPY(SegmentQuadraticAtDouble)(const ZQuadraticSegment* block, double
 
 void ZSIMD_COPY(SegmentQuadBezierRampFloat)(const ZQuadBezierSegment* block, float* out, double start, double step,
                                             int32_t count) {
-  RampFloatD(out, count, start, step, Bezier(block));
+  LevelRampFloatD(out, count, start, step, Bezier(block));
 }
 void ZSIMD_COPY(SegmentQuadBezierRampDouble)(const ZQuadBezierSegment* block, double* out, double start,
                                              double step, int32_t count) {
-  RampDoubleD(out, count, start, step, Bezier(block));
+  LevelRampDouble<4, 8>(out, count, start, step, Bezier(block));
 }
 void ZSIMD_COPY(SegmentQuadBezierAtFloat)(const ZQuadBezierSegment* block, float* out, const float* positions,
                                           int32_t count) {
@@ -139,11 +150,11 @@ void ZSIMD_COPY(SegmentQuadBezierAtDouble)(const ZQuadBezierSegment* block, doub
 
 void ZSIMD_COPY(SegmentCubicRampFloat)(const ZCubicSegment* block, float* out, double start, double step,
                                        int32_t count) {
-  RampFloatD(out, count, start, step, Cubic(block));
+  LevelRampFloatD(out, count, start, step, Cubic(block));
 }
 void ZSIMD_COPY(SegmentCubicRampDouble)(const ZCubicSegment* block, double* out, double start, double step,
                                         int32_t count) {
-  RampDoubleD(out, count, start, step, Cubic(block));
+  LevelRampDouble<8, 16>(out, count, start, step, Cubic(block));
 }
 void ZSIMD_COPY(SegmentCubicAtFloat)(const ZCubicSegment* block, float* out, const float* positions,
                                      int32_t count) {
@@ -154,17 +165,31 @@ void ZSIMD_COPY(SegmentCubicAtDouble)(const ZCubicSegment* block, double* out, c
   AtDoubleD(out, positions, count, Cubic(block));
 }
 
+// The AVX-512 copy adds the offset to start once and runs the ramp in u.
 void ZSIMD_COPY(SegmentQuarticRampFloat)(const ZQuarticSegment* block, float* out, double start, double step,
                                          int32_t count) {
-  RampFloatD(out, count, start, step, Quartic(block));
+  if constexpr (kAvx512) {
+    LevelRampFloatD(out, count, start + block->offset, step, Quartic(block, 0.0));
+  } else {
+    LevelRampFloatD(out, count, start, step, Quartic(block));
+  }
 }
 void ZSIMD_COPY(SegmentQuarticRampDouble)(const ZQuarticSegment* block, double* out, double start, double step,
                                           int32_t count) {
-  RampDoubleD(out, count, start, step, Quartic(block));
+  if constexpr (kAvx512) {
+    LevelRampDouble<4, 8>(out, count, start + block->offset, step, Quartic(block, 0.0));
+  } else {
+    LevelRampDouble<4, 8>(out, count, start, step, Quartic(block));
+  }
 }
+// Float maps in groups of 8 (AVX2) or 16, then single elements (the quartic's two forms).
 void ZSIMD_COPY(SegmentQuarticAtFloat)(const ZQuarticSegment* block, float* out, const float* positions,
                                        int32_t count) {
+#if defined(ZSIMD_SSE2)
   AtFloatD(out, positions, count, Quartic(block));
+#else
+  GroupsAtFloatD(out, positions, count, Quartic(block));
+#endif
 }
 void ZSIMD_COPY(SegmentQuarticAtDouble)(const ZQuarticSegment* block, double* out, const double* positions,
                                         int32_t count) {
@@ -173,7 +198,11 @@ void ZSIMD_COPY(SegmentQuarticAtDouble)(const ZQuarticSegment* block, double* ou
 
 void ZSIMD_COPY(SegmentQuarticPairAtFloat)(const ZQuarticPairSegment* block, float* out, const float* positions,
                                            int32_t count) {
+#if defined(ZSIMD_SSE2)
   AtFloatD(out, positions, count, QuarticPair(block));
+#else
+  GroupsAtFloatD(out, positions, count, QuarticPair(block));
+#endif
 }
 void ZSIMD_COPY(SegmentQuarticPairAtDouble)(const ZQuarticPairSegment* block, double* out,
                                             const double* positions, int32_t count) {

@@ -8,12 +8,16 @@
 //   At, float      (const Block*, float* out, const float* positions, int32 count)
 //   At, double     (const Block*, double* out, const double* positions, int32 count)
 //
-// Ramp forms evaluate at start + i·step, formed for every element as a product and a sum
-// (never by running sums, so every copy sees the same positions); At forms at
-// positions[i]. `out` may be `positions`. The pair families (quartic pair, power pair)
-// have At forms only: their segments split a ramp at `split` and call the single
-// family's ramp kernels once per half. Power, stairs and sine ramps with |step| < 1e-10
-// write the value at start everywhere (float(start) for float output).
+// Ramp forms evaluate at start + i·step; At forms at positions[i]. `out` may be
+// `positions`. The SSE2 copies form every position as a product and a sum. The AVX copies
+// run their levels' sums (ZCurveFormsSimd.h): lane groups from fma(step, j, start) grown
+// by repeated additions, the last elements restarted at fma(step, i, start); their power,
+// stairs and sine ramps write the level's FillRamp (FillRampDouble) positions and map them
+// in place. The pair families (quartic pair, power pair) have At forms only: their
+// segments split a ramp at `split` and call the single family's ramp kernels once per
+// half. Power, stairs and sine ramps with |step| < 1e-10 evaluate at start everywhere
+// (float(start) for float output; at the AVX levels through the lanes' and the last
+// elements' own forms).
 //
 // Arithmetic: double forms compute in double. Float forms of the linear-at, quadratic,
 // power, stairs, pulse, saw, triangle and sine families compute in single precision (the
@@ -22,8 +26,9 @@
 // pair families compute in double and round the result once.
 //
 // Each kernel is called through its kernel pointer (ZKernelResolver.h). The SSE2 copies
-// equal the scalar references bit for bit; the AVX copies may fuse the multiply-adds of a
-// formula (one rounding instead of two), never the forming of a position. A count of 0
+// equal the scalar references bit for bit; the AVX copies fuse the multiply-adds of a
+// formula (one rounding instead of two), and their quartic single elements group it as
+// u²·((c2 + u·c3) + u²·c4) + (c1·u + c0) (only the outer step fused) where lanes nest it. A count of 0
 // or less writes nothing. Out-of-range truncations (stairs and pulse positions beyond the
 // int32 range, NaN) use the processor's value 0x80000000 everywhere. Real-time safe: no
 // allocation, no lock, any thread; the block must not change during a call.

@@ -1,5 +1,8 @@
 #include "library/kernels/ZCurveSegmentKernels.h"
 
+#include "library/kernels/ZVectorValueMapping.h"
+#include "library/kernels/testing/ZCurveModels.h"
+#include "library/kernels/testing/ZGainRampModels.h"
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 #include "library/kernels/testing/ZLaneMathModels.h"
@@ -97,22 +100,64 @@ TEST(ZCurveSegmentKernels, SingleArithmeticFormsUseFloatCoefficients) {
   });
 }
 
-TEST(ZCurveSegmentKernels, RampTailPositionIsFormedDirectly) {
-  // Count 5: one group of four and a tail output whose position is start + 4·step, not a
-  // running sum. The quadratic y = x shows the float-rounded position itself.
-  AtEveryLevel([] {
-    const ZQuadraticSegment identity{0.0, 1.0, 0.0};
-    const double start = 0.1, step = 0.7;
-    for (int count : {1, 3, 5, 9, 37}) {
+// The SSE2 copy forms every position as i·step + start; the AVX copies run the sums of
+// their levels. The quadratic y = x shows the positions themselves: a float ramp of 11 at
+// AVX2 takes elements 0-7 from its lanes, 8-10 from fma(step, 8, start) plus steps; one of
+// 40 at AVX-512 runs 0-15 and 16-31 in lanes (the second group 16 steps on), 32-39 in an
+// 8-lane group restarted at fma(step, 32, start).
+TEST(ZCurveSegmentKernels, RampPositionsFollowEachLevelsRule) {
+  const ZQuadraticSegment identity{0.0, 1.0, 0.0};
+  const double start = 0.1, step = 0.7;
+  const std::vector<float> worked11 = [&] {
+    std::vector<float> w;
+    for (int k = 0; k < 8; ++k) w.push_back(float(std::fma(step, double(k), start)));
+    double x = std::fma(step, 8.0, start);
+    for (int k = 8; k < 11; ++k, x += step) w.push_back(float(x));
+    return w;
+  }();
+  EXPECT_EQ(worked11, [&] {
+    const auto r = zcurve_models::FloatRamp(false, 11, start, step);
+    return std::vector<float>(r.x.begin(), r.x.end());
+  }());
+  const auto r40 = zcurve_models::FloatRamp(true, 40, start, step);
+  EXPECT_EQ(r40.lanes, 40);
+  EXPECT_EQ(r40.x[20], std::fma(step, 4.0, start) + 16 * step);
+  EXPECT_EQ(r40.x[35], std::fma(step, 3.0, std::fma(step, 32.0, start)));
+  AtEveryLevel([&] {
+    const ZKernelCopy copy = KernelCopyForLevel(KernelDispatchLevel());
+    for (int count : {1, 3, 5, 9, 11, 37, 40, 47}) {
       std::vector<float> f(static_cast<size_t>(count));
       std::vector<double> d(static_cast<size_t>(count));
       SegmentQuadraticRampFloat(&identity, f.data(), start, step, count);
       SegmentQuadraticRampDouble(&identity, d.data(), start, step, count);
+      const bool avx512 = copy == ZKernelCopy::Avx512;
+      const auto rf = zcurve_models::FloatRamp(avx512, count, start, step);
+      const auto rd = zcurve_models::DoubleRamp(avx512, 16, 32, count, start, step);
       for (int i = 0; i < count; ++i) {
-        EXPECT_EQ(f[size_t(i)], float(double(i) * step + start)) << count << " " << i;
-        EXPECT_EQ(d[size_t(i)], double(i) * step + start) << count << " " << i;
+        const size_t at = size_t(i);
+        if (copy == ZKernelCopy::Sse2) {
+          EXPECT_EQ(f[at], float(double(i) * step + start)) << count << " " << i;
+          EXPECT_EQ(d[at], double(i) * step + start) << count << " " << i;
+        } else {
+          EXPECT_EQ(f[at], float(rf.x[at])) << count << " " << i;
+          EXPECT_EQ(d[at], rd.x[at]) << count << " " << i;
+        }
       }
     }
+  });
+}
+
+// Worked values: the quadratic's float forms square the float nearest 0.1, the cubic's
+// double forms the double.
+TEST(ZCurveSegmentKernels, FloatRampsOfSingleAndDoubleFamilies) {
+  AtEveryLevel([] {
+    const ZQuadraticSegment square{1.0, 0.0, 0.0};
+    const ZCubicSegment cubicSquare{0.0, 1.0, 0.0, 0.0};
+    float q = 0, c = 0;
+    SegmentQuadraticRampFloat(&square, &q, 0.1, 0.5, 1);
+    SegmentCubicRampFloat(&cubicSquare, &c, 0.1, 0.5, 1);
+    EXPECT_EQ(double(q), 0.010000000707805157);
+    EXPECT_EQ(double(c), 0.009999999776482582);
   });
 }
 
@@ -218,22 +263,35 @@ TEST(ZCurveSegmentKernels, HeldRampsStayAtStartWhileOthersAdvance) {
       }
       return true;
     };
-    std::vector<double> d(n);
-    std::vector<float> f(n);
+    // Held ramps map start at every element: at the AVX levels through the same map
+    // forms as an array of starts (lanes and last elements), at SSE2 one value.
+    std::vector<double> d(n), starts(n, start), mapped(n);
+    std::vector<float> f(n), startsF(n, float(start)), mappedF(n);
+    const bool sse2 = KernelCopyForLevel(KernelDispatchLevel()) == ZKernelCopy::Sse2;
     SegmentPowerRampDouble(&power, d.data(), start, step, n);
-    EXPECT_TRUE(held(d));
-    EXPECT_EQ(d[0], AtDouble(SegmentPowerAtDouble, power, start));
+    SegmentPowerAtDouble(&power, mapped.data(), starts.data(), n);
+    EXPECT_EQ(d, mapped);
+    if (sse2) {
+      EXPECT_TRUE(held(d));
+    }
+    EXPECT_NEAR(d[0], AtDouble(SegmentPowerAtDouble, power, start), 1e-12);
     SegmentStairsRampDouble(&stairs, d.data(), start, step, n);
     EXPECT_TRUE(held(d));
     SegmentSineRampDouble(&sine, d.data(), start, step, n);
-    EXPECT_TRUE(held(d));
+    SegmentSineAtDouble(&sine, mapped.data(), starts.data(), n);
+    EXPECT_EQ(d, mapped);
     SegmentStairsRampFloat(&stairs, f.data(), start, step, n);
     EXPECT_TRUE(held(std::vector<double>(f.begin(), f.end())));
     EXPECT_EQ(f[0], AtFloat(SegmentStairsAtFloat, stairs, 3.0f));
     SegmentPowerRampFloat(&power, f.data(), start, step, n);
-    EXPECT_TRUE(held(std::vector<double>(f.begin(), f.end())));
+    SegmentPowerAtFloat(&power, mappedF.data(), startsF.data(), n);
+    EXPECT_EQ(f, mappedF);
+    if (sse2) {
+      EXPECT_TRUE(held(std::vector<double>(f.begin(), f.end())));
+    }
     SegmentSineRampFloat(&sine, f.data(), start, step, n);
-    EXPECT_TRUE(held(std::vector<double>(f.begin(), f.end())));
+    SegmentSineAtFloat(&sine, mappedF.data(), startsF.data(), n);
+    EXPECT_EQ(f, mappedF);
 
     // Saw and triangle advance by 0.1 of a cycle per step, the pulse by a whole half.
     SegmentSawRampDouble(&saw, d.data(), start, step, n);
@@ -364,76 +422,158 @@ const ZPulseSegment kPulseHuge{0.0, 0.25, -1.5, 5e-10, 2e9};
 
 constexpr double kStart = -1.3, kStep = 0.0037;
 
+// The power, stairs and sine ramps at the AVX levels: the positions of the level's
+// FillRamp (FillRampDouble is the same in every copy), or start everywhere for a step
+// below 1e-10, then the map in place.
+template <bool kAvx512>
+void FilledPositions(float* out, double start, double step, int32_t count) {
+  if (std::fabs(step) < 1e-10) {
+    for (int32_t i = 0; i < count; ++i) out[i] = float(start);
+  } else if (kAvx512) {
+    FillRampModelAvx512(out, count, start, step);
+  } else {
+    FillRampModelAvx2(out, count, start, step);
+  }
+}
+void FilledPositionsDouble(double* out, double start, double step, int32_t count) {
+  if (std::fabs(step) < 1e-10) {
+    for (int32_t i = 0; i < count; ++i) out[i] = start;
+  } else {
+    FillRampDoubleScalar(out, count, start, step);
+  }
+}
+template <bool kAvx512>
+void StairsRampFloatModel(const ZStairsSegment* b, float* out, double start, double step, int32_t count) {
+  FilledPositions<kAvx512>(out, start, step, count);
+  zcurve_models::AtFloat<zcurve_models::Stairs, 1, true>(b, out, out, count);
+}
+void StairsRampDoubleModel(const ZStairsSegment* b, double* out, double start, double step, int32_t count) {
+  FilledPositionsDouble(out, start, step, count);
+  zcurve_models::AtDouble<zcurve_models::Stairs, 1>(b, out, out, count);
+}
+
+template <class Block>
+struct RampModels {
+  ZLevelModels<ZSegmentRampFloatFn<Block>> rampFloat;
+  ZLevelModels<ZSegmentRampDoubleFn<Block>> rampDouble;
+};
+template <class Block>
+struct AtModels {
+  ZLevelModels<ZSegmentAtFloatFn<Block>> atFloat;
+  ZLevelModels<ZSegmentAtDoubleFn<Block>> atDouble;
+};
+
+// The ramps run in sums whose last bits drift from i·step + start: a few units of the
+// float positions (ramps rounded to float), or of the double ones.
+const ZKernelTolerance kFloatRampDrift{2e-5, 0}, kDoubleRampDrift{1e-11, 0};
+
 template <class Block>
 void AddRampCases(std::vector<ZKernelCase>& cases, const std::string& name, const Block& block,
                   ZKernelPointer<ZSegmentRampFloatFn<Block>>& rampFloat, ZSegmentRampFloatFn<Block> rampFloatRef,
                   ZKernelPointer<ZSegmentRampDoubleFn<Block>>& rampDouble, ZSegmentRampDoubleFn<Block> rampDoubleRef,
-                  ZKernelTolerance floatTolerance, ZKernelTolerance doubleTolerance) {
+                  RampModels<Block> models, ZKernelTolerance floatTolerance = kFloatRampDrift,
+                  ZKernelTolerance doubleTolerance = kDoubleRampDrift) {
   const Block* b = &block;
-  cases.push_back(KernelCase(name + " ramp float", rampFloat, rampFloatRef,
-                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), kStart, kStep, n); }, floatTolerance));
-  cases.push_back(KernelCase(name + " ramp double", rampDouble, rampDoubleRef,
-                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(0), kStart, kStep, n); },
-                             doubleTolerance));
-  cases.push_back(KernelCase(name + " ramp double, tiny step", rampDouble, rampDoubleRef,
-                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(1), 0.3, 1e-11, n); }, doubleTolerance));
+  cases.push_back(LevelKernelCase(name + " ramp float", rampFloat, rampFloatRef, models.rampFloat,
+                                  [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), kStart, kStep, n); },
+                                  floatTolerance));
+  cases.push_back(LevelKernelCase(name + " ramp double", rampDouble, rampDoubleRef, models.rampDouble,
+                                  [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(0), kStart, kStep, n); },
+                                  doubleTolerance));
+  cases.push_back(LevelKernelCase(name + " ramp double, tiny step", rampDouble, rampDoubleRef, models.rampDouble,
+                                  [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(1), 0.3, 1e-11, n); },
+                                  doubleTolerance));
 }
 
 template <class Block>
 void AddAtCases(std::vector<ZKernelCase>& cases, const std::string& name, const Block& block,
                 ZKernelPointer<ZSegmentAtFloatFn<Block>>& atFloat, ZSegmentAtFloatFn<Block> atFloatRef,
                 ZKernelPointer<ZSegmentAtDoubleFn<Block>>& atDouble, ZSegmentAtDoubleFn<Block> atDoubleRef,
-                ZKernelTolerance floatTolerance, ZKernelTolerance doubleTolerance,
+                AtModels<Block> models, ZKernelTolerance floatTolerance, ZKernelTolerance doubleTolerance,
                 ZKernelData data = ZKernelData::Signal) {
   const Block* b = &block;
-  cases.push_back(KernelCase(name + " at float", atFloat, atFloatRef,
-                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), a.F(1), n); }, floatTolerance, data));
-  cases.push_back(KernelCase(name + " at float, in place", atFloat, atFloatRef,
-                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(2), a.F(2), n); }, floatTolerance, data));
-  cases.push_back(KernelCase(name + " at double", atDouble, atDoubleRef,
-                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(0), a.D(1), n); }, doubleTolerance,
-                             data));
-  cases.push_back(KernelCase(name + " at double, in place", atDouble, atDoubleRef,
-                             [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(1), a.D(1), n); }, doubleTolerance,
-                             data));
+  cases.push_back(LevelKernelCase(name + " at float", atFloat, atFloatRef, models.atFloat,
+                                  [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), a.F(1), n); }, floatTolerance,
+                                  data));
+  cases.push_back(LevelKernelCase(name + " at float, in place", atFloat, atFloatRef, models.atFloat,
+                                  [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(2), a.F(2), n); }, floatTolerance,
+                                  data));
+  cases.push_back(LevelKernelCase(name + " at double", atDouble, atDoubleRef, models.atDouble,
+                                  [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(0), a.D(1), n); }, doubleTolerance,
+                                  data));
+  cases.push_back(LevelKernelCase(name + " at double, in place", atDouble, atDoubleRef, models.atDouble,
+                                  [b](auto f, ZKernelArrays& a, int n) { f(b, a.D(1), a.D(1), n); },
+                                  doubleTolerance, data));
 }
 
-#define ZCURVE_RAMPS(Family, block, ft, dt)                                                                        \
+#define ZCURVE_RAMPS(Family, block, models, ...)                                                                   \
   AddRampCases(cases, #Family, block, g_Segment##Family##RampFloat, Segment##Family##RampFloatScalar,             \
-               g_Segment##Family##RampDouble, Segment##Family##RampDoubleScalar, ft, dt)
-#define ZCURVE_ATS(Family, block, ft, dt, ...)                                                                     \
+               g_Segment##Family##RampDouble, Segment##Family##RampDoubleScalar, models, ##__VA_ARGS__)
+#define ZCURVE_ATS(Family, block, models, ft, dt, ...)                                                             \
   AddAtCases(cases, #Family, block, g_Segment##Family##AtFloat, Segment##Family##AtFloatScalar,                   \
-             g_Segment##Family##AtDouble, Segment##Family##AtDoubleScalar, ft, dt, ##__VA_ARGS__)
+             g_Segment##Family##AtDouble, Segment##Family##AtDoubleScalar, models, ft, dt, ##__VA_ARGS__)
+
+namespace cm = zcurve_models;
+
+// The level models of a family whose lanes and single elements compute alike: ramps by
+// the level's rule, maps element by element.
+template <class F, bool kSingle, int kDoubleA2, int kDoubleA512, bool kSquare = false>
+RampModels<typename F::Block> PlainRamps() {
+  return {{cm::RampFloat<F, false, kSingle, kSquare>, cm::RampFloat<F, true, kSingle, kSquare>},
+          {cm::RampDouble<F, false, kDoubleA2, kDoubleA512, kSquare>,
+           cm::RampDouble<F, true, kDoubleA2, kDoubleA512, kSquare>}};
+}
+template <class F, bool kSingle>
+AtModels<typename F::Block> PlainAts() {
+  return {{cm::AtFloat<F, 1, kSingle>, cm::AtFloat<F, 1, kSingle>}, {cm::AtDouble<F, 1>, cm::AtDouble<F, 1>}};
+}
 
 TEST(ZCurveSegmentKernels, CopiesMatchTheReference) {
-  const ZKernelTolerance f100 = Fused(100), d100 = FusedDouble(100), exact{};
+  const ZKernelTolerance f100 = Fused(100), d100 = FusedDouble(100);
   std::vector<ZKernelCase> cases;
-  ZCURVE_RAMPS(Linear, kLinear, exact, exact);
-  ZCURVE_ATS(Linear, kLinear, Fused(10), FusedDouble(10));
-  ZCURVE_RAMPS(Quadratic, kQuadratic, f100, d100);
-  ZCURVE_ATS(Quadratic, kQuadratic, f100, d100);
-  ZCURVE_RAMPS(QuadBezier, kBezier, f100, d100);
-  ZCURVE_ATS(QuadBezier, kBezier, f100, d100);
-  ZCURVE_RAMPS(Cubic, kCubic, f100, d100);
-  ZCURVE_ATS(Cubic, kCubic, f100, d100);
-  ZCURVE_RAMPS(Quartic, kQuartic, f100, d100);
-  ZCURVE_ATS(Quartic, kQuartic, f100, d100);
-  ZCURVE_ATS(QuarticPair, kQuarticPair, f100, d100);
-  ZCURVE_RAMPS(Power, kPower, Fused(10), FusedDouble(10));
-  ZCURVE_ATS(Power, kPower, Fused(10), FusedDouble(10));
-  ZCURVE_ATS(PowerPair, kPowerPair, Fused(10), FusedDouble(10));
-  ZCURVE_RAMPS(Stairs, kStairs, exact, exact);
-  ZCURVE_ATS(Stairs, kStairs, exact, exact, ZKernelData::Wide);
-  ZCURVE_ATS(Stairs, kStairsHuge, exact, exact);
-  ZCURVE_RAMPS(Pulse, kPulse, exact, exact);
-  ZCURVE_ATS(Pulse, kPulse, exact, exact, ZKernelData::Wide);
-  ZCURVE_ATS(Pulse, kPulseHuge, exact, exact);
-  ZCURVE_RAMPS(Saw, kSaw, Fused(10), FusedDouble(10));
-  ZCURVE_ATS(Saw, kSaw, Fused(10), FusedDouble(10), ZKernelData::Wide);
-  ZCURVE_RAMPS(Triangle, kTriangle, Fused(10), FusedDouble(10));
-  ZCURVE_ATS(Triangle, kTriangle, Fused(10), FusedDouble(10), ZKernelData::Wide);
-  ZCURVE_RAMPS(Sine, kSine, Fused(10), FusedDouble(10));
-  ZCURVE_ATS(Sine, kSine, Fused(10), FusedDouble(10));
+  const RampModels<ZLinearSegment> linearRamps{{cm::LinearRampFloat<false>, cm::LinearRampFloat<true>},
+                                               {cm::LinearRampDouble<false>, cm::LinearRampDouble<true>}};
+  ZCURVE_RAMPS(Linear, kLinear, linearRamps);
+  ZCURVE_ATS(Linear, kLinear, (AtModels<ZLinearSegment>{{}, {cm::LinearAtDouble, cm::LinearAtDouble}}), Fused(10),
+             FusedDouble(10));
+  ZCURVE_RAMPS(Quadratic, kQuadratic, (PlainRamps<cm::Quadratic, true, 16, 32>()));
+  ZCURVE_ATS(Quadratic, kQuadratic, (PlainAts<cm::Quadratic, true>()), f100, d100);
+  ZCURVE_RAMPS(QuadBezier, kBezier, (PlainRamps<cm::Bezier, false, 4, 8>()));
+  ZCURVE_ATS(QuadBezier, kBezier, (PlainAts<cm::Bezier, false>()), f100, d100);
+  ZCURVE_RAMPS(Cubic, kCubic, (PlainRamps<cm::Cubic, false, 8, 16>()));
+  ZCURVE_ATS(Cubic, kCubic, (PlainAts<cm::Cubic, false>()), f100, d100);
+  const RampModels<ZQuarticSegment> quarticRamps{{cm::QuarticRampFloat<false>, cm::QuarticRampFloat<true>},
+                                                 {cm::QuarticRampDouble<false>, cm::QuarticRampDouble<true>}};
+  ZCURVE_RAMPS(Quartic, kQuartic, quarticRamps);
+  ZCURVE_ATS(Quartic, kQuartic,
+             (AtModels<ZQuarticSegment>{{cm::AtFloat<cm::Quartic, 8, false>, cm::AtFloat<cm::Quartic, 16, false>},
+                                        {cm::AtDouble<cm::Quartic, 4>, cm::AtDouble<cm::Quartic, 8>}}),
+             f100, d100);
+  ZCURVE_ATS(QuarticPair, kQuarticPair,
+             (AtModels<ZQuarticPairSegment>{
+                 {cm::AtFloat<cm::QuarticPair, 8, false>, cm::AtFloat<cm::QuarticPair, 16, false>},
+                 {cm::AtDouble<cm::QuarticPair, 4>, cm::AtDouble<cm::QuarticPair, 8>}}),
+             f100, d100);
+  ZCURVE_ATS(PowerPair, kPowerPair, AtModels<ZPowerPairSegment>{}, Fused(10), FusedDouble(10));
+  // Stairs and pulse ramps: a position that drifts across a step changes the value, so
+  // their models are held to their rules only.
+  auto discrete = [](auto models) {
+    models.rampFloat.nearReference = models.rampDouble.nearReference = false;
+    return models;
+  };
+  const RampModels<ZStairsSegment> stairsRamps{{StairsRampFloatModel<false>, StairsRampFloatModel<true>},
+                                               {StairsRampDoubleModel, StairsRampDoubleModel}};
+  ZCURVE_RAMPS(Stairs, kStairs, discrete(stairsRamps));
+  // Wide positions reach values of 10^7, where fusing the last step moves a unit.
+  ZCURVE_ATS(Stairs, kStairs, (PlainAts<cm::Stairs, true>()), Fused(1e8), FusedDouble(1e8), ZKernelData::Wide);
+  ZCURVE_ATS(Stairs, kStairsHuge, (PlainAts<cm::Stairs, true>()), Fused(10), FusedDouble(10));
+  ZCURVE_RAMPS(Pulse, kPulse, discrete(PlainRamps<cm::Pulse, true, 4, 32, true>()));
+  ZCURVE_ATS(Pulse, kPulse, (PlainAts<cm::Pulse, true>()), {}, {}, ZKernelData::Wide);
+  ZCURVE_ATS(Pulse, kPulseHuge, (PlainAts<cm::Pulse, true>()), {}, {});
+  ZCURVE_RAMPS(Saw, kSaw, (PlainRamps<cm::Saw, true, 4, 8>()));
+  ZCURVE_ATS(Saw, kSaw, (PlainAts<cm::Saw, true>()), Fused(10), FusedDouble(10), ZKernelData::Wide);
+  ZCURVE_RAMPS(Triangle, kTriangle, (PlainRamps<cm::Triangle, true, 4, 8>()));
+  ZCURVE_ATS(Triangle, kTriangle, (PlainAts<cm::Triangle, true>()), Fused(10), FusedDouble(10), ZKernelData::Wide);
   RunKernelCopyTests(cases);
 }
 
@@ -457,13 +597,9 @@ template <class Block, float (*Model)(const Block*, float, bool)>
 void AtLaneModel(const Block* b, float* out, const float* x, int32_t count) {
   for (int32_t i = 0; i < count; ++i) out[i] = Model(b, x[i], i < (count & ~3));
 }
-template <class Block, float (*Model)(const Block*, float, bool)>
+template <class Block, float (*Model)(const Block*, float, bool), bool kAvx512>
 void RampLaneModel(const Block* b, float* out, double start, double step, int32_t count) {
-  if (std::fabs(step) < 1e-10) {
-    for (int32_t i = 0; i < count; ++i) out[i] = Model(b, float(start), false);
-    return;
-  }
-  for (int32_t i = 0; i < count; ++i) out[i] = float(double(i) * step + start);
+  FilledPositions<kAvx512>(out, start, step, count);
   AtLaneModel<Block, Model>(b, out, out, count);
 }
 
@@ -474,12 +610,12 @@ TEST(ZCurveSegmentKernels, SinglePrecisionLinearPowerAndSineEqualTheirLevelModel
   using SineRamp = ZSegmentRampFloatFn<ZSineSegment>;
   const ZLevelModels<PowerAt> powerAt{AtLaneModel<ZPowerSegment, PowerLaneModel<false>>,
                                       AtLaneModel<ZPowerSegment, PowerLaneModel<true>>};
-  const ZLevelModels<PowerRamp> powerRamp{RampLaneModel<ZPowerSegment, PowerLaneModel<false>>,
-                                          RampLaneModel<ZPowerSegment, PowerLaneModel<true>>};
+  const ZLevelModels<PowerRamp> powerRamp{RampLaneModel<ZPowerSegment, PowerLaneModel<false>, false>,
+                                          RampLaneModel<ZPowerSegment, PowerLaneModel<true>, true>};
   const ZLevelModels<SineAt> sineAt{AtLaneModel<ZSineSegment, SineLaneModel>,
                                     AtLaneModel<ZSineSegment, SineLaneModel>};
-  const ZLevelModels<SineRamp> sineRamp{RampLaneModel<ZSineSegment, SineLaneModel>,
-                                        RampLaneModel<ZSineSegment, SineLaneModel>};
+  const ZLevelModels<SineRamp> sineRamp{RampLaneModel<ZSineSegment, SineLaneModel, false>,
+                                        RampLaneModel<ZSineSegment, SineLaneModel, true>};
   const ZPowerSegment* power = &kPower;
   const ZSineSegment* sine = &kSine;
   // The linear map at both AVX levels: scale and offset narrowed to float, one fused step.
@@ -531,11 +667,7 @@ void AtDoubleLaneModel(const Block* b, double* out, const double* x, int32_t cou
 }
 template <class Block, double (*Model)(const Block*, double, bool), bool kAvx512>
 void RampDoubleLaneModel(const Block* b, double* out, double start, double step, int32_t count) {
-  if (std::fabs(step) < 1e-10) {
-    for (int32_t i = 0; i < count; ++i) out[i] = Model(b, start, false);
-    return;
-  }
-  for (int32_t i = 0; i < count; ++i) out[i] = double(i) * step + start;
+  FilledPositionsDouble(out, start, step, count);
   AtDoubleLaneModel<Block, Model, kAvx512>(b, out, out, count);
 }
 

@@ -45,11 +45,14 @@ struct GroupKit : L {
   }
 };
 
-// The parameters of lanes i .. i + W - 1: one vector load for shift 0, else one by one by
-// the index rule.
+// The parameters of lanes i .. i + W - 1: one vector load for shift 0, else by the index
+// rule, one gather for 16 lanes, one by one for 8 and 4.
 template <class L>
 ZSIMD_INLINE typename L::F GroupParams(const float* param, int i, int shift) {
   if ((shift & 31) == 0) return L::Load(param + i);
+#if !defined(ZSIMD_AVX2)
+  if constexpr (L::W == 16) return GatherParams16<typename L::F>(param, i, shift);
+#endif
   alignas(64) float lanes[L::W];
   for (int j = 0; j < L::W; ++j) lanes[j] = zkernels_detail::ShapeParam(param, i + j, shift);
   return L::Load(lanes);

@@ -28,6 +28,25 @@ struct SV : WV {
 #endif
 };
 
+#if defined(ZSIMD_AVX512) || defined(ZSIMD_AVX512_EMULATED)
+// The AVX-512 copy's 16 parameters of elements i .. i + 15 by one gather at
+// (i + lane) >> shift, the shift taken modulo 32.
+template <class F>
+ZSIMD_INLINE F GatherParams16(const float* param, int i, int shift) {
+#if defined(ZSIMD_AVX512)
+  const __m512i at = _mm512_add_epi32(_mm512_set1_epi32(i),
+                                      _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  return _mm512_i32gather_ps(_mm512_srlv_epi32(at, _mm512_set1_epi32(shift & 31)), param, 4);
+#else
+  const __m256i by = _mm256_set1_epi32(shift & 31);
+  const __m256i lo = _mm256_add_epi32(_mm256_set1_epi32(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256i hi = _mm256_add_epi32(lo, _mm256_set1_epi32(8));
+  return F{_mm256_i32gather_ps(param, _mm256_srlv_epi32(lo, by), 4),
+           _mm256_i32gather_ps(param, _mm256_srlv_epi32(hi, by), 4)};
+#endif
+}
+#endif
+
 // The parameters of elements i .. i + K::W - 1 (one vector load for shift 0).
 template <class K>
 ZSIMD_INLINE typename K::F ParamsAt(const float* param, int i, int shift) {

@@ -207,6 +207,19 @@ TEST_P(ZShapedLookupAtEveryLevel, OutputShapersBendTheValues) {
       }
     }
   }
+  // Type 20 raises to 2c - 1 as the processor's maximum: a NaN parameter keeps the value
+  // and a NaN value stays NaN, in lanes and last elements alike (counts 23: lanes and
+  // seven single elements).
+  {
+    const Constant table(-0.4f), nanTable(NAN);
+    const float nanParam = NAN, half = 0.5f;
+    const Floats at(23, 0.3f);
+    Floats out(at.size());
+    LookupShaped(table.t.data, 20, out.data(), at.data(), &nanParam, 30, 23, false);
+    for (const float v : out) EXPECT_EQ(v, -0.4f);
+    LookupShaped(nanTable.t.data, 20, out.data(), at.data(), &half, 30, 23, false);
+    for (const float v : out) EXPECT_TRUE(std::isnan(v));
+  }
   // Type 18 with c = 1 and positions below 1 is the plain lookup.
   const Floats positions = {0.1f, 0.5f, 0.9f, 0.0f, 0.7f};
   Floats plain(5), split(5);
@@ -572,6 +585,9 @@ TEST(ZShapedLookup, CopiesMatchTheReference) {
     if (&t.pointer == &g_ShapedLookupSplitInvert)
       return {ShapedSplitRuleModel<18>, ShapedSplitRuleModel<18>, t.emulated, false};
     if (&t.pointer == &g_ShapedLookupGate) return {ShapedSplitRuleModel<21>, ShapedSplitRuleModel<21>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupPhaseOffset) return {ShapedStageModel<12>, ShapedStageModel<12>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupFlipTop) return {ShapedStageModel<19>, ShapedStageModel<19>, t.emulated, false};
+    if (&t.pointer == &g_ShapedLookupClipBottom) return {ShapedStageModel<20>, ShapedStageModel<20>, t.emulated, false};
     return {};
   };
   std::vector<ZKernelCase> cases;

@@ -276,6 +276,7 @@ struct Vec128 {
   static ZSIMD_INLINE void Store(float* p, F v) { _mm_storeu_ps(p, v); }
   static ZSIMD_INLINE F Set(float x) { return _mm_set1_ps(x); }
   static ZSIMD_INLINE F Add(F a, F b) { return _mm_add_ps(a, b); }
+  static ZSIMD_INLINE F Sub(F a, F b) { return _mm_sub_ps(a, b); }
   static ZSIMD_INLINE F Mul(F a, F b) { return _mm_mul_ps(a, b); }
   static ZSIMD_INLINE F MulAdd(F a, F b, F c) { return _mm_fmadd_ps(a, b, c); }
 };

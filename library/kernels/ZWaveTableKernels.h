@@ -130,4 +130,3 @@ double WaveTableSingleShotLinearToDoubleScalar(WaveTableRef table, double* out, 
 ZWAVETABLE_COPIES(Sse2)
 ZWAVETABLE_COPIES(Avx2)
 ZWAVETABLE_COPIES(Avx512)
-#undef ZWAVETABLE_COPIES

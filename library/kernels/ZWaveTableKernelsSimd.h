@@ -3,8 +3,8 @@
 // The one body of the SSE2, AVX2 and AVX-512 copies of the kernels of
 // ZWaveTableKernels.h, compiled once per instruction set (see ZSimd.h). The SSE2 copy
 // takes four elements per step and equals the references bit for bit; the AVX copies
-// take eight, gather the table points with the processor's gather and fuse the
-// interpolation's multiply-adds. The one-at-a-time tails are the references' own steps.
+// take eight (and groups of four), gather the table points with the processor's gather
+// and fuse every multiply-add, in their lanes and in their one-at-a-time elements.
 #include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZWaveTableKernels.h"
 #include "library/kernels/ZWaveTableSimd.h"
@@ -38,6 +38,14 @@ ZSIMD_INLINE double SingleShot(const float* T, Out* out, double phase, double in
   return next;
 }
 
+// The one-at-a-time oscillator reads: the references' at SSE2, fused at the AVX levels.
+ZSIMD_INLINE float OscillatorStep(const float* T, uint32_t P) {
+  return kSse2 ? OscillatorLinearStep(T, P) : OscillatorLinearFusedStep(T, P);
+}
+ZSIMD_INLINE float OscillatorCubicStep(const float* T, uint32_t P) {
+  return kSse2 ? OscillatorCubicTailStep(T, P) : OscillatorCubicFusedStep(T, P);
+}
+
 } // namespace
 } // namespace ZSIMD_NAMESPACE
 
@@ -66,18 +74,28 @@ double ZSIMD_COPY(WaveTableOscillatorLinear)(WaveTableRef table, float* out, dou
   const uint32_t D = PhaseToFixed(increment);
   const float* T = table;
   int i = 0;
-  if (count >= kWaveW) {
+  if (count >= kOscillatorGroup) {
     IV::I lanes = IV::Lanes(P, D);
     const IV::I step = IV::Set(uint32_t(kWaveW) * D);
-    for (; i + kWaveW <= count; i += kWaveW) {
-      const IV::I n = IV::ShiftRight(lanes, 19);
-      const WV::F f = WV::Mul(IV::ToFloat(IV::And(lanes, 0x7FFFFu)), WV::Set(0x1p-19f));
-      const WV::F y0 = IV::Gather(T, n), y1 = IV::Gather(T, IV::Add(n, IV::Set(1)));
-      WV::Store(out + i, Linear(y0, y1, f));
-      lanes = IV::Add(lanes, step);
+    for (; i + kOscillatorGroup <= count; i += kOscillatorGroup) {
+      for (int v = 0; v < kOscillatorGroup; v += kWaveW) {
+        const IV::I n = IV::ShiftRight(lanes, 19);
+        const WV::F f = WV::Mul(IV::ToFloat(IV::And(lanes, 0x7FFFFu)), WV::Set(0x1p-19f));
+        // The AVX lanes wrap to T[0] after T[8191]; the SSE2 copy reads the guard as its
+        // reference does.
+        WV::F y0, y1;
+        if constexpr (kSse2) {
+          y0 = IV::Gather(T, n);
+          y1 = IV::Gather(T, IV::Add(n, IV::Set(1)));
+        } else {
+          LinearPoints(T, n, y0, y1);
+        }
+        WV::Store(out + i + v, Linear(y0, y1, f));
+        lanes = IV::Add(lanes, step);
+      }
     }
   }
-  for (; i < count; ++i) out[i] = OscillatorLinearStep(T, P + uint32_t(i) * D);
+  for (; i < count; ++i) out[i] = OscillatorStep(T, P + uint32_t(i) * D);
   return double(P + uint32_t(count) * D) * kPhaseToPosition;
 }
 
@@ -88,20 +106,22 @@ double ZSIMD_COPY(WaveTableOscillatorCubic)(WaveTableRef table, float* out, doub
   const uint32_t D = PhaseToFixed(increment);
   const float* T = table;
   int i = 0;
-  if (count >= kWaveW) {
+  if (count >= kOscillatorGroup) {
     IV::I lanes = IV::Lanes(P, D);
     const IV::I step = IV::Set(uint32_t(kWaveW) * D);
-    for (; i + kWaveW <= count; i += kWaveW) {
-      const IV::I n = IV::ShiftRight(lanes, 19);
-      const WV::F frac = IV::ToFloat(IV::And(lanes, 0x7FFFFu));
-      const WV::F f = WV::Mul(frac, WV::Set(0x1p-19f)), halfF = WV::Mul(frac, WV::Set(0x1p-20f));
-      WV::F ym1, y0, y1, y2;
-      CubicPoints(T, n, ym1, y0, y1, y2);
-      WV::Store(out + i, Cubic(ym1, y0, y1, y2, f, halfF));
-      lanes = IV::Add(lanes, step);
+    for (; i + kOscillatorGroup <= count; i += kOscillatorGroup) {
+      for (int v = 0; v < kOscillatorGroup; v += kWaveW) {
+        const IV::I n = IV::ShiftRight(lanes, 19);
+        const WV::F frac = IV::ToFloat(IV::And(lanes, 0x7FFFFu));
+        const WV::F f = WV::Mul(frac, WV::Set(0x1p-19f)), halfF = WV::Mul(frac, WV::Set(0x1p-20f));
+        WV::F ym1, y0, y1, y2;
+        CubicPoints(T, n, ym1, y0, y1, y2);
+        WV::Store(out + i + v, Cubic(ym1, y0, y1, y2, f, halfF));
+        lanes = IV::Add(lanes, step);
+      }
     }
   }
-  for (; i < count; ++i) out[i] = OscillatorCubicTailStep(T, P + uint32_t(i) * D);
+  for (; i < count; ++i) out[i] = OscillatorCubicStep(T, P + uint32_t(i) * D);
   return double(P + uint32_t(count) * D) * kPhaseToPosition;
 }
 

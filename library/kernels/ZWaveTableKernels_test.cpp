@@ -4,13 +4,19 @@
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/kernels/testing/ZWaveTableModels.h"
+#include "library/kernels/ZVectorGainRamp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+// The AVX-512 body on 256-bit halves (ZWaveTableKernelsAvx512Emulated_test.cpp).
+ZWAVETABLE_COPIES(Avx512Emulated)
 
 namespace {
 
@@ -139,6 +145,32 @@ TEST_P(ZWaveTableAtEveryLevel, LanesWrapAndRemaindersReadTheGuards) {
   EXPECT_EQ(out[7], T[1234]);
   WaveTableLookupCubic(T, out.data(), on.data(), 1);
   EXPECT_EQ(out[0], T[1234]);
+}
+
+// Every level's lookups leave exactly the last count % 4 elements to the one-at-a-time
+// path (AVX2 8/4 groups, AVX-512 16/8/4, SSE2 4s): with edge guards a position in the last
+// segment (linear) or the first (cubic) shows which path took each element.
+TEST_P(ZWaveTableAtEveryLevel, LookupsLeaveCountModFourToTheRemainder) {
+  WaveTable edge;
+  FillShape(edge);
+  edge.WriteEdgeGuards();
+  const float* T = edge.data;
+  for (const bool cubic : {false, true}) {
+    const float x = cubic ? 0.5f / 8192 : 8191.25f / 8192;
+    Floats lane(16), alone(1);
+    const Floats sixteen(16, x);
+    (cubic ? WaveTableLookupCubic : WaveTableLookupLinear)(T, lane.data(), sixteen.data(), 16);
+    (cubic ? WaveTableLookupCubic : WaveTableLookupLinear)(T, alone.data(), sixteen.data(), 1);
+    ASSERT_GT(std::fabs(lane[0] - alone[0]), 1e-5f);
+    for (int count : {1, 3, 4, 5, 7, 8, 11, 12, 15, 17, 20, 23, 24, 28, 31, 47}) {
+      const Floats xs(size_t(count), x);
+      Floats out(xs.size());
+      (cubic ? WaveTableLookupCubic : WaveTableLookupLinear)(T, out.data(), xs.data(), count);
+      const int lanes = count - count % 4;
+      for (int i = 0; i < count; ++i)
+        EXPECT_EQ(out[size_t(i)], i < lanes ? lane[0] : alone[0]) << cubic << " count " << count << " element " << i;
+    }
+  }
 }
 
 TEST_P(ZWaveTableAtEveryLevel, ShapedFrameDispatchesTypeZeroAndIgnoresOthers) {
@@ -309,39 +341,94 @@ TEST_P(ZWaveTableAtEveryLevel, SingleShotRunsOnceAndHolds) {
 INSTANTIATE_TEST_SUITE_P(Levels, ZWaveTableAtEveryLevel,
                          ::testing::ValuesIn(KernelLevelsOnThisMachine()));
 
+// The AVX levels' models (testing/ZWaveTableModels.h) in the kernels' signatures.
+namespace models {
+namespace M = zwavetable_models;
+void Linear(WaveTableRef t, float* out, const float* x, int n) { M::LookupLinearModel(t, out, x, n); }
+void LinearToDouble(WaveTableRef t, double* out, const float* x, int n) { M::LookupLinearModel(t, out, x, n); }
+void Cubic(WaveTableRef t, float* out, const float* x, int n) { M::LookupCubicModel(t, out, x, n); }
+template <bool kCubic, int kGroup>
+double Oscillator(WaveTableRef t, float* out, double phase, double increment, int n) {
+  return M::OscillatorModel(kCubic, t, out, phase, increment, n, kGroup);
+}
+double OscillatorToDouble(WaveTableRef t, double* out, double phase, double increment, int n) {
+  return M::OscillatorToDoubleModel(t, out, phase, increment, n);
+}
+// The single shots: the clamped ramp (sequential in every copy) in blocks of 256, each
+// read by the linear model.
+template <class Out>
+double SingleShot(WaveTableRef t, Out* out, double phase, double increment, int n, double limit) {
+  const double p = std::isnan(phase) ? limit : (limit < phase ? limit : phase);
+  if (n <= 0) return p;
+  const bool running = std::fabs(increment) >= 1e-10 && p + 1e-10 < limit;
+  double next = p;
+  float positions[256];
+  for (int done = 0; done < n;) {
+    const int k = n - done < 256 ? n - done : 256;
+    if (running) next = FillRampClampedScalar(positions, k, next, increment, limit);
+    else std::fill(positions, positions + k, float(p));
+    M::LookupLinearModel(t, out + done, positions, k);
+    done += k;
+  }
+  return next;
+}
+} // namespace models
+
 TEST(ZWaveTableKernels, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   const ZKernelTolerance fused{4e-7, 0};
+  // Lanes and last elements of the AVX copies fuse; with wrapped guards they stay within the
+  // interpolation's rounding of the reference and equal their level models bit for bit.
+  const ZLevelModels<ZWaveTableLookupFn> linear{models::Linear, models::Linear, WaveTableLookupLinearAvx512Emulated};
+  const ZLevelModels<ZWaveTableLookupToDoubleFn> linearToDouble{models::LinearToDouble, models::LinearToDouble,
+                                                                WaveTableLookupLinearToDoubleAvx512Emulated};
+  const ZLevelModels<ZWaveTableLookupFn> cubic{models::Cubic, models::Cubic, WaveTableLookupCubicAvx512Emulated};
+  const ZLevelModels<ZFillPhaseRampFn> ramp{FillPhaseRampScalar, FillPhaseRampScalar, FillPhaseRampAvx512Emulated};
+  const ZLevelModels<ZWaveTableOscillatorFn> oscillatorLinear{
+      models::Oscillator<false, 8>, models::Oscillator<false, 16>, WaveTableOscillatorLinearAvx512Emulated};
+  const ZLevelModels<ZWaveTableOscillatorFn> oscillatorCubic{
+      models::Oscillator<true, 8>, models::Oscillator<true, 16>, WaveTableOscillatorCubicAvx512Emulated};
+  const ZLevelModels<ZWaveTableOscillatorToDoubleFn> oscillatorToDouble{
+      models::OscillatorToDouble, models::OscillatorToDouble, WaveTableOscillatorLinearToDoubleAvx512Emulated};
+  const ZLevelModels<ZWaveTableSingleShotFn> singleShot{models::SingleShot<float>, models::SingleShot<float>,
+                                                        WaveTableSingleShotLinearAvx512Emulated};
+  const ZLevelModels<ZWaveTableSingleShotToDoubleFn> singleShotToDouble{
+      models::SingleShot<double>, models::SingleShot<double>, WaveTableSingleShotLinearToDoubleAvx512Emulated};
   RunKernelCopyTests({
-      KernelCase("WaveTableLookupLinear", g_WaveTableLookupLinear, WaveTableLookupLinearScalar,
-                 [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(1), n); }, fused),
-      KernelCase("WaveTableLookupLinear in place", g_WaveTableLookupLinear, WaveTableLookupLinearScalar,
-                 [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(0), n); }, fused),
-      KernelCase("WaveTableLookupLinearToDouble", g_WaveTableLookupLinearToDouble, WaveTableLookupLinearToDoubleScalar,
-                 [](auto f, A& a, int n) { f(Wrapped().data, a.D(0), a.F(1), n); }, fused),
-      KernelCase("WaveTableLookupCubic", g_WaveTableLookupCubic, WaveTableLookupCubicScalar,
-                 [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(1), n); }, ZKernelTolerance{2e-6, 0}),
-      KernelCase("WaveTableLookupCubic in place", g_WaveTableLookupCubic, WaveTableLookupCubicScalar,
-                 [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(0), n); }, ZKernelTolerance{2e-6, 0}),
-      KernelCase("FillPhaseRamp", g_FillPhaseRamp, FillPhaseRampScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), 0.73, 0.0123, n); }),
-      KernelCase("FillPhaseRamp wrapping", g_FillPhaseRamp, FillPhaseRampScalar,
-                 [](auto f, A& a, int n) { return f(a.F(0), -2.25, 3.61, n); }),
-      KernelCase("WaveTableOscillatorLinear", g_WaveTableOscillatorLinear, WaveTableOscillatorLinearScalar,
-                 [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.9, 0.0071, n); }, fused),
-      KernelCase("WaveTableOscillatorCubic", g_WaveTableOscillatorCubic, WaveTableOscillatorCubicScalar,
-                 [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.99, 0.0071, n); },
-                 ZKernelTolerance{2e-6, 0}),
-      KernelCase("WaveTableOscillatorLinearToDouble", g_WaveTableOscillatorLinearToDouble,
-                 WaveTableOscillatorLinearToDoubleScalar,
-                 [](auto f, A& a, int n) { return f(Wrapped().data, a.D(0), 0.4, 0.0031, n); }, fused),
-      KernelCase("WaveTableSingleShotLinear", g_WaveTableSingleShotLinear, WaveTableSingleShotLinearScalar,
-                 [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.2, 0.0017, n, 1.0); }, fused),
-      KernelCase("WaveTableSingleShotLinear holding", g_WaveTableSingleShotLinear, WaveTableSingleShotLinearScalar,
-                 [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.7, 0.0, n, 0.9998779296875); }, fused),
-      KernelCase("WaveTableSingleShotLinearToDouble", g_WaveTableSingleShotLinearToDouble,
-                 WaveTableSingleShotLinearToDoubleScalar,
-                 [](auto f, A& a, int n) { return f(Wrapped().data, a.D(0), 0.5, 0.0009, n, 0.75); }, fused),
+      LevelKernelCase("WaveTableLookupLinear", g_WaveTableLookupLinear, WaveTableLookupLinearScalar, linear,
+                      [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(1), n); }, fused),
+      LevelKernelCase("WaveTableLookupLinear in place", g_WaveTableLookupLinear, WaveTableLookupLinearScalar, linear,
+                      [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(0), n); }, fused),
+      LevelKernelCase("WaveTableLookupLinearToDouble", g_WaveTableLookupLinearToDouble,
+                      WaveTableLookupLinearToDoubleScalar, linearToDouble,
+                      [](auto f, A& a, int n) { f(Wrapped().data, a.D(0), a.F(1), n); }, fused),
+      LevelKernelCase("WaveTableLookupCubic", g_WaveTableLookupCubic, WaveTableLookupCubicScalar, cubic,
+                      [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(1), n); }, ZKernelTolerance{2e-6, 0}),
+      LevelKernelCase("WaveTableLookupCubic in place", g_WaveTableLookupCubic, WaveTableLookupCubicScalar, cubic,
+                      [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(0), n); }, ZKernelTolerance{2e-6, 0}),
+      LevelKernelCase("FillPhaseRamp", g_FillPhaseRamp, FillPhaseRampScalar, ramp,
+                      [](auto f, A& a, int n) { return f(a.F(0), 0.73, 0.0123, n); }),
+      LevelKernelCase("FillPhaseRamp wrapping", g_FillPhaseRamp, FillPhaseRampScalar, ramp,
+                      [](auto f, A& a, int n) { return f(a.F(0), -2.25, 3.61, n); }),
+      LevelKernelCase("WaveTableOscillatorLinear", g_WaveTableOscillatorLinear, WaveTableOscillatorLinearScalar,
+                      oscillatorLinear, [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.9, 0.0071, n); },
+                      fused),
+      LevelKernelCase("WaveTableOscillatorCubic", g_WaveTableOscillatorCubic, WaveTableOscillatorCubicScalar,
+                      oscillatorCubic, [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.99, 0.0071, n); },
+                      ZKernelTolerance{2e-6, 0}),
+      LevelKernelCase("WaveTableOscillatorLinearToDouble", g_WaveTableOscillatorLinearToDouble,
+                      WaveTableOscillatorLinearToDoubleScalar, oscillatorToDouble,
+                      [](auto f, A& a, int n) { return f(Wrapped().data, a.D(0), 0.4, 0.0031, n); }, fused),
+      LevelKernelCase("WaveTableSingleShotLinear", g_WaveTableSingleShotLinear, WaveTableSingleShotLinearScalar,
+                      singleShot, [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.2, 0.0017, n, 1.0); },
+                      fused),
+      LevelKernelCase("WaveTableSingleShotLinear holding", g_WaveTableSingleShotLinear,
+                      WaveTableSingleShotLinearScalar, singleShot,
+                      [](auto f, A& a, int n) { return f(Wrapped().data, a.F(0), 0.7, 0.0, n, 0.9998779296875); },
+                      fused),
+      LevelKernelCase("WaveTableSingleShotLinearToDouble", g_WaveTableSingleShotLinearToDouble,
+                      WaveTableSingleShotLinearToDoubleScalar, singleShotToDouble,
+                      [](auto f, A& a, int n) { return f(Wrapped().data, a.D(0), 0.5, 0.0009, n, 0.75); }, fused),
   });
 }
 

@@ -118,6 +118,59 @@ ZWAVE_INLINE float OscillatorCubicTailStep(const float* T, uint32_t P) {
   return CubicTailStep(T[n - 1], T[n], T[n + 1], T[n + 2], f);
 }
 
+// The AVX copies' forms, each fma one rounding (std::fma is the instruction there; the
+// test models call the same functions). Linear: fma(f, y1 - y0, y0).
+ZWAVE_INLINE float LinearFusedStep(float y0, float y1, float f) { return std::fma(f, y1 - y0, y0); }
+
+// Catmull-Rom of the lanes: a = fma(y0 - y1, 3, y2 - ym1), s = fma(y0, 5, y2),
+// b = fma(y1, 2, ym1); t = fma(a, halfF, fma(-0.5, s, b)); t = fma(t, f, 0.5 (y1 - ym1));
+// fma(t, f, y0).
+ZWAVE_INLINE float CubicLaneFusedStep(float ym1, float y0, float y1, float y2, float f, float halfF) {
+  const float a = std::fma(y0 - y1, 3.0f, y2 - ym1);
+  const float s = std::fma(y0, 5.0f, y2), b = std::fma(y1, 2.0f, ym1);
+  float t = std::fma(a, halfF, std::fma(-0.5f, s, b));
+  t = std::fma(t, f, (y1 - ym1) * 0.5f);
+  return std::fma(t, f, y0);
+}
+
+// The same polynomial grouped as the one-at-a-time elements take it: u = fma(f, a, -s),
+// t = fma(0.5, u, b), then the two outer steps.
+ZWAVE_INLINE float CubicRemainderFusedStep(float ym1, float y0, float y1, float y2, float f) {
+  const float a = std::fma(y0 - y1, 3.0f, y2 - ym1);
+  const float s = std::fma(y0, 5.0f, y2), b = std::fma(y1, 2.0f, ym1);
+  float t = std::fma(0.5f, std::fma(f, a, -s), b);
+  t = std::fma(t, f, (y1 - ym1) * 0.5f);
+  return std::fma(t, f, y0);
+}
+
+// The one-at-a-time reads of the AVX copies: index and fraction as LinearTail and
+// CubicTail, the fused forms above.
+ZWAVE_INLINE float LinearFusedTail(const float* T, float x) {
+  const double t = double(x) * 8192.0;
+  const int32_t i0 = TruncIndex(t);
+  const float f = float(t - double(i0));
+  const int32_t r = i0 & kWaveTableMask;
+  return LinearFusedStep(T[r], T[r + 1], f);
+}
+
+ZWAVE_INLINE float CubicFusedTail(const float* T, float x) {
+  const double t = double(x) * 8192.0;
+  const int32_t i0 = TruncIndex(t);
+  const float f = float(t - double(i0));
+  const int32_t r = i0 & kWaveTableMask;
+  return CubicRemainderFusedStep(T[r - 1], T[r], T[r + 1], T[r + 2], f);
+}
+
+ZWAVE_INLINE float OscillatorLinearFusedStep(const float* T, uint32_t P) {
+  const uint32_t n = P >> 19;
+  return LinearFusedStep(T[n], T[n + 1], float(P & 0x7FFFFu) * 0x1p-19f);
+}
+
+ZWAVE_INLINE float OscillatorCubicFusedStep(const float* T, uint32_t P) {
+  const int32_t n = int32_t(P >> 19);
+  return CubicRemainderFusedStep(T[n - 1], T[n], T[n + 1], T[n + 2], float(P & 0x7FFFFu) * 0x1p-19f);
+}
+
 // The position of accumulator value P: the float nearest P * K.
 ZWAVE_INLINE float PhasePosition(uint32_t P) { return float(double(P) * kPhaseToPosition); }
 

@@ -301,6 +301,36 @@ void ShapedSplitRuleModel(WaveTableRef table, float* out, const float* x, const 
   }
 }
 
+// Types 12, 19 and 20 at both AVX levels: 12 reads x + c; 19 folds the band above
+// 2c - 1 as (1 - y) + (2c - 1) up to the last count % 4 elements and as (c + c) - y for
+// those; 20 raises y to 2c - 1 as the processor's maximum does (y unless 2c - 1 > y, so a
+// NaN on either side leaves y).
+template <int kType>
+void ShapedStageModel(WaveTableRef table, float* out, const float* x, const float* param, int shift, int count,
+                      bool cubic) {
+  if (count <= 0) return;
+  const auto read = [&](float* to, const float* at) {
+    (cubic ? WaveTableLookupCubicAvx2 : WaveTableLookupLinearAvx2)(table, to, at, count);
+  };
+  const auto p = [&](int i) { return param[i >> (shift & 31)]; };
+  if (kType == 12) {
+    std::vector<float> y(size_t(count), 0.0f);
+    for (int i = 0; i < count; ++i) y[size_t(i)] = x[i] + p(i);
+    read(out, y.data());
+    return;
+  }
+  read(out, x);
+  const int lanes = count - count % 4;
+  for (int i = 0; i < count; ++i) {
+    const float c = p(i), v = out[i], level = 2.0f * c - 1.0f;
+    if (kType == 20) {
+      out[i] = level > v ? level : v;
+    } else if (v >= level) {
+      out[i] = i < lanes ? (1.0f - v) + level : (c + c) - v;
+    }
+  }
+}
+
 // The AVX-512 body on 256-bit halves (ZShapedLookupAvx512Emulated_test.cpp).
 #define ZSHAPED_LOOKUP_DECLARE_EMULATED(Name)                                                                    \
   void ShapedLookup##Name##Avx512Emulated(WaveTableRef table, float* out, const float* x, const float* param,     \
