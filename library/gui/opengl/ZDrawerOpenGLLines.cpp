@@ -141,16 +141,44 @@ void ZDrawerOpenGL::FillRectangleGradient(int32_t left, int32_t top, int32_t rig
     const float y0 = float(top) - 0.5f, y1 = float(bottom) + 0.5f;
     ApplyClip();
     ApplyBlendOperation(blendOp);
-    const bool across = direction == 1;
+    // The two colours sit on the centres of the first and last pixel, as the software
+    // drawer puts them, with the half pixels outside them in the plain colour.
     glBegin(GL_QUADS);
-    Colour(from);
-    glVertex2f(x0, y0);
-    Colour(across ? to : from);
-    glVertex2f(x1, y0);
-    Colour(to);
-    glVertex2f(x1, y1);
-    Colour(across ? from : to);
-    glVertex2f(x0, y1);
+    if (direction == 1) {
+      const float a = float(left), b = float(right);
+      Colour(from);
+      glVertex2f(x0, y0);
+      glVertex2f(a, y0);
+      glVertex2f(a, y1);
+      glVertex2f(x0, y1);
+      glVertex2f(a, y0);
+      Colour(to);
+      glVertex2f(b, y0);
+      glVertex2f(b, y1);
+      Colour(from);
+      glVertex2f(a, y1);
+      Colour(to);
+      glVertex2f(b, y0);
+      glVertex2f(x1, y0);
+      glVertex2f(x1, y1);
+      glVertex2f(b, y1);
+    } else {
+      const float a = float(top), b = float(bottom);
+      Colour(from);
+      glVertex2f(x0, y0);
+      glVertex2f(x1, y0);
+      glVertex2f(x1, a);
+      glVertex2f(x0, a);
+      glVertex2f(x0, a);
+      glVertex2f(x1, a);
+      Colour(to);
+      glVertex2f(x1, b);
+      glVertex2f(x0, b);
+      glVertex2f(x0, b);
+      glVertex2f(x1, b);
+      glVertex2f(x1, y1);
+      glVertex2f(x0, y1);
+    }
     glEnd();
   });
 }
