@@ -149,6 +149,7 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
       {"rounded 3", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillRoundRectangle(10, 10, 60, 40, 3, orange, 1); }},
       {"rounded 12", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillRoundRectangle(20, 30, 129, 119, 12, blue, 1); }},
       {"rounded 64", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillRoundRectangle(5, 5, 144, 144, 64, orange, 1); }},
+      {"rounded 69", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillRoundRectangle(5, 5, 144, 144, 90, blue, 1); }},
       {"circle 65", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillCircle(75, 75, 65, orange, 1); }},
       {"circle 70", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillCircle(75, 75, 70, blue, 1); }},
       {"triangle", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillTriangle(10, 140, 75, 10, 140, 120, orange, 1); }},

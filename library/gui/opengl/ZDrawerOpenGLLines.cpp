@@ -396,8 +396,12 @@ void ZDrawerOpenGL::SetPixel(ZPoint point, ZColor color) {
     ApplyClip();
     Colour(color);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A smoothed point would spill into the neighbours: one pixel means one pixel.
+    glDisable(GL_POINT_SMOOTH);
+    glPointSize(1.0f);
     glBegin(GL_POINTS);
     glVertex2i(point.x, point.y);
     glEnd();
+    glEnable(GL_POINT_SMOOTH);
   });
 }
