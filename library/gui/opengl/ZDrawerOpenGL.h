@@ -73,6 +73,8 @@ public:
   // The rounded-corner and disc masks of radius 1 to 64 (index radius - 1).
   const ZAlphaMask& RoundCornerMask(int32_t radius) const { return cornerMasks_[radius - 1]; }
   const ZAlphaMask& DiscMask(int32_t radius) const { return discMasks_[radius - 1]; }
+  // How often a work array had to grow (steady painting leaves it unchanged).
+  int64_t WorkArrayGrowths() const { return growths_; }
 
   // GL blending of a blend operation.
   static void ApplyBlendOperation(int32_t blendOp);
@@ -173,6 +175,15 @@ private:
   void GetQuarterCircle(double radius, int32_t n, bool mirrored);
   void DrawVertices(uint32_t mode, const std::vector<Vertex>& vertices, int32_t count, const Rgba* colors);
   void ScissorFromClip();
+  // Grows a work array to hold n elements (capacity a power of two, at least 64).
+  template <class T>
+  void Grow(std::vector<T>& v, size_t n) {
+    if (v.size() >= n) return;
+    size_t capacity = 64;
+    while (capacity < n) capacity <<= 1;
+    v.resize(capacity);
+    ++growths_;
+  }
   void ReleaseFrameBuffer();
 
   uint64_t window_ = 0;
@@ -203,5 +214,6 @@ private:
   std::vector<Rgba> colors_;
   ZAlphaMask cornerMasks_[kMaskCacheSize];
   ZAlphaMask discMasks_[kMaskCacheSize];
+  int64_t growths_ = 0;
   ZString error_;
 };

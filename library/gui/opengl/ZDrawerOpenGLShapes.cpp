@@ -14,14 +14,6 @@ namespace {
 
 void Colour(ZColor c) { glColor4ub(c.red, c.green, c.blue, c.alpha); }
 
-template <class T>
-void Grow(std::vector<T>& v, size_t n) {
-  if (v.size() >= n) return;
-  size_t capacity = 64;
-  while (capacity < n) capacity <<= 1;
-  v.resize(capacity);
-}
-
 // Radii beyond this would make tessellations of billions of points.
 constexpr int32_t kLargestRadius = 1 << 16;
 

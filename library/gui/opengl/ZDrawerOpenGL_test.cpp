@@ -10,6 +10,7 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -218,6 +219,48 @@ TEST_F(ZDrawerOpenGLTest, BadInputLeavesNoGLErrorAndDrawsNothing) {
     d.FillRoundRectangle(-100000, -100000, 100000, 100000, 70000, ZColor(255, 0, 0, 10), 1);
   });
   EXPECT_EQ(second, uint32_t(GL_NO_ERROR));
+}
+
+TEST_F(ZDrawerOpenGLTest, SteadyPaintingAllocatesNothingAfterTheFirstFrame) {
+  Z_REQUIRE_DISPLAY();
+  ZOpenGLTestWindow window(200, 150);
+  ASSERT_TRUE(window.Ok());
+  ZBitmap picture(30, 20);
+  picture.Fill(ZColor(200, 100, 50, 180));
+  ZAlphaMask mask;
+  mask.SetSize(ZPoint(16, 16));
+  mask.Fill(140);
+  ZPointListF curve;
+  for (int32_t x = 0; x < 200; ++x) curve.Append(ZPointF{double(x), 75 + 30 * std::sin(x / 9.0)});
+  ZGraphColors2 colors(ZColor(255, 255, 255), ZColor(90, 200, 255, 120));
+  auto scene = [&](ZDrawer& d) {
+    d.FillRectangle(0, 0, 199, 149, ZColor(10, 10, 10), 12);
+    d.FillRectangleGradient(5, 5, 100, 40, ZColor(255, 0, 0), ZColor(0, 0, 255), 1, 1);
+    d.BitBlt(110, 5, 139, 24, &picture, 0, 0, 255, 1);
+    d.StretchBlt(140, 5, 199, 44, &picture, 0, 0, 29, 19, 200, 1);
+    d.PatBlt(0, 100, 199, 149, &picture, 5, 5, 14, 14, 128, 1);
+    d.AlphaMask(50, 50, 65, 65, &mask, 0, 0, ZColor(0, 255, 0), 1);
+    d.FillCircle(100, 100, 30, ZColor(255, 255, 0, 200), 1);
+    d.FillCircle(100, 100, 80, ZColor(255, 0, 255, 40), 1);
+    d.FillRoundRectangle(10, 60, 90, 140, 12, ZColor(0, 200, 200, 150), 1);
+    d.RoundRectangle(10, 60, 90, 140, 12, ZColor(255, 255, 255), 1);
+    d.Circle(150, 100, 20, ZColor(255, 255, 255), 1);
+    d.FillTriangle(150, 140, 170, 110, 190, 140, ZColor(255, 128, 0), 1);
+    d.Line(ZPoint(0, 0), ZPoint(199, 149), ZPen(ZColor(255, 255, 255)));
+    d.PolyLineF(curve, ZPen(ZColor(255, 255, 255), 3), ZPoint());
+    d.PaintHorizontalPolyLine(curve, ZPen(ZColor(0, 255, 0), 2), ZPoint(0, 10));
+    d.PaintHorizontalGraph(curve, 149, &colors, 1, ZPoint());
+  };
+  window.Frame(scene);
+  // The GL driver (llvmpipe) allocates in its own draw paths; the drawer's part is its
+  // work arrays, mask caches and textures, which stay as the first frame left them.
+  const int64_t growths = window.Drawer().WorkArrayGrowths();
+  const int64_t uploads = ZOpenGLState::Get().textureUploads.load();
+  const size_t live = ZOpenGLState::Get().liveTextures.size();
+  for (int frame = 0; frame < 3; ++frame) window.Frame(scene);
+  EXPECT_EQ(window.Drawer().WorkArrayGrowths(), growths);
+  EXPECT_EQ(ZOpenGLState::Get().textureUploads.load(), uploads);
+  EXPECT_EQ(ZOpenGLState::Get().liveTextures.size(), live);
 }
 
 } // namespace
