@@ -167,6 +167,12 @@ private:
                       ZOpenGLTexture* texture, int32_t blendOp);
   void PaintGLTexture(double left, double top, double right, double bottom, const ZRect& source,
                       ZOpenGLTexture* texture, int32_t blendOp);
+  // StretchBltH and StretchBltV: the repeated texture of the source rectangle with the
+  // given texture coordinates (in source pixels) over the destination.
+  void StretchRepeated(const ZRect& destination, ZBitmap* source, ZRect sourceRect, const ZRect& coordinates,
+                       uint8_t opacity, int32_t blendOp);
+  // LineTo and LineToF: the strip opened with the pen, or only its colour when open.
+  void StripVertexPen(const ZPen& pen);
   void SetFilter(const ZOpenGLTexture& texture, double sourceWidth, double sourceHeight, double destinationWidth,
                  double destinationHeight);
   // Unit normals of a polyline (mitred at inner points) times the factor.

@@ -138,6 +138,10 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
       // sample (which OpenGL gives) and aligns the end pixels rather than the centres.
       {"stretchblt double", Rule::kAwayFromEdges,
        [&](ZDrawer& d) { d.StretchBlt(20, 20, 99, 79, &smooth, 0, 0, 39, 29, 255, 1); }, nullptr, 8},
+      {"stretchblt across", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.StretchBltH(10, 10, 89, 99, &smooth, 0, 0, 39, 9, 255, 1); }, nullptr, 8},
+      {"stretchblt down", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.StretchBltV(10, 10, 129, 69, &smooth, 0, 0, 19, 29, 255, 1); }, nullptr, 8},
       {"patblt", Rule::kEverywhere, [&](ZDrawer& d) { d.PatBlt(3, 3, 146, 100, &checks, 0, 0, 29, 19, 255, 1); }},
       {"alpha mask", Rule::kEverywhere,
        [&](ZDrawer& d) { d.AlphaMask(30, 40, 79, 59, &ramp, 0, 0, ZColor(120, 255, 60), 1); }},

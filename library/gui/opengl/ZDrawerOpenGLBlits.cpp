@@ -53,6 +53,21 @@ int32_t Octant(double angle) {
   return o < 0 ? 0 : o > 7 ? 7 : int32_t(o);
 }
 
+// One textured quad over the pixel edges of the destination.
+void TexturedQuad(double left, double top, double right, double bottom, const TexCoords& t) {
+  const float l = float(left - 0.5), tp = float(top - 0.5), r = float(right + 0.5), b = float(bottom + 0.5);
+  glBegin(GL_QUADS);
+  glTexCoord2f(float(t.left), float(t.top));
+  glVertex2f(l, tp);
+  glTexCoord2f(float(t.right), float(t.top));
+  glVertex2f(r, tp);
+  glTexCoord2f(float(t.right), float(t.bottom));
+  glVertex2f(r, b);
+  glTexCoord2f(float(t.left), float(t.bottom));
+  glVertex2f(l, b);
+  glEnd();
+}
+
 } // namespace
 
 void ZDrawerOpenGL::SetFilter(const ZOpenGLTexture& texture, double sourceWidth, double sourceHeight,
@@ -72,18 +87,7 @@ void ZDrawerOpenGL::PaintGLTexture(int32_t left, int32_t top, int32_t right, int
   glBindTexture(GL_TEXTURE_2D, texture->name);
   SetFilter(*texture, double(source.Width()), double(source.Height()), double(right) - left + 1.0,
             double(bottom) - top + 1.0);
-  const TexCoords t = CoordsOf(source, *texture);
-  const float l = float(left - 0.5), tp = float(top - 0.5), r = float(right + 0.5), b = float(bottom + 0.5);
-  glBegin(GL_QUADS);
-  glTexCoord2f(float(t.left), float(t.top));
-  glVertex2f(l, tp);
-  glTexCoord2f(float(t.right), float(t.top));
-  glVertex2f(r, tp);
-  glTexCoord2f(float(t.right), float(t.bottom));
-  glVertex2f(r, b);
-  glTexCoord2f(float(t.left), float(t.bottom));
-  glVertex2f(l, b);
-  glEnd();
+  TexturedQuad(left, top, right, bottom, CoordsOf(source, *texture));
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -94,18 +98,7 @@ void ZDrawerOpenGL::PaintGLTexture(double left, double top, double right, double
   ApplyBlendOperation(blendOp);
   glBindTexture(GL_TEXTURE_2D, texture->name);
   SetFilter(*texture, double(source.Width()), double(source.Height()), right - left, bottom - top);
-  const TexCoords t = CoordsOf(source, *texture);
-  const float l = float(left - 0.5), tp = float(top - 0.5), r = float(right + 0.5), b = float(bottom + 0.5);
-  glBegin(GL_QUADS);
-  glTexCoord2f(float(t.left), float(t.top));
-  glVertex2f(l, tp);
-  glTexCoord2f(float(t.right), float(t.top));
-  glVertex2f(r, tp);
-  glTexCoord2f(float(t.right), float(t.bottom));
-  glVertex2f(r, b);
-  glTexCoord2f(float(t.left), float(t.bottom));
-  glVertex2f(l, b);
-  glEnd();
+  TexturedQuad(left, top, right, bottom, CoordsOf(source, *texture));
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -211,12 +204,8 @@ void ZDrawerOpenGL::StretchBltH(int32_t left, int32_t top, int32_t right, int32_
                                 int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                 uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::StretchBltH", [&] {
-    if (!source || right < left || bottom < top || sourceRight < sourceLeft || sourceBottom < sourceTop) return;
-    ZRect src(sourceLeft, sourceTop, sourceRight, sourceBottom);
-    ZOpenGLTexture* texture = ZOpenGLTexture::Get(source, src, true);
-    if (!texture) return;
-    Opacity(opacity);
-    PaintGLTexture(left, top, right, bottom, ZRect(0, 0, sourceRight - sourceLeft, bottom - top), texture, blendOp);
+    StretchRepeated(ZRect(left, top, right, bottom), source, ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom),
+                    ZRect(0, 0, sourceRight - sourceLeft, bottom - top), opacity, blendOp);
   });
 }
 
@@ -224,13 +213,19 @@ void ZDrawerOpenGL::StretchBltV(int32_t left, int32_t top, int32_t right, int32_
                                 int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                 uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::StretchBltV", [&] {
-    if (!source || right < left || bottom < top || sourceRight < sourceLeft || sourceBottom < sourceTop) return;
-    ZRect src(sourceLeft, sourceTop, sourceRight, sourceBottom);
-    ZOpenGLTexture* texture = ZOpenGLTexture::Get(source, src, true);
-    if (!texture) return;
-    Opacity(opacity);
-    PaintGLTexture(left, top, right, bottom, ZRect(0, 0, right - left, sourceBottom - sourceTop), texture, blendOp);
+    StretchRepeated(ZRect(left, top, right, bottom), source, ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom),
+                    ZRect(0, 0, right - left, sourceBottom - sourceTop), opacity, blendOp);
   });
+}
+
+void ZDrawerOpenGL::StretchRepeated(const ZRect& destination, ZBitmap* source, ZRect sourceRect,
+                                    const ZRect& coordinates, uint8_t opacity, int32_t blendOp) {
+  if (!source || destination.IsEmpty() || sourceRect.IsEmpty()) return;
+  ZOpenGLTexture* texture = ZOpenGLTexture::Get(source, sourceRect, true);
+  if (!texture) return;
+  Opacity(opacity);
+  PaintGLTexture(destination.left, destination.top, destination.right, destination.bottom, coordinates, texture,
+                 blendOp);
 }
 
 void ZDrawerOpenGL::RotatedBlt(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source,

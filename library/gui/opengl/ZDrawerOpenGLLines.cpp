@@ -27,36 +27,27 @@ void ZDrawerOpenGL::DrawVertices(uint32_t mode, const std::vector<Vertex>& verti
   if (colors) glDisableClientState(GL_COLOR_ARRAY);
 }
 
+void ZDrawerOpenGL::StripVertexPen(const ZPen& pen) {
+  if (lineStripCount_ == 0) {
+    ApplyClip();
+    Colour(pen.Color);
+    ApplyBlendOperation(pen.BlendOp);
+    glLineWidth(float(pen.Width));
+    glBegin(GL_LINE_STRIP);
+  } else {
+    Colour(pen.Color);
+  }
+  ++lineStripCount_;
+}
+
 void ZDrawerOpenGL::LineTo(ZPoint point, const ZPen& pen) {
-  ZGuardReportVoid("ZDrawerOpenGL::LineTo", [&] {
-    if (lineStripCount_ == 0) {
-      ApplyClip();
-      Colour(pen.Color);
-      ApplyBlendOperation(pen.BlendOp);
-      glLineWidth(float(pen.Width));
-      glBegin(GL_LINE_STRIP);
-    } else {
-      Colour(pen.Color);
-    }
-    glVertex2i(point.x, point.y);
-    ++lineStripCount_;
-  });
+  StripVertexPen(pen);
+  glVertex2i(point.x, point.y);
 }
 
 void ZDrawerOpenGL::LineToF(ZPointF point, const ZPen& pen) {
-  ZGuardReportVoid("ZDrawerOpenGL::LineToF", [&] {
-    if (lineStripCount_ == 0) {
-      ApplyClip();
-      Colour(pen.Color);
-      ApplyBlendOperation(pen.BlendOp);
-      glLineWidth(float(pen.Width));
-      glBegin(GL_LINE_STRIP);
-    } else {
-      Colour(pen.Color);
-    }
-    glVertex2f(float(point.x), float(point.y));
-    ++lineStripCount_;
-  });
+  StripVertexPen(pen);
+  glVertex2f(float(point.x), float(point.y));
 }
 
 void ZDrawerOpenGL::EndLine() {
