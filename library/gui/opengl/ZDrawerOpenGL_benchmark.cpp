@@ -221,7 +221,7 @@ void BM_OpenGLDrawerMixedFrame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * s.repeats * 20);
 }
-BENCHMARK(BM_OpenGLDrawerMixedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGLDrawerMixedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImmediateModeMixedFrame(benchmark::State& state) {
   Scene& s = TheScene();
@@ -246,6 +246,6 @@ void BM_ImmediateModeMixedFrame(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * s.repeats * 20);
 }
-BENCHMARK(BM_ImmediateModeMixedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImmediateModeMixedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
