@@ -263,4 +263,37 @@ TEST_F(ZDrawerOpenGLTest, SteadyPaintingAllocatesNothingAfterTheFirstFrame) {
   EXPECT_EQ(ZOpenGLState::Get().liveTextures.size(), live);
 }
 
+TEST_F(ZDrawerOpenGLTest, ShutdownDetachesEveryTextureAndALaterWindowStartsAfresh) {
+  Z_REQUIRE_DISPLAY();
+  ZBitmap picture(20, 10);
+  ZAlphaMask mask;
+  mask.SetSize(ZPoint(5, 5));
+  mask.Fill(255);
+  {
+    ZOpenGLTestWindow window(40, 30);
+    ASSERT_TRUE(window.Ok());
+    window.Frame([&](ZDrawer& d) {
+      d.BitBlt(0, 0, 19, 9, &picture, 0, 0, 255, 1);
+      d.PatBlt(0, 10, 39, 29, &picture, 2, 2, 5, 5, 255, 1);
+      d.AlphaMask(25, 0, 29, 4, &mask, 0, 0, ZColor(255, 0, 0), 1);
+    });
+    ASSERT_NE(picture.Texture, nullptr);
+    ASSERT_NE(mask.Texture, nullptr);
+  }
+  ZDrawerOpenGL::ReleaseSharedContext();
+  ZOpenGLState& state = ZOpenGLState::Get();
+  EXPECT_EQ(picture.Texture, nullptr);
+  EXPECT_EQ(mask.Texture, nullptr);
+  EXPECT_TRUE(state.liveTextures.empty());
+  EXPECT_EQ(state.sharedContext, nullptr);
+  EXPECT_EQ(state.hiddenWindow, 0u);
+  // The images draw again through a new shared context.
+  ZOpenGLTestWindow window(40, 30);
+  ASSERT_TRUE(window.Ok());
+  picture.Fill(ZColor(0, 0, 255));
+  window.Frame([&](ZDrawer& d) { d.BitBlt(0, 0, 19, 9, &picture, 0, 0, 255, 1); });
+  EXPECT_NE(state.sharedContext, nullptr);
+  EXPECT_EQ(PixelAt(window.Shot(), 5, 5), 0x0000FFu);
+}
+
 } // namespace
