@@ -77,8 +77,13 @@ bool ZDrawerOpenGL::CreateContext(uint64_t window) {
       }
       if (!ZGLXLayer::WindowAcceptsVisual(state.hiddenWindow, state.visual))
         Fail("Error initializing global device context. ");
-      state.sharedContext = ZGLXLayer::CreateContext(state.visual, nullptr);
-      if (!state.sharedContext) Fail("Error creating global OpenGL context. ");
+      void* shared = ZGLXLayer::CreateContext(state.visual, nullptr);
+      if (!shared) Fail("Error creating global OpenGL context. ");
+      {
+        // Texture destructors on other threads read it.
+        ZScopedLock hold(state.textureLock);
+        state.sharedContext = shared;
+      }
       state.sharedContexts.fetch_add(1, std::memory_order_relaxed);
     }
     // The window's own context.
@@ -325,8 +330,12 @@ void ZDrawerOpenGL::ReleaseSharedContext() {
   if (state.sharedContext) {
     if (ZGLXLayer::MakeCurrent(state.hiddenWindow, state.sharedContext)) state.DeletePendingTextures();
     ZGLXLayer::MakeCurrent(0, nullptr);
-    ZGLXLayer::DestroyContext(state.sharedContext);
-    state.sharedContext = nullptr;
+    void* shared = state.sharedContext;
+    {
+      ZScopedLock hold(state.textureLock);
+      state.sharedContext = nullptr;
+    }
+    ZGLXLayer::DestroyContext(shared);
   }
   {
     ZScopedLock hold(state.textureLock);

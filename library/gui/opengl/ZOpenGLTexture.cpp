@@ -201,6 +201,14 @@ void ZOpenGLTexture::Upload(const ZBitmap& bitmap, bool repeat) {
   scaleX = scaleY = 1.0;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  // Too large for any texture: that says nothing about sizes that are not powers of two,
+  // so it must not switch the process to power-of-two textures.
+  if (bitmap.Width > state.maxTextureSize || bitmap.Height > state.maxTextureSize) {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ZString message("Error loading OpenGL texture: ");
+    message.Append(ZString(ZGLXLayer::ErrorName(GL_INVALID_VALUE)));
+    throw ZException(message, 0);
+  }
   if (state.nonPowerOfTwo) {
     const bool npot = !IsPowerOfTwo(bitmap.Width) || !IsPowerOfTwo(bitmap.Height);
     if (npot && state.failNonPowerOfTwoUploads > 0) {

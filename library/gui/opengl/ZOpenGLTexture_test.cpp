@@ -4,6 +4,7 @@
 
 #include "library/gui/opengl/testing/ZOpenGLTestWindow.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,26 @@ TEST_F(ZOpenGLTextureTest, RepeatedBlitsOfAnUnchangedBitmapUploadItOnce) {
       for (int i = 0; i < 10; ++i) d.BitBlt(i * 4, i * 4, i * 4 + 15, i * 4 + 15, &bitmap, 0, 0, 255, 1);
     });
   EXPECT_EQ(state.textureUploads.load(), before + 1);
+}
+
+TEST_F(ZOpenGLTextureTest, AWholeBitmapLargerThanAnyTextureDrawsNothingAndKeepsTextureSizesFree) {
+  Z_REQUIRE_DISPLAY();
+  ZOpenGLTestWindow window(16, 16);
+  ASSERT_TRUE(window.Ok());
+  ZOpenGLState& state = ZOpenGLState::Get();
+  ZBitmap wide(state.maxTextureSize + 1, 1);
+  ZReportRecorder reports;
+  window.InFrame([&] {
+    EXPECT_EQ(ZOpenGLTexture::Get(&wide, false), nullptr);
+    // A part of it still becomes a texture of its own.
+    ZRect part(100, 0, 139, 0);
+    ZOpenGLTexture* sub = ZOpenGLTexture::Get(&wide, part, false);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->imageWidth, 40);
+  });
+  EXPECT_TRUE(state.nonPowerOfTwo);
+  ASSERT_EQ(reports.Count(), 1u);
+  EXPECT_EQ(reports.Reports()[0], u"SYSTEM EXCEPTION! ZOpenGLTexture::Get (create texture)");
 }
 
 } // namespace
