@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -46,6 +47,23 @@ void SquarePoint(double angle, double& u, double& v) {
   }
   u = 0.5 - 0.5 * s;
   v = 0.5 + 0.5 * c;
+}
+
+// A rectangle in order whose sides stay below 2^28 pixels; anything larger is nonsense
+// whose coordinate arithmetic would overflow.
+bool Usable(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  return right >= left && bottom >= top && int64_t(right) - left < (int64_t(1) << 28) &&
+         int64_t(bottom) - top < (int64_t(1) << 28);
+}
+
+// Moves a destination edge by a negative source origin; false when it leaves int32.
+bool ShiftForOrigin(int32_t& edge, int32_t& origin) {
+  if (origin >= 0) return true;
+  const int64_t moved = int64_t(edge) - origin;
+  if (moved > INT32_MAX) return false;
+  edge = int32_t(moved);
+  origin = 0;
+  return true;
 }
 
 int32_t Octant(double angle) {
@@ -106,7 +124,8 @@ void ZDrawerOpenGL::PatBlt(int32_t left, int32_t top, int32_t right, int32_t bot
                            int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                            uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::PatBlt", [&] {
-    if (!source || right < left || bottom < top || sourceRight < sourceLeft || sourceBottom < sourceTop) return;
+    if (!source || !Usable(left, top, right, bottom) || !Usable(sourceLeft, sourceTop, sourceRight, sourceBottom))
+      return;
     ZRect pattern(sourceLeft, sourceTop, sourceRight, sourceBottom);
     ZOpenGLTexture* texture = ZOpenGLTexture::Get(source, pattern, true);
     if (!texture) return;
@@ -118,16 +137,9 @@ void ZDrawerOpenGL::PatBlt(int32_t left, int32_t top, int32_t right, int32_t bot
 void ZDrawerOpenGL::BitBlt(int32_t left, int32_t top, int32_t right, int32_t bottom, ZBitmap* source, int32_t sx,
                            int32_t sy, uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::BitBlt", [&] {
-    if (!source || source->Width <= 0 || source->Height <= 0) return;
+    if (!source || source->Width <= 0 || source->Height <= 0 || !Usable(left, top, right, bottom)) return;
     // A source origin before the bitmap moves the destination instead.
-    if (sx < 0) {
-      left -= sx;
-      sx = 0;
-    }
-    if (sy < 0) {
-      top -= sy;
-      sy = 0;
-    }
+    if (!ShiftForOrigin(left, sx) || !ShiftForOrigin(top, sy)) return;
     right = int32_t(std::min<int64_t>(right, int64_t(left) + source->Width - sx - 1));
     bottom = int32_t(std::min<int64_t>(bottom, int64_t(top) + source->Height - sy - 1));
     if (right < left || bottom < top) return;
@@ -146,14 +158,7 @@ void ZDrawerOpenGL::AlphaMask(int32_t left, int32_t top, int32_t right, int32_t 
     if (std::min(right, clip_.right) < std::max(left, clip_.left) ||
         std::min(bottom, clip_.bottom) < std::max(top, clip_.top))
       return;
-    if (mx < 0) {
-      left -= mx;
-      mx = 0;
-    }
-    if (my < 0) {
-      top -= my;
-      my = 0;
-    }
+    if (!Usable(left, top, right, bottom) || !ShiftForOrigin(left, mx) || !ShiftForOrigin(top, my)) return;
     right = int32_t(std::min<int64_t>(right, int64_t(left) + mask->Width - mx - 1));
     bottom = int32_t(std::min<int64_t>(bottom, int64_t(top) + mask->Height - my - 1));
     if (right < left || bottom < top) return;
@@ -169,7 +174,8 @@ void ZDrawerOpenGL::StretchBlt(int32_t left, int32_t top, int32_t right, int32_t
                                int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::StretchBlt", [&] {
-    if (!source || right < left || bottom < top || sourceRight < sourceLeft || sourceBottom < sourceTop) return;
+    if (!source || !Usable(left, top, right, bottom) || !Usable(sourceLeft, sourceTop, sourceRight, sourceBottom))
+      return;
     ZRect src(sourceLeft, sourceTop, sourceRight, sourceBottom);
     ZOpenGLTexture* texture = ZOpenGLTexture::Get(source, src, false);
     if (!texture) return;
@@ -182,7 +188,7 @@ void ZDrawerOpenGL::StretchBlt(double left, double top, double right, double bot
                                int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::StretchBlt", [&] {
-    if (!source || !(right >= left) || !(bottom >= top) || sourceRight < sourceLeft || sourceBottom < sourceTop)
+    if (!source || !(right >= left) || !(bottom >= top) || !Usable(sourceLeft, sourceTop, sourceRight, sourceBottom))
       return;
     ZRect src(sourceLeft, sourceTop, sourceRight, sourceBottom);
     ZOpenGLTexture* texture = ZOpenGLTexture::Get(source, src, false);
@@ -204,6 +210,7 @@ void ZDrawerOpenGL::StretchBltH(int32_t left, int32_t top, int32_t right, int32_
                                 int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                 uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::StretchBltH", [&] {
+    if (!Usable(left, top, right, bottom) || !Usable(sourceLeft, sourceTop, sourceRight, sourceBottom)) return;
     StretchRepeated(ZRect(left, top, right, bottom), source, ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom),
                     ZRect(0, 0, sourceRight - sourceLeft, bottom - top), opacity, blendOp);
   });
@@ -213,6 +220,7 @@ void ZDrawerOpenGL::StretchBltV(int32_t left, int32_t top, int32_t right, int32_
                                 int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                 uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::StretchBltV", [&] {
+    if (!Usable(left, top, right, bottom) || !Usable(sourceLeft, sourceTop, sourceRight, sourceBottom)) return;
     StretchRepeated(ZRect(left, top, right, bottom), source, ZRect(sourceLeft, sourceTop, sourceRight, sourceBottom),
                     ZRect(0, 0, right - left, sourceBottom - sourceTop), opacity, blendOp);
   });
@@ -220,7 +228,9 @@ void ZDrawerOpenGL::StretchBltV(int32_t left, int32_t top, int32_t right, int32_
 
 void ZDrawerOpenGL::StretchRepeated(const ZRect& destination, ZBitmap* source, ZRect sourceRect,
                                     const ZRect& coordinates, uint8_t opacity, int32_t blendOp) {
-  if (!source || destination.IsEmpty() || sourceRect.IsEmpty()) return;
+  if (!source || !Usable(destination.left, destination.top, destination.right, destination.bottom) ||
+      !Usable(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom))
+    return;
   ZOpenGLTexture* texture = ZOpenGLTexture::Get(source, sourceRect, true);
   if (!texture) return;
   Opacity(opacity);
@@ -232,7 +242,8 @@ void ZDrawerOpenGL::RotatedBlt(int32_t left, int32_t top, int32_t right, int32_t
                                int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                float angle, uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::RotatedBlt", [&] {
-    if (!source || right < left || bottom < top || sourceRight < sourceLeft || sourceBottom < sourceTop) return;
+    if (!source || !Usable(left, top, right, bottom) || !Usable(sourceLeft, sourceTop, sourceRight, sourceBottom))
+      return;
     ZRect src(sourceLeft, sourceTop, sourceRight, sourceBottom);
     ZOpenGLTexture* texture = ZOpenGLTexture::Get(source, src, false);
     if (!texture) return;
@@ -264,7 +275,8 @@ void ZDrawerOpenGL::StretchBltArc(int32_t left, int32_t top, int32_t right, int3
                                   int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                   double angle1, double angle2, uint8_t opacity, int32_t blendOp) {
   ZGuardReportVoid("ZDrawerOpenGL::StretchBltArc", [&] {
-    if (!source || right < left || bottom < top || sourceRight < sourceLeft || sourceBottom < sourceTop) return;
+    if (!source || !Usable(left, top, right, bottom) || !Usable(sourceLeft, sourceTop, sourceRight, sourceBottom))
+      return;
     if (!std::isfinite(angle1) || !std::isfinite(angle2)) return;
     ZRect src(sourceLeft, sourceTop, sourceRight, sourceBottom);
     ZOpenGLTexture* texture = ZOpenGLTexture::Get(source, src, false);

@@ -10,6 +10,7 @@
 
 #include <GL/glew.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -204,6 +205,12 @@ TEST_F(ZDrawerOpenGLTest, BadInputLeavesNoGLErrorAndDrawsNothing) {
     d.PaintHorizontalGraph(threeF, 39, nullptr, 1, ZPoint());
     d.PaintHorizontalIntervalGraph(threeF, none, white, 1, ZPoint());
     d.FillRectangleGradient(30, 0, 10, 39, white, white, 1, 1);
+    // Extents no screen has: nothing drawn, no arithmetic overflow.
+    d.BitBlt(INT32_MIN, 0, INT32_MAX, 39, &small, INT32_MIN, 0, 255, 1);
+    d.AlphaMask(INT32_MAX - 1, 0, INT32_MAX, 39, &noMask, -5, -5, white, 1);
+    d.PatBlt(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, &small, 0, 0, 3, 3, 255, 1);
+    d.StretchBltH(INT32_MIN, 0, INT32_MAX, 39, &small, 0, 0, 3, 3, 255, 1);
+    d.RotatedBlt(INT32_MIN, 0, INT32_MAX, 39, &small, 0, 0, 3, 3, 0.5f, 255, 1);
     d.EndLine();
   });
   EXPECT_EQ(error, uint32_t(GL_NO_ERROR));
