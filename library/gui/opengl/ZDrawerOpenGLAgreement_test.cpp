@@ -161,6 +161,22 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
        [&](ZDrawer& d) { d.Line(ZPoint(10, 20), ZPoint(140, 110), ZPen(ZColor(255, 255, 255))); }},
       {"line fractional", Rule::kAwayFromEdges,
        [&](ZDrawer& d) { d.Line(ZPointF{10.3, 130.6}, ZPointF{139.2, 15.1}, ZPen(ZColor(255, 255, 0))); }},
+      {"line strip", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) {
+         for (ZPoint p : {ZPoint(10, 140), ZPoint(40, 20), ZPoint(90, 100), ZPoint(140, 10)})
+           d.LineTo(p, ZPen(ZColor(0, 255, 255)));
+         d.EndLine();
+         for (ZPointF p : {ZPointF{10.5, 10.25}, ZPointF{140.75, 60.5}, ZPointF{20.25, 130.5}})
+           d.LineToF(p, ZPen(ZColor(255, 0, 255)));
+         d.EndLine();
+       }},
+      {"polyline 1", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.PolyLineF(zigzag, ZPen(ZColor(255, 255, 255), 1), ZPoint(0, 20)); }},
+      {"rectangle outline", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.Rectangle(20, 30, 120, 110, ZColor(255, 255, 255), 1); }},
+      {"circle outline", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.Circle(75, 75, 50, ZColor(255, 255, 255), 1); }},
+      {"rounded outline", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.RoundRectangle(20, 30, 129, 119, 15, ZColor(255, 255, 255), 1); }},
       {"polyline 3", Rule::kAwayFromEdges,
        [&](ZDrawer& d) { d.PolyLineF(zigzag, ZPen(ZColor(255, 255, 255), 3), ZPoint()); },
        [&] { return sweep(zigzag, 3); }},
@@ -169,39 +185,43 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
        [&] { return sweep(curve, 3); }},
       {"graph", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.PaintHorizontalGraph(curve, 140, &graph, 1, ZPoint()); }},
   };
-  ZOpenGLTestWindow window(kSize, kSize);
-  ASSERT_TRUE(window.Ok());
-  for (const Operation& op : scene) {
-    ASSERT_EQ(window.Frame([&](ZDrawer& d) {
-      d.FillRectangle(0, 0, kSize - 1, kSize - 1, ZColor(0, 0, 0), 12);
-      op.paint(d);
-    }),
-              0u)
-        << op.name;
-    const ZBitmap shot = window.Shot();
-    const ZBitmap reference = op.reference ? op.reference() : ZSoftwarePicture(kSize, kSize, op.paint);
-    const std::vector<bool> band = EdgeBand(reference);
-    int32_t outside = 0, inBand = 0, worst = 0;
-    int64_t bandSum = 0;
-    for (int32_t y = 0; y < kSize; ++y)
-      for (int32_t x = 0; x < kSize; ++x) {
-        const int32_t diff = ZChannelDifference(Rgb(shot, x, y), Rgb(reference, x, y));
-        if (op.rule == Rule::kAwayFromEdges && band[size_t(y * kSize + x)]) {
-          ++inBand;
-          bandSum += diff;
-        } else {
-          outside += diff > op.tolerance;
-          worst = std::max(worst, diff);
+  // With the off-screen frame buffer and straight into the window's back buffer.
+  for (bool frameBuffer : {true, false}) {
+    ZOpenGLTestWindow window(kSize, kSize, frameBuffer);
+    ASSERT_TRUE(window.Ok());
+    ASSERT_EQ(window.Drawer().HasFrameBuffer(), frameBuffer);
+    for (const Operation& op : scene) {
+      const std::string name = std::string(op.name) + (frameBuffer ? "" : " (no frame buffer)");
+      const uint32_t error = window.Frame([&](ZDrawer& d) {
+        d.FillRectangle(0, 0, kSize - 1, kSize - 1, ZColor(0, 0, 0), 12);
+        op.paint(d);
+      });
+      ASSERT_EQ(error, 0u) << name;
+      const ZBitmap shot = window.Shot();
+      const ZBitmap reference = op.reference ? op.reference() : ZSoftwarePicture(kSize, kSize, op.paint);
+      const std::vector<bool> band = EdgeBand(reference);
+      int32_t outside = 0, inBand = 0, worst = 0;
+      int64_t bandSum = 0;
+      for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+          const int32_t diff = ZChannelDifference(Rgb(shot, x, y), Rgb(reference, x, y));
+          if (op.rule == Rule::kAwayFromEdges && band[size_t(y * kSize + x)]) {
+            ++inBand;
+            bandSum += diff;
+          } else {
+            outside += diff > op.tolerance;
+            worst = std::max(worst, diff);
+          }
         }
+      EXPECT_EQ(outside, 0) << name << ": worst difference " << worst;
+      if (inBand > 0) {
+        EXPECT_LT(double(bandSum) / inBand, 24.0) << name;
       }
-    EXPECT_EQ(outside, 0) << op.name << ": worst difference " << worst;
-    if (inBand > 0) {
-      EXPECT_LT(double(bandSum) / inBand, 24.0) << op.name;
+      std::string file = std::string(frameBuffer ? "opengl_" : "opengl_direct_") + op.name;
+      for (char& c : file) c = c == ' ' ? '_' : c;
+      ZSaveTestPicture(shot, file);
+      ZSaveTestPicture(reference, file + "_software");
     }
-    std::string file = std::string("opengl_") + op.name;
-    for (char& c : file) c = c == ' ' ? '_' : c;
-    ZSaveTestPicture(shot, file);
-    ZSaveTestPicture(reference, file + "_software");
   }
 }
 
