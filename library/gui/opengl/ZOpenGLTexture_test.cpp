@@ -215,4 +215,30 @@ TEST_F(ZOpenGLTextureTest, AWholeBitmapLargerThanAnyTextureDrawsNothingAndKeepsT
   EXPECT_EQ(reports.Reports()[0], u"SYSTEM EXCEPTION! ZOpenGLTexture::Get (create texture)");
 }
 
+// Records die on any thread (with their images) while the GUI thread makes new ones: the
+// live list stays whole. No context is needed: without one a record has no name.
+TEST(ZOpenGLTextureThreads, RecordsMadeAndDestroyedOnManyThreadsKeepTheLiveListWhole) {
+  ZOpenGLState& state = ZOpenGLState::Get();
+  size_t before = 0;
+  {
+    ZScopedLock hold(state.textureLock);
+    before = state.liveTextures.size();
+  }
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([] {
+      for (int i = 0; i < 2000; ++i) {
+        auto* record = new ZOpenGLTexture;
+        delete record;
+      }
+    });
+  std::vector<std::unique_ptr<ZOpenGLTexture>> kept;
+  for (int i = 0; i < 500; ++i) kept.push_back(std::make_unique<ZOpenGLTexture>());
+  for (std::thread& w : workers) w.join();
+  ZScopedLock hold(state.textureLock);
+  EXPECT_EQ(state.liveTextures.size(), before + kept.size());
+  for (const auto& record : kept)
+    EXPECT_NE(std::find(state.liveTextures.begin(), state.liveTextures.end(), record.get()), state.liveTextures.end());
+}
+
 } // namespace
