@@ -7,6 +7,7 @@
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/opengl/ZOpenGLState.h"
 #include "library/gui/opengl/ZOpenGLTexture.h"
+#include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/platform/x11/ZGLXLayer.h"
 
@@ -282,9 +283,30 @@ void ZDrawerOpenGL::EndFrame() {
     glEnd();
     glBindTexture(GL_TEXTURE_2D, 0);
   }
+  DrawVeil();
   glFlush();
   ZGLXLayer::SwapBuffers(window_);
   ZGLXLayer::MakeCurrent(0, nullptr);
+}
+
+void ZDrawerOpenGL::DrawVeil() {
+  ZGuardReportVoid("ZDrawerOpenGL::EndFrame (veil)", [&] {
+    // A window that takes no input while another is modal, or that has a dialog open, is
+    // dimmed by its style's inactive overlay.
+    if (!windowControl_ || (windowControl_->IsInputAllowed() && !windowControl_->FindOwnedDialog())) return;
+    ZStyle* style = windowControl_->GetStyle();
+    if (!style) return;
+    ZColor veil;
+    style->GetWindowStyle(windowControl_)->GetInactiveOverlayColor(veil, windowControl_);
+    if (veil.alpha == 0) return;
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    // Pixel centres on integers again (the frame buffer's quad dropped the offset).
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0.5f, 0.5f, 0.0f);
+    FillRectangle(0, 0, deviceWidth_ - 1, deviceHeight_ - 1, veil, 1);
+  });
 }
 
 bool ZDrawerOpenGL::GetScreenShot(ZBitmap& bitmap) {

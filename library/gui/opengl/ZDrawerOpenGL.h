@@ -181,6 +181,8 @@ private:
   void GetQuarterCircle(double radius, int32_t n, bool mirrored);
   void DrawVertices(uint32_t mode, const std::vector<Vertex>& vertices, int32_t count, const Rgba* colors);
   void ScissorFromClip();
+  // The style's inactive overlay over a window that takes no input or owns a dialog.
+  void DrawVeil();
   // Grows a work array to hold n elements (capacity a power of two, at least 64).
   template <class T>
   void Grow(std::vector<T>& v, size_t n) {

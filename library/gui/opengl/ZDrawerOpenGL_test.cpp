@@ -3,6 +3,8 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/graphics/ZGraphColors.h"
+#include "library/gui/styles/ZStyle.h"
+#include "library/gui/window/ZWindowsModule.h"
 #include "library/gui/opengl/testing/ZOpenGLTestWindow.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 
@@ -301,6 +303,35 @@ TEST_F(ZDrawerOpenGLTest, ShutdownDetachesEveryTextureAndALaterWindowStartsAfres
   window.Frame([&](ZDrawer& d) { d.BitBlt(0, 0, 19, 9, &picture, 0, 0, 255, 1); });
   EXPECT_NE(state.sharedContext, nullptr);
   EXPECT_EQ(PixelAt(window.Shot(), 5, 5), 0x0000FFu);
+}
+
+TEST_F(ZDrawerOpenGLTest, AWindowBehindAModalOneIsVeiledByItsStyle) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  ZTestWindow control(module->GetRootControl(), 40, 30);
+  ZTestWindow modal(module->GetRootControl(), 20, 20);
+  ZStyle* style = control.GetStyle();
+  ASSERT_NE(style, nullptr);
+  ZStyle* windowStyle = style->GetWindowStyle(&control);
+  const ZColor saved = windowStyle->MainColors[4];
+  // Overlay alpha is half the style colour's: 200 gives 100.
+  windowStyle->MainColors[4] = ZColor(0, 0, 0, 200);
+  for (bool frameBuffer : {true, false}) {
+    ZOpenGLTestWindow window(40, 30, frameBuffer);
+    ASSERT_TRUE(window.Ok());
+    window.Drawer().SetUp(&control);
+    auto paint = [](ZDrawer& d) { d.FillRectangle(0, 0, 39, 29, ZColor(200, 200, 200), 12); };
+    window.Frame(paint);
+    EXPECT_EQ(PixelAt(window.Shot(), 39, 29), 0xC8C8C8u);
+    module->currentModalWindow = &modal;
+    window.Frame(paint);
+    module->currentModalWindow = nullptr;
+    // 200 x (1 - 100 / 255) = 121.6 at every pixel, the last row and column included.
+    const ZBitmap shot = window.Shot();
+    EXPECT_LE(ZChannelDifference(PixelAt(shot, 0, 0), 0x797979u), 1) << std::hex << PixelAt(shot, 0, 0);
+    EXPECT_LE(ZChannelDifference(PixelAt(shot, 39, 29), 0x797979u), 1) << std::hex << PixelAt(shot, 39, 29);
+  }
+  windowStyle->MainColors[4] = saved;
 }
 
 } // namespace
