@@ -55,17 +55,9 @@ void ZDrawerOpenGL::EndLine() {
   lineStripCount_ = 0;
 }
 
+// Integer end points are exact as floats.
 void ZDrawerOpenGL::Line(ZPoint from, ZPoint to, const ZPen& pen) {
-  ZGuardReportVoid("ZDrawerOpenGL::Line", [&] {
-    ApplyClip();
-    Colour(pen.Color);
-    ApplyBlendOperation(pen.BlendOp);
-    glLineWidth(float(pen.Width));
-    glBegin(GL_LINES);
-    glVertex2i(from.x, from.y);
-    glVertex2i(to.x, to.y);
-    glEnd();
-  });
+  Line(ZPointF{double(from.x), double(from.y)}, ZPointF{double(to.x), double(to.y)}, pen);
 }
 
 void ZDrawerOpenGL::Line(ZPointF from, ZPointF to, const ZPen& pen) {
