@@ -4,6 +4,7 @@
 # move the pointer, grab it or read pixels back must not share a server with each other
 # (the pointer and its grabs are the server's, not a window's).
 #   tools/testing/own_x_server.sh build/test/bin/gui_tests --gtest_brief=1
+# SORVELIN_XVFB_ARGS adds server options (say "-extension GLX" for a server without OpenGL).
 # Where the server cannot start, the command runs with the caller's DISPLAY (GUI tests skip
 # themselves without one), except under SORVELIN_CI=1, where that is a failure.
 set -u
@@ -23,7 +24,8 @@ display=""
 mkfifo "$dir/ready"
 if command -v Xvfb >/dev/null 2>&1 && xauth -q -f "$auth" add :0 . "$cookie" 2>"$dir/log"; then
   # The server writes its display number to the pipe once it accepts connections.
-  Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp -noreset -auth "$auth" \
+  # shellcheck disable=SC2086 # the extra options are words
+  Xvfb -displayfd 3 -screen 0 2048x1536x24 -nolisten tcp -noreset -auth "$auth" ${SORVELIN_XVFB_ARGS:-} \
     3>"$dir/ready" </dev/null >"$dir/log" 2>&1 &
   pid=$!
   # A server that dies first closes the pipe, which ends the read; a hung one is given a minute.

@@ -79,3 +79,37 @@ TEST(ZAlphaMaskFillCircle, ASmallerDiscOfZeroLeavesARing) {
 }
 
 } // namespace
+
+TEST(ZAlphaMaskRoundRectangle, CornersOfRadiusThreeHaveTheAntiAliasedCoverage) {
+  ZAlphaMask mask;
+  mask.SetSize(ZPoint(10, 10));
+  mask.Fill(0);
+  mask.FillRoundRectangle(0, 0, 9, 9, 3, 255);
+  // Coverage ((v + 1) x rint(255 c)) >> 8 with c = 3 - distance + 1 from the corner centres.
+  const uint8_t expected[10][10] = {
+      {0, 101, 214, 255, 255, 255, 255, 214, 101, 0},       {101, 255, 255, 255, 255, 255, 255, 255, 255, 101},
+      {214, 255, 255, 255, 255, 255, 255, 255, 255, 214},   {255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+      {255, 255, 255, 255, 255, 255, 255, 255, 255, 255},   {255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
+      {255, 255, 255, 255, 255, 255, 255, 255, 255, 255},   {214, 255, 255, 255, 255, 255, 255, 255, 255, 214},
+      {101, 255, 255, 255, 255, 255, 255, 255, 255, 101},   {0, 101, 214, 255, 255, 255, 255, 214, 101, 0},
+  };
+  for (int32_t y = 0; y < 10; ++y)
+    for (int32_t x = 0; x < 10; ++x) EXPECT_EQ(*mask.MaskAt(x, y), expected[y][x]) << x << ", " << y;
+}
+
+TEST(ZAlphaMaskRoundRectangle, TheRadiusIsLimitedByTheRectangleAndTheClipIsKept) {
+  ZAlphaMask mask;
+  mask.SetSize(ZPoint(8, 8));
+  mask.Fill(7);
+  mask.ClipRect = ZRect(0, 0, 7, 3);
+  // Radius 0 (a 1 x n rectangle allows no corner): the whole rectangle, even its last pixel.
+  mask.FillRoundRectangle(1, 1, 1, 6, 5, 128);
+  for (int32_t y = 0; y < 8; ++y) EXPECT_EQ(*mask.MaskAt(1, y), y >= 1 && y <= 3 ? 128 : 7) << y;
+  // A value below 255 scales the coverage; nothing lands outside the rectangle.
+  mask.ClipRect = ZRect(0, 0, 7, 7);
+  mask.Fill(0);
+  mask.FillRoundRectangle(2, 2, 7, 7, 100, 100);
+  EXPECT_EQ(*mask.MaskAt(4, 4), 100);
+  EXPECT_EQ(*mask.MaskAt(1, 4), 0);
+  EXPECT_LT(*mask.MaskAt(2, 2), 100);
+}

@@ -70,6 +70,10 @@ public:
   // blended, so a smaller disc of 0 over a larger one leaves a ring. A radius of 0 or less
   // writes nothing; radii are lowered to 46339 (library/gui/drawer/).
   void FillCircle(int32_t cx, int32_t cy, int32_t radius, uint8_t value);
+  // An anti-aliased rounded rectangle of value v (inclusive corners in order) with corner
+  // radius min(d, (right - left) / 2, (bottom - top) / 2), overwriting inside the clip
+  // rectangle; a radius of 0 fills the rectangle (the OpenGL drawer's corner masks).
+  void FillRoundRectangle(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t d, uint8_t value);
 
   // The coverage byte at (x, y); no bounds test.
   uint8_t* MaskAt(int32_t x, int32_t y) const { return Mask + (int64_t(y) * Width + x); }

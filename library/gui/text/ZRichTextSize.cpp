@@ -1,6 +1,6 @@
 #include "library/gui/text/ZRichTextSize.h"
 
-#include "library/core/containers/ZStringSwitch.h"
+#include "library/gui/ZNameTable50.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/styles/ZStyle.h"
 
@@ -17,8 +17,7 @@ ZRichTextSize ZRichTextSize::Parse(const ZString& text) {
     size.Kind = text.Find(ZString("%")) >= 0 ? kPercent : kPixels;
     return size;
   }
-  static ZStringSwitch<ZStyle::kMetricCount> metrics(kStyleMetricNames);
-  const int32_t index = metrics.Find(text);
+  const int32_t index = ZNameTable50::Find(text);
   size.Kind = kMetric;
   size.Metric = index < 0 ? 0 : index;
   return size;

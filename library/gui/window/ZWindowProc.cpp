@@ -252,7 +252,7 @@ void PaintNativeWindow(ZControl* control, int32_t left, int32_t top, int32_t rig
   if (record->openGLDrawer.HasContext()) {
     record->openGLDrawer.BeginFrame(width, height, 1.0, 1.0);
     control->PerformPaintDispatch();
-    record->openGLDrawer.Present();
+    record->openGLDrawer.EndFrame();
     return;
   }
   // 5.

@@ -156,12 +156,13 @@ void ZWindowSystem::CreateWindow(ZControl* control, const ZString& title, bool t
   Queue().SetUserData(window, control);
   // 5.
   if (embedded && dpiAwareness_ != 0) Queue().SetTimer(window, 0, kScaleTimerPeriod, nullptr);
-  // 6. Without an OpenGL drawer in the build the software path is the only one: that is
-  // no GPU failure, so nothing is reported.
+  // 6. With OpenGL drawing switched off (ZDrawerOpenGL::IsAvailable) the software path is
+  // the only one: that is no GPU failure, so nothing is reported.
   ZGlobalGUISettings& settings = ZGlobalGUISettings::Get();
   if (settings.enable.load() != 0 && ZDrawerOpenGL::IsAvailable()) {
     try {
-      if (!record->openGLDrawer.CreateContext(window)) throw ZException(record->openGLDrawer.GetErrorText());
+      if (!record->openGLDrawer.CreateContext(window)) throw ZException(record->openGLDrawer.GetErrorText(), 0);
+      record->openGLDrawer.SetUp(control);
     } catch (const ZException& e) {
       settings.enable = 0;
       ZString text("Sorry, your system is out of GPU resources. The software will switch to CPU emulated mode. "

@@ -4,6 +4,7 @@
 
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/opengl/ZDrawerOpenGL.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/window/ZWindowSystem.h"
@@ -54,6 +55,7 @@ ZWindows::~ZWindows() {
   service_ = nullptr;
   ownService_ = nullptr;
   delete service;
+  ZDrawerOpenGL::ReleaseSharedContext();
   dragData = ZString();
   windows_.Clear();
   styles_.Clear();

@@ -1,0 +1,228 @@
+// The OpenGL drawer against the software drawer: one scene of operations, each drawn into
+// a window through OpenGL and into a bitmap by the software drawer, compared pixel by
+// pixel. Fills, blits, masks, text and mask-based shapes agree everywhere within 2 levels
+// per channel; anti-aliased lines, thick polylines and tessellated shapes agree within 2
+// levels away from their edges and on average within 24 levels in a one-pixel band
+// around them.
+#include "library/gui/fonts/testing/ZFontTesting.h"
+#include "library/gui/graphics/ZGraphColors.h"
+#include "library/gui/opengl/testing/ZOpenGLTestWindow.h"
+#include "library/gui/window/testing/ZGUITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kSize = 150;
+
+enum class Rule { kEverywhere, kAwayFromEdges };
+
+struct Operation {
+  const char* name;
+  Rule rule;
+  std::function<void(ZDrawer&)> paint;
+  // The ideal picture where the software drawer has no operation of its own (its lines are
+  // one pixel wide whatever the pen).
+  std::function<ZBitmap()> reference = nullptr;
+  // Levels per channel allowed where the rule compares.
+  int32_t tolerance = 2;
+};
+
+uint32_t Rgb(const ZBitmap& b, int32_t x, int32_t y) { return b.Pixels[x + y * b.Width] & 0x00FFFFFFu; }
+
+// Pixels within one pixel of a change in the reference picture.
+std::vector<bool> EdgeBand(const ZBitmap& reference) {
+  const int32_t w = reference.Width, h = reference.Height;
+  std::vector<bool> edge(size_t(w * h)), band(size_t(w * h));
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          const int32_t u = x + dx, v = y + dy;
+          if (u >= 0 && v >= 0 && u < w && v < h && ZChannelDifference(Rgb(reference, x, y), Rgb(reference, u, v)) > 2)
+            edge[size_t(y * w + x)] = true;
+        }
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dx = -1; dx <= 1; ++dx) {
+          const int32_t u = x + dx, v = y + dy;
+          if (u >= 0 && v >= 0 && u < w && v < h && edge[size_t(v * w + u)]) band[size_t(y * w + x)] = true;
+        }
+  return band;
+}
+
+ZBitmap Smooth(int32_t width, int32_t height) {
+  ZBitmap b(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      *b.PixelAt(x, y) = 0xFF000000u | uint32_t(60 + 3 * x) << 16 | uint32_t(40 + 2 * y) << 8 | uint32_t(200 - x - y);
+  return b;
+}
+
+ZBitmap Checks(int32_t width, int32_t height) {
+  ZBitmap b(width, height);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x)
+      *b.PixelAt(x, y) = ((x / 3 + y / 2) % 2) ? 0xFFE02040u : 0x8020C0F0u;
+  return b;
+}
+
+class ZDrawerOpenGLAgreementTest : public ZGUITest {
+protected:
+  ZOpenGLStateGuard guard;
+};
+
+TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPicture) {
+  Z_REQUIRE_DISPLAY();
+  ZFontTestRoots roots;
+  auto font = MakeRoboto(-15);
+  ZBitmap smooth = Smooth(40, 30), checks = Checks(30, 20);
+  ZAlphaMask ramp;
+  ramp.SetSize(ZPoint(50, 20));
+  for (int32_t y = 0; y < 20; ++y)
+    for (int32_t x = 0; x < 50; ++x) *ramp.MaskAt(x, y) = uint8_t(x * 5);
+  ZPointListF curve, zigzag;
+  for (int32_t x = 10; x < 140; ++x) curve.Append(ZPointF{double(x), 75 + 40 * std::sin(x / 15.0)});
+  for (ZPointF p : {ZPointF{15, 110}, ZPointF{50, 60}, ZPointF{90, 80}, ZPointF{135, 30}}) zigzag.Append(p);
+  // The three-pixel lines as a round pen of that width swept along them, drawn four times
+  // larger and averaged down.
+  auto sweep = [](const ZPointListF& points, double width) {
+    constexpr int32_t k = 4;
+    ZBitmap big(kSize * k, kSize * k);
+    big.Fill(ZColor::FromValue(0xFF000000u));
+    ZDrawerToZBitmap d(&big);
+    const int32_t radius = int32_t(std::lround(width / 2 * k));
+    for (int32_t i = 1; i < points.Count(); ++i) {
+      const ZPointF a = points[i - 1], b = points[i];
+      const int32_t steps = int32_t(std::ceil(std::hypot(b.x - a.x, b.y - a.y) * k)) + 1;
+      for (int32_t j = 0; j <= steps; ++j) {
+        const double t = double(j) / steps;
+        const double x = (a.x + (b.x - a.x) * t + 0.5) * k - 0.5, y = (a.y + (b.y - a.y) * t + 0.5) * k - 0.5;
+        d.FillCircle(int32_t(std::lround(x)), int32_t(std::lround(y)), radius, ZColor(255, 255, 255), 12);
+      }
+    }
+    ZBitmap small(kSize, kSize);
+    for (int32_t y = 0; y < kSize; ++y)
+      for (int32_t x = 0; x < kSize; ++x) {
+        uint32_t sum = 0;
+        for (int32_t v = 0; v < k; ++v)
+          for (int32_t u = 0; u < k; ++u) sum += *big.PixelAt(x * k + u, y * k + v) & 0xFFu;
+        const uint32_t g = (sum + k * k / 2) / (k * k);
+        *small.PixelAt(x, y) = 0xFF000000u | g << 16 | g << 8 | g;
+      }
+    return small;
+  };
+  const ZString text("Sorvelin 0.75 dB, Wide stereo");
+  ZGraphColors2 graph(ZColor(255, 255, 255), ZColor(90, 200, 255, 180));
+  const ZColor orange(255, 140, 20), blue(40, 90, 255, 160);
+  const Operation scene[] = {
+      {"fill", Rule::kEverywhere, [&](ZDrawer& d) { d.FillRectangle(10, 20, 99, 80, orange, 1); }},
+      {"fill reversed", Rule::kEverywhere, [&](ZDrawer& d) { d.FillRectangle(120, 130, 30, 40, blue, 1); }},
+      // The software drawer mixes gradient colours with weights of 255 shifted by 8 bits,
+      // up to 3 levels below the exact mix.
+      {"gradient across", Rule::kEverywhere,
+       [&](ZDrawer& d) { d.FillRectangleGradient(5, 5, 144, 60, orange, blue, 1, 1); }, nullptr, 5},
+      {"gradient down", Rule::kEverywhere,
+       [&](ZDrawer& d) { d.FillRectangleGradient(5, 5, 144, 144, ZColor(0, 0, 0), ZColor(255, 255, 255), 0, 1); },
+       nullptr, 5},
+      {"bitblt", Rule::kEverywhere, [&](ZDrawer& d) { d.BitBlt(7, 9, 36, 28, &checks, 0, 0, 255, 1); }},
+      {"bitblt half opaque", Rule::kEverywhere, [&](ZDrawer& d) { d.BitBlt(50, 50, 79, 69, &checks, 0, 0, 128, 1); }},
+      {"stretchblt unit", Rule::kEverywhere, [&](ZDrawer& d) { d.StretchBlt(20, 20, 59, 49, &smooth, 0, 0, 39, 29, 255, 1); }},
+      // The software drawer's enlargement lands up to 7 levels below the exact bilinear
+      // sample (which OpenGL gives) and aligns the end pixels rather than the centres.
+      {"stretchblt double", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.StretchBlt(20, 20, 99, 79, &smooth, 0, 0, 39, 29, 255, 1); }, nullptr, 8},
+      {"stretchblt across", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.StretchBltH(10, 10, 89, 99, &smooth, 0, 0, 39, 9, 255, 1); }, nullptr, 8},
+      {"stretchblt down", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.StretchBltV(10, 10, 129, 69, &smooth, 0, 0, 19, 29, 255, 1); }, nullptr, 8},
+      {"patblt", Rule::kEverywhere, [&](ZDrawer& d) { d.PatBlt(3, 3, 146, 100, &checks, 0, 0, 29, 19, 255, 1); }},
+      {"alpha mask", Rule::kEverywhere,
+       [&](ZDrawer& d) { d.AlphaMask(30, 40, 79, 59, &ramp, 0, 0, ZColor(120, 255, 60), 1); }},
+      {"text", Rule::kEverywhere,
+       [&](ZDrawer& d) { d.DrawAlignedText(font.get(), 5, 50, 145, 80, &text, 0x10, ZColor(255, 255, 255), 1); }},
+      {"circle 5", Rule::kEverywhere, [&](ZDrawer& d) { d.FillCircle(30, 30, 5, orange, 1); }},
+      {"circle 20", Rule::kEverywhere, [&](ZDrawer& d) { d.FillCircle(75, 75, 20, blue, 1); }},
+      {"circle 64", Rule::kEverywhere, [&](ZDrawer& d) { d.FillCircle(75, 75, 64, orange, 1); }},
+      {"rounded 3", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillRoundRectangle(10, 10, 60, 40, 3, orange, 1); }},
+      {"rounded 12", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillRoundRectangle(20, 30, 129, 119, 12, blue, 1); }},
+      {"rounded 64", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillRoundRectangle(5, 5, 144, 144, 64, orange, 1); }},
+      {"rounded 69", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillRoundRectangle(5, 5, 144, 144, 90, blue, 1); }},
+      {"circle 65", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillCircle(75, 75, 65, orange, 1); }},
+      {"circle 70", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillCircle(75, 75, 70, blue, 1); }},
+      {"triangle", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.FillTriangle(10, 140, 75, 10, 140, 120, orange, 1); }},
+      {"line", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.Line(ZPoint(10, 20), ZPoint(140, 110), ZPen(ZColor(255, 255, 255))); }},
+      {"line fractional", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.Line(ZPointF{10.3, 130.6}, ZPointF{139.2, 15.1}, ZPen(ZColor(255, 255, 0))); }},
+      {"line strip", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) {
+         for (ZPoint p : {ZPoint(10, 140), ZPoint(40, 20), ZPoint(90, 100), ZPoint(140, 10)})
+           d.LineTo(p, ZPen(ZColor(0, 255, 255)));
+         d.EndLine();
+         for (ZPointF p : {ZPointF{10.5, 10.25}, ZPointF{140.75, 60.5}, ZPointF{20.25, 130.5}})
+           d.LineToF(p, ZPen(ZColor(255, 0, 255)));
+         d.EndLine();
+       }},
+      {"polyline 1", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.PolyLineF(zigzag, ZPen(ZColor(255, 255, 255), 1), ZPoint(0, 20)); }},
+      {"rectangle outline", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.Rectangle(20, 30, 120, 110, ZColor(255, 255, 255), 1); }},
+      {"circle outline", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.Circle(75, 75, 50, ZColor(255, 255, 255), 1); }},
+      {"rounded outline", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.RoundRectangle(20, 30, 129, 119, 15, ZColor(255, 255, 255), 1); }},
+      {"polyline 3", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.PolyLineF(zigzag, ZPen(ZColor(255, 255, 255), 3), ZPoint()); },
+       [&] { return sweep(zigzag, 3); }},
+      {"horizontal polyline 3", Rule::kAwayFromEdges,
+       [&](ZDrawer& d) { d.PaintHorizontalPolyLine(curve, ZPen(ZColor(255, 255, 255), 3), ZPoint()); },
+       [&] { return sweep(curve, 3); }},
+      {"graph", Rule::kAwayFromEdges, [&](ZDrawer& d) { d.PaintHorizontalGraph(curve, 140, &graph, 1, ZPoint()); }},
+  };
+  // With the off-screen frame buffer and straight into the window's back buffer.
+  for (bool frameBuffer : {true, false}) {
+    ZOpenGLTestWindow window(kSize, kSize, frameBuffer);
+    ASSERT_TRUE(window.Ok());
+    ASSERT_EQ(window.Drawer().HasFrameBuffer(), frameBuffer);
+    for (const Operation& op : scene) {
+      const std::string name = std::string(op.name) + (frameBuffer ? "" : " (no frame buffer)");
+      const uint32_t error = window.Frame([&](ZDrawer& d) {
+        d.FillRectangle(0, 0, kSize - 1, kSize - 1, ZColor(0, 0, 0), 12);
+        op.paint(d);
+      });
+      ASSERT_EQ(error, 0u) << name;
+      const ZBitmap shot = window.Shot();
+      const ZBitmap reference = op.reference ? op.reference() : ZSoftwarePicture(kSize, kSize, op.paint);
+      const std::vector<bool> band = EdgeBand(reference);
+      int32_t outside = 0, inBand = 0, worst = 0;
+      int64_t bandSum = 0;
+      for (int32_t y = 0; y < kSize; ++y)
+        for (int32_t x = 0; x < kSize; ++x) {
+          const int32_t diff = ZChannelDifference(Rgb(shot, x, y), Rgb(reference, x, y));
+          if (op.rule == Rule::kAwayFromEdges && band[size_t(y * kSize + x)]) {
+            ++inBand;
+            bandSum += diff;
+          } else {
+            outside += diff > op.tolerance;
+            worst = std::max(worst, diff);
+          }
+        }
+      EXPECT_EQ(outside, 0) << name << ": worst difference " << worst;
+      if (inBand > 0) {
+        EXPECT_LT(double(bandSum) / inBand, 24.0) << name;
+      }
+      std::string file = std::string(frameBuffer ? "opengl_" : "opengl_direct_") + op.name;
+      for (char& c : file) c = c == ' ' ? '_' : c;
+      ZSaveTestPicture(shot, file);
+      ZSaveTestPicture(reference, file + "_software");
+    }
+  }
+}
+
+} // namespace

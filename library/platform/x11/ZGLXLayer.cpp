@@ -1,0 +1,164 @@
+#include "library/platform/x11/ZGLXLayer.h"
+
+#include "library/platform/x11/ZX11Display.h"
+
+#include <GL/glew.h>
+#include <GL/glxew.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+
+namespace {
+
+int gLastError = 0;
+
+void Collect() {
+  ZX11Display::Sync();
+  if (int e = ZX11Display::TakeLastError()) gLastError = e;
+}
+
+XVisualInfo* FindVisual(Display* display, uint64_t visual) {
+  XVisualInfo wanted{};
+  wanted.visualid = VisualID(visual);
+  wanted.screen = DefaultScreen(display);
+  int count = 0;
+  return XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &wanted, &count);
+}
+
+} // namespace
+
+void ZGLXLayer::TakeErrors() {
+  ZX11Display::Sync();
+  ZX11Display::TakeLastError();
+  gLastError = 0;
+}
+
+std::string ZGLXLayer::LastErrorText() {
+  Collect();
+  Display* display = ZX11Display::Get();
+  const int error = gLastError;
+  gLastError = 0;
+  if (!display || error == 0) return "No error description available.";
+  char text[256] = {};
+  XGetErrorText(display, error, text, sizeof text);
+  return text[0] ? std::string(text) : std::string("No error description available.");
+}
+
+bool ZGLXLayer::Open() {
+  Display* display = ZX11Display::Get();
+  if (!display) return false;
+  int errorBase = 0, eventBase = 0;
+  const bool ok = glXQueryExtension(display, &errorBase, &eventBase) == True;
+  Collect();
+  return ok;
+}
+
+uint64_t ZGLXLayer::ChooseVisual() {
+  Display* display = ZX11Display::Get();
+  if (!display) return 0;
+  int attributes[] = {GLX_RGBA,      GLX_DOUBLEBUFFER, GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8,
+                      GLX_BLUE_SIZE, 8,                GLX_DEPTH_SIZE, 16, None};
+  XVisualInfo* info = glXChooseVisual(display, DefaultScreen(display), attributes);
+  Collect();
+  if (!info) return 0;
+  const uint64_t id = info->visualid;
+  XFree(info);
+  return id;
+}
+
+uint64_t ZGLXLayer::CreateHiddenWindow(uint64_t visual) {
+  Display* display = ZX11Display::Get();
+  if (!display || !visual) return 0;
+  XVisualInfo* info = FindVisual(display, visual);
+  if (!info) return 0;
+  const Window root = RootWindow(display, info->screen);
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(display, root, info->visual, AllocNone);
+  attributes.border_pixel = 0;
+  const Window window = XCreateWindow(display, root, 0, 0, 1, 1, 0, info->depth, InputOutput, info->visual,
+                                      CWColormap | CWBorderPixel, &attributes);
+  XFree(info);
+  Collect();
+  return window;
+}
+
+void ZGLXLayer::DestroyHiddenWindow(uint64_t window) {
+  Display* display = ZX11Display::Get();
+  if (!display || !window) return;
+  XWindowAttributes attributes{};
+  const bool known = XGetWindowAttributes(display, Window(window), &attributes) != 0;
+  XDestroyWindow(display, Window(window));
+  if (known && attributes.colormap != None) XFreeColormap(display, attributes.colormap);
+  Collect();
+}
+
+bool ZGLXLayer::WindowAcceptsVisual(uint64_t window, uint64_t visual) {
+  Display* display = ZX11Display::Get();
+  if (!display || !window || !visual) return false;
+  XWindowAttributes attributes{};
+  const bool exists = XGetWindowAttributes(display, Window(window), &attributes) != 0;
+  Collect();
+  if (!exists) return false;
+  XVisualInfo* info = FindVisual(display, visual);
+  if (!info) return false;
+  const bool ok = info->depth == attributes.depth;
+  XFree(info);
+  return ok;
+}
+
+void* ZGLXLayer::CreateContext(uint64_t visual, void* share) {
+  Display* display = ZX11Display::Get();
+  if (!display || !visual) return nullptr;
+  XVisualInfo* info = FindVisual(display, visual);
+  if (!info) return nullptr;
+  GLXContext context = glXCreateContext(display, info, static_cast<GLXContext>(share), True);
+  XFree(info);
+  Collect();
+  return context;
+}
+
+void ZGLXLayer::DestroyContext(void* context) {
+  Display* display = ZX11Display::Get();
+  if (!display || !context) return;
+  glXDestroyContext(display, static_cast<GLXContext>(context));
+  Collect();
+}
+
+bool ZGLXLayer::MakeCurrent(uint64_t window, void* context) {
+  Display* display = ZX11Display::Get();
+  if (!display) return false;
+  const bool ok = glXMakeCurrent(display, GLXDrawable(context ? window : 0), static_cast<GLXContext>(context)) == True;
+  Collect();
+  return ok;
+}
+
+void ZGLXLayer::SwapBuffers(uint64_t window) {
+  Display* display = ZX11Display::Get();
+  if (!display || !window) return;
+  glXSwapBuffers(display, GLXDrawable(window));
+}
+
+bool ZGLXLayer::InitEntryPoints() {
+  if (glewInit() != GLEW_OK) return false;
+  glxewInit();
+  // GLEW probes entry points that the context may lack; the errors it leaves are not ours.
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return true;
+}
+
+bool ZGLXLayer::HasFrameBufferObjects() { return GLEW_ARB_framebuffer_object != 0; }
+
+const char* ZGLXLayer::ErrorName(uint32_t error) {
+  switch (error) {
+  case GL_NO_ERROR: return "no error";
+  case GL_INVALID_ENUM: return "invalid enumerant";
+  case GL_INVALID_VALUE: return "invalid value";
+  case GL_INVALID_OPERATION: return "invalid operation";
+  case GL_STACK_OVERFLOW: return "stack overflow";
+  case GL_STACK_UNDERFLOW: return "stack underflow";
+  case GL_OUT_OF_MEMORY: return "out of memory";
+  case GL_INVALID_FRAMEBUFFER_OPERATION: return "invalid framebuffer operation";
+  default: return "unknown error";
+  }
+}

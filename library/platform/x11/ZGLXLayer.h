@@ -1,0 +1,53 @@
+// ZGLXLayer.h
+//
+// OpenGL on X11 through GLX, as the OpenGL drawer needs it: the display with its GLX
+// extension, one double-buffered RGBA visual (24 colour bits, 16 depth bits) shared by
+// every window, an unmapped 1 x 1 window that holds the process-wide context, contexts
+// sharing their objects with it, making a context current, swapping and the GL entry
+// points of GLEW. Failures answer false or null; LastErrorText then describes the last
+// X error the server reported since TakeErrors (or says there was none).
+//
+//   if (!ZGLXLayer::Open()) fail("..." + ZGLXLayer::LastErrorText());
+//   uint64_t visual = ZGLXLayer::ChooseVisual();
+//   void* context = ZGLXLayer::CreateContext(visual, shared);
+//   ZGLXLayer::MakeCurrent(window, context);   ... GL calls ...   ZGLXLayer::SwapBuffers(window);
+//   ZGLXLayer::MakeCurrent(0, nullptr);
+//
+// GUI thread. No Xlib or GL header here: contexts are opaque pointers, windows and
+// visuals X ids.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ZGLXLayer {
+public:
+  // Clears the recorded X errors (the start of a step whose errors LastErrorText tells).
+  static void TakeErrors();
+  // The server's text of the last X error since TakeErrors, or "No error description
+  // available." when there was none. Clears it.
+  static std::string LastErrorText();
+
+  // The display is open and offers GLX.
+  static bool Open();
+  // The visual id of the double-buffered RGBA visual with 24 colour and 16 depth bits
+  // (0 when the server has none). The same answer every call.
+  static uint64_t ChooseVisual();
+  // An unmapped 1 x 1 window of the visual (0 on failure), and its end.
+  static uint64_t CreateHiddenWindow(uint64_t visual);
+  static void DestroyHiddenWindow(uint64_t window);
+  // Whether a window can take contexts of the visual: it exists and has the visual's depth.
+  static bool WindowAcceptsVisual(uint64_t window, uint64_t visual);
+  // A context of the visual sharing its objects with `share` (null: none); null on failure.
+  static void* CreateContext(uint64_t visual, void* share);
+  static void DestroyContext(void* context);
+  // Makes the context current on the window; (0, null) releases the current one.
+  static bool MakeCurrent(uint64_t window, void* context);
+  static void SwapBuffers(uint64_t window);
+  // GLEW's GL and GLX entry points, with a context current; false when GLEW fails.
+  static bool InitEntryPoints();
+  // The frame buffer object entry points are there (after InitEntryPoints).
+  static bool HasFrameBufferObjects();
+  // The text of a GL error code ("invalid enumerant", ...; "unknown error" for others).
+  static const char* ErrorName(uint32_t error);
+};
