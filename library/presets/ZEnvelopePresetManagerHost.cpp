@@ -2,34 +2,22 @@
 
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/editors/ZEnvelopeGraph.h"
-#include "library/presets/ZPresetManager.h"
 
 #include <utility>
 
-namespace {
+ZEnvelopePresetManager::ZEnvelopePresetManager(ZControl& window, ZEnvelopeGraph& graph, const ZEnvelopePresetBar& bar,
+                                               std::function<void()> loaded)
+    : loaded_(std::move(loaded)) {
+  manager.SetPresetType(&graph, ZString("zenvelope"), &window, ZString());
+  if (bar.randomButton) manager.CreateRandomButton(&window, true, true);
+  manager.CreatePresetBar(&window, bar.showName, bar.menu, bar.random, bar.navigation);
+  if (bar.clipboard) manager.CreateClipboardButtons(&window);
+  manager.PresetLoaded.Subscribe(this, &ZEnvelopePresetManager::OnLoaded);
+}
 
-class ZEnvelopePresetManager : public ZEnvelopePresetAttachment, public ZEventReceiver {
-public:
-  ZEnvelopePresetManager(ZControl& window, ZEnvelopeGraph& graph, const ZEnvelopePresetBar& bar,
-                         std::function<void()> loaded)
-      : loaded_(std::move(loaded)) {
-    manager.SetPresetType(&graph, ZString("zenvelope"), &window, ZString());
-    if (bar.randomButton) manager.CreateRandomButton(&window, true, true);
-    manager.CreatePresetBar(&window, bar.showName, bar.menu, bar.random, bar.navigation);
-    if (bar.clipboard) manager.CreateClipboardButtons(&window);
-    manager.PresetLoaded.Subscribe(this, &ZEnvelopePresetManager::OnLoaded);
-  }
-
-  ZPresetManager manager;
-
-private:
-  void OnLoaded(const ZPresetManagerEvent&) {
-    if (loaded_) loaded_();
-  }
-  std::function<void()> loaded_;
-};
-
-} // namespace
+void ZEnvelopePresetManager::OnLoaded(const ZPresetManagerEvent&) {
+  if (loaded_) loaded_();
+}
 
 std::unique_ptr<ZEnvelopePresetAttachment> ZEnvelopePresetManagerHost::Attach(ZControl& window, ZEnvelopeGraph& graph,
                                                                                const ZEnvelopePresetBar& bar,

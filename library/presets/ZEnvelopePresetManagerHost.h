@@ -10,7 +10,22 @@
 // GUI thread.
 #pragma once
 
+#include "library/core/sync/ZEventReceiver.h"
 #include "library/gui/editors/ZEnvelopePresetHost.h"
+#include "library/presets/ZPresetManager.h"
+
+// One window's presets: the manager and its bar items.
+class ZEnvelopePresetManager : public ZEnvelopePresetAttachment, public ZEventReceiver {
+public:
+  ZEnvelopePresetManager(ZControl& window, ZEnvelopeGraph& graph, const ZEnvelopePresetBar& bar,
+                         std::function<void()> loaded);
+
+  ZPresetManager manager;
+
+private:
+  void OnLoaded(const ZPresetManagerEvent&);
+  std::function<void()> loaded_;
+};
 
 class ZEnvelopePresetManagerHost : public ZEnvelopePresetHost {
 public:
