@@ -199,6 +199,9 @@ void ZEnvelopeGraphMenu::AddPanels() {
   curvature->SetCaption(ZString("Curvature"), 2);
   (new ZSideLayout(this, ZSideLayout::kTop))->Add(curvature);
   curveTypeSelector = new ZSelector(curvature, ZString("Value"), nullptr, false, false);
+  // Two rows of pictures keep the menu narrow enough to open beside the graph.
+  curveTypeSelector->options |= ZSelector::kGrid;
+  curveTypeSelector->columns = 7;
   (new ZSideLayout(curvature, ZSideLayout::kTop))->Add(curveTypeSelector);
   for (int32_t k = 0; k < kCurveTypes; ++k)
     curveTypeSelector->AddItem(TextAndImage(ZShapePointTypes::kNames[k], &pictures_[k]));
