@@ -1,6 +1,7 @@
 // The envelope editor control, the envelope editor window and the envelope presets.
 #include "library/gui/editors/ZEnvelopeEditor.h"
 
+#include "library/core/string/ZException.h"
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/editors/ZEnvelopeGraphControl.h"
 #include "library/gui/editors/ZEnvelopeGraphPresets.h"
@@ -142,6 +143,15 @@ TEST_F(ZEnvelopeEditorTest, ThePresetPictureHasAFaintFrameAndTheCurveOnePixelIns
   EXPECT_GT(std::max({alpha(24, 22), alpha(24, 23), alpha(24, 24)}), 100);
   EXPECT_EQ(alpha(40, 10), 0);    // above the line
   EXPECT_EQ(alpha(10, 40), 0);    // below the line
+}
+
+TEST_F(ZEnvelopeEditorTest, ADamagedPresetIsRefusedWithTheEnvelopeKept) {
+  graph.Points.SetLine(0.2, 0.6);
+  ZXMLNode preset(ZString("Preset"));
+  for (int32_t i = 0; i <= ZPointArray::kMaxStoredPoints; ++i) preset.AppendChild(ZXMLNode::NewPooled(ZString("Point")));
+  EXPECT_THROW(graph.LoadPreset(preset, nullptr), ZException);
+  EXPECT_EQ(Ys(), (std::vector<double>{0.2, 0.6}));
+  EXPECT_TRUE(changes.indexes.empty());
 }
 
 } // namespace

@@ -4,24 +4,11 @@
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/editors/ZEnvelopeEditor.h"
-#include "library/gui/window/ZWindowsModule.h"
-
-namespace {
-
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : nullptr;
-}
-
-} // namespace
 
 ZEnvelopeGraphControl::ZEnvelopeGraphControl(ZControl* parent, const ZString& id, const ZString& caption,
                                              ZPointArray& envelope)
-    : ZControl(RootOf(parent), id), envelope_(envelope) {
-  ZControl* ownerWindow = parent && !parent->IsRootPlaceholder() ? parent : nullptr;
-  CreateAsWindow(ownerWindow, caption, false, ZPoint(0, 0), ZPoint(1, 1), false);
+    : ZEnvelopeToolWindow(parent, id, caption), envelope_(envelope) {
   SetFlag(kFlagSaveSubControlState, false);
-  SetCaption(caption, 2);
   SetPercentScale(xScale, envelope.MinX, envelope.MaxX);
   SetPercentScale(yScale, envelope.MinY, envelope.MaxY);
   graph.SetEnvelope(&envelope, false);

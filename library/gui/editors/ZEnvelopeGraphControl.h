@@ -11,7 +11,7 @@
 // GUI thread; the envelope's lock is taken exclusively while Cancel restores it.
 #pragma once
 
-#include "library/gui/controls/ZControl.h"
+#include "library/gui/editors/ZEnvelopeToolWindow.h"
 #include "library/gui/controls/ZGraphScale.h"
 #include "library/gui/editors/ZEnvelopeGraph.h"
 #include "library/gui/editors/ZEnvelopePresetHost.h"
@@ -25,7 +25,7 @@ class ZGraphEditor;
 struct ZClickEventInfo;
 struct ZPointsChangedInfo;
 
-class ZEnvelopeGraphControl : public ZControl {
+class ZEnvelopeGraphControl : public ZEnvelopeToolWindow {
 public:
   ZEnvelopeGraphControl(ZControl* parent, const ZString& id, const ZString& caption, ZPointArray& envelope);
   ~ZEnvelopeGraphControl() override;

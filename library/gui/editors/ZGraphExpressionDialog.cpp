@@ -8,26 +8,13 @@
 #include "library/gui/editors/ZEnvelopeGraph.h"
 #include "library/gui/editors/ZEnvelopeGraphMenu.h"
 #include "library/gui/layout/ZSideLayout.h"
-#include "library/gui/window/ZWindowsModule.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/modulation/ZPointArray.h"
 
 #include <algorithm>
 
-namespace {
-
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : nullptr;
-}
-
-} // namespace
-
 ZGraphExpressionDialog::ZGraphExpressionDialog(ZControl* menu, ZEnvelopeGraph& graph)
-    : ZControl(RootOf(menu), ZString("GraphExpression")), graph_(graph) {
-  CreateAsWindow(menu && !menu->IsRootPlaceholder() ? menu : nullptr, ZString("Expression evaluator"), false,
-                 ZPoint(0, 0), ZPoint(1, 1), false);
-  SetCaption(ZString("Expression evaluator"), 2);
+    : ZEnvelopeToolWindow(menu, ZString("GraphExpression"), ZString("Expression evaluator")), graph_(graph) {
   AddCloseButton(nullptr);
   edit = new ZEdit(this, ZString("Edit"), ZString(), false);
   (new ZSideLayout(this, ZSideLayout::kTop))->Add(edit);

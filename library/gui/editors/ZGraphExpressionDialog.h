@@ -14,7 +14,7 @@
 // text that does not parse leaves the envelope as it was and shows nothing.
 #pragma once
 
-#include "library/gui/controls/ZControl.h"
+#include "library/gui/editors/ZEnvelopeToolWindow.h"
 #include "library/gui/editors/ZEditorNumberValue.h"
 
 class ZEdit;
@@ -23,7 +23,7 @@ class ZKnob;
 class ZPointArray;
 struct ZControlEventInfo;
 
-class ZGraphExpressionDialog : public ZControl {
+class ZGraphExpressionDialog : public ZEnvelopeToolWindow {
 public:
   ZGraphExpressionDialog(ZControl* menu, ZEnvelopeGraph& graph);
   ~ZGraphExpressionDialog() override;

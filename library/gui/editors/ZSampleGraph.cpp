@@ -70,6 +70,7 @@ void ZSampleGraph::RenderBitmap(ZGraphEditor& graph, ZDrawer& drawer) {
   double a1 = vertical ? graph.GetZoomXEnd() : graph.GetZoomYEnd();
   int32_t first = 0, last = 0;
   FrameRange(t0, t1, frames, first, last);
+  const double low = a0, high = a1;
   if (amplitudeMode == 0) {
     a0 = 2.0 * a0 - 1.0;
     a1 = 2.0 * a1 - 1.0;
@@ -83,8 +84,19 @@ void ZSampleGraph::RenderBitmap(ZGraphEditor& graph, ZDrawer& drawer) {
     view.AttachChannels(channels, 1, frames, 0);
     source = &view;
   }
-  ZWaveformRenderer::DrawWaveform(*source, bitmap, vertical, first, last, float(a0), float(a1), a.GetValue(),
-                                  b.GetValue(), amplitudeMode);
+  if (options & kThreaded) {
+    renderTask.vertical = vertical;
+    renderTask.firstFrame = first;
+    renderTask.lastFrame = last;
+    renderTask.lowPosition = low;
+    renderTask.highPosition = high;
+    renderTask.floorLevel = levelRange[0];
+    renderTask.ceilingLevel = levelRange[1];
+    renderTask.Render(*source, bitmap);
+  } else {
+    ZWaveformRenderer::DrawWaveform(*source, bitmap, vertical, first, last, float(a0), float(a1), a.GetValue(),
+                                    b.GetValue(), amplitudeMode);
+  }
   view.Detach();
   ++renderCount;
   renderedFirst = first;

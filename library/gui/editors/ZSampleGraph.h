@@ -4,7 +4,8 @@
 // visible part of the sample (the zoom window of the time axis) is rendered once into a
 // bitmap of the plot's size and then only stretched over the plot, until a zoom, a layout
 // change or a new sample marks it dirty. Even channels draw in one colour, odd ones in
-// another; with the duration option the length shows as "s.mmm" at the top right.
+// another (the threaded option draws the spectrum over the level range on the task pool
+// instead); with the duration option the length shows as "s.mmm" at the top right.
 //
 //   ZSampleGraph waveform;
 //   waveform.sample = &buffer;                   // not owned
@@ -16,6 +17,7 @@
 
 #include "library/gui/ZGraphItem.h"
 #include "library/gui/graphics/ZBitmap.h"
+#include "library/gui/window/ZSpectrogramRenderer.h"
 
 #include <cstdint>
 
@@ -44,6 +46,8 @@ public:
   int32_t labelFont = 4;
   int32_t amplitudeMode = 0;
   int32_t channel = -1;
+  // The band-parallel renderer of the threaded option (a spectrogram over the level range).
+  ZSpectrogramRenderer renderTask;
   // How many renderings ran (a paint that only stretches leaves it).
   int32_t renderCount = 0;
   // The frames of the last rendering.

@@ -72,4 +72,17 @@ TEST_F(ZSampleGraphTest, ItemsWithoutOwnColourDrawRedAndAChannelTheSampleLacksDr
   EXPECT_EQ(waveform.renderCount, 1);
 }
 
+TEST_F(ZSampleGraphTest, TheThreadedOptionRendersTheSpectrumOverTheLevelRange) {
+  waveform.options |= ZSampleGraph::kThreaded | ZSampleGraph::kDirty;
+  waveform.levelRange[0] = -100.0;
+  Paint();
+  EXPECT_EQ(waveform.renderCount, 1);
+  EXPECT_EQ(waveform.renderTask.floorLevel, -100.0);
+  EXPECT_GE(waveform.renderTask.GetLastTaskCount(), 1);
+  int32_t opaque = 0;
+  for (int32_t y = 0; y < waveform.bitmap.Height; ++y)
+    for (int32_t x = 0; x < waveform.bitmap.Width; ++x) opaque += (*waveform.bitmap.PixelAt(x, y) >> 24) != 0;
+  EXPECT_GT(opaque, 0);
+}
+
 } // namespace

@@ -9,7 +9,6 @@
 #include "library/gui/editors/ZEnvelopeGraph.h"
 #include "library/gui/editors/ZEnvelopeGraphMenu.h"
 #include "library/gui/layout/ZSideLayout.h"
-#include "library/gui/window/ZWindowsModule.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/modulation/ZPointArray.h"
 
@@ -17,11 +16,6 @@
 #include <cmath>
 
 namespace {
-
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : nullptr;
-}
 
 // Seconds to a frame index: rounded, at most frames - 1, below 1 it is 0.
 int64_t Frame(double seconds, double rate, int64_t frames) {
@@ -33,10 +27,8 @@ int64_t Frame(double seconds, double rate, int64_t frames) {
 } // namespace
 
 ZSampleLevelAnalyzer::ZSampleLevelAnalyzer(ZControl* menu, ZEnvelopeGraph& graph)
-    : ZControl(RootOf(menu), ZString("SampleLevelAnalyzer")), graph_(graph) {
-  CreateAsWindow(menu && !menu->IsRootPlaceholder() ? menu : nullptr, ZString("Convert audio level into graph"), false,
-                 ZPoint(0, 0), ZPoint(1, 1), false);
-  SetCaption(ZString("Convert audio level into graph"), 2);
+    : ZEnvelopeToolWindow(menu, ZString("SampleLevelAnalyzer"), ZString("Convert audio level into graph")),
+      graph_(graph) {
   sample.SetSampleRate(48000.0);
   levelScale.SetPercentTicks(0, 100, 20);
   AddCloseButton(nullptr);

@@ -14,7 +14,7 @@
 // GUI thread; the envelope's lock is taken exclusively while the points are replaced.
 #pragma once
 
-#include "library/gui/controls/ZControl.h"
+#include "library/gui/editors/ZEnvelopeToolWindow.h"
 #include "library/gui/controls/ZGraphScale.h"
 #include "library/gui/editors/ZEditorNumberValue.h"
 #include "library/gui/editors/ZSampleGraph.h"
@@ -28,7 +28,7 @@ class ZPointArray;
 struct ZClickEventInfo;
 struct ZControlEventInfo;
 
-class ZSampleLevelAnalyzer : public ZControl {
+class ZSampleLevelAnalyzer : public ZEnvelopeToolWindow {
 public:
   ZSampleLevelAnalyzer(ZControl* menu, ZEnvelopeGraph& graph);
   ~ZSampleLevelAnalyzer() override;
