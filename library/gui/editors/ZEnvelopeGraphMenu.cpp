@@ -165,6 +165,9 @@ ZCheckBox* ZEnvelopeGraphMenu::AddCheck(ZLayout* row, const char* title, const c
                             ZCheckBox::Binding::Value(state ? 1 : 0));
   if (help) box->SetHelp(ZString(help));
   row->Add(box);
+  // Subscribed after the state is set: building runs no handler.
+  box->changeEvent.Subscribe(this, box->id == "Locked" ? &ZEnvelopeGraphMenu::OnLockEvent
+                                                       : &ZEnvelopeGraphMenu::OnGlobalEvent);
   return box;
 }
 

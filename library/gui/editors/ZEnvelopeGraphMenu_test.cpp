@@ -339,6 +339,21 @@ TEST_F(ZEnvelopeGraphMenuTest, LockedChangesTheTargetsOnly) {
   EXPECT_EQ(changes.indexes.size(), 2u);
 }
 
+TEST_F(ZEnvelopeGraphMenuTest, TheChecksAndItemsRunTheirHandlersWhenTheUserChangesThem) {
+  AddPoint(0.0, 0.0);
+  AddPoint(1.0, 1.0);
+  std::vector<ZShapePoint*> targets = All();
+  Menu menu(*editor, graph, ZPoint(0, 0), targets, true);
+  EXPECT_TRUE(changes.indexes.empty());  // building ran no handler
+  menu.lockedCheck->Toggle();
+  EXPECT_TRUE(graph.Points[0].Flags & ZShapePoint::kLocked);
+  menu.snapXCheck->Toggle();
+  EXPECT_TRUE(graph.Points.SnapToGridX);
+  menu.integralItem->ButtonClicked(nullptr, 0);
+  EXPECT_FALSE(graph.Points[1].Flags & ZShapePoint::kIntegralCurvature);
+  EXPECT_EQ(changes.indexes.size(), 2u);
+}
+
 TEST_F(ZEnvelopeGraphMenuTest, PointPropertiesSetTheirFieldOnEveryTarget) {
   AddPoint(0.0, 0.0);
   AddPoint(1.0, 1.0);
