@@ -3,7 +3,11 @@
 // removes it with the change kept.
 #include "library/gui/editors/ZEnvelopeGraphMenu.h"
 
+#include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/ZGraphEditor.h"
+#include "library/gui/documentation/ZDocumentationContext.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/testing/ZStyledWindowTest.h"
 #include "library/gui/editors/ZEnvelopeGraph.h"
@@ -117,6 +121,35 @@ TEST_F(ZEnvelopeGraphMenuWindowTest, ARightClickOpensTheMenuOverTheGraphAndClose
   // The edit made while it was open stays.
   EXPECT_DOUBLE_EQ(graph.Points[1].Y, 0.2);
   EXPECT_DOUBLE_EQ(graph.Points[0].Y, 0.8);
+}
+
+TEST_F(ZEnvelopeGraphMenuWindowTest, TheDocumentationExportDocumentsTheMenuUnlessTheModeIsTwo) {
+  Z_REQUIRE_DISPLAY();
+  MakeWindow(400, 300);
+  editor = Place(new ZGraphEditor(window.get(), ZString("Graph")), 0, 0, 400, 300);
+  graph.Points.SetLine(0.0, 1.0);
+  editor->AddGraph(graph, true);
+  Show();
+  ZTempFolder folder;
+  struct Mode {
+    int32_t saved = DocumentationMode();
+    ~Mode() { DocumentationMode() = saved; }
+  } restore;
+  for (int32_t mode : {2, 1}) {
+    ZMemoryStream html;
+    ZDocumentationContext context;
+    context.Output = &html;
+    context.ImagesFolder = ZStringOfUtf8(folder.Path());
+    DocumentationMode() = mode;
+    graph.ExportDocumentation(*editor, context);
+    const std::string text(reinterpret_cast<const char*>(html.GetData()), size_t(html.GetSize()));
+    if (mode == 2) {
+      EXPECT_TRUE(text.empty());
+    } else {
+      EXPECT_NE(text.find("Envelope graph menu"), std::string::npos);
+      EXPECT_NE(text.find("Import CSV"), std::string::npos);
+    }
+  }
 }
 
 } // namespace
