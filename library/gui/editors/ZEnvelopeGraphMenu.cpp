@@ -185,6 +185,8 @@ ZSubControl* ZEnvelopeGraphMenu::AddItem(ZControl* panel, const char* caption, c
                                          const char* help) {
   ZSubControlDescription description;
   description.caption = ZString(caption);
+  // The caption button shows the caption as one line.
+  description.icon = ZContentRef(ZString(caption), ZContentRef::kSingleLine | ZContentRef::kVCenter);
   description.toggle = 1;
   description.state = ZSubControlState::Own(state ? 1 : 0);
   auto* item = new ZSubControl(description);
