@@ -10,6 +10,7 @@
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/editors/ZEnvelopeGraph.h"
+#include "library/gui/editors/ZEnvelopeGraphControl.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -129,6 +130,53 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, EveryRowAndBothPanelsLieInsideTheMenuWindow) 
     EXPECT_LE(r.bottom, size.y) << id;
   }
   editor->RemoveGraph(graph);
+}
+
+TEST_F(ZEnvelopeGraphMenuNeonTest, TheEnvelopeEditorWindowShowsItsGraphAndButtons) {
+  Z_REQUIRE_DISPLAY();
+  ZPointArray envelope;
+  envelope.SetLine(0.1, 0.9);
+  envelope.Insert(new ZShapePoint(0.4, 0.2, 0.0));
+  envelope.Refresh();
+  window = std::make_unique<ZTestWindow>(module->GetRootControl(), 200, 150);
+  window->Create();
+  window->Layout();
+  window->ShowWindow();
+  ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(window.get())); }));
+  ZEnvelopeGraphControl dialog(window.get(), ZString("EnvelopeWindow"), ZString("Envelope"), envelope);
+  int32_t attempts = 0;
+  bool seen = false;
+  ZPoint size;
+  ZRect graphRect, ok, cancel;
+  insideLoop = [&] {
+    const uint64_t native = Service()->GetNativeHandle(&dialog);
+    clock->Advance(50);
+    if (!native || !client.IsMapped(native) || client.Pixel(native, 8, 30) == 0) {
+      if (++attempts < 2000)
+        ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+      else
+        dialog.EndModal(2);  // never shown: end instead of waiting
+      return;
+    }
+    seen = true;
+    client.SaveScreenshot(native, "envelope_editor_window_neon");
+    size = ZPoint(dialog.GetWidth(), dialog.GetHeight());
+    auto rect = [](ZControl* c) {
+      return ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth(), c->windowPos.y + c->GetHeight());
+    };
+    graphRect = rect(dialog.editor);
+    ok = rect(dialog.okButton);
+    cancel = rect(dialog.cancelButton);
+    dialog.EndModal(1);
+  };
+  ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+  EXPECT_EQ(dialog.ShowModal(), 1);
+  ASSERT_TRUE(seen);
+  EXPECT_GE(graphRect.right - graphRect.left, 400);
+  EXPECT_GE(graphRect.bottom - graphRect.top, 400);
+  EXPECT_LE(ok.right, size.x);
+  EXPECT_LE(cancel.bottom, size.y);
+  EXPECT_GT(ok.right - ok.left, 20);
 }
 
 } // namespace
