@@ -288,33 +288,23 @@ void ZEnvelopeGraphMenu::ExecuteMenu() {
 }
 
 void ZEnvelopeGraphMenu::CarryOut(int32_t result) {
+  if (!envelope_) return;
   if (result == kResultClear) {
     {
-      ZScopedLock hold(envelope_ ? envelope_->Lock : nullptr, true, true);
-      if (envelope_) {
-        // Owners rely on the minimum point count: removal stops there.
-        for (ZShapePoint* target : targets_) {
-          if (envelope_->Count() <= graph_.MinimumPointCount) break;
-          int32_t index = -1;
-          for (int32_t i = 0; i < envelope_->Count() && index < 0; ++i)
-            if (&(*envelope_)[i] == target) index = i;
-          if (index < 0) continue;
-          if (target->Flags & (ZShapePoint::kFixed | ZShapePoint::kPermanent)) continue;
-          envelope_->DeletePoint(index);
-        }
+      ZScopedLock hold(envelope_->Lock, true, true);
+      // Owners rely on the minimum point count: removal stops there.
+      for (ZShapePoint* target : targets_) {
+        if (envelope_->Count() <= graph_.MinimumPointCount) break;
+        int32_t index = -1;
+        for (int32_t i = 0; i < envelope_->Count() && index < 0; ++i)
+          if (&(*envelope_)[i] == target) index = i;
+        if (index < 0) continue;
+        if (target->Flags & (ZShapePoint::kFixed | ZShapePoint::kPermanent)) continue;
+        envelope_->DeletePoint(index);
       }
     }
-    // The removed points are gone from the caller's list too.
-    if (envelope_) {
-      std::vector<ZShapePoint*> kept;
-      for (ZShapePoint* target : targets_)
-        for (int32_t i = 0; i < envelope_->Count(); ++i)
-          if (&(*envelope_)[i] == target) {
-            kept.push_back(target);
-            break;
-          }
-      targets_.swap(kept);
-    }
+    // The removed points leave the caller's list too.
+    targets_ = LiveTargets();
     graph_.NotifyChanged();
     editor_.Invalidate();
   } else if (result == kResultInsert) {

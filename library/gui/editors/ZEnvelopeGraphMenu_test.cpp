@@ -175,6 +175,22 @@ TEST_F(ZEnvelopeGraphMenuTest, AFailureWhileBuildingShowsWhatWasBuilt) {
   }
 }
 
+TEST_F(ZEnvelopeGraphMenuTest, AGraphWithoutAnEnvelopeGetsAMenuThatChangesNothing) {
+  ZEnvelopeGraph bare;
+  bare.SetEnvelope(nullptr, false);
+  editor->AddGraph(bare);
+  std::vector<ZShapePoint*> none;
+  {
+    Menu menu(*editor, bare, ZPoint(5, 5), none, true);
+    menu.CarryOut(Menu::kResultInsert);
+    menu.CarryOut(Menu::kResultClear);
+    menu.OnRandomize();
+    menu.OnGlobalChange();
+    menu.OnImportCSV();
+  }
+  editor->RemoveGraph(bare);
+}
+
 TEST_F(ZEnvelopeGraphMenuTest, DistributeSpacesTheMiddleTargetsSortsAndDoesNotClamp) {
   AddPoint(0.0, 0.2);
   AddPoint(0.1, 0.3);
