@@ -48,3 +48,7 @@ private:
   ZPointArray& envelope_;
   std::unique_ptr<ZEnvelopePresetAttachment> presets_;
 };
+
+// The name the signal-generator windows know the envelope editor window by (the
+// constructor's order is this class's: parent, id, caption, envelope).
+using ZEnvelopeEditorWindow = ZEnvelopeGraphControl;
