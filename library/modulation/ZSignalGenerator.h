@@ -50,6 +50,15 @@ struct ZSignalGeneratorEvent {
   ZSignalGenerator* generator;
 };
 
+// The payload of the harmonic knob events of the editor panels: {queue, the panel, 0, the
+// harmonic number}.
+struct ZHarmonicKnobEvent {
+  ZEventQueue* queue;
+  void* panel;
+  intptr_t zero;
+  int32_t harmonic;
+};
+
 class ZSignalGenerator : public ZPresetObject, public ZEventReceiver {
 public:
   static constexpr int32_t kTableSize = 8192;
@@ -281,6 +290,9 @@ public:
   ZEventT<ZSignalGeneratorEvent>& PositionEvent = PanelEvents[0];
   ZEventT<ZSignalGeneratorEvent> ChangeEvent;
   ZEventT<ZSignalGeneratorEvent> WavetableChangedEvent;
+  // A harmonic's level or phase knob of the editor panels changed.
+  ZEventT<ZHarmonicKnobEvent> HarmonicLevelEvent;
+  ZEventT<ZHarmonicKnobEvent> HarmonicPhaseEvent;
 
 private:
   // Renders the active copy into the back table and publishes it; the lock is held.

@@ -16,6 +16,7 @@
 #include "plugin/editor/ZPresetBrowserWindow.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "library/core/module/ZWarningMessage.h"
+#include "library/presets/ZEnvelopePresetManagerHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,9 @@ bool ZAudioPlugin::CreateEditor() {
   if (editorWindow_) return true;
   const bool built = ZGuard("ZAudioPlugin::CreateEditor", false, [&] {
     if (!HasEditor()) return false;
+    // The envelope windows of every editor get their presets from the preset manager.
+    static ZEnvelopePresetManagerHost envelopePresets;
+    ZEnvelopePresetHost::Install(&envelopePresets);
     ZWindowsModule* module = GetWindowsModule();
     ZControl* root = module ? module->GetRootControl() : nullptr;
     editorWindow_ = CreateEditorWindow(root, GetNameField(0));

@@ -3,6 +3,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/gui/controls/ZPopupList.h"
+#include "library/gui/controls/ZPopupRowMarkup.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/graphics/ZStandardIcons.h"
 #include "library/io/xml/ZXMLEntityTable.h"
@@ -35,7 +36,7 @@ ZPopupRow::ZPopupRow(const ZString& title, const ZString& description, int32_t i
   content = RowContent(title, markup_, icon);
 }
 
-ZPopupRow::ZPopupRow(const ZString& text) : markup_(EncodeXMLEntities(text)) {
+ZPopupRow::ZPopupRow(const ZString& text) : markup_(FormatPopupRowMarkup(text, kNoIcon, false)) {
   content.FromText(text, ZContentRef::kSingleLine | ZContentRef::kVCenter);
 }
 

@@ -4,6 +4,8 @@
 
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/ZGraphEditor.h"
+#include "library/gui/documentation/ZDocumentationContext.h"
+#include "library/gui/editors/ZEnvelopeGraphMenu.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 
@@ -218,7 +220,24 @@ void ZEnvelopeGraph::CollectMenuTargets(std::vector<int32_t>& out) const {
   for (int32_t i = 0; i < envelope_->Count(); ++i) out.push_back(i);
 }
 
-void ZEnvelopeGraph::ShowMenu(ZGraphEditor&, ZPoint, const std::vector<int32_t>&, bool) {}
+void ZEnvelopeGraph::ShowMenu(ZGraphEditor& graph, ZPoint position, const std::vector<int32_t>& targets, bool global) {
+  if (!envelope_) return;
+  std::vector<ZShapePoint*> points;
+  for (int32_t i : targets)
+    if (i >= 0 && i < envelope_->Count()) points.push_back(&(*envelope_)[i]);
+  ZEnvelopeGraphMenu menu(graph, *this, position, points, global);
+  menu.ExecuteMenu();
+}
+
+void ZEnvelopeGraph::ExportDocumentation(ZGraphEditor& graph, ZDocumentationContext& context) {
+  if (DocumentationMode() == 2 || !envelope_) return;
+  std::vector<int32_t> indices;
+  CollectMenuTargets(indices);
+  std::vector<ZShapePoint*> points;
+  for (int32_t i : indices) points.push_back(&(*envelope_)[i]);
+  ZEnvelopeGraphMenu menu(graph, *this, ZPoint(0, 0), points, true);
+  menu.ExportWindowDocumentation(context, ZString(), 1);
+}
 
 void ZEnvelopeGraph::ResetSlot(PointerSlot& slot, ZPoint last) {
   slot.index = -1;

@@ -82,6 +82,16 @@ public:
   void GetHelpText(ZXMLNode& node) override;
   bool SaveState(ZXMLNode& node) override;
   void LoadState(ZXMLNode& node) override;
+  // The envelope menu for the selection (or all points), documented without being shown.
+  void ExportDocumentation(ZGraphEditor& graph, ZDocumentationContext& context) override;
+
+  // ---- Envelope presets (ZEnvelopeGraphPresets.cpp) ---------------------------------------
+  // The preset's name with a picture of its curve.
+  bool GetPresetName(ZXMLNode& preset, ZContentRef& name, ZControl* parent) override;
+  // The envelope with "minx", "maxx", "miny" and "maxy".
+  bool SavePreset(ZXMLNode& preset, int32_t index, ZControl* owner, bool silent, const ZString& name) override;
+  // The points (the ranges stay), then the change notification.
+  bool LoadPreset(ZXMLNode& preset, ZControl* parent) override;
 
   // ---- Geometry ---------------------------------------------------------------------------
   // The data position of segment i's curvature handle (the evaluator is the envelope's).
@@ -127,6 +137,8 @@ public:
   void CollectMenuTargets(std::vector<int32_t>& out) const;
 
   const PointerSlot& GetSlot(int32_t i) const { return slots_[i]; }
+  // Pointer slot i made idle: no point, drag kind 1, nothing changed, at (0, 0).
+  void IdlePointerSlot(int32_t i) { ResetSlot(slots_[i], ZPoint(0, 0)); }
   const ZPointArrayEvaluator& GetEvaluator() const { return evaluator_; }
 
   // The item's own envelope (the default one shown).
