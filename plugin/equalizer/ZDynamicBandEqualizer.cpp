@@ -29,6 +29,9 @@ void ZDynamicBandEqualizer::SetSampleRate(double rate, int32_t channelCount) {
   ZEqualizerBandList& bands = Bands();
   for (int32_t i = 0; i < bands.Count(); ++i) bands[i].Dynamics.SetLinkGridSize(n, n);
   ReserveStages();
+  // The current bands designed once here, so that their designs' storage is there
+  // before the first filter update on the audio thread (which designs them again).
+  if (SampleRate >= 1.0) BuildAllStages();
 }
 
 void ZDynamicBandEqualizer::ReserveStages() {
@@ -120,6 +123,13 @@ void ZDynamicBandEqualizer::UpdateFilters() {
   }
   ZEqualizer::UpdateFilters();
   BandGraph.Lock = Lock;
+  BuildAllStages();
+  DisplayChanged = true;
+  FiltersChanged = false;
+  Changed = 0;
+}
+
+void ZDynamicBandEqualizer::BuildAllStages() {
   MeterStage[0] = MeterStage[1] = -1;
   MeasuresInput = false;
   ZEqualizerBandList& bands = Bands();
@@ -147,9 +157,6 @@ void ZDynamicBandEqualizer::UpdateFilters() {
     }
   }
   StageCount = used;
-  DisplayChanged = true;
-  FiltersChanged = false;
-  Changed = 0;
 }
 
 bool ZDynamicBandEqualizer::BuildBandStages(ZEqualizerBand& band, float gainScale, int32_t& used) {

@@ -45,7 +45,9 @@ public:
 
   // The engine's rate and channel count, every band's link grid n x n (n the channel
   // count from 3 on, else 2), then stages, detectors, gain states and scratch sized for
-  // the most stages the band count allows. Set-up thread: allocates.
+  // the most stages the band count allows, and the current bands' designs made once (a
+  // design that later outgrows its storage grows it in the filter update). The filters
+  // stay marked changed. Set-up thread: allocates.
   void SetSampleRate(double rate, int32_t channelCount) override;
   using ZDynamicEqualizer::PrepareChannelState;
   // The cut filters, then every band's stages (or the listened band's, or the single
@@ -91,6 +93,8 @@ public:
 
 private:
   void ReserveStages();
+  // Every band's stages (or the listen stages) into the stage list; StageCount follows.
+  void BuildAllStages();
   void ProcessStage(int32_t s, ZDynamicEqualizerChannelState* const* states, const float* const* sideChain,
                     float* const* out, int32_t offset, int32_t n, int32_t channels);
   // The level buffer `x` of one channel (power) into its gain change in dB; the block's

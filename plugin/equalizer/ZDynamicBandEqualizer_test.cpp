@@ -324,6 +324,30 @@ TEST(ZDynamicBandEqualizer, SideBandPassOffReturnsTheInputAndLeavesTheScratch) {
   EXPECT_FALSE(stage.HighPassOn || stage.LowPassOn);
 }
 
+TEST(ZDynamicBandEqualizer, SetUpDesignsTheBandsSoTheFirstUpdateAllocatesNothing) {
+  Engine e(3);
+  const int32_t types[3] = {2, 4, 0};        // band shelf and low shelf of high orders, a peak
+  const double widths[3] = {0.0, 0.25, 0.8};  // 20 and 11 sections
+  for (int32_t i = 0; i < 3; ++i) {
+    ZEqualizerBand& b = e.Band(i);
+    b.Enabled = true;
+    b.Type = types[i];
+    b.Width = widths[i];
+    b.Gain = 3.0;
+    b.HarmonicsDepth = 1.0;
+    b.Dynamics.Depth = -6.0;
+  }
+  e.eq.SetSampleRate(e.rate, 2);
+  for (auto& s : e.states) e.eq.PrepareChannelState(*s);
+  std::vector<std::vector<float>> x = {ZTestNoise(512, 3), ZTestNoise(512, 4)};
+  ZAllocationCounter counter;
+  e.eq.UpdateFilters();
+  e.Run(x);
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(e.eq.BandStages[0]->Designs[0].SectionsInUse, 20);
+  EXPECT_GT(e.eq.StageCount, 3);  // the peak's harmonics
+}
+
 TEST(ZDynamicBandEqualizer, ExtremeSettingsStayFiniteAndAllocateNothingOnceRunning) {
   Engine e(32);
   for (int32_t i = 0; i < 32; ++i) {
