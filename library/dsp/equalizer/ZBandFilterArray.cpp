@@ -65,7 +65,9 @@ void ZBandFilterArray::Clear(bool skipItems, bool freeStorage) {
 }
 
 void ZBandFilterArray::Assign(const ZBandFilterArray& other) {
-  Clear(false, false);
+  // The designs' storage stays for the copy: a display copying a steady stage every
+  // frame allocates nothing.
+  Clear(true, false);
   const int32_t n = Rounded(other.count_);
   if (n != capacity_) SetCapacity(n);
   for (int32_t i = 0; i < other.count_; ++i) {

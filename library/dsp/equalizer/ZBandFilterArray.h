@@ -43,8 +43,8 @@ public:
   // Unless `skipItems`, the designs in use give back their storage; with `freeStorage`
   // heap storage goes too. The count becomes 0.
   void Clear(bool skipItems, bool freeStorage);
-  // The other's designs (kinds, sections, counts, shares), capacity the count up to two,
-  // else the next power of two.
+  // The other's designs (kinds, sections in use, shares), capacity the count up to two,
+  // else the next power of two; the designs' storage is reused.
   void Assign(const ZBandFilterArray& other);
 
 private:
