@@ -300,6 +300,39 @@ TEST(ZDynamicBandEqualizer, HarmonicDetectorsCanListenAtTheFundamental) {
   }
 }
 
+TEST(ZDynamicBandEqualizer, AListenedBandIsHeardThroughItsFocus) {
+  Engine e(2);
+  for (int32_t i = 0; i < 2; ++i) {
+    e.Band(i).Enabled = true;
+    e.Band(i).Gain = 6.0;
+    e.Band(i).HarmonicsDepth = 0.5;  // harmonics are not listened to
+    e.Band(i).Dynamics.Depth = -6.0;
+  }
+  e.Band(1).Type = 12;  // "LowPass": heard through the high-pass of its order
+  e.eq.AutoListenEnabled = true;
+  e.eq.ListenedBand = 0;
+  e.Prepare();
+  ASSERT_EQ(e.eq.StageCount, 1);
+  const ZDynamicEqualizerBandStage& peak = *e.eq.BandStages[0];
+  EXPECT_TRUE(peak.Listen);
+  EXPECT_FALSE(peak.Dynamic);
+  EXPECT_NEAR(peak.Designs[0].Magnitude(2.0 * M_PI * 1000.0 / kRate), std::pow(10.0, 6.0 / 20.0), 0.005 * 2.0);
+  e.eq.ListenedBand = 1;
+  e.Update();
+  ASSERT_EQ(e.eq.StageCount, 1);
+  const ZBandFilterDesign& heard = e.eq.BandStages[0]->Designs[0];
+  ASSERT_GT(heard.SectionsInUse, 0);
+  EXPECT_EQ(heard.Sections[0].Type, ZBiquadFilter::kHighPass);
+  // The frequency-listen band-pass replaces every band.
+  e.eq.FrequencyListening = true;
+  e.eq.ListenFrequency = 2000.0;
+  e.eq.ListenWidth = 0.5;
+  e.Update();
+  ASSERT_EQ(e.eq.StageCount, 1);
+  EXPECT_EQ(e.eq.BandStages[0]->Designs[0].Sections[0].Type, ZBiquadFilter::kBandPass);
+  EXPECT_NEAR(e.eq.BandStages[0]->Designs[0].Magnitude(2.0 * M_PI * 2000.0 / kRate), 1.0, 1e-9);
+}
+
 TEST(ZDynamicBandEqualizer, SideBandPassOffReturnsTheInputAndLeavesTheScratch) {
   Engine e;
   e.Band(0).Enabled = true;

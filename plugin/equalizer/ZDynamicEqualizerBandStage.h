@@ -13,7 +13,8 @@
 //
 // Written by the filter update under the engine's lock; read by the block processing
 // under the same lock held shared. Setup allocates nothing within the reserved design
-// storage, except for a custom gain curve (its copy and evaluator).
+// storage, except for a custom gain curve (its copy and evaluator) and the first copy of
+// a link grid.
 #pragma once
 
 #include "library/dsp/ZBiquadFilter.h"
