@@ -42,9 +42,9 @@ const float* ZDynamicBandEqualizer::ApplySideBandPass(BandStage& stage, ZDynamic
 
 float ZDynamicBandEqualizer::Evaluate(int32_t s, ZDynamicStageChannelState& st, float* x, int32_t n) {
   BandStage& stage = *BandStages[size_t(s)];
-  if (stage.DelaySamples > 0) {
-    // The line grows only in PrepareChannelState; until then it delays what it holds.
-    const int32_t length = std::min(stage.DelaySamples, std::max(st.Delay.Capacity(), 1));
+  if (stage.DelaySamples > 0 && st.Delay.Capacity() > 0) {
+    // The line grows only in PrepareChannelState; until then it delays by what it holds.
+    const int32_t length = std::min(stage.DelaySamples, st.Delay.Capacity());
     st.Delay.SetLength(length);
     st.Delay.Process(x, x, n);
   }
@@ -194,7 +194,7 @@ void ZDynamicBandEqualizer::ProcessBlock(ZDynamicEqualizerChannelState* const* s
                                          int32_t channels) {
   if (count <= 0 || channels <= 0 || !states) return;
   // Bands run on the channels set up for them, each with a record for every stage.
-  int32_t bandChannels = std::min({channels, preparedChannels_, int32_t(kMaxChannels)});
+  int32_t bandChannels = std::min({channels, preparedChannels_, int32_t(kMaxChannels), std::max(ChannelCount, 1)});
   for (int32_t c = 0; c < bandChannels; ++c)
     if (!states[c] || int32_t(states[c]->Stages.size()) < StageCount) bandChannels = 0;
   const bool bands = Enabled && StageCount > 0 && bandChannels > 0 && StageCount <= int32_t(BandStages.size()) &&

@@ -333,6 +333,45 @@ TEST(ZDynamicBandEqualizer, AListenedBandIsHeardThroughItsFocus) {
   EXPECT_NEAR(e.eq.BandStages[0]->Designs[0].Magnitude(2.0 * M_PI * 2000.0 / kRate), 1.0, 1e-9);
 }
 
+TEST(ZDynamicBandEqualizer, TheDetectorDelayHoldsTheGainChangeBack) {
+  auto firstBlock = [](double delay) {
+    Engine e;
+    ZEqualizerBand& b = e.Band(0);
+    b.Enabled = true;
+    b.Dynamics.Depth = -12.0;
+    b.Dynamics.ModeValue = ZBandDynamics::kEntireSpectrum;
+    b.Dynamics.DetectorDelay = delay;
+    e.Prepare();
+    EXPECT_EQ(e.eq.BandStages[0]->DelaySamples, int32_t(delay * kRate));
+    std::vector<std::vector<float>> x = {Constant(400, 0.5f), Constant(400, 0.5f)};
+    e.Run(x);
+    const double early = e.eq.GainStates[0][0];
+    std::vector<std::vector<float>> y = {Constant(400, 0.5f), Constant(400, 0.5f)};
+    e.Run(y);
+    return std::pair{early, e.eq.GainStates[0][0]};
+  };
+  const auto [direct, directLater] = firstBlock(0.0);
+  const auto [delayed, delayedLater] = firstBlock(0.01);  // 480 samples
+  EXPECT_LT(direct, -1.0);
+  EXPECT_GT(delayed, -1e-3);  // the detector has heard nothing yet
+  EXPECT_LT(delayedLater, -1.0);
+  EXPECT_LT(directLater, -1.0);
+}
+
+TEST(ZDynamicBandEqualizer, FewerChannelsAfterASetUpProcessOnlyThoseSetUp) {
+  Engine e;
+  e.Band(0).Enabled = true;
+  e.Band(0).Dynamics.Depth = -6.0;
+  e.Band(0).Dynamics.LinkChannels = 0.5;
+  e.Prepare();
+  e.eq.SetSampleRate(kRate, 1);
+  e.eq.UpdateFilters();
+  std::vector<std::vector<float>> x = {ZTestNoise(600, 1), ZTestNoise(600, 2)};
+  const std::vector<float> second = x[1];
+  e.Run(x);
+  EXPECT_EQ(x[1], second);  // the second channel only passes the (absent) cuts
+}
+
 TEST(ZDynamicBandEqualizer, SideBandPassOffReturnsTheInputAndLeavesTheScratch) {
   Engine e;
   e.Band(0).Enabled = true;
