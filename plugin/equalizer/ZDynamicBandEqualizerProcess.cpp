@@ -13,8 +13,13 @@ void Copy(float* to, const float* from, int32_t n) {
   if (to != from && n > 0) std::memmove(to, from, sizeof(float) * size_t(n));
 }
 
+// Powers; a sample that is not a number (or squares to infinity) counts as silence, so
+// that it cannot stay in a detector's averages for good.
 void SquareInPlace(float* x, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) x[i] *= x[i];
+  for (int32_t i = 0; i < n; ++i) {
+    const float p = x[i] * x[i];
+    x[i] = p <= 3.0e38f ? p : 0.0f;
+  }
 }
 
 // One section over a block through the kernel, out of range or not-a-number outputs

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -370,6 +371,30 @@ TEST(ZDynamicBandEqualizer, FewerChannelsAfterASetUpProcessOnlyThoseSetUp) {
   const std::vector<float> second = x[1];
   e.Run(x);
   EXPECT_EQ(x[1], second);  // the second channel only passes the (absent) cuts
+}
+
+TEST(ZDynamicBandEqualizer, ANotANumberInTheInputLeavesTheDynamicsWorking) {
+  auto steady = [](bool broken) {
+    Engine e;
+    ZEqualizerBand& b = e.Band(0);
+    b.Enabled = true;
+    b.Dynamics.Depth = -6.0;
+    b.Dynamics.Transient = 0.5;
+    b.Dynamics.DetectorDelay = 0.001;
+    b.Dynamics.ModeValue = ZBandDynamics::kEntireSpectrum;  // no focus section to catch it
+    e.Prepare();
+    std::vector<std::vector<float>> x = {Sine(4800, 1000.0, 0.5), Sine(4800, 1000.0, 0.5)};
+    if (broken) x[0][100] = std::numeric_limits<float>::quiet_NaN(), x[1][200] = 1e30f;
+    e.Run(x);
+    std::vector<std::vector<float>> y = {Sine(24000, 1000.0, 0.5), Sine(24000, 1000.0, 0.5)};
+    e.Run(y);
+    for (const auto& ch : y)
+      for (float v : ch) EXPECT_TRUE(std::isfinite(v));
+    return e.eq.GainStates[0][0];
+  };
+  const double clean = steady(false);
+  EXPECT_LT(clean, -1.0);
+  EXPECT_NEAR(steady(true), clean, 0.05);
 }
 
 TEST(ZDynamicBandEqualizer, SideBandPassOffReturnsTheInputAndLeavesTheScratch) {
