@@ -1,6 +1,7 @@
 #include "plugin/equalizer/ZDynamicBandEqualizer.h"
 #include "plugin/equalizer/testing/ZDynamicEqualizerTesting.h"
 
+#include "library/core/sync/ZLockable.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
@@ -395,6 +396,27 @@ TEST(ZDynamicBandEqualizer, ANotANumberInTheInputLeavesTheDynamicsWorking) {
   const double clean = steady(false);
   EXPECT_LT(clean, -1.0);
   EXPECT_NEAR(steady(true), clean, 0.05);
+}
+
+TEST(ZDynamicBandEqualizer, ABusyLockLeavesTheUpdateForLater) {
+  struct Busy : ZLockable {
+    bool Lock(bool wait, bool, bool) override { return wait; }  // only a waiting lock gets it
+    void Unlock(bool) override {}
+  } busy;
+  Engine e;
+  e.Band(0).Enabled = true;
+  e.Band(0).Gain = 4.0;
+  e.Prepare();
+  ASSERT_EQ(e.eq.StageCount, 1);
+  e.eq.Lock = &busy;
+  e.Band(0).Gain = 8.0;
+  e.Update();
+  EXPECT_EQ(e.eq.Changed, 1);
+  EXPECT_NEAR(e.eq.BandStages[0]->StaticGain, 4.0, 1e-12);  // the previous stage keeps sounding
+  e.eq.Lock = nullptr;
+  e.Update();
+  EXPECT_EQ(e.eq.Changed, 0);
+  EXPECT_NEAR(e.eq.BandStages[0]->StaticGain, 8.0, 1e-12);
 }
 
 TEST(ZDynamicBandEqualizer, SideBandPassOffReturnsTheInputAndLeavesTheScratch) {
