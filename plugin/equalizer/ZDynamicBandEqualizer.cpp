@@ -20,7 +20,7 @@ ZDynamicBandEqualizer::ZDynamicBandEqualizer() = default;
 ZDynamicBandEqualizer::~ZDynamicBandEqualizer() = default;
 
 int32_t ZDynamicBandEqualizer::MaxStages() const {
-  return std::clamp(BandCount, 1, kMaxBands) * kMaxStagesPerBand + 1;
+  return std::clamp(BandCount, 0, kMaxBands) * kMaxStagesPerBand + 1;
 }
 
 void ZDynamicBandEqualizer::SetSampleRate(double rate, int32_t channelCount) {

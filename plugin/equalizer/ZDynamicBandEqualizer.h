@@ -77,7 +77,8 @@ public:
   const float* ApplySideBandPass(BandStage& stage, ZDynamicStageChannelState& st, const float* in, int32_t n);
   const float* SideScratch() const { return side_; }
 
-  // The most stages the band count allows (every band with all its harmonics, plus one).
+  // The most stages the band count allows: every band with all its harmonics, plus the
+  // frequency-listen stage (a band-less engine reserves that one only).
   int32_t MaxStages() const;
 
   std::vector<std::unique_ptr<BandStage>> BandStages;
