@@ -32,9 +32,10 @@ struct ZEqualizerBand;
 
 class ZDynamicEqualizerBandStage {
 public:
-  // Sections reserved per design at set-up: every single-section kind and the common
-  // orders fit; a longer design grows its storage once and keeps it.
-  static constexpr int32_t kReservedSections = 8;
+  // Sections reserved per design of every possible stage at set-up (the single-section
+  // kinds fit); set-up designs the current bands once besides, and a design that later
+  // outgrows its storage grows it once and keeps it.
+  static constexpr int32_t kReservedSections = 2;
 
   // What one harmonic of a band brings to Setup.
   struct Harmonic {
