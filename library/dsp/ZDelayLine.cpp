@@ -39,6 +39,14 @@ void ZDelayLine::Linearize() {
   readPosition_ = 0;
 }
 
+void ZDelayLine::Unroll() {
+  const int32_t p = readPosition_;
+  if (p <= 0) return;
+  const int32_t room = delayLength_ + p;
+  if (storage_.Count() < room) storage_.SetCount(room);
+  Linearize();
+}
+
 void ZDelayLine::ReadRing(float* out, int32_t count) const {
   const float* ring = storage_.Items();
   const int32_t first = std::min(count, delayLength_ - readPosition_);

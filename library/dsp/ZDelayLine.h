@@ -34,6 +34,9 @@ public:
   void ProcessInPlace(float* buffer, int32_t count);
   // Rotates the ring so that the oldest sample is at index 0 and the position is 0.
   void Linearize();
+  // Linearize after making room for length + position samples (the storage grows to the
+  // next power of two at or above that sum); a position of 0 changes nothing.
+  void Unroll();
 
   // Shorter lines keep their storage; from this length on shrinking gives it back.
   static constexpr int32_t kShrinkStorageFrom = 1250000;

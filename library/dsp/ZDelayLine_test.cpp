@@ -140,6 +140,26 @@ TEST(ZDelayLine, ProcessingNeverAllocates) {
   EXPECT_EQ(counter.Count(), 0);
 }
 
+TEST(ZDelayLine, UnrollPutsTheOldestSampleFirstWithRoomForTheWrappedPart) {
+  ZDelayLine line;
+  line.SetLength(4);
+  const float abcd[4] = {1, 2, 3, 4};
+  float out[4];
+  line.Process(abcd, out, 4);  // the ring holds a, b, c, d, position 0
+  const float e = 5;
+  line.Process(&e, out, 1);    // a leaves: ring e, b, c, d at position 1
+  ASSERT_EQ(line.GetPosition(), 1);
+  line.Unroll();
+  EXPECT_EQ(line.GetPosition(), 0);
+  EXPECT_GE(line.GetAllocatedCount(), 5);
+  EXPECT_EQ(std::vector<float>(line.Samples(), line.Samples() + 4), (std::vector<float>{2, 3, 4, 5}));
+  // Position 0: nothing moves and no room is added.
+  const int32_t room = line.GetAllocatedCount();
+  line.Unroll();
+  EXPECT_EQ(line.GetAllocatedCount(), room);
+  EXPECT_EQ(line.Samples()[0], 2.0f);
+}
+
 TEST(ZResampleFloatArray, KeepsEndsAndInterpolatesBetween) {
   struct Case {
     std::vector<float> in;
@@ -167,6 +187,9 @@ TEST(ZResampleFloatArray, KeepsEndsAndInterpolatesBetween) {
   std::vector<float> shrink{0, 1, 2, 3, 4, 5, 6, 7, 8};
   ResampleFloatArrayInPlace(shrink.data(), 9, 3);
   EXPECT_EQ(std::vector<float>(shrink.begin(), shrink.begin() + 3), (std::vector<float>{0, 4, 8}));
+  std::vector<float> five{0, 1, 2, 3, 4};
+  ResampleFloatArrayInPlace(five.data(), 5, 3);
+  EXPECT_EQ(std::vector<float>(five.begin(), five.begin() + 3), (std::vector<float>{0, 2, 4}));
 }
 
 TEST(ZRingBuffer, SetSizeRoundsTheCapacityAndStartsAtZero) {

@@ -104,6 +104,14 @@ double ZDynamicsDetector::Coefficient(double t) {
 
 ZDynamicsDetector::ZDynamicsDetector() { ResetShapes(); }
 
+double ZDynamicsDetector::EvaluateAttackCurveRatio(const ZDynamicsDetector& d, double x) {
+  return d.AttackEvaluator.GetValue(x) / std::max(x, 1e-15);
+}
+
+double ZDynamicsDetector::EvaluateReleaseCurveRatio(const ZDynamicsDetector& d, double x) {
+  return d.ReleaseEvaluator.GetValue(x) / std::max(x, 1e-15);
+}
+
 void ZDynamicsDetector::ResetShapes() {
   for (ZPointArray* shape : {&AttackShape, &ReleaseShape}) {
     shape->Clear();

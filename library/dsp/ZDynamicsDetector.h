@@ -93,6 +93,16 @@ public:
   double AttackShapeAt(double d) const { return AttackEvaluator.GetValue(d); }
   double ReleaseShapeAt(double d) const { return ReleaseEvaluator.GetValue(d); }
 
+  // A transfer curve's value at level x over x (levels below 1e-15 divide by 1e-15): the
+  // level-to-gain callbacks of the two curves, which the constructor stores in
+  // CurveRatios beside the switch that enables them. The segment search runs on from
+  // the segment of the last call, backwards for a lower level.
+  using CurveRatio = double (*)(const ZDynamicsDetector& d, double x);
+  static double EvaluateAttackCurveRatio(const ZDynamicsDetector& d, double x);
+  static double EvaluateReleaseCurveRatio(const ZDynamicsDetector& d, double x);
+  CurveRatio CurveRatios[2] = {&EvaluateAttackCurveRatio, &EvaluateReleaseCurveRatio};
+  bool CurveRatiosEnabled = false;
+
   // The custom modes' rate curves (x: distance between target and envelope, y: rate
   // factor), edited and stored by the owner; Setup takes them over.
   ZPointArray AttackShape;

@@ -277,6 +277,37 @@ TEST(ZDynamicsDetectorTest, CustomModesFollowTheirDrawnShapes) {
   EXPECT_NO_THROW(d.Setup(s));
 }
 
+TEST(ZDynamicsDetectorTest, CurveRatiosDivideTheCurveByTheLevel) {
+  ZDynamicsDetector d;
+  EXPECT_EQ(d.CurveRatios[0], &ZDynamicsDetector::EvaluateAttackCurveRatio);
+  EXPECT_EQ(d.CurveRatios[1], &ZDynamicsDetector::EvaluateReleaseCurveRatio);
+  EXPECT_FALSE(d.CurveRatiosEnabled);
+  // A knee: slope 1 up to 1, then 1/3.
+  ZPointArray& knee = d.AttackShape;
+  knee.Clear();
+  knee.MinX = 0.0, knee.MaxX = 4.0, knee.MaxY = 2.0;
+  knee.Append(new ZShapePoint(0.0, 0.0, 0.0));
+  knee.Append(new ZShapePoint(1.0, 1.0, 0.0));
+  knee.Append(new ZShapePoint(4.0, 2.0, 0.0));
+  knee.StepStamp();
+  d.AttackEvaluator.Build(knee, false, true);
+  struct Case {
+    double x, ratio;
+  };
+  const Case rising[] = {{0.5, 1.0}, {0.9, 1.0}, {2.0, (1.0 + 1.0 / 3.0) / 2.0}, {4.0, 0.5}};
+  int32_t cursor = 0;
+  for (const Case& c : rising) {
+    EXPECT_NEAR(d.CurveRatios[0](d, c.x), c.ratio, 1e-12) << c.x;
+    EXPECT_GE(d.AttackEvaluator.Cursor, cursor) << c.x;  // forward only
+    cursor = d.AttackEvaluator.Cursor;
+  }
+  EXPECT_NEAR(d.CurveRatios[0](d, 0.25), 1.0, 1e-12);  // back to the first segment
+  EXPECT_LT(d.AttackEvaluator.Cursor, cursor);
+  // The flat default release shape: 1 / x; a level of 0 divides by 1e-15.
+  EXPECT_NEAR(d.CurveRatios[1](d, 0.5), 2.0, 1e-12);
+  EXPECT_NEAR(d.CurveRatios[1](d, 0.0), 1e15, 1.0);
+}
+
 TEST(ZDynamicsDetectorTest, RMSWindowsAndNoAllocation) {
   ZDynamicsDetectorSettings s = Settings();
   s.RMSLength = 4.0 / kRate;

@@ -4,6 +4,7 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/io/xml/testing/ZXMLTreeText.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
 #include "modules/reverb/testing/ZReverbReference.h"
@@ -536,6 +537,60 @@ TEST(ZReverb, OfferedModulationLeavesOutTheGateAndTheEqualizer) {
   EXPECT_EQ(offered->OwnState().EarlyA[0].Length, length);
   offered.Run(64);
   EXPECT_GT(offered->OwnState().EarlyA[0].Length, length);
+}
+
+// The element named `name` anywhere below `node`, depth first.
+ZXMLNode* FindElement(ZXMLNode& node, const char* name) {
+  for (ZXMLNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
+    if (ZXMLNode::SameName(child->GetName(), ZString(name))) return child;
+    if (ZXMLNode* found = FindElement(*child, name)) return found;
+  }
+  return nullptr;
+}
+
+TEST(ZReverb, AnEqualizerBandThatFailsToLoadLeavesThePluginAsItWas) {
+  PendingEvents pending;
+  // The reverb lays out no bands of its own: four, as an owner's set-up makes them.
+  auto withBands = [](Rig& r) {
+    r->Equalizer.BandCount = 4;
+    r->Equalizer.SetupBands(true);
+  };
+  Rig rig(1, 1);
+  withBands(rig);
+  ZEqualizerBandList& bands = rig->Equalizer.Bands();
+  ASSERT_EQ(bands.Count(), 4);
+  bands[0].Gain = 4.0;
+  bands[1].Gain = -2.0;
+  rig->Equalizer.CopyBandPointsToWorking();
+  Rig::Set(rig->Size, 0.3);
+  const double size = rig->Size.Value().Get();
+  ZXMLStoreTree before(ZString("PluginSettings"));
+  ASSERT_TRUE(rig->StoreLock(before));
+
+  // Another plug-in's state, different everywhere, whose second band is broken: a
+  // harmonic switch without its "value".
+  Rig other(1, 1);
+  withBands(other);
+  other->Equalizer.Bands()[0].Gain = 9.0;
+  other->Equalizer.Bands()[2].Gain = 7.0;
+  Rig::Set(other->Size, 0.8);
+  ZXMLStoreTree broken(ZString("PluginSettings"));
+  ASSERT_TRUE(other->StoreLock(broken));
+  ZXMLNode* graph = FindElement(broken.root, "Graph");
+  ASSERT_NE(graph, nullptr);
+  ZXMLNode* second = graph->GetFirstChild() ? graph->GetFirstChild()->GetNext() : nullptr;
+  ASSERT_NE(second, nullptr);
+  second->GetOrAddSubItem(ZString("Harmonics"))->GetOrAddSubItem(ZString("Item3"));
+
+  EXPECT_FALSE(rig->StoreLock(ZXMLStoreContext{0, &broken.root}));
+  EXPECT_EQ(bands[0].Gain, 4.0);
+  EXPECT_EQ(bands[1].Gain, -2.0);
+  EXPECT_EQ(bands[2].Gain, 0.0);
+  EXPECT_EQ(rig->Size.Value().Get(), size);
+  ZXMLStoreTree after(ZString("PluginSettings"));
+  ASSERT_TRUE(rig->StoreLock(after));
+  ASSERT_NE(FindElement(after.root, "Graph"), nullptr);
+  EXPECT_EQ(TreeText(*FindElement(after.root, "Graph")), TreeText(*FindElement(before.root, "Graph")));
 }
 
 } // namespace

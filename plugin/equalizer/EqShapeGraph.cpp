@@ -2,9 +2,12 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/dsp/equalizer/ZFilterResponse.h"
+#include "plugin/equalizer/ZDynamicBandEqualizer.h"
 #include "plugin/equalizer/ZEqualizer.h"
 #include "plugin/equalizer/ZEqualizerResponse.h"
 
+#include <algorithm>
 #include <cmath>
 
 EqShapeGraph::~EqShapeGraph() = default;
@@ -43,6 +46,7 @@ void EqShapeGraph::CopyUnderLock() {
     copy.Band = stage.Band;
   }
   StagesInUse = n;
+  CopyDynamicStages(eq, bandMode, band, bandShown);
   if (eq.Parallel) MixMode = eq.MixMode;
   if (bandMode) {
     HighPassActive = LowPassActive = CutActive = false;
@@ -55,7 +59,46 @@ void EqShapeGraph::CopyUnderLock() {
   CutActive = HighPassActive || LowPassActive;
 }
 
+void EqShapeGraph::CopyDynamicStages(ZEqualizer& eq, bool bandMode, const ZEqualizerBand* band, bool bandShown) {
+  DynamicStagesInUse = 0;
+  auto* dynamic = dynamic_cast<ZDynamicBandEqualizer*>(&eq);
+  if (!dynamic) return;
+  const int32_t stages = std::min<int32_t>(dynamic->StageCount, int32_t(dynamic->BandStages.size()));
+  int32_t n = 0;
+  for (int32_t i = 0; i < stages; ++i) {
+    const ZDynamicEqualizerBandStage& stage = *dynamic->BandStages[size_t(i)];
+    const bool qualifies = bandMode ? bandShown && stage.Owner == band : !stage.Owner || !stage.Owner->Mute;
+    if (!qualifies) continue;
+    if (int32_t(dynamicCopies_.size()) <= n) dynamicCopies_.push_back(std::make_unique<DynamicStageCopy>());
+    DynamicStageCopy& copy = *dynamicCopies_[size_t(n++)];
+    copy.ChannelsDiffer = stage.ChannelsDiffer;
+    copy.Designs.Assign(stage.Designs);
+    copy.ActiveOnChannel[0] = stage.ChannelEnabled[0];
+    copy.ActiveOnChannel[1] = stage.ChannelEnabled[1];
+  }
+  DynamicStagesInUse = n;
+}
+
 double EqShapeGraph::GetResponse(double x) const {
+  if (DynamicStagesInUse > 0 && SampleRate > 0.0 && x < std::log10(SampleRate / 2.0)) {
+    // The stages' cascades times what the plain response adds (the cuts).
+    const double f = std::exp(x * 2.302585092994046);
+    const ZDelayTerms z = ZDelayTerms::At(f * 6.283185307179586 / SampleRate);
+    const int32_t ch = Channel & 1;
+    double m = 1.0;
+    for (int32_t i = 0; i < DynamicStagesInUse; ++i) {
+      const DynamicStageCopy& copy = *dynamicCopies_[size_t(i)];
+      if (!copy.ActiveOnChannel[ch] || copy.Designs.Count() == 0) continue;
+      const ZBandFilterDesign& d = copy.Designs[copy.ChannelsDiffer && Channel < copy.Designs.Count() ? Channel : 0];
+      m *= CascadeResponse(d.Sections.data(), std::min<int32_t>(d.SectionsInUse, int32_t(d.Sections.size())), z).Abs();
+    }
+    const double rest = std::exp(PlainResponse(x) / 8.685889638065037);
+    return std::log(std::max(m * rest, 1e-10)) * 8.685889638065037;
+  }
+  return PlainResponse(x);
+}
+
+double EqShapeGraph::PlainResponse(double x) const {
   ZEqualizerResponseInput in;
   in.sampleRate = SampleRate;
   in.stages = &copies_;

@@ -19,10 +19,13 @@
 #pragma once
 
 #include "library/dsp/ZBiquadFilter.h"
+#include "library/dsp/equalizer/ZBandFilterArray.h"
 #include "library/gui/ZGraphItem.h"
 #include "plugin/equalizer/ZEqualizerStageList.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class ZEqualizer;
 struct ZEqualizerBand;
@@ -53,9 +56,24 @@ public:
   ZFilterCascade10 HighPass;
   ZFilterCascade10 LowPass;
 
+  // A stage of the equaliser with band dynamics as the snapshot keeps it: its designs
+  // with the coefficients they were left at (a dynamic stage's current gain) and its
+  // channel switches.
+  struct DynamicStageCopy {
+    bool ChannelsDiffer = false;
+    ZBandFilterArray Designs;
+    bool ActiveOnChannel[2] = {false, false};
+  };
+  int32_t DynamicStagesInUse = 0;
+
 protected:
   ZEqualizerStageList copies_;
+  std::vector<std::unique_ptr<DynamicStageCopy>> dynamicCopies_;
 
 private:
+  // The plain stages' and the cuts' response.
+  double PlainResponse(double x) const;
   void CopyUnderLock();
+  // The stages of an equaliser with band dynamics that qualify (all, or `band`'s).
+  void CopyDynamicStages(ZEqualizer& eq, bool bandMode, const ZEqualizerBand* band, bool bandShown);
 };

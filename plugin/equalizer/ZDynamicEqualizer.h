@@ -7,9 +7,9 @@
 // active flags): the stage counter, the third input, the channel
 // and rate preparation, the update, the display update, the reset of a channel's filter
 // memories, and the settings store ("Graph", "Areas", "AutoListenEnabled", "HighPassF",
-// "HighPassType", "LowPassF", "LowPassType"). The band list, its design and its dynamics
-// are not part of this build: the engine has no stages, so its processing is the global
-// filters' (or a copy).
+// "HighPassType", "LowPassF", "LowPassType"). The bands, their stages and dynamics are
+// ZDynamicBandEqualizer's; this engine alone has no stages, so its processing is the
+// global filters' (or a copy).
 //
 //   ZDynamicEqualizer engine;
 //   engine.CreateHighPassParameters(&module, ZString());   // "High-pass", "HPType"

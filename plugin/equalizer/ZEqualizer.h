@@ -48,6 +48,16 @@ class ZParameterGroup;
 class ZXMLNode;
 struct ZXMLStoreContext;
 
+// One member of a band's harmonic series: its gain, frequency and Q, the harmonic gain
+// factor it carries (h^i) and whether its switch lets it sound.
+struct ZEqualizerHarmonic {
+  double Gain = 0.0;
+  double Frequency = 0.0;
+  double Q = 0.0;
+  double Factor = 1.0;
+  bool Sounding = true;
+};
+
 class ZEqualizer : public ZEventReceiver {
 public:
   static constexpr int32_t kMaxBands = 32;
@@ -96,6 +106,14 @@ public:
   // division by zero." for a section with a pole on the unit circle at x.
   double GetResponse(double x, int32_t channel) const;
 
+  // The band gain through the gain curve c (0 and 24 dB stay in place).
+  static double ShapeGain(double g, double c);
+  // The fundamental and the harmonics of a band at f Hz, g dB and Q q, at most n of them,
+  // until the series ends (gain below 0.001 dB, half the rate, the folding rule of the
+  // parallel mixes); switched-off harmonics are listed with Sounding false. Returns the
+  // count written to `out` (room for kMaxStagesPerBand).
+  int32_t HarmonicSeries(const ZEqualizerBand& band, double f, double g, double q, int32_t n,
+                         ZEqualizerHarmonic* out) const;
   // Appends one band's stages at `counter` and advances it (the band design).
   void DesignBand(ZEqualizerBand& band, ZEqualizerStageList& stages, int32_t& counter, float gainScale);
   // Whether a band is listened to: (AutoListenEnabled or ListenActive) and ListenedBand >= 0.

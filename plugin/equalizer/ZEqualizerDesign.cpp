@@ -3,6 +3,7 @@
 
 #include "library/core/sync/ZLockable.h"
 #include "library/dsp/equalizer/ZCutFilterDesign.h"
+#include "plugin/equalizer/ZEqualizerTryLock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,9 +15,11 @@ constexpr int32_t kLastType = ZBiquadFilter::kAllPass;  // 0 .. 10 make stages
 bool IsOrderedType(int32_t type) { return type >= ZBiquadFilter::kLowPass && type <= kLastType; }
 bool IsHarmonicType(int32_t type) { return type >= ZBiquadFilter::kPeak && type <= ZBiquadFilter::kHighShelf; }
 
+} // namespace
+
 // The gain curve keeps 0 and 24 dB in place; a positive curve lowers the gains between
 // them, a negative one raises them.
-double ShapeGain(double g, double c) {
+double ZEqualizer::ShapeGain(double g, double c) {
   if (c == 0.0) return g;
   const double h = std::fabs(g) / 24.0;
   const double h2 = h * h;
@@ -24,24 +27,6 @@ double ShapeGain(double g, double c) {
                            : (1.0 - 3.0 * c) * h + 6.0 * c * h2 - 4.0 * c * h2 * h + c * h2 * h2;
   return g < 0.0 ? -24.0 * t : 24.0 * t;
 }
-
-// Takes the owner's lock without waiting; a busy lock leaves the update for later.
-class TryExclusive {
-public:
-  explicit TryExclusive(ZLockable* lock) : lock_(lock), held_(!lock || lock->Lock(false, true, false)) {}
-  ~TryExclusive() {
-    if (lock_ && held_) lock_->Unlock(true);
-  }
-  TryExclusive(const TryExclusive&) = delete;
-  TryExclusive& operator=(const TryExclusive&) = delete;
-  bool Held() const { return held_; }
-
-private:
-  ZLockable* lock_;
-  bool held_;
-};
-
-} // namespace
 
 void ZEqualizer::UpdateFilters() {
   HighPassActive = false;
@@ -71,7 +56,7 @@ void ZEqualizer::UpdateFilters() {
 
 void ZBandEqualizer::UpdateFilters() {
   if (!(SampleRate >= 1.0)) return;
-  TryExclusive hold(Lock);
+  ZEqualizerTryLock hold(Lock);
   if (!hold.Held()) {
     Changed = 1;
     return;
@@ -137,6 +122,19 @@ void ZEqualizer::DesignBand(ZEqualizerBand& band, ZEqualizerStageList& stages, i
       if (band.HarmonicSwitches[i]) AppendStage(band, stages, counter, type, g, f, q);
     return;
   }
+  ZEqualizerHarmonic series[kMaxStagesPerBand];
+  const int32_t made = HarmonicSeries(band, f, g, q, n, series);
+  for (int32_t k = 1; k < made; ++k)
+    if (series[k].Sounding) AppendStage(band, stages, counter, type, series[k].Gain, series[k].Frequency, series[k].Q);
+}
+
+int32_t ZEqualizer::HarmonicSeries(const ZEqualizerBand& band, double f, double g, double q, int32_t n,
+                                   ZEqualizerHarmonic* out) const {
+  const double r = SampleRate;
+  n = std::min(n, kMaxStagesPerBand);
+  if (n <= 0) return 0;
+  out[0] = ZEqualizerHarmonic{g, f, q, 1.0, true};
+  int32_t made = 1;
   const double s = band.HarmonicsSemitones;
   const bool octave = std::fabs(s - 12.0) < 1e-10;
   const double step = std::exp2(s / 12.0);
@@ -144,8 +142,10 @@ void ZEqualizer::DesignBand(ZEqualizerBand& band, ZEqualizerStageList& stages, i
   double gk = g;
   double fk = f;
   double qk = q;
+  double factor = 1.0;
   for (int32_t k = 2; k <= n; ++k) {
     gk *= band.HarmonicsDepth;
+    factor *= band.HarmonicsDepth;
     if (!(std::fabs(gk) >= 0.001)) break;
     if (!band.HarmonicsLinear) fk = octave ? 2.0 * fk : fk * step;
     else fk = octave ? double(k) * f : f * std::pow(double(k), step / 2.0);
@@ -162,8 +162,9 @@ void ZEqualizer::DesignBand(ZEqualizerBand& band, ZEqualizerStageList& stages, i
       }
       if (std::fabs(fk - f) < 10.0) break;
     }
-    if (band.HarmonicSwitches[k - 2]) AppendStage(band, stages, counter, type, gk, fk, qk);
+    out[made++] = ZEqualizerHarmonic{gk, fk, qk, factor, band.HarmonicSwitches[k - 2]};
   }
+  return made;
 }
 
 void ZEqualizer::DesignListenedBand(ZEqualizerBand& band, ZEqualizerStageList& stages, int32_t& counter, double f,

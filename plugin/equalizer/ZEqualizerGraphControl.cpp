@@ -1,9 +1,20 @@
 #include "plugin/equalizer/ZEqualizerGraphControl.h"
 
 #include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/styles/ZStyle.h"
 
-ZEqualizerGraphControl::ZEqualizerGraphControl(ZControl* parent, const ZString& id) : ZControl(parent, id) {}
+ZEqualizerGraphControl::ZEqualizerGraphControl(ZControl* parent, const ZString& id)
+    : ZGraphEditor(parent, id), ZEqualizerGraphView(static_cast<ZGraphEditor&>(*this)) {
+  // The bands' own handles, hints and curves stand in for axes, grid and zooming.
+  HideAxesAndZoomers();
+  Flags &= ~uint32_t(kXGrid | kYGrid | kReadout | kVerticalCrosshair | kHorizontalCrosshair);
+}
+
+void ZEqualizerGraphControl::ComputeGeometry() {
+  ZGraphEditor::ComputeGeometry();
+  Follow();
+}
 
 void ZEqualizerGraphControl::Follow() {
   Origin = windowPos;
@@ -22,7 +33,13 @@ void ZEqualizerGraphControl::Paint(ZControlDrawer& drawer) {
 int32_t ZEqualizerGraphControl::ProcessEvent(ZInputEvent& event) {
   Follow();
   if (ZEqualizerGraphView::ProcessEvent(event)) return 1;
-  return ZControl::ProcessEvent(event);
+  // The view neither zooms nor scrolls: wheel and arrow keys the bands leave skip the
+  // editor's zooming.
+  const bool zooming = event.kind == ZInputEventKind::MouseWheel ||
+                       ((event.kind == ZInputEventKind::KeyDown || event.kind == ZInputEventKind::KeyUp) && event.key >= 0x25 &&
+                        event.key <= 0x28);
+  if (zooming) return ZControl::ProcessEvent(event);
+  return ZGraphEditor::ProcessEvent(event);
 }
 
 void ZEqualizerGraphControl::InvalidateView() { Invalidate(); }

@@ -1,8 +1,11 @@
 // ZEqualizerGraphControl.h
 //
-// A control that shows an equaliser graph view in a window: it lays the view out over
-// its own rectangle, paints the parts and hands them its mouse input, and gives them the
-// control services (repaint, pointer warping, the style's values and scaling).
+// The graph editor control that shows an equaliser graph view in a window: the view's
+// editor is the control itself (its plot rectangles, view window, help and state), laid
+// out over the control's rectangle without axes or zoomers; it paints the parts in the
+// order added, hands them its mouse input first (what they leave goes to the editor),
+// and gives them the control services (repaint, pointer warping, the style's values and
+// scaling).
 //
 //   auto* graph = new ZEqualizerGraphControl(panel, "EQ");
 //   graph->Add(eq.Areas);  graph->Add(eq.ShapeCurves[0]);  graph->Add(eq.BandGraph);
@@ -10,15 +13,17 @@
 // GUI thread only.
 #pragma once
 
-#include "library/gui/controls/ZControl.h"
+#include "library/gui/ZGraphEditor.h"
 #include "plugin/equalizer/ZEqualizerGraphView.h"
 
-class ZEqualizerGraphControl : public ZControl, public ZEqualizerGraphView {
+class ZEqualizerGraphControl : public ZGraphEditor, public ZEqualizerGraphView {
 public:
   ZEqualizerGraphControl(ZControl* parent, const ZString& id);
 
   void Paint(ZControlDrawer& drawer) override;
   int32_t ProcessEvent(ZInputEvent& event) override;
+
+  void ComputeGeometry() override;
 
   void InvalidateView() override;
   ZPoint SetMousePosition(int32_t x, int32_t y, ZPoint fallback, int32_t pointer) override;

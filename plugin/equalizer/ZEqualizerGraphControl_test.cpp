@@ -21,6 +21,39 @@ int32_t Distance(uint32_t a, uint32_t b) {
   return d;
 }
 
+TEST(ZEqualizerGraphControl, IsTheEditorItsItemsAreListedIn) {
+  ZEqualizerRig eq(2);
+  {
+    ZEqualizerGraphControl graph(nullptr, ZString("EQ"));
+    graph.Add(eq.eq.ShapeCurves[0]);
+    graph.Add(eq.eq.BandGraph);
+    EXPECT_EQ(&graph.Editor, static_cast<ZGraphEditor*>(&graph));
+    ASSERT_EQ(graph.GetGraphCount(), 2);
+    EXPECT_EQ(graph.GetGraphItem(1), &eq.eq.BandGraph);
+    // No axes, labels or zoomers: the plot is the whole control.
+    graph.Layout(ZRect(0, 0, 399, 199));
+    EXPECT_EQ(graph.PlotRect.left, 0);
+    EXPECT_EQ(graph.PlotRect.right, 399);
+    EXPECT_EQ(graph.PlotRect.bottom, 199);
+    EXPECT_TRUE(eq.eq.BandGraph.Mapping.Valid);
+    // A wheel away from every band neither zooms nor scrolls the view.
+    ZInputEvent wheel{};
+    wheel.kind = ZInputEventKind::MouseWheel;
+    wheel.x = 3;
+    wheel.y = 3;
+    wheel.wheelDelta = 120;
+    graph.ProcessEvent(wheel);
+    EXPECT_EQ(graph.GetZoomXStart(), 0.0);
+    EXPECT_EQ(graph.GetZoomXEnd(), 1.0);
+    EXPECT_EQ(graph.GetZoomYEnd(), 1.0);
+  }
+  // The control gone, the items are listed nowhere and can join another view.
+  EXPECT_EQ(eq.eq.BandGraph.View(), nullptr);
+  ZEqualizerGraphView headless;
+  headless.Add(eq.eq.BandGraph);
+  EXPECT_EQ(headless.Editor.GetGraphCount(), 1);
+}
+
 TEST_F(ZEqualizerGraphControlTest, ShowsTheBandsAndCurvesAndDragsABand) {
   Z_REQUIRE_DISPLAY();
   ZEqualizerRig eq(2);

@@ -9,10 +9,15 @@ ZEqualizerGraphPart::~ZEqualizerGraphPart() {
   if (view_) view_->Remove(*this);
 }
 
-ZEqualizerGraphView::ZEqualizerGraphView() = default;
+ZEqualizerGraphView::ZEqualizerGraphView() : ownEditor_(std::make_unique<ZGraphEditor>()), Editor(*ownEditor_) {}
+
+ZEqualizerGraphView::ZEqualizerGraphView(ZGraphEditor& editor) : Editor(editor) {}
 
 ZEqualizerGraphView::~ZEqualizerGraphView() {
-  for (ZEqualizerGraphPart* part : parts_) part->view_ = nullptr;
+  for (ZEqualizerGraphPart* part : parts_) {
+    part->view_ = nullptr;
+    Editor.RemoveGraph(*part->item_);
+  }
 }
 
 void ZEqualizerGraphView::Add(ZEqualizerGraphPart& part) {

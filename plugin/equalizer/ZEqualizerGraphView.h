@@ -4,8 +4,9 @@
 // window, value texts) and what the items need of the control around it (client
 // rectangle and origin, repainting, the pointer, style values and scaling, the hint and
 // the crosshair point). Parts paint in the order added and get input events in that
-// order until one takes the event. The defaults serve a headless graph; a control that
-// shows the graph in a window overrides the control services.
+// order until one takes the event. A headless view owns an editor of its own; the
+// control that shows the graph in a window is itself the editor (ZEqualizerGraphControl)
+// and overrides the control services.
 //
 //   ZEqualizerGraphView view;
 //   view.Add(eq.ShapeCurves[0]);  view.Add(eq.BandGraph);
@@ -23,6 +24,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 class ZDrawer;
@@ -55,7 +57,10 @@ class ZEqualizerGraphView {
 public:
   static constexpr int32_t kUnset = std::numeric_limits<int32_t>::max();
 
+  // A headless view with an editor of its own.
   ZEqualizerGraphView();
+  // A view shown in `editor` (the control deriving from both).
+  explicit ZEqualizerGraphView(ZGraphEditor& editor);
   virtual ~ZEqualizerGraphView();
   ZEqualizerGraphView(const ZEqualizerGraphView&) = delete;
   ZEqualizerGraphView& operator=(const ZEqualizerGraphView&) = delete;
@@ -94,7 +99,11 @@ public:
   const ZRect& OuterPlot() const { return Editor.ItemClipRect; }
   const ZRect& ItemArea() const { return Editor.LayerRect; }
 
-  ZGraphEditor Editor;
+private:
+  std::unique_ptr<ZGraphEditor> ownEditor_;  // headless views only; made before Editor
+
+public:
+  ZGraphEditor& Editor;
   ZRect Client{0, 0, -1, -1};
   ZPoint Origin;  // the control's origin in its window
   ZPoint Crosshair{kUnset, kUnset};

@@ -41,6 +41,12 @@ struct ZBandFilterDesign {
   void AddSlopeCascade(int32_t type, double g, double share, double start, double rate, int32_t count);
   // Empties the record for a new design, keeping the storage.
   void Restart() { SectionsInUse = 0; }
+  // Room for `sections` sections and shares, so that designs up to that size allocate
+  // nothing (set-up).
+  void Reserve(int32_t sections) {
+    Sections.reserve(size_t(sections > 0 ? sections : 0));
+    GainShares.reserve(size_t(sections > 0 ? sections : 0));
+  }
   // The used sections' magnitude at angular frequency w.
   double Magnitude(double w) const;
   // One channel: the first section from `in` to `out`, the others in place. No section

@@ -101,6 +101,18 @@ TEST(ZBandFilterDesignKinds, FocusFilters) {
   EXPECT_NEAR(d.Magnitude(2.0 * M_PI * 1000.0 / kRate), 1.0, 1e-6);
   EXPECT_LT(d.Magnitude(2.0 * M_PI * 8000.0 / kRate), 0.1);
   EXPECT_LT(d.Magnitude(2.0 * M_PI * 125.0 / kRate), 0.1);
+  // At every Q the focus is |H - 1| of the peak the band would be at +6.02 dB.
+  for (double q : {0.3, 2.0, 9.0}) {
+    d.DesignFocus(0, 0.0, 1000.0, kRate, q, kWidth, 5.0, false);
+    ZBiquadFilter peak;
+    peak.Setup(ZBiquadFilter::kPeak, 1000.0, kRate, q, 6.02059991327);
+    for (double hz : {50.0, 700.0, 1000.0, 1500.0, 12000.0}) {
+      using C = std::complex<double>;
+      const C z1 = std::polar(1.0, -2.0 * M_PI * hz / kRate), z2 = z1 * z1;
+      const C h = (peak.B0 + peak.B1 * z1 + peak.B2 * z2) / (1.0 - peak.C1 * z1 - peak.C2 * z2);
+      EXPECT_NEAR(d.Magnitude(2.0 * M_PI * hz / kRate), std::abs(h - 1.0), 1e-9) << q << " " << hz;
+    }
+  }
   d.DesignFocus(0, 6.0, 1000.0, kRate, 2.0, kWidth, 5.0, false);  // a +6 dB listen stage
   EXPECT_NEAR(d.Magnitude(2.0 * M_PI * 1000.0 / kRate), std::pow(10.0, 6.0 / 20.0), 0.005 * std::pow(10.0, 0.3));
   ZBandFilterDesign swapped, high;

@@ -21,6 +21,10 @@ public:
   bool SetLength(int32_t length);
   // `in` may be `out`.
   void Process(const float* in, float* out, int32_t count);
+  // Storage for rings of up to `length` samples, so that SetLength within it allocates
+  // nothing (set-up).
+  void Reserve(int32_t length) { data_.reserve(size_t(length > 1 ? length : 1)); }
+  int32_t Capacity() const { return int32_t(data_.capacity()); }
 
   int32_t Length() const { return length_; }
   int32_t RequestedLength() const { return requested_; }
