@@ -5,13 +5,19 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/ZGraphEditor.h"
 #include "library/gui/controls/ZKnob.h"
+#include "library/gui/controls/ZLabel.h"
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPanel.h"
+#include "library/gui/controls/ZStatic.h"
+#include "library/gui/controls/ZValueButton.h"
+#include "library/gui/controls/ZZoomer.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/editors/ZCustomShapeEditor.h"
 #include "library/gui/editors/ZSignalShapeViewer.h"
 #include "library/gui/graphics/ZBitmap.h"
+#include "library/gui/layout/ZLinearLayout.h"
 #include "library/gui/layout/ZOverlayLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/gui/styles/ZStyle.h"
@@ -56,6 +62,17 @@ const char kSmoothHelp[] =
     "sequencer, have rough jagged edges, which may be advantageous, but when used to modulate certain parameters, "
     "the output may be clicking or causing other artifacts. Smoothness helps it by smoothing the whole signal "
     "shape out and removing these rough edges.";
+
+const char kRandomHarmonicsHelp[] =
+    "<name><img icon=randomize> Randomize</name> button selects random parameters for the harmonics generator, so "
+    "you can use it to get a random sound character instantly. Hold <control>Ctrl</control> to slightly modify "
+    "existing generator settings instead of completely changing them.";
+const char kMagnitudesHelp[] =
+    "<name>Magnitudes graph</name> contains the levels of the individual harmonics. The highlighted bars are "
+    "octaves, thus the 1st, 2nd, 4th, 8th harmonic etc.";
+const char kPhasesHelp[] =
+    "<name>Phases graph</name> contains the phases of the individual harmonics. The highlighted bars are octaves, "
+    "thus the 1st, 2nd, 4th, 8th harmonic etc.";
 
 const char* const kModeNames[2] = {"Normal", "Harmonics"};
 
@@ -282,8 +299,69 @@ void ZSignalGeneratorEditor::BuildNormalPage() {
 }
 
 void ZSignalGeneratorEditor::BuildHarmonicsPage() {
+  ZControl* page = harmonicsPage;
   // The count the page shows stays within what the generator renders.
   generator_->Count = std::clamp(generator_->Count, 1, ZSignalGenerator::kHarmonics);
+  auto* column = new ZSideLayout(page, ZSideLayout::kLeft);
+  ZValueBase* count = host_ ? host_->MakeCountValue(&generator_->Count) : nullptr;
+  if (count) {
+    countButton = new ZValueButton(page, ZString("Harmonics"), count, true);
+    ZLabel* label = page->AddLabel(ZString("Harmonics"), countButton);
+    label->layoutRatio.x = 100;
+    label->layoutPlacement = 0;
+    countButton->layoutBorder.x = 8;
+    countButton->layoutRatio.y = 0;
+    label->layoutRatio.y = 0;
+    countButton->changeEvent.Subscribe(this, &ZSignalGeneratorEditor::RegenerateAndRefresh);
+  }
+  auto* spacer = new ZControl(page, ZString());
+  spacer->controlType = 0;
+  spacer->minClientSize = ZPoint(8, 8);
+  spacer->layoutRatio = ZPoint(0, 0);
+  column->Add(spacer);
+  ZButton* random = NewButton(page, "Random", CreateIconContent(112, 0));
+  random->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnRandomizeHarmonics);
+  random->SetHelp(ZString(kRandomHarmonicsHelp));
+  random->layoutRatio.y = 0;
+  column->Add(random);
+  ZControl* presetsGroup = NewContainer(page, "");
+  presetsGroup->layoutRatio.y = 0;
+  column->Add(presetsGroup);
+  auto* presetsColumn = new ZSideLayout(presetsGroup, ZSideLayout::kTop);
+  ZButton* presets = NewButton(presetsGroup, "Presets", CreateIconContent(111, 0));
+  presets->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnPresetsButton);
+  presetsColumn->Add(presets);
+  ZButton* randomize = NewButton(presetsGroup, "Randomize", CreateIconContent(112, 0));
+  randomize->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnRandomizeButton);
+  presetsColumn->Add(randomize);
+
+  auto* graphs = new ZLinearLayout(page, ZLinearLayout::kColumn);
+  const char* ids[2] = {"Magnitudes", "Phases"};
+  const char* helps[2] = {kMagnitudesHelp, kPhasesHelp};
+  const char* names[2] = {"Level", "Phase"};
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* graph = new ZGraphEditor(page, ZString(ids[i]));
+    graph->SetHelp(ZString(helps[i]));
+    // No zoomers and no harmonic numbers below; the level axis stays on the left.
+    graph->Flags &= ~uint32_t(ZGraphEditor::kXZoomer | ZGraphEditor::kYZoomer | ZGraphEditor::kXLabelsBelow);
+    graph->ZoomerX->SetVisible(false);
+    graph->ZoomerY->SetVisible(false);
+    graph->controlType = 1;
+    graphs->Add(graph);
+    auto* caption = new ZStatic(graph, ZString("GraphName"), ZString(), false);
+    (new ZSideLayout(graph, ZSideLayout::kLeft))->Add(caption);
+    caption->SetCaption(ZString(names[i]), 0);
+    harmonicGraphs[i] = graph;
+  }
+}
+
+void ZSignalGeneratorEditor::OnRandomizeHarmonics(const ZClickEventInfo&) {
+  // Ctrl moves the settings a little instead of replacing them.
+  generator_->RandomizeHarmonics((GetMouseKeyState() & KeyStateCtrl) ? 0.1 : 1.0);
+  generator_->ComputeHarmonics(generator_->Harmonics);
+  RequestRegeneration();
+  Invalidate();
+  ExecuteOnChange();
 }
 
 void ZSignalGeneratorEditor::ApplyModeDisplay() {
@@ -414,6 +492,9 @@ void ZSignalGeneratorEditor::RegenerateAndRefresh(const ZControlEventInfo&) {
 }
 
 void ZSignalGeneratorEditor::RebuildHarmonicAxis() {
+  // No paint reads the labels while they are rebuilt.
+  for (ZGraphEditor* graph : harmonicGraphs)
+    if (graph) graph->XScale = nullptr;
   {
     ZScopedLock hold(harmonicScale_.GetLock());
     harmonicScale_.Ticks.clear();
@@ -421,6 +502,8 @@ void ZSignalGeneratorEditor::RebuildHarmonicAxis() {
     const double step = 1.0 / double(n);
     for (int32_t b = 0; b <= n; ++b) harmonicScale_.Ticks.emplace_back(double(b) * step, ZContentRef(ZString::Int(b), 24), 0);
   }
+  for (ZGraphEditor* graph : harmonicGraphs)
+    if (graph) graph->XScale = &harmonicScale_;
   Invalidate();
 }
 

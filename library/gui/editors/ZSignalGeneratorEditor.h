@@ -30,9 +30,11 @@
 class ZBitmap;
 class ZButton;
 class ZCustomShapeEditor;
+class ZGraphEditor;
 class ZKnob;
 class ZMenu;
 class ZSignalShapeViewer;
+class ZValueButton;
 
 class ZSignalGeneratorEditor : public ZControl {
 public:
@@ -96,6 +98,8 @@ public:
   void ApplyChange(const ZControlEventInfo& info);
   void RegenerateAndRefresh(const ZControlEventInfo& info);
   void RebuildHarmonicAxis();
+  // The harmonics settings drawn anew (Ctrl: moved by a tenth), their spectrum computed.
+  void OnRandomizeHarmonics(const ZClickEventInfo& info);
   const ZGraphScale& GetHarmonicScale() const { return harmonicScale_; }
 
   // ---- Normal page ------------------------------------------------------------------------
@@ -120,6 +124,10 @@ public:
   ZKnob* stepKnob = nullptr;
   ZKnob* smoothKnob = nullptr;
   ZButton* quickShapeButtons[4] = {};
+  // The Harmonics page: the count button and the "Magnitudes" and "Phases" graphs (their
+  // bar items are attached where the harmonic bar graph is available).
+  ZValueButton* countButton = nullptr;
+  ZGraphEditor* harmonicGraphs[2] = {};
 
   // The quick shape icons: sine, triangle, rectangle, saw.
   ZAlphaMask shapeMasks[4];

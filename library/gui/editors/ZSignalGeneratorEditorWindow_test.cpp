@@ -107,3 +107,27 @@ TEST_F(ZSignalGeneratorEditorWindowTest, TheEditButtonShowsAndClosesTheCustomSha
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZSignalGeneratorEditorWindowTest, ClicksOnTheModeButtonsSwitchThePages) {
+  Z_REQUIRE_DISPLAY();
+  Show();
+  auto centre = [](ZControl* c) { return ZPoint(c->windowPos.x + c->size.x / 2, c->windowPos.y + c->size.y / 2); };
+  const ZPoint harmonics = centre(editor->modeHarmonicsButton);
+  Click(Native(), 1, harmonics.x, harmonics.y);
+  ASSERT_TRUE(PumpWithTicks([&] { return editor->GetGenerator().Mode == ZSignalGenerator::kHarmonicsMode; }));
+  EXPECT_TRUE(editor->harmonicsPage->IsReallyVisible());
+  EXPECT_FALSE(editor->normalPage->IsReallyVisible());
+  EXPECT_TRUE(editor->modeHarmonicsButton->IsSwitched());
+  ASSERT_TRUE(PumpWithTicks([&] { return editor->harmonicGraphs[0]->size.y > 40; }));
+  client.SaveScreenshot(Native(), "signal_generator_editor_harmonics");
+  const ZPoint normal = centre(editor->modeShapeButton);
+  Click(Native(), 1, normal.x, normal.y);
+  ASSERT_TRUE(PumpWithTicks([&] { return editor->GetGenerator().Mode == ZSignalGenerator::kNormal; }));
+  EXPECT_TRUE(editor->normalPage->IsReallyVisible());
+  EXPECT_FALSE(editor->harmonicsPage->IsReallyVisible());
+  EXPECT_TRUE(editor->modeShapeButton->IsSwitched());
+}
+
+} // namespace

@@ -3,6 +3,10 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZValueButton.h"
+#include "library/gui/controls/ZZoomer.h"
+#include "library/gui/ZGraphEditor.h"
+#include "library/core/math/ZRandom.h"
 #include "library/gui/editors/ZCustomShapeEditor.h"
 #include "library/gui/editors/ZSignalShapeViewer.h"
 #include "library/gui/editors/testing/ZSignalGeneratorEditorTesting.h"
@@ -342,6 +346,95 @@ TEST_F(ZSignalGeneratorEditorTest, EveryEventKindAtEveryPlaceLeavesTheEditorWhol
   Pump();
   EXPECT_GE(G().Settings.Phase, -1.0);
   EXPECT_LE(G().Settings.Phase, 1.0);
+}
+
+} // namespace
+
+namespace {
+
+// The Harmonics page.
+int32_t gStartCount = 32;
+std::unique_ptr<ZSignalGeneratorEditorHost> HostWithCount(ZSignalGenerator& generator) {
+  generator.Count = gStartCount;
+  return std::make_unique<ZTestSignalGeneratorHost>();
+}
+
+using ZSignalGeneratorHarmonicsPageTest = ZSignalGeneratorEditorTest;
+
+TEST_F(ZSignalGeneratorHarmonicsPageTest, AStoredCountOutsideTheRangeIsShownClamped) {
+  ZSignalGeneratorEditorHost::Factory previous = ZSignalGeneratorEditorHost::SetFactory(&HostWithCount);
+  for (auto [stored, shown] : {std::pair{300, 256}, std::pair{0, 1}, std::pair{-5, 1}, std::pair{17, 17}}) {
+    gStartCount = stored;
+    auto* other = new ZSignalGeneratorEditor(window.get(), ZString("Other"));
+    EXPECT_EQ(other->GetGenerator().Count, shown) << stored;
+    ASSERT_NE(other->countButton, nullptr);
+    EXPECT_EQ(Utf8Of(other->countButton->value->ToText()), std::to_string(shown) + ".00");
+    EXPECT_EQ(other->GetHarmonicScale().Ticks.size(), size_t(shown + 1));
+    delete other;
+  }
+  ZSignalGeneratorEditorHost::SetFactory(previous);
+}
+
+TEST_F(ZSignalGeneratorHarmonicsPageTest, ACountChangeRebuildsTheLabelsAndRegeneratesAtOnceEvenWhenAssignable) {
+  int owner = 0;
+  G().Owner = &owner;
+  G().Assignable = true;
+  G().Mode = ZSignalGenerator::kHarmonicsMode;
+  for (int32_t i = 0; i < 8; ++i) G().Harmonics.Magnitudes[i] = 1.0f / float(i + 1);
+  G().CopySettingsBlock();
+  G().Regenerate();
+  const std::vector<float> before = Wave();
+  ASSERT_NE(editor->countButton, nullptr);
+  editor->countButton->value->FromText(ZString("1"));
+  editor->countButton->ExecuteOnChange();
+  EXPECT_EQ(G().Count, 1);
+  EXPECT_NE(Wave(), before); // only the fundamental now, without waiting for the queue
+  const std::vector<ZGraphScaleTick>& ticks = editor->GetHarmonicScale().Ticks;
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_EQ(Utf8Of(ticks[0].Label.GetText()), "0");
+  EXPECT_EQ(ticks[1].Position, 1.0);
+  EXPECT_EQ(Utf8Of(ticks[1].Label.GetText()), "1");
+  EXPECT_EQ(changes.changes, 1);
+  for (ZGraphEditor* graph : editor->harmonicGraphs) EXPECT_EQ(graph->XScale, &editor->GetHarmonicScale());
+}
+
+TEST_F(ZSignalGeneratorHarmonicsPageTest, BothGraphsHideTheirZoomersAndHarmonicNumbersButKeepTheLevelAxis) {
+  const char* ids[2] = {"Magnitudes", "Phases"};
+  for (int i = 0; i < 2; ++i) {
+    ZGraphEditor* graph = editor->harmonicGraphs[i];
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(Utf8Of(graph->id), ids[i]);
+    EXPECT_EQ(graph->Flags & (ZGraphEditor::kXZoomer | ZGraphEditor::kYZoomer | ZGraphEditor::kXLabelsBelow), 0u);
+    EXPECT_NE(graph->Flags & ZGraphEditor::kYLabelsLeft, 0u);
+    EXPECT_FALSE(graph->ZoomerX->IsVisible());
+    EXPECT_FALSE(graph->ZoomerY->IsVisible());
+    EXPECT_EQ(graph->controlType, 1);
+    EXPECT_EQ(graph->parent, editor->harmonicsPage);
+  }
+}
+
+TEST_F(ZSignalGeneratorHarmonicsPageTest, TheRandomButtonReplacesTheSettingsAndCtrlMovesThemByATenth) {
+  ZSignalGenerator reference;
+  for (uint8_t keys : {uint8_t(0), uint8_t(KeyStateCtrl)}) {
+    reference.Harmonics = G().Harmonics;
+    reference.Seed = G().Seed;
+    service->keys = keys;
+    ZRandom::SetState(4242);
+    editor->OnRandomizeHarmonics({nullptr, editor, 0, 0, 0});
+    ZRandom::SetState(4242);
+    reference.RandomizeHarmonics(keys ? 0.1 : 1.0);
+    reference.ComputeHarmonics(reference.Harmonics);
+    EXPECT_EQ(G().Harmonics.Harmonicity, reference.Harmonics.Harmonicity) << int(keys);
+    EXPECT_EQ(G().Harmonics.Slope, reference.Harmonics.Slope);
+    EXPECT_EQ(G().Seed, reference.Seed);
+    EXPECT_EQ(std::memcmp(G().Harmonics.Magnitudes, reference.Harmonics.Magnitudes, sizeof reference.Harmonics.Magnitudes), 0);
+  }
+  // With Ctrl no setting moves by more than a tenth of a full draw.
+  const ZHarmonicSettings before = G().Harmonics;
+  editor->OnRandomizeHarmonics({nullptr, editor, 0, 0, 0});
+  EXPECT_LE(std::fabs(G().Harmonics.Harmonicity - before.Harmonicity), 0.1 + 1e-12);
+  EXPECT_LE(std::fabs(G().Harmonics.Fullness - before.Fullness), 0.1 + 1e-12);
+  EXPECT_EQ(changes.changes, 3);
 }
 
 } // namespace
