@@ -438,3 +438,37 @@ TEST_F(ZSignalGeneratorHarmonicsPageTest, TheRandomButtonReplacesTheSettingsAndC
 }
 
 } // namespace
+
+namespace {
+
+// A shape block's generator: the knobs are attached to the block's parameters.
+bool gDisabled = false, gHidden = false;
+int gBlock = 0;
+std::unique_ptr<ZSignalGeneratorEditorHost> HostInShapeBlock(ZSignalGenerator& generator) {
+  generator.Owner = &gBlock;
+  auto host = std::make_unique<ZTestSignalGeneratorHost>();
+  host->shapeDisabled = gDisabled;
+  host->shapeHidden = gHidden;
+  return host;
+}
+
+using ZSignalGeneratorNormalPageTest = ZSignalGeneratorEditorTest;
+
+TEST_F(ZSignalGeneratorNormalPageTest, InsideAShapeBlockTheKnobsFollowTheBlocksParameters) {
+  ZSignalGeneratorEditorHost::Factory previous = ZSignalGeneratorEditorHost::SetFactory(&HostInShapeBlock);
+  for (auto [disabled, hidden] : {std::pair{true, false}, std::pair{false, true}, std::pair{false, false}}) {
+    gDisabled = disabled;
+    gHidden = hidden;
+    auto* other = new ZSignalGeneratorEditor(window.get(), ZString("Other"));
+    auto* host = static_cast<ZTestSignalGeneratorHost*>(other->GetHost());
+    EXPECT_EQ(host->attached, (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(other->shapeKnob->IsReallyEnabled(), !disabled);
+    EXPECT_EQ(other->shapeKnob->IsVisible(), !hidden);
+    delete other;
+  }
+  ZSignalGeneratorEditorHost::SetFactory(previous);
+  // Without a shape block nothing is attached.
+  EXPECT_TRUE(host->attached.empty());
+}
+
+} // namespace
