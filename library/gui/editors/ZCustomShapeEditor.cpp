@@ -27,6 +27,8 @@ ZString& TwoDecimals(ZString& out, const ZGraphEditor&, double value) {
 ZCustomShapeEditor::ZCustomShapeEditor(ZControl* parent, ZSignalGenerator* generator)
     : ZControl(RootOf(parent), ZString("SignalGenerator_EnvelopeEditor")), generator_(generator) {
   ZControl* ownerWindow = parent && !parent->IsRootPlaceholder() ? parent->window : nullptr;
+  // The native window starts at its default size.
+  size = ZPoint(kDefaultWidth, kDefaultHeight);
   CreateAsWindow(ownerWindow, ZString("Edit the signal shape"), false, ZPoint(0, 0), ZPoint(kDefaultWidth, kDefaultHeight),
                  false);
   SetHelp(ZString(kHelp));
