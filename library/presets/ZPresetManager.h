@@ -110,6 +110,13 @@ public:
   // Appends the owner's settings as a new top-level preset and writes the file; an empty
   // name lets the owner ask for one. False when the owner declines.
   bool SaveNewPreset(ZControl* parent, const ZString& name);
+  // New settings mixed from existing presets ("Randomizer" and "Randomizer Multi"
+  // steer the draw) and loaded into the owner; the preset display then shows no preset.
+  // 0 when the owner's load failed, else the candidate count (squared in multi mode).
+  // Decoding a damaged compressed preset throws.
+  int32_t GenerateRandomSettings();
+  // The preset button: with Ctrl a random preset, else the presets window toggled.
+  void OnPresetButtonClick(ZControl* button);
   // Never throw: false on any failure.
   bool ClipboardCopy(ZControl* parent);
   bool ClipboardPaste(ZControl* parent);
@@ -156,9 +163,12 @@ public:
   void SetExchangeHost(const ZString& host);
 
   ZEventT<ZPresetManagerEvent> PresetLoaded;
+  // Fired by GenerateRandomSettings with the manager, whether or not the load worked.
   ZEventT<ZPresetManagerEvent> SettingsRandomized;
   ZEventT<ZPresetManagerEvent> RandomPresetLoaded;
   ZString defaultCaption{"Presets"};
+  // Appended to "Probability" to name the weight attribute of random settings.
+  ZString weightKeySuffix;
 
 private:
   void LoadInto(bool withFallbacks);

@@ -141,15 +141,7 @@ void ZPresetManager::OnPresetsMenuItem(const ZSubControlEventInfo& click) {
   bar_.OnPresetsButtonMenu(ZControlEventInfo{nullptr, ItemControl(click), 0});
 }
 
-void ZPresetManager::OnPresetsWindowItem(const ZSubControlEventInfo& click) {
-  if (!HasPresetFile()) return;
-  ZControl* control = ItemControl(click);
-  if (control && (control->GetMouseKeyState() & kCtrl) != 0) {
-    LoadRandomPreset(control);
-  } else {
-    ShowPresetsWindow(control, false);
-  }
-}
+void ZPresetManager::OnPresetsWindowItem(const ZSubControlEventInfo& click) { OnPresetButtonClick(ItemControl(click)); }
 
 void ZPresetManager::OnPreviousItem(const ZSubControlEventInfo& click) {
   bar_.OnPreviousButton(ZControlEventInfo{nullptr, ItemControl(click), 0});
@@ -168,8 +160,8 @@ void ZPresetManager::OnCopyItem(const ZSubControlEventInfo& click) { ClipboardCo
 void ZPresetManager::OnPasteItem(const ZSubControlEventInfo& click) { ClipboardPaste(ItemControl(click)); }
 
 void ZPresetManager::OnRandomSettingsItem(const ZSubControlEventInfo&) {
-  // The editor's generator builds the settings; it listens to this event.
-  SettingsRandomized.ExecuteImmediately(ZPresetManagerEvent{nullptr, this, 0});
+  // A damaged preset in the file fails this one draw; the owner keeps its settings.
+  ZGuardVoid("ZPresetManager::GenerateRandomSettings", [&] { GenerateRandomSettings(); });
 }
 
 // The menu.

@@ -72,6 +72,10 @@ public:
   // item when `owned`); null shows and edits nothing.
   ZPointArray* GetEnvelope() const { return envelope_; }
   void SetEnvelope(ZPointArray* envelope, bool owned);
+  // A new, empty envelope of the item's own (the previous owned one is deleted).
+  void CreateOwnPoints() { SetEnvelope(new ZPointArray, true); }
+  // An envelope the owner keeps (own false) or hands over (own true).
+  void SetPointArray(ZPointArray* points, bool own) { SetEnvelope(points, own); }
 
   // ---- Graph item operations -----------------------------------------------------------
   void GetRange(double& x0, double& x1, double& y0, double& y1) override;

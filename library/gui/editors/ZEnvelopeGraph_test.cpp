@@ -589,3 +589,46 @@ TEST_F(ZEnvelopeGraphTest, HugeWheelDeltasZoomTheEditorOneStep) {
 }
 
 } // namespace
+
+namespace {
+
+// Which envelope the item shows and whether it deletes it (a leak or a double free is
+// what the sanitizer build reports here).
+TEST(ZEnvelopeGraphOwnership, AForeignCurveOutlivesTheItemAndOwnCurvesGoWithIt) {
+  ZPointArray foreign;
+  foreign.SetLine(0.25, 0.75);
+  const int32_t points = foreign.Count();
+  {
+    ZEnvelopeGraph graph;
+    graph.CreateOwnPoints();
+    ZPointArray* first = graph.GetEnvelope();
+    ASSERT_NE(first, &graph.Points);
+    EXPECT_EQ(first->Count(), 0);
+    graph.CreateOwnPoints(); // the first own curve is deleted
+    EXPECT_NE(graph.GetEnvelope(), nullptr);
+    graph.SetPointArray(&foreign, false);
+    EXPECT_EQ(graph.GetEnvelope(), &foreign);
+  }
+  EXPECT_EQ(foreign.Count(), points);
+  {
+    ZEnvelopeGraph graph;
+    graph.SetPointArray(new ZPointArray, true); // handed over: deleted with the item
+    graph.CreateOwnPoints();
+  }
+}
+
+TEST(ZEnvelopeGraphOwnership, WithoutACurveNothingIsCountedOrChanged) {
+  ZEnvelopeGraph graph;
+  graph.SetPointArray(nullptr, false);
+  EXPECT_EQ(graph.GetEnvelope(), nullptr);
+  graph.NotifyChanged();
+  double x0 = -1, x1 = -1, y0 = -1, y1 = -1;
+  graph.GetRange(x0, x1, y0, y1);
+  EXPECT_EQ(x0, 0.0);
+  EXPECT_EQ(x1, 1.0);
+  std::vector<int32_t> targets;
+  graph.CollectMenuTargets(targets);
+  EXPECT_TRUE(targets.empty());
+}
+
+} // namespace

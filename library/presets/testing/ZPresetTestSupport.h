@@ -9,6 +9,7 @@
 //   presets.SetPresetType(&owner, ZString("zenvelope"), nullptr);
 #pragma once
 
+#include "library/core/string/ZException.h"
 #include "library/core/string/ZKey.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/io/stream/ZMemoryStream.h"
@@ -91,6 +92,8 @@ public:
   }
   bool LoadPreset(ZXMLNode& preset, ZControl*) override {
     ++loads;
+    lastFlags = preset.GetFlags();
+    if (throwOnLoad) throw ZException(ZString("The preset is damaged."));
     last.Assign(preset);
     loadedNames.push_back(AttributeText(preset, "name"));
     if (refuse) return false;
@@ -98,11 +101,13 @@ public:
     return true;
   }
   bool NeedsDecodedPreset() const override { return decodedNames; }
+  void PresetLoaded() override { ++postLoads; }
 
   ZString level{"3"};
   ZString nextName{"New"};
-  bool cancel = false, refuse = false, decodedNames = false;
-  int32_t loads = 0;
+  bool cancel = false, refuse = false, decodedNames = false, throwOnLoad = false;
+  int32_t loads = 0, postLoads = 0;
+  uint8_t lastFlags = 0;
   ZXMLNode last;
   std::vector<std::string> loadedNames;
 };

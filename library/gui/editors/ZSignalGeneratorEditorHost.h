@@ -1,0 +1,54 @@
+// ZSignalGeneratorEditorHost.h
+//
+// What the signal generator editor takes from the layers above the toolkit: the value
+// objects its knobs and its harmonic count button edit (the plug-in's value family), the
+// generator's preset manager with its buttons, and the parameters of a modulator's shape
+// block. The layer that registers the editor's GUI element installs the factory; an
+// editor made without a host has no knobs and no preset buttons.
+//
+//   ZSignalGeneratorEditorHost::SetFactory(&MakeProductHost);
+//   auto* editor = new ZSignalGeneratorEditor(parent, ZString("Shape"));
+//
+// GUI thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class ZControl;
+class ZCustomShapeEditor;
+class ZSignalGenerator;
+class ZSignalGeneratorEditor;
+class ZValueBase;
+
+class ZSignalGeneratorEditorHost {
+public:
+  // The value kinds of the Normal page: the shape position (0..15, step 0.01, maximum
+  // step 0.1, default 5, its text naming the mix) and a percentage (0..1, step 0.00025,
+  // maximum step 0.0025, default 0).
+  enum ValueKind : int32_t { kShapeValue = 0, kPercentValue = 1 };
+
+  virtual ~ZSignalGeneratorEditorHost() = default;
+
+  // A value with the id "value" whose number is `target`; the caller owns it.
+  virtual ZValueBase* MakeValue(ValueKind kind, double* target) = 0;
+  // The harmonic count (1..256, step 1, maximum step 10, default 32) over `target`.
+  virtual ZValueBase* MakeCountValue(int32_t* target) = 0;
+  // Places the generator's random, preset bar and clipboard buttons on the editor, and
+  // calls the editor's OnPresetLoaded whenever presets were loaded into the generator.
+  virtual void CreatePresetControls(ZSignalGeneratorEditor& editor) = 0;
+  // The "Presets" and "Randomize" buttons of the pages.
+  virtual void OnPresetButtonClick(ZControl* button) = 0;
+  virtual int32_t GenerateRandomSettings() = 0;
+  // The custom shape window's own presets ("ZOscillatorCustomShape").
+  virtual void SetCustomShapePresets(ZCustomShapeEditor& /*window*/) {}
+  // With the generator inside a shape block: knob 0 to 3 (Shape, Custom, Step, Smooth)
+  // attached to the block's parameter of that number, its enabled and visible states
+  // applied at once.
+  virtual void AttachShapeParameter(int32_t /*index*/, ZControl* /*knob*/) {}
+
+  using Factory = std::unique_ptr<ZSignalGeneratorEditorHost> (*)(ZSignalGenerator& generator);
+  // The previous factory is returned.
+  static Factory SetFactory(Factory factory);
+  static std::unique_ptr<ZSignalGeneratorEditorHost> Make(ZSignalGenerator& generator);
+};

@@ -1,0 +1,29 @@
+#include "library/presets/ZSignalGeneratorPresetHost.h"
+
+#include "library/core/string/ZException.h"
+#include "library/gui/editors/ZSignalGeneratorEditor.h"
+
+ZSignalGeneratorPresetHost::ZSignalGeneratorPresetHost(ZSignalGenerator& generator) : generator_(generator) {}
+
+ZSignalGeneratorPresetHost::~ZSignalGeneratorPresetHost() { presets_.PresetLoaded.RemoveSubscriber(this); }
+
+void ZSignalGeneratorPresetHost::CreatePresetControls(ZSignalGeneratorEditor& editor) {
+  editor_ = &editor;
+  presets_.SetPresetType(&generator_, generator_.Presets.GetPresetType(), &editor);
+  presets_.CreateRandomButton(&editor, true, true);
+  presets_.CreatePresetBar(&editor, 1, false, true, true);
+  presets_.CreateClipboardButtons(&editor);
+  presets_.PresetLoaded.Subscribe(this, &ZSignalGeneratorPresetHost::OnLoaded);
+}
+
+void ZSignalGeneratorPresetHost::OnPresetButtonClick(ZControl* button) { presets_.OnPresetButtonClick(button); }
+
+int32_t ZSignalGeneratorPresetHost::GenerateRandomSettings() {
+  int32_t result = 0;
+  ZGuardVoid("ZPresetManager::GenerateRandomSettings", [&] { result = presets_.GenerateRandomSettings(); });
+  return result;
+}
+
+void ZSignalGeneratorPresetHost::OnLoaded(const ZPresetManagerEvent&) {
+  if (editor_) editor_->OnPresetLoaded();
+}

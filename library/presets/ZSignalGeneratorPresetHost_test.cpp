@@ -1,0 +1,74 @@
+#include "library/presets/ZSignalGeneratorPresetHost.h"
+
+#include "library/gui/editors/ZSignalGeneratorEditor.h"
+#include "library/gui/editors/testing/ZSignalGeneratorEditorTesting.h"
+#include "library/gui/testing/ZGraphTestSupport.h"
+#include "library/presets/testing/ZPresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Host : public ZSignalGeneratorPresetHost {
+public:
+  using ZSignalGeneratorPresetHost::ZSignalGeneratorPresetHost;
+  ZValueBase* MakeValue(ValueKind kind, double* target) override { return values.MakeValue(kind, target); }
+  ZValueBase* MakeCountValue(int32_t* target) override { return values.MakeCountValue(target); }
+  ZTestSignalGeneratorHost values;
+};
+
+std::unique_ptr<ZSignalGeneratorEditorHost> MakeHost(ZSignalGenerator& generator) {
+  return std::make_unique<Host>(generator);
+}
+
+class ZSignalGeneratorPresetHostTest : public ZGraphTest {
+protected:
+  void SetUp() override {
+    ZGraphTest::SetUp();
+    // Two presets as the generator writes them: a saw and a rectangle.
+    ZXMLNode root(ZString("ZSignalGeneratorpresets"));
+    ZSignalGenerator source;
+    for (int32_t shape : {int32_t(ZSignalGenerator::kSaw), int32_t(ZSignalGenerator::kRectangle)}) {
+      source.Settings.Shape = shape;
+      ZXMLNode* preset = ZXMLNode::NewPooled(ZString("preset"));
+      root.AppendChild(preset);
+      preset->SetAttribute(ZKey("name"), ZVariant::FromString(ZString::Int(shape)));
+      source.SavePreset(*preset, 0, nullptr, true, ZString());
+    }
+    root.SaveToFile(ZStringOfUtf8(roots.UserRoot() + "/ZSignalGenerator.presets"), false);
+    previous = ZSignalGeneratorEditorHost::SetFactory(&MakeHost);
+    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"));
+    changes.Watch(editor);
+  }
+  void TearDown() override {
+    ZSignalGeneratorEditorHost::SetFactory(previous);
+    ZGraphTest::TearDown();
+  }
+  ZPresetManager& Presets() { return static_cast<Host*>(editor->GetHost())->GetPresets(); }
+
+  ZSignalGeneratorEditorHost::Factory previous = nullptr;
+  ZSignalGeneratorEditor* editor = nullptr;
+  ZChangeCounter changes;
+};
+
+TEST_F(ZSignalGeneratorPresetHostTest, APresetLoadedThroughTheBarRefreshesTheEditorAndNotifies) {
+  ASSERT_NE(editor->GetHost(), nullptr);
+  EXPECT_NE(Presets().GetPresetsButton(), nullptr);
+  EXPECT_EQ(Presets().GetOwner(), &editor->GetGenerator());
+  ASSERT_TRUE(Presets().LoadNextPreset(editor, 1));
+  EXPECT_EQ(changes.changes, 1);
+  const double loaded = editor->GetGenerator().Settings.Shape;
+  EXPECT_TRUE(loaded == 13.0 || loaded == 11.0) << loaded;
+  EXPECT_EQ(editor->GetGenerator().Active.Shape, loaded);
+}
+
+TEST_F(ZSignalGeneratorPresetHostTest, TheRandomizeButtonDrawsSettingsFromThePresets) {
+  editor->GetGenerator().Settings.Shape = 2.5;
+  editor->OnRandomizeButton({nullptr, editor, 0, 0, 0});
+  const double shape = editor->GetGenerator().Settings.Shape;
+  EXPECT_TRUE(shape == 13.0 || shape == 11.0) << shape;
+  EXPECT_EQ(changes.changes, 1);
+  EXPECT_TRUE(Presets().GetCurrentPresetName().IsEmpty());
+}
+
+} // namespace
