@@ -1,4 +1,5 @@
 #include "plugin/parameters/ZNoteValue.h"
+#include "library/gui/editors/ZPianoNoteEditor.h"
 
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZValueTexts.h"
@@ -18,3 +19,5 @@ ZContentRef ZNoteValue::GetItemContent(int32_t i) const {
   content.FromText(TextOf(int64_t(GetMin()) + i), kContentFlags);
   return content;
 }
+
+void ZNoteValue::AddEditorPanel(ZControl* dialog) { ZPianoNoteEditor::AddTo(dialog); }

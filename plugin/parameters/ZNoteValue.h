@@ -14,6 +14,7 @@
 
 class ZNoteValue : public ZIntValue {
 public:
+  void AddEditorPanel(ZControl* dialog) override;
   explicit ZNoteValue(const Storage& storage = Storage(-1, true));
 
   ZString ToText() const override { return TextOf(Get()); }

@@ -28,6 +28,7 @@ ZEdit* MakeEdit(ZControl* parent, const ZString& text, bool multiLine, ZPoint mi
   if (multiLine) edit->options |= ZEdit::kMultiLine;
   edit->minClientSize = minimal;
   edit->layoutBorder = ZPoint(5, 5);
+  edit->layoutRatio.x = 100;
   return edit;
 }
 
@@ -58,11 +59,13 @@ ZEditDialog::ZEditDialog(ZControl* parent, const ZString& controlId, const ZStri
     secondEditor = MakeEdit(this, ZString(), true, ZPoint(200, 200), true);
     secondEditor->SetFilter(keyboard);
   } else {
-    editor = MakeEdit(this, text, false, ZPoint(20, 0), true);
+    editor = MakeEdit(this, text, false, ZPoint(200, 0), true);
   }
   editor->SetFilter(keyboard);
-  layouts[layouts.Count() - 1]->Add(editor);
-  if (secondEditor) layouts[layouts.Count() - 1]->Add(secondEditor);
+  // The edits stack from the top; panels added later stack below them.
+  auto* edits = new ZSideLayout(this, ZSideLayout::kTop);
+  edits->Add(editor);
+  if (secondEditor) edits->Add(secondEditor);
   if (mode != kSingleLine) extra = new ZPanel(this, ZString("Extra"), false);
   editor->changeEvent.Subscribe(this, &ZEditDialog::OnEditChanged);
   if (secondEditor) secondEditor->changeEvent.Subscribe(this, &ZEditDialog::OnEditChanged);

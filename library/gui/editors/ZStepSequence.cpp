@@ -210,7 +210,6 @@ void ZStepSequence::BuildShapePanel() {
     ZContentRef icon;
     icon.MakePrivate()->SetBitmap(shapeIcons_[i].get());
     auto* button = new ZButton(panel, Key("Type", i), icon, this, &ZStepSequence::OnShapeClick);
-    button->layoutData = i;
     shapeButtons[i] = button;
     if (i == 0) first->Add(button);
     else grid->Add(button);
