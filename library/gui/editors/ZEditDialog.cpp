@@ -89,6 +89,8 @@ ZEditDialog::ZEditDialog(ZControl* parent, const ZString& controlId, const ZStri
   if (mode == kSingleLine) editor->SetSelection(0, editor->GetText().Length());
   else editor->SetReadOnly(false);
   editor->SetFocus();
+  // Next to a parent inside a window (a control asking for its value).
+  if (parent && !parent->IsWindow() && !parent->IsRootPlaceholder()) PlaceAsPopup(parent, true);
 }
 
 ZEditDialog::~ZEditDialog() = default;

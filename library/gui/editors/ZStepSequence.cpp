@@ -28,6 +28,7 @@
 namespace {
 
 std::atomic<ZStepSequenceValues*> g_values{nullptr};
+std::atomic<ZStepSequence::PresetBar> g_presetBar{nullptr};
 
 constexpr int32_t kIconSize = 32;
 constexpr int32_t kIconBlend = 13;
@@ -75,6 +76,8 @@ int32_t LeadingInteger(const ZString& text) {
 void ZStepSequenceValues::Install(ZStepSequenceValues* values) { g_values.store(values); }
 
 ZStepSequenceValues* ZStepSequenceValues::Current() { return g_values.load(); }
+
+void ZStepSequence::InstallPresetBar(PresetBar builder) { g_presetBar.store(builder); }
 
 ZStepSequence::ZStepSequence(ZControl* parent, const ZString& controlId, const ZString& title, int32_t* stepCount,
                              double* stepValues, ZSignalGenerator* stepGenerator, void* caller)
@@ -137,6 +140,8 @@ ZStepSequence::ZStepSequence(ZControl* parent, const ZString& controlId, const Z
     (new ZSideLayout(this, ZSideLayout::kTop))->Add(top);
     new ZOccupyBorderLayout(top, 0, 8, 0, 0);
   }
+  // 8.
+  if (PresetBar bar = g_presetBar.load()) bar(*this);
   // 10.
   auto* knobs = new ZPanel(this, ZString("Knobs"), false);
   auto* grid = new ZGridLayout(knobs, generator ? 4 : 2);

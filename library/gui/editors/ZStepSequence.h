@@ -50,6 +50,11 @@ public:
 
   ZStepSequence(ZControl* parent, const ZString& id, const ZString& caption, int32_t* count, double* values,
                 ZSignalGenerator* generator, void* owner);
+  // The preset bar (type "ZStepSequence", the random preset, Copy and Paste) lives with the
+  // preset manager above the toolkit, which installs its builder; without one the window
+  // has no preset bar. The builder runs once per window during construction.
+  using PresetBar = void (*)(ZStepSequence& window);
+  static void InstallPresetBar(PresetBar builder);
   ~ZStepSequence() override;
 
   // The name prompt of the base, then the keys of the sequence; false (nothing written)

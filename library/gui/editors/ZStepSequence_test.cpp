@@ -179,6 +179,20 @@ TEST_F(ZStepSequenceTest, CancelRestoresValuesCountAndShapes) {
   EXPECT_EQ(generator->Settings.StepValues[0], 0.0);
 }
 
+TEST_F(ZStepSequenceTest, AnInstalledPresetBarBuilderRunsForEachWindow) {
+  static int32_t built = 0;
+  built = 0;
+  ZStepSequence::InstallPresetBar([](ZStepSequence& w) {
+    ++built;
+    EXPECT_NE(w.values, nullptr);
+  });
+  auto editor = Open();
+  EXPECT_EQ(built, 1);
+  ZStepSequence::InstallPresetBar(nullptr);
+  auto plain = Open();
+  EXPECT_EQ(built, 1);
+}
+
 TEST_F(ZStepSequenceTest, ClickingTheSelectedShapeAgainSelectsNone) {
   auto editor = Open();
   editor->SelectShape(4);
