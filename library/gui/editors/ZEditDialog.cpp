@@ -93,7 +93,18 @@ ZEditDialog::ZEditDialog(ZControl* parent, const ZString& controlId, const ZStri
   if (parent && !parent->IsWindow() && !parent->IsRootPlaceholder()) PlaceAsPopup(parent, true);
 }
 
-ZEditDialog::~ZEditDialog() = default;
+ZEditDialog::ZEditDialog(ZControl* parent, const ZString& controlId, const ZString& caption, const ZString& text,
+                         bool withCancel, bool password, Kind kind, bool viewer)
+    : ZEditDialog(parent, controlId, caption, text, withCancel, nullptr, password, kind, false) {
+  if (!viewer) return;
+  editor->SetSelection(0, -1);
+  editor->SetReadOnly(true);
+}
+
+ZEditDialog::~ZEditDialog() {
+  textEvent.CancelPending();
+  acceptEvent.CancelPending();
+}
 
 const ZString& ZEditDialog::GetText() const { return editor->GetText(); }
 
@@ -106,6 +117,8 @@ void ZEditDialog::OnHide() {
   if (modalResult != 1 || fired_) return;
   fired_ = true;
   textEvent.ExecuteImmediately({nullptr, this, 0});
+  const ZString text = GetText();
+  acceptEvent.ExecuteImmediately({nullptr, this, &text});
 }
 
 int32_t ZEditDialog::ShowModal() {

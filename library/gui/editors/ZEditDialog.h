@@ -32,9 +32,17 @@ struct ZEditDialogEvent {
   intptr_t unused;
 };
 
+// The accept event's payload (the standard dialogs' form of the text event): the
+// accepted text, valid during the call.
+struct ZEditAcceptInfo {
+  ZEventQueue* queue;
+  ZControl* dialog;
+  const ZString* text;
+};
+
 class ZEditDialog : public ZControl {
 public:
-  enum : int32_t { kSingleLine = 0, kMultiLine = 1, kLineAndMultiLine = 2 };
+  enum Kind : int32_t { kSingleLine = 0, kMultiLine = 1, kLineAndMultiLine = 2, kNameWithInfo = 2 };
 
   // `keyboard` filters the characters the edit and its on-screen keyboard take (null: all).
   // An empty caption shows no caption bar. `wide`: at least a quarter of the work area
@@ -42,6 +50,10 @@ public:
   ZEditDialog(ZControl* parent, const ZString& id, const ZString& caption, const ZString& text, bool showCancel,
               const ZCharPredicate* keyboard = nullptr, bool masked = false, int32_t mode = kSingleLine,
               bool wide = false);
+  // The standard dialogs' form: `password` masks the edit; a `viewer` shows the text
+  // read-only.
+  ZEditDialog(ZControl* parent, const ZString& id, const ZString& caption, const ZString& text, bool withCancel,
+              bool password, Kind kind, bool viewer);
   ~ZEditDialog() override;
 
   // The first edit's text.
@@ -68,6 +80,11 @@ public:
   ZEdit* editor = nullptr;
   ZEdit* secondEditor = nullptr;
   ZEventT<ZEditDialogEvent> textEvent;
+  // The same moment as the text event, with the text itself.
+  ZEventT<ZEditAcceptInfo> acceptEvent;
+  // The standard dialogs' names of the two edits.
+  ZEdit*& edit = editor;
+  ZEdit*& infoEdit = secondEditor;
 
 private:
   void OnEditChanged(const ZControlEventInfo&);

@@ -93,4 +93,22 @@ TEST_F(ZEditDialogTest, TheModesMakeOneOrTwoEdits) {
   EXPECT_EQ(last, 2);
 }
 
+TEST_F(ZEditDialogTest, TheStandardDialogsFormMasksViewsAndReportsTheAcceptedText) {
+  ZEditDialog viewer(window.get(), ZString("EditDialogMultiLine"), ZString("Report"), ZString("line"), false, false,
+                     ZEditDialog::kMultiLine, true);
+  EXPECT_TRUE(viewer.edit->IsReadOnly());
+  ZEditDialog name(window.get(), ZString("EditDialogWithInfo"), ZString("Preset"), ZString("Lead"), true, true,
+                   ZEditDialog::kNameWithInfo, false);
+  ASSERT_NE(name.infoEdit, nullptr);
+  EXPECT_EQ(name.edit->GetDisplayText(), ZString("####"));
+  struct Accepts : ZEventReceiver {
+    void On(const ZEditAcceptInfo& e) { texts.push_back(Utf8Of(*e.text)); }
+    std::vector<std::string> texts;
+  } accepts;
+  name.acceptEvent.Subscribe(&accepts, &Accepts::On);
+  modal->script = [](ZControl* w) { FindButton(w, "Ok")->Click(ZPoint()); };
+  EXPECT_EQ(name.RunModal(), 1);
+  EXPECT_EQ(accepts.texts, std::vector<std::string>({"Lead"}));
+}
+
 } // namespace

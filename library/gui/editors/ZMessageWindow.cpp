@@ -26,8 +26,8 @@ ZControl* OwnerWindowOf(ZControl* parent) {
 } // namespace
 
 ZMessageWindow::ZMessageWindow(ZControl* parent, const ZString& title, const ZContentRef& message,
-                               const ZString* buttonCaptions, int32_t buttonCount, int32_t defaultButton)
-    : ZControl(RootOf(parent), ZString("MessageWindow")) {
+                               const ZString* buttonCaptions, int32_t count, int32_t defaultButton)
+    : ZControl(RootOf(parent), ZString("MessageWindow")), buttonCount(count), defaultIndex(defaultButton) {
   // 1.
   CreateAsWindow(OwnerWindowOf(parent), title, false, ZPoint(0, 0), ZPoint(1, 1), false);
   // 2. A private copy whose single centred line may wrap.
@@ -67,6 +67,27 @@ ZMessageWindow::ZMessageWindow(ZControl* parent, const ZString& title, const ZCo
     dialogFields.Append(chosen);
     chosen->SetFocus();
   }
+}
+
+ZContentRef ZMessageWindow::MessageContent(const ZString& message) {
+  ZContentRef content;
+  if (message.Find(ZString("<"), 0) >= 0) {
+    content = ZContentRef(ZString(), 0);
+    content.MakePrivate()->SetMarkup(message);
+  } else {
+    content = ZContentRef(message, ZContentRef::kVCenter);
+  }
+  return content;
+}
+
+namespace {
+const ZString kNoCaptions[3];
+} // namespace
+
+ZMessageWindow::ZMessageWindow(ZControl* parent, const ZString& title, const ZString& message, int32_t count,
+                               int32_t defaultButton)
+    : ZMessageWindow(parent, title, MessageContent(message), kNoCaptions, std::clamp(count, 1, 3), defaultButton) {
+  for (ZButton* b : buttons) b->modalValue = 1;
 }
 
 ZMessageWindow::~ZMessageWindow() = default;

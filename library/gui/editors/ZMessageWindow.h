@@ -30,6 +30,10 @@ public:
   // `defaultButton` outside the list marks none.
   ZMessageWindow(ZControl* parent, const ZString& caption, const ZContentRef& message, const ZString* buttonCaptions,
                  int32_t buttonCount, int32_t defaultButton);
+  // The standard dialogs' form: one to three buttons without captions, each with the
+  // result 1 until the caller sets them; a message holding "<" is help mark-up.
+  ZMessageWindow(ZControl* parent, const ZString& caption, const ZString& message, int32_t buttonCount,
+                 int32_t defaultButton);
   ~ZMessageWindow() override;
 
   // Shows the window modally (the GUI's forced cursor cleared meanwhile); the index of
@@ -38,4 +42,9 @@ public:
 
   ZStatic* info = nullptr;
   std::vector<ZButton*> buttons;
+  int32_t buttonCount = 0;
+  int32_t defaultIndex = -1;
+
+private:
+  static ZContentRef MessageContent(const ZString& message);
 };

@@ -60,4 +60,16 @@ TEST_F(ZMessageWindowTest, AShortMessageKeepsItsWidthAndALongOneWraps) {
   EXPECT_EQ(medium.info->minClientSize.y, brief.info->minClientSize.y);
 }
 
+TEST_F(ZMessageWindowTest, TheStandardDialogsFormLeavesTheCaptionsToTheCaller) {
+  ZMessageWindow w(window.get(), ZString("Question"), ZString("Delete it?"), 5, 1);
+  ASSERT_EQ(w.buttonCount, 3);
+  ASSERT_EQ(w.buttons.size(), 3u);
+  for (ZButton* b : w.buttons) {
+    EXPECT_EQ(b->modalValue, 1);
+    EXPECT_TRUE(b->GetContent().GetText().IsEmpty());
+  }
+  EXPECT_EQ(w.dialogFields[0], w.buttons[1]);
+  EXPECT_EQ(w.info->GetContent().GetText(), ZString("Delete it?"));
+}
+
 } // namespace
