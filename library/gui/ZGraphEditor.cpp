@@ -256,6 +256,8 @@ ZString& ZGraphEditor::DefaultPointText(ZString& out, const ZGraphEditor& editor
   return out;
 }
 
+ZString& FormatValueTwoDecimals(ZString& out, const ZGraphEditor&, double value) { return out = ZString::Double(value, 2); }
+
 ZString& FormatValueByCallback(const ZGraphEditor& editor, ZString& text, double value) {
   return editor.GetYValueText(text, value);
 }

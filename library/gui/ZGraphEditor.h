@@ -266,3 +266,5 @@ private:
 // The editor's Y value text of `value` in `text`, for displays that label values the way
 // a graph does.
 ZString& FormatValueByCallback(const ZGraphEditor& editor, ZString& text, double value);
+// A value text callback: the value with two decimals ("0.25").
+ZString& FormatValueTwoDecimals(ZString& out, const ZGraphEditor& editor, double value);

@@ -192,6 +192,8 @@ TEST(ZGraphEditor, PointTextsJoinTheValueTextsAndNullRestoresTheDefault) {
   EXPECT_EQ(editor.FormatPoint(text, 0.75, 0.25), ZString("high\n25.0%"));
   editor.SetYValueText(&Hertz);
   EXPECT_EQ(FormatValueByCallback(editor, text, 0.1), ZString("low"));
+  EXPECT_EQ(FormatValueTwoDecimals(text, editor, 0.126), ZString("0.13"));
+  EXPECT_EQ(FormatValueTwoDecimals(text, editor, -3.0), ZString("-3.00"));
   editor.SetPointTextCallback([](ZString& out, const ZGraphEditor&, double, double) -> ZString& {
     out = ZString("point");
     return out;

@@ -76,6 +76,8 @@ void ZEnumValue::Clamp() {
 }
 
 bool ZEnumValue::Increment(int32_t count, int32_t) {
+  // Every step marks the value changed, also one of no options.
+  storage_.SetChanged();
   if (count == 0) return false;
   return Set(int32_t(std::clamp<int64_t>(int64_t(Get()) + count, INT32_MIN, INT32_MAX)));
 }

@@ -1,4 +1,5 @@
 #include "plugin/parameters/ZFrequencyValue.h"
+#include "plugin/parameters/ZValueEditorPanels.h"
 
 #include "library/core/string/ZValueTexts.h"
 #include "plugin/parameters/ZValueCurves.h"
@@ -46,3 +47,5 @@ bool ZFrequencyValue::ParseNumber(const ZString& text, double& x) const {
   x = ParseFrequency(text);
   return true;
 }
+
+void ZFrequencyValue::AddEditorPanel(ZControl* dialog) { ZValueEditorPanels::AddFrequencyPanel(dialog, GetMin(), GetMax()); }

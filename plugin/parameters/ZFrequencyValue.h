@@ -16,6 +16,7 @@
 
 class ZFrequencyValue : public ZNormalizedStepValue {
 public:
+  void AddEditorPanel(ZControl* dialog) override;
   ZFrequencyValue(const ZValueStorage& storage, double min, double max);
 
   // 1 / seconds for a time above 1e-10; false otherwise.

@@ -14,6 +14,7 @@
 #include "plugin/parameters/ZPercentValue.h"
 #include "plugin/parameters/ZShapeValue.h"
 #include "plugin/parameters/ZStepDoubleValue.h"
+#include "plugin/parameters/ZStepSequenceValueKinds.h"
 #include "plugin/parameters/ZTimeValue.h"
 #include "plugin/parameters/ZVolumeValue.h"
 
@@ -90,4 +91,5 @@ void ZGUIValueKinds::Register(ZGUIElementRegistry& r) {
 
 void ZGUIValueKinds::Install() {
   ZGUIElementRegistry::SetValueKinds(&Register);
+  ZStepSequenceValues::Install(&ZStepSequenceValueKinds::Get());
 }

@@ -1,4 +1,5 @@
 #include "plugin/parameters/ZLinearFrequencyValue.h"
+#include "plugin/parameters/ZValueEditorPanels.h"
 
 #include "library/core/string/ZValueTexts.h"
 
@@ -8,3 +9,5 @@ bool ZLinearFrequencyValue::ParseNumber(const ZString& text, double& x) const {
   x = ParseFrequency(text);
   return true;
 }
+
+void ZLinearFrequencyValue::AddEditorPanel(ZControl* dialog) { ZValueEditorPanels::AddFrequencyPanel(dialog, GetMin(), GetMax()); }

@@ -13,6 +13,7 @@
 
 class ZLinearFrequencyValue : public ZValue {
 public:
+  void AddEditorPanel(ZControl* dialog) override;
   using ZValue::ZValue;
 
 protected:

@@ -1,4 +1,5 @@
 #include "plugin/parameters/ZLogFrequencyValue.h"
+#include "plugin/parameters/ZValueEditorPanels.h"
 
 #include "library/core/string/ZValueTexts.h"
 
@@ -19,3 +20,5 @@ bool ZLogFrequencyValue::SetFromSeconds(double seconds) {
   WriteNumber(std::log10(1.0 / seconds));
   return true;
 }
+
+void ZLogFrequencyValue::AddEditorPanel(ZControl* dialog) { ZValueEditorPanels::AddFrequencyPanel(dialog, std::pow(10.0, GetMin()), std::pow(10.0, GetMax())); }

@@ -12,6 +12,7 @@
 
 class ZLogFrequencyValue : public ZValue {
 public:
+  void AddEditorPanel(ZControl* dialog) override;
   using ZValue::ZValue;
 
   // The frequency of a period: log10(1 / seconds); false (number kept) for no positive

@@ -73,4 +73,55 @@ TEST(ZNameListValue, PositionsAndSteps) {
   EXPECT_TRUE(cursor.ToText().IsEmpty());
 }
 
+// The enumeration elements of GUI descriptions.
+void Element(ZXMLNode& node, const char* value, const char* defaultName) {
+  if (value) node.SetAttribute("value", ZVariant::FromString(value));
+  if (defaultName) node.SetAttribute("default", ZVariant::FromString(defaultName));
+}
+
+TEST(ZEnumValue, ElementsFallBackAndTakeTheirValueAsDefault) {
+  struct Case {
+    ZGUINameLists::Kind kind;
+    const char* value;
+    const char* defaultName;
+    int32_t index, defaultIndex;
+    const char* text;
+  } cases[] = {
+      {ZGUINameLists::kStandardColor, "purple", nullptr, 1, 1, "shape"},
+      {ZGUINameLists::kStandardColor, "", nullptr, 1, 1, "shape"},
+      {ZGUINameLists::kLanguage, nullptr, "german", 42, 42, "German"},
+      {ZGUINameLists::kHorizontalObjectLayout, "Right", nullptr, 2, 2, "Right"},
+  };
+  for (const Case& c : cases) {
+    ZNameListValue v(c.kind);
+    ZXMLNode node("value");
+    Element(node, c.value, c.defaultName);
+    v.LoadAttributes(node);
+    EXPECT_EQ(v.Get(), c.index) << c.value;
+    EXPECT_EQ(v.GetDefault(), c.defaultIndex) << c.value;
+    EXPECT_TRUE(v.IsDefault());
+    EXPECT_EQ(v.ToText(), ZString(c.text));
+  }
+}
+
+TEST(ZEnumValue, StepsAndPositions) {
+  ZNameListValue priority(ZGUINameLists::kThreadPriority);
+  struct Case {
+    int32_t steps, moved;
+  } cases[] = {{3, 1}, {-9, -2}, {0, 0}};
+  for (const Case& c : cases) {
+    priority.Set(3);
+    priority.GetStorage().ClearChanged();
+    priority.IncrementSteps(c.steps);
+    EXPECT_EQ(priority.Get(), 3 + c.moved) << c.steps;
+    EXPECT_TRUE(priority.GetStorage().IsChanged()) << c.steps;
+  }
+  ZNameListValue three(ZGUINameLists::kCheckBoxState);
+  three.SetNormalized(1.0);
+  EXPECT_EQ(three.Get(), 2);
+  EXPECT_EQ(three.GetNormalized(), 1.0);
+  three.SetNormalized(0.5);
+  EXPECT_EQ(three.Get(), 1);
+}
+
 } // namespace

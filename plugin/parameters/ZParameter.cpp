@@ -1,12 +1,35 @@
 #include "plugin/parameters/ZParameter.h"
 
 #include "library/core/string/ZTextCompare.h"
+#include "library/gui/controls/ZControl.h"
 
 #include "library/io/xml/ZPresetObject.h"
 #include "plugin/parameters/ZParameterGroup.h"
 
 ZParameter::~ZParameter() {
   for (Attachment& slot : attachments_) Release(slot);
+}
+
+void ZParameter::AttachControl(ZControl* control) {
+  if (control_ && control_ != control) control_->destroyEvent.RemoveSubscriber(this);
+  control_ = control;
+  if (!control) return;
+  // The control may go before the parameter: its destruction unbinds it.
+  control->destroyEvent.RemoveSubscriber(this);
+  control->destroyEvent.Subscribe(this, &ZParameter::OnControlDestroyed);
+  if (!repaintsControl_) {
+    repaintsControl_ = true;
+    DeferredChangeEvent().Subscribe(this, &ZParameter::OnChangedForControl);
+  }
+  control->attachedData.Place(2, kControlTag, ZTaggedDataTable<16>::kPlain, this);
+}
+
+void ZParameter::OnChangedForControl(const ZParameterEvent&) {
+  if (control_) control_->Invalidate();
+}
+
+void ZParameter::OnControlDestroyed(const ZControlEventInfo& info) {
+  if (info.control == control_) control_ = nullptr;
 }
 
 void ZParameter::Release(Attachment& slot) {

@@ -47,7 +47,12 @@ public:
   ZPresetObject* GetAttachment(int32_t key) const;
 
   ZControl* GetControl() const { return control_; }
-  void AttachControl(ZControl* control) { control_ = control; }
+  // The tag of a control's entry naming the parameter it shows (the bytes "PARA").
+  static constexpr int32_t kControlTag = 0x41524150;
+  // Binds the control that shows the parameter: it repaints after every change of the
+  // parameter, and its tag table names the parameter under kControlTag (probing from
+  // entry 2; attaching again reuses that entry).
+  void AttachControl(ZControl* control);
   // Forgets the attached GUI control.
   virtual void DetachControl() { control_ = nullptr; }
   // The limit a modulatable parameter keeps; none here.
@@ -71,6 +76,10 @@ private:
   };
   static void Release(Attachment& slot);
 
+  void OnChangedForControl(const ZParameterEvent&);
+  void OnControlDestroyed(const struct ZControlEventInfo& info);
+
+  bool repaintsControl_ = false;
   uint8_t optionBits_ = 0;
   ZTinyString displayName_;
   ZTinyString shortName_;

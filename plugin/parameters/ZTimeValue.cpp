@@ -1,4 +1,5 @@
 #include "plugin/parameters/ZTimeValue.h"
+#include "plugin/parameters/ZValueEditorPanels.h"
 
 #include "library/core/string/ZValueTexts.h"
 
@@ -21,3 +22,5 @@ ZTimePeakValue::ZTimePeakValue(const ZValueStorage& storage, double min, double 
 
 ZTimeAutoValue::ZTimeAutoValue(const ZValueStorage& storage, double min, double max)
     : ZWordValueT<ZTimeValue>(storage, min, max, "Auto", false) {}
+
+void ZTimeValue::AddEditorPanel(ZControl* dialog) { ZValueEditorPanels::AddTimePanel(dialog); }

@@ -19,6 +19,7 @@
 
 class ZTimeValue : public ZFourthRootCurveT<ZValue> {
 public:
+  void AddEditorPanel(ZControl* dialog) override;
   using ZFourthRootCurveT<ZValue>::ZFourthRootCurveT;
 
   bool IncrementSteps(int32_t count) override;

@@ -142,6 +142,20 @@ void ZGraphScale::SetIntegerTicksToEnd(int32_t min, int32_t max, int32_t major) 
   SetIntegers(min, max, major, nullptr, true);
 }
 
+void ZGraphScale::SetStepTicks(int32_t count) {
+  ZScopedLock hold(lock_);
+  Ticks.clear();
+  if (count < 1) return;
+  for (int32_t k = 1; k <= count; ++k)
+    if (!Append(double(k - 1) / double(count), ZString::Int(k), 0)) return;
+  Append(1.0, ZString(), 0);
+}
+
+bool ZGraphScale::AddTick(double position, const ZString& label, int8_t level) {
+  ZScopedLock hold(lock_);
+  return Append(position, label, level);
+}
+
 void ZGraphScale::SetLinearTicks(const ZGraphScaleRange& range) {
   ZScopedLock hold(lock_);
   Ticks.clear();

@@ -86,6 +86,11 @@ public:
   void SetPercentTicks(int32_t min, int32_t max, int32_t major);
   void SetIntegerTicks(int32_t min, int32_t max, int32_t major);
   void SetIntegerTicksToEnd(int32_t min, int32_t max, int32_t major);
+  // One labelled major tick per step k = 1..count at (k - 1) / count, and an unlabelled
+  // one at 1 (nothing for a count below 1).
+  void SetStepTicks(int32_t count);
+  // One more tick at the position; false once the cap is reached.
+  bool AddTick(double position, const ZString& label, int8_t level);
   // Empty unless min < max - 1e-10; ticks from the rounded min (moved up to a multiple of
   // the major step when the axis crosses 0) to the rounded max, labelled "v unit".
   void SetLinearTicks(const ZGraphScaleRange& range);

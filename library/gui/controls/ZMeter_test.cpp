@@ -3,6 +3,7 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZMeterIndicator.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
+#include "library/gui/testing/ZGraphTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,27 @@ TEST_F(ZMeterTest, TheLabelRelaysItsClick) {
   EXPECT_EQ(counter.clicks, 1);
   m->SetCaptionText(ZString("-6 dB"), 24);
   EXPECT_EQ(m->label->GetContent().GetText(), ZString("-6 dB"));
+}
+
+TEST_F(ZMeterTest, OnePixelSegmentsWithoutTheAlphaMetricKeepAbout78PercentOfTheAlpha) {
+  ZMeter* m = Make(20, 101);
+  m->segmentSize = 1;
+  struct Case {
+    int32_t metric;
+    uint8_t alpha;
+  } cases[] = {{0, (200 * 200 + 200) / 256}, {128, 128 * 201 / 256}};
+  for (const Case& c : cases) {
+    Style()->metrics[30] = c.metric;
+    ZBitmap target;
+    target.SetSize(20, 101);
+    ZGraphRecordingDrawer d(&target, m);
+    m->PaintBar(d, 0.0, 1.0, ZColor(255, 0, 0, 200));
+    ASSERT_EQ(d.fills.size(), 1u);
+    EXPECT_EQ(d.fills[0].color.alpha, c.alpha) << c.metric;
+    // One rectangle over the whole vertical bar.
+    EXPECT_EQ(d.fills[0].rect, ZRect(0, 0, 19, 100));
+  }
+  EXPECT_NEAR(double(cases[0].alpha) / 200.0, 0.78, 0.01);
 }
 
 } // namespace

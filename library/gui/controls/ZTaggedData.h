@@ -65,6 +65,19 @@ public:
     if (kind == kOwned) delete static_cast<ZTaggedObject*>(value);
     return false;
   }
+  // Probes from entry `start` on, wrapping, for an entry already holding the key (reused)
+  // or else the first free one, and stores the value there; -1 when every entry holds
+  // another key. The entry's index otherwise.
+  int32_t Place(int32_t start, int32_t key, int32_t kind, void* value) {
+    for (int32_t n = 0; n < N; ++n) {
+      Entry& e = entries_[(start + n) & (N - 1)];
+      if (e.key != key && e.key != kFree) continue;
+      if (e.key == key && e.value != value) Release(e);
+      e = {key, kind, value};
+      return (start + n) & (N - 1);
+    }
+    return -1;
+  }
   // Frees the entry of key (an owned value deleted); false when there is none.
   bool Remove(int32_t key) {
     int32_t i = IndexOf(key);

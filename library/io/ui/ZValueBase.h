@@ -65,6 +65,9 @@ public:
   virtual bool FromText(const ZString& text) = 0;
   // Opens the value's dialog editor, where it has one (with the GUI).
   virtual void OpenEditor(ZControl* context);
+  // Lets the value add a panel (a piano, a tempo panel) to the type-in dialog that edits
+  // it; nothing here.
+  virtual void AddEditorPanel(ZControl* /*dialog*/) {}
   // Limits the number to the range, setting the changed flag when it moves.
   virtual void Clamp() = 0;
   // Wheel and key steps: count steps of the accelerated size for `shift`.

@@ -1,0 +1,76 @@
+// The value kinds' panels in a type-in dialog: frequencies by their range, times with the
+// sync selector at the plug-in core's tempo, notes with the piano.
+#include "plugin/parameters/ZValueEditorPanels.h"
+
+#include "library/gui/controls/ZSelector.h"
+#include "library/gui/editors/ZEditDialog.h"
+#include "library/gui/editors/ZNoteToFrequencyEditor.h"
+#include "library/gui/editors/ZPianoFrequencyEditor.h"
+#include "library/gui/editors/testing/ZScriptedModalSystem.h"
+#include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/parameters/ZFrequencyValue.h"
+#include "plugin/parameters/ZLogFrequencyValue.h"
+#include "plugin/parameters/ZNoteValue.h"
+#include "plugin/parameters/ZTimeValue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ZValueEditorPanelsTest : public ZScriptedModalTest {
+protected:
+  std::unique_ptr<ZEditDialog> Dialog(const char* text) {
+    return std::make_unique<ZEditDialog>(window.get(), ZString("ValueByText"), ZString("Enter new value"),
+                                         ZString(text), true);
+  }
+};
+
+TEST_F(ZValueEditorPanelsTest, FrequencyValuesGetThePianoWhenTheirRangeReachesTheAudibleBand) {
+  struct Case {
+    double lo, hi;
+    bool log;
+    bool panel;
+  } cases[] = {{0.01, 20.0, false, false},
+               {20.0, 20000.0, false, true},
+               {1.3010299956639813, 4.301029995663981, true, true},
+               {-2.0, 1.3, true, false}};
+  for (const Case& c : cases) {
+    auto dialog = Dialog("1000");
+    double number = c.lo;
+    std::unique_ptr<ZValueBase> value;
+    if (c.log) value = std::make_unique<ZLogFrequencyValue>(ZValueStorage::Bind(&number), c.lo, c.hi);
+    else value = std::make_unique<ZFrequencyValue>(ZValueStorage::Bind(&number), c.lo, c.hi);
+    value->AddEditorPanel(dialog.get());
+    auto* panel = dynamic_cast<ZPianoFrequencyEditor*>(FindDescendant(dialog.get(), "NoteToFrequency"));
+    EXPECT_EQ(panel != nullptr, c.panel) << c.lo << " " << c.hi;
+    if (panel) {
+      EXPECT_NE(FindDescendant(dialog.get(), "Tuning"), nullptr);
+    }
+  }
+}
+
+TEST_F(ZValueEditorPanelsTest, TimeValuesSyncToTheCurrentTempo) {
+  auto dialog = Dialog("10");
+  double ms = 10.0;
+  ZTimeValue time(ZValueStorage::Bind(&ms), 0.0, 1000.0);
+  time.AddEditorPanel(dialog.get());
+  auto* panel = dynamic_cast<ZNoteToFrequencyEditor*>(FindDescendant(dialog.get(), "NoteToFrequency"));
+  ASSERT_NE(panel, nullptr);
+  ASSERT_NE(panel->selector, nullptr);
+  EXPECT_EQ(panel->selector->value->ToText(), ZString("1/4"));
+  ZPluginProcessFlags::Get().currentTempo = 90.0;
+  panel->selector->value->FromText(ZString("1/8"));
+  EXPECT_EQ(panel->entry, 13);
+  panel->OnSync({});
+  EXPECT_EQ(dialog->GetText(), ZString("333.3333"));
+  ZPluginProcessFlags::Get().currentTempo = 120.0;
+}
+
+TEST_F(ZValueEditorPanelsTest, NoteValuesGetTheNotePiano) {
+  auto dialog = Dialog("64 (E4)");
+  ZNoteValue note;
+  note.AddEditorPanel(dialog.get());
+  EXPECT_NE(FindDescendant(dialog.get(), "Piano"), nullptr);
+}
+
+} // namespace
