@@ -4,6 +4,7 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZSwitcher.h"
+#include "library/gui/files/ZDirectoryTree.h"
 #include "library/gui/controls/ZTracker.h"
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/ZVerticalTracker.h"
@@ -242,7 +243,8 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
     return c;
   });
   control("selector", [](ZControl* p) -> ZControl* { return new ZSelector(p, kNoId, nullptr, false, false); });
-  for (const char* name : {"directorytree", "coloreditor",
+  control("directorytree", [](ZControl* p) -> ZControl* { return new ZDirectoryTree(p, kNoId, ZString(), false, true); });
+  for (const char* name : {"coloreditor",
                            "colorselectbutton", "filelistbox", "fileselector", "grapheditor", "signalgeneratoreditor",
                            "vector2deditor"})
     placeholder(name);
