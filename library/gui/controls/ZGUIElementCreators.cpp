@@ -5,6 +5,8 @@
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZSwitcher.h"
 #include "library/gui/files/ZDirectoryTree.h"
+#include "library/gui/files/ZFileListBox.h"
+#include "library/gui/files/ZFileSelector.h"
 #include "library/gui/controls/ZTracker.h"
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/ZVerticalTracker.h"
@@ -244,8 +246,11 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   });
   control("selector", [](ZControl* p) -> ZControl* { return new ZSelector(p, kNoId, nullptr, false, false); });
   control("directorytree", [](ZControl* p) -> ZControl* { return new ZDirectoryTree(p, kNoId, ZString(), false, true); });
-  for (const char* name : {"coloreditor",
-                           "colorselectbutton", "filelistbox", "fileselector", "grapheditor", "signalgeneratoreditor",
-                           "vector2deditor"})
+  for (const char* name : {"coloreditor", "colorselectbutton"}) placeholder(name);
+  control("filelistbox", [](ZControl* p) -> ZControl* { return new ZFileListBox(p, kNoId, false, true); });
+  control("fileselector", [](ZControl* p) -> ZControl* {
+    return new ZFileSelector(p, kNoId, ZString(), nullptr, ZFileSelector::kStandardOptions);
+  });
+  for (const char* name : {"grapheditor", "signalgeneratoreditor", "vector2deditor"})
     placeholder(name);
 }

@@ -266,6 +266,18 @@ void ZDirectoryTree::CreateDirectory() {
   UpdateItems();
 }
 
+bool ZDirectoryTree::RenameTyped(ZControl* owner, const ZString& oldPath, const ZString& newPath, bool plain) {
+  try {
+    if (!plain)
+      throw ZException(Format(ZString("Could not rename file \"{0}\" to \"{1}\".")).Arg(oldPath).Arg(newPath).GetResult());
+    ZFile::RenameFile(oldPath, newPath);
+    return true;
+  } catch (const ZException& e) {
+    ShowErrorDialog(owner, e.GetMessage());
+    return false;
+  }
+}
+
 void ZDirectoryTree::RenameCurrent() {
   ZDirectoryTreeItem* item = current;
   // The root, the drive and the user folders are places, not folders to rename.
@@ -276,14 +288,7 @@ void ZDirectoryTree::RenameCurrent() {
   const bool plain = CleanTypedName(name);
   const ZString oldPath = item->GetFullPath();
   const ZString newPath = ZFile::CombinePath(ZFile::ExtractFilePath(oldPath), name);
-  try {
-    if (!plain)
-      throw ZException(Format(ZString("Could not rename file \"{0}\" to \"{1}\".")).Arg(oldPath).Arg(newPath).GetResult());
-    ZFile::RenameFile(oldPath, newPath);
-  } catch (const ZException& e) {
-    ShowErrorDialog(this, e.GetMessage());
-    return;
-  }
+  if (!ZDirectoryTree::RenameTyped(this, oldPath, newPath, plain)) return;
   item->name = name;
   item->displayName = name;
   UpdateItems();

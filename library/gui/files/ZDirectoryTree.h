@@ -81,6 +81,9 @@ public:
   // Trims characters up to 32 at both ends; false for a name that could leave its folder
   // or name none (empty, ".", "..", "/" or a zero character inside).
   static bool CleanTypedName(ZString& name);
+  // Renames, or (a name that was not plain) refuses with the rename error; a failure is
+  // shown under `owner` and answers false.
+  static bool RenameTyped(ZControl* owner, const ZString& oldPath, const ZString& newPath, bool plain);
 
   bool SaveState(ZXMLNode& node) override;
   void LoadState(ZXMLNode& node) override;

@@ -24,8 +24,9 @@ bool HasReplacementCharacter(const ZString& text) {
   return false;
 }
 
-// The standard icon shown for the kind of picture the icon service chose.
-int32_t StandardIconOf(const ZFileIcon* icon, bool isDrive, bool isDirectory) {
+} // namespace
+
+int32_t ZDirectoryTreeItem::StandardIconFor(const ZFileIcon* icon, bool isDrive, bool isDirectory) {
   static const int32_t folder = ZStandardIcons::FindByName(ZString("directory"));
   static const int32_t drive = ZStandardIcons::FindByName(ZString("drive"));
   static const int32_t home = ZStandardIcons::FindByName(ZString("user"));
@@ -52,8 +53,6 @@ int32_t StandardIconOf(const ZFileIcon* icon, bool isDrive, bool isDirectory) {
     return -1;
   }
 }
-
-} // namespace
 
 ZDirectoryTreeItem::ZDirectoryTreeItem(const ZString& parentPath, bool useSettings, bool showFiles,
                                        const ZFileFindEntry& entry)
@@ -215,7 +214,7 @@ ZContentRef ZDirectoryTreeItem::GetContent(const ZContentRef& rootCaption) const
   ZContentRef content(displayName, 24);
   ZContent* shown = content.MakePrivate();
   const bool isDrive = !parent->parent && parent->rootPath.IsEmpty() && name == "/";
-  const int32_t standard = StandardIconOf(icon, isDrive, isDirectory != 0);
+  const int32_t standard = StandardIconFor(icon, isDrive, isDirectory != 0);
   if (standard >= 0) shown->SetIcon(standard);
   if (font >= 0) shown->FontIndex = font;
   return content;

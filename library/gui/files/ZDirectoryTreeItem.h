@@ -77,6 +77,9 @@ public:
   // Links the children as siblings in their array order.
   void LinkChildren();
 
+  // The standard icon of a row for the picture the icon service chose (-1: none); a
+  // folder without one shows the folder icon.
+  static int32_t StandardIconFor(const ZFileIcon* icon, bool isDrive, bool isDirectory);
   // Folder listings started by items, for tests that count disk reads.
   static int64_t ListingCount();
 
