@@ -121,6 +121,9 @@ void ZFileListBox::SortRows() {
 }
 
 int32_t ZFileListBox::FindRow(const ZString& name) const {
+  // Names differ by case here: the exact name first, then the first equal one.
+  for (int32_t i = 0; i < rows_->GetCount(); ++i)
+    if (GetRow(i)->name == name) return i;
   for (int32_t i = 0; i < rows_->GetCount(); ++i)
     if (GetRow(i)->Compare(name) == 0) return i;
   return -1;

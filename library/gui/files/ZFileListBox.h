@@ -56,7 +56,8 @@ public:
   ZString GetItemName(const ZFileListRow& row) const;
   // The folder joined with the current row's name, or "" without one.
   ZString GetSelectedFilePath() const;
-  // The first row whose name equals `name` in natural order, or -1.
+  // The row named exactly `name`, else the first whose name equals it in natural order,
+  // or -1.
   int32_t FindRow(const ZString& name) const;
   // Removes every row (the list stays at its path).
   void ClearRows();

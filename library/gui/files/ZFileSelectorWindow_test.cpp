@@ -8,7 +8,7 @@
 #include "library/gui/files/ZFileListBox.h"
 #include "library/gui/files/testing/ZFolderFixture.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
-#include "library/gui/styles/ZTexturedStyle.h"
+#include "library/gui/files/testing/ZNeonWindowTest.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
 
@@ -24,18 +24,11 @@ struct Chosen : ZEventReceiver {
   int count = 0;
 };
 
-class ZFileSelectorWindowTest : public ZGUITest {
+class ZFileSelectorWindowTest : public ZNeonWindowTest {
 protected:
   void SetUp() override {
-    ZGUITest::SetUp();
+    ZNeonWindowTest::SetUp();
     if (ZDisplayRequiredButMissing()) return;
-    roots.InstallRobotoFonts({"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"});
-    std::filesystem::create_directories(roots.GlobalRoot() + "/ZStyles");
-    std::filesystem::copy_file(SORVELIN_NEON_STYLE, roots.GlobalRoot() + "/ZStyles/Neon.zstyle",
-                               std::filesystem::copy_options::overwrite_existing);
-    previousFactory_ = ZStyle::SetFactory(&MakeTextured);
-    InitGUI();
-    ASSERT_TRUE(client.Open());
     for (const char* name : {"Drums/kick.wav", "Drums/snare.wav", "Drums/hat.wav", "Pads/warm.wav", "Bass/sub.wav"})
       f.File(name, "RIFF");
     window = std::make_unique<ZTestWindow>(module->GetRootControl(), 440, 300);
@@ -50,10 +43,8 @@ protected:
   }
   void TearDown() override {
     window.reset();
-    ZGUITest::TearDown();
-    if (previousFactory_) ZStyle::SetFactory(previousFactory_);
+    ZNeonWindowTest::TearDown();
   }
-  static ZStyle* MakeTextured() { return new ZTexturedStyle; }
   uint64_t Native() { return Service()->GetNativeHandle(window.get()); }
   void Repaint() {
     window->SetFlag(kFlagFullRepaint, true);
@@ -70,11 +61,9 @@ protected:
   }
 
   ZFolderFixture f;
-  ZX11TestClient client;
   std::unique_ptr<ZTestWindow> window;
   ZFileSelector* selector = nullptr;
   Chosen chosen;
-  ZStyle::Factory previousFactory_ = nullptr;
 };
 
 TEST_F(ZFileSelectorWindowTest, TheScreenShowsTheSelectedFolderAndItsFiles) {

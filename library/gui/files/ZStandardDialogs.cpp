@@ -3,6 +3,8 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/files/ZFileDialog.h"
+#include "library/gui/files/ZFileSelector.h"
 #include "library/gui/files/ZMessageWindow.h"
 #include "library/gui/window/ZCursorOverrideGuard.h"
 #include "library/io/file/ZFileTypeList.h"
@@ -122,6 +124,33 @@ ZString FileDialogFilter(const ZFileTypeList* types) {
     }
   }
   return filter;
+}
+
+void ReadFileDialogFilter(const ZString& filter, ZFileTypeList& types) {
+  ZStringArray parts;
+  filter.Split(u'|', parts, ZString());
+  for (int32_t i = 0; i + 1 < parts.Count(); i += 2) {
+    ZStringArray patterns;
+    parts[i + 1].Split(u';', patterns, ZString());
+    ZString extensions;
+    for (int32_t p = 0; p < patterns.Count(); ++p) {
+      const ZString& pattern = patterns[p];
+      if (pattern.Length() < 3 || pattern.At(0) != u'*' || pattern.At(1) != u'.' || pattern == "*.*") continue;
+      if (!extensions.IsEmpty()) extensions.Append(";");
+      extensions.Append(pattern.Mid(2, INT32_MAX));
+    }
+    types.Add(parts[i], extensions);
+  }
+}
+
+bool ZStandardDialogs::SelectFile(ZControl* owner, const ZString& caption, const ZString& filter, bool save,
+                                  ZString& path) {
+  ZFileTypeList types;
+  ReadFileDialogFilter(filter, types);
+  ZFileDialog dialog(owner, ZString("SystemFile"), save, caption, &types, ZString(), ZFileSelector::kStandardOptions);
+  if (RunDialog(&dialog) != 1) return false;
+  path = dialog.GetChosenPath();
+  return true;
 }
 
 ZString ShowSystemFileDialog(ZControl* owner, bool save, const ZString& title, const ZFileTypeList* types) {

@@ -28,6 +28,8 @@ public:
   void ShowError(ZControl* owner, const ZString& text, const ZString& caption) override;
   void ShowInformation(ZControl* owner, const ZString& markup, const ZString& caption) override;
   bool AskQuestion(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes) override;
+  // The toolkit's file selection window ("File_SystemFile") over the filter's types.
+  bool SelectFile(ZControl* owner, const ZString& caption, const ZString& filter, bool save, ZString& path) override;
   // The modal loop of a built window with the forced cursor cleared for its time.
   int32_t RunDialog(ZControl* dialog) override;
 
@@ -58,6 +60,8 @@ ZEditDialog* OpenEditDialog(ZControl* owner, const ZString& caption, const ZStri
 // The file chooser's filter text of a type list: "description|*.ext1;*.ext2" per type,
 // joined by "|"; "All files|*.*" without a list.
 ZString FileDialogFilter(const ZFileTypeList* types);
+// The types of such a filter text ("*.*" and patterns without an extension accept all).
+void ReadFileDialogFilter(const ZString& filter, ZFileTypeList& types);
 // The chosen path of the toolkit's file chooser (save: asks before overwriting), or "".
 ZString ShowSystemFileDialog(ZControl* owner, bool save, const ZString& title, const ZFileTypeList* types);
 
