@@ -1,16 +1,12 @@
 #include "library/gui/files/ZEditDialog.h"
 
+#include "library/gui/files/ZDialogWindow.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/layout/ZSideLayout.h"
-#include "library/gui/window/ZWindowsModule.h"
 
 namespace {
 
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : c;
-}
 
 ZEdit* MakeEdit(ZControl* parent, const char* id, const ZString& text, bool multiLine) {
   auto* edit = new ZEdit(parent, ZString(id), text, false);
@@ -26,9 +22,8 @@ ZEdit* MakeEdit(ZControl* parent, const char* id, const ZString& text, bool mult
 
 ZEditDialog::ZEditDialog(ZControl* owner, const ZString& dialogId, const ZString& caption, const ZString& text,
                          bool withCancel, bool password, Kind kind, bool viewer)
-    : ZControl(RootOf(owner), dialogId) {
-  ZControl* ownerWindow = owner && !owner->IsRootPlaceholder() ? owner->window : nullptr;
-  if (ownerWindow && ownerWindow->IsRootPlaceholder()) ownerWindow = nullptr;
+    : ZControl(ZDialogWindow::Parent(owner), dialogId) {
+  ZControl* ownerWindow = ZDialogWindow::OwnerWindow(owner);
   CreateAsWindow(ownerWindow, caption, false, ZPoint(0, 0), ZPoint(1, 1), false);
   if (kind == kNameWithInfo) {
     edit = MakeEdit(this, "Editor", text, false);

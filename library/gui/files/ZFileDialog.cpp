@@ -1,5 +1,6 @@
 #include "library/gui/files/ZFileDialog.h"
 
+#include "library/gui/files/ZDialogWindow.h"
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZStringArray.h"
@@ -14,7 +15,6 @@
 #include "library/gui/files/ZFileListBox.h"
 #include "library/gui/files/ZFileSelector.h"
 #include "library/gui/layout/ZSideLayout.h"
-#include "library/gui/window/ZWindowsModule.h"
 #include "library/io/audio/ZSampleBuffer.h"
 #include "library/io/file/ZFile.h"
 #include "library/io/ui/ZDialogHandler.h"
@@ -25,16 +25,7 @@
 
 namespace {
 
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : c;
-}
 
-ZString WindowId(const ZString& settingsName) {
-  ZString id("File_");
-  id.Append(settingsName);
-  return id;
-}
 
 // A decimal integer: an optional "-", then digits up to the first other character.
 int64_t ReadDecimal(const ZString& text, bool& any) {
@@ -60,11 +51,10 @@ constexpr const char* kHelp =
 
 ZFileDialog::ZFileDialog(ZControl* owner, const ZString& settingsName, bool save, const ZString& title,
                          const ZFileTypeList* fileTypes, const ZString& rootPath, uint16_t options)
-    : ZControl(RootOf(owner), WindowId(settingsName)), types(fileTypes),
+    : ZControl(ZDialogWindow::Parent(owner), ZDialogWindow::Id("File_", settingsName)), types(fileTypes),
       optionBits(uint8_t((save ? kSaveMode : 0) | kAskOverwrite)), rootPathEmpty(rootPath.IsEmpty()) {
   // 1.
-  ZControl* ownerWindow = owner && !owner->IsRootPlaceholder() ? owner->window : nullptr;
-  if (ownerWindow && ownerWindow->IsRootPlaceholder()) ownerWindow = nullptr;
+  ZControl* ownerWindow = ZDialogWindow::OwnerWindow(owner);
   CreateAsWindow(ownerWindow, title, false, ZPoint(0, 0), ZPoint(1, 1), false);
   // 3.
   SetFlag(kFlagSaveSubControlState, false);

@@ -1,29 +1,19 @@
 #include "library/gui/files/ZMessageWindow.h"
 
+#include "library/gui/files/ZDialogWindow.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZStatic.h"
 #include "library/gui/controls/ZTextControl.h"
 #include "library/gui/layout/ZSideLayout.h"
-#include "library/gui/window/ZWindowsModule.h"
 #include "library/io/ui/ZContent.h"
 
 #include <algorithm>
 
-namespace {
-
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : c;
-}
-
-} // namespace
-
 ZMessageWindow::ZMessageWindow(ZControl* owner, const ZString& caption, const ZString& message, int32_t count,
                                int32_t defaultButton)
-    : ZControl(RootOf(owner), ZString("MessageWindow")), buttonCount(std::clamp(count, 1, 3)),
+    : ZControl(ZDialogWindow::Parent(owner), ZString("MessageWindow")), buttonCount(std::clamp(count, 1, 3)),
       defaultIndex(defaultButton) {
-  ZControl* ownerWindow = owner && !owner->IsRootPlaceholder() ? owner->window : nullptr;
-  if (ownerWindow && ownerWindow->IsRootPlaceholder()) ownerWindow = nullptr;
+  ZControl* ownerWindow = ZDialogWindow::OwnerWindow(owner);
   CreateAsWindow(ownerWindow, caption, false, ZPoint(0, 0), ZPoint(1, 1), false);
   ZContentRef content;
   if (message.Find(ZString("<"), 0) >= 0) {

@@ -3,6 +3,7 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/files/ZDirectoryDialog.h"
 #include "library/gui/files/ZFileDialog.h"
 #include "library/gui/files/ZFileSelector.h"
 #include "library/gui/files/ZMessageWindow.h"
@@ -148,6 +149,13 @@ bool ZStandardDialogs::SelectFile(ZControl* owner, const ZString& caption, const
   ZFileTypeList types;
   ReadFileDialogFilter(filter, types);
   ZFileDialog dialog(owner, ZString("SystemFile"), save, caption, &types, ZString(), ZFileSelector::kStandardOptions);
+  if (RunDialog(&dialog) != 1) return false;
+  path = dialog.GetChosenPath();
+  return true;
+}
+
+bool ZStandardDialogs::SelectFolder(ZControl* owner, const ZString& caption, ZString& path) {
+  ZDirectoryDialog dialog(owner, ZString("SystemFolder"), caption, ZString(), true);
   if (RunDialog(&dialog) != 1) return false;
   path = dialog.GetChosenPath();
   return true;

@@ -30,6 +30,8 @@ public:
   bool AskQuestion(ZControl* owner, const ZString& text, const ZString& caption, bool defaultYes) override;
   // The toolkit's file selection window ("File_SystemFile") over the filter's types.
   bool SelectFile(ZControl* owner, const ZString& caption, const ZString& filter, bool save, ZString& path) override;
+  // The toolkit's directory selection window ("Directory_SystemFolder").
+  bool SelectFolder(ZControl* owner, const ZString& caption, ZString& path) override;
   // The modal loop of a built window with the forced cursor cleared for its time.
   int32_t RunDialog(ZControl* dialog) override;
 
