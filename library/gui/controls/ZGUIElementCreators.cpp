@@ -7,6 +7,7 @@
 #include "library/gui/files/ZDirectoryTree.h"
 #include "library/gui/files/ZFileListBox.h"
 #include "library/gui/files/ZFileSelector.h"
+#include "library/gui/files/ZVector2DEditor.h"
 #include "library/gui/controls/ZTracker.h"
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/ZVerticalTracker.h"
@@ -251,6 +252,6 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   control("fileselector", [](ZControl* p) -> ZControl* {
     return new ZFileSelector(p, kNoId, ZString(), nullptr, ZFileSelector::kStandardOptions);
   });
-  for (const char* name : {"grapheditor", "signalgeneratoreditor", "vector2deditor"})
-    placeholder(name);
+  for (const char* name : {"grapheditor", "signalgeneratoreditor"}) placeholder(name);
+  control("vector2deditor", [](ZControl* p) -> ZControl* { return new ZVector2DEditor(p, kNoId, ZVector2DBinding{}); });
 }
