@@ -13,12 +13,14 @@ ZColorSelectButton::ZColorSelectButton(ZControl* parentControl, const ZString& c
 bool ZColorSelectButton::EditColor() {
   ZDialogHandler* handler = ZDialogHandler::Current();
   if (!color || !handler) return false;
-  ZColor edited = *color;
-  if (!handler->ChooseColor(this, edited) || edited.GetValue() == color->GetValue()) return false;
-  *color = edited;
+  // The dialog may show its edits on the button live; Cancel takes the colour back.
+  const ZColor original = *color;
+  ZColor edited = original;
+  const bool accepted = handler->ChooseColor(this, edited);
+  *color = accepted ? edited : original;
   Invalidate();
   PostOnChange();
-  return true;
+  return accepted && edited.GetValue() != original.GetValue();
 }
 
 void ZColorSelectButton::OnClick(const ZClickEventInfo&) { EditColor(); }

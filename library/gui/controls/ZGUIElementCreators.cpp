@@ -4,6 +4,7 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZSwitcher.h"
+#include "library/gui/files/ZColorEditor.h"
 #include "library/gui/files/ZDirectoryTree.h"
 #include "library/gui/files/ZFileListBox.h"
 #include "library/gui/files/ZFileSelector.h"
@@ -247,7 +248,8 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   });
   control("selector", [](ZControl* p) -> ZControl* { return new ZSelector(p, kNoId, nullptr, false, false); });
   control("directorytree", [](ZControl* p) -> ZControl* { return new ZDirectoryTree(p, kNoId, ZString(), false, true); });
-  for (const char* name : {"coloreditor", "colorselectbutton"}) placeholder(name);
+  control("coloreditor", [](ZControl* p) -> ZControl* { return new ZColorEditor(p, kNoId, ZColorBinding{}); });
+  placeholder("colorselectbutton");
   control("filelistbox", [](ZControl* p) -> ZControl* { return new ZFileListBox(p, kNoId, false, true); });
   control("fileselector", [](ZControl* p) -> ZControl* {
     return new ZFileSelector(p, kNoId, ZString(), nullptr, ZFileSelector::kStandardOptions);

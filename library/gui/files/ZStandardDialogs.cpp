@@ -3,6 +3,9 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZColorSelectButton.h"
+#include "library/gui/files/ZColorEditor.h"
+#include "library/gui/files/ZDialogWindow.h"
 #include "library/gui/files/ZDirectoryDialog.h"
 #include "library/gui/files/ZFileDialog.h"
 #include "library/gui/files/ZFileSelector.h"
@@ -14,6 +17,19 @@
 namespace {
 
 constexpr uint8_t kButtonText = ZContentRef::kCenter | ZContentRef::kVCenter;
+
+// Passes every change of the editor on to the asking button and its listeners.
+struct LiveColor : ZEventReceiver {
+  void OnChange(const ZControlEventInfo&) {
+    const ZColor c = editor->ComponentColor();
+    if (c.GetValue() == button->color->GetValue()) return;
+    *button->color = c;
+    button->Invalidate();
+    button->PostOnChange();
+  }
+  ZColorEditor* editor;
+  ZColorSelectButton* button;
+};
 
 void SetButton(ZButton* button, const ZContentRef& content, int32_t result) {
   button->ReplaceContent(content);
@@ -158,6 +174,24 @@ bool ZStandardDialogs::SelectFolder(ZControl* owner, const ZString& caption, ZSt
   ZDirectoryDialog dialog(owner, ZString("SystemFolder"), caption, ZString(), true);
   if (RunDialog(&dialog) != 1) return false;
   path = dialog.GetChosenPath();
+  return true;
+}
+
+bool ZStandardDialogs::ChooseColor(ZControl* owner, ZColor& color) {
+  ZColorEditor editor(ZDialogWindow::Parent(owner), ZString("ColorEditor"), {color, nullptr, true});
+  editor.AddOkCancelButtons(0, nullptr, nullptr, nullptr);
+  editor.CreateAsWindow(ZDialogWindow::OwnerWindow(owner), ZString("Select a color"), false, ZPoint(0, 0), ZPoint(1, 1),
+                        false);
+  editor.SetColor(color, true, true);
+  LiveColor live;
+  auto* button = dynamic_cast<ZColorSelectButton*>(owner);
+  if (button && button->color) {
+    live.editor = &editor;
+    live.button = button;
+    editor.changeEvent.Subscribe(&live, &LiveColor::OnChange);
+  }
+  if (RunDialog(&editor) != 1) return false;
+  color = editor.ComponentColor();
   return true;
 }
 

@@ -32,6 +32,9 @@ public:
   bool SelectFile(ZControl* owner, const ZString& caption, const ZString& filter, bool save, ZString& path) override;
   // The toolkit's directory selection window ("Directory_SystemFolder").
   bool SelectFolder(ZControl* owner, const ZString& caption, ZString& path) override;
+  // The "Select a color" window with a colour editor; a colour select button asking
+  // follows the edited colour live while the window is open.
+  bool ChooseColor(ZControl* owner, ZColor& color) override;
   // The modal loop of a built window with the forced cursor cleared for its time.
   int32_t RunDialog(ZControl* dialog) override;
 
