@@ -105,7 +105,14 @@ ZColorEditor::ZColorEditor(ZControl* parent, const ZString& editorId, const ZCol
   SetColor(*color_, true, true);
 }
 
-ZColorEditor::~ZColorEditor() = default;
+ZColorEditor::~ZColorEditor() {
+  // Hiding stores the sliders' state, which reads the values: hide while they live.
+  if (HasNativeWindow()) HideWindow();
+  for (ZTracker*& slider : sliders) {
+    delete slider;
+    slider = nullptr;
+  }
+}
 
 int32_t ZColorEditor::GetComponent(Component c) const { return values[c]->Get(); }
 
