@@ -112,6 +112,24 @@ TEST_F(ZDirectoryTreeTest, SelectPathOpensTheAncestorsOrStopsAtTheDeepestFolder)
   EXPECT_EQ(events.selections, 1);
 }
 
+TEST_F(ZDirectoryTreeTest, OpeningAFolderReadsItsChildrenIntoTheRows) {
+  f.Folder("a/x");
+  f.Folder("a/y");
+  f.Folder("b");
+  MakeTree(f.Z());
+  ZDirectoryTreeItem* a = tree->FindItem(ZString("a"), false);
+  ZDirectoryTreeItem* b = tree->FindItem(ZString("b"), false);
+  ASSERT_TRUE(a && b);
+  a->Reload();
+  EXPECT_EQ(tree->RowCount(), 3); // root, a, b
+  tree->ToggleOpen(a);
+  EXPECT_EQ(tree->RowCount(), 5);
+  EXPECT_EQ(Utf8Of(tree->GetRow(2)->name), "x");
+  // A folder without subfolders has nothing to open.
+  tree->ToggleOpen(b);
+  EXPECT_FALSE(b->flags & ZDirectoryTreeItem::kOpen);
+}
+
 TEST_F(ZDirectoryTreeTest, SelectPathAtTheWholeComputerGoesThroughTheDrive) {
   f.Folder("deep/er");
   MakeTree(ZString());
