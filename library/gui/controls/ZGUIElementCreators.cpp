@@ -3,6 +3,7 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZCheckBox.h"
+#include "library/gui/controls/ZColorSelectButton.h"
 #include "library/gui/controls/ZSwitcher.h"
 #include "library/gui/files/ZColorEditor.h"
 #include "library/gui/files/ZDirectoryTree.h"
@@ -249,7 +250,7 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   control("selector", [](ZControl* p) -> ZControl* { return new ZSelector(p, kNoId, nullptr, false, false); });
   control("directorytree", [](ZControl* p) -> ZControl* { return new ZDirectoryTree(p, kNoId, ZString(), false, true); });
   control("coloreditor", [](ZControl* p) -> ZControl* { return new ZColorEditor(p, kNoId, ZColorBinding{}); });
-  placeholder("colorselectbutton");
+  control("colorselectbutton", [](ZControl* p) -> ZControl* { return new ZColorSelectButton(p, kNoId, nullptr); });
   control("filelistbox", [](ZControl* p) -> ZControl* { return new ZFileListBox(p, kNoId, false, true); });
   control("fileselector", [](ZControl* p) -> ZControl* {
     return new ZFileSelector(p, kNoId, ZString(), nullptr, ZFileSelector::kStandardOptions);

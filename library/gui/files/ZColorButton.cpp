@@ -9,14 +9,14 @@ ZColorButton::ZColorButton(ZControl* parent, const ZString& buttonId, const ZCol
     : ZButton(parent, buttonId, ZContentRef(ZString(), ZContentRef::kSingleLine)),
       own_(ZColor::FromValue(0xFFFFFFFFu)) {
   const bool own = !binding.target || binding.target == &binding.initial;
-  color_ = own ? &own_ : binding.target;
+  color = own ? &own_ : binding.target;
   if (own && binding.hasInitial) own_ = binding.initial;
   isSet = binding.hasInitial;
 }
 
-void ZColorButton::SetColor(ZColor color) {
-  const bool changed = color.GetValue() != color_->GetValue();
-  *color_ = color;
+void ZColorButton::SetColor(ZColor value) {
+  const bool changed = value.GetValue() != color->GetValue();
+  *color = value;
   isSet = true;
   if (changed) Invalidate();
 }
@@ -39,7 +39,7 @@ bool ZColorButton::PaintBackground(ZControlDrawer& drawer) {
   const ZRect& c = clientRect;
   if (c.right - c.left < 10 || c.bottom - c.top < 10) return true;
   drawer.Rectangle(c.left + 4, c.top + 4, c.right - 4, c.bottom - 4, frame, 1);
-  ZColor fill = *color_;
+  ZColor fill = *color;
   fill.alpha = frame.alpha;
   drawer.FillRectangle(c.left + 5, c.top + 5, c.right - 5, c.bottom - 5, fill, 1);
   return true;
@@ -47,12 +47,12 @@ bool ZColorButton::PaintBackground(ZControlDrawer& drawer) {
 
 bool ZColorButton::SaveState(ZXMLNode& node) {
   ZButton::SaveState(node);
-  node.SetAttribute("color", ZVariant::FromString(color_->ToString()));
+  node.SetAttribute("color", ZVariant::FromString(color->ToString()));
   return true;
 }
 
 void ZColorButton::LoadState(ZXMLNode& node) {
   ZButton::LoadState(node);
-  const ZString text = node.HasAttribute("color") ? node.GetCachedAttribute().ToString() : color_->ToString();
+  const ZString text = node.HasAttribute("color") ? node.GetCachedAttribute().ToString() : color->ToString();
   SetColor(ZColor::FromString(text));
 }

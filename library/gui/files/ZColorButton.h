@@ -25,9 +25,9 @@ class ZColorButton : public ZButton {
 public:
   ZColorButton(ZControl* parent, const ZString& id, const ZColorBinding& binding);
 
-  ZColor GetColor() const { return *color_; }
+  ZColor GetColor() const { return *color; }
   // Stores the colour, marks it set and repaints when it changed.
-  void SetColor(ZColor color);
+  void SetColor(ZColor value);
 
   void LoadAttributes(ZXMLNode& node) override;
   void GetPlasticBase(int32_t& width, int32_t& height) override;
@@ -36,8 +36,9 @@ public:
   void LoadState(ZXMLNode& node) override;
 
   bool isSet = false;
+  // The colour shown: the button's own or the creator's variable.
+  ZColor* color;
 
 private:
   ZColor own_;
-  ZColor* color_;
 };
