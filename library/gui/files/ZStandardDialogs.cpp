@@ -3,6 +3,7 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZInformationWindow.h"
 #include "library/gui/controls/ZColorSelectButton.h"
 #include "library/gui/files/ZColorEditor.h"
 #include "library/gui/files/ZDialogWindow.h"
@@ -113,6 +114,21 @@ int32_t ShowChoiceDialog(ZControl* owner, const ZString& message, const ZString 
   int32_t index = defaultIndex;
   if (!handler->ChooseOption(owner, message, options, index) || index < 0 || index > 2) return 0;
   return index + 1;
+}
+
+bool ShowViewerDialog(ZControl* owner, const ZContentRef& content, const ZString& caption, bool twoButtons,
+                      const ZContentRef& firstButton, const ZContentRef& secondButton) {
+  ZInformationWindow window(owner, ZString("help"), content, caption, twoButtons);
+  window.minClientSize = ZPoint(500, 250);
+  window.SetFlag(kFlagAutoSaveState, false);
+  // A given content that shows a text or an image replaces the button's own.
+  auto replace = [](ZButton* button, const ZContentRef& given) {
+    const bool shows = !given.IsNull() && (!given.GetText().IsEmpty() || (given->Flags & 0x0e) != 0);
+    if (button && shows) button->ReplaceContent(given);
+  };
+  replace(twoButtons ? window.okButton : window.closeButton, firstButton);
+  replace(window.cancelButton, secondButton);
+  return RunModalDialog(&window) == 1;
 }
 
 void ShowMultiLineTextDialog(ZControl* owner, const ZString& caption, const ZString& text) {

@@ -55,6 +55,11 @@ private:
 // refused.
 int32_t ShowChoiceDialog(ZControl* owner, const ZString& message, const ZString buttons[3], int32_t defaultIndex,
                          const ZString& caption);
+// The content in a scrollable viewer ("help", 500 x 250 at least, its place not stored)
+// with "Ok" and "Cancel" or one "Close"; non-empty button contents replace their texts.
+// True when it ends with 1 (Ok or Close).
+bool ShowViewerDialog(ZControl* owner, const ZContentRef& content, const ZString& caption, bool twoButtons,
+                      const ZContentRef& firstButton, const ZContentRef& secondButton);
 // A read-only text with one "Ok" button ("EditDialogMultiLine").
 void ShowMultiLineTextDialog(ZControl* owner, const ZString& caption, const ZString& text);
 // A non-modal single-line entry ("EditDialog"); `onAccept` receives the text each time it

@@ -196,6 +196,29 @@ TEST_F(ZStandardDialogsTest, TheForcedCursorIsClearedDuringTheRunAndRestoredAfte
   ZWindows::Get()->SetForcedCursor(-1);
 }
 
+TEST_F(ZStandardDialogsTest, TheViewerShowsItsButtonsAndAnswersOk) {
+  ScriptedRun run;
+  const ZContentRef text(ZString("Missing: a.png"), 24);
+  run.script = [](ZControl* d) {
+    EXPECT_EQ(Utf8Of(d->id), "help");
+    EXPECT_FALSE(d->HasFlag(kFlagAutoSaveState));
+    EXPECT_GE(d->minClientSize.x, 500);
+    EXPECT_EQ(Utf8Of(ButtonOf(d, "Ok")->GetContent().GetText()), "Find");
+    EXPECT_EQ(Utf8Of(ButtonOf(d, "Cancel")->GetContent().GetText()), "Cancel");
+    return ButtonOf(d, "Ok")->modalValue;
+  };
+  EXPECT_TRUE(ShowViewerDialog(window.get(), text, ZString("Errors"), true, ZContentRef(ZString("Find"), 24), ZContentRef()));
+  EXPECT_EQ(run.captions.back(), "Errors");
+  run.script = [](ZControl* d) { return ButtonOf(d, "Cancel")->modalValue; };
+  EXPECT_FALSE(ShowViewerDialog(window.get(), text, ZString(), true, ZContentRef(), ZContentRef()));
+  EXPECT_EQ(run.captions.back(), "Information");
+  run.script = [](ZControl* d) {
+    EXPECT_EQ(ButtonOf(d, "Cancel"), nullptr);
+    return ButtonOf(d, "Close")->modalValue;
+  };
+  EXPECT_TRUE(ShowViewerDialog(window.get(), text, ZString(), false, ZContentRef(), ZContentRef()));
+}
+
 TEST_F(ZStandardDialogsTest, TheFileFilterListsEachTypesPatterns) {
   EXPECT_EQ(Utf8Of(FileDialogFilter(nullptr)), "All files|*.*");
   ZFileTypeList types;
