@@ -10,6 +10,8 @@
 #include "library/gui/files/ZColorPicker.h"
 #include "library/gui/layout/ZGridLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
+#include "library/gui/styles/ZStyle.h"
+#include "library/io/ui/ZContent.h"
 #include "library/io/ui/ZIntValue.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -225,7 +227,15 @@ void ZColorEditor::OnChildChange(const ZControlEventInfo& info) {
 }
 
 bool ZColorEditor::GetPresetName(ZXMLNode& preset, ZContentRef& name, ZControl* parent) {
-  return ZPanel::GetPresetName(preset, name, parent);
+  const bool named = ZPanel::GetPresetName(preset, name, parent);
+  // The preset shows its colour as a swatch beside its name.
+  const ZString text = preset.HasAttribute("value") ? preset.GetCachedAttribute().ToString() : ZString();
+  ZStyle* style = GetStyle();
+  auto* swatch = new ZBitmap(style ? style->ScaleX(48) : 48, style ? style->ScaleY(24) : 24);
+  swatch->Fill(ZColor::FromString(text));
+  if (name.IsNull()) name = ZContentRef(ZString(), 24);
+  name.MakePrivate()->SetOwnedBitmap(swatch);
+  return named;
 }
 
 bool ZColorEditor::SavePreset(ZXMLNode& preset, int32_t index, ZControl* owner, bool silent, const ZString& name) {

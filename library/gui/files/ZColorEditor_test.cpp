@@ -8,7 +8,9 @@
 #include "library/gui/controls/ZColorSelectButton.h"
 #include "library/gui/files/ZColorPicker.h"
 #include "library/gui/files/ZStandardDialogs.h"
+#include "library/io/ui/ZContent.h"
 #include "library/io/ui/ZIntValue.h"
+#include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,21 @@ TEST_F(ZColorEditorTest, APresetRoundTripsItsValue) {
   ZXMLNode empty(ZString("preset"));
   other->LoadPreset(empty, nullptr);
   EXPECT_EQ(other->GetColor().GetValue(), 0xFF000000u);
+}
+
+TEST_F(ZColorEditorTest, APresetIsListedWithASwatchOfItsColour) {
+  ZColorEditor* e = Make(ZColor(0, 0, 0));
+  ZXMLNode preset(ZString("preset"));
+  preset.SetAttribute("name", ZVariant::FromString(ZString("Sky")));
+  preset.SetAttribute("value", ZVariant::FromString(ZString("3399FF")));
+  ZContentRef name;
+  EXPECT_TRUE(e->GetPresetName(preset, name, e));
+  EXPECT_EQ(Utf8Of(name.GetText()), "Sky");
+  ZBitmap* swatch = name->GetOwnedBitmap();
+  ASSERT_NE(swatch, nullptr);
+  EXPECT_EQ(swatch->Width, 48);
+  EXPECT_EQ(swatch->Height, 24);
+  EXPECT_EQ(*swatch->PixelAt(10, 10), 0xFF3399FFu);
 }
 
 TEST_F(ZColorEditorTest, TheCreatorsVariableIsEdited) {
