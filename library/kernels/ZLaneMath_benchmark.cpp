@@ -11,7 +11,11 @@
 #include <vector>
 
 #pragma GCC push_options
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC target("avx2,fma")
+#endif
 #define ZSIMD_AVX2 1
 #include "library/kernels/ZSimd.h"
 #include "library/kernels/ZLaneMath.h"
@@ -69,3 +73,7 @@ BENCHMARK(BM_Lanes<LaneLog, true>)->Name("VectorLog/Avx2/1024");
 BENCHMARK(BM_Library<true>)->Name("VectorLog/Loop/1024");
 
 } // namespace
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

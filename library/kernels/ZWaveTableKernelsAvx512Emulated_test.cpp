@@ -1,7 +1,11 @@
 // The AVX-512 body of the wavetable kernels (ZSimd.h's emulated kit), and the AVX copies
 // against their level models (testing/ZWaveTableModels.h): bit for bit on both kinds of
 // guard points, at every count's split between lanes and one-at-a-time elements.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC target("avx2,fma")
+#endif
 #define ZSIMD_AVX512_EMULATED 1
 #include "library/kernels/ZSimd.h"
 #include "library/kernels/ZVectorGainRamp.h"
@@ -249,3 +253,7 @@ TEST(ZWaveTableAvxCopies, OscillatorGroupsLeaveCountModGroupToTheRemainder) {
 }
 
 } // namespace
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

@@ -26,7 +26,7 @@
 #pragma once
 
 #include "modules/modulation/ZChannelChunks.h"
-#include "modules/utility/ZVerticalValueMarker.h"
+#include "modules/utility/ZCrossoverLevelMarker.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/engine/ZCreationContext.h"
 #include "plugin/multiband/ZMultibandCrossover.h"
@@ -110,7 +110,7 @@ public:
   ZParameterGain& BandGain(int32_t k) { return *bandGains_[size_t(k - 1)]; }
   int32_t GetBandLimitCount() const { return int32_t(bandLimits_.size()); }
   ZMultibandCrossover& Splitters() { return splitters_; }
-  ZVerticalValueMarker& LevelMarker() { return marker_; }
+  ZCrossoverLevelMarker& LevelMarker() { return marker_; }
   ZVolumeValue& LevelModel() { return levelModel_; }
   ZPercentValue& PercentModel() { return percentModel_; }
   ZPanoramaValue& PanoramaModel() { return panoramaModel_; }
@@ -168,7 +168,7 @@ private:
   Sizes sizes_;
   std::vector<uint8_t> mute_;
   std::vector<uint8_t> solo_;
-  ZVerticalValueMarker marker_;
+  ZCrossoverLevelMarker marker_;
   int32_t blockCapacity_ = 0;
   ZChannelChunks chunks_;
   int32_t setupDepth_ = 0;

@@ -170,7 +170,7 @@ void ZLevelHistorySource::Advance() {
 ZMeterPanel::ZMeterPanel() = default;
 ZMeterPanel::~ZMeterPanel() = default;
 
-void ZMeterPanel::Attach(ZMeterDisplay& display) {
+void ZMeterPanel::Attach(ZMeterItemDisplay& display) {
   if (!ownedSource_) return;
   source_ = ownedSource_.get();
   item1_ = ownedItem1_.get();

@@ -229,9 +229,9 @@ public:
 };
 
 // The meters display the panels' items live in.
-class ZMeterDisplay {
+class ZMeterItemDisplay {
 public:
-  virtual ~ZMeterDisplay() = default;
+  virtual ~ZMeterItemDisplay() = default;
   // Takes the source and the items (item2 may be null) for good.
   virtual void Adopt(std::unique_ptr<ZMeterSource> source, std::unique_ptr<ZMeterDisplayItem> item1,
                      std::unique_ptr<ZMeterDisplayItem> item2) = 0;
@@ -251,7 +251,7 @@ public:
   // Builds the source and the items; nothing is shown yet. Allocates.
   virtual void Create(ZMeterItemFactory& factory) = 0;
   // Hands source and items to the display; from now on the pushes reach the source.
-  void Attach(ZMeterDisplay& display);
+  void Attach(ZMeterItemDisplay& display);
   // Not created any more, no source and no items (the display has gone).
   void Forget();
   bool IsCreated() const { return created_.load(std::memory_order_relaxed); }
@@ -310,7 +310,7 @@ private:
   ZMeterSource* source_ = nullptr;
   ZMeterDisplayItem* item1_ = nullptr;
   ZMeterDisplayItem* item2_ = nullptr;
-  ZMeterDisplay* display_ = nullptr;
+  ZMeterItemDisplay* display_ = nullptr;
 };
 
 // A level meter and a history item over a decibel source.

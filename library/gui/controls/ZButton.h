@@ -42,6 +42,12 @@ public:
       : ZButton(parent, id, content) {
     clickEvent.Subscribe(receiver, handler);
   }
+  // A button over a shared content whose switched state is the outside byte (null: its
+  // own); no click handler.
+  ZButton(ZControl* parent, const ZString& id, const ZContentRef& content, uint8_t* switchedFlag)
+      : ZButton(parent, id, content) {
+    BindSwitchedState(switchedFlag);
+  }
   // A standard button (minimal client height at least 24).
   ZButton(ZControl* parent, const ZString& id, Standard type);
   ~ZButton() override;

@@ -120,6 +120,21 @@ TEST_F(ZButtonTest, OnlySwitchableButtonsChangeTheirBoundByte) {
   EXPECT_EQ(stored, 0);
 }
 
+TEST_F(ZButtonTest, TheSharedContentFormReadsItsSwitchedStateFromTheOutsideFlag) {
+  uint8_t outside = 1;
+  const ZContentRef shared(ZString("Advanced"), 24);
+  auto* b = new ZButton(window.get(), ZString("Advanced"), shared, &outside);
+  EXPECT_TRUE(b->IsSwitched());
+  outside = 0;
+  EXPECT_FALSE(b->IsSwitched());
+  EXPECT_EQ(b->GetContent().GetText(), ZString("Advanced"));
+  auto* own = new ZButton(window.get(), ZString("Own"), shared, nullptr);
+  EXPECT_FALSE(own->IsSwitched());
+  own->SetSwitched(true);
+  EXPECT_TRUE(own->IsSwitched());
+  EXPECT_EQ(outside, 0);
+}
+
 TEST_F(ZButtonTest, CtrlAltClicksDoNotPressButWithShiftTheyDo) {
   ZButton* b = Button("B", 10);
   Clicks clicks;

@@ -1,27 +1,25 @@
 // ZColorSelectButton.h
 //
-// A push button showing a colour (a swatch over the button, the label beside it): a click
-// asks the dialog handler's colour editor for a new colour, and a confirmed edit changes
-// the bound colour, repaints and posts the change event.
+// A colour swatch button ("colorselectbutton"): a click opens the dialog handler's colour
+// editor ("Select a color"), which shows its edits on the button live; Ok keeps the
+// edited colour, anything else takes the colour back, and the change event follows.
 //
 //   ZColor background(0, 0, 0);
 //   auto* button = new ZColorSelectButton(panel, "maincoloreditor0", &background);
 //
-// GUI thread. The bound colour belongs to the caller and must outlive the button.
+// GUI thread. A bound colour belongs to the caller and must outlive the button; without
+// one the button keeps its own (opaque white).
 #pragma once
 
 #include "library/core/string/ZColor.h"
-#include "library/gui/controls/ZButton.h"
+#include "library/gui/files/ZColorButton.h"
 
-class ZColorSelectButton : public ZButton {
+class ZColorSelectButton : public ZColorButton {
 public:
-  ZColorSelectButton(ZControl* parent, const ZString& id, ZColor* color);
+  ZColorSelectButton(ZControl* parent, const ZString& id, ZColor* bound);
 
-  // The colour editor for the bound colour; true when it changed.
+  // The colour editor for the colour; true when it changed.
   bool EditColor();
-  void Paint(ZControlDrawer& drawer) override;
-
-  ZColor* color;
 
 private:
   void OnClick(const ZClickEventInfo& info);

@@ -1,6 +1,6 @@
 #include "library/gui/controls/ZControl.h"
 
-#include "library/gui/controls/ZStringSet.h"
+#include "library/gui/controls/ZSortedStringSet.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZHeadlessWindowTest.h"
 #include "library/core/string/ZTextCompare.h"
@@ -270,8 +270,8 @@ TEST_F(ZCaptionDiagnosticsTest, CtrlShiftSavesTheWindowIntoTheNextFreeNumberedPi
   window.DestroyNativeWindow();
 }
 
-TEST(ZStringSet, AddUniqueAnswersWhetherTheTextWasThere) {
-  ZStringSet set;
+TEST(ZSortedStringSet, AddUniqueAnswersWhetherTheTextWasThere) {
+  ZSortedStringSet set;
   EXPECT_FALSE(set.AddUnique(ZString("Reverb")));
   EXPECT_TRUE(set.AddUnique(ZString("Reverb")));
   for (const char* name : {"delay", "Delay", "Chorus", "Zeta", "alpha"}) EXPECT_FALSE(set.AddUnique(ZString(name)));

@@ -3,7 +3,13 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZCheckBox.h"
+#include "library/gui/controls/ZColorSelectButton.h"
 #include "library/gui/controls/ZSwitcher.h"
+#include "library/gui/files/ZColorEditor.h"
+#include "library/gui/files/ZDirectoryTree.h"
+#include "library/gui/files/ZFileListBox.h"
+#include "library/gui/files/ZFileSelector.h"
+#include "library/gui/files/ZVector2DEditor.h"
 #include "library/gui/controls/ZTracker.h"
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/ZVerticalTracker.h"
@@ -242,8 +248,13 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
     return c;
   });
   control("selector", [](ZControl* p) -> ZControl* { return new ZSelector(p, kNoId, nullptr, false, false); });
-  for (const char* name : {"directorytree", "coloreditor",
-                           "colorselectbutton", "filelistbox", "fileselector", "grapheditor", "signalgeneratoreditor",
-                           "vector2deditor"})
-    placeholder(name);
+  control("directorytree", [](ZControl* p) -> ZControl* { return new ZDirectoryTree(p, kNoId, ZString(), false, true); });
+  control("coloreditor", [](ZControl* p) -> ZControl* { return new ZColorEditor(p, kNoId, ZColorBinding{}); });
+  control("colorselectbutton", [](ZControl* p) -> ZControl* { return new ZColorSelectButton(p, kNoId, nullptr); });
+  control("filelistbox", [](ZControl* p) -> ZControl* { return new ZFileListBox(p, kNoId, false, true); });
+  control("fileselector", [](ZControl* p) -> ZControl* {
+    return new ZFileSelector(p, kNoId, ZString(), nullptr, ZFileSelector::kStandardOptions);
+  });
+  for (const char* name : {"grapheditor", "signalgeneratoreditor"}) placeholder(name);
+  control("vector2deditor", [](ZControl* p) -> ZControl* { return new ZVector2DEditor(p, kNoId, ZVector2DBinding{}); });
 }

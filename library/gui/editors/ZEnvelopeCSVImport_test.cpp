@@ -80,7 +80,7 @@ TEST_F(ZEnvelopeCSVTest, ExportThenImportReproducesThePointsWithNewPointDefaults
   }
   EXPECT_EQ(changes.indexes, (std::vector<int32_t>{-1}));
   EXPECT_EQ(handler.information, (std::vector<std::string>{"3 points have been imported."}));
-  EXPECT_EQ(handler.captions.back(), "");
+  EXPECT_EQ(handler.captions.back(), "Information");  // an empty caption gets the standard one
 }
 
 TEST(ZEnvelopeCSVImport, LinesSplitAtTheFirstSemicolonThenCommaThenTab) {

@@ -36,7 +36,7 @@ ZFileFind::ZFileFind(const ZString& path, bool includeFolders, bool includeFiles
     if (ZPlatformGetFileKind(PathUnits(path_), true) != ZPlatformFileKind::kNone) errno = ENOTDIR;
     ThrowFileError("Could not access path \"{0}\" to get file list.", path_);
   }
-  ZPlatformListDirectory(PathUnits(path_), entries_);
+  readable_ = ZPlatformListDirectory(PathUnits(path_), entries_);
 }
 
 bool ZFileFind::Next(ZFileFindEntry& entry) { return listingDrives_ ? NextDrive(entry) : NextInFolder(entry); }

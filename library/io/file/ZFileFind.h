@@ -62,6 +62,8 @@ public:
   // Fills the next entry and returns true, or returns false at the end. Hand the same
   // entry to every call.
   bool Next(ZFileFindEntry& entry);
+  // False when the folder could not be read (it then lists as empty).
+  bool IsReadable() const { return readable_; }
 
 private:
   bool NextDrive(ZFileFindEntry& entry);
@@ -77,4 +79,5 @@ private:
   int32_t specialStep_ = -1;
   std::vector<ZPlatformDirectoryEntry> entries_;
   size_t next_ = 0;
+  bool readable_ = true;
 };

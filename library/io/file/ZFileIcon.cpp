@@ -8,6 +8,7 @@
 #include "library/io/file/ZPathUnits.h"
 #include "library/io/file/ZUserFolderPath.h"
 #include "library/io/stream/ZFileStream.h"
+#include "library/platform/ZFileSystem.h"
 
 #include <algorithm>
 #include <map>
@@ -56,12 +57,20 @@ uint32_t PngWidth(const ZString& path) {
   return uint32_t(header[16]) << 24 | uint32_t(header[17]) << 16 | uint32_t(header[18]) << 8 | header[19];
 }
 
+// Folders come from anywhere: only a regular file of a picture's size is read (a FIFO or
+// device could block or never end); anything else counts as absent.
+bool IsReadablePicture(const ZString& path) {
+  if (ZPlatformGetFileKind(PathUnits(path), false) != ZPlatformFileKind::kFile) return false;
+  const int64_t size = ZFile::GetFileSize(path);
+  return size > 0 && size <= 1024 * 1024;
+}
+
 // The nearest ".directoryicon" in the folder or a folder above it, or null.
 const ZFileIcon* FindFolderIcon(const ZString& folder) {
   ZString test = folder;
   for (;;) {
     const ZString candidate = ZFile::CombinePath(test, kFolderIconName);
-    if (ZFile::Exists(candidate)) {
+    if (IsReadablePicture(candidate)) {
       auto& icons = FolderIcons();
       const std::u16string key = PathUnits(candidate);
       auto found = icons.find(key);

@@ -80,7 +80,7 @@ int32_t RunModalDialog(ZControl* dialog) {
 
 void ShowInformationDialog(ZControl* owner, const ZString& markup, const ZString& caption) {
   if (ZDialogHandler* handler = ZDialogHandler::Current())
-    handler->ShowInformation(owner, markup, caption);
+    handler->ShowInformation(owner, markup, caption.IsEmpty() ? ZString("Information") : caption);
   else
     ShowMessage(markup);
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-struct ZAdoptingMeterDisplay : ZMeterDisplay {
+struct ZAdoptingMeterDisplay : ZMeterItemDisplay {
   void Adopt(std::unique_ptr<ZMeterSource> s, std::unique_ptr<ZMeterDisplayItem> a,
              std::unique_ptr<ZMeterDisplayItem> b) override {
     source = std::move(s);

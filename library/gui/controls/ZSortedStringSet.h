@@ -1,9 +1,9 @@
-// ZStringSet.h
+// ZSortedStringSet.h
 //
 // A sorted set of texts (the framework's text order: case counts, accents do not), as
 // the documentation export keeps the names of the windows it has written.
 //
-//   ZStringSet done;
+//   ZSortedStringSet done;
 //   if (!done.AddUnique(name)) Export(name);   // false the first time
 //
 // One thread at a time.
@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-class ZStringSet {
+class ZSortedStringSet {
 public:
   // True when the text was there already; otherwise inserts it at its sorted place and
   // answers false.

@@ -1,10 +1,10 @@
-// ZVerticalValueMarker.h
+// ZCrossoverLevelMarker.h
 //
 // A graph item that marks a value with a vertical line: the crossover keeps one bound to
 // its "Level value" (white, 30 % opaque) for an editor that shows it over a graph. The
 // item only points at the value; its owner keeps both alive.
 //
-//   ZVerticalValueMarker marker;
+//   ZCrossoverLevelMarker marker;
 //   marker.Value = &crossover.LevelValue.Value();
 //
 // GUI thread, as every graph item.
@@ -16,7 +16,7 @@
 
 class ZValue;
 
-class ZVerticalValueMarker : public ZGraphItem {
+class ZCrossoverLevelMarker : public ZGraphItem {
 public:
   ZValue* Value = nullptr;
   uint32_t Colour = 0xffffff;

@@ -1,8 +1,8 @@
-#include "library/gui/controls/ZStringSet.h"
+#include "library/gui/controls/ZSortedStringSet.h"
 
 #include "library/core/string/ZTextCompare.h"
 
-int32_t ZStringSet::Find(const ZString& text, bool& found) const {
+int32_t ZSortedStringSet::Find(const ZString& text, bool& found) const {
   int32_t low = 0, high = texts_.Count();
   found = false;
   while (low < high) {
@@ -20,7 +20,7 @@ int32_t ZStringSet::Find(const ZString& text, bool& found) const {
   return low;
 }
 
-bool ZStringSet::AddUnique(const ZString& text) {
+bool ZSortedStringSet::AddUnique(const ZString& text) {
   bool found;
   int32_t at = Find(text, found);
   if (found) return true;
@@ -28,7 +28,7 @@ bool ZStringSet::AddUnique(const ZString& text) {
   return false;
 }
 
-bool ZStringSet::Contains(const ZString& text) const {
+bool ZSortedStringSet::Contains(const ZString& text) const {
   bool found;
   Find(text, found);
   return found;
