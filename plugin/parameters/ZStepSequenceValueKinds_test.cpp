@@ -1,6 +1,7 @@
 #include "plugin/parameters/ZStepSequenceValueKinds.h"
 
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/io/ui/ZValueBase.h"
 #include "plugin/parameters/ZGUIValueKinds.h"
 
 #include <gtest/gtest.h>

@@ -40,10 +40,11 @@ public:
     kStepsAlongX = 0x01,  // else steps run down from the top and values to the right
     kSolidBars = 0x02,
   };
-  // The generator's panel events that step editors fire ({0, generator}).
-  static constexpr int32_t kStepValueEvent = 1;
-  static constexpr int32_t kStepShapeEvent = 2;
-  static constexpr int32_t kEditorChangeEvent = 3;
+  // The generator's panel events that step editors fire ({0, generator}); after the ones
+  // the signal-generator editor uses (1 to 9).
+  static constexpr int32_t kStepValueEvent = 10;
+  static constexpr int32_t kStepShapeEvent = 11;
+  static constexpr int32_t kEditorChangeEvent = 12;
   static constexpr int32_t kPointers = 16;
 
   ZStepBarItem();
