@@ -15,6 +15,7 @@
 #include "plugin/editor/ZPluginEditorWindow.h"
 #include "plugin/editor/ZPresetBrowserWindow.h"
 #include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/parameters/ZGUIValueKinds.h"
 #include "library/core/module/ZWarningMessage.h"
 #include "library/presets/ZEnvelopePresetManagerHost.h"
 
@@ -47,6 +48,8 @@ bool ZAudioPlugin::CreateEditor() {
     // The envelope windows of every editor get their presets from the preset manager.
     static ZEnvelopePresetManagerHost envelopePresets;
     ZEnvelopePresetHost::Install(&envelopePresets);
+    // Typed values of GUI descriptions and the step editor's knobs come from this layer.
+    ZGUIValueKinds::Install();
     ZWindowsModule* module = GetWindowsModule();
     ZControl* root = module ? module->GetRootControl() : nullptr;
     editorWindow_ = CreateEditorWindow(root, GetNameField(0));
