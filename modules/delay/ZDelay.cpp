@@ -45,12 +45,19 @@ void ZDelay::GrowLines() {
     while (root->GetParent()) root = root->GetParent();
     ZScopedLock processing(root->ProcessingLock());
     ZScopedLock parameters(root->ParameterLock());
+    // A reset since the request reserved what the taps reach.
+    if (!reserveAsked_.load(std::memory_order_relaxed)) return;
     ProcessState.Grow(*this);
     reserveAsked_.store(false, std::memory_order_relaxed);
   });
 }
 
-void ZDelay::OnReserveRequest(const ZPluginRequest&) { GrowLines(); }
+void ZDelay::OnReserveRequest(const ZPluginRequest&) {
+  // Answered by a reset (which reserves what the taps reach) since it was posted: the
+  // set-up locks stay free, as taking them would pass the running blocks dry for nothing.
+  if (!reserveAsked_.load(std::memory_order_relaxed)) return;
+  GrowLines();
+}
 
 bool ZDelay::ReserveTap(int32_t t, bool shuffled) {
   if (InBlockOnThisThread()) {

@@ -7,6 +7,7 @@
 #include "modules/delay/ZDelayTapKernels.h"
 #include "modules/delay/testing/ZDelayTapReference.h"
 #include "modules/delay/testing/ZDelayTestRig.h"
+#include "plugin/core/testing/ZCountingLock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -506,6 +508,34 @@ TEST(ZDelayProcess, ATapWithoutLinesWaitsForTheGUIQueueInsideAHostBlock) {
     EXPECT_TRUE(d.ProcessState.TapReserved(1, false));
     EXPECT_GE(d.ProcessState.Lines[1][1].MaxLength(), 480000);
   }
+}
+
+// A reset reserves what the taps reach, answering the request a host block posted: the
+// request then takes no set-up lock (a block meeting one taken passes dry).
+TEST(ZDelayProcess, AReserveRequestAnsweredByAResetTakesNoLock) {
+  ZDelayTestRig rig(48000.0, 2);
+  ZDelay& d = *rig;
+  auto* parameters = new ZCountingLock;
+  auto* processing = new ZCountingLock;
+  d.ReplaceLocks(std::unique_ptr<ZLockable>(parameters), std::unique_ptr<ZLockable>(processing));
+  d.optionSleepOnSilence = false;
+  d.Taps[0].Panel.SetOn(false);
+  d.ResetProcessing();
+  d.Taps[1].Panel.SetOn(true);
+  SetSteady(d.Taps[1].Delay, 0.005);
+  d.ParametersChanged();
+  std::vector<float> l(64, 0.25f), r(64, 0.25f), ol(64), orr(64);
+  float* in[2] = {l.data(), r.data()};
+  float* out[2] = {ol.data(), orr.data()};
+  d.ProcessHostBlock(in, out, 64, ZPlaybackInfo());
+  ASSERT_FALSE(d.ProcessState.TapReserved(1, false));
+  d.ResetProcessing();
+  EXPECT_TRUE(d.ProcessState.TapReserved(1, false));
+  const int32_t before[2] = {parameters->Holds(), processing->Holds()};
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(parameters->Holds(), before[0]);
+  EXPECT_EQ(processing->Holds(), before[1]);
+  EXPECT_TRUE(d.ProcessState.TapReserved(1, false));
 }
 
 // One stereo block of 64 samples of noise (its own per block number) through the delay,

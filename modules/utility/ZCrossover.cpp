@@ -131,6 +131,8 @@ void ZCrossover::ParametersChanged() {
   const int32_t type = std::min(CrossoverType.Value().Get(), int32_t(kTonalTransient));
   if (setupDepth_ > 0) {
     Configure(type, true);
+    // The set-up did what a posted request asked for.
+    reconfigurePending_.store(false, std::memory_order_release);
   } else {
     // A block: the locks are tried; busy, the change waits for the next block.
     ZLockable& processing = ProcessingLock();
@@ -163,9 +165,12 @@ void ZCrossover::ParametersChanged() {
 
 void ZCrossover::OnReconfigureRequest(const ZPluginRequest&) {
   ZGuardVoid("ZCrossover::ParametersChanged", [&] {
-    reconfigurePending_.store(false, std::memory_order_release);
+    // Done by a set-up since it was posted (a reset, a new rate): the set-up locks stay
+    // free, as taking them would pass the running blocks dry for nothing.
+    if (!reconfigurePending_.load(std::memory_order_acquire)) return;
     ZScopedLock processing(ProcessingLock());
     ZScopedLock parameters(ParameterLock());
+    if (!reconfigurePending_.exchange(false, std::memory_order_acq_rel)) return;
     Configure(std::min(CrossoverType.Value().Get(), int32_t(kTonalTransient)), true);
     if (latency_ != lastReportedLatency_) ReportLatencyChange();
   });

@@ -10,12 +10,14 @@
 #include "modules/modulation/testing/ZModuleTestRig.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+#include "plugin/core/testing/ZCountingLock.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -323,6 +325,29 @@ TEST(ZCrossover, ATypeChangeWhileBlocksRunIsBuiltOnTheGUIThread) {
   rig->ParametersChangedIfFlagged();
   rig.Run(256);
   EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(rig->GetProcessingMode(), ZCrossover::kLinearPhase);
+}
+
+// A set-up (a reset, a new rate) before the GUI queue runs builds what a block's type
+// change asked for: the posted request then takes no set-up lock (a block meeting one
+// taken passes dry) and builds nothing again.
+TEST(ZCrossover, ARequestAnsweredByASetUpTakesNoLock) {
+  PendingEvents pending;
+  Rig rig(1, 2);
+  auto* parameters = new ZCountingLock;
+  auto* processing = new ZCountingLock;
+  rig->ReplaceLocks(std::unique_ptr<ZLockable>(parameters), std::unique_ptr<ZLockable>(processing));
+  rig.Run(256);
+  rig->CrossoverType.Value().Set(ZCrossover::kLinearPhase);
+  rig->MarkParametersChanged();
+  rig->ParametersChangedIfFlagged();
+  ASSERT_EQ(rig->GetProcessingMode(), ZCrossover::kAnalog);
+  rig->Setup();
+  EXPECT_EQ(rig->GetProcessingMode(), ZCrossover::kLinearPhase);
+  const int32_t before[2] = {parameters->Holds(), processing->Holds()};
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(parameters->Holds(), before[0]);
+  EXPECT_EQ(processing->Holds(), before[1]);
   EXPECT_EQ(rig->GetProcessingMode(), ZCrossover::kLinearPhase);
 }
 

@@ -225,6 +225,10 @@ void ZAudioPluginBase::OnRebuildRequest(const ZPluginRequest&) {
   // Targets looked up again by the rebuild warn only once the locks are released.
   ZParameterNameWarnings warnings;
   ZScopedLock table(TableLock());
+  // A table that stands is kept (the build returns at once): the set-up locks are not
+  // taken for nothing, which would pass the running blocks dry. The table changes only
+  // under its lock, so the answer holds until the build.
+  if (!tableBuildingAllowed_ || table_.Count() > 0) return;
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());
   InitializeParameterTable();

@@ -94,7 +94,8 @@ public:
   virtual void CreateParameters();
   // Adjusts parameter flags once the table is filled, before it is ordered; nothing here.
   virtual void AdjustParameterFlags() {}
-  // The rebuild request's step: InitializeParameters with its finishing step.
+  // The rebuild request's step when the table is empty (a standing table is kept, and
+  // the request takes no set-up lock for it): InitializeParameters with its finishing step.
   virtual void InitializeParameterTable();
   virtual void ResetModulators() {}
   // Run by the clear request after the table is cleared.

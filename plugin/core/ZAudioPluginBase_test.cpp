@@ -7,12 +7,14 @@
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZParameterProvider.h"
+#include "plugin/core/testing/ZCountingLock.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZParameterPanel.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -215,6 +217,29 @@ TEST(ZAudioPluginBase, ClearAndRebuildRequests) {
   plugin.gains[0].Value().Set(-6.0);
   plugin.gains[0].Changed(true, false, false);
   EXPECT_EQ(host.sent.size(), 1u);
+}
+
+// Every module's load asks its host for a rebuild on the GUI queue, which finds the table
+// standing: it takes no set-up lock for it (a block meeting one taken passes dry). An
+// emptied table is built again under both locks.
+TEST(ZAudioPluginBase, ARebuildRequestTakesTheSetUpLocksOnlyForAnEmptyTable) {
+  GainsPlugin plugin(3);
+  auto* parameters = new ZCountingLock;
+  auto* processing = new ZCountingLock;
+  plugin.ReplaceLocks(std::unique_ptr<ZLockable>(parameters), std::unique_ptr<ZLockable>(processing));
+  plugin.PrepareParameters();
+  const int32_t before[2] = {parameters->Holds(), processing->Holds()};
+  plugin.RebuildRequest().ExecuteImmediately({nullptr, &plugin, 0});
+  EXPECT_EQ(parameters->Holds(), before[0]);
+  EXPECT_EQ(processing->Holds(), before[1]);
+  EXPECT_EQ(plugin.GetParameterCount(), 3);
+
+  plugin.ClearRequest().ExecuteImmediately({nullptr, &plugin, 0});
+  ASSERT_EQ(plugin.GetParameterCount(), 0);
+  const int32_t cleared = processing->Holds();
+  plugin.RebuildRequest().ExecuteImmediately({nullptr, &plugin, 0});
+  EXPECT_EQ(plugin.GetParameterCount(), 3);
+  EXPECT_GT(processing->Holds(), cleared);
 }
 
 TEST(ZAudioPluginBase, InitializeChangesNothingOnAFilledTable) {
