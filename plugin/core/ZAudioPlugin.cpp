@@ -308,6 +308,14 @@ void ZAudioPlugin::Setup_Locked() {
   ZeroLines(passThroughLines_);
   ZeroLines(unprocessedLines_);
   ZeroLines(dryLines_);
+  // Nor does a bypass crossfade go on from what came before, however far it had got (the
+  // blocks after a reset would depend on how many ran before it): the switch holds from the
+  // first block. A plug-in that has processed nothing yet keeps its fade-in from the dry
+  // signal (and a switch set before its first block fades as it did).
+  if (bypassFadeRan_) {
+    bypassSeen_ = bypass_.IsOn();
+    bypassFade_ = 1.0f;
+  }
   SizeBlockBuffers();
   SizeGainCurves();
   passStride_.store(GetChannelStride(), std::memory_order_release);

@@ -1052,6 +1052,8 @@ private:
 
   bool bypassSeen_ = false;
   float bypassFade_ = 0.0f;
+  // A block has run the bypass fade since construction (a set-up then ends a fade).
+  bool bypassFadeRan_ = false;
   // The own and total latency SetupLatencyLines last sized the lines for (-1: never).
   int32_t linesOwnLatency_ = -1;
   int32_t linesTotalLatency_ = -1;

@@ -281,6 +281,7 @@ void ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t frames
   lastBlockLength_ = frames;
 
   const bool bypass = bypass_.IsOn();
+  bypassFadeRan_ = true;
   if (bypass != bypassSeen_) {
     bypassSeen_ = bypass;
     bypassFade_ = 0.0f;

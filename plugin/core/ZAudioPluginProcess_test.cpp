@@ -590,6 +590,37 @@ TEST(ZAudioPluginBypass, WithoutSmartBypassTheSwitchCutsAtOnce) {
   EXPECT_EQ(rig.outL[0], 0.0f);
 }
 
+// A host's reset (a new set-up) in the middle of a bypass fade ends it, whichever way the
+// switch went and however far the fade had got, so the blocks after it never depend on
+// how many ran before it. A new plug-in's set-ups keep its fade-in from the dry signal.
+TEST(ZAudioPluginBypass, ASetUpEndsAFadeUnderWay) {
+  Rig fresh(true);  // no warm-up: its first blocks are a new plug-in's, after its set-up
+  fresh.plugin->optionSleepOnSilence = false;
+  fresh.FillInput(1.0f, 1.0f);
+  fresh.plugin->useFill = true;  // processed = 0, dry = 1: the output is the dry weight
+  fresh.Run();
+  EXPECT_EQ(fresh.outL[0], 1.0f);
+  EXPECT_LT(fresh.outL[kBlock - 1], 1.0f);
+  for (const bool bypassed : {true, false}) {
+    for (const int before : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << bypassed << " " << before);
+      Rig rig;
+      rig.FillInput(1.0f, 1.0f);
+      rig.plugin->useFill = true;
+      rig.plugin->SetBypass(!bypassed);
+      for (int i = 0; i < 6; ++i) rig.Run();  // past any fade
+      rig.plugin->SetBypass(bypassed);
+      for (int i = 0; i < before; ++i) rig.Run();
+      ASSERT_LT(rig.plugin->GetBypassFade(), 0.9f);
+      rig.host.ApplyChannelCounts(false);
+      rig.Run();
+      const std::vector<float> held(kBlock, bypassed ? 1.0f : 0.0f);
+      EXPECT_EQ(rig.outL, held);
+      EXPECT_EQ(rig.outR, held);
+    }
+  }
+}
+
 // A host resets a plug-in by a new set-up (VST 3 setActive off and on, VST 2.4 suspend and
 // resume): the latency's dry lines must not give back the signal from before it.
 TEST(ZAudioPluginBypass, ASetUpEmptiesTheDryLinesOfTheLatency) {

@@ -108,7 +108,13 @@ void ZAudioPluginModular::ModuleRecord::Rename() {
   owner_->SetupGUIRequest().ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, owner_, 0});
 }
 
-void ZAudioPluginModular::ModuleRecord::OnEnabledChanged(const ZParameterEvent&) { owner_->RebuildGraphAndReport(); }
+void ZAudioPluginModular::ModuleRecord::OnEnabledChanged(const ZParameterEvent&) {
+  // The graph follows the switch already (a set-up or an immediate rebuild came after the
+  // change was posted): rebuilding would set the modules up again, restarting their fades
+  // in the blocks that follow.
+  if (enabled_.IsOn() == active) return;
+  owner_->RebuildGraphAndReport();
+}
 
 void ZAudioPluginModular::ModuleRecord::OnEnabledSet(const ZParameterEvent&) {
   if (enabled_.IsOn() == active) return;

@@ -378,6 +378,30 @@ public:
   int32_t latency = 16;
 };
 
+// A switch set inside a block posts the graph's rebuild to the GUI queue. When it runs, a
+// graph that follows the switch already (a set-up came between, or the switch went back)
+// is left as it is: a rebuild would set every module up again in mid-play.
+TEST(ZAudioPluginModular, ADeferredEnableRebuildsOnlyAGraphThatDoesNotFollowTheSwitch) {
+  struct Case {
+    bool turnOff;    // the switch moves before the change is posted
+    bool setUp;      // a set-up runs before the queue
+    int32_t builds;  // graph builds from the post on
+  };
+  for (const Case& c : {Case{true, false, 1}, Case{true, true, 1}, Case{false, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.turnOff << c.setUp);
+    Rig rig;
+    Record* record = rig.Pass(0, 0);
+    rig.Build();
+    const int32_t before = rig.engine.GetGraphVersion();
+    record->Enabled().SetOn(!c.turnOff);
+    record->Enabled().PostChange();
+    if (c.setUp) rig.engine.Setup();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    EXPECT_EQ(rig.engine.GetGraphVersion(), before + c.builds);
+    EXPECT_EQ(record->active, !c.turnOff);
+  }
+}
+
 // The deferred latency update asks the engine first. While every module of the work list
 // keeps the latency the build took, nothing is rebuilt and no lock is taken (a block that
 // met a taken lock would pass dry), however busy the locks are; a moved latency rebuilds.
