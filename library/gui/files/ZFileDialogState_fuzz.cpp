@@ -2,6 +2,7 @@
 // directory selection window over a small temporary tree. Whatever the state holds, the
 // file window stays at or below its root and its filter index names one of its types.
 #include "library/core/string/ZException.h"
+#include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/files/ZDirectoryDialog.h"
 #include "library/gui/files/ZDirectoryTree.h"
@@ -31,7 +32,8 @@ const ZString& Root() {
     std::filesystem::create_directories(base + "/c");
     FILE* file = std::fopen((base + "/c/x.csv").c_str(), "wb");
     if (file) std::fclose(file);
-    return ZString(base.c_str());
+    // Copied: a string made from a character pointer may keep the pointer, and base goes.
+    return ZStringOfUtf8(base);
   }();
   return root;
 }
