@@ -60,7 +60,7 @@ TEST(ZDirectoryTreeItemTest, EntriesWithEqualKeysKeepTheOrderTheyWereListedIn) {
     return names;
   };
   std::vector<std::string> expected{"alpha"};
-  for (const std::string& key : {"mix", "take 2"})
+  for (const char* key : {"mix", "take 2"})
     for (const std::string& n : group(key)) expected.push_back(n);
   expected.push_back("zeta");
   ZDirectoryTreeItem item(f.Z(), false, false, 0);
