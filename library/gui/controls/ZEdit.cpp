@@ -123,6 +123,8 @@ ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& t
   keyboardButton->controlType = 1;
   keyboardButton->SetFlag(kFlagTabStop, false);
   keyboardButton->layoutRatio = ZPoint(0, 0);
+  // Room for the keyboard symbol (19 x 11) whatever the style's icon metrics.
+  keyboardButton->minClientSize = ZPoint(19, 11);
   keyboardButton->clickEvent.Subscribe(&receiver_, &Receiver::OnKey);
   (new ZSideLayout(this, ZSideLayout::kRight))->Add(keyboardButton);
 }
