@@ -12,6 +12,7 @@
 #include "library/gui/window/ZWindowsModule.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/editor/ZEditorDialogs.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
 #include "plugin/editor/ZPresetBrowserWindow.h"
 #include "plugin/modulation/ZMultiParameter.h"
@@ -54,6 +55,8 @@ bool ZAudioPlugin::CreateEditor() {
     ZControl* root = module ? module->GetRootControl() : nullptr;
     editorWindow_ = CreateEditorWindow(root, GetNameField(0));
     if (!editorWindow_) return false;
+    // From here on the editor's questions are real windows; DestroyPluginWindow ends that.
+    ZEditorDialogs::EditorCreated();
     FinishEditorWindow();
     ResizeEditor(true);
     return true;

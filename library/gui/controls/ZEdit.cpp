@@ -2,9 +2,11 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZOnScreenKeyboard.h"
 #include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/fonts/ZFont.h"
@@ -26,6 +28,8 @@ namespace K = ZInputEventKind;
 constexpr int32_t kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kEnd = 35,
                   kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kDelete = 46, kF1 = 112;
 constexpr int32_t kInvert = 14;
+// The standard icon "keyboard".
+constexpr int32_t kKeyboardIcon = 123;
 
 struct AllFilter final : ZCharPredicate {
   bool Accept(char16_t) const override { return true; }
@@ -35,6 +39,27 @@ struct IntFilter final : ZCharPredicate {
 };
 struct FloatFilter final : ZCharPredicate {
   bool Accept(char16_t c) const override { return c == u',' || c == u'.' || c == u'-' || (c >= u'0' && c <= u'9'); }
+};
+
+// The edit's current filter as the on-screen keyboard asks it: which characters go in,
+// and from probes of each kind which key panels it needs.
+class EditKeyboardFilter final : public ZOnScreenKeyboardFilter {
+public:
+  explicit EditKeyboardFilter(const ZEdit* edit) : edit_(edit) {}
+  bool Accepts(char16_t c) const override { return edit_->GetFilter()->Accept(c); }
+  uint8_t GetCategoryFlags() const override {
+    const ZCharPredicate& f = *edit_->GetFilter();
+    uint8_t flags = 0;
+    if (f.Accept(u'a') || f.Accept(u'A')) flags |= 0x01;
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+      if (f.Accept(d)) flags |= 0x02;
+    if (f.Accept(u',') || f.Accept(u'.')) flags |= 0x04;
+    if (f.Accept(u'!') || f.Accept(u'@') || f.Accept(u'\u00e9')) flags |= 0x10;
+    return flags;
+  }
+
+private:
+  const ZEdit* edit_;
 };
 
 bool IsWordChar(char16_t c) {
@@ -77,7 +102,7 @@ const ZCharPredicate& ZEdit::FloatCharacters() {
   return filter;
 }
 
-ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& text, bool)
+ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& text, bool withKeyboardButton)
     : ZControl(parentControl, controlId), text_(text), filter_(&AllCharacters()) {
   controlType = 17;
   layoutRatio.y = 0;
@@ -93,9 +118,22 @@ ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& t
   }
   (new ZSideLayout(this, ZSideLayout::kRight))->Add(vbar);
   (new ZSideLayout(this, ZSideLayout::kBottom))->Add(hbar);
+  if (!withKeyboardButton) return;
+  keyboardButton = new ZButton(this, ZString("Key"), CreateIconContent(kKeyboardIcon, 0));
+  keyboardButton->controlType = 1;
+  keyboardButton->SetFlag(kFlagTabStop, false);
+  keyboardButton->layoutRatio = ZPoint(0, 0);
+  // Room for the keyboard symbol (19 x 11) whatever the style's icon metrics.
+  keyboardButton->minClientSize = ZPoint(19, 11);
+  keyboardButton->clickEvent.Subscribe(&receiver_, &Receiver::OnKey);
+  (new ZSideLayout(this, ZSideLayout::kRight))->Add(keyboardButton);
 }
 
 ZEdit::~ZEdit() {
+  if (ZOnScreenKeyboard* keys = keyboardWindow_) {
+    keyboardWindow_ = nullptr;
+    delete keys;
+  }
   caretTimer.Stop();
   enterEvent.CancelPending();
 }
@@ -498,6 +536,20 @@ void ZEdit::CopyStateTo(ZEdit& target) {
   if (wrapChanged) target.RebuildLines();
   target.minClientSize = minClientSize;
   target.Invalidate();
+}
+
+void ZEdit::ShowKeyboard() {
+  if (ZOnScreenKeyboard* old = keyboardWindow_) {
+    keyboardWindow_ = nullptr;
+    delete old;
+  }
+  if (!keyboardFilter_) keyboardFilter_ = std::make_unique<EditKeyboardFilter>(this);
+  // Every character: the keyboard's own full set of panels.
+  const ZOnScreenKeyboardFilter* keys = filter_ == &AllCharacters() ? nullptr : keyboardFilter_.get();
+  keyboardWindow_ = ZOnScreenKeyboard::OpenWindow(*this, keys, (options & kMultiLine) != 0);
+  keyboardWindow_->ComputeMinimalSize();
+  keyboardWindow_->SetSize(keyboardWindow_->minSize.x, keyboardWindow_->minSize.y);
+  keyboardWindow_->PlaceAsPopup(this, true);
 }
 
 void ZEdit::OnKeyboardClosed(ZEdit& keyboardEdit) {

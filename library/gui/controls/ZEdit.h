@@ -2,8 +2,9 @@
 //
 // The text entry control ("edit", "multilineedit", control type 17): single- or
 // multi-line text with a caret, a selection, an optional maximum length, a character
-// filter ("int", "float"), a mask character for hidden single-line input and clipboard
-// keys. Multi-line text is laid out in display lines, wrapped at blanks by default. Every
+// filter ("int", "float"), a mask character for hidden single-line input, clipboard
+// keys and, when asked for, a keyboard button at its right that opens the on-screen
+// keyboard in a window of its own. Multi-line text is laid out in display lines, wrapped at blanks by default. Every
 // user edit posts the change event; Enter in a single-line edit posts the enter event.
 //
 //   auto* name = new ZEdit(panel, "Name", ZString("Preset 1"), false);
@@ -15,10 +16,16 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/controls/ZControlEvents.h"
 #include "library/gui/window/ZTimer.h"
 
+#include <memory>
+
+class ZButton;
 class ZCharPredicate;
 class ZMenu;
+class ZOnScreenKeyboard;
+class ZOnScreenKeyboardFilter;
 class ZScrollBar;
 
 class ZEdit : public ZControl {
@@ -67,6 +74,12 @@ public:
   // The on-screen keyboard's edit closed: its text and settings come back, then the
   // change and the enter event are posted.
   void OnKeyboardClosed(ZEdit& keyboardEdit);
+  // The keyboard button's click: the on-screen keyboard window over a copy of this edit,
+  // its keys limited by this edit's filter; it replaces the one opened before.
+  void ShowKeyboard();
+  // The keyboard window opened last (owned; it stays after closing until the next one or
+  // the edit goes), or null.
+  ZOnScreenKeyboard* GetKeyboardWindow() const { return keyboardWindow_; }
   // Whether a typed character goes in: above 31, room left and the filter's yes.
   bool AcceptsTyped(char16_t c) const;
 
@@ -127,6 +140,8 @@ public:
   ZEventT<ZControlEventInfo> enterEvent;
   ZScrollBar* vbar = nullptr;
   ZScrollBar* hbar = nullptr;
+  // "Key", the button that opens the on-screen keyboard, or null.
+  ZButton* keyboardButton = nullptr;
   // Blinks the caret every 200 ms between a focus gain (or a press) and the focus loss.
   ZTimer caretTimer;
   static constexpr uint32_t kCaretPeriod = 200;
@@ -156,10 +171,14 @@ private:
     ZEdit* owner = nullptr;
     void OnBar(const ZControlEventInfo&) { owner->OnScrollBar(); }
     void OnTick(const ZTimerTick&) { owner->OnCaretTimer(); }
+    void OnKey(const ZClickEventInfo&) { owner->ShowKeyboard(); }
   };
   void ShowCaret();
 
   Receiver receiver_;
+  ZOnScreenKeyboard* keyboardWindow_ = nullptr;
+  // This edit's filter as the keyboard reads it (made with the first keyboard).
+  std::unique_ptr<ZOnScreenKeyboardFilter> keyboardFilter_;
   bool updatingBars_ = false;
   ZString text_;
   const ZCharPredicate* filter_;
