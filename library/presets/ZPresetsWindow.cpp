@@ -9,10 +9,10 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/files/ZFileDialog.h"
 #include "library/gui/files/ZStandardDialogs.h"
-#include "library/gui/layout/ZLinearLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/gui/text/ZRichText.h"
 #include "library/gui/window/ZWindows.h"
@@ -122,16 +122,21 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   namedPresets_ = ZPresetList::HasNamedPresets(presets);
   autoOpen = ZPresetList::CountFolders(presets) >= kAutoOpenFolders ? 1 : 0;
 
-  // From the bottom: the Close row, the preset buttons, the folder buttons, then the two
-  // lists side by side.
+  // From the bottom: the Close row, the preset buttons, the folder buttons; the rest is
+  // the client, a plain two-column grid (its divider is not dragged) with the two lists.
   AddCloseButton(nullptr);
   if (namedPresets_) AddSearchAndInformation();
   auto* presetRow = new ZSideLayout(this, ZSideLayout::kBottom);
   auto* exchangeRow = new ZSideLayout(this, ZSideLayout::kBottom);
   auto* folderRow = new ZSideLayout(this, ZSideLayout::kBottom);
-  auto* lists = new ZLinearLayout(this, ZLinearLayout::kRow);
+  splitter = new ZSplitter(this, ZString("splitter"), false);
+  splitter->interactive = false;
+  // Its sizes follow the lists' ratios; nothing of it is the user's to keep.
+  splitter->SetFlag(kFlagEnableSaveState, false);
+  splitter->SetSize(2, 1);
+  SetClientControl(splitter);
 
-  tree = new ZPresetFolderTree(this, ZString("tree"), this);
+  tree = new ZPresetFolderTree(splitter, ZString("tree"), this);
   tree->SetCaption(ZString("Folders"), 1);
   tree->SetHelp(ZString(kTreeHelp));
   tree->layoutRatio = ZPoint(100, 100);
@@ -142,7 +147,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   tree->SetRoot(rootItem);
   if (autoOpen)
     for (ZTreeItem* child : rootItem->children) child->SetOpen(false);
-  lists->Add(tree);
+  splitter->SetCell(0, 0, tree);
 
   AddItem(this, "Backup", "Backup", -1, nullptr, &ZPresetsWindow::OnBackup,
           "<name>Backup</name> button lets you backup presets for all Ostrevan software into a single file, so you can "
@@ -177,7 +182,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
                            "sub-folders and add it to the selected folder. The importer will ask you whether to destroy "
                            "the original contents, so that the new presets replace previous ones, or to keep both.");
 
-  list = new ZPresetListBox(this, ZString("listbox"), this);
+  list = new ZPresetListBox(splitter, ZString("listbox"), this);
   list->SetCaption(ZString("Presets"), 1);
   list->SetHelp(ZString(kListHelp));
   list->minClientSize = ZPoint(150, 300);
@@ -185,7 +190,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   list->selectEvent.Subscribe(this, &ZPresetsWindow::OnListSelect);
   list->activateEvent.Subscribe(this, &ZPresetsWindow::OnListActivate);
   list->SetFlag(kFlagEnableSaveState, true);
-  lists->Add(list);
+  splitter->SetCell(1, 0, list);
 
   if (namedPresets_) {
     favouriteItem = AddItem(list, "Favourite", nullptr, 109, nullptr, &ZPresetsWindow::OnToggleFavourite,
@@ -285,15 +290,43 @@ void ZPresetsWindow::OnSearchEdited(const ZControlEventInfo&) {
   RefreshPresetList();
 }
 
+// The tree and the list sit in the splitter but keep their states under the window's own
+// node, where window states saved before the splitter hold them.
+bool ZPresetsWindow::SaveState(ZXMLNode& node) {
+  bool stored = ZControl::SaveState(node);
+  if (!HasFlag(kFlagSaveSubControlState)) return stored;
+  for (ZControl* cell : {static_cast<ZControl*>(tree), static_cast<ZControl*>(list)}) {
+    if (!cell || !cell->HasFlag(kFlagEnableSaveState) || cell->id.IsEmpty()) continue;
+    ZXMLNode* element = node.GetOrAddSubItem(cell->id);
+    if (cell->SaveState(*element))
+      stored = true;
+    else
+      element->Delete();
+  }
+  return stored;
+}
+
+void ZPresetsWindow::LoadOwnState(ZXMLNode& node) {
+  ZControl::LoadState(node);
+  if (!HasFlag(kFlagSaveSubControlState)) return;
+  for (ZControl* cell : {static_cast<ZControl*>(tree), static_cast<ZControl*>(list)}) {
+    if (!cell || !cell->HasFlag(kFlagEnableSaveState) || cell->id.IsEmpty()) continue;
+    if (ZXMLNode* element = node.FindSubItem(cell->id))
+      cell->LoadState(*element);
+    else
+      cell->LoadDefaultState();
+  }
+}
+
 void ZPresetsWindow::LoadState(ZXMLNode& node) {
   // A saved state may name folders or rows that are gone: the tree and the list keep
   // their own defaults then.
   list->SetFlag(kFlagEnableSaveState, false);
-  ZControl::LoadState(node);
+  LoadOwnState(node);
   list->SetFlag(kFlagEnableSaveState, true);
   RefreshPresetList();
   tree->SetFlag(kFlagEnableSaveState, false);
-  ZControl::LoadState(node);
+  LoadOwnState(node);
   tree->SetFlag(kFlagEnableSaveState, true);
   RefreshPresetList();
   if (pendingPreset_) ShowPreset(pendingPreset_);

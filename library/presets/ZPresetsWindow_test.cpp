@@ -5,6 +5,7 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/editors/ZMessageWindow.h"
@@ -818,6 +819,38 @@ TEST_F(ZPresetsWindowTest, ARowDraggedFromTheListAndReleasedOnAFolderMovesItsPre
   EXPECT_EQ(ChildNames(reread), (std::vector<std::string>{"Kept", "Target"}));
   ASSERT_NE(reread.FindSubItem(ZString("Directory")), nullptr);
   EXPECT_EQ(ChildNames(*reread.FindSubItem(ZString("Directory"))), (std::vector<std::string>{"Loose"}));
+}
+
+TEST_F(ZPresetsWindowTest, TheListsSitInAPlainSplitterAndKeepTheirStatesUnderTheWindow) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  ZXMLNode* bass = AddFolder(root, "Bass");
+  AddPlainPreset(*bass, "Sub");
+  AddPlainPreset(*bass, "Wide");
+  AddPlainPreset(root, "Top");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  ASSERT_NE(w.splitter, nullptr);
+  EXPECT_EQ(w.clientControl, w.splitter);
+  EXPECT_FALSE(w.splitter->interactive);
+  EXPECT_EQ(w.splitter->GetCell(0, 0), w.tree);
+  EXPECT_EQ(w.splitter->GetCell(1, 0), w.list);
+  // Side by side, both with room, the buttons below them.
+  EXPECT_LT(w.tree->windowPos.x + w.tree->size.x, w.list->windowPos.x + 1);
+  EXPECT_GT(w.tree->size.y, 100);
+  EXPECT_GT(w.load->windowPos.y, w.list->windowPos.y + w.list->size.y - 1);
+
+  ZXMLNode saved(ZString("state"));
+  w.SaveState(saved);
+  ZXMLNode* listState = saved.FindSubItem(ZString("listbox"));
+  ASSERT_NE(listState, nullptr);
+  EXPECT_NE(saved.FindSubItem(ZString("tree")), nullptr);
+  EXPECT_EQ(saved.FindSubItem(ZString("splitter")), nullptr);
+  // A state of that form reaches the cells: the list's Sort switch comes back on.
+  EXPECT_EQ(w.sortedView, 0);
+  listState->SetAttribute(ZKey("Sort"), ZVariant::FromString(ZString("1")));
+  w.LoadState(saved);
+  EXPECT_EQ(w.sortedView, 1);
 }
 
 TEST_F(ZPresetsWindowTest, ASavedStateNamingMissingFoldersAndRowsLeavesTheDefaults) {

@@ -18,6 +18,7 @@
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/parameters/ZGUIValueKinds.h"
 #include "library/core/module/ZWarningMessage.h"
+#include "library/presets/ZColorPresetManagerHost.h"
 #include "library/presets/ZEnvelopePresetManagerHost.h"
 
 #include <algorithm>
@@ -49,6 +50,9 @@ bool ZAudioPlugin::CreateEditor() {
     // The envelope windows of every editor get their presets from the preset manager.
     static ZEnvelopePresetManagerHost envelopePresets;
     ZEnvelopePresetHost::Install(&envelopePresets);
+    // So do the colour editors of the style settings.
+    static ZColorPresetManagerHost colorPresets;
+    ZColorPresetHost::Install(&colorPresets);
     // Typed values of GUI descriptions and the step editor's knobs come from this layer.
     ZGUIValueKinds::Install();
     ZWindowsModule* module = GetWindowsModule();
