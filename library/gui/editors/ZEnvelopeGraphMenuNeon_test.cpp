@@ -19,13 +19,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
 ZStyle* MakeTextured() { return new ZTexturedStyle; }
+
+// Relative luminance of a 0xRRGGBB pixel and the contrast ratio of two of them.
+double Luminance(uint32_t rgb) {
+  auto channel = [](uint32_t v) {
+    const double c = double(v & 0xFF) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+double ContrastRatio(uint32_t a, uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 std::function<void()> insideLoop;
 int64_t RunInsideLoop(const ZPlatformMessage&) {
@@ -148,6 +165,7 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheEnvelopeEditorWindowShowsItsGraphAndButton
   bool seen = false;
   ZPoint size;
   ZRect graphRect, ok, cancel;
+  std::vector<uint32_t> gridRow;
   insideLoop = [&] {
     const uint64_t native = Service()->GetNativeHandle(&dialog);
     clock->Advance(50);
@@ -165,6 +183,10 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheEnvelopeEditorWindowShowsItsGraphAndButton
       return ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth(), c->windowPos.y + c->GetHeight());
     };
     graphRect = rect(dialog.editor);
+    // A row near the top of the plot, above the curve: the background and grid lines.
+    const ZRect& plot = dialog.editor->PlotRect;
+    for (int32_t x = plot.left + 2; x < plot.right - 2; ++x)
+      gridRow.push_back(client.Pixel(native, dialog.editor->windowPos.x + x, dialog.editor->windowPos.y + plot.top + 6));
     ok = rect(dialog.okButton);
     cancel = rect(dialog.cancelButton);
     dialog.EndModal(1);
@@ -177,6 +199,23 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheEnvelopeEditorWindowShowsItsGraphAndButton
   EXPECT_LE(ok.right, size.x);
   EXPECT_LE(cancel.bottom, size.y);
   EXPECT_GT(ok.right - ok.left, 20);
+  // The grid must be legible on the dark plot: its major lines lighter than the background
+  // by a contrast ratio of 2 at least, its minor lines still apart from it.
+  ASSERT_FALSE(gridRow.empty());
+  std::map<uint32_t, int> counts;
+  for (uint32_t p : gridRow) ++counts[p];
+  const uint32_t background =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  double best = 1.0;
+  int lines = 0;
+  for (const auto& [p, n] : counts) {
+    if (p == background) continue;
+    lines += n;
+    best = std::max(best, ContrastRatio(p, background));
+    EXPECT_GT(Luminance(p), Luminance(background)) << std::hex << p;
+  }
+  EXPECT_GE(lines, 10);
+  EXPECT_GE(best, 2.0);
 }
 
 } // namespace
