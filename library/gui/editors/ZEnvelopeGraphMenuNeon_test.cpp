@@ -11,6 +11,9 @@
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/editors/ZEnvelopeGraph.h"
 #include "library/gui/editors/ZEnvelopeGraphControl.h"
+#include "library/gui/editors/ZGraphExpressionDialog.h"
+#include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZKnob.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -216,6 +219,59 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheEnvelopeEditorWindowShowsItsGraphAndButton
   }
   EXPECT_GE(lines, 10);
   EXPECT_GE(best, 2.0);
+}
+
+TEST_F(ZEnvelopeGraphMenuNeonTest, TheExpressionWindowShowsTheEditTheKnobAndOk) {
+  Z_REQUIRE_DISPLAY();
+  window = std::make_unique<ZTestWindow>(module->GetRootControl(), 200, 150);
+  auto* editor = ZPlaceFixed(new ZGraphEditor(window.get(), ZString("Graph")), 0, 0, 200, 150);
+  ZEnvelopeGraph graph;
+  editor->AddGraph(graph, true);
+  window->Create();
+  window->Layout();
+  window->ShowWindow();
+  ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(window.get())); }));
+  ZGraphExpressionDialog dialog(window.get(), graph);
+  dialog.SetExpression(ZString("x*x"));
+  int32_t attempts = 0;
+  bool seen = false;
+  ZPoint size;
+  ZRect edit, knob, ok;
+  insideLoop = [&] {
+    const uint64_t native = Service()->GetNativeHandle(&dialog);
+    clock->Advance(50);
+    if (!native || !client.IsMapped(native) || client.Pixel(native, 8, 30) == 0) {
+      if (++attempts < 2000)
+        ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+      else
+        dialog.EndModal(2);
+      return;
+    }
+    seen = true;
+    client.SaveScreenshot(native, "expression_window_neon");
+    size = ZPoint(dialog.GetWidth(), dialog.GetHeight());
+    auto rect = [](ZControl* c) {
+      return ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth(), c->windowPos.y + c->GetHeight());
+    };
+    edit = rect(dialog.edit);
+    knob = rect(dialog.knob);
+    ok = rect(dialog.okButton);
+    dialog.EndModal(1);
+  };
+  ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+  EXPECT_EQ(dialog.ShowModal(), 1);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(dialog.cancelButton, nullptr);
+  for (const ZRect& r : {edit, knob, ok}) {
+    EXPECT_GT(r.right - r.left, 8);
+    EXPECT_GT(r.bottom - r.top, 8);
+    EXPECT_LE(r.right, size.x);
+    EXPECT_LE(r.bottom, size.y);
+  }
+  EXPECT_GE(knob.top, edit.bottom);  // the knob below the text, Ok below both
+  EXPECT_GE(ok.top, knob.bottom);
+  EXPECT_EQ(graph.Points.Count(), 16);
+  editor->RemoveGraph(graph);
 }
 
 } // namespace
