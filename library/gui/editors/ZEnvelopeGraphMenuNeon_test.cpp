@@ -86,6 +86,44 @@ protected:
     ZGUITest::TearDown();
     ZStyle::SetFactory(previousFactory_);
   }
+  // Shows the host window, which owns the windows under test.
+  void ShowHostWindow() {
+    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 200, 150);
+    window->Create();
+    window->Layout();
+    window->ShowWindow();
+    ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(window.get())); }));
+  }
+  // Runs `dialog` modally; once it shows, saves its screenshot, lets `look` read it (its
+  // native window) and ends it with 1. The modal result; `seen` tells whether it showed.
+  int32_t RunShown(ZControl& dialog, const char* shot, const std::function<void(uint64_t)>& look, bool& seen) {
+    int32_t attempts = 0;
+    seen = false;
+    insideLoop = [&] {
+      const uint64_t native = Service()->GetNativeHandle(&dialog);
+      clock->Advance(50);
+      if (!native || !client.IsMapped(native) || client.Pixel(native, 8, 30) == 0) {
+        if (++attempts < 2000)
+          ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+        else
+          dialog.EndModal(2);  // never shown: end instead of waiting
+        return;
+      }
+      seen = true;
+      client.SaveScreenshot(native, shot);
+      look(native);
+      dialog.EndModal(1);
+    };
+    ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+    const int32_t result = dialog.ShowModal();
+    insideLoop = nullptr;
+    return result;
+  }
+  // A control's rectangle in its window.
+  static ZRect InWindow(const ZControl* c) {
+    return ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth(), c->windowPos.y + c->GetHeight());
+  }
+
   ZX11TestClient client;
   std::unique_ptr<ZTestWindow> window;
   ZShowingDialogs dialogs;
@@ -158,44 +196,22 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheEnvelopeEditorWindowShowsItsGraphAndButton
   envelope.SetLine(0.1, 0.9);
   envelope.Insert(new ZShapePoint(0.4, 0.2, 0.0));
   envelope.Refresh();
-  window = std::make_unique<ZTestWindow>(module->GetRootControl(), 200, 150);
-  window->Create();
-  window->Layout();
-  window->ShowWindow();
-  ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(window.get())); }));
+  ShowHostWindow();
   ZEnvelopeGraphControl dialog(window.get(), ZString("EnvelopeWindow"), ZString("Envelope"), envelope);
-  int32_t attempts = 0;
   bool seen = false;
   ZPoint size;
   ZRect graphRect, ok, cancel;
   std::vector<uint32_t> gridRow;
-  insideLoop = [&] {
-    const uint64_t native = Service()->GetNativeHandle(&dialog);
-    clock->Advance(50);
-    if (!native || !client.IsMapped(native) || client.Pixel(native, 8, 30) == 0) {
-      if (++attempts < 2000)
-        ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
-      else
-        dialog.EndModal(2);  // never shown: end instead of waiting
-      return;
-    }
-    seen = true;
-    client.SaveScreenshot(native, "envelope_editor_window_neon");
+  EXPECT_EQ(RunShown(dialog, "envelope_editor_window_neon", [&](uint64_t native) {
     size = ZPoint(dialog.GetWidth(), dialog.GetHeight());
-    auto rect = [](ZControl* c) {
-      return ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth(), c->windowPos.y + c->GetHeight());
-    };
-    graphRect = rect(dialog.editor);
+    graphRect = InWindow(dialog.editor);
     // A row near the top of the plot, above the curve: the background and grid lines.
     const ZRect& plot = dialog.editor->PlotRect;
     for (int32_t x = plot.left + 2; x < plot.right - 2; ++x)
       gridRow.push_back(client.Pixel(native, dialog.editor->windowPos.x + x, dialog.editor->windowPos.y + plot.top + 6));
-    ok = rect(dialog.okButton);
-    cancel = rect(dialog.cancelButton);
-    dialog.EndModal(1);
-  };
-  ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
-  EXPECT_EQ(dialog.ShowModal(), 1);
+    ok = InWindow(dialog.okButton);
+    cancel = InWindow(dialog.cancelButton);
+  }, seen), 1);
   ASSERT_TRUE(seen);
   EXPECT_GE(graphRect.right - graphRect.left, 400);
   EXPECT_GE(graphRect.bottom - graphRect.top, 400);
@@ -223,43 +239,21 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheEnvelopeEditorWindowShowsItsGraphAndButton
 
 TEST_F(ZEnvelopeGraphMenuNeonTest, TheExpressionWindowShowsTheEditTheKnobAndOk) {
   Z_REQUIRE_DISPLAY();
-  window = std::make_unique<ZTestWindow>(module->GetRootControl(), 200, 150);
+  ShowHostWindow();
   auto* editor = ZPlaceFixed(new ZGraphEditor(window.get(), ZString("Graph")), 0, 0, 200, 150);
   ZEnvelopeGraph graph;
   editor->AddGraph(graph, true);
-  window->Create();
-  window->Layout();
-  window->ShowWindow();
-  ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(window.get())); }));
   ZGraphExpressionDialog dialog(window.get(), graph);
   dialog.SetExpression(ZString("x*x"));
-  int32_t attempts = 0;
   bool seen = false;
   ZPoint size;
   ZRect edit, knob, ok;
-  insideLoop = [&] {
-    const uint64_t native = Service()->GetNativeHandle(&dialog);
-    clock->Advance(50);
-    if (!native || !client.IsMapped(native) || client.Pixel(native, 8, 30) == 0) {
-      if (++attempts < 2000)
-        ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
-      else
-        dialog.EndModal(2);
-      return;
-    }
-    seen = true;
-    client.SaveScreenshot(native, "expression_window_neon");
+  EXPECT_EQ(RunShown(dialog, "expression_window_neon", [&](uint64_t) {
     size = ZPoint(dialog.GetWidth(), dialog.GetHeight());
-    auto rect = [](ZControl* c) {
-      return ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth(), c->windowPos.y + c->GetHeight());
-    };
-    edit = rect(dialog.edit);
-    knob = rect(dialog.knob);
-    ok = rect(dialog.okButton);
-    dialog.EndModal(1);
-  };
-  ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
-  EXPECT_EQ(dialog.ShowModal(), 1);
+    edit = InWindow(dialog.edit);
+    knob = InWindow(dialog.knob);
+    ok = InWindow(dialog.okButton);
+  }, seen), 1);
   ASSERT_TRUE(seen);
   EXPECT_EQ(dialog.cancelButton, nullptr);
   for (const ZRect& r : {edit, knob, ok}) {
