@@ -17,7 +17,9 @@
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/parameters/ZGUIValueKinds.h"
 #include "library/core/module/ZWarningMessage.h"
+#include "library/gui/editors/ZStepSequence.h"
 #include "library/presets/ZEnvelopePresetManagerHost.h"
+#include "library/presets/ZStepSequencePresets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +50,7 @@ bool ZAudioPlugin::CreateEditor() {
     // The envelope windows of every editor get their presets from the preset manager.
     static ZEnvelopePresetManagerHost envelopePresets;
     ZEnvelopePresetHost::Install(&envelopePresets);
+    ZStepSequence::InstallPresetBar(&ZStepSequencePresets::Build);
     // Typed values of GUI descriptions and the step editor's knobs come from this layer.
     ZGUIValueKinds::Install();
     ZWindowsModule* module = GetWindowsModule();
