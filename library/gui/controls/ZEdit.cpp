@@ -100,6 +100,7 @@ ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& t
     keyboardButton_->controlType = 1;
     keyboardButton_->SetFlag(kFlagTabStop, false);
     keyboardButton_->clickEvent.Subscribe(&receiver_, &Receiver::OnKeyButton);
+    keyboardButton_->destroyEvent.Subscribe(&receiver_, &Receiver::OnKeyButtonGone);
     (new ZSideLayout(this, ZSideLayout::kRight))->Add(keyboardButton_);
   }
 }

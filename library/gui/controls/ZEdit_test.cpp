@@ -588,6 +588,18 @@ TEST_F(Edit, OnlyAWritableEditShowsItsKeyboardButton) {
   EXPECT_EQ(FindControlById(edit, "Key"), nullptr);
 }
 
+TEST_F(Edit, AParentDestroyingItsChildrenTakesTheKeyboardButtonOnce) {
+  // DestroyChildren empties the edit (its button too) before deleting it.
+  auto* box = new ZControl(window.get(), ZString("Box"));
+  auto* e = new TestEdit(box, ZString("Edit"), ZString(), true);
+  ASSERT_NE(e->GetKeyboardButton(), nullptr);
+  e->DestroyChildren(0);
+  EXPECT_EQ(e->GetKeyboardButton(), nullptr);
+  box->DestroyChildren(0);
+  EXPECT_EQ(box->GetChildCount(), 0);
+  delete box;
+}
+
 // A combo whose menu the test answers: the row `choice` chosen (-1: closed without one).
 class TestCombo : public ZComboEdit {
 public:
