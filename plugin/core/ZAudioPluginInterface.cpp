@@ -4,6 +4,7 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZModule.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -161,6 +162,10 @@ ZAudioPluginInterface::ZAudioPluginInterface() = default;
 
 ZAudioPluginInterface::~ZAudioPluginInterface() {
   if (owned_) {
+    // Not while the message thread runs a round: the plug-in's deferred work and its
+    // editor may be part of it. The module reference goes after, as its last release
+    // joins that thread.
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     ZAudioPlugin* plugin = owned_;
     ZGuardVoid("ZAudioPluginInterface::~ZAudioPluginInterface", [&] { plugin->DestroyParameters(); });
     LinkPlugin(nullptr);
