@@ -161,18 +161,19 @@ ZString MessageOf(std::exception_ptr error) {
 ZAudioPluginInterface::ZAudioPluginInterface() = default;
 
 ZAudioPluginInterface::~ZAudioPluginInterface() {
-  if (owned_) {
-    // Not while the message thread runs a round: the plug-in's deferred work and its
-    // editor may be part of it. The module reference goes after, as its last release
-    // joins that thread.
-    ZScopedLock hold(ZGUIEventPump::WindowLock());
-    ZAudioPlugin* plugin = owned_;
-    ZGuardVoid("ZAudioPluginInterface::~ZAudioPluginInterface", [&] { plugin->DestroyParameters(); });
-    LinkPlugin(nullptr);
-    owned_ = nullptr;
-    delete plugin;
-  }
+  DestroyPlugin();
+  // After the plug-in: the module's last release joins the message thread.
   ZModuleDecRef(module_);
+}
+
+void ZAudioPluginInterface::DestroyPlugin() {
+  ZScopedLock hold(ZGUIEventPump::WindowLock());
+  if (!owned_) return;
+  ZAudioPlugin* plugin = owned_;
+  ZGuardVoid("ZAudioPluginInterface::~ZAudioPluginInterface", [&] { plugin->DestroyParameters(); });
+  LinkPlugin(nullptr);
+  owned_ = nullptr;
+  delete plugin;
 }
 
 void ZAudioPluginInterface::AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module) {
