@@ -119,6 +119,7 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
 }
 
 ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
+  advancedWindow_.reset();
   menu_.reset();
   DestroyCustomShapeEditor();
   generator_->PanelEvents[kRegenerateEvent].CancelPending();
@@ -280,6 +281,13 @@ void ZSignalGeneratorEditor::BuildNormalPage() {
   ZControl* advanced = NewContainer(group, "Advanced");
   groupLayout->Add(advanced);
   auto* advancedRow = new ZSideLayout(advanced, ZSideLayout::kBottom);
+  if (host_ && host_->HasAdvancedSettings()) {
+    ZButton* open = NewButton(advanced, "Advanced", ZContentRef(ZString("Advanced"), 24));
+    open->SetHelp(ZString("<name>Advanced</name> button displays an additional window with more advanced settings "
+                          "for post-processing the signal shape, such as harmonics or custom transformations."));
+    open->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnAdvanced);
+    advanced->SetClientControl(open);
+  }
   ZButton* presets = NewButton(advanced, "Presets", CreateIconContent(111, 0));
   presets->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnPresetsButton);
   advancedRow->Add(presets);
@@ -597,6 +605,25 @@ void ZSignalGeneratorEditor::OnPresetsButton(const ZClickEventInfo& info) {
 
 void ZSignalGeneratorEditor::OnRandomizeButton(const ZClickEventInfo&) {
   if (host_) host_->GenerateRandomSettings();
+}
+
+void ZSignalGeneratorEditor::OnAdvanced(const ZClickEventInfo&) {
+  if (ZControl* w = advancedWindow_.get()) {
+    // Never sized yet: its first showing lays it out.
+    if (w->size.x == 0 && w->size.y == 0) {
+      w->ShowWindow();
+    } else if (w->IsReallyVisible()) {
+      w->HideWindow();
+    } else {
+      w->ShowWindow();
+    }
+    return;
+  }
+  std::unique_ptr<ZControl> made(host_ ? host_->MakeAdvancedSettings(*this) : nullptr);
+  if (!made) return;
+  advancedWindow_ = std::move(made);
+  advancedWindow_->changeEvent.Subscribe(this, &ZSignalGeneratorEditor::ApplyChange);
+  advancedWindow_->ShowWindow();
 }
 
 void ZSignalGeneratorEditor::DestroyCustomShapeEditor() {

@@ -108,6 +108,10 @@ public:
   // The generator's preset button (Ctrl: a random preset) and random settings.
   void OnPresetsButton(const ZClickEventInfo& info);
   void OnRandomizeButton(const ZClickEventInfo& info);
+  // The "Advanced" button: the advanced-settings window made on first use (the editor
+  // keeps it), then hidden when it shows and shown when it does not.
+  void OnAdvanced(const ZClickEventInfo& info);
+  ZControl* GetAdvancedSettings() const { return advancedWindow_.get(); }
   ZCustomShapeEditor* GetCustomShapeEditor() const { return customShapeEditor_; }
   // The temporary window the documentation export shows.
   void OnDocumentCustomShape(ZDocumentationContext& context);
@@ -156,6 +160,7 @@ private:
 
   std::unique_ptr<ZSignalGenerator> generator_;
   std::unique_ptr<ZSignalGeneratorEditorHost> host_;
+  std::unique_ptr<ZControl> advancedWindow_;
   std::unique_ptr<ZValueBase> shapeValue_, customValue_, stepValue_, smoothValue_;
   Forwarder forwarders_[8];
   int32_t forwarderCount_ = 0;
