@@ -27,7 +27,23 @@ void VisibleX(const ZGraphItem& item, const ZGraphEditor& graph, double& x0, dou
 void ZAnalyzerCurve::Paint(ZGraphEditor& graph, ZDrawer& drawer) {
   double x0, x1;
   VisibleX(*this, graph, x0, x1);
-  Paint(drawer, graph.PlotRect, x0, x1);
+  const ZRect& plot = graph.PlotRect;
+  const double y0 = graph.GetZoomYStart(), y1 = graph.GetZoomYEnd();
+  // Following the vertical zoom, the whole level range is laid out beyond the plot so that
+  // its visible window fills it, and drawn clipped to the plot. Windows narrower than a
+  // thousandth keep the whole range (the laid-out height stays in integer range).
+  if (!HasFlag(kFollowZoomY) || !(y1 - y0 >= 1e-3) || (y0 <= 0.0 && y1 >= 1.0) || plot.IsEmpty()) {
+    Paint(drawer, plot, x0, x1);
+    return;
+  }
+  const double h = double(plot.bottom - plot.top) / (y1 - y0);
+  ZRect area = plot;
+  area.bottom = int32_t(std::lround(double(plot.bottom) + y0 * h));
+  area.top = int32_t(std::lround(double(plot.bottom) - (1.0 - y0) * h));
+  const ZRect saved = drawer.GetClipRect();
+  drawer.SetClipRect(saved.Intersected(graph.ItemClipRect));
+  Paint(drawer, area, x0, x1);
+  drawer.SetClipRect(saved);
 }
 
 void ZSonogramGraph::Paint(ZGraphEditor& graph, ZDrawer& drawer) {

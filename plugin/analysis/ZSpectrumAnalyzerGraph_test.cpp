@@ -145,6 +145,30 @@ TEST(ZSpectrumAnalyzerGraph, TheCurvePaintedInTheEditorPeaksAtTheSine) {
   const int32_t zoomTop = int32_t(std::max_element(zoomed.Items(), zoomed.Items() + zoomed.Count()) - zoomed.Items());
   const double fraction = std::log(kSineHz / 20.0) / std::log(1000.0);
   EXPECT_NEAR(zoomTop, (fraction - 0.25) / 0.5 * double(plot.right - plot.left), 1.5);
+
+  // Vertically: an item that follows the zoom shows the window 0.5 .. 1 of the levels over
+  // the plot, so the floor line leaves the plot (clipped, nothing drawn below it) while
+  // the 0 dB peak stays at the top row; one that does not follow keeps the whole range.
+  editor.SetZoomWindows(0.0, 1.0, 0.0, 0.5);  // the Y zoomer's view runs top-down
+  ASSERT_EQ(editor.GetZoomYStart(), 0.5);
+  ZAnalyzerCurve& curve = *a.Curves[0];
+  curve.Fill = 0.0f;
+  const auto paint = [&](bool follow) {
+    bitmap.Fill(ZColor(0, 0, 0, 255));
+    curve.SetFlag(ZGraphItem::kFollowZoomY, follow);
+    curve.Paint(editor, drawer);
+  };
+  const auto drawn = [&](int32_t x, int32_t y) { return (*bitmap.PixelAt(x, y) & 0xFFFFFF) != 0; };
+  const int32_t floorColumn = plot.left + 20, peakColumn = ColumnOf(plot, kSineHz);
+  EXPECT_FALSE(curve.HasFlag(ZGraphItem::kFollowZoomY));  // as the analyzer makes it
+  paint(false);
+  EXPECT_TRUE(drawn(floorColumn, plot.bottom));
+  paint(true);
+  EXPECT_FALSE(drawn(floorColumn, plot.bottom));
+  for (int32_t y = plot.bottom + 1; y < 340; ++y) EXPECT_FALSE(drawn(floorColumn, y)) << y;
+  bool atTop = false;
+  for (int32_t dx = -1; dx <= 1; ++dx) atTop = atTop || drawn(peakColumn + dx, plot.top);
+  EXPECT_TRUE(atTop);
 }
 
 // In a real window: the curve of one analyzer beside the sonogram of another, both fed
