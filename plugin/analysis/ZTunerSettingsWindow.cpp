@@ -3,9 +3,9 @@
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZPanel.h"
 #include "library/gui/controls/ZSwitcher.h"
+#include "library/gui/controls/ZToolWindowParents.h"
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/layout/ZSideLayout.h"
-#include "library/gui/window/ZWindowsModule.h"
 #include "plugin/analysis/ZPolyTuner.h"
 #include "plugin/analysis/ZTuner.h"
 #include "plugin/analysis/ZTunerDisplay.h"
@@ -15,16 +15,6 @@
 namespace {
 
 const char* const kModeNames[ZTunerSettings::kModeCount] = {"Robust", "Spectrum", "Loudest frequency"};
-
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : c;
-}
-
-ZControl* OwnerWindowOf(ZControl* c) {
-  ZControl* w = c && !c->IsRootPlaceholder() ? c->window : nullptr;
-  return w && w->IsRootPlaceholder() ? nullptr : w;
-}
 
 ZString Numbered(const char* stem, int32_t i) {
   ZString text(stem);
@@ -49,12 +39,12 @@ ZString ZTunerNoteValue::TextOf(int64_t note) {
 }
 
 ZTunerSettingsWindow::ZTunerSettingsWindow(ZTunerDisplay& display)
-    : ZControl(RootOf(&display), ZString("TunerSettings")), display_(display),
+    : ZControl(ZToolWindowParent(&display), ZString("TunerSettings")), display_(display),
       baseFrequency_(ZValueStorage::Bind(&display.Settings.BaseFrequency), 400.0, 480.0),
       mode_(ZIntValueStorage::Bind(&display.Settings.PitchDetectionMode)) {
   ZTunerSettings& s = display.Settings;
   display.LimitSettingsForWindow();
-  CreateAsWindow(OwnerWindowOf(&display), ZString("Tuner settings"), false, ZPoint(0, 0), ZPoint(1, 1), false);
+  CreateAsWindow(ZToolWindowOwner(&display), ZString("Tuner settings"), false, ZPoint(0, 0), ZPoint(1, 1), false);
 
   Presets.SetPresetType(&s, ZString("TunerSettings"), this);
   Presets.CreatePresetBar(this, 1, true, true, true);

@@ -3,6 +3,7 @@
 // tuners' reaction, panels of missing tuners disabled, and one window reused.
 #include "plugin/analysis/ZTunerSettingsWindow.h"
 
+#include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZPanel.h"
@@ -22,12 +23,6 @@
 
 namespace {
 
-std::string Text(const ZString& s) {
-  std::string out;
-  for (int32_t i = 0; i < s.Length(); ++i) out += char(s[i]);
-  return out;
-}
-
 class ZTunerSettingsWindowTest : public ZStyledWindowTest {
 protected:
   ZTuner tuner{nullptr};
@@ -39,7 +34,7 @@ TEST(ZTunerNoteValue, NegativeNotesAreOffOthersShowTheirName) {
     int64_t note;
     const char* text;
   } cases[] = {{-1, "Off"}, {0, "0 (C-1)"}, {40, "40 (E2)"}, {69, "69 (A4)"}, {127, "127 (G9)"}};
-  for (const Case& c : cases) EXPECT_EQ(Text(ZTunerNoteValue::TextOf(c.note)), c.text) << c.note;
+  for (const Case& c : cases) EXPECT_EQ(Utf8Of(ZTunerNoteValue::TextOf(c.note)), c.text) << c.note;
   int32_t note = 300;
   ZTunerNoteValue value(&note);
   EXPECT_EQ(value.GetMin(), -1);
@@ -48,7 +43,7 @@ TEST(ZTunerNoteValue, NegativeNotesAreOffOthersShowTheirName) {
   EXPECT_EQ(value.GetMaxStep(), 10);
   value.Set(-5);
   EXPECT_EQ(note, -1);
-  EXPECT_EQ(Text(value.ToText()), "Off");
+  EXPECT_EQ(Utf8Of(value.ToText()), "Off");
 }
 
 TEST_F(ZTunerSettingsWindowTest, ARightPressOpensTheLimitedSettingsAndEditsReachTheTuners) {
@@ -75,11 +70,11 @@ TEST_F(ZTunerSettingsWindowTest, ARightPressOpensTheLimitedSettingsAndEditsReach
   EXPECT_DOUBLE_EQ(s.BaseFrequency, 480.0);
   EXPECT_EQ(s.PitchDetectionMode, 2);
   EXPECT_EQ(s.Note[2], 127);
-  EXPECT_EQ(Text(w->BaseFrequencyControl->value->GetDisplayText()), "480.00 Hz");
-  EXPECT_EQ(Text(w->ModeControl->value->GetDisplayText()), "Loudest frequency");
-  EXPECT_EQ(Text(w->NoteControls[0]->value->GetDisplayText()), "Off");
-  EXPECT_EQ(Text(w->NoteControls[1]->value->GetDisplayText()), "40 (E2)");
-  EXPECT_EQ(Text(w->NoteControls[2]->value->GetDisplayText()), "127 (G9)");
+  EXPECT_EQ(Utf8Of(w->BaseFrequencyControl->value->GetDisplayText()), "480.00 Hz");
+  EXPECT_EQ(Utf8Of(w->ModeControl->value->GetDisplayText()), "Loudest frequency");
+  EXPECT_EQ(Utf8Of(w->NoteControls[0]->value->GetDisplayText()), "Off");
+  EXPECT_EQ(Utf8Of(w->NoteControls[1]->value->GetDisplayText()), "40 (E2)");
+  EXPECT_EQ(Utf8Of(w->NoteControls[2]->value->GetDisplayText()), "127 (G9)");
   EXPECT_TRUE(w->TunerPanel->IsReallyEnabled());
   EXPECT_TRUE(w->PolyPanel->IsReallyEnabled());
   // Every row painted: the last note's value bar and the first row's label.
