@@ -196,6 +196,47 @@ TEST(ZFrequencyCopyGraph, APressAuditionsTheFrequencyAndQualityUnderTheMouse) {
     EXPECT_EQ(plain.Send(item, kind, 500, 50), 0) << kind;
 }
 
+TEST(ZAnalyzerPlugin, ItsGraphTakesPressesFirstAndZoomsTheStoredRanges) {
+  namespace K = ZInputEventKind;
+  Rig rig;
+  std::unique_ptr<ZGraphEditor> graph(rig->CreateGraph(nullptr));
+  // The copy item first, the analyzer's ten items, the areas last (painted first).
+  ASSERT_EQ(graph->GetGraphCount(), 12);
+  EXPECT_EQ(graph->GetGraphItem(0), &rig->CopyGraph);
+  EXPECT_EQ(graph->GetGraphItem(1), &rig->Analyzer.ComparisonCurve);
+  EXPECT_EQ(graph->GetGraphItem(11), &rig->Areas);
+  EXPECT_EQ(rig->Analyzer.DisplayCount.load(), 1);
+  EXPECT_TRUE(rig->Analyzer.Curves[0]->HasFlag(ZGraphItem::kFollowZoomY));
+  graph->UpdateLayout(ZRect(0, 0, 640, 320), 12, 36);
+  const ZRect& plot = graph->PlotRect;
+  ZInputEvent press;
+  press.kind = K::MouseLeftDown;
+  press.x = (plot.left + plot.right) / 2;
+  press.y = plot.bottom;
+  EXPECT_NE(graph->ProcessEvent(press), 0);
+  EXPECT_TRUE(rig->IsAuditioning());
+  EXPECT_NEAR(rig->GetAuditionFrequency(), ZFrequencyCopyGraph::FrequencyAt(*graph, press.x), 0.01);
+  EXPECT_NEAR(rig->GetAuditionQuality(), 100.0, 1e-4);
+  press.kind = K::MouseLeftUp;
+  graph->ProcessEvent(press);
+  EXPECT_FALSE(rig->IsAuditioning());
+  // The zoom windows are the analyzer's stored ranges.
+  graph->SetZoomWindows(0.25, 0.5, 0.0, 1.0);
+  EXPECT_EQ(rig->Analyzer.Zoom.MinX, 0.25);
+  EXPECT_EQ(rig->Analyzer.Zoom.MaxX, 0.75);
+
+  // A module that goes first leaves the graph empty, on its own ranges with the values.
+  auto gone = std::make_unique<Rig>();
+  std::unique_ptr<ZGraphEditor> orphan((*gone)->CreateGraph(nullptr));
+  orphan->SetZoomWindows(0.1, 0.3, 0.0, 1.0);
+  gone.reset();
+  EXPECT_EQ(orphan->GetGraphCount(), 0);
+  EXPECT_EQ(orphan->XScale, nullptr);
+  EXPECT_EQ(orphan->GetZoomXStart(), 0.1);
+  orphan->SetZoomWindows(0.2, 0.3, 0.0, 1.0);
+  EXPECT_EQ(orphan->GetZoomXStart(), 0.2);
+}
+
 TEST(ZFrequencyCopyGraph, ARightPressCopiesTheFrequencyAndConfirmsIt) {
   Z_REQUIRE_DISPLAY();
   namespace K = ZInputEventKind;

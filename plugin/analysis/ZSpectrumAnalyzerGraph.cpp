@@ -103,6 +103,7 @@ void ZSpectrumAnalyzer::DetachFromGraph(ZGraphEditor& editor) {
   editor.RemoveGraph(Sonogram);
   for (ZGraphScale** scale : {&editor.XScale, &editor.YScale})
     if (*scale == &FrequencyTicks || *scale == &LevelTicks) *scale = nullptr;
+  if (&editor.GetRanges() == &Zoom) editor.UseOwnRanges();
   DetachDisplay(it->display.get());
   graphDisplays_.erase(it);
 }
