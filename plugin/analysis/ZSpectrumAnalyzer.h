@@ -142,10 +142,11 @@ public:
   // counting it; nothing for an editor that is not attached.
   void DetachFromGraph(ZGraphEditor& editor);
   int32_t GetGraphCount() const { return int32_t(graphDisplays_.size()); }
-  // The display refresh (GUI thread): under the analyzer's lock, recomputes the visible
-  // curves of trace 0, those of trace 1 in two-signal analysis and the comparison curve
-  // while it is enabled; the largest maximum becomes the shared reference maximum
-  // (PeakMax), which it returns.
+  // The display refresh (GUI thread): under the analyzer's lock (shared, only tried: a
+  // busy lock leaves the curves as they are), recomputes the visible curves of trace 0,
+  // those of trace 1 in two-signal analysis and the comparison curve while it is
+  // enabled; the largest maximum becomes the shared reference maximum (PeakMax), which
+  // it returns.
   float RefreshDisplay();
   // RefreshDisplay, then every attached graph editor repaints.
   void RefreshGraphs();

@@ -125,7 +125,14 @@ void ZSpectrumAnalyzer::ApplyToEditor(const ZAnalyzerGraphDisplay& display) {
 }
 
 float ZSpectrumAnalyzer::RefreshDisplay() {
-  ZScopedLock hold(Lock ? Lock : &OwnLock);
+  // The GUI never waits for the audio thread: while the owner's lock is busy the curves
+  // stay as they are until the next refresh.
+  ZLockable& lock = Lock ? *Lock : OwnLock;
+  if (!lock.Lock(false, false, false)) return PeakMax;
+  struct Release {
+    ZLockable& lock;
+    ~Release() { lock.Unlock(false); }
+  } release{lock};
   const bool twoSignals = ChannelMode == kBothChannels || GetSourceCode() >= 3;
   float peak = 0.0f;
   for (int32_t i = 0; i < 2 * ZSpectrumAccumulator::kKindCount; ++i) {

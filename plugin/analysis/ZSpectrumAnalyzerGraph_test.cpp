@@ -3,6 +3,7 @@
 // curve of a sine.
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
+#include "library/core/sync/ZScopedLock.h"
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/controls/testing/ZStyledWindowTest.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,6 +32,9 @@ void FeedSine(ZSpectrumAnalyzer& a, double seconds) {
     a.Feed(channels, channels, channels, 512, 1);
   }
 }
+
+// A second of silence: a refresh after it would lower the curve.
+void FeedSilence(ZSpectrumAnalyzer& a) { a.FeedSilence(int32_t(kRate)); }
 
 // The plot column of a frequency over the whole 20 Hz .. 20 kHz axis.
 int32_t ColumnOf(const ZRect& plot, double hz) {
@@ -137,6 +143,28 @@ TEST(ZSpectrumAnalyzerGraph, TheCurvePaintedInTheEditorPeaksAtTheSine) {
   const int32_t top = int32_t(std::max_element(columns.Items(), columns.Items() + columns.Count()) - columns.Items());
   EXPECT_NEAR(plot.left + top, ColumnOf(plot, kSineHz), 1);
   EXPECT_NEAR(columns[top], 1.0f, 0.02f);  // normalised to 0 dB
+
+  // With the analyzer's lock held elsewhere (the audio thread) the refresh does not wait:
+  // the curve stays as it was, though silence has come in since; once free, it falls.
+  const ZFloatArray& current = a.Curves[0]->GetCurrent();
+  const int32_t peak = int32_t(std::max_element(current.Items(), current.Items() + current.Count()) - current.Items());
+  const float before = current[peak];
+  FeedSilence(a);
+  std::promise<void> held, done;
+  std::thread owner([&] {
+    ZScopedLock hold(a.OwnLock);
+    held.set_value();
+    done.get_future().wait();
+  });
+  held.get_future().wait();
+  EXPECT_EQ(a.RefreshDisplay(), a.PeakMax);
+  EXPECT_EQ(current[peak], before);
+  done.set_value();
+  owner.join();
+  a.RefreshDisplay();
+  EXPECT_LT(current[peak], before * 0.5f);
+  FeedSine(a, 1.0);
+  a.RefreshDisplay();
 
   // A zoomed editor shows the same frequency further right when the item follows the zoom.
   editor.SetZoomWindows(0.25, 0.5, 0.0, 1.0);
