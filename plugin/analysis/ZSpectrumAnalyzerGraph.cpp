@@ -88,8 +88,12 @@ void ZSpectrumAnalyzer::AttachToGraph(ZGraphEditor& editor) {
   AttachDisplay(display.get());
   graphDisplays_.push_back({std::move(display), &editor});
   editor.destroyEvent.SubscribeOnce(&graphWatcher_, &GraphWatcher::OnEditorDestroyed);
-  // The level axis, colours and item styles now, not only at the next Update.
+  // A rebuild of the level ticks (on whichever thread updates the analyzer) never meets
+  // a paint of the axes.
+  if (!editor.AxesLock) editor.AxesLock = &LevelTicks.GetLock();
+  // The level axis, colours and item styles now, not only at the next refresh.
   UpdateGraphItems();
+  ApplyToEditor(*graphDisplays_.back().display);
 }
 
 void ZSpectrumAnalyzer::DetachFromGraph(ZGraphEditor& editor) {
@@ -104,6 +108,7 @@ void ZSpectrumAnalyzer::DetachFromGraph(ZGraphEditor& editor) {
   for (ZGraphScale** scale : {&editor.XScale, &editor.YScale})
     if (*scale == &FrequencyTicks || *scale == &LevelTicks) *scale = nullptr;
   if (&editor.GetRanges() == &Zoom) editor.UseOwnRanges();
+  if (editor.AxesLock == &LevelTicks.GetLock()) editor.AxesLock = nullptr;
   DetachDisplay(it->display.get());
   graphDisplays_.erase(it);
 }
@@ -148,5 +153,5 @@ float ZSpectrumAnalyzer::RefreshDisplay() {
 void ZSpectrumAnalyzer::RefreshGraphs() {
   if (graphDisplays_.empty()) return;
   RefreshDisplay();
-  for (const GraphEntry& entry : graphDisplays_) entry.display->Editor->Invalidate();
+  for (const GraphEntry& entry : graphDisplays_) ApplyToEditor(*entry.display);
 }

@@ -71,12 +71,16 @@ TEST(ZSpectrumAnalyzerGraph, AnEditorListsTheItemsAndTakesTheLevelAxis) {
   ASSERT_FALSE(a.LevelTicks.Ticks.empty());
   EXPECT_EQ(a.LevelTicks.Ticks.front().Label.GetText(), ZString("-60 dB"));
 
-  // Display settings reach the editor with the next update.
+  EXPECT_EQ(editor.AxesLock, &a.LevelTicks.GetLock());
+  // Display settings reach the editor with the next refresh after an update, which
+  // itself leaves the editor alone (it may run on another thread).
   a.ResolutiondB = -90;
   a.AxisColor = ZColor(10, 20, 30, 255);
   a.SonogramEnabled = true;
   a.KindsShown[2] = true;
   a.Update(true);
+  EXPECT_EQ(editor.RangeMinY, -60.0);
+  a.RefreshGraphs();
   EXPECT_EQ(editor.RangeMinY, -90.0);
   EXPECT_EQ(a.LevelTicks.Ticks.front().Label.GetText(), ZString("-90 dB"));
   EXPECT_EQ(editor.AxisColor.GetValue(), a.AxisColor.GetValue());
@@ -87,6 +91,7 @@ TEST(ZSpectrumAnalyzerGraph, AnEditorListsTheItemsAndTakesTheLevelAxis) {
   EXPECT_EQ(editor.GetGraphCount(), 0);
   EXPECT_EQ(editor.XScale, nullptr);
   EXPECT_EQ(editor.YScale, nullptr);
+  EXPECT_EQ(editor.AxesLock, nullptr);
   EXPECT_EQ(a.DisplayCount.load(), 0);
   EXPECT_EQ(a.GetGraphCount(), 0);
   a.DetachFromGraph(editor);  // not attached: nothing
