@@ -87,6 +87,18 @@ TEST_F(ZSwitcherTest, TheArrowsAreRepeatersRightFirstAndStepTheValue) {
   delete v;
 }
 
+TEST_F(ZSwitcherTest, APanelDestroyingItsChildrenTakesTheArrowsFirst) {
+  // The parent deletes the switcher's arrows before the switcher (DestroyChildren goes
+  // depth first): the switcher's destructor must not reach into them.
+  ZTestValue* v = ZTestValue::Discrete(4);
+  auto* panel = new ZControl(window.get(), ZString("Panel"));
+  new Switch(panel, v, true);
+  panel->DestroyChildren(0);
+  EXPECT_EQ(panel->children.Count(), 0);
+  delete panel;
+  delete v;
+}
+
 TEST_F(ZSwitcherTest, MenusAndResetsByModifiers) {
   ZTestValue v({"A", "B", "C"}, 2);
   v.def = 0;
