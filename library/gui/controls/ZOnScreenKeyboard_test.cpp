@@ -200,4 +200,41 @@ TEST_F(ZOnScreenKeyboardTest, AsAWindowTheKeysTypeIntoACopyThatTheEditTakesWhenI
   delete keys;
 }
 
+TEST_F(ZOnScreenKeyboardTest, AnEditsKeyboardButtonOpensAWindowLimitedByItsFilterAndReplacesTheLastOne) {
+  auto* plain = new ZEdit(window.get(), ZString("Plain"), ZString(), false);
+  EXPECT_EQ(plain->GetKeyboardButton(), nullptr);
+  EXPECT_EQ(FindControlById(plain, "Key"), nullptr);
+
+  auto* edit = new ZEdit(window.get(), ZString("Amount"), ZString("12"), true);
+  ZButton* button = edit->GetKeyboardButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(Utf8Of(button->id), "Key");
+  EXPECT_EQ(button->parent, edit);
+  EXPECT_FALSE(button->HasFlag(kFlagTabStop));
+  edit->SetFilter(&ZEdit::IntegerCharacters());
+  button->clickEvent.ExecuteImmediately({nullptr, button, 0, 0, 0});
+  ZOnScreenKeyboard* keys = edit->GetKeyboardWindow();
+  ASSERT_NE(keys, nullptr);
+  ASSERT_NE(keys->GetWindowEdit(), nullptr);
+  EXPECT_EQ(Utf8Of(keys->GetWindowEdit()->GetText()), "12");
+  // Only the keys the filter takes can be pressed.
+  ZButton* seven = FindButton(keys, "7");
+  ASSERT_NE(seven, nullptr);
+  EXPECT_TRUE(seven->HasFlag(kFlagEnabled));
+  if (ZButton* letter = FindButton(keys, "Q")) {
+    EXPECT_FALSE(letter->HasFlag(kFlagEnabled));
+  }
+  Click(*keys, "7");
+  // A second click replaces the first window; closing it confirms the copy's text.
+  button->clickEvent.ExecuteImmediately({nullptr, button, 0, 0, 0});
+  ZOnScreenKeyboard* again = edit->GetKeyboardWindow();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Utf8Of(again->GetWindowEdit()->GetText()), "12");
+  Click(*again, "5");
+  FindButton(again, "Close")->Click(ZPoint(1, 1));
+  EXPECT_EQ(Utf8Of(edit->GetText()), "125");
+  // The edit deletes its keyboard with itself.
+  delete edit;
+}
+
 } // namespace
