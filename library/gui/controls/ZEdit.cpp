@@ -114,8 +114,12 @@ ZEdit::~ZEdit() {
     keys->destroyEvent.RemoveSubscriber(&receiver_);
     delete keys;
   }
-  // The button shows the icon; it goes first.
-  if (keyboardButton_) delete keyboardButton_;
+  // The button shows the icon; it goes first (unless the children went already).
+  if (ZButton* button = keyboardButton_) {
+    keyboardButton_ = nullptr;
+    button->destroyEvent.RemoveSubscriber(&receiver_);
+    delete button;
+  }
   keyboardIcon_.Clear();
 }
 

@@ -583,21 +583,15 @@ TEST_F(Edit, OnlyAWritableEditShowsItsKeyboardButton) {
   e->SetReadOnly(false);
   EXPECT_TRUE(e->GetKeyboardButton()->IsVisible());
   delete e;
+  // A window that takes its tree down children first leaves the edit without its button.
+  e = new TestEdit(window.get(), ZString("Edit"), ZString(), true);
+  e->DestroyChildren(0);
+  EXPECT_EQ(e->GetKeyboardButton(), nullptr);
+  e->SetReadOnly(true);
+  delete e;
   Make("x");
   EXPECT_EQ(edit->GetKeyboardButton(), nullptr);
   EXPECT_EQ(FindControlById(edit, "Key"), nullptr);
-}
-
-TEST_F(Edit, AParentDestroyingItsChildrenTakesTheKeyboardButtonOnce) {
-  // DestroyChildren empties the edit (its button too) before deleting it.
-  auto* box = new ZControl(window.get(), ZString("Box"));
-  auto* e = new TestEdit(box, ZString("Edit"), ZString(), true);
-  ASSERT_NE(e->GetKeyboardButton(), nullptr);
-  e->DestroyChildren(0);
-  EXPECT_EQ(e->GetKeyboardButton(), nullptr);
-  box->DestroyChildren(0);
-  EXPECT_EQ(box->GetChildCount(), 0);
-  delete box;
 }
 
 // A combo whose menu the test answers: the row `choice` chosen (-1: closed without one).
