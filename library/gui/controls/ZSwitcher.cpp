@@ -50,8 +50,11 @@ ZSwitcher::ZSwitcher(ZControl* parentControl, const ZString& controlId, ZValueBa
 
 ZSwitcher::~ZSwitcher() {
   // The arrows go with the children; their events must not reach the receiver after it.
-  if (rightButton) rightButton->clickEvent.RemoveSubscriber(arrows_);
-  if (leftButton) leftButton->clickEvent.RemoveSubscriber(arrows_);
+  // A parent's DestroyChildren may have deleted them already (innermost first).
+  for (ZControl* child : children) {
+    if (child == rightButton) rightButton->clickEvent.RemoveSubscriber(arrows_);
+    if (child == leftButton) leftButton->clickEvent.RemoveSubscriber(arrows_);
+  }
   delete arrows_;
 }
 
