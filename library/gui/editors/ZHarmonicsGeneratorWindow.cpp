@@ -17,6 +17,10 @@
 #include "library/io/ui/ZValueBase.h"
 #include "library/modulation/ZSignalGenerator.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 ZControl* RootOf(ZControl* c) {
@@ -75,6 +79,65 @@ double* TargetOf(ZHarmonicSettings& h, int32_t i) {
 }
 
 } // namespace
+
+bool ZHarmonicsGeneratorWindow::PositionMarker::PixelOf(const ZGraphEditor& graph, double position,
+                                                         int32_t& px) const {
+  const ZRect& plot = graph.PlotRect;
+  const double span = graph.RangeMaxX - graph.RangeMinX;
+  const double z0 = graph.GetZoomXStart(), z1 = graph.GetZoomXEnd();
+  if (plot.right <= plot.left || !(span != 0.0) || !(z1 > z0)) return false;
+  const double fraction = ((position - graph.RangeMinX) / span - z0) / (z1 - z0);
+  if (!(fraction >= 0.0 && fraction <= 1.0)) return false;
+  px = plot.left + int32_t(std::lround(fraction * (plot.right - plot.left)));
+  return true;
+}
+
+double ZHarmonicsGeneratorWindow::PositionMarker::PositionAt(const ZGraphEditor& graph, int32_t px) const {
+  const ZRect& plot = graph.PlotRect;
+  const double fraction = double(px - plot.left) / double(std::max(plot.right - plot.left, 1));
+  const double z0 = graph.GetZoomXStart(), z1 = graph.GetZoomXEnd();
+  const double x = graph.RangeMinX + (z0 + fraction * (z1 - z0)) * (graph.RangeMaxX - graph.RangeMinX);
+  return std::clamp(x, 0.0, 1.0);
+}
+
+bool ZHarmonicsGeneratorWindow::PositionMarker::ProcessEvent(ZGraphEditor& graph, ZInputEvent& event) {
+  namespace K = ZInputEventKind;
+  if (positions.empty() || !positions[0].outside) return false;
+  double* target = const_cast<double*>(positions[0].outside);
+  const int32_t x = event.x - graph.windowPos.x, y = event.y - graph.windowPos.y;
+  switch (event.kind) {
+  case K::MouseLeftDown: {
+    int32_t px = 0;
+    const ZRect& plot = graph.PlotRect;
+    if (!PixelOf(graph, *target, px) || std::abs(x - px) > 3 || y < plot.top || y > plot.bottom) return false;
+    dragging_ = true;
+    return true;
+  }
+  case K::MouseMove:
+    if (!dragging_) return false;
+    *target = PositionAt(graph, x);
+    graph.Invalidate();
+    return true;
+  case K::MouseLeftUp:
+    if (!dragging_) return false;
+    dragging_ = false;
+    *target = PositionAt(graph, x);
+    graph.Invalidate();
+    changeEvent.ExecuteImmediately({nullptr, &graph, 0});
+    return true;
+  case K::FocusLost: dragging_ = false; return false;
+  default: return false;
+  }
+}
+
+int32_t ZHarmonicsGeneratorWindow::PositionMarker::GetCursor(ZGraphEditor& graph, int32_t x, int32_t,
+                                                            ZStyleCursor*& cursor) {
+  constexpr int32_t kLeftRight = 12;  // the horizontal arrows
+  int32_t px = 0;
+  if (dragging_ || (!positions.empty() && PixelOf(graph, positions[0].Get(), px) && std::abs(x - px) <= 3))
+    return kLeftRight;
+  return ZGraphPositionMarker::GetCursor(graph, x, 0, cursor);
+}
 
 const char* const ZHarmonicsGeneratorWindow::kDetectionModes[3] = {"Quick", "Accurate by detection",
                                                                    "Accurate by pitch"};

@@ -73,9 +73,24 @@ public:
   ZEdit* log = nullptr;
   ZGraphEditor* sampleGraph = nullptr;
   ZGraphEditor* periodGraph = nullptr;
+  // The analysed position in the sample: a line the user drags; its change event fires
+  // when the drag ends.
+  class PositionMarker : public ZGraphPositionMarker {
+  public:
+    bool ProcessEvent(ZGraphEditor& graph, ZInputEvent& event) override;
+    int32_t GetCursor(ZGraphEditor& graph, int32_t x, int32_t y, ZStyleCursor*& cursor) override;
+    bool IsDragging() const { return dragging_; }
+
+  private:
+    // The line's pixel column and the position of a pixel column, in the X window.
+    bool PixelOf(const ZGraphEditor& graph, double position, int32_t& px) const;
+    double PositionAt(const ZGraphEditor& graph, int32_t px) const;
+    bool dragging_ = false;
+  };
+
   ZSampleGraph sampleCurve;
   ZSampleGraph periodCurve;
-  ZGraphPositionMarker positionMarker;
+  PositionMarker positionMarker;
   ZGraphScale valueScale;
 
 private:

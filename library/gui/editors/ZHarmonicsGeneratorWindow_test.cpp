@@ -12,11 +12,14 @@
 #include "library/gui/controls/ZPanel.h"
 #include "library/gui/controls/ZSwitcher.h"
 #include "library/gui/editors/ZSignalGeneratorEditor.h"
+#include "library/gui/editors/ZEnvelopeMenuDialogs.h"
 #include "library/gui/editors/testing/ZGeneratorWindowTest.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -129,6 +132,43 @@ TEST_F(ZHarmonicsGeneratorWindowTest, ALoadedFileWaitsForTheNextAnalysisWhichMat
   EXPECT_GT(G().SampleMagnitudes[2], 4.0f * G().SampleMagnitudes[3]);
 }
 
+TEST_F(ZHarmonicsGeneratorWindowTest, DraggingThePositionLineMovesTheAnalysisThere) {
+  FillPeriodic(G().LoadedSample, 48000);
+  G().SamplePosition = 0.25;
+  auto w = Make();
+  ZGraphEditor* graph = w->sampleGraph;
+  graph->SetFlag(kFlagAutomaticSize, false);
+  graph->size = ZPoint(300, 160);
+  graph->ComputeGeometry();
+  const ZRect plot = graph->PlotRect;
+  ASSERT_GT(plot.Width(), 100);
+  auto at = [&](double fraction) { return plot.left + int32_t(std::lround(fraction * (plot.right - plot.left))); };
+  auto send = [&](int32_t kind, int32_t x) {
+    ZInputEvent e;
+    e.kind = kind;
+    e.x = graph->windowPos.x + x;
+    e.y = graph->windowPos.y + (plot.top + plot.bottom) / 2;
+    return w->positionMarker.ProcessEvent(*graph, e);
+  };
+  namespace K = ZInputEventKind;
+  EXPECT_FALSE(send(K::MouseLeftDown, at(0.6))); // away from the line
+  const int32_t analysedBefore = G().PeriodBuffer.GetLength();
+  ASSERT_TRUE(send(K::MouseLeftDown, at(0.25) + 2));
+  EXPECT_TRUE(w->positionMarker.IsDragging());
+  EXPECT_TRUE(send(K::MouseMove, at(0.5)));
+  EXPECT_NEAR(G().SamplePosition, 0.5, 0.01);
+  EXPECT_EQ(G().PeriodBuffer.GetLength(), analysedBefore); // the analysis waits for the release
+  EXPECT_TRUE(send(K::MouseLeftUp, at(0.75)));
+  EXPECT_FALSE(w->positionMarker.IsDragging());
+  EXPECT_NEAR(G().SamplePosition, 0.75, 0.01);
+  EXPECT_EQ(G().PeriodBuffer.GetLength(), 8192);
+  EXPECT_TRUE(G().SampleAvailable);
+  // Dragged past the end: the position stays within the sample.
+  ASSERT_TRUE(send(K::MouseLeftDown, at(0.75)));
+  EXPECT_TRUE(send(K::MouseLeftUp, plot.right + 50));
+  EXPECT_EQ(G().SamplePosition, 1.0);
+}
+
 TEST_F(ZHarmonicsGeneratorWindowTest, ADamagedFileShowsTheErrorAndKeepsTheHarmonics) {
   auto w = Make();
   const std::vector<float> before(G().Harmonics.Magnitudes, G().Harmonics.Magnitudes + 32);
@@ -136,6 +176,45 @@ TEST_F(ZHarmonicsGeneratorWindowTest, ADamagedFileShowsTheErrorAndKeepsTheHarmon
   w->OnLoadFile({nullptr, w->fileButton, 0, 0, 0});
   EXPECT_EQ(handler.errors, (std::vector<std::string>{"The file is damaged."}));
   EXPECT_EQ(std::vector<float>(G().Harmonics.Magnitudes, G().Harmonics.Magnitudes + 32), before);
+  EXPECT_FALSE(w->sampleGraph->IsVisible());
+}
+
+TEST_F(ZHarmonicsGeneratorWindowTest, ATruncatedWaveFileShowsTheErrorAndKeepsTheHarmonics) {
+  // A RIFF header announcing a second of 16-bit mono at 48 kHz, followed by 16 bytes.
+  ZTempFolder folder;
+  const std::string path = folder.Path() + "/truncated.wav";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + 96000);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(48000);
+    u32(96000);
+    u16(2);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(96000);
+    const char few[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    std::fwrite(few, 1, sizeof few, f);
+    std::fclose(f);
+  }
+  auto w = Make();
+  G().Harmonics.Magnitudes[4] = 0.5f;
+  const std::vector<float> before(G().Harmonics.Magnitudes, G().Harmonics.Magnitudes + 32);
+  dialogs.audio = [&](ZSampleBuffer& sample) {
+    LoadRegularAudioFile(ZStringOfUtf8(path), sample);
+    return true;
+  };
+  w->OnLoadFile({nullptr, w->fileButton, 0, 0, 0});
+  ASSERT_EQ(handler.errors.size(), 1u);
+  EXPECT_EQ(std::vector<float>(G().Harmonics.Magnitudes, G().Harmonics.Magnitudes + 32), before);
+  EXPECT_TRUE(G().SampleFilePath.IsEmpty());
   EXPECT_FALSE(w->sampleGraph->IsVisible());
 }
 
