@@ -130,4 +130,17 @@ TEST_F(ZSwitcherTest, WithoutAValueClicksAndEnterFollowTheArrows) {
   EXPECT_EQ(Event(bare, K::KeyDown, 38), 1);
 }
 
+TEST_F(ZSwitcherTest, AParentDestroyingItsChildrenTakesTheArrowsFirst) {
+  // DestroyChildren deletes the innermost controls first: the arrow buttons go before the
+  // switcher, which must not reach them afterwards.
+  ZTestValue* v = ZTestValue::Discrete(4);
+  auto* group = new ZControl(window.get(), ZString("Group"));
+  auto* s = new ZSwitcher(group, ZString("Mode"), v, false, true);
+  ASSERT_NE(s->rightButton, nullptr);
+  group->DestroyChildren(0);
+  EXPECT_EQ(group->GetChildCount(), 0);
+  delete group;
+  delete v;
+}
+
 } // namespace
