@@ -11,15 +11,15 @@
 
 namespace {
 
-const char* const kTransformationNames[ZShapeGeneratorParameters::kTransformations] = {"Phase", "Skew", "Full skew",
+const char* const kTransformationNames[ZGeneratorAutomation::kTransformations] = {"Phase", "Skew", "Full skew",
                                                                                        "Halve", "Custom sample"};
-const char* const kPostNames[ZShapeGeneratorParameters::kPostValues] = {"Scale", "Offset"};
-const char* const kGeneratorNames[ZShapeGeneratorParameters::kGeneratorValues] = {
+const char* const kPostNames[ZGeneratorAutomation::kPostValues] = {"Scale", "Offset"};
+const char* const kGeneratorNames[ZGeneratorAutomation::kGeneratorValues] = {
     "Harmonicity", "Slope", "Fullness", "Fundamental minimum", "Sample ratio", "Sharpen",
     "Noise", "Clean", "Compress", "Harmonize"};
 // The generator settings whose default is the generator's value when the set binds them
 // (the others start at 0): Harmonicity, Slope and Sharpen.
-constexpr bool kRangedGeneratorValue[ZShapeGeneratorParameters::kGeneratorValues] = {true,  true,  false, false, false,
+constexpr bool kRangedGeneratorValue[ZGeneratorAutomation::kGeneratorValues] = {true,  true,  false, false, false,
                                                                                      true,  false, false, false, false};
 
 ZString Numbered(const char* word, int32_t n) {
@@ -43,7 +43,7 @@ void NameAndBind(ZGeneratorSettingParameter& parameter, const ZString& name, ZSi
 
 } // namespace
 
-ZShapeGeneratorParameters::ZShapeGeneratorParameters(ZSignalGenerator* generator) {
+ZGeneratorAutomation::ZGeneratorAutomation(ZSignalGenerator* generator) {
   ZSignalGenerator::ShapeSettings* s = generator ? &generator->Settings : nullptr;
   ZHarmonicSettings* h = generator ? &generator->Harmonics : nullptr;
   for (int32_t i = 0; i < kSteps; ++i)
@@ -99,12 +99,12 @@ ZShapeGeneratorParameters::ZShapeGeneratorParameters(ZSignalGenerator* generator
 // Members are destroyed in reverse declaration order: the float phases and levels from
 // the last to the first, the post-processing values, the harmonic phases and levels, the
 // automations, "Invert", the transformations, the step shapes and the step values.
-ZShapeGeneratorParameters::~ZShapeGeneratorParameters() = default;
+ZGeneratorAutomation::~ZGeneratorAutomation() = default;
 
 ZShapeSelector::ZShapeSelector() { Constructed = 1; }
 
 ZShapeSelector::~ZShapeSelector() {
-  GeneratorSet.reset();
+  Automation.reset();
   StepSequence.reset();
 }
 
@@ -132,23 +132,23 @@ void ZShapeSelector::Setup(ZParameterGroup* owner, ZSignalGenerator* generator) 
   for (ZParameterBase* p : {static_cast<ZParameterBase*>(&ShapeParameter), static_cast<ZParameterBase*>(&CustomMorph),
                             static_cast<ZParameterBase*>(&StepSequencer), static_cast<ZParameterBase*>(&Smoothness)})
     p->SetOrderNumber(std::max(0, SetupNumber));
-  UpdateGeneratorSet();
+  UpdateAutomation();
 }
 
-bool ZShapeSelector::IsGeneratorSetNeeded() const {
+bool ZShapeSelector::IsAutomationNeeded() const {
   if (!Generator) return false;
   return Generator->Assignable || ZPluginProcessFlags::Get().acm.load() != 0;
 }
 
-bool ZShapeSelector::UpdateGeneratorSet() {
-  const bool needed = IsGeneratorSetNeeded();
+bool ZShapeSelector::UpdateAutomation() {
+  const bool needed = IsAutomationNeeded();
   if (!needed) {
-    if (!GeneratorSet) return false;
-    GeneratorSet.reset();
+    if (!Automation) return false;
+    Automation.reset();
     return true;
   }
-  if (GeneratorSet) return true;
-  GeneratorSet = std::make_unique<ZShapeGeneratorParameters>(Generator);
+  if (Automation) return true;
+  Automation = std::make_unique<ZGeneratorAutomation>(Generator);
   // Every member's order number, at least the block's; the point items keep their set's.
   for (const GeneratorEntry& e : GetGeneratorEntries())
     if (e.order != kPointOrder) e.parameter->SetOrderNumber(std::max(SetupNumber, e.order));
@@ -161,10 +161,10 @@ bool ZShapeSelector::UpdateGeneratorSet() {
 namespace {
 
 // Entry i of the harmonic table changed in the generator's editor.
-void TableEntryChanged(ZShapeGeneratorParameters* set, ZGeneratorTableParameter* exposed, ZSignalGenerator* generator,
+void TableEntryChanged(ZGeneratorAutomation* set, ZGeneratorTableParameter* exposed, ZSignalGenerator* generator,
                        int32_t i, bool level) {
   if (!generator || i < 0 || i >= ZHarmonicSettings::kCount) return;
-  if (set && i < ZShapeGeneratorParameters::kHarmonics) {
+  if (set && i < ZGeneratorAutomation::kHarmonics) {
     exposed[i].Changed(true, false, true);
     return;
   }
@@ -176,20 +176,20 @@ void TableEntryChanged(ZShapeGeneratorParameters* set, ZGeneratorTableParameter*
 } // namespace
 
 void ZShapeSelector::OnHarmonicLevelChanged(const ZHarmonicKnobEvent& info) {
-  ZShapeGeneratorParameters* set = GeneratorSet.get();
+  ZGeneratorAutomation* set = Automation.get();
   TableEntryChanged(set, set ? set->HarmonicLevels : nullptr, Generator, info.harmonic, true);
 }
 
 void ZShapeSelector::OnHarmonicPhaseChanged(const ZHarmonicKnobEvent& info) {
-  ZShapeGeneratorParameters* set = GeneratorSet.get();
+  ZGeneratorAutomation* set = Automation.get();
   TableEntryChanged(set, set ? set->HarmonicPhases : nullptr, Generator, info.harmonic, false);
 }
 
 std::vector<ZShapeSelector::GeneratorEntry> ZShapeSelector::GetGeneratorEntries() const {
   std::vector<GeneratorEntry> entries;
-  if (!GeneratorSet) return entries;
-  ZShapeGeneratorParameters& set = *GeneratorSet;
-  using G = ZShapeGeneratorParameters;
+  if (!Automation) return entries;
+  ZGeneratorAutomation& set = *Automation;
+  using G = ZGeneratorAutomation;
   // Order numbers of the set's members; the generator's and the table's are those of a
   // generator without its compatibility mark.
   constexpr int32_t kShapeOrder = 78, kGeneratorOrder = 90000;
@@ -239,11 +239,11 @@ std::vector<ZShapeSelector::GeneratorEntry> ZShapeSelector::GetGeneratorEntries(
 
 void ZShapeSelector::RegisterParameters(ZAudioPluginBase& plugin) {
   // The curves whose items enter the table learn that they are published.
-  if (GeneratorSet && (Options & kPointCurves)) {
+  if (Automation && (Options & kPointCurves)) {
     const bool custom = SectionFlags[kCustomShape] != 0, transforms = SectionFlags[kTransformations] != 0;
-    for (int32_t i = 0; i < ZShapeGeneratorParameters::kAutomations; ++i) {
-      ZPointArray* curve = GeneratorSet->Automations[i].GetCurve();
-      if (curve && (i == 0 ? custom : transforms) && GeneratorSet->Automations[i].GetItemCount() > 0)
+    for (int32_t i = 0; i < ZGeneratorAutomation::kAutomations; ++i) {
+      ZPointArray* curve = Automation->Automations[i].GetCurve();
+      if (curve && (i == 0 ? custom : transforms) && Automation->Automations[i].GetItemCount() > 0)
         curve->EnvelopeFlags = uint8_t(curve->EnvelopeFlags | ZShapeAutomation::kPublishedFlag);
     }
   }
@@ -264,7 +264,7 @@ void ZShapeSelector::RegisterParameters(ZAudioPluginBase& plugin) {
   }
 }
 
-void ZShapeSelector::ReleaseUnusedLinks(ZAudioPlugin* root) {
+void ZShapeSelector::ReleaseUnusedAutomation(ZAudioPlugin* root) {
   if (!Generator || !Generator->Assignable || !root) return;
   // Every parameter the table may hold counts, the harmonic phases too: a link to one of
   // them would be left pointing at a deleted parameter.

@@ -3,16 +3,18 @@
 // A modulator's shape block: the four parameters that pick and shape the waveform of its
 // signal generator ("Shape", "Custom morph", "Step sequencer", "Smoothness") and, while
 // the generator's settings are to be exposed ("Assignable" on, or the process-wide "ACM"
-// option), the large set of generator parameters: 32 step values and shapes, the shape
-// transformations, three point-curve automations, 7 harmonic levels and phases, the
-// post-processing values and the 64 float harmonic levels and phases.
+// option), the generator's automation (ZGeneratorAutomation): 32 step values and
+// shapes, the shape transformations, three point-curve automations, 7 harmonic levels
+// and phases, the post-processing values, the harmonic generator's settings and the 64
+// float harmonic levels and phases, each bound to the generator so that a host change
+// renders it again.
 //
 //   ZShapeSelector shape;
 //   shape.Setup(&plugin, &generator);         // binds the four, builds the set if needed
 //   generator.Assignable = false;
-//   shape.UpdateGeneratorSet();               // the set goes
+//   shape.UpdateAutomation();                 // the set goes
 //
-// Set-up and UpdateGeneratorSet allocate and run on the thread that builds or edits the
+// Set-up and UpdateAutomation allocate and run on the thread that builds or edits the
 // plug-in, never on the audio thread.
 #pragma once
 
@@ -37,8 +39,9 @@ class ZParameterBase;
 class ZParameterGroup;
 class ZSignalGenerator;
 
-// The generator parameters of a shape block, members in construction order.
-class ZShapeGeneratorParameters {
+// The generator parameters of a shape block (its "generator set"), members in
+// construction order.
+class ZGeneratorAutomation {
 public:
   static constexpr int32_t kSteps = 32;
   static constexpr int32_t kTransformations = 5;
@@ -62,11 +65,11 @@ public:
   // settings ("Value 1".."Value 32", "Shape 1".."Shape 32", the transformations,
   // "Invert", the levels, phases and post-processing values; the 64 float "Level n" and
   // "Phase n"). Nothing is added to a parameter group.
-  explicit ZShapeGeneratorParameters(ZSignalGenerator* generator = nullptr);
+  explicit ZGeneratorAutomation(ZSignalGenerator* generator = nullptr);
   // Members go in exact reverse order.
-  ~ZShapeGeneratorParameters();
-  ZShapeGeneratorParameters(const ZShapeGeneratorParameters&) = delete;
-  ZShapeGeneratorParameters& operator=(const ZShapeGeneratorParameters&) = delete;
+  ~ZGeneratorAutomation();
+  ZGeneratorAutomation(const ZGeneratorAutomation&) = delete;
+  ZGeneratorAutomation& operator=(const ZGeneratorAutomation&) = delete;
 
   Bipolar StepValues[kSteps];
   ZGeneratorStepShapeParameter StepShapes[kSteps];
@@ -121,19 +124,19 @@ public:
   ZShapeSelector& operator=(const ZShapeSelector&) = delete;
 
   // Registers the four parameters with `owner` under their names (empty keys), binds
-  // them to the generator's edited settings, then runs UpdateGeneratorSet. Allocates.
+  // them to the generator's edited settings, then runs UpdateAutomation. Allocates.
   void Setup(ZParameterGroup* owner, ZSignalGenerator* generator);
   // Creates the generator set when the generator's "Assignable" or the process-wide
   // "ACM" option asks for it and it is missing (its members take their order numbers,
   // never below SetupNumber); deletes it when neither asks. False only when the set
   // neither exists nor is needed.
-  bool UpdateGeneratorSet();
+  bool UpdateAutomation();
   // The generator's harmonic-table knobs: a changed entry of the 64 exposed ones tells
   // its parameter; any other (or every one without a set) goes straight into the
   // working table and asks for a render.
   void OnHarmonicLevelChanged(const ZHarmonicKnobEvent& info);
   void OnHarmonicPhaseChanged(const ZHarmonicKnobEvent& info);
-  bool IsGeneratorSetNeeded() const;
+  bool IsAutomationNeeded() const;
 
   // Enters the four parameters into the plug-in's table under GroupText and, when the
   // generator set exists, its parameters under GroupText and the section groups ("Step
@@ -146,8 +149,8 @@ public:
   std::vector<GeneratorEntry> GetGeneratorEntries() const;
   // While the generator is assignable: clears "Assignable" unless `root` reports one of
   // the set's parameters as controlled (asking up to the first that is). The set itself
-  // goes with the next UpdateGeneratorSet. Table-building thread.
-  void ReleaseUnusedLinks(ZAudioPlugin* root);
+  // goes with the next UpdateAutomation. Table-building thread.
+  void ReleaseUnusedAutomation(ZAudioPlugin* root);
 
   // The base order number the owner's set-up gives.
   int32_t SetupNumber = 0;
@@ -172,6 +175,6 @@ public:
     int32_t Shapes[ZSignalGenerator::kSteps] = {};
   };
   std::unique_ptr<StepEntries> StepSequence;
-  std::unique_ptr<ZShapeGeneratorParameters> GeneratorSet;
+  std::unique_ptr<ZGeneratorAutomation> Automation;
   uint8_t Constructed = 0;
 };

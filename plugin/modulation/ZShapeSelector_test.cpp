@@ -43,9 +43,9 @@ TEST_F(ZShapeSelectorTest, FreshBlockHasOnlyItsFixedPart) {
     EXPECT_EQ(shape.ShapeParameter.Value().Get(), 5.0);
     EXPECT_EQ(shape.CustomMorph.Value().GetMax(), 1.0);
     EXPECT_DOUBLE_EQ(shape.Smoothness.Value().GetMaxStep(), 0.0025);
-    EXPECT_EQ(shape.GeneratorSet, nullptr);
+    EXPECT_EQ(shape.Automation, nullptr);
     EXPECT_EQ(shape.StepSequence, nullptr);
-    EXPECT_FALSE(shape.UpdateGeneratorSet()) << "no generator: the set is neither there nor needed";
+    EXPECT_FALSE(shape.UpdateAutomation()) << "no generator: the set is neither there nor needed";
     Watch(shape.ShapeParameter, log, "Shape");
     Watch(shape.CustomMorph, log, "Custom morph");
     Watch(shape.StepSequencer, log, "Step sequencer");
@@ -74,23 +74,23 @@ TEST_F(ZShapeSelectorTest, AssignableDecidesWhetherTheSetExists) {
   ZSignalGenerator generator;
   ZShapeSelector shape;
   shape.Setup(nullptr, &generator);
-  ASSERT_NE(shape.GeneratorSet, nullptr) << "a fresh generator is assignable";
+  ASSERT_NE(shape.Automation, nullptr) << "a fresh generator is assignable";
 
   generator.Assignable = false;
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  EXPECT_EQ(shape.GeneratorSet, nullptr);
-  EXPECT_FALSE(shape.UpdateGeneratorSet());
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_EQ(shape.Automation, nullptr);
+  EXPECT_FALSE(shape.UpdateAutomation());
 
   ZPluginProcessFlags::Get().acm.store(1);
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  EXPECT_NE(shape.GeneratorSet, nullptr) << "the process-wide option keeps the set";
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_NE(shape.Automation, nullptr) << "the process-wide option keeps the set";
   ZPluginProcessFlags::Get().acm.store(0);
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  EXPECT_EQ(shape.GeneratorSet, nullptr);
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_EQ(shape.Automation, nullptr);
 
   generator.Assignable = true;
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  ZShapeGeneratorParameters* set = shape.GeneratorSet.get();
+  EXPECT_TRUE(shape.UpdateAutomation());
+  ZGeneratorAutomation* set = shape.Automation.get();
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->StepValues[0].GetDisplayName(false), Text("Value 1"));
   EXPECT_EQ(set->StepValues[31].GetDisplayName(false), Text("Value 32"));
@@ -129,7 +129,7 @@ TEST_F(ZShapeSelectorTest, GeneratorSetGoesInReverseOrder) {
   {
     ZShapeSelector shape;
     shape.Setup(nullptr, &generator);
-    ZShapeGeneratorParameters& set = *shape.GeneratorSet;
+    ZGeneratorAutomation& set = *shape.Automation;
     Watch(set.StepValues[0], log, "value 1");
     Watch(set.StepValues[31], log, "value 32");
     Watch(set.StepShapes[0], log, "shape 1");
@@ -284,7 +284,7 @@ TEST_F(ZShapeSelectorTest, BoundParametersTakeTheBlocksOrderNumberAsTheirFloor) 
     shape.Setup(nullptr, &generator);
     for (ZParameterBase* p : {static_cast<ZParameterBase*>(&shape.ShapeParameter), static_cast<ZParameterBase*>(&shape.Smoothness)})
       EXPECT_EQ(p->GetOrderNumber(), floor);
-    ZShapeGeneratorParameters& set = *shape.GeneratorSet;
+    ZGeneratorAutomation& set = *shape.Automation;
     EXPECT_EQ(set.Transformations[0].GetOrderNumber(), std::max(78, floor));
     EXPECT_EQ(set.Invert.GetOrderNumber(), std::max(150000, floor));
     EXPECT_EQ(set.Transformations[4].GetOrderNumber(), std::max(130300, floor));
@@ -298,18 +298,18 @@ TEST_F(ZShapeSelectorTest, UpdatingTwiceWhileAssignableBuildsTheSetOnce) {
   ZSignalGenerator generator;
   ZShapeSelector shape;
   shape.Setup(nullptr, &generator);
-  ZShapeGeneratorParameters* first = shape.GeneratorSet.get();
+  ZGeneratorAutomation* first = shape.Automation.get();
   ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  EXPECT_EQ(shape.GeneratorSet.get(), first);
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_EQ(shape.Automation.get(), first);
 }
 
 TEST_F(ZShapeSelectorTest, HostAutomationOfTheSetRendersTheGenerator) {
   ZSignalGenerator generator;
   ZShapeSelector shape;
   shape.Setup(nullptr, &generator);
-  ZShapeGeneratorParameters& set = *shape.GeneratorSet;
+  ZGeneratorAutomation& set = *shape.Automation;
   // (A step shape renders on its stored set, which its own test covers.)
   ZParameterBase* const members[] = {&set.StepValues[4], &set.Transformations[1], &set.Invert,          &set.Levels[2],
                                      &set.PostValues[0], &set.GeneratorValues[3], &set.HarmonicLevels[9]};
@@ -334,7 +334,7 @@ TEST_F(ZShapeSelectorTableTest, CustomSampleIsNeverHostVisible) {
     shape.Setup(nullptr, &generator);
     TablePlugin plugin;
     shape.RegisterParameters(plugin);
-    ZShapeGeneratorParameters& set = *shape.GeneratorSet;
+    ZGeneratorAutomation& set = *shape.Automation;
     EXPECT_FALSE(set.Transformations[4].HasFlag(ZParameterBase::kHostExposed));
     EXPECT_EQ(set.Transformations[1].HasFlag(ZParameterBase::kHostExposed), published);
     EXPECT_EQ(set.PostValues[1].HasFlag(ZParameterBase::kHostExposed), published);
@@ -347,8 +347,8 @@ TEST_F(ZShapeSelectorTableTest, CustomSampleIsNeverHostVisible) {
   shape.Setup(nullptr, &generator);
   TablePlugin plugin;
   shape.RegisterParameters(plugin);
-  EXPECT_FALSE(shape.GeneratorSet->PostValues[0].HasFlag(ZParameterBase::kHostExposed));
-  EXPECT_TRUE(shape.GeneratorSet->Invert.HasFlag(ZParameterBase::kHostExposed));
+  EXPECT_FALSE(shape.Automation->PostValues[0].HasFlag(ZParameterBase::kHostExposed));
+  EXPECT_TRUE(shape.Automation->Invert.HasFlag(ZParameterBase::kHostExposed));
 }
 
 TEST_F(ZShapeSelectorTest, EditedTableEntriesReachTheirParameterOrTheWorkingTable) {
@@ -361,7 +361,7 @@ TEST_F(ZShapeSelectorTest, EditedTableEntriesReachTheirParameterOrTheWorkingTabl
     void On(const ZParameterEvent&) { ++*count; }
   } counter;
   counter.count = &edits;
-  shape.GeneratorSet->HarmonicLevels[10].EditEvent().Subscribe(&counter, &Counter::On);
+  shape.Automation->HarmonicLevels[10].EditEvent().Subscribe(&counter, &Counter::On);
 
   // Entry 100 lies beyond the exposed 64: straight into the working table.
   generator.Harmonics.Magnitudes[100] = 0.625f;
@@ -380,15 +380,15 @@ TEST_F(ZShapeSelectorTest, EditedTableEntriesReachTheirParameterOrTheWorkingTabl
 
   // Without a set every entry goes to the working table; a later set subscribes nothing twice.
   generator.Assignable = false;
-  shape.UpdateGeneratorSet();
+  shape.UpdateAutomation();
   generator.Harmonics.Phases[10] = 0.25f;
   generator.HarmonicPhaseEvent.ExecuteImmediately({nullptr, nullptr, 0, 10});
   EXPECT_EQ(generator.ActiveHarmonics.Phases[10], 0.25f);
   generator.Assignable = true;
-  shape.UpdateGeneratorSet();
-  shape.UpdateGeneratorSet();
+  shape.UpdateAutomation();
+  shape.UpdateAutomation();
   generator.Assignable = false;
-  shape.UpdateGeneratorSet();
+  shape.UpdateAutomation();
   generator.HarmonicLevelEvent.ExecuteImmediately({nullptr, nullptr, 0, 300});  // outside the table: ignored
   ZEventQueue::GUIQueue().ExecutePendingEvents();
 }
