@@ -19,7 +19,9 @@
 #include "plugin/parameters/ZGUIValueKinds.h"
 #include "library/core/module/ZWarningMessage.h"
 #include "library/presets/ZColorPresetManagerHost.h"
+#include "library/gui/editors/ZStepSequence.h"
 #include "library/presets/ZEnvelopePresetManagerHost.h"
+#include "library/presets/ZStepSequencePresets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +55,7 @@ bool ZAudioPlugin::CreateEditor() {
     // So do the colour editors of the style settings.
     static ZColorPresetManagerHost colorPresets;
     ZColorPresetHost::Install(&colorPresets);
+    ZStepSequence::InstallPresetBar(&ZStepSequencePresets::Build);
     // Typed values of GUI descriptions and the step editor's knobs come from this layer.
     ZGUIValueKinds::Install();
     ZWindowsModule* module = GetWindowsModule();

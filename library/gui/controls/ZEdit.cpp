@@ -6,7 +6,6 @@
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZMenu.h"
-#include "library/gui/controls/ZOnScreenKeyboard.h"
 #include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/fonts/ZFont.h"
@@ -28,8 +27,6 @@ namespace K = ZInputEventKind;
 constexpr int32_t kBackspace = 8, kTab = 9, kEnter = 13, kEscape = 27, kPageUp = 33, kPageDown = 34, kEnd = 35,
                   kHome = 36, kLeft = 37, kUp = 38, kRight = 39, kDown = 40, kDelete = 46, kF1 = 112;
 constexpr int32_t kInvert = 14;
-// The standard icon "keyboard".
-constexpr int32_t kKeyboardIcon = 123;
 
 struct AllFilter final : ZCharPredicate {
   bool Accept(char16_t) const override { return true; }
@@ -39,27 +36,6 @@ struct IntFilter final : ZCharPredicate {
 };
 struct FloatFilter final : ZCharPredicate {
   bool Accept(char16_t c) const override { return c == u',' || c == u'.' || c == u'-' || (c >= u'0' && c <= u'9'); }
-};
-
-// The edit's current filter as the on-screen keyboard asks it: which characters go in,
-// and from probes of each kind which key panels it needs.
-class EditKeyboardFilter final : public ZOnScreenKeyboardFilter {
-public:
-  explicit EditKeyboardFilter(const ZEdit* edit) : edit_(edit) {}
-  bool Accepts(char16_t c) const override { return edit_->GetFilter()->Accept(c); }
-  uint8_t GetCategoryFlags() const override {
-    const ZCharPredicate& f = *edit_->GetFilter();
-    uint8_t flags = 0;
-    if (f.Accept(u'a') || f.Accept(u'A')) flags |= 0x01;
-    for (char16_t d = u'0'; d <= u'9'; ++d)
-      if (f.Accept(d)) flags |= 0x02;
-    if (f.Accept(u',') || f.Accept(u'.')) flags |= 0x04;
-    if (f.Accept(u'!') || f.Accept(u'@') || f.Accept(u'\u00e9')) flags |= 0x10;
-    return flags;
-  }
-
-private:
-  const ZEdit* edit_;
 };
 
 bool IsWordChar(char16_t c) {
@@ -118,24 +94,59 @@ ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& t
   }
   (new ZSideLayout(this, ZSideLayout::kRight))->Add(vbar);
   (new ZSideLayout(this, ZSideLayout::kBottom))->Add(hbar);
-  if (!withKeyboardButton) return;
-  keyboardButton = new ZButton(this, ZString("Key"), CreateIconContent(kKeyboardIcon, 0));
-  keyboardButton->controlType = 1;
-  keyboardButton->SetFlag(kFlagTabStop, false);
-  keyboardButton->layoutRatio = ZPoint(0, 0);
-  // Room for the keyboard symbol (19 x 11) whatever the style's icon metrics.
-  keyboardButton->minClientSize = ZPoint(19, 11);
-  keyboardButton->clickEvent.Subscribe(&receiver_, &Receiver::OnKey);
-  (new ZSideLayout(this, ZSideLayout::kRight))->Add(keyboardButton);
+  if (withKeyboardButton) {
+    DrawKeyboardIcon(keyboardIcon_);
+    keyboardButton_ = new ZButton(this, ZString("Key"), ZContentRef::FromImage(&keyboardIcon_, -1, 0));
+    keyboardButton_->controlType = 1;
+    keyboardButton_->SetFlag(kFlagTabStop, false);
+    keyboardButton_->clickEvent.Subscribe(&receiver_, &Receiver::OnKeyButton);
+    keyboardButton_->destroyEvent.Subscribe(&receiver_, &Receiver::OnKeyButtonGone);
+    (new ZSideLayout(this, ZSideLayout::kRight))->Add(keyboardButton_);
+  }
 }
 
 ZEdit::~ZEdit() {
-  if (ZOnScreenKeyboard* keys = keyboardWindow_) {
-    keyboardWindow_ = nullptr;
-    delete keys;
-  }
   caretTimer.Stop();
   enterEvent.CancelPending();
+  // The keyboard window lives under the module's root: it goes with the edit.
+  if (ZOnScreenKeyboard* keys = keyboardWindow_) {
+    keyboardWindow_ = nullptr;
+    keys->destroyEvent.RemoveSubscriber(&receiver_);
+    delete keys;
+  }
+  // The button shows the icon; it goes first.
+  if (keyboardButton_) delete keyboardButton_;
+  keyboardIcon_.Clear();
+}
+
+void ZEdit::DrawKeyboardIcon(ZAlphaMask& mask) {
+  mask.SetSize(ZPoint(19, 11));
+  mask.Fill(0);
+  // The case's outline, then three rows of keys: two of dots, a space bar below.
+  for (int32_t x = 0; x < 19; ++x) *mask.MaskAt(x, 0) = *mask.MaskAt(x, 10) = 255;
+  for (int32_t y = 0; y < 11; ++y) *mask.MaskAt(0, y) = *mask.MaskAt(18, y) = 255;
+  for (int32_t x = 3; x <= 15; x += 3) *mask.MaskAt(x, 3) = 255;
+  for (int32_t x = 4; x <= 14; x += 3) *mask.MaskAt(x, 5) = 255;
+  for (int32_t x = 5; x <= 13; ++x) *mask.MaskAt(x, 7) = 255;
+}
+
+bool ZEdit::KeyboardFilter::Accepts(char16_t c) const { return edit_.filter_->Accept(c); }
+
+uint8_t ZEdit::KeyboardFilter::GetCategoryFlags() const {
+  // Bit 1 shows the letters, bit 2 the numbers.
+  if (edit_.filter_ == &IntegerCharacters()) return 2;
+  if (edit_.filter_ == &FloatCharacters()) return 6;
+  return ZOnScreenKeyboard::kDefaultCategories;
+}
+
+void ZEdit::ShowKeyboard() {
+  if (ZOnScreenKeyboard* previous = keyboardWindow_) {
+    keyboardWindow_ = nullptr;
+    previous->destroyEvent.RemoveSubscriber(&receiver_);
+    delete previous;
+  }
+  keyboardWindow_ = ZOnScreenKeyboard::OpenWindow(*this, &keyboardFilter_, (options & kMultiLine) != 0);
+  if (keyboardWindow_) keyboardWindow_->destroyEvent.Subscribe(&receiver_, &Receiver::OnKeyboardGone);
 }
 
 void ZEdit::ShowCaret() {
@@ -370,7 +381,10 @@ void ZEdit::DropSelection() {
   selectionAnchor = cursor;
 }
 
-void ZEdit::SetReadOnly(bool readOnly) { options = uint8_t(readOnly ? options | kReadOnly : options & ~kReadOnly); }
+void ZEdit::SetReadOnly(bool readOnly) {
+  options = uint8_t(readOnly ? options | kReadOnly : options & ~kReadOnly);
+  if (keyboardButton_) keyboardButton_->SetVisible(!readOnly);
+}
 
 void ZEdit::SetMaxLength(int32_t length) {
   if (length == maxLength) return;
@@ -536,20 +550,6 @@ void ZEdit::CopyStateTo(ZEdit& target) {
   if (wrapChanged) target.RebuildLines();
   target.minClientSize = minClientSize;
   target.Invalidate();
-}
-
-void ZEdit::ShowKeyboard() {
-  if (ZOnScreenKeyboard* old = keyboardWindow_) {
-    keyboardWindow_ = nullptr;
-    delete old;
-  }
-  if (!keyboardFilter_) keyboardFilter_ = std::make_unique<EditKeyboardFilter>(this);
-  // Every character: the keyboard's own full set of panels.
-  const ZOnScreenKeyboardFilter* keys = filter_ == &AllCharacters() ? nullptr : keyboardFilter_.get();
-  keyboardWindow_ = ZOnScreenKeyboard::OpenWindow(*this, keys, (options & kMultiLine) != 0);
-  keyboardWindow_->ComputeMinimalSize();
-  keyboardWindow_->SetSize(keyboardWindow_->minSize.x, keyboardWindow_->minSize.y);
-  keyboardWindow_->PlaceAsPopup(this, true);
 }
 
 void ZEdit::OnKeyboardClosed(ZEdit& keyboardEdit) {

@@ -2,9 +2,8 @@
 //
 // The text entry control ("edit", "multilineedit", control type 17): single- or
 // multi-line text with a caret, a selection, an optional maximum length, a character
-// filter ("int", "float"), a mask character for hidden single-line input, clipboard
-// keys and, when asked for, a keyboard button at its right that opens the on-screen
-// keyboard in a window of its own. Multi-line text is laid out in display lines, wrapped at blanks by default. Every
+// filter ("int", "float"), a mask character for hidden single-line input and clipboard
+// keys. Multi-line text is laid out in display lines, wrapped at blanks by default. Every
 // user edit posts the change event; Enter in a single-line edit posts the enter event.
 //
 //   auto* name = new ZEdit(panel, "Name", ZString("Preset 1"), false);
@@ -16,17 +15,15 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/gui/controls/ZControl.h"
-#include "library/gui/controls/ZControlEvents.h"
+#include "library/gui/controls/ZOnScreenKeyboard.h"
+#include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/window/ZTimer.h"
-
-#include <memory>
 
 class ZButton;
 class ZCharPredicate;
 class ZMenu;
-class ZOnScreenKeyboard;
-class ZOnScreenKeyboardFilter;
 class ZScrollBar;
+struct ZClickEventInfo;
 
 class ZEdit : public ZControl {
 public:
@@ -74,12 +71,13 @@ public:
   // The on-screen keyboard's edit closed: its text and settings come back, then the
   // change and the enter event are posted.
   void OnKeyboardClosed(ZEdit& keyboardEdit);
-  // The keyboard button's click: the on-screen keyboard window over a copy of this edit,
-  // its keys limited by this edit's filter; it replaces the one opened before.
+  // The keyboard button's click: a keyboard window (replacing the one opened before) with
+  // a copy of this edit, placed next to it; the copy has the focus.
   void ShowKeyboard();
-  // The keyboard window opened last (owned; it stays after closing until the next one or
-  // the edit goes), or null.
+  // The last keyboard window opened (null: none, or it is gone).
   ZOnScreenKeyboard* GetKeyboardWindow() const { return keyboardWindow_; }
+  // The button "Key" at the right side (null: made without one).
+  ZButton* GetKeyboardButton() const { return keyboardButton_; }
   // Whether a typed character goes in: above 31, room left and the filter's yes.
   bool AcceptsTyped(char16_t c) const;
 
@@ -140,8 +138,6 @@ public:
   ZEventT<ZControlEventInfo> enterEvent;
   ZScrollBar* vbar = nullptr;
   ZScrollBar* hbar = nullptr;
-  // "Key", the button that opens the on-screen keyboard, or null.
-  ZButton* keyboardButton = nullptr;
   // Blinks the caret every 200 ms between a focus gain (or a press) and the focus loss.
   ZTimer caretTimer;
   static constexpr uint32_t kCaretPeriod = 200;
@@ -171,14 +167,30 @@ private:
     ZEdit* owner = nullptr;
     void OnBar(const ZControlEventInfo&) { owner->OnScrollBar(); }
     void OnTick(const ZTimerTick&) { owner->OnCaretTimer(); }
-    void OnKey(const ZClickEventInfo&) { owner->ShowKeyboard(); }
+    void OnKeyButton(const ZClickEventInfo&) { owner->ShowKeyboard(); }
+    void OnKeyboardGone(const ZControlEventInfo&) { owner->keyboardWindow_ = nullptr; }
+    // A parent's DestroyChildren deletes the button before the edit itself.
+    void OnKeyButtonGone(const ZControlEventInfo&) { owner->keyboardButton_ = nullptr; }
+  };
+  // The edit's filter as the keyboard reads it: its test, and the panels of its classes.
+  class KeyboardFilter : public ZOnScreenKeyboardFilter {
+  public:
+    explicit KeyboardFilter(const ZEdit& edit) : edit_(edit) {}
+    bool Accepts(char16_t c) const override;
+    uint8_t GetCategoryFlags() const override;
+
+  private:
+    const ZEdit& edit_;
   };
   void ShowCaret();
+  static void DrawKeyboardIcon(ZAlphaMask& mask);
 
   Receiver receiver_;
+  KeyboardFilter keyboardFilter_{*this};
+  // A keyboard symbol, 19 x 11.
+  ZAlphaMask keyboardIcon_;
+  ZButton* keyboardButton_ = nullptr;
   ZOnScreenKeyboard* keyboardWindow_ = nullptr;
-  // This edit's filter as the keyboard reads it (made with the first keyboard).
-  std::unique_ptr<ZOnScreenKeyboardFilter> keyboardFilter_;
   bool updatingBars_ = false;
   ZString text_;
   const ZCharPredicate* filter_;

@@ -64,7 +64,7 @@ TEST_F(ZStandardDialogsWindowTest, TheNameEditsKeyboardButtonShowsAndOpensTheKey
                      nullptr, false, ZEditDialog::kSingleLine, false);
   const uint64_t native = Show(dialog);
   client.SaveScreenshot(native, "edit_dialog_keyboard_button");
-  ZButton* key = dialog.editor->keyboardButton;
+  ZButton* key = dialog.editor->GetKeyboardButton();
   ASSERT_NE(key, nullptr);
   // At the edit's right end, inside it, with the keyboard symbol drawn.
   EXPECT_GE(key->size.x, 19);
