@@ -711,7 +711,9 @@ public:
       // A report: the read-only text window, its text as it is.
       if (auto* text = dynamic_cast<ZEditDialog*>(dialog))
         captions.push_back("text " + Utf8Of(dialog->caption) + (text->editor->IsReadOnly() ? " read-only" : ""));
-      // A question is answered "Yes", anything else confirmed.
+      // A choice of three takes its first button, a question is answered "Yes", anything
+      // else is confirmed.
+      if (message && message->buttons.size() == 3) return ZStandardDialogs::kChoiceValues[0];
       return message && message->caption == ZString("Question") ? 3 : 1;
     }
     windows.push_back(Utf8Of(files->id) + " " + Utf8Of(files->caption) + " " + Utf8Of(files->GetFilterText(0)));
@@ -764,6 +766,14 @@ TEST_F(ZPresetsWindowTest, TheToolkitsDialogsShowTheFileWindowsAndTheBusyCursorE
   w.OnExportFolder();
   EXPECT_EQ(files.windows.back(), "File_ExportPresets Export a preset directory Preset files (zpresets)");
   EXPECT_TRUE(fs::exists(folder + "/folder.zpresets"));
+  // The import asks its three-way question in the toolkit's choice window; "Add" adds.
+  files.name = "folder.zpresets";
+  w.OnImportFolder();
+  EXPECT_EQ(files.windows.back(), "File_ExportPresets Import a preset directory Preset files (zpresets)");
+  EXPECT_EQ(files.captions.back(), "Information");
+  // The exported root's one preset comes in beside the one there (its name made unique).
+  ASSERT_EQ(FileNames().size(), 2u);
+  EXPECT_EQ(FileNames()[0], "A");
 }
 
 TEST_F(ZPresetsWindowTest, APresetDroppedOnAFolderMovesThere) {
