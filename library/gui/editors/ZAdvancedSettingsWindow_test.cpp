@@ -8,6 +8,7 @@
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZPanel.h"
+#include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/editors/ZEnvelopeEditor.h"
 #include "library/gui/editors/ZSignalGeneratorEditor.h"
@@ -195,6 +196,32 @@ TEST_F(ZAdvancedSettingsWindowTest, BoundValuesAreClampedAndPresetsKeepTheOperat
   ASSERT_TRUE(w->LoadPreset(preset, nullptr));
   EXPECT_EQ(G().Settings.Halve, 0.5);
   EXPECT_EQ(G().Active.Halve, 0.5);
+}
+
+TEST_F(ZAdvancedSettingsWindowTest, PostProcessingSwitchesGovernTheGroupAndApplyAtOnce) {
+  auto w = Make();
+  ZSubControl* wrap = nullptr;
+  ZEnableSubControl* enable = nullptr;
+  for (ZSubControl* s : w->postGroup->subControls) {
+    if (Utf8Of(s->caption) == "Wrap") wrap = s;
+    if (auto* e = dynamic_cast<ZEnableSubControl*>(s)) enable = e;
+  }
+  ASSERT_NE(wrap, nullptr);
+  ASSERT_NE(enable, nullptr);
+  EXPECT_EQ(Utf8Of(wrap->icon.GetText()), "Wrap"); // its button is not blank
+  EXPECT_FALSE(w->postGroup->IsReallyEnabled());   // "PostEnable" is off by default
+  ZChangeCounter changes(w.get());
+  G().Settings.PostScale = 4.0;
+  enable->ButtonClicked(nullptr, 1);
+  EXPECT_TRUE(G().Settings.PostEnable);
+  EXPECT_TRUE(w->postGroup->IsReallyEnabled());
+  EXPECT_TRUE(G().Active.PostEnable);
+  EXPECT_EQ(G().Active.PostScale, 4.0);
+  EXPECT_EQ(changes.changes, 1);
+  wrap->ButtonClicked(nullptr, 1);
+  EXPECT_TRUE(G().Settings.PostWrap);
+  EXPECT_TRUE(G().Active.PostWrap);
+  EXPECT_EQ(changes.changes, 2);
 }
 
 } // namespace
