@@ -173,8 +173,14 @@ TEST_F(ZSignalGeneratorEditorWindowTest, TheAdvancedButtonShowsItsWindowAndHides
   ASSERT_TRUE(normalize->IsReallyVisible());
   Click(native, 1, normalize->windowPos.x + 6, normalize->windowPos.y + normalize->size.y / 2);
   ASSERT_TRUE(PumpWithTicks([&] { return !editor->GetGenerator().Normalize; }));
-  editor->OnOpenAdvancedSettings({nullptr, editor->advancedButton, 0, 0, 0});
-  ASSERT_TRUE(PumpUntil([&] { return !client.IsMapped(native); }));
+  // The editor under the open window still takes clicks.
+  ZButton* rect = editor->quickShapeButtons[2];
+  Click(Native(), 1, rect->windowPos.x + rect->size.x / 2, rect->windowPos.y + rect->size.y / 2);
+  EXPECT_TRUE(PumpWithTicks([&] { return editor->GetGenerator().Settings.Shape == 11.0; }));
+  // A second click on "Advanced" (not a double click) hides the window and keeps it.
+  time += 1000;
+  Click(Native(), 1, at.x, at.y);
+  ASSERT_TRUE(PumpWithTicks([&] { return !client.IsMapped(native); }));
   EXPECT_EQ(editor->GetAdvancedSettings(), advanced);
 }
 
