@@ -142,16 +142,16 @@ TEST_F(ZAdvancedSettingsWindowTest, TransformationsStartCollapsedOnlyWhileBothAr
 TEST_F(ZAdvancedSettingsWindowTest, TheAdvancedButtonHidesAndShowsTheSameWindow) {
   const ZClickEventInfo click{nullptr, editor->advancedButton, 0, 0, 0};
   ASSERT_NE(editor->advancedButton, nullptr);
-  editor->OnOpenAdvancedSettings(click);
-  ZAdvancedSettingsWindow* first = editor->GetAdvancedSettings();
+  editor->OnAdvanced(click);
+  ZAdvancedSettingsWindow* first = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->IsReallyVisible());
   first->checkBoxes[0]->Toggle(); // Normalize off
-  editor->OnOpenAdvancedSettings(click);
-  EXPECT_EQ(editor->GetAdvancedSettings(), first);
+  editor->OnAdvanced(click);
+  EXPECT_EQ(dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings()), first);
   EXPECT_FALSE(first->IsReallyVisible());
-  editor->OnOpenAdvancedSettings(click);
-  EXPECT_EQ(editor->GetAdvancedSettings(), first);
+  editor->OnAdvanced(click);
+  EXPECT_EQ(dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings()), first);
   EXPECT_TRUE(first->IsReallyVisible());
   EXPECT_EQ(first->checkBoxes[0]->GetState(), 0);
   EXPECT_FALSE(G().Normalize);
@@ -164,8 +164,8 @@ TEST_F(ZAdvancedSettingsWindowTest, AKnobOfAnAssignableShapeBlockGeneratorWaitsF
   G().Settings.Shape = ZSignalGenerator::kSaw;
   G().CopySettingsBlock();
   G().Regenerate();
-  editor->OnOpenAdvancedSettings({nullptr, editor->advancedButton, 0, 0, 0});
-  ZAdvancedSettingsWindow* w = editor->GetAdvancedSettings();
+  editor->OnAdvanced({nullptr, editor->advancedButton, 0, 0, 0});
+  ZAdvancedSettingsWindow* w = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
   ASSERT_NE(w, nullptr);
   ZChangeCounter changes(editor);
   const std::vector<float> before = Wave();

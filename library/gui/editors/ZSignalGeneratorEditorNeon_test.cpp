@@ -34,7 +34,9 @@ protected:
     ZNeonWindowTest::SetUp();
     if (ZDisplayRequiredButMissing()) return;
     window = std::make_unique<ZTestWindow>(module->GetRootControl(), 600, 380);
-    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::make_unique<ZTestSignalGeneratorHost>());
+    auto host = std::make_unique<ZTestSignalGeneratorHost>();
+    host->advanced = true;
+    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::move(host));
     window->SetClientControl(editor);
     window->Create();
     window->Layout();
@@ -125,8 +127,8 @@ TEST_F(ZSignalGeneratorEditorNeonTest, BothPagesShowTheirControlsInsideTheWindow
 TEST_F(ZSignalGeneratorEditorNeonTest, TheAdvancedSettingsWindowHoldsEveryGroup) {
   Z_REQUIRE_DISPLAY();
   G().TransformEnable = true;
-  editor->OnOpenAdvancedSettings({nullptr, editor->advancedButton, 0, 0, 0});
-  ZAdvancedSettingsWindow* w = editor->GetAdvancedSettings();
+  editor->OnAdvanced({nullptr, editor->advancedButton, 0, 0, 0});
+  ZAdvancedSettingsWindow* w = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(PumpWithTicks([&] { return NativeOf(w) != 0 && client.IsMapped(NativeOf(w)); }));
   for (ZControl* c : {static_cast<ZControl*>(w->settingsGroup), static_cast<ZControl*>(w->sampleGroup),

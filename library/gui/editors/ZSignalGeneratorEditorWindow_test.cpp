@@ -26,7 +26,9 @@ protected:
     ZStyledWindowTest::SetUp();
     if (ZDisplayRequiredButMissing()) return;
     MakeWindow(560, 360);
-    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::make_unique<ZTestSignalGeneratorHost>());
+    auto host = std::make_unique<ZTestSignalGeneratorHost>();
+    host->advanced = true;
+    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::move(host));
     window->SetClientControl(editor);
   }
   void TearDown() override {
@@ -152,10 +154,10 @@ TEST_F(ZSignalGeneratorEditorWindowTest, TheAdvancedButtonShowsItsWindowAndHides
                   editor->advancedButton->windowPos.y + editor->advancedButton->size.y / 2);
   Click(Native(), 1, at.x, at.y);
   ASSERT_TRUE(PumpWithTicks([&] {
-    ZAdvancedSettingsWindow* w = editor->GetAdvancedSettings();
+    ZAdvancedSettingsWindow* w = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
     return w && NativeOf(w) != 0 && client.IsMapped(NativeOf(w));
   }));
-  ZAdvancedSettingsWindow* advanced = editor->GetAdvancedSettings();
+  ZAdvancedSettingsWindow* advanced = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
   const uint64_t native = NativeOf(advanced);
   int32_t gx = 0, gy = 0, gw = 0, gh = 0;
   ASSERT_TRUE(client.Geometry(native, gx, gy, gw, gh));
@@ -181,7 +183,7 @@ TEST_F(ZSignalGeneratorEditorWindowTest, TheAdvancedButtonShowsItsWindowAndHides
   time += 1000;
   Click(Native(), 1, at.x, at.y);
   ASSERT_TRUE(PumpWithTicks([&] { return !client.IsMapped(native); }));
-  EXPECT_EQ(editor->GetAdvancedSettings(), advanced);
+  EXPECT_EQ(dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings()), advanced);
 }
 
 } // namespace

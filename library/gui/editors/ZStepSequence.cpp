@@ -141,7 +141,7 @@ ZStepSequence::ZStepSequence(ZControl* parent, const ZString& controlId, const Z
     new ZOccupyBorderLayout(top, 0, 8, 0, 0);
   }
   // 8.
-  if (PresetBar bar = g_presetBar.load()) bar(*this);
+  if (PresetBar bar = g_presetBar.load()) presets_ = bar(*this);
   // 10.
   auto* knobs = new ZPanel(this, ZString("Knobs"), false);
   auto* grid = new ZGridLayout(knobs, generator ? 4 : 2);
