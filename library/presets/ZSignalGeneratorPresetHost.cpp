@@ -1,6 +1,7 @@
 #include "library/presets/ZSignalGeneratorPresetHost.h"
 
 #include "library/core/string/ZException.h"
+#include "library/gui/editors/ZAdvancedSettingsWindow.h"
 #include "library/gui/editors/ZCustomShapeEditor.h"
 #include "library/gui/editors/ZSignalGeneratorEditor.h"
 #include "library/presets/ZEnvelopePresetManagerHost.h"
@@ -42,6 +43,10 @@ ZSignalGeneratorWindowPresets::ZSignalGeneratorWindowPresets(ZControl& window, c
 std::unique_ptr<ZSignalGeneratorEditorHost::WindowPresets> ZSignalGeneratorPresetHost::AttachWindowPresets(
     ZControl& window, const ZString& type) {
   return std::make_unique<ZSignalGeneratorWindowPresets>(window, type);
+}
+
+ZControl* ZSignalGeneratorPresetHost::MakeAdvancedSettings(ZSignalGeneratorEditor& editor) {
+  return new ZAdvancedSettingsWindow(&editor.GetGenerator(), &editor);
 }
 
 void ZSignalGeneratorPresetHost::OnLoaded(const ZPresetManagerEvent&) {

@@ -33,6 +33,9 @@ public:
   int32_t GenerateRandomSettings() override;
   // The window's envelope presets become custom shapes ("ZOscillatorCustomShape").
   void SetCustomShapePresets(ZCustomShapeEditor& window) override;
+  // The product has the advanced settings window.
+  bool HasAdvancedSettings() const override { return true; }
+  ZControl* MakeAdvancedSettings(ZSignalGeneratorEditor& editor) override;
   // A ZSignalGeneratorWindowPresets of the type.
   std::unique_ptr<WindowPresets> AttachWindowPresets(ZControl& window, const ZString& type) override;
 

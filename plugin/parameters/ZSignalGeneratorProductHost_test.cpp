@@ -4,6 +4,8 @@
 #include "library/gui/controls/ZGUIElementRegistry.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZValueButton.h"
+#include "library/gui/controls/ZButton.h"
+#include "library/gui/editors/ZAdvancedSettingsWindow.h"
 #include "library/gui/editors/ZSignalGeneratorEditor.h"
 #include "library/gui/testing/ZGraphTestSupport.h"
 #include "library/io/module/ZSharedResources.h"
@@ -61,6 +63,10 @@ TEST_F(ZSignalGeneratorProductHostTest, TheProductsEditorHasItsKnobsCountAndPres
   EXPECT_EQ(Utf8Of(editor->shapeKnob->value->ToText()), "Sine");
   EXPECT_NE(dynamic_cast<ZPercentValue*>(editor->customKnob->value), nullptr);
   ASSERT_NE(editor->countButton, nullptr);
+  // The product has the advanced settings window.
+  ASSERT_NE(editor->advancedButton, nullptr);
+  editor->OnAdvanced({nullptr, editor->advancedButton, 0, 0, 0});
+  EXPECT_NE(dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings()), nullptr);
   // The preset manager serves the generator's own presets, with its bar on the editor.
   EXPECT_EQ(host->GetPresets().GetPresetType(), editor->GetGenerator().Presets.GetPresetType());
   EXPECT_NE(host->GetPresets().GetPresetsButton(), nullptr);

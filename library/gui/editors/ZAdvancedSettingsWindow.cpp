@@ -308,6 +308,8 @@ void ZAdvancedSettingsWindow::BuildPostProcessing(ZControl* column) {
   auto* wrap = new ZSubControl(
       ZSubControlDescription{ZString("Wrap"), ZContentRef(), 1, ZSubControlState::Bound(ByteOf(s.PostWrap))});
   wrap->id = ZString("Wrap");
+  // Its caption-bar button shows its name.
+  wrap->icon = ZContentRef(ZString("Wrap"), 24);
   wrap->help = ZString("<name>Wrap</name> wraps the values that leave -1..+1 around instead of clipping them.");
   wrap->actionEvent.Subscribe(this, &ZAdvancedSettingsWindow::FollowSwitch);
   postGroup->AddSubControl(wrap);

@@ -8,6 +8,7 @@
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZPanel.h"
+#include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/editors/ZEnvelopeEditor.h"
 #include "library/gui/editors/ZSignalGeneratorEditor.h"
@@ -141,16 +142,16 @@ TEST_F(ZAdvancedSettingsWindowTest, TransformationsStartCollapsedOnlyWhileBothAr
 TEST_F(ZAdvancedSettingsWindowTest, TheAdvancedButtonHidesAndShowsTheSameWindow) {
   const ZClickEventInfo click{nullptr, editor->advancedButton, 0, 0, 0};
   ASSERT_NE(editor->advancedButton, nullptr);
-  editor->OnOpenAdvancedSettings(click);
-  ZAdvancedSettingsWindow* first = editor->GetAdvancedSettings();
+  editor->OnAdvanced(click);
+  ZAdvancedSettingsWindow* first = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->IsReallyVisible());
   first->checkBoxes[0]->Toggle(); // Normalize off
-  editor->OnOpenAdvancedSettings(click);
-  EXPECT_EQ(editor->GetAdvancedSettings(), first);
+  editor->OnAdvanced(click);
+  EXPECT_EQ(dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings()), first);
   EXPECT_FALSE(first->IsReallyVisible());
-  editor->OnOpenAdvancedSettings(click);
-  EXPECT_EQ(editor->GetAdvancedSettings(), first);
+  editor->OnAdvanced(click);
+  EXPECT_EQ(dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings()), first);
   EXPECT_TRUE(first->IsReallyVisible());
   EXPECT_EQ(first->checkBoxes[0]->GetState(), 0);
   EXPECT_FALSE(G().Normalize);
@@ -163,8 +164,8 @@ TEST_F(ZAdvancedSettingsWindowTest, AKnobOfAnAssignableShapeBlockGeneratorWaitsF
   G().Settings.Shape = ZSignalGenerator::kSaw;
   G().CopySettingsBlock();
   G().Regenerate();
-  editor->OnOpenAdvancedSettings({nullptr, editor->advancedButton, 0, 0, 0});
-  ZAdvancedSettingsWindow* w = editor->GetAdvancedSettings();
+  editor->OnAdvanced({nullptr, editor->advancedButton, 0, 0, 0});
+  ZAdvancedSettingsWindow* w = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
   ASSERT_NE(w, nullptr);
   ZChangeCounter changes(editor);
   const std::vector<float> before = Wave();
@@ -195,6 +196,32 @@ TEST_F(ZAdvancedSettingsWindowTest, BoundValuesAreClampedAndPresetsKeepTheOperat
   ASSERT_TRUE(w->LoadPreset(preset, nullptr));
   EXPECT_EQ(G().Settings.Halve, 0.5);
   EXPECT_EQ(G().Active.Halve, 0.5);
+}
+
+TEST_F(ZAdvancedSettingsWindowTest, PostProcessingSwitchesGovernTheGroupAndApplyAtOnce) {
+  auto w = Make();
+  ZSubControl* wrap = nullptr;
+  ZEnableSubControl* enable = nullptr;
+  for (ZSubControl* s : w->postGroup->subControls) {
+    if (Utf8Of(s->caption) == "Wrap") wrap = s;
+    if (auto* e = dynamic_cast<ZEnableSubControl*>(s)) enable = e;
+  }
+  ASSERT_NE(wrap, nullptr);
+  ASSERT_NE(enable, nullptr);
+  EXPECT_EQ(Utf8Of(wrap->icon.GetText()), "Wrap"); // its button is not blank
+  EXPECT_FALSE(w->postGroup->IsReallyEnabled());   // "PostEnable" is off by default
+  ZChangeCounter changes(w.get());
+  G().Settings.PostScale = 4.0;
+  enable->ButtonClicked(nullptr, 1);
+  EXPECT_TRUE(G().Settings.PostEnable);
+  EXPECT_TRUE(w->postGroup->IsReallyEnabled());
+  EXPECT_TRUE(G().Active.PostEnable);
+  EXPECT_EQ(G().Active.PostScale, 4.0);
+  EXPECT_EQ(changes.changes, 1);
+  wrap->ButtonClicked(nullptr, 1);
+  EXPECT_TRUE(G().Settings.PostWrap);
+  EXPECT_TRUE(G().Active.PostWrap);
+  EXPECT_EQ(changes.changes, 2);
 }
 
 } // namespace

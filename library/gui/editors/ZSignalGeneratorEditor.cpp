@@ -161,10 +161,10 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
 }
 
 ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
+  advancedWindow_.reset();
   menu_.reset();
   DestroyToolWindow(customShapeEditor_);
   DestroyToolWindow(stepSequencer_);
-  DestroyToolWindow(advancedSettings_);
   DestroyToolWindow(harmonicsGenerator_);
   generator_->PanelEvents[kRegenerateEvent].CancelPending();
   for (int32_t i = 0; i < 2; ++i)
@@ -331,10 +331,12 @@ void ZSignalGeneratorEditor::BuildNormalPage() {
   ZControl* advanced = NewContainer(group, "Advanced");
   groupLayout->Add(advanced);
   auto* advancedRow = new ZSideLayout(advanced, ZSideLayout::kBottom);
-  advancedButton = NewButton(advanced, "Advanced", ZContentRef(ZString("Advanced"), 24));
-  advancedButton->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnOpenAdvancedSettings);
-  advancedButton->SetHelp(ZString(kAdvancedHelp));
-  advanced->SetClientControl(advancedButton);
+  if (host_ && host_->HasAdvancedSettings()) {
+    advancedButton = NewButton(advanced, "Advanced", ZContentRef(ZString("Advanced"), 24));
+    advancedButton->SetHelp(ZString(kAdvancedHelp));
+    advancedButton->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnAdvanced);
+    advanced->SetClientControl(advancedButton);
+  }
   ZButton* presets = NewButton(advanced, "Presets", CreateIconContent(111, 0));
   presets->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnPresetsButton);
   advancedRow->Add(presets);
@@ -682,6 +684,25 @@ void ZSignalGeneratorEditor::OnRandomizeButton(const ZClickEventInfo&) {
   if (host_) host_->GenerateRandomSettings();
 }
 
+void ZSignalGeneratorEditor::OnAdvanced(const ZClickEventInfo&) {
+  if (ZControl* w = advancedWindow_.get()) {
+    // Never sized yet: its first showing lays it out.
+    if (w->size.x == 0 && w->size.y == 0) {
+      w->ShowWindow();
+    } else if (w->IsReallyVisible()) {
+      w->HideWindow();
+    } else {
+      w->ShowWindow();
+    }
+    return;
+  }
+  std::unique_ptr<ZControl> made(host_ ? host_->MakeAdvancedSettings(*this) : nullptr);
+  if (!made) return;
+  advancedWindow_ = std::move(made);
+  advancedWindow_->changeEvent.Subscribe(this, &ZSignalGeneratorEditor::ApplyChange);
+  advancedWindow_->ShowWindow();
+}
+
 void ZSignalGeneratorEditor::OnEditCustomShape(const ZClickEventInfo&) {
   ToggleFreshWindow(customShapeEditor_, [this] { return new ZCustomShapeEditor(this, generator_.get()); });
 }
@@ -689,8 +710,6 @@ void ZSignalGeneratorEditor::OnEditCustomShape(const ZClickEventInfo&) {
 void ZSignalGeneratorEditor::OnEditStepSequence(const ZClickEventInfo&) {
   ToggleFreshWindow(stepSequencer_, [this] { return new ZStepSequencerWindow(this); });
 }
-
-void ZSignalGeneratorEditor::OnOpenAdvancedSettings(const ZClickEventInfo&) { ToggleKeptWindow(advancedSettings_); }
 
 void ZSignalGeneratorEditor::OnOpenHarmonicsGenerator(const ZClickEventInfo&) { ToggleKeptWindow(harmonicsGenerator_); }
 

@@ -126,11 +126,8 @@ public:
   void OnEditStepSequence(const ZClickEventInfo& info);
   void OnDocumentStepSequencer(ZDocumentationContext& context);
   ZStepSequencerWindow* GetStepSequencer() const { return stepSequencer_; }
-  // The advanced settings window: made on the first click, then hidden and shown again by
-  // the next clicks; it lives as long as the editor.
-  void OnOpenAdvancedSettings(const ZClickEventInfo& info);
+  // The documentation of the advanced settings window (a temporary one).
   void OnDocumentAdvancedSettings(ZDocumentationContext& context);
-  ZAdvancedSettingsWindow* GetAdvancedSettings() const { return advancedSettings_; }
   // The harmonics generator window of the Harmonics page, kept the same way.
   void OnOpenHarmonicsGenerator(const ZClickEventInfo& info);
   void OnDocumentHarmonicsGenerator(ZDocumentationContext& context);
@@ -138,6 +135,10 @@ public:
   // The generator's preset button (Ctrl: a random preset) and random settings.
   void OnPresetsButton(const ZClickEventInfo& info);
   void OnRandomizeButton(const ZClickEventInfo& info);
+  // The "Advanced" button: the advanced-settings window made on first use (the editor
+  // keeps it), then hidden when it shows and shown when it does not.
+  void OnAdvanced(const ZClickEventInfo& info);
+  ZControl* GetAdvancedSettings() const { return advancedWindow_.get(); }
   ZCustomShapeEditor* GetCustomShapeEditor() const { return customShapeEditor_; }
   // The temporary window the documentation export shows.
   void OnDocumentCustomShape(ZDocumentationContext& context);
@@ -190,6 +191,7 @@ private:
 
   std::unique_ptr<ZSignalGenerator> generator_;
   std::unique_ptr<ZSignalGeneratorEditorHost> host_;
+  std::unique_ptr<ZControl> advancedWindow_;
   std::unique_ptr<ZValueBase> shapeValue_, customValue_, stepValue_, smoothValue_;
   ZGeneratorEventForwarder forwarders_[8];
   ZGeneratorEventForwarder barForwarders_[2];
@@ -201,6 +203,5 @@ private:
   std::unique_ptr<ZMenu> menu_;
   ZCustomShapeEditor* customShapeEditor_ = nullptr;
   ZStepSequencerWindow* stepSequencer_ = nullptr;
-  ZAdvancedSettingsWindow* advancedSettings_ = nullptr;
   ZHarmonicsGeneratorWindow* harmonicsGenerator_ = nullptr;
 };

@@ -34,7 +34,9 @@ protected:
     ZNeonWindowTest::SetUp();
     if (ZDisplayRequiredButMissing()) return;
     window = std::make_unique<ZTestWindow>(module->GetRootControl(), 600, 380);
-    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::make_unique<ZTestSignalGeneratorHost>());
+    auto host = std::make_unique<ZTestSignalGeneratorHost>();
+    host->advanced = true;
+    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::move(host));
     window->SetClientControl(editor);
     window->Create();
     window->Layout();
@@ -120,13 +122,25 @@ TEST_F(ZSignalGeneratorEditorNeonTest, BothPagesShowTheirControlsInsideTheWindow
                                    g->windowPos.y + g->size.y - 1)) > 3;
   }));
   client.SaveScreenshot(Native(), "signal_generator_neon_harmonics");
+  // The magnitude bars stand at the generator's values: harmonic 3 (a third) reaches a
+  // fifth of the plot's height, harmonic 6 (a sixth) does not, and harmonic 21 (none)
+  // shows the plot behind.
+  const ZRect plot = g->PlotRect;
+  const double bar = double(plot.right - plot.left) / double(G().Count);
+  auto column = [&](int32_t i) { return g->windowPos.x + plot.left + int32_t((i + 0.5) * bar); };
+  auto row = [&](double level) { return g->windowPos.y + plot.bottom - int32_t(level * (plot.bottom - plot.top)); };
+  const int32_t fifth = row(0.2), low = row(0.05);
+  const uint32_t behind = client.Pixel(Native(), column(20), fifth);
+  EXPECT_NE(client.Pixel(Native(), column(2), fifth), behind);
+  EXPECT_EQ(client.Pixel(Native(), column(5), fifth), client.Pixel(Native(), column(20), fifth));
+  EXPECT_NE(client.Pixel(Native(), column(5), low), client.Pixel(Native(), column(20), low));
 }
 
 TEST_F(ZSignalGeneratorEditorNeonTest, TheAdvancedSettingsWindowHoldsEveryGroup) {
   Z_REQUIRE_DISPLAY();
   G().TransformEnable = true;
-  editor->OnOpenAdvancedSettings({nullptr, editor->advancedButton, 0, 0, 0});
-  ZAdvancedSettingsWindow* w = editor->GetAdvancedSettings();
+  editor->OnAdvanced({nullptr, editor->advancedButton, 0, 0, 0});
+  ZAdvancedSettingsWindow* w = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(PumpWithTicks([&] { return NativeOf(w) != 0 && client.IsMapped(NativeOf(w)); }));
   for (ZControl* c : {static_cast<ZControl*>(w->settingsGroup), static_cast<ZControl*>(w->sampleGroup),

@@ -26,7 +26,9 @@ protected:
     ZStyledWindowTest::SetUp();
     if (ZDisplayRequiredButMissing()) return;
     MakeWindow(560, 360);
-    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::make_unique<ZTestSignalGeneratorHost>());
+    auto host = std::make_unique<ZTestSignalGeneratorHost>();
+    host->advanced = true;
+    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::move(host));
     window->SetClientControl(editor);
   }
   void TearDown() override {
@@ -152,10 +154,10 @@ TEST_F(ZSignalGeneratorEditorWindowTest, TheAdvancedButtonShowsItsWindowAndHides
                   editor->advancedButton->windowPos.y + editor->advancedButton->size.y / 2);
   Click(Native(), 1, at.x, at.y);
   ASSERT_TRUE(PumpWithTicks([&] {
-    ZAdvancedSettingsWindow* w = editor->GetAdvancedSettings();
+    ZAdvancedSettingsWindow* w = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
     return w && NativeOf(w) != 0 && client.IsMapped(NativeOf(w));
   }));
-  ZAdvancedSettingsWindow* advanced = editor->GetAdvancedSettings();
+  ZAdvancedSettingsWindow* advanced = dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings());
   const uint64_t native = NativeOf(advanced);
   int32_t gx = 0, gy = 0, gw = 0, gh = 0;
   ASSERT_TRUE(client.Geometry(native, gx, gy, gw, gh));
@@ -173,9 +175,15 @@ TEST_F(ZSignalGeneratorEditorWindowTest, TheAdvancedButtonShowsItsWindowAndHides
   ASSERT_TRUE(normalize->IsReallyVisible());
   Click(native, 1, normalize->windowPos.x + 6, normalize->windowPos.y + normalize->size.y / 2);
   ASSERT_TRUE(PumpWithTicks([&] { return !editor->GetGenerator().Normalize; }));
-  editor->OnOpenAdvancedSettings({nullptr, editor->advancedButton, 0, 0, 0});
-  ASSERT_TRUE(PumpUntil([&] { return !client.IsMapped(native); }));
-  EXPECT_EQ(editor->GetAdvancedSettings(), advanced);
+  // The editor under the open window still takes clicks.
+  ZButton* rect = editor->quickShapeButtons[2];
+  Click(Native(), 1, rect->windowPos.x + rect->size.x / 2, rect->windowPos.y + rect->size.y / 2);
+  EXPECT_TRUE(PumpWithTicks([&] { return editor->GetGenerator().Settings.Shape == 11.0; }));
+  // A second click on "Advanced" (not a double click) hides the window and keeps it.
+  time += 1000;
+  Click(Native(), 1, at.x, at.y);
+  ASSERT_TRUE(PumpWithTicks([&] { return !client.IsMapped(native); }));
+  EXPECT_EQ(dynamic_cast<ZAdvancedSettingsWindow*>(editor->GetAdvancedSettings()), advanced);
 }
 
 } // namespace

@@ -21,7 +21,9 @@ class ZGeneratorWindowTest : public ZEnvelopeMenuTest {
 protected:
   void SetUp() override {
     ZEnvelopeMenuTest::SetUp();
-    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::make_unique<ZTestSignalGeneratorHost>());
+    auto host = std::make_unique<ZTestSignalGeneratorHost>();
+    host->advanced = true;
+    editor = new ZSignalGeneratorEditor(window.get(), ZString("Editor"), std::move(host));
   }
   void TearDown() override {
     ZEventQueue::GUIQueue().ExecutePendingEvents();

@@ -100,6 +100,9 @@ public:
     clicked = button;
   }
   int32_t GenerateRandomSettings() override { return ++randomSettings; }
+  // With `advanced` set the editor gets its advanced settings window.
+  bool HasAdvancedSettings() const override { return advanced; }
+  ZControl* MakeAdvancedSettings(ZSignalGeneratorEditor& editor) override;
   void AttachShapeParameter(int32_t index, ZControl* knob) override {
     attached.push_back(index);
     if (index == 0) {
@@ -111,6 +114,13 @@ public:
   ZSignalGeneratorEditor* editor = nullptr;
   ZControl* clicked = nullptr;
   int32_t presetControls = 0, presetClicks = 0, randomSettings = 0;
-  bool shapeDisabled = false, shapeHidden = false;
+  bool shapeDisabled = false, shapeHidden = false, advanced = false;
   std::vector<int32_t> attached;
 };
+
+#include "library/gui/editors/ZAdvancedSettingsWindow.h"
+#include "library/gui/editors/ZSignalGeneratorEditor.h"
+
+inline ZControl* ZTestSignalGeneratorHost::MakeAdvancedSettings(ZSignalGeneratorEditor& editor) {
+  return advanced ? new ZAdvancedSettingsWindow(&editor.GetGenerator(), &editor) : nullptr;
+}
