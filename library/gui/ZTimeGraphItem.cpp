@@ -2,6 +2,7 @@
 
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/graphics/ZDrawer.h"
+#include "library/gui/styles/ZStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,4 +41,13 @@ void ZTimeGraphItem::PaintBand(ZGraphEditor& editor, ZDrawer& drawer, int32_t st
   ZColor clear = c;
   clear.alpha = 0;
   drawer.FillRectangleGradient(left, editor.PlotRect.top, right, editor.PlotRect.bottom, clear, c, 1, 1);
+}
+
+void ZTimeGraphItem::Paint(ZGraphEditor& graph, ZDrawer& drawer) {
+  const ZColor style = drawer.GetStdColor(colorIndex);
+  ZTimeGraphPaintState state;
+  GetPaintState(state, &style);
+  if (!state.visible) return;
+  const ZStyle* s = graph.GetStyle();
+  PaintBand(graph, drawer, s ? s->GetMetric(5) : kBandWidth);
 }

@@ -9,6 +9,7 @@
 //   meters.AddTimeGraph(graph);                 // owned by the set
 //   ZTimeGraphPaintState state;
 //   graph->GetPaintState(state, &styleColour);
+//   editor->AddGraph(*graph);                   // its band shows in the panel's graph
 //
 // GUI thread; the per-block Update runs on the modulator's thread.
 #pragma once
@@ -39,6 +40,11 @@ public:
   // the plot's height, from a clear to the item's colour (the style colour of its index,
   // or its own with the own-colour switch) at its intensity.
   void PaintBand(ZGraphEditor& editor, ZDrawer& drawer, int32_t styleWidth);
+  // Its paint in a graph editor: the band, the style's metric 5 wide (4 without a
+  // style), while the paint state is visible.
+  using ZGraphItem::Paint;
+  void Paint(ZGraphEditor& graph, ZDrawer& drawer) override;
+  static constexpr int32_t kBandWidth = 4;
 
   bool IsActive() const override { return switches[0]; }
   bool IsSecondActive() const override { return switches[1]; }

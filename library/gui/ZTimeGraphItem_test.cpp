@@ -58,4 +58,39 @@ TEST(ZTimeGraphItem, TheBandEndsAtTheWritePositionOverThePlotsHeight) {
   EXPECT_FALSE(ink(19, 5));
 }
 
+// Listed in a graph editor the item paints its band, while the set processes and both
+// switches are on.
+TEST(ZTimeGraphItem, InAGraphEditorTheBandShowsWhileThePaintStateIsVisible) {
+  ZMeters meters;
+  auto* item = new ZTimeGraphItem;
+  meters.AddTimeGraph(item);
+  item->useOwnColor = true;
+  item->itemColor = ZColor(255, 255, 255);
+  item->position = 30;
+  ZGraphEditor editor;
+  editor.Flags = 0;
+  editor.UpdateLayout(ZRect(0, 0, 79, 29), 12, 36);
+  ASSERT_EQ(editor.PlotRect, ZRect(0, 0, 79, 29));
+  editor.AddGraph(*item);
+  ZBitmap bitmap(80, 30);
+  ZDrawerToZBitmap drawer(&bitmap);
+  const auto band = [&] {
+    bitmap.Fill(ZColor(0, 0, 0, 255));
+    editor.PaintGraph(drawer);
+    const uint32_t at = *bitmap.PixelAt(editor.PlotRect.left + 29, 15) & 0xFFFFFF;
+    const uint32_t away = *bitmap.PixelAt(editor.PlotRect.left + 10, 15) & 0xFFFFFF;
+    EXPECT_EQ(away, 0u);
+    return at != 0;
+  };
+  EXPECT_TRUE(band());
+  item->switches[1] = false;
+  EXPECT_FALSE(band());
+  item->switches[1] = true;
+  meters.SetEnabled(false);
+  EXPECT_FALSE(band());
+  meters.SetEnabled(true);
+  EXPECT_TRUE(band());
+  editor.RemoveGraph(*item);
+}
+
 } // namespace
