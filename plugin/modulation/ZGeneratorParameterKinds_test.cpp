@@ -5,6 +5,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/modulation/ZSignalGenerator.h"
+#include "plugin/modulation/testing/ZParameterEventCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,54 @@ TEST_F(ZGeneratorParameterKindsTest, HostAutomationOfEveryKindAllocatesNothing) 
   for (int32_t round = 0; round < 4; ++round)
     for (ZParameterBase* p : all) p->SetNormalized(round / 4.0);
   EXPECT_EQ(allocations.Count(), 0);
+}
+
+TEST_F(ZGeneratorParameterKindsTest, ABindingRecordPlacesBothValuesAndTheOrderNumber) {
+  ZParameterEventCounter edits;
+  ZEventT<ZSignalGeneratorEvent> settingEvent;
+  const struct {
+    bool ownWorking, withEvent, published;
+    int32_t order, blockOrder, expectedOrder;
+  } cases[] = {
+      {true, false, false, 0, 7, 7},
+      {false, true, true, 78, 7, 78},
+      {true, true, false, 78, 100000, 100000},
+  };
+  for (const auto& c : cases) {
+    generator.Settings.Skew = 0.5;
+    ZGeneratorSettingParameter skew;
+    ZGeneratorBinding binding;
+    binding.generator = &generator;
+    binding.blockOrder = c.blockOrder;
+    binding.id = ZString("Skew");
+    binding.minimum = 1.0;
+    binding.maximum = -1.0;
+    binding.stored = &generator.Settings.Skew;
+    binding.working = c.ownWorking ? nullptr : &generator.Settings.Skew;
+    binding.settingEvent = c.withEvent ? &settingEvent : nullptr;
+    binding.published = c.published;
+    binding.order = c.order;
+    skew.Bind(binding, true);
+    edits.Watch(skew.EditEvent());
+    EXPECT_EQ(skew.GetOrderNumber(), c.expectedOrder);
+    EXPECT_EQ(skew.HasFlag(ZParameterBase::kHostExposed), c.published);
+    EXPECT_FALSE(skew.HasFlag(ZParameterBase::kStored)) << "the generator stores its settings";
+    EXPECT_EQ(skew.Value().GetMin(), -1.0);
+    EXPECT_EQ(skew.Value().GetDefault(), 0.5);
+    EXPECT_EQ(skew.GetProcessing(), 0.5) << "the working value starts at the stored one";
+
+    // Host automation writes the working value: the parameter's own one, or the setting.
+    skew.SetNormalized(0.25);
+    EXPECT_EQ(skew.GetProcessing(), -0.5);
+    EXPECT_EQ(generator.Settings.Skew, c.ownWorking ? 0.5 : -0.5);
+    EXPECT_TRUE(skew.SetValueNormalized(1.0));
+    EXPECT_EQ(generator.Settings.Skew, 1.0) << "a stored set writes the setting";
+
+    edits.count = 0;
+    settingEvent.ExecuteImmediately({nullptr, &generator});
+    EXPECT_EQ(edits.count, c.withEvent ? 1 : 0);
+    skew.DetachAllEvents();
+  }
 }
 
 } // namespace
