@@ -80,6 +80,22 @@ TEST_F(ZGeneratorParameterKindsTest, HarmonicGeneratorSettingsComputeTheEditedTa
   EXPECT_DOUBLE_EQ(generator.Harmonics.Fullness, 0.25);
   EXPECT_TRUE(TakeRequest());
   EXPECT_EQ(generator.SpectrumDirty, 1) << "the harmonics follow on the next render";
+
+  // Another setting automated before the render keeps that request.
+  ZGeneratorSettingParameter skew(-1.0, 1.0);
+  skew.Init(nullptr, ZString("Skew"), ZString("~"), ZString());
+  skew.Bind(&generator, &generator.Settings.Skew);
+  skew.SetNormalized(0.75);
+  EXPECT_EQ(generator.SpectrumDirty, 1);
+  generator.Mode = ZSignalGenerator::kHarmonicsMode;
+  ASSERT_TRUE(generator.RegenerateIfPending());
+  EXPECT_EQ(generator.SpectrumDirty, 0);
+  // The rendered record was computed from Fullness 0.25, not left as the edited table
+  // computed at 0.8.
+  ZHarmonicSettings recomputed = generator.ActiveHarmonics;
+  generator.ComputeHarmonics(recomputed);
+  EXPECT_EQ(0, std::memcmp(recomputed.Magnitudes, generator.ActiveHarmonics.Magnitudes, sizeof(recomputed.Magnitudes)));
+  EXPECT_NE(0, std::memcmp(computed.Magnitudes, generator.ActiveHarmonics.Magnitudes, sizeof(computed.Magnitudes)));
 }
 
 TEST_F(ZGeneratorParameterKindsTest, TableEntriesHoldFloatsAndAskForARender) {

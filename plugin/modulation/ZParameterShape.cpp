@@ -50,8 +50,9 @@ template <class Base>
 void ZGeneratorBoundT<Base>::SetNormalized(double n) {
   Base::SetNormalized(n);
   if (!generator_) return;
+  // The render leaves the harmonics as they are, unless another change asked for them
+  // (clearing that request would render a harmonic-generator change with the old table).
   generator_->RegenerateRequest = 1;
-  generator_->SpectrumDirty = 0;
   generator_->ChangeEvent.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, generator_});
 }
 

@@ -47,8 +47,8 @@ public:
 };
 
 // The generator-bound behaviour over a parameter kind: the bound generator hears of
-// every SetNormalized (regenerate request set, the following flag cleared, its change
-// event queued for the GUI) and copies its edited settings over the active ones when the
+// every SetNormalized (regenerate request set, a pending harmonics recompute kept, its
+// change event queued for the GUI) and copies its edited settings over the active ones when the
 // value is applied. Without a generator only the base behaviour runs.
 template <class Base>
 class ZGeneratorBoundT : public Base {
