@@ -1,5 +1,6 @@
 // Random and truncated rotary settings elements: attributes of the module and its
-// equaliser, and "SpeedShape" children with point arrays, loaded through the state store
+// equaliser, "SpeedShape" children with point arrays and the panels' current-preset
+// records, loaded through the state store
 // (a refused load must keep the state it had), then a set-up at a rate from the first
 // byte and one block: no crash, bounded time, no access outside the buffers (the
 // sanitizer's), finite output for finite input.
@@ -27,6 +28,10 @@ const char* const kRootKeys[] = {
 const char* const kShapeKeys[] = {"ENVPRESET",  "Assignable", "DrawingMode", "SnapToGridX",
                                   "SnapToGridY", "OverrideUnitsX", "MinX", "MaxY"};
 const char* const kPointKeys[] = {"x", "y", "c", "cx", "Type", "SmoothingType", "FlagsB"};
+// The panels' own preset managers keep their current preset in these children.
+const char* const kPresetChildren[] = {"#RatePresetManager", "#CabinetEnabledPresetManager", "#AmpEnabledPresetManager",
+                                       "#GeometryPresetManager", "#Band1PresetManager", "#Band6PresetManager"};
+const char* const kPresetKeys[] = {"CurrentPresetID", "CurrentPresetName"};
 constexpr double kRates[] = {44100.0, 48000.0, 96000.0, 22050.0};
 
 template <size_t N>
@@ -35,12 +40,19 @@ constexpr size_t Count(const char* const (&)[N]) {
 }
 
 // "SpeedShape0" .. "SpeedShape5" (and a seventh that nothing reads) from records of a
-// selector byte, a length byte and that many bytes: shape attributes or one point.
+// selector byte, a length byte and that many bytes: shape attributes or one point; with
+// selector bit 6, the current-preset record of a panel's preset manager instead.
 void FillShapes(ZXMLNode& node, const uint8_t* at, const uint8_t* end) {
   while (end - at >= 2) {
     const uint8_t selector = at[0];
     const size_t length = std::min<size_t>(at[1], size_t(end - at - 2));
     at += 2;
+    if (selector & 0x40) {
+      ZXMLNode* presets = node.GetOrAddSubItem(ZString(kPresetChildren[selector % Count(kPresetChildren)]));
+      ZFuzzElement::Fill(*presets, kPresetKeys, Count(kPresetKeys), at, length);
+      at += length;
+      continue;
+    }
     ZString name("SpeedShape");
     name.Append(ZString::Int(selector % 7));
     ZXMLNode* shape = node.GetOrAddSubItem(name);

@@ -5,6 +5,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/modulation/ZSignalGenerator.h"
+#include "plugin/modulation/testing/ZParameterEventCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,22 @@ TEST_F(ZGeneratorParameterKindsTest, HarmonicGeneratorSettingsComputeTheEditedTa
   EXPECT_DOUBLE_EQ(generator.Harmonics.Fullness, 0.25);
   EXPECT_TRUE(TakeRequest());
   EXPECT_EQ(generator.SpectrumDirty, 1) << "the harmonics follow on the next render";
+
+  // Another setting automated before the render keeps that request.
+  ZGeneratorSettingParameter skew(-1.0, 1.0);
+  skew.Init(nullptr, ZString("Skew"), ZString("~"), ZString());
+  skew.Bind(&generator, &generator.Settings.Skew);
+  skew.SetNormalized(0.75);
+  EXPECT_EQ(generator.SpectrumDirty, 1);
+  generator.Mode = ZSignalGenerator::kHarmonicsMode;
+  ASSERT_TRUE(generator.RegenerateIfPending());
+  EXPECT_EQ(generator.SpectrumDirty, 0);
+  // The rendered record was computed from Fullness 0.25, not left as the edited table
+  // computed at 0.8.
+  ZHarmonicSettings recomputed = generator.ActiveHarmonics;
+  generator.ComputeHarmonics(recomputed);
+  EXPECT_EQ(0, std::memcmp(recomputed.Magnitudes, generator.ActiveHarmonics.Magnitudes, sizeof(recomputed.Magnitudes)));
+  EXPECT_NE(0, std::memcmp(computed.Magnitudes, generator.ActiveHarmonics.Magnitudes, sizeof(computed.Magnitudes)));
 }
 
 TEST_F(ZGeneratorParameterKindsTest, TableEntriesHoldFloatsAndAskForARender) {
@@ -133,6 +150,54 @@ TEST_F(ZGeneratorParameterKindsTest, HostAutomationOfEveryKindAllocatesNothing) 
   for (int32_t round = 0; round < 4; ++round)
     for (ZParameterBase* p : all) p->SetNormalized(round / 4.0);
   EXPECT_EQ(allocations.Count(), 0);
+}
+
+TEST_F(ZGeneratorParameterKindsTest, ABindingRecordPlacesBothValuesAndTheOrderNumber) {
+  ZParameterEventCounter edits;
+  ZEventT<ZSignalGeneratorEvent> settingEvent;
+  const struct {
+    bool ownWorking, withEvent, published;
+    int32_t order, blockOrder, expectedOrder;
+  } cases[] = {
+      {true, false, false, 0, 7, 7},
+      {false, true, true, 78, 7, 78},
+      {true, true, false, 78, 100000, 100000},
+  };
+  for (const auto& c : cases) {
+    generator.Settings.Skew = 0.5;
+    ZGeneratorSettingParameter skew;
+    ZGeneratorBinding binding;
+    binding.generator = &generator;
+    binding.blockOrder = c.blockOrder;
+    binding.id = ZString("Skew");
+    binding.minimum = 1.0;
+    binding.maximum = -1.0;
+    binding.stored = &generator.Settings.Skew;
+    binding.working = c.ownWorking ? nullptr : &generator.Settings.Skew;
+    binding.settingEvent = c.withEvent ? &settingEvent : nullptr;
+    binding.published = c.published;
+    binding.order = c.order;
+    skew.Bind(binding, true);
+    edits.Watch(skew.EditEvent());
+    EXPECT_EQ(skew.GetOrderNumber(), c.expectedOrder);
+    EXPECT_EQ(skew.HasFlag(ZParameterBase::kHostExposed), c.published);
+    EXPECT_FALSE(skew.HasFlag(ZParameterBase::kStored)) << "the generator stores its settings";
+    EXPECT_EQ(skew.Value().GetMin(), -1.0);
+    EXPECT_EQ(skew.Value().GetDefault(), 0.5);
+    EXPECT_EQ(skew.GetProcessing(), 0.5) << "the working value starts at the stored one";
+
+    // Host automation writes the working value: the parameter's own one, or the setting.
+    skew.SetNormalized(0.25);
+    EXPECT_EQ(skew.GetProcessing(), -0.5);
+    EXPECT_EQ(generator.Settings.Skew, c.ownWorking ? 0.5 : -0.5);
+    EXPECT_TRUE(skew.SetValueNormalized(1.0));
+    EXPECT_EQ(generator.Settings.Skew, 1.0) << "a stored set writes the setting";
+
+    edits.count = 0;
+    settingEvent.ExecuteImmediately({nullptr, &generator});
+    EXPECT_EQ(edits.count, c.withEvent ? 1 : 0);
+    skew.DetachAllEvents();
+  }
 }
 
 } // namespace

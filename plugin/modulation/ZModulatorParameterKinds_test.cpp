@@ -195,7 +195,7 @@ TEST(ZModulatorParameterKinds, GeneratorBoundPercentRequestsARegenerationEvenWit
 
   morph.SetNormalized(0.0);  // the value it already has
   EXPECT_EQ(generator.RegenerateRequest, 1);
-  EXPECT_EQ(generator.SpectrumDirty, 0);
+  EXPECT_EQ(generator.SpectrumDirty, 1) << "a pending harmonics recompute is kept";
   EXPECT_EQ(generator.ChangeEvent.PendingCount(), 1);
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(events.runs, 1);

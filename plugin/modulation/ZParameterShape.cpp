@@ -3,6 +3,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "plugin/modulation/ZSignalGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -25,11 +26,33 @@ void ZGeneratorBoundT<Base>::Bind(ZSignalGenerator* generator, double* setting) 
 }
 
 template <class Base>
+void ZGeneratorBoundT<Base>::Bind(const ZGeneratorBinding& b, bool ranged) {
+  generator_ = b.generator;
+  auto& value = this->Value();
+  if (ranged) {
+    value.SetRange(std::min(b.minimum, b.maximum), std::max(b.minimum, b.maximum));
+    if (b.stored) value.SetDefault(*b.stored);
+  }
+  this->Init(nullptr, b.id, ZString("~"), ZString());
+  value.Set(value.GetDefault());
+  this->SetOrderNumber(std::max(b.order, b.blockOrder));
+  this->SetFlag(ZParameterBase::kHostExposed, b.published);
+  if (b.stored) value.GetStorage() = ZValueStorage::Bind(b.stored, true);
+  value.Clamp();
+  // The working value starts as the stored one when it is the parameter's own.
+  if (b.working) this->processing_ = ZValueStorage::Bind(b.working, true);
+  else this->processing_ = ZValueStorage(value.Get(), true);
+  this->previous_ = this->processing_.Get();
+  if (b.settingEvent) b.settingEvent->Subscribe(this, &ZGeneratorBoundT<Base>::OnSettingChanged);
+}
+
+template <class Base>
 void ZGeneratorBoundT<Base>::SetNormalized(double n) {
   Base::SetNormalized(n);
   if (!generator_) return;
+  // The render leaves the harmonics as they are, unless another change asked for them
+  // (clearing that request would render a harmonic-generator change with the old table).
   generator_->RegenerateRequest = 1;
-  generator_->SpectrumDirty = 0;
   generator_->ChangeEvent.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, generator_});
 }
 
@@ -40,10 +63,15 @@ void ZGeneratorBoundT<Base>::SyncProcessing() {
 }
 
 void ZGeneratorSettingParameter::BindRanged(ZSignalGenerator* generator, double* setting, double min, double max) {
-  if (min > max) std::swap(min, max);
-  Value().SetRange(min, max);
-  Bind(generator, setting);
-  Value().SetDefault(Value().Get());
+  ZGeneratorBinding binding;
+  binding.generator = generator;
+  binding.id = GetDisplayName(false);
+  binding.minimum = min;
+  binding.maximum = max;
+  binding.stored = binding.working = setting;
+  binding.order = GetOrderNumber();
+  binding.published = HasFlag(kHostExposed);
+  Bind(binding, true);
 }
 
 template class ZGeneratorBoundT<ZParameterShape>;

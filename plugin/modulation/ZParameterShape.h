@@ -20,6 +20,24 @@
 #include "plugin/parameters/ZValueParameter.h"
 
 class ZSignalGenerator;
+struct ZSignalGeneratorEvent;
+
+// How a parameter is tied to one generator setting: where its stored value (what the
+// user and presets set) and its working value (what host automation writes and the
+// generator renders from) live, null for the parameter's own; the generator's event for
+// that setting (null: none), whether hosts see the parameter and its order number (never
+// below the block's).
+struct ZGeneratorBinding {
+  ZSignalGenerator* generator = nullptr;
+  int32_t blockOrder = 0;
+  ZString id;
+  double minimum = 0.0, maximum = 1.0;  // ranged bindings only
+  double* stored = nullptr;
+  double* working = nullptr;
+  ZEventT<ZSignalGeneratorEvent>* settingEvent = nullptr;
+  bool published = false;
+  int32_t order = 0;
+};
 
 // The shape position (ZShapeValue: 0..15 in steps of 0.01, shown by the shapes' names),
 // value and default 5.
@@ -29,8 +47,8 @@ public:
 };
 
 // The generator-bound behaviour over a parameter kind: the bound generator hears of
-// every SetNormalized (regenerate request set, the following flag cleared, its change
-// event queued for the GUI) and copies its edited settings over the active ones when the
+// every SetNormalized (regenerate request set, a pending harmonics recompute kept, its
+// change event queued for the GUI) and copies its edited settings over the active ones when the
 // value is applied. Without a generator only the base behaviour runs.
 template <class Base>
 class ZGeneratorBoundT : public Base {
@@ -40,7 +58,15 @@ public:
   // Binds the generator and makes `setting` (may be null) the parameter's value and
   // processing number, so host and editor changes write the generator's edited settings.
   void Bind(ZSignalGenerator* generator, double* setting);
+  // Registers the parameter under the binding's id (name "~": the generator stores the
+  // setting), at its default in its own storage, then points the stored and working
+  // values where the binding says and follows its setting event. A ranged binding first
+  // takes the binding's range (the smaller bound as minimum) and the stored setting as
+  // its default.
+  void Bind(const ZGeneratorBinding& binding, bool ranged);
   ZSignalGenerator* GetGenerator() const { return generator_; }
+  // The setting's event: the change reaches the editors, the host and the GUI queue.
+  void OnSettingChanged(const ZSignalGeneratorEvent&) { this->Changed(true, false, true); }
 
   void SetNormalized(double n) override;
   void SyncProcessing() override;

@@ -29,16 +29,19 @@ ZString Numbered(const char* word, int32_t n) {
   return name;
 }
 
-// Names a member (key "~": shown, never stored with the state; the generator stores its
-// settings) and binds it to the generator's setting. A ranged member keeps its range and
-// takes the setting's value as its default.
+// Binds a member to the generator's setting, which is both its stored and its working
+// value (the generator renders from a copy it takes of its settings). A ranged member
+// keeps its range and takes the setting's value as its default. Order numbers and host
+// visibility follow when the block takes the set.
 void NameAndBind(ZGeneratorSettingParameter& parameter, const ZString& name, ZSignalGenerator* generator,
                  double* setting, bool ranged) {
-  parameter.Init(nullptr, name, ZString("~"), ZString());
-  if (!setting) return;
-  if (ranged) parameter.BindRanged(generator, setting, parameter.Value().GetMin(), parameter.Value().GetMax());
-  else parameter.Bind(generator, setting);
-  parameter.ResetPrevious();
+  ZGeneratorBinding binding;
+  binding.generator = generator;
+  binding.id = name;
+  binding.minimum = parameter.Value().GetMin();
+  binding.maximum = parameter.Value().GetMax();
+  binding.stored = binding.working = setting;
+  parameter.Bind(binding, ranged && setting);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "plugin/modulation/ZShapeSelector.h"
 #include "plugin/modulation/ZSignalGenerator.h"
 #include "plugin/modulation/testing/ZDestructionWitness.h"
+#include "plugin/modulation/testing/ZParameterEventCounter.h"
 #include "plugin/parameters/ZParameterGroup.h"
 
 #include <gtest/gtest.h>
@@ -355,13 +356,8 @@ TEST_F(ZShapeSelectorTest, EditedTableEntriesReachTheirParameterOrTheWorkingTabl
   ZSignalGenerator generator;
   ZShapeSelector shape;
   shape.Setup(nullptr, &generator);
-  int32_t edits = 0;
-  struct Counter : ZEventReceiver {
-    int32_t* count;
-    void On(const ZParameterEvent&) { ++*count; }
-  } counter;
-  counter.count = &edits;
-  shape.Automation->HarmonicLevels[10].EditEvent().Subscribe(&counter, &Counter::On);
+  ZParameterEventCounter edits;
+  edits.Watch(shape.Automation->HarmonicLevels[10].EditEvent());
 
   // Entry 100 lies beyond the exposed 64: straight into the working table.
   generator.Harmonics.Magnitudes[100] = 0.625f;
@@ -375,7 +371,7 @@ TEST_F(ZShapeSelectorTest, EditedTableEntriesReachTheirParameterOrTheWorkingTabl
   generator.Harmonics.Magnitudes[10] = 0.5f;
   generator.ActiveHarmonics.Magnitudes[10] = 0.0f;
   generator.HarmonicLevelEvent.ExecuteImmediately({nullptr, nullptr, 0, 10});
-  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(edits.count, 1);
   EXPECT_EQ(generator.ActiveHarmonics.Magnitudes[10], 0.0f);
 
   // Without a set every entry goes to the working table; a later set subscribes nothing twice.
