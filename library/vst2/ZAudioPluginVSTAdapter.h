@@ -116,8 +116,7 @@ public:
   int32_t GetOutputChannelCount() const { return outputChannelCount_; }
   bool IsFullLayout() const { return fullLayout_; }
   bool IsOfflineAllowed() const { return offlineAllowed_; }
-  // True on the host's audio thread (the one that called processReplacing last), inside a
-  // process call or between blocks: host reads there never wait.
+  // True inside a process call on the calling thread: host reads there never wait.
   bool InProcessCall() const { return processThread_.load(std::memory_order_relaxed) == ZThisThread::Id(); }
 
 private:
@@ -133,7 +132,7 @@ private:
   ZMemoryStream chunk_;
   // Set under the list's lock when it holds events: a block with nothing to move takes
   // neither lock.
-  // The thread of the last processReplacing call, 0 before the first.
+  // The thread inside processReplacing, 0 outside.
   std::atomic<uint32_t> processThread_{0};
   std::atomic<bool> outgoingPending_{false};
   std::atomic<bool> incomingPending_{false};

@@ -121,9 +121,11 @@ void ZAudioPluginVSTAdapter::SendMIDIOutput() {
 
 void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
   if (!inputs || !outputs) return;
-  // Kept after the call: hosts also read parameters on their audio thread between blocks,
-  // and there a read must not wait either.
   processThread_.store(ZThisThread::Id(), std::memory_order_relaxed);
+  struct Leave {
+    std::atomic<uint32_t>& thread;
+    ~Leave() { thread.store(0, std::memory_order_relaxed); }
+  } leave{processThread_};
   ZGuardReportVoid("ZAudioPluginVSTAdapter::processReplacing", [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return;

@@ -618,20 +618,6 @@ TEST(ZAudioPluginVSTAdapter, AReadMeetingTheMessageThreadsWorkWaitsForIt) {
   }
 }
 
-// Hosts read parameters on their audio thread between blocks too: there a busy table gives
-// the busy answer at once, as inside a process call.
-TEST(ZAudioPluginVSTAdapter, TheAudioThreadNeverWaitsForABusyTableBetweenBlocks) {
-  Rig rig;
-  rig.effect->setParameter(rig.effect, 1, 0.75f);
-  rig.Process();
-  ZBusyMessageThread busy(rig.plugin->TableLock(), std::chrono::milliseconds(2000));
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FLOAT_EQ(rig.effect->getParameter(rig.effect, 1), 0.0f);
-  EXPECT_EQ(rig.Text(effGetParamName, 0), "");
-  // Waiting would have taken the whole round.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
-}
-
 TEST(ZAudioPluginVSTAdapter, HostWritesAreIgnoredWhileThePluginSendsAutomation) {
   Rig rig;
   rig.effect->setParameter(rig.effect, 2, 0.25f);
