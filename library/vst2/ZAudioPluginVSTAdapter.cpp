@@ -90,6 +90,8 @@ void ZAudioPluginVSTAdapter::SetHostName(const char* text) {
 }
 
 void ZAudioPluginVSTAdapter::Attach(ZAudioPlugin* plugin, const ZString& name, ZModule* module) {
+  // The interface's timer may tick from here on: not before the effect is described.
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   AttachPlugin(plugin, name, module);
   if (!plugin) return;
   {

@@ -6,6 +6,7 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/gui/window/ZWindows.h"
 #include "library/io/module/ZModule.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -168,6 +169,8 @@ ZAudioPluginInterface::~ZAudioPluginInterface() {
 
 void ZAudioPluginInterface::DestroyPlugin() {
   ZScopedLock hold(ZGUIEventPump::WindowLock());
+  // No tick reaches an adapter being destroyed.
+  if (ZWindows* gui = ZWindows::Get()) gui->GetTimer().tickEvent.RemoveSubscriber(&timerLink_);
   if (!owned_) return;
   ZAudioPlugin* plugin = owned_;
   ZGuardVoid("ZAudioPluginInterface::~ZAudioPluginInterface", [&] { plugin->DestroyParameters(); });
@@ -193,6 +196,8 @@ void ZAudioPluginInterface::AttachPlugin(ZAudioPlugin* plugin, const ZString& na
   plugin->SetHostChannelsPerBus(channels);
   plugin->SetPreparedBlockSize(blockSize_);
   SizeChannelLists();
+  // The interface's 100 ms work runs wherever the GUI runs, with or without an editor.
+  if (ZWindows* gui = ZWindows::Get()) gui->GetTimer().tickEvent.Subscribe(&timerLink_, &TimerLink::OnTick);
 }
 
 void ZAudioPluginInterface::DetectHost() {
@@ -390,6 +395,13 @@ bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
         Format("Error loading plugin settings for {0}.\n\n{1}").Arg(name_).Arg(MessageOf(std::current_exception())).GetResult());
   }
   return false;
+}
+
+void ZAudioPluginInterface::OnGUITick() {
+  const int64_t now = ZClock::Now();
+  if (now - lastTimer_ < 100) return;
+  lastTimer_ = now;
+  OnTimer();
 }
 
 void ZAudioPluginInterface::OnTimer() {

@@ -33,6 +33,8 @@
 #include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZString.h"
 #include "library/core/sync/ZCriticalSection.h"
+#include "library/core/sync/ZEventReceiver.h"
+#include "library/gui/window/ZTimer.h"
 #include "plugin/core/ZPlaybackInfo.h"
 
 #include <atomic>
@@ -202,8 +204,20 @@ public:
   // The GUI timer's tick (every 100 ms): expired touches end, a deferred latency update
   // that blocks armed runs, then the latency check that the changed mark asks for.
   void OnTimer();
+  // OnTimer unless it ran less than 100 ms ago (ZClock): for every GUI tick, from the
+  // interface's own subscription to the GUI timer (taken by AttachPlugin when the GUI runs,
+  // so the work goes on without an editor) and from an open editor's.
+  void OnGUITick();
 
 private:
+  // The interface's subscription to the GUI timer.
+  struct TimerLink : ZEventReceiver {
+    explicit TimerLink(ZAudioPluginInterface* owner) : owner(owner) {}
+    void OnTick(const ZTimerTick&) { owner->OnGUITick(); }
+    ZAudioPluginInterface* owner;
+  };
+  TimerLink timerLink_{this};
+  int64_t lastTimer_ = 0;
   // Read by the audio thread while set-up reports a new one.
   std::atomic<int32_t> latency_{0};
   std::atomic<bool> latencyReported_{false};

@@ -1,6 +1,9 @@
 #include "plugin/core/ZAudioPlugin.h"
 
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/gui/window/ZWindowsModule.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/testing/ZLockHolder.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -922,6 +926,36 @@ TEST(ZAudioPluginFrame, DeferredLatencyUpdateIsArmedByBlocksAndRunByTheTimer) {
   ASSERT_EQ(rig.host.Count("latency"), reports + 1);
   EXPECT_EQ(rig.host.Calls().back().index, 100);
   EXPECT_FALSE(rig.plugin->IsLatencyUpdateDue());
+}
+
+// Without an editor the message thread ticks the interface itself: the deferred latency
+// update reaches the host.
+TEST(ZAudioPluginFrame, WithoutAnEditorTheMessageThreadReportsADeferredLatency) {
+  ZWindowsModule module;
+  ASSERT_TRUE(module.RunMessageThread());
+  std::unique_ptr<Rig> rig;
+  int reports = 0;
+  {
+    // The test plays host and audio thread: the thread's rounds wait meanwhile.
+    ZScopedLock gui(ZGUIEventPump::WindowLock());
+    rig = std::make_unique<Rig>();
+    rig->FillInput(0.1f, 0.1f);
+    rig->plugin->latency = 100;
+    rig->plugin->LatencyChangeEvent().ExecuteImmediately({nullptr, rig->plugin, 1});
+    reports = rig->host.Count("latency");
+    for (int i = 0; i < 24; ++i) rig->Run();
+    ASSERT_TRUE(rig->plugin->IsLatencyUpdateDue());
+  }
+  // The limit only ends a broken run.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (rig->plugin->IsLatencyUpdateDue() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Held, the lock keeps the thread's next round out while the host's record is read.
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
+  EXPECT_FALSE(rig->plugin->IsLatencyUpdateDue());
+  ASSERT_EQ(rig->host.Count("latency"), reports + 1);
+  EXPECT_EQ(rig->host.Calls().back().index, 100);
+  rig.reset();
 }
 
 } // namespace

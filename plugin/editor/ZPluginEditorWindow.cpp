@@ -3,7 +3,6 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/window/ZWindows.h"
-#include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 
@@ -43,9 +42,7 @@ void ZPluginEditorWindow::OnGUITimer(const ZTimerTick&) {
   if (!plugin_) return;
   plugin_->ProcessUpdateIfEditor();
   // The editor's GUI runs wherever the host drives it; the interface's 100 ms work
-  // (touches the editor began end after a second without a change) goes with it.
-  const int64_t now = ZClock::Now();
-  if (now - lastInterfaceTimer_ < 100) return;
-  lastInterfaceTimer_ = now;
-  if (ZAudioPluginInterface* host = plugin_->GetHostInterface()) host->OnTimer();
+  // (touches the editor began end after a second without a change) goes with it, also for
+  // an interface that began before the GUI did (its own tick then skips the round).
+  if (ZAudioPluginInterface* host = plugin_->GetHostInterface()) host->OnGUITick();
 }

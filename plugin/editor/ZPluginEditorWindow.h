@@ -44,5 +44,4 @@ private:
   ZAudioPlugin* plugin_;
   int32_t lastWidth_ = 0;
   int32_t lastHeight_ = 0;
-  int64_t lastInterfaceTimer_ = 0;
 };
