@@ -92,7 +92,10 @@ void ZGraphEditor::PaintGraph(ZDrawer& drawer) {
     major = GridColor;
     minor = WithAlpha(GridColor, ((uint32_t(GridColor.alpha) << 7) + 128u) >> 8);
   } else {
-    const ZColor contrast = ContrastColor(c1);
+    // The contrast colour of the shape colour is the background's own shade wherever the
+    // shapes are readable (light shapes on a dark plot give black lines on it): the style's
+    // readable form of it is what can be seen.
+    const ZColor contrast = drawer.AdjustColor(ContrastColor(c1));
     major = WithAlpha(contrast, (o38 * (c1.alpha + 1u)) >> 8);
     minor = WithAlpha(contrast, (o39 * (c1.alpha + 1u)) >> 8);
   }

@@ -6,6 +6,7 @@
 #include "library/gui/controls/ZZoomer.h"
 #include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/controls/ZGraphScale.h"
+#include "library/gui/styles/ZStyleControlBits.h"
 #include "library/gui/testing/ZGraphTestSupport.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
@@ -298,8 +299,8 @@ TEST_F(ZGraphEditorPaint, WithoutScalesLabelsAndGridAreEvenlySpaced) {
   }
   EXPECT_EQ(below[5].text, "40.0%");
 
-  // 80 vertical steps: 79 lines, every fourth in the major colour (black over the
-  // light style colour).
+  // 80 vertical steps: 79 lines, every fourth in the major colour (white: the light
+  // shape colour's black contrast is not readable on the style's dark plot).
   const auto vertical = d.VerticalLines();
   ASSERT_EQ(vertical.size(), 79u);
   for (size_t i = 0; i < vertical.size(); ++i) {
@@ -307,7 +308,8 @@ TEST_F(ZGraphEditorPaint, WithoutScalesLabelsAndGridAreEvenlySpaced) {
     EXPECT_EQ(vertical[i].rect.left, 41 + step * 600 / 80);
     EXPECT_EQ(vertical[i].rect.top, 5);
     EXPECT_EQ(vertical[i].rect.bottom, 304);
-    EXPECT_EQ(vertical[i].color.GetValue(), step % 4 == 0 ? ZColor(0, 0, 0, 200).GetValue() : ZColor(0, 0, 0, 100).GetValue());
+    EXPECT_EQ(vertical[i].color.GetValue(),
+              step % 4 == 0 ? ZColor(255, 255, 255, 200).GetValue() : ZColor(255, 255, 255, 100).GetValue());
   }
   // (300 / 30) × 4 horizontal steps.
   EXPECT_EQ(d.HorizontalLines().size(), 39u);
@@ -319,6 +321,35 @@ TEST_F(ZGraphEditorPaint, WithoutScalesLabelsAndGridAreEvenlySpaced) {
   EXPECT_EQ(d.lines[0].color.GetValue(), ZColor(0x60, 0xA0, 0xFF, 255).GetValue());
   // Without grid values from a scale nothing is snapped.
   EXPECT_TRUE(e->GridValues[0].empty());
+}
+
+TEST_F(ZGraphEditorPaint, GridLinesTakeTheContrastColourOnlyWhereTheStyleCanShowIt) {
+  struct Case {
+    const char* what;
+    bool inverted;
+    ZColor gridField;
+    ZColor major, minor;
+  };
+  const Case cases[] = {
+      // Light shapes sit on a dark plot: black would vanish, the style's readable form shows.
+      {"dark plot", false, ZColor(0, 0, 0, 0), ZColor(255, 255, 255, 200), ZColor(255, 255, 255, 100)},
+      // Drawn inverted the plot is light: the black contrast colour itself.
+      {"light plot", true, ZColor(0, 0, 0, 0), ZColor(0, 0, 0, 200), ZColor(0, 0, 0, 100)},
+      // An owner's grid colour is taken as it is, the minor lines at half its alpha.
+      {"own colour", false, ZColor(0x69, 0x62, 0x74, 0xAA), ZColor(0x69, 0x62, 0x74, 0xAA),
+       ZColor(0x69, 0x62, 0x74, 0x55)},
+  };
+  for (const Case& c : cases) {
+    ZGraphEditor* e = MakeDefault();
+    ZStyleControlBits::Set(e, ZStyleControlBits::kOwnInversion, c.inverted);
+    e->GridColor = c.gridField;
+    ZGraphRecordingDrawer d(&bitmap, e);
+    e->PaintGraph(d);
+    const auto vertical = d.VerticalLines();
+    ASSERT_EQ(vertical.size(), 79u) << c.what;
+    EXPECT_EQ(vertical[3].color.GetValue(), c.major.GetValue()) << c.what;
+    EXPECT_EQ(vertical[0].color.GetValue(), c.minor.GetValue()) << c.what;
+  }
 }
 
 TEST_F(ZGraphEditorPaint, NoXSubdivisionsRemoveTheFallbackXGridAndTheMinorScaledLines) {
@@ -345,7 +376,7 @@ TEST_F(ZGraphEditorPaint, AFramedScaleOfThreeTicksDrawsTheMiddleMajorAndAllMinor
   scale.SetIntegerTicks(1, 3, 1);  // "1", "2", "3" at 0, 0.5, 1
   e->XScale = &scale;
   e->Flags |= ZGraphEditor::kRisingDiagonal;
-  bitmap.Fill(ZColor(0x90, 0x90, 0x90));  // black grid lines show on grey
+  bitmap.Fill(ZColor(0x90, 0x90, 0x90));
   ZGraphRecordingDrawer d(&bitmap, e);
   e->PaintGraph(d);
   SaveShot("graph_scaled_axis");

@@ -19,4 +19,7 @@ public:
   // Saves the record of the current preset into the context's node (nothing without a
   // current preset), or loads it from the node.
   virtual void StoreCurrentPreset(const ZXMLStoreContext& context) = 0;
+  // Loads new settings for the group mixed from its presets (the manager's randomizer);
+  // nothing here.
+  virtual void RandomizeSettings() {}
 };

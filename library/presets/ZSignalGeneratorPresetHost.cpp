@@ -1,7 +1,9 @@
 #include "library/presets/ZSignalGeneratorPresetHost.h"
 
 #include "library/core/string/ZException.h"
+#include "library/gui/editors/ZCustomShapeEditor.h"
 #include "library/gui/editors/ZSignalGeneratorEditor.h"
+#include "library/presets/ZEnvelopePresetManagerHost.h"
 
 ZSignalGeneratorPresetHost::ZSignalGeneratorPresetHost(ZSignalGenerator& generator) : generator_(generator) {}
 
@@ -22,6 +24,24 @@ int32_t ZSignalGeneratorPresetHost::GenerateRandomSettings() {
   int32_t result = 0;
   ZGuardVoid("ZPresetManager::GenerateRandomSettings", [&] { result = presets_.GenerateRandomSettings(); });
   return result;
+}
+
+void ZSignalGeneratorPresetHost::SetCustomShapePresets(ZCustomShapeEditor& window) {
+  auto* presets = dynamic_cast<ZEnvelopePresetManager*>(window.GetPresetAttachment());
+  if (!presets) return;
+  presets->manager.SetPresetType(&window.GetEnvelopeGraph(), ZString("ZOscillatorCustomShape"), &window, ZString());
+}
+
+ZSignalGeneratorWindowPresets::ZSignalGeneratorWindowPresets(ZControl& window, const ZString& type) {
+  manager.SetPresetType(&window, type, &window, ZString());
+  manager.CreateRandomButton(&window, true, true);
+  manager.CreatePresetBar(&window, 1, false, true, true);
+  manager.CreateClipboardButtons(&window);
+}
+
+std::unique_ptr<ZSignalGeneratorEditorHost::WindowPresets> ZSignalGeneratorPresetHost::AttachWindowPresets(
+    ZControl& window, const ZString& type) {
+  return std::make_unique<ZSignalGeneratorWindowPresets>(window, type);
 }
 
 void ZSignalGeneratorPresetHost::OnLoaded(const ZPresetManagerEvent&) {

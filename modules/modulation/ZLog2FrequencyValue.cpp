@@ -1,6 +1,7 @@
 #include "modules/modulation/ZLog2FrequencyValue.h"
 
 #include "library/core/string/ZValueTexts.h"
+#include "plugin/parameters/ZValueEditorPanels.h"
 
 #include <cmath>
 
@@ -22,4 +23,8 @@ bool ZLog2FrequencyValue::SetFromSeconds(double seconds) {
   if (!(seconds - 1e-10 > 0.0)) return false;
   WriteNumber(std::log(1.0 / seconds) * kInverseLn2);
   return true;
+}
+
+void ZLog2FrequencyValue::AddEditorPanel(ZControl* dialog) {
+  ZValueEditorPanels::AddFrequencyPanel(dialog, std::exp(GetMin() * kLn2), std::exp(GetMax() * kLn2));
 }

@@ -15,6 +15,9 @@ class ZLog2FrequencyValue : public ZValue {
 public:
   using ZValue::ZValue;
 
+  // The type-in dialog's piano when 2^minimum .. 2^maximum Hz reaches the audible band.
+  void AddEditorPanel(ZControl* dialog) override;
+
   // log2(1 / seconds), limited; false (number kept) unless seconds - 1e-10 > 0.
   bool SetFromSeconds(double seconds) override;
 

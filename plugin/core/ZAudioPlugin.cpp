@@ -22,6 +22,7 @@
 #include "plugin/modulation/ZLFO.h"
 #include "plugin/modulation/ZLFOSourceList.h"
 #include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/editor/ZEditorDialogs.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
@@ -216,6 +217,7 @@ void ZAudioPlugin::DestroyPluginWindow() {
     if (ZPluginEditorWindow* w = editorWindow_) {
       editorWindow_ = nullptr;
       delete w;
+      ZEditorDialogs::EditorDestroyed();
     }
   });
 }

@@ -191,7 +191,9 @@ TEST(ZOnOffParameter, PanelCollapsedState) {
 
 struct GroupPresets : ZGroupPresetStore {
   ZString current;
+  int randomized = 0;
   bool* gone = nullptr;
+  void RandomizeSettings() override { ++randomized; }
   ~GroupPresets() override {
     if (gone) *gone = true;
   }
@@ -226,6 +228,12 @@ TEST(ZOnOffParameter, PanelKeepsItsGroupsCurrentPreset) {
   panel.Store({ZXMLStoreContext::kSave, &none}, false);  // nothing current: no child stays
   EXPECT_EQ(none.FindSubItem(Text("#CabinetPresetManager")), nullptr);
   EXPECT_EQ(none.GetChildCount(), 0);
+
+  // Randomizing the panel mixes its group's presets; without a manager it does nothing.
+  panel.Randomize();
+  EXPECT_EQ(presets->randomized, 1);
+  ZParameterPanel plain;
+  plain.Randomize();
 
   // A second manager replaces the first, which is deleted.
   bool gone = false;

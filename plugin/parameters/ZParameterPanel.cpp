@@ -47,6 +47,10 @@ ZGroupPresetStore* ZParameterPanel::GetGroupPresets() const {
   return dynamic_cast<ZGroupPresetStore*>(GetOwnedObject());
 }
 
+void ZParameterPanel::Randomize() {
+  if (ZGroupPresetStore* presets = GetGroupPresets()) presets->RandomizeSettings();
+}
+
 void ZParameterPanel::Store(const ZXMLStoreContext& context, bool full) {
   ZGroupPresetStore* presets = GetGroupPresets();
   if (!(panelOptions_ & (kHasState | kStoresCollapsed)) && !presets) return;

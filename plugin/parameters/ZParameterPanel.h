@@ -57,6 +57,9 @@ public:
   // reads it from a preset); with a group preset manager its current preset in the child
   // "#" + id + "PresetManager", which goes again when nothing was stored into it.
   void Store(const ZXMLStoreContext& context, bool full) override;
+  // With a group preset manager: new settings for the group from its presets; nothing
+  // without one.
+  void Randomize() override;
 
   bool IsCollapsed() const { return collapsed_ != 0; }
   void SetCollapsed(bool on) { collapsed_ = on ? 1 : 0; }

@@ -2,7 +2,9 @@
 // sync selector at the plug-in core's tempo, notes with the piano.
 #include "plugin/parameters/ZValueEditorPanels.h"
 
+#include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZSelector.h"
+#include "library/gui/files/ZStandardDialogs.h"
 #include "library/gui/editors/ZEditDialog.h"
 #include "library/gui/editors/ZNoteToFrequencyEditor.h"
 #include "library/gui/editors/ZPianoFrequencyEditor.h"
@@ -71,6 +73,41 @@ TEST_F(ZValueEditorPanelsTest, NoteValuesGetTheNotePiano) {
   ZNoteValue note;
   note.AddEditorPanel(dialog.get());
   EXPECT_NE(FindDescendant(dialog.get(), "Piano"), nullptr);
+}
+
+// Typing a value in through the standard dialogs: the control's type-in window is the text
+// edit dialog with the value's panel, and what the panel writes is applied as typed.
+TEST_F(ZValueEditorPanelsTest, TheTypeInOfAValueControlShowsTheValuesPanelAndAppliesItsText) {
+  ZStandardDialogs dialogs;
+  ZDialogHandler* previous = ZDialogHandler::Install(&dialogs);
+  double hertz = 1000.0;
+  ZFrequencyValue frequency(ZValueStorage::Bind(&hertz), 20.0, 20000.0);
+  auto* knob = new ZKnob(window.get(), ZString("Cutoff"), &frequency, false);
+  std::string id, initial;
+  modal->script = [&](ZControl* w) {
+    id = Utf8Of(w->id);
+    auto* dialog = dynamic_cast<ZEditDialog*>(w);
+    auto* panel = dynamic_cast<ZPianoFrequencyEditor*>(FindDescendant(w, "NoteToFrequency"));
+    if (!dialog || !panel) return;
+    initial = Utf8Of(dialog->GetText());
+    panel->OnOctave({nullptr, panel->octaveUp, 0, 0, 0});  // the button's click, delivered
+    FindButton(w, "Ok")->Click(ZPoint());
+  };
+  const std::string shown = Utf8Of(frequency.GetDisplayText());
+  knob->EditValueAsText(false);
+  EXPECT_EQ(modal->loops, 1);
+  EXPECT_EQ(id, "ValueByText");
+  EXPECT_EQ(initial, shown);
+  EXPECT_DOUBLE_EQ(hertz, 2000.0);
+  // Cancelled, nothing is applied.
+  modal->script = [&](ZControl* w) {
+    if (auto* panel = dynamic_cast<ZPianoFrequencyEditor*>(FindDescendant(w, "NoteToFrequency")))
+      panel->OnOctave({nullptr, panel->octaveUp, 0, 0, 0});
+    FindButton(w, "Cancel")->Click(ZPoint());
+  };
+  knob->EditValueAsText(false);
+  EXPECT_DOUBLE_EQ(hertz, 2000.0);
+  ZDialogHandler::Install(previous);
 }
 
 } // namespace

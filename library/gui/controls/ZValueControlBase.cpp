@@ -512,7 +512,7 @@ void ZValueControlBase::EditValueAsText(bool maximum) {
   delete typeInDialog;
   typeInDialog = nullptr;
   auto* editor = new ZValueEditor(this, ZString(maximum ? "EditDialog" : "ValueByText"), prompt,
-                                  target->GetDisplayText());
+                                  target->GetDisplayText(), target);
   typeInDialog = editor;
   if (maximum) {
     editor->resultEvent.Subscribe(receiver_, &Receiver::OnMaximumTyped);

@@ -406,8 +406,9 @@ public:
     names.push_back(Utf8Of(editor->id));
     prompts.push_back(Utf8Of(editor->prompt));
     initial.push_back(Utf8Of(editor->text));
+    if (editor->GetText() != editor->text) return 2;  // the edit shows the initial text
     if (!answer) return 2;
-    editor->text = ZStringOfUtf8(answer);
+    editor->SetText(ZStringOfUtf8(answer));  // typed into the edit
     return 1;
   }
   const char* answer = nullptr;

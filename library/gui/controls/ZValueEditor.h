@@ -1,11 +1,13 @@
 // ZValueEditor.h
 //
-// The type-in window of value controls: a small popup window named "ValueByText" (or
-// "EditDialog" for a range's maximum) holding a prompt and the value's text, whose result
-// event carries the confirmed text. It is answered through the dialog handler (the GUI's
-// edit dialog, or a scripted handler in tests); a refusal (Cancel) applies nothing.
+// The type-in window of value controls: a text edit dialog named "ValueByText" (or
+// "EditDialog" for a range's maximum) captioned with the prompt and holding the value's
+// text, with the value's own panel below the edit (ZValueBase::AddEditorPanel: a piano for
+// frequencies, tempo sync for times). It runs through the dialog handler (the standard
+// dialogs' modal loop, or a scripted handler in tests); Ok fires the result event with the
+// edit's text, a refusal (Cancel) applies nothing.
 //
-//   auto* editor = new ZValueEditor(control, "ValueByText", "Gain : Enter new value", "0.50");
+//   auto* editor = new ZValueEditor(control, "ValueByText", "Gain : Enter new value", "0.50", &gain);
 //   editor->resultEvent.Subscribe(&receiver, &Receiver::OnTyped);
 //   editor->Show();
 //
@@ -13,8 +15,9 @@
 #pragma once
 
 #include "library/core/sync/ZEvent.h"
-#include "library/gui/controls/ZEditorWindow.h"
+#include "library/gui/editors/ZEditDialog.h"
 
+class ZValueBase;
 class ZValueEditor;
 
 // The payload of the result event: the editor, whose text holds the confirmed input.
@@ -24,15 +27,19 @@ struct ZValueEditorResult {
   intptr_t unused;
 };
 
-class ZValueEditor : public ZEditorWindow {
+class ZValueEditor : public ZEditDialog {
 public:
-  ZValueEditor(ZControl* owner, const ZString& id, const ZString& prompt, const ZString& text);
+  // `value` (may be null) adds its panel below the edit.
+  ZValueEditor(ZControl* owner, const ZString& id, const ZString& prompt, const ZString& text,
+               ZValueBase* value = nullptr);
   ~ZValueEditor() override;
 
-  // Asks for the text; a confirmation (result 1) fires the result event at once with it.
+  // Asks for the text; a confirmation (result 1) takes the edit's text into `text` and
+  // fires the result event at once with it.
   void Show();
 
   ZString prompt;
+  // The initial text, then the confirmed one.
   ZString text;
   ZEventT<ZValueEditorResult> resultEvent;
 };

@@ -11,6 +11,9 @@
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/editors/ZEnvelopeGraph.h"
 #include "library/gui/editors/ZEnvelopeGraphControl.h"
+#include "library/gui/editors/ZGraphExpressionDialog.h"
+#include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZKnob.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -19,13 +22,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
 ZStyle* MakeTextured() { return new ZTexturedStyle; }
+
+// Relative luminance of a 0xRRGGBB pixel and the contrast ratio of two of them.
+double Luminance(uint32_t rgb) {
+  auto channel = [](uint32_t v) {
+    const double c = double(v & 0xFF) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+double ContrastRatio(uint32_t a, uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 std::function<void()> insideLoop;
 int64_t RunInsideLoop(const ZPlatformMessage&) {
@@ -66,6 +86,44 @@ protected:
     ZGUITest::TearDown();
     ZStyle::SetFactory(previousFactory_);
   }
+  // Shows the host window, which owns the windows under test.
+  void ShowHostWindow() {
+    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 200, 150);
+    window->Create();
+    window->Layout();
+    window->ShowWindow();
+    ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(window.get())); }));
+  }
+  // Runs `dialog` modally; once it shows, saves its screenshot, lets `look` read it (its
+  // native window) and ends it with 1. The modal result; `seen` tells whether it showed.
+  int32_t RunShown(ZControl& dialog, const char* shot, const std::function<void(uint64_t)>& look, bool& seen) {
+    int32_t attempts = 0;
+    seen = false;
+    insideLoop = [&] {
+      const uint64_t native = Service()->GetNativeHandle(&dialog);
+      clock->Advance(50);
+      if (!native || !client.IsMapped(native) || client.Pixel(native, 8, 30) == 0) {
+        if (++attempts < 2000)
+          ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+        else
+          dialog.EndModal(2);  // never shown: end instead of waiting
+        return;
+      }
+      seen = true;
+      client.SaveScreenshot(native, shot);
+      look(native);
+      dialog.EndModal(1);
+    };
+    ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+    const int32_t result = dialog.ShowModal();
+    insideLoop = nullptr;
+    return result;
+  }
+  // A control's rectangle in its window.
+  static ZRect InWindow(const ZControl* c) {
+    return ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth(), c->windowPos.y + c->GetHeight());
+  }
+
   ZX11TestClient client;
   std::unique_ptr<ZTestWindow> window;
   ZShowingDialogs dialogs;
@@ -138,45 +196,76 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheEnvelopeEditorWindowShowsItsGraphAndButton
   envelope.SetLine(0.1, 0.9);
   envelope.Insert(new ZShapePoint(0.4, 0.2, 0.0));
   envelope.Refresh();
-  window = std::make_unique<ZTestWindow>(module->GetRootControl(), 200, 150);
-  window->Create();
-  window->Layout();
-  window->ShowWindow();
-  ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(window.get())); }));
+  ShowHostWindow();
   ZEnvelopeGraphControl dialog(window.get(), ZString("EnvelopeWindow"), ZString("Envelope"), envelope);
-  int32_t attempts = 0;
   bool seen = false;
   ZPoint size;
   ZRect graphRect, ok, cancel;
-  insideLoop = [&] {
-    const uint64_t native = Service()->GetNativeHandle(&dialog);
-    clock->Advance(50);
-    if (!native || !client.IsMapped(native) || client.Pixel(native, 8, 30) == 0) {
-      if (++attempts < 2000)
-        ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
-      else
-        dialog.EndModal(2);  // never shown: end instead of waiting
-      return;
-    }
-    seen = true;
-    client.SaveScreenshot(native, "envelope_editor_window_neon");
+  std::vector<uint32_t> gridRow;
+  EXPECT_EQ(RunShown(dialog, "envelope_editor_window_neon", [&](uint64_t native) {
     size = ZPoint(dialog.GetWidth(), dialog.GetHeight());
-    auto rect = [](ZControl* c) {
-      return ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth(), c->windowPos.y + c->GetHeight());
-    };
-    graphRect = rect(dialog.editor);
-    ok = rect(dialog.okButton);
-    cancel = rect(dialog.cancelButton);
-    dialog.EndModal(1);
-  };
-  ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
-  EXPECT_EQ(dialog.ShowModal(), 1);
+    graphRect = InWindow(dialog.editor);
+    // A row near the top of the plot, above the curve: the background and grid lines.
+    const ZRect& plot = dialog.editor->PlotRect;
+    for (int32_t x = plot.left + 2; x < plot.right - 2; ++x)
+      gridRow.push_back(client.Pixel(native, dialog.editor->windowPos.x + x, dialog.editor->windowPos.y + plot.top + 6));
+    ok = InWindow(dialog.okButton);
+    cancel = InWindow(dialog.cancelButton);
+  }, seen), 1);
   ASSERT_TRUE(seen);
   EXPECT_GE(graphRect.right - graphRect.left, 400);
   EXPECT_GE(graphRect.bottom - graphRect.top, 400);
   EXPECT_LE(ok.right, size.x);
   EXPECT_LE(cancel.bottom, size.y);
   EXPECT_GT(ok.right - ok.left, 20);
+  // The grid must be legible on the dark plot: its major lines lighter than the background
+  // by a contrast ratio of 2 at least, its minor lines still apart from it.
+  ASSERT_FALSE(gridRow.empty());
+  std::map<uint32_t, int> counts;
+  for (uint32_t p : gridRow) ++counts[p];
+  const uint32_t background =
+      std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  double best = 1.0;
+  int lines = 0;
+  for (const auto& [p, n] : counts) {
+    if (p == background) continue;
+    lines += n;
+    best = std::max(best, ContrastRatio(p, background));
+    EXPECT_GT(Luminance(p), Luminance(background)) << std::hex << p;
+  }
+  EXPECT_GE(lines, 10);
+  EXPECT_GE(best, 2.0);
+}
+
+TEST_F(ZEnvelopeGraphMenuNeonTest, TheExpressionWindowShowsTheEditTheKnobAndOk) {
+  Z_REQUIRE_DISPLAY();
+  ShowHostWindow();
+  auto* editor = ZPlaceFixed(new ZGraphEditor(window.get(), ZString("Graph")), 0, 0, 200, 150);
+  ZEnvelopeGraph graph;
+  editor->AddGraph(graph, true);
+  ZGraphExpressionDialog dialog(window.get(), graph);
+  dialog.SetExpression(ZString("x*x"));
+  bool seen = false;
+  ZPoint size;
+  ZRect edit, knob, ok;
+  EXPECT_EQ(RunShown(dialog, "expression_window_neon", [&](uint64_t) {
+    size = ZPoint(dialog.GetWidth(), dialog.GetHeight());
+    edit = InWindow(dialog.edit);
+    knob = InWindow(dialog.knob);
+    ok = InWindow(dialog.okButton);
+  }, seen), 1);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(dialog.cancelButton, nullptr);
+  for (const ZRect& r : {edit, knob, ok}) {
+    EXPECT_GT(r.right - r.left, 8);
+    EXPECT_GT(r.bottom - r.top, 8);
+    EXPECT_LE(r.right, size.x);
+    EXPECT_LE(r.bottom, size.y);
+  }
+  EXPECT_GE(knob.top, edit.bottom);  // the knob below the text, Ok below both
+  EXPECT_GE(ok.top, knob.bottom);
+  EXPECT_EQ(graph.Points.Count(), 16);
+  editor->RemoveGraph(graph);
 }
 
 } // namespace

@@ -2,10 +2,17 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
+#include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/controls/ZPanel.h"
 #include "library/gui/controls/ZPopupList.h"
 #include "library/gui/controls/ZPopupRow.h"
+#include "library/gui/editors/ZStepSequence.h"
+#include "library/gui/files/ZFileDialog.h"
+#include "library/gui/files/ZFileSelector.h"
+#include "library/gui/layout/ZSideLayout.h"
 #include "library/io/audio/ZSampleBuffer.h"
+#include "library/io/file/ZFileTypeList.h"
 #include "library/io/file/ZPathUnits.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/platform/ZFileSystem.h"
@@ -21,27 +28,44 @@ ZEnvelopeMenuDialogs& Default() {
 
 std::atomic<ZEnvelopeMenuDialogs*> current{nullptr};
 
-const char* const kAudioFilter =
-    "Audio files|*.wav;*.aif;*.aiff;*.flac;*.mp3;*.zaf|WAV files|*.wav|AIFF files|*.aif;*.aiff|FLAC files|*.flac|"
-    "MPEG files|*.mp3|All files|*.*";
+
 
 } // namespace
 
 bool ZEnvelopeMenuDialogs::SelectCSVFile(ZControl* owner, bool save, const ZString& title, ZString& path,
-                                         bool& /*replace*/) {
-  path = ShowFileDialog(owner, save, title, ZString(save ? "CSV files|*.csv" : "CSV files|*.csv;*.txt"));
+                                         bool& replace) {
+  ZFileTypeList types;
+  types.Add(ZString("CSV files"), ZString(save ? "csv" : "csv;txt"));
+  // Export and import share one name, so both open where the user last was.
+  ZFileDialog dialog(owner, ZString("ImportCSV"), save, title, &types, ZString(), ZFileSelector::kStandardOptions);
+  uint8_t replaceByte = replace ? 1 : 0;
+  if (!save) {
+    auto* box = new ZCheckBox(dialog.custom, ZString("Replace"), ZContentRef(ZString("Replace existing points"), 24),
+                              ZCheckBox::Binding::Byte(&replaceByte));
+    box->SetHelp(ZString("<name>Replace existing points</name> option makes the import replace the existing points. "
+                         "If you switch this off, the new points will be added to the current set of points."));
+    (new ZSideLayout(dialog.custom, ZSideLayout::kTop))->Add(box);
+  }
+  if (RunModalDialog(&dialog) != 1) return false;
+  path = dialog.GetChosenPath();
+  if (!save) replace = replaceByte != 0;
   return !path.IsEmpty();
 }
 
-bool ZEnvelopeMenuDialogs::LoadAudioFile(ZControl* owner, const ZString& title, const ZString& /*settingsId*/,
+bool ZEnvelopeMenuDialogs::LoadAudioFile(ZControl* owner, const ZString& title, const ZString& settingsId,
                                          ZSampleBuffer& sample) {
-  const ZString path = ShowFileDialog(owner, false, title, ZString(kAudioFilter));
-  if (path.IsEmpty()) return false;
-  LoadRegularAudioFile(path, sample);
-  return true;
+  return ShowLoadAudioFileDialog(owner, sample, title, settingsId, nullptr, ZString());
 }
 
-int32_t ZEnvelopeMenuDialogs::EditSteps(ZControl*, int32_t&, double*, double, double, double) { return 2; }
+int32_t ZEnvelopeMenuDialogs::EditSteps(ZControl* owner, int32_t& count, double* values, double minimum,
+                                        double maximum, double defaultValue) {
+  ZStepSequence editor(owner, ZString("EnvelopeStepSequencerEditor"), ZString("Step sequencer"), &count, values,
+                       nullptr, nullptr);
+  editor.stepItem.minimum = minimum;
+  editor.stepItem.maximum = maximum;
+  editor.stepItem.defaultValue = defaultValue;
+  return RunWindow(editor);
+}
 
 int32_t ZEnvelopeMenuDialogs::RunWindow(ZControl& window) { return window.ShowModal(); }
 

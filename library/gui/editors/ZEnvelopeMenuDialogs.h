@@ -2,10 +2,10 @@
 //
 // The modal questions of the envelope menu's commands that the dialog handler does not
 // ask itself: the CSV file with its "Replace existing points" choice, an audio file, the
-// step sequencer, and running the commands' own windows and popups. Until the file
-// dialogs and the step-sequence editor are installed the default answers through the
-// dialog handler (ZDialogHandler::SelectFile, replacing always) and offers no step
-// sequencer; tests install a scripted double.
+// step sequencer, and running the commands' own windows and popups. The default builds
+// the toolkit's windows (the file window "File_ImportCSV", the audio file window, the
+// step-sequence editor) and runs them through the dialog handler; tests install a
+// scripted double.
 //
 //   ZEnvelopeMenuDialogs* previous = ZEnvelopeMenuDialogs::Install(&scripted);
 //   ...
@@ -23,17 +23,16 @@ class ZPopupList;
 class ZSampleBuffer;
 
 // The modal questions the envelope commands ask besides the dialog handler's own. The
-// default answers through the dialog handler (ZDialogHandler): a file from SelectFile, the
-// CSV import always replacing, an audio file loaded from a regular file only, and no step
-// sequencer (result 2).
+// default runs the toolkit's windows through the dialog handler (ZDialogHandler::RunDialog),
+// so without an installed handler every question is refused.
 class ZEnvelopeMenuDialogs {
 public:
   virtual ~ZEnvelopeMenuDialogs() = default;
   // A CSV file to write or read: true with the path. For an import `replace` holds the
   // "Replace existing points" choice (on at the start).
   virtual bool SelectCSVFile(ZControl* owner, bool save, const ZString& title, ZString& path, bool& replace);
-  // Asks for an audio file and loads it into `sample`: true when one was loaded. A file
-  // that cannot be read throws ZException.
+  // Asks for an audio file and loads it into `sample`: true when one was loaded. The
+  // default reports a file that does not load in the error dialog and answers false.
   virtual bool LoadAudioFile(ZControl* owner, const ZString& title, const ZString& settingsId, ZSampleBuffer& sample);
   // Edits `count` steps of `values` (32 entries) between minimum and maximum; the modal
   // result (1 accepted).

@@ -14,17 +14,17 @@
 #include <algorithm>
 
 ZGraphExpressionDialog::ZGraphExpressionDialog(ZControl* menu, ZEnvelopeGraph& graph)
-    : ZEnvelopeToolWindow(menu, ZString("GraphExpression"), ZString("Expression evaluator")), graph_(graph) {
-  AddCloseButton(nullptr);
-  edit = new ZEdit(this, ZString("Edit"), ZString(), false);
-  (new ZSideLayout(this, ZSideLayout::kTop))->Add(edit);
-  edit->changeEvent.Subscribe(this, &ZGraphExpressionDialog::OnChange);
+    : ZEditDialog(menu, ZString("GraphExpression"), ZString("Expression evaluator"), ZString(), false), graph_(graph) {
+  changeEvent.Subscribe(this, &ZGraphExpressionDialog::OnChange);
+  textEvent.Subscribe(this, &ZGraphExpressionDialog::OnAccepted);
   ZKnobDescription description;
   description.label = ZContentRef(ZString("Number of points"), ZValueBase::kContentFlags);
   description.id = ZString("Count");
   description.value = &count;
-  knob = AddKnob(description);
-  knob->changeEvent.Subscribe(this, &ZGraphExpressionDialog::OnChange);
+  // A row of its own under the text, so the knob gets its full height.
+  new ZSideLayout(GetContainer(), ZSideLayout::kTop);
+  knob = GetContainer()->AddKnob(description);
+  knob->changeEvent.Subscribe(this, &ZGraphExpressionDialog::OnKnob);
 }
 
 ZGraphExpressionDialog::~ZGraphExpressionDialog() {
@@ -33,11 +33,11 @@ ZGraphExpressionDialog::~ZGraphExpressionDialog() {
 }
 
 void ZGraphExpressionDialog::SetExpression(const ZString& text) {
-  edit->SetText(text);
+  SetText(text);
   GeneratePoints();
 }
 
-ZString ZGraphExpressionDialog::GetExpression() const { return edit ? edit->GetText() : ZString(); }
+ZString ZGraphExpressionDialog::GetExpression() const { return GetText(); }
 
 void ZGraphExpressionDialog::Generate(const ZString& text, int32_t n, ZPointArray& envelope) {
   ZExpressionVariables variables;

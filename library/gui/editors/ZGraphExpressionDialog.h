@@ -1,9 +1,9 @@
 // ZGraphExpressionDialog.h
 //
-// The envelope menu's "Expression evaluator" window: the user types a formula in x and
-// the envelope becomes `count` points sampled from it across the X range (both ends
-// included), clamped into the Y range, rebuilt on every change of the text or of the
-// "Number of points" knob.
+// The envelope menu's "Expression evaluator" window, a text edit dialog without Cancel:
+// the user types a formula in x and the envelope becomes `count` points sampled from it
+// across the X range (both ends included), clamped into the Y range, rebuilt on every
+// change of the text or of the "Number of points" knob and again when Ok closes it.
 //
 //   ZGraphExpressionDialog dialog(menu, graph);
 //   dialog.SetExpression("2*x");                  // regenerates at once
@@ -14,16 +14,15 @@
 // text that does not parse leaves the envelope as it was and shows nothing.
 #pragma once
 
-#include "library/gui/editors/ZEnvelopeToolWindow.h"
+#include "library/gui/editors/ZEditDialog.h"
 #include "library/gui/editors/ZEditorNumberValue.h"
 
-class ZEdit;
 class ZEnvelopeGraph;
 class ZKnob;
 class ZPointArray;
 struct ZControlEventInfo;
 
-class ZGraphExpressionDialog : public ZEnvelopeToolWindow {
+class ZGraphExpressionDialog : public ZEditDialog {
 public:
   ZGraphExpressionDialog(ZControl* menu, ZEnvelopeGraph& graph);
   ~ZGraphExpressionDialog() override;
@@ -41,15 +40,14 @@ public:
   static void Generate(const ZString& text, int32_t n, ZPointArray& envelope);
 
   ZEditorNumberValue count{16, 2, 256, 1, 10, true};
-  ZEdit* edit = nullptr;
   ZKnob* knob = nullptr;
 
 private:
-  // A change of the text or the count regenerates and tells the window's subscribers.
-  void OnChange(const ZControlEventInfo&) {
-    GeneratePoints();
-    PostOnChange();
-  }
+  // The window's change event (each edit of the text) and Ok regenerate; a turn of the
+  // knob is a change of the window, so its subscribers hear of it too.
+  void OnChange(const ZControlEventInfo&) { GeneratePoints(); }
+  void OnAccepted(const ZEditDialogEvent&) { GeneratePoints(); }
+  void OnKnob(const ZControlEventInfo&) { ExecuteOnChange(); }
 
   ZEnvelopeGraph& graph_;
 };

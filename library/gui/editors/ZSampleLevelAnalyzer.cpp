@@ -52,13 +52,27 @@ ZSampleLevelAnalyzer::ZSampleLevelAnalyzer(ZControl* menu, ZEnvelopeGraph& graph
       "<name>Detail</name> controls how the time interval represented by one point. Lower this value to create more "
       "points hence more accurate curve at the expense of higher CPU requirements when using the graph. Too many "
       "points may also produce too erratic results. Increase this value to get a smoother graph."));
-  // The portion's limits (the value markers of the waveform graph once those exist).
-  startKnob = knob("Start", "Start", startTime);
-  endKnob = knob("End", "End", endTime);
+  // The portion's limits: the start's tag at the top right of its line, the end's at the
+  // bottom left, so that the two never cover each other.
+  for (ZVerticalValueMarker* m : {&startMarker, &endMarker}) {
+    m->colorIndex = 2;
+    m->ownColor = ZColor(255, 255, 255, 0);
+    m->changeEvent.Subscribe(this, &ZSampleLevelAnalyzer::OnMarkerChange);
+  }
+  startMarker.label = ZString("Start");
+  startMarker.value = &startTime;
+  startMarker.tagPosition = 0.0;
+  startMarker.tagSide = 1;
+  endMarker.label = ZString("End");
+  endMarker.value = &endTime;
+  endMarker.tagPosition = 1.0;
+  endMarker.tagSide = -1;
 
   sampleGraph = new ZGraphEditor(this, ZString("Sample"));
   sampleGraph->SetCaption(ZString("Sample"), 0);
   sampleGraph->SetVisible(false);
+  sampleGraph->AddGraph(startMarker);
+  sampleGraph->AddGraph(endMarker);
   sampleGraph->AddGraph(waveform);
   sampleGraph->minClientSize = ZPoint(250, 150);
   sampleGraph->RangeMinY = -1.0;
@@ -72,7 +86,11 @@ ZSampleLevelAnalyzer::ZSampleLevelAnalyzer(ZControl* menu, ZEnvelopeGraph& graph
 
 ZSampleLevelAnalyzer::~ZSampleLevelAnalyzer() {
   // The knobs and the graph refer to the values, scales and waveform: they go first.
-  if (sampleGraph) sampleGraph->RemoveGraph(waveform);
+  if (sampleGraph) {
+    sampleGraph->RemoveGraph(waveform);
+    sampleGraph->RemoveGraph(endMarker);
+    sampleGraph->RemoveGraph(startMarker);
+  }
   DestroyChildren(0);
 }
 
@@ -115,7 +133,7 @@ void ZSampleLevelAnalyzer::Analyse() {
   ZPointArray* envelope = graph_.GetEnvelope();
   if (!envelope) return;
   ZScopedLock hold(envelope->Lock, true, true);
-  AnalyseLevels(sample, detail.Get(), startTime.Get(), endTime.Get(), *envelope);
+  AnalyseLevels(sample, detail.Get(), startTime, endTime, *envelope);
 }
 
 void ZSampleLevelAnalyzer::UpdateView() {
@@ -127,6 +145,9 @@ void ZSampleLevelAnalyzer::UpdateView() {
     const double duration = double(sample.GetLength()) / sample.GetSampleRate();
     sampleGraph->RangeMinX = 0.0;
     sampleGraph->RangeMaxX = duration;
+    // The markers reach the whole sample; their values stay where the user left them.
+    startMarker.ranges.x1 = duration;
+    endMarker.ranges.x1 = duration;
     timeScale.SetTimeTicks(0.0, duration, 0.1);
   }
   ComputeMinimalSize();

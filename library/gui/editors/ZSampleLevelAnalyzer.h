@@ -8,7 +8,7 @@
 //
 //   ZSampleLevelAnalyzer window(menu, graph);
 //   window.SetSample(buffer);                     // or the "Load file" button
-//   window.endTime.Set(0.5);
+//   window.endTime = 0.5;                         // or a drag of the "End" marker
 //   window.Analyse();
 //
 // GUI thread; the envelope's lock is taken exclusively while the points are replaced.
@@ -18,6 +18,7 @@
 #include "library/gui/controls/ZGraphScale.h"
 #include "library/gui/editors/ZEditorNumberValue.h"
 #include "library/gui/editors/ZSampleGraph.h"
+#include "library/gui/editors/ZVerticalValueMarker.h"
 #include "library/io/audio/ZSampleBuffer.h"
 
 class ZButton;
@@ -55,17 +56,19 @@ public:
   ZGraphScale timeScale;
   ZGraphScale levelScale;
   ZString fileName;
-  ZEditorNumberValue startTime{0.0, 0.0, 1.0, 0.001, 0.01, false, 1000.0, " ms"};
-  ZEditorNumberValue endTime{1.0, 0.0, 1.0, 0.001, 0.01, false, 1000.0, " ms"};
+  // The analysed portion in seconds, moved by the two markers on the waveform.
+  double startTime = 0.0;
+  double endTime = 1.0;
+  ZVerticalValueMarker startMarker;
+  ZVerticalValueMarker endMarker;
   ZEditorNumberValue detail{0.01, 0.0001, 1.0, 0.000249975, 0.00249975, false, 1000.0, " ms"};
   ZButton* loadButton = nullptr;
   ZKnob* detailKnob = nullptr;
-  ZKnob* startKnob = nullptr;
-  ZKnob* endKnob = nullptr;
 
 private:
   void OnLoadClick(const ZClickEventInfo&) { OnLoadFile(); }
   void OnSettingChange(const ZControlEventInfo&) { Analyse(); }
+  void OnMarkerChange(const ZGraphItemEvent&) { Analyse(); }
   bool HasSample() const { return sample.GetChannelCount() > 0 && sample.GetLength() > 0; }
 
   ZEnvelopeGraph& graph_;

@@ -4,6 +4,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/ZGraphEditor.h"
+#include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/editors/ZEnvelopeGraphMenu.h"
 #include "library/gui/editors/testing/ZEnvelopeMenuTestSupport.h"
@@ -83,12 +84,38 @@ TEST_F(ZSampleLevelAnalyzerTest, MarkersAndDetailReanalyseButNotWithoutASample) 
   EXPECT_TRUE(analyzer.sampleGraph->IsVisible());
   EXPECT_EQ(analyzer.sampleGraph->RangeMaxX, 1.0);
   EXPECT_EQ(graph.Points.Count(), 50);
-  analyzer.endTime.Set(0.5);
-  analyzer.endKnob->ExecuteOnChange();
+  // A marker's change event is what a drag fires.
+  analyzer.endTime = 0.5;
+  analyzer.endMarker.changeEvent.ExecuteImmediately({nullptr, &analyzer.endMarker, 0});
   EXPECT_EQ(graph.Points.Count(), 25);
-  analyzer.startTime.Set(0.5);
-  analyzer.startKnob->ExecuteOnChange();
+  analyzer.startTime = 0.5;
+  analyzer.startMarker.changeEvent.ExecuteImmediately({nullptr, &analyzer.startMarker, 0});
   EXPECT_EQ(graph.Points.Count(), 0);
+}
+
+TEST_F(ZSampleLevelAnalyzerTest, TheMarkersSitOnTheWaveformAndReachTheWholeSample) {
+  ZSampleLevelAnalyzer analyzer(window.get(), graph);
+  ZSampleBuffer b;
+  Fill(b, 1, 96000);
+  analyzer.SetSample(b);
+  for (ZVerticalValueMarker* m : {&analyzer.startMarker, &analyzer.endMarker}) {
+    EXPECT_EQ(m->GetGraph(), analyzer.sampleGraph);
+    EXPECT_EQ(m->colorIndex, 2);
+    EXPECT_EQ(m->ranges.x1, 2.0);  // the sample's duration
+  }
+  EXPECT_EQ(Utf8Of(analyzer.startMarker.label), "Start");
+  EXPECT_EQ(Utf8Of(analyzer.endMarker.label), "End");
+  EXPECT_EQ(analyzer.startMarker.tagSide, 1);
+  EXPECT_EQ(analyzer.endMarker.tagSide, -1);
+  EXPECT_EQ(analyzer.endMarker.tagPosition, 1.0);
+  // Loading does not move the markers: 1 s of the 2 s is analysed.
+  EXPECT_EQ(analyzer.endTime, 1.0);
+  EXPECT_EQ(graph.Points.Count(), 100);
+  // Laid out, the end marker's line lies half-way across the plot.
+  analyzer.sampleGraph->UpdateLayout(ZRect(0, 0, 400, 300));
+  analyzer.endMarker.UpdateTransform(*analyzer.sampleGraph);
+  const ZRect& plot = analyzer.sampleGraph->PlotRect;
+  EXPECT_NEAR(analyzer.endMarker.LinePixel(), (plot.left + plot.right) / 2.0, 1.0);
 }
 
 TEST_F(ZSampleLevelAnalyzerTest, FilesThatCannotBeLoadedShowTheirErrorAndLeaveNoSample) {

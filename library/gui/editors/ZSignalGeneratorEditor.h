@@ -20,6 +20,8 @@
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/ZControlEvents.h"
 #include "library/gui/controls/ZGraphScale.h"
+#include "library/gui/editors/ZGeneratorEventForwarder.h"
+#include "library/gui/editors/ZHarmonicsBarItem.h"
 #include "library/gui/editors/ZSignalGeneratorEditorHost.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/modulation/ZSignalGenerator.h"
@@ -28,12 +30,15 @@
 #include <memory>
 
 class ZBitmap;
+class ZAdvancedSettingsWindow;
 class ZButton;
+class ZHarmonicsGeneratorWindow;
 class ZCustomShapeEditor;
 class ZGraphEditor;
 class ZKnob;
 class ZMenu;
 class ZSignalShapeViewer;
+class ZStepSequencerWindow;
 class ZValueButton;
 
 class ZSignalGeneratorEditor : public ZControl {
@@ -50,6 +55,15 @@ public:
     kMagnitudesEvent = 7,
     kPhasesEvent = 8,
     kRegenerateEvent = 9,
+    // 10 to 12: the step sequence's (ZStepBarItem).
+    kSkewEvent = 13,
+    kFullSkewEvent = 14,
+    kHalveEvent = 15,
+    kInvertEvent = 16,
+    kPostScaleEvent = 17,
+    kPostAddEvent = 18,
+    // 19 to 28: the harmonics generator's settings, Harmonicity to Harmonize.
+    kHarmonicsSettingEvents = 19,
   };
   static constexpr int32_t kIconWidth = 60;
   static constexpr int32_t kIconHeight = 40;
@@ -97,6 +111,8 @@ public:
   void RequestRegeneration();
   void ApplyChange(const ZControlEventInfo& info);
   void RegenerateAndRefresh(const ZControlEventInfo& info);
+  // A harmonic bar was edited: regenerated at once, or deferred as RequestRegeneration.
+  void RequestRegenerate(const ZStepBarEvent& event);
   void RebuildHarmonicAxis();
   // The harmonics settings drawn anew (Ctrl: moved by a tenth), their spectrum computed.
   void OnRandomizeHarmonics(const ZClickEventInfo& info);
@@ -105,6 +121,20 @@ public:
   // ---- Normal page ------------------------------------------------------------------------
   void OnShapeButton(const ZClickEventInfo& info);
   void OnEditCustomShape(const ZClickEventInfo& info);
+  // One click shows the step sequencer window, the next destroys it; a window the user
+  // closed is replaced by a fresh one.
+  void OnEditStepSequence(const ZClickEventInfo& info);
+  void OnDocumentStepSequencer(ZDocumentationContext& context);
+  ZStepSequencerWindow* GetStepSequencer() const { return stepSequencer_; }
+  // The advanced settings window: made on the first click, then hidden and shown again by
+  // the next clicks; it lives as long as the editor.
+  void OnOpenAdvancedSettings(const ZClickEventInfo& info);
+  void OnDocumentAdvancedSettings(ZDocumentationContext& context);
+  ZAdvancedSettingsWindow* GetAdvancedSettings() const { return advancedSettings_; }
+  // The harmonics generator window of the Harmonics page, kept the same way.
+  void OnOpenHarmonicsGenerator(const ZClickEventInfo& info);
+  void OnDocumentHarmonicsGenerator(ZDocumentationContext& context);
+  ZHarmonicsGeneratorWindow* GetHarmonicsGenerator() const { return harmonicsGenerator_; }
   // The generator's preset button (Ctrl: a random preset) and random settings.
   void OnPresetsButton(const ZClickEventInfo& info);
   void OnRandomizeButton(const ZClickEventInfo& info);
@@ -124,21 +154,18 @@ public:
   ZKnob* stepKnob = nullptr;
   ZKnob* smoothKnob = nullptr;
   ZButton* quickShapeButtons[4] = {};
-  // The Harmonics page: the count button and the "Magnitudes" and "Phases" graphs (their
-  // bar items are attached where the harmonic bar graph is available).
+  ZButton* advancedButton = nullptr;
+  // The Harmonics page: the count button and the "Magnitudes" and "Phases" graphs with
+  // their bars over the edited harmonic record.
   ZValueButton* countButton = nullptr;
+  ZButton* generatorButton = nullptr;
   ZGraphEditor* harmonicGraphs[2] = {};
+  ZHarmonicsBarItem harmonicBars[2];
 
   // The quick shape icons: sine, triangle, rectangle, saw.
   ZAlphaMask shapeMasks[4];
 
 private:
-  // Passes a control's change to one of the generator's events.
-  struct Forwarder : ZEventReceiver {
-    ZEventT<ZSignalGeneratorEvent>* target = nullptr;
-    ZSignalGenerator* generator = nullptr;
-    void Forward(const ZControlEventInfo& info);
-  };
   struct Regenerator : ZEventReceiver {
     ZSignalGeneratorEditor* editor = nullptr;
     void OnRegenerate(const ZSignalGeneratorEvent&);
@@ -152,12 +179,20 @@ private:
                  const char* help);
   void Forward(ZControl* control, int32_t event);
   void MakeShapeMasks();
-  void DestroyCustomShapeEditor();
+  // A click on a tool window's button: the shown window closed and destroyed; else a
+  // fresh one (any hidden one destroyed) reporting its changes to ApplyChange and shown.
+  template <class W, class Make>
+  void ToggleFreshWindow(W*& slot, Make make);
+  // A click on a kept tool window's button: made on the first (reporting to ApplyChange),
+  // then hidden when shown and shown when hidden.
+  template <class W>
+  void ToggleKeptWindow(W*& slot);
 
   std::unique_ptr<ZSignalGenerator> generator_;
   std::unique_ptr<ZSignalGeneratorEditorHost> host_;
   std::unique_ptr<ZValueBase> shapeValue_, customValue_, stepValue_, smoothValue_;
-  Forwarder forwarders_[8];
+  ZGeneratorEventForwarder forwarders_[8];
+  ZGeneratorEventForwarder barForwarders_[2];
   int32_t forwarderCount_ = 0;
   Regenerator regenerator_;
   ZGraphScale harmonicScale_;
@@ -165,4 +200,7 @@ private:
   int32_t iconsDrawn_ = 0;
   std::unique_ptr<ZMenu> menu_;
   ZCustomShapeEditor* customShapeEditor_ = nullptr;
+  ZStepSequencerWindow* stepSequencer_ = nullptr;
+  ZAdvancedSettingsWindow* advancedSettings_ = nullptr;
+  ZHarmonicsGeneratorWindow* harmonicsGenerator_ = nullptr;
 };

@@ -52,8 +52,9 @@ public:
                 ZSignalGenerator* generator, void* owner);
   // The preset bar (type "ZStepSequence", the random preset, Copy and Paste) lives with the
   // preset manager above the toolkit, which installs its builder; without one the window
-  // has no preset bar. The builder runs once per window during construction.
-  using PresetBar = void (*)(ZStepSequence& window);
+  // has no preset bar. The builder runs once per window during construction; what it
+  // returns (the window's preset manager) lives as long as the window.
+  using PresetBar = std::unique_ptr<ZEventReceiver> (*)(ZStepSequence& window);
   static void InstallPresetBar(PresetBar builder);
   ~ZStepSequence() override;
 
@@ -80,6 +81,8 @@ public:
   void SelectShape(int32_t shape);
 
   int32_t GetQuantization() const { return *quantization_; }
+  // What the installed preset bar builder made for this window (null without one).
+  ZEventReceiver* GetPresets() const { return presets_.get(); }
   // The shape icons (32 x 32) drawn for the window's style.
   ZBitmap* GetShapeIcon(int32_t shape) const { return shapeIcons_[shape].get(); }
 
@@ -116,6 +119,7 @@ private:
   void OnCancel(const struct ZClickEventInfo&);
   void SyncShapeButtons();
 
+  std::unique_ptr<ZEventReceiver> presets_;
   int32_t ownQuantization_ = 1;
   int32_t* quantization_ = &ownQuantization_;
   uint8_t baseByte_ = 0;

@@ -182,9 +182,10 @@ TEST_F(ZStepSequenceTest, CancelRestoresValuesCountAndShapes) {
 TEST_F(ZStepSequenceTest, AnInstalledPresetBarBuilderRunsForEachWindow) {
   static int32_t built = 0;
   built = 0;
-  ZStepSequence::InstallPresetBar([](ZStepSequence& w) {
+  ZStepSequence::InstallPresetBar([](ZStepSequence& w) -> std::unique_ptr<ZEventReceiver> {
     ++built;
     EXPECT_NE(w.values, nullptr);
+    return nullptr;
   });
   auto editor = Open();
   EXPECT_EQ(built, 1);

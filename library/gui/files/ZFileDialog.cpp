@@ -17,9 +17,11 @@
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/io/audio/ZSampleBuffer.h"
 #include "library/io/file/ZFile.h"
+#include "library/io/file/ZPathUnits.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/platform/ZFileSystem.h"
 
 #include <vector>
 
@@ -423,6 +425,8 @@ bool ShowLoadAudioFileDialog(ZControl* owner, ZSampleBuffer& buffer, const ZStri
   const ZString path = dialog.GetChosenPath();
   if (outPath) *outPath = path;
   try {
+    // Only a regular file: a FIFO or a device listed in the folder would block or never end.
+    if (ZPlatformGetFileKind(PathUnits(path), true) != ZPlatformFileKind::kFile) throw ZException(path);
     buffer.LoadFromFile(path);
     return true;
   } catch (...) {
