@@ -12,8 +12,13 @@
 #include "library/gui/editors/ZEnvelopeGraph.h"
 #include "library/gui/editors/ZEnvelopeGraphControl.h"
 #include "library/gui/editors/ZGraphExpressionDialog.h"
+#include "library/gui/files/ZFileDialog.h"
+#include "library/gui/files/ZFileSelector.h"
+#include "library/gui/files/ZStandardDialogs.h"
+#include "library/gui/files/testing/ZFolderFixture.h"
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZKnob.h"
+#include "library/gui/controls/ZPanel.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -265,6 +270,89 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheExpressionWindowShowsTheEditTheKnobAndOk) 
   EXPECT_GE(knob.top, edit.bottom);  // the knob below the text, Ok below both
   EXPECT_GE(ok.top, knob.bottom);
   EXPECT_EQ(graph.Points.Count(), 16);
+  editor->RemoveGraph(graph);
+}
+
+TEST_F(ZEnvelopeGraphMenuNeonTest, TheImportWindowShowsTheReplaceBoxAndImports) {
+  Z_REQUIRE_DISPLAY();
+  ZFolderFixture folder;
+  folder.File("curve.csv", "0.2;0.4\r\n0.6;0.8\r\n");
+  ShowHostWindow();
+  auto* editor = ZPlaceFixed(new ZGraphEditor(window.get(), ZString("Graph")), 0, 0, 200, 150);
+  ZEnvelopeGraph graph;
+  graph.Points.SetLine(0.0, 1.0);
+  editor->AddGraph(graph, true);
+  // The standard dialogs, telling which window they run.
+  struct Watching : ZStandardDialogs {
+    int32_t RunDialog(ZControl* dialog) override {
+      running = dialog;
+      const int32_t r = ZStandardDialogs::RunDialog(dialog);
+      running = nullptr;
+      return r;
+    }
+    ZControl* running = nullptr;
+  } standard;
+  ZDialogHandler* previousHandler = ZDialogHandler::Install(&standard);
+  ZEnvelopeMenuDialogs::Install(nullptr);  // the toolkit's windows
+  std::vector<ZShapePoint*> targets;
+  ZEnvelopeGraphMenu menu(*editor, graph, ZPoint(0, 0), targets, true);
+  int32_t attempts = 0;
+  bool seen = false, informed = false;
+  ZRect box, custom, ok;
+  ZPoint size;
+  int32_t boxPixels = 0;
+  std::function<void()> step = [&] {
+    auto again = [&] {
+      if (++attempts >= 2000) return;
+      insideLoop = step;
+      ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+    };
+    clock->Advance(50);
+    ZControl* running = standard.running;
+    const uint64_t native = running ? Service()->GetNativeHandle(running) : 0;
+    if (!native || !client.IsMapped(native) || client.Pixel(native, 8, 30) == 0) {
+      again();
+      return;
+    }
+    auto* dialog = dynamic_cast<ZFileDialog*>(running);
+    if (!dialog) {
+      // Then the count message; Ok ends it.
+      informed = seen;
+      running->EndModal(1);
+      return;
+    }
+    seen = true;
+    client.SaveScreenshot(native, "import_csv_window_neon");
+    size = ZPoint(dialog->GetWidth(), dialog->GetHeight());
+    ZControl* replace = dialog->custom->GetChildCount() > 0 ? dialog->custom->GetChild(0) : nullptr;
+    if (replace) {
+      box = InWindow(replace);
+      // The box and its caption show: pixels unlike the window's plain background.
+      const uint32_t plain = client.Pixel(native, 2, size.y / 2);
+      for (int32_t x = box.left; x < box.right; ++x)
+        if (client.Pixel(native, x, (box.top + box.bottom) / 2) != plain) ++boxPixels;
+    }
+    custom = InWindow(dialog->custom);
+    ok = InWindow(dialog->okButton);
+    dialog->selector->SelectPath(folder.Z("curve.csv"));
+    dialog->Close(1);
+    again();
+  };
+  insideLoop = step;
+  ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+  menu.OnImportCSV();
+  insideLoop = nullptr;
+  ZDialogHandler::Install(previousHandler);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(informed);
+  EXPECT_GT(box.right - box.left, 60);
+  EXPECT_GT(box.bottom - box.top, 8);
+  EXPECT_LE(box.right, size.x);
+  EXPECT_LE(box.bottom, ok.top);  // above the buttons, inside the caller's panel
+  EXPECT_GE(box.top, custom.top);
+  EXPECT_GT(boxPixels, 10);
+  ASSERT_EQ(graph.Points.Count(), 2);  // replaced: the box starts on
+  EXPECT_EQ(graph.Points[1].Y, 0.8);
   editor->RemoveGraph(graph);
 }
 
