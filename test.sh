@@ -94,11 +94,25 @@ run_ctest() {
 # host checks. Where Xvfb cannot start, GUI tests skip themselves with a message, except
 # under SORVELIN_CI=1, where that is a failure.
 
+# clang's libFuzzer, which the fuzz targets link.
+have_libfuzzer() {
+  command -v clang++ >/dev/null 2>&1 &&
+    ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1
+}
+
+# The sanitizer test build also holds the fuzz binary: its libraries, compiled once, carry
+# the fuzzer's coverage instrumentation for the fuzz stage.
+configure_test() {
+  local fuzz=OFF
+  have_libfuzzer && fuzz=ON
+  configure build/test clang -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
+    -DSORVELIN_FUZZERS=$fuzz -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
+}
+
 stage_test() {
   # With the independent host built (the plughost stage), CTest also runs it on the bundle.
   # The benchmarks are built and run by the optimised build (stage benchmarks).
-  step configure configure build/test clang -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
-    -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
+  step configure configure_test
   step build build_in build/test sanitizer
   step run run_ctest build/test
 }
@@ -110,14 +124,14 @@ stage_tsan() {
 }
 
 stage_fuzz() {
-  if ! command -v clang++ >/dev/null 2>&1 ||
-    ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  if ! have_libfuzzer; then
     echo "Fuzz targets need clang with libFuzzer, which is not installed." >&2
     return 1
   fi
-  step configure configure build/fuzz clang -DSORVELIN_FUZZERS=ON -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
-  step build build_in build/fuzz sanitizer
-  step run run_fuzzers build/fuzz
+  # After the test stage the binary is built already; alone, this builds what it links.
+  step configure configure_test
+  step build build_in build/test sanitizer sorvelin_fuzz
+  step run run_fuzzers build/test
 }
 # One libFuzzer process per target, each allowed 2 GiB: the sanitizer rule.
 run_fuzzers() {

@@ -10,7 +10,7 @@
 # options (instruction sets, no sanitizer) compile without it, as a header precompiled
 # with other options cannot serve them.
 #
-# The ThreadSanitizer and fuzz builds compile only what they run: there the area
+# The ThreadSanitizer build and a fuzz-only build compile only what they run: there the area
 # libraries leave the default target (they are built when a binary links them), the
 # ThreadSanitizer test binary holds only the test files that declare a threaded suite
 # (a suite name containing "Threads") and the helper files that declare no test, and
@@ -54,8 +54,11 @@ function(sorvelin_area name dir)
     return()
   endif()
   add_library(${target} STATIC ${srcs})
-  if(SORVELIN_SANITIZE STREQUAL "thread" OR SORVELIN_FUZZERS)
+  if(SORVELIN_SANITIZE STREQUAL "thread" OR SORVELIN_FUZZ_ONLY)
     set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+  if(SORVELIN_FUZZ_COVERAGE)
+    target_compile_options(${target} PRIVATE ${SORVELIN_FUZZ_COVERAGE})
   endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${A_DEPS} ${A_LIBS})
@@ -177,6 +180,13 @@ function(sorvelin_fuzz_binary)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/ZFuzzTargets.cpp.in ${dispatch} @ONLY)
   add_executable(sorvelin_fuzz ${dispatch} ${sources})
   target_link_libraries(sorvelin_fuzz PRIVATE ${libraries})
+  if(SORVELIN_FUZZ_COVERAGE)
+    # libFuzzer puts the C++ library first in the list of needed libraries, before a shared
+    # sanitizer runtime, which that runtime refuses: this binary loads no plug-in and takes
+    # the static one.
+    target_compile_options(sorvelin_fuzz PRIVATE -fsanitize=fuzzer-no-link)
+    target_link_options(sorvelin_fuzz PRIVATE -static-libsan)
+  endif()
   target_link_options(sorvelin_fuzz PRIVATE -fsanitize=fuzzer)
   foreach(n IN LISTS names)
     add_custom_command(TARGET sorvelin_fuzz POST_BUILD

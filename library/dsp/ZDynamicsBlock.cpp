@@ -87,6 +87,9 @@ void ZDynamicsBlock::ApplyGainSettings(ZDynamicsBlockSettings& s) {
 
   CurveDomain = s.CurveDomain == 0 || s.CurveDomain == 2 ? s.CurveDomain : 1;
   ZPointArray& curve = s.Curve;
+  // The linear curve, before the domain mapping below, answers the detector's curve ratio.
+  Detector.TransferCurves[0].Build(curve, false, true);
+  Detector.CurveRatiosEnabled = true;
   if (CurveDomain == 2) {
     for (int32_t i = 0; i < curve.Count(); ++i) {
       curve[i].X = std::log(std::max(curve[i].X, 1e-30));
@@ -106,6 +109,11 @@ void ZDynamicsBlock::ApplyGainSettings(ZDynamicsBlockSettings& s) {
 }
 
 // ---- Channels -------------------------------------------------------------------------
+
+double ZDynamicsBlock::GainAt(double level) const {
+  if (!Detector.CurveRatiosEnabled) return 1.0;
+  return Detector.CurveRatios[0](Detector, level + kLevelOffset);
+}
 
 bool ZDynamicsBlock::IsFullyLinked() const { return std::fabs(LinkChannels - 1.0) < 1e-10; }
 

@@ -62,8 +62,14 @@ public:
   // The side-chain filter's set-up for the owner's editor (see ZSideChainFilter::Initialize).
   void InitializeSideChain(ZSharedProcessingContext* context) { SideChain.Initialize(context); }
   void ApplySettings(ZDynamicsBlockSettings& settings);
-  // The detector and the gain stage alone.
+  // The detector and the gain stage alone. Also builds the detector's first transfer
+  // curve from the linear curve and enables its curve ratios.
   void ApplyGainSettings(ZDynamicsBlockSettings& settings);
+  // The gain factor the static curve gives a settled detector level (linear, the level
+  // offset added as in processing), through the detector's first curve ratio: the curve's
+  // own points in the linear domain, whatever domain processing maps it into. 1 before
+  // the first settings. Never allocates.
+  double GainAt(double level) const;
 
   // in, out and sideChain hold `channels` pointers of n samples; out may be in. sideChain
   // is read only with SideChainSecondaryChannel (null: the main input).

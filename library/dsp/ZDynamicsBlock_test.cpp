@@ -70,6 +70,39 @@ TEST(ZDynamicsBlockTest, CurveDomainsGiveTheCurvesGain) {
   }
 }
 
+TEST(ZDynamicsBlockTest, CurveRatioGivesTheStaticGainOfTheLinearCurve) {
+  // Before any settings the ratio is off and the gain 1.
+  Rig idle(1);
+  EXPECT_EQ(idle.block.GainAt(0.5), 1.0);
+  EXPECT_FALSE(idle.block.Detector.CurveRatiosEnabled);
+  // 4:1 above -20 dB, extended to +64 dB: the curve's points are (-20, -20), (0, -15) and
+  // (+64, +1) dB, joined by straight lines of linear levels. The ratio reads that linear
+  // curve whatever domain processing maps it into, and a steady input's gain (gain only,
+  // direct domain) is the ratio at its level.
+  const double t = Lin(-20.0), top = Lin(-15.0), far = Lin(64.0), farOut = Lin(1.0);
+  struct Case {
+    double in, out;
+  } cases[] = {{Lin(-40.0), Lin(-40.0)},
+               {t, t},
+               {0.55, (t + top) / 2.0},
+               {1.0, top},
+               {10.0, top + (10.0 - 1.0) / (far - 1.0) * (farOut - top)}};
+  for (int32_t domain : {0, 1, 2}) {
+    Rig rig(1);
+    rig.s.CurveDomain = domain;
+    rig.Apply();
+    ASSERT_TRUE(rig.block.Detector.CurveRatiosEnabled);
+    for (const Case& c : cases) {
+      const double gain = rig.block.GainAt(c.in);
+      EXPECT_NEAR(gain / (c.out / c.in), 1.0, 1e-6) << domain << " " << c.in;
+      if (domain != 0) continue;
+      std::vector<std::vector<float>> io = {std::vector<float>(64, float(c.in))};
+      rig.Run(io, true);
+      EXPECT_NEAR(io[0][63] / gain, 1.0, 1e-4) << c.in;
+    }
+  }
+}
+
 TEST(ZDynamicsBlockTest, LinkAmountWeightsTheChannelsPowers) {
   struct Case {
     double link;

@@ -104,14 +104,6 @@ double ZDynamicsDetector::Coefficient(double t) {
 
 ZDynamicsDetector::ZDynamicsDetector() { ResetShapes(); }
 
-double ZDynamicsDetector::EvaluateAttackCurveRatio(const ZDynamicsDetector& d, double x) {
-  return d.AttackEvaluator.GetValue(x) / std::max(x, 1e-15);
-}
-
-double ZDynamicsDetector::EvaluateReleaseCurveRatio(const ZDynamicsDetector& d, double x) {
-  return d.ReleaseEvaluator.GetValue(x) / std::max(x, 1e-15);
-}
-
 void ZDynamicsDetector::ResetShapes() {
   for (ZPointArray* shape : {&AttackShape, &ReleaseShape}) {
     shape->Clear();

@@ -93,15 +93,23 @@ public:
   double AttackShapeAt(double d) const { return AttackEvaluator.GetValue(d); }
   double ReleaseShapeAt(double d) const { return ReleaseEvaluator.GetValue(d); }
 
-  // A transfer curve's value at level x over x (levels below 1e-15 divide by 1e-15): the
-  // level-to-gain callbacks of the two curves, which the constructor stores in
-  // CurveRatios beside the switch that enables them. The segment search runs on from
-  // the segment of the last call, backwards for a lower level.
+  // The gain of transfer curve k at level x: its output level at x over x (levels below
+  // 1e-15 divide by 1e-15; 1 while the curve is empty). The constructor stores both in
+  // CurveRatios beside the switch that enables them; the owner that builds the transfer
+  // curves (ZDynamicsBlock) fills TransferCurves and sets the switch. The segment search
+  // runs on from the segment of the last call, backwards for a lower level. Never
+  // allocates.
   using CurveRatio = double (*)(const ZDynamicsDetector& d, double x);
-  static double EvaluateAttackCurveRatio(const ZDynamicsDetector& d, double x);
-  static double EvaluateReleaseCurveRatio(const ZDynamicsDetector& d, double x);
-  CurveRatio CurveRatios[2] = {&EvaluateAttackCurveRatio, &EvaluateReleaseCurveRatio};
+  template <int32_t kCurve>
+  static double EvaluateCurveRatio(const ZDynamicsDetector& d, double x) {
+    ZPointArrayEvaluator& curve = d.TransferCurves[kCurve];
+    if (curve.SegmentCount() == 0) return 1.0;
+    return curve.GetValue(x) / (x > 1e-15 ? x : 1e-15);
+  }
+  CurveRatio CurveRatios[2] = {&EvaluateCurveRatio<0>, &EvaluateCurveRatio<1>};
   bool CurveRatiosEnabled = false;
+  // The transfer curves in the linear domain (x: level, y: output level).
+  mutable ZPointArrayEvaluator TransferCurves[2];
 
   // The custom modes' rate curves (x: distance between target and envelope, y: rate
   // factor), edited and stored by the owner; Setup takes them over.

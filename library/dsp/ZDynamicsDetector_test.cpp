@@ -279,18 +279,20 @@ TEST(ZDynamicsDetectorTest, CustomModesFollowTheirDrawnShapes) {
 
 TEST(ZDynamicsDetectorTest, CurveRatiosDivideTheCurveByTheLevel) {
   ZDynamicsDetector d;
-  EXPECT_EQ(d.CurveRatios[0], &ZDynamicsDetector::EvaluateAttackCurveRatio);
-  EXPECT_EQ(d.CurveRatios[1], &ZDynamicsDetector::EvaluateReleaseCurveRatio);
+  EXPECT_EQ(d.CurveRatios[0], &ZDynamicsDetector::EvaluateCurveRatio<0>);
+  EXPECT_EQ(d.CurveRatios[1], &ZDynamicsDetector::EvaluateCurveRatio<1>);
   EXPECT_FALSE(d.CurveRatiosEnabled);
+  // Empty curves leave the level alone.
+  EXPECT_EQ(d.CurveRatios[0](d, 0.5), 1.0);
+  EXPECT_EQ(d.CurveRatios[1](d, 3.0), 1.0);
   // A knee: slope 1 up to 1, then 1/3.
-  ZPointArray& knee = d.AttackShape;
-  knee.Clear();
+  ZPointArray knee;
   knee.MinX = 0.0, knee.MaxX = 4.0, knee.MaxY = 2.0;
   knee.Append(new ZShapePoint(0.0, 0.0, 0.0));
   knee.Append(new ZShapePoint(1.0, 1.0, 0.0));
   knee.Append(new ZShapePoint(4.0, 2.0, 0.0));
   knee.StepStamp();
-  d.AttackEvaluator.Build(knee, false, true);
+  d.TransferCurves[0].Build(knee, false, true);
   struct Case {
     double x, ratio;
   };
@@ -298,14 +300,16 @@ TEST(ZDynamicsDetectorTest, CurveRatiosDivideTheCurveByTheLevel) {
   int32_t cursor = 0;
   for (const Case& c : rising) {
     EXPECT_NEAR(d.CurveRatios[0](d, c.x), c.ratio, 1e-12) << c.x;
-    EXPECT_GE(d.AttackEvaluator.Cursor, cursor) << c.x;  // forward only
-    cursor = d.AttackEvaluator.Cursor;
+    EXPECT_GE(d.TransferCurves[0].Cursor, cursor) << c.x;  // forward only
+    cursor = d.TransferCurves[0].Cursor;
   }
   EXPECT_NEAR(d.CurveRatios[0](d, 0.25), 1.0, 1e-12);  // back to the first segment
-  EXPECT_LT(d.AttackEvaluator.Cursor, cursor);
-  // The flat default release shape: 1 / x; a level of 0 divides by 1e-15.
-  EXPECT_NEAR(d.CurveRatios[1](d, 0.5), 2.0, 1e-12);
-  EXPECT_NEAR(d.CurveRatios[1](d, 0.0), 1e15, 1.0);
+  EXPECT_LT(d.TransferCurves[0].Cursor, cursor);
+  // The second curve is its own; a level of 0 divides by 1e-15.
+  EXPECT_EQ(d.CurveRatios[1](d, 2.0), 1.0);
+  d.TransferCurves[1].Build(knee, false, true);
+  EXPECT_NEAR(d.CurveRatios[1](d, 0.0), 0.0, 1e-12);
+  EXPECT_NEAR(d.CurveRatios[1](d, 4.0), 0.5, 1e-12);
 }
 
 TEST(ZDynamicsDetectorTest, RMSWindowsAndNoAllocation) {

@@ -232,4 +232,179 @@ TEST(ZParameterModulation, ActivityTests) {
   EXPECT_FALSE(block.IsActive());
 }
 
+ZString Indexed(const char* prefix, int32_t i) {
+  ZString name(prefix);
+  name.Append(ZString::Int(i));
+  return name;
+}
+
+ZXMLNode* Slot(ZXMLNode& node, int32_t slot, const char* count) {
+  ZXMLNode* e = node.GetOrAddSubItem(Indexed("R", slot));
+  if (count) e->SetAttribute("Count", ZVariant::FromString(count));
+  return e;
+}
+
+TEST(ZParameterModulation, NamesLoadWithoutRegardToCase) {
+  const struct {
+    const char* domain;
+    int32_t loaded;
+  } domains[] = {{"LINEAR FREQUENCY", 1}, {"linear Frequency", 1}, {"Off", 0}, {"", 0}, {"Linear", 0}};
+  Sources sources;
+  for (const auto& c : domains) {
+    ZParameterModulation block(&sources);
+    block.SetDomain(1 - c.loaded);
+    ZXMLNode node("MOD#Gain");
+    node.SetAttribute("Domain", ZVariant::FromString(c.domain));
+    block.Store({0, &node});
+    EXPECT_EQ(block.GetDomain(), c.loaded) << c.domain;
+  }
+  const struct {
+    const char* op;  // null: missing
+    int32_t loaded;
+  } ops[] = {{"max", 3}, {"MIN", 4}, {"add", 1}, {"sUB", 2}, {"Mul", 0}, {"Divide", 0}, {nullptr, 0}};
+  for (const auto& c : ops) {
+    ZParameterModulation block(&sources);
+    block.GetSource(0, 1).operation = ZModulationSource::kSub;
+    ZXMLNode node("MOD#Gain");
+    node.SetAttribute("Count", ZVariant::FromString("1"));
+    ZXMLNode* slot = Slot(node, 0, "2");
+    if (c.op) slot->SetAttribute("op1", ZVariant::FromString(c.op));
+    block.Store({0, &node});
+    EXPECT_EQ(block.GetSource(0, 1).operation, c.loaded) << (c.op ? c.op : "missing");
+  }
+}
+
+TEST(ZParameterModulation, MissingSourceNamesReadTheFirstEnvelope) {
+  const struct {
+    std::vector<const char*> names;
+    int32_t loaded;
+  } cases[] = {{{"LFO 1", "Env 1", "LFO 2"}, 1}, {{"LFO 1", "LFO 2"}, 0}, {{"Env 1"}, 0}};
+  for (const auto& c : cases) {
+    Sources sources;
+    sources.names = c.names;
+    sources.active.assign(c.names.size(), true);
+    ZParameterModulation block(&sources);
+    ZXMLNode node("MOD#Gain");
+    node.SetAttribute("Count", ZVariant::FromString("1"));
+    Slot(node, 0, "1");
+    block.Store({0, &node});
+    EXPECT_EQ(block.GetSource(0, 0).sourceIndex, c.loaded) << c.names[0];
+  }
+}
+
+// What a load leaves of entries and slots beyond the stored counts.
+TEST(ZParameterModulation, LoadsResetWhatTheCountsLeaveOut) {
+  Sources sources;
+  ZParameterModulation block(&sources);
+  for (int32_t s = 0; s < 4; ++s) {
+    block.SetBipolar(s, s != 0);
+    for (int32_t k = 0; k < 4; ++k) {
+      ZModulationSource& e = block.GetSource(s, k);
+      e.sourceIndex = 2;
+      e.amount = 0.5;
+      e.operation = ZModulationSource::kMin;
+      e.invert = true;
+      e.CreateTransformation();
+      e.transformationEnabled = true;
+    }
+  }
+  ZXMLNode node("MOD#Gain");
+  node.SetAttribute("Count", ZVariant::FromString("1"));
+  Slot(node, 0, "2");
+  block.Store({0, &node});
+
+  EXPECT_EQ(block.GetSlotCount(), 1);
+  EXPECT_EQ(block.GetChainLength(0), 2);
+  for (int32_t s = 0; s < 4; ++s) {
+    EXPECT_EQ(block.IsBipolar(s), s != 0) << s;  // slot 0 read its flag; the others keep theirs
+    if (s > 0) {
+      EXPECT_EQ(block.GetChainLength(s), 0) << s;
+    }
+    for (int32_t k = s == 0 ? 2 : 0; k < 4; ++k) {
+      const ZModulationSource& e = block.GetSource(s, k);
+      EXPECT_EQ(e.sourceIndex, -1) << s << k;
+      EXPECT_EQ(e.amount, 1.0) << s << k;
+      EXPECT_EQ(e.operation, ZModulationSource::kMul) << s << k;
+      EXPECT_FALSE(e.invert) << s << k;
+      EXPECT_FALSE(e.transformationEnabled) << s << k;
+      EXPECT_EQ(e.curve, nullptr) << s << k;
+    }
+  }
+  // The two counted entries were read: no "Transformation" child, so their curves went.
+  EXPECT_EQ(block.GetSource(0, 1).curve, nullptr);
+  EXPECT_EQ(block.GetSource(0, 1).amount, 1.0);
+
+  // A slot element missing below the count is added and read as empty.
+  ZXMLNode sparse("MOD#Gain");
+  sparse.SetAttribute("Count", ZVariant::FromString("2"));
+  Slot(sparse, 0, "1");
+  block.Store({0, &sparse});
+  EXPECT_NE(sparse.FindSubItem("R1"), nullptr);
+  EXPECT_EQ(block.GetSlotCount(), 2);
+  EXPECT_EQ(block.GetChainLength(1), 0);
+}
+
+TEST(ZParameterModulation, AmountsAreWrittenOutsideTheToleranceAndLoadInRange) {
+  Sources sources;
+  const struct {
+    int32_t k;
+    double amount;
+    bool written;
+  } saved[] = {{0, 1.00000000001, false}, {0, 0.9999, true}, {1, 1.0 - 1e-11, false}, {1, 0.0, true}};
+  for (const auto& c : saved) {
+    ZParameterModulation block(&sources);
+    block.SetSlotCount(1);
+    block.SetChainLength(0, 2);
+    block.GetSource(0, 0).sourceIndex = 0;
+    block.GetSource(0, 1).sourceIndex = 1;
+    block.GetSource(0, c.k).amount = c.amount;
+    ZXMLNode node("MOD#Gain");
+    block.Store({ZXMLStoreContext::kSave, &node});
+    EXPECT_EQ(node.FindSubItem("R0")->HasAttribute(Indexed("x", c.k)), c.written) << c.amount;
+  }
+  const struct {
+    const char* x0;
+    const char* x1;
+    double a0, a1;
+  } loaded[] = {{"-2", "-0.5", -1.0, 0.0}, {"2", "3", 1.0, 1.0}, {"-0.25", "0.25", -0.25, 0.25}, {"nan", "", 1.0, 0.0}};
+  for (const auto& c : loaded) {
+    ZParameterModulation block(&sources);
+    ZXMLNode node("MOD#Gain");
+    node.SetAttribute("Count", ZVariant::FromString("1"));
+    ZXMLNode* slot = Slot(node, 0, "2");
+    slot->SetAttribute("x0", ZVariant::FromString(c.x0));
+    slot->SetAttribute("x1", ZVariant::FromString(c.x1));
+    block.Store({0, &node});
+    EXPECT_EQ(block.GetSource(0, 0).amount, c.a0) << c.x0;
+    EXPECT_EQ(block.GetSource(0, 1).amount, c.a1) << c.x1;
+  }
+}
+
+TEST(ZParameterModulation, OnlySourcesWithACurveStoreTheirTransformation) {
+  Sources sources;
+  ZParameterModulation block(&sources);
+  block.SetSlotCount(1);
+  block.SetChainLength(0, 1);
+  block.GetSource(0, 0).sourceIndex = 1;
+  block.GetSource(0, 0).transformationEnabled = true;  // on, but no curve
+  ZXMLNode node("MOD#Gain");
+  block.Store({ZXMLStoreContext::kSave, &node});
+  ZXMLNode* slot = node.FindSubItem("R0");
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->GetChildCount(), 0);
+  EXPECT_FALSE(slot->HasAttribute(ZString("Enabled")));
+
+  ZParameterModulation loaded(&sources);
+  loaded.GetSource(0, 0).transformationEnabled = true;
+  loaded.Store({0, &node});
+  EXPECT_FALSE(loaded.GetSource(0, 0).transformationEnabled);
+  EXPECT_EQ(loaded.GetSource(0, 0).curve, nullptr);
+
+  // A missing "Enabled" loads the block enabled, whatever it was before.
+  ZXMLNode empty("MOD#Gain");
+  loaded.SetEnabled(false);
+  loaded.Store({0, &empty});
+  EXPECT_TRUE(loaded.IsEnabled());
+}
+
 } // namespace

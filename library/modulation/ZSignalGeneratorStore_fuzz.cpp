@@ -1,9 +1,12 @@
 // Random and truncated generator elements (text XML and ZBX): binary spectrum values,
-// FLAC custom samples, out-of-range counts, step types, Skew, Halve and phases. A load
-// either throws a ZException or leaves a generator whose values lie in their ranges;
-// then it renders in both modes and saves.
+// FLAC custom samples, out-of-range counts, step types, Skew, Halve and phases, current-
+// preset records. A load either throws a ZException or leaves a generator whose values
+// lie in their ranges; then it renders in both modes and saves, and the saved current
+// preset loads back to the same id.
 #include "library/core/string/ZException.h"
 #include "library/io/stream/ZMemoryStream.h"
+#include "library/io/xml/ZCurrentPreset.h"
+#include "library/io/xml/ZPresetComponent.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZSignalGenerator.h"
@@ -65,5 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t i = -1; i < ZSignalGenerator::kTableSize + 2; ++i) (void)g.Table()[i];
   ZXMLNode saved(ZString("Signal"));
   g.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &saved});
+  // The current preset travels by its id alone and names itself after the id's last part.
+  Check(saved.GetAttributes().Find("CurrentPresetName") == nullptr);
+  Check((saved.GetAttributes().Find("CurrentPresetID") != nullptr) == !g.Presets.CurrentPresetID.IsEmpty());
+  ZPresetComponent reloaded;
+  reloaded.StoreCurrentPreset(ZXMLStoreContext{0, &saved});
+  Check(reloaded.CurrentPresetID == g.Presets.CurrentPresetID);
+  Check(reloaded.CurrentPresetName == ZCurrentPreset::NameOfId(g.Presets.CurrentPresetID));
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "library/presets/ZPresetFolderTree.h"
 
+#include "library/core/containers/ZMergeSort.h"
 #include "library/core/string/ZKey.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -40,8 +41,8 @@ void ZPresetFolderTree::FillFolderItem(ZTreeItem* item, ZXMLNode& folder) {
     children.push_back(child);
     FillFolderItem(child, *c);
   }
-  std::stable_sort(children.begin(), children.end(), [](ZTreeItem* a, ZTreeItem* b) {
-    return CompareTextNoCase(FolderOf(a)->name, FolderOf(b)->name) < 0;
+  ZMergeSort(children.data(), int32_t(children.size()), [](ZTreeItem* a, ZTreeItem* b) {
+    return CompareTextNoCase(FolderOf(b)->name, FolderOf(a)->name) < 0;
   });
   for (ZTreeItem* child : children) item->AddChild(child);
 }

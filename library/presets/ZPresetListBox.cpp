@@ -7,6 +7,9 @@ ZPresetListBox::ZPresetListBox(ZControl* parent, const ZString& id, ZPresetsWind
     : ZListBox(parent, id), window(owner), rows_(new ZListItemArray) {
   SetItemSource(rows_, true);
   BindSelection(&selection_);
+  // A row dragged out carries "preset": the folder tree moves the selected preset.
+  options = uint8_t(options | kDragSource);
+  dragText = ZString("preset");
 }
 
 bool ZPresetListBox::OnItemDoubleClick(int32_t index) {

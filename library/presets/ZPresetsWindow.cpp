@@ -9,11 +9,15 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZSubControl.h"
-#include "library/gui/layout/ZLinearLayout.h"
+#include "library/gui/files/ZFileDialog.h"
+#include "library/gui/files/ZStandardDialogs.h"
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/gui/text/ZRichText.h"
+#include "library/gui/window/ZWindows.h"
 #include "library/gui/window/ZWindowsModule.h"
+#include "library/io/file/ZFileTypeList.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZMarkupText.h"
@@ -48,22 +52,47 @@ ZString WindowId(ZPresetManager* manager) {
 
 bool SameText(const ZString& a, const char* b) { return CompareTextNoCase(a, ZString(b)) == 0; }
 
-// The file chosen for a preset folder file; false when none was chosen.
-bool AskPresetFile(ZControl* owner, const char* caption, bool save, ZString& path, const char* extension = "zpresets") {
+// The file windows' options: a file selector with its buttons, places and favourites.
+constexpr uint16_t kFileWindowOptions = 62;
+
+// The file for a preset folder file or a backup, or false when none was chosen. The
+// toolkit's dialogs show the file window of the settings name with the one file type;
+// another handler (a script) answers through its file choice with the same filter.
+bool AskPresetFile(ZControl* owner, const char* settings, const char* caption, bool save, ZString& path,
+                   bool backup = false) {
   ZDialogHandler* handler = ZDialogHandler::Current();
-  return handler && handler->SelectFile(owner, ZString(caption), ZString(extension), save, path);
+  if (!handler) return false;
+  ZFileTypeList types;
+  types.Add(ZString(backup ? "Preset backup files" : "Preset files"), ZString(backup ? "presetbackup" : "zpresets"));
+  if (auto* dialogs = dynamic_cast<ZStandardDialogs*>(handler)) {
+    ZFileDialog dialog(owner, ZString(settings), save, ZString(caption), &types, ZString(), kFileWindowOptions);
+    if (dialogs->RunDialog(&dialog) != 1) return false;
+    path = dialog.GetChosenPath();
+    return !path.IsEmpty();
+  }
+  return handler->SelectFile(owner, ZString(caption), FileDialogFilter(&types), save, path);
 }
 
-// 1, 2, ... for the options in order; 0 when the question was closed.
-int32_t AskChoice(ZControl* owner, const ZString& question, std::initializer_list<const char*> options) {
-  ZDialogHandler* handler = ZDialogHandler::Current();
-  if (!handler) return 0;
-  ZStringArray texts;
-  for (const char* o : options) texts.Add(ZString(o));
-  int32_t index = -1;
-  if (!handler->ChooseOption(owner, question, texts, index) || index < 0 || index >= texts.Count()) return 0;
-  return index + 1;
-}
+// The busy cursor from the start of a long operation to its end, on every path; End
+// before a report so that the report shows normal cursors.
+class BusyCursor {
+public:
+  explicit BusyCursor(ZControl* window) {
+    if (ZWindows* gui = ZWindows::Get()) gui->BeginCursorOverride();
+    if (window) window->UpdateCursor();
+  }
+  ~BusyCursor() { End(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+  void End() {
+    if (ended_) return;
+    ended_ = true;
+    if (ZWindows* gui = ZWindows::Get()) gui->EndCursorOverride();
+  }
+
+private:
+  bool ended_ = false;
+};
 
 const char kWindowHelp[] = "<name>Preset management window</name> provides management for your presets.";
 const char kTreeHelp[] =
@@ -93,16 +122,21 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   namedPresets_ = ZPresetList::HasNamedPresets(presets);
   autoOpen = ZPresetList::CountFolders(presets) >= kAutoOpenFolders ? 1 : 0;
 
-  // From the bottom: the Close row, the preset buttons, the folder buttons, then the two
-  // lists side by side.
+  // From the bottom: the Close row, the preset buttons, the folder buttons; the rest is
+  // the client, a plain two-column grid (its divider is not dragged) with the two lists.
   AddCloseButton(nullptr);
   if (namedPresets_) AddSearchAndInformation();
   auto* presetRow = new ZSideLayout(this, ZSideLayout::kBottom);
   auto* exchangeRow = new ZSideLayout(this, ZSideLayout::kBottom);
   auto* folderRow = new ZSideLayout(this, ZSideLayout::kBottom);
-  auto* lists = new ZLinearLayout(this, ZLinearLayout::kRow);
+  splitter = new ZSplitter(this, ZString("splitter"), false);
+  splitter->interactive = false;
+  // Its sizes follow the lists' ratios; nothing of it is the user's to keep.
+  splitter->SetFlag(kFlagEnableSaveState, false);
+  splitter->SetSize(2, 1);
+  SetClientControl(splitter);
 
-  tree = new ZPresetFolderTree(this, ZString("tree"), this);
+  tree = new ZPresetFolderTree(splitter, ZString("tree"), this);
   tree->SetCaption(ZString("Folders"), 1);
   tree->SetHelp(ZString(kTreeHelp));
   tree->layoutRatio = ZPoint(100, 100);
@@ -113,7 +147,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   tree->SetRoot(rootItem);
   if (autoOpen)
     for (ZTreeItem* child : rootItem->children) child->SetOpen(false);
-  lists->Add(tree);
+  splitter->SetCell(0, 0, tree);
 
   AddItem(this, "Backup", "Backup", -1, nullptr, &ZPresetsWindow::OnBackup,
           "<name>Backup</name> button lets you backup presets for all Ostrevan software into a single file, so you can "
@@ -148,7 +182,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
                            "sub-folders and add it to the selected folder. The importer will ask you whether to destroy "
                            "the original contents, so that the new presets replace previous ones, or to keep both.");
 
-  list = new ZPresetListBox(this, ZString("listbox"), this);
+  list = new ZPresetListBox(splitter, ZString("listbox"), this);
   list->SetCaption(ZString("Presets"), 1);
   list->SetHelp(ZString(kListHelp));
   list->minClientSize = ZPoint(150, 300);
@@ -156,7 +190,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   list->selectEvent.Subscribe(this, &ZPresetsWindow::OnListSelect);
   list->activateEvent.Subscribe(this, &ZPresetsWindow::OnListActivate);
   list->SetFlag(kFlagEnableSaveState, true);
-  lists->Add(list);
+  splitter->SetCell(1, 0, list);
 
   if (namedPresets_) {
     favouriteItem = AddItem(list, "Favourite", nullptr, 109, nullptr, &ZPresetsWindow::OnToggleFavourite,
@@ -256,15 +290,43 @@ void ZPresetsWindow::OnSearchEdited(const ZControlEventInfo&) {
   RefreshPresetList();
 }
 
+// The tree and the list sit in the splitter but keep their states under the window's own
+// node, where window states saved before the splitter hold them.
+bool ZPresetsWindow::SaveState(ZXMLNode& node) {
+  bool stored = ZControl::SaveState(node);
+  if (!HasFlag(kFlagSaveSubControlState)) return stored;
+  for (ZControl* cell : {static_cast<ZControl*>(tree), static_cast<ZControl*>(list)}) {
+    if (!cell || !cell->HasFlag(kFlagEnableSaveState) || cell->id.IsEmpty()) continue;
+    ZXMLNode* element = node.GetOrAddSubItem(cell->id);
+    if (cell->SaveState(*element))
+      stored = true;
+    else
+      element->Delete();
+  }
+  return stored;
+}
+
+void ZPresetsWindow::LoadOwnState(ZXMLNode& node) {
+  ZControl::LoadState(node);
+  if (!HasFlag(kFlagSaveSubControlState)) return;
+  for (ZControl* cell : {static_cast<ZControl*>(tree), static_cast<ZControl*>(list)}) {
+    if (!cell || !cell->HasFlag(kFlagEnableSaveState) || cell->id.IsEmpty()) continue;
+    if (ZXMLNode* element = node.FindSubItem(cell->id))
+      cell->LoadState(*element);
+    else
+      cell->LoadDefaultState();
+  }
+}
+
 void ZPresetsWindow::LoadState(ZXMLNode& node) {
   // A saved state may name folders or rows that are gone: the tree and the list keep
   // their own defaults then.
   list->SetFlag(kFlagEnableSaveState, false);
-  ZControl::LoadState(node);
+  LoadOwnState(node);
   list->SetFlag(kFlagEnableSaveState, true);
   RefreshPresetList();
   tree->SetFlag(kFlagEnableSaveState, false);
-  ZControl::LoadState(node);
+  LoadOwnState(node);
   tree->SetFlag(kFlagEnableSaveState, true);
   RefreshPresetList();
   if (pendingPreset_) ShowPreset(pendingPreset_);
@@ -803,7 +865,7 @@ void ZPresetsWindow::OnExportFolder() {
   ZXMLNode* folder = SelectedFolderElement();
   if (!folder) return;
   ZString path;
-  if (!AskPresetFile(this, "Export a preset directory", true, path)) return;
+  if (!AskPresetFile(this, "ExportPresets", "Export a preset directory", true, path)) return;
   try {
     folder->SaveToFile(path, true);
   } catch (const ZException& e) {
@@ -815,17 +877,18 @@ void ZPresetsWindow::OnImportFolder() {
   ZXMLNode* folder = SelectedFolderElement();
   if (!folder) return;
   ZString path;
-  if (!AskPresetFile(this, "Import a preset directory", false, path)) return;
+  if (!AskPresetFile(this, "ExportPresets", "Import a preset directory", false, path)) return;
   // The text for the presets' information (the file window's "Info" field).
   ZString added;
   if (!ShowEditDialog(this, ZString("Add text to information"), added, true)) added = ZString();
   Edit([&] {
     ZXMLNode loaded;
     loaded.LoadFromFile(path);
-    const int32_t answer = AskChoice(this,
-                                     ZString("Do you want to replace the contents of the selected folder or add the "
-                                             "imported presets next to existing presets?"),
-                                     {"Add", "Replace", "Cancel"});
+    const ZString buttons[3] = {ZString("Add"), ZString("Replace"), ZString("Cancel")};
+    const int32_t answer = ShowChoiceDialog(this,
+                                            ZString("Do you want to replace the contents of the selected folder or add "
+                                                    "the imported presets next to existing presets?"),
+                                            buttons, 2, ZString());
     if (answer != 1 && answer != 2) return;
     const int32_t n = ZPresetImport::Import(*folder, loaded, answer == 2, added);
     const ZString message =
@@ -852,29 +915,36 @@ void ZPresetsWindow::MovePresetToFolder(ZTreeItem* item) {
 
 void ZPresetsWindow::OnBackup() {
   ZString path;
-  if (!AskPresetFile(this, "Backup presets for all Ostrevan software", true, path, "presetbackup")) return;
+  if (!AskPresetFile(this, "BackupPresets", "Backup presets for all Ostrevan software", true, path, true)) return;
+  BusyCursor busy(this);
   try {
     ZStringArray listed;
     ZPresetBackup::Backup(ZPresetBackup::DataFolder(), path, listed);
+    busy.End();
     ShowInformationDialog(this, ZPresetBackup::BackupReport(listed), ZString("Backup"));
   } catch (const ZException& e) {
+    busy.End();
     ShowErrorDialog(this, e.GetMessage(), ZString());
   }
 }
 
 void ZPresetsWindow::OnRestore() {
   ZString path;
-  if (!AskPresetFile(this, "Restore presets from backup for all Ostrevan software", false, path, "presetbackup")) return;
+  if (!AskPresetFile(this, "BackupPresets", "Restore presets from backup for all Ostrevan software", false, path, true))
+    return;
   if (!ShowQuestionDialog(this,
                           ZString("Are you sure you want to replace all preset files for every Ostrevan software with "
                                   "the contents of the backup?"),
                           ZString(), true))
     return;
+  BusyCursor busy(this);
   try {
     ZPresetBackup::Report report;
     ZPresetBackup::Restore(ZPresetBackup::DataFolder(), path, report);
+    busy.End();
     ShowInformationDialog(this, ZPresetBackup::RestoreReport(report), ZString("Restore from backup"));
   } catch (const ZException& e) {
+    busy.End();
     ShowErrorDialog(this, e.GetMessage(), ZString());
   }
   // Restored presets of this window's own type show at once.

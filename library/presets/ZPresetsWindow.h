@@ -21,6 +21,7 @@
 class ZButton;
 class ZEdit;
 class ZPresetFolderTree;
+class ZSplitter;
 class ZPresetListBox;
 class ZPresetManager;
 class ZSubControl;
@@ -40,6 +41,7 @@ public:
 
   // The saved state in two passes around a refresh (the tree's folder first, then the
   // list's row), then the preset pending from construction.
+  bool SaveState(ZXMLNode& node) override;
   void LoadState(ZXMLNode& node) override;
   // Refills the list for the selected folder (favourites, sorting, search), relabels the
   // folders and enables the buttons; names made unique are written back.
@@ -94,6 +96,8 @@ public:
   uint8_t sortedView = 0;
 
   ZPresetManager* manager;
+  // The window's client: the folder tree in column 0, the preset list in column 1.
+  ZSplitter* splitter = nullptr;
   ZPresetFolderTree* tree = nullptr;
   ZTreeItem* rootItem = nullptr;
   ZPresetListBox* list = nullptr;
@@ -109,6 +113,8 @@ public:
   ZEdit* infoField = nullptr;
 
 private:
+  // The window's own state, then the states of the splitter's cells under the same node.
+  void LoadOwnState(ZXMLNode& node);
   template <class Body>
   void Edit(Body&& body);
   ZTreeItem* SelectedFolder();

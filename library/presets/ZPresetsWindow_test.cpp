@@ -4,8 +4,14 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
+#include "library/gui/editors/ZMessageWindow.h"
+#include "library/gui/files/ZStandardDialogs.h"
+#include "library/gui/files/ZFileDialog.h"
+#include "library/gui/window/ZWindows.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/presets/ZPresetFile.h"
 #include "library/presets/ZPresetFolderTree.h"
@@ -681,6 +687,74 @@ TEST_F(ZPresetsWindowTest, BackupThenRestoreBringsBackTwoProductsAndKeepsTheChan
   EXPECT_EQ(dialogs.informations.back().find("PRESETBACKUP"), std::string::npos);
 }
 
+// The toolkit's own dialogs with a scripted modal run: file windows get a folder and a
+// name, other windows are confirmed; each run notes the forced cursor it saw.
+class ZFileWindowDialogs : public ZStandardDialogs {
+public:
+  ZFileWindowDialogs() : previous_(Install(this)) {}
+  ~ZFileWindowDialogs() override { Install(previous_); }
+  int32_t RunDialog(ZControl* dialog) override {
+    ZWindows* gui = ZWindows::Get();
+    cursors.push_back(gui ? gui->GetForcedCursor() : -2);
+    auto* files = dynamic_cast<ZFileDialog*>(dialog);
+    if (!files) {
+      auto* message = dynamic_cast<ZMessageWindow*>(dialog);
+      if (message) captions.push_back(Utf8Of(message->caption));
+      // A question is answered "Yes", anything else confirmed.
+      return message && message->caption == ZString("Question") ? 3 : 1;
+    }
+    windows.push_back(Utf8Of(files->id) + " " + Utf8Of(files->caption) + " " + Utf8Of(files->GetFilterText(0)));
+    if (folder.empty()) return 2;
+    files->GoToPath(ZStringOfUtf8(folder), false);
+    files->SetFileName(ZStringOfUtf8(name), false);
+    return 1;
+  }
+  std::vector<std::string> windows, captions;
+  std::vector<int32_t> cursors;
+  std::string folder, name;
+
+private:
+  ZDialogHandler* previous_;
+};
+
+TEST_F(ZPresetsWindowTest, TheToolkitsDialogsShowTheFileWindowsAndTheBusyCursorEndsBeforeEveryReport) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "A", "a");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  ZFileWindowDialogs files;
+  const std::string folder = roots.folder.Path() + "/out";
+  fs::create_directories(folder);
+  // Cancelled: nothing written, no busy cursor left.
+  w.OnBackup();
+  EXPECT_EQ(files.windows.back(),
+            "File_BackupPresets Backup presets for all Ostrevan software Preset backup files (presetbackup)");
+  EXPECT_TRUE(fs::is_empty(folder));
+  // The typed name gets the type's extension; the report comes after the busy cursor.
+  files.folder = folder;
+  files.name = "all";
+  w.OnBackup();
+  EXPECT_TRUE(fs::exists(folder + "/all.presetbackup"));
+  EXPECT_EQ(files.captions.back(), "Backup");
+  EXPECT_EQ(files.cursors.back(), -1);
+  EXPECT_EQ(ZWindows::Get()->GetForcedCursor(), -1);
+  // A restore from a file that is no backup: the error shows with normal cursors too.
+  WriteFileText(folder + "/bad.presetbackup", "no backup");
+  files.name = "bad.presetbackup";
+  w.OnRestore();
+  EXPECT_EQ(files.windows.back(),
+            "File_BackupPresets Restore presets from backup for all Ostrevan software Preset backup files "
+            "(presetbackup)");
+  EXPECT_EQ(files.captions.back(), "Error");
+  EXPECT_EQ(files.cursors.back(), -1);
+  EXPECT_EQ(ZWindows::Get()->GetForcedCursor(), -1);
+  // Export and import share one file window of the preset files.
+  files.name = "folder";
+  w.OnExportFolder();
+  EXPECT_EQ(files.windows.back(), "File_ExportPresets Export a preset directory Preset files (zpresets)");
+  EXPECT_TRUE(fs::exists(folder + "/folder.zpresets"));
+}
+
 TEST_F(ZPresetsWindowTest, APresetDroppedOnAFolderMovesThere) {
   ZXMLNode root(ZString("zenvelopepresets"));
   AddPlainPreset(root, "Loose");
@@ -703,6 +777,80 @@ TEST_F(ZPresetsWindowTest, APresetDroppedOnAFolderMovesThere) {
   reread.LoadFromFile(ZStringOfUtf8(File()));
   ASSERT_EQ(reread.GetChildCount(), 1);
   EXPECT_EQ(ChildNames(*reread.GetFirstChild()), (std::vector<std::string>{"Loose"}));
+}
+
+TEST_F(ZPresetsWindowTest, ARowDraggedFromTheListAndReleasedOnAFolderMovesItsPreset) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Loose");
+  AddPlainPreset(root, "Kept");
+  AddFolder(root, "Target");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  auto send = [](ZControl* c, int32_t kind, ZPoint p) {
+    ZInputEvent e;
+    e.kind = kind;
+    e.x = p.x + c->windowPos.x;
+    e.y = p.y + c->windowPos.y;
+    return c->ProcessEvent(e);
+  };
+  const ZRect cell = w.list->GetItemRect(0);
+  const ZPoint middle((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  ZWindows* gui = ZWindows::Get();
+  ASSERT_NE(gui, nullptr);
+  // A move without a press starts nothing.
+  send(w.list, ZInputEventKind::MouseMove, middle);
+  EXPECT_EQ(gui->dragSource, nullptr);
+  send(w.list, ZInputEventKind::MouseLeftDown, middle);
+  send(w.list, ZInputEventKind::MouseMove, ZPoint(middle.x, middle.y + 2));
+  EXPECT_EQ(gui->dragSource, w.list);
+  EXPECT_EQ(Utf8Of(gui->dragData), "preset");
+  ASSERT_EQ(AttributeText(*w.list->GetPreset(w.list->GetSelected()), "name"), "Loose");
+
+  const auto g = w.tree->GetRowGeometry(w.tree->RowOf(Folder("Target")));
+  ZInputEvent release;
+  release.kind = ZInputEventKind::MouseLeftUp;
+  release.x = g.contentX + 4 + w.tree->windowPos.x;
+  release.y = g.midY + w.tree->windowPos.y;
+  w.tree->FinishDragDrop(release);
+  EXPECT_EQ(gui->dragSource, nullptr);
+  ZXMLNode reread;
+  reread.LoadFromFile(ZStringOfUtf8(File()));
+  EXPECT_EQ(ChildNames(reread), (std::vector<std::string>{"Kept", "Target"}));
+  ASSERT_NE(reread.FindSubItem(ZString("Directory")), nullptr);
+  EXPECT_EQ(ChildNames(*reread.FindSubItem(ZString("Directory"))), (std::vector<std::string>{"Loose"}));
+}
+
+TEST_F(ZPresetsWindowTest, TheListsSitInAPlainSplitterAndKeepTheirStatesUnderTheWindow) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  ZXMLNode* bass = AddFolder(root, "Bass");
+  AddPlainPreset(*bass, "Sub");
+  AddPlainPreset(*bass, "Wide");
+  AddPlainPreset(root, "Top");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  ASSERT_NE(w.splitter, nullptr);
+  EXPECT_EQ(w.clientControl, w.splitter);
+  EXPECT_FALSE(w.splitter->interactive);
+  EXPECT_EQ(w.splitter->GetCell(0, 0), w.tree);
+  EXPECT_EQ(w.splitter->GetCell(1, 0), w.list);
+  // Side by side, both with room, the buttons below them.
+  EXPECT_LT(w.tree->windowPos.x + w.tree->size.x, w.list->windowPos.x + 1);
+  EXPECT_GT(w.tree->size.y, 100);
+  EXPECT_GT(w.load->windowPos.y, w.list->windowPos.y + w.list->size.y - 1);
+
+  ZXMLNode saved(ZString("state"));
+  w.SaveState(saved);
+  ZXMLNode* listState = saved.FindSubItem(ZString("listbox"));
+  ASSERT_NE(listState, nullptr);
+  EXPECT_NE(saved.FindSubItem(ZString("tree")), nullptr);
+  EXPECT_EQ(saved.FindSubItem(ZString("splitter")), nullptr);
+  // A state of that form reaches the cells: the list's Sort switch comes back on.
+  EXPECT_EQ(w.sortedView, 0);
+  listState->SetAttribute(ZKey("Sort"), ZVariant::FromString(ZString("1")));
+  w.LoadState(saved);
+  EXPECT_EQ(w.sortedView, 1);
 }
 
 TEST_F(ZPresetsWindowTest, ASavedStateNamingMissingFoldersAndRowsLeavesTheDefaults) {

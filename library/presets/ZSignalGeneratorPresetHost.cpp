@@ -1,7 +1,9 @@
 #include "library/presets/ZSignalGeneratorPresetHost.h"
 
 #include "library/core/string/ZException.h"
+#include "library/gui/editors/ZCustomShapeEditor.h"
 #include "library/gui/editors/ZSignalGeneratorEditor.h"
+#include "library/presets/ZEnvelopePresetManagerHost.h"
 
 ZSignalGeneratorPresetHost::ZSignalGeneratorPresetHost(ZSignalGenerator& generator) : generator_(generator) {}
 
@@ -22,6 +24,12 @@ int32_t ZSignalGeneratorPresetHost::GenerateRandomSettings() {
   int32_t result = 0;
   ZGuardVoid("ZPresetManager::GenerateRandomSettings", [&] { result = presets_.GenerateRandomSettings(); });
   return result;
+}
+
+void ZSignalGeneratorPresetHost::SetCustomShapePresets(ZCustomShapeEditor& window) {
+  auto* presets = dynamic_cast<ZEnvelopePresetManager*>(window.GetPresetAttachment());
+  if (!presets) return;
+  presets->manager.SetPresetType(&window.GetEnvelopeGraph(), ZString("ZOscillatorCustomShape"), &window, ZString());
 }
 
 void ZSignalGeneratorPresetHost::OnLoaded(const ZPresetManagerEvent&) {

@@ -23,6 +23,8 @@ public:
   void OnPresetButtonClick(ZControl* button) override;
   // A damaged preset in the file fails the draw; the generator keeps its settings.
   int32_t GenerateRandomSettings() override;
+  // The window's envelope presets become custom shapes ("ZOscillatorCustomShape").
+  void SetCustomShapePresets(ZCustomShapeEditor& window) override;
 
   ZPresetManager& GetPresets() { return presets_; }
 

@@ -1,8 +1,10 @@
 #include "library/presets/ZSignalGeneratorPresetHost.h"
 
+#include "library/gui/editors/ZCustomShapeEditor.h"
 #include "library/gui/editors/ZSignalGeneratorEditor.h"
 #include "library/gui/editors/testing/ZSignalGeneratorEditorTesting.h"
 #include "library/gui/testing/ZGraphTestSupport.h"
+#include "library/presets/ZEnvelopePresetManagerHost.h"
 #include "library/presets/testing/ZPresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,25 @@ TEST_F(ZSignalGeneratorPresetHostTest, TheRandomizeButtonDrawsSettingsFromThePre
   EXPECT_TRUE(shape == 13.0 || shape == 11.0) << shape;
   EXPECT_EQ(changes.changes, 1);
   EXPECT_TRUE(Presets().GetCurrentPresetName().IsEmpty());
+}
+
+TEST_F(ZSignalGeneratorPresetHostTest, TheCustomShapeWindowKeepsPresetsOfItsOwnType) {
+  ZEnvelopePresetManagerHost envelopes;
+  ZEnvelopePresetHost* before = ZEnvelopePresetHost::Install(&envelopes);
+  {
+    ZCustomShapeEditor shape(editor, &editor->GetGenerator());
+    auto* presets = dynamic_cast<ZEnvelopePresetManager*>(shape.GetPresetAttachment());
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(Utf8Of(presets->manager.GetPresetType()), "ZOscillatorCustomShape");
+    EXPECT_EQ(presets->manager.GetOwner(), &shape.GetEnvelopeGraph());
+    // The other envelope windows keep theirs.
+    ZPointArray curve;
+    ZEnvelopeGraphControl plain(editor, ZString("Plain"), ZString("Plain"), curve);
+    auto* own = dynamic_cast<ZEnvelopePresetManager*>(plain.GetPresetAttachment());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(Utf8Of(own->manager.GetPresetType()), "zenvelope");
+  }
+  ZEnvelopePresetHost::Install(before);
 }
 
 } // namespace

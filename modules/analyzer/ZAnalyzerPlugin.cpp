@@ -83,8 +83,12 @@ void ZAnalyzerPlugin::ProcessUpdate() {
   ZGuardVoid("ZAnalyzerPlugin::ProcessUpdate", [&] {
     ZAudioPlugin::ProcessUpdate();
     if (parametersPending_.exchange(false, std::memory_order_acq_rel) && GetSampleRate() >= 1.0) ApplyParameters(false);
-    if (Analyzer.SpectrumActive.load(std::memory_order_relaxed) || Analyzer.SonogramActive.load(std::memory_order_relaxed))
+    const bool active = Analyzer.SpectrumActive.load(std::memory_order_relaxed) ||
+                        Analyzer.SonogramActive.load(std::memory_order_relaxed);
+    if (active) {
       for (ZAnalyzerGraphDisplay* display : Analyzer.GraphDisplays) ++display->Refreshes;
+      Analyzer.RefreshGraphs();
+    }
   });
 }
 

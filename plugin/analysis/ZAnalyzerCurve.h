@@ -29,7 +29,8 @@ public:
 
   void GetRawCurve(float* out) override;
   // Over `plot` with the visible X range xMin..xMax, levels bottom (floor) to top (0 dB).
-  using ZGraphItem::Paint;
+  // In a graph editor: over its plot, through its visible X window when the item follows it.
+  void Paint(ZGraphEditor& graph, ZDrawer& drawer) override;
   void Paint(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax);
   // The level (0..1) of each pixel column of the last paint.
   const ZFloatArray& GetColumns() const { return columns_; }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+class ZGraphEditor;
 class ZGraphScale;
 
 // The style of one kind's curves, as the display settings keep it.
@@ -62,4 +63,7 @@ struct ZAnalyzerGraphDisplay {
   Axis Axes[2];
   double Ranges[2] = {0.0, 1.0};
   int32_t Refreshes = 0;  // refresh requests received
+  // The graph editor this record stands for (ZSpectrumAnalyzer::AttachToGraph), which
+  // takes the axes, the colours and the refreshes; null for a plain record.
+  ZGraphEditor* Editor = nullptr;
 };

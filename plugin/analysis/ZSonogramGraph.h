@@ -60,7 +60,9 @@ public:
   void Render(int32_t width, int32_t height, double xMin, double xMax);
   // The strips over `area` (graph width x height), oldest line at the top, with the
   // constant alpha (styleAlpha x (truncate(255 x opacity) + 1)) >> 8.
-  using ZGraphItem::Paint;
+  // In a graph editor: Render for its plot and visible X window, then Paint over the plot
+  // at the alpha of the style colour 1.
+  void Paint(ZGraphEditor& graph, ZDrawer& drawer) override;
   void Paint(ZDrawer& drawer, const ZRect& area, uint8_t styleAlpha);
   // One history row into its strip.
   void CreateBitmap(int32_t row);

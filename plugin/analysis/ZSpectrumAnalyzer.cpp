@@ -71,7 +71,11 @@ void ZSpectrumAnalyzer::SetupSmoothing() {
   Smoother.SetWidths(MinSmoothness * widest, widest);
 }
 
-ZSpectrumAnalyzer::~ZSpectrumAnalyzer() { Traces[0].RemoveListener(&Sonogram); }
+ZSpectrumAnalyzer::~ZSpectrumAnalyzer() {
+  // Editors that outlive the analyzer keep none of its items or scales.
+  while (!graphDisplays_.empty()) DetachFromGraph(*graphDisplays_.back().display->Editor);
+  Traces[0].RemoveListener(&Sonogram);
+}
 
 void ZSpectrumAnalyzer::Setup(double sampleRate, bool reconfigure) {
   if (!(sampleRate >= 1.0) || sampleRate > kMaxSampleRate) return;

@@ -25,6 +25,7 @@
 #include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZColor.h"
 #include "library/core/sync/ZCriticalSection.h"
+#include "library/core/sync/ZEventReceiver.h"
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/dsp/ZFFT.h"
 #include "library/dsp/ZSignalWindow.h"
@@ -47,7 +48,10 @@
 #include <cstdint>
 #include <vector>
 
+class ZControl;
+class ZGraphEditor;
 class ZLockable;
+struct ZControlEventInfo;
 struct ZXMLStoreContext;
 
 // Working memory of one thread's display curves (ZSpectrumAnalyzer::GetCurve).
@@ -128,6 +132,23 @@ public:
   // Graph displays that show this analyzer (GUI thread); the count gates the feeding.
   void AttachDisplay(ZAnalyzerGraphDisplay* display);
   void DetachDisplay(ZAnalyzerGraphDisplay* display);
+  // Shows the analyzer in a graph editor (GUI thread; allocates): the sonogram, the
+  // comparison curve and the eight statistic curves become its items in that order, the
+  // frequency scale its X scale and the level scale that of the level axis; the editor
+  // counts as an attached display (so the analysis runs) and takes the display settings
+  // now and after every Update. An editor that is destroyed is detached. Once per editor.
+  void AttachToGraph(ZGraphEditor& editor);
+  // Takes the analyzer's items out of the editor, resets the scales it lent it and stops
+  // counting it; nothing for an editor that is not attached.
+  void DetachFromGraph(ZGraphEditor& editor);
+  int32_t GetGraphCount() const { return int32_t(graphDisplays_.size()); }
+  // The display refresh (GUI thread): under the analyzer's lock, recomputes the visible
+  // curves of trace 0, those of trace 1 in two-signal analysis and the comparison curve
+  // while it is enabled; the largest maximum becomes the shared reference maximum
+  // (PeakMax), which it returns.
+  float RefreshDisplay();
+  // RefreshDisplay, then every attached graph editor repaints.
+  void RefreshGraphs();
   // Saves or loads every user setting on the context's element (ZSpectrumAnalyzerStore.cpp).
   // Loading sets every scalar (a missing key to its absent value) and rebuilds only the
   // smoothing; the rest takes effect at the next Setup or Update. Catches nothing: a
@@ -274,8 +295,9 @@ public:
   ZAnalyzerCurveItem ComparisonItem;
   ZSonogramItem SonogramItem;
   std::vector<ZAnalyzerGraphDisplay*> GraphDisplays;
-  // The level axes' shared ticks and how often they were built.
+  // The level axes' shared ticks and how often they were built; the frequency axis.
   ZGraphScale LevelTicks;
+  ZFrequencyScale FrequencyTicks{20, 20000};
   int32_t LevelTickBuilds = 0;
   double Ranges[2] = {0.0, 1.0};  // handed to every attached display
   ZLockable* Lock;  // the analyzer lock: OwnLock unless the owner points it at its own
@@ -312,6 +334,18 @@ public:
   ZSonogramGraph Sonogram{*this};
 
 private:
+  // Drops a graph editor from the analyzer when the editor goes.
+  class GraphWatcher : public ZEventReceiver {
+  public:
+    explicit GraphWatcher(ZSpectrumAnalyzer& analyzer) : analyzer_(analyzer) {}
+    void OnEditorDestroyed(const ZControlEventInfo& info);
+
+  private:
+    ZSpectrumAnalyzer& analyzer_;
+  };
+
+  // The display's axes, colours and a repaint into its graph editor.
+  void ApplyToEditor(const ZAnalyzerGraphDisplay& display);
   void UpdatePrefilter();
   void SyncDisplayRecords();
   void Append(ZSpectrumTrace& trace, const float* samples, int32_t count);
@@ -320,4 +354,12 @@ private:
   bool levelTicksBuilt_ = false;
   int32_t levelTicksRange_ = 0;
   ZCurveScratch curveScratch_;  // the GUI thread's
+  // The records of the attached graph editors (also listed in GraphDisplays), each with
+  // its editor's control part, which is all its destruction event still names.
+  struct GraphEntry {
+    std::unique_ptr<ZAnalyzerGraphDisplay> display;
+    const ZControl* control;
+  };
+  std::vector<GraphEntry> graphDisplays_;
+  GraphWatcher graphWatcher_{*this};
 };

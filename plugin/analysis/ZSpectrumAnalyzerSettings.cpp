@@ -146,6 +146,11 @@ void ZSpectrumAnalyzer::UpdateGraphItems() {
   for (int32_t i = 0; i < 2 * kKinds; ++i)
     if (Curves[i]) style(*Curves[i], Styles[i / 2], CurveItems[i]);
   style(ComparisonCurve, Styles[kKinds], ComparisonItem);
+  // What a graph editor paints.
+  for (int32_t i = 0; i < 2 * kKinds; ++i)
+    if (Curves[i]) Curves[i]->SetFlag(ZGraphItem::kVisible, CurveItems[i].Visible);
+  ComparisonCurve.SetFlag(ZGraphItem::kVisible, ComparisonItem.Visible);
+  Sonogram.SetFlag(ZGraphItem::kVisible, SonogramItem.Visible);
   if (Styles[kKinds].Color1.alpha != 0) ComparisonCurve.Color = Styles[kKinds].Color1;
 
   if (GraphDisplays.empty()) return;
@@ -168,6 +173,7 @@ void ZSpectrumAnalyzer::UpdateGraphItems() {
     display->Ranges[0] = Ranges[0];
     display->Ranges[1] = Ranges[1];
     ++display->Refreshes;
+    if (display->Editor) ApplyToEditor(*display);
   }
 }
 

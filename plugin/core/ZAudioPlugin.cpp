@@ -22,8 +22,8 @@
 #include "plugin/modulation/ZLFO.h"
 #include "plugin/modulation/ZLFOSourceList.h"
 #include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/editor/ZEditorDialogs.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
-#include "plugin/parameters/ZParameterPanel.h"
 #include "plugin/parameters/ZValue.h"
 #include "plugin/parameters/ZValueParameter.h"
 
@@ -217,6 +217,7 @@ void ZAudioPlugin::DestroyPluginWindow() {
     if (ZPluginEditorWindow* w = editorWindow_) {
       editorWindow_ = nullptr;
       delete w;
+      ZEditorDialogs::EditorDestroyed();
     }
   });
 }
@@ -244,21 +245,8 @@ void ZAudioPlugin::OnParameterTouchBegin(int32_t index, double value) {
   parameterTouch_.ExecuteImmediately({index, value});
 }
 
-bool ZAudioPlugin::StoreParameterGroup(ZParameterBase* parameter, const ZXMLStoreContext& in) {
-  ZXMLStoreContext context = in;
-  context.StoreKeyScheme();
-  const int32_t count = ZParameterGroup::GetParameterCount();
-  int32_t first = 0;
-  while (first < count && ZParameterGroup::GetParameter(first) != parameter) ++first;
-  if (!parameter || first == count) return false;
-  parameter->Store(context, false);
-  for (int32_t i = first + 1; i < count; ++i) {
-    ZParameterBase* item = ZParameterGroup::GetParameter(i);
-    // The next top-level panel begins the next group.
-    if (item->GetType() == 7 && static_cast<const ZParameterPanel*>(item)->IsTopLevel()) break;
-    item->Store(context, false);
-  }
-  return true;
+bool ZAudioPlugin::StoreParameterGroup(ZParameterBase* parameter, const ZXMLStoreContext& context) {
+  return ZParameterGroup::StorePanel(parameter, context);
 }
 
 void ZAudioPlugin::Setup_Locked() {

@@ -12,11 +12,13 @@
 #include "library/gui/window/ZWindowsModule.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/editor/ZEditorDialogs.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
 #include "plugin/editor/ZPresetBrowserWindow.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/parameters/ZGUIValueKinds.h"
 #include "library/core/module/ZWarningMessage.h"
+#include "library/presets/ZColorPresetManagerHost.h"
 #include "library/gui/editors/ZStepSequence.h"
 #include "library/presets/ZEnvelopePresetManagerHost.h"
 #include "library/presets/ZStepSequencePresets.h"
@@ -50,6 +52,9 @@ bool ZAudioPlugin::CreateEditor() {
     // The envelope windows of every editor get their presets from the preset manager.
     static ZEnvelopePresetManagerHost envelopePresets;
     ZEnvelopePresetHost::Install(&envelopePresets);
+    // So do the colour editors of the style settings.
+    static ZColorPresetManagerHost colorPresets;
+    ZColorPresetHost::Install(&colorPresets);
     ZStepSequence::InstallPresetBar(&ZStepSequencePresets::Build);
     // Typed values of GUI descriptions and the step editor's knobs come from this layer.
     ZGUIValueKinds::Install();
@@ -57,6 +62,8 @@ bool ZAudioPlugin::CreateEditor() {
     ZControl* root = module ? module->GetRootControl() : nullptr;
     editorWindow_ = CreateEditorWindow(root, GetNameField(0));
     if (!editorWindow_) return false;
+    // From here on the editor's questions are real windows; DestroyPluginWindow ends that.
+    ZEditorDialogs::EditorCreated();
     FinishEditorWindow();
     ResizeEditor(true);
     return true;

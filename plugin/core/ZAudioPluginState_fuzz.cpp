@@ -1,5 +1,6 @@
 // Arbitrary bytes loaded as a plug-in's state, the way a host hands a chunk back, into a
-// test plug-in with every store option on (checks in ZStateChunkFuzz.h).
+// test plug-in with every store option on and a modulation block on "A" (its settings
+// in "MOD#A"; checks in ZStateChunkFuzz.h).
 #include "plugin/core/testing/ZStateChunkFuzz.h"
 #include "plugin/core/testing/ZStateTestPlugin.h"
 
@@ -14,6 +15,7 @@ constexpr uint32_t kBits = ZAudioPlugin::kParameterLockList | ZAudioPlugin::kPar
 ZStateTestPlugin& Make() {
   auto* plugin = new ZStateTestPlugin(kBits, 8);
   plugin->Ready();
+  plugin->a.EnableModulation(plugin->GetModulationSourceList());
   return *plugin;
 }
 

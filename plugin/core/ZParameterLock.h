@@ -99,3 +99,6 @@ private:
   bool active_ = false;
   int32_t nesting_ = 0;
 };
+
+// The core's other name for the lock list.
+using ZParamLock = ZParameterLock;

@@ -1,9 +1,9 @@
 #include "plugin/editor/ZEditorAnalyzerView.h"
 
+#include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZValueTexts.h"
 #include "library/core/sync/ZScopedLock.h"
-#include "library/gui/controls/ZControlDrawer.h"
-#include "library/gui/graphics/ZDrawer.h"
+#include "plugin/analysis/ZAnalyzerCurve.h"
 #include "plugin/analysis/ZCurveSettingsView.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZPluginDefinition.h"
@@ -11,33 +11,161 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr int32_t kAlphaBlend = 1;
-
-} // namespace
-
 ZEditorAnalyzerView::ZEditorAnalyzerView(ZControl* parent, const ZString& id, ZPluginDefinition* definition,
                                          int32_t source)
-    : ZControl(parent, id), definition_(definition), source_(source) {
+    : ZGraphEditor(parent, id), definition_(definition), source_(source) {
   controlType = 1;
   SetFlag(kFlagTabStop, false);
   SetFlag(kFlagMouseTransparent, true);
+  // The zoom bars stay hidden: the display only shows.
+  Flags &= ~uint32_t(kXZoomer | kYZoomer);
+  for (int32_t i = 0; i < kCurveCount; ++i) curveItems_.push_back(std::make_unique<CurveItem>(*this, i));
+  paintEvent.Subscribe(this, &ZEditorAnalyzerView::OnPaintStart);
 }
 
 ZEditorAnalyzerView::~ZEditorAnalyzerView() {
-  if (!definition_ || !attached_) return;
-  ZScopedLock hold(definition_->lock);
-  // A replaced analyzer is gone already: only the slot's own is told.
-  if (definition_->analyzers[source_ - 1] == attached_) attached_->DetachDisplay(&record_);
+  paintEvent.RemoveSubscriber(this);
+  if (definition_ && attached_) {
+    ZScopedLock hold(definition_->lock);
+    // A replaced analyzer is gone already: only the slot's own is told.
+    if (definition_->analyzers[source_ - 1] == attached_) attached_->DetachDisplay(&record_);
+  }
+  attached_ = nullptr;
+  // The items leave the list before the editor goes.
+  curveItems_.clear();
 }
 
-ZSpectrumAnalyzer* ZEditorAnalyzerView::Current() {
-  if (!definition_) return nullptr;
+ZAnalyzerCurve* ZEditorAnalyzerView::CurveOf(int32_t index) const {
+  if (!attached_) return nullptr;
+  return index == 0 ? &attached_->ComparisonCurve : attached_->Curves[index - 1].get();
+}
+
+bool ZEditorAnalyzerView::IsShown(int32_t index) const {
+  if (!attached_) return false;
+  return index == 0 ? attached_->ComparisonItem.Visible : attached_->CurveItems[index - 1].Visible;
+}
+
+void ZEditorAnalyzerView::BindGraph(ZSpectrumAnalyzer& analyzer) {
+  if (attached_ && attached_ != &analyzer) Unbind(true);
+  attached_ = &analyzer;
+  // 1. The peak handler listens to the paint event from construction on.
+  // 2. The comparison curve, then the traces' curves in their order.
+  for (size_t i = 0; i < curveItems_.size(); ++i) AddGraph(*curveItems_[i], i == 0);
+  const uint8_t options = analyzer.Flags;
+  // 3.
+  if (options & kCursorReadout) {
+    Flags |= kReadout | kVerticalCrosshair | kHorizontalCrosshair;
+    SetPointTextCallback(&ReadoutPoint);
+  } else {
+    SetPointTextCallback(nullptr);
+  }
+  // 4.
+  if (options & kFrequencyAxis) {
+    RangeMinX = kLogLow;
+    RangeMaxX = kLogHigh;
+    SetXValueText(&FrequencyLabel);
+    XScale = &frequencyScale_;
+  }
+  // 5. The levels run from the analyzer's floor to 0 dB on either side.
+  RangeMinY = RightMin = double(analyzer.ResolutiondB);
+  RangeMaxY = RightMax = 0.0;
+  if (options & kLevelLabels) SetYValueText(&DecibelLabel);
+  if (options & kSecondLevelLabels) {
+    Flags |= kYLabelsRight;
+    SetThirdValueText(&DecibelLabel);
+    Flags &= ~uint32_t(kRightAxisZoomed);
+  }
+  // 6.
+  analyzer.AttachDisplay(&record_);
+  // 7. (Attaching lays the graph out again over its last client rectangle.)
+  viewRecord_ = analyzer.Zoom;
+  AttachRanges(viewRecord_);
+  // 8. The display record's level axis (the analyzer's ticks) labels the left side.
+  analyzer.UpdateGraphItems();
+  YScale = const_cast<ZGraphScale*>(record_.Axes[1].Ticks);
+}
+
+void ZEditorAnalyzerView::Unbind(bool tellAnalyzer) {
+  for (auto& item : curveItems_) RemoveGraph(*item);
+  if (attached_ && tellAnalyzer) attached_->DetachDisplay(&record_);
+  attached_ = nullptr;
+  XScale = YScale = nullptr;
+  viewRecord_ = ZGraphRanges();
+  AttachRanges(viewRecord_);
+}
+
+void ZEditorAnalyzerView::Forget(const ZSpectrumAnalyzer& analyzer) {
+  if (attached_ == &analyzer) Unbind(true);
+}
+
+void ZEditorAnalyzerView::FollowSlot() {
+  if (!definition_ || source_ < 1 || source_ > int32_t(std::size(definition_->analyzers))) return;
   ZSpectrumAnalyzer* analyzer = definition_->analyzers[source_ - 1];
-  if (analyzer && analyzer != attached_) analyzer->AttachDisplay(&record_);
-  attached_ = analyzer;
-  return analyzer;
+  if (analyzer != attached_) {
+    // A replaced analyzer is deleted: forget it without telling it.
+    Unbind(false);
+    if (analyzer) BindGraph(*analyzer);
+  }
+  if (!analyzer) return;
+  // The view record as the analyzer has it now.
+  const ZGraphRanges& view = analyzer->Zoom;
+  if (view.MinX != viewRecord_.MinX || view.MaxX != viewRecord_.MaxX || view.MinY != viewRecord_.MinY || view.MaxY != viewRecord_.MaxY ||
+      view.LX != viewRecord_.LX || view.LY != viewRecord_.LY) {
+    viewRecord_ = view;
+    AttachRanges(viewRecord_);
+  }
+}
+
+void ZEditorAnalyzerView::OnPaintStart(const ZControlEventInfo&) {
+  if (!definition_) return;
+  ZScopedLock hold(definition_->lock);
+  FollowSlot();
+  UpdatePeak();
+}
+
+void ZEditorAnalyzerView::UpdatePeak() {
+  curve_.clear();
+  ZSpectrumAnalyzer* analyzer = attached_;
+  if (!analyzer || analyzer->SampleRate <= 0) return;
+  ZScopedLock hold(analyzer->Lock);
+  float peak = 0.0f;
+  for (int32_t i = 0; i < kCurveCount; ++i) {
+    const bool shown = IsShown(i);
+    curveItems_[size_t(i)]->SetFlag(ZGraphItem::kVisible, shown);
+    if (!shown) continue;
+    if (ZAnalyzerCurve* curve = CurveOf(i)) peak = std::max(peak, curve->Refresh());
+  }
+  analyzer->PeakMax = peak;
+  ReadCurve();
+}
+
+void ZEditorAnalyzerView::ReadCurve() {
+  // The first shown trace curve, sampled per plot column by the curves' own rule.
+  const int32_t width = PlotRect.IsEmpty() ? GetWidth() : int32_t(PlotRect.Width());
+  if (width < 1) return;
+  for (int32_t i = 1; i < kCurveCount; ++i) {
+    if (!IsShown(i)) continue;
+    const ZFloatArray& points = CurveOf(i)->GetCurrent();
+    const int32_t n = points.Count();
+    if (n < 1) return;
+    const double perPixel = double(n) / width;
+    curve_.resize(size_t(width));
+    bool any = false;
+    for (int32_t px = 0; px < width; ++px) {
+      const double x = width > 1 ? double(px) / (width - 1) : 0.0;
+      const float v = SampleCurve(points.Items(), n, x, perPixel);
+      any |= v > 0.0f;
+      curve_[size_t(px)] = float(20.0 * std::log10(std::max(double(v), 1e-10)));
+    }
+    if (!any) curve_.clear();
+    return;
+  }
+}
+
+void ZEditorAnalyzerView::CurveItem::Paint(ZGraphEditor& graph, ZDrawer& drawer) {
+  ZAnalyzerCurve* curve = view_.CurveOf(index_);
+  if (!curve || !view_.IsShown(index_)) return;
+  curve->Paint(drawer, graph.PlotRect, graph.GetZoomXStart(), graph.GetZoomXEnd());
 }
 
 ZString ZEditorAnalyzerView::FrequencyText(double x) { return FormatFrequency(std::pow(10.0, x)); }
@@ -52,64 +180,20 @@ ZString ZEditorAnalyzerView::ReadoutText(double x, const ZString& valueText) {
   return text;
 }
 
+ZString& ZEditorAnalyzerView::FrequencyLabel(ZString& out, const ZGraphEditor&, double value) {
+  out = FrequencyText(value);
+  return out;
+}
+
+ZString& ZEditorAnalyzerView::DecibelLabel(ZString& out, const ZGraphEditor&, double value) {
+  out = Format(ZString("{+0.2} dB")).Arg(value).GetResult();
+  return out;
+}
+
+ZString& ZEditorAnalyzerView::ReadoutPoint(ZString& out, const ZGraphEditor& editor, double x, double y) {
+  ZString value;
+  out = ReadoutText(x, editor.GetYValueText(value, y));
+  return out;
+}
+
 double ZEditorAnalyzerView::XToPixel(double x, int32_t width) { return (x - kLogLow) / (kLogHigh - kLogLow) * (width - 1); }
-
-void ZEditorAnalyzerView::ReadCurve(ZSpectrumAnalyzer& analyzer, int32_t width) {
-  curve_.clear();
-  if (analyzer.SampleRate <= 0 || width < 1) return;
-  // The analyzer's own display curve (its points span the same 20 Hz to 20 kHz), sampled
-  // per pixel column by its rule.
-  points_.resize(ZSpectrumAnalyzer::kPointCount);
-  analyzer.GetCurve(&analyzer.Traces[0], points_.data(), ZSpectrumAccumulator::kAverage, analyzer.Deharmonization);
-  analyzer.ApplyPrefilter(points_.data());
-  analyzer.CurveView.Process(points_.data(), ZSpectrumAnalyzer::kPointCount);
-  const double perPixel = double(ZSpectrumAnalyzer::kPointCount) / width;
-  curve_.resize(size_t(width));
-  bool any = false;
-  for (int32_t px = 0; px < width; ++px) {
-    const double x = width > 1 ? double(px) / (width - 1) : 0.0;
-    const float v = SampleCurve(points_.data(), ZSpectrumAnalyzer::kPointCount, x, perPixel);
-    any |= v > 0.0f;
-    curve_[size_t(px)] = float(20.0 * std::log10(std::max(double(v), 1e-10)));
-  }
-  if (!any) curve_.clear();
-}
-
-bool ZEditorAnalyzerView::PaintBackground(ZControlDrawer& drawer) {
-  const int32_t w = GetWidth(), h = GetHeight();
-  if (w <= 0 || h <= 0) return false;
-  // Decade lines strong, the others faint; the panel shows through.
-  const ZColor strong(0x49, 0x5d, 0x66, 0x90), faint(0x49, 0x5d, 0x66, 0x48);
-  for (double decade = 10.0; decade <= 10000.0; decade *= 10.0)
-    for (int32_t k = 1; k <= 9; ++k) {
-      const double x = std::log10(decade * k);
-      if (x < kLogLow - 1e-9 || x > kLogHigh + 1e-9) continue;
-      const int32_t px = int32_t(std::lround(XToPixel(x, w)));
-      drawer.FillRectangle(px, 0, px, h - 1, k == 1 ? strong : faint, kAlphaBlend);
-    }
-  for (int32_t row = 1; row < 8; ++row) {
-    const int32_t y = int32_t(std::lround(double(h - 1) * row / 8));
-    drawer.FillRectangle(0, y, w - 1, y, faint, kAlphaBlend);
-  }
-  drawer.Rectangle(0, 0, w - 1, h - 1, strong, kAlphaBlend);
-  ZSpectrumAnalyzer* analyzer = nullptr;
-  if (definition_) {
-    ZScopedLock hold(definition_->lock);
-    analyzer = Current();
-    if (analyzer) ReadCurve(*analyzer, w);
-  }
-  if (curve_.empty()) return false;
-  // The curve in the product's accent colour, filled faintly below.
-  const ZColor line(0xee, 0x9b, 0x54, 0xE0), fill(0xee, 0x9b, 0x54, 0x30);
-  ZPen pen;
-  pen.Color = line;
-  int32_t previous = -1;
-  for (int32_t px = 0; px < w; ++px) {
-    const double db = std::clamp(double(curve_[size_t(px)]), kFloorDb, 0.0);
-    const int32_t y = int32_t(std::lround((h - 1) * (db / kFloorDb)));
-    if (y < h - 1) drawer.FillRectangle(px, y + 1, px, h - 2, fill, kAlphaBlend);
-    if (previous >= 0) drawer.Line(ZPoint(px - 1, previous), ZPoint(px, y), pen);
-    previous = y;
-  }
-  return false;
-}

@@ -1,12 +1,17 @@
 // ZEditorAnalyzerView.h
 //
-// The product editor's analyzer display: the averaged spectrum of the definition's
-// analyzer of one source over a frequency grid from 20 Hz to 20 kHz (the X axis is the
-// decimal logarithm of the frequency, 1.30103 to 4.30103) and a level grid in 12 dB steps
-// from 0 down to -96 dB. The display registers with the analyzer (which then takes the
-// audio side's blocks) and looks the analyzer up in the definition's slot at every paint,
-// so a display never draws an analyzer that another display of the same source replaced.
-// The curve is the analyzer's own display curve of its first trace's moving average.
+// The product editor's analyzer display: a graph editor bound to the definition's
+// analyzer of one source. The binding lists the analyzer's curves (the comparison curve,
+// then the eight curves of its two traces) as graph items, takes the frequency axis
+// (the X axis is the decimal logarithm of the frequency, 1.30103 to 4.30103), the level
+// axis and its label texts from the analyzer's display options, and uses the analyzer's
+// zoom record as the graph's zoom windows. At the start of every paint the display's
+// peak handler refreshes the shown curves and stores their highest level as the
+// analyzer's normalisation reference.
+//
+// The analyzer lives in the definition's slot and may be replaced by a later build
+// element of the same source: every paint looks the slot up under the definition's lock
+// and binds again when it holds another analyzer (none: the display shows its grid only).
 //
 //   auto* view = new ZEditorAnalyzerView(editor, "Graph", &definition, 1);
 //   ZEditorAnalyzerView::FrequencyText(3.0);             // "1.00 kHz"
@@ -15,25 +20,47 @@
 // GUI thread.
 #pragma once
 
-#include "library/gui/controls/ZControl.h"
+#include "library/gui/ZGraphEditor.h"
+#include "library/gui/ZGraphItem.h"
+#include "library/gui/controls/ZGraphScale.h"
 #include "plugin/analysis/ZAnalyzerDisplay.h"
 
+#include <memory>
 #include <vector>
 
+class ZAnalyzerCurve;
 class ZPluginDefinition;
 class ZSpectrumAnalyzer;
 
-class ZEditorAnalyzerView : public ZControl {
+class ZEditorAnalyzerView : public ZGraphEditor {
 public:
   // The X range: log10(20) to log10(20000).
   static constexpr double kLogLow = 1.3010299956639813;
   static constexpr double kLogHigh = 4.301029995663981;
-  static constexpr double kFloorDb = -96.0;
+  // The analyzer's display options the binding reads.
+  enum : uint8_t {
+    kFrequencyAxis = 0x08,
+    kLevelLabels = 0x10,
+    kSecondLevelLabels = 0x20,
+    kCursorReadout = 0x40,
+  };
+  // Curves the binding lists: the comparison curve and the two traces' eight.
+  static constexpr int32_t kCurveCount = 9;
 
   ZEditorAnalyzerView(ZControl* parent, const ZString& id, ZPluginDefinition* definition, int32_t source);
   ~ZEditorAnalyzerView() override;
 
-  bool PaintBackground(ZControlDrawer& drawer) override;
+  // Binds the graph to the analyzer (GUI thread; its settings are read as they are):
+  // the peak handler on the paint event, the curves as items, the read-out, axis and
+  // label texts of its display options, the display registered with it, its zoom record
+  // as the zoom windows, and the display settings refreshed.
+  void BindGraph(ZSpectrumAnalyzer& analyzer);
+  // The bound analyzer's curves refreshed; their highest level among the shown ones
+  // becomes its reference maximum. Under the analyzer's lock.
+  void UpdatePeak();
+  // The analyzer is about to go: a display bound to it lets go (it binds again to the
+  // slot's analyzer at its next paint). Under the definition's lock.
+  void Forget(const ZSpectrumAnalyzer& analyzer);
 
   // The X axis label at x (the decimal logarithm of a frequency): the frequency's text.
   static ZString FrequencyText(double x);
@@ -44,21 +71,47 @@ public:
   static double XToPixel(double x, int32_t width);
 
   int32_t GetSource() const { return source_; }
-  // The analyzer the display is registered with (null: none).
+  // The analyzer the display is bound to (null: none).
   ZSpectrumAnalyzer* GetAttached() const { return attached_; }
-  // The curve of the last paint: one level in dB per pixel column (empty without data).
+  // The main curve of the last paint: one level in dB per plot column, before the
+  // normalisation (empty without data).
   const std::vector<float>& GetCurve() const { return curve_; }
 
 private:
-  // Registers with the slot's analyzer when that is not the one registered with; true
-  // when there is one. Under the definition's lock.
-  ZSpectrumAnalyzer* Current();
-  void ReadCurve(ZSpectrumAnalyzer& analyzer, int32_t width);
+  // A curve of the bound analyzer painted over the graph's plot and zoom window.
+  class CurveItem : public ZGraphItem {
+  public:
+    CurveItem(ZEditorAnalyzerView& view, int32_t index) : view_(view), index_(index) {}
+    void Paint(ZGraphEditor& graph, ZDrawer& drawer) override;
+
+  private:
+    ZEditorAnalyzerView& view_;
+    int32_t index_;
+  };
+
+  void OnPaintStart(const ZControlEventInfo&);
+  // Binds again when the slot holds another analyzer; unbinds when it holds none.
+  // Under the definition's lock.
+  void FollowSlot();
+  // The items out of the list and the display's own zoom record back; the analyzer is
+  // told when it still exists.
+  void Unbind(bool tellAnalyzer);
+  ZAnalyzerCurve* CurveOf(int32_t index) const;
+  bool IsShown(int32_t index) const;
+  void ReadCurve();
+
+  static ZString& FrequencyLabel(ZString& out, const ZGraphEditor& editor, double value);
+  static ZString& DecibelLabel(ZString& out, const ZGraphEditor& editor, double value);
+  static ZString& ReadoutPoint(ZString& out, const ZGraphEditor& editor, double x, double y);
 
   ZPluginDefinition* definition_;
   int32_t source_;
   ZSpectrumAnalyzer* attached_ = nullptr;
   ZAnalyzerGraphDisplay record_;
+  // The zoom windows: the bound analyzer's view record, copied at every paint (the
+  // analyzer may go before the display).
+  ZGraphRanges viewRecord_;
+  ZFrequencyScale frequencyScale_{20, 20000};
+  std::vector<std::unique_ptr<CurveItem>> curveItems_;
   std::vector<float> curve_;
-  std::vector<float> points_;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,49 +30,187 @@ TEST(ZEditorAnalyzerView, TheAxisSpans20HzTo20kHzAndLabelsFrequencies) {
   EXPECT_EQ(Utf8Of(FormatFrequencyAsNoteAndCents(440.0)), "A4 (0 cents)");
 }
 
-// A display of source 1 over an analyzer fed a 1 kHz sine.
-TEST(ZEditorAnalyzerView, ASineShowsItsPeakAtItsFrequency) {
-  ZControl root(nullptr, ZString());
-  root.SetFlag(kFlagRootPlaceholder, true);
+// A definition whose slot 1 holds an analyzer, and a display of source 1 over it.
+class AnalyzerViewTest : public ::testing::Test {
+protected:
+  AnalyzerViewTest() { root.SetFlag(kFlagRootPlaceholder, true); }
+  ~AnalyzerViewTest() override {
+    view.reset();
+    ZScopedLock hold(definition.lock);
+    definition.ClearDisplays();
+  }
+  ZSpectrumAnalyzer* Install(uint8_t options = uint8_t(ZSpectrumAnalyzer::kLevelsOnY) | ZEditorAnalyzerView::kFrequencyAxis) {
+    auto* analyzer = new ZSpectrumAnalyzer;
+    analyzer->Source = 2;
+    analyzer->Flags = options;
+    ZScopedLock hold(definition.lock);
+    if (ZSpectrumAnalyzer* old = definition.analyzers[0]) {
+      if (view) view->Forget(*old);
+      delete old;
+    }
+    definition.analyzers[0] = analyzer;
+    return analyzer;
+  }
+  ZEditorAnalyzerView& Bind(ZSpectrumAnalyzer& analyzer) {
+    view = std::make_unique<ZEditorAnalyzerView>(&root, ZString("Graph"), &definition, 1);
+    view->SetFlag(kFlagAutomaticSize, false);
+    view->size = ZPoint(kWidth, kHeight);
+    view->BindGraph(analyzer);
+    view->UpdateLayout(ZRect(0, 0, kWidth - 1, kHeight - 1), 12, 36);
+    return *view;
+  }
+  void Paint() {
+    target.Fill(ZColor(0, 0, 0));
+    ZDrawerToZBitmap drawer(&target);
+    view->PaintGraph(drawer);
+  }
+  // Feeds a 0.5 sine of `hz` for a second at 48 kHz.
+  static void Feed(ZSpectrumAnalyzer& analyzer, double hz) {
+    std::vector<float> sine(48000);
+    for (size_t i = 0; i < sine.size(); ++i) sine[i] = float(0.5 * std::sin(2 * M_PI * hz * double(i) / 48000.0));
+    for (size_t at = 0; at + 512 <= sine.size(); at += 512) {
+      const float* block[2] = {sine.data() + at, sine.data() + at};
+      analyzer.FeedSources(block, block, block, 512, 2);
+    }
+  }
+  static constexpr int32_t kWidth = 341, kHeight = 140;
+  ZControl root{nullptr, ZString()};
   ZPluginDefinition definition;
-  auto* analyzer = new ZSpectrumAnalyzer;
-  analyzer->Source = 2;
+  std::unique_ptr<ZEditorAnalyzerView> view;
+  ZBitmap target{kWidth, kHeight};
+};
+
+TEST_F(AnalyzerViewTest, TheBindingTakesAxesTextsAndTheReadoutFromTheDisplayOptions) {
+  struct Case {
+    uint8_t options;
+    bool frequencyAxis, readout, decibelLeft, rightLabels;
+  };
+  const Case cases[] = {
+      {0x00, false, false, false, false},
+      {0x08, true, false, false, false},
+      {0x10, false, false, true, false},
+      {0x20, false, false, false, true},
+      {0x40, false, true, false, false},
+      {0x08 | 0x10 | 0x20 | 0x40, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.options));
+    ZSpectrumAnalyzer* analyzer = Install(c.options);
+    ZEditorAnalyzerView& v = Bind(*analyzer);
+    ZString text;
+    // 20 Hz to 20 kHz on the decimal logarithm; the label at 3 reads 1000 Hz.
+    EXPECT_EQ(v.RangeMinX, c.frequencyAxis ? std::log10(20.0) : 0.0);
+    EXPECT_EQ(v.RangeMaxX, c.frequencyAxis ? std::log10(20000.0) : 1.0);
+    EXPECT_EQ(v.XScale != nullptr, c.frequencyAxis);
+    if (c.frequencyAxis) {
+      EXPECT_EQ(Utf8Of(v.GetXValueText(text, 3.0)), Utf8Of(FormatFrequency(1000.0)));
+    }
+    EXPECT_EQ((v.Flags & ZGraphEditor::kReadout) != 0, c.readout);
+    EXPECT_EQ((v.Flags & ZGraphEditor::kVerticalCrosshair) != 0, c.readout);
+    EXPECT_EQ((v.Flags & ZGraphEditor::kHorizontalCrosshair) != 0, c.readout);
+    const std::string point = Utf8Of(v.FormatPoint(text, std::log10(440.0), -12.0));
+    if (c.readout) {
+      EXPECT_NE(point.find("\nA4 (0 cents)\n"), std::string::npos) << point;
+    } else {
+      EXPECT_EQ(point.find("cents"), std::string::npos) << point;
+    }
+    EXPECT_EQ(Utf8Of(v.GetYValueText(text, -12.0)) == "-12.00 dB", c.decibelLeft);
+    EXPECT_EQ((v.Flags & ZGraphEditor::kYLabelsRight) != 0, c.rightLabels);
+    EXPECT_EQ((v.Flags & ZGraphEditor::kRightAxisZoomed) == 0, c.rightLabels);
+    if (c.rightLabels) {
+      EXPECT_EQ(Utf8Of(v.GetThirdValueText(text, 3.0)), "+3.00 dB");
+    }
+    // The levels run from the analyzer's floor to 0 dB; the zoom bars stay hidden.
+    EXPECT_EQ(v.RangeMinY, double(analyzer->ResolutiondB));
+    EXPECT_EQ(v.RangeMaxY, 0.0);
+    EXPECT_EQ(v.Flags & (ZGraphEditor::kXZoomer | ZGraphEditor::kYZoomer), 0u);
+    // Nine curves listed, the display registered once.
+    EXPECT_EQ(v.GetGraphCount(), ZEditorAnalyzerView::kCurveCount);
+    EXPECT_EQ(analyzer->DisplayCount.load(), 1);
+    EXPECT_EQ(v.GetAttached(), analyzer);
+  }
+}
+
+TEST_F(AnalyzerViewTest, TheZoomWindowsFollowTheAnalyzersViewRecord) {
+  ZSpectrumAnalyzer* analyzer = Install();
+  analyzer->Zoom.MinX = 0.25;
+  analyzer->Zoom.MaxX = 0.75;
+  ZEditorAnalyzerView& v = Bind(*analyzer);
+  EXPECT_EQ(v.GetZoomXStart(), 0.25);
+  EXPECT_EQ(v.GetZoomXEnd(), 0.75);
+  analyzer->Zoom.MinY = 0.5;
+  analyzer->Setup(48000.0, true);
+  Paint();
+  EXPECT_EQ(v.GetZoomYStart(), 0.5);
+  EXPECT_EQ(v.GetZoomXStart(), 0.25);
+}
+
+TEST_F(AnalyzerViewTest, ASinePeaksAtItsFrequencyAndSetsTheReferenceMaximum) {
+  ZSpectrumAnalyzer* analyzer = Install();
+  analyzer->Setup(48000.0, true);
+  ZEditorAnalyzerView& v = Bind(*analyzer);
+  Paint();
+  // Nothing analysed yet: the analyzer's floor.
+  if (!v.GetCurve().empty()) {
+    EXPECT_LT(*std::max_element(v.GetCurve().begin(), v.GetCurve().end()), -150.0f);
+  }
+  EXPECT_LT(analyzer->PeakMax, 1e-6f);
+  Feed(*analyzer, 1000.0);
+  Paint();
+  const std::vector<float>& curve = v.GetCurve();
+  const int32_t plotWidth = int32_t(v.PlotRect.Width());
+  ASSERT_EQ(curve.size(), size_t(plotWidth));
+  const auto peak = std::max_element(curve.begin(), curve.end()) - curve.begin();
+  EXPECT_NEAR(double(peak), ZEditorAnalyzerView::XToPixel(3.0, plotWidth), 3.0);
+  EXPECT_GT(curve[size_t(peak)], -20.0f);
+  EXPECT_LT(curve[10], curve[size_t(peak)] - 30.0f);
+  // The peak handler's reference is the highest level of the shown curve.
+  EXPECT_NEAR(20.0 * std::log10(double(analyzer->PeakMax)), double(curve[size_t(peak)]), 1.0);
+  // Normalised to it, the curve reaches the plot's top row in the tone's column, and
+  // stays low far from it.
+  auto topRow = [&](int32_t column) {
+    for (int32_t y = v.PlotRect.top; y <= v.PlotRect.bottom; ++y) {
+      const uint32_t p = *target.PixelAt(column, y);
+      if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 240) return y;
+    }
+    return int32_t(v.PlotRect.bottom + 1);
+  };
+  const int32_t column = v.PlotRect.left + int32_t(peak);
+  int32_t best = topRow(column);
+  for (int32_t d = -2; d <= 2; ++d) best = std::min(best, topRow(column + d));
+  EXPECT_LE(best, v.PlotRect.top + 3);
+  EXPECT_GT(topRow(v.PlotRect.left + 12), v.PlotRect.top + v.PlotRect.Height() / 3);
+}
+
+TEST_F(AnalyzerViewTest, ADisplayFollowsItsSlotWhenTheAnalyzerIsReplacedOrGone) {
+  ZSpectrumAnalyzer* first = Install();
+  first->Setup(48000.0, true);
+  ZEditorAnalyzerView& v = Bind(*first);
+  // A later element of the same source replaces (and deletes) the analyzer: the display
+  // lets go at once and takes the new one at its next paint.
+  ZSpectrumAnalyzer* second = Install();
+  second->Setup(48000.0, true);
+  EXPECT_EQ(v.GetAttached(), nullptr);
+  EXPECT_EQ(v.GetGraphCount(), 0);
+  Feed(*second, 1000.0);  // no display yet: the analyzer takes nothing
+  Paint();
+  EXPECT_EQ(v.GetAttached(), second);
+  EXPECT_EQ(second->DisplayCount.load(), 1);
+  EXPECT_EQ(v.GetGraphCount(), ZEditorAnalyzerView::kCurveCount);
+  Feed(*second, 1000.0);
+  Paint();
+  EXPECT_FALSE(v.GetCurve().empty());
+  // The slot emptied behind the display's back (a teardown): nothing of it is touched.
   {
     ZScopedLock hold(definition.lock);
-    definition.analyzers[0] = analyzer;
+    definition.ClearDisplays();
   }
-  analyzer->Setup(48000.0, true);
-  const int32_t width = 301, height = 100;
-  ZBitmap target(width, height);
-  ZDrawerToZBitmap inner(&target);
-  {
-    ZEditorAnalyzerView view(&root, ZString("Graph"), &definition, 1);
-    view.size = ZPoint(width, height);
-    ZControlDrawer drawer(&inner, &view);
-    // Without a display the analyzer takes no blocks: the first paint registers it.
-    view.PaintBackground(drawer);
-    EXPECT_EQ(view.GetAttached(), analyzer);
-    EXPECT_EQ(analyzer->DisplayCount.load(), 1);
-    std::vector<float> sine(48000);
-    for (size_t i = 0; i < sine.size(); ++i) sine[i] = float(0.5 * std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0));
-    const float* channels[2] = {sine.data(), sine.data()};
-    for (size_t at = 0; at + 512 <= sine.size(); at += 512) {
-      const float* block[2] = {channels[0] + at, channels[1] + at};
-      analyzer->FeedSources(block, block, block, 512, 2);
-    }
-    target.Fill(ZColor(0, 0, 0));
-    view.PaintBackground(drawer);
-    const std::vector<float>& curve = view.GetCurve();
-    ASSERT_EQ(curve.size(), size_t(width));
-    const auto peak = std::max_element(curve.begin(), curve.end()) - curve.begin();
-    EXPECT_NEAR(double(peak), ZEditorAnalyzerView::XToPixel(3.0, width), 3.0);
-    EXPECT_GT(curve[size_t(peak)], -20.0f);
-    EXPECT_LT(curve[10], curve[size_t(peak)] - 30.0f);
-  }
-  // The display went: the analyzer takes blocks for no one.
-  EXPECT_EQ(analyzer->DisplayCount.load(), 0);
-  ZScopedLock hold(definition.lock);
-  definition.ClearDisplays();
+  Paint();
+  EXPECT_EQ(v.GetAttached(), nullptr);
+  EXPECT_EQ(v.GetGraphCount(), 0);
+  EXPECT_TRUE(v.GetCurve().empty());
+  EXPECT_EQ(v.GetZoomXStart(), 0.0);
+  EXPECT_EQ(v.GetZoomXEnd(), 1.0);
 }
 
 } // namespace

@@ -21,9 +21,14 @@ ZControl* ZEditorDisplays::BuildAnalyzer(ZCustomEditorWindow& editor, ZPluginDef
   auto analyzer = std::make_unique<ZSpectrumAnalyzer>();
   analyzer->Source = 2;
   analyzer->Alpha = analyzer->DefaultAlpha = 0.75f;
-  analyzer->Flags = uint8_t(analyzer->Flags | ZSpectrumAnalyzer::kSourceInput);
+  // The editor's graphs show frequencies on their X axis.
+  analyzer->Flags = uint8_t(analyzer->Flags | ZSpectrumAnalyzer::kSourceInput | ZEditorAnalyzerView::kFrequencyAxis);
   // The stored settings: "$" + base64 of a (usually compressed) ZBX tree. The reader
   // bounds its depth and the inflated size; a text that does not read throws.
+  // The product's colours for the averaged curve, the two sources that share a panel
+  // told apart: the accent for odd sources, the meters' teal for even ones.
+  const uint32_t color = source % 2 ? 0xFFEE9B54u : 0xFF5FC8BEu;
+  for (uint32_t& c : analyzer->DisplayRecords[ZSpectrumAccumulator::kAverage].Colors) c = color;
   const ZString text = element.GetValue().ToString();
   if (!text.IsEmpty()) {
     ZMemoryStream bytes;
@@ -34,10 +39,18 @@ ZControl* ZEditorDisplays::BuildAnalyzer(ZCustomEditorWindow& editor, ZPluginDef
     ZXMLStoreContext load{0, &settings};
     analyzer->Store(load);
   }
+  // No read-out in the product's graphs.
+  analyzer->Flags = uint8_t(analyzer->Flags & ~ZEditorAnalyzerView::kCursorReadout);
   auto* view = new ZEditorAnalyzerView(&editor, ZString("Graph"), &definition, source);
   ZScopedLock hold(definition.lock);
-  delete definition.analyzers[source - 1];
-  definition.analyzers[source - 1] = analyzer.release();
+  if (ZSpectrumAnalyzer* replaced = definition.analyzers[source - 1]) {
+    // The graphs bound to it let go first; they follow the slot at their next paint.
+    for (int32_t i = 0; i < editor.GetChildCount(); ++i)
+      if (auto* other = dynamic_cast<ZEditorAnalyzerView*>(editor.GetChild(i))) other->Forget(*replaced);
+    delete replaced;
+  }
+  definition.analyzers[source - 1] = analyzer.get();
+  view->BindGraph(*analyzer.release());
   return view;
 }
 

@@ -13,7 +13,9 @@
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/io/file/ZFile.h"
 #include "library/io/file/ZFileTypeList.h"
+#include "library/io/file/ZPathUnits.h"
 #include "library/io/ui/ZDialogHandler.h"
+#include "library/platform/ZFileSystem.h"
 #include "plugin/core/ZAudioPlugin.h"
 
 #include <algorithm>
@@ -33,6 +35,11 @@ private:
 enum Button : int32_t { kNewFolder, kLoad, kNewPreset, kReplace, kDelete };
 
 ZString FromUtf8(const char* text) { return ZString(text); }
+
+const char kInvalidName[] = "Invalid preset name.";
+
+// The error dialog of every failed action, with the failure's own text.
+void ShowFailure(ZControl* owner, const ZException& e) { ShowErrorDialog(owner, e.GetMessage()); }
 
 // A top-level window lives under the window module's root control.
 ZControl* RootFor(ZAudioPlugin* plugin, ZControl* control) {
@@ -123,7 +130,7 @@ void ZPresetBrowserWindow::FillFolders() {
   const ZString current = plugin_->GetCurrentPresetFolder(presetId_);
   folderSelection_ = 0;
   if (!current.IsEmpty())
-    for (int32_t i = 1; i < folderNames_.Count(); ++i)
+    for (int32_t i = 1; i < folderNames_.Count() && folderSelection_ == 0; ++i)
       if (CompareTextNoCase(folderNames_[i], current) == 0) folderSelection_ = i;
   SetRows(folderList_, folderNames_, folderSelection_);
 }
@@ -147,14 +154,16 @@ void ZPresetBrowserWindow::FillPresets() {
   filter.Add(ZString("Presets"), ZString("preset"));
   ZStringArray found;
   ZFile::GetFileList(false, true, path, path, false, found, &filter);
-  std::vector<ZString> names;
-  for (const ZString& file : found) names.push_back(ZFile::GetFileNameWithoutExtension(file));
-  std::stable_sort(names.begin(), names.end(), [](const ZString& a, const ZString& b) { return CompareTextNoCase(a, b) < 0; });
-  for (const ZString& name : names) presetNames_.Add(name);
+  // The listing is in natural order already ("Lead 2" before "Lead 10").
+  for (const ZString& file : found) presetNames_.Add(ZFile::GetFileNameWithoutExtension(file));
   const ZString current = plugin_->GetCurrentPresetName(presetId_);
   presetSelection_ = 0;
-  for (int32_t i = 0; i < presetNames_.Count(); ++i)
-    if (CompareTextNoCase(presetNames_[i], current) == 0) presetSelection_ = i;
+  for (int32_t i = 0; i < presetNames_.Count(); ++i) {
+    if (CompareTextNoCase(presetNames_[i], current) == 0) {
+      presetSelection_ = i;
+      break;
+    }
+  }
   SetRows(presetList_, presetNames_, presetSelection_);
 }
 
@@ -170,27 +179,39 @@ void ZPresetBrowserWindow::OnButton(const ZClickEventInfo& info) {
   else if (info.control == buttons_[kDelete]) DeleteSelected();
 }
 
+bool ZPresetBrowserWindow::IsAcceptableName(const ZString& name) {
+  if (name.IsEmpty()) return false;
+  for (int32_t i = 0; i < name.Length(); ++i) {
+    const char16_t c = name[i];
+    if (c == u'/' || c == u'\\' || c < 0x20 || c == 0x7F) return false;
+    if (c == u'.' && i + 1 < name.Length() && name[i + 1] == u'.') return false;
+  }
+  return true;
+}
+
 void ZPresetBrowserWindow::NewFolder() {
   ZString name, info;
   if (!ShowEditDialogWithInfo(this, ZString("Create new preset folder"), name, ZString(), info, true, nullptr, false))
     return;
-  ZGuardVoid("ZPresetBrowserWindow::NewFolder", [&] {
-    // A typed name addresses a folder only as a plain name below the directory.
-    plugin_->GetPresetFilePath(name, ZString("x"), presetId_);
+  try {
+    // A typed name is one folder right below the directory, never a path.
+    if (!IsAcceptableName(name)) throw ZException(ZString(kInvalidName));
     ZFile::CreatePath(ZFile::CombinePath(directory_, name));
-  });
+  } catch (const ZException& e) {
+    ShowFailure(this, e);
+  }
   FillFolders();
   FillPresets();
 }
 
 void ZPresetBrowserWindow::LoadSelected() {
-  if (presetNames_.Count() == 0) return;
+  if (presetNames_.Count() == 0 || SelectedPreset().IsEmpty()) return;
   try {
     plugin_->GetCurrentPresetFolder(presetId_) = SelectedFolder();
     plugin_->GetCurrentPresetName(presetId_) = SelectedPreset();
     plugin_->LoadPluginPreset(presetId_);
   } catch (const ZException& e) {
-    ShowMessage(e.GetMessage());
+    ShowFailure(this, e);
   }
   FillPresets();
 }
@@ -199,9 +220,10 @@ void ZPresetBrowserWindow::NewPreset() {
   ZString name, info;
   if (!ShowEditDialogWithInfo(this, ZString("Create new preset"), name, ZString(), info, true, nullptr, false)) return;
   try {
+    if (!IsAcceptableName(name)) throw ZException(ZString(kInvalidName));
     plugin_->SavePluginPreset(SelectedFolder(), name, presetId_);
   } catch (const ZException& e) {
-    ShowMessage(e.GetMessage());
+    ShowFailure(this, e);
   }
   FillPresets();
 }
@@ -217,7 +239,7 @@ void ZPresetBrowserWindow::ReplaceSelected() {
   try {
     plugin_->SavePluginPreset(SelectedFolder(), name, presetId_);
   } catch (const ZException& e) {
-    ShowMessage(e.GetMessage());
+    ShowFailure(this, e);
   }
   FillPresets();
 }
@@ -226,9 +248,17 @@ void ZPresetBrowserWindow::DeleteSelected() {
   ZString name;
   if (!ConfirmSelected("Are you sure you want to delete preset '{0}'?", name)) return;
   try {
-    ZFile::DeleteFile(plugin_->GetPresetFilePath(SelectedFolder(), name, presetId_));
+    // Only a plain ".preset" file inside the directory goes: the path is checked as
+    // text, and neither the folder nor the file may be a link that leads elsewhere.
+    const ZString folder = SelectedFolder();
+    const ZString path = plugin_->GetPresetFilePath(folder, name, presetId_);
+    if (!folder.IsEmpty() &&
+        ZPlatformGetFileKind(PathUnits(ZFile::CombinePath(directory_, folder)), false) != ZPlatformFileKind::kDirectory)
+      throw ZException(ZString(kInvalidName));
+    if (ZPlatformGetFileKind(PathUnits(path), false) != ZPlatformFileKind::kFile) throw ZException(ZString(kInvalidName));
+    ZFile::DeleteFile(path);
   } catch (const ZException& e) {
-    ShowMessage(e.GetMessage());
+    ShowFailure(this, e);
   }
   FillPresets();
 }

@@ -8,6 +8,9 @@
 //   auto* browser = new ZPresetBrowserWindow(nameDisplay, &plugin, ZString("Lead"));
 //   browser->ShowWindow();               // "Presets for Lead", 300 x 300
 //
+// Failures of the actions (an unusable typed name: "Invalid preset name."; a preset that
+// cannot be read, written or deleted) show the error dialog and refresh the lists.
+//
 // GUI thread; construction allocates and creates the preset directory.
 #pragma once
 
@@ -39,6 +42,9 @@ public:
   // The selected folder ("" for the directory itself) and preset ("" with no rows).
   ZString SelectedFolder() const;
   ZString SelectedPreset() const;
+  // A typed folder or preset name names one entry right below the directory: not empty,
+  // without "/", "\\", ".." or control characters.
+  static bool IsAcceptableName(const ZString& name);
 
   ZAudioPlugin* GetPlugin() const { return plugin_; }
   const ZString& GetPresetId() const { return presetId_; }

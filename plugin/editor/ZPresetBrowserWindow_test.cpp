@@ -50,7 +50,9 @@ public:
     text = name;
     return true;
   }
+  void ShowError(ZControl*, const ZString& text, const ZString&) override { errors.push_back(text); }
   std::vector<ZString> questions;
+  std::vector<ZString> errors;
   bool yes = true;
   ZString name;
 
@@ -170,6 +172,146 @@ TEST_F(ZPresetBrowserTest, ADeletedPresetLeavesTheListOnlyWithYes) {
   EXPECT_EQ(answers.questions[1], ZString("Are you sure you want to delete preset 'Beta'?"));
   EXPECT_EQ(Names(browser->GetPresetNames()), (std::vector<ZString>{ZString("Alpha")}));
   EXPECT_FALSE(fs::exists(Root() + "/Beta.preset"));
+}
+
+TEST_F(ZPresetBrowserTest, TheCurrentFolderIsFoundWithoutCaseAndOnlyPresetFilesAreListed) {
+  definition.Set("presetfolders", "1");
+  Write("Bass/a.preset");
+  Write("Bass/c.txt");
+  Write("Bass/Lead 10.preset");
+  Write("Bass/Lead 2.preset");
+  Write("Lead/x.preset");
+  definition.folders[0][0] = ZString("bass");
+  definition.names[0][0] = ZString("LEAD 2");
+  ZPresetBrowserWindow* browser = Open("");
+  EXPECT_EQ(browser->GetFolderList()->GetSelected(), 1);
+  EXPECT_EQ(browser->SelectedFolder(), ZString("Bass"));
+  EXPECT_EQ(Names(browser->GetPresetNames()),
+            (std::vector<ZString>{ZString("a"), ZString("Lead 2"), ZString("Lead 10")}));
+  EXPECT_EQ(browser->SelectedPreset(), ZString("Lead 2"));
+  // A current folder that is gone selects the root row.
+  definition.folders[0][0] = ZString("Gone");
+  browser->FillFolders();
+  EXPECT_EQ(browser->GetFolderList()->GetSelected(), 0);
+}
+
+TEST_F(ZPresetBrowserTest, CreatingAFolderThatExistsIsNoErrorAndRefreshes) {
+  definition.Set("presetfolders", "1");
+  Write("Bass/a.preset");
+  Answers answers;
+  ZPresetBrowserWindow* browser = Open("");
+  answers.name = ZString("Bass");
+  browser->NewFolder();
+  answers.name = ZString("Keys");
+  browser->NewFolder();
+  EXPECT_TRUE(answers.errors.empty());
+  EXPECT_TRUE(fs::is_directory(Root() + "/Keys"));
+  EXPECT_EQ(Names(browser->GetFolderNames()), (std::vector<ZString>{ZString("Root"), ZString("Bass"), ZString("Keys")}));
+}
+
+TEST_F(ZPresetBrowserTest, TypedNamesThatLeaveTheDirectoryCreateNothing) {
+  definition.Set("presetfolders", "1");
+  fs::create_directories(Root());
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(temp.Path())) names.push_back(e.path().string());
+    return names;
+  };
+  Answers answers;
+  ZPresetBrowserWindow* browser = Open("");
+  const std::vector<std::string> before = entries();
+  const ZString refused[] = {ZString("../x"), ZString("a/b"), ZString("/tmp/x"), ZString("a\\b"), ZString(".."),
+                             ZString("x..y"), ZString(""), ZString(u"tab\tname"), ZString(u"bell\u0007")};
+  for (const ZString& name : refused) {
+    answers.name = name;
+    answers.errors.clear();
+    browser->NewFolder();
+    EXPECT_EQ(answers.errors, (std::vector<ZString>{ZString("Invalid preset name.")})) << Utf8Of(name);
+    answers.errors.clear();
+    browser->NewPreset();
+    EXPECT_EQ(answers.errors, (std::vector<ZString>{ZString("Invalid preset name.")})) << Utf8Of(name);
+  }
+  EXPECT_EQ(entries(), before);
+  EXPECT_FALSE(fs::exists(temp.Path() + "/docs/Acme/x"));
+  // Names that only look odd are fine.
+  for (const char* name : {"Lead.2", ".hidden", "Pad (soft)"}) EXPECT_TRUE(ZPresetBrowserWindow::IsAcceptableName(ZString(name))) << name;
+}
+
+TEST_F(ZPresetBrowserTest, ReplaceAndDeleteAskNothingWithoutPresets) {
+  definition.Set("presetfolders", "0");
+  Answers answers;
+  ZPresetBrowserWindow* browser = Open("");
+  ASSERT_EQ(browser->GetPresetNames().Count(), 0);
+  browser->ReplaceSelected();
+  browser->DeleteSelected();
+  browser->LoadSelected();
+  EXPECT_TRUE(answers.questions.empty());
+  EXPECT_TRUE(answers.errors.empty());
+}
+
+TEST_F(ZPresetBrowserTest, DeleteRemovesOnlyAPresetFileInsideTheDirectory) {
+  definition.Set("presetfolders", "1");
+  Write("Real/Kept.preset");
+  const std::string outside = temp.Path() + "/outside";
+  fs::create_directories(outside);
+  std::ofstream(outside + "/Victim.preset") << "<preset/>";
+  // A folder link and a file link that lead out of the directory.
+  fs::create_directory_symlink(outside, Root() + "/Linked");
+  fs::create_symlink(outside + "/Victim.preset", Root() + "/Real/Victim.preset");
+  Answers answers;
+  ZPresetBrowserWindow* browser = Open("");
+  ASSERT_EQ(Names(browser->GetFolderNames()), (std::vector<ZString>{ZString("Root"), ZString("Linked"), ZString("Real")}));
+
+  browser->GetFolderList()->Select(1, false);
+  browser->FillPresets();
+  ASSERT_EQ(Names(browser->GetPresetNames()), (std::vector<ZString>{ZString("Victim")}));
+  browser->DeleteSelected();
+  EXPECT_EQ(answers.errors, (std::vector<ZString>{ZString("Invalid preset name.")}));
+  EXPECT_TRUE(fs::exists(outside + "/Victim.preset"));
+
+  browser->GetFolderList()->Select(2, false);
+  browser->FillPresets();
+  ASSERT_EQ(Names(browser->GetPresetNames()), (std::vector<ZString>{ZString("Kept"), ZString("Victim")}));
+  browser->GetPresetList()->Select(1, false);
+  browser->DeleteSelected();
+  EXPECT_EQ(answers.errors.size(), 2u);
+  EXPECT_TRUE(fs::exists(outside + "/Victim.preset"));
+  EXPECT_TRUE(fs::is_symlink(Root() + "/Real/Victim.preset"));
+  browser->GetPresetList()->Select(0, false);
+  browser->DeleteSelected();
+  EXPECT_EQ(answers.errors.size(), 2u);
+  EXPECT_FALSE(fs::exists(Root() + "/Real/Kept.preset"));
+  EXPECT_EQ(Names(browser->GetPresetNames()), (std::vector<ZString>{ZString("Victim")}));
+}
+
+TEST_F(ZPresetBrowserTest, HostileEntryNamesAreListedWithoutHarm) {
+  definition.Set("presetfolders", "1");
+  fs::create_directories(Root());
+  const std::string longName(240, 'n');
+  Write(longName + ".preset");
+  Write("Bad\xff\xfeName.preset");
+  Write("Folder\x80/In.preset");
+  Write("Back\\slash.preset");
+  Answers answers;
+  answers.yes = false;
+  ZPresetBrowserWindow* browser = Open("");
+  // Names that are no UTF-8 may be left out; the others are listed.
+  EXPECT_LE(browser->GetFolderNames().Count(), 2);
+  EXPECT_GE(browser->GetPresetNames().Count(), 2);
+  EXPECT_LE(browser->GetPresetNames().Count(), 3);
+  bool sawLong = false;
+  for (int32_t row = 0; row < browser->GetPresetNames().Count(); ++row) {
+    browser->GetPresetList()->Select(row, false);
+    sawLong = sawLong || Utf8Of(browser->SelectedPreset()) == longName;
+    browser->DeleteSelected();  // asks, and is told no
+  }
+  EXPECT_TRUE(sawLong);
+  EXPECT_EQ(answers.questions.size(), size_t(browser->GetPresetNames().Count()));
+  for (int32_t row = 1; row < browser->GetFolderNames().Count(); ++row) {
+    browser->GetFolderList()->Select(row, false);
+    browser->FillPresets();
+    EXPECT_LE(browser->GetPresetNames().Count(), 1);
+  }
 }
 
 TEST_F(ZPresetBrowserTest, OpeningAgainReplacesAHiddenBrowser) {

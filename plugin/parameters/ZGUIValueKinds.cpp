@@ -13,6 +13,7 @@
 #include "plugin/parameters/ZPanoramaValue.h"
 #include "plugin/parameters/ZPercentValue.h"
 #include "plugin/parameters/ZShapeValue.h"
+#include "plugin/parameters/ZSignalGeneratorProductHost.h"
 #include "plugin/parameters/ZStepDoubleValue.h"
 #include "plugin/parameters/ZStepSequenceValueKinds.h"
 #include "plugin/parameters/ZTimeValue.h"
@@ -92,4 +93,5 @@ void ZGUIValueKinds::Register(ZGUIElementRegistry& r) {
 void ZGUIValueKinds::Install() {
   ZGUIElementRegistry::SetValueKinds(&Register);
   ZStepSequenceValues::Install(&ZStepSequenceValueKinds::Get());
+  ZSignalGeneratorEditorHost::SetFactory(&ZSignalGeneratorProductHost::Make);
 }

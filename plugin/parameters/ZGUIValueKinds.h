@@ -3,7 +3,8 @@
 // The 30 typed-value kinds of GUI descriptions ("int", "float", "frequency", "language",
 // ...): the value creators the toolkit's element registry looks up by a node's "type".
 // The value classes live above the toolkit, so this layer installs them, together with
-// how a knob counts a value's steps, once before descriptions with values are built.
+// how a knob counts a value's steps and the signal generator editor's host, once before
+// descriptions with values are built.
 //
 //   ZGUIValueKinds::Install();
 //   ZValueBase* value = EnsureGUIElementRegistry().CreateValue(node);   // caller owns it

@@ -17,12 +17,16 @@ constexpr const char* kDriftHelp =
 constexpr const char* kAmountNames[ZModulationBlockParameters::kAmounts] = {
     "A1", "A2", "A3", "A4", "B1", "B2", "B3", "B4", "C1", "C2", "C3", "C4", "D1", "D2", "D3", "D4"};
 
-// Range, steps from the range, default; the value reads and writes `number`.
-void Bind(ZValue& value, double* number, double min, double max, double fallback) {
+// Range, steps from the range, default; the value and the processing number read and
+// write `number`.
+template <class P>
+void Bind(P& p, double* number, double min, double max, double fallback) {
+  auto& value = p.Value();
   value.SetRange(min, max);
   value.SetSteps((max - min) * 2.5e-4, (max - min) * 2.5e-3);
   value.SetDefault(fallback);
   value.GetStorage() = ZValueStorage::Bind(number, true);
+  p.GetProcessingStorage() = ZValueStorage::Bind(number, true);
 }
 
 // Not exposed to hosts, not in the generic parameter storage.
@@ -39,22 +43,21 @@ ZModulationBlockParameters::ZModulationBlockParameters(ZParameter& target, ZPara
   ZString prefix = target.GetDisplayName(false);
   prefix.Append(ZString(" mod  - "));
 
-  Bind(Depth.Value(), block.GetDepthNumber(), -1.0, 1.0, 0.0);
-  Depth.Value().SetOrigin(0.5);
-  Depth.Value().SetFormat(ZString());
+  Bind(Depth, block.GetDepthNumber(), -1.0, 1.0, 0.0);
+  Depth.Value().SetModulation(&target, &block);
   Depth.Init(group, ZString("Depth"), ZString(), ZString(kDepthHelp));
   Depth.PrefixName(prefix);
   Hide(Depth);
 
-  Bind(AnalogDrift.Value(), block.GetDriftNumber(), 0.0, 1.0, block.GetDriftDefault());
+  Bind(AnalogDrift, block.GetDriftNumber(), 0.0, 1.0, block.GetDriftDefault());
   AnalogDrift.Init(group, ZString("Analog drift"), ZString("Analog"), ZString(kDriftHelp));
   AnalogDrift.PrefixName(prefix);
   Hide(AnalogDrift);
 
   for (int32_t s = 0; s < ZParameterModulation::kSlots; ++s) {
     for (int32_t k = 0; k < ZParameterModulation::kChainLength; ++k) {
-      Number& amount = Amounts[s * ZParameterModulation::kChainLength + k];
-      Bind(amount.Value(), &block.GetSource(s, k).amount, ZParameterModulation::AmountMinimum(k), 1.0, 1.0);
+      ZModulationAmountParameter& amount = Amounts[s * ZParameterModulation::kChainLength + k];
+      Bind(amount, &block.GetSource(s, k).amount, ZParameterModulation::AmountMinimum(k), 1.0, 1.0);
       amount.Value().SetOrigin(k == 0 ? 0.5 : 0.0);
       amount.Init(group, ZString(kAmountNames[s * ZParameterModulation::kChainLength + k]), ZString("~"), ZString());
       Hide(amount);

@@ -5,7 +5,8 @@
 // editing one edits the block. Depth and Analog drift are named after the target
 // ("Attack mod  - Depth", short name "Depth"). All are registered in the target's owner
 // group, kept out of the host's list and out of the generic parameter storage: the block
-// stores its settings itself.
+// stores its settings itself. The value and the processing number of each are the
+// block's number, so an edit and a host's automation both reach the sums.
 //
 //   attack.EnableModulation(&sources);                // creates the block and these
 //   attack.GetModulationParameters()->SetDriftDefault(0.1);
@@ -14,8 +15,11 @@
 // Set-up thread only; construction and registration allocate.
 #pragma once
 
+#include "plugin/parameters/ZModulationAmountParameter.h"
+#include "plugin/parameters/ZModulationDepthParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
-#include "plugin/parameters/ZParameterPercent.h"
+#include "plugin/parameters/ZPercentValue.h"
+#include "plugin/parameters/ZValueCurves.h"
 
 #include <cstdint>
 
@@ -45,11 +49,17 @@ public:
     Number() : ZParameterNumber(PlainValue{}) {}
   };
 
-  Number Depth;
-  ZParameterPercent AnalogDrift{0.0, 1.0};
+  // A percentage whose knob position is the square root of the amount: fine control of
+  // the small drifts that are usual.
+  struct DriftAmount : ZValueParameterT<ZSquareRootCurveT<ZPercentValue>> {
+    DriftAmount() : ZValueParameterT<ZSquareRootCurveT<ZPercentValue>>(0.0, 1.0) {}
+  };
+
+  ZModulationDepthParameter Depth;
+  DriftAmount AnalogDrift;
   // Slot s's source k at s * 4 + k: the first source of a slot from -1 to 1, the others
   // from 0 to 1, all 1 by default.
-  Number Amounts[kAmounts];
+  ZModulationAmountParameter Amounts[kAmounts];
 
 private:
   ZParameterModulation& block_;

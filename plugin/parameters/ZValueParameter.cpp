@@ -50,6 +50,15 @@ double ZValueParameter::LinearPosition(double x) const {
   return ZLimitUnit((x - min) / (max - min));
 }
 
+void ZValueParameter::StartPlainNumber(const ZString& format) {
+  value_->SetId(ZString("value"));
+  value_->SetSteps(0.00025, 0.0025);
+  value_->SetDefault(0.0);
+  value_->SetFormat(format);
+  processing_.Write(0.0);
+  previous_ = 0.0;
+}
+
 void ZValueParameter::SetNormalized(double n) {
   const double min = value_->GetMin(), max = value_->GetMax();
   processing_.Write(min + (max - min) * value_->CurveFromNormalized(n));

@@ -139,6 +139,10 @@ public:
 protected:
   ZValueParameter() = default;
   void Attach(ZValue& value) { value_ = &value; }
+  // The plain number several kinds start from: id "value", step 0.00025, maximum step
+  // 0.0025, default 0, `format`, processing and previous processing number 0 (defined
+  // rather than whatever memory held). The range stays as the kind set it.
+  void StartPlainNumber(const ZString& format);
 
   // The linear position of x in the value's range, limited (0 for a zero-width range).
   double LinearPosition(double x) const;

@@ -108,6 +108,13 @@ void ZCheckBox::Toggle() {
   ExecuteOnChange();
 }
 
+void ZCheckBox::SyncCaptionCheckBox() {
+  auto* box = static_cast<ZCheckBox*>(attachedData.Find(kCaptionCheckBoxTag));
+  if (!box || box == this) return;
+  box->Store(*state != 0 ? 1 : 0);
+  box->ExecuteOnChange();
+}
+
 bool ZCheckBox::ResetNow() {
   if (*state == defaultState) return false;
   Store(uint8_t(defaultState));

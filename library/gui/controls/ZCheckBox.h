@@ -49,6 +49,10 @@ public:
 
   // The next state (three-state boxes cycle 0, 1, 2), then the change event at once.
   void Toggle();
+  // The check box a caption bar shows for this box (attachedData, plain) takes this box's
+  // state, is marked changed and runs its change event at once; nothing without one.
+  void SyncCaptionCheckBox();
+  static constexpr int32_t kCaptionCheckBoxTag = 0x49424343;
   // With an event: the menu unless Ctrl alone is held. True when the default was stored.
   bool ResetToDefault(const ZInputEvent* event);
   bool ShowMenu();

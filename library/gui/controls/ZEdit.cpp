@@ -2,6 +2,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZMenu.h"
@@ -77,7 +78,7 @@ const ZCharPredicate& ZEdit::FloatCharacters() {
   return filter;
 }
 
-ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& text, bool)
+ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& text, bool withKeyboardButton)
     : ZControl(parentControl, controlId), text_(text), filter_(&AllCharacters()) {
   controlType = 17;
   layoutRatio.y = 0;
@@ -93,11 +94,58 @@ ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& t
   }
   (new ZSideLayout(this, ZSideLayout::kRight))->Add(vbar);
   (new ZSideLayout(this, ZSideLayout::kBottom))->Add(hbar);
+  if (withKeyboardButton) {
+    DrawKeyboardIcon(keyboardIcon_);
+    keyboardButton_ = new ZButton(this, ZString("Key"), ZContentRef::FromImage(&keyboardIcon_, -1, 0));
+    keyboardButton_->controlType = 1;
+    keyboardButton_->SetFlag(kFlagTabStop, false);
+    keyboardButton_->clickEvent.Subscribe(&receiver_, &Receiver::OnKeyButton);
+    (new ZSideLayout(this, ZSideLayout::kRight))->Add(keyboardButton_);
+  }
 }
 
 ZEdit::~ZEdit() {
   caretTimer.Stop();
   enterEvent.CancelPending();
+  // The keyboard window lives under the module's root: it goes with the edit.
+  if (ZOnScreenKeyboard* keys = keyboardWindow_) {
+    keyboardWindow_ = nullptr;
+    keys->destroyEvent.RemoveSubscriber(&receiver_);
+    delete keys;
+  }
+  // The button shows the icon; it goes first.
+  if (keyboardButton_) delete keyboardButton_;
+  keyboardIcon_.Clear();
+}
+
+void ZEdit::DrawKeyboardIcon(ZAlphaMask& mask) {
+  mask.SetSize(ZPoint(19, 11));
+  mask.Fill(0);
+  // The case's outline, then three rows of keys: two of dots, a space bar below.
+  for (int32_t x = 0; x < 19; ++x) *mask.MaskAt(x, 0) = *mask.MaskAt(x, 10) = 255;
+  for (int32_t y = 0; y < 11; ++y) *mask.MaskAt(0, y) = *mask.MaskAt(18, y) = 255;
+  for (int32_t x = 3; x <= 15; x += 3) *mask.MaskAt(x, 3) = 255;
+  for (int32_t x = 4; x <= 14; x += 3) *mask.MaskAt(x, 5) = 255;
+  for (int32_t x = 5; x <= 13; ++x) *mask.MaskAt(x, 7) = 255;
+}
+
+bool ZEdit::KeyboardFilter::Accepts(char16_t c) const { return edit_.filter_->Accept(c); }
+
+uint8_t ZEdit::KeyboardFilter::GetCategoryFlags() const {
+  // Bit 1 shows the letters, bit 2 the numbers.
+  if (edit_.filter_ == &IntegerCharacters()) return 2;
+  if (edit_.filter_ == &FloatCharacters()) return 6;
+  return ZOnScreenKeyboard::kDefaultCategories;
+}
+
+void ZEdit::ShowKeyboard() {
+  if (ZOnScreenKeyboard* previous = keyboardWindow_) {
+    keyboardWindow_ = nullptr;
+    previous->destroyEvent.RemoveSubscriber(&receiver_);
+    delete previous;
+  }
+  keyboardWindow_ = ZOnScreenKeyboard::OpenWindow(*this, &keyboardFilter_, (options & kMultiLine) != 0);
+  if (keyboardWindow_) keyboardWindow_->destroyEvent.Subscribe(&receiver_, &Receiver::OnKeyboardGone);
 }
 
 void ZEdit::ShowCaret() {
@@ -332,7 +380,10 @@ void ZEdit::DropSelection() {
   selectionAnchor = cursor;
 }
 
-void ZEdit::SetReadOnly(bool readOnly) { options = uint8_t(readOnly ? options | kReadOnly : options & ~kReadOnly); }
+void ZEdit::SetReadOnly(bool readOnly) {
+  options = uint8_t(readOnly ? options | kReadOnly : options & ~kReadOnly);
+  if (keyboardButton_) keyboardButton_->SetVisible(!readOnly);
+}
 
 void ZEdit::SetMaxLength(int32_t length) {
   if (length == maxLength) return;

@@ -15,11 +15,15 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/controls/ZOnScreenKeyboard.h"
+#include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/window/ZTimer.h"
 
+class ZButton;
 class ZCharPredicate;
 class ZMenu;
 class ZScrollBar;
+struct ZClickEventInfo;
 
 class ZEdit : public ZControl {
 public:
@@ -67,6 +71,13 @@ public:
   // The on-screen keyboard's edit closed: its text and settings come back, then the
   // change and the enter event are posted.
   void OnKeyboardClosed(ZEdit& keyboardEdit);
+  // The keyboard button's click: a keyboard window (replacing the one opened before) with
+  // a copy of this edit, placed next to it; the copy has the focus.
+  void ShowKeyboard();
+  // The last keyboard window opened (null: none, or it is gone).
+  ZOnScreenKeyboard* GetKeyboardWindow() const { return keyboardWindow_; }
+  // The button "Key" at the right side (null: made without one).
+  ZButton* GetKeyboardButton() const { return keyboardButton_; }
   // Whether a typed character goes in: above 31, room left and the filter's yes.
   bool AcceptsTyped(char16_t c) const;
 
@@ -156,10 +167,28 @@ private:
     ZEdit* owner = nullptr;
     void OnBar(const ZControlEventInfo&) { owner->OnScrollBar(); }
     void OnTick(const ZTimerTick&) { owner->OnCaretTimer(); }
+    void OnKeyButton(const ZClickEventInfo&) { owner->ShowKeyboard(); }
+    void OnKeyboardGone(const ZControlEventInfo&) { owner->keyboardWindow_ = nullptr; }
+  };
+  // The edit's filter as the keyboard reads it: its test, and the panels of its classes.
+  class KeyboardFilter : public ZOnScreenKeyboardFilter {
+  public:
+    explicit KeyboardFilter(const ZEdit& edit) : edit_(edit) {}
+    bool Accepts(char16_t c) const override;
+    uint8_t GetCategoryFlags() const override;
+
+  private:
+    const ZEdit& edit_;
   };
   void ShowCaret();
+  static void DrawKeyboardIcon(ZAlphaMask& mask);
 
   Receiver receiver_;
+  KeyboardFilter keyboardFilter_{*this};
+  // A keyboard symbol, 19 x 11.
+  ZAlphaMask keyboardIcon_;
+  ZButton* keyboardButton_ = nullptr;
+  ZOnScreenKeyboard* keyboardWindow_ = nullptr;
   bool updatingBars_ = false;
   ZString text_;
   const ZCharPredicate* filter_;

@@ -2,7 +2,9 @@
 
 #include "library/gui/controls/ZComboEdit.h"
 #include "library/gui/controls/ZComboEditMenu.h"
+#include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZOnScreenKeyboard.h"
 #include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/controls/ZScrollBar.h"
 
@@ -10,6 +12,7 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
+#include "library/gui/controls/testing/ZControlTreeSearch.h"
 #include "library/gui/controls/testing/ZHeadlessWindowTest.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/styles/testing/ZStyleTestSupport.h"
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -482,6 +486,108 @@ TEST_F(Edit, ClosingTheKeyboardWritesTheTextBackAndConfirmsIt) {
   EXPECT_EQ(entered.changes, 1);
 }
 
+struct DestroyCounter : ZEventReceiver {
+  void OnDestroy(const ZControlEventInfo&) { ++count; }
+  int count = 0;
+};
+
+TEST_F(Edit, TheKeyboardButtonTypesIntoACopyThatComesBackOnClosing) {
+  edit = new TestEdit(window.get(), ZString("Edit"), ZString("ab"), true);
+  edit->changeEvent.Subscribe(&counter, &Counter::OnChange);
+  Counter entered;
+  edit->enterEvent.Subscribe(&entered, &Counter::OnChange);
+  ZButton* button = edit->GetKeyboardButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(Utf8Of(button->id), "Key");
+  EXPECT_EQ(button->parent, edit);
+  EXPECT_EQ(button->controlType, 1);
+  EXPECT_FALSE(button->HasFlag(kFlagTabStop));
+  // Its icon is a 19 x 11 keyboard: a closed outline with keys inside.
+  const auto* icon = static_cast<const ZAlphaMask*>(button->GetContent().GetImage(nullptr));
+  ASSERT_NE(icon, nullptr);
+  ASSERT_EQ(icon->Width, 19);
+  ASSERT_EQ(icon->Height, 11);
+  EXPECT_EQ(*icon->MaskAt(0, 0), 255);
+  EXPECT_EQ(*icon->MaskAt(18, 10), 255);
+  EXPECT_EQ(*icon->MaskAt(9, 7), 255);
+  EXPECT_EQ(*icon->MaskAt(1, 1), 0);
+
+  button->Click(ZPoint(1, 1));
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ZOnScreenKeyboard* keys = edit->GetKeyboardWindow();
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(Utf8Of(keys->id), "Keyboard");
+  EXPECT_TRUE(keys->IsWindow());
+  EXPECT_EQ(keys->controlType, 2);
+  EXPECT_GT(keys->GetWidth(), 0) << "sized to its minimal size";
+  ZEdit* copy = keys->GetWindowEdit();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(FindButton(keys, "C"), nullptr);
+  FindButton(keys, "C")->Click(ZPoint(1, 1));
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(Utf8Of(copy->GetText()), "abc");
+  EXPECT_EQ(Text(), "ab") << "the edit waits for the closing";
+  static_cast<ZButton*>(FindControlById(keys, "Close"))->Click(ZPoint(1, 1));
+  EXPECT_EQ(Text(), "abc");
+  EXPECT_EQ(Changes(), 1);
+  EXPECT_EQ(entered.changes, 1);
+
+  // A second opening replaces the first window; the edit's end takes the open one along.
+  DestroyCounter first, second;
+  keys->destroyEvent.Subscribe(&first, &DestroyCounter::OnDestroy);
+  edit->ShowKeyboard();
+  EXPECT_EQ(first.count, 1);
+  ASSERT_NE(edit->GetKeyboardWindow(), nullptr);
+  edit->GetKeyboardWindow()->destroyEvent.Subscribe(&second, &DestroyCounter::OnDestroy);
+  delete edit;
+  edit = nullptr;
+  EXPECT_EQ(second.count, 1);
+  EXPECT_EQ(entered.changes, 1) << "no confirmation from a window closed with its edit";
+}
+
+TEST_F(Edit, TheKeyboardShowsThePanelsOfTheFilterAndKeepsItsTest) {
+  const struct {
+    const ZCharPredicate* filter;
+    bool letters, numbers;
+  } cases[] = {
+      {&ZEdit::AllCharacters(), true, true},
+      {&ZEdit::IntegerCharacters(), false, true},
+      {&ZEdit::FloatCharacters(), false, true},
+  };
+  for (const auto& c : cases) {
+    auto* e = new TestEdit(window.get(), ZString("Edit"), ZString(), true);
+    e->SetFilter(c.filter);
+    e->ShowKeyboard();
+    ZOnScreenKeyboard* keys = e->GetKeyboardWindow();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(FindControlById(keys, "Letters") != nullptr, c.letters);
+    EXPECT_EQ(FindControlById(keys, "Numbers") != nullptr, c.numbers);
+    // The minus is a key everywhere; the point only where the filter takes it.
+    EXPECT_EQ(FindButton(keys, ".")->IsReallyEnabled(), c.filter->Accept(u'.'));
+    delete e;
+  }
+  // A multi-line edit's copy takes the height; a closed window forgets itself in the edit.
+  auto* e = new TestEdit(window.get(), ZString("Edit"), ZString(), true);
+  e->options |= ZEdit::kMultiLine;
+  e->ShowKeyboard();
+  EXPECT_EQ(e->GetKeyboardWindow()->GetWindowEdit()->layoutRatio.y, 100);
+  delete e->GetKeyboardWindow();
+  EXPECT_EQ(e->GetKeyboardWindow(), nullptr);
+  delete e;
+}
+
+TEST_F(Edit, OnlyAWritableEditShowsItsKeyboardButton) {
+  auto* e = new TestEdit(window.get(), ZString("Edit"), ZString(), true);
+  e->SetReadOnly(true);
+  EXPECT_FALSE(e->GetKeyboardButton()->IsVisible());
+  e->SetReadOnly(false);
+  EXPECT_TRUE(e->GetKeyboardButton()->IsVisible());
+  delete e;
+  Make("x");
+  EXPECT_EQ(edit->GetKeyboardButton(), nullptr);
+  EXPECT_EQ(FindControlById(edit, "Key"), nullptr);
+}
+
 // A combo whose menu the test answers: the row `choice` chosen (-1: closed without one).
 class TestCombo : public ZComboEdit {
 public:
@@ -615,6 +721,69 @@ TEST_F(EditWindow, TypedKeysReachTheTextAndTheScreen) {
     return lit();
   }));
   client.SaveScreenshot(Native(), "edit_typed");
+}
+
+TEST_F(EditWindow, TheKeyboardButtonShowsItsIconAndOpensTheKeyboardWindow) {
+  Z_REQUIRE_DISPLAY();
+  // In the second edit's place.
+  edits[1]->SetVisible(false);
+  auto* edit = new ZEdit(window.get(), ZString("Third"), ZString("Hi"), true);
+  edit->SetFlag(kFlagAutomaticSize, false);
+  edit->pos = ZPoint(10, 44);
+  edit->size = ZPoint(220, 26);
+  window->SetFlag(kFlagMinimalSizeValid, false);
+  window->Layout();
+  window->SetFlag(kFlagFullRepaint, true);
+  window->PaintTree();
+  ZButton* button = edit->GetKeyboardButton();
+  ASSERT_GT(button->GetWidth(), 10);
+  EXPECT_LE(button->windowPos.x + button->GetWidth(), edit->windowPos.x + edit->GetWidth()) << "at the right side";
+  // Colours along a row of the window's pixels (one server round trip a pixel).
+  auto distinct = [&](uint64_t native, int32_t y, int32_t x0, int32_t x1) {
+    std::vector<uint32_t> seen;
+    for (int32_t x = x0; x < x1; ++x) {
+      const uint32_t p = client.Pixel(native, x, y) & 0xFFFFFF;
+      if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+    }
+    return seen.size();
+  };
+  // The icon's light outline on the dark field: bright pixels inside the button, none in
+  // the field left of it.
+  auto bright = [&](int32_t x0, int32_t x1) {
+    int32_t count = 0;
+    for (int32_t y = button->windowPos.y; y < button->windowPos.y + button->GetHeight(); ++y)
+      for (int32_t x = x0; x < x1; x += 2) {
+        const uint32_t p = client.Pixel(Native(), x, y);
+        count += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 450;
+      }
+    return count;
+  };
+  const int32_t bx = button->windowPos.x;
+  ASSERT_TRUE(PumpUntil([&] {
+    window->UpdateWindowNow();
+    return bright(bx, bx + button->GetWidth()) >= 10;
+  }));
+  EXPECT_EQ(bright(bx - 60, bx - 30), 0);
+  client.SaveScreenshot(Native(), "edit_keyboard_button");
+
+  button->Click(ZPoint(1, 1));
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ZOnScreenKeyboard* keys = edit->GetKeyboardWindow();
+  ASSERT_NE(keys, nullptr);
+  const uint64_t native = Service()->GetNativeHandle(keys);
+  ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(native); }));
+  // The first row of letter keys shows key faces, frames and letters.
+  ZControl* q = FindButton(keys, "Q");
+  ZControl* p = FindButton(keys, "P");
+  ASSERT_NE(q, nullptr);
+  ASSERT_NE(p, nullptr);
+  const int32_t row = q->windowPos.y + q->GetHeight() / 2;
+  ASSERT_TRUE(PumpUntil([&] {
+    keys->UpdateWindowNow();
+    return distinct(native, row, q->windowPos.x, p->windowPos.x + p->GetWidth()) >= 4;
+  }));
+  client.SaveScreenshot(native, "edit_keyboard_window");
+  delete edit;
 }
 
 TEST_F(EditWindow, CopyAndPasteGoThroughTheSystemClipboard) {

@@ -14,6 +14,7 @@
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/ZVerticalTracker.h"
 #include "library/gui/controls/ZZoomer.h"
+#include "library/gui/editors/ZSignalGeneratorEditor.h"
 #include "library/gui/controls/ZContainer.h"
 #include "library/gui/controls/ZGUIElementRegistry.h"
 #include "library/gui/controls/ZKnob.h"
@@ -119,7 +120,6 @@ const Placeholder kPlaceholders[] = {
     {"filelistbox", [](ZControl* p) { return Typed(p, 4); }},
     {"fileselector", [](ZControl* p) { return Typed(p, 4); }},
     {"grapheditor", [](ZControl* p) { return Typed(p, 4); }},
-    {"signalgeneratoreditor", [](ZControl* p) { return Typed(p, 5); }},
     {"vector2deditor", [](ZControl* p) { return Typed(p, 4); }},
 };
 
@@ -255,6 +255,8 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   control("fileselector", [](ZControl* p) -> ZControl* {
     return new ZFileSelector(p, kNoId, ZString(), nullptr, ZFileSelector::kStandardOptions);
   });
-  for (const char* name : {"grapheditor", "signalgeneratoreditor"}) placeholder(name);
+  placeholder("grapheditor");
+  // Its knobs and preset buttons come from the installed host (none: a bare editor).
+  control("signalgeneratoreditor", [](ZControl* p) -> ZControl* { return new ZSignalGeneratorEditor(p, kNoId); });
   control("vector2deditor", [](ZControl* p) -> ZControl* { return new ZVector2DEditor(p, kNoId, ZVector2DBinding{}); });
 }

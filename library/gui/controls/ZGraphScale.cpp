@@ -156,6 +156,13 @@ bool ZGraphScale::AddTick(double position, const ZString& label, int8_t level) {
   return Append(position, label, level);
 }
 
+bool ZGraphScale::AddTick(double position, const ZContentRef& label) {
+  ZScopedLock hold(lock_);
+  if (Ticks.size() >= kMaxTicks) return false;
+  Ticks.emplace_back(position, label, int8_t(0));
+  return true;
+}
+
 void ZGraphScale::SetLinearTicks(const ZGraphScaleRange& range) {
   ZScopedLock hold(lock_);
   Ticks.clear();

@@ -89,8 +89,12 @@ public:
   // One labelled major tick per step k = 1..count at (k - 1) / count, and an unlabelled
   // one at 1 (nothing for a count below 1).
   void SetStepTicks(int32_t count);
-  // One more tick at the position; false once the cap is reached.
+  // One more tick at the position, labelled with the text in the axis labels' layout;
+  // false once the cap is reached.
   bool AddTick(double position, const ZString& label, int8_t level);
+  // One more major (level 0) tick at the position with the label content as given (its
+  // alignment kept); false once the cap is reached.
+  bool AddTick(double position, const ZContentRef& label);
   // Empty unless min < max - 1e-10; ticks from the rounded min (moved up to a multiple of
   // the major step when the axis crosses 0) to the rounded max, labelled "v unit".
   void SetLinearTicks(const ZGraphScaleRange& range);

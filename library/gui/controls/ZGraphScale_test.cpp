@@ -184,6 +184,32 @@ TEST(ZGraphScale, BadRangesGiveEmptyOrCappedScales) {
   EXPECT_EQ(loud.Ticks.size(), ZGraphScale::kMaxTicks);
 }
 
+TEST(ZGraphScale, AddedTicksAppendInOrderUpToTheCap) {
+  // Harmonic numbers 0..4 as a caller builds them: major ticks at b / 4 with centred labels.
+  ZGraphScale scale;
+  scale.SetStepTicks(2);
+  scale.Clear();
+  for (int32_t b = 0; b <= 4; ++b) EXPECT_TRUE(scale.AddTick(b * 0.25, ZContentRef(ZString::Int(b), 24)));
+  ASSERT_EQ(scale.Ticks.size(), 5u);
+  for (int32_t b = 0; b <= 4; ++b) {
+    const ZGraphScaleTick& tick = scale.Ticks[size_t(b)];
+    EXPECT_EQ(tick.Position, b * 0.25);
+    EXPECT_EQ(tick.Level, 0);
+    EXPECT_EQ(Text(tick.Label), std::to_string(b));
+    EXPECT_EQ(tick.Label.GetTextFlags(), 24);
+  }
+  // The text form takes the level and lays the label out like the builders' labels.
+  EXPECT_TRUE(scale.AddTick(1.0, ZString("end"), 2));
+  EXPECT_EQ(scale.Ticks.back().Level, 2);
+  EXPECT_EQ(scale.Ticks.back().Label.GetTextFlags(), ZContentRef::kVCenter | ZContentRef::kSingleLine);
+  // Both stop at the cap.
+  scale.SetIntegerTicks(0, int32_t(ZGraphScale::kMaxTicks) + 5, 10);
+  ASSERT_EQ(scale.Ticks.size(), ZGraphScale::kMaxTicks);
+  EXPECT_FALSE(scale.AddTick(0.5, ZContentRef(ZString("x"), 24)));
+  EXPECT_FALSE(scale.AddTick(0.5, ZString("x"), 0));
+  EXPECT_EQ(scale.Ticks.size(), ZGraphScale::kMaxTicks);
+}
+
 // Label layout on a drawer that measures with Roboto.
 class MeasuringDrawer final : public ZDrawerToZBitmap {
 public:

@@ -233,7 +233,10 @@ ZOnScreenKeyboard* ZOnScreenKeyboard::OpenWindow(ZEdit& edit, const ZOnScreenKey
   keys->windowEdit_ = copy;
   edit.destroyEvent.Subscribe(keys, &ZOnScreenKeyboard::OnSourceDestroyed);
   ZControl* owner = edit.window && edit.window != root ? edit.window : nullptr;
+  keys->controlType = 2;
   keys->CreateAsWindow(owner, ZString("Keyboard"), false, ZPoint(0, 0), ZPoint(0, 0), false);
+  // At its minimal size next to the edit, inside the work area.
+  keys->PlaceAsPopup(&edit, true);
   keys->ShowWindow();
   copy->SetFocus();
   return keys;

@@ -62,8 +62,9 @@ public:
   // The keyboard as a window of its own, "Keyboard", under the GUI's root and owned by the
   // edit's window: a copy "Edit" of the edit above the keys (font index 4; all the height
   // when editing several lines), the keys typing into the copy, and a "Close" button
-  // below. The window is shown and the copy has the focus; when it closes, `edit` takes
-  // the copy's text and posts its change (nothing once `edit` is gone).
+  // below. The window is shown at its minimal size next to the edit and the copy has the
+  // focus; when it closes, `edit` takes the copy's text and posts its change (nothing
+  // once `edit` is gone).
   static ZOnScreenKeyboard* OpenWindow(ZEdit& edit, const ZOnScreenKeyboardFilter* filter, bool multiLine);
   int32_t ProcessEvent(ZInputEvent& event) override;
   // The copy of the window mode (null when embedded).

@@ -5,6 +5,7 @@
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
+#include "library/gui/controls/testing/ZControlTreeSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -38,26 +39,10 @@ public:
   uint8_t GetCategoryFlags() const override { return 0x02; }
 };
 
-ZControl* Find(ZControl* c, const char* id) {
-  if (c->id == ZString(id)) return c;
-  for (int32_t i = 0; i < c->GetChildCount(); ++i)
-    if (ZControl* f = Find(c->GetChild(i), id)) return f;
-  return nullptr;
-}
-
-// The key showing `text` (a character key) or named `id`.
-ZButton* Key(ZControl* c, const char* text) {
-  if (auto* b = dynamic_cast<ZButton*>(c))
-    if (Utf8Of(b->GetContent().GetText()) == text || b->id == ZString(text)) return b;
-  for (int32_t i = 0; i < c->GetChildCount(); ++i)
-    if (ZButton* f = Key(c->GetChild(i), text)) return f;
-  return nullptr;
-}
-
 class ZOnScreenKeyboardTest : public ZControlPaintTest {
 protected:
   void Click(ZOnScreenKeyboard& k, const char* text) {
-    ZButton* b = Key(&k, text);
+    ZButton* b = FindButton(&k, text);
     ASSERT_NE(b, nullptr) << text;
     b->clickEvent.ExecuteImmediately({nullptr, b, 0, 0, 0});
   }
@@ -105,25 +90,25 @@ TEST_F(ZOnScreenKeyboardTest, LettersAreCapitalAtTheStartOfASentenceOnly) {
 TEST_F(ZOnScreenKeyboardTest, ADigitsFilterShowsOnlyTheNumbersWithBackSpaceAndDelete) {
   Digits digits;
   ZOnScreenKeyboard keys(window.get(), ZString("Keyboard"), &digits, false);
-  EXPECT_EQ(Find(&keys, "Letters"), nullptr);
-  ZControl* numbers = Find(&keys, "Numbers");
+  EXPECT_EQ(FindControlById(&keys, "Letters"), nullptr);
+  ZControl* numbers = FindControlById(&keys, "Numbers");
   ASSERT_NE(numbers, nullptr);
   EXPECT_GE(numbers->minClientSize.x, 150);
-  ZControl* special = Find(&keys, "SpecKeys2");
+  ZControl* special = FindControlById(&keys, "SpecKeys2");
   ASSERT_NE(special, nullptr);
-  EXPECT_NE(Find(special, "BackSpace"), nullptr);
-  EXPECT_NE(Find(special, "Delete"), nullptr);
-  EXPECT_EQ(Find(special, "Tab"), nullptr);
-  EXPECT_EQ(Find(special, "Enter"), nullptr);
+  EXPECT_NE(FindControlById(special, "BackSpace"), nullptr);
+  EXPECT_NE(FindControlById(special, "Delete"), nullptr);
+  EXPECT_EQ(FindControlById(special, "Tab"), nullptr);
+  EXPECT_EQ(FindControlById(special, "Enter"), nullptr);
   // Keys the filter refuses are shown disabled.
-  EXPECT_TRUE(Key(numbers, "5")->IsReallyEnabled());
-  EXPECT_FALSE(Key(numbers, ".")->IsReallyEnabled());
-  EXPECT_FALSE(Key(numbers, "-")->IsReallyEnabled());
+  EXPECT_TRUE(FindButton(numbers, "5")->IsReallyEnabled());
+  EXPECT_FALSE(FindButton(numbers, ".")->IsReallyEnabled());
+  EXPECT_FALSE(FindButton(numbers, "-")->IsReallyEnabled());
   // Without a filter both panels.
   ZOnScreenKeyboard all(window.get(), ZString("Keyboard"), nullptr, false);
-  EXPECT_NE(Find(&all, "Letters"), nullptr);
-  EXPECT_NE(Find(&all, "Numbers"), nullptr);
-  EXPECT_EQ(Find(&all, "Numbers")->minClientSize.x, 0);
+  EXPECT_NE(FindControlById(&all, "Letters"), nullptr);
+  EXPECT_NE(FindControlById(&all, "Numbers"), nullptr);
+  EXPECT_EQ(FindControlById(&all, "Numbers")->minClientSize.x, 0);
 }
 
 TEST_F(ZOnScreenKeyboardTest, MultiLineEditingAddsTabAsCtrlTabAndEnter) {
@@ -159,12 +144,12 @@ TEST_F(ZOnScreenKeyboardTest, TheKeysLayOutInRows) {
   keys->size = ZPoint(300, 160);
   Layout();
   Render("keyboard");
-  ZButton* q = Key(keys, "Q");
-  ZButton* a = Key(keys, "A");
+  ZButton* q = FindButton(keys, "Q");
+  ZButton* a = FindButton(keys, "A");
   ASSERT_NE(q, nullptr);
   ASSERT_NE(a, nullptr);
   EXPECT_LT(q->windowPos.y, a->windowPos.y);
-  EXPECT_LT(q->windowPos.x, Key(keys, "W")->windowPos.x);
+  EXPECT_LT(q->windowPos.x, FindButton(keys, "W")->windowPos.x);
   EXPECT_GT(q->GetWidth(), 0);
 }
 
@@ -197,7 +182,7 @@ TEST_F(ZOnScreenKeyboardTest, AsAWindowTheKeysTypeIntoACopyThatTheEditTakesWhenI
   EXPECT_EQ(Utf8Of(copy->GetText()), "abc");
   EXPECT_EQ(Utf8Of(source->GetText()), "ab");
   // "Close" hides the window: the edit takes the copy's text, once.
-  ZButton* close = Key(keys, "Close");
+  ZButton* close = FindButton(keys, "Close");
   ASSERT_NE(close, nullptr);
   close->Click(ZPoint(1, 1));
   EXPECT_FALSE(keys->IsVisible());
@@ -210,9 +195,46 @@ TEST_F(ZOnScreenKeyboardTest, AsAWindowTheKeysTypeIntoACopyThatTheEditTakesWhenI
   keys = ZOnScreenKeyboard::OpenWindow(*source, nullptr, true);
   EXPECT_EQ(keys->GetWindowEdit()->layoutRatio.y, 100);
   delete source;
-  Key(keys, "Close")->Click(ZPoint(1, 1));
+  FindButton(keys, "Close")->Click(ZPoint(1, 1));
   EXPECT_FALSE(keys->IsVisible());
   delete keys;
+}
+
+TEST_F(ZOnScreenKeyboardTest, AnEditsKeyboardButtonOpensAWindowLimitedByItsFilterAndReplacesTheLastOne) {
+  auto* plain = new ZEdit(window.get(), ZString("Plain"), ZString(), false);
+  EXPECT_EQ(plain->GetKeyboardButton(), nullptr);
+  EXPECT_EQ(FindControlById(plain, "Key"), nullptr);
+
+  auto* edit = new ZEdit(window.get(), ZString("Amount"), ZString("12"), true);
+  ZButton* button = edit->GetKeyboardButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(Utf8Of(button->id), "Key");
+  EXPECT_EQ(button->parent, edit);
+  EXPECT_FALSE(button->HasFlag(kFlagTabStop));
+  edit->SetFilter(&ZEdit::IntegerCharacters());
+  button->clickEvent.ExecuteImmediately({nullptr, button, 0, 0, 0});
+  ZOnScreenKeyboard* keys = edit->GetKeyboardWindow();
+  ASSERT_NE(keys, nullptr);
+  ASSERT_NE(keys->GetWindowEdit(), nullptr);
+  EXPECT_EQ(Utf8Of(keys->GetWindowEdit()->GetText()), "12");
+  // Only the keys the filter takes can be pressed.
+  ZButton* seven = FindButton(keys, "7");
+  ASSERT_NE(seven, nullptr);
+  EXPECT_TRUE(seven->HasFlag(kFlagEnabled));
+  if (ZButton* letter = FindButton(keys, "Q")) {
+    EXPECT_FALSE(letter->HasFlag(kFlagEnabled));
+  }
+  Click(*keys, "7");
+  // A second click replaces the first window; closing it confirms the copy's text.
+  button->clickEvent.ExecuteImmediately({nullptr, button, 0, 0, 0});
+  ZOnScreenKeyboard* again = edit->GetKeyboardWindow();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(Utf8Of(again->GetWindowEdit()->GetText()), "12");
+  Click(*again, "5");
+  FindButton(again, "Close")->Click(ZPoint(1, 1));
+  EXPECT_EQ(Utf8Of(edit->GetText()), "125");
+  // The edit deletes its keyboard with itself.
+  delete edit;
 }
 
 } // namespace

@@ -254,7 +254,7 @@ void ZSplitter::Paint(ZControlDrawer& drawer) {
 void ZSplitter::HitTestDivider(int32_t x, int32_t y, int32_t& column, int32_t& row, bool grab) {
   column = -1;
   row = -1;
-  if (columnCount_ < 1 || rowCount_ < 1) return;
+  if (!interactive || columnCount_ < 1 || rowCount_ < 1) return;
   if (x < clientRect.left || x > clientRect.right || y < clientRect.top || y > clientRect.bottom) return;
   const int32_t zoneX = DividerWidth() + 2 * spacing, zoneY = DividerHeight() + 2 * spacing;
   for (int32_t c = 0; c + 1 < columnCount_; ++c) {

@@ -90,6 +90,8 @@ public:
 
   // The gap on each side of a divider.
   int32_t spacing = 2;
+  // False: a plain grid whose dividers the user cannot drag (no divider cursors either).
+  bool interactive = true;
 
 private:
   // Divider widths: V between columns, H between rows (the style's scaled metrics).

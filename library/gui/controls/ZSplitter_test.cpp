@@ -158,6 +158,25 @@ TEST_F(Splitter, CursorsAndAPressWhereTheZonesCrossDragsBoth) {
   SendMouse(splitter, K::MouseLeftUp, 150, 60);
 }
 
+TEST_F(Splitter, ANonInteractiveGridShowsNoDividerCursorAndIgnoresPresses) {
+  Make(2, 2, 400, 200);
+  for (int32_t r = 0; r < 2; ++r)
+    for (int32_t c = 0; c < 2; ++c) Cell(c, r, 20, 20, 100, 100);
+  splitter->interactive = false;
+  Layout();
+  ZStyleCursor* none = nullptr;
+  for (ZPoint p : {ZPoint(196, 10), ZPoint(10, 96), ZPoint(200, 100)}) {
+    EXPECT_EQ(splitter->GetCursorAt(p.x, p.y, none), 0) << p.x << "," << p.y;
+  }
+  SendMouse(splitter, K::MouseLeftDown, 200, 100, KeyStateLeft);
+  EXPECT_EQ(splitter->GetDraggedColumn(), -1);
+  EXPECT_EQ(splitter->GetDraggedRow(), -1);
+  SendMouse(splitter, K::MouseMove, 150, 60, KeyStateLeft);
+  EXPECT_NEAR(splitter->GetColumnSize(0), 196.0, 1e-10);
+  EXPECT_NEAR(splitter->GetRowSize(0), 96.0, 1e-10);
+  SendMouse(splitter, K::MouseLeftUp, 150, 60);
+}
+
 TEST_F(Splitter, PaintsEachDividerAndShowsTheDraggedOne) {
   Make(3, 2, 300, 200);
   Layout();

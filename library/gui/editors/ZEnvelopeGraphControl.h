@@ -32,6 +32,8 @@ public:
 
   // The envelope as it was when the window opened (refreshed), one change notification.
   void Cancel();
+  // The window's presets from the installed host (null without one).
+  ZEnvelopePresetAttachment* GetPresetAttachment() const { return presets_.get(); }
 
   ZPointArray backup;
   ZGraphScale xScale, yScale;

@@ -16,6 +16,7 @@
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/editors/ZCustomShapeEditor.h"
 #include "library/gui/editors/ZSignalShapeViewer.h"
+#include "library/gui/editors/ZStepSequencerWindow.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/layout/ZLinearLayout.h"
 #include "library/gui/layout/ZOverlayLayout.h"
@@ -57,6 +58,7 @@ const char kEditCustomHelp[] = "<name><img icon=graph> Edit</name> button shows 
 const char kStepHelp[] =
     "<name>Step</name> controls the amount of the step sequencer shape that is blended into the main shape (which "
     "has already been blended with the custom shape).";
+const char kEditStepHelp[] = "<name><img icon=analyse> Edit</name> button shows the step sequencer editor.";
 const char kSmoothHelp[] =
     "<name>Smooth</name> controls the amount of smoothing. Many shapes, especially those produced by the step "
     "sequencer, have rough jagged edges, which may be advantageous, but when used to modulate certain parameters, "
@@ -89,16 +91,22 @@ ZButton* NewButton(ZControl* parent, const char* id, const ZContentRef& content)
 
 ZControl* NewContainer(ZControl* parent, const char* id) { return new ZPanel(parent, ZString(id), false); }
 
-} // namespace
-
-void ZSignalGeneratorEditor::Forwarder::Forward(const ZControlEventInfo& info) {
-  if (!target || !target->MayHaveSubscribers()) return;
-  const ZSignalGeneratorEvent payload{nullptr, generator};
-  if (info.queue)
-    target->AppendPendingEvent(info.queue, payload);
-  else
-    target->ExecuteImmediately(payload);
+// Whether a tool window is on the screen: a size in both directions, itself and its
+// ancestors visible.
+bool IsOnScreen(const ZControl* window) {
+  return window && window->size.x > 0 && window->size.y > 0 && window->IsReallyVisible();
 }
+
+template <class W>
+void DestroyToolWindow(W*& slot) {
+  W* window = slot;
+  slot = nullptr;
+  if (!window) return;
+  window->HideWindow();
+  delete window;
+}
+
+} // namespace
 
 void ZSignalGeneratorEditor::Regenerator::OnRegenerate(const ZSignalGeneratorEvent&) {
   // A shape block may have rebuilt the wave already on its own thread.
@@ -107,6 +115,18 @@ void ZSignalGeneratorEditor::Regenerator::OnRegenerate(const ZSignalGeneratorEve
 
 void ZSignalGeneratorEditor::Regenerator::OnPosition(const ZSignalGeneratorEvent&) {
   if (editor->viewer) editor->viewer->Invalidate();
+}
+
+template <class W, class Make>
+void ZSignalGeneratorEditor::ToggleFreshWindow(W*& slot, Make make) {
+  if (slot) {
+    const bool shown = IsOnScreen(slot);
+    DestroyToolWindow(slot);
+    if (shown) return;
+  }
+  slot = make();
+  slot->changeEvent.Subscribe(this, &ZSignalGeneratorEditor::ApplyChange);
+  slot->ShowWindow();
 }
 
 ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& id,
@@ -119,9 +139,13 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
 }
 
 ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
+  advancedWindow_.reset();
   menu_.reset();
-  DestroyCustomShapeEditor();
+  DestroyToolWindow(customShapeEditor_);
+  DestroyToolWindow(stepSequencer_);
   generator_->PanelEvents[kRegenerateEvent].CancelPending();
+  for (int32_t i = 0; i < 2; ++i)
+    if (harmonicGraphs[i]) harmonicGraphs[i]->RemoveGraph(harmonicBars[i]);
   // The controls read the values and the generator: they go first.
   while (children.Count() > 0) delete children[children.Count() - 1];
 }
@@ -200,11 +224,11 @@ void ZSignalGeneratorEditor::MakeShapeMasks() {
 
 void ZSignalGeneratorEditor::Forward(ZControl* control, int32_t event) {
   if (forwarderCount_ >= int32_t(std::size(forwarders_))) return;
-  Forwarder& f = forwarders_[forwarderCount_++];
+  ZGeneratorEventForwarder& f = forwarders_[forwarderCount_++];
   f.target = &generator_->PanelEvents[event];
   f.generator = generator_.get();
   control->changeEvent.Subscribe(this, &ZSignalGeneratorEditor::ApplyChange);
-  control->changeEvent.Subscribe(&f, &Forwarder::Forward);
+  control->changeEvent.Subscribe(&f, &ZGeneratorEventForwarder::OnControl);
 }
 
 ZKnob* ZSignalGeneratorEditor::AddKnob(ZControl* container, const char* caption, const char* id,
@@ -269,6 +293,10 @@ void ZSignalGeneratorEditor::BuildNormalPage() {
   stepKnob = AddKnob(step, "Step", "StepDepth", stepValue_, ZSignalGeneratorEditorHost::kPercentValue, &s.StepDepth,
                      kStepDepthEvent, 2, kStepHelp);
   if (stepKnob) step->SetClientControl(stepKnob);
+  ZButton* editSteps = NewButton(step, "edit", ZContentRef("Edit", 137, 1));
+  editSteps->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnEditStepSequence);
+  editSteps->SetHelp(ZString(kEditStepHelp));
+  (new ZSideLayout(step, ZSideLayout::kBottom))->Add(editSteps);
 
   smoothKnob = AddKnob(group, "Smooth", "Smooth", smoothValue_, ZSignalGeneratorEditorHost::kPercentValue,
                        &s.Smoothness, kSmoothnessEvent, 3, kSmoothHelp);
@@ -280,6 +308,13 @@ void ZSignalGeneratorEditor::BuildNormalPage() {
   ZControl* advanced = NewContainer(group, "Advanced");
   groupLayout->Add(advanced);
   auto* advancedRow = new ZSideLayout(advanced, ZSideLayout::kBottom);
+  if (host_ && host_->HasAdvancedSettings()) {
+    ZButton* open = NewButton(advanced, "Advanced", ZContentRef(ZString("Advanced"), 24));
+    open->SetHelp(ZString("<name>Advanced</name> button displays an additional window with more advanced settings "
+                          "for post-processing the signal shape, such as harmonics or custom transformations."));
+    open->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnAdvanced);
+    advanced->SetClientControl(open);
+  }
   ZButton* presets = NewButton(advanced, "Presets", CreateIconContent(111, 0));
   presets->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnPresetsButton);
   advancedRow->Add(presets);
@@ -339,6 +374,8 @@ void ZSignalGeneratorEditor::BuildHarmonicsPage() {
   const char* ids[2] = {"Magnitudes", "Phases"};
   const char* helps[2] = {kMagnitudesHelp, kPhasesHelp};
   const char* names[2] = {"Level", "Phase"};
+  float* arrays[2] = {generator_->Harmonics.Magnitudes, generator_->Harmonics.Phases};
+  const int32_t events[2] = {kMagnitudesEvent, kPhasesEvent};
   for (int32_t i = 0; i < 2; ++i) {
     auto* graph = new ZGraphEditor(page, ZString(ids[i]));
     graph->SetHelp(ZString(helps[i]));
@@ -347,6 +384,17 @@ void ZSignalGeneratorEditor::BuildHarmonicsPage() {
     graph->ZoomerX->SetVisible(false);
     graph->ZoomerY->SetVisible(false);
     graph->controlType = 1;
+    ZHarmonicsBarItem& bars = harmonicBars[i];
+    bars.floats = arrays[i];
+    bars.count = &generator_->Count;
+    bars.minimum = 0.0;
+    bars.maximum = 1.0;
+    bars.defaultValue = 0.0;
+    bars.changeEvent.Subscribe(this, &ZSignalGeneratorEditor::RequestRegenerate);
+    barForwarders_[i].target = &generator_->PanelEvents[events[i]];
+    barForwarders_[i].generator = generator_.get();
+    bars.changeEvent.Subscribe(&barForwarders_[i], &ZGeneratorEventForwarder::OnBar);
+    graph->AddGraph(bars, true);
     graphs->Add(graph);
     auto* caption = new ZStatic(graph, ZString("GraphName"), ZString(), false);
     (new ZSideLayout(graph, ZSideLayout::kLeft))->Add(caption);
@@ -437,6 +485,7 @@ void ZSignalGeneratorEditor::ExportDocumentation(ZDocumentationContext& context)
   generator_->Mode = ZSignalGenerator::kNormal;
   UpdateDisplay();
   OnDocumentCustomShape(context);
+  OnDocumentStepSequencer(context);
 }
 
 bool ZSignalGeneratorEditor::SaveState(ZXMLNode& node) {
@@ -487,6 +536,12 @@ void ZSignalGeneratorEditor::RegenerateAndRefresh(const ZControlEventInfo&) {
   generator_->CopySettingsBlock();
   generator_->Regenerate();
   RebuildHarmonicAxis();
+  Invalidate();
+  ExecuteOnChange();
+}
+
+void ZSignalGeneratorEditor::RequestRegenerate(const ZStepBarEvent&) {
+  RequestRegeneration();
   Invalidate();
   ExecuteOnChange();
 }
@@ -599,24 +654,36 @@ void ZSignalGeneratorEditor::OnRandomizeButton(const ZClickEventInfo&) {
   if (host_) host_->GenerateRandomSettings();
 }
 
-void ZSignalGeneratorEditor::DestroyCustomShapeEditor() {
-  ZCustomShapeEditor* window = customShapeEditor_;
-  customShapeEditor_ = nullptr;
-  if (!window) return;
-  window->HideWindow();
-  delete window;
+void ZSignalGeneratorEditor::OnAdvanced(const ZClickEventInfo&) {
+  if (ZControl* w = advancedWindow_.get()) {
+    // Never sized yet: its first showing lays it out.
+    if (w->size.x == 0 && w->size.y == 0) {
+      w->ShowWindow();
+    } else if (w->IsReallyVisible()) {
+      w->HideWindow();
+    } else {
+      w->ShowWindow();
+    }
+    return;
+  }
+  std::unique_ptr<ZControl> made(host_ ? host_->MakeAdvancedSettings(*this) : nullptr);
+  if (!made) return;
+  advancedWindow_ = std::move(made);
+  advancedWindow_->changeEvent.Subscribe(this, &ZSignalGeneratorEditor::ApplyChange);
+  advancedWindow_->ShowWindow();
 }
 
 void ZSignalGeneratorEditor::OnEditCustomShape(const ZClickEventInfo&) {
-  if (customShapeEditor_) {
-    const bool shown = customShapeEditor_->size.x > 0 && customShapeEditor_->size.y > 0 &&
-                       customShapeEditor_->IsReallyVisible();
-    DestroyCustomShapeEditor();
-    if (shown) return;
-  }
-  customShapeEditor_ = new ZCustomShapeEditor(this, generator_.get());
-  customShapeEditor_->changeEvent.Subscribe(this, &ZSignalGeneratorEditor::ApplyChange);
-  customShapeEditor_->ShowWindow();
+  ToggleFreshWindow(customShapeEditor_, [this] { return new ZCustomShapeEditor(this, generator_.get()); });
+}
+
+void ZSignalGeneratorEditor::OnEditStepSequence(const ZClickEventInfo&) {
+  ToggleFreshWindow(stepSequencer_, [this] { return new ZStepSequencerWindow(this); });
+}
+
+void ZSignalGeneratorEditor::OnDocumentStepSequencer(ZDocumentationContext& context) {
+  std::unique_ptr<ZStepSequencerWindow> window = std::make_unique<ZStepSequencerWindow>(this);
+  window->ExportSubWindowDocumentation(context, ZString(), 0, false);
 }
 
 void ZSignalGeneratorEditor::OnDocumentCustomShape(ZDocumentationContext& context) {

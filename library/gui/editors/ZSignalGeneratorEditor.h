@@ -20,6 +20,8 @@
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/ZControlEvents.h"
 #include "library/gui/controls/ZGraphScale.h"
+#include "library/gui/editors/ZGeneratorEventForwarder.h"
+#include "library/gui/editors/ZHarmonicsBarItem.h"
 #include "library/gui/editors/ZSignalGeneratorEditorHost.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/modulation/ZSignalGenerator.h"
@@ -34,6 +36,7 @@ class ZGraphEditor;
 class ZKnob;
 class ZMenu;
 class ZSignalShapeViewer;
+class ZStepSequencerWindow;
 class ZValueButton;
 
 class ZSignalGeneratorEditor : public ZControl {
@@ -97,6 +100,8 @@ public:
   void RequestRegeneration();
   void ApplyChange(const ZControlEventInfo& info);
   void RegenerateAndRefresh(const ZControlEventInfo& info);
+  // A harmonic bar was edited: regenerated at once, or deferred as RequestRegeneration.
+  void RequestRegenerate(const ZStepBarEvent& event);
   void RebuildHarmonicAxis();
   // The harmonics settings drawn anew (Ctrl: moved by a tenth), their spectrum computed.
   void OnRandomizeHarmonics(const ZClickEventInfo& info);
@@ -105,9 +110,18 @@ public:
   // ---- Normal page ------------------------------------------------------------------------
   void OnShapeButton(const ZClickEventInfo& info);
   void OnEditCustomShape(const ZClickEventInfo& info);
+  // One click shows the step sequencer window, the next destroys it; a window the user
+  // closed is replaced by a fresh one.
+  void OnEditStepSequence(const ZClickEventInfo& info);
+  void OnDocumentStepSequencer(ZDocumentationContext& context);
+  ZStepSequencerWindow* GetStepSequencer() const { return stepSequencer_; }
   // The generator's preset button (Ctrl: a random preset) and random settings.
   void OnPresetsButton(const ZClickEventInfo& info);
   void OnRandomizeButton(const ZClickEventInfo& info);
+  // The "Advanced" button: the advanced-settings window made on first use (the editor
+  // keeps it), then hidden when it shows and shown when it does not.
+  void OnAdvanced(const ZClickEventInfo& info);
+  ZControl* GetAdvancedSettings() const { return advancedWindow_.get(); }
   ZCustomShapeEditor* GetCustomShapeEditor() const { return customShapeEditor_; }
   // The temporary window the documentation export shows.
   void OnDocumentCustomShape(ZDocumentationContext& context);
@@ -124,21 +138,16 @@ public:
   ZKnob* stepKnob = nullptr;
   ZKnob* smoothKnob = nullptr;
   ZButton* quickShapeButtons[4] = {};
-  // The Harmonics page: the count button and the "Magnitudes" and "Phases" graphs (their
-  // bar items are attached where the harmonic bar graph is available).
+  // The Harmonics page: the count button and the "Magnitudes" and "Phases" graphs with
+  // their bars over the edited harmonic record.
   ZValueButton* countButton = nullptr;
   ZGraphEditor* harmonicGraphs[2] = {};
+  ZHarmonicsBarItem harmonicBars[2];
 
   // The quick shape icons: sine, triangle, rectangle, saw.
   ZAlphaMask shapeMasks[4];
 
 private:
-  // Passes a control's change to one of the generator's events.
-  struct Forwarder : ZEventReceiver {
-    ZEventT<ZSignalGeneratorEvent>* target = nullptr;
-    ZSignalGenerator* generator = nullptr;
-    void Forward(const ZControlEventInfo& info);
-  };
   struct Regenerator : ZEventReceiver {
     ZSignalGeneratorEditor* editor = nullptr;
     void OnRegenerate(const ZSignalGeneratorEvent&);
@@ -152,12 +161,17 @@ private:
                  const char* help);
   void Forward(ZControl* control, int32_t event);
   void MakeShapeMasks();
-  void DestroyCustomShapeEditor();
+  // A click on a tool window's button: the shown window closed and destroyed; else a
+  // fresh one (any hidden one destroyed) reporting its changes to ApplyChange and shown.
+  template <class W, class Make>
+  void ToggleFreshWindow(W*& slot, Make make);
 
   std::unique_ptr<ZSignalGenerator> generator_;
   std::unique_ptr<ZSignalGeneratorEditorHost> host_;
+  std::unique_ptr<ZControl> advancedWindow_;
   std::unique_ptr<ZValueBase> shapeValue_, customValue_, stepValue_, smoothValue_;
-  Forwarder forwarders_[8];
+  ZGeneratorEventForwarder forwarders_[8];
+  ZGeneratorEventForwarder barForwarders_[2];
   int32_t forwarderCount_ = 0;
   Regenerator regenerator_;
   ZGraphScale harmonicScale_;
@@ -165,4 +179,5 @@ private:
   int32_t iconsDrawn_ = 0;
   std::unique_ptr<ZMenu> menu_;
   ZCustomShapeEditor* customShapeEditor_ = nullptr;
+  ZStepSequencerWindow* stepSequencer_ = nullptr;
 };

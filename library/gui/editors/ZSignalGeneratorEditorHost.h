@@ -40,6 +40,12 @@ public:
   // The "Presets" and "Randomize" buttons of the pages.
   virtual void OnPresetButtonClick(ZControl* button) = 0;
   virtual int32_t GenerateRandomSettings() = 0;
+  // Whether the product has the generator's advanced-settings window: the editor shows its
+  // "Advanced" button only then.
+  virtual bool HasAdvancedSettings() const { return false; }
+  // A new advanced-settings window (a top-level window with a change event) for the
+  // editor's generator; the editor owns it. Null: none.
+  virtual ZControl* MakeAdvancedSettings(ZSignalGeneratorEditor& /*editor*/) { return nullptr; }
   // The custom shape window's own presets ("ZOscillatorCustomShape").
   virtual void SetCustomShapePresets(ZCustomShapeEditor& /*window*/) {}
   // With the generator inside a shape block: knob 0 to 3 (Shape, Custom, Step, Smooth)

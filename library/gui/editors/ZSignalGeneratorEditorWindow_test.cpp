@@ -100,6 +100,14 @@ TEST_F(ZSignalGeneratorEditorWindowTest, TheEditButtonShowsAndClosesTheCustomSha
   ASSERT_TRUE(client.Geometry(native, gx, gy, gw, gh));
   EXPECT_GE(gw, 480);
   EXPECT_GE(gh, 240);
+  // The window grew from its first size to its layout's: it shows its controls without
+  // anything else asking for a repaint (the graph's plot and grid, the buttons).
+  ASSERT_TRUE(PumpWithTicks([&] {
+    std::set<uint32_t> colours;
+    for (int32_t y = 2; y < gh - 2; y += 7)
+      for (int32_t x = 2; x < gw - 2; x += 7) colours.insert(client.Pixel(native, x, y) & 0xFFFFFFu);
+    return colours.size() > 4;
+  }));
   client.SaveScreenshot(native, "custom_shape_editor");
   editor->OnEditCustomShape({nullptr, editor, 0, 0, 0});
   EXPECT_EQ(editor->GetCustomShapeEditor(), nullptr);

@@ -9,6 +9,7 @@
 #include "library/core/math/ZRandom.h"
 #include "library/gui/editors/ZCustomShapeEditor.h"
 #include "library/gui/editors/ZSignalShapeViewer.h"
+#include "library/gui/editors/ZStepSequencerWindow.h"
 #include "library/gui/editors/testing/ZSignalGeneratorEditorTesting.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/testing/ZGraphTestSupport.h"
@@ -469,6 +470,160 @@ TEST_F(ZSignalGeneratorNormalPageTest, InsideAShapeBlockTheKnobsFollowTheBlocksP
   ZSignalGeneratorEditorHost::SetFactory(previous);
   // Without a shape block nothing is attached.
   EXPECT_TRUE(host->attached.empty());
+}
+
+ZControl* FindById(ZControl* root, const char* id) {
+  for (ZControl* c : root->children) {
+    if (c->id == ZString(id)) return c;
+    if (ZControl* inner = FindById(c, id)) return inner;
+  }
+  return nullptr;
+}
+
+// A host whose product has the advanced-settings window: each one it makes is counted.
+class ZAdvancedTestHost : public ZTestSignalGeneratorHost {
+public:
+  bool HasAdvancedSettings() const override { return true; }
+  ZControl* MakeAdvancedSettings(ZSignalGeneratorEditor& editor) override {
+    auto* w = new ZTestWindow(editor.module->GetRootControl(), 0, 0);
+    w->PretendNative();
+    w->SetFlag(kFlagVisible, false);
+    ++made;
+    return w;
+  }
+  int32_t made = 0;
+};
+
+TEST_F(ZSignalGeneratorEditorTest, ThreeClicksOnAdvancedOpenCloseAndOpenTheSameWindow) {
+  // Without the window in the product there is no button.
+  ZControl* plain = FindById(editor, "Advanced");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->clientControl, nullptr);
+  auto made = std::make_unique<ZAdvancedTestHost>();
+  ZAdvancedTestHost* advancedHost = made.get();
+  auto* withAdvanced = new ZSignalGeneratorEditor(window.get(), ZString("Advanced editor"), std::move(made));
+  ZControl* container = FindById(withAdvanced, "Advanced");
+  ASSERT_NE(container, nullptr);
+  auto* button = dynamic_cast<ZButton*>(container->clientControl);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(Utf8Of(button->id), "Advanced");
+  EXPECT_EQ(withAdvanced->GetAdvancedSettings(), nullptr);
+
+  std::vector<bool> shown;
+  for (int i = 0; i < 3; ++i) {
+    button->clickEvent.ExecuteImmediately({nullptr, button, 0, 0, 0});
+    ZControl* w = withAdvanced->GetAdvancedSettings();
+    ASSERT_NE(w, nullptr);
+    shown.push_back(w->IsReallyVisible());
+    if (i == 0) w->size = ZPoint(300, 200);  // laid out by its first showing
+  }
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
+  EXPECT_EQ(advancedHost->made, 1);
+  delete withAdvanced;
+}
+
+} // namespace
+
+namespace {
+
+// The step sequencer window and the harmonic bars.
+using ZSignalGeneratorToolWindowTest = ZSignalGeneratorEditorTest;
+
+struct WindowsGone : ZEventReceiver {
+  void On(const ZControlEventInfo&) { ++count; }
+  int count = 0;
+};
+
+TEST_F(ZSignalGeneratorToolWindowTest, TheStepEditButtonTogglesAFreshStepSequencerWindow) {
+  const ZClickEventInfo click{nullptr, editor, 0, 0, 0};
+  WindowsGone gone;
+  editor->OnEditStepSequence(click);
+  ZStepSequencerWindow* first = editor->GetStepSequencer();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(Utf8Of(first->id), "SignalGenerator_StepSequencer");
+  EXPECT_EQ(Utf8Of(first->GetCaption()), "Step sequencer");
+  EXPECT_NE(Utf8Of(first->helpText).find("Signal generator step sequencer editor"), std::string::npos);
+  EXPECT_EQ(first->generator, &G());
+  EXPECT_EQ(first->values, G().Settings.StepValues);
+  EXPECT_EQ(first->count, &G().StepItemCount);
+  EXPECT_TRUE(first->IsReallyVisible());
+  first->destroyEvent.Subscribe(&gone, &WindowsGone::On);
+  editor->OnEditStepSequence(click); // second click: closed and destroyed
+  EXPECT_EQ(editor->GetStepSequencer(), nullptr);
+  EXPECT_EQ(gone.count, 1);
+  editor->OnEditStepSequence(click); // third: a new window
+  ZStepSequencerWindow* third = editor->GetStepSequencer();
+  ASSERT_NE(third, nullptr);
+  EXPECT_TRUE(third->IsReallyVisible());
+
+  // Closed by its frame: the next click shows a fresh window at once.
+  third->destroyEvent.Subscribe(&gone, &WindowsGone::On);
+  third->HideWindow();
+  editor->OnEditStepSequence(click);
+  EXPECT_EQ(gone.count, 2);
+  ASSERT_NE(editor->GetStepSequencer(), nullptr);
+  EXPECT_TRUE(editor->GetStepSequencer()->IsReallyVisible());
+}
+
+TEST_F(ZSignalGeneratorToolWindowTest, StepSequencerChangesReachApplyChangeAndRegenerate) {
+  G().Settings.StepDepth = 1.0;
+  G().Settings.Smoothness = 0.0;
+  G().CopySettingsBlock();
+  G().Regenerate();
+  editor->OnEditStepSequence({nullptr, editor, 0, 0, 0});
+  ZStepSequencerWindow* steps = editor->GetStepSequencer();
+  ASSERT_NE(steps, nullptr);
+  const std::vector<float> before = Wave();
+  const int32_t seen = changes.changes;
+  for (int32_t i = 0; i < *steps->count; ++i) steps->values[i] = i % 2 ? 0.75 : -0.75;
+  steps->Refresh();
+  EXPECT_GE(changes.changes, seen + 1);
+  EXPECT_EQ(G().Active.StepValues[1], 0.75);
+  EXPECT_NE(Wave(), before);
+}
+
+TEST_F(ZSignalGeneratorToolWindowTest, TheHarmonicBarsEditTheRecordAndRegenerateOrDefer) {
+  for (int32_t i = 0; i < 2; ++i) {
+    ZHarmonicsBarItem& bars = editor->harmonicBars[i];
+    EXPECT_EQ(bars.floats, i == 0 ? G().Harmonics.Magnitudes : G().Harmonics.Phases);
+    EXPECT_EQ(bars.count, &G().Count);
+    EXPECT_EQ(bars.minimum, 0.0);
+    EXPECT_EQ(bars.maximum, 1.0);
+    EXPECT_EQ(bars.GetGraph(), editor->harmonicGraphs[i]);
+  }
+  GeneratorEvents magnitudes, phases;
+  G().PanelEvents[ZSignalGeneratorEditor::kMagnitudesEvent].Subscribe(&magnitudes, &GeneratorEvents::On);
+  G().PanelEvents[ZSignalGeneratorEditor::kPhasesEvent].Subscribe(&phases, &GeneratorEvents::On);
+  G().Mode = ZSignalGenerator::kHarmonicsMode;
+  G().CopySettingsBlock();
+  G().Regenerate();
+
+  int owner = 0;
+  struct Case {
+    bool owned, deferred;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    G().Owner = c.owned ? &owner : nullptr;
+    G().Assignable = true;
+    const std::vector<float> before = Wave();
+    G().Harmonics.Magnitudes[2] = G().Harmonics.Magnitudes[2] > 0.5f ? 0.0f : 1.0f;
+    const int32_t seen = changes.changes, forwarded = magnitudes.count;
+    editor->harmonicBars[0].changeEvent.ExecuteImmediately({nullptr, &editor->harmonicBars[0], 0, 2});
+    EXPECT_EQ(magnitudes.count, forwarded + 1);
+    EXPECT_EQ(changes.changes, seen + 1);
+    if (c.deferred) {
+      EXPECT_EQ(Wave(), before);
+      Pump();
+    }
+    EXPECT_NE(Wave(), before) << c.owned;
+  }
+  // A queued bar change reaches the generator's event when the queue runs.
+  G().Owner = nullptr;
+  const int32_t seen = phases.count;
+  editor->harmonicBars[1].changeEvent.ExecuteImmediately({&ZEventQueue::GUIQueue(), &editor->harmonicBars[1], 0, 0});
+  EXPECT_EQ(phases.count, seen);
+  Pump();
+  EXPECT_EQ(phases.count, seen + 1);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "library/gui/controls/ZCheckBoxGroup.h"
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZLabel.h"
+#include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/ZTracker.h"
 #include "library/gui/files/ZColorPicker.h"
+#include "library/gui/files/ZColorPresetHost.h"
 #include "library/gui/layout/ZGridLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/gui/styles/ZStyle.h"
@@ -35,14 +37,26 @@ ZColorEditor::ZColorEditor(ZControl* parent, const ZString& editorId, const ZCol
   color_ = own ? &own_ : binding.target;
   if (own && binding.hasInitial) own_ = binding.initial;
   for (auto& v : values) v = std::make_unique<ZPlainIntValue>(0, 255, 128, 255);
-  // 1. The random buttons.
-  auto* tools = new ZSideLayout(this, ZSideLayout::kTop);
-  const char* const random[2][2] = {{"Random", "Random"}, {"RandomizeWithAlpha", "Random with alpha"}};
+  // 1. The random buttons: items of the caption bar.
+  const char* const random[2][3] = {
+      {"Random", "Random",
+       "<name><img icon=randomize> Random</name> button generates a random color, it does not change the alpha "
+       "channel."},
+      {"RandomizeWithAlpha", "Random with alpha",
+       "<name><img icon=randomize> Random</name> button generates a random color, it modifies alpha channel as well "
+       "as all color components."}};
   for (const auto& r : random) {
-    auto* b = new ZButton(this, ZString(r[0]), ZContentRef(ZString(r[1]), 24));
-    b->clickEvent.Subscribe(this, &ZColorEditor::OnButton);
-    tools->Add(b);
+    ZSubControlDescription description;
+    description.caption = ZString(r[0]);
+    description.icon = ZContentRef(ZString(r[1]), 24);
+    auto* item = new ZSubControl(description);
+    item->id = ZString(r[0]);
+    item->help = ZString(r[2]);
+    item->actionEvent.Subscribe(this, &ZColorEditor::OnRandomItem);
+    AddSubControl(item);
   }
+  // 2. The "zcolor" presets, when the product provides them; a loaded preset is a change.
+  presets_ = ZColorPresetHost::AttachTo(*this, [this] { PostOnChange(); });
   // 3. Grey swatches.
   auto* greys = new ZSideLayout(this, ZSideLayout::kTop);
   auto addSwatch = [&](ZLayout* layout, ZColor c) {
@@ -110,6 +124,7 @@ ZColorEditor::ZColorEditor(ZControl* parent, const ZString& editorId, const ZCol
 ZColorEditor::~ZColorEditor() {
   // Hiding stores the sliders' state, which reads the values: hide while they live.
   if (HasNativeWindow()) HideWindow();
+  presets_.reset();
   for (ZTracker*& slider : sliders) {
     delete slider;
     slider = nullptr;
@@ -209,10 +224,14 @@ void ZColorEditor::SetMode(int32_t mode) {
   plane->Invalidate();
 }
 
+void ZColorEditor::OnRandomItem(const ZSubControlEventInfo& info) {
+  if (!info.subControl) return;
+  if (info.subControl->id == "Random") return Randomize(false);
+  if (info.subControl->id == "RandomizeWithAlpha") return Randomize(true);
+}
+
 void ZColorEditor::OnButton(const ZClickEventInfo& info) {
   if (!info.control) return;
-  if (info.control->id == "Random") return Randomize(false);
-  if (info.control->id == "RandomizeWithAlpha") return Randomize(true);
   if (info.control == previousBox) return OnPrevious();
   if (auto* swatch = dynamic_cast<ZColorButton*>(info.control)) OnSwatch(swatch->GetColor());
 }

@@ -2,8 +2,9 @@
 //
 // The editor of one colour with alpha ("coloreditor", and the "Select a color" dialog):
 // grey and hue swatches, a hue/saturation/value plane, seven sliders (red, green, blue,
-// alpha, hue, saturation, value), the hexadecimal text, the previous colour, and two
-// random buttons. Every change by the user keeps all views consistent and posts the change
+// alpha, hue, saturation, value), the hexadecimal text, the previous colour, two random
+// items in the caption bar ("Random", "RandomizeWithAlpha") and, with a colour preset host
+// installed, the "zcolor" preset bar. Every change by the user keeps all views consistent and posts the change
 // event; SetColor alone posts nothing. Colour presets ("zcolor") store "value".
 //
 //   ZColor colour = ZColor(255, 0, 0);
@@ -21,11 +22,13 @@
 
 class ZCheckBox;
 class ZCheckBoxGroup;
+class ZColorPresetAttachment;
 class ZColorPicker;
 class ZEdit;
 class ZPlainIntValue;
 class ZTracker;
 struct ZClickEventInfo;
+struct ZSubControlEventInfo;
 
 class ZColorEditor : public ZPanel {
 public:
@@ -42,6 +45,8 @@ public:
 
   // The user's operations.
   void Randomize(bool withAlpha);
+  // The presets the installed colour preset host attached, or null.
+  ZColorPresetAttachment* GetPresets() const { return presets_.get(); }
   void OnSwatch(ZColor swatch);
   void OnSlider(Component moved);
   void OnHexEdited();
@@ -66,6 +71,7 @@ public:
 
 private:
   void OnButton(const ZClickEventInfo& info);
+  void OnRandomItem(const ZSubControlEventInfo& info);
   void OnChildChange(const ZControlEventInfo& info);
   void Changed();
 
@@ -73,4 +79,5 @@ private:
   ZColor* color_;
   uint8_t modeBytes_[3] = {1, 0, 0};
   std::unique_ptr<ZCheckBoxGroup> modes_;
+  std::unique_ptr<ZColorPresetAttachment> presets_;
 };

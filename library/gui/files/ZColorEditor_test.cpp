@@ -3,6 +3,7 @@
 #include "library/core/math/ZRandom.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/controls/ZColorSelectButton.h"
@@ -91,6 +92,28 @@ TEST_F(ZColorEditorTest, RandomColoursComeFromTheSharedGenerator) {
     EXPECT_EQ(c.green, uint8_t(s[3] >> 16));
     EXPECT_EQ(c.red, uint8_t(s[4] >> 16));
     EXPECT_EQ(c.alpha, withAlpha ? uint8_t(s[1] >> 16) : 77);
+  }
+}
+
+TEST_F(ZColorEditorTest, TheRandomButtonsAreCaptionItemsThatRandomizeAndPostTheChange) {
+  ZColorEditor* e = Make(ZColor(10, 20, 30, 77));
+  ASSERT_EQ(e->subControls.Count(), 2);
+  EXPECT_EQ(Utf8Of(e->subControls[0]->id), "Random");
+  EXPECT_EQ(Utf8Of(e->subControls[0]->icon.GetText()), "Random");
+  EXPECT_EQ(Utf8Of(e->subControls[1]->id), "RandomizeWithAlpha");
+  EXPECT_EQ(Utf8Of(e->subControls[1]->icon.GetText()), "Random with alpha");
+  EXPECT_NE(Utf8Of(e->subControls[1]->help).find("modifies alpha channel"), std::string::npos);
+  // No buttons of that name remain in the editor's body.
+  for (ZControl* c : e->children) EXPECT_NE(Utf8Of(c->id), "Random");
+  for (int32_t i : {0, 1}) {
+    const uint64_t seed = 4242ull + uint64_t(i);
+    ZRandom::SetState(seed);
+    const uint64_t s1 = ZRandom::Advance(seed), s4 = ZRandom::Advance(ZRandom::Advance(ZRandom::Advance(s1)));
+    ZSubControl* item = e->subControls[i];
+    item->actionEvent.ExecuteImmediately({nullptr, nullptr, 0, item});
+    EXPECT_EQ(e->GetColor().red, uint8_t(s4 >> 16)) << i;
+    EXPECT_EQ(e->GetColor().alpha, i == 0 ? 77 : uint8_t(s1 >> 16)) << i;
+    EXPECT_EQ(Pump(), 1) << i;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "library/gui/files/ZDirectoryTreeItem.h"
 
+#include "library/core/containers/ZMergeSort.h"
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/files/ZDirectorySettings.h"
@@ -160,10 +161,11 @@ void ZDirectoryTreeItem::LoadChildren() {
 }
 
 void ZDirectoryTreeItem::SortChildren() {
-  std::stable_sort(children.begin(), children.end(), [](const ZDirectoryTreeItem* a, const ZDirectoryTreeItem* b) {
-    if (a->priority != b->priority) return a->priority < b->priority;
-    if (a->isDirectory != b->isDirectory) return !a->isDirectory;
-    return CompareFileNamesNatural(a->name, b->name) < 0;
+  // Stable: entries with equal keys keep the order they were listed in.
+  ZMergeSort(children.Items(), children.Count(), [](const ZDirectoryTreeItem* a, const ZDirectoryTreeItem* b) {
+    if (a->priority != b->priority) return b->priority < a->priority;
+    if (a->isDirectory != b->isDirectory) return !b->isDirectory;
+    return CompareFileNamesNatural(b->name, a->name) < 0;
   });
   LinkChildren();
 }

@@ -2,7 +2,9 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/files/testing/ZFolderFixture.h"
+#include "library/core/string/ZTextCompare.h"
 #include "library/io/file/ZFile.h"
+#include "library/io/file/ZFileFind.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,28 @@ TEST(ZDirectoryTreeItemTest, ChildrenSortNaturallyFilesFirstAndHideDotFolders) {
   EXPECT_EQ(first->next, withFiles.children[1]);
   EXPECT_EQ(withFiles.children[5]->next, nullptr);
   EXPECT_EQ(first->depth, 1);
+}
+
+TEST(ZDirectoryTreeItemTest, EntriesWithEqualKeysKeepTheOrderTheyWereListedIn) {
+  // Case and leading zeros do not count: each group is one key.
+  ZFolderFixture f;
+  for (const char* name : {"zeta", "mix", "Take 2", "MIX", "take 02", "Mix", "alpha", "TAKE 002"}) f.Folder(name);
+  std::vector<std::string> listed;
+  ZFileFind find(f.Z(), true, false);
+  for (ZFileFindEntry entry; find.Next(entry); entry = ZFileFindEntry()) listed.push_back(Utf8Of(entry.name));
+  auto group = [&](const std::string& key) {
+    std::vector<std::string> names;
+    for (const std::string& n : listed)
+      if (CompareFileNamesNatural(ZStringOfUtf8(n), ZStringOfUtf8(key)) == 0) names.push_back(n);
+    return names;
+  };
+  std::vector<std::string> expected{"alpha"};
+  for (const char* key : {"mix", "take 2"})
+    for (const std::string& n : group(key)) expected.push_back(n);
+  expected.push_back("zeta");
+  ZDirectoryTreeItem item(f.Z(), false, false, 0);
+  item.EnsureChildren();
+  EXPECT_EQ(Names(item), expected);
 }
 
 TEST(ZDirectoryTreeItemTest, PathsJoinTheAncestorsBelowTheRoot) {

@@ -1,5 +1,6 @@
 #include "library/gui/files/ZFileListBox.h"
 
+#include "library/core/containers/ZMergeSort.h"
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
@@ -112,11 +113,12 @@ void ZFileListBox::SetPath(const ZString& directory, const ZFileTypeList* types)
 
 void ZFileListBox::SortRows() {
   ZListItemPointers& items = *rows_->GetArray();
-  std::stable_sort(items.begin(), items.end(), [](ZListItem* a, ZListItem* b) {
+  // Stable: rows with equal keys keep the order they were listed in.
+  ZMergeSort(items.Items(), items.Count(), [](ZListItem* a, ZListItem* b) {
     auto* x = static_cast<ZFileListRow*>(a);
     auto* y = static_cast<ZFileListRow*>(b);
-    if (x->isDirectory != y->isDirectory) return !x->isDirectory;
-    return CompareFileNamesNatural(x->displayText, y->displayText) < 0;
+    if (x->isDirectory != y->isDirectory) return !y->isDirectory;
+    return CompareFileNamesNatural(y->displayText, x->displayText) < 0;
   });
 }
 

@@ -76,8 +76,9 @@ int32_t ZStandardDialogs::Choose(ZControl* owner, const ZString& message, const 
 }
 
 bool ZStandardDialogs::RunEdit(ZControl* owner, const char* id, const ZString& prompt, ZString& text, bool withCancel,
-                               int32_t kind, ZString* info, const ZString& infoCaption) {
-  ZEditDialog dialog(owner, ZString(id), prompt, text, withCancel, false, ZEditDialog::Kind(kind), false);
+                               int32_t kind, ZString* info, const ZString& infoCaption, const ZCharPredicate* filter,
+                               bool password) {
+  ZEditDialog dialog(owner, ZString(id), prompt, text, withCancel, filter, password, kind, false);
   if (info && dialog.infoEdit) {
     dialog.infoEdit->SetCaption(infoCaption, 1);
     dialog.infoEdit->SetText(*info);
@@ -89,17 +90,19 @@ bool ZStandardDialogs::RunEdit(ZControl* owner, const char* id, const ZString& p
 }
 
 bool ZStandardDialogs::Edit(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel) {
-  return RunEdit(owner, "EditDialog", prompt, text, withCancel, ZEditDialog::kSingleLine, nullptr, ZString());
+  return RunEdit(owner, "EditDialog", prompt, text, withCancel, ZEditDialog::kSingleLine, nullptr, ZString(), nullptr,
+                 false);
 }
 
 bool ZStandardDialogs::EditMultiLine(ZControl* owner, const ZString& prompt, ZString& text, bool withCancel) {
-  return RunEdit(owner, "EditDialogMultiLine", prompt, text, withCancel, ZEditDialog::kMultiLine, nullptr, ZString());
+  return RunEdit(owner, "EditDialogMultiLine", prompt, text, withCancel, ZEditDialog::kMultiLine, nullptr, ZString(),
+                 nullptr, false);
 }
 
 bool ZStandardDialogs::EditWithInfo(ZControl* owner, const ZString& prompt, ZString& text, const ZString& infoCaption,
-                                    ZString& info, bool withCancel, const ZCharPredicate*, bool) {
+                                    ZString& info, bool withCancel, const ZCharPredicate* filter, bool password) {
   return RunEdit(owner, "EditDialogWithInfo", prompt, text, withCancel, ZEditDialog::kNameWithInfo, &info,
-                 infoCaption);
+                 infoCaption, filter, password);
 }
 
 int32_t ShowChoiceDialog(ZControl* owner, const ZString& message, const ZString buttons[3], int32_t defaultIndex,

@@ -48,7 +48,7 @@ public:
 
 private:
   bool RunEdit(ZControl* owner, const char* id, const ZString& prompt, ZString& text, bool withCancel, int32_t kind,
-               ZString* info, const ZString& infoCaption);
+               ZString* info, const ZString& infoCaption, const ZCharPredicate* filter, bool password);
 };
 
 // ShowChoiceDialog through the current handler when it is the toolkit's; 0 (cancel) when

@@ -158,6 +158,33 @@ TEST_F(ZStandardDialogsTest, TheInformationEditShowsItsLabelAndText) {
   EXPECT_EQ(Utf8Of(run.seen.back()->id), "EditDialogWithInfo");
 }
 
+TEST_F(ZStandardDialogsTest, TheNameEditTakesTheCallersFilterAndPasswordMask) {
+  ScriptedRun run;
+  ZString name("12"), info("note");
+  bool letters = true, digits = false;
+  char16_t mask = 0;
+  run.script = [&](ZControl* d) {
+    auto* dialog = static_cast<ZEditDialog*>(d);
+    letters = dialog->edit->AcceptsTyped(u'x');
+    digits = dialog->edit->AcceptsTyped(u'3');
+    mask = dialog->edit->maskChar;
+    dialog->edit->SetText(ZString("345"));
+    return 1;
+  };
+  EXPECT_TRUE(ShowEditDialogWithInfo(window.get(), ZString("Code"), name, ZString("Information"), info, true,
+                                     &ZEdit::IntegerCharacters(), true));
+  EXPECT_FALSE(letters);
+  EXPECT_TRUE(digits);
+  EXPECT_EQ(mask, u'#');
+  EXPECT_EQ(Utf8Of(name), "345");
+  EXPECT_EQ(Utf8Of(info), "note");
+  // Without them every character goes in and nothing is masked.
+  EXPECT_TRUE(ShowEditDialogWithInfo(window.get(), ZString("Name"), name, ZString("Information"), info, true,
+                                     nullptr, false));
+  EXPECT_TRUE(letters);
+  EXPECT_EQ(mask, 0);
+}
+
 struct Accepts : ZEventReceiver {
   void Throwing(const ZEditAcceptInfo&) {
     log.push_back("first");

@@ -1,5 +1,6 @@
 #include "library/gui/styles/ZCaptionBar.h"
 
+#include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/layout/ZLinearLayout.h"
@@ -122,6 +123,7 @@ void ZCaptionBar::Update(ZTexturedStyle& style) {
   // 3.
   p->DeleteLayouts();
   auto* row = new ZLinearLayout(p, ZLinearLayout::kRow);
+  UpdateCheckBox(row);
   row->Add(p->textArea);
   buttonCount = 0;
   // 4, 5.
@@ -129,6 +131,45 @@ void ZCaptionBar::Update(ZTexturedStyle& style) {
   UpdateStandardButtons(style);
   // 6.
   p->SetVisible(true);
+}
+
+void ZCaptionBar::UpdateCheckBox(ZLinearLayout* row) {
+  auto* owner = dynamic_cast<ZCheckBox*>(control);
+  if (!owner) return;
+  if (!checkBox) {
+    checkBox = new ZCheckBox(captionPanel, ZString("CaptionCheckBox"), ZContentRef(), ZCheckBox::Binding::None());
+    checkBox->SetFlag(kFlagTabStop, false);
+    checkBox->layoutRatio = ZPoint(0, 0);
+    checkBox->changeEvent.Subscribe(this, &ZCaptionBar::OnCheckBoxChanged);
+    owner->changeEvent.SubscribeOnce(this, &ZCaptionBar::OnControlChanged);
+    control->attachedData.Remove(ZCheckBox::kCaptionCheckBoxTag);
+    control->attachedData.Insert(ZCheckBox::kCaptionCheckBoxTag, ZTaggedDataTable<16>::kPlain, checkBox);
+    owner->SyncCaptionCheckBox();
+  }
+  checkBox->ComputeMinimalSize();
+  row->Add(checkBox);
+}
+
+void ZCaptionBar::DropCheckBox() {
+  if (!checkBox) return;
+  control->attachedData.Remove(ZCheckBox::kCaptionCheckBoxTag);
+  checkBox = nullptr;
+}
+
+void ZCaptionBar::OnCheckBoxChanged(const ZControlEventInfo&) {
+  auto* owner = dynamic_cast<ZCheckBox*>(control);
+  if (!owner || !checkBox) return;
+  const uint8_t on = checkBox->GetState() != 0 ? 1 : 0;
+  if ((owner->GetState() != 0 ? 1 : 0) == on) return;
+  owner->SetState(ZCheckBox::Binding::Value(on));
+  owner->ExecuteOnChange();
+}
+
+void ZCaptionBar::OnControlChanged(const ZControlEventInfo&) {
+  auto* owner = dynamic_cast<ZCheckBox*>(control);
+  if (!owner || !checkBox) return;
+  if ((owner->GetState() != 0 ? 1 : 0) == (checkBox->GetState() != 0 ? 1 : 0)) return;
+  owner->SyncCaptionCheckBox();
 }
 
 void ZCaptionBar::UpdateSubControlButtons(ZStyle& style) {

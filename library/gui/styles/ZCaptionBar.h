@@ -6,7 +6,9 @@
 // Minimize, Maximize and Close buttons. The textured style makes it when it attaches a
 // control with a caption, updates it on every attach and removes it on detach; the
 // control owns it under the tag "CCDE", and each sub-control shown holds its button under
-// "CSBC" (the button links back under "CCBI").
+// "CSBC" (the button links back under "CCBI"). A captioned check box also shows a check
+// box in front of its caption text, kept in step with it both ways (the box is attached to
+// the control under ZCheckBox::kCaptionCheckBoxTag).
 //
 //   ZCaptionBar::Attach(style, window);   // makes or updates the bar
 //   ZCaptionBar::Detach(window);
@@ -21,7 +23,9 @@
 #include <cstdint>
 
 class ZCaptionButton;
+class ZCheckBox;
 class ZCaptionPanel;
+class ZLinearLayout;
 class ZStyle;
 class ZSubControl;
 class ZTexturedStyle;
@@ -61,10 +65,17 @@ public:
   ZCaptionPanel* captionPanel = nullptr;
   ZCaptionButton* standard[kSlots] = {};
   int32_t buttonCount = 0;
+  // The caption check box of a check box control (a child of the panel), or null.
+  ZCheckBox* checkBox = nullptr;
+  // Forgets the caption check box (its panel is going).
+  void DropCheckBox();
 
 private:
   void OnButtonChanged(const ZControlEventInfo& info);
   void OnDoubleClick(const ZControlMouseInfo& info);
+  void OnCheckBoxChanged(const ZControlEventInfo& info);
+  void OnControlChanged(const ZControlEventInfo& info);
+  void UpdateCheckBox(ZLinearLayout* row);
   void UpdateSubControlButtons(ZStyle& style);
   void UpdateStandardButtons(ZStyle& style);
 };

@@ -4,6 +4,7 @@
 #include "library/gui/styles/ZCaptionBar.h"
 
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
@@ -314,6 +315,78 @@ TEST_F(ZCaptionBarTest, DestroyingTheWindowsChildrenLeavesTheBarsLinksClear) {
   // Detaching and the window's end find nothing left to free twice.
   style.DetachCaption(window.get());
   EXPECT_EQ(Bar(), nullptr);
+}
+
+// Counts a control's change events and the state it had at each.
+class ZStateRecorder : public ZEventReceiver {
+public:
+  void OnChange(const ZControlEventInfo& info) {
+    states.push_back(static_cast<ZCheckBox*>(info.control)->GetState());
+  }
+  std::vector<int> states;
+};
+
+TEST_F(ZCaptionBarTest, ACaptionedCheckBoxShowsACaptionCheckBoxKeptInStepBothWays) {
+  auto* box = new ZCheckBox(window.get(), ZString("Enable"), ZContentRef(ZString("Enable"), 24),
+                            ZCheckBox::Binding::Value(1));
+  box->controlType = 3;
+  box->pos = ZPoint(10, 40);
+  box->size = ZPoint(200, 80);
+  box->SetCaption(ZString("Enable"), 2);
+  window->Layout();
+  ZCaptionBar* bar = ZCaptionBar::Find(box);
+  ASSERT_NE(bar, nullptr);
+  ZCheckBox* shown = bar->checkBox;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->parent, bar->captionPanel);
+  EXPECT_EQ(box->attachedData.Find(ZCheckBox::kCaptionCheckBoxTag), shown);
+  // It starts from the box's state and sits in front of the caption text.
+  EXPECT_EQ(shown->GetState(), 1);
+  EXPECT_LT(Span(shown).second, Span(bar->captionPanel->textArea).first);
+  // Layouts keep the one caption box.
+  window->Layout();
+  EXPECT_EQ(bar->checkBox, shown);
+
+  ZStateRecorder boxEvents, shownEvents;
+  box->changeEvent.Subscribe(&boxEvents, &ZStateRecorder::OnChange);
+  shown->changeEvent.Subscribe(&shownEvents, &ZStateRecorder::OnChange);
+  // The box toggled: the caption box follows and tells its listeners once.
+  box->Toggle();
+  EXPECT_EQ(shown->GetState(), 0);
+  EXPECT_EQ(shownEvents.states, std::vector<int>({0}));
+  EXPECT_EQ(boxEvents.states, std::vector<int>({0}));
+  // The caption box clicked: the box follows, each tells its listeners once.
+  shown->Toggle();
+  EXPECT_EQ(box->GetState(), 1);
+  EXPECT_EQ(boxEvents.states, std::vector<int>({0, 1}));
+  EXPECT_EQ(shownEvents.states, std::vector<int>({0, 1}));
+  // A sync with equal states still marks the caption box and runs its event.
+  shown->changed = 0;
+  box->SyncCaptionCheckBox();
+  EXPECT_EQ(shown->changed, 1);
+  EXPECT_EQ(shownEvents.states, std::vector<int>({0, 1, 1}));
+
+  // Detached, the box forgets its caption box, and a sync does nothing.
+  style.DetachCaption(box);
+  EXPECT_EQ(box->attachedData.Find(ZCheckBox::kCaptionCheckBoxTag), nullptr);
+  box->SyncCaptionCheckBox();
+  EXPECT_EQ(shownEvents.states.size(), 3u);
+}
+
+TEST_F(ZCaptionBarTest, OnlyCheckBoxesGetACaptionCheckBox) {
+  window->Layout();
+  ASSERT_NE(Bar(), nullptr);
+  EXPECT_EQ(Bar()->checkBox, nullptr);
+  // A three-state box in its third state shows as checked.
+  auto* box = new ZCheckBox(window.get(), ZString("Mode"), ZContentRef(), ZCheckBox::Binding::Value(2));
+  box->options = ZCheckBox::kThreeState;
+  box->controlType = 3;
+  box->size = ZPoint(200, 80);
+  box->SetCaption(ZString("Mode"), 2);
+  window->Layout();
+  ASSERT_NE(ZCaptionBar::Find(box), nullptr);
+  ASSERT_NE(ZCaptionBar::Find(box)->checkBox, nullptr);
+  EXPECT_EQ(ZCaptionBar::Find(box)->checkBox->GetState(), 1);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ ZCaptionPanel::ZCaptionPanel(ZControl* control, const ZStyleCaption* caption)
 
 ZCaptionPanel::~ZCaptionPanel() {
   if (bar && bar->captionPanel == this) {
+    bar->DropCheckBox();
     bar->captionPanel = nullptr;
     bar->panel = nullptr;
   }

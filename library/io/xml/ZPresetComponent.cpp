@@ -1,6 +1,6 @@
 #include "library/io/xml/ZPresetComponent.h"
 
-#include "library/core/string/ZKey.h"
+#include "library/io/xml/ZCurrentPreset.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 
@@ -16,12 +16,5 @@ void ZPresetComponent::SetPresetType(ZPresetObject* owner, const ZString& type, 
 }
 
 void ZPresetComponent::StoreCurrentPreset(const ZXMLStoreContext& c) {
-  if (!c.node) return;
-  if (c.IsSaving()) {
-    if (!CurrentPresetID.IsEmpty()) c.Store(ZKey("CurrentPresetID"), CurrentPresetID, ZString());
-    if (!CurrentPresetName.IsEmpty()) c.Store(ZKey("CurrentPresetName"), CurrentPresetName, ZString());
-    return;
-  }
-  c.Store(ZKey("CurrentPresetID"), CurrentPresetID, ZString());
-  c.Store(ZKey("CurrentPresetName"), CurrentPresetName, ZString());
+  ZCurrentPreset::Store(c, CurrentPresetID, CurrentPresetName);
 }

@@ -3,9 +3,8 @@
 // The preset part an object with presets of its own carries (the signal generator, the
 // envelope generator): its preset type, the current preset's id and name, and the event
 // fired after a preset was loaded into the object. The current-preset record travels with
-// the object's settings as "CurrentPresetID" (only when the id is not empty) and
-// "CurrentPresetName" (only when the name is not empty). The preset lists, bars and
-// buttons of the preset manager attach here.
+// the object's settings as ZCurrentPreset stores it ("CurrentPresetID" only; the name is
+// its last part). The preset lists, bars and buttons of the preset manager attach here.
 //
 //   ZPresetComponent presets;
 //   presets.SetPresetType(this, "ZSignalGenerator");
@@ -41,8 +40,7 @@ public:
   ZPresetObject* GetOwner() const { return owner_; }
   ZPresetObject* GetTarget() const { return target_; }
 
-  // Saves or loads the current-preset record on the context's element; loading takes
-  // what is present and forgets what is absent.
+  // Saves or loads the current-preset record on the context's element (ZCurrentPreset).
   void StoreCurrentPreset(const ZXMLStoreContext& context);
 
   ZString CurrentPresetID;

@@ -19,21 +19,21 @@ TEST(ZPresetComponent, TheCurrentPresetTravelsWithTheOwnersSettings) {
   presets.CurrentPresetName = ZString("Soft");
   ZXMLNode named(ZString("e"));
   presets.StoreCurrentPreset(ZXMLStoreContext{ZXMLStoreContext::kSave, &named});
-  EXPECT_EQ(TreeText(named), "e[CurrentPresetName=Soft]");
-  presets.CurrentPresetID = ZString("42");
+  EXPECT_EQ(TreeText(named), "e") << "a name without an id is no stored preset";
+  presets.CurrentPresetID = ZString("Pads~Soft");
   ZXMLNode both(ZString("e"));
   presets.StoreCurrentPreset(ZXMLStoreContext{ZXMLStoreContext::kSave, &both});
-  EXPECT_EQ(TreeText(both), "e[CurrentPresetID=42,CurrentPresetName=Soft]");
+  EXPECT_EQ(TreeText(both), "e[CurrentPresetID=Pads~Soft]");
 
   ZPresetComponent loaded;
   loaded.StoreCurrentPreset(ZXMLStoreContext{0, &both});
-  EXPECT_EQ(loaded.CurrentPresetID, ZString("42"));
+  EXPECT_EQ(loaded.CurrentPresetID, ZString("Pads~Soft"));
   EXPECT_EQ(loaded.CurrentPresetName, ZString("Soft"));
   loaded.StoreCurrentPreset(ZXMLStoreContext{0, &empty});
   EXPECT_TRUE(loaded.CurrentPresetName.IsEmpty()) << "an absent record is no current preset";
 
   presets.SetPresetType(nullptr, ZString("ZADSR"));
-  EXPECT_EQ(presets.CurrentPresetID, ZString("42")) << "the same type keeps it";
+  EXPECT_EQ(presets.CurrentPresetID, ZString("Pads~Soft")) << "the same type keeps it";
   presets.SetPresetType(nullptr, ZString("ZSignalGenerator"));
   EXPECT_TRUE(presets.CurrentPresetID.IsEmpty());
   EXPECT_EQ(presets.GetPresetType(), ZString("ZSignalGenerator"));

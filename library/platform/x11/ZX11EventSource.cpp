@@ -90,6 +90,15 @@ void ZX11EventSource::Translate(XEvent& event, ZPlatformMessageQueue& queue) {
     if (e.mode == NotifyGrab || e.mode == NotifyUngrab || e.detail == NotifyPointer || e.detail == NotifyInferior)
       return;
     if (event.type == FocusIn) {
+      // Activating a window gives it the focus again: a FocusIn that another of our windows
+      // has since overtaken would take the focus back, and two windows would pass it to
+      // and fro for ever (each raising itself over the other).
+      if (Display* display = ZX11Display::Get()) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus != window && queue.IsWindow(focus)) return;
+      }
       queue.Post(Message(window, WM_SETFOCUS, 0, 0));
     } else {
       uint64_t other = 0;

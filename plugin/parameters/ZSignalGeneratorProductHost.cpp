@@ -1,0 +1,60 @@
+#include "plugin/parameters/ZSignalGeneratorProductHost.h"
+
+#include "library/gui/controls/ZControl.h"
+#include "plugin/modulation/ZShapeSelector.h"
+#include "plugin/parameters/ZIntValue.h"
+#include "plugin/parameters/ZPercentValue.h"
+#include "plugin/parameters/ZShapeValue.h"
+
+#include <memory>
+
+namespace {
+
+const ZString& ValueId() {
+  static const ZString id("value");
+  return id;
+}
+
+} // namespace
+
+ZSignalGeneratorProductHost::ZSignalGeneratorProductHost(ZSignalGenerator& generator, ZShapeSelector* block)
+    : ZSignalGeneratorPresetHost(generator), block_(block) {}
+
+ZValueBase* ZSignalGeneratorProductHost::MakeValue(ValueKind kind, double* target) {
+  if (!target) return nullptr;
+  if (kind == kShapeValue) {
+    auto value = std::make_unique<ZShapeValue>(ZValueStorage::Bind(target, true));
+    value->SetDefault(5.0);
+    value->Clamp();
+    value->SetId(ValueId());
+    return value.release();
+  }
+  auto value = std::make_unique<ZPercentValue>(ZValueStorage::Bind(target, true), 0.0, 1.0);
+  value->SetDefault(0.0);
+  value->SetId(ValueId());
+  return value.release();
+}
+
+ZValueBase* ZSignalGeneratorProductHost::MakeCountValue(int32_t* target) {
+  if (!target) return nullptr;
+  auto value = std::make_unique<ZIntValue>(ZIntValue::Storage::Bind(target, true));
+  // The range limits the count the editor was given (a stored 300 shows 256).
+  value->SetRange(1, 256);
+  value->SetDefault(32);
+  value->SetId(ValueId());
+  return value.release();
+}
+
+void ZSignalGeneratorProductHost::AttachShapeParameter(int32_t index, ZControl* knob) {
+  if (!block_ || !knob || index < 0 || index > 3) return;
+  ZParameter* parameters[4] = {&block_->ShapeParameter, &block_->CustomMorph, &block_->StepSequencer,
+                               &block_->Smoothness};
+  ZParameter* p = parameters[index];
+  p->AttachControl(knob);
+  knob->SetEnabled((p->GetFlags() & ZParameterBase::kControlEnabled) != 0);
+  knob->SetVisible((p->GetSecondFlags() & ZParameterBase::kControlVisible) != 0);
+}
+
+std::unique_ptr<ZSignalGeneratorEditorHost> ZSignalGeneratorProductHost::Make(ZSignalGenerator& generator) {
+  return std::make_unique<ZSignalGeneratorProductHost>(generator);
+}
