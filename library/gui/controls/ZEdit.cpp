@@ -113,8 +113,16 @@ ZEdit::~ZEdit() {
     keys->destroyEvent.RemoveSubscriber(&receiver_);
     delete keys;
   }
-  // The button shows the icon; it goes first.
-  if (keyboardButton_) delete keyboardButton_;
+  // The button shows the icon; it goes first, unless a DestroyChildren of a parent took
+  // the edit's children already.
+  if (keyboardButton_) {
+    for (int32_t i = 0; i < GetChildCount(); ++i)
+      if (GetChild(i) == keyboardButton_) {
+        delete keyboardButton_;
+        break;
+      }
+    keyboardButton_ = nullptr;
+  }
   keyboardIcon_.Clear();
 }
 
