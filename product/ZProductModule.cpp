@@ -12,7 +12,12 @@ std::atomic<bool> ZProductModule::controlMark_{false};
 ZProductModule::ZProductModule() { ZProductModules::Register(); }
 ZProductModule::~ZProductModule() = default;
 
-void ZProductModule::Initialize() { ZWindowsModule::Initialize(); }
+void ZProductModule::Initialize() {
+  ZWindowsModule::Initialize();
+  // Hosts drive the GUI only while an editor is open; deferred set-up work (a delay
+  // line a new setting reaches, a latency change) must not wait for one.
+  RunMessageThread();
+}
 
 int32_t ZProductModule::SetUp() {
   skinKey_ = ZString("DudIduvevi");

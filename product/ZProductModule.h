@@ -20,7 +20,8 @@ public:
   ZProductModule();
   ~ZProductModule() override;
 
-  // The framework's start for this module (resource file, data folder).
+  // The framework's start for this module (resource file, data folder), and the message
+  // thread that runs the GUI queue and timers while no host loop drives them.
   void Initialize() override;
   // The start-up of the module's controls: its skin key text and a cleared option word,
   // and the process-wide mark that controls created from now on copy. Returns 0.

@@ -99,6 +99,12 @@ void ZGraphEditor::AttachRanges(ZGraphRanges& ranges) {
   RefreshLayout();
 }
 
+void ZGraphEditor::UseOwnRanges() {
+  if (zoom_ == &ownZoom_) return;
+  ownZoom_ = *zoom_;
+  AttachRanges(ownZoom_);
+}
+
 void ZGraphEditor::ClearChanged() { std::fill(std::begin(changed_), std::end(changed_), false); }
 
 void ZGraphEditor::SetZoomWindows(double xPosition, double xSize, double yPosition, double ySize) {

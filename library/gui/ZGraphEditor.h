@@ -85,6 +85,9 @@ public:
   // MinX..MaxX and MinY..MaxY are the zoom windows (fractions 0..1 of each axis), its LX
   // and LY the zoomers' locks. Each bound is marked changed; layout follows.
   void AttachRanges(ZGraphRanges& ranges);
+  // Back to the editor's own record, which takes the attached record's values (for an
+  // owner whose record goes before the editor); nothing while the own one is in use.
+  void UseOwnRanges();
   const ZGraphRanges& GetRanges() const { return *zoom_; }
   double GetZoomXStart() const { return zoom_->MinX; }
   double GetZoomXEnd() const { return zoom_->MaxX; }

@@ -4,6 +4,7 @@
 #include "library/presets/ZPresetManager.h"
 
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/editors/ZEditDialog.h"
 #include "library/presets/ZPresetFolderTree.h"
 #include "library/presets/ZPresetListBox.h"
 #include "library/presets/ZPresetsWindow.h"
@@ -169,6 +170,13 @@ public:
   bool AskQuestion(ZControl*, const ZString&, const ZString&, bool) override { return true; }
   void ShowInformation(ZControl*, const ZString& markup, const ZString&) override { reports.push_back(Utf8Of(markup)); }
   void ShowError(ZControl*, const ZString& message, const ZString&) override { errors.push_back(Utf8Of(message)); }
+  // The reports come in the read-only text window.
+  int32_t RunDialog(ZControl* dialog) override {
+    auto* text = dynamic_cast<ZEditDialog*>(dialog);
+    if (!text) return 2;
+    reports.push_back(Utf8Of(text->GetText()));
+    return 1;
+  }
   std::string path;
   std::vector<std::string> reports, errors;
 

@@ -921,7 +921,8 @@ void ZPresetsWindow::OnBackup() {
     ZStringArray listed;
     ZPresetBackup::Backup(ZPresetBackup::DataFolder(), path, listed);
     busy.End();
-    ShowInformationDialog(this, ZPresetBackup::BackupReport(listed), ZString("Backup"));
+    // Plain text: file names are shown as they are, never read as mark-up.
+    ShowMultiLineTextDialog(this, ZString("Backup"), ZPresetBackup::BackupReport(listed));
   } catch (const ZException& e) {
     busy.End();
     ShowErrorDialog(this, e.GetMessage(), ZString());
@@ -942,7 +943,7 @@ void ZPresetsWindow::OnRestore() {
     ZPresetBackup::Report report;
     ZPresetBackup::Restore(ZPresetBackup::DataFolder(), path, report);
     busy.End();
-    ShowInformationDialog(this, ZPresetBackup::RestoreReport(report), ZString("Restore from backup"));
+    ShowMultiLineTextDialog(this, ZString("Restore from backup"), ZPresetBackup::RestoreReport(report));
   } catch (const ZException& e) {
     busy.End();
     ShowErrorDialog(this, e.GetMessage(), ZString());

@@ -8,6 +8,7 @@
 #include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
+#include "library/gui/editors/ZEditDialog.h"
 #include "library/gui/editors/ZMessageWindow.h"
 #include "library/gui/files/ZStandardDialogs.h"
 #include "library/gui/files/ZFileDialog.h"
@@ -75,6 +76,13 @@ public:
     return true;
   }
   void ShowInformation(ZControl*, const ZString& markup, const ZString&) override { informations.push_back(Utf8Of(markup)); }
+  // A report in the read-only text window counts as information too.
+  int32_t RunDialog(ZControl* dialog) override {
+    auto* text = dynamic_cast<ZEditDialog*>(dialog);
+    if (!text) return 2;
+    informations.push_back(Utf8Of(text->GetText()));
+    return 1;
+  }
   void ShowError(ZControl*, const ZString& text, const ZString& caption) override {
     errors.push_back(Utf8Of(caption) + ": " + Utf8Of(text));
   }
@@ -699,7 +707,10 @@ public:
     auto* files = dynamic_cast<ZFileDialog*>(dialog);
     if (!files) {
       auto* message = dynamic_cast<ZMessageWindow*>(dialog);
-      if (message) captions.push_back(Utf8Of(message->caption));
+      if (message) captions.push_back(Utf8Of(dialog->caption));
+      // A report: the read-only text window, its text as it is.
+      if (auto* text = dynamic_cast<ZEditDialog*>(dialog))
+        captions.push_back("text " + Utf8Of(dialog->caption) + (text->editor->IsReadOnly() ? " read-only" : ""));
       // A question is answered "Yes", anything else confirmed.
       return message && message->caption == ZString("Question") ? 3 : 1;
     }
@@ -735,7 +746,7 @@ TEST_F(ZPresetsWindowTest, TheToolkitsDialogsShowTheFileWindowsAndTheBusyCursorE
   files.name = "all";
   w.OnBackup();
   EXPECT_TRUE(fs::exists(folder + "/all.presetbackup"));
-  EXPECT_EQ(files.captions.back(), "Backup");
+  EXPECT_EQ(files.captions.back(), "text Backup read-only");
   EXPECT_EQ(files.cursors.back(), -1);
   EXPECT_EQ(ZWindows::Get()->GetForcedCursor(), -1);
   // A restore from a file that is no backup: the error shows with normal cursors too.

@@ -32,6 +32,18 @@ void ZSignalGeneratorPresetHost::SetCustomShapePresets(ZCustomShapeEditor& windo
   presets->manager.SetPresetType(&window.GetEnvelopeGraph(), ZString("ZOscillatorCustomShape"), &window, ZString());
 }
 
+ZSignalGeneratorWindowPresets::ZSignalGeneratorWindowPresets(ZControl& window, const ZString& type) {
+  manager.SetPresetType(&window, type, &window, ZString());
+  manager.CreateRandomButton(&window, true, true);
+  manager.CreatePresetBar(&window, 1, false, true, true);
+  manager.CreateClipboardButtons(&window);
+}
+
+std::unique_ptr<ZSignalGeneratorEditorHost::WindowPresets> ZSignalGeneratorPresetHost::AttachWindowPresets(
+    ZControl& window, const ZString& type) {
+  return std::make_unique<ZSignalGeneratorWindowPresets>(window, type);
+}
+
 void ZSignalGeneratorPresetHost::OnLoaded(const ZPresetManagerEvent&) {
   if (editor_) editor_->OnPresetLoaded();
 }

@@ -14,6 +14,14 @@
 #include "library/gui/editors/ZSignalGeneratorEditorHost.h"
 #include "library/presets/ZPresetManager.h"
 
+// A tool window's presets: the manager with the window as its object, its random button,
+// bar and clipboard buttons on the window.
+class ZSignalGeneratorWindowPresets : public ZSignalGeneratorEditorHost::WindowPresets {
+public:
+  ZSignalGeneratorWindowPresets(ZControl& window, const ZString& type);
+  ZPresetManager manager;
+};
+
 class ZSignalGeneratorPresetHost : public ZSignalGeneratorEditorHost, public ZEventReceiver {
 public:
   explicit ZSignalGeneratorPresetHost(ZSignalGenerator& generator);
@@ -25,6 +33,8 @@ public:
   int32_t GenerateRandomSettings() override;
   // The window's envelope presets become custom shapes ("ZOscillatorCustomShape").
   void SetCustomShapePresets(ZCustomShapeEditor& window) override;
+  // A ZSignalGeneratorWindowPresets of the type.
+  std::unique_ptr<WindowPresets> AttachWindowPresets(ZControl& window, const ZString& type) override;
 
   ZPresetManager& GetPresets() { return presets_; }
 

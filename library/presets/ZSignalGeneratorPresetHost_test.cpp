@@ -92,4 +92,18 @@ TEST_F(ZSignalGeneratorPresetHostTest, TheCustomShapeWindowKeepsPresetsOfItsOwnT
   ZEnvelopePresetHost::Install(before);
 }
 
+TEST_F(ZSignalGeneratorPresetHostTest, AToolWindowGetsPresetsOfItsTypeWithItselfAsTheObject) {
+  auto* tool = new ZControl(window.get(), ZString("Tool"));
+  std::unique_ptr<ZSignalGeneratorEditorHost::WindowPresets> presets =
+      editor->GetHost()->AttachWindowPresets(*tool, ZString("ZOscillator_AdvancedSettings"));
+  auto* manager = dynamic_cast<ZSignalGeneratorWindowPresets*>(presets.get());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(Utf8Of(manager->manager.GetPresetType()), "ZOscillator_AdvancedSettings");
+  EXPECT_EQ(manager->manager.GetOwner(), static_cast<ZPresetObject*>(tool));
+  EXPECT_NE(manager->manager.GetPresetsButton(), nullptr);
+  EXPECT_GT(tool->subControls.Count(), 0); // the random button, the bar and the clipboard buttons
+  presets.reset();
+  delete tool;
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "library/core/module/ZWarningMessage.h"
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZModule.h"
 #include "library/vst2/ZVST2EditorWrapper.h"
@@ -66,10 +67,13 @@ ZAudioPluginVSTAdapter::ZAudioPluginVSTAdapter(audioMasterCallback host, int32_t
 }
 
 ZAudioPluginVSTAdapter::~ZAudioPluginVSTAdapter() {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   // The editor goes while the plug-in it shows still exists.
   vst2::AEffEditor* wrapper = getEditor();
   setEditor(nullptr);
   delete wrapper;
+  // While this adapter is whole: the plug-in's deferred work may call its overrides.
+  DestroyPlugin();
 }
 
 bool ZAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) {

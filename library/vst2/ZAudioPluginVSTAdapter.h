@@ -20,6 +20,7 @@
 #include "library/core/string/ZString.h"
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/io/stream/ZMemoryStream.h"
+#include "library/platform/ZThisThread.h"
 #include "library/platform/vst2/AudioEffectX.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 
@@ -115,6 +116,9 @@ public:
   int32_t GetOutputChannelCount() const { return outputChannelCount_; }
   bool IsFullLayout() const { return fullLayout_; }
   bool IsOfflineAllowed() const { return offlineAllowed_; }
+  // True on the host's audio thread (the one that called processReplacing last), inside a
+  // process call or between blocks: host reads there never wait.
+  bool InProcessCall() const { return processThread_.load(std::memory_order_relaxed) == ZThisThread::Id(); }
 
 private:
   void ReserveMIDILists();
@@ -129,6 +133,8 @@ private:
   ZMemoryStream chunk_;
   // Set under the list's lock when it holds events: a block with nothing to move takes
   // neither lock.
+  // The thread of the last processReplacing call, 0 before the first.
+  std::atomic<uint32_t> processThread_{0};
   std::atomic<bool> outgoingPending_{false};
   std::atomic<bool> incomingPending_{false};
   ZCriticalSection outgoingLock_;

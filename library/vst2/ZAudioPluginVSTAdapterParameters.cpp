@@ -1,14 +1,17 @@
 // ZAudioPluginVSTAdapterParameters.cpp
 //
 // The effect's parameters by position, its one program, the state chunk, its names and
-// capabilities, and the plug-in's automation sent to the host.
+// capabilities, and the plug-in's automation sent to the host. The state calls hold the
+// window lock, so they never run beside a round of the plug-in's message thread; value
+// and text reads take it only when the table is busy, and never inside a process call.
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
 
 #include "library/core/string/ZException.h"
-#include "library/core/sync/ZScopedLock.h"
 #include "library/core/string/ZGuardReport.h"
-#include "library/vst2/ZVST2Text.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
+#include "library/vst2/ZVST2Text.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAutomationEventList.h"
 #include "plugin/parameters/ZParameterBase.h"
@@ -23,21 +26,37 @@ constexpr const char* kVendor = "VeltraneDigital";
 
 enum class Read { kName, kDisplay, kLabel };
 
-// A host read of parameter `index` under the tried table lock: empty when the lock is
-// busy or the index outside the host-exposed parameters.
-ZString ReadText(ZAudioPlugin* plugin, int32 index, Read what) {
-  if (!plugin || index < 0) return ZString();
-  ZTryLock hold(plugin->TableLock());
-  if (!hold || index >= plugin->GetHostParameterCount()) return ZString();
-  ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
-  if (!parameter) return ZString();
-  switch (what) {
-  case Read::kName: return plugin->GetParameterDisplayName(index, false);
-  case Read::kDisplay: return parameter->GetText();
-  case Read::kLabel: break;
+// `read` under the table lock, which a host read inside a process call never waits for:
+// there it is only tried (`busy` when taken). Elsewhere a busy table is tried again under
+// the window lock: the message thread's deferred work, its usual holder, has ended then.
+template <class R, class F>
+R UnderTable(ZAudioPlugin* plugin, bool inProcessCall, R busy, F read) {
+  {
+    ZTryLock hold(plugin->TableLock());
+    if (hold) return read();
   }
-  // Parameters carry no separate unit text: their display text holds it.
-  return ZString();
+  if (inProcessCall) return busy;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
+  ZTryLock hold(plugin->TableLock());
+  return hold ? read() : busy;
+}
+
+// A host read of parameter `index`: empty when the table stays busy or the index is
+// outside the host-exposed parameters.
+ZString ReadText(ZAudioPlugin* plugin, bool inProcessCall, int32 index, Read what) {
+  if (!plugin || index < 0) return ZString();
+  return UnderTable(plugin, inProcessCall, ZString(), [&] {
+    if (index >= plugin->GetHostParameterCount()) return ZString();
+    ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
+    if (!parameter) return ZString();
+    switch (what) {
+    case Read::kName: return plugin->GetParameterDisplayName(index, false);
+    case Read::kDisplay: return parameter->GetText();
+    case Read::kLabel: break;
+    }
+    // Parameters carry no separate unit text: their display text holds it.
+    return ZString();
+  });
 }
 
 // The current name of the main preset section; none without a preset system.
@@ -63,10 +82,11 @@ float ZAudioPluginVSTAdapter::getParameter(int32 index) {
   return ZGuardReport("ZAudioPluginVSTAdapter::getParameter", 0.0f, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin || index < 0) return 0.0f;
-    ZTryLock hold(plugin->TableLock());
-    if (!hold || index >= plugin->GetHostParameterCount()) return 0.0f;
-    ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
-    return parameter ? float(parameter->GetAutomationValue()) : 0.0f;
+    return UnderTable(plugin, InProcessCall(), 0.0f, [&] {
+      if (index >= plugin->GetHostParameterCount()) return 0.0f;
+      ZParameterBase* parameter = plugin->ParameterTable().ParameterAt(index);
+      return parameter ? float(parameter->GetAutomationValue()) : 0.0f;
+    });
   });
 }
 
@@ -74,21 +94,23 @@ void ZAudioPluginVSTAdapter::getParameterName(int32 index, char* text) {
   if (!text) return;
   ZGuardReportVoid("ZAudioPluginVSTAdapter::getParameterName", [&] {
     ZString shortened;
-    ReadText(GetAudioPlugin(), index, Read::kName).Abbreviate(shortened, kParameterTextLength);
+    ReadText(GetAudioPlugin(), InProcessCall(), index, Read::kName).Abbreviate(shortened, kParameterTextLength);
     CopyHostText(shortened, text, kParameterTextLength);
   });
 }
 
 void ZAudioPluginVSTAdapter::getParameterDisplay(int32 index, char* text) {
   if (!text) return;
-  ZGuardReportVoid("ZAudioPluginVSTAdapter::getParameterDisplay",
-             [&] { CopyHostText(ReadText(GetAudioPlugin(), index, Read::kDisplay), text, kParameterTextLength); });
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::getParameterDisplay", [&] {
+    CopyHostText(ReadText(GetAudioPlugin(), InProcessCall(), index, Read::kDisplay), text, kParameterTextLength);
+  });
 }
 
 void ZAudioPluginVSTAdapter::getParameterLabel(int32 index, char* text) {
   if (!text) return;
-  ZGuardReportVoid("ZAudioPluginVSTAdapter::getParameterLabel",
-             [&] { CopyHostText(ReadText(GetAudioPlugin(), index, Read::kLabel), text, kParameterTextLength); });
+  ZGuardReportVoid("ZAudioPluginVSTAdapter::getParameterLabel", [&] {
+    CopyHostText(ReadText(GetAudioPlugin(), InProcessCall(), index, Read::kLabel), text, kParameterTextLength);
+  });
 }
 
 int32 ZAudioPluginVSTAdapter::getAutomationState() {
@@ -117,6 +139,7 @@ void ZAudioPluginVSTAdapter::getProgramName(char* name) {
 
 int32 ZAudioPluginVSTAdapter::getChunk(void** data, bool) {
   if (!data) return 0;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginVSTAdapter::getChunk", int32(0), [&] {
     chunk_.Clear();
     // A failure is reported there; the host gets what was written.
@@ -128,6 +151,7 @@ int32 ZAudioPluginVSTAdapter::getChunk(void** data, bool) {
 
 int32 ZAudioPluginVSTAdapter::setChunk(void* data, int32 byteSize, bool) {
   if (!data || byteSize <= 0) return 0;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginVSTAdapter::setChunk", int32(0), [&] {
     ZMemoryStream stream;
     stream.Attach(static_cast<const void*>(data), byteSize);

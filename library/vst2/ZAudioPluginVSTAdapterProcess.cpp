@@ -6,6 +6,7 @@
 // afterwards. Also the host's rate, resume, speaker arrangements and pin descriptions.
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
 
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/string/ZGuardReport.h"
 #include "library/vst2/ZVST2Text.h"
@@ -120,6 +121,9 @@ void ZAudioPluginVSTAdapter::SendMIDIOutput() {
 
 void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
   if (!inputs || !outputs) return;
+  // Kept after the call: hosts also read parameters on their audio thread between blocks,
+  // and there a read must not wait either.
+  processThread_.store(ZThisThread::Id(), std::memory_order_relaxed);
   ZGuardReportVoid("ZAudioPluginVSTAdapter::processReplacing", [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return;
@@ -212,6 +216,7 @@ void ZAudioPluginVSTAdapter::GenerateMIDIEvent(int32_t offset, const uint8_t* by
 }
 
 void ZAudioPluginVSTAdapter::setSampleRate(float rate) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   AudioEffectX::setSampleRate(rate);
   ZGuardReportVoid("ZAudioPluginVSTAdapter::setSampleRate", [&] {
     SetOffline(IsOfflineLevel());
@@ -222,6 +227,7 @@ void ZAudioPluginVSTAdapter::setSampleRate(float rate) {
 }
 
 void ZAudioPluginVSTAdapter::resume() {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   ZGuardReportVoid("ZAudioPluginVSTAdapter::resume", [&] {
     char request[] = "receiveVstMidiEvent";
     if ((cEffect.flags & effFlagsIsSynth) || canDo(request) == 1) wantEvents(1);

@@ -6,12 +6,14 @@
 #include "library/vst2/ZVST2Entry.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginProcessFlags.h"
+#include "plugin/core/testing/ZBusyMessageThread.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -599,6 +601,35 @@ TEST(ZAudioPluginVSTAdapter, ParametersByPositionAndOutOfRangeAnswers) {
     rig.effect->setParameter(rig.effect, index, 0.5f);
   }
   EXPECT_EQ(rig.Dispatch(effCanBeAutomated, 0), 1);
+}
+
+// The message thread's deferred work holds the window lock and often the table: a host
+// read outside a process call waits for that round instead of answering 0 or nothing.
+TEST(ZAudioPluginVSTAdapter, AReadMeetingTheMessageThreadsWorkWaitsForIt) {
+  Rig rig;
+  rig.effect->setParameter(rig.effect, 1, 0.75f);
+  {
+    ZBusyMessageThread busy(rig.plugin->TableLock(), std::chrono::milliseconds(100));
+    EXPECT_FLOAT_EQ(rig.effect->getParameter(rig.effect, 1), 0.75f);
+  }
+  {
+    ZBusyMessageThread busy(rig.plugin->TableLock(), std::chrono::milliseconds(100));
+    EXPECT_EQ(rig.Text(effGetParamName, 0), "Level 0");
+  }
+}
+
+// Hosts read parameters on their audio thread between blocks too: there a busy table gives
+// the busy answer at once, as inside a process call.
+TEST(ZAudioPluginVSTAdapter, TheAudioThreadNeverWaitsForABusyTableBetweenBlocks) {
+  Rig rig;
+  rig.effect->setParameter(rig.effect, 1, 0.75f);
+  rig.Process();
+  ZBusyMessageThread busy(rig.plugin->TableLock(), std::chrono::milliseconds(2000));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FLOAT_EQ(rig.effect->getParameter(rig.effect, 1), 0.0f);
+  EXPECT_EQ(rig.Text(effGetParamName, 0), "");
+  // Waiting would have taken the whole round.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 
 TEST(ZAudioPluginVSTAdapter, HostWritesAreIgnoredWhileThePluginSendsAutomation) {

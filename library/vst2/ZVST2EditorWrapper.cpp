@@ -1,6 +1,8 @@
 #include "library/vst2/ZVST2EditorWrapper.h"
 
 #include "library/core/string/ZGuardReport.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/platform/x11/ZX11Display.h"
 #include "library/platform/x11/ZX11Window.h"
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
@@ -11,6 +13,9 @@
 #include <algorithm>
 
 using namespace vst2;
+
+// The host's editor calls hold the window lock: they never run beside a round of the
+// plug-in's message thread, which drives the GUI while no idle calls do.
 
 namespace {
 
@@ -40,6 +45,7 @@ bool ZVST2EditorWrapper::getRect(ERect** rect) {
   if (!rect) return false;
   *rect = nullptr;
   return ZGuardReport("ZVST2EditorWrapper::getRect", false, [&] {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     ZPluginEditorWindow* window = EnsureEditor();
     if (!window) return false;
     int32_t width = std::clamp(window->GetWidth(), 0, kMaxSide);
@@ -55,6 +61,7 @@ bool ZVST2EditorWrapper::getRect(ERect** rect) {
 
 bool ZVST2EditorWrapper::open(void* ptr) {
   return ZGuardReport("ZVST2EditorWrapper::open", false, [&] {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     if (!ptr || isOpen()) return false;
     const uint64_t host = uint64_t(reinterpret_cast<uintptr_t>(ptr));
     if (!ZX11Display::IsAvailable() || !ZX11Window::Exists(host)) return false;
@@ -90,6 +97,7 @@ bool ZVST2EditorWrapper::open(void* ptr) {
 
 void ZVST2EditorWrapper::close() {
   ZGuardReportVoid("ZVST2EditorWrapper::close", [&] {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     if (!isOpen()) return;
     ZPlatformRunLoop::DetachHost(&driver_);
     if (ZAudioPlugin* plugin = Plugin()) plugin->SetEditorOpen(false);
@@ -110,6 +118,7 @@ void ZVST2EditorWrapper::idle() {
 
 bool ZVST2EditorWrapper::onKeyDown(VstKeyCode& keyCode) {
   return ZGuardReport("ZVST2EditorWrapper::onKeyDown", false, [&] {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     ZAudioPlugin* plugin = Plugin();
     ZPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
     return window && ProcessVSTKeyDown(keyCode.character, keyCode.virt, window, true) != 0;
@@ -118,6 +127,7 @@ bool ZVST2EditorWrapper::onKeyDown(VstKeyCode& keyCode) {
 
 bool ZVST2EditorWrapper::onKeyUp(VstKeyCode& keyCode) {
   return ZGuardReport("ZVST2EditorWrapper::onKeyUp", false, [&] {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     ZAudioPlugin* plugin = Plugin();
     ZPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
     return window && ProcessVSTKeyDown(keyCode.character, keyCode.virt, window, false) != 0;

@@ -2,10 +2,13 @@
 //
 // The adapter object: construction, interfaces, initialisation, buses, activation and
 // state. Processing is in ZAudioPluginVST3AdapterProcess.cpp, parameters, units and host
-// notifications in ZAudioPluginVST3AdapterParameters.cpp.
+// notifications in ZAudioPluginVST3AdapterParameters.cpp. The host's set-up, state and
+// controller calls hold the window lock (the processing calls never do): they never run
+// beside a round of the plug-in's message thread and the deferred work it does.
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/platform/vst3/UString128.h"
@@ -25,6 +28,8 @@ ZAudioPluginVST3Adapter::ZAudioPluginVST3Adapter(ZAudioPlugin* plugin, const ZSt
 }
 
 ZAudioPluginVST3Adapter::~ZAudioPluginVST3Adapter() {
+  // While this adapter is whole: the plug-in's deferred work may call its overrides.
+  DestroyPlugin();
   audioInputs_.clear();
   audioOutputs_.clear();
   eventInputs_.clear();
@@ -46,6 +51,7 @@ tresult ZAudioPluginVST3Adapter::queryInterface(const TUID iid, void** obj) {
 }
 
 tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   const tresult base = EditControllerEx1::initialize(context);
   // Reached through the component and the controller: the second call finds it done.
   if (base == kResultFalse) return kResultOk;
@@ -133,6 +139,7 @@ tresult ZAudioPluginVST3Adapter::getBusInfo(MediaType type, BusDirection dir, in
 }
 
 tresult ZAudioPluginVST3Adapter::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   BusList* list = ListOf(type, dir, audioInputs_, audioOutputs_, eventInputs_, eventOutputs_);
   Bus* bus = list ? list->at(index) : nullptr;
   if (!bus) return kResultFalse;
@@ -153,6 +160,7 @@ void ZAudioPluginVST3Adapter::ReserveOutputEvents() {
 }
 
 tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   const bool on = state != 0;
   if (!TryTakeSetupGuard()) {
     active_.store(on);
@@ -183,6 +191,7 @@ tresult ZAudioPluginVST3Adapter::setProcessing(TBool state) {
 }
 
 tresult ZAudioPluginVST3Adapter::setupProcessing(ProcessSetup& setup) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
   ZVST3Guard("ZAudioPluginVST3Adapter::setupProcessing", [&] {
     processSetup_ = setup;
@@ -215,6 +224,7 @@ uint32 ZAudioPluginVST3Adapter::getTailSamples() {
 
 tresult ZAudioPluginVST3Adapter::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                     SpeakerArrangement* outputs, int32 numOuts) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZVST3Guard("ZAudioPluginVST3Adapter::setBusArrangements", tresult(kResultFalse), [&]() -> tresult {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (!plugin) return kResultFalse;
@@ -259,6 +269,7 @@ tresult ZAudioPluginVST3Adapter::getBusArrangement(BusDirection dir, int32 index
 // ---- State -----------------------------------------------------------------------------
 
 tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   if (!state) return kInvalidArgument;
   return ZVST3Guard("ZAudioPluginVST3Adapter::setState", tresult(kInternalError), [&]() -> tresult {
     ZMemoryStream memory;
@@ -282,6 +293,7 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
 }
 
 tresult ZAudioPluginVST3Adapter::getState(IBStream* state) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   if (!state) return kInvalidArgument;
   return ZVST3Guard("ZAudioPluginVST3Adapter::getState", tresult(kInternalError), [&]() -> tresult {
     ZMemoryStream memory;

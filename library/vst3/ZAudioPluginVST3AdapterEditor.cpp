@@ -2,6 +2,8 @@
 // requests going to that view's frame.
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/vst3/ZPluginContextMenuTarget.h"
 #include "library/vst3/ZVST3EditorView.h"
 #include "library/vst3/ZVST3Guard.h"
@@ -17,6 +19,7 @@
 using namespace vst3;
 
 IPlugView* ZAudioPluginVST3Adapter::createView(FIDString name) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZVST3Guard("ZAudioPluginVST3Adapter::createView", static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
     if (!name || std::strcmp(name, kEditorViewName) != 0) return nullptr;
     ZAudioPlugin* plugin = GetAudioPlugin();

@@ -2,10 +2,12 @@
 //
 // The adapter's controller side: the parameter list, value and text conversions, the
 // unit with its program list, the MIDI controller mapping, the channel context and the
-// plug-in's reports to the host (automation, bypass, parameter names).
+// plug-in's reports to the host (automation, bypass, parameter names). The host's value
+// and text calls hold the window lock (see ZAudioPluginVST3Adapter.cpp).
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 
 #include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
 #include "library/platform/vst3/UString128.h"
@@ -86,6 +88,7 @@ bool ZAudioPluginVST3Adapter::IsBypassed() {
 }
 
 ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZVST3Guard("ZAudioPluginVST3Adapter::getParamNormalized", 0.0, [&]() -> double {
     if (id == kBypassId) return IsBypassed() ? 1.0 : 0.0;
     if (id >= kMIDIControllerBase) return 0.0;
@@ -105,6 +108,7 @@ ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
 }
 
 tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   const tresult result = EditControllerEx1::setParamNormalized(id, value);
   {
     ZScopedLock hold(valueCacheLock_);
@@ -129,6 +133,7 @@ tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value
 }
 
 tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue value, String128 string) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   if (!string) return kInvalidArgument;
   return ZVST3Guard("ZAudioPluginVST3Adapter::getParamStringByValue", tresult(kResultFalse), [&]() -> tresult {
     ZString text;
@@ -148,6 +153,7 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
 }
 
 tresult ZAudioPluginVST3Adapter::getParamValueByString(ParamID id, TChar* string, ParamValue& value) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   value = 0.0;
   if (!string) return kInvalidArgument;
   return ZVST3Guard("ZAudioPluginVST3Adapter::getParamValueByString", tresult(kResultFalse), [&]() -> tresult {

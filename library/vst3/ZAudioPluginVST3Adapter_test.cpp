@@ -10,12 +10,14 @@
 #include "library/platform/vst3/host/MemoryStream.h"
 #include "library/platform/vst3/host/ParameterChanges.h"
 #include "plugin/core/ZAudioPlugin.h"
+#include "plugin/core/testing/ZBusyMessageThread.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -342,6 +344,16 @@ TEST(ZAudioPluginVST3Adapter, AValueSetByTheHostIsAnsweredUntilTheNextBlock) {
   rig.Process();
   EXPECT_NEAR(rig.adapter->getParamNormalized(3), 0.75, 1e-9);
   EXPECT_EQ(rig.adapter->getParamNormalized(9000), 0.0);
+}
+
+// The host's controller calls hold the window lock: they wait for a round of the message
+// thread (which holds it, and often the table) instead of reading 0.
+TEST(ZAudioPluginVST3Adapter, AValueReadWaitsForTheMessageThreadsWork) {
+  Rig rig;
+  rig.Change(3, 0, 0.75);
+  rig.Process();
+  ZBusyMessageThread busy(rig.plugin->TableLock(), std::chrono::milliseconds(100));
+  EXPECT_NEAR(rig.adapter->getParamNormalized(3), 0.75, 1e-9);
 }
 
 TEST(ZAudioPluginVST3Adapter, TextsConvertBothWaysUnderTheTableLock) {

@@ -1,5 +1,7 @@
 #include "library/vst3/ZVST3EditorView.h"
 
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/platform/x11/ZX11Display.h"
 #include "library/platform/x11/ZX11Window.h"
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
@@ -41,6 +43,9 @@ bool IsX11Type(FIDString type) { return type && std::strcmp(type, kPlatformTypeX
 
 } // namespace
 
+// The host's view calls hold the window lock: they never run beside a round of the
+// plug-in's message thread, which drives the GUI while no host loop does.
+
 ZVST3EditorView::ZVST3EditorView(ZAudioPluginVST3Adapter* adapter) : adapter_(adapter) {
   if (adapter_) adapter_->addRef();
 }
@@ -48,6 +53,7 @@ ZVST3EditorView::ZVST3EditorView(ZAudioPluginVST3Adapter* adapter) : adapter_(ad
 ZVST3EditorView::~ZVST3EditorView() {
   // A host that releases an attached view still gets its window and timers back.
   ZVST3Guard("ZVST3EditorView::~ZVST3EditorView", [&] {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     if (isAttached()) Detach();
   });
   if (adapter_) {
@@ -76,6 +82,7 @@ tresult ZVST3EditorView::isPlatformTypeSupported(FIDString type) {
 
 tresult ZVST3EditorView::attached(void* parent, FIDString type) {
   return ZVST3Guard("ZVST3EditorView::attached", tresult(kResultFalse), [&]() -> tresult {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     if (!IsX11Type(type) || !parent || isAttached()) return kResultFalse;
     const uint64_t host = uint64_t(reinterpret_cast<uintptr_t>(parent));
     if (!ZX11Display::IsAvailable() || !ZX11Window::Exists(host)) return kResultFalse;
@@ -121,6 +128,7 @@ void ZVST3EditorView::Detach() {
 
 tresult ZVST3EditorView::removed() {
   return ZVST3Guard("ZVST3EditorView::removed", tresult(kResultFalse), [&]() -> tresult {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     if (!isAttached()) return kResultFalse;
     Detach();
     return kResultOk;
@@ -129,6 +137,7 @@ tresult ZVST3EditorView::removed() {
 
 tresult ZVST3EditorView::onKeyDown(char16 key, int16 keyCode, int16) {
   return ZVST3Guard("ZVST3EditorView::onKeyDown", tresult(kResultFalse), [&]() -> tresult {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     ZAudioPlugin* plugin = Plugin();
     ZPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
     if (!window || keyCode < 0 || keyCode > 255) return kResultFalse;
@@ -138,6 +147,7 @@ tresult ZVST3EditorView::onKeyDown(char16 key, int16 keyCode, int16) {
 
 tresult ZVST3EditorView::onKeyUp(char16 key, int16 keyCode, int16) {
   return ZVST3Guard("ZVST3EditorView::onKeyUp", tresult(kResultFalse), [&]() -> tresult {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     ZAudioPlugin* plugin = Plugin();
     ZPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
     if (!window || keyCode < 0 || keyCode > 255) return kResultFalse;
@@ -147,6 +157,7 @@ tresult ZVST3EditorView::onKeyUp(char16 key, int16 keyCode, int16) {
 
 tresult ZVST3EditorView::getSize(ViewRect* size) {
   return ZVST3Guard("ZVST3EditorView::getSize", tresult(kResultFalse), [&]() -> tresult {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     if (!size) return kInvalidArgument;
     ZPluginEditorWindow* window = EnsureEditor();
     if (!window) return kResultFalse;
@@ -174,6 +185,7 @@ bool ZVST3EditorView::BoundSize(int32_t& width, int32_t& height) {
 
 tresult ZVST3EditorView::onSize(ViewRect* newSize) {
   return ZVST3Guard("ZVST3EditorView::onSize", tresult(kResultFalse), [&]() -> tresult {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     if (!newSize) return kInvalidArgument;
     int64_t w64 = int64_t(newSize->right) - newSize->left;
     int64_t h64 = int64_t(newSize->bottom) - newSize->top;
@@ -202,6 +214,7 @@ tresult ZVST3EditorView::canResize() {
 
 tresult ZVST3EditorView::checkSizeConstraint(ViewRect* rect) {
   return ZVST3Guard("ZVST3EditorView::checkSizeConstraint", tresult(kResultFalse), [&]() -> tresult {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     if (!rect) return kInvalidArgument;
     int64_t w64 = int64_t(rect->right) - rect->left;
     int64_t h64 = int64_t(rect->bottom) - rect->top;
@@ -217,6 +230,7 @@ tresult ZVST3EditorView::checkSizeConstraint(ViewRect* rect) {
 
 tresult ZVST3EditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTag) {
   return ZVST3Guard("ZVST3EditorView::findParameter", tresult(kResultFalse), [&]() -> tresult {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     ZAudioPlugin* plugin = Plugin();
     ZPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
     if (!window || xPos < 0 || yPos < 0 || xPos >= window->GetWidth() || yPos >= window->GetHeight())
@@ -238,6 +252,7 @@ tresult ZVST3EditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTa
 
 tresult ZVST3EditorView::setContentScaleFactor(ScaleFactor factor) {
   return ZVST3Guard("ZVST3EditorView::setContentScaleFactor", tresult(kResultFalse), [&]() -> tresult {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
     if (!(factor >= 0.5f && factor <= 4.0f)) return kResultFalse;
     contentScale_ = factor;
     ZAudioPlugin* plugin = Plugin();

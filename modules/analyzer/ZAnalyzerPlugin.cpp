@@ -1,6 +1,7 @@
 #include "modules/analyzer/ZAnalyzerPlugin.h"
 
 #include "library/core/string/ZException.h"
+#include "library/gui/ZGraphEditor.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/modulation/ZModuleSupport.h"
 #include "plugin/engine/ZModuleConstructors.h"
@@ -97,6 +98,15 @@ void ZAnalyzerPlugin::Store(const ZXMLStoreContext& context) {
   Analyzer.Store(context);
   // A state without "Areas" loads an empty list (the child is added and removed again).
   context.StoreChild(ZString("Areas"), [&](ZXMLStoreContext& sub) { Areas.Store(sub); });
+}
+
+ZGraphEditor* ZAnalyzerPlugin::CreateGraph(ZControl* parent) {
+  auto* graph = new ZGraphEditor(parent, ZString("AnalyzerGraph"));
+  graph->AddGraph(CopyGraph);
+  Analyzer.AttachToGraph(*graph);
+  graph->AddGraph(Areas);
+  graph->AttachRanges(Analyzer.Zoom);
+  return graph;
 }
 
 void ZAnalyzerPlugin::SetAudition(bool active, double frequency, double quality) {

@@ -67,6 +67,12 @@ public:
   // `count` zero samples into the analyzer (a sleeping module).
   void ProcessSilence(int32_t count) override;
 
+  // GUI thread: the module's graph, a graph editor under `parent` (owned by it; a bare
+  // editor without one): the frequency copy item first, so it takes the presses, then
+  // the analyzer's curves and sonogram, then the areas under them; its zoom windows are
+  // the analyzer's stored ranges. Allocates.
+  ZGraphEditor* CreateGraph(ZControl* parent);
+
   // GUI thread: auditioning on or off at a frequency (Hz) and quality factor.
   void SetAudition(bool active, double frequency, double quality);
   bool IsAuditioning() const { return auditionActive_.load(std::memory_order_acquire); }

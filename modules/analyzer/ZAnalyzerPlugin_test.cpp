@@ -3,6 +3,7 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/testing/ZStyledWindowTest.h"
 #include "library/gui/window/ZClipboard.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/io/stream/ZMemoryStream.h"
@@ -194,6 +195,112 @@ TEST(ZFrequencyCopyGraph, APressAuditionsTheFrequencyAndQualityUnderTheMouse) {
   for (int32_t kind : {K::MouseMove, K::MouseMiddleDown, K::MouseRightUp, K::MouseLeftDoubleClick, K::MouseWheel,
                        K::MouseEnter, K::KeyDown, 99})
     EXPECT_EQ(plain.Send(item, kind, 500, 50), 0) << kind;
+}
+
+TEST(ZAnalyzerPlugin, ItsGraphTakesPressesFirstAndZoomsTheStoredRanges) {
+  namespace K = ZInputEventKind;
+  Rig rig;
+  std::unique_ptr<ZGraphEditor> graph(rig->CreateGraph(nullptr));
+  // The copy item first, the analyzer's ten items, the areas last (painted first).
+  ASSERT_EQ(graph->GetGraphCount(), 12);
+  EXPECT_EQ(graph->GetGraphItem(0), &rig->CopyGraph);
+  EXPECT_EQ(graph->GetGraphItem(1), &rig->Analyzer.ComparisonCurve);
+  EXPECT_EQ(graph->GetGraphItem(11), &rig->Areas);
+  EXPECT_EQ(rig->Analyzer.DisplayCount.load(), 1);
+  EXPECT_TRUE(rig->Analyzer.Curves[0]->HasFlag(ZGraphItem::kFollowZoomY));
+  graph->UpdateLayout(ZRect(0, 0, 640, 320), 12, 36);
+  const ZRect& plot = graph->PlotRect;
+  ZInputEvent press;
+  press.kind = K::MouseLeftDown;
+  press.x = (plot.left + plot.right) / 2;
+  press.y = plot.bottom;
+  EXPECT_NE(graph->ProcessEvent(press), 0);
+  EXPECT_TRUE(rig->IsAuditioning());
+  EXPECT_NEAR(rig->GetAuditionFrequency(), ZFrequencyCopyGraph::FrequencyAt(*graph, press.x), 0.01);
+  EXPECT_NEAR(rig->GetAuditionQuality(), 100.0, 1e-4);
+  press.kind = K::MouseLeftUp;
+  graph->ProcessEvent(press);
+  EXPECT_FALSE(rig->IsAuditioning());
+  // The zoom windows are the analyzer's stored ranges.
+  graph->SetZoomWindows(0.25, 0.5, 0.0, 1.0);
+  EXPECT_EQ(rig->Analyzer.Zoom.MinX, 0.25);
+  EXPECT_EQ(rig->Analyzer.Zoom.MaxX, 0.75);
+
+  // A module that goes first leaves the graph empty, on its own ranges with the values.
+  auto gone = std::make_unique<Rig>();
+  std::unique_ptr<ZGraphEditor> orphan((*gone)->CreateGraph(nullptr));
+  orphan->SetZoomWindows(0.1, 0.3, 0.0, 1.0);
+  gone.reset();
+  EXPECT_EQ(orphan->GetGraphCount(), 0);
+  EXPECT_EQ(orphan->XScale, nullptr);
+  EXPECT_EQ(orphan->GetZoomXStart(), 0.1);
+  orphan->SetZoomWindows(0.2, 0.3, 0.0, 1.0);
+  EXPECT_EQ(orphan->GetZoomXStart(), 0.2);
+}
+
+// The module's graph in a real window, fed a 1031.25 Hz sine through the module with the
+// areas shown: the curve's top is in the sine's column, the area is filled in its span.
+class ZAnalyzerPluginWindowTest : public ZStyledWindowTest {};
+
+TEST_F(ZAnalyzerPluginWindowTest, ShowsTheSinesPeakOverTheAreas) {
+  Z_REQUIRE_DISPLAY();
+  Rig rig;
+  rig->Analyzer.EnableWhenHidden = true;
+  rig->Analyzer.RainbowEnabled = false;
+  rig->Analyzer.AxisColor = ZColor(200, 200, 200, 255);
+  rig->Analyzer.GridColor = ZColor(70, 70, 70, 255);
+  ZFrequencyArea& area = rig->Areas.Append();
+  area.Lower.Set(std::log10(60.0));
+  area.Upper.Set(std::log10(250.0));
+  area.Name = ZString("Low end");
+  area.Color = ZColor(40, 160, 90, 255);
+  rig->Areas.MaximizeRows = false;
+  MakeWindow(640, 320);
+  ZGraphEditor* graph = Place(rig->CreateGraph(window.get()), 0, 0, 640, 320);
+  ZAnalyzerCurve& average = *rig->Analyzer.Curves[0];
+  Show();
+  int64_t t = 0;
+  for (int32_t block = 0; block < 200; ++block) {
+    for (int32_t c = 0; c < 2; ++c)
+      rig.Generate(0, c, [&](int32_t k) { return 0.5 * std::sin(2.0 * M_PI * 1031.25 * double(t + k) / 48000.0); });
+    rig.Run(480);
+    t += 480;
+  }
+  rig->ProcessUpdate();  // the refresh of the attached graph
+  average.Color = ZColor(0, 255, 0, 255);
+  average.Fill = 0.0f;
+  const ZRect p = graph->PlotRect;
+  const ZPoint o = graph->windowPos;
+  const int32_t sineColumn =
+      o.x + p.left + int32_t(std::lround(std::log(1031.25 / 20.0) / std::log(1000.0) * double(p.right - p.left)));
+  const auto green = [](uint32_t px) {
+    return int32_t(px >> 8 & 0xFF) - std::max(int32_t(px >> 16 & 0xFF), int32_t(px & 0xFF)) > 100;
+  };
+  ASSERT_TRUE(PumpWithTicks([&] {
+    graph->Invalidate();
+    for (int32_t dx = -2; dx <= 2; ++dx)
+      for (int32_t dy = 0; dy < 4; ++dy)
+        if (green(client.Pixel(Native(), sineColumn + dx, o.y + p.top + dy))) return true;
+    return false;
+  }));
+  client.SaveScreenshot(Native(), "analyzer_module_graph");
+  int32_t topX = -1;
+  for (int32_t y = o.y + p.top; y < o.y + p.top + 4 && topX < 0; ++y)
+    for (int32_t x = o.x + p.left; x <= o.x + p.right; ++x)
+      if (green(client.Pixel(Native(), x, y))) {
+        topX = x;
+        break;
+      }
+  EXPECT_NEAR(topX, sineColumn, 1);
+  // The area's fill: its colour shows in the middle of its span at the bottom row band,
+  // and not right of it.
+  const auto column = [&](double hz) {
+    return o.x + p.left + int32_t(std::lround(std::log(hz / 20.0) / std::log(1000.0) * double(p.right - p.left)));
+  };
+  const auto greenish = [](uint32_t px) { return (px >> 8 & 0xFF) > (px >> 16 & 0xFF) + 30; };
+  EXPECT_TRUE(greenish(client.Pixel(Native(), column(120.0), o.y + p.bottom - 8)));
+  EXPECT_FALSE(greenish(client.Pixel(Native(), column(5000.0), o.y + p.bottom - 8)));
+  window.reset();
 }
 
 TEST(ZFrequencyCopyGraph, ARightPressCopiesTheFrequencyAndConfirmsIt) {

@@ -468,43 +468,16 @@ TEST(ZDelayProcess, ATapWithoutLinesWaitsForTheGUIQueueInsideAHostBlock) {
     SCOPED_TRACE(inHostBlock);
     ZDelayTestRig rig(48000.0, 2);
     ZDelay& d = *rig;
-    d.optionSmartBypass = false;
-    d.optionSleepOnSilence = false;
-    SetSteady(d.Dry, 0.0);
-    d.Taps[0].Panel.SetOn(false);
-    d.ResetProcessing();
-    d.Taps[1].Panel.SetOn(true);
-    SetSteady(d.Taps[1].Delay, 0.005);
-    SetSteady(d.Taps[1].Gain, 1.0);
-    SetSteady(d.Taps[1].Feedback, 0.0);
-    d.ParametersChanged();
+    rig.SwitchOnATapWithoutLines();
     ASSERT_FALSE(d.ProcessState.TapReserved(1, false));
-    ZPlaybackInfo transport;
-    std::vector<float> l(64), r(64), ol(64), orr(64);
-    // Blocks of 64 with an impulse at the start of the first: where the echo peaks, -1 for none.
-    auto run = [&](int32_t blocks) {
-      int32_t peak = -1;
-      for (int32_t b = 0; b < blocks; ++b) {
-        std::fill(l.begin(), l.end(), 0.0f);
-        std::fill(r.begin(), r.end(), 0.0f);
-        if (b == 0) l[0] = r[0] = 1.0f;
-        float* in[2] = {l.data(), r.data()};
-        float* out[2] = {ol.data(), orr.data()};
-        if (inHostBlock) d.ProcessHostBlock(in, out, 64, transport);
-        else d.ProcessBasicPlugin(in, out, 64);
-        for (int32_t i = 0; i < 64; ++i)
-          if (peak < 0 && std::fabs(ol[size_t(i)]) > 0.1f) peak = b * 64 + i;
-      }
-      return peak;
-    };
     if (inHostBlock) {
       ZAllocationCounter counter;
-      EXPECT_EQ(run(8), -1);
+      EXPECT_EQ(rig.EchoPeak(8, true), -1);
       EXPECT_EQ(counter.Count(), 0);
       EXPECT_FALSE(d.ProcessState.TapReserved(1, false));
       ZEventQueue::GUIQueue().ExecutePendingEvents();
     }
-    EXPECT_EQ(run(8), 240);
+    EXPECT_EQ(rig.EchoPeak(8, inHostBlock), 240);
     EXPECT_TRUE(d.ProcessState.TapReserved(1, false));
     EXPECT_GE(d.ProcessState.Lines[1][1].MaxLength(), 480000);
   }

@@ -5,7 +5,7 @@
 
 #include "modules/modulation/ZModuleSupport.h"
 #include "modules/rotary/ZRotaryIRData.h"
-#include "plugin/editor/ZPanelPresetGroup.h"
+#include "plugin/editor/ZPresetManagerPluginGroup.h"
 
 #include <atomic>
 #include <cmath>
@@ -342,7 +342,7 @@ void ZRotaryPlugin::RegisterGlobalParameters() {
   Mark(speedTab, {}, {}, kAdvanced);
   ratePanel.Init(this, ZString("Speed"), ZString("Rate"), ZString(kSpeedPanelHelp), false);
   Mark(ratePanel, {}, {}, kAdvanced);
-  ZPanelPresetGroup::Attach(ratePanel, ZString("ZRotarySpeed"), 0);
+  new ZPresetManagerPluginGroup(&ratePanel, ZString("ZRotarySpeed"), nullptr);  // the panel owns it
   Number(this, rateSlow, rateSlow.Value().GetMin(), rateSlow.Value().GetMax(), -0.5145731728297583, "Slow rate",
          "RateSlow", kSlowRateHelp);
   Mark(rateSlow, {6, 7}, {0}, kAdvanced);
@@ -386,7 +386,7 @@ void ZRotaryPlugin::RegisterGlobalParameters() {
   // Cabinet.
   cabinetPanel.InitWithSwitch(this, ZString("Cabinet"), ZString("CabinetEnabled"), ZString(kCabinetHelp), false, false);
   cabinetPanel.SetColour(0xFF007F1B);
-  ZPanelPresetGroup::Attach(cabinetPanel, ZString("ZRotaryCabinet"), 0);
+  new ZPresetManagerPluginGroup(&cabinetPanel, ZString("ZRotaryCabinet"), nullptr);  // the panel owns it
   material.Value().SetOptions(kMaterialLabels, kMaterialCount);
   material.Init(this, ZString("CabinetMaterial"), ZString("Material"), ZString(kMaterialHelp), 0);
   material.contents = &materialContents;
@@ -409,7 +409,7 @@ void ZRotaryPlugin::RegisterGlobalParameters() {
   // Amp.
   ampPanel.InitWithSwitch(this, ZString("Amp"), ZString("AmpEnabled"), ZString(kAmpHelp), true, false);
   ampPanel.SetColour(0xFF7F0000);
-  ZPanelPresetGroup::Attach(ampPanel, ZString("ZRotaryAmp"), 0);
+  new ZPresetManagerPluginGroup(&ampPanel, ZString("ZRotaryAmp"), nullptr);  // the panel owns it
   Selector(this, ampType, kAmpTypes, 3, 0, "Type", "AmpType", kAmpTypeHelp);
   Mark(ampType, {6}, {});
   Number(this, ampDrive, 0.0, 1.0, 0.2, "Drive", "AmpDrive", kDriveHelp);
@@ -461,7 +461,7 @@ void ZRotaryPlugin::RegisterGlobalParameters() {
   // Geometry.
   geometryPanel.Init(this, ZString("Geometry"), ZString(), ZString(kGeometryHelp), false);
   Mark(geometryPanel, {}, {}, kAdvanced);
-  ZPanelPresetGroup::Attach(geometryPanel, ZString("ZRotaryGeometry"), 0);
+  new ZPresetManagerPluginGroup(&geometryPanel, ZString("ZRotaryGeometry"), nullptr);  // the panel owns it
   Number(this, radius, 0.0, 1.0, 0.6, "Radius", "", kRadiusHelp);
   Number(this, radiusIncrease, -0.25, 0.25, 0.0, "Radius increase", "RadiusInc", kRadiusIncHelp);
   Number(this, cabinetDepth, 0.0, 2.0, 1.0, "Cabinet depth", "CabinetDepth", kCabinetDepthHelp);
@@ -545,7 +545,7 @@ void ZRotaryPlugin::RegisterSpeakerPages() {
     b.panel.Init(this, Numbered("Band ", n), Numbered("Band", n), ZString(kBandPanelHelp), (i & 1) != 0);
     Mark(b.panel, {}, {}, kAdvanced);
     if (i == 0) b.panel.SetDisplayStyle(int16_t(b.panel.GetDisplayStyle() | 0x40));
-    ZPanelPresetGroup::Attach(b.panel, ZString("ZRotaryBand"), 7);
+    new ZPresetManagerPluginGroup(&b.panel, ZString("ZRotaryBand"), nullptr);  // the panel owns it
     struct Item {
       ZValueParameter* p;
       double min, max, initial;

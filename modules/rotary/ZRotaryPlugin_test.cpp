@@ -8,7 +8,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
 #include "modules/rotary/ZRotaryModules.h"
-#include "plugin/editor/ZPanelPresetGroup.h"
+#include "plugin/editor/ZPresetManagerPluginGroup.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 
 #include <gtest/gtest.h>
@@ -192,17 +192,16 @@ TEST(ZRotaryPlugin, MaterialSelectorStoresByNameWithEmptyContents) {
 TEST(ZRotaryPlugin, PanelsCarryTheirPresetGroups) {
   Rig rig;
   struct Case {
-    ZParameter* panel;
+    ZParameterPanel* panel;
     const char* category;
-    int32_t option;
-  } cases[] = {{&rig->ratePanel, "ZRotarySpeed", 0},     {&rig->cabinetPanel, "ZRotaryCabinet", 0},
-               {&rig->ampPanel, "ZRotaryAmp", 0},        {&rig->geometryPanel, "ZRotaryGeometry", 0},
-               {&rig->bands[0].panel, "ZRotaryBand", 7}, {&rig->bands[5].panel, "ZRotaryBand", 7}};
+  } cases[] = {{&rig->ratePanel, "ZRotarySpeed"},     {&rig->cabinetPanel, "ZRotaryCabinet"},
+               {&rig->ampPanel, "ZRotaryAmp"},        {&rig->geometryPanel, "ZRotaryGeometry"},
+               {&rig->bands[0].panel, "ZRotaryBand"}, {&rig->bands[5].panel, "ZRotaryBand"}};
   for (const Case& c : cases) {
-    ZPanelPresetGroup* group = ZPanelPresetGroup::Of(*c.panel);
+    auto* group = dynamic_cast<ZPresetManagerPluginGroup*>(c.panel->GetGroupPresets());
     ASSERT_NE(group, nullptr) << c.category;
-    EXPECT_EQ(Utf8Of(group->GetCategory()), c.category);
-    EXPECT_EQ(group->GetOption(), c.option);
+    EXPECT_EQ(Utf8Of(group->GetPresetType()), c.category);
+    EXPECT_EQ(group->GetPanel(), c.panel);
   }
   // Even speakers' panels start collapsed.
   for (int32_t i = 0; i < 6; ++i)

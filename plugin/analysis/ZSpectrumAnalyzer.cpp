@@ -63,6 +63,10 @@ ZSpectrumAnalyzer::ZSpectrumAnalyzer(int32_t pointCount)
   Traces[0].AddListener(&Sonogram);
   for (int32_t i = 0; i < 2 * ZSpectrumAccumulator::kKindCount; ++i)
     Curves[i] = std::make_unique<ZAnalyzerCurve>(this, &Traces[i % 2], i / 2);
+  // The curves span the level axis whatever the graph's vertical zoom; owners that zoom
+  // it set the flag again.
+  for (auto& curve : Curves) curve->SetFlag(ZGraphItem::kFollowZoomY, false);
+  ComparisonCurve.SetFlag(ZGraphItem::kFollowZoomY, false);
 }
 
 void ZSpectrumAnalyzer::SetupSmoothing() {

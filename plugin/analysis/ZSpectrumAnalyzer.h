@@ -132,22 +132,25 @@ public:
   // Graph displays that show this analyzer (GUI thread); the count gates the feeding.
   void AttachDisplay(ZAnalyzerGraphDisplay* display);
   void DetachDisplay(ZAnalyzerGraphDisplay* display);
-  // Shows the analyzer in a graph editor (GUI thread; allocates): the sonogram, the
-  // comparison curve and the eight statistic curves become its items in that order, the
+  // Shows the analyzer in a graph editor (GUI thread; allocates): the comparison curve,
+  // the eight statistic curves and the sonogram become its items in that order, the
   // frequency scale its X scale and the level scale that of the level axis; the editor
   // counts as an attached display (so the analysis runs) and takes the display settings
-  // now and after every Update. An editor that is destroyed is detached. Once per editor.
+  // now and at every RefreshGraphs (Update, on any thread, leaves the editors alone). An
+  // editor that is destroyed is detached. Once per editor.
   void AttachToGraph(ZGraphEditor& editor);
   // Takes the analyzer's items out of the editor, resets the scales it lent it and stops
   // counting it; nothing for an editor that is not attached.
   void DetachFromGraph(ZGraphEditor& editor);
   int32_t GetGraphCount() const { return int32_t(graphDisplays_.size()); }
-  // The display refresh (GUI thread): under the analyzer's lock, recomputes the visible
-  // curves of trace 0, those of trace 1 in two-signal analysis and the comparison curve
-  // while it is enabled; the largest maximum becomes the shared reference maximum
-  // (PeakMax), which it returns.
+  // The display refresh (GUI thread): under the analyzer's lock (shared, only tried: a
+  // busy lock leaves the curves as they are), recomputes the visible curves of trace 0,
+  // those of trace 1 in two-signal analysis and the comparison curve while it is
+  // enabled; the largest maximum becomes the shared reference maximum (PeakMax), which
+  // it returns.
   float RefreshDisplay();
-  // RefreshDisplay, then every attached graph editor repaints.
+  // GUI thread: RefreshDisplay, then every attached graph editor takes the display
+  // settings (level range and scale, axis and grid colours) and repaints.
   void RefreshGraphs();
   // Saves or loads every user setting on the context's element (ZSpectrumAnalyzerStore.cpp).
   // Loading sets every scalar (a missing key to its absent value) and rebuilds only the

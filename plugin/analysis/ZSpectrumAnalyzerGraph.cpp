@@ -27,7 +27,23 @@ void VisibleX(const ZGraphItem& item, const ZGraphEditor& graph, double& x0, dou
 void ZAnalyzerCurve::Paint(ZGraphEditor& graph, ZDrawer& drawer) {
   double x0, x1;
   VisibleX(*this, graph, x0, x1);
-  Paint(drawer, graph.PlotRect, x0, x1);
+  const ZRect& plot = graph.PlotRect;
+  const double y0 = graph.GetZoomYStart(), y1 = graph.GetZoomYEnd();
+  // Following the vertical zoom, the whole level range is laid out beyond the plot so that
+  // its visible window fills it, and drawn clipped to the plot. Windows narrower than a
+  // thousandth keep the whole range (the laid-out height stays in integer range).
+  if (!HasFlag(kFollowZoomY) || !(y1 - y0 >= 1e-3) || (y0 <= 0.0 && y1 >= 1.0) || plot.IsEmpty()) {
+    Paint(drawer, plot, x0, x1);
+    return;
+  }
+  const double h = double(plot.bottom - plot.top) / (y1 - y0);
+  ZRect area = plot;
+  area.bottom = int32_t(std::lround(double(plot.bottom) + y0 * h));
+  area.top = int32_t(std::lround(double(plot.bottom) - (1.0 - y0) * h));
+  const ZRect saved = drawer.GetClipRect();
+  drawer.SetClipRect(saved.Intersected(graph.ItemClipRect));
+  Paint(drawer, area, x0, x1);
+  drawer.SetClipRect(saved);
 }
 
 void ZSonogramGraph::Paint(ZGraphEditor& graph, ZDrawer& drawer) {
@@ -72,8 +88,12 @@ void ZSpectrumAnalyzer::AttachToGraph(ZGraphEditor& editor) {
   AttachDisplay(display.get());
   graphDisplays_.push_back({std::move(display), &editor});
   editor.destroyEvent.SubscribeOnce(&graphWatcher_, &GraphWatcher::OnEditorDestroyed);
-  // The level axis, colours and item styles now, not only at the next Update.
+  // A rebuild of the level ticks (on whichever thread updates the analyzer) never meets
+  // a paint of the axes.
+  if (!editor.AxesLock) editor.AxesLock = &LevelTicks.GetLock();
+  // The level axis, colours and item styles now, not only at the next refresh.
   UpdateGraphItems();
+  ApplyToEditor(*graphDisplays_.back().display);
 }
 
 void ZSpectrumAnalyzer::DetachFromGraph(ZGraphEditor& editor) {
@@ -87,6 +107,8 @@ void ZSpectrumAnalyzer::DetachFromGraph(ZGraphEditor& editor) {
   editor.RemoveGraph(Sonogram);
   for (ZGraphScale** scale : {&editor.XScale, &editor.YScale})
     if (*scale == &FrequencyTicks || *scale == &LevelTicks) *scale = nullptr;
+  if (&editor.GetRanges() == &Zoom) editor.UseOwnRanges();
+  if (editor.AxesLock == &LevelTicks.GetLock()) editor.AxesLock = nullptr;
   DetachDisplay(it->display.get());
   graphDisplays_.erase(it);
 }
@@ -108,7 +130,14 @@ void ZSpectrumAnalyzer::ApplyToEditor(const ZAnalyzerGraphDisplay& display) {
 }
 
 float ZSpectrumAnalyzer::RefreshDisplay() {
-  ZScopedLock hold(Lock ? Lock : &OwnLock);
+  // The GUI never waits for the audio thread: while the owner's lock is busy the curves
+  // stay as they are until the next refresh.
+  ZLockable& lock = Lock ? *Lock : OwnLock;
+  if (!lock.Lock(false, false, false)) return PeakMax;
+  struct Release {
+    ZLockable& lock;
+    ~Release() { lock.Unlock(false); }
+  } release{lock};
   const bool twoSignals = ChannelMode == kBothChannels || GetSourceCode() >= 3;
   float peak = 0.0f;
   for (int32_t i = 0; i < 2 * ZSpectrumAccumulator::kKindCount; ++i) {
@@ -124,5 +153,5 @@ float ZSpectrumAnalyzer::RefreshDisplay() {
 void ZSpectrumAnalyzer::RefreshGraphs() {
   if (graphDisplays_.empty()) return;
   RefreshDisplay();
-  for (const GraphEntry& entry : graphDisplays_) entry.display->Editor->Invalidate();
+  for (const GraphEntry& entry : graphDisplays_) ApplyToEditor(*entry.display);
 }

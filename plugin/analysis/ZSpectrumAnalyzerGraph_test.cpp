@@ -3,6 +3,7 @@
 // curve of a sine.
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
+#include "library/core/sync/ZScopedLock.h"
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/controls/testing/ZStyledWindowTest.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,6 +32,9 @@ void FeedSine(ZSpectrumAnalyzer& a, double seconds) {
     a.Feed(channels, channels, channels, 512, 1);
   }
 }
+
+// A second of silence: a refresh after it would lower the curve.
+void FeedSilence(ZSpectrumAnalyzer& a) { a.FeedSilence(int32_t(kRate)); }
 
 // The plot column of a frequency over the whole 20 Hz .. 20 kHz axis.
 int32_t ColumnOf(const ZRect& plot, double hz) {
@@ -65,12 +71,16 @@ TEST(ZSpectrumAnalyzerGraph, AnEditorListsTheItemsAndTakesTheLevelAxis) {
   ASSERT_FALSE(a.LevelTicks.Ticks.empty());
   EXPECT_EQ(a.LevelTicks.Ticks.front().Label.GetText(), ZString("-60 dB"));
 
-  // Display settings reach the editor with the next update.
+  EXPECT_EQ(editor.AxesLock, &a.LevelTicks.GetLock());
+  // Display settings reach the editor with the next refresh after an update, which
+  // itself leaves the editor alone (it may run on another thread).
   a.ResolutiondB = -90;
   a.AxisColor = ZColor(10, 20, 30, 255);
   a.SonogramEnabled = true;
   a.KindsShown[2] = true;
   a.Update(true);
+  EXPECT_EQ(editor.RangeMinY, -60.0);
+  a.RefreshGraphs();
   EXPECT_EQ(editor.RangeMinY, -90.0);
   EXPECT_EQ(a.LevelTicks.Ticks.front().Label.GetText(), ZString("-90 dB"));
   EXPECT_EQ(editor.AxisColor.GetValue(), a.AxisColor.GetValue());
@@ -81,6 +91,7 @@ TEST(ZSpectrumAnalyzerGraph, AnEditorListsTheItemsAndTakesTheLevelAxis) {
   EXPECT_EQ(editor.GetGraphCount(), 0);
   EXPECT_EQ(editor.XScale, nullptr);
   EXPECT_EQ(editor.YScale, nullptr);
+  EXPECT_EQ(editor.AxesLock, nullptr);
   EXPECT_EQ(a.DisplayCount.load(), 0);
   EXPECT_EQ(a.GetGraphCount(), 0);
   a.DetachFromGraph(editor);  // not attached: nothing
@@ -138,6 +149,28 @@ TEST(ZSpectrumAnalyzerGraph, TheCurvePaintedInTheEditorPeaksAtTheSine) {
   EXPECT_NEAR(plot.left + top, ColumnOf(plot, kSineHz), 1);
   EXPECT_NEAR(columns[top], 1.0f, 0.02f);  // normalised to 0 dB
 
+  // With the analyzer's lock held elsewhere (the audio thread) the refresh does not wait:
+  // the curve stays as it was, though silence has come in since; once free, it falls.
+  const ZFloatArray& current = a.Curves[0]->GetCurrent();
+  const int32_t peak = int32_t(std::max_element(current.Items(), current.Items() + current.Count()) - current.Items());
+  const float before = current[peak];
+  FeedSilence(a);
+  std::promise<void> held, done;
+  std::thread owner([&] {
+    ZScopedLock hold(a.OwnLock);
+    held.set_value();
+    done.get_future().wait();
+  });
+  held.get_future().wait();
+  EXPECT_EQ(a.RefreshDisplay(), a.PeakMax);
+  EXPECT_EQ(current[peak], before);
+  done.set_value();
+  owner.join();
+  a.RefreshDisplay();
+  EXPECT_LT(current[peak], before * 0.5f);
+  FeedSine(a, 1.0);
+  a.RefreshDisplay();
+
   // A zoomed editor shows the same frequency further right when the item follows the zoom.
   editor.SetZoomWindows(0.25, 0.5, 0.0, 1.0);
   a.Curves[0]->Paint(editor, drawer);
@@ -145,6 +178,30 @@ TEST(ZSpectrumAnalyzerGraph, TheCurvePaintedInTheEditorPeaksAtTheSine) {
   const int32_t zoomTop = int32_t(std::max_element(zoomed.Items(), zoomed.Items() + zoomed.Count()) - zoomed.Items());
   const double fraction = std::log(kSineHz / 20.0) / std::log(1000.0);
   EXPECT_NEAR(zoomTop, (fraction - 0.25) / 0.5 * double(plot.right - plot.left), 1.5);
+
+  // Vertically: an item that follows the zoom shows the window 0.5 .. 1 of the levels over
+  // the plot, so the floor line leaves the plot (clipped, nothing drawn below it) while
+  // the 0 dB peak stays at the top row; one that does not follow keeps the whole range.
+  editor.SetZoomWindows(0.0, 1.0, 0.0, 0.5);  // the Y zoomer's view runs top-down
+  ASSERT_EQ(editor.GetZoomYStart(), 0.5);
+  ZAnalyzerCurve& curve = *a.Curves[0];
+  curve.Fill = 0.0f;
+  const auto paint = [&](bool follow) {
+    bitmap.Fill(ZColor(0, 0, 0, 255));
+    curve.SetFlag(ZGraphItem::kFollowZoomY, follow);
+    curve.Paint(editor, drawer);
+  };
+  const auto drawn = [&](int32_t x, int32_t y) { return (*bitmap.PixelAt(x, y) & 0xFFFFFF) != 0; };
+  const int32_t floorColumn = plot.left + 20, peakColumn = ColumnOf(plot, kSineHz);
+  EXPECT_FALSE(curve.HasFlag(ZGraphItem::kFollowZoomY));  // as the analyzer makes it
+  paint(false);
+  EXPECT_TRUE(drawn(floorColumn, plot.bottom));
+  paint(true);
+  EXPECT_FALSE(drawn(floorColumn, plot.bottom));
+  for (int32_t y = plot.bottom + 1; y < 340; ++y) EXPECT_FALSE(drawn(floorColumn, y)) << y;
+  bool atTop = false;
+  for (int32_t dx = -1; dx <= 1; ++dx) atTop = atTop || drawn(peakColumn + dx, plot.top);
+  EXPECT_TRUE(atTop);
 }
 
 // In a real window: the curve of one analyzer beside the sonogram of another, both fed

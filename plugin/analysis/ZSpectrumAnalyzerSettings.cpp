@@ -173,7 +173,6 @@ void ZSpectrumAnalyzer::UpdateGraphItems() {
     display->Ranges[0] = Ranges[0];
     display->Ranges[1] = Ranges[1];
     ++display->Refreshes;
-    if (display->Editor) ApplyToEditor(*display);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "library/gui/styles/ZStyle.h"
 #include "plugin/analysis/ZPolyTuner.h"
 #include "plugin/analysis/ZTuner.h"
+#include "plugin/analysis/ZTunerSettingsWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +39,7 @@ ZTunerDisplay::ZTunerDisplay(ZControl* parent, const ZString& id, ZPolyTuner* po
   }
 }
 
-ZTunerDisplay::~ZTunerDisplay() = default;
+ZTunerDisplay::~ZTunerDisplay() { settingsWindow_.reset(); }
 
 void ZTunerDisplay::CheckSource(int32_t source) {
   if (source < 1 || source > 16) throw ZException("Tuner has invalid source.");
@@ -67,11 +68,22 @@ int32_t ZTunerDisplay::ProcessEvent(ZInputEvent& event) {
   }
 }
 
-void ZTunerDisplay::OpenSettings() {
+void ZTunerDisplay::LimitSettingsForWindow() {
   Settings.BaseFrequency = std::clamp(std::isfinite(Settings.BaseFrequency) ? Settings.BaseFrequency : 440.0, 400.0, 480.0);
   Settings.PitchDetectionMode = std::clamp(Settings.PitchDetectionMode, 0, ZTunerSettings::kModeCount - 1);
   for (int32_t& note : Settings.Note) note = std::clamp(note, -1, 127);
+}
+
+void ZTunerDisplay::OpenSettings() {
+  LimitSettingsForWindow();
   ++SettingsOpened;
+  if (!settingsWindow_) {
+    settingsWindow_ = std::make_unique<ZTunerSettingsWindow>(*this);
+    settingsWindow_->UpdateWindowLayout();  // sized to its controls
+  }
+  settingsWindow_->UpdateControls();
+  settingsWindow_->ShowWindow();
+  settingsWindow_->InvalidateAll();
 }
 
 const char* ZTunerDisplay::DisabledText() const {

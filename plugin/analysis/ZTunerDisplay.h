@@ -21,9 +21,11 @@
 #include "plugin/analysis/ZTunerSettings.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZPolyTuner;
 class ZTuner;
+class ZTunerSettingsWindow;
 
 class ZTunerDisplay : public ZControl, public ZSpectrumDisplay {
 public:
@@ -43,10 +45,12 @@ public:
   int32_t ProcessEvent(ZInputEvent& event) override;
   void Paint(ZControlDrawer& drawer) override;
 
-  // The settings window's opening: the base frequency kept within 400..480 Hz, the mode
-  // within its names and the notes within -1..127. (The window's controls themselves are
-  // not built yet.)
+  // The settings window (made on first use, then reused) shown, after the base frequency
+  // is kept within 400..480 Hz, the mode within its names and the notes within -1..127.
   void OpenSettings();
+  // Only the limits of an opening, which the window also applies when it is made.
+  void LimitSettingsForWindow();
+  ZTunerSettingsWindow* GetSettingsWindow() const { return settingsWindow_.get(); }
 
   View ChooseView() const;
   // "Disabled", "PolyTuner Disabled" or "Tuner Disabled", by the analysers there are.
@@ -68,6 +72,8 @@ public:
   int32_t SettingsOpened = 0;
 
 private:
+  std::unique_ptr<ZTunerSettingsWindow> settingsWindow_;
+
   void PaintSingle(ZControlDrawer& drawer, const ZRect& r, ZColor text);
   void PaintPoly(ZControlDrawer& drawer, const ZRect& r, ZColor text);
 };

@@ -4,6 +4,7 @@
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZModule.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -160,14 +161,19 @@ ZString MessageOf(std::exception_ptr error) {
 ZAudioPluginInterface::ZAudioPluginInterface() = default;
 
 ZAudioPluginInterface::~ZAudioPluginInterface() {
-  if (owned_) {
-    ZAudioPlugin* plugin = owned_;
-    ZGuardVoid("ZAudioPluginInterface::~ZAudioPluginInterface", [&] { plugin->DestroyParameters(); });
-    LinkPlugin(nullptr);
-    owned_ = nullptr;
-    delete plugin;
-  }
+  DestroyPlugin();
+  // After the plug-in: the module's last release joins the message thread.
   ZModuleDecRef(module_);
+}
+
+void ZAudioPluginInterface::DestroyPlugin() {
+  ZScopedLock hold(ZGUIEventPump::WindowLock());
+  if (!owned_) return;
+  ZAudioPlugin* plugin = owned_;
+  ZGuardVoid("ZAudioPluginInterface::~ZAudioPluginInterface", [&] { plugin->DestroyParameters(); });
+  LinkPlugin(nullptr);
+  owned_ = nullptr;
+  delete plugin;
 }
 
 void ZAudioPluginInterface::AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module) {

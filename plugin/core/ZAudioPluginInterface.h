@@ -141,6 +141,11 @@ public:
   // its host channels per bus to its maximum channels per bus. A failing initialisation
   // is reported as a warning; the interface stays usable. Once, before any block.
   void AttachPlugin(ZAudioPlugin* plugin, const ZString& name, ZModule* module = nullptr);
+  // Deletes the attached plug-in (its parameters first) under the window lock, so that no
+  // round of the message thread runs its deferred work meanwhile. An adapter calls it first
+  // thing in its destructor, as that work may call the adapter's own overrides; the
+  // interface's destructor calls it too. The module reference stays until then.
+  void DestroyPlugin();
   ZAudioPlugin* GetAudioPlugin() const { return owned_; }
   // The module reference taken over by AttachPlugin (null when none was given).
   ZModule* GetModule() const { return module_; }

@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+struct ZRect;
 struct ZXMLStoreContext;
 
 class ZFrequencyAreas : public ZGraphItem, public ZEqualizerGraphPart {
@@ -37,6 +38,8 @@ public:
   void Paint(ZGraphEditor& editor, ZDrawer& drawer) override;
   ZGraphItem& Item() override { return *this; }
   void PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) override;
+  // The areas over a plot whose X axis shows the window xs..xe of 20 Hz .. 20 kHz.
+  void PaintOver(ZDrawer& drawer, const ZRect& plot, double xs, double xe);
   // Appends an area (tests and owners that build areas in code).
   ZFrequencyArea& Append();
 

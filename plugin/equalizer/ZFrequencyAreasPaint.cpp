@@ -2,6 +2,7 @@
 #include "plugin/equalizer/ZFrequencyAreas.h"
 
 #include "library/core/sync/ZScopedLock.h"
+#include "library/gui/ZGraphEditor.h"
 #include "library/gui/fonts/ZFont.h"
 #include "library/gui/graphics/ZClipRectGuard.h"
 #include "library/gui/graphics/ZDrawer.h"
@@ -35,13 +36,21 @@ ZFrequencyArea& ZFrequencyAreas::Append() {
 }
 
 void ZFrequencyAreas::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
-  if (View() && &View()->Editor == &editor) PaintPart(*View(), drawer);
+  if (View()) {
+    if (&View()->Editor == &editor) PaintPart(*View(), drawer);
+    return;
+  }
+  // Listed by a plain graph editor (the analyzer module's): its plot and X zoom window.
+  PaintOver(drawer, editor.PlotRect, editor.GetZoomXStart(), editor.GetZoomXEnd());
 }
 
 void ZFrequencyAreas::PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) {
+  PaintOver(drawer, view.Plot(), view.ViewStart(0), view.ViewEnd(0));
+}
+
+void ZFrequencyAreas::PaintOver(ZDrawer& drawer, const ZRect& plot, double xs, double xe) {
   ZScopedLock hold(lock_);
   if (areas_.empty()) return;
-  const ZRect& plot = view.Plot();
   const ZRect paint = plot.Intersected(drawer.GetClipRect());
   if (paint.IsEmpty() || plot.right <= plot.left) return;
   ZClipRectGuard clip(&drawer, paint, false);
@@ -72,7 +81,6 @@ void ZFrequencyAreas::PaintPart(ZEqualizerGraphView& view, ZDrawer& drawer) {
   }
   const int32_t base = FromTop ? plot.top : plot.bottom;
   const double scale = FromTop ? -step : step;
-  const double xs = view.ViewStart(0), xe = view.ViewEnd(0);
   if (!(xe - xs != 0.0)) return;
   for (const auto& a : areas_) {
     if (!a->Enabled) continue;

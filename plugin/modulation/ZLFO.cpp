@@ -97,7 +97,7 @@ void ZLFO::SetupParameters() {
 
 bool ZLFO::RebuildLinks() {
   const bool links = ZParameterList::RebuildLinks();
-  const bool shape = Shape.UpdateGeneratorSet();
+  const bool shape = Shape.UpdateAutomation();
   return links || shape;
 }
 

@@ -367,6 +367,31 @@ TEST(ZLFOProcess, EveryKindRunsWithoutAllocatingAfterSetup) {
   }
 }
 
+// Host automation of the shape block's generator set and point curves between blocks: the
+// generator renders the moved settings on the audio thread, and nothing allocates.
+TEST(ZLFOProcess, HostAutomationOfTheShapeBlockAllocatesNothing) {
+  Rig rig(1);
+  rig.Link(0);
+  rig.lfo.Setup();
+  ASSERT_NE(rig.lfo.Shape.Automation, nullptr);
+  ZGeneratorAutomation& set = *rig.lfo.Shape.Automation;
+  ASSERT_GT(set.Automations[0].GetItemCount(), 5);
+  ZParameterBase* const automated[] = {&set.Transformations[1], &set.Invert, &set.Levels[0], &set.PostValues[0],
+                                       &set.GeneratorValues[1], &set.HarmonicLevels[3], set.Automations[0].GetItem(5)};
+  std::vector<float> x(512, 0.25f);
+  const float* ins[2] = {x.data(), x.data()};
+  for (ZParameterBase* p : automated) p->SetNormalized(0.5);  // warm-up: the change events are posted
+  rig.lfo.Process(ins, 512, 2);
+  ZAllocationCounter counter;
+  for (int32_t block = 0; block < 200; ++block) {
+    automated[block % 7]->SetNormalized((block % 11) / 10.0);
+    rig.lfo.Process(ins, 64 + (block * 37) % 448, 2);
+  }
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(rig.lfo.Generator.RegenerateRequest, 0) << "the last change was rendered";
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
 class ThrowingWindow : public ZMeterWindow {
 public:
   bool IsShown() const override { throw std::runtime_error("gone"); }

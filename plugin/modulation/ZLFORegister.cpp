@@ -155,5 +155,5 @@ void ZLFO::ReleaseUnusedLinks() {
   ZParameterList::ReleaseUnusedLinks();
   auto* root = dynamic_cast<ZAudioPlugin*>(owner_);
   while (root && root->GetParent()) root = root->GetParent();
-  Shape.ReleaseUnusedLinks(root);
+  Shape.ReleaseUnusedAutomation(root);
 }

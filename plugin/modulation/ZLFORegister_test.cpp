@@ -259,12 +259,12 @@ TEST(ZLFORegister, TheShapeBlockKeepsItsGeneratorSetWhileASourceUsesIt) {
   plugin.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&recorder);
   ZLFO lfo(&plugin);
   ASSERT_TRUE(lfo.Generator.Assignable);
-  ASSERT_NE(lfo.Shape.GeneratorSet, nullptr);
+  ASSERT_NE(lfo.Shape.Automation, nullptr);
   const std::vector<ZShapeSelector::GeneratorEntry> entries = lfo.Shape.GetGeneratorEntries();
   ASSERT_EQ(entries.size(), 8u);
 
   // "Offset", the last candidate, is controlled: everything before it was asked.
-  recorder.target = &lfo.Shape.GeneratorSet->PostValues[1];
+  recorder.target = &lfo.Shape.Automation->PostValues[1];
   lfo.ReleaseUnusedLinks();
   EXPECT_TRUE(lfo.Generator.Assignable);
   EXPECT_EQ(recorder.asked.size(), entries.size());
@@ -272,9 +272,9 @@ TEST(ZLFORegister, TheShapeBlockKeepsItsGeneratorSetWhileASourceUsesIt) {
   recorder.target = nullptr;
   lfo.ReleaseUnusedLinks();
   EXPECT_FALSE(lfo.Generator.Assignable);
-  EXPECT_NE(lfo.Shape.GeneratorSet, nullptr) << "the set stays until the rebuild";
+  EXPECT_NE(lfo.Shape.Automation, nullptr) << "the set stays until the rebuild";
   EXPECT_TRUE(lfo.RebuildLinks());
-  EXPECT_EQ(lfo.Shape.GeneratorSet, nullptr);
+  EXPECT_EQ(lfo.Shape.Automation, nullptr);
 
   recorder.asked.clear();
   lfo.ReleaseUnusedLinks();

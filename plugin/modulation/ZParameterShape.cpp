@@ -4,6 +4,7 @@
 #include "plugin/modulation/ZSignalGenerator.h"
 
 #include <cmath>
+#include <utility>
 
 ZParameterShape::ZParameterShape() {
   value_.Set(ZSignalGenerator::kDefaultShape);
@@ -36,6 +37,13 @@ template <class Base>
 void ZGeneratorBoundT<Base>::SyncProcessing() {
   Base::SyncProcessing();
   if (generator_) generator_->CopySettingsBlock();
+}
+
+void ZGeneratorSettingParameter::BindRanged(ZSignalGenerator* generator, double* setting, double min, double max) {
+  if (min > max) std::swap(min, max);
+  Value().SetRange(min, max);
+  Bind(generator, setting);
+  Value().SetDefault(Value().Get());
 }
 
 template class ZGeneratorBoundT<ZParameterShape>;

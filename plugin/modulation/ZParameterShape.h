@@ -51,11 +51,16 @@ private:
 
 class ZParameterGeneratorShape : public ZGeneratorBoundT<ZParameterShape> {};
 
-// A percent setting of the generator: 0..1, step 0.00025, maximum step 0.0025, value 0.
-class ZParameterGeneratorPercent : public ZGeneratorBoundT<ZParameterPercent> {
+// A percent setting of the generator: 0..1 unless told otherwise, step 0.00025, maximum
+// step 0.0025, value 0.
+class ZGeneratorSettingParameter : public ZGeneratorBoundT<ZParameterPercent> {
 public:
-  ZParameterGeneratorPercent() : ZGeneratorBoundT<ZParameterPercent>(0.0, 1.0) {}
+  explicit ZGeneratorSettingParameter(double min = 0.0, double max = 1.0) : ZGeneratorBoundT<ZParameterPercent>(min, max) {}
+  // Bind with the range set first (the smaller bound as minimum, steps from the new
+  // range); the default becomes the setting's value at this moment.
+  void BindRanged(ZSignalGenerator* generator, double* setting, double min, double max);
 };
+using ZParameterGeneratorPercent = ZGeneratorSettingParameter;
 
 extern template class ZGeneratorBoundT<ZParameterShape>;
 extern template class ZGeneratorBoundT<ZParameterPercent>;

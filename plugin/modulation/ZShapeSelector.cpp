@@ -1,6 +1,7 @@
 #include "plugin/modulation/ZShapeSelector.h"
 
 #include "library/core/string/ZTextCompare.h"
+#include "library/modulation/ZPointArray.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/core/ZProductOptions.h"
@@ -10,11 +11,16 @@
 
 namespace {
 
-const char* const kTransformationNames[ZShapeGeneratorParameters::kTransformations] = {"Phase", "Skew", "Full skew",
+const char* const kTransformationNames[ZGeneratorAutomation::kTransformations] = {"Phase", "Skew", "Full skew",
                                                                                        "Halve", "Custom sample"};
-const char* const kPostNames[ZShapeGeneratorParameters::kPostValues] = {
-    "Scale", "Offset", "Harmonicity", "Slope", "Fullness", "Fundamental minimum", "Sample ratio", "Sharpen",
+const char* const kPostNames[ZGeneratorAutomation::kPostValues] = {"Scale", "Offset"};
+const char* const kGeneratorNames[ZGeneratorAutomation::kGeneratorValues] = {
+    "Harmonicity", "Slope", "Fullness", "Fundamental minimum", "Sample ratio", "Sharpen",
     "Noise", "Clean", "Compress", "Harmonize"};
+// The generator settings whose default is the generator's value when the set binds them
+// (the others start at 0): Harmonicity, Slope and Sharpen.
+constexpr bool kRangedGeneratorValue[ZGeneratorAutomation::kGeneratorValues] = {true,  true,  false, false, false,
+                                                                                     true,  false, false, false, false};
 
 ZString Numbered(const char* word, int32_t n) {
   ZString name(word);
@@ -23,75 +29,82 @@ ZString Numbered(const char* word, int32_t n) {
   return name;
 }
 
-// Names a member (key "~": shown, never stored with the state) and makes the setting its
-// value and processing number.
-template <class P>
-void NameAndBind(P& parameter, const ZString& name, double* setting) {
+// Names a member (key "~": shown, never stored with the state; the generator stores its
+// settings) and binds it to the generator's setting. A ranged member keeps its range and
+// takes the setting's value as its default.
+void NameAndBind(ZGeneratorSettingParameter& parameter, const ZString& name, ZSignalGenerator* generator,
+                 double* setting, bool ranged) {
   parameter.Init(nullptr, name, ZString("~"), ZString());
   if (!setting) return;
-  parameter.Value().GetStorage() = ZValueStorage::Bind(setting, true);
-  parameter.GetProcessingStorage() = ZValueStorage::Bind(setting, true);
-  parameter.Clamp();
+  if (ranged) parameter.BindRanged(generator, setting, parameter.Value().GetMin(), parameter.Value().GetMax());
+  else parameter.Bind(generator, setting);
   parameter.ResetPrevious();
 }
 
 } // namespace
 
-ZShapeGeneratorParameters::ZShapeGeneratorParameters(ZSignalGenerator* generator) {
+ZGeneratorAutomation::ZGeneratorAutomation(ZSignalGenerator* generator) {
   ZSignalGenerator::ShapeSettings* s = generator ? &generator->Settings : nullptr;
   ZHarmonicSettings* h = generator ? &generator->Harmonics : nullptr;
-  for (int32_t i = 0; i < kSteps; ++i) NameAndBind(StepValues[i], Numbered("Value", i + 1), s ? &s->StepValues[i] : nullptr);
+  for (int32_t i = 0; i < kSteps; ++i)
+    NameAndBind(StepValues[i], Numbered("Value", i + 1), generator, s ? &s->StepValues[i] : nullptr, false);
   for (int32_t i = 0; i < kSteps; ++i) {
-    ZParameterSelector& shape = StepShapes[i];
-    shape.Value().SetOptions(ZSignalGenerator::StepShapeNames(), ZSignalGenerator::kStepShapeCount);
+    ZGeneratorStepShapeParameter& shape = StepShapes[i];
+    shape.Bind(generator, nullptr);
     shape.Init(nullptr, Numbered("Shape", i + 1), ZString("~"), ZString(), 0);
-    if (generator) {
-      shape.Value().GetStorage() = ZIntValueStorage::Bind(&generator->StepTypes[i], true);
-      shape.Clamp();
-    }
+    if (generator) shape.Bind(generator, &generator->StepTypes[i]);
   }
   Transformations[kTransformations - 1].Value().SetRange(0.0, 1.0);
   double* const transformations[kTransformations] = {s ? &s->Phase : nullptr, s ? &s->Skew : nullptr,
                                                      s ? &s->FullSkew : nullptr, s ? &s->Halve : nullptr,
                                                      s ? &s->Depth : nullptr};
   for (int32_t i = 0; i < kTransformations; ++i) {
-    NameAndBind(Transformations[i], ZString(kTransformationNames[i]), transformations[i]);
+    NameAndBind(Transformations[i], ZString(kTransformationNames[i]), generator, transformations[i], true);
   }
   Invert.Init(nullptr, ZString("Invert"), ZString("~"), ZString(), false, 0, false);
-  if (generator) Invert.BindState(ZBoolStorage::Bind(&generator->Invert, true));
-  for (int32_t i = 0; i < kFewHarmonics; ++i) NameAndBind(Levels[i], Numbered("Level", i + 1), s ? &s->Harmonic[i] : nullptr);
-  for (int32_t i = 0; i < kFewHarmonics; ++i) {
-    NameAndBind(Phases[i], Numbered("Phase", i + 1), s ? &s->HarmonicPhase[i] : nullptr);
-  }
+  if (generator) Invert.Bind(generator, &generator->Invert);
+  for (int32_t i = 0; i < kFewHarmonics; ++i)
+    NameAndBind(Levels[i], Numbered("Level", i + 1), generator, s ? &s->Harmonic[i] : nullptr, true);
+  for (int32_t i = 0; i < kFewHarmonics; ++i)
+    NameAndBind(Phases[i], Numbered("Phase", i + 1), generator, s ? &s->HarmonicPhase[i] : nullptr, false);
   PostValues[0].Value().SetRange(0.0, 10.0);
-  for (int32_t i : {4, 5, 6, 8, 9, 10, 11}) PostValues[i].Value().SetRange(0.0, 1.0);
-  // Scale and Offset are the shape's post-processing; the others the harmonics generator's
-  // and post-processor's settings of the edited record.
-  double* const post[kPostValues] = {
-      s ? &s->PostScale : nullptr,          s ? &s->PostAdd : nullptr,      h ? &h->Harmonicity : nullptr,
-      h ? &h->Slope : nullptr,              h ? &h->Fullness : nullptr,     h ? &h->FundamentalMinimum : nullptr,
-      h ? &h->SampleRatio : nullptr,        h ? &h->Sharpen : nullptr,      h ? &h->Noise : nullptr,
-      h ? &h->Clean : nullptr,              h ? &h->Compress : nullptr,     h ? &h->Harmonize : nullptr};
-  for (int32_t i = 0; i < kPostValues; ++i) NameAndBind(PostValues[i], ZString(kPostNames[i]), post[i]);
+  double* const post[kPostValues] = {s ? &s->PostScale : nullptr, s ? &s->PostAdd : nullptr};
+  for (int32_t i = 0; i < kPostValues; ++i) NameAndBind(PostValues[i], ZString(kPostNames[i]), generator, post[i], true);
+  for (int32_t i : {2, 3, 4, 6, 7, 8, 9}) GeneratorValues[i].Value().SetRange(0.0, 1.0);
+  double* const values[kGeneratorValues] = {
+      h ? &h->Harmonicity : nullptr, h ? &h->Slope : nullptr, h ? &h->Fullness : nullptr,
+      h ? &h->FundamentalMinimum : nullptr, h ? &h->SampleRatio : nullptr, h ? &h->Sharpen : nullptr,
+      h ? &h->Noise : nullptr, h ? &h->Clean : nullptr, h ? &h->Compress : nullptr, h ? &h->Harmonize : nullptr};
+  for (int32_t i = 0; i < kGeneratorValues; ++i)
+    NameAndBind(GeneratorValues[i], ZString(kGeneratorNames[i]), generator, values[i], kRangedGeneratorValue[i]);
   for (int32_t i = 0; i < kHarmonics; ++i) {
     HarmonicLevels[i].Init(nullptr, Numbered("Level", i + 1), ZString("~"), ZString());
-    if (h) HarmonicLevels[i].Bind(&h->Magnitudes[i]);
+    if (h) HarmonicLevels[i].Bind(generator, &h->Magnitudes[i]);
   }
   for (int32_t i = 0; i < kHarmonics; ++i) {
     HarmonicPhases[i].Init(nullptr, Numbered("Phase", i + 1), ZString("~"), ZString());
-    if (h) HarmonicPhases[i].Bind(&h->Phases[i]);
+    if (h) HarmonicPhases[i].Bind(generator, &h->Phases[i]);
+  }
+  if (!generator) return;
+  ZPointArray* const curves[kAutomations] = {&generator->Envelope, &generator->Transform, &generator->AmplitudeTransform};
+  for (int32_t i = 0; i < kAutomations; ++i) {
+    ZGeneratorShapeAutomation& points = Automations[i];
+    points.Generator = generator;
+    points.OrderNumber = 90000;
+    // Named when the block registers them.
+    points.Setup(nullptr, curves[i], ZString(), false);
   }
 }
 
 // Members are destroyed in reverse declaration order: the float phases and levels from
 // the last to the first, the post-processing values, the harmonic phases and levels, the
 // automations, "Invert", the transformations, the step shapes and the step values.
-ZShapeGeneratorParameters::~ZShapeGeneratorParameters() = default;
+ZGeneratorAutomation::~ZGeneratorAutomation() = default;
 
 ZShapeSelector::ZShapeSelector() { Constructed = 1; }
 
 ZShapeSelector::~ZShapeSelector() {
-  GeneratorSet.reset();
+  Automation.reset();
   StepSequence.reset();
 }
 
@@ -115,44 +128,88 @@ void ZShapeSelector::Setup(ZParameterGroup* owner, ZSignalGenerator* generator) 
     StepSequencer.Bind(generator, &s.StepDepth);
     Smoothness.Bind(generator, &s.Smoothness);
   }
-  UpdateGeneratorSet();
+  // The four carry no order number of their own: the block's floor is theirs.
+  for (ZParameterBase* p : {static_cast<ZParameterBase*>(&ShapeParameter), static_cast<ZParameterBase*>(&CustomMorph),
+                            static_cast<ZParameterBase*>(&StepSequencer), static_cast<ZParameterBase*>(&Smoothness)})
+    p->SetOrderNumber(std::max(0, SetupNumber));
+  UpdateAutomation();
 }
 
-bool ZShapeSelector::IsGeneratorSetNeeded() const {
+bool ZShapeSelector::IsAutomationNeeded() const {
   if (!Generator) return false;
   return Generator->Assignable || ZPluginProcessFlags::Get().acm.load() != 0;
 }
 
-bool ZShapeSelector::UpdateGeneratorSet() {
-  const bool needed = IsGeneratorSetNeeded();
-  if (needed && !GeneratorSet) GeneratorSet = std::make_unique<ZShapeGeneratorParameters>(Generator);
-  else if (!needed && GeneratorSet) GeneratorSet.reset();
-  else if (!needed) return false;
+bool ZShapeSelector::UpdateAutomation() {
+  const bool needed = IsAutomationNeeded();
+  if (!needed) {
+    if (!Automation) return false;
+    Automation.reset();
+    return true;
+  }
+  if (Automation) return true;
+  Automation = std::make_unique<ZGeneratorAutomation>(Generator);
+  // Every member's order number, at least the block's; the point items keep their set's.
+  for (const GeneratorEntry& e : GetGeneratorEntries())
+    if (e.order != kPointOrder) e.parameter->SetOrderNumber(std::max(SetupNumber, e.order));
+  // Subscribed once: a later set finds the handlers in place.
+  Generator->HarmonicLevelEvent.SubscribeOnce(this, &ZShapeSelector::OnHarmonicLevelChanged);
+  Generator->HarmonicPhaseEvent.SubscribeOnce(this, &ZShapeSelector::OnHarmonicPhaseChanged);
   return true;
+}
+
+namespace {
+
+// Entry i of the harmonic table changed in the generator's editor.
+void TableEntryChanged(ZGeneratorAutomation* set, ZGeneratorTableParameter* exposed, ZSignalGenerator* generator,
+                       int32_t i, bool level) {
+  if (!generator || i < 0 || i >= ZHarmonicSettings::kCount) return;
+  if (set && i < ZGeneratorAutomation::kHarmonics) {
+    exposed[i].Changed(true, false, true);
+    return;
+  }
+  if (level) generator->ActiveHarmonics.Magnitudes[i] = generator->Harmonics.Magnitudes[i];
+  else generator->ActiveHarmonics.Phases[i] = generator->Harmonics.Phases[i];
+  RequestGeneratorRender(generator, false);
+}
+
+} // namespace
+
+void ZShapeSelector::OnHarmonicLevelChanged(const ZHarmonicKnobEvent& info) {
+  ZGeneratorAutomation* set = Automation.get();
+  TableEntryChanged(set, set ? set->HarmonicLevels : nullptr, Generator, info.harmonic, true);
+}
+
+void ZShapeSelector::OnHarmonicPhaseChanged(const ZHarmonicKnobEvent& info) {
+  ZGeneratorAutomation* set = Automation.get();
+  TableEntryChanged(set, set ? set->HarmonicPhases : nullptr, Generator, info.harmonic, false);
 }
 
 std::vector<ZShapeSelector::GeneratorEntry> ZShapeSelector::GetGeneratorEntries() const {
   std::vector<GeneratorEntry> entries;
-  if (!GeneratorSet) return entries;
-  ZShapeGeneratorParameters& set = *GeneratorSet;
-  using G = ZShapeGeneratorParameters;
+  if (!Automation) return entries;
+  ZGeneratorAutomation& set = *Automation;
+  using G = ZGeneratorAutomation;
   // Order numbers of the set's members; the generator's and the table's are those of a
   // generator without its compatibility mark.
-  constexpr int32_t kShapeOrder = 78, kCurveOrder = 90000, kGeneratorOrder = 90000;
-  const auto add = [&](ZParameterBase& p, const char* section, int32_t order) {
-    entries.push_back({&p, section, order});
+  constexpr int32_t kShapeOrder = 78, kGeneratorOrder = 90000;
+  const bool shown = AutomationPublished;
+  const bool shapeShown = shown && (Options & kShapeValuesPublished);
+  const auto add = [&](ZParameterBase& p, const char* section, int32_t order, bool published) {
+    entries.push_back({&p, section, order, published});
   };
-  add(set.Transformations[4], nullptr, 130300); // "Custom sample"
+  add(set.Transformations[4], nullptr, 130300, false); // "Custom sample": never for hosts
   if (SectionFlags[kStepSequencer]) {
-    for (auto& p : set.StepValues) add(p, "Step sequencer", kShapeOrder);
-    for (auto& p : set.StepShapes) add(p, "Step sequencer", kShapeOrder);
+    for (auto& p : set.StepValues) add(p, "Step sequencer", kShapeOrder, shown);
+    for (auto& p : set.StepShapes) add(p, "Step sequencer", kShapeOrder, shown);
   }
-  for (int32_t i = 0; i < 4; ++i) add(set.Transformations[i], "Transformations", kShapeOrder);
-  add(set.Invert, "Transformations", 150000);
+  for (int32_t i = 0; i < 4; ++i) add(set.Transformations[i], "Transformations", kShapeOrder, shown);
+  add(set.Invert, "Transformations", 150000, shown);
   const bool curves = (Options & kPointCurves) != 0;
+  const bool curvesShown = shown && (Options & kPointCurvesPublished);
   const auto addCurve = [&](ZShapeAutomation& curve, const char* section) {
-    for (int32_t i = 0; i < curve.GetPointParameterCount(); ++i)
-      add(*curve.GetPointParameter(i), section, kCurveOrder);
+    for (int32_t i = 0; i < curve.GetItemCount(); ++i)
+      add(*curve.GetItem(i), section, kPointOrder, curvesShown && i < 4 * curve.HostVisiblePoints);
   };
   if (curves && SectionFlags[kCustomShape]) addCurve(set.Automations[0], "Custom shape");
   if (curves && SectionFlags[kTransformations]) {
@@ -161,19 +218,19 @@ std::vector<ZShapeSelector::GeneratorEntry> ZShapeSelector::GetGeneratorEntries(
   }
   if (SectionFlags[kShapeHarmonics]) {
     for (int32_t i = 0; i < G::kFewHarmonics; ++i) {
-      add(set.Levels[i], "Shape harmonics", kShapeOrder);
-      add(set.Phases[i], "Shape harmonics", kShapeOrder);
+      add(set.Levels[i], "Shape harmonics", kShapeOrder, shapeShown);
+      add(set.Phases[i], "Shape harmonics", kShapeOrder, shapeShown);
     }
   }
-  add(set.PostValues[0], "Shape post-processing", 110500);
-  add(set.PostValues[1], "Shape post-processing", 110500);
+  add(set.PostValues[0], "Shape post-processing", 110500, shapeShown);
+  add(set.PostValues[1], "Shape post-processing", 110500, shapeShown);
   if (Options & kPostValues) {
-    for (int32_t i = 2; i < 7; ++i) add(set.PostValues[i], "Generator", kGeneratorOrder);
-    for (int32_t i = 7; i < G::kPostValues; ++i) add(set.PostValues[i], "Post-processor", kGeneratorOrder);
+    for (int32_t i = 0; i < 5; ++i) add(set.GeneratorValues[i], "Generator", kGeneratorOrder, shown);
+    for (int32_t i = 5; i < G::kGeneratorValues; ++i) add(set.GeneratorValues[i], "Post-processor", kGeneratorOrder, shown);
     if (SectionFlags[kHarmonics]) {
       for (int32_t i = 0; i < G::kHarmonics; ++i) {
-        add(set.HarmonicLevels[i], "Harmonics", kGeneratorOrder);
-        add(set.HarmonicPhases[i], "Harmonics", kGeneratorOrder);
+        add(set.HarmonicLevels[i], "Harmonics", kGeneratorOrder, shown);
+        add(set.HarmonicPhases[i], "Harmonics", kGeneratorOrder, shown);
       }
     }
   }
@@ -181,9 +238,18 @@ std::vector<ZShapeSelector::GeneratorEntry> ZShapeSelector::GetGeneratorEntries(
 }
 
 void ZShapeSelector::RegisterParameters(ZAudioPluginBase& plugin) {
+  // The curves whose items enter the table learn that they are published.
+  if (Automation && (Options & kPointCurves)) {
+    const bool custom = SectionFlags[kCustomShape] != 0, transforms = SectionFlags[kTransformations] != 0;
+    for (int32_t i = 0; i < ZGeneratorAutomation::kAutomations; ++i) {
+      ZPointArray* curve = Automation->Automations[i].GetCurve();
+      if (curve && (i == 0 ? custom : transforms) && Automation->Automations[i].GetItemCount() > 0)
+        curve->EnvelopeFlags = uint8_t(curve->EnvelopeFlags | ZShapeAutomation::kPublishedFlag);
+    }
+  }
   for (ZParameterBase* p : {static_cast<ZParameterBase*>(&ShapeParameter), static_cast<ZParameterBase*>(&CustomMorph),
                             static_cast<ZParameterBase*>(&StepSequencer), static_cast<ZParameterBase*>(&Smoothness)})
-    plugin.RegisterParameter(p, GroupText, SetupNumber, -1, true);
+    plugin.RegisterParameter(p, GroupText, SetupNumber, MainPublished ? 1 : 0, true);
   ZString group;
   const char* current = nullptr;
   group = GroupText;
@@ -192,11 +258,13 @@ void ZShapeSelector::RegisterParameters(ZAudioPluginBase& plugin) {
       current = e.section;
       group = current ? ConcatWithDash(GroupText, ZString(current)) : GroupText;
     }
-    plugin.RegisterParameter(e.parameter, group, std::max(SetupNumber, e.order), -1, true);
+    // The point items carry their set's order number as it is.
+    const int32_t order = e.order == kPointOrder ? e.parameter->GetOrderNumber() : std::max(SetupNumber, e.order);
+    plugin.RegisterParameter(e.parameter, group, order, e.published ? 1 : 0, e.order != kPointOrder);
   }
 }
 
-void ZShapeSelector::ReleaseUnusedLinks(ZAudioPlugin* root) {
+void ZShapeSelector::ReleaseUnusedAutomation(ZAudioPlugin* root) {
   if (!Generator || !Generator->Assignable || !root) return;
   // Every parameter the table may hold counts, the harmonic phases too: a link to one of
   // them would be left pointing at a deleted parameter.

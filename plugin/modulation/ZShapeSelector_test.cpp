@@ -1,6 +1,7 @@
 // The shape block: its fixed parameters, when the generator set exists, what the set
 // holds and binds, and the order in which everything is destroyed.
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/io/xml/ZPresetObject.h"
 #include "library/modulation/ZPointArray.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,9 +43,9 @@ TEST_F(ZShapeSelectorTest, FreshBlockHasOnlyItsFixedPart) {
     EXPECT_EQ(shape.ShapeParameter.Value().Get(), 5.0);
     EXPECT_EQ(shape.CustomMorph.Value().GetMax(), 1.0);
     EXPECT_DOUBLE_EQ(shape.Smoothness.Value().GetMaxStep(), 0.0025);
-    EXPECT_EQ(shape.GeneratorSet, nullptr);
+    EXPECT_EQ(shape.Automation, nullptr);
     EXPECT_EQ(shape.StepSequence, nullptr);
-    EXPECT_FALSE(shape.UpdateGeneratorSet()) << "no generator: the set is neither there nor needed";
+    EXPECT_FALSE(shape.UpdateAutomation()) << "no generator: the set is neither there nor needed";
     Watch(shape.ShapeParameter, log, "Shape");
     Watch(shape.CustomMorph, log, "Custom morph");
     Watch(shape.StepSequencer, log, "Step sequencer");
@@ -72,23 +74,23 @@ TEST_F(ZShapeSelectorTest, AssignableDecidesWhetherTheSetExists) {
   ZSignalGenerator generator;
   ZShapeSelector shape;
   shape.Setup(nullptr, &generator);
-  ASSERT_NE(shape.GeneratorSet, nullptr) << "a fresh generator is assignable";
+  ASSERT_NE(shape.Automation, nullptr) << "a fresh generator is assignable";
 
   generator.Assignable = false;
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  EXPECT_EQ(shape.GeneratorSet, nullptr);
-  EXPECT_FALSE(shape.UpdateGeneratorSet());
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_EQ(shape.Automation, nullptr);
+  EXPECT_FALSE(shape.UpdateAutomation());
 
   ZPluginProcessFlags::Get().acm.store(1);
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  EXPECT_NE(shape.GeneratorSet, nullptr) << "the process-wide option keeps the set";
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_NE(shape.Automation, nullptr) << "the process-wide option keeps the set";
   ZPluginProcessFlags::Get().acm.store(0);
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  EXPECT_EQ(shape.GeneratorSet, nullptr);
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_EQ(shape.Automation, nullptr);
 
   generator.Assignable = true;
-  EXPECT_TRUE(shape.UpdateGeneratorSet());
-  ZShapeGeneratorParameters* set = shape.GeneratorSet.get();
+  EXPECT_TRUE(shape.UpdateAutomation());
+  ZGeneratorAutomation* set = shape.Automation.get();
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->StepValues[0].GetDisplayName(false), Text("Value 1"));
   EXPECT_EQ(set->StepValues[31].GetDisplayName(false), Text("Value 32"));
@@ -97,7 +99,7 @@ TEST_F(ZShapeSelectorTest, AssignableDecidesWhetherTheSetExists) {
   EXPECT_EQ(set->Transformations[4].Value().GetMin(), 0.0);
   EXPECT_EQ(set->Transformations[0].Value().GetMin(), -1.0);
   EXPECT_EQ(set->PostValues[0].Value().GetMax(), 10.0);
-  EXPECT_EQ(set->PostValues[11].GetDisplayName(false), Text("Harmonize"));
+  EXPECT_EQ(set->GeneratorValues[9].GetDisplayName(false), Text("Harmonize"));
   EXPECT_EQ(set->HarmonicLevels[0].GetDisplayName(false), Text("Level 1"));
   EXPECT_EQ(set->HarmonicPhases[63].GetDisplayName(false), Text("Phase 64"));
   EXPECT_EQ(set->HarmonicLevels[63].Value().GetStorage().Pointer(), &generator.Harmonics.Magnitudes[63]);
@@ -109,8 +111,8 @@ TEST_F(ZShapeSelectorTest, AssignableDecidesWhetherTheSetExists) {
   EXPECT_EQ(set->Levels[0].Value().GetStorage().Pointer(), &generator.Settings.Harmonic[0]);
   EXPECT_EQ(set->Phases[6].Value().GetStorage().Pointer(), &generator.Settings.HarmonicPhase[6]);
   EXPECT_EQ(set->PostValues[1].Value().GetStorage().Pointer(), &generator.Settings.PostAdd);
-  EXPECT_EQ(set->PostValues[2].Value().GetStorage().Pointer(), &generator.Harmonics.Harmonicity);
-  EXPECT_EQ(set->PostValues[11].Value().GetStorage().Pointer(), &generator.Harmonics.Harmonize);
+  EXPECT_EQ(set->GeneratorValues[0].Value().GetStorage().Pointer(), &generator.Harmonics.Harmonicity);
+  EXPECT_EQ(set->GeneratorValues[9].Value().GetStorage().Pointer(), &generator.Harmonics.Harmonize);
   EXPECT_FALSE(set->StepValues[3].HasFlag(ZParameterBase::kStored));
 
   set->HarmonicLevels[5].SetNormalized(0.5);
@@ -127,21 +129,18 @@ TEST_F(ZShapeSelectorTest, GeneratorSetGoesInReverseOrder) {
   {
     ZShapeSelector shape;
     shape.Setup(nullptr, &generator);
-    ZShapeGeneratorParameters& set = *shape.GeneratorSet;
+    ZGeneratorAutomation& set = *shape.Automation;
     Watch(set.StepValues[0], log, "value 1");
     Watch(set.StepValues[31], log, "value 32");
     Watch(set.StepShapes[0], log, "shape 1");
     Watch(set.Transformations[4], log, "custom sample");
     Watch(set.Invert, log, "invert");
-    auto* point = new ZParameterPercent(0.0, 1.0);
-    Watch(*point, log, "point of curve 1");
-    set.Automations[0].AddPointParameter(point);
-    point = new ZParameterPercent(0.0, 1.0);
-    Watch(*point, log, "point of curve 3");
-    set.Automations[2].AddPointParameter(point);
+    ASSERT_EQ(set.Automations[0].GetItemCount(), 128) << "a fresh curve is assignable";
+    Watch(*set.Automations[0].GetItem(0), log, "point of curve 1");
+    Watch(*set.Automations[2].GetItem(0), log, "point of curve 3");
     Watch(set.Levels[0], log, "level 1");
     Watch(set.Phases[6], log, "phase 7");
-    Watch(set.PostValues[11], log, "harmonize");
+    Watch(set.GeneratorValues[9], log, "harmonize");
     Watch(set.HarmonicLevels[0], log, "float level 1");
     Watch(set.HarmonicLevels[63], log, "float level 64");
     Watch(set.HarmonicPhases[0], log, "float phase 1");
@@ -227,15 +226,16 @@ TEST_F(ZShapeSelectorTableTest, SectionsFollowTheProductOptionsAndTheOptionBits)
   steps.OscAutomateStepSequencer = true;
   ZProductOptions harmonics;
   harmonics.OscAutomateHarmonics = true;
-  // 12 always; 64 step values and shapes; one point per curve; 14 shape harmonics; 10
-  // generator and post-processor values; 128 table levels and phases.
+  // 12 always; 64 step values and shapes; 128 point items per curve (32 points of four
+  // values); 14 shape harmonics; 10 generator and post-processor values; 128 table levels
+  // and phases.
   const Case cases[] = {
       {steps, 0, 12 + 64},
       {all, 0, 12 + 64 + 14},
-      {all, ZShapeSelector::kPointCurves, 12 + 64 + 3 + 14},
+      {all, ZShapeSelector::kPointCurves, 12 + 64 + 3 * 128 + 14},
       {harmonics, ZShapeSelector::kPostValues, 12 + 10 + 128},
       {ZProductOptions(), ZShapeSelector::kPostValues, 12 + 10},
-      {all, ZShapeSelector::kPostValues | ZShapeSelector::kPointCurves, 12 + 64 + 3 + 14 + 10 + 128},
+      {all, ZShapeSelector::kPostValues | ZShapeSelector::kPointCurves, 12 + 64 + 3 * 128 + 14 + 10 + 128},
   };
   for (const Case& c : cases) {
     ZProductOptions::Get() = c.product;
@@ -245,11 +245,6 @@ TEST_F(ZShapeSelectorTableTest, SectionsFollowTheProductOptionsAndTheOptionBits)
     shape.Setup(nullptr, &generator);
     shape.Options = c.options;
     shape.GroupText = Text("Osc");
-    for (ZShapeAutomation& curve : shape.GeneratorSet->Automations) {
-      auto* point = new ZParameterPercent(0.0, 1.0);
-      point->Init(nullptr, Text("Point 1 X"), ZString("~"), ZString());
-      curve.AddPointParameter(point);
-    }
     TablePlugin plugin;
     shape.RegisterParameters(plugin);
     const auto entries = Entries(plugin);
@@ -259,35 +254,143 @@ TEST_F(ZShapeSelectorTableTest, SectionsFollowTheProductOptionsAndTheOptionBits)
       EXPECT_EQ(entries[5].first, "Osc - Step sequencer - Value 1");
       EXPECT_EQ(entries[5 + 32].first, "Osc - Step sequencer - Shape 1");
     }
-    if (c.count == 12 + 64 + 3 + 14 + 10 + 128) {
+    if (c.count == 12 + 64 + 3 * 128 + 14 + 10 + 128) {
+      constexpr int32_t kPoints = 128;
       EXPECT_EQ(entries[73].first, "Osc - Transformations - Invert");
       EXPECT_EQ(entries[74].first, "Osc - Custom shape - Point 1 X");
-      EXPECT_EQ(entries[75].first, "Osc - Shape transformation - Point 1 X");
-      EXPECT_EQ(entries[76].first, "Osc - Shape amplitude transformation - Point 1 X");
-      EXPECT_EQ(entries[77].first, "Osc - Shape harmonics - Level 1");
-      EXPECT_EQ(entries[78].first, "Osc - Shape harmonics - Phase 1");
-      EXPECT_EQ(entries[93].first, "Osc - Generator - Harmonicity");
-      EXPECT_EQ(entries[98].first, "Osc - Post-processor - Sharpen");
-      EXPECT_EQ(entries[103].first, "Osc - Harmonics - Level 1");
-      EXPECT_EQ(entries[104].first, "Osc - Harmonics - Phase 1");
+      EXPECT_EQ(entries[75].first, "Osc - Custom shape - Point 1 Y");
+      EXPECT_EQ(entries[74 + kPoints - 1].first, "Osc - Custom shape - Point 32 smoothness");
+      EXPECT_EQ(entries[74 + kPoints].first, "Osc - Shape transformation - Point 1 X");
+      EXPECT_EQ(entries[74 + 2 * kPoints].first, "Osc - Shape amplitude transformation - Point 1 X");
+      const int32_t after = 74 + 3 * kPoints;
+      EXPECT_EQ(entries[after].first, "Osc - Shape harmonics - Level 1");
+      EXPECT_EQ(entries[after + 1].first, "Osc - Shape harmonics - Phase 1");
+      EXPECT_EQ(entries[after + 16].first, "Osc - Generator - Harmonicity");
+      EXPECT_EQ(entries[after + 21].first, "Osc - Post-processor - Sharpen");
+      EXPECT_EQ(entries[after + 26].first, "Osc - Harmonics - Level 1");
+      EXPECT_EQ(entries[after + 27].first, "Osc - Harmonics - Phase 1");
       EXPECT_EQ(entries.back().first, "Osc - Harmonics - Phase 64");
+      EXPECT_TRUE(generator.Envelope.EnvelopeFlags & ZShapeAutomation::kPublishedFlag);
+      EXPECT_TRUE(generator.AmplitudeTransform.EnvelopeFlags & ZShapeAutomation::kPublishedFlag);
     }
   }
 }
 
-TEST(ZShapeAutomation, SnapshotKeepsAtMostThirtyTwoPoints) {
-  ZShapeAutomation automation;
-  automation.Name = Text("Curve 1");
-  ZPointArray curve;
-  for (int32_t i = 0; i < 40; ++i) curve.Append(new ZShapePoint(i / 40.0, 0.5, 0.0));
-  automation.Snapshot(curve);
-  EXPECT_EQ(automation.GetSnapshotCount(), 32);
-  EXPECT_EQ(automation.GetSnapshotPoint(31).X, 31 / 40.0);
-  ZPointArray few;
-  few.Append(new ZShapePoint(0.25, 1.0, 0.0));
-  automation.Snapshot(few);
-  EXPECT_EQ(automation.GetSnapshotCount(), 1);
-  EXPECT_EQ(automation.GetPointParameterCount(), 0);
+TEST_F(ZShapeSelectorTest, BoundParametersTakeTheBlocksOrderNumberAsTheirFloor) {
+  for (int32_t floor : {7, 100000}) {
+    ZSignalGenerator generator;
+    ZShapeSelector shape;
+    shape.SetupNumber = floor;
+    shape.Setup(nullptr, &generator);
+    for (ZParameterBase* p : {static_cast<ZParameterBase*>(&shape.ShapeParameter), static_cast<ZParameterBase*>(&shape.Smoothness)})
+      EXPECT_EQ(p->GetOrderNumber(), floor);
+    ZGeneratorAutomation& set = *shape.Automation;
+    EXPECT_EQ(set.Transformations[0].GetOrderNumber(), std::max(78, floor));
+    EXPECT_EQ(set.Invert.GetOrderNumber(), std::max(150000, floor));
+    EXPECT_EQ(set.Transformations[4].GetOrderNumber(), std::max(130300, floor));
+    EXPECT_EQ(set.PostValues[1].GetOrderNumber(), std::max(110500, floor));
+    ASSERT_GT(set.Automations[1].GetItemCount(), 0);
+    EXPECT_EQ(set.Automations[1].GetItem(0)->GetOrderNumber(), 90000) << "the point sets keep their own";
+  }
+}
+
+TEST_F(ZShapeSelectorTest, UpdatingTwiceWhileAssignableBuildsTheSetOnce) {
+  ZSignalGenerator generator;
+  ZShapeSelector shape;
+  shape.Setup(nullptr, &generator);
+  ZGeneratorAutomation* first = shape.Automation.get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_TRUE(shape.UpdateAutomation());
+  EXPECT_EQ(shape.Automation.get(), first);
+}
+
+TEST_F(ZShapeSelectorTest, HostAutomationOfTheSetRendersTheGenerator) {
+  ZSignalGenerator generator;
+  ZShapeSelector shape;
+  shape.Setup(nullptr, &generator);
+  ZGeneratorAutomation& set = *shape.Automation;
+  // (A step shape renders on its stored set, which its own test covers.)
+  ZParameterBase* const members[] = {&set.StepValues[4], &set.Transformations[1], &set.Invert,          &set.Levels[2],
+                                     &set.PostValues[0], &set.GeneratorValues[3], &set.HarmonicLevels[9]};
+  for (ZParameterBase* p : members) {
+    generator.RegenerateRequest = 0;
+    p->SetNormalized(0.75);
+    EXPECT_EQ(generator.RegenerateRequest, 1) << Utf8Of(p->GetDisplayName(false));
+  }
+  EXPECT_DOUBLE_EQ(generator.Settings.Skew, 0.5);
+  EXPECT_DOUBLE_EQ(generator.Settings.PostScale, 7.5);
+  EXPECT_EQ(generator.Harmonics.Magnitudes[9], 0.75f);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
+TEST_F(ZShapeSelectorTableTest, CustomSampleIsNeverHostVisible) {
+  for (bool published : {true, false}) {
+    ZSignalGenerator generator;
+    ZShapeSelector shape;
+    shape.AutomationPublished = published;
+    shape.MainPublished = !published;
+    shape.Options = ZShapeSelector::kShapeValuesPublished;
+    shape.Setup(nullptr, &generator);
+    TablePlugin plugin;
+    shape.RegisterParameters(plugin);
+    ZGeneratorAutomation& set = *shape.Automation;
+    EXPECT_FALSE(set.Transformations[4].HasFlag(ZParameterBase::kHostExposed));
+    EXPECT_EQ(set.Transformations[1].HasFlag(ZParameterBase::kHostExposed), published);
+    EXPECT_EQ(set.PostValues[1].HasFlag(ZParameterBase::kHostExposed), published);
+    EXPECT_EQ(shape.Smoothness.HasFlag(ZParameterBase::kHostExposed), !published);
+  }
+  // The shape values follow their own option bit as well.
+  ZSignalGenerator generator;
+  ZShapeSelector shape;
+  shape.Options = 0;
+  shape.Setup(nullptr, &generator);
+  TablePlugin plugin;
+  shape.RegisterParameters(plugin);
+  EXPECT_FALSE(shape.Automation->PostValues[0].HasFlag(ZParameterBase::kHostExposed));
+  EXPECT_TRUE(shape.Automation->Invert.HasFlag(ZParameterBase::kHostExposed));
+}
+
+TEST_F(ZShapeSelectorTest, EditedTableEntriesReachTheirParameterOrTheWorkingTable) {
+  ZSignalGenerator generator;
+  ZShapeSelector shape;
+  shape.Setup(nullptr, &generator);
+  int32_t edits = 0;
+  struct Counter : ZEventReceiver {
+    int32_t* count;
+    void On(const ZParameterEvent&) { ++*count; }
+  } counter;
+  counter.count = &edits;
+  shape.Automation->HarmonicLevels[10].EditEvent().Subscribe(&counter, &Counter::On);
+
+  // Entry 100 lies beyond the exposed 64: straight into the working table.
+  generator.Harmonics.Magnitudes[100] = 0.625f;
+  generator.ActiveHarmonics.Magnitudes[100] = 0.0f;
+  generator.RegenerateRequest = 0;
+  generator.HarmonicLevelEvent.ExecuteImmediately({nullptr, nullptr, 0, 100});
+  EXPECT_EQ(generator.ActiveHarmonics.Magnitudes[100], 0.625f);
+  EXPECT_EQ(generator.RegenerateRequest, 1);
+
+  // Entry 10 with a set: its parameter hears of it, the working table waits.
+  generator.Harmonics.Magnitudes[10] = 0.5f;
+  generator.ActiveHarmonics.Magnitudes[10] = 0.0f;
+  generator.HarmonicLevelEvent.ExecuteImmediately({nullptr, nullptr, 0, 10});
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(generator.ActiveHarmonics.Magnitudes[10], 0.0f);
+
+  // Without a set every entry goes to the working table; a later set subscribes nothing twice.
+  generator.Assignable = false;
+  shape.UpdateAutomation();
+  generator.Harmonics.Phases[10] = 0.25f;
+  generator.HarmonicPhaseEvent.ExecuteImmediately({nullptr, nullptr, 0, 10});
+  EXPECT_EQ(generator.ActiveHarmonics.Phases[10], 0.25f);
+  generator.Assignable = true;
+  shape.UpdateAutomation();
+  shape.UpdateAutomation();
+  generator.Assignable = false;
+  shape.UpdateAutomation();
+  generator.HarmonicLevelEvent.ExecuteImmediately({nullptr, nullptr, 0, 300});  // outside the table: ignored
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
 }
 
 } // namespace

@@ -377,6 +377,9 @@ private:
   } compensated_;
   uint8_t collapsedBandEditor_ = 0;
   uint8_t collapsedMeters_ = 1;
+  // Set when the block path posts the request below; a set-up's full compensation clears
+  // it, so a request answered meanwhile takes no set-up lock.
+  std::atomic<bool> compensationAsked_{false};
   // The block path's request for a rebuild of the compensation (GUI queue). Last: it goes
   // first, with anything still pending.
   ZEventT<ZPluginRequest> compensationRequest_;

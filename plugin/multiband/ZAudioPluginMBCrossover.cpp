@@ -217,7 +217,11 @@ bool Shaped(const ZAudioPluginMB::DelayLines& delays, int32_t bands, int32_t lin
 
 } // namespace
 
-void ZAudioPluginMB::InitMultiBandLatencyCompensation() { ApplyLatencyCompensation(true); }
+void ZAudioPluginMB::InitMultiBandLatencyCompensation() {
+  // Made from the latencies as they are now: what a block asked for is answered.
+  compensationAsked_.store(false, std::memory_order_relaxed);
+  ApplyLatencyCompensation(true);
+}
 
 bool ZAudioPluginMB::ApplyLatencyCompensation(bool mayAllocate) {
   if (!HasOption(kLatencyCompensation)) return true;
@@ -270,12 +274,17 @@ bool ZAudioPluginMB::ApplyLatencyCompensation(bool mayAllocate) {
 void ZAudioPluginMB::RefreshLatencyCompensation() {
   if (ApplyLatencyCompensation(false)) return;
   // Lines to make or grow: off the audio thread, on the GUI queue (one request at a time).
+  compensationAsked_.store(true, std::memory_order_relaxed);
   compensationRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
 }
 
 void ZAudioPluginMB::OnCompensationRequest(const ZPluginRequest&) {
+  // Answered by a set-up since it was posted: the set-up locks stay free, as taking them
+  // would pass the running blocks dry for nothing.
+  if (!compensationAsked_.load(std::memory_order_relaxed)) return;
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());
+  if (!compensationAsked_.load(std::memory_order_relaxed)) return;
   InitMultiBandLatencyCompensation();
 }
 

@@ -10,6 +10,7 @@
 #include "library/dsp/testing/ZDspTestSignals.h"
 #include "library/platform/ZReportSink.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "plugin/core/testing/ZCountingLock.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,40 @@ TEST_F(Frame, LatencyCompensationFollowsTheBandsWithoutAllocatingInABlock) {
     EXPECT_EQ(lengths(mb->BandDelays()), step.queued);
   }
   EXPECT_EQ(lengths(mb->DryDelays()), (L{0, 64, 0}));
+}
+
+// A set-up since a block asked for longer lines makes them: the request then takes no
+// set-up lock (a block meeting one taken passes dry). One still unanswered takes them.
+TEST_F(Frame, ACompensationRequestAnsweredByASetUpTakesNoLock) {
+  Prepare(ZAudioPluginMB::kParallel, 3, ZAudioPluginMB::kDefaultOptions | ZAudioPluginMB::kLatencyCompensation);
+  auto* parameters = new ZCountingLock;
+  auto* processing = new ZCountingLock;
+  mb->ReplaceLocks(std::unique_ptr<ZLockable>(parameters), std::unique_ptr<ZLockable>(processing));
+  auto first = [&] { return mb->BandDelays().Count() == 0 ? -1 : mb->BandDelays()[0][0].GetRequestedLength(); };
+  mb->bands[1]->latency = 64;
+  mb->Setup();
+  ASSERT_EQ(first(), 64);
+  // Beyond the lines' storage: the block leaves them to the GUI queue.
+  mb->bands[1]->latency = 5000;
+  mb->PrepareBlock(kFrames);
+  Run();
+  ASSERT_EQ(first(), 64);
+  mb->Setup();
+  ASSERT_EQ(first(), 5000);
+  int32_t before[2] = {parameters->Holds(), processing->Holds()};
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(parameters->Holds(), before[0]);
+  EXPECT_EQ(processing->Holds(), before[1]);
+  EXPECT_EQ(first(), 5000);
+  mb->bands[1]->latency = 9000;
+  mb->PrepareBlock(kFrames);
+  Run();
+  before[0] = parameters->Holds();
+  before[1] = processing->Holds();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_GT(parameters->Holds(), before[0]);
+  EXPECT_GT(processing->Holds(), before[1]);
+  EXPECT_EQ(first(), 9000);
 }
 
 } // namespace

@@ -26,6 +26,11 @@ public:
 
   ZValueBase* MakeValue(ValueKind kind, double* target) override;
   ZValueBase* MakeCountValue(int32_t* target) override;
+  // Percent or phase values (a range across 0 draws its bar from 0), or the averaging.
+  ZValueBase* MakeRangeValue(RangeKind kind, double* target, double minimum, double maximum,
+                             double defaultValue) override;
+  // An enumeration of the names, its default the first.
+  ZValueBase* MakeChoiceValue(int32_t* target, const char* const* names, int32_t count) override;
   void AttachShapeParameter(int32_t index, ZControl* knob) override;
 
   static std::unique_ptr<ZSignalGeneratorEditorHost> Make(ZSignalGenerator& generator);

@@ -12,6 +12,8 @@
 #include "plugin/parameters/ZGUIValueKinds.h"
 #include "plugin/parameters/ZIntValue.h"
 #include "plugin/parameters/ZPercentValue.h"
+#include "plugin/parameters/ZEnumValue.h"
+#include "plugin/parameters/ZPhaseValue.h"
 #include "plugin/parameters/ZShapeValue.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,58 @@ TEST_F(ZSignalGeneratorProductHostTest, KnobsFollowTheShapeBlocksParameterStates
   bare.AttachShapeParameter(0, made[1]);
   EXPECT_TRUE(made[1]->IsReallyEnabled());
   delete knobs;
+}
+
+TEST_F(ZSignalGeneratorProductHostTest, ToolWindowValuesArePercentagesOrPhasesOverTheirRanges) {
+  ZSignalGenerator generator;
+  ZSignalGeneratorProductHost host(generator);
+  using H = ZSignalGeneratorEditorHost;
+  double skew = 0.0, scale = 1.0, phase = 0.0;
+  std::unique_ptr<ZValueBase> s(host.MakeRangeValue(H::kPercentRange, &skew, -1.0, 1.0, 0.0));
+  auto* sv = dynamic_cast<ZPercentValue*>(s.get());
+  ASSERT_NE(sv, nullptr);
+  EXPECT_EQ(Utf8Of(sv->GetId()), "value");
+  EXPECT_DOUBLE_EQ(sv->GetOriginNormalized(), 0.5); // a bipolar bar starts in the middle
+  EXPECT_NEAR(sv->GetStep(), 2.0 * 2.5e-4, 1e-15);
+  ASSERT_TRUE(sv->FromText(ZString("-25")));
+  EXPECT_DOUBLE_EQ(skew, -0.25);
+  std::unique_ptr<ZValueBase> c(host.MakeRangeValue(H::kPercentRange, &scale, 0.0, 10.0, 1.0));
+  auto* cv = dynamic_cast<ZPercentValue*>(c.get());
+  ASSERT_NE(cv, nullptr);
+  EXPECT_DOUBLE_EQ(cv->GetOriginNormalized(), 0.0);
+  EXPECT_DOUBLE_EQ(cv->GetDefault(), 1.0);
+  std::unique_ptr<ZValueBase> p(host.MakeRangeValue(H::kPhaseRange, &phase, 0.0, 1.0, 0.0));
+  ASSERT_NE(dynamic_cast<ZPhaseValue*>(p.get()), nullptr);
+  ASSERT_TRUE(p->FromText(ZString("90")));
+  EXPECT_DOUBLE_EQ(phase, 0.25);
+  EXPECT_EQ(host.MakeRangeValue(H::kPercentRange, nullptr, 0.0, 1.0, 0.0), nullptr);
+  EXPECT_EQ(host.MakeRangeValue(H::kPercentRange, &skew, 1.0, 1.0, 0.0), nullptr);
+}
+
+TEST_F(ZSignalGeneratorProductHostTest, TheAveragingHasASquareLawAndTheDetectionModeIsAnEnumeration) {
+  ZSignalGenerator generator;
+  ZSignalGeneratorProductHost host(generator);
+  double averaging = 1.0;
+  std::unique_ptr<ZValueBase> a(
+      host.MakeRangeValue(ZSignalGeneratorEditorHost::kAveragingRange, &averaging, 1.0, 256.0, 1.0));
+  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(a->SetNormalized(0.5));
+  EXPECT_DOUBLE_EQ(averaging, 64.75); // 1 + 255 x 0.5^2
+  EXPECT_EQ(Utf8Of(a->ToText()), "64.8x");
+  EXPECT_NEAR(a->GetNormalized(), 0.5, 1e-12);
+  static const char* const kModes[3] = {"Quick", "Accurate by detection", "Accurate by pitch"};
+  struct Case {
+    int32_t stored, bound;
+  };
+  for (Case c : {Case{7, 2}, Case{-1, 0}, Case{1, 1}}) {
+    int32_t mode = c.stored;
+    std::unique_ptr<ZValueBase> m(host.MakeChoiceValue(&mode, kModes, 3));
+    ASSERT_NE(dynamic_cast<ZEnumValue*>(m.get()), nullptr);
+    EXPECT_EQ(mode, c.bound) << c.stored;
+    EXPECT_EQ(Utf8Of(m->ToText()), kModes[c.bound]);
+  }
+  int32_t none = 0;
+  EXPECT_EQ(host.MakeChoiceValue(&none, kModes, 0), nullptr);
 }
 
 } // namespace

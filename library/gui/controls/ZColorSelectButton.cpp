@@ -7,6 +7,11 @@ ZColorSelectButton::ZColorSelectButton(ZControl* parentControl, const ZString& c
   clickEvent.Subscribe(this, &ZColorSelectButton::OnClick);
 }
 
+ZColorSelectButton::ZColorSelectButton(ZControl* parentControl, const ZString& controlId, ZColor initial)
+    : ZColorButton(parentControl, controlId, ZColorBinding{initial, nullptr, true}) {
+  clickEvent.Subscribe(this, &ZColorSelectButton::OnClick);
+}
+
 bool ZColorSelectButton::EditColor() {
   ZDialogHandler* handler = ZDialogHandler::Current();
   if (!handler) return false;

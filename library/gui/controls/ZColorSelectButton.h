@@ -8,7 +8,7 @@
 //   auto* button = new ZColorSelectButton(panel, "maincoloreditor0", &background);
 //
 // GUI thread. A bound colour belongs to the caller and must outlive the button; without
-// one the button keeps its own (opaque white).
+// one the button keeps its own (opaque white, or the initial colour it is given).
 #pragma once
 
 #include "library/core/string/ZColor.h"
@@ -17,6 +17,8 @@
 class ZColorSelectButton : public ZColorButton {
 public:
   ZColorSelectButton(ZControl* parent, const ZString& id, ZColor* bound);
+  // Its own colour, starting at `initial` (set).
+  ZColorSelectButton(ZControl* parent, const ZString& id, ZColor initial);
 
   // The colour editor for the colour; true when it changed.
   bool EditColor();

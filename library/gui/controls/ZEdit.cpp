@@ -100,6 +100,7 @@ ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& t
     keyboardButton_->controlType = 1;
     keyboardButton_->SetFlag(kFlagTabStop, false);
     keyboardButton_->clickEvent.Subscribe(&receiver_, &Receiver::OnKeyButton);
+    keyboardButton_->destroyEvent.Subscribe(&receiver_, &Receiver::OnKeyButtonGone);
     (new ZSideLayout(this, ZSideLayout::kRight))->Add(keyboardButton_);
   }
 }
@@ -113,15 +114,11 @@ ZEdit::~ZEdit() {
     keys->destroyEvent.RemoveSubscriber(&receiver_);
     delete keys;
   }
-  // The button shows the icon; it goes first, unless a DestroyChildren of a parent took
-  // the edit's children already.
-  if (keyboardButton_) {
-    for (int32_t i = 0; i < GetChildCount(); ++i)
-      if (GetChild(i) == keyboardButton_) {
-        delete keyboardButton_;
-        break;
-      }
+  // The button shows the icon; it goes first (unless the children went already).
+  if (ZButton* button = keyboardButton_) {
     keyboardButton_ = nullptr;
+    button->destroyEvent.RemoveSubscriber(&receiver_);
+    delete button;
   }
   keyboardIcon_.Clear();
 }

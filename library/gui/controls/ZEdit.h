@@ -169,6 +169,8 @@ private:
     void OnTick(const ZTimerTick&) { owner->OnCaretTimer(); }
     void OnKeyButton(const ZClickEventInfo&) { owner->ShowKeyboard(); }
     void OnKeyboardGone(const ZControlEventInfo&) { owner->keyboardWindow_ = nullptr; }
+    // A parent's DestroyChildren deletes the button before the edit itself.
+    void OnKeyButtonGone(const ZControlEventInfo&) { owner->keyboardButton_ = nullptr; }
   };
   // The edit's filter as the keyboard reads it: its test, and the panels of its classes.
   class KeyboardFilter : public ZOnScreenKeyboardFilter {

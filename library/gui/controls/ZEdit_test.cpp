@@ -583,6 +583,12 @@ TEST_F(Edit, OnlyAWritableEditShowsItsKeyboardButton) {
   e->SetReadOnly(false);
   EXPECT_TRUE(e->GetKeyboardButton()->IsVisible());
   delete e;
+  // A window that takes its tree down children first leaves the edit without its button.
+  e = new TestEdit(window.get(), ZString("Edit"), ZString(), true);
+  e->DestroyChildren(0);
+  EXPECT_EQ(e->GetKeyboardButton(), nullptr);
+  e->SetReadOnly(true);
+  delete e;
   Make("x");
   EXPECT_EQ(edit->GetKeyboardButton(), nullptr);
   EXPECT_EQ(FindControlById(edit, "Key"), nullptr);

@@ -50,8 +50,15 @@ ZSwitcher::ZSwitcher(ZControl* parentControl, const ZString& controlId, ZValueBa
 
 ZSwitcher::~ZSwitcher() {
   // The arrows go with the children; their events must not reach the receiver after it.
-  if (rightButton) rightButton->clickEvent.RemoveSubscriber(arrows_);
-  if (leftButton) leftButton->clickEvent.RemoveSubscriber(arrows_);
+  // A parent's DestroyChildren deletes them before this runs (their events, going, have
+  // dropped the receiver already), so only arrows still among the children are touched.
+  const auto present = [this](ZControl* button) {
+    for (int32_t i = 0; i < children.Count(); ++i)
+      if (children[i] == button) return true;
+    return false;
+  };
+  if (rightButton && present(rightButton)) rightButton->clickEvent.RemoveSubscriber(arrows_);
+  if (leftButton && present(leftButton)) leftButton->clickEvent.RemoveSubscriber(arrows_);
   delete arrows_;
 }
 

@@ -87,6 +87,18 @@ TEST_F(ZSwitcherTest, TheArrowsAreRepeatersRightFirstAndStepTheValue) {
   delete v;
 }
 
+TEST_F(ZSwitcherTest, APanelDestroyingItsChildrenTakesTheArrowsFirst) {
+  // The parent deletes the switcher's arrows before the switcher (DestroyChildren goes
+  // depth first): the switcher's destructor must not reach into them.
+  ZTestValue* v = ZTestValue::Discrete(4);
+  auto* panel = new ZControl(window.get(), ZString("Panel"));
+  new Switch(panel, v, true);
+  panel->DestroyChildren(0);
+  EXPECT_EQ(panel->children.Count(), 0);
+  delete panel;
+  delete v;
+}
+
 TEST_F(ZSwitcherTest, MenusAndResetsByModifiers) {
   ZTestValue v({"A", "B", "C"}, 2);
   v.def = 0;
@@ -116,6 +128,19 @@ TEST_F(ZSwitcherTest, WithoutAValueClicksAndEnterFollowTheArrows) {
   EXPECT_EQ(Event(bare, K::KeyDown, 0x0D), 0);
   // Up and Down are still taken, without effect.
   EXPECT_EQ(Event(bare, K::KeyDown, 38), 1);
+}
+
+TEST_F(ZSwitcherTest, AParentDestroyingItsChildrenTakesTheArrowsFirst) {
+  // DestroyChildren deletes the innermost controls first: the arrow buttons go before the
+  // switcher, which must not reach them afterwards.
+  ZTestValue* v = ZTestValue::Discrete(4);
+  auto* group = new ZControl(window.get(), ZString("Group"));
+  auto* s = new ZSwitcher(group, ZString("Mode"), v, false, true);
+  ASSERT_NE(s->rightButton, nullptr);
+  group->DestroyChildren(0);
+  EXPECT_EQ(group->GetChildCount(), 0);
+  delete group;
+  delete v;
 }
 
 } // namespace

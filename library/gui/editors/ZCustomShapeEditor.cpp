@@ -44,6 +44,7 @@ ZCustomShapeEditor::ZCustomShapeEditor(ZControl* parent, ZSignalGenerator* gener
 }
 
 ZCustomShapeEditor::~ZCustomShapeEditor() {
-  // The graph may paint until the children go: it keeps reading the scale until then.
-  if (editor) editor->XScale = nullptr;
+  // The graph may paint until the children go: it keeps reading the scale until then
+  // (unless a parent's DestroyChildren deleted it already).
+  if (ZGraphEditor* shown = graph.GetGraph()) shown->XScale = nullptr;
 }

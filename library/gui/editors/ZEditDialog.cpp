@@ -4,6 +4,7 @@
 #include "library/gui/controls/ZControlFlags.h"
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZPanel.h"
+#include "library/gui/controls/ZToolWindowParents.h"
 #include "library/gui/layout/ZOccupyBorderLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/gui/window/ZCursorOverrideGuard.h"
@@ -12,16 +13,6 @@
 #include "library/gui/window/ZWindowsModule.h"
 
 namespace {
-
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : c;
-}
-
-ZControl* OwnerWindowOf(ZControl* parent) {
-  ZControl* w = parent && !parent->IsRootPlaceholder() ? parent->window : nullptr;
-  return w && w->IsRootPlaceholder() ? nullptr : w;
-}
 
 ZEdit* MakeEdit(ZControl* parent, const ZString& text, bool multiLine, ZPoint minimal, bool keyboard) {
   auto* edit = new ZEdit(parent, ZString("Editor"), text, keyboard);
@@ -36,9 +27,9 @@ ZEdit* MakeEdit(ZControl* parent, const ZString& text, bool multiLine, ZPoint mi
 
 ZEditDialog::ZEditDialog(ZControl* parent, const ZString& controlId, const ZString& caption, const ZString& text,
                          bool showCancel, const ZCharPredicate* keyboard, bool masked, int32_t mode, bool wide)
-    : ZControl(RootOf(parent), controlId) {
+    : ZControl(ZToolWindowParent(parent), controlId) {
   // 1.
-  CreateAsWindow(OwnerWindowOf(parent), caption, false, ZPoint(0, 0), ZPoint(1, 1), false);
+  CreateAsWindow(ZToolWindowOwner(parent), caption, false, ZPoint(0, 0), ZPoint(1, 1), false);
   SetCaptionType(caption.IsEmpty() ? 0 : 2);
   if (wide) {
     ZWindows* gui = ZWindows::Get();

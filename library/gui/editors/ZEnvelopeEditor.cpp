@@ -35,7 +35,8 @@ ZEnvelopeEditor::ZEnvelopeEditor(ZControl* parent, const ZString& id, ZPointArra
 ZEnvelopeEditor::~ZEnvelopeEditor() {
   presets_.reset();
   if (envelope_) envelope_->PointsChanged.RemoveSubscriber(this);
-  if (editor) editor->RemoveGraph(graph);
+  // A parent's DestroyChildren deletes the graph editor first (it lets go of the item).
+  if (ZGraphEditor* shown = graph.GetGraph()) shown->RemoveGraph(graph);
 }
 
 void ZEnvelopeEditor::SetEnvelope(ZPointArray* envelope) {

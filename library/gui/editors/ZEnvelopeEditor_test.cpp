@@ -154,4 +154,16 @@ TEST_F(ZEnvelopeEditorTest, ADamagedPresetIsRefusedWithTheEnvelopeKept) {
   EXPECT_TRUE(changes.indexes.empty());
 }
 
+TEST_F(ZEnvelopeEditorTest, AParentDestroyingItsChildrenTakesTheEditorsGraphFirst) {
+  // DestroyChildren deletes the innermost controls first: the editor's graph goes before
+  // the editor, which must not reach it afterwards.
+  ZPointArray points;
+  auto* group = new ZControl(window.get(), ZString("Group"));
+  auto* control = new ZEnvelopeEditor(group, ZString("Envelope"), &points, ZString(), 0, {});
+  ASSERT_EQ(control->graph.GetGraph(), control->editor);
+  group->DestroyChildren(0);
+  EXPECT_EQ(group->GetChildCount(), 0);
+  delete group;
+}
+
 } // namespace

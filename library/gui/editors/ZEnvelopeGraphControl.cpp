@@ -37,10 +37,9 @@ ZEnvelopeGraphControl::ZEnvelopeGraphControl(ZControl* parent, const ZString& id
 ZEnvelopeGraphControl::~ZEnvelopeGraphControl() {
   presets_.reset();
   envelope_.PointsChanged.RemoveSubscriber(this);
-  if (editor) {
-    editor->RemoveGraph(graph);
-    editor->RemoveGraph(marker);
-  }
+  // A parent's DestroyChildren deletes the graph editor first (it lets go of its items).
+  if (ZGraphEditor* shown = graph.GetGraph()) shown->RemoveGraph(graph);
+  if (ZGraphEditor* shown = marker.GetGraph()) shown->RemoveGraph(marker);
   DestroyChildren(0);
 }
 

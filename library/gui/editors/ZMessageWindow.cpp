@@ -4,6 +4,7 @@
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZMeasuringDrawer.h"
 #include "library/gui/controls/ZStatic.h"
+#include "library/gui/controls/ZToolWindowParents.h"
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/gui/window/ZCursorOverrideGuard.h"
 #include "library/gui/window/ZWindowsModule.h"
@@ -11,25 +12,11 @@
 
 #include <algorithm>
 
-namespace {
-
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : c;
-}
-
-ZControl* OwnerWindowOf(ZControl* parent) {
-  ZControl* w = parent && !parent->IsRootPlaceholder() ? parent->window : nullptr;
-  return w && w->IsRootPlaceholder() ? nullptr : w;
-}
-
-} // namespace
-
 ZMessageWindow::ZMessageWindow(ZControl* parent, const ZString& title, const ZContentRef& message,
                                const ZString* buttonCaptions, int32_t count, int32_t defaultButton)
-    : ZControl(RootOf(parent), ZString("MessageWindow")), buttonCount(count), defaultIndex(defaultButton) {
+    : ZControl(ZToolWindowParent(parent), ZString("MessageWindow")), buttonCount(count), defaultIndex(defaultButton) {
   // 1.
-  CreateAsWindow(OwnerWindowOf(parent), title, false, ZPoint(0, 0), ZPoint(1, 1), false);
+  CreateAsWindow(ZToolWindowOwner(parent), title, false, ZPoint(0, 0), ZPoint(1, 1), false);
   // 2. A private copy whose single centred line may wrap.
   ZContentRef content = message;
   ZContent* c = content.MakePrivate();

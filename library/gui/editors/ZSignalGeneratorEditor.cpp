@@ -14,7 +14,9 @@
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/ZZoomer.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "library/gui/editors/ZAdvancedSettingsWindow.h"
 #include "library/gui/editors/ZCustomShapeEditor.h"
+#include "library/gui/editors/ZHarmonicsGeneratorWindow.h"
 #include "library/gui/editors/ZSignalShapeViewer.h"
 #include "library/gui/editors/ZStepSequencerWindow.h"
 #include "library/gui/graphics/ZBitmap.h"
@@ -59,12 +61,18 @@ const char kStepHelp[] =
     "<name>Step</name> controls the amount of the step sequencer shape that is blended into the main shape (which "
     "has already been blended with the custom shape).";
 const char kEditStepHelp[] = "<name><img icon=analyse> Edit</name> button shows the step sequencer editor.";
+const char kAdvancedHelp[] =
+    "<name>Advanced</name> button displays an additional window with more advanced settings for post-processing the "
+    "signal shape, such as harmonics or custom transformations.";
 const char kSmoothHelp[] =
     "<name>Smooth</name> controls the amount of smoothing. Many shapes, especially those produced by the step "
     "sequencer, have rough jagged edges, which may be advantageous, but when used to modulate certain parameters, "
     "the output may be clicking or causing other artifacts. Smoothness helps it by smoothing the whole signal "
     "shape out and removing these rough edges.";
 
+const char kGeneratorHelp[] =
+    "<name>Generator</name> button shows a powerful harmonics generator, which can create unlimited number of "
+    "various timbres and even analyze a sample and extract harmonics from it.";
 const char kRandomHarmonicsHelp[] =
     "<name><img icon=randomize> Randomize</name> button selects random parameters for the harmonics generator, so "
     "you can use it to get a random sound character instantly. Hold <control>Ctrl</control> to slightly modify "
@@ -129,6 +137,20 @@ void ZSignalGeneratorEditor::ToggleFreshWindow(W*& slot, Make make) {
   slot->ShowWindow();
 }
 
+template <class W>
+void ZSignalGeneratorEditor::ToggleKeptWindow(W*& slot) {
+  if (slot) {
+    if (IsOnScreen(slot))
+      slot->HideWindow();
+    else
+      slot->ShowWindow();
+    return;
+  }
+  slot = new W(generator_.get(), this);
+  slot->changeEvent.Subscribe(this, &ZSignalGeneratorEditor::ApplyChange);
+  slot->ShowWindow();
+}
+
 ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& id,
                                                std::unique_ptr<ZSignalGeneratorEditorHost> host)
     : ZControl(parent, id), generator_(std::make_unique<ZSignalGenerator>()) {
@@ -139,10 +161,11 @@ ZSignalGeneratorEditor::ZSignalGeneratorEditor(ZControl* parent, const ZString& 
 }
 
 ZSignalGeneratorEditor::~ZSignalGeneratorEditor() {
-  advancedWindow_.reset();
   menu_.reset();
   DestroyToolWindow(customShapeEditor_);
   DestroyToolWindow(stepSequencer_);
+  DestroyToolWindow(advancedSettings_);
+  DestroyToolWindow(harmonicsGenerator_);
   generator_->PanelEvents[kRegenerateEvent].CancelPending();
   for (int32_t i = 0; i < 2; ++i)
     if (harmonicGraphs[i]) harmonicGraphs[i]->RemoveGraph(harmonicBars[i]);
@@ -308,13 +331,10 @@ void ZSignalGeneratorEditor::BuildNormalPage() {
   ZControl* advanced = NewContainer(group, "Advanced");
   groupLayout->Add(advanced);
   auto* advancedRow = new ZSideLayout(advanced, ZSideLayout::kBottom);
-  if (host_ && host_->HasAdvancedSettings()) {
-    ZButton* open = NewButton(advanced, "Advanced", ZContentRef(ZString("Advanced"), 24));
-    open->SetHelp(ZString("<name>Advanced</name> button displays an additional window with more advanced settings "
-                          "for post-processing the signal shape, such as harmonics or custom transformations."));
-    open->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnAdvanced);
-    advanced->SetClientControl(open);
-  }
+  advancedButton = NewButton(advanced, "Advanced", ZContentRef(ZString("Advanced"), 24));
+  advancedButton->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnOpenAdvancedSettings);
+  advancedButton->SetHelp(ZString(kAdvancedHelp));
+  advanced->SetClientControl(advancedButton);
   ZButton* presets = NewButton(advanced, "Presets", CreateIconContent(111, 0));
   presets->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnPresetsButton);
   advancedRow->Add(presets);
@@ -354,6 +374,12 @@ void ZSignalGeneratorEditor::BuildHarmonicsPage() {
   spacer->minClientSize = ZPoint(8, 8);
   spacer->layoutRatio = ZPoint(0, 0);
   column->Add(spacer);
+  generatorButton = NewButton(page, "Generator", ZContentRef(ZString("Generator"), 24));
+  generatorButton->minClientSize.x = 32;
+  generatorButton->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnOpenHarmonicsGenerator);
+  generatorButton->SetHelp(ZString(kGeneratorHelp));
+  generatorButton->layoutRatio.y = 0;
+  column->Add(generatorButton);
   ZButton* random = NewButton(page, "Random", CreateIconContent(112, 0));
   random->clickEvent.Subscribe(this, &ZSignalGeneratorEditor::OnRandomizeHarmonics);
   random->SetHelp(ZString(kRandomHarmonicsHelp));
@@ -482,10 +508,12 @@ void ZSignalGeneratorEditor::ExportDocumentation(ZDocumentationContext& context)
   generator_->ConvertToHarmonics();
   UpdateDisplay();
   if (harmonicsPage) harmonicsPage->ExportSubWindowDocumentation(context, ZString("#"), 0, false);
+  OnDocumentHarmonicsGenerator(context);
   generator_->Mode = ZSignalGenerator::kNormal;
   UpdateDisplay();
   OnDocumentCustomShape(context);
   OnDocumentStepSequencer(context);
+  OnDocumentAdvancedSettings(context);
 }
 
 bool ZSignalGeneratorEditor::SaveState(ZXMLNode& node) {
@@ -654,31 +682,26 @@ void ZSignalGeneratorEditor::OnRandomizeButton(const ZClickEventInfo&) {
   if (host_) host_->GenerateRandomSettings();
 }
 
-void ZSignalGeneratorEditor::OnAdvanced(const ZClickEventInfo&) {
-  if (ZControl* w = advancedWindow_.get()) {
-    // Never sized yet: its first showing lays it out.
-    if (w->size.x == 0 && w->size.y == 0) {
-      w->ShowWindow();
-    } else if (w->IsReallyVisible()) {
-      w->HideWindow();
-    } else {
-      w->ShowWindow();
-    }
-    return;
-  }
-  std::unique_ptr<ZControl> made(host_ ? host_->MakeAdvancedSettings(*this) : nullptr);
-  if (!made) return;
-  advancedWindow_ = std::move(made);
-  advancedWindow_->changeEvent.Subscribe(this, &ZSignalGeneratorEditor::ApplyChange);
-  advancedWindow_->ShowWindow();
-}
-
 void ZSignalGeneratorEditor::OnEditCustomShape(const ZClickEventInfo&) {
   ToggleFreshWindow(customShapeEditor_, [this] { return new ZCustomShapeEditor(this, generator_.get()); });
 }
 
 void ZSignalGeneratorEditor::OnEditStepSequence(const ZClickEventInfo&) {
   ToggleFreshWindow(stepSequencer_, [this] { return new ZStepSequencerWindow(this); });
+}
+
+void ZSignalGeneratorEditor::OnOpenAdvancedSettings(const ZClickEventInfo&) { ToggleKeptWindow(advancedSettings_); }
+
+void ZSignalGeneratorEditor::OnOpenHarmonicsGenerator(const ZClickEventInfo&) { ToggleKeptWindow(harmonicsGenerator_); }
+
+void ZSignalGeneratorEditor::OnDocumentHarmonicsGenerator(ZDocumentationContext& context) {
+  auto window = std::make_unique<ZHarmonicsGeneratorWindow>(generator_.get(), this);
+  window->ExportSubWindowDocumentation(context, ZString(), 0, false);
+}
+
+void ZSignalGeneratorEditor::OnDocumentAdvancedSettings(ZDocumentationContext& context) {
+  std::unique_ptr<ZAdvancedSettingsWindow> window = std::make_unique<ZAdvancedSettingsWindow>(generator_.get(), this);
+  window->ExportSubWindowDocumentation(context, ZString(), 0, false);
 }
 
 void ZSignalGeneratorEditor::OnDocumentStepSequencer(ZDocumentationContext& context) {

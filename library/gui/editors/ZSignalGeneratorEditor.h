@@ -30,7 +30,9 @@
 #include <memory>
 
 class ZBitmap;
+class ZAdvancedSettingsWindow;
 class ZButton;
+class ZHarmonicsGeneratorWindow;
 class ZCustomShapeEditor;
 class ZGraphEditor;
 class ZKnob;
@@ -53,6 +55,15 @@ public:
     kMagnitudesEvent = 7,
     kPhasesEvent = 8,
     kRegenerateEvent = 9,
+    // 10 to 12: the step sequence's (ZStepBarItem).
+    kSkewEvent = 13,
+    kFullSkewEvent = 14,
+    kHalveEvent = 15,
+    kInvertEvent = 16,
+    kPostScaleEvent = 17,
+    kPostAddEvent = 18,
+    // 19 to 28: the harmonics generator's settings, Harmonicity to Harmonize.
+    kHarmonicsSettingEvents = 19,
   };
   static constexpr int32_t kIconWidth = 60;
   static constexpr int32_t kIconHeight = 40;
@@ -115,13 +126,18 @@ public:
   void OnEditStepSequence(const ZClickEventInfo& info);
   void OnDocumentStepSequencer(ZDocumentationContext& context);
   ZStepSequencerWindow* GetStepSequencer() const { return stepSequencer_; }
+  // The advanced settings window: made on the first click, then hidden and shown again by
+  // the next clicks; it lives as long as the editor.
+  void OnOpenAdvancedSettings(const ZClickEventInfo& info);
+  void OnDocumentAdvancedSettings(ZDocumentationContext& context);
+  ZAdvancedSettingsWindow* GetAdvancedSettings() const { return advancedSettings_; }
+  // The harmonics generator window of the Harmonics page, kept the same way.
+  void OnOpenHarmonicsGenerator(const ZClickEventInfo& info);
+  void OnDocumentHarmonicsGenerator(ZDocumentationContext& context);
+  ZHarmonicsGeneratorWindow* GetHarmonicsGenerator() const { return harmonicsGenerator_; }
   // The generator's preset button (Ctrl: a random preset) and random settings.
   void OnPresetsButton(const ZClickEventInfo& info);
   void OnRandomizeButton(const ZClickEventInfo& info);
-  // The "Advanced" button: the advanced-settings window made on first use (the editor
-  // keeps it), then hidden when it shows and shown when it does not.
-  void OnAdvanced(const ZClickEventInfo& info);
-  ZControl* GetAdvancedSettings() const { return advancedWindow_.get(); }
   ZCustomShapeEditor* GetCustomShapeEditor() const { return customShapeEditor_; }
   // The temporary window the documentation export shows.
   void OnDocumentCustomShape(ZDocumentationContext& context);
@@ -138,9 +154,11 @@ public:
   ZKnob* stepKnob = nullptr;
   ZKnob* smoothKnob = nullptr;
   ZButton* quickShapeButtons[4] = {};
+  ZButton* advancedButton = nullptr;
   // The Harmonics page: the count button and the "Magnitudes" and "Phases" graphs with
   // their bars over the edited harmonic record.
   ZValueButton* countButton = nullptr;
+  ZButton* generatorButton = nullptr;
   ZGraphEditor* harmonicGraphs[2] = {};
   ZHarmonicsBarItem harmonicBars[2];
 
@@ -165,10 +183,13 @@ private:
   // fresh one (any hidden one destroyed) reporting its changes to ApplyChange and shown.
   template <class W, class Make>
   void ToggleFreshWindow(W*& slot, Make make);
+  // A click on a kept tool window's button: made on the first (reporting to ApplyChange),
+  // then hidden when shown and shown when hidden.
+  template <class W>
+  void ToggleKeptWindow(W*& slot);
 
   std::unique_ptr<ZSignalGenerator> generator_;
   std::unique_ptr<ZSignalGeneratorEditorHost> host_;
-  std::unique_ptr<ZControl> advancedWindow_;
   std::unique_ptr<ZValueBase> shapeValue_, customValue_, stepValue_, smoothValue_;
   ZGeneratorEventForwarder forwarders_[8];
   ZGeneratorEventForwarder barForwarders_[2];
@@ -180,4 +201,6 @@ private:
   std::unique_ptr<ZMenu> menu_;
   ZCustomShapeEditor* customShapeEditor_ = nullptr;
   ZStepSequencerWindow* stepSequencer_ = nullptr;
+  ZAdvancedSettingsWindow* advancedSettings_ = nullptr;
+  ZHarmonicsGeneratorWindow* harmonicsGenerator_ = nullptr;
 };

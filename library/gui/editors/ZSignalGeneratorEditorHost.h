@@ -17,6 +17,7 @@
 
 class ZControl;
 class ZCustomShapeEditor;
+class ZString;
 class ZSignalGenerator;
 class ZSignalGeneratorEditor;
 class ZValueBase;
@@ -40,18 +41,35 @@ public:
   // The "Presets" and "Randomize" buttons of the pages.
   virtual void OnPresetButtonClick(ZControl* button) = 0;
   virtual int32_t GenerateRandomSettings() = 0;
-  // Whether the product has the generator's advanced-settings window: the editor shows its
-  // "Advanced" button only then.
-  virtual bool HasAdvancedSettings() const { return false; }
-  // A new advanced-settings window (a top-level window with a change event) for the
-  // editor's generator; the editor owns it. Null: none.
-  virtual ZControl* MakeAdvancedSettings(ZSignalGeneratorEditor& /*editor*/) { return nullptr; }
   // The custom shape window's own presets ("ZOscillatorCustomShape").
   virtual void SetCustomShapePresets(ZCustomShapeEditor& /*window*/) {}
   // With the generator inside a shape block: knob 0 to 3 (Shape, Custom, Step, Smooth)
   // attached to the block's parameter of that number, its enabled and visible states
   // applied at once.
   virtual void AttachShapeParameter(int32_t /*index*/, ZControl* /*knob*/) {}
+
+  // The tool windows' values over a generator double: a percentage or a phase (degrees
+  // and percent, typed in degrees) over minimum..maximum with its default, or a count on
+  // a square law shown as "{0.1}x" (the harmonics analysis' averaging); null without the
+  // value family.
+  enum RangeKind : int32_t { kPercentRange = 0, kPhaseRange = 1, kAveragingRange = 2 };
+  virtual ZValueBase* MakeRangeValue(RangeKind /*kind*/, double* /*target*/, double /*minimum*/,
+                                     double /*maximum*/, double /*defaultValue*/) {
+    return nullptr;
+  }
+  // An enumeration over an int32: the names in order (borrowed; they outlive the value).
+  virtual ZValueBase* MakeChoiceValue(int32_t* /*target*/, const char* const* /*names*/, int32_t /*count*/) {
+    return nullptr;
+  }
+  // A tool window's own presets of `type` (random button, preset bar, clipboard buttons),
+  // the window being their object; they live as long as the result. Null: none.
+  class WindowPresets {
+  public:
+    virtual ~WindowPresets() = default;
+  };
+  virtual std::unique_ptr<WindowPresets> AttachWindowPresets(ZControl& /*window*/, const ZString& /*type*/) {
+    return nullptr;
+  }
 
   using Factory = std::unique_ptr<ZSignalGeneratorEditorHost> (*)(ZSignalGenerator& generator);
   // The previous factory is returned.

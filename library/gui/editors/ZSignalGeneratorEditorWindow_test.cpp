@@ -6,8 +6,10 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/controls/ZButton.h"
+#include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/testing/ZStyledWindowTest.h"
+#include "library/gui/editors/ZAdvancedSettingsWindow.h"
 #include "library/gui/editors/ZCustomShapeEditor.h"
 #include "library/gui/editors/ZSignalShapeViewer.h"
 #include "library/gui/editors/testing/ZSignalGeneratorEditorTesting.h"
@@ -136,6 +138,44 @@ TEST_F(ZSignalGeneratorEditorWindowTest, ClicksOnTheModeButtonsSwitchThePages) {
   EXPECT_TRUE(editor->normalPage->IsReallyVisible());
   EXPECT_FALSE(editor->harmonicsPage->IsReallyVisible());
   EXPECT_TRUE(editor->modeShapeButton->IsSwitched());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZSignalGeneratorEditorWindowTest, TheAdvancedButtonShowsItsWindowAndHidesItAgain) {
+  Z_REQUIRE_DISPLAY();
+  Show();
+  ASSERT_NE(editor->advancedButton, nullptr);
+  const ZPoint at(editor->advancedButton->windowPos.x + editor->advancedButton->size.x / 2,
+                  editor->advancedButton->windowPos.y + editor->advancedButton->size.y / 2);
+  Click(Native(), 1, at.x, at.y);
+  ASSERT_TRUE(PumpWithTicks([&] {
+    ZAdvancedSettingsWindow* w = editor->GetAdvancedSettings();
+    return w && NativeOf(w) != 0 && client.IsMapped(NativeOf(w));
+  }));
+  ZAdvancedSettingsWindow* advanced = editor->GetAdvancedSettings();
+  const uint64_t native = NativeOf(advanced);
+  int32_t gx = 0, gy = 0, gw = 0, gh = 0;
+  ASSERT_TRUE(client.Geometry(native, gx, gy, gw, gh));
+  EXPECT_GE(gw, 300);
+  // The groups' captions, check boxes and knobs are on the screen.
+  ASSERT_TRUE(PumpWithTicks([&] {
+    std::set<uint32_t> colours;
+    for (int32_t y = 2; y < gh - 2; y += 5)
+      for (int32_t x = 2; x < gw - 2; x += 5) colours.insert(client.Pixel(native, x, y));
+    return colours.size() > 8;
+  }));
+  client.SaveScreenshot(native, "advanced_settings");
+  // The Normalize box, clicked where it is, switches the generator's normalisation.
+  ZCheckBox* normalize = advanced->checkBoxes[0];
+  ASSERT_TRUE(normalize->IsReallyVisible());
+  Click(native, 1, normalize->windowPos.x + 6, normalize->windowPos.y + normalize->size.y / 2);
+  ASSERT_TRUE(PumpWithTicks([&] { return !editor->GetGenerator().Normalize; }));
+  editor->OnOpenAdvancedSettings({nullptr, editor->advancedButton, 0, 0, 0});
+  ASSERT_TRUE(PumpUntil([&] { return !client.IsMapped(native); }));
+  EXPECT_EQ(editor->GetAdvancedSettings(), advanced);
 }
 
 } // namespace

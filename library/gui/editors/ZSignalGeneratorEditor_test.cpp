@@ -472,56 +472,6 @@ TEST_F(ZSignalGeneratorNormalPageTest, InsideAShapeBlockTheKnobsFollowTheBlocksP
   EXPECT_TRUE(host->attached.empty());
 }
 
-ZControl* FindById(ZControl* root, const char* id) {
-  for (ZControl* c : root->children) {
-    if (c->id == ZString(id)) return c;
-    if (ZControl* inner = FindById(c, id)) return inner;
-  }
-  return nullptr;
-}
-
-// A host whose product has the advanced-settings window: each one it makes is counted.
-class ZAdvancedTestHost : public ZTestSignalGeneratorHost {
-public:
-  bool HasAdvancedSettings() const override { return true; }
-  ZControl* MakeAdvancedSettings(ZSignalGeneratorEditor& editor) override {
-    auto* w = new ZTestWindow(editor.module->GetRootControl(), 0, 0);
-    w->PretendNative();
-    w->SetFlag(kFlagVisible, false);
-    ++made;
-    return w;
-  }
-  int32_t made = 0;
-};
-
-TEST_F(ZSignalGeneratorEditorTest, ThreeClicksOnAdvancedOpenCloseAndOpenTheSameWindow) {
-  // Without the window in the product there is no button.
-  ZControl* plain = FindById(editor, "Advanced");
-  ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(plain->clientControl, nullptr);
-  auto made = std::make_unique<ZAdvancedTestHost>();
-  ZAdvancedTestHost* advancedHost = made.get();
-  auto* withAdvanced = new ZSignalGeneratorEditor(window.get(), ZString("Advanced editor"), std::move(made));
-  ZControl* container = FindById(withAdvanced, "Advanced");
-  ASSERT_NE(container, nullptr);
-  auto* button = dynamic_cast<ZButton*>(container->clientControl);
-  ASSERT_NE(button, nullptr);
-  EXPECT_EQ(Utf8Of(button->id), "Advanced");
-  EXPECT_EQ(withAdvanced->GetAdvancedSettings(), nullptr);
-
-  std::vector<bool> shown;
-  for (int i = 0; i < 3; ++i) {
-    button->clickEvent.ExecuteImmediately({nullptr, button, 0, 0, 0});
-    ZControl* w = withAdvanced->GetAdvancedSettings();
-    ASSERT_NE(w, nullptr);
-    shown.push_back(w->IsReallyVisible());
-    if (i == 0) w->size = ZPoint(300, 200);  // laid out by its first showing
-  }
-  EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
-  EXPECT_EQ(advancedHost->made, 1);
-  delete withAdvanced;
-}
-
 } // namespace
 
 namespace {

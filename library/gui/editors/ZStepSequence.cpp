@@ -7,6 +7,7 @@
 #include "library/gui/controls/ZControlEvents.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZPanel.h"
+#include "library/gui/controls/ZToolWindowParents.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZPen.h"
@@ -32,16 +33,6 @@ std::atomic<ZStepSequence::PresetBar> g_presetBar{nullptr};
 
 constexpr int32_t kIconSize = 32;
 constexpr int32_t kIconBlend = 13;
-
-ZControl* RootOf(ZControl* c) {
-  ZWindowsModule* module = c ? c->module : nullptr;
-  return module ? module->GetRootControl() : c;
-}
-
-ZControl* OwnerWindowOf(ZControl* parent) {
-  ZControl* w = parent && !parent->IsRootPlaceholder() ? parent->window : nullptr;
-  return w && w->IsRootPlaceholder() ? nullptr : w;
-}
 
 ZString Key(const char* stem, int32_t i) {
   ZString key(stem);
@@ -81,10 +72,10 @@ void ZStepSequence::InstallPresetBar(PresetBar builder) { g_presetBar.store(buil
 
 ZStepSequence::ZStepSequence(ZControl* parent, const ZString& controlId, const ZString& title, int32_t* stepCount,
                              double* stepValues, ZSignalGenerator* stepGenerator, void* caller)
-    : ZControl(RootOf(parent), controlId), values(stepValues), count(stepCount), generator(stepGenerator),
+    : ZControl(ZToolWindowParent(parent), controlId), values(stepValues), count(stepCount), generator(stepGenerator),
       owner(caller) {
   // 1.
-  CreateAsWindow(OwnerWindowOf(parent), title, false, ZPoint(0, 0), ZPoint(1, 1), false);
+  CreateAsWindow(ZToolWindowOwner(parent), title, false, ZPoint(0, 0), ZPoint(1, 1), false);
   SetCaptionType(2);
   // 2.
   *count = std::clamp(*count, 2, kSteps);

@@ -248,4 +248,22 @@ TEST_F(ZColorEditorTest, CancellingTheDialogRestoresTheButtonAfterItsListenersFo
   EXPECT_EQ(colour.GetValue(), 0xFF0000FFu);
 }
 
+TEST_F(ZColorEditorTest, WithoutABoundColourTheButtonEditsItsOwnFromTheInitialOne) {
+  // Made from the description: its own opaque white, not yet set.
+  auto* plain = new ZColorSelectButton(window.get(), ZString("Plain"), nullptr);
+  EXPECT_EQ(plain->GetColor().GetValue(), 0xFFFFFFFFu);
+  EXPECT_FALSE(plain->isSet);
+  auto* button = new ZColorSelectButton(window.get(), ZString("Own"), ZColor(0x20, 0x40, 0x60));
+  EXPECT_EQ(button->GetColor().GetValue(), 0xFF204060u);
+  EXPECT_TRUE(button->isSet);
+  ColourRun run;
+  EXPECT_FALSE(button->EditColor());
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(button->GetColor().GetValue(), 0xFF204060u) << "Cancel takes the own colour back";
+  run.result = 1;
+  EXPECT_TRUE(button->EditColor());
+  EXPECT_EQ(button->GetColor().GetValue(), 0xFF0000FFu);
+  EXPECT_EQ(plain->GetColor().GetValue(), 0xFFFFFFFFu);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "library/core/string/ZGuardReport.h"
 
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZLockable.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/opengl/ZDrawerOpenGL.h"
@@ -16,10 +18,17 @@
 #include "library/platform/x11/ZPlatformRunLoop.h"
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 std::atomic<ZWindows*> singleton{nullptr};
+
+// Never taken by the message thread, so the last release may join it holding this.
+std::mutex messageThreadMutex;
+int32_t messageThreadUsers = 0;
 
 void RemoveFrom(ZInlineArray<ZControl*, 0>& list, const ZControl* c) {
   for (int32_t i = 0; i < list.Count(); ++i)
@@ -45,12 +54,14 @@ ZWindows::ZWindows(const ZModule* module) : timer_(this) {
   }
   timer_.Start(ZGlobalGUISettings::Get().TimerPeriod());
   ZPlatformRunLoop::SetPump(&PumpMessages);
+  ZPlatformRunLoop::SetThreadPump(&PumpOnMessageThread);
 }
 
 ZWindows::~ZWindows() {
   // No driver may pump while the singleton goes.
   ZPlatformRunLoop::StopMessageThread();
   ZPlatformRunLoop::SetPump(nullptr);
+  ZPlatformRunLoop::SetThreadPump(nullptr);
   ZWindowSystem* service = service_;
   service_ = nullptr;
   ownService_ = nullptr;
@@ -191,4 +202,32 @@ void ZWindows::PumpMessages() {
   ZPlatformMessageQueue& queue = ZPlatformMessageQueue::GUI();
   ZPlatformMessage m;
   for (int32_t n = 0; n < 1024 && queue.Peek(m, true); ++n) queue.Dispatch(m);
+}
+
+bool ZWindows::AcquireMessageThread() {
+  std::lock_guard<std::mutex> hold(messageThreadMutex);
+  if (messageThreadUsers == 0 && !ZPlatformRunLoop::StartMessageThread()) return false;
+  ++messageThreadUsers;
+  return true;
+}
+
+void ZWindows::ReleaseMessageThread() {
+  std::lock_guard<std::mutex> hold(messageThreadMutex);
+  if (messageThreadUsers <= 0) return;
+  if (--messageThreadUsers == 0) ZPlatformRunLoop::StopMessageThread();
+}
+
+void ZWindows::PumpOnMessageThread() {
+  ZLockable& lock = ZGUIEventPump::WindowLock();
+  if (!lock.Lock(false, true, false)) {
+    // Messages may stand in the queue, so its wait would return at once: a short pause
+    // instead of spinning until the holder lets go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return;
+  }
+  struct Release {
+    ZLockable& lock;
+    ~Release() { lock.Unlock(true); }
+  } release{lock};
+  PumpMessages();
 }

@@ -81,6 +81,14 @@ public:
   // One round of the GUI queue for the platform's drivers (the message thread or a host's
   // run loop): the service's pump, or without a service the queue's timers and messages.
   static void PumpMessages();
+  // The process's message thread, which drives the pump while no host loop does: counted
+  // by the modules that run it; the first starts it, the last stops and joins it. False
+  // when it could not start (the GUI then runs only where a host drives it).
+  static bool AcquireMessageThread();
+  static void ReleaseMessageThread();
+  // The message thread's round: the pump under the window lock, or nothing this time
+  // while another thread holds that lock (a host call), so the thread never waits on it.
+  static void PumpOnMessageThread();
 
   // Style list (module styles).
   void AddStyle(ZStyle* style);

@@ -19,6 +19,9 @@ ZWindowsModule::ZWindowsModule() {
 }
 
 ZWindowsModule::~ZWindowsModule() {
+  // Joined before anything the thread's handlers may reach goes.
+  if (runsMessageThread_) ZWindows::ReleaseMessageThread();
+  runsMessageThread_ = false;
   CloseZWindows();
   ZWindows::ReleaseForModule();
   delete rootControl;
@@ -61,6 +64,11 @@ void ZWindowsModule::InitGUI(ZXMLNode* styleOverrides, ZStyle* givenStyle, ZWind
     }
     throw;
   }
+}
+
+bool ZWindowsModule::RunMessageThread() {
+  if (!runsMessageThread_) runsMessageThread_ = ZWindows::AcquireMessageThread();
+  return runsMessageThread_;
 }
 
 void ZWindowsModule::CloseZWindows() {

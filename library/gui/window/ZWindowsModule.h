@@ -9,6 +9,7 @@
 //   ZWindowsModule module;                  // singleton counted
 //   module.InitGUI(nullptr, nullptr, nullptr);
 //   auto* editor = new ZControl(module.GetRootControl(), "Editor");
+//   module.RunMessageThread();              // a plug-in's module: the GUI runs without an editor
 //
 // Construction and destruction on host threads (serialised by the GUI module lock);
 // InitGUI and the windows on the GUI thread.
@@ -34,6 +35,11 @@ public:
   void InitGUI(ZXMLNode* styleOverrides, ZStyle* style, ZWindowSystem* service);
   // Deletes the root control and gives the style back; never throws.
   void CloseZWindows();
+  // Lets the process's message thread run the GUI queue and timers while no host loop
+  // drives them, from now until this module goes (its destructor stops and joins the
+  // thread when no other module runs it). Once per module; false when it could not start.
+  bool RunMessageThread();
+  bool RunsMessageThread() const { return runsMessageThread_; }
   // Gives the module a style: the first from the library's "zstyle" resource (with the
   // overrides merged into its definition), later ones, and the fallback when that fails,
   // from the saved style settings (shared with other modules whose settings match).
@@ -73,6 +79,9 @@ public:
   // the request a plug-in editor sets when it asked for that fit.
   bool screenFitOption = false;
   int32_t screenFitRequest = 0;
+
+private:
+  bool runsMessageThread_ = false;
 };
 
 // The help listed on a control's page: its sub-controls' help (when it lists them), then

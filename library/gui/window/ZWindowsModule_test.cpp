@@ -1,12 +1,21 @@
 #include "library/gui/window/ZWindowsModule.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/sync/ZEvent.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "library/platform/x11/ZPlatformRunLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -97,6 +106,94 @@ TEST(ZWindowsModule, DeferredRepaintsHoldEachControlOnce) {
   EXPECT_EQ(gui->DeferredRepaintCount(), 1);
   gui->RemoveDeferredRepaint(&c);
   EXPECT_EQ(gui->DeferredRepaintCount(), 0);
+}
+
+// Work posted to the GUI queue, and where it ran.
+struct Ping {
+  ZEventQueue* queue;
+  int32_t value;
+};
+
+struct PingListener : ZEventReceiver {
+  void OnPing(const Ping&) {
+    ranOn = std::this_thread::get_id();
+    seen.fetch_add(1);
+  }
+  std::atomic<int32_t> seen{0};
+  std::thread::id ranOn;
+};
+
+// Polls until `done` holds; the limit only ends a broken run.
+template <typename F>
+bool WaitUntil(F done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST(ZWindowsModuleThreads, TheGUIQueueRunsWithoutADriverUntilTheLastModuleRunningTheThreadGoes) {
+  auto first = std::make_unique<ZWindowsModule>();
+  auto second = std::make_unique<ZWindowsModule>();
+  // A module that does not ask for it (every GUI test's) runs no thread.
+  EXPECT_FALSE(ZPlatformRunLoop::IsMessageThreadRunning());
+  ASSERT_TRUE(first->RunMessageThread());
+  ASSERT_TRUE(second->RunMessageThread());
+  EXPECT_TRUE(second->RunMessageThread());
+  EXPECT_TRUE(ZPlatformRunLoop::IsMessageThreadRunning());
+  PingListener listener;
+  ZEventT<Ping> ping;
+  ping.Subscribe(&listener, &PingListener::OnPing);
+  ASSERT_TRUE(ping.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 1}));
+  ASSERT_TRUE(WaitUntil([&] { return listener.seen.load() == 1; }));
+  EXPECT_NE(listener.ranOn, std::this_thread::get_id());
+  // The other module still runs it.
+  first.reset();
+  EXPECT_TRUE(ZPlatformRunLoop::IsMessageThreadRunning());
+  ASSERT_TRUE(ping.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 2}));
+  ASSERT_TRUE(WaitUntil([&] { return listener.seen.load() == 2; }));
+  // Asked twice, the second module counted once: the thread goes with it.
+  second.reset();
+  EXPECT_FALSE(ZPlatformRunLoop::IsMessageThreadRunning());
+  // A later module starts it again.
+  auto third = std::make_unique<ZWindowsModule>();
+  ASSERT_TRUE(third->RunMessageThread());
+  ASSERT_TRUE(ping.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 3}));
+  EXPECT_TRUE(WaitUntil([&] { return listener.seen.load() == 3; }));
+  third.reset();
+  EXPECT_FALSE(ZPlatformRunLoop::IsMessageThreadRunning());
+}
+
+// A host call holding the window lock keeps the thread's rounds out, and the last release
+// stops the thread without waiting for that lock: the thread never waits on it.
+TEST(ZWindowsModuleThreads, AHeldWindowLockKeepsTheThreadOutAndItsStopWaitsForNothing) {
+  auto module = std::make_unique<ZWindowsModule>();
+  ASSERT_TRUE(module->RunMessageThread());
+  PingListener listener;
+  ZEventT<Ping> ping;
+  ping.Subscribe(&listener, &PingListener::OnPing);
+  std::atomic<bool> released{false};
+  std::thread releaser;
+  {
+    ZScopedLock hold(ZGUIEventPump::WindowLock());
+    ASSERT_TRUE(ping.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 1}));
+    // Several of the timer's periods.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(listener.seen.load(), 0);
+    releaser = std::thread([&] {
+      module.reset();
+      released = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return released.load(); }, std::chrono::seconds(3)));
+  }
+  releaser.join();
+  EXPECT_FALSE(ZPlatformRunLoop::IsMessageThreadRunning());
+  // What it left stands for the next driver.
+  EXPECT_EQ(listener.seen.load(), 0);
+  ZGUIEventPump::Tick();
+  EXPECT_EQ(listener.seen.load(), 1);
 }
 
 } // namespace

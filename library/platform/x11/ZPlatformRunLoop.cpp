@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<ZPlatformRunLoop::Pump> pump{nullptr};
+std::atomic<ZPlatformRunLoop::Pump> threadPump{nullptr};
 std::mutex mutex;
 std::thread* thread = nullptr;
 std::atomic<bool> running{false};
@@ -24,7 +25,8 @@ void ThreadMain() {
   while (running.load()) {
     queue.Wait(int32_t(ZPlatformRunLoop::kTimerPeriod));
     if (!running.load()) break;
-    RunPump();
+    if (ZPlatformRunLoop::Pump p = threadPump.load()) p();
+    else RunPump();
   }
 }
 
@@ -47,6 +49,8 @@ void StopLocked(std::unique_lock<std::mutex>& hold) {
 } // namespace
 
 void ZPlatformRunLoop::SetPump(Pump p) { pump = p; }
+
+void ZPlatformRunLoop::SetThreadPump(Pump p) { threadPump = p; }
 
 bool ZPlatformRunLoop::StartMessageThread() {
   std::lock_guard<std::mutex> hold(mutex);

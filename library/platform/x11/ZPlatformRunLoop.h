@@ -34,6 +34,9 @@ public:
   static constexpr uint32_t kTimerPeriod = 10;
 
   static void SetPump(Pump pump);
+  // The message thread's own round (null: the pump): one that may give up at once when the
+  // GUI is busy elsewhere, so that stopping the thread never waits on what a caller holds.
+  static void SetThreadPump(Pump pump);
   // Starts the message thread unless a host drives or it runs already; false when it
   // could not start.
   static bool StartMessageThread();

@@ -9,6 +9,8 @@
 
 #include "modules/delay/ZDelay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 struct ZDelayTestRig {
@@ -53,6 +55,46 @@ struct ZDelayTestRig {
   static void Set(P& parameter, double x) {
     parameter.Value().Set(x);
     parameter.SyncProcessing();
+  }
+
+  // Tap 1 alone, switched on after a set-up that reserved nothing for it (no lines yet):
+  // 5 ms, unity gain, no feedback, no dry signal, no smart bypass or sleep.
+  void SwitchOnATapWithoutLines() {
+    ZDelay& d = *delay;
+    auto steady = [](auto& parameter, double x) {
+      Set(parameter, x);
+      parameter.SetPrevious(x);
+    };
+    d.optionSmartBypass = false;
+    d.optionSleepOnSilence = false;
+    steady(d.Dry, 0.0);
+    d.Taps[0].Panel.SetOn(false);
+    d.ResetProcessing();
+    d.Taps[1].Panel.SetOn(true);
+    steady(d.Taps[1].Delay, 0.005);
+    steady(d.Taps[1].Gain, 1.0);
+    steady(d.Taps[1].Feedback, 0.0);
+    d.ParametersChanged();
+  }
+
+  // Stereo blocks of 64 with an impulse at the start of the first, through a host block or
+  // the plain path: where the left echo first passes 0.1, -1 for none.
+  int32_t EchoPeak(int32_t blocks, bool inHostBlock) {
+    // On the stack: a caller may count the blocks' allocations around this.
+    float l[64], r[64], ol[64], orr[64];
+    int32_t peak = -1;
+    for (int32_t b = 0; b < blocks; ++b) {
+      std::fill(l, l + 64, 0.0f);
+      std::fill(r, r + 64, 0.0f);
+      if (b == 0) l[0] = r[0] = 1.0f;
+      float* in[2] = {l, r};
+      float* out[2] = {ol, orr};
+      if (inHostBlock) delay->ProcessHostBlock(in, out, 64, ZPlaybackInfo());
+      else delay->ProcessBasicPlugin(in, out, 64);
+      for (int32_t i = 0; i < 64; ++i)
+        if (peak < 0 && std::fabs(ol[i]) > 0.1f) peak = b * 64 + i;
+    }
+    return peak;
   }
 
   ZDelay& operator*() { return *delay; }

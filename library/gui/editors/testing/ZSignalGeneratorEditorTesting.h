@@ -85,6 +85,12 @@ public:
                                : new ZBoundTestValue(target, 0.0, 1.0, 0.0, 0.00025);
   }
   ZValueBase* MakeCountValue(int32_t* target) override { return new ZBoundTestValue(target, 1, 256, 32, 1); }
+  ZValueBase* MakeRangeValue(RangeKind, double* target, double minimum, double maximum, double defaultValue) override {
+    return new ZBoundTestValue(target, minimum, maximum, defaultValue, (maximum - minimum) * 2.5e-4);
+  }
+  ZValueBase* MakeChoiceValue(int32_t* target, const char* const*, int32_t count) override {
+    return new ZBoundTestValue(target, 0, count - 1, 0, 1);
+  }
   void CreatePresetControls(ZSignalGeneratorEditor& editor) override {
     ++presetControls;
     this->editor = &editor;
