@@ -594,6 +594,16 @@ TEST_F(Edit, OnlyAWritableEditShowsItsKeyboardButton) {
   EXPECT_EQ(FindControlById(edit, "Key"), nullptr);
 }
 
+TEST_F(Edit, APanelDestroyingItsChildrenTakesTheKeyboardButtonOnce) {
+  // DestroyChildren deletes an edit's own children before the edit (ASan: no second delete
+  // of the button by the edit's destructor).
+  auto* panel = new ZControl(window.get(), ZString("Panel"));
+  new TestEdit(panel, ZString("Edit"), ZString("x"), true);
+  panel->DestroyChildren(0);
+  EXPECT_EQ(panel->GetChildCount(), 0);
+  delete panel;
+}
+
 // A combo whose menu the test answers: the row `choice` chosen (-1: closed without one).
 class TestCombo : public ZComboEdit {
 public:

@@ -12,8 +12,14 @@
 #include "library/gui/editors/ZEnvelopeGraph.h"
 #include "library/gui/editors/ZEnvelopeGraphControl.h"
 #include "library/gui/editors/ZGraphExpressionDialog.h"
+#include "library/gui/editors/ZSampleLevelAnalyzer.h"
+#include "library/gui/files/ZFileDialog.h"
+#include "library/gui/files/ZFileSelector.h"
+#include "library/gui/files/ZStandardDialogs.h"
+#include "library/gui/files/testing/ZFolderFixture.h"
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZKnob.h"
+#include "library/gui/controls/ZPanel.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -24,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <math.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -118,6 +125,13 @@ protected:
     const int32_t result = dialog.ShowModal();
     insideLoop = nullptr;
     return result;
+  }
+  // The host window with a graph editor over it showing `graph`.
+  ZGraphEditor* ShowGraph(ZEnvelopeGraph& graph) {
+    ShowHostWindow();
+    auto* editor = ZPlaceFixed(new ZGraphEditor(window.get(), ZString("Graph")), 0, 0, 200, 150);
+    editor->AddGraph(graph, true);
+    return editor;
   }
   // A control's rectangle in its window.
   static ZRect InWindow(const ZControl* c) {
@@ -239,10 +253,8 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheEnvelopeEditorWindowShowsItsGraphAndButton
 
 TEST_F(ZEnvelopeGraphMenuNeonTest, TheExpressionWindowShowsTheEditTheKnobAndOk) {
   Z_REQUIRE_DISPLAY();
-  ShowHostWindow();
-  auto* editor = ZPlaceFixed(new ZGraphEditor(window.get(), ZString("Graph")), 0, 0, 200, 150);
   ZEnvelopeGraph graph;
-  editor->AddGraph(graph, true);
+  ZGraphEditor* editor = ShowGraph(graph);
   ZGraphExpressionDialog dialog(window.get(), graph);
   dialog.SetExpression(ZString("x*x"));
   bool seen = false;
@@ -265,6 +277,131 @@ TEST_F(ZEnvelopeGraphMenuNeonTest, TheExpressionWindowShowsTheEditTheKnobAndOk) 
   EXPECT_GE(knob.top, edit.bottom);  // the knob below the text, Ok below both
   EXPECT_GE(ok.top, knob.bottom);
   EXPECT_EQ(graph.Points.Count(), 16);
+  editor->RemoveGraph(graph);
+}
+
+TEST_F(ZEnvelopeGraphMenuNeonTest, TheImportWindowShowsTheReplaceBoxAndImports) {
+  Z_REQUIRE_DISPLAY();
+  ZFolderFixture folder;
+  folder.File("curve.csv", "0.2;0.4\r\n0.6;0.8\r\n");
+  ZEnvelopeGraph graph;
+  graph.Points.SetLine(0.0, 1.0);
+  ZGraphEditor* editor = ShowGraph(graph);
+  // The standard dialogs, telling which window they run.
+  struct Watching : ZStandardDialogs {
+    int32_t RunDialog(ZControl* dialog) override {
+      running = dialog;
+      const int32_t r = ZStandardDialogs::RunDialog(dialog);
+      running = nullptr;
+      return r;
+    }
+    ZControl* running = nullptr;
+  } standard;
+  ZDialogHandler* previousHandler = ZDialogHandler::Install(&standard);
+  ZEnvelopeMenuDialogs::Install(nullptr);  // the toolkit's windows
+  std::vector<ZShapePoint*> targets;
+  ZEnvelopeGraphMenu menu(*editor, graph, ZPoint(0, 0), targets, true);
+  int32_t attempts = 0;
+  bool seen = false, informed = false;
+  ZRect box, custom, ok;
+  ZPoint size;
+  int32_t boxPixels = 0;
+  std::function<void()> step = [&] {
+    auto again = [&] {
+      if (++attempts >= 2000) return;
+      insideLoop = step;
+      ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+    };
+    clock->Advance(50);
+    ZControl* running = standard.running;
+    const uint64_t native = running ? Service()->GetNativeHandle(running) : 0;
+    if (!native || !client.IsMapped(native) || client.Pixel(native, 8, 30) == 0) {
+      again();
+      return;
+    }
+    auto* dialog = dynamic_cast<ZFileDialog*>(running);
+    if (!dialog) {
+      // Then the count message; Ok ends it.
+      informed = seen;
+      running->EndModal(1);
+      return;
+    }
+    seen = true;
+    client.SaveScreenshot(native, "import_csv_window_neon");
+    size = ZPoint(dialog->GetWidth(), dialog->GetHeight());
+    ZControl* replace = dialog->custom->GetChildCount() > 0 ? dialog->custom->GetChild(0) : nullptr;
+    if (replace) {
+      box = InWindow(replace);
+      // The box and its caption show: pixels unlike the window's plain background.
+      const uint32_t plain = client.Pixel(native, 2, size.y / 2);
+      for (int32_t x = box.left; x < box.right; ++x)
+        if (client.Pixel(native, x, (box.top + box.bottom) / 2) != plain) ++boxPixels;
+    }
+    custom = InWindow(dialog->custom);
+    ok = InWindow(dialog->okButton);
+    dialog->selector->SelectPath(folder.Z("curve.csv"));
+    dialog->Close(1);
+    again();
+  };
+  insideLoop = step;
+  ZPlatformMessageQueue::GUI().Post({helper, WM_USER + 1, 0, 0});
+  menu.OnImportCSV();
+  insideLoop = nullptr;
+  ZDialogHandler::Install(previousHandler);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(informed);
+  EXPECT_GT(box.right - box.left, 60);
+  EXPECT_GT(box.bottom - box.top, 8);
+  EXPECT_LE(box.right, size.x);
+  EXPECT_LE(box.bottom, ok.top);  // above the buttons, inside the caller's panel
+  EXPECT_GE(box.top, custom.top);
+  EXPECT_GT(boxPixels, 10);
+  ASSERT_EQ(graph.Points.Count(), 2);  // replaced: the box starts on
+  EXPECT_EQ(graph.Points[1].Y, 0.8);
+  editor->RemoveGraph(graph);
+}
+
+TEST_F(ZEnvelopeGraphMenuNeonTest, TheAudioLevelWindowShowsTheWaveformAndBothMarkers) {
+  Z_REQUIRE_DISPLAY();
+  ZEnvelopeGraph graph;
+  ZGraphEditor* editor = ShowGraph(graph);
+  ZSampleLevelAnalyzer analyzer(window.get(), graph);
+  // Two seconds of a slow sine; the markers at 0 and 1 s over 0..2 s.
+  ZSampleBuffer sample;
+  sample.SetFormat(1, 48000.0, 96000, true);
+  for (int32_t i = 0; i < 96000; ++i) sample.GetChannel(0)[i] = 0.5f * float(std::sin(i * 2.0 * M_PI * 1.3 / 48000.0));
+  analyzer.SetSample(sample);
+  bool seen = false;
+  ZRect plot;
+  ZPoint at;
+  std::vector<uint32_t> row;
+  double startPixel = 0, endPixel = 0;
+  EXPECT_EQ(RunShown(analyzer, "audio_level_window_neon", [&](uint64_t native) {
+    plot = analyzer.sampleGraph->PlotRect;
+    at = analyzer.sampleGraph->windowPos;
+    startPixel = analyzer.startMarker.LinePixel();
+    endPixel = analyzer.endMarker.LinePixel();
+    const int32_t y = at.y + (plot.top + plot.bottom) / 2;
+    for (int32_t x = plot.left; x <= plot.right; ++x) row.push_back(client.Pixel(native, at.x + x, y));
+  }, seen), 1);
+  ASSERT_TRUE(seen);
+  ASSERT_FALSE(row.empty());
+  // The end marker (1 s of 2) half-way across, a line unlike the plot beside it; the start
+  // marker at the left edge. The start's tag at the top right of its line, the end's at the
+  // bottom left.
+  EXPECT_NEAR(endPixel, (plot.left + plot.right) / 2.0, 2.0);
+  EXPECT_NEAR(startPixel, plot.left, 1.0);
+  const size_t end = size_t(int32_t(endPixel) - plot.left);
+  EXPECT_NE(row[end], row[end - 4]);
+  EXPECT_NE(row[end], row[end + 4]);
+  const ZRect& startTag = analyzer.startMarker.tagRect;
+  const ZRect& endTag = analyzer.endMarker.tagRect;
+  ASSERT_FALSE(startTag.IsEmpty());
+  ASSERT_FALSE(endTag.IsEmpty());
+  EXPECT_GE(startTag.left, int32_t(startPixel) - 1);
+  EXPECT_LE(endTag.right, int32_t(endPixel) + 1);
+  EXPECT_LT(startTag.bottom, endTag.top);
+  EXPECT_EQ(graph.Points.Count(), 100);
   editor->RemoveGraph(graph);
 }
 
