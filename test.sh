@@ -237,7 +237,13 @@ report() {
     echo "== failed"
     printf '   %s\n' "${failures[@]}"
   fi
-  [ "$status" -eq 0 ] && echo "== all tests passed" || echo "== tests failed"
+  # A stage left unfinished (a signal stopped it) is a failure whatever the status says.
+  if [ "$status" -eq 0 ] && [ -z "$stage_name" ]; then
+    echo "== all tests passed"
+  else
+    echo "== tests failed"
+    [ "$status" -ne 0 ] || exit 1
+  fi
 }
 
 stages=("${all_stages[@]}")
