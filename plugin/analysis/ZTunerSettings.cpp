@@ -30,7 +30,10 @@ int32_t ZTunerSettings::FindMode(const ZString& name) {
 }
 
 void ZTunerSettings::Limit() {
+  // The settings window's range: a stored denormal or huge pitch standard would put the
+  // string targets at 0 Hz or infinity.
   if (!(BaseFrequency > 0.0) || !std::isfinite(BaseFrequency)) BaseFrequency = 440.0;
+  BaseFrequency = std::clamp(BaseFrequency, 400.0, 480.0);
   Finite(MinFrequency, 20.0);
   Finite(MaxFrequency, 1000.0);
   Finite(Stabilization, 0.1);

@@ -221,6 +221,8 @@ TEST(ZTunerSettings, StoredValuesAreKeptInsideWhatTheAnalysisTakes) {
       {"BaseFrequency", "-3", &ZTunerSettings::BaseFrequency, nullptr, 440.0},
       {"BaseFrequency", "inf", &ZTunerSettings::BaseFrequency, nullptr, 440.0},
       {"BaseFrequency", "415.3", &ZTunerSettings::BaseFrequency, nullptr, 415.3},
+      {"BaseFrequency", "1e-320", &ZTunerSettings::BaseFrequency, nullptr, 400.0},
+      {"BaseFrequency", "5000", &ZTunerSettings::BaseFrequency, nullptr, 480.0},
       {"MaxHarmonicDeviation", "nan", &ZTunerSettings::MaxHarmonicDeviation, nullptr, 0.05},
   };
   for (const auto& c : cases) {

@@ -5,12 +5,15 @@
 # so on two cores this halves the stage. A target whose runs are
 # slow (a whole plug-in restructured per input) stops at a time limit (10 s) instead, so one
 # target cannot hold the stage for minutes.
+# The seed of libFuzzer's mutations is fixed (SORVELIN_FUZZ_SEED, default 1) so that a CI
+# run is repeatable; SORVELIN_FUZZ_SEED=0 picks a new one each run, for longer soaks.
 # The build lists its targets in fuzz_targets.txt: the binary, then the seed folder that
 # sits beside the target's source (it may not exist yet).
 set -euo pipefail
 build=$1
 runs=${SORVELIN_FUZZ_RUNS:-3000}
 seconds=${SORVELIN_FUZZ_SECONDS:-10}
+seed=${SORVELIN_FUZZ_SEED:-1}
 source "$(dirname "$0")/packages.sh"
 jobs=$(sorvelin_jobs sanitizer)
 list="$build/fuzz_targets.txt"
@@ -25,7 +28,7 @@ run_target() {
   corpus="$scratch/$name.corpus"
   mkdir -p "$corpus"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  if ! "$binary" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$scratch/$name.log"; then
+  if ! "$binary" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$scratch/$name.log"; then
     tail -n 60 "$scratch/$name.log" >"$scratch/$name.failed"
   fi
   rm -rf "$corpus" "$scratch/$name.log"
