@@ -3,6 +3,7 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/gui/controls/ZListItemArray.h"
+#include "library/presets/ZPresetsWindow.h"
 
 ZPresetListRow::ZPresetListRow(const ZContentRef& shown, ZXMLNode* element) : preset(element) {
   content = shown;
@@ -29,6 +30,11 @@ bool ZPresetListBox::OnItemDoubleClick(int32_t index) {
   Select(index, false);
   activateEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
   return true;
+}
+
+void ZPresetListBox::DragFinished(ZControl* target, const ZString& data, ZPoint point, bool dropped) {
+  ZListBox::DragFinished(target, data, point, dropped);
+  if (window) window->RestoreListedFolder(dropped && target != this);
 }
 
 void ZPresetListBox::UpdateDisplay() {

@@ -57,6 +57,9 @@ public:
   void UpdateDisplay() override;
   // A double click on a row activates it, as Enter does.
   bool OnItemDoubleClick(int32_t index) override;
+  // The list box's own ending, then the window's folder tree and list are brought back
+  // in step (ZPresetsWindow::RestoreListedFolder).
+  void DragFinished(ZControl* target, const ZString& data, ZPoint point, bool dropped) override;
 
   ZPresetsWindow* window;
 

@@ -39,6 +39,15 @@
 
 namespace {
 
+// Whether the item is `root` or lies below it (compared as pointers only).
+bool InTree(ZTreeItem* root, const ZTreeItem* item) {
+  if (!root) return false;
+  if (root == item) return true;
+  for (ZTreeItem* child : root->children)
+    if (InTree(child, item)) return true;
+  return false;
+}
+
 ZControl* RootOf(ZControl* c) {
   ZWindowsModule* module = c ? c->module : nullptr;
   return module ? module->GetRootControl() : nullptr;
@@ -424,6 +433,7 @@ void ZPresetsWindow::RefreshPresetList() {
     folder = rootItem;
     SelectFolder(folder);
   }
+  listedFolder_ = folder;
   const int32_t selected = list->GetSelected();
   ZSearchFilter query;
   const bool searching = namedPresets_ && ZPresetList::ParseSearch(searchText_, query);
@@ -474,6 +484,7 @@ void ZPresetsWindow::UpdateFolderLabels(ZTreeItem* item, const ZSearchFilter* qu
 
 void ZPresetsWindow::RebuildFolderTree() {
   if (tree->GetCurrent() != rootItem) SelectFolder(rootItem);
+  listedFolder_ = nullptr;
   tree->ClearRoot();
   rootItem = ZPresetFolderTree::NewFolderItem(ZString(), &manager->GetRoot());
   try {
@@ -576,6 +587,7 @@ void ZPresetsWindow::OnDeleteFolder() {
       }
     if (item->previous) item->previous->next = item->next;
     if (item->next) item->next->previous = item->previous;
+    if (listedFolder_ == item) listedFolder_ = parent;
     delete item;
     manager->SavePresetsFile();
     tree->UpdateItems();
@@ -898,6 +910,16 @@ void ZPresetsWindow::OnImportFolder() {
     manager->SavePresetsFile();
     RebuildFolderTree();
   });
+}
+
+void ZPresetsWindow::RestoreListedFolder(bool droppedElsewhere) {
+  if (!tree) return;
+  ZTreeItem* listed = listedFolder_ && InTree(rootItem, listedFolder_) ? listedFolder_ : nullptr;
+  if (listed && tree->GetCurrent() != listed)
+    SelectFolder(listed);
+  else if (!droppedElsewhere)
+    return;
+  RefreshPresetList();
 }
 
 void ZPresetsWindow::MovePresetToFolder(ZTreeItem* item) {

@@ -81,6 +81,11 @@ public:
   void OnPresetMoved(int32_t from, int32_t to);
   // Moves the list's selected preset to the end of the item's folder and writes the file.
   void MovePresetToFolder(ZTreeItem* item);
+  // After a drag of a list row: a drag over the folder tree makes the folder under the
+  // pointer current without an event, so the folder whose presets the list shows becomes
+  // the tree's selection again (made visible) and the list is refilled; a drop elsewhere
+  // refills the list too, as the preset may have left the folder.
+  void RestoreListedFolder(bool droppedElsewhere);
   void OnBackup();
   void OnRestore();
   void OnExportFolder();
@@ -144,4 +149,6 @@ private:
   bool namedPresets_ = false;
   ZString searchText_;
   ZXMLNode* pendingPreset_ = nullptr;
+  // The folder item the list was last filled from (checked against the tree before use).
+  ZTreeItem* listedFolder_ = nullptr;
 };

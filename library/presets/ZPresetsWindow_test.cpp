@@ -840,6 +840,49 @@ TEST_F(ZPresetsWindowTest, ARowDraggedFromTheListAndReleasedOnAFolderMovesItsPre
   EXPECT_EQ(ChildNames(reread), (std::vector<std::string>{"Kept", "Target"}));
   ASSERT_NE(reread.FindSubItem(ZString("Directory")), nullptr);
   EXPECT_EQ(ChildNames(*reread.FindSubItem(ZString("Directory"))), (std::vector<std::string>{"Loose"}));
+  // The list no longer shows the preset that left its folder.
+  EXPECT_EQ(w.tree->GetCurrent(), w.rootItem);
+  ASSERT_EQ(w.list->RowCount(), 1);
+  EXPECT_EQ(AttributeText(*w.list->GetPreset(0), "name"), "Kept");
+}
+
+TEST_F(ZPresetsWindowTest, AfterADragOverTheTreeTheListedFolderIsSelectedAgain) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Loose");
+  AddPlainPreset(root, "Kept");
+  AddPlainPreset(*AddFolder(root, "Target"), "Inside");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  ZTreeItem* target = Folder("Target");
+  const auto g = w.tree->GetRowGeometry(w.tree->RowOf(target));
+  const ZPoint over(g.contentX + 4, g.midY);
+  SelectRow(1);
+
+  // Cancelled: the root is current again; the list still shows the root's presets with
+  // the same row selected.
+  ASSERT_TRUE(w.tree->DragOver(w.list, ZString("preset"), over));
+  ASSERT_EQ(w.tree->GetCurrent(), target);
+  w.list->DragFinished(nullptr, ZString("preset"), ZPoint(0, 0), false);
+  EXPECT_EQ(w.tree->GetCurrent(), w.rootItem);
+  ASSERT_EQ(w.list->RowCount(), 2);
+  EXPECT_EQ(w.list->GetSelected(), 1);
+
+  // Dropped on the folder: the preset moves there, the root is current again and lists
+  // only what is left in it.
+  ASSERT_TRUE(w.tree->DragOver(w.list, ZString("preset"), over));
+  ASSERT_TRUE(w.tree->Drop(w.list, ZString("preset"), over));
+  w.list->dragStart = 1; // the list box's own ending runs first: no row move is left pending
+  w.list->DragFinished(w.tree, ZString("preset"), over, true);
+  EXPECT_EQ(w.list->dragStart, -1);
+  EXPECT_EQ(w.tree->GetCurrent(), w.rootItem);
+  ASSERT_EQ(w.list->RowCount(), 1);
+  EXPECT_EQ(AttributeText(*w.list->GetPreset(0), "name"), "Loose");
+
+  // Without a drag over the tree a cancelled drag changes nothing.
+  w.list->DragFinished(nullptr, ZString("preset"), ZPoint(0, 0), false);
+  EXPECT_EQ(w.tree->GetCurrent(), w.rootItem);
+  EXPECT_EQ(w.list->RowCount(), 1);
 }
 
 TEST_F(ZPresetsWindowTest, TheListsSitInAPlainSplitterAndKeepTheirStatesUnderTheWindow) {

@@ -1,9 +1,9 @@
 // ZContentListItem.h
 //
-// One row of a list control that lists "item" elements (and of the preset exchange list):
-// a content shown on one line, left and vertically centred, with a check state, enabled,
-// selected and check-box flags and two attachments. Only what the preset bar needs
-// of it is here: its state byte and its content.
+// One row of a list control that lists "item" elements (and of the preset lists): a
+// content shown on one line, left and vertically centred, with a check state, enabled,
+// selected and check-box flags, two attachments (kind 2: owned, released with the row)
+// and a text. The preset list's rows (ZPresetListRow) are these rows.
 //
 //   ZContentListItem item;
 //   item.GetState();                  // 0x24: enabled, with a check box

@@ -50,6 +50,10 @@ ZContentRef ZFileListRow::GetContent(ZControl*, uint8_t) {
   return content;
 }
 
+int32_t ZFileListRow::Measure(ZControl* list, int32_t width, bool) {
+  return MeasureContent(list, GetContent(list, GetState()), width);
+}
+
 int32_t ZFileListRow::Compare(const ZString& text) { return CompareTextNatural(name, text); }
 
 ZFileListBox::ZFileListBox(ZControl* parent, const ZString& id, bool showDirs, bool icons)

@@ -29,6 +29,8 @@ public:
   bool IsEnabled() override { return enabled; }
   bool IsCheckable() override { return false; }
   ZContentRef GetContent(ZControl* list, uint8_t state) override;
+  // The height of what the row shows (MeasureContent).
+  int32_t Measure(ZControl* list, int32_t width, bool isCurrent) override;
   ZString GetText() override { return displayText; }
   // The name against a text in natural order; 0 when equal.
   using ZListItem::Compare;

@@ -4,6 +4,7 @@
 #include "library/core/string/ZStringArray.h"
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZMeasuringDrawer.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/files/ZDirectoryTree.h"
@@ -74,6 +75,28 @@ TEST_F(ZFileListBoxTest, OneExtensionHidesItAndARenamePutsItBack) {
   dialogs.texts = {"hat.WAV"};
   list->RenameSelected();
   EXPECT_TRUE(f.Exists("hat.WAV"));
+}
+
+TEST_F(ZFileListBoxTest, RowsMeasureWhatTheyShowAndSetTheRowHeightWithoutAFixedOne) {
+  f.File("kick.wav");
+  list = new ZFileListBox(window.get(), ZString("Files"), false, false);
+  ZPlaceFixed(list, 0, 0, 200, 150);
+  list->SetPath(f.Z(), nullptr);
+  ASSERT_EQ(list->GetCount(), 1);
+  ASSERT_EQ(list->itemHeight, 0);
+  ZFileListRow* row = list->GetRow(0);
+  ZContentRef shown = row->GetContent(list, row->GetState());
+  int32_t w = 0, h = 0;
+  {
+    ZMeasuringDrawer drawer(list);
+    shown->GetSize(shown, drawer.Get(), w, h);
+  }
+  ASSERT_GT(h, 0);
+  EXPECT_EQ(row->Measure(list, 0, false), h);
+  EXPECT_EQ(row->Measure(list, w / 2, false), h) << "one line: no wrapping";
+  EXPECT_EQ(row->Measure(nullptr, 100, false), 0);
+  list->UpdateListRowHeight();
+  EXPECT_GE(list->rowHeight, h);
 }
 
 TEST_F(ZFileListBoxTest, SeveralExtensionsKeepNamesAndRowsSortNaturally) {
