@@ -20,6 +20,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -102,7 +103,8 @@ TEST_F(ZDrawerOpenGLWindowTest, WithoutGLXTheProcessFallsBackToTheSoftwareDrawer
     // This process's server has GLX: run the test again against a server of its own
     // without it.
     const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path() / "../../..";
-    const std::string log = ::testing::TempDir() + "/without_glx.log";
+    // One log a process: runs of the suite side by side (two build trees) must not share it.
+    const std::string log = ::testing::TempDir() + "/without_glx." + std::to_string(getpid()) + ".log";
     const std::string command = "SORVELIN_TEST_WITHOUT_GLX=1 SORVELIN_XVFB_ARGS='-extension GLX' '" +
                                 (root / "tools/testing/own_x_server.sh").string() + "' '" +
                                 std::filesystem::read_symlink("/proc/self/exe").string() +
@@ -111,6 +113,7 @@ TEST_F(ZDrawerOpenGLWindowTest, WithoutGLXTheProcessFallsBackToTheSoftwareDrawer
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
+    std::filesystem::remove(log);
     EXPECT_EQ(status, 0) << text.str();
     EXPECT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
     return;
