@@ -1,6 +1,7 @@
 #include "library/gui/ZTimeGraphItem.h"
 
 #include "library/gui/ZGraphEditor.h"
+#include "library/gui/ZMeterModelBase.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/styles/ZStyle.h"
 
@@ -64,6 +65,10 @@ int32_t ZTimeGraphItem::ReadColumns(int32_t width, bool isStatic, ZAlignedArray<
   return isStatic ? int32_t(n % w) : w;
 }
 
+bool ZTimeGraphItem::IsActive() const { return model ? model->switches[0] != 0 : switches[0]; }
+
+bool ZTimeGraphItem::IsSecondActive() const { return model ? model->switches[1] != 0 : switches[1]; }
+
 void ZTimeGraphItem::GetPaintState(ZTimeGraphPaintState& state, const ZColor* styleColour) const {
   if (owner && !owner->IsEnabled()) {
     state.visible = false;
@@ -79,7 +84,7 @@ void ZTimeGraphItem::GetPaintState(ZTimeGraphPaintState& state, const ZColor* st
     }
   }
   state.color = c;
-  state.visible = switches[0] && switches[1];
+  state.visible = IsActive() && IsSecondActive();
   state.lineWidth = lineWidth;
   state.alpha = alpha;
   state.fillValue = fillValue;

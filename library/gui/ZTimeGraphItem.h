@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <memory>
 
+class ZMeterModelBase;
+
 struct ZTimeGraphPaintState {
   bool visible = false;
   ZColor color;
@@ -48,8 +50,9 @@ public:
   ZTimeGraphItem();
 
   // Audio thread: the samples fill pixels of the set's samples per pixel (1 without a
-  // set); a pixel is the largest of its samples (values that are not finite count as the
-  // graph's minimum). Written pixels become visible to the GUI with the next Update.
+  // set); a pixel is the largest of its samples (values that are not finite are left out;
+  // a pixel of nothing else shows the minimum). Written pixels become visible to the GUI
+  // with the next Update.
   void PushSamples(const float* samples, int32_t count) override;
   void Update() override;
   // Pixels published so far (any thread).
@@ -77,10 +80,13 @@ public:
   void Paint(ZGraphEditor& graph, ZDrawer& drawer) override;
   static constexpr int32_t kBandWidth = 4;
 
-  bool IsActive() const override { return switches[0]; }
-  bool IsSecondActive() const override { return switches[1]; }
+  // The first two switches of the meter model, when the item has one, else its own.
+  bool IsActive() const override;
+  bool IsSecondActive() const override;
 
   bool switches[2] = {true, true};
+  // The meter model whose output the graph shows (null: none).
+  const ZMeterModelBase* model = nullptr;
   ZColor itemColor{0x60, 0xA0, 0xFF};
   bool useOwnColor = false;
   float lineWidth = 1.0f;

@@ -1,22 +1,32 @@
 #include "library/gui/ZTimeGraphItem.h"
 
 #include "library/gui/ZGraphEditor.h"
+#include "library/gui/ZMeterModelBase.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/graphics/ZBitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cmath>
 #include <thread>
 #include <vector>
 
 namespace {
 
+struct Detached : ZMeterView {
+  void Repaint() override {}
+};
+
 TEST(ZTimeGraphItem, ThePaintStateFollowsTheSwitchesAndTheSetsProcessing) {
   ZMeters meters;
+  const int host = 0;
+  meters.SetHost(&host);  // processing, shown through a detached view
+  meters.SetDetachedView(std::make_unique<Detached>());
   auto* graph = new ZTimeGraphItem;
   meters.AddTimeGraph(graph);
+  EXPECT_TRUE(meters.ShouldProcessGraph(*graph));
   graph->itemColor = ZColor(0x40, 0x20, 0x10);
   graph->gradientValue = 0.3;
   const ZColor style(0xFF, 0x80, 0x80);
@@ -33,6 +43,20 @@ TEST(ZTimeGraphItem, ThePaintStateFollowsTheSwitchesAndTheSetsProcessing) {
   EXPECT_FALSE(state.visible);
   EXPECT_FALSE(meters.ShouldProcessGraph(*graph));
   graph->switches[1] = true;
+  // A meter model's switches stand for the item's own.
+  ZMeterModelBase model(ZString("LFO"));
+  graph->model = &model;
+  graph->switches[0] = false;
+  graph->GetPaintState(state, &style);
+  EXPECT_TRUE(state.visible);
+  EXPECT_TRUE(meters.ShouldProcessGraph(*graph));
+  model.switches[1] = 0;
+  graph->GetPaintState(state, &style);
+  EXPECT_FALSE(state.visible);
+  EXPECT_FALSE(meters.ShouldProcessGraph(*graph));
+  model.switches[1] = 1;
+  graph->switches[0] = true;
+  graph->model = nullptr;
   meters.SetEnabled(false);
   state.visible = true;
   graph->GetPaintState(state, nullptr);

@@ -191,6 +191,18 @@ void ZMeters::PushGraphSamples(const float* samples, int32_t count, int32_t grap
   listLock_.Unlock();
 }
 
+void ZMeters::PushGraphConstant(float value, int32_t count, int32_t graph) {
+  if (count < 1 || IsIdle()) return;
+  if (!listLock_.Lock(false)) return;
+  float chunk[64];
+  std::fill(chunk, chunk + 64, value);
+  for (int32_t i = 0; i < graphs_.Count(); ++i) {
+    if ((graph >= 0 && graph != i) || !ShouldProcessGraph(*graphs_[i])) continue;
+    for (int32_t done = 0; done < count; done += 64) graphs_[i]->PushSamples(chunk, std::min(64, count - done));
+  }
+  listLock_.Unlock();
+}
+
 bool ZMeters::ShouldProcessMeter(const ZMeterItem& meter) const {
   if (IsIdle() || (window_ && *mode_ != 0)) return false;
   return meter.IsActive();

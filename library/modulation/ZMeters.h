@@ -93,6 +93,9 @@ public:
   // Beyond this a loaded time base is taken as damaged.
   static constexpr double kLongestSecondsPerPixel = 3600.0;
   static constexpr int32_t kGuides = 4;
+  // The modulators' time graphs: the detected level (as their sample panel shows it) and
+  // their output (0 to 1).
+  enum : int32_t { kLevelGraph = 0, kOutputGraph = 1 };
 
   ZMeters();
   // Tells the window, then deletes the items, the detached view and the analyser, and
@@ -135,6 +138,8 @@ public:
   // (ShouldProcessGraph); the list lock is only tried: while it is busy the block is
   // skipped. Audio thread.
   void PushGraphSamples(const float* samples, int32_t count, int32_t graph = -1);
+  // The same with `count` samples of one value (a level held over the block).
+  void PushGraphConstant(float value, int32_t count, int32_t graph = -1);
   bool ShouldProcessMeter(const ZMeterItem& meter) const;
   bool ShouldProcessGraph(const ZMeterItem& graph) const;
 

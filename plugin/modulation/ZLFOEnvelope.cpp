@@ -193,12 +193,14 @@ double ZLFO::ProcessEnvelope(double s, const float* const* channels, int32_t ana
           const int32_t k = std::min(64, count - done);
           for (int32_t i = 0; i < k; ++i) roots[i] = std::sqrt(std::max(level[done + i], 0.0f));
           e.SamplePanel.PushSamples(roots, k);
+          e.Meters2.PushGraphSamples(roots, k, ZMeters::kLevelGraph);
         }
       }
       if (now != open) OnGateChange(now);
       e.GateCount = now ? 1 : 0;
     } else {
       e.SamplePanel.PushConstant(0.0, n);
+      e.Meters2.PushGraphConstant(0.0f, n, ZMeters::kLevelGraph);
     }
   }
 
@@ -218,6 +220,7 @@ double ZLFO::ProcessEnvelope(double s, const float* const* channels, int32_t ana
   const double value = x + (s - x) * e.LFOModulation.GetProcessing();
   if (n >= 1) {
     e.ConstantPanel.PushConstant(value * 0.5 + 0.5, n);
+    e.Meters2.PushGraphConstant(float(value * 0.5 + 0.5), n, ZMeters::kOutputGraph);
     if (channels && analysed >= 1) e.ChannelPanel.PushLevels(channels, analysed, channelCount);
   }
   return value;

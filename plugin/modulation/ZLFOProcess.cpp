@@ -111,6 +111,8 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
                    f.BandPassMax.GetProcessing(), f.BandPassQ.GetProcessing());
       f.SamplePanel.PushConstant(std::sqrt(std::max(0.0, FollowerLevel)), analysedFrames);
       f.ConstantPanel.PushConstant(value * 0.5 + 0.5, analysedFrames);
+      f.Meters2.PushGraphConstant(float(std::sqrt(std::max(0.0, FollowerLevel))), analysedFrames, ZMeters::kLevelGraph);
+      f.Meters2.PushGraphConstant(float(value * 0.5 + 0.5), analysedFrames, ZMeters::kOutputGraph);
       f.ChannelPanel.PushLevels(analysed, analysedFrames, channels);
       const double lmin = f.LevelMin.GetProcessing();
       const double lmax = std::max(f.LevelMax.GetProcessing(), lmin + 1.0);

@@ -367,6 +367,60 @@ TEST(ZLFOProcess, EveryKindRunsWithoutAllocatingAfterSetup) {
   }
 }
 
+// A follower's and an envelope's meter set, once hosted and shown, hears every analysed
+// frame: its level graph the detected level, its output graph the output mapped to 0 .. 1,
+// without allocating; an unhosted set hears nothing.
+TEST(ZLFOProcess, TheMeterSetsTimeGraphsHearTheLevelAndTheOutput) {
+  struct Graph : ZMeterItem {
+    void PushSamples(const float* samples, int32_t count) override {
+      for (int32_t i = 0; i < count; ++i) last = samples[i], lowest = std::min(lowest, samples[i]);
+      heard += count;
+    }
+    int64_t heard = 0;
+    float last = -1.0f, lowest = 2.0f;
+  };
+  struct Quiet : ZMeterView {
+    void Repaint() override {}
+  };
+  for (const int32_t mode : {int32_t(ZLFO::kFollower), int32_t(ZLFO::kEnvelope)}) {
+    SCOPED_TRACE(mode);
+    Rig rig(1);
+    rig.lfo.Mode = mode;
+    ZLFOFollower& f = rig.lfo.Follower;
+    for (ZParameterTime* time : {&f.Attack, &f.Release, &f.RMSLength, &f.Hold, &f.Delay}) Set(*time, 0.0);
+    f.Project = false;
+    rig.lfo.Setup();
+    ZMeters& meters = mode == ZLFO::kFollower ? f.Meters2 : rig.lfo.Envelope.Meters2;
+    auto* level = new Graph;
+    auto* output = new Graph;
+    meters.AddTimeGraph(level);
+    meters.AddTimeGraph(output);
+    const std::vector<float> x(64, 0.25f);
+    const float* ins[2] = {x.data(), x.data()};
+    rig.lfo.Process(ins, 64, 2);
+    EXPECT_EQ(level->heard + output->heard, 0);  // no host yet
+    meters.SetHost(&rig.lfo);
+    meters.SetDetachedView(std::make_unique<Quiet>());
+    rig.lfo.ProcessUpdate();
+    ZAllocationCounter counter;
+    for (int32_t block = 0; block < 10; ++block) {
+      rig.lfo.Process(ins, 64, 2);
+      rig.lfo.ProcessUpdate();
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(level->heard, 640);
+    EXPECT_EQ(output->heard, 640);
+    // An instant detector's raw level is the input's amplitude, shown as its root.
+    if (mode == ZLFO::kFollower) {
+      EXPECT_FLOAT_EQ(level->last, 0.5f);
+    }
+    EXPECT_GT(level->last, 0.0f);
+    EXPECT_GE(output->lowest, 0.0f);
+    EXPECT_LE(output->last, 1.0f);
+    meters.SetHost(nullptr);
+  }
+}
+
 // Host automation of the shape block's generator set and point curves between blocks: the
 // generator renders the moved settings on the audio thread, and nothing allocates.
 TEST(ZLFOProcess, HostAutomationOfTheShapeBlockAllocatesNothing) {

@@ -1,8 +1,10 @@
 // The meters' per-block work with four level meters (detectors owned by a meter set through
-// their source items) and two time graphs, fed 64-sample blocks, against a plain loop that
-// takes the same peak levels over the same buffers (the largest absolute sample of every
-// block of the set's block length). After a warm-up no block allocates: the counter
-// "allocations" must read 0.
+// their source items) and two time graphs (fed the first two signals), 64-sample blocks,
+// against a plain loop that takes the same peak levels over the same buffers (the largest
+// absolute sample of every block of the set's block length, and the largest sample of
+// every graph pixel). After a warm-up no block allocates: the counter "allocations" must
+// read 0.
+#include "library/gui/ZTimeGraphItem.h"
 #include "library/modulation/ZMeters.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/modulation/ZMeterPanel.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -21,15 +24,10 @@ constexpr int32_t kCall = 64;
 constexpr int32_t kCalls = 64;
 constexpr int32_t kMeters = 4;
 
-class Window : public ZMeterWindow {
+// Keeps the set processing without a display window.
+class Detached : public ZMeterView {
 public:
-  bool IsShown() const override { return true; }
-};
-
-class Graph : public ZMeterItem {
-public:
-  void Update() override { ++updates; }
-  int64_t updates = 0;
+  void Repaint() override {}
 };
 
 std::vector<float> Signal(int32_t meter) {
@@ -41,14 +39,13 @@ std::vector<float> Signal(int32_t meter) {
 const int kHost = 0;
 
 void BM_MetersPerBlockUpdate(benchmark::State& state) {
-  Window window;
   ZMeters meters;
   meters.SetHost(&kHost);
-  meters.SetWindow(&window);
+  meters.SetDetachedView(std::make_unique<Detached>());
   std::array<ZMeterSource, kMeters> sources;
   for (ZMeterSource& source : sources) meters.AddSource(new ZMeterSourceItem(&source, false));
-  meters.AddTimeGraph(new Graph);
-  meters.AddTimeGraph(new Graph);
+  meters.AddTimeGraph(new ZTimeGraphItem);
+  meters.AddTimeGraph(new ZTimeGraphItem);
   meters.SetBlock(kCall, 48000.0);
   std::array<std::vector<float>, kMeters> signals;
   for (int32_t m = 0; m < kMeters; ++m) {
@@ -59,6 +56,7 @@ void BM_MetersPerBlockUpdate(benchmark::State& state) {
   const auto run = [&] {
     for (int32_t k = 0; k < kCalls; ++k) {
       for (int32_t m = 0; m < kMeters; ++m) sources[size_t(m)].ProcessChannel(0, signals[size_t(m)].data() + k * kCall, kCall);
+      for (int32_t g = 0; g < 2; ++g) meters.PushGraphSamples(signals[size_t(g)].data() + k * kCall, kCall, g);
       meters.ProcessUpdate();
     }
   };
@@ -79,9 +77,14 @@ void BM_MetersReferenceLoop(benchmark::State& state) {
   const int32_t block = meters.GetBlockLength();
   std::array<std::vector<float>, kMeters> signals;
   for (int32_t m = 0; m < kMeters; ++m) signals[size_t(m)] = Signal(m);
+  const int32_t perPixel = meters.GetSamplesPerPixel();
   std::array<double, kMeters> levels{};
+  std::array<float, 2> pixelPeaks{-1.0f, -1.0f};
+  std::array<int32_t, 2> pixelFill{};
+  std::vector<float> pixels(4096);
+  int64_t written = 0;
   for (auto _ : state) {
-    for (int32_t k = 0; k < kCalls; ++k)
+    for (int32_t k = 0; k < kCalls; ++k) {
       for (int32_t m = 0; m < kMeters; ++m) {
         const float* in = signals[size_t(m)].data() + k * kCall;
         for (int32_t b = 0; b + block <= kCall; b += block) {
@@ -90,7 +93,20 @@ void BM_MetersReferenceLoop(benchmark::State& state) {
           levels[size_t(m)] = std::max(levels[size_t(m)], double(largest));
         }
       }
+      for (size_t g = 0; g < 2; ++g) {
+        const float* in = signals[g].data() + k * kCall;
+        for (int32_t i = 0; i < kCall; ++i) {
+          pixelPeaks[g] = std::max(pixelPeaks[g], in[i]);
+          if (++pixelFill[g] == perPixel) {
+            pixels[size_t(written++ & 4095)] = pixelPeaks[g];
+            pixelPeaks[g] = -1.0f;
+            pixelFill[g] = 0;
+          }
+        }
+      }
+    }
     benchmark::DoNotOptimize(levels);
+    benchmark::DoNotOptimize(pixels.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kMeters * kCall * kCalls);
 }
