@@ -56,6 +56,8 @@ ZPanel* ZModulePanel::AddGroup(ZParameterBase* item) {
 void ZModulePanel::AddKnob(ZPanel* group, ZParameterBase& parameter) {
   auto* knob = new ZKnob(group, ZString(parameter.GetId()), parameter.GetValue(), false);
   knob->SetLabel(ZContentRef(parameter.GetDisplayName(true), 24));
+  // Room for the caption above the knob and the value text below it.
+  knob->minClientSize = ZPoint(kKnobWidth, kKnobHeight);
   knob->SetHelp(parameter.GetHelpText());
   knob->SetEnabled(parameter.HasFlag(ZParameterBase::kControlEnabled));
   knob->SetVisible((parameter.GetSecondFlags() & ZParameterBase::kControlVisible) != 0);

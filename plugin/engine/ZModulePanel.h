@@ -33,6 +33,10 @@ struct ZParameterEvent;
 
 class ZModulePanel : public ZPanel {
 public:
+  // The smallest client size of a knob, unscaled.
+  static constexpr int32_t kKnobWidth = 96;
+  static constexpr int32_t kKnobHeight = 88;
+
   ZModulePanel(ZControl* parent, ZAudioPlugin& module);
   ~ZModulePanel() override;
 
