@@ -5,6 +5,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/modulation/ZModuleSupport.h"
 #include "plugin/engine/ZModuleConstructors.h"
+#include "plugin/engine/ZModulePanel.h"
 
 #include <algorithm>
 #include <bit>
@@ -37,7 +38,20 @@ ZAudioPlugin* ZAnalyzerPlugin::Create(const ZCreationContext& context) {
   return module;
 }
 
-void ZAnalyzerPlugin::RegisterModule() { ZModuleConstructors::Register(ZString("Analyzer"), &Create); }
+void ZAnalyzerPlugin::RegisterModule() {
+  ZModuleConstructors::Register(ZString("Analyzer"), &Create);
+  ZModuleConstructors::RegisterGUI(ZString("Analyzer"), &BuildGUI);
+}
+
+ZControl* ZAnalyzerPlugin::BuildGUI(ZAudioPlugin& module, ZControl* parent) {
+  auto* panel = new ZModulePanel(parent, module);
+  if (auto* analyzer = dynamic_cast<ZAnalyzerPlugin*>(&module)) {
+    ZGraphEditor* graph = analyzer->CreateGraph(panel);
+    graph->minClientSize = ZPoint(320, 160);
+    panel->SetView(graph);
+  }
+  return panel;
+}
 
 void ZAnalyzerPlugin::SetupParameters() {
   ZAudioPlugin::SetupParameters();

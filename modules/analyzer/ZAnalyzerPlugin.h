@@ -7,7 +7,7 @@
 // copies the frequency under the mouse to the clipboard. The analyzer's settings and the
 // frequency areas are stored with the module.
 //
-//   ZAnalyzerPlugin::RegisterModule();             // start-up: catalogue id "Analyzer"
+//   ZAnalyzerPlugin::RegisterModule();             // start-up: catalogue id "Analyzer" and its GUI
 //   ZAnalyzerPlugin module;
 //   module.PrepareParameters();
 //   module.SetAudition(true, 1000.0, 2.0);         // GUI thread
@@ -72,6 +72,11 @@ public:
   // the analyzer's curves and sonogram, then the areas under them; its zoom windows are
   // the analyzer's stored ranges. Allocates.
   ZGraphEditor* CreateGraph(ZControl* parent);
+  // GUI thread: the module's panel under `parent` (owned by it), the catalogue's GUI slot
+  // for "Analyzer": the engine's panel of the parameters (the "Basic settings" group with
+  // the "Average length" and "Smoothness" knobs) with the module's graph filling the space
+  // below. Another module gets the plain parameter panel. Allocates.
+  static ZControl* BuildGUI(ZAudioPlugin& module, ZControl* parent);
 
   // GUI thread: auditioning on or off at a frequency (Hz) and quality factor.
   void SetAudition(bool active, double frequency, double quality);

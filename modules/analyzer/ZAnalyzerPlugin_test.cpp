@@ -3,7 +3,10 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/testing/ZStyledWindowTest.h"
+#include "library/gui/editors/testing/ZScriptedModalSystem.h"
+#include "library/gui/files/testing/ZNeonWindowTest.h"
 #include "library/gui/window/ZClipboard.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/io/stream/ZMemoryStream.h"
@@ -15,6 +18,8 @@
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
 #include "plugin/engine/ZModuleConstructors.h"
+#include "plugin/engine/ZModulePanel.h"
+#include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -300,6 +306,150 @@ TEST_F(ZAnalyzerPluginWindowTest, ShowsTheSinesPeakOverTheAreas) {
   const auto greenish = [](uint32_t px) { return (px >> 8 & 0xFF) > (px >> 16 & 0xFF) + 30; };
   EXPECT_TRUE(greenish(client.Pixel(Native(), column(120.0), o.y + p.bottom - 8)));
   EXPECT_FALSE(greenish(client.Pixel(Native(), column(5000.0), o.y + p.bottom - 8)));
+  window.reset();
+}
+
+// The module's panel, the catalogue's GUI slot for "Analyzer": the two knobs of its
+// "Basic settings" group, bound both ways, over its graph.
+class ZAnalyzerPanelTest : public ZScriptedModalTest {
+protected:
+  void TearDown() override {
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    ZScriptedModalTest::TearDown();
+  }
+};
+
+ZModulePanel* BuildPanel(ZAudioPlugin& module, ZControl* parent) {
+  ZAnalyzerPlugin::RegisterModule();
+  ZModuleGUIBuilder gui = ZModuleConstructors::FindGUI(ZString("Analyzer"));
+  return gui ? dynamic_cast<ZModulePanel*>(gui(module, parent)) : nullptr;
+}
+
+TEST_F(ZAnalyzerPanelTest, ItsPanelHoldsTheTwoKnobsOverTheGraph) {
+  Rig rig;
+  ZModulePanel* panel = BuildPanel(*rig.module, window.get());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->GetGroups().size(), 1u);
+  EXPECT_EQ(Utf8Of(panel->GetGroups()[0]->GetCaption()), "Basic settings");
+  ASSERT_EQ(panel->GetKnobCount(), 2);
+  ZKnob* average = panel->FindKnob(&rig->Average);
+  ZKnob* smooth = panel->FindKnob(&rig->Smooth);
+  ASSERT_NE(average, nullptr);
+  ASSERT_NE(smooth, nullptr);
+  EXPECT_EQ(Utf8Of(average->GetLabel().GetText()), "Averaging");
+  EXPECT_EQ(Utf8Of(smooth->GetLabel().GetText()), "Smoothness");
+  EXPECT_EQ(average->value, rig->Average.GetValue());
+  EXPECT_EQ(smooth->value, rig->Smooth.GetValue());
+  // The graph fills the rest: the module's graph with its twelve items, an attached display.
+  auto* graph = dynamic_cast<ZGraphEditor*>(panel->clientControl);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(graph->parent, panel);
+  EXPECT_EQ(graph->GetGraphCount(), 12);
+  EXPECT_EQ(rig->Analyzer.DisplayCount.load(), 1);
+
+  // Turning a knob reaches the analyzer at the next update tick.
+  smooth->SetNormalizedClamped(1.0, false);
+  EXPECT_DOUBLE_EQ(rig->Smooth.Value().Get(), 0.2);
+  EXPECT_DOUBLE_EQ(rig->Smooth.GetProcessing(), 0.2);
+  average->SetNormalizedClamped(0.5, false);
+  const double length = rig->Average.Value().Get();
+  EXPECT_GT(length, 0.4);
+  rig->ParametersChangedIfFlagged();
+  rig->ProcessUpdate();
+  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, 0.2);
+  EXPECT_DOUBLE_EQ(rig->Analyzer.AverageLength, length);
+
+  // A change from the host side shows on the knob.
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->Smooth.SetValueNormalized(0.0);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(Utf8Of(smooth->GetContent().GetText()), Utf8Of(rig->Smooth.GetText()));
+
+  // The panel goes with its graph: the analyzer has no display left.
+  delete panel;
+  EXPECT_EQ(rig->Analyzer.DisplayCount.load(), 0);
+}
+
+class PlainModule : public ZAudioPlugin {
+public:
+  PlainModule() : ZAudioPlugin(ZString("Plain")) {}
+  void SetupParameters() override {
+    ZAudioPlugin::SetupParameters();
+    gain.Init(this, ZString("Gain"), ZString("gain"), ZString());
+  }
+  ZParameterNumber gain;
+};
+
+TEST_F(ZAnalyzerPanelTest, AnotherModuleGetsThePlainParameterPanel) {
+  ZModuleTestRig<PlainModule> other;
+  std::unique_ptr<ZControl> panel(ZAnalyzerPlugin::BuildGUI(*other.module, window.get()));
+  auto* plain = dynamic_cast<ZModulePanel*>(panel.get());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->clientControl, nullptr);
+  EXPECT_EQ(plain->GetKnobCount(), 1);
+}
+
+// In a real window: the knob turned with the pointer changes the module's smoothness,
+// and its picture follows.
+TEST_F(ZAnalyzerPluginWindowTest, ItsSmoothnessKnobTurnsWithThePointer) {
+  Z_REQUIRE_DISPLAY();
+  Rig rig;
+  MakeWindow(640, 420);
+  ZModulePanel* panel = Place(BuildPanel(*rig.module, window.get()), 0, 0, 640, 420);
+  ASSERT_NE(panel, nullptr);
+  ZKnob* knob = panel->FindKnob(&rig->Smooth);
+  Show();
+  auto* graph = static_cast<ZGraphEditor*>(panel->clientControl);
+  // The group sits above the graph, which takes the rest of the panel.
+  EXPECT_LE(knob->windowPos.y + knob->size.y, graph->windowPos.y);
+  EXPECT_GT(graph->size.y, 200);
+  // Inside the square knob area at the knob's left (right of it a click types in).
+  const ZPoint at(knob->windowPos.x + knob->size.y / 2, knob->windowPos.y + knob->size.y / 2);
+  const auto picture = [&] { return Pixels(knob->windowPos.x, knob->windowPos.y, knob->windowPos.x + knob->size.x, knob->windowPos.y + knob->size.y); };
+  ASSERT_TRUE(PumpWithTicks([&] { return client.Pixel(Native(), at.x, at.y) != 0; }));
+  const std::vector<uint32_t> before = picture();
+  const double start = rig->Smooth.Value().Get();
+  Drag(knob, at, 30, [&] { return rig->Smooth.Value().Get() > start; });
+  const double turned = rig->Smooth.Value().Get();
+  EXPECT_GT(turned, start);
+  EXPECT_DOUBLE_EQ(rig->Smooth.GetProcessing(), turned);
+  rig->ParametersChangedIfFlagged();
+  rig->ProcessUpdate();
+  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, turned);
+  EXPECT_TRUE(PumpWithTicks([&] { return picture() != before; }));
+  client.SaveScreenshot(Native(), "analyzer_module_panel");
+  window.reset();
+}
+
+// Under the product's style the panel is legible: the group's caption, both knobs' texts
+// and the graph's axes show.
+class ZAnalyzerPanelNeonTest : public ZNeonWindowTest {};
+
+TEST_F(ZAnalyzerPanelNeonTest, TheCaptionKnobsAndGraphShow) {
+  Z_REQUIRE_DISPLAY();
+  Rig rig;
+  auto window = std::make_unique<ZTestWindow>(module->GetRootControl(), 640, 420);
+  ZModulePanel* panel = ZPlaceFixed(BuildPanel(*rig.module, window.get()), 0, 0, 640, 420);
+  ASSERT_NE(panel, nullptr);
+  window->Create();
+  window->Layout();
+  window->ShowWindow();
+  const uint64_t native = Service()->GetNativeHandle(window.get());
+  ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(native); }));
+  window->SetFlag(kFlagFullRepaint, true);
+  window->Invalidate();
+  PumpUntil([] { return false; }, 10);
+  client.SaveScreenshot(native, "analyzer_module_panel_neon");
+  const auto colours = [&](ZControl* c, int32_t height) {
+    std::set<uint32_t> seen;
+    for (int32_t y = c->windowPos.y; y < c->windowPos.y + height; ++y)
+      for (int32_t x = c->windowPos.x; x < c->windowPos.x + c->size.x; x += 2) seen.insert(client.Pixel(native, x, y));
+    return seen.size();
+  };
+  ZPanel* group = panel->GetGroups()[0];
+  EXPECT_GT(colours(group, 16), 4u);  // "Basic settings"
+  for (ZKnob* knob : {panel->FindKnob(&rig->Average), panel->FindKnob(&rig->Smooth)}) EXPECT_GT(colours(knob, knob->size.y), 4u);
+  EXPECT_GT(colours(panel->clientControl, panel->clientControl->size.y), 4u);
   window.reset();
 }
 

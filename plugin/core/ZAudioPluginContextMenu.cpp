@@ -8,6 +8,7 @@
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/io/ui/ZDialogHandler.h"
+#include "plugin/core/ZParameterUserEdit.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
 
 // The one process-wide tag-set text that every help page of the toolkit starts with.
@@ -53,6 +54,10 @@ bool ZAudioPlugin::OnParameterContextMenu(int32_t index, ZControl* control) {
 void ZAudioPlugin::ResetParameterToDefault(ZParameterBase& parameter) {
   const double d = parameter.GetDefaultNormalized();
   if (parameter.SetValueNormalized(d)) parameter.SetNormalized(d);
+  AnnounceParameterUserEdit(parameter);
+}
+
+void AnnounceParameterUserEdit(ZParameterBase& parameter) {
   const ZParameterEvent payload{nullptr, &parameter, 0};
   // As after a user edit: the apply handler schedules a deferred processing value.
   if (parameter.HasFlag(0x20) && !parameter.HasFlag(0x02))

@@ -7,11 +7,13 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/gui/controls/ZControl.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZModulationStructure.h"
+#include "plugin/engine/ZModulePanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,10 +93,24 @@ ZAudioPluginModular::ModuleRecord::ModuleRecord(ZAudioPluginModular& owner, cons
 }
 
 ZAudioPluginModular::ModuleRecord::~ModuleRecord() {
+  // The panel's controls point into the module, which the base part deletes.
+  delete panel_;
   owner_->MIDIProcessor().RemoveChild(&module_->MIDIProcessor());
   module_->MIDIProcessor().SetFilter(nullptr);
   module_->MIDIProcessor().BindEnabledFlag(nullptr);
   TruncateBanks(0);
+}
+
+ZControl* ZAudioPluginModular::ModuleRecord::CreatePanel(ZControl* parent) {
+  delete panel_;
+  ZAudioPlugin& module = *GetModule();
+  panel_ = info_->gui ? info_->gui(module, parent) : ZModulePanel::Build(module, parent);
+  if (panel_) panel_->destroyEvent.Subscribe(this, &ModuleRecord::OnPanelDestroyed);
+  return panel_;
+}
+
+void ZAudioPluginModular::ModuleRecord::OnPanelDestroyed(const ZControlEventInfo& info) {
+  if (info.control == panel_) panel_ = nullptr;
 }
 
 void ZAudioPluginModular::ModuleRecord::RegisterParameters(ZAudioPluginWithFX& owner, const ZString& prefix) {

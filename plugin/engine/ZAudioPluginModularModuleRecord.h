@@ -27,7 +27,9 @@
 
 #include <cstdint>
 
+class ZControl;
 class ZXMLNode;
+struct ZControlEventInfo;
 
 // The automatable bank selector of a record (its number is the bank index).
 class ZBankParameter : public ZParameterInt {};
@@ -59,6 +61,13 @@ public:
   void UpdateBanks(bool truncate);
   // Writes or reads the record's settings in its "Plugin" element.
   void Store(const ZXMLStoreContext& context);
+
+  // GUI thread: the module's panel under `parent` (which owns it), built by the catalogue
+  // entry's GUI slot, or from the module's parameters when the entry has none; a panel
+  // made before goes first. The record deletes its panel before its module. Allocates.
+  ZControl* CreatePanel(ZControl* parent);
+  // The panel CreatePanel made, null once it is destroyed.
+  ZControl* GetPanel() const { return panel_; }
 
   // ---- MIDI trigger rules (ZMIDIEventFilter) ---------------------------------------------
   bool FilterNote(ZMIDINoteEvent& event) override;
@@ -120,6 +129,7 @@ public:
   int32_t bankUpdateLevel = 0;
 
 private:
+  void OnPanelDestroyed(const ZControlEventInfo& info);
   void OnEnabledChanged(const ZParameterEvent& event);
   void OnEnabledSet(const ZParameterEvent& event);
   void OnBankChanged(const ZParameterEvent& event);
@@ -138,4 +148,5 @@ private:
   ZBankParameter bank_;
   ZInlineArray<ZXMLNode*, 0> banks_;
   bool midiActive_ = false;
+  ZControl* panel_ = nullptr;
 };

@@ -1,12 +1,14 @@
 // The module catalogue and the alias tables every engine object carries, in their fixed
 // order. Each factory makes its module through the constructor table by catalogue id
 // (the "Ex" entries share the constructor of their base module) and, where the table
-// says, marks it as a hosted module.
+// says, marks it as a hosted module. Each GUI slot builds the module's own panel when
+// its code registered one under that id, else the panel made from its parameters.
 #include "plugin/engine/ZAudioPluginModular.h"
 
 #include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "plugin/engine/ZModuleConstructors.h"
+#include "plugin/engine/ZModulePanel.h"
 #include "plugin/engine/ZVexaPlugin.h"
 
 #include <memory>
@@ -99,6 +101,15 @@ ZModuleFactory MakeFactory(const char* id, const char* key, bool hosted, bool ne
   };
 }
 
+// The GUI slot of one row: looked up when it builds, so a module registered after the
+// engine was made still gets its own panel.
+ZModuleGUIBuilder MakeGUI(const char* key) {
+  return [key](ZAudioPlugin& module, ZControl* parent) -> ZControl* {
+    if (ZModuleGUIBuilder own = ZModuleConstructors::FindGUI(ZString(key))) return own(module, parent);
+    return ZModulePanel::Build(module, parent);
+  };
+}
+
 } // namespace
 
 void ZAudioPluginModular::RegisterCatalogue() {
@@ -106,9 +117,12 @@ void ZAudioPluginModular::RegisterCatalogue() {
   for (const auto& pair : kBandModuleAliases) BandModuleAliases().Set(ZString(pair[0]), ZString(pair[1]));
   for (const CatalogueRow& row : kCatalogue) {
     const char* id = *row.name ? row.name : row.shortName;
-    AddCatalogueEntry(std::make_unique<ZModuleInfo>(
-        ZString(row.shortName), ZString(row.name), ZString(row.longName), ZString(row.category),
-        MakeFactory(id, row.constructor ? row.constructor : id, row.hostedFlag, IsNestedForm()), row.inputs,
-        row.outputs, false));
+    const char* key = row.constructor ? row.constructor : id;
+    auto entry = std::make_unique<ZModuleInfo>(ZString(row.shortName), ZString(row.name), ZString(row.longName),
+                                               ZString(row.category),
+                                               MakeFactory(id, key, row.hostedFlag, IsNestedForm()), row.inputs,
+                                               row.outputs, false);
+    entry->gui = MakeGUI(key);
+    AddCatalogueEntry(std::move(entry));
   }
 }

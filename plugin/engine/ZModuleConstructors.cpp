@@ -8,42 +8,56 @@
 
 namespace {
 
+template <class F>
 struct Table {
   std::mutex lock;
-  std::vector<std::pair<ZString, ZModuleFactory>> entries;
+  std::vector<std::pair<ZString, F>> entries;
 
-  std::pair<ZString, ZModuleFactory>* FindLocked(const ZString& id) {
+  std::pair<ZString, F>* FindLocked(const ZString& id) {
     for (auto& entry : entries)
       if (CompareTextNoCase(entry.first, id) == 0) return &entry;
     return nullptr;
   }
+  void Set(const ZString& id, F f) {
+    std::lock_guard<std::mutex> hold(lock);
+    auto* entry = FindLocked(id);
+    if (!f) {
+      if (entry) entries.erase(entries.begin() + (entry - entries.data()));
+      return;
+    }
+    if (entry) entry->second = std::move(f);
+    else entries.emplace_back(id, std::move(f));
+  }
+  F Get(const ZString& id) {
+    std::lock_guard<std::mutex> hold(lock);
+    auto* entry = FindLocked(id);
+    return entry ? entry->second : F();
+  }
 };
 
-Table& TheTable() {
-  static Table table;
+Table<ZModuleFactory>& Constructors() {
+  static Table<ZModuleFactory> table;
+  return table;
+}
+
+Table<ZModuleGUIBuilder>& GUIBuilders() {
+  static Table<ZModuleGUIBuilder> table;
   return table;
 }
 
 } // namespace
 
 void ZModuleConstructors::Register(const ZString& id, ZModuleFactory constructor) {
-  Table& table = TheTable();
-  std::lock_guard<std::mutex> hold(table.lock);
-  auto* entry = table.FindLocked(id);
-  if (!constructor) {
-    if (entry) table.entries.erase(table.entries.begin() + (entry - table.entries.data()));
-    return;
-  }
-  if (entry) entry->second = std::move(constructor);
-  else table.entries.emplace_back(id, std::move(constructor));
+  Constructors().Set(id, std::move(constructor));
 }
 
-ZModuleFactory ZModuleConstructors::Find(const ZString& id) {
-  Table& table = TheTable();
-  std::lock_guard<std::mutex> hold(table.lock);
-  auto* entry = table.FindLocked(id);
-  return entry ? entry->second : ZModuleFactory();
+ZModuleFactory ZModuleConstructors::Find(const ZString& id) { return Constructors().Get(id); }
+
+void ZModuleConstructors::RegisterGUI(const ZString& id, ZModuleGUIBuilder builder) {
+  GUIBuilders().Set(id, std::move(builder));
 }
+
+ZModuleGUIBuilder ZModuleConstructors::FindGUI(const ZString& id) { return GUIBuilders().Get(id); }
 
 ZModuleConstructors::Scoped::Scoped(const ZString& id, ZModuleFactory constructor) : id_(id), previous_(Find(id)) {
   Register(id, std::move(constructor));

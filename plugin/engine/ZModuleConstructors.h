@@ -8,6 +8,10 @@
 //
 //   ZModuleConstructors::Register("Delay", [](const ZCreationContext& c) { return new ZDelay(c); });
 //   ZModuleConstructors::Scoped gain("Chorus", MakeGainModule);   // until the scope ends
+//   ZModuleConstructors::RegisterGUI("Analyzer", &ZAnalyzerPlugin::BuildGUI);
+//
+// A module whose panel is more than its parameters registers its own GUI builder beside
+// its constructor; the catalogue's GUI slot asks for it by id each time it builds.
 //
 // Registration and lookup take the table's own lock: any thread, never the audio thread.
 // Effect modules live in static libraries, so their registration is an explicit call made
@@ -24,6 +28,10 @@ public:
   static void Register(const ZString& id, ZModuleFactory constructor);
   // The constructor for `id`, or an empty one.
   static ZModuleFactory Find(const ZString& id);
+  // Sets (or, with an empty builder, removes) the GUI builder for `id` (case ignored).
+  static void RegisterGUI(const ZString& id, ZModuleGUIBuilder builder);
+  // The GUI builder for `id`, or an empty one.
+  static ZModuleGUIBuilder FindGUI(const ZString& id);
 
   // Puts `constructor` in place for `id` and gives the previous one back at scope exit.
   class Scoped {

@@ -4,11 +4,14 @@
 // name), the category it is listed under, its signal inputs and outputs in the modular
 // grid (negative: variable), the starting value of the record's MIDI input switch, and
 // the factory that creates it. The factory returns a new module that the caller owns;
-// it throws a ZException when the module cannot be made.
+// it throws a ZException when the module cannot be made. The GUI slot builds the
+// module's panel under a parent control (the catalogue gives every entry one: the
+// module's own, else the panel made from its parameters).
 //
 //   ZModuleInfo info("Cross", "Crossover", "", "Building blocks", factory, 1, -2, false);
 //   info.longName;                       // "Crossover": an empty long name takes the id
 //   ZAudioPlugin* module = info.factory(context);
+//   ZControl* panel = info.gui(*module, parent);   // GUI thread
 #pragma once
 
 #include "library/core/string/ZString.h"
@@ -18,8 +21,12 @@
 #include <functional>
 
 class ZAudioPlugin;
+class ZControl;
 
 using ZModuleFactory = std::function<ZAudioPlugin*(const ZCreationContext&)>;
+// Builds a module's panel under `parent`, which owns it, and returns it. GUI thread;
+// allocates. The module must outlive the panel.
+using ZModuleGUIBuilder = std::function<ZControl*(ZAudioPlugin& module, ZControl* parent)>;
 
 class ZModuleInfo {
 public:
@@ -37,4 +44,6 @@ public:
   int32_t outputCount;
   bool midiInput;
   ZModuleFactory factory;
+  // Empty for an entry made outside a catalogue.
+  ZModuleGUIBuilder gui;
 };

@@ -1,0 +1,70 @@
+// ZModulePanel.h
+//
+// The panel the engine builds for a hosted module from its parameters, the GUI slot of
+// every catalogue entry whose module registers no panel of its own. It walks the module's
+// own parameter list in registration order: each panel item (ZParameterPanel) starts a
+// captioned group, and each parameter with a value that the module lists for its
+// parameter table becomes a knob in the group above it, labelled with the parameter's
+// short name and carrying its help text (the framework's own options, bypass and
+// oversampling, are not listed so). Parameters before the first panel item form a group
+// without a caption.
+//
+// A knob is bound to its parameter both ways: turning it is a user's edit of the
+// parameter (the processing number follows, the host and undo hear of it, the module's
+// next block runs its ParametersChanged), and a change made elsewhere (the host, a
+// preset, a load) shows on the knob once the parameter's deferred change runs.
+//
+//   ZControl* panel = ZModulePanel::Build(module, parent);
+//   auto* own = static_cast<ZModulePanel*>(panel);
+//   own->SetView(graph);              // a module's own view fills the space below the groups
+//
+// GUI thread; building allocates. The module must outlive the panel: the engine's module
+// record deletes the panel it made before its module.
+#pragma once
+
+#include "library/gui/controls/ZPanel.h"
+
+#include <vector>
+
+class ZAudioPlugin;
+class ZKnob;
+class ZParameterBase;
+struct ZParameterEvent;
+
+class ZModulePanel : public ZPanel {
+public:
+  // The smallest client size of a knob, unscaled.
+  static constexpr int32_t kKnobWidth = 96;
+  static constexpr int32_t kKnobHeight = 88;
+
+  ZModulePanel(ZControl* parent, ZAudioPlugin& module);
+  ~ZModulePanel() override;
+
+  // The catalogue's default GUI slot: a new panel for `module` under `parent`.
+  static ZControl* Build(ZAudioPlugin& module, ZControl* parent);
+
+  // The knob bound to `parameter`, or null (none made, or already destroyed).
+  ZKnob* FindKnob(const ZParameterBase* parameter) const;
+  // The group panels in order (the caption-less first group only when it has knobs).
+  const std::vector<ZPanel*>& GetGroups() const { return groups_; }
+  int32_t GetKnobCount() const { return int32_t(bindings_.size()); }
+  // Makes `view` (a child of this panel) fill the space below the groups.
+  void SetView(ZControl* view);
+  ZAudioPlugin& GetModule() const { return *module_; }
+
+private:
+  struct Binding {
+    ZParameterBase* parameter;
+    ZKnob* knob;
+  };
+  ZPanel* AddGroup(ZParameterBase* item);
+  void AddKnob(ZPanel* group, ZParameterBase& parameter);
+  const Binding* FindByKnob(const ZControl* control) const;
+  void OnKnobChanged(const ZControlEventInfo& info);
+  void OnKnobDestroyed(const ZControlEventInfo& info);
+  void OnParameterChanged(const ZParameterEvent& event);
+
+  ZAudioPlugin* module_;
+  std::vector<ZPanel*> groups_;
+  std::vector<Binding> bindings_;
+};
