@@ -188,11 +188,20 @@ public:
   std::vector<std::pair<int32_t, ZControl*>> menus;
 };
 
-TEST_F(ZParameterAttachControlTest, APressAndReleaseOnASwitchBracketItsEditForTheHost) {
+// The plug-in with its parameter table built, linked to a recording host.
+struct Hosted {
+  Hosted() {
+    host.LinkPlugin(&plugin);
+    plugin.PrepareParameters();
+  }
   ZAttachTestPlugin plugin;
   ZRecordingHost host;
-  host.LinkPlugin(&plugin);
-  plugin.PrepareParameters();
+};
+
+TEST_F(ZParameterAttachControlTest, APressAndReleaseOnASwitchBracketItsEditForTheHost) {
+  Hosted hosted;
+  ZAttachTestPlugin& plugin = hosted.plugin;
+  ZRecordingHost& host = hosted.host;
   const int32_t index = plugin.GetParameterIndexOf(&plugin.on);
   ASSERT_GE(index, 0);
   ASSERT_LT(index, plugin.GetHostParameterCount());
@@ -215,10 +224,9 @@ TEST_F(ZParameterAttachControlTest, APressAndReleaseOnASwitchBracketItsEditForTh
 }
 
 TEST_F(ZParameterAttachControlTest, ChangesOfAttachedControlsSendTheHostNothingOfTheirOwn) {
-  ZAttachTestPlugin plugin;
-  ZRecordingHost host;
-  host.LinkPlugin(&plugin);
-  plugin.PrepareParameters();
+  Hosted hosted;
+  ZAttachTestPlugin& plugin = hosted.plugin;
+  ZRecordingHost& host = hosted.host;
   ASSERT_LT(plugin.GetParameterIndexOf(&plugin.panel), 0);  // no table item
   ZProbeControl* knob = window->Add(0, 0, 30, 30);
   ZProbeControl* button = window->Add(40, 0, 30, 30);
@@ -240,10 +248,8 @@ TEST_F(ZParameterAttachControlTest, ChangesOfAttachedControlsSendTheHostNothingO
 }
 
 TEST_F(ZParameterAttachControlTest, AHandledContextClickIsConsumedBeforeTheControlSeesIt) {
-  ZAttachTestPlugin plugin;
-  ZRecordingHost host;
-  host.LinkPlugin(&plugin);
-  plugin.PrepareParameters();
+  Hosted hosted;
+  ZAttachTestPlugin& plugin = hosted.plugin;
   const int32_t index = plugin.GetParameterIndexOf(&plugin.on);
   ZProbeControl* button = window->Add(40, 30, 60, 40);
   ZProbeControl* knob = window->Add(120, 30, 60, 40);
