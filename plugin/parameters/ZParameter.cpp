@@ -9,6 +9,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// The kind of the control's entry naming its parameter: a pointer the table does not own.
+constexpr int32_t kParameterEntry = 1;
+
+} // namespace
+
 ZParameter::~ZParameter() {
   for (Attachment& slot : attachments_) Release(slot);
 }
@@ -25,7 +32,7 @@ void ZParameter::AttachControl(ZControl* control) {
     repaintsControl_ = true;
     DeferredChangeEvent().Subscribe(this, &ZParameter::OnChangedForControl);
   }
-  control->attachedData.Place(2, kControlTag, ZTaggedDataTable<16>::kPlain, this);
+  control->attachedData.Place(2, kControlTag, kParameterEntry, this);
 }
 
 void ZParameter::DetachControl() {

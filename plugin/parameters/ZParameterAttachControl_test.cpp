@@ -81,6 +81,7 @@ TEST_F(ZParameterAttachControlTest, AttachingTwiceReusesTheControlsTagEntry) {
   EXPECT_EQ(TagEntries(*knob, ZParameter::kControlTag, index), 1);
   EXPECT_EQ(index, 2);
   EXPECT_EQ(knob->attachedData.At(index).value, &gain);
+  EXPECT_EQ(knob->attachedData.At(index).kind, 1);
   // Probing starts at entry 2 and walks past other keys.
   auto* other = new CountingControl(window.get(), ZString("Other"));
   other->attachedData.Place(2, 0x1234, ZTaggedDataTable<16>::kPlain, nullptr);
