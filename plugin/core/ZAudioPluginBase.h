@@ -269,7 +269,9 @@ public:
   // Nothing here allocates or waits on the audio thread once the table was prepared.
   //
   // A touch of entry `index` (the parameter's sixth event, payload {0, parameter, kind
-  // in the low 32 bits of value with the modifier bits in bits 32..39, control in extra}).
+  // in the low 32 bits of value with the modifier bits in bits 32..39, extra: null or
+  // the ZParameterTouchEvent record of a control's touch, fired at once, whose kind
+  // becomes -1 when the touch was handled}).
   void TouchAutomation(int32_t index, const ZParameterEventWide& event);
   // Passes the touch to the host adapter, then begin (kind 0) and end (3) go to
   // OnParameterTouchBegin/End with the parameter's value, and a context click (4) with

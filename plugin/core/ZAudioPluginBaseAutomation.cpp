@@ -53,11 +53,15 @@ void ZAudioPluginBase::SetContextMenuNeedsModifier(bool on) { contextMenuNeedsMo
 bool ZAudioPluginBase::ContextMenuNeedsModifier() { return contextMenuNeedsModifier.load(); }
 
 void ZAudioPluginBase::TouchAutomation(int32_t index, const ZParameterEventWide& event) {
+  // A control's touch brings its record, through which a handled click goes back.
+  if (auto* record = reinterpret_cast<ZParameterTouchEvent*>(event.extra)) {
+    TouchAutomation(index, *record);
+    return;
+  }
   const uint64_t word = uint64_t(event.value);
   ZParameterTouchEvent touch;
   touch.kind = int32_t(uint32_t(word));
   touch.modifiers = uint8_t(word >> 32);
-  touch.control = reinterpret_cast<ZControl*>(event.extra);
   TouchAutomation(index, touch);
 }
 

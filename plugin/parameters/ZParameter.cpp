@@ -4,32 +4,67 @@
 #include "library/gui/controls/ZControl.h"
 
 #include "library/io/xml/ZPresetObject.h"
+#include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/parameters/ZParameterGroup.h"
+
+#include <algorithm>
+
+namespace {
+
+// The kind of the control's entry naming its parameter: a pointer the table does not own.
+constexpr int32_t kParameterEntry = 1;
+
+} // namespace
 
 ZParameter::~ZParameter() {
   for (Attachment& slot : attachments_) Release(slot);
 }
 
 void ZParameter::AttachControl(ZControl* control) {
-  if (control_ && control_ != control) control_->destroyEvent.RemoveSubscriber(this);
   control_ = control;
   if (!control) return;
+  if (std::find(controls_.begin(), controls_.end(), control) == controls_.end()) controls_.push_back(control);
   // The control may go before the parameter: its destruction unbinds it.
-  control->destroyEvent.RemoveSubscriber(this);
-  control->destroyEvent.Subscribe(this, &ZParameter::OnControlDestroyed);
+  control->destroyEvent.SubscribeOnce(this, &ZParameter::OnControlDestroyed);
+  if (flags_ & kNotTableItem) control->changeEvent.SubscribeOnce(this, &ZParameter::OnControlChanged);
+  if (flags_ & kImmediate) control->inputEvent.SubscribeOnce(this, &ZParameter::OnControlInput);
   if (!repaintsControl_) {
     repaintsControl_ = true;
     DeferredChangeEvent().Subscribe(this, &ZParameter::OnChangedForControl);
   }
-  control->attachedData.Place(2, kControlTag, ZTaggedDataTable<16>::kPlain, this);
+  control->attachedData.Place(2, kControlTag, kParameterEntry, this);
+}
+
+void ZParameter::DetachControl() {
+  for (ZControl* c : controls_) {
+    c->destroyEvent.RemoveSubscriber(this);
+    c->changeEvent.RemoveSubscriber(this);
+    c->inputEvent.RemoveSubscriber(this);
+  }
+  controls_.clear();
+  control_ = nullptr;
 }
 
 void ZParameter::OnChangedForControl(const ZParameterEvent&) {
-  if (control_) control_->Invalidate();
+  for (ZControl* c : controls_) c->Invalidate();
 }
 
 void ZParameter::OnControlDestroyed(const ZControlEventInfo& info) {
-  if (info.control == control_) control_ = nullptr;
+  std::erase(controls_, info.control);
+  if (info.control == control_) control_ = controls_.empty() ? nullptr : controls_.back();
+}
+
+void ZParameter::OnControlChanged(const ZControlEventInfo&) { Changed(true, false, true); }
+
+void ZParameter::OnControlInput(const ZInputEventInfo& info) {
+  if (!info.event) return;
+  ZParameterTouchEvent touch;
+  touch.control = info.control;
+  touch.kind = info.event->kind;
+  touch.modifiers = info.event->keyState;
+  const auto word = intptr_t((uint64_t(touch.modifiers) << 32) | uint32_t(touch.kind));
+  OrderedEvent().ExecuteImmediately({nullptr, this, word, reinterpret_cast<intptr_t>(&touch)});
+  if (touch.kind == ZParameterTouchEvent::kHandled) info.event->kind = ZInputEventKind::Consumed;
 }
 
 void ZParameter::Release(Attachment& slot) {

@@ -13,6 +13,8 @@
 
 #include "plugin/parameters/ZParameterBase.h"
 
+#include <vector>
+
 class ZControl;
 class ZPresetObject;
 
@@ -46,15 +48,25 @@ public:
   bool SetAttachment(int32_t key, ZPresetObject* object, bool owned);
   ZPresetObject* GetAttachment(int32_t key) const;
 
+  // The control attached last and still there, or null.
   ZControl* GetControl() const { return control_; }
   // The tag of a control's entry naming the parameter it shows (the bytes "PARA").
   static constexpr int32_t kControlTag = 0x41524150;
-  // Binds the control that shows the parameter: it repaints after every change of the
-  // parameter, and its tag table names the parameter under kControlTag (probing from
-  // entry 2; attaching again reuses that entry).
+  // Binds a control that shows the parameter (several may): it repaints after every
+  // change of the parameter, and its tag table names the parameter under kControlTag
+  // (probing from entry 2; attaching again reuses that entry and subscribes nothing
+  // twice). Two kinds also listen to the control, each by a flag of its own:
+  // - kNotTableItem (panels, tab sets: no host or undo entry hears of them): each change
+  //   of the control is an edit, Changed(true, false, true);
+  // - kImmediate (switches, selectors, integers, panels): each input event the control
+  //   sees becomes a touch, the sixth event fired at once with the event's kind and
+  //   modifier bits and a ZParameterTouchEvent record. So a press begins the host's
+  //   edit gesture and the release ends it, and a right-button release is a context
+  //   click; a touch handler that sets the record's kind to -1 consumes the input event.
+  // Numeric parameters have neither flag: their editors report edits themselves.
   void AttachControl(ZControl* control);
-  // Forgets the attached GUI control.
-  virtual void DetachControl() { control_ = nullptr; }
+  // Forgets the attached GUI controls and stops listening to them.
+  virtual void DetachControl();
   // The limit a modulatable parameter keeps; none here.
   virtual double GetLimit() const { return 1.7e308; }
 
@@ -78,6 +90,8 @@ private:
 
   void OnChangedForControl(const ZParameterEvent&);
   void OnControlDestroyed(const struct ZControlEventInfo& info);
+  void OnControlChanged(const struct ZControlEventInfo& info);
+  void OnControlInput(const struct ZInputEventInfo& info);
 
   bool repaintsControl_ = false;
   uint8_t optionBits_ = 0;
@@ -87,4 +101,5 @@ private:
   int16_t displayStyle_ = 0;
   uint32_t colour_ = kDefaultColour;
   ZControl* control_ = nullptr;
+  std::vector<ZControl*> controls_;  // every attached control, oldest first
 };

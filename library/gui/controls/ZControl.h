@@ -70,9 +70,11 @@ struct ZControlMouseInfo {
 };
 
 // Payload of a control's input event: the record being dispatched (a copy a subscriber
-// may consume by setting its kind to ZInputEventKind::Consumed).
+// may consume by setting its kind to ZInputEventKind::Consumed) and the control whose
+// event fired (the record's own control is the window it arrived at).
 struct ZInputEventInfo {
   ZInputEvent* event;
+  ZControl* control;
 };
 
 using ZControlArray = ZInlineArray<ZControl*, 0>;

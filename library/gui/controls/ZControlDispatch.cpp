@@ -37,7 +37,7 @@ int32_t ZControl::DispatchEvent(ZInputEvent& event) {
     // 4.
     if (kind != K::MouseLeftUp) {
       ZInputEvent copy = event;
-      inputEvent.ExecuteImmediately({&copy});
+      inputEvent.ExecuteImmediately({&copy, this});
       if (copy.kind == K::Consumed) return 1;
     }
     bool childTried = false;
@@ -91,7 +91,7 @@ int32_t ZControl::DispatchEvent(ZInputEvent& event) {
     // 9.
     if (kind == K::MouseLeftUp) {
       ZInputEvent copy = event;
-      inputEvent.ExecuteImmediately({&copy});
+      inputEvent.ExecuteImmediately({&copy, this});
       if (copy.kind == K::Consumed) return 1;
     }
     return CommonTail(event, result);

@@ -653,7 +653,7 @@ int32_t ZTabSet::PreProcessEvent(ZControl* target, ZInputEvent& event) {
   if (event.kind != ZInputEventKind::KeyDown) return 0;
   // The page's key subscribers answer at once; one that consumed the copy took the key.
   ZInputEvent copy = event;
-  ZInputEventInfo info{&copy};
+  ZInputEventInfo info{&copy, page};
   page->inputEvent.ExecuteImmediately(info);
   return copy.kind == ZInputEventKind::Consumed ? 1 : 0;
 }

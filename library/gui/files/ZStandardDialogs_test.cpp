@@ -28,14 +28,15 @@ public:
   ScriptedRun() : previous_(Install(this)) {}
   ~ScriptedRun() override { Install(previous_); }
   int32_t RunDialog(ZControl* dialog) override {
-    seen.push_back(dialog);
+    // The dialog lives only for the call: keep what the checks read afterwards.
+    ids.push_back(Utf8Of(dialog->id));
     captions.push_back(Utf8Of(dialog->GetCaption()));
     ZCursorOverrideGuard normalCursors;
     cursorDuringRun = ZWindows::Get()->GetForcedCursor();
     return script(dialog);
   }
   std::function<int32_t(ZControl*)> script = [](ZControl*) { return 2; };
-  std::vector<ZControl*> seen;
+  std::vector<std::string> ids;
   std::vector<std::string> captions;
   int32_t cursorDuringRun = 0;
 
@@ -139,7 +140,7 @@ TEST_F(ZStandardDialogsTest, EditDialogsChangeTheTextOnlyOnOk) {
   EXPECT_TRUE(ShowEditDialog(window.get(), ZString("Name"), text, true));
   EXPECT_EQ(Utf8Of(text), "Preset 1");
   EXPECT_EQ(run.captions.back(), "Name");
-  EXPECT_EQ(Utf8Of(run.seen.back()->id), "EditDialog");
+  EXPECT_EQ(run.ids.back(), "EditDialog");
 }
 
 TEST_F(ZStandardDialogsTest, TheInformationEditShowsItsLabelAndText) {
@@ -155,7 +156,7 @@ TEST_F(ZStandardDialogsTest, TheInformationEditShowsItsLabelAndText) {
   EXPECT_TRUE(ShowEditDialogWithInfo(window.get(), ZString("Rename preset"), name, ZString("Information"), info, true,
                                      nullptr, false));
   EXPECT_EQ(Utf8Of(info), "new");
-  EXPECT_EQ(Utf8Of(run.seen.back()->id), "EditDialogWithInfo");
+  EXPECT_EQ(run.ids.back(), "EditDialogWithInfo");
 }
 
 TEST_F(ZStandardDialogsTest, TheNameEditTakesTheCallersFilterAndPasswordMask) {
