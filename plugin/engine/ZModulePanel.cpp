@@ -6,6 +6,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZParameterUserEdit.h"
 #include "plugin/parameters/ZParameter.h"
+#include "plugin/parameters/ZParameterPanel.h"
 
 #include <algorithm>
 
@@ -18,7 +19,7 @@ ZModulePanel::ZModulePanel(ZControl* parent, ZAudioPlugin& module)
     ZParameterBase* parameter = list.GetParameter(i);
     if (!parameter) continue;
     if (parameter->GetType() == 7) {
-      group = AddGroup(parameter);
+      group = AddGroup(static_cast<ZParameterPanel*>(parameter));
       continue;
     }
     // What the module lists for the host; the framework's own options (bypass,
@@ -31,7 +32,9 @@ ZModulePanel::ZModulePanel(ZControl* parent, ZAudioPlugin& module)
 }
 
 ZModulePanel::~ZModulePanel() {
-  // The knobs are destroyed after this part of the panel: none may call back into it.
+  // The knobs and groups are destroyed after this part of the panel: none may call back
+  // into it.
+  for (ZPanel* group : groups_) group->changeEvent.RemoveSubscriber(this);
   for (const Binding& b : bindings_) {
     b.knob->changeEvent.RemoveSubscriber(this);
     b.knob->destroyEvent.RemoveSubscriber(this);
@@ -41,15 +44,19 @@ ZModulePanel::~ZModulePanel() {
 
 ZControl* ZModulePanel::Build(ZAudioPlugin& module, ZControl* parent) { return new ZModulePanel(parent, module); }
 
-ZPanel* ZModulePanel::AddGroup(ZParameterBase* item) {
+ZPanel* ZModulePanel::AddGroup(ZParameterPanel* item) {
   auto* group = new ZPanel(this, item ? ZString(item->GetId()) : ZString("Parameters"), true);
   if (item) {
     group->SetCaption(item->GetDisplayName(false), 2);
     group->SetHelp(item->GetHelpText());
+    group->SetFlag(kFlagCollapsable, true);
+    group->SetCollapsed(item->IsCollapsed() ? 1 : 0, nullptr, true);
+    group->changeEvent.Subscribe(this, &ZModulePanel::OnGroupChanged);
   }
   (new ZSideLayout(this, ZSideLayout::kTop))->Add(group);
   new ZLinearLayout(group, 0);
   groups_.push_back(group);
+  items_.push_back(item);
   return group;
 }
 
@@ -97,6 +104,11 @@ void ZModulePanel::OnKnobDestroyed(const ZControlEventInfo& info) {
   bindings_.erase(std::remove_if(bindings_.begin(), bindings_.end(),
                                  [&](const Binding& b) { return b.knob == info.control; }),
                   bindings_.end());
+}
+
+void ZModulePanel::OnGroupChanged(const ZControlEventInfo& info) {
+  for (size_t i = 0; i < groups_.size(); ++i)
+    if (groups_[i] == info.control && items_[i]) items_[i]->SetCollapsed(groups_[i]->IsCollapsed());
 }
 
 void ZModulePanel::OnParameterChanged(const ZParameterEvent& event) {

@@ -7,7 +7,9 @@
 // parameter table becomes a knob in the group above it, labelled with the parameter's
 // short name and carrying its help text (the framework's own options, bypass and
 // oversampling, are not listed so). Parameters before the first panel item form a group
-// without a caption.
+// without a caption. A captioned group collapses from its caption as the panel item's
+// collapsed state says, and collapsing it sets that state (which the module stores when
+// the item keeps it).
 //
 // A knob is bound to its parameter both ways: turning it is a user's edit of the
 // parameter (the processing number follows, the host and undo hear of it, the module's
@@ -29,6 +31,7 @@
 class ZAudioPlugin;
 class ZKnob;
 class ZParameterBase;
+class ZParameterPanel;
 struct ZParameterEvent;
 
 class ZModulePanel : public ZPanel {
@@ -57,14 +60,17 @@ private:
     ZParameterBase* parameter;
     ZKnob* knob;
   };
-  ZPanel* AddGroup(ZParameterBase* item);
+  ZPanel* AddGroup(ZParameterPanel* item);
   void AddKnob(ZPanel* group, ZParameterBase& parameter);
   const Binding* FindByKnob(const ZControl* control) const;
   void OnKnobChanged(const ZControlEventInfo& info);
   void OnKnobDestroyed(const ZControlEventInfo& info);
   void OnParameterChanged(const ZParameterEvent& event);
+  void OnGroupChanged(const ZControlEventInfo& info);
 
   ZAudioPlugin* module_;
   std::vector<ZPanel*> groups_;
+  // The panel item of each group (null for the caption-less one).
+  std::vector<ZParameterPanel*> items_;
   std::vector<Binding> bindings_;
 };

@@ -94,6 +94,22 @@ TEST_F(ZModulePanelTest, GroupsFollowThePanelItemsAndEachParameterGetsAKnob) {
   EXPECT_EQ(panel->FindKnob(&module.Main), nullptr);
 }
 
+TEST_F(ZModulePanelTest, ACaptionedGroupCollapsesAsItsPanelItemSays) {
+  module.Tail.SetCollapsed(true);
+  auto* panel = static_cast<ZModulePanel*>(ZModulePanel::Build(module, window.get()));
+  const std::vector<ZPanel*>& groups = panel->GetGroups();
+  EXPECT_FALSE(groups[0]->HasFlag(kFlagCollapsable));
+  EXPECT_TRUE(groups[1]->HasFlag(kFlagCollapsable));
+  EXPECT_FALSE(groups[1]->IsCollapsed());
+  EXPECT_TRUE(groups[2]->IsCollapsed());
+  // The user collapses "Main settings" and opens "Tail": the items keep it.
+  groups[1]->ToggleCollapsed();
+  groups[2]->ToggleCollapsed();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_TRUE(module.Main.IsCollapsed());
+  EXPECT_FALSE(module.Tail.IsCollapsed());
+}
+
 TEST_F(ZModulePanelTest, TurningAKnobIsTheUsersEditOfItsParameter) {
   auto* panel = static_cast<ZModulePanel*>(ZModulePanel::Build(module, window.get()));
   ZKnob* knob = panel->FindKnob(&module.Gain);
