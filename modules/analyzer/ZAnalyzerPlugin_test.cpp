@@ -331,7 +331,7 @@ TEST_F(ZAnalyzerPanelTest, ItsPanelHoldsTheTwoKnobsOverTheGraph) {
   ASSERT_NE(panel, nullptr);
   ASSERT_EQ(panel->GetGroups().size(), 1u);
   EXPECT_EQ(Utf8Of(panel->GetGroups()[0]->GetCaption()), "Basic settings");
-  ASSERT_EQ(panel->GetKnobCount(), 2);
+  ASSERT_EQ(panel->GetControlCount(), 2);
   ZKnob* average = panel->FindKnob(&rig->Average);
   ZKnob* smooth = panel->FindKnob(&rig->Smooth);
   ASSERT_NE(average, nullptr);
@@ -386,7 +386,7 @@ TEST_F(ZAnalyzerPanelTest, AnotherModuleGetsThePlainParameterPanel) {
   auto* plain = dynamic_cast<ZModulePanel*>(panel.get());
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->clientControl, nullptr);
-  EXPECT_EQ(plain->GetKnobCount(), 1);
+  EXPECT_EQ(plain->GetControlCount(), 1);
 }
 
 // In a real window: the knob turned with the pointer changes the module's smoothness,

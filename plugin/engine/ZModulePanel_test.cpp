@@ -4,13 +4,16 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/editors/testing/ZScriptedModalSystem.h"
+#include "library/gui/layout/ZGridLayout.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/testing/ZEngineTestModules.h"
 #include "plugin/parameters/ZParameterNumber.h"
 #include "plugin/parameters/ZParameterPanel.h"
+#include "plugin/parameters/ZParameterSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@
 namespace {
 
 // A module with a parameter before its first panel item, then two groups; one parameter
-// hidden, one disabled.
+// hidden, one disabled, one a switch.
 class PanelModule : public ZAudioPlugin {
 public:
   PanelModule() : ZAudioPlugin(ZString("PanelModule")) {}
@@ -38,8 +41,11 @@ public:
     Locked.SetFlag(ZParameterBase::kControlEnabled, false);
     Tail.Init(this, ZString("Tail"), ZString("Tail"), ZString(), false);
     Mix.Init(this, ZString("Mix"), ZString("mix"), ZString());
+    Freeze.Init(this, ZString("Freeze"), ZString("freeze"), ZString("<name>Freeze</name> holds the tail."), false, 1,
+                false);
   }
   ZParameterNumber Loose, Gain, Hidden, Locked, Mix;
+  ZParameterSwitch Freeze;
   ZParameterPanel Main, Tail;
 };
 
@@ -66,7 +72,10 @@ TEST_F(ZModulePanelTest, GroupsFollowThePanelItemsAndEachParameterGetsAKnob) {
   EXPECT_TRUE(groups[0]->GetCaption().IsEmpty());
   EXPECT_EQ(Utf8Of(groups[1]->GetCaption()), "Main settings");
   EXPECT_EQ(Utf8Of(groups[2]->GetCaption()), "Tail");
-  EXPECT_EQ(panel->GetKnobCount(), 5);
+  EXPECT_EQ(panel->GetControlCount(), 6);
+  // Each group's grid is one row of its controls.
+  EXPECT_EQ(static_cast<ZGridLayout*>(groups[1]->layouts[0])->Columns(), 3);
+  EXPECT_EQ(static_cast<ZGridLayout*>(groups[2]->layouts[0])->Columns(), 2);
   const struct {
     ZParameterNumber* parameter;
     int32_t group;
@@ -90,8 +99,30 @@ TEST_F(ZModulePanelTest, GroupsFollowThePanelItemsAndEachParameterGetsAKnob) {
     EXPECT_EQ(row.parameter->GetControl(), knob);
   }
   EXPECT_EQ(Utf8Of(panel->FindKnob(&module.Gain)->helpText), "<name>Gain</name> of the output.");
-  // Panel items get no knob.
-  EXPECT_EQ(panel->FindKnob(&module.Main), nullptr);
+  // Panel items get no control; a switch gets a check box with its name.
+  EXPECT_EQ(panel->FindControl(&module.Main), nullptr);
+  ZCheckBox* freeze = panel->FindCheckBox(&module.Freeze);
+  ASSERT_NE(freeze, nullptr);
+  EXPECT_EQ(freeze->parent, groups[2]);
+  EXPECT_EQ(Utf8Of(freeze->GetContent().GetText()), "Freeze");
+  EXPECT_EQ(freeze->GetState(), 0);
+  EXPECT_EQ(panel->FindKnob(&module.Freeze), nullptr);
+}
+
+TEST_F(ZModulePanelTest, ACaptionedGroupCollapsesAsItsPanelItemSays) {
+  module.Tail.SetCollapsed(true);
+  auto* panel = static_cast<ZModulePanel*>(ZModulePanel::Build(module, window.get()));
+  const std::vector<ZPanel*>& groups = panel->GetGroups();
+  EXPECT_FALSE(groups[0]->HasFlag(kFlagCollapsable));
+  EXPECT_TRUE(groups[1]->HasFlag(kFlagCollapsable));
+  EXPECT_FALSE(groups[1]->IsCollapsed());
+  EXPECT_TRUE(groups[2]->IsCollapsed());
+  // The user collapses "Main settings" and opens "Tail": the items keep it.
+  groups[1]->ToggleCollapsed();
+  groups[2]->ToggleCollapsed();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_TRUE(module.Main.IsCollapsed());
+  EXPECT_FALSE(module.Tail.IsCollapsed());
 }
 
 TEST_F(ZModulePanelTest, TurningAKnobIsTheUsersEditOfItsParameter) {
@@ -120,6 +151,30 @@ TEST_F(ZModulePanelTest, TurningAKnobIsTheUsersEditOfItsParameter) {
   EXPECT_LT(module.Gain.Value().Get(), 12.0);
   EXPECT_DOUBLE_EQ(module.Gain.GetProcessing(), module.Gain.Value().Get());
   EXPECT_EQ(touched.size(), 2u);
+}
+
+TEST_F(ZModulePanelTest, ASwitchFollowsItsCheckBoxAndTheBoxItsSwitch) {
+  auto* panel = static_cast<ZModulePanel*>(ZModulePanel::Build(module, window.get()));
+  ZCheckBox* box = panel->FindCheckBox(&module.Freeze);
+  int32_t touches = 0;
+  struct Touches : ZEventReceiver {
+    int32_t* count;
+    void On(const ZParameterTouchPayload&) { ++*count; }
+  } receiver;
+  receiver.count = &touches;
+  module.ParameterTouchEvent().Subscribe(&receiver, &Touches::On);
+  module.ClearParametersChanged();
+  box->Toggle();
+  EXPECT_TRUE(module.Freeze.IsOn());
+  EXPECT_TRUE(module.HaveParametersChanged());
+  EXPECT_EQ(touches, 1);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(box->GetState(), 1);
+  // Switched off by the host: the box follows once the change runs.
+  module.Freeze.SetValueNormalized(0.0);
+  EXPECT_EQ(box->GetState(), 1);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(box->GetState(), 0);
 }
 
 TEST_F(ZModulePanelTest, AChangeMadeElsewhereShowsOnTheKnobOnceItsDeferredChangeRuns) {
@@ -166,7 +221,7 @@ TEST_F(ZModulePanelRecordTest, TheGUISlotBuildsTheModulesOwnPanelElseOneFromItsP
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(delay->GetPanel(), plain);
   EXPECT_EQ(&plain->GetModule(), delay->GetModule());
-  ASSERT_EQ(plain->GetKnobCount(), 1);
+  ASSERT_EQ(plain->GetControlCount(), 1);
   EXPECT_EQ(Utf8Of(plain->FindKnob(&static_cast<ZTestModule*>(delay->GetModule())->level)->GetLabel().GetText()), "Level");
 
   // A module's own builder, registered under its id, is asked at build time; the panel
