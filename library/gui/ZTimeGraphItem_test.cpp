@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
 namespace {
 
 TEST(ZTimeGraphItem, ThePaintStateFollowsTheSwitchesAndTheSetsProcessing) {
@@ -66,7 +71,10 @@ TEST(ZTimeGraphItem, InAGraphEditorTheBandShowsWhileThePaintStateIsVisible) {
   meters.AddTimeGraph(item);
   item->useOwnColor = true;
   item->itemColor = ZColor(255, 255, 255);
-  item->position = 30;
+  // Thirty pixels (one sample each without a sample rate) put the write position at 30.
+  const std::vector<float> zeros(30, 0.0f);
+  item->PushSamples(zeros.data(), 30);
+  item->Update();
   ZGraphEditor editor;
   editor.Flags = 0;
   editor.UpdateLayout(ZRect(0, 0, 79, 29), 12, 36);
@@ -90,7 +98,181 @@ TEST(ZTimeGraphItem, InAGraphEditorTheBandShowsWhileThePaintStateIsVisible) {
   EXPECT_FALSE(band());
   meters.SetEnabled(true);
   EXPECT_TRUE(band());
+  EXPECT_EQ(item->position, 30);
   editor.RemoveGraph(*item);
+}
+
+const int kHost = 0;
+
+// A set at four samples per pixel (0.005 s per pixel at 800 Hz).
+void FourPerPixel(ZMeters& meters) {
+  meters.SetHost(&kHost);
+  meters.SetSampleRate(800.0);
+  ASSERT_EQ(meters.GetSamplesPerPixel(), 4);
+}
+
+std::vector<float> Columns(const ZTimeGraphItem& item, int32_t width, bool isStatic, int32_t* next = nullptr) {
+  ZAlignedArray<float> out;
+  const int32_t n = item.ReadColumns(width, isStatic, out);
+  if (next) *next = n;
+  std::vector<float> columns;
+  for (int32_t i = 0; i < out.Count(); ++i) columns.push_back(out[i]);
+  return columns;
+}
+
+// Each pixel is the largest of its samples, across calls; values that are not numbers do
+// not count, and nothing shows before the update publishes it.
+TEST(ZTimeGraphItem, PixelsAreThePeaksOfTheSetsSamplesPerPixel) {
+  ZMeters meters;
+  FourPerPixel(meters);
+  auto* item = new ZTimeGraphItem;
+  meters.AddTimeGraph(item);
+  item->minimum = -2.0;
+  const float inf = INFINITY;
+  const float samples[] = {0.1f, 0.5f, 0.2f, 0.3f, NAN, inf, 0.4f, -1.0f, 0.9f, 0.2f};
+  item->PushSamples(samples, 3);
+  item->PushSamples(samples + 3, 7);
+  EXPECT_EQ(item->GetPixelCount(), 0);
+  EXPECT_EQ(Columns(*item, 4, false), (std::vector<float>{-2, -2, -2, -2}));
+  item->Update();
+  EXPECT_EQ(item->GetPixelCount(), 2);
+  EXPECT_EQ(Columns(*item, 4, false), (std::vector<float>{-2, -2, 0.5f, 0.4f}));
+  int32_t next = -1;
+  EXPECT_EQ(Columns(*item, 4, true, &next), (std::vector<float>{0.5f, 0.4f, -2, -2}));
+  EXPECT_EQ(next, 2);
+  // Two samples end the pixel begun with 0.9; one of nothing but non-numbers paints at
+  // the bottom.
+  const float junk[] = {NAN, NAN, NAN, -inf, inf, NAN};
+  item->PushSamples(junk, 6);
+  item->Update();
+  EXPECT_EQ(Columns(*item, 3, false), (std::vector<float>{0.4f, 0.9f, -2}));
+}
+
+// Static, column x keeps the newest pixel whose index is x modulo the width; scrolling,
+// the last width pixels end at the right.
+TEST(ZTimeGraphItem, StaticGraphsOverwriteInPlaceAndOthersScroll) {
+  ZTimeGraphItem item;
+  for (float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) item.PushSamples(&v, 1);
+  item.Update();
+  int32_t next = -1;
+  EXPECT_EQ(Columns(item, 3, true, &next), (std::vector<float>{4, 5, 3}));
+  EXPECT_EQ(next, 2);
+  EXPECT_EQ(Columns(item, 3, false), (std::vector<float>{3, 4, 5}));
+  EXPECT_EQ(Columns(item, 5, true, &next), (std::vector<float>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(next, 0);
+  // Beyond the ring's first lap the oldest pixels are gone, the newest kept.
+  std::vector<float> ramp(ZTimeGraphItem::kCapacity + 10);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i);
+  item.PushSamples(ramp.data(), int32_t(ramp.size()));
+  item.Update();
+  const std::vector<float> last = Columns(item, 4, false);
+  EXPECT_EQ(last, (std::vector<float>{float(ramp.size() - 4), float(ramp.size() - 3), float(ramp.size() - 2),
+                                      float(ramp.size() - 1)}));
+  // Nothing wider than the longest plot, nothing for no width.
+  EXPECT_EQ(Columns(item, 100000, false).size(), size_t(ZTimeGraphItem::kLongestPlot));
+  EXPECT_TRUE(Columns(item, 0, true).empty());
+  EXPECT_TRUE(Columns(item, -5, true).empty());
+}
+
+// A time base made shorter in the middle of a pixel ends that pixel at once.
+TEST(ZTimeGraphItem, AShorterTimeBaseEndsThePixelBeingFilled) {
+  ZMeters meters;
+  FourPerPixel(meters);
+  auto* item = new ZTimeGraphItem;
+  meters.AddTimeGraph(item);
+  const float a[] = {0.7f, 0.1f, 0.2f};
+  item->PushSamples(a, 3);
+  meters.SetSampleRate(200.0);  // one sample per pixel
+  const float b[] = {0.3f, 0.6f};
+  item->PushSamples(b, 2);
+  item->Update();
+  EXPECT_EQ(Columns(*item, 3, false), (std::vector<float>{0.7f, 0.3f, 0.6f}));
+}
+
+// The curve in a bitmap: one value per column at its row of the Y range, the band at the
+// write position; scrolling graphs draw no band.
+TEST(ZTimeGraphItem, PaintsItsPixelsAsACurveOverThePlot) {
+  ZMeters meters;
+  meters.SetHost(&kHost);
+  auto* item = new ZTimeGraphItem;
+  meters.AddTimeGraph(item);
+  item->useOwnColor = true;
+  item->itemColor = ZColor(0xFF, 0xFF, 0x00);
+  item->maximum = 2.0;
+  ZGraphEditor editor;
+  editor.Flags = 0;
+  editor.UpdateLayout(ZRect(0, 0, 59, 20), 12, 36);
+  editor.AddGraph(*item);
+  std::vector<float> values(40, 1.0f);  // the middle row
+  for (size_t i = 20; i < 40; ++i) values[i] = 2.0f;  // the top row
+  item->PushSamples(values.data(), 40);
+  item->Update();
+  ZBitmap bitmap(60, 21);
+  ZDrawerToZBitmap drawer(&bitmap);
+  const auto paint = [&] {
+    bitmap.Fill(ZColor(0, 0, 0, 255));
+    editor.PaintGraph(drawer);
+  };
+  const auto colour = [&](int32_t x, int32_t y) { return *bitmap.PixelAt(x, y) & 0xFFFFFF; };
+  const auto yellow = [&](int32_t x, int32_t y) {
+    const uint32_t c = colour(x, y);
+    return (c >> 16) > 0x80 && ((c >> 8) & 0xFF) > 0x80 && (c & 0xFF) < 0x40;
+  };
+  paint();
+  EXPECT_TRUE(yellow(10, 10));
+  EXPECT_FALSE(yellow(10, 0));
+  EXPECT_TRUE(yellow(30, 0));
+  EXPECT_FALSE(yellow(30, 10));
+  // Columns 40 to 59 have no pixel: the bottom row. The band ends at column 40.
+  EXPECT_TRUE(yellow(50, 20));
+  EXPECT_EQ(item->position, 40);
+  EXPECT_NE(colour(37, 5), 0u);
+  EXPECT_EQ(colour(45, 5), 0u);
+  // Scrolling: the 40 pixels end at the right edge, no band.
+  meters.SetTimeGraphStatic(false);
+  paint();
+  EXPECT_TRUE(yellow(10, 20));
+  EXPECT_TRUE(yellow(30, 10));
+  EXPECT_TRUE(yellow(50, 0));
+  EXPECT_EQ(colour(37, 5), 0u);
+  // With a fill, the area below the curve takes the colour.
+  item->fillValue = 1.0;
+  paint();
+  EXPECT_NE(colour(50, 10), 0u);
+  editor.RemoveGraph(*item);
+}
+
+// The GUI reads while the feed writes, neither waiting: every column read is a value the
+// feed wrote or the empty value, and the published count only grows.
+TEST(ZTimeGraphItem, TheGuiReadsWhileTheFeedWrites) {
+  ZTimeGraphItem item;
+  std::atomic<bool> done{false};
+  std::thread feed([&] {
+    float block[64];
+    for (int32_t k = 0; k < 2000; ++k) {
+      for (int32_t i = 0; i < 64; ++i) block[i] = float((k * 64 + i) % 7) * 0.125f;
+      item.PushSamples(block, 64);
+      item.Update();
+    }
+    done = true;
+  });
+  ZAlignedArray<float> out;
+  int64_t seen = 0;
+  bool valid = true, monotonic = true;
+  while (!done) {
+    const int64_t n = item.GetPixelCount();
+    monotonic &= n >= seen;
+    seen = n;
+    item.ReadColumns(300, true, out);
+    for (int32_t x = 0; x < out.Count(); ++x) {
+      const float v = out[x] / 0.125f;
+      valid &= v >= 0 && v <= 6 && v == std::floor(v);
+    }
+  }
+  feed.join();
+  EXPECT_TRUE(valid);
+  EXPECT_TRUE(monotonic);
+  EXPECT_EQ(item.GetPixelCount(), 2000 * 64);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ void StoreItem(const ZXMLStoreContext& context, ZMeterItem& item, const char* su
 ZMeters::ZMeters() : kept_(ZString("Meters")) {}
 
 ZMeters::~ZMeters() {
+  if (window_) window_->OnMetersDestroyed(*this);
   for (ItemList* list : {&sources_, &meters_, &graphs_}) {
     for (ZMeterItem* item : *list) delete item;
     list->Free();
@@ -56,7 +57,10 @@ void ZMeters::AddMeter(ZMeterItem* item) {
   if (window_ && item->OffersView()) window_->AddMeterView(*item);
 }
 
-void ZMeters::AddTimeGraph(ZMeterItem* item) { Append(graphs_, item); }
+void ZMeters::AddTimeGraph(ZMeterItem* item) {
+  Append(graphs_, item);
+  if (item && window_) window_->AddTimeGraphView(*item);
+}
 
 void ZMeters::StoreDoubleArray(const ZXMLStoreContext& context, const char* name, int32_t start, double* values,
                                double fallback) {
@@ -168,10 +172,23 @@ void ZMeters::ProcessUpdate() {
   if (sampleRate_ < 1.0) return;
   if (window_) graphsVisible_ = window_->IsShown();
   if (IsIdle()) return;
-  if (!window_ || *mode_ != 0)
-    for (ZMeterItem* graph : graphs_) graph->Update();
+  if (!window_ || *mode_ != 0) {
+    // The GUI thread appends under the lock (the list may move): never wait for it here.
+    if (listLock_.Lock(false)) {
+      for (ZMeterItem* graph : graphs_) graph->Update();
+      listLock_.Unlock();
+    }
+  }
   if (!window_ || *mode_ == 0) UpdateOwnGraph();
   RepaintViews();
+}
+
+void ZMeters::PushGraphSamples(const float* samples, int32_t count, int32_t graph) {
+  if (!samples || count < 1 || IsIdle()) return;
+  if (!listLock_.Lock(false)) return;
+  for (int32_t i = 0; i < graphs_.Count(); ++i)
+    if ((graph < 0 || graph == i) && ShouldProcessGraph(*graphs_[i])) graphs_[i]->PushSamples(samples, count);
+  listLock_.Unlock();
 }
 
 bool ZMeters::ShouldProcessMeter(const ZMeterItem& meter) const {

@@ -51,6 +51,8 @@ public:
   // Meters: whether it has a view control of its own for the GUI, which the display
   // window builds when the set takes the meter.
   virtual bool OffersView() const { return false; }
+  // Graphs: samples of the block being processed (audio thread; no allocation).
+  virtual void PushSamples(const float* /*samples*/, int32_t /*count*/) {}
 
   ZMeters* owner = nullptr;
 };
@@ -67,6 +69,10 @@ public:
   virtual bool IsShown() const = 0;
   // Builds the view control of a meter that offers one (in the window's last layout).
   virtual void AddMeterView(ZMeterItem& /*meter*/) {}
+  // Shows a time graph the set took (the window's graph display).
+  virtual void AddTimeGraphView(ZMeterItem& /*graph*/) {}
+  // The set is going (it is still the window's set: forget it).
+  virtual void OnMetersDestroyed(ZMeters& /*meters*/) {}
 };
 // The spectrum analyser that detects the graphs' time base.
 class ZMeterAnalyser {
@@ -89,7 +95,8 @@ public:
   static constexpr int32_t kGuides = 4;
 
   ZMeters();
-  // Deletes the items, the detached view and the analyser, and the kept settings.
+  // Tells the window, then deletes the items, the detached view and the analyser, and
+  // the kept settings.
   ~ZMeters() override;
   ZMeters(const ZMeters&) = delete;
   ZMeters& operator=(const ZMeters&) = delete;
@@ -103,7 +110,7 @@ public:
 
   // Appends an item (owned from now on) and points it back here; a meter also hears
   // the block length and sample rate, and one that offers a view gets it from the display
-  // window (set the window first).
+  // window (set the window first), which also shows every time graph.
   void AddSource(ZMeterItem* item);
   void AddMeter(ZMeterItem* item);
   void AddTimeGraph(ZMeterItem* item);
@@ -121,8 +128,13 @@ public:
   void SetBlock(int32_t count, double rate);
   // Every source and meter resets (under the list lock); the views repaint.
   void Reset();
-  // The per-block update: graphs visible from the window, then the time graphs.
+  // The per-block update: graphs visible from the window, then the time graphs (skipped
+  // for the block while the list lock is busy).
   void ProcessUpdate();
+  // The block's samples to time graph `graph` (every graph for -1) while it is processed
+  // (ShouldProcessGraph); the list lock is only tried: while it is busy the block is
+  // skipped. Audio thread.
+  void PushGraphSamples(const float* samples, int32_t count, int32_t graph = -1);
   bool ShouldProcessMeter(const ZMeterItem& meter) const;
   bool ShouldProcessGraph(const ZMeterItem& graph) const;
 
@@ -175,6 +187,11 @@ public:
   int32_t SourceCount() const { return sources_.Count(); }
   int32_t MeterCount() const { return meters_.Count(); }
   int32_t TimeGraphCount() const { return graphs_.Count(); }
+  ZMeterItem* GetTimeGraph(int32_t i) const { return i >= 0 && i < graphs_.Count() ? graphs_[i] : nullptr; }
+  // Static graphs stay in place and are overwritten at a moving position; otherwise they
+  // scroll, the newest value at the right.
+  bool IsTimeGraphStatic() const { return timeGraphStatic_; }
+  void SetTimeGraphStatic(bool on) { timeGraphStatic_ = on; }
 
 protected:
   // The set's own graph update, after the time graphs' (no window, or mode 0); nothing

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -219,6 +221,107 @@ TEST(ZMeters, DamagedTimeBasesAndGuidesLoadAsTheirDefaults) {
   in.GetOrAddSubItem(ZString("Guide1"));
   EXPECT_THROW(meters.Store(Loading(in)), ZException);
   EXPECT_EQ(meters.GetGuide(1), 0.5);
+}
+
+// Which time graphs take the block's samples and the update, by host, window, mode and
+// switches; a window also shows every graph the set takes.
+TEST(ZMeters, TimeGraphsAreFedAndUpdatedOnlyWhileTheyAreProcessed) {
+  struct Graph : ZMeterItem {
+    bool IsSecondActive() const override { return second; }
+    void PushSamples(const float*, int32_t count) override { pushed += count; }
+    void Update() override { ++updates; }
+    bool second = true;
+    int32_t pushed = 0, updates = 0;
+  };
+  struct Window : ZMeterWindow {
+    bool IsShown() const override { return shown; }
+    void AddTimeGraphView(ZMeterItem&) override { ++views; }
+    bool shown = true;
+    int32_t views = 0;
+  };
+  struct Quiet : ZMeterView {
+    void Repaint() override {}
+  };
+  struct Case {
+    const char* name;
+    bool host, window, shown;
+    uint8_t mode;
+    bool second;
+    int32_t pushed, updates;
+  };
+  const Case cases[] = {
+      {"no window, a detached view", true, false, false, 0, true, 8, 1},
+      {"meters mode", true, true, true, 0, true, 0, 0},
+      {"graphs mode", true, true, true, 1, true, 8, 1},
+      {"graphs mode, window hidden", true, true, false, 1, true, 0, 0},
+      {"graphs mode, second switch off", true, true, true, 1, false, 0, 1},
+      {"no host", false, true, true, 1, true, 0, 0},
+  };
+  const float block[8] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZMeters meters;
+    Window window;
+    window.shown = c.shown;
+    if (c.host) meters.SetHost(&kHost);
+    if (c.window) meters.SetWindow(&window);
+    else meters.SetDetachedView(std::make_unique<Quiet>());
+    meters.SetMode(c.mode);
+    meters.SetSampleRate(48000.0);
+    auto* graph = new Graph;
+    graph->second = c.second;
+    meters.AddTimeGraph(graph);
+    EXPECT_EQ(window.views, c.window ? 1 : 0);
+    meters.ProcessUpdate();
+    meters.PushGraphSamples(block, 8);
+    EXPECT_EQ(graph->pushed, c.pushed);
+    EXPECT_EQ(graph->updates, c.updates);
+    // By index: the one graph only.
+    meters.PushGraphSamples(block, 3, 1);
+    meters.PushGraphSamples(block, 2, 0);
+    EXPECT_EQ(graph->pushed, c.pushed ? c.pushed + 2 : 0);
+    meters.SetWindow(nullptr);
+  }
+}
+
+// While another thread holds the list lock (a reset), the block is skipped, not waited for.
+TEST(ZMeters, TheBlockIsSkippedWhileTheListLockIsBusy) {
+  struct Graph : ZMeterItem {
+    void PushSamples(const float*, int32_t count) override { pushed += count; }
+    void Update() override { ++updates; }
+    std::atomic<int32_t> pushed{0}, updates{0};
+  };
+  struct Blocking : ZMeterItem {
+    void Reset() override {
+      entered = true;
+      while (!release) std::this_thread::yield();
+    }
+    std::atomic<bool> entered{false}, release{false};
+  };
+  struct Quiet : ZMeterView {
+    void Repaint() override {}
+  };
+  ZMeters meters;
+  meters.SetHost(&kHost);
+  meters.SetDetachedView(std::make_unique<Quiet>());
+  meters.SetSampleRate(48000.0);
+  auto* graph = new Graph;
+  auto* blocking = new Blocking;
+  meters.AddTimeGraph(graph);
+  meters.AddSource(blocking);
+  std::thread reset([&] { meters.Reset(); });
+  while (!blocking->entered) std::this_thread::yield();
+  const float block[4] = {};
+  meters.PushGraphSamples(block, 4);
+  meters.ProcessUpdate();
+  EXPECT_EQ(graph->pushed, 0);
+  EXPECT_EQ(graph->updates, 0);
+  blocking->release = true;
+  reset.join();
+  meters.PushGraphSamples(block, 4);
+  meters.ProcessUpdate();
+  EXPECT_EQ(graph->pushed, 4);
+  EXPECT_EQ(graph->updates, 1);
 }
 
 } // namespace

@@ -59,6 +59,13 @@ struct ZHarmonicKnobEvent {
   int32_t harmonic;
 };
 
+// The payload of the generator's item events: {queue, generator, the changed item's index}.
+struct ZSignalGeneratorItemEvent {
+  ZEventQueue* queue;
+  ZSignalGenerator* generator;
+  int32_t index;
+};
+
 class ZSignalGenerator : public ZPresetObject, public ZEventReceiver {
 public:
   static constexpr int32_t kTableSize = 8192;
@@ -71,6 +78,10 @@ public:
   static constexpr int32_t kShapeHarmonics = 7;  // harmonics 2..8 of the shape operations
   static constexpr int32_t kHarmonics = ZHarmonicSettings::kCount;
   static constexpr int32_t kPanelEvents = 34;    // events the editor panels and hosts use
+  // The groups of settings whose changes are announced together (GroupEvents): the four
+  // main settings, the step sequence, the shape settings, the harmonic generator's and
+  // post-processor's settings, the harmonic table.
+  enum SettingsGroup : int32_t { kMainGroup, kStepGroup, kShapeGroup, kHarmonicGeneratorGroup, kHarmonicTableGroup, kGroups };
   // The shape position of a fresh generator ("Sine").
   static constexpr double kDefaultShape = 5.0;
   // The fixed indices the editors use.
@@ -290,9 +301,19 @@ public:
   ZEventT<ZSignalGeneratorEvent>& PositionEvent = PanelEvents[0];
   ZEventT<ZSignalGeneratorEvent> ChangeEvent;
   ZEventT<ZSignalGeneratorEvent> WavetableChangedEvent;
-  // A harmonic's level or phase knob of the editor panels changed.
+  // A shape harmonic's level or phase knob of the editor panels changed (harmonic 0 is
+  // the second partial).
   ZEventT<ZHarmonicKnobEvent> HarmonicLevelEvent;
   ZEventT<ZHarmonicKnobEvent> HarmonicPhaseEvent;
+  // One item changed in an editor: a step's value or shape, a harmonic-table level or
+  // phase. Fired on the GUI thread.
+  ZEventT<ZSignalGeneratorItemEvent> StepValueEvent;
+  ZEventT<ZSignalGeneratorItemEvent> StepShapeEvent;
+  ZEventT<ZSignalGeneratorItemEvent> TableLevelEvent;
+  ZEventT<ZSignalGeneratorItemEvent> TablePhaseEvent;
+  // A setting of the group changed (SettingsGroup order); the owner's parameters relay
+  // their deferred changes here, so a listener hears of a group once.
+  ZEventT<ZSignalGeneratorEvent> GroupEvents[kGroups];
 
 private:
   // Renders the active copy into the back table and publishes it; the lock is held.

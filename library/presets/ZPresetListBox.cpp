@@ -1,7 +1,19 @@
 #include "library/presets/ZPresetListBox.h"
 
+#include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/gui/controls/ZListItemArray.h"
+
+ZPresetListRow::ZPresetListRow(const ZContentRef& shown, ZXMLNode* element) : preset(element) {
+  content = shown;
+  text = shown.GetText();
+}
+
+int32_t ZPresetListRow::Measure(ZControl* list, int32_t width, bool) { return MeasureContent(list, content, width); }
+
+int32_t ZPresetListRow::Compare(ZListItem* other) { return other ? Sign(CompareTextNoCase(text, other->GetText())) : 1; }
+
+int32_t ZPresetListRow::Compare(const ZString& other) { return Sign(CompareTextNoCase(text, other)); }
 
 ZPresetListBox::ZPresetListBox(ZControl* parent, const ZString& id, ZPresetsWindow* owner)
     : ZListBox(parent, id), window(owner), rows_(new ZListItemArray) {

@@ -9,6 +9,7 @@
 // GUI thread. Rows point into the tree: every refresh of the window replaces them.
 #pragma once
 
+#include "library/gui/controls/ZContentListItem.h"
 #include "library/gui/controls/ZListBox.h"
 #include "library/gui/controls/ZListItem.h"
 #include "library/presets/ZPresetList.h"
@@ -19,13 +20,22 @@ class ZListItemArray;
 class ZPresetsWindow;
 class ZXMLNode;
 
-class ZPresetListRow : public ZListItem {
+// A row of the preset list: the standard list row (the name content on one line, the
+// content's text as its name, two attachments owned by kind) pointing at its "preset"
+// element. Rows order by name without case.
+class ZPresetListRow : public ZListItem, public ZContentListItem {
 public:
-  ZPresetListRow(const ZContentRef& shown, ZXMLNode* element) : content(shown), preset(element) {}
-  ZContentRef GetContent(ZControl*, uint8_t) override { return content; }
-  ZString GetText() override { return content.GetText(); }
+  ZPresetListRow(const ZContentRef& shown, ZXMLNode* element);
 
-  ZContentRef content;
+  uint8_t GetState() override { return ZContentListItem::GetState(); }
+  bool IsEnabled() override { return enabled; }
+  int32_t GetCheck() override { return checkState & kCheckMask; }
+  int32_t Measure(ZControl* list, int32_t width, bool isCurrent) override;
+  ZContentRef GetContent(ZControl*, uint8_t) override { return content; }
+  ZString GetText() override { return text; }
+  int32_t Compare(ZListItem* other) override;
+  int32_t Compare(const ZString& other) override;
+
   ZXMLNode* preset;
 };
 

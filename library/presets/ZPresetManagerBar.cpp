@@ -10,6 +10,7 @@
 #include "library/io/xml/ZPresetObject.h"
 #include "library/presets/ZPresetFile.h"
 #include "library/presets/ZPresetManager.h"
+#include "library/presets/ZPresetMenuRow.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ void ZPresetManager::BuildPresetMenu(ZMenu& menu, ZControl* parent) {
   std::vector<ZContentRef> names;
   BuildPresetMenuItems(parent, names, kMenuRows);
   for (size_t i = 0; i < names.size(); ++i) {
-    auto* row = new ZPopupRow(names[i]);
+    auto* row = new ZPresetMenuRow(names[i]);
     row->command = int32_t(i);
     menu.AddRow(row);
   }

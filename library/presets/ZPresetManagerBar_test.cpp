@@ -50,7 +50,11 @@ TEST_F(ZPresetBarTest, TheMenuListsTheFirstHundredTopLevelPresetsThenAddAndPrese
   for (int32_t i : {0, 1, 99}) {
     EXPECT_EQ(m.GetRow(i)->command, i);
     EXPECT_EQ(Utf8Of(m.GetRow(i)->content.GetText()), "P" + std::to_string(i));
+    // Preset rows hold their name: they answer it as their text and order by it.
+    EXPECT_EQ(Utf8Of(m.GetRow(i)->GetText()), "P" + std::to_string(i));
+    EXPECT_EQ(m.GetRow(i)->Compare(ZStringOfUtf8("p" + std::to_string(i))), 0);
   }
+  EXPECT_EQ(m.GetRow(1)->Compare(m.GetRow(2)), -1);
   EXPECT_EQ(m.GetRow(100)->command, ZPresetManager::kMenuAdd);
   EXPECT_NE(Utf8Of(m.GetRow(100)->GetMarkup()).find("<b>Add</b>"), std::string::npos);
   EXPECT_EQ(m.GetRow(101)->command, ZPresetManager::kMenuPresets);

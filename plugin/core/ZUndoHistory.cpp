@@ -42,7 +42,7 @@ ZUndoStep& ZUndoHistory::StepForward() {
 }
 
 std::unique_ptr<ZUndoStep> ZUndoHistory::RemoveAt(int32_t index) {
-  if (index < 0 || index >= Count()) return nullptr;
+  if (index < 0 || index >= Count()) throw ZException(ZString("Index out of range."));
   std::unique_ptr<ZUndoStep> step = std::move(steps_[size_t(index)]);
   steps_.erase(steps_.begin() + index);
   if (position_ > index) --position_;

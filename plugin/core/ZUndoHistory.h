@@ -59,7 +59,8 @@ public:
   ZUndoStep& StepBack();
   // The next step; throws "Redo is not available." at the end.
   ZUndoStep& StepForward();
-  // Takes step `index` out of the history (null outside it); a later position moves with it.
+  // Takes step `index` out of the history; a later position moves with it. An index
+  // outside the history throws "Index out of range." and changes nothing.
   std::unique_ptr<ZUndoStep> RemoveAt(int32_t index);
   // Deletes the steps from `count` on; the position is kept within the history.
   void Truncate(int32_t count);

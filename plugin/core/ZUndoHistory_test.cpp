@@ -56,6 +56,32 @@ TEST(ZUndoHistory, MovingPastEitherEndThrows) {
   EXPECT_FALSE(history.CanUndo()) << "two steps at position 1";
 }
 
+TEST(ZUndoHistory, RemovingTakesOneStepOutAndRefusesABadIndex) {
+  ZUndoHistory history;
+  ZUndoStep* steps[3];
+  for (ZUndoStep*& step : steps) {
+    auto made = std::make_unique<ZUndoStep>(ZUndoStep::kParameters);
+    step = made.get();
+    history.Add(std::move(made), false, 32);
+  }
+  history.StepBack();  // position 2
+  std::unique_ptr<ZUndoStep> taken = history.RemoveAt(0);
+  EXPECT_EQ(taken.get(), steps[0]);
+  EXPECT_EQ(history.Count(), 2);
+  EXPECT_EQ(history.At(0), steps[1]);
+  EXPECT_EQ(history.Position(), 1) << "the position moves with the steps behind it";
+  for (int32_t bad : {-1, 2}) {
+    try {
+      history.RemoveAt(bad);
+      FAIL() << bad;
+    } catch (const ZException& e) {
+      EXPECT_EQ(Utf8Of(e.GetMessage()), "Index out of range.");
+    }
+  }
+  EXPECT_EQ(history.Count(), 2);
+  EXPECT_EQ(history.Position(), 1);
+}
+
 TEST(ZUndoHistory, EqualSettingsStepsAreMergedUnlessForced) {
   ZUndoHistory history;
   auto snapshot = [](int32_t value) {

@@ -51,6 +51,11 @@ void ZGeneratorSwitchParameter::Bind(ZSignalGenerator* generator, bool* state) {
   if (state) BindState(ZBoolStorage::Bind(state, true));
 }
 
+void ZGeneratorSwitchParameter::Follow(ZEventT<ZSignalGeneratorEvent>* settingEvent, ZGeneratorGroupRelay* group) {
+  if (settingEvent) settingEvent->SubscribeOnce(this, &ZGeneratorSwitchParameter::OnSettingChanged);
+  if (group) group->Attach(*this);
+}
+
 void ZGeneratorSwitchParameter::SetNormalized(double n) {
   ZParameterSwitch::SetNormalized(n);
   RequestGeneratorRender(generator_, false);

@@ -47,6 +47,9 @@ private:
 class ZGeneratorSwitchParameter : public ZParameterSwitch {
 public:
   void Bind(ZSignalGenerator* generator, bool* state);
+  // As ZGeneratorSettingParameter's: the setting's own event and the group relay.
+  void Follow(ZEventT<ZSignalGeneratorEvent>* settingEvent, ZGeneratorGroupRelay* group);
+  void OnSettingChanged(const ZSignalGeneratorEvent&) { Changed(true, false, true); }
   ZSignalGenerator* GetGenerator() const { return generator_; }
   void SetNormalized(double n) override;
   void SyncProcessing() override;

@@ -380,11 +380,17 @@ TEST(ZLFOProcess, HostAutomationOfTheShapeBlockAllocatesNothing) {
                                        &set.GeneratorValues[1], &set.HarmonicLevels[3], set.Automations[0].GetItem(5)};
   std::vector<float> x(512, 0.25f);
   const float* ins[2] = {x.data(), x.data()};
-  for (ZParameterBase* p : automated) p->SetNormalized(0.5);  // warm-up: the change events are posted
+  // As the plug-in's host path does: the stored value (its deferred change posted, which
+  // the group relays follow), then the working value.
+  const auto automate = [](ZParameterBase* p, double v) {
+    p->SetValueNormalized(v);
+    p->SetNormalized(v);
+  };
+  for (ZParameterBase* p : automated) automate(p, 0.5);  // warm-up: the change events are posted
   rig.lfo.Process(ins, 512, 2);
   ZAllocationCounter counter;
   for (int32_t block = 0; block < 200; ++block) {
-    automated[block % 7]->SetNormalized((block % 11) / 10.0);
+    automate(automated[block % 7], (block % 11) / 10.0);
     rig.lfo.Process(ins, 64 + (block * 37) % 448, 2);
   }
   EXPECT_EQ(counter.Count(), 0);

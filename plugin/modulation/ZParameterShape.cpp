@@ -43,7 +43,13 @@ void ZGeneratorBoundT<Base>::Bind(const ZGeneratorBinding& b, bool ranged) {
   if (b.working) this->processing_ = ZValueStorage::Bind(b.working, true);
   else this->processing_ = ZValueStorage(value.Get(), true);
   this->previous_ = this->processing_.Get();
-  if (b.settingEvent) b.settingEvent->Subscribe(this, &ZGeneratorBoundT<Base>::OnSettingChanged);
+  Follow(b.settingEvent, b.group);
+}
+
+template <class Base>
+void ZGeneratorBoundT<Base>::Follow(ZEventT<ZSignalGeneratorEvent>* settingEvent, ZGeneratorGroupRelay* group) {
+  if (settingEvent) settingEvent->SubscribeOnce(this, &ZGeneratorBoundT<Base>::OnSettingChanged);
+  if (group) group->Attach(*this);
 }
 
 template <class Base>
@@ -72,6 +78,22 @@ void ZGeneratorSettingParameter::BindRanged(ZSignalGenerator* generator, double*
   binding.order = GetOrderNumber();
   binding.published = HasFlag(kHostExposed);
   Bind(binding, true);
+}
+
+void ZGeneratorGroupRelay::Set(ZSignalGenerator* generator, int32_t group) {
+  generator_ = generator;
+  target_ = generator && group >= 0 && group < ZSignalGenerator::kGroups ? &generator->GroupEvents[group] : nullptr;
+}
+
+void ZGeneratorGroupRelay::Attach(ZParameterBase& parameter) {
+  parameter.DeferredChangeEvent().SubscribeOnce(this, &ZGeneratorGroupRelay::OnDeferredChange);
+}
+
+void ZGeneratorGroupRelay::OnDeferredChange(const ZParameterEvent& event) {
+  if (!target_ || !target_->MayHaveSubscribers()) return;
+  const ZSignalGeneratorEvent payload{nullptr, generator_};
+  if (event.queue) target_->AppendPendingEvent(event.queue, payload);
+  else target_->ExecuteImmediately(payload);
 }
 
 template class ZGeneratorBoundT<ZParameterShape>;

@@ -22,11 +22,31 @@
 class ZSignalGenerator;
 struct ZSignalGeneratorEvent;
 
+// Passes the deferred changes of a group's parameters on to the generator's event of that
+// group: a change that ran from a queue is queued there again (every one runs once, and
+// only while the group event has subscribers), one fired at once fires it at once.
+//
+//   ZGeneratorGroupRelay relay;
+//   relay.Set(&generator, ZSignalGenerator::kShapeGroup);
+//   relay.Attach(parameter);     // parameter.PostChange() reaches GroupEvents[kShapeGroup]
+//
+// GUI thread, like the deferred changes it follows.
+class ZGeneratorGroupRelay : public ZEventReceiver {
+public:
+  void Set(ZSignalGenerator* generator, int32_t group);
+  void Attach(ZParameterBase& parameter);
+  void OnDeferredChange(const ZParameterEvent& event);
+
+private:
+  ZSignalGenerator* generator_ = nullptr;
+  ZEventT<ZSignalGeneratorEvent>* target_ = nullptr;
+};
+
 // How a parameter is tied to one generator setting: where its stored value (what the
 // user and presets set) and its working value (what host automation writes and the
 // generator renders from) live, null for the parameter's own; the generator's event for
-// that setting (null: none), whether hosts see the parameter and its order number (never
-// below the block's).
+// that setting (null: none), the relay into its group's event (null: none), whether hosts
+// see the parameter and its order number (never below the block's).
 struct ZGeneratorBinding {
   ZSignalGenerator* generator = nullptr;
   int32_t blockOrder = 0;
@@ -35,6 +55,7 @@ struct ZGeneratorBinding {
   double* stored = nullptr;
   double* working = nullptr;
   ZEventT<ZSignalGeneratorEvent>* settingEvent = nullptr;
+  ZGeneratorGroupRelay* group = nullptr;
   bool published = false;
   int32_t order = 0;
 };
@@ -64,6 +85,10 @@ public:
   // takes the binding's range (the smaller bound as minimum) and the stored setting as
   // its default.
   void Bind(const ZGeneratorBinding& binding, bool ranged);
+  // Follows the generator's event of this one setting (an edit made in the generator's
+  // own editors) and relays the parameter's deferred changes into `group` (either null:
+  // not that one). Subscribes once, however often it is called.
+  void Follow(ZEventT<ZSignalGeneratorEvent>* settingEvent, ZGeneratorGroupRelay* group);
   ZSignalGenerator* GetGenerator() const { return generator_; }
   // The setting's event: the change reaches the editors, the host and the GUI queue.
   void OnSettingChanged(const ZSignalGeneratorEvent&) { this->Changed(true, false, true); }

@@ -1,6 +1,7 @@
 #include "plugin/modulation/ZShapeSelector.h"
 
 #include "library/core/string/ZTextCompare.h"
+#include "library/gui/editors/ZSignalGeneratorEditor.h"
 #include "library/modulation/ZPointArray.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginProcessFlags.h"
@@ -29,64 +30,100 @@ ZString Numbered(const char* word, int32_t n) {
   return name;
 }
 
+// The generator's event of one setting (an index of its panel events), null without a
+// generator.
+ZEventT<ZSignalGeneratorEvent>* SettingEvent(ZSignalGenerator* generator, int32_t slot) {
+  return generator ? &generator->PanelEvents[slot] : nullptr;
+}
+
 // Binds a member to the generator's setting, which is both its stored and its working
-// value (the generator renders from a copy it takes of its settings). A ranged member
-// keeps its range and takes the setting's value as its default. Order numbers and host
-// visibility follow when the block takes the set.
+// value (the generator renders from a copy it takes of its settings), follows the
+// setting's own event (may be null) and relays its deferred changes into its group. A
+// ranged member keeps its range and takes the setting's value as its default. Order
+// numbers and host visibility follow when the block takes the set.
 void NameAndBind(ZGeneratorSettingParameter& parameter, const ZString& name, ZSignalGenerator* generator,
-                 double* setting, bool ranged) {
+                 double* setting, bool ranged, ZGeneratorGroupRelay& group,
+                 ZEventT<ZSignalGeneratorEvent>* settingEvent = nullptr) {
   ZGeneratorBinding binding;
   binding.generator = generator;
   binding.id = name;
   binding.minimum = parameter.Value().GetMin();
   binding.maximum = parameter.Value().GetMax();
   binding.stored = binding.working = setting;
+  if (generator) {
+    binding.settingEvent = settingEvent;
+    binding.group = &group;
+  }
   parameter.Bind(binding, ranged && setting);
 }
+
+using Editor = ZSignalGeneratorEditor;
 
 } // namespace
 
 ZGeneratorAutomation::ZGeneratorAutomation(ZSignalGenerator* generator) {
   ZSignalGenerator::ShapeSettings* s = generator ? &generator->Settings : nullptr;
   ZHarmonicSettings* h = generator ? &generator->Harmonics : nullptr;
+  const int32_t groups[4] = {ZSignalGenerator::kStepGroup, ZSignalGenerator::kShapeGroup,
+                             ZSignalGenerator::kHarmonicGeneratorGroup, ZSignalGenerator::kHarmonicTableGroup};
+  for (int32_t i = 0; i < 4; ++i) Relays[i].Set(generator, groups[i]);
+  ZGeneratorGroupRelay &steps = Relays[0], &shape = Relays[1], &harmonics = Relays[2], &table = Relays[3];
   for (int32_t i = 0; i < kSteps; ++i)
-    NameAndBind(StepValues[i], Numbered("Value", i + 1), generator, s ? &s->StepValues[i] : nullptr, false);
+    NameAndBind(StepValues[i], Numbered("Value", i + 1), generator, s ? &s->StepValues[i] : nullptr, false, steps);
   for (int32_t i = 0; i < kSteps; ++i) {
-    ZGeneratorStepShapeParameter& shape = StepShapes[i];
-    shape.Bind(generator, nullptr);
-    shape.Init(nullptr, Numbered("Shape", i + 1), ZString("~"), ZString(), 0);
-    if (generator) shape.Bind(generator, &generator->StepTypes[i]);
+    ZGeneratorStepShapeParameter& stepShape = StepShapes[i];
+    stepShape.Bind(generator, nullptr);
+    stepShape.Init(nullptr, Numbered("Shape", i + 1), ZString("~"), ZString(), 0);
+    if (!generator) continue;
+    stepShape.Bind(generator, &generator->StepTypes[i]);
+    steps.Attach(stepShape);
   }
   Transformations[kTransformations - 1].Value().SetRange(0.0, 1.0);
   double* const transformations[kTransformations] = {s ? &s->Phase : nullptr, s ? &s->Skew : nullptr,
                                                      s ? &s->FullSkew : nullptr, s ? &s->Halve : nullptr,
                                                      s ? &s->Depth : nullptr};
+  // "Custom sample" has no event of its own.
+  const int32_t transformationEvents[kTransformations] = {Editor::kPhaseEvent, Editor::kSkewEvent,
+                                                          Editor::kFullSkewEvent, Editor::kHalveEvent, -1};
   for (int32_t i = 0; i < kTransformations; ++i) {
-    NameAndBind(Transformations[i], ZString(kTransformationNames[i]), generator, transformations[i], true);
+    const int32_t slot = transformationEvents[i];
+    NameAndBind(Transformations[i], ZString(kTransformationNames[i]), generator, transformations[i], true, shape,
+                slot < 0 ? nullptr : SettingEvent(generator, slot));
   }
   Invert.Init(nullptr, ZString("Invert"), ZString("~"), ZString(), false, 0, false);
-  if (generator) Invert.Bind(generator, &generator->Invert);
+  if (generator) {
+    Invert.Bind(generator, &generator->Invert);
+    Invert.Follow(SettingEvent(generator, Editor::kInvertEvent), &shape);
+  }
   for (int32_t i = 0; i < kFewHarmonics; ++i)
-    NameAndBind(Levels[i], Numbered("Level", i + 1), generator, s ? &s->Harmonic[i] : nullptr, true);
+    NameAndBind(Levels[i], Numbered("Level", i + 1), generator, s ? &s->Harmonic[i] : nullptr, true, shape);
   for (int32_t i = 0; i < kFewHarmonics; ++i)
-    NameAndBind(Phases[i], Numbered("Phase", i + 1), generator, s ? &s->HarmonicPhase[i] : nullptr, false);
+    NameAndBind(Phases[i], Numbered("Phase", i + 1), generator, s ? &s->HarmonicPhase[i] : nullptr, false, shape);
   PostValues[0].Value().SetRange(0.0, 10.0);
   double* const post[kPostValues] = {s ? &s->PostScale : nullptr, s ? &s->PostAdd : nullptr};
-  for (int32_t i = 0; i < kPostValues; ++i) NameAndBind(PostValues[i], ZString(kPostNames[i]), generator, post[i], true);
+  const int32_t postEvents[kPostValues] = {Editor::kPostScaleEvent, Editor::kPostAddEvent};
+  for (int32_t i = 0; i < kPostValues; ++i)
+    NameAndBind(PostValues[i], ZString(kPostNames[i]), generator, post[i], true, shape,
+                SettingEvent(generator, postEvents[i]));
   for (int32_t i : {2, 3, 4, 6, 7, 8, 9}) GeneratorValues[i].Value().SetRange(0.0, 1.0);
   double* const values[kGeneratorValues] = {
       h ? &h->Harmonicity : nullptr, h ? &h->Slope : nullptr, h ? &h->Fullness : nullptr,
       h ? &h->FundamentalMinimum : nullptr, h ? &h->SampleRatio : nullptr, h ? &h->Sharpen : nullptr,
       h ? &h->Noise : nullptr, h ? &h->Clean : nullptr, h ? &h->Compress : nullptr, h ? &h->Harmonize : nullptr};
   for (int32_t i = 0; i < kGeneratorValues; ++i)
-    NameAndBind(GeneratorValues[i], ZString(kGeneratorNames[i]), generator, values[i], kRangedGeneratorValue[i]);
+    NameAndBind(GeneratorValues[i], ZString(kGeneratorNames[i]), generator, values[i], kRangedGeneratorValue[i],
+                harmonics, SettingEvent(generator, Editor::kHarmonicsSettingEvents + i));
   for (int32_t i = 0; i < kHarmonics; ++i) {
     HarmonicLevels[i].Init(nullptr, Numbered("Level", i + 1), ZString("~"), ZString());
-    if (h) HarmonicLevels[i].Bind(generator, &h->Magnitudes[i]);
+    if (!h) continue;
+    HarmonicLevels[i].Bind(generator, &h->Magnitudes[i]);
+    table.Attach(HarmonicLevels[i]);
   }
   for (int32_t i = 0; i < kHarmonics; ++i) {
     HarmonicPhases[i].Init(nullptr, Numbered("Phase", i + 1), ZString("~"), ZString());
-    if (h) HarmonicPhases[i].Bind(generator, &h->Phases[i]);
+    if (!h) continue;
+    HarmonicPhases[i].Bind(generator, &h->Phases[i]);
+    table.Attach(HarmonicPhases[i]);
   }
   if (!generator) return;
   ZPointArray* const curves[kAutomations] = {&generator->Envelope, &generator->Transform, &generator->AmplitudeTransform};
@@ -126,10 +163,15 @@ void ZShapeSelector::Setup(ZParameterGroup* owner, ZSignalGenerator* generator) 
   Smoothness.Init(owner, ZString("Smoothness"), ZString(), ZString());
   if (generator) {
     ZSignalGenerator::ShapeSettings& s = generator->Settings;
+    MainRelay.Set(generator, ZSignalGenerator::kMainGroup);
     ShapeParameter.Bind(generator, &s.Shape);
+    ShapeParameter.Follow(SettingEvent(generator, Editor::kShapeEvent), &MainRelay);
     CustomMorph.Bind(generator, &s.EnvelopeDepth);
+    CustomMorph.Follow(SettingEvent(generator, Editor::kCustomDepthEvent), &MainRelay);
     StepSequencer.Bind(generator, &s.StepDepth);
+    StepSequencer.Follow(SettingEvent(generator, Editor::kStepDepthEvent), &MainRelay);
     Smoothness.Bind(generator, &s.Smoothness);
+    Smoothness.Follow(SettingEvent(generator, Editor::kSmoothnessEvent), &MainRelay);
   }
   // The four carry no order number of their own: the block's floor is theirs.
   for (ZParameterBase* p : {static_cast<ZParameterBase*>(&ShapeParameter), static_cast<ZParameterBase*>(&CustomMorph),
@@ -156,9 +198,39 @@ bool ZShapeSelector::UpdateAutomation() {
   for (const GeneratorEntry& e : GetGeneratorEntries())
     if (e.order != kPointOrder) e.parameter->SetOrderNumber(std::max(SetupNumber, e.order));
   // Subscribed once: a later set finds the handlers in place.
-  Generator->HarmonicLevelEvent.SubscribeOnce(this, &ZShapeSelector::OnHarmonicLevelChanged);
-  Generator->HarmonicPhaseEvent.SubscribeOnce(this, &ZShapeSelector::OnHarmonicPhaseChanged);
+  Generator->StepValueEvent.SubscribeOnce(this, &ZShapeSelector::OnStepValueChanged);
+  Generator->StepShapeEvent.SubscribeOnce(this, &ZShapeSelector::OnStepShapeChanged);
+  Generator->HarmonicLevelEvent.SubscribeOnce(this, &ZShapeSelector::OnShapeLevelChanged);
+  Generator->HarmonicPhaseEvent.SubscribeOnce(this, &ZShapeSelector::OnShapePhaseChanged);
+  Generator->TableLevelEvent.SubscribeOnce(this, &ZShapeSelector::OnHarmonicLevelChanged);
+  Generator->TablePhaseEvent.SubscribeOnce(this, &ZShapeSelector::OnHarmonicPhaseChanged);
   return true;
+}
+
+namespace {
+
+// Element i of a member array hears that the generator's editors changed its item.
+template <class Parameter, size_t N>
+void ItemChanged(Parameter (&items)[N], int32_t i) {
+  if (i >= 0 && size_t(i) < N) items[i].Changed(true, false, true);
+}
+
+} // namespace
+
+void ZShapeSelector::OnStepValueChanged(const ZSignalGeneratorItemEvent& info) {
+  if (Automation) ItemChanged(Automation->StepValues, info.index);
+}
+
+void ZShapeSelector::OnStepShapeChanged(const ZSignalGeneratorItemEvent& info) {
+  if (Automation) ItemChanged(Automation->StepShapes, info.index);
+}
+
+void ZShapeSelector::OnShapeLevelChanged(const ZHarmonicKnobEvent& info) {
+  if (Automation) ItemChanged(Automation->Levels, info.harmonic);
+}
+
+void ZShapeSelector::OnShapePhaseChanged(const ZHarmonicKnobEvent& info) {
+  if (Automation) ItemChanged(Automation->Phases, info.harmonic);
 }
 
 namespace {
@@ -178,14 +250,14 @@ void TableEntryChanged(ZGeneratorAutomation* set, ZGeneratorTableParameter* expo
 
 } // namespace
 
-void ZShapeSelector::OnHarmonicLevelChanged(const ZHarmonicKnobEvent& info) {
+void ZShapeSelector::OnHarmonicLevelChanged(const ZSignalGeneratorItemEvent& info) {
   ZGeneratorAutomation* set = Automation.get();
-  TableEntryChanged(set, set ? set->HarmonicLevels : nullptr, Generator, info.harmonic, true);
+  TableEntryChanged(set, set ? set->HarmonicLevels : nullptr, Generator, info.index, true);
 }
 
-void ZShapeSelector::OnHarmonicPhaseChanged(const ZHarmonicKnobEvent& info) {
+void ZShapeSelector::OnHarmonicPhaseChanged(const ZSignalGeneratorItemEvent& info) {
   ZGeneratorAutomation* set = Automation.get();
-  TableEntryChanged(set, set ? set->HarmonicPhases : nullptr, Generator, info.harmonic, false);
+  TableEntryChanged(set, set ? set->HarmonicPhases : nullptr, Generator, info.index, false);
 }
 
 std::vector<ZShapeSelector::GeneratorEntry> ZShapeSelector::GetGeneratorEntries() const {

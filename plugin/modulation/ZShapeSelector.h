@@ -71,6 +71,10 @@ public:
   ZGeneratorAutomation(const ZGeneratorAutomation&) = delete;
   ZGeneratorAutomation& operator=(const ZGeneratorAutomation&) = delete;
 
+  // The relays of the members' deferred changes into the generator's group events (step
+  // sequence, shape settings, harmonic generator, harmonic table); first, so they go
+  // last.
+  ZGeneratorGroupRelay Relays[4];
   Bipolar StepValues[kSteps];
   ZGeneratorStepShapeParameter StepShapes[kSteps];
   // Phase, Skew, Full skew, Halve (-1..1), Custom sample (0..1).
@@ -131,11 +135,18 @@ public:
   // never below SetupNumber); deletes it when neither asks. False only when the set
   // neither exists nor is needed.
   bool UpdateAutomation();
-  // The generator's harmonic-table knobs: a changed entry of the 64 exposed ones tells
+  // An item edited in the generator's editors (step value or shape, shape harmonic's
+  // level or phase): its parameter reports the change to the host and the GUI. Nothing
+  // without a set or for an index outside the array.
+  void OnStepValueChanged(const ZSignalGeneratorItemEvent& info);
+  void OnStepShapeChanged(const ZSignalGeneratorItemEvent& info);
+  void OnShapeLevelChanged(const ZHarmonicKnobEvent& info);
+  void OnShapePhaseChanged(const ZHarmonicKnobEvent& info);
+  // The generator's harmonic-table entries: a changed entry of the 64 exposed ones tells
   // its parameter; any other (or every one without a set) goes straight into the
   // working table and asks for a render.
-  void OnHarmonicLevelChanged(const ZHarmonicKnobEvent& info);
-  void OnHarmonicPhaseChanged(const ZHarmonicKnobEvent& info);
+  void OnHarmonicLevelChanged(const ZSignalGeneratorItemEvent& info);
+  void OnHarmonicPhaseChanged(const ZSignalGeneratorItemEvent& info);
   bool IsAutomationNeeded() const;
 
   // Enters the four parameters into the plug-in's table under GroupText and, when the
@@ -165,6 +176,9 @@ public:
   // further bits are in Options; "Custom sample" is never host-visible).
   bool MainPublished = true;
   bool AutomationPublished = true;
+  // Relays the four main parameters' deferred changes into the generator's main group
+  // event; before them, so it goes after them.
+  ZGeneratorGroupRelay MainRelay;
   ZParameterGeneratorShape ShapeParameter;
   ZParameterGeneratorPercent CustomMorph;
   ZParameterGeneratorPercent StepSequencer;

@@ -2,6 +2,7 @@
 // holds and binds, and the order in which everything is destroyed.
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/gui/editors/ZSignalGeneratorEditor.h"
 #include "library/io/xml/ZPresetObject.h"
 #include "library/modulation/ZPointArray.h"
 #include "plugin/core/ZAudioPlugin.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -363,14 +365,14 @@ TEST_F(ZShapeSelectorTest, EditedTableEntriesReachTheirParameterOrTheWorkingTabl
   generator.Harmonics.Magnitudes[100] = 0.625f;
   generator.ActiveHarmonics.Magnitudes[100] = 0.0f;
   generator.RegenerateRequest = 0;
-  generator.HarmonicLevelEvent.ExecuteImmediately({nullptr, nullptr, 0, 100});
+  generator.TableLevelEvent.ExecuteImmediately({nullptr, &generator, 100});
   EXPECT_EQ(generator.ActiveHarmonics.Magnitudes[100], 0.625f);
   EXPECT_EQ(generator.RegenerateRequest, 1);
 
   // Entry 10 with a set: its parameter hears of it, the working table waits.
   generator.Harmonics.Magnitudes[10] = 0.5f;
   generator.ActiveHarmonics.Magnitudes[10] = 0.0f;
-  generator.HarmonicLevelEvent.ExecuteImmediately({nullptr, nullptr, 0, 10});
+  generator.TableLevelEvent.ExecuteImmediately({nullptr, &generator, 10});
   EXPECT_EQ(edits.count, 1);
   EXPECT_EQ(generator.ActiveHarmonics.Magnitudes[10], 0.0f);
 
@@ -378,15 +380,161 @@ TEST_F(ZShapeSelectorTest, EditedTableEntriesReachTheirParameterOrTheWorkingTabl
   generator.Assignable = false;
   shape.UpdateAutomation();
   generator.Harmonics.Phases[10] = 0.25f;
-  generator.HarmonicPhaseEvent.ExecuteImmediately({nullptr, nullptr, 0, 10});
+  generator.TablePhaseEvent.ExecuteImmediately({nullptr, &generator, 10});
   EXPECT_EQ(generator.ActiveHarmonics.Phases[10], 0.25f);
   generator.Assignable = true;
   shape.UpdateAutomation();
   shape.UpdateAutomation();
   generator.Assignable = false;
   shape.UpdateAutomation();
-  generator.HarmonicLevelEvent.ExecuteImmediately({nullptr, nullptr, 0, 300});  // outside the table: ignored
+  generator.TableLevelEvent.ExecuteImmediately({nullptr, &generator, 300});  // outside the table: ignored
   ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
+// Runs `fire` while each of `all` counts its edit events: `expected` (null: none of them)
+// reports exactly one edit, every other parameter none.
+template <class Fire>
+void ExpectOnlyEdited(const std::vector<ZParameterBase*>& all, const ZParameterBase* expected, Fire fire,
+                      const std::string& what) {
+  std::vector<std::unique_ptr<ZParameterEventCounter>> edits;
+  for (ZParameterBase* p : all) {
+    edits.push_back(std::make_unique<ZParameterEventCounter>());
+    edits.back()->Watch(p->EditEvent());
+  }
+  fire();
+  for (size_t i = 0; i < all.size(); ++i)
+    EXPECT_EQ(edits[i]->count, all[i] == expected ? 1 : 0) << what << ": parameter " << i;
+}
+
+// Edits made in the generator's editors reach the parameter of the edited item: the step
+// values and shapes and the seven shape harmonics by their index, and nothing else.
+TEST_F(ZShapeSelectorTest, EditedItemsReachTheirParameterOnly) {
+  ZSignalGenerator generator;
+  ZShapeSelector shape;
+  shape.Setup(nullptr, &generator);
+  ZGeneratorAutomation& set = *shape.Automation;
+  struct Case {
+    const char* what;
+    ZParameterBase* expected;
+    void (*fire)(ZSignalGenerator&, int32_t);
+    int32_t index;
+  };
+  const auto stepValue = [](ZSignalGenerator& g, int32_t i) { g.StepValueEvent.ExecuteImmediately({nullptr, &g, i}); };
+  const auto stepShape = [](ZSignalGenerator& g, int32_t i) { g.StepShapeEvent.ExecuteImmediately({nullptr, &g, i}); };
+  const auto level = [](ZSignalGenerator& g, int32_t i) { g.HarmonicLevelEvent.ExecuteImmediately({nullptr, nullptr, 0, i}); };
+  const auto phase = [](ZSignalGenerator& g, int32_t i) { g.HarmonicPhaseEvent.ExecuteImmediately({nullptr, nullptr, 0, i}); };
+  const Case cases[] = {
+      {"step value 3", &set.StepValues[3], stepValue, 3},
+      {"last step value", &set.StepValues[31], stepValue, 31},
+      {"step shape 0", &set.StepShapes[0], stepShape, 0},
+      {"shape harmonic level 2", &set.Levels[2], level, 2},
+      {"shape harmonic phase 6", &set.Phases[6], phase, 6},
+      {"step value 32", nullptr, stepValue, 32},
+      {"step shape -1", nullptr, stepShape, -1},
+      {"shape harmonic level 7", nullptr, level, 7},
+  };
+  // Every member of the set and the four main parameters, each with its own counter.
+  std::vector<ZParameterBase*> all = {&shape.ShapeParameter, &shape.CustomMorph, &shape.StepSequencer, &shape.Smoothness};
+  for (const ZShapeSelector::GeneratorEntry& e : shape.GetGeneratorEntries()) all.push_back(e.parameter);
+  for (auto& p : set.HarmonicLevels) all.push_back(&p);
+  for (auto& p : set.HarmonicPhases) all.push_back(&p);
+  for (const Case& c : cases) ExpectOnlyEdited(all, c.expected, [&] { c.fire(generator, c.index); }, c.what);
+  // Without a set the events reach nobody and nothing breaks.
+  generator.Assignable = false;
+  shape.UpdateAutomation();
+  stepValue(generator, 3);
+  level(generator, 2);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
+// An edit of one setting in the generator's editors fires that setting's event; the
+// parameter bound to it (and no other) reports the change to the host.
+TEST_F(ZShapeSelectorTest, SettingEventsReachTheirParameter) {
+  using Editor = ZSignalGeneratorEditor;
+  ZSignalGenerator generator;
+  ZShapeSelector shape;
+  shape.Setup(nullptr, &generator);
+  ZGeneratorAutomation& set = *shape.Automation;
+  std::vector<std::pair<int32_t, ZParameterBase*>> bound = {
+      {Editor::kShapeEvent, &shape.ShapeParameter},       {Editor::kCustomDepthEvent, &shape.CustomMorph},
+      {Editor::kStepDepthEvent, &shape.StepSequencer},    {Editor::kSmoothnessEvent, &shape.Smoothness},
+      {Editor::kPhaseEvent, &set.Transformations[0]},     {Editor::kSkewEvent, &set.Transformations[1]},
+      {Editor::kFullSkewEvent, &set.Transformations[2]},  {Editor::kHalveEvent, &set.Transformations[3]},
+      {Editor::kInvertEvent, &set.Invert},                {Editor::kPostScaleEvent, &set.PostValues[0]},
+      {Editor::kPostAddEvent, &set.PostValues[1]},
+  };
+  for (int32_t i = 0; i < ZGeneratorAutomation::kGeneratorValues; ++i)
+    bound.push_back({Editor::kHarmonicsSettingEvents + i, &set.GeneratorValues[i]});
+  ASSERT_EQ(bound.back().first, 28);
+  std::vector<ZParameterBase*> all;
+  for (const auto& b : bound) all.push_back(b.second);
+  all.push_back(&set.Transformations[4]);  // "Custom sample" follows no event
+  all.push_back(&set.StepValues[0]);
+  for (const auto& [slot, expected] : bound) {
+    const int32_t event = slot;
+    ExpectOnlyEdited(all, expected, [&] { generator.PanelEvents[event].ExecuteImmediately({nullptr, &generator}); },
+                     "slot " + std::to_string(slot));
+  }
+  // A second set (after the first went) follows the events once, not twice.
+  generator.Assignable = false;
+  shape.UpdateAutomation();
+  generator.Assignable = true;
+  shape.UpdateAutomation();
+  ZParameterEventCounter skew;
+  skew.Watch(shape.Automation->Transformations[1].EditEvent());
+  generator.PanelEvents[Editor::kSkewEvent].ExecuteImmediately({nullptr, &generator});
+  EXPECT_EQ(skew.count, 1);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
+// A parameter's deferred change reaches the generator's event of its group once, from the
+// GUI queue; a group event without subscribers is not queued at all.
+TEST_F(ZShapeSelectorTest, DeferredChangesAreRelayedIntoTheirGroup) {
+  ZSignalGenerator generator;
+  ZShapeSelector shape;
+  shape.Setup(nullptr, &generator);
+  ZGeneratorAutomation& set = *shape.Automation;
+  struct GroupCounter : ZEventReceiver {
+    void On(const ZSignalGeneratorEvent& e) {
+      ++count;
+      generator = e.generator;
+    }
+    int32_t count = 0;
+    ZSignalGenerator* generator = nullptr;
+  };
+  const std::pair<ZParameterBase*, int32_t> cases[] = {
+      {&shape.Smoothness, ZSignalGenerator::kMainGroup},
+      {&shape.ShapeParameter, ZSignalGenerator::kMainGroup},
+      {&set.StepValues[5], ZSignalGenerator::kStepGroup},
+      {&set.StepShapes[31], ZSignalGenerator::kStepGroup},
+      {&set.Transformations[4], ZSignalGenerator::kShapeGroup},
+      {&set.Invert, ZSignalGenerator::kShapeGroup},
+      {&set.Levels[0], ZSignalGenerator::kShapeGroup},
+      {&set.PostValues[1], ZSignalGenerator::kShapeGroup},
+      {&set.GeneratorValues[9], ZSignalGenerator::kHarmonicGeneratorGroup},
+      {&set.HarmonicPhases[63], ZSignalGenerator::kHarmonicTableGroup},
+  };
+  for (const auto& [parameter, group] : cases) {
+    GroupCounter counters[ZSignalGenerator::kGroups];
+    for (int32_t g = 0; g < ZSignalGenerator::kGroups; ++g)
+      generator.GroupEvents[g].Subscribe(&counters[g], &GroupCounter::On);
+    parameter->PostChange();
+    EXPECT_EQ(counters[group].count, 0) << "deferred: nothing before the queue runs";
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    for (int32_t g = 0; g < ZSignalGenerator::kGroups; ++g)
+      EXPECT_EQ(counters[g].count, g == group ? 1 : 0) << "group " << g;
+    EXPECT_EQ(counters[group].generator, &generator);
+  }
+  // A change fired without a queue fires the group at once.
+  GroupCounter steps;
+  generator.GroupEvents[ZSignalGenerator::kStepGroup].Subscribe(&steps, &GroupCounter::On);
+  set.StepValues[0].DeferredChangeEvent().ExecuteImmediately({nullptr, &set.StepValues[0], 0});
+  EXPECT_EQ(steps.count, 1);
+  // Nobody listens to the shape group: nothing waits in its event.
+  set.Invert.PostChange();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(generator.GroupEvents[ZSignalGenerator::kShapeGroup].PendingCount(), 0);
 }
 
 } // namespace

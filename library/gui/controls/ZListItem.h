@@ -63,4 +63,12 @@ public:
   // Order against another row or a text; equal (0) in the base.
   virtual int32_t Compare(ZListItem* /*other*/) { return 0; }
   virtual int32_t Compare(const ZString& /*text*/) { return 0; }
+
+  // The height of a row's content for the list: measured with the list's drawer (its
+  // window style and draw state; the window's paint service lends it when there is one),
+  // natural below a width of 1, else with the text wrapped to the width. 0 without a
+  // content or a list.
+  static int32_t MeasureContent(ZControl* list, const ZContentRef& content, int32_t width);
+  // -1, 0 or 1 from a comparison's difference.
+  static int32_t Sign(int32_t difference) { return difference < 0 ? -1 : difference > 0 ? 1 : 0; }
 };

@@ -6,10 +6,22 @@
 #include "library/gui/controls/ZEditorWindow.h"
 #include "library/gui/controls/ZLabel.h"
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZOrderEditor.h"
 #include "library/gui/controls/ZPopupRow.h"
+#include "library/gui/controls/ZSelector.h"
+#include "library/gui/controls/ZSwitcher.h"
 #include "library/gui/controls/ZValueEditor.h"
+#include "library/gui/controls/ZXYPad.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/controls/testing/ZTestValue.h"
+#include "library/gui/templates/ZImageButton.h"
+#include "library/gui/templates/ZOrderControl.h"
+#include "library/gui/templates/ZTemplateKnob.h"
+#include "library/gui/templates/ZTemplateMenu.h"
+#include "library/gui/templates/ZTemplateSlider.h"
+#include "library/gui/templates/ZTemplateSwitch.h"
+#include "library/gui/templates/ZTemplateXYPad.h"
+#include "library/io/ui/ZContent.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/xml/ZXMLNode.h"
 
@@ -75,6 +87,38 @@ protected:
   }
   static std::string Text(ZValueControlBase* c) { return Utf8Of(c->GetContent().GetText()); }
 };
+
+TEST_F(ZValueControlBaseTest, ValueControlsWithATextDisplayOfferAFreshEmptyTextAsTheirLabelContent) {
+  ZTestValue v(0.5, 0, 1), w(0.5, 0, 1);
+  ZControl* parent = window.get();
+  const ZString id("Control");
+  struct Case {
+    const char* name;
+    ZValueControlBase* control;
+  };
+  const Case cases[] = {
+      {"selector", new ZSelector(parent, id, &v, false, false)},
+      {"switcher", new ZSwitcher(parent, id, &v, false, true)},
+      {"order editor", new ZOrderEditor(parent, id, &v)},
+      {"XY pad", new ZXYPad(parent, id, ZString("X"), &v, ZString("Y"), &w, false, false, 4)},
+      {"slider template", new ZTemplateSlider(parent, id, &v)},
+      {"knob template", new ZTemplateKnob(parent, id, &v)},
+      {"switch template", new ZTemplateSwitch(parent, id, &v)},
+      {"menu template", new ZTemplateMenu(parent, id, &v)},
+      {"image button", new ZImageButton(parent, id, nullptr, &v)},
+      {"order template", new ZOrderControl(parent, id, &v)},
+      {"XY pad template", new ZTemplateXYPad(parent, id, &v, &w)},
+  };
+  for (const Case& c : cases) {
+    ZContentRef a = c.control->GetDefaultLabelContent(), b = c.control->GetDefaultLabelContent();
+    ASSERT_FALSE(a.IsNull()) << c.name;
+    EXPECT_TRUE(a.GetText().IsEmpty()) << c.name;
+    EXPECT_EQ(a.GetTextFlags(), 24) << c.name;
+    EXPECT_NE(a.Get(), b.Get()) << c.name << ": a new content each time";
+    a.MakePrivate()->SetText(ZString("changed"));
+    EXPECT_TRUE(c.control->GetDefaultLabelContent().GetText().IsEmpty()) << c.name;
+  }
+}
 
 TEST_F(ZValueControlBaseTest, ARangeBelowItsValueIsSwappedOnceUnlessTheOrderIsKept) {
   ZTestValue low(0.2, 0, 1), high(0.8, 0, 1);

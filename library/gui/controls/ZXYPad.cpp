@@ -8,6 +8,7 @@
 #include "library/gui/fonts/ZFont.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/graphics/ZPen.h"
+#include "library/gui/layout/ZLayoutStyle.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
@@ -81,11 +82,12 @@ void ZXYPad::SetPointMode(int32_t n) {
   shapeFlags = uint8_t(shapeFlags & ~kDrawAxes);
 }
 
+int32_t ZXYPad::ScaleSize(int32_t n) { return ZLayoutStyle::ScaleX(this, n); }
+
 ZRect ZXYPad::GetPadRect() {
   ZRect r(0, 0, GetWidth() - 1, GetHeight() - 1);
   if ((displayFlags & kShowAxisNames) && (displayFlags & kNamesOutside)) {
-    ZStyle* style = GetStyle();
-    int32_t s = style ? style->ScaleY(1) : 1;
+    int32_t s = ScaleSize(1);
     if (ZFont* font = GetFont()) {
       int32_t w = 0, h = 0;
       font->GetTextExtent(ZString("Ay"), w, h);
@@ -144,7 +146,7 @@ ZPoint ZXYPad::PaintOverlay(ZDrawer& drawer, ZColor line, bool coloured, bool dr
   GetHandlePosition(hx, hy);
   const ZPoint H{int32_t(hx), int32_t(hy)};
   const int32_t w = R.right - R.left + 1, h = R.bottom - R.top + 1;
-  const int32_t a = drawer.ScaleX(2);
+  const int32_t a = ScaleSize(2);
   ZPointF anchors[kMaxPoints];
   double weights[kMaxPoints];
   ComputeXYAnchorPoints(n, anchors);
@@ -194,13 +196,13 @@ ZPoint ZXYPad::PaintOverlay(ZDrawer& drawer, ZColor line, bool coloured, bool dr
   for (int32_t i = 0; i < n; ++i) {
     ZColor c = coloured && i < pointColors.Count() ? pointColors[i] : line;
     if (c.alpha == 0) c = line;
-    if (circle) drawer.FillCircle(points[i].x, points[i].y, drawer.ScaleX(6), c, 1);
+    if (circle) drawer.FillCircle(points[i].x, points[i].y, ScaleSize(6), c, 1);
     if (weights[i] < 1e-5) continue;
     c.alpha = uint8_t(std::min(255.0, c.alpha * weights[i]));
     if (c.alpha != 0) drawer.Line(points[i], H, ZPen(c, 1, 1));
   }
   PaintCornerLabels(drawer, R);
-  const int32_t r = drawer.ScaleX(4);
+  const int32_t r = ScaleSize(4);
   if (drawHandle) drawer.FillCircle(H.x, H.y, r, line, 1);
   if ((displayFlags & kShowValueText) && font) {
     const ZString text = (displayFlags & kTextWithNames)

@@ -51,6 +51,9 @@ public:
   void SetPointMode(int32_t n);
   int32_t GetPointCount() const { return pointCount; }
   virtual ZRect GetPadRect();
+  // n pixels scaled by the window style's size scaling: the pad's line, point and handle
+  // sizes.
+  virtual int32_t ScaleSize(int32_t n);
   // The handle's centre in pixels; (-1, -1) without both values.
   void GetHandlePosition(double& x, double& y);
   // The handle's normalised position (pad coordinates, y downwards; pulled into the disc

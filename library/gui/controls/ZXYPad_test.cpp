@@ -173,6 +173,32 @@ TEST_F(ZXYPadTest, PointModeDrawsOnlyTheLinesOfWeightedCorners) {
   EXPECT_EQ(onLower, Pixel(10 + 32, 10 + 40));
 }
 
+TEST_F(ZXYPadTest, SizesScaleWithTheWindowStyle) {
+  ZXYPad* p = Make(101, 101);
+  struct Case {
+    double scale;
+    int32_t n, scaled;
+  };
+  for (const Case& c : {Case{1.0, 4, 4}, Case{1.005, 4, 4}, Case{1.5, 1, 2}, Case{1.5, 2, 3}, Case{1.5, 6, 9},
+                        Case{2.0, 4, 8}}) {
+    Style()->Scale = c.scale;
+    EXPECT_EQ(p->ScaleSize(c.n), c.scaled) << c.scale << " " << c.n;
+  }
+  // The handle (radius: scaled 4) reaches (6, 2) from its centre, off the grid lines, only
+  // at scale 2.
+  p->displayFlags = 0;
+  p->shapeFlags = 0;
+  x.x = y.x = 0.5;
+  const int32_t cx = 10 + 50, cy = 10 + 50;
+  Style()->Scale = 2.0;
+  Render("xy_pad_handle_scale_2");
+  EXPECT_EQ(Pixel(cx + 6, cy + 2), Pixel(cx, cy));
+  Style()->Scale = 1.0;
+  Render("xy_pad_handle_scale_1");
+  EXPECT_NE(Pixel(cx + 6, cy + 2), Pixel(cx, cy));
+  EXPECT_EQ(Pixel(cx + 3, cy), Pixel(cx, cy));
+}
+
 TEST_F(ZXYPadTest, TheHelpListsTheEditingWays) {
   ZXYPad* p = Make(100, 100);
   ZXMLNode page(ZString("page"));

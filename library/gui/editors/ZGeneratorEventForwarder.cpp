@@ -5,7 +5,15 @@
 
 void ZGeneratorEventForwarder::OnControl(const ZControlEventInfo& info) { Forward(info.queue); }
 
-void ZGeneratorEventForwarder::OnBar(const ZStepBarEvent& event) { Forward(event.queue); }
+void ZGeneratorEventForwarder::OnBar(const ZStepBarEvent& event) {
+  Forward(event.queue);
+  if (!itemTarget || !itemTarget->MayHaveSubscribers()) return;
+  const ZSignalGeneratorItemEvent payload{nullptr, generator, event.index};
+  if (event.queue)
+    itemTarget->AppendPendingEvent(event.queue, payload);
+  else
+    itemTarget->ExecuteImmediately(payload);
+}
 
 void ZGeneratorEventForwarder::Forward(ZEventQueue* queue) {
   if (!target || !target->MayHaveSubscribers()) return;

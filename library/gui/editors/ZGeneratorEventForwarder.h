@@ -26,5 +26,7 @@ public:
   void Forward(ZEventQueue* queue);
 
   ZEventT<ZSignalGeneratorEvent>* target = nullptr;
+  // A bar's change goes here too, with the bar's index (null: nowhere).
+  ZEventT<ZSignalGeneratorItemEvent>* itemTarget = nullptr;
   ZSignalGenerator* generator = nullptr;
 };

@@ -420,6 +420,7 @@ void ZSignalGeneratorEditor::BuildHarmonicsPage() {
     bars.defaultValue = 0.0;
     bars.changeEvent.Subscribe(this, &ZSignalGeneratorEditor::RequestRegenerate);
     barForwarders_[i].target = &generator_->PanelEvents[events[i]];
+    barForwarders_[i].itemTarget = i == 0 ? &generator_->TableLevelEvent : &generator_->TablePhaseEvent;
     barForwarders_[i].generator = generator_.get();
     bars.changeEvent.Subscribe(&barForwarders_[i], &ZGeneratorEventForwarder::OnBar);
     graph->AddGraph(bars, true);

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -594,6 +595,13 @@ TEST_F(ZSignalGeneratorToolWindowTest, TheHarmonicBarsEditTheRecordAndRegenerate
   GeneratorEvents magnitudes, phases;
   G().PanelEvents[ZSignalGeneratorEditor::kMagnitudesEvent].Subscribe(&magnitudes, &GeneratorEvents::On);
   G().PanelEvents[ZSignalGeneratorEditor::kPhasesEvent].Subscribe(&phases, &GeneratorEvents::On);
+  // The table's item events name the edited entry.
+  struct Entries : ZEventReceiver {
+    void On(const ZSignalGeneratorItemEvent& e) { indices.push_back(e.index); }
+    std::vector<int32_t> indices;
+  } levelEntries, phaseEntries;
+  G().TableLevelEvent.Subscribe(&levelEntries, &Entries::On);
+  G().TablePhaseEvent.Subscribe(&phaseEntries, &Entries::On);
   G().Mode = ZSignalGenerator::kHarmonicsMode;
   G().CopySettingsBlock();
   G().Regenerate();
@@ -622,8 +630,11 @@ TEST_F(ZSignalGeneratorToolWindowTest, TheHarmonicBarsEditTheRecordAndRegenerate
   const int32_t seen = phases.count;
   editor->harmonicBars[1].changeEvent.ExecuteImmediately({&ZEventQueue::GUIQueue(), &editor->harmonicBars[1], 0, 0});
   EXPECT_EQ(phases.count, seen);
+  EXPECT_TRUE(phaseEntries.indices.empty());
   Pump();
   EXPECT_EQ(phases.count, seen + 1);
+  EXPECT_EQ(levelEntries.indices, (std::vector<int32_t>{2, 2}));
+  EXPECT_EQ(phaseEntries.indices, (std::vector<int32_t>{0}));
 }
 
 } // namespace

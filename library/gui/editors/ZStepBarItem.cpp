@@ -52,6 +52,7 @@ void ZStepBarItem::ApplyShape(int32_t i) {
   if (!generator || selectedShape < 0) return;
   generator->StepTypes[i] = selectedShape;
   generator->PanelEvents[kStepShapeEvent].ExecuteImmediately({nullptr, generator});
+  generator->StepShapeEvent.ExecuteImmediately({nullptr, generator, i});
 }
 
 void ZStepBarItem::SetStep(ZGraphEditor& graph, int32_t i, double v) {

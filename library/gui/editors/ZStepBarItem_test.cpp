@@ -231,6 +231,12 @@ TEST_F(ZStepBarItemTest, WithAGeneratorDrawnStepsTakeTheSelectedShapeAndTheCurve
     int32_t count = 0;
   } shapes;
   generator->PanelEvents[ZStepBarItem::kStepShapeEvent].Subscribe(&shapes, &Shapes::On);
+  // The generator's item event names the step whose shape changed.
+  struct Steps : ZEventReceiver {
+    void On(const ZSignalGeneratorItemEvent& e) { indices.push_back(e.index); }
+    std::vector<int32_t> indices;
+  } steps;
+  generator->StepShapeEvent.Subscribe(&steps, &Steps::On);
   Send(K::MouseLeftDown, 60, 100);
   EXPECT_EQ(generator->StepTypes[1], 0);  // no shape selected
   bars.selectedShape = 5;
@@ -238,9 +244,11 @@ TEST_F(ZStepBarItemTest, WithAGeneratorDrawnStepsTakeTheSelectedShapeAndTheCurve
   Send(K::MouseLeftUp, 110, 100);
   EXPECT_EQ(generator->StepTypes[2], 5);
   EXPECT_EQ(shapes.count, 1);
+  EXPECT_EQ(steps.indices, (std::vector<int32_t>{2}));
   // Ctrl and the right button: the default value with the selected shape.
   Send(K::MouseRightDown, 160, 100, KeyStateCtrl);
   EXPECT_EQ(generator->StepTypes[3], 5);
+  EXPECT_EQ(steps.indices.back(), 3);
   EXPECT_EQ(generator->Settings.StepValues[3], 0.0);
 
   for (int32_t i = 0; i < 8; ++i) generator->Settings.StepValues[i] = (i & 1) ? -1.0 : 1.0;

@@ -231,8 +231,11 @@ void ZStepSequence::OnShapeClick(const ZClickEventInfo& info) {
     if (shapeButtons[i] == info.control) SelectShape(i);
 }
 
-void ZStepSequence::OnItemChange(const ZStepBarEvent&) {
-  if (generator) generator->PanelEvents[ZStepBarItem::kStepValueEvent].ExecuteImmediately({nullptr, generator});
+void ZStepSequence::OnItemChange(const ZStepBarEvent& event) {
+  if (generator) {
+    generator->PanelEvents[ZStepBarItem::kStepValueEvent].ExecuteImmediately({nullptr, generator});
+    generator->StepValueEvent.ExecuteImmediately({nullptr, generator, event.index});
+  }
   ExecuteOnChange();
 }
 
@@ -265,6 +268,8 @@ void ZStepSequence::Refresh() {
     for (int32_t i = 0; i < *count; ++i) {
       generator->PanelEvents[ZStepBarItem::kStepValueEvent].ExecuteImmediately({nullptr, generator});
       generator->PanelEvents[ZStepBarItem::kStepShapeEvent].ExecuteImmediately({nullptr, generator});
+      generator->StepValueEvent.ExecuteImmediately({nullptr, generator, i});
+      generator->StepShapeEvent.ExecuteImmediately({nullptr, generator, i});
     }
   }
   ExecuteOnChange();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -227,6 +228,31 @@ TEST_F(ZStepSequenceTest, TheScalesFollowCountBaseAndQuantization) {
   ASSERT_EQ(editor->levelScale.Ticks.size(), 3u);
   EXPECT_EQ(editor->levelScale.Ticks[1].Position, 0.5);
   EXPECT_EQ(editor->stepItem.quantization, 3);
+}
+
+// Edits reach the generator's item events with the step they changed: a bar's value
+// change names its step; a refresh names every step, value and shape.
+TEST_F(ZStepSequenceTest, EditsNameTheirStepInTheGeneratorsItemEvents) {
+  struct Steps : ZEventReceiver {
+    void On(const ZSignalGeneratorItemEvent& e) {
+      indices.push_back(e.index);
+      generator = e.generator;
+    }
+    std::vector<int32_t> indices;
+    ZSignalGenerator* generator = nullptr;
+  } values, shapes;
+  generator->StepValueEvent.Subscribe(&values, &Steps::On);
+  generator->StepShapeEvent.Subscribe(&shapes, &Steps::On);
+  generator->StepItemCount = 4;
+  auto editor = Open();
+  editor->stepItem.changeEvent.ExecuteImmediately({nullptr, &editor->stepItem, 0, 3});
+  EXPECT_EQ(values.indices, (std::vector<int32_t>{3}));
+  EXPECT_EQ(values.generator, generator.get());
+  EXPECT_TRUE(shapes.indices.empty());
+  values.indices.clear();
+  editor->Refresh();
+  EXPECT_EQ(values.indices, (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(shapes.indices, (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
 } // namespace

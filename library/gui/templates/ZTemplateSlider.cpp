@@ -130,7 +130,7 @@ ZTemplateSlider::HandleRect ZTemplateSlider::GetHandleRect() {
     return r;
   }
   if (!vertical) {
-    const int32_t b = V::Round(border * scaleX);
+    const int32_t b = ScaleSize(border);
     const int32_t hw = l.y > 0 ? int32_t(int64_t(h) * l.x / l.y) : 0;
     r.left = b + v * (w - (hw + 2 * b));
     r.right = r.left + hw - 1;
@@ -142,6 +142,8 @@ ZTemplateSlider::HandleRect ZTemplateSlider::GetHandleRect() {
   }
   return r;
 }
+
+int32_t ZTemplateSlider::ScaleSize(int32_t n) const { return V::Round(n * scaleX); }
 
 bool ZTemplateSlider::PaintBackground(ZControlDrawer& drawer) {
   const int32_t w = GetWidth(), h = GetHeight();
@@ -157,13 +159,13 @@ bool ZTemplateSlider::PaintBackground(ZControlDrawer& drawer) {
       c.alpha = uint8_t(((c.alpha + 1u) * e) >> 8);
       d.FillRectangle(0, 0, w - 1, h - 1, c, 1);
     }
-    const int32_t mx = V::Round(backgroundSmaller.x * scaleX), my = V::Round(backgroundSmaller.y * scaleY);
-    const int32_t dx = V::Round(backgroundShift.x * scaleX), dy = V::Round(backgroundShift.y * scaleY);
+    const int32_t mx = ScaleSize(backgroundSmaller.x), my = V::Round(backgroundSmaller.y * scaleY);
+    const int32_t dx = ScaleSize(backgroundShift.x), dy = V::Round(backgroundShift.y * scaleY);
     const ZRect track(V::Clamp32(int64_t(dx) + mx), V::Clamp32(int64_t(dy) + my),
                       V::Clamp32(int64_t(w) + dx - mx - 1), V::Clamp32(int64_t(h) + dy - my - 1));
     const bool byCorner = backgroundCorner.x == 0;
     auto pick = [&](ZImageSet& set, const ZPoint& largest) {
-      return byCorner ? set.GetBitmap(w, true) : set.GetBitmap(V::Round(largest.x * scaleX), false);
+      return byCorner ? set.GetBitmap(w, true) : set.GetBitmap(ScaleSize(largest.x), false);
     };
     double g = 1.0;
     if (background.Count() > 0) {

@@ -34,6 +34,9 @@ public:
   virtual void LoadTemplate(ZXMLNode& element, ZPictureMap* pictures);
   // The handle in control coordinates: along the track, or on the three-point path.
   HandleRect GetHandleRect();
+  // A template length in pixels at the slider's scale: the nearest integer to n times the
+  // horizontal factor of the scale pair (halves to even, as the other template lengths).
+  int32_t ScaleSize(int32_t n) const;
 
   ZColorAdjustSettings handleColorize, backgroundColorize;
   ZImageSet handle, handleDisabled;

@@ -36,6 +36,22 @@ TEST_F(ZTemplateSliderTest, TheHandleAlongTheTrack) {
   EXPECT_DOUBLE_EQ(up->GetHandleRect().top, 5.0);
 }
 
+TEST_F(ZTemplateSliderTest, TemplateLengthsScaleByTheHorizontalFactorToTheNearestInteger) {
+  AddStrip("h", 10, 20);
+  ZTemplateSlider* s = Slider("<s size='200,20' image='h' imagebg='h' border='4'/>");
+  s->scaleX = 1.5;
+  s->scaleY = 3.0;
+  struct Case {
+    int32_t n, scaled;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 2}, Case{3, 4}, Case{5, 8}, Case{-3, -4}, Case{4, 6},
+                        Case{2000000000, 2147483647}})
+    EXPECT_EQ(s->ScaleSize(c.n), c.scaled) << c.n;
+  // The border of a horizontal track: 4 at 1.5 is 6 pixels before the handle at 0.
+  value.position = 0.0;
+  EXPECT_DOUBLE_EQ(s->GetHandleRect().left, 6.0);
+}
+
 TEST_F(ZTemplateSliderTest, ThePathThroughThreePoints) {
   AddStrip("knob", 10, 10);
   ZTemplateSlider* s = Slider("<s size='100,60' image='knob' pos0='10,50' pos1='50,10' pos2='90,50'/>");
