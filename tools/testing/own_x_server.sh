@@ -8,6 +8,10 @@
 # Where the server cannot start, the command runs with the caller's DISPLAY (GUI tests skip
 # themselves without one), except under SORVELIN_CI=1, where that is a failure.
 set -u
+# Software OpenGL draws on the calling thread: its worker threads (one a processor) were
+# still running at exit, where the leak checker stops every thread, and it crashed there
+# now and then after every test had passed.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 dir=$(mktemp -d)
 pid=""
 cleanup() {
