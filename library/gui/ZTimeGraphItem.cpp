@@ -75,7 +75,8 @@ void ZTimeGraphItem::GetPaintState(ZTimeGraphPaintState& state, const ZColor* st
     return;
   }
   ZColor c = itemColor;
-  if (styleColour && !(c.red & 0x80)) {
+  // The top bit of the ARGB word (alpha 128 or more) marks a colour meant as it is.
+  if (styleColour && !(c.alpha & 0x80)) {
     const int32_t brightest = std::max({c.red, c.green, c.blue});
     const int32_t target = std::min<int32_t>(128, std::max({styleColour->red, styleColour->green, styleColour->blue}));
     if (brightest > 0) {

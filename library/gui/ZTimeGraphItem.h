@@ -64,8 +64,9 @@ public:
   int32_t ReadColumns(int32_t width, bool isStatic, ZAlignedArray<float>& out) const;
 
   // Visible while the set processes and both switches are on; the colour rescaled so
-  // that its brightest channel equals the style colour's (limited to 128 for ordinary
-  // colours; colours with the top bit of red set are taken as they are).
+  // that its brightest channel equals the style colour's, limited to 128 (ordinary
+  // colours, alpha below 128); colours with the top bit of the ARGB word set (alpha 128
+  // or more) are taken as they are.
   void GetPaintState(ZTimeGraphPaintState& state, const ZColor* styleColour) const;
   // The band left of the write position: `styleWidth` (the style's metric 5) wide, over
   // the plot's height, from a clear to the item's colour (the style colour of its index,

@@ -27,17 +27,23 @@ TEST(ZTimeGraphItem, ThePaintStateFollowsTheSwitchesAndTheSetsProcessing) {
   auto* graph = new ZTimeGraphItem;
   meters.AddTimeGraph(graph);
   EXPECT_TRUE(meters.ShouldProcessGraph(*graph));
-  graph->itemColor = ZColor(0x40, 0x20, 0x10);
+  graph->itemColor = ZColor(0x40, 0x20, 0x10, 0x00);
   graph->gradientValue = 0.3;
   const ZColor style(0xFF, 0x80, 0x80);
   ZTimeGraphPaintState state;
   graph->GetPaintState(state, &style);
   EXPECT_TRUE(state.visible);
-  EXPECT_EQ(state.color, ZColor(0x80, 0x40, 0x20)); // brightest channel raised to 128
+  EXPECT_EQ(state.color, ZColor(0x80, 0x40, 0x20, 0x00)); // brightest channel raised to 128
   EXPECT_EQ(state.gradientWeight, 1.0);
-  graph->itemColor = ZColor(0x90, 0x10, 0x10); // top bit of red: as it is
+  // The top bit of the ARGB word (alpha) marks a colour taken as it is; red's is no mark.
+  for (const ZColor own : {ZColor(0x10, 0x20, 0x40, 0x80), ZColor(0x10, 0x20, 0x40)}) {
+    graph->itemColor = own;
+    graph->GetPaintState(state, &style);
+    EXPECT_EQ(state.color, own);
+  }
+  graph->itemColor = ZColor(0x90, 0x10, 0x10, 0x7F);
   graph->GetPaintState(state, &style);
-  EXPECT_EQ(state.color, ZColor(0x90, 0x10, 0x10));
+  EXPECT_EQ(state.color, ZColor(0x80, 0x0E, 0x0E, 0x7F));
   graph->switches[1] = false;
   graph->GetPaintState(state, &style);
   EXPECT_FALSE(state.visible);
