@@ -37,6 +37,16 @@ void ZPresetListBox::DragFinished(ZControl* target, const ZString& data, ZPoint 
   if (window) window->RestoreListedFolder(dropped && target != this);
 }
 
+bool ZPresetListBox::DragOver(ZControl* source, const ZString& data, ZPoint point) {
+  const bool accepted = ZListBox::DragOver(source, data, point);
+  UpdateHover();
+  return accepted;
+}
+
+void ZPresetListBox::UpdateHover() {
+  if (window) window->RestoreListedFolder(false);
+}
+
 void ZPresetListBox::UpdateDisplay() {
   const int32_t kept = selection_;
   ZListBox::UpdateDisplay();

@@ -60,6 +60,14 @@ public:
   // The list box's own ending, then the window's folder tree and list are brought back
   // in step (ZPresetsWindow::RestoreListedFolder).
   void DragFinished(ZControl* target, const ZString& data, ZPoint point, bool dropped) override;
+  // A drag moving over the list: the answer of the list box's own handling, after which
+  // the hover state is refreshed (UpdateHover).
+  bool DragOver(ZControl* source, const ZString& data, ZPoint point) override;
+  // A drag over the folder tree makes the folder under the pointer current without an
+  // event; back over the list, the folder whose presets it shows becomes the tree's
+  // selection again (made visible, tree repainted) and the list is refilled. Nothing
+  // when the tree already shows it.
+  void UpdateHover();
 
   ZPresetsWindow* window;
 

@@ -885,6 +885,49 @@ TEST_F(ZPresetsWindowTest, AfterADragOverTheTreeTheListedFolderIsSelectedAgain) 
   EXPECT_EQ(w.list->RowCount(), 1);
 }
 
+TEST_F(ZPresetsWindowTest, ADragBackOverTheListSelectsTheListedFolderAgain) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "Loose");
+  AddPlainPreset(root, "Kept");
+  AddPlainPreset(*AddFolder(root, "Target"), "Inside");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  // Through the window's dispatch, as the window system delivers them.
+  auto send = [&w](ZControl* c, int32_t kind, ZPoint p) {
+    ZInputEvent e;
+    e.kind = kind;
+    e.x = p.x + c->windowPos.x;
+    e.y = p.y + c->windowPos.y;
+    return w.DispatchEvent(e);
+  };
+  const ZRect cell = w.list->GetItemRect(1);
+  const ZPoint middle((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  const auto g = w.tree->GetRowGeometry(w.tree->RowOf(Folder("Target")));
+  const ZPoint over(g.contentX + 4, g.midY);
+  ZWindows* gui = ZWindows::Get();
+  ASSERT_NE(gui, nullptr);
+  send(w.list, ZInputEventKind::MouseLeftDown, middle);
+  send(w.list, ZInputEventKind::MouseMove, ZPoint(middle.x, middle.y + 2));
+  ASSERT_EQ(gui->dragSource, w.list);
+  const int32_t selected = w.list->GetSelected();
+
+  // Over a folder the tree follows the pointer; back over the list, still dragging, the
+  // tree shows the folder the list was filled from, and the list its presets.
+  send(w.tree, ZInputEventKind::MouseMove, over);
+  ASSERT_EQ(w.tree->GetCurrent(), Folder("Target"));
+  send(w.list, ZInputEventKind::MouseMove, middle);
+  EXPECT_EQ(gui->dragSource, w.list);
+  EXPECT_EQ(w.tree->GetCurrent(), w.rootItem);
+  ASSERT_EQ(w.list->RowCount(), 2);
+  EXPECT_EQ(w.list->GetSelected(), selected);
+  // Hovering on changes nothing further.
+  send(w.list, ZInputEventKind::MouseMove, ZPoint(middle.x, middle.y + 1));
+  EXPECT_EQ(w.tree->GetCurrent(), w.rootItem);
+  EXPECT_EQ(w.list->RowCount(), 2);
+  gui->dragSource = nullptr;
+}
+
 TEST_F(ZPresetsWindowTest, TheListsSitInAPlainSplitterAndKeepTheirStatesUnderTheWindow) {
   ZXMLNode root(ZString("zenvelopepresets"));
   ZXMLNode* bass = AddFolder(root, "Bass");
@@ -915,6 +958,29 @@ TEST_F(ZPresetsWindowTest, TheListsSitInAPlainSplitterAndKeepTheirStatesUnderThe
   listState->SetAttribute(ZKey("Sort"), ZVariant::FromString(ZString("1")));
   w.LoadState(saved);
   EXPECT_EQ(w.sortedView, 1);
+}
+
+TEST_F(ZPresetsWindowTest, ItsSavedStateBringsBackTheSelectedFolder) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  ZXMLNode* bass = AddFolder(root, "Bass");
+  AddPlainPreset(*bass, "Sub");
+  AddPlainPreset(*bass, "Wide");
+  AddPlainPreset(root, "Top");
+  Write(root);
+  ZXMLNode saved(ZString("state"));
+  {
+    ZPresetsWindow& w = Open();
+    w.UpdateWindowLayout();
+    Select(Folder("Bass"));
+    w.SaveState(saved);
+    presets.DestroyPresetsWindow();
+  }
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  ASSERT_EQ(w.tree->GetCurrent(), w.rootItem);
+  w.LoadState(saved);
+  EXPECT_EQ(w.tree->GetCurrent(), Folder("Bass"));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Sub", "Wide"}));
 }
 
 TEST_F(ZPresetsWindowTest, ASavedStateNamingMissingFoldersAndRowsLeavesTheDefaults) {

@@ -235,16 +235,15 @@ tresult ZVST3EditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTa
     ZPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
     if (!window || xPos < 0 || yPos < 0 || xPos >= window->GetWidth() || yPos >= window->GetHeight())
       return kResultFalse;
-    const int32_t count = plugin->GetHostParameterCount();
-    // The innermost control bound to a host parameter wins (a knob inside its panel).
-    for (ZControl* c = window->FindDeepestChildAt(ZPoint(xPos, yPos), false); c && c != window; c = c->parent) {
-      for (int32_t i = 0; i < count; ++i) {
-        auto* parameter = dynamic_cast<ZParameter*>(plugin->ParameterTable().ParameterAt(i));
-        if (parameter && parameter->GetControl() == c) {
-          resultTag = ParamID(i);
-          return kResultOk;
-        }
-      }
+    // The control under the pointer names its own parameter: any control attached to one
+    // answers, not only the one attached last.
+    ZControl* control = window->FindDeepestChildAt(ZPoint(xPos, yPos), false);
+    ZParameter* parameter = ZControl::GetAttachedParameter(control);
+    if (!parameter) return kResultFalse;
+    const int32_t index = plugin->GetParameterIndexOf(parameter);
+    if (index >= 0 && index < plugin->GetHostParameterCount()) {
+      resultTag = ParamID(index);
+      return kResultOk;
     }
     return kResultFalse;
   });

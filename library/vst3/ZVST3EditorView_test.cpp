@@ -258,6 +258,39 @@ TEST_F(ZVST3EditorViewTest, TheParameterFinderAnswersTheBoundControlsParameter) 
   view->release();
 }
 
+TEST_F(ZVST3EditorViewTest, TheParameterFinderAnswersEachControlsOwnParameter) {
+  IPlugView* view = CreateView();
+  ASSERT_NE(view, nullptr);
+  ViewRect size{};
+  ASSERT_EQ(view->getSize(&size), kResultOk);
+  // Inside the probe: a second control showing the same parameter (attached after the
+  // probe, so the parameter's last control is not the probe) and one showing none.
+  auto* twin = new ZProbeControl(plugin->child, ZString("Twin"));
+  twin->pos = ZPoint(10, 10);
+  twin->size = ZPoint(40, 40);
+  plugin->levels[1].AttachControl(twin);
+  auto* plain = new ZProbeControl(plugin->child, ZString("Plain"));
+  plain->pos = ZPoint(300, 10);
+  plain->size = ZPoint(40, 40);
+  plugin->GetEditorWindow()->UpdateWindowLayout();
+  IParameterFinder* finder = nullptr;
+  ASSERT_EQ(view->queryInterface(IParameterFinder::iid.Data(), reinterpret_cast<void**>(&finder)), kResultOk);
+  const auto level1 = ParamID(plugin->GetParameterIndexOf(&plugin->levels[1]));
+  ParamID id = 999;
+  EXPECT_EQ(finder->findParameter(200, 125, id), kResultOk);
+  EXPECT_EQ(id, level1);
+  id = 999;
+  EXPECT_EQ(finder->findParameter(20, 20, id), kResultOk);
+  EXPECT_EQ(id, level1);
+  // The deepest control decides: one without a parameter answers none, whatever its
+  // parent shows.
+  id = 999;
+  EXPECT_EQ(finder->findParameter(310, 20, id), kResultFalse);
+  EXPECT_EQ(id, ParamID(999));
+  finder->release();
+  view->release();
+}
+
 TEST_F(ZVST3EditorViewTest, KeysOfAnyCodeAreAnsweredWithoutTheEditorTakingThem) {
   IPlugView* view = CreateView();
   ASSERT_NE(view, nullptr);

@@ -69,6 +69,11 @@ void ZPolyTuner::ProcessSpectrum(int32_t size, const float* spectrum) {
   if (Core.FrameSize != size || !Settings) return;
   const int32_t n = size / 2;
   if (peaks_.Count() < n) return;
+  // Every way out of an analysed frame leaves new results, the cleared ones included.
+  struct MarkUpdated {
+    std::atomic<uint8_t>& flag;
+    ~MarkUpdated() { flag.store(1, std::memory_order_release); }
+  } mark{Updated};
   Core.AnalyzeSpectrum(spectrum, 1, n);
   // The bins' frequencies come from the phase advance since the frame before; the first
   // frame after a reset has none, so it only records its phases.

@@ -49,6 +49,9 @@ public:
   std::atomic<double> Deviation[kStringCount];
   double Previous[kStringCount] = {};
   std::atomic<bool> Detected[kStringCount];
+  // Set by every analysed frame (the audio thread); the display takes it back when it
+  // repaints, so it repaints only after new results.
+  std::atomic<uint8_t> Updated{0};
 
 private:
   void ClearDetected();

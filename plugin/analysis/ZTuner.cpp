@@ -62,6 +62,11 @@ void ZTuner::Feed(const float* samples, int32_t count) {
   Process(samples, count);
 }
 
+void ZTuner::ProcessSpectrum(int32_t n, const float* spectrum) {
+  ZPitchDetector::ProcessSpectrum(n, spectrum);
+  Updated.store(1, std::memory_order_release);
+}
+
 ZString ZTuner::NoteName(int32_t note) { return FormatNoteName(note); }
 
 bool ZTuner::GetNote(double* frequency, double* deviation, ZString* name) {

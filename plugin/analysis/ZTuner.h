@@ -18,6 +18,7 @@
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/dsp/ZPitchDetector.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZTunerSettings;
@@ -41,7 +42,12 @@ public:
   // The analysis size of a wanted size: the nearer of the power of two at or above it
   // and its half, a tie going to the half.
   static int32_t RoundAnalysisSize(double wanted);
+  // The detector's frame, then the frame marked as a new result.
+  void ProcessSpectrum(int32_t n, const float* spectrum) override;
 
   ZCriticalSection DetectorLock;
   const ZTunerSettings* Settings;
+  // Set by every analysed frame (the audio thread); the display takes it back when it
+  // repaints, so it repaints only after new results.
+  std::atomic<uint8_t> Updated{0};
 };

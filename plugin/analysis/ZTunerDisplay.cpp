@@ -68,6 +68,16 @@ int32_t ZTunerDisplay::ProcessEvent(ZInputEvent& event) {
   }
 }
 
+void ZTunerDisplay::UpdateDisplay() {
+  std::atomic<uint8_t>* updated = nullptr;
+  switch (ChooseView()) {
+    case View::Single: updated = Tuner ? &Tuner->Updated : nullptr; break;
+    case View::Poly: updated = Poly ? &Poly->Updated : nullptr; break;
+    case View::Disabled: break;
+  }
+  if (updated && updated->exchange(0, std::memory_order_acq_rel)) Invalidate();
+}
+
 void ZTunerDisplay::LimitSettingsForWindow() {
   Settings.BaseFrequency = std::clamp(std::isfinite(Settings.BaseFrequency) ? Settings.BaseFrequency : 440.0, 400.0, 480.0);
   Settings.PitchDetectionMode = std::clamp(Settings.PitchDetectionMode, 0, ZTunerSettings::kModeCount - 1);

@@ -44,6 +44,9 @@ public:
   // press: the settings. Everything else goes to the control.
   int32_t ProcessEvent(ZInputEvent& event) override;
   void Paint(ZControlDrawer& drawer) override;
+  // The per-tick update: repaints only when the analyser of the view now shown (the
+  // tuner's or the polytuner's) has analysed a frame since, and takes its flag back.
+  void UpdateDisplay() override;
 
   // The settings window (made on first use, then reused) shown, after the base frequency
   // is kept within 400..480 Hz, the mode within its names and the notes within -1..127.

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +55,54 @@ TEST_F(ZTunerDisplayTest, FourSoundingStringsShowThePitchFiveThePolytuner) {
   for (int32_t& note : d->Settings.Note) note = -1;
   EXPECT_EQ(d->ChooseView(), ZTunerDisplay::View::Poly);  // and draws nothing
   Render();
+}
+
+// Counts the repaints the display asks for.
+class CountingTunerDisplay : public ZTunerDisplay {
+public:
+  using ZTunerDisplay::ZTunerDisplay;
+  void Invalidate() override {
+    ++invalidations;
+    ZTunerDisplay::Invalidate();
+  }
+  int32_t invalidations = 0;
+};
+
+TEST_F(ZTunerDisplayTest, TheTickRepaintsOnlyAfterTheShownViewsAnalyserHasANewFrame) {
+  auto* d = new CountingTunerDisplay(window.get(), ZString("Tuner"), &poly, &tuner);
+  ASSERT_EQ(d->ChooseView(), ZTunerDisplay::View::Single);
+  d->UpdateDisplay();
+  EXPECT_EQ(d->invalidations, 0);
+  // Samples before the analysers have a rate are no frames.
+  std::vector<float> sine(48000);
+  for (size_t i = 0; i < sine.size(); ++i) sine[i] = float(0.5 * std::sin(2.0 * M_PI * 220.0 * double(i) / 48000.0));
+  d->Feed(sine.data(), 4096);
+  d->UpdateDisplay();
+  EXPECT_EQ(d->invalidations, 0);
+
+  tuner.SetSampleRate(48000.0);
+  poly.SetSampleRate(48000.0);
+  for (size_t done = 0; done < sine.size(); done += 500) d->Feed(sine.data() + done, 500);
+  ASSERT_EQ(d->ChooseView(), ZTunerDisplay::View::Single);
+  d->UpdateDisplay();
+  EXPECT_EQ(d->invalidations, 1);
+  d->UpdateDisplay();  // nothing new since
+  EXPECT_EQ(d->invalidations, 1);
+
+  // The polytuner's frames, kept while the single-pitch view showed, repaint its view.
+  for (int32_t s = 1; s <= 5; ++s) poly.Detected[s] = true;
+  ASSERT_EQ(d->ChooseView(), ZTunerDisplay::View::Poly);
+  d->UpdateDisplay();
+  EXPECT_EQ(d->invalidations, 2);
+  tuner.Updated = 1;  // the hidden view's news repaint nothing
+  d->UpdateDisplay();
+  EXPECT_EQ(d->invalidations, 2);
+
+  // Switched off: the text stays as it is.
+  d->Settings.TunerEnabled = false;
+  poly.Updated = 1;
+  d->UpdateDisplay();
+  EXPECT_EQ(d->invalidations, 2);
 }
 
 TEST(ZTunerDisplayTexts, CentsColoursAndBars) {

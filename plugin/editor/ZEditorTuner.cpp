@@ -18,7 +18,7 @@ void ZEditorTuner::Feed(const float* samples, int32_t frames) {
 }
 
 void ZEditorTuner::Refresh() {
-  if (display_ && display_->IsVisible()) display_->Invalidate();
+  if (display_ && display_->IsVisible()) display_->UpdateDisplay();
 }
 
 void ZEditorTuner::SetSampleRate(double rate) {

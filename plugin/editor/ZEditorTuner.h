@@ -29,7 +29,7 @@ public:
   ZTunerDisplay* GetDisplay() const { return display_; }
   // The display's samples: through the display to the tuners it has switched on.
   void Feed(const float* samples, int32_t frames) override;
-  // The display repaints with what the tuners found.
+  // The display repaints when its tuners found something new.
   void Refresh() override;
   // Both analyses sized for the rate (allocates; nothing below 1 Hz), the strings' targets
   // from the display's notes.

@@ -13,6 +13,7 @@ namespace {
 
 // The kind of the control's entry naming its parameter: a pointer the table does not own.
 constexpr int32_t kParameterEntry = 1;
+static_assert(ZParameter::kControlTag == ZControl::kParameterTag, "controls find their parameter by this tag");
 
 } // namespace
 

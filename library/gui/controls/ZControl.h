@@ -46,6 +46,7 @@ class ZControlDrawer;
 class ZDocumentationContext;
 class ZFont;
 class ZLayout;
+class ZParameter;
 class ZStyle;
 class ZStyleCursor;
 class ZSubControl;
@@ -83,6 +84,9 @@ class ZControl : public ZPresetObject, public ZEventReceiver {
 public:
   // The tag of the window system's native-window record in attachedData.
   static constexpr int32_t kNativeWindowTag = 0x44573357;
+  // The tag of the entry naming the parameter a control shows (the bytes "PARA"); the
+  // parameter places it when the control is attached to it.
+  static constexpr int32_t kParameterTag = 0x41524150;
   static constexpr int32_t kNoLimit = 2147483647;
 
   // Constructs a control under `parent` (the module's root control stands in for none:
@@ -415,6 +419,9 @@ public:
   uint8_t stateFlags[12] = {};
   int8_t sortKey = 0;
   ZTaggedDataTable<16> attachedData;
+  // The parameter the control shows: the value of its "PARA" entry, probing entries 2 to
+  // 15 and then 0 and 1 (where attaching places it); null for none or no control.
+  static ZParameter* GetAttachedParameter(const ZControl* control);
   ZString id;
   ZWindowsModule* module = nullptr;
   ZStyle* ownStyle = nullptr;

@@ -239,3 +239,12 @@ void ZControl::ExecuteOnChange() { changeEvent.ExecuteImmediately({nullptr, this
 void ZControl::PostOnChange() { changeEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0}); }
 
 void ZControl::OnHidden() { hiddenEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0}); }
+
+ZParameter* ZControl::GetAttachedParameter(const ZControl* control) {
+  if (!control) return nullptr;
+  for (int32_t n = 0; n < 16; ++n) {
+    const auto& entry = control->attachedData.At((n + 2) & 15);
+    if (entry.key == kParameterTag) return static_cast<ZParameter*>(entry.value);
+  }
+  return nullptr;
+}
