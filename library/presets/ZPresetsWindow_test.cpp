@@ -163,6 +163,17 @@ protected:
     return p;
   }
   void SelectRow(int32_t row) { presets.GetPresetsWindow()->list->SelectRow(row); }
+  // "Loose" and "Kept" at the top, "Inside" in the folder "Target"; laid out.
+  ZPresetsWindow& OpenWithTargetFolder() {
+    ZXMLNode root(ZString("zenvelopepresets"));
+    AddPlainPreset(root, "Loose");
+    AddPlainPreset(root, "Kept");
+    AddPlainPreset(*AddFolder(root, "Target"), "Inside");
+    Write(root);
+    ZPresetsWindow& w = Open();
+    w.UpdateWindowLayout();
+    return w;
+  }
 
   ZAskingOwner owner;
   ZPresetManager presets;
@@ -847,13 +858,7 @@ TEST_F(ZPresetsWindowTest, ARowDraggedFromTheListAndReleasedOnAFolderMovesItsPre
 }
 
 TEST_F(ZPresetsWindowTest, AfterADragOverTheTreeTheListedFolderIsSelectedAgain) {
-  ZXMLNode root(ZString("zenvelopepresets"));
-  AddPlainPreset(root, "Loose");
-  AddPlainPreset(root, "Kept");
-  AddPlainPreset(*AddFolder(root, "Target"), "Inside");
-  Write(root);
-  ZPresetsWindow& w = Open();
-  w.UpdateWindowLayout();
+  ZPresetsWindow& w = OpenWithTargetFolder();
   ZTreeItem* target = Folder("Target");
   const auto g = w.tree->GetRowGeometry(w.tree->RowOf(target));
   const ZPoint over(g.contentX + 4, g.midY);
@@ -886,13 +891,7 @@ TEST_F(ZPresetsWindowTest, AfterADragOverTheTreeTheListedFolderIsSelectedAgain) 
 }
 
 TEST_F(ZPresetsWindowTest, ADragBackOverTheListSelectsTheListedFolderAgain) {
-  ZXMLNode root(ZString("zenvelopepresets"));
-  AddPlainPreset(root, "Loose");
-  AddPlainPreset(root, "Kept");
-  AddPlainPreset(*AddFolder(root, "Target"), "Inside");
-  Write(root);
-  ZPresetsWindow& w = Open();
-  w.UpdateWindowLayout();
+  ZPresetsWindow& w = OpenWithTargetFolder();
   // Through the window's dispatch, as the window system delivers them.
   auto send = [&w](ZControl* c, int32_t kind, ZPoint p) {
     ZInputEvent e;
