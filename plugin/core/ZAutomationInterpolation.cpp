@@ -25,7 +25,8 @@ int32_t ZAutomationInterpolation::Prepare(int32_t frames, int32_t& maximum, int3
     resetRequested_ = false;
     for (ZAutomationEvent* e = pending.First(); e; e = e->next) SetCurrentValue(*e, e->FinalValue());
     // Held by the caller for the block; a failed try leaves the events for the next block.
-    if (plugin_.ParameterLock().Lock(false, true, false)) {
+    // An empty list has nothing to hand back (the usual block: no lock round).
+    if (!pending.IsEmpty() && plugin_.ParameterLock().Lock(false, true, false)) {
       pending.MoveAllTo(plugin_.freeAutomation_);
       plugin_.ParameterLock().Unlock(true);
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -23,6 +24,18 @@ constexpr MeterRow kMeters[ZAudioPluginWithFX::ModuleRecord::kMeterCount] = {
 
 // 20 log10(max(x, 1e-10)), as ln(x) times 20 / ln 10.
 double Decibels(double peak) { return std::log(std::max(peak, 1e-10)) * 8.685889638065037; }
+
+// An upper bound of Decibels(peak) without the logarithm: log2(1 + f) <= f / ln 2 on the
+// mantissa, at most 0.11 of a bit (0.7 dB) above.
+double DecibelsAtMost(float peak) {
+  if (!(peak > 1e-10f)) return -199.0;
+  uint32_t bits;
+  std::memcpy(&bits, &peak, sizeof bits);
+  const int32_t exponent = int32_t(bits >> 23) - 127;
+  if (exponent > 127) return HUGE_VAL;  // infinity or NaN
+  const double fraction = double(bits & 0x7FFFFFu) * (1.0 / 8388608.0);
+  return (double(exponent) + fraction * 1.4426950408889634) * 6.020599913279624 + 1e-6;
+}
 
 } // namespace
 
@@ -76,9 +89,12 @@ void ZAudioPluginWithFX::ModuleRecord::Rename() {
 void ZAudioPluginWithFX::ModuleRecord::UpdateLevelMeters(float* const* buffers, int32_t count, int32_t channels,
                                                          int32_t linear, int32_t decibels) {
   if (!parent_->IsMetering() || !buffers || !buffers[0]) return;
-  const double peak = count >= 1 ? double(ZMeterPeak(buffers, channels, count)) : 0.0;
-  parent_->DecayMeterExponential(meters_[linear], std::sqrt(peak), count);
-  parent_->DecayMeterLinear(meters_[decibels], Decibels(peak), count);
+  const float peak = count >= 1 ? ZMeterPeak(buffers, channels, count) : 0.0f;
+  parent_->DecayMeterExponential(meters_[linear], std::sqrt(double(peak)), count);
+  // The decibel meter shows the larger of its fallen value and the block's level: a level
+  // surely below the fallen value needs no logarithm (the meter shows the same either way).
+  const double fallen = meters_[decibels].GetProcessing() - (count > 0 ? double(count) * parent_->GetMeterFallRate() : 0.0);
+  parent_->DecayMeterLinear(meters_[decibels], DecibelsAtMost(peak) < fallen ? fallen : Decibels(peak), count);
 }
 
 void ZAudioPluginWithFX::ModuleRecord::UpdateInputMeters(float* const* buffers, int32_t count, int32_t channels) {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -138,6 +139,41 @@ TEST(ZAudioPluginWithFX, InputAndOutputMetersShowThePeakAndItsLevel) {
   e.engine.SetEngineOption(ZAudioPluginWithFX::kMeteringOption, false);
   r->UpdateInputMeters(signal, 512, 2);
   EXPECT_EQ(MeterValue(*r, Record::kIn), 0.0);
+}
+
+TEST(ZAudioPluginWithFX, TheDecibelMeterFallsAndFollowsEveryBlockExactly) {
+  Engine e;
+  e.engine.SetEngineOption(ZAudioPluginWithFX::kMeteringOption, true);
+  Record* r = e.Add(new ZTestModule);
+  e.Prepare();
+  constexpr int32_t kFrames = 64;
+  const double fall = kFrames * e.engine.GetMeterFallRate();
+  ASSERT_GT(fall, 0.0);
+  // Levels wander within a few tenths of a decibel of the falling meter, around mantissas
+  // where a quick estimate of the level is least sure, with silence, overload and an
+  // infinite sample among them.
+  std::vector<float> block(kFrames, 0.0f);
+  float* channels[] = {block.data(), nullptr};
+  double expected = -80.0;
+  uint32_t seed = 7;
+  int32_t wrong = 0;
+  for (int32_t k = 0; k < 3000; ++k) {
+    seed = seed * 1664525u + 1013904223u;
+    const double jitter = double(seed >> 8) / double(1u << 24) * 1.2 - 0.9;
+    double level = expected + jitter;
+    if (k % 500 == 0) level = -10.0 + double(k % 7);  // a jump up
+    float peak = float(std::pow(10.0, level / 20.0));
+    if (k % 997 == 3) peak = 0.0f;
+    if (k % 1201 == 5) peak = 1.7f;
+    if (k == 2500) peak = INFINITY;
+    block[size_t(k % kFrames)] = -peak;
+    r->UpdateInputMeters(channels, kFrames, 1);
+    block[size_t(k % kFrames)] = 0.0f;
+    const double decibels = std::log(std::max(double(peak), 1e-10)) * 8.685889638065037;
+    expected = std::clamp(std::max(expected - fall, decibels), -80.0, 0.0);
+    if (MeterValue(*r, Record::kInDB) != expected) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ZAudioPluginWithFX, MetersAreListedWithMeteringOnlyAndNeverStored) {

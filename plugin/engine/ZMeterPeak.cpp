@@ -1,11 +1,18 @@
 #include "plugin/engine/ZMeterPeak.h"
 
+#include "library/kernels/ZVectorSafety.h"
+
 #include <emmintrin.h>
 
 #include <cmath>
+#include <limits>
 
 float ZMeterPeak(const float* x, int32_t count) {
   if (count <= 0) return 0.0f;
+  // The guard's peak (the widest vectors the processor has) is the same maximum when it
+  // is finite: it met neither a NaN nor an infinity.
+  const float guarded = PeakMagnitude(x, count);
+  if (guarded < std::numeric_limits<float>::infinity()) return guarded;
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   // max(value, peak) keeps the peak when the value is NaN, as the plain loop does.
   __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps(), c = _mm_setzero_ps(), d = _mm_setzero_ps();

@@ -1,8 +1,9 @@
 // ZMeterPeak.h
 //
 // The peak level the engine's meters show: the largest |x| over a block of one or more
-// channels (NaN samples are passed over; null channels are skipped). Vectorised (SSE2,
-// the x86-64 baseline), the result equals the plain maximum loop exactly.
+// channels (NaN samples are passed over; null channels are skipped). Vectorised (the
+// block guard's peak kernel, and SSE2 for a block with a NaN or an infinity), the result
+// equals the plain maximum loop exactly.
 //
 //   float peak = ZMeterPeak(buffers, 2, 512);
 //
