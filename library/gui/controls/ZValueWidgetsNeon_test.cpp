@@ -171,7 +171,9 @@ TEST_F(ZValueWidgetsNeonTest, KnobTextsClearTheFaceAndShowWhole) {
     labelFont->GetTextExtent(k->name, labelWidth, h);
     EXPECT_GE(k->labelRect.bottom - k->labelRect.top + 1, h);
     EXPECT_LE(std::max(valueWidth, labelWidth) + 2 * m, size.x);
-    if (c.cellWidth) EXPECT_GE(size.x, style->ScaleX(c.cellWidth));
+    if (c.cellWidth) {
+      EXPECT_GE(size.x, style->ScaleX(c.cellWidth));
+    }
 
     // The pixels: K against F, row by row in the knob's coordinates.
     const auto ink = [&](int32_t top, int32_t bottom, int32_t& first, int32_t& last) {
