@@ -115,6 +115,104 @@ TEST_F(ZValueWidgetsNeonTest, TheStyleDrawsEachWidgetFromItsFacet) {
 
 namespace {
 
+// The knob's caption, face and value text never overlap, and the widest value text shows
+// whole, at the knob's own minimal size, in a module panel's cell and in a taller cell.
+// Beside each knob K stands a knob F of the same size and position on the range with no
+// texts at all: K's face must match F's pixel for pixel, and K's text bands must differ.
+TEST_F(ZValueWidgetsNeonTest, KnobTextsClearTheFaceAndShowWhole) {
+  auto* style = dynamic_cast<ZTexturedStyle*>(window->GetStyle());
+  ASSERT_NE(style, nullptr);
+  const int32_t side = style->knob.KnobSide(*style);
+  const int32_t m = style->GetMetric(2);
+  ASSERT_GT(side, 0);
+  struct Case {
+    const char* label;
+    double max;  // the value runs from 0 to max, shown at its middle; 0: three options
+    int32_t cellWidth, cellHeight;  // 0: the knob's own minimal size
+  } cases[] = {
+      {"Feedback", 1, 0, 0},          // "0.50"
+      {"Smoothness", 20000, 0, 0},    // "10000.00", wider than the face
+      {"Time", 20000, 96, 88},        // a module panel's smallest cell
+      {"Averaging", 100000, 96, 88},  // "50000.00": the knob grows past the cell's width
+      {"Gain", 1, 0, 140},            // a taller cell: the texts stay by the face
+      {"Saturation", 0, 0, 0},        // "Digital": descenders in both lines
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ZTestValue numeric(c.max / 2, 0, c.max), options({"Tape", "Digital", "Analog"}, 1);
+    ZTestValue& shown = c.max > 0 ? numeric : options;
+    ZTestValue blank({"", "", ""}, 1);  // the same position, an empty text
+    auto* k = new ZKnob(window.get(), ZString("K"), &shown, false);
+    k->SetLabel(ZContentRef(ZString(c.label), 24));
+    auto* f = new ZKnob(window.get(), ZString("F"), &blank, false);
+    k->minClientSize = f->minClientSize = ZPoint(c.cellWidth, c.cellHeight);
+    k->ComputeMinimalSize();
+    f->ComputeMinimalSize();
+    const ZPoint size(std::max(k->minSize.x, f->minSize.x), std::max(k->minSize.y, f->minSize.y));
+    ASSERT_LE(size.x, 150);
+    ASSERT_LE(size.y, 150);
+    ZPlaceFixed(k, 4, 4, size.x, size.y);
+    ZPlaceFixed(f, 160, 4, size.x, size.y);
+    ZBitmap& shot = Render((std::string("neon_knob_") + c.label).c_str());
+
+    // The layout rule: caption above the face, value below it, nothing shared.
+    const int32_t faceTop = (size.y - side) / 2, faceBottom = faceTop + side - 1;
+    ASSERT_TRUE(k->splitTexts) << size.x << " x " << size.y;
+    EXPECT_LT(k->labelRect.bottom, faceTop);
+    EXPECT_GT(k->valueRect.top, faceBottom);
+    EXPECT_GE(k->labelRect.top, 0);
+    EXPECT_LE(k->valueRect.bottom, size.y - 1);
+    // The widest text fits inside its box.
+    ZFont* unitsFont = style->GetFont(style->knob.valueFont, k, 1);
+    ZFont* labelFont = style->GetFont(style->knob.labelFont, k, 1);
+    int32_t valueWidth = 0, labelWidth = 0, h = 0;
+    unitsFont->GetTextExtent(k->valueText, valueWidth, h);
+    EXPECT_GE(k->valueRect.bottom - k->valueRect.top + 1, h);
+    labelFont->GetTextExtent(k->name, labelWidth, h);
+    EXPECT_GE(k->labelRect.bottom - k->labelRect.top + 1, h);
+    EXPECT_LE(std::max(valueWidth, labelWidth) + 2 * m, size.x);
+    if (c.cellWidth) {
+      EXPECT_GE(size.x, style->ScaleX(c.cellWidth));
+    }
+
+    // The pixels: K against F, row by row in the knob's coordinates.
+    const auto ink = [&](int32_t top, int32_t bottom, int32_t& first, int32_t& last) {
+      first = size.x, last = -1;
+      for (int32_t y = top; y <= bottom; ++y)
+        for (int32_t x = 0; x < size.x; ++x)
+          if (*shot.PixelAt(k->pos.x + x, k->pos.y + y) != *shot.PixelAt(f->pos.x + x, f->pos.y + y))
+            first = std::min(first, x), last = std::max(last, x);
+      return last >= 0;
+    };
+    // Outside the two text boxes (the face among it) K and F are the same.
+    int32_t first, last;
+    EXPECT_FALSE(ink(0, k->labelRect.top - 1, first, last));
+    EXPECT_FALSE(ink(k->labelRect.bottom + 1, k->valueRect.top - 1, first, last)) << "columns " << first << "-" << last;
+    EXPECT_FALSE(ink(k->valueRect.bottom + 1, size.y - 1, first, last));
+    EXPECT_TRUE(ink(k->labelRect.top, k->labelRect.bottom, first, last));
+    ASSERT_TRUE(ink(k->valueRect.top, k->valueRect.bottom, first, last));
+    // Whole: as wide as the text measures, inside the box (a cut text is narrower).
+    EXPECT_GE(last - first + 1, valueWidth - 2);
+    EXPECT_GE(first, m);
+    EXPECT_LE(last, size.x - 1 - m);
+    window->DestroyChildren(0);
+  }
+}
+
+// A knob held lower than its texts need keeps the older rule: texts below the face when two
+// lines fit there, else over it.
+TEST_F(ZValueWidgetsNeonTest, ALowKnobPutsItsTextsBelowOrOverTheFace) {
+  auto* style = dynamic_cast<ZTexturedStyle*>(window->GetStyle());
+  ASSERT_NE(style, nullptr);
+  const int32_t side = style->knob.KnobSide(*style);
+  ZTestValue gain(0.5, 0, 1);
+  auto* k = ZPlaceFixed(new ZKnob(window.get(), ZString("K"), &gain, false), 4, 4, 90, side);
+  k->SetLabel(ZContentRef(ZString("Gain"), 24));
+  Render("neon_knob_low");
+  EXPECT_FALSE(k->splitTexts);
+  EXPECT_EQ(k->textRect, k->clientRect);
+}
+
 TEST_F(ZValueWidgetsNeonTest, SwitchersValueButtonsAndTreesStayLegible) {
   ZTestValue mode({"Tape", "Digital", "Analog"}, 1), mix(0.4, 0, 1);
   auto* switcher = new ZSwitcher(window.get(), ZString("Mode"), &mode, false, true);

@@ -24,6 +24,19 @@ int64_t Frame(double seconds, double rate, int64_t frames) {
   return v >= double(frames - 1) ? frames - 1 : int64_t(v);
 }
 
+// The time axis's major step: the first usual step that cuts the sample into at most five
+// parts. With a fixed tenth of a second every 100 ms was a major tick, so the labels that
+// fit were uneven (0 s, 500ms, 1 s, 1400ms, 2 s) and a sample longer than 20 s ran out of
+// ticks before its end; this way the unzoomed labels are evenly spaced, finer ones come
+// with zooming in, and a long sample keeps to a few hundred ticks.
+double TimeAxisStep(double duration) {
+  static constexpr double kSteps[] = {0.1, 0.2, 0.5, 1, 2, 5, 10, 15, 30, 60, 120, 300, 600, 900, 1800, 3600};
+  constexpr int32_t kMostParts = 5;
+  for (double step : kSteps)
+    if (duration <= kMostParts * step + 1e-9) return step;
+  return 3600.0 * std::ceil(duration / (kMostParts * 3600.0));
+}
+
 } // namespace
 
 ZSampleLevelAnalyzer::ZSampleLevelAnalyzer(ZControl* menu, ZEnvelopeGraph& graph)
@@ -148,7 +161,7 @@ void ZSampleLevelAnalyzer::UpdateView() {
     // The markers reach the whole sample; their values stay where the user left them.
     startMarker.ranges.x1 = duration;
     endMarker.ranges.x1 = duration;
-    timeScale.SetTimeTicks(0.0, duration, 0.1);
+    timeScale.SetTimeTicks(0.0, duration, TimeAxisStep(duration));
   }
   ComputeMinimalSize();
   Refresh();

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,37 @@ TEST_F(ZSampleLevelAnalyzerTest, TwoSecondsWithTheDefaultsGiveAHundredPointsEver
   EXPECT_EQ(graph.Points[99].Y, 1.0);   // the loudest interval on MaxY
   EXPECT_EQ(graph.Points[0].Y, -1.0);   // silence on MinY
   EXPECT_NEAR(graph.Points[50].Y, -1.0 + 2.0 * 50.0 / 99.0, 1e-6);
+}
+
+// The time axis's major ticks (the labels an unzoomed view shows) split the sample evenly,
+// up to its end however long it is.
+TEST_F(ZSampleLevelAnalyzerTest, TheTimeAxisLabelsAreEvenlySpacedToTheSamplesEnd) {
+  struct Case {
+    int32_t frames;
+    std::vector<const char*> labels;
+  } cases[] = {
+      {96000, {"0 s", "500ms", "1 s", "1500ms", "2 s"}},
+      {2880000, {"0 s", "15 s", "30 s", "45 s", "60 s"}},  // a minute: past the old 20 s of ticks
+      {24000, {"0 s", "100ms", "200ms", "300ms", "400ms", "500ms"}},
+  };
+  for (const Case& c : cases) {
+    ZSampleBuffer b;
+    Fill(b, 1, c.frames);
+    ZSampleLevelAnalyzer analyzer(window.get(), graph);
+    analyzer.SetSample(b);
+    std::vector<std::string> majors;
+    std::vector<double> positions;
+    for (const ZGraphScaleTick& tick : analyzer.timeScale.Ticks)
+      if (tick.Level == 0) {
+        majors.push_back(Utf8Of(tick.Label.GetText()));
+        positions.push_back(tick.Position);
+      }
+    EXPECT_EQ(majors, std::vector<std::string>(c.labels.begin(), c.labels.end())) << c.frames;
+    ASSERT_FALSE(positions.empty());
+    EXPECT_NEAR(positions.back(), 1.0, 1e-12);
+    for (size_t i = 0; i < positions.size(); ++i)
+      EXPECT_NEAR(positions[i], double(i) / double(positions.size() - 1), 1e-9) << c.frames << " " << i;
+  }
 }
 
 TEST_F(ZSampleLevelAnalyzerTest, TheEndIsClampedASilentPortionLiesOnMinYAndAnEmptyPortionHasNoPoints) {

@@ -143,6 +143,8 @@ void ZStyle::GetKnobPictures(ZControl*, intptr_t& first, intptr_t& second) {
   second = 0;
 }
 
+void ZStyle::GetKnobValueArea(ZControl*, int32_t& width, int32_t& height) { width = height = 0; }
+
 bool ZStyle::IsInverted(ZControl* control, uint8_t) {
   const uint8_t bits = ZStyleControlBits::Get(control);
   return ((bits & ZStyleControlBits::kBackgroundInverted) != 0) != ((bits & ZStyleControlBits::kOwnInversion) != 0);

@@ -177,6 +177,9 @@ public:
   virtual ZRect& GetVTrackerThumb(ZRect& out, ZControl* control);
   // The knob picture data of a knob or rotator; both 0 here.
   virtual void GetKnobPictures(ZControl* control, intptr_t& first, intptr_t& second);
+  // The room a knob's texts (its name and value text, as its facet holds them) take: grows
+  // width to the wider and height to the taller of the two lines. Both 0 here.
+  virtual void GetKnobValueArea(ZControl* control, int32_t& width, int32_t& height);
   // Indicator colours of value controls (their colorize and alpha amounts: ZValueColorizeAmounts)
   // and bar meters.
   ZColor& ColorizeValue(ZColor& out, ZControl* control) override;

@@ -62,7 +62,12 @@ struct ZStyleKnobFacet {
   // Normalised value and the position the value arc starts from.
   double value = 0;
   double arcStart = 0;
+  // The name goes in the upper half of textRect and the value text in its lower half,
+  // unless the control sets splitTexts: then the name goes in labelRect and the value text
+  // in valueRect (a knob puts them above and below its face).
   ZRect textRect;
+  bool splitTexts = false;
+  ZRect labelRect, valueRect;
   ZString name;
   ZString valueText;
   bool upperCase = false;

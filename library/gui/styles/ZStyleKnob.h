@@ -28,6 +28,12 @@ public:
   // Paints a knob or rotator control (its ZStyleKnobFacet gives value and texts): value
   // button, background, picture, arc, pointer, then its name and value texts.
   void Paint(ZStyle& style, ZDrawer& drawer, ZControl* control, uint8_t flags);
+  // Grows width and height by the control's name (in the label font, upper-cased as the
+  // painter shows it) and its value text (in the value font): the wider of the two lines,
+  // and the taller box in which a line, vertically centred, keeps its descenders. The value
+  // text counts whatever the full-value-text flag says, so a knob sized by it never cuts
+  // its value off.
+  void GrowTextSize(ZStyle& style, ZControl* control, int32_t& width, int32_t& height);
   // The side of the painted knob square for a picture of this section (0 without one).
   int32_t KnobSide(const ZStyle& style) const;
   // The layers of one state back at their design size (oversampling divided out).

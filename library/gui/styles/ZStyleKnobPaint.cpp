@@ -1,6 +1,7 @@
 // Knob painting: value button, background, the picture for the value (a strip frame, the
 // centre variant or a rotation), the value arc, the pointer on its circle and the two texts.
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/fonts/ZFont.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/styles/ZStyleControlFacets.h"
@@ -39,6 +40,27 @@ int32_t ZStyleKnob::KnobSide(const ZStyle& style) const {
   int32_t w, h;
   DesignSize(image.Normal(), w, h);
   return style.ScaleY(h);
+}
+
+void ZStyleKnob::GrowTextSize(ZStyle& style, ZControl* control, int32_t& width, int32_t& height) {
+  auto* facet = dynamic_cast<ZStyleKnobFacet*>(control);
+  if (!facet) return;
+  const auto grow = [&](ZFont* font, const ZString& text) {
+    if (!font || !font->Face || text.Length() == 0) return;
+    int32_t w = 0, h = 0;
+    font->GetTextExtent(text, w, h);
+    width = std::max(width, w);
+    // A line's baseline sits on its last row, so descenders reach below the line; centred
+    // in a box of this height, the whole of the line's ink stays inside the box.
+    height = std::max(height, h + 2 * std::max(font->Face->Descent, 0));
+  };
+  grow(style.GetFont(valueFont, control, 1), facet->valueText);
+  ZFont* label = style.GetFont(labelFont, control, 1);
+  if (!label) return;
+  const bool upper = label->UpperCase;
+  label->UpperCase = upper && facet->upperCase && upperCaseName;
+  grow(label, facet->name);
+  label->UpperCase = upper;
 }
 
 void ZStyleKnob::Paint(ZStyle& style, ZDrawer& drawer, ZControl* control, uint8_t flags) {
@@ -104,8 +126,9 @@ void ZStyleKnob::Paint(ZStyle& style, ZDrawer& drawer, ZControl* control, uint8_
   const uint8_t align = centerText ? 25 : 24;
   ZFont* labelFontObject = style.GetFont(labelFont, control, flags);
   if (labelFontObject) labelFontObject->UpperCase = labelFontObject->UpperCase && facet->upperCase && upperCaseName;
-  drawer.AlignedTextOut(labelFontObject, r.left + m, r.top, r.right - m, (r.top + r.bottom) / 2, &facet->name, align,
-                        Tinted(t, k, labelColorization, style), 1);
+  const ZRect labelBox = facet->splitTexts ? facet->labelRect : ZRect(r.left, r.top, r.right, (r.top + r.bottom) / 2);
+  drawer.AlignedTextOut(labelFontObject, labelBox.left + m, labelBox.top, labelBox.right - m, labelBox.bottom,
+                        &facet->name, align, Tinted(t, k, labelColorization, style), 1);
   ZColor valueColour = t;
   valueColour.alpha = uint8_t(((valueColour.alpha + 1) * valueAlpha) >> 8);
   if (valueLightness != 0) {
@@ -115,7 +138,8 @@ void ZStyleKnob::Paint(ZStyle& style, ZDrawer& drawer, ZControl* control, uint8_
   }
   valueColour.alpha = uint8_t(((valueColour.alpha + 1) * 180) >> 8);
   valueColour = Tinted(valueColour, k, valueColorization, style);
-  const ZRect valueBox(r.left + m, (r.top + r.bottom) / 2, r.right - m, r.bottom);
+  const ZRect valueArea = facet->splitTexts ? facet->valueRect : ZRect(r.left, (r.top + r.bottom) / 2, r.right, r.bottom);
+  const ZRect valueBox(valueArea.left + m, valueArea.top, valueArea.right - m, valueArea.bottom);
   const ZRect saved = drawer.GetClipRect();
   if (!facet->fullValueText) {
     const ZRect clip = saved.Intersected(valueBox);

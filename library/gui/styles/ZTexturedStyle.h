@@ -69,6 +69,7 @@ public:
   double GetTrackerPosition(ZControl* control, int32_t coordinate) override;
   ZRect& GetTrackerThumb(ZRect& out, ZControl* control) override;
   ZRect& GetVTrackerThumb(ZRect& out, ZControl* control) override;
+  void GetKnobValueArea(ZControl* control, int32_t& width, int32_t& height) override;
   // The caption bar (caption panel, text area and caption buttons) of a captioned control.
   void AttachCaption(ZControl* control) override;
   void DetachCaption(ZControl* control) override;

@@ -53,6 +53,10 @@ ZStyleKnob& ZTexturedStyle::KnobFor(ZControl* control) {
   }
 }
 
+void ZTexturedStyle::GetKnobValueArea(ZControl* control, int32_t& width, int32_t& height) {
+  KnobFor(control).GrowTextSize(*this, control, width, height);
+}
+
 bool ZTexturedStyle::PaintControl(ZControl* c, ZDrawer& drawer) {
   if (!c) return true;
   const int32_t w = c->GetWidth(), h = c->GetHeight();
