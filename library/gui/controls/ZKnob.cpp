@@ -60,8 +60,16 @@ void ZKnob::GetHelpText(ZXMLNode& node) {
 
 bool ZKnob::IsSpecialArea(ZPoint p) {
   // The knob is drawn as a square as high as the client area at its left.
-  int32_t height = clientRect.bottom - clientRect.top + 1;
-  return p.x > height && clientRect.Contains(p.x, p.y);
+  int32_t edge = clientRect.bottom - clientRect.top + 1;
+  // A style that draws the knob without a value button beside it centres the face (the
+  // client area then starts at the control's left): a click on the face's right half drags
+  // too, and the type-in area starts right of the face.
+  ZStyle* style = ZLayoutStyle::Of(this);
+  if (style && ZPlainLook::StyleDrawsControls(this)) {
+    const int32_t side = style->ClientToFullSize(this, ZPoint()).y;
+    if (clientRect.left < side - 1) edge = std::max(edge, (GetWidth() + side) / 2 - 1);
+  }
+  return p.x > edge && clientRect.Contains(p.x, p.y);
 }
 
 void ZKnob::MeasureTexts(ZStyle& style, const ZString* values, int32_t count, int32_t& width, int32_t& height) {

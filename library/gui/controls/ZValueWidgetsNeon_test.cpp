@@ -213,6 +213,20 @@ TEST_F(ZValueWidgetsNeonTest, ALowKnobPutsItsTextsBelowOrOverTheFace) {
   EXPECT_EQ(k->textRect, k->clientRect);
 }
 
+// The style centres the face in a wide knob: the whole face drags, right of it is the type-in.
+TEST_F(ZValueWidgetsNeonTest, AClickOnTheCentredFaceDragsAndRightOfItTypesIn) {
+  auto* style = dynamic_cast<ZTexturedStyle*>(window->GetStyle());
+  ASSERT_NE(style, nullptr);
+  const int32_t side = style->knob.KnobSide(*style);
+  ZTestValue gain(0.5, 0, 1);
+  auto* k = ZPlaceFixed(new ZKnob(window.get(), ZString("K"), &gain, false), 4, 4, 100, 90);
+  Render("neon_knob_wide");
+  const int32_t faceLeft = (100 - side) / 2, faceRight = faceLeft + side - 1, y = 45;
+  for (int32_t x : {faceLeft + 1, faceLeft + side / 2, faceRight - 1}) EXPECT_FALSE(k->IsSpecialArea(ZPoint(x, y))) << x;
+  EXPECT_TRUE(k->IsSpecialArea(ZPoint(faceRight + 2, y)));
+  EXPECT_TRUE(k->IsSpecialArea(ZPoint(k->clientRect.right, y)));
+}
+
 TEST_F(ZValueWidgetsNeonTest, SwitchersValueButtonsAndTreesStayLegible) {
   ZTestValue mode({"Tape", "Digital", "Analog"}, 1), mix(0.4, 0, 1);
   auto* switcher = new ZSwitcher(window.get(), ZString("Mode"), &mode, false, true);
