@@ -99,8 +99,7 @@ void ZModulePanel::Bind(ZPanel* group, ZControl* control, ZParameterBase& parame
   control->changeEvent.Subscribe(this, &ZModulePanel::OnControlChanged);
   control->destroyEvent.Subscribe(this, &ZModulePanel::OnControlDestroyed);
   // One subscription a parameter, however many panels show it.
-  parameter.DeferredChangeEvent().RemoveSubscriber(this);
-  parameter.DeferredChangeEvent().Subscribe(this, &ZModulePanel::OnParameterChanged);
+  parameter.DeferredChangeEvent().SubscribeOnce(this, &ZModulePanel::OnParameterChanged);
   bindings_.push_back({&parameter, control, onOff});
 }
 
