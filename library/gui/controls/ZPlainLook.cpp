@@ -94,6 +94,13 @@ void ZPlainLook::PaintTreeBox(ZControl*, ZDrawer& drawer, const ZRect& rect, ZPo
   if (!open) drawer.FillRectangle(centre.x, centre.y - arm, centre.x, centre.y + arm, c, kAlphaBlend);
 }
 
+void ZPlainLook::PaintMenuBarItem(ZControl*, ZDrawer& drawer, const ZRect& rect, bool selected, bool) {
+  if (!selected) return;
+  ZColor c = drawer.GetStdColor(1);
+  c.alpha = uint8_t((c.alpha + 1) * 96 >> 8);
+  drawer.FillRectangle(rect.left, rect.top, rect.right, rect.bottom, c, kAlphaBlend);
+}
+
 void ZPlainLook::PaintSubmenuArrow(ZControl*, ZDrawer& drawer, const ZRect& strip) {
   Arrow(drawer, strip, 1, drawer.GetStdColor(0));
 }
