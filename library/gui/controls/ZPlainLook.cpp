@@ -81,6 +81,11 @@ void ZPlainLook::PaintCheckBox(ZControl*, ZDrawer& drawer, uint8_t rowFlags, con
   drawer.FillRectangle(inner.left, inner.top, inner.right, inner.bottom, state == 1 ? c : WithAlpha(c, 110), kAlphaBlend);
 }
 
+void ZPlainLook::PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect) {
+  const uint8_t enabled = (drawer.GetState() & 1) ? 0x04 : 0;
+  PaintCheckBox(nullptr, drawer, uint8_t((markState & 3) | enabled), rect);
+}
+
 void ZPlainLook::PaintTreeLine(ZControl*, ZDrawer& drawer, ZPoint from, ZPoint to) {
   ZRect r = ZRect(from.x, from.y, to.x, to.y).Ordered();
   drawer.FillRectangle(r.left, r.top, r.right, r.bottom, WithAlpha(drawer.GetStdColor(0), 100), kAlphaBlend);

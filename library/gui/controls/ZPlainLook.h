@@ -47,6 +47,8 @@ public:
   // Row flags: bits 0-1 check state, 4 enabled, 8 selected.
   static void PaintListRow(ZControl* control, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool current);
   static void PaintCheckBox(ZControl* control, ZDrawer& drawer, uint8_t rowFlags, const ZRect& rect);
+  // The same for a mark state (0 off, 1 on, 2 grayed), enabled by the drawer's state bit 0.
+  static void PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect);
   // An axis-parallel connector line of a tree.
   static void PaintTreeLine(ZControl* control, ZDrawer& drawer, ZPoint from, ZPoint to);
   static void PaintTreeBox(ZControl* control, ZDrawer& drawer, const ZRect& rect, ZPoint centre, bool open);

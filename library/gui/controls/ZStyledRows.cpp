@@ -21,12 +21,10 @@ void ZStyledRows::ListRow(ZControl* control, ZDrawer& drawer, const ZRect& rect,
 }
 
 void ZStyledRows::CheckMark(ZControl* control, ZDrawer& drawer, int32_t markState, const ZRect& rect) {
-  if (ZStyle* style = ZLayoutStyle::Of(control)) {
+  if (ZStyle* style = ZLayoutStyle::Of(control))
     style->PaintCheckMark(drawer, markState, rect);
-    return;
-  }
-  const uint8_t enabled = (drawer.GetState() & 1) ? 0x04 : 0;
-  ZPlainLook::PaintCheckBox(control, drawer, uint8_t((markState & 3) | enabled), rect);
+  else
+    ZPlainLook::PaintCheckMark(drawer, markState, rect);
 }
 
 void ZStyledRows::TreeLine(ZControl* control, ZDrawer& drawer, ZPoint from, ZPoint to) {

@@ -158,8 +158,7 @@ ZPoint& ZStyle::GetControlBorders(ZPoint& out, int32_t, bool) { return out = ZPo
 // A style without pictures for rows, trees, check marks and menu bar titles draws them in
 // the plain look, so they stay visible with any style.
 void ZStyle::PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect) {
-  const uint8_t enabled = (drawer.GetState() & 1) ? 0x04 : 0;
-  ZPlainLook::PaintCheckBox(nullptr, drawer, uint8_t((markState & 3) | enabled), rect);
+  ZPlainLook::PaintCheckMark(drawer, markState, rect);
 }
 
 void ZStyle::PaintListRow(ZControl* control, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool cursor) {
