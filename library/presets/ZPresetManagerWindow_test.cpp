@@ -146,16 +146,58 @@ TEST_F(ZPresetManagerWindowTest, TheWindowListsAClickedFolderAndADoubleClickedRo
   }));
   EXPECT_EQ(AttributeText(owner.last, "level"), "Square");
   EXPECT_EQ(Utf8Of(presets.GetCurrentPresetPath()), "Leads~Square");
-  // The selection colour is on the second row and not on the first.
+  // The selection colour is on the second row and not on the first (the rows may stand in
+  // columns side by side).
   const ZRect first = w->list->GetItemRect(0);
-  const int32_t sx = w->list->windowPos.x + row.right - 4;
+  const int32_t sx = w->list->windowPos.x + row.right - 4, fx = w->list->windowPos.x + first.right - 4;
   uint32_t selectedPixel = 0, firstPixel = 0;
   ASSERT_TRUE(PumpWithTicks([&] {
     selectedPixel = client.Pixel(native, sx, ly);
-    firstPixel = client.Pixel(native, sx, w->list->windowPos.y + (first.top + first.bottom) / 2);
+    firstPixel = client.Pixel(native, fx, w->list->windowPos.y + (first.top + first.bottom) / 2);
     return selectedPixel != firstPixel;
   })) << std::hex << selectedPixel << " " << firstPixel;
   client.SaveScreenshot(native, "presets_window");
+}
+
+TEST_F(ZPresetManagerWindowTest, ARowDraggedInTheShownWindowTakesItsNewPlaceInTheFile) {
+  Z_REQUIRE_DISPLAY();
+  Show();
+  presets.ShowPresetsWindow(window.get(), false);
+  ZPresetsWindow* w = presets.GetPresetsWindow();
+  ASSERT_NE(w, nullptr);
+  const uint64_t native = Service()->GetNativeHandle(w);
+  ASSERT_TRUE(PumpWithTicks([&] { return native != 0 && client.IsMapped(native) && w->list->RowCount() == 3; }));
+  const std::string file = roots.UserRoot() + "/zenvelope.presets";
+  auto order = [&] {
+    ZXMLNode root;
+    root.LoadFromFile(ZStringOfUtf8(file));
+    return ChildNames(root);
+  };
+  ASSERT_EQ(order(), (std::vector<std::string>{"Warm pad", "Cold lead", "Deep bass"}));
+  auto centre = [&](int32_t row) {
+    const ZRect r = w->list->GetItemRect(row);
+    return ZPoint(w->list->windowPos.x + (r.left + r.right) / 2, w->list->windowPos.y + (r.top + r.bottom) / 2);
+  };
+  const ZPoint from = centre(0), over = centre(1), to = centre(2);
+  // The left button held from the first row down to the third.
+  client.SendButton(native, true, 1, from.x, from.y, 0, 1000);
+  client.SendMotion(native, from.x, from.y + 3, 0x100, 1010);
+  client.SendMotion(native, over.x, over.y, 0x100, 1020);
+  client.SendMotion(native, to.x, to.y, 0x100, 1030);
+  client.SendButton(native, false, 1, to.x, to.y, 0x100, 1040);
+  ASSERT_TRUE(PumpWithTicks([&] {
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    return order() != std::vector<std::string>{"Warm pad", "Cold lead", "Deep bass"};
+  }));
+  EXPECT_EQ(order(), (std::vector<std::string>{"Cold lead", "Deep bass", "Warm pad"}));
+  ASSERT_EQ(w->list->RowCount(), 3);
+  EXPECT_EQ(AttributeText(*w->list->GetPreset(2), "name"), "Warm pad");
+  EXPECT_EQ(w->list->GetSelected(), 2);
+  for (int i = 0; i < 5; ++i) {
+    clock->Advance(50);
+    PumpUntil([] { return false; }, 5);
+  }
+  client.SaveScreenshot(native, "presets_window_row_dragged");
 }
 
 // The window's Backup and Restore with scripted file choices and answers.

@@ -9,6 +9,8 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/controls/ZMeasuringDrawer.h"
 #include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/files/ZFileDialog.h"
@@ -18,6 +20,7 @@
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/io/file/ZFileTypeList.h"
+#include "library/io/ui/ZContent.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZMarkupText.h"
@@ -35,6 +38,7 @@
 #include "library/presets/ZPresetNames.h"
 #include "library/presets/ZPresetNavigation.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -113,6 +117,20 @@ const char kListHelp[] =
     "on a preset or use <control>Load</control> button to load a preset. Use the buttons at the bottom of the list to "
     "perform additional changes. Please note that these are not actual files & folders on disk, but are records in the "
     "preset database.";
+
+// The widest natural width of the rows' contents.
+int32_t WidestRow(ZControl* list, const std::vector<ZPresetList::Row>& rows) {
+  ZMeasuringDrawer measuring(list);
+  int32_t widest = 0;
+  for (const ZPresetList::Row& row : rows) {
+    const ZContent* c = row.content.Get();
+    if (!c) continue;
+    int32_t w = 0, h = 0;
+    c->GetSize(row.content, measuring.Get(), w, h);
+    widest = std::max(widest, w);
+  }
+  return widest;
+}
 
 } // namespace
 
@@ -198,6 +216,7 @@ ZPresetsWindow::ZPresetsWindow(ZPresetManager* owner, ZControl* ownerControl)
   list->layoutRatio = ZPoint(100, 100);
   list->selectEvent.Subscribe(this, &ZPresetsWindow::OnListSelect);
   list->activateEvent.Subscribe(this, &ZPresetsWindow::OnListActivate);
+  list->dragFinishedEvent.Subscribe(this, &ZPresetsWindow::OnListRowMoved);
   list->SetFlag(kFlagEnableSaveState, true);
   splitter->SetCell(1, 0, list);
 
@@ -393,6 +412,10 @@ void ZPresetsWindow::OnItem(const ZSubControlEventInfo& click) { Run(click.subCo
 void ZPresetsWindow::OnTreeSelect(const ZControlEventInfo&) { RefreshPresetList(); }
 void ZPresetsWindow::OnListSelect(const ZControlEventInfo&) { ShowPresetInformation(); }
 void ZPresetsWindow::OnListActivate(const ZControlEventInfo&) { OnLoadPreset(); }
+// A row dragged to a new place (the list has moved it already).
+void ZPresetsWindow::OnListRowMoved(const ZListMoveEventInfo& move) {
+  if (move.start >= 0 && move.target >= 0) OnPresetMoved(move.start, move.target);
+}
 
 // The editing pattern: a failed change shows the error and the file's contents again.
 template <class Body>
@@ -453,8 +476,14 @@ void ZPresetsWindow::RefreshPresetList() {
   std::vector<ZPresetList::Row> rows;
   const int32_t renamed = ZPresetList::AddPresetRows(*element, listAll, options, manager->GetOwner(), this, rows);
   list->SetRows(rows);
+  list->columnWidth = WidestRow(list, rows) + 10;
   if (renamed > 0 && manager->HasPresetFile()) manager->SavePresetsFile();
+  // As many columns as the widest row leaves room for; rows are dragged to a new place
+  // only when they all come from one folder.
+  list->options = uint8_t(list->options | ZListBox::kComputeColumns);
   list->SelectRow(selected);
+  list->options = severalFolders ? uint8_t(list->options & ~ZListBox::kItemMovable)
+                                 : uint8_t(list->options | ZListBox::kItemMovable);
   list->UpdateItems();
 
   const bool exchange = subFolder && shown && SameText(shown->name, "ONLINE EXCHANGE");
@@ -892,7 +921,7 @@ void ZPresetsWindow::OnImportFolder() {
   if (!AskPresetFile(this, "ExportPresets", "Import a preset directory", false, path)) return;
   // The text for the presets' information (the file window's "Info" field).
   ZString added;
-  if (!ShowEditDialog(this, ZString("Add text to information"), added, true)) added = ZString();
+  if (!ShowEditDialog(this, ZString("Add text to information"), added, true)) return;
   Edit([&] {
     ZXMLNode loaded;
     loaded.LoadFromFile(path);

@@ -28,6 +28,7 @@ class ZSubControl;
 class ZTreeItem;
 class ZXMLNode;
 struct ZClickEventInfo;
+struct ZListMoveEventInfo;
 struct ZSubControlEventInfo;
 
 class ZPresetsWindow : public ZControl {
@@ -141,6 +142,7 @@ private:
   void OnTreeSelect(const ZControlEventInfo& info);
   void OnListSelect(const ZControlEventInfo& info);
   void OnListActivate(const ZControlEventInfo& info);
+  void OnListRowMoved(const ZListMoveEventInfo& move);
   void OnSearchEdited(const ZControlEventInfo& info);
   void AddSearchAndInformation();
 

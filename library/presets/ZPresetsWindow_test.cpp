@@ -5,6 +5,7 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZInputEvent.h"
+#include "library/gui/controls/ZMeasuringDrawer.h"
 #include "library/gui/controls/ZSplitter.h"
 #include "library/gui/controls/ZSubControl.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
@@ -13,6 +14,7 @@
 #include "library/gui/files/ZStandardDialogs.h"
 #include "library/gui/files/ZFileDialog.h"
 #include "library/gui/window/ZWindows.h"
+#include "library/io/ui/ZContent.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/presets/ZPresetFile.h"
 #include "library/presets/ZPresetFolderTree.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -601,7 +604,7 @@ TEST_F(ZPresetsWindowTest, ExportingTheRootAndImportingItIntoAFolderBringsEveryt
 
   // Add again into X: presets of the same names are kept twice, "Bass" merged, not doubled.
   Select(Folder("X"));
-  dialogs.texts = {};
+  dialogs.texts = {""};
   w.OnImportFolder();
   x = FilePreset(2);
   EXPECT_EQ(ChildNames(*x), (std::vector<std::string>{"Pad", "Bass", "X", "Pad"}));
@@ -610,6 +613,7 @@ TEST_F(ZPresetsWindowTest, ExportingTheRootAndImportingItIntoAFolderBringsEveryt
   // Replace empties the folder first.
   Select(Folder("X"));
   dialogs.choice = 1;
+  dialogs.texts = {""};
   w.OnImportFolder();
   EXPECT_EQ(dialogs.informations.back(), "The contents have been replaced with 2 new presets.");
   EXPECT_EQ(ChildNames(*FilePreset(2)), (std::vector<std::string>{"Pad", "Bass", "X"}));
@@ -631,15 +635,30 @@ TEST_F(ZPresetsWindowTest, ImportTakesEveryTreeFormJoinsTheInformationAndCancelW
   const std::string before = ReadFileText(File());
   dialogs.file = text;
   dialogs.choice = 2; // Cancel
+  dialogs.texts = {""};
   w.OnImportFolder();
   EXPECT_EQ(ReadFileText(File()), before);
-
+  // Cancelling the information text stops the import before the question.
+  const std::string question =
+      "Do you want to replace the contents of the selected folder or add the imported presets next to existing "
+      "presets?";
+  ASSERT_EQ(dialogs.prompts.back(), "Add text to information");
+  const size_t asked = std::count(dialogs.questions.begin(), dialogs.questions.end(), question);
+  EXPECT_EQ(asked, 1u);
   dialogs.choice = 0;
+  dialogs.texts = {};
+  w.OnImportFolder();
+  EXPECT_EQ(dialogs.prompts.back(), "Add text to information");
+  EXPECT_EQ(size_t(std::count(dialogs.questions.begin(), dialogs.questions.end(), question)), asked);
+  EXPECT_TRUE(dialogs.informations.empty());
+  EXPECT_EQ(ReadFileText(File()), before);
+
   dialogs.texts = {"Author: X"};
   w.OnImportFolder();
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"Mine", "Pad"}));
   EXPECT_EQ(AttributeText(*FilePreset(1), "info"), "Author: XPad");
   dialogs.file = plain;
+  dialogs.texts = {""};
   w.OnImportFolder();
   // Both copies come in; the listing of the folder then makes the second name unique.
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"Mine", "Pad", "Pad A"}));
@@ -647,6 +666,7 @@ TEST_F(ZPresetsWindowTest, ImportTakesEveryTreeFormJoinsTheInformationAndCancelW
   // A damaged file: the error, and the window shows the file again.
   WriteFileText(roots.UserRoot() + "/bad.zpresets", std::string("\x78\x9c\x01\x02", 4));
   dialogs.file = roots.UserRoot() + "/bad.zpresets";
+  dialogs.texts = {""};
   w.OnImportFolder();
   EXPECT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(FileNames().size(), 3u);
@@ -1004,6 +1024,92 @@ TEST_F(ZPresetsWindowTest, ASavedStateNamingMissingFoldersAndRowsLeavesTheDefaul
   w.SaveState(saved);
   w.LoadState(saved);
   EXPECT_EQ(w.tree->GetCurrent(), Folder("Bass"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZPresetsWindowTest, ARowDraggedInsideTheListMovesItsPresetAmongTheFoldersPresets) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(root, "A");
+  AddFolder(root, "F1");
+  AddPlainPreset(root, "B");
+  AddPlainPreset(root, "C");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_TRUE(w.list->options & ZListBox::kItemMovable);
+  auto at = [&](int32_t row, int32_t kind) {
+    const ZRect cell = w.list->GetItemRect(row);
+    ZInputEvent e;
+    e.kind = kind;
+    e.x = (cell.left + cell.right) / 2 + w.list->windowPos.x;
+    e.y = (cell.top + cell.bottom) / 2 + w.list->windowPos.y;
+    return e;
+  };
+  ZInputEvent press = at(0, ZInputEventKind::MouseLeftDown);
+  w.list->ProcessEvent(press);
+  for (int32_t row : {1, 2}) {
+    ZInputEvent move = at(row, ZInputEventKind::MouseMove);
+    w.list->ProcessEvent(move);
+  }
+  // Released over the list itself, as the window hands a drag's release on.
+  ZInputEvent release = at(2, ZInputEventKind::MouseLeftUp);
+  w.list->FinishDragDrop(release);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  // The folder keeps its place among the presets; the file has the new order.
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"B", "F1", "C", "A"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"B", "C", "A"}));
+  EXPECT_EQ(w.list->GetSelected(), 2);
+}
+
+TEST_F(ZPresetsWindowTest, TheListTakesAsManyColumnsAsTheWidestRowLeavesRoomFor) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  for (const char* name : {"P1", "P2", "P3", "P4", "P5", "Wider name"}) AddPlainPreset(root, name);
+  Write(root);
+  ZPresetsWindow& w = Open();
+  w.size = ZPoint(1000, 500);
+  w.UpdateWindowLayout();
+  w.RefreshPresetList();
+  int32_t widest = 0;
+  for (int32_t i = 0; i < w.list->RowCount(); ++i) {
+    ZContentRef content = w.list->GetItem(i)->GetContent(w.list, 0);
+    ZMeasuringDrawer drawer(w.list);
+    int32_t cw = 0, ch = 0;
+    content->GetSize(content, drawer.Get(), cw, ch);
+    widest = std::max(widest, cw);
+  }
+  ASSERT_GT(widest, 0);
+  const int32_t width = int32_t(w.list->clientRect.Width());
+  const int32_t columns = std::min(width / (widest + 20), w.list->RowCount());
+  ASSERT_GT(columns, 1) << width;
+  EXPECT_TRUE(w.list->options & ZListBox::kComputeColumns);
+  EXPECT_EQ(w.list->columnCount, columns);
+  EXPECT_EQ(w.list->columnWidth, width / columns);
+}
+
+TEST_F(ZPresetsWindowTest, RowsOfSeveralFoldersAreNotMovable) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  ZXMLNode* bass = AddFolder(root, "Bass");
+  AddPlainPreset(*bass, "Sub");
+  AddPlainPreset(*AddFolder(*bass, "Deep"), "Low");
+  AddPlainPreset(root, "Top");
+  Write(root);
+  ZPresetsWindow& w = Open();
+  EXPECT_TRUE(w.list->options & ZListBox::kItemMovable);
+  // A search lists the presets of the whole subtree, here of two folders.
+  w.SetSearchText(ZString("o"));
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"Low", "Top"}));
+  EXPECT_FALSE(w.list->options & ZListBox::kItemMovable);
+  w.SetSearchText(ZString());
+  EXPECT_TRUE(w.list->options & ZListBox::kItemMovable);
+  // Auto-open lists a sub-folder's presets with its sub-folders' ones.
+  w.autoOpen = 1;
+  Select(Folder("Bass"));
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"Sub", "Low"}));
+  EXPECT_FALSE(w.list->options & ZListBox::kItemMovable);
 }
 
 } // namespace

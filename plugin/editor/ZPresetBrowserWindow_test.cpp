@@ -4,6 +4,7 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZListBox.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
+#include "library/gui/styles/ZTexturedStyle.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/io/ui/ZDialogHandler.h"
 #include "library/io/variant/ZVariant.h"
@@ -446,6 +447,69 @@ TEST_F(ZPresetBrowserWindowTest, TheBrowserShowsItsRowsWhereTheLayoutPutsThem) {
     ASSERT_GT(button->GetWidth(), 8) << i;
     EXPECT_NE(host.Pixel(native, b.x + 3, b.y + button->GetHeight() / 2), empty) << i;
   }
+}
+
+// The browser under the product's "Neon" style: its lists paint their rows with the
+// style's pictures, the selected rows on the style's amber.
+class ZPresetBrowserNeonWindowTest : public ZPresetBrowserTest {
+protected:
+  void SetUp() override {
+    ZGUITest::SetUp();
+    if (ZDisplayRequiredButMissing()) return;
+    roots.InstallRobotoFonts({"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Italic.ttf"});
+    fs::create_directories(roots.GlobalRoot() + "/ZStyles");
+    fs::copy_file(SORVELIN_NEON_STYLE, roots.GlobalRoot() + "/ZStyles/Neon.zstyle", fs::copy_options::overwrite_existing);
+    previousFactory_ = ZStyle::SetFactory(&MakeTextured);
+    InitGUI();
+    ASSERT_TRUE(host.Open());
+    plugin.SetWindowsModule(module.get());
+    plugin.SetPluginDefinition(&definition);
+  }
+  void TearDown() override {
+    ZPresetBrowserTest::TearDown();
+    if (previousFactory_) ZStyle::SetFactory(previousFactory_);
+  }
+  static ZStyle* MakeTextured() { return new ZTexturedStyle; }
+  ZX11TestClient host;
+  ZStyle::Factory previousFactory_ = nullptr;
+};
+
+TEST_F(ZPresetBrowserNeonWindowTest, TheListsShowTheStylesSelectedRows) {
+  Z_REQUIRE_DISPLAY();
+  definition.Set("presetfolders", "1");
+  Write("Bass/One.preset");
+  Write("Alpha.preset");
+  Write("Beta.preset");
+  ZPresetBrowserWindow* browser = Open("");
+  ASSERT_NE(browser, nullptr);
+  ASSERT_NE(dynamic_cast<ZTexturedStyle*>(browser->GetStyle()), nullptr);
+  const uint64_t native = Service()->GetNativeHandle(browser);
+  ASSERT_NE(native, 0u);
+  const auto at = [&](ZControl* c) {
+    ZPoint p = c->pos;
+    for (ZControl* q = c->parent; q && q != browser; q = q->parent) p = ZPoint(p.x + q->pos.x, p.y + q->pos.y);
+    return p;
+  };
+  ZListBox* presets = browser->GetPresetList();
+  ZListBox* folders = browser->GetFolderList();
+  ASSERT_NE(folders, nullptr);
+  ASSERT_GE(presets->GetCount(), 2);
+  const ZRect first = presets->GetItemRect(0), second = presets->GetItemRect(1);
+  const ZPoint p = at(presets), f = at(folders);
+  const ZRect root = folders->GetItemRect(0);
+  uint32_t selected = 0, folder = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    Gui()->OnTimer();
+    selected = host.Pixel(native, p.x + first.right - 4, p.y + (first.top + first.bottom) / 2);
+    folder = host.Pixel(native, f.x + root.right - 4, f.y + (root.top + root.bottom) / 2);
+    return selected == 0xEE9B54u && folder == 0xEE9B54u;
+  })) << std::hex << selected << " " << folder;
+  host.SaveScreenshot(native, "preset_browser_neon");
+  // The other rows stay on the list's face.
+  EXPECT_NE(host.Pixel(native, p.x + second.right - 4, p.y + (second.top + second.bottom) / 2), 0xEE9B54u);
+  EXPECT_NE(host.Pixel(native, f.x + folders->GetItemRect(1).right - 4,
+                       f.y + (folders->GetItemRect(1).top + folders->GetItemRect(1).bottom) / 2),
+            0xEE9B54u);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ ZControl::ZControl(ZControl* parentControl, const ZString& controlId) {
 void ZControl::InitDefaults() {
   id = ZString("IDNotDefined");
   for (int i = 0; i < 11; ++i) stateFlags[i] = kResetBytes[i];
-  stateFlags[11] = uint8_t((stateFlags[11] & 0xC0) | 0x0F);
+  stateFlags[11] = uint8_t((stateFlags[11] & 0x80) | 0x4F);
   sortKey = 0;
   pos = size = minClientSize = collapsedSize = scrollOffset = windowPos = ZPoint();
   layoutData = 0;

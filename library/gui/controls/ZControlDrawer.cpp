@@ -11,10 +11,18 @@ ZControlDrawer::ZControlDrawer(ZDrawer* inner, ZControl* control) : ZDrawerProxy
   ZColor c;
   control->GetColorize(c);
   colorize = c.alpha;
+  TakeTextShadow();
 }
 
 ZControlDrawer::ZControlDrawer(ZDrawer* inner, ZControl* control, ZStyle* style) : ZControlDrawer(inner, control) {
-  if (style) style_ = style;
+  if (!style) return;
+  style_ = style;
+  TakeTextShadow();
+}
+
+void ZControlDrawer::TakeTextShadow() {
+  const bool asks = control_ && control_->HasFlag(kFlagTextShadow);
+  TextShadowAlpha = asks && style_ ? style_->GetTextShadowAlpha(control_) : 0;
 }
 
 // The style answers with the control and the draw state (metrics and scaling with

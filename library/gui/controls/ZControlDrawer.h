@@ -4,7 +4,8 @@
 // the control's own, moved by its position in the window before they reach the window's
 // drawer, and whose ten style services the control's style answers itself, given the
 // control and its draw state (never the inner drawer). A measuring drawer has no inner
-// drawer and answers them all the same.
+// drawer and answers them all the same. Its text shadow alpha is the style's for the
+// control's type when the control asks for text shadows (kFlagTextShadow), else 0.
 //
 //   ZControlDrawer drawer(service->GetDrawer(window), knob);
 //   drawer.SetOrigin(knob->windowPos, knob->GetWidth(), knob->GetHeight());
@@ -45,6 +46,8 @@ public:
   uint8_t colorize = 0;
 
 private:
+  void TakeTextShadow();
+
   ZControl* control_;
   uint8_t state_ = 0;
   ZStyle* style_ = nullptr;

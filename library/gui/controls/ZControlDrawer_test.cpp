@@ -183,4 +183,19 @@ TEST_F(ControlDrawer, ASizeOfZeroIsTheInnerSizeLessTheOffsets) {
   EXPECT_EQ(drawer.GetHeight(), 60);
 }
 
+// The shadow under texts is the style's for the control's type, when the control asks.
+TEST_F(ControlDrawer, TheTextShadowIsTheStylesForTheControlsTypeWhenTheControlAsks) {
+  style.TextShadowAlpha[8] = 60;
+  ZControl* button = Control(0);
+  button->controlType = 8;
+  ZControl* other = Control(0);
+  other->controlType = 7;
+  EXPECT_TRUE(button->HasFlag(kFlagTextShadow));  // asked by default
+  EXPECT_EQ(ZControlDrawer(nullptr, button, &style).TextShadowAlpha, 60);
+  EXPECT_EQ(ZControlDrawer(nullptr, other, &style).TextShadowAlpha, 0);
+  EXPECT_EQ(ZControlDrawer(nullptr, nullptr, &style).TextShadowAlpha, 0);
+  button->SetFlag(kFlagTextShadow, false);
+  EXPECT_EQ(ZControlDrawer(nullptr, button, &style).TextShadowAlpha, 0);
+}
+
 } // namespace

@@ -115,3 +115,5 @@ constexpr ZControlFlag kFlagEnableSaveState{11, 0x04};
 constexpr ZControlFlag kFlagSaveSubControlState{11, 0x08};
 constexpr ZControlFlag kFlagStateLoaded{11, 0x10};
 constexpr ZControlFlag kFlagStoredPlacementApplied{11, 0x20};
+// The control's texts take the style's text shadow for its type (on by default).
+constexpr ZControlFlag kFlagTextShadow{11, 0x40};

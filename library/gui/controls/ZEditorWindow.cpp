@@ -23,3 +23,9 @@ ZEditorWindow::ZEditorWindow(ZControl* ownerControl, const ZString& windowId) : 
   Refresh();
   controlType = 23;
 }
+
+ZEditorWindow::ZEditorWindow(ZControl* parent, const ZString& id, ChildTag) : ZControl(parent, id) { controlType = 6; }
+
+ZEditorWindow* ZEditorWindow::MakeChild(ZControl* parent, const ZString& id) {
+  return new ZEditorWindow(parent, id, ChildTag{});
+}

@@ -7,6 +7,11 @@
 //   auto* popup = new ZEditorWindow(valueControl, "ValueEditor");
 //   popup->ShowModal();
 //
+// The "editor" element of GUI descriptions builds the same class as an ordinary child
+// control of type 6 ("editor"), not as a window:
+//
+//   ZEditorWindow* panel = ZEditorWindow::MakeChild(parent, "Editor");
+//
 // GUI thread.
 #pragma once
 
@@ -15,4 +20,9 @@
 class ZEditorWindow : public ZControl {
 public:
   ZEditorWindow(ZControl* ownerControl, const ZString& id);
+  static ZEditorWindow* MakeChild(ZControl* parent, const ZString& id);
+
+private:
+  struct ChildTag {};
+  ZEditorWindow(ZControl* parent, const ZString& id, ChildTag);
 };

@@ -1,6 +1,5 @@
 #include "library/gui/controls/ZGUIElementCreators.h"
 
-#include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZCheckBox.h"
 #include "library/gui/controls/ZColorSelectButton.h"
@@ -14,6 +13,7 @@
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/ZVerticalTracker.h"
 #include "library/gui/controls/ZZoomer.h"
+#include "library/gui/editors/ZGraphEditorControl.h"
 #include "library/gui/editors/ZSignalGeneratorEditor.h"
 #include "library/gui/controls/ZContainer.h"
 #include "library/gui/controls/ZGUIElementRegistry.h"
@@ -21,6 +21,7 @@
 #include "library/gui/controls/ZLabel.h"
 #include "library/gui/controls/ZComboEdit.h"
 #include "library/gui/controls/ZEdit.h"
+#include "library/gui/controls/ZEditorWindow.h"
 #include "library/gui/controls/ZItemListBox.h"
 #include "library/gui/controls/ZListBox.h"
 #include "library/gui/controls/ZListItemArray.h"
@@ -41,7 +42,6 @@
 #include "library/gui/layout/ZOverlayLayout.h"
 #include "library/gui/layout/ZSideLayout.h"
 
-#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -97,59 +97,7 @@ void Passive(ZControl* c) {
   c->SetFlag(kFlagPassiveContainer, true);
 }
 
-// Elements whose class the toolkit does not have yet: a control of the element's type
-// with the creator's settings stands in for it.
-struct Placeholder {
-  const char* name;
-  ZControl* (*make)(ZControl* parent);
-};
-
-const Placeholder kPlaceholders[] = {
-    {"editor", [](ZControl* p) { return Typed(p, 6); }},
-    {"comboedit", [](ZControl* p) { return Typed(p, 17); }},
-    {"edit", [](ZControl* p) { return Typed(p, 17); }},
-    {"multilineedit",
-     [](ZControl* p) {
-       ZControl* c = Typed(p, 17);
-       c->layoutRatio.y = 100;
-       return c;
-     }},
-    {"directorytree", [](ZControl* p) { return Typed(p, 4); }},
-    {"coloreditor", [](ZControl* p) { return Typed(p, 4); }},
-    {"colorselectbutton", [](ZControl* p) { return Typed(p, 8); }},
-    {"filelistbox", [](ZControl* p) { return Typed(p, 4); }},
-    {"fileselector", [](ZControl* p) { return Typed(p, 4); }},
-    {"grapheditor", [](ZControl* p) { return Typed(p, 4); }},
-    {"vector2deditor", [](ZControl* p) { return Typed(p, 4); }},
-};
-
-ZControl* MakePlaceholder(const char* name, ZControl* parent) {
-  for (const Placeholder& p : kPlaceholders)
-    if (std::strcmp(p.name, name) == 0) return p.make(parent);
-  return Typed(parent, 4);
-}
-
-// An element built as a placeholder for now.
-class PlaceholderCreator : public ZGUIControlCreator {
-public:
-  explicit PlaceholderCreator(const char* name) : ZGUIControlCreator(name), name_(name) {}
-  void Create(ZControl* parent, ZXMLNode& node, bool addToLayout) override {
-    ZControl* control = MakePlaceholder(name_, parent);
-    control->LoadAttributes(node);
-    if (addToLayout) ZGUIElementRegistry::JoinLastLayout(parent, control, node);
-  }
-
-private:
-  const char* name_;
-};
-
 } // namespace
-
-bool ZGUIElementCreators::IsPlaceholder(const char* name) {
-  for (const Placeholder& p : kPlaceholders)
-    if (CompareTextNoCase(ZString(p.name), ZString(name)) == 0) return true;
-  return false;
-}
 
 void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   auto layout = [&](const char* name, ZLayout* (*make)(ZControl*)) { r.RegisterElement(new LayoutCreator(name, make)); };
@@ -172,11 +120,10 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   });
   layout("occupyborder", [](ZControl* o) -> ZLayout* { return new ZOccupyBorderLayout(o, 0, 0, 0, 0); });
   // Containers (11-15).
-  auto placeholder = [&](const char* name) { r.RegisterElement(new PlaceholderCreator(name)); };
   control("control", [](ZControl* p) { return new ZControl(p, kNoId); });
   control("panel", [](ZControl* p) -> ZControl* { return new ZPanel(p, kNoId, true); });
   control("display", [](ZControl* p) { return Typed(p, 5); });
-  placeholder("editor");
+  control("editor", [](ZControl* p) -> ZControl* { return ZEditorWindow::MakeChild(p, kNoId); });
   control("container", [](ZControl* p) -> ZControl* {
     auto* c = new ZContainer(p, kNoId);
     Passive(c);
@@ -255,7 +202,7 @@ void ZGUIElementCreators::RegisterAll(ZGUIElementRegistry& r) {
   control("fileselector", [](ZControl* p) -> ZControl* {
     return new ZFileSelector(p, kNoId, ZString(), nullptr, ZFileSelector::kStandardOptions);
   });
-  placeholder("grapheditor");
+  control("grapheditor", [](ZControl* p) -> ZControl* { return new ZGraphEditorControl(p, kNoId); });
   // Its knobs and preset buttons come from the installed host (none: a bare editor).
   control("signalgeneratoreditor", [](ZControl* p) -> ZControl* { return new ZSignalGeneratorEditor(p, kNoId); });
   control("vector2deditor", [](ZControl* p) -> ZControl* { return new ZVector2DEditor(p, kNoId, ZVector2DBinding{}); });

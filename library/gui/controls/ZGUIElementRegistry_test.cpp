@@ -2,12 +2,15 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZButton.h"
-#include "library/gui/controls/ZGUIElementCreators.h"
+#include "library/gui/controls/ZEditorWindow.h"
 #include "library/gui/controls/ZKnob.h"
 #include "library/gui/controls/ZLabel.h"
 #include "library/gui/controls/ZPanel.h"
 #include "library/gui/controls/ZStatic.h"
 #include "library/gui/controls/testing/ZHeadlessWindowTest.h"
+#include "library/gui/editors/ZGraphEditorControl.h"
+#include "library/gui/ZGraphEditor.h"
+#include "library/modulation/ZPointArray.h"
 #include "library/gui/layout/ZGridLayout.h"
 #include "library/gui/layout/ZLayout.h"
 
@@ -16,6 +19,7 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -139,14 +143,44 @@ TEST_F(ZGUIElementRegistryTest, CreatorsSetTheirElementsDefaults) {
   EXPECT_EQ(knob->fontIndex, 0);
   EXPECT_EQ(Child(5)->controlType, 14);
   EXPECT_EQ(Child(5)->fontIndex, 1);
-  // Placeholders carry their element's type and settings until their classes land.
   EXPECT_EQ(Child(6)->controlType, 16);
   EXPECT_EQ(Child(6)->layoutRatio, ZPoint(0, 100));
   EXPECT_EQ(Child(7)->controlType, 10);
-  EXPECT_TRUE(ZGUIElementCreators::IsPlaceholder("editor"));
-  EXPECT_FALSE(ZGUIElementCreators::IsPlaceholder("menubar"));
-  EXPECT_FALSE(ZGUIElementCreators::IsPlaceholder("progressbar"));
-  EXPECT_FALSE(ZGUIElementCreators::IsPlaceholder("label"));
+}
+
+// Every control element builds its own class: only "control" and "display" are plain
+// controls (of their types).
+TEST_F(ZGUIElementRegistryTest, EveryControlElementBuildsItsOwnClass) {
+  for (const char* name : kElements) {
+    const size_t before = size_t(window->GetChildCount());
+    Build((std::string("<w><") + name + "/></w>").c_str());
+    if (size_t(window->GetChildCount()) == before) continue;  // a layout
+    ZControl* c = Child(int32_t(before));
+    const bool plain = std::string(name) == "control" || std::string(name) == "display";
+    EXPECT_EQ(typeid(*c) == typeid(ZControl), plain) << name;
+  }
+}
+
+TEST_F(ZGUIElementRegistryTest, TheEditorAndGraphEditorElementsBuildTheEditorClasses) {
+  Build("<w><editor id=\"e\"/><grapheditor id=\"g\"/></w>");
+  auto* editor = dynamic_cast<ZEditorWindow*>(Child(0));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->controlType, 6);
+  EXPECT_EQ(editor->parent, window.get());  // a child, not a window of its own
+  EXPECT_FALSE(editor->IsWindow());
+  EXPECT_TRUE(editor->id == "e");
+
+  auto* graph = dynamic_cast<ZGraphEditorControl*>(Child(1));
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->id == "g");
+  EXPECT_TRUE(graph->HasFlag(kFlagEnabled));
+  ASSERT_NE(graph->editor, nullptr);
+  EXPECT_TRUE(graph->editor->id == "EnvelopeEditorGraph");
+  // It edits the graph's own points: the straight line from 0 to 1.
+  ZPointArray* points = graph->GetEnvelope();
+  ASSERT_EQ(points, &graph->graph.Points);
+  EXPECT_EQ(points->Count(), 2);
+  for (double x : {0.0, 0.25, 0.5, 1.0}) EXPECT_NEAR(points->GetValue(x), x, 1e-12) << x;
 }
 
 TEST_F(ZGUIElementRegistryTest, SetParentMovesAControlAndItsTree) {

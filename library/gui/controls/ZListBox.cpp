@@ -2,6 +2,7 @@
 
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZPlainLook.h"
+#include "library/gui/controls/ZStyledRows.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZListItem.h"
 #include "library/gui/controls/ZListItemSource.h"
@@ -407,13 +408,13 @@ void ZListBox::PaintItem(ZDrawer& drawer, const ZRect& cell, int32_t index) {
     if (fill.alpha) drawer.FillRectangle(cell.left, cell.top, cell.right, cell.bottom, fill, 1);
     if (frame.alpha) drawer.Rectangle(cell.left, cell.top, cell.right, cell.bottom, frame, 1);
   } else {
-    ZPlainLook::PaintListRow(this, drawer, cell, state, current);
+    ZStyledRows::ListRow(this, drawer, cell, state, current);
   }
   // 6.
   int32_t contentLeft = cell.left;
   if (HasItemChecks() && (state & ZListItem::kCheckable)) {
     ZRect box = GetCheckBoxRect(cell);
-    ZPlainLook::PaintCheckBox(this, drawer, state, box);
+    ZStyledRows::CheckMark(this, drawer, state & 3, box);
     contentLeft = box.right + checkGap;
   }
   // 7.

@@ -5,10 +5,12 @@
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZMeasuringDrawer.h"
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZStyledRows.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/io/ui/ZContent.h"
+#include "library/io/xml/ZXMLNode.h"
 
 #include <algorithm>
 
@@ -52,6 +54,27 @@ ZMenuBar::~ZMenuBar() {
 ZMenuBarItem* ZMenuBar::AddItem(const ZMenuBarItem::Description& description) {
   items.push_back(std::make_unique<ZMenuBarItem>(description));
   return items.back().get();
+}
+
+void ZMenuBar::LoadAttributes(ZXMLNode& node) {
+  ZControl::LoadAttributes(node);
+  ZXMLSubItemIterator items;
+  for (items.Start(&node, ZString("item")); items.Next();) {
+    ZXMLNode& item = *items.Current();
+    ZContentRef content(ZString(), 24);
+    content.MakePrivate()->LoadAttributes(item);
+    ZMenu* submenu = nullptr;
+    if (item.HasSubItem(ZString("item"))) {
+      submenu = new ZMenu(this, ZString());
+      try {
+        submenu->LoadAttributes(item);
+      } catch (...) {
+        delete submenu;
+        throw;
+      }
+    }
+    AddItem({content, submenu, submenu != nullptr, true});
+  }
 }
 
 void ZMenuBar::Metrics(int32_t& left, int32_t& right, int32_t& overlap) {
@@ -177,12 +200,7 @@ void ZMenuBar::Paint(ZControlDrawer& drawer) {
     const ZRect cell(ItemLeft(i), 0, ItemRight(i) - 1, GetHeight() - 1);
     if (cell.Intersected(clip).IsEmpty()) return;
     drawer.SetClipRect(cell.Intersected(clip));
-    if (i == highlighted) {
-      // The highlighted title on the style's accent.
-      ZColor c = drawer.GetStdColor(1);
-      c.alpha = uint8_t((c.alpha + 1) * 96 >> 8);
-      drawer.FillRectangle(cell.left, cell.top, cell.right, cell.bottom, c, 1);
-    }
+    ZStyledRows::MenuBarItem(this, drawer, cell, i == highlighted, items[size_t(i)]->OpensSubmenu());
     PaintItem(drawer, *items[size_t(i)], ZRect(cell.left + l, clientRect.top, cell.right - r, clientRect.bottom),
               drawer.GetState());
     drawer.SetClipRect(clip);

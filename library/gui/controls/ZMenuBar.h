@@ -8,6 +8,11 @@
 //   bar->AddItem({ZContentRef(ZString("File"), 24), fileMenu, true, true});
 //   bar->OnChoose.Subscribe(&editor, &Editor::OnMenu);   // {menu, choice}
 //
+// From a GUI description: each "item" child is a title with the item's content; an item
+// with "item" children of its own drops down the menu they describe (owned by the title).
+//
+//   <menubar><item text="File"><item text="Open" id="1"/></item><item text="Help"/></menubar>
+//
 // GUI thread.
 #pragma once
 
@@ -85,6 +90,8 @@ public:
   void OpenSubmenu(int32_t i);
   void CloseSubmenu();
 
+  // The control attributes, then one title per "item" child (see above).
+  void LoadAttributes(ZXMLNode& node) override;
   void GetPlasticBase(int32_t& width, int32_t& height) override;
   void ComputeGeometry() override;
   void Paint(ZControlDrawer& drawer) override;

@@ -4,6 +4,8 @@
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPopupRow.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
+#include "library/io/ui/ZContent.h"
+#include "library/io/xml/ZXMLNode.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,55 @@ TEST_F(ZMenuBarTest, ADestroyedPopupLeavesItsTitleWithoutASubmenu) {
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   ASSERT_EQ(recorder.chosen.size(), 1u);
   EXPECT_EQ(recorder.chosen[0].choice, bar->GetItem(1));
+}
+
+} // namespace
+
+namespace {
+
+class ZMenuBarDescriptionTest : public ZControlPaintTest {};
+
+// Titles and their menus from a GUI description: every "item" child is a title; one with
+// "item" children of its own drops down the menu they describe, nested menus included.
+TEST_F(ZMenuBarDescriptionTest, TitlesAndTheirMenusComeFromTheItems) {
+  ZXMLNode description;
+  ZParseXML(description,
+            "<w><menubar id=\"Main\"><item text=\"File\"><item text=\"Open\" id=\"1\"/>"
+            "<item text=\"Recent\" id=\"2\"><item text=\"One\" id=\"21\"/></item></item>"
+            "<item text=\"Help\" icon=\"help\"/><other text=\"ignored\"/></menubar></w>");
+  window->LoadAttributes(description);
+  auto* bar = dynamic_cast<ZMenuBar*>(window->GetChild(0));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->id == "Main");
+  EXPECT_EQ(bar->controlType, 24);
+  ASSERT_EQ(bar->GetItemCount(), 2);
+  ZMenuBarItem* file = bar->GetItem(0);
+  ZMenuBarItem* help = bar->GetItem(1);
+  EXPECT_TRUE(file->content.GetText() == "File");
+  EXPECT_TRUE(help->content.GetText() == "Help");
+  EXPECT_EQ(help->content.Get()->ImageKind, ZContent::kImageIcon);  // the "help" icon
+  EXPECT_EQ(help->content.Get()->ImageIndex, 30);
+  // A title without items of its own is a plain command.
+  EXPECT_EQ(help->submenu, nullptr);
+  EXPECT_FALSE(help->OpensSubmenu());
+  ASSERT_NE(file->submenu, nullptr);
+  EXPECT_TRUE(file->OpensSubmenu());
+  EXPECT_TRUE(file->flags & ZMenuBarItem::kOwnsSubmenu);
+  ZMenu* menu = file->submenu;
+  ASSERT_EQ(menu->RowCount(), 2);
+  EXPECT_EQ(menu->GetRow(0)->command, 1);
+  EXPECT_EQ(menu->GetRow(1)->command, 2);
+  ZPopupList* recent = menu->GetRow(1)->submenu;
+  ASSERT_NE(recent, nullptr);
+  ASSERT_EQ(recent->RowCount(), 1);
+  EXPECT_EQ(recent->GetRow(0)->command, 21);
+  // Laid out, the titles take their texts' widths, and a click opens the described menu.
+  bar->SetFlag(kFlagAutomaticSize, false);
+  bar->pos = ZPoint(0, 0);
+  bar->size = ZPoint(300, 20);
+  Layout();
+  EXPECT_GT(file->width, 0);
+  EXPECT_EQ(bar->HitTest(bar->ItemLeft(1) + 1, 10), 1);
 }
 
 } // namespace

@@ -81,6 +81,11 @@ void ZPlainLook::PaintCheckBox(ZControl*, ZDrawer& drawer, uint8_t rowFlags, con
   drawer.FillRectangle(inner.left, inner.top, inner.right, inner.bottom, state == 1 ? c : WithAlpha(c, 110), kAlphaBlend);
 }
 
+void ZPlainLook::PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect) {
+  const uint8_t enabled = (drawer.GetState() & 1) ? 0x04 : 0;
+  PaintCheckBox(nullptr, drawer, uint8_t((markState & 3) | enabled), rect);
+}
+
 void ZPlainLook::PaintTreeLine(ZControl*, ZDrawer& drawer, ZPoint from, ZPoint to) {
   ZRect r = ZRect(from.x, from.y, to.x, to.y).Ordered();
   drawer.FillRectangle(r.left, r.top, r.right, r.bottom, WithAlpha(drawer.GetStdColor(0), 100), kAlphaBlend);
@@ -92,6 +97,13 @@ void ZPlainLook::PaintTreeBox(ZControl*, ZDrawer& drawer, const ZRect& rect, ZPo
   int32_t arm = std::max(1, int32_t(rect.Width()) / 2 - 2);
   drawer.FillRectangle(centre.x - arm, centre.y, centre.x + arm, centre.y, c, kAlphaBlend);
   if (!open) drawer.FillRectangle(centre.x, centre.y - arm, centre.x, centre.y + arm, c, kAlphaBlend);
+}
+
+void ZPlainLook::PaintMenuBarItem(ZControl*, ZDrawer& drawer, const ZRect& rect, bool selected, bool) {
+  if (!selected) return;
+  ZColor c = drawer.GetStdColor(1);
+  c.alpha = uint8_t((c.alpha + 1) * 96 >> 8);
+  drawer.FillRectangle(rect.left, rect.top, rect.right, rect.bottom, c, kAlphaBlend);
 }
 
 void ZPlainLook::PaintSubmenuArrow(ZControl*, ZDrawer& drawer, const ZRect& strip) {

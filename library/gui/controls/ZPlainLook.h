@@ -1,11 +1,11 @@
 // ZPlainLook.h
 //
-// The painting services that lists, trees, menus and scroll bars ask of the style (list
-// rows, check boxes, tree lines and boxes, the submenu arrow, the scroll bar and its
-// metrics), in one place: until the style offers them, a plain look drawn in the style's
-// colours 0 (text) and 1 (shapes) with the drawer's basic shapes, so every control stays
-// visible and legible with any style. The metrics the style leaves at 0 get usable sizes
-// here too.
+// The plain look of what lists, trees, menus and scroll bars ask of the style (list rows,
+// check boxes, tree lines and boxes, menu bar titles, the submenu arrow, the scroll bar and
+// its metrics), drawn in the style's colours 0 (text) and 1 (shapes) with the drawer's
+// basic shapes, so every control stays visible and legible with any style. The base style
+// paints its row, tree, check mark and menu bar services with it (ZStyledRows asks the
+// window's style); the metrics the style leaves at 0 get usable sizes here too.
 //
 //   ZPlainLook::PaintListRow(list, drawer, cell, rowFlags, current);
 //   int32_t h = ZPlainLook::Metric(list, ZPlainLook::kListRowHeight);
@@ -47,9 +47,13 @@ public:
   // Row flags: bits 0-1 check state, 4 enabled, 8 selected.
   static void PaintListRow(ZControl* control, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool current);
   static void PaintCheckBox(ZControl* control, ZDrawer& drawer, uint8_t rowFlags, const ZRect& rect);
+  // The same for a mark state (0 off, 1 on, 2 grayed), enabled by the drawer's state bit 0.
+  static void PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect);
   // An axis-parallel connector line of a tree.
   static void PaintTreeLine(ZControl* control, ZDrawer& drawer, ZPoint from, ZPoint to);
   static void PaintTreeBox(ZControl* control, ZDrawer& drawer, const ZRect& rect, ZPoint centre, bool open);
+  // A menu bar title: the selected one on the shape colour.
+  static void PaintMenuBarItem(ZControl* control, ZDrawer& drawer, const ZRect& rect, bool selected, bool enabled);
   // The submenu arrow fitted into the strip at a row's right edge; its width.
   static void PaintSubmenuArrow(ZControl* control, ZDrawer& drawer, const ZRect& strip);
   static int32_t SubmenuArrowWidth(const ZControl* control);

@@ -3,6 +3,7 @@
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZPlainLook.h"
+#include "library/gui/controls/ZStyledRows.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZListItemArray.h"
 #include "library/gui/controls/ZMeasuringDrawer.h"
@@ -98,7 +99,7 @@ bool ZPopupList::IsInChain(const ZControl* w) {
 
 int32_t ZPopupList::StripWidth() {
   int32_t s = 0;
-  if (hasSubmenuRows) s = ZPlainLook::ScaleX(this, arrowWidth) + ZPlainLook::SubmenuArrowWidth(this);
+  if (hasSubmenuRows) s = ZPlainLook::ScaleX(this, arrowWidth) + ZStyledRows::SubmenuArrowWidth(this);
   if (HasItemChecks()) s += checkBoxSize + 2 * checkGap;
   return s;
 }
@@ -429,13 +430,27 @@ bool ZPopupList::PaintBackground(ZControlDrawer& drawer) {
   return go;
 }
 
+// The row's background spans the whole cell (the highlight reaches under the arrow); its
+// content keeps clear of the strip, where the arrow is drawn over the row in the row's
+// colours.
 void ZPopupList::PaintItem(ZDrawer& drawer, const ZRect& cell, int32_t index) {
-  int32_t s = 0;
-  if (hasSubmenuRows) {
-    s = StripWidth();
-    ZPopupRow* row = GetRow(index);
-    if (row && row->submenu)
-      ZPlainLook::PaintSubmenuArrow(this, drawer, ZRect(cell.right - s + 1, cell.top, cell.right, cell.bottom));
-  }
-  ZListBox::PaintItem(drawer, ZRect(cell.left, cell.top, cell.right - s, cell.bottom), index);
+  contentInset_ = hasSubmenuRows ? StripWidth() : 0;
+  ZListBox::PaintItem(drawer, cell, index);
+  const int32_t s = contentInset_;
+  contentInset_ = 0;
+  ZPopupRow* row = s > 0 ? GetRow(index) : nullptr;
+  if (!row || !row->submenu) return;
+  uint8_t state = 0;
+  GetDrawState(state);
+  if (!(GetItemState(index) & ZListItem::kEnabled)) state = uint8_t(state & ~1);
+  const uint8_t saved = drawer.GetState();
+  drawer.SetState(state);
+  ZStyledRows::PaintSubmenuArrow(this, drawer, ZRect(cell.right - s + 1, cell.top, cell.right, cell.bottom));
+  drawer.SetState(saved);
+}
+
+void ZPopupList::PaintItemContent(ZDrawer& drawer, const ZContentRef& content, const ZRect& rect, uint8_t drawState,
+                                  int32_t index) {
+  ZListBox::PaintItemContent(drawer, content, ZRect(rect.left, rect.top, rect.right - contentInset_, rect.bottom),
+                             drawState, index);
 }

@@ -62,6 +62,8 @@ public:
   void GetPlasticBase(int32_t& width, int32_t& height) override;
   bool PaintBackground(ZControlDrawer& drawer) override;
   void PaintItem(ZDrawer& drawer, const ZRect& cell, int32_t index) override;
+  void PaintItemContent(ZDrawer& drawer, const ZContentRef& content, const ZRect& rect, uint8_t drawState,
+                        int32_t index) override;
   void OnItemMouse(ZInputEvent& event, int32_t index) override;
   int32_t ProcessEvent(ZInputEvent& event) override;
   int32_t GetCursorAt(int32_t x, int32_t y, ZStyleCursor*& cursor) override;
@@ -91,4 +93,6 @@ private:
 
   ZListItemArray* rows_;
   Watcher watcher_;
+  // The strip kept clear of the content of the row being painted.
+  int32_t contentInset_ = 0;
 };

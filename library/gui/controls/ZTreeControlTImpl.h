@@ -10,6 +10,7 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZPlainLook.h"
+#include "library/gui/controls/ZStyledRows.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/controls/ZTreeControlT.h"
@@ -259,21 +260,21 @@ void ZTreeControlT<Item>::PaintRow(ZDrawer& drawer, int32_t index, const ZRect& 
   const bool isCurrent = item == current;
   uint8_t rowFlags = item->flags;
   if (isCurrent && enabled) rowFlags = uint8_t(rowFlags | 0x08);
-  ZPlainLook::PaintListRow(this, drawer, rect, rowFlags, isCurrent);
+  ZStyledRows::ListRow(this, drawer, rect, rowFlags, isCurrent);
   // 3.
   RowGeometry g = GetRowGeometry(index);
   if (lines) {
-    ZPlainLook::PaintTreeLine(this, drawer, ZPoint(g.lineX, g.top), ZPoint(g.lineX, item->next ? g.bottom : g.midY));
-    ZPlainLook::PaintTreeLine(this, drawer, ZPoint(g.lineX, g.midY), ZPoint(g.itemX - lineGap, g.midY));
+    ZStyledRows::TreeLine(this, drawer, ZPoint(g.lineX, g.top), ZPoint(g.lineX, item->next ? g.bottom : g.midY));
+    ZStyledRows::TreeLine(this, drawer, ZPoint(g.lineX, g.midY), ZPoint(g.itemX - lineGap, g.midY));
     if (HasChildren(item)) {
       ZRect box(g.lineX - boxSize / 2, g.midY - boxSize / 2, g.lineX - boxSize / 2 + boxSize, g.midY - boxSize / 2 + boxSize);
-      ZPlainLook::PaintTreeBox(this, drawer, box, ZPoint(g.lineX, g.midY), (item->flags & 0x10) != 0);
+      ZStyledRows::TreeCross(this, drawer, box, ZPoint(g.lineX, g.midY), (item->flags & 0x10) != 0);
     }
     int32_t x = g.lineX;
     for (Item* a = item->parent; a; a = a->parent) {
       if (!ShowsRoot() && a == root) break;
       x -= indent;
-      if (a->next) ZPlainLook::PaintTreeLine(this, drawer, ZPoint(x, g.top), ZPoint(x, g.bottom));
+      if (a->next) ZStyledRows::TreeLine(this, drawer, ZPoint(x, g.top), ZPoint(x, g.bottom));
     }
   }
   // 4.
@@ -283,7 +284,7 @@ void ZTreeControlT<Item>::PaintRow(ZDrawer& drawer, int32_t index, const ZRect& 
     c->Paint(content, &drawer, ZRect(g.contentX, g.top, rect.right, g.bottom), &alignment, 255);
   }
   // 5.
-  if (g.hasCheckBox) ZPlainLook::PaintCheckBox(this, drawer, rowFlags, g.checkBox);
+  if (g.hasCheckBox) ZStyledRows::CheckMark(this, drawer, rowFlags & 3, g.checkBox);
   drawer.SetState(saved);
 }
 

@@ -5,7 +5,10 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 
+#include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZCheckBox.h"
+#include "library/gui/controls/ZItemListBox.h"
+#include "library/gui/controls/ZMenuBar.h"
 #include "library/gui/controls/ZScrollBar.h"
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZPopupRow.h"
@@ -19,12 +22,16 @@
 #include "library/gui/controls/ZValueButton.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/controls/testing/ZTestValue.h"
+#include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "library/gui/layout/ZLayoutStyle.h"
 #include "library/gui/styles/ZTexturedStyle.h"
+#include "library/io/xml/ZXMLNode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -65,6 +72,39 @@ protected:
     for (int32_t y = c->pos.y; y < c->pos.y + c->size.y; ++y)
       for (int32_t x = c->pos.x; x < c->pos.x + c->size.x; ++x) pixels.push_back(*painter->bitmap.PixelAt(x, y));
     return pixels;
+  }
+
+  ZTexturedStyle& Style() { return *static_cast<ZTexturedStyle*>(ZLayoutStyle::Of(window.get())); }
+  // Whether the area (control coordinates) of the shot shows what the style's own painting
+  // gives there: the area filled with the background, the style's service painting over
+  // it with a drawer of the control, compared pixel for pixel.
+  static bool ShowsTheStyles(const ZBitmap& shot, ZControl* c, const ZRect& area, uint32_t background,
+                             const std::function<void(ZDrawer&)>& paint) {
+    ZBitmap reference;
+    reference.SetSize(shot.Width, shot.Height);
+    for (int32_t y = 0; y < shot.Height; ++y)
+      for (int32_t x = 0; x < shot.Width; ++x) *reference.PixelAt(x, y) = *shot.PixelAt(x, y);
+    const ZRect inWindow(area.left + c->windowPos.x, area.top + c->windowPos.y, area.right + c->windowPos.x,
+                           area.bottom + c->windowPos.y);
+    for (int32_t y = inWindow.top; y <= inWindow.bottom; ++y)
+      for (int32_t x = inWindow.left; x <= inWindow.right; ++x) *reference.PixelAt(x, y) = background;
+    ZDrawerToZBitmap target(&reference);
+    ZControlDrawer drawer(&target, c);
+    drawer.SetOrigin(c->windowPos, c->GetWidth(), c->GetHeight());
+    drawer.SetClipRect(area);
+    paint(drawer);
+    int32_t differing = 0;
+    for (int32_t y = inWindow.top; y <= inWindow.bottom; ++y)
+      for (int32_t x = inWindow.left; x <= inWindow.right; ++x)
+        differing += *reference.PixelAt(x, y) != *shot.PixelAt(x, y);
+    return differing == 0;
+  }
+  // Some pixel of the area differs from the background.
+  static bool Inked(const ZBitmap& shot, ZControl* c, const ZRect& area, uint32_t background) {
+    for (int32_t y = area.top; y <= area.bottom; ++y)
+      for (int32_t x = area.left; x <= area.right; ++x)
+        if (*shot.PixelAt(x + c->windowPos.x, y + c->windowPos.y) != background) return true;
+    return false;
   }
 
   std::unique_ptr<ZTestWindow> window;
@@ -255,6 +295,103 @@ TEST_F(ZValueWidgetsNeonTest, SwitchersValueButtonsAndTreesStayLegible) {
   EXPECT_EQ(shot.Width, 320);
 }
 
+constexpr uint32_t kAmber = 0xFFEE9B54u;
+
+// Trees and lists paint their rows, crosses and check marks with the style's pictures.
+TEST_F(ZValueWidgetsNeonTest, TreesAndListsPaintTheStylesRowsCrossesAndCheckMarks) {
+  auto* tree = ZPlaceFixed(new ZTreeControl(window.get(), ZString("Tree")), 10, 10, 150, 100);
+  tree->treeFlags |= ZTreeControl::kOwnsRoot;
+  tree->listFlags |= ZListControl::kItemChecks;
+  ZTreeItem* root = tree->CreateRoot();
+  root->content.SetText(ZString("Delays"));
+  ZTreeItem* checked = root->AddChild(ZContentRef(ZString("Delay A"), 24));
+  checked->flags = uint8_t(checked->flags | 1);
+  root->AddChild(ZContentRef(ZString("Delay B"), 24));
+  ZXMLNode description;
+  ZParseXML(description, "<listbox checkboxes=\"1\"><item text=\"Tape\" check=\"1\"/><item text=\"Digital\"/></listbox>");
+  auto* list = ZPlaceFixed(new ZItemListBox(window.get(), ZString("List")), 170, 10, 140, 100);
+  list->LoadAttributes(description);
+  ZBitmap& shot = Render("neon_tree_list_rows");
+  ASSERT_EQ(tree->GetCurrent(), root);
+
+  // The current row lies on the style's selected row (amber), right of its text.
+  const auto rootRow = tree->GetRowGeometry(0);
+  const int32_t right = tree->clientRect.right - 4;
+  EXPECT_EQ(*shot.PixelAt(tree->windowPos.x + right, tree->windowPos.y + rootRow.midY), kAmber);
+  // The open/close mark of a row with children is the style's round cross: the box's
+  // corners keep the row's colour, its middle does not.
+  const int32_t box = tree->boxSize;
+  const int32_t boxLeft = rootRow.lineX - box / 2, boxTop = rootRow.midY - box / 2;
+  const uint32_t rowColour = *shot.PixelAt(tree->windowPos.x + boxLeft, tree->windowPos.y + rootRow.top + 1);
+  EXPECT_EQ(rowColour, kAmber);
+  for (ZPoint corner : {ZPoint(boxLeft, boxTop), ZPoint(boxLeft + box, boxTop), ZPoint(boxLeft, boxTop + box),
+                        ZPoint(boxLeft + box, boxTop + box)})
+    EXPECT_EQ(*shot.PixelAt(tree->windowPos.x + corner.x, tree->windowPos.y + corner.y), rowColour)
+        << corner.x << "," << corner.y;
+  EXPECT_NE(*shot.PixelAt(tree->windowPos.x + rootRow.lineX, tree->windowPos.y + rootRow.midY), rowColour);
+
+  // The check boxes are the style's check marks, on and off.
+  ZTexturedStyle& style = Style();
+  ASSERT_FALSE(style.checkIcons.on.IsEmpty());
+  const uint32_t treeGround = *shot.PixelAt(tree->windowPos.x + right, tree->windowPos.y + tree->GetRowGeometry(1).midY);
+  for (int32_t row : {1, 2}) {
+    const auto g = tree->GetRowGeometry(row);
+    ASSERT_TRUE(g.hasCheckBox);
+    EXPECT_TRUE(Inked(shot, tree, g.checkBox, treeGround)) << row;
+    EXPECT_TRUE(ShowsTheStyles(shot, tree, g.checkBox, treeGround,
+                               [&](ZDrawer& d) { style.PaintCheckMark(d, row == 1 ? 1 : 0, g.checkBox); }))
+        << row;
+  }
+  const uint32_t listGround = *shot.PixelAt(list->windowPos.x + list->clientRect.right - 3,
+                                           list->windowPos.y + list->GetItemRect(1).top + 2);
+  for (int32_t row : {0, 1}) {
+    const ZRect checkBox = list->GetCheckBoxRect(list->GetItemRect(row));
+    // The first row is the selected one, on the style's amber.
+    const uint32_t ground = row == 0 ? kAmber : listGround;
+    EXPECT_TRUE(ShowsTheStyles(shot, list, checkBox, ground,
+                               [&](ZDrawer& d) { style.PaintCheckMark(d, row == 0 ? 1 : 0, checkBox); }))
+        << row;
+  }
+  EXPECT_EQ(*shot.PixelAt(list->windowPos.x + list->clientRect.right - 3,
+                          list->windowPos.y + (list->GetItemRect(0).top + list->GetItemRect(0).bottom) / 2),
+            kAmber);
+}
+
+// A Neon button draws the style's text shadow (alpha 60) one pixel right and below its text.
+TEST_F(ZValueWidgetsNeonTest, AButtonsTextHasTheStylesShadow) {
+  ASSERT_EQ(Style().GetTextShadowAlpha(nullptr), 0);
+  auto* button = ZPlaceFixed(new ZButton(window.get(), ZString("B"), ZContentRef(ZString("Shadowed"), 24)), 10, 10, 140, 34);
+  ASSERT_EQ(Style().TextShadowAlpha[button->controlType], 60);
+  std::vector<uint32_t> with, without, bare;
+  ZBitmap& shot = Render("neon_button_shadow");
+  auto area = [&](std::vector<uint32_t>& out) {
+    out.clear();
+    for (int32_t y = 0; y < button->size.y; ++y)
+      for (int32_t x = 0; x < button->size.x; ++x) out.push_back(*shot.PixelAt(button->pos.x + x, button->pos.y + y));
+  };
+  area(with);
+  button->SetFlag(kFlagTextShadow, false);
+  Render("neon_button_no_shadow");
+  area(without);
+  button->SetContent(ZContentRef(ZString(), 24));
+  Render("neon_button_bare");
+  area(bare);
+  const int32_t w = button->size.x;
+  auto luma = [](uint32_t p) { return ((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF); };
+  int32_t shadowed = 0;
+  for (int32_t y = 1; y < button->size.y; ++y)
+    for (int32_t x = 1; x < w; ++x) {
+      const size_t i = size_t(y * w + x);
+      if (with[i] == without[i]) continue;
+      ++shadowed;
+      // Darker than without the shadow, where the text lies one pixel up and to the left.
+      EXPECT_LT(luma(with[i]), luma(without[i])) << x << "," << y;
+      const size_t upLeft = size_t((y - 1) * w + x - 1);
+      EXPECT_NE(without[upLeft], bare[upLeft]) << x << "," << y;
+    }
+  EXPECT_GT(shadowed, 20);
+}
+
 } // namespace
 
 namespace {
@@ -263,6 +400,11 @@ TEST_F(ZValueWidgetsNeonTest, APopupMenuIsLegible) {
   ZMenu menu(window.get(), ZString());
   menu.AddRow(new ZPopupRow(ZString("Default value"), ZString("Resets the parameter to its default value."), 116, 1));
   menu.AddRow(new ZPopupRow(ZString("Help"), ZString("Displays information about the parameter."), 30, 2));
+  auto* more = new ZMenu(&menu, ZString());
+  more->AddRow(new ZPopupRow(ZString("Inside"), ZString(), ZPopupRow::kNoIcon, 5));
+  auto* opens = new ZPopupRow(ZString("More"), ZString(), ZPopupRow::kNoIcon, 4);
+  opens->SetSubmenu(more, true);
+  menu.AddRow(opens);
   menu.AddSeparator();
   auto* off = new ZPopupRow(ZString("Unavailable"), ZString(), ZPopupRow::kNoIcon, 3);
   off->enabled = 0;
@@ -281,12 +423,51 @@ TEST_F(ZValueWidgetsNeonTest, APopupMenuIsLegible) {
   if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"))
     menuPainter->bitmap.SavePNG(ZStringOfUtf8(std::string(folder) + "/neon_menu.png"));
   // Every row shows something besides the menu's own background.
+  const ZBitmap& shot = menuPainter->bitmap;
   for (int32_t i = 0; i < menu.RowCount(); ++i) {
     ZRect row = menu.GetItemRect(i);
     std::vector<uint32_t> pixels;
-    for (int32_t x = row.left; x <= row.right; ++x) pixels.push_back(*menuPainter->bitmap.PixelAt(x, (row.top + row.bottom) / 2));
+    for (int32_t x = row.left; x <= row.right; ++x) pixels.push_back(*shot.PixelAt(x, (row.top + row.bottom) / 2));
     EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != pixels.front(); })) << i;
   }
+  // The row under the mouse lies on the style's selected menu row (amber) up to the arrow
+  // strip; the row with a submenu shows the style's arrow picture (its icon 1) there.
+  ZTexturedStyle& style = Style();
+  ZAlphaMask* arrow = style.GetStdIcon(1, &menu, 1);
+  ASSERT_FALSE(arrow->IsEmpty());
+  const int32_t strip = menu.StripWidth();
+  ASSERT_GE(strip, arrow->Width);
+  const ZRect selected = menu.GetItemRect(1);
+  EXPECT_EQ(*shot.PixelAt(selected.right - strip - 3, (selected.top + selected.bottom) / 2), kAmber);
+  const ZRect withArrow = menu.GetItemRect(2);
+  const ZRect arrowStrip(withArrow.right - strip + 1, withArrow.top, withArrow.right, withArrow.bottom);
+  const uint32_t ground = *shot.PixelAt(arrowStrip.right, arrowStrip.top);
+  EXPECT_TRUE(Inked(shot, &menu, arrowStrip, ground));
+  EXPECT_TRUE(ShowsTheStyles(shot, &menu, arrowStrip, ground, [&](ZDrawer& d) {
+    d.DrawImageFitted(arrowStrip, arrow, ZRect(0, 0, arrow->Width - 1, arrow->Height - 1), 0, d.GetStdColor(1), 1, -1,
+                      -1);
+  }));
+}
+
+// A menu bar from a description paints its titles with the style's menu bar pictures.
+TEST_F(ZValueWidgetsNeonTest, AMenuBarFromADescriptionPaintsTheStylesTitles) {
+  ZXMLNode description;
+  ZParseXML(description, "<w><menubar id=\"Bar\"><item text=\"File\"><item text=\"Open\" id=\"1\"/></item>"
+                         "<item text=\"Help\"/></menubar></w>");
+  window->LoadAttributes(description);
+  auto* bar = dynamic_cast<ZMenuBar*>(window->GetChild(0));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetItemCount(), 2);
+  bar->SetFlag(kFlagAutomaticSize, false);
+  bar->pos = ZPoint(0, 0);
+  bar->size = ZPoint(320, 24);
+  bar->SetHighlighted(0);
+  ZBitmap& shot = Render("neon_menu_bar");
+  const int32_t x = bar->windowPos.x, y = bar->windowPos.y + bar->GetHeight() / 2;
+  // The highlighted title on the style's selected item, the other on the bar's own face.
+  EXPECT_EQ(*shot.PixelAt(x + bar->ItemLeft(0) + 2, y), kAmber);
+  EXPECT_NE(*shot.PixelAt(x + bar->ItemLeft(1) + 2, y), kAmber);
+  EXPECT_EQ(*shot.PixelAt(x + bar->ItemLeft(1) + 2, y), *shot.PixelAt(x + bar->ItemRight(1) + 10, y));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "library/gui/files/ZColorPicker.h"
 #include "library/gui/files/ZDirectoryDialog.h"
 #include "library/gui/files/ZDirectoryTree.h"
+#include "library/gui/controls/testing/ZControlTreeSearch.h"
 #include "library/gui/files/testing/ZFolderFixture.h"
 #include "library/gui/files/testing/ZNeonWindowTest.h"
 
@@ -59,6 +60,31 @@ TEST_F(ZColorEditorWindowTest, TheDirectoryWindowShowsTheTreeAndItsButtons) {
   const auto row = tree->GetRowGeometry(tree->RowOf(tree->GetCurrent()));
   const int32_t x = tree->windowPos.x + tree->clientRect.right - 10;
   EXPECT_NE(client.Pixel(w, x, tree->windowPos.y + row.midY), client.Pixel(w, x, tree->windowPos.y + row.midY + 60));
+  // The tree's buttons and Ok and Cancel: each inside the window, below the tree, with its
+  // caption on a face unlike the window's background beside it.
+  int32_t ww = 0, wh = 0, wx = 0, wy = 0;
+  ASSERT_TRUE(client.Geometry(w, wx, wy, ww, wh));
+  const uint32_t background = client.Pixel(w, 2, wh / 2);
+  for (const char* caption : {"Create", "Rename", "Delete", "Ok", "Cancel"}) {
+    ZButton* b = FindButton(&dialog, caption);
+    ASSERT_NE(b, nullptr) << caption;
+    EXPECT_TRUE(b->IsShown()) << caption;
+    const ZRect r(b->windowPos.x, b->windowPos.y, b->windowPos.x + b->size.x - 1, b->windowPos.y + b->size.y - 1);
+    EXPECT_GT(r.Width(), 20) << caption;
+    EXPECT_GE(r.left, 0) << caption;
+    EXPECT_LE(r.right, ww - 1) << caption;
+    EXPECT_LE(r.bottom, wh - 1) << caption;
+    EXPECT_GE(r.top, tree->windowPos.y + tree->clientRect.bottom) << caption;
+    int32_t faceDiffers = 0, inked = 0;
+    const uint32_t face = client.Pixel(w, r.left + 4, (r.top + r.bottom) / 2);
+    for (int32_t px = r.left + 2; px < r.right - 2; ++px) {
+      const uint32_t p = client.Pixel(w, px, (r.top + r.bottom) / 2);
+      faceDiffers += p != background;
+      inked += p != face;
+    }
+    EXPECT_GT(faceDiffers, 0) << caption;
+    EXPECT_GT(inked, 3) << caption;  // the caption's letters
+  }
 }
 
 } // namespace

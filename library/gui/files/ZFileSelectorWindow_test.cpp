@@ -83,6 +83,13 @@ TEST_F(ZFileSelectorWindowTest, TheScreenShowsTheSelectedFolderAndItsFiles) {
   const uint32_t selectedPixel = client.Pixel(Native(), x, tree->windowPos.y + selected.midY);
   const uint32_t plainPixel = client.Pixel(Native(), x, tree->windowPos.y + other.midY);
   EXPECT_NE(selectedPixel, plainPixel) << std::hex << selectedPixel;
+  // Both the tree's current row and the list's selected file lie on the style's selected
+  // row (its amber), not on the plain look's tint.
+  EXPECT_EQ(selectedPixel, 0xEE9B54u) << std::hex << selectedPixel;
+  const ZRect file = selector->list->GetItemRect(1);
+  EXPECT_EQ(client.Pixel(Native(), selector->list->windowPos.x + file.right - 3,
+                         selector->list->windowPos.y + (file.top + file.bottom) / 2),
+            0xEE9B54u);
   // Every file row shows text: many pixels unlike the row's own background.
   for (int32_t i = 0; i < 3; ++i) {
     ZRect cell = selector->list->GetItemRect(i);

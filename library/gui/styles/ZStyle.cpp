@@ -5,6 +5,7 @@
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/controls/ZPlainLook.h"
 #include "library/gui/styles/ZNeutralStyle.h"
 #include "library/gui/styles/ZStyleControlBits.h"
 #include "library/gui/window/ZWindowSystem.h"
@@ -154,17 +155,30 @@ int32_t ZStyle::GetCaptionHeight(int32_t, int32_t, bool) { return 0; }
 
 ZPoint& ZStyle::GetControlBorders(ZPoint& out, int32_t, bool) { return out = ZPoint(); }
 
-void ZStyle::PaintCheckMark(ZDrawer&, int32_t, const ZRect&) {}
+// A style without pictures for rows, trees, check marks and menu bar titles draws them in
+// the plain look, so they stay visible with any style.
+void ZStyle::PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect) {
+  ZPlainLook::PaintCheckMark(drawer, markState, rect);
+}
 
-void ZStyle::PaintListRow(ZControl*, ZDrawer&, const ZRect&, uint8_t, bool) {}
+void ZStyle::PaintListRow(ZControl* control, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool cursor) {
+  ZPlainLook::PaintListRow(control, drawer, rect, rowFlags, cursor);
+}
 
-void ZStyle::PaintTreeCross(ZControl*, ZDrawer&, const ZRect&, int32_t, int32_t, bool) {}
+void ZStyle::PaintTreeCross(ZControl* control, ZDrawer& drawer, const ZRect& rect, int32_t crossX, int32_t crossY,
+                            bool open) {
+  ZPlainLook::PaintTreeBox(control, drawer, rect, ZPoint(crossX, crossY), open);
+}
 
-void ZStyle::PaintTreeLine(ZControl*, ZDrawer&, ZPoint, ZPoint) {}
+void ZStyle::PaintTreeLine(ZControl* control, ZDrawer& drawer, ZPoint from, ZPoint to) {
+  ZPlainLook::PaintTreeLine(control, drawer, from, to);
+}
 
 void ZStyle::PaintTabItem(ZControl*, ZDrawer&, const ZRect&, bool) {}
 
-void ZStyle::PaintMenuBarItem(ZControl*, ZDrawer&, const ZRect&, bool, bool) {}
+void ZStyle::PaintMenuBarItem(ZControl* control, ZDrawer& drawer, const ZRect& rect, bool selected, bool enabled) {
+  ZPlainLook::PaintMenuBarItem(control, drawer, rect, selected, enabled);
+}
 
 void ZStyle::PaintSplitter(ZControl*, ZDrawer&, const ZRect&, int32_t, bool) {}
 

@@ -192,8 +192,10 @@ public:
   virtual int32_t GetCaptionHeight(int32_t type, int32_t captionKind, bool window);
   // The frame border (x, y) of a control type, outer or inner; (0, 0) here.
   virtual ZPoint& GetControlBorders(ZPoint& out, int32_t type, bool inner);
-  // Painting services of list, menu, tree, tab and splitter controls; nothing here. The
-  // mark state is 0 off, 1 on (3 too), 2 grayed; row flags carry 4 enabled and 8 selected.
+  // Painting services of list, menu, tree, tab and splitter controls. Here the check mark,
+  // list row, tree and menu bar services draw the plain look (ZPlainLook); tab items and
+  // splitters draw nothing. The mark state is 0 off, 1 on (3 too), 2 grayed (the drawer's
+  // state bit 0 tells enabled); row flags carry 4 enabled and 8 selected.
   virtual void PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZRect& rect);
   virtual void PaintListRow(ZControl* control, ZDrawer& drawer, const ZRect& rect, uint8_t rowFlags, bool cursor);
   virtual void PaintTreeCross(ZControl* control, ZDrawer& drawer, const ZRect& rect, int32_t crossX, int32_t crossY,

@@ -210,6 +210,22 @@ void ZX11TestClient::SendButton(uint64_t window, bool press, uint32_t button, in
   Sync();
 }
 
+void ZX11TestClient::SendMotion(uint64_t window, int32_t x, int32_t y, uint32_t state, uint32_t time) {
+  XEvent e{};
+  e.xmotion.type = MotionNotify;
+  e.xmotion.window = Window(window);
+  e.xmotion.root = DefaultRootWindow(display_);
+  e.xmotion.x = x;
+  e.xmotion.y = y;
+  e.xmotion.x_root = x;
+  e.xmotion.y_root = y;
+  e.xmotion.state = state;
+  e.xmotion.time = time;
+  e.xmotion.same_screen = True;
+  XSendEvent(display_, Window(window), False, PointerMotionMask, &e);
+  Sync();
+}
+
 void ZX11TestClient::SendKey(uint64_t window, bool press, uint32_t keyCode, uint32_t state) {
   XEvent e{};
   e.xkey.type = press ? KeyPress : KeyRelease;

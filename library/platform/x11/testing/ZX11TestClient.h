@@ -61,6 +61,9 @@ public:
 
   // Forged input to another client's window.
   void SendButton(uint64_t window, bool press, uint32_t button, int32_t x, int32_t y, uint32_t state, uint32_t time);
+  // A pointer move to (x, y) of the window with the buttons of `state` held (Button1Mask
+  // 0x100 for a drag with the left button).
+  void SendMotion(uint64_t window, int32_t x, int32_t y, uint32_t state, uint32_t time);
   void SendKey(uint64_t window, bool press, uint32_t keyCode, uint32_t state);
   void SendClientMessage(uint64_t window, const char* type, long l0, long l1, long l2, long l3, long l4);
   void SendExpose(uint64_t window, int32_t x, int32_t y, int32_t width, int32_t height);
