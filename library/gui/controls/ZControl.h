@@ -449,6 +449,9 @@ public:
   uint8_t* collapsed = &ownCollapsed;
   uint8_t collapseLinked = 1;
   std::atomic<int32_t> busy{0};
+  // Set while the control waits in the GUI singleton's deferred-repaint list; its own
+  // atomic, as other threads ask for repaints while the GUI thread writes the state bytes.
+  std::atomic<bool> repaintPending{false};
   ZControl* collapseRing = nullptr;
   int32_t layoutData = 0;
   ZPoint layoutRatio{100, 100};
