@@ -148,6 +148,7 @@ public:
   int32_t SetCaption(const ZString& text, int32_t type);
   void SetCaptionType(int32_t type);
   ZString GetCaption() const { return caption; }
+  // The caption content when set, else a new single-line, vertically centred text content.
   ZContentRef GetCaptionContent() const;
   void SetFontIndex(int32_t index) { fontIndex = index; }
   ZFont* GetFont() const;
@@ -162,6 +163,8 @@ public:
   ZControl* SetClientControl(ZControl* child);
   void AddSubControl(ZSubControl* item);
   bool UsesCollapseButton() const;
+  // Calls the change subscribers now; one that throws is reported ("ExecuteOnChange") and
+  // ends the call.
   void ExecuteOnChange();
   void PostOnChange();
   // The two switches that decide whether colorize applies (controls of type above 6,
