@@ -291,8 +291,11 @@ TEST_F(ZTreeControlTest, UnnamedItemsAreLeftOutOfTheStateAndEndAStoredPath) {
   ASSERT_NE(selected, nullptr);
   ASSERT_EQ(selected->GetChildCount(), 1);
   EXPECT_EQ(IdOf(selected->GetFirstChild()), ZString("X"));
-  for (ZXMLNode* n = state.GetFirstChild(); n; n = n->GetNext())
-    if (n->GetName() == ZString("item")) EXPECT_FALSE(IdOf(n).IsEmpty());
+  for (ZXMLNode* n = state.GetFirstChild(); n; n = n->GetNext()) {
+    if (n->GetName() == ZString("item")) {
+      EXPECT_FALSE(IdOf(n).IsEmpty());
+    }
+  }
   ZXMLNode stored("s");
   ZParseXML(stored, "<s open=\"1\"><item id=\"\" open=\"1\"/><selected><item id=\"\"/><item id=\"X\"/></selected></s>");
   tree->LoadState(stored);
