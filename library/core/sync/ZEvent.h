@@ -114,7 +114,8 @@ protected:
   bool HasSubscribersLocked() const { return !subscribers_.IsEmpty(); }
   // Calls the subscribers with `payload`, each guarded with `context` as its report label.
   // True when at least one handler returned normally.
-  bool CallSubscribers(const void* payload, const char* context, ZEventRun& run);
+  // With `stopAtFailure`, a handler that throws ends the run.
+  bool CallSubscribers(const void* payload, const char* context, ZEventRun& run, bool stopAtFailure = false);
   // Unhooks the event from runs and receivers and, with `dropPending`, from queues; the
   // payload class's destructor calls it first. Waits while another thread runs the event.
   void Teardown(bool dropPending);
@@ -196,6 +197,14 @@ public:
     ZEventRun run;
     run.Attach(this);
     return CallSubscribers(&payload, "ZEvent::ExecuteImmediately", run);
+  }
+  // As ExecuteImmediately, but a handler that throws ends the run: later subscribers are
+  // not called, and its failure is reported with `context`.
+  bool ExecuteImmediatelyUntilFailure(const P& payload, const char* context) {
+    if (!MayHaveSubscribers()) return false;
+    ZEventRun run;
+    run.Attach(this);
+    return CallSubscribers(&payload, context, run, true);
   }
 
   // Coalescing post: false (nothing stored) without subscribers or queue; true when a
