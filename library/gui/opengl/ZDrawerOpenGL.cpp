@@ -23,6 +23,7 @@
 namespace {
 
 std::atomic<int> gAvailable{-1};
+std::atomic<ZDrawerOpenGL::RendererQuery> gRendererQuery{&ZGLXLayer::QueryRenderer};
 
 [[noreturn]] void Fail(const char* text) {
   ZString message(text);
@@ -43,7 +44,7 @@ int32_t FrameBufferSide(int32_t v, bool nonPowerOfTwo) {
 bool ZDrawerOpenGL::IsAvailable() {
   int v = gAvailable.load(std::memory_order_acquire);
   if (v < 0) {
-    v = IsHardwareRenderer(ZGLXLayer::QueryRenderer()) ? 1 : 0;
+    v = IsHardwareRenderer(gRendererQuery.load(std::memory_order_acquire)()) ? 1 : 0;
     int expected = -1;
     if (!gAvailable.compare_exchange_strong(expected, v)) v = expected;
   }
@@ -53,6 +54,10 @@ bool ZDrawerOpenGL::IsAvailable() {
 void ZDrawerOpenGL::SetAvailable(bool on) { gAvailable.store(on ? 1 : 0, std::memory_order_release); }
 
 void ZDrawerOpenGL::ResetAvailability() { gAvailable.store(-1, std::memory_order_release); }
+
+ZDrawerOpenGL::RendererQuery ZDrawerOpenGL::SetRendererQuery(RendererQuery query) {
+  return gRendererQuery.exchange(query ? query : &ZGLXLayer::QueryRenderer, std::memory_order_acq_rel);
+}
 
 bool ZDrawerOpenGL::IsHardwareRenderer(const ZGLXRendererInfo& info) {
   if (!info.known) return false;

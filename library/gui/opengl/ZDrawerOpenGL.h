@@ -44,6 +44,10 @@ public:
   static void SetAvailable(bool on);
   // Back to asking the server at the next query.
   static void ResetAvailability();
+  // The question asked of the server (ZGLXLayer::QueryRenderer unless a test answers it);
+  // returns the one it replaces.
+  using RendererQuery = ZGLXRendererInfo (*)();
+  static RendererQuery SetRendererQuery(RendererQuery query);
   // Whether a renderer draws in hardware: GLX_MESA_query_renderer's accelerated flag
   // where the server has it, else its name, which is no software rasterizer (llvmpipe,
   // softpipe, swrast, a "software" renderer); an unknown renderer does not.

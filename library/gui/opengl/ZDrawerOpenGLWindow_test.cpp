@@ -148,6 +148,27 @@ TEST_F(ZDrawerOpenGLWindowTest, OnASoftwareRendererNewWindowsPaintWithTheSoftwar
   EXPECT_EQ(reports.Count(), 0u);
 }
 
+// Nothing chosen and a hardware renderer behind the server: windows made with GPU drawing
+// on draw through OpenGL, with no environment to set.
+TEST_F(ZDrawerOpenGLWindowTest, OnAHardwareRendererNewWindowsDrawThroughOpenGL) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  const ZDrawerOpenGL::RendererQuery previous = ZDrawerOpenGL::SetRendererQuery([] {
+    ZGLXRendererInfo info;
+    info.known = info.hasAcceleratedFlag = info.accelerated = true;
+    info.renderer = "AMD Radeon RX 6600 (navi23)";
+    return info;
+  });
+  ZDrawerOpenGL::ResetAvailability();
+  ZGlobalGUISettings::Get().enable = 1;
+  auto window = MakeWindow();
+  Painted(*window);
+  ZNativeWindow* record = ZWindowSystem::FindRecord(window.get());
+  EXPECT_TRUE(record->openGLDrawer.HasContext()) << Utf8Of(record->openGLDrawer.GetErrorText());
+  window.reset();
+  ZDrawerOpenGL::SetRendererQuery(previous);
+}
+
 // Windows read the GPU setting when they are made: off, none gets a context; switched on
 // through the menu (2), the next window draws through OpenGL, without the frame buffer
 // that only the stored setting gives.
