@@ -48,10 +48,11 @@ ZAnalyzerCurve* ZEditorAnalyzerView::CurveOf(int32_t index) const {
 bool ZEditorAnalyzerView::IsShown(int32_t index) const {
   if (!attached_ || index < 0) return false;
   if (index >= kCurveCount) {
+    // Only while the analyzer still lists the trace the curve was made for.
     const size_t i = size_t(index - kCurveCount);
-    if (i >= attached_->AdditionalTraces.size()) return false;
-    const ZAnalyzerCurveItem* item = attached_->AdditionalTraces[i].Item;
-    return item && item->Visible;
+    if (i >= attached_->AdditionalTraces.size() || i >= listCurves_.size()) return false;
+    const ZSpectrumAnalyzer::AdditionalTrace& extra = attached_->AdditionalTraces[i];
+    return extra.Item && extra.Item->Visible && extra.Trace == listCurves_[i]->Trace;
   }
   return index == 0 ? attached_->ComparisonItem.Visible : attached_->CurveItems[index - 1].Visible;
 }
