@@ -22,8 +22,9 @@
 //
 // Threads: construction, settings, presets, analyses and Regenerate allocate or wait for
 // the generator's lock and belong to the GUI or set-up thread. An owner on the audio
-// thread calls RegenerateIfPending, which only tries the lock and, after
-// PrepareForProcessing, allocates nothing. GetValue and Table() are for any thread.
+// thread calls RegenerateIfPending, which only tries the locks (the generator's and the
+// event lock of its changed event) and, after PrepareForProcessing, allocates nothing.
+// GetValue and Table() are for any thread.
 #pragma once
 
 #include "library/core/string/ZString.h"
