@@ -370,9 +370,9 @@ void ZCustomEditorBuilder::Lock(ZXMLNode& e, const ZString& target, Built& b) {
     if (t < 1 || t > count_) throw ZException(Format(ZString("Invalid lock multiparameter number {0}.")).Arg(t));
   ZMultiParameter* first = plugin_.GetMultiParameter(numbers[0] - 1);
   for (int32_t t : numbers) plugin_.GetMultiParameter(t - 1)->EditorLock = &first->LockByte;
-  auto* value = new ZInt8Value(ZByteValueStorage(first->LockByte.load() ? 1 : 0, true), 0, 1);
+  // The switch shows and sets the flag itself.
+  auto* value = new ZInt8Value(ZByteValueStorage::Bind(&first->LockByte), 0, 1);
   auto* s = new ZCustomSwitch(&editor_, target, value, true);
-  s->attachedData.Insert(0, 0, reinterpret_cast<void*>(intptr_t(first->GetNumber())));
   Attach(s, e, b, false);
   s->changeEvent.Subscribe(&editor_, &ZCustomEditorWindow::OnLockChanged);
   previous_ = nullptr;

@@ -265,17 +265,27 @@ TEST_F(ZCustomEditorBuildTest, ATriggerSwitchIsNotBoundAndFiresTheTrigger) {
 }
 
 TEST_F(ZCustomEditorBuildTest, ALockPointsItsMultiparametersAtTheFirstOnesFlag) {
-  Open("<plugin><control target='4,5' type='lock' image='sw'/></plugin>").Build();
+  Open("<plugin><control target='4,5' type='lock' image='sw'/><control target='4,6' type='lock' image='sw'/>"
+       "</plugin>")
+      .Build();
   EXPECT_EQ(plugin.M(4).EditorLock, &plugin.M(4).LockByte);
   EXPECT_EQ(plugin.M(5).EditorLock, &plugin.M(4).LockByte);
+  EXPECT_EQ(plugin.M(6).EditorLock, &plugin.M(4).LockByte);
   auto* lock = dynamic_cast<ZCustomSwitch*>(Placed(0));
-  ASSERT_NE(lock, nullptr);
-  // Two states whatever the element said; the switch sets the flag.
+  auto* other = dynamic_cast<ZCustomSwitch*>(Placed(1));
+  ASSERT_TRUE(lock && other);
+  // Two states whatever the element said; the switch sets the flag, and both switches show
+  // the flag itself, whoever changed it.
   EXPECT_EQ(lock->frameCount, 2);
   EXPECT_EQ(plugin.M(4).EditorControls.Count(), 0);
   lock->value->SetNormalized(1.0);
   lock->ExecuteOnChange();
-  EXPECT_TRUE(plugin.M(4).LockByte.load());
+  EXPECT_TRUE(plugin.M(4).IsLockSet());
+  EXPECT_TRUE(plugin.M(6).IsEditorLocked());
+  EXPECT_EQ(other->value->GetNormalized(), 1.0);
+  plugin.M(4).LockByte = 0;
+  EXPECT_EQ(lock->value->GetNormalized(), 0.0);
+  EXPECT_FALSE(plugin.M(5).IsEditorLocked());
 }
 
 TEST_F(ZCustomEditorBuildTest, TwoAnalyzersOfOneSourceLeaveOneAnalysisObjectAndTwoGraphs) {

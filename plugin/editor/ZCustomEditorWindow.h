@@ -87,7 +87,7 @@ public:
   void OnSwitchBank(const ZControlEventInfo& info);
   // A menu picked an entry: the multiparameter moves to it.
   void OnMenuChanged(const ZControlEventInfo& info);
-  // A lock switch changed: its lock flag follows.
+  // A lock switch set its lock flag: the editor repaints (every switch over that flag).
   void OnLockChanged(const ZControlEventInfo& info);
   // The GUI tick: while the displays are active, analyzers follow the plug-in's sample
   // rate (set up again when it changed) and the displays repaint.

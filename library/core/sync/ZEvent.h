@@ -22,7 +22,8 @@
 // beyond the inline room (one pending payload, 32 queue entries); a run allocates only for
 // more than eight subscribers. An event nobody subscribes to is posted and fired without
 // the event lock (its subscriber count is read atomically): a subscriber that subscribed
-// before the post or fire began is always seen.
+// before the post or fire began is always seen. TryExecuteLater is the post that neither
+// waits nor allocates.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -214,6 +215,22 @@ public:
     requires ZDeferrablePayload<P>
   {
     return Post(queue, payload, true);
+  }
+  // The audio thread's coalescing post: as ExecuteLater, but it never waits for the event
+  // lock and never allocates. True when done (stored, already pending, or nobody to tell);
+  // false when the lock was busy or the queue would have to grow: post again later.
+  bool TryExecuteLater(ZEventQueue* queue, const P& payload)
+    requires ZDeferrablePayload<P>
+  {
+    if (!queue || !MayHaveSubscribers()) return true;
+    ZEventTryLock hold;
+    if (!hold.Held()) return false;
+    if (!HasSubscribersLocked() || !pending_.IsEmpty()) return true;
+    if (pending_.AppendAllocates() || !queue->AddWithoutAllocating(this)) return false;
+    P entry = payload;
+    entry.queue = queue;
+    pending_.Append(entry);
+    return true;
   }
   // Plain post: as ExecuteLater, but every payload is stored and runs once, oldest first.
   bool AppendPendingEvent(ZEventQueue* queue, const P& payload)
