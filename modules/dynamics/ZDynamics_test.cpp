@@ -9,11 +9,13 @@
 #include "modules/dynamics/ZDynamicsMB.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
 #include "plugin/core/ZXMLStoreTree.h"
+#include "plugin/equalizer/ZSideChainBandEqualizer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -198,23 +200,67 @@ TEST(ZDynamics, IdleTheModuleIsAGainStage) {
   EXPECT_EQ(rig->GetLatency(), 480);
 }
 
-TEST(ZDynamics, ACompressorSettlesOnItsStaticCurve) {
-  PendingEvents pending;
-  Rig rig(2, 1);
+// A 2 : 1 compressor from -12 dB without knee on a peak detector: no RMS averaging, an
+// instant attack and a release far longer than a 1 kHz period (an attack of 10 ms would
+// settle on a level between mean and peak).
+void PeakCompressor(Rig& rig, double release) {
   Rig::Set(rig->Processors[0].Threshold, std::pow(10.0, -12.0 / 40.0));  // -12 dB
   Rig::Set(rig->Processors[0].Ratio, 2.0);
   Rig::Set(rig->Processors[0].Knee, 0.0);
-  // A peak detector: no RMS averaging, an instant attack and a release far longer than
-  // the sine's period (an attack of 10 ms would settle on a level between mean and peak).
   Rig::Set(rig->RMSLength, 0.0);
   Rig::Set(rig->Attack, 0.0);
-  Rig::Set(rig->Release, 1.0);
+  Rig::Set(rig->Release, release);
+}
+
+TEST(ZDynamics, ACompressorSettlesOnItsStaticCurve) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  PeakCompressor(rig, 1.0);
   rig->ParametersChanged();
   for (int32_t c = 0; c < 2; ++c) rig.Generate(0, c, [](int32_t k) { return std::sin(2.0 * 3.141592653589793 * 1000.0 * k / 48000.0); });
   for (int32_t b = 0; b < 24; ++b) rig.Run(Rig::kFrames);  // two seconds
   double peak = 0.0;
   for (int32_t k = Rig::kFrames - 480; k < Rig::kFrames; ++k) peak = std::max(peak, double(std::fabs(rig.Out(0, 0)[k])));
   EXPECT_NEAR(20.0 * std::log10(peak), -6.0, 0.1);
+}
+
+// A state's side-chain equaliser shapes what the detector hears: a band 24 dB down at
+// the tone's frequency keeps a full-scale tone below a -12 dB threshold.
+TEST(ZDynamics, AStoredSideChainEqualizerFiltersTheDetectorInput) {
+  PendingEvents pending;
+  auto peakDb = [](bool equalized) {
+    Rig rig(2, 1);
+    ZXMLNode state(ZString("PluginSettings"));
+    if (equalized) {
+      // The element a block with the band equaliser saves.
+      ZSideChainFilter source;
+      source.Equalizer.SetEngine(std::make_unique<ZSideChainBandEqualizer>());
+      source.Initialize(nullptr);
+      source.SideChainEqEnabled = true;
+      ZBandEqualizer& eq = static_cast<ZSideChainBandEqualizer*>(source.Equalizer.GetEngine())->Equalizer;
+      ZEqualizerBand& band = eq.Bands()[3];
+      band.Enabled = true;
+      band.Type = ZBiquadFilter::kPeak;
+      band.Frequency = 3.0;
+      band.Gain = -24.0;
+      source.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &state}, false);
+      rig->Store(ZXMLStoreContext{0, &state});
+      EXPECT_TRUE(rig->Block().SideChain.SideChainEqEnabled);
+    }
+    // A release short enough to forget the filter's start within the two seconds.
+    PeakCompressor(rig, 0.2);
+    rig.Layout(2, 1, 2, 48000.0);
+    rig->ParametersChanged();
+    for (int32_t c = 0; c < 2; ++c) rig.Generate(0, c, [](int32_t k) { return std::sin(2.0 * 3.141592653589793 * 1000.0 * k / 48000.0); });
+    // Blocks of whole periods, so the repeated input buffer is one unbroken tone.
+    constexpr int32_t kBlock = 85 * 48;
+    for (int32_t b = 0; b < 24; ++b) rig.Run(kBlock);
+    double peak = 0.0;
+    for (int32_t k = kBlock - 480; k < kBlock; ++k) peak = std::max(peak, double(std::fabs(rig.Out(0, 1)[k])));
+    return 20.0 * std::log10(peak);
+  };
+  EXPECT_NEAR(peakDb(false), -6.0, 0.15);
+  EXPECT_NEAR(peakDb(true), 0.0, 0.15);
 }
 
 TEST(ZDynamics, TextsOfTheRatio) {
