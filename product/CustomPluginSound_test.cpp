@@ -10,6 +10,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/dynamics/ZDynamics.h"
+#include "modules/utility/ZCrossover.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
@@ -657,6 +658,75 @@ TEST(ProductSound, DuckingAutomatedThroughZeroBypassesAndResumes) {
     EXPECT_NEAR(change(4), 0.0, 1.0) << name;
     EXPECT_NEAR(change(5), 0.0, 1.0) << name;
     EXPECT_LT(change(7), -4.8) << name;
+  }
+}
+
+
+// Each Mode bank routes the input through its own splitter, each shown by a probe that
+// only that splitter sends to one lane: Delay A at 0.2 s, Delay B at 0.4 s, no feedback, so
+// the echo time names the lane. A probe's other lane gets nothing (the splitters that are
+// exact) or at least `leastDb` less.
+TEST(ProductPatch, EachModeSplitsTheInputByItsOwnCrossover) {
+  constexpr int32_t kA = 9600, kB = 19200, kBurst = 4800;
+  const auto impulse = [](float v) { return std::function<float(int32_t)>([v](int32_t i) { return i == 0 ? v : 0.0f; }); };
+  const auto none = impulse(0.0f);
+  // A Hann-shaped tone burst at f Hz, or a plain one of amplitude `level` at 1 kHz.
+  const auto tone = [](double f) {
+    return std::function<float(int32_t)>([f](int32_t i) {
+      return i < kBurst ? float(0.5 * std::sin(2.0 * M_PI * f * i / kRate) * (0.5 - 0.5 * std::cos(2.0 * M_PI * i / kBurst)))
+                        : 0.0f;
+    });
+  };
+  const auto loudness = [](double level) {
+    return std::function<float(int32_t)>(
+        [level](int32_t i) { return i < kBurst ? float(level * std::sin(2.0 * M_PI * 1000.0 * i / kRate)) : 0.0f; });
+  };
+  // The split of Low / High: the crossover's band limit (log10 Hz), read from the patch.
+  double split = 0.0;
+  {
+    Product p;
+    auto* crossover = dynamic_cast<ZCrossover*>(p.Cell("Crossover 1").GetModule());
+    ASSERT_NE(crossover, nullptr);
+    split = std::pow(10.0, crossover->BandLimit(1).GetProcessing());
+  }
+  struct Probe {
+    const char* what;
+    double mode;
+    int32_t kind;  // the crossover's processing mode, -1 when the crossover is off
+    std::function<float(int32_t)> left, right;
+    bool laneA;
+    double leastDb;  // 0: the other lane silent
+  } const probes[] = {
+      {"left only", 0.0, -1, impulse(1.0f), none, true, 0.0},
+      {"right only", 0.0, -1, none, impulse(1.0f), false, 0.0},
+      {"mono: mid", 1.0 / 3.0, -1, impulse(1.0f), impulse(1.0f), true, 0.0},
+      {"anti-phase: side", 1.0 / 3.0, -1, impulse(1.0f), impulse(-1.0f), false, 0.0},
+      {"an octave below the split", 2.0 / 3.0, ZCrossover::kAnalog, tone(split / 2.0), tone(split / 2.0), true, 10.0},
+      {"an octave above the split", 2.0 / 3.0, ZCrossover::kAnalog, tone(split * 2.0), tone(split * 2.0), false, 10.0},
+      {"quiet: -40 dBFS", 1.0, ZCrossover::kLevel, loudness(0.01), loudness(0.01), true, 40.0},
+      {"loud: -1 dBFS", 1.0, ZCrossover::kLevel, loudness(0.9), loudness(0.9), false, 10.0},
+  };
+  for (const Probe& probe : probes) {
+    Product p;
+    p.Set(3, probe.mode);
+    for (auto [number, value] : std::vector<std::pair<int32_t, double>>{
+             {6, 0.0}, {23, 0.0}, {9, 0.376065}, {26, 0.447214}, {11, 0.0}, {28, 0.0}})
+      p.Set(number, value);
+    // A type change is designed on the GUI side after the block that notices it.
+    p.Render(kBlock, none, none, 0);
+    Pump();
+    auto* crossover = dynamic_cast<ZCrossover*>(p.Cell("Crossover 1").GetModule());
+    if (probe.kind >= 0) EXPECT_EQ(crossover->GetProcessingMode(), probe.kind) << probe.what;
+    const Product::Output out = p.Render(kB + kBurst + 2000, probe.left, probe.right);
+    // Nothing between the dry probe and Delay A's echo.
+    EXPECT_LT(std::max(Peak(out.left, kBurst + 1, kA), Peak(out.right, kBurst + 1, kA)), kQuiet) << probe.what;
+    const int32_t window = kBurst + 1000;
+    const double a = Energy(out.left, kA, window) + Energy(out.right, kA, window);
+    const double b = Energy(out.left, kB, window) + Energy(out.right, kB, window);
+    const double wanted = probe.laneA ? a : b, other = probe.laneA ? b : a;
+    ASSERT_GT(wanted, 1e-6) << probe.what;
+    if (probe.leastDb == 0.0) EXPECT_LT(other, 1e-12) << probe.what;
+    else EXPECT_GE(10.0 * std::log10(wanted / std::max(other, 1e-30)), probe.leastDb) << probe.what;
   }
 }
 
