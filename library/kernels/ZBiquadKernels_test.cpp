@@ -637,10 +637,10 @@ std::vector<ZCombineLevel> CombineLevels() {
                                      BuildBiquadPairBlockMatrixScalar, -1}};
   for (const int32_t level : KernelLevelsOnThisMachine()) {
     if (level < kInstructionSetAvx2) continue;
-    const ZForcedKernelLevel forced(level);
-    const bool wide = KernelCopyForLevel(KernelDispatchLevel()) == ZKernelCopy::Avx512;
-    levels.push_back({wide ? "AVX-512" : "AVX2", g_CombineBiquadPair.Get(), g_BuildBiquadBlockMatrix.Get(),
-                      g_BuildBiquadPairBlockMatrix.Get(), wide ? 1 : 0});
+    const ZKernelCopy copy = KernelCopyForLevel(level);
+    const bool wide = copy == ZKernelCopy::Avx512;
+    levels.push_back({wide ? "AVX-512" : "AVX2", g_CombineBiquadPair.Copy(copy), g_BuildBiquadBlockMatrix.Copy(copy),
+                      g_BuildBiquadPairBlockMatrix.Copy(copy), wide ? 1 : 0});
   }
   if (DetectInstructionSet() >= kInstructionSetAvx2)
     levels.push_back({"AVX-512 body", CombineBiquadPairAvx512Emulated, BuildBiquadBlockMatrixAvx512Emulated,
@@ -775,8 +775,15 @@ TEST(ZBiquadKernelsTest, SectionPairAndCascadeCopiesEqualTheirLevelModels) {
                                           BiquadDoubleAvx512Emulated};
   const ZLevelModels<Pair> pairModels{BiquadPairDoubleModel<false>, BiquadPairDoubleModel<true>,
                                       BiquadPairDoubleAvx512Emulated};
-  const ZLevelModels<Cascade> cascadeModels{CascadeModel<false>, CascadeModel<true>,
-                                            ProcessFilterCascadeAvx512Emulated};
+  // The pairs' records are combined and their matrices built through the kernel pointers.
+  const ZLevelModels<Cascade> cascadeModels{CascadeModel<false>, CascadeModel<true>, ProcessFilterCascadeAvx512Emulated,
+                                            true, [] {
+                                              g_CombineBiquadPair.InstallForTesting(CombineBiquadPairAvx512Emulated);
+                                              g_BuildBiquadBlockMatrix.InstallForTesting(
+                                                  BuildBiquadBlockMatrixAvx512Emulated);
+                                              g_BuildBiquadPairBlockMatrix.InstallForTesting(
+                                                  BuildBiquadPairBlockMatrixAvx512Emulated);
+                                            }};
   auto section = [](bool growing) {
     return [growing](Float f, ZKernelArrays& a, int n) {
       ZBiquadFilter stage;

@@ -29,6 +29,10 @@
 #error "ZLaneMath.h serves the AVX levels only"
 #endif
 
+#if defined(ZSIMD_AVX512_EMULATED)
+#include "library/kernels/testing/ZSixteenLaneEstimate.h"
+#endif
+
 namespace ZSIMD_NAMESPACE {
 namespace zlane {
 
@@ -189,9 +193,18 @@ struct L16 {
   static ZSIMD_INLINE void Store(float* p, F v) { H::Store(p, v.lo), H::Store(p + 8, v.hi); }
   static ZSIMD_INLINE F Max(F a, F b) { return {H::Max(a.lo, b.lo), H::Max(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Set(float x) { return {H::Set(x), H::Set(x)}; }
-  // The 14-bit estimate has no 256-bit form: the halves take the 12-bit one, so only this
-  // step differs from the processor's 16-lane result (within the refined quotient's bound).
-  static ZSIMD_INLINE F Reciprocal(F a) { return {H::Reciprocal(a.lo), H::Reciprocal(a.hi)}; }
+  // The 14-bit estimate has no 256-bit form with AVX2: the halves take the 12-bit one (or a
+  // test's stand-in, ZSixteenLaneEstimate.h), so only this step differs from the
+  // processor's 16-lane result (within the refined quotient's bound).
+  static ZSIMD_INLINE F Reciprocal(F a) {
+    ++g_SixteenLaneEstimatesOnHalves;
+    F r{H::Reciprocal(a.lo), H::Reciprocal(a.hi)};
+    if (g_SixteenLanes == ZSixteenLanes::StandIn) {
+      const __m256 keep = _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(kStandInEstimateMask)));
+      r = {_mm256_and_ps(r.lo, keep), _mm256_and_ps(r.hi, keep)};
+    }
+    return r;
+  }
   static ZSIMD_INLINE F Add(F a, F b) { return {H::Add(a.lo, b.lo), H::Add(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Sub(F a, F b) { return {H::Sub(a.lo, b.lo), H::Sub(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Mul(F a, F b) { return {H::Mul(a.lo, b.lo), H::Mul(a.hi, b.hi)}; }

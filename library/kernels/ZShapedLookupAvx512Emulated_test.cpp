@@ -104,7 +104,8 @@ TEST(ZShapedLookupGroups, LaneQuotientsStayWithinTwoUlp) {
   for (int type : kGroupedTypes) {
     for (int i = 0; i < 4000; ++i) {
       const float x = float(i) / 4000.0f, p = float((i * 7919) % 1001) / 1000.0f;
-      EXPECT_NEAR(ShapedWarpModel(type, x, p, true), ShapedWarpModel(type, x, p, false), 1e-6)
+      EXPECT_NEAR(ShapedWarpModel(type, x, p, ZShapedPath::Lanes8), ShapedWarpModel(type, x, p, ZShapedPath::Remainder),
+                  1e-6)
           << type << " " << x << " " << p;
     }
   }

@@ -52,25 +52,26 @@ inline ZShapedPath ShapedPathOf(int i, int count, bool avx512) {
   return ZShapedPath::Remainder;
 }
 
-// n / d in a lane: q0 = n r, q = q0 - r (d q0 - n), each bracket one fused step. The
-// 12-bit estimate of this processor (the AVX-512 level's 16 lanes take their 14-bit one on
-// hardware, the 12-bit one on 256-bit halves).
-inline float LaneQuotientModel(float n, float d) {
-  const float r = ReciprocalEstimate(d);
+// n / d in a lane of a step of `lanes` lanes: q0 = n r, q = q0 - r (d q0 - n), each bracket
+// one fused step, r the estimate of that width (ZSixteenLaneEstimate.h).
+inline float LaneQuotientModel(float n, float d, int lanes = 8) {
+  const float r = LaneReciprocalEstimate(d, lanes);
   const float q0 = n * r;
   return std::fma(-r, std::fma(d, q0, -n), q0);
 }
 
 // The shaped phase of type 1 to 6, 8 to 11, 13 to 15 or 23 for phase x and parameter p, in a lane
 // (lane) or as a remainder element.
-inline float ShapedWarpModel(int type, float x, float p, bool lane, bool avx512 = false) {
+inline float ShapedWarpModel(int type, float x, float p, ZShapedPath path, bool avx512 = false) {
+  const bool lane = path != ZShapedPath::Remainder;
+  const int lanes = path == ZShapedPath::Lanes16 ? 16 : 8;
   const auto pow = [avx512](float base, float k) { return LanePowModel(base, k, avx512); };
   // 2^(3 |2p - 1|) from the lane exponential with the reduction integer round(3b).
   const auto curve = [](float q) {
     const float b = q >= 0.5f ? (q + q) - 1.0f : 1.0f - (q + q);
     return LaneExpWithIntegerModel(b * 2.0794415f, std::nearbyint(b * 3.0f));
   };
-  const auto quotient = [lane](float n, float d) { return lane ? LaneQuotientModel(n, d) : n / d; };
+  const auto quotient = [lane, lanes](float n, float d) { return lane ? LaneQuotientModel(n, d, lanes) : n / d; };
   switch (type) {
     case 1: {
       const float f = 0.98f * p;
@@ -190,8 +191,7 @@ inline std::vector<float> ShapedWarpsModel(int type, const float* x, const float
                                            bool avx512) {
   std::vector<float> y(count > 0 ? size_t(count) : 0);
   for (int i = 0; i < count; ++i) {
-    const bool lane = ShapedPathOf(i, count, avx512) != ZShapedPath::Remainder;
-    y[size_t(i)] = ShapedWarpModel(type, x[i], param[i >> (shift & 31)], lane, avx512);
+    y[size_t(i)] = ShapedWarpModel(type, x[i], param[i >> (shift & 31)], ShapedPathOf(i, count, avx512), avx512);
   }
   return y;
 }
