@@ -6,6 +6,7 @@
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 #include "library/kernels/testing/ZLaneMathModels.h"
+#include "library/kernels/testing/ZRampModels.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -435,11 +436,12 @@ void FilledPositions(float* out, double start, double step, int32_t count) {
     FillRampModelAvx2(out, count, start, step);
   }
 }
+template <bool kAvx512>
 void FilledPositionsDouble(double* out, double start, double step, int32_t count) {
   if (std::fabs(step) < 1e-10) {
     for (int32_t i = 0; i < count; ++i) out[i] = start;
   } else {
-    FillRampDoubleScalar(out, count, start, step);
+    FillRampDoubleModel<kAvx512>(out, count, start, step);
   }
 }
 template <bool kAvx512>
@@ -447,8 +449,9 @@ void StairsRampFloatModel(const ZStairsSegment* b, float* out, double start, dou
   FilledPositions<kAvx512>(out, start, step, count);
   zcurve_models::AtFloat<zcurve_models::Stairs, 1, true>(b, out, out, count);
 }
+template <bool kAvx512>
 void StairsRampDoubleModel(const ZStairsSegment* b, double* out, double start, double step, int32_t count) {
-  FilledPositionsDouble(out, start, step, count);
+  FilledPositionsDouble<kAvx512>(out, start, step, count);
   zcurve_models::AtDouble<zcurve_models::Stairs, 1>(b, out, out, count);
 }
 
@@ -562,7 +565,7 @@ TEST(ZCurveSegmentKernels, CopiesMatchTheReference) {
     return models;
   };
   const RampModels<ZStairsSegment> stairsRamps{{StairsRampFloatModel<false>, StairsRampFloatModel<true>},
-                                               {StairsRampDoubleModel, StairsRampDoubleModel}};
+                                               {StairsRampDoubleModel<false>, StairsRampDoubleModel<true>}};
   ZCURVE_RAMPS(Stairs, kStairs, discrete(stairsRamps));
   // Wide positions reach values of 10^7, where fusing the last step moves a unit.
   ZCURVE_ATS(Stairs, kStairs, (PlainAts<cm::Stairs, true>()), Fused(1e8), FusedDouble(1e8), ZKernelData::Wide);
@@ -667,7 +670,7 @@ void AtDoubleLaneModel(const Block* b, double* out, const double* x, int32_t cou
 }
 template <class Block, double (*Model)(const Block*, double, bool), bool kAvx512>
 void RampDoubleLaneModel(const Block* b, double* out, double start, double step, int32_t count) {
-  FilledPositionsDouble(out, start, step, count);
+  FilledPositionsDouble<kAvx512>(out, start, step, count);
   AtDoubleLaneModel<Block, Model, kAvx512>(b, out, out, count);
 }
 
@@ -689,14 +692,15 @@ TEST(ZCurveSegmentKernels, DoublePowerAndSineEqualTheirLevelModels) {
   RunKernelCopyTests({
       LevelKernelCase("Power at double", g_SegmentPowerAtDouble, SegmentPowerAtDoubleScalar, powerAt,
                       [power](auto f, ZKernelArrays& a, int n) { f(power, a.D(0), a.D(1), n); }, FusedDouble(10)),
+      // The ramps' positions are running sums at the AVX levels (as the other ramps').
       LevelKernelCase("Power ramp double", g_SegmentPowerRampDouble, SegmentPowerRampDoubleScalar, powerRamp,
                       [power](auto f, ZKernelArrays& a, int n) { f(power, a.D(0), kStart, kStep, n); },
-                      FusedDouble(10)),
+                      kDoubleRampDrift),
       LevelKernelCase("Sine at double, in place", g_SegmentSineAtDouble, SegmentSineAtDoubleScalar, sineAt,
                       [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.D(1), a.D(1), n); }, FusedDouble(10)),
       LevelKernelCase("Sine ramp double", g_SegmentSineRampDouble, SegmentSineRampDoubleScalar, sineRamp,
                       [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.D(0), kStart, kStep, n); },
-                      FusedDouble(10)),
+                      kDoubleRampDrift),
   });
 }
 
