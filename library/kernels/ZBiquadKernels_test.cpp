@@ -759,6 +759,32 @@ TEST(ZBiquadKernelsTest, StalePairMatrixIsRebuiltOnceAlsoForNoSamples) {
   }
 }
 
+// The AVX levels' double section makes a stale matrix current also for no samples, and
+// leaves the history alone.
+TEST(ZBiquadKernelsTest, StaleStageMatrixIsRebuiltByTheDoubleSectionAlsoForNoSamples) {
+  std::vector<std::pair<const char*, ZBiquadDoubleFn>> copies;
+  for (const int32_t level : KernelLevelsOnThisMachine())
+    if (level >= kInstructionSetAvx2) copies.push_back({"level", g_BiquadDouble.Copy(KernelCopyForLevel(level))});
+  if (DetectInstructionSet() >= kInstructionSetAvx2) copies.push_back({"AVX-512 body", BiquadDoubleAvx512Emulated});
+  for (const auto& [name, section] : copies) {
+    ZBiquadFilter f;
+    SetSection(f, 0.6, -0.3, 0.2, 1.2, -0.5);
+    ASSERT_EQ(f.Changed, 1);
+    BiquadState h{0.5, -0.25, 0.125, 1.0};
+    double in[4] = {1, 2, 3, 4}, out[4] = {9, 9, 9, 9};
+    section(&f, &h, in, out, 0);
+    EXPECT_EQ(f.Changed, 0) << name;
+    ASSERT_NE(f.BlockMatrices, nullptr) << name;
+    EXPECT_EQ(h.y1, 0.5) << name;
+    EXPECT_EQ(h.x2, 1.0) << name;
+    EXPECT_EQ(out[0], 9.0) << name;
+    // Current now: a later call does not rebuild it.
+    f.BlockMatrices[23] = 7.0;
+    section(&f, &h, in, out, 0);
+    EXPECT_EQ(f.BlockMatrices[23], 7.0) << name;
+  }
+}
+
 // ---- The section, pair and cascade kernels against their levels' models
 
 double Signature(const BiquadState& h) { return h.y1 + 2.0 * h.y2 + 4.0 * h.x1 + 8.0 * h.x2; }
