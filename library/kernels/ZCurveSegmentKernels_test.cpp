@@ -1,5 +1,6 @@
 #include "library/kernels/ZCurveSegmentKernels.h"
 
+#include "library/kernels/ZVectorMaps.h"
 #include "library/kernels/ZVectorValueMapping.h"
 #include "library/kernels/testing/ZCurveModels.h"
 #include "library/kernels/testing/ZGainRampModels.h"
@@ -19,9 +20,19 @@
 #include <string>
 #include <vector>
 
+// The affine maps' bodies on halves (ZVectorMapsAvx512Emulated_test.cpp,
+// ZVectorValueMappingAvx512Emulated_test.cpp).
+ZVECTOR_MAPS_COPIES(Avx512Emulated)
+ZVECTOR_VALUE_MAPPING_KERNELS(Avx512Emulated)
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+void InstallAffineMapsOnHalves() {
+  g_ScaleAndOffset.InstallForTesting(ScaleAndOffsetAvx512Emulated);
+  g_ScaleOffsetDouble.InstallForTesting(ScaleOffsetDoubleAvx512Emulated);
+}
 const double kPi = 3.141592653589793;
 
 template <class Check>
@@ -474,9 +485,12 @@ template <class Block>
 void AddRampCases(std::vector<ZKernelCase>& cases, const std::string& name, const Block& block,
                   ZKernelPointer<ZSegmentRampFloatFn<Block>>& rampFloat, ZSegmentRampFloatFn<Block> rampFloatRef,
                   ZKernelPointer<ZSegmentRampDoubleFn<Block>>& rampDouble, ZSegmentRampDoubleFn<Block> rampDoubleRef,
+                  ZSegmentRampFloatFn<Block> rampFloatHalves, ZSegmentRampDoubleFn<Block> rampDoubleHalves,
                   RampModels<Block> models, ZKernelTolerance floatTolerance = kFloatRampDrift,
                   ZKernelTolerance doubleTolerance = kDoubleRampDrift) {
   const Block* b = &block;
+  models.rampFloat.avx512Emulated = rampFloatHalves;
+  models.rampDouble.avx512Emulated = rampDoubleHalves;
   cases.push_back(LevelKernelCase(name + " ramp float", rampFloat, rampFloatRef, models.rampFloat,
                                   [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), kStart, kStep, n); },
                                   floatTolerance));
@@ -492,9 +506,12 @@ template <class Block>
 void AddAtCases(std::vector<ZKernelCase>& cases, const std::string& name, const Block& block,
                 ZKernelPointer<ZSegmentAtFloatFn<Block>>& atFloat, ZSegmentAtFloatFn<Block> atFloatRef,
                 ZKernelPointer<ZSegmentAtDoubleFn<Block>>& atDouble, ZSegmentAtDoubleFn<Block> atDoubleRef,
+                ZSegmentAtFloatFn<Block> atFloatHalves, ZSegmentAtDoubleFn<Block> atDoubleHalves,
                 AtModels<Block> models, ZKernelTolerance floatTolerance, ZKernelTolerance doubleTolerance,
                 ZKernelData data = ZKernelData::Signal) {
   const Block* b = &block;
+  models.atFloat.avx512Emulated = atFloatHalves;
+  models.atDouble.avx512Emulated = atDoubleHalves;
   cases.push_back(LevelKernelCase(name + " at float", atFloat, atFloatRef, models.atFloat,
                                   [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), a.F(1), n); }, floatTolerance,
                                   data));
@@ -511,10 +528,13 @@ void AddAtCases(std::vector<ZKernelCase>& cases, const std::string& name, const 
 
 #define ZCURVE_RAMPS(Family, block, models, ...)                                                                   \
   AddRampCases(cases, #Family, block, g_Segment##Family##RampFloat, Segment##Family##RampFloatScalar,             \
-               g_Segment##Family##RampDouble, Segment##Family##RampDoubleScalar, models, ##__VA_ARGS__)
+               g_Segment##Family##RampDouble, Segment##Family##RampDoubleScalar,                                  \
+               Segment##Family##RampFloatAvx512Emulated, Segment##Family##RampDoubleAvx512Emulated, models,       \
+               ##__VA_ARGS__)
 #define ZCURVE_ATS(Family, block, models, ft, dt, ...)                                                             \
   AddAtCases(cases, #Family, block, g_Segment##Family##AtFloat, Segment##Family##AtFloatScalar,                   \
-             g_Segment##Family##AtDouble, Segment##Family##AtDoubleScalar, models, ft, dt, ##__VA_ARGS__)
+             g_Segment##Family##AtDouble, Segment##Family##AtDoubleScalar, Segment##Family##AtFloatAvx512Emulated, \
+             Segment##Family##AtDoubleAvx512Emulated, models, ft, dt, ##__VA_ARGS__)
 
 namespace cm = zcurve_models;
 
@@ -537,8 +557,13 @@ TEST(ZCurveSegmentKernels, CopiesMatchTheReference) {
   const RampModels<ZLinearSegment> linearRamps{{cm::LinearRampFloat<false>, cm::LinearRampFloat<true>},
                                                {cm::LinearRampDouble<false>, cm::LinearRampDouble<true>}};
   ZCURVE_RAMPS(Linear, kLinear, linearRamps);
-  ZCURVE_ATS(Linear, kLinear, (AtModels<ZLinearSegment>{{}, {cm::LinearAtDouble, cm::LinearAtDouble}}), Fused(10),
-             FusedDouble(10));
+  // The linear maps' AVX member (no AVX-512 code of its own) reaches the affine maps
+  // through their pointers: on halves it calls their bodies on halves.
+  AtModels<ZLinearSegment> linearAts{{}, {cm::LinearAtDouble, cm::LinearAtDouble}};
+  linearAts.atFloat.calleesOnHalves = linearAts.atDouble.calleesOnHalves = InstallAffineMapsOnHalves;
+  AddAtCases(cases, "Linear", kLinear, g_SegmentLinearAtFloat, SegmentLinearAtFloatScalar, g_SegmentLinearAtDouble,
+             SegmentLinearAtDoubleScalar, SegmentLinearAtFloatForward, SegmentLinearAtDoubleForward, linearAts,
+             Fused(10), FusedDouble(10));
   ZCURVE_RAMPS(Quadratic, kQuadratic, (PlainRamps<cm::Quadratic, true, 16, 32>()));
   ZCURVE_ATS(Quadratic, kQuadratic, (PlainAts<cm::Quadratic, true>()), f100, d100);
   ZCURVE_RAMPS(QuadBezier, kBezier, (PlainRamps<cm::Bezier, false, 4, 8>()));
@@ -612,13 +637,16 @@ TEST(ZCurveSegmentKernels, SinglePrecisionLinearPowerAndSineEqualTheirLevelModel
   using SineAt = ZSegmentAtFloatFn<ZSineSegment>;
   using SineRamp = ZSegmentRampFloatFn<ZSineSegment>;
   const ZLevelModels<PowerAt> powerAt{AtLaneModel<ZPowerSegment, PowerLaneModel<false>>,
-                                      AtLaneModel<ZPowerSegment, PowerLaneModel<true>>};
+                                      AtLaneModel<ZPowerSegment, PowerLaneModel<true>>,
+                                      SegmentPowerAtFloatAvx512Emulated};
   const ZLevelModels<PowerRamp> powerRamp{RampLaneModel<ZPowerSegment, PowerLaneModel<false>, false>,
-                                          RampLaneModel<ZPowerSegment, PowerLaneModel<true>, true>};
+                                          RampLaneModel<ZPowerSegment, PowerLaneModel<true>, true>,
+                                          SegmentPowerRampFloatAvx512Emulated};
   const ZLevelModels<SineAt> sineAt{AtLaneModel<ZSineSegment, SineLaneModel>,
-                                    AtLaneModel<ZSineSegment, SineLaneModel>};
+                                    AtLaneModel<ZSineSegment, SineLaneModel>, SegmentSineAtFloatAvx512Emulated};
   const ZLevelModels<SineRamp> sineRamp{RampLaneModel<ZSineSegment, SineLaneModel, false>,
-                                        RampLaneModel<ZSineSegment, SineLaneModel, true>};
+                                        RampLaneModel<ZSineSegment, SineLaneModel, true>,
+                                        SegmentSineRampFloatAvx512Emulated};
   const ZPowerSegment* power = &kPower;
   const ZSineSegment* sine = &kSine;
   // The linear map at both AVX levels: scale and offset narrowed to float, one fused step.
@@ -626,7 +654,8 @@ TEST(ZCurveSegmentKernels, SinglePrecisionLinearPowerAndSineEqualTheirLevelModel
   auto linearModel = [](const ZLinearSegment* b, float* out, const float* x, int32_t count) {
     for (int32_t i = 0; i < count; ++i) out[i] = std::fma(x[i], float(b->slope), float(b->intercept));
   };
-  const ZLevelModels<LinearAt> linearAt{linearModel, linearModel};
+  const ZLevelModels<LinearAt> linearAt{linearModel, linearModel, SegmentLinearAtFloatForward, true,
+                                        InstallAffineMapsOnHalves};
   const ZLinearSegment* linear = &kLinear;
   RunKernelCopyTests({
       LevelKernelCase("Linear at float", g_SegmentLinearAtFloat, SegmentLinearAtFloatScalar, linearAt,
@@ -680,13 +709,17 @@ TEST(ZCurveSegmentKernels, DoublePowerAndSineEqualTheirLevelModels) {
   using SineAt = ZSegmentAtDoubleFn<ZSineSegment>;
   using SineRamp = ZSegmentRampDoubleFn<ZSineSegment>;
   const ZLevelModels<PowerAt> powerAt{AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<false>, false>,
-                                      AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>};
+                                      AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>,
+                                      SegmentPowerAtDoubleAvx512Emulated};
   const ZLevelModels<PowerRamp> powerRamp{RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<false>, false>,
-                                          RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>};
+                                          RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>,
+                                          SegmentPowerRampDoubleAvx512Emulated};
   const ZLevelModels<SineAt> sineAt{AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
-                                    AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>};
+                                    AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>,
+                                    SegmentSineAtDoubleAvx512Emulated};
   const ZLevelModels<SineRamp> sineRamp{RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
-                                        RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>};
+                                        RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>,
+                                        SegmentSineRampDoubleAvx512Emulated};
   const ZPowerSegment* power = &kPower;
   const ZSineSegment* sine = &kSine;
   RunKernelCopyTests({

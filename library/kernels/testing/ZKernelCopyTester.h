@@ -209,7 +209,7 @@ ZKernelCase LevelKernelCase(std::string name, ZKernelPointer<Fn>& pointer, Fn re
   ZKernelCase c{std::move(name), &pointer, run, tolerance, data};
   c.avx2Model = models.avx2 != nullptr;
   c.avx512Model = models.avx512 != nullptr;
-  c.avx512Emulated = models.avx512Emulated != nullptr && models.avx512 != nullptr;
+  c.avx512Emulated = models.avx512Emulated != nullptr;
   c.modelsNearReference = models.nearReference;
   c.calleesOnHalves = models.calleesOnHalves;
   return c;
@@ -348,9 +348,11 @@ inline void RunKernelCopyTests(const std::vector<ZKernelCase>& cases) {
     if (c.avx512Emulated && avx2Machine) {
       if (c.calleesOnHalves) c.calleesOnHalves();
       g_SixteenLaneEstimatesOnHalves = 0;
-      const std::string p = CompareRuns(c, ZKernelRun::Avx512Emulated, ZKernelRun::Avx512Model, true);
+      // Without a model the body, like the copy, stays within the tolerance of the reference.
+      const ZKernelRun expected = c.avx512Model ? ZKernelRun::Avx512Model : ZKernelRun::Reference;
+      const std::string p = CompareRuns(c, ZKernelRun::Avx512Emulated, expected, c.avx512Model);
       if (!p.empty()) ADD_FAILURE() << c.name << ": the AVX-512 body differs from its model at " << p;
-      if (p.empty() && g_SixteenLaneEstimatesOnHalves > 0) {
+      if (p.empty() && c.avx512Model && g_SixteenLaneEstimatesOnHalves > 0) {
         const ZSixteenLanesAs standIn(ZSixteenLanes::StandIn);
         const std::string q = CompareRuns(c, ZKernelRun::Avx512Emulated, ZKernelRun::Avx512Model, true);
         if (!q.empty())
