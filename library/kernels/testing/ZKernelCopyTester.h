@@ -221,6 +221,15 @@ ZKernelCase KernelCase(std::string name, ZKernelPointer<Fn>& pointer, Fn referen
   return LevelKernelCase(std::move(name), pointer, reference, ZLevelModels<Fn>{}, call, tolerance, data);
 }
 
+// A kernel without level models whose AVX-512 body on halves, like every copy, stays within
+// the tolerance of the reference.
+template <class Fn, class Call>
+ZKernelCase HalvesCase(std::string name, ZKernelPointer<Fn>& pointer, Fn reference, Fn avx512Emulated, Call call,
+                       ZKernelTolerance tolerance = {}, ZKernelData data = ZKernelData::Signal) {
+  return LevelKernelCase(std::move(name), pointer, reference, ZLevelModels<Fn>{nullptr, nullptr, avx512Emulated}, call,
+                         tolerance, data);
+}
+
 namespace zkernel_testing {
 
 inline bool Close(double copy, double reference, double bound) {
