@@ -257,8 +257,9 @@ TEST(ZSaturatorRoutines, StepAsTheLevelsList) {
         EXPECT_TRUE(SameFloat(out[size_t(i)], want)) << n << " " << i;
         // Every lane of a width gives the same; 4 and 8 lanes the same as each other.
         const P first = SaturatorPathAt(0, n, level.avx512);
-        if (path != P::kSingle && (path == first || (path != P::kLanes16 && first != P::kLanes16)))
+        if (path != P::kSingle && (path == first || (path != P::kLanes16 && first != P::kLanes16))) {
           EXPECT_EQ(out[size_t(i)], out[0]) << n << " " << i;
+        }
       }
     }
   }

@@ -45,9 +45,10 @@ inline constexpr uint32_t kStandInEstimateMask = 0xFFFFC000u;
 // The processor's 12-bit reciprocal estimate of d.
 inline float ReciprocalEstimate12(float d) { return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d))); }
 
-// The 14-bit estimate of d, as a lane of the 512-bit instruction computes it.
+// The 14-bit estimate of d, as a lane of the 512-bit instruction computes it (the zeroing
+// form with every lane on: the same instruction without an undefined source).
 __attribute__((target("avx512f"))) inline float ReciprocalEstimate14(float d) {
-  return _mm512_cvtss_f32(_mm512_rcp14_ps(_mm512_set1_ps(d)));
+  return _mm512_cvtss_f32(_mm512_maskz_rcp14_ps(__mmask16(0xFFFF), _mm512_set1_ps(d)));
 }
 
 // The estimate a model's lane of `lanes` lanes (4, 8 or 16) takes.
