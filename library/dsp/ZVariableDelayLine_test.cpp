@@ -166,7 +166,9 @@ TEST(ZVariableDelayLineTest, ModernAfterATapeGrowthFadesInSilenceFromTheAddedSlo
   for (int32_t j = 0; j < 1024 + 300; ++j) {
     const float y = Step(line, next++);
     ASSERT_TRUE(std::isfinite(y)) << j;
-    if (j >= 1024) ASSERT_EQ(y, std::max(0.0f, float(j - 249))) << j;
+    if (j >= 1024) {
+      ASSERT_EQ(y, float(j - 249)) << j;
+    }
   }
 }
 
