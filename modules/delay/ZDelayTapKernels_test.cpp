@@ -295,7 +295,8 @@ struct OwnLoops {
       const O first = K::Options(g * kGroupSize);
       if (motion >= 0 && first.smoothed != (motion == 1)) continue;
       const std::string name = K::Name(g * kGroupSize);
-      const std::string group = name.substr(19, name.find("_NoFilter") - 19);
+      const size_t from = std::strlen("ZDelay::ProcessTap_");
+      const std::string group = name.substr(from, name.find("_NoFilter") - from);
       testing::Test::RecordProperty(std::string(what) + "_" + group,
                                     std::to_string(steadyCalls[g]) + "+" + std::to_string(movingCalls[g]));
       EXPECT_EQ(steadyCalls[g], steadyCallsPerGroup) << group;
@@ -303,8 +304,8 @@ struct OwnLoops {
       for (int32_t t : tuples[g]) offsetTuples += K::Options(t).offsetA || K::Options(t).offsetB;
       ++groups;
     }
-    // Of a group's 48 tuples, three quarters have an offset line; the Classic groups' Silence
-    // Modern tuples without stages run the Default member's routine.
+    // Three groups in four have an offset line; each Classic group (a third of them) has one
+    // tuple that runs the Default member's routine.
     EXPECT_EQ(offsetTuples, groups / 4 * 3 * kGroupSize);
     EXPECT_EQ(int32_t(routines.size()), groups * kGroupSize - groups / 3);
   }
@@ -330,7 +331,8 @@ TEST(ZDelayTapKernels, EveryMemberMatchesTheReferenceBitForBit) {
             SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " moving " << moving
                                             << " shuffle " << shuffle << " placement " << placement);
             const uint32_t seed = uint32_t(i * 7 + channels * 13 + shuffle * 3 + placement + moving * 101);
-            twin.Prepare(o, i & 1, shuffle, moving, seed);
+            const int32_t tap = i & 1;
+            twin.Prepare(o, tap, shuffle, moving, seed);
             Buffers a(channels, kStart + kCount, seed), b(channels, kStart + kCount, seed);
             float* const* ain = placement == kInPlace ? a.outPointers.data() : a.inPointers.data();
             float* const* bin = placement == kInPlace ? b.outPointers.data() : b.inPointers.data();
@@ -338,7 +340,6 @@ TEST(ZDelayTapKernels, EveryMemberMatchesTheReferenceBitForBit) {
             if (placement == kOverInputs)
               for (int32_t c = 0; c < channels; ++c)
                 std::copy(b.in[size_t(c)].begin() + kStart, b.in[size_t(c)].end(), b.out[size_t(c)].begin() + kStart);
-            const int32_t tap = i & 1;
             // Smoothed members get real steps; steady members are called with zero steps.
             const double ps = o.smoothed ? -0.003 : 0.0, gs = o.smoothed ? 0.001 : 0.0, fs = o.smoothed ? -0.002 : 0.0;
             const bool ownLoop = OwnLoopExpected(twin[0], o, tap);

@@ -1,9 +1,10 @@
 // ZDelayTapPaths.h
 //
 // Which loop a tap kernel call ran. A member runs its own loop for a stereo tap without
-// Shuffle whose lines stay steady and hands every other call to the shared routine; the
-// test binary is linked with the shared routine wrapped (CMakeLists.txt, ZDelayTapPaths_test.cpp),
-// so the product's loops carry no counter and the tests still see each call's path.
+// Shuffle whose lines stay steady and hands every other call to the shared routine. The
+// test binary is linked with the shared routine wrapped (CMakeLists.txt,
+// ZDelayTapPaths_test.cpp): the product's loops carry no counter, and the tests still see
+// each call's path.
 //
 //   const ZDelayTapPaths::Watch watch;
 //   kernel(delay, delay.ProcessState, ...);
@@ -23,7 +24,6 @@ class Watch {
 public:
   Watch() : start_(SharedCalls()) {}
   bool RanOwnLoop() const { return SharedCalls() == start_; }
-  int64_t SharedSince() const { return SharedCalls() - start_; }
 
 private:
   int64_t start_;
