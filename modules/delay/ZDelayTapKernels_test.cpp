@@ -973,9 +973,9 @@ TEST(ZDelayTapFamily, SaturationAtAmountZeroEqualsTheMemberWithout) {
                              b.inPointers.data(), b.outPointers.data(), b.outPointers.data(), 0, kCount);
           for (int32_t c = 0; c < 2; ++c) {
             EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
-            for (auto lines : {&State::Lines, &State::ShuffleLines}) {
-              ExpectSameLine((twin[0].ProcessState.*lines)[0][c], (twin[1].ProcessState.*lines)[0][c]);
-            }
+            // The saturator at amount 0 gives +0 for -0: a written zero's sign may differ.
+            for (auto lines : {&State::Lines, &State::ShuffleLines})
+              ExpectSameLine((twin[0].ProcessState.*lines)[0][c], (twin[1].ProcessState.*lines)[0][c], true);
           }
         }
 }

@@ -139,18 +139,22 @@ inline void MarkUnwritten(ZDelayProcessState& s, int32_t channels, bool first) {
 }
 
 // The first ring slot at which two twins' lines differ, -1 if none: a slot counts as the
-// same when its bits are equal or when neither twin wrote it (`p` is the first twin's).
-inline int32_t FirstDifferentSlot(const ZVariableDelayLine& p, const ZVariableDelayLine& q) {
+// same when its bits are equal or when neither twin wrote it (`p` is the first twin's),
+// and with `zeroSignsAlike` when both hold a zero.
+inline int32_t FirstDifferentSlot(const ZVariableDelayLine& p, const ZVariableDelayLine& q,
+                                  bool zeroSignsAlike = false) {
   if (p.Size != q.Size || (p.Size > 0 && (!p.Buffer || !q.Buffer))) return 0;
   for (int32_t i = 0; i < p.Size; ++i) {
     const uint32_t a = std::bit_cast<uint32_t>(p.Buffer[i]), b = std::bit_cast<uint32_t>(q.Buffer[i]);
-    if (a != b && !(a == kUnwrittenBits && b == 0u)) return i;
+    if (a == b || (a == kUnwrittenBits && b == 0u)) continue;
+    if (zeroSignsAlike && p.Buffer[i] == 0.0f && q.Buffer[i] == 0.0f) continue;
+    return i;
   }
   return -1;
 }
 
 // Two twins' lines alike: their fields, and their rings in every slot either wrote.
-inline void ExpectSameLine(const ZVariableDelayLine& p, const ZVariableDelayLine& q) {
+inline void ExpectSameLine(const ZVariableDelayLine& p, const ZVariableDelayLine& q, bool zeroSignsAlike = false) {
   EXPECT_EQ(p.Size, q.Size);
   EXPECT_EQ(p.Used, q.Used);
   EXPECT_EQ(p.Length, q.Length);
@@ -162,7 +166,7 @@ inline void ExpectSameLine(const ZVariableDelayLine& p, const ZVariableDelayLine
   EXPECT_EQ(p.Mode, q.Mode);
   EXPECT_EQ(std::memcmp(&p.Position, &q.Position, sizeof(double)), 0);
   EXPECT_EQ(std::memcmp(&p.Speed, &q.Speed, sizeof(double)), 0);
-  const int32_t slot = FirstDifferentSlot(p, q);
+  const int32_t slot = FirstDifferentSlot(p, q, zeroSignsAlike);
   EXPECT_EQ(slot, -1) << "of " << p.Size << ": " << (slot >= 0 && slot < p.Size ? p.Buffer[slot] : 0.0f) << " vs "
                       << (slot >= 0 && slot < q.Size ? q.Buffer[slot] : 0.0f);
 }
