@@ -167,12 +167,13 @@ stage_plughost() {
   step configure configure_optimised
   step build build_in "$optimised" plain sorvelin_gaintest
   step run tools/devhost/plughost_checks.sh "$plughost" "$optimised/SorvelinGainTest.vst3"
-  step build-bundle build_in "$optimised" plain sorvelin_bundle pngdiff editorreference
+  step build-bundle build_in "$optimised" plain sorvelin_bundle pngdiff editorreference editorinput
   # The bundle's checks open its editor, which needs a display.
+  local tools=("$optimised/bin/pngdiff" "$optimised/bin/editorreference" "$optimised/bin/editorinput")
   step run-bundle tools/testing/own_x_server.sh \
-    tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3" "$optimised/bin/pngdiff" "$optimised/bin/editorreference"
+    tools/bundle/plughost_vst3.sh "$plughost" "$optimised/Sorvelin.vst3" "${tools[@]}"
   step run-bundle-vst2 tools/testing/own_x_server.sh \
-    tools/bundle/plughost_vst2.sh "$plughost" "$optimised/Sorvelin.vst3" "$optimised/bin/pngdiff" "$optimised/bin/editorreference"
+    tools/bundle/plughost_vst2.sh "$plughost" "$optimised/Sorvelin.vst3" "${tools[@]}"
 }
 
 # Each benchmark once, on small inputs: it must run, its timing is not judged here. The

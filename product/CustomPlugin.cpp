@@ -187,7 +187,7 @@ bool CustomPlugin::Control::InPresets() const { return multi_.Storable && multi_
 bool CustomPlugin::Control::InCompare() const { return multi_.Storable; }
 
 bool CustomPlugin::Control::IsLocked() const {
-  return multi_.LockByte.load() || (multi_.EditorLock && multi_.EditorLock->load());
+  return multi_.IsLockSet() || multi_.IsEditorLocked();
 }
 
 double CustomPlugin::Control::GetPresetPosition() const { return multi_.GetSnapshotPosition(); }

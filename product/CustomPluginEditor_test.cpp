@@ -9,12 +9,16 @@
 #include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/editor/ZCustomEditorWindow.h"
 #include "product/ZPluginFactory.h"
+#include "product/ZProductDefinition.h"
 #include "product/ZProductModule.h"
 #include "product/ZSkinPictures.h"
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/io/stream/ZMemoryStream.h"
+#include "library/io/xml/ZXMLNode.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
+#include "plugin/analysis/ZSpectrumTrace.h"
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/editor/ZCustomKnob.h"
 #include "plugin/editor/ZEditorAnalyzerView.h"
@@ -188,6 +192,81 @@ TEST_F(CustomPluginEditorBuildTest, AHostChangeOfOneKnobAsksForThatKnobsRectangl
   editor->SetFlag(kFlagNativeWindow, false);
 }
 
+// The definition's analyzer controls carry the settings an analyzer module saves: sources
+// 1 and 3 one text, 2 and 4 another; the editor's analyzers run on them, one series each,
+// in the texts' colours.
+TEST_F(CustomPluginEditorBuildTest, TheAnalyzerControlsCarryTheirSettingsAndTheAnalyzersRunOnThem) {
+  ZXMLNode root;
+  ZProductDefinition::Load(root);
+  ZString texts[4];
+  for (ZXMLNode* e = root.GetFirstChild(); e; e = e->GetNext()) {
+    if (!e->HasAttribute(ZHashedString("type")) || e->GetCachedAttribute().ToString() != ZString("analyzer")) continue;
+    const int32_t source = e->GetRequiredAttribute(ZHashedString("source")).GetInt32();
+    ASSERT_GE(source, 1);
+    ASSERT_LE(source, 4);
+    texts[source - 1] = e->GetValue().ToString();
+    EXPECT_FALSE(e->HasAttribute(ZHashedString("settings"))) << "the build's own key stays out";
+  }
+  EXPECT_EQ(Utf8Of(texts[0]), Utf8Of(texts[2]));
+  EXPECT_EQ(Utf8Of(texts[1]), Utf8Of(texts[3]));
+  EXPECT_NE(Utf8Of(texts[0]), Utf8Of(texts[1]));
+  const auto attribute = [](ZXMLNode& node, const char* key) {
+    return node.HasAttribute(ZHashedString(key)) ? Utf8Of(node.GetCachedAttribute().ToString()) : std::string("(none)");
+  };
+  for (int32_t s = 0; s < 4; ++s) {
+    SCOPED_TRACE(s + 1);
+    ASSERT_EQ(texts[s].At(0), u'$');
+    ZMemoryStream bytes;
+    bytes.WriteBase64(texts[s], true);
+    bytes.Seek(0, 0);
+    ZXMLNode settings;
+    settings.Load(bytes);
+    EXPECT_EQ(Utf8Of(settings.GetName()), "ZAnalyzer");
+    EXPECT_EQ(attribute(settings, "Source"), "0");
+    EXPECT_EQ(attribute(settings, "AverageLength"), "0.4");
+    EXPECT_EQ(attribute(settings, "WindowType"), "Hann");
+    EXPECT_EQ(attribute(settings, "AxisColor"), "696274AA");
+    EXPECT_EQ(attribute(settings, "GridColor"), "696274AA");
+    ZXMLNode* prefilter = settings.FindSubItem(ZString("Prefiltering"));
+    ASSERT_NE(prefilter, nullptr);
+    std::vector<std::string> xs;
+    for (ZXMLNode* p = prefilter->GetFirstChild(); p; p = p->GetNext()) {
+      xs.push_back(attribute(*p, "x"));
+      EXPECT_EQ(attribute(*p, "y"), "(none)");
+    }
+    EXPECT_EQ(xs, (std::vector<std::string>{"1.3010299956639813", "4.301029995663981"}));
+    ZXMLNode* curve = settings.FindSubItem(ZString("AP0"));
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(attribute(*curve, "Enabled"), "1");
+    EXPECT_EQ(std::stod(attribute(*curve, "Fill")), 0.0);
+    EXPECT_EQ(attribute(*curve, "LineWidth"), "2");
+    EXPECT_EQ(attribute(*curve, "Color0"), "693274FF");
+    EXPECT_EQ(attribute(*curve, "Color1"), s % 2 == 0 ? "EE9B54FF" : "77FFFFFF");
+
+    // The analyzer of the slot as the editor built it.
+    ZSpectrumAnalyzer* a = plugin->GetPluginDefinition()->analyzers[s];
+    ASSERT_NE(a, nullptr);
+    a->Setup(48000.0, true);
+    EXPECT_EQ(a->Source, 0);
+    EXPECT_EQ(a->GetRoutingCode(), 0) << "one series";
+    EXPECT_DOUBLE_EQ(a->AverageLength, 0.4);
+    EXPECT_EQ(a->WindowType, 2);
+    EXPECT_EQ(a->AxisColor.GetValue(), ZColor::FromString(ZString("696274AA")).GetValue());
+    EXPECT_FALSE(a->RainbowEnabled);
+    EXPECT_FLOAT_EQ(a->Alpha, 0.75f);
+    // Input (0x04), frequency axis (0x08) and levels on the second axis (0x20).
+    EXPECT_EQ(int(a->Flags), 0x2C);
+    ASSERT_EQ(a->Prefiltering.Count(), 2);
+    EXPECT_DOUBLE_EQ(a->Prefiltering[0].X, ZEditorAnalyzerView::kLogLow);
+    EXPECT_DOUBLE_EQ(a->Prefiltering[1].X, ZEditorAnalyzerView::kLogHigh);
+    // The text's colour draws the one series' curve.
+    const uint32_t colour = ZColor::FromString(ZString(s % 2 == 0 ? "EE9B54FF" : "77FFFFFF")).GetValue();
+    EXPECT_EQ(a->CurveItems[2 * ZSpectrumAccumulator::kAverage].Color, colour);
+    EXPECT_TRUE(a->CurveItems[2 * ZSpectrumAccumulator::kAverage].Visible);
+    EXPECT_FALSE(a->CurveItems[2 * ZSpectrumAccumulator::kAverage + 1].Visible);
+  }
+}
+
 // Audio through the product reaches the four analyzer displays: sources 1 and 2 (the
 // plug-in's input and output) and 3 and 4 (the outputs of Delay A and Delay B, whose
 // first echo comes half a second after the sine starts; the crossover gives Delay A the
@@ -221,6 +300,16 @@ TEST_P(CustomPluginDisplaysTest, AudioThroughTheProductShowsItsSpectrumInEveryAn
     }
   }
 
+  // Every display's tap feeds one series: frames reach each analyzer's first trace only.
+  struct FrameCounter : ZSpectrumTraceListener {
+    void TraceUpdated(ZSpectrumTrace&) override { ++frames; }
+    int frames = 0;
+  };
+  FrameCounter counters[4][2];
+  ZPluginDefinition* definition = plugin->GetPluginDefinition();
+  for (int32_t s = 0; s < 4; ++s)
+    for (int32_t t = 0; t < 2; ++t) definition->analyzers[s]->Traces[t].AddListener(&counters[s][t]);
+
   // 1031.25 Hz is bin 88 of a 4096-point frame at 48 kHz.
   constexpr double kHz = 1031.25;
   std::vector<float> left(512), right(512), outL(512), outR(512);
@@ -241,6 +330,11 @@ TEST_P(CustomPluginDisplaysTest, AudioThroughTheProductShowsItsSpectrumInEveryAn
     EXPECT_NEAR(double(top - curve.begin()), column, 2.0) << "source " << view->GetSource();
     // Delay A gets the band below the crossover (632 Hz): the tone reaches it 18 dB down.
     EXPECT_GT(*top, -40.0f) << "source " << view->GetSource();
+  }
+  for (int32_t s = 0; s < 4; ++s) {
+    EXPECT_GT(counters[s][0].frames, 0) << "source " << s + 1;
+    EXPECT_EQ(counters[s][1].frames, 0) << "source " << s + 1;
+    for (int32_t t = 0; t < 2; ++t) definition->analyzers[s]->Traces[t].RemoveListener(&counters[s][t]);
   }
 }
 

@@ -9,6 +9,8 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/utility/ZCrossover.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
@@ -522,6 +524,209 @@ TEST(ProductSound, BlocksAllocateNothingInAnyModeWithTheDuckersActive) {
     ZAllocationCounter allocations;
     for (int32_t b = 0; b < 200; ++b) block();
     EXPECT_EQ(allocations.Count(), 0) << mode;
+  }
+}
+
+
+// ---- Ducking ---------------------------------------------------------------------------------
+
+ZDynamics& Ducker(Product& p, const char* name) {
+  auto* d = dynamic_cast<ZDynamics*>(p.Cell(name).GetModule());
+  EXPECT_NE(d, nullptr) << name;
+  return *d;
+}
+
+// The echo alone: the output less the dry signal (the dry path is exactly the input).
+std::vector<float> Echo(const std::vector<float>& out, const std::function<float(int32_t)>& in) {
+  std::vector<float> e(out.size());
+  for (size_t i = 0; i < out.size(); ++i) e[i] = out[i] - in(int32_t(i));
+  return e;
+}
+
+double Rms(const std::vector<float>& x, int32_t from, int32_t count) { return std::sqrt(Energy(x, from, count) / count); }
+
+double Db(double ratio) { return 20.0 * std::log10(ratio); }
+
+// The mean of the gain the ducker applied over its last block.
+double AppliedGain(ZDynamics& d) {
+  const ZDetectorBuffer& gain = d.Channels()[0].GainMeter;
+  double sum = 0.0;
+  for (int32_t i = 0; i < gain.Count(); ++i) sum += gain.Data()[i];
+  return gain.Count() > 0 ? sum / gain.Count() : 1.0;
+}
+
+// Each lane's ducker (Left / Right mode: the left input feeds Delay A, the right Delay B)
+// under a 440 Hz tone at half scale for 1.5 s, then silence. Its side chain is the dry
+// input, so the echo falls while the tone plays, by what the ducker's curve gives at its
+// detector's level, and comes back once the tone has stopped for the release time.
+TEST(ProductSound, DuckingLowersTheEchoWhileTheInputPlaysAndReleasesAfterIt) {
+  const int32_t toneLength = kRate + kRate / 2;
+  const std::function<float(int32_t)> tone = [=](int32_t i) {
+    return i < toneLength ? float(0.5 * std::sin(2.0 * M_PI * 440.0 * i / kRate)) : 0.0f;
+  };
+  const std::function<float(int32_t)> silence = [](int32_t) { return 0.0f; };
+  struct Lane {
+    int32_t control;
+    const char* ducker;
+    bool left;
+  } const lanes[] = {{40, "Dynamics 1", true}, {41, "Dynamics 2", false}};
+  // The least reduction asked at each amount: the ducker's curve at its detector's level
+  // gives 2.2 dB at 0.25, 5.1 dB at 0.5 and 22.1 dB at 1 for this tone.
+  struct Amount {
+    double value, leastDb;
+  } const amounts[] = {{0.25, 2.0}, {0.5, 4.8}, {1.0, 21.5}};
+  const int32_t window = kRate / 2, from = kRate;  // the second echo onwards, tone still on
+  for (const Lane& lane : lanes) {
+    auto render = [&](Product& p) {
+      const Product::Output out = p.Render(toneLength + kRate / 2, lane.left ? tone : silence, lane.left ? silence : tone);
+      return Echo(lane.left ? out.left : out.right, tone);
+    };
+    Product plain;
+    plain.Set(3, 0.0);
+    EXPECT_TRUE(Ducker(plain, lane.ducker).Bypass().IsOn()) << lane.ducker;
+    const std::vector<float> reference = render(plain);
+    const double level = Rms(reference, from, window);
+    ASSERT_GT(level, 0.1) << lane.ducker;
+    for (const Amount& a : amounts) {
+      Product p;
+      p.Set(3, 0.0);
+      p.Set(lane.control, a.value);
+      ZDynamics& d = Ducker(p, lane.ducker);
+      EXPECT_FALSE(d.Bypass().IsOn()) << lane.ducker << " " << a.value;
+      Product::Output out = p.Render(from + window, lane.left ? tone : silence, lane.left ? silence : tone);
+      const std::vector<float> ducked = Echo(lane.left ? out.left : out.right, tone);
+      const double reduction = -Db(Rms(ducked, from, window) / level);
+      EXPECT_GE(reduction, a.leastDb) << lane.ducker << " " << a.value;
+      // The echo falls by the ducker's own gain, not by something else on the way.
+      EXPECT_NEAR(reduction, -Db(AppliedGain(d)), 0.3) << lane.ducker << " " << a.value;
+      // The other lane is not ducked.
+      const std::vector<float>& other = lane.left ? out.right : out.left;
+      EXPECT_LT(Peak(other, 0, int32_t(other.size())), kQuiet) << lane.ducker;
+    }
+    // Released: from the release time after the tone's end the echo is the plain one
+    // within 1 dB (the delay's own feedback is ahead of the ducker, so the echoes that
+    // follow are those of the plain render).
+    Product p;
+    p.Set(3, 0.0);
+    p.Set(lane.control, 1.0);
+    const double release = Ducker(p, lane.ducker).Release.GetProcessing();
+    const std::vector<float> ducked = render(p);
+    const int32_t after = toneLength + int32_t(std::ceil(release * kRate));
+    EXPECT_LT(Rms(ducked, toneLength - 2400, 2400) / Rms(reference, toneLength - 2400, 2400), 0.1) << lane.ducker;
+    EXPECT_NEAR(Db(Rms(ducked, after, 2400) / Rms(reference, after, 2400)), 0.0, 1.0) << lane.ducker;
+  }
+}
+
+// Host automation of a ducker's amount through 0 and back while the tone plays: at 0 the
+// ducker is bypassed and the echo is the plain one again after the release time; back
+// above 0 it is ducked again. The output stays finite throughout.
+TEST(ProductSound, DuckingAutomatedThroughZeroBypassesAndResumes) {
+  const std::function<float(int32_t)> tone = [](int32_t i) { return float(0.5 * std::sin(2.0 * M_PI * 440.0 * i / kRate)); };
+  const std::function<float(int32_t)> silence = [](int32_t) { return 0.0f; };
+  for (int32_t control : {40, 41}) {
+    const bool left = control == 40;
+    const char* name = left ? "Dynamics 1" : "Dynamics 2";
+    Product plain, p;
+    plain.Set(3, 0.0);
+    p.Set(3, 0.0);
+    p.Set(control, 0.5);
+    // Steps of a quarter second: echoes and detector settled, then the amount moves.
+    const int32_t step = kRate / 4;
+    const int32_t steps = 8;
+    const double schedule[steps] = {0.5, 0.5, 0.5, 0.5, 0.0, 0.0, 0.5, 0.5};
+    std::vector<float> plainEcho, duckedEcho;
+    for (int32_t k = 0; k < steps; ++k) {
+      p.Set(control, schedule[k]);
+      const int32_t offset = k * step;
+      const auto shifted = [&](int32_t i) { return tone(offset + i); };
+      const std::function<float(int32_t)> in = shifted;
+      const Product::Output a = plain.Render(step, left ? in : silence, left ? silence : in, 0);
+      const Product::Output b = p.Render(step, left ? in : silence, left ? silence : in, 0);
+      const std::vector<float> ea = Echo(left ? a.left : a.right, in), eb = Echo(left ? b.left : b.right, in);
+      plainEcho.insert(plainEcho.end(), ea.begin(), ea.end());
+      duckedEcho.insert(duckedEcho.end(), eb.begin(), eb.end());
+      EXPECT_EQ(Ducker(p, name).Bypass().IsOn(), schedule[k] == 0.0) << name << " " << k;
+    }
+    for (float x : duckedEcho) ASSERT_TRUE(std::isfinite(x)) << name;
+    const int32_t window = step / 2;
+    auto change = [&](int32_t k) {
+      // The second half of step k: the release time (0.05 s) has passed.
+      const int32_t at = k * step + step / 2;
+      return Db(Rms(duckedEcho, at, window) / Rms(plainEcho, at, window));
+    };
+    EXPECT_LT(change(3), -4.8) << name;
+    EXPECT_NEAR(change(4), 0.0, 1.0) << name;
+    EXPECT_NEAR(change(5), 0.0, 1.0) << name;
+    EXPECT_LT(change(7), -4.8) << name;
+  }
+}
+
+
+// Each Mode bank routes the input through its own splitter, each shown by a probe that
+// only that splitter sends to one lane: Delay A at 0.2 s, Delay B at 0.4 s, no feedback, so
+// the echo time names the lane. A probe's other lane gets nothing (the splitters that are
+// exact) or at least `leastDb` less.
+TEST(ProductPatch, EachModeSplitsTheInputByItsOwnCrossover) {
+  constexpr int32_t kA = 9600, kB = 19200, kBurst = 4800;
+  const auto impulse = [](float v) { return std::function<float(int32_t)>([v](int32_t i) { return i == 0 ? v : 0.0f; }); };
+  const auto none = impulse(0.0f);
+  // A Hann-shaped tone burst at f Hz, or a plain one of amplitude `level` at 1 kHz.
+  const auto tone = [](double f) {
+    return std::function<float(int32_t)>([f](int32_t i) {
+      return i < kBurst ? float(0.5 * std::sin(2.0 * M_PI * f * i / kRate) * (0.5 - 0.5 * std::cos(2.0 * M_PI * i / kBurst)))
+                        : 0.0f;
+    });
+  };
+  const auto loudness = [](double level) {
+    return std::function<float(int32_t)>(
+        [level](int32_t i) { return i < kBurst ? float(level * std::sin(2.0 * M_PI * 1000.0 * i / kRate)) : 0.0f; });
+  };
+  // The split of Low / High: the crossover's band limit (log10 Hz), read from the patch.
+  double split = 0.0;
+  {
+    Product p;
+    auto* crossover = dynamic_cast<ZCrossover*>(p.Cell("Crossover 1").GetModule());
+    ASSERT_NE(crossover, nullptr);
+    split = std::pow(10.0, crossover->BandLimit(1).GetProcessing());
+  }
+  struct Probe {
+    const char* what;
+    double mode;
+    int32_t kind;  // the crossover's processing mode, -1 when the crossover is off
+    std::function<float(int32_t)> left, right;
+    bool laneA;
+    double leastDb;  // 0: the other lane silent
+  } const probes[] = {
+      {"left only", 0.0, -1, impulse(1.0f), none, true, 0.0},
+      {"right only", 0.0, -1, none, impulse(1.0f), false, 0.0},
+      {"mono: mid", 1.0 / 3.0, -1, impulse(1.0f), impulse(1.0f), true, 0.0},
+      {"anti-phase: side", 1.0 / 3.0, -1, impulse(1.0f), impulse(-1.0f), false, 0.0},
+      {"an octave below the split", 2.0 / 3.0, ZCrossover::kAnalog, tone(split / 2.0), tone(split / 2.0), true, 10.0},
+      {"an octave above the split", 2.0 / 3.0, ZCrossover::kAnalog, tone(split * 2.0), tone(split * 2.0), false, 10.0},
+      {"quiet: -40 dBFS", 1.0, ZCrossover::kLevel, loudness(0.01), loudness(0.01), true, 40.0},
+      {"loud: -1 dBFS", 1.0, ZCrossover::kLevel, loudness(0.9), loudness(0.9), false, 10.0},
+  };
+  for (const Probe& probe : probes) {
+    Product p;
+    p.Set(3, probe.mode);
+    for (auto [number, value] : std::vector<std::pair<int32_t, double>>{
+             {6, 0.0}, {23, 0.0}, {9, 0.376065}, {26, 0.447214}, {11, 0.0}, {28, 0.0}})
+      p.Set(number, value);
+    // A type change is designed on the GUI side after the block that notices it.
+    p.Render(kBlock, none, none, 0);
+    Pump();
+    auto* crossover = dynamic_cast<ZCrossover*>(p.Cell("Crossover 1").GetModule());
+    if (probe.kind >= 0) EXPECT_EQ(crossover->GetProcessingMode(), probe.kind) << probe.what;
+    const Product::Output out = p.Render(kB + kBurst + 2000, probe.left, probe.right);
+    // Nothing between the dry probe and Delay A's echo.
+    EXPECT_LT(std::max(Peak(out.left, kBurst + 1, kA), Peak(out.right, kBurst + 1, kA)), kQuiet) << probe.what;
+    const int32_t window = kBurst + 1000;
+    const double a = Energy(out.left, kA, window) + Energy(out.right, kA, window);
+    const double b = Energy(out.left, kB, window) + Energy(out.right, kB, window);
+    const double wanted = probe.laneA ? a : b, other = probe.laneA ? b : a;
+    ASSERT_GT(wanted, 1e-6) << probe.what;
+    if (probe.leastDb == 0.0) EXPECT_LT(other, 1e-12) << probe.what;
+    else EXPECT_GE(10.0 * std::log10(wanted / std::max(other, 1e-30)), probe.leastDb) << probe.what;
   }
 }
 

@@ -162,7 +162,7 @@ void ZDynamicsBlock::Process(const float* const* in, float* const* out, const fl
     ZDetectorChannel& r = records[c];
     if (filtering) {
       float* buffer = r.DetectorInput.Size(n);
-      SideChain.Process(r.SideChain, source[c], buffer, n, !SideChainPlay);
+      SideChain.Process(r.SideChain, c, source[c], buffer, n, !SideChainPlay);
       r.DetectorSource = buffer;
     } else {
       r.DetectorSource = source[c];
@@ -280,7 +280,7 @@ void ZDynamicsBlock::ComputeGain(ZDetectorChannel& record, float* t, int32_t m, 
 void ZDynamicsBlock::ProcessSilence(int32_t n, int32_t C, ZDetectorChannel* records) {
   if (Bypass || n <= 0 || C <= 0) return;
   if (SideChain.IsActive()) {
-    for (int32_t c = 0; c < C; ++c) SideChain.ResetChannel(records[c].SideChain);
+    for (int32_t c = 0; c < C; ++c) SideChain.ResetChannel(records[c].SideChain, c);
   }
   DetectorChannels = IsFullyLinked() ? 1 : C;
   for (int32_t c = 0; c < DetectorChannels; ++c) FeedSilence(records[c], n);

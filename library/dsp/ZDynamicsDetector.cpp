@@ -185,13 +185,25 @@ void ZDynamicsDetector::Setup(const ZDynamicsDetectorSettings& s) {
 }
 
 void ZDynamicsDetector::PrepareChannel(ZLevelDetector& channel) const {
+  BindChannel(channel);
+  if (!RMSOff && TrueRMS) channel.RMSWindow.SetLength(RMSLength);
+  if (SlidingHold) channel.HoldWindow.SetLength(HoldLength + 1, false);
+}
+
+void ZDynamicsDetector::BindChannel(ZLevelDetector& channel) const {
   channel.UpdateCounter = 0;
   channel.Detector = this;
   channel.AttackCoefficient = AttackCoefficient;
-  if (!RMSOff && TrueRMS) channel.RMSWindow.SetLength(RMSLength);
-  if (SlidingHold) channel.HoldWindow.SetLength(HoldLength + 1, false);
   if (ReleaseTimeMode == 1 || ReleaseTimeMode == 2) channel.AdaptiveReleaseTime = 0.0;
   if (ReleaseTimeMode == 0) channel.ReleaseCoefficient = ManualReleaseCoefficient;
+}
+
+bool ZDynamicsDetector::PrepareChannelWithinStorage(ZLevelDetector& channel) const {
+  const bool rms = RMSOff || !TrueRMS || channel.RMSWindow.GetLength() == ZMovingAverage::WindowLength(RMSLength);
+  const bool hold = !SlidingHold || channel.HoldWindow.GetLength() == ZMovingMaximum::WindowLength(HoldLength + 1);
+  // Windows of the wanted lengths are what PrepareChannel leaves them.
+  BindChannel(channel);
+  return rms && hold;
 }
 
 void ZDynamicsDetector::Reset(ZLevelDetector& channel) {

@@ -48,6 +48,11 @@ public:
   // Binds a channel to the detector and sizes its windows (may allocate when a window
   // grows).
   void PrepareChannel(ZLevelDetector& channel) const;
+  // As PrepareChannel where the windows already have the lengths the detector wants;
+  // otherwise binds the channel but leaves its windows as they are (they keep averaging
+  // and holding over their old lengths) and returns false, so the owner can prepare the
+  // channel again where it may allocate. Never allocates.
+  bool PrepareChannelWithinStorage(ZLevelDetector& channel) const;
   // Replaces n power values by the envelope and updates the channel.
   void Process(ZLevelDetector& channel, float* x, int32_t n) const;
   // Process's attack and release for a logarithmic release with a linear-domain attack,
@@ -140,4 +145,8 @@ public:
   Step ReleaseStep = nullptr;
   bool AttackStepLogarithmic = false;
   bool ReleaseStepLogarithmic = false;
+
+private:
+  // The channel's binding and coefficients, its windows untouched.
+  void BindChannel(ZLevelDetector& channel) const;
 };

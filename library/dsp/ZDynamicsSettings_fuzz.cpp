@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZSideChainChannel sideChain{};
   float block[256];
   for (int i = 0; i < 256; ++i) block[i] = size > 0 ? float(data[size_t(i) % size]) / 64.0f - 2.0f : 0.0f;
-  filter.Process(sideChain, block, block, 256, true);
+  filter.Process(sideChain, 0, block, block, 256, true);
   for (float& v : block) {
     // Unstable range filters (absurd Q values) settle at the cascade's limit: finite.
     if (!std::isfinite(v)) std::abort();

@@ -8,10 +8,13 @@
 #include <cmath>
 #include <cstring>
 
-void ZMovingAverage::SetLength(double length) {
+int32_t ZMovingAverage::WindowLength(double length) {
   // Truncated toward zero; NaN and lengths beyond 2^30 are limited.
-  const double limited = std::isnan(length) ? 1.0 : std::clamp(length, 1.0, double(1 << 30));
-  const int32_t n = int32_t(limited);
+  return int32_t(std::isnan(length) ? 1.0 : std::clamp(length, 1.0, double(1 << 30)));
+}
+
+void ZMovingAverage::SetLength(double length) {
+  const int32_t n = WindowLength(length);
   if (n == window_.Count()) return;
   int32_t capacity = n;
   if (n > 8) {

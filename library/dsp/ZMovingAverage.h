@@ -27,6 +27,8 @@ public:
   // Window of the length truncated toward zero, at least 1. An unchanged length keeps the
   // window; a new one clears it (capacity: the length up to 8, else the next power of two).
   void SetLength(double length);
+  // The window length SetLength(length) makes.
+  static int32_t WindowLength(double length);
   // Position 0, sum 0, the window's values zeroed.
   void Reset();
   // Pushes a block into the window without output. A block at least as long as the window

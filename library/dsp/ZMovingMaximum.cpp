@@ -27,7 +27,8 @@ ZMovingMaximum::~ZMovingMaximum() {
 void ZMovingMaximum::ReleasePartial() noexcept { values_.Free(); }
 
 void ZMovingMaximum::SetLength(int32_t length, bool reset) {
-  const int32_t n = length < 2 ? 1 : length;
+  // A window above 2^30 samples has no power-of-two capacity in 32 bits.
+  const int32_t n = WindowLength(length);
   if (n == length_) {
     if (!reset) return;
     position_ = 0;
@@ -35,8 +36,7 @@ void ZMovingMaximum::SetLength(int32_t length, bool reset) {
     return;
   }
   position_ = 0;
-  // A window above 2^30 samples has no power-of-two capacity in 32 bits.
-  Resize(values_, n > (1 << 30) ? (1 << 30) : n);
+  Resize(values_, n);
   Resize(indices_, values_.Count());
   length_ = values_.Count();
   Restart();

@@ -33,6 +33,8 @@ public:
   // length resizes both buffers to it (capacity exactly n below 3, else the next power of
   // two; storage kept when the capacity does not change) and restarts the window.
   void SetLength(int32_t length, bool reset);
+  // The window length SetLength(length, ...) makes.
+  static int32_t WindowLength(int32_t length) { return length < 2 ? 1 : length > (1 << 30) ? (1 << 30) : length; }
   // Frees the value buffer alone: what a detector whose construction failed half-way gives
   // back.
   void ReleasePartial() noexcept;

@@ -73,13 +73,24 @@ ZSideChainEqualizer::~ZSideChainEqualizer() = default;
 void ZSideChainEqualizer::SetEngine(std::unique_ptr<ZSideChainEqualizerEngine> engine) {
   engine_ = std::move(engine);
   if (engine_ && BandCount > 0) engine_->Setup(BandCount);
-  if (engine_ && SampleRate >= 1.0) engine_->SetSampleRate(SampleRate);
+  if (engine_ && SampleRate >= 1.0) engine_->SetSampleRate(SampleRate, ChannelCount);
 }
 
 void ZSideChainEqualizer::SetSampleRate(double sampleRate) {
   SampleRate = sampleRate;
   Changed = true;
-  if (engine_ && sampleRate >= 1.0) engine_->SetSampleRate(sampleRate);
+  if (engine_ && sampleRate >= 1.0) engine_->SetSampleRate(sampleRate, ChannelCount);
+}
+
+void ZSideChainEqualizer::SetChannelCount(int32_t channels) {
+  channels = std::max(channels, 1);
+  if (channels == ChannelCount) return;
+  ChannelCount = channels;
+  if (engine_ && SampleRate >= 1.0) engine_->SetSampleRate(SampleRate, ChannelCount);
+}
+
+void ZSideChainEqualizer::ResetChannel(int32_t channel) {
+  if (engine_) engine_->ResetChannel(channel);
 }
 
 void ZSideChainEqualizer::Initialize(ZSharedProcessingContext* context, int32_t bandCount, int32_t flags) {
@@ -119,10 +130,10 @@ void ZSideChainEqualizer::Store(const ZXMLStoreContext& context) {
     stored_.Store(context);
 }
 
-void ZSideChainEqualizer::Process(const float* in, float* out, int32_t count) {
+void ZSideChainEqualizer::Process(int32_t channel, const float* in, float* out, int32_t count) {
   Changed = false;
   if (engine_) {
-    engine_->Process(in, out, count);
+    engine_->Process(channel, in, out, count);
     return;
   }
   if (in != out && count > 0) std::memmove(out, in, size_t(count) * sizeof(float));
@@ -216,14 +227,14 @@ bool ZSideChainFilter::IsActive() const {
          LowPassActive || HighPassActive || SideChainEqEnabled || std::fabs(SideChainGain - 1.0) >= 1e-10;
 }
 
-void ZSideChainFilter::Process(ZSideChainChannel& channel, const float* in, float* out, int32_t n,
+void ZSideChainFilter::Process(ZSideChainChannel& channel, int32_t index, const float* in, float* out, int32_t n,
                                bool allowThreePhase) {
   if (n <= 0) return;
   for (int32_t done = 0; done < n; done += kPiece)
-    ProcessChunk(channel, in + done, out + done, std::min(kPiece, n - done), allowThreePhase);
+    ProcessChunk(channel, index, in + done, out + done, std::min(kPiece, n - done), allowThreePhase);
 }
 
-void ZSideChainFilter::ProcessChunk(ZSideChainChannel& channel, const float* in, float* out, int32_t n,
+void ZSideChainFilter::ProcessChunk(ZSideChainChannel& channel, int32_t index, const float* in, float* out, int32_t n,
                                     bool allowThreePhase) {
   const float* current = in;
   if (DynamicsPsychoAcousticPrefiltering) {
@@ -243,7 +254,7 @@ void ZSideChainFilter::ProcessChunk(ZSideChainChannel& channel, const float* in,
     current = out;
   }
   if (SideChainEqEnabled) {
-    Equalizer.Process(current, out, n);
+    Equalizer.Process(index, current, out, n);
     current = out;
   }
   if (allowThreePhase && ThreePhaseFiltering) {

@@ -8,9 +8,10 @@
 //
 //   ZSideChainFilter filter;
 //   filter.ThreePhaseFiltering = true;
+//   filter.SetChannelCount(2);               // the equaliser's channel states
 //   filter.SetSampleRate(48000.0);           // designs every section
 //   ZSideChainChannel channel;               // one per channel, zeroed
-//   filter.Process(channel, in, out, n, true);
+//   filter.Process(channel, 0, in, out, n, true);   // channel 0's block
 //
 // Threads: designed, stored and processed from one thread at a time; Process never
 // allocates (scratch on the stack, in pieces of 1024 samples) and takes no lock.
@@ -51,11 +52,15 @@ public:
   virtual void Setup(int32_t bands) = 0;
   // The equaliser's settings in the context's node; loading failures propagate.
   virtual void Store(const ZXMLStoreContext& context) = 0;
-  // The rate and the channel state the block needs. Set-up thread: allocates.
-  virtual void SetSampleRate(double sampleRate) = 0;
-  // Designs when the filters changed, then filters as channel 0 (in may be out). Audio
-  // thread: no allocation, no waiting.
-  virtual void Process(const float* in, float* out, int32_t count) = 0;
+  // The rate and one channel state for each of the block's `channels` side-chain
+  // channels (at least one). Set-up thread: allocates.
+  virtual void SetSampleRate(double sampleRate, int32_t channels) = 0;
+  // Designs when the filters changed, then filters side-chain channel `channel` with its
+  // own state, by the bands' channel-0 switches (in may be out). A channel without a
+  // state passes unfiltered. Audio thread: no allocation, no waiting.
+  virtual void Process(int32_t channel, const float* in, float* out, int32_t count) = 0;
+  // Zeroes one channel's filter memories (a channel that went non-finite).
+  virtual void ResetChannel(int32_t channel) = 0;
 };
 
 // The side-chain equaliser's stage. With an engine attached (the owner's choice, made
@@ -81,8 +86,14 @@ public:
   void Store(const ZXMLStoreContext& context);
   // The rate for the engine (nothing below 1 Hz); marks the filters changed.
   void SetSampleRate(double sampleRate);
-  void Process(const float* in, float* out, int32_t count);
+  // The side-chain channels the engine keeps states for (at least 1); a change with a
+  // rate set prepares the engine again. Set-up thread: allocates.
+  void SetChannelCount(int32_t channels);
+  // Side-chain channel `channel`'s block.
+  void Process(int32_t channel, const float* in, float* out, int32_t count);
+  void ResetChannel(int32_t channel);
   double SampleRate = 0.0;
+  int32_t ChannelCount = 1;
   bool Changed = false;
   ZSharedProcessingContext* Context = nullptr;
   int32_t BandCount = 0;
@@ -121,11 +132,20 @@ public:
   void SetSampleRate(double sampleRate);
   // Designs or disables only the two range filters.
   void UpdateRangeFilters(double sampleRate);
+  // The side-chain channels the equaliser keeps states for. Set-up thread.
+  void SetChannelCount(int32_t channels) { Equalizer.SetChannelCount(channels); }
   void ResetChannel(ZSideChainChannel& channel) const;
+  // Zeroes side-chain channel `index`'s equaliser memories as well.
+  void ResetChannel(ZSideChainChannel& channel, int32_t index) {
+    ResetChannel(channel);
+    Equalizer.ResetChannel(index);
+  }
   // True when any stage or the gain would change the signal.
   bool IsActive() const;
-  // Filters n samples of in into out (they may be the same buffer).
-  void Process(ZSideChainChannel& channel, const float* in, float* out, int32_t n, bool allowThreePhase);
+  // Filters n samples of in into out (they may be the same buffer): the block of
+  // side-chain channel `index`, whose state `channel` is.
+  void Process(ZSideChainChannel& channel, int32_t index, const float* in, float* out, int32_t n,
+               bool allowThreePhase);
 
   bool EnabledSideChain = false;
   double SideChainMinF = 20.0;
@@ -151,5 +171,6 @@ public:
   ZBiquadFilter PhaseNetwork[8];
 
 private:
-  void ProcessChunk(ZSideChainChannel& channel, const float* in, float* out, int32_t n, bool allowThreePhase);
+  void ProcessChunk(ZSideChainChannel& channel, int32_t index, const float* in, float* out, int32_t n,
+                    bool allowThreePhase);
 };

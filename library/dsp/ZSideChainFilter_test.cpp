@@ -20,7 +20,7 @@ TEST(ZSideChainFilterTest, DefaultsAreInactiveAndCopy) {
   ZSideChainChannel channel{};
   const std::vector<float> x = ZTestSine(500.0, 48000.0, 100);
   std::vector<float> y(100);
-  f.Process(channel, x.data(), y.data(), 100, true);
+  f.Process(channel, 0, x.data(), y.data(), 100, true);
   EXPECT_EQ(y, x);
 }
 
@@ -68,14 +68,14 @@ TEST(ZSideChainFilterTest, ThreePhaseRectifierIsNearlyFlat) {
     ZSideChainChannel channel{};
     const std::vector<float> x = ZTestSine(frequency, 44100.0, 22050);
     std::vector<float> y(x.size());
-    f.Process(channel, x.data(), y.data(), int32_t(x.size()), true);
+    f.Process(channel, 0, x.data(), y.data(), int32_t(x.size()), true);
     float low = 10.0f, high = 0.0f;
     for (size_t i = 11025; i < y.size(); ++i) low = std::min(low, y[i]), high = std::max(high, y[i]);
     EXPECT_GE(low, 0.84f) << frequency;
     EXPECT_LE(high, 0.93f) << frequency;
     // Not allowed: the stage is skipped.
     std::vector<float> copy(x.size());
-    f.Process(channel, x.data(), copy.data(), int32_t(x.size()), false);
+    f.Process(channel, 0, x.data(), copy.data(), int32_t(x.size()), false);
     EXPECT_EQ(copy, x);
   }
 }
@@ -87,7 +87,7 @@ TEST(ZSideChainFilterTest, ZeroGainIsActiveAndSilent) {
   EXPECT_TRUE(f.IsActive());
   ZSideChainChannel channel{};
   std::vector<float> x = ZTestSine(300.0, 48000.0, 3000);
-  f.Process(channel, x.data(), x.data(), 3000, true);
+  f.Process(channel, 0, x.data(), x.data(), 3000, true);
   for (float v : x) ASSERT_EQ(v, 0.0f);
 }
 
@@ -175,7 +175,7 @@ TEST(ZSideChainFilterTest, InitializeRestoresTheDefaultsAndSetsUpSixBands) {
   ZSideChainChannel channel{};
   const std::vector<float> x = ZTestSine(5000.0, 48000.0, 256);
   std::vector<float> y(x.size());
-  f.Process(channel, x.data(), y.data(), 256, true);
+  f.Process(channel, 0, x.data(), y.data(), 256, true);
   EXPECT_EQ(y, x);
 
   // Six bands evenly spaced inside 20 Hz .. 20 kHz, shelves at the ends, the fourth on.
@@ -274,8 +274,8 @@ TEST(ZSideChainFilterTest, EveryStageOnLongBlocksWithoutAllocation) {
   const std::vector<float> x = ZTestSine(700.0, 48000.0, 2500);
   std::vector<float> whole(x.size()), pieces(x.size());
   ZAllocationCounter counter;
-  f.Process(a, x.data(), whole.data(), 2500, true);
-  for (int at = 0; at < 2500; at += 500) f.Process(b, x.data() + at, pieces.data() + at, 500, true);
+  f.Process(a, 0, x.data(), whole.data(), 2500, true);
+  for (int at = 0; at < 2500; at += 500) f.Process(b, 0, x.data() + at, pieces.data() + at, 500, true);
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_EQ(whole, pieces);
   for (float v : whole) ASSERT_TRUE(std::isfinite(v) && v >= 0.0f);

@@ -33,7 +33,7 @@ void StoreItem(const ZXMLStoreContext& context, ZMeterItem& item, const char* su
 ZMeters::ZMeters() : kept_(ZString("Meters")) {}
 
 ZMeters::~ZMeters() {
-  if (window_) window_->OnMetersDestroyed(*this);
+  if (ZMeterWindow* window = Window()) window->OnMetersDestroyed(*this);
   for (ItemList* list : {&sources_, &meters_, &graphs_}) {
     for (ZMeterItem* item : *list) delete item;
     list->Free();
@@ -54,12 +54,12 @@ void ZMeters::AddMeter(ZMeterItem* item) {
   Append(meters_, item);
   if (!item) return;
   item->SetBlockLength(blockLength_, sampleRate_);
-  if (window_ && item->OffersView()) window_->AddMeterView(*item);
+  if (ZMeterWindow* window = Window(); window && item->OffersView()) window->AddMeterView(*item);
 }
 
 void ZMeters::AddTimeGraph(ZMeterItem* item) {
   Append(graphs_, item);
-  if (item && window_) window_->AddTimeGraphView(*item);
+  if (ZMeterWindow* window = Window(); item && window) window->AddTimeGraphView(*item);
 }
 
 void ZMeters::StoreDoubleArray(const ZXMLStoreContext& context, const char* name, int32_t start, double* values,
@@ -86,16 +86,16 @@ void ZMeters::Store(const ZXMLStoreContext& context) {
     secondsPerPixel_ = kDefaultSecondsPerPixel;
   if (capabilities_ & kStoresDetection) context.Store(ZKey("DetectSecondsPerPixel"), detectSecondsPerPixel_, false);
   if (capabilities_ & kStoresTempoSync) context.StoreUnlessDefault(ZKey("TempoSyncValue"), tempoSyncValue_, 0);
-  if (window_ && (options_ & kStoresMode)) {
+  if (Window() && (options_ & kStoresMode)) {
     const ZHashedString key("Mode");
     if (context.IsSaving()) {
-      if (*mode_ != 0) {
+      if (GetMode() != 0) {
         ZVariant v;
-        v.SetInt8(int8_t(*mode_));
+        v.SetInt8(int8_t(GetMode()));
         context.node->SetAttribute(key, std::move(v));
       }
     } else {
-      *mode_ = context.node->HasAttribute(key) ? uint8_t(context.node->GetCachedAttribute().GetInt32()) : 0;
+      SetMode(context.node->HasAttribute(key) ? uint8_t(context.node->GetCachedAttribute().GetInt32()) : 0);
     }
   }
   context.Store(ZKey("Enabled"), enabled_, true);
@@ -115,7 +115,7 @@ bool ZMeters::HoldsDefaults() const {
   if (secondsPerPixel_ != kDefaultSecondsPerPixel) return false;
   if ((capabilities_ & kStoresDetection) && detectSecondsPerPixel_) return false;
   if ((capabilities_ & kStoresTempoSync) && tempoSyncValue_ != 0) return false;
-  if (window_ && (options_ & kStoresMode) && *mode_ != 0) return false;
+  if (Window() && (options_ & kStoresMode) && GetMode() != 0) return false;
   if (!enabled_ || (offersTimeGraphStatic_ && !timeGraphStatic_) || processHiddenGraphs_) return false;
   for (double guide : guides_)
     if (guide != 1.0) return false;
@@ -165,21 +165,23 @@ void ZMeters::Reset() {
 }
 
 bool ZMeters::IsIdle() const {
-  return !host_ || suspended_ || !enabled_ || (!graphsVisible_ && !detached_);
+  return !host_ || suspended_ || !enabled_ || (!graphsVisible_.load(std::memory_order_relaxed) && !detached_);
 }
 
 void ZMeters::ProcessUpdate() {
   if (sampleRate_ < 1.0) return;
-  if (window_) graphsVisible_ = window_->IsShown();
+  ZMeterWindow* window = Window();
+  if (window) graphsVisible_.store(window->IsShown(), std::memory_order_relaxed);
   if (IsIdle()) return;
-  if (!window_ || *mode_ != 0) {
+  const uint8_t mode = GetMode();
+  if (!window || mode != 0) {
     // The GUI thread appends under the lock (the list may move): never wait for it here.
     if (listLock_.Lock(false)) {
       for (ZMeterItem* graph : graphs_) graph->Update();
       listLock_.Unlock();
     }
   }
-  if (!window_ || *mode_ == 0) UpdateOwnGraph();
+  if (!window || mode == 0) UpdateOwnGraph();
   RepaintViews();
 }
 
@@ -204,14 +206,14 @@ void ZMeters::PushGraphConstant(float value, int32_t count, int32_t graph) {
 }
 
 bool ZMeters::ShouldProcessMeter(const ZMeterItem& meter) const {
-  if (IsIdle() || (window_ && *mode_ != 0)) return false;
+  if (IsIdle() || (Window() && GetMode() != 0)) return false;
   return meter.IsActive();
 }
 
 bool ZMeters::ShouldProcessGraph(const ZMeterItem& graph) const {
   if (IsIdle()) return false;
   if (processHiddenGraphs_) return true;
-  if (*mode_ != 0 || !window_) return graph.IsActive() && graph.IsSecondActive();
+  if (GetMode() != 0 || !Window()) return graph.IsActive() && graph.IsSecondActive();
   return false;
 }
 

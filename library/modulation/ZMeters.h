@@ -23,6 +23,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/modulation/ZMeterOwner.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -107,7 +108,7 @@ public:
   // The owning modulator (any object; null: settings are only kept).
   void SetHost(const void* host) { host_ = host; }
   void SetViews(ZMeterView* first, ZMeterView* second) { views_[0] = first, views_[1] = second; }
-  void SetWindow(ZMeterWindow* window) { window_ = window; }
+  void SetWindow(ZMeterWindow* window) { window_.store(window, std::memory_order_release); }
   void SetDetachedView(std::unique_ptr<ZMeterView> view) { detached_ = std::move(view); }
   void SetAnalyser(std::unique_ptr<ZMeterAnalyser> analyser) { analyser_ = std::move(analyser); }
 
@@ -165,11 +166,16 @@ public:
   void SetGuide(int32_t i, double value) { guides_[i] = value; }
   bool IsEnabled() const { return enabled_; }
   void SetEnabled(bool on) { enabled_ = on; }
-  bool AreGraphsVisible() const { return graphsVisible_; }
-  uint8_t GetMode() const { return *mode_; }
-  void SetMode(uint8_t mode) { *mode_ = mode; }
-  // The mode byte lives elsewhere (a control's storage); null: the set's own.
-  void BindMode(uint8_t* mode) { mode_ = mode ? mode : &ownMode_; }
+  bool AreGraphsVisible() const { return graphsVisible_.load(std::memory_order_relaxed); }
+  // The mode byte, read and written as an atomic byte wherever it lives (the audio
+  // thread reads it while the GUI thread changes it).
+  uint8_t GetMode() const { return std::atomic_ref<uint8_t>(*mode_.load(std::memory_order_acquire)).load(std::memory_order_relaxed); }
+  void SetMode(uint8_t mode) {
+    std::atomic_ref<uint8_t>(*mode_.load(std::memory_order_acquire)).store(mode, std::memory_order_relaxed);
+  }
+  // The mode byte lives elsewhere (a control's storage, which writes it atomically too);
+  // null: the set's own.
+  void BindMode(uint8_t* mode) { mode_.store(mode ? mode : &ownMode_, std::memory_order_release); }
   void SetSuspended(bool on) { suspended_ = on; }
   uint8_t GetCapabilities() const { return capabilities_; }
   void SetCapabilities(uint8_t bits) { capabilities_ = bits; }
@@ -212,8 +218,12 @@ private:
   bool IsIdle() const;
 
   const void* host_ = nullptr;
+  ZMeterWindow* Window() const { return window_.load(std::memory_order_acquire); }
+
   ZMeterView* views_[2] = {nullptr, nullptr};
-  ZMeterWindow* window_ = nullptr;
+  // The GUI thread sets the window, the graphs' visibility and the mode; the audio thread
+  // reads them.
+  std::atomic<ZMeterWindow*> window_{nullptr};
   double sampleRate_ = 0.0;
   int32_t blockPosition_ = 0;
   int32_t blockLength_ = 0;
@@ -229,9 +239,9 @@ private:
   ZXMLNode kept_;
   bool loaded_ = false;
   bool enabled_ = true;
-  bool graphsVisible_ = false;
+  std::atomic<bool> graphsVisible_{false};
   uint8_t ownMode_ = 0;
-  uint8_t* mode_ = &ownMode_;
+  std::atomic<uint8_t*> mode_{&ownMode_};
   bool timeGraphStatic_ = true;
   bool processHiddenGraphs_ = false;
   bool offersTimeGraphStatic_ = true;

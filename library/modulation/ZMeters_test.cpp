@@ -324,4 +324,57 @@ TEST(ZMeters, TheBlockIsSkippedWhileTheListLockIsBusy) {
   EXPECT_EQ(graph->updates, 1);
 }
 
+// The GUI thread moves the window, its visibility and the mode byte (its own and one bound
+// elsewhere) while the audio thread feeds the graphs and asks what to process: no race.
+TEST(ZMetersThreads, TheDisplaySwitchesChangeWhileTheAudioThreadFeeds) {
+  struct Graph : ZMeterItem {
+    void PushSamples(const float*, int32_t count) override { pushed.fetch_add(count); }
+    std::atomic<int32_t> pushed{0};
+  };
+  struct Window : ZMeterWindow {
+    bool IsShown() const override { return shown; }
+    bool shown = true;
+  };
+  ZMeters meters;
+  Window window;
+  meters.SetHost(&kHost);
+  meters.SetSampleRate(48000.0);
+  auto* graph = new Graph;
+  meters.AddTimeGraph(graph);
+  auto* meter = new Item;
+  meters.AddMeter(meter);
+  uint8_t outside = 1;
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    const float block[16] = {};
+    while (!done.load()) {
+      meters.PushGraphSamples(block, 16);
+      meters.PushGraphConstant(0.5f, 16, 0);
+      (void)meters.ShouldProcessMeter(*meter);
+    }
+  });
+  for (int32_t round = 0; round < 2000; ++round) {
+    meters.SetWindow(round % 3 == 0 ? nullptr : &window);
+    window.shown = round % 5 != 0;
+    meters.BindMode(round % 2 ? &outside : nullptr);
+    meters.SetMode(uint8_t(round % 4 == 1));
+    std::atomic_ref<uint8_t>(outside).store(uint8_t(round % 7 != 0), std::memory_order_relaxed);
+    meters.ProcessUpdate();
+  }
+  done = true;
+  audio.join();
+  // Graphs mode with the window shown: the next block reaches the graph.
+  meters.SetWindow(&window);
+  window.shown = true;
+  meters.BindMode(&outside);
+  meters.SetMode(1);
+  EXPECT_EQ(outside, 1);
+  meters.ProcessUpdate();
+  const int32_t before = graph->pushed.load();
+  const float block[4] = {};
+  meters.PushGraphSamples(block, 4);
+  EXPECT_EQ(graph->pushed.load(), before + 4);
+  meters.SetWindow(nullptr);
+}
+
 } // namespace

@@ -119,7 +119,7 @@ float* ZSignalGenerator::BackTable() {
   return front == tables_[0] + 1 ? tables_[1] + 1 : tables_[0] + 1;
 }
 
-void ZSignalGenerator::RegenerateLocked(bool coalesce) {
+void ZSignalGenerator::RegenerateLocked(Post post) {
   float* t = BackTable();
   if (Mode == kHarmonicsMode) {
     if (SpectrumDirty) {
@@ -148,16 +148,31 @@ void ZSignalGenerator::RegenerateLocked(bool coalesce) {
   Changed = false;
   table_.store(t, std::memory_order_release);
   const ZSignalGeneratorEvent payload{nullptr, this};
-  if (coalesce) WavetableChangedEvent.ExecuteLater(&ZEventQueue::GUIQueue(), payload);
-  else WavetableChangedEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), payload);
+  switch (post) {
+    case Post::kAppend: WavetableChangedEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), payload); break;
+    case Post::kCoalesce: WavetableChangedEvent.ExecuteLater(&ZEventQueue::GUIQueue(), payload); break;
+    case Post::kTry:
+      wavetablePostDue_.store(true, std::memory_order_release);
+      PostWavetableChange();
+      break;
+  }
+}
+
+void ZSignalGenerator::PostWavetableChange() {
+  // Taken before the try, so a regeneration on another thread meanwhile posts for itself.
+  if (!wavetablePostDue_.exchange(false, std::memory_order_acq_rel)) return;
+  if (!WavetableChangedEvent.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this}))
+    wavetablePostDue_.store(true, std::memory_order_release);
 }
 
 void ZSignalGenerator::Regenerate() {
   ZScopedLock hold(lock_, true, true);
-  RegenerateLocked(false);
+  RegenerateLocked(Post::kAppend);
 }
 
 bool ZSignalGenerator::RegenerateIfPending() {
+  // A change the event lock turned away at an earlier call is told first.
+  PostWavetableChange();
   std::atomic_ref<uint8_t> request(RegenerateRequest);
   if (!request.load(std::memory_order_acquire)) return false;
   if (!lock_->Lock(false, true, false)) return false;
@@ -165,7 +180,7 @@ bool ZSignalGenerator::RegenerateIfPending() {
   try {
     request.store(0, std::memory_order_release);
     CopySettingsUnlocked();
-    RegenerateLocked(true);
+    RegenerateLocked(Post::kTry);
   } catch (...) {
     // The old table stays; the next block tries again.
     request.store(1, std::memory_order_release);
@@ -189,8 +204,8 @@ void ZSignalGenerator::PrepareForProcessing() {
   envelopeCurve_.Build(Envelope, false, true);
   transformCurve_.Build(Transform, false, true);
   amplitudeCurve_.Build(AmplitudeTransform, false, true);
-  // A first regeneration through the owner's path posts the coalescing event once.
-  RegenerateLocked(true);
+  // A first regeneration posts the coalescing event once.
+  RegenerateLocked(Post::kCoalesce);
 }
 
 void ZSignalGenerator::SetLock(ZLockable* lock) {

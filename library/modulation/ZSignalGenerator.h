@@ -22,8 +22,9 @@
 //
 // Threads: construction, settings, presets, analyses and Regenerate allocate or wait for
 // the generator's lock and belong to the GUI or set-up thread. An owner on the audio
-// thread calls RegenerateIfPending, which only tries the lock and, after
-// PrepareForProcessing, allocates nothing. GetValue and Table() are for any thread.
+// thread calls RegenerateIfPending, which only tries the locks (the generator's and the
+// event lock of its changed event) and, after PrepareForProcessing, allocates nothing.
+// GetValue and Table() are for any thread.
 #pragma once
 
 #include "library/core/string/ZString.h"
@@ -135,8 +136,10 @@ public:
   // a payload to WavetableChangedEvent.
   void Regenerate();
   // The owner's audio-thread path: when RegenerateRequest is set and the lock is free,
-  // clears the request, makes the edits active and regenerates (the changed event
-  // coalesces). Busy or not requested: false, the old table stays and the request too.
+  // clears the request, makes the edits active and regenerates. The changed event
+  // coalesces and is only tried: while the event lock is busy (or the GUI queue would have
+  // to grow) it waits for a later call, which posts it first. Busy or not requested:
+  // false, the old table stays and the request too.
   bool RegenerateIfPending();
   // Warms every pool a regeneration uses (scratch blocks, FFT work, the smoothing
   // filter's largest kernel), so that RegenerateIfPending allocates nothing afterwards.
@@ -316,8 +319,14 @@ public:
   ZEventT<ZSignalGeneratorEvent> GroupEvents[kGroups];
 
 private:
+  // How a regeneration tells WavetableChangedEvent: every payload stored, coalesced, or
+  // the audio thread's post that neither waits nor allocates (turned away, it is made at
+  // the next RegenerateIfPending).
+  enum class Post { kAppend, kCoalesce, kTry };
   // Renders the active copy into the back table and publishes it; the lock is held.
-  void RegenerateLocked(bool coalesce);
+  void RegenerateLocked(Post post);
+  // The due post of the audio thread's regeneration, if any.
+  void PostWavetableChange();
   void CopySettingsUnlocked();
   void PostSettingsChanged();
   float* BackTable();
@@ -336,6 +345,8 @@ private:
   static void PostProcessHarmonics(ZHarmonicSettings& record, uint64_t& state);
 
   std::atomic<const float*> table_{nullptr};
+  // A regeneration of the audio thread's path whose changed event is still to be posted.
+  std::atomic<bool> wavetablePostDue_{false};
   double positionScale_ = 8192.0;
   double inverseScale_ = 1.0;
   double morphFraction_ = 0.0;

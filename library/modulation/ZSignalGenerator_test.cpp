@@ -4,6 +4,8 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/core/sync/testing/ZHeldLock.h"
 #include "library/modulation/testing/ZSignalGeneratorTesting.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
@@ -277,6 +279,35 @@ TEST(ZSignalGeneratorThreads, TheOwnersRegenerationOnlyTriesTheLock) {
   EXPECT_EQ(g.Active.Shape, 13.0) << "the edits became active";
   EXPECT_EQ(g.Table()[2048], 0.5f);
   EXPECT_FALSE(g.RegenerateIfPending()) << "nothing requested";
+}
+
+// Nor does it wait for the event lock: with the lock held elsewhere the new table is
+// published at once and its changed event is posted by the next call.
+TEST(ZSignalGeneratorThreads, TheOwnersRegenerationNeverWaitsForTheEventLock) {
+  ZFrameworkRunningScope running;
+  ZSignalGenerator g;
+  Counter counter;
+  g.WavetableChangedEvent.Subscribe(&counter, &Counter::On);
+  g.PrepareForProcessing();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ASSERT_EQ(counter.runs, 1);
+  g.Settings.Shape = 13.0;
+  g.RegenerateRequest = 1;
+  {
+    ZHeldLock events(ZEventLock::Section());
+    ZAllocationCounter allocations;
+    EXPECT_TRUE(g.RegenerateIfPending());
+    EXPECT_EQ(allocations.Count(), 0);
+    EXPECT_FALSE(events.GaveUp()) << "waited for the event lock";
+    EXPECT_EQ(g.Table()[2048], 0.5f) << "the new table is out";
+  }
+  EXPECT_EQ(g.WavetableChangedEvent.PendingCount(), 0);
+  EXPECT_FALSE(g.RegenerateIfPending()) << "nothing requested, but the change is told";
+  EXPECT_EQ(g.WavetableChangedEvent.PendingCount(), 1);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(counter.runs, 2);
+  EXPECT_FALSE(g.RegenerateIfPending());
+  EXPECT_EQ(g.WavetableChangedEvent.PendingCount(), 0) << "told once";
 }
 
 TEST(ZSignalGenerator, AnOwnersRegenerationAllocatesNothingAfterPreparation) {

@@ -39,7 +39,13 @@ public:
   static void ListPresetFiles(const ZString& folder, ZStringArray& out);
   // Writes the library to a temporary file beside `output`, renamed over it at the end.
   static void Backup(const ZString& folder, const ZString& output, ZStringArray& listed);
-  // Stops with a ZException at a damaged library or entry; what was restored stays.
+  // Restores every "file" entry. A failure of one entry is added to the report's errors
+  // and the restore goes on with the next, so one damaged or unwritable file does not keep
+  // the other products' files back: a refused path, an entry that cannot be opened or
+  // read, a backup or existing file that does not load, a safety copy or a write that
+  // fails, and a merge error (other than unnamed presets, which replace the file). It
+  // stops with a ZException when the library cannot be opened or an entry has no "path";
+  // what was restored stays.
   static void Restore(const ZString& folder, const ZString& backup, Report& report);
 
   // The report texts of the window.

@@ -167,6 +167,21 @@ TEST_F(ZPresetBackupTest, RestoreCreatesMergesReplacesAndKeepsSafetyCopies) {
   EXPECT_EQ(Utf8Of(ZPresetBackup::RestoreReport(report)).substr(0, 24), "There have been errors:\n");
 }
 
+// An existing file that does not load is named in the errors and left as it was; the
+// restore goes on with the next entry.
+TEST_F(ZPresetBackupTest, AnExistingFileThatDoesNotLoadIsReportedAndTheRestoreGoesOn) {
+  fs::create_directories(data + "/P");
+  WriteFileText(Data("P/corrupt.presets"), "<not xml");
+  const std::string good = PresetsBytes({"Good"});
+  WriteBackup({{"P/corrupt.presets", good}, {"P/next.presets", good}});
+  ZPresetBackup::Report report = Restore();
+  EXPECT_EQ(report.written, 1);
+  EXPECT_FALSE(report.errors.IsEmpty());
+  EXPECT_EQ(ReadFileText(Data("P/corrupt.presets")), "<not xml");
+  EXPECT_EQ(ReadFileText(Data("P/next.presets")), good);
+  EXPECT_EQ(Paths(report.paths), (std::vector<std::string>{"P/corrupt.presets", "P/next.presets"}));
+}
+
 TEST_F(ZPresetBackupTest, HostileEntryPathsWriteNothingOutsideTheDataFolder) {
   fs::create_directories(data + "/Real");
   fs::create_directories(folder.Path() + "/outside");

@@ -18,6 +18,8 @@ ZPresetFolderTree::ZPresetFolderTree(ZControl* parent, const ZString& id, ZPrese
 ZTreeItem* ZPresetFolderTree::NewFolderItem(const ZString& name, ZXMLNode* element) {
   auto* item = new ZTreeItem(ZContentRef(ZString(), ZContentRef::kSingleLine));
   item->flags = 0x34;
+  // Its label is rich text with counts: saved tree states know the folder by its name.
+  item->name = name;
   auto* folder = new ZPresetFolder;
   folder->name = name;
   folder->element = element;

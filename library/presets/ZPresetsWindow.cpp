@@ -588,6 +588,7 @@ void ZPresetsWindow::OnRenameFolder() {
   Edit([&] {
     folder->element->SetAttribute(ZKey("Name"), ZVariant::FromString(name));
     folder->name = name;
+    item->name = name;
     manager->SavePresetsFile();
     tree->UpdateItems();
     RefreshPresetList();

@@ -1002,6 +1002,30 @@ TEST_F(ZPresetsWindowTest, ItsSavedStateBringsBackTheSelectedFolder) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Sub", "Wide"}));
 }
 
+// Folder labels are rich text with counts; the saved state knows folders by their names,
+// so the second of two folders comes back, with its open sub-folder.
+TEST_F(ZPresetsWindowTest, ItsSavedStateKnowsFoldersByName) {
+  ZXMLNode root(ZString("zenvelopepresets"));
+  AddPlainPreset(*AddFolder(root, "Bass"), "Sub");
+  ZXMLNode* keys = AddFolder(root, "Keys");
+  AddPlainPreset(*keys, "Organ");
+  AddPlainPreset(*AddFolder(*keys, "Soft"), "Felt");
+  Write(root);
+  ZXMLNode saved(ZString("state"));
+  {
+    ZPresetsWindow& w = Open();
+    w.UpdateWindowLayout();
+    Select(Folder("Keys"));
+    w.SaveState(saved);
+    presets.DestroyPresetsWindow();
+  }
+  ZPresetsWindow& w = Open();
+  w.UpdateWindowLayout();
+  w.LoadState(saved);
+  EXPECT_EQ(w.tree->GetCurrent(), Folder("Keys"));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Organ"}));
+}
+
 TEST_F(ZPresetsWindowTest, ASavedStateNamingMissingFoldersAndRowsLeavesTheDefaults) {
   ZXMLNode root(ZString("zenvelopepresets"));
   AddPlainPreset(*AddFolder(root, "Bass"), "Sub");

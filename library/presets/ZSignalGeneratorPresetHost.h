@@ -29,6 +29,7 @@ public:
 
   void CreatePresetControls(ZSignalGeneratorEditor& editor) override;
   void OnPresetButtonClick(ZControl* button) override;
+  void UpdatePresetDisplay() override { presets_.UpdatePresetDisplay(); }
   // A damaged preset in the file fails the draw; the generator keeps its settings.
   int32_t GenerateRandomSettings() override;
   // The window's envelope presets become custom shapes ("ZOscillatorCustomShape").

@@ -148,6 +148,8 @@ bool ZVST2EditorWrapper::RequestSize(int32_t width, int32_t height) {
     } unflag{adapter_};
     width = std::min(width, kMaxSide);
     height = std::min(height, kMaxSide);
+    // The size the host has already (an editor put back after a refusal) is no request.
+    if (width == rect_.right - rect_.left && height == rect_.bottom - rect_.top) return true;
     const bool followed = adapter_->sizeWindow(width, height);
     if (followed) {
       rect_ = ERect{0, 0, int16(height), int16(width)};

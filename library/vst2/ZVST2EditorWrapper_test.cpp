@@ -188,16 +188,23 @@ TEST_F(ZVST2EditorWrapperX11Test, EditorSizeRequestsOfAnOpenEditorGoToTheHost) {
   ASSERT_EQ(host.sizeRequests.size(), 1u);
   EXPECT_EQ(host.sizeRequests[0], (std::pair<VstIntPtr, VstIntPtr>{480, 300}));
   ASSERT_EQ(Dispatch(effEditGetRect, 0, 0, &rect), 1);
-  // A refusing host leaves the editor at the size it last had.
+  // The editor's own new size asks the host; a refusing host leaves the editor at the
+  // size it last had, and asking for that size again is no request.
   host.follow = false;
+  const int32_t knownWidth = rect->right - rect->left, knownHeight = rect->bottom - rect->top;
   window->SetSize(600, 400);
+  ASSERT_EQ(host.sizeRequests.size(), 2u);
+  EXPECT_EQ(host.sizeRequests[1], (std::pair<VstIntPtr, VstIntPtr>{600, 400}));
+  EXPECT_EQ(window->GetWidth(), knownWidth);
+  EXPECT_EQ(window->GetHeight(), knownHeight);
   EXPECT_FALSE(adapter->ChangeEditorSize(600, 400));
-  EXPECT_EQ(host.sizeRequests.size(), 2u);
-  EXPECT_EQ(window->GetWidth(), rect->right - rect->left);
-  EXPECT_EQ(window->GetHeight(), rect->bottom - rect->top);
+  EXPECT_TRUE(adapter->ChangeEditorSize(knownWidth, knownHeight));
+  EXPECT_EQ(host.sizeRequests.size(), 3u);
+  PumpUntil([] { return false; }, 10);
+  EXPECT_EQ(host.sizeRequests.size(), 3u);
   // Bad sizes never reach the host.
   for (auto [w, h] : {std::pair{0, 100}, std::pair{100, -1}}) EXPECT_FALSE(adapter->ChangeEditorSize(w, h));
-  EXPECT_EQ(host.sizeRequests.size(), 2u);
+  EXPECT_EQ(host.sizeRequests.size(), 3u);
   Dispatch(effEditClose);
 }
 

@@ -7,6 +7,7 @@
 #include "library/platform/x11/ZX11Window.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
+#include "plugin/editor/ZCustomEditorWindow.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
@@ -33,10 +34,17 @@ struct Call {
   float value;
 };
 std::vector<Call>* g_calls = nullptr;
+// The host's answer to a size request: taken (its window follows) or refused.
+bool g_sizeWindow = false;
+std::vector<std::pair<int32_t, int32_t>> g_sizes;
 
-VstIntPtr HostCallback(AEffect*, int32 opcode, int32 index, VstIntPtr, void*, float opt) {
+VstIntPtr HostCallback(AEffect*, int32 opcode, int32 index, VstIntPtr value, void*, float opt) {
   switch (opcode) {
   case audioMasterVersion: return 2400;
+  case audioMasterSizeWindow:
+    if (!g_sizeWindow) return 0;
+    g_sizes.emplace_back(index, int32_t(value));
+    return 1;
   case audioMasterAutomate:
   case audioMasterBeginEdit:
   case audioMasterEndEdit:
@@ -111,6 +119,8 @@ protected:
   }
   void TearDown() override {
     g_calls = nullptr;
+    g_sizeWindow = false;
+    g_sizes.clear();
     ZGUITest::TearDown();
   }
   bool skipped = false;
@@ -187,6 +197,125 @@ TEST_F(ZVST2ProductEditorTest, APointerDragOnTheFeedbackKnobIsAnEditTheHostHears
   RecordProperty("echo_ratio_default", std::to_string(defaultRatio));
   RecordProperty("echo_ratio_dragged", std::to_string(draggedRatio));
   EXPECT_GT(draggedRatio, defaultRatio * 1.05f) << "default " << defaultRatio << ", dragged " << draggedRatio;
+}
+
+} // namespace
+
+namespace {
+
+ZControl* CommandControl(ZPluginEditorWindow* window, const char* id) {
+  auto* editor = dynamic_cast<ZCustomEditorWindow*>(window);
+  if (!editor) return nullptr;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (ZControl* c = editor->placements[i].control; c && c->id == ZString(id)) return c;
+  return nullptr;
+}
+
+std::vector<uint32_t> Shown(ZX11TestClient& host, uint64_t parent, ZControl* c) {
+  std::vector<uint32_t> pixels;
+  for (int32_t y = c->windowPos.y; y < c->windowPos.y + c->size.y; y += 2)
+    for (int32_t x = c->windowPos.x; x < c->windowPos.x + c->size.x; x += 2) pixels.push_back(host.Pixel(parent, x, y));
+  return pixels;
+}
+
+// A VST 2.4 host has no bypass of its own here (canDo "bypass" is refused): its bypass
+// arrives with a chunk it loads while the editor is open, and the button shows it.
+TEST_F(ZVST2ProductEditorTest, TheBypassButtonShowsABypassLoadedWithAChunkWhileTheEditorIsOpen) {
+  if (skipped) return;
+  std::vector<uint8_t> bypassed;
+  {
+    Instance other(module.get());
+    other.plugin->SetBypass(true);
+    void* data = nullptr;
+    const VstIntPtr size = other.Dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    bypassed.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }
+  Instance shown(module.get());
+  EXPECT_EQ(shown.Dispatch(effCanDo, 0, 0, const_cast<char*>("bypass")), -1);
+  const uint64_t parent = host.CreateWindow(1200, 850, true);
+  ASSERT_EQ(shown.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(parent))), 1);
+  ZPluginEditorWindow* window = shown.plugin->GetEditorWindow();
+  ZControl* bypass = CommandControl(window, "bypass");
+  ASSERT_NE(bypass, nullptr);
+  const auto settle = [&] {
+    for (int i = 0; i < 4; ++i) {
+      shown.Dispatch(effEditIdle);
+      ZEventQueue::GUIQueue().ExecutePendingEvents();
+      Gui()->OnTimer();
+      PumpUntil([] { return false; }, 4);
+    }
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    shown.Dispatch(effEditIdle);
+    return host.Pixel(parent, 580, 400) != 0;
+  }));
+  window->UpdateWindowLayout();
+  settle();
+  const std::vector<uint32_t> off = Shown(host, parent, bypass);
+  ASSERT_EQ(shown.Dispatch(effSetChunk, 0, VstIntPtr(bypassed.size()), bypassed.data()), 1);
+  settle();
+  EXPECT_TRUE(shown.plugin->Bypass().IsOn());
+  EXPECT_NE(Shown(host, parent, bypass), off);
+  // A click on it now switches the bypass off (not on again).
+  const uint64_t native = Service()->GetNativeHandle(window);
+  const int32_t x = bypass->windowPos.x + bypass->size.x / 2, y = bypass->windowPos.y + bypass->size.y / 2;
+  host.SendButton(native, true, 1, x, y, 0, 2000);
+  host.SendButton(native, false, 1, x, y, 0x100, 2050);
+  ASSERT_TRUE(PumpUntil([&] { return !shown.plugin->Bypass().IsOn(); }));
+  settle();
+  EXPECT_EQ(Shown(host, parent, bypass), off);
+  shown.Dispatch(effEditClose);
+}
+
+// A border drag of the embedded editor towards 150 % of its width: the host is asked for
+// sizes of the picture's aspect only, the drag ends at it, every control inside.
+TEST_F(ZVST2ProductEditorTest, ABorderDragKeepsThePicturesAspect) {
+  if (skipped) return;
+  g_sizeWindow = true;
+  Instance dragged(module.get());
+  const uint64_t parent = host.CreateWindow(1900, 1400, true);
+  ASSERT_EQ(dragged.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(parent))), 1);
+  ZPluginEditorWindow* window = dragged.plugin->GetEditorWindow();
+  const uint64_t native = Service()->GetNativeHandle(window);
+  ASSERT_TRUE(PumpUntil([&] {
+    dragged.Dispatch(effEditIdle);
+    return host.IsMapped(native) && host.Pixel(parent, 580, 400) != 0;
+  }));
+  ASSERT_EQ(window->GetWidth(), 1160);
+  ASSERT_EQ(window->GetHeight(), 800);
+  ZPlatformRect r;
+  ASSERT_TRUE(ZX11Window::GetRect(native, r));
+  // The right border's last column, half way down (away from the corners the border is
+  // a quarter of its width); then the pointer 580 pixels to the right.
+  const int32_t x = 1160 - 1, y = 400;
+  ZX11Window::WarpPointer(r.left + x, r.top + y);
+  host.SendButton(native, true, 1, x, y, 0, 3000);
+  for (int32_t step = 1; step <= 4; ++step) {
+    ZX11Window::WarpPointer(r.left + x + step * 145, r.top + y + step * 10);
+    PumpUntil([] { return false; }, 6);
+  }
+  host.SendButton(native, false, 1, x + 580, y + 40, 0x100, 3100);
+  ASSERT_TRUE(PumpUntil([&] { return window->GetWidth() > 1600; }));
+  // The host hears of the last size once the server reports it.
+  PumpUntil([&] { return !g_sizes.empty() && g_sizes.back() == std::make_pair(window->GetWidth(), window->GetHeight()); });
+  EXPECT_EQ(window->GetWidth(), 1740);
+  EXPECT_EQ(window->GetHeight(), 1200);
+  ASSERT_FALSE(g_sizes.empty());
+  for (const auto& [w, h] : g_sizes) EXPECT_EQ(h, w * 1600 / 2320) << w << "x" << h;
+  EXPECT_EQ(g_sizes.back(), std::make_pair(window->GetWidth(), window->GetHeight()));
+  window->UpdateWindowLayout();
+  auto* editor = dynamic_cast<ZCustomEditorWindow*>(window);
+  ASSERT_NE(editor, nullptr);
+  for (int32_t i = 0; i < editor->placements.Count(); ++i) {
+    const ZControl* c = editor->placements[i].control;
+    EXPECT_LE(c->windowPos.x + c->size.x, window->GetWidth()) << i;
+    EXPECT_LE(c->windowPos.y + c->size.y, window->GetHeight()) << i;
+  }
+  Gui()->OnTimer();
+  PumpUntil([] { return false; }, 10);
+  host.SaveScreenshot(parent, "vst2_product_editor_dragged");
+  dragged.Dispatch(effEditClose);
 }
 
 } // namespace

@@ -170,16 +170,24 @@ tresult ZVST3EditorView::getSize(ViewRect* size) {
   });
 }
 
-bool ZVST3EditorView::BoundSize(int32_t& width, int32_t& height) {
+bool ZVST3EditorView::BoundSize(int32_t& width, int32_t& height, Constraint constraint) {
   if (width <= 0 || height <= 0) return false;
   int32_t minWidth = 1, minHeight = 1;
-  if (ZAudioPlugin* plugin = Plugin())
-    if (ZPluginEditorWindow* window = plugin->GetEditorWindow()) {
-      minWidth = std::max(minWidth, window->minSize.x);
-      minHeight = std::max(minHeight, window->minSize.y);
-    }
+  ZAudioPlugin* plugin = Plugin();
+  ZPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
+  if (window) {
+    minWidth = std::max(minWidth, window->minSize.x);
+    minHeight = std::max(minHeight, window->minSize.y);
+  }
   width = std::clamp(width, std::min(minWidth, kMaxSide), kMaxSide);
   height = std::clamp(height, std::min(minHeight, kMaxSide), kMaxSide);
+  if (!window || constraint == Constraint::kNone) return true;
+  if (constraint == Constraint::kConstrain)
+    window->ConstrainWindowSize(width, height);
+  else
+    window->FitWindowSize(width, height);
+  width = std::clamp(width, 1, kMaxSide);
+  height = std::clamp(height, 1, kMaxSide);
   return true;
 }
 
@@ -193,7 +201,7 @@ tresult ZVST3EditorView::onSize(ViewRect* newSize) {
     int32_t width = int32_t(std::min<int64_t>(w64, kMaxSide));
     int32_t height = int32_t(std::min<int64_t>(h64, kMaxSide));
     ZPluginEditorWindow* window = EnsureEditor();
-    if (!window || !BoundSize(width, height)) return kResultFalse;
+    if (!window || !BoundSize(width, height, Constraint::kFitInside)) return kResultFalse;
     applyingHostSize_ = true;
     struct Reset {
       bool& flag;
@@ -221,7 +229,7 @@ tresult ZVST3EditorView::checkSizeConstraint(ViewRect* rect) {
     if (w64 <= 0 || h64 <= 0) return kResultFalse;
     int32_t width = int32_t(std::min<int64_t>(w64, kMaxSide));
     int32_t height = int32_t(std::min<int64_t>(h64, kMaxSide));
-    if (!EnsureEditor() || !BoundSize(width, height)) return kResultFalse;
+    if (!EnsureEditor() || !BoundSize(width, height, Constraint::kConstrain)) return kResultFalse;
     rect->right = rect->left + width;
     rect->bottom = rect->top + height;
     return kResultTrue;

@@ -52,11 +52,14 @@ public:
   vst3::tresult onKeyUp(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
   // The editor's size (the editor is built for it when none exists yet).
   vst3::tresult getSize(vst3::ViewRect* size) override;
-  // Resizes the editor to the host's rectangle, bounded; kResultFalse for an empty one.
+  // Resizes the editor to the largest size the editor keeps inside the host's rectangle
+  // (its minimum and its picture's aspect; a host may skip checkSizeConstraint); the
+  // host is never asked to resize from here. kResultFalse for an empty rectangle.
   vst3::tresult onSize(vst3::ViewRect* newSize) override;
   vst3::tresult canResize() override;
-  // Bounds the rectangle's size to the editor's minimum and kMaxSide; kResultFalse for
-  // an empty one.
+  // The rectangle's size as the editor would take it: its minimum, kMaxSide and the
+  // editor window's own constraint (ZControl::ConstrainWindowSize: the product editor's
+  // picture aspect); kResultFalse for an empty one.
   vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
 
   // ---- IParameterFinder ------------------------------------------------------------------
@@ -76,8 +79,12 @@ public:
   float GetContentScale() const { return contentScale_; }
   ZVST3RunLoopLink* GetRunLoopLink() const { return runLoopLink_; }
 
-  // Bounds a size to the editor's minimum and kMaxSide; false for an empty one.
-  bool BoundSize(int32_t& width, int32_t& height);
+  // How BoundSize treats the editor window's own constraint.
+  enum class Constraint { kNone, kConstrain, kFitInside };
+  // Bounds a size to the editor's minimum and kMaxSide, then by the window's constraint
+  // (kConstrain: ConstrainWindowSize; kFitInside: the largest constrained size inside);
+  // false for an empty one.
+  bool BoundSize(int32_t& width, int32_t& height, Constraint constraint = Constraint::kNone);
 
 private:
   ZAudioPlugin* Plugin() const;

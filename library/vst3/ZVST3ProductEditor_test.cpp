@@ -4,11 +4,14 @@
 #include "library/gui/controls/ZValueControl.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/platform/vst3/FObject.h"
+#include "library/platform/vst3/host/MemoryStream.h"
+#include "library/platform/vst3/host/ParameterChanges.h"
 #include "library/platform/x11/ZX11Display.h"
 #include "library/platform/x11/ZX11Window.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 #include "library/vst3/ZVST3RunLoopLink.h"
+#include "plugin/editor/ZCustomEditorWindow.h"
 #include "plugin/editor/ZPluginEditorWindow.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
@@ -20,6 +23,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 using namespace vst3;
@@ -64,7 +68,11 @@ public:
     if (QueryAs<IPlugFrame>(this, iid, obj)) return kResultOk;
     return FObject::queryInterface(iid, obj);
   }
-  tresult resizeView(IPlugView* view, ViewRect* size) override { return view->onSize(size); }
+  tresult resizeView(IPlugView* view, ViewRect* size) override {
+    ++resizes;
+    return view->onSize(size);
+  }
+  int resizes = 0;
 };
 
 class ZVST3ProductEditorTest : public ZGUITest {
@@ -236,6 +244,171 @@ TEST_F(ZVST3ProductEditorTest, AHostResizePaintsTheScaledEditor) {
   ASSERT_EQ(view->checkSizeConstraint(&tiny), kResultTrue);
   EXPECT_EQ(tiny.getWidth(), 580);
   EXPECT_EQ(tiny.getHeight(), 400);
+  ASSERT_EQ(view->removed(), kResultOk);
+  view->release();
+}
+
+} // namespace
+
+namespace {
+
+// The placed control of a command word ("bypass", "a").
+ZControl* CommandControl(ZPluginEditorWindow* window, const char* id) {
+  auto* editor = dynamic_cast<ZCustomEditorWindow*>(window);
+  if (!editor) return nullptr;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (ZControl* c = editor->placements[i].control; c && c->id == ZString(id)) return c;
+  return nullptr;
+}
+
+// The pixels of a control's rectangle as the host's window shows them.
+std::vector<uint32_t> Shown(ZX11TestClient& host, uint64_t parent, ZControl* c) {
+  std::vector<uint32_t> pixels;
+  for (int32_t y = c->windowPos.y; y < c->windowPos.y + c->size.y; y += 2)
+    for (int32_t x = c->windowPos.x; x < c->windowPos.x + c->size.x; x += 2) pixels.push_back(host.Pixel(parent, x, y));
+  return pixels;
+}
+
+// The host bypasses through its processing calls and loads a state while the editor is
+// open: the bypass button shows the plug-in's bypass each time.
+TEST_F(ZVST3ProductEditorTest, TheBypassButtonFollowsHostBypassAndAStateLoadedWhileTheEditorIsOpen) {
+  if (skipped) return;
+  // A state saved bypassed, by a second instance.
+  std::vector<uint8_t> bypassedState;
+  {
+    auto* other = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    auto* second = new ZAudioPluginVST3Adapter(other, ZString("Sorvelin"), nullptr);
+    ASSERT_EQ(second->initialize(nullptr), kResultOk);
+    other->SetBypass(true);
+    auto* stream = new MemoryStream;
+    ASSERT_EQ(second->getState(stream), kResultOk);
+    bypassedState = stream->bytes();
+    stream->release();
+    second->terminate();
+    second->release();
+  }
+  ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
+  ASSERT_EQ(adapter->setupProcessing(setup), kResultOk);
+  adapter->setActive(true);
+  adapter->setProcessing(true);
+  std::vector<float> in[2], out[2];
+  float* ins[2];
+  float* outs[2];
+  for (int c = 0; c < 2; ++c) {
+    in[c].assign(512, 0.0f);
+    out[c].assign(512, 0.0f);
+    ins[c] = in[c].data();
+    outs[c] = out[c].data();
+  }
+  AudioBusBuffers inBus{2, 0, {ins}}, outBus{2, 0, {outs}};
+  auto* changes = new ParameterChanges;
+  const auto process = [&](double bypass) {
+    int32 index = 0;
+    if (bypass >= 0.0) changes->addParameterData(ZAudioPluginVST3Adapter::kBypassId, index)->addPoint(0, bypass, index);
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 512;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = changes;
+    EXPECT_EQ(adapter->process(data), kResultOk);
+    changes->clear();
+  };
+
+  const uint64_t parent = host.CreateWindow(1200, 850, true);
+  IPlugView* view = adapter->createView(kEditorViewName);
+  ASSERT_NE(view, nullptr);
+  view->setFrame(frame);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(parent)), kPlatformTypeX11EmbedWindowID), kResultOk);
+  ZPluginEditorWindow* window = plugin->GetEditorWindow();
+  ZControl* bypass = CommandControl(window, "bypass");
+  ASSERT_NE(bypass, nullptr);
+  window->UpdateWindowLayout();
+  const auto settle = [&] {
+    for (int i = 0; i < 4; ++i) {
+      ZEventQueue::GUIQueue().ExecutePendingEvents();
+      Gui()->OnTimer();
+      PumpUntil([] { return false; }, 4);
+    }
+  };
+  ASSERT_TRUE(PumpUntil([&] { return host.Pixel(parent, 580, 400) != 0; }));
+  settle();
+  const std::vector<uint32_t> off = Shown(host, parent, bypass);
+
+  process(1.0);
+  settle();
+  EXPECT_TRUE(plugin->Bypass().IsOn());
+  const std::vector<uint32_t> on = Shown(host, parent, bypass);
+  EXPECT_NE(on, off) << "the host's bypass shows on the button";
+  process(0.0);
+  settle();
+  EXPECT_EQ(Shown(host, parent, bypass), off);
+
+  // A state that holds the bypass, loaded while the editor shows.
+  auto* stream = new MemoryStream(bypassedState.data(), bypassedState.size());
+  ASSERT_EQ(adapter->setState(stream), kResultOk);
+  stream->release();
+  process(-1.0);
+  settle();
+  EXPECT_TRUE(plugin->Bypass().IsOn());
+  EXPECT_EQ(Shown(host, parent, bypass), on) << "the loaded bypass shows on the button";
+  host.SaveScreenshot(parent, "vst3_product_editor_bypassed");
+
+  ASSERT_EQ(view->removed(), kResultOk);
+  view->release();
+  adapter->setProcessing(false);
+  adapter->setActive(false);
+  changes->release();
+}
+
+// A host proposes sizes off the picture's aspect: checkSizeConstraint answers the size
+// the editor takes (the width kept, the height from it; never below the minimum), and a
+// host that skips the question and calls onSize gets the largest such size inside its
+// frame, without a resize request back.
+TEST_F(ZVST3ProductEditorTest, OffAspectSizesEndAtThePicturesAspect) {
+  if (skipped) return;
+  const uint64_t parent = host.CreateWindow(1800, 1300, true);
+  IPlugView* view = adapter->createView(kEditorViewName);
+  ASSERT_NE(view, nullptr);
+  view->setFrame(frame);
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(parent)), kPlatformTypeX11EmbedWindowID), kResultOk);
+  struct Case {
+    int32_t width, height, checkedWidth, checkedHeight, takenWidth, takenHeight;
+  };
+  for (const Case& c : {Case{1740, 800, 1740, 1200, 1160, 800}, Case{1160, 1200, 1160, 800, 1160, 800},
+                        Case{1740, 1000, 1740, 1200, 1450, 1000}, Case{300, 900, 580, 400, 580, 400}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ViewRect wanted{0, 0, c.width, c.height};
+    ASSERT_EQ(view->checkSizeConstraint(&wanted), kResultTrue);
+    EXPECT_EQ(wanted.getWidth(), c.checkedWidth);
+    EXPECT_EQ(wanted.getHeight(), c.checkedHeight);
+    const int resizes = frame->resizes;
+    ViewRect unchecked{0, 0, c.width, c.height};
+    ASSERT_EQ(view->onSize(&unchecked), kResultOk);
+    ZPluginEditorWindow* window = plugin->GetEditorWindow();
+    EXPECT_EQ(window->GetWidth(), c.takenWidth);
+    EXPECT_EQ(window->GetHeight(), c.takenHeight);
+    EXPECT_EQ(frame->resizes, resizes) << "onSize asks the host for nothing";
+    ViewRect reported{};
+    ASSERT_EQ(view->getSize(&reported), kResultOk);
+    EXPECT_EQ(reported.getWidth(), c.takenWidth);
+    EXPECT_EQ(reported.getHeight(), c.takenHeight);
+  }
+  // The last one, painted: every control inside the window.
+  ZPluginEditorWindow* window = plugin->GetEditorWindow();
+  ViewRect wide{0, 0, 1740, 1000};
+  ASSERT_EQ(view->onSize(&wide), kResultOk);
+  window->UpdateWindowLayout();
+  auto* editor = dynamic_cast<ZCustomEditorWindow*>(window);
+  ASSERT_NE(editor, nullptr);
+  for (int32_t i = 0; i < editor->placements.Count(); ++i) {
+    const ZControl* c = editor->placements[i].control;
+    EXPECT_LE(c->windowPos.x + c->size.x, window->GetWidth()) << i;
+    EXPECT_LE(c->windowPos.y + c->size.y, window->GetHeight()) << i;
+  }
   ASSERT_EQ(view->removed(), kResultOk);
   view->release();
 }

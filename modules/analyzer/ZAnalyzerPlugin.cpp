@@ -1,6 +1,8 @@
 #include "modules/analyzer/ZAnalyzerPlugin.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZTryLock.h"
 #include "library/gui/ZGraphEditor.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/modulation/ZModuleSupport.h"
@@ -28,6 +30,7 @@ ZAnalyzerPlugin::ZAnalyzerPlugin(const ZCreationContext&, const ZString& creatio
   for (auto& curve : Analyzer.Curves)
     if (curve) curve->SetFlag(ZGraphItem::kFollowZoomY, true);
   Analyzer.ComparisonCurve.SetFlag(ZGraphItem::kFollowZoomY, true);
+  applyRequest_.Subscribe(this, &ZAnalyzerPlugin::OnApplyRequest);
 }
 
 ZAnalyzerPlugin::~ZAnalyzerPlugin() = default;
@@ -92,12 +95,33 @@ void ZAnalyzerPlugin::Setup_Locked() {
   designedPair_ = ~uint64_t(0);
 }
 
-void ZAnalyzerPlugin::ParametersChanged() { parametersPending_.store(true, std::memory_order_release); }
+void ZAnalyzerPlugin::ParametersChanged() {
+  parametersPending_.store(true, std::memory_order_release);
+  requestDue_.store(true, std::memory_order_release);
+  PostApplyRequest();
+}
+
+void ZAnalyzerPlugin::PostApplyRequest() {
+  if (!requestDue_.exchange(false, std::memory_order_acq_rel)) return;
+  if (!applyRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0}))
+    requestDue_.store(true, std::memory_order_release);
+}
+
+void ZAnalyzerPlugin::ApplyDueParameters() {
+  if (!parametersPending_.load(std::memory_order_acquire) || GetSampleRate() < 1.0) return;
+  ZTryLock hold(Analyzer.Lock ? *Analyzer.Lock : Analyzer.OwnLock);
+  if (!hold) {
+    requestDue_.store(true, std::memory_order_release);
+    return;
+  }
+  parametersPending_.store(false, std::memory_order_release);
+  ApplyParameters(false);
+}
 
 void ZAnalyzerPlugin::ProcessUpdate() {
   ZGuardVoid("ZAnalyzerPlugin::ProcessUpdate", [&] {
     ZAudioPlugin::ProcessUpdate();
-    if (parametersPending_.exchange(false, std::memory_order_acq_rel) && GetSampleRate() >= 1.0) ApplyParameters(false);
+    ApplyDueParameters();
     const bool active = Analyzer.SpectrumActive.load(std::memory_order_relaxed) ||
                         Analyzer.SonogramActive.load(std::memory_order_relaxed);
     if (active) {
@@ -132,6 +156,7 @@ double ZAnalyzerPlugin::GetAuditionFrequency() const { return PairFrequency(audi
 double ZAnalyzerPlugin::GetAuditionQuality() const { return PairQuality(auditionPair_.load(std::memory_order_acquire)); }
 
 void ZAnalyzerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  PostApplyRequest();
   if (count <= 0 || !outputs) return;
   const int32_t channels = GetChannelCount();
   CopyChannels(inputs, outputs, count);

@@ -50,17 +50,20 @@ public:
   // its smoothing and its set-up for the rate (reset); auditioning off and one zeroed
   // filter state per channel.
   void Setup_Locked() override;
-  // Audio thread: only marks the parameter values for the next update tick, which sets
-  // the analyzer up again (it allocates and waits for its lock); a new average length
-  // resets the averages.
+  // Audio thread, at the start of a block (and the set-up): the parameter values are due.
+  // Their set-up allocates, so the block asks the GUI queue for it (the plug-in's message
+  // thread pumps it, editor or not) with a post that neither waits nor allocates; one
+  // turned away is posted by the next block. There the analyzer is set up again when its
+  // lock is free (busy: the next block asks again); a new average length resets the
+  // averages.
   void ParametersChanged() override;
   // The base's state, the analyzer's keys on the same element, the areas in "Areas".
   void Store(const ZXMLStoreContext& context) override;
   // The input copied to the output, the audition band-pass on every output channel while
   // auditioning, and the output fed to the analyzer as input, side chain and output.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
-  // The base's update; pending parameter values reach the analyzer; while the analyzer or
-  // its sonogram is active every attached display is asked to refresh.
+  // The base's update; due parameter values reach the analyzer as above; while the
+  // analyzer or its sonogram is active every attached display is asked to refresh.
   void ProcessUpdate() override;
   int32_t GetLatency() override { return 0; }
   int32_t GetTailLength() override { return 0; }
@@ -94,11 +97,18 @@ public:
 private:
   // The parameter values into the analyzer, its smoothing and set-up (reset when asked).
   void ApplyParameters(bool reset);
+  // GUI thread: the due values applied when the analyzer's lock is free.
+  void ApplyDueParameters();
+  void OnApplyRequest(const ZPluginRequest&) { ApplyDueParameters(); }
+  // Audio thread: the due request to the GUI queue, if the event lock lets it in.
+  void PostApplyRequest();
 
   // Frequency and quality as two floats in one word.
   std::atomic<uint64_t> auditionPair_{0};
   std::atomic<bool> auditionActive_{false};
   std::atomic<bool> parametersPending_{false};
+  std::atomic<bool> requestDue_{false};
+  ZEventT<ZPluginRequest> applyRequest_;
   double appliedAverage_ = -1.0;
   // The audio thread's filter and the pair it was designed for.
   ZBiquadFilter filter_;

@@ -1,6 +1,9 @@
 #include "modules/analyzer/ZAnalyzerPlugin.h"
 
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/core/sync/testing/ZHeldLock.h"
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/ZKnob.h"
@@ -138,14 +141,79 @@ TEST(ZAnalyzerPlugin, ProcessingAllocatesNothingAfterTheSetUp) {
   EXPECT_GT(*std::max_element(curve.begin(), curve.end()), 1e-6f);
 }
 
-// The graph's item area 0..999 x 0..99 over its whole window.
+// The history of the first trace's moving average, in frames.
+int32_t AverageFrames(Rig& rig) {
+  auto* average =
+      dynamic_cast<ZSpectrumAverage*>(rig->Analyzer.Traces[0].Accumulator(0, ZSpectrumAccumulator::kAverage));
+  return average ? int32_t(average->History.size()) : -1;
+}
+
+// With no editor, host changes of the two parameters reach the analysis through the GUI
+// queue the message thread pumps: the block that hears of them allocates nothing and
+// never waits, and a set-up that finds the analyzer's lock busy is asked for again by the
+// next block.
+TEST(ZAnalyzerPluginThreads, HostChangesReachTheAnalysisWithoutAnEditor) {
+  ZFrameworkRunningScope running;
+  Rig rig;
+  Noise(rig);
+  rig.Run(256);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  const int32_t frames = AverageFrames(rig);
+  ASSERT_GT(frames, 1);
+
+  // As the host's parameter calls do: the values and the plug-in's changed mark.
+  rig->Smooth.SetValueNormalized(1.0);
+  rig->Average.SetValueNormalized(0.5);
+  rig->MarkParametersChanged();
+  const double length = rig->Average.Value().Get();
+  {
+    ZHeldLock events(ZEventLock::Section());
+    ZAllocationCounter allocations;
+    rig->ParametersChangedIfFlagged();
+    rig.Run(256);
+    EXPECT_EQ(allocations.Count(), 0);
+    EXPECT_FALSE(events.GaveUp()) << "the block waited for the event lock";
+  }
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, 0.01) << "the block turned away is not asked for";
+  {
+    ZAllocationCounter allocations;
+    rig.Run(256);
+    EXPECT_EQ(allocations.Count(), 0);
+  }
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, 0.2);
+  EXPECT_DOUBLE_EQ(rig->Analyzer.AverageLength, length);
+  EXPECT_GT(AverageFrames(rig), frames) << "the averages took the new length";
+
+  rig->Smooth.SetValueNormalized(0.0);
+  rig->MarkParametersChanged();
+  rig->ParametersChangedIfFlagged();
+  rig.Run(256);
+  {
+    ZHeldLock analyzer(rig->ProcessingLock());
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    EXPECT_FALSE(analyzer.GaveUp()) << "the GUI queue waited for the analyzer";
+  }
+  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, 0.2) << "busy: not yet";
+  rig.Run(256);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, 0.0);
+}
+
+// The graph's item area 0..999 x 0..99 over the whole graph, which sits away from the
+// window's origin (as below a module panel's knobs); Send takes graph coordinates and
+// delivers them in window coordinates, as events arrive.
 struct Graph {
-  Graph() { editor.PlotRect = ZRect(0, 0, 1000, 100); }
+  Graph() {
+    editor.PlotRect = ZRect(0, 0, 1000, 100);
+    editor.windowPos = ZPoint(40, 130);
+  }
   int32_t Send(ZFrequencyCopyGraph& item, int32_t kind, int32_t x, int32_t y) {
     ZInputEvent e;
     e.kind = kind;
-    e.x = x;
-    e.y = y;
+    e.x = x + editor.windowPos.x;
+    e.y = y + editor.windowPos.y;
     return item.ProcessEvent(editor, e) ? 1 : 0;
   }
   ZGraphEditor editor;

@@ -38,15 +38,17 @@ double ZFrequencyCopyGraph::QualityAt(const ZGraphEditor& graph, int32_t y) {
 
 bool ZFrequencyCopyGraph::ProcessEvent(ZGraphEditor& graph, ZInputEvent& event) {
   namespace K = ZInputEventKind;
-  const bool inside = graph.PlotRect.Contains(event.x, event.y);
+  // Events come in window coordinates; the plot is the graph's own.
+  const int32_t x = event.x - graph.windowPos.x, y = event.y - graph.windowPos.y;
+  const bool inside = graph.PlotRect.Contains(x, y);
   switch (event.kind) {
     case K::MouseLeftDown:
       if (!inside) return false;
-      module_->SetAudition(true, FrequencyAt(graph, event.x), QualityAt(graph, event.y));
+      module_->SetAudition(true, FrequencyAt(graph, x), QualityAt(graph, y));
       return true;
     case K::MouseMove:
       if (!module_->IsAuditioning()) return false;
-      module_->SetAudition(true, FrequencyAt(graph, event.x), QualityAt(graph, event.y));
+      module_->SetAudition(true, FrequencyAt(graph, x), QualityAt(graph, y));
       return true;
     case K::MouseLeftUp:
       if (module_->IsAuditioning()) {
@@ -57,7 +59,7 @@ bool ZFrequencyCopyGraph::ProcessEvent(ZGraphEditor& graph, ZInputEvent& event) 
     case K::MouseRightDown: {
       if (!inside) return true;
       try {
-        const ZString text = ZString::Double(FrequencyAt(graph, event.x), 4);
+        const ZString text = ZString::Double(FrequencyAt(graph, x), 4);
         ClipboardCopyText(text);
         ZString message("Frequency {0} Hz has been copied to system clipboard.");
         message.Replace(ZString("{0}"), text, true);

@@ -217,13 +217,15 @@ void ZDelay::RunModulated(const ModulatedValues& values, ZModulationVoice* voice
 
   // The dry pass. At a unity gain over the taps' own unfiltered input in a single pass, the
   // first tap's kernel writes the dry signal together with its echo (the same sums), which
-  // saves a pass over the block.
+  // saves a pass over the block. A first tap that is on but cannot run leaves the dry
+  // signal to the pass (as the block processor writes it in that tap's place), so that a
+  // serial second tap reads it from the outputs.
   const bool unity = !values.dryCurve && std::fabs(values.value[0] - 1.0) < 1e-10;
   const bool filtered = !state.FilterInFeedback && (state.LowPassActive || state.HighPassActive);
   int32_t folding = -1;
   for (int32_t t = 0; t < kTaps && unity && !values.perSample && !filtered; ++t) {
-    if (!run[t]) continue;
-    if (taps[t].options.mode >= 0 && taps[t].options.mode <= 2) folding = t;
+    if (!state.TapOn[t]) continue;
+    if (run[t] && taps[t].options.mode >= 0 && taps[t].options.mode <= 2) folding = t;
     break;
   }
   if (values.dryCurve) {

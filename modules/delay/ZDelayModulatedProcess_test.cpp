@@ -474,6 +474,35 @@ TEST(ZDelayModulatedBandPass, SerialSecondTapReadsTheOutputsOfThePass) {
   }
 }
 
+// Serial, the first tap on but without its lines (Shuffle switched on after the set-up),
+// the dry signal at unity: the second tap delays the dry signal, as the block processor
+// has it, not whatever the output buffers held before the block.
+TEST(ZDelayModulatedBandPass, SerialSecondTapAfterAnUnreservedFirstTapDelaysTheDrySignal) {
+  Modulated m;
+  ZDelay& d = *m;
+  d.Taps[1].Panel.SetOn(true);
+  d.DelayMode.Value().Set(ZDelay::kSerial);
+  ZDelayTestRig::Set(d.Taps[1].Delay, 0.0001);  // 4 samples: the echo within the block
+  m.Reset();
+  ZDelayTestRig::Set(d.Taps[0].Shuffle, 1.5);    // lines beyond those reserved
+  Signal s(2, 64);                               // outputs hold 123 before the block
+  std::vector<float> second;
+  Recorder recorder(d);
+  recorder.inspect = [&](const Call& call) {
+    if (call.tap == 1) second.assign(call.inputs[0], call.inputs[0] + call.count);
+  };
+  m.Run(s, 0, 64);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].tap, 1);
+  EXPECT_EQ(recorder.calls[0].inputs, recorder.calls[0].outputs);
+  ASSERT_EQ(second.size(), 64u);
+  for (int32_t i = 0; i < 64; ++i) ASSERT_EQ(second[size_t(i)], s.in[0][size_t(i)]) << i;
+  // Dry plus the echo, four samples late.
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(s.out[0][size_t(i)], s.in[0][size_t(i)]) << i;
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t i = 0; i < 64; ++i) ASSERT_LT(std::fabs(s.out[size_t(c)][size_t(i)]), 4.0f) << c << " " << i;
+}
+
 TEST(ZDelayModulatedTapSetup, LengthsFromDelaySyncAndShuffle) {
   struct Case {
     double delay;

@@ -8,11 +8,13 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/equalizer/ZSideChainBandEqualizer.h"
 #include "plugin/parameters/ZDryWetValue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 const char* const ZDynamics::kCurveModeNames[8] = {"Slowest", "Slow", "Medium", "Fast",
                                                    "Fastest", "Extreme", "Custom", "Custom (logarithmic)"};
@@ -61,6 +63,9 @@ ZDynamics::ZDynamics(const ZCreationContext&, const ZString& creationId) : ZAudi
   hasSideChain_ = creationId != ZString("ZDynamicsMB") && creationId != ZString("ZDynamicsMBLarge");
   // A band core of the multiband dynamics has no side-chain input.
   SetInputCount(hasSideChain_ ? 2 : 1);
+  // The side chain's equaliser ("SideChainEqEnabled", "SideChainEq") filters through the
+  // band equaliser.
+  block_.SideChain.Equalizer.SetEngine(std::make_unique<ZSideChainBandEqualizer>());
   ShapeGraph.Points.PointsChanged.Subscribe(this, &ZDynamics::OnShapeChanged);
   ShapeGraph.Points.OwnerEvent.Subscribe(this, &ZDynamics::OnShapeChanged);
 }
@@ -122,8 +127,10 @@ void ZDynamics::Store(const ZXMLStoreContext& context) {
 
 void ZDynamics::ResetProcessing() {
   ZAudioPlugin::ResetProcessing();
-  block_.SetSampleRate(GetSampleRate());
   const int32_t n = std::max(GetChannelCount(), 1);
+  // One side-chain equaliser state per detector channel, prepared with the rate.
+  block_.SideChain.SetChannelCount(n);
+  block_.SetSampleRate(GetSampleRate());
   channels_.Resize(n);
   for (int32_t c = 0; c < channels_.Count(); ++c) block_.ResetChannel(channels_[c]);
   // The meters' buffers: the gain curves reported after each block.
@@ -158,7 +165,7 @@ void ZDynamics::ProcessBasicPlugin(float** inputs, float** outputs, int32_t coun
     ZDetectorChannel& record = channels_[c];
     if (std::isfinite(record.Level.Envelope) && std::isfinite(record.Level.PreStageValue)) continue;
     ZDynamicsDetector::Reset(record.Level);
-    block_.SideChain.ResetChannel(record.SideChain);
+    block_.SideChain.ResetChannel(record.SideChain, c);
     block_.ConfigureChannel(record);
   }
   // The gain curves go to the plug-in's own buffers while the chain is on.
@@ -174,7 +181,7 @@ void ZDynamics::ProcessBasicPlugin(float** inputs, float** outputs, int32_t coun
 
 void ZDynamics::Skip(int32_t) {
   if (block_.Bypass || !block_.SideChain.IsActive()) return;
-  for (int32_t c = 0; c < channels_.Count(); ++c) block_.SideChain.ResetChannel(channels_[c].SideChain);
+  for (int32_t c = 0; c < channels_.Count(); ++c) block_.SideChain.ResetChannel(channels_[c].SideChain, c);
 }
 
 bool ZDynamics::IsSettled() {

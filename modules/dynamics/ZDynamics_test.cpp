@@ -9,11 +9,15 @@
 #include "modules/dynamics/ZDynamicsMB.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
 #include "plugin/core/ZXMLStoreTree.h"
+#include "plugin/equalizer/ZSideChainBandEqualizer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -198,23 +202,148 @@ TEST(ZDynamics, IdleTheModuleIsAGainStage) {
   EXPECT_EQ(rig->GetLatency(), 480);
 }
 
-TEST(ZDynamics, ACompressorSettlesOnItsStaticCurve) {
-  PendingEvents pending;
-  Rig rig(2, 1);
+// A 2 : 1 compressor from -12 dB without knee on a peak detector: no RMS averaging, an
+// instant attack and a release far longer than a 1 kHz period (an attack of 10 ms would
+// settle on a level between mean and peak).
+void PeakCompressor(Rig& rig, double release) {
   Rig::Set(rig->Processors[0].Threshold, std::pow(10.0, -12.0 / 40.0));  // -12 dB
   Rig::Set(rig->Processors[0].Ratio, 2.0);
   Rig::Set(rig->Processors[0].Knee, 0.0);
-  // A peak detector: no RMS averaging, an instant attack and a release far longer than
-  // the sine's period (an attack of 10 ms would settle on a level between mean and peak).
   Rig::Set(rig->RMSLength, 0.0);
   Rig::Set(rig->Attack, 0.0);
-  Rig::Set(rig->Release, 1.0);
+  Rig::Set(rig->Release, release);
+}
+
+TEST(ZDynamics, ACompressorSettlesOnItsStaticCurve) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  PeakCompressor(rig, 1.0);
   rig->ParametersChanged();
   for (int32_t c = 0; c < 2; ++c) rig.Generate(0, c, [](int32_t k) { return std::sin(2.0 * 3.141592653589793 * 1000.0 * k / 48000.0); });
   for (int32_t b = 0; b < 24; ++b) rig.Run(Rig::kFrames);  // two seconds
   double peak = 0.0;
   for (int32_t k = Rig::kFrames - 480; k < Rig::kFrames; ++k) peak = std::max(peak, double(std::fabs(rig.Out(0, 0)[k])));
   EXPECT_NEAR(20.0 * std::log10(peak), -6.0, 0.1);
+}
+
+// A state's side-chain equaliser shapes what the detector hears: a band 24 dB down at
+// the tone's frequency keeps a full-scale tone below a -12 dB threshold.
+TEST(ZDynamics, AStoredSideChainEqualizerFiltersTheDetectorInput) {
+  PendingEvents pending;
+  auto peakDb = [](bool equalized) {
+    Rig rig(2, 1);
+    ZXMLNode state(ZString("PluginSettings"));
+    if (equalized) {
+      // The element a block with the band equaliser saves.
+      ZSideChainFilter source;
+      source.Equalizer.SetEngine(std::make_unique<ZSideChainBandEqualizer>());
+      source.Initialize(nullptr);
+      source.SideChainEqEnabled = true;
+      ZBandEqualizer& eq = static_cast<ZSideChainBandEqualizer*>(source.Equalizer.GetEngine())->Equalizer;
+      ZEqualizerBand& band = eq.Bands()[3];
+      band.Enabled = true;
+      band.Type = ZBiquadFilter::kPeak;
+      band.Frequency = 3.0;
+      band.Gain = -24.0;
+      source.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &state}, false);
+      rig->Store(ZXMLStoreContext{0, &state});
+      EXPECT_TRUE(rig->Block().SideChain.SideChainEqEnabled);
+    }
+    // A release short enough to forget the filter's start within the two seconds.
+    PeakCompressor(rig, 0.2);
+    rig.Layout(2, 1, 2, 48000.0);
+    rig->ParametersChanged();
+    for (int32_t c = 0; c < 2; ++c) rig.Generate(0, c, [](int32_t k) { return std::sin(2.0 * 3.141592653589793 * 1000.0 * k / 48000.0); });
+    // Blocks of whole periods, so the repeated input buffer is one unbroken tone.
+    constexpr int32_t kBlock = 85 * 48;
+    for (int32_t b = 0; b < 24; ++b) rig.Run(kBlock);
+    double peak = 0.0;
+    for (int32_t k = kBlock - 480; k < kBlock; ++k) peak = std::max(peak, double(std::fabs(rig.Out(0, 1)[k])));
+    return 20.0 * std::log10(peak);
+  };
+  EXPECT_NEAR(peakDb(false), -6.0, 0.15);
+  EXPECT_NEAR(peakDb(true), 0.0, 0.15);
+}
+
+// The marks the editor and the automation read: "Look-ahead" hidden from the automation
+// list, the knobs' neutral points, the value-option bit and the display hints.
+TEST(ZDynamics, TheParametersCarryTheirNeutralPointsAndMarks) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  ZDynamics& d = *rig;
+  EXPECT_TRUE(d.LookAhead.HasFlag(ZParameterBase::kImmediate));
+  EXPECT_FALSE(d.Attack.HasFlag(ZParameterBase::kImmediate));
+  for (const ZDynamics::Processor& p : d.Processors) {
+    EXPECT_DOUBLE_EQ(p.Ratio.Value().GetOrigin(), 2.0 / 21.0);
+    EXPECT_NEAR(p.Ratio.Value().FromNormalized(p.Ratio.Value().GetOriginNormalized()), 1.0, 1e-9);  // 1 : 1
+    EXPECT_EQ(p.Range.Value().GetOrigin(), 0.0);
+    EXPECT_EQ(p.Knee.GetKindOptions() & 0x1, 1);
+    EXPECT_EQ(p.Range.GetKindOptions() & 0x1, 1);
+    EXPECT_EQ(p.Threshold.GetKindOptions() & 0x1, 0);
+    EXPECT_EQ(p.Knee.GetDisplayStyle(), 1);
+    EXPECT_EQ(p.Panel.GetPanelOptions() & 0x40, 0);
+  }
+  EXPECT_EQ(d.GateSize.Value().GetOrigin(), 0.0);
+  for (ZValueParameter* p : std::initializer_list<ZValueParameter*>{&d.Maximize, &d.AutoSpeed, &d.PeakHold, &d.RMSLength,
+                                                                    &d.LookAhead, &d.Resonance, &d.SideChainGain,
+                                                                    &d.GateKnee, &d.GateBottom})
+    EXPECT_EQ(p->GetKindOptions() & 0x1, 1) << Utf8Of(p->GetDisplayName(false));
+  EXPECT_EQ(d.DryWet.GetKindOptions() & 0x1, 0);
+  for (ZParameter* p : std::initializer_list<ZParameter*>{&d.AutoSpeed, &d.Resonance, &d.UseSideChainInput, &d.GateKnee})
+    EXPECT_EQ(p->GetDisplayStyle(), 1) << Utf8Of(p->GetDisplayName(false));
+  EXPECT_EQ(d.ReleaseTimeMode.GetDisplayStyle(), 4 << 8);
+  EXPECT_EQ(d.Gate.GetPanelOptions() & 0x40, 0);
+  // Bit 7 of the first flag byte off on the three gains, bits 5 and 6 of the second on
+  // "Output gain" and "RMS length".
+  for (ZParameterBase* p : std::initializer_list<ZParameterBase*>{&d.InputGain, &d.OutputGain, &d.SideChainGain})
+    EXPECT_FALSE(p->HasFlag(0x80));
+  EXPECT_TRUE(d.TempGain.HasFlag(0x80));
+  EXPECT_TRUE(d.OutputGain.HasFlag(0x2000));
+  EXPECT_TRUE(d.RMSLength.HasFlag(0x4000));
+  // A multiband band core marks its second processor's rows.
+  ZDynamicsMB mb;
+  mb.PrepareParameters();
+  auto& core = *static_cast<ZDynamics*>(mb.Cores()[0]);
+  EXPECT_EQ(core.Processors[1].Panel.GetSecondFlags() & 0x1, 1);
+  EXPECT_EQ(core.Processors[1].Ratio.GetSecondFlags() & 0x1, 1);
+  EXPECT_EQ(core.Processors[0].Ratio.GetSecondFlags() & 0x1, 0);
+  EXPECT_EQ(d.Processors[1].Ratio.GetSecondFlags() & 0x1, 0);
+}
+
+// With "Use side-chain input" off the module reads its main input bus only: whatever the
+// side-chain bus holds (here not even numbers) changes nothing. Switched on, the side-chain
+// bus alone drives the detector.
+TEST(ZDynamics, TheSideChainBusIsReadOnlyWithUseSideChainInput) {
+  PendingEvents pending;
+  auto render = [](bool useSideChain, float sideChain) {
+    Rig rig(2, 1);
+    PeakCompressor(rig, 0.2);
+    rig->SideChain.SetOn(useSideChain);
+    rig->UseSideChainInput.SetOn(useSideChain);
+    rig->ParametersChanged();
+    for (int32_t c = 0; c < 2; ++c) {
+      rig.Generate(0, c, [](int32_t k) { return 0.9 * std::sin(2.0 * 3.141592653589793 * 1000.0 * k / 48000.0); });
+      rig.Fill(1, c, sideChain);
+    }
+    constexpr int32_t kBlock = 85 * 48;
+    for (int32_t b = 0; b < 12; ++b) rig.Run(kBlock);
+    return std::vector<float>(rig.Out(0, 0), rig.Out(0, 0) + kBlock);
+  };
+  const std::vector<float> quiet = render(false, 0.0f);
+  EXPECT_EQ(render(false, std::numeric_limits<float>::quiet_NaN()), quiet);
+  EXPECT_EQ(render(false, 1.0f), quiet);
+  // The side-chain bus in use: silent, it leaves the tone alone; at full scale it pulls it
+  // down as the main input did.
+  const std::vector<float> silent = render(true, 0.0f), loud = render(true, 1.0f);
+  double peakQuiet = 0.0, peakSilent = 0.0, peakLoud = 0.0;
+  for (size_t k = 0; k < quiet.size(); ++k) {
+    peakQuiet = std::max(peakQuiet, double(std::fabs(quiet[k])));
+    peakSilent = std::max(peakSilent, double(std::fabs(silent[k])));
+    peakLoud = std::max(peakLoud, double(std::fabs(loud[k])));
+  }
+  EXPECT_NEAR(peakSilent, 0.9, 1e-3);
+  EXPECT_LT(peakQuiet, 0.9 * 0.6);
+  EXPECT_LT(peakLoud, 0.9 * 0.6);
 }
 
 TEST(ZDynamics, TextsOfTheRatio) {

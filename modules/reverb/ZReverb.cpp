@@ -112,7 +112,12 @@ void ZReverb::Store(const ZXMLStoreContext& context) {
 
 void ZReverb::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0 || !inputs || !outputs) return;
-  if (Equalizer.IsUpdateDue()) Equalizer.UpdateFilters();
+  // A band's automation row marks the filters changed; the section's own settings mark
+  // the update due.
+  if (Equalizer.IsUpdateDue() || Equalizer.Changed) {
+    Equalizer.Changed = 0;
+    Equalizer.UpdateFilters();
+  }
   // With offered modulation the module's own state is set up on first use, as voices are.
   if (state_.ChangeCounter != changeCounter_) {
     SetupNetwork(state_);

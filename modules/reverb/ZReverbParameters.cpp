@@ -52,6 +52,10 @@ void ZReverb::SetupParameters() {
   const bool offered = IsModulationOffered();
   if (!offered) {
     Equalizer.Attach(this, 3, 0);
+    // Three bands with their "EQ n" rows; the default layout has none enabled, so the
+    // default sound is the equaliser-less one.
+    Equalizer.Setup(3, false);
+    ParameterProviders(0).Append(&Equalizer.BandParameters);
     Analyzer.Source = 2;
     Analyzer.Alpha = 0.75f;
   }

@@ -1,5 +1,6 @@
 #include "modules/reverb/ZReverb.h"
 
+#include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
@@ -9,6 +10,7 @@
 #include "modules/modulation/testing/ZModuleTestRig.h"
 #include "modules/reverb/testing/ZReverbReference.h"
 #include "plugin/core/ZXMLStoreTree.h"
+#include "plugin/equalizer/ZEqualizerBandParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -550,15 +552,9 @@ ZXMLNode* FindElement(ZXMLNode& node, const char* name) {
 
 TEST(ZReverb, AnEqualizerBandThatFailsToLoadLeavesThePluginAsItWas) {
   PendingEvents pending;
-  // The reverb lays out no bands of its own: four, as an owner's set-up makes them.
-  auto withBands = [](Rig& r) {
-    r->Equalizer.BandCount = 4;
-    r->Equalizer.SetupBands(true);
-  };
   Rig rig(1, 1);
-  withBands(rig);
   ZEqualizerBandList& bands = rig->Equalizer.Bands();
-  ASSERT_EQ(bands.Count(), 4);
+  ASSERT_EQ(bands.Count(), 3);
   bands[0].Gain = 4.0;
   bands[1].Gain = -2.0;
   rig->Equalizer.CopyBandPointsToWorking();
@@ -570,7 +566,6 @@ TEST(ZReverb, AnEqualizerBandThatFailsToLoadLeavesThePluginAsItWas) {
   // Another plug-in's state, different everywhere, whose second band is broken: a
   // harmonic switch without its "value".
   Rig other(1, 1);
-  withBands(other);
   other->Equalizer.Bands()[0].Gain = 9.0;
   other->Equalizer.Bands()[2].Gain = 7.0;
   Rig::Set(other->Size, 0.8);
@@ -585,12 +580,89 @@ TEST(ZReverb, AnEqualizerBandThatFailsToLoadLeavesThePluginAsItWas) {
   EXPECT_FALSE(rig->StoreLock(ZXMLStoreContext{0, &broken.root}));
   EXPECT_EQ(bands[0].Gain, 4.0);
   EXPECT_EQ(bands[1].Gain, -2.0);
-  EXPECT_EQ(bands[2].Gain, 0.0);
+  EXPECT_EQ(bands[2].Gain, -3.0);
   EXPECT_EQ(rig->Size.Value().Get(), size);
   ZXMLStoreTree after(ZString("PluginSettings"));
   ASSERT_TRUE(rig->StoreLock(after));
   ASSERT_NE(FindElement(after.root, "Graph"), nullptr);
   EXPECT_EQ(TreeText(*FindElement(after.root, "Graph")), TreeText(*FindElement(before.root, "Graph")));
+}
+
+TEST(ZReverb, TheEqualizerHasThreeBandsWithAutomationRowsAndKeepsStoredPoints) {
+  PendingEvents pending;
+  Rig rig(1, 1);
+  ZReverbEqualizer& eq = rig->Equalizer;
+  ASSERT_EQ(eq.BandCount, 3);
+  ASSERT_EQ(eq.Bands().Count(), 3);
+  EXPECT_EQ(eq.Bands()[0].Type, ZBiquadFilter::kLowShelf);
+  EXPECT_EQ(eq.Bands()[2].Type, ZBiquadFilter::kHighShelf);
+  for (int32_t band = 0; band < 3; ++band) {
+    EXPECT_FALSE(eq.Bands()[band].Enabled) << band;
+    // Every row's members are in the module's table, bound to their band.
+    ZEqualizerBandParameters& row = eq.BandParameters.Row(band);
+    for (int32_t m = 0; m < ZEqualizerBandParameters::kMembers; ++m)
+      EXPECT_GE(rig->GetParameterIndexOf(row.Member(m)), 0) << band << " " << m;
+    EXPECT_EQ(rig->GetParameterIndexOf(row.Member(ZEqualizerBandParameters::kMembers)), -1) << band;
+  }
+  const int32_t gain2 = rig->GetParameterIndexOf(&eq.BandParameters.Row(1).Gain);
+  EXPECT_EQ(Utf8Of(rig->GetParameterName(gain2)), "EQ 2 - Gain");
+  // A modulation-offered reverb has no equaliser section.
+  Rig offered(1, 1, 2, 48000.0, ZAudioPlugin::kModulationFlag);
+  EXPECT_EQ(offered->Equalizer.BandCount, 0);
+
+  // A state's bands survive a load and the next save.
+  eq.Bands()[1].Enabled = true;
+  eq.Bands()[1].Gain = 5.5;
+  eq.Bands()[2].Frequency = 3.5;
+  eq.CopyBandPointsToWorking();
+  ZXMLStoreTree saved(ZString("PluginSettings"));
+  ASSERT_TRUE(rig->StoreLock(saved));
+  ASSERT_NE(FindElement(saved.root, "Graph"), nullptr);
+  Rig fresh(1, 1);
+  ASSERT_TRUE(fresh->StoreLock(ZXMLStoreContext{0, &saved.root}));
+  EXPECT_TRUE(fresh->Equalizer.Bands()[1].Enabled);
+  EXPECT_EQ(fresh->Equalizer.Bands()[1].Gain, 5.5);
+  EXPECT_EQ(fresh->Equalizer.Bands()[2].Frequency, 3.5);
+  ZXMLStoreTree again(ZString("PluginSettings"));
+  ASSERT_TRUE(fresh->StoreLock(again));
+  EXPECT_EQ(TreeText(*FindElement(again.root, "Graph")), TreeText(*FindElement(saved.root, "Graph")));
+}
+
+TEST(ZReverb, TheDefaultBandsDesignNoStageAndAnEnabledBandIsHeard) {
+  PendingEvents pending;
+  // Every default band is off, so the equaliser designs nothing and passes the signal as
+  // before it had bands.
+  Rig standard(1, 1);
+  FillNoise(standard);
+  standard.Run(512);
+  EXPECT_EQ(standard->Equalizer.StagesInUse, 0);
+  EXPECT_FALSE(standard->Equalizer.HighPassActive);
+  EXPECT_FALSE(standard->Equalizer.LowPassActive);
+  EXPECT_EQ(standard->Equalizer.Changed, 0);
+
+  Rig boosted(1, 1);
+  boosted->Equalizer.Bands()[1].Enabled = true;
+  boosted->Equalizer.Bands()[1].Gain = 12.0;
+  boosted->Equalizer.CopyBandPointsToWorking();
+  boosted->Equalizer.Changed = 1;
+  FillNoise(boosted);
+  double difference = 0.0;
+  for (int32_t block = 0; block < 20; ++block) {
+    boosted.Run(512);
+    standard.Run(512);
+    for (int32_t i = 0; i < 512; ++i)
+      difference = std::max(difference, std::fabs(double(boosted.Out(0, 0)[i]) - standard.Out(0, 0)[i]));
+  }
+  EXPECT_EQ(boosted->Equalizer.StagesInUse, 1);
+  EXPECT_GT(difference, 1e-3);
+
+  // Host automation of a band's row reaches the design at the next block.
+  ZEqualizerBandParameters& row = standard->Equalizer.BandParameters.Row(0);
+  row.Enable.SetValueNormalized(1.0);
+  row.Gain.SetNormalized(0.75);
+  standard.Run(512);
+  EXPECT_EQ(standard->Equalizer.StagesInUse, 1);
+  EXPECT_EQ(standard->Equalizer.Bands()[0].ProcessingGain, 12.0);
 }
 
 } // namespace

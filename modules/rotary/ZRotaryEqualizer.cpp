@@ -1,9 +1,12 @@
 #include "modules/rotary/ZRotaryEqualizer.h"
 
+#include "library/core/sync/ZEventLock.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "modules/modulation/ZModuleSupport.h"
 #include "plugin/core/ZAudioPlugin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -17,12 +20,14 @@ ZString WithPrefix(const ZString& prefix, const char* id) {
 
 } // namespace
 
-ZRotaryEqualizer::ZRotaryEqualizer() = default;
-ZRotaryEqualizer::~ZRotaryEqualizer() = default;
+ZRotaryEqualizer::ZRotaryEqualizer() { storageEvent_.Subscribe(this, &ZRotaryEqualizer::OnStorage); }
+
+ZRotaryEqualizer::~ZRotaryEqualizer() { storageEvent_.CancelPending(); }
 
 void ZRotaryEqualizer::SetSampleRate(double rate, int32_t channelCount) {
-  ZDynamicEqualizer::SetSampleRate(rate, channelCount);
+  ZDynamicBandEqualizer::SetSampleRate(rate, channelCount);
   channelStates.SetChannelCount(*this, ChannelCount);
+  for (ZDynamicEqualizerChannelState* state : channelStates.equalizerStates) PrepareChannelState(*state);
 }
 
 void ZRotaryEqualizer::SetupDryWet() {
@@ -55,8 +60,10 @@ void ZRotaryEqualizer::Update() {
   FrequencyRatio = shiftReady ? double(float(std::exp(shift.GetProcessing() * 0.057762265046662105))) : 1.0;
   ThirdInput = 0.0f;
   UpdateFilters();
-  if (channelStates.Count() != ChannelCount) channelStates.SetChannelCount(*this, ChannelCount);
-  for (ZDynamicEqualizerChannelState* state : channelStates.equalizerStates) PrepareChannelState(*state);
+  if (channelStates.Count() != ChannelCount) {
+    channelStates.SetChannelCount(*this, ChannelCount);
+    for (ZDynamicEqualizerChannelState* state : channelStates.equalizerStates) PrepareChannelState(*state);
+  }
 }
 
 void ZRotaryEqualizer::Process(float* const* inputs, float* const* sideChain, float* const* outputs, int32_t count,
@@ -64,16 +71,31 @@ void ZRotaryEqualizer::Process(float* const* inputs, float* const* sideChain, fl
   ProcessBands(states ? *states : channelStates, inputs, sideChain, outputs, count, channels);
 }
 
-void ZRotaryEqualizer::ProcessBands(ZEqualizerChannelStates& states, float* const* inputs, float* const*,
+void ZRotaryEqualizer::ProcessBands(ZEqualizerChannelStates& states, float* const* inputs, float* const* sideChain,
                                     float* const* outputs, int32_t count, int32_t channels) {
   if (count <= 0 || channels <= 0) return;
   ZScopedLock hold(Lock, true, false);
-  for (int32_t c = 0; c < channels; ++c) {
-    if (c < states.Count()) {
-      ProcessGlobalFilters(*states.equalizerStates[c], inputs[c], outputs[c], count);
-    } else if (inputs[c] != outputs[c]) {
-      std::memmove(outputs[c], inputs[c], size_t(count) * sizeof(float));
-    }
-  }
-  // The band stages follow here; the engine has none yet (StageCount 0).
+  // Channels beyond the states only pass; the others run the cuts and every stage.
+  const int32_t processed = std::min({channels, states.Count(), int32_t(kMaxChannels)});
+  for (int32_t c = processed; c < channels; ++c)
+    if (inputs[c] != outputs[c]) std::memmove(outputs[c], inputs[c], size_t(count) * sizeof(float));
+  if (processed > 0) ProcessBlock(states.equalizerStates.Items(), inputs, sideChain, outputs, count, processed);
+  if (IsStoragePending()) QueueStorage();
+}
+
+void ZRotaryEqualizer::QueueStorage() {
+  if (storageQueued_.load(std::memory_order_acquire)) return;
+  const bool locked = ZEventLock::IsFrameworkRunning();
+  // Busy: the next block asks again.
+  if (locked && !ZEventLock::Section().Lock(false, true, false)) return;
+  storageQueued_.store(true, std::memory_order_release);
+  storageEvent_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, owner, 0});
+  if (locked) ZEventLock::Section().Unlock(true);
+}
+
+void ZRotaryEqualizer::CompleteChannelStorage() {
+  storageQueued_.store(false, std::memory_order_release);
+  ZScopedLock processing(owner ? &owner->ProcessingLock() : nullptr, true, true);
+  ZScopedLock parameters(owner ? &owner->ParameterLock() : nullptr, true, true);
+  CompleteStorage(channelStates.equalizerStates.Items(), channelStates.Count());
 }

@@ -1,38 +1,42 @@
 // ZRotaryEqualizer.h
 //
 // The rotary speaker's own equaliser at the end of its signal path: the engine with band
-// dynamics (ZDynamicEqualizer) plus a wet amount ("Dry/Wet", id prefix + "Depth") and a
-// pitch shift of the whole curve in semitones ("Shift"), fed into the engine by Update,
-// its channel states, and the block processing.
+// dynamics (ZDynamicBandEqualizer, five bands) plus a wet amount ("Dry/Wet", id prefix +
+// "Depth") and a pitch shift of the whole curve in semitones ("Shift"), fed into the
+// engine by Update, its channel states, and the block processing.
 //
 //   ZRotaryEqualizer eq;
 //   eq.owner = &plugin;
+//   eq.Setup(5, false);                        // bands and their rows
 //   eq.SetupDryWet();  eq.SetupShift();       // register with the owner
-//   eq.SetSampleRate(48000.0, 2);              // engine set-up, channel states
+//   eq.SetSampleRate(48000.0, 2);              // engine set-up, channel states prepared
 //   if (eq.Changed) eq.Update();               // once per block when a setting moved
 //   eq.Process(outputs, nullptr, outputs, n, 2, nullptr);   // in place
 //
 // Threads: set-up on the set-up side. Update and Process on the audio thread under the
-// plug-in's processing lock (which the engine adopts as its lock and takes shared);
-// Update grows the channel states only when the channel count changed since the
-// set-up. Process allocates nothing for blocks of up to 1024 samples per channel.
+// plug-in's processing lock (which the engine adopts as its lock and takes shared); they
+// allocate nothing (Update grows the channel states only when the channel count changed
+// since the set-up). Storage the engine finds short on the audio thread is completed by
+// an event on the GUI queue, under the owner's processing and parameter locks.
 #pragma once
 
 #include "modules/rotary/ZEqualizerChannelStates.h"
-#include "plugin/equalizer/ZDynamicEqualizer.h"
+#include "plugin/core/ZAudioPluginBase.h"
+#include "plugin/equalizer/ZDynamicBandEqualizer.h"
 #include "plugin/parameters/ZParameterBipolar.h"
 #include "plugin/parameters/ZParameterPercent.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZAudioPlugin;
 
-class ZRotaryEqualizer : public ZDynamicEqualizer {
+class ZRotaryEqualizer : public ZDynamicBandEqualizer {
 public:
   ZRotaryEqualizer();
   ~ZRotaryEqualizer() override;
 
-  // The engine's set-up, then the channel states for the count.
+  // The engine's set-up, then the channel states for the count, each prepared.
   void SetSampleRate(double rate, int32_t channelCount) override;
   // Registers "Dry/Wet" (0 .. 1, default 1) with the owner; its changes mark the engine
   // changed.
@@ -41,7 +45,7 @@ public:
   void SetupShift();
   // The parameters into the engine: the owner's processing lock, the wet share, the
   // frequency ratio 2^(shift / 12), the third input 0; the engine's update; channel
-  // states for the engine's channel count, each prepared for its stages.
+  // states for the engine's channel count (the blocks bind them to the new stages).
   void Update();
   // `channels` channels of `inputs` through the equaliser into `outputs` (both lists may
   // be the same), with the equaliser's own channel states unless `states` is given.
@@ -59,6 +63,15 @@ public:
   bool dryWetReady = false;
   bool shiftReady = false;
 
+  // The storage completion the blocks ask for (see the header comment): what the GUI
+  // event runs. Waits for the owner's locks.
+  void CompleteChannelStorage();
+
 private:
   void MarkChanged(const ZParameterEvent&) { Changed = 1; }
+  void QueueStorage();
+  void OnStorage(const ZPluginRequest&) { CompleteChannelStorage(); }
+
+  std::atomic<bool> storageQueued_{false};
+  ZEventT<ZPluginRequest> storageEvent_;
 };

@@ -25,7 +25,7 @@ ZRotaryPlugin::ZRotaryPlugin(const ZCreationContext&, const ZString& creationId)
   SetCapability(kSincOption, true);
   // The module offers its own "Oversampling" switch (the amp's) instead of the base's three.
   SetHostingFlag(kOversamplingParameters, false);
-  SetConfiguredMultiparameterCount(0);
+  SetConfiguredMultiparameterCount(64);
   SetSecondModulatorCount(16);
   reloadEvent_.Subscribe(this, &ZRotaryPlugin::OnCabinetUpdate);
 }

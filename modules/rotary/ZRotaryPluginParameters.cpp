@@ -304,9 +304,13 @@ void ZRotaryPlugin::SetupParameters() {
     SetModulatorCount(0);
   }
   ZAudioPlugin::SetupParameters();
-  // 2. The equaliser, attached with five bands' room (its engine, the second saturator).
+  // 2. The equaliser, attached with five bands (its engine, the second saturator), their
+  // "EQ n" rows in the module's table. No default band sounds: the middle one is on at
+  // 0 dB, which designs no stage.
   equalizer.owner = this;
   equalizer.Initialize(this, 5, 0);
+  equalizer.Setup(5, false);
+  ParameterProviders(0).Append(&equalizer.BandParameters);
   equalizer.baseWetAmount = 1.0;
   // 3. The editor starts collapsed as the plug-in's start-up option says.
   editorCollapsed = editorCollapsedDefault;

@@ -5,11 +5,15 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
+#include "plugin/equalizer/ZEqualizerBandParameters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -235,6 +239,87 @@ TEST(ZRotaryPluginProcess, EveryStageAtOnceStaysFiniteAndAllocatesNothing) {
       for (int32_t k = 0; k < 777; ++k) ASSERT_TRUE(std::isfinite(rig.Out(0, c)[k]));
     ZEventQueue::GUIQueue().ExecutePendingEvents();
   }
+}
+
+// The default bands design no stage (the middle one is on at 0 dB), so the equaliser
+// only passes the signal through its cuts.
+TEST(ZRotaryPluginProcess, TheDefaultEqualiserBandsDesignNoStage) {
+  PendingEvents pending;
+  Rig rig;
+  Noise(rig, 2, 3);
+  rig.Run(512);
+  const ZRotaryEqualizer& eq = rig->equalizer;
+  EXPECT_TRUE(eq.Bands()[2].Enabled);
+  EXPECT_EQ(eq.Bands()[2].Gain, 0.0);
+  EXPECT_EQ(eq.StageCount, 0);
+  EXPECT_FALSE(eq.HighPassActive || eq.LowPassActive);
+}
+
+// A state that enables band dynamics, loaded while the module runs: the band is heard,
+// the blocks allocate nothing, and the detector windows the band needs are completed by
+// the module's GUI event before the following blocks.
+TEST(ZRotaryPluginProcess, ALoadedStateWithBandDynamicsIsHeardAndBlocksAllocateNothing) {
+  PendingEvents pending;
+  Rig plain, rig;
+  Noise(plain, 2, 9);
+  Noise(rig, 2, 9);
+  for (int32_t b = 0; b < 4; ++b) plain.Run(512), rig.Run(512);
+  // The state another instance saved with band 2 dynamic.
+  Rig source;
+  ZEqualizerBand& band = source->equalizer.Bands()[1];
+  band.Enabled = true;
+  band.Gain = 9.0;
+  band.Frequency = 3.0;
+  band.Dynamics.Depth = -9.0;
+  band.Dynamics.RMSLength = 0.05;
+  band.Dynamics.PeakHold = 0.02;
+  band.Dynamics.DetectorDelay = 0.1;
+  band.Dynamics.LinkChannels = 0.5;
+  ZXMLNode root(ZString("PluginSettings"));
+  source->Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &root});
+  ASSERT_TRUE(rig->StoreLock(ZXMLStoreContext{0, &root}));
+  double difference = 0.0;
+  {
+    ZAllocationCounter counter;
+    for (int32_t b = 0; b < 20; ++b) {
+      plain.Run(512);
+      rig.Run(512);
+      for (int32_t k = 0; k < 512; ++k) difference = std::max(difference, double(std::fabs(rig.Out(0, 0)[k] - plain.Out(0, 0)[k])));
+    }
+    EXPECT_EQ(counter.Count(), 0);
+  }
+  EXPECT_EQ(rig->equalizer.StageCount, 1);
+  EXPECT_TRUE(rig->equalizer.BandStages[0]->Dynamic);
+  EXPECT_GT(difference, 1e-3);
+  for (ZDynamicEqualizerChannelState* state : rig->equalizer.channelStates.equalizerStates) {
+    EXPECT_EQ(state->Stages[0]->Detector.RMSWindow.GetLength(), 2400);
+    EXPECT_EQ(state->Stages[0]->Delay.Length(), 4800);
+  }
+  // Automation of the band's RMS length: the blocks keep the window they have and the
+  // module's GUI event gives it the new length.
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->equalizer.BandParameters.Row(1).RMSLength.SetNormalized(0.9);
+  const int32_t automated = int32_t(rig->equalizer.Bands()[1].Dynamics.RMSLength * 48000.0);
+  EXPECT_GT(automated, 2400);
+  {
+    ZAllocationCounter counter;
+    for (int32_t b = 0; b < 4; ++b) rig.Run(512);
+    EXPECT_EQ(counter.Count(), 0);
+  }
+  EXPECT_TRUE(rig->equalizer.IsStoragePending());
+  EXPECT_EQ(rig->equalizer.channelStates.equalizerStates[0]->Stages[0]->Detector.RMSWindow.GetLength(), 2400);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_FALSE(rig->equalizer.IsStoragePending());
+  {
+    ZAllocationCounter counter;
+    for (int32_t b = 0; b < 20; ++b) rig.Run(512);
+    EXPECT_EQ(counter.Count(), 0);
+  }
+  for (ZDynamicEqualizerChannelState* state : rig->equalizer.channelStates.equalizerStates)
+    EXPECT_EQ(state->Stages[0]->Detector.RMSWindow.GetLength(), automated);
+  EXPECT_LT(rig->equalizer.GainStates[0][0], 9.0 - 1.0);  // the noise pulls the band down
+  for (int32_t c = 0; c < 2; ++c)
+    for (int32_t k = 0; k < 512; ++k) ASSERT_TRUE(std::isfinite(rig.Out(0, c)[k]));
 }
 
 TEST(ZRotaryPluginProcess, CabinetCrossfadeAllocatesNothing) {

@@ -9,9 +9,11 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
+#include "library/io/xml/testing/ZXMLTreeText.h"
 #include "modules/rotary/ZRotaryModules.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+#include "plugin/equalizer/ZEqualizerBandParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,47 @@ TEST(ZRotaryPluginStore, TheEqualiserSettingsTravelWithTheModule) {
   Rig other;
   Load(*other, root);
   EXPECT_EQ(other->equalizer.HighPassTypeParameter->Value().Get(), 4);
+}
+
+// Five bands with their rows in the module's table; a state's band points, dynamics
+// included, survive a load and the next save.
+TEST(ZRotaryPluginStore, TheEqualiserHasFiveBandsAndKeepsStoredPoints) {
+  PendingEvents pending;
+  Rig rig;
+  ZRotaryEqualizer& eq = rig->equalizer;
+  ASSERT_EQ(eq.BandCount, 5);
+  ASSERT_EQ(eq.Bands().Count(), 5);
+  for (int32_t band = 0; band < 5; ++band) {
+    ZEqualizerBandParameters& row = eq.BandParameters.Row(band);
+    for (int32_t m = 0; m < ZEqualizerBandParameters::kDynamicMembers; ++m)
+      EXPECT_GE(rig->GetParameterIndexOf(row.Member(m)), 0) << band << " " << m;
+  }
+  EXPECT_EQ(Utf8Of(rig->GetParameterName(rig->GetParameterIndexOf(&eq.BandParameters.Row(4).DetectorDelay))),
+            "EQ 5 - Detector delay");
+
+  eq.Bands()[1].Enabled = true;
+  eq.Bands()[1].Gain = -4.5;
+  eq.Bands()[1].Dynamics.Depth = 6.0;
+  eq.Bands()[1].Dynamics.RMSLength = 0.2;
+  eq.Bands()[3].Type = 9;
+  ZXMLNode root(ZString("PluginSettings"));
+  Save(*rig, root);
+  ZXMLNode* graph = root.FindSubItem(ZString("Graph"));
+  ASSERT_NE(graph, nullptr);
+  int32_t points = 0;
+  for (ZXMLNode* child = graph->GetFirstChild(); child; child = child->GetNext()) ++points;
+  EXPECT_EQ(points, 5);
+  Rig other;
+  Load(*other, root);
+  const ZEqualizerBand& loaded = other->equalizer.Bands()[1];
+  EXPECT_TRUE(loaded.Enabled);
+  EXPECT_EQ(loaded.Gain, -4.5);
+  EXPECT_EQ(loaded.Dynamics.Depth, 6.0);
+  EXPECT_EQ(loaded.Dynamics.RMSLength, 0.2);
+  EXPECT_EQ(other->equalizer.Bands()[3].Type, 9);
+  ZXMLNode again(ZString("PluginSettings"));
+  Save(*other, again);
+  EXPECT_EQ(TreeText(*again.FindSubItem(ZString("Graph"))), TreeText(*graph));
 }
 
 TEST(ZRotaryPluginStore, ASpeakerPanelStoresItsShape) {

@@ -70,6 +70,8 @@ TEST(ZRotaryPlugin, IdentityAndBaseSettings) {
   EXPECT_TRUE(rotary->GetHostingFlags() & ZAudioPlugin::kReceivesMIDI);
   EXPECT_TRUE(rotary->GetPluginFlags() & ZAudioPlugin::kHostedModuleFlag);
   EXPECT_TRUE(rotary->GetCapabilities() & ZAudioPlugin::kSincOption);
+  // Outside an engine a rotary takes 64 multiparameter lists; as a module none.
+  EXPECT_EQ(rotary->GetConfiguredMultiparameterCount(), 64);
   rotary->PrepareParameters();
   EXPECT_EQ(rotary->GetMultiParameterObjectCount(), 0);
   EXPECT_EQ(rotary->GetLFOCount(), 0);

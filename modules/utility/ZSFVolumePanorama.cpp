@@ -56,7 +56,8 @@ void ZSFVolumePanorama::SetupParameters() {
   finish(GainRight, false);
 
   S::PrepareValue(Widening.Value(), -1.0, 2.0, 0.0);
-  Widening.Value().SetOrigin(0.0);
+  // Drawn from 0 % widening (a third of the way from -1 to 2), not from "Mono".
+  Widening.Value().SetOrigin(1.0 / 3.0);
   Widening.InitWideValue(this, ZString("Widening"), ZString("Widening"), S::SharedText("P_Widening"));
   finish(Widening, true);
 

@@ -27,6 +27,13 @@ TEST(ZSFVolumePanorama, DefaultsLeaveTheSignalBitIdentical) {
   EXPECT_EQ(std::memcmp(rig.Out(0, 1), rig.In(0, 1), 512 * sizeof(float)), 0);
 }
 
+// A knob's arc starts at the neutral point: 0 % widening, a third of the way from -1 to 2.
+TEST(ZSFVolumePanorama, WideningsNeutralPointIsNoWidening) {
+  Rig rig;
+  EXPECT_DOUBLE_EQ(rig->Widening.Value().GetOriginNormalized(), 1.0 / 3.0);
+  EXPECT_NEAR(rig->Widening.Value().FromNormalized(rig->Widening.Value().GetOriginNormalized()), 0.0, 1e-12);
+}
+
 TEST(ZSFVolumePanorama, PanoramaLawAndWideningAtTheirEnds) {
   struct Case {
     double pan, law, widening;

@@ -105,14 +105,14 @@ int32_t ZAnalyzerCurve::FindPeaks(const float* levels, int32_t count, Peak* out)
 }
 
 void ZAnalyzerCurve::PaintPeaks(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax, const float* levels,
-                                int32_t count) {
+                                int32_t count, ZColor color) {
   peakCount_ = FindPeaks(levels, count, peaks_);
   if (peakCount_ <= 0) return;
   ZFont* font = drawer.GetStdFont(0);
   const int32_t width = int32_t(plot.Width()), height = int32_t(plot.Height());
   const double range = xMax - xMin;
   // The text colour that reads on the curve's colour.
-  const uint32_t luminance = (19595u * Color.red + 38469u * Color.green + 7471u * Color.blue) >> 16;
+  const uint32_t luminance = (19595u * color.red + 38469u * color.green + 7471u * color.blue) >> 16;
   const ZColor text = luminance >= 128 ? ZColor::FromValue(0xFF000000) : ZColor::FromValue(0xFFFFFFFF);
   ZRect placed[kMaxPeaks];
   for (int32_t k = 0; k < peakCount_; ++k) {
@@ -144,11 +144,11 @@ void ZAnalyzerCurve::PaintPeaks(ZDrawer& drawer, const ZRect& plot, double xMin,
     if (box.bottom > plot.bottom) shift(0, plot.bottom - box.bottom);
     placed[k] = box;
     const uint8_t alpha = uint8_t(std::max(0, 255 - 31 * k));
-    ZColor mark = Color;
+    ZColor mark = color;
     mark.alpha = alpha;
     const int32_t anchorY = box.bottom < py ? box.bottom : box.top;
     drawer.Line(ZPoint(px, py), ZPoint((box.left + box.right) / 2, anchorY), ZPen(mark));
-    ZColor back = Color;
+    ZColor back = color;
     back.alpha = uint8_t(alpha * 3 / 4);
     drawer.FillRectangle(box.left, box.top, box.right, box.bottom, back, kAlphaBlend);
     drawer.FillCircle(px, py, 2, mark, kAlphaBlend);
@@ -176,11 +176,13 @@ void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, doub
   const auto yOf = [&](float v) { return double(plot.bottom) - double(v) * double(height - 1); };
 
   const float opacity = std::clamp(Opacity, 0.0f, 1.0f);
+  // A colour without alpha paints in the style colour of the item's index.
+  const ZColor color = Color.alpha != 0 ? Color : drawer.GetStdColor(colorIndex);
   const uint8_t rainbowAlpha = uint8_t(std::clamp(255.0f * opacity * RainbowAlpha, 0.0f, 255.0f));
 
   // Level colours first, under the curve.
   if (ShowColorValues && Analyzer) {
-    const int32_t p = 10;
+    const int32_t p = drawer.ScaleX(10);
     const int32_t stripBottom = plot.bottom - std::max(ColorValueRow, 0) * p;
     for (int32_t u = 0; u < width; ++u) {
       ZColor c = ZColor::FromValue(ZSonogramGraph::PaletteColor(Analyzer->SonogramColors.Colors, columns[u]));
@@ -201,7 +203,7 @@ void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, doub
       const int32_t right = plot.left + int32_t(std::lround(double(k) / bands * double(width - 1)));
       const float v = SampleCurve(levels, n, xMin + (double(k) - 0.5) / bands * range, perPixel);
       const int32_t top = int32_t(std::lround(yOf(v)));
-      const ZColor base = RainbowEnabled ? RainbowColor(double(k - 1) / bands, rainbowAlpha) : WithAlpha(Color, opacity);
+      const ZColor base = RainbowEnabled ? RainbowColor(double(k - 1) / bands, rainbowAlpha) : WithAlpha(color, opacity);
       const ZColor fillTop = WithAlpha(base, std::max(Fill, Line));
       if (right >= left && top <= plot.bottom)
         drawer.FillRectangleGradient(left, top, right, plot.bottom, fillTop, WithAlpha(base, Fill), 2, kAlphaBlend);
@@ -218,16 +220,18 @@ void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, doub
     filled.Append(points[u]);
   }
   if (Fill > 1e-10f) {
-    ZGraphColors2 colors(WithAlpha(Color, opacity), WithAlpha(Color, opacity * Fill));
+    ZGraphColors2 colors(WithAlpha(color, opacity), WithAlpha(color, opacity * Fill));
     drawer.PaintHorizontalGraph(filled, plot.bottom, &colors, kAlphaBlend, ZPoint());
   }
   if (Line > 1e-10f) {
+    // Widths of 2 and more follow the display's scale; a hairline stays one pixel.
+    const int32_t lineWidth = LineWidth >= 2 ? std::max(drawer.ScaleX(LineWidth), 1) : 1;
     if (RainbowEnabled) {
       for (int32_t u = 1; u < width; ++u)
-        drawer.Line(points[u - 1], points[u], ZPen(RainbowColor(xAt(u), rainbowAlpha), std::max(LineWidth, 1)));
+        drawer.Line(points[u - 1], points[u], ZPen(RainbowColor(xAt(u), rainbowAlpha), lineWidth));
     } else {
-      drawer.PaintHorizontalPolyLine(points, ZPen(WithAlpha(Color, opacity * Line), std::max(LineWidth, 1)), ZPoint());
+      drawer.PaintHorizontalPolyLine(points, ZPen(WithAlpha(color, opacity * Line), lineWidth), ZPoint());
     }
   }
-  if (Peaks) PaintPeaks(drawer, plot, xMin, xMax, levels, n);
+  if (Peaks) PaintPeaks(drawer, plot, xMin, xMax, levels, n, color);
 }

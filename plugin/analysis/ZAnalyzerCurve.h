@@ -59,7 +59,8 @@ public:
   int32_t Statistic;
 
 private:
-  void PaintPeaks(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax, const float* levels, int32_t count);
+  void PaintPeaks(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax, const float* levels, int32_t count,
+                  ZColor color);
 
   Peak peaks_[kMaxPeaks];
   int32_t peakCount_ = 0;

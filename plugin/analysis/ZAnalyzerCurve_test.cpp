@@ -3,6 +3,7 @@
 #include "plugin/analysis/ZAnalyzerCurve.h"
 
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
+#include "library/gui/graphics/ZPen.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,66 @@ TEST(ZAnalyzerCurve, TheLineFollowsTheLevelAndTheRainbowItsStops) {
                {0.5 / 9.0, 0xA70000}, {2.0, 0xB40AEE}};
   for (const auto& s : stops) EXPECT_EQ(ZAnalyzerCurve::RainbowColor(s.x, 255).GetValue(), 0xFF000000u | s.rgb) << s.x;
   EXPECT_EQ(ZAnalyzerCurve::RainbowColor(0.0, 100).alpha, 100);
+}
+
+// A drawer of a display scaled by `factor` whose style colour 1 is magenta; it keeps the
+// pen of the last horizontal poly-line (the bitmap drawer draws every line one pixel wide).
+class StyledDrawer final : public ZDrawerToZBitmap {
+public:
+  StyledDrawer(ZBitmap* target, int32_t factor) : ZDrawerToZBitmap(target), factor_(factor) {}
+  ZColor GetStdColor(int32_t index) override { return ZColor::FromValue(index == 1 ? 0xFFFF00FF : 0xFFFFFFFF); }
+  int32_t ScaleX(int32_t length) override { return length * factor_; }
+  int32_t ScaleY(int32_t length) override { return length * factor_; }
+  void PaintHorizontalPolyLine(const ZPointListF& points, const ZPen& pen, ZPoint offset) override {
+    line = pen;
+    ZDrawerToZBitmap::PaintHorizontalPolyLine(points, pen, offset);
+  }
+  ZPen line;
+
+private:
+  int32_t factor_;
+};
+
+// A curve colour without alpha paints in style colour 1; line widths of 2 and more and the
+// level strip follow the display's scale, a one-pixel line does not.
+TEST(ZAnalyzerCurve, AColourWithoutAlphaTakesTheStyleColourAndSizesFollowTheScale) {
+  ZSpectrumAnalyzer a;
+  Plain(a);
+  std::fill(a.Comparison.begin(), a.Comparison.end(), 0.1f);  // -20 dB: row 20 of 60
+  ZAnalyzerCurve item(&a, nullptr, 0);
+  item.Fill = 0.0f;
+  item.Color = ZColor::FromValue(0x00FFFFFF);
+  item.Refresh();
+  const struct {
+    int32_t factor, width, painted;
+  } lines[] = {{1, 1, 1}, {2, 1, 1}, {2, 0, 1}, {1, 2, 2}, {2, 2, 4}, {3, 3, 9}};
+  for (const auto& c : lines) {
+    item.LineWidth = c.width;
+    ZBitmap picture(200, 61);
+    picture.Fill(ZColor::FromValue(0xFF000000));
+    StyledDrawer drawer(&picture, c.factor);
+    item.Paint(drawer, ZRect(0, 0, 199, 60), 0.0, 1.0);
+    EXPECT_EQ(drawer.line.Width, c.painted) << c.factor << " x " << c.width;
+    EXPECT_EQ(drawer.line.Color.GetValue(), 0xFFFF00FFu) << "style colour 1, not the item's white";
+    EXPECT_EQ(*picture.PixelAt(100, 20) & 0x00FF00, 0u);
+    EXPECT_GE((*picture.PixelAt(100, 20) >> 16) & 255, 0xF0u);
+  }
+
+  // The level strip of row 1: 10 pixels (20 scaled), one strip up from the bottom.
+  item.Line = 0.0f;
+  item.ShowColorValues = true;
+  item.ColorValueRow = 1;
+  const struct {
+    int32_t factor, lit, dark;
+  } strips[] = {{1, 45, 30}, {2, 30, 50}};
+  for (const auto& c : strips) {
+    ZBitmap picture(200, 61);
+    picture.Fill(ZColor::FromValue(0xFF000000));
+    StyledDrawer drawer(&picture, c.factor);
+    item.Paint(drawer, ZRect(0, 0, 199, 60), 0.0, 1.0);
+    EXPECT_NE(*picture.PixelAt(100, c.lit) & 0xFFFFFF, 0u) << c.factor;
+    EXPECT_EQ(*picture.PixelAt(100, c.dark) & 0xFFFFFF, 0u) << c.factor;
+  }
 }
 
 // A real analysis painted as the display shows it: a 1031.25 Hz tone over faint noise,

@@ -289,6 +289,9 @@ public:
   bool KindsShown[ZSpectrumAccumulator::kKindCount] = {true, false, false, false};
   bool KindsInUse[ZSpectrumAccumulator::kKindCount] = {};
   uint8_t Flags = kLevelsOnY;
+  // The second display option byte: nothing sets it in this product (a display reads
+  // 0x40 as "the right level axis follows the vertical zoom").
+  uint8_t SecondFlags = 0;
   // Linear gains per display point from the prefilter curve, and whether they apply.
   ZFloatArray PrefilterGains;
   bool PrefilterActive = false;

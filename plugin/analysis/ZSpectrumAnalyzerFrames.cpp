@@ -1,11 +1,10 @@
 // The sample intake of ZSpectrumAnalyzer: blocks into traces, traces into frames, frames
-// into spectra and accumulators. Audio thread: no allocation once configured (mono mixes
-// above 1024 samples borrow pooled scratch), and locks are only tried.
+// into spectra and accumulators. Audio thread: no allocation once configured, and locks
+// are only tried.
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
 #include "library/core/sync/ZTryLock.h"
 
-#include "library/core/containers/ZTempBuffer.h"
 #include "library/kernels/ZFilterPairChain.h"
 #include "library/kernels/ZVectorSpectrumLevels.h"
 
@@ -95,25 +94,30 @@ void ZSpectrumAnalyzer::AddSamples(const float* const* channels, int32_t count, 
 
 void ZSpectrumAnalyzer::AddMonoMix(const float* const* channels, int32_t count, int32_t channelCount,
                                    ZSpectrumTrace& trace) {
+  // Mixed and fed in pieces that fit on the stack. A piece is a whole number of decimation
+  // steps, so the trace keeps the same samples as from the block in one go.
   constexpr int32_t kStackSamples = 1024;
-  alignas(32) float onStack[kStackSamples];
-  ZTempBuffer pooled;
-  float* mix = onStack;
-  if (count > kStackSamples) mix = static_cast<float*>(pooled.Acquire(count * int32_t(sizeof(float)))->data);
-  if (channelCount == 2) {
-    const float* a = channels[0];
-    const float* b = channels[1];
-    for (int32_t i = 0; i < count; ++i) mix[i] = 0.5f * a[i] + 0.5f * b[i];
-  } else {
-    const float scale = 1.0f / float(channelCount);
-    std::memcpy(mix, channels[0], size_t(count) * sizeof(float));
-    for (int32_t c = 1; c < channelCount; ++c) {
-      const float* x = channels[c];
-      for (int32_t i = 0; i < count; ++i) mix[i] += x[i];
+  alignas(32) float mix[kStackSamples];
+  const int32_t d = std::clamp(Decimation, 1, kStackSamples);
+  const int32_t piece = kStackSamples - kStackSamples % d;
+  const float scale = 1.0f / float(channelCount);
+  for (int32_t done = 0; done < count;) {
+    const int32_t n = std::min(piece, count - done);
+    if (channelCount == 2) {
+      const float* a = channels[0] + done;
+      const float* b = channels[1] + done;
+      for (int32_t i = 0; i < n; ++i) mix[i] = 0.5f * a[i] + 0.5f * b[i];
+    } else {
+      std::memcpy(mix, channels[0] + done, size_t(n) * sizeof(float));
+      for (int32_t c = 1; c < channelCount; ++c) {
+        const float* x = channels[c] + done;
+        for (int32_t i = 0; i < n; ++i) mix[i] += x[i];
+      }
+      for (int32_t i = 0; i < n; ++i) mix[i] *= scale;
     }
-    for (int32_t i = 0; i < count; ++i) mix[i] *= scale;
+    FeedTrace(trace, mix, n);
+    done += n;
   }
-  FeedTrace(trace, mix, count);
 }
 
 void ZSpectrumAnalyzer::FeedTrace(ZSpectrumTrace& trace, const float* samples, int32_t count) {

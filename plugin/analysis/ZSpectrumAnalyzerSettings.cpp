@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int32_t kKinds = ZSpectrumAccumulator::kKindCount;
-// Colours below this carry no alpha byte: the item keeps its default colour.
-constexpr uint32_t kOpaqueColor = 0x01000000;
 
 } // namespace
 
@@ -117,9 +115,9 @@ void ZSpectrumAnalyzer::UpdateGraphItems() {
       item.ShowColorValues = record.ShowColorValues;
       item.ShowColorValuesFill = record.ShowColorValuesFill;
       numberColorValues(item);
-      // One signal is drawn in the second colour, as trace 1 of a pair is.
-      const uint32_t color = t == 1 || oneSignal ? record.Colors[1] : record.Colors[0];
-      if (color >= kOpaqueColor) item.Color = color;
+      // One signal is drawn in the second colour, as trace 1 of a pair is. A colour
+      // without alpha paints in style colour 1.
+      item.Color = t == 1 || oneSignal ? record.Colors[1] : record.Colors[0];
     }
   }
   for (const AdditionalTrace& extra : AdditionalTraces) {
@@ -142,6 +140,7 @@ void ZSpectrumAnalyzer::UpdateGraphItems() {
     curve.RainbowEnabled = RainbowEnabled;
     curve.RainbowAlpha = RainbowAlpha;
     curve.Color = ZColor::FromValue(item.Color);
+    curve.colorIndex = 1;
   };
   for (int32_t i = 0; i < 2 * kKinds; ++i)
     if (Curves[i]) style(*Curves[i], Styles[i / 2], CurveItems[i]);
@@ -151,7 +150,7 @@ void ZSpectrumAnalyzer::UpdateGraphItems() {
     if (Curves[i]) Curves[i]->SetFlag(ZGraphItem::kVisible, CurveItems[i].Visible);
   ComparisonCurve.SetFlag(ZGraphItem::kVisible, ComparisonItem.Visible);
   Sonogram.SetFlag(ZGraphItem::kVisible, SonogramItem.Visible);
-  if (Styles[kKinds].Color1.alpha != 0) ComparisonCurve.Color = Styles[kKinds].Color1;
+  ComparisonCurve.Color = Styles[kKinds].Color1;
 
   if (GraphDisplays.empty()) return;
   if (!levelTicksBuilt_ || levelTicksRange_ != ResolutiondB) {

@@ -162,7 +162,7 @@ TEST(ZSpectrumAnalyzerSettings, GraphItemsTakeColoursAndColourValueIndexes) {
   for (bool& k : a.KindsShown) k = true;
   a.DisplayRecords[0].Colors[0] = 0xFF112233;
   a.DisplayRecords[0].Colors[1] = 0xFF445566;
-  a.DisplayRecords[1].Colors[0] = 0x00FFFFFF;  // no alpha byte: default colour
+  a.DisplayRecords[1].Colors[0] = 0x00FFFFFF;  // no alpha byte: style colour 1
   a.DisplayRecords[1].Colors[1] = 0x80000001;
   a.DisplayRecords[0].ShowColorValues = true;
   a.DisplayRecords[1].ShowColorValues = true;
@@ -174,7 +174,9 @@ TEST(ZSpectrumAnalyzerSettings, GraphItemsTakeColoursAndColourValueIndexes) {
   a.Setup(48000.0, true);
   EXPECT_EQ(a.CurveItems[0].Color, 0xFF112233u);
   EXPECT_EQ(a.CurveItems[1].Color, 0xFF445566u);
-  EXPECT_EQ(a.CurveItems[2].Color, ZAnalyzerCurveItem::kDefaultColor);
+  EXPECT_EQ(a.CurveItems[2].Color, 0x00FFFFFFu);
+  EXPECT_EQ(a.Curves[2]->Color.alpha, 0);
+  EXPECT_EQ(a.Curves[2]->colorIndex, 1);
   EXPECT_EQ(a.CurveItems[3].Color, 0x80000001u);
   const int32_t indexes[8] = {0, 1, -1, -1, 2, 3, -1, -1};
   for (int32_t i = 0; i < 8; ++i) {

@@ -1,5 +1,7 @@
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
+#include "library/core/containers/ZTempBuffer.h"
+#include "library/core/sync/testing/ZHeldLock.h"
 #include "library/dsp/ZFilterCascade.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
@@ -195,6 +197,43 @@ TEST(ZSpectrumAnalyzerThreads, BusyTraceSkipsTheBlock) {
   release = true;
   reader.join();
   EXPECT_EQ(a.Traces[0].Stages[0].Fill, 0);
+}
+
+// A long stereo block is mixed on the stack in pieces: it never waits for the scratch pool
+// (held here by another thread) nor allocates, and the trace gets what the whole mix in one
+// block would give it, with and without decimation.
+TEST(ZSpectrumAnalyzerThreads, ALongStereoMixNeverTouchesTheScratchPool) {
+  constexpr int32_t kFrames = 4096;
+  for (const double rate : {48000.0, 192000.0}) {
+    ZSpectrumAnalyzer stereo, mono;
+    stereo.AnalyzerChannelMode = ZSpectrumAnalyzer::kMonoMix;
+    Prepare(stereo, rate);
+    Prepare(mono, rate);
+    std::vector<float> left(kFrames), right(kFrames), mix(kFrames);
+    for (int32_t i = 0; i < kFrames; ++i) {
+      left[size_t(i)] = float(std::sin(0.01 * i));
+      right[size_t(i)] = float(0.3 * std::cos(0.37 * i));
+      mix[size_t(i)] = 0.5f * left[size_t(i)] + 0.5f * right[size_t(i)];
+    }
+    const float* channels[2] = {left.data(), right.data()};
+    const float* one = mix.data();
+    stereo.AddSamples(channels, kFrames, 2, -1);
+    mono.AddSamples(&one, kFrames, 1, -1);
+    {
+      ZHeldLock pool(ZTempBuffer::ListLock(ZTempBuffer::SizeClassOf(kFrames * int32_t(sizeof(float)))));
+      ZAllocationCounter counter;
+      stereo.AddSamples(channels, kFrames, 2, -1);
+      EXPECT_EQ(counter.Count(), 0) << rate;
+      EXPECT_FALSE(pool.GaveUp()) << "waited for the scratch pool at " << rate;
+    }
+    mono.AddSamples(&one, kFrames, 1, -1);
+    EXPECT_EQ(Contents(stereo.Traces[0]), Contents(mono.Traces[0])) << rate;
+    ZFloatArray a, b;
+    stereo.Traces[0].Accumulator(0, ZSpectrumAccumulator::kAverage)->Output(a);
+    mono.Traces[0].Accumulator(0, ZSpectrumAccumulator::kAverage)->Output(b);
+    ASSERT_EQ(a.Count(), b.Count());
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin())) << rate;
+  }
 }
 
 // A packed spectrum (DC, Nyquist, then re/im pairs) with the given magnitudes per bin.

@@ -46,21 +46,24 @@ void ZTunerDisplay::CheckSource(int32_t source) {
 }
 
 void ZTunerDisplay::Feed(const float* samples, int32_t frames) {
-  const bool tunerOn = Settings.TunerEnabled;
+  const bool tunerOn = Settings.TunerEnabled.load(std::memory_order_relaxed);
   if (Tuner && tunerOn) Tuner->Feed(samples, frames);
   // A polytuner without a frame size yet cannot take samples.
-  if (Poly && Poly->FrameSize > 0 && (Settings.PolyTunerEnabled || ((Flags & kPolyHidden) && tunerOn)))
+  if (Poly && Poly->FrameSize > 0 &&
+      (Settings.PolyTunerEnabled.load(std::memory_order_relaxed) || ((Flags & kPolyHidden) && tunerOn)))
     Poly->Process(samples, frames);
 }
 
 int32_t ZTunerDisplay::ProcessEvent(ZInputEvent& event) {
   switch (event.kind) {
     case ZInputEventKind::MouseLeftDown:
-    case ZInputEventKind::MouseLeftDoubleClick:
-      if (Tuner) Settings.TunerEnabled = !Settings.TunerEnabled;
-      else Settings.PolyTunerEnabled = !Settings.PolyTunerEnabled;
+    case ZInputEventKind::MouseLeftDoubleClick: {
+      // Only the GUI thread writes the switch.
+      std::atomic<bool>& on = Tuner ? Settings.TunerEnabled : Settings.PolyTunerEnabled;
+      on.store(!on.load(std::memory_order_relaxed), std::memory_order_relaxed);
       Invalidate();
       return 1;
+    }
     case ZInputEventKind::MouseRightDown:
       OpenSettings();
       return 1;
@@ -102,7 +105,7 @@ const char* ZTunerDisplay::DisabledText() const {
 }
 
 ZTunerDisplay::View ZTunerDisplay::ChooseView() const {
-  const bool shown = Tuner ? Settings.TunerEnabled : Settings.PolyTunerEnabled;
+  const bool shown = (Tuner ? Settings.TunerEnabled : Settings.PolyTunerEnabled).load(std::memory_order_relaxed);
   if (!shown) return View::Disabled;
   if (!Poly || (Flags & kPolyHidden)) return View::Single;
   if ((Flags & kAutoSwitch) && Tuner) {

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -171,6 +173,38 @@ TEST_F(ZTunerDisplayTest, TheSinglePitchViewDrawsItsBarRightOfTheCentreWhenSharp
   EXPECT_GT(bar & 0xFF, (left & 0xFF) + 0x20);  // blue-ish
   EXPECT_NE(bar, beyond);
   EXPECT_EQ(left, beyond);
+}
+
+// Clicks switch the tuners on and off on the GUI thread while the audio thread feeds them:
+// no race, and every click counts.
+class ZTunerDisplayThreadsTest : public ZTunerDisplayTest {};
+
+TEST_F(ZTunerDisplayThreadsTest, ClicksSwitchTheTunersWhileTheAudioThreadFeedsThem) {
+  tuner.SetSampleRate(48000.0);
+  poly.SetSampleRate(48000.0);
+  auto* single = new ZTunerDisplay(window.get(), ZString("Tuner"), &poly, &tuner);
+  auto* polyOnly = new ZTunerDisplay(window.get(), ZString("PolyTuner"), &poly, nullptr);
+  std::vector<float> sine(256);
+  for (size_t i = 0; i < sine.size(); ++i) sine[i] = float(0.5 * std::sin(2.0 * M_PI * 220.0 * double(i) / 48000.0));
+  std::atomic<bool> done{false};
+  std::thread audio([&] {
+    while (!done.load()) {
+      single->Feed(sine.data(), 256);
+      polyOnly->Feed(sine.data(), 256);
+    }
+  });
+  ZInputEvent press;
+  press.kind = ZInputEventKind::MouseLeftDown;
+  for (int32_t click = 0; click < 301; ++click) {
+    single->ProcessEvent(press);
+    polyOnly->ProcessEvent(press);
+    (void)single->ChooseView();
+  }
+  done = true;
+  audio.join();
+  EXPECT_FALSE(single->Settings.TunerEnabled.load());
+  EXPECT_FALSE(polyOnly->Settings.PolyTunerEnabled.load());
+  EXPECT_EQ(single->ChooseView(), ZTunerDisplay::View::Disabled);
 }
 
 } // namespace

@@ -61,7 +61,10 @@ void ZTunerSettings::Store(const ZXMLStoreContext& c) {
   c.StoreUnlessDefault("MinAverageLevel", MinAverageLevel, 0.01);
   c.StoreUnlessDefault("HarmonicCount", HarmonicCount, 4);
   c.StoreUnlessDefault("MaxHarmonicDeviation", MaxHarmonicDeviation, 0.05);
-  c.Store("TunerEnabled", TunerEnabled, true);
-  c.Store("PolyTunerEnabled", PolyTunerEnabled, true);
+  for (std::atomic<bool>* flag : {&TunerEnabled, &PolyTunerEnabled}) {
+    bool on = flag->load(std::memory_order_relaxed);
+    c.Store(flag == &TunerEnabled ? "TunerEnabled" : "PolyTunerEnabled", on, true);
+    flag->store(on, std::memory_order_relaxed);
+  }
   if (c.IsLoading()) Limit();
 }

@@ -12,11 +12,13 @@
 //   settings.Store(context);             // "PitchDetectionMode" "Robust" at least
 //   int32_t e2 = settings.Note[1];       // 40
 //
-// Owned by its tuner display; written on the GUI thread, read by the audio thread's tuners.
+// Owned by its tuner display; written on the GUI thread, read by the audio thread's tuners
+// (the two enable switches are atomic).
 #pragma once
 
 #include "library/io/xml/ZSettingsObject.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZTunerSettings : public ZSettingsObject {
@@ -47,6 +49,7 @@ public:
   double MinAverageLevel = 0.01;
   int32_t HarmonicCount = 4;
   double MaxHarmonicDeviation = 0.05;
-  bool TunerEnabled = true;
-  bool PolyTunerEnabled = true;
+  // The enable switches, flipped on the GUI thread while the audio thread's feed reads them.
+  std::atomic<bool> TunerEnabled{true};
+  std::atomic<bool> PolyTunerEnabled{true};
 };

@@ -27,6 +27,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginConfiguration.h"
 #include "plugin/core/ZPluginDefinition.h"
+#include "plugin/editor/ZBypassValue.h"
 #include "plugin/editor/ZCustomKnob.h"
 #include "plugin/editor/ZCustomPresetDisplay.h"
 #include "plugin/editor/ZCustomSlider.h"
@@ -215,7 +216,7 @@ void ZCustomEditorBuilder::MultiParameterControl(ZXMLNode& e, const ZString& typ
     if (m->Mode.load(std::memory_order_relaxed) == ZMultiParameter::kTrigger) {
       s->attachedData.Insert(0, 0, reinterpret_cast<void*>(intptr_t(m->GetNumber())));
       s->clickEvent.Subscribe(&editor_, &ZCustomEditorWindow::OnSwitchBank);
-      s->trigger = true;
+      s->clickOnly = true;
     } else {
       m->Value.AttachControl(s);
       s->changeEvent.Subscribe(&editor_, &ZCustomEditorWindow::OnControlChanged);
@@ -369,9 +370,9 @@ void ZCustomEditorBuilder::Lock(ZXMLNode& e, const ZString& target, Built& b) {
     if (t < 1 || t > count_) throw ZException(Format(ZString("Invalid lock multiparameter number {0}.")).Arg(t));
   ZMultiParameter* first = plugin_.GetMultiParameter(numbers[0] - 1);
   for (int32_t t : numbers) plugin_.GetMultiParameter(t - 1)->EditorLock = &first->LockByte;
-  auto* value = new ZInt8Value(ZByteValueStorage(first->LockByte.load() ? 1 : 0, true), 0, 1);
+  // The switch shows and sets the flag itself.
+  auto* value = new ZInt8Value(ZByteValueStorage::Bind(&first->LockByte), 0, 1);
   auto* s = new ZCustomSwitch(&editor_, target, value, true);
-  s->attachedData.Insert(0, 0, reinterpret_cast<void*>(intptr_t(first->GetNumber())));
   Attach(s, e, b, false);
   s->changeEvent.Subscribe(&editor_, &ZCustomEditorWindow::OnLockChanged);
   previous_ = nullptr;
@@ -387,11 +388,11 @@ void ZCustomEditorBuilder::Command(ZXMLNode& e, const ZString& target, Built& b)
   auto* s = new ZCustomSwitch(&editor_, target, nullptr, false);
   Attach(s, e, b);
   auto click = [&](void (E::*handler)(const ZControlEventInfo&)) { s->clickEvent.Subscribe(&editor_, handler); };
-  if (Same(target, "a")) {
-    s->BindValue(&definition_.switchA, false);
-    click(&E::OnAB);
-  } else if (Same(target, "b")) {
-    s->BindValue(&definition_.switchB, false);
+  if (Same(target, "a") || Same(target, "b")) {
+    // Every left click toggles the slot, the lit button's too (the switch alone would
+    // only report clicks that light it): the switches then show the slot that is active.
+    s->BindValue(Same(target, "a") ? &definition_.switchA : &definition_.switchB, false);
+    s->clickOnly = true;
     click(&E::OnAB);
   } else if (Same(target, "copyab")) {
     click(&E::OnCopyAB);
@@ -417,7 +418,9 @@ void ZCustomEditorBuilder::Command(ZXMLNode& e, const ZString& target, Built& b)
   } else if (Same(target, "menu")) {
     click(&E::OnMenuButton);
   } else if (Same(target, "bypass")) {
-    s->BindValue(new ZInt8Value(ZByteValueStorage(plugin_.Bypass().IsOn() ? 1 : 0, true), 0, 1), true);
+    // The button shows the plug-in's bypass itself: host automation, a state or a preset
+    // that changes it shows at the next paint, and a click toggles what is there.
+    s->BindValue(new ZBypassValue(plugin_), true);
     s->changeEvent.Subscribe(&editor_, &E::OnBypassChanged);
     plugin_.Bypass().AttachControl(s);
   } else if (Same(target, "oversampling")) {
@@ -552,6 +555,9 @@ void ZCustomEditorWindow::Build() {
       h = Round(sh * s);
     }
     SetFixedSize(w, h);
+    // Resizable both ways again (the fixed size cleared that) down to half the first size.
+    SetFlag(kFlagResizableX, true);
+    SetFlag(kFlagResizableY, true);
     minSize = ZPoint(w0 / 2, h0 / 2);
   }
   if (builder.displays > 0) {

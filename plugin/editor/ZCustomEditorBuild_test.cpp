@@ -248,7 +248,7 @@ TEST_F(ZCustomEditorBuildTest, ATriggerSwitchIsNotBoundAndFiresTheTrigger) {
   auto* trigger = dynamic_cast<ZCustomSwitch*>(Placed(0));
   auto* plain = dynamic_cast<ZCustomSwitch*>(Placed(1));
   ASSERT_TRUE(trigger && plain);
-  EXPECT_TRUE(trigger->trigger);
+  EXPECT_TRUE(trigger->clickOnly);
   EXPECT_EQ(plugin.M(7).Value.GetControl(), nullptr);
   EXPECT_EQ(plugin.M(8).Value.GetControl(), plain);
   editor->UpdateWindowLayout();
@@ -265,17 +265,27 @@ TEST_F(ZCustomEditorBuildTest, ATriggerSwitchIsNotBoundAndFiresTheTrigger) {
 }
 
 TEST_F(ZCustomEditorBuildTest, ALockPointsItsMultiparametersAtTheFirstOnesFlag) {
-  Open("<plugin><control target='4,5' type='lock' image='sw'/></plugin>").Build();
+  Open("<plugin><control target='4,5' type='lock' image='sw'/><control target='4,6' type='lock' image='sw'/>"
+       "</plugin>")
+      .Build();
   EXPECT_EQ(plugin.M(4).EditorLock, &plugin.M(4).LockByte);
   EXPECT_EQ(plugin.M(5).EditorLock, &plugin.M(4).LockByte);
+  EXPECT_EQ(plugin.M(6).EditorLock, &plugin.M(4).LockByte);
   auto* lock = dynamic_cast<ZCustomSwitch*>(Placed(0));
-  ASSERT_NE(lock, nullptr);
-  // Two states whatever the element said; the switch sets the flag.
+  auto* other = dynamic_cast<ZCustomSwitch*>(Placed(1));
+  ASSERT_TRUE(lock && other);
+  // Two states whatever the element said; the switch sets the flag, and both switches show
+  // the flag itself, whoever changed it.
   EXPECT_EQ(lock->frameCount, 2);
   EXPECT_EQ(plugin.M(4).EditorControls.Count(), 0);
   lock->value->SetNormalized(1.0);
   lock->ExecuteOnChange();
-  EXPECT_TRUE(plugin.M(4).LockByte.load());
+  EXPECT_TRUE(plugin.M(4).IsLockSet());
+  EXPECT_TRUE(plugin.M(6).IsEditorLocked());
+  EXPECT_EQ(other->value->GetNormalized(), 1.0);
+  plugin.M(4).LockByte = 0;
+  EXPECT_EQ(lock->value->GetNormalized(), 0.0);
+  EXPECT_FALSE(plugin.M(5).IsEditorLocked());
 }
 
 TEST_F(ZCustomEditorBuildTest, TwoAnalyzersOfOneSourceLeaveOneAnalysisObjectAndTwoGraphs) {
@@ -438,6 +448,82 @@ void Click(ZControl* button, uint8_t keys = 0) {
   button->ProcessEvent(e);
   e.kind = ZInputEventKind::MouseLeftUp;
   button->ProcessEvent(e);
+}
+
+// Every left click on "A" or "B" toggles the slot once, the lit button's included, and
+// afterwards exactly the active slot's button is lit (its "on" frame painted).
+TEST_F(ZCustomEditorBuildTest, EveryClickOnAOrBTogglesTheSlotOnceAndLightsTheActiveOne) {
+  Open("<plugin><control target='a' image='sw'/><control target='b' image='sw' pos='40,0'/></plugin>");
+  definition->UpdateSlotSwitches();
+  editor->Build();
+  editor->UpdateWindowLayout();
+  auto* a = dynamic_cast<ZCustomSwitch*>(Placed(0));
+  auto* b = dynamic_cast<ZCustomSwitch*>(Placed(1));
+  ASSERT_TRUE(a && b);
+  const auto lit = [&](ZCustomSwitch* s) {
+    const bool on = s->value->GetNormalized() >= 0.5;
+    // The painted frame agrees with the value: frame 1 of the 30 x 60 strip is "on".
+    ZRecordingDrawer& d = Paint(s, 30, 30);
+    EXPECT_FALSE(d.calls.empty());
+    if (!d.calls.empty()) EXPECT_EQ(d.calls[0].source.top, on ? 30 : 0);
+    return on;
+  };
+  struct Step {
+    const char* what;
+    ZCustomSwitch* button;
+    int slotAfter;
+  };
+  // From slot A: the lit A, the lit B, the unlit B, the unlit A.
+  const Step steps[] = {{"lit A", a, 1}, {"lit B", b, 0}, {"unlit B", b, 1}, {"unlit A", a, 0}};
+  ASSERT_EQ(definition->activeSlot, 0);
+  ASSERT_TRUE(lit(a));
+  ASSERT_FALSE(lit(b));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Click(step.button);
+    EXPECT_EQ(definition->activeSlot, step.slotAfter);
+    EXPECT_EQ(lit(a), step.slotAfter == 0);
+    EXPECT_EQ(lit(b), step.slotAfter == 1);
+  }
+  // A right click changes nothing.
+  ZInputEvent right;
+  right.kind = ZInputEventKind::MouseRightDown;
+  right.x = a->windowPos.x + 5;
+  right.y = a->windowPos.y + 5;
+  a->ProcessEvent(right);
+  right.kind = ZInputEventKind::MouseRightUp;
+  a->ProcessEvent(right);
+  EXPECT_EQ(definition->activeSlot, 0);
+  EXPECT_TRUE(lit(a));
+}
+
+// The bypass button shows the plug-in's bypass whoever changed it (the host's automation,
+// a state that sets it quietly), and a click toggles the real state.
+TEST_F(ZCustomEditorBuildTest, TheBypassButtonShowsAndTogglesThePluginsBypass) {
+  Open("<plugin><control target='bypass' image='sw'/></plugin>").Build();
+  editor->UpdateWindowLayout();
+  auto* bypass = dynamic_cast<ZCustomSwitch*>(Placed(0));
+  ASSERT_NE(bypass, nullptr);
+  const auto shownOn = [&] {
+    ZRecordingDrawer& d = Paint(bypass, 30, 30);
+    EXPECT_FALSE(d.calls.empty());
+    return !d.calls.empty() && d.calls[0].source.top == 30;
+  };
+  EXPECT_FALSE(shownOn());
+  // The host automates the parameter.
+  plugin.Bypass().SetValueNormalized(1.0);
+  EXPECT_TRUE(shownOn());
+  // A click switches it off (not on again).
+  Click(bypass);
+  EXPECT_FALSE(plugin.Bypass().IsOn());
+  EXPECT_FALSE(shownOn());
+  // A state load writes the state without any event.
+  plugin.Bypass().SetNormalizedQuiet(1.0);
+  EXPECT_TRUE(shownOn());
+  Click(bypass);
+  EXPECT_FALSE(plugin.Bypass().IsOn());
+  Click(bypass);
+  EXPECT_TRUE(plugin.Bypass().IsOn());
 }
 
 TEST_F(ZCustomEditorBuildTest, CommandButtonsRunTheirCommands) {

@@ -127,13 +127,9 @@ void ZCustomEditorWindow::OnMenuChanged(const ZControlEventInfo& info) {
   m->Value.Changed(true, true, true);
 }
 
-void ZCustomEditorWindow::OnLockChanged(const ZControlEventInfo& info) {
-  ZAudioPlugin* plugin = GetPlugin();
-  auto* s = dynamic_cast<ZCustomSwitch*>(info.control);
-  if (!plugin || !s || !s->value) return;
-  const intptr_t index = reinterpret_cast<intptr_t>(s->attachedData.Find(0));
-  if (ZMultiParameter* m = plugin->GetMultiParameter(int32_t(index)))
-    m->LockByte.store(s->value->GetNormalized() >= 0.5, std::memory_order_relaxed);
+void ZCustomEditorWindow::OnLockChanged(const ZControlEventInfo&) {
+  // Another lock switch may show the same flag.
+  Invalidate();
 }
 
 void ZCustomEditorWindow::OnDisplayTick(const ZTimerTick&) {

@@ -35,6 +35,9 @@ ZCustomEditorWindow::ZCustomEditorWindow(ZControl* parent, const ZString& id, ZA
   SetFlag(kFlagSaveWindowPos, false);
   if (!secondary_) {
     menuEvent.Subscribe(this, &ZCustomEditorWindow::OnMainMenu);
+    // A right click on the background (no control under it took the click) opens the
+    // main menu too.
+    mouseEvents[kRightClick].Subscribe(this, &ZCustomEditorWindow::OnBackgroundRightClick);
     editorEvent.Subscribe(this, &ZCustomEditorWindow::OnEditorEvent);
     guiSwitchEvent.Subscribe(this, &ZCustomEditorWindow::SwitchGUI);
   }
@@ -80,6 +83,16 @@ void ZCustomEditorWindow::AdjustSize(int32_t& width, int32_t& height) const {
     width = int32_t(int64_t(height) * referenceSize.x / referenceSize.y);
   else
     height = int32_t(int64_t(width) * referenceSize.y / referenceSize.x);
+}
+
+void ZCustomEditorWindow::ConstrainWindowSize(int32_t& width, int32_t& height) {
+  width = std::max(width, minSize.x);
+  height = std::max(height, minSize.y);
+  AdjustSize(width, height);
+  // The minimum has the picture's aspect: the side AdjustSize derived may only fall a
+  // rounding short of it.
+  width = std::max(width, minSize.x);
+  height = std::max(height, minSize.y);
 }
 
 int32_t ZCustomEditorWindow::BottomBand(int32_t bottomStretch, int32_t variantHeight, int32_t referenceHeight) {
@@ -133,6 +146,10 @@ void ZCustomEditorWindow::Paint(ZControlDrawer& drawer) {
                       255, kCopy);
   else
     StretchBltWithBottomFill(drawer, content, b, band, bottomColour, 255, kCopy);
+}
+
+void ZCustomEditorWindow::OnBackgroundRightClick(const ZControlMouseInfo& info) {
+  OnMainMenu({info.queue, this, 0});
 }
 
 void ZCustomEditorWindow::OnWeb(const ZControlEventInfo& /*info*/) { OpenProductWebPage(); }

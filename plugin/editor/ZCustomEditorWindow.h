@@ -2,8 +2,9 @@
 //
 // The root window of a definition-driven editor: a ZPluginEditorWindow with the lists the
 // product's editor builder fills and the hooks of the editor's handlers. A main window
-// (not secondary) runs OnMainMenu on its menu event and OnEditorEvent on its own event;
-// a secondary window (a second view of the same plug-in) runs neither.
+// (not secondary) runs OnMainMenu on its menu event and on a right click on its
+// background, and OnEditorEvent on its own event; a secondary window (a second view of
+// the same plug-in) runs none of them.
 //
 //   auto* w = new ZCustomEditorWindow(root, "Echo", &plugin, false);
 //   w->menuEvent.ExecuteImmediately({nullptr, w, 0});   // OnMainMenu
@@ -86,7 +87,7 @@ public:
   void OnSwitchBank(const ZControlEventInfo& info);
   // A menu picked an entry: the multiparameter moves to it.
   void OnMenuChanged(const ZControlEventInfo& info);
-  // A lock switch changed: its lock flag follows.
+  // A lock switch set its lock flag: the editor repaints (every switch over that flag).
   void OnLockChanged(const ZControlEventInfo& info);
   // The GUI tick: while the displays are active, analyzers follow the plug-in's sample
   // rate (set up again when it changed) and the displays repaint.
@@ -143,6 +144,9 @@ public:
   // A size proposed by resizing keeps the background's aspect ratio (unchanged without a
   // background variant).
   void AdjustSize(int32_t& width, int32_t& height) const;
+  // Every size proposed by resizing (a border drag, a host's proposal): at least the
+  // build's minimum, then the background's aspect by AdjustSize.
+  void ConstrainWindowSize(int32_t& width, int32_t& height) override;
   // The background fitting the content width, the last rows stretched or the bottom
   // colour below it; opaque black without a background variant.
   void Paint(ZControlDrawer& drawer) override;
@@ -167,6 +171,8 @@ public:
   // The editor's handlers: the main menu (ZEditorMainMenu) on the menu event; nothing on
   // the editor's own event.
   virtual void OnMainMenu(const ZControlEventInfo& info);
+  // The window's own right click: the main menu.
+  void OnBackgroundRightClick(const ZControlMouseInfo& info);
   virtual void OnEditorEvent(const ZControlEventInfo& /*info*/) {}
 
   // What the editor builder fills: the editor controls, the group switches and the

@@ -1,5 +1,7 @@
 #include "plugin/editor/ZCustomEditorWindow.h"
 
+#include "library/core/sync/ZEventQueue.h"
+#include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/pictures/ZImageSet.h"
@@ -61,6 +63,47 @@ TEST(ZCustomEditorWindow, OnlyAMainWindowRunsTheEditorsHandlers) {
     w.editorEvent.ExecuteImmediately({nullptr, &w, 0});
     EXPECT_EQ(w.menus, secondary ? 0 : 1);
     EXPECT_EQ(w.events, secondary ? 0 : 1);
+  }
+}
+
+// A right press and release at a point of the window, as the window system delivers them.
+void RightClickAt(ZControl& window, int32_t x, int32_t y) {
+  for (int32_t kind : {ZInputEventKind::MouseRightDown, ZInputEventKind::MouseRightUp}) {
+    ZInputEvent e;
+    e.kind = kind;
+    e.control = &window;
+    e.x = x;
+    e.y = y;
+    e.keyState = kind == ZInputEventKind::MouseRightDown ? KeyStateRight : 0;
+    window.DispatchEvent(e);
+  }
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
+// A control that takes right clicks itself (as a knob's own menu does).
+class RightClickTaker : public ZProbeControl {
+public:
+  using ZProbeControl::ZProbeControl;
+  int32_t ProcessEvent(ZInputEvent& e) override {
+    if (e.kind == ZInputEventKind::MouseRightDown || e.kind == ZInputEventKind::MouseRightUp) return 1;
+    return ZProbeControl::ProcessEvent(e);
+  }
+};
+
+TEST(ZCustomEditorWindow, ARightClickOnTheBackgroundOpensTheMainMenuAndOneOnAControlDoesNot) {
+  ZControl root(nullptr, ZString());
+  root.SetFlag(kFlagRootPlaceholder, true);
+  for (bool secondary : {false, true}) {
+    CountingEditor w(&root, ZString("Editor"), nullptr, secondary);
+    w.size = ZPoint(400, 300);
+    auto* knob = new RightClickTaker(&w, ZString("Knob"));
+    knob->pos = ZPoint(100, 100);
+    knob->size = ZPoint(50, 50);
+    w.UpdateWindowLayout();
+    RightClickAt(w, 20, 250);
+    EXPECT_EQ(w.menus, secondary ? 0 : 1) << "background, secondary " << secondary;
+    RightClickAt(w, 120, 120);
+    EXPECT_EQ(w.menus, secondary ? 0 : 1) << "on the control, secondary " << secondary;
   }
 }
 
@@ -182,6 +225,34 @@ TEST(ZCustomEditorLayout, SizeProposalsKeepTheBackgroundsAspectRatio) {
     editor.AdjustSize(w, h);
     EXPECT_EQ(w, c.expectedWidth) << c.referenceWidth << "x" << c.referenceHeight;
     EXPECT_EQ(h, c.expectedHeight) << c.referenceWidth << "x" << c.referenceHeight;
+  }
+}
+
+// Every resize proposal (a border drag, a host's) keeps the picture's aspect and the
+// build's minimum; fitting into a frame takes the largest such size inside it.
+TEST(ZCustomEditorLayout, EveryResizeProposalKeepsTheAspectAndTheMinimum) {
+  struct Case {
+    int32_t width, height, constrainedWidth, constrainedHeight, fittedWidth, fittedHeight;
+  };
+  // A 2320 x 1600 picture, the minimum half of the first size 1160 x 800.
+  for (const Case& c : {Case{1740, 800, 1740, 1200, 1160, 800}, Case{1740, 1300, 1740, 1200, 1740, 1200},
+                        Case{2000, 1200, 2000, 1379, 1740, 1200}, Case{100, 100, 580, 400, 580, 400},
+                        Case{581, 100, 581, 400, 581, 400}, Case{1160, 2000, 1160, 800, 1160, 800}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    ZControl root(nullptr, ZString());
+    root.SetFlag(kFlagRootPlaceholder, true);
+    CountingEditor editor(&root, ZString("Editor"), nullptr, false);
+    editor.referenceSize = ZPoint(2320, 1600);
+    editor.minSize = ZPoint(580, 400);
+    int32_t w = c.width, h = c.height;
+    editor.ConstrainWindowSize(w, h);
+    EXPECT_EQ(w, c.constrainedWidth);
+    EXPECT_EQ(h, c.constrainedHeight);
+    w = c.width;
+    h = c.height;
+    editor.FitWindowSize(w, h);
+    EXPECT_EQ(w, c.fittedWidth);
+    EXPECT_EQ(h, c.fittedHeight);
   }
 }
 

@@ -16,7 +16,7 @@ void ZCustomSwitch::Invalidate() { InvalidateWithLinks(*this, linkedPrevious, li
 int32_t ZCustomSwitch::ProcessEvent(ZInputEvent& e) {
   namespace K = ZInputEventKind;
   if (e.kind == K::MouseLeftDown || e.kind == K::MouseLeftUp) clickKeys = e.keyState;
-  if (!IsCommand() && !trigger) return ZTemplateSwitch::ProcessEvent(e);
+  if (!IsCommand() && !clickOnly) return ZTemplateSwitch::ProcessEvent(e);
   const int32_t x = e.x - windowPos.x, y = e.y - windowPos.y;
   switch (e.kind) {
   case K::MouseLeftDown:

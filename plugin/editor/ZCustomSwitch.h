@@ -2,8 +2,9 @@
 //
 // The product editor's switch: the skinned switch over a multiparameter's value, a value
 // of the editor (lock, bypass) or of the definition (A, B, oversampling), or no value at
-// all (a command button, which only fires its click event). A Trigger multiparameter's
-// switch is not bound: its clicks fire the trigger.
+// all (a command button, which only fires its click event). A click-only switch (a
+// Trigger multiparameter's, the A and B slot buttons) shows its value but never sets it:
+// every left click fires the click event, whose handler changes what the value shows.
 //
 //   auto* undo = new ZCustomSwitch(editor, "undo", nullptr, false);
 //   undo->LoadTemplate(element, &pictures);
@@ -25,14 +26,15 @@ public:
   void GetDrawState(uint8_t& state) const override;
   double* ScalePair() { return &scaleX; }
 
-  // A switch without value (a command button), like a Trigger switch, shows its pressed
-  // frame while the left button is down and fires the click event on release inside it.
+  // A switch without value (a command button), like a click-only switch, shows its
+  // pressed frame while the left button is down and fires the click event on release
+  // inside it.
   bool IsCommand() const { return value == nullptr; }
 
   ZValueControl* linkedPrevious = nullptr;
   ZValueControl* linkedNext = nullptr;
-  // A Trigger multiparameter's switch: clicks fire the trigger, the value is not bound.
-  bool trigger = false;
+  // Clicks only fire the click event; the value is shown, never set by the switch.
+  bool clickOnly = false;
   // The key state of the last click (bit 0x10 Ctrl, 0x20 Alt), for the click handlers.
   uint8_t clickKeys = 0;
 

@@ -4,6 +4,7 @@
 #include "library/core/string/ZValueTexts.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "plugin/analysis/ZAnalyzerCurve.h"
+#include "plugin/analysis/ZSpectrumAccumulator.h"
 #include "plugin/analysis/ZCurveSettingsView.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZPluginDefinition.h"
@@ -36,12 +37,23 @@ ZEditorAnalyzerView::~ZEditorAnalyzerView() {
 }
 
 ZAnalyzerCurve* ZEditorAnalyzerView::CurveOf(int32_t index) const {
-  if (!attached_) return nullptr;
+  if (!attached_ || index < 0) return nullptr;
+  if (index >= kCurveCount) {
+    const size_t i = size_t(index - kCurveCount);
+    return i < listCurves_.size() ? listCurves_[i].get() : nullptr;
+  }
   return index == 0 ? &attached_->ComparisonCurve : attached_->Curves[index - 1].get();
 }
 
 bool ZEditorAnalyzerView::IsShown(int32_t index) const {
-  if (!attached_) return false;
+  if (!attached_ || index < 0) return false;
+  if (index >= kCurveCount) {
+    // Only while the analyzer still lists the trace the curve was made for.
+    const size_t i = size_t(index - kCurveCount);
+    if (i >= attached_->AdditionalTraces.size() || i >= listCurves_.size()) return false;
+    const ZSpectrumAnalyzer::AdditionalTrace& extra = attached_->AdditionalTraces[i];
+    return extra.Item && extra.Item->Visible && extra.Trace == listCurves_[i]->Trace;
+  }
   return index == 0 ? attached_->ComparisonItem.Visible : attached_->CurveItems[index - 1].Visible;
 }
 
@@ -49,7 +61,15 @@ void ZEditorAnalyzerView::BindGraph(ZSpectrumAnalyzer& analyzer) {
   if (attached_ && attached_ != &analyzer) Unbind(true);
   attached_ = &analyzer;
   // 1. The peak handler listens to the paint event from construction on.
-  // 2. The comparison curve, then the traces' curves in their order.
+  // 2. The comparison curve, the traces' curves in their order, then a curve for each
+  // further trace the analyzer lists.
+  curveItems_.resize(size_t(kCurveCount));
+  listCurves_.clear();
+  for (const ZSpectrumAnalyzer::AdditionalTrace& extra : analyzer.AdditionalTraces) {
+    const int32_t kind = extra.Kind < 0 ? int32_t(ZSpectrumAccumulator::kAverage) : extra.Kind;
+    listCurves_.push_back(std::make_unique<ZAnalyzerCurve>(&analyzer, extra.Trace, kind));
+    curveItems_.push_back(std::make_unique<CurveItem>(*this, int32_t(curveItems_.size())));
+  }
   for (size_t i = 0; i < curveItems_.size(); ++i) AddGraph(*curveItems_[i], i == 0);
   const uint8_t options = analyzer.Flags;
   // 3.
@@ -70,23 +90,35 @@ void ZEditorAnalyzerView::BindGraph(ZSpectrumAnalyzer& analyzer) {
   RangeMinY = RightMin = double(analyzer.ResolutiondB);
   RangeMaxY = RightMax = 0.0;
   if (options & kLevelLabels) SetYValueText(&DecibelLabel);
+  // A first axis that carries no levels shows no level texts either (the default text
+  // would read the dB range as percentages of it).
+  else Flags &= ~uint32_t(kYLabelsLeft);
   if (options & kSecondLevelLabels) {
     Flags |= kYLabelsRight;
     SetThirdValueText(&DecibelLabel);
-    Flags &= ~uint32_t(kRightAxisZoomed);
+    if (!(analyzer.SecondFlags & kRightAxisFollowsZoom)) Flags &= ~uint32_t(kRightAxisZoomed);
   }
   // 6.
   analyzer.AttachDisplay(&record_);
   // 7. (Attaching lays the graph out again over its last client rectangle.)
   viewRecord_ = analyzer.Zoom;
   AttachRanges(viewRecord_);
-  // 8. The display record's level axis (the analyzer's ticks) labels the left side.
+  // 8. The display record's level axis (the analyzer's ticks, while the first axis shows
+  // levels) labels the left side.
   analyzer.UpdateGraphItems();
   YScale = const_cast<ZGraphScale*>(record_.Axes[1].Ticks);
 }
 
+void ZEditorAnalyzerView::ComputeGeometry() {
+  ZGraphEditor::ComputeGeometry();
+  // The second axis's level texts ("-60.00 dB") take more room than the default margin.
+  if (Flags & kYLabelsRight) UpdateLayout(clientRect, Scaled(12), Scaled(kLevelLabelWidth));
+}
+
 void ZEditorAnalyzerView::Unbind(bool tellAnalyzer) {
   for (auto& item : curveItems_) RemoveGraph(*item);
+  curveItems_.resize(size_t(kCurveCount));
+  listCurves_.clear();
   if (attached_ && tellAnalyzer) attached_->DetachDisplay(&record_);
   attached_ = nullptr;
   XScale = YScale = nullptr;
@@ -128,15 +160,42 @@ void ZEditorAnalyzerView::UpdatePeak() {
   ZSpectrumAnalyzer* analyzer = attached_;
   if (!analyzer || analyzer->SampleRate <= 0) return;
   ZScopedLock hold(analyzer->Lock);
+  for (int32_t i = 0; i < int32_t(curveItems_.size()); ++i) curveItems_[size_t(i)]->SetFlag(ZGraphItem::kVisible, IsShown(i));
   float peak = 0.0f;
-  for (int32_t i = 0; i < kCurveCount; ++i) {
-    const bool shown = IsShown(i);
-    curveItems_[size_t(i)]->SetFlag(ZGraphItem::kVisible, shown);
-    if (!shown) continue;
-    if (ZAnalyzerCurve* curve = CurveOf(i)) peak = std::max(peak, curve->Refresh());
+  const auto take = [&](int32_t index) {
+    if (!IsShown(index)) return;
+    if (ZAnalyzerCurve* curve = CurveOf(index)) peak = std::max(peak, curve->Refresh());
+  };
+  // The main curves (item 1 + 2k), then the second ones (item 2 + 2k) only while two
+  // signals are analysed.
+  constexpr int32_t kKinds = ZSpectrumAccumulator::kKindCount;
+  for (int32_t k = 0; k < kKinds; ++k) take(1 + 2 * k);
+  const bool twoSignals =
+      analyzer->ChannelMode == ZSpectrumAnalyzer::kBothChannels || analyzer->GetSourceCode() >= 3;
+  if (twoSignals)
+    for (int32_t k = 0; k < kKinds; ++k) take(2 + 2 * k);
+  // The further traces' shown curves, all of which this display normalises together.
+  for (int32_t i = kCurveCount; i < int32_t(curveItems_.size()); ++i) {
+    if (IsShown(i)) StyleListCurve(i);
+    take(i);
   }
+  // The comparison curve while it is on.
+  if (analyzer->ComparisonEnable) take(0);
   analyzer->PeakMax = peak;
   ReadCurve();
+}
+
+void ZEditorAnalyzerView::StyleListCurve(int32_t index) {
+  ZAnalyzerCurve* curve = CurveOf(index);
+  const ZAnalyzerCurveItem* item = attached_->AdditionalTraces[size_t(index - kCurveCount)].Item;
+  if (!curve || !item) return;
+  curve->Opacity = item->Alpha;
+  curve->Fill = item->Fill ? 1.0f : 0.0f;
+  curve->Line = item->Line ? 1.0f : 0.0f;
+  curve->LineWidth = int32_t(item->LineWidth);
+  curve->RainbowEnabled = item->RainbowEnabled;
+  curve->RainbowAlpha = item->RainbowAlpha;
+  curve->Color = ZColor::FromValue(item->Color);
 }
 
 void ZEditorAnalyzerView::ReadCurve() {

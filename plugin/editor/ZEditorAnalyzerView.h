@@ -2,12 +2,14 @@
 //
 // The product editor's analyzer display: a graph editor bound to the definition's
 // analyzer of one source. The binding lists the analyzer's curves (the comparison curve,
-// then the eight curves of its two traces) as graph items, takes the frequency axis
-// (the X axis is the decimal logarithm of the frequency, 1.30103 to 4.30103), the level
-// axis and its label texts from the analyzer's display options, and uses the analyzer's
-// zoom record as the graph's zoom windows. At the start of every paint the display's
-// peak handler refreshes the shown curves and stores their highest level as the
-// analyzer's normalisation reference.
+// then the eight curves of its two traces, then one curve per further trace the analyzer
+// lists) as graph items, takes the frequency axis (the X axis is the decimal logarithm of
+// the frequency, 1.30103 to 4.30103), the level axes and their label texts from the
+// analyzer's display options, and uses the analyzer's zoom record as the graph's zoom
+// windows. At the start of every paint the display's peak handler refreshes the shown
+// curves and stores their highest level as the analyzer's normalisation reference: the
+// traces' main curves, their second curves only while two signals are analysed, the
+// further traces' shown curves and the comparison curve while it is on.
 //
 // The analyzer lives in the definition's slot and may be replaced by a later build
 // element of the same source: every paint looks the slot up under the definition's lock
@@ -44,8 +46,12 @@ public:
     kSecondLevelLabels = 0x20,
     kCursorReadout = 0x40,
   };
-  // Curves the binding lists: the comparison curve and the two traces' eight.
+  // Curves the binding lists before the further traces': the comparison curve and the
+  // two traces' eight.
   static constexpr int32_t kCurveCount = 9;
+  // The analyzer's second display option byte: the right level axis follows the graph's
+  // vertical zoom.
+  static constexpr uint8_t kRightAxisFollowsZoom = 0x40;
 
   ZEditorAnalyzerView(ZControl* parent, const ZString& id, ZPluginDefinition* definition, int32_t source);
   ~ZEditorAnalyzerView() override;
@@ -55,6 +61,9 @@ public:
   // label texts of its display options, the display registered with it, its zoom record
   // as the zoom windows, and the display settings refreshed.
   void BindGraph(ZSpectrumAnalyzer& analyzer);
+  // The graph's layout, with room for level texts on the right side.
+  void ComputeGeometry() override;
+  static constexpr int32_t kLevelLabelWidth = 48;
   // The bound analyzer's curves refreshed; their highest level among the shown ones
   // becomes its reference maximum. Under the analyzer's lock.
   void UpdatePeak();
@@ -99,6 +108,8 @@ private:
   ZAnalyzerCurve* CurveOf(int32_t index) const;
   bool IsShown(int32_t index) const;
   void ReadCurve();
+  // A further trace's curve takes its item's style.
+  void StyleListCurve(int32_t index);
 
   static ZString& FrequencyLabel(ZString& out, const ZGraphEditor& editor, double value);
   static ZString& DecibelLabel(ZString& out, const ZGraphEditor& editor, double value);
@@ -113,5 +124,7 @@ private:
   ZGraphRanges viewRecord_;
   ZFrequencyScale frequencyScale_{20, 20000};
   std::vector<std::unique_ptr<CurveItem>> curveItems_;
+  // The curves of the analyzer's further traces (item kCurveCount + i paints curve i).
+  std::vector<std::unique_ptr<ZAnalyzerCurve>> listCurves_;
   std::vector<float> curve_;
 };

@@ -6,7 +6,9 @@
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/graphics/ZBitmap.h"
+#include "plugin/analysis/ZAnalyzerCurve.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
+#include "plugin/analysis/ZSpectrumTrace.h"
 #include "plugin/core/ZPluginDefinition.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +119,7 @@ TEST_F(AnalyzerViewTest, TheBindingTakesAxesTextsAndTheReadoutFromTheDisplayOpti
     EXPECT_EQ(Utf8Of(v.GetYValueText(text, -12.0)) == "-12.00 dB", c.decibelLeft);
     EXPECT_EQ((v.Flags & ZGraphEditor::kYLabelsRight) != 0, c.rightLabels);
     EXPECT_EQ((v.Flags & ZGraphEditor::kRightAxisZoomed) == 0, c.rightLabels);
+
     if (c.rightLabels) {
       EXPECT_EQ(Utf8Of(v.GetThirdValueText(text, 3.0)), "+3.00 dB");
     }
@@ -128,6 +131,9 @@ TEST_F(AnalyzerViewTest, TheBindingTakesAxesTextsAndTheReadoutFromTheDisplayOpti
     EXPECT_EQ(v.GetGraphCount(), ZEditorAnalyzerView::kCurveCount);
     EXPECT_EQ(analyzer->DisplayCount.load(), 1);
     EXPECT_EQ(v.GetAttached(), analyzer);
+    // The analyzer's second option byte keeps the right axis with the vertical zoom.
+    analyzer->SecondFlags = ZEditorAnalyzerView::kRightAxisFollowsZoom;
+    EXPECT_NE(Bind(*analyzer).Flags & ZGraphEditor::kRightAxisZoomed, 0u);
   }
 }
 
@@ -180,6 +186,70 @@ TEST_F(AnalyzerViewTest, ASinePeaksAtItsFrequencyAndSetsTheReferenceMaximum) {
   for (int32_t d = -2; d <= 2; ++d) best = std::min(best, topRow(column + d));
   EXPECT_LE(best, v.PlotRect.top + 3);
   EXPECT_GT(topRow(v.PlotRect.left + 12), v.PlotRect.top + v.PlotRect.Height() / 3);
+}
+
+// The peak handler's reference: the main curves; the second curves only while two signals
+// are analysed; the analyzer's further traces' shown curves; the comparison curve while
+// it is on. A curve shown out of those rules (a stale item) does not count.
+TEST_F(AnalyzerViewTest, ThePeakTakesTheSecondCurvesOnlyForTwoSignalsTheListGraphsAndTheComparisonWhileOn) {
+  ZSpectrumAnalyzer* analyzer = Install(uint8_t(ZSpectrumAnalyzer::kLevelsOnY | ZSpectrumAnalyzer::kSourceInput));
+  analyzer->Source = 0;  // the input alone: one signal
+  ZSpectrumTrace extra;
+  ZAnalyzerCurveItem extraItem;
+  extraItem.Visible = true;
+  analyzer->AddTrace(&extra, ZSpectrumAccumulator::kAverage, &extraItem);
+  analyzer->Setup(48000.0, true);
+  ZEditorAnalyzerView& v = Bind(*analyzer);
+  EXPECT_EQ(v.GetGraphCount(), ZEditorAnalyzerView::kCurveCount + 1);
+  constexpr int32_t kMain = 2 * ZSpectrumAccumulator::kAverage, kSecond = kMain + 1;
+  // A quiet tone on the main trace, a louder one on the second, the loudest on the extra.
+  const auto tone = [&](ZSpectrumTrace& trace, double amplitude) {
+    std::vector<float> sine(48000);
+    for (size_t i = 0; i < sine.size(); ++i) sine[i] = float(amplitude * std::sin(2 * M_PI * 1000.0 * double(i) / 48000.0));
+    for (size_t at = 0; at + 512 <= sine.size(); at += 512) analyzer->FeedTrace(trace, sine.data() + at, 512);
+  };
+  tone(analyzer->Traces[0], 0.05);
+  tone(analyzer->Traces[1], 0.2);
+  const auto top = [](const ZAnalyzerGraph& g) {
+    float m = 0.0f;
+    for (int32_t i = 0; i < g.GetCurrent().Count(); ++i) m = std::max(m, g.GetCurrent()[i]);
+    return m;
+  };
+  ZAnalyzerCurve& main = *analyzer->Curves[kMain];
+  ZAnalyzerCurve& second = *analyzer->Curves[kSecond];
+  // One signal: the second curve shown by a stale item does not count.
+  analyzer->CurveItems[kSecond].Visible = true;
+  extraItem.Visible = false;
+  Paint();
+  ASSERT_GT(top(main), 0.0f);
+  EXPECT_FLOAT_EQ(analyzer->PeakMax, top(main));
+  // Two signals: it does.
+  analyzer->Source = 2;
+  analyzer->Update(true);
+  ASSERT_TRUE(analyzer->CurveItems[kSecond].Visible);
+  tone(analyzer->Traces[0], 0.05);
+  tone(analyzer->Traces[1], 0.2);
+  Paint();
+  ASSERT_GT(top(second), top(main));
+  EXPECT_FLOAT_EQ(analyzer->PeakMax, top(second));
+  // The further trace's curve, shown, louder still.
+  extraItem.Visible = true;
+  tone(extra, 0.9);
+  Paint();
+  EXPECT_GT(analyzer->PeakMax, top(second));
+  // The comparison curve counts while it is on, not while only its item shows.
+  for (int32_t i = 0; i < analyzer->Comparison.Count(); ++i) analyzer->Comparison[i] = 100.0f;
+  extraItem.Visible = false;
+  analyzer->ComparisonItem.Visible = true;
+  analyzer->ComparisonEnable = false;
+  Paint();
+  EXPECT_FLOAT_EQ(analyzer->PeakMax, top(second));
+  analyzer->ComparisonEnable = true;
+  Paint();
+  EXPECT_FLOAT_EQ(analyzer->PeakMax, top(analyzer->ComparisonCurve));
+  EXPECT_GT(analyzer->PeakMax, top(second));
+  view.reset();
+  analyzer->RemoveTrace(&extra);
 }
 
 TEST_F(AnalyzerViewTest, ADisplayFollowsItsSlotWhenTheAnalyzerIsReplacedOrGone) {

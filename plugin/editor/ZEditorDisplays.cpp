@@ -21,14 +21,15 @@ ZControl* ZEditorDisplays::BuildAnalyzer(ZCustomEditorWindow& editor, ZPluginDef
   auto analyzer = std::make_unique<ZSpectrumAnalyzer>();
   analyzer->Source = 2;
   analyzer->Alpha = analyzer->DefaultAlpha = 0.75f;
-  // The editor's graphs show frequencies on their X axis.
-  analyzer->Flags = uint8_t(analyzer->Flags | ZSpectrumAnalyzer::kSourceInput | ZEditorAnalyzerView::kFrequencyAxis);
+  // The display options: a new analyzer's byte shows frequencies (0x08) with a read-out
+  // (0x40) and levels on the first axis (0x10); the editor's clears the side chain (0x02)
+  // and the first axis's levels and sets its input (0x04) and levels on the second axis
+  // (0x20): 0x6C, and 0x2C once the read-out goes below.
+  analyzer->Flags = uint8_t(analyzer->Flags | ZEditorAnalyzerView::kFrequencyAxis | ZEditorAnalyzerView::kCursorReadout);
+  analyzer->Flags = uint8_t((analyzer->Flags & ~(ZSpectrumAnalyzer::kSourceSideChain | ZSpectrumAnalyzer::kLevelsOnY)) |
+                            ZSpectrumAnalyzer::kSourceInput | ZEditorAnalyzerView::kSecondLevelLabels);
   // The stored settings: "$" + base64 of a (usually compressed) ZBX tree. The reader
   // bounds its depth and the inflated size; a text that does not read throws.
-  // The product's colours for the averaged curve, the two sources that share a panel
-  // told apart: the accent for odd sources, the meters' teal for even ones.
-  const uint32_t color = source % 2 ? 0xFFEE9B54u : 0xFF5FC8BEu;
-  for (uint32_t& c : analyzer->DisplayRecords[ZSpectrumAccumulator::kAverage].Colors) c = color;
   const ZString text = element.GetValue().ToString();
   if (!text.IsEmpty()) {
     ZMemoryStream bytes;

@@ -32,10 +32,17 @@ bool ZPluginEditorWindow::IsKeyboardHostileHost(const ZString& hostProduct) {
 }
 
 void ZPluginEditorWindow::OnPositionChanged(int32_t, int32_t, int32_t width, int32_t height) {
-  if ((width != lastWidth_ || height != lastHeight_) && plugin_)
-    if (ZAudioPluginInterface* host = plugin_->GetHostInterface()) host->ChangeEditorSize(width, height);
+  if (width == lastWidth_ && height == lastHeight_) return;
+  // Kept before the host is asked: a host that refuses puts the editor back, and that size
+  // (reported from inside the request) is the last one.
   lastWidth_ = width;
   lastHeight_ = height;
+  if (plugin_)
+    if (ZAudioPluginInterface* host = plugin_->GetHostInterface()) host->ChangeEditorSize(width, height);
+}
+
+void ZPluginEditorWindow::OnRescaled(int32_t, int32_t, int32_t width, int32_t height) {
+  OnPositionChanged(pos.x, pos.y, width, height);
 }
 
 void ZPluginEditorWindow::OnGUITimer(const ZTimerTick&) {
@@ -45,4 +52,25 @@ void ZPluginEditorWindow::OnGUITimer(const ZTimerTick&) {
   // (touches the editor began end after a second without a change) goes with it, also for
   // an interface that began before the GUI did (its own tick then skips the round).
   if (ZAudioPluginInterface* host = plugin_->GetHostInterface()) host->OnGUITick();
+}
+
+void ZPluginEditorWindow::FitWindowSize(int32_t& width, int32_t& height) {
+  const int32_t frameWidth = width, frameHeight = height;
+  ConstrainWindowSize(width, height);
+  if (width <= frameWidth && height <= frameHeight) return;
+  // Asked again from the side that overflowed, scaled into the frame (a pixel less when
+  // the constraint's rounding still ends a pixel outside).
+  const bool tall = int64_t(height) * frameWidth > int64_t(width) * frameHeight;
+  int32_t w = tall ? int32_t(int64_t(width) * frameHeight / height) : frameWidth;
+  int32_t h = tall ? frameHeight : int32_t(int64_t(height) * frameWidth / width);
+  for (int32_t attempt = 0; attempt < 3 && w > 0 && h > 0; ++attempt) {
+    int32_t cw = w, ch = h;
+    ConstrainWindowSize(cw, ch);
+    if (cw <= frameWidth && ch <= frameHeight) {
+      width = cw;
+      height = ch;
+      return;
+    }
+    if (tall) --w; else --h;
+  }
 }

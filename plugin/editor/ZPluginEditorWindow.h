@@ -28,9 +28,17 @@ public:
   // A new size goes to the host's ChangeEditorSize once; the size is kept as the last
   // reported one whether it was sent or not.
   void OnPositionChanged(int32_t x, int32_t y, int32_t width, int32_t height) override;
+  // A size the toolkit gave the native window itself (a border drag, a rescale): the
+  // server's echo of it never comes back as a size report, so the host hears of it here.
+  void OnRescaled(int32_t oldWidth, int32_t oldHeight, int32_t width, int32_t height) override;
   // Every tick updates the plug-in's editor; every 100 ms the host interface's timer
   // runs too (an edit the editor began ends there once it is left alone for a second).
   void OnGUITimer(const ZTimerTick& tick);
+
+  // The largest size inside width x height that ConstrainWindowSize keeps (the
+  // constraint of a proposal that would end outside is asked again with the side that
+  // overflowed); the constrained size when even the smallest one is larger.
+  void FitWindowSize(int32_t& width, int32_t& height);
 
   ZAudioPlugin* GetPlugin() const { return plugin_; }
   int32_t GetLastReportedWidth() const { return lastWidth_; }

@@ -5,6 +5,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,6 +30,11 @@ void StoreName(const ZXMLStoreContext& c, const char* key, int32_t& value, const
   value = found < 0 ? 0 : found;
 }
 
+// A loaded amount within its parameter's range; not a number: the default.
+void Limit(double& value, double lo, double hi, double fallback) {
+  value = std::isfinite(value) ? std::clamp(value, lo, hi) : fallback;
+}
+
 void LayLine(ZPointArray& curve) {
   curve.Clear();
   curve.StepStamp();
@@ -37,7 +43,11 @@ void LayLine(ZPointArray& curve) {
 
 } // namespace
 
-ZBandDynamics::ZBandDynamics() { LayLine(*GainShape); }
+ZBandDynamics::ZBandDynamics() {
+  LayLine(*GainShape);
+  prepared_->Stamp = GainShape->ChangeStamp;
+  prepared_->Source = GainShape.get();
+}
 
 void ZBandDynamics::SetDefaults(double width) {
   Enabled = true;
@@ -62,6 +72,43 @@ void ZBandDynamics::SetDefaults(double width) {
   HarmonicsByFundamental = false;
   LinkGrid.clear();
   SetLinkGridSize(2, 2);
+  PrepareGainShape();
+}
+
+void ZBandDynamics::PrepareGainShape() {
+  PreparedShape& p = *prepared_;
+  p.Enabled = GainShapeEnabled && GainShape;
+  p.Shift = GainShapeShift;
+  p.Scale = GainShapeScale;
+  p.Source = GainShape.get();
+  p.Stamp = GainShape ? GainShape->ChangeStamp : 0;
+  if (!p.Enabled) {
+    p.Curve.Clear();
+    return;
+  }
+  const bool reshaped = std::fabs(GainShapeShift) >= 1e-10 || std::fabs(GainShapeScale - 1.0) >= 1e-10;
+  if (!reshaped) {
+    p.Curve.Build(*GainShape, false, true);
+    return;
+  }
+  p.Reshaped.Assign(*GainShape);
+  p.Reshaped.Offset(0.0, GainShapeShift, true);
+  p.Reshaped.ScaleY(GainShapeScale, true);
+  p.Curve.Build(p.Reshaped, false, true);
+}
+
+bool ZBandDynamics::IsGainShapeStale() const {
+  const PreparedShape& p = *prepared_;
+  const bool enabled = GainShapeEnabled && GainShape;
+  if (enabled != p.Enabled) return true;
+  if (!enabled) return false;
+  return p.Source != GainShape.get() || p.Stamp != GainShape->ChangeStamp || p.Shift != GainShapeShift ||
+         p.Scale != GainShapeScale;
+}
+
+const ZPointArrayEvaluator* ZBandDynamics::PreparedGainShape() const {
+  const PreparedShape& p = *prepared_;
+  return p.Enabled && p.Curve.SegmentCount() > 0 ? &p.Curve : nullptr;
 }
 
 void ZBandDynamics::SetLinkGridSize(int32_t rows, int32_t columns) {
@@ -122,4 +169,16 @@ void ZBandDynamics::Store(const ZXMLStoreContext& c, double width) {
     }
   }
   c.Store(ZHashedString("Dynamics.HarmonicsByFundamental"), HarmonicsByFundamental, false);
+  if (c.IsSaving()) return;
+  Limit(Depth, -24.0, 24.0, 0.0);
+  Limit(Attack, 0.0, kMaxDetectorTime, 0.0);
+  Limit(Release, 0.0, 10.0, 0.0);
+  Limit(RMSLength, 0.0, kMaxDetectorTime, 0.002);
+  Limit(PeakHold, 0.0, kMaxDetectorTime, 0.002);
+  Limit(Threshold, 0.0, 1.0, 0.0);
+  Limit(LevelGain, -24.0, 24.0, 0.0);
+  Limit(LinkChannels, 0.0, 1.0, 1.0);
+  Limit(DetectorDelay, 0.0, kMaxDetectorTime, 0.0);
+  Limit(Transient, 0.0, 1.0, 0.0);
+  PrepareGainShape();
 }

@@ -4,16 +4,20 @@
 // which direction the band's gain may move (Depth, dB), the detector's times, threshold,
 // level gain, focus filters and channel linking, the level-to-gain shape or a custom
 // curve. Stored as "Dynamics.*" attributes of the band's element, "LinkGrid<r><c>" cells
-// and a "DynamicGainShape" child.
+// and a "DynamicGainShape" child. The gain shape, shifted and scaled, is kept built for
+// block evaluation, so the band's stages never build it on the audio thread.
 //
 //   ZBandDynamics d;
 //   d.SetDefaults(ZEqualizerBand::kDefaultWidth);   // Shape "Squared", 2 x 2 grid of 1
 //   d.Store(ZXMLStoreContext{0, &point}, ZEqualizerBand::kDefaultWidth);
+//   d.GainShapeShift = 0.2;  d.PrepareGainShape();  // after an edit of the shape
 //
-// Plain record; the engine's lock guards it. Store allocates.
+// Plain record; the engine's lock guards it. Store and PrepareGainShape allocate (the
+// loading or editing side).
 #pragma once
 
 #include "library/modulation/ZPointArray.h"
+#include "library/modulation/ZPointArrayEvaluator.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,8 +39,18 @@ struct ZBandDynamics {
   void SetLinkGridSize(int32_t rows, int32_t columns);
   // The attributes and the curve child, each left out at its default; a flag's
   // dependent keys travel only while the flag is on. Names load case-insensitively (an
-  // unknown name: 0). Loading never resizes the grid. Allocates.
+  // unknown name: 0). Loading never resizes the grid; loaded amounts are limited to their
+  // parameters' ranges (one that is not a number takes its default) and the gain shape is
+  // prepared. Allocates.
   void Store(const ZXMLStoreContext& context, double width);
+  // Builds the evaluator of the gain shape offset by (0, GainShapeShift) and scaled in Y
+  // by GainShapeScale (the shape itself when neither applies); empty while the shape is
+  // off. Run after every change of the shape, its switch, shift or scale. Allocates.
+  void PrepareGainShape();
+  // True when the shape, its switch, shift or scale changed since the last preparation.
+  bool IsGainShapeStale() const;
+  // The prepared evaluator, or null while the shape is off or empty.
+  const ZPointArrayEvaluator* PreparedGainShape() const;
 
   bool Enabled = true;
   ZEqualizerBand* Owner = nullptr;
@@ -67,4 +81,18 @@ struct ZBandDynamics {
   double GainShapeShift = 0.0;
   double GainShapeScale = 1.0;
   bool HarmonicsByFundamental = false;
+
+  // The longest detector delay, RMS length and peak hold (seconds), as their parameters.
+  static constexpr double kMaxDetectorTime = 1.0;
+
+private:
+  struct PreparedShape {
+    ZPointArray Reshaped;
+    ZPointArrayEvaluator Curve;
+    bool Enabled = false;
+    double Shift = 0.0, Scale = 1.0;
+    int32_t Stamp = 0;
+    const ZPointArray* Source = nullptr;
+  };
+  std::unique_ptr<PreparedShape> prepared_ = std::make_unique<PreparedShape>();
 };

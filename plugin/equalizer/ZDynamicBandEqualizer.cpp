@@ -1,6 +1,7 @@
 // Set-up, filter update and band stages of ZDynamicBandEqualizer.
 #include "plugin/equalizer/ZDynamicBandEqualizer.h"
 
+#include "plugin/equalizer/ZBandDynamics.h"
 #include "plugin/equalizer/ZEqualizerTryLock.h"
 
 #include <algorithm>
@@ -27,7 +28,10 @@ void ZDynamicBandEqualizer::SetSampleRate(double rate, int32_t channelCount) {
   ZDynamicEqualizer::SetSampleRate(rate, channelCount);
   const int32_t n = ChannelCount >= 3 ? ChannelCount : 2;
   ZEqualizerBandList& bands = Bands();
-  for (int32_t i = 0; i < bands.Count(); ++i) bands[i].Dynamics.SetLinkGridSize(n, n);
+  for (int32_t i = 0; i < bands.Count(); ++i) {
+    bands[i].Dynamics.SetLinkGridSize(n, n);
+    if (bands[i].Dynamics.IsGainShapeStale()) bands[i].Dynamics.PrepareGainShape();
+  }
   ReserveStages();
   // The current bands designed once here, so that their designs' storage is there
   // before the first filter update on the audio thread (which designs them again).
@@ -41,8 +45,9 @@ void ZDynamicBandEqualizer::ReserveStages() {
     BandStages.reserve(size_t(most));
     while (int32_t(BandStages.size()) < most) BandStages.push_back(std::make_unique<BandStage>());
   }
+  const int32_t grid = ChannelCount >= 3 ? ChannelCount : 2;
   for (auto& stage : BandStages) {
-    stage->Reserve(channels);
+    stage->Reserve(channels, grid);
     if (SampleRate >= 1.0) stage->Transient.Setup(SampleRate, stage->Transient.Window);
     stage->LinkGrid.reserve(size_t(std::max(channels, 2)));
   }
@@ -93,18 +98,20 @@ void ZDynamicBandEqualizer::PrepareChannelState(ZDynamicEqualizerChannelState& s
       state.Stages.push_back(std::move(st));
     }
   }
-  // The current designs and delays fit without growing on the audio thread.
-  for (int32_t s = 0; s < StageCount && s < most; ++s) {
-    BandStage& stage = *BandStages[size_t(s)];
-    ZDynamicStageChannelState& st = *state.Stages[size_t(s)];
-    int32_t sections = 0;
-    for (int32_t d = 0; d < stage.Designs.Count(); ++d) sections = std::max(sections, stage.Designs[d].SectionsInUse);
-    st.Sections.Reserve(sections);
-    st.Focus.Reserve(stage.FocusDesign.SectionsInUse);
-    st.Delay.Reserve(stage.DelaySamples);
-  }
+  // Without harmonics a band makes at most one stage, and stages follow the bands in
+  // order: so the first records, one per band, serve every band's detector delay up to
+  // the longest the parameter allows.
+  const int32_t longest = int32_t(std::ceil(ZBandDynamics::kMaxDetectorTime * std::max(SampleRate, 0.0)));
+  const int32_t delayed = std::min(std::clamp(BandCount, 0, kMaxBands), most);
+  for (int32_t s = 0; s < delayed; ++s) state.Stages[size_t(s)]->Delay.Reserve(longest);
+  ReserveChannelRecords(state);
   ResetChannelState(state);
   AttachChannelDetectors(state);
+}
+
+void ZDynamicBandEqualizer::ReserveChannelRecords(ZDynamicEqualizerChannelState& state) {
+  const int32_t n = std::min(StageCount, int32_t(state.Stages.size()));
+  for (int32_t s = 0; s < n; ++s) state.Stages[size_t(s)]->Delay.Reserve(BandStages[size_t(s)]->DelaySamples);
 }
 
 void ZDynamicBandEqualizer::AttachChannelDetectors(ZDynamicEqualizerChannelState& state) {
@@ -112,6 +119,29 @@ void ZDynamicBandEqualizer::AttachChannelDetectors(ZDynamicEqualizerChannelState
   for (int32_t s = 0; s < n; ++s)
     if (BandStages[size_t(s)]->Dynamic) Detectors[size_t(s)]->PrepareChannel(state.Stages[size_t(s)]->Detector);
   state.AttachedUpdate = UpdateCounter;
+}
+
+void ZDynamicBandEqualizer::AttachWithinStorage(ZDynamicEqualizerChannelState& state) {
+  const int32_t n = std::min<int32_t>(std::min<int32_t>(StageCount, int32_t(state.Stages.size())), int32_t(Detectors.size()));
+  bool complete = true;
+  for (int32_t s = 0; s < n; ++s)
+    if (BandStages[size_t(s)]->Dynamic)
+      complete = Detectors[size_t(s)]->PrepareChannelWithinStorage(state.Stages[size_t(s)]->Detector) && complete;
+  state.AttachedUpdate = UpdateCounter;
+  if (!complete) MarkStoragePending();
+}
+
+void ZDynamicBandEqualizer::CompleteStorage(ZDynamicEqualizerChannelState* const* states, int32_t count) {
+  storagePending_.store(false, std::memory_order_release);
+  ZEqualizerBandList& bands = Bands();
+  for (int32_t i = 0; i < bands.Count(); ++i)
+    if (bands[i].Dynamics.IsGainShapeStale()) bands[i].Dynamics.PrepareGainShape();
+  for (int32_t c = 0; c < count; ++c) {
+    if (!states || !states[c]) continue;
+    ReserveChannelRecords(*states[c]);
+    AttachChannelDetectors(*states[c]);
+  }
+  Changed = 1;
 }
 
 void ZDynamicBandEqualizer::UpdateFilters() {
@@ -240,7 +270,7 @@ bool ZDynamicBandEqualizer::BuildBandStages(ZEqualizerBand& band, float gainScal
     in.DetectorQ = detector.Q;
     in.DetectorWidth = w;
     in.Owner = &band;
-    BandStages[size_t(used)]->Setup(d, type, in);
+    if (!BandStages[size_t(used)]->Setup(d, type, in)) MarkStoragePending();
     if (gainKind) {
       DetectorSettings[size_t(used)] = settings;
       Detectors[size_t(used)]->Setup(settings);

@@ -13,12 +13,18 @@
 //   eq.PrepareChannelState(left);  eq.PrepareChannelState(right);
 //   if (eq.Changed) eq.UpdateFilters();           // audio thread, under the owner's lock
 //   eq.ProcessBlock(states, inputs, sideChain, outputs, n, 2);
+//   if (eq.IsStoragePending()) ...                 // the owner's GUI side, its lock held:
+//     eq.CompleteStorage(states, 2);
 //
-// Threads: Setup, SetSampleRate and PrepareChannelState on the set-up side (they size
-// everything for the most stages the band count allows); UpdateFilters and ProcessBlock
-// on the audio thread, allocating nothing within what set-up sized. The update only
-// tries the owner's lock: when it is busy the changed flag stays set and the previous
-// stages keep running. ProcessBlock takes no lock.
+// Threads: Setup, SetSampleRate and PrepareChannelState on the set-up side. They size
+// every design for the largest of any kind, a detector delay of a second for as many
+// stages as there are bands, and the detector windows and delays the current bands
+// need. UpdateFilters and ProcessBlock run on the audio thread and never allocate: a
+// later change that needs more (a longer RMS window or peak hold, a delay on a stage
+// beyond those reserved, a gain shape edited without being prepared) runs with what is
+// there and marks the storage pending; the owner then calls CompleteStorage off the
+// audio thread. The update only tries the owner's lock: when it is busy the changed flag
+// stays set and the previous stages keep running. ProcessBlock takes no lock.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -28,6 +34,7 @@
 #include "plugin/equalizer/ZDynamicEqualizer.h"
 #include "plugin/equalizer/ZDynamicEqualizerBandStage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,10 +51,9 @@ public:
   ~ZDynamicBandEqualizer() override;
 
   // The engine's rate and channel count, every band's link grid n x n (n the channel
-  // count from 3 on, else 2), then stages, detectors, gain states and scratch sized for
-  // the most stages the band count allows, and the current bands' designs made once (a
-  // design that later outgrows its storage grows it in the filter update). The filters
-  // stay marked changed. Set-up thread: allocates.
+  // count from 3 on, else 2) and gain shape prepared, then stages, detectors, gain states
+  // and scratch sized for the most stages the band count allows, and the current bands'
+  // designs made once. The filters stay marked changed. Set-up thread: allocates.
   void SetSampleRate(double rate, int32_t channelCount) override;
   using ZDynamicEqualizer::PrepareChannelState;
   // The cut filters, then every band's stages (or the listened band's, or the single
@@ -55,11 +61,20 @@ public:
   void UpdateFilters() override;
   // Zeroes a channel's memories and detector states and forgets the gain states.
   void ResetChannelState(ZDynamicEqualizerChannelState& state) override;
-  // Gives a channel a record per possible stage, sized for the current designs and
-  // delays, all cleared, bound to the detectors. Set-up side: allocates.
+  // Gives a channel a record per possible stage, cleared and bound to the detectors:
+  // the first as many as there are bands with a delay line of the longest detector
+  // delay, every record with what the current stages need. Set-up side: allocates.
   void PrepareChannelState(ZDynamicEqualizerChannelState& state) override;
-  // Binds a channel's detector states to the current detectors (after an update).
+  // Binds a channel's detector states to the current detectors (after an update),
+  // sizing their windows. Set-up side: may allocate.
   void AttachChannelDetectors(ZDynamicEqualizerChannelState& state);
+  // True when an update or a block found storage short (see the class comment).
+  bool IsStoragePending() const { return storagePending_.load(std::memory_order_acquire); }
+  // Off the audio thread, with the owner's lock held so that no block runs: prepares
+  // the gain shapes changed since, gives every channel's records what the current stages
+  // need (keeping their signal), clears the pending mark and marks the filters changed.
+  // Allocates.
+  void CompleteStorage(ZDynamicEqualizerChannelState* const* states, int32_t count);
 
   // Appends one band's stages at `used` and advances it; true when the band has
   // dynamics (its kind has a gain and its scaled depth is not 0).
@@ -94,6 +109,11 @@ public:
 
 private:
   void ReserveStages();
+  // Storage a channel's records need for the current stages: their delay lines.
+  void ReserveChannelRecords(ZDynamicEqualizerChannelState& state);
+  // The audio thread's binding of a channel's detector states: windows as they are.
+  void AttachWithinStorage(ZDynamicEqualizerChannelState& state);
+  void MarkStoragePending() { storagePending_.store(true, std::memory_order_release); }
   // Every band's stages (or the listen stages) into the stage list; StageCount follows.
   void BuildAllStages();
   void ProcessStage(int32_t s, ZDynamicEqualizerChannelState* const* states, const float* const* sideChain,
@@ -102,6 +122,7 @@ private:
   // extreme change.
   float Evaluate(int32_t s, ZDynamicStageChannelState& st, float* x, int32_t n);
 
+  std::atomic<bool> storagePending_{false};
   int32_t preparedChannels_ = 0;
   ZAlignedArray<float> scratch_;
   float* dry_ = nullptr;        // channels x kChunk

@@ -47,11 +47,15 @@ const float* ZDynamicBandEqualizer::ApplySideBandPass(BandStage& stage, ZDynamic
 
 float ZDynamicBandEqualizer::Evaluate(int32_t s, ZDynamicStageChannelState& st, float* x, int32_t n) {
   BandStage& stage = *BandStages[size_t(s)];
-  if (stage.DelaySamples > 0 && st.Delay.Capacity() > 0) {
-    // The line grows only in PrepareChannelState; until then it delays by what it holds.
+  if (stage.DelaySamples > 0) {
+    // A line shorter than the delay (a stage beyond those reserved) delays by what it
+    // holds until the owner completes the storage.
+    if (stage.DelaySamples > st.Delay.Capacity()) MarkStoragePending();
     const int32_t length = std::min(stage.DelaySamples, st.Delay.Capacity());
-    st.Delay.SetLength(length);
-    st.Delay.Process(x, x, n);
+    if (length > 0) {
+      st.Delay.SetLength(length);
+      st.Delay.Process(x, x, n);
+    }
   }
   if (stage.TransientOn) stage.Transient.Process(x, transient_, n, true);
   Detectors[size_t(s)]->Process(st.Detector, x, n);
@@ -84,7 +88,7 @@ float ZDynamicBandEqualizer::Evaluate(int32_t s, ZDynamicStageChannelState& st, 
         for (int32_t i = 0; i < n; ++i) x[i] = std::max(x[i] - t, 0.0f);
       break;
   }
-  if (stage.GainShapeOn) stage.GainShapeCurve.ProcessBlock(x, x, n);
+  if (stage.GainShapeOn) stage.GainShapeCurve->ProcessBlock(x, x, n);
   const float depthScaled = float(stage.DepthScaled);
   const float depth = float(stage.Depth);
   float extreme = 0.0f;
@@ -206,7 +210,7 @@ void ZDynamicBandEqualizer::ProcessBlock(ZDynamicEqualizerChannelState* const* s
                      GainStates.Count() >= StageCount;
   if (bands)
     for (int32_t c = 0; c < bandChannels; ++c)
-      if (states[c]->AttachedUpdate != UpdateCounter) AttachChannelDetectors(*states[c]);
+      if (states[c]->AttachedUpdate != UpdateCounter) AttachWithinStorage(*states[c]);
   float* out[kMaxChannels];
   for (int32_t offset = 0; offset < count; offset += kChunk) {
     const int32_t n = std::min(kChunk, count - offset);

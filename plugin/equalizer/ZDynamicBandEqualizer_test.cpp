@@ -3,6 +3,9 @@
 
 #include "library/core/sync/ZLockable.h"
 #include "library/dsp/testing/ZDspTestSignals.h"
+#include "library/io/variant/ZVariant.h"
+#include "library/io/xml/ZXMLNode.h"
+#include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -508,6 +511,148 @@ TEST(ZDynamicBandEqualizer, ExtremeSettingsStayFiniteAndAllocateNothingOnceRunni
   }
   for (const auto& ch : x)
     for (float v : ch) ASSERT_TRUE(std::isfinite(v));
+}
+
+float At(const ZPointArrayEvaluator* curve, float x) {
+  float y = 0.0f;
+  curve->ProcessBlock(&y, &x, 1);
+  return y;
+}
+
+// Changes made on the audio thread after the set-up, each an update and blocks that must
+// not allocate: a design of the largest size, longer detector windows (completed off the
+// audio thread afterwards), a gain shape loaded with a shift, a link grid.
+TEST(ZDynamicBandEqualizer, ChangesAfterTheSetUpAllocateNothingOnTheAudioThread) {
+  Engine e(2);
+  for (int32_t i = 0; i < 2; ++i) {
+    e.Band(i).Enabled = true;
+    e.Band(i).Gain = 3.0;
+    e.Band(i).Dynamics.Depth = -6.0;
+  }
+  e.Band(1).Frequency = 3.5;
+  e.Prepare();
+  std::vector<std::vector<float>> x = {ZTestNoise(1024, 1), ZTestNoise(1024, 2)};
+  e.Run(x);
+  ASSERT_EQ(e.eq.StageCount, 2);
+  auto quiet = [&](const char* what) {
+    ZAllocationCounter counter;
+    e.Update();
+    for (int32_t round = 0; round < 3; ++round) e.Run(x);
+    EXPECT_EQ(counter.Count(), 0) << what;
+    for (const auto& ch : x)
+      for (float v : ch) ASSERT_TRUE(std::isfinite(v)) << what;
+  };
+  ZDynamicStageChannelState& first = *e.states[0]->Stages[0];
+
+  // The band shelf at an order between 9 and 10: 38 sections where the peak had one.
+  e.Band(0).Type = 2;
+  e.Band(0).Width = 0.001;
+  quiet("largest design");
+  EXPECT_EQ(e.eq.BandStages[0]->Designs[0].SectionsInUse, ZBandFilterDesign::kMaxSections);
+
+  // Half a second of RMS and a third of peak hold: the windows keep their length until
+  // the owner completes the storage.
+  e.Band(0).Dynamics.RMSLength = 0.5;
+  e.Band(0).Dynamics.PeakHold = 0.3;
+  EXPECT_FALSE(e.eq.IsStoragePending());
+  quiet("longer windows");
+  EXPECT_TRUE(e.eq.IsStoragePending());
+  EXPECT_EQ(first.Detector.RMSWindow.GetLength(), 96);
+  ZDynamicEqualizerChannelState* states[2] = {e.states[0].get(), e.states[1].get()};
+  e.eq.CompleteStorage(states, 2);
+  EXPECT_FALSE(e.eq.IsStoragePending());
+  quiet("completed windows");
+  EXPECT_EQ(first.Detector.RMSWindow.GetLength(), 24000);
+  EXPECT_EQ(first.Detector.HoldWindow.GetLength(), 14401);
+  EXPECT_FALSE(e.eq.IsStoragePending());
+  // Shorter again: no allocation either (the windows shrink on the owner's side).
+  e.Band(0).Dynamics.RMSLength = 0.01;
+  quiet("shorter window");
+  e.eq.CompleteStorage(states, 2);
+  quiet("completed shorter window");
+  EXPECT_EQ(first.Detector.RMSWindow.GetLength(), 480);
+
+  // A loaded band whose custom gain shape is shifted and scaled: built by the load.
+  ZXMLNode point(ZString("point"));
+  point.SetAttribute(ZHashedString("Dynamics.Depth"), ZVariant::FromString(ZString("-6")));
+  point.SetAttribute(ZHashedString("Dynamics.GainShapeEnabled"), ZVariant::FromString(ZString("1")));
+  point.SetAttribute(ZHashedString("Dynamics.GainShapeShift"), ZVariant::FromString(ZString("0.25")));
+  point.SetAttribute(ZHashedString("Dynamics.GainShapeScale"), ZVariant::FromString(ZString("0.5")));
+  e.Band(1).Dynamics.Store(ZXMLStoreContext{0, &point}, ZEqualizerBand::kDefaultWidth);
+  quiet("loaded gain shape");
+  ZDynamicEqualizerBandStage& second = *e.eq.BandStages[1];
+  ASSERT_TRUE(second.GainShapeOn);
+  EXPECT_NEAR(At(second.GainShapeCurve, 0.5f), 0.5 * (0.5 + 0.25), 1e-6);
+  EXPECT_FALSE(e.eq.IsStoragePending());
+  // Edited in place without being prepared: the old curve sounds until the owner
+  // completes the storage.
+  e.Band(1).Dynamics.GainShapeScale = 2.0;
+  quiet("edited gain shape");
+  EXPECT_TRUE(e.eq.IsStoragePending());
+  EXPECT_NEAR(At(second.GainShapeCurve, 0.5f), 0.375, 1e-6);
+  e.eq.CompleteStorage(states, 2);
+  quiet("prepared gain shape");
+  EXPECT_NEAR(At(second.GainShapeCurve, 0.5f), 2.0 * 0.75, 1e-6);
+
+  // The link grid's first copy.
+  e.Band(0).Dynamics.LinkGridEnabled = true;
+  e.Band(0).Dynamics.LinkGrid[0][1] = 0.5f;
+  quiet("link grid");
+  EXPECT_EQ(e.eq.BandStages[0]->LinkGrid[0][1], 0.5f);
+}
+
+// The detector delay reaches its longest setting (a second) on every band after the
+// set-up, for a band enabled later as well; a loaded one beyond is limited to it.
+TEST(ZDynamicBandEqualizer, EveryBandsDetectorDelayReachesASecondAfterTheSetUp) {
+  Engine e(3);
+  // Channels detected apart, so both channels' lines are in use.
+  e.Band(0).Enabled = true;
+  e.Band(0).Dynamics.Depth = -6.0;
+  e.Band(0).Dynamics.DetectorDelay = 0.001;
+  e.Band(0).Dynamics.LinkChannels = 0.0;
+  e.Band(2).Frequency = 3.7;
+  e.Band(2).Dynamics.Depth = -6.0;
+  e.Band(2).Dynamics.LinkChannels = 0.0;
+  e.Prepare();
+  std::vector<std::vector<float>> x = {Constant(512, 0.5f), Constant(512, 0.5f)};
+  e.Run(x);
+  ASSERT_EQ(e.eq.StageCount, 1);
+  ZAllocationCounter counter;
+  e.Band(0).Dynamics.DetectorDelay = 1.0;     // automation
+  e.Band(2).Enabled = true;                   // a stage that did not exist at the set-up
+  e.Band(2).Dynamics.DetectorDelay = 0.25;
+  e.Update();
+  e.Run(x);
+  EXPECT_EQ(counter.Count(), 0);
+  ASSERT_EQ(e.eq.StageCount, 2);
+  for (int32_t c = 0; c < 2; ++c) {
+    EXPECT_EQ(e.states[size_t(c)]->Stages[0]->Delay.Length(), 48000) << c;
+    EXPECT_EQ(e.states[size_t(c)]->Stages[1]->Delay.Length(), 12000) << c;
+  }
+
+  // Held back by the whole second: a second of input, and the detector has heard nothing.
+  Engine held(1);
+  held.Band(0).Enabled = true;
+  held.Band(0).Dynamics.Depth = -12.0;
+  held.Band(0).Dynamics.ModeValue = ZBandDynamics::kEntireSpectrum;
+  held.Prepare();
+  held.Band(0).Dynamics.DetectorDelay = 1.0;
+  held.Update();
+  std::vector<std::vector<float>> loud = {Constant(47872, 0.5f), Constant(47872, 0.5f)};
+  held.Run(loud);
+  EXPECT_GT(held.eq.GainStates[0][0], -1e-3);
+  std::vector<std::vector<float>> more = {Constant(4800, 0.5f), Constant(4800, 0.5f)};
+  held.Run(more);
+  EXPECT_LT(held.eq.GainStates[0][0], -1.0);
+
+  // Loaded beyond the parameter's range: a second.
+  ZXMLNode point(ZString("point"));
+  point.SetAttribute(ZHashedString("Dynamics.DetectorDelay"), ZVariant::FromString(ZString("5")));
+  point.SetAttribute(ZHashedString("Dynamics.RMSLength"), ZVariant::FromString(ZString("1e9")));
+  ZBandDynamics loaded;
+  loaded.Store(ZXMLStoreContext{0, &point}, ZEqualizerBand::kDefaultWidth);
+  EXPECT_EQ(loaded.DetectorDelay, 1.0);
+  EXPECT_EQ(loaded.RMSLength, 1.0);
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include "library/core/sync/ZScopedLock.h"
 #include "library/dsp/ZFilterCascade.h"
+#include "library/gui/controls/ZControl.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -18,6 +20,11 @@ ZDynamicEqualizer::ZDynamicEqualizer() {
 ZDynamicEqualizer::~ZDynamicEqualizer() = default;
 
 void ZDynamicEqualizer::SetSampleRate(double rate, int32_t channelCount) {
+  if (!(std::fabs(rate - MeterViewSampleRate) < 1e-10)) {
+    MeterViewSampleRate = rate;
+    for (MeterView* view : MeterViews)
+      if (view) view->SetSampleRate(rate, MeterViews);
+  }
   ZEqualizer::SetSampleRate(rate, channelCount);
   FiltersChanged = true;
 }
@@ -29,7 +36,14 @@ void ZDynamicEqualizer::UpdateFilters() {
   Changed = 0;
 }
 
-void ZDynamicEqualizer::NotifyDisplay() { RedrawPending = false; }
+void ZDynamicEqualizer::NotifyDisplay() {
+  RedrawPending = false;
+  ZEqualizer::NotifyDisplay();
+  if (!MeterViewControl) return;
+  for (MeterView* view : MeterViews)
+    if (view) view->Refresh();
+  MeterViewControl->Invalidate();
+}
 
 void ZDynamicEqualizer::ResetChannelState(ZDynamicEqualizerChannelState& state) {
   for (BiquadState& h : state.highPass) h = BiquadState{};

@@ -31,16 +31,19 @@ double ModeCompensation(int32_t type, double qd, double fd) {
 
 ZDynamicEqualizerBandStage::ZDynamicEqualizerBandStage() { Reserve(1); }
 
-void ZDynamicEqualizerBandStage::Reserve(int32_t channels) {
+void ZDynamicEqualizerBandStage::Reserve(int32_t channels, int32_t gridSize) {
   channels = std::max(channels, 1);
   const int32_t had = Designs.Count();
   Designs.Resize(channels, true);
   for (int32_t c = 0; c < channels; ++c) Designs[c].Reserve(kReservedSections);
   Designs.Resize(had, true);
   FocusDesign.Reserve(kReservedSections);
+  gridSize = std::max(gridSize, 2);
+  if (LinkGrid.size() < size_t(gridSize)) LinkGrid.resize(size_t(gridSize));
+  for (std::vector<float>& row : LinkGrid) row.reserve(size_t(gridSize));
 }
 
-void ZDynamicEqualizerBandStage::Setup(const ZBandDynamics& d, int32_t type, const Harmonic& h) {
+bool ZDynamicEqualizerBandStage::Setup(const ZBandDynamics& d, int32_t type, const Harmonic& h) {
   const int32_t kind = ZBandFilterDesign::KindOfBandType(type);
   const bool gain = ZBandFilterDesign::KindHasGain(kind);
   Mode = d.ModeValue;
@@ -49,15 +52,18 @@ void ZDynamicEqualizerBandStage::Setup(const ZBandDynamics& d, int32_t type, con
   LinkChannels = d.LinkChannels;
   LinkGridOn = d.LinkGridEnabled;
   if (LinkGridOn) {
-    // Row by row into the storage the stage already has.
-    LinkGrid.resize(d.LinkGrid.size());
-    for (size_t r = 0; r < d.LinkGrid.size(); ++r) LinkGrid[r].assign(d.LinkGrid[r].begin(), d.LinkGrid[r].end());
+    // Row by row into the storage the stage already has; no row is ever destroyed.
+    if (LinkGrid.size() < d.LinkGrid.size()) LinkGrid.resize(d.LinkGrid.size());
+    for (size_t r = 0; r < LinkGrid.size(); ++r) {
+      if (r < d.LinkGrid.size()) LinkGrid[r].assign(d.LinkGrid[r].begin(), d.LinkGrid[r].end());
+      else LinkGrid[r].clear();
+    }
   }
   ChannelEnabled[0] = h.ChannelEnabled[0];
   ChannelEnabled[1] = h.ChannelEnabled[1];
   Owner = h.Owner;
   const double delay = d.DetectorDelay * h.SampleRate;
-  DelaySamples = std::isfinite(delay) ? int32_t(std::clamp(delay, 0.0, 1e9)) : 0;
+  DelaySamples = std::isfinite(delay) ? int32_t(std::clamp(delay, 0.0, ZBandDynamics::kMaxDetectorTime * h.SampleRate)) : 0;
   ChannelsDiffer = LinkGridOn || std::fabs(LinkChannels - 1.0) >= 1e-10;
 
   Depth = DepthScaled = gain ? h.Depth : 0.0;
@@ -83,10 +89,11 @@ void ZDynamicEqualizerBandStage::Setup(const ZBandDynamics& d, int32_t type, con
 
   HighPassOn = LowPassOn = false;
   GainShapeOn = false;
+  GainShapeCurve = nullptr;
   TransientOn = false;
   LevelGainOn = false;
   LevelFactor = 1.0f;
-  if (!Dynamic) return;
+  if (!Dynamic) return true;
 
   LevelGainOn = std::fabs(d.LevelGain) >= 1e-10;
   LevelFactor = float(std::exp(d.LevelGain * 0.11512925464970228));
@@ -110,19 +117,11 @@ void ZDynamicEqualizerBandStage::Setup(const ZBandDynamics& d, int32_t type, con
   TransientAmount = float(d.Transient);
   TransientOn = TransientAmount >= 1e-8f;
   if (TransientOn) Transient.Setup(h.SampleRate, Transient.Window);
-  GainShapeOn = d.GainShapeEnabled && d.GainShape;
-  if (GainShapeOn) {
-    const bool reshaped = std::fabs(d.GainShapeShift) >= 1e-10 || std::fabs(d.GainShapeScale - 1.0) >= 1e-10;
-    if (reshaped) {
-      if (!shapeCopy_) shapeCopy_ = std::make_unique<ZPointArray>();
-      shapeCopy_->Assign(*d.GainShape);
-      shapeCopy_->Offset(0.0, d.GainShapeShift, true);
-      shapeCopy_->ScaleY(d.GainShapeScale, true);
-      GainShapeCurve.Build(*shapeCopy_, false, true);
-    } else {
-      GainShapeCurve.Build(*d.GainShape, false, false);
-    }
-  }
+  // The curve was built where the band's shape last changed; a stale one sounds until
+  // the owner has it prepared again.
+  GainShapeCurve = d.GainShapeEnabled ? d.PreparedGainShape() : nullptr;
+  GainShapeOn = GainShapeCurve != nullptr;
+  return !d.IsGainShapeStale();
 }
 
 void ZDynamicEqualizerBandStage::SetupListen(const ZBandDynamics& d, int32_t type, double gain, double frequency,
@@ -139,6 +138,7 @@ void ZDynamicEqualizerBandStage::SetupListen(const ZBandDynamics& d, int32_t typ
   Designs[0].DesignFocus(ZBandFilterDesign::KindOfBandType(type), gain, frequency, rate, q, width, order, true);
   FocusDesign = Designs[0];
   ChannelsDiffer = HighPassOn = LowPassOn = GainShapeOn = TransientOn = LevelGainOn = false;
+  GainShapeCurve = nullptr;
   DelaySamples = 0;
 }
 
@@ -156,6 +156,7 @@ void ZDynamicEqualizerBandStage::SetupPlain(bool sideChain, int32_t kind, double
   Designs[0].Design(kind, gain, frequency, rate, q, width, order);
   FocusDesign = Designs[0];
   ChannelsDiffer = HighPassOn = LowPassOn = GainShapeOn = TransientOn = LevelGainOn = false;
+  GainShapeCurve = nullptr;
   DelaySamples = 0;
   Owner = nullptr;
 }

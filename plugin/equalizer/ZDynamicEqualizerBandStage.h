@@ -12,19 +12,17 @@
 //   stage.Setup(band.Dynamics, band.Type, h);  // the filter update
 //
 // Written by the filter update under the engine's lock; read by the block processing
-// under the same lock held shared. Setup allocates nothing within the reserved design
-// storage, except for a custom gain curve (its copy and evaluator) and the first copy of
-// a link grid.
+// under the same lock held shared. Setup allocates nothing once Reserve has run: designs
+// of any kind fit the reserved sections, a link grid fits the reserved rows, and a
+// custom gain curve is the band's own prepared evaluator.
 #pragma once
 
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/dsp/ZTransientDetector.h"
 #include "library/dsp/equalizer/ZBandFilterArray.h"
-#include "library/modulation/ZPointArray.h"
 #include "library/modulation/ZPointArrayEvaluator.h"
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 struct ZBandDynamics;
@@ -32,10 +30,9 @@ struct ZEqualizerBand;
 
 class ZDynamicEqualizerBandStage {
 public:
-  // Sections reserved per design of every possible stage at set-up (the single-section
-  // kinds fit); set-up designs the current bands once besides, and a design that later
-  // outgrows its storage grows it once and keeps it.
-  static constexpr int32_t kReservedSections = 2;
+  // Sections reserved per design of every possible stage at set-up: the largest design
+  // of any kind, so no design grows on the audio thread.
+  static constexpr int32_t kReservedSections = ZBandFilterDesign::kMaxSections;
 
   // What one harmonic of a band brings to Setup.
   struct Harmonic {
@@ -58,10 +55,13 @@ public:
 
   ZDynamicEqualizerBandStage();
 
-  // Design storage for `channels` designs of a few sections each (set-up).
-  void Reserve(int32_t channels);
-  // A harmonic of a band whose kind is `KindOfBandType(type)`.
-  void Setup(const ZBandDynamics& d, int32_t type, const Harmonic& h);
+  // Design storage for `channels` designs of the largest size and a link grid of
+  // `gridSize` x `gridSize` (set-up).
+  void Reserve(int32_t channels, int32_t gridSize = 2);
+  // A harmonic of a band whose kind is `KindOfBandType(type)`. The gain curve is the
+  // band's prepared one (ZBandDynamics::PrepareGainShape); true when that is up to date
+  // with the band's settings.
+  bool Setup(const ZBandDynamics& d, int32_t type, const Harmonic& h);
   // The listen stage of a band: the focus of its kind with the band gain, low and high
   // cuts swapped, no dynamics.
   void SetupListen(const ZBandDynamics& d, int32_t type, double gain, double frequency, double rate, double q,
@@ -90,6 +90,7 @@ public:
   float TransientAmount = 0.0f;
   double LinkChannels = 1.0;
   int32_t DelaySamples = 0;
+  // The band's grid, row by row; rows beyond the band's are empty (their storage kept).
   std::vector<std::vector<float>> LinkGrid;
   bool LinkGridOn = false;
   bool Listen = false;
@@ -101,9 +102,6 @@ public:
   ZBiquadFilter HighPass;
   ZBiquadFilter LowPass;
   bool GainShapeOn = false;
-  ZPointArrayEvaluator GainShapeCurve;
-
-private:
-  // The shifted and scaled copy of a band's gain curve, made on first use.
-  std::unique_ptr<ZPointArray> shapeCopy_;
+  // The band's prepared gain curve while GainShapeOn.
+  const ZPointArrayEvaluator* GainShapeCurve = nullptr;
 };

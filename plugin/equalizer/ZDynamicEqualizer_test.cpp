@@ -1,5 +1,6 @@
 #include "plugin/equalizer/ZDynamicEqualizer.h"
 
+#include "library/gui/controls/ZControl.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
@@ -80,6 +81,58 @@ TEST(ZDynamicEqualizerTest, WithoutStagesTheSettingsHoldOnlyTheListenSwitch) {
   state.lowPass[9].y2 = 1.0;
   bare.ResetChannelState(state);
   EXPECT_EQ(state.lowPass[9].y2, 0.0);
+}
+
+// The meter views hear a new rate (with the pair they belong to) and refresh, with their
+// control, on every display update; the display control repaints only after a filter
+// update changed the display.
+TEST(ZDynamicEqualizerTest, MeterViewsHearTheRateAndRefreshWithTheDisplay) {
+  struct View : ZDynamicEqualizer::MeterView {
+    void SetSampleRate(double r, ZDynamicEqualizer::MeterView* const* views) override {
+      rate = r;
+      pair = views;
+      ++rates;
+    }
+    void Refresh() override { ++refreshes; }
+    double rate = 0.0;
+    ZDynamicEqualizer::MeterView* const* pair = nullptr;
+    int32_t rates = 0, refreshes = 0;
+  };
+  struct Control : ZControl {
+    Control() : ZControl(nullptr, ZString("meters")) {}
+    void Invalidate() override { ++invalidations; }
+    int32_t invalidations = 0;
+  };
+  Engine e;
+  View first;
+  e.eq.MeterViews[0] = &first;
+  e.eq.SetSampleRate(48000.0, 2);
+  EXPECT_EQ(first.rate, 48000.0);
+  EXPECT_EQ(first.pair, e.eq.MeterViews);
+  e.eq.SetSampleRate(48000.0, 1);  // the same rate: not handed again
+  EXPECT_EQ(first.rates, 1);
+  View second;
+  e.eq.MeterViews[1] = &second;
+  e.eq.SetSampleRate(96000.0, 2);
+  EXPECT_EQ(first.rates, 2);
+  EXPECT_EQ(second.rate, 96000.0);
+
+  Control meters, display;
+  e.eq.DisplayControl = &display;
+  e.eq.RedrawPending = true;
+  e.eq.NotifyDisplay();  // no meter view control yet
+  EXPECT_EQ(first.refreshes, 0);
+  EXPECT_FALSE(e.eq.RedrawPending);
+  e.eq.MeterViewControl = &meters;
+  e.eq.NotifyDisplay();
+  EXPECT_EQ(first.refreshes, 1);
+  EXPECT_EQ(second.refreshes, 1);
+  EXPECT_EQ(meters.invalidations, 1);
+  EXPECT_EQ(display.invalidations, 0);
+  e.eq.DisplayChanged = true;
+  e.eq.NotifyDisplay();
+  EXPECT_EQ(display.invalidations, 1);
+  EXPECT_FALSE(e.eq.DisplayChanged);
 }
 
 } // namespace

@@ -41,6 +41,8 @@ ZEqualizer::ZEqualizer() {
   }
   ListenItem.Equalizer = this;
   GainAxis.SetLinearTicks({-24.0, 24.0, 6, ZString("dB")});
+  HighPassMarker.changeEvent.Subscribe(this, &ZEqualizer::OnMarkerMoved);
+  LowPassMarker.changeEvent.Subscribe(this, &ZEqualizer::OnMarkerMoved);
 }
 
 ZEqualizer::~ZEqualizer() = default;
@@ -84,6 +86,18 @@ void ZEqualizer::CreateEditor(ZParameterGroup* owner, int32_t kind, int32_t rows
 
 void ZEqualizer::OnFilterParameterChanged(const ZParameterEvent&) { Changed = 1; }
 
+void ZEqualizer::OnMarkerMoved(const ZGraphItemEvent& event) {
+  // The marker wrote its parameter's value: the parameter follows as after an edit.
+  ZValueParameter* parameter = nullptr;
+  if (event.item == &HighPassMarker) parameter = HighPassParameter.get();
+  else if (event.item == &LowPassMarker) parameter = LowPassParameter.get();
+  if (parameter) {
+    parameter->SyncProcessing();
+    parameter->Changed(true, false, true);
+  }
+  Changed = 1;
+}
+
 void ZEqualizer::CopyBandPointsToWorking() {
   ZEqualizerBandList& bands = Bands();
   for (int32_t i = 0; i < bands.Count(); ++i) bands[i].CopyToProcessing();
@@ -104,8 +118,8 @@ void ZEqualizer::CreateHighPassParameters(ZParameterGroup* owner, const ZString&
   AdjustFlags(type, false);
   type.SetFlag(ZParameterBase::kStored, false);  // the equaliser stores its filters itself
   type.DeferredChangeEvent().Subscribe(this, &ZEqualizer::OnFilterParameterChanged);
-  HighPassFrequency = f.Value().GetStorage().Pointer();
-  HighPassMarker.Value = HighPassFrequency;
+  HighPassMarker.value = f.Value().GetStorage().Pointer();
+  HighPassFrequency = HighPassMarker.value;
   HighPassPoint = FilterPoint{-std::numeric_limits<float>::infinity(), ZString("HP"), 0, 1, 1};
 }
 
@@ -124,7 +138,7 @@ void ZEqualizer::CreateLowPassParameters(ZParameterGroup* owner, const ZString& 
   AdjustFlags(type, false);
   type.SetFlag(ZParameterBase::kStored, false);
   type.DeferredChangeEvent().Subscribe(this, &ZEqualizer::OnFilterParameterChanged);
-  LowPassFrequency = f.Value().GetStorage().Pointer();
-  LowPassMarker.Value = LowPassFrequency;
+  LowPassMarker.value = f.Value().GetStorage().Pointer();
+  LowPassFrequency = LowPassMarker.value;
   LowPassPoint = FilterPoint{-std::numeric_limits<float>::infinity(), ZString("LP"), 0, -1, 1};
 }

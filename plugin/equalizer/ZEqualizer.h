@@ -26,6 +26,7 @@
 #include "library/core/sync/ZEventReceiver.h"
 #include "library/dsp/ZBiquadFilter.h"
 #include "library/gui/controls/ZGraphScale.h"
+#include "library/gui/editors/ZVerticalValueMarker.h"
 #include "plugin/equalizer/EqShapeCurve.h"
 #include "plugin/equalizer/ZEqualizerBandGraph.h"
 #include "plugin/equalizer/ZEqualizerChannelState.h"
@@ -33,7 +34,6 @@
 #include "plugin/equalizer/ZEqualizerParameters.h"
 #include "plugin/equalizer/ZFrequencyAreas.h"
 #include "plugin/equalizer/ZFrequencyListenItem.h"
-#include "plugin/equalizer/ZFrequencyMarker.h"
 #include "plugin/parameters/ZParameterBase.h"
 #include "plugin/parameters/ZParameterLogFrequencyOff.h"
 #include "plugin/parameters/ZParameterSelector.h"
@@ -167,8 +167,10 @@ public:
   // Each band's own response (by position, fill 0.3), made by SetupBands and kept.
   std::vector<std::unique_ptr<EqShapeCurve>> BandCurves;
   ZFrequencyListenItem ListenItem;
-  ZFrequencyMarker HighPassMarker;
-  ZFrequencyMarker LowPassMarker;
+  // The pass filters' frequency markers (log10 Hz over 20 Hz .. 20 kHz), bound to the
+  // cut parameters' values once they exist; dragging one edits its parameter.
+  ZVerticalValueMarker HighPassMarker{ZVerticalValueMarker::kLogFrequency};
+  ZVerticalValueMarker LowPassMarker{ZVerticalValueMarker::kLogFrequency};
   ZEqualizerParameters BandParameters;
   bool AutoListenEnabled = false;
   bool ListenActive = false;
@@ -225,6 +227,7 @@ protected:
 
 private:
   void OnFilterParameterChanged(const ZParameterEvent& event);
+  void OnMarkerMoved(const ZGraphItemEvent& event);
 
   ZParameterGroup* editorOwner_ = nullptr;
   int32_t editorKind_ = 0;

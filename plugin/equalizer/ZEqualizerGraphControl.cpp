@@ -1,5 +1,6 @@
 #include "plugin/equalizer/ZEqualizerGraphControl.h"
 
+#include "library/gui/ZGraphItem.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZInputEvent.h"
 #include "library/gui/styles/ZStyle.h"
@@ -28,10 +29,23 @@ void ZEqualizerGraphControl::Paint(ZControlDrawer& drawer) {
   Follow();
   drawer.FillRectangle(Client.left, Client.top, Client.right, Client.bottom, Background, 1);
   ZEqualizerGraphView::Paint(drawer);
+  // The editor's own items listed beside the parts (the pass filters' frequency markers)
+  // paint over them; their input reaches them through the editor.
+  for (int32_t i = 0; i < GetGraphCount(); ++i) {
+    ZGraphItem* item = GetGraphItem(i);
+    if (item->IsVisible() && !IsPartItem(item)) item->Paint(*this, drawer);
+  }
 }
 
 int32_t ZEqualizerGraphControl::ProcessEvent(ZInputEvent& event) {
   Follow();
+  // The editor's own items first: a marker's line lies across the bands' plot, whose
+  // empty places the band item takes for its selection.
+  if (!PlotRect.IsEmpty())
+    for (int32_t i = 0; i < GetGraphCount(); ++i) {
+      ZGraphItem* item = GetGraphItem(i);
+      if (item->IsVisible() && !IsPartItem(item) && item->ProcessEvent(*this, event)) return 1;
+    }
   if (ZEqualizerGraphView::ProcessEvent(event)) return 1;
   // The view neither zooms nor scrolls: wheel and arrow keys the bands leave skip the
   // editor's zooming.

@@ -3,12 +3,13 @@
 // The graph editor control that shows an equaliser graph view in a window: the view's
 // editor is the control itself (its plot rectangles, view window, help and state), laid
 // out over the control's rectangle without axes or zoomers; it paints the parts in the
-// order added, hands them its mouse input first (what they leave goes to the editor),
-// and gives them the control services (repaint, pointer warping, the style's values and
-// scaling).
+// order added, then the editor's own items (the pass-filter markers), hands the parts its
+// mouse input first (what they leave goes to the editor and its items), and gives them
+// the control services (repaint, pointer warping, the style's values and scaling).
 //
 //   auto* graph = new ZEqualizerGraphControl(panel, "EQ");
 //   graph->Add(eq.Areas);  graph->Add(eq.ShapeCurves[0]);  graph->Add(eq.BandGraph);
+//   graph->AddGraph(eq.HighPassMarker);
 //
 // GUI thread only.
 #pragma once

@@ -5,6 +5,7 @@
 
 #include "library/gui/controls/testing/ZStyledWindowTest.h"
 #include "plugin/equalizer/testing/ZEqualizerTesting.h"
+#include "plugin/parameters/ZParameterGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,73 @@ TEST_F(ZEqualizerGraphControlTest, ShowsTheBandsAndCurvesAndDragsABand) {
       << std::hex << client.Pixel(Native(), moved.x, moved.y);
   client.SaveScreenshot(Native(), "equalizer_graph_after");
   EXPECT_GT(Distance(client.Pixel(Native(), at.x, at.y), pointColour), 20);
+  window.reset();
+}
+
+// The pass filters' frequency markers over the bands in a real window: each a line at its
+// parameter's frequency, and a press on the high-pass line, a real pointer motion and a
+// release move the high-pass frequency and mark the filters changed.
+TEST_F(ZEqualizerGraphControlTest, ThePassFilterMarkersDrawAndDragTheirFrequencies) {
+  Z_REQUIRE_DISPLAY();
+  ZParameterGroup owner;
+  ZBandEqualizer eq;
+  eq.CreateHighPassParameters(&owner, ZString());
+  eq.CreateLowPassParameters(&owner, ZString());
+  eq.Setup(3, false);
+  eq.SetSampleRate(48000.0, 2);
+  eq.HighPassParameter->Value().Set(2.0);  // 100 Hz
+  eq.LowPassParameter->Value().Set(4.0);   // 10 kHz
+  eq.HighPassMarker.ownColor = ZColor(250, 200, 40, 255);
+  eq.LowPassMarker.ownColor = ZColor(60, 200, 250, 255);
+  ASSERT_EQ(eq.HighPassMarker.value, eq.HighPassFrequency);
+  MakeWindow(600, 300);
+  auto* graph = Place(new ZEqualizerGraphControl(window.get(), ZString("EQ")), 0, 0, 600, 300);
+  graph->Add(eq.BandGraph);
+  graph->AddGraph(eq.HighPassMarker);
+  graph->AddGraph(eq.LowPassMarker);
+  Show();
+  const int32_t row = graph->windowPos.y + 150;
+  const uint32_t background = graph->Background.GetValue() & 0xFFFFFF;
+  // A line between two columns shares its colour out between them: what the two columns
+  // add to the background in one channel (shift 16 red, 8 green) is the marker's share.
+  auto line = [&](const ZVerticalValueMarker& m, int32_t shift) {
+    const int32_t first = int32_t(std::floor(m.LinePixel())) + graph->windowPos.x;
+    int32_t sum = 0;
+    for (int32_t c : {first, first + 1})
+      sum += int32_t((client.Pixel(Native(), c, row) >> shift) & 0xFF) - int32_t((background >> shift) & 0xFF);
+    return sum;
+  };
+  // Amber (250, 200, 40) and cyan (60, 200, 250) over the background (24, 26, 30).
+  // (The anti-aliased line gives its two columns most of its colour, not all of it.)
+  auto amber = [&] { return line(eq.HighPassMarker, 16) >= 0.75 * (250 - 24) && line(eq.HighPassMarker, 0) <= 25; };
+  ASSERT_TRUE(PumpWithTicks(amber)) << line(eq.HighPassMarker, 16);
+  EXPECT_GE(line(eq.LowPassMarker, 0), 0.75 * (250 - 30));
+  EXPECT_LE(line(eq.LowPassMarker, 16), 0.75 * (60 - 24) + 10);
+  // Where the markers stand: 100 Hz and 10 kHz on the three decades of the plot.
+  const double width = graph->PlotRect.right - graph->PlotRect.left;
+  EXPECT_NEAR(eq.HighPassMarker.LinePixel() - graph->PlotRect.left, (2.0 - std::log10(20.0)) / 3.0 * width, 1.0);
+  EXPECT_NEAR(eq.LowPassMarker.LinePixel() - graph->PlotRect.left, (4.0 - std::log10(20.0)) / 3.0 * width, 1.0);
+  const int32_t x = int32_t(std::lround(eq.HighPassMarker.LinePixel())) + graph->windowPos.x;
+  EXPECT_LE(Distance(client.Pixel(Native(), x + 12, row), background), 2);
+  client.SaveScreenshot(Native(), "equalizer_markers_before");
+
+  eq.Changed = 0;
+  ZPlatformRect r;
+  ASSERT_TRUE(ZX11Window::GetRect(Native(), r));
+  ZX11Window::WarpPointer(r.left + x, r.top + row);
+  client.SendButton(Native(), true, 1, x, row, 0, 1000);
+  ASSERT_TRUE(PumpUntil([&] { return eq.HighPassMarker.IsDragging(); }));
+  ZX11Window::WarpPointer(r.left + x + 60, r.top + row);
+  ASSERT_TRUE(PumpUntil([&] { return eq.HighPassParameter->Value().Get() > 2.1; }));
+  client.SendButton(Native(), false, 1, x + 60, row, 0x100, 1100);
+  ASSERT_TRUE(PumpUntil([&] { return !eq.HighPassMarker.IsDragging(); }));
+  EXPECT_NEAR(eq.HighPassParameter->Value().Get(), 2.0 + 60.0 * 3.0 / width, 0.02);
+  EXPECT_EQ(eq.HighPassParameter->GetProcessing(), eq.HighPassParameter->Value().Get());
+  EXPECT_EQ(eq.Changed, 1);
+  EXPECT_EQ(eq.LowPassParameter->Value().Get(), 4.0);
+  ASSERT_TRUE(PumpWithTicks(amber));
+  EXPECT_LE(Distance(client.Pixel(Native(), x, row), background), 2);
+  client.SaveScreenshot(Native(), "equalizer_markers_after");
   window.reset();
 }
 

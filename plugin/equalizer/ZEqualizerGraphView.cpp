@@ -37,6 +37,12 @@ void ZEqualizerGraphView::Remove(ZEqualizerGraphPart& part) {
   Editor.RemoveGraph(*part.item_);
 }
 
+bool ZEqualizerGraphView::IsPartItem(const ZGraphItem* item) const {
+  for (const ZEqualizerGraphPart* part : parts_)
+    if (part->item_ == item) return true;
+  return false;
+}
+
 void ZEqualizerGraphView::Layout(const ZRect& client) {
   Client = client;
   // The editor asks every item for its transform, which the parts forward here.

@@ -68,6 +68,8 @@ public:
   // Lists the part's item in the editor and the part here (once).
   void Add(ZEqualizerGraphPart& part);
   void Remove(ZEqualizerGraphPart& part);
+  // Whether `item` is a listed part's item (the others are the editor's own items).
+  bool IsPartItem(const ZGraphItem* item) const;
   // The client rectangle (control coordinates) laid out by the editor; every part
   // recomputes its transform.
   void Layout(const ZRect& client);

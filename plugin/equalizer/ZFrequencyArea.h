@@ -7,22 +7,38 @@
 //   ZFrequencyArea area;                      // "Undefined", 440 .. 440 Hz, red at alpha 100
 //   area.Store(ZXMLStoreContext{0, &item});
 //
-// The flags and the name stand in for the list-row interface of popup rows until those
-// rows exist. Not synchronised: the areas item's lock guards it.
+// An area is also a list row, as popup rows are: its name is the row's content, text
+// and id, Enabled its enabled flag, and the four further flags its marked, second switch
+// and checkable flags (the first of them has no role in a row). Not synchronised: the
+// areas item's lock guards it.
 #pragma once
 
 #include "library/core/string/ZColor.h"
 #include "library/core/string/ZString.h"
+#include "library/gui/controls/ZListItem.h"
 #include "plugin/parameters/ZLogFrequencyValue.h"
 
 #include <cstdint>
 
 struct ZXMLStoreContext;
 
-struct ZFrequencyArea {
+struct ZFrequencyArea : public ZListItem {
   static constexpr double kDefaultFrequency = 2.6434526764861874;  // log10 440
 
   ZFrequencyArea();
+
+  // The list row.
+  uint8_t GetState() override;
+  bool IsCheckable() override { return RowFlags[3]; }
+  void SetCheckable(bool on) override { RowFlags[3] = on; }
+  bool IsEnabled() override { return Enabled; }
+  void SetEnabled(bool on) override { Enabled = on; }
+  bool IsMarked() override { return RowFlags[1]; }
+  void SetMarked(bool on) override { RowFlags[1] = on; }
+  ZContentRef GetContent(ZControl* list, uint8_t state) override;
+  bool HasId() override { return true; }
+  ZString GetId() override { return Name; }
+  ZString GetText() override { return Name; }
 
   // "Min" and "Max" children (their "value" written away from the default, limited to
   // the range both ways), then "Color", "Enabled", "Row", "Height" and "Name".

@@ -20,6 +20,17 @@ ZFrequencyArea::ZFrequencyArea()
     : Lower(ZValueStorage(kDefaultFrequency), ZEqualizerBandList::kMinX, ZEqualizerBandList::kMaxX),
       Upper(ZValueStorage(kDefaultFrequency), ZEqualizerBandList::kMinX, ZEqualizerBandList::kMaxX) {}
 
+uint8_t ZFrequencyArea::GetState() {
+  return uint8_t((Enabled ? kEnabled : 0) | (RowFlags[1] ? kMarked : 0) | (RowFlags[2] ? kSwitchB : 0) |
+                 (RowFlags[3] ? kCheckable : 0));
+}
+
+ZContentRef ZFrequencyArea::GetContent(ZControl*, uint8_t) {
+  ZContentRef content;
+  content.FromText(Name, ZContentRef::kSingleLine | ZContentRef::kVCenter);
+  return content;
+}
+
 void ZFrequencyArea::Store(const ZXMLStoreContext& c) {
   ZXMLNode& node = *c.node;
   StoreFrequency(c, "Min", Lower);

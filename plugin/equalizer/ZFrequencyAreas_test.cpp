@@ -178,4 +178,26 @@ TEST(ZFrequencyAreasPaint, DisabledOrNoAreasDrawNothing) {
   EXPECT_TRUE(rig.Paint().Of("rect").empty());
 }
 
+// A loaded area is a list row: its name the row's content, text and id, its enabled
+// switch the row's, and a row switched off through the list is no longer drawn.
+TEST(ZFrequencyAreasPaint, AnAreaIsAListRowNamedAsItIs) {
+  AreasRig rig;
+  ZXMLNode item("Item");
+  Set(item, "Name", "Low end");
+  item.GetOrAddSubItem(ZString("Min"))->SetAttribute(ZHashedString("value"), ZVariant::FromString(ZString("2")));
+  item.GetOrAddSubItem(ZString("Max"))->SetAttribute(ZHashedString("value"), ZVariant::FromString(ZString("3")));
+  rig.areas.Append().Store(ZXMLStoreContext{0, &item});
+  ZListItem& row = rig.areas[0];
+  EXPECT_EQ(row.GetText(), ZString("Low end"));
+  EXPECT_EQ(row.GetContent(nullptr, 0).GetText(), ZString("Low end"));
+  EXPECT_TRUE(row.HasId());
+  EXPECT_EQ(row.GetId(), ZString("Low end"));
+  EXPECT_EQ(row.GetState(), ZListItem::kEnabled | ZListItem::kCheckable);
+  ASSERT_EQ(rig.Paint().Of("rect").size(), 1u);
+  row.SetEnabled(false);
+  EXPECT_FALSE(rig.areas[0].Enabled);
+  EXPECT_EQ(row.GetState(), ZListItem::kCheckable);
+  EXPECT_TRUE(rig.Paint().Of("rect").empty());
+}
+
 } // namespace

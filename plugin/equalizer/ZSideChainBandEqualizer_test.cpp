@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -29,7 +30,7 @@ double Amplitude(ZSideChainFilter& f, double hz) {
   f.ResetChannel(channel);
   std::vector<float> in(48000), out(48000);
   for (size_t i = 0; i < in.size(); ++i) in[i] = float(0.25 * std::sin(2.0 * M_PI * hz * double(i) / 48000.0));
-  f.Process(channel, in.data(), out.data(), int32_t(in.size()), true);
+  f.Process(channel, 0, in.data(), out.data(), int32_t(in.size()), true);
   double peak = 0.0;
   for (size_t i = 24000; i < out.size(); ++i) peak = std::max(peak, std::fabs(double(out[i])));
   return peak / 0.25;
@@ -131,10 +132,65 @@ TEST(ZSideChainBandEqualizer, ABlockAfterAFilterChangeAllocatesNothing) {
   b.filter.ResetChannel(channel);
   std::vector<float> buffer(512, 0.1f);
   ZAllocationCounter allocations;
-  b.filter.Process(channel, buffer.data(), buffer.data(), 512, true);
+  b.filter.Process(channel, 0, buffer.data(), buffer.data(), 512, true);
   EXPECT_EQ(allocations.Count(), 0);
   EXPECT_EQ(b.Eq().Changed, 0);
   EXPECT_EQ(b.Eq().StagesInUse, 6);
+}
+
+// Two side-chain channels with different signals, block by block in turn, each come out
+// as the same channel alone through a block of its own: every channel keeps its own
+// filter memories, and each is filtered by the bands' channel-0 switches.
+TEST(ZSideChainBandEqualizer, EveryChannelKeepsItsOwnFilterMemories) {
+  auto configure = [](Block& b, int32_t channels) {
+    b.filter.Initialize(nullptr);
+    b.filter.SideChainEqEnabled = true;
+    b.filter.SetChannelCount(channels);
+    b.filter.SetSampleRate(48000.0);
+    for (int32_t i : {1, 3}) {
+      ZEqualizerBand& band = b.Eq().Bands()[i];
+      band.Enabled = true;
+      band.Gain = i == 1 ? 9.0 : -7.0;
+      band.Width = 0.3;
+      band.ActiveOnChannel[1] = false;  // a side chain's channels all use channel 0's switch
+    }
+    b.Eq().CopyBandPointsToWorking();
+    b.Eq().Changed = 1;
+  };
+  constexpr int32_t kLength = 4096, kBlock = 256;
+  std::vector<float> signal[2] = {std::vector<float>(kLength), std::vector<float>(kLength)};
+  uint32_t seed = 77u;
+  for (int32_t i = 0; i < kLength; ++i) {
+    signal[0][size_t(i)] = float(0.5 * std::sin(2.0 * M_PI * 150.0 * i / 48000.0));
+    seed = seed * 1664525u + 1013904223u;
+    signal[1][size_t(i)] = float(double(seed >> 8) / double(1u << 24) - 0.5);
+  }
+  Block both;
+  configure(both, 2);
+  ZSideChainChannel channels[2];
+  std::vector<float> out[2] = {std::vector<float>(kLength), std::vector<float>(kLength)};
+  ZAllocationCounter allocations;
+  for (int32_t at = 0; at < kLength; at += kBlock)
+    for (int32_t c = 0; c < 2; ++c)
+      both.filter.Process(channels[c], c, signal[c].data() + at, out[c].data() + at, kBlock, true);
+  EXPECT_EQ(allocations.Count(), 0);
+  for (int32_t c = 0; c < 2; ++c) {
+    Block alone;
+    configure(alone, 1);
+    ZSideChainChannel channel;
+    std::vector<float> reference(kLength);
+    for (int32_t at = 0; at < kLength; at += kBlock)
+      alone.filter.Process(channel, 0, signal[c].data() + at, reference.data() + at, kBlock, true);
+    EXPECT_EQ(out[c], reference) << c;
+    double difference = 0.0;
+    for (int32_t i = 0; i < kLength; ++i) difference = std::max(difference, std::fabs(double(out[c][size_t(i)]) - signal[c][size_t(i)]));
+    EXPECT_GT(difference, 0.01) << c;  // filtered, not passed
+  }
+  // A channel beyond those set up passes unfiltered.
+  std::vector<float> beyond(kBlock);
+  ZSideChainChannel extra;
+  both.filter.Process(extra, 2, signal[1].data(), beyond.data(), kBlock, true);
+  EXPECT_TRUE(std::equal(beyond.begin(), beyond.end(), signal[1].begin()));
 }
 
 } // namespace

@@ -135,7 +135,7 @@ float* ZLFO::AnalyzeLevel(const float* const* channels, int32_t frames, int32_t 
   };
   if (filtered) {
     for (int32_t c = 0; c < channelCount; ++c)
-      d.Process(d.Channels[c], channels[c], d.FilterScratch.Items() + size_t(c) * size_t(frames), frames, true);
+      d.Process(d.Channels[c], c, channels[c], d.FilterScratch.Items() + size_t(c) * size_t(frames), frames, true);
   }
 
   if (direct) {

@@ -108,6 +108,8 @@ void ZLFODetector::Setup(double sampleRate, int32_t channels, int32_t maxFrames)
   ZDynamicsDetector::Reset(LevelState);
   Delay.Zero();
   EnabledSideChain = true;
+  // One equaliser state per analysed channel, before the rate prepares them.
+  SetChannelCount(channels);
   if (sampleRate >= 1.0) {
     SetSampleRate(sampleRate);
     Transient.Setup(sampleRate);

@@ -731,7 +731,7 @@ void ZMultiParameter::StoreValueSnapshot(ZXMLNode& element, bool preset) {
 }
 
 void ZMultiParameter::LoadValueSnapshot(ZXMLNode& element, double* positions, bool preset) {
-  if (EditorLock && EditorLock->load()) return;
+  if (IsEditorLocked()) return;
   if (!(preset ? StorableInPresets : Storable)) return;
   const ZHashedString& key = snapshotKey_;
   double v = 0.0;
@@ -741,7 +741,7 @@ void ZMultiParameter::LoadValueSnapshot(ZXMLNode& element, double* positions, bo
 }
 
 void ZMultiParameter::LoadValuePosition(const double* position, double* positions, bool preset) {
-  if (EditorLock && EditorLock->load()) return;
+  if (IsEditorLocked()) return;
   if (!(preset ? StorableInPresets : Storable)) return;
   // A randomizing Trigger must not fire on a load: its change event would update the
   // targets, so it takes the value without one (the editor still hears of it).

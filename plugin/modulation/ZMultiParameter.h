@@ -371,10 +371,15 @@ public:
   bool CyclicMode = false;
   int32_t BankCount = 4;
   std::vector<ZString> BankNames, BankCheckNames;
-  // The editor points this at another multiparameter's LockByte; snapshots skip the
-  // multiparameter while it is set.
-  const std::atomic<bool>* EditorLock = nullptr;
-  std::atomic<bool> LockByte{false};
+  // The lock flag (0 or 1) that an editor lock switch shows and sets, and the flag this
+  // multiparameter is locked by: the editor points it at another multiparameter's
+  // LockByte (or this one's). Snapshots skip the multiparameter while that flag is set.
+  // The bytes are read and written atomically (the switch writes them on the GUI thread,
+  // state loads read them on the host's).
+  int8_t LockByte = 0;
+  const int8_t* EditorLock = nullptr;
+  bool IsLockSet() const { return Number(LockByte) != 0; }
+  bool IsEditorLocked() const { return EditorLock && Number(*EditorLock) != 0; }
 
   // ---- Editor controls (ZMultiParameterControls.cpp) -------------------------------------
   // What the editor built for this multiparameter (none owned but the selector's items);

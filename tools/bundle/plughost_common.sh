@@ -1,13 +1,15 @@
 # Shared by the independent-host checks (plughost_vst2.sh, plughost_vst3.sh): the host and
 # the bundle's library from the arguments, a scratch folder, the sanitizer runtimes
 # preloaded for an instrumented library, and the small check helpers.
-#   source tools/bundle/plughost_common.sh PLUGHOST BUNDLE.vst3 PNGDIFF EDITORREFERENCE
+#   source tools/bundle/plughost_common.sh PLUGHOST BUNDLE.vst3 PNGDIFF EDITORREFERENCE EDITORINPUT
 plughost=$1
 bundle=${2%/}
 # The picture comparer of the editor checks (tools/bundle/ZPngDiff.cpp).
 pngdiff=${3:-}
 # What the editor's first picture must show (tools/bundle/ZEditorReference.cpp).
 editorreference=${4:-}
+# A user's pointer and keys on the editor in the host (tools/bundle/ZEditorInput.cpp).
+editorinput=${5:-}
 library="$bundle/Contents/x86_64-linux/$(basename "$bundle" .vst3).so"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,6 +17,7 @@ trap 'rm -rf "$work"' EXIT
 [ -f "$library" ] || { echo "plughost check failed: no library at $library" >&2; exit 1; }
 [ -x "$pngdiff" ] || { echo "plughost check failed: no picture comparer at '$pngdiff'" >&2; exit 1; }
 [ -x "$editorreference" ] || { echo "plughost check failed: no editor reference at '$editorreference'" >&2; exit 1; }
+[ -x "$editorinput" ] || { echo "plughost check failed: no editor input at '$editorinput'" >&2; exit 1; }
 
 # The sanitizer runtimes the library was linked with go first into the host's process.
 preload=$(ldd "$library" | awk '/lib(asan|ubsan)\.so|libclang_rt\.(asan|ubsan)/ {print $3}' | paste -sd: -)
@@ -146,4 +149,81 @@ editor_checks() {
   [ -n "$preload" ] && case_timeout=400
   "$plughost" stress "$@" --cases editor --case-timeout "$case_timeout" >"$work/editor-stress" 2>&1 ||
     fail "editor stress: $(grep '^{' "$work/editor-stress" | grep -v '"status": "pass"' | head -3)"
+}
+
+# A user at the editor inside the host: pointer input injected into the X server, so it
+# reaches the editor through the host's windows (the host and this script share the
+# display). A and B stay in step (exactly one lit, the other one after each click on
+# either, and after the editor's own preset arrows); a right click on the background opens
+# the main menu, whose 75 % row resizes the editor; a border drag towards 150 % of the
+# width ends at the picture's aspect (2320 x 1600). Pictures of the menu and the resized
+# editor go to SORVELIN_SCREENSHOTS when it names a folder.
+editor_input_checks() {
+  [ -n "${DISPLAY:-}" ] || fail "editor input: no display to share with the host"
+  local shots=${SORVELIN_SCREENSHOTS:-$work} format=vst3 out host
+  for a in "$@"; do [ "$a" = vst2 ] && format=vst2; done
+  "$plughost" editor "$@" --screenshot "$work/input-end.png" --wait 60 >"$work/input.json" 2>&1 &
+  host=$!
+  out=$("$editorinput" editor 40 sleep 1500) || { kill "$host" 2>/dev/null; fail "editor input: no editor window"; }
+  expect "$out" '"width": 1160, "height": 800' "editor input"
+  # A (126, 58 to 136, 72 at 100 %) and B (156, 58 ...): a lit button is the accent colour.
+  lit() {
+    local rgb
+    rgb=$("$editorinput" pixel "$1" 60 | grep -oE '"rgb": "[0-9A-F]{6}"' | grep -oE '[0-9A-F]{6}')
+    [ $((16#${rgb:0:2})) -gt 160 ] && [ $((16#${rgb:2:2})) -gt 100 ] && [ $((16#${rgb:4:2})) -lt 140 ]
+  }
+  slot() {
+    local a=0 b=0
+    lit 128 && a=1
+    lit 158 && b=1
+    [ $((a + b)) -eq 1 ] || { kill "$host" 2>/dev/null; fail "editor input: A and B out of step (A $a, B $b) $1"; }
+    [ $a -eq 1 ] && echo A || echo B
+  }
+  local now
+  now=$(slot "at the start")
+  [ "$now" = A ] || { kill "$host"; fail "editor input: the editor opens on slot $now"; }
+  # The lit A, the lit B, the unlit B, the unlit A: each click toggles.
+  for step in "131 B" "161 A" "161 B" "131 A"; do
+    set -- $step
+    "$editorinput" click 1 "$1" 65 sleep 400 >/dev/null
+    now=$(slot "after a click at $1")
+    [ "$now" = "$2" ] || { kill "$host"; fail "editor input: a click at $1 left slot $now, not $2"; }
+  done
+  # The preset arrows (180, 40 and 200, 40) load presets: one slot stays lit.
+  "$editorinput" click 1 207 50 sleep 600 >/dev/null
+  slot "after the next-preset arrow" >/dev/null
+  "$editorinput" click 1 187 50 sleep 600 >/dev/null
+  slot "after the previous-preset arrow" >/dev/null
+  "$editorinput" click 1 131 65 sleep 400 >/dev/null
+  slot "after a click on A behind the presets" >/dev/null
+
+  # The background (no control there): the main menu.
+  out=$("$editorinput" click 3 1000 780 popup 5 sleep 300 shot "$shots/plughost_${format}_menu.png") ||
+    { kill "$host"; fail "editor input: a right click on the background opened no menu"; }
+  expect_re "$out" '"event": "popup"' "editor input menu"
+  # Its second row, "75%", clicked (the popup opens at the pointer; rows about 36 pixels
+  # high at the test server's scale, after a 6 pixel border).
+  local top height
+  top=$(grep -oE '"y": [0-9]+' <<<"$out" | grep -oE '[0-9]+$')
+  "$editorinput" click 1 1060 $((top + 6 + 36 + 18)) nopopup 5 sleep 800 >/dev/null ||
+    { kill "$host"; fail "editor input: the menu stayed open"; }
+  out=$("$editorinput" editor 5)
+  expect "$out" '"width": 870, "height": 600' "editor input (the menu's 75% row)"
+
+  # Back to 100 % with the keys (the first row starts highlighted: two rows down), then
+  # the right border dragged 580 pixels to the right.
+  "$editorinput" click 3 750 585 popup 5 key Down key Down key Return nopopup 5 sleep 800 >/dev/null ||
+    { kill "$host"; fail "editor input: the menu did not choose 100%"; }
+  out=$("$editorinput" editor 5)
+  expect "$out" '"width": 1160, "height": 800' "editor input (the menu's 100% row)"
+  "$editorinput" drag 1159 400 1739 430 8 sleep 1500 >/dev/null
+  out=$("$editorinput" editor 5 shot "$shots/plughost_${format}_resized.png")
+  local width
+  width=$(grep -oE '"width": [0-9]+' <<<"$out" | head -1 | grep -oE '[0-9]+$')
+  height=$(grep -oE '"height": [0-9]+' <<<"$out" | head -1 | grep -oE '[0-9]+$')
+  [ "$width" -ge 1700 ] && [ "$width" -le 1760 ] || { kill "$host"; fail "editor input: the drag ended at width $width: $out"; }
+  [ $((width * 1600 / 2320 - height)) -ge -1 ] && [ $((width * 1600 / 2320 - height)) -le 1 ] ||
+    { kill "$host"; fail "editor input: the drag ended at ${width}x${height}, off the picture's aspect"; }
+  kill "$host" 2>/dev/null || true
+  wait "$host" 2>/dev/null || true
 }

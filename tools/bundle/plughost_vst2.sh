@@ -4,7 +4,7 @@
 # the editor, the state chunk and the fxp program round trips, and the stress cases. Non-zero with a
 # message on the first failed check. An instrumented library (the sanitizer build) runs
 # with its runtime preloaded.
-#   tools/bundle/plughost_vst2.sh PLUGHOST BUNDLE.vst3
+#   tools/bundle/plughost_vst2.sh PLUGHOST BUNDLE.vst3 PNGDIFF EDITORREFERENCE EDITORINPUT
 set -euo pipefail
 source "$(dirname "$0")/plughost_common.sh" "$@"
 
@@ -43,6 +43,7 @@ done
 
 sound_checks "$library" --format vst2
 editor_checks "$library" --format vst2
+editor_input_checks "$library" --format vst2
 # A mono host on the stereo bus: the dry impulse on its one channel.
 processed=$(json process "$library" --format vst2 --layout mono --impulse --length 0.25 --out "$work/mono.wav")
 expect "$processed" '"layout": "mono"' "process (mono)"

@@ -4,7 +4,7 @@
 # dry impulse and its echoes), the editor, the state and preset round trips, and the stress cases.
 # Non-zero with a message on the first failed check. An instrumented bundle (the
 # sanitizer build) runs with its runtime preloaded.
-#   tools/bundle/plughost_vst3.sh PLUGHOST BUNDLE.vst3
+#   tools/bundle/plughost_vst3.sh PLUGHOST BUNDLE.vst3 PNGDIFF EDITORREFERENCE EDITORINPUT
 set -euo pipefail
 source "$(dirname "$0")/plughost_common.sh" "$@"
 
@@ -33,6 +33,7 @@ grep -q '"MIDI CC 130"' <<<"$info" && fail "info: more than one channel of contr
 
 sound_checks "$bundle"
 editor_checks "$bundle"
+editor_input_checks "$bundle"
 
 "$plughost" state-roundtrip "$bundle" --rounds 3 --check-audio >"$work/roundtrip" 2>&1 ||
   fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -v '"mismatches": 0' | head -3)"

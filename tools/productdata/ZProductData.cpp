@@ -2,7 +2,11 @@
 //
 //   productdata definition <definition.xml> <out.cpp>
 //     Reads the text XML definition with the framework's reader, checks its shape and
-//     writes it as zlib-compressed ZBX, embedded as kEmbeddedDefinition.
+//     writes it as zlib-compressed ZBX, embedded as kEmbeddedDefinition. An
+//     "analyzersettings" element (its "name", one child: an analyzer's settings written as
+//     readable XML) gives its settings to every control whose "settings" names it, as the
+//     control's text in the form the editor reads ("$" and base64 of compressed ZBX); the
+//     settings elements and the "settings" attributes stay out of the embedded copy.
 //   productdata configuration <configuration.xml> <out.cpp>
 //     The same for the engine configuration (root "Vexasettings" with a "Plugins" layout),
 //     embedded as ZProductConfiguration. A link's "BankValues" (its target value per bank,
@@ -89,12 +93,42 @@ void WriteFile(const std::string& path, const std::string& text) {
   if (std::rename(temporary.c_str(), path.c_str()) != 0) throw std::runtime_error("cannot write " + path);
 }
 
+// The named analyzer settings of the definition as control texts, given to the controls that
+// name them; the settings elements go.
+void EncodeAnalyzerSettings(ZXMLNode& root) {
+  std::vector<std::pair<std::string, ZString>> named;
+  for (ZXMLNode* child = root.GetFirstChild(); child;) {
+    ZXMLNode* next = child->GetNext();
+    if (ZXMLNode::SameName(child->GetName(), ZString("analyzersettings"))) {
+      const std::string name = Utf8(child->GetRequiredAttribute(ZHashedString("name")).ToString());
+      ZXMLNode* tree = child->GetFirstChild();
+      if (!tree || tree->GetNext()) throw std::runtime_error("analyzersettings " + name + " must hold one element");
+      for (const auto& [known, text] : named)
+        if (known == name) throw std::runtime_error("analyzersettings " + name + " is named twice");
+      ZString text;
+      tree->ToBase64Text(text);
+      named.emplace_back(name, text);
+      child->Delete();
+    }
+    child = next;
+  }
+  for (ZXMLNode* control = root.GetFirstChild(); control; control = control->GetNext()) {
+    if (!control->HasAttribute("settings")) continue;
+    const std::string name = Utf8(control->GetCachedAttribute().ToString());
+    const auto found = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == name; });
+    if (found == named.end()) throw std::runtime_error("no analyzersettings named " + name);
+    control->SetValue(ZVariant::FromString(found->second));
+    control->RemoveAttribute(ZHashedString("settings"));
+  }
+}
+
 int Definition(const std::string& input, const std::string& output) {
   ZXMLNode root;
   const std::u16string wide = ZPlatformUtf8ToUtf16(input);
   const ZString path(wide.data(), int32_t(wide.size()));
   root.LoadFromFile(path);
   if (!ZXMLNode::SameName(root.GetName(), ZString("plugin"))) throw std::runtime_error("the root element is not plugin");
+  EncodeAnalyzerSettings(root);
   int32_t controls = 0;
   for (ZXMLNode* child = root.GetFirstChild(); child; child = child->GetNext()) {
     if (!ZXMLNode::SameName(child->GetName(), ZString("control")))
@@ -347,6 +381,7 @@ int Pictures(const std::string& definitionFile, const std::string& configuration
              const std::string& output) {
   ZXMLNode definition, configuration;
   LoadXML(definition, definitionFile);
+  EncodeAnalyzerSettings(definition);
   LoadXML(configuration, configurationFile);
   const std::vector<std::string> names = MultiParameterNames(configuration);
   const std::vector<ZSkinArt::Control> controls = DefinitionControls(definition, int32_t(names.size()));

@@ -10,13 +10,14 @@
 sorvelin_build_packages=(
   build-essential cmake ninja-build pkg-config ccache
   zlib1g-dev libbz2-dev libfreetype-dev libflac-dev libmad0-dev libjpeg62-turbo-dev
-  libx11-dev libxext-dev libgl-dev libglew-dev libpng-dev
+  libx11-dev libxext-dev libxinerama-dev libgl-dev libglew-dev libpng-dev
   fonts-roboto-unhinted
 )
 
 # Testing (./test.sh adds these): the test and benchmark libraries, clang with libFuzzer,
 # the locale sources the decimal-comma tests compile a locale from, what the independent
-# host (tools/plughost) is built from, and FFTW (test oracle and benchmark reference).
+# host (tools/plughost) is built from, FFTW (test oracle and benchmark reference), and
+# RandR's development files (the monitor tests lay out the monitors of a private server).
 sorvelin_test_packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
@@ -24,6 +25,7 @@ sorvelin_test_packages=(
   juce-modules-source juce-modules-source-data fst-dev libx11-dev
   libfftw3-dev
   xvfb xauth libgl1-mesa-dri libxtst-dev fonts-roboto-unhinted libpixman-1-dev time
+  libxrandr-dev
 )
 
 sorvelin_install_packages() {

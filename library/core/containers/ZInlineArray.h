@@ -81,6 +81,12 @@ public:
   int32_t Count() const noexcept { return count_; }
   int32_t Capacity() const noexcept { return capacity_; }
   bool IsEmpty() const noexcept { return count_ == 0; }
+  // True when the next Append would take memory from the heap (never within the inline
+  // room or the capacity held).
+  bool AppendAllocates() const {
+    const int32_t target = ZArrayStorage::GrowTarget(count_, capacity_, kThreshold);
+    return target != capacity_ && target > N;
+  }
   // True while the elements live in the inline buffer (capacity 1 to N).
   bool IsInline() const noexcept { return capacity_ >= 1 && capacity_ <= N; }
 

@@ -32,6 +32,23 @@ TEST(ZInlineArray, GrowthRuleOneByOneUpToInlineCountThenPowersOfTwo) {
   EXPECT_EQ(queue[33], 128);
 }
 
+// AppendAllocates answers, before each append, whether that append takes heap memory.
+TEST(ZInlineArray, AppendAllocatesForeseesEveryHeapGrowth) {
+  const auto heapAppends = [](auto array, int appends) {
+    std::vector<int> foreseen;
+    for (int i = 0; i < appends; ++i) {
+      if (array.AppendAllocates()) foreseen.push_back(i);
+      array.Append(nullptr);
+    }
+    return foreseen;
+  };
+  EXPECT_EQ(heapAppends(ZInlineArray<void*, 3>(), 9), (std::vector<int>{3, 4, 8}));
+  EXPECT_EQ(heapAppends(ZInlineArray<void*, 0>(), 5), (std::vector<int>{0, 1, 2, 4}));
+  ZInlineArray<void*, 0> held;
+  held.SetCapacity(4);
+  EXPECT_EQ(heapAppends(std::move(held), 6), (std::vector<int>{4}));
+}
+
 TEST(ZInlineArray, LeavesInlineStorageAtNPlusOneAndReturnsWhenShrunk) {
   ZInlineArray<int32_t, 8, ZArrayHeap::kAligned> array;
   auto* self = reinterpret_cast<const char*>(&array);

@@ -126,6 +126,8 @@ int32_t ZTempBuffer::FreeCount(int32_t sizeClass) {
   return list.count;
 }
 
+ZLockable& ZTempBuffer::ListLock(int32_t sizeClass) { return ListOf(sizeClass < kClassCount ? sizeClass : -1).lock; }
+
 ZTempBlock* ZTempBuffer::Acquire(int32_t bytes) {
   Release();
   block_ = AcquireBlock(bytes);

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+class ZLockable;
+
 // One pooled block. data and size are what borrowers read; the links belong to the pool.
 struct ZTempBlock {
   ZTempBlock* previous;
@@ -60,6 +62,9 @@ public:
   static int32_t SizeClassOf(int32_t bytes);
   // Free blocks waiting in a class's list (-1: the large list).
   static int32_t FreeCount(int32_t sizeClass);
+  // The lock over a class's list (-1: the large list), which every borrow and give-back of
+  // that class takes, waiting. Tests hold it to show that a path never borrows.
+  static ZLockable& ListLock(int32_t sizeClass);
 
 private:
   ZTempBlock* block_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -13,6 +14,10 @@ std::vector<int32_t> TermCounts(const ZSearchFilter& filter) {
   for (int32_t i = 0; i < filter.GetAlternativeCount(); ++i) counts.push_back(filter.GetTermCount(i));
   return counts;
 }
+
+// The destructor deletes every alternative with its searchers (the leak checker sees any
+// left) and cannot throw: a filter may go while an exception passes.
+static_assert(std::is_nothrow_destructible_v<ZSearchFilter>);
 
 TEST(ZSearchFilter, ParseSplitsAlternativesAndTerms) {
   struct Case {

@@ -79,7 +79,7 @@ bool ZEvent::HasRecordLocked(const ZEventSubscriber& record) const {
   return false;
 }
 
-bool ZEvent::CallSubscribers(const void* payload, const char* context, ZEventRun& run) {
+bool ZEvent::CallSubscribers(const void* payload, const char* context, ZEventRun& run, bool stopAtFailure) {
   // The subscribers of the moment the run begins; each is called only if it is still
   // subscribed when its turn comes, so a handler may unsubscribe (or destroy) the others.
   ZInlineArray<ZEventSubscriber, 8> snapshot;
@@ -95,7 +95,10 @@ bool ZEvent::CallSubscribers(const void* payload, const char* context, ZEventRun
       if (run.EventDestroyed()) break;
       if (!HasRecordLocked(s)) continue;
     }
-    if (ZGuardVoid(context, [&] { s.invoker(s.receiver, s.handler, payload); })) handled = true;
+    if (ZGuardVoid(context, [&] { s.invoker(s.receiver, s.handler, payload); }))
+      handled = true;
+    else if (stopAtFailure)
+      break;
   }
   return handled;
 }

@@ -22,7 +22,8 @@
 // beyond the inline room (one pending payload, 32 queue entries); a run allocates only for
 // more than eight subscribers. An event nobody subscribes to is posted and fired without
 // the event lock (its subscriber count is read atomically): a subscriber that subscribed
-// before the post or fire began is always seen.
+// before the post or fire began is always seen. TryExecuteLater is the post that neither
+// waits nor allocates.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -114,7 +115,8 @@ protected:
   bool HasSubscribersLocked() const { return !subscribers_.IsEmpty(); }
   // Calls the subscribers with `payload`, each guarded with `context` as its report label.
   // True when at least one handler returned normally.
-  bool CallSubscribers(const void* payload, const char* context, ZEventRun& run);
+  // With `stopAtFailure`, a handler that throws ends the run.
+  bool CallSubscribers(const void* payload, const char* context, ZEventRun& run, bool stopAtFailure = false);
   // Unhooks the event from runs and receivers and, with `dropPending`, from queues; the
   // payload class's destructor calls it first. Waits while another thread runs the event.
   void Teardown(bool dropPending);
@@ -197,6 +199,14 @@ public:
     run.Attach(this);
     return CallSubscribers(&payload, "ZEvent::ExecuteImmediately", run);
   }
+  // As ExecuteImmediately, but a handler that throws ends the run: later subscribers are
+  // not called, and its failure is reported with `context`.
+  bool ExecuteImmediatelyUntilFailure(const P& payload, const char* context) {
+    if (!MayHaveSubscribers()) return false;
+    ZEventRun run;
+    run.Attach(this);
+    return CallSubscribers(&payload, context, run, true);
+  }
 
   // Coalescing post: false (nothing stored) without subscribers or queue; true when a
   // payload is already pending (the new one is dropped); otherwise stores the payload with
@@ -205,6 +215,22 @@ public:
     requires ZDeferrablePayload<P>
   {
     return Post(queue, payload, true);
+  }
+  // The audio thread's coalescing post: as ExecuteLater, but it never waits for the event
+  // lock and never allocates. True when done (stored, already pending, or nobody to tell);
+  // false when the lock was busy or the queue would have to grow: post again later.
+  bool TryExecuteLater(ZEventQueue* queue, const P& payload)
+    requires ZDeferrablePayload<P>
+  {
+    if (!queue || !MayHaveSubscribers()) return true;
+    ZEventTryLock hold;
+    if (!hold.Held()) return false;
+    if (!HasSubscribersLocked() || !pending_.IsEmpty()) return true;
+    if (pending_.AppendAllocates() || !queue->AddWithoutAllocating(this)) return false;
+    P entry = payload;
+    entry.queue = queue;
+    pending_.Append(entry);
+    return true;
   }
   // Plain post: as ExecuteLater, but every payload is stored and runs once, oldest first.
   bool AppendPendingEvent(ZEventQueue* queue, const P& payload)

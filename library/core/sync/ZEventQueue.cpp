@@ -20,6 +20,13 @@ void ZEventQueue::Add(ZEvent* event) {
   entries_.Append(event);
 }
 
+bool ZEventQueue::AddWithoutAllocating(ZEvent* event) {
+  ZEventLock hold;
+  if (entries_.AppendAllocates()) return false;
+  entries_.Append(event);
+  return true;
+}
+
 void ZEventQueue::Remove(ZEvent* event) {
   ZEventLock hold;
   int32_t kept = 0;

@@ -28,6 +28,10 @@ public:
 
   // Appends one entry for `event`.
   void Add(ZEvent* event);
+  // The same only where the queue has room without allocating; false (nothing added) when
+  // it would have to. Never allocates; waits for the event lock only where the
+  // caller does not hold it.
+  bool AddWithoutAllocating(ZEvent* event);
   // Removes every entry of `event`; the capacity stays.
   void Remove(ZEvent* event);
   // Removes the first entry of `event`, if any.

@@ -5,7 +5,9 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/core/sync/testing/ZHeldLock.h"
 #include "library/platform/ZThisThread.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -587,6 +589,48 @@ TEST(ZEventThreads, ASubscriptionOrRemovalBeforeAPostOnAnotherThreadIsAlwaysSeen
   }
   EXPECT_EQ(counter.calls.load(), kRounds);
   EXPECT_EQ(queue.Count(), kRounds);
+}
+
+// The audio thread's post turns back, without waiting or allocating, while another thread
+// holds the event lock and while the queue's inline room is taken; posted, it coalesces.
+TEST(ZEventThreads, TryExecuteLaterNeitherWaitsNorGrowsTheQueue) {
+  ZFrameworkRunningScope running;
+  ZEventQueue queue;
+  Event event, unheard;
+  Listener listener;
+  event.Subscribe(&listener, &Listener::OnEvent);
+  {
+    ZHeldLock held(ZEventLock::Section());
+    ZAllocationCounter allocations;
+    EXPECT_FALSE(event.TryExecuteLater(&queue, {nullptr, 1}));
+    EXPECT_TRUE(unheard.TryExecuteLater(&queue, {nullptr, 1})) << "nobody to tell needs no lock";
+    EXPECT_EQ(allocations.Count(), 0);
+    EXPECT_FALSE(held.GaveUp());
+  }
+  EXPECT_EQ(queue.Count(), 0);
+
+  std::vector<std::unique_ptr<Event>> others;
+  Counter counter;
+  while (queue.Count() < 32) {
+    others.push_back(std::make_unique<Event>());
+    others.back()->Subscribe(&counter, &Counter::OnEvent);
+    others.back()->ExecuteLater(&queue, {nullptr, 0});
+  }
+  {
+    ZAllocationCounter allocations;
+    EXPECT_FALSE(event.TryExecuteLater(&queue, {nullptr, 2}));
+    EXPECT_EQ(allocations.Count(), 0);
+  }
+  EXPECT_EQ(event.PendingCount(), 0);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(counter.calls.load(), 32);
+  ZAllocationCounter allocations;
+  EXPECT_TRUE(event.TryExecuteLater(&queue, {nullptr, 3}));
+  EXPECT_TRUE(event.TryExecuteLater(&queue, {nullptr, 4}));
+  EXPECT_EQ(allocations.Count(), 0);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, std::vector<int>{3});
+  EXPECT_EQ(listener.queues, std::vector<ZEventQueue*>{&queue});
 }
 
 } // namespace

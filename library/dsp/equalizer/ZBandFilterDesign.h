@@ -25,6 +25,9 @@ struct ZBandFilterDesign {
   static int32_t KindOfBandType(int32_t type);
   // Whether a kind moves with the band gain (all but 8, 9, 10 and 13 to 17).
   static bool KindHasGain(int32_t kind);
+  // The most sections a design or focus of any kind makes: the band shelf of a fractional
+  // order between 9 and 10, two cuts of 9 + 10 sections each.
+  static constexpr int32_t kMaxSections = 38;
 
   // The record becomes the design of `kind` (rebuilt from no section; the storage is
   // reused): g dB, f Hz, rate, Q, width w and order. Unknown kinds make no section.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -123,6 +124,27 @@ TEST(ZBandFilterDesignKinds, FocusFilters) {
     EXPECT_EQ(swapped.Sections[size_t(i)].Type, ZBiquadFilter::kHighPass);
     EXPECT_EQ(swapped.Sections[size_t(i)].B0, high.Sections[size_t(i)].B0);
   }
+}
+
+// Every design and focus over the kinds, orders, widths, frequencies and rates fits the
+// sections the equaliser reserves for a stage, and the largest reaches it.
+TEST(ZBandFilterDesignKinds, NoDesignExceedsTheLargestSize) {
+  int32_t largest = 0;
+  ZBandFilterDesign d;
+  for (double rate : {44100.0, 96000.0, 192000.0})
+    for (int32_t kind = 0; kind <= 17; ++kind)
+      for (double order = -1.0; order <= 10.0; order += 0.25)
+        for (double w = 0.0; w <= 1.0; w += 0.0625)
+          for (double f : {20.0, 35.0, 100.0, 1000.0, 10000.0, 20000.0, 0.49 * rate}) {
+            d.Design(kind, 6.0, f, rate, kQ, w, order);
+            largest = std::max(largest, d.SectionsInUse);
+            for (bool swap : {false, true}) {
+              d.DesignFocus(kind, 6.0, f, rate, kQ, w, order, swap);
+              largest = std::max(largest, d.SectionsInUse);
+            }
+            ASSERT_LE(largest, ZBandFilterDesign::kMaxSections) << kind << " " << order << " " << w << " " << f;
+          }
+  EXPECT_EQ(largest, ZBandFilterDesign::kMaxSections);
 }
 
 } // namespace

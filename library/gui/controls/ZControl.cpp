@@ -89,7 +89,7 @@ ZControl::~ZControl() {
     if (window) window->SetFlag(kFlagLayoutReady, false);
     ZGuardVoid("ZControl::~ZControl", [&] { destroyEvent.ExecuteImmediately({nullptr, this, 0}); });
     // 3.
-    if (HasFlag(kFlagRepaintPending))
+    if (repaintPending.load(std::memory_order_relaxed))
       if (ZWindows* gui = ZWindows::Get()) gui->RemoveDeferredRepaint(this);
     // 4.
     for (ZControl* child : children) child->ParentDestroying();

@@ -148,6 +148,7 @@ public:
   int32_t SetCaption(const ZString& text, int32_t type);
   void SetCaptionType(int32_t type);
   ZString GetCaption() const { return caption; }
+  // The caption content when set, else a new single-line, vertically centred text content.
   ZContentRef GetCaptionContent() const;
   void SetFontIndex(int32_t index) { fontIndex = index; }
   ZFont* GetFont() const;
@@ -162,6 +163,8 @@ public:
   ZControl* SetClientControl(ZControl* child);
   void AddSubControl(ZSubControl* item);
   bool UsesCollapseButton() const;
+  // Calls the change subscribers now; one that throws is reported ("ExecuteOnChange") and
+  // ends the call.
   void ExecuteOnChange();
   void PostOnChange();
   // The two switches that decide whether colorize applies (controls of type above 6,
@@ -449,6 +452,9 @@ public:
   uint8_t* collapsed = &ownCollapsed;
   uint8_t collapseLinked = 1;
   std::atomic<int32_t> busy{0};
+  // Set while the control waits in the GUI singleton's deferred-repaint list; its own
+  // atomic, as other threads ask for repaints while the GUI thread writes the state bytes.
+  std::atomic<bool> repaintPending{false};
   ZControl* collapseRing = nullptr;
   int32_t layoutData = 0;
   ZPoint layoutRatio{100, 100};

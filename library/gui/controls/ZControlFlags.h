@@ -26,7 +26,7 @@ constexpr ZControlFlag kFlagLayoutReady{0, 0x20};
 constexpr ZControlFlag kFlagLayoutRunning{0, 0x40};
 constexpr ZControlFlag kFlagNativeWindow{0, 0x80};
 // Byte 1.
-constexpr ZControlFlag kFlagRepaintPending{1, 0x01};
+// 0x01 is free: the repaint-pending mark is ZControl::repaintPending (any thread).
 constexpr ZControlFlag kFlagTabStop{1, 0x02};
 constexpr ZControlFlag kFlagShownModally{1, 0x04};
 constexpr ZControlFlag kFlagActivated{1, 0x08};

@@ -136,7 +136,7 @@ TEST_F(ZControlPaintTest, DeferredRepaintsRunOncePerTickAndAskingAgainWaits) {
   a->QueueInvalidateOnTick();
   a->QueueInvalidateOnTick();
   EXPECT_EQ(Gui()->DeferredRepaintCount(), 1);
-  EXPECT_TRUE(a->HasFlag(kFlagRepaintPending));
+  EXPECT_TRUE(a->repaintPending.load());
   a->askAgainOnInvalidate = true;
   Gui()->OnTimer();
   EXPECT_EQ(a->invalidations, 1);

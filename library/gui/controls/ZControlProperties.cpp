@@ -119,7 +119,9 @@ void ZControl::SetCaptionType(int32_t type) {
 ZContentRef ZControl::GetCaptionContent() const {
   if (captionContent) return ZContentRef(*captionContent);
   ZContentRef content;
-  content.FromText(caption, ZContentRef::kSingleLine);
+  // Single line, vertically centred (24). No caption mark is set in the content's flags:
+  // their 0x10 means an owned custom element.
+  content.FromText(caption, ZContentRef::kSingleLine | ZContentRef::kVCenter);
   return content;
 }
 
@@ -234,7 +236,7 @@ ZControl* ZControl::SetClientControl(ZControl* child) {
 bool ZControl::UsesCollapseButton() const { return HasFlag(kFlagCollapsable) && (captionButtons & 0x10) != 0; }
 
 // The event's run keeps subscribers' exceptions inside (reported, never passed on).
-void ZControl::ExecuteOnChange() { changeEvent.ExecuteImmediately({nullptr, this, 0}); }
+void ZControl::ExecuteOnChange() { changeEvent.ExecuteImmediatelyUntilFailure({nullptr, this, 0}, "ExecuteOnChange"); }
 
 void ZControl::PostOnChange() { changeEvent.AppendPendingEvent(&ZEventQueue::GUIQueue(), {nullptr, this, 0}); }
 

@@ -142,6 +142,7 @@ TEST_F(ZControlTest, SetCaptionDropsTheContentAndRefreshesOnlyOnChange) {
   EXPECT_EQ(c.SetCaption("Delay", 2), 1);
   EXPECT_TRUE(c.GetCaption() == "Delay");
   EXPECT_TRUE(c.GetCaptionContent().GetText() == "Delay");
+  EXPECT_EQ(c.GetCaptionContent().GetTextFlags(), ZContentRef::kSingleLine | ZContentRef::kVCenter);
 }
 
 TEST_F(ZControlTest, BackgroundTypeIsTheNearestPaintingAncestors) {
@@ -175,6 +176,33 @@ TEST_F(ZControlTest, PostedChangesRunAtTheNextPumpOncePerPost) {
   EXPECT_EQ(counter.last, &c);
   c.ExecuteOnChange();
   EXPECT_EQ(counter.count, 4);
+}
+
+struct ThrowingChange : ZEventReceiver {
+  void OnChange(const ZControlEventInfo&) {
+    ++calls;
+    throw std::runtime_error("broken subscriber");
+  }
+  int calls = 0;
+};
+
+TEST_F(ZControlTest, ASubscriberThatThrowsIsReportedAndEndsTheChangeCall) {
+  ZReportRecorder reports;
+  ZControl c(Root(), "C");
+  ThrowingChange broken;
+  ChangeCounter after;
+  c.changeEvent.Subscribe(&broken, &ThrowingChange::OnChange);
+  c.changeEvent.Subscribe(&after, &ChangeCounter::OnChange);
+  c.ExecuteOnChange();
+  EXPECT_EQ(broken.calls, 1);
+  EXPECT_EQ(after.count, 0);
+  ASSERT_EQ(reports.Count(), 1u);
+  EXPECT_EQ(reports.Reports()[0], u"SYSTEM EXCEPTION! ExecuteOnChange");
+  // A queued change still calls every subscriber.
+  c.PostOnChange();
+  Gui()->OnTimer();
+  EXPECT_EQ(broken.calls, 2);
+  EXPECT_EQ(after.count, 1);
 }
 
 TEST_F(ZControlTest, DefaultsOfControlsWithoutOverrides) {

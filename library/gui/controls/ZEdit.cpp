@@ -108,6 +108,7 @@ ZEdit::ZEdit(ZControl* parentControl, const ZString& controlId, const ZString& t
 ZEdit::~ZEdit() {
   caretTimer.Stop();
   enterEvent.CancelPending();
+  DeleteContextMenu();
   // The keyboard window lives under the module's root: it goes with the edit.
   if (ZOnScreenKeyboard* keys = keyboardWindow_) {
     keyboardWindow_ = nullptr;
@@ -510,7 +511,19 @@ void ZEdit::BuildContextMenu(ZMenu& menu) {
   add("Select all", 49, 4, true);
 }
 
-int32_t ZEdit::RunContextMenu(ZMenu& menu) { return menu.ShowModal() == 1 ? menu.chosenValue : -1; }
+void ZEdit::ShowContextMenu(ZMenu& menu) { menu.ShowModalNoLoop(); }
+
+void ZEdit::Receiver::OnMenuRow(const ZPopupRowEvent& e) {
+  if (e.row) owner->OnMenuCommand(e.row->command);
+}
+
+void ZEdit::DeleteContextMenu() {
+  ZMenu* menu = contextMenu_;
+  if (!menu) return;
+  contextMenu_ = nullptr;
+  menu->destroyEvent.RemoveSubscriber(&receiver_);
+  delete menu;
+}
 
 void ZEdit::OnMenuCommand(int32_t command) {
   switch (command) {
@@ -616,13 +629,14 @@ int32_t ZEdit::ProcessEvent(ZInputEvent& event) {
   }
   case K::MouseRightDown: return 1;
   case K::MouseRightUp: {
-    int32_t command = -1;
-    {
-      ZMenu menu(this, ZString());
-      BuildContextMenu(menu);
-      command = RunContextMenu(menu);
-    }
-    OnMenuCommand(command);
+    // The edit keeps the menu until the next one; no modal loop waits for the choice.
+    DeleteContextMenu();
+    contextMenu_ = new ZMenu(this, ZString());
+    contextMenu_->destroyEvent.Subscribe(&receiver_, &Receiver::OnMenuGone);
+    BuildContextMenu(*contextMenu_);
+    for (int32_t i = 0; i < contextMenu_->RowCount(); ++i)
+      if (ZPopupRow* row = contextMenu_->GetRow(i)) row->firedEvent.Subscribe(&receiver_, &Receiver::OnMenuRow);
+    ShowContextMenu(*contextMenu_);
     return 1;
   }
   case K::MouseLeftDoubleClick: {

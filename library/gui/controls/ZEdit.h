@@ -22,6 +22,7 @@
 class ZButton;
 class ZCharPredicate;
 class ZMenu;
+struct ZPopupRowEvent;
 class ZScrollBar;
 struct ZClickEventInfo;
 
@@ -66,6 +67,8 @@ public:
   // "Select all" (4); a read-only edit offers only Copy and Select all.
   void BuildContextMenu(ZMenu& menu);
   void OnMenuCommand(int32_t command);
+  // The context menu the edit keeps until the next one (null: none shown yet).
+  ZMenu* GetContextMenu() const { return contextMenu_; }
   // This edit's settings and text into another edit (the read-only option stays).
   void CopyStateTo(ZEdit& target);
   // The on-screen keyboard's edit closed: its text and settings come back, then the
@@ -148,8 +151,9 @@ protected:
   // The system clipboard's text, and a new text for it; failures throw ZException.
   virtual ZString ReadClipboard();
   virtual void WriteClipboard(const ZString& text);
-  // Shows the context menu; the chosen command or -1. Default: ZMenu::ShowModal.
-  virtual int32_t RunContextMenu(ZMenu& menu);
+  // Shows the context menu without a modal loop (ZMenu::ShowModalNoLoop); a chosen row
+  // runs its command later, from the GUI queue.
+  virtual void ShowContextMenu(ZMenu& menu);
 
 private:
   void DropSelection();
@@ -171,7 +175,10 @@ private:
     void OnKeyboardGone(const ZControlEventInfo&) { owner->keyboardWindow_ = nullptr; }
     // A parent's DestroyChildren deletes the button before the edit itself.
     void OnKeyButtonGone(const ZControlEventInfo&) { owner->keyboardButton_ = nullptr; }
+    void OnMenuRow(const ZPopupRowEvent& e);
+    void OnMenuGone(const ZControlEventInfo&) { owner->contextMenu_ = nullptr; }
   };
+  void DeleteContextMenu();
   // The edit's filter as the keyboard reads it: its test, and the panels of its classes.
   class KeyboardFilter : public ZOnScreenKeyboardFilter {
   public:
@@ -191,6 +198,7 @@ private:
   ZAlphaMask keyboardIcon_;
   ZButton* keyboardButton_ = nullptr;
   ZOnScreenKeyboard* keyboardWindow_ = nullptr;
+  ZMenu* contextMenu_ = nullptr;
   bool updatingBars_ = false;
   ZString text_;
   const ZCharPredicate* filter_;

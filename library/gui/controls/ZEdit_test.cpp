@@ -451,6 +451,34 @@ TEST_F(Edit, TheContextMenuOffersWhatTheEditAllows) {
   EXPECT_EQ(MenuRows(*edit, window.get()), (std::vector<std::string>{"Copy", "Select all"}));
 }
 
+// A right click shows the menu without a modal loop; the chosen row's command runs from
+// the GUI queue, and the next menu replaces the kept one.
+TEST_F(Edit, TheContextMenuRunsWithoutALoopAndItsChoiceRunsFromTheQueue) {
+  Make("hello");
+  ZInputEvent up;
+  up.control = edit;
+  up.kind = K::MouseRightUp;
+  EXPECT_EQ(edit->ProcessEvent(up), 1);
+  ZMenu* menu = edit->GetContextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->HasFlag(kFlagModalWithoutLoop));
+  ASSERT_EQ(menu->RowCount(), 5);
+  menu->Select(4, false); // Select all
+  menu->ChooseCurrentRow();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  Key(8);
+  EXPECT_EQ(Text(), "");
+  menu->id = ZString("first");
+  EXPECT_EQ(edit->ProcessEvent(up), 1);
+  ASSERT_NE(edit->GetContextMenu(), nullptr);
+  EXPECT_FALSE(edit->GetContextMenu()->id == ZString("first"));
+  // Dismissed without a choice: nothing runs.
+  edit->SetText(ZString("kept"));
+  edit->GetContextMenu()->CloseWindow();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  EXPECT_EQ(Text(), "kept");
+}
+
 TEST_F(Edit, MenuCommandsEditAndPostAsTheirKeysDo) {
   Make("hello");
   edit->OnMenuCommand(4);  // Select all

@@ -5,7 +5,8 @@
 double ZNoteFrequencyEntry::ReadFrequency() const {
   ZString text = field_ ? field_->GetText() : ZString();
   double value = text.ToDouble();
-  if (text.FindExact(ZString("kHz")) >= 0) value *= 1000.0;
+  // The unit in any case, as every frequency text of the system reads it.
+  if (text.Find(ZString("kHz")) >= 0) value *= 1000.0;
   // NaN (never from the parser, but a neighbour's text) reads as the lowest value.
   if (!(value > kLowest)) return kLowest;
   if (value >= kHighest) return kHighest;

@@ -41,8 +41,8 @@ public:
   ZNoteFrequencyEntry(Field* field, Keyboard* keyboard, const double* reference)
       : field_(field), keyboard_(keyboard), reference_(reference) {}
 
-  // The typed frequency ("," as decimal point, "kHz" multiplies by 1000) limited to
-  // [0.00001, 20000].
+  // The typed frequency ("," as decimal point, "kHz" in any case multiplies by 1000)
+  // limited to [0.00001, 20000].
   double ReadFrequency() const;
   // The note's frequency from the reference (note 69), written with 4 decimals.
   void OnKeyboardNote(int32_t note);

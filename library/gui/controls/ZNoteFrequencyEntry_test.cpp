@@ -48,7 +48,7 @@ TEST_F(ZNoteFrequencyEntryTest, TypedTextsReadAsLimitedFrequencies) {
   const Case cases[] = {
       {"1.5 kHz", 1500.0}, {"1,5kHz", 1500.0}, {"25000", 20000.0}, {"20000", 20000.0}, {"0", 0.00001},
       {"Hz", 0.00001},     {"", 0.00001},      {"-50", 0.00001},   {"440", 440.0},     {"0.00002", 0.00002},
-      {"30 khz", 30.0},  // the unit is matched as written
+      {"1.2 KHZ", 1200.0}, // the unit in any case
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(Read(c.text), c.expected) << c.text;
 }

@@ -112,7 +112,11 @@ ZOnScreenKeyboard::ZOnScreenKeyboard(ZControl* parent, const ZString& id, const 
   add("Delete", ZContentRef(ZString("Del"), kKeyText), kDelete);
   if (multiLine) {
     add("Tab", ZContentRef(ZString("Tab"), kKeyText), kTab);
-    add("Enter", ZContentRef(ZString("Enter"), kKeyText), kEnter);
+    // The text with the Enter arrow beside it.
+    ZContentRef enter = ZContentRef::FromImage(&enterPicture, -1, 0);
+    enter.SetText(ZString("Enter"));
+    enter.MakePrivate()->TextFlags = kKeyText;
+    add("Enter", enter, kEnter);
   }
   panels->Add(special);
 }

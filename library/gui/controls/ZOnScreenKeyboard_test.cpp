@@ -123,6 +123,12 @@ TEST_F(ZOnScreenKeyboardTest, MultiLineEditingAddsTabAsCtrlTabAndEnter) {
     EXPECT_TRUE(e.keyState & KeyStateCtrl);
   }
   edit.events.clear();
+  // Enter shows its text and its arrow picture.
+  ZButton* enter = FindButton(FindControlById(&keys, "SpecKeys2"), "Enter");
+  ASSERT_NE(enter, nullptr);
+  EXPECT_EQ(enter->GetContent().GetText(), ZString("Enter"));
+  EXPECT_EQ(enter->GetContent().GetImage(nullptr), &keys.enterPicture);
+  EXPECT_EQ(keys.enterPicture.Width, 24);
   Click(keys, "Enter");
   Click(keys, "BackSpace");
   Click(keys, "Delete");

@@ -460,11 +460,13 @@ bool ZTreeControlT<Item>::SaveItemState(Item* item, ZXMLNode& node) {
     if (identity.IsEmpty()) continue;
     ZXMLNode* element = ZXMLNode::NewPooled(ZString("item"));
     node.AppendChild(element);
-    element->SetAttribute("id", ZVariant::FromString(identity));
-    if (SaveItemState(child, *element))
+    if (SaveItemState(child, *element)) {
+      // After the child's own attributes.
+      element->SetAttribute("id", ZVariant::FromString(identity));
       stored = true;
-    else
+    } else {
       element->Delete();
+    }
   }
   return stored;
 }
@@ -477,16 +479,22 @@ bool ZTreeControlT<Item>::SaveState(ZXMLNode& node) {
   if (current) {
     ZXMLNode* selected = ZXMLNode::NewPooled(ZString("selected"));
     node.AppendChild(selected);
-    std::vector<Item*> path;
-    for (Item* p = current; p && p != root; p = p->parent) path.push_back(p);
+    // Names identify items: an unnamed one on the way is left out.
+    std::vector<ZString> path;
+    for (Item* p = current; p && p != root; p = p->parent) {
+      ZString identity = p->GetIdentity();
+      if (!identity.IsEmpty()) path.push_back(identity);
+    }
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       ZXMLNode* element = ZXMLNode::NewPooled(ZString("item"));
       selected->AppendChild(element);
-      element->SetAttribute("id", ZVariant::FromString((*it)->GetIdentity()));
+      element->SetAttribute("id", ZVariant::FromString(*it));
+      stored = true;
     }
-    stored = true;
   }
   if (!ShowsRoot()) root->flags = uint8_t(root->flags | 0x10);
+  // Open and check marks count as something written too: a state node reported empty
+  // would be dropped by its owner with them.
   if (SaveItemState(root, node)) stored = true;
   return stored;
 }
@@ -504,6 +512,7 @@ void ZTreeControlT<Item>::LoadItemState(Item* item, ZXMLNode& node) {
     ZXMLNode* element = children.Current();
     if (!element->HasAttribute("id")) continue;
     ZString identity = element->GetCachedAttribute().ToString();
+    if (identity.IsEmpty()) continue;
     for (Item* child : item->children)
       if (CompareTextNoCase(child->GetIdentity(), identity) == 0) {
         LoadItemState(child, *element);
@@ -535,6 +544,7 @@ void ZTreeControlT<Item>::LoadState(ZXMLNode& node) {
     for (path.Start(selected, ZString("item")); path.Next();) {
       ZXMLNode* element = path.Current();
       ZString identity = element->HasAttribute("id") ? element->GetCachedAttribute().ToString() : ZString();
+      if (identity.IsEmpty()) break;
       Item* next = nullptr;
       for (Item* child : reached->children)
         if (CompareTextNoCase(child->GetIdentity(), identity) == 0) {

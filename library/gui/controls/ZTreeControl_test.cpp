@@ -271,6 +271,51 @@ TEST_F(ZTreeControlTest, APartlyCheckedItemIsSavedAndLoadedCheckedAndALoadAddsTh
   EXPECT_EQ(tree->GetCurrent(), root);
 }
 
+ZString IdOf(const ZXMLNode* node) {
+  ZString out;
+  return node->GetAttributeString(out, ZHashedString("id"), ZString());
+}
+
+// Unnamed items cannot be found again by name: they are left out of the saved state, and
+// an empty name in a stored path ends the walk.
+TEST_F(ZTreeControlTest, UnnamedItemsAreLeftOutOfTheStateAndEndAStoredPath) {
+  BuildThreeChildren();
+  ZTreeItem* unnamed = Add(root, "");
+  ZTreeItem* inside = Add(unnamed, "X");
+  unnamed->SetOpen(true);
+  Layout();
+  tree->SelectItem(inside, false);
+  ZXMLNode state("state");
+  EXPECT_TRUE(tree->SaveState(state));
+  ZXMLNode* selected = state.FindSubItem(ZString("selected"));
+  ASSERT_NE(selected, nullptr);
+  ASSERT_EQ(selected->GetChildCount(), 1);
+  EXPECT_EQ(IdOf(selected->GetFirstChild()), ZString("X"));
+  for (ZXMLNode* n = state.GetFirstChild(); n; n = n->GetNext()) {
+    if (n->GetName() == ZString("item")) {
+      EXPECT_FALSE(IdOf(n).IsEmpty());
+    }
+  }
+  ZXMLNode stored("s");
+  ZParseXML(stored, "<s open=\"1\"><item id=\"\" open=\"1\"/><selected><item id=\"\"/><item id=\"X\"/></selected></s>");
+  tree->LoadState(stored);
+  EXPECT_EQ(tree->GetCurrent(), root);
+  EXPECT_FALSE(unnamed->IsOpen());
+}
+
+// Only open marks: the state still counts as written, so its owner keeps it.
+TEST_F(ZTreeControlTest, AStateOfOnlyOpenItemsCountsAsWritten) {
+  BuildThreeChildren();
+  Layout();
+  tree->SelectItem(nullptr, false);
+  ZXMLNode state("state");
+  EXPECT_TRUE(tree->SaveState(state));
+  EXPECT_EQ(state.FindSubItem(ZString("selected")), nullptr);
+  ZXMLNode* open = state.FindSubItem(ZString("item"));
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(IdOf(open), ZString("A"));
+}
+
 TEST_F(ZTreeControlTest, ABrokenSelectedPathSelectsTheDeepestItemReached) {
   BuildThreeChildren();
   Layout();

@@ -2,8 +2,9 @@
 //
 // The general item of the tree control: links to its parent and siblings, its depth, its
 // owned children in display order, a flags byte (bits 0-1 check state, 4 enabled, 0x10
-// open, 0x20 has a check box; new items 0x34), the shared content shown in its row (its
-// text is the item's identity in saved state) and optional user data it owns (kind 2).
+// open, 0x20 has a check box; new items 0x34), the shared content shown in its row, a
+// name for saved state (when empty, the content's text is the item's identity there) and
+// optional user data it owns (kind 2).
 //
 //   ZTreeItem* root = tree->CreateRoot();
 //   ZTreeItem* child = root->AddChild(ZContentRef(ZString("Delays"), 24));
@@ -39,7 +40,9 @@ public:
   ZTreeItem* LoadAttributes(ZXMLNode& node);
   int32_t GetChildCount() const { return children.Count(); }
   ZTreeItem* GetChild(int32_t index) const { return index >= 0 && index < children.Count() ? children[index] : nullptr; }
-  ZString GetIdentity() const { return content.GetText(); }
+  // The name an item has in saved state: `name`, else the content's text (a label drawn
+  // as rich text has none, so such items set a name).
+  ZString GetIdentity() const { return name.IsEmpty() ? content.GetText() : name; }
   bool IsOpen() const { return (flags & kOpen) != 0; }
   bool IsEnabled() const { return (flags & kEnabled) != 0; }
   void SetOpen(bool open) { flags = uint8_t(open ? flags | kOpen : flags & ~kOpen); }
@@ -51,6 +54,7 @@ public:
   ZInlineArray<ZTreeItem*, 0> children;
   uint8_t flags = kEnabled | kOpen | kHasCheckBox;
   ZContentRef content;
+  ZString name;
   int32_t userDataKind = 0;
   ZTaggedObject* userData = nullptr;
 };

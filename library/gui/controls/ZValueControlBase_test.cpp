@@ -396,10 +396,12 @@ TEST_F(ZValueControlBaseTest, ChoosingTheCurrentOptionAgainStillFires) {
   ZTestValue* v = Options({"A", "B", "C"}, 1);
   Probe* c = Make(v);
   c->ShowMenu();
-  ZMenu* first = c->optionsMenu;
+  ASSERT_NE(c->optionsMenu, nullptr);
+  // Marked, as the allocator may give the replacement the first menu's address.
+  c->optionsMenu->id = ZString("first");
   c->ShowMenu();  // a second menu replaces the first
   ASSERT_NE(c->optionsMenu, nullptr);
-  EXPECT_NE(c->optionsMenu, first);
+  EXPECT_FALSE(c->optionsMenu->id == ZString("first"));
   c->optionsMenu->Select(1, false);
   c->optionsMenu->ChooseCurrentRow();
   ZEventQueue::GUIQueue().ExecutePendingEvents();

@@ -4,6 +4,7 @@
 #include "library/gui/drawer/ZBlendOp.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/graphics/ZBitmap.h"
+#include "library/gui/styles/ZStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,27 +37,49 @@ int32_t ZDrawerToZBitmap::GetWidth() { return Target ? Target->Width : 0; }
 
 int32_t ZDrawerToZBitmap::GetHeight() { return Target ? Target->Height : 0; }
 
-// Style services. The styles are built over this drawer; until a style answers them the
-// neutral values stand.
-ZAlphaMask* ZDrawerToZBitmap::GetStdIcon(int32_t index) { return StyleDrawer ? StyleDrawer->GetStdIcon(index) : nullptr; }
+// Style services: the window drawer's StyleDrawer answers them; else the style, with the
+// control being painted and the state; without either, the neutral values.
+ZAlphaMask* ZDrawerToZBitmap::GetStdIcon(int32_t index) {
+  if (StyleDrawer) return StyleDrawer->GetStdIcon(index);
+  return Style ? Style->GetStdIcon(index, Control, State) : nullptr;
+}
 
 ZBitmap* ZDrawerToZBitmap::GetStdBitmap(int32_t index) {
-  return StyleDrawer ? StyleDrawer->GetStdBitmap(index) : nullptr;
+  if (StyleDrawer) return StyleDrawer->GetStdBitmap(index);
+  return Style ? Style->GetMessageBitmap(index, Control, State) : nullptr;
 }
 
-ZFont* ZDrawerToZBitmap::GetStdFont(int32_t index) { return StyleDrawer ? StyleDrawer->GetStdFont(index) : nullptr; }
+ZFont* ZDrawerToZBitmap::GetStdFont(int32_t index) {
+  if (StyleDrawer) return StyleDrawer->GetStdFont(index);
+  return Style ? Style->GetFont(index, Control, State) : nullptr;
+}
 
 ZColor ZDrawerToZBitmap::GetStdColor(int32_t index) {
-  return StyleDrawer ? StyleDrawer->GetStdColor(index) : ZColor(255, 255, 255);
+  if (StyleDrawer) return StyleDrawer->GetStdColor(index);
+  ZColor c(255, 255, 255);
+  return Style ? Style->GetColor(c, index, Control, State) : c;
 }
 
-ZColor ZDrawerToZBitmap::AdjustColor(ZColor color) { return StyleDrawer ? StyleDrawer->AdjustColor(color) : color; }
+ZColor ZDrawerToZBitmap::AdjustColor(ZColor color) {
+  if (StyleDrawer) return StyleDrawer->AdjustColor(color);
+  ZColor c;
+  return Style ? Style->GetReadableColor(c, color, Control, State) : color;
+}
 
-int32_t ZDrawerToZBitmap::GetStdMetric(int32_t index) { return StyleDrawer ? StyleDrawer->GetStdMetric(index) : 0; }
+int32_t ZDrawerToZBitmap::GetStdMetric(int32_t index) {
+  if (StyleDrawer) return StyleDrawer->GetStdMetric(index);
+  return Style ? Style->GetMetric(index) : 0;
+}
 
-int32_t ZDrawerToZBitmap::ScaleX(int32_t length) { return StyleDrawer ? StyleDrawer->ScaleX(length) : length; }
+int32_t ZDrawerToZBitmap::ScaleX(int32_t length) {
+  if (StyleDrawer) return StyleDrawer->ScaleX(length);
+  return Style ? Style->ScaleX(length) : length;
+}
 
-int32_t ZDrawerToZBitmap::ScaleY(int32_t length) { return StyleDrawer ? StyleDrawer->ScaleY(length) : length; }
+int32_t ZDrawerToZBitmap::ScaleY(int32_t length) {
+  if (StyleDrawer) return StyleDrawer->ScaleY(length);
+  return Style ? Style->ScaleY(length) : length;
+}
 
 uint8_t ZDrawerToZBitmap::GetState() { return StyleDrawer ? StyleDrawer->GetState() : State; }
 

@@ -10,7 +10,7 @@
 //
 // The style services pass to StyleDrawer when one is set (the window drawer), else to
 // Style with Control and State; without a style they answer neutral values (no icons,
-// bitmaps or fonts, opaque white, metric 0, lengths unscaled).
+// bitmaps or fonts, opaque white, the colour unadjusted, metric 0, lengths unscaled).
 //
 //   ZBitmap back(200, 100);
 //   ZDrawerToZBitmap drawer(&back);

@@ -1,9 +1,11 @@
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 
 #include "library/core/string/ZException.h"
+#include "library/gui/controls/ZControl.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/graphics/ZBitmap.h"
 #include "library/gui/graphics/ZClipRectGuard.h"
+#include "library/gui/styles/ZStyle.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 
@@ -288,6 +290,69 @@ TEST(ZDrawerToZBitmap, ClipGuardRestoresAndSkipsMissingRectangles) {
   EXPECT_EQ(outer.GetState(), 7);
   EXPECT_EQ(outer.GetStdColor(0).GetValue(), 0xFFFFFFFFu);
   EXPECT_EQ(outer.ScaleX(13), 13);
+}
+
+// A style that records what the drawer hands it.
+class RecordingStyle : public ZStyle {
+public:
+  ZAlphaMask* GetStdIcon(int32_t index, ZControl* control, uint8_t state) override {
+    Seen(index, control, state);
+    return &icon;
+  }
+  ZBitmap* GetMessageBitmap(int32_t index, ZControl* control, uint8_t state) override {
+    Seen(index, control, state);
+    return &bitmap;
+  }
+  ZFont* GetFont(int32_t index, ZControl* control, uint8_t state) override {
+    Seen(index, control, state);
+    return nullptr;
+  }
+  ZColor& GetColor(ZColor& out, int32_t index, ZControl* control, uint8_t state) override {
+    Seen(index, control, state);
+    out = ZColor(uint8_t(index), 2, 3, 4);
+    return out;
+  }
+  int32_t GetMetric(int32_t index) const override { return index * 10; }
+  int32_t ScaleX(int32_t value) const override { return value * 2; }
+  int32_t ScaleY(int32_t value) const override { return value * 3; }
+  void Seen(int32_t index, ZControl* control, uint8_t state) {
+    lastIndex = index;
+    lastControl = control;
+    lastState = state;
+  }
+  ZAlphaMask icon;
+  ZBitmap bitmap;
+  int32_t lastIndex = -1;
+  ZControl* lastControl = nullptr;
+  uint8_t lastState = 0;
+};
+
+TEST(ZDrawerToZBitmap, AStyleAnswersTheServicesWithTheControlAndTheState) {
+  ZBitmap target(4, 4);
+  RecordingStyle style;
+  ZControl painted(nullptr, ZString("Painted"));
+  ZControl* control = &painted;
+  ZDrawerToZBitmap d(&target, control, 5, &style);
+  EXPECT_EQ(d.GetStdIcon(3), &style.icon);
+  EXPECT_EQ(style.lastIndex, 3);
+  EXPECT_EQ(style.lastControl, control);
+  EXPECT_EQ(style.lastState, 5);
+  d.SetState(9);
+  EXPECT_EQ(d.GetState(), 9);
+  EXPECT_EQ(d.GetStdBitmap(4), &style.bitmap);
+  EXPECT_EQ(style.lastState, 9);
+  d.GetStdFont(2);
+  EXPECT_EQ(style.lastIndex, 2);
+  EXPECT_EQ(d.GetStdColor(7), ZColor(7, 2, 3, 4));
+  EXPECT_EQ(d.GetStdMetric(6), 60);
+  EXPECT_EQ(d.ScaleX(10), 20);
+  EXPECT_EQ(d.ScaleY(10), 30);
+  // Without a style: the neutral answers.
+  ZDrawerToZBitmap plain(&target);
+  EXPECT_EQ(plain.GetStdIcon(3), nullptr);
+  EXPECT_EQ(plain.GetStdColor(7).GetValue(), 0xFFFFFFFFu);
+  EXPECT_EQ(plain.AdjustColor(ZColor(1, 2, 3, 4)), ZColor(1, 2, 3, 4));
+  EXPECT_EQ(plain.ScaleX(10), 10);
 }
 
 // Every primitive with hostile arguments, in every operation, writes only inside the clip

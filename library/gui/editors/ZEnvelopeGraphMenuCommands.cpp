@@ -249,11 +249,12 @@ void FileCommand(ZControl* owner, const char* name, Body&& body) {
 
 void ZEnvelopeGraphMenu::OnExportCSV() {
   FileCommand(this, "ZEnvelopeGraphMenu::OnExportCSV", [&] {
+    // Without an envelope there is nothing to write: no file is asked for or emptied.
+    if (!envelope_) return;
     ZString path;
     bool replace = true;
     if (!ZEnvelopeMenuDialogs::Current().SelectCSVFile(this, true, ZString("Export a CSV file"), path, replace)) return;
     std::unique_ptr<ZStream> stream = OpenFile(path, 6);
-    if (!envelope_) return;
     ZScopedLock hold(envelope_->Lock, true, false);
     ZEnvelopeCSVImport::Write(*envelope_, *stream);
   });
@@ -261,10 +262,10 @@ void ZEnvelopeGraphMenu::OnExportCSV() {
 
 void ZEnvelopeGraphMenu::OnImportCSV() {
   FileCommand(this, "ZEnvelopeGraphMenu::OnImportCSV", [&] {
+    if (!envelope_) return;
     ZString path;
     bool replace = true;
     if (!ZEnvelopeMenuDialogs::Current().SelectCSVFile(this, false, ZString("Import a CSV file"), path, replace)) return;
-    if (!envelope_) return;
     // The whole file is read first: a failing read leaves the envelope as it was.
     ZEnvelopeCSVImport csv;
     {

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -175,19 +177,60 @@ TEST_F(ZEnvelopeGraphMenuTest, AFailureWhileBuildingShowsWhatWasBuilt) {
   }
 }
 
+// A graph item without an envelope gets the menu of an empty envelope, and none of its
+// commands makes, changes or tells of points (nor reaches the other graph beside it), asks
+// for a file or writes one.
 TEST_F(ZEnvelopeGraphMenuTest, AGraphWithoutAnEnvelopeGetsAMenuThatChangesNothing) {
   ZEnvelopeGraph bare;
   bare.SetEnvelope(nullptr, false);
   editor->AddGraph(bare);
+  AddPoint(0.2, 0.3);
+  ZTempFolder folder;
+  const std::string path = folder.Path() + "/bare.csv";
+  {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("0.1;0.9\r\n", f);
+    std::fclose(f);
+  }
+  dialogs.csvPath = ZString(path.c_str());
   std::vector<ZShapePoint*> none;
   {
     Menu menu(*editor, bare, ZPoint(5, 5), none, true);
+    EXPECT_EQ(menu.GetCaption(), ZString("Properties of all points"));
+    EXPECT_EQ(menu.lockedCheck->GetState(), 1);
+    EXPECT_EQ(menu.curveTypeSelector, nullptr);
+    EXPECT_FALSE(Offers(menu, "Clear points"));
+    ZButton* insert = menu.FindButton(ZString("Insert points"));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_TRUE(insert->HasFlag(kFlagEnabled));
+    menu.drawingModeCheck->SetState(ZCheckBox::Binding::Value(1));
+    menu.snapXCheck->SetState(ZCheckBox::Binding::Value(1));
+    menu.OnGlobalChange();
+    menu.OnSnapUnits(0);
+    menu.OnLockChange();
+    menu.OnStepSequencer();
+    menu.OnRandomize();
+    menu.OnInvertX();
+    menu.OnInvertY();
+    menu.OnImportCSV();
+    menu.OnExportCSV();
     menu.CarryOut(Menu::kResultInsert);
     menu.CarryOut(Menu::kResultClear);
-    menu.OnRandomize();
-    menu.OnGlobalChange();
-    menu.OnImportCSV();
   }
+  EXPECT_EQ(bare.GetEnvelope(), nullptr);
+  EXPECT_TRUE(dialogs.calls.empty()) << "a file dialog was opened";
+  EXPECT_EQ(dialogs.offeredCount, -1) << "the step editor was opened";
+  EXPECT_TRUE(handler.errors.empty());
+  EXPECT_EQ(Xs(), std::vector<double>{0.2});
+  EXPECT_TRUE(changes.indexes.empty());
+  EXPECT_FALSE(graph.Points.DrawingMode);
+  std::string kept(64, '\0');
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  kept.resize(std::fread(kept.data(), 1, kept.size(), f));
+  std::fclose(f);
+  EXPECT_EQ(kept, "0.1;0.9\r\n");
   editor->RemoveGraph(bare);
 }
 

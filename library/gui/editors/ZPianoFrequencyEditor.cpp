@@ -10,22 +10,19 @@
 #include "library/gui/layout/ZSideLayout.h"
 #include "library/io/ui/ZValueBase.h"
 
-#include <algorithm>
-#include <cmath>
 
 ZPianoFrequencyEditor::ZPianoFrequencyEditor(ZEditDialog* dialog, TuningValue makeTuning)
-    : ZControl(dialog->GetContainer(), ZString("NoteToFrequency")), opener(dialog) {
+    : ZControl(dialog->GetContainer(), ZString("NoteToFrequency")), opener(dialog), field_(dialog), keyboard_(this),
+      entry_(&field_, &keyboard_, &tuning) {
   // 1. and 2.
   if (makeTuning) tuningValue_.reset(makeTuning(&tuning));
   piano = new ZPianoKeyboard(this, ZString("Piano"), ZPianoKeyboard::kZoomer);
   // Three octaves at the keyboard's own scale.
   piano->minClientSize.x = 3 * ZPianoKeyboard::kOctaveWidth;
-  // Its note scrolls into view once it is laid out.
-  piano->NavigationFlags |= ZPianoKeyboard::kFollowNote;
   (new ZSideLayout(this, ZSideLayout::kTop))->Add(piano);
   piano->clickEvent.Subscribe(this, &ZPianoFrequencyEditor::OnPiano);
-  // 3.
-  piano->SetNote(NoteOf(GetFrequency()), true);
+  // 3. The note of the text, scrolled into view once laid out; the keyboard keeps no state.
+  entry_.AfterStateLoaded();
   // 4.
   ZAddEditorPanelToDialog(*dialog, *this);
   auto* row = new ZControl(dialog->GetContainer(), ZString("Octaves"));
@@ -42,26 +39,19 @@ ZPianoFrequencyEditor::ZPianoFrequencyEditor(ZEditDialog* dialog, TuningValue ma
 
 ZPianoFrequencyEditor::~ZPianoFrequencyEditor() = default;
 
-double ZPianoFrequencyEditor::GetFrequency() const {
-  const ZString& text = opener->GetText();
-  double f = text.ToDouble();
-  if (text.Find(ZString("kHz")) >= 0) f *= 1000.0;
-  if (!(f >= 1e-5)) return 1e-5;  // NaN too
-  return std::min(f, 20000.0);
-}
-
-int32_t ZPianoFrequencyEditor::NoteOf(double frequency) const {
-  const double k = std::rint(69.0 + 12.0 * std::log2(frequency / tuning));
-  if (!(k > 0.0)) return 0;
-  return int32_t(std::min(k, 127.0));
-}
-
-void ZPianoFrequencyEditor::OnPiano(const ZControlEventInfo&) {
-  const double f = std::pow(2.0, (piano->GetNote() - 69) / 12.0) * tuning;
-  opener->SetText(ZString::Double(f, 4));
-}
+void ZPianoFrequencyEditor::OnPiano(const ZControlEventInfo&) { entry_.OnKeyboardNote(piano->GetNote()); }
 
 void ZPianoFrequencyEditor::OnOctave(const ZClickEventInfo& info) {
-  const bool up = info.control == octaveUp;
-  opener->SetText(ZString::Double(GetFrequency() * (up ? 2.0 : 0.5), 4));
+  entry_.OnOctaveButton(info.control == octaveUp ? 1 : -1);
+}
+
+ZString ZPianoFrequencyEditor::DialogField::GetText() const { return dialog_->GetText(); }
+
+void ZPianoFrequencyEditor::DialogField::SetText(const ZString& text) { dialog_->SetText(text); }
+
+void ZPianoFrequencyEditor::PianoView::ShowNote(int32_t note) { panel_->piano->SetNote(note, true); }
+
+void ZPianoFrequencyEditor::PianoView::StopSavingState() {
+  panel_->piano->NavigationFlags |= ZPianoKeyboard::kFollowNote;
+  panel_->piano->SetFlag(kFlagEnableSaveState, false);
 }

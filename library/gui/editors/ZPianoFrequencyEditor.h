@@ -3,7 +3,8 @@
 // The type-in dialog's panel for frequencies: a piano keyboard starting at the note of
 // the dialog's frequency, a "Tuning" (the frequency of A4, 440 Hz at first) and "Octave
 // down" / "Octave up" buttons. Keys and buttons write the frequency with four decimals as
-// the dialog's text; the dialog applies it as typed input.
+// the dialog's text; the dialog applies it as typed input. The conversions are the note
+// and frequency entry's (ZNoteFrequencyEntry) over the dialog's text and the keyboard.
 //
 //   auto* panel = new ZPianoFrequencyEditor(&dialog, &MakeTuningValue);
 //
@@ -11,6 +12,7 @@
 #pragma once
 
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/controls/ZNoteFrequencyEntry.h"
 
 #include <memory>
 
@@ -33,9 +35,7 @@ public:
   // below 20000.
   static bool Covers(double minimum, double maximum) { return maximum > 20.0 && minimum < 20000.0; }
   // The dialog's text as a frequency ("kHz" multiplies by 1000), limited to 1e-5..20000.
-  double GetFrequency() const;
-  // The note of a frequency at the tuning, 0..127.
-  int32_t NoteOf(double frequency) const;
+  double GetFrequency() const { return entry_.ReadFrequency(); }
   void OnPiano(const ZControlEventInfo&);
   void OnOctave(const ZClickEventInfo& info);
 
@@ -46,5 +46,28 @@ public:
   double tuning = 440.0;
 
 private:
+  // The entry's view of the dialog's text and of the keyboard.
+  class DialogField : public ZNoteFrequencyEntry::Field {
+  public:
+    explicit DialogField(ZEditDialog* dialog) : dialog_(dialog) {}
+    ZString GetText() const override;
+    void SetText(const ZString& text) override;
+
+  private:
+    ZEditDialog* dialog_;
+  };
+  class PianoView : public ZNoteFrequencyEntry::Keyboard {
+  public:
+    explicit PianoView(ZPianoFrequencyEditor* panel) : panel_(panel) {}
+    void ShowNote(int32_t note) override;
+    void StopSavingState() override;
+
+  private:
+    ZPianoFrequencyEditor* panel_;
+  };
+
   std::unique_ptr<ZValueBase> tuningValue_;
+  DialogField field_;
+  PianoView keyboard_;
+  ZNoteFrequencyEntry entry_;
 };

@@ -475,6 +475,7 @@ void ZSignalGeneratorEditor::OnPresetLoaded() {
 
 void ZSignalGeneratorEditor::ComputeGeometry() {
   ApplyModeDisplay();
+  if (host_) host_->UpdatePresetDisplay();
   ZControl::ComputeGeometry();
   UpdateDisplay();
 }
@@ -519,16 +520,21 @@ void ZSignalGeneratorEditor::ExportDocumentation(ZDocumentationContext& context)
   OnDocumentAdvancedSettings(context);
 }
 
+bool ZSignalGeneratorEditor::StoresGenerator() const {
+  // A window of its own stores the generator only when it asks for its contents too.
+  return !IsWindow() || HasFlag(kFlagSaveSubControlState);
+}
+
 bool ZSignalGeneratorEditor::SaveState(ZXMLNode& node) {
   bool stored = ZControl::SaveState(node);
-  if (IsWindow()) return stored;
+  if (!StoresGenerator()) return stored;
   generator_->Store(ZXMLStoreContext{ZXMLStoreContext::kSave, node.GetOrAddSubItem(ZString("value"))});
   return true;
 }
 
 void ZSignalGeneratorEditor::LoadState(ZXMLNode& node) {
   ZControl::LoadState(node);
-  if (IsWindow()) return;
+  if (!StoresGenerator()) return;
   ZXMLNode* value = node.FindSubItem(ZString("value"));
   if (!value) return;
   generator_->Store(ZXMLStoreContext{0, value});

@@ -173,6 +173,9 @@ private:
     void OnChanged(const ZSignalGeneratorEvent&) { editor->UpdateDisplay(); }
     void OnPosition(const ZSignalGeneratorEvent&);
   };
+  // Whether the state holds the generator's settings: always inside a window, for a
+  // window of its own only with its "savesubcontrolstate" flag.
+  bool StoresGenerator() const;
   void BuildNormalPage();
   void BuildHarmonicsPage();
   ZKnob* AddKnob(ZControl* container, const char* caption, const char* id, std::unique_ptr<ZValueBase>& value,

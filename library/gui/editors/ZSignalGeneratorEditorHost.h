@@ -40,6 +40,9 @@ public:
   virtual void CreatePresetControls(ZSignalGeneratorEditor& editor) = 0;
   // The "Presets" and "Randomize" buttons of the pages.
   virtual void OnPresetButtonClick(ZControl* button) = 0;
+  // The preset bar shows the generator's current preset again (the editor's geometry
+  // pass asks); nothing without presets.
+  virtual void UpdatePresetDisplay() {}
   virtual int32_t GenerateRandomSettings() = 0;
   // Whether the product has the generator's advanced-settings window: the editor shows its
   // "Advanced" button only then.

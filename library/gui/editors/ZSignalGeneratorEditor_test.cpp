@@ -187,6 +187,42 @@ TEST_F(ZSignalGeneratorEditorTest, AResetLeavesTheEditorsDepthsOnTopOfTheGenerat
   EXPECT_EQ(G().Active.Smoothness, 0.5);
 }
 
+// The geometry pass refreshes the preset bar's display.
+TEST_F(ZSignalGeneratorEditorTest, TheGeometryRefreshesThePresetDisplay) {
+  const int32_t before = host->presetDisplays;
+  editor->ComputeGeometry();
+  EXPECT_EQ(host->presetDisplays, before + 1);
+}
+
+// The state holds the generator inside a window; an editor that is its own window stores
+// it only with its "savesubcontrolstate" flag.
+TEST_F(ZSignalGeneratorEditorTest, TheStateHoldsTheGeneratorUnlessAWindowAsksNot) {
+  const auto saved = [](ZSignalGeneratorEditor& e, double shape) {
+    e.GetGenerator().Settings.Shape = shape;
+    ZXMLNode node;
+    e.SaveState(node);
+    return node.FindSubItem(ZString("value")) != nullptr;
+  };
+  EXPECT_TRUE(saved(*editor, 3.0));
+  auto own = std::make_unique<ZSignalGeneratorEditor>(nullptr, ZString("Own"), std::make_unique<ZTestSignalGeneratorHost>());
+  ASSERT_TRUE(own->IsWindow());
+  own->SetFlag(kFlagSaveSubControlState, false);
+  EXPECT_FALSE(saved(*own, 3.0));
+  own->SetFlag(kFlagSaveSubControlState, true);
+  ZXMLNode node;
+  own->GetGenerator().Settings.Shape = 12.0;
+  own->SaveState(node);
+  ASSERT_NE(node.FindSubItem(ZString("value")), nullptr);
+  own->GetGenerator().Settings.Shape = 1.0;
+  own->LoadState(node);
+  EXPECT_EQ(own->GetGenerator().Settings.Shape, 12.0);
+  EXPECT_EQ(own->GetGenerator().Active.Shape, 12.0) << "loaded and made active";
+  own->SetFlag(kFlagSaveSubControlState, false);
+  own->GetGenerator().Settings.Shape = 1.0;
+  own->LoadState(node);
+  EXPECT_EQ(own->GetGenerator().Settings.Shape, 1.0);
+}
+
 TEST_F(ZSignalGeneratorEditorTest, TheHelpInfoIsTheOwnTextFollowedByTheSharedOne) {
   ZXMLNode none;
   editor->GetHelpText(none);

@@ -2,12 +2,16 @@
 // coarse and fine drags, pointer ids, the equaliser's frequency mapping and the band.
 #include "library/gui/editors/ZValueMarker.h"
 
+#include "library/core/string/ZValueTexts.h"
+#include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/editors/ZHorizontalValueMarker.h"
 #include "library/gui/editors/ZRangeSelection.h"
 #include "library/gui/editors/ZVerticalValueMarker.h"
 #include "library/gui/testing/ZGraphTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -115,11 +119,19 @@ TEST_F(ZValueMarkerTest, ACoarseDragStopsAtTheAxisLimitsAndShowsTheValue) {
 
 TEST(ZValueMarkerMapping, TheEqualiserMarkerSpans20HzTo20kHz) {
   ZVerticalValueMarker eq(ZVerticalValueMarker::kLogFrequency);
-  EXPECT_NEAR(eq.ValueToPosition(1.30103), 0.0, 1e-6);
-  EXPECT_NEAR(eq.ValueToPosition(4.30103), 1.0, 1e-6);
-  EXPECT_EQ(eq.ValueToPosition(0.5), 0.0);
-  EXPECT_DOUBLE_EQ(eq.PositionToValue(0.0), ZVerticalValueMarker::kLog20);
-  EXPECT_DOUBLE_EQ(eq.PositionToValue(1.5), ZVerticalValueMarker::kLog20000);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double value, position;
+  } positions[] = {{1.3010299956639813, 0.0}, {4.301029995663981, 1.0}, {3.0, 0.5663233347786729},
+                   {0.5, 0.0}, {6.0, 1.0}, {nan, 0.0}};
+  for (const auto& c : positions) EXPECT_NEAR(eq.ValueToPosition(c.value), c.position, 1e-15) << c.value;
+  const struct {
+    double position, value;
+  } values[] = {{0.0, ZVerticalValueMarker::kLog20}, {1.5, ZVerticalValueMarker::kLog20000},
+                {-1.0, ZVerticalValueMarker::kLog20}, {0.5663233347786729, 3.0}, {nan, ZVerticalValueMarker::kLog20}};
+  for (const auto& c : values) EXPECT_NEAR(eq.PositionToValue(c.position), c.value, 1e-15) << c.position;
+  ZGraphEditor graph;
+  EXPECT_EQ(eq.FormatValue(graph, 3.0), FormatFrequency(1000.0));
   ZHorizontalValueMarker level(ZHorizontalValueMarker::kDecibel);
   EXPECT_DOUBLE_EQ(level.ValueToPosition(-80.0), 0.0);
   EXPECT_DOUBLE_EQ(level.ValueToPosition(0.0), 1.0);

@@ -2,8 +2,8 @@
 //
 // A value marker on the X axis: a vertical line. Its value is either the position itself
 // (kIdentity, the text from the graph's X value text) or the log10 of a frequency in Hz
-// over 20 Hz .. 20 kHz (kLogFrequency, the equaliser's band frequency, shown as a
-// frequency text).
+// over 20 Hz .. 20 kHz (kLogFrequency, the equaliser's pass-filter frequency markers:
+// position (v - log10 20) / 3, shown as a frequency text).
 //
 //   double band = 1.3010299956639813;     // 20 Hz: position 0
 //   ZVerticalValueMarker marker(ZVerticalValueMarker::kLogFrequency);

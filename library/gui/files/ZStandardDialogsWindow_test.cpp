@@ -9,6 +9,7 @@
 #include "library/gui/controls/ZEdit.h"
 #include "library/gui/controls/ZOnScreenKeyboard.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/controls/testing/ZControlTreeSearch.h"
 #include "library/gui/editors/ZEditDialog.h"
 #include "library/gui/files/testing/ZNeonWindowTest.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
@@ -94,6 +95,34 @@ TEST_F(ZStandardDialogsWindowTest, TheNameEditsKeyboardButtonShowsAndOpensTheKey
   client.SaveScreenshot(keyboard, "edit_dialog_keyboard_window");
   // Keys drawn over the window: many pixels unlike its corner.
   EXPECT_GT(Marked(keyboard, keys), keys->size.x * 2);
+}
+
+// A multi-line edit's keyboard has Tab and Enter; Enter shows its arrow beside the text.
+TEST_F(ZStandardDialogsWindowTest, AMultiLineEditsKeyboardShowsEnterWithItsArrow) {
+  Z_REQUIRE_DISPLAY();
+  ZEditDialog dialog(parent.get(), ZString("EditDialog"), ZString("Preset information"), ZString("Warm"), true,
+                     nullptr, false, ZEditDialog::kMultiLine, false);
+  Show(dialog);
+  dialog.editor->ShowKeyboard();
+  ZOnScreenKeyboard* keys = dialog.editor->GetKeyboardWindow();
+  ASSERT_NE(keys, nullptr);
+  const uint64_t keyboard = Service()->GetNativeHandle(keys);
+  ASSERT_TRUE(PumpUntil([&] { return client.IsMapped(keyboard); }));
+  keys->SetFlag(kFlagFullRepaint, true);
+  keys->Invalidate();
+  PumpUntil([] { return false; }, 5);
+  client.SaveScreenshot(keyboard, "multi_line_keyboard_window");
+  ZButton* enter = FindButton(keys, "Enter");
+  ASSERT_NE(enter, nullptr);
+  // The arrow and the text are centred together: the key's left quarter holds bright
+  // pixels of the arrow, where a centred text alone would leave the key's face.
+  int32_t bright = 0;
+  for (int32_t y = enter->windowPos.y + 2; y < enter->windowPos.y + enter->size.y - 2; ++y)
+    for (int32_t x = enter->windowPos.x + 3; x < enter->windowPos.x + enter->size.x / 4; ++x) {
+      const uint32_t p = client.Pixel(keyboard, x, y);
+      bright += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) > 3 * 0xA0;
+    }
+  EXPECT_GT(bright, 8);
 }
 
 } // namespace

@@ -17,10 +17,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <cctype>
 
 namespace {
 
 std::atomic<int> gAvailable{-1};
+std::atomic<ZDrawerOpenGL::RendererQuery> gRendererQuery{&ZGLXLayer::QueryRenderer};
 
 [[noreturn]] void Fail(const char* text) {
   ZString message(text);
@@ -41,8 +44,7 @@ int32_t FrameBufferSide(int32_t v, bool nonPowerOfTwo) {
 bool ZDrawerOpenGL::IsAvailable() {
   int v = gAvailable.load(std::memory_order_acquire);
   if (v < 0) {
-    const char* env = std::getenv("SORVELIN_OPENGL");
-    v = env && std::strcmp(env, "1") == 0 ? 1 : 0;
+    v = IsHardwareRenderer(gRendererQuery.load(std::memory_order_acquire)()) ? 1 : 0;
     int expected = -1;
     if (!gAvailable.compare_exchange_strong(expected, v)) v = expected;
   }
@@ -50,6 +52,23 @@ bool ZDrawerOpenGL::IsAvailable() {
 }
 
 void ZDrawerOpenGL::SetAvailable(bool on) { gAvailable.store(on ? 1 : 0, std::memory_order_release); }
+
+void ZDrawerOpenGL::ResetAvailability() { gAvailable.store(-1, std::memory_order_release); }
+
+ZDrawerOpenGL::RendererQuery ZDrawerOpenGL::SetRendererQuery(RendererQuery query) {
+  return gRendererQuery.exchange(query ? query : &ZGLXLayer::QueryRenderer, std::memory_order_acq_rel);
+}
+
+bool ZDrawerOpenGL::IsHardwareRenderer(const ZGLXRendererInfo& info) {
+  if (!info.known) return false;
+  if (info.hasAcceleratedFlag) return info.accelerated;
+  std::string name = info.renderer;
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (name.empty()) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "software"})
+    if (name.find(software) != std::string::npos) return false;
+  return true;
+}
 
 ZDrawerOpenGL::ZDrawerOpenGL() = default;
 

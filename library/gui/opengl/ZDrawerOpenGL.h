@@ -22,6 +22,8 @@
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/graphics/ZDrawer.h"
 
+#include "library/platform/x11/ZGLXLayer.h"
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -34,10 +36,22 @@ class ZDrawerOpenGL : public ZDrawer {
 public:
   static constexpr int32_t kMaskCacheSize = 64;
 
-  // Whether windows get OpenGL contexts at all: off unless switched on (SetAvailable, or
-  // SORVELIN_OPENGL=1 in the environment at the first query).
+  // Whether windows get OpenGL contexts at all (with GPU drawing on in the settings):
+  // where nothing chose (SetAvailable), the first query asks the server and the answer
+  // stays: only a hardware-accelerated renderer draws faster than the software drawer.
   static bool IsAvailable();
+  // Chooses for the process (tests choose the drawer their windows get).
   static void SetAvailable(bool on);
+  // Back to asking the server at the next query.
+  static void ResetAvailability();
+  // The question asked of the server (ZGLXLayer::QueryRenderer unless a test answers it);
+  // returns the one it replaces.
+  using RendererQuery = ZGLXRendererInfo (*)();
+  static RendererQuery SetRendererQuery(RendererQuery query);
+  // Whether a renderer draws in hardware: GLX_MESA_query_renderer's accelerated flag
+  // where the server has it, else its name, which is no software rasterizer (llvmpipe,
+  // softpipe, swrast, a "software" renderer); an unknown renderer does not.
+  static bool IsHardwareRenderer(const ZGLXRendererInfo& info);
 
   ZDrawerOpenGL();
   ~ZDrawerOpenGL() override;

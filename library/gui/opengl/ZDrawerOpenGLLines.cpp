@@ -2,6 +2,7 @@
 // lines rely on GL line smoothing; thick ones get a one-pixel fringe strip on each side
 // whose outer vertices have alpha 0.
 #include "library/core/string/ZGuardReport.h"
+#include "library/gui/graphics/ZColorSource.h"
 #include "library/gui/graphics/ZGraphColors.h"
 #include "library/gui/opengl/ZDrawerOpenGL.h"
 
@@ -116,44 +117,18 @@ void ZDrawerOpenGL::FillRectangleGradient(int32_t left, int32_t top, int32_t rig
     const float y0 = float(top) - 0.5f, y1 = float(bottom) + 0.5f;
     ApplyClip();
     ApplyBlendOperation(blendOp);
-    // The two colours sit on the centres of the first and last pixel, as the software
-    // drawer puts them, with the half pixels outside them in the plain colour.
+    // The colours sit on the quad's edges (half a pixel outside the first and last pixel
+    // centres); OpenGL blends them across.
+    const bool across = direction == 1;
     glBegin(GL_QUADS);
-    if (direction == 1) {
-      const float a = float(left), b = float(right);
-      Colour(from);
-      glVertex2f(x0, y0);
-      glVertex2f(a, y0);
-      glVertex2f(a, y1);
-      glVertex2f(x0, y1);
-      glVertex2f(a, y0);
-      Colour(to);
-      glVertex2f(b, y0);
-      glVertex2f(b, y1);
-      Colour(from);
-      glVertex2f(a, y1);
-      Colour(to);
-      glVertex2f(b, y0);
-      glVertex2f(x1, y0);
-      glVertex2f(x1, y1);
-      glVertex2f(b, y1);
-    } else {
-      const float a = float(top), b = float(bottom);
-      Colour(from);
-      glVertex2f(x0, y0);
-      glVertex2f(x1, y0);
-      glVertex2f(x1, a);
-      glVertex2f(x0, a);
-      glVertex2f(x0, a);
-      glVertex2f(x1, a);
-      Colour(to);
-      glVertex2f(x1, b);
-      glVertex2f(x0, b);
-      glVertex2f(x0, b);
-      glVertex2f(x1, b);
-      glVertex2f(x1, y1);
-      glVertex2f(x0, y1);
-    }
+    Colour(from);
+    glVertex2f(x0, y0);
+    Colour(across ? to : from);
+    glVertex2f(x1, y0);
+    Colour(to);
+    glVertex2f(x1, y1);
+    Colour(across ? from : to);
+    glVertex2f(x0, y1);
     glEnd();
   });
 }
@@ -335,7 +310,8 @@ void ZDrawerOpenGL::PaintHorizontalGraph(ZPointListF& points, int32_t baseline, 
     const int32_t n = points.Count();
     if (n < 3 || !colors) return;
     ApplyClip();
-    Colour(colors->GetFillColor(0));
+    const ZColor current = colors->GetFillColor(0);
+    Colour(current);
     ApplyBlendOperation(blendOp);
     Grow(vertices_, size_t(2 * n));
     const float base = float(baseline + offset.y);
@@ -344,7 +320,23 @@ void ZDrawerOpenGL::PaintHorizontalGraph(ZPointListF& points, int32_t baseline, 
       vertices_[size_t(2 * i)] = Vertex{x, float(points[i].y + offset.y)};
       vertices_[size_t(2 * i + 1)] = Vertex{x, base};
     }
-    DrawVertices(GL_TRIANGLE_STRIP, vertices_, 2 * n, nullptr);
+    // A colour source colours the curve vertices by position (t = i / n), and the baseline
+    // vertices too when it says so; otherwise those keep the current colour. Plain graph
+    // colours fill with the current colour.
+    auto* source = dynamic_cast<ZColorSource*>(colors);
+    if (!source) {
+      DrawVertices(GL_TRIANGLE_STRIP, vertices_, 2 * n, nullptr);
+      return;
+    }
+    const bool baselineToo = source->IsUniform();
+    const auto rgba = [](ZColor c) { return Rgba{c.red, c.green, c.blue, c.alpha}; };
+    Grow(colors_, size_t(2 * n));
+    for (int32_t i = 0; i < n; ++i) {
+      const float t = float(i) / float(n);
+      colors_[size_t(2 * i)] = rgba(source->ColorAt(t));
+      colors_[size_t(2 * i + 1)] = rgba(baselineToo ? source->ColorAt(t) : current);
+    }
+    DrawVertices(GL_TRIANGLE_STRIP, vertices_, 2 * n, colors_.data());
   });
 }
 

@@ -98,6 +98,135 @@ TEST_F(ZDrawerOpenGLWindowTest, AWindowWithGPUDrawingPaintsThroughItsContextLike
   ZSaveTestPicture(expected, "opengl_window_software");
 }
 
+TEST(ZDrawerOpenGLRenderer, OnlyAHardwareRendererDraws) {
+  struct Case {
+    bool known, hasFlag, accelerated;
+    const char* renderer;
+    bool hardware;
+  };
+  const Case cases[] = {
+      {true, true, true, "AMD Radeon RX 6600 (navi23)", true},
+      {true, true, false, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+      // The flag decides where the extension answered, whatever the name says.
+      {true, true, false, "Mesa Intel(R) UHD Graphics 620", false},
+      {true, false, false, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+      {true, false, false, "Gallium 0.4 on softpipe", false},
+      {true, false, false, "Software Rasterizer", false},
+      {true, false, false, "Mesa X11 swrast", false},
+      {true, false, false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+      {true, false, false, "", false},
+      {false, false, false, "", false},
+  };
+  for (const Case& c : cases) {
+    ZGLXRendererInfo info;
+    info.known = c.known;
+    info.hasAcceleratedFlag = c.hasFlag;
+    info.accelerated = c.accelerated;
+    info.renderer = c.renderer;
+    EXPECT_EQ(ZDrawerOpenGL::IsHardwareRenderer(info), c.hardware) << c.renderer << " flag " << c.hasFlag;
+  }
+}
+
+// Nothing chosen: the process asks the server once. The test servers render in software
+// (llvmpipe), so a window made with GPU drawing on paints with the software drawer, and
+// that is no failure: the setting stays and nothing is reported.
+TEST_F(ZDrawerOpenGLWindowTest, OnASoftwareRendererNewWindowsPaintWithTheSoftwareDrawer) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  const ZGLXRendererInfo info = ZGLXLayer::QueryRenderer();
+  ASSERT_TRUE(info.known);
+  ASSERT_FALSE(ZDrawerOpenGL::IsHardwareRenderer(info)) << "the test server renders with " << info.renderer;
+  RecordProperty("renderer", info.renderer);
+  ZDrawerOpenGL::ResetAvailability();
+  ZGlobalGUISettings::Get().enable = 1;
+  ZReportRecorder reports;
+  EXPECT_FALSE(ZDrawerOpenGL::IsAvailable());
+  auto window = MakeWindow();
+  Painted(*window);
+  EXPECT_FALSE(ZWindowSystem::FindRecord(window.get())->openGLDrawer.HasContext());
+  EXPECT_EQ(ZGlobalGUISettings::Get().enable.load(), 1);
+  EXPECT_EQ(reports.Count(), 0u);
+}
+
+// Nothing chosen and a hardware renderer behind the server: windows made with GPU drawing
+// on draw through OpenGL, with no environment to set.
+TEST_F(ZDrawerOpenGLWindowTest, OnAHardwareRendererNewWindowsDrawThroughOpenGL) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  const ZDrawerOpenGL::RendererQuery previous = ZDrawerOpenGL::SetRendererQuery([] {
+    ZGLXRendererInfo info;
+    info.known = info.hasAcceleratedFlag = info.accelerated = true;
+    info.renderer = "AMD Radeon RX 6600 (navi23)";
+    return info;
+  });
+  ZDrawerOpenGL::ResetAvailability();
+  ZGlobalGUISettings::Get().enable = 1;
+  auto window = MakeWindow();
+  Painted(*window);
+  ZNativeWindow* record = ZWindowSystem::FindRecord(window.get());
+  EXPECT_TRUE(record->openGLDrawer.HasContext()) << Utf8Of(record->openGLDrawer.GetErrorText());
+  window.reset();
+  ZDrawerOpenGL::SetRendererQuery(previous);
+}
+
+// Windows read the GPU setting when they are made: off, none gets a context; switched on
+// through the menu (2), the next window draws through OpenGL, without the frame buffer
+// that only the stored setting gives.
+TEST_F(ZDrawerOpenGLWindowTest, ANewWindowReadsTheGPUSetting) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  ZDrawerOpenGL::SetAvailable(true);
+  ZGlobalGUISettings::Get().enable = 0;
+  auto off = MakeWindow();
+  Painted(*off);
+  EXPECT_FALSE(ZWindowSystem::FindRecord(off.get())->openGLDrawer.HasContext());
+  off.reset();
+  ZGlobalGUISettings::Get().enable = 2;
+  auto on = MakeWindow();
+  Painted(*on);
+  ZNativeWindow* record = ZWindowSystem::FindRecord(on.get());
+  ASSERT_TRUE(record->openGLDrawer.HasContext()) << Utf8Of(record->openGLDrawer.GetErrorText());
+  EXPECT_FALSE(record->openGLDrawer.HasFrameBuffer());
+}
+
+// A context that cannot be made (the process-wide one; a window's own, which then exists
+// only without the share list): the process gives up GPU drawing, says why, and the
+// window paints with the software drawer.
+TEST_F(ZDrawerOpenGLWindowTest, AFailedContextFallsBackToTheSoftwareDrawer) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  ZGlobalGUISettings::Get().enable = 1;
+  auto software = MakeWindow();
+  const ZBitmap expected = Painted(*software);
+  software.reset();
+  struct Case {
+    int32_t successes;
+    const char* error;
+  };
+  for (const Case& c : {Case{0, "Error creating global OpenGL context. "}, Case{1, "Error joining OpenGL context to global. "}}) {
+    SCOPED_TRACE(c.error);
+    // The process-wide context made again, whatever earlier windows left.
+    ZDrawerOpenGL::ReleaseSharedContext();
+    ZOpenGLStateGuard fresh;
+    ZDrawerOpenGL::SetAvailable(true);
+    ZGlobalGUISettings::Get().enable = 1;
+    ZGLXLayer::FailContextCreationAfter(c.successes);
+    ZReportRecorder reports;
+    auto window = MakeWindow();
+    const ZBitmap shot = Painted(*window);
+    ZGLXLayer::FailContextCreationAfter(-1);
+    ZNativeWindow* record = ZWindowSystem::FindRecord(window.get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_FALSE(record->openGLDrawer.HasContext());
+    EXPECT_EQ(Utf8Of(record->openGLDrawer.GetErrorText()).rfind(c.error, 0), 0u)
+        << Utf8Of(record->openGLDrawer.GetErrorText());
+    EXPECT_EQ(ZGlobalGUISettings::Get().enable.load(), 0);
+    ASSERT_EQ(reports.Count(), 1u);
+    EXPECT_EQ(reports.Reports()[0].rfind(u"Sorry, your system is out of GPU resources.", 0), 0u);
+    EXPECT_EQ(Differing(shot, expected, 0), 0);
+  }
+}
+
 TEST_F(ZDrawerOpenGLWindowTest, WithoutGLXTheProcessFallsBackToTheSoftwareDrawer) {
   if (!std::getenv("SORVELIN_TEST_WITHOUT_GLX")) {
     // This process's server has GLX: run the test again against a server of its own

@@ -2,7 +2,9 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/graphics/ZGradientColorSource.h"
 #include "library/gui/graphics/ZGraphColors.h"
+#include "library/gui/graphics/ZSolidColorSource.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/gui/opengl/testing/ZOpenGLTestWindow.h"
@@ -164,6 +166,47 @@ TEST_F(ZDrawerOpenGLTest, TheScreenshotIsWhatTheWindowShows) {
     EXPECT_EQ(PixelAt(shot, 50, 40), 0x00FF00u);
     ZSaveTestPicture(shot, frameBuffer ? "opengl_screenshot_fb" : "opengl_screenshot");
   }
+}
+
+// A gradient's colours sit on the rectangle's edges, half a pixel outside the first and last
+// pixel centres; a colour source colours the graph fill by position, and its baseline too
+// when it is uniform.
+TEST_F(ZDrawerOpenGLTest, GradientsEndOnTheEdgesAndColourSourcesColourTheGraphFill) {
+  Z_REQUIRE_DISPLAY();
+  ZOpenGLTestWindow window(64, 80);
+  ASSERT_TRUE(window.Ok());
+  const ZColor red(255, 0, 0), blue(0, 0, 255);
+  ZPointListF curve;
+  for (int32_t x = 0; x < 64; ++x) curve.Append(ZPointF{double(x), 25.0});
+  ZPointListF lower = curve;
+  for (int32_t i = 0; i < lower.Count(); ++i) lower[i].y = 55.0;
+  ZGradientColorSource rainbow(ZColor(90, 90, 90), 255);
+  ZSolidColorSource fading(ZColor(255, 255, 255), ZColor(0, 0, 0));
+  window.Frame([&](ZDrawer& d) {
+    d.FillRectangleGradient(0, 0, 63, 9, red, blue, 1, 1);
+    d.FillRectangleGradient(0, 10, 63, 19, red, blue, 0, 1);
+    d.PaintHorizontalGraph(curve, 47, &rainbow, 1, ZPoint());
+    d.PaintHorizontalGraph(lower, 79, &fading, 1, ZPoint());
+  });
+  ZBitmap shot = window.Shot();
+  const auto channel = [&](int32_t x, int32_t y, int32_t shift) { return int32_t((PixelAt(shot, x, y) >> shift) & 255); };
+  // Across 64 pixels: 0.5 / 64 of the way at the first centre, so blue shows there.
+  EXPECT_GE(channel(0, 5, 0), 1);
+  EXPECT_LE(channel(0, 5, 0), 4);
+  EXPECT_GE(channel(63, 5, 16), 1);
+  EXPECT_LE(channel(63, 5, 16), 4);
+  // Down 10 rows: a twentieth of the way at the first centre.
+  EXPECT_NEAR(channel(20, 10, 0), 13, 3);
+  EXPECT_NEAR(channel(20, 19, 16), 13, 3);
+  // The rainbow along the curve, the same at the baseline.
+  for (const int32_t x : {8, 30, 56}) {
+    const uint32_t expected = rainbow.ColorAt(float(x) / 64.0f).GetValue() & 0x00FFFFFFu;
+    EXPECT_LE(ZChannelDifference(PixelAt(shot, x, 27), expected), 3) << x;
+    EXPECT_LE(ZChannelDifference(PixelAt(shot, x, 46), expected), 3) << x;
+  }
+  // Two colours: white at the curve fading to black at the baseline.
+  EXPECT_NEAR(channel(20, 67, 8), 128, 12);
+  EXPECT_GT(channel(20, 57, 8), 220);
 }
 
 // Bad input of every kind draws nothing (or the documented result), never crashes, and

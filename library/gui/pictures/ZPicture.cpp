@@ -20,12 +20,19 @@ void ZPicture::SetData(const void* data, int32_t size, const ZColorAdjustSetting
   Bitmap.ReadZIMGSize(in);
 }
 
+void ZPicture::LoadForDrawing(const ZString& path) {
+  Bitmap.LoadFromFile(path);
+  // Palette and grey pictures (and colour-mapped TGAs) load indexed, which no blit
+  // draws: a picture is always drawn from 32-bit pixels.
+  Bitmap.ConvertToTrueColor();
+  Bitmap.ApplyColorAdjust(Adjustment);
+}
+
 void ZPicture::SetFile(const ZString& path, const ZColorAdjustSettings& adjustment) {
   const ZString extension = ZFile::GetFileExtension(ZFile::GetFileName(path));
   Adjustment = adjustment;
   if (!extension.IsEmpty() && CompareTextNoCase(extension, ZString("zimg")) != 0) {
-    Bitmap.LoadFromFile(path);
-    Bitmap.ApplyColorAdjust(Adjustment);
+    LoadForDrawing(path);
     Loaded = true;
     return;
   }
@@ -37,8 +44,7 @@ void ZPicture::SetFile(const ZString& path, const ZColorAdjustSettings& adjustme
     return;
   }
   FileName = ZFile::ChangeExtension(FileName, ZString("png"));
-  Bitmap.LoadFromFile(FileName);
-  Bitmap.ApplyColorAdjust(Adjustment);
+  LoadForDrawing(FileName);
   Loaded = true;
 }
 

@@ -33,8 +33,8 @@ public:
 
   // Lazy, over a ZIMG block the caller keeps: only the header is read now.
   void SetData(const void* data, int32_t size, const ZColorAdjustSettings& adjustment);
-  // A path with an extension other than "zimg" is loaded at once (ZBitmap::LoadFromFile)
-  // and adjusted. Otherwise the picture is lazy over path (".zimg" appended when it has
+  // A path with an extension other than "zimg" is loaded at once (ZBitmap::LoadFromFile),
+  // turned into 32-bit pixels when the file is indexed, and adjusted. Otherwise the picture is lazy over path (".zimg" appended when it has
   // no extension) when that file exists, reading its size now; else the path with the
   // extension "png" is loaded at once. Failures propagate.
   void SetFile(const ZString& path, const ZColorAdjustSettings& adjustment);
@@ -56,6 +56,10 @@ public:
   int32_t DataSize = 0;
   ZColorAdjustSettings Adjustment;
   ZBitmap Bitmap;
+
+private:
+  // Loads a picture file, in 32-bit pixels, and applies the adjustment.
+  void LoadForDrawing(const ZString& path);
 };
 
 // A picture table that owns its pictures and deletes them with itself.

@@ -135,7 +135,14 @@ bool ZTemplateSwitch::HitTestAlpha(int32_t x, int32_t y) {
     if (frameCount < 2) fh = bh;
     const int32_t px = std::clamp(V::Round(double(bw - 1) * x / w), 0, bw - 1);
     const int32_t py = std::clamp(V::Round(double(fh - 1) * y / h) + y0, 0, bh - 1);
-    return (b->Pixels[size_t(px) + size_t(py) * size_t(bw)] >> 24) >= minClickAlpha;
+    const size_t at = size_t(px) + size_t(py) * size_t(bw);
+    // An indexed picture keeps its palette where the pixels would be: its alpha is the
+    // palette entry's.
+    if (b->Indexed) {
+      const uint8_t* indexes = b->GetIndexBytes();
+      return !indexes || b->GetPalette()[indexes[at]].alpha >= minClickAlpha;
+    }
+    return (b->Pixels[at] >> 24) >= minClickAlpha;
   } catch (const ZException&) {
     return true;
   }

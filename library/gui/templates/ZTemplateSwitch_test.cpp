@@ -1,8 +1,12 @@
 #include "library/gui/templates/ZTemplateSwitch.h"
 
 #include "library/gui/templates/testing/ZTemplateTestSupport.h"
+#include "library/io/picture/testing/ZPNGFixtures.h"
+#include "library/platform/testing/ZTestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -161,6 +165,89 @@ TEST_F(ZTemplateSwitchTest, TransparentPixelsPassTheClickToTheControlBelow) {
   EXPECT_EQ(s->GetCursorAt(15, 5, cursor), 4);
   Send(s, 15, 5);
   EXPECT_DOUBLE_EQ(value.position, 1.0);
+}
+
+// Indexed picture files: 20 x 40, two frames of 20 x 20. In the palette PNG and the
+// colour-mapped TGA the second frame's left half is a palette entry of alpha 100; the grey
+// PNG has no alpha.
+struct IndexedFile {
+  const char* name;
+  bool hasAlpha;
+  uint32_t topColor; // 0xRRGGBB of the first frame
+};
+
+std::vector<uint8_t> IndexedBytes(const std::string& name) {
+  auto index = [](int32_t x, int32_t y) { return uint8_t(y < 20 ? 0 : x < 10 ? 1 : 2); };
+  if (name == "palette.png" || name == "grey.png") {
+    const bool grey = name == "grey.png";
+    ZPNGFixture f;
+    f.width = 20;
+    f.height = 40;
+    f.colorType = grey ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_PALETTE;
+    if (!grey) {
+      f.palette = {{0xE0, 0x20, 0x10}, {0x10, 0xE0, 0x20}, {0x20, 0x10, 0xE0}};
+      f.trans = {255, 100, 255};
+    }
+    for (int32_t y = 0; y < 40; ++y) {
+      std::vector<uint8_t> row;
+      for (int32_t x = 0; x < 20; ++x) row.push_back(grey ? uint8_t(0x40 + 0x40 * index(x, y)) : index(x, y));
+      f.rows.push_back(row);
+    }
+    return f.Encode();
+  }
+  // Colour-mapped TGA, uncompressed, rows from the top, three 32-bit map entries (BGRA).
+  std::vector<uint8_t> out = {0, 1, 1, 0, 0, 3, 0, 32, 0, 0, 0, 0, 20, 0, 40, 0, 8, 0x20};
+  for (uint8_t v : {0x10, 0x20, 0xE0, 0xFF, 0x20, 0xE0, 0x10, 100, 0xE0, 0x10, 0x20, 0xFF}) out.push_back(v);
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 20; ++x) out.push_back(index(x, y));
+  return out;
+}
+
+TEST_F(ZTemplateSwitchTest, IndexedPictureFilesDrawAndHitTestAsTheirColours) {
+  const IndexedFile cases[] = {
+      {"palette.png", true, 0xE02010},
+      {"grey.png", false, 0x404040},
+      {"mapped.tga", true, 0xE02010},
+  };
+  ZTempFolder folder;
+  for (const IndexedFile& c : cases) {
+    const std::string path = folder.Path() + "/" + c.name;
+    const std::vector<uint8_t> bytes = IndexedBytes(c.name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    auto* picture = new ZPicture;
+    picture->SetFile(ZString(path.c_str()), ZColorAdjustSettings());
+    ASSERT_FALSE(picture->Bitmap.Indexed) << c.name;
+    AddPictureToTable(pictures, ZString(c.name), picture);
+    const std::string xml = std::string("<s image='") + c.name + "' count='2' minclickalpha='128'/>";
+    ZTemplateSwitch* s = Switch(xml.c_str(), &value);
+    s->size = ZPoint(20, 20);
+    value.position = 0.0;
+    Paint(s, 20, 20, ZColor(0, 0, 0, 255));
+    EXPECT_EQ(Pixel(5, 5) & 0xFFFFFF, c.topColor) << c.name;
+    EXPECT_EQ(Pixel(15, 15) & 0xFFFFFF, c.topColor) << c.name;
+    // The second frame's pixels decide hits.
+    EXPECT_EQ(s->HitTestAlpha(2, 5), !c.hasAlpha) << c.name;
+    EXPECT_TRUE(s->HitTestAlpha(15, 5)) << c.name;
+  }
+}
+
+// A bitmap left indexed (a caller's own, or a colour-mapped TGA read without conversion):
+// the hit test reads its palette, never its palette block as pixels.
+TEST_F(ZTemplateSwitchTest, AnIndexedBitmapIsHitTestedThroughItsPalette) {
+  ZTempFolder folder;
+  const std::string path = folder.Path() + "/mapped.tga";
+  const std::vector<uint8_t> bytes = IndexedBytes("mapped.tga");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  ZBitmap indexed;
+  indexed.LoadTGA(ZString(path.c_str()), false);
+  ASSERT_TRUE(indexed.Indexed);
+  AddBitmap("indexed", indexed);
+  ZTemplateSwitch* s = Switch("<s image='indexed' count='2' minclickalpha='128'/>", &value);
+  s->size = ZPoint(20, 20);
+  EXPECT_FALSE(s->HitTestAlpha(2, 5));
+  EXPECT_FALSE(s->HitTestAlpha(9, 19));
+  EXPECT_TRUE(s->HitTestAlpha(15, 5));
+  EXPECT_TRUE(s->HitTestAlpha(19, 19));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "library/gui/controls/testing/ZControlTestSupport.h"
+#include "library/gui/window/ZWindowProc.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/x11/ZX11GraphicsDevice.h"
@@ -68,6 +69,55 @@ TEST_F(ZWindowPaintTest, ASteadyPaintOfOneDirtyControlAllocatesNothing) {
   ASSERT_TRUE(client.Open());
   client.SaveScreenshot(Service()->GetNativeHandle(window.get()), "hundred_controls");
   EXPECT_EQ(client.Pixel(Service()->GetNativeHandle(window.get()), 10 + 5 * 78 + 25, 10 + 5 * 48 + 20), 0x6E6699u);
+}
+
+// A one-pixel control: its update is one pixel wide and high (right == left in the
+// inclusive rectangle), and it still reaches the screen.
+TEST_F(ZWindowPaintTest, AOnePixelUpdateIsPaintedAndShown) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  auto window = std::make_unique<ZTestWindow>(module->GetRootControl(), 40, 30);
+  window->fill = ZColor(0x20, 0x20, 0x20);
+  ZProbeControl* dot = window->Add(10, 12, 1, 1);
+  dot->fill = ZColor(0x33, 0x66, 0x99);
+  window->Create();
+  window->ShowWindow();
+  ASSERT_TRUE(PumpUntil([&] { return dot->paints > 0; }));
+  auto round = [&] {
+    dot->Invalidate();
+    Gui()->OnTimer();
+    Service()->ProcessPendingMessages();
+  };
+  for (int i = 0; i < 3; ++i) round();
+  ZX11TestClient client;
+  ASSERT_TRUE(client.Open());
+  const uint64_t native = Service()->GetNativeHandle(window.get());
+  EXPECT_EQ(client.Pixel(native, 10, 12), 0x336699u);
+  dot->fill = ZColor(0xC0, 0x10, 0x10);
+  const int32_t paints = dot->paints;
+  {
+    CopyCounter copies;
+    ZGraphicsDevice* previous = ZGraphicsDevice::Install(&copies);
+    round();
+    ZGraphicsDevice::Install(previous);
+    EXPECT_EQ(copies.copies, 1);
+    EXPECT_EQ(copies.area, 1);
+  }
+  EXPECT_EQ(dot->paints, paints + 1);
+  // Shown for real: the same update without the counting device.
+  dot->fill = ZColor(0x10, 0xC0, 0x10);
+  round();
+  client.SaveScreenshot(native, "one_pixel_update");
+  EXPECT_EQ(client.Pixel(native, 10, 12), 0x10C010u);
+  EXPECT_EQ(client.Pixel(native, 11, 12), 0x202020u);
+  // Called directly with a one-pixel rectangle, the copy is that pixel.
+  CopyCounter direct;
+  ZGraphicsDevice* previous = ZGraphicsDevice::Install(&direct);
+  PaintNativeWindow(window.get(), 5, 6, 5, 6);
+  PaintNativeWindow(window.get(), 5, 6, 4, 6); // empty: nothing
+  ZGraphicsDevice::Install(previous);
+  EXPECT_EQ(direct.copies, 1);
+  EXPECT_EQ(direct.area, 1);
 }
 
 } // namespace

@@ -244,7 +244,8 @@ void PaintNativeWindow(ZControl* control, int32_t left, int32_t top, int32_t rig
   // 1.-2.
   ZNativeWindow* record = ZWindowSystem::FindRecord(control);
   if (!record || !record->window) return;
-  if (!(right > left || bottom > top)) return;
+  // Inclusive coordinates: a one-pixel update has right == left and bottom == top.
+  if (right < left || bottom < top) return;
   // 3.
   int32_t width = control->GetWidth(), height = control->GetHeight();
   if (width <= 0 || height <= 0) return;

@@ -115,10 +115,21 @@ void ZWindowSystem::Initialize(ZWindows* windows) {
   defaultScale_ = std::max(GetDpi() / 96.0, 1.0);
 }
 
-ZRect ZWindowSystem::GetWorkArea(ZControl*) { return GetWorkAreaAt(nullptr); }
+ZRect ZWindowSystem::GetWorkArea(ZControl* control) {
+  // The monitor nearest the control's top-level window.
+  ZControl* top = control && control->window ? control->window : control;
+  const uint64_t window = WindowOf(top);
+  ZPlatformRect placed;
+  if (!window || !ZX11Window::GetRect(window, placed)) return GetWorkAreaAt(nullptr);
+  const ZPlatformRect area = ZX11Window::WorkAreaNear(&placed);
+  return area.IsEmpty() ? ZRect() : Inclusive(area);
+}
 
-ZRect ZWindowSystem::GetWorkAreaAt(const ZPoint*) {
-  ZPlatformRect area = ZX11Window::WorkArea();
+ZRect ZWindowSystem::GetWorkAreaAt(const ZPoint* point) {
+  // A point is an empty rectangle there; none means the primary monitor.
+  ZPlatformRect at;
+  if (point) at = {point->x, point->y, point->x, point->y};
+  const ZPlatformRect area = ZX11Window::WorkAreaNear(point ? &at : nullptr);
   if (area.IsEmpty()) return ZRect();
   return Inclusive(area);
 }

@@ -61,7 +61,9 @@ public:
   // Stores the singleton and the GUI thread, registers the window class, and with "HDPI"
   // on reads the default scale from Xft.dpi. Throws ZException when there is no display.
   virtual void Initialize(ZWindows* windows);
-  // Inclusive rectangles.
+  // Work areas, inclusive: of the monitor nearest the control's top-level window (the
+  // primary monitor's while it has no native window), of the monitor nearest the point,
+  // and for a null point of the primary monitor.
   virtual ZRect GetWorkArea(ZControl* control);
   virtual ZRect GetWorkAreaAt(const ZPoint* point);
   virtual void SetInputEnabled(bool mouse, bool keyboard);

@@ -291,6 +291,10 @@ TEST_F(ZWindowSystemTest, WindowSizesKeepToTheStepAndTheWorkArea) {
   Gui()->windowSizeStep = 0;
   ZRect area = Service()->GetWorkArea(window.get());
   ASSERT_FALSE(area.IsEmpty());
+  // One monitor: the window's, a point's and the primary work area are the same.
+  const ZPoint inside(area.left + 5, area.top + 5);
+  EXPECT_EQ(Service()->GetWorkAreaAt(&inside), area);
+  EXPECT_EQ(Service()->GetWorkAreaAt(nullptr), area);
   window->SetSize(area.Width() + 500, area.Height() + 300);
   PumpUntil([] { return false; }, 3);
   EXPECT_EQ(window->size, ZPoint(area.Width(), area.Height()));

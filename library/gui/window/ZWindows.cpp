@@ -30,6 +30,8 @@ std::atomic<ZWindows*> singleton{nullptr};
 std::mutex messageThreadMutex;
 int32_t messageThreadUsers = 0;
 
+std::atomic<ZWindows::TeardownHook> teardownHook{nullptr};
+
 void RemoveFrom(ZInlineArray<ZControl*, 0>& list, const ZControl* c) {
   for (int32_t i = 0; i < list.Count(); ++i)
     if (list[i] == c) {
@@ -88,18 +90,42 @@ ZWindows* ZWindows::AcquireForModule(const ZModule* module) {
 }
 
 void ZWindows::ReleaseForModule() {
-  ZWindows* doomed = nullptr;
-  {
-    ZScopedLock hold(ZSharedResources::Instance().GUIModuleLock());
+  ZCriticalSection& lock = ZSharedResources::Instance().GUIModuleLock();
+  for (;;) {
     ZWindows* gui = singleton.load();
     if (!gui) return;
-    if (gui->moduleCount_.fetch_sub(1) <= 1) {
-      singleton.store(nullptr, std::memory_order_release);
-      doomed = gui;
+    // The last module stops the message thread before it takes the lock: the thread's tick
+    // may wait for that lock (styles), so joining it under the lock could hang.
+    if (gui->moduleCount_.load() <= 1) StopMessageThreadForTeardown(gui);
+    ZScopedLock hold(lock);
+    gui = singleton.load();
+    if (!gui) return;
+    // A module made meanwhile keeps the singleton (and the thread it may have started).
+    if (gui->moduleCount_.load() > 1) {
+      gui->moduleCount_.fetch_sub(1);
+      return;
     }
+    // Started again between the stop and the lock: stopped once more, outside the lock.
+    if (ZPlatformRunLoop::IsMessageThreadRunning()) continue;
+    gui->moduleCount_.fetch_sub(1);
+    singleton.store(nullptr, std::memory_order_release);
+    // Deleted under the lock: no module makes a second singleton while this one goes.
+    if (TeardownHook hook = teardownHook.load()) hook();
+    delete gui;
+    return;
   }
-  delete doomed;
 }
+
+void ZWindows::StopMessageThreadForTeardown(const ZWindows* gui) {
+  std::lock_guard<std::mutex> hold(messageThreadMutex);
+  // A module counted since has its own use of the thread; one counted later starts it
+  // again after this lock, as the users are none.
+  if (gui->moduleCount_.load() > 1) return;
+  messageThreadUsers = 0;
+  ZPlatformRunLoop::StopMessageThread();
+}
+
+void ZWindows::SetTeardownHook(TeardownHook hook) { teardownHook.store(hook); }
 
 void ZWindows::EnsureWindowSystem(ZWindowSystem* service) {
   if (service_) return;
@@ -121,8 +147,10 @@ void ZWindows::EnsureWindowSystem(ZWindowSystem* service) {
 
 void ZWindows::AddDeferredRepaint(ZControl* control) {
   if (!control) return;
-  control->SetFlag(kFlagRepaintPending, true);
   ZScopedLock hold(listLock_);
+  // The mark changes only under the list lock, so it is set exactly while the control
+  // waits in the list (the control's destructor reads it to leave the list).
+  control->repaintPending.store(true, std::memory_order_relaxed);
   for (ZControl* c : deferredRepaint_)
     if (c == control) return;
   deferredRepaint_.Append(control);
@@ -131,6 +159,14 @@ void ZWindows::AddDeferredRepaint(ZControl* control) {
 void ZWindows::RemoveDeferredRepaint(ZControl* control) {
   ZScopedLock hold(listLock_);
   RemoveFrom(deferredRepaint_, control);
+  control->repaintPending.store(false, std::memory_order_relaxed);
+}
+
+void ZWindows::TakeDeferredRepaints(ZInlineArray<ZControl*, 0>& out) {
+  ZScopedLock hold(listLock_);
+  out = std::move(deferredRepaint_);
+  deferredRepaint_.Clear();
+  for (ZControl* c : out) c->repaintPending.store(false, std::memory_order_relaxed);
 }
 
 int32_t ZWindows::DeferredRepaintCount() const {

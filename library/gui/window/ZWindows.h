@@ -54,14 +54,22 @@ public:
   // Under the GUI module lock: the singleton, made when missing (from this module's
   // settings file); its module count is raised by one.
   static ZWindows* AcquireForModule(const ZModule* module);
-  // Under the GUI module lock: the count lowered; the last module deletes the singleton.
+  // The count lowered; the last module stops the message thread (outside the GUI module
+  // lock, which the thread's tick may take) and deletes the singleton under that lock, so
+  // a module made meanwhile waits for a fresh one.
   static void ReleaseForModule();
+  // Tests: called by the last module's release under the GUI module lock, after the count
+  // reached 0 and before the singleton is deleted (null: none).
+  using TeardownHook = void (*)();
+  static void SetTeardownHook(TeardownHook hook);
 
   // A started service: the current one, else `service`, else the singleton's own, else a
   // new one; a service whose Initialize throws is deleted and the exception passed on.
   void EnsureWindowSystem(ZWindowSystem* service);
   ZWindowSystem* GetWindowSystem() const { return service_; }
 
+  // Marks the control repaint-pending and lists it once for the next tick. Any thread
+  // but the audio thread: it waits for the list lock and may allocate.
   void AddDeferredRepaint(ZControl* control);
   void RemoveDeferredRepaint(ZControl* control);
   int32_t DeferredRepaintCount() const;
@@ -133,6 +141,11 @@ private:
   private:
     ZWindows* owner_;
   };
+
+  // Under the list lock: the deferred-repaint list moved out, each mark cleared.
+  void TakeDeferredRepaints(ZInlineArray<ZControl*, 0>& out);
+  // Stops the message thread unless a module counted since the caller looked uses it.
+  static void StopMessageThreadForTeardown(const ZWindows* gui);
 
   GUITimer timer_;
   ZString settingsPath_;

@@ -5,9 +5,11 @@
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/io/module/ZSharedResources.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "library/platform/x11/ZPlatformRunLoop.h"
@@ -196,6 +198,149 @@ TEST(ZWindowsModuleThreads, AHeldWindowLockKeepsTheThreadOutAndItsStopWaitsForNo
   EXPECT_EQ(listener.seen.load(), 0);
   ZGUIEventPump::Tick();
   EXPECT_EQ(listener.seen.load(), 1);
+}
+
+// Work for the message thread's tick that takes the GUI module lock: one more reference
+// to a style and its release.
+struct StyleToucher : ZEventReceiver {
+  void OnPing(const Ping&) {
+    if (ZWindows* gui = ZWindows::Get()) {
+      gui->AddStyle(style);
+      gui->ReleaseStyle(style);
+    }
+    ranOn = std::this_thread::get_id();
+    runs.fetch_add(1);
+  }
+  ZStyle* style = nullptr;
+  std::atomic<int32_t> runs{0};
+  std::thread::id ranOn;
+};
+
+// What the teardown seam does: another thread makes a module while the last one's release
+// stands between the count reaching 0 and the deletion.
+struct Gap {
+  static inline std::thread maker;
+  static inline std::unique_ptr<ZWindowsModule> made;
+  // 1: the GUI module lock was held (the maker waits for the teardown), 2: it was free.
+  static inline std::atomic<int32_t> lockSeen{0};
+  static inline std::atomic<bool> madeModule{false};
+  static inline std::atomic<bool> threadRanInGap{false};
+  static void Open() {
+    threadRanInGap = ZPlatformRunLoop::IsMessageThreadRunning();
+    maker = std::thread([] {
+      ZCriticalSection& lock = ZSharedResources::Instance().GUIModuleLock();
+      if (lock.Lock(false)) {
+        lock.Unlock();
+        lockSeen = 2;
+      } else {
+        lockSeen = 1;
+      }
+      made = std::make_unique<ZWindowsModule>();
+      made->RunMessageThread();
+      madeModule = true;
+    });
+    // Every time: the maker has either made its module in the gap or found the gap closed.
+    WaitUntil([] { return lockSeen.load() == 1 || madeModule.load(); });
+  }
+};
+
+TEST(ZWindowsModuleThreads, AModuleMadeWhileTheLastOneGoesGetsASingletonWithPumpsAndThread) {
+  Gap::lockSeen = 0;
+  Gap::madeModule = false;
+  auto first = std::make_unique<ZWindowsModule>();
+  ASSERT_TRUE(first->RunMessageThread());
+  StyleToucher toucher;
+  toucher.style = new ZStyle;
+  ZWindows::Get()->AddStyle(toucher.style);
+  ZEventT<Ping> ping;
+  ping.Subscribe(&toucher, &StyleToucher::OnPing);
+  ASSERT_TRUE(ping.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 1}));
+  ASSERT_TRUE(WaitUntil([&] { return toucher.runs.load() == 1; }));
+
+  ZWindows::SetTeardownHook(&Gap::Open);
+  first.reset();
+  ZWindows::SetTeardownHook(nullptr);
+  Gap::maker.join();
+  EXPECT_EQ(Gap::lockSeen.load(), 1) << "the gap was open to another module";
+  EXPECT_FALSE(Gap::threadRanInGap.load()) << "the thread ran while the singleton was deleted under the lock";
+  ASSERT_TRUE(Gap::madeModule.load());
+  // The new module has a singleton of its own, its pumps and its thread.
+  ZWindows* gui = ZWindows::Get();
+  ASSERT_NE(gui, nullptr);
+  EXPECT_EQ(gui->GetModuleCount(), 1);
+  EXPECT_TRUE(ZPlatformRunLoop::IsMessageThreadRunning());
+  ASSERT_TRUE(ping.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 2}));
+  EXPECT_TRUE(WaitUntil([&] { return toucher.runs.load() == 2; }, std::chrono::seconds(5)));
+  EXPECT_NE(toucher.ranOn, std::this_thread::get_id());
+  Gap::made.reset();
+  EXPECT_EQ(ZWindows::Get(), nullptr);
+  EXPECT_FALSE(ZPlatformRunLoop::IsMessageThreadRunning());
+  // The style's first reference, taken from the first singleton, goes last.
+  ZWindowsModule last;
+  ZWindows::Get()->ReleaseStyle(toucher.style);
+}
+
+// A thread still running for a holder that is no module (its tick touching styles) is
+// stopped before the last module's release takes the GUI module lock.
+TEST(ZWindowsModuleThreads, TheLastReleaseStopsTheThreadBeforeItTakesTheLock) {
+  auto module = std::make_unique<ZWindowsModule>();
+  ASSERT_TRUE(ZWindows::AcquireMessageThread());
+  StyleToucher toucher;
+  toucher.style = new ZStyle;
+  ZWindows::Get()->AddStyle(toucher.style);
+  ZEventT<Ping> ping;
+  ping.Subscribe(&toucher, &StyleToucher::OnPing);
+  for (int32_t i = 0; i < 20; ++i) ASSERT_TRUE(ping.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, i}));
+  ASSERT_TRUE(WaitUntil([&] { return toucher.runs.load() >= 1; }));
+  static std::atomic<bool> runningAtDeletion;
+  runningAtDeletion = true;
+  ZWindows::SetTeardownHook([] { runningAtDeletion = ZPlatformRunLoop::IsMessageThreadRunning(); });
+  module.reset();
+  ZWindows::SetTeardownHook(nullptr);
+  EXPECT_FALSE(runningAtDeletion.load());
+  EXPECT_FALSE(ZPlatformRunLoop::IsMessageThreadRunning());
+  // The holder's own release finds nothing left to stop.
+  ZWindows::ReleaseMessageThread();
+  EXPECT_FALSE(ZPlatformRunLoop::IsMessageThreadRunning());
+  // Whatever the thread left runs at the next driver's round; then the style goes.
+  ZWindowsModule last;
+  ZGUIEventPump::Tick();
+  ZWindows::Get()->ReleaseStyle(toucher.style);
+}
+
+// Repaint requests from another thread and the GUI thread's own state bits: the mark is
+// its own atomic, set exactly while the control waits in the list.
+TEST(ZWindowsModuleThreads, RepaintRequestsFromAnotherThreadLeaveTheStateBitsAlone) {
+  ZWindowsModule module;
+  module.InitGUI(nullptr, nullptr, new ZHeadlessWindowSystem);
+  ZWindows* gui = ZWindows::Get();
+  ZControl c(module.GetRootControl(), "C");
+  std::atomic<bool> done{false};
+  std::thread asker([&] {
+    for (int32_t i = 0; i < 20000; ++i) c.QueueInvalidateOnTick();
+    done = true;
+  });
+  bool tabStop = false;
+  while (!done.load()) {
+    // Bits of the byte the repaint mark once shared, written on this thread.
+    tabStop = !tabStop;
+    c.SetFlag(kFlagTabStop, tabStop);
+    c.SetFlag(kFlagActivated, !tabStop);
+    gui->OnTimer();
+  }
+  asker.join();
+  EXPECT_EQ(c.HasFlag(kFlagTabStop), tabStop);
+  EXPECT_EQ(c.HasFlag(kFlagActivated), !tabStop);
+  c.QueueInvalidateOnTick();
+  EXPECT_TRUE(c.repaintPending.load());
+  EXPECT_EQ(gui->DeferredRepaintCount(), 1);
+  gui->OnTimer();
+  EXPECT_FALSE(c.repaintPending.load());
+  EXPECT_EQ(gui->DeferredRepaintCount(), 0);
+  // Removed without a tick, it is no longer marked.
+  c.QueueInvalidateOnTick();
+  gui->RemoveDeferredRepaint(&c);
+  EXPECT_FALSE(c.repaintPending.load());
 }
 
 } // namespace

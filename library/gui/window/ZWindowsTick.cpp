@@ -23,16 +23,9 @@ void ZWindows::OnTimer() {
     ZGUIEventPump::Tick();
     // 6.
     ZInlineArray<ZControl*, 0> pending;
-    {
-      ZScopedLock list(listLock_);
-      pending = std::move(deferredRepaint_);
-      deferredRepaint_.Clear();
-    }
+    TakeDeferredRepaints(pending);
     // 7. Controls asking again meanwhile wait in the emptied list for the next tick.
-    for (ZControl* c : pending) {
-      c->SetFlag(kFlagRepaintPending, false);
-      c->Invalidate();
-    }
+    for (ZControl* c : pending) c->Invalidate();
     // 8.
     for (int32_t i = 0; i < windows_.Count(); ++i) windows_[i]->FlushInvalidation();
   });

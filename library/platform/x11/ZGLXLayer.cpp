@@ -7,10 +7,27 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstring>
+
 
 namespace {
 
 int gLastError = 0;
+// Contexts still made before one fails (negative: none fails).
+int32_t gContextsBeforeFailure = -1;
+
+constexpr int kRendererDeviceIdMESA = 0x8184;
+constexpr int kRendererAcceleratedMESA = 0x8186;
+using QueryRendererInteger = Bool (*)(Display*, int, int, int, unsigned int*);
+using QueryRendererString = const char* (*)(Display*, int, int, int);
+
+bool HasExtension(const char* list, const char* name) {
+  if (!list) return false;
+  const size_t length = std::strlen(name);
+  for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length)
+    if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+  return false;
+}
 
 void Collect() {
   ZX11Display::Sync();
@@ -52,6 +69,50 @@ bool ZGLXLayer::Open() {
   Collect();
   return ok;
 }
+
+ZGLXRendererInfo ZGLXLayer::QueryRenderer() {
+  ZGLXRendererInfo info;
+  Display* display = ZX11Display::Get();
+  if (!display || !Open()) return info;
+  const int screen = DefaultScreen(display);
+  if (HasExtension(glXQueryExtensionsString(display, screen), "GLX_MESA_query_renderer")) {
+    const auto integer = reinterpret_cast<QueryRendererInteger>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererIntegerMESA")));
+    const auto text = reinterpret_cast<QueryRendererString>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererStringMESA")));
+    unsigned int accelerated = 0;
+    if (integer && integer(display, screen, 0, kRendererAcceleratedMESA, &accelerated)) {
+      info.known = info.hasAcceleratedFlag = true;
+      info.accelerated = accelerated != 0;
+      if (text)
+        if (const char* name = text(display, screen, 0, kRendererDeviceIdMESA)) info.renderer = name;
+      Collect();
+      return info;
+    }
+  }
+  // No extension: a context's own answer (made here, whatever a test injects).
+  const uint64_t visual = ChooseVisual();
+  const uint64_t window = visual ? CreateHiddenWindow(visual) : 0;
+  void* context = nullptr;
+  if (window)
+    if (XVisualInfo* chosen = FindVisual(display, visual)) {
+      context = glXCreateContext(display, chosen, nullptr, True);
+      XFree(chosen);
+    }
+  if (context && MakeCurrent(window, context)) {
+    if (const GLubyte* name = glGetString(GL_RENDERER)) {
+      info.known = true;
+      info.renderer = reinterpret_cast<const char*>(name);
+    }
+    MakeCurrent(0, nullptr);
+  }
+  DestroyContext(context);
+  DestroyHiddenWindow(window);
+  Collect();
+  return info;
+}
+
+void ZGLXLayer::FailContextCreationAfter(int32_t successes) { gContextsBeforeFailure = successes; }
 
 uint64_t ZGLXLayer::ChooseVisual() {
   Display* display = ZX11Display::Get();
@@ -109,6 +170,11 @@ bool ZGLXLayer::WindowAcceptsVisual(uint64_t window, uint64_t visual) {
 void* ZGLXLayer::CreateContext(uint64_t visual, void* share) {
   Display* display = ZX11Display::Get();
   if (!display || !visual) return nullptr;
+  if (gContextsBeforeFailure == 0) {
+    gContextsBeforeFailure = -1;
+    return nullptr;
+  }
+  if (gContextsBeforeFailure > 0) --gContextsBeforeFailure;
   XVisualInfo* info = FindVisual(display, visual);
   if (!info) return nullptr;
   GLXContext context = glXCreateContext(display, info, static_cast<GLXContext>(share), True);

@@ -20,6 +20,17 @@
 #include <cstdint>
 #include <string>
 
+// What the server's GLX says of the renderer its contexts get (screen 0, renderer 0).
+struct ZGLXRendererInfo {
+  // Something answered: the extension, or a context's renderer string.
+  bool known = false;
+  // GLX_MESA_query_renderer answered, and its accelerated flag.
+  bool hasAcceleratedFlag = false;
+  bool accelerated = false;
+  // The renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)", "AMD Radeon ...").
+  std::string renderer;
+};
+
 class ZGLXLayer {
 public:
   // Clears the recorded X errors (the start of a step whose errors LastErrorText tells).
@@ -30,6 +41,13 @@ public:
 
   // The display is open and offers GLX.
   static bool Open();
+  // The renderer: GLX_MESA_query_renderer's accelerated flag and device name where the
+  // server has the extension, else the GL_RENDERER string of a context made for the
+  // question on a hidden window (released again). Nothing known without GLX.
+  static ZGLXRendererInfo QueryRenderer();
+  // For tests: after `successes` more contexts are made, the next CreateContext fails
+  // (answers null); a negative count makes none fail.
+  static void FailContextCreationAfter(int32_t successes);
   // The visual id of the double-buffered RGBA visual with 24 colour and 16 depth bits
   // (0 when the server has none). The same answer every call.
   static uint64_t ChooseVisual();

@@ -2,6 +2,7 @@
 
 #include "library/platform/x11/ZX11Atoms.h"
 #include "library/platform/x11/ZX11Display.h"
+#include "library/platform/x11/ZX11Monitors.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -286,26 +287,9 @@ void ZX11Window::UngrabPointer() {
   XFlush(display);
 }
 
-ZPlatformRect ZX11Window::WorkArea() {
-  Display* display = D();
-  if (!display) return {0, 0, 0, 0};
-  int screen = DefaultScreen(display);
-  ZPlatformRect area{0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)};
-  const ZX11Atoms& atoms = ZX11Atoms::Get(display);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, RootWindow(display, screen), atoms.netWorkarea, 0, 4, False, XA_CARDINAL, &type,
-                         &format, &count, &after, &data) == Success &&
-      data && type == XA_CARDINAL && format == 32 && count >= 4) {
-    const long* v = reinterpret_cast<const long*>(data);
-    ZPlatformRect set{int32_t(v[0]), int32_t(v[1]), int32_t(v[0] + v[2]), int32_t(v[1] + v[3])};
-    if (!set.IsEmpty()) area = set;
-  }
-  if (data) XFree(data);
-  return area;
-}
+ZPlatformRect ZX11Window::WorkArea() { return ZX11Monitors::RootWorkArea(D()); }
+
+ZPlatformRect ZX11Window::WorkAreaNear(const ZPlatformRect* area) { return ZX11Monitors::WorkAreaNear(D(), area); }
 
 double ZX11Window::ResourceDpi() {
   Display* display = D();

@@ -68,6 +68,9 @@ public:
   static void UngrabPointer();
   // The root's _NET_WORKAREA when a window manager sets it, else the screen.
   static ZPlatformRect WorkArea();
+  // The work area of the monitor nearest the area (root coordinates), of the primary
+  // monitor for null (ZX11Monitors).
+  static ZPlatformRect WorkAreaNear(const ZPlatformRect* area);
   // The X resource Xft.dpi, 0 when it is not set.
   static double ResourceDpi();
   // Sends the key event (press or release) with the key code and state to the window.

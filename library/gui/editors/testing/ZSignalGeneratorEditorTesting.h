@@ -100,6 +100,7 @@ public:
     clicked = button;
   }
   int32_t GenerateRandomSettings() override { return ++randomSettings; }
+  void UpdatePresetDisplay() override { ++presetDisplays; }
   // With `advanced` set the editor gets its advanced settings window.
   bool HasAdvancedSettings() const override { return advanced; }
   ZControl* MakeAdvancedSettings(ZSignalGeneratorEditor& editor) override;
@@ -113,7 +114,7 @@ public:
 
   ZSignalGeneratorEditor* editor = nullptr;
   ZControl* clicked = nullptr;
-  int32_t presetControls = 0, presetClicks = 0, randomSettings = 0;
+  int32_t presetControls = 0, presetClicks = 0, randomSettings = 0, presetDisplays = 0;
   bool shapeDisabled = false, shapeHidden = false, advanced = false;
   std::vector<int32_t> attached;
 };

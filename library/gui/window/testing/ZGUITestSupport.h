@@ -16,6 +16,7 @@
 #pragma once
 
 #include "library/core/sync/ZEventQueue.h"
+#include "library/gui/opengl/ZDrawerOpenGL.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/ZWindowsModule.h"
@@ -83,10 +84,14 @@ protected:
     ZPlatformMessageQueue::GUI().Clear();
     // The GUI timer ticks only when a test moves this clock.
     clock = std::make_unique<ZFakeClock>(1000000);
+    // The test chooses the drawer its windows get: the software one unless it switches
+    // OpenGL on, whatever renderer the server has.
+    ZDrawerOpenGL::SetAvailable(false);
     module = std::make_unique<ZWindowsModule>();
   }
   void TearDown() override {
     module.reset();
+    ZDrawerOpenGL::SetAvailable(false);
     ZEventQueue::GUIQueue().ExecutePendingEvents();
     ZPlatformMessageQueue::GUI().Clear();
     clock.reset();
