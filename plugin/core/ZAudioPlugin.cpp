@@ -704,7 +704,7 @@ void ZAudioPlugin::OnBlockSize(const ZPluginRequest&) { UpdateMaxBlockSize(); }
 namespace {
 
 // r limited to the meter's range becomes its shown and its stored value; the editor
-// hears of it through the deferred change.
+// hears of it at its next tick (the shown-change mark: no event lock on the audio thread).
 void ShowMeter(ZValueParameter& meter, double r) {
   ZValue& value = *static_cast<ZValue*>(meter.GetValue());
   r = std::clamp(r, value.GetMin(), value.GetMax());
@@ -712,7 +712,7 @@ void ShowMeter(ZValueParameter& meter, double r) {
   ZValueStorage& stored = meter.GetProcessingStorage();
   if (stored.Get() != r) stored.Set(r);
   stored.SetChanged();
-  meter.PostChange();
+  meter.MarkShownChange();
 }
 
 } // namespace

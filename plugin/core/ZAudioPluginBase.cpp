@@ -5,6 +5,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/ZModuleLock.h"
 #include "plugin/core/ZParameterNameLookup.h"
 #include "plugin/core/ZParameterProvider.h"
 #include "plugin/core/ZUndoHistory.h"
@@ -24,8 +25,8 @@ constexpr double kReportStep = 1e-8;
 } // namespace
 
 ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
-    : parameterLock_(std::make_unique<ZCriticalSection>()),
-      processingLock_(std::make_unique<ZCriticalSection>()),
+    : parameterLock_(std::make_unique<ZModuleLock>()),
+      processingLock_(std::make_unique<ZModuleLock>()),
       table_(*this),
       processingTimeStamp_(ZClock::Now()),
       undoHistory_(std::make_unique<ZUndoHistory>()) {
@@ -305,6 +306,17 @@ void ZAudioPluginBase::OnMIDINotificationRequest(const ZPluginRequest& request) 
 void ZAudioPluginBase::ReplaceLocks(std::unique_ptr<ZLockable> parameter, std::unique_ptr<ZLockable> processing) {
   parameterLock_ = std::move(parameter);
   processingLock_ = std::move(processing);
+  locksChained_ = false;
+}
+
+bool ZAudioPluginBase::ChainLocksTo(ZAudioPluginBase& host) {
+  auto* processing = dynamic_cast<ZModuleLock*>(processingLock_.get());
+  auto* parameter = dynamic_cast<ZModuleLock*>(parameterLock_.get());
+  if (!processing || !parameter) return false;
+  processing->ChainTo(&host.ProcessingLock());
+  parameter->ChainTo(&host.ParameterLock());
+  locksChained_ = true;
+  return true;
 }
 
 void ZAudioPluginBase::OnSetupGUIRequest(const ZPluginRequest&) { SetupGUI(); }

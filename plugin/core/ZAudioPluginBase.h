@@ -234,6 +234,13 @@ public:
   // Puts `parameter` and `processing` in place of the parameter and processing locks,
   // deleting the old ones (a hosted module's read-write locks). Before any block runs.
   void ReplaceLocks(std::unique_ptr<ZLockable> parameter, std::unique_ptr<ZLockable> processing);
+  // Chains this module's processing and parameter locks to the host's of the same kind
+  // (ZModuleLock.h): whoever holds one of them then holds the host's too. False (nothing
+  // chained) when the locks were replaced by other kinds. While the module is attached,
+  // before its first block.
+  bool ChainLocksTo(ZAudioPluginBase& host);
+  // True while the locks are chained to the host's.
+  bool LocksChained() const { return locksChained_; }
   ZCriticalSection& CaptureLock() { return captureLock_; }
 
   ZAudioPluginInterface* GetHostInterface() const { return hostInterface_.load(std::memory_order_acquire); }
@@ -442,6 +449,7 @@ private:
   std::unique_ptr<ZLockable> parameterLock_;
   ZCriticalSection captureLock_;
   std::unique_ptr<ZLockable> processingLock_;
+  bool locksChained_ = false;
   std::atomic<ZAudioPluginInterface*> hostInterface_{nullptr};
   ZEventT<ZPluginRequest> clearRequest_;
   ZEventT<ZPluginRequest> rebuildRequest_;

@@ -31,6 +31,7 @@ void ShowMultiLineText(const ZString& caption, const ZString& text) {
 
 void ZAudioPlugin::AttachModule(ZAudioPlugin& module, bool forwardFourthRequest) {
   if (hostingFlags_ & kHostModuleLocks) module.CreateModuleLocks();
+  else if (hostingFlags_ & kHostChainsModuleLocks) module.ChainLocksTo(*this);
   module.SetParent(this);
   if (module.hostingFlags_ & kModuleSharesContext) module.SetSharedContext(GetSharedContext());
   module.sharedOptions_ = sharedOptions_;

@@ -95,7 +95,16 @@ TEST(ZAudioPluginWithFX, GainReductionReportsFeedTheReportingRecordsMeter) {
   ZTestModule* second = new ZTestModule;
   Record* a = e.Add(first);
   Record* b = e.Add(second);
+  e.engine.SetEngineOption(ZAudioPluginWithFX::kMeteringOption, true);
   e.Prepare();
+  std::vector<float> half(64, 0.5f);
+  float* halves[] = {half.data(), half.data()};
+  // Nothing shows the meters: the reports are not computed.
+  e.engine.UpdateMetersShown();
+  e.engine.ReportGainReduction(second, halves, 64, 2);
+  EXPECT_DOUBLE_EQ(MeterValue(*b, Record::kGainReduction), 0.0);
+  e.engine.GetSharedContext().editorOpen.store(true);
+  e.engine.UpdateMetersShown();
   e.engine.ReportGainReduction(second, nullptr, 64, 2);  // no curves: gain 1
   EXPECT_DOUBLE_EQ(MeterValue(*b, Record::kGainReduction), 0.0);
   std::vector<float> left(64, 0.9f), right(64, 0.9f);
