@@ -16,7 +16,8 @@ sorvelin_build_packages=(
 
 # Testing (./test.sh adds these): the test and benchmark libraries, clang with libFuzzer,
 # the locale sources the decimal-comma tests compile a locale from, what the independent
-# host (tools/plughost) is built from, and FFTW (test oracle and benchmark reference).
+# host (tools/plughost) is built from, FFTW (test oracle and benchmark reference), and the
+# X resource extension's library the soak's instance driver counts X resources with.
 sorvelin_test_packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
@@ -24,6 +25,7 @@ sorvelin_test_packages=(
   juce-modules-source juce-modules-source-data fst-dev libx11-dev
   libfftw3-dev
   xvfb xauth libgl1-mesa-dri libxtst-dev fonts-roboto-unhinted libpixman-1-dev time
+  libxres-dev
 )
 
 sorvelin_install_packages() {
