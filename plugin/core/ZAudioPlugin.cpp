@@ -198,10 +198,13 @@ void ZAudioPlugin::PrepareParameters() {
   }
   UpdateMaxBlockSize();
   if (!parent_) UndoSuppressCounter().store(0, std::memory_order_release);
+  // Also for a plug-in without structures, which built no table above.
+  OpenDeferredRequests();
   initialized_ = true;
 }
 
 void ZAudioPlugin::DestroyParameters() {
+  CloseDeferredRequests();
   ResetArpeggiator();
   ZAudioPluginBase::DestroyParameters();
   DestroyPluginWindow();

@@ -193,12 +193,17 @@ ZString ZAudioPlugin::GetModulePath() const {
   return path;
 }
 
+// A host still being made or being taken down asks nothing of its own table: its build
+// lists the modules as they then are.
 void ZAudioPlugin::ForwardClearRequest(const ZPluginRequest& request) {
+  if (!AcceptsDeferredRequests()) return;
   ClearRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::ForwardRebuildRequest(const ZPluginRequest& request) {
-  if (IsInSetup()) return;
+  // Held, the host is being prepared and builds its table once the hold ends; a request
+  // posted now would only take the table lock from a later round for nothing.
+  if (IsInSetup() || IsRebuildHeld() || !AcceptsDeferredRequests()) return;
   RebuildRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
 }
 

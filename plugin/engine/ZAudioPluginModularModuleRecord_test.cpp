@@ -552,6 +552,8 @@ TEST(ZModularModuleRecordThreads, ModuleLoadsAndEngineRebuildsTakeTheTablesInOne
   } running;
   Engine e;
   Record* r = e.Add("Delay");
+  // Deferred requests reach a prepared engine only.
+  e.engine.PrepareParameters();
   ZAudioPlugin& module = *r->GetModule();
   ZXMLStoreTree state("State");
   ASSERT_TRUE(module.StoreLock(state));

@@ -37,6 +37,8 @@ ZAudioPluginWithFX::~ZAudioPluginWithFX() { DeleteRecords(); }
 
 void ZAudioPluginWithFX::DeleteRecords() {
   if (records_.IsEmpty()) return;
+  // The message thread's deferred rebuild lists the records: none runs from here on.
+  CloseDeferredRequests();
   // The table lists the records' parameters: it goes before they do.
   if (ZAudioPluginBase::GetParameterCount() > 0) ClearParameters();
   for (ModuleRecord* record : records_) delete record;
