@@ -189,7 +189,7 @@ bool Free(ZLockable& lock) {
 // A thread holding a parameter lock and then waiting for a processing lock (an edit whose
 // change rebuilds the graph) must not hold anything a set-up, which takes the processing
 // lock first, waits for: every parameter lock of the tree takes the engine's processing
-// lock first.
+// lock first (and a module's table lock the engine's table lock).
 TEST(ZAudioPluginModularBlock, EveryParameterLockOfTheTreeTakesTheEnginesProcessingLockFirst) {
   Block b;
   WatchedModule* module = b.Add(0);
@@ -198,6 +198,11 @@ TEST(ZAudioPluginModularBlock, EveryParameterLockOfTheTreeTakesTheEnginesProcess
   for (ZLockable* lock : {&b.engine.ParameterLock(), &module->ParameterLock(), &module->ProcessingLock()}) {
     Holder hold(*lock);
     EXPECT_FALSE(Free(processing)) << "a holder of one of the tree's locks left the engine's processing lock free";
+  }
+  {
+    // A module's table lock takes the engine's, which comes before the processing lock.
+    Holder hold(module->TableLock());
+    EXPECT_FALSE(Free(b.engine.TableLock()));
   }
   // While a set-up holds the processing lock, no other thread gets a parameter lock.
   Holder setup(processing);
