@@ -631,6 +631,10 @@ void ZAudioPlugin::SetupOversampler(bool configure) {
 }
 
 void ZAudioPlugin::ConfigureChild(ZAudioPlugin& child, bool setup) {
+  // The child's block reads all of this: its set-up's locks, taken for the writes too (a
+  // chained child's take the host's first).
+  ZScopedLock processing(child.ProcessingLock());
+  ZScopedLock parameters(child.ParameterLock());
   child.maxChannelsPerBus_ = std::min(child.maxChannelsPerBus_, maxChannelsPerBus_);
   child.SetChannelStride(GetChannelStride());
   const int32_t channels = std::max(GetChannelCount(), child.minChannelCount_);

@@ -338,9 +338,17 @@ bool ZAudioPluginBase::ChainLocksTo(ZAudioPluginBase& host) {
   auto* processing = dynamic_cast<ZModuleLock*>(processingLock_.get());
   auto* parameter = dynamic_cast<ZModuleLock*>(parameterLock_.get());
   if (!processing || !parameter) return false;
+  table_.ChainableLock().ChainTo(&host.TableLock());
   processing->ChainTo(&host.ProcessingLock());
   parameter->ChainTo(&host.ParameterLock());
   locksChained_ = true;
+  return true;
+}
+
+bool ZAudioPluginBase::GateParameterLock() {
+  auto* parameter = dynamic_cast<ZModuleLock*>(parameterLock_.get());
+  if (!parameter || locksChained_) return false;
+  parameter->ChainTo(processingLock_.get());
   return true;
 }
 

@@ -236,13 +236,23 @@ public:
   // Puts `parameter` and `processing` in place of the parameter and processing locks,
   // deleting the old ones (a hosted module's read-write locks). Before any block runs.
   void ReplaceLocks(std::unique_ptr<ZLockable> parameter, std::unique_ptr<ZLockable> processing);
-  // Chains this module's processing and parameter locks to the host's of the same kind
-  // (ZModuleLock.h): whoever holds one of them then holds the host's too. False (nothing
+  // Chains this module's table, processing and parameter locks to the host's of the same
+  // kind (ZModuleLock.h): whoever holds one of them then holds the host's too, so the
+  // tree keeps one lock order (table, processing, parameter) whichever plug-in's lock a
+  // thread takes first. False (nothing
   // chained) when the locks were replaced by other kinds. While the module is attached,
-  // before its first block.
+  // before its first block, with neither lock held.
   bool ChainLocksTo(ZAudioPluginBase& host);
   // True while the locks are chained to the host's.
   bool LocksChained() const { return locksChained_; }
+  // Makes the parameter lock take this plug-in's processing lock first (the top of a tree
+  // of chained locks). Whoever holds any parameter lock of the tree then holds the top's
+  // processing lock, which every lock of the tree takes first: no order of taking them
+  // can deadlock, and a thread holding only a parameter lock that goes on to take a
+  // processing lock waits for nothing it could not have waited for first. False when the
+  // locks are chained to a host's (its own top is the gate) or were replaced. While no
+  // thread holds either lock (a hold taken before would be given back through the chain).
+  bool GateParameterLock();
   ZCriticalSection& CaptureLock() { return captureLock_; }
 
   ZAudioPluginInterface* GetHostInterface() const { return hostInterface_.load(std::memory_order_acquire); }

@@ -12,6 +12,8 @@
 //   ZScopedLock hold(processing);           // now holds the host's lock, then the module's
 //
 // Chaining happens once, while the module is attached; any thread may lock afterwards.
+// The top of a tree of chained locks chains its parameter lock to its own processing lock
+// (ZAudioPluginBase::GateParameterLock), so every lock of the tree takes that one first.
 #pragma once
 
 #include "library/core/sync/ZCriticalSection.h"
@@ -25,17 +27,26 @@ public:
 
   bool Lock(bool wait, bool exclusive = true, bool spin = false) override {
     ZLockable* outer = outer_.load(std::memory_order_acquire);
-    if (outer && !outer->Lock(wait, exclusive, spin)) return false;
-    if (ZCriticalSection::Lock(wait, exclusive, spin)) return true;
-    if (outer) outer->Unlock(exclusive);
+    if (!outer) return ZCriticalSection::Lock(wait, exclusive, spin);
+    if (!outer->Lock(wait, exclusive, spin)) return false;
+    // Taken only under the outer lock, which already orders its holders: the section
+    // keeps the holds' count and is not announced to ThreadSanitizer, whose lock-order
+    // graph would otherwise show orders among sections that the outer lock serialises.
+    if (Take(wait)) return true;
+    outer->Unlock(exclusive);
     return false;
   }
 
   void Unlock(bool exclusive = true) override {
+    ZLockable* outer = outer_.load(std::memory_order_acquire);
+    if (!outer) {
+      ZCriticalSection::Unlock(exclusive);
+      return;
+    }
     // A thread that does not hold the section holds no hold of the outer lock through it.
     if (!IsHeldByCurrentThread()) return;
-    ZCriticalSection::Unlock(exclusive);
-    if (ZLockable* outer = outer_.load(std::memory_order_acquire)) outer->Unlock(exclusive);
+    Release();
+    outer->Unlock(exclusive);
   }
 
 private:

@@ -31,6 +31,7 @@
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZEventReceiver.h"
 #include "plugin/core/ZExactNameIndex.h"
+#include "plugin/core/ZModuleLock.h"
 #include "plugin/core/ZParameterIndexT.h"
 
 #include <atomic>
@@ -85,6 +86,8 @@ public:
   ZPluginParameterTable& operator=(const ZPluginParameterTable&) = delete;
 
   ZCriticalSection& Lock() { return lock_; }
+  // The lock as a chainable one (a hosted module's table lock takes its host's first).
+  ZModuleLock& ChainableLock() { return lock_; }
 
   // Appends an unnumbered entry (last value 0) whose name is a copy of `fullName` in the
   // name set. A name of 8,192 characters or more throws "ZStringSet failure" and nothing
@@ -182,7 +185,7 @@ private:
   [[gnu::noinline]] int32_t FindNameLocked(const char* bytes, int32_t length, uint64_t hash, int32_t found);
 
   ZAudioPluginBase& plugin_;
-  ZCriticalSection lock_;
+  ZModuleLock lock_;
   Entry* blocks_[kBlocks] = {};
   std::atomic<int32_t> count_{0};
   std::atomic<uint32_t> stamp_{1};

@@ -15,6 +15,9 @@ ZAudioPluginModular::ZAudioPluginModular(const ZCreationContext& context, bool /
   SetHostingFlag(kHostModuleSideChain, true);
   // The modules run inside the engine's block: one lock round serves them all.
   SetHostingFlag(kHostChainsModuleLocks, true);
+  // Before any lock is taken: the parameter lock takes the processing lock first, so the
+  // tree's locks cannot deadlock in any order (ZAudioPluginBase::GateParameterLock).
+  GateParameterLock();
   // The engine takes MIDI for its modules' note filters and trigger rules.
   SetHostingFlag(kReceivesMIDI, true);
   RegisterCatalogue();

@@ -10,6 +10,8 @@
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/testing/ZEngineTestModules.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/modulation/ZTargetParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +51,9 @@ public:
 };
 
 struct Block {
-  explicit Block(bool metering = true)
+  explicit Block(bool metering = true, int32_t multiParameters = 0)
       : engine(ZCreationContext{nullptr, ZString("Test"), ZString()}, ZAudioPluginModular::Configuration{2, false}) {
+    engine.SetMultiparameterCount(multiParameters);
     engine.SetInputCount(1);
     engine.SetOutputCount(1);
     engine.SetSampleRate(48000.0);
@@ -174,6 +177,85 @@ TEST(ZAudioPluginModularBlock, HostedModulesRunUnderTheEnginesLockRound) {
     EXPECT_EQ(b.out[0][5], 0.25f) << "the module ran while another thread held its lock";
     module->inject = 0.0f;
   }
+}
+
+// Whether this thread could take `lock` now without waiting (given back at once).
+bool Free(ZLockable& lock) {
+  if (!lock.Lock(false, true, false)) return false;
+  lock.Unlock(true);
+  return true;
+}
+
+// A thread holding a parameter lock and then waiting for a processing lock (an edit whose
+// change rebuilds the graph) must not hold anything a set-up, which takes the processing
+// lock first, waits for: every parameter lock of the tree takes the engine's processing
+// lock first (and a module's table lock the engine's table lock).
+TEST(ZAudioPluginModularBlock, EveryParameterLockOfTheTreeTakesTheEnginesProcessingLockFirst) {
+  Block b;
+  WatchedModule* module = b.Add(0);
+  b.Build();
+  ZLockable& processing = b.engine.ProcessingLock();
+  for (ZLockable* lock : {&b.engine.ParameterLock(), &module->ParameterLock(), &module->ProcessingLock()}) {
+    Holder hold(*lock);
+    EXPECT_FALSE(Free(processing)) << "a holder of one of the tree's locks left the engine's processing lock free";
+  }
+  {
+    // A module's table lock takes the engine's, which comes before the processing lock.
+    Holder hold(module->TableLock());
+    EXPECT_FALSE(Free(b.engine.TableLock()));
+  }
+  // While a set-up holds the processing lock, no other thread gets a parameter lock.
+  Holder setup(processing);
+  EXPECT_FALSE(Free(b.engine.ParameterLock()));
+  EXPECT_FALSE(Free(module->ParameterLock()));
+}
+
+// A multiparameter moved in the editor maps its targets under the engine's parameter lock;
+// a target that is a module's on switch rebuilds the graph under the processing lock. Set-
+// ups of another module on a second thread take the processing locks, then the parameter
+// locks, while blocks run on a third. The run ends (no deadlock), ThreadSanitizer finds no inverted lock
+// order, and the switch and the graph follow the last move.
+TEST(ZAudioPluginModularBlockThreads, AMultiparameterSwitchingAModuleRacesSetupsAndBlocks) {
+  Block b(true, 1);
+  b.Add(0);
+  b.Add(1);
+  b.Build();
+  b.engine.RebuildParameterTable(false);
+  const int32_t index = b.records[0]->Enabled().GetTableIndex();
+  ASSERT_GE(index, 0);
+  ZMultiParameter& macro = *b.engine.GetMultiParameter(0);
+  ZTargetParameter& link = macro.AddLink(b.engine.ParameterTable().GetName(index));
+  ASSERT_EQ(link.GetTarget(), &b.records[0]->Enabled());
+  link.Value.SetNormalizedQuiet(0.0);
+  link.MaxValue.SetNormalizedQuiet(1.0);
+  // A move in the editor: the value, then its targets mapped on this thread.
+  auto move = [&macro](double x) {
+    macro.Value.Write(x);
+    macro.UpdateTargets(false, true);
+  };
+  move(0.0);
+  ASSERT_FALSE(b.records[0]->Enabled().IsOn());
+  move(1.0);
+  ASSERT_TRUE(b.records[0]->Enabled().IsOn());
+  b.Fill(0.5f);
+  std::atomic<bool> stop{false};
+  std::thread audio([&] {
+    while (!stop.load()) b.Run();
+  });
+  std::thread setups([&] {
+    while (!stop.load()) b.records[1]->SetupModule();
+  });
+  for (int32_t i = 0; i < 40; ++i) move(double((i + 1) % 2));
+  stop.store(true);
+  audio.join();
+  setups.join();
+  // A move that found a lock busy lands with the next blocks.
+  for (int32_t i = 0; i < 4; ++i) {
+    b.Run();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+  }
+  EXPECT_FALSE(b.records[0]->Enabled().IsOn());
+  EXPECT_FALSE(b.records[0]->active);
 }
 
 // ThreadSanitizer watches the module's block state: set-ups and parameter changes of the

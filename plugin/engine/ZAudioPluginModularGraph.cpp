@@ -79,7 +79,10 @@ ZAudioPluginModular::ModuleRecord* ZAudioPluginModular::CreateModule(Cell cell, 
   if (ZAudioPluginBase::GetParameterCount() > 0) ClearParameters();
   ModuleRecord* record = nullptr;
   {
+    // The module made and the one replaced prepare and clear their tables, whose locks
+    // take the root's table lock first.
     ZAudioPlugin& root = Root();
+    ZScopedLock table(root.TableLock());
     ZScopedLock processing(root.ProcessingLock());
     ZScopedLock parameters(root.ParameterLock());
     if (ModuleRecord* old = grid_[size_t(cell.row)][size_t(cell.position)]) {

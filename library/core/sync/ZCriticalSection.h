@@ -8,7 +8,9 @@
 //   { ZScopedLock hold(lock); ... }
 //   if (lock.Lock(false, true, false)) { ...; lock.Unlock(true); }   // try
 //
-// Any thread; never allocates. Waiting blocks the caller (after a short spin).
+// Any thread; never allocates. Waiting blocks the caller (after a short spin). Under
+// ThreadSanitizer every section is announced as a mutex, so its checks of lock order
+// (potential deadlocks) and of the holders' sections see these locks too.
 #pragma once
 
 #include "library/core/sync/ZLockable.h"
@@ -17,15 +19,62 @@
 #include <atomic>
 #include <cstdint>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define Z_SECTION_ANNOTATED 1
+#endif
+#endif
+#if !defined(Z_SECTION_ANNOTATED) && defined(__SANITIZE_THREAD__)
+#define Z_SECTION_ANNOTATED 1
+#endif
+#ifdef Z_SECTION_ANNOTATED
+#include <sanitizer/tsan_interface.h>
+#endif
+
 class ZCriticalSection : public ZLockable {
 public:
+#ifdef Z_SECTION_ANNOTATED
+  ZCriticalSection() { __tsan_mutex_create(this, __tsan_mutex_write_reentrant); }
+  ~ZCriticalSection() override { __tsan_mutex_destroy(this, 0); }
+#else
   ZCriticalSection() = default;
+#endif
   ZCriticalSection(const ZCriticalSection&) = delete;
   ZCriticalSection& operator=(const ZCriticalSection&) = delete;
 
   // wait true: blocks until held, true. wait false: true when the section was free or is
   // already held by the calling thread. exclusive and spin are ignored.
   bool Lock(bool wait, bool /*exclusive*/ = true, bool /*spin*/ = false) override {
+#ifdef Z_SECTION_ANNOTATED
+    const unsigned flags = wait ? 0u : __tsan_mutex_try_lock;
+    __tsan_mutex_pre_lock(this, flags);
+    const bool held = Take(wait);
+    __tsan_mutex_post_lock(this, held ? flags : flags | __tsan_mutex_try_lock_failed, 0);
+    return held;
+#else
+    return Take(wait);
+#endif
+  }
+
+  void Unlock(bool /*exclusive*/ = true) override {
+    // Anyone but the holder would release a hold that is not theirs.
+    if (!IsHeldByCurrentThread()) return;
+#ifdef Z_SECTION_ANNOTATED
+    __tsan_mutex_pre_unlock(this, 0);
+    Release();
+    __tsan_mutex_post_unlock(this, 0);
+#else
+    Release();
+#endif
+  }
+
+  // True when the calling thread holds the section.
+  bool IsHeldByCurrentThread() const { return (state_.load(std::memory_order_relaxed) & kOwnerBits) == ZThisThread::Id(); }
+
+protected:
+  // The section's own take and release, without ThreadSanitizer's announcement (Lock and
+  // Unlock make it).
+  bool Take(bool wait) {
     const uint32_t me = ZThisThread::Id();
     uint32_t seen = state_.load(std::memory_order_relaxed);
     if (seen == 0 && state_.compare_exchange_strong(seen, me, std::memory_order_acquire, std::memory_order_relaxed)) {
@@ -41,16 +90,10 @@ public:
     LockContended(me);
     return true;
   }
-
-  void Unlock(bool /*exclusive*/ = true) override {
-    // Anyone but the holder would release a hold that is not theirs.
-    if (!IsHeldByCurrentThread()) return;
+  void Release() {
     if (--depth_ > 0) return;
     if (state_.exchange(0, std::memory_order_release) & kSleepers) WakeSleeper();
   }
-
-  // True when the calling thread holds the section.
-  bool IsHeldByCurrentThread() const { return (state_.load(std::memory_order_relaxed) & kOwnerBits) == ZThisThread::Id(); }
 
 private:
   // Kernel thread ids stay below 2^22, so the top bit is free to mark sleepers.
