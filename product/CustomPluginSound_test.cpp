@@ -716,7 +716,9 @@ TEST(ProductPatch, EachModeSplitsTheInputByItsOwnCrossover) {
     p.Render(kBlock, none, none, 0);
     Pump();
     auto* crossover = dynamic_cast<ZCrossover*>(p.Cell("Crossover 1").GetModule());
-    if (probe.kind >= 0) EXPECT_EQ(crossover->GetProcessingMode(), probe.kind) << probe.what;
+    if (probe.kind >= 0) {
+      EXPECT_EQ(crossover->GetProcessingMode(), probe.kind) << probe.what;
+    }
     const Product::Output out = p.Render(kB + kBurst + 2000, probe.left, probe.right);
     // Nothing between the dry probe and Delay A's echo.
     EXPECT_LT(std::max(Peak(out.left, kBurst + 1, kA), Peak(out.right, kBurst + 1, kA)), kQuiet) << probe.what;

@@ -1,5 +1,6 @@
 #include "library/dsp/ZSmoothingFilter.h"
 
+#include "library/kernels/ZVectorMaps.h"
 #include "library/platform/ZPackedSpectrum.h"
 
 #include <algorithm>
@@ -50,10 +51,16 @@ void ZSmoothingFilter::Setup(double length, double flatMix) {
   float* t = taps_.Items();
   for (int32_t i = -e; i <= e; ++i) {
     const double u = 2.0 * double(i) / length;
-    double tap = std::exp(-u * u);
-    if (flatMix != 0.0) tap = (1.0 - flatMix) * tap + flatMix;
+    const double tap = std::exp(-u * u);
     t[i + e] = float(tap);
     sum += tap;
+  }
+  if (flatMix != 0.0) {
+    // Mixed towards the flat kernel, t x (1 - b) + b, by the scale-and-offset kernel; the
+    // sum is then that of the mixed taps.
+    ScaleAndOffset(t, t, 2 * e + 1, float(1.0 - flatMix), float(flatMix));
+    sum = 0.0;
+    for (int32_t i = 0; i <= 2 * e; ++i) sum += double(t[i]);
   }
   const double scale = sum != 0.0 ? 1.0 / sum : 1.0;
   for (int32_t i = 0; i <= 2 * e; ++i) t[i] = float(double(t[i]) * scale);

@@ -33,11 +33,15 @@
 #pragma once
 
 // g++ 12 reports the deliberately undefined start value of a few AVX-512 intrinsics
-// (_mm512_min_ps and others) as maybe uninitialised once they are inlined (clang has no
+// (_mm512_min_ps, _mm512_srli_epi32 and others pass `_mm512_undefined_ps()` as the source
+// of lanes their full mask never keeps) as maybe, or at -O1 as plainly, uninitialised once
+// they are inlined. The warnings are located in the header, so they are silenced for its
+// text alone: a variable of ours never set still warns where we pass it (clang has no
 // such warning and would report the unknown name).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 #if defined(__GNUC__) && !defined(__clang__)

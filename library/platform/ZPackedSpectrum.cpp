@@ -43,6 +43,24 @@ struct Sse2 {
 
 } // namespace
 
+void zpacked_detail::MultiplyPairs(float* out, const float* a, const float* b, int32_t k, int32_t count) {
+  for (; k < count; k += 2) {
+    const float ar = a[k], ai = a[k + 1], br = b[k], bi = b[k + 1];
+    const float rr = ar * br, ii = ai * bi, ri = ar * bi, ir = ai * br;
+    out[k] = rr + -ii;
+    out[k + 1] = ri + ir;
+  }
+}
+
+void zpacked_detail::MultiplyAddPairs(float* acc, const float* a, const float* b, int32_t k, int32_t count) {
+  for (; k < count; k += 2) {
+    const float ar = a[k], ai = a[k + 1], br = b[k], bi = b[k + 1];
+    const float rr = ar * br, ii = ai * bi, ri = ar * bi, ir = ai * br;
+    acc[k] = acc[k] + (rr + -ii);
+    acc[k + 1] = acc[k + 1] + (ri + ir);
+  }
+}
+
 void PackedSpectrumMultiply(float* out, const float* a, const float* b, int32_t count) {
   Chosen().multiply(out, a, b, count);
 }

@@ -8,30 +8,20 @@
 
 #include <cstdint>
 
-// Internal linkage throughout: the copies are compiled for different instruction sets,
-// and no copy may end up calling another's.
 namespace zpacked_detail {
-namespace {
 
+// The pairs one at a time, compiled once, in the baseline unit (ZPackedSpectrum.cpp),
+// which has no fused instruction to offer: g++ 12 at -O3 vectorises these loops in a unit
+// built with FMA and fuses their products into vfmaddsub despite -ffp-contract=off, so an
+// inline copy in the AVX2 unit would round its tail unlike the reference.
 // out[k], out[k + 1] = a x b for the pairs from k to count.
-inline void MultiplyPairs(float* out, const float* a, const float* b, int32_t k, int32_t count) {
-  for (; k < count; k += 2) {
-    const float ar = a[k], ai = a[k + 1], br = b[k], bi = b[k + 1];
-    const float rr = ar * br, ii = ai * bi, ri = ar * bi, ir = ai * br;
-    out[k] = rr + -ii;
-    out[k + 1] = ri + ir;
-  }
-}
-
+void MultiplyPairs(float* out, const float* a, const float* b, int32_t k, int32_t count);
 // acc[k], acc[k + 1] += a x b for the pairs from k to count.
-inline void MultiplyAddPairs(float* acc, const float* a, const float* b, int32_t k, int32_t count) {
-  for (; k < count; k += 2) {
-    const float ar = a[k], ai = a[k + 1], br = b[k], bi = b[k + 1];
-    const float rr = ar * br, ii = ai * bi, ri = ar * bi, ir = ai * br;
-    acc[k] = acc[k] + (rr + -ii);
-    acc[k + 1] = acc[k + 1] + (ri + ir);
-  }
-}
+void MultiplyAddPairs(float* acc, const float* a, const float* b, int32_t k, int32_t count);
+
+// Internal linkage for the vector loops: the copies are compiled for different
+// instruction sets, and no copy may end up calling another's.
+namespace {
 
 // out = a x b: the real pair, whole vectors from index 2, then the remaining pairs.
 template <class V>

@@ -196,17 +196,26 @@ TEST(ZDelaySetDelayBySyncThreads, SwitchThreadAndAudioThreadShareNoState) {
   ZPlaybackInfo transport;
   transport.tempo = 80.0;
   d.UpdateTransport(transport);
-  std::atomic<int32_t> blocks{0};
+  // The audio thread runs on until the switch has been pressed often after its first
+  // block published the synced length: on a busy machine it may otherwise finish before
+  // the switch's thread runs at all.
+  std::atomic<int32_t> blocks{0}, presses{0};
+  std::atomic<bool> done{false};
   std::thread audio([&] {
-    for (int32_t i = 0; i < 20000; ++i) {
+    for (int32_t i = 0; i < 20000 || presses.load() < 1000; ++i) {
       // Blocks run under the parameter lock, which host-side changes only try.
       ZScopedLock hold(d.ParameterLock());
       d.UpdateTapLength(0);
       d.UpdateTapLength(1);
       blocks.store(i + 1);
     }
+    done.store(true);
   });
-  while (blocks.load() < 20000) d.SetDelayFromSync(0);
+  while (!done.load()) {
+    const bool published = blocks.load() > 0;
+    d.SetDelayFromSync(0);
+    if (published) presses.fetch_add(1);
+  }
   audio.join();
   EXPECT_DOUBLE_EQ(d.Taps[0].Delay.Value().Get(), 0.75);
 }

@@ -4,6 +4,8 @@
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
 #include "library/core/sync/ZScopedLock.h"
+#include "library/kernels/ZVectorGainRamp.h"
+#include "library/kernels/ZVectorMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,7 +83,9 @@ void ZSpectrumAnalyzer::GetCurve(ZSpectrumTrace* trace, float* out, int32_t stat
     if (stageBins(0)) map(PointMap, out);
     return;
   }
-  // Each stage's logarithms, crossfaded with its neighbours where they overlap.
+  // Each stage's logarithms, crossfaded with its neighbours where they overlap: a rising
+  // ramp (0, 1/d, 2/d, ...) over the points it shares with the stage above, a falling one
+  // (1, 1 - 1/l, ...) over those it shares with the stage below, by the ramp kernel.
   if (scratch.Sum.Count() < 2 * PointCount) scratch.Sum.SetCount(2 * PointCount);
   float* sum = scratch.Sum.Items();
   std::fill(sum, sum + PointCount, 0.0f);
@@ -91,18 +95,16 @@ void ZSpectrumAnalyzer::GetCurve(ZSpectrumTrace* trace, float* out, int32_t stat
     if (!stageBins(b)) continue;
     map(StageMaps[b], level + first);
     const float lift = float(kStageLift * b);
-    for (int32_t p = first; p <= last; ++p) {
-      double weight = 1.0;
-      if (b + 1 < kStageCount && p <= StageLast[b + 1]) {
-        const double d = StageLast[b + 1] - first + 1;
-        weight *= double(p - first) / d;
-      }
-      if (b > 0 && p >= StageFirst[b - 1]) {
-        const double l = last - StageFirst[b - 1] + 1;
-        weight *= 1.0 - double(p - StageFirst[b - 1]) / l;
-      }
-      sum[p] += float(weight * (std::log(std::max(level[p], 1e-10f)) + lift));
+    for (int32_t p = first; p <= last; ++p) level[p] = std::log(std::max(level[p], 1e-10f)) + lift;
+    if (b + 1 < kStageCount) {
+      const int32_t d = StageLast[b + 1] - first + 1;
+      MultiplyByRamp(level + first, level + first, d, 0.0, 1.0 / double(d));
     }
+    if (b > 0) {
+      const int32_t from = StageFirst[b - 1], l = last - from + 1;
+      MultiplyByRamp(level + from, level + from, l, 1.0, -1.0 / double(l));
+    }
+    Accumulate(sum + first, level + first, last - first + 1);
   }
   for (int32_t p = 0; p < PointCount; ++p) out[p] = std::exp(sum[p]);
 }

@@ -6,6 +6,7 @@
 #include "library/core/sync/ZTryLock.h"
 
 #include "library/kernels/ZFilterPairChain.h"
+#include "library/kernels/ZVectorGainRamp.h"
 #include "library/kernels/ZVectorSpectrumLevels.h"
 
 #include <algorithm>
@@ -104,9 +105,11 @@ void ZSpectrumAnalyzer::AddMonoMix(const float* const* channels, int32_t count, 
   for (int32_t done = 0; done < count;) {
     const int32_t n = std::min(piece, count - done);
     if (channelCount == 2) {
-      const float* a = channels[0] + done;
-      const float* b = channels[1] + done;
-      for (int32_t i = 0; i < n; ++i) mix[i] = 0.5f * a[i] + 0.5f * b[i];
+      // Half of each channel by the multiply-add kernel: halving is exact, so the mix is
+      // 0.5 x (left + right) rounded once, fused or not.
+      std::fill_n(mix, n, 0.0f);
+      AddScaled(mix, channels[0] + done, n, 0.5f);
+      AddScaled(mix, channels[1] + done, n, 0.5f);
     } else {
       std::memcpy(mix, channels[0] + done, size_t(n) * sizeof(float));
       for (int32_t c = 1; c < channelCount; ++c) {

@@ -4,6 +4,7 @@
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 
 #include "library/core/sync/ZScopedLock.h"
+#include "library/kernels/ZVectorMaps.h"
 #include "library/modulation/ZPointArrayEvaluator.h"
 
 #include <algorithm>
@@ -36,9 +37,11 @@ void ZSpectrumAnalyzer::UpdatePrefilter() {
   const double first = Prefiltering[0].X;
   const double step = (Prefiltering[points - 1].X - first) / double(PointCount - 1);
   float* gains = PrefilterGains.Items();
+  // The curve holds dB; its inverse is applied: 10^(-depth x value / 20).
+  for (int32_t i = 0; i < PointCount; ++i) gains[i] = float(curve.GetValue(first + i * step));
+  NegateInPlace(gains, PointCount);
   for (int32_t i = 0; i < PointCount; ++i) {
-    // The curve holds dB; its inverse is applied: 10^(-depth x value / 20).
-    const double gain = std::exp(-(curve.GetValue(first + i * step) * depth * 0.115129255));
+    const double gain = std::exp(double(gains[i]) * depth * 0.115129255);
     gains[i] = std::isfinite(gain) ? float(gain) : 1.0f;
   }
   PrefilterActive = true;

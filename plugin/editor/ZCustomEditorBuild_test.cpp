@@ -465,7 +465,9 @@ TEST_F(ZCustomEditorBuildTest, EveryClickOnAOrBTogglesTheSlotOnceAndLightsTheAct
     // The painted frame agrees with the value: frame 1 of the 30 x 60 strip is "on".
     ZRecordingDrawer& d = Paint(s, 30, 30);
     EXPECT_FALSE(d.calls.empty());
-    if (!d.calls.empty()) EXPECT_EQ(d.calls[0].source.top, on ? 30 : 0);
+    if (!d.calls.empty()) {
+      EXPECT_EQ(d.calls[0].source.top, on ? 30 : 0);
+    }
     return on;
   };
   struct Step {

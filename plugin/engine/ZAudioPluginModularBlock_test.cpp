@@ -338,7 +338,9 @@ TEST(ZAudioPluginModularBlock, MetersRunOnlyWhileShownAndThenMatchMetersThatNeve
       ASSERT_EQ(shown.Meter(0, Record::kOutDB), always.Meter(0, Record::kOutDB)) << k;
       // The exponential meters lack only the faded rest of what was shown before.
       ASSERT_NEAR(shown.Meter(0, Record::kOut), always.Meter(0, Record::kOut), std::exp(-2.0) + 1e-9) << k;
-      if (level(k) > 0.0f) ASSERT_EQ(shown.Meter(0, Record::kOut), always.Meter(0, Record::kOut)) << k;
+      if (level(k) > 0.0f) {
+        ASSERT_EQ(shown.Meter(0, Record::kOut), always.Meter(0, Record::kOut)) << k;
+      }
     }
   }
 }
