@@ -45,6 +45,8 @@ soak=build/soak
 fuzzbuild=$soak/fuzz
 release=$soak/release
 run=$(date +%Y%m%d-%H%M%S)
+commit=$(git rev-parse --short HEAD 2>/dev/null || echo '?')
+git diff --quiet HEAD 2>/dev/null || commit="$commit with changes"
 logs=$soak/logs/$run
 findings=$soak/findings/$run
 mkdir -p "$logs/fuzz" "$logs/host" "$soak/corpus"
@@ -216,7 +218,7 @@ elapsed=$((SECONDS - start))
 failures=()
 summary=$logs/summary.txt
 {
-  echo "== soak of $(git rev-parse --short HEAD 2>/dev/null || echo '?'): $((elapsed / 60)) min $((elapsed % 60)) s" \
+  echo "== soak of $commit: $((elapsed / 60)) min $((elapsed % 60)) s" \
     "($minutes asked), $jobs jobs: $fuzzjobs fuzz, $hostjobs host, 1 instances"
 
   cat "$logs"/fuzz.results.* 2>/dev/null | sort >"$logs/fuzz.results" || true

@@ -244,7 +244,7 @@ void ZControl::PlaceInRect(const ZRect& cell) {
   int64_t cellW = int64_t(cell.right) - cell.left + 1, cellH = int64_t(cell.bottom) - cell.top + 1;
   bool saveX = HasFlag(kFlagSaveRatioX), saveY = HasFlag(kFlagSaveRatioY);
   if (saveX && saveY && minSize.x > 0 && minSize.y > 0) {
-    int64_t freeW = cellW - 2 * bx, freeH = cellH - 2 * by;
+    int64_t freeW = cellW - 2 * int64_t(bx), freeH = cellH - 2 * int64_t(by);
     int64_t p = std::min(freeH * minSize.x, freeW * minSize.y);
     int32_t w = int32_t(std::max<int64_t>(0, p / minSize.y));
     int32_t h = int32_t(std::max<int64_t>(0, p / minSize.x));
@@ -254,14 +254,14 @@ void ZControl::PlaceInRect(const ZRect& cell) {
     size = ZPoint(w, h);
   } else if (saveX != saveY || (saveX && saveY) || layoutPlacement == 16) {
     pos = ZPoint(ClampAdd(cell.left, bx), ClampAdd(cell.top, by));
-    size = ZPoint(int32_t(std::clamp<int64_t>(cellW - 2 * bx, 0, INT32_MAX)),
-                  int32_t(std::clamp<int64_t>(cellH - 2 * by, 0, INT32_MAX)));
+    size = ZPoint(int32_t(std::clamp<int64_t>(cellW - 2 * int64_t(bx), 0, INT32_MAX)),
+                  int32_t(std::clamp<int64_t>(cellH - 2 * int64_t(by), 0, INT32_MAX)));
   } else {
     int32_t w = GetWidth();
     int32_t x;
     if (layoutRatio.x != 0 || HasFlag(kFlagPlastic)) {
       x = ClampAdd(cell.left, bx);
-      w = int32_t(std::clamp<int64_t>(cellW - 2 * bx, 0, INT32_MAX));
+      w = int32_t(std::clamp<int64_t>(cellW - 2 * int64_t(bx), 0, INT32_MAX));
     } else if (layoutPlacement & 1) {
       x = ClampAdd(cell.left, bx);
     } else if (layoutPlacement & 2) {
@@ -274,7 +274,7 @@ void ZControl::PlaceInRect(const ZRect& cell) {
     int32_t y;
     if (layoutRatio.y != 0 || HasFlag(kFlagPlastic)) {
       y = ClampAdd(cell.top, by);
-      h = int32_t(std::clamp<int64_t>(cellH - 2 * by, 0, INT32_MAX));
+      h = int32_t(std::clamp<int64_t>(cellH - 2 * int64_t(by), 0, INT32_MAX));
     } else if (layoutPlacement & 4) {
       y = ClampAdd(cell.top, by);
     } else if (layoutPlacement & 8) {

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Sizes add up in 64 bits and saturate: a client extent may be the largest 32-bit one.
+int32_t Sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 void Shift(ZRect& r, int32_t x, int32_t y) {
   r = ZRect(r.left + x, r.top + y, r.right + x, r.bottom + y);
 }
@@ -92,8 +95,9 @@ ZPoint& ZTexturedStyle::GetOuterSize(ZPoint& out, ZControl* c, int32_t a, int32_
     GetControlBorders(border, type, false);
     const int32_t sx = ScaleX(border.x), sy = ScaleY(border.y);
     const int32_t side = k.KnobSide(*this);
-    out.x = k.enableValueButton ? a + side + 2 * sx : std::max(a + 2 * sx, side);
-    out.y = std::max(b + 2 * sy, side);
+    out.x = k.enableValueButton ? Sat(int64_t(a) + side + 2 * int64_t(sx))
+                                : std::max(Sat(int64_t(a) + 2 * int64_t(sx)), side);
+    out.y = std::max(Sat(int64_t(b) + 2 * int64_t(sy)), side);
     return out;
   }
   // 2.
@@ -111,8 +115,9 @@ ZPoint& ZTexturedStyle::GetOuterSize(ZPoint& out, ZControl* c, int32_t a, int32_
     g = ZPoint(Metrics[kMetricWindowBorderX], Metrics[kMetricWindowBorderY]);
   else
     GetControlBorders(g, type, false);
-  out.x = a + 2 * g.x;
-  out.y = c->captionType != 0 ? b + g.y + GetCaptionHeight(type, c->captionType, c->IsWindow()) : b + 2 * g.y;
+  out.x = Sat(int64_t(a) + 2 * int64_t(g.x));
+  out.y = c->captionType != 0 ? Sat(int64_t(b) + g.y + GetCaptionHeight(type, c->captionType, c->IsWindow()))
+                              : Sat(int64_t(b) + 2 * int64_t(g.y));
   if (type == 21) {
     const ZPoint p = pictureSize(progressBar.image.Normal());
     out = ZPoint(std::max(out.x, p.x), std::max(out.y, p.y));
