@@ -126,7 +126,9 @@ void ZEditorAnalyzerView::ComputeGeometry() {
   LabelHeight = std::max(1, int32_t(std::lround(30 * factor)));
   // The second axis's level texts ("-60.00 dB") take more room than the default margin.
   const int32_t labelWidth = LayoutLength(Flags & kYLabelsRight ? kLevelLabelWidth : 36);
-  ZRect client = clientRect;
+  // With both zoom bars hidden the plot and its labels take the whole display, so that they
+  // keep their place on the picture at every size.
+  ZRect client = Flags & (kXZoomer | kYZoomer) ? clientRect : ZRect(0, 0, GetWidth() - 1, GetHeight() - 1);
   if (Flags & (kFramed | kLabelFlags)) {
     // The graph's own margin is 5 pixels at every size: the client rectangle moves the
     // plot's edges to the scaled margin.
