@@ -109,9 +109,28 @@ configure_test() {
     -DSORVELIN_FUZZERS=$fuzz -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
 }
 
+# The kernel levels this processor runs, for the summary: kernels_tests holds every copy
+# it can run natively against its level's model and the AVX-512 bodies on 256-bit halves
+# wherever it has AVX2; the suites that reach the kernels through their resolvers run again
+# at sse2, and at avx2 where the processor has AVX-512 (CMakeLists.txt).
+kernel_levels=""
+describe_kernel_levels() {
+  local flags
+  flags=" $(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null | cut -d: -f2) "
+  has() { case "$flags" in *" $1 "*) return 0 ;; esac; return 1; }
+  if has avx512f && has avx512dq && has avx512bw && has avx512vl; then
+    kernel_levels="natively SSE2, AVX2, AVX-512 (the AVX-512 bodies also on 256-bit halves); suites again at sse2 and avx2"
+  elif has avx2 && has fma; then
+    kernel_levels="natively SSE2, AVX2; AVX-512 emulated (its bodies on 256-bit halves against their models); suites again at sse2"
+  else
+    kernel_levels="natively SSE2; AVX2 and AVX-512 not run (their models only); suites again at sse2"
+  fi
+}
+
 stage_test() {
   # With the independent host built (the plughost stage), CTest also runs it on the bundle.
   # The benchmarks are built and run by the optimised build (stage benchmarks).
+  describe_kernel_levels
   step configure configure_test
   step build build_in build/test sanitizer
   step run run_ctest build/test
@@ -234,6 +253,7 @@ report() {
   [ ${#step_times[@]} -gt 0 ] && printf '   %s\n' "${step_times[@]}"
   [ -n "$stage_name" ] && echo "   $stage_name ${step_name:-} failed"
   printf '   %-24s %6ds %9ss\n' total "$SECONDS" "$(seconds $(($(child_ticks) - start_ticks)))"
+  [ -n "$kernel_levels" ] && echo "== kernel levels: $kernel_levels"
   if [ ${#failures[@]} -gt 0 ]; then
     echo "== failed"
     printf '   %s\n' "${failures[@]}"

@@ -32,6 +32,39 @@ function(sorvelin_add_gtest target)
   endif()
 endfunction()
 
+# Whether this machine's processor has what the AVX-512 kernel copies need (F, DQ, BW and
+# VL, which Linux lists only where the system saves their state).
+set(SORVELIN_HOST_HAS_AVX512 OFF)
+if(EXISTS /proc/cpuinfo)
+  file(STRINGS /proc/cpuinfo sorvelin_cpu_flags REGEX "^flags" LIMIT_COUNT 1)
+  if(sorvelin_cpu_flags MATCHES " avx512f( |$)" AND sorvelin_cpu_flags MATCHES " avx512dq( |$)" AND
+     sorvelin_cpu_flags MATCHES " avx512bw( |$)" AND sorvelin_cpu_flags MATCHES " avx512vl( |$)")
+    set(SORVELIN_HOST_HAS_AVX512 ON)
+  endif()
+endif()
+
+# sorvelin_rerun_at_simd(<level> <test target> [FILTER <gtest filter>])
+# Runs a test binary once more, as one CTest test named <target>@<level>, with the kernel
+# dispatch capped by SORVELIN_SIMD=<level>: for the suites that reach the kernels through
+# their resolvers (kernels_tests holds every level by copy itself).
+function(sorvelin_rerun_at_simd level target)
+  cmake_parse_arguments(A "" "FILTER" "" ${ARGN})
+  if(NOT TARGET ${target} OR SORVELIN_SANITIZE STREQUAL "thread")
+    return()
+  endif()
+  set(filter "")
+  if(A_FILTER)
+    set(filter "--gtest_filter=${A_FILTER}")
+  endif()
+  if(SORVELIN_OWN_X_SERVER)
+    add_test(NAME ${target}@${level} COMMAND ${PROJECT_SOURCE_DIR}/tools/testing/own_x_server.sh
+      $<TARGET_FILE:${target}> ${filter})
+  else()
+    add_test(NAME ${target}@${level} COMMAND ${target} ${filter})
+  endif()
+  set_tests_properties(${target}@${level} PROPERTIES ENVIRONMENT "SORVELIN_SIMD=${level}")
+endfunction()
+
 # Every benchmark binary of this build (test.sh builds them in its optimised build).
 add_custom_target(sorvelin_benchmarks)
 

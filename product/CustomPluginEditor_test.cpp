@@ -17,6 +17,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
+#include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/analysis/ZSpectrumTrace.h"
 #include "plugin/core/ZPluginDefinition.h"
@@ -195,6 +196,74 @@ TEST_F(CustomPluginEditorBuildTest, AHostChangeOfOneKnobAsksForThatKnobsRectangl
   EXPECT_EQ(editor->nativeDirty, ZRect(knob->windowPos.x, knob->windowPos.y, knob->windowPos.x + knob->size.x,
                                        knob->windowPos.y + knob->size.y));
   editor->SetFlag(kFlagNativeWindow, false);
+}
+
+// At rest (no audio, nothing changing) the editor asks for no repaint at all over 50 GUI
+// ticks; audio repaints the displays whose analyzers analysed something new, once.
+TEST_F(CustomPluginEditorBuildTest, AtRestNothingRepaintsAndNewFramesRepaintTheirDisplaysOnce) {
+  host.SetSampleRate(48000.0);
+  host.SetBlockSize(512);
+  host.SetChannelCounts(2, 2);
+  plugin->optionSleepOnSilence.store(false);
+  editor->OnDisplayTick(ZTimerTick{});
+  Render();
+  // As a shown window: invalidation collects the dirty area.
+  editor->SetFlag(kFlagNativeWindow, true);
+  editor->SetFlag(kFlagFullRepaint, false);
+  auto tick = [&] {
+    editor->OnDisplayTick(ZTimerTick{});
+    plugin->ProcessUpdate();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+  };
+  tick();  // what the first paint left for the next tick
+  editor->nativeDirty = ZRect();
+  editor->nativeDirtyFlag = 0;
+  for (int32_t t = 0; t < 50; ++t) tick();
+  EXPECT_EQ(editor->nativeDirtyFlag, 0) << "the editor at rest asked for a repaint";
+
+  std::vector<float> left(512), right(512), outL(512), outR(512);
+  for (int32_t block = 0; block < 20; ++block) {
+    for (int32_t i = 0; i < 512; ++i) left[size_t(i)] = right[size_t(i)] = float(0.5 * std::sin(0.1 * (block * 512 + i)));
+    float* ins[2] = {left.data(), right.data()};
+    float* outs[2] = {outL.data(), outR.data()};
+    host.ProcessAudio(ins, outs, 512);
+  }
+  tick();
+  EXPECT_EQ(editor->nativeDirtyFlag, 1) << "new frames reached no display";
+  editor->nativeDirty = ZRect();
+  editor->nativeDirtyFlag = 0;
+  for (int32_t t = 0; t < 50; ++t) tick();
+  EXPECT_EQ(editor->nativeDirtyFlag, 0) << "nothing new, yet a repaint";
+  editor->SetFlag(kFlagNativeWindow, false);
+}
+
+// With the editor open (its meters computed) and the analyzers fed, the default patch's
+// blocks allocate nothing, short or long.
+TEST_F(CustomPluginEditorBuildTest, BlocksWithTheEditorOpenAndTheAnalyzersFedAllocateNothing) {
+  host.SetSampleRate(48000.0);
+  host.SetChannelCounts(2, 2);
+  plugin->optionSleepOnSilence.store(false);
+  plugin->GetSharedContext().editorOpen.store(true);
+  editor->OnDisplayTick(ZTimerTick{});
+  Render();
+  ASSERT_TRUE(plugin->GetPluginDefinition()->displaysActive.load());
+  for (int32_t frames : {64, 4096}) {
+    host.SetBlockSize(frames);
+    const size_t n = size_t(frames);
+    std::vector<float> left(n), right(n), outL(n), outR(n);
+    int64_t t = 0;
+    auto block = [&] {
+      for (int32_t i = 0; i < frames; ++i, ++t) left[size_t(i)] = right[size_t(i)] = float(0.4 * std::sin(0.02 * double(t)));
+      float* ins[2] = {left.data(), right.data()};
+      float* outs[2] = {outL.data(), outR.data()};
+      host.ProcessAudio(ins, outs, frames);
+    };
+    for (int32_t b = 0; b < 40; ++b) block();
+    ZAllocationCounter allocations;
+    for (int32_t b = 0; b < 40; ++b) block();
+    EXPECT_EQ(allocations.Count(), 0) << frames << "-frame blocks";
+  }
+  plugin->GetSharedContext().editorOpen.store(false);
 }
 
 // The definition's analyzer controls carry the settings an analyzer module saves: sources

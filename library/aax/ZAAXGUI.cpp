@@ -2,6 +2,8 @@
 
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 #include "library/core/string/ZGuardReport.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/io/module/ZModule.h"
 #include "library/platform/x11/ZX11Display.h"
 #include "library/platform/x11/ZX11Window.h"
@@ -12,6 +14,7 @@ ZAAXGUI::ZAAXGUI(ZModule* module) : module_(module) {}
 
 ZAAXGUI::~ZAAXGUI() {
   ZGuardReportVoid("ZAAXGUI::~ZAAXGUI", [&] {
+    ZScopedLock gui(ZGUIEventPump::WindowLock());
     if (!adapter_) return;
     if (adapter_->GetView() == this) adapter_->SetView(nullptr);
     // A view that never got its contents leaves the plug-in alone.
@@ -21,6 +24,7 @@ ZAAXGUI::~ZAAXGUI() {
 }
 
 void ZAAXGUI::CreateViewContents() {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   ZGuardReportVoid("ZAAXGUI::CreateViewContents", [&] {
     if (adapter_) return;
     auto* adapter = dynamic_cast<ZAudioPluginAAXAdapter*>(GetEffectParameters());
@@ -32,6 +36,7 @@ void ZAAXGUI::CreateViewContents() {
 }
 
 void ZAAXGUI::CreateViewContainer() {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   ZGuardReportVoid("ZAAXGUI::CreateViewContainer", [&] {
     CreateViewContents();
     void* handle = GetViewContainerPtr();
@@ -56,6 +61,7 @@ void ZAAXGUI::CreateViewContainer() {
 }
 
 void ZAAXGUI::DeleteViewContainer() {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   ZGuardReportVoid("ZAAXGUI::DeleteViewContainer", [&] {
     if (!adapter_ || !embedded_) return;
     embedded_ = false;
@@ -66,6 +72,7 @@ void ZAAXGUI::DeleteViewContainer() {
 
 AAX_Result ZAAXGUI::GetViewSize(AAX_Point* size) const {
   if (!adapter_ || !size) return AAX_ERROR_NULL_OBJECT;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   ZAudioPlugin* plugin = adapter_->GetAudioPlugin();
   ZPluginEditorWindow* window = plugin ? plugin->GetEditorWindow() : nullptr;
   if (!window) return AAX_ERROR_NULL_OBJECT;

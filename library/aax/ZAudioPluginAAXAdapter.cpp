@@ -10,6 +10,8 @@
 
 #include "library/core/string/ZGuardReport.h"
 #include "library/core/variant/ZBuffer.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAutomationEventList.h"
@@ -46,6 +48,7 @@ constexpr AAX_Result kFailed = AAX_ERROR_NULL_OBJECT;
 } // namespace
 
 ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter(ZAudioPlugin* plugin, const ZString& name, ZModule* module) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   AttachPlugin(plugin, name, module);
   ZGuardReportVoid("ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter", [&] {
     AAX_CEffectParameters::GetNumberOfChunks(&baseChunkCount_);
@@ -59,10 +62,16 @@ ZAudioPluginAAXAdapter::ZAudioPluginAAXAdapter(ZAudioPlugin* plugin, const ZStri
 }
 
 ZAudioPluginAAXAdapter::~ZAudioPluginAAXAdapter() {
+  // While this adapter is whole: the plug-in's deferred work may call its overrides.
+  DestroyPlugin();
   if (view_) view_ = nullptr;
   FreeMIDIQueue();
   chunkCache_.Clear();
 }
+
+// The host's set-up, state, parameter and view calls hold the window lock, as the other
+// adapters' do: a round of the message thread (which holds it, and often the table lock)
+// never runs beside one, so a read finds the table free instead of answering neutrally.
 
 // ---- Parameter ids ---------------------------------------------------------------------
 
@@ -143,6 +152,7 @@ AAX_Result ZAudioPluginAAXAdapter::NameOfLength(AAX_CParamID id, AAX_IString* na
 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterName(AAX_CParamID id, AAX_IString* name) const {
   if (!name) return AAX_ERROR_NULL_OBJECT;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterName", kFailed, [&] {
     if (IsBypass(id)) {
       name->Set("Master Bypass");
@@ -154,6 +164,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterName(AAX_CParamID id, AAX_IString
 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(AAX_CParamID id, AAX_IString* name, int32_t length) const {
   if (!name) return AAX_ERROR_NULL_OBJECT;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterNameOfLength", kFailed, [&] {
     if (IsBypass(id)) {
       name->Set(length > 12 ? "Master Bypass" : length >= 8 ? "Mast Byp" : length >= 6 ? "MstByp" : "MByp");
@@ -165,6 +176,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterNameOfLength(AAX_CParamID id, AAX
 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue(AAX_CParamID id, double* value) const {
   if (!value) return AAX_ERROR_NULL_OBJECT;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue", kFailed, [&] {
     // The present value, which is also what the host parameter was made with.
     *value = IsBypass(id) ? 0.0 : ReadValue(IndexOf(id));
@@ -174,6 +186,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterDefaultNormalizedValue(AAX_CParam
 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(AAX_CParamID id, double* value) const {
   if (!value) return AAX_ERROR_NULL_OBJECT;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterNormalizedValue", kFailed, [&] {
     if (IsBypass(id)) return AAX_CEffectParameters::GetParameterNormalizedValue(id, value);
     *value = ReadValue(IndexOf(id));
@@ -184,6 +197,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterNormalizedValue(AAX_CParamID id, 
 AAX_Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(AAX_CParamID id, double value, AAX_IString* text,
                                                                int32_t maxLength) const {
   if (!text) return AAX_ERROR_NULL_OBJECT;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::GetParameterStringFromValue", kFailed, [&] {
     if (IsBypass(id)) {
       text->Set(value != 0.0 ? (maxLength >= 8 ? "Bypassed" : "Byp") : "Off");
@@ -203,6 +217,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetParameterStringFromValue(AAX_CParamID id, 
 }
 
 AAX_Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(AAX_CParamID id, double value) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::SetParameterNormalizedValue", kFailed, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();
     if (IsBypass(id)) {
@@ -218,6 +233,7 @@ AAX_Result ZAudioPluginAAXAdapter::SetParameterNormalizedValue(AAX_CParamID id, 
 }
 
 AAX_Result ZAudioPluginAAXAdapter::SetParameterNormalizedRelative(AAX_CParamID id, double delta) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   ZGuardReportVoid("ZAudioPluginAAXAdapter::SetParameterNormalizedRelative", [&] {
     if (IsBypass(id) || std::isnan(delta)) return;
     const int32_t index = IndexOf(id);
@@ -244,6 +260,7 @@ void ZAudioPluginAAXAdapter::ApplyFromHost(AAX_CParamID id, double value) {
 }
 
 AAX_Result ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue(AAX_CParamID id, double value, int32_t source) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   const AAX_Result result = AAX_CEffectParameters::UpdateParameterNormalizedValue(id, value, source);
   return ZGuardReport("ZAudioPluginAAXAdapter::UpdateParameterNormalizedValue", result, [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();

@@ -6,6 +6,8 @@
 #include "library/aax/ZAudioPluginAAXAdapter.h"
 
 #include "library/core/string/ZGuardReport.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/core/sync/ZScopedLock.h"
 
 #include <cstring>
 
@@ -39,6 +41,7 @@ void ZAudioPluginAAXAdapter::SerialiseState() const {
 AAX_Result ZAudioPluginAAXAdapter::GetChunkSize(AAX_CTypeID id, uint32_t* size) const {
   if (id != kStateChunkID) return AAX_CEffectParameters::GetChunkSize(id, size);
   if (!size) return AAX_ERROR_NULL_OBJECT;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::GetChunkSize", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
     SerialiseState();
     chunkCached_ = true;
@@ -50,6 +53,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetChunkSize(AAX_CTypeID id, uint32_t* size) 
 AAX_Result ZAudioPluginAAXAdapter::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) const {
   if (id != kStateChunkID) return AAX_CEffectParameters::GetChunk(id, chunk);
   if (!chunk) return AAX_ERROR_NULL_OBJECT;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::GetChunk", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
     struct Forget {
       const ZAudioPluginAAXAdapter& self;
@@ -72,6 +76,7 @@ AAX_Result ZAudioPluginAAXAdapter::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* ch
 AAX_Result ZAudioPluginAAXAdapter::SetChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk) {
   if (id != kStateChunkID) return AAX_CEffectParameters::SetChunk(id, chunk);
   if (!chunk) return AAX_ERROR_NULL_OBJECT;
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::SetChunk", AAX_Result(AAX_ERROR_INCORRECT_CHUNK_SIZE), [&] {
     if (chunk->fSize <= 0) return AAX_Result(AAX_ERROR_INCORRECT_CHUNK_SIZE);
     ZMemoryStream data;

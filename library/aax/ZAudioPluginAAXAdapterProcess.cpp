@@ -7,6 +7,7 @@
 
 #include "library/aax/ZAAXEntry.h"
 #include "library/core/string/ZGuardReport.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
 #include "library/platform/aax/AAX_CString.h"
@@ -32,6 +33,7 @@ T* Field(const void* context, AAX_CFieldIndex k) {
 // ---- Initialisation ----------------------------------------------------------------------
 
 AAX_Result ZAudioPluginAAXAdapter::EffectInit() {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   return ZGuardReport("ZAudioPluginAAXAdapter::EffectInit", AAX_Result(AAX_ERROR_NULL_OBJECT), [&] {
     float rate = 0.0f;
     if (Controller() && Controller()->GetSampleRate(&rate) == AAX_SUCCESS && rate > 0.0f) SetSampleRate(rate);
@@ -238,6 +240,7 @@ void ZAudioPluginAAXAdapter::ReportLatency(int32_t samples) {
 }
 
 AAX_Result ZAudioPluginAAXAdapter::NotificationReceived(AAX_CTypeID type, const void* data, uint32_t size) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
   ZGuardReportVoid("ZAudioPluginAAXAdapter::NotificationReceived", [&] {
     if (type == AAX_eNotificationEvent_EnteringOfflineMode || type == AAX_eNotificationEvent_ExitingOfflineMode) {
       ChangeOffline(type == AAX_eNotificationEvent_EnteringOfflineMode);

@@ -2,12 +2,16 @@
 
 #include "library/aax/ZAAXEntry.h"
 #include "library/aax/testing/ZAAXTestRig.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "plugin/core/testing/ZBusyMessageThread.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -244,6 +248,42 @@ TEST(ZAudioPluginAAXAdapterThreads, ReadsAnswerNeutrallyWhileTheTableLockIsBusy)
   cv.notify_all();
   holder.join();
   EXPECT_NEAR(Value(*rig.adapter, "0"), 0.6, 1e-9);
+}
+
+// The host's parameter calls hold the window lock: they wait for a round of the message
+// thread (which holds it, and often the table) instead of answering neutrally, so a host
+// reading names just after creation never gets an empty one.
+TEST(ZAudioPluginAAXAdapterThreads, ReadsWaitForTheMessageThreadsRound) {
+  ZAAXTestRig rig;
+  rig.plugin->levels[0].SetValueNormalized(0.6);
+  const std::string name = Name(*rig.adapter, "0", 32);
+  ASSERT_FALSE(name.empty());
+  {
+    ZBusyMessageThread busy(rig.plugin->TableLock(), std::chrono::milliseconds(50));
+    EXPECT_NEAR(Value(*rig.adapter, "0"), 0.6, 1e-9);
+  }
+  {
+    ZBusyMessageThread busy(rig.plugin->TableLock(), std::chrono::milliseconds(50));
+    EXPECT_EQ(Name(*rig.adapter, "0", 32), name);
+  }
+}
+
+// A round of the message thread that holds the window lock when the host deletes the
+// instance runs the plug-in's deferred work, which calls the adapter (here its names
+// report). The adapter waits for the round while it is still whole.
+TEST(ZAudioPluginAAXAdapterThreads, ADeletionWaitsForTheRoundWhileTheAdapterIsWhole) {
+  auto rig = std::make_unique<ZAAXTestRig>();
+  ZAAXProbePlugin* plugin = rig->plugin;
+  std::atomic<bool> holding{false};
+  std::thread round([&] {
+    ZScopedLock gui(ZGUIEventPump::WindowLock());
+    holding = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plugin->CheckParameterNamesChanged(true);
+  });
+  while (!holding) std::this_thread::yield();
+  rig.reset();
+  round.join();
 }
 
 TEST(ZAudioPluginAAXAdapter, InitialisationTakesTheHostRateStemsAndReportsTheLatency) {

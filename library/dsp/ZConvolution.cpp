@@ -3,6 +3,7 @@
 #include "library/core/string/ZException.h"
 #include "library/io/module/ZSharedResources.h"
 #include "library/io/thread/ZTaskPool.h"
+#include "library/kernels/ZVectorConvolve.h"
 #include "library/kernels/ZVectorMix.h"
 #include "library/platform/ZPackedSpectrum.h"
 
@@ -250,35 +251,6 @@ void ZConvolution::FFTStage::Finish() {
 
 // Processing.
 
-namespace {
-
-// The head's direct part: each output adds its taps one by one in tap order (a product,
-// then a sum, never fused), whatever run it falls in, so cutting the same input into other
-// blocks gives the same bits. Eight outputs share a register; the rest take the same steps
-// one at a time.
-void AccumulateHead(const float* x, float* out, int32_t count, const float* h, int32_t taps) {
-  typedef float Lanes __attribute__((vector_size(32)));
-  int32_t n = 0;
-  for (; n + 8 <= count; n += 8) {
-    Lanes y;
-    std::memcpy(&y, out + n, sizeof(y));
-    for (int32_t k = 0; k < taps; ++k) {
-      Lanes v;
-      std::memcpy(&v, x + n - k, sizeof(v));
-      y = y + h[k] * v;
-    }
-    std::memcpy(out + n, &y, sizeof(y));
-  }
-  for (; n < count; ++n) {
-    float y = out[n];
-    for (int32_t k = 0; k < taps; ++k) y = y + h[k] * x[n - k];
-    out[n] = y;
-  }
-}
-
-} // namespace
-
-
 void ZConvolution::Process(State& state, const float* input, float* output, int32_t count) {
   if (headLength == 0 || state.stages.Count() != levels || (levels > 0 && state.stages[0]->kernel != this)) {
     // An empty kernel (or a state that is not built for it) passes the input through.
@@ -304,7 +276,8 @@ void ZConvolution::Process(State& state, const float* input, float* output, int3
     } else {
       std::memset(output, 0, size_t(c) * sizeof(float));
     }
-    AccumulateHead(state.history + p0, output, c, head, headLength);
+    // The head's direct part, by the FIR kernel (headLength is a multiple of 16).
+    ConvolveAccumulate(state.history + p0, output, c, head, headLength);
     if (state.position == kHistory) CompleteBlock(state);
     input += c;
     output += c;

@@ -173,7 +173,11 @@ TEST(ZConvolution, OutputEqualsTheDirectConvolutionFromTheFirstSample) {
   }
 }
 
-TEST(ZConvolution, BlockCuttingAndInPlaceProcessingChangeNoBit) {
+// The head's sums run through the FIR kernel, whose copies group outputs by their place in
+// a call: another cutting of the input moves only the head's rounding, at most the
+// difference of two orders of its sum (2 x 256 x 2^-24 x the sum of |h x| over the head).
+// The transform stages see the same 128-sample blocks whatever the cutting.
+TEST(ZConvolution, BlockCuttingMovesOnlyTheHeadsRoundingAndInPlaceChangesNoBit) {
   // Three levels with offsets 3 and 3; long enough for every level to contribute.
   const std::vector<float> h = Response(10000, 5);
   const std::vector<float> x = ZTestNoise(13000, 6);
@@ -182,13 +186,19 @@ TEST(ZConvolution, BlockCuttingAndInPlaceProcessingChangeNoBit) {
   const std::vector<float> whole = Convolve(kernel, x, 0);
   for (int32_t block : {1, 7, 128, 864}) {
     SCOPED_TRACE(block);
-    EXPECT_EQ(Convolve(kernel, x, block), whole);
+    const std::vector<float> cut = Convolve(kernel, x, block);
+    for (size_t n = 0; n < x.size(); ++n) {
+      double magnitude = 0.0;
+      for (size_t k = 0; k < size_t(kernel.headLength) && k <= n; ++k)
+        magnitude += std::fabs(double(kernel.head[k]) * double(x[n - k]));
+      ASSERT_LE(std::fabs(double(cut[n]) - double(whole[n])), 2.0 * 256.0 * 0x1p-24 * magnitude) << n;
+    }
   }
   ZConvolution::State state;
   kernel.InitializeState(state);
   std::vector<float> y = x;
   for (int32_t at = 0; at < 13000; at += 500) kernel.Process(state, y.data() + at, y.data() + at, 500);
-  EXPECT_EQ(y, whole);
+  EXPECT_EQ(y, Convolve(kernel, x, 500));  // the same cutting apart
 }
 
 TEST(ZConvolution, HeadOnlyKernelsAndSilenceBeforeTheFirstInput) {

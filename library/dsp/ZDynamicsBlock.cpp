@@ -3,6 +3,8 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/kernels/ZVectorMaps.h"
+#include "library/kernels/ZVectorProducts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,12 +216,21 @@ void ZDynamicsBlock::DetectAndApply(float* const* out, int32_t n, int32_t C, ZDe
     const int32_t m = std::min(kPiece, n - at);
     if (linked) {
       const float scale = G / float(C);
-      std::fill_n(t, m, 0.0f);
-      for (int32_t j = 0; j < C; ++j) {
-        const float* x = records[j].DetectorSource + at;
-        for (int32_t i = 0; i < m; ++i) t[i] += x[i] * x[i];
+      // The channels' summed squares by the sum-of-squares kernel (a bus wider than its
+      // pointer list, which no owner has, by the same sum written out).
+      constexpr int32_t kListed = 64;
+      if (C <= kListed) {
+        const float* sources[kListed];
+        for (int32_t j = 0; j < C; ++j) sources[j] = records[j].DetectorSource + at;
+        ChannelSumOfSquaresScaled(t, sources, C, m, scale);
+      } else {
+        std::fill_n(t, m, 0.0f);
+        for (int32_t j = 0; j < C; ++j) {
+          const float* x = records[j].DetectorSource + at;
+          for (int32_t i = 0; i < m; ++i) t[i] += x[i] * x[i];
+        }
+        for (int32_t i = 0; i < m; ++i) t[i] *= scale;
       }
-      for (int32_t i = 0; i < m; ++i) t[i] *= scale;
       ComputeGain(records[0], t, m, at);
       for (int32_t j = 0; j < C; ++j) {
         float* y = out[j] + at;
@@ -231,12 +242,12 @@ void ZDynamicsBlock::DetectAndApply(float* const* out, int32_t n, int32_t C, ZDe
     for (int32_t k = 0; k < C; ++k) {
       const float* x = records[k].DetectorSource + at;
       const float weight = independent ? G : own;
-      for (int32_t i = 0; i < m; ++i) t[i] = x[i] * x[i] * weight;
+      ScaledProduct(t, x, x, m, weight);
       if (!independent) {
         for (int32_t j = 0; j < C; ++j) {
           if (j == k) continue;
           const float* z = records[j].DetectorSource + at;
-          for (int32_t i = 0; i < m; ++i) t[i] += z[i] * z[i] * other;
+          AddScaledProduct(t, z, z, m, other);
         }
       }
       ComputeGain(records[k], t, m, at);
@@ -270,11 +281,8 @@ void ZDynamicsBlock::ComputeGain(ZDetectorChannel& record, float* t, int32_t m, 
   }
   for (int32_t i = 0; i < m; ++i) t[i] = u[i] / t[i];
   const float mix = float(Mix), dry = float(DryShare), wet = float(WetGain);
-  if (KeepGain) {
-    float* g = record.GainMeter.Data() + at;
-    for (int32_t i = 0; i < m; ++i) g[i] = t[i] * mix + dry;
-  }
-  for (int32_t i = 0; i < m; ++i) t[i] = t[i] * wet + dry;
+  if (KeepGain) ScaleAndOffset(record.GainMeter.Data() + at, t, m, mix, dry);
+  ScaleAndOffset(t, t, m, wet, dry);
 }
 
 void ZDynamicsBlock::ProcessSilence(int32_t n, int32_t C, ZDetectorChannel* records) {

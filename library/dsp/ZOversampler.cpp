@@ -1,6 +1,7 @@
 #include "library/dsp/ZOversampler.h"
 
 #include "library/core/containers/ZTempBuffer.h"
+#include "library/kernels/ZVectorGather.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,9 +131,10 @@ void ZOversampler::Downsample(ZOversamplerChannel& channel, float* output, int32
   const int32_t F = Factor, n = count * F;
   float* out = channel.OutputBuffer.Items();
   if (F >= 2) Filter(channel.DownState, channel.DownHistory, out, n);
+  // Every F-th sample, by the decimation kernels (values moved or added, nothing else).
   if (accumulate) {
-    for (int32_t i = 0; i < count; ++i) output[i] += out[size_t(i) * size_t(F)];
+    GatherStridedAdd(output, out, count, F);
   } else {
-    for (int32_t i = 0; i < count; ++i) output[i] = out[size_t(i) * size_t(F)];
+    GatherStrided(output, out, count, F);
   }
 }

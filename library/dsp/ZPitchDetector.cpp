@@ -1,6 +1,7 @@
 #include "library/dsp/ZPitchDetector.h"
 
 #include "library/core/containers/ZTempBuffer.h"
+#include "library/kernels/ZVectorProducts.h"
 #include "library/kernels/ZVectorSpectrumLevels.h"
 
 #include <emmintrin.h>
@@ -165,10 +166,13 @@ void ZPitchDetectorCore::Autocorrelation(int32_t n, const float* frame, float* w
   std::memcpy(s, frame, size_t(n) * sizeof(float));
   std::fill(s + n, s + P, 0.0f);
   AutocorrelationFFT.Forward(s);
-  // The power spectrum Y(0 .. m).
+  // The power spectrum Y(0 .. m): the two real bins squared, the pairs of bins 1 .. m - 1
+  // times their own conjugates by the conjugate-product kernel (in place; the real parts
+  // are the powers).
   y[0] = s[0] * s[0];
   y[m] = s[1] * s[1];
-  for (int32_t k = 1; k < m; ++k) y[k] = s[2 * k] * s[2 * k] + s[2 * k + 1] * s[2 * k + 1];
+  ConjugateProduct(s + 2, s + 2, s + 2, m - 1);
+  for (int32_t k = 1; k < m; ++k) y[k] = s[2 * k];
   // c(l) = (Y(0) + (-1)^l Y(m)) / 2 + sum over 0 < k < m of Y(k) cos(pi k l / m) is the
   // inverse transform (times 2 / P). Folded into z of m points, the real FFT of z gives
   // the even c(l) as its real parts, the odd ones as a running sum of its imaginary

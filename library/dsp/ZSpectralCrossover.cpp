@@ -2,6 +2,7 @@
 
 #include "library/core/containers/ZTempBuffer.h"
 #include "library/kernels/ZSpectralTilt.h"
+#include "library/kernels/ZVectorSpectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,17 +186,10 @@ void ZSpectralCrossover::ProcessFrame(float** inputSpectra, float** outputSpectr
     }
     for (int32_t k = 0; k < M; ++k) V[k] = float(A[k] * level);
     if (std::fabs(tilt) >= 1e-10) ApplySpectralTilt(V, V, M, tilt, settings_.SampleRate);
-    if (w > 1) {
-      // Centred windows of w bins (one more after the bin for even w); outside bins are 0.
-      const int32_t before = (w - 1) / 2;
-      double sum = 0.0;
-      for (int32_t k = 0; k < w - before && k < M; ++k) sum += V[k];
-      for (int32_t k = 0; k < M; ++k) {
-        L[k] = float(std::max(sum / double(w), 0.0));
-        const int32_t enter = k + w - before, leave = k - before;
-        if (enter < M) sum += V[enter];
-        if (leave >= 0) sum -= V[leave];
-      }
+    if (w > 0) {
+      // The moving-average kernel: windows of w bins centred on each bin (w / 2 before it),
+      // outside bins 0, negative averages 0.
+      CentredMovingAverage(L, V, M, w, true);
       std::memcpy(V, L, size_t(M) * sizeof(float));
     }
     if (settings_.Mode == 1 && n >= 2 && c < int32_t(detectors_.size())) {

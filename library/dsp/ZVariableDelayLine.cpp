@@ -153,6 +153,10 @@ bool ZVariableDelayLine::SetLengthTape(int32_t length) {
       // One allocation up front: a failure leaves the line untouched.
       EnsureUsed(size);
       Unroll(slot);
+      // The added slots lie behind the oldest sample. A glide's read head never gets there
+      // before the write head, but a Modern crossfade after a change of algorithm fades in
+      // from them: silence, not what the storage held.
+      std::memset(Buffer + Size, 0, size_t(size - Size) * sizeof(float));
       Size = size;
     }
   }

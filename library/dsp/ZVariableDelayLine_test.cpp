@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -139,6 +141,35 @@ TEST(ZVariableDelayLineTest, TapeGrowingAWrappedRingKeepsTheContentInOrder) {
   for (int k = 1; k <= 100; ++k) ASSERT_EQ(line.Buffer[(line.WriteIndex - k) & mask], 1000.0f - float(k) + 1.0f) << k;
   // The glide starts from the sample that was due next.
   EXPECT_EQ(Step(line, next++), 901.0f);
+}
+
+// A Tape line that grew and finished its glide, then switched to Modern with a longer
+// length: the crossfade fades in from slots behind the first sample the line took, which
+// the Tape growth added and no write reached yet. They are silence, whatever the reserve
+// held before.
+TEST(ZVariableDelayLineTest, ModernAfterATapeGrowthFadesInSilenceFromTheAddedSlots) {
+  ZVariableDelayLine line;
+  line.Reserve(4096);
+  std::fill(line.Buffer, line.Buffer + line.Capacity, std::numeric_limits<float>::quiet_NaN());
+  line.SetLengthTape(100);  // ring of 128
+  float next = 1.0f;
+  RunRamp(line, 50, next);
+  ASSERT_TRUE(line.SetLengthTape(600));  // ring of 1024, read slot above the write slot: unrolled
+  ASSERT_EQ(line.Size, 1024);
+  RunRamp(line, 600, next);  // the glide, to its end: 650 samples written, slots 700 on never
+  ASSERT_EQ(line.Counter, 0);
+  ASSERT_TRUE(line.SetLengthModern(900));
+  const int32_t mask = line.Size - 1;
+  // 900 behind the write slot: 250 slots older than the line's first sample, then the ramp.
+  for (int32_t k = 0; k < 250; ++k) ASSERT_EQ(line.Buffer[(line.FadeIndex + k) & mask], 0.0f) << k;
+  EXPECT_EQ(line.Buffer[(line.FadeIndex + 250) & mask], 1.0f);
+  for (int32_t j = 0; j < 1024 + 300; ++j) {
+    const float y = Step(line, next++);
+    ASSERT_TRUE(std::isfinite(y)) << j;
+    if (j >= 1024) {
+      ASSERT_EQ(y, float(j - 249)) << j;
+    }
+  }
 }
 
 TEST(ZVariableDelayLineTest, ModernCrossfadesOverTheTransitionLength) {

@@ -22,7 +22,8 @@
 // needs the limit, the step is redone sample by sample, so the limit acts exactly as in
 // the sequential equation.
 //
-// `out` may be `in`. A count of 0 or less writes nothing and keeps the history.
+// `out` may be `in`. A count of 0 or less writes nothing and keeps the history; the AVX
+// copies of BiquadDouble and BiquadPairDouble still rebuild a stale matrix then.
 // Real-time safe: no allocation, no lock wait. The block forms rebuild a shared stage's
 // matrix without a lock, so a stage is redesigned only while none of its channels is
 // being filtered; a pair's matrix is rebuilt under the pair's own lock (several channels

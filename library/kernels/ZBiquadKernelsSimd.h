@@ -186,14 +186,15 @@ void ZSIMD_COPY(BiquadDouble)(ZBiquadFilter* stage, BiquadState* state, const do
 #if defined(ZSIMD_SSE2)
   SectionPairs(stage, state, in, out, count);
 #else
+  // A stale matrix is refreshed whatever the count (also 0), so the next block finds it
+  // current. The history before in[0] comes from the state: in[-2] and in[-1] are neither
+  // read nor written.
+  RefreshStageMatrix(stage);
   if (count <= 0) return;
   const Coefficients c = Coefficients::Of(*stage);
   History h = History::Of(*state);
   const int blocks = count & ~3;
-  if (blocks > 0) {
-    RefreshStageMatrix(stage);
-    SectionBlocks(stage, c, h, in, out, blocks);
-  }
+  if (blocks > 0) SectionBlocks(stage, c, h, in, out, blocks);
   for (int i = blocks; i < count; ++i) out[i] = c.StepFused(h, in[i]);
   h.Store(*state);
 #endif

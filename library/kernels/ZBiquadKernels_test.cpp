@@ -637,10 +637,10 @@ std::vector<ZCombineLevel> CombineLevels() {
                                      BuildBiquadPairBlockMatrixScalar, -1}};
   for (const int32_t level : KernelLevelsOnThisMachine()) {
     if (level < kInstructionSetAvx2) continue;
-    const ZForcedKernelLevel forced(level);
-    const bool wide = KernelCopyForLevel(KernelDispatchLevel()) == ZKernelCopy::Avx512;
-    levels.push_back({wide ? "AVX-512" : "AVX2", g_CombineBiquadPair.Get(), g_BuildBiquadBlockMatrix.Get(),
-                      g_BuildBiquadPairBlockMatrix.Get(), wide ? 1 : 0});
+    const ZKernelCopy copy = KernelCopyForLevel(level);
+    const bool wide = copy == ZKernelCopy::Avx512;
+    levels.push_back({wide ? "AVX-512" : "AVX2", g_CombineBiquadPair.Copy(copy), g_BuildBiquadBlockMatrix.Copy(copy),
+                      g_BuildBiquadPairBlockMatrix.Copy(copy), wide ? 1 : 0});
   }
   if (DetectInstructionSet() >= kInstructionSetAvx2)
     levels.push_back({"AVX-512 body", CombineBiquadPairAvx512Emulated, BuildBiquadBlockMatrixAvx512Emulated,
@@ -759,6 +759,32 @@ TEST(ZBiquadKernelsTest, StalePairMatrixIsRebuiltOnceAlsoForNoSamples) {
   }
 }
 
+// The AVX levels' double section makes a stale matrix current also for no samples, and
+// leaves the history alone.
+TEST(ZBiquadKernelsTest, StaleStageMatrixIsRebuiltByTheDoubleSectionAlsoForNoSamples) {
+  std::vector<std::pair<const char*, ZBiquadDoubleFn>> copies;
+  for (const int32_t level : KernelLevelsOnThisMachine())
+    if (level >= kInstructionSetAvx2) copies.push_back({"level", g_BiquadDouble.Copy(KernelCopyForLevel(level))});
+  if (DetectInstructionSet() >= kInstructionSetAvx2) copies.push_back({"AVX-512 body", BiquadDoubleAvx512Emulated});
+  for (const auto& [name, section] : copies) {
+    ZBiquadFilter f;
+    SetSection(f, 0.6, -0.3, 0.2, 1.2, -0.5);
+    ASSERT_EQ(f.Changed, 1);
+    BiquadState h{0.5, -0.25, 0.125, 1.0};
+    double in[4] = {1, 2, 3, 4}, out[4] = {9, 9, 9, 9};
+    section(&f, &h, in, out, 0);
+    EXPECT_EQ(f.Changed, 0) << name;
+    ASSERT_NE(f.BlockMatrices, nullptr) << name;
+    EXPECT_EQ(h.y1, 0.5) << name;
+    EXPECT_EQ(h.x2, 1.0) << name;
+    EXPECT_EQ(out[0], 9.0) << name;
+    // Current now: a later call does not rebuild it.
+    f.BlockMatrices[23] = 7.0;
+    section(&f, &h, in, out, 0);
+    EXPECT_EQ(f.BlockMatrices[23], 7.0) << name;
+  }
+}
+
 // ---- The section, pair and cascade kernels against their levels' models
 
 double Signature(const BiquadState& h) { return h.y1 + 2.0 * h.y2 + 4.0 * h.x1 + 8.0 * h.x2; }
@@ -775,8 +801,15 @@ TEST(ZBiquadKernelsTest, SectionPairAndCascadeCopiesEqualTheirLevelModels) {
                                           BiquadDoubleAvx512Emulated};
   const ZLevelModels<Pair> pairModels{BiquadPairDoubleModel<false>, BiquadPairDoubleModel<true>,
                                       BiquadPairDoubleAvx512Emulated};
-  const ZLevelModels<Cascade> cascadeModels{CascadeModel<false>, CascadeModel<true>,
-                                            ProcessFilterCascadeAvx512Emulated};
+  // The pairs' records are combined and their matrices built through the kernel pointers.
+  const ZLevelModels<Cascade> cascadeModels{CascadeModel<false>, CascadeModel<true>, ProcessFilterCascadeAvx512Emulated,
+                                            true, [] {
+                                              g_CombineBiquadPair.InstallForTesting(CombineBiquadPairAvx512Emulated);
+                                              g_BuildBiquadBlockMatrix.InstallForTesting(
+                                                  BuildBiquadBlockMatrixAvx512Emulated);
+                                              g_BuildBiquadPairBlockMatrix.InstallForTesting(
+                                                  BuildBiquadPairBlockMatrixAvx512Emulated);
+                                            }};
   auto section = [](bool growing) {
     return [growing](Float f, ZKernelArrays& a, int n) {
       ZBiquadFilter stage;

@@ -69,14 +69,11 @@ ZSIMD_INLINE void AtFloatS(float* out, const float* positions, int count, const 
 }
 
 #if !defined(ZSIMD_SSE2)
-// The AVX copies' ramp rule. Whole groups of G positions come from running sums: S chains
-// start at fma(step, j, start) for j = 0 .. S - 1, and each position is the one S earlier
-// plus S·step (AVX2: S = G, so every lane of a group advances by G·step; AVX-512's double
-// ramps: S = 8 across their wider groups). AVX-512's float ramps then take one 8-lane
-// group restarted at base = fma(step, i, start) (lanes fma(step, j, base)). The last
-// elements restart at fma(step, i, start) and add step once per element. The square
-// curves instead form each group's lanes as fma(step, i, start) + j·step.
-constexpr int kDW = DVec::W;
+// The AVX copies' ramp rule, the running sums of WalkRunningRamp (ZSimdDouble.h): AVX2's
+// chains as long as its groups (S = G, so every lane of a group advances by G·step),
+// AVX-512's double ramps chains of 8 across their wider groups; AVX-512's float ramps then
+// take one 8-lane group. The square curves form each group's lanes as fma(step, i, start)
+// + j·step.
 #if defined(ZSIMD_AVX2)
 constexpr int kFloatRampGroup = 8;
 constexpr bool kFloatRampStage8 = false;
@@ -84,45 +81,6 @@ constexpr bool kFloatRampStage8 = false;
 constexpr int kFloatRampGroup = 16;
 constexpr bool kFloatRampStage8 = true;
 #endif
-
-template <int G, int S, bool kSquare, class Group, class Stage8, class Single>
-ZSIMD_INLINE void WalkRunningRamp(int count, double start, double step, bool stage8, const Group& group,
-                                  const Stage8& eight, const Single& single) {
-  static_assert(G % S == 0 && S % kDW == 0, "groups hold whole chains of whole vectors");
-  constexpr int NV = G / kDW, NC = S / kDW;
-  const DVec::D st = DVec::SetD(step);
-  int i = 0;
-  if (count >= G) {
-    DVec::D x[NV];
-    if constexpr (kSquare) {
-      DVec::D offsets[NV];
-      for (int v = 0; v < NV; ++v) offsets[v] = DVec::Mul(DVec::Index(v * kDW), st);
-      for (; i + G <= count; i += G) {
-        const DVec::D first = DVec::SetD(__builtin_fma(step, double(i), start));
-        for (int v = 0; v < NV; ++v) x[v] = DVec::Add(first, offsets[v]);
-        group(i, x);
-      }
-    } else {
-      DVec::D chain[NC];
-      for (int c = 0; c < NC; ++c) chain[c] = DVec::MulAdd(st, DVec::Index(c * kDW), DVec::SetD(start));
-      const DVec::D advance = DVec::SetD(double(S) * step);
-      for (; i + G <= count; i += G) {
-        for (int v = 0; v < NV; ++v) {
-          x[v] = chain[v % NC];
-          chain[v % NC] = DVec::Add(chain[v % NC], advance);
-        }
-        group(i, x);
-      }
-    }
-  }
-  if (stage8 && count - i >= 8) {
-    const DVec::D base = DVec::SetD(__builtin_fma(step, double(i), start));
-    eight(i, DVec::MulAdd(st, DVec::Index(0), base));
-    i += 8;
-  }
-  double x = __builtin_fma(step, double(i), start);
-  for (; i < count; ++i, x += step) single(i, x);
-}
 
 // Double arithmetic and output; G per level (AVX2 kA2, AVX-512 kA512 with 8-long chains).
 template <int kA2, int kA512, bool kSquare = false, class Eval>

@@ -48,14 +48,16 @@ using ZSegmentAtFloatFn = void (*)(const Block* block, float* out, const float* 
 template <class Block>
 using ZSegmentAtDoubleFn = void (*)(const Block* block, double* out, const double* positions, int32_t count);
 
-// One kernel: its pointer, the call through it, its reference and its three copies.
+// One kernel: its pointer, the call through it, its reference and its three copies (and
+// the test builds' AVX-512 body on 256-bit halves).
 #define ZCURVE_KERNEL(Name, FnAlias, Block, Params, Args)                                                          \
   extern ZKernelPointer<FnAlias<Block>> g_##Name;                                                                 \
   inline void Name Params { g_##Name Args; }                                                                      \
   void Name##Scalar Params;                                                                                        \
   void Name##Sse2 Params;                                                                                          \
   void Name##Avx2 Params;                                                                                          \
-  void Name##Avx512 Params;
+  void Name##Avx512 Params;                                                                                        \
+  void Name##Avx512Emulated Params;
 
 #define ZCURVE_RAMP_KERNELS(Family, Block)                                                                         \
   ZCURVE_KERNEL(Segment##Family##RampFloat, ZSegmentRampFloatFn, Block,                                            \

@@ -1,11 +1,13 @@
 #include "library/kernels/ZCurveSegmentKernels.h"
 
+#include "library/kernels/ZVectorMaps.h"
 #include "library/kernels/ZVectorValueMapping.h"
 #include "library/kernels/testing/ZCurveModels.h"
 #include "library/kernels/testing/ZGainRampModels.h"
 #include "library/kernels/testing/ZKernelCopyTester.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 #include "library/kernels/testing/ZLaneMathModels.h"
+#include "library/kernels/testing/ZRampModels.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +20,19 @@
 #include <string>
 #include <vector>
 
+// The affine maps' bodies on halves (ZVectorMapsAvx512Emulated_test.cpp,
+// ZVectorValueMappingAvx512Emulated_test.cpp).
+ZVECTOR_MAPS_COPIES(Avx512Emulated)
+ZVECTOR_VALUE_MAPPING_KERNELS(Avx512Emulated)
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+void InstallAffineMapsOnHalves() {
+  g_ScaleAndOffset.InstallForTesting(ScaleAndOffsetAvx512Emulated);
+  g_ScaleOffsetDouble.InstallForTesting(ScaleOffsetDoubleAvx512Emulated);
+}
 const double kPi = 3.141592653589793;
 
 template <class Check>
@@ -435,11 +447,12 @@ void FilledPositions(float* out, double start, double step, int32_t count) {
     FillRampModelAvx2(out, count, start, step);
   }
 }
+template <bool kAvx512>
 void FilledPositionsDouble(double* out, double start, double step, int32_t count) {
   if (std::fabs(step) < 1e-10) {
     for (int32_t i = 0; i < count; ++i) out[i] = start;
   } else {
-    FillRampDoubleScalar(out, count, start, step);
+    FillRampDoubleModel<kAvx512>(out, count, start, step);
   }
 }
 template <bool kAvx512>
@@ -447,8 +460,9 @@ void StairsRampFloatModel(const ZStairsSegment* b, float* out, double start, dou
   FilledPositions<kAvx512>(out, start, step, count);
   zcurve_models::AtFloat<zcurve_models::Stairs, 1, true>(b, out, out, count);
 }
+template <bool kAvx512>
 void StairsRampDoubleModel(const ZStairsSegment* b, double* out, double start, double step, int32_t count) {
-  FilledPositionsDouble(out, start, step, count);
+  FilledPositionsDouble<kAvx512>(out, start, step, count);
   zcurve_models::AtDouble<zcurve_models::Stairs, 1>(b, out, out, count);
 }
 
@@ -471,9 +485,12 @@ template <class Block>
 void AddRampCases(std::vector<ZKernelCase>& cases, const std::string& name, const Block& block,
                   ZKernelPointer<ZSegmentRampFloatFn<Block>>& rampFloat, ZSegmentRampFloatFn<Block> rampFloatRef,
                   ZKernelPointer<ZSegmentRampDoubleFn<Block>>& rampDouble, ZSegmentRampDoubleFn<Block> rampDoubleRef,
+                  ZSegmentRampFloatFn<Block> rampFloatHalves, ZSegmentRampDoubleFn<Block> rampDoubleHalves,
                   RampModels<Block> models, ZKernelTolerance floatTolerance = kFloatRampDrift,
                   ZKernelTolerance doubleTolerance = kDoubleRampDrift) {
   const Block* b = &block;
+  models.rampFloat.avx512Emulated = rampFloatHalves;
+  models.rampDouble.avx512Emulated = rampDoubleHalves;
   cases.push_back(LevelKernelCase(name + " ramp float", rampFloat, rampFloatRef, models.rampFloat,
                                   [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), kStart, kStep, n); },
                                   floatTolerance));
@@ -489,9 +506,12 @@ template <class Block>
 void AddAtCases(std::vector<ZKernelCase>& cases, const std::string& name, const Block& block,
                 ZKernelPointer<ZSegmentAtFloatFn<Block>>& atFloat, ZSegmentAtFloatFn<Block> atFloatRef,
                 ZKernelPointer<ZSegmentAtDoubleFn<Block>>& atDouble, ZSegmentAtDoubleFn<Block> atDoubleRef,
+                ZSegmentAtFloatFn<Block> atFloatHalves, ZSegmentAtDoubleFn<Block> atDoubleHalves,
                 AtModels<Block> models, ZKernelTolerance floatTolerance, ZKernelTolerance doubleTolerance,
                 ZKernelData data = ZKernelData::Signal) {
   const Block* b = &block;
+  models.atFloat.avx512Emulated = atFloatHalves;
+  models.atDouble.avx512Emulated = atDoubleHalves;
   cases.push_back(LevelKernelCase(name + " at float", atFloat, atFloatRef, models.atFloat,
                                   [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), a.F(1), n); }, floatTolerance,
                                   data));
@@ -508,10 +528,13 @@ void AddAtCases(std::vector<ZKernelCase>& cases, const std::string& name, const 
 
 #define ZCURVE_RAMPS(Family, block, models, ...)                                                                   \
   AddRampCases(cases, #Family, block, g_Segment##Family##RampFloat, Segment##Family##RampFloatScalar,             \
-               g_Segment##Family##RampDouble, Segment##Family##RampDoubleScalar, models, ##__VA_ARGS__)
+               g_Segment##Family##RampDouble, Segment##Family##RampDoubleScalar,                                  \
+               Segment##Family##RampFloatAvx512Emulated, Segment##Family##RampDoubleAvx512Emulated, models,       \
+               ##__VA_ARGS__)
 #define ZCURVE_ATS(Family, block, models, ft, dt, ...)                                                             \
   AddAtCases(cases, #Family, block, g_Segment##Family##AtFloat, Segment##Family##AtFloatScalar,                   \
-             g_Segment##Family##AtDouble, Segment##Family##AtDoubleScalar, models, ft, dt, ##__VA_ARGS__)
+             g_Segment##Family##AtDouble, Segment##Family##AtDoubleScalar, Segment##Family##AtFloatAvx512Emulated, \
+             Segment##Family##AtDoubleAvx512Emulated, models, ft, dt, ##__VA_ARGS__)
 
 namespace cm = zcurve_models;
 
@@ -534,8 +557,13 @@ TEST(ZCurveSegmentKernels, CopiesMatchTheReference) {
   const RampModels<ZLinearSegment> linearRamps{{cm::LinearRampFloat<false>, cm::LinearRampFloat<true>},
                                                {cm::LinearRampDouble<false>, cm::LinearRampDouble<true>}};
   ZCURVE_RAMPS(Linear, kLinear, linearRamps);
-  ZCURVE_ATS(Linear, kLinear, (AtModels<ZLinearSegment>{{}, {cm::LinearAtDouble, cm::LinearAtDouble}}), Fused(10),
-             FusedDouble(10));
+  // The linear maps' AVX member (no AVX-512 code of its own) reaches the affine maps
+  // through their pointers: on halves it calls their bodies on halves.
+  AtModels<ZLinearSegment> linearAts{{}, {cm::LinearAtDouble, cm::LinearAtDouble}};
+  linearAts.atFloat.calleesOnHalves = linearAts.atDouble.calleesOnHalves = InstallAffineMapsOnHalves;
+  AddAtCases(cases, "Linear", kLinear, g_SegmentLinearAtFloat, SegmentLinearAtFloatScalar, g_SegmentLinearAtDouble,
+             SegmentLinearAtDoubleScalar, SegmentLinearAtFloatForward, SegmentLinearAtDoubleForward, linearAts,
+             Fused(10), FusedDouble(10));
   ZCURVE_RAMPS(Quadratic, kQuadratic, (PlainRamps<cm::Quadratic, true, 16, 32>()));
   ZCURVE_ATS(Quadratic, kQuadratic, (PlainAts<cm::Quadratic, true>()), f100, d100);
   ZCURVE_RAMPS(QuadBezier, kBezier, (PlainRamps<cm::Bezier, false, 4, 8>()));
@@ -562,7 +590,7 @@ TEST(ZCurveSegmentKernels, CopiesMatchTheReference) {
     return models;
   };
   const RampModels<ZStairsSegment> stairsRamps{{StairsRampFloatModel<false>, StairsRampFloatModel<true>},
-                                               {StairsRampDoubleModel, StairsRampDoubleModel}};
+                                               {StairsRampDoubleModel<false>, StairsRampDoubleModel<true>}};
   ZCURVE_RAMPS(Stairs, kStairs, discrete(stairsRamps));
   // Wide positions reach values of 10^7, where fusing the last step moves a unit.
   ZCURVE_ATS(Stairs, kStairs, (PlainAts<cm::Stairs, true>()), Fused(1e8), FusedDouble(1e8), ZKernelData::Wide);
@@ -609,13 +637,16 @@ TEST(ZCurveSegmentKernels, SinglePrecisionLinearPowerAndSineEqualTheirLevelModel
   using SineAt = ZSegmentAtFloatFn<ZSineSegment>;
   using SineRamp = ZSegmentRampFloatFn<ZSineSegment>;
   const ZLevelModels<PowerAt> powerAt{AtLaneModel<ZPowerSegment, PowerLaneModel<false>>,
-                                      AtLaneModel<ZPowerSegment, PowerLaneModel<true>>};
+                                      AtLaneModel<ZPowerSegment, PowerLaneModel<true>>,
+                                      SegmentPowerAtFloatAvx512Emulated};
   const ZLevelModels<PowerRamp> powerRamp{RampLaneModel<ZPowerSegment, PowerLaneModel<false>, false>,
-                                          RampLaneModel<ZPowerSegment, PowerLaneModel<true>, true>};
+                                          RampLaneModel<ZPowerSegment, PowerLaneModel<true>, true>,
+                                          SegmentPowerRampFloatAvx512Emulated};
   const ZLevelModels<SineAt> sineAt{AtLaneModel<ZSineSegment, SineLaneModel>,
-                                    AtLaneModel<ZSineSegment, SineLaneModel>};
+                                    AtLaneModel<ZSineSegment, SineLaneModel>, SegmentSineAtFloatAvx512Emulated};
   const ZLevelModels<SineRamp> sineRamp{RampLaneModel<ZSineSegment, SineLaneModel, false>,
-                                        RampLaneModel<ZSineSegment, SineLaneModel, true>};
+                                        RampLaneModel<ZSineSegment, SineLaneModel, true>,
+                                        SegmentSineRampFloatAvx512Emulated};
   const ZPowerSegment* power = &kPower;
   const ZSineSegment* sine = &kSine;
   // The linear map at both AVX levels: scale and offset narrowed to float, one fused step.
@@ -623,7 +654,8 @@ TEST(ZCurveSegmentKernels, SinglePrecisionLinearPowerAndSineEqualTheirLevelModel
   auto linearModel = [](const ZLinearSegment* b, float* out, const float* x, int32_t count) {
     for (int32_t i = 0; i < count; ++i) out[i] = std::fma(x[i], float(b->slope), float(b->intercept));
   };
-  const ZLevelModels<LinearAt> linearAt{linearModel, linearModel};
+  const ZLevelModels<LinearAt> linearAt{linearModel, linearModel, SegmentLinearAtFloatForward, true,
+                                        InstallAffineMapsOnHalves};
   const ZLinearSegment* linear = &kLinear;
   RunKernelCopyTests({
       LevelKernelCase("Linear at float", g_SegmentLinearAtFloat, SegmentLinearAtFloatScalar, linearAt,
@@ -667,7 +699,7 @@ void AtDoubleLaneModel(const Block* b, double* out, const double* x, int32_t cou
 }
 template <class Block, double (*Model)(const Block*, double, bool), bool kAvx512>
 void RampDoubleLaneModel(const Block* b, double* out, double start, double step, int32_t count) {
-  FilledPositionsDouble(out, start, step, count);
+  FilledPositionsDouble<kAvx512>(out, start, step, count);
   AtDoubleLaneModel<Block, Model, kAvx512>(b, out, out, count);
 }
 
@@ -677,26 +709,31 @@ TEST(ZCurveSegmentKernels, DoublePowerAndSineEqualTheirLevelModels) {
   using SineAt = ZSegmentAtDoubleFn<ZSineSegment>;
   using SineRamp = ZSegmentRampDoubleFn<ZSineSegment>;
   const ZLevelModels<PowerAt> powerAt{AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<false>, false>,
-                                      AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>};
+                                      AtDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>,
+                                      SegmentPowerAtDoubleAvx512Emulated};
   const ZLevelModels<PowerRamp> powerRamp{RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<false>, false>,
-                                          RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>};
+                                          RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>,
+                                          SegmentPowerRampDoubleAvx512Emulated};
   const ZLevelModels<SineAt> sineAt{AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
-                                    AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>};
+                                    AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>,
+                                    SegmentSineAtDoubleAvx512Emulated};
   const ZLevelModels<SineRamp> sineRamp{RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
-                                        RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>};
+                                        RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>,
+                                        SegmentSineRampDoubleAvx512Emulated};
   const ZPowerSegment* power = &kPower;
   const ZSineSegment* sine = &kSine;
   RunKernelCopyTests({
       LevelKernelCase("Power at double", g_SegmentPowerAtDouble, SegmentPowerAtDoubleScalar, powerAt,
                       [power](auto f, ZKernelArrays& a, int n) { f(power, a.D(0), a.D(1), n); }, FusedDouble(10)),
+      // The ramps' positions are running sums at the AVX levels (as the other ramps').
       LevelKernelCase("Power ramp double", g_SegmentPowerRampDouble, SegmentPowerRampDoubleScalar, powerRamp,
                       [power](auto f, ZKernelArrays& a, int n) { f(power, a.D(0), kStart, kStep, n); },
-                      FusedDouble(10)),
+                      kDoubleRampDrift),
       LevelKernelCase("Sine at double, in place", g_SegmentSineAtDouble, SegmentSineAtDoubleScalar, sineAt,
                       [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.D(1), a.D(1), n); }, FusedDouble(10)),
       LevelKernelCase("Sine ramp double", g_SegmentSineRampDouble, SegmentSineRampDoubleScalar, sineRamp,
                       [sine](auto f, ZKernelArrays& a, int n) { f(sine, a.D(0), kStart, kStep, n); },
-                      FusedDouble(10)),
+                      kDoubleRampDrift),
   });
 }
 

@@ -137,7 +137,7 @@ void StereoGroupReference(ZBiquadFilter* const* stages, BiquadState* const* left
   }
 }
 
-#if defined(ZSIMD_AVX2) || defined(ZSIMD_AVX512)
+#if !defined(ZSIMD_SSE2)
 // The wave forms' lane tables: stage j of a group sits in vector j / kPerVector, the left
 // channel in lane 2 (j % kPerVector) and the right one in the lane after; the stages from
 // g on pass their input through (weights 1, 0, 0, 0, 0, zero histories).
@@ -177,7 +177,77 @@ void UnpackStereoStages(BiquadState* const* left, BiquadState* const* right, int
 }
 #endif
 
+#if defined(ZSIMD_AVX512) || defined(ZSIMD_AVX512_EMULATED)
+
+// Eight doubles and an 8-bit lane mask: the AVX-512 vector, or (test builds) two 4-lane
+// halves whose every operation gives what the 512-bit instruction gives.
+struct W8 {
 #if defined(ZSIMD_AVX512)
+  using D = __m512d;
+  static ZSIMD_INLINE D Load(const double* p) { return _mm512_load_pd(p); }
+  static ZSIMD_INLINE void Store(double* p, D v) { _mm512_store_pd(p, v); }
+  static ZSIMD_INLINE D Zero() { return _mm512_setzero_pd(); }
+  // The two doubles of c in lanes 0 and 1 (the rest unused).
+  static ZSIMD_INLINE D FromTwo(__m128d c) { return _mm512_castpd128_pd512(c); }
+  static ZSIMD_INLINE D Mul(D a, D b) { return _mm512_mul_pd(a, b); }
+  static ZSIMD_INLINE D Fma(D a, D b, D c) { return _mm512_fmadd_pd(a, b, c); }
+  static ZSIMD_INLINE D Max(D a, D b) { return _mm512_max_pd(a, b); }
+  static ZSIMD_INLINE D Min(D a, D b) { return _mm512_min_pd(a, b); }
+  // now in the lanes of m, old elsewhere.
+  static ZSIMD_INLINE D Keep(uint8_t m, D old, D now) { return _mm512_mask_mov_pd(old, __mmask8(m), now); }
+  // a moved up two lanes, lanes 0 and 1 from lanes 0 and 1 of x (UpFromLow) or 6 and 7 of
+  // x (UpFromTop).
+  static ZSIMD_INLINE D UpFromLow(D a, D x) { return _mm512_permutex2var_pd(a, _mm512_set_epi64(5, 4, 3, 2, 1, 0, 9, 8), x); }
+  static ZSIMD_INLINE D UpFromTop(D a, D x) {
+    return _mm512_permutex2var_pd(a, _mm512_set_epi64(5, 4, 3, 2, 1, 0, 15, 14), x);
+  }
+  // Lanes 6 and 7.
+  static ZSIMD_INLINE __m128d Top(D v) { return _mm512_extractf64x2_pd(v, 3); }
+  static ZSIMD_INLINE uint8_t Above(D a, double limit) { return _mm512_cmp_pd_mask(a, _mm512_set1_pd(limit), _CMP_GT_OQ); }
+  static ZSIMD_INLINE uint8_t Below(D a, double limit) { return _mm512_cmp_pd_mask(a, _mm512_set1_pd(limit), _CMP_LT_OQ); }
+  static ZSIMD_INLINE uint8_t Unordered(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_UNORD_Q); }
+#else
+  struct D {
+    __m256d lo, hi;
+  };
+  static ZSIMD_INLINE D Load(const double* p) { return {_mm256_load_pd(p), _mm256_load_pd(p + 4)}; }
+  static ZSIMD_INLINE void Store(double* p, D v) { _mm256_store_pd(p, v.lo), _mm256_store_pd(p + 4, v.hi); }
+  static ZSIMD_INLINE D Zero() { return {_mm256_setzero_pd(), _mm256_setzero_pd()}; }
+  static ZSIMD_INLINE D FromTwo(__m128d c) { return {_mm256_insertf128_pd(_mm256_setzero_pd(), c, 0), _mm256_setzero_pd()}; }
+  static ZSIMD_INLINE D Mul(D a, D b) { return {_mm256_mul_pd(a.lo, b.lo), _mm256_mul_pd(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D Fma(D a, D b, D c) { return {_mm256_fmadd_pd(a.lo, b.lo, c.lo), _mm256_fmadd_pd(a.hi, b.hi, c.hi)}; }
+  static ZSIMD_INLINE D Max(D a, D b) { return {_mm256_max_pd(a.lo, b.lo), _mm256_max_pd(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D Min(D a, D b) { return {_mm256_min_pd(a.lo, b.lo), _mm256_min_pd(a.hi, b.hi)}; }
+  static ZSIMD_INLINE __m256d Lanes(unsigned m) {
+    return _mm256_castsi256_pd(_mm256_setr_epi64x(-int64_t(m & 1), -int64_t((m >> 1) & 1), -int64_t((m >> 2) & 1),
+                                                  -int64_t((m >> 3) & 1)));
+  }
+  static ZSIMD_INLINE D Keep(uint8_t m, D old, D now) {
+    return {_mm256_blendv_pd(old.lo, now.lo, Lanes(m)), _mm256_blendv_pd(old.hi, now.hi, Lanes(unsigned(m) >> 4))};
+  }
+  static ZSIMD_INLINE D Up(D a, __m128d in) {
+    return {_mm256_insertf128_pd(_mm256_castpd128_pd256(in), _mm256_castpd256_pd128(a.lo), 1),
+            _mm256_permute2f128_pd(a.lo, a.hi, 0x21)};
+  }
+  static ZSIMD_INLINE D UpFromLow(D a, D x) { return Up(a, _mm256_castpd256_pd128(x.lo)); }
+  static ZSIMD_INLINE D UpFromTop(D a, D x) { return Up(a, Top(x)); }
+  static ZSIMD_INLINE __m128d Top(D v) { return _mm256_extractf128_pd(v.hi, 1); }
+  static ZSIMD_INLINE uint8_t Bits(__m256d lo, __m256d hi) {
+    return uint8_t(_mm256_movemask_pd(lo) | (_mm256_movemask_pd(hi) << 4));
+  }
+  static ZSIMD_INLINE uint8_t Above(D a, double limit) {
+    const __m256d l = _mm256_set1_pd(limit);
+    return Bits(_mm256_cmp_pd(a.lo, l, _CMP_GT_OQ), _mm256_cmp_pd(a.hi, l, _CMP_GT_OQ));
+  }
+  static ZSIMD_INLINE uint8_t Below(D a, double limit) {
+    const __m256d l = _mm256_set1_pd(limit);
+    return Bits(_mm256_cmp_pd(a.lo, l, _CMP_LT_OQ), _mm256_cmp_pd(a.hi, l, _CMP_LT_OQ));
+  }
+  static ZSIMD_INLINE uint8_t Unordered(D a, D b) {
+    return Bits(_mm256_cmp_pd(a.lo, b.lo, _CMP_UNORD_Q), _mm256_cmp_pd(a.hi, b.hi, _CMP_UNORD_Q));
+  }
+#endif
+};
 
 // The stages of a group four to a vector (W vectors), stage j in lanes 2j (left) and
 // 2j + 1 (right) of its vector, each stage one sample behind its predecessor: step i runs
@@ -186,32 +256,30 @@ void UnpackStereoStages(BiquadState* const* left, BiquadState* const* right, int
 // for its a1 product or its lane move, then one product: P = b0 V + (a1 P1 + early); the
 // vectors' chains run side by side.
 template <int W, bool kEdge>
-ZSIMD_INLINE void WaveStep(const __m512d (*w)[5], __m512d* p1, __m512d* p2, __m512d* v1, __m512d* v2,
-                           __m512d& high, __m512d& low, __m512d x, const __mmask8* active) {
-  const __m512i up = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 9, 8);
-  const __m512i carry = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 15, 14);
-  __m512d v[W];
-  v[0] = _mm512_permutex2var_pd(p1[0], up, x);
+ZSIMD_INLINE void WaveStep(const W8::D (*w)[5], W8::D* p1, W8::D* p2, W8::D* v1, W8::D* v2, W8::D& high, W8::D& low,
+                           W8::D x, const uint8_t* active) {
+  W8::D v[W];
+  v[0] = W8::UpFromLow(p1[0], x);
 #pragma GCC unroll 2
-  for (int r = 1; r < W; ++r) v[r] = _mm512_permutex2var_pd(p1[r], carry, p1[r - 1]);
+  for (int r = 1; r < W; ++r) v[r] = W8::UpFromTop(p1[r], p1[r - 1]);
 #pragma GCC unroll 2
   for (int r = 0; r < W; ++r) {
     // The last inputs arrive one lane move after the last outputs: their product goes last.
-    const __m512d early = _mm512_fmadd_pd(w[r][2], v1[r], _mm512_fmadd_pd(w[r][3], p2[r], _mm512_mul_pd(w[r][4], v2[r])));
-    const __m512d p = _mm512_fmadd_pd(w[r][0], v[r], _mm512_fmadd_pd(w[r][1], p1[r], early));
+    const W8::D early = W8::Fma(w[r][2], v1[r], W8::Fma(w[r][3], p2[r], W8::Mul(w[r][4], v2[r])));
+    const W8::D p = W8::Fma(w[r][0], v[r], W8::Fma(w[r][1], p1[r], early));
     if constexpr (kEdge) {
-      p2[r] = _mm512_mask_mov_pd(p2[r], active[r], p1[r]);
-      p1[r] = _mm512_mask_mov_pd(p1[r], active[r], p);
-      v2[r] = _mm512_mask_mov_pd(v2[r], active[r], v1[r]);
-      v1[r] = _mm512_mask_mov_pd(v1[r], active[r], v[r]);
+      p2[r] = W8::Keep(active[r], p2[r], p1[r]);
+      p1[r] = W8::Keep(active[r], p1[r], p);
+      v2[r] = W8::Keep(active[r], v2[r], v1[r]);
+      v1[r] = W8::Keep(active[r], v1[r], v[r]);
     } else {
       p2[r] = p1[r];
       p1[r] = p;
       v2[r] = v1[r];
       v1[r] = v[r];
     }
-    high = _mm512_max_pd(high, p1[r]);
-    low = _mm512_min_pd(low, p1[r]);
+    high = W8::Max(high, p1[r]);
+    low = W8::Min(low, p1[r]);
   }
 }
 
@@ -221,39 +289,38 @@ bool StereoWave(ZBiquadFilter* const* stages, BiquadState* const* left, BiquadSt
   constexpr int kLanes = 4 * W;
   alignas(64) double weights[W][5][8], histories[W][4][8];
   PackStereoStages<W, 4>(stages, left, right, first, g, weights, histories);
-  __m512d w[W][5], p1[W], p2[W], v1[W], v2[W];
+  W8::D w[W][5], p1[W], p2[W], v1[W], v2[W];
   for (int r = 0; r < W; ++r) {
-    for (int k = 0; k < 5; ++k) w[r][k] = _mm512_load_pd(weights[r][k]);
-    p1[r] = _mm512_load_pd(histories[r][0]);
-    p2[r] = _mm512_load_pd(histories[r][1]);
-    v1[r] = _mm512_load_pd(histories[r][2]);
-    v2[r] = _mm512_load_pd(histories[r][3]);
+    for (int k = 0; k < 5; ++k) w[r][k] = W8::Load(weights[r][k]);
+    p1[r] = W8::Load(histories[r][0]);
+    p2[r] = W8::Load(histories[r][1]);
+    v1[r] = W8::Load(histories[r][2]);
+    v2[r] = W8::Load(histories[r][3]);
   }
-  __m512d high = _mm512_setzero_pd(), low = _mm512_setzero_pd();
+  W8::D high = W8::Zero(), low = W8::Zero();
   constexpr int kDelay = kLanes - 1;
   const int steps = n + kDelay;
   for (int i = 0; i < steps; ++i) {
-    const __m512d x = _mm512_castpd128_pd512(i < n ? _mm_load_pd(src + 2 * i) : _mm_setzero_pd());
+    const W8::D x = W8::FromTwo(i < n ? _mm_load_pd(src + 2 * i) : _mm_setzero_pd());
     if (i >= kDelay && i < n) {
       WaveStep<W, false>(w, p1, p2, v1, v2, high, low, x, nullptr);
     } else {
       // Stage j runs samples 0 .. n - 1 at steps j .. j + n - 1.
-      __mmask8 active[W] = {};
+      uint8_t active[W] = {};
       for (int j = 0; j < kLanes; ++j)
-        if (i - j >= 0 && i - j < n) active[j / 4] = __mmask8(active[j / 4] | (3u << (2 * (j % 4))));
+        if (i - j >= 0 && i - j < n) active[j / 4] = uint8_t(active[j / 4] | (3u << (2 * (j % 4))));
       WaveStep<W, true>(w, p1, p2, v1, v2, high, low, x, active);
     }
-    if (i >= kDelay) _mm_store_pd(dst + 2 * (i - kDelay), _mm512_extractf64x2_pd(p1[W - 1], 3));
+    if (i >= kDelay) _mm_store_pd(dst + 2 * (i - kDelay), W8::Top(p1[W - 1]));
   }
-  __mmask8 bad = _mm512_cmp_pd_mask(high, _mm512_set1_pd(kSectionLimit), _CMP_GT_OQ) |
-                 _mm512_cmp_pd_mask(low, _mm512_set1_pd(-kSectionLimit), _CMP_LT_OQ);
-  for (int r = 0; r < W; ++r) bad = __mmask8(bad | _mm512_cmp_pd_mask(p1[r], p2[r], _CMP_UNORD_Q));
+  uint8_t bad = uint8_t(W8::Above(high, kSectionLimit) | W8::Below(low, -kSectionLimit));
+  for (int r = 0; r < W; ++r) bad = uint8_t(bad | W8::Unordered(p1[r], p2[r]));
   if (bad != 0) return false;
   for (int r = 0; r < W; ++r) {
-    _mm512_store_pd(histories[r][0], p1[r]);
-    _mm512_store_pd(histories[r][1], p2[r]);
-    _mm512_store_pd(histories[r][2], v1[r]);
-    _mm512_store_pd(histories[r][3], v2[r]);
+    W8::Store(histories[r][0], p1[r]);
+    W8::Store(histories[r][1], p2[r]);
+    W8::Store(histories[r][2], v1[r]);
+    W8::Store(histories[r][3], v2[r]);
   }
   UnpackStereoStages<4>(left, right, first, g, histories);
   return true;
@@ -347,7 +414,7 @@ bool StereoHalfWave(ZBiquadFilter* const* stages, BiquadState* const* left, Biqu
 
 bool StereoGroupAny(int g, ZBiquadFilter* const* stages, BiquadState* const* left, BiquadState* const* right,
                     int first, const double* src, double* dst, int n) {
-#if defined(ZSIMD_AVX512)
+#if defined(ZSIMD_AVX512) || defined(ZSIMD_AVX512_EMULATED)
   return g > 4 ? StereoWave<2>(stages, left, right, first, g, src, dst, n)
                : StereoWave<1>(stages, left, right, first, g, src, dst, n);
 #elif defined(ZSIMD_AVX2)

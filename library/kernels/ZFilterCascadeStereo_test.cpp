@@ -15,7 +15,30 @@
 #include <random>
 #include <vector>
 
+// The AVX-512 body on 256-bit halves (ZFilterCascadeStereoAvx512Emulated_test.cpp).
+int ProcessFilterCascadeStereoAvx512Emulated(ZBiquadFilter* const* stages, BiquadState* const* left,
+                                             BiquadState* const* right, int stageCount, const float* inLeft,
+                                             const float* inRight, float* outLeft, float* outRight, int count);
+
 namespace {
+
+// The levels this processor runs, then (-1) the AVX-512 body on halves where it has AVX2.
+std::vector<int32_t> LevelsAndHalves() {
+  std::vector<int32_t> levels = KernelLevelsOnThisMachine();
+  if (DetectInstructionSet() >= kInstructionSetAvx2) levels.push_back(-1);
+  return levels;
+}
+
+// Forces `level`, or for -1 puts the body on halves into the pointer.
+class ZStereoLevel {
+public:
+  explicit ZStereoLevel(int32_t level) : forced_(level) {
+    if (level < 0) g_ProcessFilterCascadeStereo.InstallForTesting(ProcessFilterCascadeStereoAvx512Emulated);
+  }
+
+private:
+  ZForcedKernelLevel forced_;
+};
 
 // A cascade with a history list per channel (pointers, as the crossover hands them).
 struct StereoChain {
@@ -54,8 +77,8 @@ void ExpectHistories(const std::vector<BiquadState>& got, const std::vector<Biqu
 // lengths across the chunk size, in place and apart.
 TEST(ZFilterCascadeStereoTest, EveryCopyEqualsTheReference) {
   ZDenormalGuard guard;
-  for (const int32_t level : KernelLevelsOnThisMachine()) {
-    const ZForcedKernelLevel forced(level);
+  for (const int32_t level : LevelsAndHalves()) {
+    const ZStereoLevel forced(level);
     for (const int stages : {1, 2, 4, 5, 6, 8, 9, 13}) {
       for (const int split : {1, 3, 127, 128, 129, 600}) {
         for (const bool inPlace : {false, true}) {
@@ -100,8 +123,8 @@ TEST(ZFilterCascadeStereoTest, ReferenceIsTheCascadeOfEachChannel) {
 // beyond the limit and a NaN input all follow the reference.
 TEST(ZFilterCascadeStereoTest, UnchainedHistoriesLimitAndNaNFollowTheReference) {
   enum Case { kUnchained, kUnstable, kNaN };
-  for (const int32_t level : KernelLevelsOnThisMachine()) {
-    const ZForcedKernelLevel forced(level);
+  for (const int32_t level : LevelsAndHalves()) {
+    const ZStereoLevel forced(level);
     for (const Case c : {kUnchained, kUnstable, kNaN}) {
       StereoChain got(6, 9), want(6, 9);
       std::vector<float> l = KernelTestSignal(400, 7), r = KernelTestSignal(400, 8);
@@ -138,8 +161,8 @@ TEST(ZFilterCascadeStereoTest, UnchainedHistoriesLimitAndNaNFollowTheReference) 
 }
 
 TEST(ZFilterCascadeStereoTest, NoStageCopiesAndNoCountWritesNothing) {
-  for (const int32_t level : KernelLevelsOnThisMachine()) {
-    const ZForcedKernelLevel forced(level);
+  for (const int32_t level : LevelsAndHalves()) {
+    const ZStereoLevel forced(level);
     const std::vector<float> l = KernelTestSignal(9, 1), r = KernelTestSignal(9, 2);
     std::vector<float> ol(9, 5.0f), orr(9, 5.0f);
     ProcessFilterCascadeStereo(nullptr, nullptr, nullptr, 0, l.data(), r.data(), ol.data(), orr.data(), 9);

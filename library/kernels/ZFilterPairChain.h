@@ -36,4 +36,5 @@ void BiquadTwoPairsDoubleScalar(ZFilterPairState* first, double* firstHistory8, 
 ZFILTER_PAIR_CHAIN_COPY(Sse2)
 ZFILTER_PAIR_CHAIN_COPY(Avx2)
 ZFILTER_PAIR_CHAIN_COPY(Avx512)
+ZFILTER_PAIR_CHAIN_COPY(Avx512Emulated)  // test builds: the AVX-512 body on 256-bit halves
 #undef ZFILTER_PAIR_CHAIN_COPY

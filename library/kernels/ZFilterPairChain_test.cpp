@@ -1,6 +1,7 @@
 #include "library/kernels/ZFilterPairChain.h"
 
 #include "library/dsp/ZBiquadFilter.h"
+#include "library/kernels/ZBiquadKernels.h"
 #include "library/kernels/testing/ZKernelLevels.h"
 #include "library/kernels/testing/ZKernelTestData.h"
 #include "library/kernels/testing/ZRandomBiquad.h"
@@ -12,6 +13,9 @@
 #include <cmath>
 #include <random>
 #include <vector>
+
+// The pair kernels' bodies on halves (ZBiquadKernelsAvx512Emulated_test.cpp).
+ZBIQUAD_AVX_KERNEL_COPIES(Avx512Emulated)
 
 namespace {
 
@@ -36,8 +40,16 @@ void ExpectClose(double got, double want, const char* what, size_t i) {
 // of the block step, and with the second pair unstable (it settles at the limit).
 TEST(ZFilterPairChainTest, EveryCopyEqualsThePairsInSeries) {
   ZDenormalGuard guard;
-  for (const int32_t level : KernelLevelsOnThisMachine()) {
+  std::vector<int32_t> levels = KernelLevelsOnThisMachine();
+  if (DetectInstructionSet() >= kInstructionSetAvx2) levels.push_back(-1);  // the AVX-512 body on halves
+  for (const int32_t level : levels) {
     const ZForcedKernelLevel forced(level);
+    if (level < 0) {
+      g_BiquadTwoPairsDouble.InstallForTesting(BiquadTwoPairsDoubleAvx512Emulated);
+      g_CombineBiquadPair.InstallForTesting(CombineBiquadPairAvx512Emulated);
+      g_BuildBiquadBlockMatrix.InstallForTesting(BuildBiquadBlockMatrixAvx512Emulated);
+      g_BuildBiquadPairBlockMatrix.InstallForTesting(BuildBiquadPairBlockMatrixAvx512Emulated);
+    }
     for (const bool unstable : {false, true}) {
       for (const int split : {1, 5, 8, 13, 64, 600}) {
         TwoPairs got(7), want(7);

@@ -19,6 +19,11 @@ void ForceKernelLevelForTesting(int32_t level) {
   ResetAllPointers();
 }
 
+void StandInKernelMachineForTesting(int32_t level) {
+  SetStandInMachineLevel(level);
+  ResetAllPointers();
+}
+
 void ReloadSimdCapForTesting() {
   RereadSimdCap();
   ResetAllPointers();

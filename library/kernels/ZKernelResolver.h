@@ -3,14 +3,14 @@
 // Dispatch of the vector kernels by processor. Every kernel has one process-wide kernel
 // pointer that starts at the kernel's resolver; the first call through it picks the copy
 // compiled for this processor (SSE2, AVX2+FMA or AVX-512), stores it and runs it, so
-// later calls cost one indirect call. Pointers are written without a lock: a thread that
-// races the first detection may store the SSE2 copy while another stores a faster one,
-// and every copy computes the same results up to the last bits.
+// later calls cost one indirect call. Pointers are written without a lock: threads that
+// race the first call each store the same copy, as the detected level is published in
+// one store (ZProcessorFeatures.h).
 //
 // The level comes from DispatchLevel (library/platform/ZProcessorFeatures.h): above 8 the
 // AVX-512 copy, 8 the AVX2 copy, anything lower the SSE2 copy. The environment variable
 // SORVELIN_SIMD ("sse2", "avx2" or "avx512") caps it; it is read once, and any other
-// value caps nothing. Tests may force a level.
+// value caps nothing. Tests may force a level, which the cap does not lower.
 //
 // Adding a kernel family (one header, a reference, three copies, one comparison test):
 //   ZVectorFoo.h           `using ZFooFn = void (*)(float* out, const float* in, int count);`
@@ -39,8 +39,8 @@
 // Which compiled copy of a kernel a pointer holds.
 enum class ZKernelCopy : int8_t { Resolver = -1, Sse2 = 0, Avx2 = 1, Avx512 = 2 };
 
-// The level the resolvers choose by: DispatchLevel(), the detected level (or the one a
-// test forced) capped by SORVELIN_SIMD.
+// The level the resolvers choose by: DispatchLevel(), the level a test forced, or else the
+// detected level capped by SORVELIN_SIMD.
 int32_t KernelDispatchLevel();
 
 // The copy a resolver picks at `level`.
@@ -48,12 +48,14 @@ constexpr ZKernelCopy KernelCopyForLevel(int32_t level) {
   return level > 8 ? ZKernelCopy::Avx512 : level == 8 ? ZKernelCopy::Avx2 : ZKernelCopy::Sse2;
 }
 
-// Test and benchmark hooks. ForceKernelLevelForTesting makes the resolvers use `level`
-// instead of the detected one (-1 returns to detection) and puts every kernel pointer
-// back to its resolver; forcing a level the processor lacks and then calling a kernel
-// runs instructions it does not have. ReloadSimdCapForTesting reads SORVELIN_SIMD again.
-// Neither may run while other threads call kernels.
+// Test and benchmark hooks; each puts every kernel pointer back to its resolver, and none
+// may run while other threads call kernels. ForceKernelLevelForTesting makes the
+// resolvers use `level`, uncapped by SORVELIN_SIMD (-1 returns to detection); forcing a
+// level the processor lacks and then calling a kernel runs instructions it does not have.
+// StandInKernelMachineForTesting stands in for the detected level, still capped (-1
+// returns to detection). ReloadSimdCapForTesting reads SORVELIN_SIMD again.
 void ForceKernelLevelForTesting(int32_t level);
+void StandInKernelMachineForTesting(int32_t level);
 void ReloadSimdCapForTesting();
 
 // The part of a kernel pointer that does not depend on its signature: its name and its
@@ -115,6 +117,9 @@ public:
   bool HoldsCopy(ZKernelCopy copy) const override { return Get() == Copy(copy); }
   void Reset() override { Store(resolver_); }
   void ResolveNow() override { Store(Choose()); }
+  // Test hook: the pointer holds `f` until the next reset (a copy built for tests only,
+  // such as the AVX-512 body on 256-bit halves, standing in for the one it calls).
+  void InstallForTesting(Fn f) { Store(f); }
 
   // The resolver of the pointer `Self`: stores the chosen copy, then hands the call on.
   template <ZKernelPointer& Self>

@@ -66,11 +66,26 @@ TEST(ZKernelResolver, TheEnvironmentCapsTheLevel) {
   for (const auto& c : cases) {
     const ZScopedEnvironment simd("SORVELIN_SIMD", c.simd);
     ReloadSimdCapForTesting();
-    const ZForcedKernelLevel forced(c.machine);
+    const ZStandInKernelMachine machine(c.machine);
     g_Clamp.ResolveNow();
     g_MixTwo.ResolveNow();
     EXPECT_EQ(g_Clamp.Holds(), c.copy) << (c.simd ? c.simd : "(unset)") << " on level " << c.machine;
     EXPECT_EQ(g_MixTwo.Holds(), c.copy) << (c.simd ? c.simd : "(unset)") << " on level " << c.machine;
+  }
+  ReloadSimdCapForTesting();
+}
+
+// A test of one level runs that level's copies whatever SORVELIN_SIMD says.
+TEST(ZKernelResolver, TheEnvironmentDoesNotLowerAForcedLevel) {
+  for (const char* simd : {"sse2", "avx2", "avx512", static_cast<const char*>(nullptr)}) {
+    const ZScopedEnvironment env("SORVELIN_SIMD", simd);
+    ReloadSimdCapForTesting();
+    for (const int32_t level : {kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512}) {
+      const ZForcedKernelLevel forced(level);
+      EXPECT_EQ(KernelDispatchLevel(), level) << (simd ? simd : "(unset)");
+      g_Clamp.ResolveNow();
+      EXPECT_EQ(g_Clamp.Holds(), KernelCopyForLevel(level)) << (simd ? simd : "(unset)") << " at " << level;
+    }
   }
   ReloadSimdCapForTesting();
 }

@@ -97,7 +97,7 @@ TEST(ZKernelSlots, TheAvx2CapGivesTheLevel8ChoicesOnAnAvx512Processor) {
   {
     const ZScopedEnvironment simd("SORVELIN_SIMD", "avx2");
     ReloadSimdCapForTesting();
-    const ZForcedKernelLevel machine(kInstructionSetAvx512);
+    const ZStandInKernelMachine machine(kInstructionSetAvx512);
     for (const ZKernelSlot& s : KernelSlots()) {
       if (!s.pointer) continue;
       s.pointer->ResolveNow();

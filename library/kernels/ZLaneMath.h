@@ -29,6 +29,10 @@
 #error "ZLaneMath.h serves the AVX levels only"
 #endif
 
+#if defined(ZSIMD_AVX512_EMULATED)
+#include "library/kernels/testing/ZSixteenLaneEstimate.h"
+#endif
+
 namespace ZSIMD_NAMESPACE {
 namespace zlane {
 
@@ -189,9 +193,18 @@ struct L16 {
   static ZSIMD_INLINE void Store(float* p, F v) { H::Store(p, v.lo), H::Store(p + 8, v.hi); }
   static ZSIMD_INLINE F Max(F a, F b) { return {H::Max(a.lo, b.lo), H::Max(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Set(float x) { return {H::Set(x), H::Set(x)}; }
-  // The 14-bit estimate has no 256-bit form: the halves take the 12-bit one, so only this
-  // step differs from the processor's 16-lane result (within the refined quotient's bound).
-  static ZSIMD_INLINE F Reciprocal(F a) { return {H::Reciprocal(a.lo), H::Reciprocal(a.hi)}; }
+  // The 14-bit estimate has no 256-bit form with AVX2: the halves take the 12-bit one (or a
+  // test's stand-in, ZSixteenLaneEstimate.h), so only this step differs from the
+  // processor's 16-lane result (within the refined quotient's bound).
+  static ZSIMD_INLINE F Reciprocal(F a) {
+    ++g_SixteenLaneEstimatesOnHalves;
+    F r{H::Reciprocal(a.lo), H::Reciprocal(a.hi)};
+    if (g_SixteenLanes == ZSixteenLanes::StandIn) {
+      const __m256 keep = _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(kStandInEstimateMask)));
+      r = {_mm256_and_ps(r.lo, keep), _mm256_and_ps(r.hi, keep)};
+    }
+    return r;
+  }
   static ZSIMD_INLINE F Add(F a, F b) { return {H::Add(a.lo, b.lo), H::Add(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Sub(F a, F b) { return {H::Sub(a.lo, b.lo), H::Sub(a.hi, b.hi)}; }
   static ZSIMD_INLINE F Mul(F a, F b) { return {H::Mul(a.lo, b.lo), H::Mul(a.hi, b.hi)}; }
@@ -257,8 +270,11 @@ ZSIMD_INLINE typename K::F Exp(K, typename K::F x) {
   return ExpWithInteger(K{}, x, K::RoundEven(K::Mul(x, K::Set(1.442695f))));
 }
 
-template <class K>
-ZSIMD_INLINE typename K::F Log(K, typename K::F v) {
+// kAvx2Sums: the final sums of the AVX2 level (see the top of this file), else the
+// AVX-512 level's. Log takes its level's; a few AVX-512 kernels take the AVX2 sums in
+// their 8- and 4-lane steps.
+template <bool kAvx2Sums, class K>
+ZSIMD_INLINE typename K::F LogSummed(K, typename K::F v) {
   using F = typename K::F;
   using I = typename K::I;
   const I bits = K::Bits(v);
@@ -278,7 +294,7 @@ ZSIMD_INLINE typename K::F Log(K, typename K::F v) {
   d = K::Fma(d, x2, c);
   const F p = K::Fma(d, x4, b);
   F ln;
-  if constexpr (kAvx2) {
+  if constexpr (kAvx2Sums) {
     const F r = K::Mul(K::Mul(x2, x), p);
     const F lo = K::Fms(n, K::Set(0.000212194442f), r);
     const F h = K::Fms(x2, K::Set(0.5f), x);
@@ -297,6 +313,11 @@ ZSIMD_INLINE typename K::F Log(K, typename K::F v) {
     ln = K::Select(top, v, ln);
   }
   return ln;
+}
+
+template <class K>
+ZSIMD_INLINE typename K::F Log(K, typename K::F v) {
+  return LogSummed<kAvx2>(K{}, v);
 }
 
 // ---- Double lanes: 2, 4 or 8 doubles (the AVX-512 form on two 4-lane halves in test
@@ -727,10 +748,15 @@ ZSIMD_INLINE typename K::F Atan(K, typename K::F v) {
   return K::FromBits(K::XorI(K::Bits(t), sign));
 }
 
-// x^y = e^(y ln x), the product rounded to float.
+// x^y = e^(y ln x), the product rounded to float; PowSummed with the logarithm's sums
+// chosen as in LogSummed.
+template <bool kAvx2Sums, class K>
+ZSIMD_INLINE typename K::F PowSummed(K, typename K::F x, typename K::F y) {
+  return Exp(K{}, K::Mul(y, LogSummed<kAvx2Sums>(K{}, x)));
+}
 template <class K>
 ZSIMD_INLINE typename K::F Pow(K, typename K::F x, typename K::F y) {
-  return Exp(K{}, K::Mul(y, Log(K{}, x)));
+  return PowSummed<kAvx2>(K{}, x, y);
 }
 
 } // namespace zlane

@@ -30,7 +30,9 @@ using Floats = std::vector<float>;
 struct Level {
   const char* name;
   bool avx512;  // the AVX-512 stepping (else AVX2's)
-  bool exact;   // equals its model bit for bit (the 16-lane 14-bit estimate is not modelled)
+  // The estimate its 16-lane steps take, which the models take there too: the AVX-512 copy
+  // itself the processor's 14-bit one, the body on halves the 12-bit one or the stand-in.
+  ZSixteenLanes lanes;
   SaturatorSelectFn select;
 };
 
@@ -41,15 +43,24 @@ const std::vector<Level>& AvxLevels() {
     std::vector<Level> out;
     const int32_t machine = DetectInstructionSet();
     if (machine >= kInstructionSetAvx2) {
-      out.push_back({"avx2", false, true, SaturatorSelectAvx2});
-      out.push_back({"avx512 on halves", true, true, SaturatorSelectAvx512Emulated});
+      out.push_back({"avx2", false, ZSixteenLanes::Halves, SaturatorSelectAvx2});
+      out.push_back({"avx512 on halves", true, ZSixteenLanes::Halves, SaturatorSelectAvx512Emulated});
     }
-    if (machine >= kInstructionSetAvx512) out.push_back({"avx512", true, false, SaturatorSelectAvx512});
+    if (machine >= kInstructionSetAvx512) out.push_back({"avx512", true, ZSixteenLanes::Processor, SaturatorSelectAvx512});
     std::string ran;
     for (const Level& l : out) ran += std::string(" ") + l.name;
     std::printf("saturator routines run at:%s\n", ran.c_str());
     return out;
   }();
+  return levels;
+}
+
+// The levels held to their models: those above, and the body on halves once more with the
+// stand-in estimate in its 16-lane steps and its model's.
+std::vector<Level> ModelLevels() {
+  std::vector<Level> levels = AvxLevels();
+  if (DetectInstructionSet() >= kInstructionSetAvx2)
+    levels.push_back({"avx512 on halves, stand-in estimate", true, ZSixteenLanes::StandIn, SaturatorSelectAvx512Emulated});
   return levels;
 }
 
@@ -159,8 +170,9 @@ TEST(ZSaturatorSelectors, EveryLevelHasTheTableOfItsRoutines) {
 TEST(ZSaturatorRoutines, EqualTheirLevelModels) {
   const Floats x = Signal();
   const int counts[] = {0, 1, 3, 4, 7, 8, 11, 12, 15, 16, 20, 24, 28, 29, 31, 47, int(x.size())};
-  for (const Level& level : AvxLevels()) {
+  for (const Level& level : ModelLevels()) {
     SCOPED_TRACE(level.name);
+    const ZSixteenLanesAs estimate(level.lanes);
     for (int type = 0; type <= 8; ++type) {
       for (const bool knee : {false, true}) {
         for (const bool fold : {false, true}) {
@@ -174,10 +186,7 @@ TEST(ZSaturatorRoutines, EqualTheirLevelModels) {
                 SaturatorBlockModel(BlockOf(s), SaturatorFamilyModel(type), VariantOf(knee, fold), level.avx512,
                                     x.data(), want.data(), n);
                 for (int i = 0; i <= n; ++i) {
-                  const bool same = level.exact || SaturatorPathAt(i, n, true) != ZSaturatorPath::kLanes16
-                                        ? SameFloat(got[size_t(i)], want[size_t(i)])
-                                        : UlpsApart(got[size_t(i)], want[size_t(i)]) <= 2.0f;
-                  ASSERT_TRUE(same) << "type " << type << " knee " << knee << " fold " << fold << " even " << even
+                  ASSERT_TRUE(SameFloat(got[size_t(i)], want[size_t(i)])) << "type " << type << " knee " << knee << " fold " << fold << " even " << even
                                     << " mix " << mix << " count " << n << " at " << i << " x " << x[size_t(i)]
                                     << ": " << got[size_t(i)] << " vs " << want[size_t(i)];
                 }
@@ -236,21 +245,20 @@ TEST(ZSaturatorRoutines, StepAsTheLevelsList) {
     }
   }
   ASSERT_NE(x, 0.0f) << "no input tells the lanes from the single samples";
-  for (const Level& level : AvxLevels()) {
+  for (const Level& level : ModelLevels()) {
     SCOPED_TRACE(level.name);
+    const ZSixteenLanesAs estimate(level.lanes);
     const SaturatorKernel k = level.select(0, 0, 0, 6);
     for (const int n : {1, 3, 4, 7, 12, 15, 16, 20, 24, 28, 31, 32, 47}) {
       const Floats out = Shape(k, s, Floats(size_t(n), x), n);
-      const float lane = out[0];
       for (int i = 0; i < n; ++i) {
-        const bool single = SaturatorPathAt(i, n, level.avx512) == P::kSingle;
-        const float want = SaturatorElementModel(p, 6, kClipModel, false, level.avx512,
-                                                 single ? P::kSingle : P::kLanes8, x);
-        if (level.exact || SaturatorPathAt(i, n, level.avx512) != P::kLanes16) {
-          EXPECT_TRUE(SameFloat(out[size_t(i)], want)) << n << " " << i;
-        }
-        if (SaturatorPathAt(0, n, level.avx512) != P::kSingle && !single && level.exact) {
-          EXPECT_EQ(out[size_t(i)], lane);
+        const P path = SaturatorPathAt(i, n, level.avx512);
+        const float want = SaturatorElementModel(p, 6, kClipModel, false, level.avx512, path, x);
+        EXPECT_TRUE(SameFloat(out[size_t(i)], want)) << n << " " << i;
+        // Every lane of a width gives the same; 4 and 8 lanes the same as each other.
+        const P first = SaturatorPathAt(0, n, level.avx512);
+        if (path != P::kSingle && (path == first || (path != P::kLanes16 && first != P::kLanes16))) {
+          EXPECT_EQ(out[size_t(i)], out[0]) << n << " " << i;
         }
       }
     }

@@ -209,21 +209,31 @@ ZSIMD_INLINE float RingRemainder(float x, float p) {
   return float(sin(double(__builtin_fmaf(15.0f * p, m, m))));
 }
 
-// Types 2 and 15: k = 2^(3b), b = |2p - 1| formed as (p + p) - 1 or 1 - (p + p), from the
-// lane exponential of 3 ln 2 b with the reduction integer round(3b).
+// The AVX-512 level's choices by width. Types 2 and 11 take the AVX2 level's final sums of
+// the logarithm in their 8- and 4-lane steps (the 16-lane form in 16 lanes); types 15 and
+// 22 their level's form in every width.
 template <class G>
+inline constexpr bool kShortStepSums = kAvx2 || G::W != 16;
+
+// Types 2 and 15: k = 2^(3b) = e^(b ln 8), b = |2p - 1| formed as (p + p) - 1 or
+// 1 - (p + p). The lane exponential takes the reduction integer round(3b) at the AVX2
+// level; at the AVX-512 level type 2 takes it in its 8- and 4-lane steps and finds its
+// own in 16 lanes, type 15 its own in every width (ownInteger).
+template <bool kOwnInteger, class G>
 ZSIMD_INLINE typename G::F PowerCurveExponent(G, typename G::F p, typename G::M upper) {
   const typename G::F twice = G::Add(p, p);
   const typename G::F b = G::Select(upper, G::Sub(twice, G::Set(1.0f)), G::Sub(G::Set(1.0f), twice));
-  return zlane::ExpWithInteger(G{}, G::Mul(b, G::Set(2.0794415f)), G::RoundEven(G::Mul(b, G::Set(3.0f))));
+  const typename G::F a = G::Mul(b, G::Set(2.0794415f));  // ln 8 in single precision
+  if constexpr (kOwnInteger) return zlane::Exp(G{}, a);
+  return zlane::ExpWithInteger(G{}, a, G::RoundEven(G::Mul(b, G::Set(3.0f))));
 }
 
 // Type 2: x^k for p >= 0.5, else max(0, 1 - (1 - x)^k) (a NaN 1 - v passing).
 template <class G>
 ZSIMD_INLINE typename G::F PowerCurveLanes(G, typename G::F x, typename G::F p) {
   const typename G::M upper = G::Not(G::Lt(p, G::Set(0.5f)));
-  const typename G::F k = PowerCurveExponent(G{}, p, upper);
-  const typename G::F v = zlane::Pow(G{}, G::Select(upper, x, G::Sub(G::Set(1.0f), x)), k);
+  const typename G::F k = PowerCurveExponent<kAvx512 && G::W == 16>(G{}, p, upper);
+  const typename G::F v = zlane::PowSummed<kShortStepSums<G>>(G{}, G::Select(upper, x, G::Sub(G::Set(1.0f), x)), k);
   return G::Select(upper, v, G::Max(G::Set(0.0f), G::Sub(G::Set(1.0f), v)));
 }
 
@@ -231,7 +241,7 @@ ZSIMD_INLINE typename G::F PowerCurveLanes(G, typename G::F x, typename G::F p) 
 template <class G>
 ZSIMD_INLINE typename G::F MirrorPowerLanes(G, typename G::F x, typename G::F p) {
   const typename G::M upper = G::Not(G::Lt(p, G::Set(0.5f)));
-  const typename G::F k = PowerCurveExponent(G{}, p, upper);
+  const typename G::F k = PowerCurveExponent<kAvx512>(G{}, p, upper);
   const typename G::F e = G::Abs(G::Fma(G::Set(2.0f), x, G::Set(-1.0f)));
   const typename G::F v = zlane::Pow(G{}, G::Select(upper, e, G::Sub(G::Set(1.0f), e)), k);
   return G::Select(upper, G::Min(G::Set(1.0f), v), G::Max(G::Set(0.0f), G::Sub(G::Set(1.0f), v)));
@@ -244,7 +254,8 @@ ZSIMD_INLINE typename G::F SCurveLanes(G, typename G::F x, typename G::F p) {
   const typename G::F k = zlane::Exp(G{}, G::Fma(G::Set(8.0f), p, G::Set(-4.0f)));
   const typename G::M low = G::Le(x, G::Set(0.5f));
   const typename G::F twice = G::Add(x, x);
-  const typename G::F m = G::Mul(G::Set(0.5f), zlane::Pow(G{}, G::Select(low, twice, G::Sub(G::Set(2.0f), twice)), k));
+  const typename G::F m = G::Mul(
+      G::Set(0.5f), zlane::PowSummed<kShortStepSums<G>>(G{}, G::Select(low, twice, G::Sub(G::Set(2.0f), twice)), k));
   return G::Select(low, m, G::Min(G::Set(1.0f), G::Sub(G::Set(1.0f), m)));
 }
 ZSIMD_INLINE float SCurveRemainder(float x, float p) {
@@ -256,12 +267,15 @@ ZSIMD_INLINE float SCurveRemainder(float x, float p) {
 }
 
 // Type 22: |v|^k with the sign of v, k = 20^(2p - 1) from the lane exponential of
-// ln 20 (fused 2p - 1) with the reduction integer round(log2(20) (2p - 1)).
+// ln 20 (fused 2p - 1) with the reduction integer round(log2(20) (2p - 1)), except in the
+// AVX-512 level's 16 lanes, where the exponential finds its own.
 template <class G>
 ZSIMD_INLINE typename G::F SignedPowerLanes(G, typename G::F v, typename G::F p) {
   const typename G::F c = G::Fma(G::Set(2.0f), p, G::Set(-1.0f));
-  const typename G::F k =
-      zlane::ExpWithInteger(G{}, G::Mul(c, G::Set(2.9957323f)), G::RoundEven(G::Mul(c, G::Set(4.321928f))));
+  const typename G::F a = G::Mul(c, G::Set(2.9957323f));
+  typename G::F k;
+  if constexpr (kAvx512 && G::W == 16) k = zlane::Exp(G{}, a);
+  else k = zlane::ExpWithInteger(G{}, a, G::RoundEven(G::Mul(c, G::Set(4.321928f))));
   const typename G::F power = zlane::Pow(G{}, G::Max(v, G::Negate(v)), k);
   return G::Select(G::Le(G::Set(0.0f), v), power, G::Negate(power));
 }

@@ -8,6 +8,7 @@
 #endif
 #define ZSIMD_AVX512_EMULATED 1
 #include "library/kernels/ZSimd.h"
+#include "library/kernels/testing/ZKernelTestData.h"
 #include "library/kernels/testing/ZShapedLookupModels.h"
 
 #include "library/kernels/ZShapedLookupSimd.h"
@@ -104,8 +105,59 @@ TEST(ZShapedLookupGroups, LaneQuotientsStayWithinTwoUlp) {
   for (int type : kGroupedTypes) {
     for (int i = 0; i < 4000; ++i) {
       const float x = float(i) / 4000.0f, p = float((i * 7919) % 1001) / 1000.0f;
-      EXPECT_NEAR(ShapedWarpModel(type, x, p, true), ShapedWarpModel(type, x, p, false), 1e-6)
+      EXPECT_NEAR(ShapedWarpModel(type, x, p, ZShapedPath::Lanes8), ShapedWarpModel(type, x, p, ZShapedPath::Remainder),
+                  1e-6)
           << type << " " << x << " " << p;
+    }
+  }
+}
+
+// The AVX-512 level's own choices by width: types 2 and 11 sum the logarithm in the AVX2
+// order in their 8- and 4-lane steps and in the level's own in 16 lanes. Inputs where the
+// two forms differ, through the body on halves (and the copy itself where the processor
+// has it), equal the model element for element. (The levels' choices of the exponential's
+// reduction integer, types 2, 15 and 22, give the same values for every parameter a float
+// can hold: the one exponent where the integers differ for types 2 and 15 comes out the
+// same, and type 22's lies between the values 2p - 1 can take.) The phases are small so
+// that the table read keeps every bit of them.
+TEST(ZShapedLookupGroups, Avx512StepsSumTheLogarithmAsTheirWidthSays) {
+  constexpr int kCount = 28;  // one 16-, one 8- and one 4-lane step
+  using Model = void (*)(WaveTableRef, float*, const float*, const float*, int, int, bool);
+  struct Type {
+    int type;
+    ZShapedLookupFn body, copy;
+    Model model;
+  } types[] = {
+      {2, ShapedLookupPowerCurveAvx512Emulated, ShapedLookupPowerCurveAvx512, ShapedLookupModel<2, true>},
+      {11, ShapedLookupSCurveAvx512Emulated, ShapedLookupSCurveAvx512, ShapedLookupModel<11, true>},
+  };
+  const auto run = [](auto fn, float x, float p) {
+    Floats in(kCount, x), out(kCount, 99.0f);
+    fn(Positions().data, out.data(), in.data(), &p, 30, kCount, false);
+    return out;
+  };
+  const int32_t machine = DetectInstructionSet();
+  for (const Type& t : types) {
+    float x = -1.0f, p = -1.0f;
+    for (int k = 0; k <= 20 && x < 0.0f; ++k) {
+      const float q = 0.5f + float(k) / 40.0f;
+      for (int j = 1; j <= 400 && x < 0.0f; ++j) {
+        const float v = float(j) / 4096.0f;
+        const Floats m = run(t.model, v, q);
+        if (!SameFloat(m[0], m[16])) x = v, p = q;
+      }
+    }
+    ASSERT_GE(x, 0.0f) << "no input tells the forms of type " << t.type << " apart";
+    const Floats want = run(t.model, x, p);
+    EXPECT_TRUE(SameFloat(want[16], want[24])) << "the 8- and 4-lane steps sum alike";
+    std::vector<std::pair<const char*, ZShapedLookupFn>> copies = {{"avx512 on halves", t.body}};
+    if (machine >= kInstructionSetAvx512) copies.push_back({"avx512", t.copy});
+    for (const auto& [name, fn] : copies) {
+      const Floats got = run(fn, x, p);
+      for (int i = 0; i < kCount; ++i)
+        EXPECT_TRUE(SameFloat(got[size_t(i)], want[size_t(i)]))
+            << name << " type " << t.type << " x " << x << " p " << p << " at " << i << ": " << got[size_t(i)]
+            << " vs " << want[size_t(i)];
     }
   }
 }

@@ -4,7 +4,8 @@
 // or need integer truncation: `DVec` handles W doubles at a time (2 for SSE2, 4 for AVX2,
 // 8 for AVX-512), `DOne` a single double with the same operations and rounding, and
 // `FVec`/`FOne` extend the float kits `Vec`/`One` with ordered less-than, truncation and
-// per-lane library calls. Include it after ZSimd.h in a family's body:
+// per-lane library calls (the test builds' AVX-512 body on halves has them as two 4-lane
+// or 8-lane halves). Include it after ZSimd.h in a family's body:
 //
 //   ForEachD<2>(count, [=](auto k, int i) {
 //     using K = decltype(k);
@@ -121,9 +122,9 @@ struct DVecBase {
   }
 };
 
-#elif defined(ZSIMD_AVX2)
+#elif defined(ZSIMD_AVX2) || defined(ZSIMD_AVX512_EMULATED)
 
-struct DVecBase {
+struct DVec256 {
   using D = __m256d;
   using M = __m256d;
   static constexpr int W = 4;
@@ -155,6 +156,53 @@ struct DVecBase {
     return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(odd));
   }
 };
+
+#if defined(ZSIMD_AVX2)
+
+using DVecBase = DVec256;
+
+#else
+
+// Eight doubles as two 4-lane halves (test builds), the type of Vec::D; each operation
+// rounds as its 512-bit instruction does.
+struct DVecBase {
+  using D = Vec::D;
+  struct M {
+    __m256d lo, hi;
+  };
+  using H = DVec256;
+  static constexpr int W = 8;
+
+  static ZSIMD_INLINE D LoadD(const double* p) { return {H::LoadD(p), H::LoadD(p + 4)}; }
+  static ZSIMD_INLINE void StoreD(double* p, D v) {
+    H::StoreD(p, v.lo);
+    H::StoreD(p + 4, v.hi);
+  }
+  static ZSIMD_INLINE D LoadF(const float* p) { return {H::LoadF(p), H::LoadF(p + 4)}; }
+  static ZSIMD_INLINE void StoreF(float* p, D v) {
+    H::StoreF(p, v.lo);
+    H::StoreF(p + 4, v.hi);
+  }
+  static ZSIMD_INLINE D SetD(double x) { return {H::SetD(x), H::SetD(x)}; }
+  static ZSIMD_INLINE D Index(int i) { return {H::Index(i), H::Index(i + 4)}; }
+  static ZSIMD_INLINE D Add(D a, D b) { return {H::Add(a.lo, b.lo), H::Add(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D Sub(D a, D b) { return {H::Sub(a.lo, b.lo), H::Sub(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D Mul(D a, D b) { return {H::Mul(a.lo, b.lo), H::Mul(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D Div(D a, D b) { return {H::Div(a.lo, b.lo), H::Div(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D MulAdd(D a, D b, D c) { return {H::MulAdd(a.lo, b.lo, c.lo), H::MulAdd(a.hi, b.hi, c.hi)}; }
+  static ZSIMD_INLINE D Sqrt(D a) { return {H::Sqrt(a.lo), H::Sqrt(a.hi)}; }
+  static ZSIMD_INLINE D Min(D a, D b) { return {H::Min(a.lo, b.lo), H::Min(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D Max(D a, D b) { return {H::Max(a.lo, b.lo), H::Max(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D Abs(D a) { return {H::Abs(a.lo), H::Abs(a.hi)}; }
+  static ZSIMD_INLINE D FlipSign(D a) { return {H::FlipSign(a.lo), H::FlipSign(a.hi)}; }
+  static ZSIMD_INLINE D Floor(D a) { return {H::Floor(a.lo), H::Floor(a.hi)}; }
+  static ZSIMD_INLINE M Lt(D a, D b) { return {H::Lt(a.lo, b.lo), H::Lt(a.hi, b.hi)}; }
+  static ZSIMD_INLINE D Select(M m, D a, D b) { return {H::Select(m.lo, a.lo, b.lo), H::Select(m.hi, a.hi, b.hi)}; }
+  static ZSIMD_INLINE D TruncInt(D a) { return {H::TruncInt(a.lo), H::TruncInt(a.hi)}; }
+  static ZSIMD_INLINE M OddInt(D a) { return {H::OddInt(a.lo), H::OddInt(a.hi)}; }
+};
+
+#endif
 
 #else
 
@@ -232,6 +280,16 @@ struct FVec : Vec {
     const __m256i one = _mm256_set1_epi32(1);
     return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_cvttps_epi32(a), one), one));
   }
+#elif defined(ZSIMD_AVX512_EMULATED)
+  static ZSIMD_INLINE __m256 Lt8(__m256 a, __m256 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+  static ZSIMD_INLINE __m256 TruncInt8(__m256 a) { return _mm256_cvtepi32_ps(_mm256_cvttps_epi32(a)); }
+  static ZSIMD_INLINE __m256 OddInt8(__m256 a) {
+    const __m256i one = _mm256_set1_epi32(1);
+    return _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(_mm256_cvttps_epi32(a), one), one));
+  }
+  static ZSIMD_INLINE M Lt(F a, F b) { return {Lt8(a.lo, b.lo), Lt8(a.hi, b.hi)}; }
+  static ZSIMD_INLINE F TruncInt(F a) { return {TruncInt8(a.lo), TruncInt8(a.hi)}; }
+  static ZSIMD_INLINE M OddInt(F a) { return {OddInt8(a.lo), OddInt8(a.hi)}; }
 #else
   static ZSIMD_INLINE M Lt(F a, F b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
   static ZSIMD_INLINE F TruncInt(F a) { return _mm512_cvtepi32_ps(_mm512_cvttps_epi32(a)); }
@@ -320,5 +378,55 @@ ZSIMD_INLINE void ForEachRampF(int count, double start, double step, Step&& fn) 
   for (; i + W <= count; i += W) fn(FVec{}, i, FVec::ToFloat(at(DVec::Index(i)), at(DVec::Index(i + H))));
   for (; i < count; ++i) fn(FOne{}, i, float(double(i) * step + start));
 }
+
+#if !defined(ZSIMD_SSE2)
+// The AVX copies' running ramps. Whole groups of G positions come from running sums: S
+// chains start at fma(step, j, start) for j = 0 .. S - 1, and each position is the one S
+// earlier plus S·step (square: each group's lanes are fma(step, i, start) + j·step
+// instead). group(i, x) gets the group's G / W vectors; with stage8, one 8-lane group
+// restarted at base = fma(step, i, start) (lanes fma(step, j, base)) follows while 8
+// remain; the last elements restart at fma(step, i, start) and add step once per element
+// (single(i, x)).
+constexpr int kDW = DVec::W;
+
+template <int G, int S, bool kSquare, class Group, class Stage8, class Single>
+ZSIMD_INLINE void WalkRunningRamp(int count, double start, double step, bool stage8, const Group& group,
+                                  const Stage8& eight, const Single& single) {
+  static_assert(G % S == 0 && S % kDW == 0, "groups hold whole chains of whole vectors");
+  constexpr int NV = G / kDW, NC = S / kDW;
+  const DVec::D st = DVec::SetD(step);
+  int i = 0;
+  if (count >= G) {
+    DVec::D x[NV];
+    if constexpr (kSquare) {
+      DVec::D offsets[NV];
+      for (int v = 0; v < NV; ++v) offsets[v] = DVec::Mul(DVec::Index(v * kDW), st);
+      for (; i + G <= count; i += G) {
+        const DVec::D first = DVec::SetD(__builtin_fma(step, double(i), start));
+        for (int v = 0; v < NV; ++v) x[v] = DVec::Add(first, offsets[v]);
+        group(i, x);
+      }
+    } else {
+      DVec::D chain[NC];
+      for (int c = 0; c < NC; ++c) chain[c] = DVec::MulAdd(st, DVec::Index(c * kDW), DVec::SetD(start));
+      const DVec::D advance = DVec::SetD(double(S) * step);
+      for (; i + G <= count; i += G) {
+        for (int v = 0; v < NV; ++v) {
+          x[v] = chain[v % NC];
+          chain[v % NC] = DVec::Add(chain[v % NC], advance);
+        }
+        group(i, x);
+      }
+    }
+  }
+  if (stage8 && count - i >= 8) {
+    const DVec::D base = DVec::SetD(__builtin_fma(step, double(i), start));
+    eight(i, DVec::MulAdd(st, DVec::Index(0), base));
+    i += 8;
+  }
+  double x = __builtin_fma(step, double(i), start);
+  for (; i < count; ++i, x += step) single(i, x);
+}
+#endif
 
 } // namespace ZSIMD_NAMESPACE

@@ -28,6 +28,7 @@ void ExpInPlaceScalar(double* x, int count);
 void ExpInPlaceSse2(double* x, int count);
 void ExpInPlaceAvx2(double* x, int count);
 void ExpInPlaceAvx512(double* x, int count);
+void ExpInPlaceAvx512Emulated(double* x, int count); // test builds: the AVX-512 body on halves
 
 namespace zexp {
 // The reduction and series shared by the reference and the copies.

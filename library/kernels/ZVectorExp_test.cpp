@@ -38,7 +38,8 @@ TEST(ZVectorExp, FollowsTheExponential) {
 TEST(ZVectorExp, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   RunKernelCopyTests({
-      KernelCase("ExpInPlace", g_ExpInPlace, ExpInPlaceScalar, [](auto f, A& a, int n) { f(a.D(0), n); }, {1e-14, 0}),
+      HalvesCase("ExpInPlace", g_ExpInPlace, ExpInPlaceScalar, ExpInPlaceAvx512Emulated,
+                 [](auto f, A& a, int n) { f(a.D(0), n); }, {1e-14, 0}),
   });
 }
 

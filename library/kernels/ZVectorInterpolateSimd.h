@@ -90,6 +90,16 @@ void ZSIMD_COPY(ResampleCubicAtPositions)(CubicSourceRef source, float* out, con
 namespace ZSIMD_NAMESPACE {
 namespace {
 
+#if defined(ZSIMD_AVX512_EMULATED)
+// The unsigned conversion of four words with one rounding, as the AVX-512 instruction does:
+// each word exactly in double (its 16-bit halves convert exactly), then rounded to float.
+ZSIMD_INLINE __m128 UnsignedToFloat(__m128i f) {
+  const __m256d hi = _mm256_cvtepi32_pd(_mm_srli_epi32(f, 16));
+  const __m256d lo = _mm256_cvtepi32_pd(_mm_and_si128(f, _mm_set1_epi32(0xFFFF)));
+  return _mm256_cvtpd_ps(_mm256_fmadd_pd(hi, _mm256_set1_pd(65536.0), lo));
+}
+#endif
+
 // The AVX levels' groups: 8 positions, then 4, then one at a time, in fused steps.
 struct R8 {
   using F = __m256;
@@ -116,6 +126,8 @@ struct R8 {
     const __m256 low = _mm256_cvtepi32_ps(_mm256_and_si256(f, _mm256_set1_epi32(0x7FFFFFFF)));
     const __m256 top = _mm256_and_ps(_mm256_castsi256_ps(_mm256_srai_epi32(f, 31)), _mm256_set1_ps(2147483648.0f));
     return _mm256_add_ps(low, top);
+#elif defined(ZSIMD_AVX512_EMULATED)
+    return _mm256_set_m128(UnsignedToFloat(_mm256_extracti128_si256(f, 1)), UnsignedToFloat(_mm256_castsi256_si128(f)));
 #else
     return _mm256_cvtepu32_ps(f);
 #endif
@@ -154,6 +166,8 @@ struct R4 {
     const __m128 low = _mm_cvtepi32_ps(_mm_and_si128(f, _mm_set1_epi32(0x7FFFFFFF)));
     const __m128 top = _mm_and_ps(_mm_castsi128_ps(_mm_srai_epi32(f, 31)), _mm_set1_ps(2147483648.0f));
     return _mm_add_ps(low, top);
+#elif defined(ZSIMD_AVX512_EMULATED)
+    return UnsignedToFloat(f);
 #else
     return _mm_cvtepu32_ps(f);
 #endif

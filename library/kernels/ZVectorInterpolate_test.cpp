@@ -13,6 +13,11 @@
 #include <memory>
 #include <vector>
 
+// The AVX-512 body on 256-bit halves (ZVectorInterpolateAvx512Emulated_test.cpp).
+void ResampleCubicAtPositionsAvx512Emulated(CubicSourceRef source, float* out, const ResamplePosition* positions,
+                                            int count);
+void ResampleCubicAvx512Emulated(float* out, int count, const float* source, int length, double start, double step);
+
 namespace {
 
 // A source of `length` samples with a guard sample before and after it.
@@ -198,6 +203,7 @@ TEST(ZVectorInterpolate, PositionReadersMatchTheReference) {
     ZResampleCubicAtPositionsFn fn, model;
   } copies[] = {{kInstructionSetSse2, ResampleCubicAtPositionsSse2, ResampleCubicAtPositions},
                 {kInstructionSetAvx2, ResampleCubicAtPositionsAvx2, ReaderModel<false>},
+                {kInstructionSetAvx2, ResampleCubicAtPositionsAvx512Emulated, ReaderModel<true>},
                 {kInstructionSetAvx512, ResampleCubicAtPositionsAvx512, ReaderModel<true>}};
   for (const auto& copy : copies) {
     if (DetectInstructionSet() < copy.level) continue;
@@ -234,7 +240,7 @@ TEST(ZVectorInterpolate, CopiesMatchTheReference) {
   std::vector<ZKernelCase> cases;
   // The data's NaN and infinities give NaN or infinite results in any nesting: the models
   // are held to the reference within a few ulps elsewhere (above) and to the copies here.
-  ZLevelModels<ZResampleCubicFn> models{ResampleModel<false>, ResampleModel<true>};
+  ZLevelModels<ZResampleCubicFn> models{ResampleModel<false>, ResampleModel<true>, ResampleCubicAvx512Emulated};
   models.nearReference = false;
   for (const double step : {1.0, 0.5, 0.91875, 1.0884353741496597, 2.75, 1e-3, 0.0}) {
     cases.push_back(LevelKernelCase("ResampleCubic step " + std::to_string(step), g_ResampleCubic, ResampleCubicScalar,

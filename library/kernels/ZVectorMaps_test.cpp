@@ -180,11 +180,9 @@ TEST(ZVectorMaps, SpecialValuesAtEveryLevel) {
   };
   std::vector<Set> sets;
   for (const int32_t level : KernelLevelsOnThisMachine()) {
-    const ZForcedKernelLevel forced(level);
-    for (ZKernelPointerBase* p : {static_cast<ZKernelPointerBase*>(&g_Clamp), static_cast<ZKernelPointerBase*>(&g_FractionalPart),
-                                  static_cast<ZKernelPointerBase*>(&g_AnyAbsAtLeast), static_cast<ZKernelPointerBase*>(&g_NegateInPlace)})
-      p->ResolveNow();
-    sets.push_back({"level", g_Clamp.Get(), g_FractionalPart.Get(), g_AnyAbsAtLeast.Get(), g_NegateInPlace.Get()});
+    const ZKernelCopy copy = KernelCopyForLevel(level);
+    sets.push_back({"level", g_Clamp.Copy(copy), g_FractionalPart.Copy(copy), g_AnyAbsAtLeast.Copy(copy),
+                    g_NegateInPlace.Copy(copy)});
   }
   if (DetectInstructionSet() >= kInstructionSetAvx2) {
     sets.push_back({"AVX-512 body", ClampAvx512Emulated, FractionalPartAvx512Emulated, AnyAbsAtLeastAvx512Emulated,

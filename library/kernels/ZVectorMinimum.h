@@ -23,3 +23,4 @@ void MinimumInPlaceScalar(float* acc, const float* src, int count);
 void MinimumInPlaceSse2(float* acc, const float* src, int count);
 void MinimumInPlaceAvx2(float* acc, const float* src, int count);
 void MinimumInPlaceAvx512(float* acc, const float* src, int count);
+void MinimumInPlaceAvx512Emulated(float* acc, const float* src, int count); // test builds: the AVX-512 body on halves

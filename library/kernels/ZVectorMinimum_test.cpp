@@ -26,9 +26,9 @@ TEST(ZVectorMinimum, SmallerSourceWinsOthersKeepTheRunningValue) {
 TEST(ZVectorMinimum, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   RunKernelCopyTests({
-      KernelCase("MinimumInPlace", g_MinimumInPlace, MinimumInPlaceScalar,
+      HalvesCase("MinimumInPlace", g_MinimumInPlace, MinimumInPlaceScalar, MinimumInPlaceAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
-      KernelCase("MinimumInPlace with itself", g_MinimumInPlace, MinimumInPlaceScalar,
+      HalvesCase("MinimumInPlace with itself", g_MinimumInPlace, MinimumInPlaceScalar, MinimumInPlaceAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(0), n); }),
   });
 }

@@ -193,11 +193,7 @@ TEST(ZVectorMix, OppositeRampsCrossFadeLinearly) {
   const std::vector<float> a(size_t(n), 1.0f), b(size_t(n), 0.0f);
   std::vector<ZMixTwoRampedFn> fns{MixTwoRampedModelAvx2, MixTwoRampedModelAvx512};
   if (DetectInstructionSet() >= kInstructionSetAvx2) fns.push_back(MixTwoRampedAvx512Emulated);
-  for (const int32_t level : KernelLevelsOnThisMachine()) {
-    const ZForcedKernelLevel forced(level);
-    g_MixTwoRamped.ResolveNow();
-    fns.push_back(g_MixTwoRamped.Get());
-  }
+  for (const int32_t level : KernelLevelsOnThisMachine()) fns.push_back(g_MixTwoRamped.Copy(KernelCopyForLevel(level)));
   for (ZMixTwoRampedFn f : fns) {
     std::vector<float> out(static_cast<size_t>(n));
     f(out.data(), a.data(), b.data(), n, 1.0, -1.0 / n, 0.0, 1.0 / n);

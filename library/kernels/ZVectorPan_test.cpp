@@ -84,7 +84,8 @@ const std::vector<NamedPan>& PanKernels() {
 
 // For every pan kernel: accumulate adds exactly what a store writes, an envelope acts as
 // if both inputs had been multiplied by it, and in-place or crossed outputs give the
-// stored values.
+// stored values. At every level this processor runs, and with the AVX-512 body on halves
+// in the pointers.
 TEST(ZVectorPan, AccumulateEnvelopeAndAliasing) {
   const int count = 13;
   const size_t n = size_t(count);
@@ -96,10 +97,26 @@ TEST(ZVectorPan, AccumulateEnvelopeAndAliasing) {
     shaped0[i] = in0[i] * envelope[i];
     shaped1[i] = in1[i] * envelope[i];
   }
-  for (const int32_t level : KernelLevelsOnThisMachine()) {
+  std::vector<int32_t> levels = KernelLevelsOnThisMachine();
+  const bool halves = DetectInstructionSet() >= kInstructionSetAvx2;
+  if (halves) levels.push_back(-1);  // the body on halves
+  for (const int32_t level : levels) {
   const ZForcedKernelLevel forced(level);
-  const bool reference = KernelCopyForLevel(level) == ZKernelCopy::Sse2;
+  if (level < 0) {
+    g_StereoPan.InstallForTesting(StereoPanAvx512Emulated);
+    g_StereoPanRamp.InstallForTesting(StereoPanRampAvx512Emulated);
+    g_StereoPanLaw.InstallForTesting(StereoPanLawAvx512Emulated);
+    g_StereoPanLawRamp.InstallForTesting(StereoPanLawRampAvx512Emulated);
+    g_StereoPanWidth.InstallForTesting(StereoPanWidthAvx512Emulated);
+  }
+  const ZKernelCopy copy = level < 0 ? ZKernelCopy::Avx512 : KernelCopyForLevel(level);
+  const bool reference = copy == ZKernelCopy::Sse2;
+  // The AVX-512 level writes its last count % 8 elements without an envelope with both
+  // products rounded, with one the first product rounded and the second fused: there an
+  // envelope is not the same as multiplied inputs.
+  const size_t envelopeLike = copy == ZKernelCopy::Avx512 ? n - n % 8 : n;
   for (const NamedPan& k : PanKernels()) {
+    SCOPED_TRACE(level < 0 ? "AVX-512 body" : level == 2 ? "SSE2" : level == 8 ? "AVX2" : "AVX-512");
     Floats s0(n + 1, 42.0f), s1(n + 1, 42.0f);
     k.run(s0.data(), s1.data(), in0.data(), in1.data(), count, false, nullptr);
     EXPECT_EQ(s0[n], 42.0f) << k.name;
@@ -120,7 +137,9 @@ TEST(ZVectorPan, AccumulateEnvelopeAndAliasing) {
     k.run(pa0.data(), pa1.data(), pa0.data(), pa1.data(), count, true, envelope.data());
 
     for (size_t i = 0; i < n; ++i) {
-      EXPECT_TRUE(SameFloat(env0[i], e0[i]) && SameFloat(env1[i], e1[i])) << k.name << " " << i;
+      if (i < envelopeLike) {
+        EXPECT_TRUE(SameFloat(env0[i], e0[i]) && SameFloat(env1[i], e1[i])) << k.name << " " << i;
+      }
       EXPECT_TRUE(SameFloat(p0[i], s0[i]) && SameFloat(p1[i], s1[i])) << k.name << " in place " << i;
       EXPECT_TRUE(SameFloat(c0[i], s0[i]) && SameFloat(c1[i], s1[i])) << k.name << " crossed " << i;
       // The reference adds each finished sum to the output; the AVX copies fuse the
@@ -343,14 +362,10 @@ struct PanSet {
 std::vector<PanSet> PanSets() {
   std::vector<PanSet> sets;
   for (const int32_t level : KernelLevelsOnThisMachine()) {
-    const ZForcedKernelLevel forced(level);
-    for (ZKernelPointerBase* p : {static_cast<ZKernelPointerBase*>(&g_StereoPan), static_cast<ZKernelPointerBase*>(&g_StereoPanRamp),
-                                  static_cast<ZKernelPointerBase*>(&g_StereoPanLaw), static_cast<ZKernelPointerBase*>(&g_StereoWidth),
-                                  static_cast<ZKernelPointerBase*>(&g_StereoWidthRamp)}) {
-      p->ResolveNow();
-    }
-    sets.push_back({level == 2 ? "SSE2" : level == 8 ? "AVX2" : "AVX-512", g_StereoPan.Get(), g_StereoPanRamp.Get(),
-                    g_StereoPanLaw.Get(), g_StereoWidth.Get(), g_StereoWidthRamp.Get()});
+    const ZKernelCopy copy = KernelCopyForLevel(level);
+    sets.push_back({level == 2 ? "SSE2" : level == 8 ? "AVX2" : "AVX-512", g_StereoPan.Copy(copy),
+                    g_StereoPanRamp.Copy(copy), g_StereoPanLaw.Copy(copy), g_StereoWidth.Copy(copy),
+                    g_StereoWidthRamp.Copy(copy)});
   }
   sets.push_back({"AVX-512 model", StereoPanModel<9>, StereoPanRampModel<9>, StereoPanLawModel<9>, StereoWidthModel,
                   StereoWidthRampModel<9>});

@@ -42,4 +42,5 @@ void ClampToSafetyScalar(float* out, const float* in, int count, float limit);
 ZVECTOR_SAFETY_COPIES(Sse2)
 ZVECTOR_SAFETY_COPIES(Avx2)
 ZVECTOR_SAFETY_COPIES(Avx512)
+ZVECTOR_SAFETY_COPIES(Avx512Emulated)  // test builds: the AVX-512 body on 256-bit halves
 #undef ZVECTOR_SAFETY_COPIES

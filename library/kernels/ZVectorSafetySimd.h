@@ -46,7 +46,9 @@ struct PeakLanes {
 };
 #else
 struct PeakLanes {
-  __m256i peak = _mm256_setzero_si256();
+  // Spelled out, so that the test builds' target attribute also covers it.
+  ZSIMD_INLINE PeakLanes() : peak(_mm256_setzero_si256()) {}
+  __m256i peak;
   static constexpr int W = 8;
   ZSIMD_INLINE void Add(const float* p) {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));

@@ -53,13 +53,13 @@ TEST(ZVectorSafety, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   const ZKernelData wide = ZKernelData::Wide;
   RunKernelCopyTests({
-      KernelCase("PeakMagnitude", g_PeakMagnitude, PeakMagnitudeScalar,
+      HalvesCase("PeakMagnitude", g_PeakMagnitude, PeakMagnitudeScalar, PeakMagnitudeAvx512Emulated,
                  [](auto f, A& a, int n) { return f(a.F(0), n); }),
-      KernelCase("PeakMagnitude wide", g_PeakMagnitude, PeakMagnitudeScalar,
+      HalvesCase("PeakMagnitude wide", g_PeakMagnitude, PeakMagnitudeScalar, PeakMagnitudeAvx512Emulated,
                  [](auto f, A& a, int n) { return f(a.F(0), n); }, {}, wide),
-      KernelCase("ClampToSafety", g_ClampToSafety, ClampToSafetyScalar,
+      HalvesCase("ClampToSafety", g_ClampToSafety, ClampToSafetyScalar, ClampToSafetyAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, 1.5f); }, {}, wide),
-      KernelCase("ClampToSafety in place", g_ClampToSafety, ClampToSafetyScalar,
+      HalvesCase("ClampToSafety in place", g_ClampToSafety, ClampToSafetyScalar, ClampToSafetyAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(0), n, 100000.0f); }, {}, wide),
   });
 }

@@ -35,12 +35,13 @@ TEST(ZVectorSpectrumAccumulate, OneElementEach) {
 TEST(ZVectorSpectrumAccumulate, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   RunKernelCopyTests({
-      KernelCase("ReplaceInRunningSum", g_ReplaceInRunningSum, ReplaceInRunningSumScalar,
+      HalvesCase("ReplaceInRunningSum", g_ReplaceInRunningSum, ReplaceInRunningSumScalar, ReplaceInRunningSumAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(1), a.F(2), n); }),
-      KernelCase("AddInPlace", g_AddInPlace, AddInPlaceScalar, [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
-      KernelCase("DecayedMaximum", g_DecayedMaximum, DecayedMaximumScalar,
+      HalvesCase("AddInPlace", g_AddInPlace, AddInPlaceScalar, AddInPlaceAvx512Emulated,
+                 [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
+      HalvesCase("DecayedMaximum", g_DecayedMaximum, DecayedMaximumScalar, DecayedMaximumAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(1), n, -0.1f); }),
-      KernelCase("MaximumInPlace", g_MaximumInPlace, MaximumInPlaceScalar,
+      HalvesCase("MaximumInPlace", g_MaximumInPlace, MaximumInPlaceScalar, MaximumInPlaceAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(1), n); }),
   });
 }

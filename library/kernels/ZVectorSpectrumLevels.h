@@ -41,4 +41,5 @@ void LogFlooredScalar(float* x, int count, float floor);
 ZVECTOR_SPECTRUM_LEVEL_COPIES(Sse2)
 ZVECTOR_SPECTRUM_LEVEL_COPIES(Avx2)
 ZVECTOR_SPECTRUM_LEVEL_COPIES(Avx512)
+ZVECTOR_SPECTRUM_LEVEL_COPIES(Avx512Emulated)  // test builds: the AVX-512 body on 256-bit halves
 #undef ZVECTOR_SPECTRUM_LEVEL_COPIES

@@ -39,12 +39,13 @@ TEST(ZVectorSpectrumLevels, LogFollowsTheLogarithmAndFloorsTheRest) {
 TEST(ZVectorSpectrumLevels, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   RunKernelCopyTests({
-      KernelCase("PackedMagnitudes", g_PackedMagnitudes, PackedMagnitudesScalar,
+      HalvesCase("PackedMagnitudes", g_PackedMagnitudes, PackedMagnitudesScalar, PackedMagnitudesAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(1), n / 2, 0.37f); }),
       // Results up to ln(2^128) = 88.7: a few units in the last place of that.
-      KernelCase("LogFloored", g_LogFloored, LogFlooredScalar, [](auto f, A& a, int n) { f(a.F(0), n, 1e-10f); },
+      HalvesCase("LogFloored", g_LogFloored, LogFlooredScalar, LogFlooredAvx512Emulated,
+                 [](auto f, A& a, int n) { f(a.F(0), n, 1e-10f); },
                  Fused(100)),
-      KernelCase("LogFloored, floor 0.5", g_LogFloored, LogFlooredScalar,
+      HalvesCase("LogFloored, floor 0.5", g_LogFloored, LogFlooredScalar, LogFlooredAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), n, 0.5f); }, Fused(100)),
   });
 }

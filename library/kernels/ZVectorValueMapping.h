@@ -13,9 +13,13 @@
 //
 // Rounding: the SSE2 copies equal the references bit for bit. The AVX copies fuse the
 // product and sum of `ScaleOffsetDouble` and the sum of squares of `NormalizePairsDouble`
-// (y·y fused onto the rounded x·x); everything else is exact in every copy. `FillRampDouble`
-// forms every element as i * step + start (a product, then a sum), so it is the same in
-// every copy.
+// (y·y fused onto the rounded x·x); everything else is exact in every copy but
+// `FillRampDouble`. Its SSE2 copy forms every element as i * step + start (a product,
+// then a sum); the AVX copies run groups of 16 (AVX2) or 32 (AVX-512) values, four
+// vectors, the first vector fused(step j + start) and each later one the one before plus
+// W step (W = 4 or 8 lanes), then single values restarted at fused(step i + start) adding
+// step; they return fused(step count + start) after whole groups alone, otherwise the last
+// value plus step.
 //
 // `dst` may be `src`; arrays that overlap at an offset are not supported. A count of 0 or
 // less writes nothing. Real-time safe: no allocation, no lock, any thread.

@@ -19,6 +19,13 @@ ZSIMD_INLINE DVec::D FlipXSigns(DVec::D v) { return _mm_xor_pd(v, XSigns()); }
 ZSIMD_INLINE DVec::D SwapPairs(DVec::D v) { return _mm256_permute_pd(v, 0x5); }
 ZSIMD_INLINE DVec::D SpreadY(DVec::D v) { return _mm256_permute_pd(v, 0xF); }
 ZSIMD_INLINE DVec::D FlipXSigns(DVec::D v) { return _mm256_xor_pd(v, _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0)); }
+#elif defined(ZSIMD_AVX512_EMULATED)
+ZSIMD_INLINE DVec::D SwapPairs(DVec::D v) { return {_mm256_permute_pd(v.lo, 0x5), _mm256_permute_pd(v.hi, 0x5)}; }
+ZSIMD_INLINE DVec::D SpreadY(DVec::D v) { return {_mm256_permute_pd(v.lo, 0xF), _mm256_permute_pd(v.hi, 0xF)}; }
+ZSIMD_INLINE DVec::D FlipXSigns(DVec::D v) {
+  const __m256d signs = _mm256_setr_pd(-0.0, 0.0, -0.0, 0.0);
+  return {_mm256_xor_pd(v.lo, signs), _mm256_xor_pd(v.hi, signs)};
+}
 #else
 ZSIMD_INLINE DVec::D SwapPairs(DVec::D v) { return _mm512_permute_pd(v, 0x55); }
 ZSIMD_INLINE DVec::D SpreadY(DVec::D v) { return _mm512_permute_pd(v, 0xFF); }
@@ -49,11 +56,25 @@ using namespace ZSIMD_NAMESPACE;
 
 double ZSIMD_COPY(FillRampDouble)(double* dst, int32_t count, double start, double step) {
   if (count <= 0) return start;
+#if defined(ZSIMD_SSE2)
   ForEachRampD<4>(count, start, step, [=](auto k, int i, auto x) {
     using K = decltype(k);
     K::StoreD(dst + i, x);
   });
   return double(count) * step + start;
+#else
+  // Groups of four vectors: the first fma(step, j, start), each later vector the one before
+  // plus W·step, from group to group; the rest restarted at fma(step, i, start), adding
+  // step. After whole groups alone the next value is one fused step from start.
+  constexpr int G = 4 * kDW;
+  WalkRunningRamp<G, kDW, false>(
+      count, start, step, false,
+      [=](int i, const DVec::D* x) {
+        for (int v = 0; v < 4; ++v) DVec::StoreD(dst + i + v * kDW, x[v]);
+      },
+      [](int, DVec::D) {}, [=](int i, double x) { dst[i] = x; });
+  return count % G == 0 ? __builtin_fma(step, double(count), start) : dst[count - 1] + step;
+#endif
 }
 
 void ZSIMD_COPY(WrapUnitDouble)(double* dst, const double* src, int32_t count) {

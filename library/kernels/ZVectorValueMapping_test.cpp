@@ -1,6 +1,7 @@
 #include "library/kernels/ZVectorValueMapping.h"
 
 #include "library/kernels/testing/ZKernelCopyTester.h"
+#include "library/kernels/testing/ZRampModels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 #include <limits>
 #include <string_view>
 #include <vector>
+
+// The AVX-512 body on 256-bit halves (ZVectorValueMappingAvx512Emulated_test.cpp).
+ZVECTOR_VALUE_MAPPING_KERNELS(Avx512Emulated)
 
 namespace {
 
@@ -36,15 +40,56 @@ TEST(ZVectorValueMapping, FillRampDoubleWritesTheRampAndReturnsTheNextValue) {
     std::vector<double> out(6, 42.0);
     EXPECT_EQ(FillRampDouble(out.data(), 5, 1.0, 0.5), 3.5);
     EXPECT_EQ(out, (std::vector<double>{1.0, 1.5, 2.0, 2.5, 3.0, 42.0}));
-    // Every element is i * step + start formed directly, also far into a long block.
-    std::vector<double> lng(1031);
-    EXPECT_EQ(FillRampDouble(lng.data(), 1031, 0.1, 0.01), 1031.0 * 0.01 + 0.1);
-    for (int i = 0; i < 1031; ++i) ASSERT_EQ(lng[size_t(i)], double(i) * 0.01 + 0.1) << i;
     double d = 9.0;
     EXPECT_EQ(FillRampDouble(&d, 0, 0.5, 1.0), 0.5);
     EXPECT_EQ(FillRampDouble(&d, -3, 0.5, 1.0), 0.5);
     EXPECT_EQ(d, 9.0);
   });
+  // The SSE2 copy forms every element as i * step + start, also far into a long block.
+  {
+    const ZForcedKernelLevel sse2(kInstructionSetSse2);
+    std::vector<double> lng(1031);
+    EXPECT_EQ(FillRampDouble(lng.data(), 1031, 0.1, 0.01), 1031.0 * 0.01 + 0.1);
+    for (int i = 0; i < 1031; ++i) ASSERT_EQ(lng[size_t(i)], double(i) * 0.01 + 0.1) << i;
+  }
+}
+
+// The AVX levels' worked cases: whole groups alone return one fused step from start; after
+// a group the last values run on from a fused restart by repeated additions of step.
+TEST(ZVectorValueMapping, FillRampDoubleStepsAsEachAvxLevel) {
+  const double start = 0.1, step = 0.37;
+  const struct {
+    const char* level;
+    ZFillRampDoubleFn fill;
+    int group;
+  } levels[] = {{"AVX2", FillRampDoubleAvx2, 16}, {"AVX-512", FillRampDoubleAvx512, 32},
+                {"AVX-512 body", FillRampDoubleAvx512Emulated, 32}};
+  const int32_t machine = DetectInstructionSet();
+  for (const auto& l : levels) {
+    if (l.fill == FillRampDoubleAvx512 ? machine < kInstructionSetAvx512 : machine < kInstructionSetAvx2) continue;
+    SCOPED_TRACE(l.level);
+    for (const int count : {l.group, 2 * l.group}) {
+      std::vector<double> out(static_cast<size_t>(count));
+      EXPECT_TRUE(Same(l.fill(out.data(), count, start, step), std::fma(double(count), step, start))) << count;
+    }
+    // One element past a group: the restart and one addition.
+    const int count = l.group + 9;
+    std::vector<double> out(static_cast<size_t>(count));
+    const double next = l.fill(out.data(), count, start, step);
+    double v = std::fma(double(l.group), step, start);
+    for (int i = l.group; i < count; ++i, v += step) EXPECT_TRUE(Same(out[size_t(i)], v)) << i;
+    EXPECT_TRUE(Same(next, v));
+    // Within a group each lane runs on from the one a vector earlier.
+    const int w = l.group / 4;
+    for (int i = w; i < l.group; ++i)
+      EXPECT_TRUE(Same(out[size_t(i)], out[size_t(i - w)] + double(w) * step)) << i;
+    // Shorter than a group: singles only, from start.
+    std::vector<double> few(static_cast<size_t>(l.group - 1));
+    double s = start;
+    const double after = l.fill(few.data(), l.group - 1, start, step);
+    for (int i = 0; i < l.group - 1; ++i, s += step) EXPECT_TRUE(Same(few[size_t(i)], s)) << i;
+    EXPECT_TRUE(Same(after, s));
+  }
 }
 
 struct MapCase {
@@ -198,23 +243,31 @@ void NormalizePairsModel(double* dst, const double* src, int32_t count) {
 TEST(ZVectorValueMapping, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   const ZKernelData wide = ZKernelData::Wide;
-  const ZLevelModels<ZMapDoubleTwoFn> scaleOffset{ScaleOffsetModel, ScaleOffsetModel};
-  const ZLevelModels<ZMapDoubleFn> normalize{NormalizePairsModel, NormalizePairsModel};
+  const auto same = [](auto reference, auto emulated) { return ReferenceAtEveryLevel(reference, emulated); };
+  const ZLevelModels<ZMapDoubleTwoFn> scaleOffset{ScaleOffsetModel, ScaleOffsetModel, ScaleOffsetDoubleAvx512Emulated};
+  const ZLevelModels<ZMapDoubleFn> normalize{NormalizePairsModel, NormalizePairsModel, NormalizePairsDoubleAvx512Emulated};
+  // The AVX ramps add step (or W step) up to count times, each sum rounded by at most half
+  // a unit in the last place of the values (up to 382 and 3.5 below).
+  const ZLevelModels<ZFillRampDoubleFn> ramp{FillRampDoubleModel<false>, FillRampDoubleModel<true>,
+                                             FillRampDoubleAvx512Emulated};
   RunKernelCopyTests({
-      KernelCase("FillRampDouble", g_FillRampDouble, FillRampDoubleScalar,
-                 [](auto f, A& a, int n) { return f(a.D(0), n, 0.1, 0.37); }),
-      KernelCase("FillRampDouble tiny step", g_FillRampDouble, FillRampDoubleScalar,
-                 [](auto f, A& a, int n) { return f(a.D(0), n, -3.5, 1e-12); }),
-      KernelCase("WrapUnitDouble", g_WrapUnitDouble, WrapUnitDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(1), n); }, {}, wide),
-      KernelCase("WrapUnitDouble in place", g_WrapUnitDouble, WrapUnitDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(0), n); }),
-      KernelCase("ClampDouble", g_ClampDouble, ClampDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(1), n, 0.0, 1.0); }, {}, wide),
-      KernelCase("ClampDouble in place, inverted", g_ClampDouble, ClampDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(0), n, 1.0, -1.0); }),
-      KernelCase("OffsetScaleDouble", g_OffsetScaleDouble, OffsetScaleDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(1), n, 1.0, 0.5); }, {}, wide),
+      LevelKernelCase("FillRampDouble", g_FillRampDouble, FillRampDoubleScalar, ramp,
+                      [](auto f, A& a, int n) { return f(a.D(0), n, 0.1, 0.37); }, ZKernelTolerance{0, 3e-14}),
+      LevelKernelCase("FillRampDouble tiny step", g_FillRampDouble, FillRampDoubleScalar, ramp,
+                      [](auto f, A& a, int n) { return f(a.D(0), n, -3.5, 1e-12); }, ZKernelTolerance{0, 2.5e-16}),
+      LevelKernelCase("WrapUnitDouble", g_WrapUnitDouble, WrapUnitDoubleScalar, same(WrapUnitDoubleScalar, WrapUnitDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(1), n); }, {}, wide),
+      LevelKernelCase("WrapUnitDouble in place", g_WrapUnitDouble, WrapUnitDoubleScalar,
+                      same(WrapUnitDoubleScalar, WrapUnitDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(0), n); }),
+      LevelKernelCase("ClampDouble", g_ClampDouble, ClampDoubleScalar, same(ClampDoubleScalar, ClampDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(1), n, 0.0, 1.0); }, {}, wide),
+      LevelKernelCase("ClampDouble in place, inverted", g_ClampDouble, ClampDoubleScalar,
+                      same(ClampDoubleScalar, ClampDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(0), n, 1.0, -1.0); }),
+      LevelKernelCase("OffsetScaleDouble", g_OffsetScaleDouble, OffsetScaleDoubleScalar,
+                      same(OffsetScaleDoubleScalar, OffsetScaleDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(1), n, 1.0, 0.5); }, {}, wide),
       LevelKernelCase("ScaleOffsetDouble", g_ScaleOffsetDouble, ScaleOffsetDoubleScalar, scaleOffset,
                       [](auto f, A& a, int n) { f(a.D(0), a.D(1), n, 3.0, -0.25); }, Fused(8e-9)),
       LevelKernelCase("ScaleOffsetDouble in place", g_ScaleOffsetDouble, ScaleOffsetDoubleScalar, scaleOffset,
@@ -223,14 +276,17 @@ TEST(ZVectorValueMapping, CopiesMatchTheReference) {
                       [](auto f, A& a, int n) { f(a.D(0), a.D(1), n / 2); }, Fused(1e-9)),
       LevelKernelCase("NormalizePairsDouble in place", g_NormalizePairsDouble, NormalizePairsDoubleScalar,
                       normalize, [](auto f, A& a, int n) { f(a.D(0), a.D(0), n / 2); }, Fused(1e-9)),
-      KernelCase("RotatePairsDouble", g_RotatePairsDouble, RotatePairsDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(1), n / 2); }, {}, wide),
-      KernelCase("RotatePairsDouble in place", g_RotatePairsDouble, RotatePairsDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(0), n / 2); }),
-      KernelCase("CubeDouble", g_CubeDouble, CubeDoubleScalar, [](auto f, A& a, int n) { f(a.D(0), a.D(1), n); },
-                 {}, wide),
-      KernelCase("FourthPowerDouble in place", g_FourthPowerDouble, FourthPowerDoubleScalar,
-                 [](auto f, A& a, int n) { f(a.D(0), a.D(0), n); }, {}, wide),
+      LevelKernelCase("RotatePairsDouble", g_RotatePairsDouble, RotatePairsDoubleScalar,
+                      same(RotatePairsDoubleScalar, RotatePairsDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(1), n / 2); }, {}, wide),
+      LevelKernelCase("RotatePairsDouble in place", g_RotatePairsDouble, RotatePairsDoubleScalar,
+                      same(RotatePairsDoubleScalar, RotatePairsDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(0), n / 2); }),
+      LevelKernelCase("CubeDouble", g_CubeDouble, CubeDoubleScalar, same(CubeDoubleScalar, CubeDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(1), n); }, {}, wide),
+      LevelKernelCase("FourthPowerDouble in place", g_FourthPowerDouble, FourthPowerDoubleScalar,
+                      same(FourthPowerDoubleScalar, FourthPowerDoubleAvx512Emulated),
+                      [](auto f, A& a, int n) { f(a.D(0), a.D(0), n); }, {}, wide),
   });
 }
 

@@ -49,6 +49,7 @@ constinit std::atomic<int32_t> g_InstructionSet{-1};
 constexpr int32_t kNoCap = 9;
 constexpr int32_t kCapUnread = -2;
 constinit std::atomic<int32_t> g_ForcedLevel{-1};
+constinit std::atomic<int32_t> g_StandInLevel{-1};
 constinit std::atomic<int32_t> g_SimdCap{kCapUnread};
 
 int32_t ReadSimdCap() {
@@ -61,15 +62,10 @@ int32_t ReadSimdCap() {
 
 ZProcessorFeatures& ZProcessorFeatures::Machine() { return g_Machine.cpu; }
 
-int32_t DetectInstructionSet(ZProcessorFeatures& cpu, std::atomic<int32_t>& cache) {
-  const int32_t cached = cache.load(std::memory_order_relaxed);
-  if (cached >= 0) return cached;
-  auto confirm = [&cache](int32_t level) {
-    cache.store(level, std::memory_order_relaxed);
-    return level;
-  };
-  confirm(0);
+namespace {
 
+// The level of `cpu`, read from the processor.
+int32_t ReadInstructionSet(ZProcessorFeatures& cpu) {
   const uint32_t highestLeaf = cpu.Cpuid(0, 0).eax;
   if (highestLeaf == 0) return 0;
   auto leaf = [&cpu, highestLeaf](uint32_t n) { return n <= highestLeaf ? cpu.Cpuid(n, 0) : ZCpuidResult{}; };
@@ -77,24 +73,33 @@ int32_t DetectInstructionSet(ZProcessorFeatures& cpu, std::atomic<int32_t>& cach
   const ZCpuidResult l1 = cpu.Cpuid(1, 0);
   const auto has = [](uint32_t reg, uint32_t mask) { return (reg & mask) == mask; };
   if (!has(l1.edx, kBaseFeatures)) return 0;
-  if (!has(l1.edx, Bit(26))) return confirm(1);
-  if (!has(l1.ecx, kSse3)) return confirm(2);
-  if (!has(l1.ecx, kSsse3)) return confirm(3);
-  if (!has(l1.ecx, kSse41)) return confirm(4);
-  if (!has(l1.ecx, kSse42AndPopcnt)) return confirm(5);
-  confirm(6);
+  if (!has(l1.edx, Bit(26))) return 1;
+  if (!has(l1.ecx, kSse3)) return 2;
+  if (!has(l1.ecx, kSsse3)) return 3;
+  if (!has(l1.ecx, kSse41)) return 4;
+  if (!has(l1.ecx, kSse42AndPopcnt)) return 5;
   // XGETBV faults unless the OS has enabled XSAVE, so OSXSAVE is tested first.
   if (!has(l1.ecx, kOsxsave)) return 6;
   const uint64_t xcr0 = cpu.Xgetbv(0);
   if ((xcr0 & kAvxState) != kAvxState || !has(l1.ecx, kAvx)) return 6;
-  confirm(7);
 
   const ZCpuidResult l7 = leaf(7);
   if (!has(l7.ebx, kAvx2) || !has(l1.ecx, kFma)) return 7;
   const ZCpuidResult l13 = leaf(0xD);
   const bool avx512 = has(l13.eax, kAvx512State) && (xcr0 & kAvx512State) == kAvx512State &&
                       has(l7.ebx, kAvx512Subsets);
-  return confirm(avx512 ? 9 : 8);
+  return avx512 ? 9 : 8;
+}
+
+} // namespace
+
+int32_t DetectInstructionSet(ZProcessorFeatures& cpu, std::atomic<int32_t>& cache) {
+  const int32_t cached = cache.load(std::memory_order_relaxed);
+  if (cached >= 0) return cached;
+  // One store of the final level: a racing first call reads -1 and detects on its own.
+  const int32_t level = ReadInstructionSet(cpu);
+  cache.store(level, std::memory_order_relaxed);
+  return level;
 }
 
 int32_t DetectInstructionSet() { return DetectInstructionSet(ZProcessorFeatures::Machine(), g_InstructionSet); }
@@ -109,12 +114,18 @@ int32_t SimdCapFromText(const char* text) {
 
 int32_t DispatchLevel() {
   const int32_t forced = g_ForcedLevel.load(std::memory_order_relaxed);
-  const int32_t level = forced >= 0 ? forced : DetectInstructionSet();
+  if (forced >= 0) return forced;
+  const int32_t standIn = g_StandInLevel.load(std::memory_order_relaxed);
+  const int32_t level = standIn >= 0 ? standIn : DetectInstructionSet();
   int32_t cap = g_SimdCap.load(std::memory_order_relaxed);
   if (cap == kCapUnread) cap = ReadSimdCap();
   return level < cap ? level : cap;
 }
 
 void SetForcedDispatchLevel(int32_t level) { g_ForcedLevel.store(level < 0 ? -1 : level, std::memory_order_relaxed); }
+
+void SetStandInMachineLevel(int32_t level) {
+  g_StandInLevel.store(level < 0 ? -1 : level, std::memory_order_relaxed);
+}
 
 void RereadSimdCap() { ReadSimdCap(); }

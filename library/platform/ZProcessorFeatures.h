@@ -16,7 +16,7 @@
 // at those levels use them.
 //
 // Thread-safe, lock-free and allocation-free; CPUID and XGETBV run once per process
-// (again only in a thread that races the first detection).
+// (again only in a thread that races the first detection, which detects on its own).
 #pragma once
 
 #include <atomic>
@@ -43,24 +43,29 @@ inline constexpr int32_t kInstructionSetAvx = 7;
 inline constexpr int32_t kInstructionSetAvx2 = 8;
 inline constexpr int32_t kInstructionSetAvx512 = 9;
 
-// The level of `cpu`, detected once into `cache` (-1 = not yet detected). While the
-// detection runs the cache holds the highest level confirmed so far, never -1, so a
-// racing reader sees a lower level at worst. A cached level (0 included) is returned
-// without reading the processor again.
+// The level of `cpu`, detected once into `cache` (-1 = not yet detected). The final level
+// is stored in one store, so a racing caller reads either -1 (and detects on its own) or
+// that level, never a partial one. A cached level (0 included) is returned without
+// reading the processor again.
 int32_t DetectInstructionSet(ZProcessorFeatures& cpu, std::atomic<int32_t>& cache);
 
 // The level of this machine, detected once per process.
 int32_t DetectInstructionSet();
 
-// The level every choice of a processor-specific copy goes by: the detected level (or the
-// one a test forced), capped by the environment variable SORVELIN_SIMD, read once:
-// "sse2" caps at 2, "avx2" at 8, "avx512" at 9 (any case); any other value caps nothing.
-// The vector kernels choose through it (library/kernels/ZKernelResolver.h).
+// The level every choice of a processor-specific copy goes by: the level a test forced,
+// or else the detected level (or a test's stand-in for it) capped by the environment
+// variable SORVELIN_SIMD, read once: "sse2" caps at 2, "avx2" at 8, "avx512" at 9 (any
+// case); any other value caps nothing. The vector kernels choose through it
+// (library/kernels/ZKernelResolver.h).
 int32_t DispatchLevel();
 int32_t SimdCapFromText(const char* text);
 
-// Test and benchmark hooks: use `level` instead of the detected one (-1 returns to
-// detection), and read SORVELIN_SIMD again. Copies already chosen stay chosen; the kernel
-// pointers have their own hooks that also reset them.
+// Test and benchmark hooks (-1 undoes each). SetForcedDispatchLevel makes `level` the
+// dispatch level, whatever SORVELIN_SIMD says: a test of one level runs that level's
+// copies. SetStandInMachineLevel stands in for the detected level, which SORVELIN_SIMD
+// still caps: for tests of the cap. RereadSimdCap reads SORVELIN_SIMD again. Copies
+// already chosen stay chosen; the kernel pointers have their own hooks that also reset
+// them.
 void SetForcedDispatchLevel(int32_t level);
+void SetStandInMachineLevel(int32_t level);
 void RereadSimdCap();

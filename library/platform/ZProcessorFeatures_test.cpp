@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,31 +75,36 @@ TEST(ZProcessorFeatures, SecondCallReadsNothing) {
   }
 }
 
-// A reader racing the detection may see a partial level, but never "not detected".
-TEST(ZProcessorFeatures, CacheOnlyRisesWhileDetecting) {
-  struct Watching final : ZProcessorFeatures {
+// A caller racing the first detection reads "not detected" and detects on its own, or
+// reads the final level: never a level confirmed halfway (0, 6 or 7 on the way to 9).
+TEST(ZProcessorFeaturesThreads, ARacingCallerNeverSeesAPartialLevel) {
+  struct Blocking final : ZProcessorFeatures {
     Fake cpu = Fake::Avx512Machine();
-    std::atomic<int32_t>* cache = nullptr;
-    std::vector<int32_t> seen;
+    std::function<void()> whileInLeaf7;
     ZCpuidResult Cpuid(uint32_t leaf, uint32_t subleaf) override {
-      seen.push_back(cache->load());
+      // By now the detection has read leaves 0 and 1 and XCR0 (levels 0 to 7 confirmed).
+      if (leaf == 7 && subleaf == 0 && whileInLeaf7) whileInLeaf7();
       return cpu.Cpuid(leaf, subleaf);
     }
-    uint64_t Xgetbv(uint32_t index) override {
-      seen.push_back(cache->load());
-      return cpu.Xgetbv(index);
-    }
-  } watching;
+    uint64_t Xgetbv(uint32_t index) override { return cpu.Xgetbv(index); }
+  } first;
   std::atomic<int32_t> cache{-1};
-  watching.cache = &cache;
-  EXPECT_EQ(DetectInstructionSet(watching, cache), 9);
-  ASSERT_FALSE(watching.seen.empty());
-  for (size_t i = 0; i < watching.seen.size(); ++i) {
-    EXPECT_GE(watching.seen[i], 0) << i;
-    if (i > 0) {
-      EXPECT_GE(watching.seen[i], watching.seen[i - 1]) << i;
-    }
-  }
+  Fake second = Fake::Avx512Machine();
+  int32_t seen = -2, secondResult = -2;
+  // The first detection blocks inside CPUID leaf 7 until a second caller on another
+  // thread has read the cache and returned.
+  first.whileInLeaf7 = [&] {
+    std::thread other([&] {
+      seen = cache.load();
+      secondResult = DetectInstructionSet(second, cache);
+    });
+    other.join();
+  };
+  EXPECT_EQ(DetectInstructionSet(first, cache), 9);
+  EXPECT_TRUE(seen == -1 || seen == 9) << seen;
+  EXPECT_EQ(secondResult, 9);
+  EXPECT_EQ(second.cpuidCalls > 0, seen == -1) << "a caller that finds nothing detects on its own";
+  EXPECT_EQ(cache.load(), 9);
 }
 
 TEST(ZProcessorFeatures, SimdCapFromText) {

@@ -97,6 +97,9 @@ TEST(ZDelayTapSteadyClassic, AnyShuffleAndLengthKeepTheReadsInsideTheRings) {
         State& s = rig->ProcessState;
         rig->Taps[0].Shuffle.GetProcessingStorage().Write(amount);
         s.SetTapLength(*rig, algorithm, 0, length);
+        // The member below reads both offset lines: they hold a length, as the block
+        // processor picks such members only then (an empty line has no ring to stay in).
+        for (ZVariableDelayLine& line : s.OffsetLines[0]) line.SetLengthTape(5);
         const bool active = std::fabs(amount) >= 1e-5;
         EXPECT_EQ(s.ShuffleActive[0] != 0, active);
         for (int32_t c = 0; c < 2; ++c) {

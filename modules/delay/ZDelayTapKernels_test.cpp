@@ -3,12 +3,14 @@
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/delay/ZDelay.h"
 #include "modules/delay/testing/ZDelayTapFixture.h"
+#include "modules/delay/testing/ZDelayTapPaths.h"
 #include "modules/delay/testing/ZDelayTapReference.h"
 #include "modules/delay/testing/ZDelayTestRig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -136,94 +138,112 @@ TEST(ZDelayTapKernelTable, OptionsOutsideTheAxesSelectNothing) {
 
 // ---- Bit-exact against the reference -----------------------------------------------------------
 
+// Noise in -1 .. 1 (xorshift), cheap enough to fill every ring of every call.
+uint32_t NoiseSeed(uint32_t seed) { return seed * 2654435761u | 1u; }
+float Noise(uint32_t& x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  return float(int32_t(x)) * 0x1p-31f;
+}
+
 // Two delays brought into the same state by the same random steps: one runs the kernel, the
-// other the reference.
+// other the reference. Right after the reserve every line's storage holds a NaN in the
+// first and 0 in the second, so that a read of a slot nothing wrote shows in the outputs.
 class Twin {
 public:
   explicit Twin(int32_t channels) {
     for (auto& rig : rigs_) rig = std::make_unique<ZDelayTestRig>(8000.0, channels);
+    for (int32_t i = 0; i < 2; ++i) MarkUnwritten((*this)[i].ProcessState, channels, i == 0);
   }
 
-  // Random lines (some gliding or crossfading, some with a pending length), filter and
-  // saturator histories, offset lines, freeze level and step; the same on both.
-  void Prepare(const O& o, bool shuffle, uint32_t seed) {
-    for (auto& rig : rigs_) {
+  // Random lines, filter and saturator histories, offset lines, freeze level and step of
+  // one tap; the same on both. Every line is emptied before its length is drawn, and what
+  // its new ring can reach marked as unwritten again. Steady lines neither glide nor
+  // crossfade; moving ones may glide (main and offset lines), crossfade, hold a pending
+  // length or, taken from a grown Tape ring to Modern, fade in from the slots it added.
+  void Prepare(const O& o, int32_t tap, bool shuffle, bool moving, uint32_t seed) {
+    for (int32_t twin = 0; twin < 2; ++twin) {
       std::mt19937 random(seed);
-      std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
-      std::uniform_int_distribution<int32_t> length(3, 900);
-      ZDelay& d = **rig;
+      uint32_t noise = NoiseSeed(seed);
+      auto sample = [&noise] { return Noise(noise); };
+      auto length = [&random] { return int32_t(random() % 898) + 3; };
+      ZDelay& d = (*this)[twin];
       State& s = d.ProcessState;
       s.InputHighPass.Setup(ZBiquadFilter::kHighPass, 300.0, 8000.0, 0.9, 0.0);
       s.InputLowPass.Setup(ZBiquadFilter::kLowPass, 1500.0, 8000.0, 0.7, 0.0);
-      s.ShuffleActive[0] = s.ShuffleActive[1] = shuffle ? 1 : 0;
-      auto fill = [&](ZVariableDelayLine& line) {
-        for (int32_t i = 0; i < line.Size; ++i) line.Buffer[i] = sample(random);
+      s.ShuffleActive[tap] = shuffle ? 1 : 0;
+      auto empty = [twin](ZVariableDelayLine& line) {
+        line.SetLengthTape(0);
+        // Rings up to 1024 slots here, and a growth's unrolling behind them.
+        std::fill_n(line.Buffer, std::min(line.Capacity, 2048), twin == 0 ? std::bit_cast<float>(kUnwrittenBits) : 0.0f);
       };
-      for (int32_t t = 0; t < 2; ++t) {
-        for (int32_t c = 0; c < d.GetChannelCount(); ++c) {
-          for (ZVariableDelayLine* line : {&s.Lines[t][c], &s.ShuffleLines[t][c]}) {
-            line->SetLengthTape(0);
-            if (o.modern) {
-              // Short crossfades end inside the call; a pending length then starts the next.
-              line->TransitionLength = random() % 2 ? int32_t(random() % 120) + 1 : 400;
-              line->SetLengthModern(length(random));
+      auto fill = [&](ZVariableDelayLine& line) {
+        for (int32_t i = 0; i < line.Size; ++i) line.Buffer[i] = sample();
+      };
+      for (int32_t c = 0; c < d.GetChannelCount(); ++c) {
+        for (ZVariableDelayLine* line : {&s.Lines[tap][c], &s.ShuffleLines[tap][c]}) {
+          empty(*line);
+          if (o.modern) {
+            // Short crossfades end inside the call; a pending length then starts the next.
+            line->TransitionLength = random() % 2 ? int32_t(random() % 120) + 1 : 400;
+            const int32_t kind = moving ? int32_t(random() % 4) : 0;
+            if (kind == 3) {
+              line->SetLengthTape(int32_t(random() % 60) + 3);
               fill(*line);
-              const int32_t kind = int32_t(random() % 3);
-              if (kind >= 1) line->SetLengthModern(length(random));  // a crossfade
-              if (kind == 2) line->SetLengthModern(length(random));  // and a pending length
+              line->SetLengthTape(int32_t(random() % 300) + 100);  // a larger ring
+              while (line->Counter > 0) {
+                line->ReadTape();
+                line->Write(sample());
+              }
+              line->SetLengthModern(line->Size - 1 - int32_t(random() % 8));
             } else {
-              line->SetLengthTape(length(random));
+              line->SetLengthModern(length());
               fill(*line);
-              if (random() % 2) line->SetLengthTape(length(random));  // a glide
+              if (kind >= 1) line->SetLengthModern(length());  // a crossfade
+              if (kind == 2) line->SetLengthModern(length());  // and a pending length
             }
+          } else {
+            line->SetLengthTape(length());
+            fill(*line);
+            if (moving && random() % 2) line->SetLengthTape(length());  // a glide
           }
-          for (auto* states : {&s.FeedbackHighPassStates[t], &s.FeedbackLowPassStates[t],
-                               &s.ShuffleHighPassStates[t], &s.ShuffleLowPassStates[t]})
-            (*states)[c] = {sample(random) * 0.1, sample(random) * 0.1, sample(random) * 0.1, sample(random) * 0.1};
-          for (auto* states : {&s.SaturatorStates[t], &s.ShuffleSaturatorStates[t]})
-            (*states)[c] = {sample(random) * 0.1, sample(random) * 0.1, sample(random) * 0.1};
         }
-        for (ZVariableDelayLine& line : s.OffsetLines[t]) {
-          line.SetLengthTape(int32_t(random() % 40) + 1);
-          fill(line);
-        }
-        s.FreezeFade[t] = std::fabs(sample(random));
-        s.FreezeFadeStep[t] = (random() % 2 ? 1.0f : -1.0f) * float(100.0 / 8000.0);
+        for (auto* states : {&s.FeedbackHighPassStates[tap], &s.FeedbackLowPassStates[tap],
+                             &s.ShuffleHighPassStates[tap], &s.ShuffleLowPassStates[tap]})
+          (*states)[c] = {sample() * 0.1, sample() * 0.1, sample() * 0.1, sample() * 0.1};
+        for (auto* states : {&s.SaturatorStates[tap], &s.ShuffleSaturatorStates[tap]})
+          (*states)[c] = {sample() * 0.1, sample() * 0.1, sample() * 0.1};
       }
+      for (ZVariableDelayLine& line : s.OffsetLines[tap]) {
+        empty(line);
+        line.SetLengthTape(int32_t(random() % 40) + 1);
+        fill(line);
+        if (moving && random() % 2) line.SetLengthTape(int32_t(random() % 40) + 1);  // a glide, jump or growth
+      }
+      s.FreezeFade[tap] = std::fabs(sample());
+      s.FreezeFadeStep[tap] = (random() % 2 ? 1.0f : -1.0f) * float(100.0 / 8000.0);
     }
   }
 
   ZDelay& operator[](int32_t i) { return **rigs_[i]; }
 
-  // Lines, histories and freeze level equal bit for bit.
+  // Lines (in every slot either twin wrote), histories and freeze level equal bit for bit.
   static void ExpectSameState(ZDelay& a, ZDelay& b) {
     const State& x = a.ProcessState;
     const State& y = b.ProcessState;
-    auto sameLine = [](const ZVariableDelayLine& p, const ZVariableDelayLine& q) {
-      EXPECT_EQ(p.Size, q.Size);
-      EXPECT_EQ(p.Length, q.Length);
-      EXPECT_EQ(p.TargetLength, q.TargetLength);
-      EXPECT_EQ(p.ReadIndex, q.ReadIndex);
-      EXPECT_EQ(p.WriteIndex, q.WriteIndex);
-      EXPECT_EQ(p.FadeIndex, q.FadeIndex);
-      EXPECT_EQ(p.Counter, q.Counter);
-      EXPECT_EQ(std::memcmp(&p.Position, &q.Position, sizeof(double)), 0);
-      if (p.Size == q.Size && p.Buffer && q.Buffer) {
-        EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
-      }
-    };
     for (int32_t t = 0; t < 2; ++t) {
       for (int32_t c = 0; c < a.GetChannelCount(); ++c) {
-        sameLine(x.Lines[t][c], y.Lines[t][c]);
-        sameLine(x.ShuffleLines[t][c], y.ShuffleLines[t][c]);
+        ExpectSameLine(x.Lines[t][c], y.Lines[t][c]);
+        ExpectSameLine(x.ShuffleLines[t][c], y.ShuffleLines[t][c]);
         for (auto m : {&State::FeedbackHighPassStates, &State::FeedbackLowPassStates, &State::ShuffleHighPassStates,
                        &State::ShuffleLowPassStates})
           EXPECT_EQ(std::memcmp(&(x.*m)[t][c], &(y.*m)[t][c], sizeof(ZDelayFilterState)), 0);
         for (auto m : {&State::SaturatorStates, &State::ShuffleSaturatorStates})
           EXPECT_EQ(std::memcmp(&(x.*m)[t][c], &(y.*m)[t][c], sizeof(ZSaturatorState)), 0);
       }
-      sameLine(x.OffsetLines[t][0], y.OffsetLines[t][0]);
-      sameLine(x.OffsetLines[t][1], y.OffsetLines[t][1]);
+      ExpectSameLine(x.OffsetLines[t][0], y.OffsetLines[t][0]);
+      ExpectSameLine(x.OffsetLines[t][1], y.OffsetLines[t][1]);
       EXPECT_EQ(std::memcmp(&x.FreezeFade[t], &y.FreezeFade[t], sizeof(float)), 0);
     }
   }
@@ -234,13 +254,12 @@ private:
 
 struct Buffers {
   Buffers(int32_t channels, int32_t frames, uint32_t seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    uint32_t noise = NoiseSeed(seed);
     for (int32_t c = 0; c < channels; ++c) {
       in.emplace_back(size_t(frames));
       out.emplace_back(size_t(frames));
-      for (float& v : in.back()) v = sample(random);
-      for (float& v : out.back()) v = sample(random);
+      for (float& v : in.back()) v = Noise(noise);
+      for (float& v : out.back()) v = Noise(noise);
     }
     for (auto& v : in) inPointers.push_back(v.data());
     for (auto& v : out) outPointers.push_back(v.data());
@@ -249,36 +268,136 @@ struct Buffers {
   std::vector<float*> inPointers, outPointers;
 };
 
+// The member's own loop is for a stereo tap without Shuffle whose lines in use stay put for
+// the call; every other call goes to the shared routine.
+bool OwnLoopExpected(ZDelay& d, const O& o, int32_t tap) {
+  const State& s = d.ProcessState;
+  auto steady = [](const ZVariableDelayLine& line) { return line.Counter <= 0; };
+  return d.GetChannelCount() == 2 && !s.ShuffleActive[tap] && steady(s.Lines[tap][0]) && steady(s.Lines[tap][1]) &&
+         (!o.offsetA || steady(s.OffsetLines[tap][0])) && (!o.offsetB || steady(s.OffsetLines[tap][1]));
+}
+
+// Kernel calls that ran the member's own loop, per group (tuple / 48), split by whether the
+// lines were steady; and the tuples and routines reached so.
+struct OwnLoops {
+  static constexpr int32_t kGroupSize = K::kTupleCount / K::kGroupCount;
+  void Add(int32_t tuple, bool moving) {
+    (moving ? movingCalls : steadyCalls)[tuple / kGroupSize] += 1;
+    tuples[tuple / kGroupSize].insert(tuple);
+    routines.insert(K::Get(tuple));
+  }
+  // Every member of the groups of one motion (0 steady, 1 smoothed, -1 both) reached its own
+  // loop, each group `steadyCallsPerGroup` times on steady lines; the counts are recorded per
+  // group (steady + moving).
+  void Expect(const char* what, int32_t motion, int32_t steadyCallsPerGroup) const {
+    int32_t groups = 0, offsetTuples = 0;
+    for (int32_t g = 0; g < K::kGroupCount; ++g) {
+      const O first = K::Options(g * kGroupSize);
+      if (motion >= 0 && first.smoothed != (motion == 1)) continue;
+      const std::string name = K::Name(g * kGroupSize);
+      const size_t from = std::strlen("ZDelay::ProcessTap_");
+      const std::string group = name.substr(from, name.find("_NoFilter") - from);
+      testing::Test::RecordProperty(std::string(what) + "_" + group,
+                                    std::to_string(steadyCalls[g]) + "+" + std::to_string(movingCalls[g]));
+      EXPECT_EQ(steadyCalls[g], steadyCallsPerGroup) << group;
+      EXPECT_EQ(int32_t(tuples[g].size()), kGroupSize) << group;
+      for (int32_t t : tuples[g]) offsetTuples += K::Options(t).offsetA || K::Options(t).offsetB;
+      ++groups;
+    }
+    // Three groups in four have an offset line; each Classic group (a third of them) has one
+    // tuple that runs the Default member's routine.
+    EXPECT_EQ(offsetTuples, groups / 4 * 3 * kGroupSize);
+    EXPECT_EQ(int32_t(routines.size()), groups * kGroupSize - groups / 3);
+  }
+  int32_t steadyCalls[K::kGroupCount] = {}, movingCalls[K::kGroupCount] = {};
+  std::set<int32_t> tuples[K::kGroupCount];
+  std::set<ZDelayTapKernel> routines;
+};
+
 TEST(ZDelayTapKernels, EveryMemberMatchesTheReferenceBitForBit) {
   constexpr int32_t kStart = 5, kCount = 200;
   // Where the kernel reads and writes: separate inputs and outputs, in place, and the echo
   // written over the inputs into separate outputs (the inputs as bases: dry plus echo),
   // which the reference gets as outputs that hold the inputs.
   enum Placement : int32_t { kSeparate, kInPlace, kOverInputs };
+  OwnLoops own;
   for (int32_t channels : {1, 2, 3}) {
     Twin twin(channels);
-    for (bool shuffle : {false, true})
-      for (int32_t placement : {kSeparate, kInPlace, kOverInputs})
-        for (int32_t i = 0; i < K::kTupleCount; ++i) {
-          const O o = K::Options(i);
-          SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle
-                                          << " placement " << placement);
-          const uint32_t seed = uint32_t(i * 7 + channels * 13 + shuffle * 3 + placement);
-          twin.Prepare(o, shuffle, seed);
-          Buffers a(channels, kStart + kCount, seed), b(channels, kStart + kCount, seed);
-          float* const* ain = placement == kInPlace ? a.outPointers.data() : a.inPointers.data();
-          float* const* bin = placement == kInPlace ? b.outPointers.data() : b.inPointers.data();
-          const float* const* bases = placement == kOverInputs ? a.inPointers.data() : a.outPointers.data();
-          if (placement == kOverInputs)
+    for (bool moving : {false, true})
+      for (bool shuffle : {false, true})
+        for (int32_t placement : {kSeparate, kInPlace, kOverInputs})
+          for (int32_t i = 0; i < K::kTupleCount; ++i) {
+            const O o = K::Options(i);
+            SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " moving " << moving
+                                            << " shuffle " << shuffle << " placement " << placement);
+            const uint32_t seed = uint32_t(i * 7 + channels * 13 + shuffle * 3 + placement + moving * 101);
+            const int32_t tap = i & 1;
+            twin.Prepare(o, tap, shuffle, moving, seed);
+            Buffers a(channels, kStart + kCount, seed), b(channels, kStart + kCount, seed);
+            float* const* ain = placement == kInPlace ? a.outPointers.data() : a.inPointers.data();
+            float* const* bin = placement == kInPlace ? b.outPointers.data() : b.inPointers.data();
+            const float* const* bases = placement == kOverInputs ? a.inPointers.data() : a.outPointers.data();
+            if (placement == kOverInputs)
+              for (int32_t c = 0; c < channels; ++c)
+                std::copy(b.in[size_t(c)].begin() + kStart, b.in[size_t(c)].end(), b.out[size_t(c)].begin() + kStart);
+            // Smoothed members get real steps; steady members are called with zero steps.
+            const double ps = o.smoothed ? -0.003 : 0.0, gs = o.smoothed ? 0.001 : 0.0, fs = o.smoothed ? -0.002 : 0.0;
+            const bool ownLoop = OwnLoopExpected(twin[0], o, tap);
+            ASSERT_TRUE(ownLoop || moving || shuffle || channels != 2);
+            const ZDelayTapPaths::Watch watch;
+            K::Get(i)(twin[0], twin[0].ProcessState, 0.3, ps, 0.6, gs, 0.2, 0.003, 0.7, fs, tap, ain,
+                      a.outPointers.data(), bases, kStart, kCount);
+            ASSERT_EQ(watch.RanOwnLoop(), ownLoop);
+            if (ownLoop) own.Add(i, moving);
+            ZDelayTapReference::Run(o, twin[1], twin[1].ProcessState, 0.3, ps, 0.6, gs, 0.2, 0.003, 0.7, fs, tap, bin,
+                                    b.outPointers.data(), kStart, kCount);
             for (int32_t c = 0; c < channels; ++c)
-              std::copy(b.in[size_t(c)].begin() + kStart, b.in[size_t(c)].end(), b.out[size_t(c)].begin() + kStart);
-          const int32_t tap = i & 1;
-          // Smoothed members get real steps; steady members are called with zero steps.
-          const double ps = o.smoothed ? -0.003 : 0.0, gs = o.smoothed ? 0.001 : 0.0, fs = o.smoothed ? -0.002 : 0.0;
-          K::Get(i)(twin[0], twin[0].ProcessState, 0.3, ps, 0.6, gs, 0.2, 0.003, 0.7, fs, tap, ain,
-                    a.outPointers.data(), bases, kStart, kCount);
-          ZDelayTapReference::Run(o, twin[1], twin[1].ProcessState, 0.3, ps, 0.6, gs, 0.2, 0.003, 0.7, fs, tap, bin,
-                                  b.outPointers.data(), kStart, kCount);
+              ASSERT_EQ(
+                  std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * (kStart + kCount)), 0)
+                  << "channel " << c;
+            Twin::ExpectSameState(twin[0], twin[1]);
+            if (HasFailure()) return;
+          }
+  }
+  // Steady stereo lines without Shuffle: each of a group's 48 members once per placement.
+  own.Expect("own_loop_calls", -1, 48 * 3);
+}
+
+// With every step 0 a smoothed member computes exactly what its steady twin computes, in
+// every path: their own loops on steady stereo lines, the shared routine with lines gliding,
+// crossfading and re-targeting, shuffled, and for other channel counts.
+TEST(ZDelayTapKernels, SmoothedMembersWithoutStepsEqualTheirSteadyTwins) {
+  constexpr int32_t kStart = 3, kCount = 150;
+  OwnLoops own[2];  // the smoothed members, their steady twins
+  for (int32_t channels : {1, 2, 3}) {
+    Twin twin(channels);
+    for (bool moving : {false, true})
+      for (bool shuffle : {false, true})
+        for (int32_t i = 0; i < K::kTupleCount; ++i) {
+          O o = K::Options(i);
+          if (!o.smoothed) continue;
+          SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " moving " << moving
+                                          << " shuffle " << shuffle);
+          const uint32_t seed = uint32_t(i * 5 + channels * 11 + shuffle + moving * 97);
+          twin.Prepare(o, 0, shuffle, moving, seed);
+          Buffers a(channels, kStart + kCount, seed), b(channels, kStart + kCount, seed);
+          O steady = o;
+          steady.smoothed = false;
+          const int32_t j = K::Index(steady);
+          const bool ownLoop = OwnLoopExpected(twin[0], o, 0);
+          ASSERT_TRUE(ownLoop || moving || shuffle || channels != 2);
+          const ZDelayTapPaths::Watch watch;
+          K::Get(i)(twin[0], twin[0].ProcessState, -0.35, 0.0, 0.45, 0.0, 0.6, 0.0, 0.8, 0.0, 0, a.inPointers.data(),
+                    a.outPointers.data(), a.outPointers.data(), kStart, kCount);
+          ASSERT_EQ(watch.RanOwnLoop(), ownLoop);
+          const ZDelayTapPaths::Watch twinWatch;
+          K::Get(j)(twin[1], twin[1].ProcessState, -0.35, 0.0, 0.45, 0.0, 0.6, 0.0, 0.8, 0.0, 0, b.inPointers.data(),
+                    b.outPointers.data(), b.outPointers.data(), kStart, kCount);
+          ASSERT_EQ(twinWatch.RanOwnLoop(), ownLoop);
+          if (ownLoop) {
+            own[0].Add(i, moving);
+            own[1].Add(j, moving);
+          }
           for (int32_t c = 0; c < channels; ++c)
             ASSERT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * (kStart + kCount)),
                       0)
@@ -287,36 +406,9 @@ TEST(ZDelayTapKernels, EveryMemberMatchesTheReferenceBitForBit) {
           if (HasFailure()) return;
         }
   }
-}
-
-// With every step 0 a smoothed member computes exactly what its steady twin computes, in
-// every path, with lines gliding, crossfading and re-targeting.
-TEST(ZDelayTapKernels, SmoothedMembersWithoutStepsEqualTheirSteadyTwins) {
-  constexpr int32_t kStart = 3, kCount = 150;
-  for (int32_t channels : {1, 2, 3}) {
-    Twin twin(channels);
-    for (bool shuffle : {false, true})
-      for (int32_t i = 0; i < K::kTupleCount; ++i) {
-        O o = K::Options(i);
-        if (!o.smoothed) continue;
-        SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle);
-        const uint32_t seed = uint32_t(i * 5 + channels * 11 + shuffle);
-        twin.Prepare(o, shuffle, seed);
-        Buffers a(channels, kStart + kCount, seed), b(channels, kStart + kCount, seed);
-        O steady = o;
-        steady.smoothed = false;
-        K::Get(i)(twin[0], twin[0].ProcessState, -0.35, 0.0, 0.45, 0.0, 0.6, 0.0, 0.8, 0.0, 0, a.inPointers.data(),
-                  a.outPointers.data(), a.outPointers.data(), kStart, kCount);
-        K::Select(steady)(twin[1], twin[1].ProcessState, -0.35, 0.0, 0.45, 0.0, 0.6, 0.0, 0.8, 0.0, 0,
-                          b.inPointers.data(), b.outPointers.data(), b.outPointers.data(), kStart, kCount);
-        for (int32_t c = 0; c < channels; ++c)
-          ASSERT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * (kStart + kCount)),
-                    0)
-              << "channel " << c;
-        Twin::ExpectSameState(twin[0], twin[1]);
-        if (HasFailure()) return;
-      }
-  }
+  // Steady stereo lines without Shuffle: each of a group's 48 members once.
+  own[0].Expect("own_loop_calls_smoothed", 1, 48);
+  own[1].Expect("own_loop_calls_steady_twin", 0, 48);
 }
 
 // The switches in every member: at freeze level 1 each main and shuffle line rewrites the
@@ -388,9 +480,50 @@ TEST(ZDelayTapKernels, SwitchesHoldOrEmptyTheLinesWhileTheOffsetLinesFill) {
   }
 }
 
+// A line's ring moved for one call into a test block between guard zones, the slots past the
+// ring poisoned too: the capacity the line sees ends at the block's end (lengths stay below
+// it), so a write outside the ring shows as a changed guard. Puts the ring back at the end.
+class GuardedRing {
+public:
+  static constexpr int32_t kGuard = 256, kCapacity = 2048;
+  static constexpr uint32_t kPoison = 0x7fc0beefu;
+
+  explicit GuardedRing(ZVariableDelayLine& line)
+      : line_(line), buffer_(line.Buffer), capacity_(line.Capacity),
+        block_(size_t(kGuard + kCapacity + kGuard), std::bit_cast<float>(kPoison)) {
+    if (!buffer_) return;
+    std::copy(line.Buffer, line.Buffer + line.Size, block_.begin() + kGuard);
+    line.Buffer = block_.data() + kGuard;
+    line.Capacity = kCapacity;
+  }
+  ~GuardedRing() {
+    if (!buffer_) return;
+    std::copy(line_.Buffer, line_.Buffer + line_.Size, buffer_);
+    line_.Buffer = buffer_;
+    line_.Capacity = capacity_;
+  }
+  // Guard slots changed: before the ring, and from the ring's end (it may have grown in
+  // the call) past the capacity.
+  int32_t Trampled() const {
+    int32_t n = 0;
+    for (size_t i = 0; i < block_.size(); ++i)
+      if ((i < size_t(kGuard) || i >= size_t(kGuard + line_.Size)) && std::bit_cast<uint32_t>(block_[i]) != kPoison)
+        ++n;
+    return n;
+  }
+
+private:
+  ZVariableDelayLine& line_;
+  float* buffer_;
+  int32_t capacity_;
+  std::vector<float> block_;
+};
+
 // Starts and steps that are not finite (the block processor never forms them from finite
-// parameters) reach a member straight: it ends, reads inside its rings (the sanitizer build
-// checks) and keeps the freeze level within 0 .. 1.
+// parameters) reach a member straight, on its own loop and on the shared routine: it ends,
+// writes nothing outside its rings and keeps the freeze level within 0 .. 1. (What it reads
+// stays inside the rings by the comparison with the reference: an unwritten slot read there
+// shows as a NaN.)
 TEST(ZDelayTapKernels, NonFiniteLevelsNeitherCrashNorLeaveTheRings) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   struct Levels6 {
@@ -401,24 +534,40 @@ TEST(ZDelayTapKernels, NonFiniteLevelsNeitherCrashNorLeaveTheRings) {
       {0.2, inf, 0.5, -inf, 0.3, inf, 0.5, inf},
       {inf, 0.0, inf, 0.0, -inf, 0.0, inf, 0.0},
   };
+  int32_t steadyOwnLoops = 0;
   for (int32_t channels : {1, 2, 3}) {
     Twin twin(channels);
-    for (bool shuffle : {false, true})
-      for (int32_t i = 0; i < K::kTupleCount; ++i) {
-        const O o = K::Options(i);
-        if (!o.smoothed || (o.filter != O::kBandpass && o.filter != O::kNoFilter)) continue;
-        SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " shuffle " << shuffle);
-        for (const Levels6& l : cases) {
-          twin.Prepare(o, shuffle, uint32_t(i + channels));
-          Buffers a(channels, 40, 1);
-          K::Get(i)(twin[0], twin[0].ProcessState, l.pan, l.panStep, l.gain, l.gainStep, l.saturation,
-                    l.saturationStep, l.feedback, l.feedbackStep, 0, a.inPointers.data(), a.outPointers.data(),
-                    a.outPointers.data(), 0, 40);
-          const float level = twin[0].ProcessState.FreezeFade[0];
-          ASSERT_TRUE(level >= 0.0f && level <= 1.0f) << level;
+    State& s = twin[0].ProcessState;
+    for (bool moving : {false, true})
+      for (bool shuffle : {false, true})
+        for (int32_t i = 0; i < K::kTupleCount; ++i) {
+          const O o = K::Options(i);
+          if (!o.smoothed || (o.filter != O::kBandpass && o.filter != O::kNoFilter)) continue;
+          SCOPED_TRACE(testing::Message() << K::Name(i) << " channels " << channels << " moving " << moving
+                                          << " shuffle " << shuffle);
+          for (const Levels6& l : cases) {
+            twin.Prepare(o, 0, shuffle, moving, uint32_t(i + channels));
+            std::vector<std::unique_ptr<GuardedRing>> rings;
+            for (int32_t c = 0; c < channels; ++c) {
+              rings.push_back(std::make_unique<GuardedRing>(s.Lines[0][c]));
+              rings.push_back(std::make_unique<GuardedRing>(s.ShuffleLines[0][c]));
+            }
+            for (ZVariableDelayLine& line : s.OffsetLines[0]) rings.push_back(std::make_unique<GuardedRing>(line));
+            const bool ownLoop = OwnLoopExpected(twin[0], o, 0);
+            Buffers a(channels, 40, 1);
+            const ZDelayTapPaths::Watch watch;
+            K::Get(i)(twin[0], s, l.pan, l.panStep, l.gain, l.gainStep, l.saturation, l.saturationStep, l.feedback,
+                      l.feedbackStep, 0, a.inPointers.data(), a.outPointers.data(), a.outPointers.data(), 0, 40);
+            ASSERT_EQ(watch.RanOwnLoop(), ownLoop);
+            steadyOwnLoops += ownLoop && !moving;
+            for (size_t r = 0; r < rings.size(); ++r) ASSERT_EQ(rings[r]->Trampled(), 0) << "line " << r;
+            const float level = s.FreezeFade[0];
+            ASSERT_TRUE(level >= 0.0f && level <= 1.0f) << level;
+          }
         }
-      }
   }
+  // Steady stereo lines without Shuffle: the 288 members here, in each of the three cases.
+  EXPECT_EQ(steadyOwnLoops, 288 * 3);
 }
 
 TEST(ZDelayTapKernels, NothingHappensWithoutSamplesOrChannels) {
@@ -816,7 +965,7 @@ TEST(ZDelayTapFamily, SaturationAtAmountZeroEqualsTheMemberWithout) {
           O without = Options(O::kClassic, filter, false, variant, modern);
           SCOPED_TRACE(K::Name(K::Index(with)));
           SCOPED_TRACE(shuffle);
-          twin.Prepare(with, shuffle, 11);
+          twin.Prepare(with, 0, shuffle, true, 11);
           Buffers a(2, kCount, 4), b(2, kCount, 4);
           K::Select(with)(twin[0], twin[0].ProcessState, 0.2, 0, 0.5, 0, 0.0, 0.0, 0.6, 0, 0, a.inPointers.data(),
                           a.outPointers.data(), a.outPointers.data(), 0, kCount);
@@ -824,19 +973,18 @@ TEST(ZDelayTapFamily, SaturationAtAmountZeroEqualsTheMemberWithout) {
                              b.inPointers.data(), b.outPointers.data(), b.outPointers.data(), 0, kCount);
           for (int32_t c = 0; c < 2; ++c) {
             EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
-            for (auto lines : {&State::Lines, &State::ShuffleLines}) {
-              const ZVariableDelayLine& p = (twin[0].ProcessState.*lines)[0][c];
-              const ZVariableDelayLine& q = (twin[1].ProcessState.*lines)[0][c];
-              ASSERT_EQ(p.Size, q.Size);
-              EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
-            }
+            // The saturator at amount 0 gives +0 for -0: a written zero's sign may differ.
+            for (auto lines : {&State::Lines, &State::ShuffleLines})
+              ExpectSameLine((twin[0].ProcessState.*lines)[0][c], (twin[1].ProcessState.*lines)[0][c], true);
           }
         }
 }
 
 // Two delays with the same steady lines (lengths 37 and up, rings of 64), histories and
-// offset lines.
+// offset lines; their storage beyond what this writes differs (MarkUnwritten).
 void SteadyTwins(ZDelay& a, ZDelay& b, bool modern, bool shuffle, uint32_t seed) {
+  MarkUnwritten(a.ProcessState, a.GetChannelCount(), true);
+  MarkUnwritten(b.ProcessState, b.GetChannelCount(), false);
   for (ZDelay* d : {&a, &b}) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
@@ -901,9 +1049,7 @@ TEST(ZDelayTapFamily, SilenceMembersPlayOutAndKeepTheStatesGoing) {
           for (int32_t side = 0; side < 2; ++side) {
             if (!(side == 0 ? plain.offsetA : plain.offsetB)) continue;
             const ZVariableDelayLine& p = x.OffsetLines[0][side];
-            const ZVariableDelayLine& q = y.OffsetLines[0][side];
-            EXPECT_EQ(p.WriteIndex, q.WriteIndex);
-            EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
+            ExpectSameLine(p, y.OffsetLines[0][side]);
             EXPECT_EQ(Stored(p, 7), std::vector<float>(b.in[size_t(side)].end() - 7, b.in[size_t(side)].end()));
           }
           if (HasFailure()) return;
@@ -1021,12 +1167,9 @@ TEST(ZDelayTapFamily, ModernMembersReadTheOffsetLineAsTape) {
                       b.outPointers.data(), b.outPointers.data(), 0, kCount);
       for (int32_t c = 0; c < 2; ++c)
         EXPECT_EQ(std::memcmp(a.out[size_t(c)].data(), b.out[size_t(c)].data(), sizeof(float) * kCount), 0);
-      const ZVariableDelayLine& p = ra->ProcessState.OffsetLines[0][1];
-      const ZVariableDelayLine& q = rb->ProcessState.OffsetLines[0][1];
-      EXPECT_EQ(p.Counter, q.Counter);
-      EXPECT_EQ(p.ReadIndex, q.ReadIndex);
-      EXPECT_EQ(std::memcmp(&p.Position, &q.Position, sizeof(double)), 0);
-      EXPECT_EQ(std::memcmp(p.Buffer, q.Buffer, sizeof(float) * size_t(p.Size)), 0);
+      // The glide from a ring of 8 to one of 32 reads no slot the growth added (the NaN of
+      // the first twin would show in its outputs) and leaves both lines alike.
+      ExpectSameLine(ra->ProcessState.OffsetLines[0][1], rb->ProcessState.OffsetLines[0][1]);
     }
 }
 

@@ -165,7 +165,7 @@ void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, doub
   std::memcpy(levels, current_.Items(), sizeof(float) * size_t(n));
   Normalize(levels, n);
   const double floorDb = Analyzer ? double(Analyzer->ResolutiondB) : -80.0;
-  for (int32_t i = 0; i < n; ++i) levels[i] = MapLevelToUnit(levels[i], floorDb);
+  MapLevelsToUnit(levels, n, floorDb);
 
   if (columns_.Count() != width) columns_.SetCount(width);
   float* columns = columns_.Items();

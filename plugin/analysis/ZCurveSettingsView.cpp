@@ -1,5 +1,7 @@
 #include "plugin/analysis/ZCurveSettingsView.h"
 
+#include "library/kernels/ZVectorMaps.h"
+#include "library/kernels/ZVectorSpectrum.h"
 #include "plugin/analysis/ZSpectrumSmoother.h"
 
 #include <algorithm>
@@ -23,10 +25,7 @@ void ZCurveSettingsView::Process(float* curve, int32_t count) const {
   const double slope = GetSlope();
   if (std::fabs(slope) >= 1e-4) {
     const double b = std::exp(slope * SlopeStep(count));
-    if (std::fabs(b - 1.0) >= 1e-10) {
-      double factor = 1.0;
-      for (int32_t i = 0; i < count; ++i, factor *= b) curve[i] = float(double(curve[i]) * factor);
-    }
+    if (std::fabs(b - 1.0) >= 1e-10) ScaleGeometric(curve, curve, count, b);  // point i times b^i
   }
   const double gain = GetGain();
   if (gain != 0.0) {
@@ -51,6 +50,15 @@ float MapLevelToUnit(float value, double floorDb) {
   const double db = 8.685889 * std::log(std::max(double(value), 1e-10));
   if (!(floorDb < 0.0)) return db >= 0.0 ? 1.0f : 0.0f;
   return float(std::clamp((db - floorDb) / -floorDb, 0.0, 1.0));
+}
+
+void MapLevelsToUnit(float* levels, int32_t count, double floorDb) {
+  if (!(floorDb < 0.0)) {
+    for (int32_t i = 0; i < count; ++i) levels[i] = MapLevelToUnit(levels[i], floorDb);
+    return;
+  }
+  for (int32_t i = 0; i < count; ++i) levels[i] = float(8.685889 * std::log(std::max(double(levels[i]), 1e-10)));
+  OffsetScaleAndClamp(levels, levels, count, float(-floorDb), float(1.0 / -floorDb), 0.0f, 1.0f);
 }
 
 float SampleCurve(const float* curve, int32_t count, double x, double pointsPerPixel) {

@@ -47,6 +47,9 @@ public:
 // A linear level on the display's level axis: 0 at `floorDb` and below, 1 at 0 dB and
 // above (values floored at 1e-10 first).
 float MapLevelToUnit(float value, double floorDb);
+// The same for a block in place: the levels in dB (in float), then onto the axis by the
+// offset-scale-clamp kernel (a NaN level lands on 1, as that kernel's clamp gives it).
+void MapLevelsToUnit(float* levels, int32_t count, double floorDb);
 
 // The curve at a pixel column: `pointsPerPixel` (visible X range x N / width) at most 1
 // interpolates the two nearest points, up to 3 takes the larger of them, above that the

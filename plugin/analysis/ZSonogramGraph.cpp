@@ -157,7 +157,8 @@ void ZSonogramGraph::CreateBitmap(int32_t row) {
   analyzer_.CurveView.Process(curve, analyzer_.PointCount);
   const double floorDb = double(analyzer_.ResolutiondB);
   float* levels = levels_.Items();
-  for (int32_t i = 0; i < analyzer_.PointCount; ++i) levels[i] = MapLevelToUnit(curve[i], floorDb);
+  std::memcpy(levels, curve, sizeof(float) * analyzer_.PointCount);
+  MapLevelsToUnit(levels, analyzer_.PointCount, floorDb);
   const double range = xMax_ - xMin_;
   const double perPixel = range * analyzer_.PointCount / double(width_);
   uint32_t* out = strip->PixelAt(0, row % kStripRows);

@@ -284,6 +284,9 @@ public:
   std::atomic<bool> SpectrumActive{false};
   std::atomic<bool> SonogramActive{false};
   std::atomic<int32_t> DisplayCount{0};
+  // Frames analysed so far (audio thread, after each frame's result): a display repaints
+  // only when this moved since its last look.
+  std::atomic<uint32_t> FramesAnalysed{0};
   // Which accumulator kinds the displays draw (set by the display side), and the kinds
   // the main traces were last configured with.
   bool KindsShown[ZSpectrumAccumulator::kKindCount] = {true, false, false, false};

@@ -198,6 +198,7 @@ void ZSpectrumAnalyzer::ProcessFrame(ZSpectrumTrace& trace, int32_t s) {
 
   std::memmove(stage.Frame.Items(), stage.Frame.Items() + (n - kept), size_t(kept) * sizeof(float));
   stage.Fill = kept;
+  FramesAnalysed.fetch_add(1, std::memory_order_release);
   if (s == 0)
     for (ZSpectrumTraceListener* listener : trace.Listeners) listener->TraceUpdated(trace);
 }

@@ -198,10 +198,13 @@ void ZAudioPlugin::PrepareParameters() {
   }
   UpdateMaxBlockSize();
   if (!parent_) UndoSuppressCounter().store(0, std::memory_order_release);
+  // Also for a plug-in without structures, which built no table above.
+  OpenDeferredRequests();
   initialized_ = true;
 }
 
 void ZAudioPlugin::DestroyParameters() {
+  CloseDeferredRequests();
   ResetArpeggiator();
   ZAudioPluginBase::DestroyParameters();
   DestroyPluginWindow();
@@ -704,7 +707,7 @@ void ZAudioPlugin::OnBlockSize(const ZPluginRequest&) { UpdateMaxBlockSize(); }
 namespace {
 
 // r limited to the meter's range becomes its shown and its stored value; the editor
-// hears of it through the deferred change.
+// hears of it at its next tick (the shown-change mark: no event lock on the audio thread).
 void ShowMeter(ZValueParameter& meter, double r) {
   ZValue& value = *static_cast<ZValue*>(meter.GetValue());
   r = std::clamp(r, value.GetMin(), value.GetMax());
@@ -712,7 +715,7 @@ void ShowMeter(ZValueParameter& meter, double r) {
   ZValueStorage& stored = meter.GetProcessingStorage();
   if (stored.Get() != r) stored.Set(r);
   stored.SetChanged();
-  meter.PostChange();
+  meter.MarkShownChange();
 }
 
 } // namespace

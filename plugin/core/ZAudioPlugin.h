@@ -514,8 +514,14 @@ public:
   void ProcessBypassFade(float** inputs, float** outputs, int32_t frames, bool useDryLines);
   // Takes the host's transport; fields it does not give follow from the last block.
   void UpdateTransport(const ZPlaybackInfo& transport);
-  // After a processed block: true when the plug-in fell or stays asleep.
-  bool CheckSleep(float** inputs, float** outputs, int32_t frames);
+  // After a processed block whose outputs held signal (`outputSignal`, NaN counting as
+  // signal) or not: true when the plug-in fell or stays asleep.
+  bool CheckSleep(float** inputs, int32_t frames, bool outputSignal);
+  // The largest |x| of `channels` first-bus outputs of the last ProcessHostBlock as its
+  // one scan found them (after the broken-sample clamp; NaN counts as infinite): true
+  // only when that block was processed whole (neither passed through, asleep nor cut in
+  // chunks) into these very buffers. Audio thread.
+  bool LastOutputPeak(float* const* outputs, int32_t channels, float& peak) const;
   // The raw MIDI receiver: a dispatched event's four bytes, decoded by the MIDI part at
   // the current sub-block's offset.
   virtual void ReceiveMIDI(const uint8_t* bytes);
@@ -637,6 +643,7 @@ public:
     kStoreOptionBits = 0x1E000,          // the four store-related option bits, among them:
     kHostNoPhaseSyncStore = 0x2000,      //   "SynchronizePhase" is not stored
     kReceivesMIDI = 0x20000,             // takes MIDI input from its host
+    kHostChainsModuleLocks = 0x40000,    // host: its modules' locks take its own first
     kCopiedFromHost = kStoreOptionBits | kSecondMark,
   };
   // The kinds of modulation structures, in the order the bookkeeping visits them.
@@ -803,8 +810,19 @@ public:
     while (top->parent_) top = top->parent_;
     return top->blockThread_.load(std::memory_order_relaxed) == ZThisThread::Id();
   }
+  // True on the thread whose block of the host holds the host's locks, for a module whose
+  // locks are chained to the host's: its block needs no lock round of its own.
+  bool CoveredByHostBlock() const {
+    return LocksChained() && parent_ &&
+           parent_->blockLocksThread_.load(std::memory_order_relaxed) == ZThisThread::Id();
+  }
   bool RunMultiParameterTransitions = false;
   bool RunMultiParameterMeters = false;
+  // The targets multiparameters in Meter mode follow (set with the run flags; the first
+  // kFollowedMeters).
+  static constexpr int32_t kFollowedMeters = 8;
+  const ZParameterBase* FollowedMeters[kFollowedMeters] = {};
+  int32_t FollowedMeterCount = 0;
   // The multiparameters' part of the per-block modulation check: the two run flags.
   // Audio thread, under the parameter lock; no allocation.
   void CheckMultiParameters();
@@ -1069,6 +1087,15 @@ private:
   std::atomic<int32_t> latencyCountdown_{-1};
   // The thread inside ProcessHostChunk (0: none).
   std::atomic<uint32_t> blockThread_{0};
+  // The thread whose block holds this plug-in's processing and parameter locks (0: none):
+  // a module with chained locks runs inside it without a lock round of its own.
+  std::atomic<uint32_t> blockLocksThread_{0};
+  // The output peaks of the block's one scan (LastOutputPeak).
+  static constexpr int32_t kKeptPeaks = 8;
+  float outputPeaks_[kKeptPeaks] = {};
+  const float* outputPeakAt_[kKeptPeaks] = {};
+  int32_t outputPeakCount_ = 0;
+  bool peakWholeBlock_ = false;
 
   int32_t baseBlockLimit_ = 1024;
   int32_t maxBlockSize_ = 1024;

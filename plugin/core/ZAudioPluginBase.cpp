@@ -5,6 +5,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/ZClock.h"
 #include "plugin/core/ZAudioPluginInterface.h"
+#include "plugin/core/ZModuleLock.h"
 #include "plugin/core/ZParameterNameLookup.h"
 #include "plugin/core/ZParameterProvider.h"
 #include "plugin/core/ZUndoHistory.h"
@@ -24,8 +25,8 @@ constexpr double kReportStep = 1e-8;
 } // namespace
 
 ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
-    : parameterLock_(std::make_unique<ZCriticalSection>()),
-      processingLock_(std::make_unique<ZCriticalSection>()),
+    : parameterLock_(std::make_unique<ZModuleLock>()),
+      processingLock_(std::make_unique<ZModuleLock>()),
       table_(*this),
       processingTimeStamp_(ZClock::Now()),
       undoHistory_(std::make_unique<ZUndoHistory>()) {
@@ -39,7 +40,10 @@ ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
   midiNotificationRequest_.Subscribe(this, &ZAudioPluginBase::OnMIDINotificationRequest);
 }
 
-ZAudioPluginBase::~ZAudioPluginBase() { ClearParameters(); }
+ZAudioPluginBase::~ZAudioPluginBase() {
+  CloseDeferredRequests();
+  ClearParameters();
+}
 
 void ZAudioPluginBase::SetIdentity(const ZString& id, const ZString& category) {
   for (ZString& name : names_) name = id;
@@ -52,11 +56,27 @@ void ZAudioPluginBase::PrepareParameters() {
   ZString signature = GetParameterNamesSignature();
   ZScopedLock hold(TableLock());
   namesSignature_ = signature;
+  OpenDeferredRequests();
+}
+
+void ZAudioPluginBase::OpenDeferredRequests() {
+  ZScopedLock hold(TableLock());
+  clearRequest_.CancelPending();
+  rebuildRequest_.CancelPending();
+  deferredOpen_.store(true, std::memory_order_release);
 }
 
 void ZAudioPluginBase::DestroyParameters() {
+  CloseDeferredRequests();
   ClearParameterList();
   ClearParameters();
+}
+
+void ZAudioPluginBase::CloseDeferredRequests() {
+  ZScopedLock hold(TableLock());
+  deferredOpen_.store(false, std::memory_order_release);
+  clearRequest_.CancelPending();
+  rebuildRequest_.CancelPending();
 }
 
 void ZAudioPluginBase::CreateParameters() {
@@ -212,19 +232,25 @@ void ZAudioPluginBase::CheckParameterNamesChanged(bool force) {
   namesSignature_ = signature;
 }
 
-void ZAudioPluginBase::OnClearRequest(const ZPluginRequest&) {
+void ZAudioPluginBase::OnClearRequest(const ZPluginRequest& request) {
+  if (request.queue && !AcceptsDeferredRequests()) return;
   ZScopedLock table(TableLock());
+  // Asked again under the lock, which the teardown takes to close.
+  if (request.queue && !AcceptsDeferredRequests()) return;
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());
   ClearParameters();
   ResetArpeggiator();
 }
 
-void ZAudioPluginBase::OnRebuildRequest(const ZPluginRequest&) {
+void ZAudioPluginBase::OnRebuildRequest(const ZPluginRequest& request) {
   if (inSetup_.load(std::memory_order_acquire) || rebuildHold_.load(std::memory_order_acquire)) return;
+  if (request.queue && !AcceptsDeferredRequests()) return;
   // Targets looked up again by the rebuild warn only once the locks are released.
   ZParameterNameWarnings warnings;
   ZScopedLock table(TableLock());
+  // Asked again under the lock, which the teardown takes to close.
+  if (request.queue && !AcceptsDeferredRequests()) return;
   // A table that stands is kept (the build returns at once): the set-up locks are not
   // taken for nothing, which would pass the running blocks dry. The table changes only
   // under its lock, so the answer holds until the build.
@@ -305,6 +331,17 @@ void ZAudioPluginBase::OnMIDINotificationRequest(const ZPluginRequest& request) 
 void ZAudioPluginBase::ReplaceLocks(std::unique_ptr<ZLockable> parameter, std::unique_ptr<ZLockable> processing) {
   parameterLock_ = std::move(parameter);
   processingLock_ = std::move(processing);
+  locksChained_ = false;
+}
+
+bool ZAudioPluginBase::ChainLocksTo(ZAudioPluginBase& host) {
+  auto* processing = dynamic_cast<ZModuleLock*>(processingLock_.get());
+  auto* parameter = dynamic_cast<ZModuleLock*>(parameterLock_.get());
+  if (!processing || !parameter) return false;
+  processing->ChainTo(&host.ProcessingLock());
+  parameter->ChainTo(&host.ParameterLock());
+  locksChained_ = true;
+  return true;
 }
 
 void ZAudioPluginBase::OnSetupGUIRequest(const ZPluginRequest&) { SetupGUI(); }

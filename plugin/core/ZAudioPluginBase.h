@@ -84,9 +84,11 @@ public:
   const ZString& GetCategory() const { return category_; }
 
   // Builds the table (InitializeParameters with its finishing step) and keeps the names
-  // signature that CheckParameterNamesChanged compares against.
+  // signature that CheckParameterNamesChanged compares against; from then on deferred
+  // clear and rebuild requests reach the table (see CloseDeferredRequests).
   virtual void PrepareParameters();
-  // Frees the own parameter list, then clears the table.
+  // Closes the table to deferred requests, frees the own parameter list, then clears the
+  // table.
   virtual void DestroyParameters();
   // Lists the parameters: the own parameter list without a prefix, then both provider
   // lists. Plug-ins that host modules, modulators or multiparameters add theirs with
@@ -234,6 +236,13 @@ public:
   // Puts `parameter` and `processing` in place of the parameter and processing locks,
   // deleting the old ones (a hosted module's read-write locks). Before any block runs.
   void ReplaceLocks(std::unique_ptr<ZLockable> parameter, std::unique_ptr<ZLockable> processing);
+  // Chains this module's processing and parameter locks to the host's of the same kind
+  // (ZModuleLock.h): whoever holds one of them then holds the host's too. False (nothing
+  // chained) when the locks were replaced by other kinds. While the module is attached,
+  // before its first block.
+  bool ChainLocksTo(ZAudioPluginBase& host);
+  // True while the locks are chained to the host's.
+  bool LocksChained() const { return locksChained_; }
   ZCriticalSection& CaptureLock() { return captureLock_; }
 
   ZAudioPluginInterface* GetHostInterface() const { return hostInterface_.load(std::memory_order_acquire); }
@@ -260,8 +269,20 @@ public:
 
   // Deferred requests, run later on the thread that executes pending events (or at once):
   // clear the table (then ResetArpeggiator), and rebuild it (InitializeParameterTable).
+  // A run from a queue changes the table only from the end of PrepareParameters until
+  // the teardown begins: the message thread never builds the table of a plug-in whose
+  // modules are still being made or are being deleted on the host's thread.
   ZEventT<ZPluginRequest>& ClearRequest() { return clearRequest_; }
   ZEventT<ZPluginRequest>& RebuildRequest() { return rebuildRequest_; }
+  bool AcceptsDeferredRequests() const { return deferredOpen_.load(std::memory_order_acquire); }
+  // The end of a preparation: requests posted while the plug-in was made are dropped (the
+  // table now built answers them) and later ones reach the table.
+  void OpenDeferredRequests();
+  // The start of a teardown (DestroyParameters, or the destructor of a plug-in that
+  // deletes what its table lists): no deferred request changes the table from here on,
+  // the pending ones are dropped, and a deferred build in progress has ended on return
+  // (it holds the table lock, which this takes). Any thread but the audio thread.
+  void CloseDeferredRequests();
 
   // Automation and MIDI scheduling. Host changes, controller changes and MIDI reach the
   // audio thread through the pending automation events (ZAutomationEventList) and the
@@ -437,15 +458,19 @@ private:
   bool tableBuildingAllowed_ = true;
   std::atomic<bool> inSetup_{false};
   std::atomic<bool> rebuildHold_{false};
+  std::atomic<bool> deferredOpen_{false};
   ZSharedProcessingContext ownContext_;
   ZSharedProcessingContext* sharedContext_ = &ownContext_;
   std::unique_ptr<ZLockable> parameterLock_;
   ZCriticalSection captureLock_;
   std::unique_ptr<ZLockable> processingLock_;
+  bool locksChained_ = false;
   std::atomic<ZAudioPluginInterface*> hostInterface_{nullptr};
+  ZPluginParameterTable table_;
+  // After the table: destroying them waits for a run on another thread, which may still
+  // hold the table lock.
   ZEventT<ZPluginRequest> clearRequest_;
   ZEventT<ZPluginRequest> rebuildRequest_;
-  ZPluginParameterTable table_;
   ProviderList providers_[2];
   std::atomic<int32_t> automationSuspend_{0};
   int32_t controllerDelay_ = 0;

@@ -219,6 +219,40 @@ TEST(ZAudioPluginBase, ClearAndRebuildRequests) {
   EXPECT_EQ(host.sent.size(), 1u);
 }
 
+// The message thread pumps the GUI queue whenever it likes: a deferred request must not
+// build the table of a plug-in still being made, nor of one being taken down; requests
+// posted while it was made are answered by its own build.
+TEST(ZAudioPluginBase, DeferredRequestsReachOnlyAPreparedPlugin) {
+  GainsPlugin plugin(3);
+  ZEventQueue& queue = ZEventQueue::GUIQueue();
+  plugin.RebuildRequest().AppendPendingEvent(&queue, {nullptr, &plugin, 0});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(plugin.GetParameterCount(), 0);
+
+  plugin.ClearRequest().AppendPendingEvent(&queue, {nullptr, &plugin, 0});
+  plugin.RebuildRequest().AppendPendingEvent(&queue, {nullptr, &plugin, 0});
+  plugin.PrepareParameters();
+  EXPECT_EQ(plugin.ClearRequest().PendingCount() + plugin.RebuildRequest().PendingCount(), 0);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(plugin.GetParameterCount(), 3);
+
+  // Prepared, it answers them.
+  plugin.ClearRequest().AppendPendingEvent(&queue, {nullptr, &plugin, 0});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(plugin.GetParameterCount(), 0);
+  plugin.RebuildRequest().AppendPendingEvent(&queue, {nullptr, &plugin, 0});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(plugin.GetParameterCount(), 3);
+
+  // Torn down: pending requests are dropped, later ones ignored.
+  plugin.RebuildRequest().AppendPendingEvent(&queue, {nullptr, &plugin, 0});
+  plugin.DestroyParameters();
+  EXPECT_EQ(plugin.RebuildRequest().PendingCount(), 0);
+  plugin.RebuildRequest().AppendPendingEvent(&queue, {nullptr, &plugin, 0});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(plugin.GetParameterCount(), 0);
+}
+
 // Every module's load asks its host for a rebuild on the GUI queue, which finds the table
 // standing: it takes no set-up lock for it (a block meeting one taken passes dry). An
 // emptied table is built again under both locks.

@@ -31,6 +31,7 @@ void ShowMultiLineText(const ZString& caption, const ZString& text) {
 
 void ZAudioPlugin::AttachModule(ZAudioPlugin& module, bool forwardFourthRequest) {
   if (hostingFlags_ & kHostModuleLocks) module.CreateModuleLocks();
+  else if (hostingFlags_ & kHostChainsModuleLocks) module.ChainLocksTo(*this);
   module.SetParent(this);
   if (module.hostingFlags_ & kModuleSharesContext) module.SetSharedContext(GetSharedContext());
   module.sharedOptions_ = sharedOptions_;
@@ -192,12 +193,17 @@ ZString ZAudioPlugin::GetModulePath() const {
   return path;
 }
 
+// A host still being made or being taken down asks nothing of its own table: its build
+// lists the modules as they then are.
 void ZAudioPlugin::ForwardClearRequest(const ZPluginRequest& request) {
+  if (!AcceptsDeferredRequests()) return;
   ClearRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::ForwardRebuildRequest(const ZPluginRequest& request) {
-  if (IsInSetup()) return;
+  // Held, the host is being prepared and builds its table once the hold ends; a request
+  // posted now would only take the table lock from a later round for nothing.
+  if (IsInSetup() || IsRebuildHeld() || !AcceptsDeferredRequests()) return;
   RebuildRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
 }
 

@@ -18,6 +18,7 @@
 void ZAudioPlugin::CheckMultiParameters() {
   RunMultiParameterTransitions = false;
   RunMultiParameterMeters = false;
+  FollowedMeterCount = 0;
   // Updates waiting for a free lock run in this pass; one that finds a lock busy again
   // asks anew.
   const bool retry = MultiParametersRetry.load(std::memory_order_acquire) &&
@@ -33,7 +34,11 @@ void ZAudioPlugin::CheckMultiParameters() {
       RunMultiParameterTransitions = true;
       RunMultiParameterMeters = true;
     }
-    if (multi->Mode.load(std::memory_order_relaxed) == ZMultiParameter::kMeter) RunMultiParameterMeters = true;
+    if (multi->Mode.load(std::memory_order_relaxed) == ZMultiParameter::kMeter) {
+      RunMultiParameterMeters = true;
+      const ZParameterBase* target = multi->FollowedTarget();
+      if (target && FollowedMeterCount < kFollowedMeters) FollowedMeters[FollowedMeterCount++] = target;
+    }
   }
 }
 

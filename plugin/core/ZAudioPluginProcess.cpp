@@ -17,6 +17,7 @@
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZLFO.h"
+#include "plugin/modulation/ZMultiParameter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +38,6 @@ bool HasSignal(const float* x, int32_t n, float threshold) {
   for (int32_t i = 0; i < n; i += 64)
     if (!(PeakMagnitude(x + i, std::min<int32_t>(64, n - i)) <= threshold)) return true;
   return false;
-}
-// The output clamp in place. A block needs it rarely, and a read-only pass is cheaper
-// than rewriting every sample.
-void ClampBroken(float* x, int32_t n) {
-  if (!(PeakMagnitude(x, n) <= ZAudioPlugin::kBrokenInput)) ClampToSafety(x, x, n, ZAudioPlugin::kBrokenInput);
 }
 void Zero(float* x, int32_t n) { std::memset(x, 0, sizeof(float) * size_t(n)); }
 void Copy(const float* from, float* to, int32_t n) {
@@ -67,6 +63,30 @@ void DelayOrCopy(ZDelayLine* line, const float* from, float* to, int32_t n) {
 }
 
 float* Entry(float** list, int32_t index) { return list ? list[index] : nullptr; }
+
+// A block's try of one of its locks, or nothing where the host's block already holds the
+// host's locks, which every holder of this plug-in's chained locks must hold first.
+class BlockHold {
+public:
+  BlockHold(ZLockable& lock, bool covered) : lock_(covered ? nullptr : &lock), held_(covered || lock.Lock(false, true, false)) {}
+  ~BlockHold() {
+    if (lock_ && held_) lock_->Unlock(true);
+  }
+  BlockHold(const BlockHold&) = delete;
+  BlockHold& operator=(const BlockHold&) = delete;
+  bool Held() const { return held_; }
+
+private:
+  ZLockable* lock_;
+  bool held_;
+};
+
+// Marks the thread whose block holds a plug-in's locks, for the plug-in's modules.
+struct LocksMark {
+  std::atomic<uint32_t>& thread;
+  LocksMark(std::atomic<uint32_t>& slot, uint32_t me) : thread(slot) { thread.store(me, std::memory_order_relaxed); }
+  ~LocksMark() { thread.store(0, std::memory_order_relaxed); }
+};
 
 } // namespace
 
@@ -106,6 +126,7 @@ thread_local int32_t t_blockDepth = 0;
 bool ZAudioPlugin::InBlockOnThisThread() { return t_blockDepth > 0; }
 
 void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
+  outputPeakCount_ = 0;
   if (frames <= 0 || !outputs) return;
   struct Depth {
     Depth() { ++t_blockDepth; }
@@ -113,7 +134,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   } depth;
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits.
-  ZTryLock processing(ProcessingLock());
+  BlockHold processing(ProcessingLock(), CoveredByHostBlock());
   if (!processing.Held()) {
     PassThrough(inputs, outputs, frames);
     return;
@@ -127,7 +148,9 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
     return;
   }
   if (frames <= prepared) {
+    peakWholeBlock_ = true;
     ProcessHostChunk(inputs, outputs, frames, transport);
+    peakWholeBlock_ = false;
     return;
   }
   const int32_t inEntries = int32_t(chunkIn_.size());
@@ -170,9 +193,10 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
             if (in && HasSignal(in, frames, kSilence)) stayAsleep = false;
           }
       }
+      const bool covered = CoveredByHostBlock();
       if (stayAsleep) {
         ZeroProcessedOutputs(outputs, frames, std::max(stride, m));
-        ZTryLock processing(ProcessingLock());
+        BlockHold processing(ProcessingLock(), covered);
         if (processing.Held()) {
           // The displays fall silent with the plug-in rather than freeze.
           FeedHostDisplayTaps(inputs, outputs, frames);
@@ -184,7 +208,7 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
           lastBlockLength_ = frames;
           PrepareBlock(frames);
           // Glides and transitions keep their time while the plug-in sleeps.
-          ZTryLock parameters(ParameterLock());
+          BlockHold parameters(ParameterLock(), covered);
           if (parameters.Held()) {
             ProcessMultiParameters(frames * factor_);
             ProcessArpeggiator(frames * factor_);
@@ -192,27 +216,45 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
         }
       } else {
         if (IsAsleep()) Wake();
-        ZTryLock processing(ProcessingLock());
+        BlockHold processing(ProcessingLock(), covered);
         if (!processing.Held()) {
           // A set-up is running: never wait on the audio thread.
           PassThrough(inputs, outputs, frames);
         } else {
-          ZTryLock parameters(ParameterLock());
+          BlockHold parameters(ParameterLock(), covered);
           if (!parameters.Held()) {
             PassThrough(inputs, outputs, frames);
           } else {
+            const LocksMark locked(blockLocksThread_, blockThread_.load(std::memory_order_relaxed));
             // A new phase-synchronisation cycle before the tree's modules run.
             if (!GetParent()) GetSharedContext().StartPhaseCycle();
             limitedOutputs_ = 0;
             ProcessLocked(inputs, outputs, frames, transport);
-            // NaN becomes 0 rather than the bound, so one broken sample cannot poison a
-            // host's mix bus with a full-scale burst.
+            // One scan of each processed output serves the broken-sample clamp, the
+            // silence test and the meters' peak. NaN becomes 0 rather than the bound, so
+            // one broken sample cannot poison a host's mix bus with a full-scale burst.
+            bool signal = false;
+            const bool keepPeaks = peakWholeBlock_;
+            if (keepPeaks) std::fill(outputPeakAt_, outputPeakAt_ + kKeptPeaks, nullptr);
             for (int32_t b = 0; b < GetOutputCount(); ++b)
               for (int32_t c = 0; c < m; ++c) {
-                if (b == 0 && c < 32 && (limitedOutputs_ >> c & 1u)) continue;
-                if (float* out = outputs[b * stride + c]) ClampBroken(out, frames);
+                float* out = outputs[b * stride + c];
+                if (!out) continue;
+                float peak = PeakMagnitude(out, frames);
+                const bool limited = b == 0 && c < 32 && (limitedOutputs_ >> c & 1u);
+                if (!limited && !(peak <= kBrokenInput)) {
+                  ClampToSafety(out, out, frames, kBrokenInput);
+                  peak = PeakMagnitude(out, frames);
+                }
+                // A NaN left in a limited channel counts as signal (the peak is infinite).
+                if (c < stride && !(peak <= kSilence)) signal = true;
+                if (keepPeaks && b == 0 && c < kKeptPeaks) {
+                  outputPeaks_[c] = peak;
+                  outputPeakAt_[c] = out;
+                  outputPeakCount_ = c + 1;
+                }
               }
-            if (maySleep) CheckSleep(inputs, outputs, frames);
+            if (maySleep) CheckSleep(inputs, frames, signal);
           }
         }
       }
@@ -242,6 +284,17 @@ bool ZAudioPlugin::RunDeferredLatencyUpdate() {
     return false;
   }
   if (ZAudioPluginInterface* host = GetHostInterface()) host->SetChangedMark(1);
+  return true;
+}
+
+bool ZAudioPlugin::LastOutputPeak(float* const* outputs, int32_t channels, float& peak) const {
+  if (!outputs || channels < 1 || channels > outputPeakCount_) return false;
+  float largest = 0.0f;
+  for (int32_t c = 0; c < channels; ++c) {
+    if (outputs[c] != outputPeakAt_[c]) return false;
+    largest = std::max(largest, outputPeaks_[c]);
+  }
+  peak = largest;
   return true;
 }
 
@@ -547,13 +600,10 @@ void ZAudioPlugin::UpdateTransport(const ZPlaybackInfo& t) {
   RefreshMIDITransport();
 }
 
-bool ZAudioPlugin::CheckSleep(float** inputs, float** outputs, int32_t frames) {
+bool ZAudioPlugin::CheckSleep(float** inputs, int32_t frames, bool outputSignal) {
   const int32_t stride = GetChannelStride();
   const int32_t m = processedChannels_;
-  bool signal = false;
-  for (int32_t b = 0; b < GetOutputCount() && !signal; ++b)
-    for (int32_t c = 0; c < m && c < stride && !signal; ++c)
-      if (const float* out = Entry(outputs, b * stride + c)) signal = HasSignal(out, frames, kSilence);
+  bool signal = outputSignal;
   for (int32_t b = 0; b < GetInputCount() && !signal; ++b)
     for (int32_t c = 0; c < m && c < stride && !signal; ++c)
       if (const float* in = Entry(inputs, b * stride + c)) signal = HasSignal(in, frames, kSilence);
@@ -820,6 +870,9 @@ void ZAudioPlugin::ProcessUpdate() {
     for (const auto& lfo : lfos_) lfo->ProcessUpdate();
     UpdateDisplaySlots();
   }
+  // What the blocks measured in Meter mode reaches the editor here, on the GUI thread.
+  for (const auto& multi : multiParameters_)
+    if (multi->Mode.load(std::memory_order_relaxed) == ZMultiParameter::kMeter) multi->Value.RunShownChange();
   uint8_t flags = updateFlags_.load(std::memory_order_acquire);
   if (flags & 2) {
     updateFlags_.fetch_and(uint8_t(~3), std::memory_order_acq_rel);

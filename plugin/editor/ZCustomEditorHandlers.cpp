@@ -12,7 +12,9 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZPluginDefinition.h"
+#include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/editor/ZCustomSwitch.h"
+#include "plugin/editor/ZEditorAnalyzerView.h"
 #include "plugin/editor/ZEditorDisplays.h"
 #include "plugin/editor/ZEditorLinks.h"
 #include "plugin/editor/ZEditorMainMenu.h"
@@ -142,8 +144,21 @@ void ZCustomEditorWindow::OnDisplayTick(const ZTimerTick&) {
     ZEditorDisplays::SetupDisplays(*definition, rate);
     displayRate_ = rate;
   }
-  for (ZControl* c : displays_)
-    if (c->IsVisible()) c->Invalidate();
+  // Only a display whose analyzer analysed a frame since the last tick (or that is bound
+  // to another analyzer now) repaints: a display at rest costs nothing. Tuner displays
+  // repaint through their own refresh, when their tuners found something new.
+  displaySeen_.resize(displays_.size());
+  for (size_t i = 0; i < displays_.size(); ++i) {
+    auto* view = dynamic_cast<ZEditorAnalyzerView*>(displays_[i]);
+    if (!view || !view->IsVisible()) continue;
+    const int32_t slot = view->GetSource() - 1;
+    ZSpectrumAnalyzer* analyzer = slot >= 0 && slot < ZOwnedSlots16<ZSpectrumDisplay>::kSlots ? definition->analyzers[slot] : nullptr;
+    const uint32_t frames = analyzer ? analyzer->FramesAnalysed.load(std::memory_order_acquire) : 0;
+    DisplaySeen& seen = displaySeen_[i];
+    if (seen.valid && seen.analyzer == analyzer && seen.frames == frames) continue;
+    seen = {true, analyzer, frames};
+    view->Invalidate();
+  }
 }
 
 // ---- Command buttons --------------------------------------------------------------------

@@ -30,6 +30,7 @@ void ZCustomEditorWindow::ForgetBuild() {
   bindings_.clear();
   hiddenOnBypass_.clear();
   displays_.clear();
+  displaySeen_.clear();
   multiHiddenOnBypass_.clear();
 }
 

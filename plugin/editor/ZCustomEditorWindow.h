@@ -28,6 +28,7 @@ class ZDrawer;
 class ZMultiParameter;
 class ZMultiParameterOrderLinks;
 class ZPluginDefinition;
+class ZSpectrumAnalyzer;
 class ZValueBase;
 class ZValueControl;
 class ZXMLNode;
@@ -204,6 +205,13 @@ private:
   std::vector<Binding> bindings_;
   std::vector<ZControl*> hiddenOnBypass_;
   std::vector<ZControl*> displays_;
+  // What each display last showed: its analyzer and that analyzer's frame count.
+  struct DisplaySeen {
+    bool valid = false;
+    const ZSpectrumAnalyzer* analyzer = nullptr;
+    uint32_t frames = 0;
+  };
+  std::vector<DisplaySeen> displaySeen_;
   // The rate the displays were last set up for.
   double displayRate_ = 0.0;
   std::vector<ZMultiParameter*> multiHiddenOnBypass_;

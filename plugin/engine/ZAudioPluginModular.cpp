@@ -13,6 +13,8 @@ ZAudioPluginModular::ZAudioPluginModular(const ZCreationContext& context, bool /
   SetEngineOption(kAttachOption, false);
   // The grid routes two inputs into modules that take a side-chain.
   SetHostingFlag(kHostModuleSideChain, true);
+  // The modules run inside the engine's block: one lock round serves them all.
+  SetHostingFlag(kHostChainsModuleLocks, true);
   // The engine takes MIDI for its modules' note filters and trigger rules.
   SetHostingFlag(kReceivesMIDI, true);
   RegisterCatalogue();

@@ -2,6 +2,7 @@
 // trigger rules in front of the hosted module.
 #include "library/core/math/ZRandom.h"
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZEventLock.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/io/stream/ZMemoryStream.h"
@@ -512,6 +513,9 @@ TEST(ZAudioPluginModuleHostContext, AStaleContextTriggersAndNotifiesNothing) {
 
 TEST(ZAudioPluginModuleHostContextThreads, ABusyModuleStopsTheTriggerAndLaterPartsKeepTheirMark) {
   ContextRig rig(3);
+  // Locks of its own: a module whose locks take the engine's cannot be busy for one whose
+  // locks do (its holder holds the engine's too).
+  rig.modules[1]->ReplaceLocks(std::make_unique<ZCriticalSection>(), std::make_unique<ZCriticalSection>());
   rig.parts[2].triggered = true;
   std::atomic<bool> held{false}, release{false};
   std::thread holder([&] {
@@ -548,6 +552,8 @@ TEST(ZModularModuleRecordThreads, ModuleLoadsAndEngineRebuildsTakeTheTablesInOne
   } running;
   Engine e;
   Record* r = e.Add("Delay");
+  // Deferred requests reach a prepared engine only.
+  e.engine.PrepareParameters();
   ZAudioPlugin& module = *r->GetModule();
   ZXMLStoreTree state("State");
   ASSERT_TRUE(module.StoreLock(state));

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -112,7 +113,10 @@ void ZAudioPluginModular::SetChannelEnabled(int32_t channel, bool on) {
 }
 
 void ZAudioPluginModular::ProcessUpdate() {
-  ZGuardVoid("ZAudioPluginModular::ProcessUpdate", [&] { ZAudioPlugin::ProcessUpdate(); });
+  ZGuardVoid("ZAudioPluginModular::ProcessUpdate", [&] {
+    ZAudioPlugin::ProcessUpdate();
+    ShowRecordMeters();
+  });
 }
 
 void ZAudioPluginModular::ForwardToModules(int32_t value) {
@@ -148,6 +152,7 @@ void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     for (int32_t b = 0; b < outBuses; ++b) clearBus(b);
     return;
   }
+  UpdateMetersShown();
   const ZModularBlockContext context{this, inputs, outputs, samples, n, stride, 0};
   for (Processor* item : processors_) item->Process(context);
   for (int32_t b = 0; b < outBuses && b < int32_t(clearBuses_.size()); ++b)
@@ -211,13 +216,24 @@ void ZAudioPluginModular::Processor::Process(const ZModularBlockContext& context
   ResolveBuses(inputs, inputMap, context.inputs, ins, context, false);
   ResolveBuses(outputs, outputMap, context.outputs, outs, context, true);
   try {
-    if (!bypassed && ins > 0) record.UpdateInputMeters(inputs.data(), samples, n);
+    // A bypassed module's meters hold their values.
+    const uint8_t sides = bypassed ? 0 : owner->MeterSides(record);
+    if (!bypassed && record.BeginMeters(ModuleRecord::kInputSide, sides) && ins > 0)
+      record.UpdateInputMeters(inputs.data(), samples, n);
     plugin.ProcessHostBlock(ins > 0 ? inputs.data() : nullptr, outputs.data(), samples, owner->Transport());
     if (record.mute)
       for (int32_t b = 0; b < outs; ++b)
         for (int32_t k = 0; k < n && k < context.stride; ++k)
           if (float* out = outputs[size_t(b * context.stride + k)]) std::memset(out, 0, sizeof(float) * size_t(samples));
-    if (!bypassed && outs > 0) record.UpdateOutputMeters(outputs.data(), samples, n);
+    if (!bypassed && record.BeginMeters(ModuleRecord::kOutputSide, sides) && outs > 0 && outputs[0]) {
+      // The module's own scan of its outputs serves when it saw these buffers whole and
+      // found no NaN or infinity (which the meters pass over).
+      float peak = 0.0f;
+      if (record.mute || (plugin.LastOutputPeak(outputs.data(), n, peak) && peak < std::numeric_limits<float>::infinity()))
+        record.UpdateOutputMetersFromPeak(record.mute ? 0.0f : peak, samples);
+      else
+        record.UpdateOutputMeters(outputs.data(), samples, n);
+    }
   } catch (const ZException&) {
   } catch (...) {
     try {

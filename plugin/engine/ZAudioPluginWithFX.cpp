@@ -37,6 +37,8 @@ ZAudioPluginWithFX::~ZAudioPluginWithFX() { DeleteRecords(); }
 
 void ZAudioPluginWithFX::DeleteRecords() {
   if (records_.IsEmpty()) return;
+  // The message thread's deferred rebuild lists the records: none runs from here on.
+  CloseDeferredRequests();
   // The table lists the records' parameters: it goes before they do.
   if (ZAudioPluginBase::GetParameterCount() > 0) ClearParameters();
   for (ModuleRecord* record : records_) delete record;
@@ -81,6 +83,7 @@ void ZAudioPluginWithFX::ProcessUpdate() {
   ReportingGuard("ZAudioPluginWithFX::ProcessUpdate", [&] {
     ZAudioPlugin::ProcessUpdate();
     for (ModuleRecord* record : records_) record->GetModule()->ProcessUpdate();
+    ShowRecordMeters();
   });
 }
 
@@ -164,11 +167,26 @@ void ZAudioPluginWithFX::ResetStatus(bool) {
   ZAudioPlugin::ResetStatus(true);
 }
 
+void ZAudioPluginWithFX::ShowRecordMeters() {
+  for (ModuleRecord* record : records_)
+    for (int32_t m = 0; m < ModuleRecord::kMeterCount; ++m) record->Meter(m).RunShownChange();
+}
+
+void ZAudioPluginWithFX::UpdateMetersShown() {
+  allMeters_ = IsMetering() && (GetSharedContext().editorOpen.load(std::memory_order_acquire) || metersToHost_);
+}
+
+uint8_t ZAudioPluginWithFX::MeterSides(const ModuleRecord& record) const {
+  if (!IsMetering()) return 0;
+  if (allMeters_) return ModuleRecord::kAllSides;
+  return record.FollowedSides(FollowedMeters, FollowedMeterCount);
+}
+
 void ZAudioPluginWithFX::ReportGainReduction(ZAudioPlugin* module, float* const* buffers, int32_t count,
                                              int32_t channels) {
   if (records_.IsEmpty() || !module) return;
   ModuleRecord* record = GetRecord(module->GetIndexInParent());
-  if (!record || record->GetModule() != module) return;
+  if (!record || record->GetModule() != module || !record->BeginMeters(ModuleRecord::kDetectorSide, MeterSides(*record))) return;
   double gain = 1.0;
   if (buffers && count >= 1) {
     float smallest = std::numeric_limits<float>::infinity();
@@ -188,7 +206,7 @@ void ZAudioPluginWithFX::ReportLevelDetector(ZAudioPlugin* module, float* const*
                                              int32_t channels) {
   if (records_.IsEmpty() || !module) return;
   ModuleRecord* record = GetRecord(module->GetIndexInParent());
-  if (!record || record->GetModule() != module) return;
+  if (!record || record->GetModule() != module || !record->BeginMeters(ModuleRecord::kDetectorSide, MeterSides(*record))) return;
   double level = 0.0;
   if (buffers && count >= 1) level = ZMeterPeak(buffers, channels, count);
   DecayMeterExponential(record->Meter(ModuleRecord::kLevelDetector), level, count);

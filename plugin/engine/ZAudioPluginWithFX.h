@@ -81,6 +81,17 @@ public:
     engineOptions_ = uint8_t(on ? engineOptions_ | bit : engineOptions_ & ~bit);
   }
   bool IsMetering() const { return (engineOptions_ & kMeteringOption) != 0; }
+  // Which records' meters this block computes: with metering, all of them while an
+  // editor is open or the host is offered one; else those of a record whose meter a
+  // multiparameter in Meter mode follows (that side: input, output, or the gain-reduction
+  // and level-detector pair). Meters left out restart from their start values
+  // (ModuleRecord::BeginMeters). The engine's block, once per block.
+  void UpdateMetersShown();
+  // The record's sides (ModuleRecord::kInputSide...) computed this block.
+  uint8_t MeterSides(const ModuleRecord& record) const;
+  // GUI thread, from the update tick: the meters the blocks moved since the last tick
+  // reach their controls (each meter's deferred change, run here).
+  void ShowRecordMeters();
   // The context the modules are created with.
   const ZCreationContext& GetCreationContext() const { return creationContext_; }
 
@@ -100,4 +111,7 @@ private:
 
   ZCreationContext creationContext_;
   uint8_t engineOptions_ = kImportOption | kAttachOption;
+  bool allMeters_ = false;
+  // Some record's meter is offered to the host (RegisterParameters).
+  bool metersToHost_ = false;
 };

@@ -79,6 +79,8 @@ void ZAudioPluginWithFX::ModuleRecord::RegisterParameters(ZAudioPluginWithFX& ow
   const uint8_t flags = module_->GetPluginFlags();
   if (flags & kGainReductionMeterFlag) owner.AddParameter(&meters_[kGainReduction], prefix);
   if (flags & kLevelDetectorFlag) owner.AddParameter(&meters_[kLevelDetector], prefix);
+  for (const ZParameterNumber& meter : meters_)
+    if (meter.HasFlag(ZParameterBase::kHostExposed) && meter.GetTableIndex() >= 0) owner.metersToHost_ = true;
 }
 
 void ZAudioPluginWithFX::ModuleRecord::Rename() {
@@ -89,7 +91,10 @@ void ZAudioPluginWithFX::ModuleRecord::Rename() {
 void ZAudioPluginWithFX::ModuleRecord::UpdateLevelMeters(float* const* buffers, int32_t count, int32_t channels,
                                                          int32_t linear, int32_t decibels) {
   if (!parent_->IsMetering() || !buffers || !buffers[0]) return;
-  const float peak = count >= 1 ? ZMeterPeak(buffers, channels, count) : 0.0f;
+  ShowLevels(count >= 1 ? ZMeterPeak(buffers, channels, count) : 0.0f, count, linear, decibels);
+}
+
+void ZAudioPluginWithFX::ModuleRecord::ShowLevels(float peak, int32_t count, int32_t linear, int32_t decibels) {
   parent_->DecayMeterExponential(meters_[linear], std::sqrt(double(peak)), count);
   // The decibel meter shows the larger of its fallen value and the block's level: a level
   // surely below the fallen value needs no logarithm (the meter shows the same either way).
@@ -103,6 +108,38 @@ void ZAudioPluginWithFX::ModuleRecord::UpdateInputMeters(float* const* buffers, 
 
 void ZAudioPluginWithFX::ModuleRecord::UpdateOutputMeters(float* const* buffers, int32_t count, int32_t channels) {
   UpdateLevelMeters(buffers, count, channels, kOut, kOutDB);
+}
+
+void ZAudioPluginWithFX::ModuleRecord::UpdateOutputMetersFromPeak(float peak, int32_t count) {
+  if (parent_->IsMetering()) ShowLevels(peak, count, kOut, kOutDB);
+}
+
+uint8_t ZAudioPluginWithFX::ModuleRecord::FollowedSides(const ZParameterBase* const* targets, int32_t count) const {
+  uint8_t sides = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const ZParameterBase* t = targets[i];
+    for (int32_t m = 0; m < kMeterCount; ++m)
+      if (t == &meters_[m]) sides |= m <= kInDB ? kInputSide : m <= kOutDB ? kOutputSide : kDetectorSide;
+  }
+  return sides;
+}
+
+bool ZAudioPluginWithFX::ModuleRecord::BeginMeters(uint8_t side, uint8_t sides) {
+  if (!(sides & side)) {
+    computedSides_ &= uint8_t(~side);
+    return false;
+  }
+  if (computedSides_ & side) return true;
+  computedSides_ |= side;
+  const int32_t first = side == kInputSide ? kIn : side == kOutputSide ? kOut : kGainReduction;
+  for (int32_t m = first; m < first + 2; ++m) {
+    ZValue& value = meters_[m].Value();
+    const double start = value.GetDefault();
+    value.GetStorage().Write(start);
+    ZValueStorage& shown = meters_[m].GetProcessingStorage();
+    if (shown.Get() != start) shown.Set(start);
+  }
+  return true;
 }
 
 void ZAudioPluginWithFX::ModuleRecord::StoreBase(const ZXMLStoreContext& context) {

@@ -56,6 +56,17 @@ public:
   // dB" ("- Out dB"). Audio thread; no allocation.
   void UpdateInputMeters(float* const* buffers, int32_t count, int32_t channels);
   void UpdateOutputMeters(float* const* buffers, int32_t count, int32_t channels);
+  // The output meters from a peak the block's own scan found (that of the buffers, NaN
+  // passed over); `count` samples.
+  void UpdateOutputMetersFromPeak(float peak, int32_t count);
+  // The meters in three sides, each computed or left out as a whole.
+  enum : uint8_t { kInputSide = 1, kOutputSide = 2, kDetectorSide = 4, kAllSides = 7 };
+  // The sides whose meters one of `targets` is.
+  uint8_t FollowedSides(const ZParameterBase* const* targets, int32_t count) const;
+  // Whether `side` is among `sides`, the sides computed this block. A side computed
+  // again after blocks without it starts from its meters' start values, and equals
+  // metering that never stopped once the meters' fall time has passed. Audio thread.
+  bool BeginMeters(uint8_t side, uint8_t sides);
   // "Renamed" (written only when set) and the module's complete settings in the child
   // "PluginSettings", which is removed again when it stays empty. Loading a record
   // without "Renamed" clears the flag.
@@ -74,6 +85,7 @@ public:
 protected:
   // The three levels of one side's meters.
   void UpdateLevelMeters(float* const* buffers, int32_t count, int32_t channels, int32_t linear, int32_t decibels);
+  void ShowLevels(float peak, int32_t count, int32_t linear, int32_t decibels);
 
   ZAudioPluginWithFX* parent_;
   ZAudioPlugin* module_ = nullptr;
@@ -81,6 +93,8 @@ protected:
   ZString fullName_;
   ZString name_;
   bool renameFlag_ = false;
+  // The sides computed in the last block that asked (BeginMeters).
+  uint8_t computedSides_ = 0;
   ZParameterSwitch enabled_;
   ZParameterNumber meters_[kMeterCount]{
       ZParameterNumber(ZParameterNumber::PlainValue()), ZParameterNumber(ZParameterNumber::PlainValue()),

@@ -95,7 +95,16 @@ TEST(ZAudioPluginWithFX, GainReductionReportsFeedTheReportingRecordsMeter) {
   ZTestModule* second = new ZTestModule;
   Record* a = e.Add(first);
   Record* b = e.Add(second);
+  e.engine.SetEngineOption(ZAudioPluginWithFX::kMeteringOption, true);
   e.Prepare();
+  std::vector<float> half(64, 0.5f);
+  float* halves[] = {half.data(), half.data()};
+  // Nothing shows the meters: the reports are not computed.
+  e.engine.UpdateMetersShown();
+  e.engine.ReportGainReduction(second, halves, 64, 2);
+  EXPECT_DOUBLE_EQ(MeterValue(*b, Record::kGainReduction), 0.0);
+  e.engine.GetSharedContext().editorOpen.store(true);
+  e.engine.UpdateMetersShown();
   e.engine.ReportGainReduction(second, nullptr, 64, 2);  // no curves: gain 1
   EXPECT_DOUBLE_EQ(MeterValue(*b, Record::kGainReduction), 0.0);
   std::vector<float> left(64, 0.9f), right(64, 0.9f);
@@ -291,6 +300,33 @@ TEST(ZAudioPluginWithFX, ListsAndSetUpReachEveryModule) {
 
 // The defaults every plug-in has: its row in lists and menus, the modulated processing
 // it lacks and editor notifications without an editor.
+// A round of the message thread may fall anywhere in a teardown. Here it falls between
+// the table's clearing and the records' deletion (the editor's closing), with a module's
+// rebuild request pending: it must not list the records again, which on another thread
+// it would do while they are deleted.
+TEST(ZAudioPluginWithFX, NoDeferredRebuildRunsDuringTheTeardown) {
+  class PumpingHost : public Host {
+  public:
+    using Host::Host;
+    void EditorClosing() override {
+      ZEventQueue::GUIQueue().ExecutePendingEvents();
+      countInTeardown = GetParameterCount();
+    }
+    int32_t countInTeardown = -1;
+  };
+  PumpingHost host(ZCreationContext{nullptr, ZString("Test"), ZString()});
+  ZTestModule* module = new ZTestModule;
+  new Record(host, ZString("Delay"), ZString("Delay 1"), ZString("Delay"),
+             [module](const ZCreationContext&) -> ZAudioPlugin* { return module; }, true);
+  host.PrepareParameters();
+  ASSERT_GT(host.GetParameterCount(), 0);
+  module->RebuildRequest().ExecuteImmediately({nullptr, module, 0});
+  ASSERT_EQ(host.RebuildRequest().PendingCount(), 1);
+  host.DestroyParameters();
+  EXPECT_EQ(host.countInTeardown, 0);
+  EXPECT_EQ(host.GetRecordCount(), 0);
+}
+
 TEST(ZAudioPluginEngineDefaults, TheItemRowTogglesAndShowsTheBypass) {
   ZTestModule module(ZTestModule::kPassThrough, 0.0, "Chorus");
   EXPECT_EQ(module.GetItemTag(), u'$');

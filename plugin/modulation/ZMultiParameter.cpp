@@ -607,9 +607,13 @@ void ZMultiParameter::ProcessMeterHeld(int32_t) {
       break;
     }
   }
-  if (!link) return;
+  if (!link) {
+    followedTarget_ = nullptr;
+    return;
+  }
   std::unique_lock<std::mutex> hold(link->GetLock(), std::try_to_lock);
   if (!hold.owns_lock()) return;
+  followedTarget_ = link->GetTarget();
   const bool usable = link->HasActiveExpression();
   if (usable) {
     ZLinkExpression& expression = *link->GetExpression();
@@ -631,7 +635,8 @@ void ZMultiParameter::ProcessMeterHeld(int32_t) {
   double v = std::fabs(b - a) < kEqual ? 0.0 : Unit((t - a) / (b - a));
   if (usable && link->ParameterExpressionPostProcess) v = Unit(link->GetExpression()->Evaluate(v));
   Value.Write(v);
-  Value.PostChange();
+  // The editor's tick shows it (ZAudioPlugin::ProcessUpdate): no event lock per block.
+  Value.MarkShownChange();
 }
 
 void ZMultiParameter::Randomize(bool relative) {

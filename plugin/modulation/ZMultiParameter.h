@@ -134,6 +134,8 @@ public:
   void ProcessMeter(int32_t samples);
   // The same with the list lock held by the caller.
   void ProcessMeterHeld(int32_t samples);
+  // Meter mode: the target the last ProcessMeter followed (null: none). Audio thread.
+  const ZParameterBase* FollowedTarget() const { return followedTarget_; }
   // A random Value (relative: at most 10 % either way), applied at once; only with
   // GUIRandomizable.
   void Randomize(bool relative);
@@ -473,4 +475,5 @@ private:
   // The rest mark (null: none), last: only the rarer writes read it here (the watched
   // numbers tell it themselves).
   ZNumberMark* restMark_ = nullptr;
+  const ZParameterBase* followedTarget_ = nullptr;
 };

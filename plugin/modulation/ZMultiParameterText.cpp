@@ -2,6 +2,7 @@
 // read back.
 #include "plugin/modulation/ZMultiParameterText.h"
 
+#include "library/core/string/ZTextCompare.h"
 #include "library/core/string/ZValueTexts.h"
 #include "library/modulation/ZPointArrayEvaluator.h"
 #include "plugin/modulation/ZMultiParameter.h"
@@ -249,6 +250,17 @@ ZString ZMultiParameter::GetValueText(double x) const {
 double ZMultiParameter::GetValueFromText(const ZString& text) const {
   GuardHold guard(parseGuard_);
   if (!guard.Entered()) return 0.0;
+
+  // The "Off" GetValueText shows at an end or at the origin reads back as that value, in
+  // the same order; through the value modes it would read as another value.
+  ZString trimmed = text;
+  trimmed.TrimLeft();
+  trimmed.TrimRight();
+  if ((MinIsOff || MaxIsOff || OriginIsOff) && CompareTextNoCase(trimmed, ZString("Off")) == 0) {
+    if (MinIsOff) return 0.0;
+    if (MaxIsOff) return 1.0;
+    return Value.Value().ValueToNormalized(Value.Value().GetOrigin());
+  }
 
   const int32_t n = std::clamp(BankCount, 1, kMaxBanks);
   // A single non-cyclic bank spans no range: its texts read as 0.

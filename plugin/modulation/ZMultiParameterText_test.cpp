@@ -166,6 +166,27 @@ TEST(ZMultiParameterText, TypedTexts) {
   EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("-50")), 0.25);
 }
 
+// The "Off" shown at an end or at the origin is typed back as that value, whatever the
+// value mode would read ("Off" is no number: 0 as a percentage, the target's own reading
+// by first parameter).
+TEST(ZMultiParameterText, AnOffTextReadsBackAsTheValueThatShowsIt) {
+  Fixture f;
+  ZMultiParameter& m = f.M();
+  EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("Off")), 0.0);
+  m.MaxIsOff = true;
+  EXPECT_EQ(Text(m, 1.0), "Off");
+  EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("Off")), 1.0);
+  EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString(" off ")), 1.0);
+  EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("40")), 0.4);
+  m.MaxIsOff = false;
+  m.OriginIsOff = true;
+  m.Value.Value().SetOrigin(0.25);
+  EXPECT_EQ(Text(m, 0.25), "Off");
+  EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("Off")), 0.25);
+  m.MinIsOff = true;
+  EXPECT_DOUBLE_EQ(m.GetValueFromText(ZString("OFF")), 0.0);
+}
+
 TEST(ZMultiParameterText, BankNameScores) {
   EXPECT_EQ(BankNameMatchScore(ZString("Bright"), ZString("Bright")), 11988);
   EXPECT_EQ(BankNameMatchScore(ZString("Very Bright"), ZString("Bright")), 5983);

@@ -2,6 +2,7 @@
 
 #include "library/dsp/ZCrossoverFilter.h"
 #include "library/dsp/ZCrossoverState.h"
+#include "library/kernels/ZVectorSpectrum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,7 @@ void ZFIRCrossover::SetupFromAnalog(int32_t n, ZCrossoverFilter& crossover, int3
         for (int32_t s = 0; s < H; ++s) k[s] *= Transform.Scale;
       }
       // Centred on H / 2: causal and symmetric.
-      std::swap_ranges(k, k + H / 2, k + H / 2);
+      SwapArrays(k, k + H / 2, H / 2);  // the swap kernel: values moved only
     }
     filter.UpdateSpectrum();
   }

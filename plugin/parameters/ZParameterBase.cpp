@@ -66,6 +66,16 @@ bool ZParameterBase::PostChange() {
   return true;
 }
 
+bool ZParameterBase::RunShownChange() {
+  if (!shownChange_.load(std::memory_order_acquire) || !shownChange_.exchange(false, std::memory_order_acq_rel))
+    return false;
+  // As if it had come through the GUI queue.
+  ZParameterEvent payload = Payload();
+  payload.queue = &ZEventQueue::GUIQueue();
+  deferredChange_.ExecuteImmediately(payload);
+  return true;
+}
+
 void ZParameterBase::Changed(bool report, bool direct, bool post) {
   if (!direct && (flags_ & (kRegistered | kImmediate)) == kRegistered) secondaryChange_.ExecuteImmediately(Payload());
   else NotifyChanged();

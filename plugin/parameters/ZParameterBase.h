@@ -19,6 +19,7 @@
 #include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventReceiver.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZParameterBase;
@@ -129,6 +130,12 @@ public:
   void NotifyChanged();
   // Queues event 1 on the GUI queue (one pending execution at a time); true.
   bool PostChange();
+  // The audio thread's note that a shown value (a meter's) changed, without the event
+  // lock; the GUI thread's tick runs event 1 for it (RunShownChange). Any thread.
+  void MarkShownChange() { shownChange_.store(true, std::memory_order_release); }
+  // GUI thread: event 1 at once when a shown change was marked since the last call; true
+  // then.
+  bool RunShownChange();
   // For code that wrote a number itself: event 4 for a registered parameter without the
   // immediate flag (the table schedules it like automation), else NotifyChanged; then
   // event 3 when reporting and PostChange when posting.
@@ -174,6 +181,7 @@ protected:
   int32_t tableIndex_ = -1;
   uint32_t flags_ = kDefaultFlags;
   uint8_t secondFlags_ = kDefaultSecondFlags;
+  std::atomic<bool> shownChange_{false};
   ZParameterGroup* owner_ = nullptr;
   ZParameterBase* link_ = nullptr;
   ZTinyString id_;

@@ -88,6 +88,11 @@ TEST(ZValueKinds, TypedTexts) {
       {"log frequency", [] { return std::make_unique<ZLogFrequencyValue>(Own(2.0), 1.0, 4.5); }, "1 kHz", 3.0},
       // Texts of no positive frequency: see the modulator kinds' tests (position 0, value kept).
       {"widening", [] { return std::make_unique<ZWideningValue>(Own(0.0)); }, "150", 1.5},
+      // A word an end shows reads back as that end (as a number it would read as 0).
+      {"frequency high off",
+       [] { return std::make_unique<ZFrequencyWordValue>(Own(20.0), 20.0, 20000.0, "Off", true); }, "Off", 20000.0},
+      {"decibel off", [] { return std::make_unique<ZDecibelWordValue>(Own(0.0), 0.0, 1.0, "Off"); }, "OFF", 1.0},
+      {"widening mono", [] { return std::make_unique<ZWideningValue>(Own(0.0)); }, " mono ", -1.0},
   };
   for (const Case& c : cases) {
     std::unique_ptr<ZValue> v = c.make();

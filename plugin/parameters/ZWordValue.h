@@ -2,7 +2,8 @@
 //
 // A value kind that shows a word ("Off", "Peak", "Mono") at one end of its range in
 // place of its number: at the bottom, or at the top. The number is the word within
-// 1e-10 of that end, and so is a normalised position within 1e-10 of 0 (or 1).
+// 1e-10 of that end, and so is a normalised position within 1e-10 of 0 (or 1); the word
+// typed (case and surrounding blanks ignored) reads back as that end.
 //
 //   class ZTimeAutoValue : public ZWordValueT<ZTimeValue> { ... };
 //   ZWordValueT<ZFrequencyValue> lowCut(ZValueStorage(20.0), 20.0, 20000.0, "Off", false);
@@ -11,6 +12,7 @@
 #pragma once
 
 #include "library/core/string/ZString.h"
+#include "library/core/string/ZTextCompare.h"
 #include "plugin/parameters/ZValueStorage.h"
 
 template <class Base>
@@ -30,6 +32,14 @@ protected:
   ZString FormatNumber(double x) const override {
     if (atTop_ ? x >= this->max_ - 1e-10 : x <= this->min_ + 1e-10) return word_;
     return Base::FormatNumber(x);
+  }
+  bool ParseNumber(const ZString& text, double& x) const override {
+    ZString trimmed = text;
+    trimmed.TrimLeft();
+    trimmed.TrimRight();
+    if (CompareTextNoCase(trimmed, word_) != 0) return Base::ParseNumber(text, x);
+    x = atTop_ ? this->max_ : this->min_;
+    return true;
   }
 
 private:

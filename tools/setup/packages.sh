@@ -16,8 +16,9 @@ sorvelin_build_packages=(
 
 # Testing (./test.sh adds these): the test and benchmark libraries, clang with libFuzzer,
 # the locale sources the decimal-comma tests compile a locale from, what the independent
-# host (tools/plughost) is built from, FFTW (test oracle and benchmark reference), and
-# RandR's development files (the monitor tests lay out the monitors of a private server).
+# host (tools/plughost) is built from, FFTW (test oracle and benchmark reference),
+# RandR's development files (the monitor tests lay out the monitors of a private server),
+# and the X resource extension's library the soak's instance driver counts X resources with.
 sorvelin_test_packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
@@ -25,7 +26,7 @@ sorvelin_test_packages=(
   juce-modules-source juce-modules-source-data fst-dev libx11-dev
   libfftw3-dev
   xvfb xauth libgl1-mesa-dri libxtst-dev fonts-roboto-unhinted libpixman-1-dev time
-  libxrandr-dev
+  libxrandr-dev libxres-dev
 )
 
 sorvelin_install_packages() {

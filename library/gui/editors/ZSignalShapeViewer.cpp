@@ -4,6 +4,8 @@
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/graphics/ZGraphColors.h"
 #include "library/gui/styles/ZStyle.h"
+#include "library/core/containers/ZTempBuffer.h"
+#include "library/kernels/ZShapedLookup.h"
 #include "library/kernels/ZWaveTableKernels.h"
 #include "library/modulation/ZSignalGenerator.h"
 
@@ -26,16 +28,28 @@ ZColor WithAlpha(ZColor c, uint32_t alpha) {
 
 } // namespace
 
-double RenderSignalShape(WaveTableRef table, const void* descriptor, float* out, double start, double step,
-                         double depthStart, double depthStep, int32_t count, bool alternative) {
+double RenderSignalShape(WaveTableRef table, const ZSignalShapeDescriptor* descriptor, float* out, double start,
+                         double step, double depthStart, double depthStep, int32_t count, bool alternative) {
   if (count <= 0) return start;
-  // The shape descriptors of the modulators' shape blocks are not drawn by this editor:
-  // without an evaluator for them the table is read as for no descriptor.
-  (void)descriptor;
-  (void)depthStart;
-  (void)depthStep;
-  return alternative ? WaveTableOscillatorCubic(table, out, start, step, count)
-                     : WaveTableOscillatorLinear(table, out, start, step, count);
+  if (!descriptor) {
+    return alternative ? WaveTableOscillatorCubic(table, out, start, step, count)
+                       : WaveTableOscillatorLinear(table, out, start, step, count);
+  }
+  // Scratch phases and depths: on the stack up to kStackValues, else pooled.
+  alignas(32) float phaseStack[kStackValues], depthStack[kStackValues];
+  ZTempBuffer pooled;
+  if (count > kStackValues) pooled.Acquire(2 * count * int32_t(sizeof(float)));
+  float* phases = count > kStackValues ? pooled.As<float>() : phaseStack;
+  float* depths = count > kStackValues ? phases + count : depthStack;
+  const double next = FillPhaseRamp(phases, start, step, count);
+  const bool ramped = std::fabs(depthStep) >= 1e-10;
+  if (ramped) {
+    for (int32_t i = 0; i < count; ++i) depths[i] = float(std::clamp(depthStart + double(i) * depthStep, 0.0, 1.0));
+  } else {
+    depths[0] = float(depthStart);
+  }
+  LookupShaped(table, descriptor->type, out, phases, depths, ramped ? 0 : 30, count, false);
+  return next;
 }
 
 ZSignalShapeViewer::ZSignalShapeViewer(ZControl* parent, const ZString& id) : ZControl(parent, id) {

@@ -24,11 +24,18 @@
 class ZDrawer;
 class ZSignalGenerator;
 
-// Renders `count` values of the table from `start` by `step` periods: the linear table
-// read (the cubic one with `alternative`), or, with a shape descriptor, that shape at the
-// depths from `depthStart` by `depthStep`. Returns the phase after the last value.
-double RenderSignalShape(WaveTableRef table, const void* descriptor, float* out, double start, double step,
-                         double depthStart, double depthStep, int32_t count, bool alternative);
+// What a modulator's shape block hands the renderer: its shape type (0 .. 29).
+struct ZSignalShapeDescriptor {
+  int32_t type = 0;
+};
+
+// Renders `count` values of the table from `start` by `step` periods and returns the phase
+// after the last value. Without a descriptor: the table read of the oscillator kernel (the
+// cubic one with `alternative`). With one: the phases from the phase-ramp kernel, then the
+// descriptor's shape kernel (linear reads) at the depths from `depthStart` by `depthStep`,
+// each clamped to 0 .. 1 (one unclamped depth when the step is below 1e-10 in magnitude).
+double RenderSignalShape(WaveTableRef table, const ZSignalShapeDescriptor* descriptor, float* out, double start,
+                         double step, double depthStart, double depthStep, int32_t count, bool alternative);
 
 class ZSignalShapeViewer : public ZControl {
 public:
@@ -58,7 +65,7 @@ public:
   // The phase edited (-1 .. 1), null when it is not editable.
   double* phase = nullptr;
   // Null here: a descriptor selects the descriptor form of RenderSignalShape.
-  const void* shapeDescriptor = nullptr;
+  const ZSignalShapeDescriptor* shapeDescriptor = nullptr;
   double depth = 0.0;
 
 private:

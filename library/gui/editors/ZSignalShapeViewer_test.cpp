@@ -1,10 +1,13 @@
 #include "library/gui/editors/ZSignalShapeViewer.h"
 
 #include "library/gui/testing/ZGraphTestSupport.h"
+#include "library/kernels/ZShapedLookup.h"
+#include "library/kernels/ZWaveTableKernels.h"
 #include "library/modulation/ZSignalGenerator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -166,6 +169,31 @@ TEST_F(ZSignalShapeViewerTest, TheFilledCurveFollowsTheGeneratorsWave) {
     }
   }
   EXPECT_GT(checked, 20);
+}
+
+// A descriptor draws its shape through the kernels: the phase ramp, then the shape kernel
+// of its type at the depths (a ramp clamped to 0 .. 1, or one depth for a held one).
+TEST_F(ZSignalShapeViewerTest, ADescriptorRendersItsShapeThroughThePhaseRampAndTheShapeKernel) {
+  generator.Settings.Shape = ZSignalGenerator::kSaw;
+  generator.CopySettingsBlock();
+  generator.Regenerate();
+  const float* table = generator.Table();
+  for (const int32_t n : {37, 1500}) {  // on the stack and pooled
+    for (const int32_t type : {0, 3, 11, 22, 29}) {
+      const ZSignalShapeDescriptor descriptor{type};
+      for (const double depthStep : {0.0, 0.002}) {
+        std::vector<float> got(size_t(n), 9.0f), want(size_t(n), 9.0f), phases(static_cast<size_t>(n)), depths(static_cast<size_t>(n));
+        const double next = RenderSignalShape(table, &descriptor, got.data(), 0.1, 1.0 / 300.0, -0.2, depthStep, n, true);
+        EXPECT_EQ(next, FillPhaseRamp(phases.data(), 0.1, 1.0 / 300.0, n));
+        for (int32_t i = 0; i < n; ++i) depths[size_t(i)] = float(std::clamp(-0.2 + i * depthStep, 0.0, 1.0));
+        if (depthStep == 0.0) depths[0] = -0.2f;
+        LookupShaped(table, type, want.data(), phases.data(), depths.data(), depthStep == 0.0 ? 30 : 0, n, false);
+        for (int32_t i = 0; i < n; ++i)
+          ASSERT_TRUE(got[size_t(i)] == want[size_t(i)] || (std::isnan(got[size_t(i)]) && std::isnan(want[size_t(i)])))
+              << n << " " << type << " " << depthStep << " " << i;
+      }
+    }
+  }
 }
 
 TEST_F(ZSignalShapeViewerTest, ASmallClientGetsOnlyTheCentreLine) {

@@ -252,7 +252,7 @@ void ZGridLayout::Measure(ZControl*, ZLayoutMeasure& m, const ZLayoutSizeGetter&
   m.consumedY = Clamp32(int64_t(m.consumedY) + h + rowSpacing);
   m.minClientY = Clamp32(int64_t(m.minClientY) - h - rowSpacing);
   m.leftEdge = m.rightEdge = 0;
-  m.topEdge = std::max(0, std::min(rowSpacing, -m.minClientY));
+  m.topEdge = ZLayoutMeasure::EdgeOf(rowSpacing, m.minClientY);
   m.minClientY = std::max(0, m.minClientY);
   m.minClientX = std::max(m.minClientX, Clamp32(w));
 }

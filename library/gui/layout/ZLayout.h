@@ -15,6 +15,7 @@
 #include "library/core/containers/ZInlineArray.h"
 #include "library/gui/graphics/ZRect.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class ZControl;
@@ -54,6 +55,12 @@ struct ZLayoutMeasure {
   int32_t topEdge = 0;
   int32_t rightEdge = 0;
   int32_t bottomEdge = 0;
+
+  // The part of `spacing` (0 up to it) that a minimal client extent below 0 leaves as an
+  // edge: -minClient, which a clamped extent may take to the bottom of the 32-bit range.
+  static int32_t EdgeOf(int32_t spacing, int32_t minClient) {
+    return int32_t(std::max<int64_t>(0, std::min<int64_t>(spacing, -int64_t(minClient))));
+  }
 };
 
 class ZLayout {

@@ -91,7 +91,7 @@ void ZSideLayout::Measure(ZControl*, ZLayoutMeasure& m, const ZLayoutSizeGetter&
     int32_t h = ZLinearLayout::MinimalColumnLength(*this, s.fixed + s.plasticFixed, s.ratio, g);
     m.consumedX = Clamp32(int64_t(m.consumedX) + extent + spacing);
     m.minClientX = Clamp32(int64_t(m.minClientX) - extent - spacing);
-    int32_t edge = std::max(0, std::min(spacing, -m.minClientX));
+    int32_t edge = ZLayoutMeasure::EdgeOf(spacing, m.minClientX);
     if (direction == kLeft)
       m.leftEdge = edge;
     else
@@ -106,7 +106,7 @@ void ZSideLayout::Measure(ZControl*, ZLayoutMeasure& m, const ZLayoutSizeGetter&
     m.consumedY = Clamp32(int64_t(m.consumedY) + extent + spacing);
     m.minClientY = Clamp32(int64_t(m.minClientY) - extent - spacing);
     m.leftEdge = m.rightEdge = 0;
-    int32_t edge = std::max(0, std::min(spacing, -m.minClientY));
+    int32_t edge = ZLayoutMeasure::EdgeOf(spacing, m.minClientY);
     if (direction == kTop)
       m.topEdge = edge;
     else

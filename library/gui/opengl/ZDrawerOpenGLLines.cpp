@@ -5,6 +5,7 @@
 #include "library/gui/graphics/ZColorSource.h"
 #include "library/gui/graphics/ZGraphColors.h"
 #include "library/gui/opengl/ZDrawerOpenGL.h"
+#include "library/kernels/ZVectorValueMapping.h"
 
 #include <GL/glew.h>
 
@@ -147,24 +148,27 @@ void ZDrawerOpenGL::PolyLine(const ZPointList& points, const ZPen& pen, ZPoint o
 }
 
 void ZDrawerOpenGL::ComputeLineNormals(const ZPointListF& points, double factor) {
+  static_assert(sizeof(ZPointF) == 2 * sizeof(double), "normals are (x, y) pairs of doubles");
   const int32_t n = points.Count();
   if (normals_.size() < size_t(n)) Grow(normals_, size_t(n));
-  auto unit = [](double x, double y) {
-    const double length = std::sqrt(std::max(x * x + y * y, 1e-10));
-    return ZPointF{x / length, y / length};
-  };
-  for (int32_t i = 1; i < n; ++i) {
-    const ZPointF d = unit(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
-    normals_[size_t(i)] = ZPointF{-d.y, d.x};
+  // The segments' directions made unit (squared length floored at 1e-10) and turned a
+  // quarter by the 2-D vector kernels.
+  double* pairs = n > 0 ? &normals_[0].x : nullptr;
+  for (int32_t i = 1; i < n; ++i)
+    normals_[size_t(i)] = ZPointF{points[i].x - points[i - 1].x, points[i].y - points[i - 1].y};
+  if (n > 1) {
+    NormalizePairsDouble(pairs + 2, pairs + 2, n - 1);
+    RotatePairsDouble(pairs + 2, pairs + 2, n - 1);
   }
   normals_[0] = n > 1 ? normals_[1] : ZPointF{0.0, 0.0};
-  // Inner points take the bisector of their two segments where they do not fold back.
+  // Inner points take the bisector of their two segments where they do not fold back,
+  // made unit again.
   for (int32_t i = 1; i + 1 < n; ++i) {
     const ZPointF s{normals_[size_t(i)].x + normals_[size_t(i + 1)].x,
                     normals_[size_t(i)].y + normals_[size_t(i + 1)].y};
     if (std::fabs(s.x) + std::fabs(s.y) > 0.5) normals_[size_t(i)] = s;
-    normals_[size_t(i)] = unit(normals_[size_t(i)].x, normals_[size_t(i)].y);
   }
+  if (n > 2) NormalizePairsDouble(pairs + 2, pairs + 2, n - 2);
   if (std::fabs(factor - 1.0) >= 1e-10)
     for (int32_t i = 0; i < n; ++i) normals_[size_t(i)] = ZPointF{normals_[size_t(i)].x * factor, normals_[size_t(i)].y * factor};
 }

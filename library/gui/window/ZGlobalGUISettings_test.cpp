@@ -1,5 +1,6 @@
 #include "library/gui/window/ZGlobalGUISettings.h"
 
+#include "library/gui/controls/ZControl.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/ZWindowsModule.h"
 #include "library/core/codecs/ZUtf8String.h"
@@ -89,9 +90,13 @@ struct TickCounter : ZEventReceiver {
   int ticks = 0;
 };
 
-TEST_F(ZGlobalGUISettingsTest, TheGUITimerRunsAtTheLoadedRate) {
+TEST_F(ZGlobalGUISettingsTest, TheGUITimerRunsAtTheLoadedRateWhileAWindowIsOpen) {
   Write("<GPU FPS=\"50\"/>");
   Start();
+  // Without a window the tick runs at the interface timer's 100 ms.
+  EXPECT_EQ(ZWindows::Get()->TickPeriod(), ZWindows::kIdleTickPeriod);
+  ZControl window(nullptr, "Window");
+  ZWindows::Get()->AddWindow(&window);
   TickCounter counter;
   ZWindows::Get()->GetTimer().tickEvent.Subscribe(&counter, &TickCounter::OnTick);
   auto pump = [] {
@@ -104,6 +109,7 @@ TEST_F(ZGlobalGUISettingsTest, TheGUITimerRunsAtTheLoadedRate) {
   clock.Advance(1);
   pump();
   EXPECT_EQ(counter.ticks, 1);
+  ZWindows::Get()->RemoveWindow(&window);
 }
 
 TEST_F(ZGlobalGUISettingsTest, SavingDefaultsWritesABareElementAndKeepsForeignContent) {

@@ -54,7 +54,7 @@ ZWindows::ZWindows(const ZModule* module) : timer_(this) {
       // Missing or unreadable: the settings keep their values.
     }
   }
-  timer_.Start(ZGlobalGUISettings::Get().TimerPeriod());
+  timer_.Start(TickPeriod());
   ZPlatformRunLoop::SetPump(&PumpMessages);
   ZPlatformRunLoop::SetThreadPump(&PumpOnMessageThread);
 }
@@ -180,11 +180,22 @@ bool ZWindows::IsListedWindow(const ZControl* control) const {
   return false;
 }
 
-void ZWindows::AddWindow(ZControl* control) {
-  if (!IsListedWindow(control)) windows_.Append(control);
+uint32_t ZWindows::TickPeriod() const {
+  return windows_.Count() > 0 ? ZGlobalGUISettings::Get().TimerPeriod() : kIdleTickPeriod;
 }
 
-void ZWindows::RemoveWindow(ZControl* control) { RemoveFrom(windows_, control); }
+void ZWindows::AddWindow(ZControl* control) {
+  if (IsListedWindow(control)) return;
+  windows_.Append(control);
+  // The first window: the tick runs at the frame rate.
+  if (windows_.Count() == 1) timer_.Start(TickPeriod());
+}
+
+void ZWindows::RemoveWindow(ZControl* control) {
+  const int32_t before = windows_.Count();
+  RemoveFrom(windows_, control);
+  if (before > 0 && windows_.Count() == 0) timer_.Start(TickPeriod());
+}
 
 void ZWindows::AddStyle(ZStyle* style) {
   if (!style) return;
@@ -223,7 +234,7 @@ void ZWindows::SaveGlobalSettings() {
   ZXMLStoreContext save{ZXMLStoreContext::kSave, &root};
   StoreGlobalSettings(save);
   root.SaveToTextFile(settingsPath_, false);
-  timer_.Start(ZGlobalGUISettings::Get().TimerPeriod());
+  timer_.Start(TickPeriod());
 }
 
 void ZWindows::GUITimer::Fire() { owner_->OnTimer(); }

@@ -116,6 +116,10 @@ public:
   void RemoveWindow(ZControl* control);
 
   ZTimer& GetTimer() { return timer_; }
+  // The GUI tick's period: the configured frame rate's while a window is listed, else
+  // the interface timer's 100 ms (the tick drives the plug-ins' 100 ms timers).
+  static constexpr uint32_t kIdleTickPeriod = 100;
+  uint32_t TickPeriod() const;
   int32_t GetModuleCount() const { return moduleCount_.load(); }
 
   // Click suppression after a window was hidden (64-bit platform milliseconds).

@@ -6,10 +6,12 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/styles/ZStyle.h"
+#include "library/gui/window/ZGlobalGUISettings.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/io/module/ZSharedResources.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "library/platform/x11/ZPlatformRunLoop.h"
 
 #include <gtest/gtest.h>
@@ -342,3 +344,52 @@ TEST(ZWindowsModuleThreads, RepaintRequestsFromAnotherThreadLeaveTheStateBitsAlo
 }
 
 } // namespace
+
+namespace {
+
+// The message thread's waits, stepped on the test clock instead of slept.
+ZFakeClock* steppedClock = nullptr;
+int32_t waits = 0;
+void StepClock(int32_t milliseconds) {
+  ++waits;
+  // A wait without limit would sleep until a post: nothing comes, so a long step.
+  steppedClock->Advance(milliseconds < 0 ? 3600000 : milliseconds);
+}
+
+// Message-thread rounds over `span` milliseconds of the test clock.
+int32_t WakeUpsOver(ZFakeClock& clock, int64_t span) {
+  const std::atomic<bool> running{true};
+  waits = 0;
+  const int64_t end = clock.Milliseconds() + span;
+  // Bounded: a round that found work standing returns without a wait.
+  for (int32_t rounds = 0; clock.Milliseconds() < end && rounds < 100000; ++rounds)
+    ZPlatformRunLoop::MessageThreadRound(running);
+  return waits;
+}
+
+} // namespace
+
+TEST(ZWindowsModule, WithoutAWindowTheMessageThreadWakesOnlyForTheInterfaceTick) {
+  ZFakeClock clock(1000);
+  steppedClock = &clock;
+  ZPlatformMessageQueue::SetSleeperForTesting(&StepClock);
+  struct Restore {
+    ~Restore() { ZPlatformMessageQueue::SetSleeperForTesting(nullptr); }
+  } restore;
+  // No window system: the pump dispatches the platform queue itself.
+  ZWindowsModule module;
+  ZWindows* gui = ZWindows::Get();
+  ASSERT_NE(gui, nullptr);
+  ASSERT_EQ(gui->Windows().Count(), 0);
+  EXPECT_EQ(gui->TickPeriod(), ZWindows::kIdleTickPeriod);
+  // One second with nothing queued: the 100 ms tick alone (it was a wake-up every 10 ms).
+  EXPECT_EQ(WakeUpsOver(clock, 1000), 10);
+
+  // A window open: the tick runs at the frame rate, and back to 100 ms once it closes.
+  ZControl window(nullptr, "Window");
+  gui->AddWindow(&window);
+  EXPECT_EQ(gui->TickPeriod(), ZGlobalGUISettings::Get().TimerPeriod());
+  EXPECT_EQ(WakeUpsOver(clock, 1000), int32_t(1000 / ZGlobalGUISettings::Get().TimerPeriod()));
+  gui->RemoveWindow(&window);
+  EXPECT_EQ(WakeUpsOver(clock, 1000), 10);
+}

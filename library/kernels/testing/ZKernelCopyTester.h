@@ -12,9 +12,10 @@
 // level's stepping, tails and fused steps written out with std::fma), bit for bit;
 // without a model it stays within the case's tolerance of the reference. The models
 // themselves must stay within that tolerance of the reference. The AVX-512 copy runs only
-// where the processor has it; elsewhere its body, built on 256-bit halves
-// (ZSIMD_AVX512_EMULATED in ZSimd.h), is compared with the AVX-512 model instead, and the
-// run prints which levels it checked.
+// where the processor has it; its body built on 256-bit halves (ZSIMD_AVX512_EMULATED in
+// ZSimd.h) is compared with the AVX-512 model wherever the processor has AVX2, and the run
+// prints which levels ran natively and which emulated. The 16-lane reciprocal estimate of
+// the models follows ZSixteenLaneEstimate.h.
 //
 //   RunKernelCopyTests({
 //       KernelCase("Clamp", g_Clamp, ClampScalar,
@@ -32,6 +33,7 @@
 #include "library/kernels/ZKernelResolver.h"
 #include "library/kernels/testing/ZKernelLevels.h"
 #include "library/kernels/testing/ZKernelTestData.h"
+#include "library/kernels/testing/ZSixteenLaneEstimate.h"
 #include "library/platform/ZProcessorFeatures.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,9 @@ struct ZKernelCase {
   bool avx512Model = false;
   bool avx512Emulated = false;
   bool modelsNearReference = true;
+  // Puts the AVX-512 bodies on halves of the kernels this body calls through their
+  // pointers into those pointers (null: it calls none), so it runs as level 9 throughout.
+  std::function<void()> calleesOnHalves = nullptr;
 };
 
 // The models of a kernel's AVX levels, and its AVX-512 body on 256-bit halves (each may
@@ -170,6 +175,9 @@ struct ZLevelModels {
   // False where the levels' documents give special values (NaN) other results than the
   // reference: the models are then not held to the reference's tolerance.
   bool nearReference = true;
+  // For a body that calls other kernels through their pointers: installs their bodies on
+  // halves (ZKernelPointer::InstallForTesting) for the body's run and its model's.
+  std::function<void()> calleesOnHalves = nullptr;
 };
 
 // For kernels whose documents give every level the reference's formula (an element-wise
@@ -201,8 +209,9 @@ ZKernelCase LevelKernelCase(std::string name, ZKernelPointer<Fn>& pointer, Fn re
   ZKernelCase c{std::move(name), &pointer, run, tolerance, data};
   c.avx2Model = models.avx2 != nullptr;
   c.avx512Model = models.avx512 != nullptr;
-  c.avx512Emulated = models.avx512Emulated != nullptr && models.avx512 != nullptr;
+  c.avx512Emulated = models.avx512Emulated != nullptr;
   c.modelsNearReference = models.nearReference;
+  c.calleesOnHalves = models.calleesOnHalves;
   return c;
 }
 
@@ -210,6 +219,15 @@ template <class Fn, class Call>
 ZKernelCase KernelCase(std::string name, ZKernelPointer<Fn>& pointer, Fn reference, Call call,
                        ZKernelTolerance tolerance = {}, ZKernelData data = ZKernelData::Signal) {
   return LevelKernelCase(std::move(name), pointer, reference, ZLevelModels<Fn>{}, call, tolerance, data);
+}
+
+// A kernel without level models whose AVX-512 body on halves, like every copy, stays within
+// the tolerance of the reference.
+template <class Fn, class Call>
+ZKernelCase HalvesCase(std::string name, ZKernelPointer<Fn>& pointer, Fn reference, Fn avx512Emulated, Call call,
+                       ZKernelTolerance tolerance = {}, ZKernelData data = ZKernelData::Signal) {
+  return LevelKernelCase(std::move(name), pointer, reference, ZLevelModels<Fn>{nullptr, nullptr, avx512Emulated}, call,
+                         tolerance, data);
 }
 
 namespace zkernel_testing {
@@ -225,6 +243,13 @@ inline bool SameDouble(double a, double b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Every digit a float (9) or a double (17) needs, so that last-bit differences show.
+inline std::string Digits(double v, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", digits, v);
+  return text;
+}
+
 // First difference between the copy's arrays and the reference's, or "".
 inline std::string Compare(ZKernelArrays& copy, ZKernelArrays& reference, double bound) {
   const int used = copy.Count() > 0 ? copy.Count() : 0;
@@ -238,8 +263,8 @@ inline std::string Compare(ZKernelArrays& copy, ZKernelArrays& reference, double
       }
       const bool ok = bound == 0 ? SameFloat(c, r) : Close(c, r, bound);
       if (!ok)
-        return "float array " + std::to_string(k) + "[" + std::to_string(i) + "]: copy " + std::to_string(c) +
-               ", reference " + std::to_string(r);
+        return "float array " + std::to_string(k) + "[" + std::to_string(i) + "]: got " + Digits(c, 9) +
+               ", expected " + Digits(r, 9);
     }
   }
   for (int k = 0; k < ZKernelArrays::kDoubleArrays; ++k) {
@@ -252,8 +277,8 @@ inline std::string Compare(ZKernelArrays& copy, ZKernelArrays& reference, double
       }
       const bool ok = bound == 0 ? SameDouble(c, r) : Close(c, r, bound);
       if (!ok)
-        return "double array " + std::to_string(k) + "[" + std::to_string(i) + "]: copy " + std::to_string(c) +
-               ", reference " + std::to_string(r);
+        return "double array " + std::to_string(k) + "[" + std::to_string(i) + "]: got " + Digits(c, 17) +
+               ", expected " + Digits(r, 17);
     }
   }
   return "";
@@ -286,7 +311,7 @@ inline std::string CompareRuns(const ZKernelCase& c, ZKernelRun candidate, ZKern
       const double bound = exact ? 0.0 : c.tolerance.absolute + c.tolerance.perElement * (count > 0 ? count : 0);
       std::string problem = Compare(a, b, bound);
       const bool resultOk = bound == 0 ? SameDouble(got, want) : Close(got, want, bound);
-      if (problem.empty() && !resultOk) problem = "result " + std::to_string(got) + ", expected " + std::to_string(want);
+      if (problem.empty() && !resultOk) problem = "result " + Digits(got, 17) + ", expected " + Digits(want, 17);
       if (!problem.empty()) return "count " + std::to_string(count) + ", shift " + std::to_string(shift) + ": " + problem;
     }
   }
@@ -298,11 +323,11 @@ inline void ReportLevelsOnce() {
   if (reported) return;
   reported = true;
   const int32_t machine = DetectInstructionSet();
-  std::printf("[ kernels  ] copies run: SSE2%s%s; AVX-512 %s\n", machine >= kInstructionSetAvx2 ? ", AVX2" : "",
+  std::printf("[ kernels  ] copies run natively: SSE2%s%s; AVX-512 %s\n", machine >= kInstructionSetAvx2 ? ", AVX2" : "",
               machine >= kInstructionSetAvx512 ? ", AVX-512" : "",
-              machine >= kInstructionSetAvx512 ? "copies run on this processor"
-              : machine >= kInstructionSetAvx2 ? "checked through its model and its body on 256-bit halves"
-                                               : "checked through its model only");
+              machine >= kInstructionSetAvx512 ? "also as its body on 256-bit halves"
+              : machine >= kInstructionSetAvx2 ? "emulated: its body on 256-bit halves against its model"
+                                               : "not run: only its model is checked");
 }
 
 } // namespace zkernel_testing
@@ -311,8 +336,10 @@ inline void RunKernelCopyTests(const std::vector<ZKernelCase>& cases) {
   using zkernel_testing::CompareRuns;
   zkernel_testing::ReportLevelsOnce();
   const bool avx2Machine = DetectInstructionSet() >= kInstructionSetAvx2;
+  const bool avx512Machine = DetectInstructionSet() >= kInstructionSetAvx512;
   // The models, wherever they run: near the reference, and the AVX-512 body equal to its
-  // model.
+  // model (with the halves' 12-bit estimate, then, where the body took 16-lane estimates,
+  // with the stand-in estimate that tells the 16-lane steps apart).
   for (const ZKernelCase& c : cases) {
     if (c.avx2Model && c.modelsNearReference) {
       const std::string p = CompareRuns(c, ZKernelRun::Avx2Model, ZKernelRun::Reference, false);
@@ -321,22 +348,43 @@ inline void RunKernelCopyTests(const std::vector<ZKernelCase>& cases) {
     if (c.avx512Model && c.modelsNearReference) {
       const std::string p = CompareRuns(c, ZKernelRun::Avx512Model, ZKernelRun::Reference, false);
       if (!p.empty()) ADD_FAILURE() << c.name << ": the AVX-512 model strays from the reference at " << p;
+      if (avx512Machine) {
+        const ZSixteenLanesAs real(ZSixteenLanes::Processor);
+        const std::string q = CompareRuns(c, ZKernelRun::Avx512Model, ZKernelRun::Reference, false);
+        if (!q.empty()) ADD_FAILURE() << c.name << ": the AVX-512 model (14-bit estimate) strays from the reference at " << q;
+      }
     }
     if (c.avx512Emulated && avx2Machine) {
-      const std::string p = CompareRuns(c, ZKernelRun::Avx512Emulated, ZKernelRun::Avx512Model, true);
+      if (c.calleesOnHalves) c.calleesOnHalves();
+      g_SixteenLaneEstimatesOnHalves = 0;
+      // Without a model the body, like the copy, stays within the tolerance of the reference.
+      const ZKernelRun expected = c.avx512Model ? ZKernelRun::Avx512Model : ZKernelRun::Reference;
+      const std::string p = CompareRuns(c, ZKernelRun::Avx512Emulated, expected, c.avx512Model);
       if (!p.empty()) ADD_FAILURE() << c.name << ": the AVX-512 body differs from its model at " << p;
+      if (p.empty() && c.avx512Model && g_SixteenLaneEstimatesOnHalves > 0) {
+        const ZSixteenLanesAs standIn(ZSixteenLanes::StandIn);
+        const std::string q = CompareRuns(c, ZKernelRun::Avx512Emulated, ZKernelRun::Avx512Model, true);
+        if (!q.empty())
+          ADD_FAILURE() << c.name << ": the AVX-512 body differs from its model with the stand-in 16-lane estimate at "
+                        << q;
+      }
+      if (c.calleesOnHalves) ForceKernelLevelForTesting(-1);  // back to the resolvers
     }
   }
+  // Each level's copy through the pointer, with that level forced (SORVELIN_SIMD does not
+  // lower it): the first call resolves, later calls run the stored copy.
   for (const int32_t level : KernelLevelsOnThisMachine()) {
     const ZForcedKernelLevel forced(level);
-    const ZKernelCopy copy = KernelCopyForLevel(KernelDispatchLevel());
+    const ZKernelCopy copy = KernelCopyForLevel(level);
+    // The AVX-512 copy itself takes the 14-bit estimate in its 16-lane steps.
+    const ZSixteenLanesAs estimate(copy == ZKernelCopy::Avx512 ? ZSixteenLanes::Processor : ZSixteenLanes::Halves);
     for (const ZKernelCase& c : cases) {
       ZKernelRun expected = ZKernelRun::Reference;
       if (copy == ZKernelCopy::Avx2 && c.avx2Model) expected = ZKernelRun::Avx2Model;
       if (copy == ZKernelCopy::Avx512 && c.avx512Model) expected = ZKernelRun::Avx512Model;
       const bool exact = copy == ZKernelCopy::Sse2 || expected != ZKernelRun::Reference;
       std::string problem = CompareRuns(c, ZKernelRun::Pointer, expected, exact);
-      if (problem.empty() && !c.pointer->HoldsChoiceFor(KernelDispatchLevel()))
+      if (problem.empty() && !c.pointer->HoldsChoiceFor(level))
         problem = "the pointer does not hold the copy of its level";
       if (!problem.empty()) ADD_FAILURE() << c.name << " at level " << level << ", " << problem;
     }

@@ -5,6 +5,8 @@
 // spectral tilt's AVX stepping built on them.
 #pragma once
 
+#include "library/kernels/testing/ZSixteenLaneEstimate.h"
+
 #include <xmmintrin.h>
 
 #include <bit>
@@ -105,21 +107,20 @@ inline float LaneCosModel(float y) {
 
 inline float LanePowModel(float x, float y, bool avx512) { return LaneExpModel(y * LaneLogModel(x, avx512)); }
 
-// The processor's 12-bit reciprocal estimate (the 4- and 8-lane forms' and, in the test
-// builds, the 16-lane form's on 256-bit halves).
-inline float ReciprocalEstimate(float d) { return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d))); }
+// The reciprocal estimate of a lane in a step of `lanes` lanes: ZSixteenLaneEstimate.h.
 
 inline float WithSignOf(float t, float of) {
   return std::bit_cast<float>(std::bit_cast<uint32_t>(t) ^ (std::bit_cast<uint32_t>(of) & 0x80000000u));
 }
 
-inline float LaneTanhModel(float u) {
+// `lanes`: the width of the step the lane is in (its reciprocal estimate).
+inline float LaneTanhModel(float u, int lanes = 8) {
   const float b = std::fabs(u);
   float t;
   if (b > 44.4f) {
     t = 1.0f;
   } else if (b > 0.625f) {
-    const float e = LaneExpModel(b + b), d = e + 1.0f, r = ReciprocalEstimate(d);
+    const float e = LaneExpModel(b + b), d = e + 1.0f, r = LaneReciprocalEstimate(d, lanes);
     const float y0 = -2.0f * r;
     t = e == std::numeric_limits<float>::infinity() ? 1.0f : 1.0f + std::fma(-r, std::fma(y0, d, 2.0f), y0);
   } else {
@@ -131,11 +132,11 @@ inline float LaneTanhModel(float u) {
   return WithSignOf(t, u);
 }
 
-inline float LaneAtanModel(float v) {
+inline float LaneAtanModel(float v, int lanes = 8) {
   const float z = std::fabs(v);
   const bool big = !(z < 0.41421357f), mid = !(z > 2.4142137f);
   const float num = (big ? -1.0f : 0.0f) + (mid ? z : 0.0f), den = (mid ? 1.0f : 0.0f) + (big ? z : 0.0f);
-  const float r = ReciprocalEstimate(den), q0 = num * r;
+  const float r = LaneReciprocalEstimate(den, lanes), q0 = num * r;
   const float q = std::fma(-r, std::fma(den, q0, -num), q0);
   const float w = q * q;
   const float p1 = std::fma(0.19977711f, w, -0.3333295f), p2 = std::fma(0.080537446f, w, -0.13877685f);

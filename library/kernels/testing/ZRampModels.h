@@ -93,3 +93,29 @@ double RampModelAvx512(int count, int wide, bool eightStage, int ramps, const do
   for (int i = 0; i < count; ++i) visit(i, value[0][size_t(i)], value[1][size_t(i)]);
   return singles ? last[0] : std::fma(double(count), step[0], start[0]);
 }
+
+// FillRampDouble at the AVX levels: groups of four vectors of W lanes (AVX2 W = 4, groups
+// of 16; AVX-512 W = 8, groups of 32), the first vector fma(j, step, start), each later one
+// the one before plus W step, from group to group; the rest one at a time from
+// fma(n, step, start) adding step. Returns fma(count, step, start) after whole groups
+// alone, else the last value plus step.
+template <bool kAvx512>
+double FillRampDoubleModel(double* out, int count, double start, double step) {
+  if (count <= 0) return start;
+  const int W = kAvx512 ? 8 : 4, G = 4 * W;
+  int n = 0;
+  if (count >= G) {
+    std::vector<double> v(static_cast<size_t>(W));
+    for (int j = 0; j < W; ++j) v[size_t(j)] = std::fma(double(j), step, start);
+    for (; n + G <= count; n += G) {
+      for (int e = 0; e < G; ++e) {
+        out[n + e] = v[size_t(e % W)];
+        v[size_t(e % W)] += double(W) * step;
+      }
+    }
+  }
+  if (n == count) return std::fma(double(count), step, start);
+  double t = std::fma(double(n), step, start);
+  for (; n < count; ++n, t += step) out[n] = t;
+  return t;
+}

@@ -3,8 +3,8 @@
 // Test-only scalar models of the AVX levels' saturator routines (ZSaturatorKernelsSimd.h):
 // which path handles each element (16-, 8-, 4-lane step or single sample), and each
 // path's formula one element at a time with std::fma in the levels' order, the lane
-// functions' models and the 12-bit reciprocal estimate (the AVX-512 16-lane step's 14-bit
-// estimate is not modelled: on such a processor those lanes are compared within 2 ulp).
+// functions' models and the reciprocal estimate of each step's width (the 16-lane step's
+// as ZSixteenLaneEstimate.h says: 14-bit for the AVX-512 copy itself, 12-bit on halves).
 #pragma once
 
 #include "library/dsp/ZSaturator.h"
@@ -56,16 +56,16 @@ inline float FoldSingle(float v) {
   return (n & 1) != 0 ? 1.0f - f : f;
 }
 
-inline float LaneQuotient(float n, float d) {
-  const float r = ReciprocalEstimate(d), q0 = n * r;
+inline float LaneQuotient(float n, float d, int lanes) {
+  const float r = LaneReciprocalEstimate(d, lanes), q0 = n * r;
   return std::fma(-r, std::fma(d, q0, -n), q0);
 }
 
-inline float LaneCurve(int family, float b) {
+inline float LaneCurve(int family, float b, int lanes) {
   switch (family) {
     case 0: return LaneSinModel(b);
-    case 4: return LaneTanhModel(b);
-    case 6: return LaneAtanModel(b);
+    case 4: return LaneTanhModel(b, lanes);
+    case 6: return LaneAtanModel(b, lanes);
     default: {
       const float s2 = (b * b) * -0.15f;
       return std::fma(b, s2, b + s2);
@@ -85,9 +85,9 @@ inline float SingleCurve(int family, float b) {
   }
 }
 
-inline float LaneRationalTanh(float v, float factor) {
+inline float LaneRationalTanh(float v, float factor, int lanes) {
   const float z = v * v;
-  return LaneQuotient((v * factor) * (z + 27.0f), std::fma(9.0f, z, 27.0f));
+  return LaneQuotient((v * factor) * (z + 27.0f), std::fma(9.0f, z, 27.0f), lanes);
 }
 
 struct Fields {
@@ -101,6 +101,7 @@ inline Fields FieldsOf(const ZSaturatorBlock& p) {
 }
 
 inline float LaneMagnitude(const Fields& c, int f, int v, bool wide, float a) {
+  const int lanes = wide ? 16 : 8;
   float y;
   const bool knee = v == kKneeClipModel || v == kKneeFoldModel;
   if (f == 2 || f == 3) {
@@ -114,8 +115,8 @@ inline float LaneMagnitude(const Fields& c, int f, int v, bool wide, float a) {
       else y = std::fma(-std::fma(t, t, -1.0f), c.S, c.A) * c.g;
     } else {
       const float w = u * c.D;
-      if (!knee) y = LaneQuotient(u * c.g, std::fma(w, w, 1.0f));
-      else y = (LaneQuotient(u, std::fma(w, w, 1.0f)) + c.A) * c.g;
+      if (!knee) y = LaneQuotient(u * c.g, std::fma(w, w, 1.0f), lanes);
+      else y = (LaneQuotient(u, std::fma(w, w, 1.0f), lanes) + c.A) * c.g;
     }
   } else {
     float b;
@@ -123,8 +124,8 @@ inline float LaneMagnitude(const Fields& c, int f, int v, bool wide, float a) {
     else if (v == kFoldModel) b = FoldInLanes(a) * c.D;
     else if (v == kKneeClipModel) b = (a - c.A) * c.D;
     else b = FoldInLanes((a - c.A) * c.R) * c.P2;
-    if (f == 5) y = knee ? (LaneRationalTanh(b, c.S) + c.A) * c.g : LaneRationalTanh(b, c.K);
-    else y = knee ? std::fma(LaneCurve(f, b), c.S, c.A) * c.g : LaneCurve(f, b) * c.K;
+    if (f == 5) y = knee ? (LaneRationalTanh(b, c.S, lanes) + c.A) * c.g : LaneRationalTanh(b, c.K, lanes);
+    else y = knee ? std::fma(LaneCurve(f, b, lanes), c.S, c.A) * c.g : LaneCurve(f, b, lanes) * c.K;
   }
   if ((v == kClipModel || v == kKneeClipModel) && !(a < 1.0f)) y = c.C;
   if (knee && a < c.A) y = c.g * a;

@@ -52,25 +52,34 @@ inline ZShapedPath ShapedPathOf(int i, int count, bool avx512) {
   return ZShapedPath::Remainder;
 }
 
-// n / d in a lane: q0 = n r, q = q0 - r (d q0 - n), each bracket one fused step. The
-// 12-bit estimate of this processor (the AVX-512 level's 16 lanes take their 14-bit one on
-// hardware, the 12-bit one on 256-bit halves).
-inline float LaneQuotientModel(float n, float d) {
-  const float r = ReciprocalEstimate(d);
+// n / d in a lane of a step of `lanes` lanes: q0 = n r, q = q0 - r (d q0 - n), each bracket
+// one fused step, r the estimate of that width (ZSixteenLaneEstimate.h).
+inline float LaneQuotientModel(float n, float d, int lanes = 8) {
+  const float r = LaneReciprocalEstimate(d, lanes);
   const float q0 = n * r;
   return std::fma(-r, std::fma(d, q0, -n), q0);
 }
 
 // The shaped phase of type 1 to 6, 8 to 11, 13 to 15 or 23 for phase x and parameter p, in a lane
 // (lane) or as a remainder element.
-inline float ShapedWarpModel(int type, float x, float p, bool lane, bool avx512 = false) {
-  const auto pow = [avx512](float base, float k) { return LanePowModel(base, k, avx512); };
-  // 2^(3 |2p - 1|) from the lane exponential with the reduction integer round(3b).
-  const auto curve = [](float q) {
+inline float ShapedWarpModel(int type, float x, float p, ZShapedPath path, bool avx512 = false) {
+  const bool lane = path != ZShapedPath::Remainder;
+  const int lanes = path == ZShapedPath::Lanes16 ? 16 : 8;
+  // The AVX-512 level's 16 lanes sum the logarithm in its own order everywhere; its 8- and
+  // 4-lane steps take the AVX2 order for types 2 and 11 (the order of every AVX2 lane).
+  const bool wide = avx512 && path == ZShapedPath::Lanes16;
+  const bool longSums = type == 2 || type == 11 ? wide : avx512;
+  const auto pow = [longSums](float base, float k) { return LanePowModel(base, k, longSums); };
+  // 8^|2p - 1| = e^(b ln 8): the lane exponential with the reduction integer round(3b),
+  // except for type 2 in the AVX-512 level's 16 lanes and for type 15 at that level, where
+  // the exponential finds its own.
+  const bool ownInteger = type == 2 ? wide : avx512;
+  const auto curve = [ownInteger](float q) {
     const float b = q >= 0.5f ? (q + q) - 1.0f : 1.0f - (q + q);
-    return LaneExpWithIntegerModel(b * 2.0794415f, std::nearbyint(b * 3.0f));
+    const float a = b * 2.0794415f;
+    return ownInteger ? LaneExpModel(a) : LaneExpWithIntegerModel(a, std::nearbyint(b * 3.0f));
   };
-  const auto quotient = [lane](float n, float d) { return lane ? LaneQuotientModel(n, d) : n / d; };
+  const auto quotient = [lane, lanes](float n, float d) { return lane ? LaneQuotientModel(n, d, lanes) : n / d; };
   switch (type) {
     case 1: {
       const float f = 0.98f * p;
@@ -143,15 +152,19 @@ inline float ShapedWarpModel(int type, float x, float p, bool lane, bool avx512 
   }
 }
 
-// Type 22's value for wave value v.
-inline float SignedPowerModel(float v, float p, bool lane, bool avx512) {
-  if (!lane) {
+// Type 22's value for wave value v: 20^(2p - 1) from the lane exponential with the
+// reduction integer round(log2(20) (2p - 1)), except in the AVX-512 level's 16 lanes,
+// where it finds its own.
+inline float SignedPowerModel(float v, float p, ZShapedPath path, bool avx512) {
+  if (path == ZShapedPath::Remainder) {
     const double k = double(exp2f(std::fma(8.643856f, p, -4.321928f)));
     const float b = float(std::pow(double(v), k)), c = float(std::pow(double(-v), k));
     return v < -v ? -c : b;
   }
   const float c = std::fma(2.0f, p, -1.0f);
-  const float k = LaneExpWithIntegerModel(c * 2.9957323f, std::nearbyint(c * 4.321928f));
+  const float a = c * 2.9957323f;
+  const float k = avx512 && path == ZShapedPath::Lanes16 ? LaneExpModel(a)
+                                                           : LaneExpWithIntegerModel(a, std::nearbyint(c * 4.321928f));
   const float power = LanePowModel(v > -v ? v : -v, k, avx512);
   return 0.0f <= v ? power : -power;
 }
@@ -190,8 +203,7 @@ inline std::vector<float> ShapedWarpsModel(int type, const float* x, const float
                                            bool avx512) {
   std::vector<float> y(count > 0 ? size_t(count) : 0);
   for (int i = 0; i < count; ++i) {
-    const bool lane = ShapedPathOf(i, count, avx512) != ZShapedPath::Remainder;
-    y[size_t(i)] = ShapedWarpModel(type, x[i], param[i >> (shift & 31)], lane, avx512);
+    y[size_t(i)] = ShapedWarpModel(type, x[i], param[i >> (shift & 31)], ShapedPathOf(i, count, avx512), avx512);
   }
   return y;
 }
@@ -208,10 +220,8 @@ void ShapedLookupModel(WaveTableRef table, float* out, const float* x, const flo
       unshaped ? std::vector<float>(x, x + count) : ShapedWarpsModel(kType, x, param, shift, count, kAvx512);
   (cubic ? WaveTableLookupCubicAvx2 : WaveTableLookupLinearAvx2)(table, out, y.data(), count);
   if (kType == 22) {
-    for (int i = 0; i < count; ++i) {
-      const bool lane = ShapedPathOf(i, count, kAvx512) != ZShapedPath::Remainder;
-      out[i] = SignedPowerModel(out[i], param[i >> (shift & 31)], lane, kAvx512);
-    }
+    for (int i = 0; i < count; ++i)
+      out[i] = SignedPowerModel(out[i], param[i >> (shift & 31)], ShapedPathOf(i, count, kAvx512), kAvx512);
     return;
   }
   if (kType < 5 || kType > 10 || kType == 8) return;

@@ -8,7 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+
+namespace {
+
+std::atomic<ZPlatformMessageQueue::Sleeper> g_Sleeper{nullptr};
+
+} // namespace
 
 ZPlatformMessageQueue::ZPlatformMessageQueue() { wakeDescriptor_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
 
@@ -344,6 +351,8 @@ bool ZPlatformMessageQueue::Get(ZPlatformMessage& out) {
   }
 }
 
+void ZPlatformMessageQueue::SetSleeperForTesting(Sleeper sleeper) { g_Sleeper.store(sleeper, std::memory_order_release); }
+
 void ZPlatformMessageQueue::Wait(int32_t maxMilliseconds) {
   int64_t timeout;
   int sourceDescriptor;
@@ -355,6 +364,10 @@ void ZPlatformMessageQueue::Wait(int32_t maxMilliseconds) {
     sourceDescriptor = source_ ? source_->Descriptor() : -1;
   }
   if (maxMilliseconds >= 0 && (timeout < 0 || timeout > maxMilliseconds)) timeout = maxMilliseconds;
+  if (Sleeper sleeper = g_Sleeper.load(std::memory_order_acquire)) {
+    sleeper(int32_t(timeout));
+    return;
+  }
   pollfd fds[2];
   int count = 0;
   if (wakeDescriptor_ >= 0) fds[count++] = {wakeDescriptor_, POLLIN, 0};

@@ -117,6 +117,10 @@ public:
   // Waits until a message may be waiting (a post, the source's descriptor, a due timer)
   // or `maxMilliseconds` passed (-1: no limit). Nothing is removed.
   void Wait(int32_t maxMilliseconds);
+  // Tests: Wait calls `sleeper` with the milliseconds it would sleep (-1: until woken)
+  // instead of sleeping, so that a test clock can step through the waits (null: sleep).
+  using Sleeper = void (*)(int32_t milliseconds);
+  static void SetSleeperForTesting(Sleeper sleeper);
   // The descriptor that a post makes readable (a host's run loop watches it).
   int WakeDescriptor() const { return wakeDescriptor_; }
   // Calls the window's procedure (or the timer's callback) and answers its result; 0 for

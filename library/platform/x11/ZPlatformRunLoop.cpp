@@ -21,13 +21,7 @@ void RunPump() {
 }
 
 void ThreadMain() {
-  ZPlatformMessageQueue& queue = ZPlatformMessageQueue::GUI();
-  while (running.load()) {
-    queue.Wait(int32_t(ZPlatformRunLoop::kTimerPeriod));
-    if (!running.load()) break;
-    if (ZPlatformRunLoop::Pump p = threadPump.load()) p();
-    else RunPump();
-  }
+  while (running.load()) ZPlatformRunLoop::MessageThreadRound(running);
 }
 
 // Under the mutex.
@@ -47,6 +41,15 @@ void StopLocked(std::unique_lock<std::mutex>& hold) {
 }
 
 } // namespace
+
+void ZPlatformRunLoop::MessageThreadRound(const std::atomic<bool>& keepRunning) {
+  // No limit of its own: a post, the source's descriptor or the next due timer wakes it,
+  // so an idle plug-in's thread sleeps from one GUI tick to the next.
+  ZPlatformMessageQueue::GUI().Wait(-1);
+  if (!keepRunning.load()) return;
+  if (ZPlatformRunLoop::Pump p = threadPump.load()) p();
+  else RunPump();
+}
 
 void ZPlatformRunLoop::SetPump(Pump p) { pump = p; }
 

@@ -14,6 +14,7 @@
 // Any thread; the pump runs on the driving thread, one round at a time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -30,8 +31,12 @@ public:
     virtual void Stop() = 0;
   };
 
-  // The interval of the host's timer and the message thread's longest wait.
+  // The interval of the host's timer (an editor is open in the host's loop). The message
+  // thread has no interval of its own: it waits for the queue's next due timer or post.
   static constexpr uint32_t kTimerPeriod = 10;
+  // One round of the message thread: a wait as long as the queue allows, then one round of
+  // the pump unless `keepRunning` went false meanwhile (tests drive rounds themselves).
+  static void MessageThreadRound(const std::atomic<bool>& keepRunning);
 
   static void SetPump(Pump pump);
   // The message thread's own round (null: the pump): one that may give up at once when the

@@ -1,16 +1,20 @@
 // ZDelayTapFixture.h
 //
 // Small helpers for tests of the tap kernels: channel buffers, option tuples, member calls
-// over blocks, what a line received, where the echoes are, and a saturator stand-in that
-// records every call. Nothing here models the kernels: the expected values of a test come
-// from the test itself.
+// over blocks, what a line received, where the echoes are, a saturator stand-in that
+// records every call, and twins whose unwritten storage differs. Nothing here models the
+// kernels: the expected values of a test come from the test itself.
 #pragma once
 
 #include "modules/delay/ZDelay.h"
 #include "modules/delay/ZDelayTapKernels.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace ZDelayTapFixture {
@@ -111,6 +115,60 @@ inline std::vector<float> Ahead(const ZVariableDelayLine& line, int32_t count) {
   std::vector<float> v;
   for (int32_t i = 0; i < count; ++i) v.push_back(line.Buffer[(line.ReadIndex + i) & (line.Size - 1)]);
   return v;
+}
+
+// What a slot holds that nothing wrote since the reserve, in the first of two twins: a NaN
+// (the second twin holds 0 there). Filled right after the reserve, it makes a read of an
+// unwritten slot show in that twin's outputs on any compiler, and lets a comparison of the
+// twins' lines skip exactly the slots neither wrote.
+constexpr uint32_t kUnwrittenBits = 0x7fc05a5au;
+
+// Every line's whole capacity, in every tap: the NaN above in the first twin, 0 in the second.
+inline void MarkUnwritten(ZDelayProcessState& s, int32_t channels, bool first) {
+  const float v = first ? std::bit_cast<float>(kUnwrittenBits) : 0.0f;
+  auto mark = [v](ZVariableDelayLine& line) {
+    if (line.Buffer) std::fill(line.Buffer, line.Buffer + line.Capacity, v);
+  };
+  for (int32_t t = 0; t < ZDelayProcessState::kTaps; ++t) {
+    for (int32_t c = 0; c < channels; ++c) {
+      mark(s.Lines[t][c]);
+      mark(s.ShuffleLines[t][c]);
+    }
+    for (ZVariableDelayLine& line : s.OffsetLines[t]) mark(line);
+  }
+}
+
+// The first ring slot at which two twins' lines differ, -1 if none: a slot counts as the
+// same when its bits are equal or when neither twin wrote it (`p` is the first twin's),
+// and with `zeroSignsAlike` when both hold a zero.
+inline int32_t FirstDifferentSlot(const ZVariableDelayLine& p, const ZVariableDelayLine& q,
+                                  bool zeroSignsAlike = false) {
+  if (p.Size != q.Size || (p.Size > 0 && (!p.Buffer || !q.Buffer))) return 0;
+  for (int32_t i = 0; i < p.Size; ++i) {
+    const uint32_t a = std::bit_cast<uint32_t>(p.Buffer[i]), b = std::bit_cast<uint32_t>(q.Buffer[i]);
+    if (a == b || (a == kUnwrittenBits && b == 0u)) continue;
+    if (zeroSignsAlike && p.Buffer[i] == 0.0f && q.Buffer[i] == 0.0f) continue;
+    return i;
+  }
+  return -1;
+}
+
+// Two twins' lines alike: their fields, and their rings in every slot either wrote.
+inline void ExpectSameLine(const ZVariableDelayLine& p, const ZVariableDelayLine& q, bool zeroSignsAlike = false) {
+  EXPECT_EQ(p.Size, q.Size);
+  EXPECT_EQ(p.Used, q.Used);
+  EXPECT_EQ(p.Length, q.Length);
+  EXPECT_EQ(p.TargetLength, q.TargetLength);
+  EXPECT_EQ(p.ReadIndex, q.ReadIndex);
+  EXPECT_EQ(p.WriteIndex, q.WriteIndex);
+  EXPECT_EQ(p.FadeIndex, q.FadeIndex);
+  EXPECT_EQ(p.Counter, q.Counter);
+  EXPECT_EQ(p.Mode, q.Mode);
+  EXPECT_EQ(std::memcmp(&p.Position, &q.Position, sizeof(double)), 0);
+  EXPECT_EQ(std::memcmp(&p.Speed, &q.Speed, sizeof(double)), 0);
+  const int32_t slot = FirstDifferentSlot(p, q, zeroSignsAlike);
+  EXPECT_EQ(slot, -1) << "of " << p.Size << ": " << (slot >= 0 && slot < p.Size ? p.Buffer[slot] : 0.0f) << " vs "
+                      << (slot >= 0 && slot < q.Size ? q.Buffer[slot] : 0.0f);
 }
 
 // A saturator function that passes its input through and records the state each call was

@@ -4,8 +4,29 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// Windows listed a moment ago may be gone when they are asked about (a menu closing): the
+// error that answers such a request on our own connection is expected. Errors on other
+// connections go to the handler that was there before.
+std::atomic<Display*> gInputDisplay{nullptr};
+XErrorHandler gPreviousHandler = nullptr;
+
+int IgnoreErrorsOfInput(Display* display, XErrorEvent* error) {
+  if (display == gInputDisplay.load(std::memory_order_acquire)) return 0;
+  return gPreviousHandler ? gPreviousHandler(display, error) : 0;
+}
+
+} // namespace
+
 ZX11PointerInput::~ZX11PointerInput() {
-  if (display_) XCloseDisplay(display_);
+  if (!display_) return;
+  Display* mine = display_;
+  gInputDisplay.compare_exchange_strong(mine, nullptr);
+  XCloseDisplay(display_);
 }
 
 bool ZX11PointerInput::Open() {
@@ -18,6 +39,9 @@ bool ZX11PointerInput::Open() {
     display_ = nullptr;
     return false;
   }
+  static std::once_flag installed;
+  std::call_once(installed, [] { gPreviousHandler = XSetErrorHandler(IgnoreErrorsOfInput); });
+  gInputDisplay.store(display_, std::memory_order_release);
   return true;
 }
 

@@ -1,0 +1,15 @@
+// The AVX-512 body of the polynomial curve segment kernels on 256-bit halves (ZSimd.h), for
+// the copy tests.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
+#pragma GCC target("avx2,fma")
+#endif
+#define ZSIMD_AVX512_EMULATED 1
+#include "library/kernels/ZSimd.h"
+#include "library/kernels/ZSimdDouble.h"
+#include "library/kernels/ZCurvePolynomialSimd.h"
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

@@ -1,0 +1,19 @@
+// The AVX-512 body of ZFilterCascadeStereo.h on 256-bit halves (ZSimd.h), for the copy tests.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
+#pragma GCC target("avx2,fma")
+#endif
+#define ZSIMD_AVX512_EMULATED 1
+#include "library/kernels/ZSimd.h"
+#include "library/kernels/ZFilterCascadeStereo.h"
+
+int ProcessFilterCascadeStereoAvx512Emulated(ZBiquadFilter* const* stages, BiquadState* const* left,
+                                             BiquadState* const* right, int stageCount, const float* inLeft,
+                                             const float* inRight, float* outLeft, float* outRight, int count);
+
+#include "library/kernels/ZFilterCascadeStereoSimd.h"
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

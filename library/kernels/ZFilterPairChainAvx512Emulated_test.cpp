@@ -1,0 +1,19 @@
+// The AVX-512 body of ZFilterPairChain.h on 256-bit halves (ZSimd.h), for the copy tests.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
+#pragma GCC target("avx2,fma")
+#endif
+#define ZSIMD_AVX512_EMULATED 1
+#include "library/kernels/ZSimd.h"
+#include "library/kernels/ZBiquadKernels.h"
+
+// The pair kernels it calls: their bodies on halves (ZBiquadKernelsAvx512Emulated_test.cpp).
+ZBIQUAD_KERNEL_COPIES(Avx512Emulated)
+ZBIQUAD_AVX_KERNEL_COPIES(Avx512Emulated)
+
+#include "library/kernels/ZFilterPairChainSimd.h"
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif

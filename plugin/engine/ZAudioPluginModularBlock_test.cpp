@@ -1,0 +1,315 @@
+// The engine's block as a host drives it: one lock round for all hosted modules (their
+// locks take the engine's first), one scan of each module output for the clamp, the
+// silence test and the output meter, meters computed only while something shows them,
+// and no wait on the event lock.
+#include "library/core/sync/ZEventLock.h"
+#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZScopedLock.h"
+#include "library/core/sync/ZTryLock.h"
+#include "plugin/core/ZModuleLock.h"
+#include "plugin/engine/ZAudioPluginModular.h"
+#include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+#include "plugin/engine/testing/ZEngineTestModules.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Record = ZAudioPluginModular::ModuleRecord;
+constexpr int32_t kFrames = 64;
+
+// A pass-through that notes whether its block ran under its host's lock round, and whose
+// block reads a buffer its set-up replaces (a race with a set-up shows).
+class WatchedModule : public ZTestModule {
+public:
+  WatchedModule() : ZTestModule(ZTestModule::kPassThrough) {}
+  void Setup_Locked() override {
+    ZTestModule::Setup_Locked();
+    scratch.assign(size_t(64 + (++setups % 7)), 0.0f);
+  }
+  void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
+    covered.store(CoveredByHostBlock(), std::memory_order_relaxed);
+    ZTestModule::ProcessBasicPlugin(inputs, outputs, count);
+    for (float& x : scratch) x += float(level.GetProcessing());
+    if (inject != 0.0f && outputs[0]) outputs[0][5] = inject;
+  }
+  std::atomic<bool> covered{false};
+  std::vector<float> scratch;
+  int32_t setups = 0;
+  float inject = 0.0f;  // written into the first output at frame 5
+};
+
+struct Block {
+  explicit Block(bool metering = true)
+      : engine(ZCreationContext{nullptr, ZString("Test"), ZString()}, ZAudioPluginModular::Configuration{2, false}) {
+    engine.SetInputCount(1);
+    engine.SetOutputCount(1);
+    engine.SetSampleRate(48000.0);
+    engine.SetEngineOption(ZAudioPluginWithFX::kMeteringOption, metering);
+    engine.optionSleepOnSilence = false;
+    engine.optionSmartBypass = false;
+    engine.PrepareParameters();
+    engine.Setup();
+    const int32_t stride = engine.GetChannelStride();
+    in.assign(size_t(stride), std::vector<float>(kFrames, 0.0f));
+    out.assign(size_t(stride), std::vector<float>(kFrames, 0.0f));
+    for (auto& v : in) ins.push_back(v.data());
+    for (auto& v : out) outs.push_back(v.data());
+  }
+  ~Block() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
+
+  WatchedModule* Add(int32_t position) {
+    WatchedModule* made = nullptr;
+    modules.Set("Delay", [&made](const ZCreationContext&) -> ZAudioPlugin* {
+      made = new WatchedModule;
+      made->optionSmartBypass = false;
+      return made;
+    });
+    records.push_back(engine.CreateModule({0, position}, *engine.FindModuleInfo(ZString("Delay")), false));
+    return made;
+  }
+  void Build() {
+    engine.RebuildGraph(true);
+    engine.Setup();
+  }
+  void Run() { engine.ProcessHostBlock(ins.data(), outs.data(), kFrames, ZPlaybackInfo()); }
+  void Fill(float value) {
+    for (auto& v : in) std::fill(v.begin(), v.end(), value);
+  }
+  double Meter(size_t record, int32_t which) { return records[record]->Meter(which).GetProcessing(); }
+  void ShowEditor(bool open) { engine.GetSharedContext().editorOpen.store(open); }
+
+  ZEngineTestModules modules;
+  ZAudioPluginModular engine;
+  std::vector<Record*> records;
+  std::vector<std::vector<float>> in, out;
+  std::vector<float*> ins, outs;
+};
+
+// Holds `lock` on a thread of its own until released.
+class Holder {
+public:
+  explicit Holder(ZLockable& lock) : thread_([this, &lock] {
+      ZScopedLock hold(lock);
+      std::unique_lock<std::mutex> guard(mutex_);
+      held_ = true;
+      changed_.notify_all();
+      changed_.wait(guard, [this] { return release_; });
+    }) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    changed_.wait(guard, [this] { return held_; });
+  }
+  ~Holder() {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      release_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false, release_ = false;
+  std::thread thread_;
+};
+
+TEST(ZModuleLock, AChainedLockHoldsItsOuterLockToo) {
+  ZCriticalSection outer;
+  ZModuleLock inner;
+  inner.ChainTo(&outer);
+  ASSERT_TRUE(inner.IsChained());
+  {
+    Holder hold(inner);
+    // Another thread holding the inner lock holds the outer one: neither can be tried.
+    EXPECT_FALSE(outer.Lock(false, true, false));
+    EXPECT_FALSE(inner.Lock(false, true, false));
+  }
+  {
+    // Busy outer: the inner lock is refused and stays free.
+    Holder hold(outer);
+    EXPECT_FALSE(inner.Lock(false, true, false));
+  }
+  ASSERT_TRUE(inner.Lock(false, true, false));
+  EXPECT_TRUE(outer.IsHeldByCurrentThread());
+  inner.Unlock(true);
+  EXPECT_FALSE(outer.IsHeldByCurrentThread());
+  // A release by a thread that holds nothing gives back nothing.
+  inner.Unlock(true);
+  ASSERT_TRUE(outer.Lock(false, true, false));
+  EXPECT_TRUE(outer.IsHeldByCurrentThread());
+  outer.Unlock(true);
+}
+
+TEST(ZAudioPluginModularBlock, HostedModulesRunUnderTheEnginesLockRound) {
+  Block b;
+  WatchedModule* module = b.Add(0);
+  b.Build();
+  ASSERT_TRUE(module->LocksChained());
+  b.Run();
+  EXPECT_TRUE(module->covered.load()) << "a module inside the engine's block took a lock round of its own";
+  // Driven outside the engine's block it takes its own (chained) locks.
+  float* ins[2] = {b.ins[0], b.ins[1]};
+  float* outs[2] = {b.outs[0], b.outs[1]};
+  module->ProcessHostBlock(ins, outs, kFrames, ZPlaybackInfo());
+  EXPECT_FALSE(module->covered.load());
+
+  // Whoever holds a module's lock holds the engine's: the engine's block passes its input.
+  b.Fill(0.25f);
+  for (ZLockable* lock : {&module->ProcessingLock(), &module->ParameterLock()}) {
+    Holder hold(*lock);
+    std::fill(b.out[0].begin(), b.out[0].end(), 9.0f);
+    module->inject = 0.75f;
+    b.Run();
+    EXPECT_EQ(b.out[0][5], 0.25f) << "the module ran while another thread held its lock";
+    module->inject = 0.0f;
+  }
+}
+
+// ThreadSanitizer watches the module's block state: set-ups and parameter changes of the
+// module on one thread, engine blocks on another.
+TEST(ZAudioPluginModularBlockThreads, ModuleSetupsAndParameterChangesRaceBlocks) {
+  Block b;
+  WatchedModule* module = b.Add(0);
+  b.Add(1);
+  b.Build();
+  b.Fill(0.5f);
+  std::atomic<bool> stop{false};
+  std::atomic<int32_t> blocks{0};
+  std::thread audio([&] {
+    while (!stop.load()) {
+      b.Run();
+      blocks.fetch_add(1);
+    }
+  });
+  for (int32_t i = 0; i < 200; ++i) {
+    b.records[0]->SetupModule();
+    {
+      ZScopedLock parameters(module->ParameterLock());
+      module->level.SetNormalized(double(i % 10) / 10.0);
+    }
+    module->SetParameterFromHost(0, module->level.GetTableIndex(), double(i % 7) / 7.0);
+  }
+  while (blocks.load() < 50) std::this_thread::yield();
+  stop.store(true);
+  audio.join();
+  EXPECT_GE(module->setups, 200);
+}
+
+// The module's own scan of its output feeds the engine's output meter: the same values as
+// a scan of the finished output, a NaN cleared to 0 and an over-range sample at the bound
+// included.
+TEST(ZAudioPluginModularBlock, TheOutputMeterFollowsTheModulesOwnScan) {
+  struct Case {
+    float injected;
+    double peak;  // of the module's output after its clamp
+  } cases[] = {{0.0f, 0.25},
+               {-0.5f, 0.5},
+               {std::numeric_limits<float>::quiet_NaN(), 0.25},
+               {std::numeric_limits<float>::infinity(), 1e5},
+               {3.0e6f, 1e5}};
+  for (const Case& c : cases) {
+    Block b;
+    WatchedModule* module = b.Add(0);
+    b.Build();
+    b.ShowEditor(true);
+    b.Fill(0.25f);
+    module->inject = c.injected;
+    b.Run();
+    EXPECT_NEAR(b.Meter(0, Record::kOutDB), std::min(20.0 * std::log10(c.peak), 0.0), 1e-6) << c.injected;
+    EXPECT_NEAR(b.Meter(0, Record::kOut), std::min(std::sqrt(c.peak), 1.0), 1e-7) << c.injected;
+    EXPECT_TRUE(std::isfinite(b.out[0][5])) << c.injected;
+  }
+}
+
+TEST(ZAudioPluginModularBlock, MetersRunOnlyWhileShownAndThenMatchMetersThatNeverStopped) {
+  Block always, shown;
+  always.Add(0);
+  shown.Add(0);
+  always.Build();
+  shown.Build();
+  always.ShowEditor(true);
+  // Levels that rise, fall and fall silent, the same in both.
+  auto level = [](int32_t block) { return block % 900 < 300 ? 0.5f : block % 900 < 450 ? 0.05f : 0.0f; };
+  const int32_t fallBlocks = int32_t(std::ceil(2.0 * 48000.0 / kFrames));  // 80 dB at 40 dB/s
+  for (int32_t k = 0; k < 3 * fallBlocks; ++k) {
+    if (k == 400) shown.ShowEditor(true);
+    always.Fill(level(k));
+    shown.Fill(level(k));
+    always.Run();
+    shown.Run();
+    if (k < 400) {
+      ASSERT_EQ(shown.Meter(0, Record::kInDB), -80.0) << "computed while nothing showed it, block " << k;
+      ASSERT_EQ(shown.Meter(0, Record::kOut), 0.0) << k;
+    } else if (k >= 400 + fallBlocks) {
+      ASSERT_EQ(shown.Meter(0, Record::kInDB), always.Meter(0, Record::kInDB)) << k;
+      ASSERT_EQ(shown.Meter(0, Record::kOutDB), always.Meter(0, Record::kOutDB)) << k;
+      // The exponential meters lack only the faded rest of what was shown before.
+      ASSERT_NEAR(shown.Meter(0, Record::kOut), always.Meter(0, Record::kOut), std::exp(-2.0) + 1e-9) << k;
+      if (level(k) > 0.0f) ASSERT_EQ(shown.Meter(0, Record::kOut), always.Meter(0, Record::kOut)) << k;
+    }
+  }
+}
+
+// The meters' values reach the GUI through the shown value and its mark: a block never
+// waits for the process-wide event lock, which another thread holds meanwhile.
+TEST(ZAudioPluginModularBlockThreads, MeteringBlocksNeverWaitForTheEventLock) {
+  Block b;
+  b.Add(0);
+  b.Build();
+  b.ShowEditor(true);
+  b.Fill(0.5f);
+  int32_t changes = 0;
+  struct Counter : ZEventReceiver {
+    int32_t* count;
+    void OnChange(const ZParameterEvent&) { ++*count; }
+  } counter;
+  counter.count = &changes;
+  b.records[0]->Meter(Record::kOutDB).DeferredChangeEvent().Subscribe(&counter, &Counter::OnChange);
+
+  std::atomic<bool> done{false};
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool heldThroughout = false;
+  std::atomic<bool> held{false};
+  // The event lock is taken only while the framework runs.
+  const bool wasRunning = ZEventLock::IsFrameworkRunning();
+  ZEventLock::SetFrameworkRunning(true);
+  std::thread holder([&] {
+    ZEventLock hold;
+    held.store(true);
+    std::unique_lock<std::mutex> guard(mutex);
+    // Synchronised on the blocks' end; the limit only ends a broken run (blocks that wait
+    // finish after it, and the test fails).
+    heldThroughout = finished.wait_for(guard, std::chrono::seconds(20), [&] { return done.load(); });
+  });
+  while (!held.load()) std::this_thread::yield();
+  for (int32_t i = 0; i < 100; ++i) b.Run();
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    done.store(true);
+  }
+  finished.notify_all();
+  holder.join();
+  ZEventLock::SetFrameworkRunning(wasRunning);
+  EXPECT_TRUE(heldThroughout) << "a block waited for the event lock";
+  // The GUI tick hands the change on, once for all the blocks.
+  EXPECT_EQ(changes, 0);
+  b.engine.ProcessUpdate();
+  EXPECT_EQ(changes, 1);
+  b.engine.ProcessUpdate();
+  EXPECT_EQ(changes, 1);
+  b.records[0]->Meter(Record::kOutDB).DeferredChangeEvent().RemoveSubscriber(&counter);
+}
+
+} // namespace
