@@ -23,11 +23,16 @@
 #include "plugin/core/ZPluginDefinition.h"
 #include "plugin/editor/ZCustomKnob.h"
 #include "plugin/editor/ZEditorAnalyzerView.h"
+#include "plugin/editor/ZEditorMainMenu.h"
+#include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZBitmapPaintService.h"
+#include "library/gui/templates/ZTemplateSlider.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -108,7 +113,7 @@ protected:
   }
   // The background alone, as the editor paints it.
   ZBitmap RenderBackground() {
-    ZBitmap b(1160, 800);
+    ZBitmap b(editor->size.x, editor->size.y);
     b.Fill(ZColor(0, 0, 0));
     ZDrawerToZBitmap inner(&b);
     ZControlDrawer drawer(&inner, editor);
@@ -334,6 +339,211 @@ TEST_F(CustomPluginEditorBuildTest, TheAnalyzerControlsCarryTheirSettingsAndTheA
     EXPECT_TRUE(a->CurveItems[2 * ZSpectrumAccumulator::kAverage].Visible);
     EXPECT_FALSE(a->CurveItems[2 * ZSpectrumAccumulator::kAverage + 1].Visible);
   }
+}
+
+// The editor at a width of the menu's sizes (50 % to 200 %), its painter as large.
+void ResizeEditor(ZCustomEditorWindow* editor, ZBitmapPaintService*& painter, int32_t width) {
+  editor->size = ZPoint(width, width * 1600 / 2320);
+  delete editor->paintDispatcher;
+  painter = new ZBitmapPaintService(editor->size.x, editor->size.y);
+  editor->paintDispatcher = painter;
+  editor->UpdateWindowLayout();
+}
+
+ZRect InWindow(const ZControl* c, double left, double top, double right, double bottom) {
+  return ZRect(c->windowPos.x + int32_t(std::floor(left)), c->windowPos.y + int32_t(std::floor(top)),
+               c->windowPos.x + int32_t(std::ceil(right)), c->windowPos.y + int32_t(std::ceil(bottom)));
+}
+
+// Each panel's filter handles ride on its analyzer's frequency axis: a handle's middle is
+// over the plot's 20 Hz column at one end of its travel and over the 20 kHz column at the
+// other, at every size of the editor. At rest ("Off") no handle covers a level or
+// frequency label, every label lies whole inside the display and the labels grow with
+// the editor; the handles lie on the display's dark inset.
+TEST_F(CustomPluginEditorBuildTest, TheFilterHandlesRideOnTheFrequencyAxisAndClearTheLabelsAtEverySize) {
+  std::vector<ZEditorAnalyzerView*> views;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* view = dynamic_cast<ZEditorAnalyzerView*>(editor->placements[i].control)) views.push_back(view);
+  ASSERT_EQ(views.size(), 4u);
+  // Multiparameters 15 and 16 (HP and LP of Delay 1), 32 and 33 (Delay 2).
+  struct Panel {
+    ZEditorAnalyzerView* view;
+    ZMultiParameter* hp;
+    ZMultiParameter* lp;
+  };
+  const Panel panels[2] = {{views[0], plugin->GetMultiParameter(14), plugin->GetMultiParameter(15)},
+                           {views[2], plugin->GetMultiParameter(31), plugin->GetMultiParameter(32)}};
+  auto slider = [](ZMultiParameter* m) {
+    for (int32_t i = 0; i < m->EditorControls.Count(); ++i)
+      if (auto* s = dynamic_cast<ZTemplateSlider*>(m->EditorControls[i])) return s;
+    return static_cast<ZTemplateSlider*>(nullptr);
+  };
+  double labelHeightAt100 = 0;
+  for (int32_t width : {1160, 580, 870, 1740, 2320}) {
+    SCOPED_TRACE(width);
+    ResizeEditor(editor, painter, width);
+    const double scale = width / 1160.0;
+    std::vector<ZControl*> handles;
+    for (const Panel& p : panels) {
+      ZTemplateSlider* hp = slider(p.hp);
+      ZTemplateSlider* lp = slider(p.lp);
+      ASSERT_NE(hp, nullptr);
+      ASSERT_NE(lp, nullptr);
+      handles.push_back(hp);
+      handles.push_back(lp);
+      const double left = p.view->windowPos.x + p.view->PlotRect.left;
+      const double right = p.view->windowPos.x + p.view->PlotRect.right;
+      for (ZMultiParameter* m : {p.hp, p.lp})
+        for (double v : {0.0, 1.0}) {
+          m->Value.Write(v);
+          ZTemplateSlider* s = slider(m);
+          const ZTemplateSlider::HandleRect r = s->GetHandleRect();
+          EXPECT_NEAR(s->windowPos.x + (r.left + r.right) / 2, v == 0.0 ? left : right, 1.5)
+              << Utf8Of(s->id) << " at " << v;
+          // On the display's inset, not on the panel around it.
+          const ZBitmap background = RenderBackground();
+          const ZPoint middle(s->windowPos.x + int32_t((r.left + r.right) / 2), s->windowPos.y + int32_t((r.top + r.bottom) / 2));
+          const ZPoint display(p.view->windowPos.x + p.view->PlotRect.left + 3, p.view->windowPos.y + p.view->PlotRect.top + 3);
+          EXPECT_EQ(*background.PixelAt(middle.x, middle.y), *background.PixelAt(display.x, display.y))
+              << Utf8Of(s->id) << " at " << v;
+        }
+      p.hp->Value.Write(0.0);
+      p.lp->Value.Write(1.0);
+    }
+    // The labels' ink: what the displays add outside their plots, with the handles away.
+    for (ZControl* h : handles) h->SetFlag(kFlagVisible, false);
+    const ZBitmap withDisplays = Render();
+    for (ZEditorAnalyzerView* v : views) v->SetFlag(kFlagVisible, false);
+    const ZBitmap withoutDisplays = Render();
+    for (ZEditorAnalyzerView* v : views) v->SetFlag(kFlagVisible, true);
+    for (ZControl* h : handles) h->SetFlag(kFlagVisible, true);
+    for (const Panel& p : panels) {
+      const ZEditorAnalyzerView* v = p.view;
+      const ZRect plot = InWindow(v, v->ItemClipRect.left, v->ItemClipRect.top, v->ItemClipRect.right, v->ItemClipRect.bottom);
+      const ZRect own(v->windowPos.x, v->windowPos.y, v->windowPos.x + v->GetWidth() - 1, v->windowPos.y + v->GetHeight() - 1);
+      std::vector<ZRect> covers;
+      for (ZTemplateSlider* s : {slider(p.hp), slider(p.lp)}) {
+        const ZTemplateSlider::HandleRect r = s->GetHandleRect();
+        covers.push_back(InWindow(s, r.left, r.top, r.right, r.bottom));
+      }
+      int32_t ink = 0, covered = 0, inkRight = own.left, inkBottom = own.top;
+      int32_t firstLabelTop = -1, firstLabelBottom = -1;
+      for (int32_t y = own.top; y <= own.bottom; ++y)
+        for (int32_t x = own.left; x <= own.right; ++x) {
+          if (plot.Contains(x, y) || *withDisplays.PixelAt(x, y) == *withoutDisplays.PixelAt(x, y)) continue;
+          ++ink;
+          inkRight = std::max(inkRight, x);
+          inkBottom = std::max(inkBottom, y);
+          for (const ZRect& c : covers) covered += c.Contains(x, y);
+          // The level labels' column: the first label's rows.
+          if (x > plot.right && (firstLabelTop < 0 || y <= firstLabelBottom + 1)) {
+            if (firstLabelTop < 0) firstLabelTop = y;
+            firstLabelBottom = std::max(firstLabelBottom, y);
+          }
+        }
+      EXPECT_GT(ink, 100);
+      EXPECT_EQ(covered, 0) << "label pixels under a handle at rest";
+      EXPECT_LT(inkRight, own.right) << "a level label reaches the display's right edge";
+      EXPECT_LT(inkBottom, own.bottom) << "a frequency label reaches the display's bottom edge";
+      ASSERT_GE(firstLabelTop, 0);
+      const double height = firstLabelBottom - firstLabelTop + 1;
+      if (width == 1160) labelHeightAt100 = height;
+      EXPECT_NEAR(height, labelHeightAt100 * scale, std::max(1.5, 0.2 * labelHeightAt100 * scale))
+          << "the 0 dB label's height";
+    }
+  }
+}
+
+// The two displays of a panel share one grid, in the analyzer settings' grid colour
+// (696274 at alpha 0xAA, the minor lines at half that): across the middle of the plot
+// every grid pixel is that colour laid once over the display's background.
+TEST_F(CustomPluginEditorBuildTest, ThePanelsGridIsTheSettingsGridColourDrawnOnce) {
+  std::vector<ZEditorAnalyzerView*> views;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* view = dynamic_cast<ZEditorAnalyzerView*>(editor->placements[i].control)) views.push_back(view);
+  ASSERT_EQ(views.size(), 4u);
+  std::vector<ZControl*> others;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (!dynamic_cast<ZEditorAnalyzerView*>(editor->placements[i].control)) others.push_back(editor->placements[i].control);
+  for (ZControl* c : others) c->SetFlag(kFlagVisible, false);
+  const ZBitmap shown = Render();
+  const ZBitmap background = RenderBackground();
+  const ZColor grid = ZColor::FromString(ZString("696274AA"));
+  auto blend = [](uint32_t under, ZColor over, uint32_t alpha) {
+    auto channel = [&](int shift, uint8_t top) {
+      const int32_t d = int32_t((under >> shift) & 0xFF);
+      return d + (int32_t(top) - d) * int32_t(alpha) / 255;
+    };
+    return std::array<int32_t, 3>{channel(16, over.red), channel(8, over.green), channel(0, over.blue)};
+  };
+  for (ZEditorAnalyzerView* v : {views[0], views[2]}) {
+    const int32_t y = v->windowPos.y + (v->PlotRect.top + v->PlotRect.bottom) / 2 + 1;
+    int32_t lines = 0;
+    for (int32_t x = v->windowPos.x + v->PlotRect.left + 1; x < v->windowPos.x + v->PlotRect.right; ++x) {
+      const uint32_t under = *background.PixelAt(x, y), got = *shown.PixelAt(x, y);
+      if (got == under) continue;
+      ++lines;
+      bool once = false;
+      for (uint32_t alpha : {uint32_t(grid.alpha), ((uint32_t(grid.alpha) << 7) + 128u) >> 8}) {
+        const auto want = blend(under, grid, alpha);
+        once |= std::abs(want[0] - int32_t((got >> 16) & 0xFF)) <= 2 && std::abs(want[1] - int32_t((got >> 8) & 0xFF)) <= 2 &&
+                std::abs(want[2] - int32_t(got & 0xFF)) <= 2;
+      }
+      EXPECT_TRUE(once) << "source " << v->GetSource() << " x " << x << ": " << std::hex << got << " over " << under;
+    }
+    EXPECT_GT(lines, 10) << "source " << v->GetSource();
+  }
+}
+
+// The main menu's rows are one-line rows: each text sits in the middle of its row beside
+// its icon (no empty description line under it).
+TEST_F(CustomPluginEditorBuildTest, TheMainMenusTextsSitInTheMiddleOfTheirRows) {
+  struct Painted : ZEditorMainMenu {
+    using ZEditorMainMenu::ZEditorMainMenu;
+    int32_t RunMenu(ZMenu& menu) override {
+      menu.ComputeMinimalSize();
+      menu.size = menu.minSize;
+      auto* menuPainter = new ZBitmapPaintService(menu.GetWidth(), menu.GetHeight());
+      delete menu.paintDispatcher;
+      menu.paintDispatcher = menuPainter;
+      menu.SetFlag(kFlagVisible, true);
+      menu.UpdateWindowLayout();
+      menu.SetFlag(kFlagFullRepaint, true);
+      menu.PaintTree();
+      if (const char* folder = std::getenv("SORVELIN_SCREENSHOTS"))
+        menuPainter->bitmap.SavePNG(ZString((std::string(folder) + "/product_main_menu.png").c_str()));
+      for (int32_t i = 0; i < menu.RowCount(); ++i) rows.push_back(menu.GetItemRect(i));
+      shot = menuPainter->bitmap;
+      return -1;
+    }
+    std::vector<ZRect> rows;
+    ZBitmap shot;
+  } menu(*editor);
+  menu.Show();
+  ASSERT_EQ(menu.rows.size(), menu.Rows().size());
+  int32_t checked = 0;
+  for (size_t i = 0; i < menu.rows.size(); ++i) {
+    if (menu.Rows()[i].IsSeparator()) continue;
+    const ZRect& row = menu.rows[i];
+    // The text column: right of the icon cell, whose fill ends where the row's own
+    // colour starts across its middle.
+    const int32_t middle = (row.top + row.bottom) / 2;
+    const uint32_t ground = *menu.shot.PixelAt(row.right - 2, middle);
+    int32_t text = row.left + 1;
+    while (text < row.right && *menu.shot.PixelAt(text, middle) == ground) ++text;
+    while (text < row.right && *menu.shot.PixelAt(text, middle) != ground) ++text;
+    int32_t top = -1, bottom = -1;
+    for (int32_t y = row.top; y <= row.bottom; ++y)
+      for (int32_t x = text; x < row.right - 2; ++x)
+        if (*menu.shot.PixelAt(x, y) != ground) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    ASSERT_GE(top, 0) << Utf8Of(menu.Rows()[i].title);
+    EXPECT_NEAR((top + bottom) / 2.0, (row.top + row.bottom) / 2.0, 2.0) << Utf8Of(menu.Rows()[i].title);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 17);
 }
 
 // Audio through the product reaches the four analyzer displays: sources 1 and 2 (the

@@ -32,6 +32,7 @@
 #include "plugin/editor/ZCustomPresetDisplay.h"
 #include "plugin/editor/ZCustomSlider.h"
 #include "plugin/editor/ZCustomSwitch.h"
+#include "plugin/editor/ZEditorAnalyzerView.h"
 #include "plugin/editor/ZEditorDisplays.h"
 #include "plugin/editor/ZInt8Value.h"
 #include "plugin/editor/ZMultiParameterText.h"
@@ -442,6 +443,11 @@ void ZCustomEditorBuilder::Analyzer(ZXMLNode& e, Built& b) {
   const int32_t s = Source(e, "Analyzer has invalid source.");
   b.display = true;
   b.control = ZEditorDisplays::BuildAnalyzer(editor_, definition_, e, s);
+  // Its texts and margins scale with the picture, as the other controls' do.
+  if (auto* view = dynamic_cast<ZEditorAnalyzerView*>(b.control)) {
+    b.scaleX = &view->scaleX;
+    b.scaleY = &view->scaleY;
+  }
   editor_.displays_.push_back(b.control);
   b.size = V::GetPair(e, "size", ZPoint(b.control->GetWidth(), b.control->GetHeight()));
   if (V::GetInt(e, "hideonbypass", 0) != 0) editor_.MarkHiddenOnBypass(nullptr, b.control);

@@ -1,8 +1,12 @@
 #include "plugin/editor/ZEditorAnalyzerView.h"
 
+#include "library/core/string/ZException.h"
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZValueTexts.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/gui/controls/ZControlDrawer.h"
+#include "library/gui/controls/ZDrawerProxy.h"
+#include "library/gui/fonts/ZFont.h"
 #include "plugin/analysis/ZAnalyzerCurve.h"
 #include "plugin/analysis/ZSpectrumAccumulator.h"
 #include "plugin/analysis/ZCurveSettingsView.h"
@@ -98,6 +102,7 @@ void ZEditorAnalyzerView::BindGraph(ZSpectrumAnalyzer& analyzer) {
     SetThirdValueText(&DecibelLabel);
     if (!(analyzer.SecondFlags & kRightAxisFollowsZoom)) Flags &= ~uint32_t(kRightAxisZoomed);
   }
+  GridColor = analyzer.GridColor;
   // 6.
   analyzer.AttachDisplay(&record_);
   // 7. (Attaching lays the graph out again over its last client rectangle.)
@@ -109,10 +114,82 @@ void ZEditorAnalyzerView::BindGraph(ZSpectrumAnalyzer& analyzer) {
   YScale = const_cast<ZGraphScale*>(record_.Axes[1].Ticks);
 }
 
+int32_t ZEditorAnalyzerView::LayoutLength(int32_t length) const {
+  return int32_t(std::lround(Scaled(length) * scaleY / kDefaultLayoutScale));
+}
+
 void ZEditorAnalyzerView::ComputeGeometry() {
   ZGraphEditor::ComputeGeometry();
+  // The label spacing of the axes without scales, as at 100 %.
+  const double factor = scaleY / kDefaultLayoutScale;
+  LabelSpacing = std::max(1, int32_t(std::lround(60 * factor)));
+  LabelHeight = std::max(1, int32_t(std::lround(30 * factor)));
   // The second axis's level texts ("-60.00 dB") take more room than the default margin.
-  if (Flags & kYLabelsRight) UpdateLayout(clientRect, Scaled(12), Scaled(kLevelLabelWidth));
+  const int32_t labelWidth = LayoutLength(Flags & kYLabelsRight ? kLevelLabelWidth : 36);
+  // With both zoom bars hidden the plot and its labels take the whole display, so that they
+  // keep their place on the picture at every size.
+  ZRect client = Flags & (kXZoomer | kYZoomer) ? clientRect : ZRect(0, 0, GetWidth() - 1, GetHeight() - 1);
+  if (Flags & (kFramed | kLabelFlags)) {
+    // The graph's own margin is 5 pixels at every size: the client rectangle moves the
+    // plot's edges to the scaled margin.
+    const int32_t extra = LayoutLength(kPlotMargin) - 5;
+    client = ZRect(client.left + extra, client.top + extra, client.right - extra, client.bottom - extra);
+  }
+  UpdateLayout(client, LayoutLength(kFrequencyLabelHeight), labelWidth);
+}
+
+bool ZEditorAnalyzerView::IsLaidOverAnother() const {
+  const ZControl* owner = parent;
+  if (!owner) return false;
+  for (int32_t i = 0; i < owner->GetChildCount(); ++i) {
+    const ZControl* c = owner->GetChild(i);
+    if (c == this) return false;
+    const auto* other = dynamic_cast<const ZEditorAnalyzerView*>(c);
+    if (other && c->IsShown() && other->pos == pos && other->size == size) return true;
+  }
+  return false;
+}
+
+void ZEditorAnalyzerView::Paint(ZControlDrawer& drawer) {
+  // The style's label face (its font 3) at the display's scale.
+  ZFont* font = drawer.GetStdFont(3);
+  const double factor = scaleY / kDefaultLayoutScale;
+  if (font && std::fabs(factor - 1.0) > 1e-9) {
+    if (!labelFont_ || labelFontSource_ != font || labelFontScale_ != factor ||
+        !labelFontFrom_.SameAs(font->Description)) {
+      labelFontSource_ = font;
+      labelFontScale_ = factor;
+      labelFontFrom_ = font->Description;
+      labelFont_ = std::make_unique<ZFont>();
+      try {
+        labelFont_->Set(ScaledDescription(font->Description, factor));
+      } catch (const ZException&) {
+        // No such face to load: the style's own size.
+      }
+      labelFont_->Spacing = int32_t(std::lround(font->Spacing * factor));
+      labelFont_->UpperCase = font->UpperCase;
+    }
+    if (labelFont_->Face) font = labelFont_.get();
+  }
+  struct LabelDrawer : ZDrawerProxy {
+    LabelDrawer(ZDrawer* inner, ZFont* labels) : ZDrawerProxy(inner), labels(labels) {}
+    ZFont* GetStdFont(int32_t index) override { return index == 3 && labels ? labels : ZDrawerProxy::GetStdFont(index); }
+    ZFont* labels;
+  } labels(&drawer, font);
+  // Over another display only the curves: its axes, labels and grid are already there.
+  constexpr uint32_t kAxes = kFramed | kXGrid | kYGrid | kLabelFlags;
+  const uint32_t axes = Flags & kAxes;
+  const bool over = IsLaidOverAnother();
+  if (over) Flags &= ~kAxes;
+  PaintGraph(labels);
+  if (over) Flags = (Flags & ~kAxes) | axes;
+}
+
+ZFontDescription ZEditorAnalyzerView::ScaledDescription(const ZFontDescription& d, double factor) {
+  ZFontDescription scaled = d;
+  scaled.Height = d.Height * factor;
+  scaled.Width = d.Width * factor;
+  return scaled;
 }
 
 void ZEditorAnalyzerView::Unbind(bool tellAnalyzer) {
@@ -139,6 +216,7 @@ void ZEditorAnalyzerView::FollowSlot() {
     if (analyzer) BindGraph(*analyzer);
   }
   if (!analyzer) return;
+  GridColor = analyzer->GridColor;
   // The view record as the analyzer has it now.
   const ZGraphRanges& view = analyzer->Zoom;
   if (view.MinX != viewRecord_.MinX || view.MaxX != viewRecord_.MaxX || view.MinY != viewRecord_.MinY || view.MaxY != viewRecord_.MaxY ||

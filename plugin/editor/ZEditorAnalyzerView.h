@@ -14,6 +14,15 @@
 // The analyzer lives in the definition's slot and may be replaced by a later build
 // element of the same source: every paint looks the slot up under the definition's lock
 // and binds again when it holds another analyzer (none: the display shows its grid only).
+// The display takes the analyzer's grid colour; its axis lines and labels keep the
+// style's colour, which reads on the display's dark plot (the product's settings give
+// both a muted violet at two thirds of full alpha, too faint for text).
+//
+// Placed by the product editor, the display scales with the picture: its plot margins,
+// label texts and label spacing are the style's at the editor's 100 % (half the picture)
+// and grow or shrink with the editor's layout scale (the scale pair). A display laid
+// exactly over an earlier one of the same window (two analyzers in one panel) paints its
+// curves only: the axes, labels and grid are the lower one's.
 //
 //   auto* view = new ZEditorAnalyzerView(editor, "Graph", &definition, 1);
 //   ZEditorAnalyzerView::FrequencyText(3.0);             // "1.00 kHz"
@@ -25,12 +34,14 @@
 #include "library/gui/ZGraphEditor.h"
 #include "library/gui/ZGraphItem.h"
 #include "library/gui/controls/ZGraphScale.h"
+#include "library/gui/fonts/ZFontDescription.h"
 #include "plugin/analysis/ZAnalyzerDisplay.h"
 
 #include <memory>
 #include <vector>
 
 class ZAnalyzerCurve;
+class ZFont;
 class ZPluginDefinition;
 class ZSpectrumAnalyzer;
 
@@ -61,9 +72,26 @@ public:
   // label texts of its display options, the display registered with it, its zoom record
   // as the zoom windows, and the display settings refreshed.
   void BindGraph(ZSpectrumAnalyzer& analyzer);
-  // The graph's layout, with room for level texts on the right side.
+  // The graph's layout, with room for level texts on the right side, scaled with the
+  // editor's layout.
   void ComputeGeometry() override;
+  void Paint(ZControlDrawer& drawer) override;
+  // At the editor's 100 %, in the style's pixels: the room of the level texts beside the
+  // plot, of the frequency texts below it, and the margin on the plot's other sides.
   static constexpr int32_t kLevelLabelWidth = 48;
+  static constexpr int32_t kFrequencyLabelHeight = 12;
+  static constexpr int32_t kPlotMargin = 5;
+  // The editor's layout scale at its 100 % size.
+  static constexpr double kDefaultLayoutScale = 0.5;
+  double* ScalePair() { return &scaleX; }
+  // The editor's layout scale (its width over the picture's); kDefaultLayoutScale until
+  // the editor lays the display out.
+  double scaleX = kDefaultLayoutScale;
+  double scaleY = kDefaultLayoutScale;
+  // The display's lengths at its scale: a length of the style's pixels at 100 %.
+  int32_t LayoutLength(int32_t length) const;
+  // Whether an earlier shown display of the parent covers exactly the same rectangle.
+  bool IsLaidOverAnother() const;
   // The bound analyzer's curves refreshed; their highest level among the shown ones
   // becomes its reference maximum. Under the analyzer's lock.
   void UpdatePeak();
@@ -111,6 +139,7 @@ private:
   // A further trace's curve takes its item's style.
   void StyleListCurve(int32_t index);
 
+  static ZFontDescription ScaledDescription(const ZFontDescription& description, double factor);
   static ZString& FrequencyLabel(ZString& out, const ZGraphEditor& editor, double value);
   static ZString& DecibelLabel(ZString& out, const ZGraphEditor& editor, double value);
   static ZString& ReadoutPoint(ZString& out, const ZGraphEditor& editor, double x, double y);
@@ -123,6 +152,12 @@ private:
   // analyzer may go before the display).
   ZGraphRanges viewRecord_;
   ZFrequencyScale frequencyScale_{20, 20000};
+  // The style's label face at the display's scale (loaded when the scale or the face
+  // changes; without a face the style's own font is used).
+  std::unique_ptr<ZFont> labelFont_;
+  double labelFontScale_ = 0.0;
+  ZFont* labelFontSource_ = nullptr;
+  ZFontDescription labelFontFrom_;
   std::vector<std::unique_ptr<CurveItem>> curveItems_;
   // The curves of the analyzer's further traces (item kCurveCount + i paints curve i).
   std::vector<std::unique_ptr<ZAnalyzerCurve>> listCurves_;

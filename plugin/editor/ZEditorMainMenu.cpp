@@ -151,7 +151,8 @@ void ZEditorMainMenu::Show() {
         if (row.IsSeparator())
           menu.AddSeparator();
         else
-          menu.AddRow(new ZPopupRow(row.title, row.description, row.icon, row.command));
+          menu.AddRow(row.description.IsEmpty() ? new ZPopupRow(row.title, row.icon, row.command, 0)
+                                                : new ZPopupRow(row.title, row.description, row.icon, row.command));
       }
       chosen = RunMenu(menu);
     }

@@ -201,11 +201,14 @@ editor_input_checks() {
   out=$("$editorinput" click 3 1000 780 popup 5 sleep 300 shot "$shots/plughost_${format}_menu.png") ||
     { kill "$host"; fail "editor input: a right click on the background opened no menu"; }
   expect_re "$out" '"event": "popup"' "editor input menu"
-  # Its second row, "75%", clicked (the popup opens at the pointer; rows about 36 pixels
-  # high at the test server's scale, after a 6 pixel border).
-  local top height
+  # Its second row, "75%", clicked (the popup opens at the pointer; its 19 rows, the two
+  # separators among them, are of one height inside a 3 pixel border).
+  local top height row
   top=$(grep -oE '"y": [0-9]+' <<<"$out" | grep -oE '[0-9]+$')
-  "$editorinput" click 1 1060 $((top + 6 + 36 + 18)) nopopup 5 sleep 800 >/dev/null ||
+  height=$(grep -oE '"height": [0-9]+' <<<"$out" | grep -oE '[0-9]+$')
+  row=$(((height - 6) / 19))
+  [ "$row" -ge 16 ] || { kill "$host"; fail "editor input: menu rows of $row pixels in a menu $height high"; }
+  "$editorinput" click 1 1060 $((top + 3 + row + row / 2)) nopopup 5 sleep 800 >/dev/null ||
     { kill "$host"; fail "editor input: the menu stayed open"; }
   out=$("$editorinput" editor 5)
   expect "$out" '"width": 870, "height": 600' "editor input (the menu's 75% row)"

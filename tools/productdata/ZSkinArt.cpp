@@ -514,23 +514,20 @@ ZBitmap ZSkinArt::DrawBackground(int32_t width, int32_t height, const std::vecto
     d.FillRoundRectangle(p.left, p.top, p.right, p.bottom, 36, C(kFrame), kAlphaBlend);
     d.FillRoundRectangle(p.left + 2, p.top + 2, p.right - 2, p.bottom - 2, 32, C(kPanel), kAlphaBlend);
   }
-  // Analyzer displays: a dark inset with decade lines from 20 Hz to 20 kHz.
+  // Analyzer displays: a dark inset under each display and the controls laid over it (its
+  // filter handles), 4 pixels round them. The displays draw their own axes and grid.
   std::vector<ZRect> displays;
   for (const Control& c : controls)
     if (c.analyzer && std::find_if(displays.begin(), displays.end(), [&](const ZRect& r) {
                         return r.left == c.rect.left && r.top == c.rect.top;
                       }) == displays.end())
       displays.push_back(c.rect);
-  for (const ZRect& r : displays) {
-    d.FillRoundRectangle(r.left, r.top, r.right, r.bottom, 12, C(kDisplay), kAlphaBlend);
-    for (double f : {50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0}) {
-      const int32_t x = r.left + int32_t(std::lround(std::log10(f / 20.0) / 3.0 * double(r.Width() - 1)));
-      d.FillRectangle(x, r.top + 8, x, r.bottom - 8, C(kGrid), kAlphaBlend);
-    }
-    for (int32_t i = 1; i < 4; ++i) {
-      const int32_t y = r.top + int32_t(r.Height() * i / 4);
-      d.FillRectangle(r.left + 8, y, r.right - 8, y, C(kGrid), kAlphaBlend);
-    }
+  for (ZRect r : displays) {
+    ZRect inset = r;
+    for (const Control& c : controls)
+      if (!c.analyzer && Overlaps(c.rect, r)) inset = United(inset, c.rect);
+    inset = Inflated(inset, 4);
+    d.FillRoundRectangle(inset.left, inset.top, inset.right, inset.bottom, 12, C(kDisplay), kAlphaBlend);
   }
   // Headings of the delay columns, top left where nothing sits.
   struct Heading {

@@ -498,7 +498,7 @@ void ZEdit::PasteFromClipboard() {
 void ZEdit::BuildContextMenu(ZMenu& menu) {
   const bool readOnly = IsReadOnly(), clipboard = (options & kClipboard) != 0, selection = HasSelection();
   auto add = [&](const char* text, int32_t icon, int32_t command, bool enabled) {
-    auto* row = new ZPopupRow(ZString(text), ZString(), icon, command);
+    auto* row = new ZPopupRow(ZString(text), icon, command, 0);
     row->SetEnabled(enabled);
     menu.AddRow(row);
   };

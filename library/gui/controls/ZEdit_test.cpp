@@ -433,9 +433,11 @@ std::vector<std::string> MenuRows(ZEdit& edit, ZControl* parent, std::vector<boo
   edit.BuildContextMenu(menu);
   std::vector<std::string> out;
   for (int32_t i = 0; i < menu.RowCount(); ++i) {
+    // One-line text rows: the text beside the icon cell, centred in the row's height.
     const std::string markup = Utf8Of(menu.GetRow(i)->GetMarkup());
-    const size_t b = markup.find("<b>"), e = markup.find("</b>");
-    out.push_back(markup.substr(b + 3, e - b - 3));
+    const size_t b = markup.find("<left>"), e = markup.find("</td></tr>");
+    EXPECT_EQ(markup.find("<b>"), std::string::npos) << markup;
+    out.push_back(markup.substr(b + 6, e - b - 6));
     if (enabled) enabled->push_back(menu.GetRow(i)->IsEnabled());
   }
   return out;

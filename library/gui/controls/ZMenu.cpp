@@ -17,7 +17,7 @@ void LoadRows(ZMenu& menu, ZXMLNode& node, int32_t depth) {
     int32_t icon = -1;
     if (item->HasAttribute("icon")) icon = std::max(0, ZStandardIcons::FindByName(item->GetCachedAttribute().ToString()));
     int32_t command = item->HasAttribute("id") ? item->GetCachedAttribute().GetInt32() : 0;
-    auto* row = new ZPopupRow(text, ZString(), icon, command);
+    auto* row = new ZPopupRow(text, icon, command, 0);
     menu.AddRow(row);
     if (depth >= kMaxMenuDepth || !item->HasSubItem(ZString("item"))) continue;
     auto* sub = new ZMenu(&menu, ZString());

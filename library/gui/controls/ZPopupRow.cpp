@@ -36,6 +36,11 @@ ZPopupRow::ZPopupRow(const ZString& title, const ZString& description, int32_t i
   content = RowContent(title, markup_, icon);
 }
 
+ZPopupRow::ZPopupRow(const ZString& text, int32_t icon, int32_t commandValue, uint8_t flag)
+    : command(commandValue), markup_(FormatPopupRowMarkup(text, icon, flag != 0)) {
+  content = RowContent(text, markup_, icon);
+}
+
 ZPopupRow::ZPopupRow(const ZString& text) : markup_(FormatPopupRowMarkup(text, kNoIcon, false)) {
   content.FromText(text, ZContentRef::kSingleLine | ZContentRef::kVCenter);
 }

@@ -36,6 +36,9 @@ public:
   static constexpr int32_t kNoIcon = -1;
 
   ZPopupRow(const ZString& title, const ZString& description, int32_t icon, int32_t command);
+  // A one-line row: the icon cell and the text beside it, centred in the row's height
+  // (FormatPopupRowMarkup; flag 1 makes the text bold).
+  ZPopupRow(const ZString& text, int32_t icon, int32_t command, uint8_t flag);
   // A row showing a plain text, command 0.
   explicit ZPopupRow(const ZString& text);
   explicit ZPopupRow(const ZContentRef& content);

@@ -18,6 +18,11 @@ TEST(ZPopupRowMarkup, TheTextIsEscapedBesideAnEmptyOrIconCell) {
   EXPECT_NE(bold.find("<left><b>Open</td>"), std::string::npos);
   // The text-only row shows this mark-up.
   EXPECT_EQ(ZPopupRow(ZString("x & y")).GetMarkup(), FormatPopupRowMarkup(ZString("x & y"), -1, false));
+  // So does the row made from a text, an icon, a command and a flag (1: bold).
+  const ZPopupRow plain(ZString("Copy"), 63, 7, 0), bolder(ZString("Copy"), 63, 7, 1);
+  EXPECT_EQ(plain.GetMarkup(), FormatPopupRowMarkup(ZString("Copy"), 63, false));
+  EXPECT_EQ(bolder.GetMarkup(), FormatPopupRowMarkup(ZString("Copy"), 63, true));
+  EXPECT_EQ(plain.command, 7);
 }
 
 TEST(ZFileListItem, NamesOrderNaturallyWithoutRegardToCase) {

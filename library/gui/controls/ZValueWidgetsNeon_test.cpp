@@ -24,12 +24,14 @@
 #include "library/gui/controls/testing/ZTestValue.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/layout/ZLayoutStyle.h"
+#include "library/gui/styles/ZStyleControlBits.h"
 #include "library/gui/styles/ZTexturedStyle.h"
 #include "library/io/xml/ZXMLNode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -297,6 +299,19 @@ TEST_F(ZValueWidgetsNeonTest, SwitchersValueButtonsAndTreesStayLegible) {
 
 constexpr uint32_t kAmber = 0xFFEE9B54u;
 
+// The contrast ratio of two colours (0xAARRGGBB) by their relative luminance.
+double Contrast(uint32_t a, uint32_t b) {
+  auto luminance = [](uint32_t p) {
+    auto channel = [](uint32_t v) {
+      const double c = v / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((p >> 16) & 0xFF) + 0.7152 * channel((p >> 8) & 0xFF) + 0.0722 * channel(p & 0xFF);
+  };
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
 // Trees and lists paint their rows, crosses and check marks with the style's pictures.
 TEST_F(ZValueWidgetsNeonTest, TreesAndListsPaintTheStylesRowsCrossesAndCheckMarks) {
   auto* tree = ZPlaceFixed(new ZTreeControl(window.get(), ZString("Tree")), 10, 10, 150, 100);
@@ -346,12 +361,23 @@ TEST_F(ZValueWidgetsNeonTest, TreesAndListsPaintTheStylesRowsCrossesAndCheckMark
                                            list->windowPos.y + list->GetItemRect(1).top + 2);
   for (int32_t row : {0, 1}) {
     const ZRect checkBox = list->GetCheckBoxRect(list->GetItemRect(row));
-    // The first row is the selected one, on the style's amber.
+    // The first row is the selected one, on the style's amber, where the row's text and
+    // its mark take the inverted colour.
     const uint32_t ground = row == 0 ? kAmber : listGround;
-    EXPECT_TRUE(ShowsTheStyles(shot, list, checkBox, ground,
-                               [&](ZDrawer& d) { style.PaintCheckMark(d, row == 0 ? 1 : 0, checkBox); }))
-        << row;
+    EXPECT_TRUE(ShowsTheStyles(shot, list, checkBox, ground, [&](ZDrawer& d) {
+      ZStyleControlBits::Set(list, ZStyleControlBits::kBackgroundInverted, row == 0);
+      style.PaintCheckMark(d, row == 0 ? 1 : 0, checkBox);
+      ZStyleControlBits::Set(list, ZStyleControlBits::kBackgroundInverted, false);
+    })) << row;
   }
+  // The mark on the amber row reads: its strongest ink is dark, at least 3:1 against the
+  // amber (a light mark there gave well under 2:1).
+  const ZRect onAmber = list->GetCheckBoxRect(list->GetItemRect(0));
+  double strongest = 1.0;
+  for (int32_t y = onAmber.top; y <= onAmber.bottom; ++y)
+    for (int32_t x = onAmber.left; x <= onAmber.right; ++x)
+      strongest = std::max(strongest, Contrast(*shot.PixelAt(list->windowPos.x + x, list->windowPos.y + y), kAmber));
+  EXPECT_GE(strongest, 3.0);
   EXPECT_EQ(*shot.PixelAt(list->windowPos.x + list->clientRect.right - 3,
                           list->windowPos.y + (list->GetItemRect(0).top + list->GetItemRect(0).bottom) / 2),
             kAmber);

@@ -376,7 +376,7 @@ void ZDirectoryTree::BuildDrivesMenu() {
   }
   if (menuPaths.Count() == 0) return;
   menu = std::make_unique<ZMenu>(this, ZString());
-  for (int32_t i = 0; i < menuPaths.Count(); ++i) menu->AddRow(new ZPopupRow(menuPaths[i], ZString(), 44, i));
+  for (int32_t i = 0; i < menuPaths.Count(); ++i) menu->AddRow(new ZPopupRow(menuPaths[i], 44, i, 0));
 }
 
 void ZDirectoryTree::ShowDrivesMenu() {
@@ -406,10 +406,10 @@ void ZDirectoryTree::BuildFavouritesMenu() {
   ZXMLSubItemIterator paths;
   for (paths.Start(&file, ZString("Path")); paths.Next();) menuPaths.Add(paths.Current()->GetValue().ToString());
   menuPaths.Sort();
-  for (int32_t i = 0; i < menuPaths.Count(); ++i) menu->AddRow(new ZPopupRow(menuPaths[i], ZString(), 42, i));
+  for (int32_t i = 0; i < menuPaths.Count(); ++i) menu->AddRow(new ZPopupRow(menuPaths[i], 42, i, 0));
   menu->AddSeparator();
-  menu->AddRow(new ZPopupRow(ZString("Add selected directory to favourites"), ZString(), 12, kAddFavourite));
-  menu->AddRow(new ZPopupRow(ZString("Remove selected directory from favourites"), ZString(), 13, kRemoveFavourite));
+  menu->AddRow(new ZPopupRow(ZString("Add selected directory to favourites"), 12, kAddFavourite, 0));
+  menu->AddRow(new ZPopupRow(ZString("Remove selected directory from favourites"), 13, kRemoveFavourite, 0));
 }
 
 void ZDirectoryTree::ShowFavouritesMenu() {

@@ -3,6 +3,7 @@
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/gui/controls/ZButton.h"
 #include "library/gui/controls/ZMenu.h"
+#include "library/gui/controls/ZPopupRowMarkup.h"
 #include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/controls/testing/ZControlTestSupport.h"
 #include "library/gui/files/testing/ZFolderFixture.h"
@@ -383,9 +384,10 @@ TEST_F(ZFavouritesTest, WithoutAFileTheMenuHasOnlyTheTwoCommands) {
   EXPECT_EQ(File().rfind(roots.folder.Path(), 0), 0u) << File();
   tree->BuildFavouritesMenu();
   EXPECT_EQ(MenuCommands(), (std::vector<int32_t>{ZDirectoryTree::kAddFavourite, ZDirectoryTree::kRemoveFavourite}));
-  EXPECT_NE(Utf8Of(tree->menu->GetRow(0)->GetMarkup()).find("Add selected directory to favourites"), std::string::npos);
-  EXPECT_NE(Utf8Of(tree->menu->GetRow(1)->GetMarkup()).find("Remove selected directory from favourites"),
-            std::string::npos);
+  // One-line rows: the text beside its icon, centred in the row (no description line).
+  EXPECT_EQ(tree->menu->GetRow(0)->GetMarkup(), FormatPopupRowMarkup(ZString("Add selected directory to favourites"), 12, false));
+  EXPECT_EQ(tree->menu->GetRow(1)->GetMarkup(),
+            FormatPopupRowMarkup(ZString("Remove selected directory from favourites"), 13, false));
 }
 
 TEST_F(ZFavouritesTest, AddingTwiceIsRefusedAndTheMenuListsTheFolder) {

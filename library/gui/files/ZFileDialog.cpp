@@ -334,7 +334,7 @@ void ZFileDialog::ApplyFilter() {
 void ZFileDialog::OnFilterButton() {
   if (!types || types->Count() < 2) return;
   filterMenu = std::make_unique<ZPopupList>(this, ZString("FilterMenu"));
-  for (int32_t i = 0; i < types->Count(); ++i) filterMenu->AddRow(new ZPopupRow(GetFilterText(i), ZString(), -1, i));
+  for (int32_t i = 0; i < types->Count(); ++i) filterMenu->AddRow(new ZPopupRow(GetFilterText(i), -1, i, 0));
   if (filterMenu->ShowModal() == 1) OnFilterChosen(filterMenu->chosenValue);
 }
 

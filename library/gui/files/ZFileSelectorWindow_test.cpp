@@ -4,6 +4,7 @@
 
 #include "library/core/string/ZStringArray.h"
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/gui/controls/ZButton.h"
 #include "library/gui/files/ZDirectoryTree.h"
 #include "library/gui/files/ZFileListBox.h"
 #include "library/gui/files/testing/ZFolderFixture.h"
@@ -31,7 +32,9 @@ protected:
     if (ZDisplayRequiredButMissing()) return;
     for (const char* name : {"Drums/kick.wav", "Drums/snare.wav", "Drums/hat.wav", "Pads/warm.wav", "Bass/sub.wav"})
       f.File(name, "RIFF");
-    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 440, 300);
+    // At least the selector's minimal width (466 under Neon): a user's window never gets
+    // narrower, and a narrower one squeezes the buttons below their labels.
+    window = std::make_unique<ZTestWindow>(module->GetRootControl(), 480, 300);
     selector = new ZFileSelector(window.get(), ZString("Browser"), f.Z(), nullptr, ZFileSelector::kStandardOptions);
     window->SetClientControl(selector);
     selector->onFileChosen.Subscribe(&chosen, &Chosen::OnChosen);
@@ -73,6 +76,13 @@ TEST_F(ZFileSelectorWindowTest, TheScreenShowsTheSelectedFolderAndItsFiles) {
   selector->list->SetSelection(1, false);
   Repaint();
   client.SaveScreenshot(Native(), "file_selector");
+  // The window holds the selector's minimal size, so every button shows its whole label.
+  EXPECT_GE(window->GetWidth(), selector->minSize.x);
+  for (ZControl* owner : {static_cast<ZControl*>(selector->tree), static_cast<ZControl*>(selector->list)})
+    for (int32_t i = 0; i < owner->GetChildCount(); ++i)
+      if (ZControl* b = owner->GetChild(i); dynamic_cast<ZButton*>(b) && b->IsShown()) {
+        EXPECT_GE(b->GetWidth(), b->minSize.x) << Utf8Of(b->id);
+      }
   ZDirectoryTree* tree = selector->tree;
   const int32_t current = tree->RowOf(tree->GetCurrent());
   ASSERT_GE(current, 0);

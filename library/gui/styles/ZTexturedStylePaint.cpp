@@ -2,6 +2,7 @@
 // each control type, the inversion a control takes from its look element, and the painting
 // services of check marks, list and menu rows, trees, tabs, menu bars and splitters.
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/styles/ZStyleControlBits.h"
 #include "library/gui/styles/ZStyleControlFacets.h"
@@ -163,7 +164,10 @@ void ZTexturedStyle::PaintCheckMark(ZDrawer& drawer, int32_t markState, const ZR
   const uint8_t a = uint8_t(std::clamp(factor, 0.0f, 255.0f));
   ZAlphaMask& mask = markState == 2 ? checkIcons.grayed : (markState == 1 || markState == 3) ? checkIcons.on : checkIcons.off;
   if (mask.IsEmpty()) return;
-  ZColor c = Colors[1];
+  // Colour 1, in its inverted form (colour 6) where the control paints inverted, as the
+  // text of a selected row does: a light mark would hardly show on the light row.
+  const auto* owner = dynamic_cast<ZControlDrawer*>(&drawer);
+  ZColor c = owner && owner->GetControl() && IsInverted(owner->GetControl(), s) ? Colors[6] : Colors[1];
   c.alpha = uint8_t(((c.alpha + 1) * a) >> 8);
   drawer.DrawImageFitted(rect, &mask, ZRect(0, 0, mask.Width - 1, mask.Height - 1), 0, c, 1, -1, -1);
 }
