@@ -238,7 +238,8 @@ ZBitmap ZSkinArt::Draw(const Picture& p) {
       const double c = w / 2.0;
       s.Disc(c, c, c - 3, kRim);
       s.Disc(c, c, c - 9, kBody);
-      s.Polar(c, c, c - 22, c - 5, Angle(0, p.baseAngle), 6, kLit);
+      // On the rim, clear of the value text in the middle at every angle.
+      s.Polar(c, c, c - 17, c - 5, Angle(0, p.baseAngle), 6, kLit);
     } else if (Is(p.name, "L") || Is(p.name, "R")) {
       s.FramedBox(1, 1, w - 1, h - 1, 4, 1.5, kRim, on ? kLit : kOff);
       const uint32_t arrow = on ? kLitText : kWhite;
