@@ -36,6 +36,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -179,6 +180,64 @@ TEST_F(CustomPluginEditorBuildTest, TurningTheFeedKnobToTheEndShowsItsLastFrame)
   EXPECT_EQ(knob->frameCount, 51);
   feed->Value.Write(1.0);
   EXPECT_EQ(std::lround(knob->GetPosition() * (knob->frameCount - 1)), 50);
+}
+
+// A knob's marks point at its value: the turned pointer of the Dry, Wet and Output knobs
+// (amber), the white dot of Gain, Feedback and Panorama, and the far end of the lit arc
+// of Gain, Feedback and Colour, at the lowest value, the middle and the highest, each
+// within a few degrees of where the knob's travel puts that value (its "baseangle" from
+// straight down to the lowest value, as far short of straight down at the highest).
+TEST_F(CustomPluginEditorBuildTest, EveryKnobsMarksPointAtItsValue) {
+  enum Mark { kAmberPointer, kWhiteDot, kArcEnd };
+  struct Case {
+    int32_t multiParameter;  // 1-based, as the definition numbers them
+    double baseAngle;
+    Mark mark;
+  };
+  const Case cases[] = {{1, 45, kAmberPointer}, {2, 45, kAmberPointer}, {39, 45, kAmberPointer},
+                        {10, 48, kWhiteDot},    {11, 48, kWhiteDot},    {14, 38, kWhiteDot},
+                        {10, 48, kArcEnd},      {11, 48, kArcEnd},      {13, 48, kArcEnd}};
+  const auto amber = [](uint32_t p) {
+    const int32_t r = int32_t((p >> 16) & 0xFF), g = int32_t((p >> 8) & 0xFF), b = int32_t(p & 0xFF);
+    return r > 190 && g > 120 && g < 190 && b < 120;
+  };
+  const auto white = [](uint32_t p) { return ((p >> 16) & 0xFF) > 225 && ((p >> 8) & 0xFF) > 225 && (p & 0xFF) > 225; };
+  for (const Case& k : cases) {
+    ZMultiParameter* m = plugin->GetMultiParameter(k.multiParameter - 1);
+    ZCustomKnob* knob = nullptr;
+    for (int32_t i = 0; i < m->EditorControls.Count() && !knob; ++i) knob = dynamic_cast<ZCustomKnob*>(m->EditorControls[i]);
+    ASSERT_NE(knob, nullptr) << k.multiParameter;
+    for (double v : {0.0, 0.5, 1.0}) {
+      SCOPED_TRACE(testing::Message() << "multiparameter " << k.multiParameter << " mark " << k.mark << " at " << v);
+      m->Value.Write(v);
+      const ZBitmap& shown = Render();
+      const double cx = knob->windowPos.x + (knob->size.x - 1) / 2.0, cy = knob->windowPos.y + (knob->size.y - 1) / 2.0;
+      const double radius = knob->size.x / 2.0;
+      double sx = 0, sy = 0, far = -1e9;
+      int32_t count = 0;
+      for (int32_t y = knob->windowPos.y; y < knob->windowPos.y + knob->size.y; ++y)
+        for (int32_t x = knob->windowPos.x; x < knob->windowPos.x + knob->size.x; ++x) {
+          const double dx = x - cx, dy = y - cy, r = std::hypot(dx, dy);
+          const uint32_t p = *shown.PixelAt(x, y);
+          // The pointer and the arc lie outside the value text in the middle.
+          const bool take = k.mark == kWhiteDot ? white(p) && r > 0.5 * radius : amber(p) && r > 0.72 * radius;
+          if (!take || r > radius) continue;
+          const double a = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
+          sx += dx / r;
+          sy += dy / r;
+          far = std::max(far, a);
+          ++count;
+        }
+      const double want = k.baseAngle - 180.0 + (360.0 - 2.0 * k.baseAngle) * v;
+      if (k.mark == kArcEnd && v == 0.0) {
+        EXPECT_LT(count, 12) << "a lit arc at the lowest value";
+        continue;
+      }
+      ASSERT_GT(count, 3);
+      const double got = k.mark == kArcEnd ? far : std::atan2(sx, -sy) * 180.0 / std::numbers::pi;
+      EXPECT_NEAR(got, want, k.mark == kArcEnd ? 5.0 : 4.0);
+    }
+  }
 }
 
 TEST_F(CustomPluginEditorBuildTest, AHostChangeOfOneKnobAsksForThatKnobsRectangleOnly) {

@@ -313,7 +313,8 @@ TEST(ZSkinPictures, BackgroundLabelsEveryBoundControlBesideItAndUnderNone) {
         if (Contrast(*panel->PixelAt(x, y), panelColour) >= 4.5) ++under;
   EXPECT_EQ(under, 0);
   // Every bound control has text of that contrast within 120 panel pixels (60 in the
-  // half-size editor), outside every control.
+  // half-size editor), outside every control (a button that says its own name, as SYNC,
+  // has the next control's label there).
   for (const PanelControl& c : controls) {
     if (!c.bound) continue;
     int32_t text = 0;
@@ -322,6 +323,53 @@ TEST(ZSkinPictures, BackgroundLabelsEveryBoundControlBesideItAndUnderNone) {
         if (!inControl(x, y) && Contrast(*panel->PixelAt(x, y), panelColour) >= 4.5) ++text;
     EXPECT_GE(text, 30) << "control at " << c.left << "," << c.top;
   }
+}
+
+// Labels and headings sit inside their panels: no text pixel comes within 4 pixels of a
+// panel's frame (the frame's straight runs, 40 pixels and longer, in its colour; the
+// picture is stored as JPEG, so the colour within a few steps).
+TEST(ZSkinPictures, NoBackgroundTextTouchesAPanelsFrame) {
+  ZBitmap* panel = Decoded("plugin");
+  ASSERT_NE(panel, nullptr);
+  const int32_t w = panel->Width, h = panel->Height;
+  const auto frameColoured = [&](int32_t x, int32_t y) {
+    const uint32_t p = *panel->PixelAt(x, y);
+    const auto near = [](uint32_t v, uint32_t want) { return std::abs(int32_t(v & 255u) - int32_t(want)) <= 10; };
+    return near(p >> 16, 0x2E) && near(p >> 8, 0x43) && near(p, 0x4D);
+  };
+  std::vector<uint8_t> frame(size_t(w) * size_t(h), 0);
+  constexpr int32_t kRun = 40;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w;) {
+      int32_t end = x;
+      while (end < w && frameColoured(end, y)) ++end;
+      if (end - x >= kRun)
+        for (int32_t i = x; i < end; ++i) frame[size_t(y) * size_t(w) + size_t(i)] = 1;
+      x = end + 1;
+    }
+  for (int32_t x = 0; x < w; ++x)
+    for (int32_t y = 0; y < h;) {
+      int32_t end = y;
+      while (end < h && frameColoured(x, end)) ++end;
+      if (end - y >= kRun)
+        for (int32_t i = y; i < end; ++i) frame[size_t(i) * size_t(w) + size_t(x)] = 1;
+      y = end + 1;
+    }
+  int32_t touching = 0, text = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      if (Contrast(*panel->PixelAt(x, y), 0xFF0C1B24u) < 4.5) continue;
+      ++text;
+      bool near = false;
+      for (int32_t dy = -4; dy <= 4 && !near; ++dy)
+        for (int32_t dx = -4; dx <= 4 && !near; ++dx) {
+          const int32_t u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < w && v < h && frame[size_t(v) * size_t(w) + size_t(u)];
+        }
+      if (near && touching++ < 5) ADD_FAILURE() << "text at " << x << "," << y << " touches a panel frame";
+    }
+  EXPECT_GT(text, 5000);
+  EXPECT_EQ(touching, 0);
 }
 
 } // namespace

@@ -301,12 +301,12 @@ std::vector<ZSkinArt::Control> DefinitionControls(const ZXMLNode& definition, in
     const std::string type = Attribute(*e, "type"), target = Attribute(*e, "target");
     const auto [x, y] = Pair(Attribute(*e, "pos"));
     int32_t width = 0, height = 0;
+    std::string picture;
+    for (const char* key : {"image", "imagerotated", "imagearc", "imagebackground", "imagehighlight"})
+      if (picture.empty()) picture = Attribute(*e, key);
     if (e->HasAttribute(ZHashedString("size"))) {
       std::tie(width, height) = Pair(Attribute(*e, "size"));
     } else {
-      std::string picture;
-      for (const char* key : {"image", "imagerotated", "imagearc", "imagebackground", "imagehighlight"})
-        if (picture.empty()) picture = Attribute(*e, key);
       const PictureLayout* layout = FindLayout(picture);
       if (!layout) throw std::runtime_error("a control at " + Attribute(*e, "pos") + " names no known picture");
       const bool numeric = !target.empty() && target.find_first_not_of("0123456789") == std::string::npos;
@@ -322,6 +322,7 @@ std::vector<ZSkinArt::Control> DefinitionControls(const ZXMLNode& definition, in
     ZSkinArt::Control control;
     control.rect = ZRect(x, y, x + width - 1, y + height - 1);
     control.analyzer = type == "analyzer";
+    control.picture = picture;
     if (!control.analyzer && type != "lock" && type != "tuner" && !target.empty() &&
         target.find_first_not_of("0123456789") == std::string::npos) {
       const int32_t n = std::stoi(target);
@@ -330,6 +331,17 @@ std::vector<ZSkinArt::Control> DefinitionControls(const ZXMLNode& definition, in
     controls.push_back(control);
   }
   return controls;
+}
+
+// The "baseangle" of the first control that shows the picture (45 when none gives one): a
+// knob's pictures are drawn for the travel the knob turns them over.
+double BaseAngle(const ZXMLNode& definition, const char* picture) {
+  for (ZXMLNode* e = definition.GetFirstChild(); e; e = e->GetNext()) {
+    bool shows = false;
+    for (const char* key : {"image", "imagerotated", "imagearc"}) shows |= Attribute(*e, key) == picture;
+    if (shows && e->HasAttribute(ZHashedString("baseangle"))) return std::stod(Attribute(*e, "baseangle"));
+  }
+  return 45.0;
 }
 
 // The multiparameters' names from the engine configuration, by index.
@@ -398,7 +410,8 @@ int Pictures(const std::string& definitionFile, const std::string& configuration
     const PictureLayout& layout = kPictures[i];
     const ZBitmap bitmap = std::strcmp(layout.name, "plugin") == 0
                                ? art.DrawBackground(layout.width, layout.height, controls, names)
-                               : art.Draw({layout.name, layout.width, layout.height, layout.states});
+                               : art.Draw({layout.name, layout.width, layout.height, layout.states,
+                                           BaseAngle(definition, layout.name)});
     if (preview) {
       bitmap.SavePNG(ZString((std::string(preview) + "/" + layout.name + ".png").c_str()));
       drawn.emplace_back(layout.name, bitmap);

@@ -5,6 +5,7 @@
 #include "library/io/stream/ZMemoryStream.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -128,24 +129,26 @@ private:
 
 bool Is(const char* name, const char* other) { return std::strcmp(name, other) == 0; }
 
-// The pointer's angle at value t (0..1): 270 degrees from the lower left.
-double Angle(double t) { return -135.0 + 270.0 * t; }
+// The pointer's angle at value t (0..1) on a knob whose travel starts `base` degrees
+// clockwise from straight down and ends as far short of it (45: 270 degrees from the
+// lower left to the lower right).
+double Angle(double t, double base = 45.0) { return base - 180.0 + (360.0 - 2.0 * base) * t; }
 
 // A knob strip frame: track, the lit arc from the origin, then (with a body) the knob
 // with its pointer.
-void KnobFrame(Shapes& s, int32_t size, double t, bool body) {
+void KnobFrame(Shapes& s, int32_t size, double t, bool body, double base) {
   const double c = size / 2.0;
   const double outer = c - 3, thickness = std::max(4.0, size * 0.065);
-  s.Ring(c, c, outer - thickness, outer, Angle(0), Angle(1), kTrack);
-  if (t > 0) s.Ring(c, c, outer - thickness, outer, Angle(0), Angle(t), kLit);
+  s.Ring(c, c, outer - thickness, outer, Angle(0, base), Angle(1, base), kTrack);
+  if (t > 0) s.Ring(c, c, outer - thickness, outer, Angle(0, base), Angle(t, base), kLit);
   // End marks of the range.
-  s.Polar(c, c, outer - thickness - size * 0.05, outer - thickness - 1, Angle(0), 2, kRim);
-  s.Polar(c, c, outer - thickness - size * 0.05, outer - thickness - 1, Angle(1), 2, kRim);
+  s.Polar(c, c, outer - thickness - size * 0.05, outer - thickness - 1, Angle(0, base), 2, kRim);
+  s.Polar(c, c, outer - thickness - size * 0.05, outer - thickness - 1, Angle(1, base), 2, kRim);
   if (!body) return;
   const double r = outer - thickness - size * 0.07;
   s.Disc(c, c, r, kRim);
   s.Disc(c, c, r - 2, kBody);
-  s.Polar(c, c, r * 0.3, r * 0.85, Angle(t), std::max(3.0, size * 0.045), kWhite);
+  s.Polar(c, c, r * 0.3, r * 0.85, Angle(t, base), std::max(3.0, size * 0.045), kWhite);
 }
 
 // Words of the two-state pictures.
@@ -165,6 +168,13 @@ const char* SwitchWord(const char* name) {
 }
 
 ZString Text16(const std::string& text) { return ZString(text.c_str()); }
+
+// Two ASCII texts equal without regard to case.
+bool SameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
 
 } // namespace
 
@@ -212,21 +222,24 @@ ZBitmap ZSkinArt::Draw(const Picture& p) {
     uint32_t textColour = on ? kLitText : kOffText;
     ZRect textBox(0, 0, w - 1, h - 1);
     if (Is(p.name, "Feed") || Is(p.name, "Level") || Is(p.name, "Rate") || Is(p.name, "Dispersion")) {
-      KnobFrame(s, w, t, true);
+      KnobFrame(s, w, t, true, p.baseAngle);
     } else if (Is(p.name, "FeedbackGain")) {
-      KnobFrame(s, w, t, false);
+      KnobFrame(s, w, t, false, p.baseAngle);
     } else if (Is(p.name, "FeedbackGainROT") || Is(p.name, "PanoramaROT")) {
-      const double c = w / 2.0;
-      s.Disc(c, w * 0.15, w * 0.035, kWhite);
+      // A turned picture is drawn at the knob's lowest value: the knob turns it from there.
+      const double c = w / 2.0, a = Angle(0, p.baseAngle) * std::numbers::pi / 180.0;
+      s.Disc(c + w * 0.35 * std::sin(a), c - w * 0.35 * std::cos(a), w * 0.035, kWhite);
     } else if (Is(p.name, "ColourBG") || Is(p.name, "PanoramaBG") || Is(p.name, "ColourROT")) {
       const double c = w / 2.0, outer = c - 3;
-      s.Ring(c, c, outer - 8, outer, Angle(0), Angle(1), Is(p.name, "ColourROT") ? kLit : kTrack);
+      s.Ring(c, c, outer - 8, outer, Angle(0, p.baseAngle), Angle(1, p.baseAngle),
+             Is(p.name, "ColourROT") ? kLit : kTrack);
       if (Is(p.name, "PanoramaBG")) s.Polar(c, c, outer - 14, outer - 10, 0, 2, kRim);
     } else if (Is(p.name, "DryWetOut")) {
       const double c = w / 2.0;
       s.Disc(c, c, c - 3, kRim);
       s.Disc(c, c, c - 9, kBody);
-      s.Polar(c, c, c - 22, c - 5, 0, 6, kLit);
+      // On the rim, clear of the value text in the middle at every angle.
+      s.Polar(c, c, c - 17, c - 5, Angle(0, p.baseAngle), 6, kLit);
     } else if (Is(p.name, "L") || Is(p.name, "R")) {
       s.FramedBox(1, 1, w - 1, h - 1, 4, 1.5, kRim, on ? kLit : kOff);
       const uint32_t arrow = on ? kLitText : kWhite;
@@ -409,9 +422,15 @@ ZBitmap ZSkinArt::DrawBackground(int32_t width, int32_t height, const std::vecto
   std::vector<Placed> texts;
   for (int32_t m = 0; m < int32_t(names.size()); ++m) {
     std::vector<ZRect> own;
+    // A button that says its own name ("SYNC" for Sync) needs no label beside it.
+    bool named = true;
     for (const Control& c : controls)
-      if (c.multiParameter == m) own.push_back(c.rect);
-    if (own.empty()) continue;
+      if (c.multiParameter == m) {
+        own.push_back(c.rect);
+        const char* word = SwitchWord(c.picture.c_str());
+        named = named && word && SameText(word, names[size_t(m)]);
+      }
+    if (own.empty() || named) continue;
     ZRect all = own[0];
     for (const ZRect& r : own) all = United(all, r);
     std::vector<ZRect> anchors{all};

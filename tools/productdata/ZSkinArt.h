@@ -25,18 +25,23 @@
 
 class ZSkinArt {
 public:
-  // One picture of the skin: name, size and the number of states stacked vertically.
+  // One picture of the skin: name, size, the number of states stacked vertically and,
+  // for a knob's pictures, the "baseangle" of the knob that shows them (degrees from
+  // straight down to the lowest value; a turned picture is drawn at that value).
   struct Picture {
     const char* name;
     int32_t width, height, states;
+    double baseAngle = 45.0;
   };
   // One control of the definition as the background sees it: its rectangle in panel
   // pixels (right and bottom inclusive), the multiparameter it is bound to (0-based, -1
-  // for none) and whether it is an analyzer display.
+  // for none), whether it is an analyzer display, and the picture it shows (a button
+  // whose picture carries its name gets no label beside it).
   struct Control {
     ZRect rect;
     int32_t multiParameter = -1;
     bool analyzer = false;
+    std::string picture;
   };
   // Where a label went (the background's own record, for checks).
   struct Label {
