@@ -318,8 +318,9 @@ void ZAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t frames) 
 bool ZAudioPlugin::PassUnchangedBlock(float** inputs, float** outputs, int32_t frames) {
   // Whatever the sub-block driver would do besides the module's own block rules it out:
   // then the block runs as always.
-  if (!parent_ || bypassSeen_ || bypassFade_ < kFadeDone || !dryLines_.empty()) return false;
-  if (!ZPluginProcessFlags::Get().passNeutralBlocks.load(std::memory_order_relaxed)) return false;
+  // The module's own answer first: most modules say no at once.
+  if (!parent_ || bypassSeen_ || bypassFade_ < kFadeDone || !PassesInputUnchanged()) return false;
+  if (!dryLines_.empty() || !ZPluginProcessFlags::Get().passNeutralBlocks.load(std::memory_order_relaxed)) return false;
   if ((factor_ >= 2 && oversampler_) || effectiveMode_ != kModeLeftRight || agcEnabled_ || limiterEnabled_ ||
       optionAuditionDifference.load(std::memory_order_relaxed))
     return false;
@@ -333,7 +334,7 @@ bool ZAudioPlugin::PassUnchangedBlock(float** inputs, float** outputs, int32_t f
   for (int32_t i = 0; i < buses * stride; i += stride)
     for (int32_t c = 0; c < m; ++c)
       if (!inputs[i + c] || !outputs[i + c]) return false;
-  if (HaveParametersChanged() || !HasNoPendingParameterWork() || HasQueuedMIDI() || !PassesInputUnchanged()) return false;
+  if (HaveParametersChanged() || !HasNoPendingParameterWork() || HasQueuedMIDI()) return false;
   // What the driver would have noted of the block.
   SetProcessingTimeStamp(parent_->GetProcessingTimeStamp());
   SetNotYetProcessed(false);
