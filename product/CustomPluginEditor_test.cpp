@@ -6,6 +6,8 @@
 #include "library/gui/pictures/ZImageSet.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/platform/x11/ZX11GraphicsDevice.h"
+#include "library/platform/x11/testing/ZX11TestClient.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/editor/ZCustomEditorWindow.h"
 #include "product/ZPluginFactory.h"
@@ -26,6 +28,7 @@
 #include "plugin/editor/ZEditorMainMenu.h"
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZBitmapPaintService.h"
+#include "library/gui/templates/ZTemplateKnob.h"
 #include "library/gui/templates/ZTemplateSlider.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
@@ -678,4 +681,137 @@ TEST_P(CustomPluginDisplaysTest, AudioThroughTheProductShowsItsSpectrumInEveryAn
 
 INSTANTIATE_TEST_SUITE_P(Oversampling, CustomPluginDisplaysTest, ::testing::Values(1, 2));
 
+// ---- The editor in a real window --------------------------------------------------------
+
+// The X11 device with its copies to the screen counted, not sent.
+class CopyCounter : public ZX11GraphicsDevice {
+public:
+  bool BitBlt(void*, int32_t, int32_t, int32_t width, int32_t height, void*, int32_t, int32_t, uint32_t) override {
+    ++copies;
+    area += int64_t(width) * height;
+    return true;
+  }
+  int32_t copies = 0;
+  int64_t area = 0;
+};
+
+// The window's paints counted, those of knobs that show no meter apart.
+class CountingPaints : public ZWindowPaintService {
+public:
+  void PaintControl(ZControl* control, const ZRect& r) override {
+    ++paints;
+    if (dynamic_cast<ZTemplateKnob*>(control) && std::find(meters.begin(), meters.end(), control) == meters.end()) {
+      ++knobs;
+      knobNames.push_back(Utf8Of(control->id));
+    }
+    ZWindowPaintService::PaintControl(control, r);
+  }
+  int32_t paints = 0, knobs = 0;
+  std::vector<std::string> knobNames;
+  std::vector<ZControl*> meters;  // the Meter-mode multiparameters' controls
+};
+
+class CustomPluginEditorWindowTest : public ZGUITest {
+protected:
+  void SetUp() override {
+    ZGUITest::SetUp();
+    if (ZDisplayRequiredButMissing()) return;
+    roots.InstallRobotoFonts({"Roboto-Regular.ttf", "Roboto-Bold.ttf", "Roboto-Light.ttf", "Roboto-Medium.ttf"});
+    InitGUI();
+    ASSERT_TRUE(client.Open());
+    ZProductModule::Install();
+    plugin = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    host.AttachPlugin(plugin, ZString("Sorvelin"), nullptr);
+    host.SetSampleRate(48000.0);
+    host.SetBlockSize(512);
+    host.SetChannelCounts(2, 2);
+    plugin->optionSleepOnSilence.store(false);
+    plugin->SetWindowsModule(module.get());
+  }
+  void TearDown() override {
+    if (plugin) {
+      plugin->SetEditorOpen(false);
+      plugin->DestroyPluginWindow();
+    }
+    ZGUITest::TearDown();
+  }
+  // One GUI tick as a host drives it: the plug-in's update, then the timer on the test
+  // clock and the messages it leaves (the paint among them).
+  void Tick() {
+    plugin->ProcessUpdateIfEditor();
+    clock->Advance(Gui()->TickPeriod());
+    Service()->ProcessPendingMessages();
+    ZX11Display::Sync();
+    Service()->ProcessPendingMessages();
+  }
+  void Audio(int32_t blocks) {
+    std::vector<float> left(512), right(512), outL(512), outR(512);
+    for (int32_t block = 0; block < blocks; ++block, ++played) {
+      for (int32_t i = 0; i < 512; ++i)
+        left[size_t(i)] = right[size_t(i)] = float(0.5 * std::sin(0.1 * double(played * 512 + i)));
+      float* ins[2] = {left.data(), right.data()};
+      float* outs[2] = {outL.data(), outR.data()};
+      host.ProcessAudio(ins, outs, 512);
+    }
+  }
+  ZX11TestClient client;
+  ZRecordingHost host;
+  CustomPlugin* plugin = nullptr;
+  int64_t played = 0;
+};
+
+// Open in a host's window: at rest (no audio, nothing changing) 50 ticks paint nothing
+// and copy nothing to the screen; with audio the meters and displays repaint, each in its
+// own rectangle, and no knob is painted again.
+TEST_F(CustomPluginEditorWindowTest, AtRestNothingIsPaintedOrShownAndAudioRepaintsNoKnob) {
+  Z_REQUIRE_DISPLAY();
+  const uint64_t parent = client.CreateWindow(1160, 800, true);
+  ASSERT_TRUE(plugin->CreateEditor());
+  ZPluginEditorWindow* w = plugin->GetEditorWindow();
+  auto* painter = new CountingPaints;
+  delete w->paintDispatcher;
+  w->paintDispatcher = painter;
+  for (int32_t m = 0; m < plugin->GetMultiParameterObjectCount(); ++m) {
+    ZMultiParameter& multi = *plugin->GetMultiParameter(m);
+    if (multi.Mode.load() == ZMultiParameter::kMeter)
+      for (ZControl* c : multi.EditorControls) painter->meters.push_back(c);
+  }
+  ASSERT_FALSE(painter->meters.empty());
+  plugin->RealizeEditorWindow(false);
+  w->SetParentWindow(parent, 0);
+  plugin->SetEditorOpen(true);
+  ASSERT_TRUE(PumpUntil([&] { return painter->paints > 0; }));
+  // Whatever the opening left (first frames, layout) settles.
+  for (int32_t t = 0; t < 10; ++t) Tick();
+  client.SaveScreenshot(parent, "product_editor_window");
+
+  CopyCounter copies;
+  ZGraphicsDevice* previous = ZGraphicsDevice::Install(&copies);
+  struct Restore {
+    ZGraphicsDevice* device;
+    ~Restore() { ZGraphicsDevice::Install(device); }
+  } restore{previous};
+  painter->paints = painter->knobs = 0;
+  for (int32_t t = 0; t < 50; ++t) Tick();
+  EXPECT_EQ(painter->paints, 0) << "the editor at rest painted";
+  EXPECT_EQ(copies.copies, 0) << "the editor at rest copied to the screen";
+
+  // With audio: something repaints, within the meters' and displays' rectangles.
+  painter->paints = painter->knobs = 0;
+  painter->knobNames.clear();
+  for (int32_t t = 0; t < 20; ++t) {
+    Audio(2);
+    Tick();
+  }
+  EXPECT_GT(painter->paints, 0) << "audio reached no meter or display";
+  EXPECT_GT(copies.copies, 0);
+  std::string knobs;
+  for (const std::string& name : painter->knobNames)
+    if (knobs.find(name) == std::string::npos) knobs += name + " ";
+  EXPECT_EQ(painter->knobs, 0) << knobs;
+  // Far less than the whole window on each tick.
+  EXPECT_LT(copies.area, int64_t(20) * w->GetWidth() * w->GetHeight() / 2);
+}
+
 } // namespace
+

@@ -11,6 +11,7 @@
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/utility/ZCrossover.h"
+#include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
@@ -26,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -527,6 +530,96 @@ TEST(ProductSound, BlocksAllocateNothingInAnyModeWithTheDuckersActive) {
   }
 }
 
+
+// ---- Neutral modules ----------------------------------------------------------------------
+
+// The blocks the instance's modules (nested chains included) copied instead of running.
+int64_t PassedBlocks(Product& p) {
+  int64_t passed = 0;
+  std::vector<ZAudioPluginWithFX*> engines{p.plugin};
+  for (size_t e = 0; e < engines.size(); ++e)
+    for (int32_t i = 0; i < engines[e]->GetRecordCount(); ++i) {
+      ZAudioPlugin* module = engines[e]->GetRecord(i)->GetModule();
+      passed += module->GetPassedBlockCount();
+      if (auto* nested = dynamic_cast<ZAudioPluginWithFX*>(module)) engines.push_back(nested);
+    }
+  return passed;
+}
+
+// Two instances fed the same noise while a control moves away from its default and back
+// (the modules it drives neutral again), then rests while echoes and tails ring out in
+// silence: one copies the neutral modules' input, the other runs every block. Every
+// sample the same, and the copies did happen.
+TEST(ProductSound, NeutralModulesCopyingTheirInputSoundAsRunningThem) {
+  constexpr double kDefault = -1.0;  // the control's own default
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, double>> setup;
+    int32_t control;
+    std::vector<double> moves;  // one value a step
+  } const cases[] = {
+      {"dry", {}, 1, {kDefault, 0.5, kDefault, 0.0, kDefault}},
+      {"output", {}, 39, {kDefault, 0.3, kDefault, 0.9, kDefault}},
+      {"wet", {}, 2, {kDefault, 0.2, kDefault, 1.0, kDefault}},
+      {"panorama, left / right", {{3, 0.0}}, 14, {kDefault, 0.1, kDefault, 0.9, kDefault}},
+      {"gain of delay 2", {}, 27, {kDefault, 0.2, kDefault, 0.8, kDefault}},
+      {"feedback, crossover", {{3, 2.0 / 3.0}}, 11, {kDefault, 0.6, kDefault, 0.0, kDefault}},
+      {"ducking through 0", {{3, 0.0}}, 40, {kDefault, 0.5, 0.0, 1.0, 0.0}},
+      {"mod level through 0", {{17, 1.0}}, 18, {kDefault, 0.5, 0.0, 0.8, 0.0}},
+      {"dispersion through 0", {{17, 1.0}, {18, 0.5}}, 21, {kDefault, 0.6, 0.0, 1.0, 0.0}},
+  };
+  constexpr int32_t kStep = 6144;
+  const auto noise = [](uint32_t seed) {
+    return [seed](int32_t i) {
+      uint32_t x = seed * 2654435761u + uint32_t(i) * 40503u;
+      x ^= x >> 13;
+      x *= 0x5bd1e995u;
+      x ^= x >> 15;
+      return 0.25f * (float(x & 0xffff) / 32768.0f - 1.0f);
+    };
+  };
+  const std::function<float(int32_t)> silence = [](int32_t) { return 0.0f; };
+  std::atomic<int32_t>& pass = ZPluginProcessFlags::Get().passNeutralBlocks;
+  struct Restore {
+    std::atomic<int32_t>& flag;
+    ~Restore() { flag.store(1); }
+  } restore{pass};
+  for (const Case& c : cases) {
+    Product copying, running;
+    for (Product* p : {&copying, &running})
+      for (auto [number, value] : c.setup) p->Set(number, value);
+    const double start = copying.Multi(c.control).Value.GetAutomationValue();
+    std::vector<float> a, b;
+    auto step = [&](const std::function<float(int32_t)>& left, const std::function<float(int32_t)>& right,
+                    int32_t frames) {
+      pass.store(1);
+      const Product::Output x = copying.Render(frames, left, right, 0);
+      pass.store(0);
+      const Product::Output y = running.Render(frames, left, right, 0);
+      for (auto [from, to] : {std::pair{&x, &a}, std::pair{&y, &b}}) {
+        to->insert(to->end(), from->left.begin(), from->left.end());
+        to->insert(to->end(), from->right.begin(), from->right.end());
+      }
+    };
+    uint32_t seed = 1;
+    for (double move : c.moves) {
+      for (Product* p : {&copying, &running}) p->Set(c.control, move == kDefault ? start : move);
+      step(noise(seed), noise(seed + 100), kStep);
+      ++seed;
+    }
+    // The tails: the echoes' feedback, the reverb, the ducker's release.
+    for (int32_t k = 0; k < 8; ++k) step(silence, silence, kStep);
+    ASSERT_EQ(a.size(), b.size()) << c.what;
+    size_t differing = 0, first = a.size();
+    for (size_t i = 0; i < a.size(); ++i)
+      if (std::memcmp(&a[i], &b[i], sizeof(float)) != 0) {
+        if (differing++ == 0) first = i;
+      }
+    EXPECT_EQ(differing, 0u) << c.what << ": first at " << first;
+    EXPECT_GT(PassedBlocks(copying), 0) << c.what;
+    EXPECT_EQ(PassedBlocks(running), 0) << c.what;
+  }
+}
 
 // ---- Ducking ---------------------------------------------------------------------------------
 

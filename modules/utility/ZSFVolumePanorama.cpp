@@ -74,11 +74,15 @@ bool Neutral(const ZValueParameter& p, double neutral) {
 }
 } // namespace
 
+bool ZSFVolumePanorama::PassesInputUnchanged() const {
+  return Neutral(Gain, 0.0) && Neutral(Volume, 1.0) && Neutral(GainLeft, 0.0) && Neutral(GainRight, 0.0) &&
+         Neutral(Panorama, 0.0) && Neutral(Widening, 0.0);
+}
+
 void ZSFVolumePanorama::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0) return;
   // Every stage at its neutral value and not moving: the block passes.
-  if (Neutral(Gain, 0.0) && Neutral(Volume, 1.0) && Neutral(GainLeft, 0.0) && Neutral(GainRight, 0.0) &&
-      Neutral(Panorama, 0.0) && Neutral(Widening, 0.0)) {
+  if (PassesInputUnchanged()) {
     CopyChannels(inputs, outputs, count);
     return;
   }

@@ -39,6 +39,8 @@ public:
   // "Gain", "Volume", "Gain left", "Gain right", the panorama with its law, the widening
   // (loudness normalised). Audio thread.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // Every stage at its neutral value and not moving (the block would be a copy).
+  bool PassesInputUnchanged() const override;
   // The per-block bookkeeping of the modulated parameters (CheckParameters).
   void PrepareModulatedBlock(int32_t length) override;
   // The per-sample form: gain, volume, panorama with law, then the channel gains and the

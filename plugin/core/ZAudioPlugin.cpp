@@ -715,11 +715,13 @@ namespace {
 void ShowMeter(ZValueParameter& meter, double r) {
   ZValue& value = *static_cast<ZValue*>(meter.GetValue());
   r = std::clamp(r, value.GetMin(), value.GetMax());
+  // A level that stands still repaints nothing.
+  const bool moved = value.GetStorage().Get() != r;
   value.GetStorage().Write(r);
   ZValueStorage& stored = meter.GetProcessingStorage();
   if (stored.Get() != r) stored.Set(r);
   stored.SetChanged();
-  meter.MarkShownChange();
+  if (moved) meter.MarkShownChange();
 }
 
 } // namespace

@@ -252,6 +252,15 @@ public:
   // Once per block: the current sub-block limit and the smart interpolation length.
   virtual void PrepareBlock(int32_t frames);
   virtual void BeginBlock(float** /*inputs*/, float** /*outputs*/, int32_t /*count*/) {}
+  // True when the coming block would give out its input as it came and running it would
+  // change nothing the module keeps (every setting at its neutral value and not moving,
+  // no tail still sounding): the block frame then copies the input, or does nothing when
+  // input and output are one buffer. Asked only when nothing else of the frame's is at
+  // work (no events, modulators, multiparameters, channel mode, oversampling, latency).
+  // Audio thread, under the processing and parameter locks. False here.
+  virtual bool PassesInputUnchanged() const { return false; }
+  // The blocks the frame copied so, since construction. Any thread (a relaxed count).
+  int64_t GetPassedBlockCount() const { return passedBlocks_.load(std::memory_order_relaxed); }
   virtual int32_t GetSleepTail() { return 0; }
   virtual bool CanSleep() { return true; }
   // ProcessUpdate while an editor or modulation panel window exists and the editor is open.
@@ -1010,6 +1019,9 @@ private:
   void ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
   // The input copied to the output in the processed and extra channels; nothing else.
   void PassThrough(float** inputs, float** outputs, int32_t frames);
+  // The copy of PassesInputUnchanged's blocks, when the frame has nothing of its own to
+  // do in them; false (nothing done) otherwise.
+  bool PassUnchangedBlock(float** inputs, float** outputs, int32_t frames);
   void ZeroProcessedOutputs(float** outputs, int32_t frames, int32_t channelsPerBus);
   void Wake();
   void ProcessOversampled(float** inputs, float** outputs, int32_t frames);
@@ -1045,6 +1057,7 @@ private:
   } meterDecayMemo_;
   uint32_t capabilities_ = kCanSleep;
   uint8_t gainCurveOptions_ = 0;
+  std::atomic<int64_t> passedBlocks_{0};
   int32_t bandIndex_ = 0;
   std::vector<ZAlignedArray<float>> gainCurves_;
   std::vector<float*> gainCurvePointers_;

@@ -376,6 +376,12 @@ public:
   const ZAutomationEventList& PendingAutomation() const { return pendingAutomation_; }
   // Set when a change without position was scheduled; the interpolation clears it.
   bool HasUnscheduledEvent() const { return unscheduledEvent_.load(std::memory_order_relaxed); }
+  // Nothing waits to change a parameter in the coming block: no pending automation, no
+  // kept change, no change without position and no interpolation reset. Audio thread.
+  bool HasNoPendingParameterWork() const {
+    return !pendingAutomation_.First() && !hostChanges_.HasPending() && !editedChanges_.HasPending() &&
+           !unscheduledEvent_.load(std::memory_order_relaxed) && !interpolation_.IsResetRequested();
+  }
   // Sub-block driver entry points; see ZAutomationInterpolation.
   int32_t InterpolationPrepare(int32_t frames, int32_t& maximum, int32_t smartLength) { return interpolation_.Prepare(frames, maximum, smartLength); }
   int32_t InterpolationProcess(int32_t done, int32_t maximum) { return interpolation_.Process(done, maximum); }

@@ -315,6 +315,35 @@ void ZAudioPlugin::PassThrough(float** inputs, float** outputs, int32_t frames) 
     }
 }
 
+bool ZAudioPlugin::PassUnchangedBlock(float** inputs, float** outputs, int32_t frames) {
+  // Whatever the sub-block driver would do besides the module's own block rules it out:
+  // then the block runs as always.
+  // The module's own answer first: most modules say no at once.
+  if (!parent_ || bypassSeen_ || bypassFade_ < kFadeDone || !PassesInputUnchanged()) return false;
+  if (!dryLines_.empty() || !ZPluginProcessFlags::Get().passNeutralBlocks.load(std::memory_order_relaxed)) return false;
+  if ((factor_ >= 2 && oversampler_) || effectiveMode_ != kModeLeftRight || agcEnabled_ || limiterEnabled_ ||
+      optionAuditionDifference.load(std::memory_order_relaxed))
+    return false;
+  if (!lfos_.empty() || !multiParameters_.empty() || arpeggiator_ || presetDefinition_ ||
+      (gainCurveOptions_ & kGainCurveChain))
+    return false;
+  const int32_t stride = GetChannelStride();
+  const int32_t buses = GetInputCount();
+  const int32_t m = std::min(processedChannels_, stride);
+  if (!inputs || buses < 1 || buses != GetOutputCount() || m < 1) return false;
+  for (int32_t i = 0; i < buses * stride; i += stride)
+    for (int32_t c = 0; c < m; ++c)
+      if (!inputs[i + c] || !outputs[i + c]) return false;
+  if (HaveParametersChanged() || !HasNoPendingParameterWork() || HasQueuedMIDI()) return false;
+  // What the driver would have noted of the block.
+  SetProcessingTimeStamp(parent_->GetProcessingTimeStamp());
+  SetNotYetProcessed(false);
+  for (int32_t i = 0; i < buses * stride; i += stride)
+    for (int32_t c = 0; c < m; ++c) Copy(inputs[i + c], outputs[i + c], frames);
+  passedBlocks_.store(passedBlocks_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+  return true;
+}
+
 void ZAudioPlugin::ZeroProcessedOutputs(float** outputs, int32_t frames, int32_t channelsPerBus) {
   const int32_t stride = GetChannelStride();
   for (int32_t b = 0; b < GetOutputCount(); ++b)
@@ -367,6 +396,7 @@ void ZAudioPlugin::ProcessLocked(float** inputs, float** outputs, int32_t frames
     FeedHostDisplayTaps(inputs, outputs, frames);
     return;
   }
+  if (PassUnchangedBlock(inputs, outputs, frames)) return;
 
   PrepareBlock(frames);
 

@@ -25,6 +25,10 @@ struct ZPluginProcessFlags {
   // tempo of the block that ran last (any plug-in).
   std::atomic<int32_t> sleepOnSilence{1};
   std::atomic<double> currentTempo{120.0};
+  // Hosted modules whose settings leave their input unchanged copy it instead of running
+  // their block (ZAudioPlugin::PassesInputUnchanged); tests switch it off to hold the
+  // copy equal to the run.
+  std::atomic<int32_t> passNeutralBlocks{1};
 
   static ZPluginProcessFlags& Get();
   // Takes each flag whose attribute the configuration root has, parsed as a number.

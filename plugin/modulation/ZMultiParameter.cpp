@@ -634,8 +634,10 @@ void ZMultiParameter::ProcessMeterHeld(int32_t) {
   const double a = link->Value.GetProcessing(), b = link->MaxValue.GetProcessing();
   double v = std::fabs(b - a) < kEqual ? 0.0 : Unit((t - a) / (b - a));
   if (usable && link->ParameterExpressionPostProcess) v = Unit(link->GetExpression()->Evaluate(v));
+  // The editor's tick shows it (ZAudioPlugin::ProcessUpdate): no event lock per block,
+  // and no repaint while the level stands still.
+  if (Value.Value().Get() == v) return;
   Value.Write(v);
-  // The editor's tick shows it (ZAudioPlugin::ProcessUpdate): no event lock per block.
   Value.MarkShownChange();
 }
 

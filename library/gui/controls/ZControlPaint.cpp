@@ -18,6 +18,13 @@ ZWindowSystem* Service() {
   return gui ? gui->GetWindowSystem() : nullptr;
 }
 
+// The pending dirty marks of a control and its descendants dropped.
+void ClearPendingDirty(ZControl* control) {
+  control->pendingDirtyFlag = 0;
+  control->pendingDirty = ZRect();
+  for (ZControl* child : control->children) ClearPendingDirty(child);
+}
+
 ZRect Union(const ZRect& a, const ZRect& b) {
   return ZRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                std::max(a.bottom, b.bottom));
@@ -54,6 +61,10 @@ void ZControl::InvalidateRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   ZScopedLock hold(InvalidationLock());
   ZRect native(r.left + windowPos.x, r.top + windowPos.y, r.right + windowPos.x + 1, r.bottom + windowPos.y + 1);
   ZRect& stored = window->nativeDirty;
+  if (ZWindowPaintService* dispatcher = window->paintDispatcher) {
+    if (!window->nativeDirtyFlag) dispatcher->nativeDirty.Clear();
+    dispatcher->nativeDirty.Add(native);
+  }
   if (!window->nativeDirtyFlag || stored.right < stored.left || stored.bottom < stored.top) {
     stored = native;
     window->nativeDirtyFlag = 1;
@@ -65,6 +76,7 @@ void ZControl::InvalidateRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 void ZControl::FlushInvalidation() {
   ZWindowSystem* service = Service();
   ZRect area;
+  ZDirtyRectList<ZRect> apart;
   bool whole;
   {
     ZScopedLock hold(InvalidationLock());
@@ -72,13 +84,21 @@ void ZControl::FlushInvalidation() {
     nativeDirtyFlag = 0;
     whole = HasFlag(kFlagFullRepaint);
     area = nativeDirty;
+    if (paintDispatcher) {
+      if (!whole) apart = paintDispatcher->nativeDirty;
+      paintDispatcher->nativeDirty.Clear();
+    }
     if (!whole) nativeDirty = ZRect();
   }
   if (!service) return;
-  if (whole)
+  if (whole) {
     service->Invalidate(this, 0, 0, GetWidth() - 1, GetHeight() - 1);
-  else
+  } else if (apart.IsEmpty()) {
     service->Invalidate(this, area.left, area.top, area.right - 1, area.bottom - 1);
+  } else {
+    // Each changed area on its own: the paint and the copy to the screen cover no more.
+    for (const ZRect& r : apart) service->Invalidate(this, r.left, r.top, r.right - 1, r.bottom - 1);
+  }
 }
 
 void ZControl::UpdateWindowNow() {
@@ -94,8 +114,31 @@ void ZControl::QueueInvalidateOnTick() {
 
 void ZControl::PerformPaintDispatch() {
   ZGuardReportVoid("ZControl::PerformPaintDispatch", [&] {
-    if (!HasFlag(kFlagFullRepaint)) PrepareDirtyAreas(nullptr);
-    PaintTree();
+    if (HasFlag(kFlagFullRepaint)) {
+      PaintTree();
+      return;
+    }
+    ZDirtyRectList<ZRect> apart;
+    {
+      ZScopedLock hold(InvalidationLock());
+      if (paintDispatcher) {
+        if (window == this && paintDispatcher->propagate && pendingDirtyFlag) apart = paintDispatcher->windowDirty;
+        paintDispatcher->windowDirty.Clear();
+      }
+      // Every control's own dirty area lies within the window's rectangles: one pass for
+      // each paints it there, and nothing between them.
+      if (apart.Count() >= 2) ClearPendingDirty(this);
+    }
+    if (apart.Count() < 2) {
+      PrepareDirtyAreas(nullptr);
+      PaintTree();
+      return;
+    }
+    for (const ZRect& r : apart) {
+      const ZRect local(r.left - windowPos.x, r.top - windowPos.y, r.right - windowPos.x, r.bottom - windowPos.y);
+      PrepareDirtyAreas(&local);
+      PaintTree();
+    }
   });
 }
 

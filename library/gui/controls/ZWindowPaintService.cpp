@@ -41,6 +41,8 @@ bool ZWindowPaintService::AddDirtyRect(ZControl* control, const ZRect& r) {
     ZRect moved(r.left + control->windowPos.x, r.top + control->windowPos.y, r.right + control->windowPos.x,
                 r.bottom + control->windowPos.y);
     ZRect clipped = moved.Intersected(window->visibleRect);
+    if (!window->pendingDirtyFlag) windowDirty.Clear();
+    windowDirty.Add(clipped);
     if (!Contains(window->pendingDirty, clipped)) {
       Grow(window->pendingDirty, clipped);
       window->pendingDirtyFlag = 1;

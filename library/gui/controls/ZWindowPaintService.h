@@ -13,6 +13,7 @@
 #pragma once
 
 #include "library/gui/graphics/ZRect.h"
+#include "library/platform/ZDirtyRectList.h"
 
 #include <cstdint>
 
@@ -47,6 +48,12 @@ public:
 
   int32_t GetMode() const { return mode_; }
   bool propagate = true;
+  // The window's dirty rectangles kept apart, beside its bounding pendingDirty (window
+  // coordinates, inclusive), so that a paint covers only what changed; and the same for
+  // the rectangles waiting for the window system, beside nativeDirty (right and bottom
+  // exclusive). Under the invalidation lock.
+  ZDirtyRectList<ZRect> windowDirty;
+  ZDirtyRectList<ZRect> nativeDirty;
 
 private:
   int32_t mode_ = 0;

@@ -120,4 +120,47 @@ TEST_F(ZWindowPaintTest, AOnePixelUpdateIsPaintedAndShown) {
   EXPECT_EQ(direct.area, 1);
 }
 
+// Two changes at opposite edges of a window (a meter on the left, another on the right)
+// repaint and show only their own rectangles, not the controls between them that a
+// bounding rectangle would cover.
+TEST_F(ZWindowPaintTest, ChangesFarApartRepaintOnlyTheirOwnRectangles) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  auto window = std::make_unique<ZTestWindow>(module->GetRootControl(), 800, 500);
+  window->fill = ZColor(0x20, 0x20, 0x20);
+  ZProbeControl* left = window->Add(5, 100, 20, 300);
+  ZProbeControl* middle = window->Add(300, 200, 200, 100);
+  ZProbeControl* right = window->Add(775, 100, 20, 300);
+  window->Create();
+  window->ShowWindow();
+  ASSERT_TRUE(PumpUntil([&] { return left->paints > 0 && middle->paints > 0 && right->paints > 0; }));
+  auto round = [&] {
+    left->Invalidate();
+    right->Invalidate();
+    Gui()->OnTimer();
+    Service()->ProcessPendingMessages();
+  };
+  round();
+  const int32_t paints = left->paints, between = middle->paints;
+  CopyCounter copies;
+  ZGraphicsDevice* previous = ZGraphicsDevice::Install(&copies);
+  for (int i = 0; i < 10; ++i) round();
+  ZGraphicsDevice::Install(previous);
+  EXPECT_EQ(left->paints, paints + 10);
+  EXPECT_EQ(right->paints, paints + 10);
+  EXPECT_EQ(middle->paints, between);
+  EXPECT_EQ(copies.copies, 20);
+  EXPECT_EQ(copies.area, 10 * 2 * 20 * 300);
+  // One of them alone: one copy of its rectangle.
+  CopyCounter one;
+  previous = ZGraphicsDevice::Install(&one);
+  right->Invalidate();
+  Gui()->OnTimer();
+  Service()->ProcessPendingMessages();
+  ZGraphicsDevice::Install(previous);
+  EXPECT_EQ(one.copies, 1);
+  EXPECT_EQ(one.area, 20 * 300);
+  EXPECT_EQ(middle->paints, between);
+}
+
 } // namespace

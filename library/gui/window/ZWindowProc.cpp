@@ -21,6 +21,7 @@
 #include "library/platform/x11/ZX11Window.h"
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 
 namespace K = ZInputEventKind;
@@ -123,11 +124,11 @@ int64_t Handle(const ZPlatformMessage& m, ZControl* control, ZWindowSystem* serv
   }
   case WM_PAINT: {
     ZPlatformMessageQueue& queue = ZPlatformMessageQueue::GUI();
-    ZPlatformRect r;
-    if (!queue.GetUpdateRect(m.window, r)) return 0;
+    ZPlatformMessageQueue::UpdateRects rects;
+    if (queue.GetUpdateRects(m.window, rects) == 0) return 0;
     ZScopedLock paint(service ? service->GetPaintLock() : ZControl::InvalidationLock());
     queue.Validate(m.window);
-    PaintNativeWindow(control, r.left, r.top, r.right - 1, r.bottom - 1);
+    PaintNativeWindow(control, rects);
     bool accept = control->HasFlag(kFlagAcceptsFiles);
     if (queue.AcceptsFiles(m.window) != accept) ZX11Window::SetAcceptFiles(m.window, accept);
     return 0;
@@ -241,11 +242,18 @@ int64_t ZWindowProc(const ZPlatformMessage& m) {
 }
 
 void PaintNativeWindow(ZControl* control, int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  // 1.-2.
-  ZNativeWindow* record = ZWindowSystem::FindRecord(control);
-  if (!record || !record->window) return;
   // Inclusive coordinates: a one-pixel update has right == left and bottom == top.
   if (right < left || bottom < top) return;
+  ZPlatformMessageQueue::UpdateRects rects;
+  rects.Add(ZPlatformRect{left, top, int32_t(std::min<int64_t>(int64_t(right) + 1, INT32_MAX)),
+                          int32_t(std::min<int64_t>(int64_t(bottom) + 1, INT32_MAX))});
+  PaintNativeWindow(control, rects);
+}
+
+void PaintNativeWindow(ZControl* control, const ZPlatformMessageQueue::UpdateRects& rects) {
+  // 1.-2.
+  ZNativeWindow* record = ZWindowSystem::FindRecord(control);
+  if (!record || !record->window || rects.IsEmpty()) return;
   // 3.
   int32_t width = control->GetWidth(), height = control->GetHeight();
   if (width <= 0 || height <= 0) return;
@@ -257,6 +265,7 @@ void PaintNativeWindow(ZControl* control, int32_t left, int32_t top, int32_t rig
     return;
   }
   // 5.
+  ZPlatformMessageQueue::UpdateRects shown = rects;
   if (record->backBuffer.Width != width || record->backBuffer.Height != height) {
     if (record->memoryContext && record->backBuffer.SystemBitmap) {
       delete record->memoryContext;
@@ -265,19 +274,13 @@ void PaintNativeWindow(ZControl* control, int32_t left, int32_t top, int32_t rig
     record->backBuffer.SetSizeSystem(ZPoint(width, height));
     record->windowDrawer.Target = &record->backBuffer;
     control->InvalidateAll();
-    left = 0;
-    top = 0;
-    right = width - 1;
-    bottom = height - 1;
+    shown.Clear();
+    shown.Add(ZPlatformRect{0, 0, width, height});
   }
   // 6.
   control->PerformPaintDispatch();
-  // 7. Only the rectangle reaches the screen.
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, width - 1);
-  bottom = std::min(bottom, height - 1);
-  if (right < left || bottom < top || !record->backBuffer.SystemBitmap) return;
+  // 7. Only the rectangles reach the screen, each on its own.
+  if (!record->backBuffer.SystemBitmap) return;
   if (!record->windowContext) record->windowContext = new ZDeviceContext(record->window);
   if (!record->memoryContext) {
     record->memoryContext = new ZDeviceContext;
@@ -286,8 +289,12 @@ void PaintNativeWindow(ZControl* control, int32_t left, int32_t top, int32_t rig
   record->paintContext = record->memoryContext;
   record->memoryContext->Select(*record->backBuffer.SystemBitmap);
   try {
-    record->windowContext->BitBlt(left, top, right - left + 1, bottom - top + 1, *record->memoryContext, left, top,
-                                  ZGraphicsDevice::kSourceCopy);
+    for (const ZPlatformRect& r : shown) {
+      const int32_t l = std::max(r.left, 0), t = std::max(r.top, 0);
+      const int32_t rr = std::min(r.right, width), b = std::min(r.bottom, height);
+      if (rr <= l || b <= t) continue;
+      record->windowContext->BitBlt(l, t, rr - l, b - t, *record->memoryContext, l, t, ZGraphicsDevice::kSourceCopy);
+    }
   } catch (...) {
     record->memoryContext->Deselect(*record->backBuffer.SystemBitmap);
     record->paintContext = nullptr;

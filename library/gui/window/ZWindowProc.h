@@ -12,6 +12,7 @@
 #pragma once
 
 #include "library/platform/x11/ZPlatformMessage.h"
+#include "library/platform/x11/ZPlatformMessageQueue.h"
 
 #include <cstdint>
 
@@ -23,6 +24,9 @@ int64_t ZDefWindowProc(const ZPlatformMessage& message);
 // Paints the window's dirty controls into its back buffer and shows the rectangle
 // (inclusive); an empty rectangle paints nothing.
 void PaintNativeWindow(ZControl* control, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// The same for the window's update rectangles (exclusive right and bottom): one paint,
+// and each rectangle shown on its own.
+void PaintNativeWindow(ZControl* control, const ZPlatformMessageQueue::UpdateRects& rects);
 
 // The input handlers.
 int64_t WndProcMouse(uint64_t wParam, int64_t lParam, ZControl* control, int32_t kind, int32_t wheelDelta,

@@ -199,6 +199,8 @@ void ZPlatformMessageQueue::InvalidateRect(uint64_t window, const ZPlatformRect*
       r = {0, 0, w.width > 0 ? w.width : 32767, w.height > 0 ? w.height : 32767};
     }
     if (r.IsEmpty()) return;
+    if (!w.hasUpdate) w.updates.Clear();
+    w.updates.Add(r);
     if (!w.hasUpdate) {
       w.update = r;
       w.hasUpdate = true;
@@ -234,12 +236,29 @@ bool ZPlatformMessageQueue::GetUpdateRect(uint64_t window, ZPlatformRect& rect) 
   return !rect.IsEmpty();
 }
 
+int32_t ZPlatformMessageQueue::GetUpdateRects(uint64_t window, UpdateRects& rects) const {
+  rects.Clear();
+  std::lock_guard<std::mutex> hold(mutex_);
+  auto it = windows_.find(window);
+  if (it == windows_.end() || !it->second.hasUpdate) return 0;
+  const WindowRecord& w = it->second;
+  for (ZPlatformRect r : w.updates) {
+    if (w.width > 0) r.right = std::min(r.right, w.width);
+    if (w.height > 0) r.bottom = std::min(r.bottom, w.height);
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    rects.Add(r);
+  }
+  return rects.Count();
+}
+
 void ZPlatformMessageQueue::Validate(uint64_t window) {
   std::lock_guard<std::mutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it == windows_.end()) return;
   it->second.hasUpdate = false;
   it->second.update = {};
+  it->second.updates.Clear();
 }
 
 uint64_t ZPlatformMessageQueue::SetTimer(uint64_t window, uint64_t id, uint32_t period, TimerCallback callback) {

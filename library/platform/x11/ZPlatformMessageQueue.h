@@ -20,6 +20,7 @@
 // which is never held while a procedure or timer callback runs.
 #pragma once
 
+#include "library/platform/ZDirtyRectList.h"
 #include "library/platform/x11/ZPlatformMessage.h"
 
 #include <cstdint>
@@ -92,10 +93,15 @@ public:
   void PostQuit(int32_t code);
 
   // Grows the window's update rectangle (null: the whole window) and queues one WM_PAINT
-  // for it unless one is waiting. An empty rectangle does nothing.
+  // for it unless one is waiting. An empty rectangle does nothing. The rectangles are
+  // also kept apart (a few), so that a paint copies only what changed.
   void InvalidateRect(uint64_t window, const ZPlatformRect* rect);
-  // The update rectangle; false when there is none.
+  // The update rectangle (the bounds of all); false when there is none.
   bool GetUpdateRect(uint64_t window, ZPlatformRect& rect) const;
+  // The update rectangles kept apart, each cut to the window: their count (0 when
+  // there is none).
+  using UpdateRects = ZDirtyRectList<ZPlatformRect>;
+  int32_t GetUpdateRects(uint64_t window, UpdateRects& rects) const;
   // Clears the update rectangle (the end of a paint).
   void Validate(uint64_t window);
 
@@ -142,6 +148,7 @@ private:
     void* userData = nullptr;
     int32_t width = 0, height = 0;
     ZPlatformRect update;
+    UpdateRects updates;
     bool hasUpdate = false;
     bool paintQueued = false;
     bool trackLeave = false;
