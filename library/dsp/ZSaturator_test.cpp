@@ -238,6 +238,8 @@ TEST(ZSaturatorTest, ProcessRampsTheAmountOrRunsTheBlockKernel) {
   }
   // A negligible step runs the block kernel once at the start amount.
   s.BlockKernel = SpyKernel;
+  g_kernelCalls = 0;  // a repeated run of the test starts afresh
+  g_kernelAmount = -1;
   s.Process(&state, 0.4, 1e-11, in.data(), out.data(), 64);
   EXPECT_EQ(g_kernelCalls, 1);
   EXPECT_EQ(g_kernelAmount, 0.4f);

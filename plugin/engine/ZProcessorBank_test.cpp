@@ -59,10 +59,11 @@ TEST(ZEngineSupport, BankActivityFollowsItsSwitchAndTheOwner) {
 }
 
 TEST(ZEngineSupport, BankOwnsItsNodesItemsAndMasks) {
-  static int destroyed = 0;
+  static int destroyed;
   struct Witness : ZProcessorBank::Item {
     ~Witness() override { ++destroyed; }
   };
+  destroyed = 0;  // a repeated run of the test counts afresh
   {
     Plugin plugin;
     ZProcessorBank bank(&plugin);

@@ -575,6 +575,9 @@ std::atomic<int32_t>& ZWindowSystem::PumpEnableCounter() {
 void ZWindowSystem::SetCursor(ZControl* control, ZStyleCursor* cursor, int32_t type) {
   ZMessageLoopGuard counted(this, false);
   ZNativeWindow* record = FindRecord(control);
+  // A control without a window of its own (none opened, or the system refused one) shows no
+  // cursor: none is made for it, so a painted menu or a missing display asks nothing of X.
+  if (!record || !record->window) return;
   uint64_t handle = 0;
   if (systemCursors_ && type >= 0 && type <= 15) {
     // Types of one shape share it.
@@ -592,7 +595,7 @@ void ZWindowSystem::SetCursor(ZControl* control, ZStyleCursor* cursor, int32_t t
   } else {
     return;
   }
-  if (!record || !record->window || record->cursor == handle) return;
+  if (record->cursor == handle) return;
   record->cursor = handle;
   ZX11Window::SetCursor(record->window, handle);
 }

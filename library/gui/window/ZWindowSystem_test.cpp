@@ -261,6 +261,12 @@ TEST_F(ZWindowSystemTest, CursorsByTypeAndFromPicturesConvertedOnce) {
   // An empty picture cannot be a cursor.
   ZStyleCursor empty;
   EXPECT_THROW(Service()->SetCursor(window.get(), &empty, 16), ZException);
+  // A control without a window takes none: nothing is made, not even of that picture.
+  RescaleCounter unopened(module->GetRootControl(), 40, 40);
+  EXPECT_NO_THROW(Service()->SetCursor(&unopened, &empty, 16));
+  Service()->SetCursor(&unopened, &picture, 16);
+  EXPECT_EQ(ZWindowSystem::FindRecord(&unopened), nullptr);
+  EXPECT_EQ(record->cursor, native->cursor);
 }
 
 TEST_F(ZWindowSystemTest, HidingStartsTheClickSuppression) {
