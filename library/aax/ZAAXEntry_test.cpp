@@ -206,6 +206,20 @@ TEST(ZAAXEntry, PluginInformationLeavesNothingBehind) {
   ZAAXDispatchGetPluginInformation("Sorvelin", "", nullptr);
 }
 
+// The held module runs the process-wide message thread, whose rounds run deferred
+// rebuilds: none may reach a plug-in the host's thread is still building or already
+// taking down.
+TEST(ZAAXEntryThreads, PluginInformationBesideTheMessageThread) {
+  HeldModule held;
+  for (int32_t i = 0; i < 10; ++i) {
+    ZAAXPluginInformation info;
+    std::memset(&info, 0xFF, sizeof(info));
+    ZAAXDispatchGetPluginInformation("Sorvelin", "", &info);
+    ASSERT_EQ(info.maximumChannels, 2) << i;
+    ASSERT_EQ(info.midiInput, 1) << i;
+  }
+}
+
 TEST(ZAAXEntry, CreationCallbacksMakeAdaptersAndViewsHoldingOneModuleReference) {
   HeldModule held;
   const int32_t references = held.module->GetReferenceCount();

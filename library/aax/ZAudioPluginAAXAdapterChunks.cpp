@@ -81,6 +81,8 @@ AAX_Result ZAudioPluginAAXAdapter::SetChunk(AAX_CTypeID id, const AAX_SPlugInChu
     if (chunk->fSize <= 0) return AAX_Result(AAX_ERROR_INCORRECT_CHUNK_SIZE);
     ZMemoryStream data;
     data.Attach(static_cast<const void*>(chunk->fData), chunk->fSize);
-    return LoadSettings(data) ? AAX_Result(AAX_SUCCESS) : AAX_Result(AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    if (!LoadSettings(data)) return AAX_Result(AAX_ERROR_INCORRECT_CHUNK_SIZE);
+    CompleteDeferredWork();
+    return AAX_Result(AAX_SUCCESS);
   });
 }

@@ -2,6 +2,7 @@
 
 #include "library/aax/ZAAXEntry.h"
 #include "library/aax/testing/ZAAXTestRig.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/testing/ZAllocationCounter.h"
@@ -625,6 +626,24 @@ TEST(ZAudioPluginAAXAdapter, ChunkDeliversTheStateSerialisedForItsSize) {
   EXPECT_NE(earlier, Save(*rig.adapter));
   ASSERT_EQ(Load(*rig.adapter, earlier), AAX_SUCCESS);
   EXPECT_NEAR(rig.plugin->levels[0].GetAutomationValue(), 0.2, 1e-9);
+}
+
+// Set-up work that a chunk queues for the GUI thread is done before SetChunk returns, so
+// the host's next block meets the plug-in as set up.
+TEST(ZAudioPluginAAXAdapter, AChunkLoadDoesTheQueuedGUIWork) {
+  struct Work : ZEventReceiver {
+    int32_t runs = 0;
+    void Run(const ZPluginRequest&) { ++runs; }
+  } work;
+  ZEventT<ZPluginRequest> queued;
+  queued.Subscribe(&work, &Work::Run);
+  ZAAXTestRig rig;
+  const std::vector<unsigned char> state = Save(*rig.adapter);
+  ZEventQueue& queue = ZEventQueue::GUIQueue();
+  queue.ExecutePendingEvents();
+  queued.ExecuteLater(&queue, {nullptr, rig.plugin, 0});
+  ASSERT_EQ(Load(*rig.adapter, state), AAX_SUCCESS);
+  EXPECT_EQ(work.runs, 1);
 }
 
 TEST(ZAudioPluginAAXAdapter, ChunksWithoutASizeSerialiseTheCurrentState) {

@@ -155,7 +155,9 @@ int32 ZAudioPluginVSTAdapter::setChunk(void* data, int32 byteSize, bool) {
   return ZGuardReport("ZAudioPluginVSTAdapter::setChunk", int32(0), [&] {
     ZMemoryStream stream;
     stream.Attach(static_cast<const void*>(data), byteSize);
-    return int32(LoadSettings(stream) ? 1 : 0);
+    if (!LoadSettings(stream)) return int32(0);
+    CompleteDeferredWork();
+    return int32(1);
   });
 }
 

@@ -236,6 +236,7 @@ void ZAudioPluginVSTAdapter::resume() {
     ReserveMIDILists();
     SetOffline(IsOfflineLevel());
     ApplyChannelCounts(false);
+    CompleteDeferredWork();
   });
 }
 

@@ -1,6 +1,7 @@
 #include "library/vst2/ZAudioPluginVSTAdapter.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/vst2/ZVST2Entry.h"
@@ -730,6 +731,31 @@ TEST(ZAudioPluginVSTAdapter, AChunkRestoresEveryParameter) {
     ASSERT_EQ(b.Dispatch(effSetChunk, chunk == &program ? 1 : 0, VstIntPtr(copy.size()), copy.data()), 1);
     for (int32 i = 0; i < 4; ++i) EXPECT_NEAR(b.effect->getParameter(b.effect, i), values[i], 1e-6) << i;
   }
+}
+
+// Set-up work that a chunk or a resume queues for the GUI thread is done before the call
+// returns, so the host's next block meets the plug-in as set up.
+TEST(ZAudioPluginVSTAdapter, ResumeAndChunkLoadsDoTheQueuedGUIWork) {
+  struct Work : ZEventReceiver {
+    int32_t runs = 0;
+    void Run(const ZPluginRequest&) { ++runs; }
+  } work;
+  ZEventT<ZPluginRequest> queued;
+  queued.Subscribe(&work, &Work::Run);
+  Rig a;
+  std::vector<uint8_t> chunk = SaveChunk(a, false);
+  ZEventQueue& queue = ZEventQueue::GUIQueue();
+  queue.ExecutePendingEvents();
+
+  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
+  a.Dispatch(effMainsChanged, 0, 0);
+  EXPECT_EQ(work.runs, 0);
+  a.Dispatch(effMainsChanged, 0, 1);
+  EXPECT_EQ(work.runs, 1);
+
+  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
+  ASSERT_EQ(a.Dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data()), 1);
+  EXPECT_EQ(work.runs, 2);
 }
 
 TEST(ZAudioPluginVSTAdapter, ACorruptChunkFailsKeepsTheStateAndIsReported) {

@@ -172,6 +172,7 @@ tresult ZAudioPluginVST3Adapter::setActive(TBool state) {
   });
   active_.store(on);
   ReleaseSetupGuard();
+  if (on) ZVST3Guard("ZAudioPluginVST3Adapter::setActive", [&] { CompleteDeferredWork(); });
   return kResultOk;
 }
 
@@ -286,6 +287,7 @@ tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
     }
     memory.Seek(0, ZStream::kBegin);
     if (!LoadSettings(memory)) return kInternalError;
+    CompleteDeferredWork();
     // Hosts re-read the parameter values only when told to.
     restartComponent(kParamValuesChanged);
     return kResultOk;

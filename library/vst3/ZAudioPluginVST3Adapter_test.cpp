@@ -1,5 +1,6 @@
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 
+#include "library/core/sync/ZEventQueue.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/vst3/UString128.h"
@@ -643,6 +644,33 @@ TEST(ZAudioPluginVST3Adapter, StateRoundTripsAndBothBlobsAreTheSame) {
   EXPECT_TRUE(handler->takeRestartFlags() & kParamValuesChanged);
   stream->release();
   handler->release();
+}
+
+// Set-up work that a load or an activation queues for the GUI thread is done before the
+// call returns, so the host's next block meets the plug-in as set up.
+TEST(ZAudioPluginVST3Adapter, ActivationAndStateLoadsDoTheQueuedGUIWork) {
+  struct Work : ZEventReceiver {
+    int32_t runs = 0;
+    void Run(const ZPluginRequest&) { ++runs; }
+  } work;
+  ZEventT<ZPluginRequest> queued;
+  queued.Subscribe(&work, &Work::Run);
+  Rig a;
+  const std::vector<uint8_t> component = SaveState(*a.adapter, nullptr);
+  ZEventQueue& queue = ZEventQueue::GUIQueue();
+  queue.ExecutePendingEvents();
+
+  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
+  a.adapter->setActive(false);
+  EXPECT_EQ(work.runs, 0);
+  a.adapter->setActive(true);
+  EXPECT_EQ(work.runs, 1);
+
+  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
+  MemoryStream* stream = new MemoryStream(component.data(), component.size());
+  EXPECT_EQ(a.adapter->setState(stream), kResultOk);
+  stream->release();
+  EXPECT_EQ(work.runs, 2);
 }
 
 TEST(ZAudioPluginVST3Adapter, AStreamOver4096BytesIsReadInPieces) {

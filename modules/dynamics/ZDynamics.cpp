@@ -94,11 +94,25 @@ void ZDynamics::ResetCustomShape() {
   ShapeGraph.Points.SetLine(0.0, 1.0);
 }
 
+// The shown curve hands the graph points it no longer needs to the spares, so that later
+// curves reuse them without allocating on the audio thread. The points of each loaded
+// shape would gather there load after load; a computed curve needs only a few, and the
+// rest are freed here, off the audio thread.
+void ZDynamics::TrimSpareDisplayPoints() {
+  constexpr size_t kKept = 64;
+  ZScopedLock hold(ShapeGraph.Points.Lock, true, true);
+  while (spareDisplayPoints_.size() > kKept) {
+    delete spareDisplayPoints_.back();
+    spareDisplayPoints_.pop_back();
+  }
+}
+
 void ZDynamics::Store(const ZXMLStoreContext& context) {
   ZAudioPlugin::Store(context);
   if (!context.node) return;
   context.StoreChild(ZString("graph"), [&](const ZXMLStoreContext& graph) { ShapeGraph.Points.Store(graph, true); });
   if (ShapeGraph.Points.Count() <= 1) ResetCustomShape();
+  if (context.IsLoading()) TrimSpareDisplayPoints();
   context.Store("DoNotLimitAbove0dB", DoNotLimitAbove0dB, false);
   context.Store("TrueHold", TrueHold, false);
   context.StoreChild(ZString("Zoom"),

@@ -159,6 +159,8 @@ private:
   void ShowCurve(const ZPointArray& curve, double maximize);
   // The custom shape (squares of the graph's points) into `curve`, reusing its points.
   void TakeCustomShape(ZPointArray& curve);
+  // Frees the spare display points beyond what a computed curve needs (see Store).
+  void TrimSpareDisplayPoints();
   float* const* SideChainInputs(float** inputs) const;
 
   ZDynamicsBlock block_;

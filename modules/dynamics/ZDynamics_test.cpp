@@ -102,6 +102,33 @@ TEST(ZDynamics, AGraphOfOnePointLoadsAsTheIdentityLine) {
   EXPECT_EQ(points[1].Y, 1.0);
 }
 
+// The shown curve takes over the graph's points and keeps the surplus for reuse: the
+// points of every loaded shape must not gather there.
+TEST(ZDynamics, RepeatedLoadsOfALargeShapeKeepTheHeapFlat) {
+  PendingEvents pending;
+  Rig rig(2, 1);
+  ZXMLNode node(ZString("PluginSettings"));
+  auto* graph = new ZXMLNode(ZString("graph"));
+  node.AppendChild(graph);
+  constexpr int32_t kPoints = 2000;
+  for (int32_t i = 0; i < kPoints; ++i) {
+    auto* point = new ZXMLNode(ZString("Point"));
+    point->SetAttribute(ZHashedString("x"), Number(i / double(kPoints - 1)));
+    point->SetAttribute(ZHashedString("y"), Number(i / double(kPoints - 1)));
+    graph->AppendChild(point);
+  }
+  auto load = [&] {
+    rig->Store(ZXMLStoreContext{0, &node});
+    rig->ParametersChanged();
+  };
+  for (int32_t i = 0; i < 3; ++i) load();
+  ASSERT_LT(rig->ShapeGraph.Points.Count(), 10);  // the computed curve shown in its place
+  const int64_t before = ZHeapPeak::LiveBytes();
+  for (int32_t i = 0; i < 10; ++i) load();
+  // Without the trimming each load kept its 2000 points (over 1 MiB for the ten).
+  EXPECT_LT(ZHeapPeak::LiveBytes() - before, 64 * 1024);
+}
+
 TEST(ZDynamics, TheProductsDuckerRowLoadsSetsUpAndSavesBack) {
   PendingEvents pending;
   Rig rig(2, 1);

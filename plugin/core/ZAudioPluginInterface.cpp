@@ -383,6 +383,8 @@ bool ZAudioPluginInterface::SaveSettings(ZStream& stream) {
   return false;
 }
 
+void ZAudioPluginInterface::CompleteDeferredWork() { ZGUIEventPump::Tick(); }
+
 bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
   try {
     if (!owned_) throw ZException("No plug-in is attached.");

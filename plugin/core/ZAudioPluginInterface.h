@@ -200,6 +200,12 @@ public:
   // return false; a failed load leaves the plug-in as it was up to the failure.
   bool SaveSettings(ZStream& stream);
   bool LoadSettings(ZStream& stream);
+  // The deferred work queued for the GUI thread, done now as a round of the message thread
+  // would do it (a state load or an activation posts set-up work there: a rotary's cabinet,
+  // a delay's lines). The host's next block then meets the plug-in as set up, instead of
+  // one that changes when the next tick comes, up to 100 ms later. Host calls that hold the
+  // window lock only.
+  static void CompleteDeferredWork();
 
   // The GUI timer's tick (every 100 ms): expired touches end, a deferred latency update
   // that blocks armed runs, then the latency check that the changed mark asks for.

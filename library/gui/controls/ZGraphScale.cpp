@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 
 namespace {
 
@@ -69,10 +70,13 @@ ZString FrequencyLabel(double hertz) {
 int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // One placed label along the axis, before the vertical flip.
+// A label placed by a layout: its tick and pixel span. The labels are made from these once
+// the layout ends, so a placement moves only these small records, never finished labels.
 struct Placed {
   double Pixel;
   int32_t Start;
   int32_t End;
+  const ZGraphScaleTick* Tick;
 };
 
 } // namespace
@@ -256,14 +260,10 @@ bool ZGraphScale::LayoutLabels(ZDrawer* drawer, int32_t left, int32_t top, int32
   // Pixels far outside the axis (an extreme zoom) saturate instead of overflowing.
   auto whole = [](double pixel) { return std::isnan(pixel) ? 0 : int32_t(std::clamp(pixel, -1e9, 1e9)); };
 
-  std::vector<Placed> placed;
-  placed.reserve(8);
+  // Placements in front of all the others (ticks zoomed onto one pixel) cost no move.
+  std::deque<Placed> placed;
   auto record = [&](size_t at, const ZGraphScaleTick& tick, int32_t start, int32_t end) {
-    placed.insert(placed.begin() + ptrdiff_t(at), Placed{tick.Pixel, start, end});
-    ZGraphScaleLabel label{tick.Label, tick.Pixel, tick.Position, tick.ViewPosition, tick.Size, 0, 0, -1, -1};
-    (horizontal ? label.Left : label.Top) = start;
-    (horizontal ? label.Right : label.Bottom) = end;
-    layout.Labels.insert(layout.Labels.end() - ptrdiff_t(placed.size() - 1 - at), std::move(label));
+    placed.insert(placed.begin() + ptrdiff_t(at), Placed{tick.Pixel, start, end, &tick});
   };
 
   int32_t visible = 0;
@@ -319,7 +319,17 @@ bool ZGraphScale::LayoutLabels(ZDrawer* drawer, int32_t left, int32_t top, int32
     }
   }
 
-  for (ZGraphScaleLabel& label : layout.Labels) {
+  const size_t firstLabel = layout.Labels.size();
+  layout.Labels.reserve(firstLabel + placed.size());
+  for (const Placed& p : placed) {
+    const ZGraphScaleTick& tick = *p.Tick;
+    ZGraphScaleLabel label{tick.Label, tick.Pixel, tick.Position, tick.ViewPosition, tick.Size, 0, 0, -1, -1};
+    (horizontal ? label.Left : label.Top) = p.Start;
+    (horizontal ? label.Right : label.Bottom) = p.End;
+    layout.Labels.push_back(std::move(label));
+  }
+  for (size_t i = firstLabel; i < layout.Labels.size(); ++i) {
+    ZGraphScaleLabel& label = layout.Labels[i];
     if (horizontal) {
       label.Top = top;
       label.Bottom = bottom;

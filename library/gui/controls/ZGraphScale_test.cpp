@@ -340,6 +340,21 @@ TEST_F(ScaleLayout, ALabelThatDoesNotFitBecomesAGridLine) {
   }
 }
 
+// Without labels shown and without a gap, every tick of a scale zoomed onto one pixel
+// is placed, each in front of the others: all of them, in the order of the layout, and
+// without moving the finished labels once per placement (the cap's 20,000 took seconds).
+TEST_F(ScaleLayout, ThousandsOfTicksOnOnePixelAreAllPlacedInTickOrder) {
+  ZGraphScale scale;
+  scale.SetIntegerTicks(0, 30000, 1);
+  ASSERT_EQ(scale.Ticks.size(), ZGraphScale::kMaxTicks);
+  Layout(scale, 0, 0, 0, 10, 1, -1e200, 1.0, {0, false});
+  ASSERT_EQ(layout.Labels.size(), ZGraphScale::kMaxTicks);
+  // The two ends first took their places; each later tick went in front.
+  EXPECT_EQ(layout.Labels.back().Position, scale.Ticks.back().Position);
+  EXPECT_EQ(layout.Labels.front().Position, scale.Ticks[ZGraphScale::kMaxTicks - 2].Position);
+  EXPECT_EQ(layout.Labels[layout.Labels.size() - 2].Position, scale.Ticks.front().Position);
+}
+
 TEST_F(ScaleLayout, FontIndexIsGivenToACopyOfSharedLabels) {
   ZGraphScale scale;
   scale.SetIntegerTicks(0, 2, 1);
