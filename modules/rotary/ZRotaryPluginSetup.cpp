@@ -104,6 +104,10 @@ void ZRotaryPlugin::ParametersChanged() {
 }
 
 void ZRotaryPlugin::QueueCabinetUpdate() {
+  // Without a cabinet there is nothing to build; switching it on changes the parameters
+  // again. An update for nothing would still take both locks on the message thread, and a
+  // block running meanwhile (the first ones after every reset) would pass dry.
+  if (!cabinetPanel.IsOn()) return;
   if (cabinetQueued_.load(std::memory_order_acquire)) return;
   const bool locked = ZEventLock::IsFrameworkRunning();
   if (locked && !ZEventLock::Section().Lock(false, true, false)) {
@@ -120,6 +124,8 @@ void ZRotaryPlugin::OnCabinetUpdate(const ZPluginRequest&) { DeferredCabinetUpda
 
 void ZRotaryPlugin::DeferredCabinetUpdate() {
   cabinetQueued_.store(false, std::memory_order_release);
+  // Switched off since it was queued: the locks stay free.
+  if (!cabinetPanel.IsOn()) return;
   ZScopedLock processing(ProcessingLock(), true, true);
   ZScopedLock parameters(ParameterLock(), true, true);
   UpdateCabinetIRs(true);

@@ -4,6 +4,7 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZScopedLock.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
@@ -13,9 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -317,6 +321,7 @@ TEST(ZRotaryPlugin, AnyControllerReachesTheBase) {
 
 TEST(ZRotaryPlugin, ParameterChangesQueueOneCabinetUpdateAndNoneDuringSetUp) {
   Rig rig;
+  rig->cabinetPanel.SetOn(true);
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_FALSE(rig->IsCabinetUpdateQueued());  // the set-ups queued none
   // Blocks run ParametersChanged when a change marked the parameters.
@@ -335,6 +340,41 @@ TEST(ZRotaryPlugin, ParameterChangesQueueOneCabinetUpdateAndNoneDuringSetUp) {
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_FALSE(rig->IsCabinetUpdateQueued());
   rig.module->Setup();
+  EXPECT_FALSE(rig->IsCabinetUpdateQueued());
+}
+
+// Without a cabinet there is nothing to build: no update is queued, and one queued before
+// the cabinet went off leaves both locks free. Taken on the message thread, they would
+// pass the blocks running meanwhile dry (the first block after every reset asks).
+TEST(ZRotaryPlugin, WithoutACabinetNoDeferredUpdateTakesTheLocks) {
+  Rig rig;
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ASSERT_FALSE(rig->cabinetPanel.IsOn());
+  rig->MarkParametersChanged();
+  rig->ParametersChangedIfFlagged();
+  rig.Run(64);
+  EXPECT_FALSE(rig->IsCabinetUpdateQueued());
+
+  rig->cabinetPanel.SetOn(true);
+  rig->ParametersChanged();
+  ASSERT_TRUE(rig->IsCabinetUpdateQueued());
+  rig->cabinetPanel.SetOn(false);
+  // A block under way on another thread holds the processing lock while the queue runs.
+  std::atomic<bool> held{false}, ran{false};
+  std::thread block([&] {
+    ZScopedLock hold(rig->ProcessingLock());
+    held.store(true);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ran.load() && std::chrono::steady_clock::now() < end) std::this_thread::yield();
+  });
+  while (!held.load()) std::this_thread::yield();
+  std::thread round([&] {
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    ran.store(true);
+  });
+  block.join();
+  EXPECT_TRUE(ran.load()) << "the update waited for the block's lock";
+  round.join();
   EXPECT_FALSE(rig->IsCabinetUpdateQueued());
 }
 

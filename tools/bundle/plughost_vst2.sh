@@ -50,7 +50,8 @@ expect "$processed" '"layout": "mono"' "process (mono)"
 expect "$processed" '"peak": [0.5]' "process (mono)"
 
 "$plughost" state-roundtrip "$library" --format vst2 --rounds 3 --check-audio >"$work/roundtrip" 2>&1 ||
-  fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -v '"mismatches": 0' | head -3)"
+  fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -e '"audio_match": false' -e '"mismatches": [1-9]' \
+    -e '"event": "error"' -e '"ok": false' | head -4)"
 grep -q '"state_identical": false' "$work/roundtrip" && fail "state-roundtrip: a saved state changed on reload"
 for chunk in state program_state; do
   grep -q "\"chunk\": \"$chunk\"" "$work/roundtrip" || fail "state-roundtrip: no $chunk rounds"

@@ -36,7 +36,8 @@ editor_checks "$bundle"
 editor_input_checks "$bundle"
 
 "$plughost" state-roundtrip "$bundle" --rounds 3 --check-audio >"$work/roundtrip" 2>&1 ||
-  fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -v '"mismatches": 0' | head -3)"
+  fail "state-roundtrip: $(grep '^{' "$work/roundtrip" | grep -e '"audio_match": false' -e '"mismatches": [1-9]' \
+    -e '"event": "error"' -e '"ok": false' | head -4)"
 grep -q '"state_identical": false' "$work/roundtrip" && fail "state-roundtrip: a saved state changed on reload"
 for chunk in state vst3_preset; do
   grep -q "\"chunk\": \"$chunk\"" "$work/roundtrip" || fail "state-roundtrip: no $chunk rounds"
