@@ -919,17 +919,19 @@ void ZPresetsWindow::OnPresetMoved(int32_t from, int32_t to) {
       } else {
         // Rows hide some presets: the dragged one goes just before the preset shown below
         // the drop, or after the last one shown; the hidden ones stay where they are.
+        const int32_t count = int32_t(children.size());
         fromSlot = slot(dragged);
         if (to + 1 < rows) {
           const int32_t below = slot(list->GetPreset(to + 1));
+          if (below == count) return;
           toSlot = below > fromSlot ? below - 1 : below;
         } else if (to > 0) {
           const int32_t above = slot(list->GetPreset(to - 1));
+          if (above == count) return;
           toSlot = above > fromSlot ? above : above + 1;
         } else {
           return;
         }
-        if (toSlot < 0 || toSlot >= int32_t(children.size())) return;
       }
       ZPresetMerge::MoveSubItem(folder->GetChildren(), fromSlot, toSlot);
       manager->SavePresetsFile();
