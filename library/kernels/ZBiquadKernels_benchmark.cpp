@@ -73,7 +73,7 @@ void BM_PairModeCascade10(benchmark::State& state) {
   stages[0].PairedProcessing = 1;
   PrepareFilterPairs(stages, 10);
   BiquadState h[10] = {};
-  std::vector<float> in = KernelTestSignal(frames, 2), out(size_t(frames));
+  std::vector<float> in = KernelTestSignal(frames, 2), out(static_cast<size_t>(frames));
   RunAtLevel(state, frames, [&] { ProcessFilterCascade(stages, h, 10, in.data(), out.data(), frames, true); });
 }
 BENCHMARK(BM_PairModeCascade10)->Apply(CascadeArguments);
@@ -84,7 +84,7 @@ void BM_SingleStageCascade10(benchmark::State& state) {
   ZBiquadFilter stages[10];
   for (int s = 0; s < 10; ++s) LowPass(stages[s], 0.5 + 0.3 * s);
   BiquadState h[10] = {};
-  std::vector<float> in = KernelTestSignal(frames, 2), out(size_t(frames));
+  std::vector<float> in = KernelTestSignal(frames, 2), out(static_cast<size_t>(frames));
   RunAtLevel(state, frames, [&] { ProcessFilterCascade(stages, h, 10, in.data(), out.data(), frames, true); });
 }
 BENCHMARK(BM_SingleStageCascade10)->Apply(CascadeArguments);
