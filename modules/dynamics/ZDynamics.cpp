@@ -108,8 +108,11 @@ void ZDynamics::TrimSpareDisplayPoints() {
 }
 
 void ZDynamics::Store(const ZXMLStoreContext& context) {
+  const double lookAhead = LookAhead.Value().Get();
   ZAudioPlugin::Store(context);
   if (!context.node) return;
+  // A loaded look-ahead is a change of it too: the latency is announced at once.
+  if (context.IsLoading() && LookAhead.Value().Get() != lookAhead) OnLookAheadChanged({nullptr, &LookAhead, 0});
   context.StoreChild(ZString("graph"), [&](const ZXMLStoreContext& graph) { ShapeGraph.Points.Store(graph, true); });
   if (ShapeGraph.Points.Count() <= 1) ResetCustomShape();
   if (context.IsLoading()) TrimSpareDisplayPoints();

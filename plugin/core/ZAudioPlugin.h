@@ -828,10 +828,12 @@ public:
   bool RunMultiParameterTransitions = false;
   bool RunMultiParameterMeters = false;
   // The targets multiparameters in Meter mode follow (set with the run flags; the first
-  // kFollowedMeters).
+  // kFollowedMeters, and FollowedMetersOverflow when more follow, so every meter is
+  // computed for them). Records of every engine below the top plug-in read its list.
   static constexpr int32_t kFollowedMeters = 8;
   const ZParameterBase* FollowedMeters[kFollowedMeters] = {};
   int32_t FollowedMeterCount = 0;
+  bool FollowedMetersOverflow = false;
   // The multiparameters' part of the per-block modulation check: the two run flags.
   // Audio thread, under the parameter lock; no allocation.
   void CheckMultiParameters();

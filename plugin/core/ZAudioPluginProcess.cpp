@@ -291,6 +291,8 @@ bool ZAudioPlugin::LastOutputPeak(float* const* outputs, int32_t channels, float
   if (!outputs || channels < 1 || channels > outputPeakCount_) return false;
   float largest = 0.0f;
   for (int32_t c = 0; c < channels; ++c) {
+    // A null channel has no level (as ZMeterPeak skips it); its slot may hold an older peak.
+    if (!outputs[c]) continue;
     if (outputs[c] != outputPeakAt_[c]) return false;
     largest = std::max(largest, outputPeaks_[c]);
   }

@@ -48,6 +48,7 @@ public:
     if (subBlockCount < int32_t(std::size(subBlocks))) subBlocks[subBlockCount++] = count;
     for (int32_t c = 0; c < GetChannelCount(); ++c) {
       float* out = outputs[c];
+      if (!out) continue;
       const float* in = inputs ? inputs[c] : nullptr;
       for (int32_t i = 0; i < count; ++i) {
         float v = useFill ? fill : (in ? in[i] * gain : 0.0f);
@@ -173,6 +174,32 @@ TEST(ZAudioPluginFrame, NullFirstOutputPointerProcessesNothing) {
   EXPECT_EQ(rig.plugin->GetLastBlockLength(), length);
   EXPECT_EQ(rig.plugin->Transport().samplePosition, before.samplePosition);
   EXPECT_EQ(rig.outR[0], 3.0f);
+}
+
+// The block's one scan keeps each output's peak for a host engine's meter: a null channel
+// in the middle of the bus has no level, whatever an earlier block left in its place.
+TEST(ZAudioPluginFrame, ANullChannelAddsNoPeakToTheScannedLevel) {
+  auto* plugin = new BlockPlugin;
+  plugin->SetMaxChannelsPerBus(3);
+  plugin->SetChannelMode(ZAudioPlugin::kModeSurround);
+  Rig rig(true, 3, 3, plugin);  // the rig's own blocks are stereo: none run here
+  rig.plugin->optionSleepOnSilence = false;
+  ASSERT_EQ(rig.plugin->GetChannelCount(), 3);
+  std::vector<float> in[3], out[3];
+  for (int32_t c = 0; c < 3; ++c) {
+    in[c].assign(kBlock, c == 1 ? 0.9f : 0.1f);
+    out[c].assign(kBlock, 0.0f);
+  }
+  float* ins[3] = {in[0].data(), in[1].data(), in[2].data()};
+  float* outs[3] = {out[0].data(), out[1].data(), out[2].data()};
+  rig.plugin->ProcessHostBlock(ins, outs, kBlock, ZPlaybackInfo());
+  float peak = 0.0f;
+  ASSERT_TRUE(rig.plugin->LastOutputPeak(outs, 3, peak));
+  EXPECT_FLOAT_EQ(peak, 0.9f);
+  float* holed[3] = {out[0].data(), nullptr, out[2].data()};
+  rig.plugin->ProcessHostBlock(ins, holed, kBlock, ZPlaybackInfo());
+  ASSERT_TRUE(rig.plugin->LastOutputPeak(holed, 3, peak));
+  EXPECT_FLOAT_EQ(peak, 0.1f);
 }
 
 TEST(ZAudioPluginFrame, MonoHostInputFeedsBothChannelsAndIgnoresEntriesBeyondTheHostCount) {
