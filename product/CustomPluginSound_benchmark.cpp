@@ -6,6 +6,7 @@
 // keeps.
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/testing/ZRecordingHost.h"
+#include "plugin/engine/ZAudioPluginWithFXModuleRecord.h"
 #include "product/CustomPlugin.h"
 #include "product/ZPluginFactory.h"
 
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -81,15 +83,19 @@ void BlockSizes(benchmark::internal::Benchmark* b) {
   for (int64_t frames : {32, 64, 256, 512, 1024, 4096}) b->Arg(frames);
 }
 
+// A second of warm-up: ramps, sleep decisions and the first echoes are past.
+void WarmUp(Product& product, Noise& noise) {
+  for (int32_t done = 0; done < int32_t(kRate); done += noise.frames) {
+    noise.Next();
+    product.host->ProcessAudio(noise.inputs, noise.outputs, noise.frames);
+  }
+}
+
 void BM_DefaultPatchBlock(benchmark::State& state) {
   const int32_t frames = int32_t(state.range(0));
   Product product(frames);
   Noise noise(frames);
-  // A second of warm-up: ramps, sleep decisions and the first echoes are past.
-  for (int32_t done = 0; done < int32_t(kRate); done += frames) {
-    noise.Next();
-    product.host->ProcessAudio(noise.inputs, noise.outputs, frames);
-  }
+  WarmUp(product, noise);
   ZAllocationCounter allocations;
   for (auto _ : state) {
     noise.Next();
@@ -100,6 +106,57 @@ void BM_DefaultPatchBlock(benchmark::State& state) {
   Report(state, frames);
 }
 BENCHMARK(BM_DefaultPatchBlock)->Apply(BlockSizes);
+
+// The floor of the patch's block: the own block work (ProcessBasicPlugin) of every module
+// the default patch runs, each timed alone on noise of its own at the same block size (in
+// pieces of at most the configured maximum, as the driver hands them over) and summed.
+// Modules that are off, bypassed or pass their input unchanged do no work of their own.
+// The difference to BM_DefaultPatchBlock is what lies outside the modules' own work: the
+// frames, the driver, the scans and the copies.
+void BM_DefaultPatchModulesAlone(benchmark::State& state) {
+  const int32_t frames = int32_t(state.range(0));
+  Product product(frames);
+  Noise noise(frames);
+  WarmUp(product, noise);
+  struct Work {
+    ZAudioPlugin* module;
+    std::vector<std::vector<float>> buffers;
+    std::vector<float*> ins, outs;
+  };
+  std::vector<Work> work;
+  for (int32_t i = 0; i < product.plugin->GetRecordCount(); ++i) {
+    ZAudioPluginWithFX::ModuleRecord* record = product.plugin->GetRecord(i);
+    ZAudioPlugin* module = record ? record->GetModule() : nullptr;
+    if (!module || !record->IsActive() || module->Bypass().IsOn() || module->PassesInputUnchanged()) continue;
+    Work w{module, {}, {}, {}};
+    const int32_t stride = module->GetChannelStride();
+    const int32_t inputs = module->GetInputCount() * stride, outputs = module->GetOutputCount() * stride;
+    w.buffers.resize(size_t(inputs + outputs), std::vector<float>(size_t(frames)));
+    for (int32_t k = 0; k < inputs; ++k) {
+      w.buffers[size_t(k)].assign(noise.in[k % 2].begin(), noise.in[k % 2].begin() + frames);
+      w.ins.push_back(w.buffers[size_t(k)].data());
+    }
+    for (int32_t k = 0; k < outputs; ++k) w.outs.push_back(w.buffers[size_t(inputs + k)].data());
+    work.push_back(std::move(w));
+  }
+  const int32_t piece = std::min(frames, 1024);
+  std::vector<float*> ins, outs;
+  for (auto _ : state) {
+    for (Work& w : work) {
+      for (int32_t at = 0; at < frames; at += piece) {
+        ins.clear();
+        outs.clear();
+        for (float* p : w.ins) ins.push_back(p + at);
+        for (float* p : w.outs) outs.push_back(p + at);
+        w.module->ProcessBasicPlugin(ins.empty() ? nullptr : ins.data(), outs.data(), std::min(piece, frames - at));
+      }
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["modules"] = double(work.size());
+  Report(state, frames);
+}
+BENCHMARK(BM_DefaultPatchModulesAlone)->Apply(BlockSizes);
 
 // The reference: y = x + 0.4096 d, d = the line's output, the line fed x + 0.25 d.
 void BM_PlainFeedbackDelayBlock(benchmark::State& state) {
