@@ -685,8 +685,8 @@ void ZAudioPlugin::PrepareBlock(int32_t) {
   if (IsOffline()) limit = std::min(limit, shared.maxLFOBlockSizeOffline);
   modulationBlockSize_ = ModulationBlockLimit();
   // Glides, transitions and modulators that analyse audio ask for the shorter modulation
-  // blocks while they run; the driver asks again before every sub-block.
-  currentMaxBlockSize_ = ShortSubBlocks() ? modulationBlockSize_ : maxBlockSize_;
+  // blocks while they run: the driver asks before every sub-block and keeps its answer.
+  currentMaxBlockSize_ = maxBlockSize_;
   smartInterpolationLength_ = std::max(1, std::min(limit, maxBlockSize_));
 }
 
@@ -783,6 +783,7 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
   if (whole) {
     DispatchDueEvents(frames, false);
     whole = !ShortSubBlocks();
+    currentMaxBlockSize_ = whole ? maxBlockSize_ : modulationBlockSize_;
     if (whole) {
       MIDIQueue().ShiftTimes(frames);
       // A sub-block runs with the values at its start; the interpolation then moves on.
@@ -810,7 +811,9 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
       length = std::max(1, std::min(next, remaining));
       if (!dispatched) {
         if (!immediate) length = std::max(1, std::min(DispatchDueEvents(length, true), remaining));
-        if (ShortSubBlocks()) length = std::min(length, modulationBlockSize_);
+        const bool timed = ShortSubBlocks();
+        currentMaxBlockSize_ = timed ? modulationBlockSize_ : maxBlockSize_;
+        if (timed) length = std::min(length, modulationBlockSize_);
         if (!immediate) MIDIQueue().ShiftTimes(length);
       }
       dispatched = false;
