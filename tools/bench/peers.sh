@@ -177,7 +177,8 @@ if [ "$run_block" = 1 ]; then
     echo "Each round, pinned:"
     for size in "${block_list[@]}"; do
       for name in "${names[@]}"; do
-        printf '%7s %-26s %s\n' "$size" "${label[$name]}" "$(tr '\n' ' ' <"$work/$name.pinned.$size" 2>/dev/null | sed 's/ $//')"
+        f=$work/$name.pinned.$size
+        printf '%7s %-26s %s\n' "$size" "${label[$name]}" "$([ -e "$f" ] && tr '\n' ' ' <"$f" | sed 's/ $//')"
       done
     done
   fi
