@@ -532,6 +532,36 @@ TEST(ProductSound, BlocksAllocateNothingInAnyModeWithTheDuckersActive) {
   }
 }
 
+// The default patch at each host block size: no block allocates, the first after each
+// set-up included (the host's block size, then a new rate), whether its sub-blocks are the
+// host's block or shorter.
+TEST(ProductSound, NoBlockAllocatesAtAnyHostBlockSizeTheFirstAfterASetUpIncluded) {
+  for (int32_t frames : {32, 64, 512, 4096}) {
+    Product p;
+    const size_t n = size_t(frames);
+    std::vector<float> l(n), r(n), ol(n), orr(n);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    uint32_t seed = 7;
+    auto blocks = [&](int32_t count, const char* after) {
+      for (int32_t b = 0; b < count; ++b) {
+        for (int32_t i = 0; i < frames; ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          l[size_t(i)] = r[size_t(i)] = float(int32_t(seed >> 8) - (1 << 23)) * (0.3f / float(1 << 23));
+        }
+        ZAllocationCounter allocations;
+        p.host.ProcessAudio(ins, outs, frames);
+        ASSERT_EQ(allocations.Count(), 0) << frames << " frames, block " << b << " after " << after;
+      }
+    };
+    p.host.SetBlockSize(frames);
+    Pump();
+    blocks(std::max(4, 24000 / frames), "the block size");
+    p.host.SetSampleRate(44100.0);
+    Pump();
+    blocks(std::max(4, 24000 / frames), "the rate");
+  }
+}
 
 // ---- Neutral modules ----------------------------------------------------------------------
 
