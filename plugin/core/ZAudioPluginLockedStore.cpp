@@ -67,6 +67,8 @@ bool ZAudioPlugin::StoreLock(const ZXMLStoreContext& context, bool clearUndo, bo
       ZScopedLock table(owner.TableLock());
       ZScopedLock processing(owner.ProcessingLock());
       ZScopedLock parameters(owner.ParameterLock());
+      // Edits of earlier blocks belong to the state this load replaces.
+      top.DropHandedOverEdits();
       ok = StoreLockLocked(context, clearUndo, notify, top);
     }
     top.storeNesting_.fetch_sub(1);

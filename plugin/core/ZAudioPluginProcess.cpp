@@ -117,21 +117,10 @@ void ZAudioPlugin::SizeBlockBuffers() {
 
 // ---- The frame ----------------------------------------------------------------------------
 
-namespace {
-
-thread_local int32_t t_blockDepth = 0;
-
-} // namespace
-
-bool ZAudioPlugin::InBlockOnThisThread() { return t_blockDepth > 0; }
-
 void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
   outputPeakCount_ = 0;
   if (frames <= 0 || !outputs) return;
-  struct Depth {
-    Depth() { ++t_blockDepth; }
-    ~Depth() { --t_blockDepth; }
-  } depth;
+  const BlockDepth depth;
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits.
   BlockHold processing(ProcessingLock(), CoveredByHostBlock());
@@ -175,6 +164,8 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
     explicit BlockThread(std::atomic<uint32_t>& slot) : id(slot) { id.store(ZThisThread::Id(), std::memory_order_relaxed); }
     ~BlockThread() { id.store(0, std::memory_order_relaxed); }
   } blockThread(blockThread_);
+  // Edits off this thread keep away from the locks while blocks come (dry ones too).
+  if (!parent_) NoteBlockStart(ZClock::Now());
   const int32_t stride = GetChannelStride();
   const int32_t m = processedChannels_;
   const bool maySleep = ZPluginProcessFlags::Get().sleepOnSilence.load(std::memory_order_relaxed) != 0 &&

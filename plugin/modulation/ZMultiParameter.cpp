@@ -366,11 +366,14 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
     const int32_t steps = Number(stepCountNumber_);
     if (steps >= 2) v = std::nearbyint(v * (steps - 1)) / (steps - 1);
     if (!MapTargets(Unit(v), force, caller)) {
-      // The audio thread found a lock busy: the next block tries again.
+      // The audio thread found a lock busy, or blocks run on another thread, whose locks
+      // this update must not take: the next block maps the targets. The audio thread's
+      // block does the rest then too.
       RetryNextBlock();
-      return true;
+      if (caller != kAnyThread) return true;
+    } else {
+      retryPending_.store(false, std::memory_order_relaxed);
     }
-    retryPending_.store(false, std::memory_order_relaxed);
   }
   if (notify) Value.Changed(true, false, false);
   Value.PostChange();
@@ -400,6 +403,7 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   if (linkCount_.load(std::memory_order_acquire) == 0) return true;
   const bool audio = caller != kAnyThread;
   if (caller == kBlockBusy) return false;
+  if (!audio && plugin_ && plugin_->OffTheRunningAudioThread()) return false;
   // The plug-in and list locks: the block path holds both already; the audio thread
   // elsewhere in its block only tries them (a busy one leaves the update pending).
   const bool held = caller == kBlockHeld;
