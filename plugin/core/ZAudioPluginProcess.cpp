@@ -121,6 +121,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   outputPeakCount_ = 0;
   if (frames <= 0 || !outputs) return;
   const BlockDepth depth;
+  if (!GetParent()) NoteHostBlockStart();
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits.
   BlockHold processing(ProcessingLock(), CoveredByHostBlock());
