@@ -11,6 +11,7 @@
 #include "library/kernels/ZVectorMaps.h"
 #include "library/kernels/ZVectorSafety.h"
 #include "library/platform/ZClock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZLimiterPair.h"
@@ -126,6 +127,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   // below); a block that finds a set-up running never waits.
   BlockHold processing(ProcessingLock(), CoveredByHostBlock());
   if (!processing.Held()) {
+    ZRealTimeGuard::CountDryBlock(ProcessingLock());
     PassThrough(inputs, outputs, frames);
     return;
   }
@@ -211,10 +213,12 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
         BlockHold processing(ProcessingLock(), covered);
         if (!processing.Held()) {
           // A set-up is running: never wait on the audio thread.
+          ZRealTimeGuard::CountDryBlock(ProcessingLock());
           PassThrough(inputs, outputs, frames);
         } else {
           BlockHold parameters(ParameterLock(), covered);
           if (!parameters.Held()) {
+            ZRealTimeGuard::CountDryBlock(ParameterLock());
             PassThrough(inputs, outputs, frames);
           } else {
             const LocksMark locked(blockLocksThread_, blockThread_.load(std::memory_order_relaxed));

@@ -553,6 +553,18 @@ void ZMultiParameter::ProcessBlock(int32_t samples) {
 void ZMultiParameter::ProcessBlockHeld(int32_t samples, bool listHeld) {
   const int32_t mode = Mode.load(std::memory_order_relaxed);
   if (mode == kMeter) return;
+  if (immediateTrigger_.load(std::memory_order_relaxed)) {
+    // A button pressed meanwhile: triggered once the links are free.
+    if (!listHeld) {
+      RetryNextBlock();
+      return;
+    }
+    if (immediateTrigger_.exchange(false, std::memory_order_acq_rel)) {
+      RunImmediateTrigger(kBlockHeld);
+      Value.PostChange();
+      return;
+    }
+  }
   if (TransitionRunning.load(std::memory_order_relaxed)) {
     // The editor may be replacing links: the transition waits for the next block then.
     if (!listHeld) return;
