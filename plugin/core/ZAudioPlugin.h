@@ -1237,6 +1237,8 @@ private:
   ZPluginDefinition* presetDefinition_ = nullptr;
   // The definition's display lock as the audio thread tries it.
   CallTries displayTries_;
+  // The block's processing lock as the audio thread tries it.
+  CallTries blockTries_;
 
   // The editor (ZAudioPluginEditor.cpp).
   ZPluginEditorWindow* editorWindow_ = nullptr;

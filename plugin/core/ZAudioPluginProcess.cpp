@@ -122,18 +122,22 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   outputPeakCount_ = 0;
   if (frames <= 0 || !outputs) return;
   const BlockDepth depth;
-  // The end of the top-level block ends the host call for the locks' tries.
+  // A top-level block outside an adapter's process call is a host call of its own for the
+  // locks' tries.
   struct CallEnd {
-    bool top;
+    bool own;
     ~CallEnd() {
-      if (top) EndHostCall();
+      if (own) EndHostCall();
     }
-  } callEnd{!GetParent()};
+  } callEnd{!GetParent() && !InHostCall()};
   if (!GetParent()) NoteHostBlockStart();
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
-  // below); a block that finds a set-up running never waits.
-  BlockHold processing(ProcessingLock(), CoveredByHostBlock());
-  if (!processing.Held()) {
+  // below); a block that finds a set-up running never waits, nor tries again in the call.
+  const bool covered = CoveredByHostBlock();
+  const bool tried = covered || !blockTries_.Skip(*this);
+  BlockHold processing(ProcessingLock(), covered || !tried);
+  if (!tried || !processing.Held()) {
+    if (tried) blockTries_.Failed();
     ZRealTimeGuard::CountDryBlock(ProcessingLock());
     PassThrough(inputs, outputs, frames);
     return;
