@@ -302,7 +302,7 @@ void ZEditorAnalyzerView::ReadCurve() {
 void ZEditorAnalyzerView::CurveItem::Paint(ZGraphEditor& graph, ZDrawer& drawer) {
   ZAnalyzerCurve* curve = view_.CurveOf(index_);
   if (!curve || !view_.IsShown(index_)) return;
-  curve->Paint(drawer, graph.PlotRect, graph.GetZoomXStart(), graph.GetZoomXEnd());
+  curve->Paint(drawer, graph.PlotRect, graph.GetZoomXStart(), graph.GetZoomXEnd(), &graph);
 }
 
 ZString ZEditorAnalyzerView::FrequencyText(double x) { return FormatFrequency(std::pow(10.0, x)); }
