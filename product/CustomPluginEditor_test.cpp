@@ -30,6 +30,7 @@
 #include "library/gui/controls/ZBitmapPaintService.h"
 #include "library/gui/templates/ZTemplateKnob.h"
 #include "library/gui/templates/ZTemplateSlider.h"
+#include "library/gui/templates/testing/ZTemplateTestSupport.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
 #include <gtest/gtest.h>
@@ -512,6 +513,61 @@ TEST_F(CustomPluginEditorBuildTest, TheFilterHandlesRideOnTheFrequencyAxisAndCle
       if (width == 1160) labelHeightAt100 = height;
       EXPECT_NEAR(height, labelHeightAt100 * scale, std::max(1.5, 0.2 * labelHeightAt100 * scale))
           << "the 0 dB label's height";
+    }
+  }
+}
+
+// The analyzers' level grid stands at the analyzer's ticks: at 50, 100 and 200 % every
+// horizontal grid line of a panel's display and every level label on its right lies at
+// the pixel of a tick from -60 dB to 0 dB in steps of 10 (within a pixel), and none
+// elsewhere.
+TEST_F(CustomPluginEditorBuildTest, TheLevelGridAndLabelsStandAtTheAnalyzersTenDecibelTicks) {
+  std::vector<ZEditorAnalyzerView*> views;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* view = dynamic_cast<ZEditorAnalyzerView*>(editor->placements[i].control)) views.push_back(view);
+  ASSERT_EQ(views.size(), 4u);
+  for (int32_t width : {580, 1160, 2320}) {
+    SCOPED_TRACE(width);
+    ResizeEditor(editor, painter, width);
+    // The lower display of each panel draws its axes and grid.
+    for (ZEditorAnalyzerView* v : {views[0], views[2]}) {
+      SCOPED_TRACE(v->GetSource());
+      ASSERT_NE(v->GetAttached(), nullptr);
+      ASSERT_EQ(v->GetAttached()->ResolutiondB, -60);
+      ZBitmap picture(editor->size.x, editor->size.y);
+      ZRecordingDrawer recorder(&picture);
+      ZControlDrawer drawer(&recorder, v);
+      v->PaintGraph(drawer);
+      // Ticks in the recorder's coordinates (the control drawer moves the view's by its
+      // window position).
+      const ZRect plot(v->PlotRect.left + drawer.GetOrigin().x, v->PlotRect.top + drawer.GetOrigin().y,
+                       v->PlotRect.right + drawer.GetOrigin().x, v->PlotRect.bottom + drawer.GetOrigin().y);
+      std::vector<double> ticks;
+      for (int32_t db = -60; db <= 0; db += 10) ticks.push_back(plot.bottom - (db + 60) / 60.0 * (plot.bottom - plot.top));
+      const auto nearTick = [&](double y) {
+        for (double t : ticks)
+          if (std::fabs(y - t) <= 1.0) return true;
+        return false;
+      };
+      int32_t lines = 0, labels = 0;
+      for (const ZRecordingDrawer::Call& c : recorder.calls) {
+        if (c.op == "FillRectangle" && c.dest.top == c.dest.bottom && c.dest.left <= plot.left + 1 &&
+            c.dest.right >= plot.right - 1) {
+          ++lines;
+          EXPECT_TRUE(nearTick(c.dest.top)) << "a grid line at y " << c.dest.top - plot.top << " of the plot's "
+                                            << plot.bottom - plot.top;
+        }
+        if (c.op == "Text" && c.dest.left > plot.right) {
+          ++labels;
+          // Centred on its tick, or at the ends of the axis beside it, flush with it.
+          const bool placed = nearTick((c.dest.top + c.dest.bottom) / 2.0) || std::abs(c.dest.bottom - plot.bottom) <= 1 ||
+                              std::abs(c.dest.top - plot.top) <= 1;
+          EXPECT_TRUE(placed) << "the label \"" << c.text << "\" from y " << c.dest.top - plot.top << " to "
+                              << c.dest.bottom - plot.top;
+        }
+      }
+      EXPECT_GE(lines, 3);
+      EXPECT_GE(labels, 2);
     }
   }
 }

@@ -102,16 +102,40 @@ void ZEditorAnalyzerView::BindGraph(ZSpectrumAnalyzer& analyzer) {
     SetThirdValueText(&DecibelLabel);
     if (!(analyzer.SecondFlags & kRightAxisFollowsZoom)) Flags &= ~uint32_t(kRightAxisZoomed);
   }
+  // The display's levels stand on Y whatever the axis flags say: 0x10 and 0x20 above only
+  // switch its level labels on the left and the right.
+  record_.LevelsOnY = true;
+  // One grid line per tick, none between them.
+  SubdivisionsY = 1;
   GridColor = analyzer.GridColor;
   // 6.
   analyzer.AttachDisplay(&record_);
   // 7. (Attaching lays the graph out again over its last client rectangle.)
   viewRecord_ = analyzer.Zoom;
   AttachRanges(viewRecord_);
-  // 8. The display record's level axis (the analyzer's ticks, while the first axis shows
-  // levels) labels the left side.
+  // 8. The display record's level axis, the analyzer's ticks, places the grid and the
+  // level labels on both sides.
   analyzer.UpdateGraphItems();
-  YScale = const_cast<ZGraphScale*>(record_.Axes[1].Ticks);
+  TakeLevelTicks();
+}
+
+void ZEditorAnalyzerView::TakeLevelTicks() {
+  const ZGraphScale* source = attached_ ? record_.Axes[1].Ticks : nullptr;
+  if (!source) {
+    YScale = RightScale = nullptr;
+    return;
+  }
+  if (YScale != &levelTicks_ || levelTicksFrom_ != attached_->LevelTickBuilds) {
+    // Its major ticks, every 10 dB: the finer steps would add a line every 2 dB to a plot a
+    // few dozen pixels high.
+    levelTicks_.Clear();
+    ZScopedLock hold(source->GetLock());
+    for (const ZGraphScaleTick& tick : source->Ticks)
+      if (tick.Level == 0) levelTicks_.AddTick(tick.Position, tick.Label);
+    levelTicksFrom_ = attached_->LevelTickBuilds;
+  }
+  YScale = &levelTicks_;
+  RightScale = (Flags & kYLabelsRight) ? &levelTicks_ : nullptr;
 }
 
 int32_t ZEditorAnalyzerView::LayoutLength(int32_t length) const {
@@ -198,7 +222,8 @@ void ZEditorAnalyzerView::Unbind(bool tellAnalyzer) {
   listCurves_.clear();
   if (attached_ && tellAnalyzer) attached_->DetachDisplay(&record_);
   attached_ = nullptr;
-  XScale = YScale = nullptr;
+  XScale = YScale = RightScale = nullptr;
+  levelTicksFrom_ = -1;
   viewRecord_ = ZGraphRanges();
   AttachRanges(viewRecord_);
 }
@@ -217,6 +242,7 @@ void ZEditorAnalyzerView::FollowSlot() {
   }
   if (!analyzer) return;
   GridColor = analyzer->GridColor;
+  TakeLevelTicks();
   // The view record as the analyzer has it now.
   const ZGraphRanges& view = analyzer->Zoom;
   if (view.MinX != viewRecord_.MinX || view.MaxX != viewRecord_.MaxX || view.MinY != viewRecord_.MinY || view.MaxY != viewRecord_.MaxY ||
