@@ -29,6 +29,11 @@
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZBitmapPaintService.h"
 #include "library/gui/templates/ZTemplateKnob.h"
+#include "library/gui/fonts/ZLayoutGlyph.h"
+#include "library/gui/fonts/ZPlainTextSource.h"
+#include "library/gui/fonts/ZTextLayout.h"
+#include "library/gui/graphics/ZAlphaMask.h"
+#include "library/gui/templates/ZImageButton.h"
 #include "library/gui/templates/ZTemplateSlider.h"
 #include "library/gui/templates/testing/ZTemplateTestSupport.h"
 #include "plugin/modulation/ZMultiParameter.h"
@@ -570,6 +575,62 @@ TEST_F(CustomPluginEditorBuildTest, TheLevelGridAndLabelsStandAtTheAnalyzersTenD
       EXPECT_GE(labels, 2);
     }
   }
+}
+
+// A value text is drawn whole: over every control that shows one, at every step of a
+// stepped value and 1,001 positions of a continuous one, at 50, 75, 100, 150 and 200 % and
+// at a width a border drag gives, the drawn text lays out in one line per line of the text
+// with every glyph inside its rectangle ("-24.00" at the Gain's minimum is wider than its
+// rectangle at the template's size, whose wrapping put the last "0" on a second line).
+TEST_F(CustomPluginEditorBuildTest, EveryValueTextIsDrawnWholeInsideItsRectangleAtEverySize) {
+  std::vector<ZImageButton*> texts;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* t = dynamic_cast<ZImageButton*>(editor->placements[i].control)) texts.push_back(t);
+  ASSERT_EQ(texts.size(), 22u);
+  int32_t fitted = 0;
+  for (int32_t width : {580, 870, 1160, 1740, 2320, 1333}) {
+    SCOPED_TRACE(width);
+    ResizeEditor(editor, painter, width);
+    for (ZImageButton* t : texts) {
+      ASSERT_NE(t->value, nullptr);
+      const int32_t items = t->value->GetItemCount();
+      const int32_t positions = items > 1 ? items : 1001;
+      ZBitmap picture(std::max(1, t->GetWidth()), std::max(1, t->GetHeight()));
+      for (int32_t k = 0; k < positions; ++k) {
+        t->value->SetNormalized(double(k) / (positions - 1));
+        ZRecordingDrawer recorder(&picture);
+        ZControlDrawer drawer(&recorder, t);
+        t->PaintBackground(drawer);
+        const std::vector<ZRecordingDrawer::Call> calls = recorder.Of("Text");
+        ASSERT_EQ(calls.size(), 1u) << Utf8Of(t->id);
+        const ZRecordingDrawer::Call& c = calls[0];
+        const ZString text = t->fontTemplate.TransformText(t->boundParameter->GetText());
+        ASSERT_NE(c.font, nullptr);
+        fitted += c.font != &t->fontTemplate.font;
+        int32_t lines = 1;
+        for (int32_t i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
+        ZPlainTextSource source(text, c.font);
+        ZTextLayout layout(c.dest.left, c.dest.top, c.dest.right, c.dest.bottom, &source, c.flags);
+        EXPECT_EQ(layout.LineCount, lines) << Utf8Of(t->id) << " \"" << Utf8Of(text) << "\"";
+        ZLayoutGlyph glyph;
+        int32_t glyphs = 0;
+        while (layout.NextGlyph(&glyph)) {
+          if (!glyph.Mask) continue;
+          ++glyphs;
+          const ZRect ink(glyph.MaskX, glyph.MaskY, glyph.MaskX + glyph.Mask->Width - 1,
+                          glyph.MaskY + glyph.Mask->Height - 1);
+          if (ink.Intersected(c.dest) != ink) {
+            ADD_FAILURE() << Utf8Of(t->id) << " \"" << Utf8Of(text) << "\" leaves its rectangle";
+            break;
+          }
+        }
+        EXPECT_GT(glyphs, 0) << Utf8Of(t->id);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  // Some texts needed the smaller size.
+  EXPECT_GT(fitted, 0);
 }
 
 // The two displays of a panel share one grid, in the analyzer settings' grid colour
