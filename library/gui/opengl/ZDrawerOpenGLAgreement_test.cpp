@@ -69,16 +69,19 @@ ZBitmap Smooth(int32_t width, int32_t height) {
   return b;
 }
 
-// Panel art as the product's pictures have it, at twice the size it is shown: a gradient,
-// two-pixel lines every 12 pixels and a line of text.
+// Panel art as the product's pictures have it, at twice the size it is shown: a button's
+// bright frame along the picture's edges, a gradient, one- and two-pixel lines, a curve and
+// a line of text.
 ZBitmap Art(ZFont* font) {
   ZBitmap b(120, 80);
   ZDrawerToZBitmap d(&b);
-  d.FillRectangleGradient(0, 0, 119, 79, ZColor(20, 40, 60), ZColor(70, 60, 110), 0, 12);
-  for (int32_t i = 6; i < 120; i += 12) d.FillRectangle(i, 0, i + 1, 79, ZColor(150, 170, 190), 12);
-  for (int32_t i = 6; i < 80; i += 12) d.FillRectangle(0, i, 119, i + 1, ZColor(150, 170, 190), 12);
+  d.FillRectangle(0, 0, 119, 79, ZColor(238, 155, 84), 12);
+  d.FillRectangleGradient(3, 3, 116, 76, ZColor(20, 40, 60), ZColor(70, 60, 110), 0, 12);
+  for (int32_t i = 6; i < 120; i += 12) d.FillRectangle(i, 3, i + (i / 12) % 2, 76, ZColor(150, 170, 190), 12);
+  for (int32_t i = 6; i < 80; i += 12) d.FillRectangle(3, i, 116, i + (i / 12) % 2, ZColor(150, 170, 190), 12);
+  d.Circle(60, 40, 30, ZColor(255, 255, 255), 1);
   const ZString text("Mod Rate 25");
-  d.DrawAlignedText(font, 2, 30, 117, 60, &text, 0x19, ZColor(238, 155, 84), 1);
+  d.DrawAlignedText(font, 4, 30, 115, 60, &text, 0x19, ZColor(238, 155, 84), 1);
   b.SetAlpha(255);
   return b;
 }

@@ -105,9 +105,10 @@ constexpr int32_t kGradient = 5;
 // The software drawer samples at positions stepped from the first to the last source
 // pixel (end pixels aligned), OpenGL at each pixel's centre mapped into the source: drawn
 // smaller, the two read different pixels of the picture's one- and two-pixel detail
-// (text, lines), which a block holds a different share of (the scene measures 16 at 2:1
-// and 9 at 4:3).
-constexpr int32_t kReducedBlocks = 20;
+// (text, lines), which a block holds a different share of, and a bright frame along the
+// picture's edges comes out whole in the software drawer's first and last rows but
+// blended half into them by OpenGL's (the scene measures 30 at 2:1 and 9 at 4:3).
+constexpr int32_t kReducedBlocks = 32;
 // Turned: the same sampling at 2:1, and the software drawer leaves out the pixels whose
 // centre maps outside the picture where OpenGL covers the turned square (5 at 1:1, 14 at
 // 2:1).
