@@ -4,6 +4,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZValueTexts.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/io/ui/ZContent.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZDrawerProxy.h"
 #include "library/gui/fonts/ZFont.h"
@@ -130,8 +131,14 @@ void ZEditorAnalyzerView::TakeLevelTicks() {
     // few dozen pixels high.
     levelTicks_.Clear();
     ZScopedLock hold(source->GetLock());
-    for (const ZGraphScaleTick& tick : source->Ticks)
-      if (tick.Level == 0) levelTicks_.AddTick(tick.Position, tick.Label);
+    for (const ZGraphScaleTick& tick : source->Ticks) {
+      if (tick.Level != 0) continue;
+      // In the axes' label face (font 3, at the display's scale), which the right side
+      // paints them in and would otherwise lay them out in another.
+      ZContentRef label = tick.Label;
+      if (!label.IsNull()) label.MakePrivate()->FontIndex = 3;
+      levelTicks_.AddTick(tick.Position, label);
+    }
     levelTicksFrom_ = attached_->LevelTickBuilds;
   }
   YScale = &levelTicks_;
