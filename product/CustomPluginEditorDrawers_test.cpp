@@ -3,9 +3,10 @@
 // rectangles is compared too) and after its other windows closed, its main menu, the
 // preset browser and the type-in dialog, each painted by the software drawer and through
 // the OpenGL drawer with the GPU setting 1 (the kept frame buffer) and 2 (direct), read
-// back from the X server (XGetImage) and compared per control rectangle on 4 x 4 block
-// means with the agreement scene's limits (ZDrawerAgreement). The editor behind an open
-// menu or dialog carries the OpenGL drawer's veil by design and is not compared then.
+// back from the X server (XGetImage) and compared per control rectangle (every control,
+// menu row and dialog control) on 4 x 4 block means with the agreement scene's limits
+// (ZDrawerAgreement). The editor behind an open menu or dialog carries the OpenGL
+// drawer's veil by design and is not compared then.
 //
 // The windows need a screen larger than the test servers' (the editor at 200 % is 2320 x
 // 1600): each case runs again in a child process on a private Xvfb of its own.
@@ -124,28 +125,31 @@ struct Capture {
 // finds it.
 enum class Omission { kNone, kKnob, kValueText, kBackground };
 
-// The limit of a control's rectangle: the agreement scene's for the pictures it draws over
-// the background (itself a picture drawn smaller below 200 %).
-int32_t LimitOf(const ZControl* control) {
+// The limit of a rectangle of the editor: the agreement scene's for the pictures a control
+// draws (turned, cut to an arc, or else lines, shapes and text over them), and below 200 %
+// at least that of the background under it, a picture drawn smaller. The other windows
+// draw no pictures but icons: the limit of lines and shapes.
+int32_t LimitOf(const ZControl* control, bool reduced) {
+  int32_t limit = kEdgeBandMean;
   if (const auto* knob = dynamic_cast<const ZTemplateKnob*>(control)) {
-    if (knob->arc.Count() > 0) return kArcBlocks;
-    if (knob->rotated.Count() > 0) return kTurnedBlocks;
+    if (knob->rotated.Count() > 0) limit = kTurnedBlocks;
+    if (knob->arc.Count() > 0) limit = kArcBlocks;
   }
-  return kReducedBlocks;
+  return reduced ? std::max(limit, kReducedBlocks) : limit;
 }
 
 std::string RegionName(const ZControl* c) { return Utf8Of(c->id) + " (" + typeid(*c).name() + ")"; }
 
 // Every shown control below `control` in window coordinates, cut to the window.
-void AddControls(const ZControl* control, const ZRect& window, std::vector<Region>& out) {
+void AddControls(const ZControl* control, const ZRect& window, bool reduced, std::vector<Region>& out) {
   for (int32_t i = 0; i < control->GetChildCount(); ++i) {
     const ZControl* c = control->GetChild(i);
     if (!c->IsShown()) continue;
     const ZRect r = ZRect(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->GetWidth() - 1,
                           c->windowPos.y + c->GetHeight() - 1)
                         .Intersected(window);
-    if (!r.IsEmpty()) out.push_back({RegionName(c), r, LimitOf(c)});
-    AddControls(c, window, out);
+    if (!r.IsEmpty()) out.push_back({RegionName(c), r, LimitOf(c, reduced)});
+    AddControls(c, window, reduced, out);
   }
 }
 
@@ -223,7 +227,7 @@ protected:
     PumpUntil([] { return false; }, 5);
   }
 
-  Capture Read(const std::string& what, ZControl* window, std::vector<Region> regions) {
+  Capture Read(const std::string& what, ZControl* window, std::vector<Region> regions, int32_t windowLimit) {
     Capture c;
     c.what = what;
     int32_t width = 0, height = 0;
@@ -234,17 +238,20 @@ protected:
     c.pixels.SetSize(std::max(1, width), std::max(1, height));
     if (width > 0 && height > 0) std::copy(pixels.begin(), pixels.end(), c.pixels.Pixels);
     const ZRect all(0, 0, width - 1, height - 1);
-    c.regions.push_back({"the whole window", all, kReducedBlocks});
+    c.regions.push_back({"the whole window", all, windowLimit});
     for (Region& r : regions) {
       r.rect = r.rect.Intersected(all);
       if (!r.rect.IsEmpty()) c.regions.push_back(std::move(r));
     }
     return c;
   }
-  Capture ReadWindowWithControls(const std::string& what, ZControl* window) {
+  // An editor drawn smaller than its pictures (reduced), or another window (no pictures).
+  Capture ReadWindowWithControls(const std::string& what, ZControl* window, bool editor, bool reduced) {
     std::vector<Region> regions;
-    AddControls(window, ZRect(0, 0, window->GetWidth() - 1, window->GetHeight() - 1), regions);
-    return Read(what, window, std::move(regions));
+    AddControls(window, ZRect(0, 0, window->GetWidth() - 1, window->GetHeight() - 1), editor && reduced, regions);
+    if (!editor)
+      for (Region& r : regions) r.limit = kEdgeBandMean;
+    return Read(what, window, std::move(regions), editor ? LimitOf(window, reduced) : kEdgeBandMean);
   }
 
   // The product's windows painted by one drawer, in order: the editor opened, changed, its
@@ -308,7 +315,7 @@ protected:
       ZSaveTestPicture(c.pixels, "drawers_" + std::to_string(percent) + "_" + drawer + "_" + c.what);
     };
     const auto take = [&](const std::string& what) {
-      shots.push_back(ReadWindowWithControls(what, editor));
+      shots.push_back(ReadWindowWithControls(what, editor, true, percent < 200));
       save(shots.back());
     };
 
@@ -375,8 +382,8 @@ protected:
       EXPECT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(&m)); }));
       PumpUntil([] { return false; }, 5);
       std::vector<Region> rows;
-      for (int32_t i = 0; i < m.RowCount(); ++i) rows.push_back({"row " + std::to_string(i), m.GetItemRect(i), kReducedBlocks});
-      shots.push_back(Read("menu", &m, std::move(rows)));
+      for (int32_t i = 0; i < m.RowCount(); ++i) rows.push_back({"row " + std::to_string(i), m.GetItemRect(i), kEdgeBandMean});
+      shots.push_back(Read("menu", &m, std::move(rows), kEdgeBandMean));
       save(shots.back());
       m.CancelChain();
       PumpUntil([] { return false; }, 5);
@@ -391,7 +398,7 @@ protected:
     if (ZControl* browser = plugin->GetPresetBrowser()) {
       EXPECT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(browser)); }));
       Settle(plugin);
-      shots.push_back(ReadWindowWithControls("browser", browser));
+      shots.push_back(ReadWindowWithControls("browser", browser, false, false));
       save(shots.back());
       browser->HideWindow();
     } else {
@@ -402,7 +409,7 @@ protected:
       dialog->ShowModalNoLoop();
       EXPECT_TRUE(PumpUntil([&] { return client.IsMapped(Service()->GetNativeHandle(dialog)); }));
       PumpUntil([] { return false; }, 5);
-      shots.push_back(ReadWindowWithControls("typein", dialog));
+      shots.push_back(ReadWindowWithControls("typein", dialog, false, false));
       save(shots.back());
       dialog->EndModal(2);
       PumpUntil([] { return false; }, 5);

@@ -195,6 +195,8 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
        [&](ZDrawer& d) { d.RotatedBlt(20, 20, 83, 83, &knob, 0, 0, 63, 63, -2.2f, 255, 1); }, nullptr, kTurnedBlocks},
       {"rotatedblt half", Rule::kBlockMeans,
        [&](ZDrawer& d) { d.RotatedBlt(100, 20, 131, 51, &knob, 0, 0, 63, 63, 1.3f, 255, 1); }, nullptr, kTurnedBlocks},
+      {"rotatedblt three quarters", Rule::kBlockMeans,
+       [&](ZDrawer& d) { d.RotatedBlt(90, 80, 137, 127, &knob, 0, 0, 63, 63, 3.9f, 255, 1); }, nullptr, kTurnedBlocks},
       {"stretchbltarc", Rule::kBlockMeans,
        [&](ZDrawer& d) { d.StretchBltArc(20, 80, 83, 143, &ring, 0, 0, 63, 63, 0.84, 4.1, 255, 1); }, nullptr,
        kArcBlocks},
@@ -282,7 +284,7 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
         EXPECT_EQ(outside, 0) << name << ": worst difference " << worst;
       }
       if (inBand > 0) {
-        EXPECT_LT(double(bandSum) / inBand, 24.0) << name;
+        EXPECT_LT(double(bandSum) / inBand, double(kEdgeBandMean)) << name;
       }
       ZSaveTestPicture(shot, file);
       ZSaveTestPicture(reference, file + "_software");

@@ -101,6 +101,10 @@ constexpr int32_t kExact = 2;
 // Gradients: the software drawer mixes with weights of 255 shifted by 8 bits, up to 3
 // levels below the exact mix.
 constexpr int32_t kGradient = 5;
+// Anti-aliased lines, outlines and tessellated shapes: the two rasterise their edges
+// differently, within 2 levels away from them and on average below this in a one-pixel
+// band around them (so also on the means of 4 x 4 blocks over them).
+constexpr int32_t kEdgeBandMean = 24;
 // On the means of 4 x 4 pixel blocks: pictures drawn smaller, turned, or cut to an arc.
 // The software drawer samples at positions stepped from the first to the last source
 // pixel (end pixels aligned), OpenGL at each pixel's centre mapped into the source: drawn
@@ -109,9 +113,9 @@ constexpr int32_t kGradient = 5;
 // picture's edges comes out whole in the software drawer's first and last rows but
 // blended half into them by OpenGL's (the scene measures 30 at 2:1 and 9 at 4:3).
 constexpr int32_t kReducedBlocks = 32;
-// Turned: the same sampling at 2:1, and the software drawer leaves out the pixels whose
-// centre maps outside the picture where OpenGL covers the turned square (5 at 1:1, 14 at
-// 2:1).
+// Turned: the same sampling drawn smaller, and the software drawer leaves out the pixels
+// whose centre maps outside the picture where OpenGL covers the turned square (5 at 1:1,
+// 14 at 2:1, 9 at 4:3).
 constexpr int32_t kTurnedBlocks = 20;
 // Arcs: the software drawer takes the nearest source pixel at truncated positions where
 // OpenGL filters, so a ring's anti-aliased edges turn hard and move by up to half a pixel
