@@ -9,8 +9,10 @@
 #include "library/core/sync/ZSemaphoreLock.h"
 #include "library/core/sync/ZSpinLock.h"
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/core/sync/testing/ZHeldLock.h"
 #include "library/platform/ZClock.h"
 #include "library/platform/ZRealTimeWatch.h"
+#include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/core/testing/ZLockHolder.h"
 
@@ -61,6 +63,8 @@ struct Fixture {
   std::array<ZEventT<Note>, 33> events;
   ZEventT<Note> quiet;
   std::unique_ptr<ZLockHolder> holder;
+  // A hold that gives up after a bound: a call that waits for it fails the case, not hangs.
+  std::unique_ptr<ZHeldLock> bounded;
   void* block = nullptr;
 
   Fixture() {
@@ -70,11 +74,13 @@ struct Fixture {
   }
   ~Fixture() {
     holder.reset();
+    bounded.reset();
     std::free(block);
   }
   // The queue's inline room taken, so one more entry allocates.
   void FillQueue() {
     for (int i = 0; i < 32; ++i) events[size_t(i)].ExecuteLater(&queue, {nullptr, i});
+    queue.Count();
   }
 };
 
@@ -195,10 +201,22 @@ const Case kCases[] = {
      {0, 0, 1, 1, 0, 0}},
     {"a fire without subscribers", nullptr, [](Fixture& f) { f.quiet.ExecuteImmediately({nullptr, 0}); }, false,
      {0, 0, 0, 0, 0, 0}},
-    {"a post beyond the inline room", [](Fixture& f) { f.FillQueue(); },
-     [](Fixture& f) { f.events[32].ExecuteLater(&f.queue, {nullptr, 32}); }, false, {kSome, 0, kSome, 0, 0, 0}},
+    {"a fire with subscribers while another thread holds the event lock",
+     [](Fixture& f) { f.bounded = std::make_unique<ZHeldLock>(ZEventLock::Section()); },
+     [](Fixture& f) { f.events[0].ExecuteImmediately({nullptr, 0}); }, false, {0, 0, 0, 0, 0, 0}},
+    {"a plain post beyond the inline room", [](Fixture& f) { f.FillQueue(); },
+     [](Fixture& f) { f.events[32].AppendPendingEvent(&f.queue, {nullptr, 32}); }, false, {kSome, 0, kSome, 0, 0, 0}},
     {"the same post off the audio thread", [](Fixture& f) { f.FillQueue(); },
-     [](Fixture& f) { f.events[32].ExecuteLater(&f.queue, {nullptr, 32}); }, true, {0, 0, 0, 0, 0, 0}},
+     [](Fixture& f) { f.events[32].AppendPendingEvent(&f.queue, {nullptr, 32}); }, true, {0, 0, 0, 0, 0, 0}},
+    {"a coalescing post beyond the inline room", [](Fixture& f) { f.FillQueue(); },
+     [](Fixture& f) { f.events[32].ExecuteLater(&f.queue, {nullptr, 32}); }, false, {0, 0, 0, 0, 0, 0}},
+    {"a try post that wakes the message thread while another thread holds the event lock",
+     [](Fixture& f) {
+       ZPlatformMessageQueue::GUI();
+       f.queue.SetWake([] { ZPlatformMessageQueue::GUI().Wake(); });
+       f.bounded = std::make_unique<ZHeldLock>(ZEventLock::Section());
+     },
+     [](Fixture& f) { f.events[0].TryExecuteLater(&f.queue, {nullptr, 0}); }, false, {0, 0, 0, 0, 0, 0}},
     {"the root taken off the audio thread while blocks run",
      [](Fixture& f) { f.lastBlock.store(ZClock::Now()); },
      [](Fixture& f) {
@@ -264,6 +282,7 @@ TEST(ZRealTimeGuard, RecordsWhatTheAudioThreadMustNotDo) {
                            watch.Count(Kind::kDryBlock)};
     const int64_t want[] = {c.expect.waits, c.expect.retries, c.expect.allocations,
                             c.expect.frees, c.expect.offThread, c.expect.dryBlocks};
+    if (f.bounded) EXPECT_FALSE(f.bounded->GaveUp()) << "the call waited for the lock";
     for (int k = 0; k < ZRealTimeGuard::kKinds; ++k) {
       if (want[k] == kSome) EXPECT_GT(got[k], 0) << ZRealTimeGuard::KindName(Kind(k));
       else EXPECT_EQ(got[k], want[k]) << ZRealTimeGuard::KindName(Kind(k)) << "\n" << watch.Describe();

@@ -2,6 +2,7 @@
 
 #include "library/core/string/ZGuardReport.h"
 
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZLockable.h"
 #include "library/core/sync/ZScopedLock.h"
@@ -57,10 +58,13 @@ ZWindows::ZWindows(const ZModule* module) : timer_(this) {
   timer_.Start(TickPeriod());
   ZPlatformRunLoop::SetPump(&PumpMessages);
   ZPlatformRunLoop::SetThreadPump(&PumpOnMessageThread);
+  // A post to the GUI queue wakes the thread that runs it, whichever drives it.
+  ZEventQueue::GUIQueue().SetWake(&WakeGUIThread);
 }
 
 ZWindows::~ZWindows() {
   // No driver may pump while the singleton goes.
+  ZEventQueue::GUIQueue().SetWake(nullptr);
   ZPlatformRunLoop::StopMessageThread();
   ZPlatformRunLoop::SetPump(nullptr);
   ZPlatformRunLoop::SetThreadPump(nullptr);
@@ -263,6 +267,8 @@ void ZWindows::ReleaseMessageThread() {
   if (messageThreadUsers <= 0) return;
   if (--messageThreadUsers == 0) ZPlatformRunLoop::StopMessageThread();
 }
+
+void ZWindows::WakeGUIThread() { ZPlatformMessageQueue::GUI().Wake(); }
 
 void ZWindows::PumpOnMessageThread() {
   ZLockable& lock = ZGUIEventPump::WindowLock();

@@ -262,29 +262,38 @@ void ZPlatformMessageQueue::Validate(uint64_t window) {
 }
 
 uint64_t ZPlatformMessageQueue::SetTimer(uint64_t window, uint64_t id, uint32_t period, TimerCallback callback) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (window == 0 && id == 0) id = 1;
-  period = std::max<uint32_t>(period, 1);
-  int64_t due = ZClock::Now() + period;
-  for (Timer& t : timers_) {
-    if (t.window == window && t.id == id) {
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (window == 0 && id == 0) id = 1;
+    period = std::max<uint32_t>(period, 1);
+    int64_t due = ZClock::Now() + period;
+    bool found = false;
+    for (Timer& t : timers_) {
+      if (t.window != window || t.id != id) continue;
       t.period = period;
       t.callback = callback;
       t.due = due;
-      return id;
+      found = true;
+      break;
     }
+    if (!found) timers_.push_back({window, id, period, callback, due, false});
   }
-  timers_.push_back({window, id, period, callback, due, false});
+  // A waiting thread took its time-out from the timers it saw: it looks again.
+  Wake();
   return id;
 }
 
 bool ZPlatformMessageQueue::KillTimer(uint64_t window, uint64_t id) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
-  if (it == timers_.end()) return false;
-  timers_.erase(it);
-  messages_.remove_if(
-      [&](const ZPlatformMessage& m) { return m.message == WM_TIMER && m.window == window && m.wParam == id; });
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    auto it =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    if (it == timers_.end()) return false;
+    timers_.erase(it);
+    messages_.remove_if(
+        [&](const ZPlatformMessage& m) { return m.message == WM_TIMER && m.window == window && m.wParam == id; });
+  }
+  Wake();
   return true;
 }
 
