@@ -11,7 +11,9 @@
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/core/sync/testing/ZHeldLock.h"
 #include "library/platform/ZClock.h"
+#include "library/platform/ZMutex.h"
 #include "library/platform/ZRealTimeWatch.h"
+#include "library/platform/ZSharedMutex.h"
 #include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/core/testing/ZLockHolder.h"
@@ -47,6 +49,29 @@ void* Keep(void* p) {
   return p;
 }
 
+// Holds a standard-style lock (lock/unlock) on a thread of its own until destroyed.
+template <class Lock>
+class Holding {
+public:
+  explicit Holding(Lock& lock) : lock_(lock), thread_([this] {
+    lock_.lock();
+    held_.store(true);
+    while (!release_.load()) std::this_thread::yield();
+    lock_.unlock();
+  }) {
+    while (!held_.load()) std::this_thread::yield();
+  }
+  ~Holding() {
+    release_.store(true);
+    thread_.join();
+  }
+
+private:
+  Lock& lock_;
+  std::atomic<bool> held_{false}, release_{false};
+  std::thread thread_;
+};
+
 // Every lock kind once, a chained pair (a module's lock chained to its root's) and a root
 // lock the guard watches, plus events with a subscriber.
 struct Fixture {
@@ -57,6 +82,10 @@ struct Fixture {
   ZSpinLock spin;
   ZSemaphore counts{1, 10};
   ZSemaphoreLock semaphore{&counts};
+  ZMutex mutex;
+  ZSharedMutex shared;
+  std::unique_ptr<Holding<ZMutex>> mutexHolder;
+  std::unique_ptr<Holding<ZSharedMutex>> sharedHolder;
   std::atomic<int64_t> lastBlock{INT64_MIN};
   ZEventQueue queue;
   Listener listener;
@@ -73,6 +102,8 @@ struct Fixture {
     for (auto& e : events) e.Subscribe(&listener, &Listener::OnNote);
   }
   ~Fixture() {
+    mutexHolder.reset();
+    sharedHolder.reset();
     holder.reset();
     bounded.reset();
     std::free(block);
@@ -189,6 +220,36 @@ const Case kCases[] = {
        f.semaphore.Lock(false, true, false);
      },
      false, {1, 1, 0, 0, 0, 0}},
+    {"a standard mutex routed through the framework", nullptr,
+     [](Fixture& f) {
+       f.mutex.lock();
+       f.mutex.unlock();
+       if (f.mutex.try_lock()) f.mutex.unlock();
+     },
+     false, {1, 0, 0, 0, 0, 0}},
+    {"a standard mutex's try loop", [](Fixture& f) { f.mutexHolder = std::make_unique<Holding<ZMutex>>(f.mutex); },
+     [](Fixture& f) {
+       for (int i = 0; i < 2; ++i)
+         if (f.mutex.try_lock()) f.mutex.unlock();
+     },
+     false, {0, 1, 0, 0, 0, 0}},
+    {"a shared mutex, shared and exclusive", nullptr,
+     [](Fixture& f) {
+       f.shared.lock_shared();
+       f.shared.unlock_shared();
+       f.shared.lock();
+       f.shared.unlock();
+     },
+     false, {2, 0, 0, 0, 0, 0}},
+    {"a shared mutex's try loop",
+     [](Fixture& f) { f.sharedHolder = std::make_unique<Holding<ZSharedMutex>>(f.shared); },
+     [](Fixture& f) {
+       if (f.shared.try_lock_shared()) f.shared.unlock_shared();
+       if (f.shared.try_lock()) f.shared.unlock();
+     },
+     false, {0, 1, 0, 0, 0, 0}},
+    {"a semaphore lock's try takes no waiting lock inside", nullptr,
+     [](Fixture& f) { f.semaphore.Lock(false, true, false); }, false, {0, 0, 0, 0, 0, 0}},
     {"the event lock", nullptr, [](Fixture&) { ZEventLock hold; }, false, {1, 0, 0, 0, 0, 0}},
     {"malloc", nullptr, [](Fixture& f) { f.block = Keep(std::malloc(64)); }, false, {0, 0, 1, 0, 0, 0}},
     {"free", [](Fixture& f) { f.block = Keep(std::malloc(64)); },

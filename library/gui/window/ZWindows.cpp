@@ -1,6 +1,7 @@
 #include "library/gui/window/ZWindows.h"
 
 #include "library/core/string/ZGuardReport.h"
+#include "library/platform/ZMutex.h"
 
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
@@ -28,7 +29,7 @@ namespace {
 std::atomic<ZWindows*> singleton{nullptr};
 
 // Never taken by the message thread, so the last release may join it holding this.
-std::mutex messageThreadMutex;
+ZMutex messageThreadMutex;
 int32_t messageThreadUsers = 0;
 
 std::atomic<ZWindows::TeardownHook> teardownHook{nullptr};
@@ -121,7 +122,7 @@ void ZWindows::ReleaseForModule() {
 }
 
 void ZWindows::StopMessageThreadForTeardown(const ZWindows* gui) {
-  std::lock_guard<std::mutex> hold(messageThreadMutex);
+  std::lock_guard<ZMutex> hold(messageThreadMutex);
   // A module counted since has its own use of the thread; one counted later starts it
   // again after this lock, as the users are none.
   if (gui->moduleCount_.load() > 1) return;
@@ -256,14 +257,14 @@ void ZWindows::PumpMessages() {
 }
 
 bool ZWindows::AcquireMessageThread() {
-  std::lock_guard<std::mutex> hold(messageThreadMutex);
+  std::lock_guard<ZMutex> hold(messageThreadMutex);
   if (messageThreadUsers == 0 && !ZPlatformRunLoop::StartMessageThread()) return false;
   ++messageThreadUsers;
   return true;
 }
 
 void ZWindows::ReleaseMessageThread() {
-  std::lock_guard<std::mutex> hold(messageThreadMutex);
+  std::lock_guard<ZMutex> hold(messageThreadMutex);
   if (messageThreadUsers <= 0) return;
   if (--messageThreadUsers == 0) ZPlatformRunLoop::StopMessageThread();
 }
