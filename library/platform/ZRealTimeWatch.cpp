@@ -138,6 +138,9 @@ std::vector<ZRealTimeWatch::Record> ZRealTimeWatch::Records(uint32_t kinds, int 
     }
     out.push_back(std::move(record));
   }
+#else
+  (void)kinds;
+  (void)frames;
 #endif
   return out;
 }
