@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -415,6 +416,86 @@ void ResizeEditor(ZCustomEditorWindow* editor, ZBitmapPaintService*& painter, in
 ZRect InWindow(const ZControl* c, double left, double top, double right, double bottom) {
   return ZRect(c->windowPos.x + int32_t(std::floor(left)), c->windowPos.y + int32_t(std::floor(top)),
                c->windowPos.x + int32_t(std::ceil(right)), c->windowPos.y + int32_t(std::ceil(bottom)));
+}
+
+// The background scaled once per size and copied into each dirty rectangle paints what
+// scaling it there again paints, through the software drawer: the whole editor at four
+// sizes (scales 1, 0.75, 1.5 and the non-integer 0.8733), then the repaints after a knob,
+// a meter and the A/B slot changed.
+TEST_F(CustomPluginEditorBuildTest, TheScaledBackgroundCopyPaintsAsScalingItAgainDoes) {
+  struct Restore {
+    ~Restore() { ZScaledCopy::enabled.store(true); }
+  } restore;
+  auto same = [](const ZBitmap& a, const ZBitmap& b) {
+    if (a.Width != b.Width || a.Height != b.Height) return int64_t(-1);
+    int64_t differing = 0;
+    for (int32_t y = 0; y < a.Height; ++y)
+      for (int32_t x = 0; x < a.Width; ++x) differing += *a.PixelAt(x, y) != *b.PixelAt(x, y);
+    return differing;
+  };
+  for (int32_t width : {1160, 870, 1740, 1013}) {
+    SCOPED_TRACE(width);
+    ResizeEditor(editor, painter, width);
+    ZScaledCopy::enabled.store(false);
+    const ZBitmap scaled = Render();
+    ZScaledCopy::enabled.store(true);
+    const int32_t made = editor->GetBackgroundCopy().GetMadeCount();
+    const ZBitmap copied = Render();
+    EXPECT_EQ(editor->GetBackgroundCopy().GetMadeCount(), made + 1);
+    EXPECT_EQ(same(scaled, copied), 0);
+    // A second paint at the same size copies again without scaling.
+    Render();
+    EXPECT_EQ(editor->GetBackgroundCopy().GetMadeCount(), made + 1);
+  }
+
+  // Each change repaints the rectangles of the controls it moved over the same picture,
+  // once scaling the background there and once copying it.
+  ZMultiParameter* feed = plugin->GetMultiParameter(19);
+  ZMultiParameter* meter = plugin->GetMultiParameter(43);
+  ASSERT_GT(meter->EditorControls.Count(), 0);
+  auto controlsOf = [](ZMultiParameter* m) {
+    std::vector<ZControl*> controls;
+    for (int32_t i = 0; i < m->EditorControls.Count(); ++i) controls.push_back(m->EditorControls[i]);
+    return controls;
+  };
+  // Slot B holds another Feed than slot A.
+  plugin->ToggleSlot();
+  feed->Value.Write(0.2);
+  plugin->ToggleSlot();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  ResizeEditor(editor, painter, 1013);
+  const ZBitmap base = Render();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::vector<ZControl*> controls;
+  };
+  const Change changes[] = {
+      {"knob", [&] { feed->Value.Write(0.9); }, controlsOf(feed)},
+      {"meter", [&] { meter->Value.Write(0.6); }, controlsOf(meter)},
+      {"A/B slot", [&] { plugin->ToggleSlot(); }, controlsOf(feed)},
+  };
+  ZBitmap before = base;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    ZBitmap painted[2];
+    for (int copies = 0; copies < 2; ++copies) {
+      ZScaledCopy::enabled.store(copies == 1);
+      painter->bitmap = before;
+      for (ZControl* c : change.controls) {
+        const ZRect r(c->windowPos.x, c->windowPos.y, c->windowPos.x + c->size.x - 1, c->windowPos.y + c->size.y - 1);
+        painter->PaintControl(editor, ZRect(r.left - editor->windowPos.x, r.top - editor->windowPos.y,
+                                            r.right - editor->windowPos.x, r.bottom - editor->windowPos.y));
+        painter->PaintControl(c, ZRect(0, 0, c->size.x - 1, c->size.y - 1));
+      }
+      painted[copies] = painter->bitmap;
+    }
+    EXPECT_EQ(same(painted[0], painted[1]), 0);
+    EXPECT_GT(same(painted[1], before), 0);
+    before = painted[1];
+  }
 }
 
 // Each panel's filter handles ride on its analyzer's frequency axis: a handle's middle is

@@ -108,8 +108,11 @@ void ZDynamics::TrimSpareDisplayPoints() {
 }
 
 void ZDynamics::Store(const ZXMLStoreContext& context) {
+  const double lookAhead = LookAhead.Value().Get();
   ZAudioPlugin::Store(context);
   if (!context.node) return;
+  // A loaded look-ahead is a change of it too: the latency is announced at once.
+  if (context.IsLoading() && LookAhead.Value().Get() != lookAhead) OnLookAheadChanged({nullptr, &LookAhead, 0});
   context.StoreChild(ZString("graph"), [&](const ZXMLStoreContext& graph) { ShapeGraph.Points.Store(graph, true); });
   if (ShapeGraph.Points.Count() <= 1) ResetCustomShape();
   if (context.IsLoading()) TrimSpareDisplayPoints();
@@ -146,7 +149,13 @@ void ZDynamics::ResetProcessing() {
   block_.SideChain.SetChannelCount(n);
   block_.SetSampleRate(GetSampleRate());
   channels_.Resize(n);
-  for (int32_t c = 0; c < channels_.Count(); ++c) block_.ResetChannel(channels_[c]);
+  // The longest block the driver hands over: the meters and the detector's input never
+  // grow on the audio thread.
+  const int32_t longest = std::max({GetPreparedBlockSize(), GetMaxBlockSize(), 1}) * std::max(GetOversamplingFactor(), 1);
+  for (int32_t c = 0; c < channels_.Count(); ++c) {
+    block_.ResetChannel(channels_[c]);
+    channels_[c].ReserveBlocks(longest);
+  }
   // The meters' buffers: the gain curves reported after each block.
   block_.KeepGain = true;
   block_.KeepLevel = true;

@@ -296,6 +296,7 @@ float** ZAudioPluginInterface::PrepareChannelLists(float** list, int32_t hostCha
 
 void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t frames) {
   ZRealTimeGuard::AudioCall call("process call");
+  const ZAudioPluginBase::HostCall hostCall;
   ZDenormalGuard guard;
   if (!outputs || !outputs[0] || !owned_ || frames <= 0) return;
   owned_->NoteHostBlockStart();
@@ -404,6 +405,8 @@ bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
 }
 
 void ZAudioPluginInterface::OnGUITick() {
+  // Every tick: what the blocks edited reaches the host and undo soon after.
+  if (owned_) owned_->ReportHandedOverEdits();
   const int64_t now = ZClock::Now();
   if (now - lastTimer_ < 100) return;
   lastTimer_ = now;

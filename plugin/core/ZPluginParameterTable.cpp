@@ -186,6 +186,13 @@ void ZPluginParameterTable::Entry::Reset() {
 }
 
 void ZPluginParameterTable::Entry::OnValue(const ZParameterEvent& event) {
+  if (ZAudioPluginBase::InBlockOnThisThread()) {
+    // An edit of the block (a MIDI-mapped switch): the GUI side reports it. The table
+    // stays as it is while the block holds the root's processing lock, which every
+    // change of it holds too.
+    if (IsBoundTo(event.parameter)) table_->plugin_.HandOverEdit(GetIndex(), event.parameter->GetAutomationValue());
+    return;
+  }
   ZScopedLock hold(table_->lock_);
   if (!IsBoundTo(event.parameter)) return;
   table_->plugin_.ParameterValueChanged(GetIndex(), event.parameter->GetAutomationValue());
@@ -204,6 +211,11 @@ void ZPluginParameterTable::Entry::OnReport(const ZParameterEvent& event) {
 }
 
 void ZPluginParameterTable::Entry::OnApply(const ZParameterEvent& event) {
+  if (ZAudioPluginBase::InBlockOnThisThread()) {
+    // As in OnValue: the block's own change needs no table lock.
+    if (IsBoundTo(event.parameter)) table_->plugin_.SetParameterFromController(GetIndex(), event.parameter->GetAutomationValue());
+    return;
+  }
   ZScopedLock hold(table_->lock_);
   if (!IsBoundTo(event.parameter)) return;
   table_->plugin_.SetParameterFromController(GetIndex(), event.parameter->GetAutomationValue());
@@ -270,7 +282,7 @@ void ZPluginParameterTable::MoveHostExposedToFront() {
   int32_t front = 0;
   for (int32_t i = 0; i < n; ++i) {
     Entry& entry = Slot(i);
-    if (!entry.GetParameter()->HasFlag(ZParameterBase::kHostExposed)) continue;
+    if (!entry.GetParameter()->IsHostAutomated()) continue;
     if (front < i) {
       // Entries are not subscribed yet: exchanging their fields moves the whole record.
       Entry& other = Slot(front);
@@ -303,7 +315,7 @@ void ZPluginParameterTable::Bind(bool report) {
     parameter->OrderedEvent().Subscribe(&entry, &Entry::OnTouch);
     if (report) parameter->FifthEvent().Subscribe(&entry, &Entry::OnReport);
     if (!entry.foreign_) parameter->SecondaryChangeEvent().Subscribe(&entry, &Entry::OnApply);
-    if (parameter->HasFlag(ZParameterBase::kHostExposed)) ++exposed;
+    if (parameter->IsHostAutomated()) ++exposed;
   }
   hostExposed_.store(exposed, std::memory_order_release);
   for (int32_t i = 0; i < n; ++i) Slot(i).lastValue_ = Slot(i).GetParameter()->GetAutomationValue();

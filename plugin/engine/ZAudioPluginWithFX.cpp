@@ -79,6 +79,18 @@ void ZAudioPluginWithFX::Setup_Locked() {
   ModulesSetUp();
 }
 
+void ZAudioPluginWithFX::ReportHandedOverTree() {
+  ZAudioPlugin::ReportHandedOverTree();
+  for (ModuleRecord* record : records_)
+    if (ZAudioPlugin* module = record->GetModule()) module->ReportHandedOverTree();
+}
+
+void ZAudioPluginWithFX::DropHandedOverTree() {
+  ZAudioPlugin::DropHandedOverTree();
+  for (ModuleRecord* record : records_)
+    if (ZAudioPlugin* module = record->GetModule()) module->DropHandedOverTree();
+}
+
 void ZAudioPluginWithFX::ProcessUpdate() {
   ReportingGuard("ZAudioPluginWithFX::ProcessUpdate", [&] {
     ZAudioPlugin::ProcessUpdate();
@@ -94,10 +106,13 @@ void ZAudioPluginWithFX::ResetState() {
 
 void ZAudioPluginWithFX::CreateParameters() {
   ZAudioPlugin::CreateParameters();
+  // What this build offers the host, stored once: blocks read it meanwhile.
+  metersOffered_ = false;
   for (ModuleRecord* record : records_) {
     record->RegisterParameters(*this, record->GetFullName());
     ImportModuleParameters(*record->GetModule(), record->GetFullName(), (engineOptions_ & kImportOption) != 0);
   }
+  metersToHost_.store(metersOffered_, std::memory_order_release);
 }
 
 bool ZAudioPluginWithFX::UpdateMultiParameters() {
@@ -168,18 +183,26 @@ void ZAudioPluginWithFX::ResetStatus(bool) {
 }
 
 void ZAudioPluginWithFX::ShowRecordMeters() {
-  for (ModuleRecord* record : records_)
+  for (ModuleRecord* record : records_) {
     for (int32_t m = 0; m < ModuleRecord::kMeterCount; ++m) record->Meter(m).RunShownChange();
+    // A nested engine's records too: the modular engine's update does not reach its modules.
+    if (auto* nested = dynamic_cast<ZAudioPluginWithFX*>(record->GetModule())) nested->ShowRecordMeters();
+  }
 }
 
 void ZAudioPluginWithFX::UpdateMetersShown() {
-  allMeters_ = IsMetering() && (GetSharedContext().editorOpen.load(std::memory_order_acquire) || metersToHost_);
+  allMeters_ = IsMetering() && (GetSharedContext().editorOpen.load(std::memory_order_acquire) ||
+                                metersToHost_.load(std::memory_order_acquire));
 }
 
 uint8_t ZAudioPluginWithFX::MeterSides(const ModuleRecord& record) const {
   if (!IsMetering()) return 0;
   if (allMeters_) return ModuleRecord::kAllSides;
-  return record.FollowedSides(FollowedMeters, FollowedMeterCount);
+  // Meter-mode multiparameters belong to the top plug-in and may follow a nested record.
+  const ZAudioPlugin* top = this;
+  while (top->GetParent()) top = top->GetParent();
+  if (top->FollowedMetersOverflow) return ModuleRecord::kAllSides;
+  return record.FollowedSides(top->FollowedMeters, top->FollowedMeterCount);
 }
 
 void ZAudioPluginWithFX::ReportGainReduction(ZAudioPlugin* module, float* const* buffers, int32_t count,

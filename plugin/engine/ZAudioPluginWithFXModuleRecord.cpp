@@ -80,7 +80,7 @@ void ZAudioPluginWithFX::ModuleRecord::RegisterParameters(ZAudioPluginWithFX& ow
   if (flags & kGainReductionMeterFlag) owner.AddParameter(&meters_[kGainReduction], prefix);
   if (flags & kLevelDetectorFlag) owner.AddParameter(&meters_[kLevelDetector], prefix);
   for (const ZParameterNumber& meter : meters_)
-    if (meter.HasFlag(ZParameterBase::kHostExposed) && meter.GetTableIndex() >= 0) owner.metersToHost_ = true;
+    if (meter.HasFlag(ZParameterBase::kHostExposed) && meter.GetTableIndex() >= 0) owner.metersOffered_ = true;
 }
 
 void ZAudioPluginWithFX::ModuleRecord::Rename() {
@@ -137,7 +137,11 @@ bool ZAudioPluginWithFX::ModuleRecord::BeginMeters(uint8_t side, uint8_t sides) 
     const double start = value.GetDefault();
     value.GetStorage().Write(start);
     ZValueStorage& shown = meters_[m].GetProcessingStorage();
-    if (shown.Get() != start) shown.Set(start);
+    if (shown.Get() != start) {
+      shown.Set(start);
+      // What still shows an older level repaints: in silence no later block moves it.
+      meters_[m].MarkShownChange();
+    }
   }
   return true;
 }
