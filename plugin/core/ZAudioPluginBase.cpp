@@ -38,6 +38,11 @@ ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
   setupGuiDoneRequest_.Subscribe(this, &ZAudioPluginBase::OnSetupGUIDoneRequest);
   parametersChangedRequest_.Subscribe(this, &ZAudioPluginBase::OnParametersChangedRequest);
   midiNotificationRequest_.Subscribe(this, &ZAudioPluginBase::OnMIDINotificationRequest);
+#ifdef SORVELIN_RT_GUARD
+  // Every plug-in is a root until it is chained to a host.
+  static_cast<ZModuleLock&>(*processingLock_).WatchAcquisitions("root processing lock", &guardBlockStart_);
+  static_cast<ZModuleLock&>(*parameterLock_).WatchAcquisitions("root parameter lock", &guardBlockStart_);
+#endif
 }
 
 ZAudioPluginBase::~ZAudioPluginBase() {
@@ -341,6 +346,10 @@ bool ZAudioPluginBase::ChainLocksTo(ZAudioPluginBase& host) {
   table_.ChainableLock().ChainTo(&host.TableLock());
   processing->ChainTo(&host.ProcessingLock());
   parameter->ChainTo(&host.ParameterLock());
+#ifdef SORVELIN_RT_GUARD
+  processing->WatchAcquisitions(nullptr, nullptr);
+  parameter->WatchAcquisitions(nullptr, nullptr);
+#endif
   locksChained_ = true;
   return true;
 }

@@ -38,6 +38,9 @@
 #include "plugin/core/ZPlaybackInfo.h"
 #include "plugin/core/ZPluginParameterTable.h"
 #include "plugin/core/ZSharedProcessingContext.h"
+#ifdef SORVELIN_RT_GUARD
+#include "library/platform/ZClock.h"
+#endif
 #include "plugin/parameters/ZParameterGroup.h"
 
 #include <atomic>
@@ -409,6 +412,13 @@ public:
   // The millisecond time of the latest block (ZClock), written by the audio thread.
   void SetProcessingTimeStamp(int64_t milliseconds) { processingTimeStamp_.store(milliseconds, std::memory_order_relaxed); }
   int64_t GetProcessingTimeStamp() const { return processingTimeStamp_.load(std::memory_order_relaxed); }
+  // A host block of the root begins (whether or not it gets the locks): the real-time
+  // guard's window of running blocks (test builds; nothing otherwise).
+  void NoteHostBlockStart() {
+#ifdef SORVELIN_RT_GUARD
+    guardBlockStart_.store(ZClock::Now(), std::memory_order_relaxed);
+#endif
+  }
   int32_t GetControllerDelay() const { return controllerDelay_; }
   void SetControllerDelay(int32_t samples) { controllerDelay_ = samples; }
 
@@ -491,6 +501,9 @@ private:
   std::atomic<int32_t> automationSuspend_{0};
   int32_t controllerDelay_ = 0;
   std::atomic<int64_t> processingTimeStamp_;
+#ifdef SORVELIN_RT_GUARD
+  std::atomic<int64_t> guardBlockStart_{std::numeric_limits<int64_t>::min()};
+#endif
   // Automation and MIDI scheduling.
   ZAutomationEventList pendingAutomation_;
   ZAutomationEventList freeAutomation_;

@@ -132,6 +132,7 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
     Depth() { ++t_blockDepth; }
     ~Depth() { --t_blockDepth; }
   } depth;
+  if (!GetParent()) NoteHostBlockStart();
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits.
   BlockHold processing(ProcessingLock(), CoveredByHostBlock());

@@ -1,5 +1,7 @@
 #include "library/platform/testing/ZAllocationCounter.h"
 
+#include "library/platform/ZRealTimeGuard.h"
+
 #include <cstddef>
 
 #include <atomic>
@@ -9,6 +11,7 @@ namespace {
 // Plain thread-local integer: initialised statically, so touching it inside malloc
 // never allocates.
 thread_local int64_t t_allocations = 0;
+thread_local int64_t t_frees = 0;
 
 // Process-wide heap bytes held now and the most held since the last reset.
 constinit std::atomic<int64_t> g_live{0};
@@ -43,7 +46,9 @@ void OnMalloc(const volatile void*, size_t size) {
 }
 // Runs before the block is released, while its size can still be asked for.
 void OnFree(const volatile void* p) {
-  if (p) AddLive(-int64_t(__sanitizer_get_allocated_size(p)));
+  if (!p) return;
+  ++t_frees;
+  AddLive(-int64_t(__sanitizer_get_allocated_size(p)));
 }
 struct HookInstaller {
   HookInstaller() { __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree); }
@@ -61,9 +66,18 @@ void* __libc_realloc(void*, size_t);
 void* __libc_memalign(size_t, size_t);
 void __libc_free(void*);
 
+// The real-time guard sees the heap through these in plain builds (its own sanitizer hooks
+// serve the others).
 static void* Counted(void* p) {
+  ZRealTimeGuard::NoteAllocation();
   if (p) AddLive(int64_t(malloc_usable_size(p)));
   return p;
+}
+static void Released(void* p) {
+  if (!p) return;
+  ++t_frees;
+  ZRealTimeGuard::NoteFree();
+  AddLive(-int64_t(malloc_usable_size(p)));
 }
 void* malloc(size_t size) {
   ++t_allocations;
@@ -81,7 +95,7 @@ void* realloc(void* p, size_t size) {
   return Counted(q);
 }
 void free(void* p) {
-  if (p) AddLive(-int64_t(malloc_usable_size(p)));
+  Released(p);
   __libc_free(p);
 }
 void* memalign(size_t alignment, size_t size) {
@@ -103,11 +117,16 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 
 #endif
 
-ZAllocationCounter::ZAllocationCounter() : start_(t_allocations) {}
+ZAllocationCounter::ZAllocationCounter() : start_(t_allocations), freeStart_(t_frees) {}
 
 int64_t ZAllocationCounter::Count() const { return t_allocations - start_; }
 
-void ZAllocationCounter::Reset() { start_ = t_allocations; }
+int64_t ZAllocationCounter::Frees() const { return t_frees - freeStart_; }
+
+void ZAllocationCounter::Reset() {
+  start_ = t_allocations;
+  freeStart_ = t_frees;
+}
 
 int64_t ZAllocationCounter::ThreadTotal() { return t_allocations; }
 
