@@ -178,6 +178,68 @@ private:
   std::map<std::string, Entry> chains_;
 };
 
+#ifdef SORVELIN_HOSTRUN_WATCH
+// The guard's records, read while the run goes (its ring keeps the latest 4,096 only), each
+// distinct one kept once with its count. Reading symbolises every record, so it reads when
+// something other than a wait was recorded, or a few seconds went by.
+class GuardRecords {
+public:
+  // Watchdog thread; true when it read.
+  bool Collect(bool force) {
+    using Kind = ZRealTimeGuard::Kind;
+    const auto now = Clock::now();
+    const int64_t rare = watch_.Count(Kind::kRetry) + watch_.Count(Kind::kAllocation) + watch_.Count(Kind::kFree) +
+                         watch_.Count(Kind::kOffThread) + watch_.Count(Kind::kDryBlock);
+    const bool due = watch_.Count(Kind::kWait) > 0 && now - lastRead_ > std::chrono::seconds(5);
+    if (!force && rare == 0 && !due) return false;
+    const std::vector<ZRealTimeWatch::Record> records = watch_.Records();
+    watch_.Reset();
+    lastRead_ = now;
+    for (const ZRealTimeWatch::Record& r : records) {
+      std::string key = std::string(ZRealTimeGuard::KindName(r.kind)) + "|" + ZRealTimeGuard::ScopeName(r.scope) + "|" +
+                        (r.what ? r.what : "") + "|" + (r.entry ? r.entry : "");
+      for (const std::string& f : r.frames) key += "|" + f;
+      auto [it, made] = groups_.try_emplace(key, Group{r, 0});
+      ++it->second.count;
+    }
+    readMillis_ += std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - now).count();
+    return true;
+  }
+  std::string Describe() const {
+    std::vector<const Group*> sorted;
+    for (const auto& [key, g] : groups_) sorted.push_back(&g);
+    // Rare kinds first (dry blocks, off-thread acquisitions, heap, retries), then waits.
+    std::sort(sorted.begin(), sorted.end(), [](const Group* a, const Group* b) {
+      const bool aw = a->record.kind == ZRealTimeGuard::Kind::kWait, bw = b->record.kind == ZRealTimeGuard::Kind::kWait;
+      return aw != bw ? bw : a->count > b->count;
+    });
+    std::string out;
+    for (const Group* g : sorted) {
+      const ZRealTimeWatch::Record& r = g->record;
+      out += "  " + std::to_string(g->count) + "x " + ZRealTimeGuard::KindName(r.kind);
+      if (r.entry) out += std::string(" in ") + r.entry;
+      if (r.what) out += std::string(", ") + r.what;
+      if (r.kind == ZRealTimeGuard::Kind::kDryBlock) out += std::string(", busy lock held in ") + ZRealTimeGuard::ScopeName(r.scope);
+      else if (r.scope != ZRealTimeGuard::Scope::kNone) out += std::string(", scope ") + ZRealTimeGuard::ScopeName(r.scope);
+      out += "\n";
+      for (const std::string& f : r.frames) out += "    " + f + "\n";
+    }
+    return out;
+  }
+  int64_t ReadMillis() const { return readMillis_; }
+
+private:
+  struct Group {
+    ZRealTimeWatch::Record record;
+    int64_t count;
+  };
+  ZRealTimeWatch watch_;
+  std::map<std::string, Group> groups_;
+  Clock::time_point lastRead_ = Clock::now();
+  int64_t readMillis_ = 0;
+};
+#endif
+
 class Run {
 public:
   Run(const ZHostRunOptions& o, ZHostRunCounts& counts) : o_(o), counts_(counts) {}
@@ -220,7 +282,9 @@ public:
       counts_.frees = watch.Count(Kind::kFree);
       counts_.offThreadAcquisitions = watch.Count(Kind::kOffThread);
       for (int s = 0; s < ZRealTimeGuard::kScopes && s < 8; ++s) counts_.dryBlocks[s] = watch.DryBlocks(ZRealTimeGuard::Scope(s));
-      guardText_ = watch.Describe(200);
+      records_.Collect(true);
+      guardText_ = records_.Describe();
+      counts_.guardReadMillis = records_.ReadMillis();
     }
 #endif
     entry_.reset();
@@ -607,6 +671,7 @@ private:
   // and stops a run whose host call or UI action does not return.
   void Watchdog() {
     int64_t sampledCall = -1;
+    [[maybe_unused]] auto nextRead = Clock::now();
     while (!stop_.load()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const int64_t began = callStart_.load(std::memory_order_acquire);
@@ -619,6 +684,12 @@ private:
         for (const Chain& c : ZHostRunStacks::Capture({audio}))
           if (ZHostRunStacks::Waiting(c)) slow_.Add(c, "audio thread waiting in a block over 20 ms");
       }
+#ifdef SORVELIN_HOSTRUN_WATCH
+      if (ZRealTimeGuard::kEnabled && Clock::now() >= nextRead) {
+        records_.Collect(false);
+        nextRead = Clock::now() + std::chrono::seconds(1);
+      }
+#endif
       const int64_t action = actionStart_.load(std::memory_order_acquire);
       const double limit = o_.watchdogSeconds * 1000.0;
       if ((began != 0 && double(ms(began)) > limit) || (action != 0 && double(ms(action)) > limit)) Hung(began != 0 && double(ms(began)) > limit);
@@ -643,6 +714,7 @@ private:
   }
 
   // ---- Report ---------------------------------------------------------------------------
+
 
   bool Clean() const {
     int64_t faults = counts_.heapAllocations + counts_.heapFrees + counts_.dryBlocksMoving + counts_.reportsFromAudioThread +
@@ -710,6 +782,9 @@ private:
   std::unique_ptr<ControlFinder> finder_;
 
   ChainSet slow_;
+#ifdef SORVELIN_HOSTRUN_WATCH
+  GuardRecords records_;
+#endif
   std::string guardText_;
 };
 
@@ -767,6 +842,7 @@ std::string ZHostRunSummary(const ZHostRunOptions& o, const ZHostRunCounts& c) {
     line("guard_allocations", c.allocations);
     line("guard_frees", c.frees);
     line("guard_off_thread_acquisitions", c.offThreadAcquisitions);
+    line("guard_read_ms", c.guardReadMillis);
 #ifdef SORVELIN_HOSTRUN_WATCH
     for (int k = 0; k < ZRealTimeGuard::kScopes && k < 8; ++k) {
       std::string name = std::string("guard_dry_blocks_") + ZRealTimeGuard::ScopeName(ZRealTimeGuard::Scope(k));

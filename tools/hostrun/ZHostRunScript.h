@@ -88,6 +88,8 @@ struct ZHostRunCounts {
   int64_t offThreadAcquisitions = 0;
   // Dry blocks by the busy lock's holder's set-up kind, kNone first (the faults).
   int64_t dryBlocks[8] = {};
+  // Time spent reading the guard's records.
+  int64_t guardReadMillis = 0;
   bool hung = false;
 };
 

@@ -10,7 +10,10 @@
 #     rounds per seed;
 #   - 1,000 creations and destructions of the product in one process, the editor opened
 #     and closed on every tenth (tools/soak/ZSoakInstances.cpp): resident memory, threads,
-#     windows and X resources after the last against after the first 10.
+#     windows and X resources after the last against after the first 10;
+#   - the scripted host run (tools/hostrun) of a sanitizer build with the real-time guard,
+#     5 minutes of audio through each entry (VST 3, VST 2.4, AAX) at 512 frames, one after
+#     another (about a quarter of an hour whatever --minutes says).
 # Then a summary (build/soak/summary.txt too); non-zero when anything failed. What a finding
 # needs to be reproduced is kept in build/soak/findings/<time of the run>/.
 #
@@ -79,6 +82,11 @@ built "fuzz targets in $fuzzbuild" configure "$fuzzbuild" clang clang++ -DSORVEL
 built "" cmake --build "$fuzzbuild" -j "$(sorvelin_jobs sanitizer)" --target sorvelin_fuzz
 built "bundle and instance driver in $release" configure "$release" gcc g++ -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
 built "" cmake --build "$release" -j "$(sorvelin_jobs plain)" --target sorvelin_bundle soakinstances
+# The host run reads the real-time guard, which only the sanitizer configurations have.
+guardbuild=$soak/guard
+built "scripted host run in $guardbuild" configure "$guardbuild" clang clang++ -DSORVELIN_SANITIZE=address \
+  -DSORVELIN_BENCHMARKS=OFF -DSORVELIN_FUZZERS=OFF
+built "" cmake --build "$guardbuild" -j "$(sorvelin_jobs sanitizer)" --target hostrun
 bundle=$release/Sorvelin.vst3
 library=$bundle/Contents/x86_64-linux/Sorvelin.so
 plughost=${SORVELIN_PLUGHOST:-build/plughost/plughost}
@@ -196,9 +204,26 @@ instances_lane() {
   fi
 }
 
+# Each entry for 5 minutes of audio, unpaced: "<format> <status>" on the lane's result file.
+hostrun_lane() {
+  local format status
+  for format in vst3 vst2 aax; do
+    status=0
+    tools/testing/own_x_server.sh "$guardbuild/bin/hostrun" --format "$format" --block 512 --seconds 300 --speed 0 \
+      </dev/null >"$logs/hostrun-$format.log" 2>&1 || status=$?
+    echo "$format $status" >>"$logs/hostrun.results"
+    if [ "$status" -ne 0 ]; then
+      mkdir -p "$findings"
+      cp "$logs/hostrun-$format.log" "$findings/hostrun-$format.log"
+    fi
+  done
+}
+
 # Each lane in a process group of its own, so that an interruption stops what it started.
 set -m
 instances_lane &
+lanes+=($!)
+hostrun_lane &
 lanes+=($!)
 for ((k = 0; k < hostjobs; ++k)); do
   host_lane "$k" &
@@ -266,6 +291,16 @@ summary=$logs/summary.txt
     }' "$logs/instances.log"
   status=$(cat "$logs/instances.status" 2>/dev/null || echo "not run")
   [ "$status" = 0 ] || failures+=("instances: status $status, log $logs/instances.log")
+
+  echo "-- scripted host run (5 min of audio an entry, 512 frames):"
+  while read -r format status; do
+    awk -v f="$format" -v s="$status" '{ v[$1] = $2 }
+      END { printf "   %s: status %s, %d blocks, %d automation points, %d MIDI events, %d editor openings, %d preset loads, %d state loads, dry while moving %d, guard faults %d\n",
+        f, s, v["blocks"], v["automation_points"], v["midi_events"], v["editor_openings"], v["preset_loads"], v["state_loads"],
+        v["dry_blocks_moving"], v["guard_waits"] + v["guard_retries"] + v["guard_allocations"] + v["guard_frees"] +
+        v["guard_off_thread_acquisitions"] + v["guard_dry_blocks_unmarked"] }' "$logs/hostrun-$format.log"
+    [ "$status" = 0 ] || failures+=("hostrun $format: status $status, log $findings/hostrun-$format.log")
+  done < <(cat "$logs/hostrun.results" 2>/dev/null || true)
 
   if [ ${#failures[@]} -gt 0 ]; then
     echo "== ${#failures[@]} failed"
