@@ -181,7 +181,8 @@ private:
 #ifdef SORVELIN_HOSTRUN_WATCH
 // The guard's records, read while the run goes (its ring keeps the latest 4,096 only), each
 // distinct one kept once with its count. Reading symbolises every record, so it reads when
-// something other than a wait was recorded, or a few seconds went by.
+// something other than a wait was recorded, or a few seconds went by, and seldom when
+// reading takes long.
 class GuardRecords {
 public:
   // Watchdog thread; true when it read.
@@ -313,18 +314,18 @@ private:
     feedback_ = FindParameter("Feedback (Delay 1)");
     freeze_ = FindParameter("Freeze (Delay 2)");
     modulation_ = FindParameter("Modulation (Delay 1)");
-    modLevel_ = FindParameter("Mod Level (Delay 1)");
   }
 
   // The host's two projects: the product as it comes (the host maps controllers 1 and 64
   // onto Feedback and Freeze itself), and the same with the first delay's modulation on
-  // and the rotary of that chain taking MIDI, record and chain alike.
+  // and the rotary of that chain taking MIDI, record and chain alike (its module stays
+  // bypassed: the rotary follows its Fast controllers all the same).
   void PrepareStates() {
     // Presets for the editor's arrows to step through.
     ZAudioPlugin& plugin = entry_->Plugin();
     for (const char* name : {"Host run 1", "Host run 2", "Host run 3"}) plugin.SavePluginPreset(ZString(), ZString(name), ZString());
     stateA_ = entry_->GetState();
-    if (!o_.rotaryMIDI || modulation_ < 0 || modLevel_ < 0) {
+    if (!o_.rotaryMIDI || modulation_ < 0) {
       stateB_ = stateA_;
       return;
     }
@@ -406,6 +407,7 @@ private:
     std::vector<ZHostRunMIDI> midi;
     midi.reserve(64);
     const auto start = Clock::now();
+    const int64_t slowMicros = SlowMicros();
     bool wasSilent = false, wasBypassed = false;
     int64_t block = 0;
     for (int64_t pos = 0; pos < total_; pos += n, ++block) {
@@ -414,6 +416,8 @@ private:
       const bool silent = u >= kSilenceFrom && u < kSilenceTo;
       const bool bypass = entry_->BypassThroughProcess() && u >= kBypassOn && u < kBypassOff;
       if (silent && !wasSilent) ++counts_.silences;
+      // The silence's last block: the plug-in went to sleep in it.
+      if (wasSilent && !silent && entry_->Plugin().IsAsleep()) ++counts_.sleeps;
       if (bypass != wasBypassed) ++counts_.bypassToggles;
       if ((wasSilent && !silent) || (wasBypassed && !bypass)) Quiet(pos);
       wasSilent = silent;
@@ -474,7 +478,7 @@ private:
       callStart_.store(0, std::memory_order_release);
       const int64_t micros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began).count();
       counts_.longestBlockMicros = std::max(counts_.longestBlockMicros, micros);
-      if (micros > 20000) ++counts_.slowBlocks;
+      if (micros > slowMicros) ++counts_.slowBlocks;
       ++counts_.blocks;
 
       bool finite = true;
@@ -504,6 +508,9 @@ private:
     audioDone_.store(true);
     frames_.notify_all();
   }
+
+  // A block is slow past 20 ms or its own length of audio, whichever is longer.
+  int64_t SlowMicros() const { return std::max<int64_t>(20000, int64_t(1e6 * o_.block / o_.rate)); }
 
   // Blocks up to 1.5 s of audio from now may pass their input while echoes fill again.
   void Quiet(int64_t from) {
@@ -679,15 +686,17 @@ private:
       const auto now = Clock::now().time_since_epoch().count();
       const auto ms = [&](int64_t since) { return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration(now - since)).count(); };
       const pid_t audio = audioThread_.load();
-      if (began != 0 && ms(began) > 20 && call != sampledCall && audio) {
+      if (began != 0 && ms(began) * 1000 > SlowMicros() && call != sampledCall && audio) {
         sampledCall = call;
         for (const Chain& c : ZHostRunStacks::Capture({audio}))
-          if (ZHostRunStacks::Waiting(c)) slow_.Add(c, "audio thread waiting in a block over 20 ms");
+          if (ZHostRunStacks::Waiting(c)) slow_.Add(c, "audio thread waiting in a slow block");
       }
 #ifdef SORVELIN_HOSTRUN_WATCH
       if (ZRealTimeGuard::kEnabled && Clock::now() >= nextRead) {
+        // Reading symbolises: at most a tenth of this thread's time goes to it.
+        const auto began = Clock::now();
         records_.Collect(false);
-        nextRead = Clock::now() + std::chrono::seconds(1);
+        nextRead = Clock::now() + std::max<Clock::duration>(std::chrono::seconds(1), 9 * (Clock::now() - began));
       }
 #endif
       const int64_t action = actionStart_.load(std::memory_order_acquire);
@@ -706,7 +715,7 @@ private:
       const std::string frames = ZHostRunStacks::Describe(c, 24);
       if (!frames.empty()) text += "  " + std::string(who) + " " + std::to_string(c.thread) + "\n" + frames;
     }
-    text += slow_.Describe("the audio thread in blocks over 20 ms", 24);
+    text += slow_.Describe("the audio thread waiting in slow blocks (over 20 ms and over the block's length)", 24);
     text += ZHostRunSummary(o_, counts_);
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
@@ -743,7 +752,7 @@ private:
             out += "  " + std::to_string(dryDuring_[t][a]) + (t ? " host thread: " : " UI thread: ") + ActName(Act(a)) + "\n";
       if (dryWithoutHostCall_) out += "  " + std::to_string(dryWithoutHostCall_) + " no host call (the plug-in's own threads)\n";
     }
-    out += slow_.Describe("the audio thread waiting in blocks over 20 ms", 24);
+    out += slow_.Describe("the audio thread waiting in slow blocks (over 20 ms and over the block's length)", 24);
     return out;
   }
 
@@ -751,7 +760,7 @@ private:
   ZHostRunCounts& counts_;
   std::unique_ptr<ZHostRunEntry> entry_;
   std::vector<int32_t> moving_;
-  int32_t feedback_ = -1, freeze_ = -1, modulation_ = -1, modLevel_ = -1;
+  int32_t feedback_ = -1, freeze_ = -1, modulation_ = -1;
   std::vector<uint8_t> stateA_, stateB_;
   std::vector<Step> uiSteps_, hostSteps_;
   int64_t total_ = 0;
@@ -824,6 +833,7 @@ std::string ZHostRunSummary(const ZHostRunOptions& o, const ZHostRunCounts& c) {
   line("drag_steps", c.dragSteps);
   line("bypass_toggles", c.bypassToggles);
   line("silences", c.silences);
+  line("sleeps", c.sleeps);
   line("gui_actions_skipped", c.guiActionsSkipped);
   line("slow_blocks", c.slowBlocks);
   line("longest_block_ms", double(c.longestBlockMicros) / 1000.0);

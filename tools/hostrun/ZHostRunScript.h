@@ -64,13 +64,16 @@ struct ZHostRunCounts {
   int64_t dragSteps = 0;
   int64_t bypassToggles = 0;
   int64_t silences = 0;
+  // Silences at whose end the plug-in was asleep.
+  int64_t sleeps = 0;
   int64_t guiActionsSkipped = 0;
   int64_t nonFiniteBlocks = 0;
   // Blocks whose output was their input bit for bit while only parameters moved, of the
   // blocks so checked.
   int64_t dryBlocksChecked = 0;
   int64_t dryBlocksMoving = 0;
-  // Blocks that took over 20 ms, and the longest (microseconds).
+  // Blocks that took over 20 ms and over their own length of audio, and the longest
+  // (microseconds).
   int64_t slowBlocks = 0;
   int64_t longestBlockMicros = 0;
   // Edits the plug-in reported to the host, and those from the audio thread.
