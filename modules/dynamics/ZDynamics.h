@@ -18,10 +18,12 @@
 // Threads: construction, parameter set-up, Store and Reset run on the building, GUI or
 // state thread and allocate. ParametersChanged runs on the audio thread before a block
 // (or in the set-up): it reuses its settings record and curves (no allocation once they
-// have grown) and only tries the plug-in lock for the displayed curve (busy: the display
-// follows at the next change). Blocks never allocate or wait.
+// have grown) and only tries the shape's lock for the displayed curve (busy: the display
+// follows at the next change). Blocks never allocate or wait. The shape's points have a
+// lock of their own: the graph's paints and edits hold it, never the plug-in's locks.
 #pragma once
 
+#include "library/core/sync/ZCriticalSection.h"
 #include "library/dsp/ZDetectorChannel.h"
 #include "library/dsp/ZDynamicsBlock.h"
 #include "library/dsp/ZDynamicsTransferCurve.h"
@@ -168,6 +170,8 @@ private:
   ZDynamicsBlockSettings settings_;
   ZDynamicsCurveScratch curveScratch_;
   std::vector<ZEnvelopePoint*> spareDisplayPoints_;
+  // The shape's points' lock (ShapeGraph.Points.Lock).
+  ZCriticalSection shapeLock_;
   ZPointArrayEvaluator makeupCurve_;
   ZDynamicsSection sections_[2];
   int32_t handedProcessors_ = 0;

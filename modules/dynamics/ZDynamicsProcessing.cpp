@@ -79,7 +79,11 @@ void ZDynamics::ShowCurve(const ZPointArray& curve, double maximize) {
 
 void ZDynamics::TakeCustomShape(ZPointArray& curve) {
   ZLockable* lock = ShapeGraph.Points.Lock;
-  if (lock && !lock->Lock(false, false, false)) return;  // the previous shape stays
+  if (lock && !lock->Lock(false, false, false)) {
+    // The previous shape stays for this block; the next one takes the edit.
+    MarkParametersChanged();
+    return;
+  }
   CopyMapped(curve, ShapeGraph.Points, curveScratch_.Spare, [](double v) { return v * v; });
   if (lock) lock->Unlock(false);
 }

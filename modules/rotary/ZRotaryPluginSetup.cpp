@@ -9,6 +9,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "modules/rotary/ZRotaryCabinet.h"
 
 #include <algorithm>
@@ -126,6 +127,7 @@ void ZRotaryPlugin::DeferredCabinetUpdate() {
   cabinetQueued_.store(false, std::memory_order_release);
   // Switched off since it was queued: the locks stay free.
   if (!cabinetPanel.IsOn()) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kCabinetLoad);
   ZScopedLock processing(ProcessingLock(), true, true);
   ZScopedLock parameters(ParameterLock(), true, true);
   UpdateCabinetIRs(true);

@@ -503,9 +503,6 @@ public:
   // processing or the parameter lock taken passes its input through. Blocks longer than
   // the prepared size run in chunks; before the first set-up the input passes through.
   void ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
-  // True inside ProcessHostBlock on the calling thread (any plug-in's): work that allocates
-  // or waits is deferred from there.
-  static bool InBlockOnThisThread();
   // Transport, bypass state, extra channels, input copies, oversampling, the safety
   // limiter and the bypass crossfade around the sub-block driver. Both locks held.
   void ProcessLocked(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
@@ -812,6 +809,12 @@ public:
   // Some multiparameter's update on the audio thread found a lock busy and waits for the
   // next block (which runs the block pass for it even without timed work).
   std::atomic<bool> MultiParametersRetry{false};
+  const ZAudioPluginBase& BlockTop() const override {
+    const ZAudioPlugin* top = this;
+    while (top->parent_) top = top->parent_;
+    return *top;
+  }
+  using ZAudioPluginBase::BlockTop;
   // True on the thread running the top-level plug-in's block (inside ProcessHostBlock): changes
   // made there (in-block automation, modulators, MIDI controllers) must not wait.
   bool OnBlockThread() const {

@@ -4,6 +4,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/ZClock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/core/ZParameterNameLookup.h"
@@ -239,6 +240,7 @@ void ZAudioPluginBase::CheckParameterNamesChanged(bool force) {
 
 void ZAudioPluginBase::OnClearRequest(const ZPluginRequest& request) {
   if (request.queue && !AcceptsDeferredRequests()) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kTableRebuild);
   ZScopedLock table(TableLock());
   // Asked again under the lock, which the teardown takes to close.
   if (request.queue && !AcceptsDeferredRequests()) return;
@@ -260,6 +262,7 @@ void ZAudioPluginBase::OnRebuildRequest(const ZPluginRequest& request) {
   // taken for nothing, which would pass the running blocks dry. The table changes only
   // under its lock, so the answer holds until the build.
   if (!tableBuildingAllowed_ || table_.Count() > 0) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kTableRebuild);
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());
   InitializeParameterTable();

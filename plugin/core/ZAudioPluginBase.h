@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 
 class ZAudioPluginInterface;
 class ZControl;
@@ -335,7 +336,9 @@ public:
   // (ZAutomationEvent::kEndOfBlock: none). Tries the table and processing locks; a change that
   // finds one busy is kept and applied by ApplyPendingHostChanges. Sets the value; the
   // processing value follows at once for immediate-flag parameters and before the
-  // first block, else through SetParameterEdited. Any thread; never waits.
+  // first block, else through SetParameterEdited. Any thread; never waits. A change
+  // without position off the running audio thread (OffTheRunningAudioThread) sets the
+  // value of an own entry and is kept for the next block without trying either lock.
   void SetParameterFromHost(int32_t offset, int32_t index, double value);
   // Sets the processing value of entry `index`: at once when offset < 1, sample-accurate
   // events are off or the plug-in is asleep; otherwise as a point at event time
@@ -345,7 +348,45 @@ public:
   // A change that did not come from the host: while blocks are running (the processing
   // time stamp lies within 1024 ms of now) it is scheduled at the controller delay,
   // otherwise pending automation of the entry is cancelled and the processing value set.
+  // Off the running audio thread it is kept and the next block schedules it.
   void SetParameterFromController(int32_t index, double value);
+  // True while the top-level plug-in's blocks run (the latest began within 1024 ms) on
+  // another thread than the caller's: what the caller changes must not take the root's
+  // processing or parameter lock, which those blocks hold, and is kept for the next
+  // block instead. Any thread.
+  bool OffTheRunningAudioThread() const;
+  // The top-level plug-in's block begins (ZClock milliseconds) on the calling thread.
+  void NoteBlockStart(int64_t milliseconds);
+  // The top of the plug-in tree, whose blocks run the tree's; this plug-in here.
+  virtual const ZAudioPluginBase& BlockTop() const { return *this; }
+  ZAudioPluginBase& BlockTop() { return const_cast<ZAudioPluginBase&>(std::as_const(*this).BlockTop()); }
+  // True on a thread inside a host block of any plug-in (the audio thread).
+  static bool InBlockOnThisThread();
+  // Marks the calling thread as inside a host block while it lives.
+  struct BlockDepth {
+    BlockDepth();
+    ~BlockDepth();
+    BlockDepth(const BlockDepth&) = delete;
+    BlockDepth& operator=(const BlockDepth&) = delete;
+  };
+
+  // Edits made on the audio thread reach the host and undo from the GUI side. The block
+  // hands over the entry's index and value (HandOverEdit: the edit event's report, with
+  // ParameterValueChanged; HandOverReport: a MIDI-learned controller's, with the base
+  // report only) without waiting or allocating; ReportHandedOverEdits, on the GUI thread
+  // of the top-level plug-in (under the window lock), reports each once, under the table
+  // lock, for the whole tree. The latest value of an entry replaces one not yet reported.
+  void HandOverEdit(int32_t index, double value);
+  void HandOverReport(int32_t index, double value);
+  void ReportHandedOverEdits();
+  // Forgets what the tree handed over and did not report yet (a state load replaces the
+  // values: nothing reaches the host or undo for them). Under the table lock, while no
+  // block runs.
+  void DropHandedOverEdits();
+  // Their part for one plug-in of the tree: its own here; hosts of modules add their
+  // modules'. Under the top's table lock.
+  virtual void ReportHandedOverTree();
+  virtual void DropHandedOverTree();
   // Frees the pending automation of entry `index`. Waits for the parameter lock (the
   // audio thread calls it only inside a block, where it holds that lock).
   void CancelScheduledAutomation(int32_t index);
@@ -383,7 +424,8 @@ public:
   // kept change, no change without position and no interpolation reset. Audio thread.
   bool HasNoPendingParameterWork() const {
     return !pendingAutomation_.First() && !hostChanges_.HasPending() && !editedChanges_.HasPending() &&
-           !unscheduledEvent_.load(std::memory_order_relaxed) && !interpolation_.IsResetRequested();
+           !controllerChanges_.HasPending() && !unscheduledEvent_.load(std::memory_order_relaxed) &&
+           !interpolation_.IsResetRequested();
   }
   // Sub-block driver entry points; see ZAutomationInterpolation.
   int32_t InterpolationPrepare(int32_t frames, int32_t& maximum, int32_t smartLength) { return interpolation_.Prepare(frames, maximum, smartLength); }
@@ -510,6 +552,14 @@ private:
   ZAutomationInterpolation interpolation_{*this};
   ZParameterChangeSlots hostChanges_;    // table or processing lock was busy
   ZParameterChangeSlots editedChanges_;  // parameter lock was busy
+  ZParameterChangeSlots controllerChanges_;  // made off the running audio thread
+  // Edits of the audio thread for the GUI side, and the top's mark that some plug-in of
+  // the tree holds one.
+  ZParameterChangeSlots handedOverEdits_;
+  ZParameterChangeSlots handedOverReports_;
+  std::atomic<bool> handOverPending_{false};
+  // The thread of the latest block (0 before the first).
+  std::atomic<uint32_t> latestBlockThread_{0};
   ZMIDIQueue midiQueue_;
   std::atomic<bool> midiClearPending_{false};
   int32_t eventTimeFactor_ = 1;

@@ -404,6 +404,8 @@ bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
 }
 
 void ZAudioPluginInterface::OnGUITick() {
+  // Every tick: what the blocks edited reaches the host and undo soon after.
+  if (owned_) owned_->ReportHandedOverEdits();
   const int64_t now = ZClock::Now();
   if (now - lastTimer_ < 100) return;
   lastTimer_ = now;

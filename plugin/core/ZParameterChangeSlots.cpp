@@ -65,8 +65,9 @@ bool ZParameterChangeSlots::Park(int32_t index, double value) {
   return true;
 }
 
-void ZParameterChangeSlots::Forget(int32_t index) {
-  if (std::atomic<uint64_t>* slot = SlotAt(index)) slot->store(kEmpty, std::memory_order_release);
+bool ZParameterChangeSlots::Forget(int32_t index) {
+  std::atomic<uint64_t>* slot = SlotAt(index);
+  return slot && slot->exchange(kEmpty, std::memory_order_acq_rel) != kEmpty;
 }
 
 void ZParameterChangeSlots::ForgetAll() {

@@ -33,8 +33,8 @@ public:
   // Keeps `value` as the pending change of `index`, replacing an older one; false when
   // the index has no slot or the value is not a number.
   bool Park(int32_t index, double value);
-  // Forgets the pending change of `index`.
-  void Forget(int32_t index);
+  // Forgets the pending change of `index`; true when there was one.
+  bool Forget(int32_t index);
   void ForgetAll();
   bool HasPending() const { return pending_.load(std::memory_order_acquire); }
 

@@ -345,6 +345,44 @@ TEST(ZAudioPluginModularBlock, MetersRunOnlyWhileShownAndThenMatchMetersThatNeve
   }
 }
 
+// A table build decides whether a record's meter is offered to the host, and so whether
+// every meter runs without an editor. Once a rebuild offers none, the meters that no
+// Meter-mode multiparameter follows stop (and restart from their start values); the
+// followed one runs on.
+TEST(ZAudioPluginModularBlock, MetersStopWhenARebuildNoLongerOffersThemToTheHost) {
+  Block b(true, 1);
+  b.Add(0);
+  b.Build();
+  Record& record = *b.records[0];
+  // Offered: the meters are host-exposed entries of the table (a build after the first
+  // finds them there).
+  b.engine.RebuildParameterTable(false);
+  b.engine.RebuildParameterTable(false);
+  const int32_t followed = b.engine.GetParameterIndexOf(&record.Meter(Record::kOutDB));
+  ASSERT_GE(followed, 0);
+  ZMultiParameter& follower = *b.engine.GetMultiParameter(0);
+  follower.Mode = ZMultiParameter::kMeter;
+  follower.AddLink(b.engine.GetParameterName(followed));
+  ZMultiParameter::CheckTimedWork(b.engine);
+  b.Fill(0.5f);
+  for (int32_t k = 0; k < 20; ++k) b.Run();
+  ASSERT_GT(b.Meter(0, Record::kInDB), -80.0) << "an offered meter runs without an editor";
+
+  for (int32_t m = 0; m < Record::kMeterCount; ++m) record.Meter(m).SetFlag(ZParameterBase::kHostExposed, false);
+  b.engine.RebuildParameterTable(false);
+  b.engine.RebuildParameterTable(false);
+  // The level drops: a meter that runs falls, one that stopped stands still.
+  const double input = b.Meter(0, Record::kInDB);
+  double output = b.Meter(0, Record::kOutDB);
+  b.Fill(0.05f);
+  for (int32_t k = 0; k < 20; ++k) {
+    b.Run();
+    ASSERT_EQ(b.Meter(0, Record::kInDB), input) << "computed while nothing showed or offered it, block " << k;
+    ASSERT_LT(b.Meter(0, Record::kOutDB), output) << "the followed meter stopped, block " << k;
+    output = b.Meter(0, Record::kOutDB);
+  }
+}
+
 // The meters' values reach the GUI through the shown value and its mark: a block never
 // waits for the process-wide event lock, which another thread holds meanwhile.
 TEST(ZAudioPluginModularBlockThreads, MeteringBlocksNeverWaitForTheEventLock) {

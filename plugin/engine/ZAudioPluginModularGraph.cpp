@@ -7,6 +7,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
 
@@ -82,6 +83,7 @@ ZAudioPluginModular::ModuleRecord* ZAudioPluginModular::CreateModule(Cell cell, 
     // The module made and the one replaced prepare and clear their tables, whose locks
     // take the root's table lock first.
     ZAudioPlugin& root = Root();
+    const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kGraphRebuild);
     ZScopedLock table(root.TableLock());
     ZScopedLock processing(root.ProcessingLock());
     ZScopedLock parameters(root.ParameterLock());
@@ -110,6 +112,7 @@ void ZAudioPluginModular::RebuildGraphAndReport() {
   const int32_t before = latency_;
   {
     ZAudioPlugin& root = Root();
+    const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kGraphRebuild);
     ZScopedLock processing(root.ProcessingLock());
     ZScopedLock parameters(root.ParameterLock());
     RebuildGraph(true);
@@ -128,6 +131,7 @@ bool ZAudioPluginModular::CanUpdateLatency() {
   // Every module built at the latency it still has: the build would give the same graph.
   // Nothing is rebuilt, so no block meets a taken lock and passes dry.
   if (!ModuleLatencyMoved()) return true;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kLatencyRebuild);
   ZLockable& processing = ProcessingLock();
   if (!processing.Lock(false, true, false)) return false;
   {
@@ -152,6 +156,7 @@ void ZAudioPluginModular::RebuildGraph(bool fullSetup) {
   if (!rebuilding_.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return;
   try {
     ZAudioPlugin& root = Root();
+    const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kGraphRebuild);
     ZScopedLock processing(root.ProcessingLock());
     ZScopedLock parameters(root.ParameterLock());
     BuildLocked(fullSetup);

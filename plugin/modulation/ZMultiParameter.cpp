@@ -366,11 +366,14 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
     const int32_t steps = Number(stepCountNumber_);
     if (steps >= 2) v = std::nearbyint(v * (steps - 1)) / (steps - 1);
     if (!MapTargets(Unit(v), force, caller)) {
-      // The audio thread found a lock busy: the next block tries again.
+      // The audio thread found a lock busy, or blocks run on another thread, whose locks
+      // this update must not take: the next block maps the targets. The audio thread's
+      // block does the rest then too.
       RetryNextBlock();
-      return true;
+      if (caller != kAnyThread) return true;
+    } else {
+      retryPending_.store(false, std::memory_order_relaxed);
     }
-    retryPending_.store(false, std::memory_order_relaxed);
   }
   if (notify) Value.Changed(true, false, false);
   Value.PostChange();
@@ -400,6 +403,7 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   if (linkCount_.load(std::memory_order_acquire) == 0) return true;
   const bool audio = caller != kAnyThread;
   if (caller == kBlockBusy) return false;
+  if (!audio && plugin_ && plugin_->OffTheRunningAudioThread()) return false;
   // The plug-in and list locks: the block path holds both already; the audio thread
   // elsewhere in its block only tries them (a busy one leaves the update pending).
   const bool held = caller == kBlockHeld;
@@ -549,6 +553,18 @@ void ZMultiParameter::ProcessBlock(int32_t samples) {
 void ZMultiParameter::ProcessBlockHeld(int32_t samples, bool listHeld) {
   const int32_t mode = Mode.load(std::memory_order_relaxed);
   if (mode == kMeter) return;
+  if (immediateTrigger_.load(std::memory_order_relaxed)) {
+    // A button pressed meanwhile: triggered once the links are free.
+    if (!listHeld) {
+      RetryNextBlock();
+      return;
+    }
+    if (immediateTrigger_.exchange(false, std::memory_order_acq_rel)) {
+      RunImmediateTrigger(kBlockHeld);
+      Value.PostChange();
+      return;
+    }
+  }
   if (TransitionRunning.load(std::memory_order_relaxed)) {
     // The editor may be replacing links: the transition waits for the next block then.
     if (!listHeld) return;

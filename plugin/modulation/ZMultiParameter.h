@@ -306,6 +306,8 @@ public:
 private:
   // The block path found the list lock busy: the next block updates again.
   std::atomic<bool> retryPending_{false};
+  // A randomizer's button pressed while blocks run: the next block triggers it.
+  std::atomic<bool> immediateTrigger_{false};
   // A request from another thread while an update runs.
   std::atomic<bool> updatePending_{false};
   bool enabledState_ = true;
@@ -444,6 +446,9 @@ private:
   bool MapTargets(double v, bool force, Caller caller);
   // Leaves the update for the next block's pass.
   void RetryNextBlock();
+  // The immediate trigger of a randomizer button: the targets randomised once, the
+  // control back at rest.
+  void RunImmediateTrigger(Caller caller);
   void OnValueChanged(const ZParameterEvent& event);
   void OnTimedSettingChanged(const ZParameterEvent& event);
   void OnExposedChanged(const ZParameterEvent& event);
