@@ -37,9 +37,10 @@ using Clock = std::chrono::steady_clock;
 using ZHostRunStacks::Chain;
 
 // One cycle of the script, in seconds of audio.
-constexpr double kCycle = 12.0;
+constexpr double kCycle = 14.0;
 constexpr double kBypassOn = 8.0, kBypassOff = 8.5;
-constexpr double kSilenceFrom = 8.6, kSilenceTo = 11.6;  // the plug-in sleeps after 2 s
+// The plug-in sleeps after some 3.5 s of silence (2 s, then its delays' tail).
+constexpr double kSilenceFrom = 8.6, kSilenceTo = 13.6;
 // Only parameters move from here to the bypass: a block passed dry here is a fault.
 constexpr double kMovingFrom = 5.7;
 // Parameters that leave the effect audible (no bypass, dry/wet, on/off or mode switch).
@@ -86,6 +87,8 @@ struct Step {
   double at;
   Act act;
   int32_t arg;
+  // A host edit's value (negative: a random one).
+  double value = -1.0;
 };
 
 // Where the editor's controls are, found on the GUI thread (window coordinates).
@@ -347,11 +350,16 @@ private:
   void BuildSchedule() {
     std::mt19937 random(o_.seed);
     const int cycles = int(std::ceil(o_.seconds / kCycle));
-    auto ui = [&](double at, Act act, int32_t arg = 0) { uiSteps_.push_back({at, act, arg}); };
-    auto host = [&](double at, Act act, int32_t arg = 0) { hostSteps_.push_back({at, act, arg}); };
+    auto ui = [&](double at, Act act, int32_t arg = 0, double value = -1.0) { uiSteps_.push_back({at, act, arg, value}); };
+    auto host = [&](double at, Act act, int32_t arg = 0, double value = -1.0) { hostSteps_.push_back({at, act, arg, value}); };
+    // A VST 3 host's edits come from its UI thread; the others' from a host thread.
+    const bool fromUI = o_.format == ZHostRunFormat::kVST3;
+    auto edit = [&](double at, int32_t which, double value) { fromUI ? ui(at, Act::kHostEdit, which, value) : host(at, Act::kHostEdit, which, value); };
     for (int c = 0; c < cycles; ++c) {
       const double t = c * kCycle;
-      ui(t + 0.2, Act::kLoadA);
+      // The rotary takes MIDI while the user works in the editor; loading the other state
+      // meets it.
+      ui(t + 0.2, Act::kLoadB);
       if (o_.editor) {
         ui(t + 0.5, Act::kOpenEditor);
         ui(t + 1.0, Act::kClick, c % 2 ? kSlotA : kSlotB);
@@ -366,21 +374,20 @@ private:
         ui(t + 3.4, Act::kClick, c % 2 ? kSlotA : kSlotB);
         ui(t + 4.0, Act::kCloseEditor);
       }
-      ui(t + 4.2, Act::kLoadB);
+      ui(t + 4.2, Act::kLoadA);
       ui(t + 4.4, Act::kSave);
       if (!entry_->BypassThroughProcess()) {
         ui(t + kBypassOn, Act::kBypassOn);
         ui(t + kBypassOff, Act::kBypassOff);
       }
-      // A VST 3 host's edits come from its UI thread; the others' from a host thread.
-      const bool fromUI = o_.format == ZHostRunFormat::kVST3;
       // An AAX host automates from its own thread too: a ramp a cycle, a point each 10 ms.
       if (o_.format == ZHostRunFormat::kAAX)
         for (double e = 0.5; e < 3.5; e += 0.01) host(t + e, Act::kAutomate, moving_[size_t(c) % moving_.size()]);
-      for (double e = 0.3; e < kBypassOn; e += fromUI ? 0.05 : 0.025) {
-        const int32_t which = moving_[random() % moving_.size()];
-        fromUI ? ui(t + e, Act::kHostEdit, which) : host(t + e, Act::kHostEdit, which);
-      }
+      for (double e = 0.3; e < kBypassOn; e += fromUI ? 0.05 : 0.025) edit(t + e, moving_[random() % moving_.size()], -1.0);
+      // No feedback and no freeze for the silence: the echoes die away and the plug-in sleeps.
+      for (int32_t which : moving_)
+        if (entry_->ParameterName(which).rfind("Feedback (", 0) == 0) edit(t + kBypassOn, which, 0.0);
+      if (freeze_ >= 0) edit(t + kBypassOn, freeze_, 0.0);
     }
     std::stable_sort(uiSteps_.begin(), uiSteps_.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
     std::stable_sort(hostSteps_.begin(), hostSteps_.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
@@ -408,16 +415,29 @@ private:
     midi.reserve(64);
     const auto start = Clock::now();
     const int64_t slowMicros = SlowMicros();
-    bool wasSilent = false, wasBypassed = false;
+#ifdef SORVELIN_HOSTRUN_WATCH
+    // Whether the guard counted a dry block in the call (reading a count takes no lock).
+    const ZRealTimeWatch dryCount;
+#endif
+    bool wasSilent = false, wasBypassed = false, slept = false;
+    int64_t silenceFrom = 0;
     int64_t block = 0;
     for (int64_t pos = 0; pos < total_; pos += n, ++block) {
       const double t = Seconds(pos);
       const double u = std::fmod(t, kCycle);
       const bool silent = u >= kSilenceFrom && u < kSilenceTo;
       const bool bypass = entry_->BypassThroughProcess() && u >= kBypassOn && u < kBypassOff;
-      if (silent && !wasSilent) ++counts_.silences;
-      // The silence's last block: the plug-in went to sleep in it.
-      if (wasSilent && !silent && entry_->Plugin().IsAsleep()) ++counts_.sleeps;
+      if (silent && !wasSilent) {
+        ++counts_.silences;
+        silenceFrom = pos;
+        slept = false;
+      }
+      // When the plug-in fell asleep in the silence.
+      if (silent && !slept && entry_->Plugin().IsAsleep()) {
+        slept = true;
+        ++counts_.sleeps;
+        counts_.longestSleepWait = std::max(counts_.longestSleepWait, Seconds(pos - silenceFrom));
+      }
       if (bypass != wasBypassed) ++counts_.bypassToggles;
       if ((wasSilent && !silent) || (wasBypassed && !bypass)) Quiet(pos);
       wasSilent = silent;
@@ -446,8 +466,8 @@ private:
         midi.push_back({(2 * n) / 3, {0xB0, 1, uint8_t(block * 13 % 128)}});
         if (block % 4 == 0) midi.push_back({std::min(10, n - 1), {0x90, uint8_t(60 + block % 12), 100}});
         if (block % 4 == 2) midi.push_back({std::min(20, n - 1), {0x80, uint8_t(60 + (block - 2) % 12), 0}});
-        // The host maps them onto Feedback and Freeze.
-        if (automates && !bypass) {
+        // The host maps them onto Feedback and Freeze (not for the bypass and the silence).
+        if (automates && u < kBypassOn) {
           if (feedback_ >= 0) points.push_back({feedback_, 0, wheel / 127.0});
           if (freeze_ >= 0) points.push_back({freeze_, n / 3, pedal >= 64 ? 1.0 : 0.0});
         }
@@ -469,6 +489,9 @@ private:
       b.midi = midi.data();
       b.midiCount = int32_t(midi.size());
       b.bypass = bypass;
+#ifdef SORVELIN_HOSTRUN_WATCH
+      const int64_t dryBefore = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock);
+#endif
       const Act* uiBefore = uiDoing_.load(std::memory_order_acquire);
       const Act* hostBefore = hostDoing_.load(std::memory_order_acquire);
       const auto began = Clock::now();
@@ -488,25 +511,33 @@ private:
       const bool same = std::memcmp(in[0].data(), out[0].data(), sizeof(float) * size_t(n)) == 0 &&
                         std::memcmp(in[1].data(), out[1].data(), sizeof(float) * size_t(n)) == 0;
       const bool checked = !silent && !bypass && u >= kMovingFrom && u < kBypassOn && inFlight_.load() == 0 &&
-                           pos >= quietUntil_.load();
+                           pos >= quietUntil_.load() && !editorShown_.load(std::memory_order_acquire);
       if (checked) {
         ++counts_.dryBlocksChecked;
+        bool counted = false;
+#ifdef SORVELIN_HOSTRUN_WATCH
+        counted = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore;
+#endif
         if (same) {
           ++counts_.dryBlocksMoving;
+          if (!counted) ++counts_.dryBlocksUncounted;
           // What the host's other threads were doing in the plug-in meanwhile.
           const Act* ui = uiBefore ? uiBefore : uiDoing_.load(std::memory_order_acquire);
           const Act* host = hostBefore ? hostBefore : hostDoing_.load(std::memory_order_acquire);
           if (ui) ++dryDuring_[0][int(*ui)];
           if (host) ++dryDuring_[1][int(*host)];
           if (!ui && !host) ++dryWithoutHostCall_;
+          dryPending_.store(true, std::memory_order_release);
         }
       }
       frames_.store(pos + n, std::memory_order_release);
-      frames_.notify_all();
+      tick_.fetch_add(1, std::memory_order_release);
+      tick_.notify_all();
     }
     counts_.audioSeconds = Seconds(frames_.load());
     audioDone_.store(true);
-    frames_.notify_all();
+    tick_.fetch_add(1, std::memory_order_release);
+    tick_.notify_all();
   }
 
   // A block is slow past 20 ms or its own length of audio, whichever is longer.
@@ -541,10 +572,11 @@ private:
     size_t next = 0;
     while (next < hostSteps_.size()) {
       const int64_t due = int64_t(hostSteps_[next].at * o_.rate);
-      int64_t seen = frames_.load();
-      while (seen < due && !audioDone_.load()) {
-        frames_.wait(seen);
-        seen = frames_.load();
+      // The tick moves after every block and after the last: no wake-up is lost.
+      for (;;) {
+        const uint64_t tick = tick_.load(std::memory_order_acquire);
+        if (audioDone_.load() || frames_.load() >= due) break;
+        tick_.wait(tick, std::memory_order_acquire);
       }
       if (audioDone_.load()) break;
       Do(hostSteps_[next++]);
@@ -591,6 +623,7 @@ private:
         break;
       }
       ++counts_.editorOpenings;
+      editorShown_.store(true, std::memory_order_release);
       FindControls();
       break;
     case Act::kCloseEditor:
@@ -598,6 +631,8 @@ private:
       entry_->CloseEditor();
       editorOpen_ = false;
       controlsKnown_ = false;
+      Quiet(frames_.load());
+      editorShown_.store(false, std::memory_order_release);
       break;
     case Act::kClick: {
       if (!Clickable(s.arg)) break;
@@ -608,10 +643,7 @@ private:
       if (s.arg == kSlotA || s.arg == kSlotB) ++counts_.slotToggles;
       if (s.arg == kUndo) ++counts_.undos;
       if (s.arg == kRedo) ++counts_.redos;
-      if (s.arg == kPresetNext || s.arg == kPresetPrev) {
-        ++counts_.presetLoads;
-        Quiet(frames_.load() + int64_t(o_.rate));
-      }
+      if (s.arg == kPresetNext || s.arg == kPresetPrev) ++counts_.presetLoads;
       break;
     }
     case Act::kDragBegin:
@@ -637,7 +669,7 @@ private:
     }
     case Act::kHostEdit: {
       std::uniform_real_distribution<double> unit(0.0, 1.0);
-      entry_->SetParameter(s.arg, unit(random));
+      entry_->SetParameter(s.arg, s.value >= 0.0 ? s.value : unit(random));
       ++counts_.hostEdits;
       break;
     }
@@ -691,6 +723,11 @@ private:
         for (const Chain& c : ZHostRunStacks::Capture({audio}))
           if (ZHostRunStacks::Waiting(c)) slow_.Add(c, "audio thread waiting in a slow block");
       }
+      // Who holds the plug-in now: every other thread that is not idle (a set-up that
+      // passes blocks dry runs for a while).
+      if (dryPending_.exchange(false, std::memory_order_acq_rel))
+        for (const Chain& c : ZHostRunStacks::Capture(ZHostRunStacks::OtherThreads({audio})))
+          if (!ZHostRunStacks::Idle(c)) holders_.Add(c, c.thread == uiThread_ ? "UI thread" : "another thread");
 #ifdef SORVELIN_HOSTRUN_WATCH
       if (ZRealTimeGuard::kEnabled && Clock::now() >= nextRead) {
         // Reading symbolises: at most a tenth of this thread's time goes to it.
@@ -726,7 +763,9 @@ private:
 
 
   bool Clean() const {
-    int64_t faults = counts_.heapAllocations + counts_.heapFrees + counts_.dryBlocksMoving + counts_.reportsFromAudioThread +
+    // With the guard, a dry block it counted is judged by its holder's set-up scope.
+    int64_t faults = counts_.heapAllocations + counts_.heapFrees +
+                     (counts_.guard ? counts_.dryBlocksUncounted : counts_.dryBlocksMoving) + counts_.reportsFromAudioThread +
                      counts_.nonFiniteBlocks + counts_.stateLoadFailures + counts_.editorFailures;
     if (counts_.guard)
       faults += counts_.waits + counts_.retries + counts_.allocations + counts_.frees + counts_.offThreadAcquisitions +
@@ -753,6 +792,7 @@ private:
       if (dryWithoutHostCall_) out += "  " + std::to_string(dryWithoutHostCall_) + " no host call (the plug-in's own threads)\n";
     }
     out += slow_.Describe("the audio thread waiting in slow blocks (over 20 ms and over the block's length)", 24);
+    out += holders_.Describe("busy threads just after a block passed dry while only parameters moved", 24);
     return out;
   }
 
@@ -766,9 +806,13 @@ private:
   int64_t total_ = 0;
 
   std::atomic<int64_t> frames_{0};
+  std::atomic<uint64_t> tick_{0};
   std::atomic<bool> audioDone_{false};
   std::atomic<bool> stop_{false};
   std::atomic<int32_t> inFlight_{0};
+  // The editor is open: what the user does there sounds (A/B, presets, undo) as the GUI
+  // thread gets to it, so the dry-block check waits until it is closed.
+  std::atomic<bool> editorShown_{false};
   std::atomic<int64_t> quietUntil_{0};
   std::atomic<int64_t> callStart_{0};
   std::atomic<int64_t> callNumber_{0};
@@ -790,7 +834,8 @@ private:
   uint32_t eventTime_ = 1000;
   std::unique_ptr<ControlFinder> finder_;
 
-  ChainSet slow_;
+  ChainSet slow_, holders_;
+  std::atomic<bool> dryPending_{false};
 #ifdef SORVELIN_HOSTRUN_WATCH
   GuardRecords records_;
 #endif
@@ -834,11 +879,13 @@ std::string ZHostRunSummary(const ZHostRunOptions& o, const ZHostRunCounts& c) {
   line("bypass_toggles", c.bypassToggles);
   line("silences", c.silences);
   line("sleeps", c.sleeps);
+  line("longest_silence_before_sleep_s", c.longestSleepWait);
   line("gui_actions_skipped", c.guiActionsSkipped);
   line("slow_blocks", c.slowBlocks);
   line("longest_block_ms", double(c.longestBlockMicros) / 1000.0);
   line("dry_blocks_checked", c.dryBlocksChecked);
   line("dry_blocks_moving", c.dryBlocksMoving);
+  line("dry_blocks_moving_uncounted", c.dryBlocksUncounted);
   line("reported_edits", c.reportedEdits);
   line("reports_from_audio_thread", c.reportsFromAudioThread);
   line("heap_allocations_in_calls", c.heapAllocations);

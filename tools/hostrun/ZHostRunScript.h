@@ -2,21 +2,23 @@
 //
 // The scripted host run: one product instance through one entry, driven for a length of
 // audio by the threads its format's hosts use, every kind of host and user action
-// repeated in each 12-second cycle:
-//   audio thread   blocks of noise (and 3 s of silence a cycle, long enough to sleep and
+// repeated in each 14-second cycle:
+//   audio thread   blocks of noise (and 5 s of silence a cycle, long enough to sleep and
 //                  wake), automation ramps and jumps, controllers 1 and 64 and notes, the
 //                  host's bypass on and off;
-//   UI thread      state loads (a state whose controllers 1 and 64 the host maps onto
-//                  Feedback and Freeze, and one in which the rotary takes MIDI), saves,
+//   UI thread      state loads (one in which the rotary takes MIDI, then one whose
+//                  controllers 1 and 64 the host maps onto Feedback and Freeze), saves,
 //                  the editor opened and closed, parameter edits (VST 3), and the user's
 //                  pointer in the editor: a knob dragged, A/B, undo, redo, the preset
 //                  arrows;
 //   host thread    parameter edits (VST 2.4 and AAX) and AAX automation.
 // Blocks run back to back, paced to at most `speed` times real time; every figure is a
-// count, never a deadline. What the real-time guard recorded (a test build's), the heap
-// calls inside the audio thread's host calls, blocks that passed their input on while only
-// parameters moved, and edits reported from the audio thread are the run's faults; each
-// comes with the call chains that show where.
+// count, never a deadline. The run's faults, each with the call chains that show where:
+// what the real-time guard recorded (a test build's: waits, retries, allocations, frees,
+// off-thread acquisitions, dry blocks whose busy lock's holder was in no marked set-up),
+// heap calls inside the audio thread's host calls, blocks that passed their input on while
+// only parameters moved and that the guard did not count, edits reported from the audio
+// thread, and a hang.
 //
 //   ZHostRunOptions o;
 //   o.format = ZHostRunFormat::kVST2;
@@ -64,14 +66,17 @@ struct ZHostRunCounts {
   int64_t dragSteps = 0;
   int64_t bypassToggles = 0;
   int64_t silences = 0;
-  // Silences at whose end the plug-in was asleep.
+  // Silences in which the plug-in fell asleep, and the longest it took.
   int64_t sleeps = 0;
+  double longestSleepWait = 0;
   int64_t guiActionsSkipped = 0;
   int64_t nonFiniteBlocks = 0;
   // Blocks whose output was their input bit for bit while only parameters moved, of the
   // blocks so checked.
   int64_t dryBlocksChecked = 0;
   int64_t dryBlocksMoving = 0;
+  // Of those, the ones the guard did not count as dry (a pass-through it cannot see).
+  int64_t dryBlocksUncounted = 0;
   // Blocks that took over 20 ms and over their own length of audio, and the longest
   // (microseconds).
   int64_t slowBlocks = 0;

@@ -230,6 +230,15 @@ bool Waiting(const Chain& chain) {
   return false;
 }
 
+bool Idle(const Chain& chain) {
+  const std::vector<std::string> frames = Frames(chain, 2);
+  if (frames.empty()) return true;
+  for (const char* idle : {"ZPlatformMessageQueue::Wait", "ZTaskWorker::Run", "ZLightSemaphore::Lock", "ZSemaphore::Acquire",
+                           "Frame::Run", "Run::HostThread", "Run::Watchdog", "Idle(int)", "Run::UIThread"})
+    if (frames[0].find(idle) != std::string::npos) return true;
+  return false;
+}
+
 std::string Describe(const Chain& chain, int limit, const char* indent) {
   std::string out;
   for (const std::string& f : Frames(chain, limit)) {

@@ -13,6 +13,7 @@
 
 #include <poll.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -117,10 +118,13 @@ public:
     Dispatch(effEditClose);
     editorOpen_ = false;
   }
-  // A VST 2.4 host idles its open editors from its UI thread now and then.
+  // A VST 2.4 host idles its open editors from its UI thread some 50 times a second.
   void Idle(int32_t milliseconds) override {
     poll(nullptr, 0, milliseconds);
-    if (editorOpen_) Dispatch(effEditIdle);
+    const auto now = std::chrono::steady_clock::now();
+    if (!editorOpen_ || now - lastIdle_ < std::chrono::milliseconds(20)) return;
+    lastIdle_ = now;
+    Dispatch(effEditIdle);
   }
 
 private:
@@ -160,6 +164,7 @@ private:
   VstTimeInfo time_{};
   bool on_ = false;
   bool editorOpen_ = false;
+  std::chrono::steady_clock::time_point lastIdle_{};
   Events list_{};
   VstMidiEvent midi_[kMaxEvents] = {};
 };
