@@ -6,6 +6,7 @@
 #include "library/core/sync/ZEventReceiver.h"
 #include "library/gui/window/ZWindowSystem.h"
 #include "library/gui/window/ZWindows.h"
+#include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/editor/ZCustomEditorWindow.h"
@@ -13,10 +14,6 @@
 #include "product/testing/ZProductEditorTesting.h"
 #include "tools/hostrun/ZHostRunStacks.h"
 
-#if __has_include("library/platform/ZRealTimeWatch.h")
-#include "library/platform/ZRealTimeWatch.h"
-#define SORVELIN_HOSTRUN_WATCH 1
-#endif
 
 #include <X11/Xlib.h>
 
@@ -181,7 +178,6 @@ private:
   std::map<std::string, Entry> chains_;
 };
 
-#ifdef SORVELIN_HOSTRUN_WATCH
 // The guard's records, read while the run goes (its ring keeps the latest 4,096 only), each
 // distinct one kept once with its count. Reading symbolises every record, so it reads when
 // something other than a wait was recorded, or a few seconds went by, and seldom when
@@ -242,7 +238,6 @@ private:
   Clock::time_point lastRead_ = Clock::now();
   int64_t readMillis_ = 0;
 };
-#endif
 
 class Run {
 public:
@@ -256,9 +251,7 @@ public:
     entry_->Prepare(o_.rate, o_.block);
     BuildSchedule();
     total_ = int64_t(std::llround(o_.seconds * o_.rate));
-#ifdef SORVELIN_HOSTRUN_WATCH
     ZRealTimeWatch watch;
-#endif
     uiThread_ = ZHostRunStacks::ThisThread();
     std::thread watchdog([this] { Watchdog(); });
     std::thread audio([this] { Audio(); });
@@ -276,7 +269,6 @@ public:
     counts_.reportsFromAudioThread = entry_->ReportsFromAudioThread();
     counts_.heapAllocations = ZHostRunStacks::HeapCount(ZHostRunStacks::HeapKind::kAllocation);
     counts_.heapFrees = ZHostRunStacks::HeapCount(ZHostRunStacks::HeapKind::kFree);
-#ifdef SORVELIN_HOSTRUN_WATCH
     if (ZRealTimeGuard::kEnabled) {
       using Kind = ZRealTimeGuard::Kind;
       counts_.guard = true;
@@ -290,7 +282,6 @@ public:
       guardText_ = records_.Describe();
       counts_.guardReadMillis = records_.ReadMillis();
     }
-#endif
     entry_.reset();
     findings = Findings();
     return Clean();
@@ -415,10 +406,8 @@ private:
     midi.reserve(64);
     const auto start = Clock::now();
     const int64_t slowMicros = SlowMicros();
-#ifdef SORVELIN_HOSTRUN_WATCH
     // Whether the guard counted a dry block in the call (reading a count takes no lock).
     const ZRealTimeWatch dryCount;
-#endif
     bool wasSilent = false, wasBypassed = false, slept = false;
     int64_t silenceFrom = 0;
     int64_t block = 0;
@@ -489,9 +478,7 @@ private:
       b.midi = midi.data();
       b.midiCount = int32_t(midi.size());
       b.bypass = bypass;
-#ifdef SORVELIN_HOSTRUN_WATCH
       const int64_t dryBefore = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock);
-#endif
       const Act* uiBefore = uiDoing_.load(std::memory_order_acquire);
       const Act* hostBefore = hostDoing_.load(std::memory_order_acquire);
       const auto began = Clock::now();
@@ -515,9 +502,7 @@ private:
       if (checked) {
         ++counts_.dryBlocksChecked;
         bool counted = false;
-#ifdef SORVELIN_HOSTRUN_WATCH
         counted = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore;
-#endif
         if (same) {
           ++counts_.dryBlocksMoving;
           if (!counted) ++counts_.dryBlocksUncounted;
@@ -728,14 +713,12 @@ private:
       if (dryPending_.exchange(false, std::memory_order_acq_rel))
         for (const Chain& c : ZHostRunStacks::Capture(ZHostRunStacks::OtherThreads({audio})))
           if (!ZHostRunStacks::Idle(c)) holders_.Add(c, c.thread == uiThread_ ? "UI thread" : "another thread");
-#ifdef SORVELIN_HOSTRUN_WATCH
       if (ZRealTimeGuard::kEnabled && Clock::now() >= nextRead) {
         // Reading symbolises: at most a tenth of this thread's time goes to it.
         const auto began = Clock::now();
         records_.Collect(false);
         nextRead = Clock::now() + std::max<Clock::duration>(std::chrono::seconds(1), 9 * (Clock::now() - began));
       }
-#endif
       const int64_t action = actionStart_.load(std::memory_order_acquire);
       const double limit = o_.watchdogSeconds * 1000.0;
       if ((began != 0 && double(ms(began)) > limit) || (action != 0 && double(ms(action)) > limit)) Hung(began != 0 && double(ms(began)) > limit);
@@ -836,9 +819,7 @@ private:
 
   ChainSet slow_, holders_;
   std::atomic<bool> dryPending_{false};
-#ifdef SORVELIN_HOSTRUN_WATCH
   GuardRecords records_;
-#endif
   std::string guardText_;
 };
 
@@ -900,13 +881,11 @@ std::string ZHostRunSummary(const ZHostRunOptions& o, const ZHostRunCounts& c) {
     line("guard_frees", c.frees);
     line("guard_off_thread_acquisitions", c.offThreadAcquisitions);
     line("guard_read_ms", c.guardReadMillis);
-#ifdef SORVELIN_HOSTRUN_WATCH
     for (int k = 0; k < ZRealTimeGuard::kScopes && k < 8; ++k) {
       std::string name = std::string("guard_dry_blocks_") + ZRealTimeGuard::ScopeName(ZRealTimeGuard::Scope(k));
       std::replace(name.begin(), name.end(), ' ', '_');
       line(name.c_str(), c.dryBlocks[k]);
     }
-#endif
   } else {
     line("guard", "absent");
   }
