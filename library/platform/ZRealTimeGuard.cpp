@@ -118,7 +118,7 @@ _Unwind_Reason_Code CollectFrame(_Unwind_Context* context, void* arg) {
   return _URC_NO_REASON;
 }
 
-void Store(Kind kind, Scope scope, uint32_t thread, const char* entry, const char* what) {
+void Store(Kind kind, Scope scope, uint32_t thread, const char* entry, const char* what, uint32_t holder = 0) {
   counts[int(kind)].fetch_add(1, std::memory_order_relaxed);
   if (kind == Kind::kDryBlock) dryBlocks[int(scope)].fetch_add(1, std::memory_order_relaxed);
   const uint64_t n = nextRecord.fetch_add(1, std::memory_order_relaxed);
@@ -129,6 +129,7 @@ void Store(Kind kind, Scope scope, uint32_t thread, const char* entry, const cha
   r.kind.store(kind, kRelaxed);
   r.scope.store(scope, kRelaxed);
   r.thread.store(thread, kRelaxed);
+  r.holder.store(holder, kRelaxed);
   r.entry.store(entry, kRelaxed);
   r.what.store(what, kRelaxed);
   void* pcs[kRecordFrames];
@@ -250,7 +251,7 @@ void ZRealTimeGuard::CountDryBlockHeldBy(uint32_t holder) {
   if (s && s->inGuard) return;
   if (s) ++s->inGuard;
   Store(Kind::kDryBlock, scope, s ? s->thread.load(std::memory_order_relaxed) : ZThisThread::Id(),
-        s ? s->entry : nullptr, nullptr);
+        s ? s->entry : nullptr, nullptr, holder);
   if (s) --s->inGuard;
 }
 
@@ -266,6 +267,10 @@ void ZRealTimeGuard::CountDryBlockHeldBy(uint32_t holder) {
 #endif
 
 #ifdef Z_GUARD_SANITIZED
+#include <elf.h>
+#include <link.h>
+#include <sys/auxv.h>
+
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                         void (*free_hook)(const volatile void*));
 namespace {
@@ -273,8 +278,33 @@ void OnGuardMalloc(const volatile void*, size_t) { ZRealTimeGuard::NoteAllocatio
 void OnGuardFree(const volatile void* p) {
   if (p) ZRealTimeGuard::NoteFree();
 }
+
+// True when `address` lies in the main program's own segments (read from the program
+// headers the kernel passed it: no lock, no allocation).
+bool InMainProgram(const void* address) {
+  const auto* headers = reinterpret_cast<const ElfW(Phdr)*>(getauxval(AT_PHDR));
+  const size_t count = getauxval(AT_PHNUM);
+  if (!headers || count == 0) return false;
+  uintptr_t bias = 0;
+  for (size_t i = 0; i < count; ++i)
+    if (headers[i].p_type == PT_PHDR) bias = reinterpret_cast<uintptr_t>(headers) - headers[i].p_vaddr;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+  for (size_t i = 0; i < count; ++i) {
+    if (headers[i].p_type != PT_LOAD) continue;
+    const uintptr_t start = bias + headers[i].p_vaddr;
+    if (at >= start && at < start + headers[i].p_memsz) return true;
+  }
+  return false;
+}
+
+// The sanitizers' hooks cannot be taken back, so only a guard in the main program
+// installs them: a plug-in library that a host unloads would leave them pointing at
+// nothing. A guard inside a library loaded at run time records no heap calls.
 struct GuardHooks {
-  GuardHooks() { __sanitizer_install_malloc_and_free_hooks(OnGuardMalloc, OnGuardFree); }
+  GuardHooks() {
+    if (InMainProgram(reinterpret_cast<const void*>(&OnGuardMalloc)))
+      __sanitizer_install_malloc_and_free_hooks(OnGuardMalloc, OnGuardFree);
+  }
 } guardHooks;
 } // namespace
 #endif

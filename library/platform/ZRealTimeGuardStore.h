@@ -24,6 +24,7 @@ struct StoredRecord {
   std::atomic<ZRealTimeGuard::Kind> kind{ZRealTimeGuard::Kind::kWait};
   std::atomic<ZRealTimeGuard::Scope> scope{ZRealTimeGuard::Scope::kNone};
   std::atomic<uint32_t> thread{0};
+  std::atomic<uint32_t> holder{0};  // dry blocks: the busy lock's holder
   std::atomic<const char*> entry{nullptr};
   std::atomic<const char*> what{nullptr};
   std::atomic<int> frameCount{0};

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
+#include <unordered_map>
 
 #ifdef SORVELIN_RT_GUARD
 // The sanitizer runtimes symbolise with file and line; plain builds fall back to dladdr.
@@ -19,8 +21,10 @@ namespace {
 constexpr const char* kInternalFiles[] = {
     "/ZRealTimeGuard.", "/ZRealTimeWatch.", "/ZCriticalSection.", "/ZModuleLock.", "/ZSpinLock.", "/ZReadWriteLock.",
     "/ZTryLock.",       "/ZScopedLock.",    "/ZEventLock.",       "/ZSemaphore.",  "/ZSemaphoreLock.",
-    "/ZAllocationCounter.",
+    "/ZAllocationCounter.", "/ZMutex.",
 };
+// Wrappers that only guard a call: dropped wherever they stand.
+constexpr const char* kWrapperFiles[] = {"/ZException.h", "/ZGuardReport.h", "/ZVST3Guard.h"};
 constexpr const char* kSourceFolders[] = {"/library/", "/plugin/", "/modules/", "/product/", "/tools/"};
 
 // "function path:line", with the path from the repository's top folder on; empty when
@@ -47,13 +51,24 @@ std::string Symbolise(void* pc) {
   return function + " " + place;
 }
 
-bool IsInternal(const std::string& frame) {
-  for (const char* name : kInternalFiles) {
+template <size_t N>
+bool InFiles(const std::string& frame, const char* const (&files)[N]) {
+  for (const char* name : files) {
     const size_t at = frame.rfind(name);
     // The file part, not a caller's function that merely mentions the class.
     if (at != std::string::npos && at > frame.rfind(' ')) return true;
   }
   return false;
+}
+
+// Symbolising starts a symbolizer and reads debug information: each address once.
+const std::string& SymboliseCached(void* pc) {
+  static std::mutex lock;
+  static std::unordered_map<void*, std::string>* cache = new std::unordered_map<void*, std::string>;
+  std::lock_guard<std::mutex> hold(lock);
+  auto it = cache->find(pc);
+  if (it == cache->end()) it = cache->emplace(pc, Symbolise(pc)).first;
+  return it->second;
 }
 #endif
 
@@ -94,7 +109,7 @@ int64_t ZRealTimeWatch::Faults() const {
   return n + DryBlocks(Scope::kNone);
 }
 
-std::vector<ZRealTimeWatch::Record> ZRealTimeWatch::Records() const {
+std::vector<ZRealTimeWatch::Record> ZRealTimeWatch::Records(uint32_t kinds, int frames) const {
   std::vector<Record> out;
 #ifdef SORVELIN_RT_GUARD
   const uint64_t end = zrtguard::nextRecord.load(std::memory_order_acquire);
@@ -104,18 +119,20 @@ std::vector<ZRealTimeWatch::Record> ZRealTimeWatch::Records() const {
     const zrtguard::StoredRecord& r = zrtguard::records[n % zrtguard::kRecordRing];
     constexpr auto kRelaxed = std::memory_order_relaxed;
     if (r.sequence.load(std::memory_order_acquire) != n + 1) continue;  // being written or overwritten
-    Record record{r.kind.load(kRelaxed), r.scope.load(kRelaxed), r.thread.load(kRelaxed),
-                  r.entry.load(kRelaxed), r.what.load(kRelaxed), {}};
+    if (!(kinds & Of(r.kind.load(kRelaxed)))) continue;
+    Record record{r.kind.load(kRelaxed), r.scope.load(kRelaxed), r.thread.load(kRelaxed), r.entry.load(kRelaxed),
+                  r.what.load(kRelaxed),  r.holder.load(kRelaxed), {},                      {}};
     void* pcs[zrtguard::kRecordFrames];
     const int frameCount = std::min(r.frameCount.load(kRelaxed), zrtguard::kRecordFrames);
     for (int f = 0; f < frameCount; ++f) pcs[f] = r.pcs[f].load(kRelaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
     if (r.sequence.load(kRelaxed) != n + 1) continue;  // overwritten while read
+    record.pcs.assign(pcs, pcs + frameCount);
     bool outside = true;
-    for (int f = 0; f < frameCount && record.frames.size() < 6; ++f) {
-      std::string frame = Symbolise(pcs[f]);
-      if (frame.empty()) continue;
-      if (outside && IsInternal(frame)) continue;
+    for (int f = 0; f < frameCount && int(record.frames.size()) < frames; ++f) {
+      const std::string& frame = SymboliseCached(pcs[f]);
+      if (frame.empty() || InFiles(frame, kWrapperFiles)) continue;
+      if (outside && InFiles(frame, kInternalFiles)) continue;
       outside = false;
       record.frames.push_back(frame);
     }
@@ -126,7 +143,7 @@ std::vector<ZRealTimeWatch::Record> ZRealTimeWatch::Records() const {
 }
 
 std::string ZRealTimeWatch::Describe(int limit) const {
-  const std::vector<Record> records = Records();
+  const std::vector<Record> records = Records(kAllKinds, 6);
   std::string text;
   int shown = 0;
   for (const Record& r : records) {
@@ -136,7 +153,9 @@ std::string ZRealTimeWatch::Describe(int limit) const {
     std::snprintf(head, sizeof(head), "%s on thread %u", ZRealTimeGuard::KindName(r.kind), r.thread);
     text += head;
     if (r.entry) text += std::string(" in ") + r.entry;
-    if (r.kind == Kind::kDryBlock) text += std::string(", busy lock held in ") + ZRealTimeGuard::ScopeName(r.scope);
+    if (r.kind == Kind::kDryBlock)
+      text += std::string(", busy lock held by thread ") + std::to_string(r.holder) + " in " +
+              ZRealTimeGuard::ScopeName(r.scope);
     else if (r.scope != Scope::kNone) text += std::string(", scope ") + ZRealTimeGuard::ScopeName(r.scope);
     if (r.what) text += std::string(", ") + r.what;
     text += ":";

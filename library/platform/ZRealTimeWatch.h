@@ -35,10 +35,17 @@ public:
     const char* entry;
     // The lock's name or null.
     const char* what;
-    // "function file:line" of the innermost frames outside the guard and the locks,
-    // innermost first.
+    // Dry blocks: the thread that held the busy lock (0: unknown).
+    uint32_t holder;
+    // "function path:line" of the innermost frames outside the guard, the locks and the
+    // exception wrappers, innermost first (empty when not symbolised).
     std::vector<std::string> frames;
+    // The raw return addresses, innermost first (the guard's own frames included).
+    std::vector<void*> pcs;
   };
+  // A set of kinds for Records: Of(kind) | Of(other); kAllKinds.
+  static constexpr uint32_t Of(Kind kind) { return 1u << uint32_t(kind); }
+  static constexpr uint32_t kAllKinds = (1u << ZRealTimeGuard::kKinds) - 1;
 
   ZRealTimeWatch();
   // Starts again from now.
@@ -49,8 +56,10 @@ public:
   // Everything the real-time rule forbids: waits, retries, allocations, frees, off-thread
   // acquisitions and dry blocks whose busy lock's holder was in no marked set-up.
   int64_t Faults() const;
-  // The records since the watch began (at most the latest 4,096), oldest first.
-  std::vector<Record> Records() const;
+  // The records of `kinds` since the watch began (at most the latest 4,096), oldest first,
+  // with up to `frames` symbolised frames each (0: none, only the raw addresses; symbols
+  // are cached, so repeated places cost little).
+  std::vector<Record> Records(uint32_t kinds = kAllKinds, int frames = 12) const;
   // One line per record ("wait on thread 123 in VST 3 process, lock event lock: f a.cpp:12
   // <- g b.cpp:40 ..."), at most `limit` lines and a count of the rest.
   std::string Describe(int limit = 20) const;

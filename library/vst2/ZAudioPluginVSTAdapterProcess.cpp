@@ -124,7 +124,9 @@ void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
   ZRealTimeGuard::AudioCall call("VST 2.4 processReplacing");
   if (!inputs || !outputs) return;
   processThread_.store(ZThisThread::Id(), std::memory_order_relaxed);
+#ifdef SORVELIN_RT_GUARD
   audioThread_.store(ZThisThread::Id(), std::memory_order_relaxed);
+#endif
   struct Leave {
     std::atomic<uint32_t>& thread;
     ~Leave() { thread.store(0, std::memory_order_relaxed); }

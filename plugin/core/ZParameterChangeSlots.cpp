@@ -37,7 +37,7 @@ ZParameterChangeSlots::~ZParameterChangeSlots() {
 }
 
 void ZParameterChangeSlots::Reserve(int32_t count) {
-  std::lock_guard<std::mutex> hold(growing_);
+  std::lock_guard<ZMutex> hold(growing_);
   while (Capacity() < count) {
     int32_t offset;
     const int32_t block = BlockOf(Capacity(), offset, kFirstBlock);

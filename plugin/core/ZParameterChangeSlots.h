@@ -14,6 +14,9 @@
 // a Reserve on one thread may run while others park.
 #pragma once
 
+
+#include "library/platform/ZMutex.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -65,5 +68,5 @@ private:
   std::atomic<std::atomic<uint64_t>*> blocks_[kBlocks] = {};
   std::atomic<int32_t> capacity_{0};
   std::atomic<bool> pending_{false};
-  std::mutex growing_;
+  ZMutex growing_;
 };

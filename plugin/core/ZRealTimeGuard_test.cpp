@@ -9,8 +9,12 @@
 #include "library/core/sync/ZSemaphoreLock.h"
 #include "library/core/sync/ZSpinLock.h"
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/core/sync/testing/ZHeldLock.h"
 #include "library/platform/ZClock.h"
+#include "library/platform/ZMutex.h"
 #include "library/platform/ZRealTimeWatch.h"
+#include "library/platform/ZSharedMutex.h"
+#include "library/platform/x11/ZPlatformMessageQueue.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/core/testing/ZLockHolder.h"
 
@@ -45,6 +49,29 @@ void* Keep(void* p) {
   return p;
 }
 
+// Holds a standard-style lock (lock/unlock) on a thread of its own until destroyed.
+template <class Lock>
+class Holding {
+public:
+  explicit Holding(Lock& lock) : lock_(lock), thread_([this] {
+    lock_.lock();
+    held_.store(true);
+    while (!release_.load()) std::this_thread::yield();
+    lock_.unlock();
+  }) {
+    while (!held_.load()) std::this_thread::yield();
+  }
+  ~Holding() {
+    release_.store(true);
+    thread_.join();
+  }
+
+private:
+  Lock& lock_;
+  std::atomic<bool> held_{false}, release_{false};
+  std::thread thread_;
+};
+
 // Every lock kind once, a chained pair (a module's lock chained to its root's) and a root
 // lock the guard watches, plus events with a subscriber.
 struct Fixture {
@@ -55,12 +82,18 @@ struct Fixture {
   ZSpinLock spin;
   ZSemaphore counts{1, 10};
   ZSemaphoreLock semaphore{&counts};
+  ZMutex mutex;
+  ZSharedMutex shared;
+  std::unique_ptr<Holding<ZMutex>> mutexHolder;
+  std::unique_ptr<Holding<ZSharedMutex>> sharedHolder;
   std::atomic<int64_t> lastBlock{INT64_MIN};
   ZEventQueue queue;
   Listener listener;
   std::array<ZEventT<Note>, 33> events;
   ZEventT<Note> quiet;
   std::unique_ptr<ZLockHolder> holder;
+  // A hold that gives up after a bound: a call that waits for it fails the case, not hangs.
+  std::unique_ptr<ZHeldLock> bounded;
   void* block = nullptr;
 
   Fixture() {
@@ -69,12 +102,16 @@ struct Fixture {
     for (auto& e : events) e.Subscribe(&listener, &Listener::OnNote);
   }
   ~Fixture() {
+    mutexHolder.reset();
+    sharedHolder.reset();
     holder.reset();
+    bounded.reset();
     std::free(block);
   }
   // The queue's inline room taken, so one more entry allocates.
   void FillQueue() {
     for (int i = 0; i < 32; ++i) events[size_t(i)].ExecuteLater(&queue, {nullptr, i});
+    queue.Count();
   }
 };
 
@@ -183,6 +220,36 @@ const Case kCases[] = {
        f.semaphore.Lock(false, true, false);
      },
      false, {1, 1, 0, 0, 0, 0}},
+    {"a standard mutex routed through the framework", nullptr,
+     [](Fixture& f) {
+       f.mutex.lock();
+       f.mutex.unlock();
+       if (f.mutex.try_lock()) f.mutex.unlock();
+     },
+     false, {1, 0, 0, 0, 0, 0}},
+    {"a standard mutex's try loop", [](Fixture& f) { f.mutexHolder = std::make_unique<Holding<ZMutex>>(f.mutex); },
+     [](Fixture& f) {
+       for (int i = 0; i < 2; ++i)
+         if (f.mutex.try_lock()) f.mutex.unlock();
+     },
+     false, {0, 1, 0, 0, 0, 0}},
+    {"a shared mutex, shared and exclusive", nullptr,
+     [](Fixture& f) {
+       f.shared.lock_shared();
+       f.shared.unlock_shared();
+       f.shared.lock();
+       f.shared.unlock();
+     },
+     false, {2, 0, 0, 0, 0, 0}},
+    {"a shared mutex's try loop",
+     [](Fixture& f) { f.sharedHolder = std::make_unique<Holding<ZSharedMutex>>(f.shared); },
+     [](Fixture& f) {
+       if (f.shared.try_lock_shared()) f.shared.unlock_shared();
+       if (f.shared.try_lock()) f.shared.unlock();
+     },
+     false, {0, 1, 0, 0, 0, 0}},
+    {"a semaphore lock's try takes no waiting lock inside", nullptr,
+     [](Fixture& f) { f.semaphore.Lock(false, true, false); }, false, {0, 0, 0, 0, 0, 0}},
     {"the event lock", nullptr, [](Fixture&) { ZEventLock hold; }, false, {1, 0, 0, 0, 0, 0}},
     {"malloc", nullptr, [](Fixture& f) { f.block = Keep(std::malloc(64)); }, false, {0, 0, 1, 0, 0, 0}},
     {"free", [](Fixture& f) { f.block = Keep(std::malloc(64)); },
@@ -195,10 +262,22 @@ const Case kCases[] = {
      {0, 0, 1, 1, 0, 0}},
     {"a fire without subscribers", nullptr, [](Fixture& f) { f.quiet.ExecuteImmediately({nullptr, 0}); }, false,
      {0, 0, 0, 0, 0, 0}},
-    {"a post beyond the inline room", [](Fixture& f) { f.FillQueue(); },
-     [](Fixture& f) { f.events[32].ExecuteLater(&f.queue, {nullptr, 32}); }, false, {kSome, 0, kSome, 0, 0, 0}},
+    {"a fire with subscribers while another thread holds the event lock",
+     [](Fixture& f) { f.bounded = std::make_unique<ZHeldLock>(ZEventLock::Section()); },
+     [](Fixture& f) { f.events[0].ExecuteImmediately({nullptr, 0}); }, false, {0, 0, 0, 0, 0, 0}},
+    {"a plain post beyond the inline room", [](Fixture& f) { f.FillQueue(); },
+     [](Fixture& f) { f.events[32].AppendPendingEvent(&f.queue, {nullptr, 32}); }, false, {kSome, 0, kSome, 0, 0, 0}},
     {"the same post off the audio thread", [](Fixture& f) { f.FillQueue(); },
-     [](Fixture& f) { f.events[32].ExecuteLater(&f.queue, {nullptr, 32}); }, true, {0, 0, 0, 0, 0, 0}},
+     [](Fixture& f) { f.events[32].AppendPendingEvent(&f.queue, {nullptr, 32}); }, true, {0, 0, 0, 0, 0, 0}},
+    {"a coalescing post beyond the inline room", [](Fixture& f) { f.FillQueue(); },
+     [](Fixture& f) { f.events[32].ExecuteLater(&f.queue, {nullptr, 32}); }, false, {0, 0, 0, 0, 0, 0}},
+    {"a try post that wakes the message thread while another thread holds the event lock",
+     [](Fixture& f) {
+       ZPlatformMessageQueue::GUI();
+       f.queue.SetWake([] { ZPlatformMessageQueue::GUI().Wake(); });
+       f.bounded = std::make_unique<ZHeldLock>(ZEventLock::Section());
+     },
+     [](Fixture& f) { f.events[0].TryExecuteLater(&f.queue, {nullptr, 0}); }, false, {0, 0, 0, 0, 0, 0}},
     {"the root taken off the audio thread while blocks run",
      [](Fixture& f) { f.lastBlock.store(ZClock::Now()); },
      [](Fixture& f) {
@@ -264,6 +343,7 @@ TEST(ZRealTimeGuard, RecordsWhatTheAudioThreadMustNotDo) {
                            watch.Count(Kind::kDryBlock)};
     const int64_t want[] = {c.expect.waits, c.expect.retries, c.expect.allocations,
                             c.expect.frees, c.expect.offThread, c.expect.dryBlocks};
+    if (f.bounded) EXPECT_FALSE(f.bounded->GaveUp()) << "the call waited for the lock";
     for (int k = 0; k < ZRealTimeGuard::kKinds; ++k) {
       if (want[k] == kSome) EXPECT_GT(got[k], 0) << ZRealTimeGuard::KindName(Kind(k));
       else EXPECT_EQ(got[k], want[k]) << ZRealTimeGuard::KindName(Kind(k)) << "\n" << watch.Describe();

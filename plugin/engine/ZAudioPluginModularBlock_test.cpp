@@ -6,6 +6,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
+#include "library/platform/ZRealTimeWatch.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/engine/ZAudioPluginModular.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
@@ -432,6 +433,73 @@ TEST(ZAudioPluginModularBlockThreads, MeteringBlocksNeverWaitForTheEventLock) {
   b.engine.ProcessUpdate();
   EXPECT_EQ(changes, 1);
   b.records[0]->Meter(Record::kOutDB).DeferredChangeEvent().RemoveSubscriber(&counter);
+}
+
+// A host automates a multiparameter while another thread holds the process-wide event
+// lock: its value's change fires at once and posts for the GUI without waiting, so the
+// blocks return and the multiparameter's target follows.
+TEST(ZAudioPluginModularBlockThreads, AutomatedBlocksMoveTargetsWithoutWaitingForTheEventLock) {
+  Block b(true, 1);
+  WatchedModule* module = b.Add(0);
+  b.Build();
+  b.engine.RebuildParameterTable(false);
+  ZPluginParameterTable& table = b.engine.ParameterTable();
+  ZMultiParameter& macro = *b.engine.GetMultiParameter(0);
+  int32_t target = -1, automated = -1;
+  for (int32_t i = 0; i < table.Count(); ++i) {
+    if (table.ParameterAt(i) == &module->level) target = i;
+    if (table.ParameterAt(i) == &macro.Value) automated = i;
+  }
+  ASSERT_GE(target, 0);
+  ASSERT_GE(automated, 0);
+  ZTargetParameter& link = macro.AddLink(table.GetName(target));
+  ASSERT_EQ(link.GetTarget(), &module->level);
+  link.Value.SetNormalizedQuiet(0.0);
+  link.MaxValue.SetNormalizedQuiet(1.0);
+  b.Fill(0.5f);
+  for (int32_t i = 0; i < 4; ++i) b.Run();
+  // The GUI side listens, so posts have somebody to tell.
+  struct Listener : ZEventReceiver {
+    void OnChange(const ZParameterEvent&) {}
+  } listener;
+  macro.Value.DeferredChangeEvent().Subscribe(&listener, &Listener::OnChange);
+  const double before = module->level.GetNormalized();
+
+  ZRealTimeWatch watch;
+  std::atomic<bool> done{false}, held{false};
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool heldThroughout = false;
+  const bool wasRunning = ZEventLock::IsFrameworkRunning();
+  ZEventLock::SetFrameworkRunning(true);
+  std::thread holder([&] {
+    ZEventLock hold;
+    held.store(true);
+    std::unique_lock<std::mutex> guard(mutex);
+    // The limit only ends a broken run: blocks that wait finish after it, and the test fails.
+    heldThroughout = finished.wait_for(guard, std::chrono::seconds(20), [&] { return done.load(); });
+  });
+  while (!held.load()) std::this_thread::yield();
+  for (int32_t i = 0; i < 16; ++i) {
+    // As a host's process call: the parameter changes, then the audio.
+    ZRealTimeGuard::AudioCall call("test host");
+    b.engine.SetParameterFromHost(8, automated, (i + 1) / 16.0);
+    b.Run();
+  }
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    done.store(true);
+  }
+  finished.notify_all();
+  holder.join();
+  ZEventLock::SetFrameworkRunning(wasRunning);
+  EXPECT_TRUE(heldThroughout) << "a block waited for the event lock";
+  EXPECT_NEAR(macro.Value.GetNormalized(), 1.0, 1e-9);
+  EXPECT_NE(module->level.GetNormalized(), before);
+  EXPECT_NEAR(module->level.GetNormalized(), 1.0, 1e-6);
+  EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << watch.Describe();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  macro.Value.DeferredChangeEvent().RemoveSubscriber(&listener);
 }
 
 } // namespace

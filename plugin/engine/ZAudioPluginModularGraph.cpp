@@ -12,7 +12,6 @@
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
 
 #include <algorithm>
-#include <mutex>
 #include <memory>
 
 namespace {
@@ -56,7 +55,7 @@ ZAudioPluginModular::ModuleRecord& ZAudioPluginModular::FindModule(const ZString
 }
 
 void ZAudioPluginModular::DeleteProcessors() {
-  std::lock_guard<std::recursive_mutex> workList(workListLock_);
+  ZScopedLock workList(workListLock_);
   for (Processor* item : processors_) delete item;
   processors_.clear();
 }
@@ -121,7 +120,7 @@ void ZAudioPluginModular::RebuildGraphAndReport() {
 }
 
 bool ZAudioPluginModular::ModuleLatencyMoved() {
-  std::lock_guard<std::recursive_mutex> hold(workListLock_);
+  ZScopedLock hold(workListLock_);
   for (const Processor* item : processors_)
     if (std::max(0, item->module->GetModule()->GetTotalLatency()) != item->module->moduleLatency) return true;
   return false;
@@ -169,7 +168,7 @@ void ZAudioPluginModular::RebuildGraph(bool fullSetup) {
 
 void ZAudioPluginModular::BuildLocked(bool fullSetup) {
   // The latency check reads the work list without the processing lock.
-  std::lock_guard<std::recursive_mutex> workList(workListLock_);
+  ZScopedLock workList(workListLock_);
   const int32_t channels = modularChannels_;
   const int32_t n = std::max(GetChannelCount(), 1);
   const int32_t stride = GetChannelStride();

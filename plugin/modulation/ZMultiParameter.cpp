@@ -206,7 +206,7 @@ bool ZMultiParameter::IsUsed() const {
   const ZValue& value = Value.Value();
   if (std::fabs(value.Get() - value.GetDefault()) >= kEqual) return true;
   {
-    std::lock_guard<std::mutex> hold(dependantsLock_);
+    std::lock_guard<ZMutex> hold(dependantsLock_);
     if (!dependants_.empty()) return true;
   }
   ZScopedLock hold(listLock_);
@@ -217,7 +217,7 @@ bool ZMultiParameter::IsUsed() const {
 }
 
 bool ZMultiParameter::AddDependant(int32_t number) {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   if (std::find(dependants_.begin(), dependants_.end(), number) != dependants_.end()) return false;
   dependants_.push_back(number);
   dependantCount_.store(int32_t(dependants_.size()), std::memory_order_release);
@@ -226,7 +226,7 @@ bool ZMultiParameter::AddDependant(int32_t number) {
 }
 
 void ZMultiParameter::RemoveDependant(int32_t number) {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   auto it = std::find(dependants_.begin(), dependants_.end(), number);
   if (it == dependants_.end()) return;
   *it = dependants_.back();
@@ -235,7 +235,7 @@ void ZMultiParameter::RemoveDependant(int32_t number) {
 }
 
 void ZMultiParameter::RemoveDependantAt(int32_t index) {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   if (index < 0 || size_t(index) >= dependants_.size()) throw ZException("Index out of range.");
   dependants_[size_t(index)] = dependants_.back();
   dependants_.pop_back();
@@ -243,13 +243,13 @@ void ZMultiParameter::RemoveDependantAt(int32_t index) {
 }
 
 void ZMultiParameter::ClearDependants() {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   std::vector<int32_t>().swap(dependants_);
   dependantCount_.store(0, std::memory_order_release);
 }
 
 std::vector<int32_t> ZMultiParameter::GetDependants() const {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   return dependants_;
 }
 
@@ -382,7 +382,7 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   if (caller != kAnyThread) {
     // No copy on the audio thread: the list is walked under its lock, when free, and
     // otherwise by the next block's retry of this update.
-    std::unique_lock<std::mutex> hold(dependantsLock_, std::try_to_lock);
+    std::unique_lock<ZMutex> hold(dependantsLock_, std::try_to_lock);
     if (!hold.owns_lock()) {
       RetryNextBlock();
       return true;
@@ -627,7 +627,7 @@ void ZMultiParameter::ProcessMeterHeld(int32_t) {
     followedTarget_ = nullptr;
     return;
   }
-  std::unique_lock<std::mutex> hold(link->GetLock(), std::try_to_lock);
+  std::unique_lock<ZMutex> hold(link->GetLock(), std::try_to_lock);
   if (!hold.owns_lock()) return;
   followedTarget_ = link->GetTarget();
   const bool usable = link->HasActiveExpression();

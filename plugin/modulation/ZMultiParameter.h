@@ -25,6 +25,7 @@
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
+#include "library/platform/ZMutex.h"
 #include "plugin/modulation/ZParameterList.h"
 #include "plugin/modulation/ZParameterMulti.h"
 #include "plugin/parameters/ZParameterIntOff.h"
@@ -465,7 +466,7 @@ private:
 
   ZHashedString snapshotKey_;
   std::vector<int32_t> dependants_;
-  mutable std::mutex dependantsLock_;
+  mutable ZMutex dependantsLock_;
   // Value texts: the re-entry guards of GetValueText and GetValueFromText, the value-mode
   // expression (made on first use) and the editor's choice value.
   double BankValueAt(const ZTargetParameter& link, double x) const;
@@ -475,7 +476,7 @@ private:
   mutable std::unique_ptr<ZValueModeExpression> valueModeExpression_;
   // Formatting and parsing share the expression object; they may come from the GUI and a
   // host thread at once (never from the audio thread).
-  mutable std::mutex valueModeExpressionLock_;
+  mutable ZMutex valueModeExpressionLock_;
   std::unique_ptr<ZMultiParameterChoiceValue> choiceValue_;
   // The rest mark (null: none), last: only the rarer writes read it here (the watched
   // numbers tell it themselves).
