@@ -33,6 +33,12 @@ public:
 
   // Count n; grows (allocates) only when n exceeds the capacity. The content is undefined.
   float* Size(int32_t n);
+  // Capacity for n at least, the count kept: set-up's room for the blocks to come.
+  void Reserve(int32_t n) {
+    const int32_t count = count_;
+    Size(n);
+    count_ = count;
+  }
   void Free() noexcept;
 
   float* Data() const { return data_; }

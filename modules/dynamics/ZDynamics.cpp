@@ -150,6 +150,12 @@ void ZDynamics::ResetProcessing() {
   block_.SetSampleRate(GetSampleRate());
   channels_.Resize(n);
   for (int32_t c = 0; c < channels_.Count(); ++c) block_.ResetChannel(channels_[c]);
+  // The meters' buffers hold the longest block beforehand: blocks never grow them.
+  const int32_t longest = std::max({GetPreparedBlockSize(), GetMaxBlockSize(), 256});
+  for (int32_t c = 0; c < channels_.Count(); ++c) {
+    channels_[c].LevelMeter.Reserve(longest);
+    channels_[c].GainMeter.Reserve(longest);
+  }
   // The meters' buffers: the gain curves reported after each block.
   block_.KeepGain = true;
   block_.KeepLevel = true;

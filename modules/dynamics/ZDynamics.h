@@ -161,6 +161,9 @@ private:
   void ShowCurve(const ZPointArray& curve, double maximize);
   // The custom shape (squares of the graph's points) into `curve`, reusing its points.
   void TakeCustomShape(ZPointArray& curve);
+  // The shape's lock held (true) or left alone: tried, and not again in a host call on the
+  // audio thread after a failed try.
+  bool TryShape(bool exclusive);
   // Frees the spare display points beyond what a computed curve needs (see Store).
   void TrimSpareDisplayPoints();
   float* const* SideChainInputs(float** inputs) const;
@@ -170,8 +173,9 @@ private:
   ZDynamicsBlockSettings settings_;
   ZDynamicsCurveScratch curveScratch_;
   std::vector<ZEnvelopePoint*> spareDisplayPoints_;
-  // The shape's points' lock (ShapeGraph.Points.Lock).
+  // The shape's points' lock (ShapeGraph.Points.Lock), and the audio thread's tries of it.
   ZCriticalSection shapeLock_;
+  CallTries shapeTries_;
   ZPointArrayEvaluator makeupCurve_;
   ZDynamicsSection sections_[2];
   int32_t handedProcessors_ = 0;

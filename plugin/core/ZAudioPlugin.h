@@ -1235,6 +1235,8 @@ private:
   void ProcessTimedMultiParameters(int32_t length);
   ZPluginDefinition& PresetDefinition();
   ZPluginDefinition* presetDefinition_ = nullptr;
+  // The definition's display lock as the audio thread tries it.
+  CallTries displayTries_;
 
   // The editor (ZAudioPluginEditor.cpp).
   ZPluginEditorWindow* editorWindow_ = nullptr;

@@ -31,6 +31,7 @@
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventReceiver.h"
+#include "library/platform/ZThisThread.h"
 #include "plugin/core/ZAutomationEventList.h"
 #include "plugin/core/ZAutomationInterpolation.h"
 #include "plugin/core/ZMIDIQueue.h"
@@ -355,6 +356,10 @@ public:
   // processing or parameter lock, which those blocks hold, and is kept for the next
   // block instead. Any thread.
   bool OffTheRunningAudioThread() const;
+  // True inside a host block, or between blocks on the thread that ran the latest one (a
+  // host's process call before its block, a VST 2.4 setParameter there): what the caller
+  // changes only tries locks. Any thread.
+  bool OnTheAudioThread() const;
   // The top-level plug-in's block begins (ZClock milliseconds) on the calling thread.
   void NoteBlockStart(int64_t milliseconds);
   // The top of the plug-in tree, whose blocks run the tree's; this plug-in here.
@@ -362,6 +367,27 @@ public:
   ZAudioPluginBase& BlockTop() { return const_cast<ZAudioPluginBase&>(std::as_const(*this).BlockTop()); }
   // True on a thread inside a host block of any plug-in (the audio thread).
   static bool InBlockOnThisThread();
+  // The calling thread's count of top-level host blocks it finished; the top-level plug-in's
+  // block counts its own at its end.
+  static uint32_t HostCallNumber();
+  static void EndHostCall();
+  // What the audio thread tries of one lock in one host call: once a try failed, later
+  // tries in the same call (a later host change, the next sub-block) fail at once, and the
+  // work waits for the next call as it would after the failed try.
+  class CallTries {
+  public:
+    bool Skip(const ZAudioPluginBase& plugin) const {
+      return failedIn_ == HostCallNumber() && thread_ == ZThisThread::Id() && plugin.OnTheAudioThread();
+    }
+    void Failed() {
+      failedIn_ = HostCallNumber();
+      thread_ = ZThisThread::Id();
+    }
+
+  private:
+    uint32_t failedIn_ = ~0u;
+    uint32_t thread_ = 0;
+  };
   // Marks the calling thread as inside a host block while it lives.
   struct BlockDepth {
     BlockDepth();
@@ -553,6 +579,7 @@ private:
   ZParameterChangeSlots hostChanges_;    // table or processing lock was busy
   ZParameterChangeSlots editedChanges_;  // parameter lock was busy
   ZParameterChangeSlots controllerChanges_;  // made off the running audio thread
+  CallTries hostTries_;  // the table and processing locks of the host path
   // Edits of the audio thread for the GUI side, and the top's mark that some plug-in of
   // the tree holds one.
   ZParameterChangeSlots handedOverEdits_;

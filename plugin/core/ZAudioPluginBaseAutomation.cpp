@@ -26,6 +26,7 @@ constexpr int32_t kEndOfBlock = ZAutomationEvent::kEndOfBlock;
 std::atomic<bool> contextMenuNeedsModifier{false};
 
 thread_local int32_t t_blockDepth = 0;
+thread_local uint32_t t_hostCalls = 0;
 
 bool Differs(double a, double b) { return std::fabs(a - b) >= kScheduleStep; }
 
@@ -129,6 +130,10 @@ int32_t ZAudioPluginBase::EventTime(int32_t offset) const {
 
 bool ZAudioPluginBase::InBlockOnThisThread() { return t_blockDepth > 0; }
 
+uint32_t ZAudioPluginBase::HostCallNumber() { return t_hostCalls; }
+
+void ZAudioPluginBase::EndHostCall() { ++t_hostCalls; }
+
 ZAudioPluginBase::BlockDepth::BlockDepth() { ++t_blockDepth; }
 
 ZAudioPluginBase::BlockDepth::~BlockDepth() { --t_blockDepth; }
@@ -145,6 +150,10 @@ bool ZAudioPluginBase::OffTheRunningAudioThread() const {
   if (thread == 0 || thread == ZThisThread::Id()) return false;
   const int64_t age = ZClock::Now() - top.processingTimeStamp_.load(std::memory_order_relaxed);
   return age <= kRunningWindow && age >= -kRunningWindow;
+}
+
+bool ZAudioPluginBase::OnTheAudioThread() const {
+  return InBlockOnThisThread() || BlockTop().latestBlockThread_.load(std::memory_order_relaxed) == ZThisThread::Id();
 }
 
 void ZAudioPluginBase::SetParameterFromHost(int32_t offset, int32_t index, double value) {
@@ -166,10 +175,17 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t offset, int32_t index, doubl
 }
 
 bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double value, bool force) {
+  if (hostTries_.Skip(*this)) return false;
   ZTryLock table(TableLock(), true);
-  if (!table.Held()) return false;
+  if (!table.Held()) {
+    hostTries_.Failed();
+    return false;
+  }
   ZTryLock processing(ProcessingLock(), false);
-  if (!processing.Held()) return false;
+  if (!processing.Held()) {
+    hostTries_.Failed();
+    return false;
+  }
   // Under the table lock, so that a kept change is never applied after this newer one. A
   // kept change being applied leaves the slot alone: it may hold a newer one. One that
   // this change replaces may have set the value already: it is scheduled all the same.
@@ -268,11 +284,13 @@ void ZAudioPluginBase::CancelScheduledAutomation(int32_t index) {
 void ZAudioPluginBase::ApplyPendingHostChanges() {
   // Each kind is taken out only under the lock that its direct path holds while it
   // forgets the kept change, so a kept change never lands after a newer direct one.
-  if (hostChanges_.HasPending()) {
+  if (hostChanges_.HasPending() && !hostTries_.Skip(*this)) {
     ZTryLock table(TableLock(), true);
     ZTryLock processing(ProcessingLock(), false);
     if (table.Held() && processing.Held())
       hostChanges_.Drain([&](int32_t index, double value) { return ApplyHostChange(kEndOfBlock, index, value, true); });
+    else
+      hostTries_.Failed();
   }
   if (editedChanges_.HasPending() || controllerChanges_.HasPending()) {
     ZTryLock parameters(ParameterLock(), true);

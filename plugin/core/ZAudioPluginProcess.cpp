@@ -122,6 +122,13 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   outputPeakCount_ = 0;
   if (frames <= 0 || !outputs) return;
   const BlockDepth depth;
+  // The end of the top-level block ends the host call for the locks' tries.
+  struct CallEnd {
+    bool top;
+    ~CallEnd() {
+      if (top) EndHostCall();
+    }
+  } callEnd{!GetParent()};
   if (!GetParent()) NoteHostBlockStart();
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits.

@@ -296,7 +296,7 @@ double ZMultiParameter::ProcessingRate() const {
 // ---- Update ----------------------------------------------------------------------------
 
 bool ZMultiParameter::UpdateTargets(bool notify, bool force) {
-  return Update(notify, force, plugin_ && plugin_->OnBlockThread() ? kAudioThread : kAnyThread);
+  return Update(notify, force, plugin_ && plugin_->OnTheAudioThread() ? kAudioThread : kAnyThread);
 }
 
 void ZMultiParameter::RetryNextBlock() {
