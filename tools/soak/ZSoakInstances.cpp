@@ -2,8 +2,10 @@
 // process, as a host session does when the plug-in is added and removed again and again,
 // and reports whether anything stays behind.
 //
-//   soakinstances [--instances 1000] [--editor-every 10] [--rss-limit-mib 4] LIBRARY.so
+//   soakinstances [--instances 1000] [--editor-every 10] [--rss-limit-mib 4] [--seconds S] LIBRARY.so
 //
+// --seconds stops creating instances once S seconds have passed; the figures are then
+// those of the instances made (at least 10 are made whatever the limit).
 // The library is loaded and entered once. Each instance is initialised, set up for 48 kHz
 // stereo, processes eight blocks of noise (its output must stay finite), is deactivated,
 // terminated and released; every tenth also opens its editor in a window of this process
@@ -50,6 +52,7 @@ struct Options {
   int instances = 1000;
   int editorEvery = 10;
   double rssLimitMiB = 4.0;
+  double seconds = 0.0;  // no limit
   std::string library;
 };
 
@@ -262,7 +265,7 @@ void Print(const char* stage, const Figures& f) {
 int Usage(const char* why) {
   std::fprintf(stderr,
                "soakinstances: %s\nusage: soakinstances [--instances N] [--editor-every N] [--rss-limit-mib M] "
-               "LIBRARY.so\n",
+               "[--seconds S] LIBRARY.so\n",
                why);
   return 2;
 }
@@ -280,6 +283,8 @@ int main(int argc, char** argv) {
       options.editorEvery = std::atoi(argv[++i]);
     else if (arg == "--rss-limit-mib" && hasValue)
       options.rssLimitMiB = std::atof(argv[++i]);
+    else if (arg == "--seconds" && hasValue)
+      options.seconds = std::atof(argv[++i]);
     else if (!arg.empty() && arg[0] != '-' && options.library.empty())
       options.library = arg;
     else
@@ -299,10 +304,19 @@ int main(int argc, char** argv) {
   try {
     Session session(options, display);
     const Figures start = Measure(display);
-    Figures tenth;
+    Figures tenth = start;
+    const auto began = std::chrono::steady_clock::now();
+    int made = 0, editors = 0;
     for (int i = 1; i <= options.instances; ++i) {
+      if (i > 10 && options.seconds > 0.0 &&
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() >= options.seconds)
+        break;
       std::string why;
-      if (!session.RunInstance(i % options.editorEvery == 0, why)) {
+      const bool editor = i % options.editorEvery == 0;
+      const bool ok = session.RunInstance(editor, why);
+      ++made;
+      if (editor) ++editors;
+      if (!ok) {
         std::printf("failure instance %d: %s\n", i, why.c_str());
         // The first few name what went wrong; the count says how often.
         if (++failures >= 5) break;
@@ -316,7 +330,8 @@ int main(int argc, char** argv) {
       }
     }
     const Figures last = Measure(display);
-    std::printf("instances %d\neditors %d\n", options.instances, options.instances / options.editorEvery);
+    // What ran, not what was asked for: a time limit or failures may stop the run early.
+    std::printf("instances %d\neditors %d\nasked %d\n", made, editors, options.instances);
     Print("start", start);
     Print("after_10", tenth);
     Print("after_last", last);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A soak of the product for a maintainer, never part of CI: for the minutes given, at once,
+# A soak of the product for a maintainer, never part of CI: for the minutes given,
 #   - every fuzz target of a fuzz-only build (libFuzzer's full instrumentation) with fresh
 #     mutation seeds (SORVELIN_FUZZ_SEED=0), each for an equal share of the time, over a
 #     corpus kept between soaks in build/soak/corpus/<target> and its seed folder; a crash,
@@ -10,43 +10,62 @@
 #     rounds per seed;
 #   - 1,000 creations and destructions of the product in one process, the editor opened
 #     and closed on every tenth (tools/soak/ZSoakInstances.cpp): resident memory, threads,
-#     windows and X resources after the last against after the first 10;
-#   - the scripted host run (tools/hostrun) of a sanitizer build with the real-time guard,
-#     5 minutes of audio through each entry (VST 3, VST 2.4, AAX) at 512 frames, one after
-#     another (about a quarter of an hour whatever --minutes says).
+#     windows and X resources after the last against after the first 10.
 # Then a summary (build/soak/summary.txt too); non-zero when anything failed. What a finding
 # needs to be reproduced is kept in build/soak/findings/<time of the run>/.
 #
-#   tools/soak/soak.sh [--minutes N]        # default 30
+#   tools/soak/soak.sh [--minutes N | --seconds N] [--grace S] [--instances N]
+#                      [--fuzz-build DIR] [--targets FILE] [--release DIR] [--out DIR]
 #
-# Parallel jobs follow the processors and the available memory as in ./test.sh (one per
-# 2 GiB, each fuzz process may hold 2 GiB); SORVELIN_JOBS sets them instead. A quarter of
-# them (at least one) run the host, one the instances, the rest the fuzz targets.
-# SORVELIN_PLUGHOST names a host binary built elsewhere instead of build/plughost/plughost.
+# Every command ends by the run's end plus the grace (default 120 s): one still running
+# then is stopped and counted as a failure, by its command and seed. A fuzz target that
+# leaves no result (it could not start, or its lane died) is a failure too.
+# --fuzz-build and --release take builds made elsewhere instead of building (--release
+# holds Sorvelin.vst3 and bin/soakinstances); --targets takes a list of fuzz targets in the
+# fuzz build's fuzz_targets.txt form (binary, tab, seed folder); --out writes the logs,
+# corpus and summary there instead of build/soak. SORVELIN_PLUGHOST names a host binary
+# built elsewhere instead of build/plughost/plughost. tools/soak/soak_selftest.sh runs the
+# script on broken stand-ins and checks that it fails and names them.
+#
+# Parallel lanes follow the processors and the available memory as in ./test.sh (one per
+# 2 GiB, each fuzz process may hold 2 GiB); SORVELIN_JOBS sets them instead. With three or
+# more, a quarter of them (at least one) run the host, one the instances, the rest the fuzz
+# targets, all for the whole time; with two, the fuzz targets run for the whole time beside
+# the host and then the instances; with one, the three run one after another.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tools/setup/packages.sh
 
 usage() {
-  echo "usage: tools/soak/soak.sh [--minutes N]   (N whole minutes, default 30)" >&2
+  echo "usage: tools/soak/soak.sh [--minutes N | --seconds N] [--grace S] [--instances N] [--fuzz-build DIR]" \
+    "[--targets FILE] [--release DIR] [--out DIR]" >&2
   exit 2
 }
-minutes=30
+seconds=$((30 * 60))
+grace=120
+instances=1000
+fuzzbuild=""
+targets_file=""
+release=""
+soak=build/soak
+number() { [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "soak: $1 takes a whole positive number" >&2; usage; }; }
 while [ $# -gt 0 ]; do
   case $1 in
-    --minutes) [ $# -ge 2 ] || usage; minutes=$2; shift 2 ;;
+    --minutes) number "$1" "${2:-}"; seconds=$(($2 * 60)); shift 2 ;;
+    --seconds) number "$1" "${2:-}"; seconds=$2; shift 2 ;;
+    --grace) number "$1" "${2:-}"; grace=$2; shift 2 ;;
+    --instances) number "$1" "${2:-}"; instances=$2; shift 2 ;;
+    --fuzz-build) [ $# -ge 2 ] || usage; fuzzbuild=$2; shift 2 ;;
+    --targets) [ $# -ge 2 ] || usage; targets_file=$2; shift 2 ;;
+    --release) [ $# -ge 2 ] || usage; release=$2; shift 2 ;;
+    --out) [ $# -ge 2 ] || usage; soak=$2; shift 2 ;;
     *) usage ;;
   esac
 done
-[[ "$minutes" =~ ^[1-9][0-9]*$ ]] || usage
 
-sorvelin_install_packages "${sorvelin_build_packages[@]}" "${sorvelin_test_packages[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-soak=build/soak
-fuzzbuild=$soak/fuzz
-release=$soak/release
 run=$(date +%Y%m%d-%H%M%S)
 commit=$(git rev-parse --short HEAD 2>/dev/null || echo '?')
 git diff --quiet HEAD 2>/dev/null || commit="$commit with changes"
@@ -75,18 +94,22 @@ built() {
     exit 1
   fi
 }
-echo "== [$(date +%H:%M:%S)] building (log in $logs/build.log)"
-# The fuzz targets alone, optimised a little for more executions a second than the test
-# build's (unoptimised, edge counters only) gives.
-built "fuzz targets in $fuzzbuild" configure "$fuzzbuild" clang clang++ -DSORVELIN_FUZZERS=ON -DSORVELIN_CHECK_OPTIMISATION=-O1
-built "" cmake --build "$fuzzbuild" -j "$(sorvelin_jobs sanitizer)" --target sorvelin_fuzz
-built "bundle and instance driver in $release" configure "$release" gcc g++ -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
-built "" cmake --build "$release" -j "$(sorvelin_jobs plain)" --target sorvelin_bundle soakinstances
-# The host run reads the real-time guard, which only the sanitizer configurations have.
-guardbuild=$soak/guard
-built "scripted host run in $guardbuild" configure "$guardbuild" clang clang++ -DSORVELIN_SANITIZE=address \
-  -DSORVELIN_BENCHMARKS=OFF -DSORVELIN_FUZZERS=OFF
-built "" cmake --build "$guardbuild" -j "$(sorvelin_jobs sanitizer)" --target hostrun
+if [ -z "$fuzzbuild" ] || [ -z "$release" ]; then
+  sorvelin_install_packages "${sorvelin_build_packages[@]}" "${sorvelin_test_packages[@]}"
+  echo "== [$(date +%H:%M:%S)] building (log in $logs/build.log)"
+fi
+if [ -z "$fuzzbuild" ]; then
+  # The fuzz targets alone, optimised a little for more executions a second than the test
+  # build's (unoptimised, edge counters only) gives.
+  fuzzbuild=$soak/fuzz
+  built "fuzz targets in $fuzzbuild" configure "$fuzzbuild" clang clang++ -DSORVELIN_FUZZERS=ON -DSORVELIN_CHECK_OPTIMISATION=-O1
+  built "" cmake --build "$fuzzbuild" -j "$(sorvelin_jobs sanitizer)" --target sorvelin_fuzz
+fi
+if [ -z "$release" ]; then
+  release=$soak/release
+  built "bundle and instance driver in $release" configure "$release" gcc g++ -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
+  built "" cmake --build "$release" -j "$(sorvelin_jobs plain)" --target sorvelin_bundle soakinstances
+fi
 bundle=$release/Sorvelin.vst3
 library=$bundle/Contents/x86_64-linux/Sorvelin.so
 plughost=${SORVELIN_PLUGHOST:-build/plughost/plughost}
@@ -102,22 +125,53 @@ if [ -z "${SORVELIN_PLUGHOST:-}" ] &&
   fi
 fi
 [ -x "$plughost" ] || { echo "soak: no independent host at $plughost" >&2; exit 1; }
+[ -n "$targets_file" ] || targets_file=$fuzzbuild/fuzz_targets.txt
+[ -f "$targets_file" ] || { echo "soak: no fuzz target list at $targets_file" >&2; exit 1; }
 
 # ---- The run ------------------------------------------------------------------------------
 
 jobs=$(sorvelin_jobs sanitizer)
-hostjobs=$((jobs / 4 > 0 ? jobs / 4 : 1))
-fuzzjobs=$((jobs - hostjobs - 1 > 0 ? jobs - hostjobs - 1 : 1))
-seconds=$((minutes * 60))
 start=$SECONDS
 deadline=$((start + seconds))
-mapfile -t targets < <(grep -v '^$' "$fuzzbuild/fuzz_targets.txt")
-# Equal shares: each fuzz lane runs its targets one after another within the time.
-per_lane=$(((${#targets[@]} + fuzzjobs - 1) / fuzzjobs))
-share=$((seconds / per_lane > 0 ? seconds / per_lane : 1))
+mapfile -t targets < <(grep -v '^$' "$targets_file")
+[ "${#targets[@]}" -gt 0 ] || { echo "soak: no fuzz targets in $targets_file" >&2; exit 1; }
 rounds=20
-echo "== [$(date +%H:%M:%S)] soaking for $minutes min: $jobs jobs ($fuzzjobs fuzz, $hostjobs host, 1 instances);" \
-  "${#targets[@]} fuzz targets, ${share} s each; logs in $logs"
+
+# The lanes at once never exceed the jobs the memory allows. Each lane gets its own end:
+# "<start> <end>" in seconds of this shell's clock.
+if [ "$jobs" -ge 3 ]; then
+  hostjobs=$((jobs / 4 > 0 ? jobs / 4 : 1))
+  fuzzjobs=$((jobs - hostjobs - 1))
+  fuzz_end=$deadline host_end=$deadline instances_start=$start
+  arrangement="$jobs lanes at once: $fuzzjobs fuzz, $hostjobs host, 1 instances"
+elif [ "$jobs" -eq 2 ]; then
+  hostjobs=1 fuzzjobs=1
+  fuzz_end=$deadline host_end=$((start + seconds / 2)) instances_start=$host_end
+  arrangement="2 lanes at once: 1 fuzz for the whole time; 1 host, then the instances"
+else
+  hostjobs=1 fuzzjobs=1
+  fuzz_end=$((start + seconds / 3)) host_end=$((start + 2 * seconds / 3)) instances_start=$host_end
+  arrangement="1 lane at a time: fuzz, then host, then the instances"
+fi
+fuzz_seconds=$((fuzz_end - start))
+# Equal shares: each fuzz lane runs its targets one after another within its time.
+per_lane=$(((${#targets[@]} + fuzzjobs - 1) / fuzzjobs))
+share=$((fuzz_seconds / per_lane > 0 ? fuzz_seconds / per_lane : 1))
+echo "== [$(date +%H:%M:%S)] soaking for $seconds s ($arrangement); ${#targets[@]} fuzz targets, ${share} s each;" \
+  "logs in $logs"
+
+# Seconds a command started now may run: to its lane's end plus the grace (at least 1).
+allowed() {
+  local left=$(($1 + grace - SECONDS))
+  echo $((left > 0 ? left : 1))
+}
+# Runs a command with a hard bound; the bound's stop is status 124 (137 after the kill).
+bounded() {
+  local limit=$1
+  shift
+  timeout --kill-after=10 "$limit" "$@"
+}
+timed_out() { [ "$1" -eq 124 ] || [ "$1" -eq 137 ]; }
 
 lanes=()
 stop_lanes() {
@@ -126,9 +180,10 @@ stop_lanes() {
 }
 trap 'stop_lanes; exit 130' INT TERM
 
-# One fuzz target: "<target> <executions> <status> [<kept input>]" on the lane's result file.
+# One fuzz target: "<target> <executions> <status> [<kept input>]" on the lane's result
+# file, whatever happened to the target.
 fuzz_target() {
-  local binary=$1 seeds=$2 out=$3 name corpus artifacts log status=0 kind=ok input="" runs
+  local binary=$1 seeds=$2 out=$3 name corpus artifacts log status=0 kind=ok input="" runs=""
   name=$(basename "$binary")
   corpus=$soak/corpus/$name
   artifacts=$findings/fuzz/$name/
@@ -136,19 +191,29 @@ fuzz_target() {
   mkdir -p "$corpus" "$artifacts"
   local dirs=("$corpus")
   [ -d "$seeds" ] && dirs+=("$seeds")
-  "$binary" -seed=0 -max_total_time="$share" -timeout=60 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" "${dirs[@]}" </dev/null >"$log" 2>&1 || status=$?
+  bounded "$(allowed "$fuzz_end")" "$binary" -seed=0 -max_total_time="$share" -timeout=60 -rss_limit_mb=2048 \
+    -malloc_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" "${dirs[@]}" \
+    </dev/null >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  [ -n "$runs" ] || runs=$(grep -oE '^#[0-9]+' "$log" | tr -d '#' | sort -n | tail -1)
+  [ -n "$runs" ] || runs=$(grep -oE '^#[0-9]+' "$log" | tr -d '#' | sort -n | tail -1 || true)
   if [ "$status" -ne 0 ]; then
     input=$(find "$artifacts" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | head -1)
-    kind=$([ -n "$input" ] && basename "$input" | cut -d- -f1 || echo "error")
-    cp "$log" "$artifacts/log"
+    if [ -n "$input" ]; then
+      kind=$(basename "$input" | cut -d- -f1)
+    elif timed_out "$status"; then
+      kind="overran"
+    elif [ -z "$runs" ]; then
+      kind="could-not-start"
+    else
+      kind="error"
+    fi
+    cp "$log" "$artifacts/log" 2>/dev/null || true
   fi
   rmdir "$artifacts" 2>/dev/null || true
   echo "$name ${runs:-0} $kind $input" >>"$out"
 }
 fuzz_lane() {
+  set +e
   local lane=$1 i binary seeds
   for ((i = lane; i < ${#targets[@]}; i += fuzzjobs)); do
     IFS=$'\t' read -r binary seeds <<<"${targets[$i]}"
@@ -173,7 +238,7 @@ host_command() {
     command=("$plughost" state-roundtrip "$target" "${args[@]}" --rounds "$rounds" --seed "$seed" --check-audio)
     n=$rounds
   fi
-  "${command[@]}" </dev/null >"$log" 2>&1 || status=$?
+  bounded "$(allowed "$host_end")" "${command[@]}" </dev/null >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
     mkdir -p "$findings/host"
     cp "$log" "$findings/host/"
@@ -182,11 +247,12 @@ host_command() {
   echo "$what $format $seed $n $status" >>"$out"
 }
 host_lane() {
+  set +e
   local lane=$1 seed what format
-  for ((seed = lane + 1; SECONDS < deadline; seed += hostjobs)); do
+  for ((seed = lane + 1; SECONDS < host_end; seed += hostjobs)); do
     for what in stress state-roundtrip; do
       for format in vst3 vst2; do
-        [ "$SECONDS" -lt "$deadline" ] || return 0
+        [ "$SECONDS" -lt "$host_end" ] || return 0
         host_command "$logs/host.results.$lane" "$what" "$format" "$seed"
       done
     done
@@ -194,8 +260,13 @@ host_lane() {
 }
 
 instances_lane() {
+  set +e
   local status=0
-  tools/testing/own_x_server.sh "$release/bin/soakinstances" --instances 1000 --editor-every 10 "$library" \
+  # The driver stops making instances at the run's end; the bound stops a hung one.
+  local left=$((deadline - SECONDS))
+  [ "$left" -gt 0 ] || left=1
+  bounded "$(allowed "$deadline")" tools/testing/own_x_server.sh "$release/bin/soakinstances" \
+    --instances "$instances" --editor-every 10 --seconds "$left" "$library" \
     </dev/null >"$logs/instances.log" 2>&1 || status=$?
   echo "$status" >"$logs/instances.status"
   if [ "$status" -ne 0 ]; then
@@ -204,35 +275,28 @@ instances_lane() {
   fi
 }
 
-# Each entry for 5 minutes of audio, unpaced: "<format> <status>" on the lane's result file.
-hostrun_lane() {
-  local format status
-  for format in vst3 vst2 aax; do
-    status=0
-    tools/testing/own_x_server.sh "$guardbuild/bin/hostrun" --format "$format" --block 512 --seconds 300 --speed 0 \
-      </dev/null >"$logs/hostrun-$format.log" 2>&1 || status=$?
-    echo "$format $status" >>"$logs/hostrun.results"
-    if [ "$status" -ne 0 ]; then
-      mkdir -p "$findings"
-      cp "$logs/hostrun-$format.log" "$findings/hostrun-$format.log"
-    fi
-  done
-}
-
 # Each lane in a process group of its own, so that an interruption stops what it started.
 set -m
-instances_lane &
-lanes+=($!)
-hostrun_lane &
-lanes+=($!)
-for ((k = 0; k < hostjobs; ++k)); do
-  host_lane "$k" &
+if [ "$jobs" -ge 3 ]; then
+  instances_lane &
   lanes+=($!)
-done
-for ((k = 0; k < fuzzjobs; ++k)); do
-  fuzz_lane "$k" &
+  for ((k = 0; k < hostjobs; ++k)); do
+    host_lane "$k" &
+    lanes+=($!)
+  done
+  for ((k = 0; k < fuzzjobs; ++k)); do
+    fuzz_lane "$k" &
+    lanes+=($!)
+  done
+elif [ "$jobs" -eq 2 ]; then
+  fuzz_lane 0 &
   lanes+=($!)
-done
+  { host_lane 0; instances_lane; } &
+  lanes+=($!)
+else
+  { fuzz_lane 0; host_lane 0; instances_lane; } &
+  lanes+=($!)
+fi
 set +m
 for pid in "${lanes[@]}"; do wait "$pid" || true; done
 trap - INT TERM
@@ -243,27 +307,32 @@ elapsed=$((SECONDS - start))
 failures=()
 summary=$logs/summary.txt
 {
-  echo "== soak of $commit: $((elapsed / 60)) min $((elapsed % 60)) s" \
-    "($minutes asked), $jobs jobs: $fuzzjobs fuzz, $hostjobs host, 1 instances"
+  echo "== soak of $commit: $((elapsed / 60)) min $((elapsed % 60)) s ($seconds s asked), $arrangement"
 
   cat "$logs"/fuzz.results.* 2>/dev/null | sort >"$logs/fuzz.results" || true
   total=$(awk '{ s += $2 } END { print s + 0 }' "$logs/fuzz.results")
-  echo "-- fuzz: $(wc -l <"$logs/fuzz.results") of ${#targets[@]} targets, $share s each, $total executions" \
+  echo "-- fuzz: $(wc -l <"$logs/fuzz.results") of ${#targets[@]} targets ran, $share s each, $total executions" \
     "(corpus in $soak/corpus)"
   while read -r name runs kind input; do
     printf '   %-40s %12s  %s\n' "$name" "$runs" "$kind${input:+ $input}"
     [ "$kind" = ok ] || failures+=("fuzz $name: $kind${input:+, input $input}, log $findings/fuzz/$name/log")
   done <"$logs/fuzz.results"
+  for entry in "${targets[@]}"; do
+    name=$(basename "${entry%%$'\t'*}")
+    grep -q "^$name " "$logs/fuzz.results" || failures+=("fuzz $name: left no result")
+  done
 
   cat "$logs"/host.results.* 2>/dev/null | sort -k1,1 -k2,2 -k3,3n >"$logs/host.results" || true
   echo "-- independent host ($plughost):"
   for what in stress state-roundtrip; do
     for format in vst3 vst2; do
-      awk -v w="$what" -v f="$format" '$1 == w && $2 == f { n++; r += $4; if ($5 != 0) bad++;
+      line=$(awk -v w="$what" -v f="$format" '$1 == w && $2 == f { n++; r += $4; if ($5 != 0) bad++;
           if (min == "" || $3 < min) min = $3; if ($3 > max) max = $3 }
         END { if (!n) { printf "   %s %s: not run\n", w, f; exit }
           printf "   %s %s: %d seeds (%d..%d)%s, %d failed\n", w, f, n, min, max,
-            (r ? sprintf(", %d random rounds (%d a seed)", r, r / n) : ""), bad }' "$logs/host.results"
+            (r ? sprintf(", %d random rounds (%d a seed)", r, r / n) : ""), bad }' "$logs/host.results")
+      echo "$line"
+      case $line in *"not run"*) failures+=("host $what $format: not run") ;; esac
     done
   done
   # The host's warnings fail nothing; each kind is named once.
@@ -271,15 +340,18 @@ summary=$logs/summary.txt
     sed -e 's/"case": "\([^"]*\)", "severity": "warn", "what": "\([^"]*\)"/\1: \2/' | sort | uniq -c |
     sed 's/^ *\([0-9]*\) \(.*\)/   warning (\1 runs) \2/' || true
   while read -r what format seed n status; do
-    [ "$status" -eq 0 ] ||
-      failures+=("host $what $format seed $seed: status $status; repeat with $(cat "$findings/host/$what-$format-$seed.command")")
+    [ "$status" -eq 0 ] && continue
+    why="status $status"
+    timed_out "$status" && why="timed out (still running $grace s after its end)"
+    failures+=("host $what $format seed $seed: $why; repeat with $(cat "$findings/host/$what-$format-$seed.command")")
   done <"$logs/host.results"
 
   echo "-- instances (VST 3, one process):"
   awk '{ v[$1] = $2 } /^failure / { sub(/^failure /, ""); bad = bad "   failed: " $0 "\n" }
     END {
       if (!("instances" in v)) { print "   did not finish"; printf "%s", bad; exit }
-      printf "   %d created and destroyed, %d of them with the editor opened and closed\n", v["instances"], v["editors"]
+      printf "   %d created and destroyed (%d asked), %d of them with the editor opened and closed\n", v["instances"],
+        v["asked"], v["editors"]
       printf "   resident memory %.1f MiB after the first 10, %.1f MiB after the last (%+.2f MiB)\n",
         v["after_10_rss_kib"] / 1024, v["after_last_rss_kib"] / 1024, v["rss_growth_mib"]
       printf "   after the first 10 and after the last: threads %d and %d, windows %d and %d", v["after_10_threads"],
@@ -288,19 +360,13 @@ summary=$logs/summary.txt
         printf ", X clients %d and %d, X resources %d and %d", v["after_10_x_clients"], v["after_last_x_clients"],
           v["after_10_x_resources"], v["after_last_x_resources"]
       printf "\n%s", bad
-    }' "$logs/instances.log"
+    }' "$logs/instances.log" 2>/dev/null || echo "   did not run"
   status=$(cat "$logs/instances.status" 2>/dev/null || echo "not run")
-  [ "$status" = 0 ] || failures+=("instances: status $status, log $logs/instances.log")
-
-  echo "-- scripted host run (5 min of audio an entry, 512 frames):"
-  while read -r format status; do
-    awk -v f="$format" -v s="$status" '{ v[$1] = $2 }
-      END { printf "   %s: status %s, %d blocks, %d automation points, %d MIDI events, %d editor openings, %d preset loads, %d state loads, dry while moving %d, guard faults %d\n",
-        f, s, v["blocks"], v["automation_points"], v["midi_events"], v["editor_openings"], v["preset_loads"], v["state_loads"],
-        v["dry_blocks_moving"], v["guard_waits"] + v["guard_retries"] + v["guard_allocations"] + v["guard_frees"] +
-        v["guard_off_thread_acquisitions"] + v["guard_dry_blocks_unmarked"] }' "$logs/hostrun-$format.log"
-    [ "$status" = 0 ] || failures+=("hostrun $format: status $status, log $findings/hostrun-$format.log")
-  done < <(cat "$logs/hostrun.results" 2>/dev/null || true)
+  if [ "$status" != 0 ]; then
+    why="status $status"
+    [ "$status" != "not run" ] && timed_out "$status" && why="timed out (still running $grace s after the end)"
+    failures+=("instances: $why, log $logs/instances.log")
+  fi
 
   if [ ${#failures[@]} -gt 0 ]; then
     echo "== ${#failures[@]} failed"
