@@ -102,37 +102,43 @@ have_libfuzzer() {
 
 # The sanitizer test build also holds the fuzz binary: its libraries, compiled once, carry
 # the fuzzer's coverage instrumentation for the fuzz stage.
+# The independent host is named only once built (the plughost stage builds it): a named host
+# that is missing is a configure error.
 configure_test() {
-  local fuzz=OFF
+  local fuzz=OFF host=""
   have_libfuzzer && fuzz=ON
+  [ -x build/plughost/plughost ] && host="$PWD/build/plughost/plughost"
   configure build/test clang -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
-    -DSORVELIN_FUZZERS=$fuzz -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
+    -DSORVELIN_FUZZERS=$fuzz -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$host"
 }
 
-# The kernel levels this processor runs, for the summary: kernels_tests holds every copy
-# it can run natively against its level's model and the AVX-512 bodies on 256-bit halves
-# wherever it has AVX2; the suites that reach the kernels through their resolvers run again
-# at sse2, and at avx2 where the processor has AVX-512 (CMakeLists.txt).
+# The kernel levels the test binaries ran, for the summary, as CTest's log of the run
+# records them: the lines kernels_tests prints (which copies ran natively and whether the
+# AVX-512 bodies ran on 256-bit halves, which lane-function forms ran) and the SIMD levels
+# at which the suites that reach the kernels through their resolvers ran again
+# (CMakeLists.txt registers them as <suite>@<level>).
 kernel_levels=""
+kernel_log=""
 describe_kernel_levels() {
-  local flags
-  flags=" $(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null | cut -d: -f2) "
-  has() { case "$flags" in *" $1 "*) return 0 ;; esac; return 1; }
-  if has avx512f && has avx512dq && has avx512bw && has avx512vl; then
-    kernel_levels="natively SSE2, AVX2, AVX-512 (the AVX-512 bodies also on 256-bit halves); suites again at sse2 and avx2"
-  elif has avx2 && has fma; then
-    kernel_levels="natively SSE2, AVX2; AVX-512 emulated (its bodies on 256-bit halves against their models); suites again at sse2"
-  else
-    kernel_levels="natively SSE2; AVX2 and AVX-512 not run (their models only); suites again at sse2"
+  local log=$1/Testing/Temporary/LastTest.log copies lanes reruns
+  if [ ! -f "$log" ]; then
+    kernel_levels="no test log in $1"
+    return 0
   fi
+  copies=$(grep -m1 -o '\[ kernels  \] copies run natively: .*' "$log" | sed 's/^\[ kernels  \] //' || true)
+  lanes=$(grep -m1 -o '\[ kernels  \] lane functions: .*' "$log" | sed 's/^\[ kernels  \] //' || true)
+  reruns=$(grep -oE '^[0-9]+/[0-9]+ Test: [A-Za-z0-9_]+@[a-z0-9]+' "$log" | sed 's/.*@//' | sort -u | tr '\n' ' ' || true)
+  kernel_levels="${copies:-the kernel copies did not run}; ${lanes:-the lane functions did not run}; suites again at ${reruns:-no other level}"
+  kernel_levels=${kernel_levels% }
 }
 
 stage_test() {
   # With the independent host built (the plughost stage), CTest also runs it on the bundle.
   # The benchmarks are built and run by the optimised build (stage benchmarks).
-  describe_kernel_levels
   step configure configure_test
   step build build_in build/test sanitizer
+  # The summary reads the run's log, also when the run fails.
+  kernel_log=build/test
   step run run_ctest build/test
 }
 
@@ -253,7 +259,10 @@ report() {
   [ ${#step_times[@]} -gt 0 ] && printf '   %s\n' "${step_times[@]}"
   [ -n "$stage_name" ] && echo "   $stage_name ${step_name:-} failed"
   printf '   %-24s %6ds %9ss\n' total "$SECONDS" "$(seconds $(($(child_ticks) - start_ticks)))"
-  [ -n "$kernel_levels" ] && echo "== kernel levels: $kernel_levels"
+  if [ -n "$kernel_log" ]; then
+    describe_kernel_levels "$kernel_log"
+    echo "== kernel levels: $kernel_levels"
+  fi
   if [ ${#failures[@]} -gt 0 ]; then
     echo "== failed"
     printf '   %s\n' "${failures[@]}"

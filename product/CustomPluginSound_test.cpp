@@ -8,6 +8,7 @@
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/dsp/ZDetectorChannel.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/utility/ZCrossover.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -530,6 +532,36 @@ TEST(ProductSound, BlocksAllocateNothingInAnyModeWithTheDuckersActive) {
   }
 }
 
+// The default patch at each host block size: no block allocates, the first after each
+// set-up included (the host's block size, then a new rate), whether its sub-blocks are the
+// host's block or shorter.
+TEST(ProductSound, NoBlockAllocatesAtAnyHostBlockSizeTheFirstAfterASetUpIncluded) {
+  for (int32_t frames : {32, 64, 512, 4096}) {
+    Product p;
+    const size_t n = size_t(frames);
+    std::vector<float> l(n), r(n), ol(n), orr(n);
+    float* ins[2] = {l.data(), r.data()};
+    float* outs[2] = {ol.data(), orr.data()};
+    uint32_t seed = 7;
+    auto blocks = [&](int32_t count, const char* after) {
+      for (int32_t b = 0; b < count; ++b) {
+        for (int32_t i = 0; i < frames; ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          l[size_t(i)] = r[size_t(i)] = float(int32_t(seed >> 8) - (1 << 23)) * (0.3f / float(1 << 23));
+        }
+        ZAllocationCounter allocations;
+        p.host.ProcessAudio(ins, outs, frames);
+        ASSERT_EQ(allocations.Count(), 0) << frames << " frames, block " << b << " after " << after;
+      }
+    };
+    p.host.SetBlockSize(frames);
+    Pump();
+    blocks(std::max(4, 24000 / frames), "the block size");
+    p.host.SetSampleRate(44100.0);
+    Pump();
+    blocks(std::max(4, 24000 / frames), "the rate");
+  }
+}
 
 // ---- Neutral modules ----------------------------------------------------------------------
 
@@ -648,10 +680,42 @@ double AppliedGain(ZDynamics& d) {
   return gain.Count() > 0 ? sum / gain.Count() : 1.0;
 }
 
+// The lowest level the ducker's detector reached in samples [from, from + count) of a
+// render of `frames` (after the warm-up), block by block: its level buffer holds each
+// block's detector values (power, as the gain curve reads them) when the block ends.
+struct TrackedRender {
+  Product::Output out;
+  double lowestLevel = std::numeric_limits<double>::infinity();
+};
+TrackedRender RenderTracked(Product& p, ZDynamics& d, int32_t frames, const std::function<float(int32_t)>& left,
+                            const std::function<float(int32_t)>& right, int32_t from, int32_t count) {
+  TrackedRender r;
+  for (int32_t at = 0; at < frames; at += kBlock) {
+    const int32_t n = std::min(kBlock, frames - at);
+    const auto l = [&](int32_t i) { return left(at + i); };
+    const auto q = [&](int32_t i) { return right(at + i); };
+    const Product::Output piece = p.Render(n, l, q, at == 0 ? kWarmUp : 0);
+    r.out.left.insert(r.out.left.end(), piece.left.begin(), piece.left.end());
+    r.out.right.insert(r.out.right.end(), piece.right.begin(), piece.right.end());
+    if (at + n <= from || at >= from + count) continue;
+    const ZDetectorBuffer& level = d.Channels()[0].LevelMeter;
+    for (int32_t i = 0; i < level.Count(); ++i) r.lowestLevel = std::min(r.lowestLevel, double(level.Data()[i]));
+  }
+  return r;
+}
+
 // Each lane's ducker (Left / Right mode: the left input feeds Delay A, the right Delay B)
 // under a 440 Hz tone at half scale for 1.5 s, then silence. Its side chain is the dry
-// input, so the echo falls while the tone plays, by what the ducker's curve gives at its
-// detector's level, and comes back once the tone has stopped for the release time.
+// input, so the echo falls while the tone plays, and comes back once the tone has stopped
+// for the release time.
+//
+// How far it falls follows from the ducker's threshold T and ratio R at its detector's
+// level L (the detector's power, as its gain curve reads it): above T the hard-knee curve
+// takes (20 log10 L - 20 log10 T) (1 - 1/R) dB off, and neither the knee (the corner
+// rounded inside its two lines) nor the curve's square-root domain (a chord under the
+// concave curve) takes less. The gain falls as the level rises, so the echo falls by at
+// least that at the lowest level the detector reached. T is the threshold parameter's
+// value squared (a level parameter holds the square root of its gain).
 TEST(ProductSound, DuckingLowersTheEchoWhileTheInputPlaysAndReleasesAfterIt) {
   const int32_t toneLength = kRate + kRate / 2;
   const std::function<float(int32_t)> tone = [=](int32_t i) {
@@ -663,11 +727,7 @@ TEST(ProductSound, DuckingLowersTheEchoWhileTheInputPlaysAndReleasesAfterIt) {
     const char* ducker;
     bool left;
   } const lanes[] = {{40, "Dynamics 1", true}, {41, "Dynamics 2", false}};
-  // The least reduction asked at each amount: the ducker's curve at its detector's level
-  // gives 2.2 dB at 0.25, 5.1 dB at 0.5 and 22.1 dB at 1 for this tone.
-  struct Amount {
-    double value, leastDb;
-  } const amounts[] = {{0.25, 2.0}, {0.5, 4.8}, {1.0, 21.5}};
+  const double amounts[] = {0.25, 0.5, 1.0};
   const int32_t window = kRate / 2, from = kRate;  // the second echo onwards, tone still on
   for (const Lane& lane : lanes) {
     auto render = [&](Product& p) {
@@ -680,20 +740,29 @@ TEST(ProductSound, DuckingLowersTheEchoWhileTheInputPlaysAndReleasesAfterIt) {
     const std::vector<float> reference = render(plain);
     const double level = Rms(reference, from, window);
     ASSERT_GT(level, 0.1) << lane.ducker;
-    for (const Amount& a : amounts) {
+    double previous = 0.0;
+    for (const double amount : amounts) {
       Product p;
       p.Set(3, 0.0);
-      p.Set(lane.control, a.value);
+      p.Set(lane.control, amount);
       ZDynamics& d = Ducker(p, lane.ducker);
-      EXPECT_FALSE(d.Bypass().IsOn()) << lane.ducker << " " << a.value;
-      Product::Output out = p.Render(from + window, lane.left ? tone : silence, lane.left ? silence : tone);
-      const std::vector<float> ducked = Echo(lane.left ? out.left : out.right, tone);
+      EXPECT_FALSE(d.Bypass().IsOn()) << lane.ducker << " " << amount;
+      const TrackedRender r =
+          RenderTracked(p, d, from + window, lane.left ? tone : silence, lane.left ? silence : tone, from, window);
+      const std::vector<float> ducked = Echo(lane.left ? r.out.left : r.out.right, tone);
       const double reduction = -Db(Rms(ducked, from, window) / level);
-      EXPECT_GE(reduction, a.leastDb) << lane.ducker << " " << a.value;
+      const double threshold = d.Processors[0].Threshold.Value().Get(), ratio = d.Processors[0].Ratio.Value().Get();
+      ASSERT_GT(ratio, 1.0) << lane.ducker;
+      const double least = std::max(0.0, (Db(r.lowestLevel) - Db(threshold * threshold)) * (1.0 - 1.0 / ratio));
+      EXPECT_GT(least, 0.0) << "the detector stays above the threshold: " << lane.ducker << " " << amount;
+      EXPECT_GE(reduction, least) << lane.ducker << " " << amount;
+      // A larger amount (a lower threshold) ducks deeper.
+      EXPECT_GT(reduction, previous) << lane.ducker << " " << amount;
+      previous = reduction;
       // The echo falls by the ducker's own gain, not by something else on the way.
-      EXPECT_NEAR(reduction, -Db(AppliedGain(d)), 0.3) << lane.ducker << " " << a.value;
+      EXPECT_NEAR(reduction, -Db(AppliedGain(d)), 0.3) << lane.ducker << " " << amount;
       // The other lane is not ducked.
-      const std::vector<float>& other = lane.left ? out.right : out.left;
+      const std::vector<float>& other = lane.left ? r.out.right : r.out.left;
       EXPECT_LT(Peak(other, 0, int32_t(other.size())), kQuiet) << lane.ducker;
     }
     // Released: from the release time after the tone's end the echo is the plain one

@@ -9,7 +9,9 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
+#include "modules/dynamics/ZDynamics.h"
 #include "plugin/core/testing/ZRecordingHost.h"
+#include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "product/ZPluginFactory.h"
 #include "product/ZProductDefinition.h"
@@ -127,6 +129,15 @@ TEST(CustomPlugin, HostsSeeTheFortyThreePublicMultiparametersByName) {
     EXPECT_NE(Utf8Of(p.GetParameterDisplayName(i, true)).find(names[i]), std::string::npos) << i;
   // The meters stay internal.
   for (int32_t i : {43, 44}) EXPECT_FALSE(a.Multi(i).Value.HasFlag(ZParameterBase::kHostExposed)) << i;
+  // The duckers' look-ahead is hidden, and still a table entry a link finds by its name.
+  for (const char* ducker : {"Dynamics 1", "Dynamics 2"}) {
+    auto* dynamics = dynamic_cast<ZDynamics*>(p.FindModule(ZString(ducker)).GetModule());
+    ASSERT_NE(dynamics, nullptr) << ducker;
+    EXPECT_TRUE(dynamics->LookAhead.HasFlag(ZParameterBase::kHidden)) << ducker;
+    const int32_t index = p.GetParameterIndexOf(&dynamics->LookAhead);
+    ASSERT_GE(index, 43) << ducker;
+    EXPECT_EQ(p.FindParameterByName(p.GetParameterName(index)), index) << ducker;
+  }
 }
 
 TEST(CustomPlugin, TheEngineConfigurationGivesTheMultiparameterDefinitions) {

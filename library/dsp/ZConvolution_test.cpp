@@ -174,9 +174,13 @@ TEST(ZConvolution, OutputEqualsTheDirectConvolutionFromTheFirstSample) {
 }
 
 // The head's sums run through the FIR kernel, whose copies group outputs by their place in
-// a call: another cutting of the input moves only the head's rounding, at most the
-// difference of two orders of its sum (2 x 256 x 2^-24 x the sum of |h x| over the head).
-// The transform stages see the same 128-sample blocks whatever the cutting.
+// a call: another cutting of the input moves only the order in which output n sums its
+// H + 1 terms (the partitions' output P[n], which the transform stages give alike for any
+// cutting since they see the same 128-sample blocks, and the H products h[k] x[n - k] of
+// the head, H = headLength). Any order of a float sum of m terms lies within
+// gamma(m) = m u / (1 - m u), u = 2^-24, of the exact sum times the sum of the terms'
+// magnitudes (each term passes at most m roundings: its product and the additions), so
+// two orders differ by at most 2 gamma(H + 1) (|P[n]| + sum |h[k] x[n - k]|).
 TEST(ZConvolution, BlockCuttingMovesOnlyTheHeadsRoundingAndInPlaceChangesNoBit) {
   // Three levels with offsets 3 and 3; long enough for every level to contribute.
   const std::vector<float> h = Response(10000, 5);
@@ -184,14 +188,21 @@ TEST(ZConvolution, BlockCuttingMovesOnlyTheHeadsRoundingAndInPlaceChangesNoBit) 
   ZConvolution kernel;
   kernel.Initialize(h.data(), 10000);
   const std::vector<float> whole = Convolve(kernel, x, 0);
+  // The partitions' output alone: the same kernel with its head silent.
+  ZConvolution partitions;
+  partitions.Initialize(h.data(), 10000);
+  std::fill(partitions.head, partitions.head + kernel.headLength, 0.0f);
+  const std::vector<float> p = Convolve(partitions, x, 0);
+  const double m = double(kernel.headLength + 1), u = 0x1p-24;
+  const double gamma = m * u / (1.0 - m * u);
   for (int32_t block : {1, 7, 128, 864}) {
     SCOPED_TRACE(block);
     const std::vector<float> cut = Convolve(kernel, x, block);
     for (size_t n = 0; n < x.size(); ++n) {
-      double magnitude = 0.0;
+      double magnitude = std::fabs(double(p[n]));
       for (size_t k = 0; k < size_t(kernel.headLength) && k <= n; ++k)
         magnitude += std::fabs(double(kernel.head[k]) * double(x[n - k]));
-      ASSERT_LE(std::fabs(double(cut[n]) - double(whole[n])), 2.0 * 256.0 * 0x1p-24 * magnitude) << n;
+      ASSERT_LE(std::fabs(double(cut[n]) - double(whole[n])), 2.0 * gamma * magnitude) << n;
     }
   }
   ZConvolution::State state;

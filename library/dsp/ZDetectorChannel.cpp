@@ -5,6 +5,12 @@
 
 float* ZDetectorBuffer::Size(int32_t n) {
   if (n < 0) n = 0;
+  Reserve(n);
+  count_ = n;
+  return data_;
+}
+
+void ZDetectorBuffer::Reserve(int32_t n) {
   if (n > capacity_) {
     const int32_t capacity = ZArrayStorage::ShrinkTarget(n, capacity_, 2);
     data_ = static_cast<float*>(ZArrayStorage::Reallocate(ZArrayHeap::kAligned, data_,
@@ -12,8 +18,6 @@ float* ZDetectorBuffer::Size(int32_t n) {
                                                           size_t(capacity) * sizeof(float)));
     capacity_ = capacity;
   }
-  count_ = n;
-  return data_;
 }
 
 void ZDetectorBuffer::Free() noexcept {

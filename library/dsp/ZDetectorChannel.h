@@ -33,12 +33,9 @@ public:
 
   // Count n; grows (allocates) only when n exceeds the capacity. The content is undefined.
   float* Size(int32_t n);
-  // Capacity for n at least, the count kept: set-up's room for the blocks to come.
-  void Reserve(int32_t n) {
-    const int32_t count = count_;
-    Size(n);
-    count_ = count;
-  }
+  // Capacity for n, the count unchanged: set-up reserves the longest block, so that the
+  // block never allocates.
+  void Reserve(int32_t n);
   void Free() noexcept;
 
   float* Data() const { return data_; }
@@ -61,6 +58,12 @@ struct ZDetectorChannel {
   // The block the detector reads in the current block (set by the block's Process).
   const float* DetectorSource = nullptr;
 
+  // Room in the meter blocks and the detector's input block for blocks of n (set-up).
+  void ReserveBlocks(int32_t n) {
+    LevelMeter.Reserve(n);
+    GainMeter.Reserve(n);
+    DetectorInput.Reserve(n);
+  }
   // Nothing points into the record.
   void Relocated() {}
   // Detector values as after a reset with its windows' storage freed, meters, input block

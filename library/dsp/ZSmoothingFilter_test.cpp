@@ -2,11 +2,14 @@
 // circular convolution, the one-tap copy, and no allocation once reserved.
 #include "library/dsp/ZSmoothingFilter.h"
 
+#include "library/kernels/testing/ZKernelLevels.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -44,6 +47,38 @@ TEST(ZSmoothingFilter, KernelIsANormalisedGaussianOptionallyFlattened) {
   EXPECT_EQ(t[0], t[512]);
   f.Setup(4.0, 1.0);
   for (int32_t i = 0; i < f.GetTapCount(); ++i) EXPECT_NEAR(f.GetTaps()[i], 1.0f / 9.0f, 1e-7f) << "flat";
+}
+
+// The flat mix runs through the scale-and-offset kernel on the float taps (two roundings at
+// SSE2, one fused step at the AVX levels) and normalises by their sum: at every level each
+// tap stays within a few units in the last place of the kernel mixed and normalised in
+// double from the exact taps, the former form (measured: at most 2 units here).
+TEST(ZSmoothingFilter, TheFlatMixStaysWithinAFewUnitsOfTheDoubleMixAtEveryLevel) {
+  for (const int32_t level : KernelLevelsOnThisMachine()) {
+    const ZForcedKernelLevel forced(level);
+    double worst = 0.0;
+    for (const double length : {1.5, 4.0, 17.3, 64.0, 255.5}) {
+      for (const double flat : {0.1, 0.37, 0.9}) {
+        ZSmoothingFilter f;
+        f.Setup(length, flat);
+        const int32_t e = int32_t(std::ceil(length));
+        ASSERT_EQ(f.GetTapCount(), 2 * e + 1);
+        std::vector<double> mixed;
+        double sum = 0.0;
+        for (int32_t i = -e; i <= e; ++i) {
+          const double u = 2.0 * double(i) / length;
+          mixed.push_back((1.0 - flat) * std::exp(-u * u) + flat);
+          sum += mixed.back();
+        }
+        for (int32_t i = 0; i <= 2 * e; ++i) {
+          const double want = mixed[size_t(i)] / sum;
+          worst = std::max(worst, std::fabs(double(f.GetTaps()[i]) - want) / (want * 0x1p-24));
+        }
+      }
+    }
+    std::printf("[ dsp      ] level %d: flat-mixed taps within %.2f units of the double mix\n", level, worst);
+    EXPECT_LE(worst, 4.0) << "level " << level;
+  }
 }
 
 TEST(ZSmoothingFilter, BothFormsAreTheCircularConvolution) {

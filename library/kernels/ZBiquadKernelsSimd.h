@@ -106,7 +106,7 @@ constexpr int kSectionChunk = 256;
 ZSIMD_INLINE void RefreshStageMatrix(ZBiquadFilter* stage) {
   if (__atomic_load_n(&stage->Changed, __ATOMIC_ACQUIRE) != 0 ||
       __atomic_load_n(&stage->BlockMatrices, __ATOMIC_ACQUIRE) == nullptr)
-    ZSIMD_COPY(BuildBiquadBlockMatrix)(stage);
+    g_BuildBiquadBlockMatrix(stage);
 }
 
 // Four outputs per step from the stage's current block matrix: the feed-forward sums
@@ -154,7 +154,8 @@ ZSIMD_INLINE void SectionBlocks(const ZBiquadFilter* stage, const Coefficients& 
 
 using namespace ZSIMD_NAMESPACE;
 
-// The copy's own entry points, also called directly by its cascade.
+// The copy's own entry points; its cascade reaches them (and they the matrix builders)
+// through their kernel pointers, resolved at the same level.
 void ZSIMD_COPY(BiquadFloat)(ZBiquadFilter* stage, BiquadState* state, const float* in, float* out, int count) {
 #if defined(ZSIMD_SSE2)
   SectionPairs(stage, state, in, out, count);
@@ -211,7 +212,7 @@ void ZSIMD_COPY(BiquadPairDouble)(ZFilterPairState* pair, double* history8, doub
   // A stale matrix is refreshed even for no samples, so the next block finds it current.
   // While another channel holds the pair's lock for its rebuild this one does not wait:
   // it filters from the coefficients, sample by sample.
-  const bool current = RefreshPairMatrix(pair, ZSIMD_COPY(BuildBiquadPairBlockMatrix));
+  const bool current = RefreshPairMatrix(pair, g_BuildBiquadPairBlockMatrix.Get());
   if (count <= 0) return;
   const PairCoefficients c = PairCoefficients::Of(*pair);
   PairHistory h = PairHistory::Of(history8);
@@ -448,7 +449,7 @@ void CascadeSamples(StageAt stage, HistoryAt history, int stageCount, const floa
                     bool pairs) {
   if (count <= 0 || stageCount <= 0) return;
   if (stageCount == 1) {
-    ZSIMD_COPY(BiquadFloat)(&stage(0), &history(0), in, out, count);
+    g_BiquadFloat(&stage(0), &history(0), in, out, count);
     return;
   }
   for (int s = 0; s < stageCount; s += 4) {
@@ -481,17 +482,17 @@ void Cascade(StageAt stage, HistoryAt history, int stageCount, const float* in, 
           ZFilterPairState* pair = stage(s).GetBlockMatrices(&stage(s + 1));
           if (!pair) {
             // Not reserved at set-up: the two stages one after the other (no allocation here).
-            ZSIMD_COPY(BiquadDouble)(&stage(s), &ha, chunk, chunk, n);
-            ZSIMD_COPY(BiquadDouble)(&stage(s + 1), &hb, chunk, chunk, n);
+            g_BiquadDouble(&stage(s), &ha, chunk, chunk, n);
+            g_BiquadDouble(&stage(s + 1), &hb, chunk, chunk, n);
             continue;
           }
           double h8[8] = {ha.x1, ha.x2, hb.x1, hb.x2, ha.y1, ha.y2, hb.y1, hb.y2};
-          ZSIMD_COPY(BiquadPairDouble)(pair, h8, chunk, n);
+          g_BiquadPairDouble(pair, h8, chunk, n);
           ha.x1 = h8[0], ha.x2 = h8[1], hb.x1 = h8[2], hb.x2 = h8[3];
           ha.y1 = h8[4], ha.y2 = h8[5], hb.y1 = h8[6], hb.y2 = h8[7];
         }
       }
-      for (; s < stageCount; ++s) ZSIMD_COPY(BiquadDouble)(&stage(s), &history(s), chunk, chunk, n);
+      for (; s < stageCount; ++s) g_BiquadDouble(&stage(s), &history(s), chunk, chunk, n);
       for (int i = 0; i < n; ++i) out[done + i] = float(chunk[i]);
       done += n;
     }

@@ -1,6 +1,8 @@
-// The filter kernels over blocks of 512 samples: one section at each level against a
+// The filter kernels: one section at each level over blocks of 512 samples against a
 // plain double direct-form loop, and the oversampler's ten-stage low-pass cascade in pair
-// mode at each level (the AVX copies against the SSE2 one). "allocs" must stay 0.
+// mode and as single stages at each level over blocks of 64 and 512 (the AVX copies
+// against the SSE2 one; each stage and pair is one call through its kernel pointer per
+// chunk). "allocs" must stay 0.
 #include "library/kernels/ZBiquadKernels.h"
 
 #include "library/dsp/ZBiquadFilter.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -56,26 +59,34 @@ void BM_BiquadDirectFormLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BiquadDirectFormLoop);
 
+// Each level at blocks of 64 and 512 frames.
+void CascadeArguments(benchmark::internal::Benchmark* b) {
+  for (const int32_t level : {kInstructionSetSse2, kInstructionSetAvx2, kInstructionSetAvx512})
+    for (const int32_t frames : {64, 512}) b->Args({level, frames});
+}
+
 void BM_PairModeCascade10(benchmark::State& state) {
   ZDenormalGuard guard;
+  const int frames = int(state.range(1));
   ZBiquadFilter stages[10];
   for (int s = 0; s < 10; ++s) LowPass(stages[s], 0.5 + 0.3 * s);
   stages[0].PairedProcessing = 1;
   PrepareFilterPairs(stages, 10);
   BiquadState h[10] = {};
-  std::vector<float> in = KernelTestSignal(kFrames, 2), out(kFrames);
-  RunAtLevel(state, kFrames, [&] { ProcessFilterCascade(stages, h, 10, in.data(), out.data(), kFrames, true); });
+  std::vector<float> in = KernelTestSignal(frames, 2), out(static_cast<size_t>(frames));
+  RunAtLevel(state, frames, [&] { ProcessFilterCascade(stages, h, 10, in.data(), out.data(), frames, true); });
 }
-BENCHMARK(BM_PairModeCascade10)->Apply(KernelLevels);
+BENCHMARK(BM_PairModeCascade10)->Apply(CascadeArguments);
 
 void BM_SingleStageCascade10(benchmark::State& state) {
   ZDenormalGuard guard;
+  const int frames = int(state.range(1));
   ZBiquadFilter stages[10];
   for (int s = 0; s < 10; ++s) LowPass(stages[s], 0.5 + 0.3 * s);
   BiquadState h[10] = {};
-  std::vector<float> in = KernelTestSignal(kFrames, 2), out(kFrames);
-  RunAtLevel(state, kFrames, [&] { ProcessFilterCascade(stages, h, 10, in.data(), out.data(), kFrames, true); });
+  std::vector<float> in = KernelTestSignal(frames, 2), out(static_cast<size_t>(frames));
+  RunAtLevel(state, frames, [&] { ProcessFilterCascade(stages, h, 10, in.data(), out.data(), frames, true); });
 }
-BENCHMARK(BM_SingleStageCascade10)->Apply(KernelLevels);
+BENCHMARK(BM_SingleStageCascade10)->Apply(CascadeArguments);
 
 } // namespace

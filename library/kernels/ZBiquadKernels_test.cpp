@@ -762,11 +762,18 @@ TEST(ZBiquadKernelsTest, StalePairMatrixIsRebuiltOnceAlsoForNoSamples) {
 // The AVX levels' double section makes a stale matrix current also for no samples, and
 // leaves the history alone.
 TEST(ZBiquadKernelsTest, StaleStageMatrixIsRebuiltByTheDoubleSectionAlsoForNoSamples) {
-  std::vector<std::pair<const char*, ZBiquadDoubleFn>> copies;
+  // Each level's section with the matrix builder it calls resolved at that level (-1: the
+  // AVX-512 body on halves, with the builder's body on halves).
+  std::vector<int32_t> levels;
   for (const int32_t level : KernelLevelsOnThisMachine())
-    if (level >= kInstructionSetAvx2) copies.push_back({"level", g_BiquadDouble.Copy(KernelCopyForLevel(level))});
-  if (DetectInstructionSet() >= kInstructionSetAvx2) copies.push_back({"AVX-512 body", BiquadDoubleAvx512Emulated});
-  for (const auto& [name, section] : copies) {
+    if (level >= kInstructionSetAvx2) levels.push_back(level);
+  if (DetectInstructionSet() >= kInstructionSetAvx2) levels.push_back(-1);
+  for (const int32_t level : levels) {
+    const ZForcedKernelLevel forced(level < 0 ? kInstructionSetAvx2 : level);
+    if (level < 0) g_BuildBiquadBlockMatrix.InstallForTesting(BuildBiquadBlockMatrixAvx512Emulated);
+    const ZBiquadDoubleFn section =
+        level < 0 ? BiquadDoubleAvx512Emulated : g_BiquadDouble.Copy(KernelCopyForLevel(level));
+    const char* name = level < 0 ? "AVX-512 body" : "level";
     ZBiquadFilter f;
     SetSection(f, 0.6, -0.3, 0.2, 1.2, -0.5);
     ASSERT_EQ(f.Changed, 1);
@@ -796,19 +803,25 @@ TEST(ZBiquadKernelsTest, SectionPairAndCascadeCopiesEqualTheirLevelModels) {
   using Double = ZBiquadDoubleFn;
   using Pair = ZBiquadPairDoubleFn;
   using Cascade = ZFilterCascadeFn;
-  const ZLevelModels<Float> floatModels{BiquadFloatModel<false>, BiquadFloatModel<true>, BiquadFloatAvx512Emulated};
+  // The sections refresh their matrices, and the cascade runs its stages and pairs,
+  // through the kernel pointers: on halves, their bodies on halves.
+  const auto matricesOnHalves = [] {
+    g_CombineBiquadPair.InstallForTesting(CombineBiquadPairAvx512Emulated);
+    g_BuildBiquadBlockMatrix.InstallForTesting(BuildBiquadBlockMatrixAvx512Emulated);
+    g_BuildBiquadPairBlockMatrix.InstallForTesting(BuildBiquadPairBlockMatrixAvx512Emulated);
+  };
+  const ZLevelModels<Float> floatModels{BiquadFloatModel<false>, BiquadFloatModel<true>, BiquadFloatAvx512Emulated,
+                                        true, matricesOnHalves};
   const ZLevelModels<Double> doubleModels{BiquadDoubleModel<false>, BiquadDoubleModel<true>,
-                                          BiquadDoubleAvx512Emulated};
+                                          BiquadDoubleAvx512Emulated, true, matricesOnHalves};
   const ZLevelModels<Pair> pairModels{BiquadPairDoubleModel<false>, BiquadPairDoubleModel<true>,
-                                      BiquadPairDoubleAvx512Emulated};
-  // The pairs' records are combined and their matrices built through the kernel pointers.
+                                      BiquadPairDoubleAvx512Emulated, true, matricesOnHalves};
   const ZLevelModels<Cascade> cascadeModels{CascadeModel<false>, CascadeModel<true>, ProcessFilterCascadeAvx512Emulated,
-                                            true, [] {
-                                              g_CombineBiquadPair.InstallForTesting(CombineBiquadPairAvx512Emulated);
-                                              g_BuildBiquadBlockMatrix.InstallForTesting(
-                                                  BuildBiquadBlockMatrixAvx512Emulated);
-                                              g_BuildBiquadPairBlockMatrix.InstallForTesting(
-                                                  BuildBiquadPairBlockMatrixAvx512Emulated);
+                                            true, [matricesOnHalves] {
+                                              matricesOnHalves();
+                                              g_BiquadFloat.InstallForTesting(BiquadFloatAvx512Emulated);
+                                              g_BiquadDouble.InstallForTesting(BiquadDoubleAvx512Emulated);
+                                              g_BiquadPairDouble.InstallForTesting(BiquadPairDoubleAvx512Emulated);
                                             }};
   auto section = [](bool growing) {
     return [growing](Float f, ZKernelArrays& a, int n) {

@@ -8,13 +8,8 @@
 #define ZSIMD_AVX512_EMULATED 1
 #include "library/kernels/ZSimd.h"
 #include "library/kernels/ZSimdDouble.h"
-#include "library/kernels/ZVectorRamp.h"
-#include "library/kernels/ZVectorValueMapping.h"
-
-// The ramps the body fills its positions with: the bodies on halves of those kernels.
-double FillRampAvx512Emulated(float* out, int count, double start, double step);
-ZVECTOR_VALUE_MAPPING_KERNELS(Avx512Emulated)
-
+// The body fills its ramps' positions through the ramp kernels' pointers; the copy tests
+// put those kernels' bodies on halves there.
 #include "library/kernels/ZCurvePeriodicSimd.h"
 
 #if defined(__clang__)

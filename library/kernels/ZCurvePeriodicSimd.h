@@ -252,7 +252,7 @@ template <class Map>
 ZSIMD_INLINE void FillThenMapDouble(double* out, double start, double step, int count, const Map& map) {
   if (count <= 0) return;
   if (!(__builtin_fabs(step) < kHeldStep)) {
-    ZSIMD_COPY(FillRampDouble)(out, count, start, step);
+    g_FillRampDouble(out, count, start, step);
   } else {
     for (int i = 0; i < count; ++i) out[i] = start;
   }
@@ -262,7 +262,7 @@ template <class Map>
 ZSIMD_INLINE void FillThenMap(float* out, double start, double step, int count, const Map& map) {
   if (count <= 0) return;
   if (!(__builtin_fabs(step) < kHeldStep)) {
-    ZSIMD_COPY(FillRamp)(out, count, start, step);
+    g_FillRamp(out, count, start, step);
   } else {
     const float at = float(start);
     for (int i = 0; i < count; ++i) out[i] = at;

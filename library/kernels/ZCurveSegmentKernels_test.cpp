@@ -1,6 +1,7 @@
 #include "library/kernels/ZCurveSegmentKernels.h"
 
 #include "library/kernels/ZVectorMaps.h"
+#include "library/kernels/ZVectorRamp.h"
 #include "library/kernels/ZVectorValueMapping.h"
 #include "library/kernels/testing/ZCurveModels.h"
 #include "library/kernels/testing/ZGainRampModels.h"
@@ -24,6 +25,8 @@
 // ZVectorValueMappingAvx512Emulated_test.cpp).
 ZVECTOR_MAPS_COPIES(Avx512Emulated)
 ZVECTOR_VALUE_MAPPING_KERNELS(Avx512Emulated)
+// The ramp kernel's body on halves (ZVectorRampAvx512Emulated_test.cpp).
+double FillRampAvx512Emulated(float* out, int count, double start, double step);
 
 namespace {
 
@@ -32,6 +35,11 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 void InstallAffineMapsOnHalves() {
   g_ScaleAndOffset.InstallForTesting(ScaleAndOffsetAvx512Emulated);
   g_ScaleOffsetDouble.InstallForTesting(ScaleOffsetDoubleAvx512Emulated);
+}
+// The power, stairs and sine ramps fill their positions through the ramp kernels' pointers.
+void InstallRampsOnHalves() {
+  g_FillRamp.InstallForTesting(FillRampAvx512Emulated);
+  g_FillRampDouble.InstallForTesting(FillRampDoubleAvx512Emulated);
 }
 const double kPi = 3.141592653589793;
 
@@ -491,6 +499,7 @@ void AddRampCases(std::vector<ZKernelCase>& cases, const std::string& name, cons
   const Block* b = &block;
   models.rampFloat.avx512Emulated = rampFloatHalves;
   models.rampDouble.avx512Emulated = rampDoubleHalves;
+  models.rampFloat.calleesOnHalves = models.rampDouble.calleesOnHalves = InstallRampsOnHalves;
   cases.push_back(LevelKernelCase(name + " ramp float", rampFloat, rampFloatRef, models.rampFloat,
                                   [b](auto f, ZKernelArrays& a, int n) { f(b, a.F(0), kStart, kStep, n); },
                                   floatTolerance));
@@ -641,12 +650,12 @@ TEST(ZCurveSegmentKernels, SinglePrecisionLinearPowerAndSineEqualTheirLevelModel
                                       SegmentPowerAtFloatAvx512Emulated};
   const ZLevelModels<PowerRamp> powerRamp{RampLaneModel<ZPowerSegment, PowerLaneModel<false>, false>,
                                           RampLaneModel<ZPowerSegment, PowerLaneModel<true>, true>,
-                                          SegmentPowerRampFloatAvx512Emulated};
+                                          SegmentPowerRampFloatAvx512Emulated, true, InstallRampsOnHalves};
   const ZLevelModels<SineAt> sineAt{AtLaneModel<ZSineSegment, SineLaneModel>,
                                     AtLaneModel<ZSineSegment, SineLaneModel>, SegmentSineAtFloatAvx512Emulated};
   const ZLevelModels<SineRamp> sineRamp{RampLaneModel<ZSineSegment, SineLaneModel, false>,
                                         RampLaneModel<ZSineSegment, SineLaneModel, true>,
-                                        SegmentSineRampFloatAvx512Emulated};
+                                        SegmentSineRampFloatAvx512Emulated, true, InstallRampsOnHalves};
   const ZPowerSegment* power = &kPower;
   const ZSineSegment* sine = &kSine;
   // The linear map at both AVX levels: scale and offset narrowed to float, one fused step.
@@ -713,13 +722,13 @@ TEST(ZCurveSegmentKernels, DoublePowerAndSineEqualTheirLevelModels) {
                                       SegmentPowerAtDoubleAvx512Emulated};
   const ZLevelModels<PowerRamp> powerRamp{RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<false>, false>,
                                           RampDoubleLaneModel<ZPowerSegment, PowerDoubleLaneModel<true>, true>,
-                                          SegmentPowerRampDoubleAvx512Emulated};
+                                          SegmentPowerRampDoubleAvx512Emulated, true, InstallRampsOnHalves};
   const ZLevelModels<SineAt> sineAt{AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
                                     AtDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>,
                                     SegmentSineAtDoubleAvx512Emulated};
   const ZLevelModels<SineRamp> sineRamp{RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<false>, false>,
                                         RampDoubleLaneModel<ZSineSegment, SineDoubleLaneModel<true>, true>,
-                                        SegmentSineRampDoubleAvx512Emulated};
+                                        SegmentSineRampDoubleAvx512Emulated, true, InstallRampsOnHalves};
   const ZPowerSegment* power = &kPower;
   const ZSineSegment* sine = &kSine;
   RunKernelCopyTests({

@@ -24,8 +24,8 @@ void ZSIMD_COPY(BiquadTwoPairsDouble)(ZFilterPairState* first, double* firstHist
   const int blocks = count & ~3;
   // Both matrices must be current; a pair whose lock another channel holds for its
   // rebuild leaves the work to BiquadPairDouble, which does not wait for it either.
-  if (blocks >= 8 && RefreshPairMatrix(first, ZSIMD_COPY(BuildBiquadPairBlockMatrix)) &&
-      RefreshPairMatrix(second, ZSIMD_COPY(BuildBiquadPairBlockMatrix))) {
+  if (blocks >= 8 && RefreshPairMatrix(first, g_BuildBiquadPairBlockMatrix.Get()) &&
+      RefreshPairMatrix(second, g_BuildBiquadPairBlockMatrix.Get())) {
     PairBlocks a(first, firstHistory8), b(second, secondHistory8);
     // The second pair takes the first pair's block from the step before.
     __m256d pending = a.Step(_mm256_loadu_pd(signal));
@@ -40,7 +40,7 @@ void ZSIMD_COPY(BiquadTwoPairsDouble)(ZFilterPairState* first, double* firstHist
     signal += blocks;
     count -= blocks;
   }
-  ZSIMD_COPY(BiquadPairDouble)(first, firstHistory8, signal, count);
-  ZSIMD_COPY(BiquadPairDouble)(second, secondHistory8, signal, count);
+  g_BiquadPairDouble(first, firstHistory8, signal, count);
+  g_BiquadPairDouble(second, secondHistory8, signal, count);
 #endif
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 // The pair kernels' bodies on halves (ZBiquadKernelsAvx512Emulated_test.cpp).
+ZBIQUAD_KERNEL_COPIES(Avx512Emulated)
 ZBIQUAD_AVX_KERNEL_COPIES(Avx512Emulated)
 
 namespace {
@@ -49,6 +50,7 @@ TEST(ZFilterPairChainTest, EveryCopyEqualsThePairsInSeries) {
       g_CombineBiquadPair.InstallForTesting(CombineBiquadPairAvx512Emulated);
       g_BuildBiquadBlockMatrix.InstallForTesting(BuildBiquadBlockMatrixAvx512Emulated);
       g_BuildBiquadPairBlockMatrix.InstallForTesting(BuildBiquadPairBlockMatrixAvx512Emulated);
+      g_BiquadPairDouble.InstallForTesting(BiquadPairDoubleAvx512Emulated);
     }
     for (const bool unstable : {false, true}) {
       for (const int split : {1, 5, 8, 13, 64, 600}) {

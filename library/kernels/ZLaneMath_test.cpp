@@ -1,4 +1,5 @@
 #include "library/kernels/testing/ZLaneMathModels.h"
+#include "library/kernels/testing/ZSixteenLaneEstimate.h"
 #include "library/platform/ZProcessorFeatures.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,12 @@
 // 2 sine, 3 cosine, 4 a^b over whole groups of `width` lanes.
 void LaneFunctionAvx2(int function, float* out, const float* a, const float* b, int count, int width);
 void LaneFunctionAvx512Emulated(int function, float* out, const float* a, const float* b, int count, int width);
+// ZLaneMathAvx512_test.cpp: the real 512-bit forms (only where the processor has them).
+void LaneFunctionAvx512(int function, float* out, const float* a, const float* b, int count, int width);
 // The double lanes: function 0 exp, 1 log, 2 sine.
 void LaneDoubleFunctionAvx2(int function, double* out, const double* a, int count, int width);
 void LaneDoubleFunctionAvx512Emulated(int function, double* out, const double* a, int count, int width);
+void LaneDoubleFunctionAvx512(int function, double* out, const double* a, int count, int width);
 
 namespace {
 
@@ -29,32 +33,55 @@ struct LaneForm {
   void (*run)(int, float*, const float*, const float*, int, int);
   int width;
   bool avx512;
+  // The real 512-bit form: its 16 lanes take the processor's 14-bit estimate.
+  bool processor = false;
 };
 
-// Every lane width of both levels this processor can run (the AVX-512 forms on 256-bit
-// halves); none without AVX2.
+// Every lane width of both levels this processor can run: the AVX-512 forms on 256-bit
+// halves wherever it has AVX2, and the real ones where it has AVX-512 F, DQ, BW and VL;
+// none without AVX2. The forms that ran are printed once.
 std::vector<LaneForm> Forms() {
-  if (DetectInstructionSet() < kInstructionSetAvx2) {
-    std::printf("[ kernels  ] lane functions: no AVX2 on this processor, only the models checked\n");
-    return {};
+  const int32_t machine = DetectInstructionSet();
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    std::printf("[ kernels  ] lane functions: %s\n",
+                machine >= kInstructionSetAvx512 ? "AVX2, AVX-512 natively and on 256-bit halves"
+                : machine >= kInstructionSetAvx2 ? "AVX2; AVX-512 on 256-bit halves only (not on this processor)"
+                                                 : "no AVX2 on this processor, only the models checked");
   }
-  return {{"AVX2 x4", LaneFunctionAvx2, 4, false},
-          {"AVX2 x8", LaneFunctionAvx2, 8, false},
-          {"AVX-512 x4", LaneFunctionAvx512Emulated, 4, true},
-          {"AVX-512 x8", LaneFunctionAvx512Emulated, 8, true},
-          {"AVX-512 x16", LaneFunctionAvx512Emulated, 16, true}};
+  if (machine < kInstructionSetAvx2) return {};
+  std::vector<LaneForm> forms = {{"AVX2 x4", LaneFunctionAvx2, 4, false},
+                                 {"AVX2 x8", LaneFunctionAvx2, 8, false},
+                                 {"AVX-512 x4 on halves", LaneFunctionAvx512Emulated, 4, true},
+                                 {"AVX-512 x8 on halves", LaneFunctionAvx512Emulated, 8, true},
+                                 {"AVX-512 x16 on halves", LaneFunctionAvx512Emulated, 16, true}};
+  if (machine >= kInstructionSetAvx512) {
+    forms.push_back({"AVX-512 x4", LaneFunctionAvx512, 4, true, true});
+    forms.push_back({"AVX-512 x8", LaneFunctionAvx512, 8, true, true});
+    forms.push_back({"AVX-512 x16", LaneFunctionAvx512, 16, true, true});
+  }
+  return forms;
 }
 
-float Model(Function f, float a, float b, bool avx512) {
+// `lanes`: the width of the lanes, which decides the reciprocal estimate of the tangents
+// (ZSixteenLaneEstimate.h).
+float Model(Function f, float a, float b, bool avx512, int lanes = 8) {
   switch (f) {
     case kExp: return LaneExpModel(a);
     case kLog: return LaneLogModel(a, avx512);
     case kSin: return LaneSinModel(a);
     case kCos: return LaneCosModel(a);
-    case kTanh: return LaneTanhModel(a);
-    case kAtan: return LaneAtanModel(a);
+    case kTanh: return LaneTanhModel(a, lanes);
+    case kAtan: return LaneAtanModel(a, lanes);
     default: return LanePowModel(a, b, avx512);
   }
+}
+
+// The model of `form`'s lanes: the real 16 lanes with the processor's 14-bit estimate.
+float ModelOf(const LaneForm& form, Function f, float a, float b = 0.0f) {
+  const ZSixteenLanesAs estimate(form.processor ? ZSixteenLanes::Processor : ZSixteenLanes::Halves);
+  return Model(f, a, b, form.avx512, form.width);
 }
 
 bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
@@ -100,7 +127,7 @@ TEST(ZLaneMath, WorkedValuesAtEveryLaneWidth) {
       // The value in every lane position of a 16-lane block.
       const std::vector<float> got = Apply(form, c.f, std::vector<float>(16, c.a), std::vector<float>(16, c.b));
       for (const float v : got)
-        ASSERT_TRUE(Same(v, Model(c.f, c.a, c.b, form.avx512))) << form.name << " function " << c.f << " of " << c.a;
+        ASSERT_TRUE(Same(v, ModelOf(form, c.f, c.a, c.b))) << form.name << " function " << c.f << " of " << c.a;
     }
   }
   // The models' worked values, which the lanes equal bit for bit above.
@@ -232,7 +259,18 @@ TEST(ZLaneMath, TanhAndAtanLanes) {
     }
     EXPECT_LE(worst, 3.0) << "function " << f;
     for (const LaneForm& form : Forms()) {
-      const int d = FirstDifference(Apply(form, f, in), model);
+      std::vector<float> own = model;
+      if (form.processor && form.width == 16) {
+        for (int i = 0; i < n; ++i) own[size_t(i)] = ModelOf(form, f, in[size_t(i)]);
+        // The 14-bit estimate's model keeps the same bound.
+        double worst14 = 0.0;
+        for (int i = 0; i < n; ++i) {
+          const double want = f == kTanh ? std::tanh(double(in[size_t(i)])) : std::atan(double(in[size_t(i)]));
+          worst14 = std::max(worst14, std::fabs(want) < 1e-30 ? 0.0 : Ulps(own[size_t(i)], want));
+        }
+        EXPECT_LE(worst14, 3.0) << "function " << f << ", 14-bit estimate";
+      }
+      const int d = FirstDifference(Apply(form, f, in), own);
       EXPECT_EQ(d, -1) << form.name << " function " << f << " of " << (d >= 0 ? in[size_t(d)] : 0.0f);
     }
   }
@@ -250,7 +288,7 @@ TEST(ZLaneMath, TanhAndAtanLanes) {
   for (const LaneForm& form : Forms()) {
     for (const float x : {0.625f, 44.0f, 50.0f, -2.0f, kNaN}) {
       const std::vector<float> got = Apply(form, kTanh, std::vector<float>(16, x));
-      ASSERT_TRUE(Same(got[0], LaneTanhModel(x))) << form.name << " tanh of " << x;
+      ASSERT_TRUE(Same(got[0], ModelOf(form, kTanh, x))) << form.name << " tanh of " << x;
     }
   }
 }
@@ -264,12 +302,19 @@ struct DoubleForm {
 };
 
 std::vector<DoubleForm> DoubleForms() {
-  if (DetectInstructionSet() < kInstructionSetAvx2) return {};
-  return {{"AVX2 x2", LaneDoubleFunctionAvx2, 2},
-          {"AVX2 x4", LaneDoubleFunctionAvx2, 4},
-          {"AVX-512 x2", LaneDoubleFunctionAvx512Emulated, 2},
-          {"AVX-512 x4", LaneDoubleFunctionAvx512Emulated, 4},
-          {"AVX-512 x8", LaneDoubleFunctionAvx512Emulated, 8}};
+  const int32_t machine = DetectInstructionSet();
+  if (machine < kInstructionSetAvx2) return {};
+  std::vector<DoubleForm> forms = {{"AVX2 x2", LaneDoubleFunctionAvx2, 2},
+                                   {"AVX2 x4", LaneDoubleFunctionAvx2, 4},
+                                   {"AVX-512 x2 on halves", LaneDoubleFunctionAvx512Emulated, 2},
+                                   {"AVX-512 x4 on halves", LaneDoubleFunctionAvx512Emulated, 4},
+                                   {"AVX-512 x8 on halves", LaneDoubleFunctionAvx512Emulated, 8}};
+  if (machine >= kInstructionSetAvx512) {
+    forms.push_back({"AVX-512 x2", LaneDoubleFunctionAvx512, 2});
+    forms.push_back({"AVX-512 x4", LaneDoubleFunctionAvx512, 4});
+    forms.push_back({"AVX-512 x8", LaneDoubleFunctionAvx512, 8});
+  }
+  return forms;
 }
 
 double DoubleModel(int f, double x) {

@@ -4,11 +4,49 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 namespace {
+
+// The AVX levels' exponential (both levels step four doubles at a time): blocks of eight,
+// then of four, each through the fused series when all its values lie inside the series'
+// range and through the reference otherwise; the rest through the reference.
+void ExpInPlaceModel(double* x, int count) {
+  using namespace zexp;
+  auto inside = [x](int from, int n) {
+    for (int k = from; k < from + n; ++k)
+      if (!(std::fabs(x[k]) <= kLimit)) return false;
+    return true;
+  };
+  auto series = [](double v) {
+    const double t = std::fma(v, kStepsPerLn2, kShifter);
+    const double n = t - kShifter;
+    const double r = std::fma(-n, kStepLow, std::fma(-n, kStepHigh, v));
+    const double r2 = r * r;
+    double h = kSeries[0];
+    for (int j = 1; j < 4; ++j) h = std::fma(h, r, kSeries[j]);
+    const double q = std::fma(h, r2, r);
+    const int64_t steps = std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kShifter);
+    const double step = kPow2Steps[steps & (kSteps - 1)];
+    const uint64_t biased = uint64_t(steps + kStepBias) >> 6;
+    return std::fma(step, q, step) * std::bit_cast<double>(biased << 52);
+  };
+  int i = 0;
+  for (const int block : {8, 4}) {
+    for (; i + block <= count; i += block) {
+      if (!inside(i, block)) {
+        ExpInPlaceScalar(x + i, block);
+        continue;
+      }
+      for (int k = i; k < i + block; ++k) x[k] = series(x[k]);
+    }
+  }
+  if (i < count) ExpInPlaceScalar(x + i, count - i);
+}
 
 // Within two units in the last place of std::exp over the series' range; beyond it,
 // infinities and NaN as std::exp gives them.
@@ -38,8 +76,11 @@ TEST(ZVectorExp, FollowsTheExponential) {
 TEST(ZVectorExp, CopiesMatchTheReference) {
   using A = ZKernelArrays;
   RunKernelCopyTests({
-      HalvesCase("ExpInPlace", g_ExpInPlace, ExpInPlaceScalar, ExpInPlaceAvx512Emulated,
-                 [](auto f, A& a, int n) { f(a.D(0), n); }, {1e-14, 0}),
+      // Every copy equals its level's model; the models stay within a unit or two in the last
+      // place of values up to 2, the data's largest.
+      LevelKernelCase("ExpInPlace", g_ExpInPlace, ExpInPlaceScalar,
+                      ZLevelModels<ZExpInPlaceFn>{ExpInPlaceModel, ExpInPlaceModel, ExpInPlaceAvx512Emulated},
+                      [](auto f, A& a, int n) { f(a.D(0), n); }, {1e-14, 0}),
   });
 }
 

@@ -4,11 +4,43 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
 namespace {
+
+// The AVX levels' logarithm (both levels step eight floats at a time): the reference's
+// operations with the nine steps of the polynomial fused, over the first count - count % 8
+// values; the rest through the reference.
+void LogFlooredModel(float* x, int count, float floor) {
+  const int lanes = count > 0 ? count & ~7 : 0;
+  for (int i = 0; i < lanes; ++i) {
+    float v = x[i] > floor ? x[i] : floor;
+    const uint32_t bits = std::bit_cast<uint32_t>(v);
+    float e = float(int32_t(bits >> 23) - 126);
+    v = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F000000u);
+    if (v < 0.707106781186547524f) {
+      e = e - 1.0f;
+      v = (v - 1.0f) + v;
+    } else {
+      v = v - 1.0f;
+    }
+    const float z = v * v;
+    float y = 7.0376836292e-2f;
+    for (const float c : {-1.1514610310e-1f, 1.1676998740e-1f, -1.2420140846e-1f, 1.4249322787e-1f, -1.6668057665e-1f,
+                          2.0000714765e-1f, -2.4999993993e-1f, 3.3333331174e-1f})
+      y = std::fma(y, v, c);
+    y = (y * v) * z;
+    y = y + e * -2.12194440e-4f;
+    y = y - z * 0.5f;
+    v = v + y;
+    x[i] = v + e * 0.693359375f;
+  }
+  if (lanes < count) LogFlooredScalar(x + lanes, count - lanes, floor);
+}
 
 TEST(ZVectorSpectrumLevels, MagnitudesOfPairs) {
   const std::vector<float> packed = {3.0f, 4.0f, -5.0f, 12.0f, 0.0f, -2.0f};
@@ -38,15 +70,16 @@ TEST(ZVectorSpectrumLevels, LogFollowsTheLogarithmAndFloorsTheRest) {
 
 TEST(ZVectorSpectrumLevels, CopiesMatchTheReference) {
   using A = ZKernelArrays;
+  const ZLevelModels<ZLogFlooredFn> logModels{LogFlooredModel, LogFlooredModel, LogFlooredAvx512Emulated};
   RunKernelCopyTests({
       HalvesCase("PackedMagnitudes", g_PackedMagnitudes, PackedMagnitudesScalar, PackedMagnitudesAvx512Emulated,
                  [](auto f, A& a, int n) { f(a.F(0), a.F(1), n / 2, 0.37f); }),
-      // Results up to ln(2^128) = 88.7: a few units in the last place of that.
-      HalvesCase("LogFloored", g_LogFloored, LogFlooredScalar, LogFlooredAvx512Emulated,
-                 [](auto f, A& a, int n) { f(a.F(0), n, 1e-10f); },
-                 Fused(100)),
-      HalvesCase("LogFloored, floor 0.5", g_LogFloored, LogFlooredScalar, LogFlooredAvx512Emulated,
-                 [](auto f, A& a, int n) { f(a.F(0), n, 0.5f); }, Fused(100)),
+      // Every copy equals its level's model; the models stay within a few units in the last
+      // place of results up to ln(2^128) = 88.7.
+      LevelKernelCase("LogFloored", g_LogFloored, LogFlooredScalar, logModels,
+                      [](auto f, A& a, int n) { f(a.F(0), n, 1e-10f); }, Fused(100)),
+      LevelKernelCase("LogFloored, floor 0.5", g_LogFloored, LogFlooredScalar, logModels,
+                      [](auto f, A& a, int n) { f(a.F(0), n, 0.5f); }, Fused(100)),
   });
 }
 

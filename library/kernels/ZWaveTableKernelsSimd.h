@@ -27,7 +27,7 @@ ZSIMD_INLINE double SingleShot(const float* T, Out* out, double phase, double in
   for (int done = 0; done < count;) {
     const int n = count - done < 256 ? count - done : 256;
     if (running) {
-      next = ZSIMD_COPY(FillRampClamped)(positions, n, next, increment, limit);
+      next = g_FillRampClamped(positions, n, next, increment, limit);
     } else {
       const float fill = float(p);
       for (int k = 0; k < n; ++k) positions[k] = fill;

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
-// The AVX-512 body on 256-bit halves (ZWaveTableKernelsAvx512Emulated_test.cpp).
+// The AVX-512 body on 256-bit halves (ZWaveTableKernelsAvx512Emulated_test.cpp), and the
+// clamped ramp's (ZVectorGainRampAvx512Emulated_test.cpp).
 ZWAVETABLE_COPIES(Avx512Emulated)
+ZVECTOR_GAIN_RAMP_COPIES(Avx512Emulated)
 
 namespace {
 
@@ -390,10 +392,13 @@ TEST(ZWaveTableKernels, CopiesMatchTheReference) {
       models::Oscillator<true, 8>, models::Oscillator<true, 16>, WaveTableOscillatorCubicAvx512Emulated};
   const ZLevelModels<ZWaveTableOscillatorToDoubleFn> oscillatorToDouble{
       models::OscillatorToDouble, models::OscillatorToDouble, WaveTableOscillatorLinearToDoubleAvx512Emulated};
+  // The single shots fill their positions through the clamped ramp's pointer.
+  const auto rampOnHalves = [] { g_FillRampClamped.InstallForTesting(FillRampClampedAvx512Emulated); };
   const ZLevelModels<ZWaveTableSingleShotFn> singleShot{models::SingleShot<float>, models::SingleShot<float>,
-                                                        WaveTableSingleShotLinearAvx512Emulated};
+                                                        WaveTableSingleShotLinearAvx512Emulated, true, rampOnHalves};
   const ZLevelModels<ZWaveTableSingleShotToDoubleFn> singleShotToDouble{
-      models::SingleShot<double>, models::SingleShot<double>, WaveTableSingleShotLinearToDoubleAvx512Emulated};
+      models::SingleShot<double>, models::SingleShot<double>, WaveTableSingleShotLinearToDoubleAvx512Emulated, true,
+      rampOnHalves};
   RunKernelCopyTests({
       LevelKernelCase("WaveTableLookupLinear", g_WaveTableLookupLinear, WaveTableLookupLinearScalar, linear,
                       [](auto f, A& a, int n) { f(Wrapped().data, a.F(0), a.F(1), n); }, fused),

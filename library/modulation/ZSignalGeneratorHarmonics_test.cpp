@@ -80,7 +80,10 @@ TEST(ZSignalGeneratorHarmonics, ConvertingAShapeAnalysesItsTable) {
   EXPECT_EQ(g.Mode, ZSignalGenerator::kHarmonicsMode);
   EXPECT_NEAR(g.Harmonics.Magnitudes[0], 1.0f, 1e-6f);
   for (int32_t i = 1; i < 256; ++i) ASSERT_LT(g.Harmonics.Magnitudes[i], 1e-2f) << i;
-  EXPECT_EQ(g.Harmonics.Phases[0], 0.0f);
+  // A sine's phase, up to the transform's rounding, which differs between kernel levels
+  // (SSE2 leaves a few 1e-9 of a cycle); either side of 0 on the circle.
+  const double phase = std::fabs(double(g.Harmonics.Phases[0]));
+  EXPECT_LT(std::min(phase, 1.0 - phase), 1e-6);
   EXPECT_NEAR(g.Table()[2048], 1.0f, 1e-5f) << "the table is the harmonics rendering now";
   g.ConvertToHarmonics();  // not in the Normal mode: nothing
   EXPECT_EQ(g.Mode, ZSignalGenerator::kHarmonicsMode);

@@ -447,6 +447,24 @@ void ZPresetsWindow::SetSearchText(const ZString& text) {
   RefreshPresetList();
 }
 
+namespace {
+
+ZPresetsWindow::RowPlaces RowPlacesOf(ZXMLNode& folder, const std::vector<ZPresetList::Row>& rows, bool fixed) {
+  using RowPlaces = ZPresetsWindow::RowPlaces;
+  if (fixed) return RowPlaces::kNone;
+  // The rows must be the folder's own presets in file order, all of them or some.
+  size_t matched = 0, presets = 0;
+  for (ZXMLNode* c = folder.GetFirstChild(); c; c = c->GetNext()) {
+    if (!ZXMLNode::SameName(c->GetName(), ZString("preset"))) continue;
+    ++presets;
+    if (matched < rows.size() && rows[matched].preset == c) ++matched;
+  }
+  if (matched < rows.size()) return RowPlaces::kNone;
+  return matched == presets ? RowPlaces::kFileOrder : RowPlaces::kFiltered;
+}
+
+} // namespace
+
 void ZPresetsWindow::RefreshPresetList() {
   Invalidate();
   tree->treeFlags = autoOpen ? uint8_t(tree->treeFlags | ZPresetFolderTree::kAutoOpen)
@@ -479,11 +497,12 @@ void ZPresetsWindow::RefreshPresetList() {
   list->columnWidth = WidestRow(list, rows) + 10;
   if (renamed > 0 && manager->HasPresetFile()) manager->SavePresetsFile();
   // As many columns as the widest row leaves room for; rows are dragged to a new place
-  // only when they all come from one folder.
+  // only where the drop names a place in the file: all from one folder, in its order.
+  rowPlaces_ = RowPlacesOf(*element, rows, severalFolders || options.sorted);
   list->options = uint8_t(list->options | ZListBox::kComputeColumns);
   list->SelectRow(selected);
-  list->options = severalFolders ? uint8_t(list->options & ~ZListBox::kItemMovable)
-                                 : uint8_t(list->options | ZListBox::kItemMovable);
+  list->options = rowPlaces_ == RowPlaces::kNone ? uint8_t(list->options & ~ZListBox::kItemMovable)
+                                                 : uint8_t(list->options | ZListBox::kItemMovable);
   list->UpdateItems();
 
   const bool exchange = subFolder && shown && SameText(shown->name, "ONLINE EXCHANGE");
@@ -876,25 +895,45 @@ void ZPresetsWindow::OnSortPresets() {
 
 void ZPresetsWindow::OnPresetMoved(int32_t from, int32_t to) {
   ZXMLNode* folder = SelectedFolderElement();
-  if (folder) {
+  const int32_t rows = list->RowCount();
+  ZXMLNode* dragged = to >= 0 && to < rows ? list->GetPreset(to) : nullptr;
+  if (folder && rowPlaces_ != RowPlaces::kNone && from >= 0 && from < rows && dragged &&
+      dragged->GetParent() == folder) {
     Edit([&] {
-      // Positions count the folder's presets only: the sub-folders keep their places.
-      std::vector<ZXMLNode*> children;
-      ZXMLNode moved(ZString("presets"));
-      for (ZXMLNode* c = folder->GetFirstChild(); c; c = c->GetNext()) children.push_back(c);
-      for (ZXMLNode* c : children) {
-        folder->GetChildren().Remove(c, true);
-        if (ZXMLNode::SameName(c->GetName(), ZString("preset"))) moved.AppendChild(c);
+      // Slots in the folder's child list, sub-folders included: they keep their order
+      // relative to the other children.
+      std::vector<ZXMLNode*> children, presets;
+      for (ZXMLNode* c = folder->GetFirstChild(); c; c = c->GetNext()) {
+        if (ZXMLNode::SameName(c->GetName(), ZString("preset"))) presets.push_back(c);
+        children.push_back(c);
       }
-      ZPresetMerge::MoveSubItem(moved.GetChildren(), from, to);
-      for (ZXMLNode* c : children) {
-        ZXMLNode* next = c;
-        if (ZXMLNode::SameName(c->GetName(), ZString("preset"))) {
-          next = moved.GetFirstChild();
-          moved.GetChildren().Remove(next, true);
+      auto slot = [&](const ZXMLNode* c) {
+        return int32_t(std::find(children.begin(), children.end(), c) - children.begin());
+      };
+      int32_t fromSlot = 0, toSlot = 0;
+      if (rowPlaces_ == RowPlaces::kFileOrder) {
+        // The from-th preset becomes the to-th one.
+        if (size_t(from) >= presets.size() || size_t(to) >= presets.size()) return;
+        fromSlot = slot(presets[size_t(from)]);
+        toSlot = slot(presets[size_t(to)]);
+      } else {
+        // Rows hide some presets: the dragged one goes just before the preset shown below
+        // the drop, or after the last one shown; the hidden ones stay where they are.
+        const int32_t count = int32_t(children.size());
+        fromSlot = slot(dragged);
+        if (to + 1 < rows) {
+          const int32_t below = slot(list->GetPreset(to + 1));
+          if (below == count) return;
+          toSlot = below > fromSlot ? below - 1 : below;
+        } else if (to > 0) {
+          const int32_t above = slot(list->GetPreset(to - 1));
+          if (above == count) return;
+          toSlot = above > fromSlot ? above : above + 1;
+        } else {
+          return;
         }
-        folder->AppendChild(next);
       }
+      ZPresetMerge::MoveSubItem(folder->GetChildren(), fromSlot, toSlot);
       manager->SavePresetsFile();
     });
   }

@@ -78,7 +78,7 @@ public:
   void OnDeletePreset();
   void OnToggleFavourite();
   void OnSortPresets();
-  // A row dragged from one place of the list to another.
+  // A row dragged from one place of the list to another (the list has moved its row).
   void OnPresetMoved(int32_t from, int32_t to);
   // Moves the list's selected preset to the end of the item's folder and writes the file.
   void MovePresetToFolder(ZTreeItem* item);
@@ -96,6 +96,9 @@ public:
   void OnCloseAll();
 
   bool HasNamedPresets() const { return namedPresets_; }
+  // What a list position means in the file: nothing (view sorting, or rows of several
+  // folders), the folder's presets in file order, or some of them in file order.
+  enum class RowPlaces : uint8_t { kNone, kFileOrder, kFiltered };
   // The switches of the caption items (0 or 1).
   uint8_t autoOpen = 0;
   uint8_t favouritesOnly = 0;
@@ -150,6 +153,7 @@ private:
   std::vector<std::pair<const void*, Handler>> handlers_;
   bool namedPresets_ = false;
   ZString searchText_;
+  RowPlaces rowPlaces_ = RowPlaces::kNone;
   ZXMLNode* pendingPreset_ = nullptr;
   // The folder item the list was last filled from (checked against the tree before use).
   ZTreeItem* listedFolder_ = nullptr;

@@ -551,7 +551,7 @@ TEST_F(ZPresetsWindowTest, FavouriteTwiceRemovesTheMarkAndSortIsPermanentAndStab
   EXPECT_EQ(w.modalResult, 0);
 }
 
-TEST_F(ZPresetsWindowTest, MovingAPresetLeavesTheFoldersInPlaceAndDeleteAsksByName) {
+TEST_F(ZPresetsWindowTest, MovingAPresetKeepsTheOtherChildrenInOrderAndDeleteAsksByName) {
   ZXMLNode root(ZString("zenvelopepresets"));
   AddPlainPreset(root, "A");
   AddFolder(root, "F1");
@@ -561,7 +561,7 @@ TEST_F(ZPresetsWindowTest, MovingAPresetLeavesTheFoldersInPlaceAndDeleteAsksByNa
   Write(root);
   ZPresetsWindow& w = Open();
   w.OnPresetMoved(0, 2);
-  EXPECT_EQ(FileNames(), (std::vector<std::string>{"B", "F1", "C", "F2", "A"}));
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"F1", "B", "F2", "C", "A"}));
   SelectRow(1);
   dialogs.yes = false;
   w.OnDeletePreset();
@@ -570,7 +570,7 @@ TEST_F(ZPresetsWindowTest, MovingAPresetLeavesTheFoldersInPlaceAndDeleteAsksByNa
   dialogs.yes = true;
   SelectRow(1);
   w.OnDeletePreset();
-  EXPECT_EQ(FileNames(), (std::vector<std::string>{"B", "F1", "F2", "A"}));
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"F1", "B", "F2", "A"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"B", "A"}));
 }
 
@@ -1054,6 +1054,30 @@ TEST_F(ZPresetsWindowTest, ASavedStateNamingMissingFoldersAndRowsLeavesTheDefaul
 
 namespace {
 
+// Drags a list row from one place to another with the mouse, row by row, and delivers the
+// list's events.
+void DragRow(ZPresetsWindow& w, int32_t from, int32_t to) {
+  auto at = [&](int32_t row, int32_t kind) {
+    const ZRect cell = w.list->GetItemRect(row);
+    ZInputEvent e;
+    e.kind = kind;
+    e.x = (cell.left + cell.right) / 2 + w.list->windowPos.x;
+    e.y = (cell.top + cell.bottom) / 2 + w.list->windowPos.y;
+    return e;
+  };
+  ZInputEvent press = at(from, ZInputEventKind::MouseLeftDown);
+  w.list->ProcessEvent(press);
+  for (int32_t row = from; row != to;) {
+    row += to > from ? 1 : -1;
+    ZInputEvent move = at(row, ZInputEventKind::MouseMove);
+    w.list->ProcessEvent(move);
+  }
+  // Released over the list itself, as the window hands a drag's release on.
+  ZInputEvent release = at(to, ZInputEventKind::MouseLeftUp);
+  w.list->FinishDragDrop(release);
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+}
+
 TEST_F(ZPresetsWindowTest, ARowDraggedInsideTheListMovesItsPresetAmongTheFoldersPresets) {
   ZXMLNode root(ZString("zenvelopepresets"));
   AddPlainPreset(root, "A");
@@ -1065,28 +1089,74 @@ TEST_F(ZPresetsWindowTest, ARowDraggedInsideTheListMovesItsPresetAmongTheFolders
   w.UpdateWindowLayout();
   ASSERT_EQ(Rows(), (std::vector<std::string>{"A", "B", "C"}));
   EXPECT_TRUE(w.list->options & ZListBox::kItemMovable);
-  auto at = [&](int32_t row, int32_t kind) {
-    const ZRect cell = w.list->GetItemRect(row);
-    ZInputEvent e;
-    e.kind = kind;
-    e.x = (cell.left + cell.right) / 2 + w.list->windowPos.x;
-    e.y = (cell.top + cell.bottom) / 2 + w.list->windowPos.y;
-    return e;
-  };
-  ZInputEvent press = at(0, ZInputEventKind::MouseLeftDown);
-  w.list->ProcessEvent(press);
-  for (int32_t row : {1, 2}) {
-    ZInputEvent move = at(row, ZInputEventKind::MouseMove);
-    w.list->ProcessEvent(move);
-  }
-  // Released over the list itself, as the window hands a drag's release on.
-  ZInputEvent release = at(2, ZInputEventKind::MouseLeftUp);
-  w.list->FinishDragDrop(release);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
-  // The folder keeps its place among the presets; the file has the new order.
-  EXPECT_EQ(FileNames(), (std::vector<std::string>{"B", "F1", "C", "A"}));
+  DragRow(w, 0, 2);
+  // The folder keeps its order among the other children; the file has the new order.
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"F1", "B", "C", "A"}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"B", "C", "A"}));
   EXPECT_EQ(w.list->GetSelected(), 2);
+}
+
+// A list position means a place in the file only where the rows follow the file: under
+// view sorting rows stay put; rows that leave presets out (favourites, a search, a preset
+// the owner cannot name) move the dragged preset itself, to just before the preset shown
+// below the drop or after the last one shown, and every other preset keeps its place.
+TEST_F(ZPresetsWindowTest, ARowMovesItsOwnPresetOnlyWhereTheDropHasAPlaceInTheFile) {
+  struct Case {
+    const char* what;
+    // "*name" a favourite, "/name" a folder, "-" a preset without a name.
+    std::vector<const char*> file;
+    uint8_t sorted, favourites;
+    const char* search;
+    int32_t from, to;
+    std::vector<std::string> rows, expected;
+    bool movable;
+  };
+  const Case cases[] = {
+      {"folders among the presets, dragged up", {"A", "/F1", "B", "C"}, 0, 0, "", 2, 0, {"A", "B", "C"},
+       {"C", "A", "F1", "B"}, true},
+      {"folders between neighbours, dragged down", {"A", "B", "/F1", "C"}, 0, 0, "", 0, 1, {"A", "B", "C"},
+       {"B", "A", "F1", "C"}, true},
+      {"view sorting", {"C", "A", "B"}, 1, 0, "", 0, 2, {"A", "B", "C"}, {"C", "A", "B"}, false},
+      {"favourites, up", {"*A", "B", "*C", "D"}, 0, 1, "", 1, 0, {"A", "C"}, {"C", "A", "B", "D"}, true},
+      {"favourites, to the end", {"*A", "B", "*C", "D"}, 0, 1, "", 0, 1, {"A", "C"}, {"B", "C", "A", "D"}, true},
+      {"a search in a folder without sub-folders", {"Pad 1", "Lead", "Pad 2", "Bass"}, 0, 0, "pad", 1, 0,
+       {"Pad 1", "Pad 2"}, {"Pad 2", "Pad 1", "Lead", "Bass"}, true},
+      {"a preset the owner cannot name", {"A", "-", "B", "C"}, 0, 0, "", 0, 2, {"A", "B", "C"}, {"", "B", "C", "A"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    presets.DestroyPresetsWindow();
+    ZXMLNode root(ZString("zenvelopepresets"));
+    for (const char* entry : c.file) {
+      if (entry[0] == '/') {
+        AddFolder(root, entry + 1);
+      } else if (entry[0] == '-') {
+        ZXMLNode* nameless = AddPlainPreset(root, nullptr);
+        ASSERT_FALSE(nameless->HasAttribute(ZKey("name")));
+      } else {
+        ZXMLNode* p = AddPlainPreset(root, entry[0] == '*' ? entry + 1 : entry);
+        ZVariant on;
+        on.SetBool(true);
+        if (entry[0] == '*') p->SetAttribute(ZKey("Favourite"), on);
+      }
+    }
+    Write(root);
+    ZPresetsWindow& w = Open();
+    w.UpdateWindowLayout();
+    w.sortedView = c.sorted;
+    w.favouritesOnly = c.favourites;
+    w.SetSearchText(ZString(c.search));
+    ASSERT_EQ(Rows(), c.rows);
+    EXPECT_EQ((w.list->options & ZListBox::kItemMovable) != 0, c.movable);
+    DragRow(w, c.from, c.to);
+    EXPECT_EQ(FileNames(), c.expected);
+    // A move that reaches the window without a drag changes nothing either.
+    if (!c.movable) {
+      w.OnPresetMoved(c.from, c.to);
+      EXPECT_EQ(FileNames(), c.expected);
+    }
+  }
 }
 
 TEST_F(ZPresetsWindowTest, TheListTakesAsManyColumnsAsTheWidestRowLeavesRoomFor) {

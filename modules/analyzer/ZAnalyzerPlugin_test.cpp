@@ -189,7 +189,9 @@ TEST(ZAnalyzerPluginThreads, HostChangesReachTheAnalysisWithoutAnEditor) {
   rig->ParametersChangedIfFlagged();
   rig.Run(256);
   {
-    ZHeldLock analyzer(rig->ProcessingLock());
+    // A block feeding the analyzer holds its own lock, never the plug-in's.
+    ZHeldLock analyzer(rig->Analyzer.OwnLock);
+    ZHeldLock block(rig->ProcessingLock());
     ZEventQueue::GUIQueue().ExecutePendingEvents();
     EXPECT_FALSE(analyzer.GaveUp()) << "the GUI queue waited for the analyzer";
   }

@@ -117,6 +117,9 @@ public:
   // count, the state's change count) differs from the last block whose bookkeeping changed
   // nothing, that block's plan runs again without it. Audio thread; no allocation, no lock.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // A block that repeats the last quiet block's plan (no ramp, fade, glide or new length)
+  // sounds the same cut anywhere; any other block keeps the modulation block length.
+  bool SubBlockLengthMatters() override;
   // The table index of the kernel tap `tap` ran in the last block, -1 when it ran none.
   int32_t GetLastTapKernel(int32_t tap) const { return lastTapKernel_[tap]; }
   // Samples the tap-input buffers hold per channel (longer blocks run in pieces).

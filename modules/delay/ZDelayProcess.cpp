@@ -125,6 +125,13 @@ inline void ZDelay::ForEachBlockInput(F&& f) const {
   }
 }
 
+bool ZDelay::SubBlockLengthMatters() {
+  if (!planValid_ || HasModulationFlag()) return true;
+  uint64_t changed = 0;
+  ForEachBlockInput([this, &changed](int32_t i, uint64_t bits) { changed |= planInputs_[i] ^ bits; });
+  return changed != 0;
+}
+
 void ZDelay::ProcessChunk(float** inputs, float** outputs, int32_t count) {
   // Nothing the bookkeeping reads has changed since the last block that changed nothing:
   // it would decide the same again.

@@ -66,14 +66,11 @@ ZDynamics::ZDynamics(const ZCreationContext&, const ZString& creationId) : ZAudi
   // The side chain's equaliser ("SideChainEqEnabled", "SideChainEq") filters through the
   // band equaliser.
   block_.SideChain.Equalizer.SetEngine(std::make_unique<ZSideChainBandEqualizer>());
-  ShapeGraph.Points.Lock = &shapeLock_;
   ShapeGraph.Points.PointsChanged.Subscribe(this, &ZDynamics::OnShapeChanged);
   ShapeGraph.Points.OwnerEvent.Subscribe(this, &ZDynamics::OnShapeChanged);
 }
 
 ZDynamics::~ZDynamics() {
-  // The lock goes before the graph.
-  ShapeGraph.Points.Lock = nullptr;
   channels_.Clear(false, true);
   for (ZEnvelopePoint* p : spareDisplayPoints_) delete p;
 }
@@ -111,8 +108,11 @@ void ZDynamics::TrimSpareDisplayPoints() {
 }
 
 void ZDynamics::Store(const ZXMLStoreContext& context) {
+  const double lookAhead = LookAhead.Value().Get();
   ZAudioPlugin::Store(context);
   if (!context.node) return;
+  // A loaded look-ahead is a change of it too: the latency is announced at once.
+  if (context.IsLoading() && LookAhead.Value().Get() != lookAhead) OnLookAheadChanged({nullptr, &LookAhead, 0});
   context.StoreChild(ZString("graph"), [&](const ZXMLStoreContext& graph) { ShapeGraph.Points.Store(graph, true); });
   if (ShapeGraph.Points.Count() <= 1) ResetCustomShape();
   if (context.IsLoading()) TrimSpareDisplayPoints();
@@ -149,17 +149,17 @@ void ZDynamics::ResetProcessing() {
   block_.SideChain.SetChannelCount(n);
   block_.SetSampleRate(GetSampleRate());
   channels_.Resize(n);
-  for (int32_t c = 0; c < channels_.Count(); ++c) block_.ResetChannel(channels_[c]);
-  // The meters' buffers hold the longest block beforehand: blocks never grow them.
-  const int32_t longest = std::max({GetPreparedBlockSize(), GetMaxBlockSize(), 256});
+  // The longest block the driver hands over: the meters and the detector's input never
+  // grow on the audio thread.
+  const int32_t longest = std::max({GetPreparedBlockSize(), GetMaxBlockSize(), 1}) * std::max(GetOversamplingFactor(), 1);
   for (int32_t c = 0; c < channels_.Count(); ++c) {
-    channels_[c].LevelMeter.Reserve(longest);
-    channels_[c].GainMeter.Reserve(longest);
+    block_.ResetChannel(channels_[c]);
+    channels_[c].ReserveBlocks(longest);
   }
   // The meters' buffers: the gain curves reported after each block.
   block_.KeepGain = true;
   block_.KeepLevel = true;
-  ShapeGraph.Points.Lock = &shapeLock_;
+  ShapeGraph.Points.Lock = &ParameterLock();
 }
 
 void ZDynamics::ParametersChanged() {

@@ -124,7 +124,9 @@ void ZDynamics::DefineParameters(bool /*registerAuxAutomation*/) {
   Prepare(LookAhead.Value(), 0.0, 1.0, 0.0);
   LookAhead.Init(this, Text("Look-ahead"), Text("LookAhead"), Shared("D_LookAhead"));
   ValueOption(LookAhead);
-  // Hidden: left out where the automation list is built (the look-ahead is the latency).
+  // The look-ahead is the latency: hidden from the host's automation list (it stays stored
+  // and linkable), and immediate, so every change reports the latency within its call.
+  LookAhead.SetFlag(ZParameterBase::kHidden, true);
   LookAhead.SetFlag(ZParameterBase::kImmediate, true);
   LookAhead.ImmediateChangeEvent().Subscribe(this, &ZDynamics::OnLookAheadChanged);
 

@@ -6,14 +6,22 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
+#include "library/io/stream/ZMemoryStream.h"
 #include "modules/dynamics/ZDynamicsMB.h"
+#include "modules/dynamics/ZDynamicsModules.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
 #include "plugin/core/ZXMLStoreTree.h"
+#include "plugin/core/testing/ZRecordingHost.h"
+#include "plugin/engine/ZAudioPluginModular.h"
+#include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/equalizer/ZSideChainBandEqualizer.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/modulation/ZTargetParameter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -293,13 +301,16 @@ TEST(ZDynamics, AStoredSideChainEqualizerFiltersTheDetectorInput) {
 }
 
 // The marks the editor and the automation read: "Look-ahead" hidden from the automation
-// list, the knobs' neutral points, the value-option bit and the display hints.
+// list (ZDynamicsHosted below) and immediate, the knobs' neutral points, the value-option
+// bit and the display hints.
 TEST(ZDynamics, TheParametersCarryTheirNeutralPointsAndMarks) {
   PendingEvents pending;
   Rig rig(2, 1);
   ZDynamics& d = *rig;
+  EXPECT_TRUE(d.LookAhead.HasFlag(ZParameterBase::kHidden));
   EXPECT_TRUE(d.LookAhead.HasFlag(ZParameterBase::kImmediate));
   EXPECT_FALSE(d.Attack.HasFlag(ZParameterBase::kImmediate));
+  EXPECT_FALSE(d.Attack.HasFlag(ZParameterBase::kHidden));
   for (const ZDynamics::Processor& p : d.Processors) {
     EXPECT_DOUBLE_EQ(p.Ratio.Value().GetOrigin(), 2.0 / 21.0);
     EXPECT_NEAR(p.Ratio.Value().FromNormalized(p.Ratio.Value().GetOriginNormalized()), 1.0, 1e-9);  // 1 : 1
@@ -338,15 +349,17 @@ TEST(ZDynamics, TheParametersCarryTheirNeutralPointsAndMarks) {
 }
 
 // With "Use side-chain input" off the module reads its main input bus only: whatever the
-// side-chain bus holds (here not even numbers) changes nothing. Switched on, the side-chain
-// bus alone drives the detector.
+// side-chain bus holds (here not even numbers) changes nothing, also with the side-chain
+// panel on, whose filter and gain then work on the main input (+12 dB: a deeper cut).
+// Switched on with the panel, the side-chain bus alone drives the detector.
 TEST(ZDynamics, TheSideChainBusIsReadOnlyWithUseSideChainInput) {
   PendingEvents pending;
-  auto render = [](bool useSideChain, float sideChain) {
+  auto render = [](bool panel, bool useSideChain, float sideChain) {
     Rig rig(2, 1);
     PeakCompressor(rig, 0.2);
-    rig->SideChain.SetOn(useSideChain);
+    rig->SideChain.SetOn(panel);
     rig->UseSideChainInput.SetOn(useSideChain);
+    Rig::Set(rig->SideChainGain, 12.0);
     rig->ParametersChanged();
     for (int32_t c = 0; c < 2; ++c) {
       rig.Generate(0, c, [](int32_t k) { return 0.9 * std::sin(2.0 * 3.141592653589793 * 1000.0 * k / 48000.0); });
@@ -356,21 +369,28 @@ TEST(ZDynamics, TheSideChainBusIsReadOnlyWithUseSideChainInput) {
     for (int32_t b = 0; b < 12; ++b) rig.Run(kBlock);
     return std::vector<float>(rig.Out(0, 0), rig.Out(0, 0) + kBlock);
   };
-  const std::vector<float> quiet = render(false, 0.0f);
-  EXPECT_EQ(render(false, std::numeric_limits<float>::quiet_NaN()), quiet);
-  EXPECT_EQ(render(false, 1.0f), quiet);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> quiet = render(false, false, 0.0f);
+  EXPECT_EQ(render(false, false, nan), quiet);
+  EXPECT_EQ(render(false, false, 1.0f), quiet);
+  EXPECT_EQ(render(false, true, 1.0f), quiet);  // the switch alone, without the panel
+  const std::vector<float> panelOnly = render(true, false, 0.0f);
+  EXPECT_EQ(render(true, false, nan), panelOnly);
+  EXPECT_EQ(render(true, false, 1.0f), panelOnly);
   // The side-chain bus in use: silent, it leaves the tone alone; at full scale it pulls it
   // down as the main input did.
-  const std::vector<float> silent = render(true, 0.0f), loud = render(true, 1.0f);
-  double peakQuiet = 0.0, peakSilent = 0.0, peakLoud = 0.0;
-  for (size_t k = 0; k < quiet.size(); ++k) {
-    peakQuiet = std::max(peakQuiet, double(std::fabs(quiet[k])));
-    peakSilent = std::max(peakSilent, double(std::fabs(silent[k])));
-    peakLoud = std::max(peakLoud, double(std::fabs(loud[k])));
-  }
-  EXPECT_NEAR(peakSilent, 0.9, 1e-3);
-  EXPECT_LT(peakQuiet, 0.9 * 0.6);
-  EXPECT_LT(peakLoud, 0.9 * 0.6);
+  const std::vector<float> silent = render(true, true, 0.0f), loud = render(true, true, 1.0f);
+  auto peak = [](const std::vector<float>& x) {
+    double p = 0.0;
+    for (float v : x) p = std::max(p, double(std::fabs(v)));
+    return p;
+  };
+  EXPECT_NEAR(peak(silent), 0.9, 1e-3);
+  EXPECT_LT(peak(quiet), 0.9 * 0.6);
+  EXPECT_LT(peak(loud), 0.9 * 0.6);
+  // The panel's gain reaches the detector from the main input: 2 : 1 above -12 dB takes at
+  // least half of the 12 dB off the output (more where the curve holds above 0 dB).
+  EXPECT_GE(20.0 * std::log10(peak(quiet) / peak(panelOnly)), 6.0 - 0.3);
 }
 
 TEST(ZDynamics, TextsOfTheRatio) {
@@ -472,6 +492,151 @@ TEST(ZDynamics, ANonFiniteBlockLeavesTheNextOneFinite) {
       ASSERT_TRUE(std::isfinite(rig.Out(0, 1)[k])) << gate << " " << k;
     }
   }
+}
+
+} // namespace
+
+namespace {
+
+// A dynamics module in an engine that offers its modules' parameters to the host, under a
+// recording host: stereo blocks of 512 at 48 kHz, one multiparameter.
+struct HostedDynamics {
+  HostedDynamics() {
+    ZDynamicsModules::Register();
+    engine = new ZAudioPluginModular(ZCreationContext{nullptr, ZString("Test"), ZString()},
+                                     ZAudioPluginModular::Configuration{2, false});
+    engine->SetMultiparameterCount(1);
+    // The modules' parameters stay the host's.
+    engine->SetEngineOption(ZAudioPluginWithFX::kImportOption, false);
+    engine->optionSleepOnSilence = false;
+    engine->optionSmartBypass = false;
+    host.AttachPlugin(engine, ZString("Test"));
+    host.SetSampleRate(48000.0);
+    host.SetBlockSize(512);
+    host.SetChannelCounts(2, 2);
+    engine->CreateModule({0, 0}, *engine->FindModuleInfo(ZString("Dynamics")), false);
+    engine->RebuildGraph(true);
+    engine->RebuildParameterTable(false);
+    engine->Setup();
+    in.assign(2, std::vector<float>(512, 0.0f));
+    out.assign(2, std::vector<float>(512, 0.0f));
+    Pump();
+  }
+  ~HostedDynamics() { Pump(); }
+
+  static void Pump() {
+    for (int32_t i = 0; i < 100 && ZEventQueue::GUIQueue().Count() > 0; ++i) ZEventQueue::GUIQueue().ExecutePendingEvents();
+  }
+  void Run(int32_t blocks) {
+    for (int32_t b = 0; b < blocks; ++b) {
+      float* ins[2] = {in[0].data(), in[1].data()};
+      float* outs[2] = {out[0].data(), out[1].data()};
+      host.ProcessAudio(ins, outs, 512);
+    }
+  }
+  // The module (a loaded state makes it anew).
+  ZDynamics& Dynamics() const { return *dynamic_cast<ZDynamics*>(engine->GetRecord(0)->GetModule()); }
+  // The look-ahead's normalised position for `seconds`.
+  double LookAheadPosition(double seconds) const { return Dynamics().LookAhead.Value().ValueToNormalized(seconds); }
+  // The latencies the host heard of.
+  std::vector<int32_t> Reported() {
+    std::vector<int32_t> latencies;
+    for (const ZRecordingHost::Call& call : host.Calls())
+      if (call.what == "latency") latencies.push_back(call.index);
+    return latencies;
+  }
+  std::vector<uint8_t> Save() {
+    ZMemoryStream stream;
+    EXPECT_TRUE(host.SaveSettings(stream));
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetLength());
+  }
+  bool Load(const std::vector<uint8_t>& bytes) {
+    ZMemoryStream stream;
+    stream.Attach(bytes.data(), int32_t(bytes.size()));
+    return host.LoadSettings(stream);
+  }
+
+  ZRecordingHost host;
+  ZAudioPluginModular* engine = nullptr;
+  std::vector<std::vector<float>> in, out;
+};
+
+// "Look-ahead" is hidden: no place in the host's automation list, while the module's other
+// parameters have one, and still a table entry that names it, so a stored state and a
+// link reach it.
+TEST(ZDynamicsHosted, TheLookAheadIsLeftOutOfTheHostsListButStaysStoredAndLinkable) {
+  PendingEvents pending;
+  HostedDynamics a;
+  ZDynamics& d = a.Dynamics();
+  EXPECT_TRUE(d.LookAhead.HasFlag(ZParameterBase::kHidden));
+  EXPECT_TRUE(d.LookAhead.HasFlag(ZParameterBase::kImmediate));
+  const int32_t hostCount = a.engine->GetHostParameterCount();
+  const int32_t lookAhead = a.engine->GetParameterIndexOf(&d.LookAhead);
+  const int32_t attack = a.engine->GetParameterIndexOf(&d.Attack);
+  ASSERT_GE(lookAhead, 0);
+  EXPECT_GE(lookAhead, hostCount) << "the look-ahead is in the host's list";
+  ASSERT_GE(attack, 0);
+  EXPECT_LT(attack, hostCount) << "the module's parameters are offered to the host";
+  for (int32_t i = 0; i < hostCount; ++i) EXPECT_NE(a.engine->ParameterTable().ParameterAt(i), &d.LookAhead) << i;
+  const ZString name = a.engine->GetParameterName(lookAhead);
+  EXPECT_EQ(a.engine->FindParameterByName(name), lookAhead) << Utf8Of(name);
+
+  // A state with a look-ahead value comes back with it.
+  d.LookAhead.SetValueNormalized(a.LookAheadPosition(0.01));
+  const std::vector<uint8_t> state = a.Save();
+  HostedDynamics b;
+  ASSERT_TRUE(b.Load(state));
+  EXPECT_NEAR(b.Dynamics().LookAhead.Value().Get(), 0.01, 1e-12);
+  EXPECT_EQ(b.engine->GetHostParameterCount(), hostCount);
+}
+
+// Every way a look-ahead reaches the module (an edit in the editor, a multiparameter's
+// link, a loaded state) tells the engine of a new latency within the call; the host hears
+// it after the engine's countdown, from the GUI tick, or from the state load itself.
+TEST(ZDynamicsHosted, EveryLookAheadChangeReachesTheHostsLatency) {
+  PendingEvents pending;
+  HostedDynamics a;
+  ZDynamics& d = a.Dynamics();
+  a.Run(4);
+  const int32_t base = a.engine->GetReportedLatency();
+  constexpr int32_t kCountdownBlocks = 12000 / 512 + 2;  // a quarter of a second and some
+
+  // The editor: the value, then the edit.
+  a.host.Forget();
+  d.LookAhead.SetValueNormalized(a.LookAheadPosition(0.01));
+  d.LookAhead.Changed(true, false, true);
+  EXPECT_GE(a.engine->GetLatencyCountdown(), 0) << "the editor's change did not reach the engine";
+  EXPECT_TRUE(a.Reported().empty());
+  a.Run(kCountdownBlocks);
+  a.host.OnTimer();
+  EXPECT_EQ(a.Reported(), std::vector<int32_t>{base + 480});
+
+  // A multiparameter's link.
+  ZMultiParameter& macro = *a.engine->GetMultiParameter(0);
+  ZTargetParameter& link = macro.AddLink(a.engine->GetParameterName(a.engine->GetParameterIndexOf(&d.LookAhead)));
+  ASSERT_EQ(link.GetTarget(), &d.LookAhead);
+  link.Value.SetNormalizedQuiet(0.0);
+  link.MaxValue.SetNormalizedQuiet(a.LookAheadPosition(0.02));
+  a.host.Forget();
+  macro.Value.Write(1.0);
+  macro.UpdateTargets(false, true);
+  EXPECT_NEAR(d.LookAhead.Value().Get(), 0.02, 1e-9);
+  EXPECT_GE(a.engine->GetLatencyCountdown(), 0) << "the link's change did not reach the engine";
+  a.Run(kCountdownBlocks);
+  a.host.OnTimer();
+  EXPECT_EQ(a.Reported(), std::vector<int32_t>{base + 960});
+
+  // A loaded state (which makes the module anew) likewise.
+  HostedDynamics other;
+  other.Dynamics().LookAhead.SetValueNormalized(other.LookAheadPosition(0.005));
+  const std::vector<uint8_t> state = other.Save();
+  a.host.Forget();
+  ASSERT_TRUE(a.Load(state));
+  EXPECT_NEAR(a.Dynamics().LookAhead.Value().Get(), 0.005, 1e-12);
+  EXPECT_GE(a.engine->GetLatencyCountdown(), 0) << "the loaded look-ahead did not reach the engine";
+  a.Run(kCountdownBlocks);
+  a.host.OnTimer();
+  EXPECT_EQ(a.Reported(), std::vector<int32_t>{base + 240});
 }
 
 } // namespace

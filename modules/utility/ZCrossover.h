@@ -79,6 +79,9 @@ public:
   // flags follow.
   void Store(const ZXMLStoreContext& context) override;
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // The filter modes run sample by sample with gains set per block; the level split
+  // ramps, and the other splitters are left at the modulation block length.
+  bool SubBlockLengthMatters() override;
   int32_t GetLatency() override { return latency_; }
   // 2 x latency for "Analog LP", "Linear-phase", "Hybrid" and the spectral kinds, 4096
   // for "Analog", 0 otherwise.

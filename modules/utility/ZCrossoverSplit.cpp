@@ -205,6 +205,17 @@ void ZCrossover::FinishOutput(float* const* channels, int32_t output, int32_t co
     if (channels[c]) ScaleAndOffset(channels[c], channels[c], count, gain, 0.0f);
 }
 
+bool ZCrossover::SubBlockLengthMatters() {
+  switch (mode_) {
+    case kAnalog: case kAnalogLP: case kLinearPhase: case kHybrid:
+      return false;
+    case kLevel:
+      return std::fabs(LevelValue.GetProcessing() - LevelValue.GetPrevious()) >= 1e-10;
+    default:
+      return true;
+  }
+}
+
 void ZCrossover::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0 || !inputs || !outputs) return;
   const int32_t stride = GetChannelStride();

@@ -246,6 +246,18 @@ void ZMixer::OnMergerRequest(const ZPluginRequest&) {
 
 void ZMixer::OnModeChanged(const ZParameterEvent&) { mergerRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0}); }
 
+bool ZMixer::SubBlockLengthMatters() {
+  const int32_t used = UsedInputs();
+  const bool solo = AnySolo(used);
+  for (int32_t k = 0; k < used; ++k) {
+    if (!Sounds(k, solo)) continue;
+    ZMixerInput& in = *inputs_[k];
+    if (Moving(in.RegisteredVolume()) || Moving(in.Gain) || Moving(in.Panorama)) return true;
+    if (k > 0 && k < mergers_.Count() && mergers_[k] && ModeOf(k) != kMixMode) return true;
+  }
+  return false;
+}
+
 void ZMixer::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0 || !outputs) return;
   TakeHandedOverMergers();

@@ -49,6 +49,9 @@ public:
   // buffers for the prepared block size.
   void ResetProcessing() override;
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // Levels and merger amounts ramp over one block; a merger of another mode keeps the
+  // modulation block length.
+  bool SubBlockLengthMatters() override;
   // The parameters-changed reaction, then the modulated path's bookkeeping of the used
   // inputs' Volume, Gain and Panorama.
   void PrepareModulatedBlock(int32_t length) override;

@@ -74,6 +74,14 @@ bool Neutral(const ZValueParameter& p, double neutral) {
 }
 } // namespace
 
+bool ZSFVolumePanorama::SubBlockLengthMatters() {
+  for (const ZValueParameter* p : {static_cast<const ZValueParameter*>(&Gain), static_cast<const ZValueParameter*>(&Volume),
+                                   static_cast<const ZValueParameter*>(&GainLeft), static_cast<const ZValueParameter*>(&GainRight),
+                                   static_cast<const ZValueParameter*>(&Panorama), static_cast<const ZValueParameter*>(&Widening)})
+    if (std::fabs(p->GetProcessing() - p->GetPrevious()) >= 1e-10) return true;
+  return false;
+}
+
 bool ZSFVolumePanorama::PassesInputUnchanged() const {
   return Neutral(Gain, 0.0) && Neutral(Volume, 1.0) && Neutral(GainLeft, 0.0) && Neutral(GainRight, 0.0) &&
          Neutral(Panorama, 0.0) && Neutral(Widening, 0.0);

@@ -41,6 +41,8 @@ public:
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   // Every stage at its neutral value and not moving (the block would be a copy).
   bool PassesInputUnchanged() const override;
+  // Each stage ramps from its last value over one block: the length matters only then.
+  bool SubBlockLengthMatters() override;
   // The per-block bookkeeping of the modulated parameters (CheckParameters).
   void PrepareModulatedBlock(int32_t length) override;
   // The per-sample form: gain, volume, panorama with law, then the channel gains and the

@@ -23,6 +23,8 @@ class ZStereoConverter : public ZAudioPlugin {
 public:
   ~ZStereoConverter() override;
 
+  // Copies and sums sample by sample: any cut sounds the same.
+  bool SubBlockLengthMatters() override { return false; }
   // The same as ProcessBasicPlugin; 0.
   int32_t ProcessModulatedContext(int32_t count, ZModulationContextPart* part, float** inputs, float** outputs,
                                   int32_t samples, bool useContextBuffers) override;

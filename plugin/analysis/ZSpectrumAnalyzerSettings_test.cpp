@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,29 @@ TEST(ZSpectrumAnalyzerSettings, PrefilterPositionsRunEvenlyFromFirstToLastPoint)
     const double value = -20.0 + 40.0 * i / 1023.0;
     EXPECT_NEAR(a.PrefilterGains[i], std::pow(10.0, -0.5 * value / 20.0), 1e-4) << i;
   }
+}
+
+// The curve's values are negated as floats (the negation kernel) before the exponential:
+// each gain stays within that rounding of the gain of the curve in double, the former
+// form: |ln g - ln g'| <= |depth x value x ln(10) / 20| 2^-24, and the gain's own float
+// rounding (measured: at most a few 1e-7 dB at 100 dB x depth 1.7).
+TEST(ZSpectrumAnalyzerSettings, PrefilterGainsFollowTheCurveRoundedToFloat) {
+  ZSpectrumAnalyzer a;
+  a.Prefiltering.SetLine(-80.0, 20.0);
+  a.Depth = 1.7;
+  a.Setup(48000.0, true);
+  ASSERT_TRUE(a.PrefilterActive);
+  double worst = 0.0;
+  for (int32_t i = 0; i < 1024; ++i) {
+    const double value = -80.0 + 100.0 * i / 1023.0;
+    const double exponent = value * 1.7 * 0.115129255;
+    const double want = std::exp(-exponent);
+    const double bound = std::fabs(exponent) * 0x1p-24 + 0x1p-24;
+    const double moved = std::fabs(std::log(double(a.PrefilterGains[i]) / want));
+    worst = std::max(worst, moved * 8.685889638065037);
+    ASSERT_LE(moved, bound * 1.0001) << i;
+  }
+  std::printf("[ analysis ] prefilter gains within %.2g dB of the curve in double\n", worst);
 }
 
 TEST(ZSpectrumAnalyzerSettings, BadPrefilterInputLeavesItInactive) {

@@ -251,6 +251,12 @@ public:
   virtual void ProcessBypassed(float* /*channel*/, int32_t /*count*/, bool /*flag*/) {}
   // Once per block: the current sub-block limit and the smart interpolation length.
   virtual void PrepareBlock(int32_t frames);
+  // True while this plug-in's next sub-block would sound different cut shorter or longer:
+  // the driver then keeps its sub-blocks within the modulation block length. A hosted
+  // module says so unless its class knows better (ramps that run over one block, plans
+  // made per block); a top-level plug-in only for the timed work the driver itself looks
+  // at. Audio thread, under the block's locks; no lock, no allocation.
+  virtual bool SubBlockLengthMatters() { return parent_ != nullptr; }
   virtual void BeginBlock(float** /*inputs*/, float** /*outputs*/, int32_t /*count*/) {}
   // True when the coming block would give out its input as it came and running it would
   // change nothing the module keeps (every setting at its neutral value and not moving,
@@ -516,6 +522,9 @@ public:
   void ProcessAudio_Finish(int32_t length);
   // Sends the due MIDI events to ReceiveMIDI; the length of the next sub-block.
   int32_t DispatchEvents(int32_t maximum, bool limitByAutomation);
+  // DispatchEvents without moving the events left by the sub-block (the caller shifts them
+  // by the length it settles on, at most the one returned).
+  int32_t DispatchDueEvents(int32_t maximum, bool limitByAutomation);
   // The bypassed output, or the 50 ms crossfade between processed and dry signal.
   void ProcessBypassFade(float** inputs, float** outputs, int32_t frames, bool useDryLines);
   // Takes the host's transport; fields it does not give follow from the last block.
@@ -545,6 +554,9 @@ public:
   float GetBypassFade() const { return bypassFade_; }
   int32_t GetLastBlockLength() const { return lastBlockLength_; }
   int32_t GetCurrentMaxBlockSize() const { return currentMaxBlockSize_; }
+  // The sub-block length while timed work runs: the modulation block limit, at most the
+  // configured maximum (recomputed per block).
+  int32_t GetModulationBlockSize() const { return modulationBlockSize_; }
   int32_t GetSmartInterpolationLength() const { return smartInterpolationLength_; }
   // The channels per bus a busy block passes through (published by every set-up).
   int32_t GetPassThroughChannels() const { return passChannels_.load(std::memory_order_acquire); }
@@ -831,10 +843,12 @@ public:
   bool RunMultiParameterTransitions = false;
   bool RunMultiParameterMeters = false;
   // The targets multiparameters in Meter mode follow (set with the run flags; the first
-  // kFollowedMeters).
+  // kFollowedMeters, and FollowedMetersOverflow when more follow, so every meter is
+  // computed for them). Records of every engine below the top plug-in read its list.
   static constexpr int32_t kFollowedMeters = 8;
   const ZParameterBase* FollowedMeters[kFollowedMeters] = {};
   int32_t FollowedMeterCount = 0;
+  bool FollowedMetersOverflow = false;
   // The multiparameters' part of the per-block modulation check: the two run flags.
   // Audio thread, under the parameter lock; no allocation.
   void CheckMultiParameters();
@@ -892,6 +906,10 @@ public:
   // True when a running modulator analyses the audio input (the blocks then stay within
   // the modulation block limit).
   bool HasAnalysingModulator() const;
+  // True when some multiparameter's glide or transition runs, would start, or waits for
+  // a retry in the coming sub-block (what CheckTransition would find, without starting
+  // anything).
+  bool HasMultiParameterBlockWork() const;
   // The modulators as modulation sources of the plug-in's modulatable parameters, and the
   // voice of the processing path that their block values are read through.
   ZModulationSourceList* GetModulationSourceList();
@@ -1116,7 +1134,17 @@ private:
   int32_t baseBlockLimit_ = 1024;
   int32_t maxBlockSize_ = 1024;
   int32_t currentMaxBlockSize_ = 1024;
+  int32_t modulationBlockSize_ = 1024;
   int32_t smartInterpolationLength_ = 256;
+  // The bypass crossfade runs or starts in the coming block (a hosted module's blocks
+  // then stay within the modulation block limit).
+  bool BypassFadeDue() const;
+  // The modulation block limit ("MaxLFOBlockSize", offline the smaller of the two), at
+  // most the configured maximum.
+  int32_t ModulationBlockLimit();
+  // Timed work in the coming sub-block (an analysing modulator, a glide or transition, a
+  // module whose sound depends on the length): it runs within the modulation block size.
+  bool ShortSubBlocks();
 
   double outputClipLevel_ = -1.0;
 
@@ -1237,6 +1265,8 @@ private:
   ZPluginDefinition* presetDefinition_ = nullptr;
   // The definition's display lock as the audio thread tries it.
   CallTries displayTries_;
+  // The block's processing lock as the audio thread tries it.
+  CallTries blockTries_;
 
   // The editor (ZAudioPluginEditor.cpp).
   ZPluginEditorWindow* editorWindow_ = nullptr;

@@ -367,26 +367,37 @@ public:
   ZAudioPluginBase& BlockTop() { return const_cast<ZAudioPluginBase&>(std::as_const(*this).BlockTop()); }
   // True on a thread inside a host block of any plug-in (the audio thread).
   static bool InBlockOnThisThread();
-  // The calling thread's count of top-level host blocks it finished; the top-level plug-in's
-  // block counts its own at its end.
+  // The calling thread's count of host calls it finished: a host adapter's process call
+  // (HostCall), or a top-level block run outside one.
   static uint32_t HostCallNumber();
   static void EndHostCall();
+  // A host adapter's process call on the calling thread while it lives; its end counts.
+  struct HostCall {
+    HostCall();
+    ~HostCall();
+    HostCall(const HostCall&) = delete;
+    HostCall& operator=(const HostCall&) = delete;
+  };
+  static bool InHostCall();
   // What the audio thread tries of one lock in one host call: once a try failed, later
   // tries in the same call (a later host change, the next sub-block) fail at once, and the
   // work waits for the next call as it would after the failed try.
   class CallTries {
   public:
     bool Skip(const ZAudioPluginBase& plugin) const {
-      return failedIn_ == HostCallNumber() && thread_ == ZThisThread::Id() && plugin.OnTheAudioThread();
+      return failedIn_.load(std::memory_order_relaxed) == HostCallNumber() &&
+             thread_.load(std::memory_order_relaxed) == ZThisThread::Id() && plugin.OnTheAudioThread();
     }
     void Failed() {
-      failedIn_ = HostCallNumber();
-      thread_ = ZThisThread::Id();
+      failedIn_.store(HostCallNumber(), std::memory_order_relaxed);
+      thread_.store(ZThisThread::Id(), std::memory_order_relaxed);
     }
 
   private:
-    uint32_t failedIn_ = ~0u;
-    uint32_t thread_ = 0;
+    // Other threads try too (a host thread's change): what they find here is only ever
+    // their own failure's, by the thread mark.
+    std::atomic<uint32_t> failedIn_{~0u};
+    std::atomic<uint32_t> thread_{0};
   };
   // Marks the calling thread as inside a host block while it lives.
   struct BlockDepth {

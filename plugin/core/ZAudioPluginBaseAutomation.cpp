@@ -27,6 +27,7 @@ std::atomic<bool> contextMenuNeedsModifier{false};
 
 thread_local int32_t t_blockDepth = 0;
 thread_local uint32_t t_hostCalls = 0;
+thread_local int32_t t_hostCallDepth = 0;
 
 bool Differs(double a, double b) { return std::fabs(a - b) >= kScheduleStep; }
 
@@ -133,6 +134,14 @@ bool ZAudioPluginBase::InBlockOnThisThread() { return t_blockDepth > 0; }
 uint32_t ZAudioPluginBase::HostCallNumber() { return t_hostCalls; }
 
 void ZAudioPluginBase::EndHostCall() { ++t_hostCalls; }
+
+ZAudioPluginBase::HostCall::HostCall() { ++t_hostCallDepth; }
+
+ZAudioPluginBase::HostCall::~HostCall() {
+  if (--t_hostCallDepth == 0) EndHostCall();
+}
+
+bool ZAudioPluginBase::InHostCall() { return t_hostCallDepth > 0; }
 
 ZAudioPluginBase::BlockDepth::BlockDepth() { ++t_blockDepth; }
 

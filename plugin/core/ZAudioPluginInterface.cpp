@@ -296,6 +296,7 @@ float** ZAudioPluginInterface::PrepareChannelLists(float** list, int32_t hostCha
 
 void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t frames) {
   ZRealTimeGuard::AudioCall call("process call");
+  const ZAudioPluginBase::HostCall hostCall;
   ZDenormalGuard guard;
   if (!outputs || !outputs[0] || !owned_ || frames <= 0) return;
   owned_->NoteHostBlockStart();

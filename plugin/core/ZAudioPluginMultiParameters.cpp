@@ -19,6 +19,7 @@ void ZAudioPlugin::CheckMultiParameters() {
   RunMultiParameterTransitions = false;
   RunMultiParameterMeters = false;
   FollowedMeterCount = 0;
+  FollowedMetersOverflow = false;
   // Updates waiting for a free lock run in this pass; one that finds a lock busy again
   // asks anew.
   const bool retry = MultiParametersRetry.load(std::memory_order_acquire) &&
@@ -38,6 +39,7 @@ void ZAudioPlugin::CheckMultiParameters() {
       RunMultiParameterMeters = true;
       const ZParameterBase* target = multi->FollowedTarget();
       if (target && FollowedMeterCount < kFollowedMeters) FollowedMeters[FollowedMeterCount++] = target;
+      else if (target) FollowedMetersOverflow = true;
     }
   }
 }

@@ -122,18 +122,22 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   outputPeakCount_ = 0;
   if (frames <= 0 || !outputs) return;
   const BlockDepth depth;
-  // The end of the top-level block ends the host call for the locks' tries.
+  // A top-level block outside an adapter's process call is a host call of its own for the
+  // locks' tries.
   struct CallEnd {
-    bool top;
+    bool own;
     ~CallEnd() {
-      if (top) EndHostCall();
+      if (own) EndHostCall();
     }
-  } callEnd{!GetParent()};
+  } callEnd{!GetParent() && !InHostCall()};
   if (!GetParent()) NoteHostBlockStart();
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
-  // below); a block that finds a set-up running never waits.
-  BlockHold processing(ProcessingLock(), CoveredByHostBlock());
-  if (!processing.Held()) {
+  // below); a block that finds a set-up running never waits, nor tries again in the call.
+  const bool covered = CoveredByHostBlock();
+  const bool tried = covered || !blockTries_.Skip(*this);
+  BlockHold processing(ProcessingLock(), covered || !tried);
+  if (!tried || !processing.Held()) {
+    if (tried) blockTries_.Failed();
     ZRealTimeGuard::CountDryBlock(ProcessingLock());
     PassThrough(inputs, outputs, frames);
     return;
@@ -146,7 +150,12 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
     PassThrough(inputs, outputs, frames);
     return;
   }
-  if (frames <= prepared) {
+  // A hosted module's bypass crossfade keeps its position between blocks at float
+  // precision: while it runs, the module's blocks stay as long as the modulation blocks
+  // that its host's sub-blocks were, so that the fade sounds the same at any host block.
+  int32_t chunk = prepared;
+  if (parent_ && BypassFadeDue()) chunk = std::min(chunk, ModulationBlockLimit());
+  if (frames <= chunk) {
     peakWholeBlock_ = true;
     ProcessHostChunk(inputs, outputs, frames, transport);
     peakWholeBlock_ = false;
@@ -156,16 +165,30 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   const int32_t outEntries = int32_t(chunkOut_.size());
   ZPlaybackInfo part = transport;
   for (int32_t done = 0; done < frames;) {
-    const int32_t n = std::min(prepared, frames - done);
+    const int32_t n = std::min(chunk, frames - done);
     for (int32_t i = 0; i < inEntries; ++i) chunkIn_[i] = inputs && inputs[i] ? inputs[i] + done : nullptr;
     for (int32_t i = 0; i < outEntries; ++i) chunkOut_[i] = outputs[i] ? outputs[i] + done : nullptr;
     ProcessHostChunk(inputs ? chunkIn_.data() : nullptr, chunkOut_.data(), n, part);
     done += n;
     // Later chunks start later in the song.
     if (part.samplePosition >= 0) part.samplePosition += n;
+    // As the sub-block driver advances it.
     if (part.position >= 0.0 && part.tempo > 0.0 && GetSampleRate() >= 1.0)
-      part.position += double(n) * part.tempo / (GetSampleRate() * 60.0);
+      part.position += double(n) * part.tempo / 60.0 / GetSampleRate();
+    if (chunk < prepared && !BypassFadeDue()) chunk = prepared;
   }
+}
+
+bool ZAudioPlugin::BypassFadeDue() const {
+  if (!optionSmartBypass.load(std::memory_order_relaxed)) return false;
+  return bypass_.IsOn() != bypassSeen_ || bypassFade_ < kFadeDone;
+}
+
+int32_t ZAudioPlugin::ModulationBlockLimit() {
+  const ZSharedProcessingContext& shared = GetSharedContext();
+  int32_t limit = shared.maxLFOBlockSize;
+  if (IsOffline()) limit = std::min(limit, shared.maxLFOBlockSizeOffline);
+  return std::max(1, std::min(limit, maxBlockSize_));
 }
 
 void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
@@ -294,6 +317,8 @@ bool ZAudioPlugin::LastOutputPeak(float* const* outputs, int32_t channels, float
   if (!outputs || channels < 1 || channels > outputPeakCount_) return false;
   float largest = 0.0f;
   for (int32_t c = 0; c < channels; ++c) {
+    // A null channel has no level (as ZMeterPeak skips it); its slot may hold an older peak.
+    if (!outputs[c]) continue;
     if (outputs[c] != outputPeakAt_[c]) return false;
     largest = std::max(largest, outputPeaks_[c]);
   }
@@ -667,11 +692,24 @@ void ZAudioPlugin::PrepareBlock(int32_t) {
   const ZSharedProcessingContext& shared = GetSharedContext();
   int32_t limit = shared.maxLFOBlockSize;
   if (IsOffline()) limit = std::min(limit, shared.maxLFOBlockSizeOffline);
-  // Multiparameters with per-block work and modulators that analyse audio ask for the
-  // shorter modulation blocks.
-  const bool modulationWork = MultiParametersTimed.load(std::memory_order_relaxed) || HasAnalysingModulator();
-  currentMaxBlockSize_ = modulationWork && limit < maxBlockSize_ ? limit : maxBlockSize_;
+  modulationBlockSize_ = ModulationBlockLimit();
+  // Glides, transitions and modulators that analyse audio ask for the shorter modulation
+  // blocks while they run: the driver asks before every sub-block and keeps its answer.
+  currentMaxBlockSize_ = maxBlockSize_;
   smartInterpolationLength_ = std::max(1, std::min(limit, maxBlockSize_));
+}
+
+bool ZAudioPlugin::ShortSubBlocks() {
+  return HasAnalysingModulator() || HasMultiParameterBlockWork() || SubBlockLengthMatters();
+}
+
+bool ZAudioPlugin::HasMultiParameterBlockWork() const {
+  // The set-up test first: without timed work (or a retry) no multiparameter has any.
+  if (!MultiParametersTimed.load(std::memory_order_relaxed) && !MultiParametersRetry.load(std::memory_order_relaxed))
+    return false;
+  for (const auto& multi : multiParameters_)
+    if (multi->HasBlockWork()) return true;
+  return false;
 }
 
 void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t frames) {
@@ -740,17 +778,34 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
   const double tempo = transport_.tempo;
   const int64_t startSample = transport_.samplePosition;
   const double startPosition = transport_.position;
-  int32_t maximum = currentMaxBlockSize_;
+  // The configured maximum (or the smart length of the automation): timed work shortens
+  // each sub-block it runs in, asked anew at every sub-block's start once its events and
+  // automation have moved the parameters.
+  int32_t maximum = maxBlockSize_;
   const int32_t first = std::max(1, InterpolationStart(frames, maximum, smartInterpolationLength_));
-  const int32_t eventPosition = GetImmediateEvents() ? kNoEvent : SortEventsFirstPosition();
+  const bool immediate = GetImmediateEvents();
+  const int32_t eventPosition = immediate ? kNoEvent : SortEventsFirstPosition();
   subBlockStart_ = 0;
   int32_t length = std::min(first, eventPosition);
-  if (length >= frames) {
-    DispatchEvents(frames, false);
-    // A sub-block runs with the values at its start; the interpolation then moves on.
-    ProcessAudio(subIns, subOuts, frames);
-    InterpolationStep(frames, frames);
-  } else {
+  bool whole = length >= frames;
+  bool dispatched = false;
+  if (whole) {
+    DispatchDueEvents(frames, false);
+    whole = !ShortSubBlocks();
+    currentMaxBlockSize_ = whole ? maxBlockSize_ : modulationBlockSize_;
+    if (whole) {
+      MIDIQueue().ShiftTimes(frames);
+      // A sub-block runs with the values at its start; the interpolation then moves on.
+      ProcessAudio(subIns, subOuts, frames);
+      InterpolationStep(frames, frames);
+    } else {
+      // The events at the block's start are out: the first sub-block continues below.
+      length = std::min(frames, modulationBlockSize_);
+      MIDIQueue().ShiftTimes(length);
+      dispatched = true;
+    }
+  }
+  if (!whole) {
     float** loopIns = nullptr;
     if (subIns) {
       std::copy(subIns, subIns + inEntries, loopIn_.begin());
@@ -763,7 +818,14 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t fra
     int32_t next = length;
     while (remaining > 0) {
       length = std::max(1, std::min(next, remaining));
-      if (!GetImmediateEvents()) length = std::max(1, std::min(DispatchEvents(length, true), remaining));
+      if (!dispatched) {
+        if (!immediate) length = std::max(1, std::min(DispatchDueEvents(length, true), remaining));
+        const bool timed = ShortSubBlocks();
+        currentMaxBlockSize_ = timed ? modulationBlockSize_ : maxBlockSize_;
+        if (timed) length = std::min(length, modulationBlockSize_);
+        if (!immediate) MIDIQueue().ShiftTimes(length);
+      }
+      dispatched = false;
       ProcessAudio(loopIns, loopOuts, length);
       next = InterpolationStep(length, maximum);
       remaining -= length;
@@ -930,6 +992,12 @@ void ZAudioPlugin::UpdateDisplaySlots() {
 }
 
 int32_t ZAudioPlugin::DispatchEvents(int32_t maximum, bool limitByAutomation) {
+  maximum = DispatchDueEvents(maximum, limitByAutomation);
+  MIDIQueue().ShiftTimes(maximum);
+  return maximum;
+}
+
+int32_t ZAudioPlugin::DispatchDueEvents(int32_t maximum, bool limitByAutomation) {
   ZMIDIQueue& queue = MIDIQueue();
   // The receiver held once for all due events rather than once per event.
   std::optional<ZMIDIProcessorBase::Hold> receiver;
@@ -946,7 +1014,6 @@ int32_t ZAudioPlugin::DispatchEvents(int32_t maximum, bool limitByAutomation) {
   if (limitByAutomation && due > 0) maximum = std::min(maximum, NearestAutomationPoint());
   maximum = std::max(maximum, 1);
   queue.RemoveFront(due);
-  queue.ShiftTimes(maximum);
   return maximum;
 }
 

@@ -48,6 +48,7 @@ public:
     if (subBlockCount < int32_t(std::size(subBlocks))) subBlocks[subBlockCount++] = count;
     for (int32_t c = 0; c < GetChannelCount(); ++c) {
       float* out = outputs[c];
+      if (!out) continue;
       const float* in = inputs ? inputs[c] : nullptr;
       for (int32_t i = 0; i < count; ++i) {
         float v = useFill ? fill : (in ? in[i] * gain : 0.0f);
@@ -56,11 +57,15 @@ public:
       }
     }
     if (tailLeft > 0) tailLeft -= count;
+    if (shortLeft > 0) --shortLeft;
   }
   void BeginBlock(float**, float**, int32_t count) override { lastBlockFrames = count; }
   void ReceiveMIDI(const uint8_t* bytes) override {
     if (midiCount < int32_t(std::size(midiAt))) midiAt[midiCount++] = {frames, bytes[0]};
+    if (shortFromMIDI) shortAlways = true;
   }
+  // Timed work for the next `shortLeft` sub-blocks, always, or from the first MIDI event.
+  bool SubBlockLengthMatters() override { return shortAlways || shortLeft > 0; }
   int32_t GetLatency() override { return latency; }
   int32_t GetSleepTail() override { return sleepTail; }
 
@@ -80,6 +85,9 @@ public:
   int32_t tailLeft = 0;
   int32_t latency = 0;
   int32_t sleepTail = 0;
+  int32_t shortLeft = 0;
+  bool shortAlways = false;
+  bool shortFromMIDI = false;
   CountingOversampler* oversampler = nullptr;
 
 protected:
@@ -173,6 +181,32 @@ TEST(ZAudioPluginFrame, NullFirstOutputPointerProcessesNothing) {
   EXPECT_EQ(rig.plugin->GetLastBlockLength(), length);
   EXPECT_EQ(rig.plugin->Transport().samplePosition, before.samplePosition);
   EXPECT_EQ(rig.outR[0], 3.0f);
+}
+
+// The block's one scan keeps each output's peak for a host engine's meter: a null channel
+// in the middle of the bus has no level, whatever an earlier block left in its place.
+TEST(ZAudioPluginFrame, ANullChannelAddsNoPeakToTheScannedLevel) {
+  auto* plugin = new BlockPlugin;
+  plugin->SetMaxChannelsPerBus(3);
+  plugin->SetChannelMode(ZAudioPlugin::kModeSurround);
+  Rig rig(true, 3, 3, plugin);  // the rig's own blocks are stereo: none run here
+  rig.plugin->optionSleepOnSilence = false;
+  ASSERT_EQ(rig.plugin->GetChannelCount(), 3);
+  std::vector<float> in[3], out[3];
+  for (int32_t c = 0; c < 3; ++c) {
+    in[c].assign(kBlock, c == 1 ? 0.9f : 0.1f);
+    out[c].assign(kBlock, 0.0f);
+  }
+  float* ins[3] = {in[0].data(), in[1].data(), in[2].data()};
+  float* outs[3] = {out[0].data(), out[1].data(), out[2].data()};
+  rig.plugin->ProcessHostBlock(ins, outs, kBlock, ZPlaybackInfo());
+  float peak = 0.0f;
+  ASSERT_TRUE(rig.plugin->LastOutputPeak(outs, 3, peak));
+  EXPECT_FLOAT_EQ(peak, 0.9f);
+  float* holed[3] = {out[0].data(), nullptr, out[2].data()};
+  rig.plugin->ProcessHostBlock(ins, holed, kBlock, ZPlaybackInfo());
+  ASSERT_TRUE(rig.plugin->LastOutputPeak(holed, 3, peak));
+  EXPECT_FLOAT_EQ(peak, 0.1f);
 }
 
 TEST(ZAudioPluginFrame, MonoHostInputFeedsBothChannelsAndIgnoresEntriesBeyondTheHostCount) {
@@ -762,6 +796,40 @@ TEST(ZAudioPluginSubBlocks, MIDIEventsCutTheBlockAndAreDispatchedAtTheirSample) 
   EXPECT_EQ(rig.plugin->subBlocks[0], 88);
   ASSERT_EQ(rig.plugin->midiCount, 3);
   EXPECT_EQ(rig.plugin->midiAt[2].at, start + 600);
+}
+
+// A block runs whole unless timed work asks for the modulation block length (32 here),
+// and only for the sub-blocks in which it runs: the driver asks before each one, after its
+// events are out.
+TEST(ZAudioPluginSubBlocks, TimedWorkShortensOnlyTheSubBlocksItRunsIn) {
+  struct Case {
+    const char* what;
+    int32_t shortLeft;
+    bool always;
+    bool fromMIDI;
+    std::vector<int32_t> lengths;
+  } const cases[] = {
+      {"no timed work", 0, false, false, {512}},
+      {"two sub-blocks of it", 2, false, false, {32, 32, 448}},
+      {"all the time", 0, true, false, std::vector<int32_t>(16, 32)},
+      {"from an event at 100 on", 0, false, true, {100, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 28}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    rig.plugin->GetSharedContext().maxLFOBlockSize = 32;
+    rig.FillInput(0.1f, 0.1f);
+    const uint8_t controller[4] = {0xB0, 1, 64, 0};
+    if (c.fromMIDI) rig.plugin->ScheduleMIDIEvent(100, controller);
+    rig.plugin->shortLeft = c.shortLeft;
+    rig.plugin->shortAlways = c.always;
+    rig.plugin->shortFromMIDI = c.fromMIDI;
+    rig.plugin->subBlockCount = 0;
+    rig.Run();
+    ASSERT_EQ(rig.plugin->subBlockCount, int32_t(c.lengths.size()));
+    for (size_t i = 0; i < c.lengths.size(); ++i) EXPECT_EQ(rig.plugin->subBlocks[i], c.lengths[i]) << i;
+    EXPECT_EQ(rig.outL[511], 0.1f);
+  }
 }
 
 TEST(ZAudioPluginSubBlocks, AutomationPointsCutTheBlock) {

@@ -282,7 +282,7 @@ void ZPluginParameterTable::MoveHostExposedToFront() {
   int32_t front = 0;
   for (int32_t i = 0; i < n; ++i) {
     Entry& entry = Slot(i);
-    if (!entry.GetParameter()->HasFlag(ZParameterBase::kHostExposed)) continue;
+    if (!entry.GetParameter()->IsHostAutomated()) continue;
     if (front < i) {
       // Entries are not subscribed yet: exchanging their fields moves the whole record.
       Entry& other = Slot(front);
@@ -315,7 +315,7 @@ void ZPluginParameterTable::Bind(bool report) {
     parameter->OrderedEvent().Subscribe(&entry, &Entry::OnTouch);
     if (report) parameter->FifthEvent().Subscribe(&entry, &Entry::OnReport);
     if (!entry.foreign_) parameter->SecondaryChangeEvent().Subscribe(&entry, &Entry::OnApply);
-    if (parameter->HasFlag(ZParameterBase::kHostExposed)) ++exposed;
+    if (parameter->IsHostAutomated()) ++exposed;
   }
   hostExposed_.store(exposed, std::memory_order_release);
   for (int32_t i = 0; i < n; ++i) Slot(i).lastValue_ = Slot(i).GetParameter()->GetAutomationValue();

@@ -100,28 +100,45 @@ int32_t ZCustomEditorWindow::BottomBand(int32_t bottomStretch, int32_t variantHe
   return std::max<int32_t>(1, int32_t(int64_t(bottomStretch) * variantHeight / referenceHeight));
 }
 
-void ZCustomEditorWindow::StretchBltWithBottomFill(ZDrawer& drawer, const ZRect& rect, ZBitmap* bitmap, int32_t band,
-                                                   uint32_t bottom, uint8_t alpha, int32_t blendOp) {
-  if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0 || rect.IsEmpty()) return;
+int32_t ZCustomEditorWindow::BackgroundPieces(const ZRect& rect, const ZBitmap* bitmap, int32_t band,
+                                              ZScaledCopy::Piece pieces[2], bool& fillBelow, ZRect& below) {
+  fillBelow = false;
+  if (!bitmap || bitmap->Width <= 0 || bitmap->Height <= 0 || rect.IsEmpty()) return 0;
   const int64_t width = rect.Width(), height = rect.Height();
   const int64_t scaled = std::max<int64_t>(1, (int64_t(bitmap->Height) * width + bitmap->Width / 2) / bitmap->Width);
   if (scaled >= height) {
     // Only the rows that land inside the rectangle.
     const int32_t rows = int32_t(std::clamp<int64_t>(height * bitmap->Height / scaled, 1, bitmap->Height));
-    drawer.StretchBlt(rect.left, rect.top, rect.right, rect.bottom, bitmap, 0, 0, bitmap->Width - 1, rows - 1, alpha,
-                      blendOp);
-    return;
+    pieces[0] = {rect, ZRect(0, 0, bitmap->Width - 1, rows - 1)};
+    return 1;
   }
   const int32_t end = int32_t(rect.top + scaled - 1);
-  drawer.StretchBlt(rect.left, rect.top, rect.right, end, bitmap, 0, 0, bitmap->Width - 1, bitmap->Height - 1, alpha,
-                    blendOp);
+  pieces[0] = {ZRect(rect.left, rect.top, rect.right, end), ZRect(0, 0, bitmap->Width - 1, bitmap->Height - 1)};
   band = std::min(band, bitmap->Height);
   if (band > 0) {
-    drawer.StretchBlt(rect.left, end + 1, rect.right, rect.bottom, bitmap, 0, bitmap->Height - band,
-                      bitmap->Width - 1, bitmap->Height - 1, alpha, blendOp);
-  } else if ((bottom >> 24) != 0) {
+    pieces[1] = {ZRect(rect.left, end + 1, rect.right, rect.bottom),
+                 ZRect(0, bitmap->Height - band, bitmap->Width - 1, bitmap->Height - 1)};
+    return 2;
+  }
+  fillBelow = true;
+  below = ZRect(rect.left, end + 1, rect.right, rect.bottom);
+  return 1;
+}
+
+void ZCustomEditorWindow::StretchBltWithBottomFill(ZDrawer& drawer, const ZRect& rect, ZBitmap* bitmap, int32_t band,
+                                                   uint32_t bottom, uint8_t alpha, int32_t blendOp) {
+  ZScaledCopy::Piece pieces[2];
+  bool fillBelow = false;
+  ZRect below;
+  const int32_t count = BackgroundPieces(rect, bitmap, band, pieces, fillBelow, below);
+  for (int32_t i = 0; i < count; ++i) {
+    const ZScaledCopy::Piece& p = pieces[i];
+    drawer.StretchBlt(p.to.left, p.to.top, p.to.right, p.to.bottom, bitmap, p.from.left, p.from.top, p.from.right,
+                      p.from.bottom, alpha, blendOp);
+  }
+  if (fillBelow && (bottom >> 24) != 0) {
     const uint32_t a = ((bottom >> 24) * (uint32_t(alpha) + 1)) >> 8;
-    drawer.FillRectangle(rect.left, end + 1, rect.right, rect.bottom,
+    drawer.FillRectangle(below.left, below.top, below.right, below.bottom,
                          ZColor::FromValue((bottom & 0x00FFFFFFu) | (a << 24)), kAlphaBlend);
   }
 }
@@ -141,6 +158,20 @@ void ZCustomEditorWindow::Paint(ZControlDrawer& drawer) {
   ZBitmap* b = background->GetBitmap(int32_t(cw), true);
   if (!b || b->Width <= 0 || b->Height <= 0) return;
   const int32_t band = BottomBand(bottomStretch, b->Height, referenceSize.y);
+  ZScaledCopy::Piece pieces[2];
+  bool fillBelow = false;
+  ZRect below;
+  int32_t count = 1;
+  if (filled) pieces[0] = {content, ZRect(0, 0, b->Width - 1, b->Height - 1)};
+  else count = BackgroundPieces(content, b, band, pieces, fillBelow, below);
+  // Scaled once per size: each repaint copies the part its clip needs.
+  if (ZBitmap* copy = backgroundCopy_.Prepare(drawer, ZPoint(w, h), b, pieces, count)) {
+    for (int32_t i = 0; i < count; ++i)
+      drawer.BitBlt(pieces[i].to, copy, ZPoint(pieces[i].to.left, pieces[i].to.top), 255, kCopy);
+    if (fillBelow && (bottomColour >> 24) != 0)
+      drawer.FillRectangle(below.left, below.top, below.right, below.bottom, ZColor::FromValue(bottomColour), kAlphaBlend);
+    return;
+  }
   if (filled)
     drawer.StretchBlt(content.left, content.top, content.right, content.bottom, b, 0, 0, b->Width - 1, b->Height - 1,
                       255, kCopy);

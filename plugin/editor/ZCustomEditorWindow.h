@@ -14,6 +14,7 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/gui/controls/ZControlParameter.h"
+#include "library/gui/controls/ZScaledCopy.h"
 #include "library/gui/graphics/ZRect.h"
 #include "library/gui/pictures/ZImageSet.h"
 #include "library/gui/pictures/ZPicture.h"
@@ -158,6 +159,12 @@ public:
   // with `bottom` (its alpha scaled by `alpha`) when that is not transparent.
   static void StretchBltWithBottomFill(ZDrawer& drawer, const ZRect& rect, ZBitmap* bitmap, int32_t band,
                                        uint32_t bottom, uint8_t alpha, int32_t blendOp);
+  // StretchBltWithBottomFill's scaled pieces (the picture's rows into the rectangle, then
+  // the band below it, or `below` for the bottom fill), in painting order; their count.
+  static int32_t BackgroundPieces(const ZRect& rect, const ZBitmap* bitmap, int32_t band, ZScaledCopy::Piece pieces[2],
+                                  bool& fillBelow, ZRect& below);
+  // The background scaled to the editor's size, for the software drawer (tests).
+  const ZScaledCopy& GetBackgroundCopy() const { return backgroundCopy_; }
 
   // What the build fills for the layout.
   ZImageSet* background = nullptr;  // not owned; null or empty: no variant
@@ -190,6 +197,7 @@ public:
 
 private:
   friend class ZCustomEditorBuilder;
+  ZScaledCopy backgroundCopy_;
   // What the build made besides the children: the controls' multiparameters and the
   // objects the controls show (texts of the multiparameters), and the controls hidden
   // while bypassed.

@@ -75,6 +75,8 @@ public:
   // sized for the longest block, then a graph build without module set-ups.
   void Setup_Locked() override;
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
+  // Its modules keep the sub-block lengths they need themselves.
+  bool SubBlockLengthMatters() override { return false; }
   // The framework's update only, guarded ("ZAudioPluginModular::ProcessUpdate").
   void ProcessUpdate() override;
   int32_t GetLatency() override { return latency_; }

@@ -81,9 +81,45 @@ struct Block {
     records.push_back(engine.CreateModule({0, position}, *engine.FindModuleInfo(ZString("Delay")), false));
     return made;
   }
+  // A nested engine at `position` (metering, as the product's are) holding one watched
+  // module, which `inner` receives.
+  ZAudioPluginModular* AddNested(int32_t position, WatchedModule** inner) {
+    ZAudioPluginModular* made = nullptr;
+    modules.Set("Modular", [&made](const ZCreationContext& context) -> ZAudioPlugin* {
+      made = new ZAudioPluginModular(context, ZAudioPluginModular::Configuration{2, false});
+      made->SetEngineOption(ZAudioPluginWithFX::kMeteringOption, true);
+      made->optionSleepOnSilence = false;
+      made->optionSmartBypass = false;
+      return made;
+    });
+    records.push_back(engine.CreateModule({0, position}, *engine.FindModuleInfo(ZString("Modular")), false));
+    WatchedModule* watched = nullptr;
+    modules.Set("Delay", [&watched](const ZCreationContext&) -> ZAudioPlugin* {
+      watched = new WatchedModule;
+      watched->optionSmartBypass = false;
+      return watched;
+    });
+    made->CreateModule({0, 0}, *made->FindModuleInfo(ZString("Delay")), false);
+    made->RebuildGraph(true);
+    *inner = watched;
+    return made;
+  }
   void Build() {
     engine.RebuildGraph(true);
     engine.Setup();
+  }
+  // Multiparameter i in Meter mode following the table entry of `meter`.
+  void Follow(int32_t i, ZParameterBase& meter) {
+    engine.RebuildParameterTable(false);
+    const int32_t index = engine.GetParameterIndexOf(&meter);
+    ASSERT_GE(index, 0);
+    ZMultiParameter& macro = *engine.GetMultiParameter(i);
+    macro.Mode.store(ZMultiParameter::kMeter);
+    ZTargetParameter& link = macro.AddLink(engine.ParameterTable().GetName(index));
+    ASSERT_EQ(link.GetTarget(), &meter);
+    link.Value.SetNormalizedQuiet(0.0);
+    link.MaxValue.SetNormalizedQuiet(1.0);
+    ZMultiParameter::CheckTimedWork(engine);
   }
   void Run() { engine.ProcessHostBlock(ins.data(), outs.data(), kFrames, ZPlaybackInfo()); }
   void Fill(float value) {
@@ -344,6 +380,91 @@ TEST(ZAudioPluginModularBlock, MetersRunOnlyWhileShownAndThenMatchMetersThatNeve
       }
     }
   }
+}
+
+// Counts a parameter's deferred changes (what repaints its control).
+struct ChangeCounter : ZEventReceiver {
+  explicit ChangeCounter(ZParameterBase& p) : parameter(p) { p.DeferredChangeEvent().Subscribe(this, &ChangeCounter::On); }
+  ~ChangeCounter() override { parameter.DeferredChangeEvent().RemoveSubscriber(this); }
+  void On(const ZParameterEvent&) { ++count; }
+  ZParameterBase& parameter;
+  int32_t count = 0;
+};
+
+// A nested engine's record meters reach their controls from the top engine's update: the
+// modular engine's update does not pass on to its modules.
+TEST(ZAudioPluginModularBlock, NestedEnginesRecordMetersReachTheirControls) {
+  Block b;
+  WatchedModule* inner = nullptr;
+  ZAudioPluginModular* nested = b.AddNested(0, &inner);
+  b.Build();
+  b.ShowEditor(true);
+  b.Fill(0.5f);
+  Record& record = static_cast<Record&>(*nested->GetRecord(0));
+  ChangeCounter shown(record.Meter(Record::kOutDB));
+  for (int32_t i = 0; i < 10; ++i) b.Run();
+  EXPECT_NEAR(record.Meter(Record::kOutDB).GetProcessing(), 20.0 * std::log10(0.5), 1e-6);
+  b.engine.ProcessUpdate();
+  EXPECT_EQ(shown.count, 1);
+}
+
+// A Meter-mode multiparameter of the top engine that follows a nested record's meter reads
+// a live level with no editor open.
+TEST(ZAudioPluginModularBlock, ATopMeterFollowerReadsANestedRecordWithoutAnEditor) {
+  Block b(true, 1);
+  WatchedModule* inner = nullptr;
+  ZAudioPluginModular* nested = b.AddNested(0, &inner);
+  b.Build();
+  Record& record = static_cast<Record&>(*nested->GetRecord(0));
+  b.Follow(0, record.Meter(Record::kOutDB));
+  b.Fill(0.5f);
+  for (int32_t i = 0; i < 10; ++i) b.Run();
+  const ZParameterNumber& meter = record.Meter(Record::kOutDB);
+  EXPECT_NEAR(meter.GetProcessing(), 20.0 * std::log10(0.5), 1e-6);
+  EXPECT_GT(b.engine.GetMultiParameter(0)->Value.Value().Get(), 0.5);
+  EXPECT_EQ(b.engine.GetMultiParameter(0)->Value.Value().Get(), meter.GetAutomationValue());
+}
+
+// Followers beyond the eight kept targets are not dropped: the block computes every meter.
+// The ninth follows a nested record, which nothing else has its meters computed for.
+TEST(ZAudioPluginModularBlock, MeterFollowersBeyondEightAreServed) {
+  Block b(true, 9);
+  b.Add(0);
+  b.Add(1);
+  WatchedModule* inner = nullptr;
+  ZAudioPluginModular* nested = b.AddNested(2, &inner);
+  b.Build();
+  int32_t i = 0;
+  for (size_t r = 0; r < 2; ++r)
+    for (int32_t m : {Record::kIn, Record::kInDB, Record::kOut, Record::kOutDB}) b.Follow(i++, b.records[r]->Meter(m));
+  Record& record = static_cast<Record&>(*nested->GetRecord(0));
+  b.Follow(8, record.Meter(Record::kOutDB));
+  b.Fill(0.5f);
+  for (int32_t k = 0; k < 10; ++k) b.Run();
+  EXPECT_NEAR(record.Meter(Record::kOutDB).GetProcessing(), 20.0 * std::log10(0.5), 1e-6);
+  EXPECT_EQ(b.engine.GetMultiParameter(8)->Value.Value().Get(), record.Meter(Record::kOutDB).GetAutomationValue());
+}
+
+// A meter that starts again in silence (an editor reopened) shows its start value: its
+// control repaints, though no later block moves the level.
+TEST(ZAudioPluginModularBlock, AMeterStartingAgainMarksItsChange) {
+  Block b;
+  b.Add(0);
+  b.Build();
+  b.ShowEditor(true);
+  b.Fill(0.5f);
+  for (int32_t i = 0; i < 4; ++i) b.Run();
+  b.engine.ProcessUpdate();
+  ChangeCounter shown(b.records[0]->Meter(Record::kOutDB));
+  b.ShowEditor(false);
+  b.Fill(0.0f);
+  for (int32_t i = 0; i < 4; ++i) b.Run();
+  ASSERT_NEAR(b.Meter(0, Record::kOutDB), 20.0 * std::log10(0.5), 1e-6);  // held while not shown
+  b.ShowEditor(true);
+  b.Run();
+  EXPECT_EQ(b.Meter(0, Record::kOutDB), -80.0);
+  b.engine.ProcessUpdate();
+  EXPECT_EQ(shown.count, 1);
 }
 
 // A table build decides whether a record's meter is offered to the host, and so whether

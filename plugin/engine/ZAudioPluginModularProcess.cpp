@@ -153,6 +153,8 @@ void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
     return;
   }
   UpdateMetersShown();
+  if (!GetParent())
+    if (ZFeedbackChannels* channels = GetSharedContext().feedbackChannels.get()) channels->NextBlock();
   const ZModularBlockContext context{this, inputs, outputs, samples, n, stride, 0};
   for (Processor* item : processors_) item->Process(context);
   for (int32_t b = 0; b < outBuses && b < int32_t(clearBuses_.size()); ++b)
@@ -285,7 +287,8 @@ void ZAudioPluginModular::Processor::SendFeedback(const ZModularBlockContext& co
   const int32_t samples = context.samples;
   ZFeedbackChannel& channel = channels->channels[f];
   bool setUp;
-  if (!channel.Prepare(samples, n, setUp)) return;
+  // Nobody read the last block's: nothing to send.
+  if (!channel.Wanted(channels->block) || !channel.Prepare(samples, n, setUp)) return;
   const float gain = float(module->feedbackGain);
   for (int32_t k = 0; k < n && k < context.stride; ++k) {
     const float* out = outputs[size_t(k)];

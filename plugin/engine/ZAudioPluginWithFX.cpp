@@ -183,8 +183,11 @@ void ZAudioPluginWithFX::ResetStatus(bool) {
 }
 
 void ZAudioPluginWithFX::ShowRecordMeters() {
-  for (ModuleRecord* record : records_)
+  for (ModuleRecord* record : records_) {
     for (int32_t m = 0; m < ModuleRecord::kMeterCount; ++m) record->Meter(m).RunShownChange();
+    // A nested engine's records too: the modular engine's update does not reach its modules.
+    if (auto* nested = dynamic_cast<ZAudioPluginWithFX*>(record->GetModule())) nested->ShowRecordMeters();
+  }
 }
 
 void ZAudioPluginWithFX::UpdateMetersShown() {
@@ -195,7 +198,11 @@ void ZAudioPluginWithFX::UpdateMetersShown() {
 uint8_t ZAudioPluginWithFX::MeterSides(const ModuleRecord& record) const {
   if (!IsMetering()) return 0;
   if (allMeters_) return ModuleRecord::kAllSides;
-  return record.FollowedSides(FollowedMeters, FollowedMeterCount);
+  // Meter-mode multiparameters belong to the top plug-in and may follow a nested record.
+  const ZAudioPlugin* top = this;
+  while (top->GetParent()) top = top->GetParent();
+  if (top->FollowedMetersOverflow) return ModuleRecord::kAllSides;
+  return record.FollowedSides(top->FollowedMeters, top->FollowedMeterCount);
 }
 
 void ZAudioPluginWithFX::ReportGainReduction(ZAudioPlugin* module, float* const* buffers, int32_t count,

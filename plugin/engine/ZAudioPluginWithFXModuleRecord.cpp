@@ -137,7 +137,11 @@ bool ZAudioPluginWithFX::ModuleRecord::BeginMeters(uint8_t side, uint8_t sides) 
     const double start = value.GetDefault();
     value.GetStorage().Write(start);
     ZValueStorage& shown = meters_[m].GetProcessingStorage();
-    if (shown.Get() != start) shown.Set(start);
+    if (shown.Get() != start) {
+      shown.Set(start);
+      // What still shows an older level repaints: in silence no later block moves it.
+      meters_[m].MarkShownChange();
+    }
   }
   return true;
 }

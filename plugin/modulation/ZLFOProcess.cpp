@@ -84,7 +84,7 @@ void ZLFO::Process(const float* const* inputs, int32_t frames, int32_t channels)
       channels = n;
       analysed = slotChannels;
       if (n < 1) analysedFrames = 0;
-      slot.ResetLength();
+      slot.Take();
     }
   }
   if (buses == 0 || !analysed) analysedFrames = 0;

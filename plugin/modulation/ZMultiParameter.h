@@ -125,6 +125,17 @@ public:
     return (mode == kSwitch || mode == kTrigger) &&
            (CheckSwitchTransition() || retryPending_.load(std::memory_order_relaxed));
   }
+  // What CheckTransition would answer now, without starting a transition.
+  bool HasBlockWork() const {
+    const int32_t mode = Mode.load(std::memory_order_relaxed);
+    const bool retry = retryPending_.load(std::memory_order_relaxed);
+    if (mode == kNormal || mode == kBanks)
+      return retry || std::fabs(SmoothedValue.load(std::memory_order_relaxed) - Number(processingNumber_)) >= kSettled;
+    if (mode != kSwitch && mode != kTrigger) return false;
+    if (retry || TransitionRunning.load(std::memory_order_relaxed)) return true;
+    const bool stateOn = TransitionPosition.load(std::memory_order_relaxed) >= 0.5;
+    return stateOn != (Number(processingNumber_) >= 0.5);
+  }
   // Moves the glide or transition by `samples` at the plug-in's processing rate and
   // applies it. Tries the list lock; a busy one leaves the targets for the next block.
   void ProcessBlock(int32_t samples);

@@ -78,6 +78,10 @@ bool ZParameterBase::RunShownChange() {
 
 void ZParameterBase::Changed(bool report, bool direct, bool post) {
   if (!direct && (flags_ & (kRegistered | kImmediate)) == kRegistered) secondaryChange_.ExecuteImmediately(Payload());
+  // An immediate change takes effect at once: the processing number follows the value (a
+  // numeric immediate parameter would otherwise keep reading the old number; the discrete
+  // kinds hold one number, and their SetNormalized only notifies).
+  else if (!direct && (flags_ & kImmediate)) SetNormalized(GetAutomationValue());
   else NotifyChanged();
   if (report) edit_.ExecuteImmediately(Payload());
   if (post) PostChange();

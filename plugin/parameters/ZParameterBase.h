@@ -64,6 +64,9 @@ public:
     kHasShortName = 0x200000,
     kKeepLastChar = 0x800000,        // generic store names keep the last character
     kKeepSecondLastChar = 0x1000000, // ... and the second-last
+    // Left out of the host's automation list (the table's host-exposed front) whatever
+    // kHostExposed says; still a table entry, so it is stored, found by name and linked.
+    kHidden = 0x2000000,
     kDefaultFlags = 0x4F85D8,
   };
   // Second flags.
@@ -137,14 +140,17 @@ public:
   // then.
   bool RunShownChange();
   // For code that wrote a number itself: event 4 for a registered parameter without the
-  // immediate flag (the table schedules it like automation), else NotifyChanged; then
-  // event 3 when reporting and PostChange when posting.
+  // immediate flag (the table schedules it like automation); for an immediate one (not
+  // direct) SetNormalized of its value's position, so the processing number follows at
+  // once; else NotifyChanged. Then event 3 when reporting and PostChange when posting.
   void Changed(bool report, bool direct, bool post);
 
   uint32_t GetFlags() const { return flags_; }
   void SetFlags(uint32_t flags) { flags_ = flags; }
   void SetFlag(uint32_t flag, bool on) { flags_ = on ? flags_ | flag : flags_ & ~flag; }
   bool HasFlag(uint32_t flag) const { return (flags_ & flag) != 0; }
+  // Exposed to the host and not hidden: a place in the host's automation list.
+  bool IsHostAutomated() const { return (flags_ & (kHostExposed | kHidden)) == kHostExposed; }
   uint8_t GetSecondFlags() const { return secondFlags_; }
   void SetSecondFlags(uint8_t flags) { secondFlags_ = flags; }
   const ZTinyString& GetId() const { return id_; }

@@ -2,15 +2,20 @@
 # Sorvelin's processor use beside the delays a user would pick instead, through the
 # independent host (tools/plughost). A benchmark, never a gate: it prints figures.
 #
-#   tools/bench/peers.sh [--rounds N] [--cpu N] [--length S] [--block N] [--no-editor]
-#                        [--editor-only] [--wait S]
+#   tools/bench/peers.sh [--rounds N] [--cpu N] [--length S] [--blocks LIST] [--no-editor]
+#                        [--editor-only] [--wait S] [--bundle DIR.vst3]
 #
-# Part 1, the block: each plug-in renders --length seconds of noise at 48 kHz in --block
-# frame blocks, in interleaved rounds (every plug-in once a round, so a change of the
-# machine's load falls on all of them alike), pinned to one processor (taskset) and
-# unpinned. It prints each realtime factor's median and Sorvelin's ratio to each peer.
-# The goal (Sorvelin at least 1.0x the multi-tap peer) is judged pinned; ZamDelay is mono
-# and only reported.
+# Part 1, the block: each plug-in renders --length seconds of noise at 48 kHz at each host
+# block size of --blocks (default 32,64,256,512,1024,4096; --block N is one size), in
+# interleaved rounds (every plug-in and size once a round, so a change of the machine's
+# load falls on all of them alike), pinned to one processor (taskset) and unpinned.
+# Sorvelin runs through its VST 3 and its VST 2.4 entry. One table a mode: each realtime
+# factor's median per size and Sorvelin's ratios to the multi-tap peer. A render that
+# fails is reported and left out of its median. The goal (Sorvelin at least 1.0x the
+# multi-tap peer, 1.5x from 512 frames on) is judged pinned; ZamDelay is mono and only
+# reported.
+# --bundle measures that bundle instead of building build/release; PLUGHOST names another
+# host binary.
 # Part 2, the editor: the open editor's processor share at rest and with audio running,
 # against the multi-tap peer's editor, each under an X server of this script's own; the
 # host process and the X server are both counted, over a window after start-up settles.
@@ -24,7 +29,8 @@ root=$PWD
 rounds=5
 cpu=""
 length=30
-block=64
+blocks=32,64,256,512,1024,4096
+bundle=""
 wait_seconds=20
 settle=6
 run_block=1
@@ -34,11 +40,12 @@ while [ $# -gt 0 ]; do
     --rounds) rounds=$2; shift ;;
     --cpu) cpu=$2; shift ;;
     --length) length=$2; shift ;;
-    --block) block=$2; shift ;;
+    --block | --blocks) blocks=$2; shift ;;
+    --bundle) bundle=$2; shift ;;
     --wait) wait_seconds=$2; shift ;;
     --no-editor) run_editor=0 ;;
     --editor-only) run_block=0 ;;
-    -h | --help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,23p' "$0"; exit 0 ;;
     *) echo "peers.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -48,23 +55,30 @@ if [ "$rounds" -lt 5 ]; then
   exit 2
 fi
 [ "$wait_seconds" -gt $((settle + 4)) ] || { echo "peers.sh: --wait must exceed $((settle + 4)) s" >&2; exit 2; }
+IFS=, read -r -a block_list <<<"$blocks"
+for b in "${block_list[@]}"; do
+  [[ "$b" =~ ^[1-9][0-9]*$ ]] || { echo "peers.sh: --blocks takes sizes such as 64,512 (got '$blocks')" >&2; exit 2; }
+done
 
 source tools/setup/packages.sh
 sorvelin_install_packages "${sorvelin_build_packages[@]}" lsp-plugins-vst zam-plugins xvfb xauth util-linux
 
-sorvelin=$root/build/release/Sorvelin.vst3
+sorvelin=${bundle:-$root/build/release/Sorvelin.vst3}
 multitap=/usr/lib/vst/lsp-plugins/art-delay-stereo.so
 mono=/usr/lib/vst3/ZamDelay.vst3
-plughost=$root/build/plughost/plughost
+plughost=${PLUGHOST:-$root/build/plughost/plughost}
 
-# The release bundle, built as ./run.sh builds it (ninja brings an existing tree up to date).
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF >/dev/null
-cmake --build build/release -j "$(sorvelin_jobs)" --target sorvelin_bundle >/dev/null
-if [ ! -x "$plughost" ] || [ -n "$(find tools/plughost -newer "$plughost" -print -quit)" ]; then
+if [ -z "$bundle" ]; then
+  # The release bundle, built as ./run.sh builds it (ninja brings an existing tree up to date).
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF >/dev/null
+  cmake --build build/release -j "$(sorvelin_jobs)" --target sorvelin_bundle >/dev/null
+fi
+if [ -z "${PLUGHOST:-}" ] && { [ ! -x "$plughost" ] || [ -n "$(find tools/plughost -newer "$plughost" -print -quit)" ]; }; then
   echo "Building the independent host (a few minutes the first time)..."
   tools/plughost/build.sh build/plughost >/dev/null
 fi
-for p in "$sorvelin" "$multitap" "$mono" "$plughost"; do
+sorvelin_so=$sorvelin/Contents/x86_64-linux/Sorvelin.so
+for p in "$sorvelin" "$sorvelin_so" "$multitap" "$mono" "$plughost"; do
   [ -e "$p" ] || { echo "peers.sh: missing $p" >&2; exit 1; }
 done
 
@@ -88,7 +102,6 @@ read -r load1 load5 _ </proc/loadavg
 echo "Load average at start: $load1 (1 min), $load5 (5 min)"
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -101,43 +114,74 @@ cleanup() {
 }
 trap cleanup EXIT
 
-names=(sorvelin multitap mono)
-declare -A path=([sorvelin]=$sorvelin [multitap]=$multitap [mono]=$mono)
-declare -A label=([sorvelin]="Sorvelin (VST 3)" [multitap]="art-delay-stereo (VST 2)" [mono]="ZamDelay (VST 3, mono)")
-declare -A layout=([sorvelin]=stereo [multitap]=stereo [mono]=mono)
+names=(sorvelin sorvelin2 multitap mono)
+declare -A path=([sorvelin]=$sorvelin [sorvelin2]=$sorvelin_so [multitap]=$multitap [mono]=$mono)
+declare -A format=([sorvelin]=vst3 [sorvelin2]=vst2 [multitap]=vst2 [mono]=vst3)
+declare -A label=([sorvelin]="Sorvelin (VST 3)" [sorvelin2]="Sorvelin (VST 2.4)" [multitap]="art-delay-stereo (VST 2)" [mono]="ZamDelay (VST 3, mono)")
+declare -A layout=([sorvelin]=stereo [sorvelin2]=stereo [multitap]=stereo [mono]=mono)
 
-# One render: prints its realtime factor.
+# One render at one block size: appends its realtime factor to its file, or reports the
+# failure and counts it apart (a failed render says nothing about speed).
 render() {
-  local name=$1 mode=$2 line
-  local command=("$plughost" process "${path[$name]}" --out "$work/$name.wav" --noise --length "$length"
-    --rate 48000 --block "$block" --layout "${layout[$name]}")
+  local name=$1 mode=$2 size=$3 line factor
+  local command=("$plughost" process "${path[$name]}" --format "${format[$name]}" --out "$work/$name.wav"
+    --noise --length "$length" --rate 48000 --block "$size" --layout "${layout[$name]}")
   if [ "$mode" = pinned ]; then command=(taskset -c "$cpu" "${command[@]}"); fi
   line=$("${command[@]}" 2>/dev/null | grep -E '^\{"event": ?"process"' || true)
-  [ -n "$line" ] || { echo "peers.sh: $name gave no result" >&2; echo 0; return; }
-  sed -n 's/.*"realtime_factor": *\([0-9.eE+-]*\).*/\1/p' <<<"$line"
+  factor=$(sed -n 's/.*"realtime_factor": *\([0-9.eE+-]*\).*/\1/p' <<<"$line")
+  if [ -z "$factor" ]; then
+    echo "peers.sh: render failed: ${label[$name]}, $size frames, $mode (left out of the median)" >&2
+    echo x >>"$work/$name.$mode.$size.failed"
+    return
+  fi
+  echo "$factor" >>"$work/$name.$mode.$size"
 }
+# The median of a file of figures ("nan" when every render failed).
+median_of() { if [ -s "$1" ]; then median <"$1"; else echo nan; fi; }
+failures() { if [ -e "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+cell() { awk -v v="$1" 'BEGIN { if (v == "nan") printf "%11s", "failed"; else printf "%10.1fx", v }'; }
+ratio_cell() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b <= 0) printf "%9s", "n/a"; else printf "%9.2f", a / b }'; }
 
 if [ "$run_block" = 1 ]; then
   echo
-  echo "Block: $length s of noise, 48 kHz, $block-frame blocks, $rounds interleaved rounds; pinned to processor $cpu"
+  echo "Block: $length s of noise, 48 kHz, blocks of ${block_list[*]} frames, $rounds interleaved rounds; pinned to processor $cpu"
   for ((r = 1; r <= rounds; ++r)); do
     for mode in pinned unpinned; do
-      for name in "${names[@]}"; do
-        render "$name" "$mode" >>"$work/$name.$mode"
+      for size in "${block_list[@]}"; do
+        for name in "${names[@]}"; do
+          render "$name" "$mode" "$size"
+        done
       done
     done
   done
-  declare -A med
-  printf '%-28s %12s %12s\n' "realtime factor (median)" pinned unpinned
-  for name in "${names[@]}"; do
-    for mode in pinned unpinned; do med[$name.$mode]=$(median <"$work/$name.$mode"); done
-    printf '%-28s %11.1fx %11.1fx   (rounds: %s)\n' "${label[$name]}" "${med[$name.pinned]}" "${med[$name.unpinned]}" \
-      "$(tr '\n' ' ' <"$work/$name.pinned" | sed 's/ $//')"
+  for mode in pinned unpinned; do
+    echo
+    echo "Realtime factors, medians, $mode (ratios: Sorvelin / art-delay-stereo; goal >= 1.0, and >= 1.5 from 512 frames)"
+    printf '%7s %11s %11s %11s %11s %9s %9s\n' block "VST 3" "VST 2.4" multi-tap "mono" "VST 3" "VST 2.4"
+    failed_total=0
+    for size in "${block_list[@]}"; do
+      declare -A med=()
+      for name in "${names[@]}"; do
+        med[$name]=$(median_of "$work/$name.$mode.$size")
+        failed_total=$((failed_total + $(failures "$work/$name.$mode.$size.failed")))
+      done
+      printf '%7s %s %s %s %s %s %s\n' "$size" "$(cell "${med[sorvelin]}")" "$(cell "${med[sorvelin2]}")" \
+        "$(cell "${med[multitap]}")" "$(cell "${med[mono]}")" \
+        "$(ratio_cell "${med[sorvelin]}" "${med[multitap]}")" "$(ratio_cell "${med[sorvelin2]}" "${med[multitap]}")"
+    done
+    echo "(VST 3 and VST 2.4: Sorvelin's entries; multi-tap: art-delay-stereo (VST 2); mono: ZamDelay (VST 3), no goal)"
+    [ "$failed_total" = 0 ] || echo "Failed renders, $mode: $failed_total (left out of the medians above)"
   done
-  echo "Sorvelin / art-delay-stereo: pinned $(ratio "${med[sorvelin.pinned]}" "${med[multitap.pinned]}")x" \
-    "(goal >= 1.0), unpinned $(ratio "${med[sorvelin.unpinned]}" "${med[multitap.unpinned]}")x"
-  echo "Sorvelin / ZamDelay (mono, no goal): pinned $(ratio "${med[sorvelin.pinned]}" "${med[mono.pinned]}")x," \
-    "unpinned $(ratio "${med[sorvelin.unpinned]}" "${med[mono.unpinned]}")x"
+  if [ "$rounds" -le 9 ]; then
+    echo
+    echo "Each round, pinned:"
+    for size in "${block_list[@]}"; do
+      for name in "${names[@]}"; do
+        f=$work/$name.pinned.$size
+        printf '%7s %-26s %s\n' "$size" "${label[$name]}" "$([ -e "$f" ] && tr '\n' ' ' <"$f" | sed 's/ $//')"
+      done
+    done
+  fi
 fi
 
 # Processor ticks (user + system, all threads) of a process so far.

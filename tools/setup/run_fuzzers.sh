@@ -14,6 +14,9 @@ build=$1
 runs=${SORVELIN_FUZZ_RUNS:-3000}
 seconds=${SORVELIN_FUZZ_SECONDS:-10}
 seed=${SORVELIN_FUZZ_SEED:-1}
+# A limit for each input (libFuzzer's own is 20 minutes): a seed that hangs or turns slow
+# fails the stage instead of holding it.
+input_timeout=${SORVELIN_FUZZ_INPUT_TIMEOUT:-30}
 source "$(dirname "$0")/packages.sh"
 jobs=$(sorvelin_jobs sanitizer)
 list="$build/fuzz_targets.txt"
@@ -28,7 +31,7 @@ run_target() {
   corpus="$scratch/$name.corpus"
   mkdir -p "$corpus"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  if ! "$binary" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$scratch/$name.log"; then
+  if ! "$binary" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout="$input_timeout" -max_len=65536 -rss_limit_mb=2048 "$corpus" </dev/null 2>"$scratch/$name.log"; then
     tail -n 60 "$scratch/$name.log" >"$scratch/$name.failed"
   fi
   rm -rf "$corpus" "$scratch/$name.log"

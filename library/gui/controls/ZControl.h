@@ -151,6 +151,10 @@ public:
   // The caption content when set, else a new single-line, vertically centred text content.
   ZContentRef GetCaptionContent() const;
   void SetFontIndex(int32_t index) { fontIndex = index; }
+  // A drawer's font index -1 names the painted control's own font (font 0 without one).
+  static int32_t DrawerFontIndex(const ZControl* control, int32_t index) {
+    return index == -1 ? (control ? control->fontIndex : 0) : index;
+  }
   ZFont* GetFont() const;
   ZColor& GetColor(ZColor& out, int32_t index) const;
   ZColor& GetColorize(ZColor& out) const;

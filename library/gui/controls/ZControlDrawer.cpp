@@ -37,9 +37,7 @@ ZBitmap* ZControlDrawer::GetStdBitmap(int32_t index) {
 
 ZFont* ZControlDrawer::GetStdFont(int32_t index) {
   if (!style_) return ZDrawerProxy::GetStdFont(index);
-  // -1: the control's own font (font 0 without a control).
-  if (index == -1) index = control_ ? control_->fontIndex : 0;
-  return style_->GetFont(index, control_, state_);
+  return style_->GetFont(ZControl::DrawerFontIndex(control_, index), control_, state_);
 }
 
 ZColor ZControlDrawer::GetStdColor(int32_t index) {

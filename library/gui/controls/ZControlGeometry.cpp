@@ -244,12 +244,15 @@ void ZControl::PlaceInRect(const ZRect& cell) {
   int64_t cellW = int64_t(cell.right) - cell.left + 1, cellH = int64_t(cell.bottom) - cell.top + 1;
   bool saveX = HasFlag(kFlagSaveRatioX), saveY = HasFlag(kFlagSaveRatioY);
   if (saveX && saveY && minSize.x > 0 && minSize.y > 0) {
-    int64_t freeW = cellW - 2 * int64_t(bx), freeH = cellH - 2 * int64_t(by);
+    // No size exceeds 32 bits, so the free extents are capped there before the products
+    // (a negative border and a huge cell would overflow 64 bits otherwise).
+    int64_t freeW = std::clamp<int64_t>(cellW - 2 * int64_t(bx), 0, INT32_MAX);
+    int64_t freeH = std::clamp<int64_t>(cellH - 2 * int64_t(by), 0, INT32_MAX);
     int64_t p = std::min(freeH * minSize.x, freeW * minSize.y);
-    int32_t w = int32_t(std::max<int64_t>(0, p / minSize.y));
-    int32_t h = int32_t(std::max<int64_t>(0, p / minSize.x));
-    int32_t x = int32_t((int64_t(cell.left) + cell.right) / 2 - (int64_t(w) + 1) / 2);
-    int32_t y = int32_t((int64_t(cell.top) + cell.bottom) / 2 - (int64_t(h) + 1) / 2);
+    int32_t w = int32_t(p / minSize.y);
+    int32_t h = int32_t(p / minSize.x);
+    int32_t x = int32_t(std::clamp<int64_t>((int64_t(cell.left) + cell.right) / 2 - (int64_t(w) + 1) / 2, INT32_MIN, INT32_MAX));
+    int32_t y = int32_t(std::clamp<int64_t>((int64_t(cell.top) + cell.bottom) / 2 - (int64_t(h) + 1) / 2, INT32_MIN, INT32_MAX));
     pos = ZPoint(std::max(x, ClampAdd(cell.left, bx)), std::max(y, ClampAdd(cell.top, by)));
     size = ZPoint(w, h);
   } else if (saveX != saveY || (saveX && saveY) || layoutPlacement == 16) {

@@ -41,6 +41,19 @@ TEST_F(ZControlGeometryTest, KeepingBothRatiosCentresTheMinimalAspect) {
   EXPECT_EQ(c->size, ZPoint(50, 30));
 }
 
+// A border at the bottom of the 32-bit range widens a cell of 2^32 pixels to 2^33, whose
+// product with a large minimum size left 64 bits: the free extent is capped at 32 bits.
+TEST_F(ZControlGeometryTest, KeepingBothRatiosOfAHugeCellStaysInside32Bits) {
+  ZProbeControl* c = window->Add(0, 0, 0, 0);
+  c->minSize = ZPoint(INT32_MAX, INT32_MAX / 2);
+  c->effectiveBorder = ZPoint(INT32_MIN, INT32_MIN);
+  c->SetFlag(kFlagSaveRatioX, true);
+  c->SetFlag(kFlagSaveRatioY, true);
+  c->PlaceInRect(ZRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX));
+  EXPECT_EQ(c->size, ZPoint(INT32_MAX, INT32_MAX / 2));
+  EXPECT_EQ(c->pos, ZPoint(-(1 << 30), -(1 << 29)));
+}
+
 TEST_F(ZControlGeometryTest, PlacementFlagsPlaceAFixedControlInItsCell) {
   struct Case {
     uint8_t placement;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace {
 
@@ -69,17 +69,143 @@ ZString FrequencyLabel(double hertz) {
 
 int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-// One placed label along the axis, before the vertical flip.
 // A label placed by a layout: its tick and pixel span. The labels are made from these once
-// the layout ends, so a placement moves only these small records, never finished labels.
+// the layout ends, so a placement copies only these small records, never finished labels.
+thread_local size_t t_placedCopies = 0;
 struct Placed {
-  double Pixel;
-  int32_t Start;
-  int32_t End;
-  const ZGraphScaleTick* Tick;
+  double Pixel = 0.0;
+  int32_t Start = 0;
+  int32_t End = 0;
+  const ZGraphScaleTick* Tick = nullptr;
+
+  Placed() = default;
+  Placed(double pixel, int32_t start, int32_t end, const ZGraphScaleTick* tick)
+      : Pixel(pixel), Start(start), End(end), Tick(tick) {}
+  Placed(const Placed& o) : Pixel(o.Pixel), Start(o.Start), End(o.End), Tick(o.Tick) { ++t_placedCopies; }
+  Placed& operator=(const Placed& o) {
+    Pixel = o.Pixel, Start = o.Start, End = o.End, Tick = o.Tick;
+    ++t_placedCopies;
+    return *this;
+  }
+};
+
+// The placed labels in axis order, indexed by position: a treap ordered by position alone
+// (each node keeps the size of its subtree), so a placement in the middle moves no record.
+// An array would move every record behind the place, which is quadratic in the worst case
+// (interleaved zero-size labels up to the 20,000-tick cap).
+class PlacedSequence {
+public:
+  explicit PlacedSequence(size_t capacity) { nodes_.reserve(capacity); }
+
+  size_t Size() const { return root_ < 0 ? 0 : nodes_[size_t(root_)].Size; }
+
+  const Placed& At(size_t index) const {
+    int32_t n = root_;
+    for (;;) {
+      const Node& node = nodes_[size_t(n)];
+      const size_t left = SizeOf(node.Left);
+      if (index < left) {
+        n = node.Left;
+      } else if (index == left) {
+        return node.Value;
+      } else {
+        index -= left + 1;
+        n = node.Right;
+      }
+    }
+  }
+
+  // The first index whose pixel is not below `pixel`, with the steps of a binary search over
+  // the sequence (std::lower_bound's), so the place found is the array's for any order.
+  size_t LowerBound(double pixel) const {
+    size_t first = 0, count = Size();
+    while (count > 0) {
+      const size_t step = count / 2;
+      if (At(first + step).Pixel < pixel) {
+        first += step + 1;
+        count -= step + 1;
+      } else {
+        count = step;
+      }
+    }
+    return first;
+  }
+
+  void Insert(size_t index, const Placed& value) {
+    // A fixed generator: the same ticks give the same tree, so a layout costs the same
+    // each time.
+    seed_ = seed_ * 1664525u + 1013904223u;
+    nodes_.push_back(Node{value, -1, -1, 1, seed_});
+    const int32_t added = int32_t(nodes_.size() - 1);
+    int32_t left = -1, right = -1;
+    Split(root_, index, left, right);
+    root_ = Merge(Merge(left, added), right);
+  }
+
+  template <typename F> void ForEachInOrder(F&& f) const {
+    std::vector<int32_t> path;
+    int32_t n = root_;
+    while (n >= 0 || !path.empty()) {
+      for (; n >= 0; n = nodes_[size_t(n)].Left) path.push_back(n);
+      n = path.back();
+      path.pop_back();
+      f(nodes_[size_t(n)].Value);
+      n = nodes_[size_t(n)].Right;
+    }
+  }
+
+private:
+  struct Node {
+    Placed Value;
+    int32_t Left, Right;
+    size_t Size;
+    uint32_t Priority;
+  };
+
+  size_t SizeOf(int32_t n) const { return n < 0 ? 0 : nodes_[size_t(n)].Size; }
+  void Update(int32_t n) {
+    Node& node = nodes_[size_t(n)];
+    node.Size = 1 + SizeOf(node.Left) + SizeOf(node.Right);
+  }
+  // The first `count` records of `n` into `left`, the rest into `right`.
+  void Split(int32_t n, size_t count, int32_t& left, int32_t& right) {
+    if (n < 0) {
+      left = right = -1;
+      return;
+    }
+    Node& node = nodes_[size_t(n)];
+    if (SizeOf(node.Left) < count) {
+      Split(node.Right, count - SizeOf(node.Left) - 1, nodes_[size_t(n)].Right, right);
+      left = n;
+    } else {
+      Split(node.Left, count, left, nodes_[size_t(n)].Left);
+      right = n;
+    }
+    Update(n);
+  }
+  int32_t Merge(int32_t a, int32_t b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    if (nodes_[size_t(a)].Priority > nodes_[size_t(b)].Priority) {
+      const int32_t right = Merge(nodes_[size_t(a)].Right, b);
+      nodes_[size_t(a)].Right = right;
+      Update(a);
+      return a;
+    }
+    const int32_t left = Merge(a, nodes_[size_t(b)].Left);
+    nodes_[size_t(b)].Left = left;
+    Update(b);
+    return b;
+  }
+
+  std::vector<Node> nodes_;
+  int32_t root_ = -1;
+  uint32_t seed_ = 0x9e3779b9u;
 };
 
 } // namespace
+
+size_t ZGraphScale::LastLayoutRecordCopies() { return t_placedCopies; }
 
 void ZGraphScale::Clear() {
   ZScopedLock hold(lock_);
@@ -260,10 +386,10 @@ bool ZGraphScale::LayoutLabels(ZDrawer* drawer, int32_t left, int32_t top, int32
   // Pixels far outside the axis (an extreme zoom) saturate instead of overflowing.
   auto whole = [](double pixel) { return std::isnan(pixel) ? 0 : int32_t(std::clamp(pixel, -1e9, 1e9)); };
 
-  // Placements in front of all the others (ticks zoomed onto one pixel) cost no move.
-  std::deque<Placed> placed;
+  t_placedCopies = 0;
+  PlacedSequence placed(Ticks.size());
   auto record = [&](size_t at, const ZGraphScaleTick& tick, int32_t start, int32_t end) {
-    placed.insert(placed.begin() + ptrdiff_t(at), Placed{tick.Pixel, start, end, &tick});
+    placed.Insert(at, Placed(tick.Pixel, start, end, &tick));
   };
 
   int32_t visible = 0;
@@ -300,12 +426,10 @@ bool ZGraphScale::LayoutLabels(ZDrawer* drawer, int32_t left, int32_t top, int32
         const int32_t end = Clamp32(int64_t(start) + tick.Size - 1);
         if (int64_t(start) + tick.Size <= lo || start > hi) continue;
         ++visible;
-        const auto below = std::lower_bound(placed.begin(), placed.end(), tick.Pixel - kEpsilon,
-                                            [](const Placed& p, double pixel) { return p.Pixel < pixel; });
-        const size_t insertAt = size_t(below - placed.begin());
-        const size_t leftIndex = std::min(insertAt == 0 ? 0 : insertAt - 1, placed.size() - 2);
-        const int64_t freeStart = int64_t(placed[leftIndex].End) + options.Gap;
-        const int64_t freeEnd = int64_t(placed[leftIndex + 1].Start) - options.Gap;
+        const size_t insertAt = placed.LowerBound(tick.Pixel - kEpsilon);
+        const size_t leftIndex = std::min(insertAt == 0 ? 0 : insertAt - 1, placed.Size() - 2);
+        const int64_t freeStart = int64_t(placed.At(leftIndex).End) + options.Gap;
+        const int64_t freeEnd = int64_t(placed.At(leftIndex + 1).Start) - options.Gap;
         if (start >= freeStart && end <= freeEnd)
           record(insertAt, tick, start, end);
         else
@@ -320,14 +444,14 @@ bool ZGraphScale::LayoutLabels(ZDrawer* drawer, int32_t left, int32_t top, int32
   }
 
   const size_t firstLabel = layout.Labels.size();
-  layout.Labels.reserve(firstLabel + placed.size());
-  for (const Placed& p : placed) {
+  layout.Labels.reserve(firstLabel + placed.Size());
+  placed.ForEachInOrder([&](const Placed& p) {
     const ZGraphScaleTick& tick = *p.Tick;
     ZGraphScaleLabel label{tick.Label, tick.Pixel, tick.Position, tick.ViewPosition, tick.Size, 0, 0, -1, -1};
     (horizontal ? label.Left : label.Top) = p.Start;
     (horizontal ? label.Right : label.Bottom) = p.End;
     layout.Labels.push_back(std::move(label));
-  }
+  });
   for (size_t i = firstLabel; i < layout.Labels.size(); ++i) {
     ZGraphScaleLabel& label = layout.Labels[i];
     if (horizontal) {

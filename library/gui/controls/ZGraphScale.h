@@ -112,6 +112,10 @@ public:
                             int32_t orientation, ZGraphScaleLayout& layout, const ZGraphScaleOptions& options,
                             double viewStart, double viewEnd, int32_t fontIndex);
 
+  // The records the calling thread's last LayoutLabels copied while placing labels: the
+  // placement's cost, linear in the ticks.
+  static size_t LastLayoutRecordCopies();
+
   ZCriticalSection& GetLock() const { return lock_; }
 
   std::vector<ZGraphScaleTick> Ticks;

@@ -355,6 +355,20 @@ TEST_F(ScaleLayout, ThousandsOfTicksOnOnePixelAreAllPlacedInTickOrder) {
   EXPECT_EQ(layout.Labels[layout.Labels.size() - 2].Position, scale.Ticks.front().Position);
 }
 
+// The worst case for placement: zero-size labels of four levels interleaved along a zoomed
+// axis, each level placed between the ones before it. Each placement lands in the middle
+// of the placed records, which an array shifted one by one (quadratic up to the cap).
+TEST_F(ScaleLayout, InterleavedPlacementsCopyEachRecordAboutOnce) {
+  ZGraphScale scale;
+  const int32_t n = int32_t(ZGraphScale::kMaxTicks);
+  for (int32_t i = 0; i < n; ++i)
+    ASSERT_TRUE(scale.AddTick(0.1 * double(i) / double(n), ZString("x"), int8_t(i % 4)));
+  Layout(scale, 1, 0, 0, 4 * n, 1, 0.0, 0.1, {0, false});
+  ASSERT_EQ(layout.Labels.size(), size_t(n));
+  for (size_t i = 1; i < layout.Labels.size(); ++i) ASSERT_LT(layout.Labels[i - 1].Pixel, layout.Labels[i].Pixel);
+  EXPECT_LE(ZGraphScale::LastLayoutRecordCopies(), 2 * size_t(n));
+}
+
 TEST_F(ScaleLayout, FontIndexIsGivenToACopyOfSharedLabels) {
   ZGraphScale scale;
   scale.SetIntegerTicks(0, 2, 1);

@@ -101,6 +101,15 @@ public:
 protected:
   // Whether an item has children to show (directory trees list theirs on demand).
   virtual bool HasChildren(Item* item) { return item->children.Count() > 0; }
+  // Lists an item's children before a stored name below it is looked up (directory trees
+  // read folders on demand).
+  virtual void ListChildrenOf(Item*) {}
+  // The item a stored "selected" path leads to from the root: each "id" (an unnamed item's
+  // is "", a missing one counts as "") names a child of the item reached so far; the
+  // first that names none ends the walk.
+  Item* FollowStoredPath(ZXMLNode* selected);
+  static Item* FindChild(Item* item, const ZString& identity);
+  static ZString StoredIdentity(ZXMLNode& element);
   void PostItemEvent(ZEventT<ZItemEventInfo>& event, Item* item);
 
 private:

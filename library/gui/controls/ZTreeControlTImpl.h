@@ -479,16 +479,14 @@ bool ZTreeControlT<Item>::SaveState(ZXMLNode& node) {
   if (current) {
     ZXMLNode* selected = ZXMLNode::NewPooled(ZString("selected"));
     node.AppendChild(selected);
-    // Names identify items: an unnamed one on the way is left out.
-    std::vector<ZString> path;
-    for (Item* p = current; p && p != root; p = p->parent) {
-      ZString identity = p->GetIdentity();
-      if (!identity.IsEmpty()) path.push_back(identity);
-    }
+    // Every level, unnamed ones too: "" finds its item again as any name does, where
+    // leaving it out would shift the rest of the path one level up.
+    std::vector<Item*> path;
+    for (Item* p = current; p && p != root; p = p->parent) path.push_back(p);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
       ZXMLNode* element = ZXMLNode::NewPooled(ZString("item"));
       selected->AppendChild(element);
-      element->SetAttribute("id", ZVariant::FromString(*it));
+      element->SetAttribute("id", ZVariant::FromString((*it)->GetIdentity()));
       stored = true;
     }
   }
@@ -510,14 +508,7 @@ void ZTreeControlT<Item>::LoadItemState(Item* item, ZXMLNode& node) {
   ZXMLSubItemIterator children;
   for (children.Start(&node, ZString("item")); children.Next();) {
     ZXMLNode* element = children.Current();
-    if (!element->HasAttribute("id")) continue;
-    ZString identity = element->GetCachedAttribute().ToString();
-    if (identity.IsEmpty()) continue;
-    for (Item* child : item->children)
-      if (CompareTextNoCase(child->GetIdentity(), identity) == 0) {
-        LoadItemState(child, *element);
-        break;
-      }
+    if (Item* child = FindChild(item, StoredIdentity(*element))) LoadItemState(child, *element);
   }
   if ((treeFlags & kAutoOpen) && item == root)
     for (Item* child : root->children) child->flags = uint8_t(child->flags & ~0x10);
@@ -536,25 +527,40 @@ void ZTreeControlT<Item>::LoadState(ZXMLNode& node) {
     for (Item* child : item->children) stack.push_back(child);
   }
   LoadItemState(root, node);
-  if (treeFlags & kAutoOpen) UpdateItems();
-  Item* reached = root;
+  // The rows still show the tree as it was: selecting against them would leave the stored
+  // item hidden below an ancestor whose open mark is not stored (an unnamed one).
+  if (treeFlags & kAutoOpen)
+    UpdateItems();
+  else
+    rows.Forget();
   // A node without the path gets an empty one (and the root stays selected).
-  if (ZXMLNode* selected = node.GetOrAddSubItem(ZString("selected"))) {
-    ZXMLSubItemIterator path;
-    for (path.Start(selected, ZString("item")); path.Next();) {
-      ZXMLNode* element = path.Current();
-      ZString identity = element->HasAttribute("id") ? element->GetCachedAttribute().ToString() : ZString();
-      if (identity.IsEmpty()) break;
-      Item* next = nullptr;
-      for (Item* child : reached->children)
-        if (CompareTextNoCase(child->GetIdentity(), identity) == 0) {
-          next = child;
-          break;
-        }
-      if (!next) break;
-      reached = next;
-    }
-  }
-  SelectItem(reached, true);
+  SelectItem(FollowStoredPath(node.GetOrAddSubItem(ZString("selected"))), true);
   UpdateItems();
+}
+
+template <class Item>
+ZString ZTreeControlT<Item>::StoredIdentity(ZXMLNode& element) {
+  ZString identity;
+  return element.GetAttributeString(identity, ZHashedString("id"), ZString());
+}
+
+template <class Item>
+Item* ZTreeControlT<Item>::FindChild(Item* item, const ZString& identity) {
+  for (Item* child : item->children)
+    if (CompareTextNoCase(child->GetIdentity(), identity) == 0) return child;
+  return nullptr;
+}
+
+template <class Item>
+Item* ZTreeControlT<Item>::FollowStoredPath(ZXMLNode* selected) {
+  Item* reached = root;
+  if (!reached || !selected) return reached;
+  ZXMLSubItemIterator path;
+  for (path.Start(selected, ZString("item")); path.Next();) {
+    ListChildrenOf(reached);
+    Item* next = FindChild(reached, StoredIdentity(*path.Current()));
+    if (!next) break;
+    reached = next;
+  }
+  return reached;
 }

@@ -276,31 +276,58 @@ ZString IdOf(const ZXMLNode* node) {
   return node->GetAttributeString(out, ZHashedString("id"), ZString());
 }
 
-// Unnamed items cannot be found again by name: they are left out of the saved state, and
-// an empty name in a stored path ends the walk.
-TEST_F(ZTreeControlTest, UnnamedItemsAreLeftOutOfTheStateAndEndAStoredPath) {
+std::vector<std::string> StoredPath(ZXMLNode& state) {
+  std::vector<std::string> ids;
+  if (ZXMLNode* selected = state.FindSubItem(ZString("selected")))
+    for (ZXMLNode* n = selected->GetFirstChild(); n; n = n->GetNext()) ids.push_back(Utf8Of(IdOf(n)));
+  return ids;
+}
+
+// An unnamed item is stored by its empty name like any other: a path through one comes
+// back as itself, not as the top-level item that happens to bear the inner name.
+TEST_F(ZTreeControlTest, APathThroughAnUnnamedItemComesBackAsItself) {
   BuildThreeChildren();
   ZTreeItem* unnamed = Add(root, "");
   ZTreeItem* inside = Add(unnamed, "X");
+  ZTreeItem* topX = Add(root, "X");
   unnamed->SetOpen(true);
   Layout();
   tree->SelectItem(inside, false);
   ZXMLNode state("state");
   EXPECT_TRUE(tree->SaveState(state));
-  ZXMLNode* selected = state.FindSubItem(ZString("selected"));
-  ASSERT_NE(selected, nullptr);
-  ASSERT_EQ(selected->GetChildCount(), 1);
-  EXPECT_EQ(IdOf(selected->GetFirstChild()), ZString("X"));
-  for (ZXMLNode* n = state.GetFirstChild(); n; n = n->GetNext()) {
-    if (n->GetName() == ZString("item")) {
-      EXPECT_FALSE(IdOf(n).IsEmpty());
-    }
+  EXPECT_EQ(StoredPath(state), (std::vector<std::string>{"", "X"}));
+  // The open and check marks still name their items: no unnamed entry there.
+  for (ZXMLNode* n = state.GetFirstChild(); n; n = n->GetNext())
+    if (n->GetName() == ZString("item")) EXPECT_FALSE(IdOf(n).IsEmpty());
+  tree->SelectItem(b, false);
+  unnamed->SetOpen(false);
+  tree->UpdateItems();
+  tree->LoadState(state);
+  EXPECT_EQ(tree->GetCurrent(), inside);
+  EXPECT_TRUE(unnamed->IsOpen());
+
+  struct Case {
+    const char* xml;
+    ZTreeItem** expected;
+  };
+  const Case cases[] = {
+      // Saved before unnamed items were stored (the unnamed level left out): as before.
+      {"<s open=\"1\"><selected><item id=\"X\"/></selected></s>", &topX},
+      {"<s open=\"1\"><selected><item id=\"\"/></selected></s>", &unnamed},
+      {"<s open=\"1\"><selected><item/><item id=\"x\"/></selected></s>", &inside},
+      {"<s open=\"1\"><selected><item id=\"\"/><item id=\"gone\"/></selected></s>", &unnamed},
+      {"<s open=\"1\"><selected><item id=\"A\"/><item id=\"\"/></selected></s>", &a},
+      {"<s open=\"1\"><item id=\"\" open=\"1\"/></s>", &root},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.xml);
+    ZXMLNode stored("s");
+    ZParseXML(stored, k.xml);
+    tree->LoadState(stored);
+    EXPECT_EQ(tree->GetCurrent(), *k.expected);
   }
-  ZXMLNode stored("s");
-  ZParseXML(stored, "<s open=\"1\"><item id=\"\" open=\"1\"/><selected><item id=\"\"/><item id=\"X\"/></selected></s>");
-  tree->LoadState(stored);
-  EXPECT_EQ(tree->GetCurrent(), root);
-  EXPECT_FALSE(unnamed->IsOpen());
+  // A stored "" also finds an unnamed item's open mark.
+  EXPECT_TRUE(unnamed->IsOpen());
 }
 
 // Only open marks: the state still counts as written, so its owner keeps it.

@@ -1,6 +1,7 @@
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 
 #include "library/core/string/ZException.h"
+#include "library/gui/controls/ZControl.h"
 #include "library/gui/drawer/ZBlendOp.h"
 #include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/graphics/ZBitmap.h"
@@ -51,7 +52,7 @@ ZBitmap* ZDrawerToZBitmap::GetStdBitmap(int32_t index) {
 
 ZFont* ZDrawerToZBitmap::GetStdFont(int32_t index) {
   if (StyleDrawer) return StyleDrawer->GetStdFont(index);
-  return Style ? Style->GetFont(index, Control, State) : nullptr;
+  return Style ? Style->GetFont(ZControl::DrawerFontIndex(Control, index), Control, State) : nullptr;
 }
 
 ZColor ZDrawerToZBitmap::GetStdColor(int32_t index) {

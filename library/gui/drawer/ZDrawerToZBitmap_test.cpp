@@ -343,6 +343,13 @@ TEST(ZDrawerToZBitmap, AStyleAnswersTheServicesWithTheControlAndTheState) {
   EXPECT_EQ(style.lastState, 9);
   d.GetStdFont(2);
   EXPECT_EQ(style.lastIndex, 2);
+  // -1 is the painted control's own font; without a control, font 0.
+  painted.SetFontIndex(3);
+  d.GetStdFont(-1);
+  EXPECT_EQ(style.lastIndex, 3);
+  ZDrawerToZBitmap bare(&target, nullptr, 0, &style);
+  bare.GetStdFont(-1);
+  EXPECT_EQ(style.lastIndex, 0);
   EXPECT_EQ(d.GetStdColor(7), ZColor(7, 2, 3, 4));
   EXPECT_EQ(d.GetStdMetric(6), 60);
   EXPECT_EQ(d.ScaleX(10), 20);

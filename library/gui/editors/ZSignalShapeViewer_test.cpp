@@ -2,6 +2,7 @@
 
 #include "library/gui/testing/ZGraphTestSupport.h"
 #include "library/kernels/ZShapedLookup.h"
+#include "library/kernels/ZWaveTable.h"
 #include "library/kernels/ZWaveTableKernels.h"
 #include "library/modulation/ZSignalGenerator.h"
 
@@ -171,26 +172,50 @@ TEST_F(ZSignalShapeViewerTest, TheFilledCurveFollowsTheGeneratorsWave) {
   EXPECT_GT(checked, 20);
 }
 
-// A descriptor draws its shape through the kernels: the phase ramp, then the shape kernel
-// of its type at the depths (a ramp clamped to 0 .. 1, or one depth for a held one).
-TEST_F(ZSignalShapeViewerTest, ADescriptorRendersItsShapeThroughThePhaseRampAndTheShapeKernel) {
-  generator.Settings.Shape = ZSignalGenerator::kSaw;
-  generator.CopySettingsBlock();
-  generator.Regenerate();
-  const float* table = generator.Table();
+// A descriptor draws its shape type's warp of the phase ramp read from the table: over a
+// sine table, the plain read (type 0), the bend (1), the power curve (2) and the squeeze
+// (3) as the shaped lookups define them, at a depth ramp clamped to 0 .. 1 and at one held
+// depth that is not clamped (-0.2 here). Within the rounding of the float phases and the
+// lookups' refined quotients.
+TEST_F(ZSignalShapeViewerTest, ADescriptorDrawsItsShapeTypesWarpOfThePhaseRamp) {
+  WaveTable sine;
+  for (int32_t k = 0; k < kWaveTablePoints; ++k) sine.data[k] = float(std::sin(2.0 * M_PI * k / kWaveTablePoints));
+  sine.WriteWrappedGuards();
+  auto warp = [](int32_t type, double x, double c) {
+    switch (type) {
+      case 1: {
+        const double d = 0.98 * c + 0.01;
+        return x <= d ? 0.5 * x / d : 0.5 + 0.5 * (x - d) / (1.0 - d);
+      }
+      case 2: {
+        const double k = std::exp2(3.0 * std::fabs(2.0 * c - 1.0));
+        return c >= 0.5 ? std::pow(x, k) : std::max(1.0 - std::pow(1.0 - x, k), 0.0);
+      }
+      case 3: {
+        const double d = 0.99 * c + 0.01;
+        return x <= d ? x / d : 0.0;
+      }
+      default: return x;
+    }
+  };
+  constexpr double kStart = 0.1, kStep = 1.0 / 300.0;
   for (const int32_t n : {37, 1500}) {  // on the stack and pooled
-    for (const int32_t type : {0, 3, 11, 22, 29}) {
+    for (const int32_t type : {0, 1, 2, 3}) {
       const ZSignalShapeDescriptor descriptor{type};
       for (const double depthStep : {0.0, 0.002}) {
-        std::vector<float> got(size_t(n), 9.0f), want(size_t(n), 9.0f), phases(static_cast<size_t>(n)), depths(static_cast<size_t>(n));
-        const double next = RenderSignalShape(table, &descriptor, got.data(), 0.1, 1.0 / 300.0, -0.2, depthStep, n, true);
-        EXPECT_EQ(next, FillPhaseRamp(phases.data(), 0.1, 1.0 / 300.0, n));
-        for (int32_t i = 0; i < n; ++i) depths[size_t(i)] = float(std::clamp(-0.2 + i * depthStep, 0.0, 1.0));
-        if (depthStep == 0.0) depths[0] = -0.2f;
-        LookupShaped(table, type, want.data(), phases.data(), depths.data(), depthStep == 0.0 ? 30 : 0, n, false);
-        for (int32_t i = 0; i < n; ++i)
-          ASSERT_TRUE(got[size_t(i)] == want[size_t(i)] || (std::isnan(got[size_t(i)]) && std::isnan(want[size_t(i)])))
-              << n << " " << type << " " << depthStep << " " << i;
+        std::vector<float> got(size_t(n), 9.0f);
+        const double next = RenderSignalShape(sine.data, &descriptor, got.data(), kStart, kStep, -0.2, depthStep, n, true);
+        const double end = kStart + n * kStep;
+        EXPECT_NEAR(next, end - std::floor(end), 1e-6) << n;
+        for (int32_t i = 0; i < n; ++i) {
+          const double at = kStart + i * kStep, x = at - std::floor(at);
+          // Where the period wraps a float phase may land on either side (the warps of a
+          // held depth need not meet there).
+          if (x < 1e-5 || x > 1.0 - 1e-5) continue;
+          const double c = depthStep == 0.0 ? -0.2 : std::clamp(-0.2 + i * depthStep, 0.0, 1.0);
+          ASSERT_NEAR(got[size_t(i)], std::sin(2.0 * M_PI * warp(type, x, c)), 1e-4)
+              << "count " << n << ", type " << type << ", depth step " << depthStep << ", value " << i;
+        }
       }
     }
   }

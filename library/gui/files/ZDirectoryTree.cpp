@@ -197,6 +197,10 @@ void ZDirectoryTree::LoadItemState(ZDirectoryTreeItem* item, ZXMLNode& node) {
   ZTreeControlT<ZDirectoryTreeItem>::LoadItemState(item, node);
 }
 
+// The stored current item may lie below folders not stored as open: its path is read one
+// level per stored name.
+void ZDirectoryTree::ListChildrenOf(ZDirectoryTreeItem* item) { item->EnsureChildren(); }
+
 void ZDirectoryTree::LoadState(ZXMLNode& node) {
   if (!root) {
     ZControl::LoadState(node);
@@ -205,25 +209,6 @@ void ZDirectoryTree::LoadState(ZXMLNode& node) {
   current = nullptr;
   root->Reload();
   root->EnsureChildren();
-  // The stored current item may lie below folders not stored as open: read its path.
-  if (ZXMLNode* selected = node.FindSubItem(ZString("selected"))) {
-    ZDirectoryTreeItem* at = root;
-    ZXMLSubItemIterator path;
-    for (path.Start(selected, ZString("item")); path.Next();) {
-      ZXMLNode* element = path.Current();
-      if (!element->HasAttribute("id")) break;
-      const ZString identity = element->GetCachedAttribute().ToString();
-      ZDirectoryTreeItem* next = nullptr;
-      for (ZDirectoryTreeItem* child : at->children)
-        if (CompareTextNoCase(child->GetIdentity(), identity) == 0) {
-          next = child;
-          break;
-        }
-      if (!next) break;
-      at = next;
-      at->EnsureChildren();
-    }
-  }
   ZTreeControlT<ZDirectoryTreeItem>::LoadState(node);
   root->flags = uint8_t(root->flags | ZDirectoryTreeItem::kOpen);
   if (current)

@@ -99,6 +99,7 @@ public:
 protected:
   bool HasChildren(ZDirectoryTreeItem* item) override { return !item->IsEmpty(); }
   void LoadItemState(ZDirectoryTreeItem* item, ZXMLNode& node) override;
+  void ListChildrenOf(ZDirectoryTreeItem* item) override;
 
 private:
   void SetRootCaption(const ZString& text);

@@ -34,7 +34,12 @@ bool ZImageControl::PaintBackground(ZControlDrawer& drawer) {
   if (set->Count() == 0 || w <= 0 || h <= 0) return false;
   try {
     ZBitmap* b = set->GetBitmap(w, true);
-    drawer.StretchBlt(0, 0, w - 1, h - 1, b, 0, 0, b->Width - 1, b->Height - 1, uint8_t((a * (alpha + 1u)) >> 8), 1);
+    const uint8_t opacity = uint8_t((a * (alpha + 1u)) >> 8);
+    const ZScaledCopy::Piece piece{ZRect(0, 0, w - 1, h - 1), ZRect(0, 0, b->Width - 1, b->Height - 1)};
+    if (ZBitmap* copy = scaled_.Prepare(drawer, ZPoint(w, h), b, &piece, 1))
+      drawer.BitBlt(piece.to, copy, ZPoint(0, 0), opacity, 1);
+    else
+      drawer.StretchBlt(0, 0, w - 1, h - 1, b, 0, 0, b->Width - 1, b->Height - 1, opacity, 1);
   } catch (const ZException&) {
   }
   return false;

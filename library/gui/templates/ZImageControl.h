@@ -10,6 +10,7 @@
 #pragma once
 
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/controls/ZScaledCopy.h"
 #include "library/gui/pictures/ZImageSet.h"
 #include "library/gui/templates/ZTemplateValues.h"
 
@@ -26,4 +27,8 @@ public:
   ZImageSet disabledPictures;
   uint8_t alpha = 255;
   uint8_t disabledAlpha = 30;
+
+private:
+  // The picture scaled to the control's size once, for the software drawer.
+  ZScaledCopy scaled_;
 };

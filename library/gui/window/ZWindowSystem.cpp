@@ -119,9 +119,8 @@ ZRect ZWindowSystem::GetWorkArea(ZControl* control) {
   // The monitor nearest the control's top-level window.
   ZControl* top = control && control->window ? control->window : control;
   const uint64_t window = WindowOf(top);
-  ZPlatformRect placed;
-  if (!window || !ZX11Window::GetRect(window, placed)) return GetWorkAreaAt(nullptr);
-  const ZPlatformRect area = ZX11Window::WorkAreaNear(&placed);
+  if (!window) return GetWorkAreaAt(nullptr);
+  const ZPlatformRect area = ZX11Window::WorkAreaOfWindow(window);
   return area.IsEmpty() ? ZRect() : Inclusive(area);
 }
 

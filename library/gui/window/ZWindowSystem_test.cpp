@@ -10,11 +10,17 @@
 #include "library/gui/window/ZNativeWindow.h"
 #include "library/gui/window/ZWindowProc.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
+#include "library/platform/x11/ZX11Display.h"
+#include "library/platform/x11/ZX11EventSource.h"
 #include "library/platform/x11/ZX11Window.h"
 #include "library/platform/x11/testing/ZX11TestClient.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -278,6 +284,67 @@ TEST_F(ZWindowSystemTest, HidingStartsTheClickSuppression) {
   EXPECT_EQ(Gui()->hiddenAt, 2000000);
   EXPECT_EQ(Gui()->suppressUntil, 2000100);
   EXPECT_FALSE(Service()->IsVisible(window.get()));
+}
+
+// The work area is read from the server once and kept until the root reports a change of
+// its _NET_WORKAREA or of its configuration.
+TEST_F(ZWindowSystemTest, TheWorkAreaIsKeptUntilTheRootReportsAChange) {
+  Z_REQUIRE_DISPLAY();
+  MakeWindow();
+  ShowAndPaint();
+  _XDisplay* d = ZX11Display::Get();
+  const ZRect area = Service()->GetWorkArea(window.get());
+  ASSERT_FALSE(area.IsEmpty());
+  auto requests = [&](const std::function<void()>& calls) {
+    const unsigned long before = XNextRequest(d);
+    calls();
+    return XNextRequest(d) - before;
+  };
+  const ZPoint inside(area.left + 5, area.top + 5);
+  EXPECT_EQ(requests([&] {
+              EXPECT_EQ(Service()->GetWorkArea(window.get()), area);
+              EXPECT_EQ(Service()->GetWorkAreaAt(&inside), area);
+              EXPECT_EQ(Service()->GetWorkAreaAt(nullptr), area);
+            }),
+            0u);
+  // Another client (a window manager) reserves a panel at the bottom.
+  _XDisplay* other = host.Display();
+  const Window root = DefaultRootWindow(other);
+  const Atom workArea = XInternAtom(other, "_NET_WORKAREA", False);
+  struct Restore {
+    _XDisplay* display;
+    Window root;
+    Atom atom;
+    ~Restore() {
+      XDeleteProperty(display, root, atom);
+      XSync(display, False);
+    }
+  } restore{other, root, workArea};
+  long panel[4] = {area.left, area.top, long(area.Width()), long(area.Height()) - 30};
+  XChangeProperty(other, root, workArea, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(panel), 4);
+  host.Sync();
+  const ZRect reserved(area.left, area.top, area.right, area.bottom - 30);
+  ASSERT_TRUE(PumpUntil([&] { return Service()->GetWorkArea(window.get()) == reserved; }));
+  EXPECT_EQ(Service()->GetWorkAreaAt(nullptr), reserved);
+  // Other root properties leave it kept.
+  const long ignored = 1;
+  XChangeProperty(other, root, XInternAtom(other, "ZTEST_ROOT_NOTE", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&ignored), 1);
+  host.Sync();
+  PumpUntil([] { return false; }, 3);
+  EXPECT_EQ(requests([&] { EXPECT_EQ(Service()->GetWorkArea(window.get()), reserved); }), 0u);
+  // A new configuration of the root (monitors changed) has it read again.
+  XEvent configure{};
+  configure.xconfigure.type = ConfigureNotify;
+  configure.xconfigure.display = d;
+  configure.xconfigure.event = configure.xconfigure.window = DefaultRootWindow(d);
+  configure.xconfigure.width = int(area.Width());
+  configure.xconfigure.height = int(area.Height());
+  ZX11EventSource::Instance().Translate(configure, ZPlatformMessageQueue::GUI());
+  EXPECT_GT(requests([&] { EXPECT_EQ(Service()->GetWorkArea(window.get()), reserved); }), 0u);
+  XDeleteProperty(other, root, workArea);
+  host.Sync();
+  ASSERT_TRUE(PumpUntil([&] { return Service()->GetWorkArea(window.get()) == area; }));
 }
 
 TEST_F(ZWindowSystemTest, WindowSizesKeepToTheStepAndTheWorkArea) {

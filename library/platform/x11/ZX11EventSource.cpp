@@ -5,6 +5,7 @@
 #include "library/platform/x11/ZX11Atoms.h"
 #include "library/platform/x11/ZX11Display.h"
 #include "library/platform/x11/ZX11KeyMap.h"
+#include "library/platform/x11/ZX11ScreenLayout.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -43,6 +44,8 @@ bool ZX11EventSource::Install() {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
     ZPlatformMessageQueue::GUI().SetSource(&Instance());
+    // The events read here tell when the screen's layout changes.
+    ZX11ScreenLayout::WatchRoot(display);
   });
   return true;
 }
@@ -63,6 +66,7 @@ void ZX11EventSource::Pull(ZPlatformMessageQueue& queue) {
 }
 
 void ZX11EventSource::Translate(XEvent& event, ZPlatformMessageQueue& queue) {
+  if (ZX11ScreenLayout::TakeRootEvent(event)) return;
   uint64_t window = event.xany.window;
   switch (event.type) {
   case Expose: {

@@ -98,8 +98,11 @@ ZPlatformRect ZX11Monitors::RootWorkArea(_XDisplay* display) {
 
 ZPlatformRect ZX11Monitors::WorkAreaNear(_XDisplay* display, const ZPlatformRect* area) {
   if (!display) return {0, 0, 0, 0};
-  const ZPlatformRect root = RootWorkArea(display);
-  const std::vector<ZPlatformRect> monitors = List(display);
+  return WorkAreaIn(RootWorkArea(display), List(display), area);
+}
+
+ZPlatformRect ZX11Monitors::WorkAreaIn(const ZPlatformRect& root, const std::vector<ZPlatformRect>& monitors,
+                                       const ZPlatformRect* area) {
   if (monitors.empty()) return root;
   const int32_t index = area ? Nearest(monitors, *area) : 0;
   const ZPlatformRect& m = monitors[size_t(index)];

@@ -10,7 +10,8 @@
 //   ZPlatformRect area = ZX11Monitors::WorkAreaNear(ZX11Display::Get(), &window);
 //
 // Rectangles have exclusive right and bottom edges, in root coordinates. Any thread that
-// may use the connection; nothing is cached (monitors come and go).
+// may use the connection; every call asks the server (ZX11ScreenLayout keeps the answers
+// for the process's connection).
 #pragma once
 
 #include "library/platform/x11/ZPlatformMessageQueue.h"
@@ -31,6 +32,9 @@ public:
   // The work area of the monitor nearest `area`, or of the primary monitor for null; the
   // root's work area when there are no monitors; empty without a connection.
   static ZPlatformRect WorkAreaNear(_XDisplay* display, const ZPlatformRect* area);
+  // The same from a root work area and monitors already read.
+  static ZPlatformRect WorkAreaIn(const ZPlatformRect& root, const std::vector<ZPlatformRect>& monitors,
+                                  const ZPlatformRect* area);
   // The root's _NET_WORKAREA when a window manager sets it, else the whole screen.
   static ZPlatformRect RootWorkArea(_XDisplay* display);
 };

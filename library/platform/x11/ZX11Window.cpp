@@ -2,7 +2,7 @@
 
 #include "library/platform/x11/ZX11Atoms.h"
 #include "library/platform/x11/ZX11Display.h"
-#include "library/platform/x11/ZX11Monitors.h"
+#include "library/platform/x11/ZX11ScreenLayout.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -287,9 +287,11 @@ void ZX11Window::UngrabPointer() {
   XFlush(display);
 }
 
-ZPlatformRect ZX11Window::WorkArea() { return ZX11Monitors::RootWorkArea(D()); }
+ZPlatformRect ZX11Window::WorkArea() { return ZX11ScreenLayout::RootWorkArea(); }
 
-ZPlatformRect ZX11Window::WorkAreaNear(const ZPlatformRect* area) { return ZX11Monitors::WorkAreaNear(D(), area); }
+ZPlatformRect ZX11Window::WorkAreaNear(const ZPlatformRect* area) { return ZX11ScreenLayout::WorkAreaNear(area); }
+
+ZPlatformRect ZX11Window::WorkAreaOfWindow(uint64_t window) { return ZX11ScreenLayout::WorkAreaOfWindow(window); }
 
 double ZX11Window::ResourceDpi() {
   Display* display = D();

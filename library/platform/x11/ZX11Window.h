@@ -69,8 +69,10 @@ public:
   // The root's _NET_WORKAREA when a window manager sets it, else the screen.
   static ZPlatformRect WorkArea();
   // The work area of the monitor nearest the area (root coordinates), of the primary
-  // monitor for null (ZX11Monitors).
+  // monitor for null (ZX11Monitors). Kept between changes of the screen (ZX11ScreenLayout).
   static ZPlatformRect WorkAreaNear(const ZPlatformRect* area);
+  // The work area of the monitor nearest the window (the primary one's when it is gone).
+  static ZPlatformRect WorkAreaOfWindow(uint64_t window);
   // The X resource Xft.dpi, 0 when it is not set.
   static double ResourceDpi();
   // Sends the key event (press or release) with the key code and state to the window.
