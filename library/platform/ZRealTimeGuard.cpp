@@ -30,6 +30,7 @@ const char* ZRealTimeGuard::ScopeName(Scope scope) {
 
 #include "library/platform/ZClock.h"
 #include "library/platform/ZRealTimeGuardStore.h"
+#include "library/platform/ZSanitizerBuild.h"
 #include "library/platform/ZThisThread.h"
 
 #include <atomic>
@@ -255,18 +256,9 @@ void ZRealTimeGuard::CountDryBlockHeldBy(uint32_t holder) {
   if (s) --s->inGuard;
 }
 
-// The sanitizers own the heap; their hooks see every allocation, operator new included.
-// In plain builds the test support's heap functions (ZAllocationCounter.cpp) call the
-// hooks instead.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define Z_GUARD_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define Z_GUARD_SANITIZED 1
-#endif
-#endif
-
-#ifdef Z_GUARD_SANITIZED
+// Where a sanitizer owns the heap its hooks serve; in plain builds the test support's heap
+// functions (ZAllocationCounter.cpp) call the guard instead.
+#ifdef SORVELIN_HEAP_SANITIZED
 #include <elf.h>
 #include <link.h>
 #include <sys/auxv.h>

@@ -63,6 +63,7 @@ bool InFiles(const std::string& frame, const char* const (&files)[N]) {
 
 // Symbolising starts a symbolizer and reads debug information: each address once.
 const std::string& SymboliseCached(void* pc) {
+  // Read on test threads only: the guard need not watch its own cache.
   static std::mutex lock;
   static std::unordered_map<void*, std::string>* cache = new std::unordered_map<void*, std::string>;
   std::lock_guard<std::mutex> hold(lock);
@@ -138,6 +139,9 @@ std::vector<ZRealTimeWatch::Record> ZRealTimeWatch::Records(uint32_t kinds, int 
     }
     out.push_back(std::move(record));
   }
+#else
+  (void)kinds;
+  (void)frames;
 #endif
   return out;
 }

@@ -307,7 +307,7 @@ const Case kCases[] = {
      false, {0, 0, 0, 0, 0, 0}},
 };
 
-TEST(ZRealTimeGuard, RecordsWhatTheAudioThreadMustNotDo) {
+TEST(ZRealTimeGuardThreads, RecordsWhatTheAudioThreadMustNotDo) {
   if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << "the guard is built into the test configurations only";
   ZFrameworkRunningScope running;
   for (const Case& c : kCases) {
@@ -353,7 +353,7 @@ TEST(ZRealTimeGuard, RecordsWhatTheAudioThreadMustNotDo) {
 
 // A dry block is counted with the set-up scope its busy lock's holder is in; only one whose
 // holder is in no marked set-up is a fault.
-TEST(ZRealTimeGuard, DryBlocksAreKeyedByTheBusyLocksHolderScope) {
+TEST(ZRealTimeGuardThreads, DryBlocksAreKeyedByTheBusyLocksHolderScope) {
   if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << "the guard is built into the test configurations only";
   ZModuleLock root;
   ZModuleLock module;
@@ -389,7 +389,7 @@ TEST(ZRealTimeGuard, DryBlocksAreKeyedByTheBusyLocksHolderScope) {
 }
 
 // What a test host prints: the kind, the call, the lock and where it happened.
-TEST(ZRealTimeGuard, ARecordSaysWhereItHappened) {
+TEST(ZRealTimeGuardThreads, ARecordSaysWhereItHappened) {
   if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << "the guard is built into the test configurations only";
   ZCriticalSection section;
   ZRealTimeWatch watch;

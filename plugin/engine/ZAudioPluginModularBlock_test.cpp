@@ -6,6 +6,8 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
+#include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/core/sync/testing/ZHeldLock.h"
 #include "library/platform/ZRealTimeWatch.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/engine/ZAudioPluginModular.h"
@@ -17,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <limits>
@@ -521,32 +522,15 @@ TEST(ZAudioPluginModularBlockThreads, MeteringBlocksNeverWaitForTheEventLock) {
   counter.count = &changes;
   b.records[0]->Meter(Record::kOutDB).DeferredChangeEvent().Subscribe(&counter, &Counter::OnChange);
 
-  std::atomic<bool> done{false};
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool heldThroughout = false;
-  std::atomic<bool> held{false};
-  // The event lock is taken only while the framework runs.
-  const bool wasRunning = ZEventLock::IsFrameworkRunning();
-  ZEventLock::SetFrameworkRunning(true);
-  std::thread holder([&] {
-    ZEventLock hold;
-    held.store(true);
-    std::unique_lock<std::mutex> guard(mutex);
-    // Synchronised on the blocks' end; the limit only ends a broken run (blocks that wait
-    // finish after it, and the test fails).
-    heldThroughout = finished.wait_for(guard, std::chrono::seconds(20), [&] { return done.load(); });
-  });
-  while (!held.load()) std::this_thread::yield();
-  for (int32_t i = 0; i < 100; ++i) b.Run();
   {
-    std::lock_guard<std::mutex> guard(mutex);
-    done.store(true);
+    // The event lock is taken only while the framework runs. The holder gives up after a
+    // bound only when a block waited for it.
+    ZFrameworkRunningScope running;
+    ZHeldLock held(ZEventLock::Section());
+    for (int32_t i = 0; i < 100; ++i) b.Run();
+    held.Release();
+    EXPECT_FALSE(held.GaveUp()) << "a block waited for the event lock";
   }
-  finished.notify_all();
-  holder.join();
-  ZEventLock::SetFrameworkRunning(wasRunning);
-  EXPECT_TRUE(heldThroughout) << "a block waited for the event lock";
   // The GUI tick hands the change on, once for all the blocks.
   EXPECT_EQ(changes, 0);
   b.engine.ProcessUpdate();
@@ -587,34 +571,18 @@ TEST(ZAudioPluginModularBlockThreads, AutomatedBlocksMoveTargetsWithoutWaitingFo
   const double before = module->level.GetNormalized();
 
   ZRealTimeWatch watch;
-  std::atomic<bool> done{false}, held{false};
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool heldThroughout = false;
-  const bool wasRunning = ZEventLock::IsFrameworkRunning();
-  ZEventLock::SetFrameworkRunning(true);
-  std::thread holder([&] {
-    ZEventLock hold;
-    held.store(true);
-    std::unique_lock<std::mutex> guard(mutex);
-    // The limit only ends a broken run: blocks that wait finish after it, and the test fails.
-    heldThroughout = finished.wait_for(guard, std::chrono::seconds(20), [&] { return done.load(); });
-  });
-  while (!held.load()) std::this_thread::yield();
-  for (int32_t i = 0; i < 16; ++i) {
-    // As a host's process call: the parameter changes, then the audio.
-    ZRealTimeGuard::AudioCall call("test host");
-    b.engine.SetParameterFromHost(8, automated, (i + 1) / 16.0);
-    b.Run();
-  }
   {
-    std::lock_guard<std::mutex> guard(mutex);
-    done.store(true);
+    ZFrameworkRunningScope running;
+    ZHeldLock held(ZEventLock::Section());
+    for (int32_t i = 0; i < 16; ++i) {
+      // As a host's process call: the parameter changes, then the audio.
+      ZRealTimeGuard::AudioCall call("test host");
+      b.engine.SetParameterFromHost(8, automated, (i + 1) / 16.0);
+      b.Run();
+    }
+    held.Release();
+    EXPECT_FALSE(held.GaveUp()) << "a block waited for the event lock";
   }
-  finished.notify_all();
-  holder.join();
-  ZEventLock::SetFrameworkRunning(wasRunning);
-  EXPECT_TRUE(heldThroughout) << "a block waited for the event lock";
   EXPECT_NEAR(macro.Value.GetNormalized(), 1.0, 1e-9);
   EXPECT_NE(module->level.GetNormalized(), before);
   EXPECT_NEAR(module->level.GetNormalized(), 1.0, 1e-6);

@@ -1,6 +1,7 @@
 #include "library/platform/testing/ZAllocationCounter.h"
 
 #include "library/platform/ZRealTimeGuard.h"
+#include "library/platform/ZSanitizerBuild.h"
 
 #include <cstddef>
 
@@ -25,15 +26,7 @@ void AddLive(int64_t bytes) {
 }
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SORVELIN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SORVELIN_SANITIZED 1
-#endif
-#endif
-
-#ifdef SORVELIN_SANITIZED
+#ifdef SORVELIN_HEAP_SANITIZED
 
 // Sanitizers own malloc; they offer hooks that see every allocation, operator new included.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
