@@ -19,17 +19,7 @@ trap 'rm -rf "$work"' EXIT
 [ -x "$editorreference" ] || { echo "plughost check failed: no editor reference at '$editorreference'" >&2; exit 1; }
 [ -x "$editorinput" ] || { echo "plughost check failed: no editor input at '$editorinput'" >&2; exit 1; }
 
-# The sanitizer runtimes the library was linked with go first into the host's process.
-preload=$(ldd "$library" | awk '/lib(asan|ubsan)\.so|libclang_rt\.(asan|ubsan)/ {print $3}' | paste -sd: -)
-if [ -n "$preload" ]; then
-  export LD_PRELOAD="$preload"
-  # The host's own allocations at exit are not ours to judge.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0:abort_on_error=0"
-  # The host's objects carry its own type information: the dynamic-type check cannot
-  # recognise them across the library boundary.
-  printf 'vptr_check:*\n' >"$work/ubsan.supp"
-  export UBSAN_OPTIONS="suppressions=$work/ubsan.supp:print_stacktrace=1:halt_on_error=1"
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/plughost_runtime.sh"
 
 fail() { echo "plughost check failed: $*" >&2; exit 1; }
 # The JSON lines of one command (plughost and the plug-in print other noise too).

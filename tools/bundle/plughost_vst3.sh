@@ -43,7 +43,7 @@ for chunk in state vst3_preset; do
   grep -q "\"chunk\": \"$chunk\"" "$work/roundtrip" || fail "state-roundtrip: no $chunk rounds"
 done
 
-cases=lifecycle,block-sizes,sample-rates,bad-input,params,state-garbage,out-of-order,concurrent,threads
+cases=lifecycle,block-sizes,sample-rates,bad-input,params,state-garbage,out-of-order,concurrent,midi-state,threads
 "$plughost" stress "$bundle" --cases "$cases" >"$work/stress" 2>&1 ||
   fail "stress: $(grep '^{' "$work/stress" | grep -v '"status": "pass"' | head -5)"
 echo "plughost: all checks passed on $bundle ($library)"

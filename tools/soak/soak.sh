@@ -10,18 +10,25 @@
 #     rounds per seed;
 #   - 1,000 creations and destructions of the product in one process, the editor opened
 #     and closed on every tenth (tools/soak/ZSoakInstances.cpp): resident memory, threads,
-#     windows and X resources after the last against after the first 10.
+#     windows and X resources after the last against after the first 10;
+#   - the scripted host run (tools/hostrun) of a sanitizer build, where the real-time guard
+#     records: 5 minutes of audio through each entry (VST 3, VST 2.4, AAX) at 512 frames,
+#     one after another (some 15 minutes, whatever the run's length: its commands are
+#     bounded by its own length, not the run's end).
 # Then a summary (build/soak/summary.txt too); non-zero when anything failed. What a finding
 # needs to be reproduced is kept in build/soak/findings/<time of the run>/.
 #
 #   tools/soak/soak.sh [--minutes N | --seconds N] [--grace S] [--instances N]
-#                      [--fuzz-build DIR] [--targets FILE] [--release DIR] [--out DIR]
+#                      [--fuzz-build DIR] [--targets FILE] [--release DIR] [--hostrun FILE]
+#                      [--out DIR]
 #
 # Every command ends by the run's end plus the grace (default 120 s): one still running
 # then is stopped and counted as a failure, by its command and seed. A fuzz target that
 # leaves no result (it could not start, or its lane died) is a failure too.
 # --fuzz-build and --release take builds made elsewhere instead of building (--release
-# holds Sorvelin.vst3 and bin/soakinstances); --targets takes a list of fuzz targets in the
+# holds Sorvelin.vst3 and bin/soakinstances); --hostrun takes a host run binary of a
+# sanitizer build (without it, a soak that builds builds one, and one given both builds
+# runs none); --targets takes a list of fuzz targets in the
 # fuzz build's fuzz_targets.txt form (binary, tab, seed folder); --out writes the logs,
 # corpus and summary there instead of build/soak. SORVELIN_PLUGHOST names a host binary
 # built elsewhere instead of build/plughost/plughost. tools/soak/soak_selftest.sh runs the
@@ -38,7 +45,7 @@ source tools/setup/packages.sh
 
 usage() {
   echo "usage: tools/soak/soak.sh [--minutes N | --seconds N] [--grace S] [--instances N] [--fuzz-build DIR]" \
-    "[--targets FILE] [--release DIR] [--out DIR]" >&2
+    "[--targets FILE] [--release DIR] [--hostrun FILE] [--out DIR]" >&2
   exit 2
 }
 seconds=$((30 * 60))
@@ -47,6 +54,7 @@ instances=1000
 fuzzbuild=""
 targets_file=""
 release=""
+hostrun=""
 soak=build/soak
 number() { [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || { echo "soak: $1 takes a whole positive number" >&2; usage; }; }
 while [ $# -gt 0 ]; do
@@ -58,6 +66,7 @@ while [ $# -gt 0 ]; do
     --fuzz-build) [ $# -ge 2 ] || usage; fuzzbuild=$2; shift 2 ;;
     --targets) [ $# -ge 2 ] || usage; targets_file=$2; shift 2 ;;
     --release) [ $# -ge 2 ] || usage; release=$2; shift 2 ;;
+    --hostrun) [ $# -ge 2 ] || usage; hostrun=$2; shift 2 ;;
     --out) [ $# -ge 2 ] || usage; soak=$2; shift 2 ;;
     *) usage ;;
   esac
@@ -105,6 +114,14 @@ if [ -z "$fuzzbuild" ]; then
   built "fuzz targets in $fuzzbuild" configure "$fuzzbuild" clang clang++ -DSORVELIN_FUZZERS=ON -DSORVELIN_CHECK_OPTIMISATION=-O1
   built "" cmake --build "$fuzzbuild" -j "$(sorvelin_jobs sanitizer)" --target sorvelin_fuzz
 fi
+# The host run reads the real-time guard, which only the sanitizer configurations have: a
+# build of its own when the soak builds at all.
+if [ -z "$hostrun" ] && { [ -z "$fuzzbuild" ] || [ -z "$release" ]; }; then
+  built "scripted host run in $soak/guard" configure "$soak/guard" clang clang++ -DSORVELIN_SANITIZE=address \
+    -DSORVELIN_BENCHMARKS=OFF -DSORVELIN_FUZZERS=OFF
+  built "" cmake --build "$soak/guard" -j "$(sorvelin_jobs sanitizer)" --target hostrun
+  hostrun=$soak/guard/bin/hostrun
+fi
 if [ -z "$release" ]; then
   release=$soak/release
   built "bundle and instance driver in $release" configure "$release" gcc g++ -DCMAKE_BUILD_TYPE=Release -DSORVELIN_TESTS=OFF -DSORVELIN_BENCHMARKS=OFF
@@ -142,8 +159,15 @@ rounds=20
 if [ "$jobs" -ge 3 ]; then
   hostjobs=$((jobs / 4 > 0 ? jobs / 4 : 1))
   fuzzjobs=$((jobs - hostjobs - 1))
+  # The host run has a lane of its own where a fuzz lane can be spared, else it follows
+  # the instances.
+  runlane=0
+  if [ -n "$hostrun" ] && [ "$fuzzjobs" -ge 2 ]; then
+    fuzzjobs=$((fuzzjobs - 1))
+    runlane=1
+  fi
   fuzz_end=$deadline host_end=$deadline instances_start=$start
-  arrangement="$jobs lanes at once: $fuzzjobs fuzz, $hostjobs host, 1 instances"
+  arrangement="$jobs lanes at once: $fuzzjobs fuzz, $hostjobs host, 1 instances$([ "$runlane" = 1 ] && echo ", 1 host run" || true)"
 elif [ "$jobs" -eq 2 ]; then
   hostjobs=1 fuzzjobs=1
   fuzz_end=$deadline host_end=$((start + seconds / 2)) instances_start=$host_end
@@ -259,6 +283,23 @@ host_lane() {
   done
 }
 
+# Each entry for 5 minutes of audio, unpaced: "<format> <status>" on the lane's result file.
+hostrun_lane() {
+  set +e
+  local format status
+  [ -n "$hostrun" ] || return 0
+  for format in vst3 vst2 aax; do
+    status=0
+    bounded 1800 tools/testing/own_x_server.sh "$hostrun" --format "$format" --block 512 --seconds 300 --speed 0 \
+      </dev/null >"$logs/hostrun-$format.log" 2>&1 || status=$?
+    echo "$format $status" >>"$logs/hostrun.results"
+    if [ "$status" -ne 0 ]; then
+      mkdir -p "$findings"
+      cp "$logs/hostrun-$format.log" "$findings/hostrun-$format.log"
+    fi
+  done
+}
+
 instances_lane() {
   set +e
   local status=0
@@ -278,8 +319,15 @@ instances_lane() {
 # Each lane in a process group of its own, so that an interruption stops what it started.
 set -m
 if [ "$jobs" -ge 3 ]; then
-  instances_lane &
-  lanes+=($!)
+  if [ "$runlane" = 1 ]; then
+    instances_lane &
+    lanes+=($!)
+    hostrun_lane &
+    lanes+=($!)
+  else
+    { instances_lane; hostrun_lane; } &
+    lanes+=($!)
+  fi
   for ((k = 0; k < hostjobs; ++k)); do
     host_lane "$k" &
     lanes+=($!)
@@ -291,10 +339,10 @@ if [ "$jobs" -ge 3 ]; then
 elif [ "$jobs" -eq 2 ]; then
   fuzz_lane 0 &
   lanes+=($!)
-  { host_lane 0; instances_lane; } &
+  { host_lane 0; instances_lane; hostrun_lane; } &
   lanes+=($!)
 else
-  { fuzz_lane 0; host_lane 0; instances_lane; } &
+  { fuzz_lane 0; host_lane 0; instances_lane; hostrun_lane; } &
   lanes+=($!)
 fi
 set +m
@@ -367,6 +415,17 @@ summary=$logs/summary.txt
     [ "$status" != "not run" ] && timed_out "$status" && why="timed out (still running $grace s after the end)"
     failures+=("instances: $why, log $logs/instances.log")
   fi
+
+  echo "-- scripted host run (5 min of audio an entry, 512 frames):"
+  [ -n "$hostrun" ] || echo "   not run (no host run binary given or built)"
+  while read -r format status; do
+    awk -v f="$format" -v s="$status" '{ v[$1] = $2 }
+      END { printf "   %s: status %s, %d blocks, %d automation points, %d MIDI events, %d editor openings, %d preset loads, %d state loads; waits %d, retries %d, allocations %d, frees %d, off-thread %d, unmarked dry blocks %d\n",
+        f, s, v["blocks"], v["automation_points"], v["midi_events"], v["editor_openings"], v["preset_loads"], v["state_loads"],
+        v["guard_waits"], v["guard_retries"], v["guard_allocations"], v["guard_frees"], v["guard_off_thread_acquisitions"],
+        v["guard_dry_blocks_unmarked"] }' "$logs/hostrun-$format.log"
+    [ "$status" = 0 ] || failures+=("hostrun $format: status $status, log $findings/hostrun-$format.log")
+  done < <(cat "$logs/hostrun.results" 2>/dev/null || true)
 
   if [ ${#failures[@]} -gt 0 ]; then
     echo "== ${#failures[@]} failed"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that the soak script reports what went wrong instead of passing: it runs
 # tools/soak/soak.sh for a few seconds on stand-ins (no build): a fuzz target that runs, one
-# that does not exist, one that dies at start-up, a host whose "stress" never returns, and an
-# instance driver that reports cleanly, once with three lanes at once and once with one.
+# that does not exist, one that dies at start-up, a host whose "stress" never returns, an
+# instance driver that reports cleanly, and a host run that fails through one entry, once
+# with three lanes at once and once with one.
 # Each run must exit non-zero and name every broken stand-in; the working ones must pass.
 #   tools/soak/soak_selftest.sh
 set -euo pipefail
@@ -35,7 +36,15 @@ cat >"$work/release/bin/soakinstances" <<'EOF'
 printf 'instances 10\neditors 1\nasked 10\nafter_10_rss_kib 1000\nafter_last_rss_kib 1000\nrss_growth_mib 0\n'
 printf 'after_10_threads 1\nafter_last_threads 1\nafter_10_windows 0\nafter_last_windows 0\nresult ok\n'
 EOF
-chmod +x "$work/fuzz/Runs_fuzz" "$work/fuzz/DiesAtStart_fuzz" "$work/plughost" "$work/release/bin/soakinstances"
+cat >"$work/hostrun" <<'EOF'
+#!/bin/sh
+# Clean through VST 3 and VST 2.4, faults recorded through AAX.
+printf 'blocks 100\nguard_waits 0\n'
+case " $* " in *" aax "*) exit 1 ;; esac
+exit 0
+EOF
+chmod +x "$work/fuzz/Runs_fuzz" "$work/fuzz/DiesAtStart_fuzz" "$work/plughost" "$work/release/bin/soakinstances" \
+  "$work/hostrun"
 printf '%s\t%s\n' "$work/fuzz/Runs_fuzz" "$work/none" "$work/fuzz/NoSuch_fuzz" "$work/none" \
   "$work/fuzz/DiesAtStart_fuzz" "$work/none" >"$work/fuzz/fuzz_targets.txt"
 
@@ -44,7 +53,7 @@ check() {
   local jobs=$1
   local out=$work/out-$jobs status=0
   SORVELIN_JOBS=$jobs SORVELIN_PLUGHOST=$work/plughost "$root/tools/soak/soak.sh" --seconds 6 --grace 3 \
-    --instances 10 --fuzz-build "$work/fuzz" --release "$work/release" --out "$out" >"$work/log-$jobs" 2>&1 ||
+    --instances 10 --fuzz-build "$work/fuzz" --release "$work/release" --hostrun "$work/hostrun" --out "$out" >"$work/log-$jobs" 2>&1 ||
     status=$?
   local summary=$out/summary.txt
   expect() {
@@ -60,6 +69,8 @@ check() {
   expect "fuzz DiesAtStart_fuzz: could-not-start"
   expect "host stress vst3 seed 1: timed out"
   expect "Runs_fuzz"
+  expect "hostrun aax: status 1"
+  grep -qE "hostrun vst(3|2):" "$summary" 2>/dev/null && { echo "soak self-test ($jobs jobs): a clean host run failed" >&2; failed=1; }
   grep -qF "fuzz Runs_fuzz:" "$summary" 2>/dev/null && { echo "soak self-test ($jobs jobs): the working target failed" >&2; failed=1; }
   grep -qF "host state-roundtrip" "$summary" 2>/dev/null && grep -q "host state-roundtrip .*seed .*status" "$summary" &&
     { echo "soak self-test ($jobs jobs): a passing host command failed" >&2; failed=1; }
