@@ -239,7 +239,7 @@ void ZRealTimeGuard::NoteFree() {
   if (ThreadState* s = AudioState()) RecordOn(s, Kind::kFree, nullptr);
 }
 
-void ZRealTimeGuard::CountDryBlockHeldBy(uint32_t holder) {
+void ZRealTimeGuard::CountDryBlockHeldBy(uint32_t holder, Scope takenIn) {
   Scope scope = Scope::kNone;
   if (holder != 0) {
     for (const ThreadState& t : slots) {
@@ -248,6 +248,7 @@ void ZRealTimeGuard::CountDryBlockHeldBy(uint32_t holder) {
       break;
     }
   }
+  if (scope == Scope::kNone) scope = takenIn;
   ThreadState* s = current;
   if (s && s->inGuard) return;
   if (s) ++s->inGuard;

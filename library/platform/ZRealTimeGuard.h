@@ -101,14 +101,16 @@ public:
   static void NoteAllocation();
   static void NoteFree();
 
-  // A block passed dry because `busy` could not be taken. Any lock with GuardHolder()
-  // (every ZLockable in these builds).
+  // A block passed dry because `busy` could not be taken. Any lock with GuardHolder() and
+  // GuardTakenIn() (every ZLockable in these builds).
   template <class Lock>
   static void CountDryBlock(const Lock& busy) {
-    CountDryBlockHeldBy(busy.GuardHolder());
+    CountDryBlockHeldBy(busy.GuardHolder(), busy.GuardTakenIn());
   }
-  // The same by the holder's thread id (0: unknown).
-  static void CountDryBlockHeldBy(uint32_t holder);
+  // The same by the holder's thread id (0: unknown or gone): keyed by the scope the holder
+  // is in now, else by `takenIn`, the scope the lock was last taken in (a holder may let go
+  // and leave its set-up between the failed try and the count).
+  static void CountDryBlockHeldBy(uint32_t holder, Scope takenIn = Scope::kNone);
 #else
   class AudioCall {
   public:
@@ -127,6 +129,6 @@ public:
   static void NoteFree() {}
   template <class Lock>
   static void CountDryBlock(const Lock&) {}
-  static void CountDryBlockHeldBy(uint32_t) {}
+  static void CountDryBlockHeldBy(uint32_t, Scope = Scope::kNone) {}
 #endif
 };

@@ -63,6 +63,10 @@ public:
     ZLockable* outer = outer_.load(std::memory_order_acquire);
     return outer ? outer->GuardHolder() : ZCriticalSection::GuardHolder();
   }
+  ZRealTimeGuard::Scope GuardTakenIn() const override {
+    ZLockable* outer = outer_.load(std::memory_order_acquire);
+    return outer ? outer->GuardTakenIn() : ZCriticalSection::GuardTakenIn();
+  }
 #endif
 
 private:

@@ -381,11 +381,24 @@ TEST(ZRealTimeGuardThreads, DryBlocksAreKeyedByTheBusyLocksHolderScope) {
     block();
   }
   block();  // free: no dry block
+  // A holder that lets go (and leaves its set-up) between the failed try and the count:
+  // the scope it took the lock in.
+  for (const Scope scope : {Scope::kSetup, Scope::kNone}) {
+    ZLockHolder holder(root, scope);
+    {
+      ZRealTimeGuard::AudioCall call("test call");
+      EXPECT_FALSE(module.Lock(false, true, false));
+    }
+    holder.Release();
+    ZRealTimeGuard::AudioCall call("test call");
+    ZRealTimeGuard::CountDryBlock(module);
+  }
   EXPECT_EQ(watch.DryBlocks(Scope::kStateLoad), 2);
   EXPECT_EQ(watch.DryBlocks(Scope::kCabinetLoad), 1);
-  EXPECT_EQ(watch.DryBlocks(Scope::kNone), 1);
-  EXPECT_EQ(watch.Count(Kind::kDryBlock), 4);
-  EXPECT_EQ(watch.Faults(), 1) << watch.Describe();
+  EXPECT_EQ(watch.DryBlocks(Scope::kSetup), 1);
+  EXPECT_EQ(watch.DryBlocks(Scope::kNone), 2);
+  EXPECT_EQ(watch.Count(Kind::kDryBlock), 6);
+  EXPECT_EQ(watch.Faults(), 2) << watch.Describe();
 }
 
 // What a test host prints: the kind, the call, the lock and where it happened.

@@ -57,6 +57,7 @@ public:
     const bool held = Take(wait);
 #endif
 #ifdef SORVELIN_RT_GUARD
+    if (held && depth_ == 1) takenIn_.store(ZRealTimeGuard::CurrentScope(), std::memory_order_relaxed);
     if (!wait) ZRealTimeGuard::NoteTry(this, held, "critical section");
 #endif
     return held;
@@ -78,6 +79,7 @@ public:
   bool IsHeldByCurrentThread() const { return (state_.load(std::memory_order_relaxed) & kOwnerBits) == ZThisThread::Id(); }
 #ifdef SORVELIN_RT_GUARD
   uint32_t GuardHolder() const override { return state_.load(std::memory_order_relaxed) & kOwnerBits; }
+  ZRealTimeGuard::Scope GuardTakenIn() const override { return takenIn_.load(std::memory_order_relaxed); }
 #endif
 
 protected:
@@ -116,4 +118,7 @@ private:
   // Taken with acquire and given back with release: that orders the holders' sections.
   std::atomic<uint32_t> state_{0};
   int32_t depth_ = 0;  // the holder's count, touched by the holder only
+#ifdef SORVELIN_RT_GUARD
+  std::atomic<ZRealTimeGuard::Scope> takenIn_{ZRealTimeGuard::Scope::kNone};
+#endif
 };

@@ -23,5 +23,8 @@ public:
   // The thread that holds the lock now, 0 when none or unknown: the real-time guard
   // counts a dry block with its holder's scope.
   virtual uint32_t GuardHolder() const { return 0; }
+  // The set-up scope the latest holder took the lock in (kept after it lets go): the key
+  // of a dry block whose busy lock was given back between the failed try and the count.
+  virtual ZRealTimeGuard::Scope GuardTakenIn() const { return ZRealTimeGuard::Scope::kNone; }
 #endif
 };
