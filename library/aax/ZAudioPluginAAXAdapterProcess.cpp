@@ -105,16 +105,21 @@ void ZAudioPluginAAXAdapter::Process(const void* context) {
     const int32_t* length = Field<const int32_t>(context, kFieldBufferLength);
     if (!plugin || !length) return;
     const int32_t frames = *length;
+    // The layout below and the MIDI timing are set-up's, read under its lock.
+    const ProcessCall processing(*this, *plugin);
     GetPlaybackInfo();
     if (plugin->HasMIDIInput()) ScheduleMIDIInput(Field<AAX_IMIDINode>(context, kFieldMIDIIn));
 
     float* const* hostIn = Field<float* const>(context, kFieldAudioIn);
     float* const* hostOut = Field<float* const>(context, kFieldAudioOut);
-    const int32_t stride = plugin->GetChannelStride();
-    const int32_t inBuses = plugin->GetInputCount();
-    const int32_t outBuses = plugin->GetOutputCount();
-    if (frames > 0 && hostOut && int64_t(inBuses) * stride <= kMaxChannelPointers &&
-        int64_t(outBuses) * stride <= kMaxChannelPointers) {
+    const int32_t stride = processing.Held() ? plugin->GetChannelStride() : 0;
+    const int32_t inBuses = processing.Held() ? plugin->GetInputCount() : 0;
+    const int32_t outBuses = processing.Held() ? plugin->GetOutputCount() : 0;
+    if (!processing.Held()) {
+      if (frames > 0 && hostOut)
+        processing.PassThrough(hostIn, hostIn ? inputChannels_ : 0, hostOut, outputChannels_, frames);
+    } else if (frames > 0 && hostOut && int64_t(inBuses) * stride <= kMaxChannelPointers &&
+               int64_t(outBuses) * stride <= kMaxChannelPointers) {
       float* ins[kMaxChannelPointers];
       float* outs[kMaxChannelPointers];
       std::fill(ins, ins + inBuses * stride, nullptr);

@@ -137,17 +137,21 @@ void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
     // A change of the host's process level sets the plug-in up again (rare: the start
     // or end of an offline render).
     ChangeOffline(IsOfflineLevel());
+    const ProcessCall processing(*this, *plugin);
     ReadTransport();
     DeliverMIDIInput();
 
-    const int32_t n = plugin->GetChannelStride();
-    const int32_t h = plugin->GetHostChannelsPerBus();
-    const int32_t inBuses = plugin->GetInputCount();
-    const int32_t outBuses = plugin->GetOutputCount();
+    const int32_t n = processing.Held() ? plugin->GetChannelStride() : 0;
+    const int32_t h = processing.Held() ? plugin->GetHostChannelsPerBus() : 0;
+    const int32_t inBuses = processing.Held() ? plugin->GetInputCount() : 0;
+    const int32_t outBuses = processing.Held() ? plugin->GetOutputCount() : 0;
     // The host's outputs the block leaves alone: from `reached` on they get silence.
     const int32_t hostOutputs = std::max(0, std::min(outputChannelCount_, cEffect.numOutputs));
     int32_t reached = 0;
-    if (fullLayout_ && (n == h || (inBuses == 1 && outBuses == 1))) {
+    if (!processing.Held()) {
+      reached = processing.PassThrough(inputs, std::max(0, std::min(inputChannelCount_, cEffect.numInputs)), outputs,
+                                       hostOutputs, sampleFrames);
+    } else if (fullLayout_ && (n == h || (inBuses == 1 && outBuses == 1))) {
       ProcessAudio(inBuses > 0 ? inputs : nullptr, outputs, sampleFrames);
       reached = hostOutputs;
     } else if (int64_t(n) * inBuses <= kMaxChannelPointers && int64_t(n) * outBuses <= kMaxChannelPointers) {

@@ -162,6 +162,9 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   return ZVST3Guard("ZAudioPluginVST3Adapter::process", tresult(kResultOk), [&]() -> tresult {
     if (data.numSamples < 1) return kResultOk;
     const int32_t frames = data.numSamples;
+    ZAudioPlugin* plugin = GetAudioPlugin();
+    if (!plugin) return kResultOk;
+    const ProcessCall processing(*this, *plugin);
     if (IParameterChanges* changes = data.inputParameterChanges) {
       const int32 queues = changes->getParameterCount();
       for (int32 q = 0; q < queues; ++q) {
@@ -187,8 +190,17 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
     ScheduleHostEvents(data.inputEvents);
 
     if (data.numInputs <= 0 && data.numOutputs <= 0) return kResultOk;
-    ZAudioPlugin* plugin = GetAudioPlugin();
-    if (!plugin) return kResultOk;
+    if (!processing.Held()) {
+      auto channels = [](const AudioBusBuffers* buses, int32 count) {
+        return buses && count > 0 && buses[0].channelBuffers32 ? std::max(buses[0].numChannels, 0) : 0;
+      };
+      const int32_t outputs = channels(data.outputs, data.numOutputs);
+      if (outputs > 0)
+        processing.PassThrough(data.inputs && data.numInputs > 0 ? data.inputs[0].channelBuffers32 : nullptr,
+                               channels(data.inputs, data.numInputs), data.outputs[0].channelBuffers32, outputs, frames);
+      HandOverOutputEvents(data.outputEvents);
+      return kResultOk;
+    }
     const int32_t stride = plugin->GetChannelStride();
     const int32_t inCount = plugin->GetInputCount() * stride;
     const int32_t outCount = plugin->GetOutputCount() * stride;

@@ -1,6 +1,7 @@
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 
 #include "library/core/sync/ZEventQueue.h"
+#include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/vst3/UString128.h"
@@ -12,6 +13,7 @@
 #include "library/platform/vst3/host/ParameterChanges.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/testing/ZBusyMessageThread.h"
+#include "plugin/core/testing/ZLockHolder.h"
 #include "plugin/parameters/ZParameterNumber.h"
 
 #include <gtest/gtest.h>
@@ -612,6 +614,30 @@ TEST(ZAudioPluginVST3Adapter, BlocksAllocateNothingAfterWarmUp) {
     rig.changes->clear();
   }
   EXPECT_EQ(counter.Count(), 0);
+}
+
+// A process call that meets a set-up holding the plug-in's processing lock: one try for the
+// whole call (its host changes and its block), the input passed on as a dry block of that
+// set-up, and the host change applied by the next call.
+TEST(ZAudioPluginVST3AdapterThreads, AProcessCallMeetingASetUpTriesItsLockOnce) {
+  if (!ZRealTimeGuard::kEnabled) GTEST_SKIP();
+  Rig rig;
+  for (int i = 0; i < 4; ++i) rig.Process();
+  {
+    ZLockHolder loading(rig.plugin->ProcessingLock(), ZRealTimeGuard::Scope::kStateLoad);
+    rig.Change(1, 5, 0.7);
+    rig.Change(2, 9, 0.3);
+    ZRealTimeWatch watch;
+    rig.Process();
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kRetry), 0) << watch.Describe(5);
+    EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kStateLoad), 1);
+    EXPECT_EQ(watch.Faults(), 0) << watch.Describe(5);
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(rig.out[c][kBlock - 1], 0.25f);
+  }
+  rig.changes->clear();
+  rig.Process();
+  EXPECT_NEAR(rig.plugin->levels[1].GetAutomationValue(), 0.7, 1e-9);
+  EXPECT_NEAR(rig.plugin->levels[2].GetAutomationValue(), 0.3, 1e-9);
 }
 
 // ---- State -------------------------------------------------------------------------------

@@ -551,9 +551,10 @@ void ZAudioPlugin::ForwardToParent(float** channels, int32_t channelCount, int32
 
 int32_t ZAudioPlugin::ComputeTotalLatency(int32_t& own) {
   own = GetLatency();
-  if (factor_ < 2) return own / factor_;
+  const int32_t factor = GetOversamplingFactor();
+  if (factor < 2) return own / factor;
   SetupOversampler(false);
-  return own / factor_ + oversampler_->GetLatency();
+  return own / factor + oversampler_->GetLatency();
 }
 
 int32_t ZAudioPlugin::GetTotalLatency() {

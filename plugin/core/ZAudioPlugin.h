@@ -765,7 +765,7 @@ public:
   ZPluginOversampler* GetOversampler() const { return oversampler_.get(); }
   // The loudness compensation that "AGC" switches on.
   const ZLoudnessCompensation& Loudness() const { return loudness_; }
-  int32_t GetOversamplingFactor() const { return factor_; }
+  int32_t GetOversamplingFactor() const { return factor_.load(std::memory_order_relaxed); }
   double GetOversampledRate() const { return oversampledRate_; }
   double GetModulationRate() const { return modulationRate_; }
   int32_t GetControllerDelaySamples() const { return GetControllerDelay(); }
@@ -790,8 +790,12 @@ public:
   // modules); both words show them.
   uint32_t GetCapabilities() const;
   void SetCapability(uint32_t bits, bool on);
-  bool HasState(uint32_t bit) const { return (state_ & bit) != 0; }
-  void SetState(uint32_t bit, bool on) { state_ = on ? state_ | bit : state_ & ~bit; }
+  bool HasState(uint32_t bit) const { return (state_.load(std::memory_order_acquire) & bit) != 0; }
+  // Bit by bit: the block (waking) and a state load outside the locks set bits at once.
+  void SetState(uint32_t bit, bool on) {
+    if (on) state_.fetch_or(bit, std::memory_order_acq_rel);
+    else state_.fetch_and(~bit, std::memory_order_acq_rel);
+  }
   bool IsOffline() const { return HasState(kOffline); }
   void SetOffline(bool on) { SetState(kOffline, on); }
 
@@ -1082,7 +1086,7 @@ private:
   int32_t bandIndex_ = 0;
   std::vector<ZAlignedArray<float>> gainCurves_;
   std::vector<float*> gainCurvePointers_;
-  uint32_t state_ = 0;
+  std::atomic<uint32_t> state_{0};
 
   int32_t hostChannelsPerBus_ = 2;
   int32_t processedChannels_ = 2;
@@ -1099,7 +1103,8 @@ private:
   ZPlaybackInfo transport_;
   double previousPosition_ = -1.0;
 
-  int32_t factor_ = 1;
+  // Written by set-up under the locks; the GUI timer's latency check reads it too.
+  std::atomic<int32_t> factor_{1};
   std::unique_ptr<ZPluginOversampler> oversampler_;
 
   bool bypassSeen_ = false;
@@ -1265,8 +1270,6 @@ private:
   ZPluginDefinition* presetDefinition_ = nullptr;
   // The definition's display lock as the audio thread tries it.
   CallTries displayTries_;
-  // The block's processing lock as the audio thread tries it.
-  CallTries blockTries_;
 
   // The editor (ZAudioPluginEditor.cpp).
   ZPluginEditorWindow* editorWindow_ = nullptr;

@@ -356,9 +356,9 @@ public:
   // processing or parameter lock, which those blocks hold, and is kept for the next
   // block instead. Any thread.
   bool OffTheRunningAudioThread() const;
-  // True inside a host block, or between blocks on the thread that ran the latest one (a
-  // host's process call before its block, a VST 2.4 setParameter there): what the caller
-  // changes only tries locks. Any thread.
+  // True inside a host block or a host adapter's process call (HostCall), or between
+  // blocks on the thread that ran the latest one (a VST 2.4 setParameter there): what the
+  // caller changes only tries locks. Any thread.
   bool OnTheAudioThread() const;
   // The top-level plug-in's block begins (ZClock milliseconds) on the calling thread.
   void NoteBlockStart(int64_t milliseconds);
@@ -373,11 +373,14 @@ public:
   static void EndHostCall();
   // A host adapter's process call on the calling thread while it lives; its end counts.
   struct HostCall {
-    HostCall();
-    ~HostCall();
+    HostCall() { EnterHostCall(); }
+    ~HostCall() { LeaveHostCall(); }
     HostCall(const HostCall&) = delete;
     HostCall& operator=(const HostCall&) = delete;
   };
+  // HostCall's two ends, for a holder that cannot keep one.
+  static void EnterHostCall();
+  static void LeaveHostCall();
   static bool InHostCall();
   // What the audio thread tries of one lock in one host call: once a try failed, later
   // tries in the same call (a later host change, the next sub-block) fail at once, and the
@@ -392,6 +395,9 @@ public:
       failedIn_.store(HostCallNumber(), std::memory_order_relaxed);
       thread_.store(ZThisThread::Id(), std::memory_order_relaxed);
     }
+    // The lock is held for the rest of the call: a failure before the call (a VST 2.4
+    // setParameter between blocks counts as the coming call's) no longer skips its tries.
+    void Clear() { failedIn_.store(~0u, std::memory_order_relaxed); }
 
   private:
     // Other threads try too (a host thread's change): what they find here is only ever
@@ -399,6 +405,29 @@ public:
     std::atomic<uint32_t> failedIn_{~0u};
     std::atomic<uint32_t> thread_{0};
   };
+  // One try of `lock` in the calling thread's host call, given back at the scope's end; no
+  // try once one failed earlier in the call (not held then). `covered`: held already by
+  // the host's block, nothing tried.
+  class CallTry {
+  public:
+    CallTry(CallTries& tries, const ZAudioPluginBase& plugin, ZLockable& lock, bool covered = false)
+        : lock_(covered || tries.Skip(plugin) ? nullptr : &lock), held_(covered || (lock_ && lock_->Lock(false, true, false))) {
+      if (lock_ && !held_) tries.Failed();
+    }
+    ~CallTry() {
+      if (lock_ && held_) lock_->Unlock(true);
+    }
+    CallTry(const CallTry&) = delete;
+    CallTry& operator=(const CallTry&) = delete;
+    bool Held() const { return held_; }
+
+  private:
+    ZLockable* lock_;
+    bool held_;
+  };
+  // The audio thread's tries of the processing lock in one host call: the entry's call,
+  // its host changes and the block share them.
+  CallTries& ProcessingTries() { return processingTries_; }
   // Marks the calling thread as inside a host block while it lives.
   struct BlockDepth {
     BlockDepth();
@@ -451,7 +480,10 @@ public:
   // oversampling set-up: factor and half its latency x factor; else 1 and 0), saturated
   // to int32.
   int32_t EventTime(int32_t offset) const;
-  void SetEventTiming(int32_t factor, int32_t offset) { eventTimeFactor_ = factor; eventTimeOffset_ = offset; }
+  // One word: the entries time MIDI outside the locks a set-up holds while it writes both.
+  void SetEventTiming(int32_t factor, int32_t offset) {
+    eventTiming_.store(uint64_t(uint32_t(factor)) << 32 | uint32_t(offset), std::memory_order_relaxed);
+  }
   // The pending events, for the sub-block driver's look at the nearest point; under
   // the parameter lock.
   const ZAutomationEventList& PendingAutomation() const { return pendingAutomation_; }
@@ -482,8 +514,8 @@ public:
   bool IsAsleep() const { return asleep_.load(std::memory_order_relaxed); }
   void SetNotYetProcessed(bool on) { notYetProcessed_.store(on, std::memory_order_relaxed); }
   bool IsNotYetProcessed() const { return notYetProcessed_.load(std::memory_order_relaxed); }
-  int32_t GetEventTimeFactor() const { return eventTimeFactor_; }
-  int32_t GetEventTimeOffset() const { return eventTimeOffset_; }
+  int32_t GetEventTimeFactor() const { return int32_t(uint32_t(eventTiming_.load(std::memory_order_relaxed) >> 32)); }
+  int32_t GetEventTimeOffset() const { return int32_t(uint32_t(eventTiming_.load(std::memory_order_relaxed))); }
   bool IsInterpolationResetRequested() const { return interpolation_.IsResetRequested(); }
   void SetImmediateEvents(int32_t value) { immediateEvents_.store(value, std::memory_order_relaxed); }
   int32_t GetImmediateEvents() const { return immediateEvents_.load(std::memory_order_relaxed); }
@@ -590,7 +622,8 @@ private:
   ZParameterChangeSlots hostChanges_;    // table or processing lock was busy
   ZParameterChangeSlots editedChanges_;  // parameter lock was busy
   ZParameterChangeSlots controllerChanges_;  // made off the running audio thread
-  CallTries hostTries_;  // the table and processing locks of the host path
+  CallTries hostTries_;  // the table lock of the host path
+  CallTries processingTries_;
   // Edits of the audio thread for the GUI side, and the top's mark that some plug-in of
   // the tree holds one.
   ZParameterChangeSlots handedOverEdits_;
@@ -600,8 +633,7 @@ private:
   std::atomic<uint32_t> latestBlockThread_{0};
   ZMIDIQueue midiQueue_;
   std::atomic<bool> midiClearPending_{false};
-  int32_t eventTimeFactor_ = 1;
-  int32_t eventTimeOffset_ = 0;
+  std::atomic<uint64_t> eventTiming_{uint64_t(1) << 32};  // factor << 32 | offset
   std::atomic<bool> unscheduledEvent_{false};
   std::atomic<bool> sampleAccurateEvents_{true};
   std::atomic<bool> asleep_{false};

@@ -125,7 +125,8 @@ void ZAudioPluginBase::SendAllAutomation() {
 }
 
 int32_t ZAudioPluginBase::EventTime(int32_t offset) const {
-  const int64_t time = int64_t(offset) * eventTimeFactor_ + eventTimeOffset_;
+  const uint64_t timing = eventTiming_.load(std::memory_order_relaxed);
+  const int64_t time = int64_t(offset) * int32_t(uint32_t(timing >> 32)) + int32_t(uint32_t(timing));
   return int32_t(std::clamp<int64_t>(time, INT32_MIN, INT32_MAX));
 }
 
@@ -135,9 +136,9 @@ uint32_t ZAudioPluginBase::HostCallNumber() { return t_hostCalls; }
 
 void ZAudioPluginBase::EndHostCall() { ++t_hostCalls; }
 
-ZAudioPluginBase::HostCall::HostCall() { ++t_hostCallDepth; }
+void ZAudioPluginBase::EnterHostCall() { ++t_hostCallDepth; }
 
-ZAudioPluginBase::HostCall::~HostCall() {
+void ZAudioPluginBase::LeaveHostCall() {
   if (--t_hostCallDepth == 0) EndHostCall();
 }
 
@@ -162,7 +163,7 @@ bool ZAudioPluginBase::OffTheRunningAudioThread() const {
 }
 
 bool ZAudioPluginBase::OnTheAudioThread() const {
-  return InBlockOnThisThread() || BlockTop().latestBlockThread_.load(std::memory_order_relaxed) == ZThisThread::Id();
+  return InBlockOnThisThread() || InHostCall() || BlockTop().latestBlockThread_.load(std::memory_order_relaxed) == ZThisThread::Id();
 }
 
 void ZAudioPluginBase::SetParameterFromHost(int32_t offset, int32_t index, double value) {
@@ -184,17 +185,14 @@ void ZAudioPluginBase::SetParameterFromHost(int32_t offset, int32_t index, doubl
 }
 
 bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double value, bool force) {
-  if (hostTries_.Skip(*this)) return false;
+  if (hostTries_.Skip(*this) || processingTries_.Skip(*this)) return false;
   ZTryLock table(TableLock(), true);
   if (!table.Held()) {
     hostTries_.Failed();
     return false;
   }
-  ZTryLock processing(ProcessingLock(), false);
-  if (!processing.Held()) {
-    hostTries_.Failed();
-    return false;
-  }
+  const CallTry processing(processingTries_, *this, ProcessingLock());
+  if (!processing.Held()) return false;
   // Under the table lock, so that a kept change is never applied after this newer one. A
   // kept change being applied leaves the slot alone: it may hold a newer one. One that
   // this change replaces may have set the value already: it is scheduled all the same.
@@ -295,11 +293,11 @@ void ZAudioPluginBase::ApplyPendingHostChanges() {
   // forgets the kept change, so a kept change never lands after a newer direct one.
   if (hostChanges_.HasPending() && !hostTries_.Skip(*this)) {
     ZTryLock table(TableLock(), true);
-    ZTryLock processing(ProcessingLock(), false);
-    if (table.Held() && processing.Held())
-      hostChanges_.Drain([&](int32_t index, double value) { return ApplyHostChange(kEndOfBlock, index, value, true); });
-    else
+    if (!table.Held()) {
       hostTries_.Failed();
+    } else if (const CallTry processing(processingTries_, *this, ProcessingLock()); processing.Held()) {
+      hostChanges_.Drain([&](int32_t index, double value) { return ApplyHostChange(kEndOfBlock, index, value, true); });
+    }
   }
   if (editedChanges_.HasPending() || controllerChanges_.HasPending()) {
     ZTryLock parameters(ParameterLock(), true);

@@ -12,7 +12,7 @@ void ZAudioPlugin::SizeGainCurves() {
     return;
   }
   const int32_t channels = std::max(processedChannels_, GetChannelCount());
-  const int32_t frames = std::max(GetPreparedBlockSize(), 1) * std::max(factor_, 1);
+  const int32_t frames = std::max(GetPreparedBlockSize(), 1) * std::max(GetOversamplingFactor(), 1);
   gainCurves_.resize(size_t(channels));
   gainCurvePointers_.resize(size_t(channels));
   for (int32_t c = 0; c < channels; ++c) {

@@ -248,9 +248,9 @@ void ZAudioPluginInterface::ApplyChannelCounts(bool onlyIfChanged) {
     owned_->Setup();
   }
   owned_->UpdateLatencyDeferred(false, true);
-  lastLatencySeen_ = owned_->GetReportedLatency();
+  lastLatencySeen_.store(owned_->GetReportedLatency(), std::memory_order_relaxed);
   SizeChannelLists();
-  changedMark_ = 1;
+  changedMark_.store(1, std::memory_order_relaxed);
 }
 
 void ZAudioPluginInterface::SetBlockSize(int32_t frames) {
@@ -294,24 +294,46 @@ float** ZAudioPluginInterface::PrepareChannelLists(float** list, int32_t hostCha
   return own.data();
 }
 
+ZAudioPluginInterface::ProcessCall::ProcessCall(ZAudioPluginInterface& host, ZAudioPlugin& plugin)
+    : host_(host), plugin_(plugin) {
+  ZAudioPluginBase::EnterHostCall();
+  plugin.NoteHostBlockStart();
+  // The call's first try (one before the call, on this thread, does not count against it).
+  ZAudioPluginBase::CallTries& tries = plugin.ProcessingTries();
+  held_ = plugin.ProcessingLock().Lock(false, true, false);
+  if (held_) tries.Clear();
+  else tries.Failed();
+}
+
+ZAudioPluginInterface::ProcessCall::~ProcessCall() {
+  if (held_) plugin_.ProcessingLock().Unlock(true);
+  ZAudioPluginBase::LeaveHostCall();
+}
+
+int32_t ZAudioPluginInterface::ProcessCall::PassThrough(float* const* inputs, int32_t inputCount, float* const* outputs,
+                                                        int32_t outputCount, int32_t frames) const {
+  if (held_ || !outputs || frames <= 0) return 0;
+  ZRealTimeGuard::CountDryBlock(plugin_.ProcessingLock());
+  return host_.PassThroughBusy(inputs, inputCount, outputs, outputCount, frames);
+}
+
 void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t frames) {
   ZRealTimeGuard::AudioCall call("process call");
+  const bool own = !ZAudioPluginBase::InHostCall();
   const ZAudioPluginBase::HostCall hostCall;
   ZDenormalGuard guard;
   if (!outputs || !outputs[0] || !owned_ || frames <= 0) return;
   owned_->NoteHostBlockStart();
-  // Held through the block (re-entrant for the plug-in's own try): set-up cannot change
-  // the layout or the lists meanwhile.
-  ZLockable& lock = owned_->ProcessingLock();
-  if (!lock.Lock(false, true, false)) {
-    ZRealTimeGuard::CountDryBlock(lock);
-    PassThroughBusy(inputs, outputs, frames);
+  // A call of its own starts with its first try, whatever failed on this thread before it.
+  if (own) owned_->ProcessingTries().Clear();
+  // Held through the block (re-entrant under an adapter's ProcessCall and for the
+  // plug-in's own try): set-up cannot change the layout or the lists meanwhile.
+  const ZAudioPluginBase::CallTry processing(owned_->ProcessingTries(), *owned_, owned_->ProcessingLock());
+  if (!processing.Held()) {
+    ZRealTimeGuard::CountDryBlock(owned_->ProcessingLock());
+    PassThroughBusy(inputs, GetInputChannels(), outputs, GetOutputChannels(), frames);
     return;
   }
-  struct Release {
-    ZLockable& lock;
-    ~Release() { lock.Unlock(true); }
-  } release{lock};
   const int32_t stride = owned_->GetChannelStride();
   const int32_t inBuses = owned_->GetInputCount();
   const int32_t outBuses = owned_->GetOutputCount();
@@ -344,11 +366,12 @@ void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_
   }
 }
 
-void ZAudioPluginInterface::PassThroughBusy(float** inputs, float** outputs, int32_t frames) {
+int32_t ZAudioPluginInterface::PassThroughBusy(float* const* inputs, int32_t inputCount, float* const* outputs,
+                                               int32_t outputCount, int32_t frames) {
   // The first bus's channels are the first entries whatever the layout. The input is
   // checked as on the processing path: a broken channel passes as silence.
-  const int32_t given = GetInputChannels();
-  const int32_t channels = std::min(GetOutputChannels(), owned_->GetPassThroughChannels());
+  const int32_t given = std::min(GetInputChannels(), inputCount);
+  const int32_t channels = std::min({GetOutputChannels(), outputCount, owned_->GetPassThroughChannels()});
   for (int32_t c = 0; c < channels; ++c) {
     float* out = outputs[c];
     if (!out) continue;
@@ -356,6 +379,7 @@ void ZAudioPluginInterface::PassThroughBusy(float** inputs, float** outputs, int
     if (!in || IsBrokenChannel(in, frames)) std::memset(out, 0, sizeof(float) * size_t(frames));
     else if (in != out) std::memmove(out, in, sizeof(float) * size_t(frames));
   }
+  return std::max(channels, 0);
 }
 
 ZString ZAudioPluginInterface::GetSettingsRootName() const {
@@ -416,19 +440,16 @@ void ZAudioPluginInterface::OnGUITick() {
 void ZAudioPluginInterface::OnTimer() {
   EndExpiredTouches();
   if (!owned_) return;
+  // Taken at once: a mark set while this check runs is the next tick's.
+  const int32_t mark = changedMark_.exchange(0, std::memory_order_relaxed);
   if (owned_->RunDeferredLatencyUpdate()) {
     // Just reported: the check below would only report it once more.
-    lastLatencySeen_ = owned_->GetReportedLatency();
-    changedMark_ = 0;
+    lastLatencySeen_.store(owned_->GetReportedLatency(), std::memory_order_relaxed);
     return;
   }
-  if (changedMark_ == 0) return;
+  if (mark == 0) return;
   const int32_t latency = owned_->GetReportedLatency();
-  if (changedMark_ == 1 && latency == lastLatencySeen_) {
-    changedMark_ = 0;
-    return;
-  }
-  lastLatencySeen_ = latency;
+  if (mark == 1 && latency == lastLatencySeen_.load(std::memory_order_relaxed)) return;
+  lastLatencySeen_.store(latency, std::memory_order_relaxed);
   owned_->UpdateLatencyDeferred(false, true);
-  changedMark_ = 0;
 }

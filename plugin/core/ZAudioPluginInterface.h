@@ -115,8 +115,9 @@ public:
   // The adapters' own flag word (editor resizing in progress, ...); 0 at construction.
   std::atomic<int32_t>& AdapterFlag() { return adapterFlag_; }
   // What changed since the host last asked: 1 latency, 2 structure (parameters).
-  int32_t GetChangedMark() const { return changedMark_; }
-  void SetChangedMark(int32_t mark) { changedMark_ = mark; }
+  // Any thread (set-ups mark, the GUI timer reads and clears).
+  int32_t GetChangedMark() const { return changedMark_.load(std::memory_order_relaxed); }
+  void SetChangedMark(int32_t mark) { changedMark_.store(mark, std::memory_order_relaxed); }
 
   // Sends an editor change of the host-exposed parameter `index` (a normalised value) to
   // the host inside a touch, with the plug-in's automation suspended so that the host's
@@ -189,6 +190,29 @@ public:
   // block. A null first output pointer processes nothing. Never allocates or waits:
   // while a set-up holds the plug-in's processing lock the input passes through.
   void ProcessAudio(float** inputs, float** outputs, int32_t frames);
+  // An adapter's process call on the audio thread, from its start: one host call for the
+  // locks' tries, the plug-in's processing lock tried once for all of it. The layout the
+  // adapter reads, the host's parameter changes and events and the block then see what one
+  // set-up left (set-ups write them under that lock), and a busy lock is not tried again
+  // in the call: the adapter passes the input on instead of its block.
+  class ProcessCall {
+  public:
+    ProcessCall(ZAudioPluginInterface& host, ZAudioPlugin& plugin);
+    ~ProcessCall();
+    ProcessCall(const ProcessCall&) = delete;
+    ProcessCall& operator=(const ProcessCall&) = delete;
+    bool Held() const { return held_; }
+    // The busy call's block, counted as dry: the first bus's inputs to its outputs, from
+    // the host's own lists of `inputCount` and `outputCount` channels (null entries: none).
+    // Returns the outputs written, from the first.
+    int32_t PassThrough(float* const* inputs, int32_t inputCount, float* const* outputs, int32_t outputCount,
+                        int32_t frames) const;
+
+  private:
+    ZAudioPluginInterface& host_;
+    ZAudioPlugin& plugin_;
+    bool held_;
+  };
   // Completes `buses` host buses of `hostChannels` channels, starting `offset` samples
   // in, into the interface's own list for `isInput`; returns it.
   float** PrepareChannelLists(float** list, int32_t hostChannels, int32_t buses, bool isInput, int32_t offset);
@@ -228,7 +252,7 @@ private:
   std::atomic<int32_t> latency_{0};
   std::atomic<bool> latencyReported_{false};
   std::atomic<int32_t> adapterFlag_{0};
-  int32_t changedMark_ = 0;
+  std::atomic<int32_t> changedMark_{0};
   struct Touch {
     int32_t index;
     int64_t time;
@@ -242,8 +266,10 @@ private:
   ZInlineArray<Touch, kTouchInline> touches_;
 
   void SizeChannelLists();
-  // A block that finds a set-up running: the first bus's input to its output.
-  void PassThroughBusy(float** inputs, float** outputs, int32_t frames);
+  // A block that finds a set-up running: the first bus's input to its output (lists of at
+  // least `inputCount` and `outputCount` entries); returns the outputs written.
+  int32_t PassThroughBusy(float* const* inputs, int32_t inputCount, float* const* outputs, int32_t outputCount,
+                          int32_t frames);
   void RunStore(bool saving, ZXMLNode& root);
 
   ZAudioPlugin* owned_ = nullptr;
@@ -255,7 +281,8 @@ private:
   // Read by a busy block's pass-through while the host thread may announce new counts.
   std::atomic<int32_t> inputChannels_{1};
   std::atomic<int32_t> outputChannels_{1};
-  int32_t lastLatencySeen_ = 0;
+  // Set by a host thread's channel change and by the GUI timer.
+  std::atomic<int32_t> lastLatencySeen_{0};
   int32_t blockSize_ = 2048;
   ZPlaybackInfo transport_;
   // Scratch for missing channels (the input one stays silent) and the completed lists.

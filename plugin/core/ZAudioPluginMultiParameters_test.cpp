@@ -1,9 +1,11 @@
 #include "library/core/string/testing/ZStringPrinter.h"
+#include "library/core/sync/testing/ZHeldLock.h"
 #include "library/io/stream/ZMemoryStream.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZEnvelopePoint.h"
+#include "library/platform/ZRealTimeWatch.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/testing/ZLockHolder.h"
@@ -470,6 +472,36 @@ TEST(ZAudioPluginMultiParameters, AudioThreadUpdatesNeverWaitAndCatchUpAtTheNext
     rig.Run();
     EXPECT_EQ(counter.Count(), 0);
   }
+}
+
+
+// A host change that an adapter's process call applies before its block (as VST 3 does with
+// the call's parameter changes), here in the first call, before any block ran: on the audio
+// thread the update only tries the link list; a busy list leaves the mapping to the block.
+TEST(ZAudioPluginMultiParameters, AHostChangeInTheProcessCallNeverWaitsForABusyList) {
+  BlockRig rig;
+  BlockMacros& plugin = *rig.plugin;
+  ZMultiParameter& source = plugin.M(0);
+  Follow(source, TargetName(0));
+  source.UpdateTargets(false, true);
+  ASSERT_NEAR(plugin.T(0), 0.5, 1e-12);
+  const int32_t index = plugin.GetParameterIndexOf(&source.Value);
+  ASSERT_GE(index, 0);
+  ASSERT_LT(index, plugin.GetHostParameterCount());
+  {
+    ZHeldLock editor(plugin.MultiParameterListLock());
+    ZRealTimeWatch watch;
+    {
+      ZRealTimeGuard::AudioCall call("test process call");
+      const ZAudioPluginBase::HostCall hostCall;
+      plugin.SetParameterFromHost(0, index, 0.8);
+    }
+    EXPECT_FALSE(editor.GaveUp()) << "the host change waited for the list";
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << watch.Describe(5);
+    EXPECT_NEAR(plugin.T(0), 0.5, 1e-12);
+  }
+  rig.Run();
+  EXPECT_NEAR(plugin.T(0), 0.8, 1e-12) << "the block maps what the change left";
 }
 
 

@@ -133,11 +133,8 @@ void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t fra
   if (!GetParent()) NoteHostBlockStart();
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
   // below); a block that finds a set-up running never waits, nor tries again in the call.
-  const bool covered = CoveredByHostBlock();
-  const bool tried = covered || !blockTries_.Skip(*this);
-  BlockHold processing(ProcessingLock(), covered || !tried);
-  if (!tried || !processing.Held()) {
-    if (tried) blockTries_.Failed();
+  const CallTry processing(ProcessingTries(), *this, ProcessingLock(), CoveredByHostBlock());
+  if (!processing.Held()) {
     ZRealTimeGuard::CountDryBlock(ProcessingLock());
     PassThrough(inputs, outputs, frames);
     return;

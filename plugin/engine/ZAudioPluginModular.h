@@ -79,7 +79,7 @@ public:
   bool SubBlockLengthMatters() override { return false; }
   // The framework's update only, guarded ("ZAudioPluginModular::ProcessUpdate").
   void ProcessUpdate() override;
-  int32_t GetLatency() override { return latency_; }
+  int32_t GetLatency() override { return latency_.load(std::memory_order_relaxed); }
   // The base parameters, then the output switches and the grid sized to the channels.
   void SetupParameters() override;
   // A latency refresh rebuilds the graph under the locks first when a module's latency
@@ -180,7 +180,8 @@ private:
   int32_t modularChannels_ = 6;
   bool nestedForm_ = false;
 
-  int32_t latency_ = 0;
+  // Built under the locks; the GUI timer's latency check reads it.
+  std::atomic<int32_t> latency_{0};
   bool clearBeforeRoutes_ = false;
   bool passInput_ = false;
   std::vector<Processor*> processors_;

@@ -139,10 +139,10 @@ public:
   bool IsHeld() const { return watched_ == kMark && mark_->IsHeld(); }
   void WriteHeld(T number) {
     std::atomic_ref<T>(*number_).store(number, std::memory_order_relaxed);
-    changed_ = true;
+    MarkChanged(true);
   }
   bool ChangeHeld(T number) {
-    changed_ = true;
+    MarkChanged(true);
     if (Get() == number) return false;
     std::atomic_ref<T>(*number_).store(number, std::memory_order_relaxed);
     return true;
@@ -150,11 +150,11 @@ public:
   // Writes the number and sets the changed flag.
   void Write(T number) {
     Set(number);
-    changed_ = true;
+    MarkChanged(true);
   }
   // Sets the changed flag and writes the number when it differs; true when it differed.
   bool Change(T number) {
-    changed_ = true;
+    MarkChanged(true);
     if (Get() == number) return false;
     Set(number);
     return true;
@@ -169,9 +169,9 @@ public:
   T* Pointer() const { return number_; }
   bool IsOwn() const { return number_ == &own_; }
 
-  bool IsChanged() const { return changed_; }
-  void SetChanged() { changed_ = true; }
-  void ClearChanged() { changed_ = false; }
+  bool IsChanged() const { return std::atomic_ref<bool>(const_cast<bool&>(changed_)).load(std::memory_order_relaxed); }
+  void SetChanged() { MarkChanged(true); }
+  void ClearChanged() { MarkChanged(false); }
 
 private:
   // Set of a watched number, out of line so that every other write stays as small as it
@@ -184,12 +184,15 @@ private:
     slot.store(number, std::memory_order_relaxed);
     Touch();
   }
+  // The block and the GUI side (an A/B recall) both write a number and mark it; the mark
+  // orders nothing, like the number itself.
+  void MarkChanged(bool on) { std::atomic_ref<bool>(changed_).store(on, std::memory_order_relaxed); }
   void Touch() {
     if (watched_ & kStamp) ZWatchedNumbers::Touch();
     if (watched_ & kMark) mark_->Move();
   }
   void CopyFrom(const ZValueStorageT& source) {
-    changed_ = source.changed_;
+    MarkChanged(source.IsChanged());
     watched_ = source.watched_;
     if (source.IsOwn()) {
       own_ = source.Get();
