@@ -110,6 +110,8 @@ public:
                                       vst3::ParamValue& valueNormalized) override;
   vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
   vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
+  // Under the window lock: the plug-in's message thread reports through the handler.
+  vst3::tresult setComponentHandler(vst3::IComponentHandler* handler) override;
   vst3::tresult openHelp(vst3::TBool onlyCheck) override;
   // "editor" of a plug-in with an editor: a new view; null otherwise.
   vst3::IPlugView* createView(vst3::FIDString name) override;

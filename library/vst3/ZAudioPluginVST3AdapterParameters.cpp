@@ -107,6 +107,11 @@ ParamValue ZAudioPluginVST3Adapter::getParamNormalized(ParamID id) {
   });
 }
 
+tresult ZAudioPluginVST3Adapter::setComponentHandler(IComponentHandler* handler) {
+  ZScopedLock gui(ZGUIEventPump::WindowLock());
+  return EditControllerEx1::setComponentHandler(handler);
+}
+
 tresult ZAudioPluginVST3Adapter::setParamNormalized(ParamID id, ParamValue value) {
   ZScopedLock gui(ZGUIEventPump::WindowLock());
   const tresult result = EditControllerEx1::setParamNormalized(id, value);
