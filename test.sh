@@ -102,11 +102,14 @@ have_libfuzzer() {
 
 # The sanitizer test build also holds the fuzz binary: its libraries, compiled once, carry
 # the fuzzer's coverage instrumentation for the fuzz stage.
+# The independent host is named only once built (the plughost stage builds it): a named host
+# that is missing is a configure error.
 configure_test() {
-  local fuzz=OFF
+  local fuzz=OFF host=""
   have_libfuzzer && fuzz=ON
+  [ -x build/plughost/plughost ] && host="$PWD/build/plughost/plughost"
   configure build/test clang -DSORVELIN_SANITIZE=address -DSORVELIN_BENCHMARKS=OFF \
-    -DSORVELIN_FUZZERS=$fuzz -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$PWD/build/plughost/plughost"
+    -DSORVELIN_FUZZERS=$fuzz -DSORVELIN_OWN_X_SERVER=ON -DSORVELIN_PLUGHOST="$host"
 }
 
 # The kernel levels the test binaries ran, for the summary, as CTest's log of the run

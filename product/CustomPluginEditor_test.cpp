@@ -29,7 +29,13 @@
 #include "library/gui/controls/ZMenu.h"
 #include "library/gui/controls/ZBitmapPaintService.h"
 #include "library/gui/templates/ZTemplateKnob.h"
+#include "library/gui/fonts/ZLayoutGlyph.h"
+#include "library/gui/fonts/ZPlainTextSource.h"
+#include "library/gui/fonts/ZTextLayout.h"
+#include "library/gui/graphics/ZAlphaMask.h"
+#include "library/gui/templates/ZImageButton.h"
 #include "library/gui/templates/ZTemplateSlider.h"
+#include "library/gui/templates/testing/ZTemplateTestSupport.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
 #include <gtest/gtest.h>
@@ -595,6 +601,117 @@ TEST_F(CustomPluginEditorBuildTest, TheFilterHandlesRideOnTheFrequencyAxisAndCle
           << "the 0 dB label's height";
     }
   }
+}
+
+// The analyzers' level grid stands at the analyzer's ticks: at 50, 100 and 200 % every
+// horizontal grid line of a panel's display and every level label on its right lies at
+// the pixel of a tick from -60 dB to 0 dB in steps of 10 (within a pixel), and none
+// elsewhere.
+TEST_F(CustomPluginEditorBuildTest, TheLevelGridAndLabelsStandAtTheAnalyzersTenDecibelTicks) {
+  std::vector<ZEditorAnalyzerView*> views;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* view = dynamic_cast<ZEditorAnalyzerView*>(editor->placements[i].control)) views.push_back(view);
+  ASSERT_EQ(views.size(), 4u);
+  for (int32_t width : {580, 1160, 2320}) {
+    SCOPED_TRACE(width);
+    ResizeEditor(editor, painter, width);
+    // The lower display of each panel draws its axes and grid.
+    for (ZEditorAnalyzerView* v : {views[0], views[2]}) {
+      SCOPED_TRACE(v->GetSource());
+      ASSERT_NE(v->GetAttached(), nullptr);
+      ASSERT_EQ(v->GetAttached()->ResolutiondB, -60);
+      ZBitmap picture(editor->size.x, editor->size.y);
+      ZRecordingDrawer recorder(&picture);
+      ZControlDrawer drawer(&recorder, v);
+      v->PaintGraph(drawer);
+      // Ticks in the recorder's coordinates (the control drawer moves the view's by its
+      // window position).
+      const ZRect plot(v->PlotRect.left + drawer.GetOrigin().x, v->PlotRect.top + drawer.GetOrigin().y,
+                       v->PlotRect.right + drawer.GetOrigin().x, v->PlotRect.bottom + drawer.GetOrigin().y);
+      std::vector<double> ticks;
+      for (int32_t db = -60; db <= 0; db += 10) ticks.push_back(plot.bottom - (db + 60) / 60.0 * (plot.bottom - plot.top));
+      const auto nearTick = [&](double y) {
+        for (double t : ticks)
+          if (std::fabs(y - t) <= 1.0) return true;
+        return false;
+      };
+      int32_t lines = 0, labels = 0;
+      for (const ZRecordingDrawer::Call& c : recorder.calls) {
+        if (c.op == "FillRectangle" && c.dest.top == c.dest.bottom && c.dest.left <= plot.left + 1 &&
+            c.dest.right >= plot.right - 1) {
+          ++lines;
+          EXPECT_TRUE(nearTick(c.dest.top)) << "a grid line at y " << c.dest.top - plot.top << " of the plot's "
+                                            << plot.bottom - plot.top;
+        }
+        if (c.op == "Text" && c.dest.left > plot.right) {
+          ++labels;
+          // Centred on its tick, or at the ends of the axis beside it, flush with it.
+          const bool placed = nearTick((c.dest.top + c.dest.bottom) / 2.0) || std::abs(c.dest.bottom - plot.bottom) <= 1 ||
+                              std::abs(c.dest.top - plot.top) <= 1;
+          EXPECT_TRUE(placed) << "the label \"" << c.text << "\" from y " << c.dest.top - plot.top << " to "
+                              << c.dest.bottom - plot.top;
+        }
+      }
+      EXPECT_GE(lines, 3);
+      EXPECT_GE(labels, 2);
+    }
+  }
+}
+
+// A value text is drawn whole: over every control that shows one, at every step of a
+// stepped value and 1,001 positions of a continuous one, at 50, 75, 100, 150 and 200 % and
+// at a width a border drag gives, the drawn text lays out in one line per line of the text
+// with every glyph inside its rectangle ("-24.00" at the Gain's minimum is wider than its
+// rectangle at the template's size, whose wrapping put the last "0" on a second line).
+TEST_F(CustomPluginEditorBuildTest, EveryValueTextIsDrawnWholeInsideItsRectangleAtEverySize) {
+  std::vector<ZImageButton*> texts;
+  for (int32_t i = 0; i < editor->placements.Count(); ++i)
+    if (auto* t = dynamic_cast<ZImageButton*>(editor->placements[i].control)) texts.push_back(t);
+  ASSERT_EQ(texts.size(), 22u);
+  int32_t fitted = 0;
+  for (int32_t width : {580, 870, 1160, 1740, 2320, 1333}) {
+    SCOPED_TRACE(width);
+    ResizeEditor(editor, painter, width);
+    for (ZImageButton* t : texts) {
+      ASSERT_NE(t->value, nullptr);
+      const int32_t items = t->value->GetItemCount();
+      const int32_t positions = items > 1 ? items : 1001;
+      ZBitmap picture(std::max(1, t->GetWidth()), std::max(1, t->GetHeight()));
+      for (int32_t k = 0; k < positions; ++k) {
+        t->value->SetNormalized(double(k) / (positions - 1));
+        ZRecordingDrawer recorder(&picture);
+        ZControlDrawer drawer(&recorder, t);
+        t->PaintBackground(drawer);
+        const std::vector<ZRecordingDrawer::Call> calls = recorder.Of("Text");
+        ASSERT_EQ(calls.size(), 1u) << Utf8Of(t->id);
+        const ZRecordingDrawer::Call& c = calls[0];
+        const ZString text = t->fontTemplate.TransformText(t->boundParameter->GetText());
+        ASSERT_NE(c.font, nullptr);
+        fitted += c.font != &t->fontTemplate.font;
+        int32_t lines = 1;
+        for (int32_t i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
+        ZPlainTextSource source(text, c.font);
+        ZTextLayout layout(c.dest.left, c.dest.top, c.dest.right, c.dest.bottom, &source, c.flags);
+        EXPECT_EQ(layout.LineCount, lines) << Utf8Of(t->id) << " \"" << Utf8Of(text) << "\"";
+        ZLayoutGlyph glyph;
+        int32_t glyphs = 0;
+        while (layout.NextGlyph(&glyph)) {
+          if (!glyph.Mask) continue;
+          ++glyphs;
+          const ZRect ink(glyph.MaskX, glyph.MaskY, glyph.MaskX + glyph.Mask->Width - 1,
+                          glyph.MaskY + glyph.Mask->Height - 1);
+          if (ink.Intersected(c.dest) != ink) {
+            ADD_FAILURE() << Utf8Of(t->id) << " \"" << Utf8Of(text) << "\" leaves its rectangle";
+            break;
+          }
+        }
+        EXPECT_GT(glyphs, 0) << Utf8Of(t->id);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  // Some texts needed the smaller size.
+  EXPECT_GT(fitted, 0);
 }
 
 // The two displays of a panel share one grid, in the analyzer settings' grid colour

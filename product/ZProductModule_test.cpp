@@ -51,10 +51,16 @@ TEST(ZProductModule, WithoutAnEditorTheMessageThreadReservesADelayTapsLines) {
     EXPECT_EQ(rig.EchoPeak(8, true), -1);
     EXPECT_EQ(counter.Count(), 0);
   }
-  // The request waits for the thread's next timer tick; the limit only ends a broken run.
+  // The request waits for the thread's next timer tick, which grows the lines; the next
+  // block takes them. Silent blocks meanwhile; the limit only ends a broken run.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!d.ProcessState.TapReserved(1, false) && std::chrono::steady_clock::now() < end)
+  float silence[2][64] = {}, out[2][64];
+  float* in[2] = {silence[0], silence[1]};
+  float* outs[2] = {out[0], out[1]};
+  while (!d.ProcessState.TapReserved(1, false) && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    d.ProcessHostBlock(in, outs, 64, ZPlaybackInfo());
+  }
   ASSERT_TRUE(d.ProcessState.TapReserved(1, false));
   {
     ZAllocationCounter counter;

@@ -2,6 +2,7 @@
 
 #include "library/gui/pictures/ZPicture.h"
 #include "library/io/module/ZSharedResources.h"
+#include "library/platform/ZMutex.h"
 
 #include <atomic>
 #include <mutex>
@@ -9,7 +10,7 @@
 namespace {
 
 std::atomic<bool> registered{false};
-std::mutex registering;
+ZMutex registering;
 
 } // namespace
 
@@ -17,7 +18,7 @@ bool ZSkinPictures::IsRegistered() { return registered.load(std::memory_order_ac
 
 void ZSkinPictures::Register() {
   if (IsRegistered()) return;
-  std::lock_guard<std::mutex> hold(registering);
+  std::lock_guard<ZMutex> hold(registering);
   if (IsRegistered()) return;
   // Pictures registered by an earlier, failed attempt stay; Register skips their names.
   ZPictureMap& table = ZSharedResources::Instance().Pictures();

@@ -4,6 +4,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/ZMutex.h"
 #include "plugin/engine/ZModuleConstructors.h"
 
 #include <cstring>
@@ -15,10 +16,10 @@ namespace {
 // Each missing id is reported once per process: every instance of the product makes the
 // same cells.
 void ReportOnce(const ZString& id) {
-  static std::mutex lock;
+  static ZMutex lock;
   static std::vector<ZString> reported;
   {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<ZMutex> hold(lock);
     for (const ZString& seen : reported)
       if (CompareTextNoCase(seen, id) == 0) return;
     reported.push_back(id);

@@ -10,6 +10,7 @@
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "library/platform/aax/AAX_CString.h"
 #include "plugin/core/ZAudioPlugin.h"
 
@@ -97,6 +98,7 @@ AAX_EXPORT void ZAAXProcessCallback(void* const first[], const void* end) {
 }
 
 void ZAudioPluginAAXAdapter::Process(const void* context) {
+  ZRealTimeGuard::AudioCall call("AAX Process");
   if (!context) return;
   ZGuardReportVoid("ZAudioPluginAAXAdapter::Process", [&] {
     ZAudioPlugin* plugin = GetAudioPlugin();

@@ -2,6 +2,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/kernels/ZKernelResolver.h"
+#include "library/platform/ZMutex.h"
 #include "library/platform/ZProcessorFeatures.h"
 #include "library/platform/ZRealFFT.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // The plans in use, by copy and order: a plan lives while an owner holds it.
 struct PlanRegistry {
-  std::mutex lock;
+  ZMutex lock;
   std::weak_ptr<ZRealFFTPlan> plans[2][ZRealFFTPlan::kMaxOrder + 1];
 };
 
@@ -26,7 +27,7 @@ PlanRegistry& Registry() {
 // The shared plan of `order` for `level`; made when none is in use. Throws std::bad_alloc.
 std::shared_ptr<ZRealFFTPlan> SharedPlan(int32_t order, int32_t level) {
   PlanRegistry& registry = Registry();
-  std::lock_guard<std::mutex> hold(registry.lock);
+  std::lock_guard<ZMutex> hold(registry.lock);
   std::weak_ptr<ZRealFFTPlan>& slot = registry.plans[level == ZRealFFTPlan::kAvx2 ? 1 : 0][order];
   if (std::shared_ptr<ZRealFFTPlan> plan = slot.lock()) return plan;
   std::shared_ptr<ZRealFFTPlan> plan(ZRealFFTPlan::Create(order, level));

@@ -72,6 +72,24 @@ void ZVariableDelayLine::Free() noexcept {
   Clear();
 }
 
+float* ZVariableDelayLine::AllocateStorage(int32_t floats, int32_t& capacity) {
+  if (floats > kMaxRing) floats = kMaxRing;
+  capacity = CapacityFor(floats < 2 ? 2 : floats);
+  return static_cast<float*>(ZArrayStorage::Reallocate(ZArrayHeap::kAligned, nullptr, 0, size_t(capacity) * sizeof(float)));
+}
+
+void ZVariableDelayLine::FreeStorage(float* storage) noexcept { ZArrayStorage::Free(ZArrayHeap::kAligned, storage); }
+
+float* ZVariableDelayLine::AdoptStorage(float* storage, int32_t capacity) noexcept {
+  if (!storage || capacity <= Capacity) return storage;
+  if (Buffer && Used > 0) std::memcpy(storage, Buffer, size_t(Used) * sizeof(float));
+  float* replaced = Buffer;
+  Buffer = storage;
+  Capacity = capacity;
+  Reserved = true;
+  return replaced;
+}
+
 int32_t ZVariableDelayLine::MaxLength() const { return Reserved ? Capacity - 1 : kMaxRing - 1; }
 
 int32_t ZVariableDelayLine::LimitLength(int32_t length) const {

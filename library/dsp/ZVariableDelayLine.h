@@ -42,6 +42,16 @@ public:
   // Empties the line and gives its storage (and any reserve) back; Mode and
   // TransitionLength stay. What owners do to records they drop.
   void Free() noexcept;
+  // A larger reserve prepared away from the line's processing: storage for at least
+  // `floats` floats (its size into `capacity`), made off the audio thread, which the line
+  // takes in place of its own (AdoptStorage); what it gave up is freed off the audio
+  // thread too (FreeStorage). Throws std::bad_alloc when the heap fails.
+  static float* AllocateStorage(int32_t floats, int32_t& capacity);
+  static void FreeStorage(float* storage) noexcept;
+  // Puts `storage` of `capacity` floats in place of a smaller storage, keeping the content,
+  // and marks the line reserved; returns the storage it replaced (null for none). Storage
+  // no larger than the line's own is not taken: it comes back. Never allocates or frees.
+  float* AdoptStorage(float* storage, int32_t capacity) noexcept;
 
   // Sets the length for the Tape algorithm (a glide, a jump or a new ring). Below 1 clears
   // the line (storage kept). False only when the length equals `Length`.

@@ -67,6 +67,37 @@ TEST(ZVariableDelayLineTest, SteadyLineDelaysByItsLength) {
   for (int i = 0; i < 300; ++i) ASSERT_EQ(out[i], i < 37 ? 0.0f : float(i - 37 + 1)) << i;
 }
 
+// A reserve grown elsewhere: the line takes the larger storage with its echo under way,
+// gives back what it had, and a longer length then fits without allocating.
+TEST(ZVariableDelayLineTest, AdoptedStorageKeepsTheEchoAndTheReplacedOneComesBack) {
+  ZVariableDelayLine line;
+  line.Reserve(64);
+  line.SetLengthTape(37);
+  float next = 1.0f;
+  RunRamp(line, 100, next);
+  int32_t capacity = 0;
+  float* grown = ZVariableDelayLine::AllocateStorage(4096, capacity);
+  ASSERT_GE(capacity, 4096);
+  const float* own = line.Buffer;
+  ZAllocationCounter counter;
+  float* replaced = line.AdoptStorage(grown, capacity);
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(replaced, own);
+  EXPECT_EQ(line.Buffer, grown);
+  EXPECT_EQ(line.MaxLength(), capacity - 1);
+  std::vector<float> out = RunRamp(line, 50, next);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(out[size_t(i)], float(100 + i - 37 + 1)) << i;
+  counter.Reset();
+  line.SetLengthTape(3000);
+  EXPECT_EQ(counter.Count(), 0);
+  ZVariableDelayLine::FreeStorage(replaced);
+  // Storage no larger than the line's own is not taken.
+  int32_t small = 0;
+  float* smaller = ZVariableDelayLine::AllocateStorage(16, small);
+  EXPECT_EQ(line.AdoptStorage(smaller, small), smaller);
+  ZVariableDelayLine::FreeStorage(smaller);
+}
+
 TEST(ZVariableDelayLineTest, TapeGlideLandsExactlyOnTheNewDistance) {
   ZVariableDelayLine line;
   line.SetLengthTape(300);

@@ -136,8 +136,13 @@ public:
   // A text bubble now: at the pointer offset by the scaled 20 pixels when position.x is
   // kAtPointer, else at the position; kept inside the plot.
   void ShowHoverText(ZDrawer& drawer, const ZString& text, ZColor color, ZPoint position);
-  // Where a box of the size goes beside the point inside the plot.
+  // Where a box of the size goes beside the point inside the plot: moved right and down by
+  // the scaled 20 pixels (on the axes asked for), to the other side of the point where it
+  // would cross the right or bottom edge, and held inside.
   void PlaceBox(ZRect& out, ZPoint point, ZPoint size, bool offsetX, bool offsetY) const;
+  // The same rule inside any area with the margin given.
+  static void PlaceBoxIn(ZRect& out, const ZRect& area, ZPoint point, ZPoint size, int32_t margin, bool offsetX,
+                         bool offsetY);
   // A framed box with the text: outline and fill in the box colour, the text inside.
   void DrawTextBox(ZDrawer& drawer, const ZString& text, ZColor textColor, ZColor boxColor, ZFont* font,
                    const ZRect& rect);

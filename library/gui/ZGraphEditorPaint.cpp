@@ -353,8 +353,11 @@ void ZGraphEditor::SetHoverText(const ZString& text, ZColor color) {
 }
 
 void ZGraphEditor::PlaceBox(ZRect& out, ZPoint point, ZPoint size, bool offsetX, bool offsetY) const {
-  const int32_t d = Scaled(20);
-  const ZRect& p = PlotRect;
+  PlaceBoxIn(out, PlotRect, point, size, Scaled(20), offsetX, offsetY);
+}
+
+void ZGraphEditor::PlaceBoxIn(ZRect& out, const ZRect& p, ZPoint point, ZPoint size, int32_t d, bool offsetX,
+                              bool offsetY) {
   auto place = [](int32_t lo, int32_t hi, int32_t at, int32_t extent, int32_t offset, int32_t& first, int32_t& last) {
     first = std::max(lo, at) + offset;
     if (first + extent > hi) first = std::max(lo, std::min(at, hi) - extent - 1 - offset);

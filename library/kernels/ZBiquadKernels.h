@@ -31,9 +31,9 @@
 #pragma once
 
 #include "library/kernels/ZKernelResolver.h"
+#include "library/platform/ZSharedMutex.h"
 
 #include <cstdint>
-#include <shared_mutex>
 
 class ZBiquadFilter;
 
@@ -57,7 +57,7 @@ struct ZFilterPairState {
   alignas(32) double MatrixArea[48] = {};
   double* Matrix = nullptr;
   // Taken exclusively, only to test Stale and rebuild the matrix (RefreshPairMatrix).
-  std::shared_mutex Lock;
+  ZSharedMutex Lock;
 };
 
 using ZBiquadFloatFn = void (*)(ZBiquadFilter* stage, BiquadState* state, const float* in, float* out, int count);

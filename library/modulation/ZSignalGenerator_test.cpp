@@ -282,7 +282,7 @@ TEST(ZSignalGeneratorThreads, TheOwnersRegenerationOnlyTriesTheLock) {
 }
 
 // Nor does it wait for the event lock: with the lock held elsewhere the new table is
-// published at once and its changed event is posted by the next call.
+// published and its changed event posted at once.
 TEST(ZSignalGeneratorThreads, TheOwnersRegenerationNeverWaitsForTheEventLock) {
   ZFrameworkRunningScope running;
   ZSignalGenerator g;
@@ -301,8 +301,8 @@ TEST(ZSignalGeneratorThreads, TheOwnersRegenerationNeverWaitsForTheEventLock) {
     EXPECT_FALSE(events.GaveUp()) << "waited for the event lock";
     EXPECT_EQ(g.Table()[2048], 0.5f) << "the new table is out";
   }
-  EXPECT_EQ(g.WavetableChangedEvent.PendingCount(), 0);
-  EXPECT_FALSE(g.RegenerateIfPending()) << "nothing requested, but the change is told";
+  EXPECT_EQ(g.WavetableChangedEvent.PendingCount(), 1);
+  EXPECT_FALSE(g.RegenerateIfPending()) << "nothing requested";
   EXPECT_EQ(g.WavetableChangedEvent.PendingCount(), 1);
   ZEventQueue::GUIQueue().ExecutePendingEvents();
   EXPECT_EQ(counter.runs, 2);

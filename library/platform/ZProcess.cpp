@@ -1,5 +1,6 @@
 #include "library/platform/ZProcess.h"
 
+#include "library/platform/ZMutex.h"
 #include "library/platform/ZPlatformText.h"
 
 #include <atomic>
@@ -17,11 +18,11 @@ namespace {
 std::atomic<ZProcess*> g_process{nullptr};
 
 // Children started without waiting; each is reaped once it has ended.
-std::mutex g_childrenLock;
+ZMutex g_childrenLock;
 std::vector<pid_t> g_children;
 
 void ReapEndedChildren() {
-  std::lock_guard<std::mutex> lock(g_childrenLock);
+  std::lock_guard<ZMutex> lock(g_childrenLock);
   std::erase_if(g_children, [](pid_t pid) {
     int status = 0;
     const pid_t r = waitpid(pid, &status, WNOHANG);
@@ -114,7 +115,7 @@ public:
       return -1;
     }
     if (start.wait) return WaitForChild(pid);
-    std::lock_guard<std::mutex> lock(g_childrenLock);
+    std::lock_guard<ZMutex> lock(g_childrenLock);
     g_children.push_back(pid);
     return 0;
   }

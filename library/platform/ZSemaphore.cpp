@@ -8,12 +8,15 @@ ZSemaphore::ZSemaphore(int32_t initial, int32_t maximum)
 }
 
 bool ZSemaphore::Acquire(bool wait) {
-  std::unique_lock<std::mutex> lock(mutex_);
   if (!wait) {
-    if (count_ == 0) return false;
-  } else {
-    available_.wait(lock, [this] { return count_ > 0; });
+    // A try takes no count while another thread changes the count: it never waits.
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock() || count_ == 0) return false;
+    --count_;
+    return true;
   }
+  std::unique_lock<std::mutex> lock(mutex_);
+  available_.wait(lock, [this] { return count_ > 0; });
   --count_;
   return true;
 }

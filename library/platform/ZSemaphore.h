@@ -19,7 +19,8 @@ public:
   ZSemaphore(const ZSemaphore&) = delete;
   ZSemaphore& operator=(const ZSemaphore&) = delete;
 
-  // Takes one count; with wait false returns false at once when none is there.
+  // Takes one count; with wait false returns false at once when none is there, or while
+  // another thread is changing the count (a try never waits).
   bool Acquire(bool wait);
   // Takes one count, waiting at most about `milliseconds`; false when none came.
   bool AcquireFor(int32_t milliseconds);
@@ -29,6 +30,7 @@ public:
   int32_t Count() const;
 
 private:
+  // Not the guard's ZMutex: the semaphore's locks (ZSemaphoreLock) are watched as a whole.
   mutable std::mutex mutex_;
   std::condition_variable available_;
   int32_t count_;

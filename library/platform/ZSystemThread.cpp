@@ -38,7 +38,7 @@ ZSystemThread::~ZSystemThread() {
     return;
   }
   {
-    std::lock_guard<std::mutex> hold(gate_);
+    std::lock_guard<ZMutex> hold(gate_);
     if (!resumed_) abandoned_ = true;
   }
   opened_.notify_one();
@@ -47,7 +47,7 @@ ZSystemThread::~ZSystemThread() {
 
 void ZSystemThread::Body() {
   {
-    std::unique_lock<std::mutex> hold(gate_);
+    std::unique_lock<ZMutex> hold(gate_);
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, 0);  // this thread's own
     baseNice_ = errno == 0 ? nice : 0;
@@ -63,25 +63,25 @@ void ZSystemThread::Body() {
   const int32_t result = entry_(argument_);
   {
     // After this the id may name another thread: priorities are no longer applied.
-    std::lock_guard<std::mutex> hold(gate_);
+    std::lock_guard<ZMutex> hold(gate_);
     running_ = false;
   }
   exitCode_.store(result);
   ended_.store(true);
 }
 
-void ZSystemThread::WaitUntilKnown(std::unique_lock<std::mutex>& hold) const {
+void ZSystemThread::WaitUntilKnown(std::unique_lock<ZMutex>& hold) const {
   known_.wait(hold, [this] { return systemId_ != 0; });
 }
 
 int32_t ZSystemThread::SystemId() const {
-  std::unique_lock<std::mutex> hold(gate_);
+  std::unique_lock<ZMutex> hold(gate_);
   WaitUntilKnown(hold);
   return systemId_;
 }
 
 int32_t ZSystemThread::BaseNiceValue() const {
-  std::unique_lock<std::mutex> hold(gate_);
+  std::unique_lock<ZMutex> hold(gate_);
   WaitUntilKnown(hold);
   return baseNice_;
 }
@@ -96,7 +96,7 @@ int32_t ZSystemThread::NiceValueFor(int32_t value, int32_t base) {
 }
 
 bool ZSystemThread::SetPriority(int32_t value) {
-  std::unique_lock<std::mutex> hold(gate_);
+  std::unique_lock<ZMutex> hold(gate_);
   WaitUntilKnown(hold);
   if (!running_) {
     priority_.store(value);
@@ -132,7 +132,7 @@ bool ZSystemThread::SetPriority(int32_t value) {
 
 void ZSystemThread::Resume() {
   {
-    std::lock_guard<std::mutex> hold(gate_);
+    std::lock_guard<ZMutex> hold(gate_);
     if (resumed_ || abandoned_) return;
     resumed_ = true;
   }
@@ -140,7 +140,7 @@ void ZSystemThread::Resume() {
 }
 
 bool ZSystemThread::WasResumed() const {
-  std::lock_guard<std::mutex> hold(gate_);
+  std::lock_guard<ZMutex> hold(gate_);
   return resumed_;
 }
 

@@ -16,6 +16,9 @@
 // one owner at a time and block until the entry point has returned.
 #pragma once
 
+
+#include "library/platform/ZMutex.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -70,14 +73,14 @@ private:
   void Body();
 
   // Under gate_: waits until the thread has told its id and starting nice value.
-  void WaitUntilKnown(std::unique_lock<std::mutex>& hold) const;
+  void WaitUntilKnown(std::unique_lock<ZMutex>& hold) const;
 
   Entry entry_;
   void* argument_;
   std::thread thread_;
-  mutable std::mutex gate_;
-  std::condition_variable opened_;
-  mutable std::condition_variable known_;
+  mutable ZMutex gate_;
+  std::condition_variable_any opened_;
+  mutable std::condition_variable_any known_;
   bool resumed_ = false;    // under gate_
   bool abandoned_ = false;  // under gate_
   bool realTime_ = false;   // under gate_: the real-time policy was set

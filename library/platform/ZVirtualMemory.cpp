@@ -1,5 +1,7 @@
 #include "library/platform/ZVirtualMemory.h"
 
+#include "library/platform/ZMutex.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -27,7 +29,7 @@ public:
     }
     void* base = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED) return nullptr;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<ZMutex> lock(mutex_);
     reservations_[uintptr_t(base)] = bytes;
     return base;
   }
@@ -52,7 +54,7 @@ public:
     if (!base) return;
     size_t bytes;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::lock_guard<ZMutex> lock(mutex_);
       auto it = reservations_.find(uintptr_t(base));
       if (it == reservations_.end()) return;
       bytes = it->second;
@@ -64,7 +66,7 @@ public:
 private:
   // True when the range lies inside one of our reservations and starts on a page.
   bool CheckRange(void* base, size_t offset, size_t bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<ZMutex> lock(mutex_);
     auto it = reservations_.find(uintptr_t(base));
     if (it == reservations_.end() || offset % PageSize() != 0) {
       errno = EINVAL;
@@ -77,7 +79,7 @@ private:
     return true;
   }
 
-  std::mutex mutex_;
+  ZMutex mutex_;
   std::map<uintptr_t, size_t> reservations_;
 };
 

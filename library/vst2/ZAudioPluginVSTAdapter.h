@@ -134,6 +134,10 @@ private:
   // neither lock.
   // The thread inside processReplacing, 0 outside.
   std::atomic<uint32_t> processThread_{0};
+#ifdef SORVELIN_RT_GUARD
+  // The thread that ran the latest processReplacing: the host's audio thread.
+  std::atomic<uint32_t> audioThread_{0};
+#endif
   std::atomic<bool> outgoingPending_{false};
   std::atomic<bool> incomingPending_{false};
   ZCriticalSection outgoingLock_;

@@ -11,6 +11,8 @@
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
+#include "library/platform/ZRealTimeGuard.h"
+#include "library/platform/ZThisThread.h"
 #include "library/vst2/ZVST2Text.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAutomationEventList.h"
@@ -72,6 +74,11 @@ ZString CurrentPresetName(ZAudioPlugin* plugin) {
 } // namespace
 
 void ZAudioPluginVSTAdapter::setParameter(int32 index, float value) {
+#ifdef SORVELIN_RT_GUARD
+  // Hosts send automation from their audio thread between blocks too.
+  ZRealTimeGuard::AudioCall call("VST 2.4 setParameter",
+                                 audioThread_.load(std::memory_order_relaxed) == ZThisThread::Id());
+#endif
   ZGuardReportVoid("ZAudioPluginVSTAdapter::setParameter", [&] {
     // Ignored while the plug-in's automation is suspended: the host echoing a sent value.
     HostParameterChanged(ZAutomationEvent::kEndOfBlock, index, double(value));

@@ -11,6 +11,7 @@
 #include "library/core/string/ZGuardReport.h"
 #include "library/vst2/ZVST2Text.h"
 #include "library/core/sync/ZTryLock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/core/ZAudioPlugin.h"
 
 #include <algorithm>
@@ -120,8 +121,12 @@ void ZAudioPluginVSTAdapter::SendMIDIOutput() {
 }
 
 void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, int32 sampleFrames) {
+  ZRealTimeGuard::AudioCall call("VST 2.4 processReplacing");
   if (!inputs || !outputs) return;
   processThread_.store(ZThisThread::Id(), std::memory_order_relaxed);
+#ifdef SORVELIN_RT_GUARD
+  audioThread_.store(ZThisThread::Id(), std::memory_order_relaxed);
+#endif
   struct Leave {
     std::atomic<uint32_t>& thread;
     ~Leave() { thread.store(0, std::memory_order_relaxed); }
@@ -181,6 +186,7 @@ void ZAudioPluginVSTAdapter::processReplacing(float** inputs, float** outputs, i
 }
 
 int32 ZAudioPluginVSTAdapter::processEvents(VstEvents* events) {
+  ZRealTimeGuard::AudioCall call("VST 2.4 processEvents");
   if (!events || events->numEvents <= 0) return 1;
   ZGuardReportVoid("ZAudioPluginVSTAdapter::processEvents", [&] {
     const int32_t count = events->numEvents;

@@ -6,6 +6,7 @@
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 
 #include "library/vst3/ZVST3Guard.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/core/ZAudioPlugin.h"
 
 #include <algorithm>
@@ -156,6 +157,8 @@ void ZAudioPluginVST3Adapter::HandOverOutputEvents(IEventList* events) {
 }
 
 tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
+  // The parameter and event lists belong to the call as much as the audio does.
+  ZRealTimeGuard::AudioCall call("VST 3 process");
   return ZVST3Guard("ZAudioPluginVST3Adapter::process", tresult(kResultOk), [&]() -> tresult {
     if (data.numSamples < 1) return kResultOk;
     const int32_t frames = data.numSamples;

@@ -5,6 +5,7 @@
 #include "library/vst3/ZVST3Entry.h"
 
 #include "library/io/module/ZModule.h"
+#include "library/platform/ZMutex.h"
 #include "library/platform/vst3/CPluginFactory.h"
 #include "library/platform/vst3/VST3Entry.h"
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
@@ -35,8 +36,8 @@ PFactoryInfo MakeFactoryInfo() {
   return info;
 }
 
-std::mutex& FactoryLock() {
-  static std::mutex lock;
+ZMutex& FactoryLock() {
+  static ZMutex lock;
   return lock;
 }
 
@@ -48,7 +49,7 @@ class ZSorvelinFactory : public CPluginFactory {
 public:
   using CPluginFactory::CPluginFactory;
   ~ZSorvelinFactory() override {
-    std::lock_guard<std::mutex> hold(FactoryLock());
+    std::lock_guard<ZMutex> hold(FactoryLock());
     if (g_factory == this) g_factory = nullptr;
   }
 };
@@ -78,7 +79,7 @@ PClassInfo2 MakeClassInfo() {
 
 VST3_EXPORT IPluginFactory* GetPluginFactory() {
   return ZVST3Guard("VST3 Plugin main", static_cast<IPluginFactory*>(nullptr), [] () -> IPluginFactory* {
-    std::lock_guard<std::mutex> hold(FactoryLock());
+    std::lock_guard<ZMutex> hold(FactoryLock());
     if (g_factory) {
       g_factory->addRef();
       return g_factory;

@@ -87,7 +87,9 @@ void ZAnalyzerPlugin::ApplyParameters(bool reset) {
 
 void ZAnalyzerPlugin::Setup_Locked() {
   ZAudioPlugin::Setup_Locked();
-  Analyzer.Lock = &ProcessingLock();
+  // The analyzer's own lock, which the blocks only try (a busy one skips a block's
+  // analysis): the display side's holds of it never hold the plug-in's.
+  Analyzer.Lock = &Analyzer.OwnLock;
   parametersPending_.store(false, std::memory_order_relaxed);
   ApplyParameters(true);
   auditionActive_.store(false, std::memory_order_release);

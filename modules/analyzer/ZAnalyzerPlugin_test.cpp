@@ -150,8 +150,7 @@ int32_t AverageFrames(Rig& rig) {
 
 // With no editor, host changes of the two parameters reach the analysis through the GUI
 // queue the message thread pumps: the block that hears of them allocates nothing and
-// never waits, and a set-up that finds the analyzer's lock busy is asked for again by the
-// next block.
+// never waits, also while another thread holds the event lock.
 TEST(ZAnalyzerPluginThreads, HostChangesReachTheAnalysisWithoutAnEditor) {
   ZFrameworkRunningScope running;
   Rig rig;
@@ -175,14 +174,13 @@ TEST(ZAnalyzerPluginThreads, HostChangesReachTheAnalysisWithoutAnEditor) {
     EXPECT_FALSE(events.GaveUp()) << "the block waited for the event lock";
   }
   ZEventQueue::GUIQueue().ExecutePendingEvents();
-  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, 0.01) << "the block turned away is not asked for";
+  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, 0.2) << "posted at once, though the event lock was held";
   {
     ZAllocationCounter allocations;
     rig.Run(256);
     EXPECT_EQ(allocations.Count(), 0);
   }
   ZEventQueue::GUIQueue().ExecutePendingEvents();
-  EXPECT_DOUBLE_EQ(rig->Analyzer.Smoothness, 0.2);
   EXPECT_DOUBLE_EQ(rig->Analyzer.AverageLength, length);
   EXPECT_GT(AverageFrames(rig), frames) << "the averages took the new length";
 
@@ -191,7 +189,9 @@ TEST(ZAnalyzerPluginThreads, HostChangesReachTheAnalysisWithoutAnEditor) {
   rig->ParametersChangedIfFlagged();
   rig.Run(256);
   {
-    ZHeldLock analyzer(rig->ProcessingLock());
+    // A block feeding the analyzer holds its own lock, never the plug-in's.
+    ZHeldLock analyzer(rig->Analyzer.OwnLock);
+    ZHeldLock block(rig->ProcessingLock());
     ZEventQueue::GUIQueue().ExecutePendingEvents();
     EXPECT_FALSE(analyzer.GaveUp()) << "the GUI queue waited for the analyzer";
   }

@@ -1,12 +1,14 @@
 #include "modules/delay/ZDelay.h"
 
 #include "library/core/string/ZException.h"
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/modulation/ZParameterModulation.h"
 #include "modules/delay/ZDelayTapKernels.h"
 #include "plugin/engine/ZModuleConstructors.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 
 ZDelay::ZTap::ZTap()
@@ -21,7 +23,7 @@ ZDelay::ZDelay(const ZString& creationId)
   reserveRequest_.Subscribe(this, &ZDelay::OnReserveRequest);
 }
 
-ZDelay::~ZDelay() = default;
+ZDelay::~ZDelay() { FreeGrownLines(); }
 
 ZAudioPlugin* CreateDelayModule(const ZCreationContext&) {
   auto* delay = new ZDelay(ZString("ZDelay"));
@@ -34,6 +36,9 @@ void ZDelay::RegisterModule() { ZModuleConstructors::Register(ZString("Delay"), 
 void ZDelay::ResetProcessing() {
   ZAudioPlugin::ResetProcessing();
   reserveAsked_.store(false, std::memory_order_relaxed);
+  // The reset reserves what the taps reach: storage grown for the old layout goes.
+  FreeGrownLines();
+  for (auto& asked : askedReserve_) asked.store(ZProcessState::kReserveNone, std::memory_order_relaxed);
   ProcessState.Reset(*this);
   PrepareTapInputs();
   for (auto& total : syncedTotal_) total.store(0, std::memory_order_relaxed);
@@ -41,28 +46,71 @@ void ZDelay::ResetProcessing() {
 
 void ZDelay::GrowLines() {
   ZGuardVoid("ZDelay::GrowLines", [&] {
-    ZAudioPlugin* root = this;
-    while (root->GetParent()) root = root->GetParent();
-    ZScopedLock processing(root->ProcessingLock());
-    ZScopedLock parameters(root->ParameterLock());
-    // A reset since the request reserved what the taps reach.
-    if (!reserveAsked_.load(std::memory_order_relaxed)) return;
-    ProcessState.Grow(*this);
+    delete replacedLines_.exchange(nullptr, std::memory_order_acq_rel);
+    // A block asking from now on posts again.
     reserveAsked_.store(false, std::memory_order_relaxed);
+    uint8_t kinds[kTaps];
+    bool asked = false;
+    for (int32_t t = 0; t < kTaps; ++t) {
+      kinds[t] = askedReserve_[t].load(std::memory_order_acquire);
+      asked |= kinds[t] != ZProcessState::kReserveNone;
+    }
+    if (!asked) return;
+    // The channel count and rate change only in set-ups, which never run beside this.
+    const int32_t channels = ProcessState.GetChannelCount();
+    const double rate = GetSampleRate();
+    std::unique_ptr<ZProcessState::Growth> pending(offeredLines_.exchange(nullptr, std::memory_order_acq_rel));
+    if (pending && pending->channels == channels && pending->rate == rate) {
+      bool covers = true;
+      for (int32_t t = 0; t < kTaps; ++t) covers &= pending->kinds[t] >= kinds[t];
+      // Still on its way to a block: no second one.
+      if (covers) {
+        offeredLines_.store(pending.release(), std::memory_order_release);
+        return;
+      }
+    }
+    std::unique_ptr<ZProcessState::Growth> growth = ZProcessState::PrepareGrowth(kinds, channels, rate);
+    offeredLines_.store(growth.release(), std::memory_order_release);
   });
 }
 
-void ZDelay::OnReserveRequest(const ZPluginRequest&) {
-  // Answered by a reset (which reserves what the taps reach) since it was posted: the
-  // set-up locks stay free, as taking them would pass the running blocks dry for nothing.
-  if (!reserveAsked_.load(std::memory_order_relaxed)) return;
-  GrowLines();
+void ZDelay::OnReserveRequest(const ZPluginRequest&) { GrowLines(); }
+
+bool ZDelay::TakeGrownLines() {
+  if (!offeredLines_.load(std::memory_order_relaxed)) return false;
+  // What the last growth replaced must be gone first: the block frees nothing itself.
+  if (replacedLines_.load(std::memory_order_acquire)) return false;
+  ZProcessState::Growth* growth = offeredLines_.exchange(nullptr, std::memory_order_acq_rel);
+  if (!growth) return false;
+  const bool fitted = ProcessState.AdoptGrowth(*growth, GetSampleRate());
+  for (int32_t t = 0; t < kTaps; ++t) {
+    uint8_t asked = askedReserve_[t].load(std::memory_order_relaxed);
+    // A tap that asked for more meanwhile keeps asking.
+    if (fitted && asked <= ProcessState.TapReserve[t])
+      askedReserve_[t].compare_exchange_strong(asked, ZProcessState::kReserveNone, std::memory_order_acq_rel);
+  }
+  replacedLines_.store(growth, std::memory_order_release);
+  // The GUI side frees it; a busy queue leaves that to the next request.
+  reserveRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  return fitted;
+}
+
+void ZDelay::FreeGrownLines() {
+  delete offeredLines_.exchange(nullptr, std::memory_order_acq_rel);
+  delete replacedLines_.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 bool ZDelay::ReserveTap(int32_t t, bool shuffled) {
   if (InBlockOnThisThread()) {
-    if (!reserveAsked_.exchange(true, std::memory_order_relaxed))
-      reserveRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+    if (TakeGrownLines() && ProcessState.TapReserved(t, shuffled)) return true;
+    const uint8_t kind = shuffled ? ZProcessState::kReserveShuffled : ZProcessState::kReserveMain;
+    uint8_t asked = askedReserve_[t].load(std::memory_order_relaxed);
+    while (asked < kind && !askedReserve_[t].compare_exchange_weak(asked, kind, std::memory_order_acq_rel)) {
+    }
+    // Posted once until the GUI side ran it; a busy queue is tried again by the next block.
+    if (!reserveAsked_.exchange(true, std::memory_order_acq_rel) &&
+        !reserveRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0}))
+      reserveAsked_.store(false, std::memory_order_release);
     return false;
   }
   // A caller processing outside a host block (a tool, a test) may allocate: at once.

@@ -124,10 +124,11 @@ public:
   int32_t GetLastTapKernel(int32_t tap) const { return lastTapKernel_[tap]; }
   // Samples the tap-input buffers hold per channel (longer blocks run in pieces).
   int32_t GetTapInputCapacity() const { return tapInputCapacity_; }
-  // Reserves the lines of taps whose settings now reach beyond their reserve, content
-  // kept, with the top-level plug-in's processing and parameter locks held. What the GUI
-  // queue runs when a block found a tap short of memory. Set-up side; allocates; a failure
-  // leaves the tap silent (reported through the guard) until the next set-up.
+  // Grows line storage for the taps a block found short of memory and hands it to the
+  // blocks, which put it in place at a tap's next plan (content kept); frees the storage
+  // a block gave up. Takes no lock of the blocks: what the GUI queue runs when a block
+  // asked. GUI side; allocates; a failure leaves the tap silent (reported through the
+  // guard) until the next set-up.
   void GrowLines();
 
   // ---- The modulated block processor (ZDelayModulatedProcess.cpp) ----------------------
@@ -289,8 +290,15 @@ private:
   void OnSetDelayBySync(const ZParameterEvent& event);
   void OnReserveRequest(const ZPluginRequest& request);
   // Tap t is short of line memory for its settings: reserved at once off the audio
-  // thread, else asked of the GUI thread. True when the tap may run now.
+  // thread; inside a host block storage the GUI side grew is put in place, or asked for.
+  // True when the tap may run now.
   [[gnu::noinline]] bool ReserveTap(int32_t t, bool shuffled);
+  // The block's side of GrowLines: the growth handed over replaces the lines' storage,
+  // and what they gave up waits for the GUI side. True when a growth fitted. Audio thread.
+  bool TakeGrownLines();
+  // Frees what was handed over and not taken, and what the lines gave up. Off the audio
+  // thread while no block runs, or on the GUI side for the replaced part alone.
+  void FreeGrownLines();
   // The synced length in samples (half the cycle, at most 10 s) or 0 when the tap's sync
   // gives none at this tempo.
   int32_t SyncedTapLength(int32_t tap, double tempo) const;
@@ -304,6 +312,11 @@ private:
   // the request ran (or the next set-up).
   ZEventT<ZPluginRequest> reserveRequest_;
   std::atomic<bool> reserveAsked_{false};
+  // The reserve kind each tap asked for, the growth handed to the blocks and not taken
+  // yet, and the one a block took, holding what the lines gave up.
+  std::atomic<uint8_t> askedReserve_[kTaps] = {};
+  std::atomic<ZProcessState::Growth*> offeredLines_{nullptr};
+  std::atomic<ZProcessState::Growth*> replacedLines_{nullptr};
   ZModulationStatus modulationStatus_[kModulatedParameters];
   // The taps' input when it is filtered, or a copy when outputs overwrite the inputs.
   std::vector<float> tapInputData_;

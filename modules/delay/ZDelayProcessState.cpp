@@ -5,6 +5,7 @@
 #include "modules/delay/ZDelay.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -232,6 +233,56 @@ bool ZDelayProcessState::Grow(ZDelay& owner) {
   }
   if (grew) ++Changes;
   return grew;
+}
+
+ZDelayProcessState::Growth::~Growth() {
+  for (float* piece : storage) ZVariableDelayLine::FreeStorage(piece);
+}
+
+std::unique_ptr<ZDelayProcessState::Growth> ZDelayProcessState::PrepareGrowth(const uint8_t* kinds, int32_t channels,
+                                                                               double rate) {
+  auto growth = std::make_unique<Growth>();
+  growth->channels = std::max(channels, 0);
+  growth->rate = rate;
+  try {
+    const size_t pieces = size_t(kTaps) * 2 * size_t(growth->channels);
+    growth->storage.assign(pieces, nullptr);
+    growth->capacity.assign(pieces, 0);
+    if (!(rate >= 1.0)) return growth;
+    for (int32_t t = 0; t < kTaps; ++t) {
+      growth->kinds[t] = kinds[t];
+      if (kinds[t] == kReserveNone) continue;
+      for (int32_t line = 0; line < 2; ++line) {
+        const int32_t floats = ReserveFloats(kinds[t], line == 1, rate);
+        for (int32_t c = 0; c < growth->channels; ++c) {
+          const size_t k = (size_t(t) * 2 + size_t(line)) * size_t(growth->channels) + size_t(c);
+          growth->storage[k] = ZVariableDelayLine::AllocateStorage(floats, growth->capacity[k]);
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    throw ZException("Not enough memory for the delay lines.");
+  }
+  return growth;
+}
+
+bool ZDelayProcessState::AdoptGrowth(Growth& growth, double rate) {
+  if (growth.channels != ChannelCount || growth.rate != rate) return false;
+  bool grew = false;
+  for (int32_t t = 0; t < kTaps; ++t) {
+    if (growth.kinds[t] <= TapReserve[t]) continue;
+    for (int32_t line = 0; line < 2; ++line) {
+      LineArray& lines = line == 0 ? Lines[t] : ShuffleLines[t];
+      for (int32_t c = 0; c < growth.channels && c < lines.Count(); ++c) {
+        const size_t k = (size_t(t) * 2 + size_t(line)) * size_t(growth.channels) + size_t(c);
+        growth.storage[k] = lines[c].AdoptStorage(growth.storage[k], growth.capacity[k]);
+      }
+    }
+    TapReserve[t] = growth.kinds[t];
+    grew = true;
+  }
+  if (grew) ++Changes;
+  return true;
 }
 
 void ZDelayProcessState::EmptyTap(int32_t tap) {

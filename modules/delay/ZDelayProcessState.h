@@ -34,6 +34,8 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 class ZDelay;
 
@@ -87,6 +89,29 @@ public:
   // with the owner's processing excluded; throws ZException when memory cannot be had
   // (the reserve stays as it was).
   bool Grow(ZDelay& owner);
+  // Line storage grown away from the processing: per tap the reserve kind it is for, and
+  // storage for each of the tap's main and shuffle lines, channel after channel (main line
+  // first), which AdoptGrowth puts in place of the lines' smaller storage. What the lines
+  // give up takes its place here and is freed with the object.
+  struct Growth {
+    Growth() = default;
+    ~Growth();
+    Growth(const Growth&) = delete;
+    Growth& operator=(const Growth&) = delete;
+    int32_t channels = 0;
+    double rate = 0.0;
+    uint8_t kinds[kTaps] = {};
+    std::vector<float*> storage;
+    std::vector<int32_t> capacity;
+  };
+  // Storage for the reserve kinds asked for (kReserveNone: nothing for that tap) of
+  // `channels` lines a tap at `rate`. Off the audio thread; throws ZException when memory
+  // cannot be had.
+  static std::unique_ptr<Growth> PrepareGrowth(const uint8_t* kinds, int32_t channels, double rate);
+  // Grows the lines of every tap whose reserve is below the growth's kind with its storage,
+  // content kept (as Grow does). False, nothing done, for a growth made for another
+  // channel count or rate. Audio thread; no allocation, no free.
+  bool AdoptGrowth(Growth& growth, double rate);
   // The reserve tap `tap`'s settings ask for: none while it is off, the longest split
   // while its Shuffle is active, else the longest Delay.
   static uint8_t ReserveWanted(ZDelay& owner, int32_t tap);

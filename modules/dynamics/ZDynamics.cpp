@@ -66,11 +66,14 @@ ZDynamics::ZDynamics(const ZCreationContext&, const ZString& creationId) : ZAudi
   // The side chain's equaliser ("SideChainEqEnabled", "SideChainEq") filters through the
   // band equaliser.
   block_.SideChain.Equalizer.SetEngine(std::make_unique<ZSideChainBandEqualizer>());
+  ShapeGraph.Points.Lock = &shapeLock_;
   ShapeGraph.Points.PointsChanged.Subscribe(this, &ZDynamics::OnShapeChanged);
   ShapeGraph.Points.OwnerEvent.Subscribe(this, &ZDynamics::OnShapeChanged);
 }
 
 ZDynamics::~ZDynamics() {
+  // The lock goes before the graph.
+  ShapeGraph.Points.Lock = nullptr;
   channels_.Clear(false, true);
   for (ZEnvelopePoint* p : spareDisplayPoints_) delete p;
 }
@@ -159,7 +162,7 @@ void ZDynamics::ResetProcessing() {
   // The meters' buffers: the gain curves reported after each block.
   block_.KeepGain = true;
   block_.KeepLevel = true;
-  ShapeGraph.Points.Lock = &ParameterLock();
+  ShapeGraph.Points.Lock = &shapeLock_;
 }
 
 void ZDynamics::ParametersChanged() {

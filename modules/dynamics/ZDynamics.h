@@ -18,10 +18,12 @@
 // Threads: construction, parameter set-up, Store and Reset run on the building, GUI or
 // state thread and allocate. ParametersChanged runs on the audio thread before a block
 // (or in the set-up): it reuses its settings record and curves (no allocation once they
-// have grown) and only tries the plug-in lock for the displayed curve (busy: the display
-// follows at the next change). Blocks never allocate or wait.
+// have grown) and only tries the shape's lock for the displayed curve (busy: the display
+// follows at the next change). Blocks never allocate or wait. The shape's points have a
+// lock of their own: the graph's paints and edits hold it, never the plug-in's locks.
 #pragma once
 
+#include "library/core/sync/ZCriticalSection.h"
 #include "library/dsp/ZDetectorChannel.h"
 #include "library/dsp/ZDynamicsBlock.h"
 #include "library/dsp/ZDynamicsTransferCurve.h"
@@ -159,6 +161,9 @@ private:
   void ShowCurve(const ZPointArray& curve, double maximize);
   // The custom shape (squares of the graph's points) into `curve`, reusing its points.
   void TakeCustomShape(ZPointArray& curve);
+  // The shape's lock held (true) or left alone: tried, and not again in a host call on the
+  // audio thread after a failed try.
+  bool TryShape(bool exclusive);
   // Frees the spare display points beyond what a computed curve needs (see Store).
   void TrimSpareDisplayPoints();
   float* const* SideChainInputs(float** inputs) const;
@@ -168,6 +173,9 @@ private:
   ZDynamicsBlockSettings settings_;
   ZDynamicsCurveScratch curveScratch_;
   std::vector<ZEnvelopePoint*> spareDisplayPoints_;
+  // The shape's points' lock (ShapeGraph.Points.Lock), and the audio thread's tries of it.
+  ZCriticalSection shapeLock_;
+  CallTries shapeTries_;
   ZPointArrayEvaluator makeupCurve_;
   ZDynamicsSection sections_[2];
   int32_t handedProcessors_ = 0;

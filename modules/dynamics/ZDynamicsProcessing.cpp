@@ -63,10 +63,19 @@ double ZDynamics::MappedRatio(double r) {
   return 1.0 / (2.0 - r);
 }
 
+bool ZDynamics::TryShape(bool exclusive) {
+  ZLockable* lock = ShapeGraph.Points.Lock;
+  if (!lock) return true;
+  if (shapeTries_.Skip(*this)) return false;
+  if (lock->Lock(false, exclusive, false)) return true;
+  shapeTries_.Failed();
+  return false;
+}
+
 void ZDynamics::ShowCurve(const ZPointArray& curve, double maximize) {
   ZLockable* lock = ShapeGraph.Points.Lock;
   // Only tried: a busy editor keeps the shown curve until the next change.
-  if (lock && !lock->Lock(false, true, false)) return;
+  if (!TryShape(true)) return;
   CopyMapped(ShapeGraph.Points, curve, spareDisplayPoints_, [](double v) { return std::sqrt(std::max(v, 0.0)); });
   if (maximize > 1e-8) {
     const double y1 = std::max(std::sqrt(std::max(makeupCurve_.GetValue(1.0), 0.0)), 1e-5);
@@ -79,7 +88,11 @@ void ZDynamics::ShowCurve(const ZPointArray& curve, double maximize) {
 
 void ZDynamics::TakeCustomShape(ZPointArray& curve) {
   ZLockable* lock = ShapeGraph.Points.Lock;
-  if (lock && !lock->Lock(false, false, false)) return;  // the previous shape stays
+  if (!TryShape(false)) {
+    // The previous shape stays for this block; the next one takes the edit.
+    MarkParametersChanged();
+    return;
+  }
   CopyMapped(curve, ShapeGraph.Points, curveScratch_.Spare, [](double v) { return v * v; });
   if (lock) lock->Unlock(false);
 }
@@ -117,7 +130,7 @@ void ZDynamics::UpdateProcessing(double sampleRate) {
     for (int32_t c = 0; c < channels_.Count(); ++c) block_.ResetChannel(channels_[c]);
     IdentityLine(s.Curve, curveScratch_.Spare);
     ZLockable* lock = ShapeGraph.Points.Lock;
-    if (!lock || lock->Lock(false, true, false)) {
+    if (TryShape(true)) {
       IdentityLine(ShapeGraph.Points, spareDisplayPoints_);
       if (lock) lock->Unlock(true);
     }

@@ -1,6 +1,7 @@
 #include "modules/rotary/ZAngleIRCache.h"
 
 #include "library/core/string/ZString.h"
+#include "library/platform/ZMutex.h"
 #include "modules/rotary/ZRotaryAngleLibrary.h"
 #include "modules/rotary/ZRotaryIRData.h"
 
@@ -22,7 +23,7 @@ struct Entry {
 };
 
 struct Cache {
-  std::mutex lock;
+  ZMutex lock;
   std::vector<Entry> entries;
 };
 
@@ -36,7 +37,7 @@ Cache& Shared() {
 std::shared_ptr<const ZAngleIRSet> ZAngleIRCache::Get(ZRotaryAngleLibrary& library, const ZString& prefix,
                                                       double rate) {
   Cache& cache = Shared();
-  std::lock_guard<std::mutex> hold(cache.lock);
+  std::lock_guard<ZMutex> hold(cache.lock);
   const uint64_t bits = std::bit_cast<uint64_t>(rate);
   Entry* slot = nullptr;
   for (Entry& entry : cache.entries) {
@@ -62,7 +63,7 @@ std::shared_ptr<const ZAngleIRSet> ZAngleIRCache::Get(ZRotaryAngleLibrary& libra
 
 int32_t ZAngleIRCache::LiveCount() {
   Cache& cache = Shared();
-  std::lock_guard<std::mutex> hold(cache.lock);
+  std::lock_guard<ZMutex> hold(cache.lock);
   int32_t live = 0;
   for (const Entry& entry : cache.entries) live += entry.set.expired() ? 0 : 1;
   return live;

@@ -1,6 +1,5 @@
 #include "modules/rotary/ZRotaryEqualizer.h"
 
-#include "library/core/sync/ZEventLock.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "modules/modulation/ZModuleSupport.h"
@@ -85,12 +84,11 @@ void ZRotaryEqualizer::ProcessBands(ZEqualizerChannelStates& states, float* cons
 
 void ZRotaryEqualizer::QueueStorage() {
   if (storageQueued_.load(std::memory_order_acquire)) return;
-  const bool locked = ZEventLock::IsFrameworkRunning();
-  // Busy: the next block asks again.
-  if (locked && !ZEventLock::Section().Lock(false, true, false)) return;
+  // Marked before the post: the GUI side clears it when it runs. The audio thread's post
+  // neither waits nor allocates.
   storageQueued_.store(true, std::memory_order_release);
-  storageEvent_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, owner, 0});
-  if (locked) ZEventLock::Section().Unlock(true);
+  if (!storageEvent_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, owner, 0}))
+    storageQueued_.store(false, std::memory_order_release);
 }
 
 void ZRotaryEqualizer::CompleteChannelStorage() {

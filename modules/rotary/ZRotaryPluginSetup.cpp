@@ -5,10 +5,10 @@
 
 #include "library/core/string/ZColor.h"
 #include "library/core/string/ZException.h"
-#include "library/core/sync/ZEventLock.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "modules/rotary/ZRotaryCabinet.h"
 
 #include <algorithm>
@@ -109,15 +109,13 @@ void ZRotaryPlugin::QueueCabinetUpdate() {
   // block running meanwhile (the first ones after every reset) would pass dry.
   if (!cabinetPanel.IsOn()) return;
   if (cabinetQueued_.load(std::memory_order_acquire)) return;
-  const bool locked = ZEventLock::IsFrameworkRunning();
-  if (locked && !ZEventLock::Section().Lock(false, true, false)) {
-    // Busy: the request waits for the next block.
-    MarkParametersChanged();
-    return;
-  }
+  // Marked before the post: the GUI side clears it when it runs. The audio thread's post
+  // neither waits nor allocates.
   cabinetQueued_.store(true, std::memory_order_release);
-  reloadEvent_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
-  if (locked) ZEventLock::Section().Unlock(true);
+  if (!reloadEvent_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0})) {
+    cabinetQueued_.store(false, std::memory_order_release);
+    MarkParametersChanged();
+  }
 }
 
 void ZRotaryPlugin::OnCabinetUpdate(const ZPluginRequest&) { DeferredCabinetUpdate(); }
@@ -126,6 +124,7 @@ void ZRotaryPlugin::DeferredCabinetUpdate() {
   cabinetQueued_.store(false, std::memory_order_release);
   // Switched off since it was queued: the locks stay free.
   if (!cabinetPanel.IsOn()) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kCabinetLoad);
   ZScopedLock processing(ProcessingLock(), true, true);
   ZScopedLock parameters(ParameterLock(), true, true);
   UpdateCabinetIRs(true);

@@ -7,6 +7,7 @@
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "modules/modulation/ZModuleSupport.h"
 
 #include <algorithm>
@@ -155,8 +156,10 @@ void ZCrossover::ParametersChanged() {
     parameters.Unlock(true);
     processing.Unlock(true);
     if (!done) {
-      if (!reconfigurePending_.exchange(true, std::memory_order_acq_rel))
-        reconfigureRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+      // A busy queue: the next block's change asks again.
+      if (!reconfigurePending_.exchange(true, std::memory_order_acq_rel) &&
+          !reconfigureRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0}))
+        reconfigurePending_.store(false, std::memory_order_release);
       return;
     }
   }
@@ -168,6 +171,7 @@ void ZCrossover::OnReconfigureRequest(const ZPluginRequest&) {
     // Done by a set-up since it was posted (a reset, a new rate): the set-up locks stay
     // free, as taking them would pass the running blocks dry for nothing.
     if (!reconfigurePending_.load(std::memory_order_acquire)) return;
+    const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kCrossoverResize);
     ZScopedLock processing(ProcessingLock());
     ZScopedLock parameters(ParameterLock());
     if (!reconfigurePending_.exchange(false, std::memory_order_acq_rel)) return;

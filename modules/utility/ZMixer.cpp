@@ -8,6 +8,7 @@
 #include "library/kernels/ZVectorMaps.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace {
@@ -65,6 +66,7 @@ ZMixer::ZMixer(const ZCreationContext&, const ZString& creationId) : ZAudioPlugi
 
 ZMixer::~ZMixer() {
   mergerRequest_.CancelPending();
+  FreeHandedOverMergers();
   SetMergerCount(0, true);
   SetMixerInputCount(0, true);
 }
@@ -184,8 +186,13 @@ void ZMixer::ResetProcessing() {
   mergerLength_ = int32_t(std::ceil(std::max(rate, 0.0) * 0.01));
   mergerSinc_ = GetSharedOptions().sinc;
   const int32_t channels = GetChannelCount();
-  for (int32_t k = 0; k < mergers_.Count(); ++k)
-    mergers_[k]->Setup(channels, rate, ModeOf(k), mergerLength_, mergerSinc_);
+  // Mergers handed over for the old layout are not taken now.
+  FreeHandedOverMergers();
+  for (int32_t k = 0; k < mergers_.Count(); ++k) {
+    const int32_t mode = ModeOf(k);
+    mergers_[k]->Setup(channels, rate, mode, mergerLength_, mergerSinc_);
+    if (k < kMaxInputs) newestModes_[k] = mode;
+  }
 
   scratchCapacity_ = std::max({GetPreparedBlockSize(), GetMaxBlockSize(), 256});
   scratch_.SetCount(scratchCapacity_ * channels);
@@ -195,12 +202,41 @@ void ZMixer::ResetProcessing() {
 }
 
 void ZMixer::UpdateMergerModes() {
-  ZScopedLock processing(ProcessingLock());
-  ZScopedLock parameters(ParameterLock());
-  for (int32_t k = 1; k < mergers_.Count() && k < inputs_.Count(); ++k) {
-    ZSignalMerger& merger = *mergers_[k];
+  // The merger count and the set-up values change only in set-ups, which never run beside
+  // this (both belong to the GUI side).
+  const int32_t count = std::min({mergers_.Count(), inputs_.Count(), int32_t(kMaxInputs)});
+  for (int32_t k = 1; k < count; ++k) {
+    delete replacedMergers_[k].exchange(nullptr, std::memory_order_acq_rel);
     const int32_t mode = ModeOf(k);
-    if (merger.GetMode() != mode) merger.Setup(merger.GetChannelCount(), GetSampleRate(), mode, mergerLength_, mergerSinc_);
+    if (newestModes_[k] == mode) continue;
+    auto next = std::make_unique<ZSignalMerger>();
+    next->Setup(GetChannelCount(), GetSampleRate(), mode, mergerLength_, mergerSinc_);
+    // One the block has not taken yet is of no use any more.
+    delete offeredMergers_[k].exchange(next.release(), std::memory_order_acq_rel);
+    newestModes_[k] = mode;
+  }
+}
+
+void ZMixer::TakeHandedOverMergers() {
+  const int32_t count = std::min(mergers_.Count(), int32_t(kMaxInputs));
+  bool taken = false;
+  for (int32_t k = 1; k < count; ++k) {
+    if (!offeredMergers_[k].load(std::memory_order_relaxed)) continue;
+    // The one replaced last time must be gone first: the block frees nothing itself.
+    if (replacedMergers_[k].load(std::memory_order_acquire)) continue;
+    ZSignalMerger* next = offeredMergers_[k].exchange(nullptr, std::memory_order_acq_rel);
+    if (!next) continue;
+    replacedMergers_[k].store(mergers_[k], std::memory_order_release);
+    mergers_[k] = next;
+    taken = true;
+  }
+  if (taken) mergerRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+}
+
+void ZMixer::FreeHandedOverMergers() {
+  for (int32_t k = 0; k < kMaxInputs; ++k) {
+    delete offeredMergers_[k].exchange(nullptr, std::memory_order_acq_rel);
+    delete replacedMergers_[k].exchange(nullptr, std::memory_order_acq_rel);
   }
 }
 
@@ -224,6 +260,7 @@ bool ZMixer::SubBlockLengthMatters() {
 
 void ZMixer::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0 || !outputs) return;
+  TakeHandedOverMergers();
   // Nothing used, or not reset yet: silence.
   if (!inputs || UsedInputs() < 1 || !Ready()) {
     ClearChannels(outputs, count);
@@ -298,7 +335,8 @@ void ZMixer::ProcessChunk(float** inputs, float** outputs, int32_t count) {
     if (merger->GetMode() != mode) modeDue = true;
     merger->Process(scratch, mix.start, mix.step, depth.start, depth.step, outputs, count, mix.on, depth.on);
   }
-  if (modeDue) mergerRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  // Asked again by the next block while the post finds the queue busy.
+  if (modeDue) mergerRequest_.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
 }
 
 void ZMixer::PrepareModulatedBlock(int32_t) {

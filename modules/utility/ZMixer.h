@@ -68,8 +68,9 @@ public:
   ZMixerInput& Input(int32_t i) { return *inputs_[i]; }
   int32_t GetMergerCount() const { return mergers_.Count(); }
   ZSignalMerger& Merger(int32_t i) { return *mergers_[i]; }
-  // Sets up again, under the processing and parameter locks, every merger whose mode is
-  // not its input's Mode. GUI or set-up thread.
+  // For every input whose Mode differs from its newest merger's, a merger set up in that
+  // mode, handed to the next block, which puts it in place at its start; the merger it
+  // replaces is freed here later. Takes no lock of the blocks. GUI or set-up thread.
   void UpdateMergerModes();
   // The samples a piece of the processing paths holds.
   int32_t GetScratchCapacity() const { return scratchCapacity_; }
@@ -88,9 +89,19 @@ private:
   void ProcessModulatedPiece(ZModulationVoice* voice, float** inputs, float** outputs, int32_t count);
   void OnMergerRequest(const ZPluginRequest& request);
   void OnModeChanged(const ZParameterEvent& event);
+  // The block's start: the mergers handed over replace theirs, which wait for the GUI
+  // side to free them (one at a time per input). Audio thread.
+  void TakeHandedOverMergers();
+  // Frees what was handed over and not taken, and what was replaced. Off the audio thread.
+  void FreeHandedOverMergers();
 
   ZInlineArray<ZMixerInput*, 6> inputs_;
   ZInlineArray<ZSignalMerger*, 6> mergers_;
+  // Per input: the merger handed to the block and not taken yet, the one it replaced, and
+  // the mode of the newest (GUI side).
+  std::atomic<ZSignalMerger*> offeredMergers_[kMaxInputs] = {};
+  std::atomic<ZSignalMerger*> replacedMergers_[kMaxInputs] = {};
+  int32_t newestModes_[kMaxInputs] = {};
   int32_t mergerLength_ = 0;
   bool mergerSinc_ = false;
   ZAlignedArray<float> scratch_;

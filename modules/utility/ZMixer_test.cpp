@@ -6,6 +6,7 @@
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "modules/modulation/testing/ZModuleTestRig.h"
+#include "plugin/core/testing/ZLockHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -149,10 +150,27 @@ TEST(ZMixer, AModeChangedWhileBlocksRunIsSetUpOffTheAudioThread) {
   EXPECT_EQ(counter.Count(), 0);
   // Until the GUI thread sets the merger up, it keeps its mode: still a sum.
   EXPECT_FLOAT_EQ(rig.Out(0, 0)[10], 0.9f);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
-  EXPECT_EQ(rig->Merger(1).GetMode(), 5);
+  {
+    // Set up without the locks a block on another thread holds meanwhile.
+    ZLockHolder block(rig->ProcessingLock());
+    ZLockHolder parameters(rig->ParameterLock());
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+  }
+  EXPECT_EQ(rig->Merger(1).GetMode(), 0);
+  // The next block takes it at its start, without allocating or freeing.
+  counter.Reset();
   rig.Run(64);
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(rig->Merger(1).GetMode(), 5);
   EXPECT_FLOAT_EQ(rig.Out(0, 0)[10], 1.0f);  // y + max(x, y)
+  // A second change before a block took the first: only the newest reaches the block.
+  rig->Input(1).Mode.Value().Set(3);
+  rig->UpdateMergerModes();
+  rig->Input(1).Mode.Value().Set(0);
+  rig->UpdateMergerModes();
+  rig.Run(64);
+  EXPECT_EQ(rig->Merger(1).GetMode(), 0);
+  EXPECT_FLOAT_EQ(rig.Out(0, 0)[10], 0.9f);
 }
 
 TEST(ZMixer, TheModulatedPathAddsEverySoundingInput) {

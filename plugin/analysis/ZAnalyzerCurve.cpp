@@ -1,6 +1,7 @@
 #include "plugin/analysis/ZAnalyzerCurve.h"
 
 #include "library/core/string/ZValueTexts.h"
+#include "library/gui/ZGraphEditor.h"
 #include "library/gui/fonts/ZFont.h"
 #include "library/gui/graphics/ZDrawer.h"
 #include "library/gui/graphics/ZGraphColors.h"
@@ -105,44 +106,51 @@ int32_t ZAnalyzerCurve::FindPeaks(const float* levels, int32_t count, Peak* out)
 }
 
 void ZAnalyzerCurve::PaintPeaks(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax, const float* levels,
-                                int32_t count, ZColor color) {
+                                int32_t count, ZColor color, const ZGraphEditor* graph) {
   peakCount_ = FindPeaks(levels, count, peaks_);
   if (peakCount_ <= 0) return;
   ZFont* font = drawer.GetStdFont(0);
   const int32_t width = int32_t(plot.Width()), height = int32_t(plot.Height());
   const double range = xMax - xMin;
+  // The graph's label margin (its style's 20 pixels); 20 pixels over a plain plot.
+  const int32_t margin = graph ? graph->Scaled(20) : 20;
   // The text colour that reads on the curve's colour.
   const uint32_t luminance = (19595u * color.red + 38469u * color.green + 7471u * color.blue) >> 16;
   const ZColor text = luminance >= 128 ? ZColor::FromValue(0xFF000000) : ZColor::FromValue(0xFFFFFFFF);
-  ZRect placed[kMaxPeaks];
   for (int32_t k = 0; k < peakCount_; ++k) {
     const Peak& peak = peaks_[k];
     const double x = (double(peak.Index) / double(count - 1) - xMin) / (range > 0.0 ? range : 1.0);
     const int32_t px = plot.left + int32_t(std::lround(x * double(width - 1)));
     const int32_t py = plot.bottom - int32_t(std::lround(double(peak.Level) * double(height - 1)));
+    labelBoxes_[k] = ZRect();
     if (px < plot.left || px > plot.right) continue;
     ZString label = FormatFrequency(peak.Frequency);
     label.Append("\n");
     label.Append(FormatFrequencyAsNote(peak.Frequency));
     int32_t tw = 40, th = 24;
     if (font) font->GetTextExtent(label, tw, th);
-    const int32_t bw = tw + 8, bh = th + 8;
-    // Centred 20 pixels above the peak, inside the plot, clear of the labels placed so far
-    // (moved above them, or below the peak when no room is left there).
-    ZRect box(px - bw / 2, py - 20 - bh, px - bw / 2 + bw - 1, py - 21);
-    const auto shift = [&](int32_t dx, int32_t dy) { box = ZRect(box.left + dx, box.top + dy, box.right + dx, box.bottom + dy); };
-    if (box.left < plot.left) shift(plot.left - box.left, 0);
-    if (box.right > plot.right) shift(plot.right - box.right, 0);
+    // The graph's label placement beside the point the margin above the peak.
+    const ZPoint anchor(px, py - margin), extent(tw + 8, th + 8);
+    ZRect box;
+    if (graph)
+      graph->PlaceBox(box, anchor, extent, true, true);
+    else
+      ZGraphEditor::PlaceBoxIn(box, plot, anchor, extent, margin, true, true);
+    // Clear of the labels placed so far: moved above the one it meets while there is room
+    // (else left where the placement put it, over the other).
+    const ZRect placed = box;
     for (int32_t j = 0; j < k; ++j) {
-      const ZRect& o = placed[j];
-      if (box.right < o.left || box.left > o.right || box.bottom < o.top || box.top > o.bottom) continue;
-      shift(0, o.top - 1 - box.bottom);
+      const ZRect& o = labelBoxes_[j];
+      if (o.IsEmpty() || box.right < o.left || box.left > o.right || box.bottom < o.top || box.top > o.bottom) continue;
+      const int32_t dy = o.top - 1 - box.bottom;
+      box = ZRect(box.left, box.top + dy, box.right, box.bottom + dy);
+      if (box.top < plot.top) {
+        box = placed;
+        break;
+      }
       j = -1;  // check every earlier label again
-      if (box.top < plot.top) break;
     }
-    if (box.top < plot.top) shift(0, std::max(py + 20, plot.top) - box.top);
-    if (box.bottom > plot.bottom) shift(0, plot.bottom - box.bottom);
-    placed[k] = box;
+    labelBoxes_[k] = box;
     const uint8_t alpha = uint8_t(std::max(0, 255 - 31 * k));
     ZColor mark = color;
     mark.alpha = alpha;
@@ -156,7 +164,7 @@ void ZAnalyzerCurve::PaintPeaks(ZDrawer& drawer, const ZRect& plot, double xMin,
   }
 }
 
-void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax) {
+void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax, const ZGraphEditor* graph) {
   const int32_t n = GetPointCount();
   const int32_t width = int32_t(plot.Width()), height = int32_t(plot.Height());
   if (width <= 0 || height <= 0 || current_.Count() != n) return;
@@ -233,5 +241,5 @@ void ZAnalyzerCurve::Paint(ZDrawer& drawer, const ZRect& plot, double xMin, doub
       drawer.PaintHorizontalPolyLine(points, ZPen(WithAlpha(color, opacity * Line), lineWidth), ZPoint());
     }
   }
-  if (Peaks) PaintPeaks(drawer, plot, xMin, xMax, levels, n, color);
+  if (Peaks) PaintPeaks(drawer, plot, xMin, xMax, levels, n, color, graph);
 }

@@ -28,10 +28,12 @@ public:
   ZAnalyzerCurve(ZSpectrumAnalyzer* analyzer, ZSpectrumTrace* trace, int32_t statistic);
 
   void GetRawCurve(float* out) override;
-  // Over `plot` with the visible X range xMin..xMax, levels bottom (floor) to top (0 dB).
+  // Over `plot` with the visible X range xMin..xMax, levels bottom (floor) to top (0 dB);
+  // peak labels go where the graph's label placement puts them (without a graph, the same
+  // rule inside the plot).
   // In a graph editor: over its plot, through its visible X window when the item follows it.
   void Paint(ZGraphEditor& graph, ZDrawer& drawer) override;
-  void Paint(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax);
+  void Paint(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax, const ZGraphEditor* graph = nullptr);
   // The level (0..1) of each pixel column of the last paint.
   const ZFloatArray& GetColumns() const { return columns_; }
 
@@ -54,15 +56,18 @@ public:
   // The peaks of the last paint (with "Peaks" on).
   int32_t GetPeakCount() const { return peakCount_; }
   const Peak& GetPeak(int32_t i) const { return peaks_[i]; }
+  // The label box of peak i at the last paint (empty: not labelled).
+  const ZRect& GetPeakLabelBox(int32_t i) const { return labelBoxes_[i]; }
 
   ZSpectrumTrace* Trace;
   int32_t Statistic;
 
 private:
   void PaintPeaks(ZDrawer& drawer, const ZRect& plot, double xMin, double xMax, const float* levels, int32_t count,
-                  ZColor color);
+                  ZColor color, const ZGraphEditor* graph);
 
   Peak peaks_[kMaxPeaks];
+  ZRect labelBoxes_[kMaxPeaks];
   int32_t peakCount_ = 0;
   std::vector<int32_t> candidates_;
   ZFloatArray levels_;

@@ -2,6 +2,8 @@
 // the rainbow along the frequency axis, painted on bitmaps.
 #include "plugin/analysis/ZAnalyzerCurve.h"
 
+#include "library/gui/ZGraphEditor.h"
+#include "library/gui/controls/testing/ZControlTestStyle.h"
 #include "library/gui/drawer/ZDrawerToZBitmap.h"
 #include "library/gui/graphics/ZPen.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
@@ -316,6 +318,74 @@ TEST(ZAnalyzerCurve, OnlyACurveWithPeaksOnPaintsItsLabels) {
   ASSERT_EQ(curve.GetPeakCount(), 3);
   EXPECT_NEAR(curve.GetPeak(0).Frequency, 100.0, 2.0);
   EXPECT_NEAR(curve.GetPeak(2).Frequency, 10000.0, 100.0);
+}
+
+
+// A peak's label box goes where the graph's label placement puts it: beside the point the
+// scaled 20 pixels above the peak, moved right and down by the scaled 20 pixels, to the
+// left of the point near the right edge and above it near the bottom.
+class ZAnalyzerCurvePlacementTest : public ZControlPaintTest {};
+
+TEST_F(ZAnalyzerCurvePlacementTest, PeakLabelsArePlacedByTheGraphsLabelPlacement) {
+  ZSpectrumAnalyzer a;
+  Plain(a);
+  a.Setup(48000.0, true);
+  auto* graph = ZPlaceFixed(new ZGraphEditor(window.get(), ZString("Graph")), 0, 0, 300, 200);
+  Layout();
+  const ZRect plot(0, 0, 299, 199);
+  graph->PlotRect = plot;
+  struct Case {
+    const char* name;
+    double hz;
+    float level;
+    bool flippedX, flippedY;
+  };
+  const Case cases[] = {
+      {"mid-plot", 1000.0, 0.01f, false, false},
+      {"near the right edge", 18000.0, 0.01f, true, false},
+      {"near the bottom", 1000.0, 0.0012f, false, true},
+  };
+  for (const double scale : {1.0, 2.0}) {
+    Style()->Scale = scale;
+    const int32_t d = int32_t(20 * scale);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale));
+      FixedCurve curve(&a, &a.Traces[0], 0);
+      const int32_t at = int32_t(std::lround(std::log(c.hz / 20.0) / std::log(1000.0) * (kN - 1)));
+      for (int32_t k = -2; k <= 2; ++k) curve.raw[size_t(at + k)] = k == 0 ? c.level : 0.1f * c.level;
+      curve.Line = curve.Fill = 0.0f;
+      curve.Color = ZColor::FromValue(0xFFE0E0E0);
+      curve.Peaks = true;
+      curve.Refresh();
+      ZBitmap picture(300, 200);
+      picture.Fill(ZColor::FromValue(0xFF000000));
+      ZDrawerToZBitmap drawer(&picture);
+      curve.Paint(*graph, drawer);
+      ASSERT_EQ(curve.GetPeakCount(), 1);
+      const ZAnalyzerCurve::Peak& peak = curve.GetPeak(0);
+      const int32_t px = plot.left + int32_t(std::lround(double(peak.Index) / (kN - 1) * (plot.Width() - 1)));
+      const int32_t py = plot.bottom - int32_t(std::lround(double(peak.Level) * (plot.Height() - 1)));
+      const ZRect box = curve.GetPeakLabelBox(0);
+      ASSERT_FALSE(box.IsEmpty());
+      const int32_t w = int32_t(box.Width()), h = int32_t(box.Height());
+      // The anchor: the margin above the peak.
+      const int32_t ax = px, ay = py - d;
+      const bool fitsRight = std::max(plot.left, ax) + d + w <= plot.right;
+      const bool fitsBelow = std::max(plot.top, ay) + d + h <= plot.bottom;
+      ASSERT_EQ(!fitsRight, c.flippedX);
+      ASSERT_EQ(!fitsBelow, c.flippedY);
+      EXPECT_EQ(box.left, fitsRight ? std::max(plot.left, ax) + d : std::max(plot.left, ax - w - 1 - d));
+      EXPECT_EQ(box.top, fitsBelow ? std::max(plot.top, ay) + d : std::max(plot.top, ay - h - 1 - d));
+      // Painted there: its lower corners in the label's fill (the line to the peak meets
+      // the box at its top or bottom middle), the pixels beyond them not.
+      const uint32_t fill = *picture.PixelAt(box.left, box.bottom) & 0xFFFFFFu;
+      EXPECT_NE(fill, 0u);
+      EXPECT_EQ(*picture.PixelAt(box.right, box.bottom) & 0xFFFFFFu, fill);
+      if (box.left > 0 && box.bottom < 199) EXPECT_NE(*picture.PixelAt(box.left - 1, box.bottom + 1) & 0xFFFFFFu, fill);
+      if (box.right < 299 && box.bottom < 199)
+        EXPECT_NE(*picture.PixelAt(box.right + 1, box.bottom + 1) & 0xFFFFFFu, fill);
+    }
+  }
 }
 
 } // namespace

@@ -66,4 +66,8 @@ struct ZAnalyzerGraphDisplay {
   // The graph editor this record stands for (ZSpectrumAnalyzer::AttachToGraph), which
   // takes the axes, the colours and the refreshes; null for a plain record.
   ZGraphEditor* Editor = nullptr;
+  // The levels always stand on the Y axis, whatever the analyzer's axis flags say (the
+  // product editor's displays, which read its 0x10 and 0x20 as their left and right level
+  // labels only).
+  bool LevelsOnY = false;
 };

@@ -33,7 +33,7 @@ void ZAnalyzerCurve::Paint(ZGraphEditor& graph, ZDrawer& drawer) {
   // its visible window fills it, and drawn clipped to the plot. Windows narrower than a
   // thousandth keep the whole range (the laid-out height stays in integer range).
   if (!HasFlag(kFollowZoomY) || !(y1 - y0 >= 1e-3) || (y0 <= 0.0 && y1 >= 1.0) || plot.IsEmpty()) {
-    Paint(drawer, plot, x0, x1);
+    Paint(drawer, plot, x0, x1, &graph);
     return;
   }
   const double h = double(plot.bottom - plot.top) / (y1 - y0);
@@ -42,7 +42,7 @@ void ZAnalyzerCurve::Paint(ZGraphEditor& graph, ZDrawer& drawer) {
   area.top = int32_t(std::lround(double(plot.bottom) - (1.0 - y0) * h));
   const ZRect saved = drawer.GetClipRect();
   drawer.SetClipRect(saved.Intersected(graph.ItemClipRect));
-  Paint(drawer, area, x0, x1);
+  Paint(drawer, area, x0, x1, &graph);
   drawer.SetClipRect(saved);
 }
 

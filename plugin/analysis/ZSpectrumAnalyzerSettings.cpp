@@ -165,7 +165,7 @@ void ZSpectrumAnalyzer::UpdateGraphItems() {
   for (ZAnalyzerGraphDisplay* display : GraphDisplays) {
     for (int32_t axis = 0; axis < 2; ++axis) {
       const uint8_t selector = axis == 0 ? kLevelsOnX : kLevelsOnY;
-      if (!(Flags & selector)) continue;
+      if (display->LevelsOnY ? axis != 1 : !(Flags & selector)) continue;
       ZAnalyzerGraphDisplay::Axis& a = display->Axes[axis];
       a.Min = double(ResolutiondB);
       a.Max = 0.0;

@@ -10,6 +10,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZModulationVoice.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZFilteringOversampler.h"
 #include "plugin/core/ZParameterLock.h"
@@ -515,6 +516,7 @@ void ZAudioPlugin::UpdateMaxBlockSize() {
 
 void ZAudioPlugin::Setup() {
   if (GetSampleRate() < 1.0) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kSetup);
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());
   SetInSetup(true);
@@ -570,6 +572,7 @@ int32_t ZAudioPlugin::GetTotalTailLength() {
 }
 
 void ZAudioPlugin::UpdateLatency() {
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kLatencyRebuild);
   Setup();
   totalLatency_ = GetTotalLatency();
   ZAudioPluginInterface* host = GetHostInterface();
@@ -595,6 +598,7 @@ bool ZAudioPlugin::UpdateLatencyDeferred(bool lock, bool force) {
   // dry (the audio thread only tries them).
   int32_t own = 0;
   if (lock && (ComputeTotalLatency(own) != linesTotalLatency_ || own != linesOwnLatency_)) {
+    const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kLatencyRebuild);
     ZScopedLock processing(ProcessingLock());
     ZScopedLock parameters(ParameterLock());
     SetupLatencyLines();

@@ -521,9 +521,6 @@ public:
   // host's block.
   bool PassesHostBlock(float** inputs, float** outputs, int32_t frames, int32_t channels);
   void NotePassedHostBlock(int32_t frames, const ZPlaybackInfo& transport);
-  // True inside ProcessHostBlock on the calling thread (any plug-in's): work that allocates
-  // or waits is deferred from there.
-  static bool InBlockOnThisThread();
   // Transport, bypass state, extra channels, input copies, oversampling, the safety
   // limiter and the bypass crossfade around the sub-block driver. Both locks held.
   void ProcessLocked(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport);
@@ -836,6 +833,12 @@ public:
   // Some multiparameter's update on the audio thread found a lock busy and waits for the
   // next block (which runs the block pass for it even without timed work).
   std::atomic<bool> MultiParametersRetry{false};
+  const ZAudioPluginBase& BlockTop() const override {
+    const ZAudioPlugin* top = this;
+    while (top->parent_) top = top->parent_;
+    return *top;
+  }
+  using ZAudioPluginBase::BlockTop;
   // True on the thread running the top-level plug-in's block (inside ProcessHostBlock): changes
   // made there (in-block automation, modulators, MIDI controllers) must not wait.
   bool OnBlockThread() const {
@@ -1277,6 +1280,10 @@ private:
   void ProcessTimedMultiParameters(int32_t length);
   ZPluginDefinition& PresetDefinition();
   ZPluginDefinition* presetDefinition_ = nullptr;
+  // The definition's display lock as the audio thread tries it.
+  CallTries displayTries_;
+  // The block's processing lock as the audio thread tries it.
+  CallTries blockTries_;
 
   // The editor (ZAudioPluginEditor.cpp).
   ZPluginEditorWindow* editorWindow_ = nullptr;

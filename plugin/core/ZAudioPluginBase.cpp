@@ -4,6 +4,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/platform/ZClock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/core/ZParameterNameLookup.h"
@@ -38,6 +39,11 @@ ZAudioPluginBase::ZAudioPluginBase(const ZString& id)
   setupGuiDoneRequest_.Subscribe(this, &ZAudioPluginBase::OnSetupGUIDoneRequest);
   parametersChangedRequest_.Subscribe(this, &ZAudioPluginBase::OnParametersChangedRequest);
   midiNotificationRequest_.Subscribe(this, &ZAudioPluginBase::OnMIDINotificationRequest);
+#ifdef SORVELIN_RT_GUARD
+  // Every plug-in is a root until it is chained to a host.
+  static_cast<ZModuleLock&>(*processingLock_).WatchAcquisitions("root processing lock", &guardBlockStart_);
+  static_cast<ZModuleLock&>(*parameterLock_).WatchAcquisitions("root parameter lock", &guardBlockStart_);
+#endif
 }
 
 ZAudioPluginBase::~ZAudioPluginBase() {
@@ -234,6 +240,7 @@ void ZAudioPluginBase::CheckParameterNamesChanged(bool force) {
 
 void ZAudioPluginBase::OnClearRequest(const ZPluginRequest& request) {
   if (request.queue && !AcceptsDeferredRequests()) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kTableRebuild);
   ZScopedLock table(TableLock());
   // Asked again under the lock, which the teardown takes to close.
   if (request.queue && !AcceptsDeferredRequests()) return;
@@ -255,6 +262,7 @@ void ZAudioPluginBase::OnRebuildRequest(const ZPluginRequest& request) {
   // taken for nothing, which would pass the running blocks dry. The table changes only
   // under its lock, so the answer holds until the build.
   if (!tableBuildingAllowed_ || table_.Count() > 0) return;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kTableRebuild);
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());
   InitializeParameterTable();
@@ -341,6 +349,10 @@ bool ZAudioPluginBase::ChainLocksTo(ZAudioPluginBase& host) {
   table_.ChainableLock().ChainTo(&host.TableLock());
   processing->ChainTo(&host.ProcessingLock());
   parameter->ChainTo(&host.ParameterLock());
+#ifdef SORVELIN_RT_GUARD
+  processing->WatchAcquisitions(nullptr, nullptr);
+  parameter->WatchAcquisitions(nullptr, nullptr);
+#endif
   locksChained_ = true;
   return true;
 }

@@ -31,6 +31,7 @@
 #include "library/core/sync/ZCriticalSection.h"
 #include "library/core/sync/ZEvent.h"
 #include "library/core/sync/ZEventReceiver.h"
+#include "library/platform/ZThisThread.h"
 #include "plugin/core/ZAutomationEventList.h"
 #include "plugin/core/ZAutomationInterpolation.h"
 #include "plugin/core/ZMIDIQueue.h"
@@ -38,12 +39,16 @@
 #include "plugin/core/ZPlaybackInfo.h"
 #include "plugin/core/ZPluginParameterTable.h"
 #include "plugin/core/ZSharedProcessingContext.h"
+#ifdef SORVELIN_RT_GUARD
+#include "library/platform/ZClock.h"
+#endif
 #include "plugin/parameters/ZParameterGroup.h"
 
 #include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 
 class ZAudioPluginInterface;
 class ZControl;
@@ -332,7 +337,9 @@ public:
   // (ZAutomationEvent::kEndOfBlock: none). Tries the table and processing locks; a change that
   // finds one busy is kept and applied by ApplyPendingHostChanges. Sets the value; the
   // processing value follows at once for immediate-flag parameters and before the
-  // first block, else through SetParameterEdited. Any thread; never waits.
+  // first block, else through SetParameterEdited. Any thread; never waits. A change
+  // without position off the running audio thread (OffTheRunningAudioThread) sets the
+  // value of an own entry and is kept for the next block without trying either lock.
   void SetParameterFromHost(int32_t offset, int32_t index, double value);
   // Sets the processing value of entry `index`: at once when offset < 1, sample-accurate
   // events are off or the plug-in is asleep; otherwise as a point at event time
@@ -342,7 +349,81 @@ public:
   // A change that did not come from the host: while blocks are running (the processing
   // time stamp lies within 1024 ms of now) it is scheduled at the controller delay,
   // otherwise pending automation of the entry is cancelled and the processing value set.
+  // Off the running audio thread it is kept and the next block schedules it.
   void SetParameterFromController(int32_t index, double value);
+  // True while the top-level plug-in's blocks run (the latest began within 1024 ms) on
+  // another thread than the caller's: what the caller changes must not take the root's
+  // processing or parameter lock, which those blocks hold, and is kept for the next
+  // block instead. Any thread.
+  bool OffTheRunningAudioThread() const;
+  // True inside a host block, or between blocks on the thread that ran the latest one (a
+  // host's process call before its block, a VST 2.4 setParameter there): what the caller
+  // changes only tries locks. Any thread.
+  bool OnTheAudioThread() const;
+  // The top-level plug-in's block begins (ZClock milliseconds) on the calling thread.
+  void NoteBlockStart(int64_t milliseconds);
+  // The top of the plug-in tree, whose blocks run the tree's; this plug-in here.
+  virtual const ZAudioPluginBase& BlockTop() const { return *this; }
+  ZAudioPluginBase& BlockTop() { return const_cast<ZAudioPluginBase&>(std::as_const(*this).BlockTop()); }
+  // True on a thread inside a host block of any plug-in (the audio thread).
+  static bool InBlockOnThisThread();
+  // The calling thread's count of host calls it finished: a host adapter's process call
+  // (HostCall), or a top-level block run outside one.
+  static uint32_t HostCallNumber();
+  static void EndHostCall();
+  // A host adapter's process call on the calling thread while it lives; its end counts.
+  struct HostCall {
+    HostCall();
+    ~HostCall();
+    HostCall(const HostCall&) = delete;
+    HostCall& operator=(const HostCall&) = delete;
+  };
+  static bool InHostCall();
+  // What the audio thread tries of one lock in one host call: once a try failed, later
+  // tries in the same call (a later host change, the next sub-block) fail at once, and the
+  // work waits for the next call as it would after the failed try.
+  class CallTries {
+  public:
+    bool Skip(const ZAudioPluginBase& plugin) const {
+      return failedIn_.load(std::memory_order_relaxed) == HostCallNumber() &&
+             thread_.load(std::memory_order_relaxed) == ZThisThread::Id() && plugin.OnTheAudioThread();
+    }
+    void Failed() {
+      failedIn_.store(HostCallNumber(), std::memory_order_relaxed);
+      thread_.store(ZThisThread::Id(), std::memory_order_relaxed);
+    }
+
+  private:
+    // Other threads try too (a host thread's change): what they find here is only ever
+    // their own failure's, by the thread mark.
+    std::atomic<uint32_t> failedIn_{~0u};
+    std::atomic<uint32_t> thread_{0};
+  };
+  // Marks the calling thread as inside a host block while it lives.
+  struct BlockDepth {
+    BlockDepth();
+    ~BlockDepth();
+    BlockDepth(const BlockDepth&) = delete;
+    BlockDepth& operator=(const BlockDepth&) = delete;
+  };
+
+  // Edits made on the audio thread reach the host and undo from the GUI side. The block
+  // hands over the entry's index and value (HandOverEdit: the edit event's report, with
+  // ParameterValueChanged; HandOverReport: a MIDI-learned controller's, with the base
+  // report only) without waiting or allocating; ReportHandedOverEdits, on the GUI thread
+  // of the top-level plug-in (under the window lock), reports each once, under the table
+  // lock, for the whole tree. The latest value of an entry replaces one not yet reported.
+  void HandOverEdit(int32_t index, double value);
+  void HandOverReport(int32_t index, double value);
+  void ReportHandedOverEdits();
+  // Forgets what the tree handed over and did not report yet (a state load replaces the
+  // values: nothing reaches the host or undo for them). Under the table lock, while no
+  // block runs.
+  void DropHandedOverEdits();
+  // Their part for one plug-in of the tree: its own here; hosts of modules add their
+  // modules'. Under the top's table lock.
+  virtual void ReportHandedOverTree();
+  virtual void DropHandedOverTree();
   // Frees the pending automation of entry `index`. Waits for the parameter lock (the
   // audio thread calls it only inside a block, where it holds that lock).
   void CancelScheduledAutomation(int32_t index);
@@ -380,7 +461,8 @@ public:
   // kept change, no change without position and no interpolation reset. Audio thread.
   bool HasNoPendingParameterWork() const {
     return !pendingAutomation_.First() && !hostChanges_.HasPending() && !editedChanges_.HasPending() &&
-           !unscheduledEvent_.load(std::memory_order_relaxed) && !interpolation_.IsResetRequested();
+           !controllerChanges_.HasPending() && !unscheduledEvent_.load(std::memory_order_relaxed) &&
+           !interpolation_.IsResetRequested();
   }
   // Sub-block driver entry points; see ZAutomationInterpolation.
   int32_t InterpolationPrepare(int32_t frames, int32_t& maximum, int32_t smartLength) { return interpolation_.Prepare(frames, maximum, smartLength); }
@@ -409,6 +491,13 @@ public:
   // The millisecond time of the latest block (ZClock), written by the audio thread.
   void SetProcessingTimeStamp(int64_t milliseconds) { processingTimeStamp_.store(milliseconds, std::memory_order_relaxed); }
   int64_t GetProcessingTimeStamp() const { return processingTimeStamp_.load(std::memory_order_relaxed); }
+  // A host block of the root begins (whether or not it gets the locks): the real-time
+  // guard's window of running blocks (test builds; nothing otherwise).
+  void NoteHostBlockStart() {
+#ifdef SORVELIN_RT_GUARD
+    guardBlockStart_.store(ZClock::Now(), std::memory_order_relaxed);
+#endif
+  }
   int32_t GetControllerDelay() const { return controllerDelay_; }
   void SetControllerDelay(int32_t samples) { controllerDelay_ = samples; }
 
@@ -491,12 +580,24 @@ private:
   std::atomic<int32_t> automationSuspend_{0};
   int32_t controllerDelay_ = 0;
   std::atomic<int64_t> processingTimeStamp_;
+#ifdef SORVELIN_RT_GUARD
+  std::atomic<int64_t> guardBlockStart_{std::numeric_limits<int64_t>::min()};
+#endif
   // Automation and MIDI scheduling.
   ZAutomationEventList pendingAutomation_;
   ZAutomationEventList freeAutomation_;
   ZAutomationInterpolation interpolation_{*this};
   ZParameterChangeSlots hostChanges_;    // table or processing lock was busy
   ZParameterChangeSlots editedChanges_;  // parameter lock was busy
+  ZParameterChangeSlots controllerChanges_;  // made off the running audio thread
+  CallTries hostTries_;  // the table and processing locks of the host path
+  // Edits of the audio thread for the GUI side, and the top's mark that some plug-in of
+  // the tree holds one.
+  ZParameterChangeSlots handedOverEdits_;
+  ZParameterChangeSlots handedOverReports_;
+  std::atomic<bool> handOverPending_{false};
+  // The thread of the latest block (0 before the first).
+  std::atomic<uint32_t> latestBlockThread_{0};
   ZMIDIQueue midiQueue_;
   std::atomic<bool> midiClearPending_{false};
   int32_t eventTimeFactor_ = 1;

@@ -5,6 +5,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
 #include "library/platform/ZClock.h"
+#include "library/platform/ZThisThread.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/parameters/ZParameterBase.h"
@@ -23,6 +24,10 @@ constexpr int64_t kRunningWindow = 1024;
 constexpr int32_t kEndOfBlock = ZAutomationEvent::kEndOfBlock;
 
 std::atomic<bool> contextMenuNeedsModifier{false};
+
+thread_local int32_t t_blockDepth = 0;
+thread_local uint32_t t_hostCalls = 0;
+thread_local int32_t t_hostCallDepth = 0;
 
 bool Differs(double a, double b) { return std::fabs(a - b) >= kScheduleStep; }
 
@@ -124,20 +129,76 @@ int32_t ZAudioPluginBase::EventTime(int32_t offset) const {
   return int32_t(std::clamp<int64_t>(time, INT32_MIN, INT32_MAX));
 }
 
+bool ZAudioPluginBase::InBlockOnThisThread() { return t_blockDepth > 0; }
+
+uint32_t ZAudioPluginBase::HostCallNumber() { return t_hostCalls; }
+
+void ZAudioPluginBase::EndHostCall() { ++t_hostCalls; }
+
+ZAudioPluginBase::HostCall::HostCall() { ++t_hostCallDepth; }
+
+ZAudioPluginBase::HostCall::~HostCall() {
+  if (--t_hostCallDepth == 0) EndHostCall();
+}
+
+bool ZAudioPluginBase::InHostCall() { return t_hostCallDepth > 0; }
+
+ZAudioPluginBase::BlockDepth::BlockDepth() { ++t_blockDepth; }
+
+ZAudioPluginBase::BlockDepth::~BlockDepth() { --t_blockDepth; }
+
+void ZAudioPluginBase::NoteBlockStart(int64_t milliseconds) {
+  processingTimeStamp_.store(milliseconds, std::memory_order_relaxed);
+  const uint32_t me = ZThisThread::Id();
+  if (latestBlockThread_.load(std::memory_order_relaxed) != me) latestBlockThread_.store(me, std::memory_order_relaxed);
+}
+
+bool ZAudioPluginBase::OffTheRunningAudioThread() const {
+  const ZAudioPluginBase& top = BlockTop();
+  const uint32_t thread = top.latestBlockThread_.load(std::memory_order_relaxed);
+  if (thread == 0 || thread == ZThisThread::Id()) return false;
+  const int64_t age = ZClock::Now() - top.processingTimeStamp_.load(std::memory_order_relaxed);
+  return age <= kRunningWindow && age >= -kRunningWindow;
+}
+
+bool ZAudioPluginBase::OnTheAudioThread() const {
+  return InBlockOnThisThread() || BlockTop().latestBlockThread_.load(std::memory_order_relaxed) == ZThisThread::Id();
+}
+
 void ZAudioPluginBase::SetParameterFromHost(int32_t offset, int32_t index, double value) {
   if (std::isnan(value)) return;
   value = std::clamp(value, 0.0, 1.0);
+  if (offset == kEndOfBlock && OffTheRunningAudioThread()) {
+    // The running block holds the locks: the host sees its value now, the next block
+    // applies it. An alias's owner sets its value when the change reaches it there.
+    if (ZTryLock table(TableLock(), true); table.Held()) {
+      ParameterEntry* entry = table_.EntryAt(index);
+      ZParameterBase* parameter = entry && !entry->IsForeign() ? entry->GetParameter() : nullptr;
+      if (parameter && (!GetHostInterface() || index < GetHostParameterCount()) && parameter->SetNormalizedQuiet(value))
+        parameter->PostChange();
+    }
+    hostChanges_.Park(index, value);
+    return;
+  }
   if (!ApplyHostChange(offset, index, value, false)) hostChanges_.Park(index, value);
 }
 
 bool ZAudioPluginBase::ApplyHostChange(int32_t offset, int32_t index, double value, bool force) {
+  if (hostTries_.Skip(*this)) return false;
   ZTryLock table(TableLock(), true);
-  if (!table.Held()) return false;
+  if (!table.Held()) {
+    hostTries_.Failed();
+    return false;
+  }
   ZTryLock processing(ProcessingLock(), false);
-  if (!processing.Held()) return false;
+  if (!processing.Held()) {
+    hostTries_.Failed();
+    return false;
+  }
   // Under the table lock, so that a kept change is never applied after this newer one. A
-  // kept change being applied leaves the slot alone: it may hold a newer one.
-  if (!force) hostChanges_.Forget(index);
+  // kept change being applied leaves the slot alone: it may hold a newer one. One that
+  // this change replaces may have set the value already: it is scheduled all the same.
+  if (!force && hostChanges_.Forget(index)) force = true;
 
   if (GetHostInterface() && (index < 0 || index >= GetHostParameterCount())) return true;
   ParameterEntry* entry = table_.EntryAt(index);
@@ -205,6 +266,11 @@ void ZAudioPluginBase::ScheduleEdited(int32_t offset, int32_t index, double valu
 }
 
 void ZAudioPluginBase::SetParameterFromController(int32_t index, double value) {
+  if (OffTheRunningAudioThread()) {
+    // Scheduled by the next block as it would be now: no lock of the running block.
+    controllerChanges_.Park(index, value);
+    return;
+  }
   const int64_t age = ZClock::Now() - processingTimeStamp_.load(std::memory_order_relaxed);
   if (age <= kRunningWindow && age >= -kRunningWindow) {
     SetParameterEdited(controllerDelay_, index, value);
@@ -217,6 +283,7 @@ void ZAudioPluginBase::SetParameterFromController(int32_t index, double value) {
 void ZAudioPluginBase::CancelScheduledAutomation(int32_t index) {
   ZScopedLock hold(ParameterLock());
   editedChanges_.Forget(index);
+  controllerChanges_.Forget(index);
   if (ZAutomationEvent* event = pendingAutomation_.Find(index)) {
     pendingAutomation_.Unlink(event);
     freeAutomation_.PushFront(event);
@@ -226,16 +293,23 @@ void ZAudioPluginBase::CancelScheduledAutomation(int32_t index) {
 void ZAudioPluginBase::ApplyPendingHostChanges() {
   // Each kind is taken out only under the lock that its direct path holds while it
   // forgets the kept change, so a kept change never lands after a newer direct one.
-  if (hostChanges_.HasPending()) {
+  if (hostChanges_.HasPending() && !hostTries_.Skip(*this)) {
     ZTryLock table(TableLock(), true);
     ZTryLock processing(ProcessingLock(), false);
     if (table.Held() && processing.Held())
       hostChanges_.Drain([&](int32_t index, double value) { return ApplyHostChange(kEndOfBlock, index, value, true); });
+    else
+      hostTries_.Failed();
   }
-  if (editedChanges_.HasPending()) {
+  if (editedChanges_.HasPending() || controllerChanges_.HasPending()) {
     ZTryLock parameters(ParameterLock(), true);
-    if (parameters.Held()) editedChanges_.Drain([&](int32_t index, double value) {
+    if (!parameters.Held()) return;
+    editedChanges_.Drain([&](int32_t index, double value) {
       ScheduleEdited(kEndOfBlock, index, value);
+      return true;
+    });
+    controllerChanges_.Drain([&](int32_t index, double value) {
+      ScheduleEdited(controllerDelay_, index, value);
       return true;
     });
   }
@@ -246,12 +320,14 @@ void ZAudioPluginBase::DropPendingAutomation() {
   pendingAutomation_.MoveAllTo(freeAutomation_);
   hostChanges_.ForgetAll();
   editedChanges_.ForgetAll();
+  controllerChanges_.ForgetAll();
 }
 
 void ZAudioPluginBase::ReserveEventStorage() {
   const int32_t count = table_.Count();
-  hostChanges_.Reserve(count);
-  editedChanges_.Reserve(count);
+  for (ZParameterChangeSlots* slots : {&hostChanges_, &editedChanges_, &controllerChanges_, &handedOverEdits_,
+                                       &handedOverReports_})
+    slots->Reserve(count);
   // Once, before blocks run: the queue takes no lock.
   if (midiQueue_.Capacity() < ZMIDIQueue::kMaxEntries) midiQueue_.Reserve(ZMIDIQueue::kMaxEntries);
   int32_t missing;
@@ -274,4 +350,45 @@ void ZAudioPluginBase::ScheduleMIDIEvent(int32_t offset, const uint8_t* event) {
       if (ZAudioPluginInterface* host = GetHostInterface()) host->GenerateMIDIEvent(offset, event);
     MIDIQueue().Push(EventTime(offset), event);
   });
+}
+
+// ---- Edits of the audio thread, reported by the GUI side ------------------------------
+
+void ZAudioPluginBase::HandOverEdit(int32_t index, double value) {
+  if (handedOverEdits_.Park(index, value)) BlockTop().handOverPending_.store(true, std::memory_order_release);
+}
+
+void ZAudioPluginBase::HandOverReport(int32_t index, double value) {
+  if (handedOverReports_.Park(index, value)) BlockTop().handOverPending_.store(true, std::memory_order_release);
+}
+
+void ZAudioPluginBase::ReportHandedOverEdits() {
+  if (!handOverPending_.load(std::memory_order_acquire)) return;
+  ZGuardVoid("ZAudioPluginBase::ReportHandedOverEdits", [&] {
+    ZScopedLock hold(TableLock());
+    // Cleared before the reports are taken: one handed over meanwhile marks it again.
+    if (handOverPending_.exchange(false, std::memory_order_acq_rel)) ReportHandedOverTree();
+  });
+}
+
+void ZAudioPluginBase::ReportHandedOverTree() {
+  handedOverEdits_.Drain([&](int32_t index, double value) {
+    ParameterValueChanged(index, value);
+    return true;
+  });
+  handedOverReports_.Drain([&](int32_t index, double value) {
+    ZAudioPluginBase::ParameterValueChanged(index, value);
+    return true;
+  });
+}
+
+void ZAudioPluginBase::DropHandedOverEdits() {
+  ZScopedLock hold(TableLock());
+  handOverPending_.store(false, std::memory_order_release);
+  DropHandedOverTree();
+}
+
+void ZAudioPluginBase::DropHandedOverTree() {
+  handedOverEdits_.ForgetAll();
+  handedOverReports_.ForgetAll();
 }

@@ -9,6 +9,7 @@
 #include "plugin/analysis/ZSpectrumDisplay.h"
 
 #include <algorithm>
+#include <optional>
 
 void ZAudioPlugin::ReadDefinitionOptions() {
   ZPluginDefinition* definition = presetDefinition_;
@@ -29,9 +30,13 @@ void ZAudioPlugin::FeedDisplayTaps() {
   ZDisplayTap* taps = GetSharedContext().displayTaps;
   ZPluginDefinition* definition = presetDefinition_;
   if (definition && definition->displaysActive.load(std::memory_order_acquire)) {
-    // The editor changes the slots under this lock; a busy lock skips this block's feed.
-    ZTryLock hold(definition->lock);
-    if (hold.Held()) {
+    // The editor changes the slots under this lock; a busy lock skips this call's feeds.
+    std::optional<ZTryLock> hold;
+    if (!displayTries_.Skip(*this)) {
+      hold.emplace(definition->lock);
+      if (!hold->Held()) displayTries_.Failed();
+    }
+    if (hold && hold->Held()) {
       for (int32_t slot = 0; slot < ZSharedProcessingContext::kDisplayTaps; ++slot) {
         ZSpectrumAnalyzer* analyzer = definition->analyzers[slot];
         ZSpectrumDisplay* display = definition->spectrumDisplays[slot];

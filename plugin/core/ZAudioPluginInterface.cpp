@@ -13,6 +13,7 @@
 #include "library/kernels/ZVectorSafety.h"
 #include "library/platform/ZClock.h"
 #include "library/platform/ZDenormalGuard.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZAudioPluginBase.h"
 
@@ -294,12 +295,16 @@ float** ZAudioPluginInterface::PrepareChannelLists(float** list, int32_t hostCha
 }
 
 void ZAudioPluginInterface::ProcessAudio(float** inputs, float** outputs, int32_t frames) {
+  ZRealTimeGuard::AudioCall call("process call");
+  const ZAudioPluginBase::HostCall hostCall;
   ZDenormalGuard guard;
   if (!outputs || !outputs[0] || !owned_ || frames <= 0) return;
+  owned_->NoteHostBlockStart();
   // Held through the block (re-entrant for the plug-in's own try): set-up cannot change
   // the layout or the lists meanwhile.
   ZLockable& lock = owned_->ProcessingLock();
   if (!lock.Lock(false, true, false)) {
+    ZRealTimeGuard::CountDryBlock(lock);
     PassThroughBusy(inputs, outputs, frames);
     return;
   }
@@ -400,6 +405,8 @@ bool ZAudioPluginInterface::LoadSettings(ZStream& stream) {
 }
 
 void ZAudioPluginInterface::OnGUITick() {
+  // Every tick: what the blocks edited reaches the host and undo soon after.
+  if (owned_) owned_->ReportHandedOverEdits();
   const int64_t now = ZClock::Now();
   if (now - lastTimer_ < 100) return;
   lastTimer_ = now;

@@ -7,6 +7,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/core/ZParameterLock.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
@@ -63,10 +64,13 @@ bool ZAudioPlugin::StoreLock(const ZXMLStoreContext& context, bool clearUndo, bo
       // table lock always comes before the other two. A module's load takes its top
       // plug-in's table first (it clears the top's undo history), the order in which the
       // top's rebuild reaches the module tables.
+      const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kStateLoad);
       ZScopedLock topTable(top.TableLock());
       ZScopedLock table(owner.TableLock());
       ZScopedLock processing(owner.ProcessingLock());
       ZScopedLock parameters(owner.ParameterLock());
+      // Edits of earlier blocks belong to the state this load replaces.
+      top.DropHandedOverEdits();
       ok = StoreLockLocked(context, clearUndo, notify, top);
     }
     top.storeNesting_.fetch_sub(1);

@@ -111,6 +111,8 @@ void ZAudioPlugin::ProcessModulators(float** inputs, int32_t length) {
   const int32_t channels = GetChannelCount();
   for (size_t i = 0; i < lfos_.size(); ++i) {
     ZLFO& lfo = *lfos_[i];
+    // A switch whose targets' list was busy when it came completes here.
+    if (lfo.EnabledChangePending()) lfo.ApplyEnabledChange();
     if (!lfo.Enabled.IsOn() || lfo.Suspended || lfo.UpdatesSuspended.load(std::memory_order_relaxed)) continue;
     lfo.Process(inputs, length, channels);
     voice.SetSourceRan(int32_t(i), &lfo);

@@ -7,6 +7,7 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZReadWriteLock.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/core/ZModulationStructure.h"
 #include "plugin/core/ZParameterNameLookup.h"
 #include "plugin/modulation/ZLFO.h"
@@ -146,6 +147,7 @@ void ZAudioPlugin::RebuildParameterTable(bool showLog) {
     std::atomic<int32_t>& suspend = root->AutomationSuspendCounter();
     suspend.fetch_add(1, std::memory_order_acq_rel);
     try {
+      const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kTableRebuild);
       ZScopedLock table(root->TableLock());
       ZScopedLock processing(root->ProcessingLock());
       ZScopedLock parameters(root->ParameterLock());

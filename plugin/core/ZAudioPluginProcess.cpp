@@ -11,6 +11,7 @@
 #include "library/kernels/ZVectorMaps.h"
 #include "library/kernels/ZVectorSafety.h"
 #include "library/platform/ZClock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/analysis/ZSpectrumAnalyzer.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZLimiterPair.h"
@@ -117,25 +118,27 @@ void ZAudioPlugin::SizeBlockBuffers() {
 
 // ---- The frame ----------------------------------------------------------------------------
 
-namespace {
-
-thread_local int32_t t_blockDepth = 0;
-
-} // namespace
-
-bool ZAudioPlugin::InBlockOnThisThread() { return t_blockDepth > 0; }
-
 void ZAudioPlugin::ProcessHostBlock(float** inputs, float** outputs, int32_t frames, const ZPlaybackInfo& transport) {
   outputPeakCount_ = 0;
   if (frames <= 0 || !outputs) return;
-  struct Depth {
-    Depth() { ++t_blockDepth; }
-    ~Depth() { --t_blockDepth; }
-  } depth;
+  const BlockDepth depth;
+  // A top-level block outside an adapter's process call is a host call of its own for the
+  // locks' tries.
+  struct CallEnd {
+    bool own;
+    ~CallEnd() {
+      if (own) EndHostCall();
+    }
+  } callEnd{!GetParent() && !InHostCall()};
+  if (!GetParent()) NoteHostBlockStart();
   // Everything set-up sizes is read under the processing lock (re-entrant for the tries
-  // below); a block that finds a set-up running never waits.
-  BlockHold processing(ProcessingLock(), CoveredByHostBlock());
-  if (!processing.Held()) {
+  // below); a block that finds a set-up running never waits, nor tries again in the call.
+  const bool covered = CoveredByHostBlock();
+  const bool tried = covered || !blockTries_.Skip(*this);
+  BlockHold processing(ProcessingLock(), covered || !tried);
+  if (!tried || !processing.Held()) {
+    if (tried) blockTries_.Failed();
+    ZRealTimeGuard::CountDryBlock(ProcessingLock());
     PassThrough(inputs, outputs, frames);
     return;
   }
@@ -194,6 +197,8 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
     explicit BlockThread(std::atomic<uint32_t>& slot) : id(slot) { id.store(ZThisThread::Id(), std::memory_order_relaxed); }
     ~BlockThread() { id.store(0, std::memory_order_relaxed); }
   } blockThread(blockThread_);
+  // Edits off this thread keep away from the locks while blocks come (dry ones too).
+  if (!parent_) NoteBlockStart(ZClock::Now());
   const int32_t stride = GetChannelStride();
   const int32_t m = processedChannels_;
   const bool maySleep = ZPluginProcessFlags::Get().sleepOnSilence.load(std::memory_order_relaxed) != 0 &&
@@ -238,10 +243,12 @@ void ZAudioPlugin::ProcessHostChunk(float** inputs, float** outputs, int32_t fra
         BlockHold processing(ProcessingLock(), covered);
         if (!processing.Held()) {
           // A set-up is running: never wait on the audio thread.
+          ZRealTimeGuard::CountDryBlock(ProcessingLock());
           PassThrough(inputs, outputs, frames);
         } else {
           BlockHold parameters(ParameterLock(), covered);
           if (!parameters.Held()) {
+            ZRealTimeGuard::CountDryBlock(ParameterLock());
             PassThrough(inputs, outputs, frames);
           } else {
             const LocksMark locked(blockLocksThread_, blockThread_.load(std::memory_order_relaxed));

@@ -5,6 +5,7 @@
 #include "library/core/sync/ZScopedLock.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/platform/ZClock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/core/ZAudioPluginInterface.h"
 #include "plugin/core/ZUndoHistory.h"
 #include "plugin/parameters/ZParameterBase.h"
@@ -186,6 +187,7 @@ void ZAudioPluginBase::ApplyUndoStep(ZUndoStep& step) {
     uint8_t marks;
     ~Unmark() { tree.SetFlags(marks); }
   } unmark{step.tree, marks};
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kStateLoad);
   ZScopedLock table(TableLock());
   ZScopedLock processing(ProcessingLock());
   ZScopedLock parameters(ParameterLock());

@@ -26,15 +26,17 @@ public:
   bool IsChained() const { return outer_.load(std::memory_order_acquire) != nullptr; }
 
   bool Lock(bool wait, bool exclusive = true, bool spin = false) override {
-    ZLockable* outer = outer_.load(std::memory_order_acquire);
-    if (!outer) return ZCriticalSection::Lock(wait, exclusive, spin);
-    if (!outer->Lock(wait, exclusive, spin)) return false;
-    // Taken only under the outer lock, which already orders its holders: the section
-    // keeps the holds' count and is not announced to ThreadSanitizer, whose lock-order
-    // graph would otherwise show orders among sections that the outer lock serialises.
-    if (Take(wait)) return true;
-    outer->Unlock(exclusive);
-    return false;
+#ifdef SORVELIN_RT_GUARD
+    const bool had = IsHeldByCurrentThread();
+    const bool held = LockChain(wait, exclusive, spin);
+    if (held && !had) {
+      if (const char* name = watchName_.load(std::memory_order_acquire))
+        ZRealTimeGuard::NoteRootAcquired(this, name, watchBlock_.load(std::memory_order_relaxed)->load(std::memory_order_relaxed));
+    }
+    return held;
+#else
+    return LockChain(wait, exclusive, spin);
+#endif
   }
 
   void Unlock(bool exclusive = true) override {
@@ -49,6 +51,38 @@ public:
     outer->Unlock(exclusive);
   }
 
+#ifdef SORVELIN_RT_GUARD
+  // The real-time guard records this lock's acquisitions off the audio thread while blocks
+  // run (the root's processing and parameter locks; `lastBlock`: the root's latest block
+  // start, INT64_MIN before the first). Null stops it.
+  void WatchAcquisitions(const char* name, const std::atomic<int64_t>* lastBlock) {
+    if (lastBlock) watchBlock_.store(lastBlock, std::memory_order_relaxed);
+    watchName_.store(lastBlock ? name : nullptr, std::memory_order_release);
+  }
+  uint32_t GuardHolder() const override {
+    ZLockable* outer = outer_.load(std::memory_order_acquire);
+    return outer ? outer->GuardHolder() : ZCriticalSection::GuardHolder();
+  }
+#endif
+
 private:
+  bool LockChain(bool wait, bool exclusive, bool spin) {
+    ZLockable* outer = outer_.load(std::memory_order_acquire);
+    if (!outer) return ZCriticalSection::Lock(wait, exclusive, spin);
+    // A waiting call waits for the outer lock alone (the guard sees it there): a thread
+    // that holds the root already waits for nothing.
+    if (!outer->Lock(wait, exclusive, spin)) return false;
+    // Taken only under the outer lock, which already orders its holders: the section
+    // keeps the holds' count and is not announced to ThreadSanitizer, whose lock-order
+    // graph would otherwise show orders among sections that the outer lock serialises.
+    if (Take(wait)) return true;
+    outer->Unlock(exclusive);
+    return false;
+  }
+
   std::atomic<ZLockable*> outer_{nullptr};
+#ifdef SORVELIN_RT_GUARD
+  std::atomic<const char*> watchName_{nullptr};
+  std::atomic<const std::atomic<int64_t>*> watchBlock_{nullptr};
+#endif
 };

@@ -37,7 +37,7 @@ ZParameterChangeSlots::~ZParameterChangeSlots() {
 }
 
 void ZParameterChangeSlots::Reserve(int32_t count) {
-  std::lock_guard<std::mutex> hold(growing_);
+  std::lock_guard<ZMutex> hold(growing_);
   while (Capacity() < count) {
     int32_t offset;
     const int32_t block = BlockOf(Capacity(), offset, kFirstBlock);
@@ -65,8 +65,9 @@ bool ZParameterChangeSlots::Park(int32_t index, double value) {
   return true;
 }
 
-void ZParameterChangeSlots::Forget(int32_t index) {
-  if (std::atomic<uint64_t>* slot = SlotAt(index)) slot->store(kEmpty, std::memory_order_release);
+bool ZParameterChangeSlots::Forget(int32_t index) {
+  std::atomic<uint64_t>* slot = SlotAt(index);
+  return slot && slot->exchange(kEmpty, std::memory_order_acq_rel) != kEmpty;
 }
 
 void ZParameterChangeSlots::ForgetAll() {

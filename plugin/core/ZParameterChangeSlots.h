@@ -14,6 +14,9 @@
 // a Reserve on one thread may run while others park.
 #pragma once
 
+
+#include "library/platform/ZMutex.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -33,8 +36,8 @@ public:
   // Keeps `value` as the pending change of `index`, replacing an older one; false when
   // the index has no slot or the value is not a number.
   bool Park(int32_t index, double value);
-  // Forgets the pending change of `index`.
-  void Forget(int32_t index);
+  // Forgets the pending change of `index`; true when there was one.
+  bool Forget(int32_t index);
   void ForgetAll();
   bool HasPending() const { return pending_.load(std::memory_order_acquire); }
 
@@ -65,5 +68,5 @@ private:
   std::atomic<std::atomic<uint64_t>*> blocks_[kBlocks] = {};
   std::atomic<int32_t> capacity_{0};
   std::atomic<bool> pending_{false};
-  std::mutex growing_;
+  ZMutex growing_;
 };

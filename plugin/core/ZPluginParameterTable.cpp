@@ -186,6 +186,13 @@ void ZPluginParameterTable::Entry::Reset() {
 }
 
 void ZPluginParameterTable::Entry::OnValue(const ZParameterEvent& event) {
+  if (ZAudioPluginBase::InBlockOnThisThread()) {
+    // An edit of the block (a MIDI-mapped switch): the GUI side reports it. The table
+    // stays as it is while the block holds the root's processing lock, which every
+    // change of it holds too.
+    if (IsBoundTo(event.parameter)) table_->plugin_.HandOverEdit(GetIndex(), event.parameter->GetAutomationValue());
+    return;
+  }
   ZScopedLock hold(table_->lock_);
   if (!IsBoundTo(event.parameter)) return;
   table_->plugin_.ParameterValueChanged(GetIndex(), event.parameter->GetAutomationValue());
@@ -204,6 +211,11 @@ void ZPluginParameterTable::Entry::OnReport(const ZParameterEvent& event) {
 }
 
 void ZPluginParameterTable::Entry::OnApply(const ZParameterEvent& event) {
+  if (ZAudioPluginBase::InBlockOnThisThread()) {
+    // As in OnValue: the block's own change needs no table lock.
+    if (IsBoundTo(event.parameter)) table_->plugin_.SetParameterFromController(GetIndex(), event.parameter->GetAutomationValue());
+    return;
+  }
   ZScopedLock hold(table_->lock_);
   if (!IsBoundTo(event.parameter)) return;
   table_->plugin_.SetParameterFromController(GetIndex(), event.parameter->GetAutomationValue());

@@ -499,6 +499,63 @@ TEST_F(ZCustomEditorBuildTest, EveryClickOnAOrBTogglesTheSlotOnceAndLightsTheAct
   EXPECT_TRUE(lit(a));
 }
 
+// A press that the alpha test of "A" rejects (its picture is transparent there) goes to
+// the control below it, in every mode the switch template knows; only a release after an
+// opaque press toggles the slot, once. The template's own paths (an item's value, the
+// position, the arrows) would set the shown value without switching the slot.
+TEST_F(ZCustomEditorBuildTest, AClickOnlySwitchHandsRejectedPressesToTheControlBelowInEveryMode) {
+  // Two frames, each transparent on its left half.
+  ZBitmap half;
+  half.SetSize(30, 60);
+  for (int32_t y = 0; y < 60; ++y)
+    for (int32_t x = 0; x < 30; ++x) half.Pixels[x + y * 30] = (ZFrameColor(y / 30).GetValue() & 0x00FFFFFFu) | (x < 15 ? 0u : 0xFF000000u);
+  AddBitmap("half", half);
+  struct Mode {
+    const char* name;
+    const char* attributes;
+    const char* children;
+  };
+  const Mode modes[] = {
+      {"click", "", ""},
+      {"position", " clickswitch='0'", ""},
+      {"arrows", " arrows='1'", ""},
+      {"items", "", "<item value='0' pos='0,0' size='30,30'/>"},
+  };
+  for (const Mode& mode : modes) {
+    for (const bool opaque : {false, true}) {
+      SCOPED_TRACE(std::string(mode.name) + (opaque ? ", opaque" : ", transparent"));
+      Open(std::string("<plugin><control target='a' image='half' minclickalpha='128'") + mode.attributes + ">" +
+           mode.children + "</control></plugin>");
+      definition->UpdateSlotSwitches();
+      editor->Build();
+      editor->UpdateWindowLayout();
+      auto* a = dynamic_cast<ZCustomSwitch*>(Placed(0));
+      ASSERT_NE(a, nullptr);
+      ASSERT_TRUE(a->clickOnly);
+      // The control below the switch (later siblings lie underneath).
+      auto* below = new ZProbeControl(editor, ZString("Below"));
+      below->pos = a->pos;
+      below->size = a->size;
+      editor->UpdateWindowLayout();
+      ASSERT_EQ(definition->activeSlot, 0);
+      ASSERT_GE(a->value->GetNormalized(), 0.5);
+      ZInputEvent e;
+      e.kind = ZInputEventKind::MouseLeftDown;
+      e.x = a->windowPos.x + (opaque ? a->GetWidth() * 3 / 4 : a->GetWidth() / 4);
+      e.y = a->windowPos.y + a->GetHeight() / 2;
+      a->ProcessEvent(e);
+      EXPECT_EQ(below->CountKind(ZInputEventKind::MouseLeftDown), opaque ? 0 : 1);
+      // Nothing changes on the press.
+      EXPECT_EQ(definition->activeSlot, 0);
+      EXPECT_GE(a->value->GetNormalized(), 0.5);
+      e.kind = ZInputEventKind::MouseLeftUp;
+      a->ProcessEvent(e);
+      EXPECT_EQ(definition->activeSlot, opaque ? 1 : 0);
+      EXPECT_EQ(a->value->GetNormalized() >= 0.5, !opaque);
+    }
+  }
+}
+
 // The bypass button shows the plug-in's bypass whoever changed it (the host's automation,
 // a state that sets it quietly), and a click toggles the real state.
 TEST_F(ZCustomEditorBuildTest, TheBypassButtonShowsAndTogglesThePluginsBypass) {

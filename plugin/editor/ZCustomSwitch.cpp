@@ -17,10 +17,13 @@ int32_t ZCustomSwitch::ProcessEvent(ZInputEvent& e) {
   namespace K = ZInputEventKind;
   if (e.kind == K::MouseLeftDown || e.kind == K::MouseLeftUp) clickKeys = e.keyState;
   if (!IsCommand() && !clickOnly) return ZTemplateSwitch::ProcessEvent(e);
+  // None of the template switch's own paths is taken here, whatever its mode: they set the
+  // shown value (an item's, the position's, the next or previous frame's, a reset) where
+  // only the click handler may change what the value shows.
   const int32_t x = e.x - windowPos.x, y = e.y - windowPos.y;
   switch (e.kind) {
   case K::MouseLeftDown:
-    if (!HitTestAlpha(x, y)) return ZTemplateSwitch::ProcessEvent(e);
+    if (!HitTestAlpha(x, y)) return PassToUnderneath(e);
     pressed_ = true;
     Invalidate();
     return 1;
@@ -37,12 +40,12 @@ int32_t ZCustomSwitch::ProcessEvent(ZInputEvent& e) {
       pressed_ = false;
       Invalidate();
     }
-    return ZTemplateSwitch::ProcessEvent(e);
+    return ZControl::ProcessEvent(e);
   case K::MouseRightDown:
   case K::MouseRightUp:
     return 1;
   default:
-    return ZTemplateSwitch::ProcessEvent(e);
+    return ZControl::ProcessEvent(e);
   }
 }
 

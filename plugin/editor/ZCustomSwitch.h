@@ -4,7 +4,8 @@
 // of the editor (lock, bypass) or of the definition (A, B, oversampling), or no value at
 // all (a command button, which only fires its click event). A click-only switch (a
 // Trigger multiparameter's, the A and B slot buttons) shows its value but never sets it:
-// every left click fires the click event, whose handler changes what the value shows.
+// every left click fires the click event, whose handler changes what the value shows, and
+// a press its alpha test rejects goes to the control below, in every mode of the template.
 //
 //   auto* undo = new ZCustomSwitch(editor, "undo", nullptr, false);
 //   undo->LoadTemplate(element, &pictures);

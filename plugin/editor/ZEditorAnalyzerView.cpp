@@ -4,6 +4,7 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZValueTexts.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/io/ui/ZContent.h"
 #include "library/gui/controls/ZControlDrawer.h"
 #include "library/gui/controls/ZDrawerProxy.h"
 #include "library/gui/fonts/ZFont.h"
@@ -102,16 +103,46 @@ void ZEditorAnalyzerView::BindGraph(ZSpectrumAnalyzer& analyzer) {
     SetThirdValueText(&DecibelLabel);
     if (!(analyzer.SecondFlags & kRightAxisFollowsZoom)) Flags &= ~uint32_t(kRightAxisZoomed);
   }
+  // The display's levels stand on Y whatever the axis flags say: 0x10 and 0x20 above only
+  // switch its level labels on the left and the right.
+  record_.LevelsOnY = true;
+  // One grid line per tick, none between them.
+  SubdivisionsY = 1;
   GridColor = analyzer.GridColor;
   // 6.
   analyzer.AttachDisplay(&record_);
   // 7. (Attaching lays the graph out again over its last client rectangle.)
   viewRecord_ = analyzer.Zoom;
   AttachRanges(viewRecord_);
-  // 8. The display record's level axis (the analyzer's ticks, while the first axis shows
-  // levels) labels the left side.
+  // 8. The display record's level axis, the analyzer's ticks, places the grid and the
+  // level labels on both sides.
   analyzer.UpdateGraphItems();
-  YScale = const_cast<ZGraphScale*>(record_.Axes[1].Ticks);
+  TakeLevelTicks();
+}
+
+void ZEditorAnalyzerView::TakeLevelTicks() {
+  const ZGraphScale* source = attached_ ? record_.Axes[1].Ticks : nullptr;
+  if (!source) {
+    YScale = RightScale = nullptr;
+    return;
+  }
+  if (YScale != &levelTicks_ || levelTicksFrom_ != attached_->LevelTickBuilds) {
+    // Its major ticks, every 10 dB: the finer steps would add a line every 2 dB to a plot a
+    // few dozen pixels high.
+    levelTicks_.Clear();
+    ZScopedLock hold(source->GetLock());
+    for (const ZGraphScaleTick& tick : source->Ticks) {
+      if (tick.Level != 0) continue;
+      // In the axes' label face (font 3, at the display's scale), which the right side
+      // paints them in and would otherwise lay them out in another.
+      ZContentRef label = tick.Label;
+      if (!label.IsNull()) label.MakePrivate()->FontIndex = 3;
+      levelTicks_.AddTick(tick.Position, label);
+    }
+    levelTicksFrom_ = attached_->LevelTickBuilds;
+  }
+  YScale = &levelTicks_;
+  RightScale = (Flags & kYLabelsRight) ? &levelTicks_ : nullptr;
 }
 
 int32_t ZEditorAnalyzerView::LayoutLength(int32_t length) const {
@@ -198,7 +229,8 @@ void ZEditorAnalyzerView::Unbind(bool tellAnalyzer) {
   listCurves_.clear();
   if (attached_ && tellAnalyzer) attached_->DetachDisplay(&record_);
   attached_ = nullptr;
-  XScale = YScale = nullptr;
+  XScale = YScale = RightScale = nullptr;
+  levelTicksFrom_ = -1;
   viewRecord_ = ZGraphRanges();
   AttachRanges(viewRecord_);
 }
@@ -217,6 +249,7 @@ void ZEditorAnalyzerView::FollowSlot() {
   }
   if (!analyzer) return;
   GridColor = analyzer->GridColor;
+  TakeLevelTicks();
   // The view record as the analyzer has it now.
   const ZGraphRanges& view = analyzer->Zoom;
   if (view.MinX != viewRecord_.MinX || view.MaxX != viewRecord_.MaxX || view.MinY != viewRecord_.MinY || view.MaxY != viewRecord_.MaxY ||
@@ -302,7 +335,7 @@ void ZEditorAnalyzerView::ReadCurve() {
 void ZEditorAnalyzerView::CurveItem::Paint(ZGraphEditor& graph, ZDrawer& drawer) {
   ZAnalyzerCurve* curve = view_.CurveOf(index_);
   if (!curve || !view_.IsShown(index_)) return;
-  curve->Paint(drawer, graph.PlotRect, graph.GetZoomXStart(), graph.GetZoomXEnd());
+  curve->Paint(drawer, graph.PlotRect, graph.GetZoomXStart(), graph.GetZoomXEnd(), &graph);
 }
 
 ZString ZEditorAnalyzerView::FrequencyText(double x) { return FormatFrequency(std::pow(10.0, x)); }

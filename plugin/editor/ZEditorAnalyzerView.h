@@ -4,8 +4,10 @@
 // analyzer of one source. The binding lists the analyzer's curves (the comparison curve,
 // then the eight curves of its two traces, then one curve per further trace the analyzer
 // lists) as graph items, takes the frequency axis (the X axis is the decimal logarithm of
-// the frequency, 1.30103 to 4.30103), the level axes and their label texts from the
-// analyzer's display options, and uses the analyzer's zoom record as the graph's zoom
+// the frequency, 1.30103 to 4.30103) and the label switches from the analyzer's display
+// options, puts the levels on the Y axis whatever those say (the analyzer's 10 dB ticks
+// place the grid and the labels of both sides; 0x10 and 0x20 switch the left and the right
+// labels), and uses the analyzer's zoom record as the graph's zoom
 // windows. At the start of every paint the display's peak handler refreshes the shown
 // curves and stores their highest level as the analyzer's normalisation reference: the
 // traces' main curves, their second curves only while two signals are analysed, the
@@ -138,6 +140,10 @@ private:
   void ReadCurve();
   // A further trace's curve takes its item's style.
   void StyleListCurve(int32_t index);
+  // The Y scale (and the right side's, with its labels on): the major ticks of the
+  // analyzer's level scale, copied again when the analyzer rebuilt it. Under the
+  // definition's lock.
+  void TakeLevelTicks();
 
   static ZFontDescription ScaledDescription(const ZFontDescription& description, double factor);
   static ZString& FrequencyLabel(ZString& out, const ZGraphEditor& editor, double value);
@@ -162,4 +168,6 @@ private:
   // The curves of the analyzer's further traces (item kCurveCount + i paints curve i).
   std::vector<std::unique_ptr<ZAnalyzerCurve>> listCurves_;
   std::vector<float> curve_;
+  ZGraphScale levelTicks_;
+  int32_t levelTicksFrom_ = -1;
 };

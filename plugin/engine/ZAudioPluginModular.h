@@ -20,13 +20,13 @@
 
 #include "library/core/containers/ZInlineArray.h"
 #include "library/core/string/ZStringArray.h"
+#include "library/core/sync/ZCriticalSection.h"
 #include "plugin/engine/ZAudioPluginModuleHost.h"
 #include "plugin/engine/ZRowLatencyStage.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 class ZAudioPluginModular : public ZAudioPluginModuleHost {
@@ -188,7 +188,7 @@ private:
   std::vector<Processor*> processors_;
   // Held while the work list changes and while the latency check reads it (which takes
   // no processing lock); never by the audio thread, which reads it under that lock.
-  std::recursive_mutex workListLock_;
+  ZCriticalSection workListLock_;
   std::vector<OutputRoute> routes_;
   // Output buses that no producer writes directly: cleared before the routes add to them.
   std::vector<uint8_t> clearBuses_;

@@ -7,6 +7,9 @@
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/ZTryLock.h"
+#include "library/core/sync/testing/ZFrameworkRunningScope.h"
+#include "library/core/sync/testing/ZHeldLock.h"
+#include "library/platform/ZRealTimeWatch.h"
 #include "plugin/core/ZModuleLock.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/engine/ZAudioPluginModular.h"
@@ -19,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -470,6 +472,44 @@ TEST(ZAudioPluginModularBlock, AMeterStartingAgainMarksItsChange) {
   EXPECT_EQ(shown.count, 1);
 }
 
+// A table build decides whether a record's meter is offered to the host, and so whether
+// every meter runs without an editor. Once a rebuild offers none, the meters that no
+// Meter-mode multiparameter follows stop (and restart from their start values); the
+// followed one runs on.
+TEST(ZAudioPluginModularBlock, MetersStopWhenARebuildNoLongerOffersThemToTheHost) {
+  Block b(true, 1);
+  b.Add(0);
+  b.Build();
+  Record& record = *b.records[0];
+  // Offered: the meters are host-exposed entries of the table (a build after the first
+  // finds them there).
+  b.engine.RebuildParameterTable(false);
+  b.engine.RebuildParameterTable(false);
+  const int32_t followed = b.engine.GetParameterIndexOf(&record.Meter(Record::kOutDB));
+  ASSERT_GE(followed, 0);
+  ZMultiParameter& follower = *b.engine.GetMultiParameter(0);
+  follower.Mode = ZMultiParameter::kMeter;
+  follower.AddLink(b.engine.GetParameterName(followed));
+  ZMultiParameter::CheckTimedWork(b.engine);
+  b.Fill(0.5f);
+  for (int32_t k = 0; k < 20; ++k) b.Run();
+  ASSERT_GT(b.Meter(0, Record::kInDB), -80.0) << "an offered meter runs without an editor";
+
+  for (int32_t m = 0; m < Record::kMeterCount; ++m) record.Meter(m).SetFlag(ZParameterBase::kHostExposed, false);
+  b.engine.RebuildParameterTable(false);
+  b.engine.RebuildParameterTable(false);
+  // The level drops: a meter that runs falls, one that stopped stands still.
+  const double input = b.Meter(0, Record::kInDB);
+  double output = b.Meter(0, Record::kOutDB);
+  b.Fill(0.05f);
+  for (int32_t k = 0; k < 20; ++k) {
+    b.Run();
+    ASSERT_EQ(b.Meter(0, Record::kInDB), input) << "computed while nothing showed or offered it, block " << k;
+    ASSERT_LT(b.Meter(0, Record::kOutDB), output) << "the followed meter stopped, block " << k;
+    output = b.Meter(0, Record::kOutDB);
+  }
+}
+
 // The meters' values reach the GUI through the shown value and its mark: a block never
 // waits for the process-wide event lock, which another thread holds meanwhile.
 TEST(ZAudioPluginModularBlockThreads, MeteringBlocksNeverWaitForTheEventLock) {
@@ -486,32 +526,15 @@ TEST(ZAudioPluginModularBlockThreads, MeteringBlocksNeverWaitForTheEventLock) {
   counter.count = &changes;
   b.records[0]->Meter(Record::kOutDB).DeferredChangeEvent().Subscribe(&counter, &Counter::OnChange);
 
-  std::atomic<bool> done{false};
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool heldThroughout = false;
-  std::atomic<bool> held{false};
-  // The event lock is taken only while the framework runs.
-  const bool wasRunning = ZEventLock::IsFrameworkRunning();
-  ZEventLock::SetFrameworkRunning(true);
-  std::thread holder([&] {
-    ZEventLock hold;
-    held.store(true);
-    std::unique_lock<std::mutex> guard(mutex);
-    // Synchronised on the blocks' end; the limit only ends a broken run (blocks that wait
-    // finish after it, and the test fails).
-    heldThroughout = finished.wait_for(guard, std::chrono::seconds(20), [&] { return done.load(); });
-  });
-  while (!held.load()) std::this_thread::yield();
-  for (int32_t i = 0; i < 100; ++i) b.Run();
   {
-    std::lock_guard<std::mutex> guard(mutex);
-    done.store(true);
+    // The event lock is taken only while the framework runs. The holder gives up after a
+    // bound only when a block waited for it.
+    ZFrameworkRunningScope running;
+    ZHeldLock held(ZEventLock::Section());
+    for (int32_t i = 0; i < 100; ++i) b.Run();
+    held.Release();
+    EXPECT_FALSE(held.GaveUp()) << "a block waited for the event lock";
   }
-  finished.notify_all();
-  holder.join();
-  ZEventLock::SetFrameworkRunning(wasRunning);
-  EXPECT_TRUE(heldThroughout) << "a block waited for the event lock";
   // The GUI tick hands the change on, once for all the blocks.
   EXPECT_EQ(changes, 0);
   b.engine.ProcessUpdate();
@@ -519,6 +542,57 @@ TEST(ZAudioPluginModularBlockThreads, MeteringBlocksNeverWaitForTheEventLock) {
   b.engine.ProcessUpdate();
   EXPECT_EQ(changes, 1);
   b.records[0]->Meter(Record::kOutDB).DeferredChangeEvent().RemoveSubscriber(&counter);
+}
+
+// A host automates a multiparameter while another thread holds the process-wide event
+// lock: its value's change fires at once and posts for the GUI without waiting, so the
+// blocks return and the multiparameter's target follows.
+TEST(ZAudioPluginModularBlockThreads, AutomatedBlocksMoveTargetsWithoutWaitingForTheEventLock) {
+  Block b(true, 1);
+  WatchedModule* module = b.Add(0);
+  b.Build();
+  b.engine.RebuildParameterTable(false);
+  ZPluginParameterTable& table = b.engine.ParameterTable();
+  ZMultiParameter& macro = *b.engine.GetMultiParameter(0);
+  int32_t target = -1, automated = -1;
+  for (int32_t i = 0; i < table.Count(); ++i) {
+    if (table.ParameterAt(i) == &module->level) target = i;
+    if (table.ParameterAt(i) == &macro.Value) automated = i;
+  }
+  ASSERT_GE(target, 0);
+  ASSERT_GE(automated, 0);
+  ZTargetParameter& link = macro.AddLink(table.GetName(target));
+  ASSERT_EQ(link.GetTarget(), &module->level);
+  link.Value.SetNormalizedQuiet(0.0);
+  link.MaxValue.SetNormalizedQuiet(1.0);
+  b.Fill(0.5f);
+  for (int32_t i = 0; i < 4; ++i) b.Run();
+  // The GUI side listens, so posts have somebody to tell.
+  struct Listener : ZEventReceiver {
+    void OnChange(const ZParameterEvent&) {}
+  } listener;
+  macro.Value.DeferredChangeEvent().Subscribe(&listener, &Listener::OnChange);
+  const double before = module->level.GetNormalized();
+
+  ZRealTimeWatch watch;
+  {
+    ZFrameworkRunningScope running;
+    ZHeldLock held(ZEventLock::Section());
+    for (int32_t i = 0; i < 16; ++i) {
+      // As a host's process call: the parameter changes, then the audio.
+      ZRealTimeGuard::AudioCall call("test host");
+      b.engine.SetParameterFromHost(8, automated, (i + 1) / 16.0);
+      b.Run();
+    }
+    held.Release();
+    EXPECT_FALSE(held.GaveUp()) << "a block waited for the event lock";
+  }
+  EXPECT_NEAR(macro.Value.GetNormalized(), 1.0, 1e-9);
+  EXPECT_NE(module->level.GetNormalized(), before);
+  EXPECT_NEAR(module->level.GetNormalized(), 1.0, 1e-6);
+  EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << watch.Describe();
+  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  macro.Value.DeferredChangeEvent().RemoveSubscriber(&listener);
 }
 
 } // namespace

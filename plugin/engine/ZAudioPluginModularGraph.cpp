@@ -7,11 +7,11 @@
 #include "library/core/string/ZFormatter.h"
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/sync/ZScopedLock.h"
+#include "library/platform/ZRealTimeGuard.h"
 #include "plugin/engine/ZAudioPluginModularModuleRecord.h"
 #include "plugin/engine/ZAudioPluginModularProcessor.h"
 
 #include <algorithm>
-#include <mutex>
 #include <memory>
 
 namespace {
@@ -55,7 +55,7 @@ ZAudioPluginModular::ModuleRecord& ZAudioPluginModular::FindModule(const ZString
 }
 
 void ZAudioPluginModular::DeleteProcessors() {
-  std::lock_guard<std::recursive_mutex> workList(workListLock_);
+  ZScopedLock workList(workListLock_);
   for (Processor* item : processors_) delete item;
   processors_.clear();
 }
@@ -82,6 +82,7 @@ ZAudioPluginModular::ModuleRecord* ZAudioPluginModular::CreateModule(Cell cell, 
     // The module made and the one replaced prepare and clear their tables, whose locks
     // take the root's table lock first.
     ZAudioPlugin& root = Root();
+    const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kGraphRebuild);
     ZScopedLock table(root.TableLock());
     ZScopedLock processing(root.ProcessingLock());
     ZScopedLock parameters(root.ParameterLock());
@@ -110,6 +111,7 @@ void ZAudioPluginModular::RebuildGraphAndReport() {
   const int32_t before = latency_;
   {
     ZAudioPlugin& root = Root();
+    const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kGraphRebuild);
     ZScopedLock processing(root.ProcessingLock());
     ZScopedLock parameters(root.ParameterLock());
     RebuildGraph(true);
@@ -118,7 +120,7 @@ void ZAudioPluginModular::RebuildGraphAndReport() {
 }
 
 bool ZAudioPluginModular::ModuleLatencyMoved() {
-  std::lock_guard<std::recursive_mutex> hold(workListLock_);
+  ZScopedLock hold(workListLock_);
   for (const Processor* item : processors_)
     if (std::max(0, item->module->GetModule()->GetTotalLatency()) != item->module->moduleLatency) return true;
   return false;
@@ -128,6 +130,7 @@ bool ZAudioPluginModular::CanUpdateLatency() {
   // Every module built at the latency it still has: the build would give the same graph.
   // Nothing is rebuilt, so no block meets a taken lock and passes dry.
   if (!ModuleLatencyMoved()) return true;
+  const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kLatencyRebuild);
   ZLockable& processing = ProcessingLock();
   if (!processing.Lock(false, true, false)) return false;
   {
@@ -152,6 +155,7 @@ void ZAudioPluginModular::RebuildGraph(bool fullSetup) {
   if (!rebuilding_.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return;
   try {
     ZAudioPlugin& root = Root();
+    const ZRealTimeGuard::SetupScope setup(ZRealTimeGuard::Scope::kGraphRebuild);
     ZScopedLock processing(root.ProcessingLock());
     ZScopedLock parameters(root.ParameterLock());
     BuildLocked(fullSetup);
@@ -190,7 +194,7 @@ void ZAudioPluginModular::MarkHandOns(int32_t n, int32_t stride) {
 
 void ZAudioPluginModular::BuildLocked(bool fullSetup) {
   // The latency check reads the work list without the processing lock.
-  std::lock_guard<std::recursive_mutex> workList(workListLock_);
+  ZScopedLock workList(workListLock_);
   const int32_t channels = modularChannels_;
   const int32_t n = std::max(GetChannelCount(), 1);
   const int32_t stride = GetChannelStride();

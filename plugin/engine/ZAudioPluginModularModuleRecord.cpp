@@ -125,6 +125,8 @@ void ZAudioPluginModular::ModuleRecord::Rename() {
 }
 
 void ZAudioPluginModular::ModuleRecord::OnEnabledChanged(const ZParameterEvent&) {
+  // Cleared first: a set in a block from now on posts again.
+  enabledPosted_.store(false, std::memory_order_release);
   // The graph follows the switch already (a set-up or an immediate rebuild came after the
   // change was posted): rebuilding would set the modules up again, restarting their fades
   // in the blocks that follow.
@@ -137,7 +139,8 @@ void ZAudioPluginModular::ModuleRecord::OnEnabledSet(const ZParameterEvent&) {
   // In a block the GUI thread rebuilds (once for the sets pending); elsewhere now, unless a
   // load is running, which rebuilds when it ends.
   if (ZAudioPlugin::InBlockOnThisThread()) {
-    if (ZEventQueue::GUIQueue().CountOf(&enabled_.DeferredChangeEvent()) == 0) enabled_.PostChange();
+    // Its own mark, not a look into the queue, which would wait for the event lock.
+    if (!enabledPosted_.exchange(true, std::memory_order_acq_rel)) enabled_.PostChange();
     return;
   }
   if (owner_->Root().IsLoading()) return;

@@ -25,6 +25,7 @@
 #include "plugin/engine/ZModuleInfo.h"
 #include "plugin/parameters/ZParameterInt.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZControl;
@@ -148,5 +149,8 @@ private:
   ZBankParameter bank_;
   ZInlineArray<ZXMLNode*, 0> banks_;
   bool midiActive_ = false;
+  // Set when a block posted the Enabled change, cleared when the GUI side takes it: sets
+  // in later blocks post nothing more.
+  std::atomic<bool> enabledPosted_{false};
   ZControl* panel_ = nullptr;
 };

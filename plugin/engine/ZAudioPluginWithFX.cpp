@@ -79,6 +79,18 @@ void ZAudioPluginWithFX::Setup_Locked() {
   ModulesSetUp();
 }
 
+void ZAudioPluginWithFX::ReportHandedOverTree() {
+  ZAudioPlugin::ReportHandedOverTree();
+  for (ModuleRecord* record : records_)
+    if (ZAudioPlugin* module = record->GetModule()) module->ReportHandedOverTree();
+}
+
+void ZAudioPluginWithFX::DropHandedOverTree() {
+  ZAudioPlugin::DropHandedOverTree();
+  for (ModuleRecord* record : records_)
+    if (ZAudioPlugin* module = record->GetModule()) module->DropHandedOverTree();
+}
+
 void ZAudioPluginWithFX::ProcessUpdate() {
   ReportingGuard("ZAudioPluginWithFX::ProcessUpdate", [&] {
     ZAudioPlugin::ProcessUpdate();
@@ -94,10 +106,13 @@ void ZAudioPluginWithFX::ResetState() {
 
 void ZAudioPluginWithFX::CreateParameters() {
   ZAudioPlugin::CreateParameters();
+  // What this build offers the host, stored once: blocks read it meanwhile.
+  metersOffered_ = false;
   for (ModuleRecord* record : records_) {
     record->RegisterParameters(*this, record->GetFullName());
     ImportModuleParameters(*record->GetModule(), record->GetFullName(), (engineOptions_ & kImportOption) != 0);
   }
+  metersToHost_.store(metersOffered_, std::memory_order_release);
 }
 
 bool ZAudioPluginWithFX::UpdateMultiParameters() {
@@ -176,7 +191,8 @@ void ZAudioPluginWithFX::ShowRecordMeters() {
 }
 
 void ZAudioPluginWithFX::UpdateMetersShown() {
-  allMeters_ = IsMetering() && (GetSharedContext().editorOpen.load(std::memory_order_acquire) || metersToHost_);
+  allMeters_ = IsMetering() && (GetSharedContext().editorOpen.load(std::memory_order_acquire) ||
+                                metersToHost_.load(std::memory_order_acquire));
 }
 
 uint8_t ZAudioPluginWithFX::MeterSides(const ModuleRecord& record) const {

@@ -21,6 +21,7 @@
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/engine/ZCreationContext.h"
 
+#include <atomic>
 #include <cstdint>
 
 class ZAudioPluginWithFX : public ZAudioPlugin {
@@ -52,6 +53,9 @@ public:
   void CreateParameters() override;
   bool UpdateMultiParameters() override;
   bool HasParameterId(const ZString& id) override;
+  // The own hand-over, then every module's.
+  void ReportHandedOverTree() override;
+  void DropHandedOverTree() override;
   // Appends itself, then every module (one level).
   void AddToList(PluginList& list) override;
   void InvalidateLatency() override;
@@ -112,6 +116,8 @@ private:
   ZCreationContext creationContext_;
   uint8_t engineOptions_ = kImportOption | kAttachOption;
   bool allMeters_ = false;
-  // Some record's meter is offered to the host (RegisterParameters).
-  bool metersToHost_ = false;
+  // Some record's meter is offered to the host (RegisterParameters): the latest table
+  // build's answer, which every block reads, and the build's own under the table lock.
+  std::atomic<bool> metersToHost_{false};
+  bool metersOffered_ = false;
 };

@@ -80,7 +80,7 @@ void ZAudioPluginWithFX::ModuleRecord::RegisterParameters(ZAudioPluginWithFX& ow
   if (flags & kGainReductionMeterFlag) owner.AddParameter(&meters_[kGainReduction], prefix);
   if (flags & kLevelDetectorFlag) owner.AddParameter(&meters_[kLevelDetector], prefix);
   for (const ZParameterNumber& meter : meters_)
-    if (meter.HasFlag(ZParameterBase::kHostExposed) && meter.GetTableIndex() >= 0) owner.metersToHost_ = true;
+    if (meter.HasFlag(ZParameterBase::kHostExposed) && meter.GetTableIndex() >= 0) owner.metersOffered_ = true;
 }
 
 void ZAudioPluginWithFX::ModuleRecord::Rename() {

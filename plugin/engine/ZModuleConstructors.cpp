@@ -1,6 +1,7 @@
 #include "plugin/engine/ZModuleConstructors.h"
 
 #include "library/core/string/ZTextCompare.h"
+#include "library/platform/ZMutex.h"
 
 #include <mutex>
 #include <utility>
@@ -10,7 +11,7 @@ namespace {
 
 template <class F>
 struct Table {
-  std::mutex lock;
+  ZMutex lock;
   std::vector<std::pair<ZString, F>> entries;
 
   std::pair<ZString, F>* FindLocked(const ZString& id) {
@@ -19,7 +20,7 @@ struct Table {
     return nullptr;
   }
   void Set(const ZString& id, F f) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<ZMutex> hold(lock);
     auto* entry = FindLocked(id);
     if (!f) {
       if (entry) entries.erase(entries.begin() + (entry - entries.data()));
@@ -29,7 +30,7 @@ struct Table {
     else entries.emplace_back(id, std::move(f));
   }
   F Get(const ZString& id) {
-    std::lock_guard<std::mutex> hold(lock);
+    std::lock_guard<ZMutex> hold(lock);
     auto* entry = FindLocked(id);
     return entry ? entry->second : F();
   }

@@ -58,8 +58,11 @@ void ZMIDIControllerSetupTargetValue(ZTargetValueParameter& p, ZAudioPlugin* own
 }
 
 void ZMIDIReportTarget(ZAudioPlugin& plugin, int32_t index, double y) {
-  // The audio thread holds the parameter lock; a loader holding the table lock waits for
-  // it, so the report only tries the table lock (busy: this value is not reported).
+  // The block neither reports nor records undo: the GUI side does, for the latest value.
+  if (ZAudioPlugin::InBlockOnThisThread()) {
+    plugin.HandOverReport(index, y);
+    return;
+  }
   ZTryLock table(plugin.TableLock());
   if (table.Held()) plugin.ZAudioPluginBase::ParameterValueChanged(index, y);
 }

@@ -1,13 +1,22 @@
 // The plug-in's controller settings in its state: the switches, the two lists, presets
-// that leave the MIDI controllers alone, the registration limit, failures reported.
+// that leave the MIDI controllers alone, the registration limit, failures reported. And a
+// MIDI-learned controller moving its target inside a block: the block neither waits for
+// the table lock nor reports; the GUI side reports the edit to the host and undo, once.
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
+#include "plugin/core/ZUndoHistory.h"
+#include "plugin/core/testing/ZLockHolder.h"
+#include "plugin/core/testing/ZRecordingHost.h"
 #include "plugin/midi/testing/ZMIDITestPlugin.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -163,6 +172,80 @@ TEST(ZAudioPluginControllers, AFailureInTheControllersStoreIsReported) {
   ZXMLNode state(ZString("Statesettings"));
   ASSERT_TRUE(plugin.StoreLock(Saving(state)));
   EXPECT_FALSE(plugin.StoreLock(Loading(state)));
+}
+
+// ---- Reports of the block's edits -------------------------------------------------
+
+struct Attached {
+  Attached() {
+    host.AttachPlugin(plugin, ZString("MidiTest"));
+    host.SetSampleRate(48000.0);
+    host.SetChannelCounts(2, 2);
+    host.ApplyChannelCounts(false);
+    plugin->ControllersEnabled = true;
+    plugin->Assign(0, 1, 1);  // the mod wheel moves T1
+    // The set-up's own reports out of the way.
+    host.OnGUITick();
+    host.Forget();
+  }
+  // One block with the mod wheel at 127, on a thread of its own; false when it has not
+  // returned after 20 s (it then finishes once `busy` lets go).
+  bool BlockWithModWheel(std::optional<ZLockHolder>& busy) {
+    const uint8_t wheel[4] = {0xB0, 1, 127, 0};
+    plugin->ScheduleMIDIEvent(0, wheel);
+    std::promise<void> returned;
+    std::thread audio([&] {
+      float l[64] = {}, r[64] = {}, outL[64], outR[64];
+      float* ins[2] = {l, r};
+      float* outs[2] = {outL, outR};
+      host.ProcessAudio(ins, outs, 64);
+      returned.set_value();
+    });
+    const bool inTime = returned.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    busy.reset();
+    audio.join();
+    return inTime;
+  }
+
+  ZRecordingHost host;
+  ZMIDITestPlugin* plugin = new ZMIDITestPlugin(2);
+};
+
+TEST(ZAudioPluginControllers, TheGUISideReportsALearnedControllersEditOnceWhetherOrNotTheTableWasBusy) {
+  for (const bool tableHeld : {true, false}) {
+    SCOPED_TRACE(tableHeld ? "table lock held during the block" : "table lock free");
+    Attached a;
+    const int32_t index = a.plugin->GetParameterIndexOf(&a.plugin->targets[1]);
+    ASSERT_LT(index, a.plugin->GetHostParameterCount());
+    std::optional<ZLockHolder> busy;
+    if (tableHeld) busy.emplace(a.plugin->TableLock());
+    ASSERT_TRUE(a.BlockWithModWheel(busy)) << "the block waited for the table lock";
+    EXPECT_DOUBLE_EQ(a.plugin->T(1), 1.0);
+    EXPECT_TRUE(a.host.Calls().empty()) << "the block reported";
+    EXPECT_FALSE(a.plugin->CanUndo());
+
+    a.host.OnGUITick();
+    const std::vector<ZRecordingHost::Call> expected = {{"begin", index, 0.0}, {"automate", index, 1.0}};
+    EXPECT_EQ(a.host.Calls(), expected);
+    for (const std::thread::id thread : a.host.Threads()) EXPECT_EQ(thread, std::this_thread::get_id());
+    ASSERT_TRUE(a.plugin->CanUndo());
+    EXPECT_EQ(a.plugin->GetUndoHistory().Count(), 1);
+    a.host.OnGUITick();
+    EXPECT_EQ(a.host.Calls().size(), expected.size());
+  }
+}
+
+// A load replaces the state the block edited: the edit it handed over is not reported.
+TEST(ZAudioPluginControllers, AStateLoadDropsTheEditsHandedOverBeforeIt) {
+  Attached a;
+  ZXMLNode state(ZString("MidiTestsettings"));
+  ASSERT_TRUE(a.plugin->StoreLock(ZXMLStoreContext{ZXMLStoreContext::kSave, &state}));
+  std::optional<ZLockHolder> none;
+  ASSERT_TRUE(a.BlockWithModWheel(none));
+  ASSERT_TRUE(a.plugin->StoreLock(ZXMLStoreContext{0, &state}));
+  a.host.OnGUITick();
+  EXPECT_EQ(a.host.Count("automate"), 0);
+  EXPECT_FALSE(a.plugin->CanUndo());
 }
 
 } // namespace

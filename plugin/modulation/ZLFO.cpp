@@ -1,6 +1,7 @@
 #include "plugin/modulation/ZLFO.h"
 
 #include "library/core/sync/ZScopedLock.h"
+#include "library/core/sync/ZTryLock.h"
 #include "library/io/module/ZSharedResources.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/core/ZPluginParameterTable.h"
@@ -138,14 +139,22 @@ void ZLFO::SetupParameterBlocks() {
   adsr.Setup(owner_, &Envelope.ADSR, nullptr, false);
 }
 
-void ZLFO::OnEnabledChange(const ZParameterEvent& /*change*/) {
+void ZLFO::OnEnabledChange(const ZParameterEvent& /*change*/) { ApplyEnabledChange(); }
+
+void ZLFO::ApplyEnabledChange() {
   const bool on = Enabled.IsOn();
   if (on == EnabledPrevious) return;
+  if (!RestoreWhenDisabled || !owner_) {
+    EnabledPrevious = on;
+    return;
+  }
+  // The change comes from the audio thread too (automation of Enabled): a list being
+  // edited elsewhere leaves it for the next block.
+  ZTryLock hold(GetListLock(), true);
+  if (!hold.Held()) return;
   EnabledPrevious = on;
-  if (!RestoreWhenDisabled || !owner_) return;
   // Switched on: remember every target's value; switched off: give it back to the
   // enabled targets that have one.
-  ZScopedLock hold(GetListLock());
   ZPluginParameterTable& table = owner_->ParameterTable();
   for (int32_t i = 0; i < GetLinkCount(); ++i) {
     ZTargetParameter* link = GetLink(i);

@@ -177,6 +177,12 @@ public:
 
   ZParameterSwitch Enabled;
   bool EnabledPrevious = false;
+  // Takes the targets' values at a switch-on and gives them back at a switch-off
+  // ("RestoreWhenDisabled"), once per change of Enabled. It only tries the list lock: a
+  // list busy on another thread leaves the change pending, and the next call (each block
+  // calls it) completes it. Any thread; never waits, never allocates.
+  void ApplyEnabledChange();
+  bool EnabledChangePending() const { return Enabled.IsOn() != EnabledPrevious; }
   bool Suspended = false;
   ZSignalGenerator Generator;
   ZShapeSelector Shape;

@@ -2,6 +2,8 @@
 // at switch-off with "RestoreWhenDisabled".
 #include "plugin/modulation/ZLFO.h"
 
+#include "library/core/sync/testing/ZHeldLock.h"
+#include "library/platform/ZRealTimeWatch.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/parameters/ZParameterNumber.h"
@@ -56,6 +58,31 @@ TEST(ZLFOEnabling, RestoreWhenDisabledGivesTheEnabledTargetsTheirValuesBack) {
   EXPECT_NEAR(rig.At(0), 0.2, 1e-9);
   EXPECT_NEAR(rig.At(1), 0.3, 1e-9);
   EXPECT_NEAR(rig.At(2), 0.9, 1e-9);  // not enabled: left where it is
+}
+
+// A switch-off from the audio thread (automation of Enabled) while another thread edits the
+// targets' list: no wait; the restore is left pending and the next call completes it.
+TEST(ZLFOEnabling, ASwitchWhileTheListIsBusyNeverWaitsAndCompletesLater) {
+  Rig rig;
+  rig.lfo.RestoreWhenDisabled = true;
+  rig.Switch(true);
+  rig.Move();
+  {
+    ZHeldLock held(rig.lfo.GetListLock());
+    ZRealTimeWatch watch;
+    {
+      ZRealTimeGuard::AudioCall call("test block");
+      rig.Switch(false);
+    }
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kWait), 0) << watch.Describe(5);
+    EXPECT_FALSE(held.GaveUp());
+    EXPECT_TRUE(rig.lfo.EnabledChangePending());
+    EXPECT_NEAR(rig.At(0), 0.9, 1e-9);
+  }
+  rig.lfo.ApplyEnabledChange();
+  EXPECT_FALSE(rig.lfo.EnabledChangePending());
+  EXPECT_NEAR(rig.At(0), 0.2, 1e-9);
+  EXPECT_NEAR(rig.At(1), 0.3, 1e-9);
 }
 
 TEST(ZLFOEnabling, WithoutRestoreNoBackupAndAnUnchangedStateDoesNothing) {

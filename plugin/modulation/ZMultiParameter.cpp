@@ -206,7 +206,7 @@ bool ZMultiParameter::IsUsed() const {
   const ZValue& value = Value.Value();
   if (std::fabs(value.Get() - value.GetDefault()) >= kEqual) return true;
   {
-    std::lock_guard<std::mutex> hold(dependantsLock_);
+    std::lock_guard<ZMutex> hold(dependantsLock_);
     if (!dependants_.empty()) return true;
   }
   ZScopedLock hold(listLock_);
@@ -217,7 +217,7 @@ bool ZMultiParameter::IsUsed() const {
 }
 
 bool ZMultiParameter::AddDependant(int32_t number) {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   if (std::find(dependants_.begin(), dependants_.end(), number) != dependants_.end()) return false;
   dependants_.push_back(number);
   dependantCount_.store(int32_t(dependants_.size()), std::memory_order_release);
@@ -226,7 +226,7 @@ bool ZMultiParameter::AddDependant(int32_t number) {
 }
 
 void ZMultiParameter::RemoveDependant(int32_t number) {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   auto it = std::find(dependants_.begin(), dependants_.end(), number);
   if (it == dependants_.end()) return;
   *it = dependants_.back();
@@ -235,7 +235,7 @@ void ZMultiParameter::RemoveDependant(int32_t number) {
 }
 
 void ZMultiParameter::RemoveDependantAt(int32_t index) {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   if (index < 0 || size_t(index) >= dependants_.size()) throw ZException("Index out of range.");
   dependants_[size_t(index)] = dependants_.back();
   dependants_.pop_back();
@@ -243,13 +243,13 @@ void ZMultiParameter::RemoveDependantAt(int32_t index) {
 }
 
 void ZMultiParameter::ClearDependants() {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   std::vector<int32_t>().swap(dependants_);
   dependantCount_.store(0, std::memory_order_release);
 }
 
 std::vector<int32_t> ZMultiParameter::GetDependants() const {
-  std::lock_guard<std::mutex> hold(dependantsLock_);
+  std::lock_guard<ZMutex> hold(dependantsLock_);
   return dependants_;
 }
 
@@ -296,7 +296,7 @@ double ZMultiParameter::ProcessingRate() const {
 // ---- Update ----------------------------------------------------------------------------
 
 bool ZMultiParameter::UpdateTargets(bool notify, bool force) {
-  return Update(notify, force, plugin_ && plugin_->OnBlockThread() ? kAudioThread : kAnyThread);
+  return Update(notify, force, plugin_ && plugin_->OnTheAudioThread() ? kAudioThread : kAnyThread);
 }
 
 void ZMultiParameter::RetryNextBlock() {
@@ -366,11 +366,14 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
     const int32_t steps = Number(stepCountNumber_);
     if (steps >= 2) v = std::nearbyint(v * (steps - 1)) / (steps - 1);
     if (!MapTargets(Unit(v), force, caller)) {
-      // The audio thread found a lock busy: the next block tries again.
+      // The audio thread found a lock busy, or blocks run on another thread, whose locks
+      // this update must not take: the next block maps the targets. The audio thread's
+      // block does the rest then too.
       RetryNextBlock();
-      return true;
+      if (caller != kAnyThread) return true;
+    } else {
+      retryPending_.store(false, std::memory_order_relaxed);
     }
-    retryPending_.store(false, std::memory_order_relaxed);
   }
   if (notify) Value.Changed(true, false, false);
   Value.PostChange();
@@ -379,7 +382,7 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   if (caller != kAnyThread) {
     // No copy on the audio thread: the list is walked under its lock, when free, and
     // otherwise by the next block's retry of this update.
-    std::unique_lock<std::mutex> hold(dependantsLock_, std::try_to_lock);
+    std::unique_lock<ZMutex> hold(dependantsLock_, std::try_to_lock);
     if (!hold.owns_lock()) {
       RetryNextBlock();
       return true;
@@ -400,6 +403,7 @@ bool ZMultiParameter::Update(bool notify, bool force, Caller caller) {
   if (linkCount_.load(std::memory_order_acquire) == 0) return true;
   const bool audio = caller != kAnyThread;
   if (caller == kBlockBusy) return false;
+  if (!audio && plugin_ && plugin_->OffTheRunningAudioThread()) return false;
   // The plug-in and list locks: the block path holds both already; the audio thread
   // elsewhere in its block only tries them (a busy one leaves the update pending).
   const bool held = caller == kBlockHeld;
@@ -549,6 +553,18 @@ void ZMultiParameter::ProcessBlock(int32_t samples) {
 void ZMultiParameter::ProcessBlockHeld(int32_t samples, bool listHeld) {
   const int32_t mode = Mode.load(std::memory_order_relaxed);
   if (mode == kMeter) return;
+  if (immediateTrigger_.load(std::memory_order_relaxed)) {
+    // A button pressed meanwhile: triggered once the links are free.
+    if (!listHeld) {
+      RetryNextBlock();
+      return;
+    }
+    if (immediateTrigger_.exchange(false, std::memory_order_acq_rel)) {
+      RunImmediateTrigger(kBlockHeld);
+      Value.PostChange();
+      return;
+    }
+  }
   if (TransitionRunning.load(std::memory_order_relaxed)) {
     // The editor may be replacing links: the transition waits for the next block then.
     if (!listHeld) return;
@@ -611,7 +627,7 @@ void ZMultiParameter::ProcessMeterHeld(int32_t) {
     followedTarget_ = nullptr;
     return;
   }
-  std::unique_lock<std::mutex> hold(link->GetLock(), std::try_to_lock);
+  std::unique_lock<ZMutex> hold(link->GetLock(), std::try_to_lock);
   if (!hold.owns_lock()) return;
   followedTarget_ = link->GetTarget();
   const bool usable = link->HasActiveExpression();

@@ -25,6 +25,7 @@
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
+#include "library/platform/ZMutex.h"
 #include "plugin/modulation/ZParameterList.h"
 #include "plugin/modulation/ZParameterMulti.h"
 #include "plugin/parameters/ZParameterIntOff.h"
@@ -317,6 +318,8 @@ public:
 private:
   // The block path found the list lock busy: the next block updates again.
   std::atomic<bool> retryPending_{false};
+  // A randomizer's button pressed while blocks run: the next block triggers it.
+  std::atomic<bool> immediateTrigger_{false};
   // A request from another thread while an update runs.
   std::atomic<bool> updatePending_{false};
   bool enabledState_ = true;
@@ -455,6 +458,9 @@ private:
   bool MapTargets(double v, bool force, Caller caller);
   // Leaves the update for the next block's pass.
   void RetryNextBlock();
+  // The immediate trigger of a randomizer button: the targets randomised once, the
+  // control back at rest.
+  void RunImmediateTrigger(Caller caller);
   void OnValueChanged(const ZParameterEvent& event);
   void OnTimedSettingChanged(const ZParameterEvent& event);
   void OnExposedChanged(const ZParameterEvent& event);
@@ -471,7 +477,7 @@ private:
 
   ZHashedString snapshotKey_;
   std::vector<int32_t> dependants_;
-  mutable std::mutex dependantsLock_;
+  mutable ZMutex dependantsLock_;
   // Value texts: the re-entry guards of GetValueText and GetValueFromText, the value-mode
   // expression (made on first use) and the editor's choice value.
   double BankValueAt(const ZTargetParameter& link, double x) const;
@@ -481,7 +487,7 @@ private:
   mutable std::unique_ptr<ZValueModeExpression> valueModeExpression_;
   // Formatting and parsing share the expression object; they may come from the GUI and a
   // host thread at once (never from the audio thread).
-  mutable std::mutex valueModeExpressionLock_;
+  mutable ZMutex valueModeExpressionLock_;
   std::unique_ptr<ZMultiParameterChoiceValue> choiceValue_;
   // The rest mark (null: none), last: only the rarer writes read it here (the watched
   // numbers tell it themselves).

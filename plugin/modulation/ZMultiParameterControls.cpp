@@ -119,28 +119,21 @@ void ZMultiParameter::OnButtonPress() {
   const double t = mode == kTrigger ? 1.0 : (Value.Value().Get() < 0.5 ? 1.0 : 0.0);
   SetControlValue(t);
   const bool immediate = ((Randomizer && mode == kTrigger) || ActLikeRandomizer) && SwitchTime.Value().Get() < 1e-10;
-  if (immediate && plugin_) {
+  if (immediate && plugin_ && plugin_->OffTheRunningAudioThread()) {
+    // The running block triggers at its start, under its own locks: none is taken here.
+    // Undo keeps the settings as they are now.
+    SetControlValue(0.0);
+    plugin_->UndoStoreSettings(false);
+    immediateTrigger_.store(true, std::memory_order_release);
+    RetryNextBlock();
+  } else if (immediate && plugin_) {
     {
       ZScopedLock second(plugin_->ProcessingLock());
       ZScopedLock first(plugin_->ParameterLock());
       SetControlValue(0.0);
       plugin_->UndoStoreSettings(false);
       plugin_->UndoSuppressCounter().fetch_add(1, std::memory_order_acq_rel);
-      TriggerMemory.store(0.0, std::memory_order_relaxed);
-      TransitionPosition.store(1.0, std::memory_order_relaxed);
-      if (ActLikeRandomizer) {
-        SetControlValue(1.0);
-        UpdateTargets(false, false);
-        TriggerMemory.store(1.0, std::memory_order_relaxed);
-        TransitionPosition.store(0.0, std::memory_order_relaxed);
-        SetControlValue(0.0);
-        UpdateTargets(false, false);
-      } else {
-        UpdateTargets(false, false);
-        TriggerMemory.store(0.0, std::memory_order_relaxed);
-        TransitionPosition.store(0.0, std::memory_order_relaxed);
-        SetControlValue(0.0);
-      }
+      RunImmediateTrigger(kAnyThread);
     }
     // The pending events may rebuild the table, which takes the table lock: never under
     // the processing and parameter locks. Undo stays suppressed while they run.
@@ -158,6 +151,24 @@ void ZMultiParameter::OnButtonPress() {
     plugin_->RefreshEditor();
   }
   if (!immediate || !plugin_) Value.Changed(true, false, true);
+}
+
+void ZMultiParameter::RunImmediateTrigger(Caller caller) {
+  TriggerMemory.store(0.0, std::memory_order_relaxed);
+  TransitionPosition.store(1.0, std::memory_order_relaxed);
+  if (ActLikeRandomizer) {
+    SetControlValue(1.0);
+    Update(false, false, caller);
+    TriggerMemory.store(1.0, std::memory_order_relaxed);
+    TransitionPosition.store(0.0, std::memory_order_relaxed);
+    SetControlValue(0.0);
+    Update(false, false, caller);
+  } else {
+    Update(false, false, caller);
+    TriggerMemory.store(0.0, std::memory_order_relaxed);
+    TransitionPosition.store(0.0, std::memory_order_relaxed);
+    SetControlValue(0.0);
+  }
 }
 
 void ZMultiParameter::OnSelectorChange() {

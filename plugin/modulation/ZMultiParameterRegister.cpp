@@ -1,6 +1,7 @@
 // ZMultiParameter's place in the plug-in: its parameters in the parameter table, its help
 // text, and the dependencies its links' expressions and targets create
 // (ZTargetParameter::RegisterDependencies).
+#include "library/platform/ZMutex.h"
 #include "plugin/modulation/ZMultiParameter.h"
 
 #include "library/core/string/ZTextCompare.h"
@@ -92,7 +93,7 @@ void ZTargetParameter::RegisterDependencies(int32_t owner, bool add) {
     ZScopedLock table(plugin->TableLock());
     target = plugin->ParameterTable().ParameterAt(plugin->FindParameterByName(ParameterName));
   }
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<ZMutex> hold(lock_);
   if (expression_ && !expression_->IsIdentity()) {
     for (int32_t r = 0; r < expression_->GetReferenceCount(); ++r) {
       const ZLinkExpression::Reference& ref = expression_->GetReference(r);

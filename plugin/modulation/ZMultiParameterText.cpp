@@ -5,6 +5,7 @@
 #include "library/core/string/ZTextCompare.h"
 #include "library/core/string/ZValueTexts.h"
 #include "library/modulation/ZPointArrayEvaluator.h"
+#include "library/platform/ZMutex.h"
 #include "plugin/modulation/ZMultiParameter.h"
 #include "plugin/modulation/ZTargetParameter.h"
 #include "plugin/modulation/ZValueModeExpression.h"
@@ -239,7 +240,7 @@ ZString ZMultiParameter::GetValueText(double x) const {
       return text;
     }
     case kValueExpression: {
-      std::lock_guard<std::mutex> hold(valueModeExpressionLock_);
+      std::lock_guard<ZMutex> hold(valueModeExpressionLock_);
       if (!valueModeExpression_) valueModeExpression_ = std::make_unique<ZValueModeExpression>();
       return valueModeExpression_->Format(*this, x);
     }
@@ -324,7 +325,7 @@ double ZMultiParameter::GetValueFromText(const ZString& text) const {
 
   switch (ValueMode) {
     case kValueExpression: {
-      std::lock_guard<std::mutex> hold(valueModeExpressionLock_);
+      std::lock_guard<ZMutex> hold(valueModeExpressionLock_);
       if (!valueModeExpression_) valueModeExpression_ = std::make_unique<ZValueModeExpression>();
       return valueModeExpression_->Parse(*this, text);
     }

@@ -5,6 +5,7 @@
 #include "library/io/xml/ZXMLNode.h"
 #include "library/io/xml/ZXMLStoreContext.h"
 #include "library/modulation/ZLinkExpression.h"
+#include "library/platform/ZMutex.h"
 #include "plugin/core/ZAudioPlugin.h"
 #include "plugin/core/ZPluginProcessFlags.h"
 #include "plugin/modulation/ZParameterMulti.h"
@@ -242,7 +243,7 @@ void ZParameterList::FillReferences() {
   for (auto& link : links_) {
     // The expression flag first: it is the one that is usually off.
     if (!link->ParameterExpressionEnabled || !link->ParameterEnabled) continue;
-    std::unique_lock<std::mutex> hold(link->GetLock(), std::try_to_lock);
+    std::unique_lock<ZMutex> hold(link->GetLock(), std::try_to_lock);
     if (!hold.owns_lock() || !link->HasActiveExpression()) continue;
     ZLinkExpression& expression = *link->GetExpression();
     for (int32_t r = 0; r < expression.GetReferenceCount(); ++r) {

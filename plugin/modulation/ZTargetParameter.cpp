@@ -98,7 +98,7 @@ void ZTargetParameter::ResetForLoad() {
   uint64_t differs = 0;
   for (const double v : BankValues) differs |= std::bit_cast<uint64_t>(v) ^ kHalf;
   if (differs != 0) std::fill(std::begin(BankValues), std::end(BankValues), 0.5);
-  std::lock_guard<std::mutex> hold(lock_);
+  std::lock_guard<ZMutex> hold(lock_);
   expression_.reset();
 }
 
@@ -173,7 +173,7 @@ const ZParameter* ZTargetParameter::GetTargetParameter() {
 }
 
 void ZTargetParameter::CompileExpression(bool lockHeld) {
-  std::unique_lock<std::mutex> hold(lock_, std::defer_lock);
+  std::unique_lock<ZMutex> hold(lock_, std::defer_lock);
   if (!lockHeld) hold.lock();
   if (!expression_) {
     expression_ = std::make_unique<ZLinkExpression>();
@@ -242,7 +242,7 @@ void ZTargetParameter::StoreWithBackup(const ZXMLStoreContext& c) {
 bool ZTargetParameter::Map(double v, const ZTargetParameter& source, double& t) {
   if (ShapeEnabled) v = Evaluator.GetValue(v);
   const bool post = ParameterExpressionPostProcess;
-  std::unique_lock<std::mutex> hold(lock_, std::defer_lock);
+  std::unique_lock<ZMutex> hold(lock_, std::defer_lock);
   if (ParameterExpressionEnabled) {
     // The editor may be compiling; the caller keeps its update pending instead of waiting.
     if (!hold.try_lock()) return false;

@@ -22,6 +22,7 @@
 #include "library/core/string/ZString.h"
 #include "library/modulation/ZPointArray.h"
 #include "library/modulation/ZPointArrayEvaluator.h"
+#include "library/platform/ZMutex.h"
 #include "plugin/core/ZAudioPluginBase.h"
 #include "plugin/modulation/ZTargetValueParameter.h"
 #include "plugin/parameters/ZParameterBase.h"
@@ -236,7 +237,7 @@ public:
   // The compiled expression (null before the first compilation) and its lock, for the
   // list's filling of reference values.
   ZLinkExpression* GetExpression() const { return expression_.get(); }
-  std::mutex& GetLock() { return lock_; }
+  ZMutex& GetLock() { return lock_; }
   // True when an enabled, compiled expression other than "x" applies.
   bool HasActiveExpression() const;
 
@@ -314,7 +315,7 @@ private:
   uint32_t targetParameterStamp_ = 0;
 
   std::unique_ptr<ZLinkExpression> expression_;
-  std::mutex lock_;
+  ZMutex lock_;
   // The shape's change stamp after construction.
   int32_t lineStamp_ = 0;
 };

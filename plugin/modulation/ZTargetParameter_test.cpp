@@ -129,7 +129,7 @@ TEST(ZTargetParameter, ExpressionsBeforeAndAfterTheRange) {
   link.CompileExpression(false);
   link.ParameterExpressionPostProcess = false;
   {
-    std::lock_guard<std::mutex> editor(link.GetLock());  // the editor compiling meanwhile
+    std::lock_guard<ZMutex> editor(link.GetLock());  // the editor compiling meanwhile
     EXPECT_FALSE(link.Map(0.5, link, t)) << "a busy link lock leaves the mapping to a later update";
   }
   ASSERT_TRUE(link.Map(0.5, link, t));

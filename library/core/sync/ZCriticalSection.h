@@ -45,15 +45,21 @@ public:
   // wait true: blocks until held, true. wait false: true when the section was free or is
   // already held by the calling thread. exclusive and spin are ignored.
   bool Lock(bool wait, bool /*exclusive*/ = true, bool /*spin*/ = false) override {
+#ifdef SORVELIN_RT_GUARD
+    if (wait && !IsHeldByCurrentThread()) ZRealTimeGuard::NoteWait(this, "critical section");
+#endif
 #ifdef Z_SECTION_ANNOTATED
     const unsigned flags = wait ? 0u : __tsan_mutex_try_lock;
     __tsan_mutex_pre_lock(this, flags);
     const bool held = Take(wait);
     __tsan_mutex_post_lock(this, held ? flags : flags | __tsan_mutex_try_lock_failed, 0);
-    return held;
 #else
-    return Take(wait);
+    const bool held = Take(wait);
 #endif
+#ifdef SORVELIN_RT_GUARD
+    if (!wait) ZRealTimeGuard::NoteTry(this, held, "critical section");
+#endif
+    return held;
   }
 
   void Unlock(bool /*exclusive*/ = true) override {
@@ -70,6 +76,9 @@ public:
 
   // True when the calling thread holds the section.
   bool IsHeldByCurrentThread() const { return (state_.load(std::memory_order_relaxed) & kOwnerBits) == ZThisThread::Id(); }
+#ifdef SORVELIN_RT_GUARD
+  uint32_t GuardHolder() const override { return state_.load(std::memory_order_relaxed) & kOwnerBits; }
+#endif
 
 protected:
   // The section's own take and release, without ThreadSanitizer's announcement (Lock and

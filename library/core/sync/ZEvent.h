@@ -10,20 +10,23 @@
 //   changed.Subscribe(&editor, &Editor::OnChanged);    // void Editor::OnChanged(const ChangeInfo&)
 //   changed.ExecuteImmediately({nullptr, control, 0});
 //   changed.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, control, 0});   // coalesces
+//   changed.TryExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, control, 0}); // audio thread
 //
 // Any thread may subscribe, post, cancel and destroy while the framework runs (before
-// start-up and after shut-down the event lock is off: one thread only). Lists change under
-// the event lock (ZEventLock), which is never held while a handler runs, so a handler may subscribe,
-// unsubscribe, post and destroy its event. A run calls the subscribers present when it
-// began that are still subscribed when their turn comes. Handlers' exceptions never leave
-// a run: a ZException is dropped, anything else reported once as "SYSTEM EXCEPTION!".
-// Destroying an event drops its pending payloads and waits for runs of it on other
-// threads to end; never destroy one while holding the event lock. Posting allocates only
-// beyond the inline room (one pending payload, 32 queue entries); a run allocates only for
-// more than eight subscribers. An event nobody subscribes to is posted and fired without
-// the event lock (its subscriber count is read atomically): a subscriber that subscribed
-// before the post or fire began is always seen. TryExecuteLater is the post that neither
-// waits nor allocates.
+// start-up and after shut-down the event lock is off: one thread only). Lists and pending
+// payloads change under the event lock (ZEventLock), which is never held while a handler
+// runs, so a handler may subscribe, unsubscribe, post and destroy its event. Firing never
+// takes the lock: the subscriber list is a published copy that readers take without one
+// (a change publishes a new copy; old copies go once no run is under way). A run calls
+// the subscribers present when it began that are still subscribed when their turn comes.
+// Handlers' exceptions never leave a run: a ZException is dropped, anything else reported
+// once as "SYSTEM EXCEPTION!". Destroying an event drops its pending payloads and waits for
+// runs of it on other threads to end; never destroy one while holding the event lock.
+// Subscribing allocates; firing never does. The coalescing posts (ExecuteLater,
+// TryExecuteLater) neither wait nor allocate (the queue takes the payload in at its next
+// locked look); AppendPendingEvent waits for the lock and allocates beyond the inline room
+// (one pending payload, 32 queue entries). A subscriber that subscribed before a post or
+// fire began is always seen.
 #pragma once
 
 #include "library/core/containers/ZInlineArray.h"
@@ -57,11 +60,10 @@ struct ZEventSubscriber {
   ZEventInvoker invoker;
 };
 
-using ZEventSubscriberArray = ZInlineArray<ZEventSubscriber, 2>;
-
 // One run of an event's subscribers, a stack record. While it is attached, destroying the
 // event on another thread waits, and destroying it on the run's own thread (from a
-// handler) marks the run so that it stops touching the event.
+// handler) marks the run so that it stops touching the event. Attaching and detaching
+// never wait and never allocate.
 class ZEventRun {
 public:
   ZEventRun() = default;
@@ -78,8 +80,8 @@ public:
 private:
   friend class ZEvent;
   ZEvent* event_ = nullptr;
-  ZEventRun* next_ = nullptr;
-  uint32_t thread_ = 0;
+  // The run this thread was in when this one began.
+  ZEventRun* outer_ = nullptr;
   bool destroyed_ = false;
   bool direct_ = false;
 };
@@ -112,10 +114,10 @@ protected:
   // Appends a record; with `once`, not when the same receiver and handler are there.
   void AddSubscriber(const ZEventSubscriber& record, bool once);
   // Under the event lock.
-  bool HasSubscribersLocked() const { return !subscribers_.IsEmpty(); }
+  bool HasSubscribersLocked() const { return list_.load(std::memory_order_relaxed) != nullptr; }
   // Calls the subscribers with `payload`, each guarded with `context` as its report label.
-  // True when at least one handler returned normally.
-  // With `stopAtFailure`, a handler that throws ends the run.
+  // True when at least one handler returned normally. With `stopAtFailure`, a handler that
+  // throws ends the run. `run` must be attached.
   bool CallSubscribers(const void* payload, const char* context, ZEventRun& run, bool stopAtFailure = false);
   // Unhooks the event from runs and receivers and, with `dropPending`, from queues; the
   // payload class's destructor calls it first. Waits while another thread runs the event.
@@ -129,18 +131,52 @@ protected:
   // Under the event lock: forgets the pending payloads posted to `queue`, which is going.
   virtual void ForgetQueueLocked(ZEventQueue* queue) = 0;
 
+  // The try post's slot: idle, being written by the posting thread, or posted (the event
+  // stands in its queue's list of try posts, ZEventQueue::PushTryPost).
+  enum : uint8_t { kTryIdle, kTryWriting, kTryPosted };
+  // Claims the slot for a post; false when a try post waits already.
+  bool ClaimTryPost() {
+    uint8_t idle = kTryIdle;
+    return tryState_.compare_exchange_strong(idle, kTryWriting, std::memory_order_acquire, std::memory_order_relaxed);
+  }
+  // The slot's payload is written: the event joins `queue`'s try posts.
+  void PublishTryPost(ZEventQueue* queue);
+  // Under the event lock: a try post of this event waiting in its queue's list moves into
+  // the pending payloads first (every such post of that queue does).
+  void TakeOwnTryPostLocked();
+  // Under the event lock, from the queue: the slot's payload joins the pending payloads
+  // (coalescing) with its queue entry, and the slot is idle again.
+  virtual void TakeTryPostLocked(ZEventQueue* queue) = 0;
+  // True while a try post waits in a queue's list.
+  bool TryPostWaiting() const { return tryState_.load(std::memory_order_acquire) == kTryPosted; }
+  void EndTryPost() { tryState_.store(kTryIdle, std::memory_order_release); }
+
 private:
   friend class ZEventQueue;
   friend class ZEventRun;
 
-  bool HasRecordLocked(const ZEventSubscriber& record) const;
-  // Under the event lock, after every change of the list.
-  void CountSubscribersLocked() { subscriberCount_.store(subscribers_.Count(), std::memory_order_release); }
+  // A published list: never changed once readers may see it.
+  struct SubscriberList {
+    int32_t count;
+    SubscriberList* retired;  // the chain of copies that wait for the runs to end
+    ZEventSubscriber entries[1];
+  };
+  static SubscriberList* MakeList(int32_t count);
+  static bool Contains(const SubscriberList* list, const ZEventSubscriber& record);
+  // Under the event lock: makes `list` (may be null) the current one; the old copy goes
+  // as soon as no run is under way.
+  void PublishLocked(SubscriberList* list);
+  void FreeRetiredLocked(bool force);
 
-  ZEventSubscriberArray subscribers_;
+  std::atomic<SubscriberList*> list_{nullptr};
+  SubscriberList* retired_ = nullptr;  // under the event lock
   // The list's length for the lock-free look of posts and fires.
   std::atomic<int32_t> subscriberCount_{0};
-  ZEventRun* runs_ = nullptr;
+  // Runs attached to this event on any thread.
+  std::atomic<int32_t> runs_{0};
+  std::atomic<uint8_t> tryState_{kTryIdle};
+  ZEventQueue* tryQueue_ = nullptr;  // written with the slot
+  ZEvent* tryNext_ = nullptr;        // the next event in the queue's list of try posts
 };
 
 // A payload that can be deferred begins with the queue it was posted to (null when it is
@@ -209,54 +245,62 @@ public:
   }
 
   // Coalescing post: false (nothing stored) without subscribers or queue; true when a
-  // payload is already pending (the new one is dropped); otherwise stores the payload with
-  // its queue word set and enters the event in `queue`.
+  // payload is already pending (the new one is dropped); otherwise the payload, its queue
+  // word set, waits for `queue`. Never waits for the event lock and never allocates,
+  // whatever other threads hold: the queue takes the payload into its entries at its next
+  // locked look (a pump at the latest), before any later post, coalescing there with a
+  // payload pending already.
   bool ExecuteLater(ZEventQueue* queue, const P& payload)
     requires ZDeferrablePayload<P>
   {
-    return Post(queue, payload, true);
+    if (!queue || !MayHaveSubscribers()) return false;
+    TryPost(queue, payload);
+    return true;
   }
-  // The audio thread's coalescing post: as ExecuteLater, but it never waits for the event
-  // lock and never allocates. True when done (stored, already pending, or nobody to tell);
-  // false when the lock was busy or the queue would have to grow: post again later.
+  // The audio thread's post: ExecuteLater, also true when there is nobody to tell. It is
+  // never refused.
   bool TryExecuteLater(ZEventQueue* queue, const P& payload)
     requires ZDeferrablePayload<P>
   {
-    if (!queue || !MayHaveSubscribers()) return true;
-    ZEventTryLock hold;
-    if (!hold.Held()) return false;
-    if (!HasSubscribersLocked() || !pending_.IsEmpty()) return true;
-    if (pending_.AppendAllocates() || !queue->AddWithoutAllocating(this)) return false;
-    P entry = payload;
-    entry.queue = queue;
-    pending_.Append(entry);
+    if (queue && MayHaveSubscribers()) TryPost(queue, payload);
     return true;
   }
-  // Plain post: as ExecuteLater, but every payload is stored and runs once, oldest first.
+  // Plain post: every payload is stored and runs once, oldest first. Waits for the event
+  // lock; allocates beyond the inline room.
   bool AppendPendingEvent(ZEventQueue* queue, const P& payload)
     requires ZDeferrablePayload<P>
   {
-    return Post(queue, payload, false);
+    return Post(queue, payload);
   }
 
   void CancelPending() override;
   int32_t PendingCount() const override;
 
 private:
-  bool Post(ZEventQueue* queue, const P& payload, bool coalesce);
+  bool Post(ZEventQueue* queue, const P& payload);
+  void TryPost(ZEventQueue* queue, const P& payload) {
+    // A try post waiting already takes this one's place.
+    if (!ClaimTryPost()) return;
+    tryPayload_ = payload;
+    tryPayload_.queue = queue;
+    PublishTryPost(queue);
+  }
   void RunOldestPending(ZEventRun& run) override;
   void DropPendingLocked() override;
   void ForgetQueueLocked(ZEventQueue* queue) override;
+  void TakeTryPostLocked(ZEventQueue* queue) override;
 
   ZInlineArray<P, 1, ZArrayHeap::kAligned> pending_;
+  P tryPayload_{};
 };
 
 template <class P>
-bool ZEventT<P>::Post(ZEventQueue* queue, const P& payload, bool coalesce) {
+bool ZEventT<P>::Post(ZEventQueue* queue, const P& payload) {
   if (!queue || !MayHaveSubscribers()) return false;
   ZEventLock hold;
   if (!HasSubscribersLocked()) return false;
-  if (coalesce && !pending_.IsEmpty()) return true;
+  // A try post of this event came first.
+  TakeOwnTryPostLocked();
   P entry = payload;
   entry.queue = queue;
   pending_.Append(entry);
@@ -274,7 +318,9 @@ void ZEventT<P>::RunOldestPending(ZEventRun& run) {
   P payload;
   {
     ZEventLock hold;
-    if (run.EventDestroyed() || pending_.IsEmpty()) return;
+    if (run.EventDestroyed()) return;
+    if (run.IsDirect()) TakeOwnTryPostLocked();
+    if (pending_.IsEmpty()) return;
     payload = pending_[0];
     pending_.RemoveAt(0);
     if constexpr (ZDeferrablePayload<P>) {
@@ -287,13 +333,33 @@ void ZEventT<P>::RunOldestPending(ZEventRun& run) {
 template <class P>
 void ZEventT<P>::CancelPending() {
   ZEventLock hold;
+  TakeOwnTryPostLocked();
   if (!pending_.IsEmpty()) DropPendingLocked();
 }
 
 template <class P>
 int32_t ZEventT<P>::PendingCount() const {
   ZEventLock hold;
-  return pending_.Count();
+  // A waiting try post counts where the pump will keep it.
+  return pending_.Count() + (TryPostWaiting() && pending_.IsEmpty() ? 1 : 0);
+}
+
+template <class P>
+void ZEventT<P>::TakeTryPostLocked(ZEventQueue* queue) {
+  if (!TryPostWaiting()) return;
+  P entry = tryPayload_;
+  EndTryPost();
+  if constexpr (ZDeferrablePayload<P>) {
+    // Accepted while it had subscribers; a payload pending already takes its place.
+    if (!pending_.IsEmpty()) return;
+    pending_.Append(entry);
+    try {
+      queue->AddEntryLocked(this);
+    } catch (...) {
+      // The heap failed on the pumping thread: this post is dropped, as a failed post is.
+      pending_.RemoveAt(pending_.Count() - 1);
+    }
+  }
 }
 
 template <class P>

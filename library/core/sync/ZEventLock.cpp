@@ -25,13 +25,3 @@ ZEventLock::ZEventLock() : entered_(frameworkRunning.load()) {
 ZEventLock::~ZEventLock() {
   if (entered_) Section().Unlock(true);
 }
-
-ZEventTryLock::ZEventTryLock() {
-  const bool running = frameworkRunning.load();
-  entered_ = running && ZEventLock::Section().Lock(false, true, false);
-  held_ = entered_ || !running;
-}
-
-ZEventTryLock::~ZEventTryLock() {
-  if (entered_) ZEventLock::Section().Unlock(true);
-}

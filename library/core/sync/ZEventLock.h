@@ -27,22 +27,3 @@ private:
   // A guard leaves the section only if it entered it, even if the flag changed meanwhile.
   bool entered_;
 };
-
-// The same section, only tried (the audio thread's posts). Held() is false when another
-// thread holds it; while the framework does not run it is true and nothing is entered.
-//
-//   ZEventTryLock hold;
-//   if (!hold.Held()) return false;   // busy: post again at the next block
-class ZEventTryLock {
-public:
-  ZEventTryLock();
-  ~ZEventTryLock();
-  ZEventTryLock(const ZEventTryLock&) = delete;
-  ZEventTryLock& operator=(const ZEventTryLock&) = delete;
-
-  bool Held() const { return held_; }
-
-private:
-  bool entered_;
-  bool held_;
-};

@@ -352,6 +352,51 @@ TEST(ZEvent, APumpRunsAtMostTheEntriesItStartedWith) {
   EXPECT_EQ(listener.seen, (std::vector<int>{1, 2, 11, 12}));
 }
 
+// A try post joins the entries before any later post, and a later coalescing post of the
+// same event finds it pending.
+TEST(ZEvent, TryPostsKeepThePostingOrderAndCoalesceWithLaterPosts) {
+  ZEventQueue queue;
+  Event a, b;
+  Listener listener;
+  a.Subscribe(&listener, &Listener::OnEvent);
+  b.Subscribe(&listener, &Listener::OnOther);
+  EXPECT_TRUE(a.TryExecuteLater(&queue, {nullptr, 1}));
+  EXPECT_TRUE(b.ExecuteLater(&queue, {nullptr, 2}));
+  EXPECT_TRUE(a.ExecuteLater(&queue, {nullptr, 3}));
+  EXPECT_TRUE(b.TryExecuteLater(&queue, {nullptr, 4}));
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, (std::vector<int>{1, 1002}));
+  EXPECT_EQ(queue.Count(), 0);
+  // Cancelled before the pump took it in: nothing runs.
+  EXPECT_TRUE(a.TryExecuteLater(&queue, {nullptr, 5}));
+  a.CancelPending();
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen.size(), 2u);
+}
+
+// A post that finds the queue empty wakes its pumping thread, once until the pump empties
+// it; try posts and locked posts alike.
+TEST(ZEvent, APostWakesTheQueueWhenItFindsItEmpty) {
+  static int wakes;
+  wakes = 0;
+  ZEventQueue queue;
+  queue.SetWake([] { ++wakes; });
+  Event a, b;
+  Listener listener;
+  a.Subscribe(&listener, &Listener::OnEvent);
+  b.Subscribe(&listener, &Listener::OnOther);
+  a.TryExecuteLater(&queue, {nullptr, 1});
+  EXPECT_EQ(wakes, 1);
+  b.ExecuteLater(&queue, {nullptr, 2});
+  b.AppendPendingEvent(&queue, {nullptr, 3});
+  EXPECT_EQ(wakes, 1);
+  queue.ExecutePendingEvents();
+  b.AppendPendingEvent(&queue, {nullptr, 4});
+  EXPECT_EQ(wakes, 2);
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, (std::vector<int>{1, 1002, 1003, 1004}));
+}
+
 TEST(ZEvent, ARunSkipsSubscribersRemovedByAnEarlierHandler) {
   Event event;
   Listener first, second, third;
@@ -591,24 +636,14 @@ TEST(ZEventThreads, ASubscriptionOrRemovalBeforeAPostOnAnotherThreadIsAlwaysSeen
   EXPECT_EQ(queue.Count(), kRounds);
 }
 
-// The audio thread's post turns back, without waiting or allocating, while another thread
-// holds the event lock and while the queue's inline room is taken; posted, it coalesces.
-TEST(ZEventThreads, TryExecuteLaterNeitherWaitsNorGrowsTheQueue) {
+// The audio thread's post neither waits nor allocates, while another thread holds the
+// event lock and while the queue's inline room is taken; the pump takes it in, coalesced.
+TEST(ZEventThreads, TryExecuteLaterNeitherWaitsNorAllocates) {
   ZFrameworkRunningScope running;
   ZEventQueue queue;
   Event event, unheard;
   Listener listener;
   event.Subscribe(&listener, &Listener::OnEvent);
-  {
-    ZHeldLock held(ZEventLock::Section());
-    ZAllocationCounter allocations;
-    EXPECT_FALSE(event.TryExecuteLater(&queue, {nullptr, 1}));
-    EXPECT_TRUE(unheard.TryExecuteLater(&queue, {nullptr, 1})) << "nobody to tell needs no lock";
-    EXPECT_EQ(allocations.Count(), 0);
-    EXPECT_FALSE(held.GaveUp());
-  }
-  EXPECT_EQ(queue.Count(), 0);
-
   std::vector<std::unique_ptr<Event>> others;
   Counter counter;
   while (queue.Count() < 32) {
@@ -617,20 +652,69 @@ TEST(ZEventThreads, TryExecuteLaterNeitherWaitsNorGrowsTheQueue) {
     others.back()->ExecuteLater(&queue, {nullptr, 0});
   }
   {
+    ZHeldLock held(ZEventLock::Section());
     ZAllocationCounter allocations;
-    EXPECT_FALSE(event.TryExecuteLater(&queue, {nullptr, 2}));
-    EXPECT_EQ(allocations.Count(), 0);
+    const bool posted = event.TryExecuteLater(&queue, {nullptr, 1});
+    const bool coalesced = event.TryExecuteLater(&queue, {nullptr, 2});
+    const bool nobody = unheard.TryExecuteLater(&queue, {nullptr, 3});
+    const int64_t allocated = allocations.Count();
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(coalesced);
+    EXPECT_TRUE(nobody);
+    EXPECT_EQ(allocated, 0);
+    EXPECT_FALSE(held.GaveUp());
   }
-  EXPECT_EQ(event.PendingCount(), 0);
+  EXPECT_EQ(event.PendingCount(), 1);
+  EXPECT_EQ(unheard.PendingCount(), 0);
+  EXPECT_EQ(queue.Count(), 33);
   queue.ExecutePendingEvents();
   EXPECT_EQ(counter.calls.load(), 32);
-  ZAllocationCounter allocations;
-  EXPECT_TRUE(event.TryExecuteLater(&queue, {nullptr, 3}));
-  EXPECT_TRUE(event.TryExecuteLater(&queue, {nullptr, 4}));
-  EXPECT_EQ(allocations.Count(), 0);
-  queue.ExecutePendingEvents();
-  EXPECT_EQ(listener.seen, std::vector<int>{3});
+  EXPECT_EQ(listener.seen, std::vector<int>{1});
   EXPECT_EQ(listener.queues, std::vector<ZEventQueue*>{&queue});
+}
+
+// Firing never takes the event lock: a fire while another thread holds it calls every
+// subscriber at once.
+TEST(ZEventThreads, ExecuteImmediatelyNeverWaitsForTheEventLock) {
+  ZFrameworkRunningScope running;
+  Event event;
+  Counter first, second;
+  event.Subscribe(&first, &Counter::OnEvent);
+  event.Subscribe(&second, &Counter::OnEvent);
+  ZHeldLock held(ZEventLock::Section());
+  ZAllocationCounter allocations;
+  const bool handled = event.ExecuteImmediately({nullptr, 7});
+  const int64_t allocated = allocations.Count();
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(allocated, 0);
+  EXPECT_FALSE(held.GaveUp());
+  EXPECT_EQ(first.calls.load(), 1);
+  EXPECT_EQ(second.calls.load(), 1);
+}
+
+// A firing thread reads the subscriber list while others change it: every run sees a
+// whole list, and the stable subscriber hears every fire.
+TEST(ZEventThreads, FiresBesideSubscriptionChangesSeeWholeLists) {
+  ZFrameworkRunningScope running;
+  Event event;
+  Counter stable;
+  event.Subscribe(&stable, &Counter::OnEvent);
+  Counter churners[4];
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    for (int i = 0; !stop.load(); ++i) {
+      Counter& c = churners[i % 4];
+      event.Subscribe(&c, &Counter::OnEvent);
+      if (i % 2) event.RemoveSubscriber(&c);
+      else c.DetachAllEvents();
+    }
+  });
+  constexpr int kFires = 20000;
+  for (int i = 0; i < kFires; ++i) event.ExecuteImmediately({nullptr, i});
+  stop.store(true);
+  churn.join();
+  EXPECT_EQ(stable.calls.load(), kFires);
+  EXPECT_EQ(event.SubscriberCount(), 1);
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 //   ZScopedLock reading(lock, true, false);       // waits, shared
 #pragma once
 
+#include "library/platform/ZRealTimeGuard.h"
+
+#include <cstdint>
+
 class ZLockable {
 public:
   virtual ~ZLockable() = default;
@@ -15,4 +19,9 @@ public:
   virtual bool Lock(bool wait, bool exclusive, bool spin) = 0;
   // Gives back one hold taken with the same exclusive flag.
   virtual void Unlock(bool exclusive) = 0;
+#ifdef SORVELIN_RT_GUARD
+  // The thread that holds the lock now, 0 when none or unknown: the real-time guard
+  // counts a dry block with its holder's scope.
+  virtual uint32_t GuardHolder() const { return 0; }
+#endif
 };

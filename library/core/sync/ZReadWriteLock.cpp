@@ -21,9 +21,31 @@ constexpr SpinStep kLastSpinningStep = {256, 16};
 
 bool ZReadWriteLock::Lock(bool wait, bool exclusive, bool spin) {
   uint32_t me = ZThisThread::Id();
+#ifdef SORVELIN_RT_GUARD
+  // A sole reader's exclusive request waits for readers that may come: not a re-entry.
+  if (wait && owner_.load(kRelaxed) != me && (exclusive || SharedHolds() == 0))
+    ZRealTimeGuard::NoteWait(this, "read-write lock");
+  const bool held = Take(me, wait, exclusive, spin);
+  if (!wait) ZRealTimeGuard::NoteTry(this, held, "read-write lock");
+  return held;
+#else
+  return Take(me, wait, exclusive, spin);
+#endif
+}
+
+bool ZReadWriteLock::Take(uint32_t me, bool wait, bool exclusive, bool spin) {
   if (exclusive) return LockExclusive(me, wait, spin);
   return TryFastShared(me) || LockShared(me, wait, spin);
 }
+
+#ifdef SORVELIN_RT_GUARD
+uint32_t ZReadWriteLock::GuardHolder() const {
+  if (const uint32_t owner = owner_.load(kRelaxed)) return owner;
+  if (const uint32_t lone = uint32_t(fast_.load(std::memory_order_acquire))) return lone;
+  std::lock_guard<ZInnerSpinLock> lock(inner_);
+  return readers_.Count() > 0 ? readers_[0].thread : 0;
+}
+#endif
 
 bool ZReadWriteLock::TryFastShared(uint32_t me) {
   uint64_t word = 0;
@@ -76,7 +98,7 @@ void ZReadWriteLock::WaitRound(bool spin, Poll& poll, Ready& ready) {
     run(kLastSpinningStep);
     return;
   }
-  std::unique_lock<ZSpinLock> lock(inner_);
+  std::unique_lock<ZInnerSpinLock> lock(inner_);
   ++sleepers_;
   changed_.wait(lock, ready);
   --sleepers_;
@@ -90,7 +112,7 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
   }
   auto poll = [&] {
     if (owner_.load(kRelaxed) != 0) return false;
-    std::lock_guard<ZSpinLock> lock(inner_);
+    std::lock_guard<ZInnerSpinLock> lock(inner_);
     CloseFastPath();
     return ReadersAdmitWriter(me);
   };
@@ -100,7 +122,7 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
   bool counted = false;
   for (;;) {
     {
-      std::lock_guard<ZSpinLock> lock(inner_);
+      std::lock_guard<ZInnerSpinLock> lock(inner_);
       CloseFastPath();
       if (owner_.load(kRelaxed) == 0 && ReadersAdmitWriter(me)) {
         if (counted) waitingWriters_.fetch_sub(1);
@@ -122,7 +144,7 @@ bool ZReadWriteLock::LockExclusive(uint32_t me, bool wait, bool spin) {
 
 bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
   if (owner_.load(kRelaxed) == me) {
-    std::lock_guard<ZSpinLock> lock(inner_);
+    std::lock_guard<ZInnerSpinLock> lock(inner_);
     CloseFastPath();
     AddSharedHold(me, FindReader(me));
     return true;
@@ -135,14 +157,14 @@ bool ZReadWriteLock::LockShared(uint32_t me, bool wait, bool spin) {
     ++polls;
     if (owner_.load(kRelaxed) != 0) return false;
     if (waitingWriters_.load(kRelaxed) == 0 || inWindow()) return true;
-    std::lock_guard<ZSpinLock> lock(inner_);
+    std::lock_guard<ZInnerSpinLock> lock(inner_);
     CloseFastPath();
     return FindReader(me) >= 0;
   };
   auto ready = [&] { return owner_.load(kRelaxed) == 0; };
   for (;;) {
     {
-      std::lock_guard<ZSpinLock> lock(inner_);
+      std::lock_guard<ZInnerSpinLock> lock(inner_);
       CloseFastPath();
       if (owner_.load(kRelaxed) == 0) {
         int32_t at = FindReader(me);
@@ -171,7 +193,7 @@ void ZReadWriteLock::Unlock(bool exclusive) {
       recursion_.store(holds - 1, kRelaxed);
       return;
     }
-    std::lock_guard<ZSpinLock> lock(inner_);
+    std::lock_guard<ZInnerSpinLock> lock(inner_);
     recursion_.store(0, kRelaxed);
     owner_.store(0, kRelaxed);
     ReopenFastPathIfFree();
@@ -179,7 +201,7 @@ void ZReadWriteLock::Unlock(bool exclusive) {
     return;
   }
   if (TryFastUnlock(me)) return;
-  std::lock_guard<ZSpinLock> lock(inner_);
+  std::lock_guard<ZInnerSpinLock> lock(inner_);
   int32_t at = FindReader(me);
   if (at < 0) return;
   if (--readers_[at].holds > 0) return;
@@ -219,17 +241,17 @@ void ZReadWriteLock::NotifyChange() {
 }
 
 int32_t ZReadWriteLock::ReaderThreads() const {
-  std::lock_guard<ZSpinLock> lock(inner_);
+  std::lock_guard<ZInnerSpinLock> lock(inner_);
   return readers_.Count() + (uint32_t(fast_.load(std::memory_order_acquire)) != 0 ? 1 : 0);
 }
 
 int32_t ZReadWriteLock::ReaderTableCapacity() const {
-  std::lock_guard<ZSpinLock> lock(inner_);
+  std::lock_guard<ZInnerSpinLock> lock(inner_);
   return readers_.Capacity();
 }
 
 bool ZReadWriteLock::ReaderTableIsInline() const {
-  std::lock_guard<ZSpinLock> lock(inner_);
+  std::lock_guard<ZInnerSpinLock> lock(inner_);
   return readers_.IsInline();
 }
 
@@ -237,7 +259,7 @@ int32_t ZReadWriteLock::SharedHolds() const {
   const uint32_t me = ZThisThread::Id();
   const uint64_t word = fast_.load(std::memory_order_acquire);
   if (uint32_t(word) == me) return int32_t(word >> 32);
-  std::lock_guard<ZSpinLock> lock(inner_);
+  std::lock_guard<ZInnerSpinLock> lock(inner_);
   int32_t at = FindReader(me);
   return at < 0 ? 0 : readers_[at].holds;
 }

@@ -47,6 +47,10 @@ public:
 
   bool Lock(bool wait, bool exclusive, bool spin = false) override;
   void Unlock(bool exclusive) override;
+#ifdef SORVELIN_RT_GUARD
+  // The owner, else a reader.
+  uint32_t GuardHolder() const override;
+#endif
 
   // The state, for diagnostics and tests.
   uint32_t Owner() const { return owner_.load(std::memory_order_relaxed); }
@@ -70,6 +74,7 @@ private:
   void CloseFastPath();
   void ReopenFastPathIfFree();
 
+  bool Take(uint32_t me, bool wait, bool exclusive, bool spin);
   bool LockExclusive(uint32_t me, bool wait, bool spin);
   bool LockShared(uint32_t me, bool wait, bool spin);
   // Under inner_:
@@ -84,7 +89,7 @@ private:
   void WaitRound(bool spin, Poll& poll, Ready& ready);
 
   // Guards the reader table for a few steps at a time; sleepers wait on changed_.
-  mutable ZSpinLock inner_;
+  mutable ZInnerSpinLock inner_;
   std::condition_variable_any changed_;
   ZReaderTable readers_;   // under inner_
   int32_t sleepers_ = 0;   // under inner_

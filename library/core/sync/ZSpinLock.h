@@ -11,10 +11,14 @@
 // Any thread; never allocates. Waiting burns the caller's time: keep the sections short.
 #pragma once
 
+#include "library/platform/ZRealTimeGuard.h"
+
 #include <atomic>
 #include <thread>
 
-class ZSpinLock {
+// The mechanism without the real-time guard's hooks: the inner lock of a lock that the
+// guard watches as a whole (ZReadWriteLock), whose own calls say whether they wait.
+class ZInnerSpinLock {
 public:
   void lock() {
     if (!busy_.exchange(true, std::memory_order_acquire)) return;
@@ -41,4 +45,20 @@ private:
   }
 
   std::atomic<bool> busy_{false};
+};
+
+class ZSpinLock : public ZInnerSpinLock {
+public:
+#ifdef SORVELIN_RT_GUARD
+  // Not re-entrant: every lock() is a waiting call.
+  void lock() {
+    ZRealTimeGuard::NoteWait(this, "spin lock");
+    ZInnerSpinLock::lock();
+  }
+  bool try_lock() {
+    const bool held = ZInnerSpinLock::try_lock();
+    ZRealTimeGuard::NoteTry(this, held, "spin lock");
+    return held;
+  }
+#endif
 };

@@ -120,6 +120,7 @@ bool ZDrawerOpenGL::CreateContext(uint64_t window) {
       Fail("Error creating OpenGL context. ");
     }
     state.windowContexts.fetch_add(1, std::memory_order_relaxed);
+    swappedWidth_ = swappedHeight_ = -1;
     return true;
   } catch (const ZException& e) {
     error_ = e.GetMessage();
@@ -234,6 +235,15 @@ void ZDrawerOpenGL::BeginFrame(int32_t width, int32_t height, double scaleX, dou
   scaled_ = std::fabs(scaleX - 1.0) >= 1e-10 || std::fabs(scaleY - 1.0) >= 1e-10;
   deviceWidth_ = int32_t(std::lround(width * scaleX));
   deviceHeight_ = int32_t(std::lround(height * scaleY));
+  // A renderer may learn a window's size only at a swap (Mesa's software rasterizers do):
+  // the first frame at a new size (a dialog or menu laid out after its window was made, a
+  // resized editor) would be drawn at the old one and never shown whole. One swap first,
+  // of the picture already shown, makes it take the new size.
+  if (deviceWidth_ != swappedWidth_ || deviceHeight_ != swappedHeight_) {
+    ZGLXLayer::SwapBuffers(window_);
+    swappedWidth_ = deviceWidth_;
+    swappedHeight_ = deviceHeight_;
+  }
   const int32_t result = UpdateFrameBuffer();
   if (windowControl_) windowControl_->SetFlag(kFlagFullRepaint, result != 1);
   clip_ = ZRect(0, 0, width - 1, height - 1);

@@ -212,6 +212,9 @@ private:
   void* context_ = nullptr;
   int32_t deviceWidth_ = 0;
   int32_t deviceHeight_ = 0;
+  // The device size of the last frame shown (-1 before the first).
+  int32_t swappedWidth_ = -1;
+  int32_t swappedHeight_ = -1;
   int32_t logicalWidth_ = 0;
   int32_t logicalHeight_ = 0;
   double scaleX_ = 1.0;

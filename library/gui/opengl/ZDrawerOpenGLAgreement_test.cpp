@@ -3,7 +3,8 @@
 // pixel. Fills, blits, masks, text and mask-based shapes agree everywhere within 2 levels
 // per channel; anti-aliased lines, thick polylines and tessellated shapes agree within 2
 // levels away from their edges and on average within 24 levels in a one-pixel band
-// around them.
+// around them. Pictures drawn smaller, turned or cut to an arc are sampled differently by
+// the two (see kBlockMeans) and agree on the means of 4 x 4 pixel blocks.
 #include "library/gui/fonts/testing/ZFontTesting.h"
 #include "library/gui/graphics/ZGraphColors.h"
 #include "library/gui/opengl/testing/ZOpenGLTestWindow.h"
@@ -19,8 +20,11 @@
 namespace {
 
 constexpr int32_t kSize = 150;
+using namespace ZDrawerAgreement;
 
-enum class Rule { kEverywhere, kAwayFromEdges };
+// kBlockMeans: the means of each channel over 4 x 4 pixel blocks (from the top left) agree
+// within the tolerance (the limits and their reasons: ZDrawerAgreement).
+enum class Rule { kEverywhere, kAwayFromEdges, kBlockMeans };
 
 struct Operation {
   const char* name;
@@ -65,6 +69,44 @@ ZBitmap Smooth(int32_t width, int32_t height) {
   return b;
 }
 
+// Panel art as the product's pictures have it, at twice the size it is shown: a button's
+// bright frame along the picture's edges, a gradient, one- and two-pixel lines, a curve and
+// a line of text.
+ZBitmap Art(ZFont* font) {
+  ZBitmap b(120, 80);
+  ZDrawerToZBitmap d(&b);
+  d.FillRectangle(0, 0, 119, 79, ZColor(238, 155, 84), 12);
+  d.FillRectangleGradient(3, 3, 116, 76, ZColor(20, 40, 60), ZColor(70, 60, 110), 0, 12);
+  for (int32_t i = 6; i < 120; i += 12) d.FillRectangle(i, 3, i + (i / 12) % 2, 76, ZColor(150, 170, 190), 12);
+  for (int32_t i = 6; i < 80; i += 12) d.FillRectangle(3, i, 116, i + (i / 12) % 2, ZColor(150, 170, 190), 12);
+  d.Circle(60, 40, 30, ZColor(255, 255, 255), 1);
+  const ZString text("Mod Rate 25");
+  d.DrawAlignedText(font, 4, 30, 115, 60, &text, 0x19, ZColor(238, 155, 84), 1);
+  b.SetAlpha(255);
+  return b;
+}
+
+// A knob's turned picture: a shaded disc with a pointer to the top, transparent around it.
+ZBitmap Knob() {
+  ZBitmap b(64, 64);
+  b.Fill(ZColor::FromValue(0));
+  ZDrawerToZBitmap d(&b);
+  d.FillCircle(32, 32, 29, ZColor(90, 110, 130), 12);
+  d.FillCircle(32, 32, 24, ZColor(40, 55, 70), 12);
+  d.FillRectangle(30, 6, 33, 30, ZColor(240, 240, 240), 12);
+  return b;
+}
+
+// An arc knob's picture: an orange ring, transparent inside and out.
+ZBitmap Ring() {
+  ZBitmap b(64, 64);
+  b.Fill(ZColor::FromValue(0));
+  ZDrawerToZBitmap d(&b);
+  d.FillCircle(32, 32, 30, ZColor(238, 155, 84), 12);
+  d.FillCircle(32, 32, 22, ZColor::FromValue(0), 12);
+  return b;
+}
+
 ZBitmap Checks(int32_t width, int32_t height) {
   ZBitmap b(width, height);
   for (int32_t y = 0; y < height; ++y)
@@ -83,6 +125,8 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
   ZFontTestRoots roots;
   auto font = MakeRoboto(-15);
   ZBitmap smooth = Smooth(40, 30), checks = Checks(30, 20);
+  auto artFont = MakeRoboto(-22);
+  ZBitmap art = Art(artFont.get()), knob = Knob(), ring = Ring();
   ZAlphaMask ramp;
   ramp.SetSize(ZPoint(50, 20));
   for (int32_t y = 0; y < 20; ++y)
@@ -142,6 +186,23 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
        [&](ZDrawer& d) { d.StretchBltH(10, 10, 89, 99, &smooth, 0, 0, 39, 9, 255, 1); }, nullptr, 8},
       {"stretchblt down", Rule::kAwayFromEdges,
        [&](ZDrawer& d) { d.StretchBltV(10, 10, 129, 69, &smooth, 0, 0, 19, 29, 255, 1); }, nullptr, 8},
+      // Drawn smaller, as the editor's background and knobs are below 200 %.
+      {"stretchblt half", Rule::kBlockMeans,
+       [&](ZDrawer& d) { d.StretchBlt(10, 10, 69, 49, &art, 0, 0, 119, 79, 255, 12); }, nullptr, kReducedBlocks},
+      {"stretchblt three quarters", Rule::kBlockMeans,
+       [&](ZDrawer& d) { d.StretchBlt(10, 60, 99, 119, &art, 0, 0, 119, 79, 255, 12); }, nullptr, kReducedBlocks},
+      {"rotatedblt", Rule::kBlockMeans,
+       [&](ZDrawer& d) { d.RotatedBlt(20, 20, 83, 83, &knob, 0, 0, 63, 63, -2.2f, 255, 1); }, nullptr, kTurnedBlocks},
+      {"rotatedblt half", Rule::kBlockMeans,
+       [&](ZDrawer& d) { d.RotatedBlt(100, 20, 131, 51, &knob, 0, 0, 63, 63, 1.3f, 255, 1); }, nullptr, kTurnedBlocks},
+      {"rotatedblt three quarters", Rule::kBlockMeans,
+       [&](ZDrawer& d) { d.RotatedBlt(90, 80, 137, 127, &knob, 0, 0, 63, 63, 3.9f, 255, 1); }, nullptr, kTurnedBlocks},
+      {"stretchbltarc", Rule::kBlockMeans,
+       [&](ZDrawer& d) { d.StretchBltArc(20, 80, 83, 143, &ring, 0, 0, 63, 63, 0.84, 4.1, 255, 1); }, nullptr,
+       kArcBlocks},
+      {"stretchbltarc half", Rule::kBlockMeans,
+       [&](ZDrawer& d) { d.StretchBltArc(100, 100, 131, 131, &ring, 0, 0, 63, 63, 0.84, 5.44, 255, 1); }, nullptr,
+       kArcBlocks},
       {"patblt", Rule::kEverywhere, [&](ZDrawer& d) { d.PatBlt(3, 3, 146, 100, &checks, 0, 0, 29, 19, 255, 1); }},
       {"alpha mask", Rule::kEverywhere,
        [&](ZDrawer& d) { d.AlphaMask(30, 40, 79, 59, &ramp, 0, 0, ZColor(120, 255, 60), 1); }},
@@ -198,6 +259,8 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
       });
       ASSERT_EQ(error, 0u) << name;
       const ZBitmap shot = window.Shot();
+      std::string file = std::string(frameBuffer ? "opengl_" : "opengl_direct_") + op.name;
+      for (char& c : file) c = c == ' ' ? '_' : c;
       const ZBitmap reference = op.reference ? op.reference() : ZSoftwarePicture(kSize, kSize, op.paint);
       const std::vector<bool> band = EdgeBand(reference);
       int32_t outside = 0, inBand = 0, worst = 0;
@@ -213,12 +276,16 @@ TEST_F(ZDrawerOpenGLAgreementTest, TheSceneLooksTheSameAsTheSoftwareDrawersPictu
             worst = std::max(worst, diff);
           }
         }
-      EXPECT_EQ(outside, 0) << name << ": worst difference " << worst;
-      if (inBand > 0) {
-        EXPECT_LT(double(bandSum) / inBand, 24.0) << name;
+      if (op.rule == Rule::kBlockMeans) {
+        const int32_t blocks = ZWorstBlockMean(shot, reference, ZRect(0, 0, kSize - 1, kSize - 1));
+        EXPECT_LE(blocks, op.tolerance) << name << ": worst 4 x 4 block mean";
+        RecordProperty(file, blocks);
+      } else {
+        EXPECT_EQ(outside, 0) << name << ": worst difference " << worst;
       }
-      std::string file = std::string(frameBuffer ? "opengl_" : "opengl_direct_") + op.name;
-      for (char& c : file) c = c == ' ' ? '_' : c;
+      if (inBand > 0) {
+        EXPECT_LT(double(bandSum) / inBand, double(kEdgeBandMean)) << name;
+      }
       ZSaveTestPicture(shot, file);
       ZSaveTestPicture(reference, file + "_software");
     }

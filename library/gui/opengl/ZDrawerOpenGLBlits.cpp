@@ -296,18 +296,21 @@ void ZDrawerOpenGL::StretchBltArc(int32_t left, int32_t top, int32_t right, int3
     };
     auto across = [&](double f) { return t.left + f * (t.right - t.left); };
     auto down = [&](double f) { return t.top + f * (t.bottom - t.top); };
-    // The point where the ray of an angle leaves the destination, on its octant's edge.
+    // The point where the ray of an angle leaves the destination, on its octant's edge:
+    // fractions of the pixel edges' square (w + 1 by h + 1 around the centre), as the
+    // corners and the texture coordinates are, so the picture is not bent towards it.
     auto edgePoint = [&](double angle) {
       double u = 0.0, v = 0.0;
       SquarePoint(angle, u, v);
+      const double x = left - 0.5 + u * (w + 1.0), y = top - 0.5 + v * (h + 1.0);
       switch (Octant(angle)) {
       case 0:
-      case 7: vertex(left + u * w + 0.5, bottom + 0.5, across(u), t.bottom); break;
+      case 7: vertex(x, bottom + 0.5, across(u), t.bottom); break;
       case 1:
-      case 2: vertex(left - 0.5, top + v * h + 0.5, t.left, down(v)); break;
+      case 2: vertex(left - 0.5, y, t.left, down(v)); break;
       case 3:
-      case 4: vertex(left + u * w - 0.5, top - 0.5, across(u), t.top); break;
-      default: vertex(right + 0.5, top + v * h - 0.5, t.right, down(v)); break;
+      case 4: vertex(x, top - 0.5, across(u), t.top); break;
+      default: vertex(right + 0.5, y, t.right, down(v)); break;
       }
     };
     static const double kBoundary[7][4] = {{0, 1, -0.5, 0.5},   {0, 0.5, -0.5, 0},  {0, 0, -0.5, -0.5},

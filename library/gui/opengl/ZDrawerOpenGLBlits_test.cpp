@@ -85,6 +85,36 @@ TEST_F(ZDrawerOpenGLBlitsTest, StretchBltArcDrawsTheSectorBetweenItsAngles) {
   EXPECT_EQ(PixelAt(shot, 30, 5), 0u);
 }
 
+// Nearly the whole turn of the arc blit is the picture as StretchBlt draws it, pixel for
+// pixel away from the cut (the ray straight down): the fan's points on the edges carry the
+// texture where the square's corners and its centre put it, so no triangle bends it.
+TEST_F(ZDrawerOpenGLBlitsTest, AnArcOverNearlyTheWholeTurnIsTheStretchedPictureUnbent) {
+  Z_REQUIRE_DISPLAY();
+  ZOpenGLTestWindow window(40, 40);
+  ASSERT_TRUE(window.Ok());
+  ZBitmap checks(40, 40);
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 40; ++x) *checks.PixelAt(x, y) = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+  for (const double start : {0.05, 0.9, 2.3, 3.9, 5.6}) {
+    SCOPED_TRACE(start);
+    window.Frame([&](ZDrawer& d) { d.StretchBlt(0, 0, 39, 39, &checks, 0, 0, 39, 39, 255, 1); });
+    const ZBitmap whole = window.Shot();
+    window.Frame([&](ZDrawer& d) { d.StretchBltArc(0, 0, 39, 39, &checks, 0, 0, 39, 39, start, start + 6.2, 255, 1); });
+    const ZBitmap arc = window.Shot();
+    int32_t bent = 0;
+    for (int32_t y = 0; y < 40; ++y)
+      for (int32_t x = 0; x < 40; ++x) {
+        // Pixels within two of the cut's rays (start and start + 6.2 lie 0.08 apart).
+        const double a = std::atan2(y - 19.5, x - 19.5) + 3 * M_PI / 2;
+        const double r = std::hypot(x - 19.5, y - 19.5);
+        const double turn = std::fmod(a - start + 4 * M_PI, 2 * M_PI);
+        if (r < 3 || std::min(turn, 2 * M_PI - turn) * r < 2 + 0.08 * r) continue;
+        bent += ZChannelDifference(PixelAt(arc, x, y), PixelAt(whole, x, y)) > 2;
+      }
+    EXPECT_EQ(bent, 0);
+  }
+}
+
 TEST_F(ZDrawerOpenGLBlitsTest, RotatedBltTurnsThePictureAboutTheDestinationsCentre) {
   Z_REQUIRE_DISPLAY();
   ZOpenGLTestWindow window(60, 60);

@@ -11,6 +11,7 @@
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/x11/ZGLXLayer.h"
+#include "library/platform/x11/testing/ZX11TestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,48 @@ TEST_F(ZDrawerOpenGLWindowTest, WithoutGLXTheProcessFallsBackToTheSoftwareDrawer
   EXPECT_NE(message.find(u"\n\nInformation: Error opening OpenGL library. No error description available."),
             std::u16string::npos);
   EXPECT_EQ(Differing(shot, expected, 0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A window laid out at another size after its native window was made (dialogs and menus
+// are, and a resized editor is) shows its first frame whole on the server, with either GPU
+// setting, as the software drawer's window does.
+TEST_F(ZDrawerOpenGLWindowTest, TheFirstFrameAtANewSizeReachesTheScreen) {
+  Z_REQUIRE_DISPLAY();
+  InitGUI();
+  ZX11TestClient client;
+  ASSERT_TRUE(client.Open());
+  std::vector<uint32_t> software;
+  for (const bool openGL : {false, true})
+    for (const int32_t gpu : {1, 2}) {
+      SCOPED_TRACE(std::string(openGL ? "OpenGL" : "software") + ", GPU " + std::to_string(gpu));
+      ZDrawerOpenGL::SetAvailable(openGL);
+      ZGlobalGUISettings::Get().enable = gpu;
+      auto window = MakeWindow();
+      window->size = ZPoint(16, 16);
+      window->Create();
+      window->size = ZPoint(160, 100);
+      Service()->SetRect(window.get(), ZRect(0, 0, 159, 99));
+      window->UpdateWindowLayout();
+      window->ShowWindow();
+      ASSERT_TRUE(PumpUntil([&] { return window->paints > 0; }));
+      ASSERT_EQ(ZWindowSystem::FindRecord(window.get())->openGLDrawer.HasContext(), openGL);
+      int32_t width = 0, height = 0;
+      std::vector<uint32_t> shown;
+      ASSERT_TRUE(client.ReadWindow(Service()->GetNativeHandle(window.get()), width, height, shown));
+      ASSERT_EQ(width, 160);
+      ASSERT_EQ(height, 100);
+      if (!openGL) {
+        software = shown;
+        continue;
+      }
+      int32_t differing = 0;
+      for (size_t i = 0; i < shown.size(); ++i) differing += ZChannelDifference(shown[i], software[i]) > 5;
+      EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace

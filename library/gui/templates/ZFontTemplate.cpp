@@ -2,11 +2,17 @@
 
 #include "library/core/string/ZException.h"
 #include "library/gui/controls/ZControl.h"
+#include "library/gui/fonts/ZLayoutGlyph.h"
+#include "library/gui/fonts/ZPlainTextSource.h"
+#include "library/gui/fonts/ZTextLayout.h"
+#include "library/gui/graphics/ZAlphaMask.h"
 #include "library/gui/graphics/ZDrawer.h"
+#include "library/gui/graphics/ZRect.h"
 #include "library/gui/templates/ZTemplateValues.h"
 #include "library/io/variant/ZVariant.h"
 #include "library/io/xml/ZXMLNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -87,6 +93,7 @@ void ZFontTemplate::Load(ZXMLNode& element) {
   spaceIsNewLine = keys.Flag("spaceisnewline");
   spaceChars = keys.Text("spacechars", ZString(" "));
   layout = LayoutOf(keys.Text("fontlayout", ZString()));
+  fitted_.clear();
   color = ZColor::FromString(keys.Text("color", ZString("000000FF")));
   disabledAlpha = uint8_t(ReadDisabledAlpha(shared ? *shared : element));
 }
@@ -95,6 +102,7 @@ void ZFontTemplate::PrepareFont(double scaleX, double scaleY) {
   if (!font.Face || !(std::fabs(scaleX - cachedScaleX) < 1e-10) || !(std::fabs(scaleY - cachedScaleY) < 1e-10)) {
     cachedScaleX = scaleX;
     cachedScaleY = scaleY;
+    fitted_.clear();
     ZFontDescription d;
     d.FaceName = faceName;
     d.Bold = bold;
@@ -153,4 +161,72 @@ void ZFontTemplate::DrawText(ZDrawer& drawer, const ZControl& control, const ZSt
   const int32_t top = ZTemplateValues::Round(shift.y * scaleY);
   drawer.AlignedTextOut(&font, left, top, ZTemplateValues::Clamp32(int64_t(control.GetWidth()) + left - 1),
                         ZTemplateValues::Clamp32(int64_t(control.GetHeight()) + top - 1), &text, layout, c, 1);
+}
+
+bool ZFontTemplate::LaysOutWhole(ZFont& font, const ZString& text, const ZRect& rect, uint8_t flags) {
+  if (!font.Face) return false;
+  int32_t lines = 1;
+  for (int32_t i = 0; i < text.GetLength(); ++i) lines += text[i] == u'\n';
+  ZPlainTextSource source(text, &font);
+  ZTextLayout layout(rect.left, rect.top, rect.right, rect.bottom, &source, flags);
+  if (layout.LineCount > lines) return false;
+  ZLayoutGlyph glyph;
+  while (layout.NextGlyph(&glyph)) {
+    if (!glyph.Mask) continue;
+    if (glyph.MaskX < rect.left || glyph.MaskY < rect.top ||
+        int64_t(glyph.MaskX) + glyph.Mask->Width - 1 > rect.right ||
+        int64_t(glyph.MaskY) + glyph.Mask->Height - 1 > rect.bottom)
+      return false;
+  }
+  // A line that would start below the rectangle was never produced.
+  return layout.LineIndex >= layout.LineCount - 1;
+}
+
+ZFont& ZFontTemplate::FittedFont(int32_t pixels) {
+  std::unique_ptr<ZFont>& slot = fitted_[pixels];
+  if (slot) return *slot;
+  slot = std::make_unique<ZFont>();
+  const double full = height * cachedScaleY, ratio = full > 0.0 ? pixels / full : 1.0;
+  ZFontDescription d = font.Description;
+  d.Height = pixels;
+  d.Width = width * cachedScaleX * ratio;
+  ++faceRequests;
+  try {
+    slot->Set(d);
+  } catch (const ZException&) {
+    return *slot;
+  }
+  slot->Spacing = ZTemplateValues::Round(font.Spacing * ratio);
+  slot->VerticalShift = ZTemplateValues::Round(font.VerticalShift * ratio);
+  slot->VerticalSpace = ZTemplateValues::Round(font.VerticalSpace * ratio);
+  return *slot;
+}
+
+ZFont* ZFontTemplate::FitFont(const ZString& text, const ZRect& rect) {
+  if (!font.Face || text.IsEmpty() || rect.IsEmpty() || LaysOutWhole(font, text, rect, layout)) return &font;
+  // Whole sizes below the template's; widths grow with the size, so the search starts
+  // just above the size the widest line's width gives and takes the first that fits.
+  const double full = height * cachedScaleY;
+  const int32_t below = int32_t(std::ceil(full)) - 1;
+  int32_t w = 0, h = 0;
+  font.GetTextExtent(text, w, h);
+  int32_t from = below;
+  if (w > 0) from = std::min<int64_t>(below, int64_t(full * double(rect.Width()) / w) + 2);
+  for (int32_t pixels = from; pixels >= 1; --pixels) {
+    ZFont& f = FittedFont(pixels);
+    if (f.Face && LaysOutWhole(f, text, rect, layout)) return &f;
+  }
+  return &font;
+}
+
+void ZFontTemplate::DrawValueText(ZDrawer& drawer, const ZControl& control, const ZString& text, double scaleX,
+                                  double scaleY) {
+  PrepareFont(scaleX, scaleY);
+  ZColor c = color;
+  if (!control.IsReallyEnabled()) c.alpha = ZTemplateValues::ScaleAlpha(c.alpha, disabledAlpha);
+  const int32_t left = ZTemplateValues::Round(shift.x * scaleX);
+  const int32_t top = ZTemplateValues::Round(shift.y * scaleY);
+  const ZRect r(left, top, ZTemplateValues::Clamp32(int64_t(control.GetWidth()) + left - 1),
+                ZTemplateValues::Clamp32(int64_t(control.GetHeight()) + top - 1));
+  drawer.AlignedTextOut(FitFont(text, r), r.left, r.top, r.right, r.bottom, &text, layout, c, 1);
 }

@@ -20,8 +20,11 @@
 #include "library/gui/graphics/ZPoint.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
 class ZControl;
+struct ZRect;
 class ZDrawer;
 class ZXMLNode;
 
@@ -43,6 +46,17 @@ public:
   // control is not really enabled and draws the text over the control's paint extent
   // moved by the shift. The text is drawn as given (callers transform it).
   void DrawText(ZDrawer& drawer, const ZControl& control, const ZString& text, double scaleX, double scaleY);
+  // The same rule for a value text, which is drawn whole (a deliberate difference from
+  // the wrapping of DrawText): where the template's size would break a line of it, or its
+  // glyphs would leave the rectangle, it is drawn in the largest whole-pixel size of the
+  // same face that fits. Line breaks in the text stay; the text is unchanged.
+  void DrawValueText(ZDrawer& drawer, const ZControl& control, const ZString& text, double scaleX, double scaleY);
+  // The font a value text is laid out in over the rectangle (after PrepareFont): the
+  // template's, or the fitted size's (kept per size until the scale changes).
+  ZFont* FitFont(const ZString& text, const ZRect& rect);
+  // Whether the text laid out in the rectangle keeps one line per line of the text and
+  // every glyph inside the rectangle.
+  static bool LaysOutWhole(ZFont& font, const ZString& text, const ZRect& rect, uint8_t layout);
 
   bool spaceIsNewLine = false;
   bool upperCase = false;
@@ -66,4 +80,9 @@ public:
   ZFont font;
   // Faces asked for (ZFont::Set calls), for tests of the scale cache.
   int32_t faceRequests = 0;
+
+private:
+  // The face at a whole-pixel size below the template's, loaded once per scale.
+  ZFont& FittedFont(int32_t pixels);
+  std::map<int32_t, std::unique_ptr<ZFont>> fitted_;
 };

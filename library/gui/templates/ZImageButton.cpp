@@ -96,7 +96,7 @@ bool ZImageButton::PaintBackground(ZControlDrawer& drawer) {
         }
       }
     }
-    fontTemplate.DrawText(d, *this, fontTemplate.TransformText(text), scaleX, scaleY);
+    fontTemplate.DrawValueText(d, *this, fontTemplate.TransformText(text), scaleX, scaleY);
   } catch (const ZException&) {
   }
   return false;

@@ -3,7 +3,7 @@
 // The skinned "units" control: a value control bound to one parameter, drawn as a
 // picture stretched over the control with fixed corners (another one while disabled), an
 // optional highlight bar between the value's origin and its position, and the
-// parameter's display text in the control's font template.
+// parameter's display text in the control's font template, drawn whole (DrawValueText).
 //
 //   ZImageButton units(parent, "Time", &parameterText, &value);
 //   units.LoadTemplate(element, &pictures);

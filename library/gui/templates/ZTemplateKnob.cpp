@@ -327,6 +327,7 @@ void ZTemplateKnob::PaintUnits(ZDrawer& d, int32_t w, int32_t h, bool enabled) {
     ZColor c = unitsColor;
     c.alpha = ta;
     const ZString shown = fontTemplate.TransformText(text);
-    d.AlignedTextOut(&fontTemplate.font, r.left, r.top, r.right, r.bottom, &shown, fontTemplate.layout, c, 1);
+    // Drawn whole (fontTemplate.DrawValueText's rule).
+    d.AlignedTextOut(fontTemplate.FitFont(shown, r), r.left, r.top, r.right, r.bottom, &shown, fontTemplate.layout, c, 1);
   }
 }

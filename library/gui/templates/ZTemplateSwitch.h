@@ -53,9 +53,12 @@ public:
   ZInlineArray<ZSwitchItem, 0> items;
   ZEventT<ZControlEventInfo> clickEvent;
 
+protected:
+  // A press the alpha test rejected goes to the interactive sibling below the point.
+  int32_t PassToUnderneath(ZInputEvent& event);
+
 private:
   void PaintRectangles(ZDrawer& d);
   // Sets the value, fires the change event and, above one half, the click event.
   void Apply(double t, bool click);
-  int32_t PassToUnderneath(ZInputEvent& event);
 };

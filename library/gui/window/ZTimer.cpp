@@ -9,6 +9,7 @@ namespace {
 
 std::atomic<uint64_t> hiddenWindow{0};
 std::atomic<int32_t> livingTimers{0};
+std::atomic<ZTimer::RestartHook> restartHook{nullptr};
 
 } // namespace
 
@@ -39,6 +40,7 @@ uint64_t ZTimer::Start(uint32_t period) {
   uint64_t window = hiddenWindow.load();
   uint64_t id = uint64_t(reinterpret_cast<uintptr_t>(this));
   if (running_) queue.KillTimer(window, id);
+  if (RestartHook hook = restartHook.load()) hook();
   uint64_t result = queue.SetTimer(window, id, period, &TimerProc);
   running_ = true;
   return result;
@@ -57,3 +59,5 @@ void ZTimer::Fire() { tickEvent.ExecuteImmediately({0}); }
 uint64_t ZTimer::HiddenWindow() { return hiddenWindow.load(); }
 
 int32_t ZTimer::LivingTimers() { return livingTimers.load(); }
+
+void ZTimer::SetRestartHookForTesting(RestartHook hook) { restartHook.store(hook); }

@@ -37,6 +37,10 @@ public:
   // The shared hidden window, 0 while no timer exists; the number of living timers.
   static uint64_t HiddenWindow();
   static int32_t LivingTimers();
+  // Tests: called inside a restart, after the old timer is stopped and before the new one
+  // is set (null: nothing).
+  using RestartHook = void (*)();
+  static void SetRestartHookForTesting(RestartHook hook);
 
   ZEventT<ZTimerTick> tickEvent;
 

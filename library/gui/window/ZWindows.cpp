@@ -1,7 +1,9 @@
 #include "library/gui/window/ZWindows.h"
 
 #include "library/core/string/ZGuardReport.h"
+#include "library/platform/ZMutex.h"
 
+#include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZLockable.h"
 #include "library/core/sync/ZScopedLock.h"
@@ -27,7 +29,7 @@ namespace {
 std::atomic<ZWindows*> singleton{nullptr};
 
 // Never taken by the message thread, so the last release may join it holding this.
-std::mutex messageThreadMutex;
+ZMutex messageThreadMutex;
 int32_t messageThreadUsers = 0;
 
 std::atomic<ZWindows::TeardownHook> teardownHook{nullptr};
@@ -57,10 +59,13 @@ ZWindows::ZWindows(const ZModule* module) : timer_(this) {
   timer_.Start(TickPeriod());
   ZPlatformRunLoop::SetPump(&PumpMessages);
   ZPlatformRunLoop::SetThreadPump(&PumpOnMessageThread);
+  // A post to the GUI queue wakes the thread that runs it, whichever drives it.
+  ZEventQueue::GUIQueue().SetWake(&WakeGUIThread);
 }
 
 ZWindows::~ZWindows() {
   // No driver may pump while the singleton goes.
+  ZEventQueue::GUIQueue().SetWake(nullptr);
   ZPlatformRunLoop::StopMessageThread();
   ZPlatformRunLoop::SetPump(nullptr);
   ZPlatformRunLoop::SetThreadPump(nullptr);
@@ -117,7 +122,7 @@ void ZWindows::ReleaseForModule() {
 }
 
 void ZWindows::StopMessageThreadForTeardown(const ZWindows* gui) {
-  std::lock_guard<std::mutex> hold(messageThreadMutex);
+  std::lock_guard<ZMutex> hold(messageThreadMutex);
   // A module counted since has its own use of the thread; one counted later starts it
   // again after this lock, as the users are none.
   if (gui->moduleCount_.load() > 1) return;
@@ -252,17 +257,19 @@ void ZWindows::PumpMessages() {
 }
 
 bool ZWindows::AcquireMessageThread() {
-  std::lock_guard<std::mutex> hold(messageThreadMutex);
+  std::lock_guard<ZMutex> hold(messageThreadMutex);
   if (messageThreadUsers == 0 && !ZPlatformRunLoop::StartMessageThread()) return false;
   ++messageThreadUsers;
   return true;
 }
 
 void ZWindows::ReleaseMessageThread() {
-  std::lock_guard<std::mutex> hold(messageThreadMutex);
+  std::lock_guard<ZMutex> hold(messageThreadMutex);
   if (messageThreadUsers <= 0) return;
   if (--messageThreadUsers == 0) ZPlatformRunLoop::StopMessageThread();
 }
+
+void ZWindows::WakeGUIThread() { ZPlatformMessageQueue::GUI().Wake(); }
 
 void ZWindows::PumpOnMessageThread() {
   ZLockable& lock = ZGUIEventPump::WindowLock();

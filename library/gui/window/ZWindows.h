@@ -97,6 +97,9 @@ public:
   // The message thread's round: the pump under the window lock, or nothing this time
   // while another thread holds that lock (a host call), so the thread never waits on it.
   static void PumpOnMessageThread();
+  // The GUI queue's wake: the platform queue's, which the message thread and a host's run
+  // loop both watch. Never waits or allocates.
+  static void WakeGUIThread();
 
   // Style list (module styles).
   void AddStyle(ZStyle* style);

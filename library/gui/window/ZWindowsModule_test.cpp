@@ -7,6 +7,7 @@
 #include "library/gui/controls/ZControl.h"
 #include "library/gui/styles/ZStyle.h"
 #include "library/gui/window/ZGlobalGUISettings.h"
+#include "library/gui/window/ZTimer.h"
 #include "library/gui/window/ZWindows.h"
 #include "library/gui/window/testing/ZGUITestSupport.h"
 #include "library/io/module/ZSharedResources.h"
@@ -15,6 +16,9 @@
 #include "library/platform/x11/ZPlatformRunLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -392,4 +396,127 @@ TEST(ZWindowsModule, WithoutAWindowTheMessageThreadWakesOnlyForTheInterfaceTick)
   EXPECT_EQ(WakeUpsOver(clock, 1000), int32_t(1000 / ZGlobalGUISettings::Get().TimerPeriod()));
   gui->RemoveWindow(&window);
   EXPECT_EQ(WakeUpsOver(clock, 1000), 10);
+}
+
+namespace {
+
+// The message thread's waits in the restart cases: a wait with a limit steps the test
+// clock; one without a limit sleeps until the platform queue's wake, bounded, so that a
+// wake that never comes fails the case instead of hanging it.
+struct WakeWatch {
+  ZFakeClock* clock = nullptr;
+  std::atomic<int32_t> unbounded{0};  // waits without limit begun
+  std::atomic<int32_t> woken{0};      // of them, ended by a wake
+} wakeWatch;
+
+void SleepUntilWoken(int32_t milliseconds) {
+  if (milliseconds >= 0) {
+    wakeWatch.clock->Advance(milliseconds);
+    return;
+  }
+  const int descriptor = ZPlatformMessageQueue::GUI().WakeDescriptor();
+  uint64_t drained;
+  while (read(descriptor, &drained, sizeof(drained)) > 0) {
+  }
+  wakeWatch.unbounded.fetch_add(1);
+  pollfd wake{descriptor, POLLIN, 0};
+  if (poll(&wake, 1, 10000) > 0) wakeWatch.woken.fetch_add(1);
+}
+
+// The message thread of the restart cases, started by the hook between the tick's kill
+// and its new set, so that its wait finds no timer at all.
+std::thread* gapThread = nullptr;
+std::atomic<bool> gapRunning{false};
+bool postInGap = false;
+
+struct PingInfo {
+  ZEventQueue* queue;
+  int32_t value;
+};
+
+// Waits (yielding) until `done` or ten seconds of real time passed; the bound only ends a
+// broken run.
+template <class Done>
+bool YieldUntil(Done done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+struct TickWork : ZEventReceiver {
+  std::atomic<int32_t> runs{0};
+  std::atomic<int64_t> ranAt{-1};
+  void OnPing(const PingInfo&) {
+    ranAt.store(wakeWatch.clock->Milliseconds());
+    runs.fetch_add(1);
+  }
+};
+ZEventT<PingInfo>* pingEvent = nullptr;
+int32_t wokenInGap = 0;
+
+void StartWaitInTheGap() {
+  ZTimer::SetRestartHookForTesting(nullptr);
+  gapRunning.store(true);
+  gapThread = new std::thread([] {
+    while (gapRunning.load()) ZPlatformRunLoop::MessageThreadRound(gapRunning);
+  });
+  YieldUntil([] { return wakeWatch.unbounded.load() > 0; });
+  if (!postInGap) return;
+  // Only a GUI-queue post stands; its wake alone must end the wait.
+  pingEvent->ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 0});
+  YieldUntil([] { return wakeWatch.woken.load() > 0; });
+  wokenInGap = wakeWatch.woken.load();
+}
+
+// The tick restarts (a window opens) while the message thread waits: the queued GUI work
+// runs within one tick period of the restart.
+int64_t RunAfterARestartInTheWait(bool post) {
+  ZFakeClock clock(1000);
+  wakeWatch.clock = &clock;
+  wakeWatch.unbounded = 0;
+  wakeWatch.woken = 0;
+  ZPlatformMessageQueue::SetSleeperForTesting(&SleepUntilWoken);
+  ZWindowsModule module;
+  ZWindows* gui = ZWindows::Get();
+  TickWork heard;
+  ZEventT<PingInfo> event;
+  event.Subscribe(&heard, &TickWork::OnPing);
+  pingEvent = &event;
+  postInGap = post;
+  wokenInGap = 0;
+  if (!post) event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, 0});
+  ZTimer::SetRestartHookForTesting(&StartWaitInTheGap);
+  const int64_t restarted = clock.Milliseconds();
+  ZControl window(nullptr, "Window");
+  gui->AddWindow(&window);
+  // The next rounds step the clock through the timer's waits until the tick has run.
+  YieldUntil([&] { return heard.runs.load() > 0; });
+  gapRunning.store(false);
+  ZPlatformMessageQueue::GUI().Wake();
+  gapThread->join();
+  delete gapThread;
+  gapThread = nullptr;
+  gui->RemoveWindow(&window);
+  ZPlatformMessageQueue::SetSleeperForTesting(nullptr);
+  EXPECT_GE(wakeWatch.unbounded.load(), 1) << "the wait began with no timer";
+  if (post) EXPECT_GE(wokenInGap, 1) << "the GUI-queue post woke no one";
+  EXPECT_EQ(heard.runs.load(), 1);
+  return heard.ranAt.load() - restarted;
+}
+
+} // namespace
+
+TEST(ZWindowsModuleThreads, ATickRestartedDuringTheMessageThreadsWaitRunsWithinOnePeriod) {
+  const int64_t after = RunAfterARestartInTheWait(false);
+  EXPECT_GE(after, 0);
+  EXPECT_LE(after, int64_t(ZGlobalGUISettings::Get().TimerPeriod()));
+}
+
+TEST(ZWindowsModuleThreads, AGUIQueuePostWakesAMessageThreadWaitingWithoutATimer) {
+  const int64_t after = RunAfterARestartInTheWait(true);
+  EXPECT_GE(after, 0);
+  EXPECT_LE(after, int64_t(ZGlobalGUISettings::Get().TimerPeriod()));
 }

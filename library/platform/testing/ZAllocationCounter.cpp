@@ -1,5 +1,8 @@
 #include "library/platform/testing/ZAllocationCounter.h"
 
+#include "library/platform/ZRealTimeGuard.h"
+#include "library/platform/ZSanitizerBuild.h"
+
 #include <cstddef>
 
 #include <atomic>
@@ -9,6 +12,7 @@ namespace {
 // Plain thread-local integer: initialised statically, so touching it inside malloc
 // never allocates.
 thread_local int64_t t_allocations = 0;
+thread_local int64_t t_frees = 0;
 
 // Process-wide heap bytes held now and the most held since the last reset.
 constinit std::atomic<int64_t> g_live{0};
@@ -22,15 +26,7 @@ void AddLive(int64_t bytes) {
 }
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define SORVELIN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define SORVELIN_SANITIZED 1
-#endif
-#endif
-
-#ifdef SORVELIN_SANITIZED
+#ifdef SORVELIN_HEAP_SANITIZED
 
 // Sanitizers own malloc; they offer hooks that see every allocation, operator new included.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
@@ -43,7 +39,9 @@ void OnMalloc(const volatile void*, size_t size) {
 }
 // Runs before the block is released, while its size can still be asked for.
 void OnFree(const volatile void* p) {
-  if (p) AddLive(-int64_t(__sanitizer_get_allocated_size(p)));
+  if (!p) return;
+  ++t_frees;
+  AddLive(-int64_t(__sanitizer_get_allocated_size(p)));
 }
 struct HookInstaller {
   HookInstaller() { __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree); }
@@ -61,9 +59,18 @@ void* __libc_realloc(void*, size_t);
 void* __libc_memalign(size_t, size_t);
 void __libc_free(void*);
 
+// The real-time guard sees the heap through these in plain builds (its own sanitizer hooks
+// serve the others).
 static void* Counted(void* p) {
+  ZRealTimeGuard::NoteAllocation();
   if (p) AddLive(int64_t(malloc_usable_size(p)));
   return p;
+}
+static void Released(void* p) {
+  if (!p) return;
+  ++t_frees;
+  ZRealTimeGuard::NoteFree();
+  AddLive(-int64_t(malloc_usable_size(p)));
 }
 void* malloc(size_t size) {
   ++t_allocations;
@@ -81,7 +88,7 @@ void* realloc(void* p, size_t size) {
   return Counted(q);
 }
 void free(void* p) {
-  if (p) AddLive(-int64_t(malloc_usable_size(p)));
+  Released(p);
   __libc_free(p);
 }
 void* memalign(size_t alignment, size_t size) {
@@ -103,11 +110,16 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 
 #endif
 
-ZAllocationCounter::ZAllocationCounter() : start_(t_allocations) {}
+ZAllocationCounter::ZAllocationCounter() : start_(t_allocations), freeStart_(t_frees) {}
 
 int64_t ZAllocationCounter::Count() const { return t_allocations - start_; }
 
-void ZAllocationCounter::Reset() { start_ = t_allocations; }
+int64_t ZAllocationCounter::Frees() const { return t_frees - freeStart_; }
+
+void ZAllocationCounter::Reset() {
+  start_ = t_allocations;
+  freeStart_ = t_frees;
+}
 
 int64_t ZAllocationCounter::ThreadTotal() { return t_allocations; }
 

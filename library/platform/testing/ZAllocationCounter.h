@@ -1,7 +1,7 @@
 // ZAllocationCounter.h
 //
-// Counts heap allocations (malloc family and operator new) made on the calling thread
-// since construction. Linked only into tests and benchmarks.
+// Counts heap allocations (malloc family and operator new) and frees made on the calling
+// thread since construction. Linked only into tests and benchmarks.
 //
 //   ZAllocationCounter counter;
 //   Process(block);
@@ -15,6 +15,8 @@ public:
   ZAllocationCounter();
   // Allocations on this thread since construction (or the last Reset).
   int64_t Count() const;
+  // Frees of a block (not of null) on this thread since construction (or the last Reset).
+  int64_t Frees() const;
   void Reset();
 
   // All allocations made on the calling thread since it started.
@@ -22,6 +24,7 @@ public:
 
 private:
   int64_t start_;
+  int64_t freeStart_;
 };
 
 // The most heap memory the whole process held at once, counted from construction (or the

@@ -18,8 +18,12 @@ TEST(ZAllocationCounter, CountsNewOnCallingThread) {
   ZAllocationCounter counter;
   int* p = static_cast<int*>(Keep(new int(5)));
   EXPECT_EQ(counter.Count(), 1);
+  EXPECT_EQ(counter.Frees(), 0);
   delete p;
   EXPECT_EQ(counter.Count(), 1);
+  EXPECT_EQ(counter.Frees(), 1);
+  std::free(nullptr);
+  EXPECT_EQ(counter.Frees(), 1);
 }
 
 TEST(ZAllocationCounter, CountsMallocFamily) {

@@ -8,6 +8,7 @@
 #include "library/platform/ZClock.h"
 #include "library/platform/ZReportSink.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ public:
   void Set(int64_t ms);
 
 private:
-  int64_t now_;
+  // Read by other threads (a message thread's timers) while the test steps it.
+  std::atomic<int64_t> now_;
   ZClock* previous_;
 };
 

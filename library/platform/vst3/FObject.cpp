@@ -32,12 +32,12 @@ bool FObject::isTypeOf(const char* name, bool) const { return SameClassName(name
 
 void FObject::addDependent(IDependent* dependent) {
   if (!dependent) return;
-  std::lock_guard<std::mutex> lock(dependentsLock_);
+  std::lock_guard<ZMutex> lock(dependentsLock_);
   dependents_.push_back(dependent);
 }
 
 void FObject::removeDependent(IDependent* dependent) {
-  std::lock_guard<std::mutex> lock(dependentsLock_);
+  std::lock_guard<ZMutex> lock(dependentsLock_);
   auto it = std::find(dependents_.begin(), dependents_.end(), dependent);
   if (it != dependents_.end()) dependents_.erase(it);
 }
@@ -45,7 +45,7 @@ void FObject::removeDependent(IDependent* dependent) {
 void FObject::changed(int32 message) {
   std::vector<IDependent*> copy;
   {
-    std::lock_guard<std::mutex> lock(dependentsLock_);
+    std::lock_guard<ZMutex> lock(dependentsLock_);
     if (dependents_.empty()) return;
     copy = dependents_;
   }

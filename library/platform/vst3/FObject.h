@@ -18,6 +18,7 @@
 // The reference count is atomic; the dependents list has its own lock.
 #pragma once
 
+#include "library/platform/ZMutex.h"
 #include "library/platform/vst3/VST3Base.h"
 
 #include <atomic>
@@ -85,7 +86,7 @@ public:
 
 private:
   std::atomic<int32> refCount_{1};
-  std::mutex dependentsLock_;
+  ZMutex dependentsLock_;
   std::vector<IDependent*> dependents_;
 };
 

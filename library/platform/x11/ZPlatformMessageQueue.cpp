@@ -31,7 +31,7 @@ ZPlatformMessageQueue& ZPlatformMessageQueue::GUI() {
 }
 
 void ZPlatformMessageQueue::RegisterWindow(uint64_t window, Procedure procedure) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   windows_[window].procedure = procedure;
 }
 
@@ -52,7 +52,7 @@ void ZPlatformMessageQueue::Ring::pop_front() {
 }
 
 void ZPlatformMessageQueue::UnregisterWindow(uint64_t window) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   messages_.remove_if([&](const ZPlatformMessage& m) {
     if (m.window != window) return false;
     ReleaseLocked(m);
@@ -64,30 +64,30 @@ void ZPlatformMessageQueue::UnregisterWindow(uint64_t window) {
 }
 
 bool ZPlatformMessageQueue::IsWindow(uint64_t window) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   return windows_.count(window) != 0;
 }
 
 ZPlatformMessageQueue::Procedure ZPlatformMessageQueue::GetProcedure(uint64_t window) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   return it == windows_.end() ? nullptr : it->second.procedure;
 }
 
 void ZPlatformMessageQueue::SetUserData(uint64_t window, void* data) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it != windows_.end()) it->second.userData = data;
 }
 
 void* ZPlatformMessageQueue::GetUserData(uint64_t window) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   return it == windows_.end() ? nullptr : it->second.userData;
 }
 
 void ZPlatformMessageQueue::SetWindowSize(uint64_t window, int32_t width, int32_t height) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it == windows_.end()) return;
   it->second.width = std::max(0, width);
@@ -95,20 +95,20 @@ void ZPlatformMessageQueue::SetWindowSize(uint64_t window, int32_t width, int32_
 }
 
 uint64_t ZPlatformMessageQueue::CreateMessageWindow(Procedure procedure) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   uint64_t window = kPlatformMessageWindowBit | nextMessageWindow_++;
   windows_[window].procedure = procedure;
   return window;
 }
 
 void ZPlatformMessageQueue::SetLeaveTracking(uint64_t window, bool on) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it != windows_.end()) it->second.trackLeave = on;
 }
 
 bool ZPlatformMessageQueue::TakeLeaveTracking(uint64_t window) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it == windows_.end() || !it->second.trackLeave) return false;
   it->second.trackLeave = false;
@@ -116,20 +116,20 @@ bool ZPlatformMessageQueue::TakeLeaveTracking(uint64_t window) {
 }
 
 void ZPlatformMessageQueue::SetAcceptFiles(uint64_t window, bool accept) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it != windows_.end()) it->second.acceptFiles = accept;
 }
 
 bool ZPlatformMessageQueue::AcceptsFiles(uint64_t window) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   return it != windows_.end() && it->second.acceptFiles;
 }
 
 void ZPlatformMessageQueue::NoteGeometryRequest(uint64_t window, int32_t kind, int32_t a, int32_t b) {
   if (kind < 0 || kind > 1) return;
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it == windows_.end()) return;
   WindowRecord& w = it->second;
@@ -149,7 +149,7 @@ void ZPlatformMessageQueue::NoteGeometryRequest(uint64_t window, int32_t kind, i
 
 bool ZPlatformMessageQueue::TakeGeometryEcho(uint64_t window, int32_t kind, int32_t a, int32_t b) {
   if (kind < 0 || kind > 1) return false;
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it == windows_.end()) return false;
   WindowRecord& w = it->second;
@@ -169,7 +169,7 @@ bool ZPlatformMessageQueue::TakeGeometryEcho(uint64_t window, int32_t kind, int3
 
 void ZPlatformMessageQueue::Post(const ZPlatformMessage& message) {
   {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::lock_guard<ZMutex> hold(mutex_);
     ZPlatformMessage m = message;
     if (m.time == 0) m.time = ZClock::Now();
     messages_.push_back(m);
@@ -187,7 +187,7 @@ void ZPlatformMessageQueue::PostQuit(int32_t code) {
 void ZPlatformMessageQueue::InvalidateRect(uint64_t window, const ZPlatformRect* rect) {
   bool queued = false;
   {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::lock_guard<ZMutex> hold(mutex_);
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     WindowRecord& w = it->second;
@@ -224,7 +224,7 @@ void ZPlatformMessageQueue::InvalidateRect(uint64_t window, const ZPlatformRect*
 }
 
 bool ZPlatformMessageQueue::GetUpdateRect(uint64_t window, ZPlatformRect& rect) const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it == windows_.end() || !it->second.hasUpdate) return false;
   rect = it->second.update;
@@ -238,7 +238,7 @@ bool ZPlatformMessageQueue::GetUpdateRect(uint64_t window, ZPlatformRect& rect) 
 
 int32_t ZPlatformMessageQueue::GetUpdateRects(uint64_t window, UpdateRects& rects) const {
   rects.Clear();
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it == windows_.end() || !it->second.hasUpdate) return 0;
   const WindowRecord& w = it->second;
@@ -253,7 +253,7 @@ int32_t ZPlatformMessageQueue::GetUpdateRects(uint64_t window, UpdateRects& rect
 }
 
 void ZPlatformMessageQueue::Validate(uint64_t window) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   auto it = windows_.find(window);
   if (it == windows_.end()) return;
   it->second.hasUpdate = false;
@@ -262,34 +262,43 @@ void ZPlatformMessageQueue::Validate(uint64_t window) {
 }
 
 uint64_t ZPlatformMessageQueue::SetTimer(uint64_t window, uint64_t id, uint32_t period, TimerCallback callback) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (window == 0 && id == 0) id = 1;
-  period = std::max<uint32_t>(period, 1);
-  int64_t due = ZClock::Now() + period;
-  for (Timer& t : timers_) {
-    if (t.window == window && t.id == id) {
+  {
+    std::lock_guard<ZMutex> hold(mutex_);
+    if (window == 0 && id == 0) id = 1;
+    period = std::max<uint32_t>(period, 1);
+    int64_t due = ZClock::Now() + period;
+    bool found = false;
+    for (Timer& t : timers_) {
+      if (t.window != window || t.id != id) continue;
       t.period = period;
       t.callback = callback;
       t.due = due;
-      return id;
+      found = true;
+      break;
     }
+    if (!found) timers_.push_back({window, id, period, callback, due, false});
   }
-  timers_.push_back({window, id, period, callback, due, false});
+  // A waiting thread took its time-out from the timers it saw: it looks again.
+  Wake();
   return id;
 }
 
 bool ZPlatformMessageQueue::KillTimer(uint64_t window, uint64_t id) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
-  if (it == timers_.end()) return false;
-  timers_.erase(it);
-  messages_.remove_if(
-      [&](const ZPlatformMessage& m) { return m.message == WM_TIMER && m.window == window && m.wParam == id; });
+  {
+    std::lock_guard<ZMutex> hold(mutex_);
+    auto it =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    if (it == timers_.end()) return false;
+    timers_.erase(it);
+    messages_.remove_if(
+        [&](const ZPlatformMessage& m) { return m.message == WM_TIMER && m.window == window && m.wParam == id; });
+  }
+  Wake();
   return true;
 }
 
 int32_t ZPlatformMessageQueue::TimerCount() const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   return int32_t(timers_.size());
 }
 
@@ -336,12 +345,12 @@ void ZPlatformMessageQueue::ReleaseLocked(const ZPlatformMessage& message) {
 bool ZPlatformMessageQueue::Peek(ZPlatformMessage& out, bool remove) {
   Source* source;
   {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::lock_guard<ZMutex> hold(mutex_);
     QueueDueTimersLocked(ZClock::Now());
     source = source_;
   }
   if (source) source->Pull(*this);
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   if (messages_.empty()) return false;
   out = messages_.front();
   if (remove) {
@@ -352,7 +361,7 @@ bool ZPlatformMessageQueue::Peek(ZPlatformMessage& out, bool remove) {
 }
 
 int32_t ZPlatformMessageQueue::RemoveMessages(uint32_t message) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   int32_t removed = 0;
   messages_.remove_if([&](const ZPlatformMessage& m) {
     if (m.message != message) return false;
@@ -376,7 +385,7 @@ void ZPlatformMessageQueue::Wait(int32_t maxMilliseconds) {
   int64_t timeout;
   int sourceDescriptor;
   {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::lock_guard<ZMutex> hold(mutex_);
     if (!messages_.empty()) return;
     int64_t next = NextDueLocked();
     timeout = next == INT64_MAX ? -1 : std::clamp<int64_t>(next - ZClock::Now(), 0, INT32_MAX);
@@ -402,7 +411,7 @@ void ZPlatformMessageQueue::Wait(int32_t maxMilliseconds) {
 int64_t ZPlatformMessageQueue::Dispatch(const ZPlatformMessage& message) {
   Procedure procedure = nullptr;
   {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::lock_guard<ZMutex> hold(mutex_);
     auto it = windows_.find(message.window);
     if (it != windows_.end()) procedure = it->second.procedure;
   }
@@ -423,14 +432,14 @@ int64_t ZPlatformMessageQueue::Dispatch(const ZPlatformMessage& message) {
 
 void ZPlatformMessageQueue::SetSource(Source* source) {
   {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::lock_guard<ZMutex> hold(mutex_);
     source_ = source;
   }
   Wake();
 }
 
 ZPlatformMessageQueue::Source* ZPlatformMessageQueue::GetSource() const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   return source_;
 }
 
@@ -442,12 +451,12 @@ void ZPlatformMessageQueue::Wake() {
 }
 
 int32_t ZPlatformMessageQueue::Count() const {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   return int32_t(messages_.size());
 }
 
 void ZPlatformMessageQueue::Clear() {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   for (size_t i = 0; i < messages_.size(); ++i)
     if (messages_.at(i).message == WM_DROPFILES) delete ZPlatformDrop::FromWParam(messages_.at(i).wParam);
   messages_.clear();

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "library/platform/ZDirtyRectList.h"
+#include "library/platform/ZMutex.h"
 #include "library/platform/x11/ZPlatformMessage.h"
 
 #include <cstdint>
@@ -204,7 +205,7 @@ private:
   void NoteRemovedLocked(const ZPlatformMessage& message);
   int64_t NextDueLocked() const;
 
-  mutable std::mutex mutex_;
+  mutable ZMutex mutex_;
   Ring messages_;
   std::unordered_map<uint64_t, WindowRecord> windows_;
   std::vector<Timer> timers_;

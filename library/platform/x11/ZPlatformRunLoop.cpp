@@ -1,5 +1,6 @@
 #include "library/platform/x11/ZPlatformRunLoop.h"
 
+#include "library/platform/ZMutex.h"
 #include "library/platform/x11/ZPlatformMessageQueue.h"
 
 #include <atomic>
@@ -10,7 +11,7 @@ namespace {
 
 std::atomic<ZPlatformRunLoop::Pump> pump{nullptr};
 std::atomic<ZPlatformRunLoop::Pump> threadPump{nullptr};
-std::mutex mutex;
+ZMutex mutex;
 std::thread* thread = nullptr;
 std::atomic<bool> running{false};
 ZPlatformRunLoop::Host* host = nullptr;
@@ -25,7 +26,7 @@ void ThreadMain() {
 }
 
 // Under the mutex.
-void StopLocked(std::unique_lock<std::mutex>& hold) {
+void StopLocked(std::unique_lock<ZMutex>& hold) {
   std::thread* t = thread;
   thread = nullptr;
   if (!t) return;
@@ -56,7 +57,7 @@ void ZPlatformRunLoop::SetPump(Pump p) { pump = p; }
 void ZPlatformRunLoop::SetThreadPump(Pump p) { threadPump = p; }
 
 bool ZPlatformRunLoop::StartMessageThread() {
-  std::lock_guard<std::mutex> hold(mutex);
+  std::lock_guard<ZMutex> hold(mutex);
   if (host) {
     restartOnDetach = true;
     return true;
@@ -74,19 +75,19 @@ bool ZPlatformRunLoop::StartMessageThread() {
 }
 
 void ZPlatformRunLoop::StopMessageThread() {
-  std::unique_lock<std::mutex> hold(mutex);
+  std::unique_lock<ZMutex> hold(mutex);
   restartOnDetach = false;
   StopLocked(hold);
 }
 
 bool ZPlatformRunLoop::IsMessageThreadRunning() {
-  std::lock_guard<std::mutex> hold(mutex);
+  std::lock_guard<ZMutex> hold(mutex);
   return thread != nullptr;
 }
 
 void ZPlatformRunLoop::AttachHost(Host* h) {
   if (!h) return;
-  std::unique_lock<std::mutex> hold(mutex);
+  std::unique_lock<ZMutex> hold(mutex);
   if (host == h) return;
   if (host) host->Stop();
   bool wasRunning = thread != nullptr;
@@ -101,7 +102,7 @@ void ZPlatformRunLoop::AttachHost(Host* h) {
 void ZPlatformRunLoop::DetachHost(Host* h) {
   bool restart;
   {
-    std::lock_guard<std::mutex> hold(mutex);
+    std::lock_guard<ZMutex> hold(mutex);
     if (!h || host != h) return;
     host = nullptr;
     restart = restartOnDetach;
@@ -112,7 +113,7 @@ void ZPlatformRunLoop::DetachHost(Host* h) {
 }
 
 ZPlatformRunLoop::Host* ZPlatformRunLoop::AttachedHost() {
-  std::lock_guard<std::mutex> hold(mutex);
+  std::lock_guard<ZMutex> hold(mutex);
   return host;
 }
 

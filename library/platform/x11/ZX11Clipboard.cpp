@@ -42,7 +42,7 @@ ZX11Clipboard::ZX11Clipboard() = default;
 
 ZX11Clipboard::~ZX11Clipboard() {
   {
-    std::lock_guard<std::mutex> hold(mutex_);
+    std::lock_guard<ZMutex> hold(mutex_);
     stopping_ = true;
   }
   Wake();
@@ -106,7 +106,7 @@ void ZX11Clipboard::Wake() {
 void ZX11Clipboard::Serve() {
   for (;;) {
     {
-      std::lock_guard<std::mutex> hold(mutex_);
+      std::lock_guard<ZMutex> hold(mutex_);
       if (stopping_) return;
       // Events a caller's round trip read into Xlib's queue are handled here too.
       while (XPending(display_) > 0) {
@@ -333,7 +333,7 @@ void ZX11Clipboard::Convert(uint32_t format, const std::vector<uint8_t>& receive
 }
 
 ZX11Clipboard::Result ZX11Clipboard::Offer(uint32_t format, const std::vector<uint8_t>& data, std::string& error) {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   if (!Start(error)) return kCannotOpen;
   data_ = data;
   format_ = format;
@@ -351,13 +351,13 @@ ZX11Clipboard::Result ZX11Clipboard::Offer(uint32_t format, const std::vector<ui
 }
 
 bool ZX11Clipboard::OwnsSelection() {
-  std::lock_guard<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> hold(mutex_);
   return started_ && owned_ && XGetSelectionOwner(display_, Atom(clipboard_)) == Window(window_);
 }
 
 ZX11Clipboard::Result ZX11Clipboard::Read(uint32_t format, std::vector<uint8_t>& out, std::string& error) {
-  std::lock_guard<std::mutex> one(reading_);
-  std::unique_lock<std::mutex> hold(mutex_);
+  std::lock_guard<ZMutex> one(reading_);
+  std::unique_lock<ZMutex> hold(mutex_);
   out.clear();
   if (!Start(error)) return kCannotOpen;
   const Window owner = XGetSelectionOwner(display_, Atom(clipboard_));

@@ -19,6 +19,9 @@
 // Any thread; one read at a time (others wait for it).
 #pragma once
 
+
+#include "library/platform/ZMutex.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -91,9 +94,9 @@ private:
   int wake_ = -1;
   bool started_ = false, stopping_ = false;
   std::thread thread_;
-  std::mutex mutex_;                    // Xlib use of this connection and every field below
-  std::condition_variable changed_;
-  std::mutex reading_;                  // one read at a time
+  ZMutex mutex_;  // Xlib use of this connection and every field below
+  std::condition_variable_any changed_;
+  ZMutex reading_;  // one read at a time
   bool owned_ = false;
   uint32_t format_ = 0;
   unsigned long formatTarget_ = 0;

@@ -1,5 +1,6 @@
 #include "library/platform/x11/ZX11ScreenLayout.h"
 
+#include "library/platform/ZMutex.h"
 #include "library/platform/x11/ZX11Atoms.h"
 #include "library/platform/x11/ZX11Display.h"
 #include "library/platform/x11/ZX11Monitors.h"
@@ -18,7 +19,7 @@ struct Layout {
 };
 
 struct Kept {
-  std::mutex mutex;
+  ZMutex mutex;
   bool watching = false;
   bool valid = false;
   // Counts drops, so a read that a change overtook is not kept.
@@ -38,7 +39,7 @@ Layout Current() {
   uint64_t generation = 0;
   bool keep = false;
   {
-    std::lock_guard<std::mutex> lock(k.mutex);
+    std::lock_guard<ZMutex> lock(k.mutex);
     if (k.valid) return k.layout;
     keep = k.watching;
     generation = k.generation;
@@ -46,7 +47,7 @@ Layout Current() {
   // Read without the lock: other threads' calls may read too, the events never wait.
   Layout fresh{ZX11Monitors::RootWorkArea(display), ZX11Monitors::List(display)};
   if (keep) {
-    std::lock_guard<std::mutex> lock(k.mutex);
+    std::lock_guard<ZMutex> lock(k.mutex);
     if (k.generation == generation) {
       k.layout = fresh;
       k.valid = true;
@@ -66,7 +67,7 @@ void ZX11ScreenLayout::WatchRoot(_XDisplay* display) {
   XSelectInput(display, root, before | PropertyChangeMask | StructureNotifyMask);
   XFlush(display);
   Kept& k = K();
-  std::lock_guard<std::mutex> lock(k.mutex);
+  std::lock_guard<ZMutex> lock(k.mutex);
   k.watching = true;
   k.valid = false;
   ++k.generation;
@@ -94,7 +95,7 @@ bool ZX11ScreenLayout::TakeRootEvent(XEvent& event) {
   if (!display || event.xany.window != DefaultRootWindow(display)) return false;
   if (event.type == ConfigureNotify || event.xproperty.atom == ZX11Atoms::Get(display).netWorkarea) {
     Kept& k = K();
-    std::lock_guard<std::mutex> lock(k.mutex);
+    std::lock_guard<ZMutex> lock(k.mutex);
     k.valid = false;
     ++k.generation;
   }

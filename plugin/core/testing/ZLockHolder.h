@@ -1,14 +1,17 @@
 // ZLockHolder.h
 //
 // Holds a lock exclusively on a thread of its own until released, as a busy host, GUI or
-// set-up thread would; the constructor returns once the lock is held.
+// set-up thread would; the constructor returns once the lock is held. With a scope, the
+// thread holds it inside a set-up scope of that kind (the real-time guard's dry-block key).
 //
 //   ZLockHolder busy(plugin.ProcessingLock());
 //   host.ProcessAudio(inputs, outputs, 512);   // finds the lock taken
 //   busy.Release();
+//   ZLockHolder loading(plugin.ProcessingLock(), ZRealTimeGuard::Scope::kStateLoad);
 #pragma once
 
 #include "library/core/sync/ZLockable.h"
+#include "library/platform/ZRealTimeGuard.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -16,8 +19,9 @@
 
 class ZLockHolder {
 public:
-  explicit ZLockHolder(ZLockable& lock)
-      : thread_([this, &lock] {
+  explicit ZLockHolder(ZLockable& lock, ZRealTimeGuard::Scope scope = ZRealTimeGuard::Scope::kNone)
+      : thread_([this, &lock, scope] {
+          ZRealTimeGuard::SetupScope marked(scope);
           lock.Lock(true, true, false);
           {
             std::unique_lock<std::mutex> hold(mutex_);

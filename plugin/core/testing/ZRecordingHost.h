@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class ZRecordingHost : public ZAudioPluginInterface {
@@ -66,6 +67,12 @@ public:
   void Forget() {
     std::lock_guard<std::mutex> hold(mutex_);
     calls_.clear();
+    threads_.clear();
+  }
+  // The thread each call came on, in the order of Calls().
+  std::vector<std::thread::id> Threads() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return threads_;
   }
 
   bool echo = false;
@@ -76,10 +83,12 @@ private:
   void Record(const Call& call) {
     std::lock_guard<std::mutex> hold(mutex_);
     calls_.push_back(call);
+    threads_.push_back(std::this_thread::get_id());
   }
 
   std::mutex mutex_;
   std::vector<Call> calls_;
+  std::vector<std::thread::id> threads_;
 };
 
 class ZTestGains : public ZAudioPluginBase {

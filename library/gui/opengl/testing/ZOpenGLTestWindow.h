@@ -93,11 +93,60 @@ inline ZBitmap ZSoftwarePicture(int32_t width, int32_t height, const std::functi
   return bitmap;
 }
 
+// How far the OpenGL drawer's pictures may lie from the software drawer's, in levels per
+// channel (the agreement scene, ZDrawerOpenGLAgreement_test.cpp, shows each holds).
+namespace ZDrawerAgreement {
+// Fills, blits, masks and text, pixel for pixel.
+constexpr int32_t kExact = 2;
+// Gradients: the software drawer mixes with weights of 255 shifted by 8 bits, up to 3
+// levels below the exact mix.
+constexpr int32_t kGradient = 5;
+// Anti-aliased lines, outlines and tessellated shapes: the two rasterise their edges
+// differently, within 2 levels away from them and on average below this in a one-pixel
+// band around them (so also on the means of 4 x 4 blocks over them).
+constexpr int32_t kEdgeBandMean = 24;
+// On the means of 4 x 4 pixel blocks: pictures drawn smaller, turned, or cut to an arc.
+// The software drawer samples at positions stepped from the first to the last source
+// pixel (end pixels aligned), OpenGL at each pixel's centre mapped into the source: drawn
+// smaller, the two read different pixels of the picture's one- and two-pixel detail
+// (text, lines), which a block holds a different share of, and a bright frame along the
+// picture's edges comes out whole in the software drawer's first and last rows but
+// blended half into them by OpenGL's (the scene measures 30 at 2:1 and 9 at 4:3).
+constexpr int32_t kReducedBlocks = 32;
+// Turned: the same sampling drawn smaller, and the software drawer leaves out the pixels
+// whose centre maps outside the picture where OpenGL covers the turned square (5 at 1:1,
+// 14 at 2:1, 9 at 4:3).
+constexpr int32_t kTurnedBlocks = 20;
+// Arcs: the software drawer takes the nearest source pixel at truncated positions where
+// OpenGL filters, so a ring's anti-aliased edges turn hard and move by up to half a pixel
+// (0 at 1:1, 32 at 2:1).
+constexpr int32_t kArcBlocks = 40;
+} // namespace ZDrawerAgreement
+
 inline int32_t ZChannelDifference(uint32_t a, uint32_t b) {
   int32_t most = 0;
   for (int shift = 0; shift < 24; shift += 8)
     most = std::max(most, std::abs(int32_t((a >> shift) & 255u) - int32_t((b >> shift) & 255u)));
   return most;
+}
+
+// The largest difference of one channel's means over 4 x 4 pixel blocks of the area (blocks
+// from its top left, the last ones cut at its edges) between two pictures of one size.
+inline int32_t ZWorstBlockMean(const ZBitmap& a, const ZBitmap& b, const ZRect& area) {
+  int32_t worst = 0;
+  for (int32_t by = area.top; by <= area.bottom; by += 4)
+    for (int32_t bx = area.left; bx <= area.right; bx += 4)
+      for (int shift = 0; shift < 24; shift += 8) {
+        int32_t sa = 0, sb = 0, n = 0;
+        for (int32_t y = by; y <= std::min(by + 3, area.bottom); ++y)
+          for (int32_t x = bx; x <= std::min(bx + 3, area.right); ++x) {
+            sa += int32_t((a.Pixels[x + y * a.Width] >> shift) & 255u);
+            sb += int32_t((b.Pixels[x + y * b.Width] >> shift) & 255u);
+            ++n;
+          }
+        worst = std::max(worst, (std::abs(sa - sb) + n / 2) / n);
+      }
+  return worst;
 }
 
 // Saves a picture when SORVELIN_SCREENSHOTS names a folder (to look at what a test drew).

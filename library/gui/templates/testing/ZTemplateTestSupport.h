@@ -48,6 +48,8 @@ public:
     int32_t radius = 0;
     std::string text;
     ZBitmap* bitmap = nullptr;
+    ZFont* font = nullptr;
+    uint8_t flags = 0;
   };
   explicit ZRecordingDrawer(ZBitmap* target) : ZDrawerToZBitmap(target) {}
   using ZDrawerToZBitmap::BitBlt;
@@ -101,6 +103,8 @@ public:
     Call& call = Add("Text", ZRect(l, t, r, b), ZRect(), c.alpha, nullptr);
     call.color = c;
     call.text = Utf8(*text);
+    call.font = font;
+    call.flags = flags;
     ZDrawerToZBitmap::DrawAlignedText(font, l, t, r, b, text, flags, c, op);
   }
 

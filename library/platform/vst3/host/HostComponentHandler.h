@@ -5,6 +5,7 @@
 // Thread-safe (one lock around the record).
 #pragma once
 
+#include "library/platform/ZMutex.h"
 #include "library/platform/vst3/FObject.h"
 #include "library/platform/vst3/VST3Controller.h"
 
@@ -38,7 +39,7 @@ public:
   tresult queryInterface(const TUID iid, void** obj) override;
 
 private:
-  mutable std::mutex lock_;
+  mutable ZMutex lock_;
   std::vector<Edit> edits_;
   int32 restartFlags_ = 0;
 };

@@ -66,7 +66,8 @@ bool ZX11PrivateServer::Start(const std::vector<std::string>& arguments) {
     error_ = "Xvfb gave no display number";
     return false;
   }
-  display_ = XOpenDisplay((":" + number).c_str());
+  name_ = ":" + number;
+  display_ = XOpenDisplay(name_.c_str());
   if (!display_) error_ = "no connection to the private server";
   return display_ != nullptr;
 }

@@ -29,10 +29,13 @@ public:
   // when it cannot start or accept the connection within 30 s.
   bool Start(const std::vector<std::string>& arguments);
   _XDisplay* Display() const { return display_; }
+  // ":N", for DISPLAY of a process that is to draw on it.
+  const std::string& Name() const { return name_; }
   const std::string& Error() const { return error_; }
 
 private:
   pid_t pid_ = -1;
+  std::string name_;
   _XDisplay* display_ = nullptr;
   std::string error_;
 };

@@ -107,26 +107,37 @@ uint32_t ZX11TestClient::Pixel(uint64_t window, int32_t x, int32_t y) {
   return value;
 }
 
-void ZX11TestClient::SaveScreenshot(uint64_t window, const char* name) {
-  const char* folder = std::getenv("SORVELIN_SCREENSHOTS");
-  if (!folder || !display_) return;
+bool ZX11TestClient::ReadWindow(uint64_t window, int32_t& width, int32_t& height, std::vector<uint32_t>& pixels) {
+  if (!display_) return false;
   Sync();
   XWindowAttributes a;
-  if (!XGetWindowAttributes(display_, Window(window), &a)) return;
+  if (!XGetWindowAttributes(display_, Window(window), &a)) return false;
   XImage* image = XGetImage(display_, Window(window), 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-  if (!image) return;
+  if (!image) return false;
+  width = a.width;
+  height = a.height;
+  pixels.resize(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[size_t(y) * size_t(width) + size_t(x)] = 0xFF000000u | (uint32_t(XGetPixel(image, x, y)) & 0x00FFFFFFu);
+  XDestroyImage(image);
+  return true;
+}
+
+void ZX11TestClient::SaveScreenshot(uint64_t window, const char* name) {
+  const char* folder = std::getenv("SORVELIN_SCREENSHOTS");
+  int32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  if (!folder || !ReadWindow(window, width, height, pixels)) return;
   std::string path = std::string(folder) + "/" + name + ".ppm";
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fprintf(f, "P6\n%d %d\n255\n", a.width, a.height);
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) {
-        unsigned long p = XGetPixel(image, x, y);
-        unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-        std::fwrite(rgb, 1, 3, f);
-      }
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    for (uint32_t p : pixels) {
+      unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+      std::fwrite(rgb, 1, 3, f);
+    }
     std::fclose(f);
   }
-  XDestroyImage(image);
 }
 
 std::string ZX11TestClient::WindowClass(uint64_t window) {

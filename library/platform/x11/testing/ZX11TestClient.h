@@ -43,6 +43,9 @@ public:
   bool Geometry(uint64_t window, int32_t& x, int32_t& y, int32_t& width, int32_t& height);
   // 0x00RRGGBB of a pixel of the window's contents.
   uint32_t Pixel(uint64_t window, int32_t x, int32_t y);
+  // The window's contents as the server has them, 0xFFRRGGBB top row first; false when
+  // the window does not exist or is not viewable on the screen.
+  bool ReadWindow(uint64_t window, int32_t& width, int32_t& height, std::vector<uint32_t>& pixels);
   // Writes the window's contents as a binary PPM picture when the environment variable
   // SORVELIN_SCREENSHOTS names a folder (for looking at what a test drew).
   void SaveScreenshot(uint64_t window, const char* name);

@@ -1,0 +1,228 @@
+// The product behind the VST 3 entry, its blocks running on an audio thread: every kind of
+// edit made on another thread meanwhile takes neither of the root's processing and
+// parameter locks (which the blocks hold; a block meeting one passes the plug-in dry), and
+// the next blocks apply it.
+#include "library/core/sync/ZEventQueue.h"
+#include "library/gui/testing/ZGraphTestSupport.h"
+#include "library/platform/ZRealTimeWatch.h"
+#include "library/platform/vst3/host/ParameterChanges.h"
+#include "library/vst3/ZAudioPluginVST3Adapter.h"
+#include "modules/delay/ZDelay.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/utility/ZCrossover.h"
+#include "modules/utility/ZMixer.h"
+#include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "plugin/modulation/ZTargetParameter.h"
+#include "product/CustomPlugin.h"
+#include "product/ZPluginFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace vst3;
+
+namespace {
+
+constexpr int32_t kBlock = 128;
+
+// The product under its VST 3 entry, set up for stereo blocks at 48 kHz, and an audio
+// thread that runs blocks of noise while it is started.
+class RunningProduct : public ZGraphTest {
+protected:
+  void SetUp() override {
+    ZGraphTest::SetUp();
+    plugin = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    adapter = new ZAudioPluginVST3Adapter(plugin, ZString("Sorvelin"), nullptr);
+    ASSERT_EQ(adapter->initialize(nullptr), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, kBlock, 48000.0};
+    ASSERT_EQ(adapter->setupProcessing(setup), kResultOk);
+    adapter->setActive(true);
+    adapter->setProcessing(true);
+    changes = new ParameterChanges;
+    plugin->optionSleepOnSilence.store(false);
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+  }
+  void TearDown() override {
+    Stop();
+    adapter->setProcessing(false);
+    adapter->setActive(false);
+    changes->release();
+    adapter->release();
+    ZEventQueue::GUIQueue().ExecutePendingEvents();
+    ZGraphTest::TearDown();
+  }
+
+  void Start() {
+    stop_.store(false);
+    audio_ = std::thread([this] {
+      std::mt19937 random(7);
+      std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
+      std::vector<float> in[2], out[2];
+      float* ins[2];
+      float* outs[2];
+      for (int c = 0; c < 2; ++c) {
+        in[c].assign(kBlock, 0.0f);
+        out[c].assign(kBlock, 0.0f);
+        ins[c] = in[c].data();
+        outs[c] = out[c].data();
+      }
+      AudioBusBuffers inBus{2, 0, {ins}}, outBus{2, 0, {outs}};
+      while (!stop_.load()) {
+        for (auto& channel : in)
+          for (float& x : channel) x = noise(random);
+        ProcessData data{};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = kBlock;
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        data.inputParameterChanges = changes;
+        adapter->process(data);
+        blocks_.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+    AfterBlocks(4);
+  }
+  void Stop() {
+    stop_.store(true);
+    if (audio_.joinable()) audio_.join();
+  }
+  // Returns once `n` more blocks have run.
+  void AfterBlocks(int64_t n) {
+    const int64_t until = blocks_.load() + n;
+    while (blocks_.load() < until) std::this_thread::yield();
+  }
+
+  ZMultiParameter& Multi(const char* name, const char* group) {
+    for (int32_t i = 0; i < plugin->GetMultiParameterObjectCount(); ++i) {
+      ZMultiParameter& m = *plugin->GetMultiParameter(i);
+      if (m.Name == ZString(name) && m.Group == ZString(group)) return m;
+    }
+    ADD_FAILURE() << "no multiparameter " << name << " (" << group << ")";
+    return *plugin->GetMultiParameter(0);
+  }
+  template <class Module>
+  Module& ModuleOf(const char* record) {
+    auto* module = dynamic_cast<Module*>(plugin->FindModule(ZString(record)).GetModule());
+    EXPECT_NE(module, nullptr) << record;
+    return *module;
+  }
+  // A control's step, as a knob or a switch makes it.
+  static void Step(ZParameterBase& parameter, double normalized) {
+    parameter.SetNormalizedQuiet(normalized);
+    parameter.Changed(true, false, true);
+  }
+
+  CustomPlugin* plugin = nullptr;
+  ZAudioPluginVST3Adapter* adapter = nullptr;
+  ParameterChanges* changes = nullptr;
+
+private:
+  std::thread audio_;
+  std::atomic<bool> stop_{true};
+  std::atomic<int64_t> blocks_{0};
+};
+
+TEST_F(RunningProduct, NoEditOffTheAudioThreadTakesTheRootsLocksAndTheNextBlocksApplyIt) {
+  if (!ZRealTimeGuard::kEnabled) GTEST_SKIP() << "the real-time guard is off in this build";
+  ZMultiParameter& feedback = Multi("Feedback", "Delay 1");
+  ZMultiParameter& gain = Multi("Gain", "Delay 2");
+  ZMultiParameter& colour = Multi("Colour", "Delay 2");
+  ASSERT_GT(colour.GetLinkCount(), 0);
+  ZParameterBase* colourTarget = colour.GetLink(0)->GetTarget();
+  ASSERT_NE(colourTarget, nullptr);
+  ZMixer& mixer = ModuleOf<ZMixer>("Mix");
+  ZCrossover& crossover = ModuleOf<ZCrossover>("Crossover 1");
+  ZDelay& delay = ModuleOf<ZDelay>("Delay A");
+  ZDynamics& ducker = ModuleOf<ZDynamics>("Dynamics 1");
+  ASSERT_GE(mixer.GetMergerCount(), 2);
+  // A randomizer: a trigger without switch time whose press draws its links anew.
+  ZMultiParameter& randomizer = Multi("Panorama", "Delay 2");
+  ASSERT_GT(randomizer.GetLinkCount(), 0);
+  ZParameterBase* randomized = randomizer.GetLink(0)->GetTarget();
+  randomizer.Mode = ZMultiParameter::kTrigger;
+  randomizer.Randomizer = true;
+  randomizer.SwitchTime.Value().Set(0.0);
+  ZMultiParameter::CheckTimedWork(*plugin);
+  const int32_t feedbackIndex = plugin->GetParameterIndexOf(&feedback.Value);
+  ASSERT_GE(feedbackIndex, 0);
+  ASSERT_LT(feedbackIndex, plugin->GetHostParameterCount());
+  const double colourAtRest = colourTarget->GetNormalized();
+  double randomizedBefore = 0.0;
+  ZGraphEditor* graph = MakeEditor(ZRect(0, 0, 400, 300), 0);
+  graph->AddGraph(ducker.ShapeGraph, true);
+
+  struct Kind {
+    const char* name;
+    std::function<void()> before;  // on the test's thread, no block running
+    std::function<void()> edit;    // on a thread of its own while blocks run
+    std::function<void()> applied; // the checks once the blocks took it
+  };
+  const Kind kinds[] = {
+      {"a knob-drag step", [] {}, [&] { Step(gain.Value, 0.3); },
+       [&] { EXPECT_NEAR(gain.Value.GetNormalized(), 0.3, 1e-9); }},
+      {"an A/B recall",
+       [&] {
+         plugin->ToggleSlot();
+         Step(colour.Value, 0.9);
+       },
+       [&] { plugin->ToggleSlot(); }, [&] { EXPECT_NEAR(colourTarget->GetNormalized(), colourAtRest, 1e-9); }},
+      {"a VST 3 setParamNormalized", [] {},
+       [&] { EXPECT_EQ(adapter->setParamNormalized(ParamID(feedbackIndex), 0.8), kResultOk); },
+       [&] { EXPECT_NEAR(feedback.Value.GetNormalized(), 0.8, 1e-9); }},
+      {"a randomizer trigger", [&] { randomizedBefore = randomized->GetNormalized(); },
+       [&] { randomizer.OnButtonPress(); },
+       [&] { EXPECT_NE(randomized->GetNormalized(), randomizedBefore) << "no new draw"; }},
+      {"a merge-mode change", [] {},
+       [&] {
+         mixer.Input(1).Mode.Value().Set(5);
+         mixer.Input(1).Mode.PostChange();
+       },
+       [&] { EXPECT_EQ(mixer.Merger(1).GetMode(), 5); }},
+      {"a crossover setting", [] {}, [&] { Step(crossover.LevelSlope, 0.25); },
+       [&] { EXPECT_NEAR(crossover.LevelSlope.GetNormalized(), 0.25, 1e-9); }},
+      {"a delay tap switched on", [&] { ASSERT_FALSE(delay.ProcessState.TapReserved(1, false)); },
+       [&] { Step(delay.Taps[1].Panel, 1.0); }, [&] { EXPECT_TRUE(delay.ProcessState.TapReserved(1, false)); }},
+      {"the ducker's envelope paint", [] {},
+       [&] {
+         ZGraphRecordingDrawer drawer(&bitmap, graph);
+         for (int i = 0; i < 20; ++i) ducker.ShapeGraph.Paint(*graph, drawer);
+       },
+       [] {}},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    kind.before();
+    Start();
+    ZRealTimeWatch watch;
+    std::thread editor([&] {
+      kind.edit();
+      // The GUI side's share: the work the edit and the blocks queued for it.
+      for (int round = 0; round < 4; ++round) {
+        AfterBlocks(3);
+        ZEventQueue::GUIQueue().ExecutePendingEvents();
+      }
+    });
+    editor.join();
+    AfterBlocks(4);
+    Stop();
+    EXPECT_EQ(watch.Count(ZRealTimeGuard::Kind::kOffThread), 0) << watch.Describe(10);
+    EXPECT_EQ(watch.DryBlocks(ZRealTimeGuard::Scope::kNone), 0) << watch.Describe(10);
+    kind.applied();
+  }
+  graph->RemoveGraph(ducker.ShapeGraph);
+}
+
+} // namespace
