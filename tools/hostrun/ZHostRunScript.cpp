@@ -479,6 +479,7 @@ private:
       b.midiCount = int32_t(midi.size());
       b.bypass = bypass;
       const int64_t dryBefore = dryCount.Count(ZRealTimeGuard::Kind::kDryBlock);
+      const int64_t unmarkedBefore = dryCount.DryBlocks(ZRealTimeGuard::Scope::kNone);
       const Act* uiBefore = uiDoing_.load(std::memory_order_acquire);
       const Act* hostBefore = hostDoing_.load(std::memory_order_acquire);
       const auto began = Clock::now();
@@ -515,6 +516,11 @@ private:
           dryPending_.store(true, std::memory_order_release);
         }
       }
+      // A set-up of the plug-in's own (a state load's deferred rebuild or Setup on its message
+      // thread) passed this block dry: the echoes fill again after it, as after the host's.
+      if (dryCount.Count(ZRealTimeGuard::Kind::kDryBlock) > dryBefore &&
+          dryCount.DryBlocks(ZRealTimeGuard::Scope::kNone) == unmarkedBefore)
+        Quiet(pos + n);
       frames_.store(pos + n, std::memory_order_release);
       tick_.fetch_add(1, std::memory_order_release);
       tick_.notify_all();
