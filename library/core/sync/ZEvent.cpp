@@ -103,14 +103,29 @@ bool ZEvent::CallSubscribers(const void* payload, const char* context, ZEventRun
   return handled;
 }
 
+bool ZEvent::RunningElsewhereLocked(uint32_t me) const {
+  for (const ZEventRun* r = runs_; r; r = r->next_)
+    if (r->thread_ != me) return true;
+  return false;
+}
+
+void ZEvent::WaitForRunsElsewhere() const {
+  const uint32_t me = ZThisThread::Id();
+  for (;;) {
+    {
+      ZEventLock hold;
+      if (!RunningElsewhereLocked(me)) return;
+    }
+    ZThisThread::Yield();
+  }
+}
+
 void ZEvent::Teardown(bool dropPending) {
   const uint32_t me = ZThisThread::Id();
   for (;;) {
     {
       ZEventLock hold;
-      bool runningElsewhere = false;
-      for (ZEventRun* r = runs_; r && !runningElsewhere; r = r->next_) runningElsewhere = r->thread_ != me;
-      if (!runningElsewhere) {
+      if (!RunningElsewhereLocked(me)) {
         // Runs on this thread are handlers further up the stack: they stop touching us.
         for (ZEventRun* r = runs_; r; r = r->next_) r->destroyed_ = true;
         runs_ = nullptr;

@@ -17,8 +17,9 @@
 // unsubscribe, post and destroy its event. A run calls the subscribers present when it
 // began that are still subscribed when their turn comes. Handlers' exceptions never leave
 // a run: a ZException is dropped, anything else reported once as "SYSTEM EXCEPTION!".
-// Destroying an event drops its pending payloads and waits for runs of it on other
-// threads to end; never destroy one while holding the event lock. Posting allocates only
+// Destroying an event or cancelling its pending payloads waits for runs of it on other
+// threads to end (a run on the calling thread, a handler further up, is not waited for);
+// never do either while holding the event lock or a lock its handlers take. Posting allocates only
 // beyond the inline room (one pending payload, 32 queue entries); a run allocates only for
 // more than eight subscribers. An event nobody subscribes to is posted and fired without
 // the event lock (its subscriber count is read atomically): a subscriber that subscribed
@@ -93,7 +94,9 @@ public:
   // Runs the subscribers with the oldest pending payload, which leaves the list first.
   // Nothing pending: nothing happens.
   void ExecutePendingEvent();
-  // Drops every pending payload and its queue entries without calling anybody.
+  // Drops every pending payload and its queue entries without calling anybody, then
+  // waits while a run of the event on another thread goes on: what the handlers reach may
+  // go once this returns.
   virtual void CancelPending() = 0;
   // Removes every record of `receiver`; when there was one, the receiver forgets this event.
   virtual void RemoveSubscriber(ZEventReceiver* receiver);
@@ -120,6 +123,8 @@ protected:
   // Unhooks the event from runs and receivers and, with `dropPending`, from queues; the
   // payload class's destructor calls it first. Waits while another thread runs the event.
   void Teardown(bool dropPending);
+  // Returns once no other thread runs the event (runs of the calling thread go on).
+  void WaitForRunsElsewhere() const;
 
   // Takes the oldest pending payload and runs the subscribers with it.
   virtual void RunOldestPending(ZEventRun& run) = 0;
@@ -134,6 +139,8 @@ private:
   friend class ZEventRun;
 
   bool HasRecordLocked(const ZEventSubscriber& record) const;
+  // Under the event lock: a run of another thread than `me` is attached.
+  bool RunningElsewhereLocked(uint32_t me) const;
   // Under the event lock, after every change of the list.
   void CountSubscribersLocked() { subscriberCount_.store(subscribers_.Count(), std::memory_order_release); }
 
@@ -286,8 +293,11 @@ void ZEventT<P>::RunOldestPending(ZEventRun& run) {
 
 template <class P>
 void ZEventT<P>::CancelPending() {
-  ZEventLock hold;
-  if (!pending_.IsEmpty()) DropPendingLocked();
+  {
+    ZEventLock hold;
+    if (!pending_.IsEmpty()) DropPendingLocked();
+  }
+  WaitForRunsElsewhere();
 }
 
 template <class P>

@@ -525,6 +525,45 @@ TEST(ZEventThreads, DestroyingAnEventWaitsForItsRunOnAnotherThread) {
   EXPECT_EQ(listener.SubscriptionCount(), 0);
 }
 
+// What a handler reaches may go once CancelPending returns: it waits for a run on another
+// thread, but not for one of its own thread (a handler cancelling its own event).
+TEST(ZEventThreads, CancellingWaitsForARunOnAnotherThreadButNotForItsOwn) {
+  ZFrameworkRunningScope running;
+  ZEventQueue queue;
+  Event event;
+  Listener listener;
+  std::atomic<bool> entered{false}, cancelling{false}, cancelled{false};
+  bool cancelledBeforeTheRunEnded = true;
+  listener.also = [&](const Info& info) {
+    if (info.value == 2) {
+      event.CancelPending();  // its own run: returns at once
+      return;
+    }
+    entered.store(true);
+    while (!cancelling.load()) ZThisThread::Yield();
+    for (int i = 0; i < 1000; ++i) ZThisThread::Yield();
+    cancelledBeforeTheRunEnded = cancelled.load();
+  };
+  event.Subscribe(&listener, &Listener::OnEvent);
+  event.AppendPendingEvent(&queue, {nullptr, 1});
+  event.AppendPendingEvent(&queue, {nullptr, 3});
+
+  std::thread pump([&] { queue.ExecutePendingEvents(); });
+  while (!entered.load()) ZThisThread::Yield();
+  cancelling.store(true);
+  event.CancelPending();
+  cancelled.store(true);
+  pump.join();
+  EXPECT_FALSE(cancelledBeforeTheRunEnded);
+  EXPECT_EQ(listener.seen, std::vector<int>{1});
+
+  event.AppendPendingEvent(&queue, {nullptr, 2});
+  event.AppendPendingEvent(&queue, {nullptr, 4});
+  queue.ExecutePendingEvents();
+  EXPECT_EQ(listener.seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(queue.Count(), 0);
+}
+
 TEST(ZEventThreads, AnEventDestroyedBeforeThePumpReachesItDoesNotRun) {
   ZFrameworkRunningScope running;
   ZEventQueue queue;
