@@ -628,22 +628,36 @@ TEST(ZAudioPluginAAXAdapter, ChunkDeliversTheStateSerialisedForItsSize) {
   EXPECT_NEAR(rig.plugin->levels[0].GetAutomationValue(), 0.2, 1e-9);
 }
 
-// Set-up work that a chunk queues for the GUI thread is done before SetChunk returns, so
-// the host's next block meets the plug-in as set up.
-TEST(ZAudioPluginAAXAdapter, AChunkLoadDoesTheQueuedGUIWork) {
+// Set-up work that a chunk queues (its own plug-in's set-up queue) is done before SetChunk
+// returns, also while a message box is open, so the host's next block meets the plug-in
+// as set up. Another instance's set-up work and the GUI queue (an editor's click) wait
+// for the GUI thread.
+TEST(ZAudioPluginAAXAdapter, AChunkLoadCompletesOnlyItsOwnSetUpWork) {
   struct Work : ZEventReceiver {
-    int32_t runs = 0;
+    Work() { event.Subscribe(this, &Work::Run); }
     void Run(const ZPluginRequest&) { ++runs; }
-  } work;
-  ZEventT<ZPluginRequest> queued;
-  queued.Subscribe(&work, &Work::Run);
-  ZAAXTestRig rig;
+    ZEventT<ZPluginRequest> event;
+    int32_t runs = 0;
+  };
+  ZAAXTestRig rig, second;
   const std::vector<unsigned char> state = Save(*rig.adapter);
-  ZEventQueue& queue = ZEventQueue::GUIQueue();
-  queue.ExecutePendingEvents();
-  queued.ExecuteLater(&queue, {nullptr, rig.plugin, 0});
-  ASSERT_EQ(Load(*rig.adapter, state), AAX_SUCCESS);
-  EXPECT_EQ(work.runs, 1);
+  ZGUIEventPump::Tick();
+  for (bool messageBox : {false, true}) {
+    SCOPED_TRACE(messageBox);
+    Work own, other, click;
+    other.event.ExecuteLater(&second.plugin->SetupQueue(), {nullptr, second.plugin, 0});
+    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, rig.plugin, 0});
+    ZGUIEventPump::SetMessageBoxOpen(messageBox);
+    own.event.ExecuteLater(&rig.plugin->SetupQueue(), {nullptr, rig.plugin, 0});
+    ASSERT_EQ(Load(*rig.adapter, state), AAX_SUCCESS);
+    EXPECT_EQ(own.runs, 1);
+    EXPECT_EQ(other.runs, 0);
+    EXPECT_EQ(click.runs, 0);
+    ZGUIEventPump::SetMessageBoxOpen(false);
+    ZGUIEventPump::Tick();
+    EXPECT_EQ(other.runs, 1);
+    EXPECT_EQ(click.runs, 1);
+  }
 }
 
 TEST(ZAudioPluginAAXAdapter, ChunksWithoutASizeSerialiseTheCurrentState) {

@@ -2,6 +2,7 @@
 
 #include "library/core/string/ZException.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/vst2/ZVST2Entry.h"
@@ -733,29 +734,55 @@ TEST(ZAudioPluginVSTAdapter, AChunkRestoresEveryParameter) {
   }
 }
 
-// Set-up work that a chunk or a resume queues for the GUI thread is done before the call
-// returns, so the host's next block meets the plug-in as set up.
-TEST(ZAudioPluginVSTAdapter, ResumeAndChunkLoadsDoTheQueuedGUIWork) {
-  struct Work : ZEventReceiver {
-    int32_t runs = 0;
-    void Run(const ZPluginRequest&) { ++runs; }
-  } work;
-  ZEventT<ZPluginRequest> queued;
-  queued.Subscribe(&work, &Work::Run);
+// Work that counts its runs and the threads they ran on.
+struct CountedWork : ZEventReceiver {
+  CountedWork() { event.Subscribe(this, &CountedWork::Run); }
+  void Run(const ZPluginRequest&) {
+    ++runs;
+    thread = std::this_thread::get_id();
+  }
+  ZEventT<ZPluginRequest> event;
+  int32_t runs = 0;
+  std::thread::id thread;
+};
+
+// Set-up work that a chunk or a resume queues (its own plug-in's set-up queue) is done
+// before the call returns, on the thread that called (a host may load chunks off its GUI
+// thread), also while a message box is open, so the host's next block meets the plug-in
+// as set up. Another instance's set-up work and the GUI queue (an editor's click) wait
+// for the GUI thread.
+TEST(ZAudioPluginVSTAdapter, ResumeAndChunkLoadsCompleteOnlyTheirOwnSetUpWork) {
   Rig a;
   std::vector<uint8_t> chunk = SaveChunk(a, false);
-  ZEventQueue& queue = ZEventQueue::GUIQueue();
-  queue.ExecutePendingEvents();
+  Rig b;
+  ZGUIEventPump::Tick();
+  for (bool messageBox : {false, true}) {
+    SCOPED_TRACE(messageBox);
+    CountedWork own, other, click;
+    other.event.ExecuteLater(&b.plugin->SetupQueue(), {nullptr, b.plugin, 0});
+    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, a.plugin, 0});
+    ZGUIEventPump::SetMessageBoxOpen(messageBox);
+    own.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
+    a.Dispatch(effMainsChanged, 0, 0);
+    EXPECT_EQ(own.runs, 0);
+    a.Dispatch(effMainsChanged, 0, 1);
+    EXPECT_EQ(own.runs, 1);
 
-  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
-  a.Dispatch(effMainsChanged, 0, 0);
-  EXPECT_EQ(work.runs, 0);
-  a.Dispatch(effMainsChanged, 0, 1);
-  EXPECT_EQ(work.runs, 1);
-
-  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
-  ASSERT_EQ(a.Dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data()), 1);
-  EXPECT_EQ(work.runs, 2);
+    own.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
+    std::thread::id loader;
+    std::thread([&] {
+      loader = std::this_thread::get_id();
+      EXPECT_EQ(a.Dispatch(effSetChunk, 0, VstIntPtr(chunk.size()), chunk.data()), 1);
+    }).join();
+    EXPECT_EQ(own.runs, 2);
+    EXPECT_EQ(own.thread, loader);
+    EXPECT_EQ(other.runs, 0);
+    EXPECT_EQ(click.runs, 0);
+    ZGUIEventPump::SetMessageBoxOpen(false);
+    ZGUIEventPump::Tick();
+    EXPECT_EQ(other.runs, 1);
+    EXPECT_EQ(click.runs, 1);
+  }
 }
 
 TEST(ZAudioPluginVSTAdapter, ACorruptChunkFailsKeepsTheStateAndIsReported) {

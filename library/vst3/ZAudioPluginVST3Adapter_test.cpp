@@ -1,6 +1,7 @@
 #include "library/vst3/ZAudioPluginVST3Adapter.h"
 
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/platform/testing/ZAllocationCounter.h"
 #include "library/platform/testing/ZTestEnvironment.h"
 #include "library/platform/vst3/UString128.h"
@@ -646,31 +647,46 @@ TEST(ZAudioPluginVST3Adapter, StateRoundTripsAndBothBlobsAreTheSame) {
   handler->release();
 }
 
-// Set-up work that a load or an activation queues for the GUI thread is done before the
-// call returns, so the host's next block meets the plug-in as set up.
-TEST(ZAudioPluginVST3Adapter, ActivationAndStateLoadsDoTheQueuedGUIWork) {
-  struct Work : ZEventReceiver {
-    int32_t runs = 0;
-    void Run(const ZPluginRequest&) { ++runs; }
-  } work;
-  ZEventT<ZPluginRequest> queued;
-  queued.Subscribe(&work, &Work::Run);
-  Rig a;
+// Work that counts its runs.
+struct CountedWork : ZEventReceiver {
+  CountedWork() { event.Subscribe(this, &CountedWork::Run); }
+  void Run(const ZPluginRequest&) { ++runs; }
+  ZEventT<ZPluginRequest> event;
+  int32_t runs = 0;
+};
+
+// Set-up work that a load or an activation queues (its own plug-in's set-up queue) is done
+// before the call returns, also while a message box is open, so the host's next block
+// meets the plug-in as set up. Another instance's set-up work and the GUI queue (an
+// editor's click) wait for the GUI thread.
+TEST(ZAudioPluginVST3Adapter, ActivationAndStateLoadsCompleteOnlyTheirOwnSetUpWork) {
+  Rig a, b;
   const std::vector<uint8_t> component = SaveState(*a.adapter, nullptr);
-  ZEventQueue& queue = ZEventQueue::GUIQueue();
-  queue.ExecutePendingEvents();
+  ZGUIEventPump::Tick();
+  for (bool messageBox : {false, true}) {
+    SCOPED_TRACE(messageBox);
+    CountedWork own, other, click;
+    other.event.ExecuteLater(&b.plugin->SetupQueue(), {nullptr, b.plugin, 0});
+    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, a.plugin, 0});
+    ZGUIEventPump::SetMessageBoxOpen(messageBox);
+    own.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
+    a.adapter->setActive(false);
+    EXPECT_EQ(own.runs, 0);
+    a.adapter->setActive(true);
+    EXPECT_EQ(own.runs, 1);
 
-  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
-  a.adapter->setActive(false);
-  EXPECT_EQ(work.runs, 0);
-  a.adapter->setActive(true);
-  EXPECT_EQ(work.runs, 1);
-
-  queued.ExecuteLater(&queue, {nullptr, a.plugin, 0});
-  MemoryStream* stream = new MemoryStream(component.data(), component.size());
-  EXPECT_EQ(a.adapter->setState(stream), kResultOk);
-  stream->release();
-  EXPECT_EQ(work.runs, 2);
+    own.event.ExecuteLater(&a.plugin->SetupQueue(), {nullptr, a.plugin, 0});
+    MemoryStream* stream = new MemoryStream(component.data(), component.size());
+    EXPECT_EQ(a.adapter->setState(stream), kResultOk);
+    stream->release();
+    EXPECT_EQ(own.runs, 2);
+    EXPECT_EQ(other.runs, 0);
+    EXPECT_EQ(click.runs, 0);
+    ZGUIEventPump::SetMessageBoxOpen(false);
+    ZGUIEventPump::Tick();
+    EXPECT_EQ(other.runs, 1);
+    EXPECT_EQ(click.runs, 1);
+  }
 }
 
 TEST(ZAudioPluginVST3Adapter, AStreamOver4096BytesIsReadInPieces) {

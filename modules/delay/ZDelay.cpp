@@ -61,8 +61,10 @@ void ZDelay::OnReserveRequest(const ZPluginRequest&) {
 
 bool ZDelay::ReserveTap(int32_t t, bool shuffled) {
   if (InBlockOnThisThread()) {
-    if (!reserveAsked_.exchange(true, std::memory_order_relaxed))
-      reserveRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+    // The event lock busy, the tap's next block asks again.
+    if (!reserveAsked_.exchange(true, std::memory_order_relaxed) &&
+        !reserveRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0}))
+      reserveAsked_.store(false, std::memory_order_relaxed);
     return false;
   }
   // A caller processing outside a host block (a tool, a test) may allocate: at once.

@@ -1,6 +1,5 @@
 #include "modules/rotary/ZRotaryEqualizer.h"
 
-#include "library/core/sync/ZEventLock.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "modules/modulation/ZModuleSupport.h"
@@ -85,16 +84,17 @@ void ZRotaryEqualizer::ProcessBands(ZEqualizerChannelStates& states, float* cons
 
 void ZRotaryEqualizer::QueueStorage() {
   if (storageQueued_.load(std::memory_order_acquire)) return;
-  const bool locked = ZEventLock::IsFrameworkRunning();
-  // Busy: the next block asks again.
-  if (locked && !ZEventLock::Section().Lock(false, true, false)) return;
+  // Marked before the post: the storage may be completed before the post returns.
   storageQueued_.store(true, std::memory_order_release);
-  storageEvent_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, owner, 0});
-  if (locked) ZEventLock::Section().Unlock(true);
+  ZEventQueue* queue = owner ? &owner->SetupQueue() : &ZEventQueue::GUIQueue();
+  // Busy: the next block asks again.
+  if (!storageEvent_.TryExecuteLater(queue, {nullptr, owner, 0})) storageQueued_.store(false, std::memory_order_release);
 }
 
 void ZRotaryEqualizer::CompleteChannelStorage() {
   storageQueued_.store(false, std::memory_order_release);
+  // Completed by a set-up since it was posted: the locks stay free.
+  if (!IsStoragePending()) return;
   ZScopedLock processing(owner ? &owner->ProcessingLock() : nullptr, true, true);
   ZScopedLock parameters(owner ? &owner->ParameterLock() : nullptr, true, true);
   CompleteStorage(channelStates.equalizerStates.Items(), channelStates.Count());

@@ -135,6 +135,10 @@ public:
   void SetSpeedPosition(int32_t i, double p) { speedPositions[i] = p; }
   bool IsSustainArmed() const { return sustainArmed_; }
   bool IsCabinetUpdateQueued() const { return cabinetQueued_.load(std::memory_order_acquire); }
+  // The deferred cabinet update (DeferredCabinetUpdate) on the tree's set-up queue.
+  ZEventT<ZPluginRequest>& CabinetRequest() { return reloadEvent_; }
+  // The cabinet update and the equaliser's storage completion besides the base's.
+  int32_t CountSetupEvents() const override { return ZAudioPlugin::CountSetupEvents() + 2; }
   const ZCrossoverFilter& GetCrossover() const { return crossovers_[std::max(0, speakerCount_ - 2)]; }
   // Tests: the angle library block the next parameter set-ups open (null: the embedded
   // one). The block must outlive them.
@@ -241,6 +245,9 @@ private:
   // Queues the deferred cabinet update once; on the audio thread the event lock is only
   // tried, a busy one leaves the request for the next block.
   void QueueCabinetUpdate();
+  // Asks the host (or this plug-in) for the set-up a latency change brings, from a block:
+  // a try post to the set-up queue; busy, the next block asks again.
+  void PostLatencyChange();
   // One sub-block of the frame (ZRotaryPluginProcess.cpp).
   struct BlockSettings;
   void ProcessSubBlock(const BlockSettings& b, float* const* in, float* const* out, int32_t length);
@@ -253,6 +260,7 @@ private:
   int32_t loadedRate_ = 0;
   bool linesSinc_ = false;
   std::atomic<bool> sincSetupAsked_{false};
+  std::atomic<bool> latencyPostDue_{false};
   std::atomic<bool> cabinetQueued_{false};
   std::atomic<bool> cabinetRetry_{false};
   ZEventT<ZPluginRequest> reloadEvent_;

@@ -5,7 +5,6 @@
 
 #include "library/core/string/ZColor.h"
 #include "library/core/string/ZException.h"
-#include "library/core/sync/ZEventLock.h"
 #include "library/core/sync/ZEventQueue.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/gui/controls/ZControl.h"
@@ -58,6 +57,14 @@ void ZRotaryPlugin::ResetProcessing() {
   equalizer.RedrawPending = true;
   equalizer.SetSampleRate(rate, std::min(GetChannelCount(), 2));
   equalizer.Lock = &ProcessingLock();
+  // The bands' filters now, with the storage they need: a loaded band whose detector
+  // needs more than the sizes reserved meets the first block complete, on whatever thread
+  // the set-up runs, instead of waiting for the set-up queue. The first block updates
+  // again, as it always does after a set-up.
+  equalizer.Update();
+  if (equalizer.IsStoragePending())
+    equalizer.CompleteStorage(equalizer.channelStates.equalizerStates.Items(), equalizer.channelStates.Count());
+  equalizer.Changed = 1;
   sustainArmed_ = false;
   amp.SetSampleRate(rate);
   // 9. Amp and resampler memories.
@@ -109,15 +116,13 @@ void ZRotaryPlugin::QueueCabinetUpdate() {
   // block running meanwhile (the first ones after every reset) would pass dry.
   if (!cabinetPanel.IsOn()) return;
   if (cabinetQueued_.load(std::memory_order_acquire)) return;
-  const bool locked = ZEventLock::IsFrameworkRunning();
-  if (locked && !ZEventLock::Section().Lock(false, true, false)) {
-    // Busy: the request waits for the next block.
-    MarkParametersChanged();
-    return;
-  }
+  // Marked before the post: the update may run before the post returns.
   cabinetQueued_.store(true, std::memory_order_release);
-  reloadEvent_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
-  if (locked) ZEventLock::Section().Unlock(true);
+  if (!reloadEvent_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0})) {
+    // Busy: the request waits for the next block.
+    cabinetQueued_.store(false, std::memory_order_release);
+    MarkParametersChanged();
+  }
 }
 
 void ZRotaryPlugin::OnCabinetUpdate(const ZPluginRequest&) { DeferredCabinetUpdate(); }

@@ -155,8 +155,12 @@ void ZCrossover::ParametersChanged() {
     parameters.Unlock(true);
     processing.Unlock(true);
     if (!done) {
-      if (!reconfigurePending_.exchange(true, std::memory_order_acq_rel))
-        reconfigureRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+      if (!reconfigurePending_.exchange(true, std::memory_order_acq_rel) &&
+          !reconfigureRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0})) {
+        // The event lock was busy: the next block posts again.
+        reconfigurePending_.store(false, std::memory_order_release);
+        MarkParametersChanged();
+      }
       return;
     }
   }

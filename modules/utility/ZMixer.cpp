@@ -208,7 +208,7 @@ void ZMixer::OnMergerRequest(const ZPluginRequest&) {
   ZGuardVoid("ZMixer::UpdateMergerModes", [&] { UpdateMergerModes(); });
 }
 
-void ZMixer::OnModeChanged(const ZParameterEvent&) { mergerRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0}); }
+void ZMixer::OnModeChanged(const ZParameterEvent&) { mergerRequest_.ExecuteLater(&SetupQueue(), {nullptr, this, 0}); }
 
 void ZMixer::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
   if (count <= 0 || !outputs) return;
@@ -286,7 +286,8 @@ void ZMixer::ProcessChunk(float** inputs, float** outputs, int32_t count) {
     if (merger->GetMode() != mode) modeDue = true;
     merger->Process(scratch, mix.start, mix.step, depth.start, depth.step, outputs, count, mix.on, depth.on);
   }
-  if (modeDue) mergerRequest_.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, this, 0});
+  // Busy, the next block finds the mode due again and posts once more.
+  if (modeDue) mergerRequest_.TryExecuteLater(&SetupQueue(), {nullptr, this, 0});
 }
 
 void ZMixer::PrepareModulatedBlock(int32_t) {

@@ -68,6 +68,10 @@ public:
   // Sets up again, under the processing and parameter locks, every merger whose mode is
   // not its input's Mode. GUI or set-up thread.
   void UpdateMergerModes();
+  // The deferred UpdateMergerModes, posted to the tree's set-up queue by a Mode change
+  // and by a block that meets a merger whose mode is due.
+  ZEventT<ZPluginRequest>& MergerRequest() { return mergerRequest_; }
+  int32_t CountSetupEvents() const override { return ZAudioPlugin::CountSetupEvents() + 1; }
   // The samples a piece of the processing paths holds.
   int32_t GetScratchCapacity() const { return scratchCapacity_; }
 

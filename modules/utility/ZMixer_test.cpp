@@ -147,9 +147,9 @@ TEST(ZMixer, AModeChangedWhileBlocksRunIsSetUpOffTheAudioThread) {
   ZAllocationCounter counter;
   rig.Run(64);
   EXPECT_EQ(counter.Count(), 0);
-  // Until the GUI thread sets the merger up, it keeps its mode: still a sum.
+  // Until the set-up queue's work sets the merger up, it keeps its mode: still a sum.
   EXPECT_FLOAT_EQ(rig.Out(0, 0)[10], 0.9f);
-  ZEventQueue::GUIQueue().ExecutePendingEvents();
+  rig->SetupQueue().ExecutePendingEvents();
   EXPECT_EQ(rig->Merger(1).GetMode(), 5);
   rig.Run(64);
   EXPECT_FLOAT_EQ(rig.Out(0, 0)[10], 1.0f);  // y + max(x, y)

@@ -13,11 +13,6 @@
 
 namespace {
 
-// Where a forwarded request runs: the queue it was posted to, the GUI queue when it ran
-// at once.
-ZEventQueue* QueueOf(const ZPluginRequest& request) {
-  return request.queue ? request.queue : &ZEventQueue::GUIQueue();
-}
 
 // The multi-line text window of a GUI-less process: the report hook.
 void ShowMultiLineText(const ZString& caption, const ZString& text) {
@@ -50,6 +45,15 @@ void ZAudioPlugin::AttachModule(ZAudioPlugin& module, bool forwardFourthRequest)
   module.ThirdRequest().Subscribe(this, &ZAudioPlugin::ForwardThirdRequest);
 
   if (hostingFlags_ & kHostCommandTargets) moduleTargets_.Append(&module);
+
+  // The module's tree posts to the top's set-up queue from now on: room for its events.
+  const int32_t events = module.CountSetupEvents() + module.attachedSetupEvents_;
+  ZAudioPlugin* top = this;
+  for (ZAudioPlugin* p = this; p; p = p->parent_) {
+    p->attachedSetupEvents_ += events;
+    top = p;
+  }
+  top->setupQueue_.Reserve(top->CountSetupEvents() + top->attachedSetupEvents_);
 }
 
 void ZAudioPlugin::CreateModuleLocks() {
@@ -193,26 +197,26 @@ ZString ZAudioPlugin::GetModulePath() const {
   return path;
 }
 
-// A host still being made or being taken down asks nothing of its own table: its build
-// lists the modules as they then are.
+// A module's requests run from the tree's set-up queue. A host still being made or being
+// taken down asks nothing of its own table: its build lists the modules as they then are.
 void ZAudioPlugin::ForwardClearRequest(const ZPluginRequest& request) {
   if (!AcceptsDeferredRequests()) return;
-  ClearRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
+  ClearRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::ForwardRebuildRequest(const ZPluginRequest& request) {
   // Held, the host is being prepared and builds its table once the hold ends; a request
   // posted now would only take the table lock from a later round for nothing.
   if (IsInSetup() || IsRebuildHeld() || !AcceptsDeferredRequests()) return;
-  RebuildRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
+  RebuildRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::ForwardThirdRequest(const ZPluginRequest& request) {
-  ThirdRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
+  ThirdRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::ForwardFourthRequest(const ZPluginRequest& request) {
-  FourthRequest().AppendPendingEvent(QueueOf(request), {nullptr, this, request.value});
+  FourthRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::RemoveModuleTarget(ZAudioPlugin* module) {

@@ -2,6 +2,7 @@
 
 #include "library/core/string/testing/ZStringPrinter.h"
 #include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
 #include "library/core/sync/ZScopedLock.h"
 #include "library/core/sync/testing/ZFrameworkRunningScope.h"
 #include "library/platform/testing/ZTestEnvironment.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-void RunGUIEvents() { ZEventQueue::GUIQueue().ExecutePendingEvents(); }
+// A tick of the GUI thread: the GUI queue, then the set-up queues.
+void RunGUIEvents() { ZGUIEventPump::Tick(); }
 
 std::string NameOf(ZAudioPluginBase& plugin, int32_t index) { return Utf8Of(plugin.GetParameterName(index)); }
 
@@ -223,6 +225,10 @@ TEST(ZAudioPluginModules, AModulesRequestsReachItsHost) {
     delay.ClearRequest().ExecuteImmediately({nullptr, &delay, 0});
     EXPECT_EQ(delay.GetParameterCount(), 0);
     EXPECT_EQ(host.ClearRequest().PendingCount(), 1);
+    // In the tree's set-up queue, which is the host's: not the GUI queue.
+    EXPECT_EQ(&delay.SetupQueue(), &host.SetupQueue());
+    EXPECT_EQ(host.SetupQueue().CountOf(&host.ClearRequest()), 1);
+    EXPECT_EQ(ZEventQueue::GUIQueue().CountOf(&host.ClearRequest()), 0);
     RunGUIEvents();
     EXPECT_EQ(host.GetParameterCount(), 0);
 

@@ -137,6 +137,10 @@ void ZAudioPluginModular::ModuleRecord::OnEnabledSet(const ZParameterEvent&) {
   // In a block the GUI thread rebuilds (once for the sets pending); elsewhere now, unless a
   // load is running, which rebuilds when it ends.
   if (ZAudioPlugin::InBlockOnThisThread()) {
+    // The rebuild from the tree's set-up queue (which runs also while a message box is
+    // open, and with a host's state and set-up calls); the controls hear of the switch
+    // through the GUI queue.
+    owner_->PostGraphRequest();
     if (ZEventQueue::GUIQueue().CountOf(&enabled_.DeferredChangeEvent()) == 0) enabled_.PostChange();
     return;
   }

@@ -299,6 +299,8 @@ public:
   AnalyzerSettings& Analyzer() { return analyzer_; }
   ZXMLNode& BandDefaults() { return bandDefaults_; }
   std::atomic<int32_t>& EditGuard() { return editGuard_; }
+  // The latency compensation's lines, grown from the tree's set-up queue.
+  int32_t CountSetupEvents() const override { return ZAudioPlugin::CountSetupEvents() + 1; }
 
 protected:
   // Whether the editor is open and active, and its modifier keys (0x20 Alt); none until

@@ -7,12 +7,17 @@
 
 ZEventQueue::~ZEventQueue() {
   ZEventLock hold;
+  Clear();
+  entries_.Free();
+}
+
+void ZEventQueue::Clear() {
+  ZEventLock hold;
   while (!entries_.IsEmpty()) {
     ZEvent* event = entries_[entries_.Count() - 1];
     event->ForgetQueueLocked(this);
     Remove(event);
   }
-  entries_.Free();
 }
 
 void ZEventQueue::Add(ZEvent* event) {
@@ -25,6 +30,16 @@ bool ZEventQueue::AddWithoutAllocating(ZEvent* event) {
   if (entries_.AppendAllocates()) return false;
   entries_.Append(event);
   return true;
+}
+
+void ZEventQueue::Reserve(int32_t entries) {
+  ZEventLock hold;
+  if (entries > entries_.Capacity()) entries_.SetCapacity(entries);
+}
+
+int32_t ZEventQueue::Capacity() const {
+  ZEventLock hold;
+  return entries_.Capacity();
 }
 
 void ZEventQueue::Remove(ZEvent* event) {

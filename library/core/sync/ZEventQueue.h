@@ -3,7 +3,8 @@
 // The queue of deferred events: an event stands in it once for each payload posted to it,
 // and a pump runs them in posting order on the pumping thread. The process has one GUI
 // queue, pumped by the GUI timer (ZGUIEventPump); code that needs pending GUI work done at
-// once may pump it directly.
+// once may pump it directly. Each top-level plug-in has a set-up queue of its own beside it
+// (ZAudioPlugin::SetupQueue), which the same tick pumps after the GUI queue.
 //
 //   event.AppendPendingEvent(&ZEventQueue::GUIQueue(), info);   // any thread
 //   ZEventQueue::GUIQueue().ExecutePendingEvents();             // GUI thread
@@ -32,8 +33,14 @@ public:
   // it would have to. Never allocates; waits for the event lock only where the
   // caller does not hold it.
   bool AddWithoutAllocating(ZEvent* event);
+  // Room for `entries` entries in all, so that posts up to that many never allocate (a
+  // try post from the audio thread then fails only while the event lock is busy).
+  void Reserve(int32_t entries);
+  int32_t Capacity() const;
   // Removes every entry of `event`; the capacity stays.
   void Remove(ZEvent* event);
+  // Drops every entry: the events forget the payloads posted here, no handler runs.
+  void Clear();
   // Removes the first entry of `event`, if any.
   void RemoveOne(ZEvent* event);
   // Runs as many entries as the queue held on entry, oldest first, one pending payload

@@ -1,0 +1,196 @@
+// The product's set-up work beside the host's calls through VST 3: a state load renders at
+// once as an instance whose queues the GUI thread ran, and runs none of another instance's
+// work nor the GUI queue; a message box open elsewhere holds none of the set-up work back.
+#include "library/core/sync/ZEventQueue.h"
+#include "library/core/sync/ZGUIEventPump.h"
+#include "library/gui/window/ZWindows.h"
+#include "library/platform/vst3/host/EventList.h"
+#include "library/platform/vst3/host/MemoryStream.h"
+#include "library/platform/vst3/host/ParameterChanges.h"
+#include "library/vst3/ZAudioPluginVST3Adapter.h"
+#include "plugin/engine/ZAudioPluginModularModuleRecord.h"
+#include "plugin/modulation/ZMultiParameter.h"
+#include "product/CustomPlugin.h"
+#include "product/ZPluginFactory.h"
+#include "product/testing/ZHeldMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+using namespace vst3;
+
+namespace {
+
+constexpr int32_t kBlock = 512;
+
+// One product instance as a host holds it: initialised, 48 kHz, 512-frame blocks, active
+// and processing. Made without the product module, so no message thread runs the queues.
+struct Instance {
+  Instance() {
+    plugin = static_cast<CustomPlugin*>(CreatePluginInstance(ZCreationContext{nullptr, ZString("Sorvelin"), ZString()}));
+    adapter = new ZAudioPluginVST3Adapter(plugin, ZString("Sorvelin"), nullptr);
+    EXPECT_EQ(adapter->initialize(nullptr), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, kBlock, 48000.0};
+    EXPECT_EQ(adapter->setupProcessing(setup), kResultOk);
+    plugin->optionSleepOnSilence.store(false);
+    adapter->setActive(true);
+    adapter->setProcessing(true);
+    changes = new ParameterChanges;
+    events = new EventList;
+  }
+  ~Instance() {
+    changes->release();
+    events->release();
+    adapter->setActive(false);
+    adapter->terminate();
+    adapter->release();
+  }
+
+  // `blocks` blocks of a sine on the left and an impulse on the right; both outputs.
+  std::vector<float> Render(int32_t blocks) {
+    std::vector<float> rendered;
+    std::vector<float> in[2], out[2];
+    for (int c = 0; c < 2; ++c) {
+      in[c].assign(kBlock, 0.0f);
+      out[c].assign(kBlock, 0.0f);
+    }
+    float* ins[2] = {in[0].data(), in[1].data()};
+    float* outs[2] = {out[0].data(), out[1].data()};
+    AudioBusBuffers inBus{2, 0, {ins}}, outBus{2, 0, {outs}};
+    for (int32_t b = 0; b < blocks; ++b) {
+      for (int32_t i = 0; i < kBlock; ++i) {
+        in[0][size_t(i)] = float(0.5 * std::sin(0.013 * (b * kBlock + i)));
+        in[1][size_t(i)] = b == 0 && i == 0 ? 1.0f : 0.0f;
+      }
+      ProcessData data{};
+      data.processMode = kRealtime;
+      data.symbolicSampleSize = kSample32;
+      data.numSamples = kBlock;
+      data.numInputs = 1;
+      data.numOutputs = 1;
+      data.inputs = &inBus;
+      data.outputs = &outBus;
+      data.inputParameterChanges = changes;
+      data.inputEvents = events;
+      EXPECT_EQ(adapter->process(data), kResultOk);
+      changes->clear();
+      for (int c = 0; c < 2; ++c) rendered.insert(rendered.end(), out[c].begin(), out[c].end());
+    }
+    return rendered;
+  }
+  std::vector<uint8_t> State() {
+    auto* stream = new MemoryStream;
+    EXPECT_EQ(adapter->getState(stream), kResultOk);
+    std::vector<uint8_t> bytes = stream->bytes();
+    stream->release();
+    return bytes;
+  }
+  void Load(const std::vector<uint8_t>& bytes) {
+    auto* stream = new MemoryStream(bytes.data(), bytes.size());
+    EXPECT_EQ(adapter->setState(stream), kResultOk);
+    stream->release();
+  }
+  // The host index of the product's multiparameter `number` (1 based, as the patch counts).
+  int32_t IndexOf(int32_t number) { return plugin->GetParameterIndexOf(&plugin->GetMultiParameter(number - 1)->Value); }
+  ZAudioPluginModular::ModuleRecord& Record(const char* name) {
+    return static_cast<ZAudioPluginModular::ModuleRecord&>(plugin->FindModule(ZString(name)));
+  }
+
+  CustomPlugin* plugin;
+  ZAudioPluginVST3Adapter* adapter;
+  ParameterChanges* changes;
+  EventList* events;
+};
+
+struct CountedWork : ZEventReceiver {
+  CountedWork() { event.Subscribe(this, &CountedWork::Run); }
+  void Run(const ZPluginRequest&) { ++runs; }
+  ZEventT<ZPluginRequest> event;
+  int32_t runs = 0;
+};
+
+// Ticks of the GUI thread until no queue holds work.
+void Pump() {
+  for (int32_t i = 0; i < 100 && (ZEventQueue::GUIQueue().Count() > 0 || ZGUIEventPump::HasSetupWork()); ++i)
+    ZGUIEventPump::Tick();
+}
+
+// A state away from the defaults in every section the patch has: another mode, both delays
+// synced at other lengths, the modulation section on, ducking.
+std::vector<uint8_t> MovedState() {
+  Instance source;
+  const std::pair<int32_t, double> moved[] = {{3, 1.0 / 3.0}, {8, 0.7}, {25, 0.2}, {17, 1.0}, {18, 0.6},
+                                              {34, 1.0},      {11, 0.6}, {28, 0.7}, {40, 0.5}, {12, 0.3}};
+  for (auto [number, value] : moved) source.plugin->GetMultiParameter(number - 1)->Value.SetValueNormalized(value);
+  Pump();
+  return source.State();
+}
+
+// The host's next block after a state load meets the instance as set up: it renders bit for
+// bit as one whose queues the GUI thread ran before it rendered, with a message box of a
+// third instance open or not. The load ran none of another instance's set-up work and
+// nothing of the GUI queue (an editor's click): both wait for the GUI thread.
+TEST(ZVST3ProductState, AStateLoadRendersAtOnceAsAPumpedOneAndLeavesOtherWorkWaiting) {
+  const std::vector<uint8_t> state = MovedState();
+  std::vector<float> reference;
+  {
+    Instance pumped;
+    pumped.Render(2);
+    Pump();
+    pumped.Load(state);
+    Pump();
+    reference = pumped.Render(24);
+  }
+  for (bool messageBox : {false, true}) {
+    SCOPED_TRACE(messageBox);
+    Instance loaded, other;
+    loaded.Render(2);
+    Pump();
+    CountedWork otherWork, click;
+    otherWork.event.ExecuteLater(&other.plugin->SetupQueue(), {nullptr, other.plugin, 0});
+    click.event.ExecuteLater(&ZEventQueue::GUIQueue(), {nullptr, loaded.plugin, 0});
+    {
+      std::optional<ZHeldMessageBox> box;
+      if (messageBox) box.emplace();
+      loaded.Load(state);
+      EXPECT_EQ(otherWork.runs, 0);
+      EXPECT_EQ(click.runs, 0);
+      EXPECT_EQ(loaded.Render(24), reference);
+    }
+    Pump();
+    EXPECT_EQ(otherWork.runs, 1);
+    EXPECT_EQ(click.runs, 1);
+  }
+}
+
+// A host automating one instance's Mode while another instance's message box is open: the
+// switch reaches that instance's graph with the next tick of the GUI thread, whose set-up
+// queues run while the box holds the GUI queue back.
+TEST(ZVST3ProductState, WithAMessageBoxOpenAnAutomatedModeReachesTheGraphInOneTick) {
+  ZWindows* gui = ZWindows::AcquireForModule(nullptr);
+  {
+    Instance automated;
+    automated.Render(2);
+    Pump();
+    ASSERT_FALSE(automated.Record("LR-L&R").active);
+    ASSERT_TRUE(automated.Record("Crossover 1").active);
+    ZHeldMessageBox box;
+    int32 point = 0;
+    automated.changes->addParameterData(ParamID(automated.IndexOf(3)), point)->addPoint(256, 0.0, point);
+    automated.Render(1);
+    // The block set the switches; the graph follows off the audio thread.
+    EXPECT_TRUE(automated.Record("LR-L&R").IsActive());
+    EXPECT_FALSE(automated.Record("LR-L&R").active);
+    gui->OnTimer();
+    EXPECT_TRUE(automated.Record("LR-L&R").active);
+    EXPECT_FALSE(automated.Record("Crossover 1").active);
+    box.Close();
+    Pump();
+  }
+  ZWindows::ReleaseForModule();
+}
+
+} // namespace
