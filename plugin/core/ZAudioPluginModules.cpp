@@ -199,14 +199,15 @@ ZString ZAudioPlugin::GetModulePath() const {
 
 // A module's requests run from the tree's set-up queue. A host still being made or being
 // taken down asks nothing of its own table: its build lists the modules as they then are.
+// Held, the host is being prepared (or loaded) and builds its table once the hold ends: a
+// clear posted now could run after that build and leave the table empty, and a rebuild
+// would only take the table lock from a later round for nothing.
 void ZAudioPlugin::ForwardClearRequest(const ZPluginRequest& request) {
-  if (!AcceptsDeferredRequests()) return;
+  if (IsInSetup() || IsRebuildHeld() || !AcceptsDeferredRequests()) return;
   ClearRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }
 
 void ZAudioPlugin::ForwardRebuildRequest(const ZPluginRequest& request) {
-  // Held, the host is being prepared and builds its table once the hold ends; a request
-  // posted now would only take the table lock from a later round for nothing.
   if (IsInSetup() || IsRebuildHeld() || !AcceptsDeferredRequests()) return;
   RebuildRequest().AppendPendingEvent(&SetupQueue(), {nullptr, this, request.value});
 }

@@ -253,6 +253,39 @@ TEST(ZAudioPluginModules, AModulesRequestsReachItsHost) {
   }
 }
 
+// While the host is held (as the product holds it while it loads its configuration), a
+// module load that changes which parameters exist asks for a clear: the build at the end of
+// the hold lists the modules as they then are, and a clear run after it would leave the
+// host's table empty.
+TEST(ZAudioPluginModules, AClearAskedWhileTheHostIsHeldLeavesItsFinalTableStanding) {
+  RunGUIEvents();
+  TestHost host;
+  host.SetHostingFlag(ZAudioPlugin::kHostImportsParameters, true);
+  TestModule delay;
+  ZModulationStructureStandIn links(delay);
+  delay.ModulationSources(ZAudioPlugin::kMultiparameterLists).Append(&links);
+  host.AttachModule(delay, false);
+  host.modules = {&delay};
+  host.PrepareParameters();
+  ZXMLStoreTree state("Delaysettings");
+  delay.Store(ZXMLStoreContext{ZXMLStoreContext::kSave, &state.root});
+  RequestCounter asked;
+  delay.ClearRequest().Subscribe(&asked, &RequestCounter::On);
+
+  host.SetRebuildHold(true);
+  links.refreshed = true;  // the loaded state flips a link switch
+  delay.Store(ZXMLStoreContext{0, &state.root});
+  ASSERT_EQ(asked.count, 1);
+  EXPECT_EQ(host.ClearRequest().PendingCount(), 0);
+  host.SetRebuildHold(false);
+  host.InitializeParameters(true);
+  const int32_t count = host.GetParameterCount();
+  ASSERT_GT(count, 0);
+  RunGUIEvents();
+  EXPECT_EQ(host.GetParameterCount(), count);
+  EXPECT_GE(host.LookupParameterName(ZString("Delay - Gain")), 0);
+}
+
 TEST(ZAudioPluginModules, CommandTargetsFollowAttachingAndTeardown) {
   for (bool keeps : {false, true}) {
     TestHost host;
